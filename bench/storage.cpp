@@ -4,14 +4,14 @@
 // primary index, and a full scan. Each workload runs on both engines; the
 // ratios (engine time / SQLite time) are printed at the end.
 
-#include "db/storage/disk_table_data.h"
-#include "db/storage/index.h"
-#include "db/storage/index_manager.h"
-#include "db/storage/local_blob_stream.h"
-#include "db/storage/memory_manager.h"
-#include "db/storage/scan_condition.h"
-#include "db/storage/storage_cursor.h"
-#include "db/storage/storage_session.h"
+#include "db/storage/disk/disk_table_data.h"
+#include "db/storage/table/index.h"
+#include "db/storage/table/index_manager.h"
+#include "db/storage/table/local_blob_stream.h"
+#include "db/storage/common/memory_manager.h"
+#include "db/storage/table/scan_condition.h"
+#include "db/storage/table/storage_cursor.h"
+#include "db/storage/table/storage_session.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -6,7 +6,7 @@
 // adds what the access components set before connecting and the operations
 // on the database as a whole. TKLDLocalSession is its one implementation.
 
-#include "db/storage/storage_session.h"
+#include "db/storage/table/storage_session.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #include "db/access/blob_stream.h"
 
 #include "db/access/dataset.h"
-#include "db/storage/exception.h"
-#include "db/storage/local_blob_stream.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/table/local_blob_stream.h"
 
 TKLDBLOBStream::TKLDBLOBStream(TField &Field, TBlobStreamMode Mode) : FField(Field), FDataSet(Field.DataSet())
 {

@@ -5,7 +5,7 @@
 // dataset that has no stream for the field gives one that reads and writes
 // nothing. Close the stream before posting the record.
 
-#include "db/storage/stream.h"
+#include "db/storage/common/stream.h"
 
 #include <cstdint>
 

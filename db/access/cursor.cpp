@@ -3,12 +3,12 @@
 #include "db/access/base_session.h"
 #include "db/sql/expression.h"
 #include "db/sql/variant.h"
-#include "db/storage/exception.h"
-#include "db/storage/record_bitmap.h"
-#include "db/storage/local_blob_stream.h"
-#include "db/storage/memory_manager.h"
-#include "db/storage/meta_object_def.h"
-#include "db/storage/record_field_access.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/table/record_bitmap.h"
+#include "db/storage/table/local_blob_stream.h"
+#include "db/storage/common/memory_manager.h"
+#include "db/storage/schema/meta_object_def.h"
+#include "db/storage/schema/record_field_access.h"
 
 #include <cstring>
 

@@ -28,11 +28,11 @@
 
 #include "db/sql/platform_variant.h"
 #include "db/storage/compression/compression.h"
-#include "db/storage/constraint_defs.h"
-#include "db/storage/disk_page_manager.h"
-#include "db/storage/field_defs.h"
-#include "db/storage/index_defs.h"
-#include "db/storage/storage_cursor.h"
+#include "db/storage/schema/constraint_defs.h"
+#include "db/storage/disk/disk_page_manager.h"
+#include "db/storage/schema/field_defs.h"
+#include "db/storage/schema/index_defs.h"
+#include "db/storage/table/storage_cursor.h"
 
 #include <cstdint>
 #include <memory>

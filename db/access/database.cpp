@@ -4,7 +4,7 @@
 #include "db/access/dataset_errors.h"
 #include "db/access/local_session.h"
 #include "db/access/session.h"
-#include "db/storage/exception.h"
+#include "db/storage/common/exception.h"
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "db/access/database_data_list.h"
 
-#include "db/storage/database_data.h"
+#include "db/storage/table/database_data.h"
 #include "db/storage/memory/memory_database_data.h"
 #include "db/storage/temporary/temporary_database_data.h"
 

@@ -23,8 +23,8 @@
 #include "db/access/dataset_defs.h"
 #include "db/access/field.h"
 #include "db/sql/platform_variant.h"
-#include "db/storage/field_types.h"
-#include "db/storage/index_defs.h"
+#include "db/storage/common/field_types.h"
+#include "db/storage/schema/index_defs.h"
 
 #include <array>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // from, and their conversion to and from the engine's definitions. Names are
 // UTF-8 here and Windows-1252 in the engine.
 
-#include "db/storage/field_types.h"
+#include "db/storage/common/field_types.h"
 
 #include <cstdint>
 #include <string>

@@ -5,8 +5,8 @@
 #include "db/access/dataset.h"
 #include "db/access/dataset_errors.h"
 #include "db/sql/variant.h"
-#include "db/storage/exception.h"
-#include "db/storage/memory_manager.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/common/memory_manager.h"
 
 #include <algorithm>
 

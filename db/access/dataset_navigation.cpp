@@ -3,7 +3,7 @@
 #include "db/access/cursor.h"
 #include "db/access/dataset.h"
 #include "db/access/dataset_errors.h"
-#include "db/storage/exception.h"
+#include "db/storage/common/exception.h"
 
 #include <cstring>
 #include <utility>

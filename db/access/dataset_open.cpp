@@ -6,9 +6,9 @@
 #include "db/access/dataset.h"
 #include "db/access/dataset_errors.h"
 #include "db/access/session.h"
-#include "db/storage/exception.h"
-#include "db/storage/field_defs.h"
-#include "db/storage/index_defs.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/schema/field_defs.h"
+#include "db/storage/schema/index_defs.h"
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>

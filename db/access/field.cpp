@@ -3,7 +3,7 @@
 #include "db/access/blob_stream.h"
 #include "db/access/dataset.h"
 #include "db/sql/variant.h"
-#include "db/storage/exception.h"
+#include "db/storage/common/exception.h"
 #include "platform/locale/cp1252.h"
 
 #include <cstdio>

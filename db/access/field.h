@@ -7,7 +7,7 @@
 // here or as streams through the dataset's CreateBlobStream.
 
 #include "db/sql/platform_variant.h"
-#include "db/storage/field_types.h"
+#include "db/storage/common/field_types.h"
 
 #include <cstdint>
 #include <string>

@@ -6,14 +6,14 @@
 
 #include "db/access/local_cursor.h"
 
-#include "db/storage/constraint_manager.h"
-#include "db/storage/database_data.h"
-#include "db/storage/disk_table_data.h"
-#include "db/storage/exception.h"
-#include "db/storage/local_blob_stream.h"
-#include "db/storage/memory_manager.h"
-#include "db/storage/storage_session.h"
-#include "db/storage/table_data.h"
+#include "db/storage/table/constraint_manager.h"
+#include "db/storage/table/database_data.h"
+#include "db/storage/disk/disk_table_data.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/table/local_blob_stream.h"
+#include "db/storage/common/memory_manager.h"
+#include "db/storage/table/storage_session.h"
+#include "db/storage/table/table_data.h"
 #include "db/storage/temporary/temporary_table_data.h"
 
 #include <chrono>

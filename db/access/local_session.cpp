@@ -2,9 +2,9 @@
 
 #include "db/access/database_data_list.h"
 #include "db/sql/sql_services.h"
-#include "db/storage/database_data.h"
-#include "db/storage/disk_database_data.h"
-#include "db/storage/exception.h"
+#include "db/storage/table/database_data.h"
+#include "db/storage/disk/disk_database_data.h"
+#include "db/storage/common/exception.h"
 #include "platform/locale/cp1252.h"
 
 #include <memory>

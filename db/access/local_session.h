@@ -5,7 +5,7 @@
 // connections) or creates a disk store for the file, and attaches to it.
 
 #include "db/access/base_session.h"
-#include "db/storage/disk_page_manager.h"
+#include "db/storage/disk/disk_page_manager.h"
 
 #include <cstdint>
 #include <string>

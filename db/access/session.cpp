@@ -3,7 +3,7 @@
 #include "db/access/database.h"
 #include "db/access/database_data_list.h"
 #include "db/access/dataset_errors.h"
-#include "db/storage/exception.h"
+#include "db/storage/common/exception.h"
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>

@@ -6,10 +6,10 @@
 #include "db/access/base_session.h"
 #include "db/access/session.h"
 #include "db/sql/variant.h"
-#include "db/storage/constraint_defs.h"
-#include "db/storage/exception.h"
-#include "db/storage/field_defs.h"
-#include "db/storage/index_defs.h"
+#include "db/storage/schema/constraint_defs.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/schema/field_defs.h"
+#include "db/storage/schema/index_defs.h"
 #include "platform/locale/cp1252.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "db/sql/locale_services.h"
 #include "db/sql/value_conversion.h"
-#include "db/storage/exception.h"
+#include "db/storage/common/exception.h"
 
 #include <array>
 #include <cmath>

@@ -8,7 +8,7 @@
 // start no keyword are literal. Reading skips literals and names by their
 // length in the mask without comparing them.
 
-#include "db/storage/field_types.h"
+#include "db/storage/common/field_types.h"
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,7 @@
 // field definitions.
 
 #include "db/sql/variant.h"
-#include "db/storage/default_value_expression.h"
+#include "db/storage/table/default_value_expression.h"
 
 // True when Value is a non-null text that parses whole as a value expression
 // without field references, yields a value, and that value's text differs

@@ -4,7 +4,7 @@
 #include "db/sql/locale_services.h"
 #include "db/sql/value_conversion.h"
 #include "db/storage/crypto/string_format.h"
-#include "db/storage/exception.h"
+#include "db/storage/common/exception.h"
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "db/sql/expr_functions.h"
 #include "db/sql/expr_operands.h"
 #include "db/sql/value_conversion.h"
-#include "db/storage/exception.h"
+#include "db/storage/common/exception.h"
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>

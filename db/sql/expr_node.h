@@ -7,7 +7,7 @@
 
 #include "db/sql/select_list_item.h"
 #include "db/sql/variant.h"
-#include "db/storage/field_types.h"
+#include "db/storage/common/field_types.h"
 
 #include <cstdint>
 #include <memory>

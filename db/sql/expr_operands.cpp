@@ -2,8 +2,8 @@
 
 #include "db/sql/expression_services.h"
 #include "db/sql/locale_services.h"
-#include "db/storage/exception.h"
-#include "db/storage/storage_cursor.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/table/storage_cursor.h"
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>

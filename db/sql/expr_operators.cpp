@@ -5,7 +5,7 @@
 #include "db/sql/reserved_words.h"
 #include "db/sql/rounding.h"
 #include "db/sql/value_conversion.h"
-#include "db/storage/exception.h"
+#include "db/storage/common/exception.h"
 
 #include <cmath>
 #include <limits>

@@ -8,10 +8,10 @@
 #include "db/sql/expr_operators.h"
 #include "db/sql/expression.h"
 #include "db/sql/expression_services.h"
-#include "db/storage/exception.h"
-#include "db/storage/index_defs.h"
-#include "db/storage/scan_condition.h"
-#include "db/storage/storage_cursor.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/schema/index_defs.h"
+#include "db/storage/table/scan_condition.h"
+#include "db/storage/table/storage_cursor.h"
 #include "platform/locale/cp1252.h"
 
 #include <cstring>

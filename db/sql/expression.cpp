@@ -3,8 +3,8 @@
 #include "db/sql/expr_operands.h"
 #include "db/sql/expr_operators.h"
 #include "db/sql/expression_services.h"
-#include "db/storage/exception.h"
-#include "db/storage/storage_cursor.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/table/storage_cursor.h"
 
 TKLDExpression::TKLDExpression() = default;
 

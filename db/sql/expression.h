@@ -13,7 +13,7 @@
 #include "db/sql/expr_node.h"
 #include "db/sql/lexer.h"
 #include "db/sql/platform_variant.h"
-#include "db/storage/scan_condition.h"
+#include "db/storage/table/scan_condition.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,8 +5,8 @@
 #include "db/sql/expr_operands.h"
 #include "db/sql/expr_operators.h"
 #include "db/sql/expression.h"
-#include "db/storage/index_defs.h"
-#include "db/storage/scan_condition.h"
+#include "db/storage/schema/index_defs.h"
+#include "db/storage/table/scan_condition.h"
 
 #include <algorithm>
 

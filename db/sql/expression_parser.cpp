@@ -8,7 +8,7 @@
 #include "db/sql/expr_operands.h"
 #include "db/sql/expr_operators.h"
 #include "db/sql/expression_services.h"
-#include "db/storage/exception.h"
+#include "db/storage/common/exception.h"
 #include "platform/locale/cp1252.h"
 
 #include <charconv>

@@ -1,6 +1,6 @@
 #include "db/sql/expression_services.h"
 
-#include "db/storage/exception.h"
+#include "db/storage/common/exception.h"
 
 namespace {
 TKLDExprNodeProvider *GProvider = nullptr;

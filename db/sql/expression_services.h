@@ -5,7 +5,7 @@
 // run whole statements or open tables (aggregates, subqueries, the last
 // autoincrement value of a table).
 
-#include "db/storage/field_types.h"
+#include "db/storage/common/field_types.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "db/sql/lexer.h"
 
 #include "db/sql/sql_params.h"
-#include "db/storage/exception.h"
+#include "db/storage/common/exception.h"
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>

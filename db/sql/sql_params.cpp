@@ -1,6 +1,6 @@
 #include "db/sql/sql_params.h"
 
-#include "db/storage/exception.h"
+#include "db/storage/common/exception.h"
 #include "platform/locale/cp1252.h"
 
 namespace {

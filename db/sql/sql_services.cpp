@@ -2,7 +2,7 @@
 
 #include "db/sql/default_value_compiler.h"
 #include "db/sql/value_conversion.h"
-#include "db/storage/value_compare.h"
+#include "db/storage/common/value_compare.h"
 
 namespace {
 

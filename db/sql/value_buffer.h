@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers over value data buffers shared by the value routines.
 
-#include "db/storage/memory_manager.h"
+#include "db/storage/common/memory_manager.h"
 
 #include <cstdint>
 #include <cstring>

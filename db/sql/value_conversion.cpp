@@ -2,9 +2,9 @@
 
 #include "db/sql/locale_services.h"
 #include "db/sql/value_buffer.h"
-#include "db/storage/exception.h"
-#include "db/storage/memory_manager.h"
-#include "db/storage/value_compare.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/common/memory_manager.h"
+#include "db/storage/common/value_compare.h"
 
 #include <array>
 #include <cfloat>

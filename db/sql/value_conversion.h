@@ -3,7 +3,7 @@
 // buffers in the storage form of their base type, so that values, record
 // buffers and index keys share one code path.
 
-#include "db/storage/field_types.h"
+#include "db/storage/common/field_types.h"
 
 #include <cstdint>
 #include <string_view>

@@ -2,10 +2,10 @@
 
 #include "db/sql/value_buffer.h"
 #include "db/sql/value_conversion.h"
-#include "db/storage/exception.h"
-#include "db/storage/memory_manager.h"
-#include "db/storage/stored_value.h"
-#include "db/storage/stream.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/common/memory_manager.h"
+#include "db/storage/schema/stored_value.h"
+#include "db/storage/common/stream.h"
 
 #include <cstring>
 

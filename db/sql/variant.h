@@ -29,7 +29,7 @@
 //   6       size  the data; only when the flag is 0
 
 #include "db/sql/platform_variant.h"
-#include "db/storage/field_types.h"
+#include "db/storage/common/field_types.h"
 
 #include <cstdint>
 #include <string>

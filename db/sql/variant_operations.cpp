@@ -5,8 +5,8 @@
 #include "db/sql/locale_services.h"
 #include "db/sql/value_buffer.h"
 #include "db/sql/value_conversion.h"
-#include "db/storage/exception.h"
-#include "db/storage/memory_manager.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/common/memory_manager.h"
 
 #include <cmath>
 #include <cstring>

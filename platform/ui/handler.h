@@ -7,7 +7,7 @@
 #include <functional>
 #include <utility>
 
-#include "db/storage/exception.h" // SilentAbort
+#include "db/storage/common/exception.h" // SilentAbort
 
 namespace ui {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The native error code an engine call raised, or 0 when it raised none.
 
-#include "db/storage/exception.h"
+#include "db/storage/common/exception.h"
 
 #include <functional>
 #include <string>

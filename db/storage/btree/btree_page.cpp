@@ -1,9 +1,9 @@
 #include "db/storage/btree/btree_page.h"
 
 #include "db/storage/btree/page_controllers.h"
-#include "db/storage/exception.h"
-#include "db/storage/memory_manager.h"
-#include "db/storage/page_manager.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/common/memory_manager.h"
+#include "db/storage/pages/page_manager.h"
 
 #include <cstring>
 

@@ -32,7 +32,7 @@
 
 #include "db/storage/btree/key_path.h"
 #include "db/storage/btree/key_ref.h"
-#include "db/storage/page.h"
+#include "db/storage/pages/page.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "db/storage/btree/btree_walk.h"
 
-#include "db/storage/exception.h"
+#include "db/storage/common/exception.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "db/storage/btree/key_path.h"
 
-#include "db/storage/exception.h"
+#include "db/storage/common/exception.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,10 +1,10 @@
 #include "db/storage/btree/key_ref.h"
 
-#include "db/storage/exception.h"
-#include "db/storage/index_defs.h"
-#include "db/storage/table_data.h"
-#include "db/storage/memory_manager.h"
-#include "db/storage/value_compare.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/schema/index_defs.h"
+#include "db/storage/table/table_data.h"
+#include "db/storage/common/memory_manager.h"
+#include "db/storage/common/value_compare.h"
 
 #include <algorithm>
 #include <cstring>

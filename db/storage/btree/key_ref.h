@@ -18,7 +18,7 @@
 // Page-index keys are a bare 32-bit page number with a 16-bit count as
 // reference; table-index keys carry the row's record id (6 bytes).
 
-#include "db/storage/field_types.h"
+#include "db/storage/common/field_types.h"
 
 #include <cstdint>
 #include <memory>

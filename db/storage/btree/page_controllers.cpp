@@ -1,6 +1,6 @@
 #include "db/storage/btree/page_controllers.h"
 
-#include "db/storage/exception.h"
+#include "db/storage/common/exception.h"
 
 #include <algorithm>
 #include <array>

@@ -2,8 +2,8 @@
 
 #include "db/storage/btree/btree_page.h"
 #include "db/storage/btree/btree_walk.h"
-#include "db/storage/exception.h"
-#include "db/storage/page_manager.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/pages/page_manager.h"
 
 #include <cstring>
 

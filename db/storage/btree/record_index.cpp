@@ -1,14 +1,14 @@
 #include "db/storage/btree/record_index.h"
 
 #include "db/storage/btree/btree_walk.h"
-#include "db/storage/exception.h"
-#include "db/storage/index_manager.h"
-#include "db/storage/index_position_cache.h"
-#include "db/storage/memory_manager.h"
-#include "db/storage/page_manager.h"
-#include "db/storage/scan_condition.h"
-#include "db/storage/storage_cursor.h"
-#include "db/storage/table_data.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/table/index_manager.h"
+#include "db/storage/table/index_position_cache.h"
+#include "db/storage/common/memory_manager.h"
+#include "db/storage/pages/page_manager.h"
+#include "db/storage/table/scan_condition.h"
+#include "db/storage/table/storage_cursor.h"
+#include "db/storage/table/table_data.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 //   8       4     Crc32               CalculateCRC32(0, uncompressed bytes)
 //   12      8     OffsetToNextHeader  signed; always 20 + CompressedSize
 
-#include "db/storage/field_types.h"
+#include "db/storage/common/field_types.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "db/storage/compression/compressed_blob_stream.h"
 
 #include "db/storage/compression/crc32.h"
-#include "db/storage/exception.h"
-#include "db/storage/memory_manager.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/common/memory_manager.h"
 
 #include <algorithm>
 #include <cstring>

@@ -12,7 +12,7 @@
 
 #include "db/storage/compression/block_headers.h"
 #include "db/storage/compression/compression.h"
-#include "db/storage/stream.h"
+#include "db/storage/common/stream.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "db/storage/compression/compression.h"
 
 #include "db/storage/compression/ppm.h"
-#include "db/storage/memory_manager.h"
+#include "db/storage/common/memory_manager.h"
 
 #include <bzlib.h>
 #include <zlib.h>

@@ -1,6 +1,6 @@
 #include "db/storage/compression/ppm.h"
 
-#include "db/storage/memory_manager.h"
+#include "db/storage/common/memory_manager.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "db/storage/crypto/protection.h"
 
 #include "db/storage/crypto/string_format.h"
-#include "db/storage/stream.h"
+#include "db/storage/common/stream.h"
 #include "platform/files/files.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "db/storage/memory/memory_blob_table.h"
 
-#include "db/storage/exception.h"
-#include "db/storage/memory_manager.h"
-#include "db/storage/stream.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/common/memory_manager.h"
+#include "db/storage/common/stream.h"
 
 #include <cstring>
 

@@ -24,7 +24,7 @@
 // buffers that were never stored nor cleared go with the table.
 
 #include "db/storage/compression/compressed_blob_stream.h"
-#include "db/storage/field_defs.h"
+#include "db/storage/schema/field_defs.h"
 
 #include <cstdint>
 #include <vector>

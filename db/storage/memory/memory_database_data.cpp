@@ -1,8 +1,8 @@
 #include "db/storage/memory/memory_database_data.h"
 
 #include "db/storage/memory/memory_table_data.h"
-#include "db/storage/memory_manager.h"
-#include "db/storage/storage_cursor.h"
+#include "db/storage/common/memory_manager.h"
+#include "db/storage/table/storage_cursor.h"
 
 #include <mutex>
 

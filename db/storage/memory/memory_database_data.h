@@ -3,7 +3,7 @@
 // never touch a file, shared by every session of the process, all with
 // session number 0 (so every session sees the same rows at once).
 
-#include "db/storage/database_data.h"
+#include "db/storage/table/database_data.h"
 
 #include <cstdint>
 

@@ -15,8 +15,8 @@
 //   .. the allocation map in the bit-array form (bits_array.h)
 //   .. allocated page count buffers of page size bytes
 
-#include "db/storage/bits_array.h"
-#include "db/storage/page_manager.h"
+#include "db/storage/common/bits_array.h"
+#include "db/storage/pages/page_manager.h"
 
 #include <cstdint>
 #include <vector>

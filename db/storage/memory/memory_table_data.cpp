@@ -1,15 +1,15 @@
 #include "db/storage/memory/memory_table_data.h"
 
-#include "db/storage/exception.h"
-#include "db/storage/index_manager.h"
-#include "db/storage/local_blob_stream.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/table/index_manager.h"
+#include "db/storage/table/local_blob_stream.h"
 #include "db/storage/memory/memory_page_manager.h"
 #include "db/storage/memory/memory_record_manager.h"
-#include "db/storage/memory_manager.h"
-#include "db/storage/storage_cursor.h"
-#include "db/storage/storage_session.h"
-#include "db/storage/stream.h"
-#include "db/storage/table_lock.h"
+#include "db/storage/common/memory_manager.h"
+#include "db/storage/table/storage_cursor.h"
+#include "db/storage/table/storage_session.h"
+#include "db/storage/common/stream.h"
+#include "db/storage/table/table_lock.h"
 
 namespace {
 

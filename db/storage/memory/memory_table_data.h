@@ -10,7 +10,7 @@
 
 #include "db/storage/compression/compressed_blob_stream.h"
 #include "db/storage/memory/memory_blob_table.h"
-#include "db/storage/in_process_table_data.h"
+#include "db/storage/table/in_process_table_data.h"
 
 #include <cstdint>
 #include <memory>

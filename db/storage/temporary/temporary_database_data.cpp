@@ -1,6 +1,6 @@
 #include "db/storage/temporary/temporary_database_data.h"
 
-#include "db/storage/storage_cursor.h"
+#include "db/storage/table/storage_cursor.h"
 #include "db/storage/temporary/temporary_table_data.h"
 
 #include <mutex>

@@ -2,7 +2,7 @@
 // The built-in "TEMP" database: the temporary tables of every session of the
 // process, all with session number 0.
 
-#include "db/storage/database_data.h"
+#include "db/storage/table/database_data.h"
 
 #include <cstdint>
 

@@ -9,7 +9,7 @@
 // bytes of the file are never used); the file grows by half again of the size
 // it needs, and the space of a removed file page is not reused.
 
-#include "db/storage/page_manager.h"
+#include "db/storage/pages/page_manager.h"
 
 #include <cstdint>
 #include <memory>

@@ -10,7 +10,7 @@
 // (n - FMaxCachedRecordCount) x RecordBufferSize. A record bound for the file
 // waits in the pending buffer until the next one is appended or it is read.
 
-#include "db/storage/record_manager.h"
+#include "db/storage/table/record_manager.h"
 
 #include <cstdint>
 #include <memory>

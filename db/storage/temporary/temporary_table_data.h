@@ -15,7 +15,7 @@
 // empty BLOB has its null flag set and no entry.
 
 #include "db/storage/compression/compressed_blob_stream.h"
-#include "db/storage/in_process_table_data.h"
+#include "db/storage/table/in_process_table_data.h"
 
 #include <cstdint>
 #include <memory>

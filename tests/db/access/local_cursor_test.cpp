@@ -6,8 +6,8 @@
 #include "db/access/local_cursor.h"
 #include "db/access/local_session.h"
 #include "db/sql/variant.h"
-#include "db/storage/exception.h"
-#include "db/storage/stream.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/common/stream.h"
 #include "platform/locale/cp1252.h"
 #include "support/engine_error.h"
 

@@ -1,7 +1,7 @@
 #include "db/access/database_data_list.h"
 #include "db/access/local_session.h"
-#include "db/storage/database_data.h"
-#include "db/storage/exception.h"
+#include "db/storage/table/database_data.h"
+#include "db/storage/common/exception.h"
 
 #include <gtest/gtest.h>
 

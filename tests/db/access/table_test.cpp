@@ -9,7 +9,7 @@
 #include "db/access/dataset_errors.h"
 #include "db/access/session.h"
 #include "db/access/table.h"
-#include "db/storage/exception.h"
+#include "db/storage/common/exception.h"
 #include "support/engine_error.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "db/sql/date_formater.h"
 
-#include "db/storage/exception.h"
+#include "db/storage/common/exception.h"
 #include "platform/locale/calendar.h"
 
 #include <gtest/gtest.h>

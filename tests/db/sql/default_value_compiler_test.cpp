@@ -1,6 +1,6 @@
 #include "db/sql/default_value_compiler.h"
 
-#include "db/storage/field_defs.h"
+#include "db/storage/schema/field_defs.h"
 
 #include <gtest/gtest.h>
 

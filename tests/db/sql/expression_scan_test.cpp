@@ -2,10 +2,10 @@
 #include "db/sql/expr_operators.h"
 #include "db/sql/expression.h"
 #include "db/sql/expression_services.h"
-#include "db/storage/access_path.h"
+#include "db/storage/table/access_path.h"
 
-#include "db/storage/schema_test_util.h"
-#include "db/storage/scan_test_support.h"
+#include "db/storage/schema/schema_test_util.h"
+#include "db/storage/table/scan_test_support.h"
 
 #include <gtest/gtest.h>
 

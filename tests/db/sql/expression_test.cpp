@@ -4,9 +4,9 @@
 #include "db/sql/expr_operands.h"
 #include "db/sql/expr_operators.h"
 #include "db/sql/sql_params.h"
-#include "db/storage/exception.h"
-#include "db/storage/memory_manager.h"
-#include "db/storage/storage_cursor.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/common/memory_manager.h"
+#include "db/storage/table/storage_cursor.h"
 #include "platform/locale/cp1252.h"
 #include "support/engine_error.h"
 

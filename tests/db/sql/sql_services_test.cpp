@@ -1,5 +1,5 @@
 #include "db/sql/sql_services.h"
-#include "db/storage/value_compare.h"
+#include "db/storage/common/value_compare.h"
 
 #include <gtest/gtest.h>
 

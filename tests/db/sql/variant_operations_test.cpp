@@ -1,7 +1,7 @@
 #include "db/sql/variant.h"
 
 #include "db/sql/value_conversion.h"
-#include "db/storage/exception.h"
+#include "db/storage/common/exception.h"
 #include "support/engine_error.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "db/sql/variant.h"
 
-#include "db/storage/exception.h"
-#include "db/storage/stored_value.h"
-#include "db/storage/stream.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/schema/stored_value.h"
+#include "db/storage/common/stream.h"
 #include "support/engine_error.h"
 
 #include <gtest/gtest.h>

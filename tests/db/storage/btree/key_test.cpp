@@ -2,7 +2,7 @@
 
 #include "db/storage/btree/key_path.h"
 #include "db/storage/btree/key_ref.h"
-#include "db/storage/exception.h"
+#include "db/storage/common/exception.h"
 
 #include <gtest/gtest.h>
 

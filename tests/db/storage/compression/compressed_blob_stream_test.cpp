@@ -1,5 +1,5 @@
 #include "db/storage/compression/compressed_blob_stream.h"
-#include "db/storage/exception.h"
+#include "db/storage/common/exception.h"
 #include "support/engine_error.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "db/storage/compression/ppm.h"
-#include "db/storage/memory_manager.h"
+#include "db/storage/common/memory_manager.h"
 
 #include <gtest/gtest.h>
 

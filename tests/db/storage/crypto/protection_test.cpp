@@ -2,7 +2,7 @@
 #include "db/storage/crypto/cipher_rijndael.h"
 #include "db/storage/crypto/hash.h"
 #include "db/storage/crypto/string_format.h"
-#include "db/storage/stream.h"
+#include "db/storage/common/stream.h"
 
 #include <gtest/gtest.h>
 

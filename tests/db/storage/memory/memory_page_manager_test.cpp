@@ -1,6 +1,6 @@
-#include "db/storage/exception.h"
+#include "db/storage/common/exception.h"
 #include "db/storage/memory/memory_page_manager.h"
-#include "db/storage/stream.h"
+#include "db/storage/common/stream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "db/storage/exception.h"
+#include "db/storage/common/exception.h"
 #include "db/storage/memory/memory_record_manager.h"
 
 #include <gtest/gtest.h>

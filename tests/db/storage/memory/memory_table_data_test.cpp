@@ -1,14 +1,14 @@
-#include "db/storage/constraint_manager.h"
-#include "db/storage/index_manager.h"
-#include "db/storage/local_blob_stream.h"
+#include "db/storage/table/constraint_manager.h"
+#include "db/storage/table/index_manager.h"
+#include "db/storage/table/local_blob_stream.h"
 #include "db/storage/memory/memory_database_data.h"
 #include "db/storage/memory/memory_record_manager.h"
 #include "db/storage/memory/memory_table_data.h"
-#include "db/storage/memory_manager.h"
-#include "db/storage/record_field_access.h"
-#include "db/storage/storage_cursor.h"
-#include "db/storage/storage_session.h"
-#include "../schema_test_util.h"
+#include "db/storage/common/memory_manager.h"
+#include "db/storage/schema/record_field_access.h"
+#include "db/storage/table/storage_cursor.h"
+#include "db/storage/table/storage_session.h"
+#include "db/storage/schema/schema_test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "db/storage/exception.h"
-#include "db/storage/stream.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/common/stream.h"
 #include "db/storage/temporary/temporary_page_manager.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
-#include "db/storage/index_manager.h"
-#include "db/storage/local_blob_stream.h"
-#include "db/storage/memory_manager.h"
-#include "db/storage/record_field_access.h"
-#include "db/storage/storage_cursor.h"
-#include "db/storage/storage_session.h"
+#include "db/storage/table/index_manager.h"
+#include "db/storage/table/local_blob_stream.h"
+#include "db/storage/common/memory_manager.h"
+#include "db/storage/schema/record_field_access.h"
+#include "db/storage/table/storage_cursor.h"
+#include "db/storage/table/storage_session.h"
 #include "db/storage/temporary/temporary_database_data.h"
 #include "db/storage/temporary/temporary_record_manager.h"
 #include "db/storage/temporary/temporary_table_data.h"
-#include "../schema_test_util.h"
+#include "db/storage/schema/schema_test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,196 @@
+#include "db/storage/common/bits_array.h"
+
+#include "db/storage/common/exception.h"
+#include "db/storage/common/field_types.h"
+#include "db/storage/common/memory_manager.h"
+#include "db/storage/common/stream.h"
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+constexpr const char *kInvalidBit = "Invalid bit no = %d, number of bits = %d";
+
+} // namespace
+
+TKLDBitsArray::TKLDBitsArray()
+{
+    for (int b = 0; b < 256; ++b)
+        FBitsTable[b] = static_cast<unsigned char>(std::popcount(static_cast<unsigned>(b)));
+}
+
+TKLDBitsArray::~TKLDBitsArray()
+{
+    if (FBits)
+        MemoryManager().FreeAndNil(FBits);
+}
+
+void TKLDBitsArray::ClearUnusedBits()
+{
+    if (FBits && (FBitCount & 7))
+        FBits[FBitCount / 8] &= static_cast<unsigned char>((1u << (FBitCount & 7)) - 1);
+}
+
+std::int32_t TKLDBitsArray::CountSetBits() const
+{
+    std::int32_t n = 0;
+    for (std::int32_t i = 0, bytes = ByteCount(); i < bytes; ++i)
+        n += FBitsTable[FBits[i]];
+    return n;
+}
+
+void TKLDBitsArray::SetSize(std::int32_t Value)
+{
+    if (Value < 0)
+        throw EKLDException(10395, kInvalidBit, {Value, FBitCount});
+    if (Value == 0) {
+        if (FBits)
+            MemoryManager().FreeAndNil(FBits);
+        FBitCount = FNonZeroBitCount = 0;
+        return;
+    }
+    const std::int32_t bytes = (Value + 7) / 8;
+    if (!FBits)
+        FBits = MemoryManager().AllocMemAs<unsigned char>(bytes);
+    else if (bytes != ByteCount())
+        MemoryManager().Realloc(FBits, bytes, true);
+    const bool shrinking = Value < FBitCount;
+    FBitCount = Value;
+    if (shrinking) {
+        ClearUnusedBits();
+        FNonZeroBitCount = CountSetBits();
+    }
+}
+
+bool TKLDBitsArray::GetBit(std::int32_t BitNo) const
+{
+    if (BitNo < 0 || BitNo >= FBitCount)
+        throw EKLDException(10394, kInvalidBit, {BitNo, FBitCount});
+    return IsBitSet(BitNo, FBits);
+}
+
+void TKLDBitsArray::SetBit(std::int32_t BitNo, bool Value)
+{
+    if (BitNo < 0 || BitNo >= FBitCount)
+        throw EKLDException(10395, kInvalidBit, {BitNo, FBitCount});
+    if (IsBitSet(BitNo, FBits) == Value)
+        return;
+    SetBitInBuffer(Value, BitNo, FBits);
+    FNonZeroBitCount += Value ? 1 : -1;
+}
+
+void TKLDBitsArray::SetAllBits()
+{
+    if (!FBits)
+        return;
+    std::memset(FBits, 0xFF, static_cast<std::size_t>(ByteCount()));
+    ClearUnusedBits();
+    FNonZeroBitCount = FBitCount;
+}
+
+bool TKLDBitsArray::FindBit(bool Value, std::int32_t &BitNo) const
+{
+    const unsigned char skip = Value ? 0x00 : 0xFF; // bytes holding no such bit
+    for (std::int32_t i = 0, bytes = ByteCount(); i < bytes; ++i) {
+        if (FBits[i] == skip)
+            continue;
+        for (std::int32_t b = i * 8; b < FBitCount && b < i * 8 + 8; ++b) {
+            if (IsBitSet(b, FBits) == Value) {
+                BitNo = b;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool TKLDBitsArray::Find(bool Restart, bool GoForward, std::int32_t CurBitNo,
+                         std::int32_t &FoundBitNo) const
+{
+    if (FNonZeroBitCount == 0)
+        return false;
+    std::int32_t b = Restart ? (GoForward ? 0 : FBitCount - 1) : (GoForward ? CurBitNo + 1 : CurBitNo - 1);
+    if (GoForward) {
+        for (b = std::max(b, 0); b < FBitCount; ++b) {
+            if ((b & 7) == 0 && FBits[b / 8] == 0) {
+                b += 7;
+                continue;
+            }
+            if (IsBitSet(b, FBits)) {
+                FoundBitNo = b;
+                return true;
+            }
+        }
+    } else {
+        for (b = std::min(b, FBitCount - 1); b >= 0; --b) {
+            if ((b & 7) == 7 && FBits[b / 8] == 0) {
+                b -= 7;
+                continue;
+            }
+            if (IsBitSet(b, FBits)) {
+                FoundBitNo = b;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::int32_t TKLDBitsArray::GetBitNoByBitPosition(std::int32_t BitPosition) const
+{
+    if (BitPosition < 0 || BitPosition >= FNonZeroBitCount)
+        throw EKLDException(10428, kInvalidBit, {BitPosition, FNonZeroBitCount});
+    if (FNonZeroBitCount == FBitCount)
+        return BitPosition;
+    std::int32_t seen = 0;
+    for (std::int32_t i = 0, bytes = ByteCount(); i < bytes; ++i) {
+        const std::int32_t inByte = FBitsTable[FBits[i]];
+        if (seen + inByte <= BitPosition) {
+            seen += inByte;
+            continue;
+        }
+        for (std::int32_t b = i * 8; b < FBitCount; ++b)
+            if (IsBitSet(b, FBits) && ++seen == BitPosition + 1)
+                return b;
+    }
+    // Only a set-bit count read from a damaged stream can get here.
+    throw EKLDException(10428, kInvalidBit, {BitPosition, FNonZeroBitCount});
+}
+
+std::int32_t TKLDBitsArray::GetBitPositionByBitNo(std::int32_t BitNo) const
+{
+    if (BitNo < 0 || BitNo >= FBitCount)
+        throw EKLDException(10429, kInvalidBit, {BitNo, FBitCount});
+    if (FNonZeroBitCount == FBitCount)
+        return BitNo;
+    std::int32_t rank = -1;
+    for (std::int32_t i = 0; i < BitNo / 8; ++i)
+        rank += FBitsTable[FBits[i]];
+    const unsigned mask = (2u << (BitNo & 7)) - 1; // bits 0 ... BitNo mod 8
+    return rank + FBitsTable[FBits[BitNo / 8] & mask];
+}
+
+void TKLDBitsArray::SaveToStream(TKLDStream &Stream) const
+{
+    if (FBitCount > 0 && !FBits)
+        throw EKLDException(10399, "Nil pointer occured");
+    WriteBufferToStream(&FBitCount, 4, Stream, 10398);
+    WriteBufferToStream(&FNonZeroBitCount, 4, Stream, 10427);
+    if (FBitCount > 0)
+        WriteBufferToStream(FBits, ByteCount(), Stream, 10400);
+}
+
+void TKLDBitsArray::LoadFromStream(TKLDStream &Stream)
+{
+    std::int32_t count = 0, nonZero = 0;
+    ReadBufferFromStream(&count, 4, Stream, 10401);
+    ReadBufferFromStream(&nonZero, 4, Stream, 10426);
+    SetSize(0);
+    SetSize(count);
+    if (count > 0) {
+        ReadBufferFromStream(FBits, ByteCount(), Stream, 10402);
+        ClearUnusedBits();
+    }
+    FNonZeroBitCount = nonZero;
+}

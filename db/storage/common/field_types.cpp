@@ -1,0 +1,225 @@
+#include "db/storage/common/field_types.h"
+
+#include "db/storage/common/exception.h"
+
+#include <array>
+#include <random>
+
+namespace {
+
+constexpr std::array<TSQLFieldType, 62> kSQLFieldTypes = {{
+    {"CHAR", aftChar, bftChar, ftFixedChar},
+    {"FIXEDCHAR", aftChar, bftChar, ftFixedChar},
+    {"STRING", aftString, bftVarchar, ftString},
+    {"VARCHAR", aftString, bftVarchar, ftString},
+    {"VARCHAR2", aftString, bftVarchar, ftString},
+    {"WIDECHAR", aftWideChar, bftWideChar, ftWideString},
+    {"FIXEDWIDECHAR", aftWideChar, bftWideChar, ftWideString},
+    {"WIDESTRING", aftWideString, bftWideVarchar, ftWideString},
+    {"WIDEVARCHAR", aftWideString, bftWideVarchar, ftWideString},
+    {"SMALLINT", aftSmallint, bftSignedInt16, ftSmallint},
+    {"SIGNEDINT16", aftSmallint, bftSignedInt16, ftSmallint},
+    {"SHORTINT", aftShortint, bftSignedInt8, ftSmallint},
+    {"SIGNEDINT8", aftShortint, bftSignedInt8, ftSmallint},
+    {"INTEGER", aftInteger, bftSignedInt32, ftInteger},
+    {"SIGNEDINT32", aftInteger, bftSignedInt32, ftInteger},
+    {"LARGEINT", aftLargeint, bftSignedInt64, ftLargeint},
+    {"INT64", aftLargeint, bftSignedInt64, ftLargeint},
+    {"SIGNEDINT64", aftLargeint, bftSignedInt64, ftLargeint},
+    {"WORD", aftWord, bftUnsignedInt16, ftWord},
+    {"UNSIGNEDINT16", aftWord, bftUnsignedInt16, ftWord},
+    {"BYTE", aftByte, bftUnsignedInt8, ftWord},
+    {"UNSIGNEDINT8", aftByte, bftUnsignedInt8, ftWord},
+    {"CARDINAL", aftCardinal, bftUnsignedInt32, ftLargeint},
+    {"UNSIGNEDINT32", aftCardinal, bftUnsignedInt32, ftLargeint},
+    {"AUTOINC", aftAutoInc, bftSignedInt32, ftAutoInc},
+    {"AUTOINCSHORTINT", aftAutoIncShortint, bftSignedInt8, ftAutoInc},
+    {"AUTOINCSMALLINT", aftAutoIncSmallint, bftSignedInt16, ftAutoInc},
+    {"AUTOINCINTEGER", aftAutoIncInteger, bftSignedInt32, ftAutoInc},
+    {"AUTOINCLARGEINT", aftAutoIncLargeint, bftSignedInt64, ftLargeint},
+    {"AUTOINCBYTE", aftAutoIncByte, bftUnsignedInt8, ftAutoInc},
+    {"AUTOINCWORD", aftAutoIncWord, bftUnsignedInt16, ftAutoInc},
+    {"AUTOINCCARDINAL", aftAutoIncCardinal, bftUnsignedInt32, ftAutoInc},
+    {"FLOAT", aftDouble, bftDouble, ftFloat},
+    {"FLOAT", aftDouble, bftDouble, ftBCD},
+    {"SINGLE", aftSingle, bftSingle, ftFloat},
+    {"DOUBLE", aftDouble, bftDouble, ftFloat},
+    {"EXTENDED", aftExtended, bftExtended, ftFloat},
+    {"LOGICAL", aftBoolean, bftLogical, ftBoolean},
+    {"BOOLEAN", aftBoolean, bftLogical, ftBoolean},
+    {"BOOL", aftBoolean, bftLogical, ftBoolean},
+    {"BIT", aftBoolean, bftLogical, ftBoolean},
+    {"CURRENCY", aftCurrency, bftCurrency, ftCurrency},
+    {"MONEY", aftCurrency, bftCurrency, ftCurrency},
+    {"DATE", aftDate, bftDate, ftDate},
+    {"TIME", aftTime, bftTime, ftTime},
+    {"DATETIME", aftDateTime, bftDateTime, ftDateTime},
+    {"TIMESTAMP", aftTimeStamp, bftDateTime, ftTimeStamp},
+    {"BYTES", aftBytes, bftBytes, ftBytes},
+    {"VARBYTES", aftVarBytes, bftVarBytes, ftVarBytes},
+    {"BLOB", aftBlob, bftBlob, ftBlob},
+    {"BLOB", aftBlob, bftBlob, ftParadoxOle},
+    {"BLOB", aftBlob, bftBlob, ftTypedBinary},
+    {"BLOB", aftBlob, bftBlob, ftDBaseOle},
+    {"BLOB", aftBlob, bftBlob, ftOraBlob},
+    {"BLOB", aftBlob, bftBlob, ftOraClob},
+    {"GRAPHIC", aftGraphic, bftBlob, ftGraphic},
+    {"MEMO", aftMemo, bftClob, ftMemo},
+    {"CLOB", aftMemo, bftClob, ftMemo},
+    {"FORMATTEDMEMO", aftFormattedMemo, bftClob, ftFmtMemo},
+    {"WIDEMEMO", aftWideMemo, bftWideClob, ftWideMemo},
+    {"WIDECLOB", aftWideMemo, bftWideClob, ftWideMemo},
+    {"GUID", aftGuid, bftChar, ftGuid},
+}};
+
+template <typename Pred> const TSQLFieldType *firstRow(Pred pred)
+{
+    for (const TSQLFieldType &row : kSQLFieldTypes)
+        if (pred(row))
+            return &row;
+    return nullptr;
+}
+
+} // namespace
+
+std::span<const TSQLFieldType> SQLFieldTypes() { return kSQLFieldTypes; }
+
+const TSQLFieldType *FindSQLFieldType(std::string_view Name)
+{
+    return firstRow([&](const TSQLFieldType &r) { return r.SqlName == Name; });
+}
+
+TKLDBaseFieldType AdvancedToBaseFieldType(TKLDAdvancedFieldType t)
+{
+    const auto *row = firstRow([&](const TSQLFieldType &r) { return r.AdvancedFieldType == t; });
+    return row ? row->BaseFieldType : bftUnknown;
+}
+
+TKLDAdvancedFieldType BaseToAdvancedFieldType(TKLDBaseFieldType t)
+{
+    const auto *row = firstRow([&](const TSQLFieldType &r) { return r.BaseFieldType == t; });
+    return row ? row->AdvancedFieldType : aftUnknown;
+}
+
+TKLDAdvancedFieldType FieldTypeToAdvancedFieldType(TFieldType t)
+{
+    const auto *row = firstRow([&](const TSQLFieldType &r) { return r.FieldType == t; });
+    if (!row)
+        throw EKLDException(30289, "Unknown DataType: '%s'", {std::to_string(static_cast<int>(t))});
+    return row->AdvancedFieldType;
+}
+
+TFieldType AdvancedFieldTypeToFieldType(TKLDAdvancedFieldType t)
+{
+    const auto *row = firstRow([&](const TSQLFieldType &r) { return r.AdvancedFieldType == t; });
+    return row ? row->FieldType : ftUnknown;
+}
+
+std::string AdvancedFieldTypeToSqlName(TKLDAdvancedFieldType t)
+{
+    const auto *row = firstRow([&](const TSQLFieldType &r) { return r.AdvancedFieldType == t; });
+    return row ? std::string(row->SqlName) : "Unknown";
+}
+
+std::string BaseFieldTypeToSqlName(TKLDBaseFieldType t)
+{
+    const auto *row = firstRow([&](const TSQLFieldType &r) { return r.BaseFieldType == t; });
+    return row ? std::string(row->SqlName) : "Unknown";
+}
+
+bool IsBLOBFieldType(TKLDBaseFieldType t)
+{
+    return t == bftBlob || t == bftClob || t == bftWideClob;
+}
+
+bool IsBLOBAdvancedFieldType(TKLDAdvancedFieldType t)
+{
+    return t == aftBlob || t == aftGraphic || t == aftMemo || t == aftFormattedMemo ||
+           t == aftWideMemo;
+}
+
+bool IsStringFieldType(TKLDBaseFieldType t)
+{
+    return t == bftChar || t == bftWideChar || t == bftVarchar || t == bftWideVarchar;
+}
+
+bool IsStringAdvancedFieldType(TKLDAdvancedFieldType t)
+{
+    return t == aftChar || t == aftString || t == aftWideChar || t == aftWideString ||
+           t == aftGuid;
+}
+
+bool IsWideStringFieldType(TKLDBaseFieldType t) { return t == bftWideChar || t == bftWideVarchar; }
+
+bool IsWideStringAdvancedFieldType(TKLDAdvancedFieldType t)
+{
+    return t == aftWideChar || t == aftWideString;
+}
+
+bool IsBytesAdvancedFieldType(TKLDAdvancedFieldType t) { return t == aftBytes || t == aftVarBytes; }
+
+bool IsAutoincAdvancedFieldType(TKLDAdvancedFieldType t)
+{
+    return t >= aftAutoInc && t <= aftAutoIncCardinal;
+}
+
+bool IsNumericFieldType(TKLDBaseFieldType t)
+{
+    return (t >= bftSignedInt8 && t <= bftExtended) || t == bftCurrency;
+}
+
+bool IsNumericAdvancedFieldType(TKLDAdvancedFieldType t)
+{
+    return IsNumericFieldType(AdvancedToBaseFieldType(t));
+}
+
+bool IsDateTimeFieldType(TKLDBaseFieldType t)
+{
+    return t == bftDate || t == bftTime || t == bftDateTime;
+}
+
+bool IsDateTimeAdvancedFieldType(TKLDAdvancedFieldType t)
+{
+    return IsDateTimeFieldType(AdvancedToBaseFieldType(t));
+}
+
+bool IsSizedAdvancedFieldType(TKLDAdvancedFieldType t)
+{
+    return t == aftChar || t == aftString || t == aftWideChar || t == aftWideString ||
+           t == aftBytes || t == aftVarBytes;
+}
+
+bool IsComparableAdvancedFieldType(TKLDAdvancedFieldType t)
+{
+    return (t >= aftChar && t <= aftTimeStamp) || t == aftMemo || t == aftFormattedMemo ||
+           t == aftWideMemo;
+}
+
+std::string GenerateUniqueName(std::string_view Prefix)
+{
+    // A version-4 GUID from a generator seeded once per thread by the system.
+    thread_local std::mt19937_64 gen{[] {
+        std::random_device rd;
+        std::seed_seq seq{rd(), rd(), rd(), rd(), rd(), rd(), rd(), rd()};
+        return std::mt19937_64(seq);
+    }()};
+    unsigned char b[16];
+    for (int i = 0; i < 16; i += 8) {
+        std::uint64_t r = gen();
+        for (int k = 0; k < 8; ++k)
+            b[i + k] = static_cast<unsigned char>(r >> (8 * k));
+    }
+    b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
+    b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out(Prefix);
+    out += '{';
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            out += '-';
+        out += hex[b[i] >> 4];
+        out += hex[b[i] & 15];
+    }
+    out += '}';
+    return out;
+}

@@ -1,0 +1,146 @@
+#include "db/storage/common/memory_manager.h"
+
+#include "db/storage/common/exception.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uint32_t kHeadGuard = 0xACCACCACu;
+constexpr std::uint32_t kTailGuard = 0xACCEACCEu;
+constexpr std::int64_t kHeader = 9;  // size, method and guard, just before the data
+constexpr std::int64_t kLead = 16;   // heap address to data: the data stays 16-byte aligned
+constexpr std::int64_t kOverhead = kLead + 4;
+
+template <typename T> T load(const unsigned char *p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+template <typename T> void store(unsigned char *p, T v) { std::memcpy(p, &v, sizeof v); }
+
+unsigned char *blockOf(const void *data)
+{
+    return static_cast<unsigned char *>(const_cast<void *>(data)) - kHeader;
+}
+
+bool headerMatches(const void *data)
+{
+    return data && load<std::uint32_t>(blockOf(data) + 5) == kHeadGuard;
+}
+
+std::int32_t sizeOf(const void *data) { return load<std::int32_t>(blockOf(data)); }
+
+} // namespace
+
+void *TKLDMemoryManager::GetMem(std::int64_t size)
+{
+    if (size == 0)
+        throw EKLDException(30286, "Cannot allocate 0 bytes");
+    if (FMaxMemorySize != 0 && FTotalMemAllocated + size > FMaxMemorySize)
+        throw EKLDException(30004, "Memory limit exceeded (Limit = %d bytes)", {FMaxMemorySize});
+    if (size < 0 || size > std::numeric_limits<std::int32_t>::max())
+        throw EKLDException(30015, "GetMem error: %s", {"Invalid block size"});
+    auto *raw = static_cast<unsigned char *>(std::malloc(static_cast<std::size_t>(size + kOverhead)));
+    if (!raw)
+        throw EKLDException(30015, "GetMem error: %s", {"Out of memory"});
+    unsigned char *block = raw + (kLead - kHeader);
+    store<std::int32_t>(block, static_cast<std::int32_t>(size));
+    block[4] = 0;
+    store(block + 5, kHeadGuard);
+    store(block + kHeader + size, kTailGuard);
+    {
+        std::lock_guard guard(MMLock);
+        FTotalMemAllocated += size;
+    }
+    return block + kHeader;
+}
+
+void *TKLDMemoryManager::AllocMem(std::int64_t size)
+{
+    void *p = GetMem(size);
+    std::memset(p, 0, static_cast<std::size_t>(size));
+    return p;
+}
+
+void TKLDMemoryManager::FreeAndNillMem(void *&buffer)
+{
+    if (!headerMatches(buffer))
+        throw EKLDException(30001, "Invalid pointer");
+    unsigned char *block = blockOf(buffer);
+    std::int32_t size = sizeOf(buffer);
+    bool tailIntact = load<std::uint32_t>(block + kHeader + size) == kTailGuard;
+    {
+        std::lock_guard guard(MMLock);
+        FTotalMemAllocated -= size;
+    }
+    // Spoil the guard so that a second free of the same block is refused.
+    store<std::uint32_t>(block + 5, 0);
+    std::free(block - (kLead - kHeader));
+    buffer = nullptr;
+    if (!tailIntact)
+        throw EKLDException(30137, "Memory overrun detected");
+}
+
+void TKLDMemoryManager::ReallocMem(void *&buffer, std::int64_t size, bool clearTail)
+{
+    void *fresh = nullptr;
+    try {
+        if (!headerMatches(buffer))
+            throw EKLDException(30002, "Invalid pointer");
+        std::int64_t old = sizeOf(buffer);
+        fresh = GetMem(size);
+        std::memcpy(fresh, buffer, static_cast<std::size_t>(std::min(old, size)));
+        if (clearTail && size > old)
+            std::memset(static_cast<unsigned char *>(fresh) + old, 0, static_cast<std::size_t>(size - old));
+        void *oldBuffer = buffer;
+        try {
+            FreeAndNillMem(oldBuffer);
+        } catch (...) {
+            // The old block was freed all the same; the caller's variable is nil.
+            buffer = nullptr;
+            void *f = fresh;
+            fresh = nullptr;
+            FreeAndNillMem(f);
+            throw;
+        }
+        buffer = fresh;
+    } catch (const std::exception &e) {
+        throw EKLDException(30014, "ReallocMem error: %s", {e.what()});
+    }
+}
+
+std::int64_t TKLDMemoryManager::GetMemoryBufferSize(const void *buffer) const
+{
+    if (!buffer)
+        return 0;
+    if (!headerMatches(buffer))
+        throw EKLDException(30005, "Invalid pointer");
+    return sizeOf(buffer);
+}
+
+std::int64_t TKLDMemoryManager::GetFreeMemorySize()
+{
+    long pages = sysconf(_SC_AVPHYS_PAGES);
+    long pageSize = sysconf(_SC_PAGESIZE);
+    FFreeSystemMemorySize = static_cast<std::int64_t>(pages) * pageSize;
+    if (FMaxMemorySize != 0 && FMaxMemorySize < FFreeSystemMemorySize)
+        return FMaxMemorySize;
+    return FFreeSystemMemorySize;
+}
+
+TKLDMemoryManager &MemoryManager()
+{
+    static TKLDMemoryManager instance;
+    return instance;
+}
+
+void KLDMove(const void *source, void *dest, std::int64_t count)
+{
+    if (count > 0)
+        std::memmove(dest, source, static_cast<std::size_t>(count));
+}

@@ -1,0 +1,117 @@
+#include "db/storage/disk/active_sessions_file.h"
+
+#include "db/storage/disk/database_format.h"
+#include "db/storage/disk/disk_page_manager.h"
+#include "db/storage/common/exception.h"
+
+// The file lock around one operation on the slots. The slots are exclusive
+// byte locks and safe without it, so the operation goes on when the lock
+// cannot be had. Release reports a lock that would not go; on the way out of
+// a failed operation it is let go quietly.
+class TKLDActiveSessionsFile::FileLock {
+public:
+    FileLock(TKLDInternalDBDirectAccessFile &File, int UnlockErrorCode)
+        : FFile(File), FErrorCode(UnlockErrorCode),
+          FLocked(RetryLockCall(TKLDDiskPageManager::HeaderLockTries, TKLDDiskPageManager::HeaderLockDelayMS,
+                                [&File] { return File.LockFile(); }))
+    {
+    }
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+    ~FileLock()
+    {
+        if (FLocked)
+            FFile.UnlockFile();
+    }
+
+    void Release()
+    {
+        if (FLocked) {
+            FLocked = false;
+            if (!FFile.UnlockFile())
+                throw EKLDException(FErrorCode, "Cannot unlock sessions file");
+        }
+    }
+
+private:
+    TKLDInternalDBDirectAccessFile &FFile;
+    int FErrorCode;
+    bool FLocked;
+};
+
+TKLDActiveSessionsFile::TKLDActiveSessionsFile(TKLDDiskPageManager *PageManager)
+    : LPageManager(PageManager), FHandle(PageManager, ptActiveSessionList)
+{
+}
+
+std::int32_t TKLDActiveSessionsFile::CreateFile(std::int32_t aMaxSessionCount)
+{
+    FHandle.CreateFile(aMaxSessionCount);
+    std::int32_t start = FHandle.StartPageNo();
+    FHandle.CloseFile();
+    return start;
+}
+
+void TKLDActiveSessionsFile::OpenFile(std::int32_t aStartPageNo)
+{
+    FHandle.OpenFile(aStartPageNo);
+    FMaxSessionCount = FHandle.FileSize();
+}
+
+std::int32_t TKLDActiveSessionsFile::MultiUserConnect()
+{
+    if (!LPageManager->MultiUser())
+        return 0;
+    FileLock lock(FHandle, 20093);
+    for (std::int32_t byte = 0; byte < FMaxSessionCount; ++byte)
+        if (FHandle.LockByte(byte)) {
+            lock.Release();
+            return byte;
+        }
+    throw EKLDException(20094, "Cannot connect session. Maximum connections quantity exceeded or database is "
+                               "open in single-user mode");
+}
+
+void TKLDActiveSessionsFile::MultiUserDisconnect(std::int32_t SessionID)
+{
+    if (!LPageManager->MultiUser())
+        return;
+    FileLock lock(FHandle, 20096);
+    if (!FHandle.UnlockByte(SessionID))
+        throw EKLDException(20095, "Cannot disconnect session");
+    lock.Release();
+}
+
+bool TKLDActiveSessionsFile::SingleUserConnect()
+{
+    FileLock lock(FHandle, 20240);
+    bool taken = !FHandle.IsRegionLocked(0, FMaxSessionCount);
+    for (std::int32_t byte = 0; taken && byte < FMaxSessionCount; ++byte)
+        if (!FHandle.LockByte(byte)) {
+            // Someone came in between: give back what was taken.
+            while (--byte >= 0)
+                FHandle.UnlockByte(byte);
+            taken = false;
+        }
+    lock.Release();
+    return taken;
+}
+
+void TKLDActiveSessionsFile::SingleUserDisconnect()
+{
+    FileLock lock(FHandle, 20241);
+    for (std::int32_t byte = 0; byte < FMaxSessionCount; ++byte)
+        FHandle.UnlockByte(byte);
+    lock.Release();
+}
+
+std::int32_t TKLDActiveSessionsFile::GetDBFileConnectionsCount()
+{
+    FileLock lock(FHandle, 30484);
+    std::int32_t count = 0;
+    for (std::int32_t byte = 0; byte < FMaxSessionCount; ++byte)
+        if (FHandle.IsByteLocked(byte))
+            ++count;
+    lock.Release();
+    return count;
+}

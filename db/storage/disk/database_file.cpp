@@ -1,0 +1,296 @@
+#include "db/storage/disk/database_file.h"
+
+#include "db/storage/disk/database_format.h"
+#include "db/storage/common/exception.h"
+#include "platform/sync/sync.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+std::string systemMessage(int error) { return std::strerror(error); }
+
+bool isLockConflict(int error) { return error == EAGAIN || error == EACCES || error == ENOLCK; }
+
+bool blank(const std::string &s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+// The signature followed by a header size of 76.
+bool signatureAt(const std::uint8_t *p)
+{
+    std::int16_t headerSize;
+    std::memcpy(&headerSize, p + KLDSignatureSize, 2);
+    return std::memcmp(p, KLDDatabaseSignature, KLDSignatureSize) == 0 &&
+           headerSize == static_cast<std::int16_t>(sizeof(TKLDDBHeader));
+}
+
+} // namespace
+
+TKLDDatabaseFile::~TKLDDatabaseFile() = default;
+
+void TKLDDatabaseFile::RequireOpened(const char *Operation) const
+{
+    if (!FIsOpened)
+        throw EKLDException(30376, "Cannot perform this operation (%s) on a closed file", {Operation});
+}
+
+void TKLDDatabaseFile::RequireClosed(const char *Operation) const
+{
+    if (FIsOpened)
+        throw EKLDException(30377, "Cannot perform this operation (%s) on a opened file", {Operation});
+}
+
+bool TKLDDatabaseFile::OpenHandle()
+{
+    FLocks.Forget();
+    bool write = FAccessMode == amReadWrite;
+    FHandle = platform::OpenFile(FFileName, write ? platform::FileAccess::ReadWrite
+                                                  : platform::FileAccess::Read);
+    if (!FHandle.Valid())
+        return false;
+    platform::ShareMode mode = FShareMode == smExclusive   ? platform::ShareMode::Exclusive
+                               : FShareMode == smShareDenyWrite ? platform::ShareMode::DenyWrite
+                                                               : platform::ShareMode::DenyNone;
+    if (!FLocks.Share(FHandle, true, write, mode)) {
+        FHandle.Close();
+        errno = EBUSY; // another handle's sharing excludes ours
+        return false;
+    }
+    return true;
+}
+
+void TKLDDatabaseFile::CreateAndOpenFile(const std::string &FileName)
+{
+    RequireClosed("CreateFile");
+    if (blank(FileName))
+        throw EKLDException(30374, "Cannot create file with blank FileName");
+    FFileName = FileName;
+    FAccessMode = amReadWrite;
+    FShareMode = smExclusive;
+    bool ok;
+    if (platform::FileExists(FileName)) {
+        // The old file is emptied in place, and only once our exclusive
+        // sharing is established: a file another handle has open stays.
+        std::error_code ignored;
+        std::filesystem::permissions(FileName, std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add, ignored);
+        ok = OpenHandle() && platform::SetFileSize(FHandle, 0);
+    } else {
+        FHandle = platform::CreateNewFile(FileName);
+        ok = FHandle.Valid() && FLocks.Share(FHandle, true, true, platform::ShareMode::Exclusive);
+        if (FHandle.Valid() && !ok)
+            errno = EBUSY;
+    }
+    if (!ok) {
+        int error = errno;
+        FHandle.Close();
+        FLocks.Forget();
+        throw EKLDException(30361, "Cannot create file: '%s' Error code: %d. ErrorMessage: %s",
+                            {FileName, error, systemMessage(error)});
+    }
+    FIsOpened = true;
+    FPosition = 0;
+}
+
+void TKLDDatabaseFile::OpenFile(const std::string &FileName, TKLDAccessMode AccessMode,
+                                TKLDShareMode ShareMode)
+{
+    RequireClosed("OpenFile");
+    if (AccessMode != amReadOnly && AccessMode != amReadWrite)
+        throw EKLDException(30366, "Unknown Access mode: '%d'", {static_cast<int>(AccessMode)});
+    if (ShareMode != smExclusive && ShareMode != smShareDenyNone && ShareMode != smShareDenyWrite)
+        throw EKLDException(30367, "Unknown Share mode: '%d'", {static_cast<int>(ShareMode)});
+    FFileName = FileName;
+    FAccessMode = AccessMode;
+    FShareMode = ShareMode;
+    if (!OpenHandle()) {
+        int error = errno;
+        throw EKLDException(30364, "Cannot open file:'%s' Error code: %d. ErrorMessage: %s",
+                            {FileName, error, systemMessage(error)});
+    }
+    FIsOpened = true;
+    FPosition = 0;
+}
+
+void TKLDDatabaseFile::CloseFile()
+{
+    RequireOpened("CloseFile");
+    FHandle.Close();
+    FLocks.Forget();
+    FIsOpened = false;
+}
+
+bool TKLDDatabaseFile::ReopenDatabaseFile()
+{
+    if (FHandle.Valid() && platform::FileSize(FHandle) >= 0)
+        return true;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0)
+            platform::SleepMs(1000);
+        FHandle.Close();
+        if (OpenHandle())
+            return true;
+    }
+    return false;
+}
+
+template <typename Op> bool TKLDDatabaseFile::Retried(Op op)
+{
+    if (op())
+        return true;
+    int error = errno;
+    if (!ReopenDatabaseFile()) {
+        errno = error;
+        return false;
+    }
+    return op();
+}
+
+void TKLDDatabaseFile::Fail(int ErrorCode, const char *What, std::int64_t Position, std::int64_t Count,
+                            int Errno)
+{
+    std::int64_t size = FHandle.Valid() ? platform::FileSize(FHandle) : -1;
+    throw EKLDException(ErrorCode,
+                        std::string("Cannot ") + What +
+                            " file: '%s' Position = %d, Count = %d, FilePosition = %d, FileSize = %d, "
+                            "ErrorCode:%d. ErrorMessage: %s",
+                        {FFileName, Position, Count, FPosition, size, Errno, systemMessage(Errno)});
+}
+
+std::int64_t TKLDDatabaseFile::GetPosition()
+{
+    RequireOpened("GetPosition");
+    return FPosition;
+}
+
+void TKLDDatabaseFile::SetPosition(std::int64_t Position)
+{
+    RequireOpened("SetPosition");
+    if (Position < 0)
+        throw EKLDException(30372, "Cannot Set File Position to %d. FileName='%s'. FilePosition = %d, FileSize = %d",
+                            {Position, FFileName, FPosition, platform::FileSize(FHandle)});
+    FPosition = Position;
+}
+
+std::int64_t TKLDDatabaseFile::GetSize()
+{
+    RequireOpened("GetSize");
+    std::int64_t size = -1;
+    if (!Retried([&] { return (size = platform::FileSize(FHandle)) >= 0; })) {
+        int error = errno;
+        throw EKLDException(30371, "Cannot Get File Size for file: '%s'. ErrorCode:%d. ErrorMessage: %s",
+                            {FFileName, error, systemMessage(error)});
+    }
+    return size;
+}
+
+void TKLDDatabaseFile::SetSize(std::int64_t Size)
+{
+    RequireOpened("SetSize");
+    if (Size < 0 || !Retried([&] { return platform::SetFileSize(FHandle, Size); })) {
+        int error = Size < 0 ? EINVAL : errno;
+        throw EKLDException(30370, "Cannot Truncate File '%s' to %d bytes. ErrorCode:%d. ErrorMessage: %s",
+                            {FFileName, Size, error, systemMessage(error)});
+    }
+    FPosition = Size;
+}
+
+bool TKLDDatabaseFile::ReadBuffer(void *Buffer, std::int64_t Count, std::int64_t Position)
+{
+    RequireOpened("ReadBuffer");
+    if (Position < 0 || Count < 0) {
+        errno = EINVAL;
+        return false;
+    }
+    std::int64_t done = -1;
+    if (!Retried([&] { return (done = platform::ReadAt(FHandle, Buffer, Count, Position)) >= 0; }))
+        return false;
+    FPosition = Position + done;
+    return true;
+}
+
+void TKLDDatabaseFile::ReadBuffer(void *Buffer, std::int64_t Count, std::int64_t Position, int ErrorCode)
+{
+    if (!ReadBuffer(Buffer, Count, Position) && !ReadBuffer(Buffer, Count, Position))
+        Fail(ErrorCode, "Read from", Position, Count, errno);
+}
+
+void TKLDDatabaseFile::WriteBuffer(const void *Buffer, std::int64_t Count, std::int64_t Position,
+                                   int ErrorCode)
+{
+    RequireOpened("WriteBuffer");
+    if (Position < 0)
+        throw EKLDException(ErrorCode, "Cannot Set File Position to %d. FileName='%s'. FilePosition = %d, FileSize = %d",
+                            {Position, FFileName, FPosition, platform::FileSize(FHandle)});
+    if (!Retried([&] { return platform::WriteAt(FHandle, Buffer, Count, Position) == Count; }))
+        Fail(ErrorCode, "Write to", Position, Count, errno);
+    FPosition = Position + Count;
+}
+
+void TKLDDatabaseFile::FlushFileBuffers()
+{
+    RequireOpened("FlushFileBuffers");
+    if (!Retried([&] { return platform::FlushFile(FHandle); })) {
+        int error = errno;
+        throw EKLDException(30379, "Cannot flush file buffers for file: '%s'. ErrorCode:%d. ErrorMessage: %s",
+                            {FFileName, error, systemMessage(error)});
+    }
+}
+
+bool TKLDDatabaseFile::LockByte(std::int64_t Offset, std::int32_t Count)
+{
+    RequireOpened("LockByte");
+    if (FLocks.Lock(FHandle, Offset, Count))
+        return true;
+    if (isLockConflict(errno) || !ReopenDatabaseFile())
+        return false;
+    return FLocks.Lock(FHandle, Offset, Count);
+}
+
+bool TKLDDatabaseFile::UnlockByte(std::int64_t Offset, std::int32_t Count)
+{
+    RequireOpened("UnlockByte");
+    return FLocks.Unlock(FHandle, Offset, Count);
+}
+
+bool TKLDDatabaseFile::IsRegionLocked(std::int64_t Offset, std::int32_t Count)
+{
+    RequireOpened(Count == 1 ? "IsByteLocked" : "IsRegionLocked");
+    return FLocks.IsLocked(FHandle, Offset, Count);
+}
+
+bool TKLDDatabaseFile::FindSignature(std::int64_t &Offset)
+{
+    constexpr std::int64_t window = 10000;
+    constexpr std::int64_t probe = KLDSignatureSize + 2;
+    std::int64_t kept = FPosition;
+    std::vector<std::uint8_t> buf(static_cast<std::size_t>(window));
+    bool found = false;
+    std::int64_t size = GetSize();
+    if (size >= 92 && ReadBuffer(buf.data(), 92, 0) && signatureAt(buf.data())) {
+        Offset = 0;
+        found = true;
+    }
+    // Windows overlap by probe - 1 bytes: every offset is tested once, with
+    // its bytes inside one window.
+    for (std::int64_t pos = 0; !found && pos + probe <= size; pos += window - probe + 1) {
+        std::int64_t n = std::min(window, size - pos);
+        std::fill(buf.begin(), buf.end(), 0);
+        if (!ReadBuffer(buf.data(), n, pos))
+            break;
+        for (std::int64_t i = 0; i + probe <= n; ++i)
+            if (signatureAt(buf.data() + i)) {
+                Offset = pos + i;
+                found = true;
+                break;
+            }
+    }
+    FPosition = kept;
+    return found;
+}

@@ -1,0 +1,689 @@
+#include "db/storage/disk/disk_page_manager.h"
+
+#include "db/storage/compression/crc32.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/disk/journal.h"
+#include "db/storage/common/memory_manager.h"
+#include "platform/sync/sync.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <random>
+
+namespace {
+
+std::mt19937 &generator()
+{
+    static thread_local std::mt19937 g{std::random_device{}()};
+    return g;
+}
+
+std::int32_t nextPageState(std::int32_t State)
+{
+    // Past 0x7FFFFFFC the counter starts again at 0; so does the freed mark.
+    return State < 0 || State >= 0x7FFFFFFC ? 0 : State + 1;
+}
+
+std::string printable(const char *bytes, std::size_t n)
+{
+    std::string s;
+    for (std::size_t i = 0; i < n && bytes[i]; ++i)
+        s += bytes[i] >= 32 && bytes[i] < 127 ? bytes[i] : '?';
+    return s;
+}
+
+bool validSizes(std::uint16_t PageSize, std::uint16_t ExtentPageCount)
+{
+    // A page holds its header and an internal-file header at least, and the
+    // pages one extent-map page addresses (4 extents per data byte) are
+    // numbered in 32 bits.
+    return PageSize >= KLDDiskPageHeaderSize + 10 && ExtentPageCount >= 1 &&
+           4 * std::int64_t(PageSize - KLDDiskPageHeaderSize) * ExtentPageCount <=
+               std::numeric_limits<std::int32_t>::max();
+}
+
+} // namespace
+
+bool RetryLockCall(std::int32_t TryCount, std::int32_t DelayMS, const std::function<bool()> &LockFunction)
+{
+    for (std::int32_t i = 0; i < TryCount; ++i) {
+        if (LockFunction())
+            return true;
+        platform::SleepMs(static_cast<std::uint32_t>(DelayMS));
+    }
+    return false;
+}
+
+// A page image in a buffer of the engine allocator.
+class TKLDDiskPageManager::PageImage {
+public:
+    explicit PageImage(std::int32_t Size) : FBytes(MemoryManager().GetMemAs<std::uint8_t>(Size)) {}
+    PageImage(const PageImage &) = delete;
+    PageImage &operator=(const PageImage &) = delete;
+    ~PageImage() { MemoryManager().FreeAndNil(FBytes); }
+    std::uint8_t *Bytes() const { return FBytes; }
+
+private:
+    std::uint8_t *FBytes;
+};
+
+TKLDDiskPageManager::TKLDDiskPageManager()
+{
+    SetPageSizes(4096, KLDDiskPageHeaderSize);
+    InitHeaders();
+}
+
+TKLDDiskPageManager::~TKLDDiskPageManager()
+{
+    if (IsOpened())
+        CloseDatabase();
+}
+
+void TKLDDiskPageManager::InitHeaders()
+{
+    FDBHeader = {};
+    std::memcpy(FDBHeader.Signature, KLDDatabaseSignature, KLDSignatureSize);
+    FDBHeader.HeaderSize = sizeof(TKLDDBHeader);
+    FDBHeader.Version = KLDDatabaseVersion;
+    FDBHeader.TotalPageCount = 0;
+    FDBHeader.LastUsedPageNo = -1;
+    FDBHeader.WriteChangesState = KLDWriteChangesDone;
+    FLockedBytes = {};
+    FLockedBytes.LockedByteSize = sizeof(TKLDLockedBytes);
+    FCryptoHeader = {};
+    FCryptoHeader.CryptoHeaderSize = sizeof(TKLDCryptoHeader);
+    FOffsetToDBHeader = 0;
+    FOffsetToCryptoHeader = sizeof(TKLDDBHeader);
+    FOffsetToLockedBytes = FOffsetToCryptoHeader + sizeof(TKLDCryptoHeader);
+    FOffsetToLastObjectID = FOffsetToLockedBytes + sizeof(TKLDLockedBytes);
+    FOffsetToFirstPage = FOffsetToLastObjectID + 4;
+}
+
+std::string TKLDDiskPageManager::JournalFileName() const
+{
+    return TKLDCommitJournal::JournalFileName(FDatabaseFile.FileName());
+}
+
+void TKLDDiskPageManager::RequireOpened(int ErrorCode) const
+{
+    if (!IsOpened())
+        throw EKLDException(ErrorCode, "Error - database file is not opened.");
+}
+
+std::int64_t TKLDDiskPageManager::PageOffset(std::int32_t PageNo) const
+{
+    if (PageNo < 0)
+        throw EKLDException(10471, "Invalid PageNo = %d", {PageNo});
+    return FOffsetToFirstPage + static_cast<std::int64_t>(PageNo) * PageSize();
+}
+
+bool TKLDDiskPageManager::IsSystemPage(std::int32_t PageNo) const
+{
+    return FDatabaseFreeSpaceManager && FDatabaseFreeSpaceManager->IsSystemPage(PageNo);
+}
+
+bool TKLDDiskPageManager::IsEnciphered(const TKLDPage &Page) const
+{
+    return Encrypted() && !IsSystemPage(Page.PageNo) && Page.EncryptionEnabled;
+}
+
+// ---- file access -----------------------------------------------------------
+
+void TKLDDiskPageManager::WriteFile(const void *Buffer, std::int64_t Count, std::int64_t Offset,
+                                    int ErrorCode)
+{
+    if (FJournal)
+        FJournal->Protect(Offset, Count);
+    FDatabaseFile.WriteBuffer(Buffer, Count, Offset, ErrorCode);
+}
+
+void TKLDDiskPageManager::SetFileLength(std::int64_t Length)
+{
+    std::int64_t current = FDatabaseFile.GetSize();
+    if (FJournal && Length < current)
+        for (std::int64_t at = Length; at < current; at += PageSize())
+            FJournal->Protect(at, std::min<std::int64_t>(PageSize(), current - at));
+    FDatabaseFile.SetSize(Length);
+}
+
+void TKLDDiskPageManager::ReadDBHeader()
+{
+    RequireOpened(10459);
+    FDatabaseFile.ReadBuffer(&FDBHeader, sizeof FDBHeader, FOffsetToDBHeader, 10464);
+}
+
+void TKLDDiskPageManager::WriteDBHeader()
+{
+    RequireOpened(10460);
+    WriteFile(&FDBHeader, sizeof FDBHeader, FOffsetToDBHeader, 10462);
+}
+
+void TKLDDiskPageManager::ReadCryptoHeader()
+{
+    RequireOpened(30436);
+    FDatabaseFile.ReadBuffer(&FCryptoHeader, sizeof FCryptoHeader, FOffsetToCryptoHeader, 30439);
+}
+
+void TKLDDiskPageManager::WriteCryptoHeader()
+{
+    RequireOpened(30437);
+    WriteFile(&FCryptoHeader, sizeof FCryptoHeader, FOffsetToCryptoHeader, 30438);
+}
+
+void TKLDDiskPageManager::WriteLockedBytes()
+{
+    RequireOpened(30443);
+    WriteFile(&FLockedBytes, sizeof FLockedBytes, FOffsetToLockedBytes, 30444);
+}
+
+void TKLDDiskPageManager::ExtendFile(std::int32_t PageCount)
+{
+    if (PageCount < 1)
+        return;
+    SetFileLength(FDatabaseFile.GetSize() + static_cast<std::int64_t>(PageCount) * PageSize());
+    FDBHeader.TotalPageCount += PageCount;
+}
+
+void TKLDDiskPageManager::TruncateFile(std::int32_t PageCount)
+{
+    if (PageCount < 1 || PageCount > FDBHeader.TotalPageCount)
+        return;
+    FDBHeader.TotalPageCount -= PageCount;
+    SetFileLength(FDatabaseFile.GetSize() - static_cast<std::int64_t>(PageCount) * PageSize());
+    WriteDBHeader();
+}
+
+void TKLDDiskPageManager::TruncateDatabase()
+{
+    std::int32_t unused = FDBHeader.TotalPageCount - 1 - FDBHeader.LastUsedPageNo;
+    if (unused > 0)
+        TruncateFile(unused);
+}
+
+// ---- creating and opening --------------------------------------------------
+
+void TKLDDiskPageManager::CreateAndOpenDatabase(const std::string &DatabaseFileName,
+                                                const TKLDPassword &Password, std::uint16_t aPageSize,
+                                                std::uint16_t ExtentPageCount)
+{
+    if (IsOpened())
+        throw EKLDException(10461, "Error - database file %s is in use.", {FDatabaseFile.FileName()});
+    if (!validSizes(aPageSize, ExtentPageCount))
+        throw EKLDException(20237, "Invalid database format");
+    InitHeaders();
+    SetPageSizes(aPageSize, KLDDiskPageHeaderSize);
+    FPassword = Password;
+    FDatabaseFile.CreateAndOpenFile(DatabaseFileName);
+    try {
+        // A journal beside the name belonged to the file just replaced.
+        platform::RemoveFile(JournalFileName());
+        FDBHeader.Encrypted = Password.Password.empty() ? 0 : 0xFF;
+        FDBHeader.PageSize = aPageSize;
+        FDBHeader.PageCountInExtent = ExtentPageCount;
+        if (!Password.Password.empty()) {
+            FCryptoHeader.CryptoAlgorithm = Password.CryptoAlgorithm;
+            std::uniform_int_distribution<int> byte(0, 254);
+            for (std::uint8_t &b : FCryptoHeader.ControlBlock)
+                b = static_cast<std::uint8_t>(byte(generator()));
+            FCryptoHeader.ControlBlockCRC =
+                CalculateCRC32(0, FCryptoHeader.ControlBlock, sizeof FCryptoHeader.ControlBlock);
+            if (!EncipherBuffer(Password.CryptoAlgorithm, FCryptoHeader.ControlBlock,
+                                sizeof FCryptoHeader.ControlBlock, Password.Password))
+                throw EKLDException(30447, "Cannot encipher the password control block");
+        }
+        WriteDBHeader();
+        WriteCryptoHeader();
+        WriteLockedBytes();
+        InitObjectID(HeaderLockTries, HeaderLockDelayMS);
+        FDatabaseFreeSpaceManager = std::make_unique<TKLDDatabaseFreeSpaceManager>(this);
+    } catch (...) {
+        FDatabaseFile.CloseFile();
+        throw;
+    }
+}
+
+void TKLDDiskPageManager::OpenDatabase(const std::string &DatabaseFileName, TKLDPassword &Password,
+                                       bool &ReadOnly, bool &RepairNeeded, bool Exclusive, bool &aMultiUser)
+{
+    if (IsOpened())
+        throw EKLDException(10462, "Error - database file %s is in use.", {FDatabaseFile.FileName()});
+    InitHeaders();
+    FPassword = Password;
+    if (!ReadOnly && platform::FileExists(DatabaseFileName)) {
+        // Writability probe: a file we may not write, or that another handle
+        // has open when we want it alone, is opened read-only.
+        platform::FileHandle rw = platform::OpenFile(DatabaseFileName, platform::FileAccess::ReadWrite);
+        if (!rw.Valid() && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+            ReadOnly = true;
+            aMultiUser = false;
+        } else {
+            rw.Close();
+            TKLDDatabaseFile probe;
+            try {
+                probe.OpenFile(DatabaseFileName, amReadWrite, aMultiUser ? smShareDenyNone : smExclusive);
+                std::uint8_t first = 0;
+                probe.ReadBuffer(&first, 1, 0, 10464);
+                probe.WriteBuffer(&first, 1, 0, 10462);
+            } catch (const EKLDException &) {
+                ReadOnly = true;
+            }
+        }
+    }
+    FMultiUser = aMultiUser;
+    FExclusive = Exclusive;
+    TKLDAccessMode access = ReadOnly ? amReadOnly : amReadWrite;
+    TKLDShareMode share = smShareDenyNone;
+    if (!ReadOnly && Exclusive) {
+        share = smExclusive;
+        FMultiUser = false;
+    }
+    aMultiUser = FMultiUser;
+    FDatabaseFile.OpenFile(DatabaseFileName, access, share);
+    try {
+        // The signature and header size never change once written, so the
+        // start is found before the header lock, which lies behind it.
+        std::int64_t start = 0;
+        if (!FDatabaseFile.FindSignature(start))
+            start = 0;
+        FOffsetToDBHeader = start;
+        if (!RetryLockCall(HeaderLockTries, HeaderLockDelayMS, [this] { return LockDBHeader(); }))
+            throw EKLDException(20230, "Database is locked");
+        {
+            struct Unlock {
+                TKLDDiskPageManager *pm;
+                ~Unlock() { pm->UnlockDBHeader(); }
+            } unlock{this};
+            FDBHeader = {};
+            ReadDBHeader();
+        }
+        RepairNeeded = FDBHeader.WriteChangesState != KLDWriteChangesDone || FDBHeader.Version < 2.99;
+        if (std::memcmp(FDBHeader.Signature, KLDDatabaseSignature, KLDSignatureSize) != 0)
+            throw EKLDException(10470, "Invalid file format. Found signature: '%s', expected: '%s'",
+                                {printable(FDBHeader.Signature, KLDSignatureSize), KLDDatabaseSignature});
+        if (!validSizes(FDBHeader.PageSize, FDBHeader.PageCountInExtent) || FDBHeader.HeaderSize <= 0)
+            throw EKLDException(20237, "Invalid database format");
+        SetPageSizes(FDBHeader.PageSize, KLDDiskPageHeaderSize);
+        FOffsetToCryptoHeader = start + FDBHeader.HeaderSize;
+        FOffsetToLockedBytes = FOffsetToCryptoHeader + sizeof(TKLDCryptoHeader);
+        ReadCryptoHeader();
+        if (Encrypted()) {
+            FPassword.CryptoAlgorithm = static_cast<TKLDCryptoAlgorithm>(FCryptoHeader.CryptoAlgorithm);
+            std::uint8_t block[sizeof FCryptoHeader.ControlBlock];
+            std::memcpy(block, FCryptoHeader.ControlBlock, sizeof block);
+            if (!DecipherBuffer(FPassword.CryptoAlgorithm, block, sizeof block, FPassword.Password) ||
+                CalculateCRC32(0, block, sizeof block) != FCryptoHeader.ControlBlockCRC)
+                throw EKLDException(30445, "Cannot open database - incorrect password");
+        }
+        if (FOffsetToCryptoHeader + FCryptoHeader.CryptoHeaderSize != FOffsetToLockedBytes)
+            throw EKLDException(20237, "Invalid database format");
+        std::int16_t lockedSize = 0;
+        FDatabaseFile.ReadBuffer(&lockedSize, 2, FOffsetToLockedBytes, 30442);
+        FLockedBytes.LockedByteSize = lockedSize;
+        FOffsetToLastObjectID = FOffsetToLockedBytes + lockedSize;
+        FOffsetToFirstPage = FOffsetToLastObjectID + 4;
+        FDatabaseFreeSpaceManager = std::make_unique<TKLDDatabaseFreeSpaceManager>(this);
+        Password.CryptoAlgorithm = FPassword.CryptoAlgorithm;
+    } catch (...) {
+        FDatabaseFile.CloseFile();
+        throw;
+    }
+}
+
+void TKLDDiskPageManager::CloseDatabase()
+{
+    FDatabaseFreeSpaceManager.reset();
+    FLockDBHeaderCount = 0;
+    if (IsOpened()) {
+        try {
+            FDatabaseFile.CloseFile();
+        } catch (const EKLDException &) {
+            // Closing only marks the file closed.
+        }
+    }
+}
+
+// ---- locks -----------------------------------------------------------------
+
+bool TKLDDiskPageManager::LockDBHeader()
+{
+    if (FLockDBHeaderCount > 0) {
+        ++FLockDBHeaderCount;
+        return true;
+    }
+    if (!FDatabaseFile.LockByte(FOffsetToDBHeader + 360))
+        return false;
+    FLockDBHeaderCount = 1;
+    try {
+        RecoverJournal();
+    } catch (...) {
+        UnlockDBHeader();
+        throw;
+    }
+    return true;
+}
+
+bool TKLDDiskPageManager::UnlockDBHeader()
+{
+    if (FLockDBHeaderCount == 0 || !IsOpened())
+        return false;
+    if (--FLockDBHeaderCount > 0)
+        return true;
+    return FDatabaseFile.UnlockByte(FOffsetToDBHeader + 360);
+}
+
+// With the header lock newly taken: a journal beside the file is that of a
+// commit whose writer is gone; it is rolled back before anything reads on.
+void TKLDDiskPageManager::RecoverJournal()
+{
+    if (FJournal || FDatabaseFile.AccessMode() != amReadWrite || !platform::FileExists(JournalFileName()))
+        return;
+    if (TKLDCommitJournal::Recover(FDatabaseFile, JournalFileName()))
+        DropUnusedSharedPages();
+}
+
+bool TKLDDiskPageManager::LockTables() { return FDatabaseFile.LockByte(FOffsetToDBHeader + 359); }
+bool TKLDDiskPageManager::UnlockTables() { return FDatabaseFile.UnlockByte(FOffsetToDBHeader + 359); }
+bool TKLDDiskPageManager::LockFreeSpaceManager() { return FDatabaseFile.LockByte(FOffsetToDBHeader + 358); }
+bool TKLDDiskPageManager::UnlockFreeSpaceManager() { return FDatabaseFile.UnlockByte(FOffsetToDBHeader + 358); }
+bool TKLDDiskPageManager::LockLastObjectID() { return FDatabaseFile.LockByte(FOffsetToLastObjectID); }
+bool TKLDDiskPageManager::UnlockLastObjectID() { return FDatabaseFile.UnlockByte(FOffsetToLastObjectID); }
+
+bool TKLDDiskPageManager::LockPageByte(std::int32_t PageNo, std::uint16_t Offset)
+{
+    return FDatabaseFile.LockByte(PageOffset(PageNo) + Offset);
+}
+
+bool TKLDDiskPageManager::UnlockPageByte(std::int32_t PageNo, std::uint16_t Offset)
+{
+    return FDatabaseFile.UnlockByte(PageOffset(PageNo) + Offset);
+}
+
+bool TKLDDiskPageManager::IsPageByteLocked(std::int32_t PageNo, std::uint16_t Offset)
+{
+    return FDatabaseFile.IsByteLocked(PageOffset(PageNo) + Offset);
+}
+
+bool TKLDDiskPageManager::IsPageRegionLocked(std::int32_t PageNo, std::uint16_t Offset, std::uint16_t Count)
+{
+    return FDatabaseFile.IsRegionLocked(PageOffset(PageNo) + Offset, Count);
+}
+
+// ---- object ids ------------------------------------------------------------
+
+std::int32_t TKLDDiskPageManager::GetNextObjectID(std::int32_t, std::int32_t)
+{
+    RequireOpened(30399);
+    if (!RetryLockCall(HeaderLockTries, HeaderLockDelayMS, [this] { return LockLastObjectID(); }))
+        throw EKLDException(30401, "Cannot get NextObjectID. File area is Locked.");
+    struct Unlock {
+        TKLDDiskPageManager *pm;
+        ~Unlock() { pm->UnlockLastObjectID(); }
+    } unlock{this};
+    std::int32_t id = 0;
+    FDatabaseFile.ReadBuffer(&id, 4, FOffsetToLastObjectID, 30400);
+    ++id;
+    if (FDatabaseFile.AccessMode() == amReadWrite)
+        WriteFile(&id, 4, FOffsetToLastObjectID, 30404);
+    else
+        id += std::uniform_int_distribution<std::int32_t>(0, 9999)(generator());
+    return id;
+}
+
+void TKLDDiskPageManager::InitObjectID(std::int32_t, std::int32_t)
+{
+    if (!RetryLockCall(HeaderLockTries, HeaderLockDelayMS, [this] { return LockLastObjectID(); }))
+        return;
+    struct Unlock {
+        TKLDDiskPageManager *pm;
+        ~Unlock() { pm->UnlockLastObjectID(); }
+    } unlock{this};
+    if (FDatabaseFile.AccessMode() == amReadWrite) {
+        std::int32_t zero = 0;
+        WriteFile(&zero, 4, FOffsetToLastObjectID, 30406);
+    }
+}
+
+// ---- pages -----------------------------------------------------------------
+
+std::int32_t TKLDDiskPageManager::GetPageCount()
+{
+    if (!LockDBHeader())
+        throw EKLDException(20236, "Database is locked");
+    struct Unlock {
+        TKLDDiskPageManager *pm;
+        ~Unlock() { pm->UnlockDBHeader(); }
+    } unlock{this};
+    ReadDBHeader();
+    return FDBHeader.TotalPageCount;
+}
+
+bool TKLDDiskPageManager::IsPageUpToDate(std::int32_t SessionID, TKLDPage &Page)
+{
+    if (!FMultiUser)
+        return true;
+    std::int32_t work = 0, stamped = 0;
+    return FTablePagesCacheManager.GetWorkTableState(SessionID, work) && Page.GetTableState(SessionID, stamped) &&
+           stamped == work;
+}
+
+void TKLDDiskPageManager::StampPageTableState(std::int32_t SessionID, TKLDPage &Page)
+{
+    std::int32_t work = 0;
+    if (FMultiUser && FTablePagesCacheManager.GetWorkTableState(SessionID, work))
+        Page.SetTableState(SessionID, work);
+}
+
+bool TKLDDiskPageManager::ReadStoredPageState(std::int32_t PageNo, std::int32_t &State)
+{
+    if (!FMultiUser)
+        return false;
+    State = InternalReadPageState(PageNo);
+    return true;
+}
+
+void TKLDDiskPageManager::RemovePage(std::int32_t SessionID, std::int32_t PageNo)
+{
+    if (FDatabaseFreeSpaceManager)
+        FDatabaseFreeSpaceManager->CheckPageNoForSystemPages(PageNo);
+    TKLDPageManager::RemovePage(SessionID, PageNo);
+}
+
+TKLDPage *TKLDDiskPageManager::GetPage(std::int32_t SessionID, std::int32_t PageNo, std::uint16_t PageType,
+                                       bool SynchronizeAllowed)
+{
+    if (FDatabaseFreeSpaceManager)
+        FDatabaseFreeSpaceManager->CheckPageNoForSystemPages(PageNo);
+    return TKLDPageManager::GetPage(SessionID, PageNo, PageType, SynchronizeAllowed);
+}
+
+void TKLDDiskPageManager::InternalAddPage(TKLDPage &aPage)
+{
+    RequireOpened(10460);
+    aPage.PageNo = FDatabaseFreeSpaceManager->GetPage(-1);
+    aPage.AllocPageBuffer();
+}
+
+void TKLDDiskPageManager::InternalRemovePage(std::int32_t PageNo)
+{
+    InternalWritePageState(PageNo, KLDFreedPageState);
+    FDatabaseFreeSpaceManager->FreePage(PageNo);
+}
+
+bool TKLDDiskPageManager::InternalReadPage(TKLDPage &aPage)
+{
+    if (!aPage.PageBuffer)
+        aPage.AllocPageBuffer();
+    if (!FDatabaseFile.ReadBuffer(aPage.PageBuffer, PageSize(), PageOffset(aPage.PageNo))) {
+        aPage.PageHeader()->State = KLDFreedPageState;
+        return false;
+    }
+    if (Encrypted() && !IsSystemPage(aPage.PageNo)) {
+        bool deciphered = DecipherBuffer(aPage.PageHeader()->Cipherype, aPage.PageData(), PageDataSize(),
+                                         FPassword.Password);
+        if (!FIgnoreCRCErrors &&
+            (!deciphered || CalculateCRC32(0, aPage.PageData(), PageDataSize()) != aPage.PageHeader()->CRC32))
+            throw EKLDException(30446, "Decrypt page error. Check CRC failed. PageNo: %d", {aPage.PageNo});
+    }
+    aPage.Reloaded = true;
+    return true;
+}
+
+void TKLDDiskPageManager::BuildPageImage(TKLDPage &Page, PageImage &Image)
+{
+    TKLDDiskPageHeader *h = Page.PageHeader();
+    h->State = nextPageState(h->State);
+    bool encipher = IsEnciphered(Page);
+    if (encipher) {
+        h->Cipherype = FPassword.CryptoAlgorithm;
+        h->CRC32 = CalculateCRC32(0, Page.PageData(), PageDataSize());
+    }
+    // The cached page stays plain: only the copy is enciphered.
+    std::memcpy(Image.Bytes(), Page.PageBuffer, static_cast<std::size_t>(PageSize()));
+    if (encipher && !EncipherBuffer(FPassword.CryptoAlgorithm, Image.Bytes() + PageHeaderSize(), PageDataSize(),
+                                    FPassword.Password))
+        throw EKLDException(30447, "Encrypt page error. PageNo: %d", {Page.PageNo});
+}
+
+void TKLDDiskPageManager::InternalWritePage(TKLDPage &aPage)
+{
+    if (auto it = FPreparedImages.find(aPage.PageNo); it != FPreparedImages.end()) {
+        WriteFile(it->second->Bytes(), PageSize(), PageOffset(aPage.PageNo), 10469);
+        return;
+    }
+    PageImage image(PageSize());
+    BuildPageImage(aPage, image);
+    WriteFile(image.Bytes(), PageSize(), PageOffset(aPage.PageNo), 10469);
+}
+
+std::int32_t TKLDDiskPageManager::InternalReadPageState(std::int32_t PageNo)
+{
+    if (!FMultiUser)
+        return 0;
+    std::int32_t state = KLDFreedPageState;
+    try {
+        if (!FDatabaseFile.ReadBuffer(&state, 4, PageOffset(PageNo) + offsetof(TKLDDiskPageHeader, State)))
+            return KLDFreedPageState;
+    } catch (const EKLDException &) {
+        return KLDFreedPageState;
+    }
+    return state;
+}
+
+void TKLDDiskPageManager::InternalWritePageState(std::int32_t PageNo, std::int32_t PageState)
+{
+    WriteFile(&PageState, 4, PageOffset(PageNo) + offsetof(TKLDDiskPageHeader, State), 20198);
+}
+
+void TKLDDiskPageManager::ReadPageRegion(void *Buffer, std::int32_t PageNo, std::uint16_t Offset,
+                                         std::uint16_t Count)
+{
+    if (Offset + Count > PageSize())
+        throw EKLDException(10476, "Error - invalid page offset = %d, page size = %d",
+                            {Offset + Count, PageSize()});
+    FDatabaseFile.ReadBuffer(Buffer, Count, PageOffset(PageNo) + Offset, 10474);
+}
+
+void TKLDDiskPageManager::WritePageRegion(const void *Buffer, std::int32_t PageNo, std::uint16_t Offset,
+                                          std::uint16_t Count)
+{
+    if (Offset + Count > PageSize())
+        throw EKLDException(10477, "Error - invalid page offset = %d, page size = %d",
+                            {Offset + Count, PageSize()});
+    WriteFile(Buffer, Count, PageOffset(PageNo) + Offset, 10475);
+}
+
+// ---- commit ----------------------------------------------------------------
+
+void TKLDDiskPageManager::SaveCommitImages(const TKLDSessionPageInfo &Info)
+{
+    FJournal->Save(FOffsetToDBHeader, sizeof(TKLDDBHeader));
+    for (std::int32_t i = 0; i < Info.DirtyPages.Count(); ++i)
+        FJournal->Save(PageOffset(Info.DirtyPages.Items(i)->PageNo), PageSize());
+    for (std::int32_t no : Info.RemovedPageNumbers)
+        for (std::int32_t page : {no, FDatabaseFreeSpaceManager->PFSPageFor(no),
+                                  FDatabaseFreeSpaceManager->EAMPageFor(no)})
+            FJournal->Save(PageOffset(page), PageSize());
+    FJournal->Flush();
+}
+
+void TKLDDiskPageManager::ApplyChanges(std::int32_t SessionID)
+{
+    TKLDSessionPageInfo *info = FindSessionInfo(SessionID);
+    if (!info || (info->RemovedPageNumbers.empty() && info->AddedPageNumbers.empty() &&
+                  info->DirtyPages.Count() == 0))
+        return;
+    // Everything that can refuse the commit does so before the file changes.
+    CheckSessionPagesReleased(SessionID);
+    for (std::int32_t i = 0; i < info->DirtyPages.Count(); ++i) {
+        TKLDPage *page = info->DirtyPages.Items(i);
+        if (!page->IsDirty)
+            throw EKLDException(20085, "Invalid page");
+        if (page->UseCount > 0)
+            throw EKLDException(20086, "Cannot write used page");
+    }
+    struct Prepared {
+        std::map<std::int32_t, std::unique_ptr<PageImage>> &images;
+        ~Prepared() { images.clear(); }
+    } prepared{FPreparedImages};
+    for (std::int32_t i = 0; i < info->DirtyPages.Count(); ++i) {
+        TKLDPage *page = info->DirtyPages.Items(i);
+        auto image = std::make_unique<PageImage>(PageSize());
+        BuildPageImage(*page, *image);
+        FPreparedImages[page->PageNo] = std::move(image);
+    }
+    if (!RetryLockCall(HeaderLockTries, HeaderLockDelayMS, [this] { return LockDBHeader(); }))
+        throw EKLDException(20213, "Database is locked");
+    std::vector<std::int32_t> added = info->AddedPageNumbers, removed = info->RemovedPageNumbers;
+    try {
+        ReadDBHeader();
+        FJournal = std::make_unique<TKLDCommitJournal>(FDatabaseFile, FOffsetToDBHeader,
+                                                       std::int32_t{FDBHeader.State});
+        SaveCommitImages(*info);
+        FDBHeader.WriteChangesState = KLDWriteChangesInProgress;
+        WriteDBHeader();
+        TKLDPageManager::ApplyChanges(SessionID);
+        FDatabaseFile.FlushFileBuffers();
+        FDBHeader.State += 1;
+        FDBHeader.WriteChangesState = KLDWriteChangesDone;
+        WriteDBHeader();
+        FDatabaseFile.FlushFileBuffers();
+        FJournal->Finish();
+        FJournal.reset();
+    } catch (...) {
+        RollBackFailedCommit(info, added, removed);
+        UnlockDBHeader();
+        throw;
+    }
+    UnlockDBHeader();
+}
+
+// Puts the file back as it was before the commit when the file lets us; else
+// the journal stays for whoever takes the header lock next. The cache may
+// hold images the file no longer has, so its unused pages go, and the
+// session gets back its added and removed numbers, for its rollback.
+void TKLDDiskPageManager::RollBackFailedCommit(TKLDSessionPageInfo *Info, const std::vector<std::int32_t> &Added,
+                                               const std::vector<std::int32_t> &Removed)
+{
+    bool hadJournal = FJournal != nullptr;
+    FJournal.reset();
+    bool restored = false;
+    if (hadJournal) {
+        try {
+            restored = TKLDCommitJournal::Recover(FDatabaseFile, JournalFileName(), true);
+        } catch (const EKLDException &) {
+            // The journal stays in place for the next header lock.
+        }
+    }
+    if (restored || !hadJournal) {
+        Info->AddedPageNumbers = Added;
+        Info->RemovedPageNumbers = Removed;
+    }
+    DropUnusedSharedPages();
+    try {
+        ReadDBHeader();
+    } catch (const EKLDException &) {
+        // The header is read again by the next operation that needs it.
+    }
+}

@@ -1,0 +1,154 @@
+#pragma once
+// The page manager of one database file: where a page lies, how it is read
+// and written (checksum and, in an encrypted file, cipher), page allocation
+// through the free-space manager, creating and opening the file, object ids,
+// the byte-range locks other multi-user structures use, and the commit.
+//
+// A commit runs under the database-header lock and is all-or-nothing: before
+// it writes anything to the database file it puts the original image of
+// everything it will overwrite in a journal beside the file (journal.h); a
+// commit cut off half-way is rolled back from it, by this process at once
+// when it can, else by the next process that takes the header lock. Every
+// page is enciphered before the first byte is written, so a cipher failure
+// fails the commit with the file untouched.
+
+#include "db/storage/crypto/crypto_algorithm.h"
+#include "db/storage/disk/database_file.h"
+#include "db/storage/disk/database_format.h"
+#include "db/storage/disk/free_space.h"
+#include "db/storage/pages/page_manager.h"
+#include "db/storage/disk/table_page_cache.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+class TKLDCommitJournal;
+
+struct TKLDPassword {
+    std::string Password;
+    TKLDCryptoAlgorithm CryptoAlgorithm = craRijndael_128;
+};
+
+// Calls LockFunction up to TryCount times, sleeping DelayMS after every
+// failed attempt; True as soon as one succeeds.
+bool RetryLockCall(std::int32_t TryCount, std::int32_t DelayMS, const std::function<bool()> &LockFunction);
+
+class TKLDDiskPageManager : public TKLDPageManager {
+public:
+    // 4500 attempts 20 ms apart: the header and object-id locks.
+    static constexpr std::int32_t HeaderLockTries = 4500;
+    static constexpr std::int32_t HeaderLockDelayMS = 20;
+
+    TKLDDiskPageManager();
+    ~TKLDDiskPageManager() override;
+
+    void CreateAndOpenDatabase(const std::string &DatabaseFileName, const TKLDPassword &Password,
+                               std::uint16_t PageSize, std::uint16_t ExtentPageCount);
+    // On return Password.CryptoAlgorithm is the file's algorithm.
+    void OpenDatabase(const std::string &DatabaseFileName, TKLDPassword &Password, bool &ReadOnly,
+                      bool &RepairNeeded, bool Exclusive, bool &aMultiUser);
+    void CloseDatabase();
+    void TruncateDatabase();
+    void ExtendFile(std::int32_t PageCount);
+    void TruncateFile(std::int32_t PageCount);
+
+    std::int32_t GetNextObjectID(std::int32_t TryCount, std::int32_t DelayMS);
+    void InitObjectID(std::int32_t TryCount, std::int32_t DelayMS);
+
+    std::int32_t GetPageCount() override;
+    bool IsPageUpToDate(std::int32_t SessionID, TKLDPage &Page) override;
+    void StampPageTableState(std::int32_t SessionID, TKLDPage &Page) override;
+    void RemovePage(std::int32_t SessionID, std::int32_t PageNo) override;
+    TKLDPage *GetPage(std::int32_t SessionID, std::int32_t PageNo, std::uint16_t PageType,
+                      bool SynchronizeAllowed) override;
+    void ApplyChanges(std::int32_t SessionID) override;
+    bool ReadStoredPageState(std::int32_t PageNo, std::int32_t &State) override;
+
+    // Straight in the file: no cache, checksum or cipher.
+    void ReadPageRegion(void *Buffer, std::int32_t PageNo, std::uint16_t Offset, std::uint16_t Count);
+    void WritePageRegion(const void *Buffer, std::int32_t PageNo, std::uint16_t Offset, std::uint16_t Count);
+    std::int32_t InternalReadPageState(std::int32_t PageNo);
+    void InternalWritePageState(std::int32_t PageNo, std::int32_t PageState);
+
+    // Single attempts; callers retry. The header lock nests: only the
+    // outermost lock and the last unlock reach the file.
+    bool LockDBHeader();
+    bool UnlockDBHeader();
+    bool LockTables();
+    bool UnlockTables();
+    bool LockFreeSpaceManager();
+    bool UnlockFreeSpaceManager();
+    bool LockLastObjectID();
+    bool UnlockLastObjectID();
+    bool LockPageByte(std::int32_t PageNo, std::uint16_t Offset);
+    bool UnlockPageByte(std::int32_t PageNo, std::uint16_t Offset);
+    bool IsPageByteLocked(std::int32_t PageNo, std::uint16_t Offset);
+    bool IsPageRegionLocked(std::int32_t PageNo, std::uint16_t Offset, std::uint16_t Count);
+
+    void ReadDBHeader();
+    void WriteDBHeader();
+
+    const TKLDDBHeader &DBHeader() const { return FDBHeader; }
+    TKLDDBHeader &DBHeader() { return FDBHeader; }
+    const TKLDCryptoHeader &CryptoHeader() const { return FCryptoHeader; }
+    const TKLDPassword &Password() const { return FPassword; }
+    bool Encrypted() const { return FDBHeader.Encrypted != 0; }
+    bool IsOpened() const { return FDatabaseFile.IsOpened(); }
+    bool Exclusive() const { return FExclusive; }
+    std::int64_t DatabaseStart() const { return FOffsetToDBHeader; }
+    std::int64_t PageOffset(std::int32_t PageNo) const;
+    std::string JournalFileName() const;
+    TKLDDatabaseFile &DatabaseFile() { return FDatabaseFile; }
+    TKLDDatabaseFreeSpaceManager *FreeSpaceManager() { return FDatabaseFreeSpaceManager.get(); }
+    TKLDDiskTablePagesCacheManager &TablePagesCacheManager() { return FTablePagesCacheManager; }
+
+protected:
+    friend class TKLDDatabaseFreeSpaceManager; // reads and writes its pages directly
+
+    void InternalAddPage(TKLDPage &aPage) override;
+    void InternalRemovePage(std::int32_t PageNo) override;
+    bool InternalReadPage(TKLDPage &aPage) override;
+    void InternalWritePage(TKLDPage &aPage) override;
+
+private:
+    class PageImage;
+
+    void InitHeaders();
+    void RequireOpened(int ErrorCode) const;
+    bool IsSystemPage(std::int32_t PageNo) const;
+    bool IsEnciphered(const TKLDPage &Page) const;
+    // The stored image of a page: the State advanced, and in an encrypted
+    // file the checksum set and the data enciphered.
+    void BuildPageImage(TKLDPage &Page, PageImage &Image);
+    // Every write and length change of the file passes here, so that a
+    // running commit saves what it overwrites first.
+    void WriteFile(const void *Buffer, std::int64_t Count, std::int64_t Offset, int ErrorCode);
+    void SetFileLength(std::int64_t Length);
+    void RecoverJournal();
+    void SaveCommitImages(const TKLDSessionPageInfo &Info);
+    void RollBackFailedCommit(TKLDSessionPageInfo *Info, const std::vector<std::int32_t> &Added,
+                              const std::vector<std::int32_t> &Removed);
+    void ReadCryptoHeader();
+    void WriteCryptoHeader();
+    void WriteLockedBytes();
+
+    std::unique_ptr<TKLDDatabaseFreeSpaceManager> FDatabaseFreeSpaceManager;
+    TKLDDatabaseFile FDatabaseFile;
+    TKLDDBHeader FDBHeader{};
+    TKLDCryptoHeader FCryptoHeader{};
+    TKLDLockedBytes FLockedBytes{};
+    TKLDPassword FPassword;
+    std::int32_t FLockDBHeaderCount = 0;
+    bool FExclusive = false;
+    TKLDDiskTablePagesCacheManager FTablePagesCacheManager;
+    std::int64_t FOffsetToDBHeader = 0;
+    std::int64_t FOffsetToCryptoHeader = 76;
+    std::int64_t FOffsetToLockedBytes = 356;
+    std::int64_t FOffsetToLastObjectID = 376;
+    std::int64_t FOffsetToFirstPage = 380;
+    std::unique_ptr<TKLDCommitJournal> FJournal;
+    std::map<std::int32_t, std::unique_ptr<PageImage>> FPreparedImages;
+};

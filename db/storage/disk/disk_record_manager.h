@@ -1,0 +1,92 @@
+#pragma once
+// The rows of a table in a database file, on record pages (record_page.h)
+// found through the table's record page index. Rows are updated in place and
+// keep their id for life; a deleted row's slot may later hold a new row, and
+// a page that loses its last row goes back to the file.
+//
+// Metadata (in the table's metadata file):     4  root page of the record page index
+// Most-updated data (rewritten on every change): 4  table state, 4  row count
+
+#include "db/storage/btree/page_index.h"
+#include "db/storage/table/record_manager.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class TKLDBaseFieldManager;
+class TKLDPage;
+class TKLDPageManager;
+class TKLDStream;
+
+// What the manager asks of the database file beyond its page cache.
+struct TKLDRecordPageFileChecks {
+    // Accept every page as a record page of the table (the free-space
+    // manager's suppression of header errors, or a file older than 2.99).
+    std::function<bool()> AcceptAnyPage;
+    // Whether the free-space map says the page is in use.
+    std::function<bool(std::int32_t PageNo)> IsPageInUse;
+};
+
+class TKLDDiskRecordManager : public TKLDBaseRecordManager {
+public:
+    TKLDDiskRecordManager(TKLDPageManager &PageManager, TKLDBaseFieldManager &FieldManager,
+                          std::int32_t TableID, TKLDRecordPageFileChecks FileChecks = {});
+    ~TKLDDiskRecordManager() override;
+
+    // 20174 when a stored row does not fit on a page.
+    void Init(std::int32_t RecordBufferSize, std::int32_t DiskRecordBufferSize);
+
+    void Empty(std::int32_t SessionID) override;
+    // Never raises: any failure answers False and leaves the counts as they were.
+    bool AddRecord(std::int32_t SessionID, const unsigned char *RecordBuffer, TKLDPageItemID &RecordID) override;
+    // False for an empty slot, or a page that no longer holds rows of the table.
+    bool UpdateRecord(std::int32_t SessionID, const unsigned char *RecordBuffer,
+                      const TKLDPageItemID &RecordID) override;
+    bool DeleteRecord(std::int32_t SessionID, TKLDPageItemID &RecordID) override;
+    void GetRecordBuffer(std::int32_t SessionID, TKLDNavigationInfo &NavigationInfo) override;
+    std::int32_t CompareRecordID(const TKLDPageItemID &RecordID1, const TKLDPageItemID &RecordID2) override;
+    // Half the row count, whatever the row.
+    std::int64_t GetApproximateRecNo(std::int32_t SessionID, const TKLDPageItemID &RecordID) override;
+
+    // Record numbers count from 1 in physical order.
+    void SetRecNo(std::int32_t SessionID, std::int64_t RecNo, TKLDPageItemID &RecordID);
+    void GetRecNo(std::int32_t SessionID, const TKLDPageItemID &RecordID, std::int64_t &RecNo);
+
+    void CreateRecordPageIndex();
+    // Empties and drops the index.
+    void Delete(std::int32_t SessionID);
+    // Repair: a new index over every page of the file that holds rows of the table.
+    void RebuildRecordPageIndex(std::int32_t SessionID);
+    void ValidateRecordPageIndex(std::int32_t SessionID);
+
+    void SaveMetadata(TKLDStream &Stream) const;
+    void LoadMetadata(TKLDStream &Stream);
+    // Offset moves past the 8 bytes; a part that does not fit in BufSize raises 20164.
+    void SaveMostUpdated(unsigned char *Buf, std::int32_t BufSize, std::int32_t &Offset) const;
+    void LoadMostUpdated(const unsigned char *Buf, std::int32_t BufSize, std::int32_t &Offset);
+
+    // Record bitmaps number row (page, slot) as page x M + slot: (last record
+    // page + 1) x M bits, or 1 without record page.
+    std::int64_t GetRecordBitmapSize(std::int32_t SessionID);
+    std::int32_t MaxRecordsOnPage() const { return FMaxRecordsOnPage; }
+    std::int32_t DiskRecordBufferSize() const { return FDiskRecordBufferSize; }
+    std::int32_t TableID() const { return FTableID; }
+    TKLDBTreeRecordPageIndex &RecordPageIndex() { return *FRecordPageIndex; }
+
+private:
+    class PageRef;
+    // Whether the page may be read as a record page of this table.
+    bool PassesPageCheck(const TKLDPage &Page) const;
+    void ReadRow(const TKLDPage &Page, const TKLDPageItemID &RecordID, TKLDNavigationInfo &Info, int ErrorCode);
+    bool ReadFirstOrLast(std::int32_t SessionID, bool First, TKLDNavigationInfo &Info);
+
+    std::unique_ptr<TKLDBTreeRecordPageIndex> FRecordPageIndex;
+    TKLDPageManager *LPageManager;
+    TKLDBaseFieldManager *LFieldManager;
+    TKLDRecordPageFileChecks FFileChecks;
+    std::int32_t FTableID;
+    std::int32_t FMaxRecordsOnPage = 0;
+    std::int32_t FDiskRecordBufferSize = 0;
+    unsigned char *FTempDiskRecordBuffer = nullptr;
+};

@@ -1,0 +1,518 @@
+#include "db/storage/disk/disk_table_data.h"
+
+#include "db/storage/compression/compression.h"
+#include "db/storage/table/constraint_manager.h"
+#include "db/storage/disk/disk_blob_manager.h"
+#include "db/storage/disk/disk_database_data.h"
+#include "db/storage/disk/disk_page_manager.h"
+#include "db/storage/disk/disk_record_manager.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/disk/free_space.h"
+#include "db/storage/table/index_manager.h"
+#include "db/storage/disk/internal_file.h"
+#include "db/storage/table/storage_cursor.h"
+#include "db/storage/table/storage_session.h"
+#include "db/storage/common/stream.h"
+#include "db/storage/table/table_lock.h"
+#include "db/storage/disk/table_locks_file.h"
+#include "db/storage/temporary/temporary_page_manager.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+namespace {
+
+constexpr std::uint16_t TableMetaDataPageType = 8;
+constexpr std::uint16_t TableMostUpdatedPageType = 9;
+
+// The file's tables lock, taken unless Skip, released on every path.
+class TTablesLock {
+public:
+    TTablesLock(TKLDDiskDatabaseData &Database, bool Skip = false) : FDatabase(Skip ? nullptr : &Database)
+    {
+        if (FDatabase)
+            FDatabase->LockTables();
+    }
+    TTablesLock(const TTablesLock &) = delete;
+    TTablesLock &operator=(const TTablesLock &) = delete;
+    // A failed release is raised, unless another failure is on its way
+    // already: that one is reported.
+    ~TTablesLock() noexcept(false)
+    {
+        if (!FDatabase)
+            return;
+        if (std::uncaught_exceptions() == FUncaught) {
+            FDatabase->UnlockTables();
+            return;
+        }
+        try {
+            FDatabase->UnlockTables();
+        } catch (...) {
+        }
+    }
+
+private:
+    TKLDDiskDatabaseData *FDatabase;
+    int FUncaught = std::uncaught_exceptions();
+};
+
+// The cursor's exclusive flag, set for the call and put back.
+class TExclusiveCursor {
+public:
+    explicit TExclusiveCursor(TKLDStorageCursor &Cursor) : FCursor(Cursor), FSaved(Cursor.FExclusive)
+    {
+        FCursor.FExclusive = true;
+    }
+    TExclusiveCursor(const TExclusiveCursor &) = delete;
+    TExclusiveCursor &operator=(const TExclusiveCursor &) = delete;
+    ~TExclusiveCursor() { FCursor.FExclusive = FSaved; }
+
+private:
+    TKLDStorageCursor &FCursor;
+    bool FSaved;
+};
+
+} // namespace
+
+TKLDTableData *TKLDDiskDatabaseData::CreateTableData(TKLDStorageCursor &Cursor)
+{
+    auto table = std::make_unique<TKLDDiskTableData>(this);
+    table->SetTableName(Cursor.FTableName);
+    return AddTableData(std::move(table));
+}
+
+TKLDDiskTableData::TKLDDiskTableData(TKLDDiskDatabaseData *aDatabaseData) : TKLDTableData(aDatabaseData)
+{
+    FPageManager = aDatabaseData->PageManager();
+}
+
+TKLDDiskTableData::~TKLDDiskTableData()
+{
+    FreeManagers();
+    FreeFileObjects();
+}
+
+TKLDDiskDatabaseData &TKLDDiskTableData::DiskDatabase() const
+{
+    return *static_cast<TKLDDiskDatabaseData *>(FDatabaseData);
+}
+
+TKLDDiskPageManager &TKLDDiskTableData::DiskPageManager() const
+{
+    return *DiskDatabase().DiskPageManager();
+}
+
+TKLDDiskRecordManager *TKLDDiskTableData::DiskRecordManager() const
+{
+    return static_cast<TKLDDiskRecordManager *>(FRecordManager.get());
+}
+
+TKLDIndexManager &TKLDDiskTableData::Indexes() const
+{
+    return static_cast<TKLDIndexManager &>(*FIndexManager);
+}
+
+bool TKLDDiskTableData::MultiUser() const { return FDatabaseData->FMultiUser; }
+
+void TKLDDiskTableData::CreateFileObjects()
+{
+    FTableLocksFile = std::make_unique<TKLDTableLocksFile>(&DiskPageManager());
+    FTableMetadataFile =
+        std::make_unique<TKLDInternalDBTransactedAccessFile>(&DiskPageManager(), TableMetaDataPageType);
+    FTableMostUpdatedFile =
+        std::make_unique<TKLDInternalDBTransactedAccessFile>(&DiskPageManager(), TableMostUpdatedPageType);
+}
+
+void TKLDDiskTableData::FreeFileObjects()
+{
+    FTableLocksFile.reset();
+    FTableMetadataFile.reset();
+    FTableMostUpdatedFile.reset();
+}
+
+void TKLDDiskTableData::FreeManagers()
+{
+    FRecordManager.reset();
+    FConstraintManager.reset();
+    FIndexManager.reset();
+    FTemporaryPageManager.reset();
+    FFieldManager.reset();
+    FBlobManager.reset();
+}
+
+void TKLDDiskTableData::CreateRecordManager()
+{
+    NewRecordManager();
+    InitRecordManager();
+}
+
+void TKLDDiskTableData::NewRecordManager()
+{
+    TKLDDiskDatabaseData &database = DiskDatabase();
+    TKLDRecordPageFileChecks checks;
+    checks.AcceptAnyPage = [&database] {
+        return database.GetSuppressDBHeaderErrors() ||
+               database.DiskPageManager()->DBHeader().Version < 2.99;
+    };
+    checks.IsPageInUse = [&database](std::int32_t PageNo) {
+        return database.DiskPageManager()->FreeSpaceManager()->GetPageUsageFromPFS(PageNo);
+    };
+    FRecordManager = std::make_unique<TKLDDiskRecordManager>(DiskPageManager(), *FFieldManager, FTableID,
+                                                             std::move(checks));
+}
+
+void TKLDDiskTableData::InitRecordManager()
+{
+    const TKLDFieldDefs &defs = FFieldManager->FieldDefs();
+    DiskRecordManager()->Init(defs.GetMemoryRecordBufferSize(), defs.GetDiskRecordBufferSize());
+}
+
+void TKLDDiskTableData::CreateFieldManager(TKLDFieldDefs &FieldDefs)
+{
+    FFieldManager = std::make_unique<TKLDBaseFieldManager>(this);
+    TKLDTableData::CreateFieldManager(FieldDefs);
+}
+
+void TKLDDiskTableData::CreateIndexManager(TKLDIndexDefs &IndexDefs)
+{
+    FIndexManager.reset();
+    FTemporaryPageManager = std::make_unique<TKLDTemporaryPageManager>(FDisableTempFiles);
+    FIndexManager = std::make_unique<TKLDIndexManager>(*this, FTemporaryPageManager.get());
+    TKLDTableData::CreateIndexManager(IndexDefs);
+}
+
+void TKLDDiskTableData::CreateConstraintManager(TKLDConstraintDefs &ConstraintDefs)
+{
+    CheckConstraintTypes(ConstraintDefs, 30040);
+    FConstraintManager = std::make_unique<TKLDConstraintManager>(*this);
+    TKLDTableData::CreateConstraintManager(ConstraintDefs);
+}
+
+void TKLDDiskTableData::ApplyChanges(std::int32_t SessionID, bool InTransaction)
+{
+    TKLDTableData::ApplyChanges(SessionID, InTransaction);
+    if (FTemporaryPageManager)
+        FTemporaryPageManager->ApplyChanges(SessionID);
+}
+
+void TKLDDiskTableData::CancelChanges(std::int32_t SessionID, bool InTransaction)
+{
+    TKLDTableData::CancelChanges(SessionID, InTransaction);
+    if (FTemporaryPageManager)
+        FTemporaryPageManager->CancelChanges(SessionID);
+}
+
+// ---------------------------------------------------------------------------
+// Metadata and most-updated state
+
+void TKLDDiskTableData::LoadMetadata()
+{
+    std::int32_t size = 0, decompressed = 0;
+    std::uint8_t algorithm = 0;
+    bool changed = false;
+    FTableMetadataFile->GetFileSize(KLDEngineSessionID, size, decompressed, algorithm, changed, true);
+    TKLDMemoryStream stream(nullptr, decompressed);
+    stream.SetSize(decompressed);
+    FTableMetadataFile->ReadFile(KLDEngineSessionID, stream.Memory(), decompressed, true);
+    stream.SetPosition(0);
+    FFieldManager->LoadMetadata(stream);
+    FIndexManager->LoadMetadata(stream);
+    FConstraintManager->LoadMetadata(stream);
+    DiskRecordManager()->LoadMetadata(stream);
+    FBlobManager->LoadMetadata(stream);
+}
+
+void TKLDDiskTableData::SaveMetadata(std::int32_t SessionID)
+{
+    TKLDMemoryStream stream;
+    FFieldManager->SaveMetadata(stream);
+    FIndexManager->SaveMetadata(stream);
+    FConstraintManager->SaveMetadata(stream);
+    DiskRecordManager()->SaveMetadata(stream);
+    FBlobManager->SaveMetadata(stream);
+    FTableMetadataFile->WriteFile(SessionID, stream.Memory(), static_cast<std::int32_t>(stream.GetSize()),
+                                  acaZLIB, 1);
+}
+
+void TKLDDiskTableData::SaveMostUpdated(std::int32_t SessionID)
+{
+    const std::int32_t size = (8 * FFieldManager->FieldDefs().GetCount() + 8) * 4;
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(size));
+    std::int32_t offset = 0;
+    FFieldManager->SaveMostUpdated(buffer.data(), size, offset);
+    DiskRecordManager()->SaveMostUpdated(buffer.data(), size, offset);
+    if (offset > size)
+        throw EKLDException(20164, "Invalid table header data");
+    FTableMostUpdatedFile->WriteFile(SessionID, buffer.data(), offset, acaNone, 0);
+}
+
+void TKLDDiskTableData::LoadMostUpdated(std::int32_t SessionID)
+{
+    if (!FTableMostUpdatedFile)
+        throw EKLDException(20176, "Pointer is nil");
+    TKLDDiskTablePagesCacheManager &cache = DiskPageManager().TablePagesCacheManager();
+    const bool loaded = cache.GetIsMostUpdatedLoaded(SessionID, FTableID);
+    std::int32_t size = 0, decompressed = 0;
+    std::uint8_t algorithm = 0;
+    bool changed = false;
+    FTableMostUpdatedFile->GetFileSize(SessionID, size, decompressed, algorithm, changed, !loaded);
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(decompressed));
+    FTableMostUpdatedFile->ReadFile(SessionID, buffer.data(), decompressed, changed);
+    std::int32_t offset = 0;
+    FFieldManager->LoadMostUpdated(buffer.data(), decompressed, offset);
+    DiskRecordManager()->LoadMostUpdated(buffer.data(), decompressed, offset);
+    cache.SetIsMostUpdatedLoaded(SessionID, FTableID, FRecordManager->FTableState);
+}
+
+// ---------------------------------------------------------------------------
+// Lifecycle
+
+void TKLDDiskTableData::CreateTable(TKLDStorageCursor *Cursor, TKLDFieldDefs &FieldDefs,
+                                    TKLDIndexDefs &IndexDefs, TKLDConstraintDefs &ConstraintDefs)
+{
+    const TKLDTableLock lock(*this);
+    if (FieldDefs.GetCount() == 0)
+        throw EKLDException(20128, "Error creating table - no fields were specified");
+    if (Cursor) {
+        FTableName = Cursor->FTableName;
+        FDisableTempFiles = Cursor->FDisableTempFiles;
+    }
+    FTableID = FDatabaseData->GetNewObjectId();
+    const TTablesLock tables(DiskDatabase());
+    try {
+        CreateFileObjects();
+        const std::int32_t locksPageNo = FTableLocksFile->CreateFile(DiskDatabase().FMaxSessionCount);
+        FTableMetadataFile->CreateFile(KLDEngineSessionID);
+        FTableMostUpdatedFile->CreateFile(KLDEngineSessionID);
+        CreateFieldManager(FieldDefs);
+        CreateIndexManager(IndexDefs);
+        CreateConstraintManager(ConstraintDefs);
+        CreateRecordManager();
+        FBlobManager = std::make_unique<TKLDDiskBlobManager>(DiskPageManager(), *FFieldManager,
+                                                             *DiskRecordManager());
+        SaveMostUpdated(KLDEngineSessionID);
+        DiskRecordManager()->CreateRecordPageIndex();
+        if (FFieldManager->BlobFieldsPresent())
+            FBlobManager->CreateBlobPageIndex();
+        Indexes().CreateIndexesByIndexDefs(nullptr);
+        SaveMetadata(KLDEngineSessionID);
+        DiskDatabase().AddTableToList(FTableID, FTableName, FTableMetadataFile->StartPageNo(),
+                                      FTableMostUpdatedFile->StartPageNo(), locksPageNo);
+        FreeFileObjects();
+    } catch (...) {
+        FreeFileObjects();
+        FPageManager->CancelChanges(KLDEngineSessionID);
+        throw;
+    }
+    FPageManager->ApplyChanges(KLDEngineSessionID);
+}
+
+void TKLDDiskTableData::OpenTable(TKLDStorageCursor &Cursor)
+{
+    const TKLDTableLock lock(*this);
+    const TTablesLock tables(DiskDatabase(), FIsChangingTableList);
+    if (!FCursorList.empty() && Cursor.FExclusive && !FExclusive)
+        throw EKLDException(20242,
+                            "Cannot access table '%s' in exclusive mode. Table is open by other cursors",
+                            {FTableName});
+    if (FCursorList.empty()) {
+        try {
+            FDisableTempFiles = Cursor.FDisableTempFiles;
+            std::int32_t metadataPageNo = -1, mostUpdatedPageNo = -1, locksPageNo = -1;
+            DiskDatabase().OpenTableFromList(FTableName, FTableID, metadataPageNo, mostUpdatedPageNo,
+                                             locksPageNo);
+            CreateFileObjects();
+            FTableLocksFile->OpenFile(locksPageNo);
+            FTableMetadataFile->OpenFile(metadataPageNo);
+            FTableMostUpdatedFile->OpenFile(mostUpdatedPageNo);
+            FFieldManager = std::make_unique<TKLDBaseFieldManager>(this);
+            FTemporaryPageManager = std::make_unique<TKLDTemporaryPageManager>(FDisableTempFiles);
+            FIndexManager = std::make_unique<TKLDIndexManager>(*this, FTemporaryPageManager.get());
+            FConstraintManager = std::make_unique<TKLDConstraintManager>(*this);
+            NewRecordManager();
+            FBlobManager = std::make_unique<TKLDDiskBlobManager>(DiskPageManager(), *FFieldManager,
+                                                                 *DiskRecordManager());
+            LoadMetadata();
+            InitRecordManager();
+            if (FIsRepairing)
+                RepairOnOpen(Cursor.SessionID());
+            else
+                LoadMostUpdated(Cursor.SessionID());
+            FExclusive = Cursor.FExclusive;
+        } catch (...) {
+            FreeManagers();
+            FreeFileObjects();
+            throw;
+        }
+    }
+    FCursorList.push_back(&Cursor);
+    const TKLDLockType lockType = Cursor.FExclusive ? ltX : ltIS;
+    if (!LockTable(Cursor.SessionID(), lockType, OpenLockTries, OpenLockDelayMS, true)) {
+        if (lockType == ltX)
+            throw EKLDException(20208,
+                                "Cannot access table '%s' in exclusive mode. Table is open by another user",
+                                {FTableName});
+        throw EKLDException(20209, "Cannot open table '%s'. Table is locked", {FTableName});
+    }
+    Cursor.FTableLockedByCursor = true;
+}
+
+void TKLDDiskTableData::RepairOnOpen(std::int32_t SessionID)
+{
+    try {
+        LoadMostUpdated(SessionID);
+        DiskRecordManager()->ValidateRecordPageIndex(SessionID);
+        return;
+    } catch (const EKLDException &) {
+    }
+    if (FFieldManager->FieldDefs().GetDiskRecordBufferSize() >= FPageManager->PageDataSize())
+        throw EKLDException(10512,
+                            "Cannot repair page index for large table. Table name: \"" + FTableName + "\"");
+    DiskRecordManager()->RebuildRecordPageIndex(SessionID);
+    SaveMetadata(SessionID);
+    FTableMostUpdatedFile->InitFileHeader(SessionID);
+    SaveMostUpdated(SessionID);
+    ApplyChanges(SessionID, false);
+}
+
+void TKLDDiskTableData::CloseTable(TKLDStorageCursor &Cursor)
+{
+    const TKLDTableLock lock(*this);
+    const auto it = std::find(FCursorList.begin(), FCursorList.end(), &Cursor);
+    if (it != FCursorList.end() && FTableLocksFile && Cursor.FTableLockedByCursor) {
+        UnlockTable(Cursor.SessionID(), Cursor.FExclusive ? ltX : ltIS, false);
+        Cursor.FTableLockedByCursor = false;
+    }
+    TKLDTableData::CloseTable(Cursor);
+    if (FCursorList.empty()) {
+        FreeManagers();
+        FreeFileObjects();
+    }
+}
+
+void TKLDDiskTableData::FreeIfNoCursorsConnected()
+{
+    if (FCursorList.empty())
+        FDatabaseData->FreeTableData(this); // this object is gone from here on
+}
+
+void TKLDDiskTableData::EmptyTable(TKLDStorageCursor *Cursor)
+{
+    const TKLDTableLock lock(*this);
+    TKLDStorageCursor &cursor = *Cursor;
+    const TExclusiveCursor exclusive(cursor);
+    OpenTable(cursor);
+    try {
+        TKLDTableData::EmptyTable(Cursor);
+        FBlobManager->Empty(cursor.SessionID());
+        FRecordManager->Empty(cursor.SessionID());
+        SaveMostUpdated(cursor.SessionID());
+        Commit(cursor);
+    } catch (...) {
+        CloseTable(cursor);
+        throw;
+    }
+    CloseTable(cursor);
+}
+
+void TKLDDiskTableData::RenameTable(std::string_view NewTableName, TKLDStorageCursor *Cursor)
+{
+    TKLDStorageCursor &cursor = *Cursor;
+    const TTablesLock tables(DiskDatabase());
+    const TExclusiveCursor exclusive(cursor);
+    FIsChangingTableList = true;
+    try {
+        OpenTable(cursor);
+        CloseTable(cursor);
+    } catch (...) {
+        FIsChangingTableList = false;
+        throw;
+    }
+    FIsChangingTableList = false;
+    DiskDatabase().RenameTableInList(FTableName, std::string(NewTableName));
+    FPageManager->ApplyChanges(KLDEngineSessionID);
+}
+
+void TKLDDiskTableData::DeleteTable(TKLDStorageCursor *Cursor, bool DesignMode)
+{
+    const TKLDTableLock lock(*this);
+    TKLDTableData::DeleteTable(Cursor, DesignMode);
+    TKLDStorageCursor &cursor = *Cursor;
+    const TTablesLock tables(DiskDatabase());
+    const TExclusiveCursor exclusive(cursor);
+    FIsChangingTableList = true;
+    try {
+        OpenTable(cursor);
+    } catch (...) {
+        FIsChangingTableList = false;
+        throw;
+    }
+    // A table that could not be deleted completely is still gone from the list.
+    auto finish = [&] {
+        CloseTable(cursor);
+        DiskDatabase().RemoveTableFromList(FTableName);
+        FPageManager->ApplyChanges(KLDEngineSessionID);
+        FIsChangingTableList = false;
+    };
+    try {
+        DeleteAllIndexes(nullptr);
+        FBlobManager->Delete(KLDEngineSessionID);
+        DiskRecordManager()->Delete(KLDEngineSessionID);
+        UnlockTable(cursor.SessionID(), ltX, false);
+        cursor.FTableLockedByCursor = false;
+        FTableLocksFile->DeleteFile();
+        FTableMetadataFile->DeleteFile(KLDEngineSessionID, -1);
+        FTableMostUpdatedFile->DeleteFile(KLDEngineSessionID, -1);
+        FreeFileObjects();
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TKLDDiskTableData::RenameField(std::string_view FieldName, std::string_view NewFieldName)
+{
+    const TKLDTableLock lock(*this);
+    TKLDTableData::RenameField(FieldName, NewFieldName);
+    SaveMetadata(KLDEngineSessionID);
+    FPageManager->ApplyChanges(KLDEngineSessionID);
+}
+
+void TKLDDiskTableData::AddIndex(TKLDIndexDef &IndexDef, TKLDStorageCursor &Cursor)
+{
+    const TKLDTableLock lock(*this);
+    TKLDTableData::AddIndex(IndexDef, Cursor);
+    SaveMetadata(Cursor.SessionID());
+    Commit(Cursor);
+}
+
+void TKLDDiskTableData::DeleteIndex(std::int32_t IndexID, TKLDStorageCursor *Cursor)
+{
+    const TKLDTableLock lock(*this);
+    const auto *def =
+        static_cast<const TKLDIndexDef *>(FIndexManager->IndexDefs().GetDefByObjectId(IndexID));
+    const bool temporary = def && def->FTemporary;
+    TKLDTableData::DeleteIndex(IndexID, Cursor);
+    if (Cursor) {
+        if (!temporary)
+            SaveMetadata(Cursor->SessionID());
+        Commit(*Cursor);
+    }
+}
+
+std::int64_t TKLDDiskTableData::LastAutoincValue(std::int32_t FieldNo, TKLDStorageSession *Session)
+{
+    return FFieldManager->GetLastAutoinc(Session, FieldNo);
+}
+
+void TKLDDiskTableData::Rollback(std::int32_t SessionID)
+{
+    if (!FRecordManager)
+        return;
+    LoadMostUpdated(SessionID);
+    FTemporaryPageManager->CancelChanges(SessionID);
+    TKLDTableData::Rollback(SessionID);
+    FTemporaryPageManager->ApplyChanges(SessionID);
+}

@@ -1,0 +1,153 @@
+#pragma once
+// A table of a database file, as one process sees it: one object per table
+// that cursors of the process have open (or are creating, deleting, emptying
+// or renaming). It owns the managers of the open table, the disk record and
+// BLOB managers, a temporary page manager for the table's temporary indexes,
+// and the objects of the table's three internal files.
+//
+// Metadata file (page type 8), one stream written with ZLIB, mode 1:
+//   the field definitions, the index definitions, the constraint
+//   definitions (their stream forms), then the record page index's root page
+//   number and the BLOB page index's root page number (32-bit signed each;
+//   -1 for the second when the table has no BLOB field).
+//
+// Most-updated file (page type 9), uncompressed, rewritten after every
+// change of rows and re-read by every session before it reads or changes
+// the table in multi-user mode:
+//   offset      size   content
+//   0           4      N, the number of autoincrement slots (one per field)
+//   4           8 x N  the last autoincrement value of each field
+//   4 + 8N      4      the table state (change counter)
+//   8 + 8N      4      the row count
+//
+// Lifecycle operations (create, open, close, empty, rename, delete) live in
+// disk_table_data.cpp; rows, navigation and locks in disk_table_rows.cpp.
+
+#include "db/storage/compression/compressed_blob_stream.h"
+#include "db/storage/disk/disk_database_data.h"
+#include "db/storage/common/lock_type.h"
+#include "db/storage/table/table_data.h"
+
+#include <cstdint>
+#include <memory>
+
+class TKLDDiskBlobManager;
+class TKLDDiskRecordManager;
+class TKLDIndexManager;
+class TKLDInternalDBTransactedAccessFile;
+class TKLDTableLocksFile;
+class TKLDTemporaryPageManager;
+
+class TKLDDiskTableData : public TKLDTableData {
+public:
+    // Opening a table: 50 tries 100 ms apart for its table lock.
+    static constexpr std::int32_t OpenLockTries = 50;
+    static constexpr std::int32_t OpenLockDelayMS = 100;
+    // Multi-user reads: 2250 tries 40 ms apart for the shared lock.
+    static constexpr std::int32_t ReadLockTries = 2250;
+    static constexpr std::int32_t ReadLockDelayMS = 40;
+
+    explicit TKLDDiskTableData(TKLDDiskDatabaseData *aDatabaseData);
+    ~TKLDDiskTableData() override;
+
+    void CreateRecordManager() override;
+    void CreateFieldManager(TKLDFieldDefs &FieldDefs) override;
+    void CreateIndexManager(TKLDIndexDefs &IndexDefs) override;
+    void CreateConstraintManager(TKLDConstraintDefs &ConstraintDefs) override;
+    void ApplyChanges(std::int32_t SessionID, bool InTransaction) override;
+    void CancelChanges(std::int32_t SessionID, bool InTransaction) override;
+
+    void CreateTable(TKLDStorageCursor *Cursor, TKLDFieldDefs &FieldDefs, TKLDIndexDefs &IndexDefs,
+                     TKLDConstraintDefs &ConstraintDefs) override;
+    void DeleteTable(TKLDStorageCursor *Cursor, bool DesignMode) override;
+    void EmptyTable(TKLDStorageCursor *Cursor) override;
+    void RenameTable(std::string_view NewTableName, TKLDStorageCursor *Cursor) override;
+    void OpenTable(TKLDStorageCursor &Cursor) override;
+    void CloseTable(TKLDStorageCursor &Cursor) override;
+    void RenameField(std::string_view FieldName, std::string_view NewFieldName) override;
+    void AddIndex(TKLDIndexDef &IndexDef, TKLDStorageCursor &Cursor) override;
+    void DeleteIndex(std::int32_t IndexID, TKLDStorageCursor *Cursor) override;
+
+    std::int64_t GetRecordBitmapSize(std::int32_t SessionID) override;
+    std::int64_t RecordIDToBitNo(const TKLDPageItemID &RecordID) override;
+    TKLDPageItemID BitNoToRecordID(std::int64_t BitNo) override;
+
+    void ClearBlobsCacheInRecordBuffer(unsigned char *Buffer) override;
+    void WriteBLOBFieldToRecordBuffer(TKLDStorageCursor &Cursor, std::int32_t FieldNo,
+                                      TKLDStream &BLOBStream) override;
+    void ClearBLOBFieldInRecordBuffer(unsigned char *RecordBuffer, std::int32_t FieldNo) override;
+    // Drops the changed, not yet stored values of the row buffer's BLOB fields
+    // (a cancelled edit or insert).
+    void ClearModifiedBLOBFieldsInRecordBuffer(unsigned char *RecordBuffer);
+    std::unique_ptr<TKLDStream> InternalCreateBlobStream(TKLDStorageCursor &Cursor, bool ToInsert,
+                                                         std::int32_t FieldNo,
+                                                         TKLDBLOBOpenMode OpenMode) override;
+
+    // The next, prior or current row of the cursor's view; in multi-user
+    // mode under the shared table lock, after the most-updated state is
+    // re-read (grrError when the lock cannot be had).
+    TKLDGetRecordResult GetRecordBuffer(TKLDStorageCursor &Cursor, TKLDGetRecordMode GetRecordMode) override;
+
+    // A BLOB between tables without decompressing it. Data points into the
+    // row's BLOB cache entry and stays valid until the entry is released.
+    void GetDirectBlobData(TKLDStorageCursor &Cursor, std::int32_t FieldNo, unsigned char *RecordBuffer,
+                           TKLDPartialTemporaryBLOBDescriptor &Descriptor, const std::uint8_t *&Data);
+    void SetDirectBlobData(TKLDStorageCursor &Cursor, std::int32_t FieldNo, unsigned char *RecordBuffer,
+                           const TKLDPartialTemporaryBLOBDescriptor &Descriptor, const std::uint8_t *Data);
+    void FreeDirectBlobData(TKLDStorageCursor &Cursor, std::int32_t FieldNo, unsigned char *RecordBuffer);
+
+    bool InsertRecord(TKLDStorageCursor &Cursor) override;
+    bool DeleteRecord(TKLDStorageCursor &Cursor) override;
+    bool UpdateRecord(TKLDStorageCursor &Cursor) override;
+    void InternalSetRecNo(TKLDStorageCursor &Cursor, std::int64_t RecNo) override;
+    std::int64_t InternalGetRecNo(TKLDStorageCursor &Cursor) override;
+    std::int64_t InternalGetRecordCount(TKLDStorageCursor &Cursor) override;
+    std::int64_t LastAutoincValue(std::int32_t FieldNo, TKLDStorageSession *Session) override;
+    void Rollback(std::int32_t SessionID) override;
+
+    // Destroys the object when no cursor has the table open.
+    void FreeIfNoCursorsConnected();
+    // Re-reads the most-updated file for the session.
+    void LoadMostUpdated(std::int32_t SessionID);
+
+    // In single-user mode table and record locks always succeed and no
+    // record is locked by anyone else.
+    bool LockTable(std::int32_t SessionID, TKLDLockType LockType, std::int32_t TryCount,
+                   std::int32_t Delay, bool AllowXIRWAfterSIRW);
+    bool UnlockTable(std::int32_t SessionID, TKLDLockType LockType, bool IgnoreIfNoLock);
+    bool LockRecord(std::int32_t SessionID, const TKLDPageItemID &RecordID, std::int32_t TryCount,
+                    std::int32_t Delay);
+    bool UnlockRecord(std::int32_t SessionID, const TKLDPageItemID &RecordID);
+    bool IsRecordLocked(std::int32_t SessionID, const TKLDPageItemID &RecordID);
+
+    std::int32_t TableID() const { return FTableID; }
+    TKLDDiskRecordManager *DiskRecordManager() const;
+    TKLDInternalDBTransactedAccessFile *TableMetadataFile() const { return FTableMetadataFile.get(); }
+
+private:
+    TKLDDiskDatabaseData &DiskDatabase() const;
+    TKLDIndexManager &Indexes() const;
+    void NewRecordManager();
+    void InitRecordManager();
+    TKLDDiskPageManager &DiskPageManager() const;
+    bool MultiUser() const;
+    // The next, prior or current row in the cursor's order, read into its
+    // current record buffer.
+    TKLDGetRecordResult NavigateCursor(TKLDStorageCursor &Cursor, TKLDGetRecordMode Mode);
+    void CreateFileObjects();
+    void FreeFileObjects();
+    void FreeManagers();
+    void LoadMetadata();
+    void SaveMetadata(std::int32_t SessionID);
+    void SaveMostUpdated(std::int32_t SessionID);
+    void RepairOnOpen(std::int32_t SessionID);
+
+    std::int32_t FTableID = -1;
+    std::unique_ptr<TKLDTableLocksFile> FTableLocksFile;
+    std::unique_ptr<TKLDInternalDBTransactedAccessFile> FTableMetadataFile;
+    std::unique_ptr<TKLDInternalDBTransactedAccessFile> FTableMostUpdatedFile;
+    std::unique_ptr<TKLDDiskBlobManager> FBlobManager;
+    std::unique_ptr<TKLDTemporaryPageManager> FTemporaryPageManager;
+    bool FExclusive = false;
+    bool FIsChangingTableList = false;
+};

@@ -1,0 +1,426 @@
+// Rows, navigation and locks of a disk table.
+
+#include "db/storage/disk/disk_blob_manager.h"
+#include "db/storage/disk/disk_database_data.h"
+#include "db/storage/disk/disk_page_manager.h"
+#include "db/storage/disk/disk_record_manager.h"
+#include "db/storage/disk/disk_table_data.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/table/index_manager.h"
+#include "db/storage/common/memory_manager.h"
+#include "db/storage/table/storage_cursor.h"
+#include "db/storage/table/storage_session.h"
+#include "db/storage/table/table_lock.h"
+#include "db/storage/disk/table_lock_manager.h"
+#include "db/storage/disk/table_locks_file.h"
+#include "db/storage/temporary/temporary_page_manager.h"
+
+// ---------------------------------------------------------------------------
+// Record bitmaps: rows numbered by page and slot
+
+std::int64_t TKLDDiskTableData::GetRecordBitmapSize(std::int32_t SessionID)
+{
+    return DiskRecordManager()->GetRecordBitmapSize(SessionID);
+}
+
+std::int64_t TKLDDiskTableData::RecordIDToBitNo(const TKLDPageItemID &RecordID)
+{
+    return static_cast<std::int64_t>(RecordID.PageNo) * DiskRecordManager()->MaxRecordsOnPage() +
+           RecordID.PageItemNo;
+}
+
+TKLDPageItemID TKLDDiskTableData::BitNoToRecordID(std::int64_t BitNo)
+{
+    const std::int64_t m = DiskRecordManager()->MaxRecordsOnPage();
+    return {static_cast<std::int32_t>(BitNo / m), static_cast<std::uint16_t>(BitNo % m)};
+}
+
+// ---------------------------------------------------------------------------
+// BLOB fields
+
+void TKLDDiskTableData::ClearBlobsCacheInRecordBuffer(unsigned char *Buffer)
+{
+    const TKLDTableLock lock(*this);
+    if (!FFieldManager || !FFieldManager->BlobFieldsPresent())
+        return;
+    const TKLDFieldDefs &defs = FFieldManager->FieldDefs();
+    for (std::int32_t i = 0; i < defs.GetCount(); ++i)
+        if (defs.GetDef(i)->IsBLOB())
+            FBlobManager->ClearBlobInRecordBuffer(Buffer, i, false);
+}
+
+void TKLDDiskTableData::ClearBLOBFieldInRecordBuffer(unsigned char *RecordBuffer, std::int32_t FieldNo)
+{
+    const TKLDTableLock lock(*this);
+    FBlobManager->ClearBlobInRecordBuffer(RecordBuffer, FieldNo, true);
+}
+
+void TKLDDiskTableData::ClearModifiedBLOBFieldsInRecordBuffer(unsigned char *RecordBuffer)
+{
+    const TKLDTableLock lock(*this);
+    if (!FFieldManager || !FFieldManager->BlobFieldsPresent())
+        return;
+    const TKLDFieldDefs &defs = FFieldManager->FieldDefs();
+    for (std::int32_t i = 0; i < defs.GetCount(); ++i) {
+        if (!defs.GetDef(i)->IsBLOB())
+            continue;
+        const TKLDDiskBLOBCache *entry = FBlobManager->FindBlobCache(RecordBuffer, i);
+        if (entry && entry->Modified)
+            FBlobManager->ClearBlobInRecordBuffer(RecordBuffer, i, true);
+    }
+}
+
+void TKLDDiskTableData::WriteBLOBFieldToRecordBuffer(TKLDStorageCursor &Cursor, std::int32_t FieldNo,
+                                                     TKLDStream &BLOBStream)
+{
+    const TKLDTableLock lock(*this);
+    FBlobManager->CopyBlobFromStreamToRecordBuffer(Cursor.FCurrentRecordBuffer, FieldNo,
+                                                   BLOBStream);
+}
+
+std::unique_ptr<TKLDStream> TKLDDiskTableData::InternalCreateBlobStream(TKLDStorageCursor &Cursor, bool,
+                                                                        std::int32_t FieldNo,
+                                                                        TKLDBLOBOpenMode OpenMode)
+{
+    const TKLDTableLock lock(*this);
+    return FBlobManager->CreateBlobStream(*this, Cursor, FieldNo, OpenMode);
+}
+
+void TKLDDiskTableData::GetDirectBlobData(TKLDStorageCursor &Cursor, std::int32_t FieldNo,
+                                          unsigned char *RecordBuffer,
+                                          TKLDPartialTemporaryBLOBDescriptor &Descriptor,
+                                          const std::uint8_t *&Data)
+{
+    const TKLDTableLock lock(*this);
+    FBlobManager->GetDirectBlobInfoFromRecordBuffer(Cursor.SessionID(), RecordBuffer, FieldNo, Descriptor,
+                                                    Data);
+}
+
+void TKLDDiskTableData::SetDirectBlobData(TKLDStorageCursor &, std::int32_t FieldNo,
+                                          unsigned char *RecordBuffer,
+                                          const TKLDPartialTemporaryBLOBDescriptor &Descriptor,
+                                          const std::uint8_t *Data)
+{
+    const TKLDTableLock lock(*this);
+    FBlobManager->SetDirectBlobInfoFromRecordBuffer(RecordBuffer, FieldNo, Descriptor, Data);
+}
+
+void TKLDDiskTableData::FreeDirectBlobData(TKLDStorageCursor &, std::int32_t FieldNo,
+                                           unsigned char *RecordBuffer)
+{
+    const TKLDTableLock lock(*this);
+    FBlobManager->ClearBlobInRecordBuffer(RecordBuffer, FieldNo, true);
+}
+
+// ---------------------------------------------------------------------------
+// Rows
+
+TKLDGetRecordResult TKLDDiskTableData::NavigateCursor(TKLDStorageCursor &Cursor, TKLDGetRecordMode Mode)
+{
+    TKLDNavigationInfo nav;
+    nav.GetRecordMode = Mode;
+    nav.IndexID = Cursor.FIndexID;
+    nav.RecordID = Cursor.CurrentRecordID;
+    nav.RecordBuffer = Cursor.FCurrentRecordBuffer;
+    nav.FirstPosition = Cursor.FirstPosition;
+    nav.LastPosition = Cursor.LastPosition;
+    // The current row is found by its id whatever the order.
+    if (Cursor.FIndexID == -1 || Mode == grmCurrent)
+        FRecordManager->GetRecordBuffer(Cursor.SessionID(), nav);
+    else
+        Indexes().GetRecordBuffer(Cursor.SessionID(), nav, nullptr, FRecordManager->FTableState);
+    if (nav.GetRecordResult == grrOK) {
+        Cursor.CurrentRecordID = nav.RecordID;
+        Cursor.FirstPosition = nav.FirstPosition;
+        Cursor.LastPosition = nav.LastPosition;
+    }
+    return nav.GetRecordResult;
+}
+
+TKLDGetRecordResult TKLDDiskTableData::GetRecordBuffer(TKLDStorageCursor &Cursor,
+                                                       TKLDGetRecordMode GetRecordMode)
+{
+    const TKLDTableLock lock(*this);
+    // The cursor's view (range, filters, DISTINCT) is the shared scan's work.
+    if (!MultiUser())
+        return TKLDTableData::GetRecordBuffer(Cursor, GetRecordMode);
+    const std::int32_t session = Cursor.SessionID();
+    if (!LockTable(session, ltS, ReadLockTries, ReadLockDelayMS, true))
+        return grrError;
+    TKLDDiskTablePagesCacheManager &cache = DiskPageManager().TablePagesCacheManager();
+    TKLDGetRecordResult result = grrError;
+    try {
+        LoadMostUpdated(session);
+        cache.BeginWorkWithTable(session, FTableID);
+        try {
+            bool changed = false;
+            FIndexManager->SynchronizeTemporaryIndexes(&Cursor, changed);
+            if (changed)
+                FTemporaryPageManager->ApplyChanges(session);
+            result = TKLDTableData::GetRecordBuffer(Cursor, GetRecordMode);
+        } catch (...) {
+            cache.EndWorkWithTable(session, FTableID);
+            throw;
+        }
+        cache.EndWorkWithTable(session, FTableID);
+    } catch (...) {
+        UnlockTable(session, ltS, false);
+        throw;
+    }
+    UnlockTable(session, ltS, false);
+    return result;
+}
+
+bool TKLDDiskTableData::InsertRecord(TKLDStorageCursor &Cursor)
+{
+    const TKLDTableLock lock(*this);
+    if (!FRecordManager)
+        throw EKLDException(20135, "Nil pointer occured");
+    if (!Cursor.FCurrentRecordBuffer)
+        throw EKLDException(20136, "Nil pointer occured");
+    const std::int32_t session = Cursor.SessionID();
+    if (MultiUser()) {
+        bool changed = false;
+        FIndexManager->SynchronizeTemporaryIndexes(&Cursor, changed);
+    }
+    FBlobManager->WriteBlobs(session, Cursor.FCurrentRecordBuffer);
+    if (!FRecordManager->AddRecord(session, Cursor.FCurrentRecordBuffer, Cursor.CurrentRecordID))
+        return false;
+    Indexes().InsertRecord(Cursor);
+    Cursor.FirstPosition = false;
+    Cursor.LastPosition = false;
+    SaveMostUpdated(session);
+    if (!Cursor.FBatchUpdate)
+        Commit(Cursor);
+    return true;
+}
+
+bool TKLDDiskTableData::UpdateRecord(TKLDStorageCursor &Cursor)
+{
+    const TKLDTableLock lock(*this);
+    if (!FRecordManager)
+        throw EKLDException(20138, "Nil pointer occured");
+    if (!Cursor.FCurrentRecordBuffer)
+        throw EKLDException(20139, "Nil pointer occured");
+    const std::int32_t session = Cursor.SessionID();
+    if (MultiUser()) {
+        LoadMostUpdated(session);
+        bool changed = false;
+        FIndexManager->SynchronizeTemporaryIndexes(&Cursor, changed);
+    }
+    Indexes().UpdateRecord(Cursor, true);
+    FBlobManager->WriteBlobs(session, Cursor.FCurrentRecordBuffer);
+    const bool updated =
+        FRecordManager->UpdateRecord(session, Cursor.FCurrentRecordBuffer, Cursor.CurrentRecordID);
+    Indexes().UpdateRecord(Cursor, false);
+    if (!updated)
+        return false;
+    SaveMostUpdated(session);
+    if (!Cursor.FBatchUpdate)
+        Commit(Cursor);
+    return true;
+}
+
+bool TKLDDiskTableData::DeleteRecord(TKLDStorageCursor &Cursor)
+{
+    const TKLDTableLock lock(*this);
+    if (!FRecordManager)
+        throw EKLDException(20137, "Nil pointer occured");
+    const std::int32_t session = Cursor.SessionID();
+    if (MultiUser()) {
+        LoadMostUpdated(session);
+        bool changed = false;
+        FIndexManager->SynchronizeTemporaryIndexes(&Cursor, changed);
+    }
+
+    // Where the cursor goes afterwards: the next row in its order, else the prior one.
+    const TKLDPageItemID current = Cursor.CurrentRecordID;
+    unsigned char *const currentBuffer = Cursor.FCurrentRecordBuffer;
+    bool hasNeighbour = false;
+    TKLDPageItemID neighbour{};
+    {
+        const TKLDScopedBuffer scratch(Cursor.FRecordBufferSize);
+        Cursor.FCurrentRecordBuffer = scratch.get();
+        void *position = Cursor.SavePosition();
+        try {
+            if (NavigateCursor(Cursor, grmNext) == grrOK) {
+                hasNeighbour = true;
+                neighbour = Cursor.CurrentRecordID;
+            } else {
+                Cursor.RestorePosition(position);
+                if (NavigateCursor(Cursor, grmPrior) == grrOK) {
+                    hasNeighbour = true;
+                    neighbour = Cursor.CurrentRecordID;
+                }
+            }
+        } catch (...) {
+            Cursor.RestorePosition(position);
+            Cursor.FreePosition(position);
+            Cursor.FCurrentRecordBuffer = currentBuffer;
+            Cursor.CurrentRecordID = current;
+            throw;
+        }
+        Cursor.RestorePosition(position);
+        Cursor.FreePosition(position);
+        Cursor.FCurrentRecordBuffer = currentBuffer;
+        Cursor.CurrentRecordID = current;
+    }
+
+    ClearBLOBFieldsInRecordBuffer(Cursor.FCurrentRecordBuffer);
+    FBlobManager->DeleteBlobs(session, Cursor.FCurrentRecordBuffer);
+    Indexes().DeleteRecord(Cursor);
+    TKLDPageItemID id = Cursor.CurrentRecordID;
+    if (!FRecordManager->DeleteRecord(session, id))
+        return false;
+    SaveMostUpdated(session);
+    if (!Cursor.FBatchUpdate)
+        Commit(Cursor);
+    if (!hasNeighbour) {
+        Cursor.FirstPosition = true;
+        Cursor.LastPosition = false;
+    } else {
+        Cursor.FirstPosition = false;
+        Cursor.LastPosition = false;
+        Cursor.CurrentRecordID = neighbour;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Counts and record numbers
+
+std::int64_t TKLDDiskTableData::InternalGetRecordCount(TKLDStorageCursor &Cursor)
+{
+    const TKLDTableLock lock(*this);
+    if (!FRecordManager)
+        throw EKLDException(20135, "Nil pointer occured");
+    if (!MultiUser())
+        return FRecordManager->FRecordCount;
+    const std::int32_t session = Cursor.SessionID();
+    if (!LockTable(session, ltS, ReadLockTries, ReadLockDelayMS, true))
+        throw EKLDException(20218, "Table is locked");
+    try {
+        LoadMostUpdated(session);
+    } catch (...) {
+        UnlockTable(session, ltS, false);
+        throw;
+    }
+    const std::int64_t count = FRecordManager->FRecordCount;
+    UnlockTable(session, ltS, false);
+    return count;
+}
+
+void TKLDDiskTableData::InternalSetRecNo(TKLDStorageCursor &Cursor, std::int64_t RecNo)
+{
+    const TKLDTableLock lock(*this);
+    const std::int32_t session = Cursor.SessionID();
+    if (!MultiUser()) {
+        DiskRecordManager()->SetRecNo(session, RecNo, Cursor.CurrentRecordID);
+        return;
+    }
+    if (!LockTable(session, ltS, ReadLockTries, ReadLockDelayMS, true))
+        throw EKLDException(20219, "Table is locked");
+    TKLDDiskTablePagesCacheManager &cache = DiskPageManager().TablePagesCacheManager();
+    try {
+        LoadMostUpdated(session);
+        cache.BeginWorkWithTable(session, FTableID);
+        try {
+            DiskRecordManager()->SetRecNo(session, RecNo, Cursor.CurrentRecordID);
+        } catch (...) {
+            cache.EndWorkWithTable(session, FTableID);
+            throw;
+        }
+        cache.EndWorkWithTable(session, FTableID);
+    } catch (...) {
+        UnlockTable(session, ltS, false);
+        throw;
+    }
+    UnlockTable(session, ltS, false);
+}
+
+std::int64_t TKLDDiskTableData::InternalGetRecNo(TKLDStorageCursor &Cursor)
+{
+    const TKLDTableLock lock(*this);
+    const std::int32_t session = Cursor.SessionID();
+    std::int64_t recNo = 0;
+    if (!MultiUser()) {
+        DiskRecordManager()->GetRecNo(session, Cursor.CurrentRecordID, recNo);
+        return recNo;
+    }
+    if (!LockTable(session, ltS, ReadLockTries, ReadLockDelayMS, true))
+        throw EKLDException(20220, "Table is locked");
+    TKLDDiskTablePagesCacheManager &cache = DiskPageManager().TablePagesCacheManager();
+    try {
+        LoadMostUpdated(session);
+        cache.BeginWorkWithTable(session, FTableID);
+        try {
+            DiskRecordManager()->GetRecNo(session, Cursor.CurrentRecordID, recNo);
+        } catch (...) {
+            cache.EndWorkWithTable(session, FTableID);
+            throw;
+        }
+        cache.EndWorkWithTable(session, FTableID);
+    } catch (...) {
+        UnlockTable(session, ltS, false);
+        throw;
+    }
+    UnlockTable(session, ltS, false);
+    return recNo;
+}
+
+// ---------------------------------------------------------------------------
+// Table and record locks
+
+bool TKLDDiskTableData::LockTable(std::int32_t SessionID, TKLDLockType LockType, std::int32_t TryCount,
+                                  std::int32_t Delay, bool AllowXIRWAfterSIRW)
+{
+    if (!MultiUser())
+        return true;
+    if (!DiskDatabase().TableLockManager()->LockTable(SessionID, LockType, *FTableLocksFile, TryCount,
+                                                     Delay, false, AllowXIRWAfterSIRW))
+        return false;
+    TKLDDiskTablePagesCacheManager &cache = DiskPageManager().TablePagesCacheManager();
+    if (LockType == ltS)
+        cache.TableIsSLocked(SessionID, FTableID);
+    else if (LockType == ltRW)
+        cache.TableIsRWLocked(SessionID, FTableID);
+    return true;
+}
+
+bool TKLDDiskTableData::UnlockTable(std::int32_t SessionID, TKLDLockType LockType, bool IgnoreIfNoLock)
+{
+    if (!MultiUser())
+        return true;
+    if (!DiskDatabase().TableLockManager()->UnlockTable(SessionID, LockType, *FTableLocksFile,
+                                                       IgnoreIfNoLock, false))
+        return false;
+    TKLDDiskTablePagesCacheManager &cache = DiskPageManager().TablePagesCacheManager();
+    if (LockType == ltS)
+        cache.TableIsSUnlocked(SessionID, FTableID);
+    else if (LockType == ltRW)
+        cache.TableIsRWUnlocked(SessionID, FTableID);
+    return true;
+}
+
+bool TKLDDiskTableData::LockRecord(std::int32_t SessionID, const TKLDPageItemID &RecordID,
+                                   std::int32_t TryCount, std::int32_t Delay)
+{
+    if (!MultiUser())
+        return true;
+    return DiskDatabase().TableLockManager()->LockRecord(SessionID, *FTableLocksFile, RecordID, TryCount,
+                                                        Delay);
+}
+
+bool TKLDDiskTableData::UnlockRecord(std::int32_t SessionID, const TKLDPageItemID &RecordID)
+{
+    if (!MultiUser())
+        return true;
+    return DiskDatabase().TableLockManager()->UnlockRecord(SessionID, *FTableLocksFile, RecordID);
+}
+
+bool TKLDDiskTableData::IsRecordLocked(std::int32_t SessionID, const TKLDPageItemID &RecordID)
+{
+    if (!MultiUser())
+        return false;
+    return DiskDatabase().TableLockManager()->IsRecordLocked(SessionID, *FTableLocksFile, RecordID);
+}

@@ -1,0 +1,296 @@
+#include "db/storage/disk/free_space.h"
+
+#include "db/storage/disk/database_format.h"
+#include "db/storage/disk/disk_page_manager.h"
+#include "db/storage/common/exception.h"
+
+#include <algorithm>
+
+TKLDDatabaseFreeSpaceManager::TKLDDatabaseFreeSpaceManager(TKLDDiskPageManager *aPageManager)
+    : LPageManager(aPageManager),
+      FPageCountInExtent(aPageManager->DBHeader().PageCountInExtent),
+      FPFSPage_PagesAddressed(8 * aPageManager->PageDataSize()),
+      FEAMPage_ExtentsAddressed(4 * aPageManager->PageDataSize()),
+      FEAMPage_PagesAddressed(FEAMPage_ExtentsAddressed * FPageCountInExtent),
+      FLastUsedPageNo(aPageManager->DBHeader().LastUsedPageNo),
+      FTotalPageCount(aPageManager->DBHeader().TotalPageCount)
+{
+}
+
+std::int32_t TKLDDatabaseFreeSpaceManager::EAMPageNo(std::int32_t Index) const
+{
+    std::int32_t no = Index * FEAMPage_PagesAddressed;
+    return IsPFSPage(no) ? no + 1 : no;
+}
+
+bool TKLDDatabaseFreeSpaceManager::IsEAMPage(std::int32_t PageNo) const
+{
+    return PageNo == EAMPageNo(PageNo / FEAMPage_PagesAddressed);
+}
+
+void TKLDDatabaseFreeSpaceManager::CheckPageNoForSystemPages(std::int32_t PageNo) const
+{
+    if (PageNo >= 0 && IsSystemPage(PageNo))
+        throw EKLDException(30434, "Cannot delete PFS or EAM page. PageNo=%d", {PageNo});
+}
+
+std::int32_t TKLDDatabaseFreeSpaceManager::AddPagesStep() const
+{
+    return FTotalPageCount == 0 ? 6 : std::max(FTotalPageCount / 10, FPageCountInExtent);
+}
+
+std::int32_t TKLDDatabaseFreeSpaceManager::LastPFSIndex() const
+{
+    return std::max(FTotalPageCount - 1, 0) / FPFSPage_PagesAddressed;
+}
+
+std::int32_t TKLDDatabaseFreeSpaceManager::LastEAMIndex() const
+{
+    return std::max(FTotalPageCount - 1, 0) / FEAMPage_PagesAddressed;
+}
+
+void TKLDDatabaseFreeSpaceManager::ReadCounters()
+{
+    LPageManager->ReadDBHeader();
+    FLastUsedPageNo = LPageManager->DBHeader().LastUsedPageNo;
+    FTotalPageCount = LPageManager->DBHeader().TotalPageCount;
+}
+
+void TKLDDatabaseFreeSpaceManager::SaveCounters()
+{
+    TKLDDBHeader &h = LPageManager->DBHeader();
+    if (h.LastUsedPageNo == FLastUsedPageNo && h.TotalPageCount == FTotalPageCount)
+        return;
+    h.LastUsedPageNo = FLastUsedPageNo;
+    h.TotalPageCount = FTotalPageCount;
+    LPageManager->WriteDBHeader();
+}
+
+// Runs Step under the header lock on counters read afresh; the counters
+// reached are saved and the lock released whatever happens.
+template <typename F> void TKLDDatabaseFreeSpaceManager::UnderHeaderLock(int ErrorCode, F Step)
+{
+    if (!RetryLockCall(TKLDDiskPageManager::HeaderLockTries, TKLDDiskPageManager::HeaderLockDelayMS,
+                       [this] { return LPageManager->LockDBHeader(); }))
+        throw EKLDException(ErrorCode, "Database is locked");
+    struct Unlock {
+        TKLDDiskPageManager *pm;
+        ~Unlock() { pm->UnlockDBHeader(); }
+    } unlock{LPageManager};
+    ReadCounters();
+    try {
+        Step();
+    } catch (...) {
+        try {
+            SaveCounters();
+        } catch (const EKLDException &) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
+    SaveCounters();
+}
+
+std::unique_ptr<TKLDPage> TKLDDatabaseFreeSpaceManager::ReadSystemPage(std::int32_t PageNo,
+                                                                        std::uint16_t PageType, int ErrorCode)
+{
+    auto page = std::make_unique<TKLDPage>(LPageManager);
+    page->PageNo = PageNo;
+    page->SessionID = -2;
+    LPageManager->InternalReadPage(*page);
+    std::uint16_t found = page->PageHeader()->PageType;
+    if (found != PageType)
+        throw EKLDException(ErrorCode, "Wrong page type. Found '%s', but expecting: '%s'",
+                            {found > ptTableIndex ? std::string("?") : PageTypeName(found),
+                             PageTypeName(PageType)});
+    return page;
+}
+
+std::int32_t TKLDDatabaseFreeSpaceManager::GetPage(std::int32_t)
+{
+    std::int32_t result = -1;
+    UnderHeaderLock(20231, [&] {
+        result = FindFreePage();
+        if (result < 0)
+            result = AllocateAtEnd();
+        FLastUsedPageNo = std::max(FLastUsedPageNo, result);
+    });
+    return result;
+}
+
+std::int32_t TKLDDatabaseFreeSpaceManager::FindFreePage()
+{
+    if (FLastUsedPageNo == -1)
+        return -1;
+    std::int32_t last = LastEAMIndex();
+    std::int32_t found = FindFreePageInEAM(last);
+    for (std::int32_t k = 0; found < 0 && k < last; ++k)
+        found = FindFreePageInEAM(k);
+    if (found >= 0)
+        MarkPage(found, true);
+    return found;
+}
+
+std::int32_t TKLDDatabaseFreeSpaceManager::FindFreePageInEAM(std::int32_t EAMIndex)
+{
+    auto eam = ReadSystemPage(EAMPageNo(EAMIndex), ptEAM, 30423);
+    const std::uint8_t *data = eam->PageData();
+    std::int32_t extent = -1;
+    for (std::int32_t i = 0; extent < 0 && i < eam->PageDataSize(); ++i) {
+        if (data[i] == 0xFF)
+            continue;
+        for (std::int32_t j = 0; j < 4; ++j)
+            if (!(data[i] >> (2 * j + 1) & 1)) {
+                extent = EAMIndex * FEAMPage_ExtentsAddressed + 4 * i + j;
+                break;
+            }
+    }
+    if (extent < 0)
+        return -1;
+    std::int32_t lo = extent * FPageCountInExtent / FPFSPage_PagesAddressed;
+    std::int32_t hi = (extent * FPageCountInExtent + FPageCountInExtent - 1) / FPFSPage_PagesAddressed;
+    while (hi >= lo && PFSPageNo(hi) >= FTotalPageCount)
+        --hi;
+    if (PFSPageNo(lo) >= FTotalPageCount || hi < lo)
+        return -1;
+    // The lowest free page of the PFS page, not necessarily one of the extent.
+    std::int32_t result = -1;
+    for (std::int32_t q = lo; q <= hi; ++q) {
+        auto pfs = ReadSystemPage(PFSPageNo(q), ptPFS, 30423);
+        const std::uint8_t *bits = pfs->PageData();
+        for (std::int32_t i = 0; i < pfs->PageDataSize(); ++i) {
+            if (bits[i] == 0xFF)
+                continue;
+            std::int32_t bit = 0;
+            while (bits[i] >> bit & 1)
+                ++bit;
+            result = PFSPageNo(q) + 8 * i + bit;
+            break;
+        }
+    }
+    return result >= 0 && result < FTotalPageCount ? result : -1;
+}
+
+std::int32_t TKLDDatabaseFreeSpaceManager::AllocateAtEnd()
+{
+    bool isNew = FLastUsedPageNo == -1;
+    std::int32_t oldPFS = isNew ? -1 : LastPFSIndex();
+    std::int32_t oldEAM = isNew ? -1 : LastEAMIndex();
+    std::int32_t n = FLastUsedPageNo + 1;
+    while (IsSystemPage(n))
+        ++n;
+    std::int32_t step = AddPagesStep();
+    if (n >= FTotalPageCount + step)
+        step = n - FTotalPageCount + 1;
+    while (IsSystemPage(FTotalPageCount + step - 1))
+        ++step;
+    LPageManager->ExtendFile(step);
+    FTotalPageCount = LPageManager->DBHeader().TotalPageCount;
+    for (std::int32_t k = oldPFS + 1; k <= LastPFSIndex(); ++k)
+        CreateSystemPage(PFSPageNo(k), ptPFS);
+    for (std::int32_t k = oldEAM + 1; k <= LastEAMIndex(); ++k)
+        CreateSystemPage(EAMPageNo(k), ptEAM);
+    FLastUsedPageNo = n;
+    for (std::int32_t k = oldEAM + 1; k <= LastEAMIndex(); ++k)
+        SetPageBit(EAMPageNo(k), true);
+    for (std::int32_t k = oldPFS + 1; k <= LastPFSIndex(); ++k)
+        UpdateExtentEntry(PFSPageNo(k));
+    MarkPage(n, true);
+    return n;
+}
+
+void TKLDDatabaseFreeSpaceManager::CreateSystemPage(std::int32_t PageNo, std::uint16_t PageType)
+{
+    TKLDPage page(LPageManager);
+    page.PageNo = PageNo;
+    page.SessionID = -2;
+    page.AllocPageBuffer();
+    page.PageHeader()->PageType = PageType;
+    page.PageData()[0] = 1;
+    LPageManager->InternalWritePage(page);
+}
+
+void TKLDDatabaseFreeSpaceManager::SetPageBit(std::int32_t PageNo, bool Used)
+{
+    if (PageNo < 0 || PageNo >= FTotalPageCount)
+        throw EKLDException(30430, "Page: %d cannot be addressed. TotalPageCount=%d", {PageNo, FTotalPageCount});
+    auto pfs = ReadSystemPage(PFSPageFor(PageNo), ptPFS, 30424);
+    std::int32_t bit = PageNo % FPFSPage_PagesAddressed;
+    std::uint8_t &byte = pfs->PageData()[bit / 8];
+    std::uint8_t mask = static_cast<std::uint8_t>(1u << (bit % 8));
+    if (Used && (byte & mask))
+        throw EKLDException(30425, "Page: %d already used", {PageNo});
+    if (!Used && !(byte & mask))
+        throw EKLDException(30427, "Page: %d already free", {PageNo});
+    byte = static_cast<std::uint8_t>(Used ? byte | mask : byte & ~mask);
+    LPageManager->InternalWritePage(*pfs);
+}
+
+bool TKLDDatabaseFreeSpaceManager::GetPageUsageFromPFS(std::int32_t PageNo)
+{
+    std::int32_t pfsNo = PFSPageFor(PageNo);
+    if (pfsNo > FLastUsedPageNo)
+        return false;
+    auto pfs = ReadSystemPage(pfsNo, ptPFS, 30430);
+    std::int32_t bit = PageNo % FPFSPage_PagesAddressed;
+    return pfs->PageData()[bit / 8] >> (bit % 8) & 1;
+}
+
+void TKLDDatabaseFreeSpaceManager::UpdateExtentEntry(std::int32_t PageNo)
+{
+    if (PageNo < 0 || PageNo >= FTotalPageCount)
+        throw EKLDException(30431, "Page: %d cannot be addressed. TotalPageCount=%d", {PageNo, FTotalPageCount});
+    std::int32_t extent = PageNo / FPageCountInExtent;
+    auto eam = ReadSystemPage(EAMPageFor(PageNo), ptEAM, 30428);
+    std::int32_t used = 0, unused = 0;
+    for (std::int32_t p = extent * FPageCountInExtent;
+         p < (extent + 1) * FPageCountInExtent && (used == 0 || unused == 0); ++p)
+        ++(GetPageUsageFromPFS(p) ? used : unused);
+    std::uint8_t entry = used > 0 && unused == 0 ? 3 : used + unused == 0 ? 0 : 1;
+    std::int32_t slot = extent % FEAMPage_ExtentsAddressed;
+    std::uint8_t &byte = eam->PageData()[slot / 4];
+    std::int32_t shift = 2 * (slot % 4);
+    std::uint8_t updated = static_cast<std::uint8_t>((byte & ~(3u << shift)) | entry << shift);
+    if (updated == byte)
+        return;
+    byte = updated;
+    LPageManager->InternalWritePage(*eam);
+}
+
+void TKLDDatabaseFreeSpaceManager::MarkPage(std::int32_t PageNo, bool Used)
+{
+    SetPageBit(PageNo, Used);
+    UpdateExtentEntry(PageNo);
+}
+
+std::int32_t TKLDDatabaseFreeSpaceManager::FindLastUsedPage()
+{
+    for (std::int32_t k = LastPFSIndex(); k >= 0; --k) {
+        auto pfs = ReadSystemPage(PFSPageNo(k), ptPFS, 30432);
+        const std::uint8_t *bits = pfs->PageData();
+        for (std::int32_t i = pfs->PageDataSize() - 1; i >= 0; --i) {
+            if (bits[i] == 0)
+                continue;
+            for (std::int32_t bit = 7; bit >= 0; --bit) {
+                std::int32_t page = PFSPageNo(k) + 8 * i + bit;
+                if (bits[i] >> bit & 1 && !IsSystemPage(page))
+                    return page;
+            }
+        }
+    }
+    return -1;
+}
+
+void TKLDDatabaseFreeSpaceManager::FreePage(std::int32_t PageNo)
+{
+    UnderHeaderLock(20232, [&] {
+        MarkPage(PageNo, false);
+        FLastUsedPageNo = FindLastUsedPage();
+        std::int32_t step = AddPagesStep();
+        std::int32_t unused = FTotalPageCount - FLastUsedPageNo - 1;
+        if (unused >= step) {
+            LPageManager->TruncateFile(unused / step * step);
+            FTotalPageCount = LPageManager->DBHeader().TotalPageCount;
+        }
+    });
+}

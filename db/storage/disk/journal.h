@@ -1,0 +1,86 @@
+#pragma once
+// The undo journal that makes a commit all-or-nothing. Before a commit
+// writes to the database file it saves, in "<database file>-journal", the
+// original image of every byte range it will overwrite and the file's
+// length, and flushes the journal (and the folder, so that the journal's
+// name survives a crash). Ranges the commit did not foresee are saved, and
+// flushed, before they are first written. The commit then writes and flushes
+// the pages, writes and flushes the database header with its commit counter
+// advanced, and removes the journal.
+//
+// A journal found beside a database is rolled back, under the database-header
+// lock, by whoever takes that lock next: the process that wrote it is gone
+// (a live committer holds the lock), so its commit is undone: the images go
+// back, the length is restored, the file is flushed and the journal removed.
+// A journal whose recorded commit counter no longer matches the header's
+// belongs to a commit that did finish, and is simply removed.
+//
+// File layout, little-endian:
+//
+//   header, 32 bytes
+//   offset  size  field
+//   0       8     magic "KLDJRNL1"
+//   8       8     offset of the database header in the database file
+//   16      8     length of the database file before the commit
+//   24      4     the header's commit counter (State) before the commit
+//   28      4     CRC32 of bytes 0..27, start value kJournalSeed
+//
+//   then entries, each:
+//   0       4     magic "KLDE"
+//   4       8     offset in the database file
+//   12      4     byte count n (above 0)
+//   16      4     CRC32 of bytes 4..15 and of the n bytes, start kJournalSeed
+//   20      n     the original bytes
+//
+// Reading stops at the first entry that is short or does not check: it was
+// being written when the writer stopped, before any byte it covers changed.
+
+#include "db/storage/disk/database_file.h"
+#include "platform/files/files.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class TKLDCommitJournal {
+public:
+    static constexpr std::uint32_t kJournalSeed = 0x4B4C444Au;
+
+    static std::string JournalFileName(const std::string &DatabaseFileName)
+    {
+        return DatabaseFileName + "-journal";
+    }
+
+    // Creates the journal of a commit on Database (raises 30450 when it cannot).
+    TKLDCommitJournal(TKLDDatabaseFile &Database, std::int64_t HeaderOffset, std::int32_t HeaderState);
+    TKLDCommitJournal(const TKLDCommitJournal &) = delete;
+    TKLDCommitJournal &operator=(const TKLDCommitJournal &) = delete;
+    // Leaves the file in place: a journal not finished is needed to roll back.
+    ~TKLDCommitJournal() = default;
+
+    // Queues the current bytes of the range, unless already saved.
+    void Save(std::int64_t Offset, std::int64_t Count);
+    // Writes what is queued and makes it durable.
+    void Flush();
+    // Save and Flush: the range may be overwritten afterwards.
+    void Protect(std::int64_t Offset, std::int64_t Count);
+    // The commit is durable: the journal goes.
+    void Finish();
+
+    // Rolls back the journal beside Database when it belongs to a commit that
+    // did not finish; True when images were put back. Force skips the commit
+    // counter check (the caller knows its own commit failed).
+    static bool Recover(TKLDDatabaseFile &Database, const std::string &JournalFileName, bool Force = false);
+
+private:
+    bool Covers(std::int64_t Offset, std::int64_t Count) const;
+
+    TKLDDatabaseFile &FDatabase;
+    std::string FFileName;
+    platform::FileHandle FHandle;
+    std::int64_t FWritten = 0;
+    bool FFolderFlushed = false;
+    std::vector<std::uint8_t> FPending;
+    std::map<std::int64_t, std::int64_t> FCovered; // start -> end
+};

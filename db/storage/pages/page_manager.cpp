@@ -1,0 +1,279 @@
+#include "db/storage/pages/page_manager.h"
+
+#include "db/storage/common/exception.h"
+#include "db/storage/common/memory_manager.h"
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+std::int32_t randomInitialState()
+{
+    static thread_local std::mt19937 generator{std::random_device{}()};
+    return std::uniform_int_distribution<std::int32_t>(0, 1073741822)(generator);
+}
+
+} // namespace
+
+TKLDPageManager::TKLDPageManager()
+    : FCacheCapacity(static_cast<std::int32_t>(
+          std::min<std::int64_t>(MemoryManager().GetFreeMemorySize() / 65536, 1000)))
+{
+}
+
+TKLDPageManager::~TKLDPageManager()
+{
+    for (auto &info : FSessions)
+        for (std::int32_t i = 0; i < info->DirtyPages.Count(); ++i)
+            delete info->DirtyPages.Items(i);
+    for (std::int32_t i = 0; i < FSharedPages.Count(); ++i)
+        delete FSharedPages.Items(i);
+}
+
+void TKLDPageManager::SetPageSizes(std::int32_t PageSize, std::int32_t PageHeaderSize)
+{
+    FPageSize = PageSize;
+    FPageHeaderSize = PageHeaderSize;
+    FPageDataSize = PageSize - PageHeaderSize;
+}
+
+bool TKLDPageManager::IsPageUpToDate(std::int32_t, TKLDPage &) { return false; }
+
+void TKLDPageManager::StampPageTableState(std::int32_t, TKLDPage &) {}
+
+void TKLDPageManager::LoadFromStream(TKLDStream &) {}
+
+void TKLDPageManager::SaveToStream(TKLDStream &) {}
+
+bool TKLDPageManager::ReadStoredPageState(std::int32_t, std::int32_t &) { return false; }
+
+TKLDSessionPageInfo *TKLDPageManager::FindSessionInfo(std::int32_t SessionID)
+{
+    for (auto &info : FSessions)
+        if (info->SessionID == SessionID)
+            return info.get();
+    return nullptr;
+}
+
+const TKLDSessionPageInfo *TKLDPageManager::SessionInfo(std::int32_t SessionID) const
+{
+    return const_cast<TKLDPageManager *>(this)->FindSessionInfo(SessionID);
+}
+
+TKLDSessionPageInfo &TKLDPageManager::SessionInfoFor(std::int32_t SessionID)
+{
+    if (TKLDSessionPageInfo *info = FindSessionInfo(SessionID))
+        return *info;
+    auto info = std::make_unique<TKLDSessionPageInfo>();
+    info->SessionID = SessionID;
+    FSessions.push_back(std::move(info));
+    return *FSessions.back();
+}
+
+// A page leaving every list: freed now, or by its last PutPage while in use.
+void TKLDPageManager::ReleasePage(TKLDPage *Page)
+{
+    if (Page->UseCount > 0)
+        Page->ParentList = nullptr;
+    else
+        delete Page;
+}
+
+void TKLDPageManager::RemovePageFromList(TKLDSortedPageList &List, std::int32_t PageNo)
+{
+    if (TKLDPage *page = List.Find(PageNo)) {
+        List.Delete(PageNo);
+        ReleasePage(page);
+    }
+}
+
+TKLDPage *TKLDPageManager::GetPage(std::int32_t SessionID, std::int32_t PageNo, std::uint16_t PageType,
+                                   bool SynchronizeAllowed)
+{
+    if (SessionID == -1)
+        throw EKLDException(20186, "Invalid Session ID");
+    TKLDSessionPageInfo &info = SessionInfoFor(SessionID);
+    TKLDPage *page = info.DirtyPages.Find(PageNo);
+    if (!page) {
+        page = FSharedPages.Find(PageNo);
+        if (page) {
+            // Checked before synchronising: the page must not be read again
+            // under another session's feet.
+            if (page->UseCount > 0 && page->SessionID != SessionID)
+                throw EKLDException(20090, "Page is used by other session");
+            if (SynchronizeAllowed && !IsPageUpToDate(SessionID, *page)) {
+                page->Synchronize();
+                StampPageTableState(SessionID, *page);
+            }
+        } else {
+            auto fresh = std::make_unique<TKLDPage>(this);
+            fresh->PageNo = PageNo;
+            fresh->SessionID = SessionID;
+            // A page that cannot be read, or is of the wrong type, is not cached.
+            if (!InternalReadPage(*fresh))
+                throw EKLDException(20299, "Error reading database file page. Page No: %d, type %d",
+                                    {PageNo, PageType});
+            std::uint16_t found = fresh->PageHeader()->PageType;
+            if (!FIgnoreCRCErrors && FPageHeaderSize > 0 && PageType != AnyPageType && found != PageType)
+                throw EKLDException(
+                    20153, "Invalid page type. Possible data corruption. Expecting type %d, but found %d",
+                    {PageType, found});
+            StampPageTableState(SessionID, *fresh);
+            page = fresh.release();
+            FSharedPages.Insert(page);
+        }
+        page->ParentList = &FSharedPages;
+    }
+    if (page->UseCount > 0 && page->SessionID != SessionID)
+        throw EKLDException(20090, "Page is used by other session");
+    page->SessionID = SessionID;
+    ++page->UseCount;
+    return page;
+}
+
+TKLDPage *TKLDPageManager::AddPage(std::int32_t SessionID, std::uint16_t PageType)
+{
+    TKLDSessionPageInfo &info = SessionInfoFor(SessionID);
+    auto page = std::make_unique<TKLDPage>(this);
+    InternalAddPage(*page);
+    if (page->PageNo == -1)
+        throw EKLDException(20064, "Invalid page number");
+    page->UseCount = 1;
+    page->IsDirty = true;
+    page->Reloaded = false;
+    if (FPageHeaderSize > 0) {
+        page->PageHeader()->PageType = PageType;
+        page->PageHeader()->State = randomInitialState();
+    }
+    page->ParentList = &info.DirtyPages;
+    page->SessionID = SessionID;
+    // A copy of a reused number still cached from before it was released.
+    RemovePageFromList(FSharedPages, page->PageNo);
+    std::int32_t no = page->PageNo;
+    info.DirtyPages.Insert(page.release());
+    info.AddedPageNumbers.push_back(no);
+    return info.DirtyPages.Find(no);
+}
+
+void TKLDPageManager::RemovePage(std::int32_t SessionID, std::int32_t PageNo)
+{
+    SessionInfoFor(SessionID).RemovedPageNumbers.push_back(PageNo);
+}
+
+void TKLDPageManager::PutPage(TKLDPage *aPage)
+{
+    if (--aPage->UseCount == 0) {
+        aPage->Reloaded = false;
+        if (!aPage->ParentList) {
+            delete aPage;
+            return;
+        }
+        if (aPage->ParentList == &FSharedPages) {
+            if (aPage->IsDirty) {
+                FSharedPages.Delete(aPage->PageNo);
+                TKLDSessionPageInfo &info = SessionInfoFor(aPage->SessionID);
+                info.DirtyPages.Insert(aPage);
+                aPage->ParentList = &info.DirtyPages;
+            } else {
+                FSharedPages.UpdateLRU(aPage);
+            }
+        }
+    }
+    if (aPage->ParentList == &FSharedPages && FSharedPages.Count() > FCacheCapacity)
+        EvictUnused();
+}
+
+void TKLDPageManager::EvictUnused()
+{
+    for (TKLDPage *p = FSharedPages.FirstByLRU(); p && FSharedPages.Count() > FCacheCapacity;
+         p = FSharedPages.NextByLRU())
+        if (p->UseCount == 0) {
+            FSharedPages.Delete(p->PageNo);
+            delete p;
+        }
+}
+
+void TKLDPageManager::DropUnusedSharedPages()
+{
+    for (std::int32_t i = FSharedPages.Count() - 1; i >= 0; --i) {
+        TKLDPage *p = FSharedPages.Items(i);
+        if (p->UseCount == 0) {
+            FSharedPages.Delete(p->PageNo);
+            delete p;
+        }
+    }
+}
+
+void TKLDPageManager::CheckSessionPagesReleased(std::int32_t SessionID) const
+{
+    for (std::int32_t i = 0; i < FSharedPages.Count(); ++i) {
+        const TKLDPage *p = FSharedPages.Items(i);
+        if (p->SessionID == SessionID && p->UseCount > 0)
+            throw EKLDException(20152, "Some session pages not released");
+    }
+}
+
+void TKLDPageManager::ApplyChanges(std::int32_t SessionID)
+{
+    CheckSessionPagesReleased(SessionID);
+    TKLDSessionPageInfo *info = FindSessionInfo(SessionID);
+    if (!info)
+        return;
+    for (std::int32_t no : info->RemovedPageNumbers) {
+        InternalRemovePage(no);
+        RemovePageFromList(info->DirtyPages, no);
+        RemovePageFromList(FSharedPages, no);
+    }
+    info->RemovedPageNumbers.clear();
+    info->AddedPageNumbers.clear();
+    // Written pages leave the dirty list one by one, so that a failure leaves
+    // exactly the pages not yet written there.
+    while (info->DirtyPages.Count() > 0) {
+        TKLDPage *page = info->DirtyPages.Items(0);
+        if (!page->IsDirty)
+            throw EKLDException(20085, "Invalid page");
+        if (page->UseCount > 0)
+            throw EKLDException(20086, "Cannot write used page");
+        InternalWritePage(*page);
+        page->IsDirty = false;
+        info->DirtyPages.Delete(page->PageNo);
+        // Another session may have cached the stored image meanwhile.
+        RemovePageFromList(FSharedPages, page->PageNo);
+        if (FSharedPages.Count() < FCacheCapacity) {
+            FSharedPages.Insert(page);
+            page->ParentList = &FSharedPages;
+        } else {
+            delete page;
+        }
+    }
+}
+
+void TKLDPageManager::CancelChanges(std::int32_t SessionID)
+{
+    TKLDSessionPageInfo *info = FindSessionInfo(SessionID);
+    if (!info)
+        return;
+    for (std::int32_t i = 0; i < info->DirtyPages.Count(); ++i) {
+        const TKLDPage *p = info->DirtyPages.Items(i);
+        if (!p->IsDirty)
+            throw EKLDException(20087, "Invalid index page");
+        if (p->UseCount > 0)
+            throw EKLDException(20088, "Cannot remove used page");
+    }
+    for (std::int32_t i = 0; i < info->DirtyPages.Count(); ++i)
+        delete info->DirtyPages.Items(i);
+    info->DirtyPages.Clear();
+    std::vector<std::int32_t> added;
+    added.swap(info->AddedPageNumbers);
+    info->RemovedPageNumbers.clear();
+    for (std::int32_t no : added)
+        InternalRemovePage(no);
+}
+
+void TKLDPageManager::CheckAllChangesEnded() const
+{
+    for (const auto &info : FSessions)
+        if (info->DirtyPages.Count() > 0)
+            throw EKLDException(20097, "Cannot free non-committed pages");
+}

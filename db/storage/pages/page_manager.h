@@ -1,0 +1,107 @@
+#pragma once
+// The page cache and change buffer between the storage engines and whatever
+// reads or writes pages. One shared cache of clean pages serves every
+// session; each session keeps the pages it changed, and the page numbers it
+// allocated or released, until it commits (ApplyChanges) or rolls back
+// (CancelChanges). How pages are stored is left to the four Internal*
+// operations of each engine (database file, memory, temporary).
+//
+// Callers borrow pages between GetPage/AddPage and PutPage, set IsDirty on a
+// page they changed before putting it back, and release every page before
+// their session commits or rolls back. The manager does not lock: callers
+// serialise through their database's critical section.
+
+#include "db/storage/pages/page.h"
+#include "db/storage/pages/sorted_page_list.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TKLDStream;
+
+struct TKLDSessionPageInfo {
+    std::int32_t SessionID = 0;
+    TKLDSortedPageList DirtyPages;
+    std::vector<std::int32_t> AddedPageNumbers;
+    std::vector<std::int32_t> RemovedPageNumbers;
+};
+
+class TKLDPageManager {
+public:
+    // Any page type: the stored type is not checked.
+    static constexpr std::uint16_t AnyPageType = 255;
+
+    TKLDPageManager();
+    TKLDPageManager(const TKLDPageManager &) = delete;
+    TKLDPageManager &operator=(const TKLDPageManager &) = delete;
+    virtual ~TKLDPageManager();
+
+    virtual std::int32_t GetPageCount() { return FPageCount; }
+    virtual bool IsPageUpToDate(std::int32_t SessionID, TKLDPage &Page);
+    virtual void StampPageTableState(std::int32_t SessionID, TKLDPage &Page);
+    virtual void LoadFromStream(TKLDStream &Stream);
+    virtual void SaveToStream(TKLDStream &Stream);
+    virtual void RemovePage(std::int32_t SessionID, std::int32_t PageNo);
+    virtual TKLDPage *GetPage(std::int32_t SessionID, std::int32_t PageNo, std::uint16_t PageType,
+                              bool SynchronizeAllowed);
+    virtual void ApplyChanges(std::int32_t SessionID);
+
+    TKLDPage *AddPage(std::int32_t SessionID, std::uint16_t PageType);
+    void PutPage(TKLDPage *aPage);
+    void CancelChanges(std::int32_t SessionID);
+
+    // Fails with 20097 while a session has changes neither committed nor
+    // rolled back; owners call it before letting the manager go.
+    void CheckAllChangesEnded() const;
+
+    // The stored State of a page when this engine can tell it (a database
+    // file shared with other processes); False otherwise.
+    virtual bool ReadStoredPageState(std::int32_t PageNo, std::int32_t &State);
+
+    std::int32_t PageSize() const { return FPageSize; }
+    std::int32_t PageHeaderSize() const { return FPageHeaderSize; }
+    std::int32_t PageDataSize() const { return FPageDataSize; }
+    std::int32_t CacheCapacity() const { return FCacheCapacity; }
+    void SetCacheCapacity(std::int32_t Capacity) { FCacheCapacity = Capacity; }
+    bool MultiUser() const { return FMultiUser; }
+    void SetMultiUser(bool Value) { FMultiUser = Value; }
+    bool IgnoreCRCErrors() const { return FIgnoreCRCErrors; }
+    void SetIgnoreCRCErrors(bool Value) { FIgnoreCRCErrors = Value; }
+
+    const TKLDSortedPageList &SharedPages() const { return FSharedPages; }
+    // The session's entry, or nil before its first page operation.
+    const TKLDSessionPageInfo *SessionInfo(std::int32_t SessionID) const;
+
+protected:
+    friend class TKLDPage; // Synchronize reads a page again through slot 7
+
+    virtual void InternalAddPage(TKLDPage &aPage) = 0;
+    virtual void InternalRemovePage(std::int32_t PageNo) = 0;
+    virtual bool InternalReadPage(TKLDPage &aPage) = 0;
+    virtual void InternalWritePage(TKLDPage &aPage) = 0;
+
+    void SetPageSizes(std::int32_t PageSize, std::int32_t PageHeaderSize);
+    TKLDSessionPageInfo *FindSessionInfo(std::int32_t SessionID);
+    // 20152 when the session still holds a page of the shared cache.
+    void CheckSessionPagesReleased(std::int32_t SessionID) const;
+    // Frees every page of the shared cache that nobody uses.
+    void DropUnusedSharedPages();
+
+    std::int32_t FPageCount = 0;
+    bool FMultiUser = false;
+    bool FIgnoreCRCErrors = false;
+
+private:
+    TKLDSessionPageInfo &SessionInfoFor(std::int32_t SessionID);
+    void RemovePageFromList(TKLDSortedPageList &List, std::int32_t PageNo);
+    void ReleasePage(TKLDPage *Page);
+    void EvictUnused();
+
+    std::int32_t FCacheCapacity = 0;
+    TKLDSortedPageList FSharedPages;
+    std::vector<std::unique_ptr<TKLDSessionPageInfo>> FSessions;
+    std::int32_t FPageSize = 4096;
+    std::int32_t FPageHeaderSize = 0;
+    std::int32_t FPageDataSize = 4096;
+};

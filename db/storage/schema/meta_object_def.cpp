@@ -1,0 +1,150 @@
+#include "db/storage/schema/meta_object_def.h"
+
+#include "db/storage/common/exception.h"
+#include "db/storage/common/stream.h"
+#include "platform/locale/cp1252.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+std::string ToShortString(std::string_view Text)
+{
+    return std::string(Text.substr(0, KLDMaxShortStringLength));
+}
+
+std::string KLDUpperCase(std::string_view Text) { return platform::UpperCaseCp1252(Text); }
+
+bool SameNameText(std::string_view A, std::string_view B)
+{
+    return A.size() == B.size() &&
+           std::equal(A.begin(), A.end(), B.begin(), [](char a, char b) {
+               return platform::UpperCaseCp1252(a) == platform::UpperCaseCp1252(b);
+           });
+}
+
+void WriteShortString(std::string_view Text, TKLDStream &Stream, int LengthCode, int TextCode)
+{
+    const std::string s = ToShortString(Text);
+    const auto length = static_cast<std::uint8_t>(s.size());
+    WriteBufferToStream(&length, 1, Stream, LengthCode);
+    WriteBufferToStream(s.data(), length, Stream, TextCode);
+}
+
+std::string ReadShortString(TKLDStream &Stream, int LengthCode, int TextCode)
+{
+    std::uint8_t length = 0;
+    ReadBufferFromStream(&length, 1, Stream, LengthCode);
+    std::string s(length, '\0');
+    ReadBufferFromStream(s.data(), length, Stream, TextCode);
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+
+void TKLDMetaObjectDef::Assign(const TKLDMetaObjectDef &Source)
+{
+    FName = Source.FName;
+    FObjectID = Source.FObjectID;
+    FSchemaName = Source.FSchemaName;
+    FSchemaID = Source.FSchemaID;
+}
+
+void TKLDMetaObjectDef::LoadFromStream(TKLDStream &Stream)
+{
+    FName = ReadShortString(Stream, 10166, 10167);
+    ReadBufferFromStream(&FObjectID, 4, Stream, 10169);
+}
+
+void TKLDMetaObjectDef::SaveToStream(TKLDStream &Stream) const
+{
+    WriteShortString(FName, Stream, 10164, 10165);
+    WriteBufferToStream(&FObjectID, 4, Stream, 10168);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+void CheckIndex(std::int32_t Index, std::int32_t Limit)
+{
+    if (Index < 0 || Index >= Limit)
+        throw std::out_of_range("List index out of bounds (" + std::to_string(Index) + ")");
+}
+
+} // namespace
+
+void TKLDMetaObjectDefs::SetDef(std::int32_t Index, std::unique_ptr<TKLDMetaObjectDef> Value)
+{
+    FDefsList.at(Index) = std::move(Value);
+}
+
+std::int32_t TKLDMetaObjectDefs::GetDefNumberByName(std::string_view Name) const
+{
+    for (std::size_t i = 0; i < FDefsList.size(); ++i)
+        if (FDefsList[i] && SameNameText(FDefsList[i]->FName, Name))
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+TKLDMetaObjectDef *TKLDMetaObjectDefs::GetDefByName(std::string_view Name) const
+{
+    const std::int32_t i = GetDefNumberByName(Name);
+    return i < 0 ? nullptr : FDefsList[i].get();
+}
+
+std::int32_t TKLDMetaObjectDefs::GetDefNumberByObjectId(std::int32_t ID) const
+{
+    for (std::size_t i = 0; i < FDefsList.size(); ++i)
+        if (FDefsList[i] && FDefsList[i]->FObjectID == ID)
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+TKLDMetaObjectDef *TKLDMetaObjectDefs::GetDefByObjectId(std::int32_t ID) const
+{
+    const std::int32_t i = GetDefNumberByObjectId(ID);
+    return i < 0 ? nullptr : FDefsList[i].get();
+}
+
+std::int32_t TKLDMetaObjectDefs::InternalAdd(std::unique_ptr<TKLDMetaObjectDef> Def)
+{
+    FDefsList.push_back(std::move(Def));
+    return GetCount() - 1;
+}
+
+TKLDMetaObjectDef *TKLDMetaObjectDefs::InternalAddCreated()
+{
+    throw EKLDException(30339, "The method '%s' is not overrided in class '%s'",
+                        {"InternalAddCreated", ClassName()});
+}
+
+void TKLDMetaObjectDefs::Assign(const TKLDMetaObjectDefs &Source)
+{
+    Clear();
+    for (const auto &def : Source.FDefsList) {
+        if (GetDefNumberByName(def->FName) >= 0)
+            throw EKLDException(10424, "Duplicate field name %s", {def->FName});
+        InternalAddCreated()->Assign(*def);
+    }
+}
+
+void TKLDMetaObjectDefs::Delete(std::int32_t Index)
+{
+    CheckIndex(Index, GetCount());
+    FDefsList.erase(FDefsList.begin() + Index);
+}
+
+void TKLDMetaObjectDefs::Insert(std::int32_t Index, std::unique_ptr<TKLDMetaObjectDef> Def)
+{
+    CheckIndex(Index, GetCount() + 1);
+    FDefsList.insert(FDefsList.begin() + Index, std::move(Def));
+}
+
+void TKLDMetaObjectDefs::Move(std::int32_t CurIndex, std::int32_t NewIndex)
+{
+    CheckIndex(CurIndex, GetCount());
+    CheckIndex(NewIndex, GetCount());
+    auto def = std::move(FDefsList[CurIndex]);
+    FDefsList.erase(FDefsList.begin() + CurIndex);
+    FDefsList.insert(FDefsList.begin() + NewIndex, std::move(def));
+}

@@ -1,0 +1,69 @@
+#pragma once
+// How one search of a table reads: what restricts it (a key search, a
+// Locate expression, the cursor's filters, its key range, the DISTINCT step)
+// becomes a list of scan conditions; the conditions on one index are
+// intersected, so that a contradiction is known before anything is read;
+// then one range of one index (a start and maybe an end condition) or a full
+// pass is chosen by the estimated number of pages to read.
+
+#include "db/storage/common/field_types.h"
+
+#include <cstdint>
+
+class TKLDIndex;
+class TKLDScanExpression;
+class TKLDScanSearchCondition;
+class TKLDScanSearchConditionArray;
+class TKLDStorageCursor;
+class TKLDTableData;
+
+// The open index IndexID of the table; NilError when the table has no such index.
+TKLDIndex &OpenTableIndex(TKLDTableData &Table, std::int32_t IndexID, int NilError);
+
+class TKLDAccessPath {
+public:
+    TKLDAccessPath(TKLDTableData &Table, TKLDStorageCursor &Cursor);
+
+    // A FindKey condition (Condition other than scNone; 20258 without an
+    // index on the cursor), the Locate expression and the cursor's two
+    // filters as expression entries, the range ends and the DISTINCT step.
+    void BuildScanConditions(TKLDScanSearchConditionArray &Array, bool GoForward,
+                             TKLDScanExpression *Expression, TKLDSearchCondition Condition);
+    // Intersects the index conditions of each index and drops duplicates;
+    // Empty (and the array left as it was) when they contradict each other.
+    void MergeConditions(TKLDScanSearchConditionArray &Array, bool &Empty);
+    // An equality may not absorb a strict bound over more columns.
+    static bool CanCombineConditions(const TKLDScanSearchCondition &C1,
+                                     const TKLDScanSearchCondition &C2);
+    // C1 becomes the intersection of both (Changed), or Empty, or both stay.
+    void CombineConditions(TKLDScanSearchCondition &C1, const TKLDScanSearchCondition &C2,
+                           bool &Changed, bool &Empty);
+    bool ConditionsEqual(const TKLDScanSearchCondition &C1, const TKLDScanSearchCondition &C2);
+    void RemoveDuplicateConditions(TKLDScanSearchConditionArray &Array);
+
+    // The numbers of the start and end conditions, -1 for none (a full pass).
+    void ChooseScanConditions(const TKLDScanSearchConditionArray &Array, bool GoForward,
+                              std::int32_t &ScanConditionNo, std::int32_t &ScanEndConditionNo);
+    // Pages read to scan the range of the start (and end) condition.
+    double IndexScanCost(const TKLDScanSearchConditionArray &Array, std::int32_t Start,
+                         std::int32_t End);
+    // Pages read by a pass from the cursor's record to the end.
+    double FullScanCost();
+    // Whether the records of the range must be read and checked: a record
+    // filter, or a condition besides the chosen two that is neither derived
+    // from an expression nor an expression emptied by the choice.
+    bool NeedRecordCheck(const TKLDScanSearchConditionArray &Array, std::int32_t Start,
+                         std::int32_t End) const;
+    // Unique or primary, or its first column is an autoincrement.
+    bool IsIndexSelective(std::int32_t IndexID) const;
+
+private:
+    bool FindDirectIndexCondition(const TKLDScanSearchConditionArray &Array, std::int32_t &Start);
+    void ChooseCheapestIndexScan(const TKLDScanSearchConditionArray &Array, std::int32_t &Start,
+                                 std::int32_t &End);
+    double PageDataSize() const;
+
+    TKLDTableData &FTable;
+    TKLDStorageCursor &FCursor;
+    std::int32_t FSessionID;
+};

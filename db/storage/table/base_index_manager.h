@@ -1,0 +1,42 @@
+#pragma once
+// What a table data needs of its index manager: the table's index
+// definitions, stored and session-private, and the index operations it
+// forwards. The B-tree index manager implements it.
+
+#include "db/storage/schema/index_defs.h"
+
+#include <cstdint>
+#include <string_view>
+
+class TKLDFieldDefs;
+class TKLDStorageCursor;
+class TKLDStream;
+
+class TKLDBaseIndexManager {
+public:
+    TKLDBaseIndexManager() = default;
+    TKLDBaseIndexManager(const TKLDBaseIndexManager &) = delete;
+    TKLDBaseIndexManager &operator=(const TKLDBaseIndexManager &) = delete;
+    virtual ~TKLDBaseIndexManager() = default;
+
+    virtual TKLDIndexDefs &IndexDefs() = 0;
+    virtual void LoadMetadata(TKLDStream &Stream) = 0;
+    virtual void SaveMetadata(TKLDStream &Stream) = 0;
+    // Takes copies of the definitions of a table being created.
+    virtual void CreateIndexDefs(const TKLDIndexDefs &aIndexDefs) = 0;
+
+    // The object id of an index serving the ordering, creating a temporary
+    // one when none does (IsCreated tells which).
+    virtual std::int32_t FindOrCreateIndex(TKLDStorageCursor *Cursor, const TKLDStringList &FieldNamesList,
+                                           const TKLDStringList &AscDescList,
+                                           const TKLDStringList &CaseSensitivityList,
+                                           bool &IsCreated) = 0;
+    // Gives IndexDef a new object id, records it and builds the index.
+    virtual std::int32_t CreateIndex(TKLDStorageCursor *Cursor, TKLDIndexDef &IndexDef) = 0;
+    virtual void DropIndex(std::int32_t SessionID, std::int32_t IndexID) = 0;
+    virtual void EmptyIndex(std::int32_t SessionID, std::int32_t IndexID) = 0;
+    virtual void EmptyAllIndexes(std::int32_t SessionID) = 0;
+    virtual void SynchronizeTemporaryIndexes(TKLDStorageCursor *Cursor, bool &IsChanged) = 0;
+    // Every index column of that field takes the new name.
+    virtual void RenameField(std::string_view FieldName, std::string_view NewFieldName) = 0;
+};

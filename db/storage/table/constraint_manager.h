@@ -1,0 +1,45 @@
+#pragma once
+// The constraint manager of one table: its NOT NULL, CHECK, UNIQUE and
+// PRIMARY KEY constraints, their links to field and index object ids (so a
+// constraint keeps working after a field is renamed), generated names, the
+// constraint a unique or primary index implies, and the check of a record
+// against all of them before it is stored.
+
+#include "db/storage/table/base_constraint_manager.h"
+#include "db/storage/common/field_types.h"
+
+#include <cstdint>
+
+class TKLDTableData;
+
+class TKLDConstraintManager : public TKLDBaseConstraintManager {
+public:
+    explicit TKLDConstraintManager(TKLDTableData &aTableData) : FTableData(&aTableData) {}
+
+    TKLDConstraintDefs &ConstraintDefs() override { return FConstraintDefs; }
+    void LoadMetadata(TKLDStream &Stream) override;
+    void SaveMetadata(TKLDStream &Stream) override;
+    void LinkObjectId(TKLDConstraintDef &ConstraintDef);
+    void LinkObjectIds() override;
+    void FillConstraintAutoNames() override;
+    void AddConstraintFromIndex(const TKLDIndexDef &IndexDef) override;
+    void DeleteConstraintForIndexID(std::int32_t IndexObjectID) override;
+
+    // True when NewRecordBuffer (a memory record) satisfies every constraint,
+    // visited in order up to the first violation. With RaiseException a
+    // violation raises; an unknown field object id always does.
+    // OldRecordBuffer, ToInsert and CurrentRecordID serve the duplicate test.
+    bool CheckConstraints(std::int32_t SessionID, const unsigned char *NewRecordBuffer,
+                          const unsigned char *OldRecordBuffer, bool ToInsert,
+                          const TKLDPageItemID &CurrentRecordID, bool RaiseException,
+                          bool CheckUniqueIndexes);
+
+private:
+    // Whether another record already holds the new key of the index.
+    bool IsUniqueConstraintFailed(std::int32_t SessionID, std::int32_t IndexObjectID,
+                                  bool ToInsert, const unsigned char *OldRecordBuffer,
+                                  const unsigned char *NewRecordBuffer);
+
+    TKLDConstraintDefs FConstraintDefs;
+    TKLDTableData *FTableData;
+};

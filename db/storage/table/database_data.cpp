@@ -1,0 +1,98 @@
+#include "db/storage/table/database_data.h"
+
+#include "db/storage/schema/meta_object_def.h"
+#include "db/storage/pages/page_manager.h"
+#include "db/storage/table/storage_cursor.h"
+#include "db/storage/table/storage_session.h"
+#include "db/storage/table/table_data.h"
+
+#include <algorithm>
+
+TKLDDatabaseData::TKLDDatabaseData() = default;
+
+TKLDDatabaseData::~TKLDDatabaseData()
+{
+    // Table data use the lock while they go.
+    while (!FTableDataList.empty())
+        FTableDataList.pop_back();
+}
+
+void TKLDDatabaseData::ConnectSession(TKLDStorageSession &Session)
+{
+    const std::lock_guard lock(FCSect);
+    FSessionList.push_back(&Session);
+    Session.FSessionID = 0;
+}
+
+void TKLDDatabaseData::DisconnectSession(TKLDStorageSession &Session)
+{
+    const std::lock_guard lock(FCSect);
+    const auto it = std::find(FSessionList.begin(), FSessionList.end(), &Session);
+    if (it != FSessionList.end())
+        FSessionList.erase(it);
+}
+
+void TKLDDatabaseData::GetTablesList(std::vector<std::string> &List)
+{
+    const std::lock_guard lock(FCSect);
+    for (const auto &table : FTableDataList)
+        List.push_back(table->TableName());
+}
+
+TKLDTableData *TKLDDatabaseData::FindTableData(const TKLDStorageCursor &Cursor)
+{
+    const std::lock_guard lock(FCSect);
+    for (const auto &table : FTableDataList)
+        if (SameNameText(table->TableName(), Cursor.FTableName))
+            return table.get();
+    return nullptr;
+}
+
+TKLDTableData *TKLDDatabaseData::FindOrCreateTableData(TKLDStorageCursor &Cursor)
+{
+    const std::lock_guard lock(FCSect);
+    if (TKLDTableData *table = FindTableData(Cursor))
+        return table;
+    return CreateTableData(Cursor);
+}
+
+void TKLDDatabaseData::Commit(std::int32_t SessionID, bool)
+{
+    const std::lock_guard lock(FCSect);
+    if (FPageManager)
+        FPageManager->ApplyChanges(SessionID);
+}
+
+void TKLDDatabaseData::Rollback(std::int32_t SessionID)
+{
+    const std::lock_guard lock(FCSect);
+    if (FPageManager)
+        FPageManager->CancelChanges(SessionID);
+    for (const auto &table : FTableDataList)
+        table->Rollback(SessionID);
+}
+
+bool TKLDDatabaseData::TableExists(std::string_view TableName)
+{
+    const std::lock_guard lock(FCSect);
+    std::vector<std::string> tables;
+    GetTablesList(tables);
+    return std::any_of(tables.begin(), tables.end(),
+                       [&](const std::string &t) { return SameNameText(t, TableName); });
+}
+
+void TKLDDatabaseData::FreeTableData(TKLDTableData *TableData)
+{
+    const std::lock_guard lock(FCSect);
+    const auto it = std::find_if(FTableDataList.begin(), FTableDataList.end(),
+                                 [&](const auto &t) { return t.get() == TableData; });
+    if (it != FTableDataList.end())
+        FTableDataList.erase(it);
+}
+
+TKLDTableData *TKLDDatabaseData::AddTableData(std::unique_ptr<TKLDTableData> TableData)
+{
+    const std::lock_guard lock(FCSect);
+    FTableDataList.push_back(std::move(TableData));
+    return FTableDataList.back().get();
+}

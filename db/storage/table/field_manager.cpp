@@ -1,0 +1,211 @@
+#include "db/storage/table/field_manager.h"
+
+#include "db/storage/common/exception.h"
+#include "db/storage/table/storage_session.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+void StoreSequenceValue(TKLDStorageSession *Session, std::int32_t ObjectID, std::int64_t Value)
+{
+    if (Session)
+        Session->SetObject(std::make_unique<TKLDSessionNamedObjectSequenceValue>(ObjectID, Value));
+}
+
+void CheckMostUpdatedRoom(std::int64_t End, std::int32_t BufSize)
+{
+    if (End > BufSize)
+        throw EKLDException(20164, "Invalid table header data");
+}
+
+} // namespace
+
+void TKLDBaseFieldManager::LoadMetadata(TKLDStream &Stream)
+{
+    FFieldDefs.LoadFromStream(Stream);
+    RecalcFieldOffsets();
+    InitLastAutoIncValues();
+}
+
+void TKLDBaseFieldManager::InitLastAutoIncValues()
+{
+    FLastAutoIncValues.assign(static_cast<std::size_t>(FFieldDefs.GetCount()), 0);
+    for (std::int32_t i = 0; i < FFieldDefs.GetCount(); ++i)
+        if (FFieldDefs.GetDef(i)->IsAutoinc())
+            FLastAutoIncValues[i] = FFieldDefs.GetDef(i)->FAutoincInitialValue;
+}
+
+void TKLDBaseFieldManager::LoadMostUpdated(const unsigned char *Buf, std::int32_t BufSize,
+                                           std::int32_t &Offset)
+{
+    CheckMostUpdatedRoom(std::int64_t{Offset} + 4, BufSize);
+    std::int32_t n = 0;
+    std::memcpy(&n, Buf + Offset, 4);
+    if (n < 0)
+        throw EKLDException(20164, "Invalid table header data");
+    CheckMostUpdatedRoom(std::int64_t{Offset} + 4 + 8 * std::int64_t{n}, BufSize);
+    FLastAutoIncValues.resize(static_cast<std::size_t>(n));
+    if (n > 0)
+        std::memcpy(FLastAutoIncValues.data(), Buf + Offset + 4, 8 * static_cast<std::size_t>(n));
+    Offset += 4 + 8 * n;
+}
+
+void TKLDBaseFieldManager::SaveMostUpdated(unsigned char *Buf, std::int32_t BufSize,
+                                           std::int32_t &Offset) const
+{
+    const auto n = static_cast<std::int32_t>(FLastAutoIncValues.size());
+    CheckMostUpdatedRoom(std::int64_t{Offset} + 4 + 8 * std::int64_t{n}, BufSize);
+    std::memcpy(Buf + Offset, &n, 4);
+    if (n > 0)
+        std::memcpy(Buf + Offset + 4, FLastAutoIncValues.data(), 8 * static_cast<std::size_t>(n));
+    Offset += 4 + 8 * n;
+}
+
+void TKLDBaseFieldManager::DiskRecordBufferToMemRecordBuffer(const unsigned char *DiskRecordBuffer,
+                                                             unsigned char *MemRecordBuffer) const
+{
+    std::memset(MemRecordBuffer, 0, static_cast<std::size_t>(FFieldDefs.GetMemoryRecordBufferSize()));
+    std::memcpy(MemRecordBuffer, DiskRecordBuffer, static_cast<std::size_t>(FFieldDefs.NullFlagsSize()));
+    for (std::int32_t i = 0; i < FFieldDefs.GetCount(); ++i) {
+        const TKLDFieldDef *f = FFieldDefs.GetDef(i);
+        std::memcpy(MemRecordBuffer + f->FMemoryOffset, DiskRecordBuffer + f->FDiskOffset,
+                    static_cast<std::size_t>(f->FDiskDataSize));
+    }
+}
+
+void TKLDBaseFieldManager::MemRecordBufferToDiskRecordBuffer(const unsigned char *MemRecordBuffer,
+                                                             unsigned char *DiskRecordBuffer) const
+{
+    std::memset(DiskRecordBuffer, 0, static_cast<std::size_t>(FFieldDefs.GetDiskRecordBufferSize()));
+    std::memcpy(DiskRecordBuffer, MemRecordBuffer, static_cast<std::size_t>(FFieldDefs.NullFlagsSize()));
+    for (std::int32_t i = 0; i < FFieldDefs.GetCount(); ++i) {
+        const TKLDFieldDef *f = FFieldDefs.GetDef(i);
+        std::memcpy(DiskRecordBuffer + f->FDiskOffset, MemRecordBuffer + f->FMemoryOffset,
+                    static_cast<std::size_t>(f->FDiskDataSize));
+    }
+}
+
+bool TKLDBaseFieldManager::CompareRecordBuffers(const unsigned char *RecordBuffer1,
+                                                const unsigned char *RecordBuffer2) const
+{
+    if (std::memcmp(RecordBuffer1, RecordBuffer2, static_cast<std::size_t>(FFieldDefs.NullFlagsSize())) != 0)
+        return false;
+    for (std::int32_t i = 0; i < FFieldDefs.GetCount(); ++i) {
+        const TKLDFieldDef *f = FFieldDefs.GetDef(i);
+        if (std::memcmp(RecordBuffer1 + f->FMemoryOffset, RecordBuffer2 + f->FMemoryOffset,
+                        static_cast<std::size_t>(f->FDiskDataSize)) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool TKLDBaseFieldManager::BlobFieldsPresent() const
+{
+    for (std::int32_t i = 0; i < FFieldDefs.GetCount(); ++i) {
+        const TKLDFieldDef *f = FFieldDefs.GetDef(i);
+        if (!f->IsBLOB())
+            continue;
+        if (f->FBLOBBlockSize == 0)
+            throw EKLDException(10421, "BLOB block size should be > 0 for field %s", {f->FName});
+        return true;
+    }
+    return false;
+}
+
+std::int64_t TKLDBaseFieldManager::IncLastAutoinc(std::int32_t FieldNo)
+{
+    if (FieldNo < 0 || FieldNo >= FFieldDefs.GetCount())
+        throw EKLDException(30402, "Field #%d not found", {FieldNo});
+    if (FieldNo >= static_cast<std::int32_t>(FLastAutoIncValues.size()))
+        throw EKLDException(30403, "Field #%d not found", {FieldNo});
+    const TKLDFieldDef *f = FFieldDefs.GetDef(FieldNo);
+    std::int64_t &counter = FLastAutoIncValues[FieldNo];
+    const std::int64_t step = f->FAutoincIncrement == 0 ? 1 : f->FAutoincIncrement;
+    if (__builtin_add_overflow(counter, step, &counter))
+        throw std::overflow_error("Integer overflow");
+    if (f->FAutoincMaxValue != 0 && counter > f->FAutoincMaxValue) {
+        if (!f->FAutoincCycled)
+            throw EKLDException(20160, "Autoinc max value exceeded for field '%s'", {f->FName});
+        counter = f->FAutoincMinValue;
+    }
+    return counter;
+}
+
+void TKLDBaseFieldManager::ApplyDefaultValuesToRecordBuffer(TKLDStorageSession *,
+                                                            unsigned char *RecordBuffer)
+{
+    for (std::int32_t i = 0; i < FFieldDefs.GetCount(); ++i) {
+        TKLDFieldDef *f = FFieldDefs.GetDef(i);
+        if (f->IsBLOB() || f->FDefaultValue.IsNull())
+            continue;
+        // An expression is evaluated anew for every record (a clock reads the
+        // time of insertion).
+        const TKLDStoredValue computed =
+            f->FDefaultValueExpr ? f->FDefaultValueExpr->Evaluate(f->FBaseFieldType) : TKLDStoredValue();
+        const TKLDStoredValue &value = f->FDefaultValueExpr ? computed : f->FDefaultValue;
+        if (value.IsNull())
+            continue;
+        if (!value.IsEmptyText()) {
+            if (value.DataSize() > f->FMemoryDataSize)
+                throw EKLDException(20056, "Buffer size exceeded");
+            std::memcpy(RecordBuffer + f->FMemoryOffset, value.Data(),
+                        static_cast<std::size_t>(value.DataSize()));
+        }
+        SetBitInBuffer(false, i, RecordBuffer);
+    }
+}
+
+void TKLDBaseFieldManager::ApplyAutoincsToRecordBuffer(TKLDStorageSession *Session,
+                                                       unsigned char *RecordBuffer)
+{
+    for (std::int32_t i = 0; i < FFieldDefs.GetCount(); ++i) {
+        const TKLDFieldDef *f = FFieldDefs.GetDef(i);
+        if (!f->IsAutoinc())
+            continue;
+        const auto size = static_cast<std::size_t>(f->FMemoryDataSize);
+        if (IsBitSet(i, RecordBuffer)) {
+            const std::int64_t next = GetNextAutoinc(Session, i);
+            std::memcpy(RecordBuffer + f->FMemoryOffset, &next, size);
+            SetBitInBuffer(false, i, RecordBuffer);
+        } else {
+            // Widened without sign extension: -1 in a 32-bit field is 4294967295.
+            std::uint64_t given = 0;
+            std::memcpy(&given, RecordBuffer + f->FMemoryOffset, size);
+            UpdateLastAutoinc(Session, i, static_cast<std::int64_t>(given));
+        }
+    }
+}
+
+std::int64_t TKLDBaseFieldManager::GetNextAutoinc(TKLDStorageSession *Session, std::int32_t FieldNo)
+{
+    const std::int64_t value = IncLastAutoinc(FieldNo);
+    StoreSequenceValue(Session, FFieldDefs.GetDef(FieldNo)->FObjectID, value);
+    return value;
+}
+
+std::int64_t TKLDBaseFieldManager::GetLastAutoinc(TKLDStorageSession *Session, std::int32_t FieldNo)
+{
+    const TKLDFieldDef *f = FFieldDefs.GetDef(FieldNo);
+    if (Session) {
+        if (const auto *v = dynamic_cast<const TKLDSessionNamedObjectSequenceValue *>(
+                Session->GetObjectByID(f->FObjectID)))
+            return v->FValue;
+        if (Session->FMultiUser)
+            throw EKLDException(30012,
+                                "No SequenceLastValue in session for sequence '%s'. Call GetNextVal first",
+                                {f->FName});
+    }
+    return f->IsAutoinc() ? FLastAutoIncValues.at(FieldNo) : 0;
+}
+
+void TKLDBaseFieldManager::UpdateLastAutoinc(TKLDStorageSession *Session, std::int32_t FieldNo,
+                                             std::int64_t InsertedValue)
+{
+    std::int64_t &counter = FLastAutoIncValues.at(FieldNo);
+    if (InsertedValue <= counter)
+        return;
+    counter = InsertedValue;
+    StoreSequenceValue(Session, FFieldDefs.GetDef(FieldNo)->FObjectID, InsertedValue);
+}

@@ -1,0 +1,59 @@
+#include "db/storage/table/local_blob_stream.h"
+
+#include "db/storage/common/exception.h"
+#include "db/storage/table/table_data.h"
+
+TKLDLocalBLOBStream::TKLDLocalBLOBStream(std::unique_ptr<TKLDStream> TemporaryStream,
+                                         std::unique_ptr<TKLDCompressedBLOBStream> CompressedStream,
+                                         TKLDTableData &TableData, TKLDStorageCursor &Cursor,
+                                         TKLDBLOBOpenMode OpenMode, std::int32_t FieldNo)
+    : FTemporaryStream(std::move(TemporaryStream)), FCompressedStream(std::move(CompressedStream)),
+      FTableData(TableData), FCursor(Cursor), FOpenMode(OpenMode), FFieldNo(FieldNo)
+{
+}
+
+TKLDLocalBLOBStream::~TKLDLocalBLOBStream()
+{
+    FCompressedStream.reset();
+    FTemporaryStream.reset();
+}
+
+std::int64_t TKLDLocalBLOBStream::GetSize() { return FCompressedStream->GetSize(); }
+
+void TKLDLocalBLOBStream::SetSize(std::int64_t NewSize)
+{
+    if (FOpenMode == bomRead)
+        throw EKLDException(10116, "Cannot write to read only stream");
+    const std::int64_t before = FCompressedStream->GetSize();
+    FCompressedStream->SetSize(NewSize);
+    if (FCompressedStream->GetSize() != before)
+        Modified = true;
+}
+
+std::int64_t TKLDLocalBLOBStream::Read(void *Buffer, std::int64_t Count)
+{
+    return FCompressedStream->Read(Buffer, Count);
+}
+
+std::int64_t TKLDLocalBLOBStream::Write(const void *Buffer, std::int64_t Count)
+{
+    if (FOpenMode == bomRead)
+        throw EKLDException(10115, "Cannot write to read only stream");
+    const std::int64_t written = FCompressedStream->Write(Buffer, Count);
+    if (written > 0)
+        Modified = true;
+    return written;
+}
+
+std::int64_t TKLDLocalBLOBStream::Seek(std::int64_t Offset, int Origin)
+{
+    return FCompressedStream->Seek(Offset, Origin);
+}
+
+void TKLDLocalBLOBStream::Close()
+{
+    if (FClosed)
+        return;
+    FClosed = true;
+    FTableData.WriteBLOBFieldToRecordBuffer(FCursor, FFieldNo, *this);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The record storage of one table, implemented by each storage engine
+// (database file, memory, temporary).
+
+#include "db/storage/common/field_types.h"
+
+#include <cstdint>
+
+class TKLDBaseRecordManager {
+public:
+    TKLDBaseRecordManager() = default;
+    TKLDBaseRecordManager(const TKLDBaseRecordManager &) = delete;
+    TKLDBaseRecordManager &operator=(const TKLDBaseRecordManager &) = delete;
+    virtual ~TKLDBaseRecordManager() = default;
+
+    // Removes every record.
+    virtual void Empty(std::int32_t SessionID) = 0;
+    virtual bool AddRecord(std::int32_t SessionID, const unsigned char *RecordBuffer,
+                           TKLDPageItemID &RecordID) = 0;
+    virtual bool UpdateRecord(std::int32_t SessionID, const unsigned char *RecordBuffer,
+                              const TKLDPageItemID &RecordID) = 0;
+    virtual bool DeleteRecord(std::int32_t SessionID, TKLDPageItemID &RecordID) = 0;
+    // Reads the current, next or prior record in physical order.
+    virtual void GetRecordBuffer(std::int32_t SessionID, TKLDNavigationInfo &NavigationInfo) = 0;
+    // Negative, 0 or positive by physical order.
+    virtual std::int32_t CompareRecordID(const TKLDPageItemID &RecordID1,
+                                         const TKLDPageItemID &RecordID2) = 0;
+    // The approximate 1-based position of the record in physical order.
+    virtual std::int64_t GetApproximateRecNo(std::int32_t SessionID, const TKLDPageItemID &RecordID) = 0;
+
+    std::int64_t RecordCount() const { return FRecordCount; }
+    std::int32_t TableState() const { return FTableState; }
+
+    std::int64_t FRecordCount = 0;
+    // The table's change counter: every insert, update and delete moves it.
+    std::int32_t FTableState = 0;
+    std::int32_t FRecordBufferSize = 0;
+};

@@ -1,0 +1,152 @@
+#include "db/storage/table/scan_condition.h"
+
+#include "db/storage/common/exception.h"
+#include "db/storage/common/memory_manager.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+TKLDScanSearchCondition::TKLDScanSearchCondition(bool ExternalKeyRecordBuffer)
+    : FExternalKeyRecordBuffer(ExternalKeyRecordBuffer)
+{
+}
+
+TKLDScanSearchCondition::~TKLDScanSearchCondition() { ClearKeyRecordBuffer(); }
+
+void TKLDScanSearchCondition::ClearKeyRecordBuffer()
+{
+    if (KeyRecordBuffer && !FExternalKeyRecordBuffer)
+        MemoryManager().FreeAndNil(KeyRecordBuffer);
+}
+
+void TKLDScanSearchCondition::Assign(const TKLDScanSearchCondition &Source)
+{
+    if (&Source == this)
+        return;
+    unsigned char *copy = nullptr;
+    if (Source.KeyRecordBuffer && Source.KeyRecordBufferSize > 0) {
+        copy = MemoryManager().GetMemAs<unsigned char>(Source.KeyRecordBufferSize);
+        std::memcpy(copy, Source.KeyRecordBuffer, static_cast<std::size_t>(Source.KeyRecordBufferSize));
+    }
+    ClearKeyRecordBuffer();
+    KeyRecordBuffer = copy;
+    FExternalKeyRecordBuffer = false;
+    Condition = Source.Condition;
+    KeyRecordBufferSize = Source.KeyRecordBufferSize;
+    KeyFieldCount = Source.KeyFieldCount;
+    IndexID = Source.IndexID;
+    Expression = Source.Expression;
+    CreatedFromExpression = Source.CreatedFromExpression;
+    PartialCompare = Source.PartialCompare;
+    ParentExpressions = Source.ParentExpressions;
+    ParentExpressionNodes = Source.ParentExpressionNodes;
+}
+
+void TKLDScanSearchConditionArray::AddExpression(TKLDScanExpression *Expression)
+{
+    auto c = std::make_unique<TKLDScanSearchCondition>();
+    c->Expression = Expression;
+    Items.push_back(std::move(c));
+}
+
+void TKLDScanSearchConditionArray::AddCondition(const TKLDScanSearchCondition &ScanSearchCondition)
+{
+    if (!ScanSearchCondition.Expression && ScanSearchCondition.IndexID == -1)
+        throw EKLDException(10388, "Invalid scan condition - indexID = %d, count = %d",
+                            {ScanSearchCondition.IndexID, Count()});
+    auto c = std::make_unique<TKLDScanSearchCondition>();
+    c->Assign(ScanSearchCondition);
+    Items.push_back(std::move(c));
+}
+
+void TKLDScanSearchConditionArray::Delete(std::int32_t ItemNo)
+{
+    if (ItemNo < 0 || ItemNo >= Count())
+        throw EKLDException(10413, "Invalid item number - ItemNo = %d, ItemCount = %d",
+                            {ItemNo, Count()});
+    if (!Items[static_cast<std::size_t>(ItemNo)])
+        throw EKLDException(10414, "Nil pointer occured");
+    Items.erase(Items.begin() + ItemNo);
+}
+
+void TKLDScanSearchConditionArray::CreateIndexScanConditionsFromExpressions(TKLDIndexDefs &IndexDefs,
+                                                                            std::int32_t SessionID)
+{
+    // Only the entries present now: the bounds they add are not asked again.
+    const std::int32_t initial = Count();
+    std::vector<TKLDScanExpression *> expressions;
+    for (std::int32_t i = 0; i < initial; ++i)
+        if (TKLDScanExpression *e = Items[static_cast<std::size_t>(i)]->Expression)
+            expressions.push_back(e);
+    for (TKLDScanExpression *e : expressions)
+        e->CreateIndexScanConditions(IndexDefs, *this, SessionID);
+    if (expressions.empty())
+        return;
+    // Widen every bound by further columns of its index while some expression can.
+    for (std::int32_t i = 0; i < Count(); ++i) {
+        TKLDScanSearchCondition &bound = *Items[static_cast<std::size_t>(i)];
+        if (bound.Expression || bound.IndexID == -1)
+            continue;
+        bool widened;
+        do {
+            widened = false;
+            for (TKLDScanExpression *e : expressions) {
+                if (e->ExtendMultiFieldIndexCondition(bound, IndexDefs)) {
+                    widened = true;
+                    break;
+                }
+            }
+        } while (widened);
+    }
+}
+
+void TKLDScanSearchConditionArray::RemoveUnusedConditionsCreatedFromExpressions(
+    std::int32_t &ScanConditionNo, std::int32_t &ScanEndConditionNo)
+{
+    for (std::int32_t i = 0; i < Count();) {
+        if (i == ScanConditionNo || i == ScanEndConditionNo ||
+            !Items[static_cast<std::size_t>(i)]->CreatedFromExpression) {
+            ++i;
+            continue;
+        }
+        Delete(i);
+        if (ScanConditionNo > i)
+            --ScanConditionNo;
+        if (ScanEndConditionNo > i)
+            --ScanEndConditionNo;
+    }
+}
+
+void TKLDScanSearchConditionArray::ExtractChosenConditionsFromExpressions(
+    std::int32_t ScanConditionNo, std::int32_t ScanEndConditionNo)
+{
+    std::vector<TKLDScanExpression *> expressions;
+    for (const auto &c : Items)
+        if (c->Expression)
+            expressions.push_back(c->Expression);
+    for (TKLDScanExpression *e : expressions)
+        e->RemoveExtractedNodes(*this, ScanConditionNo, ScanEndConditionNo);
+}
+
+void TKLDScanSearchConditionArray::ReturnExtractedConditionsToExpressions(
+    std::int32_t ScanConditionNo, std::int32_t ScanEndConditionNo)
+{
+    // A node shared by both chosen bounds (or one bound chosen as both) goes
+    // back once, or the expression would test it twice.
+    std::vector<std::pair<TKLDScanExpression *, TKLDExprNode *>> given;
+    for (std::int32_t no : {ScanConditionNo, ScanEndConditionNo}) {
+        if (no < 0 || no >= Count())
+            continue;
+        const TKLDScanSearchCondition &c = *Items[static_cast<std::size_t>(no)];
+        const std::size_t n = std::min(c.ParentExpressions.size(), c.ParentExpressionNodes.size());
+        for (std::size_t k = 0; k < n; ++k) {
+            std::pair<TKLDScanExpression *, TKLDExprNode *> p{c.ParentExpressions[k],
+                                                               c.ParentExpressionNodes[k]};
+            if (std::find(given.begin(), given.end(), p) != given.end())
+                continue;
+            given.push_back(p);
+            p.first->AddNode(p.second);
+        }
+    }
+}

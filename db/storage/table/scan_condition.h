@@ -1,0 +1,99 @@
+#pragma once
+// The entries of a scan plan: filter expressions still to be evaluated and
+// bounds on indexes, some derived from those expressions. The storage engine
+// sees the SQL layer's expressions only through TKLDScanExpression, which the
+// SQL layer's expression class implements.
+
+#include "db/storage/common/field_types.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TKLDExprNode;  // a node of an SQL expression tree
+class TKLDIndexDefs; // the index definitions of a table
+class TKLDScanSearchCondition;
+class TKLDScanSearchConditionArray;
+
+class TKLDScanExpression {
+public:
+    virtual ~TKLDScanExpression() = default;
+
+    // Binds the fields of the scanned table to a record buffer of it.
+    virtual void AssignCursorBuffer(unsigned char *Buffer, bool ApplyToParentQueryFields) = 0;
+    // Whether the condition holds for the bound record (NULL is false).
+    virtual bool GetResult() = 0;
+    // Nothing left to test: no condition, or every part taken out for a scan.
+    virtual bool IsEmpty() const = 0;
+
+    // Appends to ScanConditions one bound (first index column, created from
+    // this expression, with its node registered) for each usable pair of a
+    // condition of the expression and an index.
+    virtual void CreateIndexScanConditions(TKLDIndexDefs &IndexDefs,
+                                           TKLDScanSearchConditionArray &ScanConditions,
+                                           std::int32_t SessionID) = 0;
+    // Widens the bound on the index IndexDefs holds under ScanCondition.IndexID
+    // by one more column; false when the bound covers every column already or
+    // no condition of the expression fits.
+    virtual bool ExtendMultiFieldIndexCondition(TKLDScanSearchCondition &ScanCondition,
+                                                TKLDIndexDefs &IndexDefs) = 0;
+    // Takes out of the expression the nodes the two chosen bounds stand for.
+    virtual void RemoveExtractedNodes(TKLDScanSearchConditionArray &ScanConditions,
+                                      std::int32_t ScanConditionNo,
+                                      std::int32_t ScanEndConditionNo) = 0;
+    // Puts a node taken out by RemoveExtractedNodes back.
+    virtual void AddNode(TKLDExprNode *Node) = 0;
+};
+
+class TKLDScanSearchCondition {
+public:
+    // With ExternalKeyRecordBuffer the key buffer belongs to the caller and is never freed here.
+    explicit TKLDScanSearchCondition(bool ExternalKeyRecordBuffer = false);
+    TKLDScanSearchCondition(const TKLDScanSearchCondition &) = delete;
+    TKLDScanSearchCondition &operator=(const TKLDScanSearchCondition &) = delete;
+    ~TKLDScanSearchCondition();
+
+    void ClearKeyRecordBuffer();
+    // Copies everything; the key buffer becomes a private copy (never external).
+    void Assign(const TKLDScanSearchCondition &Source);
+
+    TKLDScanExpression *Expression = nullptr; // an expression entry
+    TKLDSearchCondition Condition = scNone;   // a bound
+    unsigned char *KeyRecordBuffer = nullptr; // laid out as a record of the table
+    std::int32_t KeyRecordBufferSize = 0;
+    std::int32_t KeyFieldCount = 0;
+    std::int32_t IndexID = -1;
+    bool CreatedFromExpression = false;
+    // Parallel lists: the expressions the bound was taken from and their nodes.
+    std::vector<TKLDScanExpression *> ParentExpressions;
+    std::vector<TKLDExprNode *> ParentExpressionNodes;
+    bool FExternalKeyRecordBuffer;
+    // The last string key of the bound compares as a prefix.
+    bool PartialCompare = false;
+};
+
+class TKLDScanSearchConditionArray {
+public:
+    TKLDScanSearchConditionArray() = default;
+    TKLDScanSearchConditionArray(const TKLDScanSearchConditionArray &) = delete;
+    TKLDScanSearchConditionArray &operator=(const TKLDScanSearchConditionArray &) = delete;
+
+    std::int32_t Count() const { return static_cast<std::int32_t>(Items.size()); }
+
+    void AddExpression(TKLDScanExpression *Expression);
+    // Appends a copy; raises 10388 for a condition with neither expression nor index.
+    void AddCondition(const TKLDScanSearchCondition &ScanSearchCondition);
+    // Raises 10413 for a number out of range, 10414 for an empty entry.
+    void Delete(std::int32_t ItemNo);
+
+    // The steps of a scan plan, in this order; -1 stands for no chosen condition.
+    void CreateIndexScanConditionsFromExpressions(TKLDIndexDefs &IndexDefs, std::int32_t SessionID);
+    void RemoveUnusedConditionsCreatedFromExpressions(std::int32_t &ScanConditionNo,
+                                                      std::int32_t &ScanEndConditionNo);
+    void ExtractChosenConditionsFromExpressions(std::int32_t ScanConditionNo,
+                                                std::int32_t ScanEndConditionNo);
+    void ReturnExtractedConditionsToExpressions(std::int32_t ScanConditionNo,
+                                                std::int32_t ScanEndConditionNo);
+
+    std::vector<std::unique_ptr<TKLDScanSearchCondition>> Items;
+};

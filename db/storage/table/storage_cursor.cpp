@@ -1,0 +1,54 @@
+#include "db/storage/table/storage_cursor.h"
+
+#include "db/storage/table/index_position_cache.h"
+#include "db/storage/common/memory_manager.h"
+#include "db/storage/table/record_bitmap.h"
+#include "db/storage/table/storage_session.h"
+
+#include <cstring>
+
+TKLDStorageCursor::TKLDStorageCursor() = default;
+TKLDStorageCursor::~TKLDStorageCursor() = default;
+
+std::int32_t TKLDStorageCursor::SessionID() const
+{
+    return FSession ? FSession->FSessionID : KLDEngineSessionID;
+}
+
+void *TKLDStorageCursor::SavePosition() const
+{
+    auto *pos = MemoryManager().GetMemAs<unsigned char>(8);
+    pos[0] = FirstPosition ? 1 : 0;
+    pos[1] = LastPosition ? 1 : 0;
+    std::memcpy(pos + 2, &CurrentRecordID.PageNo, 4);
+    std::memcpy(pos + 6, &CurrentRecordID.PageItemNo, 2);
+    return pos;
+}
+
+void TKLDStorageCursor::RestorePosition(const void *Pos)
+{
+    const auto *pos = static_cast<const unsigned char *>(Pos);
+    FirstPosition = pos[0] != 0;
+    LastPosition = pos[1] != 0;
+    std::memcpy(&CurrentRecordID.PageNo, pos + 2, 4);
+    std::memcpy(&CurrentRecordID.PageItemNo, pos + 6, 2);
+}
+
+void TKLDStorageCursor::FreePosition(void *&Pos) const { MemoryManager().FreeAndNillMem(Pos); }
+
+unsigned char *TKLDStorageCursor::AllocateRecordBuffer() const
+{
+    return MemoryManager().AllocMemAs<unsigned char>(FRecordBufferSize);
+}
+
+void TKLDStorageCursor::FreeRecordBuffer(unsigned char *&Buffer) const
+{
+    if (Buffer)
+        MemoryManager().FreeAndNil(Buffer);
+}
+
+bool TKLDStorageCursor::IsViewRestricted() const
+{
+    return FFilterExpression || FSQLFilterExpression || FilterRecord || IsRangeApplied() ||
+           IsDistinctApplied();
+}

@@ -1,0 +1,107 @@
+#pragma once
+// What the storage engine reads and writes of a cursor while it serves it:
+// the table it opens, its session and mode, its record buffers and position,
+// its field lists and buffer geometry. The access layer's cursor derives from
+// it and adds the operations of a cursor.
+
+#include "db/storage/schema/field_defs.h"
+#include "db/storage/common/field_types.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class TKLDIndexPositionCache;
+class TKLDRecordBitmap;
+class TKLDScanExpression;
+class TKLDStorageSession;
+
+class TKLDStorageCursor {
+public:
+    TKLDStorageCursor();
+    TKLDStorageCursor(const TKLDStorageCursor &) = delete;
+    TKLDStorageCursor &operator=(const TKLDStorageCursor &) = delete;
+    virtual ~TKLDStorageCursor();
+
+    // The cursor's session number, or the engine's own (-2) without a session.
+    std::int32_t SessionID() const;
+
+    // An 8-byte block of the engine allocator: FirstPosition, LastPosition,
+    // CurrentRecordID.PageNo, CurrentRecordID.PageItemNo.
+    void *SavePosition() const;
+    void RestorePosition(const void *Pos);
+    void FreePosition(void *&Pos) const;
+
+    // A zero-filled buffer of FRecordBufferSize bytes from the engine allocator.
+    unsigned char *AllocateRecordBuffer() const;
+    virtual void FreeRecordBuffer(unsigned char *&Buffer) const;
+
+    bool IsIndexApplied() const { return FIndexID != -1; }
+    bool IsRangeApplied() const { return FRangeStartBuffer || FRangeEndBuffer; }
+    bool IsDistinctApplied() const { return FDistinctFieldCount > 0; }
+    // A filter, a range or DISTINCT hides records of the table.
+    bool IsViewRestricted() const;
+
+    std::string FTableName;
+    TKLDStorageSession *FSession = nullptr;
+    std::int32_t FIndexID = -1;
+    bool FReadOnly = false;
+    bool FExclusive = false;
+    bool FInMemory = false;
+    // An engine work table.
+    bool FTemporary = false;
+    bool FDisableTempFiles = false;
+    bool FIsRepairing = false;
+    bool FTableLockedByCursor = false;
+    bool FBatchUpdate = false;
+
+    // The buffer the next operation reads into or writes from, and the record
+    // as it was when editing began.
+    unsigned char *FCurrentRecordBuffer = nullptr;
+    unsigned char *FEditRecordBuffer = nullptr;
+
+    // The table's fields, and those the cursor shows.
+    TKLDFieldDefs FFieldDefs;
+    TKLDFieldDefs FVisibleFieldDefs;
+
+    std::int32_t FRecordBufferSize = 0;
+    std::int32_t FRecordSize = 0;
+    std::int32_t FFieldValuesOffset = 0;
+
+    TKLDPageItemID CurrentRecordID{};
+    bool FirstPosition = false;
+    bool LastPosition = false;
+
+    // The key of FindKey: a record buffer with the key values at their
+    // fields' places, over the first FKeyFieldCount columns of the index.
+    unsigned char *FKeyBuffer = nullptr;
+    std::int32_t FKeyBufferSize = 0;
+    std::int32_t FKeyFieldCount = 0;
+
+    // A key range on the cursor's index; a nullptr buffer leaves that end open.
+    unsigned char *FRangeStartBuffer = nullptr;
+    unsigned char *FRangeEndBuffer = nullptr;
+    bool FRangeStartExclusive = false;
+    bool FRangeEndExclusive = false;
+    std::int32_t FRangeStartKeyFieldCount = 0;
+    std::int32_t FRangeEndKeyFieldCount = 0;
+
+    // DISTINCT over the first columns of the cursor's index; the buffer holds
+    // the current record while moving to the next distinct one.
+    std::int32_t FDistinctFieldCount = 0;
+    unsigned char *FDistinctRecordBuffer = nullptr;
+
+    // Owned by the layers above.
+    TKLDScanExpression *FFilterExpression = nullptr;
+    TKLDScanExpression *FSQLFilterExpression = nullptr;
+    // The dataset's own record filter: given a copy of the record with its id
+    // written at FBookmarkOffset, it tells whether the record is seen.
+    std::function<bool(unsigned char *RecordBuffer)> FilterRecord;
+    std::int32_t FBookmarkOffset = 0;
+
+    // The records a restricted view sees, and where the current record stands
+    // in the cursor's index; both made by the table on first use.
+    std::unique_ptr<TKLDRecordBitmap> FRecordBitmap;
+    std::unique_ptr<TKLDIndexPositionCache> FIndexPositionCache;
+};

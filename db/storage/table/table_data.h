@@ -1,0 +1,180 @@
+#pragma once
+// The shared object of one open table of a database, whatever the number of
+// cursors and sessions using it: it owns the table's field, index,
+// constraint and record managers, knows its database's page manager and the
+// cursors that have the table open, and offers cursors the operations on the
+// table. Each storage engine (memory, temporary, database file) derives from
+// it, creates the managers and implements the abstract operations.
+//
+// Operations that need a session use the cursor's; without a cursor, the
+// engine's own (-2). Lock and Unlock are the database's one re-entrant lock.
+
+#include "db/storage/table/base_constraint_manager.h"
+#include "db/storage/table/base_index_manager.h"
+#include "db/storage/table/field_manager.h"
+#include "db/storage/common/field_types.h"
+#include "db/storage/table/record_manager.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TKLDDatabaseData;
+class TKLDKeyPath;
+class TKLDPageManager;
+class TKLDRecordBitmap;
+class TKLDScanExpression;
+class TKLDStorageCursor;
+class TKLDStream;
+
+class TKLDTableData {
+public:
+    explicit TKLDTableData(TKLDDatabaseData *aDatabaseData);
+    TKLDTableData(const TKLDTableData &) = delete;
+    TKLDTableData &operator=(const TKLDTableData &) = delete;
+    // Frees the field, index, constraint and record managers, in that order.
+    virtual ~TKLDTableData();
+
+    virtual void CreateRecordManager() = 0;
+    // The engines create the manager, then call these: each definition gets a
+    // new object id and the manager takes copies.
+    virtual void CreateFieldManager(TKLDFieldDefs &FieldDefs);
+    virtual void CreateIndexManager(TKLDIndexDefs &IndexDefs);
+    // Foreign keys and unknown types raise 30058; every constraint takes the
+    // table's name, then they are linked and named.
+    virtual void CreateConstraintManager(TKLDConstraintDefs &ConstraintDefs);
+    // The cursor's FieldValuesOffset and RecordSize.
+    virtual void InitCursorBufferLayout(TKLDStorageCursor &Cursor);
+    // Outside a transaction, commit or discard the session's pages.
+    virtual void ApplyChanges(std::int32_t SessionID, bool InTransaction);
+    virtual void CancelChanges(std::int32_t SessionID, bool InTransaction);
+
+    virtual void CreateTable(TKLDStorageCursor *Cursor, TKLDFieldDefs &FieldDefs,
+                             TKLDIndexDefs &IndexDefs, TKLDConstraintDefs &ConstraintDefs) = 0;
+    // Outside design mode, a table open by any cursor raises 20017.
+    virtual void DeleteTable(TKLDStorageCursor *Cursor, bool DesignMode);
+    // Restarts the autoincrement counters and empties every index.
+    virtual void EmptyTable(TKLDStorageCursor *Cursor);
+    // A table open by any cursor raises 10150.
+    virtual void RenameTable(std::string_view NewTableName, TKLDStorageCursor *Cursor);
+    virtual void OpenTable(TKLDStorageCursor &Cursor);
+    virtual void CloseTable(TKLDStorageCursor &Cursor);
+    // 30343 when no field has that name, 30344 when another field has the new one.
+    virtual void RenameField(std::string_view FieldName, std::string_view NewFieldName);
+    // Builds the index over the cursor and adds the constraint it implies.
+    virtual void AddIndex(TKLDIndexDef &IndexDef, TKLDStorageCursor &Cursor);
+    virtual void DeleteIndex(std::int32_t IndexID, TKLDStorageCursor *Cursor);
+
+    // Record bitmaps: their size and the mapping between records and bits.
+    virtual std::int64_t GetRecordBitmapSize(std::int32_t SessionID) = 0;
+    virtual std::int64_t RecordIDToBitNo(const TKLDPageItemID &RecordID) = 0;
+    virtual TKLDPageItemID BitNoToRecordID(std::int64_t BitNo) = 0;
+
+    // Whether every bit of GetRecordBitmapSize stands for a live record, so
+    // that an unconditioned view in physical order may set them all at once.
+    virtual bool EveryBitmapBitIsRecord() const { return false; }
+    // Bit numbers of index positions in an index-based record bitmap.
+    std::int64_t IndexPositionToBitNo(std::int32_t IndexID, const TKLDKeyPath &IndexPos);
+    void BitNoToIndexPosition(std::int32_t IndexID, TKLDKeyPath &IndexPos, std::int64_t BitNo);
+
+    // Navigation and search through the cursor's view: its order (physical
+    // or an index), key range, filters, record filter and DISTINCT. Each
+    // search merges what restricts the view into scan conditions, chooses one
+    // index range or a full pass, and caches a complete pass in the cursor's
+    // record bitmap. They run under the database lock.
+    //
+    // Reads the current, next or prior visible record into the cursor's
+    // current buffer and moves the cursor there.
+    virtual TKLDGetRecordResult GetRecordBuffer(TKLDStorageCursor &Cursor,
+                                                TKLDGetRecordMode GetRecordMode);
+    // The first visible record for which the expression holds: the cursor
+    // moves there and reads it. Without a match the cursor stays. A nullptr
+    // expression raises 10272.
+    virtual bool Locate(TKLDStorageCursor &Cursor, TKLDScanExpression *SearchExpression);
+    // The first visible record whose key in the cursor's index meets the
+    // condition against the cursor's key buffer; the cursor moves there
+    // without reading it. A cursor without index raises 20258.
+    virtual bool FindKey(TKLDStorageCursor &Cursor, TKLDSearchCondition SearchCondition);
+    // 1-based in the cursor's view; beyond the last record goes to the last.
+    virtual void SetRecNo(TKLDStorageCursor &Cursor, std::int64_t RecNo);
+    // -1 off a record and for an empty view.
+    virtual std::int64_t GetRecNo(TKLDStorageCursor &Cursor);
+    std::int64_t GetRecordCount(TKLDStorageCursor &Cursor);
+    // The cursor's current buffer passes its range, filters and record filter.
+    bool IsRecordAccepted(TKLDStorageCursor &Cursor);
+    // The new record (or the change from OldRecordBuffer) would duplicate a
+    // key of the unique index IndexID.
+    bool IsUniqueConstraintFailed(std::int32_t SessionID, std::int32_t IndexID,
+                                  const unsigned char *NewRecordBuffer,
+                                  const unsigned char *OldRecordBuffer, bool ToInsert,
+                                  const TKLDPageItemID &CurrentRecordID);
+
+    virtual void ClearBlobsCacheInRecordBuffer(unsigned char *) {}
+    virtual void WriteBLOBFieldToRecordBuffer(TKLDStorageCursor &Cursor, std::int32_t FieldNo,
+                                              TKLDStream &BLOBStream) = 0;
+    virtual void ClearBLOBFieldInRecordBuffer(unsigned char *, std::int32_t) {}
+    // ClearBLOBFieldInRecordBuffer for every BLOB, CLOB and wide CLOB field.
+    void ClearBLOBFieldsInRecordBuffer(unsigned char *RecordBuffer);
+    virtual std::unique_ptr<TKLDStream> InternalCreateBlobStream(TKLDStorageCursor &Cursor,
+                                                                 bool ToInsert, std::int32_t FieldNo,
+                                                                 TKLDBLOBOpenMode OpenMode) = 0;
+
+    virtual bool InsertRecord(TKLDStorageCursor &Cursor) = 0;
+    virtual bool DeleteRecord(TKLDStorageCursor &Cursor) = 0;
+    virtual bool UpdateRecord(TKLDStorageCursor &Cursor) = 0;
+    virtual void InternalSetRecNo(TKLDStorageCursor &Cursor, std::int64_t RecNo) = 0;
+    virtual std::int64_t InternalGetRecNo(TKLDStorageCursor &Cursor) = 0;
+    virtual std::int64_t InternalGetRecordCount(TKLDStorageCursor &Cursor) = 0;
+    virtual std::int64_t LastAutoincValue(std::int32_t, TKLDStorageSession *) { return 0; }
+    // Brings the session's temporary indexes back in line with the table.
+    virtual void Rollback(std::int32_t SessionID) { RebuildTemporaryIndexes(SessionID); }
+
+    void Lock();
+    void Unlock();
+    void EmptyIndex(std::int32_t IndexID, std::int32_t SessionID);
+    void DeleteAllIndexes(TKLDStorageCursor *Cursor);
+    void EmptyAllIndexes(std::int32_t SessionID);
+    // The name of an index serving the ordering, built as a temporary index
+    // when none does; its pages are committed outside a transaction.
+    std::string FindOrCreateIndex(TKLDStorageCursor &Cursor, const TKLDStringList &FieldNamesList,
+                                  const TKLDStringList &AscDescList,
+                                  const TKLDStringList &CaseSensitivityList, bool &IsCreated);
+    bool IndexExists(TKLDStorageCursor &Cursor, const TKLDStringList &FieldNamesList,
+                     const TKLDStringList &AscDescList, const TKLDStringList &CaseSensitivityList);
+    void RebuildTemporaryIndexes(std::int32_t SessionID);
+
+    TKLDDatabaseData *DatabaseData() const { return FDatabaseData; }
+    TKLDPageManager *PageManager() const { return FPageManager; }
+    void SetPageManager(TKLDPageManager *Value) { FPageManager = Value; }
+    const std::string &TableName() const { return FTableName; }
+    void SetTableName(std::string_view Value) { FTableName = std::string(Value); }
+    TKLDBaseFieldManager *FieldManager() const { return FFieldManager.get(); }
+    TKLDBaseIndexManager *IndexManager() const { return FIndexManager.get(); }
+    TKLDBaseConstraintManager *ConstraintManager() const { return FConstraintManager.get(); }
+    TKLDBaseRecordManager *RecordManager() const { return FRecordManager.get(); }
+    const std::vector<TKLDStorageCursor *> &CursorList() const { return FCursorList; }
+
+    bool FIsRepairing = false;
+    bool FDisableTempFiles = false;
+
+protected:
+    // Foreign keys and unknown constraint types raise NativeError.
+    static void CheckConstraintTypes(const TKLDConstraintDefs &ConstraintDefs, std::int32_t NativeError);
+    // ApplyChanges and CancelChanges for the cursor's session and transaction.
+    void Commit(TKLDStorageCursor &Cursor);
+    void Discard(TKLDStorageCursor &Cursor);
+    // Each definition receives a new object id of the database, in list order.
+    void AssignObjectIds(TKLDMetaObjectDefs &Defs);
+    // The memory record size; a table without fields raises 10131 outside design mode.
+    std::int32_t GetRecordBufferSize() const;
+
+    TKLDPageManager *FPageManager = nullptr;
+    TKLDDatabaseData *FDatabaseData;
+    std::string FTableName;
+    std::unique_ptr<TKLDBaseFieldManager> FFieldManager;
+    std::unique_ptr<TKLDBaseConstraintManager> FConstraintManager;
+    std::unique_ptr<TKLDBaseIndexManager> FIndexManager;
+    std::unique_ptr<TKLDBaseRecordManager> FRecordManager;
+    std::vector<TKLDStorageCursor *> FCursorList;
+};

@@ -1,0 +1,747 @@
+// The record access of TKLDTableData shared by every storage engine: moving
+// a cursor through its view, Locate, FindKey, record counts and numbers, and
+// the unique-key check. Every search goes through TTableScan: conditions are
+// built and merged, an access path is chosen (access_path.h) and carried out
+// by one of four scans; a complete scan fills the cursor's record bitmap.
+
+#include "db/storage/table/table_data.h"
+
+#include "db/storage/table/access_path.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/table/index_manager.h"
+#include "db/storage/table/index_position_cache.h"
+#include "db/storage/common/memory_manager.h"
+#include "db/storage/table/record_bitmap.h"
+#include "db/storage/table/scan_condition.h"
+#include "db/storage/table/storage_cursor.h"
+#include "db/storage/table/table_lock.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+TKLDIndexManager &IndexesOf(const TKLDTableData &Table)
+{
+    auto *manager = dynamic_cast<TKLDIndexManager *>(Table.IndexManager());
+    if (!manager)
+        throw EKLDException(10380, "Nil pointer occured");
+    return *manager;
+}
+
+std::int32_t TableRecordSize(const TKLDTableData &Table)
+{
+    return Table.FieldManager()->FieldDefs().GetMemoryRecordBufferSize();
+}
+
+// Large enough for a record of the table and for the cursor's own layout.
+std::int32_t ScanBufferSize(const TKLDTableData &Table, const TKLDStorageCursor &Cursor)
+{
+    return std::max(TableRecordSize(Table), Cursor.FRecordBufferSize);
+}
+
+TKLDRecordBitmap &BitmapOf(TKLDTableData &Table, TKLDStorageCursor &Cursor)
+{
+    if (!Cursor.FRecordBitmap)
+        Cursor.FRecordBitmap = std::make_unique<TKLDRecordBitmap>(&Table);
+    return *Cursor.FRecordBitmap;
+}
+
+std::unique_ptr<TKLDIndexPositionCache> NewPositionCache()
+{
+    return std::make_unique<TKLDIndexPositionCache>(
+        TKLDIndexPositionCache::KeyPathPtr(new TKLDKeyPath, [](TKLDKeyPath *p) { delete p; }));
+}
+
+TKLDIndexPositionCache *PositionCacheOf(TKLDStorageCursor &Cursor)
+{
+    if (!Cursor.FIndexPositionCache)
+        Cursor.FIndexPositionCache = NewPositionCache();
+    return Cursor.FIndexPositionCache.get();
+}
+
+// Next or prior through an index reads in index order; everything else by
+// record id in physical order.
+void ReadRecord(TKLDTableData &Table, std::int32_t SessionID, TKLDNavigationInfo &NavigationInfo,
+                std::int32_t TableState, TKLDIndexPositionCache *IndexPositionCache)
+{
+    if (!Table.RecordManager())
+        throw EKLDException(10015, "Nil pointer occured");
+    if (!Table.IndexManager())
+        throw EKLDException(10380, "Nil pointer occured");
+    if (!NavigationInfo.RecordBuffer)
+        throw EKLDException(10016, "Nil pointer occured");
+    if (NavigationInfo.IndexID != -1 && NavigationInfo.GetRecordMode != grmCurrent)
+        IndexesOf(Table).GetRecordBuffer(SessionID, NavigationInfo, IndexPositionCache, TableState);
+    else
+        Table.RecordManager()->GetRecordBuffer(SessionID, NavigationInfo);
+}
+
+bool ReadByID(TKLDTableData &Table, std::int32_t SessionID, const TKLDPageItemID &RecordID,
+              unsigned char *Buffer)
+{
+    TKLDNavigationInfo nav;
+    nav.GetRecordMode = grmCurrent;
+    nav.RecordID = RecordID;
+    nav.RecordBuffer = Buffer;
+    ReadRecord(Table, SessionID, nav, Table.RecordManager()->TableState(), nullptr);
+    return nav.GetRecordResult == grrOK;
+}
+
+[[noreturn]] void RaiseNoPosition(int Code, std::int32_t IndexID, const TKLDPageItemID &RecordID)
+{
+    throw EKLDException(Code, "Cannot find record position in index %d, RecordID = %d %d",
+                        {IndexID, RecordID.PageNo, RecordID.PageItemNo});
+}
+
+// The dataset's record filter, shown a copy of the record with its id at the
+// bookmark offset.
+bool PassesRecordFilter(TKLDTableData &Table, TKLDStorageCursor &Cursor,
+                        const TKLDPageItemID &RecordID, const unsigned char *RecordBuffer)
+{
+    if (!Cursor.FilterRecord)
+        return true;
+    unsigned char *copy = Cursor.AllocateRecordBuffer();
+    struct TFree {
+        TKLDStorageCursor &C;
+        unsigned char *&B;
+        ~TFree() { C.FreeRecordBuffer(B); }
+    } release{Cursor, copy};
+    std::memcpy(copy, RecordBuffer,
+                static_cast<std::size_t>(std::min(Cursor.FRecordBufferSize, TableRecordSize(Table))));
+    constexpr std::int32_t idSize = 6;
+    if (Cursor.FBookmarkOffset >= 0 && Cursor.FBookmarkOffset + idSize <= Cursor.FRecordBufferSize) {
+        std::memcpy(copy + Cursor.FBookmarkOffset, &RecordID.PageNo, 4);
+        std::memcpy(copy + Cursor.FBookmarkOffset + 4, &RecordID.PageItemNo, 2);
+    }
+    const bool accepted = Cursor.FilterRecord(copy);
+    Table.ClearBlobsCacheInRecordBuffer(copy);
+    return accepted;
+}
+
+bool IsConditionMet(TKLDTableData &Table, const TKLDScanSearchCondition &Condition,
+                    const unsigned char *RecordBuffer)
+{
+    if (Condition.Condition == scNone)
+        return false;
+    const int cmp = OpenTableIndex(Table, Condition.IndexID, 20058)
+                        .CompareRecordBuffersByIndex(RecordBuffer, Condition.KeyRecordBuffer,
+                                                     Condition.KeyFieldCount);
+    switch (Condition.Condition) {
+    case scEqual: return cmp == 0;
+    case scLower: return cmp < 0;
+    case scGreater: return cmp > 0;
+    case scLowerEqual: return cmp <= 0;
+    case scGreaterEqual: return cmp >= 0;
+    default: return false;
+    }
+}
+
+// The nodes of the chosen conditions are out of their expressions for the
+// scan, so that they are not tested twice, and go back whatever happens.
+class TExtractedConditions {
+public:
+    TExtractedConditions(TKLDScanSearchConditionArray &Array, std::int32_t Start, std::int32_t End)
+        : FArray(Array), FStart(Start), FEnd(End)
+    {
+        FArray.ExtractChosenConditionsFromExpressions(FStart, FEnd);
+    }
+    TExtractedConditions(const TExtractedConditions &) = delete;
+    TExtractedConditions &operator=(const TExtractedConditions &) = delete;
+    ~TExtractedConditions() { FArray.ReturnExtractedConditionsToExpressions(FStart, FEnd); }
+
+private:
+    TKLDScanSearchConditionArray &FArray;
+    std::int32_t FStart, FEnd;
+};
+
+class TTableScan {
+public:
+    TTableScan(TKLDTableData &Table, TKLDStorageCursor &Cursor)
+        : FTable(Table), FCursor(Cursor), FSessionID(Cursor.SessionID())
+    {
+    }
+
+    TKLDGetRecordResult Navigate(TKLDGetRecordMode Mode, bool FillBitmap);
+    // The one search behind navigation, Locate, FindKey and bitmap building.
+    bool Search(TKLDScanExpression *Expression, TKLDSearchCondition Condition, bool FillBitmap,
+                TKLDRecordBitmap *Bitmap, bool GoForward, bool Restart,
+                TKLDPageItemID &FoundRecordID);
+    void ResetBitmap(TKLDRecordBitmap &Bitmap, std::int32_t IndexID) const;
+    // The position of a record in the cursor's index, read by its id.
+    bool IndexPositionOf(const TKLDPageItemID &RecordID, TKLDKeyPath &Position);
+
+private:
+    struct TScanRequest {
+        TKLDScanSearchConditionArray &Conditions;
+        std::int32_t Start, End;
+        unsigned char *Buffer;
+        bool FillBitmap;
+        TKLDRecordBitmap *Bitmap;
+        bool GoForward, Restart;
+        const TKLDScanSearchCondition *StartCondition() const
+        {
+            return Start >= 0 ? Conditions.Items[static_cast<std::size_t>(Start)].get() : nullptr;
+        }
+        const TKLDScanSearchCondition *EndCondition() const
+        {
+            return End >= 0 ? Conditions.Items[static_cast<std::size_t>(End)].get() : nullptr;
+        }
+    };
+
+    bool FindInBitmap(bool Restart, TKLDRecordBitmap &Bitmap, bool GoForward,
+                      TKLDPageItemID &FoundRecordID);
+    bool ScanWithChosenConditions(TScanRequest &Request, TKLDPageItemID &FoundRecordID);
+    bool ScanTable(TScanRequest &Request, TKLDPageItemID &FoundRecordID);
+    bool ScanIndexInIndexOrder(TScanRequest &Request, TKLDPageItemID &FoundRecordID);
+    bool ScanIndexInPhysicalOrder(TScanRequest &Request, TKLDPageItemID &FoundRecordID);
+    bool ScanIndexInOtherOrder(TScanRequest &Request, TKLDPageItemID &FoundRecordID);
+    bool IsRecordMatching(const TScanRequest &Request, const TKLDPageItemID &RecordID,
+                          const unsigned char *RecordBuffer);
+    bool NeedRecordCheck(const TScanRequest &Request) const
+    {
+        return TKLDAccessPath(FTable, FCursor).NeedRecordCheck(Request.Conditions, Request.Start,
+                                                               Request.End);
+    }
+
+    TKLDTableData &FTable;
+    TKLDStorageCursor &FCursor;
+    std::int32_t FSessionID;
+};
+
+void TTableScan::ResetBitmap(TKLDRecordBitmap &Bitmap, std::int32_t IndexID) const
+{
+    Bitmap.Clear();
+    Bitmap.SetTableState(FTable.RecordManager()->TableState());
+    Bitmap.SetIndexBased(IndexID != -1);
+}
+
+bool TTableScan::IndexPositionOf(const TKLDPageItemID &RecordID, TKLDKeyPath &Position)
+{
+    const TKLDScopedBuffer buffer(ScanBufferSize(FTable, FCursor));
+    return ReadByID(FTable, FSessionID, RecordID, buffer.get()) &&
+           OpenTableIndex(FTable, FCursor.FIndexID, 10380)
+               .GetIndexPosition(FSessionID, RecordID, buffer.get(), &Position);
+}
+
+TKLDGetRecordResult TTableScan::Navigate(TKLDGetRecordMode Mode, bool FillBitmap)
+{
+    const bool restricted = FCursor.IsViewRestricted();
+    if (Mode != grmCurrent && restricted) {
+        const bool next = Mode == grmNext;
+        // Past the end in the direction asked there is nothing to find.
+        if (next ? FCursor.LastPosition : FCursor.FirstPosition)
+            return next ? grrEOF : grrBOF;
+        TKLDPageItemID found;
+        if (!Search(nullptr, scNone, FillBitmap, &BitmapOf(FTable, FCursor), next,
+                    FCursor.FirstPosition || FCursor.LastPosition, found))
+            return next ? grrEOF : grrBOF;
+        TKLDNavigationInfo nav;
+        nav.RecordID = found;
+        nav.RecordBuffer = FCursor.FCurrentRecordBuffer;
+        ReadRecord(FTable, FSessionID, nav, FTable.RecordManager()->TableState(), nullptr);
+        if (nav.GetRecordResult == grrOK) {
+            FCursor.CurrentRecordID = found;
+            FCursor.FirstPosition = FCursor.LastPosition = false;
+        }
+        return nav.GetRecordResult;
+    }
+    TKLDNavigationInfo nav;
+    nav.GetRecordMode = Mode;
+    nav.IndexID = FCursor.FIndexID;
+    nav.RecordID = FCursor.CurrentRecordID;
+    nav.RecordBuffer = FCursor.FCurrentRecordBuffer;
+    nav.FirstPosition = FCursor.FirstPosition;
+    nav.LastPosition = FCursor.LastPosition;
+    ReadRecord(FTable, FSessionID, nav, FTable.RecordManager()->TableState(), PositionCacheOf(FCursor));
+    if (nav.GetRecordResult == grrOK && restricted && !FTable.IsRecordAccepted(FCursor))
+        return grrError;
+    FCursor.CurrentRecordID = nav.RecordID;
+    FCursor.FirstPosition = nav.FirstPosition;
+    FCursor.LastPosition = nav.LastPosition;
+    return nav.GetRecordResult;
+}
+
+bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Condition,
+                        bool FillBitmap, TKLDRecordBitmap *Bitmap, bool GoForward, bool Restart,
+                        TKLDPageItemID &FoundRecordID)
+{
+    const TKLDTableLock lock(FTable);
+    if (FTable.RecordManager()->RecordCount() == 0)
+        return false;
+    if (Bitmap && (FillBitmap || Bitmap->Outdated()))
+        ResetBitmap(*Bitmap, FCursor.FIndexID);
+    if (Bitmap && Bitmap->Active())
+        return FindInBitmap(Restart, *Bitmap, GoForward, FoundRecordID);
+
+    TKLDScanSearchConditionArray conditions;
+    TKLDAccessPath path(FTable, FCursor);
+    path.BuildScanConditions(conditions, GoForward, Expression, Condition);
+    conditions.CreateIndexScanConditionsFromExpressions(FTable.IndexManager()->IndexDefs(), FSessionID);
+    bool empty = false;
+    path.MergeConditions(conditions, empty);
+    if (empty) {
+        // Nothing can match: the empty bitmap is complete.
+        if (FillBitmap && Bitmap)
+            Bitmap->SetActive(true);
+        return false;
+    }
+    std::int32_t start = -1, end = -1;
+    path.ChooseScanConditions(conditions, GoForward, start, end);
+    conditions.RemoveUnusedConditionsCreatedFromExpressions(start, end);
+    bool found;
+    {
+        const TExtractedConditions extracted(conditions, start, end);
+        const TKLDScopedBuffer buffer(ScanBufferSize(FTable, FCursor));
+        TScanRequest request{conditions, start,   end,       buffer.get(),
+                             FillBitmap, Bitmap, GoForward, Restart};
+        found = ScanWithChosenConditions(request, FoundRecordID);
+    }
+    if (FillBitmap && Bitmap)
+        Bitmap->SetActive(true);
+    if (Restart && Bitmap && Bitmap->Active() && Bitmap->IndexBased() && FCursor.IsDistinctApplied())
+        OpenTableIndex(FTable, FCursor.FIndexID, 10380)
+            .ApplyDistinctToRecordBitmap(FSessionID, Bitmap, FCursor.FDistinctFieldCount);
+    return found;
+}
+
+bool TTableScan::FindInBitmap(bool Restart, TKLDRecordBitmap &Bitmap, bool GoForward,
+                              TKLDPageItemID &FoundRecordID)
+{
+    if (!Bitmap.IndexBased())
+        return Bitmap.FindRecord(Restart, GoForward, FCursor.CurrentRecordID, FoundRecordID);
+    TKLDKeyPath current, found;
+    if (!Restart && !IndexPositionOf(FCursor.CurrentRecordID, current))
+        return false;
+    if (!Bitmap.FindRecord(Restart, GoForward, current, found, FCursor.FIndexID))
+        return false;
+    OpenTableIndex(FTable, FCursor.FIndexID, 10380)
+        .GetRecordIDByIndexPosition(FSessionID, found, FoundRecordID);
+    return true;
+}
+
+bool TTableScan::IsRecordMatching(const TScanRequest &Request, const TKLDPageItemID &RecordID,
+                                  const unsigned char *RecordBuffer)
+{
+    for (std::int32_t i = 0; i < Request.Conditions.Count(); ++i) {
+        if (i == Request.Start || i == Request.End)
+            continue;
+        const TKLDScanSearchCondition &c = *Request.Conditions.Items[static_cast<std::size_t>(i)];
+        if (c.Expression) {
+            if (!c.Expression->IsEmpty() && !c.Expression->GetResult())
+                return false;
+        } else if (!IsConditionMet(FTable, c, RecordBuffer)) {
+            return false;
+        }
+    }
+    return PassesRecordFilter(FTable, FCursor, RecordID, RecordBuffer);
+}
+
+bool TTableScan::ScanWithChosenConditions(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
+{
+    for (const auto &c : Request.Conditions.Items)
+        if (c->Expression)
+            c->Expression->AssignCursorBuffer(Request.Buffer, false);
+    if (Request.Start == -1)
+        return ScanTable(Request, FoundRecordID);
+    if (Request.Start >= Request.Conditions.Count())
+        throw EKLDException(10382, "Invalid condition number = %d, count = %d",
+                            {Request.Start, Request.Conditions.Count()});
+    if (FCursor.FIndexID == -1)
+        return ScanIndexInPhysicalOrder(Request, FoundRecordID);
+    if (Request.StartCondition()->IndexID == FCursor.FIndexID)
+        return ScanIndexInIndexOrder(Request, FoundRecordID);
+    return ScanIndexInOtherOrder(Request, FoundRecordID);
+}
+
+bool TTableScan::ScanTable(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
+{
+    if (FTable.EveryBitmapBitIsRecord() && Request.Bitmap && Request.FillBitmap &&
+        Request.Conditions.Count() == 0 && !FCursor.FilterRecord && FCursor.FIndexID == -1) {
+        Request.Bitmap->SetSize(FTable.GetRecordBitmapSize(FSessionID));
+        Request.Bitmap->SetAllBits();
+        return false;
+    }
+    TKLDNavigationInfo nav;
+    nav.GetRecordMode = Request.GoForward ? grmNext : grmPrior;
+    nav.IndexID = FCursor.FIndexID;
+    nav.RecordBuffer = Request.Buffer;
+    if (Request.Restart) {
+        nav.FirstPosition = Request.GoForward;
+        nav.LastPosition = !Request.GoForward;
+    } else {
+        nav.RecordID = FCursor.CurrentRecordID;
+        nav.FirstPosition = FCursor.FirstPosition;
+        nav.LastPosition = FCursor.LastPosition;
+        // Index order finds its place by the current record's key.
+        if (FCursor.FCurrentRecordBuffer)
+            std::memcpy(Request.Buffer, FCursor.FCurrentRecordBuffer,
+                        static_cast<std::size_t>(TableRecordSize(FTable)));
+    }
+    const auto cache = NewPositionCache();
+    const std::int32_t tableState = FTable.RecordManager()->TableState();
+    while (true) {
+        ReadRecord(FTable, FSessionID, nav, tableState, cache.get());
+        if (nav.GetRecordResult != grrOK)
+            return false;
+        if (!IsRecordMatching(Request, nav.RecordID, Request.Buffer))
+            continue;
+        if (TKLDRecordBitmap *bitmap = Request.Bitmap) {
+            if (!bitmap->IndexBased())
+                bitmap->ShowRecord(nav.RecordID);
+            else if (cache->IsValidFor(FCursor.FIndexID, nav.RecordID, tableState))
+                bitmap->ShowRecord(FCursor.FIndexID, *cache->Position());
+        }
+        if (!Request.FillBitmap) {
+            FoundRecordID = nav.RecordID;
+            return true;
+        }
+    }
+}
+
+bool TTableScan::ScanIndexInIndexOrder(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
+{
+    TKLDIndex &index = OpenTableIndex(FTable, Request.StartCondition()->IndexID, 20058);
+    const auto info = index.CreateSearchInfo();
+    TKLDPageItemID id = FCursor.CurrentRecordID;
+    if (!Request.Restart && !ReadByID(FTable, FSessionID, id, Request.Buffer))
+        return false;
+    const bool check = NeedRecordCheck(Request);
+    while (index.FindRecord(FSessionID, Request.Restart && !info->Started, Request.GoForward,
+                            Request.StartCondition(), Request.EndCondition(), Request.Buffer, id,
+                            info.get())) {
+        if (check && !(ReadByID(FTable, FSessionID, id, Request.Buffer) &&
+                       IsRecordMatching(Request, id, Request.Buffer)))
+            continue;
+        if (Request.Bitmap)
+            Request.Bitmap->ShowRecord(FCursor.FIndexID, info->CurrentPosition);
+        if (!Request.FillBitmap) {
+            FoundRecordID = id;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TTableScan::ScanIndexInPhysicalOrder(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
+{
+    const TKLDScanSearchCondition &start = *Request.StartCondition();
+    TKLDIndex &index = OpenTableIndex(FTable, start.IndexID, 20058);
+    const bool oneColumnEqual = start.Condition == scEqual && index.IndexDef().ColumnCount() == 1;
+    const bool uniqueEqual = oneColumnEqual && !start.PartialCompare;
+    const TKLDPageItemID current = FCursor.CurrentRecordID;
+    TKLDPageItemID id = current;
+    // Equal keys stand in record-id order, so the next record of a one-column
+    // equality follows the current record's own entry.
+    const bool fromCurrent =
+        !Request.Restart && oneColumnEqual && ReadByID(FTable, FSessionID, id, Request.Buffer);
+    if (Request.Bitmap && Request.Restart)
+        ResetBitmap(*Request.Bitmap, -1);
+    const bool check = NeedRecordCheck(Request);
+    TKLDBaseRecordManager &records = *FTable.RecordManager();
+    const auto info = index.CreateSearchInfo();
+    bool have = false;
+    TKLDPageItemID best{};
+    while (index.FindRecord(FSessionID, !fromCurrent && !info->Started, Request.GoForward,
+                            &start, Request.EndCondition(), Request.Buffer, id, info.get())) {
+        if (check && !(ReadByID(FTable, FSessionID, id, Request.Buffer) &&
+                       IsRecordMatching(Request, id, Request.Buffer)))
+            continue;
+        if (Request.Bitmap)
+            Request.Bitmap->ShowRecord(id);
+        if (Request.FillBitmap)
+            continue;
+        if (!Request.Restart) {
+            const std::int32_t c = records.CompareRecordID(id, current);
+            if (Request.GoForward ? c <= 0 : c >= 0)
+                continue;
+        }
+        if (!have || (Request.GoForward ? records.CompareRecordID(id, best) < 0
+                                        : records.CompareRecordID(id, best) > 0)) {
+            best = id;
+            have = true;
+        }
+        if (uniqueEqual && (Request.Restart || Request.GoForward))
+            break;
+    }
+    if (Request.Bitmap && Request.Restart && !Request.FillBitmap && !uniqueEqual)
+        Request.Bitmap->SetActive(true);
+    if (have)
+        FoundRecordID = best;
+    return have;
+}
+
+bool TTableScan::ScanIndexInOtherOrder(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
+{
+    TKLDIndex &index = OpenTableIndex(FTable, Request.StartCondition()->IndexID, 20058);
+    const std::int32_t orderID = FCursor.FIndexID;
+    TKLDIndex &order = OpenTableIndex(FTable, orderID, 10380);
+    TKLDKeyPath currentPos;
+    if (!Request.Restart) {
+        const TKLDPageItemID current = FCursor.CurrentRecordID;
+        if (!ReadByID(FTable, FSessionID, current, Request.Buffer))
+            RaiseNoPosition(10387, orderID, current);
+        if (!order.GetIndexPosition(FSessionID, current, Request.Buffer, &currentPos))
+            RaiseNoPosition(10386, orderID, current);
+    }
+    if (Request.Bitmap && Request.Restart)
+        ResetBitmap(*Request.Bitmap, orderID);
+    const auto info = index.CreateSearchInfo();
+    TKLDPageItemID id = FCursor.CurrentRecordID, best{};
+    TKLDKeyPath bestPos;
+    bool have = false;
+    while (index.FindRecord(FSessionID, !info->Started, Request.GoForward, Request.StartCondition(),
+                            Request.EndCondition(), Request.Buffer, id, info.get())) {
+        if (!ReadByID(FTable, FSessionID, id, Request.Buffer) ||
+            !IsRecordMatching(Request, id, Request.Buffer))
+            continue;
+        TKLDKeyPath pos;
+        if (!order.GetIndexPosition(FSessionID, id, Request.Buffer, &pos))
+            RaiseNoPosition(10432, orderID, id);
+        if (Request.Bitmap)
+            Request.Bitmap->ShowRecord(orderID, pos);
+        if (Request.FillBitmap)
+            continue;
+        if (!Request.Restart) {
+            const int c = order.CompareRecordPositionsInIndex(&pos, &currentPos);
+            if (Request.GoForward ? c <= 0 : c >= 0)
+                continue;
+        }
+        const int toBest = have ? order.CompareRecordPositionsInIndex(&pos, &bestPos) : 0;
+        if (!have || (Request.GoForward ? toBest < 0 : toBest > 0)) {
+            bestPos.Assign(pos);
+            best = id;
+            have = true;
+        }
+    }
+    if (Request.Bitmap && Request.Restart && !Request.FillBitmap)
+        Request.Bitmap->SetActive(true);
+    if (have)
+        FoundRecordID = best;
+    return have;
+}
+
+// Brings a restricted view's bitmap up to date: an outdated active one, or
+// an inactive one, is rebuilt by a complete pass.
+void CheckRecordBitmap(TKLDTableData &Table, TKLDStorageCursor &Cursor)
+{
+    TKLDRecordBitmap &bitmap = BitmapOf(Table, Cursor);
+    if (bitmap.Active() ? !bitmap.Outdated() : !Cursor.IsViewRestricted())
+        return;
+    const TKLDTableLock lock(Table);
+    bitmap.Clear();
+    bitmap.SetSize(Table.GetRecordBitmapSize(Cursor.SessionID()));
+    if (Table.RecordManager()->RecordCount() == 0) {
+        TTableScan(Table, Cursor).ResetBitmap(bitmap, Cursor.FIndexID);
+        bitmap.SetActive(true);
+        return;
+    }
+    void *position = Cursor.SavePosition();
+    unsigned char *buffer = Cursor.FCurrentRecordBuffer;
+    struct TRestore {
+        TKLDStorageCursor &C;
+        void *&P;
+        unsigned char *B;
+        ~TRestore()
+        {
+            C.RestorePosition(P);
+            C.FreePosition(P);
+            C.FCurrentRecordBuffer = B;
+        }
+    } restore{Cursor, position, buffer};
+    Cursor.FirstPosition = true;
+    Cursor.LastPosition = false;
+    TKLDPageItemID found;
+    TTableScan(Table, Cursor).Search(nullptr, scNone, true, &bitmap, true, true, found);
+}
+
+} // namespace
+
+TKLDGetRecordResult TKLDTableData::GetRecordBuffer(TKLDStorageCursor &Cursor,
+                                                   TKLDGetRecordMode GetRecordMode)
+{
+    const TKLDTableLock lock(*this);
+    if (!FRecordManager)
+        throw EKLDException(10015, "Nil pointer occured");
+    if (FRecordManager->RecordCount() == 0)
+        return grrEOF;
+    struct TDistinctBuffer {
+        TKLDStorageCursor &C;
+        ~TDistinctBuffer()
+        {
+            if (C.FDistinctRecordBuffer)
+                MemoryManager().FreeAndNil(C.FDistinctRecordBuffer);
+        }
+    } distinct{Cursor};
+    if (Cursor.IsDistinctApplied() && GetRecordMode != grmCurrent && !Cursor.FirstPosition &&
+        !Cursor.LastPosition) {
+        Cursor.FDistinctRecordBuffer =
+            MemoryManager().AllocMemAs<unsigned char>(ScanBufferSize(*this, Cursor));
+        if (!ReadByID(*this, Cursor.SessionID(), Cursor.CurrentRecordID, Cursor.FDistinctRecordBuffer))
+            return grrError;
+    }
+    return TTableScan(*this, Cursor).Navigate(GetRecordMode, false);
+}
+
+bool TKLDTableData::IsRecordAccepted(TKLDStorageCursor &Cursor)
+{
+    const unsigned char *record = Cursor.FCurrentRecordBuffer;
+    if (Cursor.IsRangeApplied() && Cursor.FIndexID != -1) {
+        TKLDIndex &index = OpenTableIndex(*this, Cursor.FIndexID, 10380);
+        if (Cursor.FRangeStartBuffer) {
+            const int c = index.CompareRecordBuffersByIndex(record, Cursor.FRangeStartBuffer,
+                                                            Cursor.FRangeStartKeyFieldCount);
+            if (Cursor.FRangeStartExclusive ? c <= 0 : c < 0)
+                return false;
+        }
+        if (Cursor.FRangeEndBuffer) {
+            const int c = index.CompareRecordBuffersByIndex(record, Cursor.FRangeEndBuffer,
+                                                            Cursor.FRangeEndKeyFieldCount);
+            if (Cursor.FRangeEndExclusive ? c >= 0 : c > 0)
+                return false;
+        }
+    }
+    for (TKLDScanExpression *e : {Cursor.FFilterExpression, Cursor.FSQLFilterExpression}) {
+        if (!e || e->IsEmpty())
+            continue;
+        e->AssignCursorBuffer(Cursor.FCurrentRecordBuffer, false);
+        if (!e->GetResult())
+            return false;
+    }
+    return PassesRecordFilter(*this, Cursor, Cursor.CurrentRecordID, record);
+}
+
+bool TKLDTableData::Locate(TKLDStorageCursor &Cursor, TKLDScanExpression *SearchExpression)
+{
+    if (!SearchExpression)
+        throw EKLDException(10272, "Nil pointer occured");
+    const TKLDTableLock lock(*this);
+    void *position = Cursor.SavePosition();
+    struct TFree {
+        TKLDStorageCursor &C;
+        void *&P;
+        ~TFree() { C.FreePosition(P); }
+    } release{Cursor, position};
+    try {
+        TKLDPageItemID found;
+        if (!TTableScan(*this, Cursor).Search(SearchExpression, scNone, false, nullptr, true, true, found)) {
+            Cursor.RestorePosition(position);
+            return false;
+        }
+        Cursor.CurrentRecordID = found;
+        Cursor.FirstPosition = Cursor.LastPosition = false;
+        GetRecordBuffer(Cursor, grmCurrent);
+        return true;
+    } catch (...) {
+        Cursor.RestorePosition(position);
+        throw;
+    }
+}
+
+bool TKLDTableData::FindKey(TKLDStorageCursor &Cursor, TKLDSearchCondition SearchCondition)
+{
+    const TKLDTableLock lock(*this);
+    void *position = Cursor.SavePosition();
+    struct TFree {
+        TKLDStorageCursor &C;
+        void *&P;
+        ~TFree() { C.FreePosition(P); }
+    } release{Cursor, position};
+    try {
+        TKLDPageItemID found;
+        if (!TTableScan(*this, Cursor).Search(nullptr, SearchCondition, false, nullptr, true, true, found)) {
+            Cursor.RestorePosition(position);
+            return false;
+        }
+        Cursor.CurrentRecordID = found;
+        Cursor.FirstPosition = Cursor.LastPosition = false;
+        return true;
+    } catch (...) {
+        Cursor.RestorePosition(position);
+        throw;
+    }
+}
+
+std::int64_t TKLDTableData::GetRecordCount(TKLDStorageCursor &Cursor)
+{
+    const TKLDTableLock lock(*this);
+    if (!Cursor.IsViewRestricted())
+        return InternalGetRecordCount(Cursor);
+    CheckRecordBitmap(*this, Cursor);
+    return Cursor.FRecordBitmap->GetRecordCount();
+}
+
+void TKLDTableData::SetRecNo(TKLDStorageCursor &Cursor, std::int64_t RecNo)
+{
+    const TKLDTableLock lock(*this);
+    const std::int64_t count = GetRecordCount(Cursor);
+    if (count == 0)
+        return;
+    RecNo = std::clamp<std::int64_t>(RecNo, 1, count);
+    Cursor.FirstPosition = Cursor.LastPosition = false;
+    const bool restricted = Cursor.IsViewRestricted();
+    if (Cursor.FIndexID != -1) {
+        TKLDIndex &index = OpenTableIndex(*this, Cursor.FIndexID, 10380);
+        if (restricted) {
+            TKLDKeyPath position;
+            Cursor.FRecordBitmap->GetIndexPosByRecNo(Cursor.FIndexID, RecNo, position);
+            index.GetRecordIDByIndexPosition(Cursor.SessionID(), position, Cursor.CurrentRecordID);
+        } else {
+            Cursor.CurrentRecordID = index.GetRecordIDByRecNo(Cursor.SessionID(), RecNo);
+        }
+    } else if (restricted) {
+        Cursor.CurrentRecordID = Cursor.FRecordBitmap->GetRecordIDByRecNo(RecNo);
+    } else {
+        InternalSetRecNo(Cursor, RecNo);
+    }
+}
+
+std::int64_t TKLDTableData::GetRecNo(TKLDStorageCursor &Cursor)
+{
+    const TKLDTableLock lock(*this);
+    if (Cursor.FirstPosition || Cursor.LastPosition || GetRecordCount(Cursor) == 0)
+        return -1;
+    const bool restricted = Cursor.IsViewRestricted();
+    if (restricted)
+        CheckRecordBitmap(*this, Cursor);
+    if (Cursor.FIndexID != -1) {
+        const TKLDScopedBuffer buffer(ScanBufferSize(*this, Cursor));
+        if (!ReadByID(*this, Cursor.SessionID(), Cursor.CurrentRecordID, buffer.get()))
+            return -1;
+        TKLDIndex &index = OpenTableIndex(*this, Cursor.FIndexID, 10380);
+        if (!restricted)
+            return index.GetRecNoByRecordID(Cursor.SessionID(), Cursor.CurrentRecordID, buffer.get());
+        TKLDKeyPath position;
+        if (!index.GetIndexPosition(Cursor.SessionID(), Cursor.CurrentRecordID, buffer.get(), &position))
+            return -1;
+        return Cursor.FRecordBitmap->GetRecNoByIndexPos(Cursor.FIndexID, position);
+    }
+    if (restricted)
+        return Cursor.FRecordBitmap->GetRecNoByRecordID(Cursor.CurrentRecordID);
+    return InternalGetRecNo(Cursor);
+}
+
+bool TKLDTableData::IsUniqueConstraintFailed(std::int32_t SessionID, std::int32_t IndexID,
+                                             const unsigned char *NewRecordBuffer,
+                                             const unsigned char *OldRecordBuffer, bool ToInsert,
+                                             const TKLDPageItemID &)
+{
+    if (FRecordManager->RecordCount() == 0)
+        return false;
+    TKLDIndex &index = OpenTableIndex(*this, IndexID, 10380);
+    return ToInsert ? !index.CanInsertRecord(SessionID, NewRecordBuffer)
+                    : !index.CanUpdateRecord(SessionID, OldRecordBuffer, NewRecordBuffer);
+}
+
+std::int64_t TKLDTableData::IndexPositionToBitNo(std::int32_t IndexID, const TKLDKeyPath &IndexPos)
+{
+    return IndexPos.GetBitmapRecNoByIndexPosition(
+        OpenTableIndex(*this, IndexID, 10380).GetMaxEntriesPerPage());
+}
+
+void TKLDTableData::BitNoToIndexPosition(std::int32_t IndexID, TKLDKeyPath &IndexPos,
+                                         std::int64_t BitNo)
+{
+    IndexPos.FillItemsByBitmapRecNo(static_cast<std::int32_t>(BitNo),
+                                    OpenTableIndex(*this, IndexID, 10380).GetMaxEntriesPerPage());
+}

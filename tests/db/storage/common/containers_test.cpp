@@ -1,0 +1,318 @@
+#include "db/storage/common/bits_array.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/common/integer_array.h"
+#include "db/storage/common/memory_manager.h"
+#include "db/storage/table/scan_condition.h"
+#include "db/storage/common/stream.h"
+#include "support/engine_error.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::int32_t> itemsOf(const TKLDIntegerArray &a)
+{
+    return {a.Items.begin(), a.Items.begin() + a.ItemCount};
+}
+
+TKLDIntegerArray arrayOf(std::initializer_list<std::int32_t> v)
+{
+    TKLDIntegerArray a;
+    for (std::int32_t x : v)
+        a.Append(x);
+    return a;
+}
+
+} // namespace
+
+TEST(IntegerArray, GrowthStepDoublesUpToItsCeiling)
+{
+    TKLDIntegerArray a(0, 10, 100);
+    std::vector<std::int32_t> capacities;
+    for (int i = 0; i < 300; ++i) {
+        a.Append(i);
+        if (capacities.empty() || capacities.back() != a.AllocItemCount)
+            capacities.push_back(a.AllocItemCount);
+    }
+    EXPECT_EQ(capacities, (std::vector<std::int32_t>{20, 60, 140, 240, 340}));
+    EXPECT_EQ(a[299], 299);
+
+    TKLDIntegerArray b(5, 10, 100);
+    EXPECT_EQ(b.ItemCount, 5);
+    EXPECT_EQ(b.AllocItemCount, 20);
+    while (b.ItemCount > 1)
+        b.Delete(0);
+    EXPECT_EQ(b.AllocItemCount, 20);
+    b.SetSize(0);
+    EXPECT_EQ(b.AllocItemCount, 0);
+    EXPECT_TRUE(b.Items.empty());
+
+    // Shrinking below the count frees the tail only past the threshold.
+    TKLDIntegerArray c(100, 10, 1000);
+    const std::int32_t cap = c.AllocItemCount;
+    c.SetSize(95);
+    EXPECT_EQ(c.AllocItemCount, cap);
+    c.SetSize(10);
+    EXPECT_EQ(c.AllocItemCount, 10);
+    EXPECT_EQ(c.deAllocBy, 20);
+}
+
+TEST(IntegerArray, InsertDeleteMove)
+{
+    TKLDIntegerArray a = arrayOf({10, 20, 30});
+    a.Insert(1, 15);
+    a.Insert(3, 25);
+    a.Insert(99, 40);
+    EXPECT_EQ(itemsOf(a), (std::vector<std::int32_t>{10, 15, 20, 25, 30, 40}));
+    a.Delete(0);
+    a.Delete(4);
+    EXPECT_EQ(itemsOf(a), (std::vector<std::int32_t>{15, 20, 25, 30}));
+    EXPECT_EQ(a.IndexOf(25), 2);
+    EXPECT_FALSE(a.IsValueExists(99));
+
+    struct Case {
+        std::int32_t from, to;
+        std::vector<std::int32_t> result;
+    };
+    for (const Case &c : {Case{0, 3, {20, 30, 10, 40}}, Case{0, 1, {20, 10, 30, 40}},
+                          Case{3, 0, {40, 10, 20, 30}}, Case{2, 2, {10, 20, 30, 40}}}) {
+        TKLDIntegerArray m = arrayOf({10, 20, 30, 40});
+        m.MoveTo(c.from, c.to);
+        EXPECT_EQ(itemsOf(m), c.result) << c.from << " -> " << c.to;
+    }
+
+    TKLDIntegerArray copy;
+    copy.Assign(a);
+    EXPECT_EQ(itemsOf(copy), itemsOf(a));
+    std::int32_t out[2] = {};
+    a.CopyTo(out, 1, 2);
+    EXPECT_EQ(out[0], 20);
+    EXPECT_EQ(out[1], 25);
+}
+
+TEST(BitsArray, SelectRankAndCounts)
+{
+    TKLDBitsArray b;
+    b.SetSize(10);
+    b.SetBit(2, true);
+    b.SetBit(9, true);
+    b.SetBit(9, true); // no change, no count
+    EXPECT_EQ(b.GetNonZeroBitCount(), 2);
+    EXPECT_EQ(b.GetBitNoByBitPosition(0), 2);
+    EXPECT_EQ(b.GetBitNoByBitPosition(1), 9);
+    EXPECT_EQ(b.GetBitPositionByBitNo(9), 1);
+    EXPECT_EQ(b.GetBitPositionByBitNo(5), 0);
+    std::string message;
+    EXPECT_EQ(NativeErrorOf([&] { b.GetBitNoByBitPosition(2); }, &message), 10428);
+    EXPECT_NE(message.find("Invalid bit no = 2, number of bits = 2"), std::string::npos);
+    EXPECT_EQ(NativeErrorOf([&] { b.GetBitPositionByBitNo(10); }), 10429);
+    EXPECT_EQ(NativeErrorOf([&] { b.GetBit(10); }), 10394);
+    EXPECT_EQ(NativeErrorOf([&] { b.SetBit(-1, true); }), 10395);
+
+    std::int32_t found = -1;
+    EXPECT_TRUE(b.Find(true, true, 0, found));
+    EXPECT_EQ(found, 2);
+    EXPECT_TRUE(b.Find(false, true, found, found));
+    EXPECT_EQ(found, 9);
+    EXPECT_FALSE(b.Find(false, true, found, found));
+    EXPECT_TRUE(b.Find(true, false, 0, found));
+    EXPECT_EQ(found, 9);
+    EXPECT_TRUE(b.Find(false, false, 9, found));
+    EXPECT_EQ(found, 2);
+    EXPECT_TRUE(b.FindBit(false, found));
+    EXPECT_EQ(found, 0);
+
+    b.SetAllBits();
+    EXPECT_EQ(b.GetNonZeroBitCount(), 10);
+    EXPECT_EQ(b.GetBitNoByBitPosition(7), 7);
+    EXPECT_FALSE(b.FindBit(false, found));
+
+    // Shrinking recounts; growing again brings no old bit back.
+    b.SetSize(5);
+    EXPECT_EQ(b.GetNonZeroBitCount(), 5);
+    b.SetSize(20);
+    EXPECT_FALSE(b.GetBit(7));
+    EXPECT_EQ(b.GetNonZeroBitCount(), 5);
+    EXPECT_EQ(b.GetBitNoByBitPosition(4), 4);
+    EXPECT_EQ(b.GetBitPositionByBitNo(19), 4);
+}
+
+TEST(BitsArray, StreamForm)
+{
+    TKLDMemoryStream s;
+    TKLDBitsArray empty;
+    empty.SaveToStream(s);
+    EXPECT_EQ(s.Size(), 8);
+
+    TKLDBitsArray b;
+    b.SetSize(10);
+    b.SetBit(3, true);
+    b.SetBit(8, true);
+    s.SetSize(0);
+    b.SaveToStream(s);
+    EXPECT_EQ(s.Size(), 10);
+
+    s.SetPosition(0);
+    TKLDBitsArray back;
+    back.LoadFromStream(s);
+    EXPECT_EQ(back.GetSize(), 10);
+    EXPECT_EQ(back.GetNonZeroBitCount(), 2);
+    EXPECT_TRUE(back.GetBit(3));
+    EXPECT_TRUE(back.GetBit(8));
+    EXPECT_FALSE(back.GetBit(9));
+
+    // A set-bit count that lies about the bits cannot lead select past them.
+    s.SetPosition(4);
+    const std::int32_t lie = 9;
+    s.WriteBuffer(&lie, 4);
+    s.SetPosition(0);
+    back.LoadFromStream(s);
+    EXPECT_EQ(NativeErrorOf([&] { back.GetBitNoByBitPosition(5); }), 10428);
+
+    TKLDMemoryStream cut;
+    cut.WriteBuffer(s.Memory(), 9);
+    cut.SetPosition(0);
+    EXPECT_EQ(NativeErrorOf([&] { back.LoadFromStream(cut); }), 10402);
+}
+
+namespace {
+
+// An expression that hands out one bound per index id it is given and widens
+// bounds up to a fixed number of columns, recording what the plan asks of it.
+class FakeExpression : public TKLDScanExpression {
+public:
+    FakeExpression(std::vector<std::int32_t> indexes, std::int32_t columns)
+        : FIndexes(std::move(indexes)), FColumns(columns)
+    {
+    }
+
+    void AssignCursorBuffer(unsigned char *, bool) override {}
+    bool GetResult() override { return true; }
+    bool IsEmpty() const override { return false; }
+    void CreateIndexScanConditions(TKLDIndexDefs &, TKLDScanSearchConditionArray &scan,
+                                   std::int32_t) override
+    {
+        for (std::int32_t id : FIndexes) {
+            TKLDScanSearchCondition c;
+            c.Condition = scEqual;
+            c.IndexID = id;
+            c.KeyFieldCount = 1;
+            c.CreatedFromExpression = true;
+            c.ParentExpressions.push_back(this);
+            c.ParentExpressionNodes.push_back(Node);
+            scan.AddCondition(c);
+        }
+    }
+    bool ExtendMultiFieldIndexCondition(TKLDScanSearchCondition &c, TKLDIndexDefs &) override
+    {
+        if (c.KeyFieldCount >= FColumns)
+            return false;
+        ++c.KeyFieldCount;
+        return true;
+    }
+    void RemoveExtractedNodes(TKLDScanSearchConditionArray &, std::int32_t first,
+                              std::int32_t last) override
+    {
+        Removed.push_back({first, last});
+    }
+    void AddNode(TKLDExprNode *node) override { Returned.push_back(node); }
+
+    // The tree's nodes are opaque here: any distinct address stands for one.
+    int NodeStorage = 0;
+    TKLDExprNode *Node = reinterpret_cast<TKLDExprNode *>(&NodeStorage);
+    std::vector<std::pair<std::int32_t, std::int32_t>> Removed;
+    std::vector<TKLDExprNode *> Returned;
+
+private:
+    std::vector<std::int32_t> FIndexes;
+    std::int32_t FColumns;
+};
+
+// The fake never looks at the index definitions.
+TKLDIndexDefs &noIndexDefs()
+{
+    alignas(std::max_align_t) static unsigned char storage[1];
+    return *reinterpret_cast<TKLDIndexDefs *>(storage);
+}
+
+} // namespace
+
+TEST(ScanSearchCondition, AssignTakesAPrivateKeyCopy)
+{
+    const std::int64_t before = MemoryManager().TotalMemAllocated();
+    {
+        unsigned char key[4] = {1, 2, 3, 4};
+        TKLDScanSearchCondition external(true);
+        external.KeyRecordBuffer = key;
+        external.KeyRecordBufferSize = 4;
+        external.IndexID = 7;
+        external.PartialCompare = true;
+
+        TKLDScanSearchCondition copy;
+        copy.Assign(external);
+        ASSERT_NE(copy.KeyRecordBuffer, key);
+        EXPECT_FALSE(copy.FExternalKeyRecordBuffer);
+        EXPECT_EQ(std::vector<unsigned char>(copy.KeyRecordBuffer, copy.KeyRecordBuffer + 4),
+                  (std::vector<unsigned char>{1, 2, 3, 4}));
+        EXPECT_EQ(copy.IndexID, 7);
+        EXPECT_TRUE(copy.PartialCompare);
+        copy.Assign(copy);
+        EXPECT_EQ(copy.KeyRecordBuffer[3], 4);
+    } // the external key is left alone, the copy freed
+    EXPECT_EQ(MemoryManager().TotalMemAllocated(), before);
+}
+
+TEST(ScanSearchConditionArray, AddAndDelete)
+{
+    TKLDScanSearchConditionArray scan;
+    TKLDScanSearchCondition none;
+    std::string message;
+    EXPECT_EQ(NativeErrorOf([&] { scan.AddCondition(none); }, &message), 10388);
+    EXPECT_NE(message.find("indexID = -1, count = 0"), std::string::npos);
+    none.IndexID = 3;
+    scan.AddCondition(none);
+    EXPECT_NE(scan.Items[0].get(), &none);
+    EXPECT_EQ(NativeErrorOf([&] { scan.Delete(1); }), 10413);
+    scan.Delete(0);
+    EXPECT_EQ(scan.Count(), 0);
+}
+
+TEST(ScanSearchConditionArray, ScanPlanSteps)
+{
+    FakeExpression filter({5, 6, 7}, 3);
+    TKLDScanSearchConditionArray scan;
+    TKLDScanSearchCondition range;
+    range.IndexID = 9;
+    range.Condition = scEqual;
+    range.KeyFieldCount = 1;
+    scan.AddCondition(range);    // 0: a range bound
+    scan.AddExpression(&filter); // 1: the filter
+
+    scan.CreateIndexScanConditionsFromExpressions(noIndexDefs(), 0);
+    ASSERT_EQ(scan.Count(), 5); // + bounds on 5, 6, 7
+    for (const auto &c : scan.Items) {
+        if (!c->Expression) {
+            EXPECT_EQ(c->KeyFieldCount, 3) << c->IndexID; // widened while it could
+        }
+    }
+
+    // The plan chose the bound on index 7 (number 4) to start and the range to end.
+    std::int32_t start = 4, end = 0;
+    scan.RemoveUnusedConditionsCreatedFromExpressions(start, end);
+    EXPECT_EQ(scan.Count(), 3);
+    EXPECT_EQ(start, 2);
+    EXPECT_EQ(end, 0);
+    EXPECT_EQ(scan.Items[start]->IndexID, 7);
+
+    scan.ExtractChosenConditionsFromExpressions(start, end);
+    EXPECT_EQ(filter.Removed, (std::vector<std::pair<std::int32_t, std::int32_t>>{{2, 0}}));
+
+    // One bound chosen as both start and end gives its node back once.
+    scan.ReturnExtractedConditionsToExpressions(start, start);
+    EXPECT_EQ(filter.Returned, (std::vector<TKLDExprNode *>{filter.Node}));
+}

@@ -1,0 +1,235 @@
+#include "db/storage/common/stream.h"
+
+#include "db/storage/common/exception.h"
+#include "db/storage/common/memory_manager.h"
+#include "support/engine_error.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <numeric>
+#include <vector>
+
+namespace {
+
+std::vector<unsigned char> pattern(std::size_t n, unsigned seed = 7)
+{
+    std::vector<unsigned char> v(n);
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] = static_cast<unsigned char>((i * 31 + seed) ^ (i >> 8));
+    return v;
+}
+
+std::vector<unsigned char> readAll(TKLDStream &s)
+{
+    std::vector<unsigned char> v(static_cast<std::size_t>(s.Size()));
+    s.SetPosition(0);
+    if (!v.empty())
+        s.ReadBuffer(v.data(), static_cast<std::int64_t>(v.size()));
+    return v;
+}
+
+} // namespace
+
+TEST(MemoryStream, GrowsReadsAndFreesItsBuffer)
+{
+    TKLDMemoryStream s(nullptr, 4096);
+    EXPECT_EQ(s.Size(), 0);
+    EXPECT_EQ(s.Capacity(), 4096);
+
+    const unsigned char ten[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    s.SetPosition(100);
+    EXPECT_EQ(s.Write(ten, 10), 10);
+    EXPECT_EQ(s.Size(), 110);
+    EXPECT_EQ(s.Position(), 110);
+    // The gap before a write past the end reads as zeros.
+    unsigned char gap[100];
+    s.SetPosition(0);
+    ASSERT_EQ(s.Read(gap, 100), 100);
+    EXPECT_EQ(std::accumulate(gap, gap + 100, 0), 0);
+
+    // At or past the end, a read moves nothing and raises nothing.
+    unsigned char b;
+    s.SetPosition(110);
+    EXPECT_EQ(s.Read(&b, 1), 0);
+    s.SetPosition(-5);
+    EXPECT_EQ(s.Read(&b, 1), 0);
+    EXPECT_EQ(s.Write(&b, 1), 0);
+
+    s.SetSize(0);
+    EXPECT_EQ(s.Memory(), nullptr);
+    s.SetPosition(0);
+    EXPECT_EQ(s.Read(&b, 1), 0);
+}
+
+TEST(MemoryStream, AdoptsAnAllocatorBlockAndFreesIt)
+{
+    const std::int64_t before = MemoryManager().TotalMemAllocated();
+    {
+        void *block = MemoryManager().AllocMem(64);
+        static_cast<unsigned char *>(block)[63] = 0x5A;
+        TKLDMemoryStream s(block);
+        EXPECT_EQ(s.Size(), 64);
+        s.SetPosition(63);
+        unsigned char b = 0;
+        EXPECT_EQ(s.Read(&b, 1), 1);
+        EXPECT_EQ(b, 0x5A);
+    }
+    EXPECT_EQ(MemoryManager().TotalMemAllocated(), before);
+}
+
+TEST(Stream, BlockCopiesKeepPositionsAndReportProgress)
+{
+    const auto data = pattern(250000);
+    TKLDMemoryStream src;
+    src.WriteBuffer(data.data(), static_cast<std::int64_t>(data.size()));
+    src.SetPosition(17);
+
+    TKLDMemoryStream dst;
+    std::vector<double> progress;
+    src.OnProgress = [&](TKLDStream *, double p) { progress.push_back(p); };
+    src.SaveToStream(dst);
+    EXPECT_EQ(readAll(dst), data);
+    EXPECT_EQ(src.Position(), 17);
+    ASSERT_EQ(progress.size(), 5u); // 0, three pieces of 102400 or less, 100
+    EXPECT_EQ(progress.front(), 0);
+    EXPECT_EQ(progress.back(), 100);
+
+    TKLDMemoryStream part;
+    part.LoadFromStreamWithPosition(src, 1000, 5000);
+    EXPECT_EQ(readAll(part), std::vector<unsigned char>(data.begin() + 1000, data.begin() + 6000));
+    part.LoadFromStreamWithPosition(src, 1000, 0);
+    EXPECT_EQ(part.Size(), 0);
+
+    // An empty stream copies nothing and still reports both ends.
+    TKLDMemoryStream empty;
+    progress.clear();
+    empty.OnProgress = [&](TKLDStream *, double p) { progress.push_back(p); };
+    empty.SaveToStream(dst);
+    EXPECT_EQ(progress, (std::vector<double>{0, 100}));
+
+    src.BlockSize = 0;
+    EXPECT_EQ(NativeErrorOf([&] { src.SaveToStream(dst); }), 10418);
+    EXPECT_EQ(NativeErrorOf([&] { src.LoadFromStream(dst); }), 10419);
+}
+
+TEST(Stream, ShortSourceRaisesInsteadOfLooping)
+{
+    TKLDMemoryStream src;
+    src.WriteBuffer("abc", 3);
+    TKLDMemoryStream dst;
+    EXPECT_EQ(NativeErrorOf([&] { dst.LoadFromStreamWithPosition(src, 0, 10); }), 10148);
+}
+
+TEST(Stream, ExactCountHelpersRaiseTheCallersCode)
+{
+    TKLDMemoryStream s;
+    s.WriteBuffer("abcd", 4);
+    s.SetPosition(2);
+    char buf[4];
+    try {
+        ReadBufferFromStream(buf, 4, s, 10369);
+        FAIL();
+    } catch (const EKLDException &e) {
+        EXPECT_EQ(e.NativeError, 10369);
+        EXPECT_STREQ(e.what(), "Cannot read from stream. Position = 2, Stream size = 4, Block size = 4, "
+                               "Bytes Read = 2 - Native error: 10369");
+    }
+    s.SetPosition(0);
+    ReadBufferFromStream(buf, 4, s, 10369);
+    EXPECT_EQ(std::string(buf, 4), "abcd");
+
+    TKLDFileStream file(GetTemporaryFileName(), TKLDFileStream::fmCreate, true);
+    EXPECT_EQ(NativeErrorOf([&] { SetStreamPosition(file, 10370, -1); }), 10370);
+    SetStreamPosition(file, 10370, 12);
+    EXPECT_EQ(file.Position(), 12);
+}
+
+TEST(FileStream, CreatesOpensAndRefuses)
+{
+    const std::string name = GetTemporaryFileName();
+    const auto data = pattern(300000, 3);
+    {
+        TKLDMemoryStream m;
+        m.WriteBuffer(data.data(), static_cast<std::int64_t>(data.size()));
+        m.SaveToFile(name);
+    }
+    TKLDMemoryStream back;
+    back.LoadFromFile(name);
+    EXPECT_EQ(readAll(back), data);
+    {
+        TKLDFileStream f(name, 0x22);
+        f.SetPosition(200);
+        f.SetSize(100);
+        EXPECT_EQ(f.Size(), 100);
+        EXPECT_EQ(f.Position(), 100);
+    }
+    platform::RemoveFile(name);
+
+    try {
+        TKLDFileStream bad("/nonexistent-folder/x.kld", TKLDFileStream::fmCreate);
+        FAIL();
+    } catch (const EKLDException &e) {
+        EXPECT_EQ(e.NativeError, 10104);
+        EXPECT_NE(std::string(e.what()).find("/nonexistent-folder/x.kld"), std::string::npos);
+    }
+    EXPECT_EQ(NativeErrorOf([] { TKLDFileStream bad("/nonexistent-folder/x.kld", 0x40); }), 10105);
+}
+
+TEST(TemporaryFile, NameIsAFreshPrivateEmptyFileRemovedWithItsStream)
+{
+    const std::string name = GetTemporaryFileName();
+    struct stat st;
+    ASSERT_EQ(::stat(name.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_size, 0);
+    EXPECT_NE(name.find("/KLD"), std::string::npos);
+    EXPECT_NE(GetTemporaryFileName(), name);
+    {
+        TKLDFileStream f(name, TKLDFileStream::fmCreate, true);
+        f.WriteBuffer("x", 1);
+    }
+    EXPECT_FALSE(platform::FileExists(name));
+}
+
+TEST(TemporaryStream, MovesToAFileOnlyPastTheLimit)
+{
+    const auto data = pattern(1048577, 11);
+    TKLDTemporaryStream s;
+    s.WriteBuffer(data.data(), 1048576);
+    EXPECT_TRUE(s.InMemory());
+    s.SetPosition(1000);
+
+    s.WriteBuffer(data.data() + 1000, 1);       // overwrite within: size + 1 is past the limit
+    EXPECT_FALSE(s.InMemory());
+    const std::string file = s.FileName();
+    ASSERT_TRUE(platform::FileExists(file));
+    EXPECT_EQ(s.Position(), 1001);               // the file took the memory position
+    s.SetPosition(1048576);
+    s.WriteBuffer(data.data() + 1048576, 1);
+    EXPECT_EQ(readAll(s), data);
+
+    s.SetSize(10);                               // shrinking never goes back to memory
+    EXPECT_FALSE(s.InMemory());
+    EXPECT_EQ(s.Size(), 10);
+}
+
+TEST(TemporaryStream, StaysInMemoryWhenFilesAreDisabledAndCleansUp)
+{
+    std::string file;
+    {
+        TKLDTemporaryStream s;
+        const auto data = pattern(1048577);
+        s.WriteBuffer(data.data(), static_cast<std::int64_t>(data.size()));
+        file = s.FileName();
+        EXPECT_TRUE(platform::FileExists(file));
+    }
+    EXPECT_FALSE(platform::FileExists(file));
+
+    TKLDTemporaryStream m(true);
+    const auto big = pattern(1048576 * 2);
+    m.WriteBuffer(big.data(), static_cast<std::int64_t>(big.size()));
+    EXPECT_TRUE(m.InMemory());
+    EXPECT_EQ(readAll(m), big);
+}

@@ -1,0 +1,61 @@
+#include "db/storage/disk/active_sessions_file.h"
+
+#include "db/storage/disk/disk_test_support.h"
+
+namespace {
+
+using namespace disktest;
+
+class ActiveSessionsFileTest : public TempFolder {
+protected:
+    void SetUp() override
+    {
+        TempFolder::SetUp();
+        TKLDDiskPageManager created;
+        Create(created);
+        TKLDActiveSessionsFile file(&created);
+        FStart = file.CreateFile(500);
+        created.ApplyChanges(-2);
+    }
+    std::int32_t FStart = -1;
+};
+
+TEST_F(ActiveSessionsFileTest, SlotsAreHandedOutLowestFirstAndReused)
+{
+    TKLDDiskPageManager first, second;
+    Open(first);
+    Open(second);
+    TKLDActiveSessionsFile a(&first), b(&second);
+    a.OpenFile(FStart);
+    b.OpenFile(FStart);
+    EXPECT_EQ(a.MaxSessionCount(), 500);
+
+    EXPECT_EQ(a.MultiUserConnect(), 0);
+    EXPECT_EQ(b.MultiUserConnect(), 1);
+    EXPECT_EQ(b.GetDBFileConnectionsCount(), 2);
+    EXPECT_FALSE(b.SingleUserConnect()) << "sessions are connected";
+    a.MultiUserDisconnect(0);
+    EXPECT_EQ(a.MultiUserConnect(), 0) << "the freed slot comes first";
+    a.MultiUserDisconnect(0);
+    b.MultiUserDisconnect(1);
+    EXPECT_EQ(NativeErrorOf([&] { b.MultiUserDisconnect(1); }), 20095);
+
+    EXPECT_TRUE(a.SingleUserConnect());
+    EXPECT_EQ(b.GetDBFileConnectionsCount(), 500);
+    EXPECT_EQ(NativeErrorOf([&] { b.MultiUserConnect(); }), 20094);
+    EXPECT_FALSE(b.SingleUserConnect());
+    a.SingleUserDisconnect();
+    EXPECT_EQ(b.GetDBFileConnectionsCount(), 0);
+}
+
+TEST_F(ActiveSessionsFileTest, SingleUserManagersDoNotTakeSlots)
+{
+    TKLDDiskPageManager m;
+    Open(m, false);
+    TKLDActiveSessionsFile file(&m);
+    file.OpenFile(FStart);
+    EXPECT_EQ(file.MultiUserConnect(), 0);
+    EXPECT_EQ(file.GetDBFileConnectionsCount(), 0);
+}
+
+} // namespace

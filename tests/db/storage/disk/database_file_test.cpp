@@ -1,0 +1,134 @@
+#include "db/storage/disk/database_file.h"
+#include "db/storage/disk/database_format.h"
+#include "db/storage/common/exception.h"
+#include "support/engine_error.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+class DatabaseFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::CreateTempFile("dbfile", FName);
+        ASSERT_FALSE(FName.empty());
+    }
+    void TearDown() override { platform::RemoveFile(FName); }
+
+    void Fill(const std::vector<std::uint8_t> &bytes)
+    {
+        auto f = platform::CreateFile(FName);
+        ASSERT_EQ(platform::WriteAt(f, bytes.data(), static_cast<std::int64_t>(bytes.size()), 0),
+                  static_cast<std::int64_t>(bytes.size()));
+    }
+
+    std::string FName;
+};
+
+TEST_F(DatabaseFileTest, SharingIsKeptWhileTheFileIsOpen)
+{
+    TKLDDatabaseFile a, b;
+    a.OpenFile(FName, amReadWrite, smExclusive);
+    EXPECT_EQ(NativeErrorOf([&] { b.OpenFile(FName, amReadOnly, smShareDenyNone); }), 30364);
+    a.CloseFile();
+    b.OpenFile(FName, amReadOnly, smShareDenyNone);
+    TKLDDatabaseFile c;
+    c.OpenFile(FName, amReadWrite, smShareDenyNone);
+    EXPECT_EQ(NativeErrorOf([&] { a.OpenFile(FName, amReadWrite, smExclusive); }), 30364);
+    EXPECT_EQ(NativeErrorOf([&] { b.OpenFile(FName, amReadOnly, smShareDenyNone); }), 30377);
+}
+
+TEST_F(DatabaseFileTest, CreatingOverAFileInUseLeavesItAlone)
+{
+    Fill(std::vector<std::uint8_t>(100, 7));
+    {
+        TKLDDatabaseFile other, mine;
+        other.OpenFile(FName, amReadOnly, smShareDenyNone);
+        EXPECT_EQ(NativeErrorOf([&] { mine.CreateAndOpenFile(FName); }), 30361);
+        EXPECT_EQ(other.GetSize(), 100);
+    }
+    TKLDDatabaseFile mine;
+    mine.CreateAndOpenFile(FName);
+    EXPECT_EQ(mine.GetSize(), 0) << "a file nobody has open is replaced";
+    EXPECT_EQ(mine.ShareMode(), smExclusive);
+    TKLDDatabaseFile late;
+    EXPECT_EQ(NativeErrorOf([&] { late.OpenFile(FName, amReadOnly, smShareDenyNone); }), 30364);
+    EXPECT_EQ(NativeErrorOf([&] { late.CreateAndOpenFile("  "); }), 30374);
+}
+
+TEST_F(DatabaseFileTest, TransfersLengthAndLocks)
+{
+    Fill(std::vector<std::uint8_t>(40, 1));
+    TKLDDatabaseFile f;
+    EXPECT_EQ(NativeErrorOf([&] { f.GetSize(); }), 30376);
+    f.OpenFile(FName, amReadWrite, smShareDenyNone);
+    std::vector<std::uint8_t> buf(76, 9);
+    ASSERT_TRUE(f.ReadBuffer(buf.data(), 76, 0));
+    EXPECT_EQ(buf[39], 1);
+    EXPECT_EQ(buf[40], 9) << "the bytes past the end are left as they were";
+    EXPECT_EQ(f.GetPosition(), 40);
+
+    f.SetSize(10);
+    EXPECT_EQ(f.GetSize(), 10);
+    f.SetSize(5000);
+    EXPECT_EQ(f.GetSize(), 5000);
+    EXPECT_EQ(f.GetPosition(), 5000);
+    f.WriteBuffer("abc", 3, 4998, 10469);
+    EXPECT_EQ(f.GetSize(), 5001);
+
+    EXPECT_FALSE(f.IsByteLocked(360));
+    ASSERT_TRUE(f.LockByte(360));
+    EXPECT_TRUE(f.IsByteLocked(360)) << "a handle sees its own lock";
+    EXPECT_FALSE(f.LockByte(360));
+    TKLDDatabaseFile g;
+    g.OpenFile(FName, amReadWrite, smShareDenyNone);
+    EXPECT_FALSE(g.LockByte(360));
+    EXPECT_TRUE(g.IsRegionLocked(355, 10));
+    EXPECT_TRUE(f.UnlockByte(360));
+    EXPECT_FALSE(f.UnlockByte(360));
+    EXPECT_TRUE(g.LockByte(360));
+}
+
+TEST_F(DatabaseFileTest, SignatureSearch)
+{
+    auto withHeaderAt = [](std::size_t at, std::size_t total) {
+        std::vector<std::uint8_t> bytes(total, 0x5A);
+        std::memcpy(bytes.data() + at, KLDDatabaseSignature, 16);
+        bytes[at + 16] = 76;
+        bytes[at + 17] = 0;
+        return bytes;
+    };
+    struct Case {
+        std::size_t at, total;
+        bool found;
+    };
+    // At 0; behind a 1 MiB prefix; straddling the first window's end; a
+    // signature without its header size; a file too short to hold one.
+    for (const Case &c : {Case{0, 400, true}, Case{1048576, 1048576 + 400, true},
+                          Case{9990, 20000, true}, Case{100, 300, false}}) {
+        auto bytes = withHeaderAt(c.at, c.total);
+        if (!c.found)
+            bytes[c.at + 16] = 75;
+        Fill(bytes);
+        TKLDDatabaseFile f;
+        f.OpenFile(FName, amReadOnly, smShareDenyNone);
+        f.SetPosition(17);
+        std::int64_t offset = -1;
+        EXPECT_EQ(f.FindSignature(offset), c.found) << c.at;
+        if (c.found) {
+            EXPECT_EQ(offset, static_cast<std::int64_t>(c.at));
+        }
+        EXPECT_EQ(f.GetPosition(), 17);
+    }
+    Fill(std::vector<std::uint8_t>(KLDDatabaseSignature, KLDDatabaseSignature + 16));
+    TKLDDatabaseFile f;
+    f.OpenFile(FName, amReadOnly, smShareDenyNone);
+    std::int64_t offset = 0;
+    EXPECT_FALSE(f.FindSignature(offset));
+}
+
+} // namespace

@@ -1,0 +1,448 @@
+#include "db/storage/disk/disk_page_manager.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/disk/journal.h"
+#include "support/engine_error.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> fileBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+template <typename T> T at(const std::vector<std::uint8_t> &b, std::size_t offset)
+{
+    T v;
+    std::memcpy(&v, b.data() + offset, sizeof v);
+    return v;
+}
+
+bool isDatabaseFd(int fd, const std::string &path)
+{
+    char link[4096];
+    ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), link, sizeof link - 1);
+    return n > 0 && std::string(link, static_cast<std::size_t>(n)) == fs::absolute(path).string();
+}
+
+class DiskPageManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/pagesXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        FDir = pattern;
+        FName = FDir + "/db.kld";
+    }
+    void TearDown() override
+    {
+        platform::ClearFaultHooks();
+        fs::remove_all(FDir);
+    }
+
+    void Create(TKLDDiskPageManager &m, const std::string &password = "")
+    {
+        m.CreateAndOpenDatabase(FName, {password, craRijndael_128}, 4096, 8);
+    }
+    void Open(TKLDDiskPageManager &m, const std::string &password = "", bool multiUser = false)
+    {
+        TKLDPassword p{password, craBlowfish};
+        bool readOnly = false, repair = false;
+        m.OpenDatabase(FName, p, readOnly, repair, false, multiUser);
+        FRepairNeeded = repair;
+    }
+    // Adds a page of type 10 whose data starts with Fill bytes, committed.
+    std::int32_t AddCommitted(TKLDDiskPageManager &m, std::uint8_t fill, std::int32_t session = 1)
+    {
+        TKLDPage *p = m.AddPage(session, 10);
+        std::memset(p->PageData(), fill, 64);
+        std::int32_t no = p->PageNo;
+        m.PutPage(p);
+        m.ApplyChanges(session);
+        return no;
+    }
+    void Change(TKLDDiskPageManager &m, std::int32_t no, std::uint8_t fill)
+    {
+        TKLDPage *p = m.GetPage(1, no, 10, false);
+        std::memset(p->PageData(), fill, 64);
+        p->IsDirty = true;
+        m.PutPage(p);
+    }
+    std::uint8_t FirstDataByte(TKLDDiskPageManager &m, std::int32_t no)
+    {
+        TKLDPage *p = m.GetPage(1, no, 10, false);
+        std::uint8_t b = p->PageData()[0];
+        m.PutPage(p);
+        return b;
+    }
+
+    std::string FDir, FName;
+    bool FRepairNeeded = false;
+};
+
+TEST_F(DiskPageManagerTest, NewFileLayoutAndFirstAllocation)
+{
+    TKLDDiskPageManager m;
+    Create(m);
+    auto b = fileBytes(FName);
+    ASSERT_EQ(b.size(), 380u);
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 16), "VURIVAZEVARAVAVO");
+    EXPECT_EQ(at<std::int16_t>(b, 16), 76);
+    EXPECT_EQ(at<double>(b, 18), 7.92);
+    EXPECT_EQ(at<std::uint16_t>(b, 26), 4096);
+    EXPECT_EQ(at<std::uint16_t>(b, 28), 8);
+    EXPECT_EQ(at<std::int32_t>(b, 34), -1);
+    EXPECT_EQ(b[42], 2);
+    EXPECT_EQ(b[43], 0);
+    EXPECT_EQ(at<std::int16_t>(b, 76), 280);
+    for (std::size_t i = 78; i < 356; ++i)
+        ASSERT_EQ(b[i], 0) << "crypto header byte " << i;
+    EXPECT_EQ(at<std::int16_t>(b, 356), 20);
+    EXPECT_EQ(at<std::int32_t>(b, 376), 0);
+
+    std::int32_t no = AddCommitted(m, 0x3C);
+    EXPECT_EQ(no, 2);
+    b = fileBytes(FName);
+    ASSERT_EQ(b.size(), 380u + 6 * 4096);
+    EXPECT_EQ(at<std::int32_t>(b, 30), 6);
+    EXPECT_EQ(at<std::int32_t>(b, 34), 2);
+    EXPECT_EQ(at<std::int32_t>(b, 38), 1) << "one commit";
+    const std::size_t pfs = 380, eam = 380 + 4096, page2 = 380 + 2 * 4096;
+    EXPECT_EQ(std::string(b.begin() + page2, b.begin() + page2 + 4), "KLDP");
+    EXPECT_EQ(at<std::uint16_t>(b, pfs + 8), 3);
+    EXPECT_EQ(b[pfs + 40], 0x07);
+    EXPECT_EQ(at<std::uint16_t>(b, eam + 8), 2);
+    EXPECT_EQ(b[eam + 40] & 3, 1);
+    EXPECT_EQ(b[page2 + 40], 0x3C);
+    EXPECT_EQ(m.GetNextObjectID(0, 0), 1);
+    EXPECT_EQ(m.GetNextObjectID(0, 0), 2);
+
+    for (std::int32_t system : {0, 1}) {
+        EXPECT_EQ(NativeErrorOf([&] { m.GetPage(1, system, 3, false); }), 30434);
+        EXPECT_EQ(NativeErrorOf([&] { m.RemovePage(1, system); }), 30434);
+    }
+    m.CloseDatabase();
+    TKLDDiskPageManager again;
+    Open(again);
+    EXPECT_FALSE(FRepairNeeded);
+    EXPECT_EQ(FirstDataByte(again, 2), 0x3C);
+    EXPECT_EQ(again.GetPageCount(), 6);
+}
+
+TEST_F(DiskPageManagerTest, GrowthFreeingAndShrinking)
+{
+    TKLDDiskPageManager m;
+    Create(m);
+    std::int32_t total = 0, last = 0;
+    while (total < 150) {
+        last = AddCommitted(m, 1);
+        std::int32_t now = m.DBHeader().TotalPageCount;
+        if (now != total && total > 0) {
+            EXPECT_EQ(now - total, std::max(total / 10, 8)) << "growing from " << total;
+        }
+        total = now;
+    }
+    TKLDDatabaseFreeSpaceManager &fsm = *m.FreeSpaceManager();
+    EXPECT_EQ(NativeErrorOf([&] { fsm.FreePage(total); }), 30430);
+    fsm.FreePage(last);
+    EXPECT_EQ(+m.DBHeader().LastUsedPageNo, last - 1);
+    EXPECT_EQ(NativeErrorOf([&] { fsm.FreePage(last); }), 30427);
+
+    // Release pages from the top through a session until a whole step of
+    // unused pages lies at the end: the file is cut by that step.
+    std::int32_t step = std::max(total / 10, 8);
+    for (std::int32_t no = last - 1; m.DBHeader().TotalPageCount == total; --no) {
+        m.RemovePage(1, no);
+        m.ApplyChanges(1);
+    }
+    EXPECT_EQ(+m.DBHeader().TotalPageCount, total - step);
+    EXPECT_EQ(fs::file_size(FName), 380u + static_cast<std::uint64_t>(total - step) * 4096);
+}
+
+TEST_F(DiskPageManagerTest, EmptyCommitsTouchNothingAndRollbacksGiveNumbersBack)
+{
+    std::int32_t no;
+    {
+        TKLDDiskPageManager created;
+        Create(created);
+        no = AddCommitted(created, 1);
+    }
+    TKLDDiskPageManager m;
+    Open(m);
+    TKLDDatabaseFile other;
+    other.OpenFile(FName, amReadWrite, smShareDenyNone);
+    ASSERT_TRUE(other.LockByte(360)) << "the header lock held elsewhere";
+    std::atomic<int> writes{0};
+    platform::SetFaultHooks({[&](int, std::int64_t, std::int64_t count) {
+                                 ++writes;
+                                 return count;
+                             },
+                             {}});
+    m.ApplyChanges(1);
+    m.PutPage(m.GetPage(1, no, 10, false));
+    m.ApplyChanges(1);
+    EXPECT_EQ(writes, 0);
+    platform::ClearFaultHooks();
+    other.UnlockByte(360);
+
+    TKLDPage *held = m.GetPage(1, no, 10, false);
+    EXPECT_EQ(NativeErrorOf([&] { m.GetPage(2, no, 10, false); }), 20090);
+    m.PutPage(held);
+
+    TKLDPage *added = m.AddPage(1, 10);
+    std::int32_t addedNo = added->PageNo;
+    m.PutPage(added);
+    m.CancelChanges(1);
+    EXPECT_EQ(m.SharedPages().Find(addedNo), nullptr);
+    EXPECT_EQ(m.SessionInfo(1)->DirtyPages.Count(), 0);
+    EXPECT_FALSE(m.FreeSpaceManager()->GetPageUsageFromPFS(addedNo)) << "the number went back";
+}
+
+TEST_F(DiskPageManagerTest, PasswordsAndEncipheredPages)
+{
+    {
+        TKLDDiskPageManager m;
+        Create(m, "s3cret");
+        AddCommitted(m, 0x3C);
+    }
+    auto b = fileBytes(FName);
+    EXPECT_EQ(b[43], 0xFF);
+    EXPECT_NE(at<std::uint32_t>(b, 76 + 260), 0u);
+    const std::size_t page2 = 380 + 2 * 4096;
+    EXPECT_NE(b[page2 + 40], 0x3C) << "page data is stored enciphered";
+    EXPECT_EQ(b[380 + 40], 0x07) << "PFS pages are stored plain";
+
+    for (const char *wrong : {"wrong", ""}) {
+        TKLDDiskPageManager m;
+        EXPECT_EQ(NativeErrorOf([&] { Open(m, wrong); }), 30445) << wrong;
+        EXPECT_FALSE(m.IsOpened());
+    }
+    TKLDDiskPageManager m;
+    TKLDPassword p{"s3cret", craBlowfish};
+    bool readOnly = false, repair = false, multi = false;
+    m.OpenDatabase(FName, p, readOnly, repair, false, multi);
+    EXPECT_EQ(p.CryptoAlgorithm, craRijndael_128) << "the stored algorithm wins";
+    TKLDPage *page = m.GetPage(1, 2, 10, false);
+    EXPECT_EQ(page->PageData()[0], 0x3C);
+    m.PutPage(page);
+}
+
+TEST_F(DiskPageManagerTest, DamagedAndPrefixedFiles)
+{
+    auto write = [&](const std::vector<std::uint8_t> &bytes) {
+        std::ofstream(FName, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    for (std::size_t size : {0u, 91u, 5000u}) {
+        write(std::vector<std::uint8_t>(size, 0x41));
+        TKLDDiskPageManager m;
+        EXPECT_EQ(NativeErrorOf([&] { Open(m); }), 10470) << size;
+    }
+
+    // Page and extent sizes whose extent map would address page numbers
+    // beyond 32 bits, asked for or read from a damaged header.
+    {
+        TKLDDiskPageManager m;
+        EXPECT_EQ(NativeErrorOf([&] { m.CreateAndOpenDatabase(FName, {"", craRijndael_128}, 65535, 65535); }),
+                  20237);
+        Create(m);
+    }
+    auto header = fileBytes(FName);
+    const std::uint16_t big[2] = {65462, 65535}; // PageSize, PageCountInExtent at 26
+    std::memcpy(header.data() + 26, big, 4);
+    write(header);
+    {
+        TKLDDiskPageManager m;
+        EXPECT_EQ(NativeErrorOf([&] { Open(m); }), 20237);
+    }
+
+    {
+        TKLDDiskPageManager m;
+        Create(m);
+        AddCommitted(m, 0x5E);
+    }
+    auto db = fileBytes(FName);
+    std::vector<std::uint8_t> prefixed(1048576, 0x90);
+    prefixed.insert(prefixed.end(), db.begin(), db.end());
+    write(prefixed);
+    TKLDDiskPageManager m;
+    Open(m);
+    EXPECT_EQ(m.DatabaseStart(), 1048576);
+    EXPECT_EQ(FirstDataByte(m, 2), 0x5E);
+    AddCommitted(m, 0x11);
+    EXPECT_EQ(fileBytes(FName)[1048576 + 380 + 3 * 4096 + 40], 0x11);
+    m.CloseDatabase();
+
+    // A commit left half-done by the old format's rules, and an old version.
+    for (std::size_t offset : {42u, 18u}) {
+        auto bytes = fileBytes(FName);
+        if (offset == 42)
+            bytes[1048576 + 42] = 1;
+        else {
+            double old = 2.5;
+            std::memcpy(bytes.data() + 1048576 + 18, &old, 8);
+        }
+        write(bytes);
+        TKLDDiskPageManager r;
+        Open(r);
+        EXPECT_TRUE(FRepairNeeded) << offset;
+    }
+}
+
+TEST_F(DiskPageManagerTest, SharedFilesSeeEachOthersCommits)
+{
+    std::int32_t no;
+    {
+        TKLDDiskPageManager m;
+        Create(m);
+        no = AddCommitted(m, 1);
+    }
+    TKLDDiskPageManager a, b;
+    Open(a, "", true);
+    Open(b, "", true);
+    EXPECT_EQ(FirstDataByte(a, no), 1);
+    Change(b, no, 2);
+    b.ApplyChanges(1);
+    TKLDPage *cached = a.GetPage(1, no, 10, false);
+    EXPECT_EQ(cached->PageData()[0], 1) << "without synchronising the cached image is used";
+    a.PutPage(cached);
+    TKLDPage *fresh = a.GetPage(1, no, 10, true);
+    EXPECT_EQ(fresh->PageData()[0], 2) << "the stored state moved: the page is read again";
+    a.PutPage(fresh);
+
+    TKLDDiskPageManager single;
+    TKLDPassword p;
+    bool readOnly = false, repair = false, multi = false;
+    single.OpenDatabase(FName, p, readOnly, repair, false, multi);
+    EXPECT_TRUE(readOnly) << "a single-user open of a file open elsewhere reads only";
+    std::int32_t id1 = single.GetNextObjectID(0, 0), id2 = single.GetNextObjectID(0, 0);
+    EXPECT_GE(id1, 1);
+    EXPECT_GE(id2, 1);
+    EXPECT_EQ(a.GetNextObjectID(0, 0), 1) << "a read-only file keeps its stored id";
+    EXPECT_NE(NativeErrorOf([&] {
+                  TKLDDiskPageManager exclusive;
+                  Create(exclusive);
+              }),
+              0)
+        << "a file open elsewhere is never replaced";
+    EXPECT_EQ(FirstDataByte(a, no), 2);
+}
+
+// A commit cut off after writing half of its pages.
+TEST_F(DiskPageManagerTest, ACommitCutOffLeavesTheFileAsBefore)
+{
+    for (bool transient : {false, true}) {
+        std::vector<std::int32_t> pages;
+        {
+            TKLDDiskPageManager m;
+            Create(m, transient ? "pw" : "");
+            for (int i = 0; i < 8; ++i)
+                pages.push_back(AddCommitted(m, static_cast<std::uint8_t>(i)));
+        }
+        auto before = fileBytes(FName);
+        {
+            TKLDDiskPageManager m;
+            Open(m, transient ? "pw" : "");
+            for (std::int32_t no : pages)
+                Change(m, no, 0xEE);
+            m.RemovePage(1, pages.back());
+            // Let the header and half of the pages through, then fail the
+            // database's writes: for good, or only the write and its retry.
+            std::atomic<int> pageWrites{0};
+            std::string name = FName;
+            platform::SetFaultHooks({[&, name](int fd, std::int64_t, std::int64_t count) -> std::int64_t {
+                                         if (!isDatabaseFd(fd, name) || count != 4096)
+                                             return count;
+                                         int n = ++pageWrites;
+                                         return n <= 4 || (transient && n > 6) ? count : -1;
+                                     },
+                                     {}});
+            EXPECT_NE(NativeErrorOf([&] { m.ApplyChanges(1); }), 0);
+            platform::ClearFaultHooks();
+            EXPECT_EQ(fileBytes(FName) != before, !transient) << "torn until rolled back";
+            EXPECT_EQ(fs::exists(m.JournalFileName()), !transient)
+                << "the journal stays only when the rollback could not write";
+            m.CancelChanges(1);
+        }
+        TKLDDiskPageManager m;
+        Open(m, transient ? "pw" : "");
+        EXPECT_FALSE(FRepairNeeded);
+        EXPECT_FALSE(fs::exists(m.JournalFileName()));
+        m.CloseDatabase();
+        EXPECT_EQ(fileBytes(FName), before) << (transient ? "rolled back at once" : "rolled back on reopening");
+    }
+}
+
+// Opening waits for a live commit of another process and never undoes it.
+TEST_F(DiskPageManagerTest, ALiveCommitOfAnotherProcessIsNotRolledBack)
+{
+    std::int32_t no;
+    {
+        TKLDDiskPageManager m;
+        Create(m);
+        no = AddCommitted(m, 1);
+        AddCommitted(m, 2);
+    }
+    int paused[2], resume[2];
+    ASSERT_EQ(pipe(paused), 0);
+    ASSERT_EQ(pipe(resume), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int status = 1;
+        try {
+            TKLDDiskPageManager m;
+            Open(m, "", true);
+            Change(m, no, 0x77);
+            Change(m, no + 1, 0x78);
+            std::string name = FName;
+            bool once = false;
+            platform::SetFaultHooks({[&, name](int fd, std::int64_t, std::int64_t count) {
+                                         if (!once && isDatabaseFd(fd, name) && count == 4096) {
+                                             once = true;
+                                             char c = 'p';
+                                             (void)!write(paused[1], &c, 1);
+                                             (void)!read(resume[0], &c, 1);
+                                         }
+                                         return count;
+                                     },
+                                     {}});
+            m.ApplyChanges(1);
+            status = 0;
+        } catch (...) {
+        }
+        _exit(status);
+    }
+    char c = 0;
+    ASSERT_EQ(read(paused[0], &c, 1), 1);
+    EXPECT_TRUE(fs::exists(TKLDCommitJournal::JournalFileName(FName)));
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        (void)!write(resume[1], "r", 1);
+    });
+    TKLDDiskPageManager m;
+    Open(m, "", true);
+    release.join();
+    int status = -1;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(FirstDataByte(m, no), 0x77);
+    EXPECT_EQ(FirstDataByte(m, no + 1), 0x78);
+    EXPECT_EQ(+m.DBHeader().State, 3);
+    for (int fd : {paused[0], paused[1], resume[0], resume[1]})
+        close(fd);
+}
+
+} // namespace

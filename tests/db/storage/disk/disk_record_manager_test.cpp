@@ -1,0 +1,256 @@
+#include "db/storage/disk/disk_record_manager.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/table/field_manager.h"
+#include "db/storage/common/memory_manager.h"
+#include "db/storage/disk/record_page.h"
+#include "db/storage/common/stream.h"
+
+#include "db/storage/pages/page_store_fixture.h"
+#include "support/engine_error.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Rows of an integer and BytesSize bytes, on 4096-byte pages.
+class DiskRecordManagerTest : public ::testing::Test {
+protected:
+    explicit DiskRecordManagerTest(std::int32_t BytesSize = 1000)
+    {
+        Fields.FFieldDefs.AddCreated()->SetFieldDefDataType(bftSignedInt32, 0);
+        Fields.FFieldDefs.AddCreated()->SetFieldDefDataType(bftBytes, BytesSize);
+        Fields.RecalcFieldOffsets();
+        RM.Init(Fields.FFieldDefs.GetMemoryRecordBufferSize(), Fields.FFieldDefs.GetDiskRecordBufferSize());
+        RM.CreateRecordPageIndex();
+        Store.ApplyChanges(-2);
+        Row.assign(static_cast<std::size_t>(Fields.FFieldDefs.GetMemoryRecordBufferSize()), 0);
+    }
+    void TearDown() override { Store.ApplyChanges(0); }
+
+    TKLDPageItemID Add(std::int32_t value)
+    {
+        std::memcpy(Row.data() + Fields.FFieldDefs.GetDef(0)->FMemoryOffset, &value, 4);
+        TKLDPageItemID id{};
+        EXPECT_TRUE(RM.AddRecord(0, Row.data(), id));
+        return id;
+    }
+    // The value read, or -1 when the navigation gave no row.
+    std::int32_t Nav(TKLDGetRecordMode mode, TKLDPageItemID &id, bool first = false, bool last = false,
+                     TKLDGetRecordResult *result = nullptr)
+    {
+        TKLDNavigationInfo info;
+        info.GetRecordMode = mode;
+        info.RecordID = id;
+        info.RecordBuffer = Row.data();
+        info.FirstPosition = first;
+        info.LastPosition = last;
+        RM.GetRecordBuffer(0, info);
+        if (result)
+            *result = info.GetRecordResult;
+        if (info.GetRecordResult != grrOK)
+            return -1;
+        EXPECT_FALSE(info.FirstPosition || info.LastPosition);
+        id = info.RecordID;
+        std::int32_t v;
+        std::memcpy(&v, Row.data() + Fields.FFieldDefs.GetDef(0)->FMemoryOffset, 4);
+        return v;
+    }
+    std::vector<std::int32_t> Forward()
+    {
+        std::vector<std::int32_t> seen;
+        TKLDPageItemID id{};
+        for (std::int32_t v = Nav(grmNext, id, true); v >= 0; v = Nav(grmNext, id))
+            seen.push_back(v);
+        return seen;
+    }
+
+    TestPageStore Store;
+    TKLDBaseFieldManager Fields{nullptr};
+    TKLDDiskRecordManager RM{Store, Fields, 77};
+    std::vector<std::uint8_t> Row;
+};
+
+TEST(DiskRecordManager, RefusesRowsLargerThanAPage)
+{
+    TestPageStore store;
+    TKLDBaseFieldManager fields{nullptr};
+    TKLDDiskRecordManager rm(store, fields, 1);
+    EXPECT_EQ(NativeErrorOf([&] { rm.Init(5000, 4055); }), 20174);
+    rm.Init(200, 4054);
+    EXPECT_EQ(rm.MaxRecordsOnPage(), 1);
+    rm.Init(10, 1);
+    EXPECT_EQ(rm.MaxRecordsOnPage(), 3604);
+}
+
+TEST_F(DiskRecordManagerTest, RowsFillPagesAndAnEmptiedPageIsFreed)
+{
+    const std::int32_t m = RM.MaxRecordsOnPage();
+    ASSERT_GE(m, 2);
+    std::vector<TKLDPageItemID> ids;
+    for (std::int32_t i = 0; i < 2 * m + 1; ++i)
+        ids.push_back(Add(i));
+    Store.ApplyChanges(0);
+    EXPECT_EQ(RM.RecordCount(), 2 * m + 1);
+    EXPECT_EQ(+ids[0].PageNo, +ids[m - 1].PageNo);
+    EXPECT_NE(+ids[0].PageNo, +ids[m].PageNo);
+    for (std::int32_t i = 0; i < m; ++i)
+        EXPECT_EQ(+ids[static_cast<std::size_t>(i)].PageItemNo, i);
+    TKLDPage *p = Store.GetPage(0, ids[0].PageNo, KLDRecordPageType, false);
+    EXPECT_EQ(+p->PageHeader()->ObjectID, 77);
+    Store.PutPage(p);
+
+    // The lone row of the last page goes, and its page with it.
+    const std::int32_t state = RM.TableState();
+    TKLDPageItemID last = ids.back();
+    ASSERT_TRUE(RM.DeleteRecord(0, last));
+    EXPECT_FALSE(RM.DeleteRecord(0, last));
+    Store.ApplyChanges(0);
+    EXPECT_TRUE(Store.IsFreed(ids.back().PageNo));
+    EXPECT_EQ(RM.TableState(), state + 1);
+
+    // A freed slot of a full page comes back first.
+    TKLDPageItemID middle = ids[1];
+    ASSERT_TRUE(RM.DeleteRecord(0, middle));
+    EXPECT_EQ(RM.GetRecordBitmapSize(0), (ids[m].PageNo + 1) * static_cast<std::int64_t>(m));
+    const TKLDPageItemID again = Add(100);
+    EXPECT_TRUE(again.PageNo == ids[1].PageNo || again.PageNo == ids[m].PageNo);
+    // The id of a row whose page was freed changes nothing.
+    EXPECT_FALSE(RM.UpdateRecord(0, Row.data(), ids.back()));
+    last = ids.back();
+    EXPECT_FALSE(RM.DeleteRecord(0, last));
+}
+
+TEST_F(DiskRecordManagerTest, UpdatesInPlaceAndRefusesEmptySlots)
+{
+    const TKLDPageItemID a = Add(1);
+    Add(2);
+    std::int32_t v = 42;
+    std::memcpy(Row.data() + Fields.FFieldDefs.GetDef(0)->FMemoryOffset, &v, 4);
+    ASSERT_TRUE(RM.UpdateRecord(0, Row.data(), a));
+    TKLDPageItemID id = a;
+    EXPECT_EQ(Nav(grmCurrent, id), 42);
+    EXPECT_FALSE(RM.UpdateRecord(0, Row.data(), {a.PageNo, 3}));
+    EXPECT_EQ(RM.RecordCount(), 2);
+}
+
+TEST_F(DiskRecordManagerTest, NavigatesAcrossPagesBothWays)
+{
+    const std::int32_t n = 3 * RM.MaxRecordsOnPage() + 2;
+    for (std::int32_t i = 0; i < n; ++i)
+        Add(i);
+    std::vector<std::int32_t> expected;
+    for (std::int32_t i = 0; i < n; ++i)
+        expected.push_back(i);
+    EXPECT_EQ(Forward(), expected);
+
+    std::vector<std::int32_t> back;
+    TKLDPageItemID id{};
+    for (std::int32_t v = Nav(grmPrior, id, false, true); v >= 0; v = Nav(grmPrior, id))
+        back.push_back(v);
+    EXPECT_EQ(back.size(), expected.size());
+    EXPECT_EQ(back.front(), n - 1);
+    EXPECT_EQ(back.back(), 0);
+
+    TKLDGetRecordResult r;
+    id = {};
+    Nav(grmPrior, id, true, false, &r);
+    EXPECT_EQ(r, grrBOF);
+    Nav(grmNext, id, false, true, &r);
+    EXPECT_EQ(r, grrEOF);
+    Nav(grmCurrent, id, true, false, &r);
+    EXPECT_EQ(r, grrError);
+}
+
+TEST_F(DiskRecordManagerTest, FromARowWhosePageWasFreed)
+{
+    const std::int32_t m = RM.MaxRecordsOnPage();
+    for (std::int32_t i = 0; i < m; ++i)
+        Add(i);
+    TKLDPageItemID lone = Add(m);
+    const TKLDPageItemID gone = lone;
+    ASSERT_TRUE(RM.DeleteRecord(0, lone));
+    Store.ApplyChanges(0);
+
+    TKLDPageItemID id = gone;
+    EXPECT_EQ(Nav(grmPrior, id), m - 1); // the table's last row
+    id = gone;
+    TKLDGetRecordResult r;
+    Nav(grmNext, id, false, false, &r);
+    EXPECT_EQ(r, grrEOF);
+    id = gone;
+    Nav(grmCurrent, id, false, false, &r);
+    EXPECT_EQ(r, grrError);
+}
+
+TEST_F(DiskRecordManagerTest, RecordNumbersRoundTripOverPages)
+{
+    const std::int32_t n = 2 * RM.MaxRecordsOnPage() + 3;
+    std::vector<TKLDPageItemID> ids;
+    for (std::int32_t i = 0; i < n; ++i)
+        ids.push_back(Add(i));
+    TKLDPageItemID gone = ids[1];
+    ASSERT_TRUE(RM.DeleteRecord(0, gone));
+    ids.erase(ids.begin() + 1);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        TKLDPageItemID id{};
+        RM.SetRecNo(0, static_cast<std::int64_t>(i) + 1, id);
+        EXPECT_EQ(id, ids[i]);
+        std::int64_t recNo = 0;
+        RM.GetRecNo(0, ids[i], recNo);
+        EXPECT_EQ(recNo, static_cast<std::int64_t>(i) + 1);
+    }
+    TKLDPageItemID id{};
+    EXPECT_EQ(NativeErrorOf([&] { RM.SetRecNo(0, n + 1, id); }), 20113);
+    EXPECT_EQ(RM.GetApproximateRecNo(0, ids[0]), RM.RecordCount() / 2);
+}
+
+TEST_F(DiskRecordManagerTest, StateAndIndexSurviveReopeningAndRepair)
+{
+    for (std::int32_t i = 0; i < 7; ++i)
+        Add(i);
+    EXPECT_EQ(RM.GetApproximateRecNo(0, {1, 0}), 3);
+    Store.ApplyChanges(0);
+    unsigned char buf[12] = {};
+    std::int32_t offset = 4;
+    RM.SaveMostUpdated(buf, sizeof buf, offset);
+    EXPECT_EQ(offset, 12);
+    TKLDMemoryStream meta;
+    RM.SaveMetadata(meta);
+    EXPECT_EQ(NativeErrorOf([&] { RM.SaveMostUpdated(buf, sizeof buf, offset); }), 20164);
+
+    TKLDDiskRecordManager reopened(Store, Fields, 77);
+    reopened.Init(RM.FRecordBufferSize, RM.DiskRecordBufferSize());
+    meta.Seek(0, soBeginning);
+    reopened.LoadMetadata(meta);
+    offset = 4;
+    reopened.LoadMostUpdated(buf, sizeof buf, offset);
+    EXPECT_EQ(reopened.RecordCount(), 7);
+    EXPECT_EQ(reopened.TableState(), RM.TableState());
+    reopened.ValidateRecordPageIndex(0);
+
+    reopened.RebuildRecordPageIndex(0);
+    EXPECT_EQ(reopened.RecordCount(), 7);
+    reopened.ValidateRecordPageIndex(0);
+    Store.ApplyChanges(0);
+}
+
+TEST_F(DiskRecordManagerTest, EmptyGivesEveryPageBack)
+{
+    std::vector<TKLDPageItemID> ids;
+    for (std::int32_t i = 0; i < 3 * RM.MaxRecordsOnPage(); ++i)
+        ids.push_back(Add(i));
+    Store.ApplyChanges(0);
+    RM.Empty(0);
+    Store.ApplyChanges(0);
+    EXPECT_EQ(RM.RecordCount(), 0);
+    EXPECT_EQ(RM.TableState(), 0);
+    for (const TKLDPageItemID &id : ids)
+        EXPECT_TRUE(Store.IsFreed(id.PageNo));
+    EXPECT_TRUE(Forward().empty());
+    EXPECT_EQ(+Add(5).PageItemNo, 0);
+}
+
+} // namespace

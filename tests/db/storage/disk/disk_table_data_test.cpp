@@ -1,0 +1,391 @@
+#include "db/storage/disk/disk_table_fixture.h"
+
+#include "db/storage/compression/compression.h"
+#include "db/storage/disk/disk_record_manager.h"
+#include "db/storage/table/index_manager.h"
+#include "db/storage/disk/internal_file.h"
+
+#include <vector>
+
+namespace {
+
+using namespace disktest;
+
+// ID (primary index), NAME (secondary index), then one field of every
+// stored type; DATA is the BLOB column the rows fill.
+void DefineAllTypes(TKLDFieldDefs &Fields, TKLDIndexDefs &Indexes)
+{
+    AddField(Fields, "ID", aftInteger);
+    AddField(Fields, "NAME", aftString, 20);
+    for (int t = aftChar; t <= aftGuid; ++t) {
+        const auto type = static_cast<TKLDAdvancedFieldType>(t);
+        const std::int32_t size = t <= aftWideString ? 10 : (t == aftBytes || t == aftVarBytes) ? 8
+                                                                          : t == aftGuid       ? 38
+                                                                                               : 0;
+        AddField(Fields, "F" + std::to_string(t), type, size);
+    }
+    TKLDFieldDef *data = AddField(Fields, "DATA", aftBlob);
+    data->FBLOBCompressionAlgorithm = acaZLIB;
+    data->FBLOBCompressionMode = 6;
+    AddIndex(Indexes, "PK_T", "ID", true);
+    AddIndex(Indexes, "IX_NAME", "NAME", false);
+}
+
+const std::int32_t kIds[] = {3, 1, 2};
+const char *const kNames[] = {"Chêne", "Aulne", "Bouleau"};
+
+std::string BlobOf(std::int32_t id) { return std::string(3000 + id, static_cast<char>('a' + id)); }
+
+// Every non-BLOB field after NAME gets bytes that depend on the row and field;
+// texts stay terminated.
+void FillPattern(TableCursor &c, std::int32_t id)
+{
+    const TKLDFieldDefs &f = c.Fields();
+    for (std::int32_t i = 2; i < f.GetCount(); ++i) {
+        const TKLDFieldDef *d = f.GetDef(i);
+        if (d->IsBLOB())
+            continue;
+        unsigned char *p = c.FCurrentRecordBuffer + d->FMemoryOffset;
+        for (std::int32_t k = 0; k < d->FMemoryDataSize; ++k)
+            p[k] = static_cast<unsigned char>('A' + (id * 3 + i + k) % 26);
+        if (IsStringFieldType(d->FBaseFieldType))
+            std::memset(p + d->FMemoryDataSize - (IsWideStringFieldType(d->FBaseFieldType) ? 2 : 1), 0,
+                        IsWideStringFieldType(d->FBaseFieldType) ? 2 : 1);
+        SetBitInBuffer(false, i, c.FCurrentRecordBuffer);
+    }
+}
+
+void InsertRows(TableCursor &c)
+{
+    for (int r = 0; r < 3; ++r) {
+        c.Blank();
+        c.SetInt(0, kIds[r]);
+        std::string name(21, '\0');
+        name.replace(0, std::strlen(kNames[r]), kNames[r]);
+        std::memcpy(c.FCurrentRecordBuffer + c.Fields().GetDef(1)->FMemoryOffset, name.data(), 21);
+        SetBitInBuffer(false, 1, c.FCurrentRecordBuffer);
+        FillPattern(c, kIds[r]);
+        c.WriteBlob(c.Fields().GetCount() - 1, BlobOf(kIds[r]));
+        ASSERT_TRUE(c.Insert());
+    }
+}
+
+std::vector<std::int32_t> IdsInOrder(TableCursor &c, std::int32_t IndexID)
+{
+    c.FIndexID = IndexID;
+    c.First();
+    std::vector<std::int32_t> ids;
+    while (c.Next() == grrOK)
+        ids.push_back(c.Int(0));
+    return ids;
+}
+
+std::int32_t IndexIdOf(TableCursor &c, const char *Name)
+{
+    return c.Opened().IndexManager()->IndexDefs().GetIndexDefByName(Name)->FObjectID;
+}
+
+} // namespace
+
+TEST_F(DiskTableTest, TableWrittenByOneProcessReadsBackInAnother)
+{
+    ASSERT_TRUE(InChild([&] {
+        Connection c(FName, false);
+        TableCursor creator(c, "T");
+        TKLDFieldDefs fields;
+        TKLDIndexDefs indexes;
+        DefineAllTypes(fields, indexes);
+        creator.Create(fields, indexes);
+        TableCursor writer(c, "T");
+        writer.Open();
+        InsertRows(writer);
+        if (testing::Test::HasFailure())
+            throw std::runtime_error("insert failed");
+    }));
+
+    Connection c(FName, false);
+    TableCursor reader(c, "t"); // names compare without case
+    reader.Open();
+
+    TKLDFieldDefs expectedFields;
+    TKLDIndexDefs expectedIndexes;
+    DefineAllTypes(expectedFields, expectedIndexes);
+    const TKLDFieldDefs &fields = reader.Fields();
+    ASSERT_EQ(fields.GetCount(), expectedFields.GetCount());
+    for (std::int32_t i = 0; i < fields.GetCount(); ++i) {
+        SCOPED_TRACE(expectedFields.GetDef(i)->FName);
+        EXPECT_EQ(fields.GetDef(i)->FName, expectedFields.GetDef(i)->FName);
+        EXPECT_EQ(fields.GetDef(i)->FAdvancedFieldType, expectedFields.GetDef(i)->FAdvancedFieldType);
+        EXPECT_EQ(fields.GetDef(i)->FFieldSize, expectedFields.GetDef(i)->FFieldSize);
+    }
+    const TKLDIndexDefs &indexes = reader.Opened().IndexManager()->IndexDefs();
+    ASSERT_EQ(indexes.GetCount(), 2);
+    EXPECT_TRUE(indexes.GetIndexDefByName("PK_T")->FPrimary);
+    EXPECT_FALSE(indexes.GetIndexDefByName("IX_NAME")->FPrimary);
+    EXPECT_EQ(reader.Opened().InternalGetRecordCount(reader), 3);
+
+    EXPECT_EQ(IdsInOrder(reader, IndexIdOf(reader, "PK_T")), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(IdsInOrder(reader, IndexIdOf(reader, "IX_NAME")), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_EQ(IdsInOrder(reader, -1), (std::vector<std::int32_t>{3, 1, 2}));
+
+    // Every stored byte and every BLOB as written.
+    reader.FIndexID = -1;
+    reader.First();
+    std::vector<unsigned char> expected(static_cast<std::size_t>(reader.FRecordSize));
+    for (std::int32_t id : kIds) {
+        ASSERT_EQ(reader.Next(), grrOK);
+        ASSERT_EQ(reader.Int(0), id);
+        std::memcpy(expected.data(), reader.FCurrentRecordBuffer, expected.size());
+        unsigned char *row = reader.FCurrentRecordBuffer;
+        reader.FCurrentRecordBuffer = expected.data();
+        FillPattern(reader, id);
+        reader.FCurrentRecordBuffer = row;
+        for (std::int32_t i = 2; i < fields.GetCount(); ++i) {
+            const TKLDFieldDef *d = fields.GetDef(i);
+            if (d->IsBLOB())
+                continue;
+            EXPECT_EQ(std::memcmp(row + d->FMemoryOffset, expected.data() + d->FMemoryOffset,
+                                  static_cast<std::size_t>(d->FMemoryDataSize)),
+                      0)
+                << d->FName;
+            EXPECT_FALSE(IsBitSet(i, row)) << d->FName;
+        }
+        EXPECT_TRUE(reader.ReadBlob(fields.GetCount() - 1) == BlobOf(id)) << "BLOB of row " << id;
+        reader.Opened().ClearBlobsCacheInRecordBuffer(row);
+    }
+
+    // The metadata is kept compressed with ZLIB.
+    std::int32_t size = 0, decompressed = 0;
+    std::uint8_t algorithm = 0;
+    bool changed = false;
+    reader.Opened().TableMetadataFile()->GetFileSize(KLDSystemSessionID, size, decompressed, algorithm,
+                                                     changed, true);
+    EXPECT_EQ(algorithm, acaZLIB);
+    EXPECT_GT(decompressed, size);
+}
+
+TEST_F(DiskTableTest, EmptyTableRestoresTheInitialState)
+{
+    Connection c(FName, false);
+    {
+        TableCursor creator(c, "T");
+        TKLDFieldDefs fields;
+        TKLDIndexDefs indexes;
+        AddField(fields, "ID", aftAutoIncInteger)->FAutoincInitialValue = 100;
+        AddField(fields, "N", aftInteger);
+        AddIndex(indexes, "PK", "ID", true);
+        creator.Create(fields, indexes);
+    }
+    {
+        TableCursor writer(c, "T");
+        writer.Open();
+        for (int i = 0; i < 5; ++i) {
+            writer.Blank();
+            writer.SetInt(1, i);
+            writer.Opened().FieldManager()->ApplyAutoincsToRecordBuffer(&c.session,
+                                                                        writer.FCurrentRecordBuffer);
+            ASSERT_TRUE(writer.Insert());
+        }
+        EXPECT_EQ(writer.Opened().FieldManager()->FLastAutoIncValues[0], 105);
+        EXPECT_EQ(writer.Opened().RecordManager()->TableState(), 5);
+    }
+    {
+        TableCursor emptier(c, "T");
+        emptier.Table().EmptyTable(&emptier);
+        EXPECT_FALSE(emptier.FExclusive); // restored
+    }
+    TableCursor reader(c, "T");
+    reader.Open();
+    EXPECT_EQ(reader.Opened().RecordManager()->RecordCount(), 0);
+    EXPECT_EQ(reader.Opened().RecordManager()->TableState(), 0);
+    EXPECT_EQ(reader.Opened().FieldManager()->FLastAutoIncValues, (std::vector<std::int64_t>{100, 0}));
+    EXPECT_EQ(reader.Next(), grrEOF);
+    EXPECT_EQ(IdsInOrder(reader, IndexIdOf(reader, "PK")), std::vector<std::int32_t>{});
+}
+
+TEST_F(DiskTableTest, DeletingMovesTheCursorToANeighbour)
+{
+    Connection c(FName, false);
+    {
+        TableCursor creator(c, "T");
+        TKLDFieldDefs fields;
+        TKLDIndexDefs indexes;
+        AddField(fields, "ID", aftInteger);
+        AddIndex(indexes, "PK", "ID", true);
+        creator.Create(fields, indexes);
+    }
+    TableCursor cursor(c, "T");
+    cursor.Open();
+    for (std::int32_t id : {1, 2, 3, 4}) {
+        cursor.Blank();
+        cursor.SetInt(0, id);
+        ASSERT_TRUE(cursor.Insert());
+    }
+    cursor.FIndexID = IndexIdOf(cursor, "PK");
+
+    // The last row of several: the cursor goes to the prior row.
+    cursor.Last();
+    ASSERT_EQ(cursor.Prior(), grrOK);
+    ASSERT_EQ(cursor.Int(0), 4);
+    ASSERT_TRUE(cursor.Opened().DeleteRecord(cursor));
+    EXPECT_FALSE(cursor.FirstPosition || cursor.LastPosition);
+    ASSERT_EQ(cursor.Current(), grrOK);
+    EXPECT_EQ(cursor.Int(0), 3);
+
+    // Any other row: the next one.
+    cursor.First();
+    ASSERT_EQ(cursor.Next(), grrOK);
+    ASSERT_TRUE(cursor.Opened().DeleteRecord(cursor));
+    ASSERT_EQ(cursor.Current(), grrOK);
+    EXPECT_EQ(cursor.Int(0), 2);
+    EXPECT_EQ(IdsInOrder(cursor, cursor.FIndexID), (std::vector<std::int32_t>{2, 3}));
+
+    cursor.First();
+    ASSERT_EQ(cursor.Next(), grrOK);
+    ASSERT_TRUE(cursor.Opened().DeleteRecord(cursor));
+    cursor.First();
+    ASSERT_EQ(cursor.Next(), grrOK);
+    ASSERT_TRUE(cursor.Opened().DeleteRecord(cursor)); // the only row
+    EXPECT_TRUE(cursor.FirstPosition);
+    EXPECT_FALSE(cursor.LastPosition);
+    EXPECT_EQ(cursor.Opened().InternalGetRecordCount(cursor), 0);
+    EXPECT_EQ(cursor.Next(), grrEOF);
+}
+
+TEST_F(DiskTableTest, MultiUserReadsSeeAnotherProcessesChange)
+{
+    Connection c(FName, true);
+    {
+        TableCursor creator(c, "T");
+        TKLDFieldDefs fields;
+        TKLDIndexDefs indexes;
+        AddField(fields, "ID", aftInteger);
+        AddField(fields, "N", aftInteger);
+        AddIndex(indexes, "PK", "ID", true);
+        creator.Create(fields, indexes);
+    }
+    TableCursor reader(c, "T");
+    reader.Open();
+    for (std::int32_t id : {1, 2}) {
+        reader.Blank();
+        reader.SetInt(0, id);
+        reader.SetInt(1, 10 * id);
+        ASSERT_TRUE(reader.Insert());
+    }
+    reader.First();
+    ASSERT_EQ(reader.Next(), grrOK);
+    ASSERT_EQ(reader.Int(1), 10);
+
+    ASSERT_TRUE(InChild([&] {
+        Connection other(FName, true);
+        TableCursor writer(other, "T");
+        writer.Open();
+        writer.First();
+        if (writer.Next() != grrOK)
+            throw std::runtime_error("no row");
+        if (!writer.Update([&] { writer.SetInt(1, 77); }))
+            throw std::runtime_error("update failed");
+        writer.Blank();
+        writer.SetInt(0, 3);
+        if (!writer.Insert())
+            throw std::runtime_error("insert failed");
+    }));
+
+    ASSERT_EQ(reader.Current(), grrOK);
+    EXPECT_EQ(reader.Int(1), 77);
+    EXPECT_EQ(reader.Opened().InternalGetRecordCount(reader), 3);
+}
+
+TEST_F(DiskTableTest, OpeningATableHeldExclusivelyByAnotherProcessFails)
+{
+    {
+        Connection c(FName, true);
+        TableCursor creator(c, "T");
+        TKLDFieldDefs fields;
+        TKLDIndexDefs indexes;
+        AddField(fields, "ID", aftInteger);
+        creator.Create(fields, indexes);
+    }
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int code = 0;
+        try {
+            Connection other(FName, true);
+            TableCursor holder(other, "T");
+            holder.Open(true);
+            char b = 1;
+            code = write(ready[1], &b, 1) == 1 ? 0 : 1;
+            code |= read(done[0], &b, 1) == 1 ? 0 : 1;
+        } catch (...) {
+            code = 2;
+        }
+        _exit(code);
+    }
+    char b = 0;
+    ASSERT_EQ(read(ready[0], &b, 1), 1);
+
+    Connection c(FName, true);
+    TableCursor cursor(c, "T");
+    std::string message;
+    try {
+        cursor.Open();
+    } catch (const EKLDException &e) {
+        message = e.Message();
+    }
+    EXPECT_EQ(message, "Cannot open table 'T'. Table is locked - Native error: 20209");
+    cursor.Close(); // the failed open left the cursor listed
+
+    b = 1;
+    ASSERT_EQ(write(done[1], &b, 1), 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int fd : {ready[0], ready[1], done[0], done[1]})
+        close(fd);
+}
+
+TEST_F(DiskTableTest, RenamedAndDeletedTablesLeaveTheList)
+{
+    Connection c(FName, false);
+    {
+        TableCursor creator(c, "T");
+        TKLDFieldDefs fields;
+        TKLDIndexDefs indexes;
+        AddField(fields, "ID", aftInteger);
+        AddIndex(indexes, "PK", "ID", true);
+        creator.Create(fields, indexes);
+        TableCursor writer(c, "T");
+        writer.Open();
+        writer.Blank();
+        writer.SetInt(0, 7);
+        ASSERT_TRUE(writer.Insert());
+    }
+    {
+        TableCursor renamer(c, "T");
+        renamer.Table().RenameTable("U", &renamer);
+        renamer.Table().FreeIfNoCursorsConnected();
+    }
+    std::vector<std::string> names;
+    c.db.GetTablesList(names);
+    EXPECT_EQ(names, std::vector<std::string>{"U"});
+    {
+        TableCursor reader(c, "U");
+        reader.Open();
+        reader.First();
+        ASSERT_EQ(reader.Next(), grrOK);
+        EXPECT_EQ(reader.Int(0), 7);
+    }
+    {
+        TableCursor deleter(c, "U");
+        deleter.Table().DeleteTable(&deleter, false);
+        deleter.Table().FreeIfNoCursorsConnected();
+    }
+    names.clear();
+    c.db.GetTablesList(names);
+    EXPECT_TRUE(names.empty());
+    TableCursor gone(c, "U");
+    EXPECT_EQ(NativeErrorOf([&] { gone.Open(); }), 30396);
+}

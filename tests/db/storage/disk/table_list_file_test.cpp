@@ -1,0 +1,52 @@
+#include "db/storage/disk/table_list_file.h"
+
+#include "db/storage/disk/disk_test_support.h"
+
+namespace {
+
+using namespace disktest;
+
+class TableListFileTest : public TempFolder {};
+
+TEST_F(TableListFileTest, EntriesAreFoundWhateverTheCaseAndKeepTheirOrder)
+{
+    TKLDDiskPageManager m;
+    Create(m);
+    TKLDTableListFile list(&m);
+    std::int32_t start = list.CreateFile();
+    list.OpenFile(start);
+    EXPECT_EQ(NativeErrorOf([&] { list.OpenFile(start); }), 30393);
+    list.Load();
+    EXPECT_TRUE(list.TableList().empty());
+
+    list.AddTable(1, "TbDoc", 10, 11, 12);
+    list.AddTable(2, "TbBdC", 20, 21, 22);
+    list.AddTable(3, "Tb\xC9tat", 30, 31, 32);
+    EXPECT_EQ(NativeErrorOf([&] { list.AddTable(4, "TBDOC", 0, 0, 0); }), 30395);
+    // Names are Windows-1252 text: accented letters compare without case too.
+    EXPECT_TRUE(list.TableExists("tb\xE9tat"));
+    list.Save();
+    m.ApplyChanges(-2);
+
+    TKLDTableListFile again(&m);
+    again.OpenFile(start);
+    std::vector<std::string> names;
+    again.GetTablesList(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"TbDoc", "TbBdC", "Tb\xC9tat"}));
+    std::int32_t id, meta, most, locks;
+    again.OpenTable("tbbdc", id, meta, most, locks);
+    EXPECT_EQ(std::vector<std::int32_t>({id, meta, most, locks}), std::vector<std::int32_t>({2, 20, 21, 22}));
+
+    again.RemoveTable("TbBdC");
+    again.RenameTable("TbDoc", std::string(300, 'x'));
+    again.Save();
+    again.GetTablesList(names);
+    EXPECT_EQ(names, (std::vector<std::string>{std::string(255, 'x'), "Tb\xC9tat"}));
+    EXPECT_EQ(again.TableList()[1].TableID, 3);
+    EXPECT_EQ(NativeErrorOf([&] { again.OpenTable("TbBdC", id, meta, most, locks); }), 30396);
+    EXPECT_EQ(NativeErrorOf([&] { again.RemoveTable("TbBdC"); }), 30405);
+    EXPECT_EQ(NativeErrorOf([&] { again.RenameTable("TbBdC", "y"); }), 30397);
+    m.ApplyChanges(-2);
+}
+
+} // namespace

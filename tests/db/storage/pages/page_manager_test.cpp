@@ -1,0 +1,281 @@
+#include "db/storage/common/exception.h"
+#include "db/storage/common/memory_manager.h"
+#include "db/storage/pages/page_manager.h"
+#include "support/engine_error.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+
+namespace {
+
+// Pages kept in a map, with the 40-byte page header of database files, and a
+// log of what the cache asked of its storage.
+class MapPageManager : public TKLDPageManager {
+public:
+    explicit MapPageManager(std::int32_t capacity = 100)
+    {
+        SetPageSizes(256, 40);
+        SetCacheCapacity(capacity);
+    }
+    ~MapPageManager() override = default;
+
+    void Store(std::int32_t no, std::uint16_t type, std::uint8_t fill)
+    {
+        std::vector<std::uint8_t> img(256, fill);
+        TKLDPage tmp(this);
+        tmp.PageBuffer = img.data();
+        tmp.OwnBuffer = false;
+        tmp.InitHeader();
+        tmp.PageHeader()->PageType = type;
+        Storage[no] = img;
+    }
+
+    std::map<std::int32_t, std::vector<std::uint8_t>> Storage;
+    std::set<std::int32_t> Free;
+    std::vector<std::int32_t> Written, Removed;
+    std::int32_t NextNo = 100;
+
+protected:
+    void InternalAddPage(TKLDPage &p) override
+    {
+        p.PageNo = NextNo++;
+        p.AllocPageBuffer();
+    }
+    void InternalRemovePage(std::int32_t no) override
+    {
+        Removed.push_back(no);
+        Free.insert(no);
+    }
+    bool InternalReadPage(TKLDPage &p) override
+    {
+        auto it = Storage.find(p.PageNo);
+        if (it == Storage.end())
+            return false;
+        p.AllocPageBuffer();
+        std::memcpy(p.PageBuffer, it->second.data(), 256);
+        p.Reloaded = true;
+        return true;
+    }
+    void InternalWritePage(TKLDPage &p) override
+    {
+        Written.push_back(p.PageNo);
+        Storage[p.PageNo].assign(p.PageBuffer, p.PageBuffer + 256);
+    }
+};
+
+TEST(TKLDSortedPageList, OrderPositionsAndLRUWalk)
+{
+    MapPageManager m;
+    TKLDPage p5(&m), p1(&m), p9(&m), p3(&m);
+    p5.PageNo = 5, p1.PageNo = 1, p9.PageNo = 9, p3.PageNo = 3;
+    TKLDSortedPageList list;
+    for (TKLDPage *p : {&p5, &p1, &p9, &p3})
+        list.Insert(p);
+    std::vector<std::int32_t> order;
+    for (std::int32_t i = 0; i < list.Count(); ++i)
+        order.push_back(list.Items(i)->PageNo);
+    EXPECT_THAT(order, ::testing::ElementsAre(1, 3, 5, 9));
+    EXPECT_EQ(list.Find(4), nullptr);
+    EXPECT_EQ(list.FindPosition(4), 2);
+    EXPECT_EQ(list.Capacity(), 2000);
+
+    // Inserted 5, 1, 9, 3; using 5 again makes 1 the least recently used.
+    list.UpdateLRU(&p5);
+    std::vector<std::int32_t> walk;
+    for (TKLDPage *p = list.FirstByLRU(); p; p = list.NextByLRU())
+        walk.push_back(p->PageNo);
+    EXPECT_THAT(walk, ::testing::ElementsAre(1, 9, 3, 5));
+
+    EXPECT_EQ(NativeErrorOf([&] { list.Delete(4); }), 20166);
+    TKLDPage p7(&m);
+    p7.PageNo = 7;
+    EXPECT_EQ(NativeErrorOf([&] { list.UpdateLRU(&p7); }), 20167);
+    list.Delete(1), list.Delete(3), list.Delete(9);
+    list.Delete(42); // a single entry goes whatever the number
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(NativeErrorOf([&] { list.Delete(5); }), 20165);
+}
+
+// Many uses, deletions and re-insertions (enough to compact the use queue
+// several times), then a walk that deletes every other page as it goes: the
+// walk must meet the live pages from least to most recently used, as a plain
+// record of last uses says.
+TEST(TKLDSortedPageList, LRUWalkAfterManyUsesAndDeletions)
+{
+    MapPageManager m;
+    std::vector<std::unique_ptr<TKLDPage>> pages;
+    for (std::int32_t no = 0; no < 50; ++no) {
+        pages.push_back(std::make_unique<TKLDPage>(&m));
+        pages.back()->PageNo = no;
+    }
+    TKLDSortedPageList list;
+    std::map<std::int32_t, std::int32_t> lastUse; // page number -> step
+    std::mt19937 random(7);
+    for (std::int32_t step = 0; step < 5000; ++step) {
+        const std::int32_t no = static_cast<std::int32_t>(random() % pages.size());
+        const bool held = lastUse.contains(no);
+        if (!held) {
+            list.Insert(pages[static_cast<std::size_t>(no)].get());
+            lastUse[no] = step;
+        } else if (random() % 4 == 0) {
+            list.Delete(no);
+            lastUse.erase(no);
+        } else {
+            list.UpdateLRU(pages[static_cast<std::size_t>(no)].get());
+            lastUse[no] = step;
+        }
+    }
+    std::map<std::int32_t, std::int32_t> byUse; // step -> page number
+    for (auto [no, step] : lastUse)
+        byUse[step] = no;
+    std::vector<std::int32_t> expected, walk;
+    for (auto [step, no] : byUse)
+        expected.push_back(no);
+    bool drop = false;
+    for (TKLDPage *p = list.FirstByLRU(); p; p = list.NextByLRU()) {
+        walk.push_back(p->PageNo);
+        if ((drop = !drop))
+            list.Delete(p->PageNo);
+    }
+    EXPECT_EQ(walk, expected);
+    EXPECT_EQ(list.Count(), static_cast<std::int32_t>(expected.size() / 2));
+}
+
+TEST(TKLDPage, TableStatesAndEnlargedBuffers)
+{
+    MapPageManager m;
+    TKLDPage page(&m);
+    std::int32_t state = 0;
+    EXPECT_FALSE(page.GetTableState(7, state));
+    page.SetTableState(7, 12);
+    EXPECT_TRUE(page.GetTableState(7, state));
+    EXPECT_EQ(state, 12);
+    EXPECT_EQ(page.TableStateSlotCount(), 10u); // sessions -2 .. 7
+    EXPECT_FALSE(page.GetTableState(3, state));
+
+    EXPECT_EQ(NativeErrorOf([&] { page.EnlargePageBuffer(300); }), 20038);
+    std::uint8_t *lent = MemoryManager().AllocMemAs<std::uint8_t>(256);
+    std::memset(lent, 0xAB, 256);
+    page.PageBuffer = lent;
+    page.OwnBuffer = false;
+    EXPECT_EQ(NativeErrorOf([&] { page.EnlargePageBuffer(255); }), 20039);
+    page.EnlargePageBuffer(300);
+    EXPECT_TRUE(page.OwnBuffer);
+    EXPECT_NE(page.PageBuffer, lent);
+    EXPECT_EQ(page.PageBuffer[255], 0xAB);
+    EXPECT_EQ(page.PageBuffer[299], 0);
+    EXPECT_EQ(lent[0], 0xAB);
+    MemoryManager().FreeAndNil(lent);
+}
+
+class PageManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (std::int32_t no = 1; no <= 5; ++no)
+            m.Store(no, 10, static_cast<std::uint8_t>(no));
+    }
+    MapPageManager m;
+};
+
+TEST_F(PageManagerTest, CleanPagesStayCachedAndDirtyOnesMoveToTheSession)
+{
+    TKLDPage *a = m.GetPage(1, 1, 10, false);
+    EXPECT_EQ(a->PageData()[0], 1);
+    m.PutPage(a);
+    EXPECT_EQ(m.SharedPages().Find(1), a);
+    EXPECT_EQ(m.GetPage(1, 1, 10, false), a) << "served from the cache";
+    a->PageData()[0] = 0x55;
+    a->IsDirty = true;
+    m.PutPage(a);
+    EXPECT_EQ(m.SharedPages().Find(1), nullptr);
+    EXPECT_EQ(m.SessionInfo(1)->DirtyPages.Find(1), a);
+    EXPECT_EQ(m.GetPage(1, 1, 10, false), a) << "a session sees its own change";
+    m.PutPage(a);
+    EXPECT_EQ(NativeErrorOf([&] { m.CheckAllChangesEnded(); }), 20097);
+    m.ApplyChanges(1);
+    EXPECT_THAT(m.Written, ::testing::ElementsAre(1));
+    EXPECT_EQ(m.Storage[1][40], 0x55);
+    EXPECT_EQ(m.SharedPages().Find(1), a) << "written pages go back into the cache";
+    EXPECT_FALSE(a->IsDirty);
+}
+
+TEST_F(PageManagerTest, SessionsAndPageTypes)
+{
+    TKLDPage *held = m.GetPage(1, 2, 10, false);
+    EXPECT_EQ(NativeErrorOf([&] { m.GetPage(2, 2, 10, false); }), 20090);
+    EXPECT_EQ(NativeErrorOf([&] { m.ApplyChanges(1); }), 20152);
+    EXPECT_TRUE(m.Written.empty());
+    m.PutPage(held);
+    TKLDPage *p = m.GetPage(2, 2, 10, false);
+    EXPECT_EQ(p->SessionID, 2);
+    m.PutPage(p);
+
+    EXPECT_EQ(NativeErrorOf([&] { m.GetPage(-1, 2, 10, false); }), 20186);
+    EXPECT_EQ(NativeErrorOf([&] { m.GetPage(1, 3, 12, false); }), 20153);
+    EXPECT_EQ(m.SharedPages().Find(3), nullptr) << "a mistyped page is not cached";
+    m.PutPage(m.GetPage(1, 3, TKLDPageManager::AnyPageType, false));
+    EXPECT_EQ(NativeErrorOf([&] { m.GetPage(1, 77, 10, false); }), 20299);
+    EXPECT_EQ(m.SharedPages().Find(77), nullptr);
+}
+
+TEST_F(PageManagerTest, AddedAndRemovedPages)
+{
+    TKLDPage *added = m.AddPage(1, 11);
+    std::int32_t no = added->PageNo;
+    EXPECT_EQ(+added->PageHeader()->PageType, 11);
+    std::int32_t state = added->PageHeader()->State;
+    EXPECT_GE(state, 0);
+    EXPECT_LT(state, 1073741823);
+    m.PutPage(added);
+    m.RemovePage(1, 4);
+    m.CancelChanges(1);
+    EXPECT_THAT(m.Removed, ::testing::ElementsAre(no)) << "only the added number goes back";
+    EXPECT_EQ(m.SessionInfo(1)->DirtyPages.Count(), 0);
+    EXPECT_EQ(m.SharedPages().Count(), 0);
+    EXPECT_TRUE(m.SessionInfo(1)->AddedPageNumbers.empty());
+    EXPECT_TRUE(m.SessionInfo(1)->RemovedPageNumbers.empty());
+
+    m.PutPage(m.GetPage(1, 4, 10, false));
+    TKLDPage *p5 = m.GetPage(1, 5, 10, false);
+    p5->IsDirty = true;
+    m.PutPage(p5);
+    m.RemovePage(1, 4);
+    m.RemovePage(1, 5);
+    m.Removed.clear();
+    m.ApplyChanges(1);
+    EXPECT_THAT(m.Removed, ::testing::ElementsAre(4, 5));
+    EXPECT_TRUE(m.Written.empty()) << "a removed page is not written";
+    EXPECT_EQ(m.SharedPages().Count(), 0);
+    EXPECT_EQ(m.SessionInfo(1)->DirtyPages.Count(), 0);
+}
+
+TEST_F(PageManagerTest, TheCacheStaysWithinItsCapacity)
+{
+    MapPageManager small(2);
+    for (std::int32_t no = 1; no <= 4; ++no)
+        small.Store(no, 10, 0);
+    TKLDPage *p1 = small.GetPage(1, 1, 10, false);
+    small.PutPage(small.GetPage(1, 2, 10, false));
+    small.PutPage(small.GetPage(1, 3, 10, false));
+    EXPECT_EQ(small.SharedPages().Count(), 2);
+    EXPECT_EQ(small.SharedPages().Find(1), p1) << "pages in use are kept";
+    EXPECT_EQ(small.SharedPages().Find(2), nullptr) << "the least recently used goes";
+    small.PutPage(p1);
+
+    // With a full cache the written pages are freed rather than cached.
+    TKLDPage *p4 = small.GetPage(1, 4, 10, false);
+    p4->IsDirty = true;
+    small.PutPage(p4);
+    small.ApplyChanges(1);
+    EXPECT_THAT(small.Written, ::testing::ElementsAre(4));
+    EXPECT_EQ(small.SharedPages().Find(4), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,219 @@
+#include "db/storage/table/index_test_support.h"
+
+#include "db/storage/btree/record_index.h"
+#include "db/storage/table/index_position_cache.h"
+#include "db/storage/table/scan_condition.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace index_test;
+
+namespace {
+
+class RecordIndex : public ::testing::Test, public TableFixture {
+protected:
+    TKLDIndex &Index(std::int32_t id) { return Table.Indexes().OpenIndex(id); }
+
+    // A bound on the first column.
+    static std::unique_ptr<TKLDScanSearchCondition> Bound(TKLDSearchCondition op, std::int32_t a)
+    {
+        auto c = std::make_unique<TKLDScanSearchCondition>();
+        Row row(a);
+        c->KeyRecordBufferSize = static_cast<std::int32_t>(row.Data.size());
+        c->KeyRecordBuffer = static_cast<unsigned char *>(MemoryManager().AllocMem(c->KeyRecordBufferSize));
+        std::memcpy(c->KeyRecordBuffer, row.Data.data(), row.Data.size());
+        c->Condition = op;
+        c->KeyFieldCount = 1;
+        return c;
+    }
+    std::vector<std::int32_t> Scan(std::int32_t index, bool forward,
+                                   const TKLDScanSearchCondition *start,
+                                   const TKLDScanSearchCondition *end)
+    {
+        std::vector<std::int32_t> out;
+        auto info = Index(index).CreateSearchInfo();
+        TKLDPageItemID id{};
+        for (bool restart = true;
+             Index(index).FindRecord(0, restart, forward, start, end, nullptr, id, info.get());
+             restart = false)
+            out.push_back(id.PageNo);
+        return out;
+    }
+};
+
+TEST_F(RecordIndex, EqualityAndClosedRangesReturnTheEqualRowsInRecordIdOrder)
+{
+    const std::int32_t index = AddIndex({"A"});
+    const TKLDPageItemID r3 = Insert(Row(3)), r2a = Insert(Row(2)), r1 = Insert(Row(1)),
+                         r2b = Insert(Row(2));
+    (void)r3;
+    (void)r1;
+    const auto eq = Bound(scEqual, 2), ge = Bound(scGreaterEqual, 2), le = Bound(scLowerEqual, 2);
+    const std::vector<std::int32_t> twos{r2a.PageNo, r2b.PageNo};
+    const std::vector<std::int32_t> reversed{r2b.PageNo, r2a.PageNo};
+    EXPECT_EQ(Scan(index, true, eq.get(), nullptr), twos);
+    EXPECT_EQ(Scan(index, true, ge.get(), le.get()), twos);
+    EXPECT_EQ(Scan(index, false, le.get(), ge.get()), reversed);
+    EXPECT_EQ(Scan(index, false, ge.get(), le.get()), reversed);
+    EXPECT_EQ(Scan(index, true, nullptr, nullptr).size(), 4u);
+    EXPECT_TRUE(Scan(index, true, Bound(scEqual, 7).get(), nullptr).empty());
+}
+
+TEST_F(RecordIndex, RecordNumbersAndRecordIdsAreInverse)
+{
+    const std::int32_t index = AddIndex({"A"});
+    std::vector<TKLDPageItemID> ids;
+    for (std::int32_t i = 0; i < 700; ++i)
+        ids.push_back(Insert(Row((i * 37) % 101)));
+    std::set<std::int64_t> numbers;
+    for (const TKLDPageItemID &id : ids) {
+        const auto &row = Table.Records().Rows[+id.PageNo];
+        const std::int64_t no = Index(index).GetRecNoByRecordID(0, id, row.data());
+        ASSERT_GE(no, 1);
+        EXPECT_EQ(Index(index).GetRecordIDByRecNo(0, no), id);
+        numbers.insert(no);
+    }
+    EXPECT_EQ(numbers.size(), ids.size());
+    EXPECT_EQ(*numbers.rbegin(), 700);
+    EXPECT_EQ(NativeErrorOf([&] { Index(index).GetRecordIDByRecNo(0, 701); }), 20075);
+    static_cast<TKLDBTreeRecordIndex &>(Index(index)).CheckIntegrity(0);
+}
+
+TEST_F(RecordIndex, NavigationOverAnEmptyIndexEndsAtOnce)
+{
+    const std::int32_t index = AddIndex({"A"});
+    std::vector<unsigned char> buffer(106);
+    TKLDNavigationInfo nav;
+    nav.GetRecordMode = grmNext;
+    nav.IndexID = index;
+    nav.FirstPosition = true;
+    nav.RecordBuffer = buffer.data();
+    Table.Indexes().GetRecordBuffer(0, nav, nullptr, 0);
+    EXPECT_EQ(nav.GetRecordResult, grrEOF);
+    EXPECT_TRUE(nav.LastPosition);
+    EXPECT_EQ(NativeErrorOf([&] { Index(index).GetRecordIDByRecNo(0, 1); }), 20074);
+}
+
+TEST_F(RecordIndex, NavigationWalksInKeyOrderAndContinuesPastADeletedRow)
+{
+    const std::int32_t index = AddIndex({"A"});
+    for (std::int32_t a : {5, 1, 4, 2, 3})
+        Insert(Row(a));
+    TKLDIndexPositionCache cache(TKLDIndexPositionCache::KeyPathPtr(
+        new TKLDKeyPath, [](TKLDKeyPath *p) { delete p; }));
+    std::vector<unsigned char> buffer(106);
+    TKLDNavigationInfo nav;
+    nav.GetRecordMode = grmNext;
+    nav.IndexID = index;
+    nav.FirstPosition = true;
+    nav.RecordBuffer = buffer.data();
+    std::vector<std::int32_t> seen;
+    for (;;) {
+        Table.Indexes().GetRecordBuffer(0, nav, &cache, Table.Records().TableState());
+        if (nav.GetRecordResult != grrOK)
+            break;
+        std::int32_t a;
+        std::memcpy(&a, buffer.data() + 1, 4);
+        seen.push_back(a);
+        if (a == 2)
+            Delete(nav.RecordID); // the next step starts from a row that is gone
+    }
+    EXPECT_EQ(seen, (std::vector<std::int32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(nav.GetRecordResult, grrEOF);
+
+    nav.GetRecordMode = grmPrior;
+    Table.Indexes().GetRecordBuffer(0, nav, nullptr, 0);
+    ASSERT_EQ(nav.GetRecordResult, grrOK);
+    std::int32_t a;
+    std::memcpy(&a, buffer.data() + 1, 4);
+    EXPECT_EQ(a, 5);
+}
+
+TEST_F(RecordIndex, UniqueIndexesCompareNullsAndFullTexts)
+{
+    const std::int32_t onA = AddIndex({"A"}, true, 0, "UA");
+    const std::int32_t onB = AddIndex({"B"}, true, 10, "UB");
+    Insert(Row(std::nullopt, "0123456789-abc"));
+    EXPECT_FALSE(Index(onA).CanInsertRecord(0, Row(std::nullopt, "x").Data.data()));
+    EXPECT_TRUE(Index(onA).CanInsertRecord(0, Row(1, "x").Data.data()));
+    EXPECT_FALSE(Index(onB).CanInsertRecord(0, Row(1, "0123456789-abc").Data.data()));
+    EXPECT_TRUE(Index(onB).CanInsertRecord(0, Row(1, "0123456789-abd").Data.data()));
+    EXPECT_TRUE(Index(onB).CanInsertRecord(0, Row(1, "0123456789").Data.data()));
+}
+
+TEST_F(RecordIndex, UpdatesMoveEntriesOnlyWhenTheKeyChanges)
+{
+    const std::int32_t index = AddIndex({"A"});
+    const TKLDPageItemID id = Insert(Row(1, "x"));
+    Insert(Row(2));
+    Pages.ApplyChanges(0);
+    Update(id, Row(1, "changed"));
+    EXPECT_EQ(Pages.SessionInfo(0) ? Pages.SessionInfo(0)->DirtyPages.Count() : 0, 0);
+    Update(id, Row(3));
+    const auto all = Scan(index, true, nullptr, nullptr);
+    EXPECT_EQ(all.back(), id.PageNo);
+    EXPECT_EQ(Table.Indexes().IndexDefs().GetIndexDef(0)->FTableState, 4);
+}
+
+// Keys (a, 1), (a, 2), (b, 1): distinct on the first column keeps the first
+// row of each group.
+TEST_F(RecordIndex, DistinctHidesLaterRowsWithEqualLeadingColumns)
+{
+    const std::int32_t index = AddIndex({"B", "A"});
+    const TKLDPageItemID a1 = Insert(Row(1, "a")), a2 = Insert(Row(2, "a")),
+                         b1 = Insert(Row(1, "b"));
+    struct Visible : TKLDIndexRecordVisibility {
+        explicit Visible(TKLDIndex &i) : Index(i) {}
+        bool IsRecordVisible(std::int32_t, const TKLDKeyPath &) override { return true; }
+        void HideRecord(std::int32_t, const TKLDKeyPath &pos) override
+        {
+            TKLDPageItemID id;
+            Index.GetRecordIDByIndexPosition(0, pos, id);
+            Hidden.push_back(id.PageNo);
+        }
+        TKLDIndex &Index;
+        std::vector<std::int32_t> Hidden;
+    } visible(Index(index));
+    Index(index).ApplyDistinctToRecordBitmap(0, &visible, 1);
+    EXPECT_EQ(visible.Hidden, std::vector<std::int32_t>{a2.PageNo});
+    (void)a1;
+    (void)b1;
+}
+
+TEST_F(RecordIndex, TemporaryIndexesAreSharedWithinASessionAndRebuiltWhenBehind)
+{
+    Insert(Row(2));
+    bool created = false;
+    const std::int32_t first = Table.Indexes().FindOrCreateIndex(&Cursor, {"a"}, {"ASC"}, {"CASE"}, created);
+    EXPECT_TRUE(created);
+    const std::int32_t again = Table.Indexes().FindOrCreateIndex(&Cursor, {"A"}, {"ASC"}, {"CASE"}, created);
+    EXPECT_FALSE(created);
+    EXPECT_EQ(again, first);
+
+    Table.Records().Rows[99] = Row(1).Data; // a change no index followed
+    ++Table.Records().FTableState;
+    bool changed = false;
+    Table.Indexes().SynchronizeTemporaryIndexes(&Cursor, changed);
+    EXPECT_TRUE(changed);
+    Table.Indexes().SynchronizeTemporaryIndexes(&Cursor, changed);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(Scan(first, true, nullptr, nullptr), (std::vector<std::int32_t>{99, 1}));
+
+    Table.Indexes().DropTemporaryIndexes(0);
+    EXPECT_EQ(Table.Indexes().IndexDefs().GetCount(), 0);
+    EXPECT_EQ(NativeErrorOf([&] { Table.Indexes().OpenIndex(first); }), 20018);
+}
+
+TEST_F(RecordIndex, RenamedFieldsFollowInEveryIndexColumn)
+{
+    AddIndex({"B"}, false, 0, "I1");
+    AddIndex({"b", "A"}, false, 0, "I2");
+    Table.Indexes().RenameField("B", "Title");
+    EXPECT_EQ(Table.Indexes().IndexDefs().GetIndexDef(0)->FIndexColumns[0].FFieldName, "Title");
+    EXPECT_EQ(Table.Indexes().IndexDefs().GetIndexDef(1)->FIndexColumns[0].FFieldName, "Title");
+    EXPECT_EQ(Table.Indexes().IndexDefs().GetIndexDef(1)->FIndexColumns[1].FFieldName, "A");
+}
+
+} // namespace
