@@ -50,12 +50,12 @@ FileHandle OpenFile(const std::string &path, FileAccess access)
 
 FileHandle CreateFile(const std::string &path)
 {
-    return FileHandle(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    return FileHandle(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
 }
 
 FileHandle CreateNewFile(const std::string &path)
 {
-    return FileHandle(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    return FileHandle(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
 }
 
 std::int64_t ReadAt(const FileHandle &f, void *buffer, std::int64_t count, std::int64_t offset)
