@@ -185,7 +185,8 @@ void TKLDQuery::PrepareOrUnprepare(bool Value)
     if (Handle()) {
         if (Value)
             throw EKLDException(30141, "Cannot perform this operation on an open dataset");
-        FExternalHandle = nullptr;
+        // The result belongs to the processor about to be freed.
+        Close();
     }
     if (FPrepared == Value)
         return;

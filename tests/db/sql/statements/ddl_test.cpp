@@ -211,6 +211,18 @@ TEST_F(Definition, IndexesAndTruncate)
     EXPECT_EQ(t->FieldCount(), 2);
 }
 
+TEST_F(Definition, TableInMemory)
+{
+    Exec("CREATE TABLE MEMORY TbM (A INTEGER)");
+    EXPECT_FALSE(Table("TbM")->Exists());
+    TKLDTable memory;
+    memory.SetInMemory(true);
+    memory.SetTableName("TbM");
+    EXPECT_TRUE(memory.Exists());
+    Exec("DROP TABLE MEMORY TbM");
+    EXPECT_FALSE(memory.Exists());
+}
+
 TEST_F(Definition, TableInAnotherFile)
 {
     const std::string other = FFolder + "/Autre.kld";
