@@ -117,6 +117,24 @@ TEST(ExpressionValues, FunctionsAndOperators)
         EXPECT_EQ(Text(sql), expected) << sql;
 }
 
+// A zero amount never reads "-0", and large exact values are not moved.
+TEST(ExpressionValues, RoundShowsZeroAndLargeValuesExactly)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"ROUND(0.2, 0, RNDNEG)", "0"},
+        {"ROUND(-0.004, 2)", "0"},
+        {"ROUND(-0.004, 2, HALFUP)", "0"},
+        {"ROUND(-0.2, 0, RNDDOWN)", "0"},
+        {"ROUND(1e15, 0)", "1E+15"},
+        {"ROUND(974288581.5, 6)", "974288581,5"},
+        {"ROUND(0.125, 2)", "0,12"},
+        {"ROUND(2.675, 2)", "2,68"},
+        {"ROUND(2.675, 2, HALFDOWN)", "2,67"},
+    };
+    for (const auto &[sql, expected] : cases)
+        EXPECT_EQ(Text(sql), expected) << sql;
+}
+
 TEST(ExpressionValues, LiteralTypesAndReportedTypes)
 {
     EXPECT_EQ(TValue("2147483646").Get().DataType(), bftSignedInt32);
