@@ -183,7 +183,7 @@ void TKLDDataSet::OpenCursor()
                 FHandle = FExternalHandle;
             } else {
                 FOwnedHandle = CreateCursorHandle();
-                FHandle = FOwnedHandle.get();
+                FHandle = FOwnedHandle ? FOwnedHandle.get() : FExternalHandle;
             }
         }
         if (!FHandle)
