@@ -10,12 +10,15 @@
 // databases: creation, schema and seeds), principal_resources.cpp (the
 // resources the program carries and the files written from them),
 // principal_presentation.cpp
-// (presentations and screen style) and principal_wordings.cpp (customer and
-// invoice wordings).
+// (presentations and screen style), principal_wordings.cpp (customer and
+// invoice wordings), principal_data.cpp (the shared data services),
+// principal_combos.cpp (the combo list loaders) and principal_integrity.cpp
+// (the checks before a deletion or a new name).
 
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/presentation.h"
 
@@ -281,6 +284,74 @@ public:
     void MajEcrPpalIdNommageTiers(QObject *Sender);
     void MajEcrPpalIdNommageAffNomsDocs(QObject *Sender);
 
+    // Shared data services. Failures show the plain message box; the
+    // services that end the calling handler then raise SilentAbort.
+    // One value of a SELECT: the empty text (or 0) when there is no row or
+    // the value is null.
+    QString InterroX(const QString &SqlStrX);
+    int InterroXInt(const QString &SqlStrX);
+    QString InterroXI(const QString &SqlStrX);
+    QString InterroXG(const QString &SqlStrX);
+    // TypeTiers "1" customers, "2" suppliers.
+    QString RechercheAdresseMailPpalTiers(const QString &TypeTiers, const QString &IdTiers);
+    void ExeSqlX(const QString &NmTable, const QString &TxtRq);
+    // UPDATE MTable SET MChamp = 'MNxValeur' WHERE CondChp = 'CondVal' on the
+    // database NmBase names: "Bdd", "Imp" (rows whose Tb_Dc01 is 1), "ImpB" or
+    // "Glob"; any other name does nothing.
+    void MajValeurX(const QString &NmBase, const QString &MTable, const QString &MChamp,
+                    const QString &MNxValeur, const QString &CondChp, const QString &CondVal);
+    // The same with a second condition, on the print database, for "Imp2" only.
+    void MajValeurX2(const QString &NmBase, const QString &MTable, const QString &MChamp,
+                     const QString &MNxValeur, const QString &CondChp, const QString &CondVal,
+                     const QString &CondChp2, const QString &CondVal2);
+    // Every field of every row, row after row: row r, column c at index
+    // r * columns + c.
+    void InterroLigneX(const QString &ReqSqlTxt);
+    void InterroLigneXBis(const QString &ReqSqlTxt);
+    // Columns 0 and 1 of each row into TslDblSortie1 and TslDblSortie2.
+    void InterroTableauDblEntreeX(const QString &ReqSqlTxt);
+    int ComptageTotalTable(const QString &NmTable);
+    // Rows whose ChpNum (a search text of digits) or ChpNonNum matches
+    // WatStr whole, or begins with it; é, è, à (and ê for the whole match)
+    // stand for any letters.
+    int NbOccurStrgEntierTableChamp(const QString &Table, const QString &ChpNum,
+                                    const QString &ChpNonNum, const QString &WatStr);
+    int NbOccurStrgTableChamp(const QString &Table, const QString &ChpNum, const QString &ChpNonNum,
+                              const QString &WatStr);
+    // "Y" or "N"; "N" on any failure.
+    QString RecupInterroStkDossYN();
+
+    // Combo list loaders: TslCbx gets one entry per row, its label with its
+    // id attached. A failure is shown and leaves the entries read before it.
+    void ChargtTslCbx(const QString &NmTable);
+    void ChargtTslCbxSFamPrdt(const QString &IdSelFam);
+    void ChargtTslCbxTx(const QString &NmTable);
+    void ChargtTslCbxImp(const QString &NmTable);
+    void ChargtTslCbxGlobUsr(const QString &IdSteInterro);
+
+    // Checks before a deletion ("Y": nothing uses the value) and before a
+    // name is given ("Y": the name exists). A failed check is shown and
+    // answers "N", respectively "Y".
+    QString ControleIntegriteTiers(int IntgTiers, const QString &ValeurEnCtrl);
+    QString ControleNmExisteDejaTiers(int IntgTiers, const QString &ValeurEnCtrl);
+    QString ControleIntegritePmtEtEchTiers(const QString &ValeurEnCtrl, const QString &TbEchOuModePmt);
+    QString ControleIntegriteCiviliteAdr(const QString &ValeurEnCtrl);
+    QString ControleIntegriteCiviliteTiers(const QString &ValeurEnCtrl);
+    QString ControleIntegriteCiviliteGlobal(const QString &ValeurEnCtrl);
+    QString ControleIntegriteProduits(const QString &StrProduitNrm, const QString &StrProduitInt,
+                                      const QString &StrProduitExt);
+    QString ControleIntegriteProduitsSimple(const QString &StrProduitNrm);
+    QString ControleNmExisteDejaPrdts(const QString &ValeurEnCtrl);
+    // ScdeValCtlTx: a VAT code of the series ValeurEnCtrl names ("TbGestTva").
+    QString ControleIntegriteValeursLngs(const QString &StrTableCtrl, const QString &ValeurEnCtrl,
+                                         const QString &ScdeValCtlTx);
+    QString ControleIntegriteValeursPrdts(const QString &StrTableCtrl, const QString &ValeurEnCtrl);
+    QString ControleIntegriteTiersFeurPrdts(const QString &ValeurEnCtrl);
+    QString ControleIntegriteFamSFamPrdts(const QString &StrTableCtrl, const QString &ValeurEnCtrl);
+    QString ControleIntegriteFamSiFamLieeAvecSFam(const QString &ValeurEnCtrl);
+    QString ControleNmExisteDejaFam(const QString &ValeurEnCtrl);
+    QString ControleNmExisteDejaSousFam(const QString &ValeurEnCtrl);
+
 private:
     // Points a database component at its file, with its password when it has one.
     static void PointerBdd(TKLDDatabase &Database, const QString &DatabaseName,
@@ -290,6 +361,16 @@ private:
     // Runs one script resource on Query, naming TableName in Table first.
     static void ExecuterScript(const QString &ResName, TKLDTable &Table, const QString &TableName,
                                TKLDQuery &Query);
+
+    // Loads TslCbx from the rows of Sql on Query (id, label).
+    void ChargerTslCbx(TKLDQuery &Query, const QString &Sql);
+    // One count of a check: rows of Table whose Column matches Value in any
+    // case, with Extra added to the condition.
+    struct Comptage {
+        QString Table, Column, Value, Extra;
+    };
+    // "Y"/"N" as the checks answer them: Usage true for a usage check.
+    QString Controle(bool Usage, const std::vector<Comptage> &Comptages, const QString &Message);
 
     // Databases made during this run: only those receive the example data.
     bool BddDtCreeeCeLancement = false;
