@@ -386,8 +386,9 @@ TEST_F(DiskPageManagerTest, ACommitCutOffLeavesTheFileAsBefore)
 }
 
 // A commit that needs a new page, killed at each of its writes and flushes in
-// turn: on reopening the file is exactly as before, or holds the whole
-// commit, and the next commit works.
+// turn: on reopening the file holds the whole commit or none of it, and the
+// next commit works. With one writing process the file is then exactly as
+// before; with several, the page the commit took may stay taken.
 TEST_F(DiskPageManagerTest, AKillAtAnyStepOfACommitLeavesItUndoneOrDone)
 {
     {
@@ -397,61 +398,61 @@ TEST_F(DiskPageManagerTest, AKillAtAnyStepOfACommitLeavesItUndoneOrDone)
             AddCommitted(m, static_cast<std::uint8_t>(i)); // pages 2 to 5: the file is full
     }
     const auto before = fileBytes(FName);
-    bool finished = false;
-    for (int kill = 1; !finished; ++kill) {
-        SCOPED_TRACE(kill);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            TKLDDiskPageManager m;
-            Open(m);
-            int step = 0;
-            auto die = [&step, kill] {
-                if (++step == kill)
-                    _exit(3);
-            };
-            platform::SetFaultHooks({[die](int, std::int64_t, std::int64_t count) {
-                                         die();
-                                         return count;
-                                     },
-                                     [die](int) {
-                                         die();
-                                         return true;
-                                     }});
-            TKLDPage *p = m.AddPage(1, 10);
-            std::memset(p->PageData(), 0xAB, 64);
-            m.PutPage(p);
-            Change(m, 2, 0xCD);
-            m.ApplyChanges(1);
-            _exit(0);
+    for (bool multiUser : {false, true}) {
+        bool finished = false;
+        for (int kill = 1; !finished && !HasFailure(); ++kill) {
+            SCOPED_TRACE(testing::Message() << "multi-user " << multiUser << ", killed at step " << kill);
+            pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                TKLDDiskPageManager m;
+                Open(m, "", multiUser);
+                int step = 0;
+                auto die = [&step, kill] {
+                    if (++step == kill)
+                        _exit(3);
+                };
+                platform::SetFaultHooks({[die](int, std::int64_t, std::int64_t count) {
+                                             die();
+                                             return count;
+                                         },
+                                         [die](int) {
+                                             die();
+                                             return true;
+                                         }});
+                TKLDPage *p = m.AddPage(1, 10);
+                std::memset(p->PageData(), 0xAB, 64);
+                m.PutPage(p);
+                Change(m, 2, 0xCD);
+                m.ApplyChanges(1);
+                _exit(0);
+            }
+            int status = -1;
+            waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status));
+            finished = WEXITSTATUS(status) == 0;
+            {
+                TKLDDiskPageManager m;
+                Open(m, "", multiUser);
+                EXPECT_FALSE(FRepairNeeded);
+                bool done = FirstDataByte(m, 2) == 0xCD;
+                EXPECT_TRUE(done || !finished);
+                if (done) {
+                    EXPECT_EQ(FirstDataByte(m, 6), 0xAB) << "a commit found done is done whole";
+                } else {
+                    EXPECT_EQ(FirstDataByte(m, 2), 0);
+                }
+                m.CloseDatabase();
+                EXPECT_TRUE(done || multiUser || fileBytes(FName) == before) << "as if it had never started";
+            }
+            {
+                TKLDDiskPageManager m;
+                Open(m, "", multiUser);
+                EXPECT_EQ(NativeErrorOf([&] { AddCommitted(m, 0x5A); }), 0);
+            }
+            std::ofstream(FName, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char *>(before.data()), static_cast<std::streamsize>(before.size()));
         }
-        int status = -1;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        finished = WEXITSTATUS(status) == 0;
-        {
-            TKLDDiskPageManager m;
-            Open(m);
-            EXPECT_FALSE(FRepairNeeded);
-        }
-        auto after = fileBytes(FName);
-        if (after != before) {
-            TKLDDiskPageManager m;
-            Open(m);
-            EXPECT_EQ(FirstDataByte(m, 2), 0xCD) << "a commit found done is done whole";
-            EXPECT_EQ(FirstDataByte(m, 6), 0xAB);
-        } else {
-            EXPECT_FALSE(finished);
-        }
-        {
-            TKLDDiskPageManager m;
-            Open(m);
-            EXPECT_EQ(NativeErrorOf([&] { AddCommitted(m, 0x5A); }), 0);
-        }
-        std::ofstream(FName, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char *>(before.data()), static_cast<std::streamsize>(before.size()));
-        if (HasFailure())
-            break;
     }
 }
 
@@ -467,35 +468,36 @@ TEST_F(DiskPageManagerTest, AFailureAtAnyStepOfACommitIsUndone)
             AddCommitted(m, static_cast<std::uint8_t>(i));
     }
     const auto before = fileBytes(FName);
-    bool failed = true;
-    for (int from = 1; failed; ++from) {
-        SCOPED_TRACE(from);
-        TKLDDiskPageManager m;
-        Open(m);
-        int step = 0;
-        platform::SetFaultHooks({[&](int, std::int64_t, std::int64_t count) -> std::int64_t {
-                                     return ++step >= from ? -1 : count;
-                                 },
-                                 [&](int) { return ++step < from; }});
-        failed = NativeErrorOf([&] {
-                     TKLDPage *p = m.AddPage(1, 10);
-                     std::memset(p->PageData(), 0xAB, 64);
-                     m.PutPage(p);
-                     Change(m, 2, 0xCD);
-                     m.ApplyChanges(1);
-                 }) != 0;
-        platform::ClearFaultHooks();
-        if (failed) {
-            m.CancelChanges(1);
-            std::int32_t no = -1;
-            EXPECT_EQ(NativeErrorOf([&] { no = AddCommitted(m, 0x5A); }), 0);
-            EXPECT_EQ(no, 6) << "the page the failed commit took is free again";
-            EXPECT_EQ(FirstDataByte(m, 2), 0) << "the failed change is not there";
+    for (bool multiUser : {false, true}) {
+        bool failed = true;
+        for (int from = 1; failed && !HasFailure(); ++from) {
+            SCOPED_TRACE(testing::Message() << "multi-user " << multiUser << ", failing from step " << from);
+            TKLDDiskPageManager m;
+            Open(m, "", multiUser);
+            int step = 0;
+            platform::SetFaultHooks({[&](int, std::int64_t, std::int64_t count) -> std::int64_t {
+                                         return ++step >= from ? -1 : count;
+                                     },
+                                     [&](int) { return ++step < from; }});
+            failed = NativeErrorOf([&] {
+                         TKLDPage *p = m.AddPage(1, 10);
+                         std::memset(p->PageData(), 0xAB, 64);
+                         m.PutPage(p);
+                         Change(m, 2, 0xCD);
+                         m.ApplyChanges(1);
+                     }) != 0;
+            platform::ClearFaultHooks();
+            if (failed) {
+                m.CancelChanges(1);
+                std::int32_t no = -1;
+                EXPECT_EQ(NativeErrorOf([&] { no = AddCommitted(m, 0x5A); }), 0);
+                EXPECT_EQ(no, 6) << "the page the failed commit took is free again";
+                EXPECT_EQ(FirstDataByte(m, 2), 0) << "the failed change is not there";
+            }
+            m.CloseDatabase();
+            std::ofstream(FName, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char *>(before.data()), static_cast<std::streamsize>(before.size()));
         }
-        std::ofstream(FName, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char *>(before.data()), static_cast<std::streamsize>(before.size()));
-        if (HasFailure())
-            break;
     }
 }
 
