@@ -165,9 +165,11 @@ void TKLDDiskPageManager::SetFileLength(std::int64_t Length)
     RequireWritable();
     std::int64_t current = FDatabaseFile.GetSize();
     TKLDCommitJournal *journal = FJournal ? FJournal.get() : FInFreeSpaceChange ? FSpaceJournal.get() : nullptr;
-    if (journal && Length < current)
+    if (journal && Length < current) {
         for (std::int64_t at = Length; at < current; at += PageSize())
-            journal->Protect(at, std::min<std::int64_t>(PageSize(), current - at));
+            journal->Save(at, std::min<std::int64_t>(PageSize(), current - at));
+        journal->Flush();
+    }
     if (!FJournal && FInFreeSpaceChange) {
         if (FSpaceUndoLength < 0)
             FSpaceUndoLength = current;
@@ -234,6 +236,8 @@ void TKLDDiskPageManager::AbandonFreeSpaceChange()
     FInFreeSpaceChange = false;
     try {
         UndoFreeSpaceChange();
+        if (FMultiUser)
+            FDatabaseFile.FlushFileBuffers();
     } catch (const EKLDException &) {
         // Tried again before the next change; another writer may only
         // recover it from the journal, which stays for that.
@@ -250,6 +254,8 @@ void TKLDDiskPageManager::AbandonFreeSpaceChange()
 
 void TKLDDiskPageManager::UndoFreeSpaceChange()
 {
+    if (FSpaceUndo.empty() && FSpaceUndoLength < 0)
+        return;
     while (!FSpaceUndo.empty()) {
         const SavedRange &saved = FSpaceUndo.back();
         FDatabaseFile.WriteBuffer(saved.Bytes.data(), static_cast<std::int64_t>(saved.Bytes.size()), saved.Offset,

@@ -434,6 +434,13 @@ TEST_F(DiskTableTest, ChangesOnAReadOnlyFileAreRefusedBeforeAnyWrite)
             writer.Next();
             writer.Update([&] { writer.SetInt(0, 5); });
         };
+        auto remove = [&] {
+            TableCursor writer(o, "T");
+            writer.Open();
+            writer.First();
+            writer.Next();
+            writer.Opened().DeleteRecord(writer);
+        };
         auto create = [&] {
             TableCursor creator(o, "U");
             TKLDFieldDefs fields;
@@ -445,7 +452,7 @@ TEST_F(DiskTableTest, ChangesOnAReadOnlyFileAreRefusedBeforeAnyWrite)
             TableCursor emptier(o, "T");
             emptier.Table().EmptyTable(&emptier);
         };
-        for (const Change &change : {Change{"insert", insertMany}, Change{"update", update},
+        for (const Change &change : {Change{"insert", insertMany}, Change{"update", update}, Change{"delete", remove},
                                      Change{"create table", create}, Change{"empty table", empty}}) {
             std::string message;
             int error = NativeErrorOf(change.run, &message);
