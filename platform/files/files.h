@@ -1,7 +1,8 @@
 #pragma once
 // The one door through which the engine reaches files: positioned reads and
 // writes, sizes, flushes and temporary files over POSIX. Tests replace what a
-// write or a flush does (drop it, cut it short, fail it) through FaultHooks.
+// write or a flush does (drop it, cut it short, fail it) through FaultHooks,
+// and lose what was not flushed through a CrashSimulation.
 
 #include <cstdint>
 #include <functional>
@@ -48,6 +49,8 @@ bool FlushFile(const FileHandle &f);
 
 bool FileExists(const std::string &path);
 bool RemoveFile(const std::string &path);
+// Renames a file, replacing a file of the new name.
+bool RenameFile(const std::string &from, const std::string &to);
 std::int64_t FreeDiskSpace(const std::string &path); // -1 when unknown
 
 // The temporary folder ($TMPDIR or /tmp), without a trailing "/".
