@@ -219,19 +219,20 @@ std::string TempFolder()
     return folder;
 }
 
-FileHandle CreateTempFile(const std::string &prefix, std::string &name)
+FileHandle CreateTempFile(const std::string &prefix)
 {
-    std::string pattern = TempFolder() + "/" + prefix + "XXXXXX.tmp";
+    const std::string folder = TempFolder();
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return FileHandle(fd);
+    // A file system without unnamed files: the name goes at once.
+    std::string pattern = folder + "/" + prefix + "XXXXXX.tmp";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
-    int fd = ::mkstemps(buf.data(), 4);
-    if (fd < 0) {
-        name.clear();
-        return FileHandle();
-    }
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    name.assign(buf.data());
-    return FileHandle(fd);
+    FileHandle f(::mkostemps(buf.data(), 4, O_CLOEXEC));
+    if (f.Valid() && ::unlink(buf.data()) != 0)
+        f.Close();
+    return f;
 }
 
 void SetFaultHooks(FaultHooks h)

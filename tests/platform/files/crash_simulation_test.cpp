@@ -10,6 +10,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -185,6 +186,26 @@ TEST_F(CrashSimulationTest, EndingWithoutACrashKeepsEverything)
     EXPECT_EQ(namesIn(FFolder.Path()), std::set<std::string>{"b"});
     platform::CrashSimulation again;
     EXPECT_EQ(again.Steps(), 0);
+}
+
+TEST(TempFile, HasNoNameAndStaysPrivate)
+{
+    testsupport::TempFolder folder{"tmpfile"};
+    const char *saved = std::getenv("TMPDIR");
+    const std::string previous = saved ? saved : "";
+    ::setenv("TMPDIR", folder.Path().c_str(), 1);
+    platform::FileHandle f = platform::CreateTempFile("KLD");
+    saved ? ::setenv("TMPDIR", previous.c_str(), 1) : ::unsetenv("TMPDIR");
+    ASSERT_TRUE(f.Valid());
+    write(f, "temporary", 0);
+    char back[9];
+    EXPECT_EQ(platform::ReadAt(f, back, 9, 0), 9);
+    EXPECT_EQ(std::string(back, 9), "temporary");
+    EXPECT_TRUE(namesIn(folder.Path()).empty());
+    struct stat st;
+    ASSERT_EQ(::fstat(f.Fd(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_nlink, 0u);
 }
 
 } // namespace
