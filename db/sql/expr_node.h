@@ -26,6 +26,19 @@ class TKLDStorageCursor;
 
 enum TKLDQuantifier : std::uint8_t { qUNDEFINED, qALL, qANY };
 
+// What a subquery node answers about its result; the comparison and logical
+// nodes ask it for ANY and ALL, EXISTS and IN. The statement layer makes
+// these nodes (expression_services.h).
+class TKLDExprSubqueryQuestions {
+public:
+    virtual ~TKLDExprSubqueryQuestions() = default;
+    virtual bool Exists() = 0;
+    virtual bool IsValueIn(const TKLDVariant &Value) = 0;
+    // Value Operator ANY / ALL of the result's first column.
+    virtual bool QuantifiedCompare(TKLDDataOperator Operator, TKLDQuantifier Quantifier,
+                                   const TKLDVariant &Value) = 0;
+};
+
 class TKLDExprNode {
 public:
     explicit TKLDExprNode(TKLDDataOperator Op = doUNDEFINED, bool CaseInsensitive = false,
