@@ -141,6 +141,9 @@ public:
     void Post();
     void Cancel();
     void Delete();
+    // The record being inserted or edited passes the table's constraints,
+    // unique indexes included (work tables do not check them at Post).
+    bool CheckConstraints();
 
     // -- Field data (the SQL engine's access by position; FieldNo from 0)
     void GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess);

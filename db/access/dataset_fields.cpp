@@ -140,6 +140,13 @@ void TKLDDataSet::SetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool D
     cursor.SetFieldValue(Value, FieldNo, DirectAccess);
 }
 
+bool TKLDDataSet::CheckConstraints()
+{
+    TKLDCursor &cursor = RequireHandle(10505);
+    const TBufferKeeper keeper(cursor, GetActiveRecordBuffer());
+    return cursor.CheckConstraints(FState == dsInsert);
+}
+
 void TKLDDataSet::CopyFieldValue(std::int32_t SrcFieldNo, bool UseDirectFieldAccess, std::int32_t DestFieldNo,
                                  TKLDDataSet *DestDataset)
 {

@@ -92,17 +92,6 @@ void TKLDAO::DropResultTable()
     FResultDataset.reset();
 }
 
-std::unique_ptr<TKLDTable> TKLDAO::ReleaseResultDataset()
-{
-    FResultIsTemporary = false;
-    return std::move(FResultDataset);
-}
-
-std::string TKLDAO::SessionNameForResult() const
-{
-    return FResultDataset ? FResultDataset->SessionName() : std::string();
-}
-
 // -- Row cursor
 
 void TKLDAO::First()
@@ -161,13 +150,6 @@ TKLDFieldLink &TKLDAO::AddChildLink(TKLDAO &Child, std::int32_t FieldNo, std::st
     l.SourceTable = src.SourceTable;
     l.SourceAlias = src.SourceAlias;
     return l;
-}
-
-void TKLDAO::SetLinkSource(std::int32_t LinkNo, TKLDAO *AO, std::int32_t FieldNo)
-{
-    TKLDFieldLink &l = FFieldLinks.at(static_cast<std::size_t>(LinkNo));
-    l.AO = AO;
-    l.FieldNo = FieldNo;
 }
 
 std::vector<std::int32_t> TKLDAO::OutputFields() const
@@ -291,16 +273,6 @@ std::string TKLDAO::GetFieldName(std::int32_t FieldNo, bool ApplyOrderBy)
     return l.AO->GetFieldName(l.FieldNo, false);
 }
 
-std::string TKLDAO::GetFieldNameByColumnName(std::string_view ColumnName) const
-{
-    for (const TKLDFieldLink &l : FFieldLinks)
-        if (SameText(ColumnName, l.FieldName) || SameText(ColumnName, l.DisplayName))
-            return l.FieldName;
-    return {};
-}
-
-std::string TKLDAO::GetFieldNameByColumnNo(std::int32_t ColumnNo) const { return Link(ColumnNo).FieldName; }
-
 std::string TKLDAO::GetFieldNameByVisibleNumber(std::int32_t VisibleFieldNo) const
 {
     const std::vector<std::int32_t> out = OutputFields();
@@ -326,12 +298,6 @@ std::int32_t TKLDAO::GetFieldSize(std::int32_t FieldNo) const
 {
     CheckFieldNo(FieldNo, 10377);
     return Link(FieldNo).FieldSize;
-}
-
-std::int32_t TKLDAO::GetFieldPrecision(std::int32_t FieldNo) const
-{
-    CheckFieldNo(FieldNo, 10378);
-    return Link(FieldNo).FieldPrecision;
 }
 
 // -- Values
@@ -502,19 +468,6 @@ void TKLDAO::ApplyResultIndex(TKLDTable &Table, bool FreeLists)
         ClearOrderBy();
 }
 
-TKLDStringList TKLDAO::OrderByInChild() const
-{
-    TKLDStringList names;
-    for (const std::string &name : FResultIndexFieldsList) {
-        std::int32_t no = -1;
-        if (FindFieldInFieldLinks(name, no) && Link(no).AO && Link(no).AO == FLeftAO.get())
-            names.push_back(FLeftAO->Link(Link(no).FieldNo).FieldName);
-        else
-            names.push_back(name);
-    }
-    return names;
-}
-
 // -- Result columns
 
 void TKLDAO::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bDistinct)
@@ -623,17 +576,6 @@ bool TKLDAO::OpenTables()
     return (!FLeftAO || FLeftAO->OpenTables()) && (!FRightAO || FRightAO->OpenTables());
 }
 
-bool TKLDAO::CloseTables()
-{
-    if (FIsAOTable) {
-        FResultDataset->Close();
-        return true;
-    }
-    const bool left = !FLeftAO || FLeftAO->CloseTables();
-    const bool right = !FRightAO || FRightAO->CloseTables();
-    return left && right;
-}
-
 // -- Execution
 
 void TKLDAO::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor)
@@ -673,10 +615,13 @@ void TKLDAO::CreateResultTable()
                                 "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d",
                                 {FTableName, l.FieldName, l.DisplayName, no});
     }
-    for (const TKLDFieldLink &l : FFieldLinks)
-        if (!l.IsHidden)
-            t.FieldDefs().Add(SurfaceName(l.FieldName), AdvancedFieldTypeToFieldType(StoredType(l.FieldType)),
-                              l.FieldSize);
+    for (const TKLDFieldLink &l : FFieldLinks) {
+        if (l.IsHidden)
+            continue;
+        // A computed text whose length no operand tells still needs one.
+        const std::int32_t size = IsSizedAdvancedFieldType(l.FieldType) && l.FieldSize <= 0 ? 255 : l.FieldSize;
+        t.FieldDefs().Add(SurfaceName(l.FieldName), AdvancedFieldTypeToFieldType(StoredType(l.FieldType)), size);
+    }
     if (FTopRowCount > 0 && HasOrderBy()) {
         TKLDStringList names, desc, noCase;
         for (std::size_t i = 0; i < FResultIndexFieldsList.size(); ++i) {
@@ -754,16 +699,11 @@ void TKLDAO::FillResultTable()
         t.Append();
         for (std::size_t k = 0; k < visible.size(); ++k)
             CopyLinkValue(visible[k], static_cast<std::int32_t>(k));
-        if (FDistinctApplied) {
-            try {
-                t.Post();
-            } catch (const EKLDException &) {
-                t.Cancel();
-                continue;
-            }
-        } else {
-            t.Post();
+        if (FDistinctApplied && !t.CheckConstraints()) {
+            t.Cancel();
+            continue;
         }
+        t.Post();
         ++kept;
     }
     FTopRowCount = -1;
@@ -881,21 +821,6 @@ void TKLDAOTable::ApplyProjectionForLiveResult()
 {
     if (!FProjectionNames.empty())
         FResultDataset->ApplyProjection(FProjectionNames, FProjectionAliases);
-}
-
-bool TKLDAOTable::TransferIndexToParentIfNeeded(TKLDStringList &FieldNamesList, TKLDStringList &AscDescList,
-                                                TKLDStringList &CaseSensitivityList)
-{
-    if (!HasOrderBy() || !FResultDataset->IndexName().empty())
-        return false;
-    if (FResultDataset->IndexExists(FResultIndexFieldsList, FResultIndexAscDescFieldsList,
-                                    FResultIndexCaseInsFieldsList))
-        return false;
-    FieldNamesList = std::move(FResultIndexFieldsList);
-    AscDescList = std::move(FResultIndexAscDescFieldsList);
-    CaseSensitivityList = std::move(FResultIndexCaseInsFieldsList);
-    ClearOrderBy();
-    return true;
 }
 
 void TKLDAOTable::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor)

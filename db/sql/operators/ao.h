@@ -104,7 +104,6 @@ public:
     bool LockTables();
     bool UnlockTables();
     bool OpenTables();
-    bool CloseTables();
     // Keeps the condition, or ANDs it into the one already there.
     void SetFilter(std::unique_ptr<TKLDExpression> FilterExpr);
     void SetResultTable(bool InMemory, bool Immediate, std::string TableName,
@@ -112,22 +111,17 @@ public:
     void ApplyDistinct(std::string_view DistinctFields);
     bool FindFieldInFieldLinks(std::string_view FieldName, std::int32_t &FieldNo) const;
     std::string GetFieldName(std::int32_t FieldNo, bool ApplyOrderBy);
-    std::string GetFieldNameByColumnName(std::string_view ColumnName) const;
-    std::string GetFieldNameByColumnNo(std::int32_t ColumnNo) const;
     // The display name of output column VisibleFieldNo (from 0); 20243 beyond them.
     std::string GetFieldNameByVisibleNumber(std::int32_t VisibleFieldNo) const;
     std::int32_t GetFieldNoByVisibleNumber(std::int32_t VisibleFieldNo) const;
     TKLDAdvancedFieldType GetFieldType(std::int32_t FieldNo) const;
     std::int32_t GetFieldSize(std::int32_t FieldNo) const;
-    std::int32_t GetFieldPrecision(std::int32_t FieldNo) const;
 
     // The output columns: link numbers in output order.
     std::vector<std::int32_t> OutputFields() const;
     std::int32_t FieldCount() const { return static_cast<std::int32_t>(FFieldLinks.size()); }
     const TKLDFieldLink &Link(std::int32_t FieldNo) const;
     TKLDTable *ResultDataset() const { return FResultDataset.get(); }
-    // Hands the result dataset to the caller; the operator no longer reads it.
-    std::unique_ptr<TKLDTable> ReleaseResultDataset();
     TKLDAO *LeftAO() const { return FLeftAO.get(); }
     TKLDAO *RightAO() const { return FRightAO.get(); }
     TKLDExpression *Filter() const { return FFilterExpr.get(); }
@@ -164,17 +158,13 @@ protected:
     virtual void GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, bool Copy);
 
     void CheckFieldNo(std::int32_t FieldNo, int Code) const;
-    // Every link gives the ORDER BY to Target over its own names.
+    // Orders Table on the ORDER BY columns through an index found or made.
     void ApplyResultIndex(TKLDTable &Table, bool FreeLists);
     void ClearOrderBy();
     bool HasOrderBy() const { return !FResultIndexFieldsList.empty(); }
-    // The ORDER BY columns in the field names of the left child's links.
-    TKLDStringList OrderByInChild() const;
     void Materialize();
     // Appends a link that reads column FieldNo of Child.
     TKLDFieldLink &AddChildLink(TKLDAO &Child, std::int32_t FieldNo, std::string Name);
-    void SetLinkSource(std::int32_t LinkNo, TKLDAO *AO, std::int32_t FieldNo);
-    std::string SessionNameForResult() const;
 
     std::unique_ptr<TKLDExpression> FFilterExpr;
     std::unique_ptr<TKLDTable> FResultDataset;
@@ -211,10 +201,6 @@ public:
     void Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO,
                  TKLDStorageCursor *ParentCursor) override;
     void SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bDistinct) override;
-    // Hands the ORDER BY up when no index of the table serves it, so that
-    // the parent orders its own result instead of indexing the stored table.
-    bool TransferIndexToParentIfNeeded(TKLDStringList &FieldNamesList, TKLDStringList &AscDescList,
-                                       TKLDStringList &CaseSensitivityList);
     // The select list restricts the visible fields of a live result.
     void ApplyProjectionForLiveResult();
 

@@ -341,14 +341,14 @@ void TKLDSQLSelect::ParseFromItem(int NameErrorCode)
 {
     if (!InTokenTypes(Token.TokenType, NameTokenTypes) && Token.TokenType != tktLeftParenthesis)
         RaiseAtToken(NameErrorCode, TableNameExpected);
-    std::unique_ptr<TKLDTableReference> item = ParseTableReference(NameErrorCode);
+    std::unique_ptr<TKLDTableReference> item = ParseTableReference();
     if (!item)
         RaiseAtToken(NameErrorCode, TableNameExpected);
     ParseJoins(*item);
     FromTables.push_back(std::move(item));
 }
 
-std::unique_ptr<TKLDTableReference> TKLDSQLSelect::ParseTableReference(int NameErrorCode)
+std::unique_ptr<TKLDTableReference> TKLDSQLSelect::ParseTableReference()
 {
     auto item = std::make_unique<TKLDTableReference>();
     if (IsReservedWord(Token, rwSELECT)) {
@@ -359,7 +359,7 @@ std::unique_ptr<TKLDTableReference> TKLDSQLSelect::ParseTableReference(int NameE
     }
     if (Token.TokenType == tktLeftParenthesis) {
         ReadNextToken();
-        std::unique_ptr<TKLDTableReference> inner = ParseTableReference(30179);
+        std::unique_ptr<TKLDTableReference> inner = ParseTableReference();
         if (!inner)
             RaiseAtToken(30179, FieldNameExpected);
         ParseJoins(*inner);
@@ -377,7 +377,6 @@ std::unique_ptr<TKLDTableReference> TKLDSQLSelect::ParseTableReference(int NameE
     IntoMemory = intoMemory;
     if (!item->InMemory)
         item->InMemory = LQuery->InMemory();
-    (void)NameErrorCode;
     return item;
 }
 
@@ -415,7 +414,7 @@ void TKLDSQLSelect::ParseJoins(TKLDTableReference &Item)
             return;
         }
         ReadNextToken();
-        std::unique_ptr<TKLDTableReference> right = ParseTableReference(30176);
+        std::unique_ptr<TKLDTableReference> right = ParseTableReference();
         if (!right)
             RaiseAtToken(30176, TableNameExpected);
         ParseJoins(*right);
@@ -811,11 +810,6 @@ void TKLDSQLUnion::Reparse()
     Parse();
     LLex->CurrentCommandNo = command;
     LLex->SetCurrentTokenNo(token);
-}
-
-std::vector<std::int32_t> TKLDSQLUnion::ResultColumns() const
-{
-    return FRootAO ? FRootAO->OutputFields() : std::vector<std::int32_t>{};
 }
 
 void TKLDSQLUnion::ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool &ReadOnly, TKLDAO *ParentQueryAO,

@@ -117,7 +117,7 @@ private:
     void ParseSelectItem();
     void ParseInto();
     void ParseFromItem(int NameErrorCode);
-    std::unique_ptr<TKLDTableReference> ParseTableReference(int NameErrorCode);
+    std::unique_ptr<TKLDTableReference> ParseTableReference();
     void ParseJoins(TKLDTableReference &Item);
     std::unique_ptr<TKLDExpression> ParseCondition();
     std::int64_t ParseTopNumber(int Code);
@@ -145,8 +145,6 @@ public:
     std::unique_ptr<TKLDAO> BuildAOTree(TKLDQuery &Query, bool RequestLive, TKLDAO *ParentQueryAO,
                                         TKLDCursor *ParentCursor, bool AllowNotAppliedConditions);
     TKLDAO *RootAO() const { return FRootAO.get(); }
-    // The output columns of the result, in order, as the root's link numbers.
-    std::vector<std::int32_t> ResultColumns() const;
 
     std::unique_ptr<TKLDQueryExprNode> FRootNode;
     std::vector<TKLDSortSpecification> OrderBySpecs;

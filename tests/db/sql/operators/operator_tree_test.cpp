@@ -2,6 +2,7 @@
 // operations and grouping, each run as the root and read from its result.
 
 #include "db/access/table.h"
+#include "db/sql/expr_operands.h"
 #include "db/sql/expression.h"
 #include "db/sql/lexer.h"
 #include "db/sql/operators/ao_join.h"
@@ -196,6 +197,30 @@ TEST_F(OperatorTree, GroupsOnNullKeysAndAggregates)
     list.push_back(c);
     TKLDAOGroupBy group(Scan("G"), {Field("", "k")}, list);
     EXPECT_EQ(Rows(group, list), (std::vector<std::string>{"-,2", "1,2", "3,1"}));
+}
+
+TEST(Aggregate, AverageCanBeReadAgainAndIntegerSumsDoNotWrap)
+{
+    auto operand = std::make_unique<TKLDExprNodeConst>(TKLDVariant(bftSignedInt32));
+    TKLDExprNodeConst *value = operand.get();
+    TKLDExprNodeAggregated avg(doAVG, false, std::move(operand));
+    operand = std::make_unique<TKLDExprNodeConst>(TKLDVariant(bftSignedInt32));
+    TKLDExprNodeConst *big = operand.get();
+    TKLDExprNodeAggregated sum(doSUM, false, std::move(operand));
+    avg.Init();
+    sum.Init();
+    for (int v : {1, 2}) {
+        value->Value.Clear(bftSignedInt32);
+        value->Value.SetAsInteger(v);
+        avg.Accumulate();
+        big->Value.Clear(bftSignedInt32);
+        big->Value.SetAsInteger(2'000'000'000);
+        sum.Accumulate();
+    }
+    EXPECT_DOUBLE_EQ(avg.GetDataValue().AsDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(avg.GetDataValue().AsDouble(), 1.5);
+    EXPECT_EQ(sum.GetDataType(), aftLargeint);
+    EXPECT_EQ(sum.GetDataValue().AsInt64(), 4'000'000'000);
 }
 
 } // namespace

@@ -144,9 +144,13 @@ TEST_F(Select, Grouping)
     EXPECT_EQ(Rows("SELECT b, SUM(v) FROM t GROUP BY b HAVING SUM(v) > 15"), (V{"x,30"}));
     EXPECT_EQ(Rows("SELECT b, SUM(v) FROM t GROUP BY b ORDER BY 2 DESC", true), (V{"x,30", "-,12", "y,-"}));
     EXPECT_EQ(Rows("SELECT COUNT(*), COUNT(*) FROM t"), (V{"5,5"}));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM t WHERE v > 6"), (V{"3"}));
     EXPECT_EQ(Rows("SELECT COUNT(v), MIN(v), AVG(v) FROM t"), (V{"4,5,10.5"}));
     EXPECT_EQ(Rows("SELECT COUNT DISTINCT (b) FROM t"), (V{"2"}));
     EXPECT_EQ(Rows("SELECT a FROM t HAVING a > 4").size(), 5u);
+    Make("d", "b VARCHAR(5)", {{"x"}, {"y"}, {"x"}, {""}, {""}});
+    EXPECT_EQ(Rows("SELECT DISTINCT b FROM d"), (V{"-", "x", "y"}));
+    EXPECT_EQ(Rows("SELECT DISTINCT b FROM d ORDER BY b DESC", true), (V{"y", "x", "-"}));
     EXPECT_EQ(OpenError("SELECT a, COUNT(*) FROM t GROUP BY b"), 10342);
     EXPECT_EQ(OpenError("SELECT b, SUM(v) AS s FROM t GROUP BY s"), 20245);
 }
