@@ -306,6 +306,7 @@ void TKLDDDLTableManipulation::ParseDefault(TSQLFieldDef &Def, bool &ExpressionD
     if (ExpressionDefault)
         throw EKLDException(30299, "Default value for column '%s' declared twice", {Def.FieldName});
     TKLDExpression expr;
+    const std::int32_t first = LLex->GetCurrentTokenNo();
     try {
         expr.ParseForValueExpression(&LQuery->ExprDataset(), *LLex);
     } catch (const EKLDException &) {
@@ -324,11 +325,13 @@ void TKLDDDLTableManipulation::ParseDefault(TSQLFieldDef &Def, bool &ExpressionD
     if (!result)
         throw EKLDException(30297, "Error parsing parameter '%s' at line %d, column %d",
                             {start.Text, start.LineNum, start.ColumnNum});
+    // A literal is one token; anything longer is kept as the text of its value.
+    const bool literal = LLex->GetCurrentTokenNo() == first + 1;
     if (result->IsNull())
         value.SetNull();
-    else if (start.TokenType == tktInt && result->IsNumericDataType() && IsNumericFieldType(result->DataType()))
+    else if (literal && start.TokenType == tktInt)
         value.SetAsInt64(result->AsInt64());
-    else if (start.TokenType == tktFloat)
+    else if (literal && start.TokenType == tktFloat)
         value.SetAsDouble(result->AsDouble());
     else
         value.SetAsWideString(result->AsWideString());

@@ -12,6 +12,12 @@
 
 // -- Data source and data link
 
+TKLDDataSource::~TKLDDataSource()
+{
+    for (TKLDQueryDataLink *link : FLinks)
+        link->FDataSource = nullptr;
+}
+
 void TKLDDataSource::ActiveChanged()
 {
     for (TKLDQueryDataLink *link : std::vector<TKLDQueryDataLink *>(FLinks))
@@ -179,7 +185,8 @@ void TKLDQuery::PrepareOrUnprepare(bool Value)
     if (Handle()) {
         if (Value)
             throw EKLDException(30141, "Cannot perform this operation on an open dataset");
-        FExternalHandle = nullptr;
+        // The result belongs to the processor about to be freed.
+        Close();
     }
     if (FPrepared == Value)
         return;
@@ -258,12 +265,14 @@ TKLDCursor *TKLDQuery::BindParamsAndExecute(bool Open)
                 break;
             }
             case ftMemo:
-            case ftFmtMemo: {
-                const std::string text = platform::Utf8ToCp1252(param.Value().AsString());
-                value.SetAsAnsiString(text);
+            case ftFmtMemo:
+                value.Clear(bftVarchar);
+                value.SetAsAnsiString(platform::Utf8ToCp1252(param.Value().AsString()));
                 break;
-            }
-            case ftWideMemo: value.SetAsWideString(platform::Utf8ToUtf16(param.Value().AsString())); break;
+            case ftWideMemo:
+                value.Clear(bftWideVarchar);
+                value.SetAsWideString(platform::Utf8ToUtf16(param.Value().AsString()));
+                break;
             default: value.SetAsVariant(EngineKeyValues(param.Value())); break;
             }
         }

@@ -28,6 +28,10 @@ class TKLDSQLProcessor;
 class TKLDDataSource {
 public:
     explicit TKLDDataSource(TKLDDataSet *DataSet = nullptr) : FDataSet(DataSet) {}
+    TKLDDataSource(const TKLDDataSource &) = delete;
+    TKLDDataSource &operator=(const TKLDDataSource &) = delete;
+    // Its links lose their source.
+    ~TKLDDataSource();
     TKLDDataSet *DataSet() const { return FDataSet; }
     void SetDataSet(TKLDDataSet *Value) { FDataSet = Value; }
 
@@ -56,6 +60,7 @@ public:
     void RecordChanged();
 
 private:
+    friend class TKLDDataSource;
     TKLDQuery *FQuery;
     TKLDDataSource *FDataSource = nullptr;
 };

@@ -116,11 +116,6 @@ std::string TKLDSQLCommand::TextOfToken(const TToken &ValueToken) const
     return ValueToken.ParamValue ? ValueText(*ValueToken.ParamValue) : std::string();
 }
 
-void TKLDSQLCommand::ParseTableName(TKLDTableNameSpec &Spec)
-{
-    ParseTableName(Spec.DatabaseName, Spec.TableName, Spec.InMemory, Spec.Password, Spec.Pseudonym);
-}
-
 void TKLDSQLCommand::ParseTableName(std::string &DatabaseName, std::string &TableName, bool &InMemory,
                                     std::string &Password, std::string &Pseudonym)
 {

@@ -28,15 +28,6 @@ struct TKLDFieldRef {
 };
 using TKLDFields = std::vector<TKLDFieldRef>;
 
-// A table named by a statement.
-struct TKLDTableNameSpec {
-    std::string DatabaseName;  // the database file given before "."; empty when none
-    std::string TableName;
-    bool InMemory = false;
-    std::string Password;
-    std::string Pseudonym;
-};
-
 // The private database and table components of OpenTargetTable.
 struct TKLDTargetTable {
     TKLDTargetTable();
@@ -102,7 +93,6 @@ protected:
     // The table-name syntax, from the current token; reading moves past it.
     void ParseTableName(std::string &DatabaseName, std::string &TableName, bool &InMemory,
                         std::string &Password, std::string &Pseudonym);
-    void ParseTableName(TKLDTableNameSpec &Spec);
     // An alias at the current token; reading moves past it.
     bool CheckPseudonym(std::string &Pseudonym);
     // "name {, name}" from the current token into List, created on first use.

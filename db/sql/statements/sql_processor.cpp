@@ -56,8 +56,6 @@ void TKLDSQLProcessor::RunCommands()
     Queries.reset();
     FLex.reset();
     FLex = std::make_unique<TKLDLexer>(FSqlText, &FSQLParams, false);
-    if (FLex->NumCommands() == 0)
-        throw EKLDException(30145, "Blank SQL command");
     while (ParseNextCommand()) {
         Queries->ExecSQL(*KLDQuery, true, FRequestLive, FReadOnly, nullptr, nullptr);
         FRowsAffected += Queries->RowsAffected;
