@@ -112,9 +112,7 @@ TEST_F(DataServicesTest, StockFlagIsNWithoutSettingsRowOrTable)
 
 // --- Statements and updates
 
-// Disabled until the engine runs UPDATE and DELETE.
-
-TEST_F(DataServicesTest, DISABLED_MajValeurXWritesTheTrimmedValueQuotedOnTheNamedBase)
+TEST_F(DataServicesTest, MajValeurXWritesTheTrimmedValueQuotedOnTheNamedBase)
 {
     Company("TbDoss", {{"TbDoss_Nom", "avant"}});
     principal.MajValeurX(u"Bdd"_s, u"TbDoss"_s, u"TbDoss_Nom"_s, u" L'Atelier "_s, u"TbDoss_IdDoss"_s, u"1"_s);
@@ -159,7 +157,7 @@ TEST_F(DataServicesTest, AFailedUpdateIsShownAndTheCallerGoesOn)
                                       u"TbCols_ID_Doc = '7' AND Tb_Dc01 ='1' AND TbCols_Nom = 'c'"_s);
 }
 
-TEST_F(DataServicesTest, DISABLED_ExeSqlXRunsTheStatementAndNamesItsTable)
+TEST_F(DataServicesTest, ExeSqlXRunsTheStatementAndNamesItsTable)
 {
     principal.ExeSqlX(u"TbFR"_s, u" DELETE FROM TbFR "_s);
     EXPECT_EQ(principal.tCurTable->TableName(), "TbFR");
