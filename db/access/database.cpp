@@ -5,15 +5,25 @@
 #include "db/access/local_session.h"
 #include "db/access/session.h"
 #include "db/storage/common/exception.h"
+#include "db/storage/disk/journal.h"
+#include "platform/files/files.h"
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 namespace {
 
 constexpr std::string_view BuiltInNames[] = {"MEMORY", "TEMP"};
+
+[[noreturn]] void RaiseFileError(int Code, std::string_view Operation, const std::string &FileName)
+{
+    throw EKLDException(Code, "Cannot %s database file '%s': %s",
+                        {Operation, KLDUtf8{FileName}, KLDUtf8{std::strerror(errno)}});
+}
 
 std::string UpperName(std::string_view Name)
 {
@@ -276,8 +286,14 @@ void TKLDDatabase::DeleteDatabase()
     CheckDatabaseName();
     CheckSessionName(true);
     CheckInactive();
-    std::error_code error;
-    std::filesystem::remove(EffectiveFileName(), error);
+    const std::string file = EffectiveFileName();
+    // The file goes first: once it is gone its journal can restore nothing,
+    // whereas a file whose journal went first could no longer be rolled back.
+    if (!platform::RemoveFile(file))
+        RaiseFileError(20400, "delete", file);
+    const std::string journal = TKLDCommitJournal::JournalFileName(file);
+    if (!platform::RemoveFile(journal) && errno != ENOENT)
+        RaiseFileError(20400, "delete", journal);
 }
 
 void TKLDDatabase::RenameDatabase(std::string_view NewDatabaseFileName)
@@ -285,10 +301,24 @@ void TKLDDatabase::RenameDatabase(std::string_view NewDatabaseFileName)
     CheckDatabaseName();
     CheckSessionName(true);
     CheckInactive();
-    std::error_code error;
-    std::filesystem::rename(EffectiveFileName(), std::string(NewDatabaseFileName), error);
-    if (!error)
-        FDatabaseFileName = std::string(NewDatabaseFileName);
+    const std::string from = EffectiveFileName();
+    const std::string to(NewDatabaseFileName);
+    if (!platform::RenameFile(from, to))
+        RaiseFileError(20401, "rename", from);
+    // The journal follows its file; one found beside the new name belonged to
+    // the file just replaced and would be taken for ours.
+    const std::string fromJournal = TKLDCommitJournal::JournalFileName(from);
+    const std::string toJournal = TKLDCommitJournal::JournalFileName(to);
+    const bool carried = platform::FileExists(fromJournal) ? platform::RenameFile(fromJournal, toJournal)
+                                                           : platform::RemoveFile(toJournal) || errno == ENOENT;
+    if (!carried) {
+        const int error = errno;
+        // The file goes back to its journal rather than live without it.
+        platform::RenameFile(to, from);
+        errno = error;
+        RaiseFileError(20401, "rename", fromJournal);
+    }
+    FDatabaseFileName = to;
 }
 
 std::int32_t TKLDDatabase::GetDBFileConnectionsCount()

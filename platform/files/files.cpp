@@ -1,6 +1,7 @@
 #include "platform/files/files.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
@@ -131,6 +132,11 @@ bool FileExists(const std::string &path)
 }
 
 bool RemoveFile(const std::string &path) { return ::unlink(path.c_str()) == 0; }
+
+bool RenameFile(const std::string &from, const std::string &to)
+{
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
 
 std::int64_t FreeDiskSpace(const std::string &path)
 {

@@ -48,6 +48,8 @@ bool FlushFile(const FileHandle &f);
 
 bool FileExists(const std::string &path);
 bool RemoveFile(const std::string &path);
+// Replaces a file of the new name, as rename(2) does.
+bool RenameFile(const std::string &from, const std::string &to);
 std::int64_t FreeDiskSpace(const std::string &path); // -1 when unknown
 
 // The temporary folder ($TMPDIR or /tmp), without a trailing "/".

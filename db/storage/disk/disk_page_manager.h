@@ -13,6 +13,7 @@
 // fails the commit with the file untouched.
 
 #include "db/storage/crypto/crypto_algorithm.h"
+#include "db/storage/crypto/password.h"
 #include "db/storage/disk/database_file.h"
 #include "db/storage/disk/database_format.h"
 #include "db/storage/disk/free_space.h"
@@ -26,11 +27,6 @@
 #include <string>
 
 class TKLDCommitJournal;
-
-struct TKLDPassword {
-    std::string Password;
-    TKLDCryptoAlgorithm CryptoAlgorithm = craRijndael_128;
-};
 
 // Calls LockFunction up to TryCount times, sleeping DelayMS after every
 // failed attempt; True as soon as one succeeds.
