@@ -33,18 +33,6 @@ std::string UpperName(std::string_view Name)
     return upper;
 }
 
-// Holds a session's lock for a scope.
-class TSessionLock {
-public:
-    explicit TSessionLock(TKLDSession &Session) : FSession(Session) { FSession.LockSession(); }
-    TSessionLock(const TSessionLock &) = delete;
-    TSessionLock &operator=(const TSessionLock &) = delete;
-    ~TSessionLock() { FSession.UnlockSession(); }
-
-private:
-    TKLDSession &FSession;
-};
-
 } // namespace
 
 TKLDDatabase::TKLDDatabase(TKLDSession *Session, std::string Name) : FName(std::move(Name))
@@ -111,7 +99,7 @@ void TKLDDatabase::ValidateName(std::string_view Value)
 {
     if (Value.empty() || !FSession)
         return;
-    const TSessionLock lock(*FSession);
+    const TKLDSessionLock lock(*FSession);
     TKLDDatabase *other = FSession->FindDatabase(Value);
     if (!other || other == this)
         return;
@@ -224,7 +212,7 @@ void TKLDDatabase::Open()
     CheckDatabaseName();
     CheckSessionName(true);
     {
-        const TSessionLock lock(*FSession);
+        const TKLDSessionLock lock(*FSession);
         if (!FTemporary && !IsBuiltIn() && !Exists())
             DatabaseError("Database file '" + FDatabaseFileName + "' does not exist", FName);
         for (;;) {
@@ -276,7 +264,7 @@ void TKLDDatabase::CreateDatabase()
     CheckDatabaseName();
     CheckSessionName(true);
     CheckInactive();
-    const TSessionLock lock(*FSession);
+    const TKLDSessionLock lock(*FSession);
     std::unique_ptr<TKLDBaseSession> session = CreateSessionHandle();
     session->CreateDatabase();
 }

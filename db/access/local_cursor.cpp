@@ -11,6 +11,7 @@
 #include "db/storage/table/local_blob_stream.h"
 #include "db/storage/table/record_bitmap.h"
 #include "db/storage/table/table_data.h"
+#include "db/storage/table/table_lock.h"
 
 #include <cstring>
 #include <vector>
@@ -30,18 +31,6 @@ public:
 
 private:
     TKLDDatabaseData &FStore;
-};
-
-// The table data's critical section around one record operation.
-class TTableSection {
-public:
-    explicit TTableSection(TKLDTableData &Table) : FTable(Table) { FTable.Lock(); }
-    TTableSection(const TTableSection &) = delete;
-    TTableSection &operator=(const TTableSection &) = delete;
-    ~TTableSection() { FTable.Unlock(); }
-
-private:
-    TKLDTableData &FTable;
 };
 
 // Closes the cursor as a table operation ends, whatever happened.
@@ -365,7 +354,7 @@ void TKLDLocalCursor::CopyFieldValue(std::int32_t SrcFieldNo, bool DirectAccess,
 TKLDGetRecordResult TKLDLocalCursor::GetRecordBuffer(TKLDGetRecordMode GetRecordMode)
 {
     TKLDTableData &table = RequireTableData(20151);
-    const TTableSection section(table);
+    const TKLDTableLock section(table);
     return table.GetRecordBuffer(*this, GetRecordMode);
 }
 
@@ -517,7 +506,7 @@ void TKLDLocalCursor::ApplyDistinct(TKLDStringList &FieldNamesList, const TKLDSt
                                     const TKLDStringList &CaseSensitivityList)
 {
     TKLDTableData &table = RequireTableData(20151);
-    const TTableSection section(table);
+    const TKLDTableLock section(table);
     bool created = false;
     SetIndexName(FindOrCreateIndex(FieldNamesList, AscDescList, CaseSensitivityList, created));
     FDistinctFieldCount = static_cast<std::int32_t>(FieldNamesList.size());

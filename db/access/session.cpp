@@ -213,11 +213,7 @@ TKLDDatabase *TKLDSession::FindDatabase(std::string_view DatabaseName)
 
 TKLDDatabase &TKLDSession::AcquireDatabase(std::string_view DatabaseName)
 {
-    LockSession();
-    struct Unlocking {
-        TKLDSession &Session;
-        ~Unlocking() { Session.UnlockSession(); }
-    } unlocking{*this};
+    const TKLDSessionLock lock(*this);
     TKLDDatabase *database = FindDatabase(DatabaseName);
     TKLDDatabase *created = nullptr;
     if (!database) {
