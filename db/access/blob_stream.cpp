@@ -41,9 +41,9 @@ void TKLDBLOBStream::SetSize(std::int64_t NewSize)
 {
     if (!FBLOBStream)
         return;
-    const std::int64_t before = FBLOBStream->GetSize();
+    // Cutting an empty stream to 0 is a change too: the field is emptied.
     FBLOBStream->SetSize(NewSize);
-    if (FBLOBStream->GetSize() != before)
+    if (FBLOBStream->GetSize() == NewSize)
         FBLOBStream->Modified = true;
 }
 

@@ -54,7 +54,9 @@ void TKLDDiskTableData::ClearBlobsCacheInRecordBuffer(unsigned char *Buffer)
 void TKLDDiskTableData::ClearBLOBFieldInRecordBuffer(unsigned char *RecordBuffer, std::int32_t FieldNo)
 {
     const TKLDTableLock lock(*this);
-    FBlobManager->ClearBlobInRecordBuffer(RecordBuffer, FieldNo, true);
+    // Only a copy read from the file goes: a value written since is the
+    // record's pending change, and the record refers to nothing else.
+    FBlobManager->ClearBlobInRecordBuffer(RecordBuffer, FieldNo, false);
 }
 
 void TKLDDiskTableData::ClearModifiedBLOBFieldsInRecordBuffer(unsigned char *RecordBuffer)
