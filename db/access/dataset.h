@@ -185,12 +185,14 @@ public:
     bool FindNext() { return FindRecord(false, true); }
 
 protected:
-    // The table and query components make their cursor; nullptr: 20001.
+    // The table and query components make their cursor; nullptr: 20001,
+    // unless it set FExternalHandle instead.
     virtual std::unique_ptr<TKLDCursor> CreateCursorHandle();
     // Run at the end of the opening.
     virtual void SetupCursorHandle() {}
     // Flags 0 (the open cursor) and up: while any is set the dataset holds its database.
-    void SetDatabaseFlag(int Flag, bool Value);
+    virtual void SetDatabaseFlag(int Flag, bool Value);
+    std::uint16_t DatabaseFlags() const { return FDBFlags; }
     void CheckInactive() const;
     void CheckActive() const;
     // Posts a pending change; the dataset must be open.

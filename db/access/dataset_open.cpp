@@ -179,7 +179,7 @@ void TKLDDataSet::OpenCursor()
                 FHandle = FExternalHandle;
             } else {
                 FOwnedHandle = CreateCursorHandle();
-                FHandle = FOwnedHandle.get();
+                FHandle = FOwnedHandle ? FOwnedHandle.get() : FExternalHandle;
             }
         }
         if (!FHandle)

@@ -198,9 +198,13 @@ void TKLDTable::CreateTable()
     TKLDFieldDefs fields;
     TKLDIndexDefs indexes;
     TKLDConstraintDefs constraints;
-    BuildEngineFieldDefs(FieldDefs(), FTableName, fields, constraints);
-    BuildEngineIndexDefs(IndexDefs(), indexes);
-    AddIndexConstraints(indexes, FTableName, constraints);
+    if (FAdvFieldDefs.Count() > 0) {
+        AdvDefsToEngineDefs(FAdvFieldDefs, FAdvIndexDefs, FTableName, fields, indexes, constraints);
+    } else {
+        BuildEngineFieldDefs(FieldDefs(), FTableName, fields, constraints);
+        BuildEngineIndexDefs(IndexDefs(), indexes);
+        AddIndexConstraints(indexes, FTableName, constraints);
+    }
     RequireNoTransaction(20182, "CreateTable");
     cursor->CreateTable(fields, indexes, constraints);
 }
@@ -232,6 +236,18 @@ void TKLDTable::RenameTable(std::string_view NewTableName)
     RequireNoTransaction(20181, "RenameTable");
     OperationCursor()->RenameTable(platform::Utf8ToCp1252(NewTableName));
     FTableName = std::string(NewTableName);
+}
+
+void TKLDTable::RenameField(std::string_view FieldName, std::string_view NewFieldName)
+{
+    CheckInactive();
+    CheckTableName();
+    SetDatabaseFlag(3, true);
+    const TFinally clearing([this] { SetDatabaseFlag(3, false); });
+    RequireNoTransaction(20181, "RenameField");
+    std::unique_ptr<TKLDLocalCursor> cursor = CreateTableCursor();
+    cursor->RenameField(platform::Utf8ToCp1252(FieldName), platform::Utf8ToCp1252(NewFieldName));
+    cursor->CloseTable();
 }
 
 void TKLDTable::AddIndex(std::string_view Name, std::string_view Fields, std::uint8_t Options,

@@ -5,6 +5,7 @@
 // creates, deletes, empties and renames tables and their indexes. Names are
 // UTF-8.
 
+#include "db/access/adv_defs.h"
 #include "db/access/dataset.h"
 
 #include <cstdint>
@@ -41,12 +42,28 @@ public:
     // Reads the index definitions again, from the open cursor or from the table.
     void UpdateIndexDefs();
 
+    // The full definitions the SQL definition statements give; when
+    // AdvFieldDefs is not empty, CreateTable uses these two instead of
+    // FieldDefs and IndexDefs.
+    TKLDAdvFieldDefs &AdvFieldDefs() { return FAdvFieldDefs; }
+    TKLDAdvIndexDefs &AdvIndexDefs() { return FAdvIndexDefs; }
+    // The structure RestructureTable gives the table: LoadRestructureDefs
+    // reads the table's own, to be edited by the caller.
+    TKLDAdvFieldDefs &RestructureFieldDefs() { return FRestructureFieldDefs; }
+    TKLDAdvIndexDefs &RestructureIndexDefs() { return FRestructureIndexDefs; }
+    void LoadRestructureDefs();
+    // Changes the stored table to the restructure definitions, keeping the
+    // rows (fields matched by name). False with the reason in Log; the
+    // table is then as it was.
+    bool RestructureTable(std::string &Log);
+
     // Table maintenance, on a closed table unless said otherwise. CreateTable
     // makes the table from FieldDefs and IndexDefs.
     void CreateTable();
     void DeleteTable();
     void EmptyTable();
     void RenameTable(std::string_view NewTableName);
+    void RenameField(std::string_view FieldName, std::string_view NewFieldName);
     // Open or closed.
     void AddIndex(std::string_view Name, std::string_view Fields, std::uint8_t Options = 0,
                   std::string_view DescFields = {}, std::string_view CaseInsFields = {});
@@ -96,6 +113,10 @@ private:
                        const std::function<void(TKLDCursor &)> &Change);
 
     std::string FTableName;
+    TKLDAdvFieldDefs FAdvFieldDefs;
+    TKLDAdvIndexDefs FAdvIndexDefs;
+    TKLDAdvFieldDefs FRestructureFieldDefs;
+    TKLDAdvIndexDefs FRestructureIndexDefs;
     bool FExclusive = false;
     bool FTemporary = false;
     bool FDisableTempFiles = false;
