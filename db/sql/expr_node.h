@@ -5,9 +5,11 @@
 // evaluation: a value returned by GetDataValue stays valid until that node is
 // evaluated again (a field's value may point into a record buffer).
 
+#include "db/sql/data_operator.h"
 #include "db/sql/select_list_item.h"
 #include "db/sql/variant.h"
 #include "db/storage/common/field_types.h"
+#include "db/storage/table/navigation.h"
 
 #include <cstdint>
 #include <memory>

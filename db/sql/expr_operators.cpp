@@ -1,4 +1,5 @@
 #include "db/sql/expr_operators.h"
+#include "db/storage/common/like_pattern.h"
 
 #include "db/sql/expr_operands.h"
 #include "db/sql/locale_services.h"

@@ -1,4 +1,6 @@
 #include "db/sql/expression.h"
+#include "db/sql/data_operator.h"
+#include "db/storage/common/bits_array.h"
 
 #include "db/sql/expr_functions.h"
 #include "db/sql/expr_operands.h"

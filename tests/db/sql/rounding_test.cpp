@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <iomanip>
 #include <sstream>
 #include <string>
 
@@ -25,10 +26,13 @@ std::string CaseName(const ::testing::TestParamInfo<RoundCase> &Info)
                                         "HalfUp",   "RndNeg",   "RndPos",  "RndDown", "RndUp"};
     auto text = [](double v) {
         std::ostringstream out;
-        out << v;
+        out << std::setprecision(17) << v;
         std::string name;
         for (char c : out.str())
-            name += c == '-' ? std::string("Minus") : c == '.' ? std::string("_") : std::string(1, c);
+            name += c == '-'   ? std::string("Minus")
+                    : c == '+' ? std::string("Plus")
+                    : c == '.' ? std::string("_")
+                               : std::string(1, c);
         return name;
     };
     const RoundCase &c = Info.param;
