@@ -13,8 +13,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Disabled until the engine runs INSERT, UPDATE and SELECT: the seeds are
-// INSERT scripts, and these read them back through SQL.
+// Disabled until the carried print database holds its 17 layout rows, the
+// ListeSmtpServ column AutoInc can be named in a query (it reads as the type
+// word), and the float texts these expect agree with the French separators.
 class FirstRunTest : public ::testing::Test {
 protected:
     void SetUp() override { Clear(); }
