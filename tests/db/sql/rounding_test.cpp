@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -15,6 +17,23 @@ struct RoundCase {
 };
 
 class RoundValueTest : public ::testing::TestWithParam<RoundCase> {};
+
+// The mode, the digits and the value: "HalfUp_2_1_005", "RndNeg_0_Minus2_3".
+std::string CaseName(const ::testing::TestParamInfo<RoundCase> &Info)
+{
+    static const char *const modes[] = {"None",     "HalfEven", "HalfPos", "HalfNeg", "HalfDown",
+                                        "HalfUp",   "RndNeg",   "RndPos",  "RndDown", "RndUp"};
+    auto text = [](double v) {
+        std::ostringstream out;
+        out << v;
+        std::string name;
+        for (char c : out.str())
+            name += c == '-' ? std::string("Minus") : c == '.' ? std::string("_") : std::string(1, c);
+        return name;
+    };
+    const RoundCase &c = Info.param;
+    return std::string(modes[c.Mode]) + "_" + text(c.Digits) + "_" + text(c.Value);
+}
 
 TEST_P(RoundValueTest, GivesTheModesNeighbour)
 {
@@ -45,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoundCase{rmHalfEven, 2, 0.125, 0.12}, RoundCase{rmHalfUp, 2, 0.125, 0.13},
         RoundCase{rmHalfEven, 2, 2.675, 2.68}, RoundCase{rmHalfDown, 2, 2.675, 2.67},
         RoundCase{rmHalfEven, 2, 123456789012.345, 123456789012.34},
-        RoundCase{rmNone, 0, 2.7, 2.7}));
+        RoundCase{rmNone, 0, 2.7, 2.7}),
+    CaseName);
 
 // A zero result is always +0, whatever the mode and the sign of the value.
 TEST(RoundValue, ZeroHasNoSign)

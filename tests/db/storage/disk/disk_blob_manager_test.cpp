@@ -7,6 +7,7 @@
 #include "db/storage/table/index_test_support.h"
 #include "db/storage/pages/page_store_fixture.h"
 #include "support/engine_error.h"
+#include "support/param_names.h"
 
 #include <gtest/gtest.h>
 
@@ -235,7 +236,8 @@ TEST_P(DiskBlobRoundTrip, ValuesOfEverySizeReadBackWhole)
 
 INSTANTIATE_TEST_SUITE_P(Algorithms, DiskBlobRoundTrip,
                          ::testing::Values(Compression{0, 0}, Compression{1, 6}, Compression{2, 9},
-                                           Compression{3, 6}));
+                                           Compression{3, 6}),
+                         [](const auto &Info) { return CompressionName(Info.param.Algorithm, Info.param.Mode); });
 
 TEST_F(DiskBlobManagerTest, CacheEntriesBelongToTheManagerThatMadeThem)
 {

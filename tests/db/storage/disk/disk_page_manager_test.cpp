@@ -2,6 +2,7 @@
 #include "db/storage/common/exception.h"
 #include "db/storage/disk/journal.h"
 #include "support/engine_error.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,18 +40,7 @@ bool isDatabaseFd(int fd, const std::string &path)
 
 class DiskPageManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/pagesXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        FDir = pattern;
-        FName = FDir + "/db.kld";
-    }
-    void TearDown() override
-    {
-        platform::ClearFaultHooks();
-        fs::remove_all(FDir);
-    }
+    void TearDown() override { platform::ClearFaultHooks(); }
 
     void Create(TKLDDiskPageManager &m, const std::string &password = "")
     {
@@ -88,7 +78,8 @@ protected:
         return b;
     }
 
-    std::string FDir, FName;
+    testsupport::TempFolder FFolder{"pages"};
+    std::string FName = FFolder / "db.kld";
     bool FRepairNeeded = false;
 };
 

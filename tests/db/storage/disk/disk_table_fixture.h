@@ -28,10 +28,20 @@ struct Connection {
         session.FMultiUser = MultiUser;
         db.ConnectSession(session);
     }
-    ~Connection() { db.DisconnectSession(session); }
+    ~Connection()
+    {
+        try {
+            db.DisconnectSession(session);
+        } catch (const EKLDException &e) {
+            if (!DisconnectMayFail)
+                ADD_FAILURE() << "disconnect failed: " << e.what();
+        }
+    }
 
     TKLDDiskDatabaseData db;
     TKLDStorageSession session;
+    // Set by a process whose files stop working on purpose (a crash test).
+    bool DisconnectMayFail = false;
 };
 
 // A cursor on a table of a connection, with its own record buffers.

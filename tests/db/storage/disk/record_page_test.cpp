@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -26,7 +27,8 @@ TEST_P(SlotLayout, SlotsAndBitmapFitThePageData)
 
 INSTANTIATE_TEST_SUITE_P(FourKPages, SlotLayout,
                          ::testing::Values(SlotCase{100, 40, 5}, SlotCase{1, 3604, 451}, SlotCase{4054, 1, 1},
-                                           SlotCase{4055, 0, 0}, SlotCase{5000, 0, 0}));
+                                           SlotCase{4055, 0, 0}, SlotCase{5000, 0, 0}),
+                         [](const auto &Info) { return "RecordSize_" + std::to_string(Info.param.RecordSize); });
 
 class RecordPageTest : public ::testing::Test {
 protected:
