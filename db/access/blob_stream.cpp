@@ -67,8 +67,9 @@ std::int64_t TKLDBLOBStream::Seek(std::int64_t Offset, int Origin)
     return FBLOBStream ? FBLOBStream->Seek(Offset, Origin) : 0;
 }
 
+TKLDStream *TKLDBLOBStream::BLOBStream() const { return FBLOBStream; }
+
 std::int64_t TKLDBLOBStream::CompressedSize() const
 {
-    auto *local = dynamic_cast<TKLDLocalBLOBStream *>(FBLOBStream);
-    return local ? local->CompressedStream().CompressedSize() : 0;
+    return FBLOBStream ? FBLOBStream->CompressedStream().CompressedSize() : 0;
 }

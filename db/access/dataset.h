@@ -23,7 +23,6 @@
 #include "db/access/dataset_defs.h"
 #include "db/access/field.h"
 #include "db/sql/platform_variant.h"
-#include "db/storage/common/field_types.h"
 #include "db/storage/schema/index_defs.h"
 
 #include <array>
@@ -39,6 +38,7 @@ class TKLDCursor;
 class TKLDDatabase;
 class TKLDExpression;
 class TKLDExprRowSource;
+class TKLDLocalBLOBStream;
 class TKLDSession;
 class TKLDStorageCursor;
 class TKLDStream;
@@ -141,6 +141,9 @@ public:
     void Post();
     void Cancel();
     void Delete();
+    // The record being inserted or edited passes the table's constraints,
+    // unique indexes included (work tables do not check them at Post).
+    bool CheckConstraints();
 
     // -- Field data (the SQL engine's access by position; FieldNo from 0)
     void GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess);
@@ -154,7 +157,7 @@ public:
     // -- BLOBs
     std::unique_ptr<TKLDBLOBStream> CreateBlobStream(TField &Field, TBlobStreamMode Mode);
     // The cursor's stream for the dataset-level stream; nullptr when none.
-    TKLDStream *CreateCursorBlobStream(const TField &Field, TBlobStreamMode Mode);
+    TKLDLocalBLOBStream *CreateCursorBlobStream(const TField &Field, TBlobStreamMode Mode);
     void CloseBlob(const TField &Field);
     void DetachBlobStream(TKLDBLOBStream *Stream);
     void FieldChanged() { FModified = true; }

@@ -148,11 +148,7 @@ void TKLDDataSet::SetDatabaseFlag(int Flag, bool Value)
     TKLDDatabase *database = FDatabase;
     FDatabase = nullptr;
     TKLDSession &session = database->Session();
-    session.LockSession();
-    struct Unlocking {
-        TKLDSession &Session;
-        ~Unlocking() { Session.UnlockSession(); }
-    } unlocking{session};
+    const TKLDSessionLock lock(session);
     database->RemoveDataSet(*this);
     session.CloseDatabase(*database);
 }

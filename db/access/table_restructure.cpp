@@ -2,6 +2,7 @@
 // the table rebuilt under its own name from edited definitions with its rows.
 
 #include "db/access/table.h"
+#include "db/storage/common/unique_name.h"
 
 #include "db/access/database.h"
 #include "db/access/local_cursor.h"

@@ -1,4 +1,5 @@
 #include "db/sql/value_conversion.h"
+#include "db/storage/common/date_time.h"
 
 #include "db/sql/locale_services.h"
 #include "db/sql/value_buffer.h"

@@ -308,7 +308,7 @@ void TKLDVariant::Division(const TKLDVariant &Value)
     } catch (const EKLDException &) {
         throw;
     } catch (const std::exception &e) {
-        throw EKLDException(30128, "Division error: %s", {e.what()});
+        throw EKLDException(30128, "Division error: %s", {KLDUtf8{e.what()}});
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
@@ -41,7 +42,7 @@ bool crashedStep()
 
 int openCreated(const std::string &path, int flags)
 {
-    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0600);
     if (fd >= 0 && crashlog::Active())
         crashlog::AfterCreate(path);
     return fd;
@@ -78,7 +79,7 @@ FileHandle CreateFile(const std::string &path)
     if (crashedStep())
         return FileHandle();
     if (!crashlog::Active())
-        return FileHandle(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        return FileHandle(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
     // Recorded as what it is: a new name, or the emptying of a file.
     FileHandle f(::open(path.c_str(), O_RDWR | O_CLOEXEC));
     if (!f.Valid())

@@ -33,6 +33,7 @@ enum class FileAccess { Read, Write, ReadWrite };
 
 // Opens an existing file; an invalid handle (errno set) when it cannot.
 FileHandle OpenFile(const std::string &path, FileAccess access);
+// Files are made 0600: a database file is its user's alone.
 // Creates the file or truncates an existing one, read and write.
 FileHandle CreateFile(const std::string &path);
 // Creates a new file and fails when one exists already.

@@ -9,6 +9,7 @@
 //   kill_loop_writer <database file> <command fd> <ack fd> <status fd>
 
 #include "db/storage/disk/disk_table_fixture.h"
+#include "db/storage/common/bits_array.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,5 @@
 #include "db/sql/statements/ddl_table.h"
+#include "db/storage/common/unique_name.h"
 
 #include "db/access/database.h"
 #include "db/access/table.h"
@@ -311,11 +312,11 @@ void TKLDDDLTableManipulation::ParseDefault(TSQLFieldDef &Def, bool &ExpressionD
         expr.ParseForValueExpression(&LQuery->ExprDataset(), *LLex);
     } catch (const EKLDException &) {
         throw EKLDException(30297, "Error parsing parameter '%s' at line %d, column %d",
-                            {start.Text, start.LineNum, start.ColumnNum});
+                            {KLDUtf8{start.Text}, start.LineNum, start.ColumnNum});
     }
     if (expr.IsEmpty())
         throw EKLDException(30297, "Error parsing parameter '%s' at line %d, column %d",
-                            {start.Text, start.LineNum, start.ColumnNum});
+                            {KLDUtf8{start.Text}, start.LineNum, start.ColumnNum});
     const TKLDVariant *result = nullptr;
     try {
         result = expr.GetValue(true);
@@ -324,7 +325,7 @@ void TKLDDDLTableManipulation::ParseDefault(TSQLFieldDef &Def, bool &ExpressionD
     }
     if (!result)
         throw EKLDException(30297, "Error parsing parameter '%s' at line %d, column %d",
-                            {start.Text, start.LineNum, start.ColumnNum});
+                            {KLDUtf8{start.Text}, start.LineNum, start.ColumnNum});
     // A literal is one token; anything longer is kept as the text of its value.
     const bool literal = LLex->GetCurrentTokenNo() == first + 1;
     if (result->IsNull())
@@ -540,7 +541,7 @@ void TKLDDDLCreateTable::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *,
     try {
         table.CreateTable();
     } catch (const std::exception &e) {
-        throw EKLDException(30248, "Error creating table: '%s'", {std::string(e.what())});
+        throw EKLDException(30248, "Error creating table: '%s'", {KLDUtf8{e.what()}});
     }
 }
 
@@ -571,7 +572,7 @@ void TKLDDDLDropTable::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, T
         if (table.Exists())
             table.DeleteTable();
     } catch (const std::exception &e) {
-        throw EKLDException(30250, "Error dropping table: '%s'", {std::string(e.what())});
+        throw EKLDException(30250, "Error dropping table: '%s'", {KLDUtf8{e.what()}});
     }
 }
 
@@ -594,7 +595,7 @@ void TKLDDDLTruncateTable::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO 
     try {
         target->Table->EmptyTable();
     } catch (const std::exception &e) {
-        throw EKLDException(30491, "Error truncating table: '%s'", {std::string(e.what())});
+        throw EKLDException(30491, "Error truncating table: '%s'", {KLDUtf8{e.what()}});
     }
 }
 
@@ -672,7 +673,7 @@ void TKLDDDLAlterTable::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, 
     try {
         Execute(Query);
     } catch (const std::exception &e) {
-        throw EKLDException(30265, "Error altering table: '%s'", {std::string(e.what())});
+        throw EKLDException(30265, "Error altering table: '%s'", {KLDUtf8{e.what()}});
     }
 }
 

@@ -1,4 +1,5 @@
 #include "db/sql/statements/sql_command.h"
+#include "db/storage/common/unique_name.h"
 
 #include "db/access/database.h"
 #include "db/access/table.h"
@@ -71,7 +72,7 @@ void TKLDSQLCommand::RaiseAtToken(int NativeErrorCode, std::string_view ErrorMsg
 
 void TKLDSQLCommand::RaiseAtToken(int NativeErrorCode, std::string_view ErrorMsg, const TToken &At) const
 {
-    throw EKLDException(NativeErrorCode, ErrorMsg, {At.Text, At.LineNum, At.ColumnNum});
+    throw EKLDException(NativeErrorCode, ErrorMsg, {KLDUtf8{At.Text}, At.LineNum, At.ColumnNum});
 }
 
 void TKLDSQLCommand::RaiseUnexpectedEnd(int NativeErrorCode) const
@@ -82,7 +83,7 @@ void TKLDSQLCommand::RaiseUnexpectedEnd(int NativeErrorCode) const
 void TKLDSQLCommand::RaiseTokenExpected(int NativeErrorCode, TReservedWord Word) const
 {
     throw EKLDException(NativeErrorCode, TokenExpected,
-                        {ReservedWordText(Word), Token.Text, Token.LineNum, Token.ColumnNum});
+                        {ReservedWordText(Word), KLDUtf8{Token.Text}, Token.LineNum, Token.ColumnNum});
 }
 
 bool TKLDSQLCommand::ExpectNextToken(TTokenTypes TokenTypes, int NativeErrorCode, std::string_view ErrorMsg)
@@ -105,7 +106,7 @@ std::string TKLDSQLCommand::NameOfToken(const TToken &NameToken) const
     std::string name = NameToken.ParamValue ? ValueText(*NameToken.ParamValue) : std::string();
     if (!IsAcceptableName(name))
         throw EKLDException(30362, "Parameter '%s' does not hold a valid name at line %d, column %d",
-                            {NameToken.Text, NameToken.LineNum, NameToken.ColumnNum});
+                            {KLDUtf8{NameToken.Text}, NameToken.LineNum, NameToken.ColumnNum});
     return name;
 }
 

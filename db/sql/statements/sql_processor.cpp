@@ -20,7 +20,7 @@ constexpr std::string_view SQLTokenExpected = "SQL token expected, but '%s' foun
 
 [[noreturn]] void RaiseAt(int Code, std::string_view Message, const TToken &At)
 {
-    throw EKLDException(Code, Message, {At.Text, At.LineNum, At.ColumnNum});
+    throw EKLDException(Code, Message, {KLDUtf8{At.Text}, At.LineNum, At.ColumnNum});
 }
 
 // The word after CREATE, DROP or ALTER; the command ending there raises EndCode.

@@ -27,6 +27,7 @@
 // refuses every change with 20239 before anything is written.
 
 #include "db/storage/crypto/crypto_algorithm.h"
+#include "db/storage/crypto/password.h"
 #include "db/storage/disk/database_file.h"
 #include "db/storage/disk/database_format.h"
 #include "db/storage/disk/free_space.h"
@@ -41,11 +42,6 @@
 #include <vector>
 
 class TKLDCommitJournal;
-
-struct TKLDPassword {
-    std::string Password;
-    TKLDCryptoAlgorithm CryptoAlgorithm = craRijndael_128;
-};
 
 // Calls LockFunction up to TryCount times, sleeping DelayMS after every
 // failed attempt; True as soon as one succeeds.

@@ -8,6 +8,7 @@
 #include "db/sql/variant.h"
 #include "db/storage/common/exception.h"
 #include "db/storage/common/stream.h"
+#include "db/storage/table/local_blob_stream.h"
 #include "platform/locale/cp1252.h"
 #include "support/engine_error.h"
 #include "support/temp_folder.h"

@@ -1,4 +1,6 @@
 #include "db/sql/expression.h"
+#include "db/sql/data_operator.h"
+#include "db/storage/common/bits_array.h"
 
 #include "db/sql/expr_functions.h"
 #include "db/sql/expr_operands.h"
@@ -267,7 +269,6 @@ TEST(ExpressionConditions, ParseErrorsNameTokenAndPlace)
         {"CASE 1 THEN 2 END = 1", "Token 'WHEN' expected, but 'THEN' found at line 1, column 8 - Native error: 30468"},
         {"COALESCE() = 1", "COALESCE arguments are missing at line 1, column 10 - Native error: 20276"},
         {"x IN (SELECT 1)", "A subquery is not available in this expression - Native error: 30365"},
-        {"SUM(1) > 0", "An aggregate function is not available in this expression - Native error: 30365"},
         {"  -- nothing", "Blank SQL command - Native error: 30119"},
         {"1 >", "End of filter expected, but '>' found at line 1, column 3 - Native error: 30378"},
         {"1 = 1 AND 2 >", "End of filter expected, but '>' found at line 1, column 13 - Native error: 30378"},

@@ -74,9 +74,10 @@ TEST(RoundValue, ZeroHasNoSign)
         for (double v : {0.2, -0.2, -0.004, -0.0})
             for (std::int32_t digits : {0, 2}) {
                 const long double r = RoundValue(digits, mode, v);
-                if (r == 0.0L)
+                if (r == 0.0L) {
                     EXPECT_FALSE(std::signbit(r)) << "mode " << mode << " digits " << digits
                                                   << " value " << v;
+                }
             }
 }
 

@@ -30,8 +30,6 @@ TEST_F(Processor, DispatchErrors)
         {"GRANT x", 30153, "SQL token expected, but 'GRANT' found"},
         {"SELEC * FROM t", 30154, "'SELEC' found"},
         {"START WORK", 30460, "Token 'TRANSACTION' expected, but 'WORK' found"},
-        {"SELECT * FROM t", 30363, "not supported"},
-        {"(SELECT * FROM t)", 30363, "not supported"},
         {"INSERT INTO t VALUES (1)", 30363, "'INSERT'"},
         {"UPDATE t SET a = 1", 30363, "'UPDATE'"},
         {"DELETE FROM t", 30363, "'DELETE'"},

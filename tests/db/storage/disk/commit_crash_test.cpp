@@ -170,7 +170,7 @@ TEST_F(CommitCrash, ACrashAtAnyStepLeavesTheDatabaseBeforeOrAfterTheCommit)
         Committed();
     };
     scenario.Content = Content;
-    // A later commit after the recovery holds.
+    // Later commits after the recovery hold, one of them taking new pages.
     scenario.StillWorks = [](const std::string &FileName) {
         {
             Connection connection(FileName, false);
@@ -178,12 +178,15 @@ TEST_F(CommitCrash, ACrashAtAnyStepLeavesTheDatabaseBeforeOrAfterTheCommit)
             c.Open();
             if (!Seek(c, 2) || !c.Opened().DeleteRecord(c))
                 throw std::runtime_error("delete refused");
+            Insert(c, 2001, 6000);
         }
         Connection connection(FileName, false);
         TableCursor c(connection, "T");
         c.Open();
         if (Seek(c, 2))
             throw std::runtime_error("the deletion was lost");
+        if (!Seek(c, 2001))
+            throw std::runtime_error("the insert was lost");
     };
     const CrashRun run = CrashAtEveryStep(FDir, scenario);
     EXPECT_GT(PagesOfType(run.After, ptTableIndex), PagesOfType(run.Before, ptTableIndex)) << "no index page split";

@@ -1,6 +1,8 @@
 #include "db/storage/disk/disk_blob_manager.h"
+#include "db/storage/common/bits_array.h"
 #include "db/storage/disk/disk_record_manager.h"
 #include "db/storage/common/exception.h"
+#include "db/storage/pages/page.h"
 #include "db/storage/table/field_manager.h"
 #include "db/storage/common/stream.h"
 
@@ -165,7 +167,7 @@ TEST_F(DiskBlobManagerTest, LargeValueEndingAtAPageEndListsItsPagesOnANewPage)
     const std::int32_t before = Store.GetPageCount();
     StoreImage(row, image);
     EXPECT_EQ(Store.GetPageCount(), before + 3);
-    TKLDPage *first = Store.GetPage(0, Ref(row).PageNo, KLDBlobPageType, false);
+    TKLDPage *first = Store.GetPage(0, Ref(row).PageNo, ptTableBlob, false);
     std::int32_t listPage, count;
     std::uint16_t listOffset;
     std::memcpy(&listPage, first->PageData() + 22, 4);

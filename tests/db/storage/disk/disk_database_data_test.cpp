@@ -1,4 +1,5 @@
 #include "db/storage/disk/disk_database_data.h"
+#include "db/storage/pages/page.h"
 #include "db/storage/table/storage_session.h"
 #include "db/storage/disk/table_list_file.h"
 

@@ -1,4 +1,5 @@
 #include "db/storage/disk/disk_table_fixture.h"
+#include "db/storage/common/bits_array.h"
 
 #include "db/storage/compression/compression.h"
 #include "db/storage/disk/disk_record_manager.h"

@@ -3,9 +3,11 @@
 // (one per simulated process), cursors that close their table, table
 // definitions and rows.
 
+#include "db/storage/common/bits_array.h"
 #include "db/storage/disk/disk_table_data.h"
 #include "db/storage/table/local_blob_stream.h"
 #include "db/storage/common/memory_manager.h"
+#include "db/storage/table/navigation.h"
 #include "db/storage/table/storage_cursor.h"
 #include "db/storage/table/storage_session.h"
 

@@ -1,5 +1,6 @@
 #include "db/storage/common/exception.h"
 #include "db/storage/disk/record_page.h"
+#include "db/storage/pages/page.h"
 
 #include "db/storage/pages/page_store_fixture.h"
 
@@ -32,7 +33,7 @@ INSTANTIATE_TEST_SUITE_P(FourKPages, SlotLayout,
 
 class RecordPageTest : public ::testing::Test {
 protected:
-    void SetUp() override { Page = Store.AddPage(0, KLDRecordPageType); }
+    void SetUp() override { Page = Store.AddPage(0, ptTableRecord); }
     void TearDown() override
     {
         Store.PutPage(Page);
