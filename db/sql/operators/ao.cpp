@@ -7,6 +7,7 @@
 #include "db/sql/expression.h"
 #include "db/storage/common/exception.h"
 #include "db/storage/common/lock_type.h"
+#include "db/storage/common/unique_name.h"
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>

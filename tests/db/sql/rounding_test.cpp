@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -25,7 +26,7 @@ std::string CaseName(const ::testing::TestParamInfo<RoundCase> &Info)
                                         "HalfUp",   "RndNeg",   "RndPos",  "RndDown", "RndUp"};
     auto text = [](double v) {
         std::ostringstream out;
-        out << v;
+        out << std::setprecision(15) << v;
         std::string name;
         for (char c : out.str())
             name += c == '-' ? std::string("Minus") : c == '.' ? std::string("_") : std::string(1, c);
