@@ -675,9 +675,21 @@ void TKLDDiskPageManager::InternalRemovePage(std::int32_t PageNo)
 
 bool TKLDDiskPageManager::InternalReadPage(TKLDPage &aPage)
 {
-    if (!aPage.PageBuffer)
-        aPage.AllocPageBuffer();
-    if (!FDatabaseFile.ReadBuffer(aPage.PageBuffer, PageSize(), PageOffset(aPage.PageNo))) {
+    // A new buffer is filled by the read: it is cleared only when the read
+    // fails or stops at the end of the file.
+    const bool fresh = !aPage.PageBuffer;
+    if (fresh) {
+        aPage.PageBuffer = MemoryManager().GetMemAs<std::uint8_t>(PageSize());
+        aPage.OwnBuffer = true;
+    }
+    const std::int64_t offset = PageOffset(aPage.PageNo);
+    bool read = FDatabaseFile.ReadBuffer(aPage.PageBuffer, PageSize(), offset);
+    if (fresh && (!read || FDatabaseFile.GetPosition() - offset < PageSize())) {
+        aPage.ClearPageBuffer();
+        aPage.InitHeader();
+        read = FDatabaseFile.ReadBuffer(aPage.PageBuffer, PageSize(), offset);
+    }
+    if (!read) {
         aPage.PageHeader()->State = KLDFreedPageState;
         return false;
     }

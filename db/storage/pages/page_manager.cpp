@@ -184,14 +184,26 @@ void TKLDPageManager::PutPage(TKLDPage *aPage)
         EvictUnused();
 }
 
+// Down to seven eighths of the capacity at once, so that the list closes its
+// gaps in one pass for many pages rather than once for each.
 void TKLDPageManager::EvictUnused()
 {
-    for (TKLDPage *p = FSharedPages.FirstByLRU(); p && FSharedPages.Count() > FCacheCapacity;
-         p = FSharedPages.NextByLRU())
-        if (p->UseCount == 0) {
-            FSharedPages.Delete(p->PageNo);
-            delete p;
-        }
+    const std::size_t target = static_cast<std::size_t>(FCacheCapacity - FCacheCapacity / 8);
+    std::vector<TKLDPage *> gone;
+    for (TKLDPage *p = FSharedPages.FirstByLRU();
+         p && static_cast<std::size_t>(FSharedPages.Count()) - gone.size() > target; p = FSharedPages.NextByLRU())
+        if (p->UseCount == 0)
+            gone.push_back(p);
+    if (gone.empty())
+        return;
+    std::sort(gone.begin(), gone.end(), [](const TKLDPage *a, const TKLDPage *b) { return a->PageNo < b->PageNo; });
+    std::vector<std::int32_t> numbers;
+    numbers.reserve(gone.size());
+    for (const TKLDPage *p : gone)
+        numbers.push_back(p->PageNo);
+    FSharedPages.DeleteSorted(numbers);
+    for (TKLDPage *p : gone)
+        delete p;
 }
 
 void TKLDPageManager::DropUnusedSharedPages()
@@ -227,17 +239,22 @@ void TKLDPageManager::ApplyChanges(std::int32_t SessionID)
     }
     info->RemovedPageNumbers.clear();
     info->AddedPageNumbers.clear();
-    // Written pages leave the dirty list one by one, so that a failure leaves
-    // exactly the pages not yet written there.
-    while (info->DirtyPages.Count() > 0) {
-        TKLDPage *page = info->DirtyPages.Items(0);
+    // Written pages leave the dirty list together, at the end or on a failure,
+    // so that exactly the pages not yet written stay there.
+    struct Written {
+        TKLDSortedPageList &List;
+        std::int32_t Count = 0;
+        ~Written() { List.DeleteFirst(Count); }
+    } written{info->DirtyPages};
+    while (written.Count < info->DirtyPages.Count()) {
+        TKLDPage *page = info->DirtyPages.Items(written.Count);
         if (!page->IsDirty)
             throw EKLDException(20085, "Invalid page");
         if (page->UseCount > 0)
             throw EKLDException(20086, "Cannot write used page");
         InternalWritePage(*page);
         page->IsDirty = false;
-        info->DirtyPages.Delete(page->PageNo);
+        ++written.Count;
         // Another session may have cached the stored image meanwhile.
         RemovePageFromList(FSharedPages, page->PageNo);
         if (FSharedPages.Count() < FCacheCapacity) {

@@ -61,6 +61,33 @@ void TKLDSortedPageList::DeleteAt(std::int32_t Position)
     SetSize(ItemCount);
 }
 
+void TKLDSortedPageList::DeleteSorted(const std::vector<std::int32_t> &PageNos)
+{
+    std::size_t kept = 0, next = 0;
+    for (std::size_t i = 0, end = static_cast<std::size_t>(ItemCount); i < end; ++i) {
+        if (next < PageNos.size() && KeyItems[i] == PageNos[next]) {
+            ++next;
+            continue;
+        }
+        KeyItems[kept] = KeyItems[i];
+        ValueItems[kept++] = ValueItems[i];
+    }
+    if (next < PageNos.size())
+        throw EKLDException(20166, "TSortedPageList.Delete - element not found, key = %d, itemCount = %d",
+                            {PageNos[next], ItemCount});
+    SetSize(static_cast<std::int32_t>(kept));
+}
+
+void TKLDSortedPageList::DeleteFirst(std::int32_t Count)
+{
+    if (Count <= 0)
+        return;
+    auto n = static_cast<std::size_t>(Count), end = static_cast<std::size_t>(ItemCount);
+    std::move(KeyItems.begin() + n, KeyItems.begin() + end, KeyItems.begin());
+    std::move(ValueItems.begin() + n, ValueItems.begin() + end, ValueItems.begin());
+    SetSize(ItemCount - Count);
+}
+
 void TKLDSortedPageList::SetSize(std::int32_t NewSize)
 {
     if (NewSize == 0) {

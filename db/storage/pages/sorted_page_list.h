@@ -26,6 +26,9 @@ public:
     TKLDPage *Find(std::int32_t Key) const;
     void Insert(TKLDPage *Page);
     void Delete(std::int32_t PageNo); // the page is not freed
+    // In one pass: the entries of those numbers (ascending), or the first Count.
+    void DeleteSorted(const std::vector<std::int32_t> &PageNos);
+    void DeleteFirst(std::int32_t Count);
     void Clear()
     {
         ItemCount = 0;

@@ -40,6 +40,7 @@ public:
     std::set<std::int32_t> Free;
     std::vector<std::int32_t> Written, Removed;
     std::int32_t NextNo = 100;
+    std::int32_t FailingWrite = -1; // the page number whose write fails
 
 protected:
     void InternalAddPage(TKLDPage &p) override
@@ -64,6 +65,8 @@ protected:
     }
     void InternalWritePage(TKLDPage &p) override
     {
+        if (p.PageNo == FailingWrite)
+            throw EKLDException(10475, "write failed");
         Written.push_back(p.PageNo);
         Storage[p.PageNo].assign(p.PageBuffer, p.PageBuffer + 256);
     }
@@ -276,6 +279,49 @@ TEST_F(PageManagerTest, TheCacheStaysWithinItsCapacity)
     small.ApplyChanges(1);
     EXPECT_THAT(small.Written, ::testing::ElementsAre(4));
     EXPECT_EQ(small.SharedPages().Find(4), nullptr);
+
+    // A larger cache drops several of its least recently used pages at once.
+    MapPageManager larger(16);
+    for (std::int32_t no = 1; no <= 60; ++no)
+        larger.Store(no, 10, static_cast<std::uint8_t>(no));
+    TKLDPage *held = larger.GetPage(1, 1, 10, false);
+    for (std::int32_t no = 2; no <= 60; ++no) {
+        larger.PutPage(larger.GetPage(1, no, 10, false));
+        ASSERT_LE(larger.SharedPages().Count(), 16);
+    }
+    EXPECT_EQ(larger.SharedPages().Find(1), held);
+    for (std::int32_t i = 0; i < larger.SharedPages().Count(); ++i) {
+        const TKLDPage *p = larger.SharedPages().Items(i);
+        EXPECT_TRUE(p == held || p->PageNo > 60 - 15) << p->PageNo;
+        EXPECT_EQ(p->PageData()[0], p->PageNo);
+    }
+    EXPECT_NE(larger.SharedPages().Find(60), nullptr);
+    larger.PutPage(held);
+}
+
+// A write failing halfway through a commit leaves exactly the pages not yet
+// written dirty in the session, and the written ones clean in the cache; the
+// commit tried again writes only the rest.
+TEST_F(PageManagerTest, AFailedWriteLeavesTheUnwrittenPagesDirty)
+{
+    for (std::int32_t no = 1; no <= 5; ++no) {
+        TKLDPage *p = m.GetPage(1, no, 10, false);
+        p->IsDirty = true;
+        m.PutPage(p);
+    }
+    m.FailingWrite = 4;
+    EXPECT_EQ(NativeErrorOf([&] { m.ApplyChanges(1); }), 10475);
+    EXPECT_THAT(m.Written, ::testing::ElementsAre(1, 2, 3));
+    const TKLDSortedPageList &dirty = m.SessionInfo(1)->DirtyPages;
+    ASSERT_EQ(dirty.Count(), 2);
+    EXPECT_EQ(dirty.Items(0)->PageNo, 4);
+    EXPECT_EQ(dirty.Items(1)->PageNo, 5);
+    for (std::int32_t no = 1; no <= 3; ++no)
+        EXPECT_FALSE(m.SharedPages().Find(no)->IsDirty) << no;
+    m.FailingWrite = -1;
+    m.ApplyChanges(1);
+    EXPECT_THAT(m.Written, ::testing::ElementsAre(1, 2, 3, 4, 5));
+    EXPECT_EQ(dirty.Count(), 0);
 }
 
 } // namespace
