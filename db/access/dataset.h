@@ -20,6 +20,7 @@
 // dataset_fields.cpp (field values, BLOB streams), dataset_search.cpp
 // (filters, projection, Locate, Lookup).
 
+#include "db/access/adv_defs.h"
 #include "db/access/dataset_defs.h"
 #include "db/access/field.h"
 #include "db/sql/platform_variant.h"
@@ -100,6 +101,12 @@ public:
     const TIndexDefs &IndexDefs() const { return FIndexDefs; }
     void SetIndexDefs(const TIndexDefs &Value) { FIndexDefs = Value; }
     std::int32_t KeySize() const { return FKeySize; }
+    // The full definitions (opening fills them from the cursor) and the
+    // structure a restructure or a copy creates (a copy of them, to edit).
+    TKLDAdvFieldDefs &AdvFieldDefs() { return FAdvFieldDefs; }
+    TKLDAdvIndexDefs &AdvIndexDefs() { return FAdvIndexDefs; }
+    TKLDAdvFieldDefs &RestructureFieldDefs() { return FRestructureFieldDefs; }
+    TKLDAdvIndexDefs &RestructureIndexDefs() { return FRestructureIndexDefs; }
 
     // -- Fields of the open dataset
     std::int32_t FieldCount() const { return static_cast<std::int32_t>(FFields.size()); }
@@ -250,6 +257,10 @@ private:
 
     TFieldDefs FFieldDefs;
     TIndexDefs FIndexDefs;
+    TKLDAdvFieldDefs FAdvFieldDefs;
+    TKLDAdvIndexDefs FAdvIndexDefs;
+    TKLDAdvFieldDefs FRestructureFieldDefs;
+    TKLDAdvIndexDefs FRestructureIndexDefs;
     std::vector<std::unique_ptr<TField>> FFields;
     std::vector<std::int32_t> FIndexFieldMap;
     std::int32_t FKeySize = 0;

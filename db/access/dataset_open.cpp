@@ -211,9 +211,15 @@ void TKLDDataSet::InternalOpen()
     TKLDCursor &cursor = *FHandle;
     cursor.InternalInitFieldDefs();
     const TKLDConstraintDefs empty;
-    BuildFieldDefs(cursor.FVisibleFieldDefs, cursor.FConstraintDefs ? *cursor.FConstraintDefs : empty, FFieldDefs);
-    if (TKLDIndexDefs *indexes = cursor.GetIndexDefs())
+    const TKLDConstraintDefs &constraints = cursor.FConstraintDefs ? *cursor.FConstraintDefs : empty;
+    BuildFieldDefs(cursor.FVisibleFieldDefs, constraints, FFieldDefs);
+    EngineDefsToAdvFieldDefs(cursor.FVisibleFieldDefs, cursor.FFieldDefs, constraints, FAdvFieldDefs);
+    FRestructureFieldDefs = FAdvFieldDefs;
+    if (TKLDIndexDefs *indexes = cursor.GetIndexDefs()) {
         BuildIndexDefs(*indexes, FIndexDefs);
+        EngineIndexDefsToAdvIndexDefs(*indexes, FAdvIndexDefs);
+        FRestructureIndexDefs = FAdvIndexDefs;
+    }
     BuildIndexFieldMap();
     FFields.clear();
     for (std::int32_t i = 0; i < FFieldDefs.Count(); ++i) {

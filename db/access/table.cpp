@@ -120,6 +120,7 @@ std::unique_ptr<TKLDLocalCursor> TKLDTable::CreateTableCursor()
     cursor->FInMemory = InMemory();
     cursor->FTemporary = FTemporary;
     cursor->FDisableTempFiles = InMemory() || (database.Temporary() ? FDisableTempFiles : database.DisableTempFiles());
+    cursor->FIsRepairing = FIsRepairing;
     TKLDFieldDefs fields;
     TKLDIndexDefs indexes;
     TKLDConstraintDefs constraints;
@@ -132,27 +133,32 @@ std::unique_ptr<TKLDCursor> TKLDTable::CreateCursorHandle()
     CheckTableName();
     IndexDefs().Updated = false;
     std::unique_ptr<TKLDCursor> cursor = CreateTableCursor();
-    if (TKLDIndexDefs *indexes = cursor->GetIndexDefs())
-        BuildIndexDefs(*indexes, IndexDefs());
+    ReadIndexDefs(*cursor);
     const std::string index = ResolvedIndexName();
     if (!index.empty())
         cursor->SetIndexName(index);
     return cursor;
 }
 
+void TKLDTable::ReadIndexDefs(TKLDCursor &Cursor)
+{
+    if (TKLDIndexDefs *indexes = Cursor.GetIndexDefs()) {
+        BuildIndexDefs(*indexes, IndexDefs());
+        EngineIndexDefsToAdvIndexDefs(*indexes, AdvIndexDefs());
+        RestructureIndexDefs() = AdvIndexDefs();
+    }
+}
+
 void TKLDTable::UpdateIndexDefs()
 {
     if (Handle()) {
-        if (TKLDIndexDefs *indexes = Handle()->GetIndexDefs())
-            BuildIndexDefs(*indexes, IndexDefs());
+        ReadIndexDefs(*Handle());
         return;
     }
     CheckTableName();
     SetDatabaseFlag(5, true);
     const TFinally clearing([this] { SetDatabaseFlag(5, false); });
-    std::unique_ptr<TKLDLocalCursor> cursor = CreateTableCursor();
-    if (TKLDIndexDefs *indexes = cursor->GetIndexDefs())
-        BuildIndexDefs(*indexes, IndexDefs());
+    ReadIndexDefs(*CreateTableCursor());
 }
 
 // -- Active index
@@ -195,12 +201,26 @@ void TKLDTable::CreateTable()
     SetDatabaseFlag(3, true);
     const TFinally clearing([this] { SetDatabaseFlag(3, false); });
     std::unique_ptr<TKLDLocalCursor> cursor = OperationCursor();
+    if (AdvFieldDefs().Count() == 0) {
+        for (std::int32_t i = 0; i < FieldDefs().Count(); ++i)
+            if (FieldDefs()[i].DataType == ftGuid)
+                FieldDefs()[i].Size = 38;
+        FieldDefsToAdvFieldDefs(FieldDefs(), AdvFieldDefs());
+    } else {
+        NormalizeAdvFieldDefs(AdvFieldDefs());
+    }
+    ValidateAdvFieldDefs(AdvFieldDefs(), FTableName);
+    AdvFieldDefsToFieldDefs(AdvFieldDefs(), FieldDefs());
+    if (AdvIndexDefs().Count() == 0)
+        IndexDefsToAdvIndexDefs(IndexDefs(), AdvIndexDefs());
+    else
+        AdvIndexDefsToIndexDefs(AdvIndexDefs(), IndexDefs());
+    NormalizeMaxIndexedSizes(AdvIndexDefs(), AdvFieldDefs());
     TKLDFieldDefs fields;
     TKLDIndexDefs indexes;
     TKLDConstraintDefs constraints;
-    BuildEngineFieldDefs(FieldDefs(), FTableName, fields, constraints);
-    BuildEngineIndexDefs(IndexDefs(), indexes);
-    AddIndexConstraints(indexes, FTableName, constraints);
+    AdvIndexDefsToEngineIndexDefs(AdvIndexDefs(), FieldDefs(), indexes);
+    AdvFieldDefsToEngineDefs(AdvFieldDefs(), indexes, FTemporary, FTableName, fields, constraints);
     RequireNoTransaction(20182, "CreateTable");
     cursor->CreateTable(fields, indexes, constraints);
 }
@@ -242,13 +262,14 @@ void TKLDTable::AddIndex(std::string_view Name, std::string_view Fields, std::ui
     if (SplitFieldNames(Fields).empty())
         throw EKLDException(20047, "Cannot find index field '%s'", {platform::Utf8ToCp1252(Fields)});
     ChangeIndexes(20175, "AddIndex", [&](TKLDCursor &cursor) {
-        TIndexDefs wanted;
-        TIndexDef &def = wanted.Add(Name, Fields, Options);
-        def.DescFields = std::string(DescFields);
-        def.CaseInsFields = std::string(CaseInsFields);
-        TKLDIndexDefs engine;
-        BuildEngineIndexDefs(wanted, engine);
+        TKLDAdvIndexDef wanted{std::string(Name),          std::string(Fields), std::string(DescFields),
+                               std::string(CaseInsFields), Options,             {},
+                               false};
         cursor.InternalInitFieldDefs();
+        TFieldDefs fields;
+        BuildFieldDefs(cursor.FVisibleFieldDefs, TKLDConstraintDefs(), fields);
+        TKLDIndexDefs engine;
+        BuildEngineIndexDef(*engine.AddCreated(), wanted, fields);
         if (!cursor.LockTable(ltX, 50, 100, false))
             throw EKLDException(20228,
                                 "Cannot access table '%s' in exclusive mode. Table is open by another user",

@@ -6,6 +6,7 @@
 // UTF-8.
 
 #include "db/access/dataset.h"
+#include "db/access/dataset_copy.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,8 @@
 #include <vector>
 
 class TKLDLocalCursor;
+
+using TKLDDataSetNotifyEvent = std::function<void(TKLDDataSet &DataSet)>;
 
 class TKLDTable : public TKLDDataSet {
 public:
@@ -42,7 +45,8 @@ public:
     void UpdateIndexDefs();
 
     // Table maintenance, on a closed table unless said otherwise. CreateTable
-    // makes the table from FieldDefs and IndexDefs.
+    // makes the table from AdvFieldDefs and AdvIndexDefs, or, when they are
+    // empty, from FieldDefs and IndexDefs (and fills the other pair).
     void CreateTable();
     void DeleteTable();
     void EmptyTable();
@@ -76,6 +80,54 @@ public:
     void SetRange(const std::vector<Variant> &StartValues, const std::vector<Variant> &EndValues);
     void CancelRange();
 
+    // -- Bulk operations (table_maintenance.cpp). Logs gather the failures;
+    // each operation appends to the text it is given.
+    // A new table with the structure and records of Source.
+    bool ImportTable(TKLDDataSet &Source, std::string &Log);
+    bool ImportTable(TKLDDataSet &Source);
+    // The records of this table into Destination, which CreateDestination
+    // makes from the definitions this table gives it.
+    bool ExportTable(TKLDDataSet &Destination, const std::function<void()> &CreateDestination, std::string &Log);
+    bool ExportTable(TKLDDataSet &Destination, const std::function<void()> &CreateDestination);
+    // Into this database (an empty file name), "MEMORY", or another file.
+    // EKLDException 30447 onto itself, 30448 (10515 in "MEMORY") when the
+    // target exists and may not be overwritten, 30450 when it cannot be
+    // created; with IgnoreErrors those go to the log and give False.
+    // Continue is cleared when the progress handler stopped the copy.
+    bool CopyTable(std::string_view NewTableName, std::string &Log, bool &Continue,
+                   std::string_view DestDatabaseFileName, std::string_view DestDatabasePassword, bool IgnoreErrors,
+                   bool OverwriteExistingTable, bool CopyIndexes, std::int32_t MinProgress,
+                   std::int32_t MaxProgress);
+    bool CopyTable(std::string_view NewTableName, std::string_view DestDatabaseFileName = {},
+                   std::string_view DestDatabasePassword = {});
+    // Moves Source's records into this table, records matched by the keys of
+    // DstIndexName (or the active index, the primary index, or an index over
+    // the fields both have).
+    void BatchMove(TKLDDataSet &Source, TKLDBatchMoveType MoveType, std::string_view DstIndexName = {});
+    // Rebuilds the table as RestructureFieldDefs and RestructureIndexDefs say,
+    // keeping its records (fields matched by object id). A failure leaves the
+    // table as it was.
+    bool RestructureTable(std::string &Log);
+    bool RestructureTable();
+    // Opens the table once in repair mode.
+    void RepairTable();
+
+    TKLDDataSetNotifyEvent BeforeCopy;
+    TKLDProgressEvent OnCopyProgress;
+    TKLDDataSetNotifyEvent AfterCopy;
+    TKLDDataSetNotifyEvent BeforeImport;
+    TKLDProgressEvent OnImportProgress;
+    TKLDDataSetNotifyEvent AfterImport;
+    TKLDDataSetNotifyEvent BeforeExport;
+    TKLDProgressEvent OnExportProgress;
+    TKLDDataSetNotifyEvent AfterExport;
+    TKLDDataSetNotifyEvent BeforeRestructure;
+    TKLDProgressEvent OnRestructureProgress;
+    TKLDDataSetNotifyEvent AfterRestructure;
+    TKLDDataSetNotifyEvent BeforeBatchMove;
+    TKLDProgressEvent OnBatchMoveProgress;
+    TKLDDataSetNotifyEvent AfterBatchMove;
+
 protected:
     std::unique_ptr<TKLDCursor> CreateCursorHandle() override;
 
@@ -86,6 +138,7 @@ private:
     std::unique_ptr<TKLDLocalCursor> OperationCursor() const;
     std::unique_ptr<TKLDLocalCursor> CreateTableCursor();
     void SetIndex(std::string_view Value, bool FieldsIndex);
+    void ReadIndexDefs(TKLDCursor &Cursor);
     // The engine name of the index that IndexName or IndexFieldNames give.
     std::string ResolvedIndexName() const;
     void FillKeyBuffer(unsigned char *Buffer, const std::vector<Variant> &Values);
@@ -99,6 +152,10 @@ private:
     bool FExclusive = false;
     bool FTemporary = false;
     bool FDisableTempFiles = false;
+    // The wait window is not shown for a work table or a silent database.
+    bool SilentProgress();
+
     std::string FIndexName;
     bool FFieldsIndex = false;
+    bool FIsRepairing = false;
 };
