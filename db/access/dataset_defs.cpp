@@ -126,8 +126,11 @@ void BuildIndexDefs(const TKLDIndexDefs &Engine, TIndexDefs &IndexDefs)
             if (column.FCaseInsensitive)
                 caseInsensitive.push_back(fields.back());
         }
-        const std::uint8_t options = static_cast<std::uint8_t>((index.FPrimary ? ixPrimary : 0) |
-                                                               (index.FUnique ? ixUnique : 0));
+        // An index descending (or ignoring case) over all its fields says so in its options.
+        const std::uint8_t options = static_cast<std::uint8_t>(
+            (index.FPrimary ? ixPrimary : 0) | (index.FUnique ? ixUnique : 0) |
+            (descending.size() == fields.size() ? ixDescending : 0) |
+            (caseInsensitive.size() == fields.size() ? ixCaseInsensitive : 0));
         TIndexDef &def = IndexDefs.Add(platform::Cp1252ToUtf8(index.FName), JoinNames(fields), options);
         def.DescFields = JoinNames(descending);
         def.CaseInsFields = JoinNames(caseInsensitive);

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -45,6 +46,12 @@ private:
 bool SameText(std::string_view A, std::string_view B)
 {
     return platform::UpperCaseCp1252(platform::Utf8ToCp1252(A)) == platform::UpperCaseCp1252(platform::Utf8ToCp1252(B));
+}
+
+// File names compare exactly, as the system compares them.
+bool SameFile(std::string_view A, std::string_view B)
+{
+    return std::filesystem::weakly_canonical(std::string(A)) == std::filesystem::weakly_canonical(std::string(B));
 }
 
 TKLDNotifyEvent Bound(const TKLDDataSetNotifyEvent &Event, TKLDDataSet &DataSet)
@@ -231,7 +238,7 @@ bool TKLDTable::CopyTable(std::string_view NewTableName, std::string &Log, bool 
     };
     const bool sameDatabase = toMemory ? InMemory()
                                        : DestDatabaseFileName.empty() ||
-                                             SameText(DestDatabaseFileName, Database()->DatabaseFileName());
+                                             SameFile(DestDatabaseFileName, Database()->DatabaseFileName());
     if (sameDatabase && SameText(NewTableName, TableName()))
         return refuse(30447, "Cannot copy table '" + destFile + "." + TableName() + "' into it self");
 
