@@ -10,12 +10,25 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class TKLDLocalCursor;
+
+// The parts of the SQL text ExportToSQL writes.
+struct TKLDExportToSqlOptions {
+    // DROP TABLE (with AddDropTable) and CREATE TABLE.
+    bool Structure = true;
+    bool AddDropTable = true;
+    // The block size, compression algorithm and mode of BLOB fields.
+    bool BlobSettings = false;
+    // One INSERT per record, naming the fields with FieldNamesInInserts.
+    bool Data = false;
+    bool FieldNamesInInserts = false;
+};
 
 using TKLDDataSetNotifyEvent = std::function<void(TKLDDataSet &DataSet)>;
 
@@ -111,6 +124,14 @@ public:
     bool RestructureTable();
     // Opens the table once in repair mode.
     void RepairTable();
+
+    // The closed table as SQL text (table_export_sql.cpp), UTF-8, lines
+    // ending with CRLF: the parts ExportToSqlOptions asks for.
+    std::string ExportToSQL();
+    void ExportToSQL(std::ostream &Stream);
+    // Creates or replaces the file.
+    void ExportToSQL(std::string_view FileName);
+    TKLDExportToSqlOptions ExportToSqlOptions;
 
     TKLDDataSetNotifyEvent BeforeCopy;
     TKLDProgressEvent OnCopyProgress;

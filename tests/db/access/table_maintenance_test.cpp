@@ -270,4 +270,44 @@ TEST_F(TableMaintenance, ImportAndExport)
     EXPECT_EQ(log.rfind("Error exporting table. Cannot create table due to error: pas de place", 0), 0u) << log;
 }
 
+TEST_F(TableMaintenance, ExportToSQL)
+{
+    auto t = Table("T");
+    t->FieldDefs().Add("A", ftInteger);
+    t->FieldDefs().Add("B", ftString, 20);
+    t->CreateTable();
+    EXPECT_EQ(t->ExportToSQL(), "DROP TABLE T;\r\nCREATE TABLE T (\r\n  A INTEGER,\r\n  B VARCHAR(20)\r\n);\r\n\r\n");
+    t->Open();
+    t->Append();
+    t->FieldByName("A").SetAsInteger(1);
+    t->FieldByName("B").SetAsString("x");
+    t->Post();
+    t->Append();
+    t->FieldByName("B").SetAsString("O'Brien");
+    t->Post();
+    t->Close();
+    t->ExportToSqlOptions = {false, false, false, true, false};
+    EXPECT_EQ(t->ExportToSQL(), "INSERT INTO T values (1, 'x');\r\nINSERT INTO T values (NULL, 'O''Brien');\r\n\r\n");
+
+    auto odd = Table("Mes commandes");
+    odd->AdvFieldDefs().Add("Order", aftInteger, 0, true);
+    TKLDAdvFieldDef &label = odd->AdvFieldDefs().Add("Libellé", aftString, 10);
+    label.DefaultValue.SetAsAnsiString("l'an");
+    TKLDAdvFieldDef &amount = odd->AdvFieldDefs().Add("Montant", aftDouble);
+    amount.MinValue.SetAsDouble(0.5);
+    odd->AdvIndexDefs().Add("PK", "Order", ixPrimary);
+    odd->AdvIndexDefs().Add("IdxLib", "Libellé;Montant", 0, false, "Montant", "Libellé");
+    odd->CreateTable();
+    odd->ExportToSqlOptions.AddDropTable = false;
+    EXPECT_EQ(odd->ExportToSQL(), "CREATE TABLE 'Mes commandes' (\r\n"
+                                  "  'Order' INTEGER NOT NULL,\r\n"
+                                  "  Libellé VARCHAR(10) DEFAULT 'l''an',\r\n"
+                                  "  Montant FLOAT MINVALUE 0.5, \r\n"
+                                  "  PRIMARY KEY PK ('Order'), \r\n"
+                                  "  INDEX IdxLib (Libellé NOCASE, Montant DESC)\r\n"
+                                  ");\r\n\r\n");
+    odd->Open();
+    EXPECT_ANY_THROW(odd->ExportToSQL());
+}
+
 } // namespace
