@@ -40,6 +40,8 @@ TKLDDataSet::TKLDDataSet(std::string Name) : FName(std::move(Name)) {}
 
 TKLDDataSet::~TKLDDataSet()
 {
+    for (TKLDMasterLink *link : std::vector<TKLDMasterLink *>(FMasterLinks))
+        link->MasterDestroyed();
     // Closing only releases what the dataset holds; a destructor cannot report.
     try {
         Close();
@@ -199,6 +201,8 @@ void TKLDDataSet::OpenCursor()
 
 void TKLDDataSet::CloseCursor()
 {
+    for (TKLDMasterLink *link : std::vector<TKLDMasterLink *>(FMasterLinks))
+        link->MasterClosed();
     InternalClose();
     FState = dsInactive;
     if (FHandle)
@@ -226,6 +230,13 @@ void TKLDDataSet::InternalOpen()
         const TFieldDef &def = FFieldDefs[i];
         FFields.push_back(std::make_unique<TField>(*this, def.Name, i + 1, def.DataType, def.Size, def.Required));
     }
+    for (const TFieldDeclaration &declared : FDeclaredFields) {
+        const auto number = static_cast<std::int32_t>(FFields.size()) + 1;
+        FFields.push_back(
+            std::make_unique<TField>(*this, declared.FieldName, number, declared.DataType, declared.Size, false));
+        FFields.back()->SetFieldKind(declared.Kind);
+    }
+    FCalculatedValues.assign(FDeclaredFields.size(), TKLDVariant());
     FActiveBuffer = cursor.AllocateRecordBuffer();
     FScratchBuffer = cursor.AllocateRecordBuffer();
     FSavedBuffer = cursor.AllocateRecordBuffer();
@@ -253,6 +264,7 @@ void TKLDDataSet::InternalClose()
         FHandle->FCurrentRecordBuffer = nullptr;
     }
     FFields.clear();
+    FCalculatedValues.clear();
     FIndexFieldMap.clear();
     FKeySize = 0;
     FHasRecord = false;
@@ -344,7 +356,8 @@ unsigned char *TKLDDataSet::GetActiveRecordBuffer() const
     case dsBrowse: return FHasRecord ? FActiveBuffer : nullptr;
     case dsEdit:
     case dsInsert: return FActiveBuffer;
-    case dsSetKey: return FKeyBuffers[0];
+    case dsSetKey: return FKeyBuffer;
+    case dsCalcFields: return FActiveBuffer;
     case dsFilter: return FFilterBuffer;
     case dsOldValue: return FEditRecordBuffer;
     default: return nullptr;

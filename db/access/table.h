@@ -35,6 +35,8 @@ using TKLDDataSetNotifyEvent = std::function<void(TKLDDataSet &DataSet)>;
 class TKLDTable : public TKLDDataSet {
 public:
     explicit TKLDTable(std::string Name = {}) : TKLDDataSet(std::move(Name)) {}
+    TKLDTable(const TKLDTable &) = delete;
+    TKLDTable &operator=(const TKLDTable &) = delete;
 
     const std::string &TableName() const { return FTableName; }
     // Another name needs a closed table.
@@ -92,6 +94,33 @@ public:
     // Only records whose keys lie between the two (both included) are seen.
     void SetRange(const std::vector<Variant> &StartValues, const std::vector<Variant> &EndValues);
     void CancelRange();
+    // Keys typed through the fields: SetKey (cleared) or EditKey, the field
+    // values, then Post and GotoKey or GotoNearest; the range ends likewise,
+    // then ApplyRange.
+    void SetKey();
+    void EditKey();
+    void SetRangeStart();
+    void SetRangeEnd();
+    void EditRangeStart();
+    void EditRangeEnd();
+    bool GotoKey();
+    void GotoNearest();
+    void ApplyRange();
+    // The leading index fields the key being edited searches on (0: all);
+    // EDatabaseError "Dataset not in edit or insert mode" outside the state.
+    std::int32_t KeyFieldCount() const;
+    void SetKeyFieldCount(std::int32_t Value);
+
+    // Master-detail: the table shows only the records whose active index
+    // fields equal the MasterFields (";"-separated) of the master's current
+    // record, and follows it. EDatabaseError "Circular datalinks are not
+    // allowed" for a master that follows this table.
+    void SetMasterSource(TKLDDataSet *Value);
+    TKLDDataSet *MasterSource() const { return FMasterSource; }
+    const std::string &MasterFields() const { return FMasterFields; }
+    void SetMasterFields(std::string_view Value);
+    const TKLDDataSet *MasterDataSet() const override { return FMasterSource; }
+    ~TKLDTable() override;
 
     // -- Bulk operations (table_maintenance.cpp). Logs gather the failures;
     // each operation appends to the text it is given.
@@ -151,6 +180,8 @@ public:
 
 protected:
     std::unique_ptr<TKLDCursor> CreateCursorHandle() override;
+    void SetupCursorHandle() override;
+    void InitNewRecord() override;
 
 private:
     void CheckTableName() const;
@@ -173,10 +204,29 @@ private:
     bool FExclusive = false;
     bool FTemporary = false;
     bool FDisableTempFiles = false;
+    class TMasterLink : public TKLDMasterLink {
+    public:
+        explicit TMasterLink(TKLDTable &Table) : FTable(Table) {}
+        void MasterChanged() override { FTable.ApplyMasterRange(); }
+        void MasterClosed() override;
+        void MasterDestroyed() override { FTable.FMasterSource = nullptr; }
+
+    private:
+        TKLDTable &FTable;
+    };
+    bool MasterActive() const;
+    void ApplyMasterRange();
+    // Applies the range of key buffers 1 and 2 unless it is already applied.
+    bool SetCursorRange();
+    std::int32_t KeyFieldCountOf(const unsigned char *Buffer) const;
+
     // The wait window is not shown for a work table or a silent database.
     bool SilentProgress();
 
     std::string FIndexName;
     bool FFieldsIndex = false;
     bool FIsRepairing = false;
+    TMasterLink FMasterLink{*this};
+    TKLDDataSet *FMasterSource = nullptr;
+    std::string FMasterFields;
 };
