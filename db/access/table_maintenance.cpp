@@ -319,11 +319,13 @@ void TKLDTable::BatchMove(TKLDDataSet &Source, TKLDBatchMoveType MoveType, std::
     for (std::int32_t i = 0; index.empty() && i < IndexDefs().Count(); ++i)
         if (IndexDefs()[i].Options & ixPrimary)
             index = IndexDefs()[i].Name;
+    std::vector<std::string> keyFields;
     if (index.empty()) {
         TKLDStringList fields, ascending, caseSensitive;
         for (std::int32_t i = 0; i < Source.FieldCount(); ++i)
             if (FindField(Source.Fields(i).FieldName())) {
-                fields.push_back(platform::Utf8ToCp1252(Source.Fields(i).FieldName()));
+                keyFields.push_back(Source.Fields(i).FieldName());
+                fields.push_back(platform::Utf8ToCp1252(keyFields.back()));
                 ascending.emplace_back("ASC");
                 caseSensitive.emplace_back("CASE");
             }
@@ -331,11 +333,10 @@ void TKLDTable::BatchMove(TKLDDataSet &Source, TKLDBatchMoveType MoveType, std::
         index = platform::Cp1252ToUtf8(FindOrCreateIndex(fields, ascending, caseSensitive, isCreated));
         if (isCreated)
             created.push_back(index);
+    } else {
+        keyFields = SplitFieldList(IndexDefs().Find(index) ? IndexDefs().Find(index)->Fields : index);
     }
     SetIndexName(index);
-    std::vector<std::string> keyFields;
-    for (const std::string &field : SplitFieldList(IndexDefs().Find(index) ? IndexDefs().Find(index)->Fields : ""))
-        keyFields.push_back(field);
 
     const auto copyFields = [this, &Source] {
         for (std::int32_t i = 0; i < Source.FieldCount(); ++i)

@@ -214,6 +214,20 @@ TEST_F(TableMaintenance, BatchMoveModes)
         dest->DeleteTable();
     }
     EXPECT_EQ(Rows(*source).size(), 3u);
+
+    // Without an index of its own the destination gets one over the common fields.
+    auto bare = Table("TbNu");
+    bare->FieldDefs().Add("ID", ftInteger);
+    bare->FieldDefs().Add("NOM", ftString, 30);
+    bare->CreateTable();
+    bare->Open();
+    bare->Append();
+    bare->FieldByName("ID").SetAsInteger(2);
+    bare->FieldByName("NOM").SetAsString("deux");
+    bare->Post();
+    bare->BatchMove(*source, bmtAppend);
+    EXPECT_EQ(Rows(*bare), (std::map<int, std::string>{{1, "un"}, {2, "deux"}, {3, "TROIS"}}));
+    EXPECT_EQ(bare->RecordCount(), 3);
 }
 
 TEST_F(TableMaintenance, RestructureKeepsRowsOrLeavesTheTableAsItWas)
@@ -268,6 +282,29 @@ TEST_F(TableMaintenance, ImportAndExport)
     log.clear();
     EXPECT_FALSE(source->ExportTable(*refused, [] { throw EKLDException(30450, "pas de place"); }, log));
     EXPECT_EQ(log.rfind("Error exporting table. Cannot create table due to error: pas de place", 0), 0u) << log;
+}
+
+TEST_F(TableMaintenance, MultiUserSearchesSeeTheOtherSessionsCommits)
+{
+    FDatabase->SetMultiUser(true);
+    auto writer = Customers("TbCLT", {{1, "un"}, {2, "deux"}});
+    TKLDDatabase second(nullptr, "db2");
+    second.SetDatabaseName("Societe2");
+    second.SetDatabaseFileName(FFolder + "/Societe.kld");
+    second.SetMultiUser(true);
+    auto reader = Table("TbCLT", "Societe2");
+    reader->SetIndexName("PK");
+    reader->Open();
+    writer->Append();
+    writer->FieldByName("ID").SetAsInteger(3);
+    writer->FieldByName("NOM").SetAsString("trois");
+    writer->Post();
+    EXPECT_TRUE(reader->Locate("NOM", Variant("trois")));
+    EXPECT_EQ(reader->RecNo(), 3);
+    reader->SetRecNo(1);
+    EXPECT_EQ(reader->FieldByName("NOM").AsString(), "un");
+    EXPECT_TRUE(reader->FindKey({Variant(2)}));
+    EXPECT_EQ(reader->FieldByName("NOM").AsString(), "deux");
 }
 
 TEST_F(TableMaintenance, ExportToSQL)
