@@ -6,7 +6,10 @@
 // principal_documents.cpp (document kind tables, titles and states) and
 // principal_numbers.cpp (number, text and shell helpers),
 // principal_startup.cpp (separators, data folder names and folders, the
-// restore asked by a second instance), principal_presentation.cpp
+// restore asked by a second instance), principal_databases.cpp (the three
+// databases: creation, schema and seeds), principal_resources.cpp (the
+// resources the program carries and the files written from them),
+// principal_presentation.cpp
 // (presentations and screen style) and principal_wordings.cpp (customer and
 // invoice wordings).
 
@@ -21,6 +24,10 @@
 #include "platform/ui/string_list.h"
 
 class TAppSettings;
+class TKLDDatabase;
+class TKLDDataSource;
+class TKLDQuery;
+class TKLDTable;
 
 namespace ui {
 class ComboBox;
@@ -33,12 +40,63 @@ public:
     TPrincipal();
     ~TPrincipal() override;
 
+    // The open company's database ("db"), its print database ("dbImp") and
+    // the global database of company files ("dbGlob"). Declared before the
+    // datasets, which therefore close first.
+    std::unique_ptr<TKLDDatabase> KLDDatabase1, KLDDatabase2, KLDDatabase3;
+    // Shared tables and queries: callers name the table a statement touches
+    // in tCurTable, then run the statement on qQuery (the one live query).
+    // qQueryX serves the one-value and row readers; qQuery3 to qQuery5 the
+    // forms. tCurTable2 and qQuery2 work on "dbImp", tCurTable3 and
+    // qQueryGlob3 on "dbGlob".
+    std::unique_ptr<TKLDTable> tCurTable, tCurTable2, tCurTable3;
+    std::unique_ptr<TKLDQuery> qQuery, qQueryX, qQuery3, qQuery4, qQuery5, qQuery2, qQueryGlob3;
+    std::unique_ptr<TKLDDataSource> dsQuery, dsQueryX, DsQuery3, DsQuery4, DsQuery5, dsQuery2,
+        DsQueryGlob;
+
     // Registry keys: the program key, and the id of the open company file
     // (empty while none is open) that forms the company key.
     QString DossRegistreLocRacine;
     QString IdLgnGlobBddPpalRegistre;
+    // The open company file: its row in the global database, names, the full
+    // paths of its two databases, the file name of its database, and the user
+    // identified at a protected opening with that user's level.
+    QString IdLgnGlobBddPpal;
+    QString NomDuDossierOuvert, StrNomDossierOuvert, NomDeLaSocieteOuverte;
+    QString CheminCompletBddPpal, CheminCompletBddPpalIMPR, NomEtExtFichierBddOuvert;
+    QString StrNomUtils, StrNiveauUtilsActuel;
+    // Archive name waiting to be created.
+    QString StrAttenteNomArchive;
     // "Y" while an archived year is consulted.
     QString ConsultArchiveYN;
+    // "Y" on the run that had to create the global database (the first run).
+    QString VarTtePremiereOuvertureYN;
+    // "Y" when printed invoices may no longer be modified or deleted.
+    QString OK_BLOQ_SAIMODFRES_YN;
+    // Print output: "N" the preview window, anything else the PDF viewer.
+    QString DOSS_SCDECR_IMPR;
+    // Which issuer phone, fax, activity code and registration lines show on
+    // the documents of tabs 1 to 6.
+    QString AffDoc_EdtTelDoc1, AffDoc_EdtTelDoc2, AffDoc_EdtTelDoc3, AffDoc_EdtTelDoc4,
+        AffDoc_EdtTelDoc5, AffDoc_EdtTelDoc6;
+    QString AffDoc_EdtFaxDoc1, AffDoc_EdtFaxDoc2, AffDoc_EdtFaxDoc3, AffDoc_EdtFaxDoc4,
+        AffDoc_EdtFaxDoc5, AffDoc_EdtFaxDoc6;
+    QString AffDoc_EdtApeDoc1, AffDoc_EdtApeDoc2, AffDoc_EdtApeDoc3, AffDoc_EdtApeDoc4,
+        AffDoc_EdtApeDoc5, AffDoc_EdtApeDoc6;
+    QString AffDoc_EdtSrtDoc1, AffDoc_EdtSrtDoc2, AffDoc_EdtSrtDoc3, AffDoc_EdtSrtDoc4,
+        AffDoc_EdtSrtDoc5, AffDoc_EdtSrtDoc6;
+    // Heading of a printed list.
+    QString NomSocieteEnCoursImpr, NomDocumentImpr, DateImpression, HeureImpression,
+        CriteresImpression;
+    // The document row selected in the main document grid.
+    int FrmPIdDoc = 0;
+    int FrmPIdTiers = 0;
+    QString FrmPStrNumDoc, FrmPStrDateDoc, FrmPStrNomTiers, FrmPStrMontantDoc, FrmPStrMailTiers;
+    // A contact handed to the contact directory writer.
+    QString IdElementModifAgd;
+    QString Agd_NmIdCltFr, Agd_NmIdDoss, Agd_RefExt, Agd_Civilite, Agd_Nom, Agd_Adr1, Agd_Adr2,
+        Agd_Adr3, Agd_CP, Agd_Ville, Agd_Pays, Agd_Tel, Agd_Fax, Agd_Portable, Agd_Mail,
+        Agd_Site_web, Agd_GpeTiers1C2F, Agd_TableTiers, Agd_IdTableTiers, Agd_EstUnTiers1Y2N;
     // Answers of the two payment question forms: -1 none, 6 yes, 7 no.
     int BSQuestPmt = -1;
     int BSQuestPmtBS = -1;
@@ -157,6 +215,41 @@ public:
     void CreationDossierAppli();
     void CreationDossImg();
     void CreationDossModeleRE();
+
+    // The databases. A missing database file is made under a temporary name
+    // and renamed into place only once its tables and seeds are complete, so
+    // that a failed creation never leaves a file the next start takes for a
+    // whole one. The two built-in passwords are program-wide settings whose
+    // defaults are the usual values; they are never written anywhere.
+    QString MdpBddGlob() const;
+    QString MdpBddImp() const;
+    // Steps 9 to 11 of the start-up: the data folder, the three databases,
+    // the letter templates and, on the first run, the example data.
+    void PreparationDonnees();
+    void CreationBddGlob();
+    void CreaBaseGlob();
+    void CreationTablesGlob();
+    void OuvertureMajBddGlob(int Starting, int Ending);
+    void CreationBddDt();
+    void CreaBase();
+    void CreaTables();
+    void CreationTables();
+    void CreationTablesComplt();
+    void CreationTablesCompltBis();
+    void CreationTablesSupplementaire();
+    // False when a step failed (it was reported; later steps did not run).
+    bool OuvertureMajTables(int Starting, int Ending);
+    void OuvertureMajBddExemples(int Starting, int Ending);
+    void OuvertureMajBdImpressExemples(int Starting, int Ending);
+    void CreationBddImp();
+
+    // Resources carried by the program, and the files written from them.
+    // Resource names compare without regard to case.
+    static QString RecupResourceStr(const QString &ResName);
+    void OuvertureMajFichModele(int Starting, int Ending);
+    void EcritureResourceStr(const QString &ResName, const QString &FichName);
+    void OuvertureCrPictoExemple(int Starting, int Ending);
+    void EcritureResourceStrPicto(const QString &ResName, const QString &FichName);
     // A second instance was started: the main window comes back as it was
     // and every form comes to the front.
     void RestaurationInstance();
@@ -187,6 +280,20 @@ public:
     void EnregIntituleFactureListe(int Index);
     void MajEcrPpalIdNommageTiers(QObject *Sender);
     void MajEcrPpalIdNommageAffNomsDocs(QObject *Sender);
+
+private:
+    // Points a database component at its file, with its password when it has one.
+    static void PointerBdd(TKLDDatabase &Database, const QString &DatabaseName,
+                           const QString &FileName, const QString &Password);
+    // Runs the CREATE TABLE statements of a schema resource, one table at a time.
+    void CreerTablesDe(const QString &ResName, TKLDTable &Table, TKLDQuery &Query);
+    // Runs one script resource on Query, naming TableName in Table first.
+    static void ExecuterScript(const QString &ResName, TKLDTable &Table, const QString &TableName,
+                               TKLDQuery &Query);
+
+    // Databases made during this run: only those receive the example data.
+    bool BddDtCreeeCeLancement = false;
+    bool BddImpCreeeCeLancement = false;
 };
 
 // The one main window of the run.

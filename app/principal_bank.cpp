@@ -1,6 +1,7 @@
-// Bank account checks of the main window: a French RIB is checked as the
-// IBAN "FR76" + RIB, with the MOD 97-10 check digits of IBANs.
+// Bank account checks of the main window: an IBAN by its MOD 97-10 check
+// digits, a French RIB by its own key.
 
+#include <cstdint>
 #include <typeinfo>
 
 #include "app/principal.h"
@@ -14,6 +15,40 @@ bool AllDigits(const QString &s)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     return !s.isEmpty();
+}
+
+// The digits of a RIB group, letters counted by the RIB table (A and J = 1,
+// B, K and S = 2 ... I, R and Z = 9), not as in an IBAN; -1 when a character
+// is neither.
+std::int64_t RibNumber(QStringView group)
+{
+    std::int64_t n = 0;
+    for (QChar c : group) {
+        int digit;
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            digit = c.unicode() - '0';
+        } else if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
+            const int i = c.unicode() - 'A';
+            digit = i < 9 ? i + 1 : i < 18 ? i - 8 : i - 16;
+        } else {
+            return -1;
+        }
+        n = n * 10 + digit;
+    }
+    return n;
+}
+
+// A RIB of 23 characters: bank (5), branch (5), account (11), key (2 digits).
+bool RibKeyMatches(const QString &rib)
+{
+    const QStringView v(rib);
+    const std::int64_t bank = RibNumber(v.mid(0, 5));
+    const std::int64_t branch = RibNumber(v.mid(5, 5));
+    const std::int64_t account = RibNumber(v.mid(10, 11));
+    const QString key = rib.mid(21, 2);
+    if (bank < 0 || branch < 0 || account < 0 || !AllDigits(key))
+        return false;
+    return key.toInt() == 97 - (89 * bank + 15 * branch + 3 * account) % 97;
 }
 
 } // namespace
@@ -69,7 +104,7 @@ bool TPrincipal::EstValideRIB(QObject *Sender, const QString &RIBAvecOuSansEsp)
         button->repaint();
         QString rib = RIBAvecOuSansEsp;
         rib.remove(QLatin1Char(' '));
-        const bool valid = rib.size() == 23 && CheckIBAN(QStringLiteral("FR76") + rib);
+        const bool valid = rib.size() == 23 && RibKeyMatches(rib.toUpper());
         button->SetCaption(valid ? QStringLiteral("Rib valide !") : QStringLiteral("Rib non valide !"));
         button->SetImageIndex(valid ? 3 : 4);
         button->repaint();

@@ -5,6 +5,7 @@
 // ratios (engine time / SQLite time) are printed at the end.
 
 #include "db/storage/disk/disk_table_data.h"
+#include "db/storage/common/bits_array.h"
 #include "db/storage/table/index.h"
 #include "db/storage/table/index_manager.h"
 #include "db/storage/table/local_blob_stream.h"

@@ -138,7 +138,7 @@ void TKLDAdvFieldDefs::DeleteFieldDef(std::string_view FieldName)
 {
     const std::int32_t i = IndexOf(FieldName);
     if (i < 0)
-        throw EKLDException(30349, "Field '%s' not found", {Engine(FieldName)});
+        throw EKLDException(30349, "Field '%s' not found", {KLDUtf8{FieldName}});
     FItems.erase(FItems.begin() + i);
 }
 
@@ -187,7 +187,7 @@ void TKLDAdvIndexDefs::DeleteIndexDef(std::string_view IndexName)
             FItems.erase(it);
             return;
         }
-    throw EKLDException(20190, "Index '%s' not found", {Engine(IndexName)});
+    throw EKLDException(20190, "Index '%s' not found", {KLDUtf8{IndexName}});
 }
 
 void TKLDAdvIndexDefs::Assign(const TKLDAdvIndexDefs &Source, bool SkipTemporaryIndexes)
@@ -244,7 +244,7 @@ void NormalizeAdvFieldDefs(TKLDAdvFieldDefs &AdvFieldDefs)
 
 void ValidateAdvFieldDefs(const TKLDAdvFieldDefs &AdvFieldDefs, std::string_view TableName)
 {
-    const std::string table = Engine(TableName);
+    const KLDUtf8 table{TableName};
     for (std::int32_t i = 0; i < AdvFieldDefs.Count(); ++i) {
         const TKLDAdvFieldDef &def = AdvFieldDefs[i];
         if (def.Name.empty())
@@ -252,13 +252,13 @@ void ValidateAdvFieldDefs(const TKLDAdvFieldDefs &AdvFieldDefs, std::string_view
         const TKLDBaseFieldType base = AdvancedToBaseFieldType(def.DataType);
         if ((HasSize(def.DataType) || def.DataType == aftGuid) && def.Size <= 0)
             throw EKLDException(30453, "Cannot create table '%s' with field: %s %s(%d)",
-                                {table, Engine(def.Name), BaseFieldTypeToSqlName(base), def.Size});
+                                {table, KLDUtf8{def.Name}, BaseFieldTypeToSqlName(base), def.Size});
         if (IsBLOBFieldType(base) && def.BLOBCompressionAlgorithm != caNone &&
             (def.BLOBCompressionMode == 0 || def.BLOBCompressionMode > 9))
             throw EKLDException(20257,
                                 "Invalid BlobCompressionMode (must be in 1..9 range) for blob field '%s'. "
                                 "Cannot create table '%s'",
-                                {Engine(def.Name), table});
+                                {KLDUtf8{def.Name}, table});
     }
 }
 
@@ -405,10 +405,10 @@ void EngineDefsToAdvFieldDefs(const TKLDFieldDefs &Visible, const TKLDFieldDefs 
 void BuildEngineIndexDef(TKLDIndexDef &Index, const TKLDAdvIndexDef &Def, const TFieldDefs &FieldDefs)
 {
     if (Def.Name.empty())
-        throw EKLDException(20048, "Invalid index name '%s'", {Engine(Def.Name)});
+        throw EKLDException(20048, "Invalid index name '%s'", {KLDUtf8{Def.Name}});
     const std::vector<std::string> fields = SplitFieldList(Def.Fields);
     if (fields.empty())
-        throw EKLDException(20049, "Cannot find index field '%s'", {Engine(Def.Fields)});
+        throw EKLDException(20049, "Cannot find index field '%s'", {KLDUtf8{Def.Fields}});
     const std::vector<std::string> descending = SplitFieldList(Def.DescFields);
     const std::vector<std::string> caseInsensitive = SplitFieldList(Def.CaseInsFields);
     const std::vector<std::string> sizes = SplitPlaces(Def.MaxIndexedSizes);
@@ -421,7 +421,7 @@ void BuildEngineIndexDef(TKLDIndexDef &Index, const TKLDAdvIndexDef &Def, const 
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const std::string &field = fields[i];
         if (FieldDefs.IndexOf(field) < 0)
-            throw EKLDException(20050, "Cannot find index field '%s'", {Engine(field)});
+            throw EKLDException(20050, "Cannot find index field '%s'", {KLDUtf8{field}});
         TKLDIndexColumn column;
         column.FFieldName = Engine(field);
         column.FDescending = descending.empty() ? (Def.Options & ixDescending) != 0 : Contains(descending, field);

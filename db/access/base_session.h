@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+class TKLDDatabaseData;
 class TKLDSessionComponentManager;
 
 class TKLDBaseSession : public TKLDStorageSession {
@@ -34,6 +35,8 @@ public:
     virtual void Commit(bool DoFlushBuffers) = 0;
     virtual void Rollback() = 0;
     virtual void FlushBuffers() = 0;
+    // The store the session is connected to; nullptr while disconnected.
+    virtual TKLDDatabaseData *DatabaseData() const = 0;
 
     // "MEMORY" and "TEMP" name the built-in databases.
     std::string FDatabaseName;

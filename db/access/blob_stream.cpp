@@ -41,9 +41,9 @@ void TKLDBLOBStream::SetSize(std::int64_t NewSize)
 {
     if (!FBLOBStream)
         return;
-    const std::int64_t before = FBLOBStream->GetSize();
+    // Cutting an empty stream to 0 is a change too: the field is emptied.
     FBLOBStream->SetSize(NewSize);
-    if (FBLOBStream->GetSize() != before)
+    if (FBLOBStream->GetSize() == NewSize)
         FBLOBStream->Modified = true;
 }
 
@@ -67,8 +67,9 @@ std::int64_t TKLDBLOBStream::Seek(std::int64_t Offset, int Origin)
     return FBLOBStream ? FBLOBStream->Seek(Offset, Origin) : 0;
 }
 
+TKLDStream *TKLDBLOBStream::BLOBStream() const { return FBLOBStream; }
+
 std::int64_t TKLDBLOBStream::CompressedSize() const
 {
-    auto *local = dynamic_cast<TKLDLocalBLOBStream *>(FBLOBStream);
-    return local ? local->CompressedStream().CompressedSize() : 0;
+    return FBLOBStream ? FBLOBStream->CompressedStream().CompressedSize() : 0;
 }

@@ -11,6 +11,7 @@
 
 class TField;
 class TKLDDataSet;
+class TKLDLocalBLOBStream;
 enum TBlobStreamMode : std::uint8_t;
 
 class TKLDBLOBStream : public TKLDStream {
@@ -26,7 +27,7 @@ public:
     std::int64_t Seek(std::int64_t Offset, int Origin) override;
     void Truncate() { SetSize(GetPosition()); }
 
-    TKLDStream *BLOBStream() const { return FBLOBStream; }
+    TKLDStream *BLOBStream() const;
     // Stored size of block-compressed data; 0 without a wrapped stream.
     std::int64_t CompressedSize() const;
     // The dataset closed its cursor: the wrapped stream is gone.
@@ -35,5 +36,5 @@ public:
 private:
     TField &FField;
     TKLDDataSet &FDataSet;
-    TKLDStream *FBLOBStream = nullptr;
+    TKLDLocalBLOBStream *FBLOBStream = nullptr;
 };

@@ -26,12 +26,15 @@
 // null flags and fields as in a record, then Modified (1 byte), Exclusive
 // (1 byte) and FieldCount (32-bit signed, unaligned) at KeyOffset.
 
+#include "db/sql/data_operator.h"
 #include "db/sql/platform_variant.h"
+#include "db/storage/common/lock_type.h"
 #include "db/storage/compression/compression.h"
+#include "db/storage/crypto/password.h"
 #include "db/storage/schema/constraint_defs.h"
-#include "db/storage/disk/disk_page_manager.h"
 #include "db/storage/schema/field_defs.h"
 #include "db/storage/schema/index_defs.h"
+#include "db/storage/table/navigation.h"
 #include "db/storage/table/storage_cursor.h"
 
 #include <cstdint>
@@ -142,9 +145,9 @@ public:
                                            const TKLDVariant &Value) = 0;
 
     // nullptr when the stream cannot be had (no error).
-    virtual TKLDStream *InternalCreateBlobStream(bool ToInsert, bool ToEdit, std::int32_t FieldNo,
-                                                 TKLDBLOBOpenMode OpenMode,
-                                                 bool CanDoGetRecordBuffer) = 0;
+    virtual TKLDLocalBLOBStream *InternalCreateBlobStream(bool ToInsert, bool ToEdit, std::int32_t FieldNo,
+                                                          TKLDBLOBOpenMode OpenMode,
+                                                          bool CanDoGetRecordBuffer) = 0;
     virtual void InternalCloseBLOB(std::int32_t FieldNo) = 0;
     virtual void ClearBLOBStreams(bool WriteOnly) = 0;
 

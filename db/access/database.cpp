@@ -6,15 +6,25 @@
 #include "db/access/local_session.h"
 #include "db/access/session.h"
 #include "db/storage/common/exception.h"
+#include "db/storage/disk/journal.h"
+#include "platform/files/files.h"
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
 namespace {
 
 constexpr std::string_view BuiltInNames[] = {"MEMORY", "TEMP"};
+
+[[noreturn]] void RaiseFileError(int Code, std::string_view Operation, const std::string &FileName)
+{
+    throw EKLDException(Code, "Cannot %s database file '%s': %s",
+                        {Operation, KLDUtf8{FileName}, KLDUtf8{std::strerror(errno)}});
+}
 
 std::string UpperName(std::string_view Name)
 {
@@ -23,18 +33,6 @@ std::string UpperName(std::string_view Name)
         c = platform::UpperCaseCp1252(c);
     return upper;
 }
-
-// Holds a session's lock for a scope.
-class TSessionLock {
-public:
-    explicit TSessionLock(TKLDSession &Session) : FSession(Session) { FSession.LockSession(); }
-    TSessionLock(const TSessionLock &) = delete;
-    TSessionLock &operator=(const TSessionLock &) = delete;
-    ~TSessionLock() { FSession.UnlockSession(); }
-
-private:
-    TKLDSession &FSession;
-};
 
 } // namespace
 
@@ -102,7 +100,7 @@ void TKLDDatabase::ValidateName(std::string_view Value)
 {
     if (Value.empty() || !FSession)
         return;
-    const TSessionLock lock(*FSession);
+    const TKLDSessionLock lock(*FSession);
     TKLDDatabase *other = FSession->FindDatabase(Value);
     if (!other || other == this)
         return;
@@ -215,7 +213,7 @@ void TKLDDatabase::Open()
     CheckDatabaseName();
     CheckSessionName(true);
     {
-        const TSessionLock lock(*FSession);
+        const TKLDSessionLock lock(*FSession);
         if (!FTemporary && !IsBuiltIn() && !Exists())
             DatabaseError("Database file '" + FDatabaseFileName + "' does not exist", FName);
         for (;;) {
@@ -269,7 +267,7 @@ void TKLDDatabase::CreateDatabase()
     CheckDatabaseName();
     CheckSessionName(true);
     CheckInactive();
-    const TSessionLock lock(*FSession);
+    const TKLDSessionLock lock(*FSession);
     std::unique_ptr<TKLDBaseSession> session = CreateSessionHandle();
     session->CreateDatabase();
 }
@@ -279,8 +277,14 @@ void TKLDDatabase::DeleteDatabase()
     CheckDatabaseName();
     CheckSessionName(true);
     CheckInactive();
-    std::error_code error;
-    std::filesystem::remove(EffectiveFileName(), error);
+    const std::string file = EffectiveFileName();
+    // The file goes first: once it is gone its journal can restore nothing,
+    // whereas a file whose journal went first could no longer be rolled back.
+    if (!platform::RemoveFile(file))
+        RaiseFileError(20400, "delete", file);
+    const std::string journal = TKLDCommitJournal::JournalFileName(file);
+    if (!platform::RemoveFile(journal) && errno != ENOENT)
+        RaiseFileError(20400, "delete", journal);
 }
 
 void TKLDDatabase::RenameDatabase(std::string_view NewDatabaseFileName)
@@ -288,10 +292,24 @@ void TKLDDatabase::RenameDatabase(std::string_view NewDatabaseFileName)
     CheckDatabaseName();
     CheckSessionName(true);
     CheckInactive();
-    std::error_code error;
-    std::filesystem::rename(EffectiveFileName(), std::string(NewDatabaseFileName), error);
-    if (!error)
-        FDatabaseFileName = std::string(NewDatabaseFileName);
+    const std::string from = EffectiveFileName();
+    const std::string to(NewDatabaseFileName);
+    if (!platform::RenameFile(from, to))
+        RaiseFileError(20401, "rename", from);
+    // The journal follows its file; one found beside the new name belonged to
+    // the file just replaced and would be taken for ours.
+    const std::string fromJournal = TKLDCommitJournal::JournalFileName(from);
+    const std::string toJournal = TKLDCommitJournal::JournalFileName(to);
+    const bool carried = platform::FileExists(fromJournal) ? platform::RenameFile(fromJournal, toJournal)
+                                                           : platform::RemoveFile(toJournal) || errno == ENOENT;
+    if (!carried) {
+        const int error = errno;
+        // The file goes back to its journal rather than live without it.
+        platform::RenameFile(to, from);
+        errno = error;
+        RaiseFileError(20401, "rename", fromJournal);
+    }
+    FDatabaseFileName = to;
 }
 
 std::int32_t TKLDDatabase::GetDBFileConnectionsCount()

@@ -104,7 +104,7 @@ public:
 
     // The file operations need a closed database.
     void CreateDatabase();
-    // A file that cannot be deleted is left.
+    // The file and its journal go together; a failure raises.
     void DeleteDatabase();
     void RenameDatabase(std::string_view NewDatabaseFileName);
     std::int32_t GetDBFileConnectionsCount();

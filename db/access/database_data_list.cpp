@@ -37,7 +37,7 @@ void TKLDDatabaseDataList::Remove(const TKLDDatabaseData *DatabaseData)
     const auto owned = std::find_if(FOwned.begin(), FOwned.end(),
                                     [&](const auto &d) { return d.get() == DatabaseData; });
     // The built-in stores stay for the whole process.
-    if (owned == FOwned.end() || dynamic_cast<const TKLDTemporaryDatabaseData *>(DatabaseData))
+    if (owned == FOwned.end() || !DatabaseData->IsDatabaseFile())
         return;
     removed = std::move(*owned);
     FOwned.erase(owned);

@@ -9,6 +9,7 @@
 #include "db/access/table.h"
 #include "db/storage/common/exception.h"
 #include "db/storage/common/field_types.h"
+#include "db/storage/common/unique_name.h"
 #include "db/storage/disk/database_format.h"
 #include "platform/files/files.h"
 #include "platform/locale/cp1252.h"
@@ -123,7 +124,8 @@ void TKLDDatabase::ReplaceWith(const std::string &RebuiltFileName)
     {
         const platform::FileHandle file = platform::OpenFile(RebuiltFileName, platform::FileAccess::ReadWrite);
         if (!file.Valid() || !platform::FlushFile(file))
-            throw EKLDException(30456, "Operation %s failed: %s", {"ReplaceDatabaseFile", RebuiltFileName});
+            throw EKLDException(30456, "Operation %s failed: %s",
+                                {"ReplaceDatabaseFile", KLDUtf8{RebuiltFileName}});
     }
     std::filesystem::rename(RebuiltFileName, target);
     const std::filesystem::path folder = std::filesystem::absolute(target).parent_path();
@@ -255,7 +257,7 @@ bool TKLDDatabase::CompactDatabase(std::string_view NewDatabaseFileName)
     }
     if (!rebuilt) {
         RemoveQuietly(newFile);
-        throw EKLDException(30456, "Operation %s failed: %s", {"CompactDatabase", log});
+        throw EKLDException(30456, "Operation %s failed: %s", {"CompactDatabase", KLDUtf8{log}});
     }
     return true;
 }
@@ -377,10 +379,11 @@ void TKLDDatabase::MakeExecutableDatabase(std::string_view ExeStubFileName, std:
     std::ifstream stub{std::string(ExeStubFileName), std::ios::binary};
     std::ifstream database{EffectiveFileName(), std::ios::binary};
     if (!stub || !database)
-        throw EKLDException(30456, "Operation %s failed: %s", {"MakeExecutableDatabase", EffectiveFileName()});
+        throw EKLDException(30456, "Operation %s failed: %s",
+                            {"MakeExecutableDatabase", KLDUtf8{EffectiveFileName()}});
     std::ofstream output{std::string(ExeDbFileName), std::ios::binary | std::ios::trunc};
     output << stub.rdbuf() << database.rdbuf();
     output.flush();
     if (!output)
-        throw EKLDException(30456, "Operation %s failed: %s", {"MakeExecutableDatabase", std::string(ExeDbFileName)});
+        throw EKLDException(30456, "Operation %s failed: %s", {"MakeExecutableDatabase", KLDUtf8{ExeDbFileName}});
 }

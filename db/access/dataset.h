@@ -24,7 +24,6 @@
 #include "db/access/dataset_defs.h"
 #include "db/access/field.h"
 #include "db/sql/platform_variant.h"
-#include "db/storage/common/field_types.h"
 #include "db/storage/schema/index_defs.h"
 
 #include <array>
@@ -40,6 +39,7 @@ class TKLDCursor;
 class TKLDDatabase;
 class TKLDExpression;
 class TKLDExprRowSource;
+class TKLDLocalBLOBStream;
 class TKLDSession;
 class TKLDStorageCursor;
 class TKLDStream;
@@ -178,6 +178,9 @@ public:
     void Post();
     void Cancel();
     void Delete();
+    // The record being inserted or edited passes the table's constraints,
+    // unique indexes included (work tables do not check them at Post).
+    bool CheckConstraints();
 
     // -- Field data (the SQL engine's access by position; FieldNo from 0)
     void GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess);
@@ -191,7 +194,7 @@ public:
     // -- BLOBs
     std::unique_ptr<TKLDBLOBStream> CreateBlobStream(TField &Field, TBlobStreamMode Mode);
     // The cursor's stream for the dataset-level stream; nullptr when none.
-    TKLDStream *CreateCursorBlobStream(const TField &Field, TBlobStreamMode Mode);
+    TKLDLocalBLOBStream *CreateCursorBlobStream(const TField &Field, TBlobStreamMode Mode);
     void CloseBlob(const TField &Field);
     void DetachBlobStream(TKLDBLOBStream *Stream);
     void FieldChanged() { FModified = true; }
@@ -222,12 +225,14 @@ public:
     bool FindNext() { return FindRecord(false, true); }
 
 protected:
-    // The table and query components make their cursor; nullptr: 20001.
+    // The table and query components make their cursor; nullptr: 20001,
+    // unless it set FExternalHandle instead.
     virtual std::unique_ptr<TKLDCursor> CreateCursorHandle();
     // Run at the end of the opening.
     virtual void SetupCursorHandle() {}
     // Flags 0 (the open cursor) and up: while any is set the dataset holds its database.
-    void SetDatabaseFlag(int Flag, bool Value);
+    virtual void SetDatabaseFlag(int Flag, bool Value);
+    std::uint16_t DatabaseFlags() const { return FDBFlags; }
     void CheckInactive() const;
     void CheckActive() const;
     // Posts a pending change; the dataset must be open.

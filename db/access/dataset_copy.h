@@ -11,6 +11,15 @@
 class TField;
 class TKLDDataSet;
 
+enum TKLDBatchMoveType : std::uint8_t {
+    bmtAppend,
+    bmtAppendUpdate,
+    bmtCopy,
+    bmtDelete,
+    bmtUpdate,
+    bmtSynchronize,
+};
+
 // PercentDone within the range the operation was given; clearing Continue stops it.
 using TKLDProgressEvent = std::function<void(std::int32_t PercentDone, bool &Continue)>;
 

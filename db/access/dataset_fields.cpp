@@ -7,6 +7,7 @@
 #include "db/sql/variant.h"
 #include "db/storage/common/exception.h"
 #include "db/storage/common/memory_manager.h"
+#include "db/storage/table/saved_position.h"
 
 #include <algorithm>
 
@@ -97,7 +98,7 @@ void TKLDDataSet::WriteField(const TField &Field, TKLDVariant &Value)
         const std::int32_t physical = cursor.FVisibleFieldDefs.GetDef(Field.FieldNo() - 1)->FFieldNoReference;
         if (!FIndexFieldMap.empty() &&
             std::find(FIndexFieldMap.begin(), FIndexFieldMap.end(), physical + 1) == FIndexFieldMap.end())
-            throw EKLDException(20019, "Field %s is not in the current index", {Field.FieldName()});
+            throw EKLDException(20019, "Field %s is not in the current index", {KLDUtf8{Field.FieldName()}});
     }
     cursor.SetFieldValue(Value, Field.FieldNo() - 1, false, GetActiveRecordBuffer());
     if (FState != dsFilter)
@@ -150,6 +151,13 @@ void TKLDDataSet::SetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool D
     cursor.SetFieldValue(Value, FieldNo, DirectAccess);
 }
 
+bool TKLDDataSet::CheckConstraints()
+{
+    TKLDCursor &cursor = RequireHandle(10505);
+    const TBufferKeeper keeper(cursor, GetActiveRecordBuffer());
+    return cursor.CheckConstraints(FState == dsInsert);
+}
+
 void TKLDDataSet::CopyFieldValue(std::int32_t SrcFieldNo, bool UseDirectFieldAccess, std::int32_t DestFieldNo,
                                  TKLDDataSet *DestDataset)
 {
@@ -175,7 +183,7 @@ std::unique_ptr<TKLDBLOBStream> TKLDDataSet::CreateBlobStream(TField &Field, TBl
     return stream;
 }
 
-TKLDStream *TKLDDataSet::CreateCursorBlobStream(const TField &Field, TBlobStreamMode Mode)
+TKLDLocalBLOBStream *TKLDDataSet::CreateCursorBlobStream(const TField &Field, TBlobStreamMode Mode)
 {
     TKLDCursor &cursor = RequireHandle(10108);
     if (Mode != bmRead && FState != dsEdit && FState != dsInsert)
@@ -184,16 +192,7 @@ TKLDStream *TKLDDataSet::CreateCursorBlobStream(const TField &Field, TBlobStream
     const TBufferKeeper keeper(cursor, buffer);
     if (!buffer)
         return cursor.InternalCreateBlobStream(true, false, Field.FieldNo() - 1, EngineMode(Mode), false);
-    void *position = cursor.SavePosition();
-    struct Restoring {
-        TKLDCursor &Cursor;
-        void *&Position;
-        ~Restoring()
-        {
-            Cursor.RestorePosition(Position);
-            Cursor.FreePosition(Position);
-        }
-    } restoring{cursor, position};
+    const TKLDSavedPosition position(cursor);
     SetCursorToRecord(buffer);
     return cursor.InternalCreateBlobStream(FState == dsInsert, FState == dsEdit, Field.FieldNo() - 1,
                                            EngineMode(Mode), FState == dsBrowse);

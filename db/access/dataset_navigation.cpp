@@ -4,6 +4,7 @@
 #include "db/access/dataset.h"
 #include "db/access/dataset_errors.h"
 #include "db/storage/common/exception.h"
+#include "db/storage/table/saved_position.h"
 
 #include <cstring>
 #include <utility>
@@ -18,27 +19,6 @@ TKLDPageItemID RecordIDOf(const unsigned char *Buffer, std::int32_t BookmarkOffs
     return id;
 }
 
-// Puts the cursor's position and buffer back as they were, whatever happens.
-class TPositionKeeper {
-public:
-    explicit TPositionKeeper(TKLDCursor &Cursor)
-        : FCursor(Cursor), FPosition(Cursor.SavePosition()), FBuffer(Cursor.FCurrentRecordBuffer)
-    {
-    }
-    TPositionKeeper(const TPositionKeeper &) = delete;
-    TPositionKeeper &operator=(const TPositionKeeper &) = delete;
-    ~TPositionKeeper()
-    {
-        FCursor.RestorePosition(FPosition);
-        FCursor.FreePosition(FPosition);
-        FCursor.FCurrentRecordBuffer = FBuffer;
-    }
-
-private:
-    TKLDCursor &FCursor;
-    void *FPosition;
-    unsigned char *FBuffer;
-};
 
 } // namespace
 
@@ -168,7 +148,7 @@ std::int64_t TKLDDataSet::RecNo()
     const unsigned char *buffer = GetActiveRecordBuffer();
     if (FState == dsInsert || !buffer)
         return -1;
-    const TPositionKeeper keeper(cursor);
+    const TKLDSavedPosition keeper(cursor, true);
     SetCursorToRecord(buffer);
     return cursor.GetRecNo();
 }
@@ -218,7 +198,7 @@ bool TKLDDataSet::BookmarkValid(const TBookmark &Bookmark)
 {
     if (!FHandle || Bookmark.size() < 6)
         return false;
-    const TPositionKeeper keeper(*FHandle);
+    const TKLDSavedPosition keeper(*FHandle, true);
     unsigned char *scratch = FHandle->AllocateRecordBuffer();
     struct Freeing {
         TKLDDataSet &DataSet;

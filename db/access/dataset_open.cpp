@@ -150,11 +150,7 @@ void TKLDDataSet::SetDatabaseFlag(int Flag, bool Value)
     TKLDDatabase *database = FDatabase;
     FDatabase = nullptr;
     TKLDSession &session = database->Session();
-    session.LockSession();
-    struct Unlocking {
-        TKLDSession &Session;
-        ~Unlocking() { Session.UnlockSession(); }
-    } unlocking{session};
+    const TKLDSessionLock lock(session);
     database->RemoveDataSet(*this);
     session.CloseDatabase(*database);
 }
@@ -185,7 +181,7 @@ void TKLDDataSet::OpenCursor()
                 FHandle = FExternalHandle;
             } else {
                 FOwnedHandle = CreateCursorHandle();
-                FHandle = FOwnedHandle.get();
+                FHandle = FOwnedHandle ? FOwnedHandle.get() : FExternalHandle;
             }
         }
         if (!FHandle)

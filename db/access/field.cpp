@@ -64,6 +64,8 @@ std::string TField::ReadBlob() const
 void TField::WriteBlob(std::string_view Bytes)
 {
     auto stream = FDataSet.CreateBlobStream(*this, bmWrite);
+    // An assignment replaces the value, also with nothing.
+    stream->SetSize(0);
     stream->WriteBuffer(Bytes.data(), static_cast<std::int64_t>(Bytes.size()));
 }
 

@@ -1,24 +1,19 @@
 #include "db/access/local_cursor.h"
 
 #include "db/access/base_session.h"
-#include "db/access/local_session.h"
 #include "db/sql/expression.h"
 #include "db/sql/variant.h"
-#include "db/storage/table/database_data.h"
-#include "db/storage/disk/disk_database_data.h"
-#include "db/storage/disk/disk_table_data.h"
 #include "db/storage/common/exception.h"
-#include "db/storage/table/index.h"
-#include "db/storage/table/index_manager.h"
-#include "db/storage/table/local_blob_stream.h"
 #include "db/storage/common/memory_manager.h"
+#include "db/storage/table/database_data.h"
+#include "db/storage/table/direct_blob.h"
+#include "db/storage/table/index.h"
+#include "db/storage/table/local_blob_stream.h"
 #include "db/storage/table/record_bitmap.h"
 #include "db/storage/table/table_data.h"
-#include "db/storage/memory/memory_table_data.h"
-#include "db/storage/temporary/temporary_table_data.h"
+#include "db/storage/table/table_lock.h"
 
 #include <cstring>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -38,18 +33,6 @@ private:
     TKLDDatabaseData &FStore;
 };
 
-// The table data's critical section around one record operation.
-class TTableSection {
-public:
-    explicit TTableSection(TKLDTableData &Table) : FTable(Table) { FTable.Lock(); }
-    TTableSection(const TTableSection &) = delete;
-    TTableSection &operator=(const TTableSection &) = delete;
-    ~TTableSection() { FTable.Unlock(); }
-
-private:
-    TKLDTableData &FTable;
-};
-
 // Closes the cursor as a table operation ends, whatever happened.
 class TClosing {
 public:
@@ -62,77 +45,14 @@ private:
     TKLDCursor &FCursor;
 };
 
-// The stored form of a BLOB field of the current record, as one table data
-// hands it out (not decompressed), with the call that releases it.
-struct TDirectBlob {
-    TKLDPartialTemporaryBLOBDescriptor Descriptor{};
-    const void *Data = nullptr;
-    std::function<void()> Release;
-
-    TDirectBlob() = default;
-    TDirectBlob(const TDirectBlob &) = delete;
-    TDirectBlob &operator=(const TDirectBlob &) = delete;
-    ~TDirectBlob()
-    {
-        if (Release)
-            Release();
-    }
-};
-
-template <typename Table>
-bool GetBuiltInDirectBlob(TKLDTableData *TableData, TKLDCursor &Cursor, std::int32_t FieldNo, TDirectBlob &Blob)
-{
-    auto *table = dynamic_cast<Table *>(TableData);
-    if (!table)
-        return false;
-    void *data = nullptr;
-    table->GetDirectBlobData(Cursor, FieldNo, Cursor.FCurrentRecordBuffer, Blob.Descriptor, data);
-    Blob.Data = data;
-    Blob.Release = [table, data]() mutable { table->FreeDirectBlobData(data); };
-    return true;
-}
-
-// False when the table data has no stored form to hand out.
-bool GetDirectBlob(TKLDTableData *TableData, TKLDCursor &Cursor, std::int32_t FieldNo, TDirectBlob &Blob)
-{
-    if (auto *disk = dynamic_cast<TKLDDiskTableData *>(TableData)) {
-        unsigned char *record = Cursor.FCurrentRecordBuffer;
-        const std::uint8_t *data = nullptr;
-        disk->GetDirectBlobData(Cursor, FieldNo, record, Blob.Descriptor, data);
-        Blob.Data = data;
-        Blob.Release = [disk, &Cursor, FieldNo, record] { disk->FreeDirectBlobData(Cursor, FieldNo, record); };
-        return true;
-    }
-    return GetBuiltInDirectBlob<TKLDMemoryTableData>(TableData, Cursor, FieldNo, Blob) ||
-           GetBuiltInDirectBlob<TKLDTemporaryTableData>(TableData, Cursor, FieldNo, Blob);
-}
-
-bool SetDirectBlob(TKLDTableData *TableData, TKLDCursor &Cursor, std::int32_t FieldNo, const TDirectBlob &Blob)
-{
-    if (auto *disk = dynamic_cast<TKLDDiskTableData *>(TableData)) {
-        disk->SetDirectBlobData(Cursor, FieldNo, Cursor.FCurrentRecordBuffer, Blob.Descriptor,
-                                static_cast<const std::uint8_t *>(Blob.Data));
-        return true;
-    }
-    if (auto *memory = dynamic_cast<TKLDMemoryTableData *>(TableData)) {
-        memory->SetDirectBlobData(Cursor, FieldNo, Blob.Descriptor, Blob.Data);
-        return true;
-    }
-    if (auto *temporary = dynamic_cast<TKLDTemporaryTableData *>(TableData)) {
-        temporary->SetDirectBlobData(Cursor, FieldNo, Blob.Descriptor, Blob.Data);
-        return true;
-    }
-    return false;
-}
-
 } // namespace
 
 bool TKLDLocalCursor::CopyDirectBlob(TKLDLocalCursor &Source, std::int32_t SourceFieldNo, TKLDLocalCursor &Dest,
                                      std::int32_t DestFieldNo)
 {
-    TDirectBlob blob;
-    return GetDirectBlob(Source.FTableData, Source, SourceFieldNo, blob) &&
-           SetDirectBlob(Dest.FTableData, Dest, DestFieldNo, blob);
+    TKLDDirectBlob blob;
+    return Source.FTableData && Dest.FTableData && Source.FTableData->GetDirectBlob(Source, SourceFieldNo, blob) &&
+           Dest.FTableData->SetDirectBlob(Dest, DestFieldNo, blob);
 }
 
 TKLDLocalCursor::~TKLDLocalCursor()
@@ -147,7 +67,7 @@ TKLDLocalCursor::~TKLDLocalCursor()
 
 TKLDDatabaseData &TKLDLocalCursor::SessionDatabaseData()
 {
-    auto *session = dynamic_cast<TKLDLocalSession *>(Session());
+    TKLDBaseSession *session = Session();
     FDatabaseData = session ? session->DatabaseData() : nullptr;
     if (!FDatabaseData)
         throw EKLDException(20151, "Pointer is nil");
@@ -164,12 +84,12 @@ TKLDTableData &TKLDLocalCursor::RequireTableData(int ErrorCode) const
 
 bool TKLDLocalCursor::IsTemporaryTable() const
 {
-    return dynamic_cast<TKLDTemporaryTableData *>(FTableData) != nullptr;
+    return FTableData && FTableData->IsQueryResult();
 }
 
 bool TKLDLocalCursor::IsBuiltInTable() const
 {
-    return FDatabaseData && !dynamic_cast<TKLDDiskDatabaseData *>(FDatabaseData);
+    return FDatabaseData && !FDatabaseData->IsDatabaseFile();
 }
 
 bool TKLDLocalCursor::SessionInTransaction() const { return FSession && FSession->FInTransaction; }
@@ -419,6 +339,8 @@ void TKLDLocalCursor::CopyFieldValue(std::int32_t SrcFieldNo, bool DirectAccess,
                     static_cast<std::size_t>(src.FMemoryDataSize));
         return;
     }
+    // A stored BLOB goes across as it is only into a cursor of this engine,
+    // which has a table data to take it; any other cursor gets the value.
     auto *destLocal = dynamic_cast<TKLDLocalCursor *>(&DestCursor);
     if (src.IsBLOB() && dest.IsBLOB() && destLocal && CopyDirectBlob(*this, srcNo, *destLocal, destNo))
         return;
@@ -432,7 +354,7 @@ void TKLDLocalCursor::CopyFieldValue(std::int32_t SrcFieldNo, bool DirectAccess,
 TKLDGetRecordResult TKLDLocalCursor::GetRecordBuffer(TKLDGetRecordMode GetRecordMode)
 {
     TKLDTableData &table = RequireTableData(20151);
-    const TTableSection section(table);
+    const TKLDTableLock section(table);
     return table.GetRecordBuffer(*this, GetRecordMode);
 }
 
@@ -485,13 +407,12 @@ int TKLDLocalCursor::CompareRecordsOrder(const TKLDPageItemID &RecordID1, const 
             return -1;
         if (!read(RecordID2, buffer2))
             return 1;
-        auto *manager = dynamic_cast<TKLDIndexManager *>(RequireTableData(20151).IndexManager());
+        TKLDBaseIndexManager *manager = RequireTableData(20151).IndexManager();
         const TKLDIndexDef *def = FIndexDefs ? static_cast<const TKLDIndexDef *>(
                                                    FIndexDefs->GetDefByObjectId(FIndexID))
                                              : nullptr;
         if (manager && def) {
-            const int order = manager->OpenIndex(FIndexID).CompareRecordBuffersByIndex(
-                buffer1, buffer2, def->ColumnCount());
+            const int order = manager->CompareRecordBuffersByIndex(FIndexID, buffer1, buffer2, def->ColumnCount());
             if (order != 0)
                 return order < 0 ? -1 : 1;
         }
@@ -585,7 +506,7 @@ void TKLDLocalCursor::ApplyDistinct(TKLDStringList &FieldNamesList, const TKLDSt
                                     const TKLDStringList &CaseSensitivityList)
 {
     TKLDTableData &table = RequireTableData(20151);
-    const TTableSection section(table);
+    const TKLDTableLock section(table);
     bool created = false;
     SetIndexName(FindOrCreateIndex(FieldNamesList, AscDescList, CaseSensitivityList, created));
     FDistinctFieldCount = static_cast<std::int32_t>(FieldNamesList.size());

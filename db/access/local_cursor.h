@@ -14,9 +14,11 @@
 // BLOB streams, batch updates).
 
 #include "db/access/cursor.h"
+#include "db/sql/data_operator.h"
+#include "db/storage/common/lock_type.h"
+#include "db/storage/table/navigation.h"
 
 class TKLDDatabaseData;
-class TKLDDiskTableData;
 class TKLDTableData;
 
 class TKLDLocalCursor : public TKLDCursor {
@@ -87,8 +89,8 @@ public:
                                    const TKLDVariant &Value) override;
 
     // Any number of read-only streams on a field, at most one writable.
-    TKLDStream *InternalCreateBlobStream(bool ToInsert, bool ToEdit, std::int32_t FieldNo,
-                                         TKLDBLOBOpenMode OpenMode, bool CanDoGetRecordBuffer) override;
+    TKLDLocalBLOBStream *InternalCreateBlobStream(bool ToInsert, bool ToEdit, std::int32_t FieldNo,
+                                                  TKLDBLOBOpenMode OpenMode, bool CanDoGetRecordBuffer) override;
     // Writable streams store their data into the record buffer as they close.
     void InternalCloseBLOB(std::int32_t FieldNo) override;
     void ClearBLOBStreams(bool WriteOnly) override;
@@ -114,7 +116,7 @@ private:
     bool NeedsLocks() const;
     // Takes LockType on the disk table, one try at a time with the table data
     // released between tries so that other sessions can finish.
-    bool LockTableForChange(TKLDDiskTableData &Table, TKLDLockType LockType, std::int32_t Tries,
+    bool LockTableForChange(TKLDTableData &Table, TKLDLockType LockType, std::int32_t Tries,
                             std::int32_t DelayMS);
     bool SessionInTransaction() const;
     void StoreRecordID(unsigned char *RecordBuffer) const;
@@ -126,7 +128,7 @@ private:
     void ReplaceAliasesByFieldNames(TKLDStringList &FieldNamesList) const;
     // CheckConstraints raising on a violation, for the post.
     bool CheckConstraintsOrRaise(bool ToInsert);
-    TKLDStream *CreateBLOBStream(bool ToInsert, std::int32_t FieldNo, TKLDBLOBOpenMode OpenMode);
+    TKLDLocalBLOBStream *CreateBLOBStream(bool ToInsert, std::int32_t FieldNo, TKLDBLOBOpenMode OpenMode);
     // Stores a writable stream's data into the record buffer, then frees it.
     void CloseBLOBStream(std::size_t Index);
 

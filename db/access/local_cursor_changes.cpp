@@ -6,19 +6,16 @@
 
 #include "db/access/local_cursor.h"
 
-#include "db/storage/table/constraint_manager.h"
-#include "db/storage/table/database_data.h"
-#include "db/storage/disk/disk_table_data.h"
 #include "db/storage/common/exception.h"
-#include "db/storage/table/local_blob_stream.h"
 #include "db/storage/common/memory_manager.h"
+#include "db/storage/table/database_data.h"
+#include "db/storage/table/local_blob_stream.h"
+#include "db/storage/table/saved_position.h"
 #include "db/storage/table/storage_session.h"
 #include "db/storage/table/table_data.h"
-#include "db/storage/temporary/temporary_table_data.h"
+#include "platform/sync/sync.h"
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -71,13 +68,11 @@ private:
     unsigned char *FData;
 };
 
-void Sleep(std::int32_t DelayMS) { std::this_thread::sleep_for(std::chrono::milliseconds(DelayMS)); }
-
 } // namespace
 
 bool TKLDLocalCursor::NeedsLocks() const
 {
-    return FSession && FSession->FMultiUser && dynamic_cast<TKLDDiskTableData *>(FTableData);
+    return FSession && FSession->FMultiUser && FTableData && FTableData->UsesLocks();
 }
 
 void TKLDLocalCursor::StoreRecordID(unsigned char *RecordBuffer) const
@@ -99,14 +94,12 @@ TKLDPageItemID TKLDLocalCursor::RecordIDOf(const unsigned char *RecordBuffer) co
 bool TKLDLocalCursor::LockTable(TKLDLockType LockType, std::int32_t TryCount, std::int32_t Delay,
                                 bool AllowXIRWAfterSIRW)
 {
-    auto *disk = dynamic_cast<TKLDDiskTableData *>(&RequireTableData(20221));
-    return !disk || disk->LockTable(SessionID(), LockType, TryCount, Delay, AllowXIRWAfterSIRW);
+    return RequireTableData(20221).LockTable(SessionID(), LockType, TryCount, Delay, AllowXIRWAfterSIRW);
 }
 
 bool TKLDLocalCursor::UnlockTable(TKLDLockType LockType, bool IgnoreIfNoLock)
 {
-    auto *disk = dynamic_cast<TKLDDiskTableData *>(&RequireTableData(20222));
-    return !disk || disk->UnlockTable(SessionID(), LockType, IgnoreIfNoLock);
+    return RequireTableData(20222).UnlockTable(SessionID(), LockType, IgnoreIfNoLock);
 }
 
 // -- Record changes
@@ -121,23 +114,23 @@ void TKLDLocalCursor::InternalEdit()
     }
     if (!NeedsLocks())
         return;
-    auto &disk = static_cast<TKLDDiskTableData &>(*FTableData);
+    TKLDTableData &tableData = *FTableData;
     const TKLDLockType lockType = SessionInTransaction() ? ltXIRW : ltSIRW;
-    if (!disk.LockTable(SessionID(), lockType, EditTableLockTries, EditTableLockDelayMS, true)) {
+    if (!tableData.LockTable(SessionID(), lockType, EditTableLockTries, EditTableLockDelayMS, true)) {
         FErrorCode = kldecTableLocked;
         return;
     }
-    if (!disk.LockRecord(SessionID(), CurrentRecordID, RecordLockTries, RecordLockDelayMS)) {
-        disk.UnlockTable(SessionID(), lockType, false);
+    if (!tableData.LockRecord(SessionID(), CurrentRecordID, RecordLockTries, RecordLockDelayMS)) {
+        tableData.UnlockTable(SessionID(), lockType, false);
         FErrorCode = kldecRecordLocked;
         return;
     }
     try {
         const TRecordCopy copy(FCurrentRecordBuffer, FRecordBufferSize);
-        const TKLDGetRecordResult result = disk.GetRecordBuffer(*this, grmCurrent);
+        const TKLDGetRecordResult result = tableData.GetRecordBuffer(*this, grmCurrent);
         if (result != grrOK)
             FErrorCode = kldecUpdateDeleted;
-        else if (!disk.FieldManager()->CompareRecordBuffers(FCurrentRecordBuffer, copy.Data()))
+        else if (!tableData.FieldManager()->CompareRecordBuffers(FCurrentRecordBuffer, copy.Data()))
             FErrorCode = kldecUpdateModified;
         if (FErrorCode != kldecOK)
             copy.RestoreTo(FCurrentRecordBuffer);
@@ -145,19 +138,19 @@ void TKLDLocalCursor::InternalEdit()
         FErrorCode = kldecUpdateDeleted;
     }
     if (FErrorCode != kldecOK) {
-        disk.UnlockRecord(SessionID(), CurrentRecordID);
-        disk.UnlockTable(SessionID(), lockType, false);
+        tableData.UnlockRecord(SessionID(), CurrentRecordID);
+        tableData.UnlockTable(SessionID(), lockType, false);
     }
 }
 
-bool TKLDLocalCursor::LockTableForChange(TKLDDiskTableData &Table, TKLDLockType LockType,
+bool TKLDLocalCursor::LockTableForChange(TKLDTableData &Table, TKLDLockType LockType,
                                          std::int32_t Tries, std::int32_t DelayMS)
 {
     for (std::int32_t i = 0; i < Tries; ++i) {
         if (Table.LockTable(SessionID(), LockType, 1, 0, true))
             return true;
         UnlockTableData();
-        Sleep(DelayMS);
+        platform::SleepMs(static_cast<std::uint32_t>(DelayMS));
         LockTableData();
     }
     return false;
@@ -169,11 +162,11 @@ void TKLDLocalCursor::InternalPost(bool ToInsert)
     FErrorCode = kldecOK;
     FErrorMessage.clear();
     const bool locks = NeedsLocks();
-    auto *disk = dynamic_cast<TKLDDiskTableData *>(FTableData);
+    TKLDTableData *tableData = FTableData;
     const bool inTransaction = SessionInTransaction();
     const TKLDLockType postLock = inTransaction ? ltXIRW : ltRW;
     if (locks) {
-        if (!LockTableForChange(*disk, postLock, PostTableLockTries, PostTableLockDelayMS)) {
+        if (!LockTableForChange(*tableData, postLock, PostTableLockTries, PostTableLockDelayMS)) {
             FErrorCode = kldecTableLocked;
             return;
         }
@@ -182,7 +175,7 @@ void TKLDLocalCursor::InternalPost(bool ToInsert)
     // record, so that the caller can correct it and post again.
     struct Releasing {
         TKLDLocalCursor &Cursor;
-        TKLDDiskTableData *Disk;
+        TKLDTableData *TableData;
         bool Locks, ToInsert, InTransaction;
         TKLDLockType PostLock;
         ~Releasing()
@@ -191,19 +184,18 @@ void TKLDLocalCursor::InternalPost(bool ToInsert)
                 return;
             const std::int32_t session = Cursor.SessionID();
             if (!ToInsert && Cursor.FErrorCode != kldecPrepareFailed) {
-                Disk->UnlockRecord(session, Cursor.CurrentRecordID);
-                Disk->UnlockTable(session, ltSIRW, InTransaction);
+                TableData->UnlockRecord(session, Cursor.CurrentRecordID);
+                TableData->UnlockTable(session, ltSIRW, InTransaction);
             }
             if (!InTransaction)
-                Disk->UnlockTable(session, PostLock, false);
+                TableData->UnlockTable(session, PostLock, false);
         }
-    } releasing{*this, disk, locks, ToInsert, inTransaction, postLock};
+    } releasing{*this, tableData, locks, ToInsert, inTransaction, postLock};
 
     TKLDTableData &table = *FTableData;
     try {
         if (ToInsert) {
-            if (disk)
-                disk->LoadMostUpdated(SessionID());
+            table.LoadMostUpdated(SessionID());
             table.FieldManager()->ApplyAutoincsToRecordBuffer(FSession, FCurrentRecordBuffer);
         }
         if (!IsTemporaryTable() && !CheckConstraintsOrRaise(ToInsert))
@@ -243,14 +235,14 @@ void TKLDLocalCursor::InternalPost(bool ToInsert)
 
 bool TKLDLocalCursor::CheckConstraintsOrRaise(bool ToInsert)
 {
-    auto *manager = dynamic_cast<TKLDConstraintManager *>(FTableData->ConstraintManager());
+    TKLDBaseConstraintManager *manager = FTableData->ConstraintManager();
     return !manager || manager->CheckConstraints(SessionID(), FCurrentRecordBuffer, FEditRecordBuffer, ToInsert,
                                                  CurrentRecordID, true, true);
 }
 
 bool TKLDLocalCursor::CheckConstraints(bool ToInsert)
 {
-    auto *manager = dynamic_cast<TKLDConstraintManager *>(RequireTableData(20151).ConstraintManager());
+    TKLDBaseConstraintManager *manager = RequireTableData(20151).ConstraintManager();
     return !manager || manager->CheckConstraints(SessionID(), FCurrentRecordBuffer, FEditRecordBuffer, ToInsert,
                                                  CurrentRecordID, false, true);
 }
@@ -260,15 +252,13 @@ void TKLDLocalCursor::InternalCancel(bool ToInsert)
     const TTableSection section(*this);
     FErrorCode = kldecOK;
     ClearBLOBStreams(true);
-    if (auto *disk = dynamic_cast<TKLDDiskTableData *>(FTableData)) {
-        disk->ClearModifiedBLOBFieldsInRecordBuffer(FCurrentRecordBuffer);
-        if (ToInsert)
-            disk->ClearBLOBFieldsInRecordBuffer(FCurrentRecordBuffer);
-        if (!ToInsert && NeedsLocks()) {
-            disk->UnlockRecord(SessionID(), CurrentRecordID);
-            if (!SessionInTransaction())
-                disk->UnlockTable(SessionID(), ltSIRW, true);
-        }
+    if (!FTableData)
+        return;
+    FTableData->CancelBLOBChanges(FCurrentRecordBuffer, ToInsert);
+    if (!ToInsert && NeedsLocks()) {
+        FTableData->UnlockRecord(SessionID(), CurrentRecordID);
+        if (!SessionInTransaction())
+            FTableData->UnlockTable(SessionID(), ltSIRW, true);
     }
 }
 
@@ -277,23 +267,23 @@ void TKLDLocalCursor::InternalDelete()
     const TTableSection section(*this);
     FErrorCode = kldecOK;
     const bool locks = NeedsLocks();
-    auto *disk = dynamic_cast<TKLDDiskTableData *>(FTableData);
+    TKLDTableData *tableData = FTableData;
     const bool inTransaction = SessionInTransaction();
     const TKLDLockType lockType = inTransaction ? ltXIRW : ltRW;
     if (locks) {
-        if (!LockTableForChange(*disk, lockType, DeleteTableLockTries, DeleteTableLockDelayMS)) {
+        if (!LockTableForChange(*tableData, lockType, DeleteTableLockTries, DeleteTableLockDelayMS)) {
             FErrorCode = kldecTableLocked;
             return;
         }
-        if (!disk->LockRecord(SessionID(), CurrentRecordID, RecordLockTries, RecordLockDelayMS)) {
-            disk->UnlockTable(SessionID(), lockType, false);
+        if (!tableData->LockRecord(SessionID(), CurrentRecordID, RecordLockTries, RecordLockDelayMS)) {
+            tableData->UnlockTable(SessionID(), lockType, false);
             FErrorCode = kldecRecordLocked;
             return;
         }
     }
     struct Releasing {
         TKLDLocalCursor &Cursor;
-        TKLDDiskTableData *Disk;
+        TKLDTableData *TableData;
         bool Locks, InTransaction;
         TKLDLockType LockType;
         TKLDPageItemID RecordID;
@@ -301,11 +291,11 @@ void TKLDLocalCursor::InternalDelete()
         {
             if (!Locks)
                 return;
-            Disk->UnlockRecord(Cursor.SessionID(), RecordID);
+            TableData->UnlockRecord(Cursor.SessionID(), RecordID);
             if (!InTransaction)
-                Disk->UnlockTable(Cursor.SessionID(), LockType, false);
+                TableData->UnlockTable(Cursor.SessionID(), LockType, false);
         }
-    } releasing{*this, disk, locks, inTransaction, lockType, CurrentRecordID};
+    } releasing{*this, tableData, locks, inTransaction, lockType, CurrentRecordID};
 
     if (IsTemporaryTable()) {
         FErrorCode = kldecDeleteTemporary;
@@ -337,8 +327,7 @@ bool TKLDLocalCursor::IsRecordLocked()
 {
     const TTableSection section(*this);
     CurrentRecordID = RecordIDOf(FCurrentRecordBuffer);
-    auto *disk = dynamic_cast<TKLDDiskTableData *>(FTableData);
-    return disk && disk->IsRecordLocked(SessionID(), CurrentRecordID);
+    return FTableData && FTableData->IsRecordLocked(SessionID(), CurrentRecordID);
 }
 
 // -- Batch updates
@@ -353,8 +342,8 @@ void TKLDLocalCursor::EndBatchUpdate()
 {
     if (!FBatchUpdate || SessionInTransaction())
         return;
-    if (auto *disk = dynamic_cast<TKLDDiskTableData *>(FTableData))
-        disk->ApplyChanges(SessionID(), false);
+    if (FTableData)
+        FTableData->EndBatchUpdate(SessionID(), true);
     FBatchUpdate = false;
 }
 
@@ -362,41 +351,35 @@ void TKLDLocalCursor::CancelBatchUpdate()
 {
     if (!FBatchUpdate || SessionInTransaction())
         return;
-    if (auto *disk = dynamic_cast<TKLDDiskTableData *>(FTableData))
-        disk->CancelChanges(SessionID(), false);
+    if (FTableData)
+        FTableData->EndBatchUpdate(SessionID(), false);
     FBatchUpdate = false;
 }
 
 // -- BLOB streams
 
-TKLDStream *TKLDLocalCursor::InternalCreateBlobStream(bool ToInsert, bool ToEdit, std::int32_t FieldNo,
+TKLDLocalBLOBStream *TKLDLocalCursor::InternalCreateBlobStream(bool ToInsert, bool ToEdit, std::int32_t FieldNo,
                                                       TKLDBLOBOpenMode OpenMode, bool CanDoGetRecordBuffer)
 {
     const TTableSection section(*this);
     if (NeedsLocks()) {
-        auto &disk = static_cast<TKLDDiskTableData &>(*FTableData);
-        if (!disk.LockTable(SessionID(), ltS, BLOBTableLockTries, BLOBTableLockDelayMS, true))
+        TKLDTableData &tableData = *FTableData;
+        if (!tableData.LockTable(SessionID(), ltS, BLOBTableLockTries, BLOBTableLockDelayMS, true))
             return nullptr;
         struct Unlocking {
-            TKLDDiskTableData &Disk;
+            TKLDTableData &TableData;
             std::int32_t Session;
-            ~Unlocking() { Disk.UnlockTable(Session, ltS, false); }
-        } unlocking{disk, SessionID()};
+            ~Unlocking() { TableData.UnlockTable(Session, ltS, false); }
+        } unlocking{tableData, SessionID()};
         if (!ToInsert && !ToEdit && CanDoGetRecordBuffer && FBLOBStreams && FBLOBStreams->empty()) {
             // Read again, so that the stream sees the BLOB as stored now.
-            void *position = SavePosition();
-            FirstPosition = false;
-            LastPosition = false;
             TKLDGetRecordResult result = grrError;
-            try {
-                result = disk.GetRecordBuffer(*this, grmCurrent);
-            } catch (...) {
-                RestorePosition(position);
-                FreePosition(position);
-                throw;
+            {
+                const TKLDSavedPosition position(*this);
+                FirstPosition = false;
+                LastPosition = false;
+                result = tableData.GetRecordBuffer(*this, grmCurrent);
             }
-            RestorePosition(position);
-            FreePosition(position);
             if (result != grrOK)
                 return nullptr;
         }
@@ -405,7 +388,7 @@ TKLDStream *TKLDLocalCursor::InternalCreateBlobStream(bool ToInsert, bool ToEdit
     return CreateBLOBStream(ToInsert, FieldNo, OpenMode);
 }
 
-TKLDStream *TKLDLocalCursor::CreateBLOBStream(bool ToInsert, std::int32_t FieldNo, TKLDBLOBOpenMode OpenMode)
+TKLDLocalBLOBStream *TKLDLocalCursor::CreateBLOBStream(bool ToInsert, std::int32_t FieldNo, TKLDBLOBOpenMode OpenMode)
 {
     if (FieldNo < 0 || FieldNo >= FVisibleFieldDefs.GetCount())
         throw EKLDException(10110, InvalidFieldNumber, {FieldNo, FVisibleFieldDefs.GetCount()});
@@ -421,13 +404,12 @@ TKLDStream *TKLDLocalCursor::CreateBLOBStream(bool ToInsert, std::int32_t FieldN
                                     {physical, FFieldDefs.GetDef(physical)->FName});
         }
     }
-    std::unique_ptr<TKLDStream> created = FTableData->InternalCreateBlobStream(*this, ToInsert, physical, OpenMode);
-    auto *local = dynamic_cast<TKLDLocalBLOBStream *>(created.get());
-    if (!local)
+    std::unique_ptr<TKLDLocalBLOBStream> created =
+        FTableData->InternalCreateBlobStream(*this, ToInsert, physical, OpenMode);
+    if (!created)
         return nullptr;
-    created.release();
-    FBLOBStreams->emplace_back(local);
-    return local;
+    FBLOBStreams->push_back(std::move(created));
+    return FBLOBStreams->back().get();
 }
 
 void TKLDLocalCursor::CloseBLOBStream(std::size_t Index)
@@ -436,8 +418,8 @@ void TKLDLocalCursor::CloseBLOBStream(std::size_t Index)
     FBLOBStreams->erase(FBLOBStreams->begin() + static_cast<std::ptrdiff_t>(Index));
     if (stream->OpenMode() != bomRead)
         stream->Close();
-    if (!stream->Modified && dynamic_cast<TKLDDiskTableData *>(FTableData))
-        FTableData->ClearBLOBFieldInRecordBuffer(FCurrentRecordBuffer, stream->FieldNo());
+    if (!stream->Modified)
+        FTableData->ReleaseUnchangedBLOB(FCurrentRecordBuffer, stream->FieldNo());
 }
 
 void TKLDLocalCursor::InternalCloseBLOB(std::int32_t FieldNo)

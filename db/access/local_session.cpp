@@ -60,7 +60,7 @@ void TKLDLocalSession::Connect()
         // A store made for this connection and left without any is freed.
         TKLDDatabaseData *store = FDatabaseData;
         FDatabaseData = nullptr;
-        if (dynamic_cast<TKLDDiskDatabaseData *>(store) && store->SessionList().empty())
+        if (store->IsDatabaseFile() && store->SessionList().empty())
             list.Remove(store);
         throw;
     }
@@ -86,13 +86,16 @@ void TKLDLocalSession::Disconnect()
     TKLDDatabaseData *store = FDatabaseData;
     store->DisconnectSession(*this);
     FDatabaseData = nullptr;
-    if (dynamic_cast<TKLDDiskDatabaseData *>(store) && store->SessionList().empty())
+    if (store->IsDatabaseFile() && store->SessionList().empty())
         list.Remove(store);
 }
 
 TKLDDiskDatabaseData *TKLDLocalSession::DiskDatabaseData() const
 {
-    return dynamic_cast<TKLDDiskDatabaseData *>(FDatabaseData);
+    // Password, page geometry, repair state and truncation belong to a
+    // database file alone; the built-in stores have none of them.
+    return FDatabaseData && FDatabaseData->IsDatabaseFile() ? static_cast<TKLDDiskDatabaseData *>(FDatabaseData)
+                                                            : nullptr;
 }
 
 bool TKLDLocalSession::GetSuppressDBHeaderErrors() const
@@ -134,7 +137,7 @@ template <typename Fn> auto TKLDLocalSession::WithDatabaseData(Fn &&fn)
         TKLDDatabaseData *Store;
         ~Freeing()
         {
-            if (dynamic_cast<TKLDDiskDatabaseData *>(Store) && Store->SessionList().empty())
+            if (Store->IsDatabaseFile() && Store->SessionList().empty())
                 List.Remove(Store);
         }
     } freeing{list, store};
@@ -198,8 +201,7 @@ bool TKLDLocalSession::MatchesDatabaseData(const TKLDDatabaseData &DatabaseData)
     if (FDatabaseName == TemporaryDatabaseName)
         return IsUpperName(DatabaseData.DatabaseName(), TemporaryDatabaseName);
     // File names compare exactly: on this system two spellings are two files.
-    return dynamic_cast<const TKLDDiskDatabaseData *>(&DatabaseData) &&
-           DatabaseData.DatabaseName() == FDatabaseFileName &&
+    return DatabaseData.IsDatabaseFile() && DatabaseData.DatabaseName() == FDatabaseFileName &&
            platform::UpperCaseCp1252(DatabaseData.FSessionName) ==
                platform::UpperCaseCp1252(FSessionName);
 }

@@ -5,7 +5,7 @@
 // connections) or creates a disk store for the file, and attaches to it.
 
 #include "db/access/base_session.h"
-#include "db/storage/disk/disk_page_manager.h"
+#include "db/storage/crypto/password.h"
 
 #include <cstdint>
 #include <string>
@@ -54,7 +54,7 @@ public:
     TKLDDatabaseData *NewDiskDatabaseData() const;
     TKLDDatabaseData *GetDatabaseData() const;
 
-    TKLDDatabaseData *DatabaseData() const { return FDatabaseData; }
+    TKLDDatabaseData *DatabaseData() const override { return FDatabaseData; }
     const TKLDPassword &Password() const { return FPassword; }
 
     // Set before connecting; after connecting to a file, the file's.

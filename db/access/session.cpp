@@ -83,7 +83,7 @@ TKLDSession &TKLDSessionList::GetSessionByName(std::string_view SessionName) con
 {
     TKLDSession *session = FindSession(SessionName);
     if (!session)
-        throw EKLDException(20002, "Invalid session name '%s'", {SessionName});
+        throw EKLDException(20002, "Invalid session name '%s'", {KLDUtf8{SessionName}});
     return *session;
 }
 
@@ -213,11 +213,7 @@ TKLDDatabase *TKLDSession::FindDatabase(std::string_view DatabaseName)
 
 TKLDDatabase &TKLDSession::AcquireDatabase(std::string_view DatabaseName)
 {
-    LockSession();
-    struct Unlocking {
-        TKLDSession &Session;
-        ~Unlocking() { Session.UnlockSession(); }
-    } unlocking{*this};
+    const TKLDSessionLock lock(*this);
     TKLDDatabase *database = FindDatabase(DatabaseName);
     TKLDDatabase *created = nullptr;
     if (!database) {

@@ -123,3 +123,15 @@ TKLDSession &DefaultSession();
 bool SessionListAlive();
 // The process-wide critical section of sessions.
 std::recursive_mutex &SessionSection();
+
+// A session's lock (LockSession) held for a scope.
+class TKLDSessionLock {
+public:
+    explicit TKLDSessionLock(TKLDSession &Session) : FSession(Session) { FSession.LockSession(); }
+    TKLDSessionLock(const TKLDSessionLock &) = delete;
+    TKLDSessionLock &operator=(const TKLDSessionLock &) = delete;
+    ~TKLDSessionLock() { FSession.UnlockSession(); }
+
+private:
+    TKLDSession &FSession;
+};

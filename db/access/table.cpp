@@ -255,6 +255,18 @@ void TKLDTable::RenameTable(std::string_view NewTableName)
     FTableName = std::string(NewTableName);
 }
 
+void TKLDTable::RenameField(std::string_view FieldName, std::string_view NewFieldName)
+{
+    CheckInactive();
+    CheckTableName();
+    SetDatabaseFlag(3, true);
+    const TFinally clearing([this] { SetDatabaseFlag(3, false); });
+    RequireNoTransaction(20181, "RenameField");
+    std::unique_ptr<TKLDLocalCursor> cursor = CreateTableCursor();
+    cursor->RenameField(platform::Utf8ToCp1252(FieldName), platform::Utf8ToCp1252(NewFieldName));
+    cursor->CloseTable();
+}
+
 void TKLDTable::AddIndex(std::string_view Name, std::string_view Fields, std::uint8_t Options,
                          std::string_view DescFields, std::string_view CaseInsFields)
 {

@@ -5,6 +5,7 @@
 // creates, deletes, empties and renames tables and their indexes. Names are
 // UTF-8.
 
+#include "db/access/adv_defs.h"
 #include "db/access/dataset.h"
 #include "db/access/dataset_copy.h"
 
@@ -66,6 +67,7 @@ public:
     void DeleteTable();
     void EmptyTable();
     void RenameTable(std::string_view NewTableName);
+    void RenameField(std::string_view FieldName, std::string_view NewFieldName);
     // Open or closed.
     void AddIndex(std::string_view Name, std::string_view Fields, std::uint8_t Options = 0,
                   std::string_view DescFields = {}, std::string_view CaseInsFields = {});

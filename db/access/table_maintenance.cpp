@@ -9,6 +9,7 @@
 #include "db/access/table.h"
 #include "db/storage/common/exception.h"
 #include "db/storage/common/field_types.h"
+#include "db/storage/common/unique_name.h"
 #include "platform/locale/cp1252.h"
 
 #include <cmath>

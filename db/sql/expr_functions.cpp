@@ -249,7 +249,7 @@ TKLDVariant &TKLDExprNodeDateFunction::GetDataValue()
         try {
             dt = DateFormater->ToDate(v.AsAnsiString());
         } catch (const std::invalid_argument &e) {
-            throw EKLDException(30371, "Invalid date '%s' for TODATE: %s", {v.AsAnsiString(), e.what()});
+            throw EKLDException(30371, "Invalid date '%s' for TODATE: %s", {v.AsAnsiString(), KLDUtf8{e.what()}});
         }
         if (std::trunc(dt) == 0) {
             Value.Clear(bftTime);

@@ -2,8 +2,10 @@
 // Function nodes: string functions, date and time functions, system values
 // (LAST_AUTOINC, ROWNUM), CAST, CASE and COALESCE, and MIMETOBIN.
 
+#include "db/sql/data_operator.h"
 #include "db/sql/date_formater.h"
 #include "db/sql/expr_node.h"
+#include "db/storage/common/date_time.h"
 
 #include <memory>
 #include <string>

@@ -5,9 +5,11 @@
 // evaluation: a value returned by GetDataValue stays valid until that node is
 // evaluated again (a field's value may point into a record buffer).
 
+#include "db/sql/data_operator.h"
 #include "db/sql/select_list_item.h"
 #include "db/sql/variant.h"
 #include "db/storage/common/field_types.h"
+#include "db/storage/table/navigation.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +27,19 @@ class TKLDScanSearchConditionArray;
 class TKLDStorageCursor;
 
 enum TKLDQuantifier : std::uint8_t { qUNDEFINED, qALL, qANY };
+
+// What a subquery node answers about its result; the comparison and logical
+// nodes ask it for ANY and ALL, EXISTS and IN. The statement layer makes
+// these nodes (expression_services.h).
+class TKLDExprSubqueryQuestions {
+public:
+    virtual ~TKLDExprSubqueryQuestions() = default;
+    virtual bool Exists() = 0;
+    virtual bool IsValueIn(const TKLDVariant &Value) = 0;
+    // Value Operator ANY / ALL of the result's first column.
+    virtual bool QuantifiedCompare(TKLDDataOperator Operator, TKLDQuantifier Quantifier,
+                                   const TKLDVariant &Value) = 0;
+};
 
 class TKLDExprNode {
 public:

@@ -1,4 +1,5 @@
 #include "db/sql/expr_operands.h"
+#include "db/storage/common/bits_array.h"
 
 #include "db/sql/expression_services.h"
 #include "db/sql/locale_services.h"

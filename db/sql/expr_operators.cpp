@@ -1,4 +1,5 @@
 #include "db/sql/expr_operators.h"
+#include "db/storage/common/like_pattern.h"
 
 #include "db/sql/expr_operands.h"
 #include "db/sql/locale_services.h"
@@ -42,8 +43,13 @@ void TKLDExprNodeComparison::PrepareOperandTypes()
 
 TKLDVariant &TKLDExprNodeComparison::GetDataValue()
 {
-    if (FQuantifier != qUNDEFINED)
-        throw EKLDException(30368, "Quantified comparisons need a subquery");
+    if (FQuantifier != qUNDEFINED) {
+        auto *sub = dynamic_cast<TKLDExprSubqueryQuestions *>(Children[1].get());
+        if (!sub)
+            throw EKLDException(30368, "Quantified comparisons need a subquery");
+        SetLogicalResult(sub->QuantifiedCompare(Operator, FQuantifier, Children[0]->GetDataValue()));
+        return Value;
+    }
     const TKLDVariant &left = Children[0]->GetDataValue();
     const TKLDVariant &right = Children[1]->GetDataValue();
     const TKLDCompareResult r = left.Compare(right, F3ValueLogic, FCaseInsensitive, FPartialKey);
@@ -132,8 +138,13 @@ TKLDVariant &TKLDExprNodeBoolean::GetDataValue()
         if (Operator == doNOTIN)
             NegateUnlessNull();
         break;
-    case doEXISTS:
-        throw EKLDException(30368, "EXISTS needs a subquery");
+    case doEXISTS: {
+        auto *sub = dynamic_cast<TKLDExprSubqueryQuestions *>(Children.at(0).get());
+        if (!sub)
+            throw EKLDException(30368, "EXISTS needs a subquery");
+        SetLogicalResult(sub->Exists());
+        break;
+    }
     case doBETWEEN:
     case doNOTBETWEEN:
         EvaluateBetween();
@@ -161,6 +172,12 @@ TKLDVariant &TKLDExprNodeBoolean::GetDataValue()
 void TKLDExprNodeBoolean::EvaluateIn()
 {
     const TKLDVariant &tested = Children.at(0)->GetDataValue();
+    if (Children.size() == 2)
+        if (auto *sub = dynamic_cast<TKLDExprSubqueryQuestions *>(Children[1].get())) {
+            const TKLDVariant value(tested);
+            SetLogicalResult(sub->IsValueIn(value));
+            return;
+        }
     if (tested.IsNull())
         return;
     bool result = false;

@@ -4,7 +4,9 @@
 // Conditions use three-valued logic: AND, OR and NOT carry NULL, while a
 // comparison with a NULL operand is False (never NULL).
 
+#include "db/sql/data_operator.h"
 #include "db/sql/expr_node.h"
+#include "db/storage/table/navigation.h"
 
 #include <string>
 

@@ -8,6 +8,7 @@
 #include "db/sql/expr_operators.h"
 #include "db/sql/expression.h"
 #include "db/sql/expression_services.h"
+#include "db/storage/common/bits_array.h"
 #include "db/storage/common/exception.h"
 #include "db/storage/schema/index_defs.h"
 #include "db/storage/table/scan_condition.h"

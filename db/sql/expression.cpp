@@ -81,7 +81,7 @@ void TKLDExpression::ParseForFilter(TKLDStorageCursor *Cursor, std::string_view 
     if (Token.TokenType != tktNone) {
         FRootExprNode.reset();
         throw EKLDException(30378, "End of filter expected, but '%s' found at line %d, column %d",
-                            {Token.Text, Token.LineNum, Token.ColumnNum});
+                            {KLDUtf8{Token.Text}, Token.LineNum, Token.ColumnNum});
     }
 }
 

@@ -10,6 +10,7 @@
 // parses that would take more than KLDMaxExpressionParseSteps rule attempts
 // are refused with an engine error instead of exhausting the stack or time.
 
+#include "db/sql/data_operator.h"
 #include "db/sql/expr_node.h"
 #include "db/sql/lexer.h"
 #include "db/sql/platform_variant.h"

@@ -33,7 +33,7 @@ std::string EngineText(const TToken &t)
         return platform::Utf8ToCp1252(t.Text);
     } catch (const platform::UnrepresentableCharacter &) {
         throw EKLDException(30374, "Name '%s' holds a character the engine cannot store at line %d, column %d",
-                            {t.Text, t.LineNum, t.ColumnNum});
+                            {KLDUtf8{t.Text}, t.LineNum, t.ColumnNum});
     }
 }
 
@@ -113,7 +113,7 @@ private:
     {
         const auto [line, column] = Where();
         throw EKLDException(Code, "Token '%s' expected, but '%s' found at line %d, column %d",
-                            {What, T.Text, line, column});
+                            {What, KLDUtf8{T.Text}, line, column});
     }
     [[noreturn]] void ArgumentExpected(int Code, std::string_view Function)
     {
@@ -132,7 +132,7 @@ private:
     [[noreturn]] void FoundError(int Code, std::string_view Message)
     {
         const auto [line, column] = Where();
-        throw EKLDException(Code, Message, {T.Text, line, column});
+        throw EKLDException(Code, Message, {KLDUtf8{T.Text}, line, column});
     }
     void ExpectRight(int Code)
     {
@@ -294,7 +294,7 @@ PNode TKLDExpression::TParser::TruthTest()
     }
     const auto [line, column] = Where();
     throw EKLDException(30067, "Token '%s' expected, but '%s' found at line %d, column %d",
-                        {"TRUE, FALSE or UNKNOWN", T.Text, line, column});
+                        {"TRUE, FALSE or UNKNOWN", KLDUtf8{T.Text}, line, column});
 }
 
 PNode TKLDExpression::TParser::BooleanPrimary()
@@ -835,7 +835,7 @@ PNode TKLDExpression::TParser::Literal()
             const std::string kind = w == rwDATE ? "Date" : w == rwTIME ? "Time" : "Timestamp";
             throw EKLDException(w == rwDATE ? 20283 : w == rwTIME ? 20285 : 20287,
                                 kind + " string expected \"" + mask + "\", but found \"%s\" at line %d, column %d",
-                                {T.Text, line, column});
+                                {KLDUtf8{T.Text}, line, column});
         }
         double v = 0;
         bool ok = false;
@@ -1210,7 +1210,7 @@ PNode TKLDExpression::TParser::StringFunction()
             const auto [line, column] = Where();
             throw EKLDException(30092,
                                 "String argument expected for function '%s', but '%s' found at line %d, column %d",
-                                {OperatorDisplayName(op), T.Text, line, column});
+                                {OperatorDisplayName(op), KLDUtf8{T.Text}, line, column});
         }
         ExpectRight(30091);
         auto n = Make<TKLDExprNodeStringFunction>(op);
@@ -1297,7 +1297,7 @@ void TKLDExpression::ParseForBooleanExpression(TKLDExprDataset *Dataset, TKLDLex
     Token = parser.Tok();
     if (!root)
         throw EKLDException(30066, "Boolean expression expected, but '%s' found at line %d, column %d",
-                            {Token.Text, Token.LineNum, Token.ColumnNum});
+                            {KLDUtf8{Token.Text}, Token.LineNum, Token.ColumnNum});
     FRootExprNode = std::move(root);
     MoveAndNodesToRoot();
     if (LCursor)

@@ -5,6 +5,7 @@
 // run whole statements or open tables (aggregates, subqueries, the last
 // autoincrement value of a table).
 
+#include "db/sql/data_operator.h"
 #include "db/storage/common/field_types.h"
 
 #include <cstdint>

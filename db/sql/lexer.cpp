@@ -286,7 +286,7 @@ private:
             t.Text = "Param" + std::to_string(FPositional);
         }
         if (!param)
-            throw EKLDException(30358, "Value for parameter '%s' not found", {t.Text});
+            throw EKLDException(30358, "Value for parameter '%s' not found", {KLDUtf8{t.Text}});
         t.ParamValue = L.OwnValue(*param);
     }
 

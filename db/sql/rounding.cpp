@@ -9,6 +9,9 @@ const double KLDRoundFuzz = std::bit_cast<double>(std::uint64_t{0x3CC3C0000001E5
 
 namespace {
 
+// In units of the last kept digit.
+constexpr long double MaxTolerance = 0.25L;
+
 // Nearest 64-bit integer, ties to even, whatever rounding mode is current.
 long double NearestEven(long double x)
 {
@@ -50,6 +53,10 @@ long double RoundValueFuzz(std::int32_t Digits, std::int32_t Mode, long double F
         t /= p;
         g = Value / p;
     }
+    // The tolerance grows with the value; past a quarter of the last kept
+    // digit it would stop being noise, and at half of it an exact value would
+    // move to its neighbour.
+    t = std::fmin(t, MaxTolerance);
     long double i = 0.0L;
     switch (Mode) {
     case rmHalfEven: {
@@ -73,5 +80,6 @@ long double RoundValueFuzz(std::int32_t Digits, std::int32_t Mode, long double F
                           Mode == rmRndUp;
     if (absolute && Value < 0.0L)
         result = -result;
-    return result;
+    // A zero amount has no sign: it must never read "-0".
+    return result == 0.0L ? 0.0L : result;
 }

@@ -1,4 +1,5 @@
 #include "db/sql/value_conversion.h"
+#include "db/storage/common/date_time.h"
 
 #include "db/sql/locale_services.h"
 #include "db/sql/value_buffer.h"
@@ -504,7 +505,7 @@ Bytes FromDate(std::int32_t d, TKLDBaseFieldType From, TKLDBaseFieldType To)
         return IsWideTextType(To) ? WideData(KLDAnsiToWide(text)) : AnsiData(text);
     }
     switch (To) {
-    case bftTime: return Raw(static_cast<std::int32_t>(d % 86400000));
+    case bftTime: return Raw(std::int32_t{0}); // a date stands at midnight
     case bftDateTime: return Raw(TKLDDateTime{d, 0});
     case bftLogical: return LogicalData(d != KLDNoDate);
     case bftDate: return Raw(d);
@@ -519,7 +520,8 @@ Bytes FromTime(std::int32_t t, TKLDBaseFieldType From, TKLDBaseFieldType To)
         return IsWideTextType(To) ? WideData(KLDAnsiToWide(text)) : AnsiData(text);
     }
     switch (To) {
-    case bftDate:
+    // A time of day has no date, as when it is widened to a date-time.
+    case bftDate: return Raw(KLDNoDate);
     case bftTime: return Raw(t);
     case bftDateTime: return Raw(TKLDDateTime{KLDNoDate, t});
     default: return FromInteger(t, From, To);

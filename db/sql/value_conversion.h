@@ -4,6 +4,7 @@
 // buffers and index keys share one code path.
 
 #include "db/storage/common/field_types.h"
+#include "db/storage/common/value_compare.h"
 
 #include <cstdint>
 #include <string_view>

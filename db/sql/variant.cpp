@@ -214,9 +214,20 @@ double TKLDVariant::AsDouble() const { return GetFixed<double>(bftDouble); }
 std::int32_t TKLDVariant::AsKLDDate() const { return GetFixed<std::int32_t>(bftDate); }
 std::int32_t TKLDVariant::AsKLDTime() const { return GetFixed<std::int32_t>(bftTime); }
 TKLDDateTime TKLDVariant::AsKLDDateTime() const { return GetFixed<TKLDDateTime>(bftDateTime); }
-double TKLDVariant::AsTDate() const { return KLDDateToDateTime(AsKLDDate()); }
+// A time of day alone has the no-date as its date: the platform puts it on its day 0.
+double TKLDVariant::AsTDate() const
+{
+    const std::int32_t date = AsKLDDate();
+    return date == KLDNoDate ? 0.0 : KLDDateToDateTime(date);
+}
+
 double TKLDVariant::AsTTime() const { return KLDTimeToDateTime(AsKLDTime()); }
-double TKLDVariant::AsTDateTime() const { return KLDDateTimeToDateTime(AsKLDDateTime()); }
+
+double TKLDVariant::AsTDateTime() const
+{
+    const TKLDDateTime v = AsKLDDateTime();
+    return v.Date == KLDNoDate ? KLDTimeToDateTime(v.Time) : KLDDateTimeToDateTime(v);
+}
 bool TKLDVariant::AsBoolean() const { return GetFixed<std::uint16_t>(bftLogical) != 0; }
 double TKLDVariant::AsCurrency() const { return GetFixed<double>(bftCurrency); }
 

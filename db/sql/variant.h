@@ -29,7 +29,9 @@
 //   6       size  the data; only when the flag is 0
 
 #include "db/sql/platform_variant.h"
+#include "db/storage/common/date_time.h"
 #include "db/storage/common/field_types.h"
+#include "db/storage/common/value_compare.h"
 
 #include <cstdint>
 #include <string>

@@ -181,8 +181,13 @@ std::string Operate(TArithmetic Op, TKLDBaseFieldType T, const void *L, std::int
     case bftDateTime: {
         const auto l = Load<TKLDDateTime>(L);
         const auto r = Load<TKLDDateTime>(R);
-        TKLDDateTime v{Int32Operation(Op, l.Date, r.Date), Int32Operation(Op, l.Time, r.Time)};
-        if (v.Time > 86399999) {
+        TKLDDateTime v{KLDNoDate, Int32Operation(Op, l.Time, r.Time)};
+        // A time of day widened to a date-time has the no-date: it adds no days.
+        if (l.Date != KLDNoDate || r.Date != KLDNoDate) {
+            auto days = [](std::int32_t d) { return d == KLDNoDate ? 0 : d; };
+            v.Date = Int32Operation(Op, days(l.Date), days(r.Date));
+        }
+        if (v.Time > 86399999 && v.Date != KLDNoDate) {
             v.Date = Int32Operation(TArithmetic::Add, v.Date, v.Time / 86400000);
             v.Time %= 86400000;
         }
@@ -303,7 +308,7 @@ void TKLDVariant::Division(const TKLDVariant &Value)
     } catch (const EKLDException &) {
         throw;
     } catch (const std::exception &e) {
-        throw EKLDException(30128, "Division error: %s", {e.what()});
+        throw EKLDException(30128, "Division error: %s", {KLDUtf8{e.what()}});
     }
 }
 

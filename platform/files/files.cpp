@@ -1,6 +1,10 @@
 #include "platform/files/files.h"
 
+#include "platform/files/crash_log.h"
+
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
@@ -15,11 +19,33 @@ namespace {
 
 std::mutex hooksLock;
 FaultHooks hooks;
+// Lets the file layer skip the hooks' lock while no test set any.
+std::atomic<bool> hooked{false};
 
 FaultHooks currentHooks()
 {
+    if (!hooked.load(std::memory_order_relaxed))
+        return {};
     std::lock_guard g(hooksLock);
     return hooks;
+}
+
+// A change of a process whose crash is being simulated: it no longer happens.
+bool crashedStep()
+{
+    if (crashlog::Active() && !crashlog::Step()) {
+        errno = EIO;
+        return true;
+    }
+    return false;
+}
+
+int openCreated(const std::string &path, int flags)
+{
+    int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0600);
+    if (fd >= 0 && crashlog::Active())
+        crashlog::AfterCreate(path);
+    return fd;
 }
 
 } // namespace
@@ -50,12 +76,25 @@ FileHandle OpenFile(const std::string &path, FileAccess access)
 
 FileHandle CreateFile(const std::string &path)
 {
-    return FileHandle(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (crashedStep())
+        return FileHandle();
+    if (!crashlog::Active())
+        return FileHandle(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    // Recorded as what it is: a new name, or the emptying of a file.
+    FileHandle f(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    if (!f.Valid())
+        return FileHandle(openCreated(path, O_RDWR | O_CREAT | O_EXCL));
+    crashlog::BeforeResize(f.Fd(), 0);
+    if (::ftruncate(f.Fd(), 0) != 0)
+        return FileHandle();
+    return f;
 }
 
 FileHandle CreateNewFile(const std::string &path)
 {
-    return FileHandle(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (crashedStep())
+        return FileHandle();
+    return FileHandle(openCreated(path, O_RDWR | O_CREAT | O_EXCL));
 }
 
 std::int64_t ReadAt(const FileHandle &f, void *buffer, std::int64_t count, std::int64_t offset)
@@ -78,6 +117,8 @@ std::int64_t ReadAt(const FileHandle &f, void *buffer, std::int64_t count, std::
 
 std::int64_t WriteAt(const FileHandle &f, const void *buffer, std::int64_t count, std::int64_t offset)
 {
+    if (crashedStep())
+        return -1;
     std::int64_t allowed = count;
     if (auto h = currentHooks(); h.BeforeWrite) {
         allowed = h.BeforeWrite(f.Fd(), offset, count);
@@ -86,6 +127,8 @@ std::int64_t WriteAt(const FileHandle &f, const void *buffer, std::int64_t count
             return -1;
         }
     }
+    if (crashlog::Active())
+        crashlog::BeforeWrite(f.Fd(), offset, allowed);
     auto *p = static_cast<const char *>(buffer);
     std::int64_t done = 0;
     while (done < allowed) {
@@ -112,14 +155,26 @@ std::int64_t FileSize(const FileHandle &f)
 
 bool SetFileSize(const FileHandle &f, std::int64_t size)
 {
+    if (crashedStep())
+        return false;
+    if (crashlog::Active())
+        crashlog::BeforeResize(f.Fd(), size);
     return ::ftruncate(f.Fd(), size) == 0;
 }
 
 bool FlushFile(const FileHandle &f)
 {
+    if (crashedStep())
+        return false;
     if (auto h = currentHooks(); h.BeforeFlush && !h.BeforeFlush(f.Fd())) {
         errno = EIO;
         return false;
+    }
+    // Under a crash simulation, what lasts is the simulation's to say: the
+    // system's flush would only cost time.
+    if (crashlog::Active()) {
+        crashlog::AfterFlush(f.Fd());
+        return true;
     }
     return ::fdatasync(f.Fd()) == 0;
 }
@@ -130,7 +185,23 @@ bool FileExists(const std::string &path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
-bool RemoveFile(const std::string &path) { return ::unlink(path.c_str()) == 0; }
+bool RemoveFile(const std::string &path)
+{
+    if (crashedStep())
+        return false;
+    if (crashlog::Active())
+        return crashlog::Remove(path);
+    return ::unlink(path.c_str()) == 0;
+}
+
+bool RenameFile(const std::string &from, const std::string &to)
+{
+    if (crashedStep())
+        return false;
+    if (crashlog::Active())
+        return crashlog::Rename(from, to);
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
 
 std::int64_t FreeDiskSpace(const std::string &path)
 {
@@ -149,24 +220,26 @@ std::string TempFolder()
     return folder;
 }
 
-FileHandle CreateTempFile(const std::string &prefix, std::string &name)
+FileHandle CreateTempFile(const std::string &prefix)
 {
-    std::string pattern = TempFolder() + "/" + prefix + "XXXXXX.tmp";
+    const std::string folder = TempFolder();
+    int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return FileHandle(fd);
+    // A file system without unnamed files: the name goes at once.
+    std::string pattern = folder + "/" + prefix + "XXXXXX.tmp";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
-    int fd = ::mkstemps(buf.data(), 4);
-    if (fd < 0) {
-        name.clear();
-        return FileHandle();
-    }
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    name.assign(buf.data());
-    return FileHandle(fd);
+    FileHandle f(::mkostemps(buf.data(), 4, O_CLOEXEC));
+    if (f.Valid() && ::unlink(buf.data()) != 0)
+        f.Close();
+    return f;
 }
 
 void SetFaultHooks(FaultHooks h)
 {
     std::lock_guard g(hooksLock);
+    hooked = h.BeforeWrite || h.BeforeFlush;
     hooks = std::move(h);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The one door through which the engine reaches files: positioned reads and
 // writes, sizes, flushes and temporary files over POSIX. Tests replace what a
-// write or a flush does (drop it, cut it short, fail it) through FaultHooks.
+// write or a flush does (drop it, cut it short, fail it) through FaultHooks,
+// and lose what was not flushed through a CrashSimulation.
 
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,7 @@ enum class FileAccess { Read, Write, ReadWrite };
 
 // Opens an existing file; an invalid handle (errno set) when it cannot.
 FileHandle OpenFile(const std::string &path, FileAccess access);
+// Files are made 0600: a database file is its user's alone.
 // Creates the file or truncates an existing one, read and write.
 FileHandle CreateFile(const std::string &path);
 // Creates a new file and fails when one exists already.
@@ -48,13 +50,17 @@ bool FlushFile(const FileHandle &f);
 
 bool FileExists(const std::string &path);
 bool RemoveFile(const std::string &path);
+// Renames a file, replacing a file of the new name.
+bool RenameFile(const std::string &from, const std::string &to);
 std::int64_t FreeDiskSpace(const std::string &path); // -1 when unknown
 
 // The temporary folder ($TMPDIR or /tmp), without a trailing "/".
 std::string TempFolder();
-// Creates a new empty file "<folder>/<prefix>XXXXXX.tmp" with mode 0600 and
-// returns its handle; Name receives the full name.
-FileHandle CreateTempFile(const std::string &prefix, std::string &name);
+// Creates a new empty file in the temporary folder, read and write, mode
+// 0600, that has no name: it goes when its handle closes, and nothing of it
+// outlives a process that is killed. Where the file system has no unnamed
+// files, "<prefix>XXXXXX.tmp" is made and unlinked at once.
+FileHandle CreateTempFile(const std::string &prefix);
 
 // Test hooks. A write hook sees every WriteAt before it happens and returns
 // how many of the bytes may really be written (count for all; fewer to cut

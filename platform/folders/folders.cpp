@@ -67,7 +67,11 @@ bool CreateFolder(const QString &path)
     if (FolderExists(path))
         return true;
     std::error_code ec;
-    fs::create_directory(Native(path), ec);
+    const bool created = fs::create_directory(Native(path), ec);
+    if (ec)
+        return false;
+    if (created)
+        fs::permissions(Native(path), fs::perms::owner_all, fs::perm_options::replace, ec);
     return !ec && FolderExists(path);
 }
 

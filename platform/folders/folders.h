@@ -16,8 +16,9 @@ QString LocalAppDataFolder();
 bool FolderExists(const QString &path);
 bool FileExists(const QString &path);
 
-// Creates one folder level: its parent must exist. True when the folder
-// exists afterwards (also when it was already there).
+// Creates one folder level: its parent must exist. A new folder is 0700 (the
+// data it holds is its user's alone). True when the folder exists afterwards
+// (also when it was already there).
 bool CreateFolder(const QString &path);
 
 // Copies a file; an existing target is replaced only when overwrite is true.

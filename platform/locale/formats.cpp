@@ -139,7 +139,8 @@ std::string FormatFloat(double value)
     if (std::isinf(value))
         return value > 0 ? "INF" : "-INF";
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15G", value);
+    // A zero reads "0" whatever its sign: an amount is never "-0".
+    std::snprintf(buf, sizeof buf, "%.15G", value == 0 ? 0.0 : value);
     std::string out = buf;
     for (char &c : out)
         if (c == '.')

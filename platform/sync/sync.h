@@ -15,4 +15,17 @@ void SleepMs(std::uint32_t milliseconds);
 // engine's time limits expect.
 std::uint32_t TickCount();
 
+// What SleepMs and TickCount are made of. A test installs its own, so that
+// the waits between the attempts on a refused lock pass without waiting.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual void Sleep(std::uint32_t milliseconds) = 0;
+    virtual std::uint32_t Tick() = 0;
+};
+
+// Installs Replacement for every thread (nullptr: the system's clock) and
+// returns the one it replaces.
+Clock *SetClock(Clock *Replacement);
+
 } // namespace platform

@@ -4,10 +4,15 @@
 // the plain message box. No exception ever reaches Qt's event loop.
 
 #include <QObject>
+#include <exception>
 #include <functional>
 #include <utility>
 
-#include "db/storage/common/exception.h" // SilentAbort
+// The exception that ends a handler without a message.
+class SilentAbort : public std::exception {
+public:
+    const char *what() const noexcept override { return "silent abort"; }
+};
 
 namespace ui {
 

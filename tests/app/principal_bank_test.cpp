@@ -52,6 +52,33 @@ TEST_F(PrincipalTest, EstValideRIBShowsItsVerdictOnTheButton)
     }
 }
 
+TEST_F(PrincipalTest, EstValideRIBChecksTheKeyWithTheRibLetterTable)
+{
+    // Letters of an account number count 1 to 9 (A and J = 1 ... I, R and Z = 9), not as in
+    // an IBAN; the second key of each pair is the one an IBAN reading would accept.
+    const struct {
+        const char *rib;
+        bool valid;
+    } cases[] = {
+        {"20041 01005 0500013M026 06", true},
+        {"20041 01005 0500013m026 06", true},
+        {"30002 00550 0000157841Z 25", true},
+        {"10107 00118 00AB1234567 61", true},
+        {"20041 01005 0500013M026 54", false},
+        {"30002 00550 0000157841Z 27", false},
+        {"10107 00118 00AB1234567 10", false},
+        {"20041 01005 0500013N026 06", false},
+        {"20041 01005 0500013-026 06", false},
+        {"20041 01005 0500013M026 0F", false},
+    };
+    ui::Button button(nullptr, u"BtnTstRIB"_s, u"Tester RIB ..."_s);
+    for (const auto &c : cases) {
+        EXPECT_EQ(principal.EstValideRIB(&button, QString::fromUtf8(c.rib)), c.valid) << c.rib;
+        EXPECT_EQ(button.Caption().toStdString(), c.valid ? "Rib valide !" : "Rib non valide !")
+            << c.rib;
+    }
+}
+
 TEST_F(PrincipalTest, EstValideRIBLeavesAnyOtherSenderAlone)
 {
     // Only a plain button takes the verdict, as the card's test buttons are.

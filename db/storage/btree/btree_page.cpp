@@ -31,7 +31,7 @@ TKLDBTreePageRef TKLDBTreePage::AddIndexPage(TKLDPageManager &PageManager,
                                              TKLDBTreeKeyRef &KeyRef, std::int32_t SessionID)
 {
     TKLDBTreePageRef view(new TKLDBTreePage(PageManager, KeyRef));
-    view->SetPage(PageManager.AddPage(SessionID, KLDTableIndexPageType));
+    view->SetPage(PageManager.AddPage(SessionID, ptTableIndex));
     view->Init();
     return view;
 }
@@ -41,7 +41,7 @@ TKLDBTreePageRef TKLDBTreePage::GetIndexPage(TKLDPageManager &PageManager,
                                              std::int32_t PageNo)
 {
     TKLDBTreePageRef view(new TKLDBTreePage(PageManager, KeyRef));
-    view->SetPage(PageManager.GetPage(SessionID, PageNo, KLDTableIndexPageType, true));
+    view->SetPage(PageManager.GetPage(SessionID, PageNo, ptTableIndex, true));
     // Entries are addressed from the header's sizes and count: a damaged page
     // must not send a read past its buffer (enlarged while it is overfull).
     const TKLDPage &page = *view->Page();

@@ -33,6 +33,7 @@
 #include "db/storage/btree/key_path.h"
 #include "db/storage/btree/key_ref.h"
 #include "db/storage/pages/page.h"
+#include "db/storage/table/navigation.h"
 
 #include <cstdint>
 #include <memory>
@@ -57,7 +58,6 @@ struct TKLDBTreePageHeader {
 #pragma pack(pop)
 static_assert(sizeof(TKLDBTreePageHeader) == 18);
 
-constexpr std::uint16_t KLDTableIndexPageType = 12;
 constexpr std::int32_t KLDNodeReferenceSize = 4;
 
 class TKLDBTreePage;

@@ -1,4 +1,5 @@
 #include "db/storage/btree/key_ref.h"
+#include "db/storage/common/bits_array.h"
 
 #include "db/storage/common/exception.h"
 #include "db/storage/schema/index_defs.h"

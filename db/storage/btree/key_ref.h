@@ -19,6 +19,7 @@
 // reference; table-index keys carry the row's record id (6 bytes).
 
 #include "db/storage/common/field_types.h"
+#include "db/storage/pages/page_item_id.h"
 
 #include <cstdint>
 #include <memory>

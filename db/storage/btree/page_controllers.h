@@ -19,6 +19,7 @@
 // so that every page a walk reaches holds entries.
 
 #include "db/storage/btree/btree_page.h"
+#include "db/storage/table/navigation.h"
 
 #include <cstdint>
 

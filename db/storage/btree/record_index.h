@@ -8,6 +8,7 @@
 #include "db/storage/btree/btree_page.h"
 #include "db/storage/btree/key_ref.h"
 #include "db/storage/table/index.h"
+#include "db/storage/table/navigation.h"
 
 #include <cstdint>
 

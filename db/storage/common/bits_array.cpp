@@ -1,7 +1,6 @@
 #include "db/storage/common/bits_array.h"
 
 #include "db/storage/common/exception.h"
-#include "db/storage/common/field_types.h"
 #include "db/storage/common/memory_manager.h"
 #include "db/storage/common/stream.h"
 

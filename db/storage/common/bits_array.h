@@ -8,6 +8,19 @@
 #include <array>
 #include <cstdint>
 
+// Bit BitNo mod 8, from the least significant, of byte BitNo div 8: the null
+// flags of record buffers and the bits of bit arrays.
+inline bool IsBitSet(std::int32_t BitNo, const void *Buffer)
+{
+    return (static_cast<const unsigned char *>(Buffer)[BitNo >> 3] >> (BitNo & 7)) & 1;
+}
+inline void SetBitInBuffer(bool Value, std::int32_t BitNo, void *Buffer)
+{
+    unsigned char &b = static_cast<unsigned char *>(Buffer)[BitNo >> 3];
+    const unsigned char mask = static_cast<unsigned char>(1u << (BitNo & 7));
+    b = Value ? static_cast<unsigned char>(b | mask) : static_cast<unsigned char>(b & ~mask);
+}
+
 class TKLDStream;
 
 class TKLDBitsArray {

@@ -1,4 +1,4 @@
-#include "db/storage/common/field_types.h"
+#include "db/storage/common/date_time.h"
 
 #include <cmath>
 #include <limits>

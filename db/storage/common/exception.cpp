@@ -1,7 +1,10 @@
 #include "db/storage/common/exception.h"
 
+#include "platform/locale/cp1252.h"
+
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -160,9 +163,15 @@ EKLDException::EKLDException(int code, std::string_view msg,
                              std::initializer_list<EKLDFormatArg> args)
     : NativeError(code)
 {
+    std::vector<EKLDFormatArg> utf8Args;
+    utf8Args.reserve(args.size());
+    for (const EKLDFormatArg &arg : args)
+        utf8Args.push_back(arg.IsEngineText()
+                               ? EKLDFormatArg(KLDUtf8{platform::Cp1252ToUtf8(std::get<std::string>(arg.Value()))})
+                               : arg);
     std::string text;
     try {
-        text = KLDFormat(msg, args);
+        text = KLDFormat(msg, utf8Args);
     } catch (const std::exception &) {
         text = std::string(msg) + " Arguments are invalid!";
     }

@@ -1,6 +1,11 @@
 #pragma once
 // The engine's one exception: a message followed by the native error code of
 // the place that raised it ("... - Native error: 30016").
+//
+// The message is UTF-8, whatever the engine's own text is: a text argument is
+// the engine's Windows-1252 (a table, field or index name, an 8-bit value)
+// and is converted as the message is made, unless it comes as KLDUtf8 (SQL
+// or filter text as the caller wrote it).
 
 #include <cstdint>
 #include <exception>
@@ -10,6 +15,11 @@
 #include <string_view>
 #include <type_traits>
 #include <variant>
+
+// A text argument that is UTF-8 already.
+struct KLDUtf8 {
+    std::string_view Text;
+};
 
 // One argument of a formatted engine message: "%d"/"%x" take integers, "%s"
 // texts, "%f"/"%g"/"%e" floating-point numbers, as the engine's messages use them.
@@ -22,11 +32,15 @@ public:
     EKLDFormatArg(const char *v) : FValue(std::string(v ? v : "")) {}
     EKLDFormatArg(std::string_view v) : FValue(std::string(v)) {}
     EKLDFormatArg(const std::string &v) : FValue(v) {}
+    EKLDFormatArg(KLDUtf8 v) : FValue(std::string(v.Text)), FUtf8(true) {}
 
     const std::variant<std::int64_t, double, std::string> &Value() const { return FValue; }
+    // A text argument that is Windows-1252 and is made UTF-8 for a message.
+    bool IsEngineText() const { return !FUtf8 && std::holds_alternative<std::string>(FValue); }
 
 private:
     std::variant<std::int64_t, double, std::string> FValue;
+    bool FUtf8 = false;
 };
 
 // Formats Fmt with Args ("%s", "%d", "%.5d", "%5d", "%x", "%f", "%%" ...).
@@ -50,10 +64,4 @@ public:
 
 private:
     std::string FMessage;
-};
-
-// The handler that stops without a message.
-class SilentAbort : public std::exception {
-public:
-    const char *what() const noexcept override { return "silent abort"; }
 };

@@ -1,4 +1,4 @@
-#include "db/storage/common/field_types.h"
+#include "db/storage/common/like_pattern.h"
 
 #include "platform/locale/collation.h"
 

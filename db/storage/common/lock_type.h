@@ -12,7 +12,9 @@
 // ltIS .. ltRW each have a slot byte per session in a table's locks file;
 // ltX is the locks file's own file lock.
 
-#include "db/storage/common/field_types.h"
+#include <cstdint>
+
+enum TKLDLockType : std::uint8_t { ltIS, ltS, ltSIRW, ltXIRW, ltRW, ltU, ltX };
 
 constexpr int KLDLockTypeCount = 7;
 

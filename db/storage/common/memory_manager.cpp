@@ -110,7 +110,7 @@ void TKLDMemoryManager::ReallocMem(void *&buffer, std::int64_t size, bool clearT
         }
         buffer = fresh;
     } catch (const std::exception &e) {
-        throw EKLDException(30014, "ReallocMem error: %s", {e.what()});
+        throw EKLDException(30014, "ReallocMem error: %s", {KLDUtf8{e.what()}});
     }
 }
 

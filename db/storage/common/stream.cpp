@@ -244,36 +244,23 @@ TKLDFileStream::TKLDFileStream(const std::string &FileName, std::uint16_t Mode, 
     : FFileName(FileName), FMode(Mode), FIsTemporary(IsTemporary)
 {
     if (Mode == fmCreate) {
-        if (IsTemporary) {
-            // The name was just made by mkstemp, mode 0600: empty that very
-            // file rather than create one again under a name others could take.
-            FHandle = platform::OpenFile(FileName, platform::FileAccess::ReadWrite);
-            if (FHandle.Valid()) {
-                if (!platform::SetFileSize(FHandle, 0))
-                    FHandle.Close();
-            } else if (errno == ENOENT) {
-                FHandle = platform::CreateNewFile(FileName);
-            }
-        } else {
-            FHandle = platform::CreateFile(FileName);
-        }
-        if (!FHandle.Valid()) {
-            FIsTemporary = false; // nothing of ours to remove
+        FHandle = platform::CreateFile(FileName);
+        if (!FHandle.Valid())
             throw EKLDException(10104, "Cannot create file. FileName = %s", {FileName});
+    } else {
+        const int access = Mode & 0x0F;
+        if (access <= 2) {
+            FHandle = platform::OpenFile(FileName, access == 0   ? platform::FileAccess::Read
+                                                   : access == 1 ? platform::FileAccess::Write
+                                                                 : platform::FileAccess::ReadWrite);
         }
-        return;
+        if (!FHandle.Valid())
+            throw EKLDException(10105, "Cannot open file. FileName = %s, Mode = %d",
+                                {FileName, static_cast<int>(Mode)});
     }
-    const int access = Mode & 0x0F;
-    if (access <= 2) {
-        FHandle = platform::OpenFile(FileName, access == 0   ? platform::FileAccess::Read
-                                               : access == 1 ? platform::FileAccess::Write
-                                                             : platform::FileAccess::ReadWrite);
-    }
-    if (!FHandle.Valid()) {
-        FIsTemporary = false;
-        throw EKLDException(10105, "Cannot open file. FileName = %s, Mode = %d",
-                            {FileName, static_cast<int>(Mode)});
-    }
+    // Deleted on close, and on a kill too: the open handle is all that keeps it.
+    if (IsTemporary)
+        platform::RemoveFile(FileName);
 }
 
 TKLDFileStream::TKLDFileStream(platform::FileHandle Handle, const std::string &FileName,
@@ -284,12 +271,7 @@ TKLDFileStream::TKLDFileStream(platform::FileHandle Handle, const std::string &F
         throw EKLDException(10104, "Cannot create file. FileName = %s", {FileName});
 }
 
-TKLDFileStream::~TKLDFileStream()
-{
-    FHandle.Close();
-    if (FIsTemporary)
-        platform::RemoveFile(FFileName);
-}
+TKLDFileStream::~TKLDFileStream() = default;
 
 void TKLDFileStream::SetSize(std::int64_t NewSize)
 {
@@ -369,16 +351,10 @@ TKLDStream &TKLDTemporaryStream::Current()
 
 void TKLDTemporaryStream::MoveToFile()
 {
-    std::string name;
-    platform::FileHandle handle = platform::CreateTempFile("KLD", name);
-    if (!handle.Valid())
-        throw EKLDException(10104, "Cannot create file. FileName = %s",
-                            {platform::TempFolder() + "/KLD*.tmp"});
-    auto file = std::make_unique<TKLDFileStream>(std::move(handle), name, true);
+    std::unique_ptr<TKLDFileStream> file = CreateTemporaryFileStream();
     file->LoadFromStream(*FMemoryStream);
     file->SetPosition(FMemoryStream->GetPosition());
     FFileStream = std::move(file);
-    FFileName = name;
     FMemoryStream.reset();
     FInMemory = false;
 }
@@ -407,14 +383,13 @@ std::int64_t TKLDTemporaryStream::GetSize() { return Current().GetSize(); }
 // ---------------------------------------------------------------------------
 // Free helpers
 
-std::string GetTemporaryFileName()
+std::unique_ptr<TKLDFileStream> CreateTemporaryFileStream()
 {
-    std::string name;
-    platform::FileHandle handle = platform::CreateTempFile("KLD", name);
+    const std::string name = platform::TempFolder() + "/KLD*.tmp";
+    platform::FileHandle handle = platform::CreateTempFile("KLD");
     if (!handle.Valid())
-        throw EKLDException(10104, "Cannot create file. FileName = %s",
-                            {platform::TempFolder() + "/KLD*.tmp"});
-    return name;
+        throw EKLDException(10104, "Cannot create file. FileName = %s", {name});
+    return std::make_unique<TKLDFileStream>(std::move(handle), name, true);
 }
 
 void WriteBufferToStream(const void *Buffer, std::int64_t Count, TKLDStream &Stream,

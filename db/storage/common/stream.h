@@ -86,14 +86,14 @@ private:
 // four bits choose the access (0 read, 1 write, 2 both) and the next four the
 // sharing (0x10 exclusive, 0x20 deny write, 0x30 deny read, 0x40 deny none).
 // Sharing is not enforced here: between processes the engine relies on its
-// byte-range locks. A temporary file is removed when the stream closes.
+// byte-range locks. A temporary file loses its name as soon as it is open: it
+// lives while the stream does, and nothing of it outlives a killed process.
 class TKLDFileStream : public TKLDStream {
 public:
     static constexpr std::uint16_t fmCreate = 0xFF00;
 
     // Raises 10104 when the file cannot be created, 10105 when it cannot be
-    // opened. A temporary file created with fmCreate is expected to be a name
-    // from GetTemporaryFileName: it is emptied in place, never re-created.
+    // opened.
     TKLDFileStream(const std::string &FileName, std::uint16_t Mode, bool IsTemporary = false);
     // Takes over an open read-write file, such as one from platform::CreateTempFile.
     TKLDFileStream(platform::FileHandle Handle, const std::string &FileName, bool IsTemporary);
@@ -132,7 +132,6 @@ public:
     std::int64_t GetSize() override;
 
     bool InMemory() const { return FInMemory; }
-    const std::string &FileName() const { return FFileName; }
 
     std::int32_t MemoryLimit = 1048576;
 
@@ -142,14 +141,13 @@ private:
 
     std::unique_ptr<TKLDMemoryStream> FMemoryStream;
     std::unique_ptr<TKLDFileStream> FFileStream;
-    std::string FFileName;
     bool FInMemory = true;
     bool FDisableTempFiles = false;
 };
 
-// A new file, just created empty with mode 0600 in the temporary folder, whose
-// name starts with "KLD"; nobody else can take the name between choice and use.
-std::string GetTemporaryFileName();
+// A stream on a new, empty, nameless file of the temporary folder (mode 0600),
+// gone when the stream closes. Raises 10104 when none can be made.
+std::unique_ptr<TKLDFileStream> CreateTemporaryFileStream();
 
 // Exact-count helpers: a short transfer or a failed seek raises NativeErrorCode.
 void WriteBufferToStream(const void *Buffer, std::int64_t Count, TKLDStream &Stream,

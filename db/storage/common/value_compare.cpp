@@ -1,4 +1,5 @@
 #include "db/storage/common/value_compare.h"
+#include "db/storage/common/date_time.h"
 
 #include "db/storage/common/exception.h"
 #include "platform/locale/collation.h"

@@ -14,6 +14,15 @@
 
 #include <cstdint>
 
+enum TKLDCompareResult : std::uint8_t {
+    cmprEqual,
+    cmprLower,
+    cmprGreater,
+    cmprLeftNull,
+    cmprRightNull,
+    cmprBothNull,
+};
+
 // MaxBytes bounds how far a text may be read when it need not be terminated
 // inside its buffer (a key prefix); -1 reads to the terminator. Raises 30140
 // for a non-null side without data and 30047 for a type that has no order

@@ -10,10 +10,18 @@
 //   8       4     Crc32               CalculateCRC32(0, uncompressed bytes)
 //   12      8     OffsetToNextHeader  signed; always 20 + CompressedSize
 
-#include "db/storage/common/field_types.h"
-
 #include <cstdint>
 #include <vector>
+
+#pragma pack(push, 1)
+struct TKLDCompressedStreamBlockHeader {
+    std::int32_t CompressedSize;
+    std::int32_t UncompressedSize;
+    std::uint32_t Crc32;
+    std::int64_t OffsetToNextHeader;
+};
+#pragma pack(pop)
+static_assert(sizeof(TKLDCompressedStreamBlockHeader) == 20);
 
 // The stored form of a header (the struct is packed; the engine runs on
 // little-endian machines).

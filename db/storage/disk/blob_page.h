@@ -48,8 +48,6 @@
 
 #include <cstdint>
 
-// Pages of a table's BLOB values.
-constexpr std::uint16_t KLDBlobPageType = 11;
 // PageItemNo of a large value's reference.
 constexpr std::uint16_t KLDLargeBlobItemNo = 0xFFFF;
 // Bytes in front of every item of a shared page.

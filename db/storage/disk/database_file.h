@@ -10,12 +10,15 @@
 // platform/files/byte_locks.h): a handle that another handle's sharing
 // excludes is refused, in this process as in another.
 
-#include "db/storage/common/field_types.h"
 #include "platform/files/byte_locks.h"
 #include "platform/files/files.h"
 
 #include <cstdint>
 #include <string>
+
+enum TKLDShareMode : std::uint8_t { smExclusive, smShareDenyNone, smShareDenyWrite };
+
+enum TKLDAccessMode : std::uint8_t { amReadOnly, amReadWrite };
 
 class TKLDDatabaseFile {
 public:

@@ -130,21 +130,3 @@ constexpr std::uint8_t KLDWriteChangesInProgress = 1;
 constexpr std::uint8_t KLDWriteChangesDone = 2;
 constexpr std::int32_t KLDDiskPageHeaderSize = 40;
 
-enum TKLDPageType : std::uint16_t {
-    ptUnknown = 0,
-    ptEmpty = 1,
-    ptEAM = 2,
-    ptPFS = 3,
-    ptFileSystemDirectory = 4,
-    ptActiveSessionList = 5,
-    ptTableList = 6,
-    ptTableLocks = 7,
-    ptTableMetaData = 8,
-    ptTableMostUpdated = 9,
-    ptTableRecord = 10,
-    ptTableBlob = 11,
-    ptTableIndex = 12,
-};
-
-// "EAM Page", "PFS Page" ...; a number above 12 fails with 30382.
-std::string PageTypeName(std::uint16_t PageType);

@@ -1,4 +1,5 @@
 #include "db/storage/disk/disk_blob_manager.h"
+#include "db/storage/common/bits_array.h"
 
 #include "db/storage/common/exception.h"
 #include "db/storage/table/field_manager.h"
@@ -189,7 +190,7 @@ TKLDDiskBLOBCache *TKLDDiskBlobManager::LoadBlobCache(std::int32_t SessionID, un
 bool TKLDDiskBlobManager::LooksLarge(std::int32_t SessionID, std::int32_t PageNo)
 {
     try {
-        PageHold page(*LPageManager, LPageManager->GetPage(SessionID, PageNo, KLDBlobPageType, true));
+        PageHold page(*LPageManager, LPageManager->GetPage(SessionID, PageNo, ptTableBlob, true));
         const LargeHeader h = ReadLargeHeader(page->PageData());
         const std::int64_t size = LPageManager->PageDataSize();
         return h.PageCount * size > h.DataSize && (h.PageCount - 2) * size < h.DataSize;
@@ -233,7 +234,7 @@ void TKLDDiskBlobManager::DeleteStored(std::int32_t SessionID, const TKLDPageIte
 
 void TKLDDiskBlobManager::ReadSmall(std::int32_t SessionID, const TKLDPageItemID &Ref, TKLDDiskBLOBCache &Cache)
 {
-    PageHold page(*LPageManager, LPageManager->GetPage(SessionID, Ref.PageNo, KLDBlobPageType, true));
+    PageHold page(*LPageManager, LPageManager->GetPage(SessionID, Ref.PageNo, ptTableBlob, true));
     TKLDSmallBlobPage(page.get()).ReadBlob(Cache, Ref);
 }
 
@@ -242,7 +243,7 @@ void TKLDDiskBlobManager::DeleteSmall(std::int32_t SessionID, const TKLDPageItem
     std::int32_t freed = 0;
     std::uint16_t left;
     {
-        PageHold page(*LPageManager, LPageManager->GetPage(SessionID, Ref.PageNo, KLDBlobPageType, true));
+        PageHold page(*LPageManager, LPageManager->GetPage(SessionID, Ref.PageNo, ptTableBlob, true));
         TKLDSmallBlobPage view(page.get());
         view.DeleteBlob(Ref, freed);
         left = view.GetBlobCount();
@@ -258,9 +259,9 @@ TKLDPageItemID TKLDDiskBlobManager::StoreSmall(std::int32_t SessionID, const TKL
     std::int32_t pageNo = -1;
     PageHold page(*LPageManager);
     if (FBlobPageIndex->FindPageForNewBlob(SessionID, size, pageNo))
-        page.Reset(LPageManager->GetPage(SessionID, pageNo, KLDBlobPageType, true));
+        page.Reset(LPageManager->GetPage(SessionID, pageNo, ptTableBlob, true));
     else {
-        page.Reset(LPageManager->AddPage(SessionID, KLDBlobPageType));
+        page.Reset(LPageManager->AddPage(SessionID, ptTableBlob));
         TKLDSmallBlobPage(page.get()).SetBlobCount(0);
     }
     TKLDSmallBlobPage view(page.get());
@@ -281,11 +282,11 @@ TKLDPageItemID TKLDDiskBlobManager::StoreLarge(std::int32_t SessionID, const TKL
 {
     const std::int64_t size = Cache.DataSize();
     const std::int32_t pageSize = LPageManager->PageDataSize();
-    PageHold head(*LPageManager, LPageManager->AddPage(SessionID, KLDBlobPageType));
+    PageHold head(*LPageManager, LPageManager->AddPage(SessionID, ptTableBlob));
     PageHold tail(*LPageManager); // the page being filled, once past the first
     TKLDPage *current = head.get();
     const auto addPage = [&] {
-        TKLDPage *p = LPageManager->AddPage(SessionID, KLDBlobPageType);
+        TKLDPage *p = LPageManager->AddPage(SessionID, ptTableBlob);
         tail.Reset(p);
         current = p;
     };
@@ -346,7 +347,7 @@ void TKLDDiskBlobManager::ReadPageList(std::int32_t SessionID, std::int32_t Page
 {
     LargeHeader h;
     {
-        PageHold page(*LPageManager, LPageManager->GetPage(SessionID, PageNo, KLDBlobPageType, true));
+        PageHold page(*LPageManager, LPageManager->GetPage(SessionID, PageNo, ptTableBlob, true));
         h = ReadLargeHeader(page->PageData());
     }
     const std::int32_t pageSize = LPageManager->PageDataSize();
@@ -362,7 +363,7 @@ void TKLDDiskBlobManager::ReadPageList(std::int32_t SessionID, std::int32_t Page
     while (static_cast<std::int32_t>(DataPages.size()) < h.PageCount) {
         if (pageNo <= 0 || static_cast<std::int32_t>(ListPages.size()) > h.PageCount)
             CannotRead(20162);
-        PageHold page(*LPageManager, LPageManager->GetPage(SessionID, pageNo, KLDBlobPageType, true));
+        PageHold page(*LPageManager, LPageManager->GetPage(SessionID, pageNo, ptTableBlob, true));
         ListPages.push_back(pageNo);
         const std::int32_t n =
             std::min((pageSize - offset) / 4, h.PageCount - static_cast<std::int32_t>(DataPages.size()));
@@ -387,7 +388,7 @@ void TKLDDiskBlobManager::ReadLarge(std::int32_t SessionID, std::int32_t PageNo,
     std::int64_t size = 0;
     std::int64_t copied = 0;
     for (std::size_t i = 0; i < data.size() && (i == 0 || copied < size); ++i) {
-        PageHold page(*LPageManager, LPageManager->GetPage(SessionID, data[i], KLDBlobPageType, true));
+        PageHold page(*LPageManager, LPageManager->GetPage(SessionID, data[i], ptTableBlob, true));
         const std::uint8_t *p = page->PageData();
         std::int32_t offset = 0;
         if (i == 0) {
@@ -590,7 +591,7 @@ void TKLDDiskBlobManager::SetDirectBlobInfoFromRecordBuffer(unsigned char *Recor
     SetBitInBuffer(BLOBDescriptor.CompressedSize <= 0, FieldNo, RecordBuffer);
 }
 
-std::unique_ptr<TKLDStream> TKLDDiskBlobManager::CreateBlobStream(TKLDTableData &TableData,
+std::unique_ptr<TKLDLocalBLOBStream> TKLDDiskBlobManager::CreateBlobStream(TKLDTableData &TableData,
                                                                   TKLDStorageCursor &Cursor, std::int32_t FieldNo,
                                                                   TKLDBLOBOpenMode OpenMode)
 {

@@ -16,7 +16,7 @@
 #include "db/storage/disk/blob_page.h"
 #include "db/storage/btree/page_index.h"
 #include "db/storage/compression/compressed_blob_stream.h"
-#include "db/storage/common/field_types.h"
+#include "db/storage/table/navigation.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +26,7 @@
 class TKLDBaseFieldManager;
 class TKLDBaseRecordManager;
 class TKLDFieldDef;
+class TKLDLocalBLOBStream;
 class TKLDPageManager;
 class TKLDStorageCursor;
 class TKLDStream;
@@ -87,7 +88,7 @@ public:
     // The cursor's stream over the field of its current record buffer
     // (local_blob_stream.h). A write open, a missing record buffer or a NULL
     // field start an empty value.
-    std::unique_ptr<TKLDStream> CreateBlobStream(TKLDTableData &TableData, TKLDStorageCursor &Cursor,
+    std::unique_ptr<TKLDLocalBLOBStream> CreateBlobStream(TKLDTableData &TableData, TKLDStorageCursor &Cursor,
                                                  std::int32_t FieldNo, TKLDBLOBOpenMode OpenMode);
 
     // The field's entry in the row buffer, or nil.

@@ -104,8 +104,10 @@ void TKLDDiskDatabaseData::ConnectSession(TKLDStorageSession &Session)
         if (!FSingleUserConnected) {
             FSingleUserConnected = FActiveSessionsFile->SingleUserConnect();
             // Another process holds the file: this one only reads it.
-            if (!FSingleUserConnected)
+            if (!FSingleUserConnected) {
                 FReadOnly = true;
+                FDiskPageManager->SetReadOnly(true);
+            }
         }
     }
     FSessionList.push_back(&Session);
@@ -157,15 +159,16 @@ void TKLDDiskDatabaseData::Commit(std::int32_t SessionID, bool DoFlushBuffers)
         const TKLDSessionPageInfo *info = FDiskPageManager->SessionInfo(SessionID);
         if (info && (info->DirtyPages.Count() > 0 || !info->AddedPageNumbers.empty() ||
                      !info->RemovedPageNumbers.empty()))
-            throw EKLDException(20239, "Cannot commit changes. Database is opened read-only");
+            throw EKLDException(20239, "Cannot write changes. Database is opened read-only");
     }
     // The engine's own session (-2) holds no table locks.
     const bool locking = FMultiUser && SessionID >= 0;
     if (locking && !FTableLockManager->AddRWLocksBeforeCommit(SessionID))
         throw EKLDException(20233, "Cannot commit changes. Locks of modified tables failed");
+    // The page manager's commit flushes the file before and at its commit
+    // point, so DoFlushBuffers asks for nothing more; a flush after that
+    // point could only report a durable change as lost.
     TKLDDatabaseData::Commit(SessionID, DoFlushBuffers);
-    if (DoFlushBuffers)
-        FlushBuffers();
     if (locking)
         FTableLockManager->ClearTransactionLocks(SessionID);
 }

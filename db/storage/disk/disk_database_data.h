@@ -36,6 +36,7 @@ public:
     static constexpr std::int32_t TablesLockDelayMS = 20;
 
     TKLDTableData *CreateTableData(TKLDStorageCursor &Cursor) override;
+    bool IsDatabaseFile() const override { return true; }
 
     TKLDDiskDatabaseData();
     ~TKLDDiskDatabaseData() override;

@@ -106,6 +106,17 @@ std::string TKLDDiskPageManager::JournalFileName() const
     return TKLDCommitJournal::JournalFileName(FDatabaseFile.FileName());
 }
 
+std::string TKLDDiskPageManager::SpaceJournalFileName() const
+{
+    return TKLDCommitJournal::SpaceJournalFileName(FDatabaseFile.FileName());
+}
+
+void TKLDDiskPageManager::RequireWritable() const
+{
+    if (IsOpened() && !Writable())
+        throw EKLDException(20239, "Cannot write changes. Database is opened read-only");
+}
+
 void TKLDDiskPageManager::RequireOpened(int ErrorCode) const
 {
     if (!IsOpened())
@@ -134,18 +145,141 @@ bool TKLDDiskPageManager::IsEnciphered(const TKLDPage &Page) const
 void TKLDDiskPageManager::WriteFile(const void *Buffer, std::int64_t Count, std::int64_t Offset,
                                     int ErrorCode)
 {
-    if (FJournal)
+    RequireWritable();
+    if (FJournal) {
         FJournal->Protect(Offset, Count);
+    } else if (FInFreeSpaceChange) {
+        FSpaceJournal->Protect(Offset, Count);
+        std::int64_t kept = std::min(Count, FDatabaseFile.GetSize() - Offset);
+        if (kept > 0) {
+            SavedRange saved{Offset, std::vector<std::uint8_t>(static_cast<std::size_t>(kept))};
+            FDatabaseFile.ReadBuffer(saved.Bytes.data(), kept, Offset, 10464);
+            FSpaceUndo.push_back(std::move(saved));
+        }
+    }
     FDatabaseFile.WriteBuffer(Buffer, Count, Offset, ErrorCode);
 }
 
 void TKLDDiskPageManager::SetFileLength(std::int64_t Length)
 {
+    RequireWritable();
     std::int64_t current = FDatabaseFile.GetSize();
-    if (FJournal && Length < current)
+    TKLDCommitJournal *journal = FJournal ? FJournal.get() : FInFreeSpaceChange ? FSpaceJournal.get() : nullptr;
+    if (journal && Length < current) {
         for (std::int64_t at = Length; at < current; at += PageSize())
-            FJournal->Protect(at, std::min<std::int64_t>(PageSize(), current - at));
+            journal->Save(at, std::min<std::int64_t>(PageSize(), current - at));
+        journal->Flush();
+    }
+    if (!FJournal && FInFreeSpaceChange) {
+        if (FSpaceUndoLength < 0)
+            FSpaceUndoLength = current;
+        for (std::int64_t at = Length; at < current; at += PageSize()) {
+            std::int64_t kept = std::min<std::int64_t>(PageSize(), current - at);
+            SavedRange saved{at, std::vector<std::uint8_t>(static_cast<std::size_t>(kept))};
+            FDatabaseFile.ReadBuffer(saved.Bytes.data(), kept, at, 10464);
+            FSpaceUndo.push_back(std::move(saved));
+        }
+    }
     FDatabaseFile.SetSize(Length);
+}
+
+// ---- free-space changes outside a commit -----------------------------------
+
+void TKLDDiskPageManager::BeginFreeSpaceChange()
+{
+    if (FJournal)
+        return;
+    RequireWritable();
+    UndoFreeSpaceChange();
+    ReadDBHeader();
+    if (!FSpaceJournal) {
+        auto journal = std::make_unique<TKLDCommitJournal>(FDatabaseFile, SpaceJournalFileName(), FOffsetToDBHeader,
+                                                           std::int32_t{FDBHeader.State});
+        try {
+            // The header and the map pages the next page number needs, with
+            // one flush; pages further on are saved when first written.
+            journal->Save(FOffsetToDBHeader, sizeof(TKLDDBHeader));
+            std::int32_t next = std::max(FDBHeader.LastUsedPageNo + 1, 0);
+            if (next < FDBHeader.TotalPageCount) {
+                journal->Save(PageOffset(FDatabaseFreeSpaceManager->PFSPageFor(next)), PageSize());
+                journal->Save(PageOffset(FDatabaseFreeSpaceManager->EAMPageFor(next)), PageSize());
+            }
+            journal->Flush();
+        } catch (...) {
+            journal->Finish();
+            throw;
+        }
+        FSpaceJournal = std::move(journal);
+    }
+    FInFreeSpaceChange = true;
+}
+
+void TKLDDiskPageManager::EndFreeSpaceChange()
+{
+    if (FJournal)
+        return;
+    // With other writers the change is made durable now, and its journal
+    // goes while the header lock still keeps them out.
+    if (FMultiUser) {
+        FDatabaseFile.FlushFileBuffers();
+        FinishSpaceJournal();
+    }
+    FInFreeSpaceChange = false;
+    FSpaceUndo.clear();
+    FSpaceUndoLength = -1;
+}
+
+void TKLDDiskPageManager::AbandonFreeSpaceChange()
+{
+    if (FJournal)
+        return;
+    FInFreeSpaceChange = false;
+    try {
+        UndoFreeSpaceChange();
+        if (FMultiUser)
+            FDatabaseFile.FlushFileBuffers();
+    } catch (const EKLDException &) {
+        // Tried again before the next change; another writer may only
+        // recover it from the journal, which stays for that.
+        if (FMultiUser) {
+            FSpaceUndo.clear();
+            FSpaceUndoLength = -1;
+            FSpaceJournal.reset();
+        }
+        return;
+    }
+    if (FMultiUser)
+        FinishSpaceJournal();
+}
+
+void TKLDDiskPageManager::UndoFreeSpaceChange()
+{
+    if (FSpaceUndo.empty() && FSpaceUndoLength < 0)
+        return;
+    while (!FSpaceUndo.empty()) {
+        const SavedRange &saved = FSpaceUndo.back();
+        FDatabaseFile.WriteBuffer(saved.Bytes.data(), static_cast<std::int64_t>(saved.Bytes.size()), saved.Offset,
+                                  10469);
+        FSpaceUndo.pop_back();
+    }
+    if (FSpaceUndoLength >= 0) {
+        FDatabaseFile.SetSize(FSpaceUndoLength);
+        FSpaceUndoLength = -1;
+    }
+    ReadDBHeader();
+}
+
+void TKLDDiskPageManager::FinishSpaceJournal()
+{
+    if (FSpaceJournal) {
+        // Emptied durably first when others write: it could not be told
+        // stale by the commit counter, which allocation does not move.
+        if (FMultiUser)
+            FSpaceJournal->Discard();
+        else
+            FSpaceJournal->Finish();
+        FSpaceJournal.reset();
+    }
 }
 
 void TKLDDiskPageManager::ReadDBHeader()
@@ -217,8 +351,9 @@ void TKLDDiskPageManager::CreateAndOpenDatabase(const std::string &DatabaseFileN
     FPassword = Password;
     FDatabaseFile.CreateAndOpenFile(DatabaseFileName);
     try {
-        // A journal beside the name belonged to the file just replaced.
+        // Journals beside the name belonged to the file just replaced.
         platform::RemoveFile(JournalFileName());
+        platform::RemoveFile(SpaceJournalFileName());
         FDBHeader.Encrypted = Password.Password.empty() ? 0 : 0xFF;
         FDBHeader.PageSize = aPageSize;
         FDBHeader.PageCountInExtent = ExtentPageCount;
@@ -333,6 +468,18 @@ void TKLDDiskPageManager::OpenDatabase(const std::string &DatabaseFileName, TKLD
 
 void TKLDDiskPageManager::CloseDatabase()
 {
+    if (FSpaceJournal) {
+        // What it guards was never committed: the pages taken since go back.
+        FSpaceJournal.reset();
+        try {
+            if (LockDBHeader())
+                UnlockDBHeader();
+        } catch (const EKLDException &) {
+            // The journal stays for the next opening.
+        }
+    }
+    FSpaceUndo.clear();
+    FSpaceUndoLength = -1;
     FDatabaseFreeSpaceManager.reset();
     FLockDBHeaderCount = 0;
     if (IsOpened()) {
@@ -375,11 +522,24 @@ bool TKLDDiskPageManager::UnlockDBHeader()
 
 // With the header lock newly taken: a journal beside the file is that of a
 // commit whose writer is gone; it is rolled back before anything reads on.
+// The commit's journal goes first: it leaves the file as the commit found it,
+// which is what the free-space journal's images were taken against.
 void TKLDDiskPageManager::RecoverJournal()
 {
-    if (FJournal || FDatabaseFile.AccessMode() != amReadWrite || !platform::FileExists(JournalFileName()))
+    if (FJournal || FDatabaseFile.AccessMode() != amReadWrite)
         return;
-    if (TKLDCommitJournal::Recover(FDatabaseFile, JournalFileName()))
+    bool restored = false;
+    if (platform::FileExists(JournalFileName()))
+        restored = TKLDCommitJournal::Recover(FDatabaseFile, JournalFileName(), FOwnCommitFailed);
+    FOwnCommitFailed = false;
+    if (!FSpaceJournal && platform::FileExists(SpaceJournalFileName())) {
+        if (TKLDCommitJournal::Recover(FDatabaseFile, SpaceJournalFileName())) {
+            restored = true;
+            FSpaceUndo.clear();
+            FSpaceUndoLength = -1;
+        }
+    }
+    if (restored)
         DropUnusedSharedPages();
 }
 
@@ -424,7 +584,7 @@ std::int32_t TKLDDiskPageManager::GetNextObjectID(std::int32_t, std::int32_t)
     std::int32_t id = 0;
     FDatabaseFile.ReadBuffer(&id, 4, FOffsetToLastObjectID, 30400);
     ++id;
-    if (FDatabaseFile.AccessMode() == amReadWrite)
+    if (Writable())
         WriteFile(&id, 4, FOffsetToLastObjectID, 30404);
     else
         id += std::uniform_int_distribution<std::int32_t>(0, 9999)(generator());
@@ -439,7 +599,7 @@ void TKLDDiskPageManager::InitObjectID(std::int32_t, std::int32_t)
         TKLDDiskPageManager *pm;
         ~Unlock() { pm->UnlockLastObjectID(); }
     } unlock{this};
-    if (FDatabaseFile.AccessMode() == amReadWrite) {
+    if (Writable()) {
         std::int32_t zero = 0;
         WriteFile(&zero, 4, FOffsetToLastObjectID, 30406);
     }
@@ -485,6 +645,7 @@ bool TKLDDiskPageManager::ReadStoredPageState(std::int32_t PageNo, std::int32_t 
 
 void TKLDDiskPageManager::RemovePage(std::int32_t SessionID, std::int32_t PageNo)
 {
+    RequireWritable();
     if (FDatabaseFreeSpaceManager)
         FDatabaseFreeSpaceManager->CheckPageNoForSystemPages(PageNo);
     TKLDPageManager::RemovePage(SessionID, PageNo);
@@ -501,6 +662,7 @@ TKLDPage *TKLDDiskPageManager::GetPage(std::int32_t SessionID, std::int32_t Page
 void TKLDDiskPageManager::InternalAddPage(TKLDPage &aPage)
 {
     RequireOpened(10460);
+    RequireWritable();
     aPage.PageNo = FDatabaseFreeSpaceManager->GetPage(-1);
     aPage.AllocPageBuffer();
 }
@@ -615,6 +777,7 @@ void TKLDDiskPageManager::ApplyChanges(std::int32_t SessionID)
                   info->DirtyPages.Count() == 0))
         return;
     // Everything that can refuse the commit does so before the file changes.
+    RequireWritable();
     CheckSessionPagesReleased(SessionID);
     for (std::int32_t i = 0; i < info->DirtyPages.Count(); ++i) {
         TKLDPage *page = info->DirtyPages.Items(i);
@@ -637,8 +800,9 @@ void TKLDDiskPageManager::ApplyChanges(std::int32_t SessionID)
         throw EKLDException(20213, "Database is locked");
     std::vector<std::int32_t> added = info->AddedPageNumbers, removed = info->RemovedPageNumbers;
     try {
+        UndoFreeSpaceChange();
         ReadDBHeader();
-        FJournal = std::make_unique<TKLDCommitJournal>(FDatabaseFile, FOffsetToDBHeader,
+        FJournal = std::make_unique<TKLDCommitJournal>(FDatabaseFile, JournalFileName(), FOffsetToDBHeader,
                                                        std::int32_t{FDBHeader.State});
         SaveCommitImages(*info);
         FDBHeader.WriteChangesState = KLDWriteChangesInProgress;
@@ -649,6 +813,8 @@ void TKLDDiskPageManager::ApplyChanges(std::int32_t SessionID)
         FDBHeader.WriteChangesState = KLDWriteChangesDone;
         WriteDBHeader();
         FDatabaseFile.FlushFileBuffers();
+        // Durable: the pages taken before are the commit's now.
+        FinishSpaceJournal();
         FJournal->Finish();
         FJournal.reset();
     } catch (...) {
@@ -668,18 +834,18 @@ void TKLDDiskPageManager::RollBackFailedCommit(TKLDSessionPageInfo *Info, const 
 {
     bool hadJournal = FJournal != nullptr;
     FJournal.reset();
-    bool restored = false;
     if (hadJournal) {
         try {
-            restored = TKLDCommitJournal::Recover(FDatabaseFile, JournalFileName(), true);
+            TKLDCommitJournal::Recover(FDatabaseFile, JournalFileName(), true);
         } catch (const EKLDException &) {
-            // The journal stays in place for the next header lock.
+            // The journal stays in place, and this process rolls it back
+            // whatever the header says when it next takes the header lock,
+            // before the session's rollback gives its pages back.
+            FOwnCommitFailed = true;
         }
     }
-    if (restored || !hadJournal) {
-        Info->AddedPageNumbers = Added;
-        Info->RemovedPageNumbers = Removed;
-    }
+    Info->AddedPageNumbers = Added;
+    Info->RemovedPageNumbers = Removed;
     DropUnusedSharedPages();
     try {
         ReadDBHeader();

@@ -11,8 +11,23 @@
 // when it can, else by the next process that takes the header lock. Every
 // page is enciphered before the first byte is written, so a cipher failure
 // fails the commit with the file untouched.
+//
+// A session takes its new pages (and its rollback gives them back) before it
+// commits, writing the free-space pages and the header counters at once.
+// These writes are guarded too, by a second journal: when this process is
+// the only writer of the file (single-user or exclusive) that journal keeps
+// the images from the first such change until the next commit is durable, so
+// a crash undoes the pages taken as well as the commit; with several writing
+// processes it lasts one change, under the header lock, since the pages it
+// covers are shared. A change that fails is undone at once from images kept
+// in memory, and when even that cannot be written, again before the next
+// change or commit.
+//
+// A file opened read-only, or that another process holds single-user,
+// refuses every change with 20239 before anything is written.
 
 #include "db/storage/crypto/crypto_algorithm.h"
+#include "db/storage/crypto/password.h"
 #include "db/storage/disk/database_file.h"
 #include "db/storage/disk/database_format.h"
 #include "db/storage/disk/free_space.h"
@@ -24,13 +39,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TKLDCommitJournal;
-
-struct TKLDPassword {
-    std::string Password;
-    TKLDCryptoAlgorithm CryptoAlgorithm = craRijndael_128;
-};
 
 // Calls LockFunction up to TryCount times, sleeping DelayMS after every
 // failed attempt; True as soon as one succeeds.
@@ -54,6 +65,11 @@ public:
     void TruncateDatabase();
     void ExtendFile(std::int32_t PageCount);
     void TruncateFile(std::int32_t PageCount);
+
+    // 20239 unless the file may be written.
+    void RequireWritable() const;
+    void SetReadOnly(bool Value) { FReadOnly = Value; }
+    bool Writable() const { return !FReadOnly && FDatabaseFile.AccessMode() == amReadWrite; }
 
     std::int32_t GetNextObjectID(std::int32_t TryCount, std::int32_t DelayMS);
     void InitObjectID(std::int32_t TryCount, std::int32_t DelayMS);
@@ -101,12 +117,19 @@ public:
     std::int64_t DatabaseStart() const { return FOffsetToDBHeader; }
     std::int64_t PageOffset(std::int32_t PageNo) const;
     std::string JournalFileName() const;
+    std::string SpaceJournalFileName() const;
     TKLDDatabaseFile &DatabaseFile() { return FDatabaseFile; }
     TKLDDatabaseFreeSpaceManager *FreeSpaceManager() { return FDatabaseFreeSpaceManager.get(); }
     TKLDDiskTablePagesCacheManager &TablePagesCacheManager() { return FTablePagesCacheManager; }
 
 protected:
     friend class TKLDDatabaseFreeSpaceManager; // reads and writes its pages directly
+
+    // Around a change of the free-space manager, under the header lock. Inside
+    // a commit the commit's journal guards it and these do nothing.
+    void BeginFreeSpaceChange();
+    void EndFreeSpaceChange();
+    void AbandonFreeSpaceChange();
 
     void InternalAddPage(TKLDPage &aPage) override;
     void InternalRemovePage(std::int32_t PageNo) override;
@@ -128,6 +151,10 @@ private:
     void WriteFile(const void *Buffer, std::int64_t Count, std::int64_t Offset, int ErrorCode);
     void SetFileLength(std::int64_t Length);
     void RecoverJournal();
+    // Puts back what a failed free-space change had written; when the file
+    // refuses, the images stay for the next try.
+    void UndoFreeSpaceChange();
+    void FinishSpaceJournal();
     void SaveCommitImages(const TKLDSessionPageInfo &Info);
     void RollBackFailedCommit(TKLDSessionPageInfo *Info, const std::vector<std::int32_t> &Added,
                               const std::vector<std::int32_t> &Removed);
@@ -150,5 +177,17 @@ private:
     std::int64_t FOffsetToLastObjectID = 376;
     std::int64_t FOffsetToFirstPage = 380;
     std::unique_ptr<TKLDCommitJournal> FJournal;
+    std::unique_ptr<TKLDCommitJournal> FSpaceJournal;
+    // The bytes a free-space change overwrote, in order, and the file's
+    // length before it (-1 while unchanged).
+    struct SavedRange {
+        std::int64_t Offset;
+        std::vector<std::uint8_t> Bytes;
+    };
+    std::vector<SavedRange> FSpaceUndo;
+    std::int64_t FSpaceUndoLength = -1;
+    bool FInFreeSpaceChange = false;
+    bool FOwnCommitFailed = false; // the journal left is of our failed commit
+    bool FReadOnly = false;
     std::map<std::int32_t, std::unique_ptr<PageImage>> FPreparedImages;
 };

@@ -67,7 +67,7 @@ bool TKLDDiskRecordManager::PassesPageCheck(const TKLDPage &Page) const
     if (FFileChecks.AcceptAnyPage && FFileChecks.AcceptAnyPage())
         return true;
     const TKLDDiskPageHeader *h = Page.PageHeader();
-    return h->State <= LastLiveState && h->PageType == KLDRecordPageType && h->ObjectID == FTableID;
+    return h->State <= LastLiveState && h->PageType == ptTableRecord && h->ObjectID == FTableID;
 }
 
 bool TKLDDiskRecordManager::AddRecord(std::int32_t SessionID, const unsigned char *RecordBuffer,
@@ -79,9 +79,9 @@ bool TKLDDiskRecordManager::AddRecord(std::int32_t SessionID, const unsigned cha
         std::int32_t pageNo = -1;
         TKLDPage *page;
         if (FRecordPageIndex->FindPageForNewRecord(SessionID, pageNo))
-            page = LPageManager->GetPage(SessionID, pageNo, KLDRecordPageType, true);
+            page = LPageManager->GetPage(SessionID, pageNo, ptTableRecord, true);
         else {
-            page = LPageManager->AddPage(SessionID, KLDRecordPageType);
+            page = LPageManager->AddPage(SessionID, ptTableRecord);
             page->PageHeader()->ObjectID = FTableID;
         }
         PageRef ref(*LPageManager, page);
@@ -103,7 +103,7 @@ bool TKLDDiskRecordManager::AddRecord(std::int32_t SessionID, const unsigned cha
 bool TKLDDiskRecordManager::UpdateRecord(std::int32_t SessionID, const unsigned char *RecordBuffer,
                                          const TKLDPageItemID &RecordID)
 {
-    PageRef page(*LPageManager, LPageManager->GetPage(SessionID, RecordID.PageNo, KLDRecordPageType, true));
+    PageRef page(*LPageManager, LPageManager->GetPage(SessionID, RecordID.PageNo, ptTableRecord, true));
     // A stale id must not write into a freed page, or one another table took since.
     if (!PassesPageCheck(*page))
         return false;
@@ -119,7 +119,7 @@ bool TKLDDiskRecordManager::DeleteRecord(std::int32_t SessionID, TKLDPageItemID 
 {
     std::int32_t left;
     {
-        PageRef page(*LPageManager, LPageManager->GetPage(SessionID, RecordID.PageNo, KLDRecordPageType, true));
+        PageRef page(*LPageManager, LPageManager->GetPage(SessionID, RecordID.PageNo, ptTableRecord, true));
         if (!PassesPageCheck(*page))
             return false;
         TKLDSmallRecordPage rp(&*page, FDiskRecordBufferSize, FMaxRecordsOnPage);
@@ -198,7 +198,7 @@ void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigati
                         ReadRow(*page, id, Info, 20145);
                     else if (FRecordPageIndex->GetNextRecordPage(SessionID, pageNo, neighbour)) {
                         PageRef next(*LPageManager,
-                                     LPageManager->GetPage(SessionID, neighbour, KLDRecordPageType, true));
+                                     LPageManager->GetPage(SessionID, neighbour, ptTableRecord, true));
                         TKLDSmallRecordPage np(&*next, FDiskRecordBufferSize, FMaxRecordsOnPage);
                         np.GetFirstRecordID(id);
                         ReadRow(*next, id, Info, 20146);
@@ -209,7 +209,7 @@ void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigati
                         ReadRow(*page, id, Info, 20147);
                     else if (FRecordPageIndex->GetPriorRecordPage(SessionID, pageNo, neighbour)) {
                         PageRef prior(*LPageManager,
-                                      LPageManager->GetPage(SessionID, neighbour, KLDRecordPageType, true));
+                                      LPageManager->GetPage(SessionID, neighbour, ptTableRecord, true));
                         TKLDSmallRecordPage pp(&*prior, FDiskRecordBufferSize, FMaxRecordsOnPage);
                         pp.GetLastRecordID(id);
                         ReadRow(*prior, id, Info, 20148);
@@ -254,7 +254,7 @@ void TKLDDiskRecordManager::SetRecNo(std::int32_t SessionID, std::int64_t RecNo,
 {
     std::int32_t pageNo = -1, onPage = 0;
     FRecordPageIndex->GetRecordByRecNo(SessionID, RecNo - 1, pageNo, onPage);
-    PageRef page(*LPageManager, LPageManager->GetPage(SessionID, pageNo, KLDRecordPageType, true));
+    PageRef page(*LPageManager, LPageManager->GetPage(SessionID, pageNo, ptTableRecord, true));
     TKLDSmallRecordPage(&*page, FDiskRecordBufferSize, FMaxRecordsOnPage).GetRecordID(onPage, RecordID);
 }
 
@@ -262,7 +262,7 @@ void TKLDDiskRecordManager::GetRecNo(std::int32_t SessionID, const TKLDPageItemI
 {
     std::int32_t onPage;
     {
-        PageRef page(*LPageManager, LPageManager->GetPage(SessionID, RecordID.PageNo, KLDRecordPageType, true));
+        PageRef page(*LPageManager, LPageManager->GetPage(SessionID, RecordID.PageNo, ptTableRecord, true));
         onPage = TKLDSmallRecordPage(&*page, FDiskRecordBufferSize, FMaxRecordsOnPage).GetRecNoOnPage(RecordID);
     }
     FRecordPageIndex->GetRecNoByRecord(SessionID, RecordID.PageNo, onPage, RecNo);
@@ -305,7 +305,7 @@ void TKLDDiskRecordManager::RebuildRecordPageIndex(std::int32_t SessionID)
                 continue;
             std::int32_t rows = 0;
             {
-                PageRef page(*LPageManager, LPageManager->GetPage(SessionID, p, KLDRecordPageType, true));
+                PageRef page(*LPageManager, LPageManager->GetPage(SessionID, p, ptTableRecord, true));
                 if (page->PageHeader()->ObjectID != FTableID || !PassesPageCheck(*page))
                     continue;
                 rows = TKLDSmallRecordPage(&*page, FDiskRecordBufferSize, FMaxRecordsOnPage).GetRecordCount();

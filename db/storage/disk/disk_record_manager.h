@@ -8,6 +8,7 @@
 // Most-updated data (rewritten on every change): 4  table state, 4  row count
 
 #include "db/storage/btree/page_index.h"
+#include "db/storage/table/navigation.h"
 #include "db/storage/table/record_manager.h"
 
 #include <cstdint>

@@ -26,6 +26,7 @@
 #include "db/storage/compression/compressed_blob_stream.h"
 #include "db/storage/disk/disk_database_data.h"
 #include "db/storage/common/lock_type.h"
+#include "db/storage/table/navigation.h"
 #include "db/storage/table/table_data.h"
 
 #include <cstdint>
@@ -80,9 +81,13 @@ public:
     // Drops the changed, not yet stored values of the row buffer's BLOB fields
     // (a cancelled edit or insert).
     void ClearModifiedBLOBFieldsInRecordBuffer(unsigned char *RecordBuffer);
-    std::unique_ptr<TKLDStream> InternalCreateBlobStream(TKLDStorageCursor &Cursor, bool ToInsert,
-                                                         std::int32_t FieldNo,
-                                                         TKLDBLOBOpenMode OpenMode) override;
+    std::unique_ptr<TKLDLocalBLOBStream> InternalCreateBlobStream(TKLDStorageCursor &Cursor, bool ToInsert,
+                                                                  std::int32_t FieldNo,
+                                                                  TKLDBLOBOpenMode OpenMode) override;
+    // ClearModifiedBLOBFieldsInRecordBuffer, and every BLOB of a new row.
+    void CancelBLOBChanges(unsigned char *RecordBuffer, bool ToInsert) override;
+    // The row's BLOB cache entry is released.
+    void ReleaseUnchangedBLOB(unsigned char *RecordBuffer, std::int32_t FieldNo) override;
 
     // The next, prior or current row of the cursor's view; in multi-user
     // mode under the shared table lock, after the most-updated state is
@@ -102,6 +107,10 @@ public:
     void SetDirectBlobData(TKLDStorageCursor &Cursor, std::int32_t FieldNo, unsigned char *RecordBuffer,
                            const TKLDPartialTemporaryBLOBDescriptor &Descriptor, const std::uint8_t *Data);
     void FreeDirectBlobData(TKLDStorageCursor &Cursor, std::int32_t FieldNo, unsigned char *RecordBuffer);
+    // The same through the current record buffer; the cache entry is
+    // released with the handle.
+    bool GetDirectBlob(TKLDStorageCursor &Cursor, std::int32_t FieldNo, TKLDDirectBlob &Blob) override;
+    bool SetDirectBlob(TKLDStorageCursor &Cursor, std::int32_t FieldNo, const TKLDDirectBlob &Blob) override;
 
     bool InsertRecord(TKLDStorageCursor &Cursor) override;
     bool DeleteRecord(TKLDStorageCursor &Cursor) override;
@@ -119,17 +128,19 @@ public:
     // Destroys the object when no cursor has the table open.
     void FreeIfNoCursorsConnected();
     // Re-reads the most-updated file for the session.
-    void LoadMostUpdated(std::int32_t SessionID);
+    void LoadMostUpdated(std::int32_t SessionID) override;
+    void EndBatchUpdate(std::int32_t SessionID, bool Apply) override;
 
     // In single-user mode table and record locks always succeed and no
     // record is locked by anyone else.
+    bool UsesLocks() const override { return true; }
     bool LockTable(std::int32_t SessionID, TKLDLockType LockType, std::int32_t TryCount,
-                   std::int32_t Delay, bool AllowXIRWAfterSIRW);
-    bool UnlockTable(std::int32_t SessionID, TKLDLockType LockType, bool IgnoreIfNoLock);
+                   std::int32_t Delay, bool AllowXIRWAfterSIRW) override;
+    bool UnlockTable(std::int32_t SessionID, TKLDLockType LockType, bool IgnoreIfNoLock) override;
     bool LockRecord(std::int32_t SessionID, const TKLDPageItemID &RecordID, std::int32_t TryCount,
-                    std::int32_t Delay);
-    bool UnlockRecord(std::int32_t SessionID, const TKLDPageItemID &RecordID);
-    bool IsRecordLocked(std::int32_t SessionID, const TKLDPageItemID &RecordID);
+                    std::int32_t Delay) override;
+    bool UnlockRecord(std::int32_t SessionID, const TKLDPageItemID &RecordID) override;
+    bool IsRecordLocked(std::int32_t SessionID, const TKLDPageItemID &RecordID) override;
 
     std::int32_t TableID() const { return FTableID; }
     TKLDDiskRecordManager *DiskRecordManager() const;

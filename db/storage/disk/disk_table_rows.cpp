@@ -6,7 +6,9 @@
 #include "db/storage/disk/disk_record_manager.h"
 #include "db/storage/disk/disk_table_data.h"
 #include "db/storage/common/exception.h"
+#include "db/storage/table/direct_blob.h"
 #include "db/storage/table/index_manager.h"
+#include "db/storage/table/local_blob_stream.h"
 #include "db/storage/common/memory_manager.h"
 #include "db/storage/table/storage_cursor.h"
 #include "db/storage/table/storage_session.h"
@@ -52,7 +54,9 @@ void TKLDDiskTableData::ClearBlobsCacheInRecordBuffer(unsigned char *Buffer)
 void TKLDDiskTableData::ClearBLOBFieldInRecordBuffer(unsigned char *RecordBuffer, std::int32_t FieldNo)
 {
     const TKLDTableLock lock(*this);
-    FBlobManager->ClearBlobInRecordBuffer(RecordBuffer, FieldNo, true);
+    // Only a copy read from the file goes: a value written since is the
+    // record's pending change, and the record refers to nothing else.
+    FBlobManager->ClearBlobInRecordBuffer(RecordBuffer, FieldNo, false);
 }
 
 void TKLDDiskTableData::ClearModifiedBLOBFieldsInRecordBuffer(unsigned char *RecordBuffer)
@@ -78,7 +82,7 @@ void TKLDDiskTableData::WriteBLOBFieldToRecordBuffer(TKLDStorageCursor &Cursor, 
                                                    BLOBStream);
 }
 
-std::unique_ptr<TKLDStream> TKLDDiskTableData::InternalCreateBlobStream(TKLDStorageCursor &Cursor, bool,
+std::unique_ptr<TKLDLocalBLOBStream> TKLDDiskTableData::InternalCreateBlobStream(TKLDStorageCursor &Cursor, bool,
                                                                         std::int32_t FieldNo,
                                                                         TKLDBLOBOpenMode OpenMode)
 {
@@ -110,6 +114,43 @@ void TKLDDiskTableData::FreeDirectBlobData(TKLDStorageCursor &, std::int32_t Fie
 {
     const TKLDTableLock lock(*this);
     FBlobManager->ClearBlobInRecordBuffer(RecordBuffer, FieldNo, true);
+}
+
+bool TKLDDiskTableData::GetDirectBlob(TKLDStorageCursor &Cursor, std::int32_t FieldNo, TKLDDirectBlob &Blob)
+{
+    unsigned char *record = Cursor.FCurrentRecordBuffer;
+    const std::uint8_t *data = nullptr;
+    GetDirectBlobData(Cursor, FieldNo, record, Blob.Descriptor, data);
+    Blob.Data = data;
+    Blob.Release = [this, &Cursor, FieldNo, record] { FreeDirectBlobData(Cursor, FieldNo, record); };
+    return true;
+}
+
+bool TKLDDiskTableData::SetDirectBlob(TKLDStorageCursor &Cursor, std::int32_t FieldNo, const TKLDDirectBlob &Blob)
+{
+    SetDirectBlobData(Cursor, FieldNo, Cursor.FCurrentRecordBuffer, Blob.Descriptor,
+                      static_cast<const std::uint8_t *>(Blob.Data));
+    return true;
+}
+
+void TKLDDiskTableData::CancelBLOBChanges(unsigned char *RecordBuffer, bool ToInsert)
+{
+    ClearModifiedBLOBFieldsInRecordBuffer(RecordBuffer);
+    if (ToInsert)
+        ClearBLOBFieldsInRecordBuffer(RecordBuffer);
+}
+
+void TKLDDiskTableData::ReleaseUnchangedBLOB(unsigned char *RecordBuffer, std::int32_t FieldNo)
+{
+    ClearBLOBFieldInRecordBuffer(RecordBuffer, FieldNo);
+}
+
+void TKLDDiskTableData::EndBatchUpdate(std::int32_t SessionID, bool Apply)
+{
+    if (Apply)
+        ApplyChanges(SessionID, false);
+    else
+        CancelChanges(SessionID, false);
 }
 
 // ---------------------------------------------------------------------------

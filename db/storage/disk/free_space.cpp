@@ -66,10 +66,12 @@ void TKLDDatabaseFreeSpaceManager::SaveCounters()
     LPageManager->WriteDBHeader();
 }
 
-// Runs Step under the header lock on counters read afresh; the counters
-// reached are saved and the lock released whatever happens.
+// Runs Step under the header lock on counters read afresh. A step that fails
+// is undone whole: saving the counters it reached would leave the map and the
+// header disagreeing about the pages it had marked.
 template <typename F> void TKLDDatabaseFreeSpaceManager::UnderHeaderLock(int ErrorCode, F Step)
 {
+    LPageManager->RequireWritable();
     if (!RetryLockCall(TKLDDiskPageManager::HeaderLockTries, TKLDDiskPageManager::HeaderLockDelayMS,
                        [this] { return LPageManager->LockDBHeader(); }))
         throw EKLDException(ErrorCode, "Database is locked");
@@ -77,18 +79,16 @@ template <typename F> void TKLDDatabaseFreeSpaceManager::UnderHeaderLock(int Err
         TKLDDiskPageManager *pm;
         ~Unlock() { pm->UnlockDBHeader(); }
     } unlock{LPageManager};
-    ReadCounters();
+    LPageManager->BeginFreeSpaceChange();
     try {
+        ReadCounters();
         Step();
+        SaveCounters();
+        LPageManager->EndFreeSpaceChange();
     } catch (...) {
-        try {
-            SaveCounters();
-        } catch (const EKLDException &) {
-            // The first failure is the one to report.
-        }
+        LPageManager->AbandonFreeSpaceChange();
         throw;
     }
-    SaveCounters();
 }
 
 std::unique_ptr<TKLDPage> TKLDDatabaseFreeSpaceManager::ReadSystemPage(std::int32_t PageNo,

@@ -42,12 +42,12 @@ std::string folderOf(const std::string &path)
 
 } // namespace
 
-TKLDCommitJournal::TKLDCommitJournal(TKLDDatabaseFile &Database, std::int64_t HeaderOffset,
-                                     std::int32_t HeaderState)
-    : FDatabase(Database), FFileName(JournalFileName(Database.FileName()))
+TKLDCommitJournal::TKLDCommitJournal(TKLDDatabaseFile &Database, const std::string &FileName,
+                                     std::int64_t HeaderOffset, std::int32_t HeaderState)
+    : FDatabase(Database), FFileName(FileName)
 {
     FHandle = platform::CreateFile(FFileName);
-    if (!FHandle.Valid())
+    if (!FHandle.Valid() || !FOwnerLock.Lock(FHandle, 0, 1))
         fail(FFileName, errno);
     FPending.insert(FPending.end(), kMagic, kMagic + 8);
     put<std::int64_t>(FPending, HeaderOffset);
@@ -82,6 +82,7 @@ void TKLDCommitJournal::Save(std::int64_t Offset, std::int64_t Count)
     crc = CalculateCRC32(crc, FPending.data() + at + kEntryHeaderSize, Count);
     std::memcpy(FPending.data() + at + 16, &crc, 4);
     FCovered[Offset] = Offset + Count;
+    FDurable = false;
 }
 
 void TKLDCommitJournal::Flush()
@@ -99,11 +100,13 @@ void TKLDCommitJournal::Flush()
             fail(folderOf(FFileName), errno);
         FFolderFlushed = true;
     }
+    FDurable = true;
 }
 
 void TKLDCommitJournal::Protect(std::int64_t Offset, std::int64_t Count)
 {
-    if (Covers(Offset, Count) || Offset >= FDatabase.GetSize())
+    // A range saved but not yet flushed, by a flush that failed, is not safe.
+    if ((Covers(Offset, Count) && FDurable) || Offset >= FDatabase.GetSize())
         return;
     Save(Offset, Count);
     Flush();
@@ -116,10 +119,18 @@ void TKLDCommitJournal::Finish()
     platform::RemoveFile(FFileName);
 }
 
+void TKLDCommitJournal::Discard()
+{
+    if (platform::SetFileSize(FHandle, 0))
+        platform::FlushFile(FHandle);
+    Finish();
+}
+
 bool TKLDCommitJournal::Recover(TKLDDatabaseFile &Database, const std::string &JournalFileName, bool Force)
 {
     platform::FileHandle journal = platform::OpenFile(JournalFileName, platform::FileAccess::ReadWrite);
-    if (!journal.Valid())
+    platform::ByteLocks owner;
+    if (!journal.Valid() || !owner.Lock(journal, 0, 1))
         return false;
     std::int64_t size = platform::FileSize(journal);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)));

@@ -9,11 +9,16 @@
 // advanced, and removes the journal.
 //
 // A journal found beside a database is rolled back, under the database-header
-// lock, by whoever takes that lock next: the process that wrote it is gone
-// (a live committer holds the lock), so its commit is undone: the images go
-// back, the length is restored, the file is flushed and the journal removed.
-// A journal whose recorded commit counter no longer matches the header's
-// belongs to a commit that did finish, and is simply removed.
+// lock, by whoever takes that lock next, unless its writer is alive: the
+// writer holds a lock on the journal's first byte for as long as the journal
+// is its own. The images go back, the length is restored, the file is flushed
+// and the journal removed. A journal whose recorded commit counter no longer
+// matches the header's belongs to a commit that did finish, and is simply
+// removed.
+//
+// The same journal, under another name, guards the free-space pages and the
+// header counters that page allocation and release write outside a commit
+// (disk_page_manager.h says for how long).
 //
 // File layout, little-endian:
 //
@@ -36,6 +41,7 @@
 // being written when the writer stopped, before any byte it covers changed.
 
 #include "db/storage/disk/database_file.h"
+#include "platform/files/byte_locks.h"
 #include "platform/files/files.h"
 
 #include <cstdint>
@@ -51,9 +57,14 @@ public:
     {
         return DatabaseFileName + "-journal";
     }
+    static std::string SpaceJournalFileName(const std::string &DatabaseFileName)
+    {
+        return DatabaseFileName + "-space-journal";
+    }
 
-    // Creates the journal of a commit on Database (raises 30450 when it cannot).
-    TKLDCommitJournal(TKLDDatabaseFile &Database, std::int64_t HeaderOffset, std::int32_t HeaderState);
+    // Creates the journal FileName on Database (raises 30450 when it cannot).
+    TKLDCommitJournal(TKLDDatabaseFile &Database, const std::string &FileName, std::int64_t HeaderOffset,
+                      std::int32_t HeaderState);
     TKLDCommitJournal(const TKLDCommitJournal &) = delete;
     TKLDCommitJournal &operator=(const TKLDCommitJournal &) = delete;
     // Leaves the file in place: a journal not finished is needed to roll back.
@@ -67,10 +78,14 @@ public:
     void Protect(std::int64_t Offset, std::int64_t Count);
     // The commit is durable: the journal goes.
     void Finish();
+    // Finish, the journal emptied durably first: for a journal whose
+    // changes the commit counter does not tell apart.
+    void Discard();
 
-    // Rolls back the journal beside Database when it belongs to a commit that
-    // did not finish; True when images were put back. Force skips the commit
-    // counter check (the caller knows its own commit failed).
+    // Rolls back the journal JournalFileName of Database when it belongs to a
+    // commit that did not finish and its writer is gone; True when images
+    // were put back. Force skips the commit counter check (the caller knows
+    // its own commit failed).
     static bool Recover(TKLDDatabaseFile &Database, const std::string &JournalFileName, bool Force = false);
 
 private:
@@ -79,7 +94,9 @@ private:
     TKLDDatabaseFile &FDatabase;
     std::string FFileName;
     platform::FileHandle FHandle;
+    platform::ByteLocks FOwnerLock;
     std::int64_t FWritten = 0;
+    bool FDurable = true; // everything saved so far is flushed
     bool FFolderFlushed = false;
     std::vector<std::uint8_t> FPending;
     std::map<std::int64_t, std::int64_t> FCovered; // start -> end

@@ -20,9 +20,6 @@
 
 #include <cstdint>
 
-// Pages of a table's rows.
-constexpr std::uint16_t KLDRecordPageType = 10;
-
 // A short-lived view of one record page; it does not own the page.
 class TKLDSmallRecordPage {
 public:

@@ -1,4 +1,5 @@
 #include "db/storage/disk/system_directory.h"
+#include "db/storage/pages/page.h"
 
 #include "db/storage/disk/database_format.h"
 #include "db/storage/common/exception.h"

@@ -4,11 +4,12 @@
 // entries {FileID (TKLDDBFileType), FirstPageNo}, stored uncompressed; a new
 // file holds {2, active-sessions file} and {1, table list}, in that order.
 
-#include "db/storage/common/field_types.h"
 #include "db/storage/disk/internal_file.h"
 
 #include <cstdint>
 #include <vector>
+
+enum TKLDDBFileType : std::uint8_t { dbftUnknown, dbftTablesList, dbftActiveSessionsList };
 
 #pragma pack(push, 1)
 struct TKLDSystemDirectoryListItem {

@@ -1,4 +1,5 @@
 #include "db/storage/memory/memory_blob_table.h"
+#include "db/storage/common/bits_array.h"
 
 #include "db/storage/common/exception.h"
 #include "db/storage/common/memory_manager.h"

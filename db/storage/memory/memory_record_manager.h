@@ -7,6 +7,7 @@
 // count live slots, eight per flag byte through a table of zero-bit counts,
 // and need no counting while nothing was ever deleted.
 
+#include "db/storage/table/navigation.h"
 #include "db/storage/table/record_manager.h"
 
 #include <array>

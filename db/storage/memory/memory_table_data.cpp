@@ -97,7 +97,7 @@ void TKLDMemoryTableData::ClearBLOBFieldInRecordBuffer(unsigned char *RecordBuff
         FBlobs.ClearField(RecordBuffer, FieldNo, *FFieldManager->FieldDefs().GetDef(FieldNo));
 }
 
-std::unique_ptr<TKLDStream> TKLDMemoryTableData::InternalCreateBlobStream(TKLDStorageCursor &Cursor, bool,
+std::unique_ptr<TKLDLocalBLOBStream> TKLDMemoryTableData::InternalCreateBlobStream(TKLDStorageCursor &Cursor, bool,
                                                                           std::int32_t FieldNo,
                                                                           TKLDBLOBOpenMode OpenMode)
 {

@@ -11,6 +11,7 @@
 #include "db/storage/compression/compressed_blob_stream.h"
 #include "db/storage/memory/memory_blob_table.h"
 #include "db/storage/table/in_process_table_data.h"
+#include "db/storage/table/navigation.h"
 
 #include <cstdint>
 #include <memory>
@@ -46,16 +47,14 @@ public:
                                       TKLDStream &BLOBStream) override;
     void ClearBLOBFieldInRecordBuffer(unsigned char *RecordBuffer, std::int32_t FieldNo) override;
     // A write open, a missing record buffer or a NULL field start an empty value.
-    std::unique_ptr<TKLDStream> InternalCreateBlobStream(TKLDStorageCursor &Cursor, bool ToInsert,
-                                                         std::int32_t FieldNo,
-                                                         TKLDBLOBOpenMode OpenMode) override;
-    // A BLOB between tables without decompressing it; Data is an engine
-    // buffer, nil for a NULL field, freed by FreeDirectBlobData.
+    std::unique_ptr<TKLDLocalBLOBStream> InternalCreateBlobStream(TKLDStorageCursor &Cursor, bool ToInsert,
+                                                                  std::int32_t FieldNo,
+                                                                  TKLDBLOBOpenMode OpenMode) override;
     void GetDirectBlobData(TKLDStorageCursor &Cursor, std::int32_t FieldNo,
                            const unsigned char *RecordBuffer,
-                           TKLDPartialTemporaryBLOBDescriptor &Descriptor, void *&Data);
+                           TKLDPartialTemporaryBLOBDescriptor &Descriptor, void *&Data) override;
     void SetDirectBlobData(TKLDStorageCursor &Cursor, std::int32_t FieldNo,
-                           const TKLDPartialTemporaryBLOBDescriptor &Descriptor, const void *Data);
+                           const TKLDPartialTemporaryBLOBDescriptor &Descriptor, const void *Data) override;
 
     // The cursor's current record buffer becomes a new record.
     bool InsertRecord(TKLDStorageCursor &Cursor) override;

@@ -5,6 +5,7 @@
 #include "db/storage/pages/page_item_id.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class TKLDPageManager;
@@ -46,6 +47,26 @@ struct TKLDDiskPageHeader {
 };
 #pragma pack(pop)
 static_assert(sizeof(TKLDDiskPageHeader) == 40);
+
+// Kinds of page, stored in every page header: never renumber them.
+enum TKLDPageType : std::uint16_t {
+    ptUnknown = 0,
+    ptEmpty = 1,
+    ptEAM = 2,
+    ptPFS = 3,
+    ptFileSystemDirectory = 4,
+    ptActiveSessionList = 5,
+    ptTableList = 6,
+    ptTableLocks = 7,
+    ptTableMetaData = 8,
+    ptTableMostUpdated = 9,
+    ptTableRecord = 10,
+    ptTableBlob = 11,
+    ptTableIndex = 12,
+};
+
+// "EAM Page", "PFS Page" ...; a number above 12 fails with 30382.
+std::string PageTypeName(std::uint16_t PageType);
 
 // The State that marks a freed page, or one whose state could not be read.
 constexpr std::int32_t KLDFreedPageState = 0x7FFFFFFF;

@@ -13,7 +13,6 @@
 //     column count, then per column 4 column id and the name (4-byte count).
 // The list: a 4-byte count, then per definition its type byte and its form.
 
-#include "db/storage/common/field_types.h"
 #include "db/storage/schema/meta_object_def.h"
 #include "db/storage/schema/stored_value.h"
 
@@ -21,6 +20,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+enum TKLDConstraintType : std::uint8_t { ctPK, ctFK, ctUnique, ctNotNull, ctCheck };
 
 class TKLDConstraintDef : public TKLDMetaObjectDef {
 public:

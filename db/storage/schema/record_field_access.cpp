@@ -1,4 +1,5 @@
 #include "db/storage/schema/record_field_access.h"
+#include "db/storage/common/bits_array.h"
 
 #include "db/storage/common/exception.h"
 #include "db/storage/schema/field_defs.h"

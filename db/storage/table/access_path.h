@@ -6,7 +6,7 @@
 // then one range of one index (a start and maybe an end condition) or a full
 // pass is chosen by the estimated number of pages to read.
 
-#include "db/storage/common/field_types.h"
+#include "db/storage/table/navigation.h"
 
 #include <cstdint>
 

@@ -3,6 +3,7 @@
 // definitions, their links to field and index object ids, and the UNIQUE or
 // PRIMARY KEY constraint that a unique or primary index implies.
 
+#include "db/storage/pages/page_item_id.h"
 #include "db/storage/schema/constraint_defs.h"
 
 #include <cstdint>
@@ -26,4 +27,11 @@ public:
     virtual void FillConstraintAutoNames() = 0;
     virtual void AddConstraintFromIndex(const TKLDIndexDef &IndexDef) = 0;
     virtual void DeleteConstraintForIndexID(std::int32_t IndexObjectID) = 0;
+    // True when NewRecordBuffer satisfies every constraint; a manager that
+    // checks nothing accepts every record.
+    virtual bool CheckConstraints(std::int32_t, const unsigned char *, const unsigned char *, bool,
+                                  const TKLDPageItemID &, bool, bool)
+    {
+        return true;
+    }
 };

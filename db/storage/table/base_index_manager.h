@@ -39,4 +39,11 @@ public:
     virtual void SynchronizeTemporaryIndexes(TKLDStorageCursor *Cursor, bool &IsChanged) = 0;
     // Every index column of that field takes the new name.
     virtual void RenameField(std::string_view FieldName, std::string_view NewFieldName) = 0;
+    // The order of two record buffers by the first IndexFieldCount columns of
+    // index IndexID; 0 from a manager that cannot order them.
+    virtual int CompareRecordBuffersByIndex(std::int32_t, const std::uint8_t *, const std::uint8_t *,
+                                            std::int32_t)
+    {
+        return 0;
+    }
 };

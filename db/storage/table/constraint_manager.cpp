@@ -1,4 +1,5 @@
 #include "db/storage/table/constraint_manager.h"
+#include "db/storage/common/bits_array.h"
 
 #include "db/storage/table/database_data.h"
 #include "db/storage/common/exception.h"

@@ -5,8 +5,8 @@
 // constraint a unique or primary index implies, and the check of a record
 // against all of them before it is stored.
 
+#include "db/storage/pages/page_item_id.h"
 #include "db/storage/table/base_constraint_manager.h"
-#include "db/storage/common/field_types.h"
 
 #include <cstdint>
 
@@ -32,7 +32,7 @@ public:
     bool CheckConstraints(std::int32_t SessionID, const unsigned char *NewRecordBuffer,
                           const unsigned char *OldRecordBuffer, bool ToInsert,
                           const TKLDPageItemID &CurrentRecordID, bool RaiseException,
-                          bool CheckUniqueIndexes);
+                          bool CheckUniqueIndexes) override;
 
 private:
     // Whether another record already holds the new key of the index.

@@ -47,6 +47,10 @@ public:
     // Discards the session's pages, then every table realigns its temporary indexes.
     virtual void Rollback(std::int32_t SessionID);
     virtual void FlushBuffers() {}
+    // A database file, opened once per process and freed when its last
+    // session leaves; the built-in stores ("MEMORY", "TEMP") live as long as
+    // the process.
+    virtual bool IsDatabaseFile() const { return false; }
 
     bool TableExists(std::string_view TableName);
     // Frees a held table data.

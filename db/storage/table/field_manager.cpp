@@ -1,4 +1,5 @@
 #include "db/storage/table/field_manager.h"
+#include "db/storage/common/bits_array.h"
 
 #include "db/storage/common/exception.h"
 #include "db/storage/table/storage_session.h"

@@ -2,6 +2,7 @@
 
 #include "db/storage/table/constraint_manager.h"
 #include "db/storage/table/database_data.h"
+#include "db/storage/table/direct_blob.h"
 #include "db/storage/table/index_manager.h"
 #include "db/storage/common/memory_manager.h"
 #include "db/storage/pages/page_manager.h"
@@ -94,4 +95,20 @@ void TKLDInProcessTableData::FreeDirectBlobData(void *&Data)
 {
     if (Data)
         MemoryManager().FreeAndNillMem(Data);
+}
+
+bool TKLDInProcessTableData::GetDirectBlob(TKLDStorageCursor &Cursor, std::int32_t FieldNo, TKLDDirectBlob &Blob)
+{
+    void *data = nullptr;
+    GetDirectBlobData(Cursor, FieldNo, Cursor.FCurrentRecordBuffer, Blob.Descriptor, data);
+    Blob.Data = data;
+    Blob.Release = [this, data]() mutable { FreeDirectBlobData(data); };
+    return true;
+}
+
+bool TKLDInProcessTableData::SetDirectBlob(TKLDStorageCursor &Cursor, std::int32_t FieldNo,
+                                           const TKLDDirectBlob &Blob)
+{
+    SetDirectBlobData(Cursor, FieldNo, Blob.Descriptor, Blob.Data);
+    return true;
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct TKLDPartialTemporaryBLOBDescriptor;
+
 class TKLDInProcessTableData : public TKLDTableData {
 public:
     using TKLDTableData::TKLDTableData;
@@ -25,8 +27,19 @@ public:
 
     std::int64_t GetRecordBitmapSize(std::int32_t SessionID) override;
 
+    // A BLOB between tables without decompressing it; Data is an engine
+    // buffer, nil for a NULL field, freed by FreeDirectBlobData.
+    virtual void GetDirectBlobData(TKLDStorageCursor &Cursor, std::int32_t FieldNo,
+                                   const unsigned char *RecordBuffer,
+                                   TKLDPartialTemporaryBLOBDescriptor &Descriptor, void *&Data) = 0;
+    virtual void SetDirectBlobData(TKLDStorageCursor &Cursor, std::int32_t FieldNo,
+                                   const TKLDPartialTemporaryBLOBDescriptor &Descriptor, const void *Data) = 0;
     // Frees what GetDirectBlobData handed out.
     void FreeDirectBlobData(void *&Data);
+    // The same through the current record buffer; the engine buffer is freed
+    // with the handle.
+    bool GetDirectBlob(TKLDStorageCursor &Cursor, std::int32_t FieldNo, TKLDDirectBlob &Blob) override;
+    bool SetDirectBlob(TKLDStorageCursor &Cursor, std::int32_t FieldNo, const TKLDDirectBlob &Blob) override;
 
 protected:
     // For the destructors of the engines, while their page store is still

@@ -4,8 +4,8 @@
 // paths of the B-tree; a search info carries one range scan from call to call.
 
 #include "db/storage/btree/key_path.h"
-#include "db/storage/common/field_types.h"
 #include "db/storage/schema/index_defs.h"
+#include "db/storage/table/navigation.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,4 +1,5 @@
 #include "db/storage/table/index_manager.h"
+#include "db/storage/common/unique_name.h"
 
 #include "db/storage/btree/record_index.h"
 #include "db/storage/table/database_data.h"

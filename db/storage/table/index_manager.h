@@ -8,8 +8,8 @@
 // page manager given at creation.
 
 #include "db/storage/table/base_index_manager.h"
-#include "db/storage/common/field_types.h"
 #include "db/storage/table/index.h"
+#include "db/storage/table/navigation.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,6 +50,11 @@ public:
     // The open index, opened now when needed; 20018 without a definition.
     TKLDIndex &OpenIndex(std::int32_t IndexID);
     void CloseIndex(std::int32_t IndexID);
+    int CompareRecordBuffersByIndex(std::int32_t IndexID, const std::uint8_t *Buffer1, const std::uint8_t *Buffer2,
+                                    std::int32_t IndexFieldCount) override
+    {
+        return OpenIndex(IndexID).CompareRecordBuffersByIndex(Buffer1, Buffer2, IndexFieldCount);
+    }
 
     void DropIndex(std::int32_t SessionID, std::int32_t IndexID) override;
     void DropAllIndexes(std::int32_t SessionID);

@@ -3,7 +3,7 @@
 // while the index and the table state are unchanged, so that the index can
 // reuse the position instead of searching again.
 
-#include "db/storage/common/field_types.h"
+#include "db/storage/pages/page_item_id.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,8 +5,8 @@
 // when the stream is closed (WriteBLOBFieldToRecordBuffer), if it was changed.
 
 #include "db/storage/compression/compressed_blob_stream.h"
-#include "db/storage/common/field_types.h"
 #include "db/storage/common/stream.h"
+#include "db/storage/table/navigation.h"
 
 #include <cstdint>
 #include <memory>

@@ -6,7 +6,6 @@
 // started at: once the table has changed it is outdated and gets rebuilt.
 
 #include "db/storage/common/bits_array.h"
-#include "db/storage/common/field_types.h"
 #include "db/storage/table/index.h"
 
 #include <cstdint>

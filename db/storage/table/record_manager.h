@@ -2,7 +2,7 @@
 // The record storage of one table, implemented by each storage engine
 // (database file, memory, temporary).
 
-#include "db/storage/common/field_types.h"
+#include "db/storage/table/navigation.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 // sees the SQL layer's expressions only through TKLDScanExpression, which the
 // SQL layer's expression class implements.
 
-#include "db/storage/common/field_types.h"
+#include "db/storage/table/navigation.h"
 
 #include <cstdint>
 #include <memory>

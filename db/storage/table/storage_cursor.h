@@ -4,8 +4,8 @@
 // its field lists and buffer geometry. The access layer's cursor derives from
 // it and adds the operations of a cursor.
 
+#include "db/storage/pages/page_item_id.h"
 #include "db/storage/schema/field_defs.h"
-#include "db/storage/common/field_types.h"
 
 #include <cstdint>
 #include <functional>

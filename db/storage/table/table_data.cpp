@@ -4,6 +4,7 @@
 #include "db/storage/common/design_mode.h"
 #include "db/storage/common/exception.h"
 #include "db/storage/pages/page_manager.h"
+#include "db/storage/table/saved_position.h"
 #include "db/storage/table/storage_cursor.h"
 #include "db/storage/table/storage_session.h"
 #include "db/storage/common/stream.h"
@@ -17,23 +18,6 @@ std::int32_t SessionOf(const TKLDStorageCursor *Cursor)
 {
     return Cursor ? Cursor->SessionID() : KLDEngineSessionID;
 }
-
-// The cursor's position, saved now and put back whatever happens.
-class TSavedPosition {
-public:
-    explicit TSavedPosition(TKLDStorageCursor &Cursor) : FCursor(Cursor), FPos(Cursor.SavePosition()) {}
-    TSavedPosition(const TSavedPosition &) = delete;
-    TSavedPosition &operator=(const TSavedPosition &) = delete;
-    ~TSavedPosition()
-    {
-        FCursor.RestorePosition(FPos);
-        FCursor.FreePosition(FPos);
-    }
-
-private:
-    TKLDStorageCursor &FCursor;
-    void *FPos;
-};
 
 bool InTransaction(const TKLDStorageCursor &Cursor)
 {
@@ -168,7 +152,7 @@ void TKLDTableData::RenameField(std::string_view FieldName, std::string_view New
 
 void TKLDTableData::AddIndex(TKLDIndexDef &IndexDef, TKLDStorageCursor &Cursor)
 {
-    const TSavedPosition position(Cursor);
+    const TKLDSavedPosition position(Cursor);
     FIndexManager->CreateIndex(&Cursor, IndexDef);
     if (!IndexDef.FTemporary && !Cursor.FTemporary)
         FConstraintManager->AddConstraintFromIndex(IndexDef);
@@ -221,7 +205,7 @@ std::string TKLDTableData::FindOrCreateIndex(TKLDStorageCursor &Cursor,
                                              bool &IsCreated)
 {
     const TKLDTableLock lock(*this);
-    const TSavedPosition position(Cursor);
+    const TKLDSavedPosition position(Cursor);
     try {
         const std::int32_t id = FIndexManager->FindOrCreateIndex(&Cursor, FieldNamesList, AscDescList,
                                                                  CaseSensitivityList, IsCreated);

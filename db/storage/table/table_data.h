@@ -9,10 +9,11 @@
 // Operations that need a session use the cursor's; without a cursor, the
 // engine's own (-2). Lock and Unlock are the database's one re-entrant lock.
 
+#include "db/storage/common/lock_type.h"
 #include "db/storage/table/base_constraint_manager.h"
 #include "db/storage/table/base_index_manager.h"
 #include "db/storage/table/field_manager.h"
-#include "db/storage/common/field_types.h"
+#include "db/storage/table/navigation.h"
 #include "db/storage/table/record_manager.h"
 
 #include <cstdint>
@@ -22,6 +23,8 @@
 
 class TKLDDatabaseData;
 class TKLDKeyPath;
+class TKLDLocalBLOBStream;
+struct TKLDDirectBlob;
 class TKLDPageManager;
 class TKLDRecordBitmap;
 class TKLDScanExpression;
@@ -116,9 +119,18 @@ public:
     virtual void ClearBLOBFieldInRecordBuffer(unsigned char *, std::int32_t) {}
     // ClearBLOBFieldInRecordBuffer for every BLOB, CLOB and wide CLOB field.
     void ClearBLOBFieldsInRecordBuffer(unsigned char *RecordBuffer);
-    virtual std::unique_ptr<TKLDStream> InternalCreateBlobStream(TKLDStorageCursor &Cursor,
-                                                                 bool ToInsert, std::int32_t FieldNo,
-                                                                 TKLDBLOBOpenMode OpenMode) = 0;
+    virtual std::unique_ptr<TKLDLocalBLOBStream> InternalCreateBlobStream(TKLDStorageCursor &Cursor,
+                                                                          bool ToInsert, std::int32_t FieldNo,
+                                                                          TKLDBLOBOpenMode OpenMode) = 0;
+    // A BLOB field of the cursor's current record in its stored form, and the
+    // same stored form written into another table's record; false when the
+    // table cannot hand it out or take it that way.
+    virtual bool GetDirectBlob(TKLDStorageCursor &, std::int32_t, TKLDDirectBlob &) { return false; }
+    virtual bool SetDirectBlob(TKLDStorageCursor &, std::int32_t, const TKLDDirectBlob &) { return false; }
+    // A cancelled edit or insert drops the BLOB values it changed in the
+    // record buffer; a BLOB stream closed unchanged leaves nothing cached in it.
+    virtual void CancelBLOBChanges(unsigned char *, bool) {}
+    virtual void ReleaseUnchangedBLOB(unsigned char *, std::int32_t) {}
 
     virtual bool InsertRecord(TKLDStorageCursor &Cursor) = 0;
     virtual bool DeleteRecord(TKLDStorageCursor &Cursor) = 0;
@@ -129,6 +141,25 @@ public:
     virtual std::int64_t LastAutoincValue(std::int32_t, TKLDStorageSession *) { return 0; }
     // Brings the session's temporary indexes back in line with the table.
     virtual void Rollback(std::int32_t SessionID) { RebuildTemporaryIndexes(SessionID); }
+
+    // Sharing with other sessions and processes. The defaults are those of
+    // the tables that live in this process only: nobody shares them, so they
+    // take no locks and have nothing to re-read; a table of a database file
+    // overrides them.
+    virtual bool UsesLocks() const { return false; }
+    virtual bool LockTable(std::int32_t, TKLDLockType, std::int32_t, std::int32_t, bool) { return true; }
+    virtual bool UnlockTable(std::int32_t, TKLDLockType, bool) { return true; }
+    virtual bool LockRecord(std::int32_t, const TKLDPageItemID &, std::int32_t, std::int32_t) { return true; }
+    virtual bool UnlockRecord(std::int32_t, const TKLDPageItemID &) { return true; }
+    virtual bool IsRecordLocked(std::int32_t, const TKLDPageItemID &) { return false; }
+    // Re-reads what other processes changed (the autoincrement counters).
+    virtual void LoadMostUpdated(std::int32_t) {}
+    // The end of a batch update outside a transaction applies or drops the
+    // changes it held back; the in-process tables held none back.
+    virtual void EndBatchUpdate(std::int32_t, bool) {}
+    // The rows of a query result, which are neither edited, deleted nor
+    // checked against constraints.
+    virtual bool IsQueryResult() const { return false; }
 
     void Lock();
     void Unlock();

@@ -12,6 +12,7 @@
 #include "db/storage/table/index_position_cache.h"
 #include "db/storage/common/memory_manager.h"
 #include "db/storage/table/record_bitmap.h"
+#include "db/storage/table/saved_position.h"
 #include "db/storage/table/scan_condition.h"
 #include "db/storage/table/storage_cursor.h"
 #include "db/storage/table/table_lock.h"
@@ -536,19 +537,7 @@ void CheckRecordBitmap(TKLDTableData &Table, TKLDStorageCursor &Cursor)
         bitmap.SetActive(true);
         return;
     }
-    void *position = Cursor.SavePosition();
-    unsigned char *buffer = Cursor.FCurrentRecordBuffer;
-    struct TRestore {
-        TKLDStorageCursor &C;
-        void *&P;
-        unsigned char *B;
-        ~TRestore()
-        {
-            C.RestorePosition(P);
-            C.FreePosition(P);
-            C.FCurrentRecordBuffer = B;
-        }
-    } restore{Cursor, position, buffer};
+    const TKLDSavedPosition restore(Cursor, true);
     Cursor.FirstPosition = true;
     Cursor.LastPosition = false;
     TKLDPageItemID found;
@@ -616,50 +605,28 @@ bool TKLDTableData::Locate(TKLDStorageCursor &Cursor, TKLDScanExpression *Search
     if (!SearchExpression)
         throw EKLDException(10272, "Nil pointer occured");
     const TKLDTableLock lock(*this);
-    void *position = Cursor.SavePosition();
-    struct TFree {
-        TKLDStorageCursor &C;
-        void *&P;
-        ~TFree() { C.FreePosition(P); }
-    } release{Cursor, position};
-    try {
-        TKLDPageItemID found;
-        if (!TTableScan(*this, Cursor).Search(SearchExpression, scNone, false, nullptr, true, true, found)) {
-            Cursor.RestorePosition(position);
-            return false;
-        }
-        Cursor.CurrentRecordID = found;
-        Cursor.FirstPosition = Cursor.LastPosition = false;
-        GetRecordBuffer(Cursor, grmCurrent);
-        return true;
-    } catch (...) {
-        Cursor.RestorePosition(position);
-        throw;
-    }
+    TKLDSavedPosition position(Cursor);
+    TKLDPageItemID found;
+    if (!TTableScan(*this, Cursor).Search(SearchExpression, scNone, false, nullptr, true, true, found))
+        return false;
+    Cursor.CurrentRecordID = found;
+    Cursor.FirstPosition = Cursor.LastPosition = false;
+    GetRecordBuffer(Cursor, grmCurrent);
+    position.Keep();
+    return true;
 }
 
 bool TKLDTableData::FindKey(TKLDStorageCursor &Cursor, TKLDSearchCondition SearchCondition)
 {
     const TKLDTableLock lock(*this);
-    void *position = Cursor.SavePosition();
-    struct TFree {
-        TKLDStorageCursor &C;
-        void *&P;
-        ~TFree() { C.FreePosition(P); }
-    } release{Cursor, position};
-    try {
-        TKLDPageItemID found;
-        if (!TTableScan(*this, Cursor).Search(nullptr, SearchCondition, false, nullptr, true, true, found)) {
-            Cursor.RestorePosition(position);
-            return false;
-        }
-        Cursor.CurrentRecordID = found;
-        Cursor.FirstPosition = Cursor.LastPosition = false;
-        return true;
-    } catch (...) {
-        Cursor.RestorePosition(position);
-        throw;
-    }
+    TKLDSavedPosition position(Cursor);
+    TKLDPageItemID found;
+    if (!TTableScan(*this, Cursor).Search(nullptr, SearchCondition, false, nullptr, true, true, found))
+        return false;
+    Cursor.CurrentRecordID = found;
+    Cursor.FirstPosition = Cursor.LastPosition = false;
+    position.Keep();
+    return true;
 }
 
 std::int64_t TKLDTableData::GetRecordCount(TKLDStorageCursor &Cursor)

@@ -36,8 +36,7 @@ bool TKLDTemporaryPageManager::IsAllocated(std::int32_t PageNo) const
 
 void TKLDTemporaryPageManager::CreateTempPageFile()
 {
-    FTempPageFile =
-        std::make_unique<TKLDFileStream>(GetTemporaryFileName(), TKLDFileStream::fmCreate, true);
+    FTempPageFile = CreateTemporaryFileStream();
 }
 
 void TKLDTemporaryPageManager::InternalAddPage(TKLDPage &aPage)

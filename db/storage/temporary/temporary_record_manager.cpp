@@ -79,8 +79,7 @@ bool TKLDTemporaryRecordManager::AddRecord(std::int32_t, const unsigned char *Re
             ++FCachedRecordCount;
         } else {
             if (!FTempPageFile)
-                FTempPageFile = std::make_unique<TKLDFileStream>(GetTemporaryFileName(),
-                                                                 TKLDFileStream::fmCreate, true);
+                FTempPageFile = CreateTemporaryFileStream();
             FlushTempPage();
             std::memcpy(FTempPage + static_cast<std::int64_t>(FTempPageRecordCount) * FRecordBufferSize,
                         RecordBuffer, FRecordBufferSize);

@@ -10,6 +10,7 @@
 // (n - FMaxCachedRecordCount) x RecordBufferSize. A record bound for the file
 // waits in the pending buffer until the next one is appended or it is read.
 
+#include "db/storage/table/navigation.h"
 #include "db/storage/table/record_manager.h"
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 #include "db/storage/temporary/temporary_table_data.h"
+#include "db/storage/common/bits_array.h"
 
 #include "db/storage/common/exception.h"
 #include "db/storage/table/index_manager.h"
@@ -154,7 +155,7 @@ void TKLDTemporaryTableData::WriteBLOBFieldToRecordBuffer(TKLDStorageCursor &Cur
     StoreBLOBPosition(Cursor, FieldNo, position);
 }
 
-std::unique_ptr<TKLDStream> TKLDTemporaryTableData::InternalCreateBlobStream(TKLDStorageCursor &Cursor,
+std::unique_ptr<TKLDLocalBLOBStream> TKLDTemporaryTableData::InternalCreateBlobStream(TKLDStorageCursor &Cursor,
                                                                              bool ToInsert,
                                                                              std::int32_t FieldNo,
                                                                              TKLDBLOBOpenMode OpenMode)

@@ -16,6 +16,7 @@
 
 #include "db/storage/compression/compressed_blob_stream.h"
 #include "db/storage/table/in_process_table_data.h"
+#include "db/storage/table/navigation.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,7 @@ public:
     ~TKLDTemporaryTableData() override;
 
     void CreateRecordManager() override;
+    bool IsQueryResult() const override { return true; }
 
     // No field raises 10132.
     void CreateTable(TKLDStorageCursor *Cursor, TKLDFieldDefs &FieldDefs, TKLDIndexDefs &IndexDefs,
@@ -42,16 +44,14 @@ public:
 
     void WriteBLOBFieldToRecordBuffer(TKLDStorageCursor &Cursor, std::int32_t FieldNo,
                                       TKLDStream &BLOBStream) override;
-    std::unique_ptr<TKLDStream> InternalCreateBlobStream(TKLDStorageCursor &Cursor, bool ToInsert,
-                                                         std::int32_t FieldNo,
-                                                         TKLDBLOBOpenMode OpenMode) override;
-    // A BLOB between tables without decompressing it; Data is an engine
-    // buffer, nil for a NULL field, freed by FreeDirectBlobData.
+    std::unique_ptr<TKLDLocalBLOBStream> InternalCreateBlobStream(TKLDStorageCursor &Cursor, bool ToInsert,
+                                                                  std::int32_t FieldNo,
+                                                                  TKLDBLOBOpenMode OpenMode) override;
     void GetDirectBlobData(TKLDStorageCursor &Cursor, std::int32_t FieldNo,
                            const unsigned char *RecordBuffer,
-                           TKLDPartialTemporaryBLOBDescriptor &Descriptor, void *&Data);
+                           TKLDPartialTemporaryBLOBDescriptor &Descriptor, void *&Data) override;
     void SetDirectBlobData(TKLDStorageCursor &Cursor, std::int32_t FieldNo,
-                           const TKLDPartialTemporaryBLOBDescriptor &Descriptor, const void *Data);
+                           const TKLDPartialTemporaryBLOBDescriptor &Descriptor, const void *Data) override;
 
     bool InsertRecord(TKLDStorageCursor &Cursor) override;
     bool DeleteRecord(TKLDStorageCursor &) override { return false; }

@@ -8,8 +8,10 @@
 #include "db/sql/variant.h"
 #include "db/storage/common/exception.h"
 #include "db/storage/common/stream.h"
+#include "db/storage/table/local_blob_stream.h"
 #include "platform/locale/cp1252.h"
 #include "support/engine_error.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -188,9 +190,6 @@ class LocalCursor : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/quivane-cursor-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        FFolder = pattern;
         if (!InMemory()) {
             TKLDLocalSession creator;
             Name(creator);
@@ -203,7 +202,6 @@ protected:
             auto session = Connect();
             Rows(*session).FCursor.DeleteTable();
         }
-        std::filesystem::remove_all(FFolder);
     }
 
     bool InMemory() const { return GetParam(); }
@@ -220,7 +218,8 @@ protected:
         return session;
     }
 
-    std::string FFolder;
+    testsupport::TempFolder FTemp{"quivane-cursor"};
+    std::string FFolder = FTemp.Path();
 };
 
 TEST_P(LocalCursor, RowsWrittenInOneSessionReadBackInTheNext)

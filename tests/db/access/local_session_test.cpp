@@ -2,6 +2,7 @@
 #include "db/access/local_session.h"
 #include "db/storage/table/database_data.h"
 #include "db/storage/common/exception.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,6 @@ int NativeError(const EKLDException &e)
 
 class LocalSession : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/quivane-access-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        FFolder = pattern;
-        FFile = FFolder + "/Rezuvora.kld";
-    }
-    void TearDown() override { std::filesystem::remove_all(FFolder); }
 
     static void Name(TKLDLocalSession &Session, const std::string &File)
     {
@@ -34,8 +27,9 @@ protected:
         Session.FDatabaseFileName = File;
     }
 
-    std::string FFolder;
-    std::string FFile;
+    testsupport::TempFolder FTemp{"quivane-access"};
+    std::string FFolder = FTemp.Path();
+    std::string FFile = FTemp / "Rezuvora.kld";
 };
 
 TEST_F(LocalSession, ConnectionsToOneFileShareOneStoreUntilTheLastLeaves)

@@ -11,6 +11,7 @@
 #include "db/access/table.h"
 #include "db/storage/common/exception.h"
 #include "support/engine_error.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -29,9 +30,6 @@ class Table : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/quivane-table-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        FFolder = pattern;
         if (!InMemory()) {
             FDatabase = std::make_unique<TKLDDatabase>(nullptr, "db");
             FDatabase->SetDatabaseName("Societe");
@@ -61,7 +59,6 @@ protected:
             FTable->DeleteTable();
         FTable.reset();
         FDatabase.reset();
-        std::filesystem::remove_all(FFolder);
     }
 
     bool InMemory() const { return GetParam(); }
@@ -106,7 +103,8 @@ protected:
         FTable->SetIndexName("IdxNom");
     }
 
-    std::string FFolder;
+    testsupport::TempFolder FTemp{"quivane-table"};
+    std::string FFolder = FTemp.Path();
     std::unique_ptr<TKLDDatabase> FDatabase;
     std::unique_ptr<TKLDTable> FTable;
 };

@@ -1,4 +1,5 @@
 #include "db/sql/default_value_compiler.h"
+#include "db/storage/common/date_time.h"
 
 #include "db/storage/schema/field_defs.h"
 

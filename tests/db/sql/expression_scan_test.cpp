@@ -1,4 +1,5 @@
 #include "db/sql/expr_operands.h"
+#include "db/sql/data_operator.h"
 #include "db/sql/expr_operators.h"
 #include "db/sql/expression.h"
 #include "db/sql/expression_services.h"

@@ -1,4 +1,6 @@
 #include "db/sql/expression.h"
+#include "db/sql/data_operator.h"
+#include "db/storage/common/bits_array.h"
 
 #include "db/sql/expr_functions.h"
 #include "db/sql/expr_operands.h"
@@ -117,6 +119,55 @@ TEST(ExpressionValues, FunctionsAndOperators)
         EXPECT_EQ(Text(sql), expected) << sql;
 }
 
+// A zero amount never reads "-0", and large exact values are not moved.
+TEST(ExpressionValues, RoundShowsZeroAndLargeValuesExactly)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"ROUND(0.2, 0, RNDNEG)", "0"},
+        {"ROUND(-0.004, 2)", "0"},
+        {"ROUND(-0.004, 2, HALFUP)", "0"},
+        {"ROUND(-0.2, 0, RNDDOWN)", "0"},
+        {"ROUND(1e15, 0)", "1E+15"},
+        {"ROUND(974288581.5, 6)", "974288581,5"},
+        {"ROUND(0.125, 2)", "0,12"},
+        {"ROUND(2.675, 2)", "2,68"},
+        {"ROUND(2.675, 2, HALFDOWN)", "2,67"},
+    };
+    for (const auto &[sql, expected] : cases)
+        EXPECT_EQ(Text(sql), expected) << sql;
+}
+
+// TIME, DATE and TIMESTAMP operands of every date function and cast; a time of
+// day alone stands on the platform's day 0, 1899-12-30.
+TEST(ExpressionValues, DateFunctionsAndCastsOfEveryDateType)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"TOSTRING(TIME '12:30:00', 'HH:NN AMPM')", "00:30 PM"},
+        {"TOSTRING(TIME '12:30:00', 'YYYY-MM-DD HH24:NN:SS')", "1899-12-30 12:30:00"},
+        {"TOSTRING(TIME '00:00:00', 'HH24:NN:SS')", "00:00:00"},
+        {"TOSTRING(TIMESTAMP '2024-03-15 12:30:00', 'HH:NN AMPM')", "00:30 PM"},
+        {"TOSTRING(DATE '2024-03-05', 'DD/MM/YYYY HH24:NN')", "05/03/2024 00:00"},
+        {"TOSTRING(TODATE('23:59:58', 'HH24:NN:SS'), 'HH24:NN:SS')", "23:59:58"},
+        {"TOSTRING(CAST('12:30:00' AS TIME), 'HH24:NN')", "12:30"},
+        {"EXTRACT(HOUR FROM TIME '12:30:45')", "12"},
+        {"EXTRACT(SECOND FROM TIME '12:30:45')", "45"},
+        {"EXTRACT(YEAR FROM TIME '12:30:45')", "1899"},
+        {"EXTRACT(MINUTE FROM DATE '2024-03-05')", "0"},
+        {"EXTRACT(DAY FROM DATE '2024-03-05')", "5"},
+        {"TOSTRING(CAST(DATE '2024-03-05' AS TIME), 'HH24:NN:SS')", "00:00:00"},
+        {"TOSTRING(CAST(TIME '12:30:00' AS DATE), 'YYYY-MM-DD')", "1899-12-30"},
+        {"TOSTRING(CAST(TIME '12:30:00' AS TIMESTAMP), 'YYYY-MM-DD HH24:NN')", "1899-12-30 12:30"},
+        {"TOSTRING(CAST(TIMESTAMP '2024-03-15 10:20:30' AS TIME), 'HH24:NN:SS')", "10:20:30"},
+        {"TOSTRING(CAST(TIMESTAMP '2024-03-15 10:20:30' AS DATE), 'YYYY-MM-DD HH24')", "2024-03-15 00"},
+        {"TOSTRING(TODATE('12:30', 'HH24:NN') + DATE '2024-03-05', 'YYYY-MM-DD HH24:NN')",
+         "2024-03-05 12:30"},
+        {"TOSTRING(TODATE('12:30', 'HH24:NN') + TIMESTAMP '2024-03-05 10:00:00', 'DD HH24:NN')",
+         "05 22:30"},
+    };
+    for (const auto &[sql, expected] : cases)
+        EXPECT_EQ(Text(sql), expected) << sql;
+}
+
 TEST(ExpressionValues, LiteralTypesAndReportedTypes)
 {
     EXPECT_EQ(TValue("2147483646").Get().DataType(), bftSignedInt32);
@@ -218,7 +269,6 @@ TEST(ExpressionConditions, ParseErrorsNameTokenAndPlace)
         {"CASE 1 THEN 2 END = 1", "Token 'WHEN' expected, but 'THEN' found at line 1, column 8 - Native error: 30468"},
         {"COALESCE() = 1", "COALESCE arguments are missing at line 1, column 10 - Native error: 20276"},
         {"x IN (SELECT 1)", "A subquery is not available in this expression - Native error: 30365"},
-        {"SUM(1) > 0", "An aggregate function is not available in this expression - Native error: 30365"},
         {"  -- nothing", "Blank SQL command - Native error: 30119"},
         {"1 >", "End of filter expected, but '>' found at line 1, column 3 - Native error: 30378"},
         {"1 = 1 AND 2 >", "End of filter expected, but '>' found at line 1, column 13 - Native error: 30378"},

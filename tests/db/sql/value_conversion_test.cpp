@@ -1,4 +1,5 @@
 #include "db/sql/value_conversion.h"
+#include "db/storage/common/date_time.h"
 
 #include "db/sql/variant.h"
 #include "db/storage/common/exception.h"

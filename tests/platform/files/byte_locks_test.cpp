@@ -1,5 +1,7 @@
 #include "platform/files/byte_locks.h"
 
+#include "support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -9,19 +11,15 @@ namespace {
 
 class ByteLocksTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        platform::CreateTempFile("locks", FName);
-        ASSERT_FALSE(FName.empty());
-    }
-    void TearDown() override { platform::RemoveFile(FName); }
+    void SetUp() override { ASSERT_TRUE(platform::CreateFile(FName).Valid()); }
 
     platform::FileHandle Open(platform::FileAccess access = platform::FileAccess::ReadWrite)
     {
         return platform::OpenFile(FName, access);
     }
 
-    std::string FName;
+    testsupport::TempFolder FFolder{"locks"};
+    std::string FName = FFolder / "locks";
 };
 
 TEST_F(ByteLocksTest, LocksBelongToTheHandle)

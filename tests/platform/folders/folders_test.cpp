@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "platform/folders/folders.h"
@@ -43,6 +44,8 @@ TEST_F(FoldersTest, CreateFolderMakesOneLevelOnly)
     EXPECT_FALSE(platform::CreateFolder(At(u"a/b"_s)));
     EXPECT_FALSE(platform::FolderExists(At(u"a"_s)));
     EXPECT_TRUE(platform::CreateFolder(At(u"a"_s)));
+    EXPECT_EQ(std::filesystem::status(At(u"a"_s).toStdString()).permissions(),
+              std::filesystem::perms::owner_all);
     EXPECT_TRUE(platform::CreateFolder(At(u"a"_s))); // already there
     EXPECT_TRUE(platform::CreateFolder(At(u"a/b"_s)));
     Write(At(u"fichier"_s), "x");

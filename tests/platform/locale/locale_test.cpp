@@ -98,6 +98,7 @@ TEST(Formats, FrenchTexts)
     EXPECT_EQ(FormatDateTime(EncodeDate(2024, 3, 5)), "05/03/2024");
     EXPECT_EQ(FormatFloat(-1234.5), "-1234,5");
     EXPECT_EQ(FormatFloat(0.1 + 0.2), "0,3");
+    EXPECT_EQ(FormatFloat(0.0 * -1.5), "0");
 
     double v = 0;
     EXPECT_TRUE(TryParseDate(" 5/3/2024 ", v));

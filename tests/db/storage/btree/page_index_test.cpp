@@ -1,4 +1,5 @@
 #include "btree_test_support.h"
+#include "db/storage/pages/page.h"
 
 #include "db/storage/btree/page_index.h"
 
@@ -45,14 +46,14 @@ TEST_F(RecordPageIndex, DamagedPageHeaderIsRefused)
     std::int32_t page = -1;
     ASSERT_TRUE(Index.GetFirstRecordPage(0, page));
     for (std::size_t field : {14u, 12u, 16u}) { // entry count, key size, prefix size
-        TKLDPage *p = PM.GetPage(0, Index.FRootPageNo, KLDTableIndexPageType, true);
+        TKLDPage *p = PM.GetPage(0, Index.FRootPageNo, ptTableIndex, true);
         std::uint16_t saved;
         std::memcpy(&saved, p->PageData() + field, 2);
         const std::uint16_t damaged = 0xFFF0;
         std::memcpy(p->PageData() + field, &damaged, 2);
         PM.PutPage(p);
         EXPECT_EQ(NativeErrorOf([&] { Index.GetFirstRecordPage(0, page); }), 20020) << field;
-        p = PM.GetPage(0, Index.FRootPageNo, KLDTableIndexPageType, true);
+        p = PM.GetPage(0, Index.FRootPageNo, ptTableIndex, true);
         std::memcpy(p->PageData() + field, &saved, 2);
         PM.PutPage(p);
     }

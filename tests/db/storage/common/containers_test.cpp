@@ -316,3 +316,16 @@ TEST(ScanSearchConditionArray, ScanPlanSteps)
     scan.ReturnExtractedConditionsToExpressions(start, start);
     EXPECT_EQ(filter.Returned, (std::vector<TKLDExprNode *>{filter.Node}));
 }
+
+TEST(BitHelpers, LeastSignificantBitFirst)
+{
+    unsigned char buf[2] = {0, 0};
+    SetBitInBuffer(true, 0, buf);
+    SetBitInBuffer(true, 9, buf);
+    EXPECT_EQ(buf[0], 0x01);
+    EXPECT_EQ(buf[1], 0x02);
+    EXPECT_TRUE(IsBitSet(9, buf));
+    EXPECT_FALSE(IsBitSet(8, buf));
+    SetBitInBuffer(false, 0, buf);
+    EXPECT_EQ(buf[0], 0);
+}

@@ -3,12 +3,18 @@
 #include "db/storage/common/exception.h"
 #include "db/storage/common/memory_manager.h"
 #include "support/engine_error.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -140,15 +146,16 @@ TEST(Stream, ExactCountHelpersRaiseTheCallersCode)
     ReadBufferFromStream(buf, 4, s, 10369);
     EXPECT_EQ(std::string(buf, 4), "abcd");
 
-    TKLDFileStream file(GetTemporaryFileName(), TKLDFileStream::fmCreate, true);
-    EXPECT_EQ(NativeErrorOf([&] { SetStreamPosition(file, 10370, -1); }), 10370);
-    SetStreamPosition(file, 10370, 12);
-    EXPECT_EQ(file.Position(), 12);
+    auto file = CreateTemporaryFileStream();
+    EXPECT_EQ(NativeErrorOf([&] { SetStreamPosition(*file, 10370, -1); }), 10370);
+    SetStreamPosition(*file, 10370, 12);
+    EXPECT_EQ(file->Position(), 12);
 }
 
 TEST(FileStream, CreatesOpensAndRefuses)
 {
-    const std::string name = GetTemporaryFileName();
+    testsupport::TempFolder folder;
+    const std::string name = folder / "stream.bin";
     const auto data = pattern(300000, 3);
     {
         TKLDMemoryStream m;
@@ -165,7 +172,6 @@ TEST(FileStream, CreatesOpensAndRefuses)
         EXPECT_EQ(f.Size(), 100);
         EXPECT_EQ(f.Position(), 100);
     }
-    platform::RemoveFile(name);
 
     try {
         TKLDFileStream bad("/nonexistent-folder/x.kld", TKLDFileStream::fmCreate);
@@ -177,20 +183,70 @@ TEST(FileStream, CreatesOpensAndRefuses)
     EXPECT_EQ(NativeErrorOf([] { TKLDFileStream bad("/nonexistent-folder/x.kld", 0x40); }), 10105);
 }
 
-TEST(TemporaryFile, NameIsAFreshPrivateEmptyFileRemovedWithItsStream)
-{
-    const std::string name = GetTemporaryFileName();
-    struct stat st;
-    ASSERT_EQ(::stat(name.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(st.st_size, 0);
-    EXPECT_NE(name.find("/KLD"), std::string::npos);
-    EXPECT_NE(GetTemporaryFileName(), name);
+// Temporary files made while TMPDIR names a folder of the test's own.
+class TemporaryFiles : public ::testing::Test {
+protected:
+    void SetUp() override
     {
-        TKLDFileStream f(name, TKLDFileStream::fmCreate, true);
-        f.WriteBuffer("x", 1);
+        if (const char *tmp = std::getenv("TMPDIR"))
+            FSaved = tmp;
+        ::setenv("TMPDIR", FFolder.Path().c_str(), 1);
     }
-    EXPECT_FALSE(platform::FileExists(name));
+    void TearDown() override
+    {
+        if (FSaved)
+            ::setenv("TMPDIR", FSaved->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+    bool FolderEmpty() const { return std::filesystem::is_empty(FFolder.Path()); }
+
+    testsupport::TempFolder FFolder{"tempfiles"};
+    std::optional<std::string> FSaved;
+};
+
+TEST_F(TemporaryFiles, HaveNoNameWhileInUse)
+{
+    auto file = CreateTemporaryFileStream();
+    file->WriteBuffer("abc", 3);
+    const std::string named = FFolder / "named.tmp";
+    TKLDFileStream temporary(named, TKLDFileStream::fmCreate, true);
+    temporary.WriteBuffer("de", 2);
+    TKLDTemporaryStream moved;
+    const auto data = pattern(1048577);
+    moved.WriteBuffer(data.data(), static_cast<std::int64_t>(data.size()));
+    ASSERT_FALSE(moved.InMemory());
+    EXPECT_TRUE(FolderEmpty());
+    EXPECT_EQ(readAll(*file), (std::vector<unsigned char>{'a', 'b', 'c'}));
+    EXPECT_EQ(readAll(moved), data);
+}
+
+// A process killed while it holds temporary streams leaves nothing behind.
+TEST_F(TemporaryFiles, NothingRemainsOfAKilledProcess)
+{
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        TKLDTemporaryStream stream;
+        const auto data = pattern(1048577);
+        stream.WriteBuffer(data.data(), static_cast<std::int64_t>(data.size()));
+        auto file = CreateTemporaryFileStream();
+        file->WriteBuffer("x", 1);
+        (void)!::write(ready[1], "r", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(FolderEmpty());
+    ::close(ready[0]);
+    ::close(ready[1]);
 }
 
 TEST(TemporaryStream, MovesToAFileOnlyPastTheLimit)
@@ -203,8 +259,6 @@ TEST(TemporaryStream, MovesToAFileOnlyPastTheLimit)
 
     s.WriteBuffer(data.data() + 1000, 1);       // overwrite within: size + 1 is past the limit
     EXPECT_FALSE(s.InMemory());
-    const std::string file = s.FileName();
-    ASSERT_TRUE(platform::FileExists(file));
     EXPECT_EQ(s.Position(), 1001);               // the file took the memory position
     s.SetPosition(1048576);
     s.WriteBuffer(data.data() + 1048576, 1);
@@ -215,18 +269,8 @@ TEST(TemporaryStream, MovesToAFileOnlyPastTheLimit)
     EXPECT_EQ(s.Size(), 10);
 }
 
-TEST(TemporaryStream, StaysInMemoryWhenFilesAreDisabledAndCleansUp)
+TEST(TemporaryStream, StaysInMemoryWhenFilesAreDisabled)
 {
-    std::string file;
-    {
-        TKLDTemporaryStream s;
-        const auto data = pattern(1048577);
-        s.WriteBuffer(data.data(), static_cast<std::int64_t>(data.size()));
-        file = s.FileName();
-        EXPECT_TRUE(platform::FileExists(file));
-    }
-    EXPECT_FALSE(platform::FileExists(file));
-
     TKLDTemporaryStream m(true);
     const auto big = pattern(1048576 * 2);
     m.WriteBuffer(big.data(), static_cast<std::int64_t>(big.size()));

@@ -3,6 +3,7 @@
 #include "db/storage/crypto/hash.h"
 #include "db/storage/crypto/string_format.h"
 #include "db/storage/common/stream.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -85,8 +86,8 @@ TEST(Protection, StreamInPlaceAndPartial)
 
 TEST(Protection, FileInPlaceOrToANewFile)
 {
-    const std::string dir = ::testing::TempDir();
-    const std::string name = dir + "/protection_file.bin";
+    testsupport::TempFolder dir{"protection"};
+    const std::string name = dir / "protection_file.bin";
     {
         std::ofstream f(name, std::ios::binary);
         f << std::string(5000, 'x');
@@ -108,7 +109,7 @@ TEST(Protection, FileInPlaceOrToANewFile)
     EXPECT_EQ(content, std::string(5000, 'x'));
 
     // Another spelling is another file: the source stays as it is.
-    const std::string other = dir + "/PROTECTION_FILE.BIN";
+    const std::string other = dir / "PROTECTION_FILE.BIN";
     c->CodeFile(name, other, paEncode);
     {
         std::ifstream f(name, std::ios::binary);
@@ -121,8 +122,6 @@ TEST(Protection, FileInPlaceOrToANewFile)
         content.assign(std::istreambuf_iterator<char>(f), {});
     }
     EXPECT_EQ(content, std::string(5000, 'x'));
-    std::remove(name.c_str());
-    std::remove(other.c_str());
 }
 
 TEST(Protection, ActionsAndFailures)

@@ -1,5 +1,6 @@
 #include "db/storage/disk/blob_page.h"
 #include "db/storage/common/exception.h"
+#include "db/storage/pages/page.h"
 
 #include "db/storage/pages/page_store_fixture.h"
 
@@ -25,7 +26,7 @@ protected:
     {
         Release();
         Store = std::make_unique<TestPageStore>(pageSize);
-        Page = Store->AddPage(0, KLDBlobPageType);
+        Page = Store->AddPage(0, ptTableBlob);
         return TKLDSmallBlobPage(Page);
     }
     std::uint16_t Add(TKLDSmallBlobPage &bp, const std::string &text)

@@ -2,6 +2,7 @@
 #include "db/storage/disk/database_format.h"
 #include "db/storage/common/exception.h"
 #include "support/engine_error.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,7 @@ namespace {
 
 class DatabaseFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        platform::CreateTempFile("dbfile", FName);
-        ASSERT_FALSE(FName.empty());
-    }
-    void TearDown() override { platform::RemoveFile(FName); }
+    void SetUp() override { ASSERT_TRUE(platform::CreateFile(FName).Valid()); }
 
     void Fill(const std::vector<std::uint8_t> &bytes)
     {
@@ -26,7 +22,8 @@ protected:
                   static_cast<std::int64_t>(bytes.size()));
     }
 
-    std::string FName;
+    testsupport::TempFolder FFolder{"dbfile"};
+    std::string FName = FFolder / "db.kld";
 };
 
 TEST_F(DatabaseFileTest, SharingIsKeptWhileTheFileIsOpen)

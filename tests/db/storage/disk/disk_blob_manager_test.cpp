@@ -1,12 +1,15 @@
 #include "db/storage/disk/disk_blob_manager.h"
+#include "db/storage/common/bits_array.h"
 #include "db/storage/disk/disk_record_manager.h"
 #include "db/storage/common/exception.h"
+#include "db/storage/pages/page.h"
 #include "db/storage/table/field_manager.h"
 #include "db/storage/common/stream.h"
 
 #include "db/storage/table/index_test_support.h"
 #include "db/storage/pages/page_store_fixture.h"
 #include "support/engine_error.h"
+#include "support/param_names.h"
 
 #include <gtest/gtest.h>
 
@@ -164,7 +167,7 @@ TEST_F(DiskBlobManagerTest, LargeValueEndingAtAPageEndListsItsPagesOnANewPage)
     const std::int32_t before = Store.GetPageCount();
     StoreImage(row, image);
     EXPECT_EQ(Store.GetPageCount(), before + 3);
-    TKLDPage *first = Store.GetPage(0, Ref(row).PageNo, KLDBlobPageType, false);
+    TKLDPage *first = Store.GetPage(0, Ref(row).PageNo, ptTableBlob, false);
     std::int32_t listPage, count;
     std::uint16_t listOffset;
     std::memcpy(&listPage, first->PageData() + 22, 4);
@@ -235,7 +238,8 @@ TEST_P(DiskBlobRoundTrip, ValuesOfEverySizeReadBackWhole)
 
 INSTANTIATE_TEST_SUITE_P(Algorithms, DiskBlobRoundTrip,
                          ::testing::Values(Compression{0, 0}, Compression{1, 6}, Compression{2, 9},
-                                           Compression{3, 6}));
+                                           Compression{3, 6}),
+                         [](const auto &Info) { return CompressionName(Info.param.Algorithm, Info.param.Mode); });
 
 TEST_F(DiskBlobManagerTest, CacheEntriesBelongToTheManagerThatMadeThem)
 {

@@ -1,4 +1,5 @@
 #include "db/storage/disk/disk_database_data.h"
+#include "db/storage/pages/page.h"
 #include "db/storage/table/storage_session.h"
 #include "db/storage/disk/table_list_file.h"
 
@@ -132,6 +133,42 @@ TEST_F(DiskDatabaseDataTest, ASecondSingleUserProcessOnlyReads)
     EXPECT_EQ(FileBytes(FName), before);
     EXPECT_EQ(db.GetDBFileConnectionsCount(), 500);
     db.DisconnectSession(s);
+}
+
+// The file refusing every flush from one of a commit's flushes on: the commit
+// reports failure exactly when its change is not in the file afterwards.
+TEST_F(DiskDatabaseDataTest, ACommitFailsExactlyWhenItsChangeIsLost)
+{
+    bool reachedFlush = true;
+    for (int from = 1; reachedFlush; ++from) {
+        SCOPED_TRACE(from);
+        const auto value = static_cast<std::uint8_t>(0x80 | from);
+        bool raised = false;
+        {
+            DiskDatabase db(FName);
+            TKLDStorageSession s;
+            db.ConnectSession(Asking(s, false));
+            TKLDPage *p = db.DiskPageManager()->GetPage(0, 4, ptTableList, true);
+            p->PageData()[20] = value;
+            p->IsDirty = true;
+            db.DiskPageManager()->PutPage(p);
+            int flushes = 0;
+            platform::SetFaultHooks({{}, [&](int) { return ++flushes < from; }});
+            raised = NativeErrorOf([&] { db.Commit(0, true); }) != 0;
+            platform::ClearFaultHooks();
+            reachedFlush = flushes >= from;
+            if (raised)
+                db.Rollback(0);
+            db.DisconnectSession(s);
+        }
+        {
+            DiskDatabase reopened(FName); // rolls back what a failed commit left
+            TKLDStorageSession s;
+            reopened.ConnectSession(Asking(s, false));
+            reopened.DisconnectSession(s);
+        }
+        EXPECT_EQ(raised, FileBytes(FName)[PageByte(4, 60)] != value);
+    }
 }
 
 TEST_F(DiskDatabaseDataTest, MultiUserSessionsTakeTheLowestFreeSlot)

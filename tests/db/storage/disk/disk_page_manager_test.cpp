@@ -2,6 +2,7 @@
 #include "db/storage/common/exception.h"
 #include "db/storage/disk/journal.h"
 #include "support/engine_error.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,18 +40,7 @@ bool isDatabaseFd(int fd, const std::string &path)
 
 class DiskPageManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/pagesXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        FDir = pattern;
-        FName = FDir + "/db.kld";
-    }
-    void TearDown() override
-    {
-        platform::ClearFaultHooks();
-        fs::remove_all(FDir);
-    }
+    void TearDown() override { platform::ClearFaultHooks(); }
 
     void Create(TKLDDiskPageManager &m, const std::string &password = "")
     {
@@ -88,7 +78,8 @@ protected:
         return b;
     }
 
-    std::string FDir, FName;
+    testsupport::TempFolder FFolder{"pages"};
+    std::string FName = FFolder / "db.kld";
     bool FRepairNeeded = false;
 };
 
@@ -382,6 +373,122 @@ TEST_F(DiskPageManagerTest, ACommitCutOffLeavesTheFileAsBefore)
         EXPECT_FALSE(fs::exists(m.JournalFileName()));
         m.CloseDatabase();
         EXPECT_EQ(fileBytes(FName), before) << (transient ? "rolled back at once" : "rolled back on reopening");
+    }
+}
+
+// A commit that needs a new page, killed at each of its writes and flushes in
+// turn: on reopening the file holds the whole commit or none of it, and the
+// next commit works. With one writing process the file is then exactly as
+// before; with several, the page the commit took may stay taken.
+TEST_F(DiskPageManagerTest, AKillAtAnyStepOfACommitLeavesItUndoneOrDone)
+{
+    {
+        TKLDDiskPageManager m;
+        Create(m);
+        for (int i = 0; i < 4; ++i)
+            AddCommitted(m, static_cast<std::uint8_t>(i)); // pages 2 to 5: the file is full
+    }
+    const auto before = fileBytes(FName);
+    for (bool multiUser : {false, true}) {
+        bool finished = false;
+        for (int kill = 1; !finished && !HasFailure(); ++kill) {
+            SCOPED_TRACE(testing::Message() << "multi-user " << multiUser << ", killed at step " << kill);
+            pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                TKLDDiskPageManager m;
+                Open(m, "", multiUser);
+                int step = 0;
+                auto die = [&step, kill] {
+                    if (++step == kill)
+                        _exit(3);
+                };
+                platform::SetFaultHooks({[die](int, std::int64_t, std::int64_t count) {
+                                             die();
+                                             return count;
+                                         },
+                                         [die](int) {
+                                             die();
+                                             return true;
+                                         }});
+                TKLDPage *p = m.AddPage(1, 10);
+                std::memset(p->PageData(), 0xAB, 64);
+                m.PutPage(p);
+                Change(m, 2, 0xCD);
+                m.ApplyChanges(1);
+                _exit(0);
+            }
+            int status = -1;
+            waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status));
+            finished = WEXITSTATUS(status) == 0;
+            {
+                TKLDDiskPageManager m;
+                Open(m, "", multiUser);
+                EXPECT_FALSE(FRepairNeeded);
+                bool done = FirstDataByte(m, 2) == 0xCD;
+                EXPECT_TRUE(done || !finished);
+                if (done) {
+                    EXPECT_EQ(FirstDataByte(m, 6), 0xAB) << "a commit found done is done whole";
+                } else {
+                    EXPECT_EQ(FirstDataByte(m, 2), 0);
+                }
+                m.CloseDatabase();
+                EXPECT_TRUE(done || multiUser || fileBytes(FName) == before) << "as if it had never started";
+            }
+            {
+                TKLDDiskPageManager m;
+                Open(m, "", multiUser);
+                EXPECT_EQ(NativeErrorOf([&] { AddCommitted(m, 0x5A); }), 0);
+            }
+            std::ofstream(FName, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char *>(before.data()), static_cast<std::streamsize>(before.size()));
+        }
+    }
+}
+
+// The same commit with the file refusing every write or flush from one of
+// them on: once the session has rolled back, the next commit works and takes
+// the page the failed one had taken.
+TEST_F(DiskPageManagerTest, AFailureAtAnyStepOfACommitIsUndone)
+{
+    {
+        TKLDDiskPageManager m;
+        Create(m);
+        for (int i = 0; i < 4; ++i)
+            AddCommitted(m, static_cast<std::uint8_t>(i));
+    }
+    const auto before = fileBytes(FName);
+    for (bool multiUser : {false, true}) {
+        bool failed = true;
+        for (int from = 1; failed && !HasFailure(); ++from) {
+            SCOPED_TRACE(testing::Message() << "multi-user " << multiUser << ", failing from step " << from);
+            TKLDDiskPageManager m;
+            Open(m, "", multiUser);
+            int step = 0;
+            platform::SetFaultHooks({[&](int, std::int64_t, std::int64_t count) -> std::int64_t {
+                                         return ++step >= from ? -1 : count;
+                                     },
+                                     [&](int) { return ++step < from; }});
+            failed = NativeErrorOf([&] {
+                         TKLDPage *p = m.AddPage(1, 10);
+                         std::memset(p->PageData(), 0xAB, 64);
+                         m.PutPage(p);
+                         Change(m, 2, 0xCD);
+                         m.ApplyChanges(1);
+                     }) != 0;
+            platform::ClearFaultHooks();
+            if (failed) {
+                m.CancelChanges(1);
+                std::int32_t no = -1;
+                EXPECT_EQ(NativeErrorOf([&] { no = AddCommitted(m, 0x5A); }), 0);
+                EXPECT_EQ(no, 6) << "the page the failed commit took is free again";
+                EXPECT_EQ(FirstDataByte(m, 2), 0) << "the failed change is not there";
+            }
+            m.CloseDatabase();
+            std::ofstream(FName, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char *>(before.data()), static_cast<std::streamsize>(before.size()));
+        }
     }
 }
 

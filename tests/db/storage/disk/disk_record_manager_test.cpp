@@ -1,5 +1,6 @@
 #include "db/storage/disk/disk_record_manager.h"
 #include "db/storage/common/exception.h"
+#include "db/storage/pages/page.h"
 #include "db/storage/table/field_manager.h"
 #include "db/storage/common/memory_manager.h"
 #include "db/storage/disk/record_page.h"
@@ -98,7 +99,7 @@ TEST_F(DiskRecordManagerTest, RowsFillPagesAndAnEmptiedPageIsFreed)
     EXPECT_NE(+ids[0].PageNo, +ids[m].PageNo);
     for (std::int32_t i = 0; i < m; ++i)
         EXPECT_EQ(+ids[static_cast<std::size_t>(i)].PageItemNo, i);
-    TKLDPage *p = Store.GetPage(0, ids[0].PageNo, KLDRecordPageType, false);
+    TKLDPage *p = Store.GetPage(0, ids[0].PageNo, ptTableRecord, false);
     EXPECT_EQ(+p->PageHeader()->ObjectID, 77);
     Store.PutPage(p);
 

@@ -1,4 +1,5 @@
 #include "db/storage/disk/disk_table_fixture.h"
+#include "db/storage/common/bits_array.h"
 
 #include "db/storage/compression/compression.h"
 #include "db/storage/disk/disk_record_manager.h"
@@ -388,4 +389,79 @@ TEST_F(DiskTableTest, RenamedAndDeletedTablesLeaveTheList)
     EXPECT_TRUE(names.empty());
     TableCursor gone(c, "U");
     EXPECT_EQ(NativeErrorOf([&] { gone.Open(); }), 30396);
+}
+
+// A second process that opens the file single-user only reads it: every
+// change is refused with the read-only error before the file is touched.
+TEST_F(DiskTableTest, ChangesOnAReadOnlyFileAreRefusedBeforeAnyWrite)
+{
+    Connection c(FName, false);
+    {
+        TableCursor creator(c, "T");
+        TKLDFieldDefs fields;
+        TKLDIndexDefs indexes;
+        AddField(fields, "ID", aftInteger);
+        AddIndex(indexes, "PK", "ID", true);
+        creator.Create(fields, indexes);
+        TableCursor writer(c, "T");
+        writer.Open();
+        writer.Blank();
+        writer.SetInt(0, 1);
+        ASSERT_TRUE(writer.Insert());
+    }
+    const auto before = FileBytes(FName);
+    const std::string directory = FDir;
+    ASSERT_TRUE(InChild([&] {
+        Connection o(FName, false);
+        if (!o.db.FReadOnly)
+            throw std::runtime_error("not read-only");
+        struct Change {
+            const char *what;
+            std::function<void()> run;
+        };
+        auto insertMany = [&] {
+            TableCursor writer(o, "T");
+            writer.Open();
+            for (std::int32_t id = 2; id < 2000; ++id) {
+                writer.Blank();
+                writer.SetInt(0, id);
+                writer.Insert();
+            }
+        };
+        auto update = [&] {
+            TableCursor writer(o, "T");
+            writer.Open();
+            writer.First();
+            writer.Next();
+            writer.Update([&] { writer.SetInt(0, 5); });
+        };
+        auto remove = [&] {
+            TableCursor writer(o, "T");
+            writer.Open();
+            writer.First();
+            writer.Next();
+            writer.Opened().DeleteRecord(writer);
+        };
+        auto create = [&] {
+            TableCursor creator(o, "U");
+            TKLDFieldDefs fields;
+            TKLDIndexDefs indexes;
+            AddField(fields, "ID", aftInteger);
+            creator.Create(fields, indexes);
+        };
+        auto empty = [&] {
+            TableCursor emptier(o, "T");
+            emptier.Table().EmptyTable(&emptier);
+        };
+        for (const Change &change : {Change{"insert", insertMany}, Change{"update", update}, Change{"delete", remove},
+                                     Change{"create table", create}, Change{"empty table", empty}}) {
+            std::string message;
+            int error = NativeErrorOf(change.run, &message);
+            o.db.Rollback(0);
+            if (error != 20239 || message.find("read-only") == std::string::npos)
+                throw std::runtime_error(std::string(change.what) + ": " + std::to_string(error) + " " + message);
+        }
+    }));
+    EXPECT_EQ(FileBytes(FName), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory), {}), 1) << "no journal either";
 }

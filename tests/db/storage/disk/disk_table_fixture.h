@@ -3,9 +3,11 @@
 // (one per simulated process), cursors that close their table, table
 // definitions and rows.
 
+#include "db/storage/common/bits_array.h"
 #include "db/storage/disk/disk_table_data.h"
 #include "db/storage/table/local_blob_stream.h"
 #include "db/storage/common/memory_manager.h"
+#include "db/storage/table/navigation.h"
 #include "db/storage/table/storage_cursor.h"
 #include "db/storage/table/storage_session.h"
 
@@ -28,10 +30,20 @@ struct Connection {
         session.FMultiUser = MultiUser;
         db.ConnectSession(session);
     }
-    ~Connection() { db.DisconnectSession(session); }
+    ~Connection()
+    {
+        try {
+            db.DisconnectSession(session);
+        } catch (const EKLDException &e) {
+            if (!DisconnectMayFail)
+                ADD_FAILURE() << "disconnect failed: " << e.what();
+        }
+    }
 
     TKLDDiskDatabaseData db;
     TKLDStorageSession session;
+    // Set by a process whose files stop working on purpose (a crash test).
+    bool DisconnectMayFail = false;
 };
 
 // A cursor on a table of a connection, with its own record buffers.

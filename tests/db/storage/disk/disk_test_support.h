@@ -5,6 +5,7 @@
 #include "db/storage/disk/disk_page_manager.h"
 #include "db/storage/common/exception.h"
 #include "support/engine_error.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,14 +40,6 @@ inline std::size_t PageByte(std::int32_t PageNo, std::size_t Offset)
 
 class TempFolder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/diskdbXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        FDir = pattern;
-        FName = FDir + "/db.kld";
-    }
-    void TearDown() override { std::filesystem::remove_all(FDir); }
 
     void Create(TKLDDiskPageManager &m) { m.CreateAndOpenDatabase(FName, {"", craRijndael_128}, 4096, 8); }
     void Open(TKLDDiskPageManager &m, bool multiUser = true)
@@ -56,7 +49,8 @@ protected:
         m.OpenDatabase(FName, p, readOnly, repair, false, multiUser);
     }
 
-    std::string FDir, FName;
+    testsupport::TempFolder FFolder{"diskdb"};
+    std::string FDir = FFolder.Path(), FName = FFolder / "db.kld";
 };
 
 } // namespace disktest

@@ -1,5 +1,6 @@
 #include "db/storage/disk/internal_file.h"
 #include "db/storage/disk/system_directory.h"
+#include "db/storage/pages/page.h"
 
 #include "db/storage/disk/disk_test_support.h"
 

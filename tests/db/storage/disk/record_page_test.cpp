@@ -1,10 +1,12 @@
 #include "db/storage/common/exception.h"
 #include "db/storage/disk/record_page.h"
+#include "db/storage/pages/page.h"
 
 #include "db/storage/pages/page_store_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -26,11 +28,12 @@ TEST_P(SlotLayout, SlotsAndBitmapFitThePageData)
 
 INSTANTIATE_TEST_SUITE_P(FourKPages, SlotLayout,
                          ::testing::Values(SlotCase{100, 40, 5}, SlotCase{1, 3604, 451}, SlotCase{4054, 1, 1},
-                                           SlotCase{4055, 0, 0}, SlotCase{5000, 0, 0}));
+                                           SlotCase{4055, 0, 0}, SlotCase{5000, 0, 0}),
+                         [](const auto &Info) { return "RecordSize_" + std::to_string(Info.param.RecordSize); });
 
 class RecordPageTest : public ::testing::Test {
 protected:
-    void SetUp() override { Page = Store.AddPage(0, KLDRecordPageType); }
+    void SetUp() override { Page = Store.AddPage(0, ptTableRecord); }
     void TearDown() override
     {
         Store.PutPage(Page);

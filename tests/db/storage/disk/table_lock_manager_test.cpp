@@ -2,11 +2,13 @@
 #include "db/storage/disk/table_locks_file.h"
 
 #include "db/storage/disk/disk_test_support.h"
+#include "support/fake_clock.h"
 
 #include <chrono>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -102,6 +104,21 @@ TEST_F(TableLockManagerTest, ALockHeldElsewhereIsRetriedUntilItGoes)
     release.join();
     EXPECT_TRUE(granted);
     EXPECT_EQ(FileB.IsTableLockedByAnyOtherSession(1, ltS), true);
+}
+
+TEST_F(TableLockManagerTest, ARefusedLockWaitsOnThePlatformClock)
+{
+    ASSERT_TRUE(B.LockTable(1, ltRW, FileB, 1, 0, false, false));
+    ASSERT_TRUE(B.LockRecord(1, FileB, {12, 5}, 1, 0));
+    TFakeClock clock;
+    EXPECT_FALSE(A.LockTable(0, ltS, FileA, 4, 250, false, false));
+    ASSERT_EQ(clock.Sleeps.size(), 3u) << "between the four attempts";
+    for (std::uint32_t slept : clock.Sleeps)
+        EXPECT_TRUE(slept >= 125 && slept < 250) << slept << ": half the delay and a random part";
+    clock.Sleeps.clear();
+    EXPECT_FALSE(A.LockRecord(0, FileA, {12, 5}, 6, 1000));
+    EXPECT_FALSE(clock.Sleeps.empty());
+    EXPECT_LE(clock.Now, 250u * 3 + 6000u) << "the record lock's budget, counted on the same clock";
 }
 
 TEST_F(TableLockManagerTest, CoveredLocksAreLogicalAndBecomePhysicalWhenTheCoverGoes)

@@ -1,9 +1,11 @@
 #include "db/storage/common/exception.h"
+#include "db/storage/common/bits_array.h"
 #include "db/storage/memory/memory_blob_table.h"
 #include "db/storage/memory/memory_record_manager.h"
 #include "db/storage/common/memory_manager.h"
 #include "db/storage/common/stream.h"
 #include "support/engine_error.h"
+#include "support/param_names.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +190,7 @@ TEST_P(MemoryBlobRoundTrip, ValuesOfEverySizeReadBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Algorithms, MemoryBlobRoundTrip,
-                         ::testing::Values(RoundTrip{0, 0}, RoundTrip{1, 6}, RoundTrip{2, 9}, RoundTrip{3, 6}));
+                         ::testing::Values(RoundTrip{0, 0}, RoundTrip{1, 6}, RoundTrip{2, 9}, RoundTrip{3, 6}),
+                         [](const auto &Info) { return CompressionName(Info.param.Algorithm, Info.param.Mode); });
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "db/storage/btree/btree_test_support.h"
 #include "db/storage/table/indexed_table_support.h"
+#include "db/storage/table/navigation.h"
 
 #include "db/storage/common/memory_manager.h"
 #include "db/storage/table/storage_cursor.h"

@@ -7,6 +7,8 @@
 #include "db/storage/table/constraint_manager.h"
 #include "db/storage/table/database_data.h"
 #include "db/storage/table/index_manager.h"
+#include "db/storage/table/local_blob_stream.h"
+#include "db/storage/table/navigation.h"
 #include "db/storage/table/storage_cursor.h"
 #include "db/storage/common/stream.h"
 #include "db/storage/table/table_data.h"
@@ -46,8 +48,8 @@ public:
         return {static_cast<std::int32_t>(no), 0};
     }
     void WriteBLOBFieldToRecordBuffer(TKLDStorageCursor &, std::int32_t, TKLDStream &) override {}
-    std::unique_ptr<TKLDStream> InternalCreateBlobStream(TKLDStorageCursor &, bool, std::int32_t,
-                                                         TKLDBLOBOpenMode) override
+    std::unique_ptr<TKLDLocalBLOBStream> InternalCreateBlobStream(TKLDStorageCursor &, bool, std::int32_t,
+                                                                  TKLDBLOBOpenMode) override
     {
         return nullptr;
     }

@@ -5,6 +5,7 @@
 
 #include "db/storage/btree/btree_test_support.h"
 #include "db/storage/table/indexed_table_support.h"
+#include "db/storage/table/navigation.h"
 
 #include "db/storage/memory/memory_record_manager.h"
 #include "db/storage/table/record_bitmap.h"

@@ -1,6 +1,7 @@
 #include "db/storage/table/table_data.h"
 
 #include "db/storage/table/database_data.h"
+#include "db/storage/table/local_blob_stream.h"
 #include "db/storage/common/design_mode.h"
 #include "db/storage/table/storage_cursor.h"
 #include "db/storage/table/storage_session.h"
@@ -90,8 +91,8 @@ public:
     std::int64_t RecordIDToBitNo(const TKLDPageItemID &) override { return 0; }
     TKLDPageItemID BitNoToRecordID(std::int64_t) override { return {}; }
     void WriteBLOBFieldToRecordBuffer(TKLDStorageCursor &, std::int32_t, TKLDStream &) override {}
-    std::unique_ptr<TKLDStream> InternalCreateBlobStream(TKLDStorageCursor &, bool, std::int32_t,
-                                                         TKLDBLOBOpenMode) override
+    std::unique_ptr<TKLDLocalBLOBStream> InternalCreateBlobStream(TKLDStorageCursor &, bool, std::int32_t,
+                                                                  TKLDBLOBOpenMode) override
     {
         return nullptr;
     }

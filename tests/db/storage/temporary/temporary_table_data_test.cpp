@@ -1,4 +1,5 @@
 #include "db/storage/table/index_manager.h"
+#include "db/storage/common/bits_array.h"
 #include "db/storage/table/local_blob_stream.h"
 #include "db/storage/common/memory_manager.h"
 #include "db/storage/schema/record_field_access.h"

@@ -1,0 +1,265 @@
+// INSERT, UPDATE and DELETE as SQL text through the query component against
+// SQLite with the same durability (rollback journal, synchronous FULL): an
+// autocommitted INSERT of a customer row written as quoted literals, the same
+// INSERT prepared with parameters, an UPDATE and a DELETE of one row by key,
+// and 1,000 INSERTs in one transaction. The ratios (engine time / SQLite
+// time) are printed at the end.
+
+#include "db/access/database.h"
+#include "db/sql/statements/query.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kPrefilled = 2000;
+constexpr std::int32_t kSingleRuns = 200;
+constexpr std::int32_t kBatch = 1000;
+
+const char *const kSchema =
+    "CREATE TABLE TbCLT (Id INTEGER, Nom VARCHAR(40), DateCrea DATE, Remise FLOAT, PRIMARY KEY (Id))";
+
+std::string TempFolder()
+{
+    char pattern[] = "/tmp/quivane-bench-rows-XXXXXX";
+    if (!mkdtemp(pattern))
+        throw std::runtime_error("mkdtemp");
+    return pattern;
+}
+
+// The row as the program writes it: every value a quoted text literal.
+std::string LiteralInsert(std::int32_t Id, bool Iso)
+{
+    const std::string id = std::to_string(Id);
+    return "INSERT INTO TbCLT (Id, Nom, DateCrea, Remise) VALUES ('" + id + "', 'L''Atelier " + id + "', '" +
+           (Iso ? "2024-03-05" : "05/03/2024") + "', '" + (Iso ? "12.50" : "12,50") + "')";
+}
+
+class Engine {
+public:
+    Engine() : FFolder(TempFolder())
+    {
+        FDatabase = std::make_unique<TKLDDatabase>(nullptr, "db");
+        FDatabase->SetDatabaseName("db");
+        FDatabase->SetDatabaseFileName(FFolder + "/bench.kld");
+        FDatabase->CreateDatabase();
+        FQuery = std::make_unique<TKLDQuery>("q");
+        FQuery->SetDatabaseName("db");
+        Exec(kSchema);
+        FDatabase->StartTransaction();
+        for (std::int32_t i = 1; i <= kPrefilled; ++i)
+            Exec(LiteralInsert(i, false));
+        FDatabase->Commit();
+    }
+    ~Engine()
+    {
+        FQuery.reset();
+        FDatabase.reset();
+        std::filesystem::remove_all(FFolder);
+    }
+
+    void Exec(const std::string &SQL)
+    {
+        FQuery->SetSQLText(SQL);
+        FQuery->ExecSQL();
+    }
+    void PreparedInsert(std::int32_t Id)
+    {
+        if (!FPrepared) {
+            FQuery->SetSQLText("INSERT INTO TbCLT (Id, Nom, DateCrea, Remise) VALUES (:Id, :Nom, :DateCrea, :Remise)");
+            FQuery->Prepare();
+            FPrepared = true;
+        }
+        FQuery->ParamByName("Id").SetAsInteger(Id);
+        FQuery->ParamByName("Nom").SetAsString("L'Atelier " + std::to_string(Id));
+        FQuery->ParamByName("DateCrea").SetAsString("05/03/2024");
+        FQuery->ParamByName("Remise").SetAsString("12,50");
+        FQuery->ExecSQL();
+    }
+    void Unprepare()
+    {
+        FQuery->UnPrepare();
+        FPrepared = false;
+    }
+    void Begin() { FDatabase->StartTransaction(); }
+    void Commit() { FDatabase->Commit(); }
+    static constexpr bool IsoDates = false;
+
+private:
+    std::string FFolder;
+    std::unique_ptr<TKLDDatabase> FDatabase;
+    std::unique_ptr<TKLDQuery> FQuery;
+    bool FPrepared = false;
+};
+
+class Sqlite {
+public:
+    Sqlite() : FFolder(TempFolder())
+    {
+        if (sqlite3_open((FFolder + "/bench.db").c_str(), &FDb) != SQLITE_OK)
+            throw std::runtime_error("sqlite3_open");
+        Exec("PRAGMA journal_mode=DELETE");
+        Exec("PRAGMA synchronous=FULL");
+        Exec(kSchema);
+        Exec("BEGIN");
+        for (std::int32_t i = 1; i <= kPrefilled; ++i)
+            Exec(LiteralInsert(i, true));
+        Exec("COMMIT");
+        FInsert = Prepare("INSERT INTO TbCLT (Id, Nom, DateCrea, Remise) VALUES (?, ?, ?, ?)");
+    }
+    ~Sqlite()
+    {
+        sqlite3_finalize(FInsert);
+        sqlite3_close(FDb);
+        std::filesystem::remove_all(FFolder);
+    }
+
+    void Exec(const std::string &SQL)
+    {
+        if (sqlite3_exec(FDb, SQL.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(FDb));
+    }
+    void PreparedInsert(std::int32_t Id)
+    {
+        const std::string name = "L'Atelier " + std::to_string(Id);
+        sqlite3_bind_int(FInsert, 1, Id);
+        sqlite3_bind_text(FInsert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(FInsert, 3, "2024-03-05", -1, SQLITE_STATIC);
+        sqlite3_bind_text(FInsert, 4, "12.50", -1, SQLITE_STATIC);
+        if (sqlite3_step(FInsert) != SQLITE_DONE)
+            throw std::runtime_error(sqlite3_errmsg(FDb));
+        sqlite3_reset(FInsert);
+    }
+    void Unprepare() {}
+    void Begin() { Exec("BEGIN"); }
+    void Commit() { Exec("COMMIT"); }
+    static constexpr bool IsoDates = true;
+
+private:
+    sqlite3_stmt *Prepare(const char *SQL)
+    {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(FDb, SQL, -1, &statement, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(FDb));
+        return statement;
+    }
+
+    std::string FFolder;
+    sqlite3 *FDb = nullptr;
+    sqlite3_stmt *FInsert = nullptr;
+};
+
+template <typename Db> Db &Shared()
+{
+    static Db db;
+    return db;
+}
+
+// Keys above the prefilled rows, never used twice in a run.
+std::int32_t NextKey()
+{
+    static std::int32_t key = 1000000;
+    return ++key;
+}
+
+template <typename Db> void Insert(benchmark::State &state)
+{
+    Db &db = Shared<Db>();
+    for (auto _ : state)
+        db.Exec(LiteralInsert(NextKey(), Db::IsoDates));
+}
+
+template <typename Db> void PreparedInsert(benchmark::State &state)
+{
+    Db &db = Shared<Db>();
+    for (auto _ : state)
+        db.PreparedInsert(NextKey());
+    db.Unprepare();
+}
+
+template <typename Db> void UpdateByKey(benchmark::State &state)
+{
+    Db &db = Shared<Db>();
+    std::int32_t i = 0;
+    for (auto _ : state) {
+        db.Exec("UPDATE TbCLT SET Remise = '" + std::to_string(i % 50) + "' WHERE Id = '" +
+                std::to_string(1 + i % kPrefilled) + "'");
+        ++i;
+    }
+}
+
+template <typename Db> void DeleteByKey(benchmark::State &state)
+{
+    Db &db = Shared<Db>();
+    std::int32_t i = 0;
+    for (auto _ : state)
+        db.Exec("DELETE FROM TbCLT WHERE Id = '" + std::to_string(1 + i++) + "'");
+}
+
+template <typename Db> void Transaction(benchmark::State &state)
+{
+    Db &db = Shared<Db>();
+    for (auto _ : state) {
+        db.Begin();
+        for (std::int32_t i = 0; i < kBatch; ++i)
+            db.Exec(LiteralInsert(NextKey(), Db::IsoDates));
+        db.Commit();
+    }
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
+#define ROWS_BENCH(fn, runs)                                                                          \
+    BENCHMARK(fn<Engine>)->Name("Engine/" #fn)->Iterations(runs)->Unit(benchmark::kMillisecond);    \
+    BENCHMARK(fn<Sqlite>)->Name("SQLite/" #fn)->Iterations(runs)->Unit(benchmark::kMillisecond)
+
+ROWS_BENCH(Insert, kSingleRuns);
+ROWS_BENCH(PreparedInsert, kSingleRuns);
+ROWS_BENCH(UpdateByKey, kSingleRuns);
+ROWS_BENCH(DeleteByKey, kSingleRuns);
+ROWS_BENCH(Transaction, 5);
+
+// Keeps every run's time per iteration, to print engine / SQLite per workload.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs)
+            FTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void PrintRatios() const
+    {
+        std::printf("\nEngine time / SQLite time:\n");
+        for (const auto &[name, time] : FTimes) {
+            if (name.rfind("Engine/", 0) != 0)
+                continue;
+            const auto other = FTimes.find("SQLite/" + name.substr(7));
+            if (other != FTimes.end() && other->second > 0)
+                std::printf("  %-22s %8.2f\n", name.substr(7).c_str(), time / other->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> FTimes;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}

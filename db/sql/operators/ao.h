@@ -1,0 +1,215 @@
+#pragma once
+// The relational operators a SELECT runs as. Every operator offers a forward
+// row cursor (First, Next, GetEof), named typed columns (its field links)
+// and a result dataset. An operator with children is materialised when it
+// executes: its own rows are copied into a temporary table of "TEMP" (or the
+// named INTO table), its children are freed, and its links then read that
+// table. Ordering, DISTINCT and grouping rely on indexes of those tables.
+//
+// Building order used by the statement compiler: construct bottom-up;
+// SetResultFields; SetFilter (or expression ApplyFilterParts); SetIndex for
+// ORDER BY; ApplyDistinct or the distinct flag of SetResultFields;
+// SetTopRowCount; SetResultTable on the root for INTO; Execute(true, ...) on
+// the root and read its result dataset (or its rows through First/Next and
+// the output columns).
+
+#include "db/sql/expression_services.h"
+#include "db/sql/select_list_item.h"
+#include "db/sql/variant.h"
+#include "db/storage/common/field_types.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TKLDAO;
+class TKLDDatabase;
+class TKLDExpression;
+class TKLDStorageCursor;
+class TKLDTable;
+
+using TKLDStringList = std::vector<std::string>;
+
+// One column an operator can yield. Exactly one source is used, in this
+// order: Expr when IsExpression, else Dataset, else AO.
+struct TKLDFieldLink {
+    std::string FieldName;
+    // The name shown to the user (the select-list alias, else the written name).
+    std::string DisplayName;
+    TKLDAdvancedFieldType FieldType = aftUnknown;
+    std::int32_t FieldPrecision = 0;
+    std::int32_t FieldSize = 0;
+    TKLDAO *AO = nullptr;
+    TKLDTable *Dataset = nullptr;
+    // The dataset is read by its physical field numbers (else its visible ones).
+    bool DirectAccess = true;
+    bool IsHidden = true;
+    std::int32_t FieldNo = 0;
+    bool IsExpression = false;
+    bool IsAggregate = false;
+    // Owned by the statement whose select list or condition it comes from.
+    TKLDExpression *Expr = nullptr;
+    // The table name and alias of the stored table the column comes from, so
+    // that a qualified name still finds it once the operator is materialised.
+    std::string SourceTable;
+    std::string SourceAlias;
+};
+
+// A growable list of select-list items: GROUP BY, join and CORRESPONDING lists.
+using TKLDFieldItems = std::vector<TKLDSelectListItem>;
+
+class TKLDAO : public TKLDExprRowSource {
+public:
+    TKLDAO(std::unique_ptr<TKLDAO> LeftAO, std::unique_ptr<TKLDAO> RightAO,
+           std::string TableName = {}, std::string TableAlias = {});
+    TKLDAO(const TKLDAO &) = delete;
+    TKLDAO &operator=(const TKLDAO &) = delete;
+    ~TKLDAO() override;
+
+    // -- Row cursor
+    virtual void First();
+    virtual void Next();
+    virtual bool GetEof();
+    virtual std::int64_t GetRecordCount();
+
+    virtual void MakeUniqueFieldNames();
+    virtual void Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO,
+                         TKLDStorageCursor *ParentCursor);
+    virtual void SetTopRowCount(std::int64_t FirstRowNo, std::int64_t TopRowCount);
+    // The select list; an expression item that becomes a link here has its
+    // expression taken (ValueExpr cleared, or the item rewritten into a field
+    // item naming the new link).
+    virtual void SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bDistinct);
+    // How many links match FieldName ("*" for all) of TableName; their link
+    // numbers are appended to FieldNumbers when given.
+    virtual std::int32_t FieldExists(std::string_view FieldName, std::string_view TableName,
+                                     bool Unhide, std::vector<std::int32_t> *FieldNumbers,
+                                     bool UnhideChildrenOnly, bool ScanOnlyVisibleFields);
+    // ";"-separated lists of the ORDER BY columns, the descending and the
+    // case-insensitive ones.
+    virtual void SetIndex(std::string_view IndexFieldNames, std::string_view DescFields,
+                          std::string_view CaseInsensitiveFields);
+
+    // -- What expressions see of the current row
+    std::vector<std::int32_t> FieldExists(std::string_view TableName, std::string_view FieldName,
+                                          bool OnlyVisible, bool Unhide,
+                                          bool ChildrenOnly) override;
+    TKLDExprRowField FieldInfo(std::int32_t FieldNo) override;
+    void GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool Copy,
+                       bool AccessHidden) override;
+    bool IsAOGroupBy() const override { return FIsAOGroupBy; }
+
+    bool LockTables();
+    bool UnlockTables();
+    bool OpenTables();
+    // Keeps the condition, or ANDs it into the one already there.
+    void SetFilter(std::unique_ptr<TKLDExpression> FilterExpr);
+    void SetResultTable(bool InMemory, bool Immediate, std::string TableName,
+                        std::string DatabaseName);
+    void ApplyDistinct(std::string_view DistinctFields);
+    bool FindFieldInFieldLinks(std::string_view FieldName, std::int32_t &FieldNo) const;
+    std::string GetFieldName(std::int32_t FieldNo, bool ApplyOrderBy);
+    // The display name of output column VisibleFieldNo (from 0); 20243 beyond them.
+    std::string GetFieldNameByVisibleNumber(std::int32_t VisibleFieldNo) const;
+    std::int32_t GetFieldNoByVisibleNumber(std::int32_t VisibleFieldNo) const;
+    TKLDAdvancedFieldType GetFieldType(std::int32_t FieldNo) const;
+    std::int32_t GetFieldSize(std::int32_t FieldNo) const;
+
+    // The output columns: link numbers in output order.
+    std::vector<std::int32_t> OutputFields() const;
+    std::int32_t FieldCount() const { return static_cast<std::int32_t>(FFieldLinks.size()); }
+    const TKLDFieldLink &Link(std::int32_t FieldNo) const;
+    TKLDTable *ResultDataset() const { return FResultDataset.get(); }
+    TKLDAO *LeftAO() const { return FLeftAO.get(); }
+    TKLDAO *RightAO() const { return FRightAO.get(); }
+    TKLDExpression *Filter() const { return FFilterExpr.get(); }
+
+    bool FIsRootAO = false;
+    bool FIsAOTable = false;
+    bool FIsAOGroupBy = false;
+    // A join whose outer-join flag stops conditions being pushed below it.
+    bool FIsOuterJoin = false;
+    bool FHasSetResultFields = false;
+    std::int64_t FTopRowCount = -1;
+    std::int64_t FFirstRowNo = -1;
+    std::string FResultTableName;
+    bool FResultInMemory = false;
+    bool FResultImmediate = false;
+    std::string FResultDatabaseName;
+    std::string FTableName;
+    std::string FTableAlias;
+    bool FIsMaterialized = true;
+    bool FDisableTempFiles = false;
+    bool FExpressionsExists = false;
+    bool FIsLocked = false;
+    // The outer query of a subquery: select-list expressions bind to it for
+    // the columns this operator does not have.
+    TKLDExprRowSource *FParentQueryAO = nullptr;
+    TKLDStorageCursor *FParentCursor = nullptr;
+
+protected:
+    virtual void InternalFirst() {}
+    virtual void InternalNext() {}
+    virtual bool InternalGetEof() { return false; }
+    virtual std::int64_t InternalGetRecordCount();
+    // The value of a link that reads a child or a dataset (not an expression).
+    virtual void GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, bool Copy);
+
+    void CheckFieldNo(std::int32_t FieldNo, int Code) const;
+    // Orders Table on the ORDER BY columns through an index found or made.
+    void ApplyResultIndex(TKLDTable &Table, bool FreeLists);
+    void ClearOrderBy();
+    bool HasOrderBy() const { return !FResultIndexFieldsList.empty(); }
+    void Materialize();
+    // Appends a link that reads column FieldNo of Child.
+    TKLDFieldLink &AddChildLink(TKLDAO &Child, std::int32_t FieldNo, std::string Name);
+
+    std::unique_ptr<TKLDExpression> FFilterExpr;
+    std::unique_ptr<TKLDTable> FResultDataset;
+    // The result dataset is a temporary table to delete with the operator.
+    bool FResultIsTemporary = false;
+    std::vector<std::int32_t> FResultFieldsOrder;
+    bool FLeftAONull = false;
+    bool FRightAONull = false;
+    bool FDistinctApplied = false;
+    std::string FDistinctFields;
+    std::vector<std::int32_t> FDistinctFieldsMap;
+    TKLDStringList FResultIndexFieldsList;
+    TKLDStringList FResultIndexAscDescFieldsList;
+    TKLDStringList FResultIndexCaseInsFieldsList;
+    TKLDVariant FValue;
+    std::vector<TKLDFieldLink> FFieldLinks;
+    std::unique_ptr<TKLDAO> FLeftAO;
+    std::unique_ptr<TKLDAO> FRightAO;
+
+private:
+    void CreateResultTable();
+    void FillResultTable();
+    void FinishMaterialization();
+    void CopyLinkValue(std::int32_t SrcFieldNo, std::int32_t DestFieldNo);
+    void DropResultTable();
+};
+
+// A stored table of the FROM clause; its table component is owned.
+class TKLDAOTable : public TKLDAO {
+public:
+    TKLDAOTable(std::string TableName, std::string TableAlias, TKLDDatabase *DB,
+                std::unique_ptr<TKLDTable> Table);
+
+    void Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO,
+                 TKLDStorageCursor *ParentCursor) override;
+    void SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bDistinct) override;
+    // The select list restricts the visible fields of a live result.
+    void ApplyProjectionForLiveResult();
+
+    TKLDDatabase *FDatabase = nullptr;
+
+protected:
+    std::int64_t InternalGetRecordCount() override;
+
+private:
+    std::vector<std::string> FProjectionNames;
+    std::vector<std::string> FProjectionAliases;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// Pushing the parts of a condition down the operator tree: every AND part
+// that an operator can test moves onto that operator's filter, the lowest
+// one first. What is left in the condition could be tested nowhere.
+
+class TKLDAO;
+class TKLDExpression;
+class TKLDExprRowSource;
+class TKLDStorageCursor;
+
+// AllowRecurse first offers the parts to the children (never below an outer
+// join); ForHavingClause lets aggregates be tested on a grouping operator.
+void ApplyFilterParts(TKLDExpression &Expr, TKLDAO *AO, TKLDExprRowSource *ParentQueryAO,
+                      TKLDStorageCursor *ParentCursor, bool AllowRecurse, bool ForHavingClause);

@@ -1,0 +1,90 @@
+#pragma once
+// The subquery node: a nested SELECT inside an expression, answering scalar,
+// row, EXISTS, IN and ANY/ALL questions about its result. It keeps where the
+// SELECT starts in the statement's token stream and parses it again each
+// time it needs a statement object. A subquery that refers to the outer
+// query (correlated) runs again for every question; any other runs once.
+//
+// Also the provider that lets the expression parser make aggregate and
+// subquery nodes and open tables for LAST_AUTOINC.
+
+#include "db/sql/expr_node.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TKLDAO;
+class TKLDCursor;
+class TKLDLexer;
+class TKLDQuery;
+class TKLDSQLUnion;
+
+class TKLDExprNodeSubquery : public TKLDExprNode, public TKLDExprSubqueryQuestions {
+public:
+    // The lexer stands on the nested SELECT; it is left after it.
+    TKLDExprNodeSubquery(bool MustHaveOneField, bool MustHaveOneRow, TKLDQuery &Query, TKLDLexer &Lexer);
+    ~TKLDExprNodeSubquery() override;
+
+    TKLDVariant &GetDataValue() override;
+    void ResetSubqueryFieldValues() override;
+    TKLDVariant *GetSubqueryFieldValue(std::int32_t FieldNo) override;
+    bool Exists() override;
+    bool IsValueIn(const TKLDVariant &Value) override;
+    // An empty result: ANY is False and ALL is True.
+    bool QuantifiedCompare(TKLDDataOperator Operator, TKLDQuantifier Quantifier,
+                           const TKLDVariant &Value) override;
+
+    void AssignAO(TKLDExprRowSource *AO, TKLDExprRowSource *ParentQueryAO,
+                  TKLDStorageCursor *ParentCursor) override;
+    void AssignCursor(TKLDStorageCursor *Cursor, TKLDExprRowSource *ParentQueryAO,
+                      TKLDStorageCursor *ParentCursor) override;
+    void AssignCursorBuffer(unsigned char *Buffer, bool ApplyToParentQueryFields) override;
+    // Whether every condition of the nested SELECT can be applied with AO as
+    // the outer query.
+    bool CanBeAssigned(TKLDExprRowSource *AO, TKLDExprRowSource *ParentQueryAO,
+                       TKLDStorageCursor *ParentCursor, bool ForHavingClause) override;
+    TKLDAdvancedFieldType GetDataType() override;
+    std::int32_t GetDataSize() override;
+    bool CanBeUsedInGroupBy(std::string_view) override { return true; }
+
+    bool FMustHaveOneField;
+    bool FMustHaveOneRow;
+    TKLDQuery *LDataset;
+    TKLDLexer *LLexer;
+    TKLDExprRowSource *LAO = nullptr;
+    TKLDStorageCursor *LCursor = nullptr;
+    unsigned char *LCursorRecordBuffer = nullptr;
+    std::int32_t FCommandNo;
+    std::int32_t FTokenNo;
+    bool FCorrelated = true;
+
+private:
+    // A new statement object parsed from the recorded position; the lexer's
+    // position is kept.
+    std::unique_ptr<TKLDSQLUnion> CreateStatement();
+    // Runs the SELECT when it must, and checks the shape of its result.
+    void Run();
+    // The first column of each row in turn; False past the last.
+    template <typename Visit> void ForEachValue(Visit &&Visitor);
+
+    std::unique_ptr<TKLDSQLUnion> FSubquery;
+    bool FCorrelationKnown = false;
+    std::vector<TKLDVariant> FFieldValues;
+    TKLDVariant FPriorValueToCheck;
+    bool FPriorResult = false;
+    bool FPriorResultInitalized = false;
+};
+
+// While a statement of Query parses, the subqueries its expressions hold
+// belong to Query.
+class TKLDSubqueryParseScope {
+public:
+    explicit TKLDSubqueryParseScope(TKLDQuery &Query);
+    TKLDSubqueryParseScope(const TKLDSubqueryParseScope &) = delete;
+    TKLDSubqueryParseScope &operator=(const TKLDSubqueryParseScope &) = delete;
+    ~TKLDSubqueryParseScope();
+
+private:
+    TKLDQuery *FPrevious;
+};

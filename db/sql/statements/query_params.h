@@ -1,0 +1,81 @@
+#pragma once
+// The parameters of a query component: named, typed values that the program
+// sets and the query binds to the statement processor before each run, and
+// the parser that finds them in SQL text (a colon followed by a name,
+// outside quoted text and comments).
+
+#include "db/sql/platform_variant.h"
+#include "db/storage/common/field_types.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TParam {
+public:
+    explicit TParam(std::string Name = {}) : FName(std::move(Name)) {}
+
+    const std::string &Name() const { return FName; }
+    TFieldType DataType() const { return FDataType; }
+    void SetDataType(TFieldType Value) { FDataType = Value; }
+    // NULL or empty: a null parameter.
+    const Variant &Value() const { return FValue; }
+    bool IsNull() const { return FValue.IsNull() || FValue.IsEmpty(); }
+    // Set by the program; a parameter not bound takes its value from the master.
+    bool Bound() const { return FBound; }
+    void SetBound(bool Value) { FBound = Value; }
+
+    // Texts are UTF-8. A parameter without type takes the type of its first value.
+    void SetValue(const Variant &Value);
+    void SetAsString(std::string_view Value) { SetTyped(ftString, Variant(std::string(Value))); }
+    void SetAsInteger(std::int32_t Value) { SetTyped(ftInteger, Variant(Value)); }
+    void SetAsLargeInt(std::int64_t Value) { SetTyped(ftLargeint, Variant(Value)); }
+    void SetAsFloat(double Value) { SetTyped(ftFloat, Variant(Value)); }
+    void SetAsBoolean(bool Value) { SetTyped(ftBoolean, Variant(Value)); }
+    void SetAsDate(double Value) { SetTyped(ftDate, Variant::Date(Value)); }
+    void SetAsDateTime(double Value) { SetTyped(ftDateTime, Variant::Date(Value)); }
+    void SetAsMemo(std::string_view Value) { SetTyped(ftMemo, Variant(std::string(Value))); }
+    // Raw bytes.
+    void SetAsBlob(std::string_view Value) { SetTyped(ftBlob, Variant(std::string(Value))); }
+    // Null, keeping the type.
+    void Clear();
+    void Assign(const TParam &Source);
+
+private:
+    void SetTyped(TFieldType Type, const Variant &Value);
+
+    std::string FName;
+    TFieldType FDataType = ftUnknown;
+    Variant FValue = Variant::Null();
+    bool FBound = false;
+};
+
+class TParams {
+public:
+    TParams() = default;
+    TParams(const TParams &) = delete;
+    TParams &operator=(const TParams &) = delete;
+
+    std::int32_t Count() const { return static_cast<std::int32_t>(FItems.size()); }
+    TParam &Items(std::int32_t Index) const { return *FItems.at(static_cast<std::size_t>(Index)); }
+    // Names compare ignoring case; nullptr when none.
+    TParam *FindParam(std::string_view Name) const;
+    // EDatabaseError "Parameter 'x' not found" when none.
+    TParam &ParamByName(std::string_view Name) const;
+    TParam &CreateParam(std::string_view Name);
+    void Clear() { FItems.clear(); }
+    // The values of Source's parameters go to the same-named ones here.
+    void AssignValues(const TParams &Source);
+    // Moves Source's parameters in place of these.
+    void TakeFrom(TParams &Source) { FItems = std::move(Source.FItems); }
+
+    // The names after ":" outside quotes and comments, each once, in order of
+    // first appearance; with DoCreate, a parameter is made for each new name.
+    // The text is returned unchanged.
+    std::string ParseSQL(std::string_view SQL, bool DoCreate);
+
+private:
+    std::vector<std::unique_ptr<TParam>> FItems;
+};

@@ -1,0 +1,140 @@
+#pragma once
+// TKLDSQLCommand: the base of every statement object. A statement parses
+// itself from the lexer's current command when it is made (Create), so a
+// statement object always holds a whole parsed command; ExecSQL then runs it.
+// The parsing services here are the ones every statement shares: tokens,
+// table names (MEMORY, a database file before ".", an alias, PASSWORD),
+// name and field lists, and the private components a statement works
+// through so that it never disturbs the application's own.
+
+#include "db/sql/lexer.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TKLDAO;
+class TKLDCursor;
+class TKLDDataSet;
+class TKLDDatabase;
+class TKLDQuery;
+class TKLDTable;
+
+// One field reference of a field list: its table (possibly empty) and name.
+struct TKLDFieldRef {
+    std::string TableName;
+    std::string FieldName;
+};
+using TKLDFields = std::vector<TKLDFieldRef>;
+
+// The private database and table components of OpenTargetTable.
+struct TKLDTargetTable {
+    TKLDTargetTable();
+    ~TKLDTargetTable();
+    TKLDTargetTable(const TKLDTargetTable &) = delete;
+    TKLDTargetTable &operator=(const TKLDTargetTable &) = delete;
+
+    std::unique_ptr<TKLDDatabase> Database;
+    std::unique_ptr<TKLDTable> Table;
+};
+
+class TKLDSQLCommand {
+public:
+    virtual ~TKLDSQLCommand();
+    TKLDSQLCommand(const TKLDSQLCommand &) = delete;
+    TKLDSQLCommand &operator=(const TKLDSQLCommand &) = delete;
+
+    // Makes a statement of class T and parses it; a parse error leaves no object.
+    template <typename T, typename... Args>
+    static std::unique_ptr<T> Create(TKLDLexer &Lexer, TKLDQuery &Query, Args &&...args)
+    {
+        std::unique_ptr<T> command(new T(Lexer, Query, std::forward<Args>(args)...));
+        command->Parse();
+        return command;
+    }
+
+    virtual void Parse() = 0;
+    // IsRoot: the statement is a command of its own, not part of another one.
+    // ReadOnly receives whether a result may be edited.
+    virtual void ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool &ReadOnly,
+                         TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor) = 0;
+    // The result of the last ExecSQL; it lives as long as the statement.
+    virtual TKLDCursor *GetResultCursor() { return nullptr; }
+    virtual TKLDDataSet *GetResultDataset() { return nullptr; }
+
+    TKLDLexer *LLex;
+    TToken Token;
+    TKLDQuery *LQuery;
+    std::int64_t RowsAffected = 0;
+    // The target table is in the MEMORY database.
+    bool IntoMemory = false;
+
+protected:
+    TKLDSQLCommand(TKLDLexer &Lexer, TKLDQuery &Query) : LLex(&Lexer), LQuery(&Query) {}
+
+    // Token := the lexer's current token; False past the end of the command.
+    bool ReadCurrentToken();
+    // Token := the next token; False past the end.
+    bool ReadNextToken();
+    // Reads the next token; at the end of the command raises 30161 at the
+    // last token read; with TokenTypes not empty, a token of another type
+    // raises NativeErrorCode with ErrorMsg (token text, line, column).
+    // NativeErrorCode -1 checks nothing.
+    bool ExpectNextToken(TTokenTypes TokenTypes, int NativeErrorCode, std::string_view ErrorMsg);
+    // Raises NativeErrorCode with ErrorMsg formatted with Token's text, line and column.
+    [[noreturn]] void RaiseAtToken(int NativeErrorCode, std::string_view ErrorMsg) const;
+    [[noreturn]] void RaiseAtToken(int NativeErrorCode, std::string_view ErrorMsg, const TToken &At) const;
+    // "Unexpected end of SQL command found at line %d, column %d" at Token.
+    [[noreturn]] void RaiseUnexpectedEnd(int NativeErrorCode) const;
+    // "Token '%s' expected, but '%s' found ...": Word expected at Token.
+    [[noreturn]] void RaiseTokenExpected(int NativeErrorCode, TReservedWord Word) const;
+
+    // The table-name syntax, from the current token; reading moves past it.
+    void ParseTableName(std::string &DatabaseName, std::string &TableName, bool &InMemory,
+                        std::string &Password, std::string &Pseudonym);
+    // An alias at the current token; reading moves past it.
+    bool CheckPseudonym(std::string &Pseudonym);
+    // "name {, name}" from the current token into List, created on first use.
+    void ParseNameList(std::unique_ptr<std::vector<std::string>> &List);
+    // "field {, field}" from the current token, each a plain field reference.
+    void ParseFieldList(std::unique_ptr<TKLDFields> &Fields);
+    // The text a name token stands for: a parameter's value, checked to be a
+    // name and never taken as SQL text, or the token's own text.
+    std::string NameOfToken(const TToken &NameToken) const;
+    // A parameter's value as text, or the token's own text.
+    std::string TextOfToken(const TToken &ValueToken) const;
+
+    // Private components for the statement: a database component of its own
+    // (settings of the query's, a unique name) and a table component over it
+    // when a file name is given, else over the query's database.
+    std::unique_ptr<TKLDTargetTable> OpenTargetTable(TKLDQuery &Query,
+                                                     const std::string &DatabaseFileName,
+                                                     const std::string &TableName,
+                                                     const std::string &Password, bool InMemory);
+    void CloseTargetTable(std::unique_ptr<TKLDTargetTable> &Target) { Target.reset(); }
+};
+
+// Base of the statements with a result set (SELECT and its set operations).
+class TKLDSQLCursorCommand : public TKLDSQLCommand {
+public:
+    TKLDCursor *GetResultCursor() override;
+    TKLDDataSet *GetResultDataset() override { return ResultDataset; }
+
+    // Whether every condition of the statement went into the operator tree.
+    virtual bool AllConditionsApplied() = 0;
+
+    // The result, kept alive by the statement; nullptr before ExecSQL.
+    TKLDDataSet *ResultDataset = nullptr;
+    std::string IntoDatabase;
+    std::string IntoTable;
+    bool IntoImmediate = false;
+
+protected:
+    using TKLDSQLCommand::TKLDSQLCommand;
+};
+
+// A table-name token kind: a name, quoted string, bracketed name, reserved
+// word or parameter.
+inline constexpr TTokenTypes NameTokenTypes =
+    TokenTypeSet({tktString, tktQuotedString, tktBracketedString, tktReservedWord, tktParameter});

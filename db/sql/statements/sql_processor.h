@@ -1,0 +1,62 @@
+#pragma once
+// TKLDSQLProcessor: runs the SQL text of a query component. Each run makes a
+// new lexer over the text (binding the parameter list), then takes the
+// ";"-separated commands one by one: the first words choose the statement
+// class (the dispatch table in sql_processor.cpp), the statement parses
+// itself and runs, and its row count adds to RowsAffected. A command that
+// fails stops the run; the commands before it keep their effects. The last
+// statement object lives until the next run, since its result is the cursor
+// the query reads.
+
+#include "db/sql/sql_params.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class TKLDCursor;
+class TKLDLexer;
+class TKLDQuery;
+class TKLDSQLCommand;
+
+class TKLDSQLProcessor {
+public:
+    explicit TKLDSQLProcessor(TKLDQuery &Query);
+    TKLDSQLProcessor(const TKLDSQLProcessor &) = delete;
+    TKLDSQLProcessor &operator=(const TKLDSQLProcessor &) = delete;
+    virtual ~TKLDSQLProcessor();
+
+    // Keeps the text; nothing is checked before a run.
+    void PrepareStatement(std::string_view SQLText) { FSqlText = std::string(SQLText); }
+    // Runs every command; the cursor over the last command's result, or
+    // nullptr when it has none. The cursor lives until the next run.
+    TKLDCursor *OpenQuery();
+    // Runs every command and keeps no result.
+    void ExecuteQuery();
+
+    TKLDQuery *KLDQuery;
+    bool FReadOnly = false;
+    bool FRequestLive = false;
+    bool FInMemory = false;
+    std::int64_t FRowsAffected = 0;
+    std::unique_ptr<TKLDLexer> FLex;
+    std::string FSqlText;
+    TKLDSQLParams FSQLParams;
+    // The command being run, or the last one run.
+    std::unique_ptr<TKLDSQLCommand> Queries;
+
+private:
+    void RunCommands();
+    bool ParseNextCommand();
+};
+
+// The processor of the local engine, the one the query component makes.
+class TKLDLocalSQLProcessor : public TKLDSQLProcessor {
+public:
+    TKLDLocalSQLProcessor(TKLDQuery &Query, bool RequestLive, bool InMemory);
+};
+
+// Text of SQL that can be shown to a person: the quoted value after each
+// PASSWORD word is replaced by asterisks.
+std::string RedactSQLPasswords(std::string_view SQLText);

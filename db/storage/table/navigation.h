@@ -1,0 +1,35 @@
+#pragma once
+// How a cursor reaches rows: the search conditions of index ranges, the
+// moves of a navigation request and their results, and the open modes of a
+// BLOB field.
+
+#include "db/storage/pages/page_item_id.h"
+
+#include <cstdint>
+
+enum TKLDSearchCondition : std::uint8_t {
+    scNone,
+    scEqual,
+    scLower,
+    scGreater,
+    scLowerEqual,
+    scGreaterEqual,
+};
+
+enum TKLDGetRecordMode : std::uint8_t { grmCurrent, grmNext, grmPrior };
+
+enum TKLDGetRecordResult : std::uint8_t { grrOK, grrBOF, grrEOF, grrError };
+
+enum TKLDBLOBOpenMode : std::uint8_t { bomWrite, bomRead, bomReadWrite };
+
+// One navigation request between a cursor, the table data, its indexes and
+// its record manager.
+struct TKLDNavigationInfo {
+    TKLDGetRecordMode GetRecordMode = grmCurrent;
+    std::int32_t IndexID = -1; // -1: physical order
+    TKLDPageItemID RecordID{};
+    unsigned char *RecordBuffer = nullptr;
+    bool FirstPosition = false;
+    bool LastPosition = false;
+    TKLDGetRecordResult GetRecordResult = grrOK;
+};

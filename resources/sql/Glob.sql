@@ -1,0 +1,1 @@
+INSERT INTO TbGlob (TbGlob_IdDoss, TbGlob_NomDoss, TbGlob_NomSte, TbGlob_NomFichierBase, TbGlob_ActifY_N, TbGlob_VisibleY_N, TbGlob_EstUneArchiveY_N, TbGlob_ArchivableY_N, TbGlob_DossRefExt) VALUES (1, 'EXEMPLE DE SOCIETE', 'EXEMPLE DE SOCIETE', 'Rezuvora.kld', 'Y', 'Y', 'N', 'N', '1');

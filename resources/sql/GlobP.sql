@@ -1,0 +1,1 @@
+INSERT INTO ParamBATB VALUES (1, 1, 'OuvLim', 'N', NULL, NULL);

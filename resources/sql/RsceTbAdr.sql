@@ -1,0 +1,1 @@
+INSERT INTO TbAdr VALUES (1, 'Y', 'Y', 'FR', 'LA', 1, 1, 1, 'EXEMPLE DE CLIENT', '12 RUE DE L''EXEMPLE', 'BATIMENT A', NULL, '33000', 'BORDEAUX', 'FRANCE', '05 00 00 00 01', '05 00 00 00 02', '06 00 00 00 03', 'client.exemple@exemple.fr', NULL, 2014, NULL, NULL);

@@ -1,0 +1,1 @@
+INSERT INTO TbAffDoc VALUES (1, 'Tél. : 00 00 00 00 00 - Fax : 00 00 00 00 00', 'SIRET : 000 000 000 00000 - APE : 0000Z', '^ Voir Présentation des documents ^', '^ Onglet : En-tête - Emetteur (Adresse - mentions) ^', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);

@@ -1,0 +1,1 @@
+INSERT INTO TbCommentDocs VALUES (1, 1, 1, 1, MimeToBin('RmFjdHVyZSBleGVtcGxlIDogcuhnbGVtZW50IGF0dGVuZHUgcGFyIGNo6HF1ZSDgIDMwIGpvdXJzLg=='), 'Y', 'Y', 8, 2021, 5, NULL, NULL);

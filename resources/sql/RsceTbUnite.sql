@@ -1,0 +1,1 @@
+INSERT INTO TbUnite VALUES (1, 'Mètres', NULL, 'Y', NULL, NULL, NULL, NULL);

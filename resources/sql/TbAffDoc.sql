@@ -1,0 +1,1 @@
+INSERT INTO TbAffDoc (TbAffDoc_IdDoss) VALUES (1);

@@ -1,0 +1,196 @@
+#include "db/storage/disk/crash_test_support.h"
+#include "db/storage/disk/disk_table_fixture.h"
+
+#include "db/storage/table/index_manager.h"
+
+#include <cstddef>
+
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+using namespace disktest;
+
+constexpr std::int32_t kName = 1, kData = 2;
+// Small pages: few rows fill them.
+constexpr std::int32_t kPageSize = 1024;
+
+std::string NameOf(std::int32_t id)
+{
+    std::string name = "Client " + std::to_string(id * 7919 % 10007);
+    return name + std::string(30 - name.size(), '.');
+}
+
+// Bytes that do not compress, so that the value takes as many pages as its size.
+std::string BlobOf(std::int32_t id, std::size_t size)
+{
+    std::mt19937 random(static_cast<unsigned>(id));
+    std::string bytes(size, '\0');
+    for (char &b : bytes)
+        b = static_cast<char>(random());
+    return bytes;
+}
+
+void Define(TKLDFieldDefs &Fields, TKLDIndexDefs &Indexes)
+{
+    AddField(Fields, "ID", aftInteger);
+    AddField(Fields, "NAME", aftString, 40);
+    AddField(Fields, "DATA", aftBlob);
+    AddIndex(Indexes, "PK_T", "ID", true);
+    AddIndex(Indexes, "IX_NAME", "NAME", false);
+}
+
+void SetName(TableCursor &c, const std::string &Name)
+{
+    std::string field(41, '\0');
+    field.replace(0, Name.size(), Name);
+    std::memcpy(c.FCurrentRecordBuffer + c.Fields().GetDef(kName)->FMemoryOffset, field.data(), field.size());
+    SetBitInBuffer(false, kName, c.FCurrentRecordBuffer);
+}
+
+void Insert(TableCursor &c, std::int32_t Id, std::size_t BlobSize)
+{
+    c.Blank();
+    c.SetInt(0, Id);
+    SetName(c, NameOf(Id));
+    if (BlobSize > 0)
+        c.WriteBlob(kData, BlobOf(Id, BlobSize));
+    if (!c.Insert())
+        throw std::runtime_error("insert of " + std::to_string(Id) + " refused");
+}
+
+std::int32_t IndexId(TableCursor &c, const char *Name)
+{
+    return c.Opened().IndexManager()->IndexDefs().GetIndexDefByName(Name)->FObjectID;
+}
+
+// Moves to the row Id along the primary index.
+bool Seek(TableCursor &c, std::int32_t Id)
+{
+    c.FIndexID = IndexId(c, "PK_T");
+    c.First();
+    while (c.Next() == grrOK)
+        if (c.Int(0) == Id)
+            return true;
+    return false;
+}
+
+// Whether the file asks for a repair, then every row in the order of each
+// index and of the table, with its name and the size and a digest of its BLOB.
+std::string Content(const std::string &FileName)
+{
+    Connection connection(FileName, false);
+    TableCursor c(connection, "T");
+    c.Open();
+    std::ostringstream out;
+    if (connection.db.RepairNeeded())
+        out << "repair needed\n";
+    out << c.Opened().InternalGetRecordCount(c) << " rows\n";
+    for (std::int32_t index : {-1, IndexId(c, "PK_T"), IndexId(c, "IX_NAME")}) {
+        c.FIndexID = index;
+        c.First();
+        while (c.Next() == grrOK) {
+            out << c.Int(0) << ' '
+                << reinterpret_cast<const char *>(c.FCurrentRecordBuffer + c.Fields().GetDef(kName)->FMemoryOffset);
+            if (!IsBitSet(kData, c.FCurrentRecordBuffer)) {
+                const std::string blob = c.ReadBlob(kData);
+                out << ' ' << blob.size() << ':' << std::hash<std::string>{}(blob);
+            }
+            c.Opened().ClearBlobsCacheInRecordBuffer(c.FCurrentRecordBuffer);
+            out << '\n';
+        }
+        out << "--\n";
+    }
+    return out.str();
+}
+
+// The pages of the file of that type.
+int PagesOfType(const std::string &File, std::uint16_t Type)
+{
+    int count = 0;
+    for (std::size_t at = 380 + offsetof(TKLDDiskPageHeader, PageType); at + 2 <= File.size(); at += kPageSize) {
+        std::uint16_t type;
+        std::memcpy(&type, File.data() + at, 2);
+        count += type == Type;
+    }
+    return count;
+}
+
+class CommitCrash : public TempFolder {};
+
+// One commit that adds enough rows to split pages of both indexes, stores a
+// BLOB over many pages, rewrites a BLOB, renames a row (it moves in the name
+// index) and deletes one.
+TEST_F(CommitCrash, ACrashAtAnyStepLeavesTheDatabaseBeforeOrAfterTheCommit)
+{
+    CrashScenario scenario;
+    scenario.Prepare = [](const std::string &FileName) {
+        {
+            TKLDDiskDatabaseData created;
+            created.SetDatabaseName(FileName);
+            // Few session slots: every opening locks each of them.
+            created.FMaxSessionCount = 4;
+            created.FPageSize = kPageSize;
+            created.CreateDatabase();
+        }
+        Connection connection(FileName, false);
+        TableCursor creator(connection, "T");
+        TKLDFieldDefs fields;
+        TKLDIndexDefs indexes;
+        Define(fields, indexes);
+        creator.Create(fields, indexes);
+        TableCursor c(connection, "T");
+        c.Open();
+        connection.session.FInTransaction = true;
+        for (std::int32_t i = 0; i < 24; ++i)
+            Insert(c, i * 2, i % 10 == 0 ? 1500 : 0);
+        connection.db.Commit(connection.session.FSessionID, true);
+        connection.session.FInTransaction = false;
+    };
+    scenario.Change = [](const std::string &FileName, const std::function<void()> &Committed) {
+        Connection connection(FileName, false);
+        connection.DisconnectMayFail = true;
+        TableCursor c(connection, "T");
+        c.Open();
+        connection.session.FInTransaction = true;
+        for (std::int32_t i = 0; i < 24; ++i)
+            Insert(c, i * 2 + 1, 0);
+        Insert(c, 1001, 6000);
+        if (!Seek(c, 20) || !c.Update([&] {
+                SetName(c, "Renommé");
+                c.WriteBlob(kData, BlobOf(20, 2000));
+            }))
+            throw std::runtime_error("update refused");
+        if (!Seek(c, 40) || !c.Opened().DeleteRecord(c))
+            throw std::runtime_error("delete refused");
+        connection.db.Commit(connection.session.FSessionID, true);
+        connection.session.FInTransaction = false;
+        Committed();
+    };
+    scenario.Content = Content;
+    // Later commits after the recovery hold, one of them taking new pages.
+    scenario.StillWorks = [](const std::string &FileName) {
+        {
+            Connection connection(FileName, false);
+            TableCursor c(connection, "T");
+            c.Open();
+            if (!Seek(c, 2) || !c.Opened().DeleteRecord(c))
+                throw std::runtime_error("delete refused");
+            Insert(c, 2001, 6000);
+        }
+        Connection connection(FileName, false);
+        TableCursor c(connection, "T");
+        c.Open();
+        if (Seek(c, 2))
+            throw std::runtime_error("the deletion was lost");
+        if (!Seek(c, 2001))
+            throw std::runtime_error("the insert was lost");
+    };
+    const CrashRun run = CrashAtEveryStep(FDir, scenario);
+    EXPECT_GT(PagesOfType(run.After, ptTableIndex), PagesOfType(run.Before, ptTableIndex)) << "no index page split";
+    EXPECT_GE(PagesOfType(run.After, ptTableBlob), PagesOfType(run.Before, ptTableBlob) + 6) << "no large BLOB";
+}
+
+} // namespace
