@@ -2,6 +2,7 @@
 
 #include "db/access/dataset.h"
 #include "db/access/dataset_errors.h"
+#include "db/access/engine_dialogs.h"
 #include "db/access/local_session.h"
 #include "db/access/session.h"
 #include "db/storage/common/exception.h"
@@ -196,13 +197,13 @@ std::unique_ptr<TKLDBaseSession> TKLDDatabase::CreateSessionHandle() const
 
 bool TKLDDatabase::RequestPassword()
 {
-    // Without a handler there is nobody to ask: the engine's dialogs are not
-    // shown from inside the engine.
-    if (!OnPassword)
-        return false;
-    bool proceed = false;
-    OnPassword(*this, proceed);
-    return proceed;
+    if (OnPassword) {
+        bool proceed = false;
+        OnPassword(*this, proceed);
+        return proceed;
+    }
+    TKLDEngineDialogs *dialogs = EngineDialogs();
+    return !FSilentMode && dialogs && dialogs->ShowPasswordDialog({}, FPassword);
 }
 
 void TKLDDatabase::Open()
@@ -234,6 +235,8 @@ void TKLDDatabase::Open()
         FPageCountInExtent = local->FPageCountInExtent;
         FMaxConnections = local->FMaxSessionCount;
     }
+    if (FHandle->FRepairNeeded && !FSilentMode)
+        RepairOnOpen();
     FSession->DBNotification(dbOpen, *this);
 }
 

@@ -21,6 +21,9 @@ class TKLDSession;
 
 class TKLDDatabase;
 using TKLDPasswordEvent = std::function<void(TKLDDatabase &Sender, bool &Continue)>;
+using TKLDDatabaseEventHandler = std::function<void(TKLDDatabase &Sender)>;
+using TKLDDatabaseProgressEvent = std::function<void(TKLDDatabase &Sender, std::int32_t PercentDone, bool &Continue)>;
+using TKLDOnNeedRepairEvent = std::function<void(TKLDDatabase &Sender, bool &DoRepair)>;
 
 class TKLDDatabase {
 public:
@@ -79,8 +82,17 @@ public:
     void SetTemporary(bool Value) { FTemporary = Value; }
 
     // Asked when the password does not decipher the file; Continue True
-    // tries again with the Password it set.
+    // tries again with the Password it set. Without it the installed engine
+    // dialogs ask, unless SilentMode.
     TKLDPasswordEvent OnPassword;
+    // Asked whether to repair a file that was not closed cleanly.
+    TKLDOnNeedRepairEvent OnNeedRepair;
+    // Around the rebuilds; without a progress event the engine's wait window shows.
+    TKLDDatabaseEventHandler BeforeRepair, AfterRepair, BeforeCompact, AfterCompact;
+    TKLDDatabaseEventHandler BeforeChangePassword, AfterChangePassword;
+    TKLDDatabaseEventHandler BeforeChangeDatabaseSettings, AfterChangeDatabaseSettings;
+    TKLDDatabaseProgressEvent OnRepairProgress, OnCompactProgress, OnChangePasswordProgress,
+        OnChangeDatabaseSettingsProgress;
 
     // The file DatabaseFileName exists.
     bool Exists() const;
@@ -101,6 +113,29 @@ public:
     // A database that cannot be opened gives what was read so far.
     std::vector<std::string> GetTablesList();
     bool TableExists(std::string_view TableName);
+    // File maintenance (database_maintenance.cpp), on a closed database. The
+    // rebuilds copy every table into a new file; one done in place writes
+    // DatabaseFileName + ".tmp" and puts it in the file's place only once it
+    // is complete, so a failure keeps the file as it was.
+    // EKLDException 30456 when the rebuild fails.
+    bool CompactDatabase(std::string_view NewDatabaseFileName);
+    bool CompactDatabase();
+    // Cuts the free pages off the end of the file.
+    void TruncateDatabase();
+    // Copies what can be read; the log tells what could not.
+    bool RepairDatabase(std::string_view NewDatabaseFileName, std::string &Log);
+    // In place; the log, "Unknown error" for a failure that logged nothing.
+    std::string RepairDatabase();
+    // EKLDException 20274 for NewMaxConnections of 0 or less.
+    bool ChangeDatabaseSettings(std::string &Log, bool IgnoreErrors, std::string_view NewPassword,
+                                TKLDCryptoAlgorithm NewCryptoAlgorithm, std::int32_t NewPageSize,
+                                std::int32_t NewPageCountInExtent, std::int32_t NewMaxConnections);
+    // Re-enciphers the file; the log of the rebuild, empty on success.
+    std::string ChangePassword(std::string_view NewPassword);
+    std::string ChangePassword(std::string_view NewPassword, TKLDCryptoAlgorithm NewCryptoAlgorithm);
+    // The stub file followed by the database file.
+    void MakeExecutableDatabase(std::string_view ExeStubFileName, std::string_view ExeDbFileName);
+
     void StartTransaction();
     void Commit(bool DoFlushBuffers = true);
     void Rollback();
@@ -128,6 +163,18 @@ private:
     std::string EffectiveFileName() const;
     std::unique_ptr<TKLDBaseSession> CreateSessionHandle() const;
     bool RequestPassword();
+    bool RequestRepair();
+    bool RequestConversion();
+    // After connecting to a file that was not closed cleanly: asks, repairs
+    // in place and connects again.
+    void RepairOnOpen();
+    bool RebuildDatabase(std::string_view NewDatabaseFileName, std::string &Log, bool IgnoreErrors,
+                         std::string_view NewPassword, TKLDCryptoAlgorithm NewCryptoAlgorithm, std::int32_t NewPageSize,
+                         std::int32_t NewPageCountInExtent, std::int32_t NewMaxConnections, std::string_view Text,
+                         const TKLDDatabaseEventHandler &Before, const TKLDDatabaseProgressEvent &Progress,
+                         const TKLDDatabaseEventHandler &After);
+    // Puts the rebuilt file in the place of DatabaseFileName.
+    void ReplaceWith(const std::string &RebuiltFileName);
 
     std::string FName;
     TKLDSession *FSession = nullptr;
@@ -149,4 +196,5 @@ private:
     bool FMultiUser = false;
     bool FSilentMode = false;
     bool FDisableTempFiles = false;
+    bool FNoRequestAutoRepair = false;
 };

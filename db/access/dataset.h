@@ -20,6 +20,7 @@
 // dataset_fields.cpp (field values, BLOB streams), dataset_search.cpp
 // (filters, projection, Locate, Lookup).
 
+#include "db/access/adv_defs.h"
 #include "db/access/dataset_defs.h"
 #include "db/access/field.h"
 #include "db/sql/platform_variant.h"
@@ -44,7 +45,7 @@ class TKLDStorageCursor;
 class TKLDStream;
 class TKLDVariant;
 
-enum TDataSetState : std::uint8_t { dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsFilter, dsOldValue };
+enum TDataSetState : std::uint8_t { dsInactive, dsBrowse, dsEdit, dsInsert, dsSetKey, dsCalcFields, dsFilter, dsOldValue };
 enum TBookmarkFlag : std::uint8_t { bfCurrent = 0, bfBOF = 1, bfEOF = 2, bfInserted = 3 };
 enum TBlobStreamMode : std::uint8_t { bmRead, bmWrite, bmReadWrite };
 enum TFilterOption : std::uint8_t { foCaseInsensitive = 1, foNoPartialCompare = 2 };
@@ -53,6 +54,17 @@ enum TLocateOption : std::uint8_t { loCaseInsensitive = 1, loPartialKey = 2 };
 // The record id and flag of a record; empty for none.
 using TBookmark = std::vector<unsigned char>;
 using TFilterRecordEvent = std::function<void(TKLDDataSet &DataSet, bool &Accept)>;
+using TKLDCalcFieldsEvent = std::function<void(TKLDDataSet &DataSet)>;
+
+// A dataset that follows another one's current record (a detail table).
+class TKLDMasterLink {
+public:
+    virtual ~TKLDMasterLink() = default;
+    // The master stands on another record, or its record changed.
+    virtual void MasterChanged() = 0;
+    virtual void MasterClosed() = 0;
+    virtual void MasterDestroyed() = 0;
+};
 
 // Texts of a surface value (varString, UTF-8) as the engine takes them
 // (UTF-16), element by element in an array.
@@ -100,6 +112,12 @@ public:
     const TIndexDefs &IndexDefs() const { return FIndexDefs; }
     void SetIndexDefs(const TIndexDefs &Value) { FIndexDefs = Value; }
     std::int32_t KeySize() const { return FKeySize; }
+    // The full definitions (opening fills them from the cursor) and the
+    // structure a restructure or a copy creates (a copy of them, to edit).
+    TKLDAdvFieldDefs &AdvFieldDefs() { return FAdvFieldDefs; }
+    TKLDAdvIndexDefs &AdvIndexDefs() { return FAdvIndexDefs; }
+    TKLDAdvFieldDefs &RestructureFieldDefs() { return FRestructureFieldDefs; }
+    TKLDAdvIndexDefs &RestructureIndexDefs() { return FRestructureIndexDefs; }
 
     // -- Fields of the open dataset
     std::int32_t FieldCount() const { return static_cast<std::int32_t>(FFields.size()); }
@@ -109,6 +127,25 @@ public:
     TField &FieldByName(std::string_view FieldName) const;
     // A field was set since the record change began.
     bool Modified() const { return FModified; }
+
+    // Fields beyond the table's own, declared on a closed dataset and placed
+    // after the others: a calculated field takes the value OnCalcFields
+    // gives it, a lookup field the LookupResultField of the LookupDataSet
+    // record whose LookupKeyFields equal this record's KeyFields.
+    void AddCalculatedField(std::string_view FieldName, TFieldType DataType, std::int32_t Size = 0);
+    void AddLookupField(std::string_view FieldName, TFieldType DataType, std::int32_t Size, TKLDDataSet &LookupDataSet,
+                        std::string_view KeyFields, std::string_view LookupKeyFields,
+                        std::string_view LookupResultField);
+    // Called for every record read, in the dsCalcFields state.
+    TKLDCalcFieldsEvent OnCalcFields;
+    bool AutoCalcFields = true;
+
+    // Detail datasets hear of every change of the current record.
+    void AddMasterLink(TKLDMasterLink &Link) { FMasterLinks.push_back(&Link); }
+    void RemoveMasterLink(TKLDMasterLink &Link) { std::erase(FMasterLinks, &Link); }
+    bool HasMasterLink(const TKLDMasterLink &Link) const;
+    // The dataset this one follows, if any.
+    virtual const TKLDDataSet *MasterDataSet() const { return nullptr; }
 
     // -- Navigation
     void First();
@@ -201,6 +238,14 @@ protected:
     // Posts a pending change; the dataset must be open.
     void CheckBrowseMode();
 
+    // The key-editing state over key buffer Index (kept in buffer 5 to be
+    // restored by Cancel); Post keeps the new key.
+    void EnterKeyState(int Index, bool Clear);
+    // The key buffer being edited; nullptr outside the key-editing state.
+    unsigned char *CurrentKeyBuffer() const { return FState == dsSetKey ? FKeyBuffer : nullptr; }
+    // What a new record takes before the program sets its fields.
+    virtual void InitNewRecord() {}
+
     // Index of the cursor: the map of its fields (physical numbers + 1).
     void BuildIndexFieldMap();
     void SwitchToIndex(std::string_view IndexName);
@@ -242,6 +287,26 @@ private:
     void SetFilterData(std::string_view Text, std::uint8_t Options);
     bool LocateRecord(std::string_view KeyFields, const Variant &KeyValues, std::uint8_t Options);
     TKLDCursor &RequireHandle(int Code) const;
+    // The current record changed: calculated and lookup fields, then the details.
+    void RecordChanged();
+    void CalculateFields();
+    void EndKeyState(bool Keep);
+    bool IsCalculatedField(const TField &Field) const { return Field.FieldKind() != fkData; }
+    TKLDVariant &CalculatedValue(const TField &Field);
+
+    struct TFieldDeclaration {
+        std::string FieldName;
+        TFieldType DataType;
+        std::int32_t Size;
+        TFieldKind Kind;
+        TKLDDataSet *LookupDataSet;
+        std::string KeyFields, LookupKeyFields, LookupResultField;
+    };
+    std::vector<TFieldDeclaration> FDeclaredFields;
+    std::vector<TKLDVariant> FCalculatedValues;
+    std::vector<TKLDMasterLink *> FMasterLinks;
+    unsigned char *FKeyBuffer = nullptr;
+    int FKeyIndex = 0;
 
     std::string FDatabaseName;
     std::string FSessionName;
@@ -255,6 +320,10 @@ private:
 
     TFieldDefs FFieldDefs;
     TIndexDefs FIndexDefs;
+    TKLDAdvFieldDefs FAdvFieldDefs;
+    TKLDAdvIndexDefs FAdvIndexDefs;
+    TKLDAdvFieldDefs FRestructureFieldDefs;
+    TKLDAdvIndexDefs FRestructureIndexDefs;
     std::vector<std::unique_ptr<TField>> FFields;
     std::vector<std::int32_t> FIndexFieldMap;
     std::int32_t FKeySize = 0;

@@ -20,23 +20,12 @@ bool SameName(std::string_view A, std::string_view B)
     });
 }
 
-bool Contains(const std::vector<std::string> &Names, std::string_view Name)
-{
-    return std::any_of(Names.begin(), Names.end(), [&](const std::string &n) { return SameName(n, Name); });
-}
-
 std::string JoinNames(const std::vector<std::string> &Names)
 {
     std::string joined;
     for (const std::string &name : Names)
         joined += (joined.empty() ? "" : ";") + name;
     return joined;
-}
-
-bool NeedsSize(TKLDAdvancedFieldType Type)
-{
-    return IsStringAdvancedFieldType(Type) || IsWideStringAdvancedFieldType(Type) || Type == aftGuid ||
-           IsBytesAdvancedFieldType(Type);
 }
 
 } // namespace
@@ -105,72 +94,6 @@ const TIndexDef &TIndexDefs::FindIndexForFields(std::string_view Fields) const
     DatabaseError("No index for fields '" + std::string(Fields) + "'");
 }
 
-void BuildEngineFieldDefs(const TFieldDefs &FieldDefs, std::string_view TableName, TKLDFieldDefs &Engine,
-                          TKLDConstraintDefs &Constraints)
-{
-    const std::string table = platform::Utf8ToCp1252(TableName);
-    for (std::int32_t i = 0; i < FieldDefs.Count(); ++i) {
-        const TFieldDef &def = FieldDefs[i];
-        if (def.Name.empty())
-            throw EKLDException(30499, "Missing field name. FieldNo=%d, table '%s'", {i, table});
-        const std::string name = platform::Utf8ToCp1252(def.Name);
-        const TKLDAdvancedFieldType type = FieldTypeToAdvancedFieldType(def.DataType);
-        std::int32_t size = IsSizedAdvancedFieldType(type) ? def.Size : 0;
-        if (type == aftGuid)
-            size = 38;
-        if (NeedsSize(type) && size <= 0)
-            throw EKLDException(30453, "Cannot create table '%s' with field: %s %s(%d)",
-                                {table, name, BaseFieldTypeToSqlName(AdvancedToBaseFieldType(type)), size});
-        TKLDFieldDef *field = Engine.AddCreated();
-        field->SetName(name);
-        field->SetFieldDefDataType(type, size);
-        if (def.Required)
-            Constraints.AddNotNull()->SetNames(name, table, {});
-    }
-}
-
-void BuildEngineIndexDefs(const TIndexDefs &IndexDefs, TKLDIndexDefs &Engine)
-{
-    for (std::int32_t i = 0; i < IndexDefs.Count(); ++i) {
-        const TIndexDef &def = IndexDefs[i];
-        const std::vector<std::string> fields = SplitFieldNames(def.Fields);
-        const std::vector<std::string> descending = SplitFieldNames(def.DescFields);
-        const std::vector<std::string> caseInsensitive = SplitFieldNames(def.CaseInsFields);
-        if (fields.empty())
-            throw EKLDException(20047, "Cannot find index field '%s'", {platform::Utf8ToCp1252(def.Fields)});
-        TKLDIndexDef *index = Engine.AddCreated();
-        index->SetName(platform::Utf8ToCp1252(def.Name));
-        index->FPrimary = (def.Options & ixPrimary) != 0;
-        index->FUnique = index->FPrimary || (def.Options & ixUnique) != 0;
-        for (const std::string &field : fields) {
-            TKLDIndexColumn column;
-            column.FFieldName = platform::Utf8ToCp1252(field);
-            column.FDescending = (def.Options & ixDescending) != 0 || Contains(descending, field);
-            column.FCaseInsensitive = (def.Options & ixCaseInsensitive) != 0 || Contains(caseInsensitive, field);
-            column.FMaxIndexedSize = 20;
-            index->FIndexColumns.push_back(std::move(column));
-        }
-    }
-}
-
-void AddIndexConstraints(const TKLDIndexDefs &Engine, std::string_view TableName, TKLDConstraintDefs &Constraints)
-{
-    for (std::int32_t i = 0; i < Engine.GetCount(); ++i) {
-        const TKLDIndexDef &index = *Engine.GetIndexDef(i);
-        if (!index.FPrimary && !index.FUnique)
-            continue;
-        TKLDConstraintDefUnique *def = index.FPrimary ? Constraints.AddPK() : Constraints.AddUnique();
-        std::string name = index.FPrimary ? "C_PK" : "C_Unique";
-        for (const TKLDIndexColumn &column : index.FIndexColumns) {
-            name += "$" + column.FFieldName;
-            def->Columns.push_back({column.FFieldName, 0});
-        }
-        def->SetName(name);
-        def->FTableName = platform::Utf8ToCp1252(TableName);
-        def->FIndexName = index.FName;
-    }
-}
-
 void BuildFieldDefs(const TKLDFieldDefs &Engine, const TKLDConstraintDefs &Constraints, TFieldDefs &FieldDefs)
 {
     FieldDefs.Clear();
@@ -203,8 +126,11 @@ void BuildIndexDefs(const TKLDIndexDefs &Engine, TIndexDefs &IndexDefs)
             if (column.FCaseInsensitive)
                 caseInsensitive.push_back(fields.back());
         }
-        const std::uint8_t options = static_cast<std::uint8_t>((index.FPrimary ? ixPrimary : 0) |
-                                                               (index.FUnique ? ixUnique : 0));
+        // An index descending (or ignoring case) over all its fields says so in its options.
+        const std::uint8_t options = static_cast<std::uint8_t>(
+            (index.FPrimary ? ixPrimary : 0) | (index.FUnique ? ixUnique : 0) |
+            (descending.size() == fields.size() ? ixDescending : 0) |
+            (caseInsensitive.size() == fields.size() ? ixCaseInsensitive : 0));
         TIndexDef &def = IndexDefs.Add(platform::Cp1252ToUtf8(index.FName), JoinNames(fields), options);
         def.DescFields = JoinNames(descending);
         def.CaseInsFields = JoinNames(caseInsensitive);

@@ -28,6 +28,7 @@ public:
     void Clear() { FItems.clear(); }
     std::int32_t Count() const { return static_cast<std::int32_t>(FItems.size()); }
     const TFieldDef &operator[](std::int32_t Index) const { return FItems.at(static_cast<std::size_t>(Index)); }
+    TFieldDef &operator[](std::int32_t Index) { return FItems.at(static_cast<std::size_t>(Index)); }
     // Names compare ignoring case; -1 / nullptr when none.
     std::int32_t IndexOf(std::string_view Name) const;
     const TFieldDef *Find(std::string_view Name) const;
@@ -75,15 +76,6 @@ private:
 // "A;B ; C" -> {"A", "B", "C"}.
 std::vector<std::string> SplitFieldNames(std::string_view Fields);
 
-// Engine definitions of a new table. Raises EKLDException 30499 for a field
-// without name and 30453 for a text or bytes field without size, naming
-// TableName; a Required field gets a NOT NULL constraint.
-void BuildEngineFieldDefs(const TFieldDefs &FieldDefs, std::string_view TableName, TKLDFieldDefs &Engine,
-                          TKLDConstraintDefs &Constraints);
-// Every column of an index keeps its 20 first bytes.
-void BuildEngineIndexDefs(const TIndexDefs &IndexDefs, TKLDIndexDefs &Engine);
-// The PRIMARY KEY and UNIQUE constraints that keep the keys of those indexes unique.
-void AddIndexConstraints(const TKLDIndexDefs &Engine, std::string_view TableName, TKLDConstraintDefs &Constraints);
 // From the fields a cursor shows and the table's constraints.
 void BuildFieldDefs(const TKLDFieldDefs &Engine, const TKLDConstraintDefs &Constraints, TFieldDefs &FieldDefs);
 void BuildIndexDefs(const TKLDIndexDefs &Engine, TIndexDefs &IndexDefs);

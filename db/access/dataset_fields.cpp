@@ -69,6 +69,10 @@ TField &TKLDDataSet::FieldByName(std::string_view FieldName) const
 
 void TKLDDataSet::ReadField(const TField &Field, TKLDVariant &Value)
 {
+    if (IsCalculatedField(Field)) {
+        Value = CalculatedValue(Field);
+        return;
+    }
     unsigned char *buffer = GetActiveRecordBuffer();
     if (!Active() || !buffer) {
         Value.Clear(bftUnknown);
@@ -81,6 +85,12 @@ void TKLDDataSet::ReadField(const TField &Field, TKLDVariant &Value)
 
 void TKLDDataSet::WriteField(const TField &Field, TKLDVariant &Value)
 {
+    if (IsCalculatedField(Field)) {
+        if (FState != dsCalcFields && FState != dsEdit && FState != dsInsert)
+            throw EKLDException(10007, "Dataset not in edit or insert mode");
+        CalculatedValue(Field) = Value;
+        return;
+    }
     if (FState != dsEdit && FState != dsInsert && FState != dsSetKey && FState != dsFilter)
         throw EKLDException(10007, "Dataset not in edit or insert mode");
     TKLDCursor &cursor = RequireHandle(10051);

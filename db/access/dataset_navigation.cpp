@@ -45,6 +45,7 @@ bool TKLDDataSet::ReadRecord(std::uint8_t Mode, bool DoCheck)
     FScratchBuffer[cursor.FBookmarkOffset + 6] = bfCurrent;
     std::swap(FActiveBuffer, FScratchBuffer);
     FHasRecord = true;
+    RecordChanged();
     return true;
 }
 
@@ -52,6 +53,7 @@ void TKLDDataSet::ClearRecord()
 {
     FHasRecord = false;
     FBOF = FEOF = true;
+    RecordChanged();
 }
 
 void TKLDDataSet::Resync()
@@ -261,10 +263,18 @@ void TKLDDataSet::Insert()
     cursor.InternalInsert();
     FModified = false;
     FState = dsInsert;
+    for (TKLDVariant &value : FCalculatedValues)
+        value.Clear(bftUnknown);
+    InitNewRecord();
+    FModified = false;
 }
 
 void TKLDDataSet::Post()
 {
+    if (FState == dsSetKey) {
+        EndKeyState(true);
+        return;
+    }
     if (!Active())
         throw EKLDException(10029, "Dataset is not opened");
     if (FState != dsEdit && FState != dsInsert)
@@ -298,6 +308,10 @@ void TKLDDataSet::InternalCancel()
 
 void TKLDDataSet::Cancel()
 {
+    if (FState == dsSetKey) {
+        EndKeyState(false);
+        return;
+    }
     if (FState != dsEdit && FState != dsInsert)
         return;
     const bool inserting = FState == dsInsert;
@@ -307,6 +321,7 @@ void TKLDDataSet::Cancel()
     if (inserting) {
         std::swap(FActiveBuffer, FSavedBuffer);
         FHasRecord = FSavedHasRecord;
+        RecordChanged();
         return;
     }
     SetCursorToRecord(FActiveBuffer);

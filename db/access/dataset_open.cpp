@@ -40,6 +40,8 @@ TKLDDataSet::TKLDDataSet(std::string Name) : FName(std::move(Name)) {}
 
 TKLDDataSet::~TKLDDataSet()
 {
+    for (TKLDMasterLink *link : std::vector<TKLDMasterLink *>(FMasterLinks))
+        link->MasterDestroyed();
     // Closing only releases what the dataset holds; a destructor cannot report.
     try {
         Close();
@@ -195,6 +197,8 @@ void TKLDDataSet::OpenCursor()
 
 void TKLDDataSet::CloseCursor()
 {
+    for (TKLDMasterLink *link : std::vector<TKLDMasterLink *>(FMasterLinks))
+        link->MasterClosed();
     InternalClose();
     FState = dsInactive;
     if (FHandle)
@@ -207,15 +211,28 @@ void TKLDDataSet::InternalOpen()
     TKLDCursor &cursor = *FHandle;
     cursor.InternalInitFieldDefs();
     const TKLDConstraintDefs empty;
-    BuildFieldDefs(cursor.FVisibleFieldDefs, cursor.FConstraintDefs ? *cursor.FConstraintDefs : empty, FFieldDefs);
-    if (TKLDIndexDefs *indexes = cursor.GetIndexDefs())
+    const TKLDConstraintDefs &constraints = cursor.FConstraintDefs ? *cursor.FConstraintDefs : empty;
+    BuildFieldDefs(cursor.FVisibleFieldDefs, constraints, FFieldDefs);
+    EngineDefsToAdvFieldDefs(cursor.FVisibleFieldDefs, cursor.FFieldDefs, constraints, FAdvFieldDefs);
+    FRestructureFieldDefs = FAdvFieldDefs;
+    if (TKLDIndexDefs *indexes = cursor.GetIndexDefs()) {
         BuildIndexDefs(*indexes, FIndexDefs);
+        EngineIndexDefsToAdvIndexDefs(*indexes, FAdvIndexDefs);
+        FRestructureIndexDefs = FAdvIndexDefs;
+    }
     BuildIndexFieldMap();
     FFields.clear();
     for (std::int32_t i = 0; i < FFieldDefs.Count(); ++i) {
         const TFieldDef &def = FFieldDefs[i];
         FFields.push_back(std::make_unique<TField>(*this, def.Name, i + 1, def.DataType, def.Size, def.Required));
     }
+    for (const TFieldDeclaration &declared : FDeclaredFields) {
+        const auto number = static_cast<std::int32_t>(FFields.size()) + 1;
+        FFields.push_back(
+            std::make_unique<TField>(*this, declared.FieldName, number, declared.DataType, declared.Size, false));
+        FFields.back()->SetFieldKind(declared.Kind);
+    }
+    FCalculatedValues.assign(FDeclaredFields.size(), TKLDVariant());
     FActiveBuffer = cursor.AllocateRecordBuffer();
     FScratchBuffer = cursor.AllocateRecordBuffer();
     FSavedBuffer = cursor.AllocateRecordBuffer();
@@ -243,6 +260,7 @@ void TKLDDataSet::InternalClose()
         FHandle->FCurrentRecordBuffer = nullptr;
     }
     FFields.clear();
+    FCalculatedValues.clear();
     FIndexFieldMap.clear();
     FKeySize = 0;
     FHasRecord = false;
@@ -334,7 +352,8 @@ unsigned char *TKLDDataSet::GetActiveRecordBuffer() const
     case dsBrowse: return FHasRecord ? FActiveBuffer : nullptr;
     case dsEdit:
     case dsInsert: return FActiveBuffer;
-    case dsSetKey: return FKeyBuffers[0];
+    case dsSetKey: return FKeyBuffer;
+    case dsCalcFields: return FActiveBuffer;
     case dsFilter: return FFilterBuffer;
     case dsOldValue: return FEditRecordBuffer;
     default: return nullptr;

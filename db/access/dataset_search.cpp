@@ -191,6 +191,7 @@ bool TKLDDataSet::Locate(std::string_view KeyFields, const Variant &KeyValues, s
     std::swap(FActiveBuffer, FScratchBuffer);
     FHasRecord = true;
     FBOF = FEOF = false;
+    RecordChanged();
     return true;
 }
 

@@ -15,6 +15,8 @@
 class TKLDDataSet;
 class TKLDVariant;
 
+enum TFieldKind : std::uint8_t { fkData, fkCalculated, fkLookup };
+
 class TField {
 public:
     // FieldNo: 1-based position among the fields the dataset's cursor shows.
@@ -30,6 +32,9 @@ public:
     std::int32_t Size() const { return FSize; }
     bool Required() const { return FRequired; }
     bool IsBlob() const;
+    // Calculated and lookup fields live beside the record, not in it.
+    TFieldKind FieldKind() const { return FFieldKind; }
+    void SetFieldKind(TFieldKind Value) { FFieldKind = Value; }
 
     bool IsNull() const;
     // NULL reads as "", 0, 0.0 and false.
@@ -65,4 +70,5 @@ private:
     TFieldType FDataType;
     std::int32_t FSize;
     bool FRequired;
+    TFieldKind FFieldKind = fkData;
 };

@@ -1,6 +1,7 @@
 #include "db/access/table.h"
 
 #include "db/access/database.h"
+#include "db/access/field.h"
 #include "db/access/dataset_errors.h"
 #include "db/access/local_cursor.h"
 #include "db/access/base_session.h"
@@ -120,6 +121,7 @@ std::unique_ptr<TKLDLocalCursor> TKLDTable::CreateTableCursor()
     cursor->FInMemory = InMemory();
     cursor->FTemporary = FTemporary;
     cursor->FDisableTempFiles = InMemory() || (database.Temporary() ? FDisableTempFiles : database.DisableTempFiles());
+    cursor->FIsRepairing = FIsRepairing;
     TKLDFieldDefs fields;
     TKLDIndexDefs indexes;
     TKLDConstraintDefs constraints;
@@ -132,27 +134,32 @@ std::unique_ptr<TKLDCursor> TKLDTable::CreateCursorHandle()
     CheckTableName();
     IndexDefs().Updated = false;
     std::unique_ptr<TKLDCursor> cursor = CreateTableCursor();
-    if (TKLDIndexDefs *indexes = cursor->GetIndexDefs())
-        BuildIndexDefs(*indexes, IndexDefs());
+    ReadIndexDefs(*cursor);
     const std::string index = ResolvedIndexName();
     if (!index.empty())
         cursor->SetIndexName(index);
     return cursor;
 }
 
+void TKLDTable::ReadIndexDefs(TKLDCursor &Cursor)
+{
+    if (TKLDIndexDefs *indexes = Cursor.GetIndexDefs()) {
+        BuildIndexDefs(*indexes, IndexDefs());
+        EngineIndexDefsToAdvIndexDefs(*indexes, AdvIndexDefs());
+        RestructureIndexDefs() = AdvIndexDefs();
+    }
+}
+
 void TKLDTable::UpdateIndexDefs()
 {
     if (Handle()) {
-        if (TKLDIndexDefs *indexes = Handle()->GetIndexDefs())
-            BuildIndexDefs(*indexes, IndexDefs());
+        ReadIndexDefs(*Handle());
         return;
     }
     CheckTableName();
     SetDatabaseFlag(5, true);
     const TFinally clearing([this] { SetDatabaseFlag(5, false); });
-    std::unique_ptr<TKLDLocalCursor> cursor = CreateTableCursor();
-    if (TKLDIndexDefs *indexes = cursor->GetIndexDefs())
-        BuildIndexDefs(*indexes, IndexDefs());
+    ReadIndexDefs(*CreateTableCursor());
 }
 
 // -- Active index
@@ -195,16 +202,26 @@ void TKLDTable::CreateTable()
     SetDatabaseFlag(3, true);
     const TFinally clearing([this] { SetDatabaseFlag(3, false); });
     std::unique_ptr<TKLDLocalCursor> cursor = OperationCursor();
+    if (AdvFieldDefs().Count() == 0) {
+        for (std::int32_t i = 0; i < FieldDefs().Count(); ++i)
+            if (FieldDefs()[i].DataType == ftGuid)
+                FieldDefs()[i].Size = 38;
+        FieldDefsToAdvFieldDefs(FieldDefs(), AdvFieldDefs());
+    } else {
+        NormalizeAdvFieldDefs(AdvFieldDefs());
+    }
+    ValidateAdvFieldDefs(AdvFieldDefs(), FTableName);
+    AdvFieldDefsToFieldDefs(AdvFieldDefs(), FieldDefs());
+    if (AdvIndexDefs().Count() == 0)
+        IndexDefsToAdvIndexDefs(IndexDefs(), AdvIndexDefs());
+    else
+        AdvIndexDefsToIndexDefs(AdvIndexDefs(), IndexDefs());
+    NormalizeMaxIndexedSizes(AdvIndexDefs(), AdvFieldDefs());
     TKLDFieldDefs fields;
     TKLDIndexDefs indexes;
     TKLDConstraintDefs constraints;
-    if (FAdvFieldDefs.Count() > 0) {
-        AdvDefsToEngineDefs(FAdvFieldDefs, FAdvIndexDefs, FTableName, fields, indexes, constraints);
-    } else {
-        BuildEngineFieldDefs(FieldDefs(), FTableName, fields, constraints);
-        BuildEngineIndexDefs(IndexDefs(), indexes);
-        AddIndexConstraints(indexes, FTableName, constraints);
-    }
+    AdvIndexDefsToEngineIndexDefs(AdvIndexDefs(), FieldDefs(), indexes);
+    AdvFieldDefsToEngineDefs(AdvFieldDefs(), indexes, FTemporary, FTableName, fields, constraints);
     RequireNoTransaction(20182, "CreateTable");
     cursor->CreateTable(fields, indexes, constraints);
 }
@@ -258,13 +275,14 @@ void TKLDTable::AddIndex(std::string_view Name, std::string_view Fields, std::ui
     if (SplitFieldNames(Fields).empty())
         throw EKLDException(20047, "Cannot find index field '%s'", {platform::Utf8ToCp1252(Fields)});
     ChangeIndexes(20175, "AddIndex", [&](TKLDCursor &cursor) {
-        TIndexDefs wanted;
-        TIndexDef &def = wanted.Add(Name, Fields, Options);
-        def.DescFields = std::string(DescFields);
-        def.CaseInsFields = std::string(CaseInsFields);
-        TKLDIndexDefs engine;
-        BuildEngineIndexDefs(wanted, engine);
+        TKLDAdvIndexDef wanted{std::string(Name),          std::string(Fields), std::string(DescFields),
+                               std::string(CaseInsFields), Options,             {},
+                               false};
         cursor.InternalInitFieldDefs();
+        TFieldDefs fields;
+        BuildFieldDefs(cursor.FVisibleFieldDefs, TKLDConstraintDefs(), fields);
+        TKLDIndexDefs engine;
+        BuildEngineIndexDef(*engine.AddCreated(), wanted, fields);
         if (!cursor.LockTable(ltX, 50, 100, false))
             throw EKLDException(20228,
                                 "Cannot access table '%s' in exclusive mode. Table is open by another user",
@@ -367,21 +385,21 @@ void TKLDTable::FillKeyBuffer(unsigned char *Buffer, const std::vector<Variant> 
     SetKeyTrailer(Buffer, cursor.FKeyOffset, KeyExclusive, static_cast<std::int32_t>(count));
 }
 
+std::int32_t TKLDTable::KeyFieldCountOf(const unsigned char *Buffer) const
+{
+    std::int32_t count = 0;
+    std::memcpy(&count, Buffer + Handle()->FKeyOffset + 2, 4);
+    // 0 stands for every field of the index.
+    return count > 0 ? count : static_cast<std::int32_t>(IndexFieldMap().size());
+}
+
 bool TKLDTable::FindKey(const std::vector<Variant> &KeyValues)
 {
     if (!Handle())
         throw EKLDException(10282, "Nil pointer occured");
     CheckBrowseMode();
-    unsigned char *key = KeyBuffer(0);
-    FillKeyBuffer(key, KeyValues);
-    TKLDCursor &cursor = *Handle();
-    cursor.FKeyBuffer = key;
-    std::memcpy(&cursor.FKeyFieldCount, key + cursor.FKeyOffset + 2, 4);
-    cursor.FCurrentRecordBuffer = ScratchBuffer();
-    if (!cursor.FindKey(scEqual))
-        return false;
-    Resync();
-    return true;
+    FillKeyBuffer(KeyBuffer(0), KeyValues);
+    return GotoKey();
 }
 
 void TKLDTable::FindNearest(const std::vector<Variant> &KeyValues)
@@ -389,11 +407,33 @@ void TKLDTable::FindNearest(const std::vector<Variant> &KeyValues)
     if (!Handle())
         throw EKLDException(10283, "Nil pointer occured");
     CheckBrowseMode();
-    unsigned char *key = KeyBuffer(0);
-    FillKeyBuffer(key, KeyValues);
+    FillKeyBuffer(KeyBuffer(0), KeyValues);
+    GotoNearest();
+}
+
+bool TKLDTable::GotoKey()
+{
+    if (!Handle())
+        throw EKLDException(10294, "Nil pointer occured");
+    CheckBrowseMode();
     TKLDCursor &cursor = *Handle();
-    cursor.FKeyBuffer = key;
-    std::memcpy(&cursor.FKeyFieldCount, key + cursor.FKeyOffset + 2, 4);
+    cursor.FKeyBuffer = KeyBuffer(0);
+    cursor.FKeyFieldCount = KeyFieldCountOf(KeyBuffer(0));
+    cursor.FCurrentRecordBuffer = ScratchBuffer();
+    if (!cursor.FindKey(scEqual))
+        return false;
+    Resync();
+    return true;
+}
+
+void TKLDTable::GotoNearest()
+{
+    if (!Handle())
+        throw EKLDException(10295, "Nil pointer occured");
+    CheckBrowseMode();
+    TKLDCursor &cursor = *Handle();
+    cursor.FKeyBuffer = KeyBuffer(0);
+    cursor.FKeyFieldCount = KeyFieldCountOf(KeyBuffer(0));
     cursor.FCurrentRecordBuffer = ScratchBuffer();
     if (!cursor.FindKey(KeyExclusive ? scGreater : scGreaterEqual)) {
         Last();
@@ -402,24 +442,98 @@ void TKLDTable::FindNearest(const std::vector<Variant> &KeyValues)
     Resync();
 }
 
+void TKLDTable::SetKey()
+{
+    if (!Handle())
+        throw EKLDException(10288, "Nil pointer occured");
+    EnterKeyState(0, true);
+}
+
+void TKLDTable::EditKey()
+{
+    if (!Handle())
+        throw EKLDException(10289, "Nil pointer occured");
+    EnterKeyState(0, false);
+}
+
+void TKLDTable::SetRangeStart()
+{
+    if (!Handle())
+        throw EKLDException(10290, "Nil pointer occured");
+    EnterKeyState(1, true);
+}
+
+void TKLDTable::SetRangeEnd()
+{
+    if (!Handle())
+        throw EKLDException(10291, "Nil pointer occured");
+    EnterKeyState(2, true);
+}
+
+void TKLDTable::EditRangeStart()
+{
+    if (!Handle())
+        throw EKLDException(10292, "Nil pointer occured");
+    EnterKeyState(1, false);
+}
+
+void TKLDTable::EditRangeEnd()
+{
+    if (!Handle())
+        throw EKLDException(10293, "Nil pointer occured");
+    EnterKeyState(2, false);
+}
+
+std::int32_t TKLDTable::KeyFieldCount() const
+{
+    const unsigned char *key = CurrentKeyBuffer();
+    if (!key)
+        DatabaseError("Dataset not in edit or insert mode", FName);
+    std::int32_t count = 0;
+    std::memcpy(&count, key + Handle()->FKeyOffset + 2, 4);
+    return count;
+}
+
+void TKLDTable::SetKeyFieldCount(std::int32_t Value)
+{
+    unsigned char *key = CurrentKeyBuffer();
+    if (!key)
+        DatabaseError("Dataset not in edit or insert mode", FName);
+    std::memcpy(key + Handle()->FKeyOffset + 2, &Value, 4);
+}
+
 void TKLDTable::SetRange(const std::vector<Variant> &StartValues, const std::vector<Variant> &EndValues)
 {
     if (!Handle())
         throw EKLDException(10284, "Nil pointer occured");
     CheckBrowseMode();
-    TKLDCursor &cursor = *Handle();
-    const std::size_t size = static_cast<std::size_t>(cursor.FKeyBufferSize);
     FillKeyBuffer(KeyBuffer(1), StartValues);
     FillKeyBuffer(KeyBuffer(2), EndValues);
+    ApplyRange();
+}
+
+bool TKLDTable::SetCursorRange()
+{
+    TKLDCursor &cursor = *Handle();
+    const auto size = static_cast<std::size_t>(cursor.FKeyBufferSize);
+    for (int i = 1; i <= 4; ++i)
+        cursor.ClearStringFieldsGarbage(KeyBuffer(i));
+    if (std::memcmp(KeyBuffer(1), KeyBuffer(3), size) == 0 && std::memcmp(KeyBuffer(2), KeyBuffer(4), size) == 0)
+        return false;
+    cursor.ApplyRange(KeyBuffer(1), KeyBuffer(2), KeyFieldCountOf(KeyBuffer(1)), KeyFieldCountOf(KeyBuffer(2)),
+                      KeyBuffer(1)[cursor.FKeyOffset + 1] != 0, KeyBuffer(2)[cursor.FKeyOffset + 1] != 0);
     std::memcpy(KeyBuffer(3), KeyBuffer(1), size);
     std::memcpy(KeyBuffer(4), KeyBuffer(2), size);
-    cursor.ClearStringFieldsGarbage(KeyBuffer(3));
-    cursor.ClearStringFieldsGarbage(KeyBuffer(4));
-    std::int32_t startCount = 0, endCount = 0;
-    std::memcpy(&startCount, KeyBuffer(3) + cursor.FKeyOffset + 2, 4);
-    std::memcpy(&endCount, KeyBuffer(4) + cursor.FKeyOffset + 2, 4);
-    cursor.ApplyRange(KeyBuffer(3), KeyBuffer(4), startCount, endCount, false, false);
-    First();
+    return true;
+}
+
+void TKLDTable::ApplyRange()
+{
+    if (!Handle())
+        throw EKLDException(10296, "Nil pointer occured");
+    CheckBrowseMode();
+    if (SetCursorRange())
+        First();
 }
 
 void TKLDTable::CancelRange()
@@ -429,4 +543,79 @@ void TKLDTable::CancelRange()
     CheckBrowseMode();
     if (ResetCursorRange())
         First();
+}
+
+// -- Master-detail
+
+TKLDTable::~TKLDTable()
+{
+    if (FMasterSource)
+        FMasterSource->RemoveMasterLink(FMasterLink);
+}
+
+void TKLDTable::SetMasterSource(TKLDDataSet *Value)
+{
+    for (const TKLDDataSet *master = Value; master; master = master->MasterDataSet())
+        if (master == this)
+            DatabaseError("Circular datalinks are not allowed", FName);
+    if (FMasterSource)
+        FMasterSource->RemoveMasterLink(FMasterLink);
+    FMasterSource = Value;
+    if (FMasterSource)
+        FMasterSource->AddMasterLink(FMasterLink);
+    if (Active()) {
+        if (MasterActive())
+            ApplyMasterRange();
+        else
+            CancelRange();
+    }
+}
+
+void TKLDTable::SetMasterFields(std::string_view Value)
+{
+    FMasterFields = std::string(Value);
+    if (Active() && MasterActive())
+        ApplyMasterRange();
+}
+
+bool TKLDTable::MasterActive() const
+{
+    return FMasterSource && FMasterSource->Active() && !SplitFieldNames(FMasterFields).empty();
+}
+
+void TKLDTable::TMasterLink::MasterClosed()
+{
+    if (FTable.Active())
+        FTable.CancelRange();
+}
+
+void TKLDTable::ApplyMasterRange()
+{
+    if (!Active() || !MasterActive() || State() != dsBrowse)
+        return;
+    std::vector<Variant> values;
+    for (const std::string &name : SplitFieldNames(FMasterFields))
+        values.push_back(FMasterSource->FieldByName(name).Value());
+    FillKeyBuffer(KeyBuffer(1), values);
+    std::memcpy(KeyBuffer(2), KeyBuffer(1), static_cast<std::size_t>(Handle()->FKeyBufferSize));
+    ApplyRange();
+}
+
+void TKLDTable::SetupCursorHandle()
+{
+    if (MasterActive())
+        ApplyMasterRange();
+}
+
+void TKLDTable::InitNewRecord()
+{
+    if (!MasterActive() || IndexFieldMap().empty())
+        return;
+    const std::vector<std::string> masterFields = SplitFieldNames(FMasterFields);
+    const TIndexDef *index = IndexDefs().Find(platform::Cp1252ToUtf8(Handle()->IndexName()));
+    if (!index)
+        return;
+    const std::vector<std::string> indexFields = SplitFieldNames(index->Fields);
+    for (std::size_t i = 0; i < masterFields.size() && i < indexFields.size(); ++i)
+        CopyDataSetFieldValue(FMasterSource->FieldByName(masterFields[i]), FieldByName(indexFields[i]));
 }

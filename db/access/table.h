@@ -7,9 +7,11 @@
 
 #include "db/access/adv_defs.h"
 #include "db/access/dataset.h"
+#include "db/access/dataset_copy.h"
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,9 +19,25 @@
 
 class TKLDLocalCursor;
 
+// The parts of the SQL text ExportToSQL writes.
+struct TKLDExportToSqlOptions {
+    // DROP TABLE (with AddDropTable) and CREATE TABLE.
+    bool Structure = true;
+    bool AddDropTable = true;
+    // The block size, compression algorithm and mode of BLOB fields.
+    bool BlobSettings = false;
+    // One INSERT per record, naming the fields with FieldNamesInInserts.
+    bool Data = false;
+    bool FieldNamesInInserts = false;
+};
+
+using TKLDDataSetNotifyEvent = std::function<void(TKLDDataSet &DataSet)>;
+
 class TKLDTable : public TKLDDataSet {
 public:
     explicit TKLDTable(std::string Name = {}) : TKLDDataSet(std::move(Name)) {}
+    TKLDTable(const TKLDTable &) = delete;
+    TKLDTable &operator=(const TKLDTable &) = delete;
 
     const std::string &TableName() const { return FTableName; }
     // Another name needs a closed table.
@@ -42,23 +60,9 @@ public:
     // Reads the index definitions again, from the open cursor or from the table.
     void UpdateIndexDefs();
 
-    // The full definitions the SQL definition statements give; when
-    // AdvFieldDefs is not empty, CreateTable uses these two instead of
-    // FieldDefs and IndexDefs.
-    TKLDAdvFieldDefs &AdvFieldDefs() { return FAdvFieldDefs; }
-    TKLDAdvIndexDefs &AdvIndexDefs() { return FAdvIndexDefs; }
-    // The structure RestructureTable gives the table: LoadRestructureDefs
-    // reads the table's own, to be edited by the caller.
-    TKLDAdvFieldDefs &RestructureFieldDefs() { return FRestructureFieldDefs; }
-    TKLDAdvIndexDefs &RestructureIndexDefs() { return FRestructureIndexDefs; }
-    void LoadRestructureDefs();
-    // Changes the stored table to the restructure definitions, keeping the
-    // rows (fields matched by name). False with the reason in Log; the
-    // table is then as it was.
-    bool RestructureTable(std::string &Log);
-
     // Table maintenance, on a closed table unless said otherwise. CreateTable
-    // makes the table from FieldDefs and IndexDefs.
+    // makes the table from AdvFieldDefs and AdvIndexDefs, or, when they are
+    // empty, from FieldDefs and IndexDefs (and fills the other pair).
     void CreateTable();
     void DeleteTable();
     void EmptyTable();
@@ -92,9 +96,94 @@ public:
     // Only records whose keys lie between the two (both included) are seen.
     void SetRange(const std::vector<Variant> &StartValues, const std::vector<Variant> &EndValues);
     void CancelRange();
+    // Keys typed through the fields: SetKey (cleared) or EditKey, the field
+    // values, then Post and GotoKey or GotoNearest; the range ends likewise,
+    // then ApplyRange.
+    void SetKey();
+    void EditKey();
+    void SetRangeStart();
+    void SetRangeEnd();
+    void EditRangeStart();
+    void EditRangeEnd();
+    bool GotoKey();
+    void GotoNearest();
+    void ApplyRange();
+    // The leading index fields the key being edited searches on (0: all);
+    // EDatabaseError "Dataset not in edit or insert mode" outside the state.
+    std::int32_t KeyFieldCount() const;
+    void SetKeyFieldCount(std::int32_t Value);
+
+    // Master-detail: the table shows only the records whose active index
+    // fields equal the MasterFields (";"-separated) of the master's current
+    // record, and follows it. EDatabaseError "Circular datalinks are not
+    // allowed" for a master that follows this table.
+    void SetMasterSource(TKLDDataSet *Value);
+    TKLDDataSet *MasterSource() const { return FMasterSource; }
+    const std::string &MasterFields() const { return FMasterFields; }
+    void SetMasterFields(std::string_view Value);
+    const TKLDDataSet *MasterDataSet() const override { return FMasterSource; }
+    ~TKLDTable() override;
+
+    // -- Bulk operations (table_maintenance.cpp). Logs gather the failures;
+    // each operation appends to the text it is given.
+    // A new table with the structure and records of Source.
+    bool ImportTable(TKLDDataSet &Source, std::string &Log);
+    bool ImportTable(TKLDDataSet &Source);
+    // The records of this table into Destination, which CreateDestination
+    // makes from the definitions this table gives it.
+    bool ExportTable(TKLDDataSet &Destination, const std::function<void()> &CreateDestination, std::string &Log);
+    bool ExportTable(TKLDDataSet &Destination, const std::function<void()> &CreateDestination);
+    // Into this database (an empty file name), "MEMORY", or another file.
+    // EKLDException 30447 onto itself, 30448 (10515 in "MEMORY") when the
+    // target exists and may not be overwritten, 30450 when it cannot be
+    // created; with IgnoreErrors those go to the log and give False.
+    // Continue is cleared when the progress handler stopped the copy.
+    bool CopyTable(std::string_view NewTableName, std::string &Log, bool &Continue,
+                   std::string_view DestDatabaseFileName, std::string_view DestDatabasePassword, bool IgnoreErrors,
+                   bool OverwriteExistingTable, bool CopyIndexes, std::int32_t MinProgress,
+                   std::int32_t MaxProgress);
+    bool CopyTable(std::string_view NewTableName, std::string_view DestDatabaseFileName = {},
+                   std::string_view DestDatabasePassword = {});
+    // Moves Source's records into this table, records matched by the keys of
+    // DstIndexName (or the active index, the primary index, or an index over
+    // the fields both have).
+    void BatchMove(TKLDDataSet &Source, TKLDBatchMoveType MoveType, std::string_view DstIndexName = {});
+    // Rebuilds the table as RestructureFieldDefs and RestructureIndexDefs say,
+    // keeping its records (fields matched by object id). A failure leaves the
+    // table as it was.
+    bool RestructureTable(std::string &Log);
+    bool RestructureTable();
+    // Opens the table once in repair mode.
+    void RepairTable();
+
+    // The closed table as SQL text (table_export_sql.cpp), UTF-8, lines
+    // ending with CRLF: the parts ExportToSqlOptions asks for.
+    std::string ExportToSQL();
+    void ExportToSQL(std::ostream &Stream);
+    // Creates or replaces the file.
+    void ExportToSQL(std::string_view FileName);
+    TKLDExportToSqlOptions ExportToSqlOptions;
+
+    TKLDDataSetNotifyEvent BeforeCopy;
+    TKLDProgressEvent OnCopyProgress;
+    TKLDDataSetNotifyEvent AfterCopy;
+    TKLDDataSetNotifyEvent BeforeImport;
+    TKLDProgressEvent OnImportProgress;
+    TKLDDataSetNotifyEvent AfterImport;
+    TKLDDataSetNotifyEvent BeforeExport;
+    TKLDProgressEvent OnExportProgress;
+    TKLDDataSetNotifyEvent AfterExport;
+    TKLDDataSetNotifyEvent BeforeRestructure;
+    TKLDProgressEvent OnRestructureProgress;
+    TKLDDataSetNotifyEvent AfterRestructure;
+    TKLDDataSetNotifyEvent BeforeBatchMove;
+    TKLDProgressEvent OnBatchMoveProgress;
+    TKLDDataSetNotifyEvent AfterBatchMove;
 
 protected:
     std::unique_ptr<TKLDCursor> CreateCursorHandle() override;
+    void SetupCursorHandle() override;
+    void InitNewRecord() override;
 
 private:
     void CheckTableName() const;
@@ -103,6 +192,7 @@ private:
     std::unique_ptr<TKLDLocalCursor> OperationCursor() const;
     std::unique_ptr<TKLDLocalCursor> CreateTableCursor();
     void SetIndex(std::string_view Value, bool FieldsIndex);
+    void ReadIndexDefs(TKLDCursor &Cursor);
     // The engine name of the index that IndexName or IndexFieldNames give.
     std::string ResolvedIndexName() const;
     void FillKeyBuffer(unsigned char *Buffer, const std::vector<Variant> &Values);
@@ -113,13 +203,32 @@ private:
                        const std::function<void(TKLDCursor &)> &Change);
 
     std::string FTableName;
-    TKLDAdvFieldDefs FAdvFieldDefs;
-    TKLDAdvIndexDefs FAdvIndexDefs;
-    TKLDAdvFieldDefs FRestructureFieldDefs;
-    TKLDAdvIndexDefs FRestructureIndexDefs;
     bool FExclusive = false;
     bool FTemporary = false;
     bool FDisableTempFiles = false;
+    class TMasterLink : public TKLDMasterLink {
+    public:
+        explicit TMasterLink(TKLDTable &Table) : FTable(Table) {}
+        void MasterChanged() override { FTable.ApplyMasterRange(); }
+        void MasterClosed() override;
+        void MasterDestroyed() override { FTable.FMasterSource = nullptr; }
+
+    private:
+        TKLDTable &FTable;
+    };
+    bool MasterActive() const;
+    void ApplyMasterRange();
+    // Applies the range of key buffers 1 and 2 unless it is already applied.
+    bool SetCursorRange();
+    std::int32_t KeyFieldCountOf(const unsigned char *Buffer) const;
+
+    // The wait window is not shown for a work table or a silent database.
+    bool SilentProgress();
+
     std::string FIndexName;
     bool FFieldsIndex = false;
+    bool FIsRepairing = false;
+    TMasterLink FMasterLink{*this};
+    TKLDDataSet *FMasterSource = nullptr;
+    std::string FMasterFields;
 };

@@ -59,16 +59,16 @@ TKLDAdvancedFieldType AutoincCounterType(TKLDAdvancedFieldType TableType)
     }
 }
 
-std::uint8_t CompressionAlgorithm(std::string_view Word)
+TCompressionAlgorithm CompressionAlgorithm(std::string_view Word)
 {
     const std::string word = Upper(Word);
     if (word == "ZLIB")
-        return 1;
+        return caZLIB;
     if (word == "BZIP")
-        return 2;
+        return caBZIP;
     if (word == "PPM")
-        return 3;
-    return 0;
+        return caPPM;
+    return caNone;
 }
 
 std::string Joined(const std::vector<std::string> &Names, char Separator)
@@ -691,7 +691,9 @@ void TKLDDDLAlterTable::Execute(TKLDQuery &Query)
     case atDrop:
     case atModify: break;
     }
-    table.LoadRestructureDefs();
+    // Opening reads the table's definitions into the restructure ones.
+    table.Open();
+    table.Close();
     TKLDAdvFieldDefs &fields = table.RestructureFieldDefs();
     if (AlterType == atDrop) {
         for (const std::string &name : *DropColumnNamesList)
@@ -714,7 +716,7 @@ void TKLDDDLAlterTable::Execute(TKLDQuery &Query)
         TKLDTable indexes;
         SetIndexDefs(indexes);
         for (std::int32_t i = 0; i < indexes.AdvIndexDefs().Count(); ++i)
-            table.RestructureIndexDefs().AddIndexDef() = indexes.AdvIndexDefs().Items(i);
+            table.RestructureIndexDefs().AddIndexDef() = indexes.AdvIndexDefs()[i];
     }
     std::string log;
     if (!table.RestructureTable(log))

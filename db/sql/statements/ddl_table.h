@@ -4,6 +4,7 @@
 // calls the component's create, delete, empty, rename or restructure
 // operation; none touches storage directly.
 
+#include "db/access/adv_defs.h"
 #include "db/sql/statements/sql_command.h"
 #include "db/sql/variant.h"
 
@@ -26,7 +27,7 @@ struct TSQLFieldDef {
     std::optional<std::int64_t> AutoincMaxValue;
     std::optional<bool> AutoincCycled;
     std::optional<std::int32_t> BlobBlockSize;
-    std::optional<std::uint8_t> BlobCompressionAlgorithm;
+    std::optional<TCompressionAlgorithm> BlobCompressionAlgorithm;
     std::optional<std::uint8_t> BlobCompressionMode;
     std::optional<TKLDVariant> DefaultValue;
     std::optional<TKLDVariant> MinValue;

@@ -30,6 +30,7 @@
 #include "db/storage/table/table_data.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TKLDDiskBlobManager;
@@ -92,6 +93,12 @@ public:
     // mode under the shared table lock, after the most-updated state is
     // re-read (grrError when the lock cannot be had).
     TKLDGetRecordResult GetRecordBuffer(TKLDStorageCursor &Cursor, TKLDGetRecordMode GetRecordMode) override;
+    // The same frame around the searches and record numbers; a lock that
+    // cannot be had raises "Table is locked" (20214 to 20217).
+    bool Locate(TKLDStorageCursor &Cursor, TKLDScanExpression *SearchExpression) override;
+    bool FindKey(TKLDStorageCursor &Cursor, TKLDSearchCondition SearchCondition) override;
+    void SetRecNo(TKLDStorageCursor &Cursor, std::int64_t RecNo) override;
+    std::int64_t GetRecNo(TKLDStorageCursor &Cursor) override;
 
     // A BLOB between tables without decompressing it. Data points into the
     // row's BLOB cache entry and stays valid until the entry is released.
@@ -113,6 +120,10 @@ public:
     std::int64_t InternalGetRecordCount(TKLDStorageCursor &Cursor) override;
     std::int64_t LastAutoincValue(std::int32_t FieldNo, TKLDStorageSession *Session) override;
     void Rollback(std::int32_t SessionID) override;
+
+    // Runs Read under the shared table lock in multi-user mode, after the
+    // most-updated state is re-read; directly otherwise.
+    void RunInReadFrame(TKLDStorageCursor &Cursor, int LockFailureCode, const std::function<void()> &Read);
 
     // Destroys the object when no cursor has the table open.
     void FreeIfNoCursorsConnected();

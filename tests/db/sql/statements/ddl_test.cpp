@@ -38,21 +38,22 @@ TEST_F(Definition, ColumnOptionsAndDefaults)
          "D AUTOINC(LARGEINT, INCREMENT 10, INITIALVALUE 100), E BLOB BLOBCOMPRESSIONALGORITHM zlib "
          "BLOBCOMPRESSIONMODE 6 BLOBBLOCKSIZE 4096, F FLOAT DEFAULT 2.5, G INTEGER MINVALUE 1 MAXVALUE 9)");
     auto t = Table("T");
-    t->LoadRestructureDefs();
+    t->Open();
+    t->Close();
     const TKLDAdvFieldDefs &defs = t->RestructureFieldDefs();
     ASSERT_EQ(defs.Count(), 7);
-    EXPECT_EQ(defs.Items(0).DefaultValue.AsInt64(), 5);
-    EXPECT_EQ(defs.Items(1).DefaultValue.AsAnsiString(), "NOW");
-    EXPECT_EQ(defs.Items(2).DefaultValue.AsAnsiString(), "\"x\"");
-    EXPECT_EQ(defs.Items(3).DataType, aftAutoIncLargeint);
-    EXPECT_EQ(defs.Items(3).AutoincIncrement, 10);
-    EXPECT_EQ(defs.Items(3).AutoincInitialValue, 100);
-    EXPECT_EQ(defs.Items(4).BLOBCompressionAlgorithm, 1);
-    EXPECT_EQ(defs.Items(4).BLOBCompressionMode, 6);
-    EXPECT_EQ(defs.Items(4).BLOBBlockSize, 4096);
-    EXPECT_DOUBLE_EQ(defs.Items(5).DefaultValue.AsDouble(), 2.5);
-    EXPECT_EQ(defs.Items(6).MinValue.AsInt64(), 1);
-    EXPECT_EQ(defs.Items(6).MaxValue.AsInt64(), 9);
+    EXPECT_EQ(defs[0].DefaultValue.AsInt64(), 5);
+    EXPECT_EQ(defs[1].DefaultValue.AsAnsiString(), "NOW");
+    EXPECT_EQ(defs[2].DefaultValue.AsAnsiString(), "\"x\"");
+    EXPECT_EQ(defs[3].DataType, aftAutoIncLargeint);
+    EXPECT_EQ(defs[3].AutoincIncrement, 10);
+    EXPECT_EQ(defs[3].AutoincInitialValue, 100);
+    EXPECT_EQ(defs[4].BLOBCompressionAlgorithm, caZLIB);
+    EXPECT_EQ(defs[4].BLOBCompressionMode, 6);
+    EXPECT_EQ(defs[4].BLOBBlockSize, 4096);
+    EXPECT_DOUBLE_EQ(defs[5].DefaultValue.AsDouble(), 2.5);
+    EXPECT_EQ(defs[6].MinValue.AsInt64(), 1);
+    EXPECT_EQ(defs[6].MaxValue.AsInt64(), 9);
 
     // A new row takes the defaults.
     t->Open();
