@@ -129,7 +129,7 @@ bool TKLDQueryExprNode::HasInto() const
     return Left->HasInto() || Right->HasInto();
 }
 
-// -- Query specification: parsing
+// -- SELECT block: parsing
 
 TKLDSQLSelect::~TKLDSQLSelect()
 {
@@ -482,7 +482,7 @@ bool TKLDSQLSelect::AllConditionsApplied()
            (!HavingCondition || HavingCondition->IsEmpty());
 }
 
-// -- Query specification: the operator tree
+// -- SELECT block: the operator tree
 
 std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildFromItem(TKLDTableReference &Item, TKLDQuery &Query,
                                                      TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor,

@@ -1,7 +1,7 @@
 #pragma once
 // SELECT with its set operations. A command is parsed into a query
 // expression (TKLDQueryExprNode: UNION, EXCEPT, INTERSECT) whose leaves are
-// query specifications (TKLDSQLSelect), each with its select list, FROM
+// SELECT blocks (TKLDSQLSelect), each with its select list, FROM
 // items (TKLDTableReference: tables, joins, subqueries), conditions,
 // grouping and ordering. Running it builds an operator tree (operators/),
 // executes it and publishes the root's result: a live view of the stored
@@ -78,13 +78,13 @@ struct TKLDQueryExprNode {
     std::unique_ptr<TKLDSQLSelect> SelectCommand;
 };
 
-// One query specification.
+// One SELECT block.
 class TKLDSQLSelect : public TKLDSQLCursorCommand {
 public:
     ~TKLDSQLSelect() override;
 
     void Parse() override;
-    // Runs the specification on its own (INSERT ... SELECT and subqueries
+    // Runs the block on its own (INSERT ... SELECT and subqueries
     // reach it through the enclosing TKLDSQLUnion).
     void ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool &ReadOnly, TKLDAO *ParentQueryAO,
                  TKLDCursor *ParentCursor) override;
