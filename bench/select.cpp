@@ -8,6 +8,8 @@
 #include "db/access/table.h"
 #include "db/sql/statements/query.h"
 
+#include "bench/ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -233,39 +235,9 @@ BENCHMARK(Join<Sqlite>)->Name("SQLite/Join")->Unit(benchmark::kMillisecond);
 BENCHMARK(NextId<Engine>)->Name("Engine/NextId")->Unit(benchmark::kMillisecond);
 BENCHMARK(NextId<Sqlite>)->Name("SQLite/NextId")->Unit(benchmark::kMillisecond);
 
-// Keeps every run's time per iteration, to print engine / SQLite per workload.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            FTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatios() const
-    {
-        std::printf("\nEngine time / SQLite time:\n");
-        for (const auto &[name, time] : FTimes) {
-            if (name.rfind("Engine/", 0) != 0)
-                continue;
-            const auto other = FTimes.find("SQLite/" + name.substr(7));
-            if (other != FTimes.end() && other->second > 0)
-                std::printf("  %-22s %8.2f\n", name.substr(7).c_str(), time / other->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> FTimes;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithRatios(argc, argv);
 }

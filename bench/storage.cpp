@@ -14,6 +14,8 @@
 #include "db/storage/table/storage_cursor.h"
 #include "db/storage/table/storage_session.h"
 
+#include "bench/ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -388,42 +390,7 @@ BENCHMARK(LookupRandomKeys<SqliteTable>)->Name("SQLite/LookupRandomKeys")->Unit(
 BENCHMARK(ScanTable<EngineTable>)->Name("Engine/ScanTable")->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanTable<SqliteTable>)->Name("SQLite/ScanTable")->Unit(benchmark::kMillisecond);
 
-namespace {
-
-// Keeps every run's time per iteration, to print engine / SQLite per workload.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            FTimes[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatios() const
-    {
-        std::printf("\nEngine time / SQLite time:\n");
-        for (const auto &[name, time] : FTimes) {
-            if (name.rfind("Engine/", 0) != 0)
-                continue;
-            const std::string workload = name.substr(7, name.find("/iterations") - 7);
-            const auto other = FTimes.find("SQLite/" + name.substr(7));
-            if (other != FTimes.end() && other->second > 0)
-                std::printf("  %-22s %8.2f\n", workload.c_str(), time / other->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> FTimes;
-};
-
-} // namespace
-
 int main(int argc, char **argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithRatios(argc, argv);
 }
