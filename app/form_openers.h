@@ -1,0 +1,34 @@
+#pragma once
+// The forms of the feature folders as the main window opens them. The main
+// window knows a form only by its class name; the program's main registers
+// each form that exists, so that the shell links no feature library. A
+// command whose form is not registered is shown disabled.
+
+#include <QHash>
+#include <QString>
+#include <functional>
+
+class TPrincipal;
+
+// The request fields a command sets on the form before showing it
+// ("TypSai" -> "INSERT", an id, a page to show first, ...).
+using TFormRequest = QHash<QString, QString>;
+
+// Shows the form modally with the request applied; returns its modal result.
+using TFormOpener = std::function<int(TPrincipal &, const TFormRequest &)>;
+
+class TFormOpeners {
+public:
+    static TFormOpeners &Instance();
+
+    // Registering a form again replaces its opener.
+    void Register(const QString &form, TFormOpener opener);
+    void Unregister(const QString &form);
+    bool Has(const QString &form) const;
+    // A form that is not registered is a programming error: its commands
+    // are disabled, so nothing should ask for it.
+    int Open(TPrincipal &principal, const QString &form, const TFormRequest &request = {}) const;
+
+private:
+    QHash<QString, TFormOpener> openers_;
+};
