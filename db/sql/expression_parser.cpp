@@ -37,6 +37,18 @@ std::string EngineText(const TToken &t)
     }
 }
 
+// A column type word that conditions and values give no meaning of their own
+// (INTEGER, AUTOINC...): CREATE TABLE takes it as a column name, so a
+// reference may name that column unquoted. DATE, TIME and TIMESTAMP start a
+// literal and stay keywords.
+bool ColumnTypeWord(const TToken &t)
+{
+    if (t.TokenType != tktReservedWord || t.ReservedWord == rwDATE || t.ReservedWord == rwTIME ||
+        t.ReservedWord == rwTIMESTAMP)
+        return false;
+    return FindSQLFieldType(platform::UpperCaseCp1252(EngineText(t))) != nullptr;
+}
+
 bool IsParamOf(const TToken &t, bool (*Test)(const TKLDVariant &))
 {
     return t.TokenType == tktParameter && t.ParamValue && Test(*t.ParamValue);
@@ -864,7 +876,7 @@ PNode TKLDExpression::TParser::Literal()
 
 PNode TKLDExpression::TParser::FieldReference()
 {
-    if ((!Type(tktString) && !Type(tktBracketedString)) || IsOperatorSymbol(T))
+    if ((!Type(tktString) && !Type(tktBracketedString) && !ColumnTypeWord(T)) || IsOperatorSymbol(T))
         return nullptr;
     TToken after;
     L.LookNextToken(after);

@@ -99,6 +99,27 @@ TEST_F(Select, Ordering)
     EXPECT_EQ(OpenError("SELECT * FROM t ORDER BY nope"), 30195);
 }
 
+// A column named by a type word, as CREATE TABLE allows, is named unquoted
+// like any other; DATE still starts a date literal.
+TEST_F(Select, ColumnsNamedByATypeWord)
+{
+    Make("t", "AutoInc AUTOINC, Integer INTEGER, Nom VARCHAR(5)", {{"", "10", "a"}, {"", "20", "b"}, {"", "", "c"}});
+    const std::pair<const char *, V> cases[] = {
+        {"SELECT AutoInc, Nom FROM t", {"1,a", "2,b", "3,c"}},
+        {"SELECT MAX(AutoInc), MIN(Integer) FROM t", {"3,10"}},
+        {"SELECT Nom FROM t WHERE AutoInc = 2", {"b"}},
+        {"SELECT Nom FROM t WHERE Integer > 10 OR AutoInc IN (3)", {"b", "c"}},
+        {"SELECT AutoInc + Integer FROM t WHERE NOT Integer IS NULL", {"11", "22"}},
+        {"SELECT t.AutoInc FROM t WHERE autoinc BETWEEN 2 AND 3", {"2", "3"}},
+        {"SELECT CAST(AutoInc AS VARCHAR(3)) FROM t WHERE Integer = 10", {"1"}},
+        {"SELECT COUNT(*) FROM t WHERE DATE '2021-08-20' > DATE '2021-01-01'", {"3"}},
+    };
+    for (const auto &[sql, rows] : cases)
+        EXPECT_EQ(Rows(sql), rows) << sql;
+    EXPECT_EQ(Columns("SELECT AutoInc FROM t"), V{"AutoInc"});
+    EXPECT_EQ(Rows("SELECT Nom FROM t ORDER BY AutoInc DESC", true), (V{"c", "b", "a"}));
+}
+
 TEST_F(Select, Joins)
 {
     Make("a", "id INTEGER, x VARCHAR(5)", {{"5", "p"}, {"5", "q"}, {"7", "r"}});
