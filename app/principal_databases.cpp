@@ -78,15 +78,22 @@ private:
 
 } // namespace
 
-QString TPrincipal::MdpBddGlob() const
+namespace {
+
+// An empty setting reads as the default: these files are always enciphered.
+QString Setting(const QString &Name, const QString &Default)
 {
-    return ExisteRegistreGlob(kMdpBddGlob) ? LectRegistreGlob(kMdpBddGlob) : QStringLiteral("QOMB71P");
+    const QString value = ExisteRegistreGlob(Name) ? LectRegistreGlob(Name) : QString();
+    return value.isEmpty() ? Default : value;
 }
+
+} // namespace
+
+QString TPrincipal::MdpBddGlob() const { return Setting(kMdpBddGlob, QStringLiteral("QOMB71P")); }
 
 QString TPrincipal::MdpBddImp() const
 {
-    return ExisteRegistreGlob(kMdpBddImp) ? LectRegistreGlob(kMdpBddImp)
-                                         : QString::fromLatin1(kPrintDatabasePasswordDefault);
+    return Setting(kMdpBddImp, QString::fromLatin1(kPrintDatabasePasswordDefault));
 }
 
 void TPrincipal::PointerBdd(TKLDDatabase &Database, const QString &DatabaseName,

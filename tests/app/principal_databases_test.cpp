@@ -138,7 +138,9 @@ TEST_F(DataFolderTest, BuiltInPasswordsAreSettingsWithTheirUsualDefaults)
     EXPECT_FALSE(ExisteRegistreGlob(u"Doss_MdpBddGlob"_s));
     EcritRegistreGlob(u"Doss_MdpBddGlob"_s, u"AUTRE"_s);
     EXPECT_EQ(principal.MdpBddGlob(), u"AUTRE"_s);
+    // An emptied setting does not leave the files without their cipher.
     EcritRegistreGlob(u"Doss_MdpBddGlob"_s, QString());
+    EXPECT_EQ(principal.MdpBddGlob(), u"QOMB71P"_s);
 }
 
 // --- The print database the program carries

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <filesystem>
 
 #include "app/registry_store.h"
 #include "db/access/database.h"
@@ -10,12 +11,11 @@
 #include "principal_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
+namespace fs = std::filesystem;
 
 namespace {
 
-// Disabled until the carried print database holds its 17 layout rows, the
-// ListeSmtpServ column AutoInc can be named in a query (it reads as the type
-// word), and the float texts these expect agree with the French separators.
+// Whole starts of the data preparation on a data folder of the test's own.
 class FirstRunTest : public ::testing::Test {
 protected:
     void SetUp() override { Clear(); }
@@ -24,6 +24,10 @@ protected:
     static QString Root() { return QDir::cleanPath(qEnvironmentVariable("XDG_DATA_HOME")) + u"/DaZedEze3"_s; }
     static void Clear() { QDir(Root()).removeRecursively(); }
     static QString At(const QString &relative) { return Root() + u'/' + relative; }
+    static fs::perms Permissions(const QString &path)
+    {
+        return fs::status(path.toStdString()).permissions() & fs::perms::mask;
+    }
 
     // One start of the program's data preparation, in a main window of its own.
     struct Start {
@@ -57,16 +61,20 @@ protected:
     };
 };
 
-TEST_F(FirstRunTest, DISABLED_AnEmptyDataFolderGivesAFullySeededCompanyFile)
+TEST_F(FirstRunTest, AnEmptyDataFolderGivesAFullySeededCompanyFile)
 {
     Start start;
     EXPECT_TRUE(start.host.Dialogs().empty());
     EXPECT_EQ(start.principal.VarTtePremiereOuvertureYN, u"Y"_s);
     for (const QString &folder : {u"RezuVoraGlob"_s, u"RezuVoraBdd"_s, u"RezuVoraImp"_s, u"ImgBase"_s, u"RezuVoraMod"_s})
         EXPECT_TRUE(platform::FolderExists(At(folder))) << folder.toStdString();
-    EXPECT_EQ(QFile::permissions(Root()) & 0x0fff, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                       QFileDevice::ExeOwner | QFileDevice::ReadUser |
-                                                       QFileDevice::WriteUser | QFileDevice::ExeUser);
+    // The data are the user's alone: folders 0700, database files 0600.
+    EXPECT_EQ(Permissions(Root()), fs::perms::owner_all);
+    for (const QString &folder : {u"RezuVoraGlob"_s, u"RezuVoraBdd"_s, u"RezuVoraImp"_s})
+        EXPECT_EQ(Permissions(At(folder)), fs::perms::owner_all) << folder.toStdString();
+    for (const QString &file :
+         {u"RezuVoraGlob/RezuvoraGlob.kld"_s, u"RezuVoraBdd/Rezuvora.kld"_s, u"RezuVoraImp/RezuvoraImp.kld"_s})
+        EXPECT_EQ(Permissions(At(file)), fs::perms::owner_read | fs::perms::owner_write) << file.toStdString();
     EXPECT_EQ(QDir(At(u"RezuVoraMod"_s)).entryList(QDir::Files).size(), 21);
     EXPECT_EQ(QDir(At(u"ImgBase"_s)).entryList(QDir::Files).size(), 3);
     // Nothing is left under a temporary name.
@@ -81,12 +89,24 @@ TEST_F(FirstRunTest, DISABLED_AnEmptyDataFolderGivesAFullySeededCompanyFile)
     EXPECT_EQ(terms[4], u"20 Jours "_s);
     EXPECT_EQ(start.Company(u"SELECT ValeurC FROM TbEch WHERE IdRef = 10"_s), QStringList{u"45"_s});
     EXPECT_EQ(start.Count(company, u"TbIntitule"_s), 60);
-    EXPECT_EQ(start.Company(u"SELECT Designation FROM TbIntitule WHERE IdRef = 41"_s), QStringList{u"<NULL>"_s});
-    EXPECT_EQ(start.Company(u"SELECT Designation FROM TbIntitule WHERE IdRef = 52"_s),
-              QStringList{u"TVA sur débits"_s});
-    EXPECT_TRUE(start.Company(u"SELECT Designation FROM TbIntitule WHERE IdRef = 11"_s)
-                    .value(0)
-                    .contains(u"qu'au complet paiement"_s));
+    const std::pair<int, QString> texts[] = {
+        {1, u"FACTURE"_s},
+        {10, u"DOC 10"_s},
+        {12, u"La propriété des marchandises désignées dans la présente facture ne sera transférée qu'au "
+             u"complet paiement de celle - ci."_s},
+        {13, u"Si acceptation de cette offre, merci de nous retourner ce présent devis daté, signé et cacheté. "
+             u"Il aura alors valeur de bon de commande."_s},
+        {23, u"Toute remise de commande ou devis signé implique de la part de l'acheteur l'acceptation, sans "
+             u"réserve, des conditions générales de vente."_s},
+        {31, u"En cas de retard de paiement, il sera appliqué des pénalités égales à 3 fois le taux d'intérêt "
+             u"légal."_s},
+        {41, u"<NULL>"_s},
+        {52, u"TVA sur débits"_s},
+        {60, u"<NULL>"_s},
+    };
+    for (const auto &[id, text] : texts)
+        EXPECT_EQ(start.Company(u"SELECT Designation FROM TbIntitule WHERE IdRef = %1"_s.arg(id)), QStringList{text})
+            << id;
     EXPECT_EQ(start.Company(u"SELECT TbTva_Id FROM TbTva002 ORDER BY TbTva_Id"_s),
               (QStringList{u"0"_s, u"1"_s, u"2"_s, u"3"_s}));
     EXPECT_EQ(start.Company(u"SELECT TbTva_Taux FROM TbTva002 WHERE TbTva_TvaParDefautYN = 'Y'"_s),
@@ -99,13 +119,14 @@ TEST_F(FirstRunTest, DISABLED_AnEmptyDataFolderGivesAFullySeededCompanyFile)
               QStringList{u"^ Voir Présentation des documents ^"_s});
     EXPECT_EQ(start.Count(company, u"TbStTvaGlob"_s), 0);
 
-    // The example invoice, its one product line and the pictures it names.
-    EXPECT_EQ(start.Company(u"SELECT TbDoc_Total_Ht FROM TbFre"_s), QStringList{u"29076.6"_s});
-    EXPECT_EQ(start.Company(u"SELECT TbDoc_Total_Tva FROM TbFre"_s), QStringList{u"5815.32"_s});
-    EXPECT_EQ(start.Company(u"SELECT TbDoc_Total_ttc FROM TbFre"_s), QStringList{u"34891.92"_s});
+    // The example invoice, its one product line and the pictures it names. The
+    // one-value query gives numbers as text in the program's format.
+    EXPECT_EQ(start.principal.InterroX(u"SELECT TbDoc_Total_Ht FROM TbFre"_s), u"29076,6"_s);
+    EXPECT_EQ(start.principal.InterroX(u"SELECT TbDoc_Total_Tva FROM TbFre"_s), u"5815,32"_s);
+    EXPECT_EQ(start.principal.InterroX(u"SELECT TbDoc_Total_ttc FROM TbFre"_s), u"34891,92"_s);
     EXPECT_EQ(start.Count(company, u"TbLgFr"_s), 16);
     EXPECT_EQ(start.Company(u"SELECT TbLg_Total_HT FROM TbLgFr WHERE TbLg_Position_TypLgn = 'P'"_s),
-              QStringList{u"29076.6"_s});
+              QStringList{u"29076,6"_s});
     for (const QString &table : {u"TbCLT"_s, u"TbAdr"_s, u"TbPrdt"_s, u"TbStTva"_s, u"TbTvaVteRepart"_s,
                                  u"TbCommentDocs"_s, u"TbCivil"_s, u"TbUnite"_s})
         EXPECT_EQ(start.Count(company, table), 1) << table.toStdString();
@@ -126,7 +147,7 @@ TEST_F(FirstRunTest, DISABLED_AnEmptyDataFolderGivesAFullySeededCompanyFile)
     EXPECT_EQ(start.Count(*start.principal.qQuery2, u"TbModLogDoc"_s), 17);
 }
 
-TEST_F(FirstRunTest, DISABLED_ASecondStartCreatesAndReplacesNothing)
+TEST_F(FirstRunTest, ASecondStartCreatesAndReplacesNothing)
 {
     {
         Start first;
@@ -144,7 +165,7 @@ TEST_F(FirstRunTest, DISABLED_ASecondStartCreatesAndReplacesNothing)
     EXPECT_EQ(second.Count(*second.principal.qQueryX, u"TbFre"_s), 1);
 }
 
-TEST_F(FirstRunTest, DISABLED_ANewGlobalDatabaseLeavesAnExistingCompanyFileAndItsPrintSettingsAlone)
+TEST_F(FirstRunTest, ANewGlobalDatabaseLeavesAnExistingCompanyFileAndItsPrintSettingsAlone)
 {
     {
         Start first;
@@ -162,7 +183,7 @@ TEST_F(FirstRunTest, DISABLED_ANewGlobalDatabaseLeavesAnExistingCompanyFileAndIt
     EXPECT_EQ(again.Print(u"SELECT LogoZoomVal FROM TbModLogDoc WHERE IdDoc = 1"_s), QStringList{u"50"_s});
 }
 
-TEST_F(FirstRunTest, DISABLED_ACompanyFileOtherThanTheFirstGetsNoSettingsRow)
+TEST_F(FirstRunTest, ACompanyFileOtherThanTheFirstGetsNoSettingsRow)
 {
     Start start;
     start.principal.NomBaseDt = u"RirOzAdov0002.kld"_s;
