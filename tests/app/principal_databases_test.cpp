@@ -273,6 +273,15 @@ TEST_F(DataFolderTest, AFailedSeedStepIsReportedOnceAndStopsTheSeeds)
     EXPECT_EQ(host.Dialogs().front().Text, u"Erreur OuvertureMajTables - lg 5583"_s);
 }
 
+TEST_F(DataFolderTest, ACompanyFileMadeWholeButUnableToTakeItsNameLeavesNothingBehind)
+{
+    principal.CreationDossierAppli();
+    ASSERT_TRUE(QDir().mkpath(CompanyFile())); // a folder holds the name
+    EXPECT_THROW(principal.CreationBddDt(), std::runtime_error);
+    EXPECT_TRUE(QDir(At(u"RezuVoraBdd"_s)).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(platform::FolderExists(CompanyFile()));
+}
+
 TEST_F(DataFolderTest, TheGlobalDatabaseHasItsSixTablesAndNeedsItsPassword)
 {
     principal.CreationDossierAppli();
