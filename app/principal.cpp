@@ -1,6 +1,7 @@
 #include "app/principal.h"
 
 #include "app/app_settings.h"
+#include "platform/ui/timer.h"
 #include "db/access/database.h"
 #include "db/access/table.h"
 #include "db/sql/statements/query.h"
@@ -53,6 +54,15 @@ TPrincipal::TPrincipal()
       DossRegistreLocRacine(QStringLiteral("\\Software\\vx3\\vezarorurevezadezude"))
 {
     qQuery->SetRequestLive(true);
+    // Both reminder timers run from the start; loading waits for a company file.
+    OuvertureEventTmr = new ui::Timer(this, QStringLiteral("OuvertureEventTmr"));
+    OuvertureEventTmr->OnTimer = [this] { OuvertureEventTmrTimer(OuvertureEventTmr); };
+    AlarmEvent = new ui::Timer(this, QStringLiteral("AlarmEvent"));
+    AlarmEvent->OnTimer = [this] { AlarmEventTimer(AlarmEvent); };
+    for (ui::Timer *timer : {OuvertureEventTmr, AlarmEvent}) {
+        timer->SetInterval(1000);
+        timer->SetEnabled(true);
+    }
     Principal = this;
 }
 
