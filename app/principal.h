@@ -12,8 +12,9 @@
 // principal_presentation.cpp
 // (presentations and screen style), principal_wordings.cpp (customer and
 // invoice wordings), principal_data.cpp (the shared data services),
-// principal_combos.cpp (the combo list loaders) and principal_integrity.cpp
-// (the checks before a deletion or a new name).
+// principal_combos.cpp (the combo list loaders), principal_integrity.cpp
+// (the checks before a deletion or a new name) and principal_grid.cpp (the
+// document tabs and their grid).
 
 #include <QString>
 #include <functional>
@@ -35,6 +36,10 @@ class TKLDTable;
 namespace ui {
 class ComboBox;
 class Edit;
+class Grid;
+class PageControl;
+class Panel;
+class PopupMenu;
 }
 
 class TPrincipal : public ui::Form {
@@ -352,7 +357,34 @@ public:
     QString ControleNmExisteDejaFam(const QString &ValeurEnCtrl);
     QString ControleNmExisteDejaSousFam(const QString &ValeurEnCtrl);
 
+    // The document tabs and their grid: the lower area of the window, in
+    // PnlBasDocuments. The query of the active tab and its table; both
+    // empty until the first tab switch.
+    ui::Panel *PnlBasDocuments = nullptr;
+    ui::PageControl *MultiPagePpal = nullptr;
+    ui::Grid *NextGridPal = nullptr;
+    ui::PopupMenu *PopMenuTab0 = nullptr, *PopMenuTab1 = nullptr, *PopMenuTab2 = nullptr,
+                  *PopMenuTab3 = nullptr, *PopMenuTab4 = nullptr, *PopMenuTab5 = nullptr;
+    QString StrReqTabul, StrTableTabul;
+    void CreationOngletsDocuments();
+    void MultiPagePpalChange(QObject *Sender);
+    // Re-runs the query of the active tab; the argument plays no part.
+    void MajNgTabul(const QString &StrTable);
+    void NextGridPalClick(QObject *Sender);
+    void NextGridPalDblClick(QObject *Sender);
+    void NextGridPalHeaderClick(QObject *Sender, int ACol);
+    void NextGridPalKeyUp(QObject *Sender, int &Key);
+    // The wheel, anywhere over the window, moves the grid's selection.
+    void FormMouseWheelDown(QObject *Sender, Qt::KeyboardModifiers Shift, const QPoint &MousePos,
+                            bool &Handled);
+    void FormMouseWheelUp(QObject *Sender, Qt::KeyboardModifiers Shift, const QPoint &MousePos,
+                          bool &Handled);
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
+    void DeplacerSelectionGrille(int Step);
     // Points a database component at its file, with its password when it has one.
     static void PointerBdd(TKLDDatabase &Database, const QString &DatabaseName,
                            const QString &FileName, const QString &Password);
