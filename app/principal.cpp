@@ -64,6 +64,7 @@ TPrincipal::TPrincipal()
         timer->SetEnabled(true);
     }
     Principal = this;
+    CreationOngletsDocuments();
 }
 
 TPrincipal::~TPrincipal()

@@ -13,8 +13,9 @@
 // (presentations and screen style), principal_wordings.cpp (customer and
 // invoice wordings), principal_data.cpp (the shared data services),
 // principal_combos.cpp (the combo list loaders), principal_integrity.cpp
-// (the checks before a deletion or a new name) and frm_chx_doss.cpp (the
-// switch to another company file, beside its chooser).
+// (the checks before a deletion or a new name), principal_grid.cpp (the
+// document tabs and their grid) and frm_chx_doss.cpp (the switch to another
+// company file, beside its chooser).
 
 #include <QDateTime>
 #include <QString>
@@ -38,6 +39,10 @@ class TKLDTable;
 namespace ui {
 class ComboBox;
 class Edit;
+class Grid;
+class PageControl;
+class Panel;
+class PopupMenu;
 class Timer;
 }
 
@@ -418,7 +423,34 @@ public:
     void CbxNommageDocsChange(QObject *Sender);
     // ---- end of company opening
 
+    // The document tabs and their grid: the lower area of the window, in
+    // PnlBasDocuments. The query of the active tab and its table; both
+    // empty until the first tab switch.
+    ui::Panel *PnlBasDocuments = nullptr;
+    ui::PageControl *MultiPagePpal = nullptr;
+    ui::Grid *NextGridPal = nullptr;
+    ui::PopupMenu *PopMenuTab0 = nullptr, *PopMenuTab1 = nullptr, *PopMenuTab2 = nullptr,
+                  *PopMenuTab3 = nullptr, *PopMenuTab4 = nullptr, *PopMenuTab5 = nullptr;
+    QString StrReqTabul, StrTableTabul;
+    void CreationOngletsDocuments();
+    void MultiPagePpalChange(QObject *Sender);
+    // Re-runs the query of the active tab; the argument plays no part.
+    void MajNgTabul(const QString &StrTable);
+    void NextGridPalClick(QObject *Sender);
+    void NextGridPalDblClick(QObject *Sender);
+    void NextGridPalHeaderClick(QObject *Sender, int ACol);
+    void NextGridPalKeyUp(QObject *Sender, int &Key);
+    // The wheel, anywhere over the window, moves the grid's selection.
+    void FormMouseWheelDown(QObject *Sender, Qt::KeyboardModifiers Shift, const QPoint &MousePos,
+                            bool &Handled);
+    void FormMouseWheelUp(QObject *Sender, Qt::KeyboardModifiers Shift, const QPoint &MousePos,
+                          bool &Handled);
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
+    void DeplacerSelectionGrille(int Step);
     // Points a database component at its file, with its password when it has one.
     static void PointerBdd(TKLDDatabase &Database, const QString &DatabaseName,
                            const QString &FileName, const QString &Password);
