@@ -15,6 +15,7 @@
 #include "app/password_hash.h"
 #include "app/principal.h"
 #include "app/registry_store.h"
+#include "app/settings_mirror.h"
 #include "app/sql_text.h"
 #include "db/access/database.h"
 #include "db/access/table.h"
@@ -418,10 +419,20 @@ void TFrmChxDoss::LanctOuvertureDossier()
         } catch (const SilentAbort &) {
             // Reported by the query service; the flag stays as it was.
         }
+        p.MajNgTabul(QString());
 
+        LanctParamRegistreTva(p);
         LanctParamMajAffichagePpalDocs();
         EcritRegistreDoss(u"PosLngOuvDoss"_s, id);
         QCoreApplication::processEvents();
+
+        // The company's alert message; a failure to read it opens anyway.
+        try {
+            if (ParamDossier(u"MsgActivDossYN"_s) == u"Y" && p.AfficherAlerte)
+                p.AfficherAlerte(
+                    p.InterroX(u"SELECT TbDoss_MsgDossA1YN FROM TbDoss WHERE TbDoss_IdDoss = '1'"_s));
+        } catch (const std::exception &) {
+        }
 
         p.IdNommageTiers = CodeNommage(u"IdNomTiers"_s);
         ChoisirDansCombo(u"CbxNommageTiers"_s, p.IdNommageTiers);
@@ -429,6 +440,12 @@ void TFrmChxDoss::LanctOuvertureDossier()
         p.IdNommageAffNomDoc = CodeNommage(u"IdAffDocs"_s);
         ChoisirDansCombo(u"CbxNommageDocs"_s, p.IdNommageAffNomDoc);
         p.MajEcrPpalIdNommageAffNomsDocs(this);
+
+        try {
+            p.ArmerChargementRappels();
+        } catch (const std::exception &) {
+            // The company is open; its reminders wait for the next opening.
+        }
 
         VPblNvApresBascultParMnPrBlocBntAbandonYN.clear();
         FFermetureAutorisee = true;

@@ -9,6 +9,8 @@
 #include "app/registry_store.h"
 #include "db/access/database.h"
 #include "db/sql/statements/query.h"
+#include "platform/settings/settings_file.h"
+#include "platform/ui/timer.h"
 #include "principal_data_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -22,6 +24,8 @@ class ChooserTest : public CompanyDataTest {
 protected:
     void SetUp() override
     {
+        // Registry values of earlier tests would choose rows and settings.
+        QFile::remove(platform::SettingsFilePath());
         CompanyDataTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -33,7 +37,8 @@ protected:
         const QString bdd = root + u"/RezuVoraBdd/"_s;
         ASSERT_TRUE(QFile::copy(bdd + u"Rezuvora.kld"_s, bdd + u"RirOzAdov0002.kld"_s));
         principal.KLDDatabase1->SetDatabaseFileName((bdd + u"RirOzAdov0002.kld"_s).toStdString());
-        Exec(*principal.qQuery, u"UPDATE TbDoss SET TbDoss_DiversDoss = 'X', TbDoss_IdNomTiers = 3"_s);
+        Exec(*principal.qQuery, u"UPDATE TbDoss SET TbDoss_DiversDoss = 'X', TbDoss_IdNomTiers = 3, "
+                                u"TbDoss_MsgActivDossYN = 'Y', TbDoss_MsgDossA1YN = 'Bonjour deux'"_s);
         Exec(*principal.qQuery, u"UPDATE TbAffDoc SET TbAffDoc_EdtTelDoc1 = 'Tel deux'"_s);
         principal.KLDDatabase1->Close();
         principal.KLDDatabase1->SetDatabaseFileName((bdd + u"Rezuvora.kld"_s).toStdString());
@@ -171,6 +176,8 @@ TEST_F(ChooserTest, PreSelectsTheCompanyLastOpenedOnlyUnderItsOwnKey)
 TEST_F(ChooserTest, OpeningRepointsTheDatabasesAndLoadsTheCompanysOwnSettings)
 {
     principal.OK_BLOQ_SAIMODFRES_YN = u"N"_s;
+    QStringList alerts;
+    principal.AfficherAlerte = [&](const QString &text) { alerts << text; };
     const int result = Show(u"App"_s, [&](TFrmChxDoss &f) {
         Choose(f, u"2"_s);
         f.BtnOuvrirDossier->Click();
@@ -198,6 +205,11 @@ TEST_F(ChooserTest, OpeningRepointsTheDatabasesAndLoadsTheCompanysOwnSettings)
     EXPECT_EQ(principal.AffDoc_EdtTelDoc1, u"Tel deux"_s);
     EXPECT_EQ(principal.AffDoc_EdtSrtDoc6, u"Siret un"_s);
     EXPECT_EQ(principal.IdNommageTiers, 3);
+    EXPECT_EQ(LectRegistreDoss(u"Doss_IdNomTiers"_s), u"3"_s); // the settings mirror ran
+    EXPECT_EQ(alerts, QStringList{u"Bonjour deux"_s});
+    EXPECT_TRUE(principal.AutoriserLctAlrm);
+    EXPECT_TRUE(principal.OuvertureEventTmr->Enabled());
+    EXPECT_EQ(principal.OuvertureEventTmr->Interval(), 16800);
     EXPECT_TRUE(chooser->VPblNvApresBascultParMnPrBlocBntAbandonYN.isEmpty());
 
     // And back to company 1, whose printed invoices may be changed.
@@ -208,6 +220,7 @@ TEST_F(ChooserTest, OpeningRepointsTheDatabasesAndLoadsTheCompanysOwnSettings)
     EXPECT_EQ(principal.OK_BLOQ_SAIMODFRES_YN, u"N"_s);
     EXPECT_EQ(principal.AffDoc_EdtTelDoc1, u"Tel un"_s);
     EXPECT_EQ(principal.IdNommageTiers, 2);
+    EXPECT_EQ(alerts.size(), 1); // company 1 has no alert message
     EXPECT_EQ(principal.windowTitle(), u"Quivane  --  [EXEMPLE DE SOCIETE]"_s);
 }
 
