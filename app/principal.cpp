@@ -1,10 +1,10 @@
 #include "app/principal.h"
 
 #include "app/app_settings.h"
-#include "platform/ui/timer.h"
 #include "db/access/database.h"
 #include "db/access/table.h"
 #include "db/sql/statements/query.h"
+#include "platform/ui/timer.h"
 
 TPrincipal *Principal = nullptr;
 

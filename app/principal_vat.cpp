@@ -102,6 +102,8 @@ void TPrincipal::ChargtTslCbxSeriesTvaImp(const QString &NmTable)
 {
     TslCbx.Clear();
     try {
+        if (!EstIdentifiantSql(NmTable))
+            throw std::invalid_argument("nom de table");
         qQueryX->Close();
         qQueryX->SetSQLText(TrimSql(u"SELECT TbTva_IdSerieTva FROM "_s + NmTable).toStdString());
         qQueryX->Open();
@@ -182,7 +184,11 @@ void TPrincipal::RegulListeTauxTva()
     lire(*qQuery3, u"Select * From TbGestTva"_s);
     for (qQuery3->First(); !qQuery3->Eof(); qQuery3->Next()) {
         const QString serie = Texte(qQuery3->FieldByName("TbTva_IdSerieTva")).trimmed();
-        lire(*qQuery4, u"SELECT * From "_s + Texte(qQuery3->FieldByName("TbTva_NomTable")));
+        // A series table's name comes from the data: it must stay a name.
+        const QString table = Texte(qQuery3->FieldByName("TbTva_NomTable"));
+        if (!EstIdentifiantSql(table))
+            throw std::invalid_argument("nom de table de série de tva");
+        lire(*qQuery4, u"SELECT * From "_s + table);
         for (qQuery4->First(); !qQuery4->Eof(); qQuery4->Next())
             taux.push_back({serie, Texte(qQuery4->FieldByName("TbTva_Id")),
                             Texte(qQuery4->FieldByName("TbTva_NomCrt")).trimmed()});

@@ -57,8 +57,7 @@ protected:
                                   {"ADateSec", "0"}, {"ADate_DateTime_Event_Str", key.constData()},
                                   {"EventToasterNotif_YN", "Y"}, {"EventSonAffich_YN", "N"},
                                   {"EventSonLnkFichier_YN", *file ? "Y" : "N"}, {"EventSonLnkFichier", file}});
-        return Values(u"SELECT IdAlrm FROM TbAlarmeClock WHERE ADate_DateTime_Event_Str = '"_s +
-                      QString::fromLatin1(key) + u"'"_s)
+        return Values(u"SELECT IdAlrm FROM TbAlarmeClock WHERE TitreAlrm = '"_s + QString::fromUtf8(title) + u"'"_s)
             .value(0);
     }
     QStringList ShownTitles() const
@@ -150,6 +149,12 @@ TEST_F(ReminderSchedulerTest, TwoRemindersOfTheSameMinuteAreShownOneAfterTheOthe
 TEST_F(ReminderSchedulerTest, InactiveRemindersAreNeverLoadedAndACompanyWithoutAnyStopsBothTimers)
 {
     Reminder("Inactif", QDateTime(QDate(2026, 3, 1), QTime(9, 0)), "N");
+    // Before any company file is open the loading does nothing.
+    principal.OuvertureEventTmrTimer(principal.OuvertureEventTmr);
+    EXPECT_TRUE(principal.OuvertureEventTmr->Enabled());
+    EXPECT_EQ(principal.OuvertureEventTmr->Interval(), 1000);
+    EXPECT_TRUE(principal.AlarmEvent->Enabled());
+
     OpenAndLoad();
     EXPECT_TRUE(principal.Rappels.empty());
     EXPECT_TRUE(shown.empty());
@@ -159,12 +164,6 @@ TEST_F(ReminderSchedulerTest, InactiveRemindersAreNeverLoadedAndACompanyWithoutA
     EXPECT_FALSE(principal.OuvertureEventTmr->Enabled());
     EXPECT_FALSE(principal.AlarmEvent->Enabled());
     EXPECT_TRUE(host.Dialogs().empty());
-
-    // Before any company file is open the loading does nothing.
-    TPrincipal other;
-    other.OuvertureEventTmrTimer(other.OuvertureEventTmr);
-    EXPECT_TRUE(other.OuvertureEventTmr->Enabled());
-    EXPECT_EQ(other.OuvertureEventTmr->Interval(), 1000);
 }
 
 TEST_F(ReminderSchedulerTest, ABadReminderStopsTheChecksAndKeepsThoseLoadedBeforeIt)

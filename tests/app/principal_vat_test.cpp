@@ -105,9 +105,13 @@ TEST_F(VatSeriesTest, TheSeriesComboListsEverySeriesAndReportsAMissingTable)
     ASSERT_EQ(principal.TslCbx.Count(), 2);
     EXPECT_EQ(principal.TslCbx.Strings(1), u"Série 2"_s);
     EXPECT_EQ(principal.TslCbx.Objects(1), 2);
-    principal.ChargtTslCbxSeriesTvaImp(u"TbAbsente"_s);
-    EXPECT_EQ(principal.TslCbx.Count(), 0);
-    EXPECT_EQ(OnlyDialog().Text, u"Erreur Chargement Cbx Tva Imp (Lst) - Table: TbAbsente"_s);
+    // Only a table name is taken, never more of a statement.
+    for (const QString &name : {u"TbAbsente"_s, u"TbGestTva WHERE TbTva_IdSerieTva = 2"_s}) {
+        principal.ChargtTslCbxSeriesTvaImp(name);
+        EXPECT_EQ(principal.TslCbx.Count(), 0);
+        EXPECT_EQ(host.Dialogs().back().Text, u"Erreur Chargement Cbx Tva Imp (Lst) - Table: "_s + name);
+    }
+    EXPECT_EQ(host.Dialogs().size(), 2u);
 }
 
 } // namespace
