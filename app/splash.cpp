@@ -1,6 +1,6 @@
 #include "app/splash.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -19,7 +19,7 @@ TSplashForm::TSplashForm()
     LblProduit->setStyleSheet(QStringLiteral("font-size: 30px; font-weight: bold; color: #0b3d5c;"));
     layout->addWidget(LblProduit);
     LblVersion = new ui::Label(this, QStringLiteral("LblVersion"),
-                               QStringLiteral("Version ") + QCoreApplication::applicationVersion());
+                               QStringLiteral("Version ") + QGuiApplication::applicationVersion());
     LblVersion->setStyleSheet(QStringLiteral("color: #0b3d5c;"));
     layout->addWidget(LblVersion);
     layout->addStretch();
@@ -43,5 +43,5 @@ void TSplashForm::Afficher()
     show();
     raise();
     repaint();
-    QCoreApplication::processEvents();
+    QGuiApplication::processEvents();
 }
