@@ -13,8 +13,9 @@
 // principal_presentation.cpp
 // (presentations and screen style), principal_wordings.cpp (customer and
 // invoice wordings), principal_data.cpp (the shared data services),
-// principal_combos.cpp (the combo list loaders) and principal_integrity.cpp
-// (the checks before a deletion or a new name).
+// principal_combos.cpp (the combo list loaders), principal_integrity.cpp
+// (the checks before a deletion or a new name) and frm_chx_doss.cpp (the
+// switch to another company file, beside its chooser).
 
 #include <QList>
 #include <QPointer>
@@ -286,6 +287,9 @@ public:
     void EnregIntituleFactureListe(int Index);
     void MajEcrPpalIdNommageTiers(QObject *Sender);
     void MajEcrPpalIdNommageAffNomsDocs(QObject *Sender);
+
+    // Company files: the chooser over the open company, to open another.
+    void Basculerversunautredossier1Click();
 
     // Shared data services. Failures show the plain message box; the
     // services that end the calling handler then raise SilentAbort.
