@@ -7,6 +7,7 @@
 #include <QWindowStateChangeEvent>
 
 #include "app/app_settings.h"
+#include "app/frm_chx_doss.h"
 #include "app/principal.h"
 #include "app/registry_store.h"
 #include "platform/ui/handler.h"
@@ -36,6 +37,14 @@ void TPrincipal::FormCreate()
         throw;
     }
     show();
+    // The user opens or creates a company file, or cancels, which ends the
+    // program; a chooser that failed to show leaves the default company open.
+    auto chooser = ui::Form::Create<TFrmChxDoss>();
+    ui::RunHandler([&] { chooser->ShowModal(); });
+    const bool fin = chooser->FinApplicationDemandee;
+    chooser.reset();
+    if (fin)
+        DemanderFinApplication();
 }
 
 void TPrincipal::FormShow()

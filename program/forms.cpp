@@ -1,6 +1,7 @@
 #include "program/forms.h"
 
 #include "app/form_openers.h"
+#include "app/frm_chx_doss.h"
 #include "app/frm_gauge.h"
 #include "app/frm_skins.h"
 #include "requests/payment_warnings.h"
@@ -38,7 +39,7 @@ std::vector<TStartupForm> FormesDemarrage()
         {QStringLiteral("TFrmLwChxDoss"), 1, {}},
         {QStringLiteral("TFrmLwDoc"), 8, {}},
         {QStringLiteral("TFmModDoc"), 5, {}},
-        {QStringLiteral("TFrmChxDoss"), 1, {}},
+        {QStringLiteral("TFrmChxDoss"), 1, Instance<TFrmChxDoss>()},
         {QStringLiteral("TFrmDmde"), 8, {}},
         {QStringLiteral("TFrmARechTiers"), 8, {}},
         {QStringLiteral("TFrmModifDocX"), 8, {}},

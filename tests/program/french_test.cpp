@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QMessageBox>
-#include <QRegularExpression>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include "app/french.h"
@@ -55,7 +55,7 @@ TEST(FrenchTest, QtsOwnTextsAndTheFormatsAreFrenchWhateverTheMachinesLocale)
 
     const QLocale locale;
     EXPECT_EQ(locale.decimalPoint(), u","_s);
-    EXPECT_EQ(locale.toString(1234.5, 'f', 2).remove(QRegularExpression(u"\\s"_s)), u"1234,50"_s);
+    EXPECT_EQ(locale.toString(1234.5, 'f', 2), u"1"_s + locale.groupSeparator() + u"234,50"_s);
     EXPECT_EQ(locale.toString(QDate(2024, 3, 5), QLocale::ShortFormat), u"05/03/2024"_s);
 }
 

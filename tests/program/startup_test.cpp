@@ -5,6 +5,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "app/frm_chx_doss.h"
 #include "app/frm_gauge.h"
 #include "app/principal.h"
 #include "platform/settings/settings_file.h"
@@ -40,6 +41,17 @@ protected:
         return n;
     }
 
+    // The chooser shown at start-up opens the example company file.
+    static void OuvrirExemple(ui::ScriptedHost &host)
+    {
+        host.OnForm<TFrmChxDoss>([](TFrmChxDoss &f) {
+            for (int row = 0; row < f.NGChxDoss->RowCount(); ++row)
+                if (f.NGChxDoss->Cell(TFrmChxDoss::ColId, row) == u"1")
+                    f.NGChxDoss->SetSelectedRow(row);
+            f.BtnOuvrirDossier->Click();
+        });
+    }
+
     QTemporaryDir instances; // the mutex and message of the single instance
 };
 
@@ -47,10 +59,14 @@ TEST_F(StartupTest, AFirstRunPreparesEverythingAndTheNextStartIsNotAFirstRun)
 {
     {
         ui::ScriptedHost host;
+        OuvrirExemple(host);
         TProgramme programme(FormesDemarrage(), instances.path());
         ASSERT_TRUE(programme.Demarrer());
         TPrincipal &window = *programme.Fenetre();
         EXPECT_EQ(window.VarTtePremiereOuvertureYN, u"Y"_s);
+        EXPECT_EQ(host.Forms().size(), 1u); // the chooser
+        EXPECT_EQ(window.windowTitle(), u"Quivane  --  ["_s + window.NomDuDossierOuvert + u']');
+        EXPECT_FALSE(window.NomDuDossierOuvert.isEmpty());
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.OK_BLOQ_SAIMODFRES_YN, u"N"_s);
         EXPECT_EQ(window.DOSS_SCDECR_IMPR, u"Y"_s);
@@ -71,6 +87,7 @@ TEST_F(StartupTest, AFirstRunPreparesEverythingAndTheNextStartIsNotAFirstRun)
     EXPECT_EQ(Placement(u"LastHeight"_s), 640);
 
     ui::ScriptedHost host;
+    OuvrirExemple(host);
     TProgramme programme(FormesDemarrage(), instances.path());
     ASSERT_TRUE(programme.Demarrer());
     EXPECT_TRUE(programme.Fenetre()->VarTtePremiereOuvertureYN.isEmpty());
@@ -78,9 +95,25 @@ TEST_F(StartupTest, AFirstRunPreparesEverythingAndTheNextStartIsNotAFirstRun)
     EXPECT_EQ(programme.Fenetre()->pos(), QPoint(40, 30));
 }
 
+TEST_F(StartupTest, CancellingTheChooserAtStartUpEndsTheProgramAndKeepsThePlacement)
+{
+    ui::ScriptedHost host;
+    host.OnForm<TFrmChxDoss>([](TFrmChxDoss &f) { f.sSpeedButton1->Click(); });
+    {
+        TProgramme programme(FormesDemarrage(), instances.path());
+        EXPECT_FALSE(programme.Demarrer());
+        EXPECT_TRUE(programme.Formes().empty());
+    }
+    EXPECT_EQ(VisibleWindows(), 0);
+    EXPECT_EQ(Placement(u"LastPosition"_s), 0);
+    EXPECT_TRUE(host.Dialogs().empty()); // the close, and its backup, did not run
+    EXPECT_TRUE(host.Problems().isEmpty()) << host.Problems().join(u'\n').toStdString();
+}
+
 TEST_F(StartupTest, ASecondStartMakesNoWindowAndBringsTheFirstBack)
 {
     ui::ScriptedHost host;
+    OuvrirExemple(host);
     TProgramme first(FormesDemarrage(), instances.path());
     ASSERT_TRUE(first.Demarrer());
     TPrincipal &window = *first.Fenetre();
@@ -101,6 +134,7 @@ TEST_F(StartupTest, ASecondStartMakesNoWindowAndBringsTheFirstBack)
 TEST_F(StartupTest, MinimizingTheMainWindowTakesTheOtherWindowsAlong)
 {
     ui::ScriptedHost host;
+    OuvrirExemple(host);
     TProgramme programme(FormesDemarrage(), instances.path());
     ASSERT_TRUE(programme.Demarrer());
     TPrincipal &window = *programme.Fenetre();
@@ -117,6 +151,7 @@ TEST_F(StartupTest, MinimizingTheMainWindowTakesTheOtherWindowsAlong)
 TEST_F(StartupTest, AutomaticBackupWithoutAFolderIsReportedAndTheWindowStillCloses)
 {
     ui::ScriptedHost host;
+    OuvrirExemple(host);
     TProgramme programme(FormesDemarrage(), instances.path());
     ASSERT_TRUE(programme.Demarrer());
     platform::SettingsKey key =
