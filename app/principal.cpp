@@ -54,6 +54,7 @@ TPrincipal::TPrincipal()
 {
     qQuery->SetRequestLive(true);
     Principal = this;
+    CreationOngletsDocuments();
 }
 
 TPrincipal::~TPrincipal()

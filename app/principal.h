@@ -14,8 +14,9 @@
 // (presentations and screen style), principal_wordings.cpp (customer and
 // invoice wordings), principal_data.cpp (the shared data services),
 // principal_combos.cpp (the combo list loaders), principal_integrity.cpp
-// (the checks before a deletion or a new name) and frm_chx_doss.cpp (the
-// switch to another company file, beside its chooser).
+// (the checks before a deletion or a new name), principal_grid.cpp (the
+// document tabs and their grid) and frm_chx_doss.cpp (the switch to another
+// company file, beside its chooser).
 
 #include <QList>
 #include <QPointer>
@@ -39,6 +40,10 @@ class TKLDTable;
 namespace ui {
 class ComboBox;
 class Edit;
+class Grid;
+class PageControl;
+class Panel;
+class PopupMenu;
 }
 
 class TPrincipal : public ui::Form {
@@ -359,6 +364,29 @@ public:
     QString ControleNmExisteDejaFam(const QString &ValeurEnCtrl);
     QString ControleNmExisteDejaSousFam(const QString &ValeurEnCtrl);
 
+    // The document tabs and their grid: the lower area of the window, in
+    // PnlBasDocuments. The query of the active tab and its table; both
+    // empty until the first tab switch.
+    ui::Panel *PnlBasDocuments = nullptr;
+    ui::PageControl *MultiPagePpal = nullptr;
+    ui::Grid *NextGridPal = nullptr;
+    ui::PopupMenu *PopMenuTab0 = nullptr, *PopMenuTab1 = nullptr, *PopMenuTab2 = nullptr,
+                  *PopMenuTab3 = nullptr, *PopMenuTab4 = nullptr, *PopMenuTab5 = nullptr;
+    QString StrReqTabul, StrTableTabul;
+    void CreationOngletsDocuments();
+    void MultiPagePpalChange(QObject *Sender);
+    // Re-runs the query of the active tab; the argument plays no part.
+    void MajNgTabul(const QString &StrTable);
+    void NextGridPalClick(QObject *Sender);
+    void NextGridPalDblClick(QObject *Sender);
+    void NextGridPalHeaderClick(QObject *Sender, int ACol);
+    void NextGridPalKeyUp(QObject *Sender, int &Key);
+    // The wheel, anywhere over the window, moves the grid's selection.
+    void FormMouseWheelDown(QObject *Sender, Qt::KeyboardModifiers Shift, const QPoint &MousePos,
+                            bool &Handled);
+    void FormMouseWheelUp(QObject *Sender, Qt::KeyboardModifiers Shift, const QPoint &MousePos,
+                          bool &Handled);
+
     // Start-up and shutdown (principal_lifecycle.cpp). The shell creates the
     // window through ui::Form::Create, which runs FormCreate: the whole
     // preparation, then the chooser over the shown window. FormDestroy runs
@@ -371,6 +399,7 @@ public:
     bool FinApplicationDemandee = false;
 
 protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
     void FormCreate() override;
     void FormShow() override;
     void FormClose() override;
@@ -378,6 +407,7 @@ protected:
     void changeEvent(QEvent *e) override;
 
 private:
+    void DeplacerSelectionGrille(int Step);
     // The windows minimized with the main window, shown again with it.
     QList<QPointer<QWidget>> FMinimisees;
     bool FActivee = false;

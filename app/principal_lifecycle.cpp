@@ -10,6 +10,7 @@
 #include "app/frm_chx_doss.h"
 #include "app/principal.h"
 #include "app/registry_store.h"
+#include "platform/ui/containers.h"
 #include "platform/ui/handler.h"
 
 void TPrincipal::FormCreate()
@@ -21,7 +22,12 @@ void TPrincipal::FormCreate()
     DefinirPresentationBas(QStringLiteral("A"));
     DefinirPresentationSkin(QStringLiteral("G"));
     Settings = std::make_unique<TAppSettings>();
-    Settings->ApplyTo(*this);
+    Settings->ApplyToMain(*this, *MultiPagePpal);
+    // Of the lower area's presentations, the window has the document tabs.
+    AppliquerPlanPresentation = [this](const PresentationPlan &plan) {
+        if (plan.Lower)
+            PnlBasDocuments->setVisible(plan.Lower->Documents);
+    };
     AppliquerChangtPresentation();
     AppliquerChangtPresentationSkin();
     NbLgnsGrille = 25;
@@ -43,8 +49,11 @@ void TPrincipal::FormCreate()
     ui::RunHandler([&] { chooser->ShowModal(); });
     const bool fin = chooser->FinApplicationDemandee;
     chooser.reset();
-    if (fin)
+    if (fin) {
         DemanderFinApplication();
+        return;
+    }
+    MultiPagePpalChange(MultiPagePpal);
 }
 
 void TPrincipal::FormShow()
@@ -66,7 +75,12 @@ void TPrincipal::FormShow()
     }
 }
 
-void TPrincipal::FormActivate() {}
+void TPrincipal::FormActivate()
+{
+    const int index = Settings ? Settings->FLastPageIndex : -1;
+    if (index >= 0 && index < MultiPagePpal->PageCount() && MultiPagePpal->Page(index)->TabVisible())
+        MultiPagePpal->SetActivePageIndex(index);
+}
 
 void TPrincipal::FormClose()
 {
@@ -99,8 +113,8 @@ void TPrincipal::FormDestroy()
 {
     if (!Settings)
         return;
-    Settings->StoreFrom(*this);
-    Settings->SaveSettings();
+    // The navigation panel keeps the width it was given.
+    Settings->StoreFromMain(*this, *MultiPagePpal, Settings->FLastTreeWidth);
     Settings.reset();
 }
 

@@ -8,6 +8,8 @@
 #include "app/frm_chx_doss.h"
 #include "app/frm_gauge.h"
 #include "app/principal.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/grid.h"
 #include "platform/settings/settings_file.h"
 #include "platform/ui/scripted_host.h"
 #include "program/forms.h"
@@ -67,6 +69,12 @@ TEST_F(StartupTest, AFirstRunPreparesEverythingAndTheNextStartIsNotAFirstRun)
         EXPECT_EQ(host.Forms().size(), 1u); // the chooser
         EXPECT_EQ(window.windowTitle(), u"Quivane  --  ["_s + window.NomDuDossierOuvert + u']');
         EXPECT_FALSE(window.NomDuDossierOuvert.isEmpty());
+        // The invoice tab lists the example invoice.
+        EXPECT_EQ(window.MultiPagePpal->ActivePageIndex(), 0);
+        QStringList amounts;
+        for (int row = 0; row < window.NextGridPal->RowCount(); ++row)
+            amounts << window.NextGridPal->Cell(4, row);
+        EXPECT_TRUE(amounts.contains(u"34 891,92"_s)) << amounts.join(u'|').toStdString();
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.OK_BLOQ_SAIMODFRES_YN, u"N"_s);
         EXPECT_EQ(window.DOSS_SCDECR_IMPR, u"Y"_s);
@@ -75,6 +83,7 @@ TEST_F(StartupTest, AFirstRunPreparesEverythingAndTheNextStartIsNotAFirstRun)
         EXPECT_FALSE(FrmGauge->isVisible());
         EXPECT_EQ(Placement(u"LastPosition"_s), -1);
 
+        window.MultiPagePpal->SetActivePageIndex(3);
         window.move(40, 30);
         window.resize(900, 640);
         window.close();
@@ -85,6 +94,7 @@ TEST_F(StartupTest, AFirstRunPreparesEverythingAndTheNextStartIsNotAFirstRun)
     EXPECT_EQ(Placement(u"LastPosition"_s), 0);
     EXPECT_EQ(Placement(u"LastWidth"_s), 900);
     EXPECT_EQ(Placement(u"LastHeight"_s), 640);
+    EXPECT_EQ(Placement(u"LastPageIndex"_s), 3);
 
     ui::ScriptedHost host;
     OuvrirExemple(host);
@@ -93,6 +103,7 @@ TEST_F(StartupTest, AFirstRunPreparesEverythingAndTheNextStartIsNotAFirstRun)
     EXPECT_TRUE(programme.Fenetre()->VarTtePremiereOuvertureYN.isEmpty());
     EXPECT_EQ(programme.Fenetre()->size(), QSize(900, 640));
     EXPECT_EQ(programme.Fenetre()->pos(), QPoint(40, 30));
+    EXPECT_EQ(programme.Fenetre()->MultiPagePpal->ActivePageIndex(), 3);
 }
 
 TEST_F(StartupTest, CancellingTheChooserAtStartUpEndsTheProgramAndKeepsThePlacement)
