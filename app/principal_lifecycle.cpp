@@ -46,6 +46,9 @@ void TPrincipal::FormCreate()
     // The user opens or creates a company file, or cancels, which ends the
     // program; a chooser that failed to show leaves the default company open.
     auto chooser = ui::Form::Create<TFrmChxDoss>();
+    QRect frame = chooser->frameGeometry();
+    frame.moveCenter(frameGeometry().center());
+    chooser->move(frame.topLeft());
     ui::RunHandler([&] { chooser->ShowModal(); });
     const bool fin = chooser->FinApplicationDemandee;
     chooser.reset();
