@@ -61,6 +61,10 @@ void TPrincipal::FormCreate()
 
 void TPrincipal::FormShow()
 {
+    // Only the window the start-up prepared (it holds the placement) has
+    // databases to read.
+    if (!Settings)
+        return;
     // A failed query has been reported by the query service; the flag keeps
     // its value.
     ui::RunHandler([this] {
