@@ -409,6 +409,7 @@ void TFrmChxDoss::LanctOuvertureDossier()
         p.NomDuDossierOuvert = nomDossier;
         p.NomDeLaSocieteOuverte = NGChxDoss->Cell(ColNomSte, row);
         p.SetCaption(u"Quivane  --  ["_s + nomDossier + u']');
+        p.MajNgTabul(QString());
         // The printed-invoice lock is the opened company's own setting.
         try {
             p.OK_BLOQ_SAIMODFRES_YN =

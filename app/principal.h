@@ -6,7 +6,8 @@
 // principal_documents.cpp (document kind tables, titles and states) and
 // principal_numbers.cpp (number, text and shell helpers),
 // principal_startup.cpp (separators, data folder names and folders, the
-// restore asked by a second instance), principal_databases.cpp (the three
+// restore asked by a second instance), principal_lifecycle.cpp (the window's
+// events from its creation to its destruction), principal_databases.cpp (the three
 // databases: creation, schema and seeds), principal_resources.cpp (the
 // resources the program carries and the files written from them),
 // principal_presentation.cpp
@@ -18,6 +19,8 @@
 // company file, beside its chooser).
 
 #include <QDateTime>
+#include <QList>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -446,11 +449,31 @@ public:
     void FormMouseWheelUp(QObject *Sender, Qt::KeyboardModifiers Shift, const QPoint &MousePos,
                           bool &Handled);
 
+    // Start-up and shutdown (principal_lifecycle.cpp). The shell creates the
+    // window through ui::Form::Create, which runs FormCreate: the whole
+    // preparation, then the chooser over the shown window. FormDestroy runs
+    // just before the window is deleted, after every other form.
+    void FormActivate();
+    void FormDestroy();
+    // Asked by the chooser cancelled at start-up, or by a preparation that
+    // failed: the program ends once the start-up has run.
+    void DemanderFinApplication() { FinApplicationDemandee = true; }
+    bool FinApplicationDemandee = false;
+
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void FormCreate() override;
+    void FormShow() override;
+    void FormClose() override;
+    bool event(QEvent *e) override;
+    void changeEvent(QEvent *e) override;
 
 private:
     void DeplacerSelectionGrille(int Step);
+    // The windows minimized with the main window, shown again with it.
+    QList<QPointer<QWidget>> FMinimisees;
+    bool FActivee = false;
+
     // Points a database component at its file, with its password when it has one.
     static void PointerBdd(TKLDDatabase &Database, const QString &DatabaseName,
                            const QString &FileName, const QString &Password);

@@ -116,6 +116,9 @@ Grid::Grid(QWidget *parent, const QString &name) : QTableWidget(parent), Control
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->hide();
+    // One line per row: a text too long for its cell is cut short, not wrapped.
+    setWordWrap(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     QObject::connect(this, &QTableWidget::cellDoubleClicked, this, [this] { Fire(OnDblClick); });
     QObject::connect(this, &QTableWidget::currentCellChanged, this,
                      [this](int row, int, int previousRow, int) {

@@ -47,21 +47,7 @@ QString Lines(QString text)
 int Run(const DialogSpec &d, bool task)
 {
     QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(d.Title.isEmpty() ? QApplication::applicationDisplayName() : d.Title);
-    box.setIcon(IconOf(d.Icon));
-    if (task) {
-        box.setText(Lines(d.Heading));
-        box.setInformativeText(Lines(d.Text));
-    } else {
-        box.setText(Lines(d.Text));
-    }
-    std::vector<std::pair<QAbstractButton *, int>> buttons;
-    for (int id : d.Buttons)
-        buttons.emplace_back(box.addButton(StandardButtonOf(id)), id);
-    int def = d.DefaultButton == mrNone && !d.Buttons.empty() ? d.Buttons.front() : d.DefaultButton;
-    for (auto &[button, id] : buttons)
-        if (id == def)
-            box.setDefaultButton(static_cast<QPushButton *>(button));
+    const std::vector<std::pair<QAbstractButton *, int>> buttons = PrepareBox(box, d, task);
     box.exec();
     for (auto &[button, id] : buttons)
         if (box.clickedButton() == button)
@@ -80,6 +66,27 @@ QtModalHost qtHost;
 ModalHost *installed = nullptr;
 
 } // namespace
+
+std::vector<std::pair<QAbstractButton *, int>> PrepareBox(QMessageBox &box, const DialogSpec &d,
+                                                          bool task)
+{
+    box.setWindowTitle(d.Title.isEmpty() ? QApplication::applicationDisplayName() : d.Title);
+    box.setIcon(IconOf(d.Icon));
+    if (task) {
+        box.setText(Lines(d.Heading));
+        box.setInformativeText(Lines(d.Text));
+    } else {
+        box.setText(Lines(d.Text));
+    }
+    std::vector<std::pair<QAbstractButton *, int>> buttons;
+    for (int id : d.Buttons)
+        buttons.emplace_back(box.addButton(StandardButtonOf(id)), id);
+    int def = d.DefaultButton == mrNone && !d.Buttons.empty() ? d.Buttons.front() : d.DefaultButton;
+    for (auto &[button, id] : buttons)
+        if (id == def)
+            box.setDefaultButton(static_cast<QPushButton *>(button));
+    return buttons;
+}
 
 ModalHost &Host() { return installed ? *installed : qtHost; }
 

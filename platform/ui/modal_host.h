@@ -4,7 +4,11 @@
 // installs a ScriptedHost that works each form and answers each dialog.
 
 #include <QString>
+#include <utility>
 #include <vector>
+
+class QAbstractButton;
+class QMessageBox;
 
 namespace ui {
 
@@ -64,6 +68,12 @@ using MsgDlgButtons = unsigned;
 ModalHost &Host();
 // Installs host (nullptr: back to Qt's); the previous one is returned.
 ModalHost *InstallHost(ModalHost *host);
+
+// Fills box as the program's host shows dialog (a task dialog shows its
+// heading above its text); the buttons added, each with its id. Qt's own
+// texts of the buttons follow the translations installed.
+std::vector<std::pair<QAbstractButton *, int>> PrepareBox(QMessageBox &box, const DialogSpec &dialog,
+                                                          bool task);
 
 // The plain message box with one OK button.
 void ShowMessage(const QString &text, DialogIcon icon = DialogIcon::None);

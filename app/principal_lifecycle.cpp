@@ -1,0 +1,158 @@
+// The main window from its creation to its destruction: the preparation that
+// makes the program usable, the choice of a company file over the shown
+// window, the first activation, the close and the placement kept for the next
+// run; and minimizing, which takes every window of the program along.
+
+#include <QApplication>
+#include <QWindowStateChangeEvent>
+
+#include "app/app_settings.h"
+#include "app/frm_chx_doss.h"
+#include "app/principal.h"
+#include "app/registry_store.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/handler.h"
+
+void TPrincipal::FormCreate()
+{
+    LectureSeparateurs();
+    AutoriserLctAlrm = false;
+    DossRegistreLocRacine = QStringLiteral("\\Software\\vx3\\vezarorurevezadezude");
+    DefinirPresentationHaut(QStringLiteral("C"));
+    DefinirPresentationBas(QStringLiteral("A"));
+    DefinirPresentationSkin(QStringLiteral("G"));
+    Settings = std::make_unique<TAppSettings>();
+    Settings->ApplyToMain(*this, *MultiPagePpal);
+    // Of the lower area's presentations, the window has the document tabs.
+    AppliquerPlanPresentation = [this](const PresentationPlan &plan) {
+        if (plan.Lower)
+            PnlBasDocuments->setVisible(plan.Lower->Documents);
+    };
+    AppliquerChangtPresentation();
+    AppliquerChangtPresentationSkin();
+    NbLgnsGrille = 25;
+    StrNbLgnsGrille = QStringLiteral("25");
+    DefinirNomsDossiers();
+    OuverturePreparation(this);
+    try {
+        PreparationDonnees();
+    } catch (...) {
+        // Nothing can be used without the data folder and its databases: the
+        // error is shown and the program ends.
+        DemanderFinApplication();
+        throw;
+    }
+    show();
+    // The user opens or creates a company file, or cancels, which ends the
+    // program; a chooser that failed to show leaves the default company open.
+    auto chooser = ui::Form::Create<TFrmChxDoss>();
+    QRect frame = chooser->frameGeometry();
+    frame.moveCenter(frameGeometry().center());
+    chooser->move(frame.topLeft());
+    ui::RunHandler([&] { chooser->ShowModal(); });
+    const bool fin = chooser->FinApplicationDemandee;
+    chooser.reset();
+    if (fin) {
+        DemanderFinApplication();
+        return;
+    }
+    MultiPagePpalChange(MultiPagePpal);
+}
+
+void TPrincipal::FormShow()
+{
+    // Only the window the start-up prepared (it holds the placement) has
+    // databases to read.
+    if (!Settings)
+        return;
+    // A failed query has been reported by the query service; the flag keeps
+    // its value.
+    ui::RunHandler([this] {
+        OK_BLOQ_SAIMODFRES_YN =
+            InterroX(QStringLiteral("SELECT TbDoss_DiversDoss FROM TbDoss WHERE TbDoss_IdDoss = '1'"))
+                    .isEmpty()
+                ? QStringLiteral("N")
+                : QStringLiteral("Y");
+    });
+    try {
+        const QString name = QStringLiteral("DOSS_SCDECR_IMPR");
+        DOSS_SCDECR_IMPR = ExisteRegistreGlob(name) ? LectRegistreGlob(name) : QStringLiteral("Y");
+    } catch (const std::exception &) {
+        DOSS_SCDECR_IMPR = QStringLiteral("Y");
+    }
+}
+
+void TPrincipal::FormActivate()
+{
+    const int index = Settings ? Settings->FLastPageIndex : -1;
+    if (index >= 0 && index < MultiPagePpal->PageCount() && MultiPagePpal->Page(index)->TabVisible())
+        MultiPagePpal->SetActivePageIndex(index);
+}
+
+void TPrincipal::FormClose()
+{
+    try {
+        const QString automatic = QStringLiteral("Doss_ActiveReportSvgAutom");
+        if (ExisteRegistreGlob(automatic) && LectRegistreGlob(automatic) == u"Y") {
+            const QString folder = QStringLiteral("Loca_DossSauvegarde");
+            if ((ExisteRegistreGlob(folder) ? LectRegistreGlob(folder) : QString()).trimmed().isEmpty())
+                TskMessageBox(0, QString(), QString(),
+                              QStringLiteral("Sauvegarde impossible. Le dossier de sauvegarde n'est "
+                                             "pas disponible.\rIl faut revoir les paramêtres et créer "
+                                             "un dossier de sauvegarde. Voir menu 'Fichier > "
+                                             "Sauvegarde et restauration'"),
+                              QStringLiteral("Remarque..."), 64);
+        }
+    } catch (const std::exception &) {
+        // Closing is never refused; the lists are freed all the same.
+    }
+    for (ui::StringList *list :
+         {&TslCbx,    &TslIntLx,  &TslIntLxBis, &ListNoms,  &ListEtats, &TslDblSortie1,
+          &TslDblSortie2, &Xp_Quoi, &Xp_NDoc,  &Xp_Date_Id, &Xp_Ttc_Tx, &Xp_Ht,
+          &Xp_Tva,    &Xp_Qui,    &Xp_QuiId,   &Xp_Tx1,    &Xp_Tx2,    &Xp_Tx3,
+          &Xp_Tx4,    &Xp_Tx5,    &Xp_Vx1,     &Xp_Vx2,    &Xp_Vx3,    &Xp_Vx4,
+          &Xp_Vx5,    &Xp_Ht1,    &Xp_Ht2,     &Xp_Ht3,    &Xp_Ht4,    &Xp_Ht5,
+          &Xp_Glb_Tx, &Xp_Glb_Ht, &Xp_Glb_Tva, &Xp_Glb_Ttc})
+        list->Clear();
+}
+
+void TPrincipal::FormDestroy()
+{
+    if (!Settings)
+        return;
+    // The navigation panel keeps the width it was given.
+    Settings->StoreFromMain(*this, *MultiPagePpal, Settings->FLastTreeWidth);
+    Settings.reset();
+}
+
+bool TPrincipal::event(QEvent *e)
+{
+    if (e->type() == QEvent::WindowActivate && !FActivee) {
+        FActivee = true;
+        ui::RunHandler([this] { FormActivate(); });
+    }
+    return ui::Form::event(e);
+}
+
+void TPrincipal::changeEvent(QEvent *e)
+{
+    ui::Form::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange)
+        return;
+    const bool was = static_cast<QWindowStateChangeEvent *>(e)->oldState() & Qt::WindowMinimized;
+    if (isMinimized() && !was) {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window == this || !window->isVisible() || window->isMinimized())
+                continue;
+            FMinimisees.append(window);
+            window->setWindowState(window->windowState() | Qt::WindowMinimized);
+        }
+    } else if (!isMinimized() && was) {
+        for (const QPointer<QWidget> &window : std::as_const(FMinimisees))
+            if (window)
+                window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        FMinimisees.clear();
+        raise();
+        activateWindow();
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+// The program from its entry to its end: one instance per user session, the
+// splash window, the main window (whose creation prepares everything and
+// runs the company file chooser), the forms kept for the whole run, the
+// message loop, and the shutdown in a fixed order.
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/form.h"
+
+class QObject;
+class TPrincipal;
+class TSplashForm;
+
+namespace platform {
+class SingleInstance;
+}
+
+// A form created once at start-up, after the main window, and kept hidden for
+// the whole run in the global variable of its class. Create is empty while the
+// form is still to come.
+struct TStartupForm {
+    QString Name;
+    int Subsystem;
+    std::function<std::unique_ptr<ui::Form>()> Create;
+};
+
+// The Create of a start-up form of class T kept in global; global goes back
+// to nullptr when the instance is destroyed.
+template <typename T>
+std::function<std::unique_ptr<ui::Form>()> InstanceDemarrage(T *&global)
+{
+    return [&global]() -> std::unique_ptr<ui::Form> {
+        std::unique_ptr<T> form = ui::Form::Create<T>();
+        global = form.get();
+        QObject::connect(form.get(), &QObject::destroyed, [&global] { global = nullptr; });
+        return form;
+    };
+}
+
+// The text that names the program's single instance.
+inline const QString kInstanceQuivane = QStringLiteral("{0AEEDBAF-2643-4576-83B1-8C9422726E96}");
+
+class TProgramme {
+public:
+    // instanceFolder: where the instance's mutex and message live; empty for
+    // the user's runtime folder.
+    explicit TProgramme(std::vector<TStartupForm> forms, QString instanceFolder = {});
+    // The shutdown: the start-up forms, the most recent first, then the main
+    // window, which keeps its placement for the next run.
+    ~TProgramme();
+    TProgramme(const TProgramme &) = delete;
+    TProgramme &operator=(const TProgramme &) = delete;
+
+    // Everything up to the message loop. False when the program must end
+    // now: another instance runs (it has been asked to come to the front and
+    // no window was made), the preparation failed or the chooser was cancelled.
+    bool Demarrer();
+    // The message loop, until the main window has closed.
+    int Executer();
+
+    TPrincipal *Fenetre() const { return FPrincipal.get(); }
+    // The start-up instances made, in creation order.
+    const std::vector<std::unique_ptr<ui::Form>> &Formes() const { return FFormes; }
+
+private:
+    std::vector<TStartupForm> FTable;
+    QString FInstanceFolder;
+    std::unique_ptr<platform::SingleInstance> FInstance;
+    std::unique_ptr<TPrincipal> FPrincipal;
+    std::vector<std::unique_ptr<ui::Form>> FFormes;
+};
+
+// The program's entry: French texts and formats, the start-up with the table
+// of start-up forms, the message loop, the exit code.
+int LancerQuivane(int argc, char **argv, std::vector<TStartupForm> forms);

@@ -1,0 +1,16 @@
+#pragma once
+// What the program knows of the forms of every folder: the forms created at
+// start-up, and the openers through which the main window shows the forms
+// of the feature folders. Kept here, where every library is linked, so that
+// the shell links none of the feature libraries.
+
+#include <vector>
+
+#include "app/shell.h"
+
+// Every form the start-up creates after the main window, in creation order,
+// with its subsystem; a form still to come has no Create yet.
+std::vector<TStartupForm> FormesDemarrage();
+
+// Registers the opener of each feature form that exists.
+void EnregistrerOuvreurs();

@@ -1,0 +1,9 @@
+// Quivane: the program only starts the shell; everything else is in the libraries.
+
+#include "program/forms.h"
+
+int main(int argc, char **argv)
+{
+    EnregistrerOuvreurs();
+    return LancerQuivane(argc, argv, FormesDemarrage());
+}
