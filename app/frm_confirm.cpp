@@ -63,11 +63,9 @@ TFConfirm::TFConfirm()
     BtnChoixQuitter->OnClick = [this] { BtnChoixQuitterClick(); };
     BtnChoixRetour->OnClick = [this] { BtnChoixRetourClick(); };
 
-    // A fixed border: the buttons keep room for the longer back caption and
-    // for a bold one.
-    resize(380, 260);
+    // A fixed border that follows its captions: the longer back caption and
+    // a bold one still fit.
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(380);
 }
 
 void TFConfirm::AutoriserFermeture()

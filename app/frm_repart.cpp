@@ -90,7 +90,6 @@ TFrmRepart::TFrmRepart(TPrincipal &principal) : FPrincipal(principal)
     Rbt_Pieces->OnClick = [this] { Rbt_PiecesClick(); };
     Rbt_Nom_Date->OnClick = [this] { Rbt_Nom_DateClick(); };
 
-    setMinimumWidth(280);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

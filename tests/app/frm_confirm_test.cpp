@@ -25,7 +25,7 @@ public:
     QString RecupMvtFicheOuverture, RecupMvtFicheFermeture;
     std::optional<QString> Mode; // the opening mode, when the form has one
     bool ListPage = false;
-    // The save: refuses an empty name with its own message.
+    // The save: refuses a name that begins with a dash, with its own message.
     bool ThrowOnSave = false;
     int Saves = 0;
     QString Saved;
@@ -41,7 +41,7 @@ public:
         ++Saves;
         if (ThrowOnSave)
             throw std::runtime_error("disque plein");
-        if (Nom->text().isEmpty()) {
+        if (Nom->text().startsWith(u'-')) {
             ui::ShowMessage(u"Le nom est obligatoire."_s);
             DdeFermFrmAbortValid = u"ok"_s;
             ui::Abort();
@@ -131,11 +131,11 @@ TEST_F(ConfirmTest, EachChoiceSetsTheCloseFieldsOfTheAskingForm)
 
 TEST_F(ConfirmTest, ARefusedSaveKeepsTheCardOpenWithItsChangesAndAsksAgain)
 {
-    EXPECT_FALSE(CloseChanged(QString(), [](TFConfirm &d) { d.BtnChoixSauvegarde->click(); }));
+    EXPECT_FALSE(CloseChanged(u"-Crémerie"_s, [](TFConfirm &d) { d.BtnChoixSauvegarde->click(); }));
     ASSERT_EQ(host.Dialogs().size(), 1u);
     EXPECT_EQ(host.Dialogs()[0].Text, u"Le nom est obligatoire."_s) << "only the card's message";
     EXPECT_TRUE(card.DdeFermFrm.isEmpty());
-    EXPECT_TRUE(card.Nom->text().isEmpty());
+    EXPECT_EQ(card.Nom->text(), u"-Crémerie"_s);
 
     // The refusal is cleared before the next save runs.
     EXPECT_TRUE(CloseChanged(u"Crémerie du Port"_s, [](TFConfirm &d) { d.BtnChoixSauvegarde->click(); }));

@@ -6,6 +6,7 @@
 #include "app/frm_chx_impr_ecr.h"
 #include "app/frm_reglts.h"
 #include "app/frm_repart.h"
+#include "app/launcher_openers.h"
 #include "app/print_request.h"
 #include "app/registry_store.h"
 #include "platform/settings/settings_file.h"
@@ -91,6 +92,30 @@ TEST_F(LauncherTest, PrintingFromTheChoiceHandsTheKindAndTheIdAsShownToThePrintE
         EXPECT_EQ(r.value(u"IdDec"_s), u"1"_s);
         EXPECT_EQ(r.value(u"TypIdDoc"_s), u"5"_s);
         EXPECT_EQ(r.value(u"Affichage"_s), cases[i].display);
+    }
+    EXPECT_TRUE(host.Problems().isEmpty()) << host.Problems().join(u'\n').toStdString();
+}
+
+TEST_F(LauncherTest, TheGridOpensTheChoiceThroughTheTableOfOpeners)
+{
+    RegisterLauncherDialogs();
+    openers.Register({u"TMainForm"_s});
+    host.OnForm<TFrmChoixDbClick>([](TFrmChoixDbClick &d) {
+        EXPECT_EQ(d.Caption(), u"Que souhaitez-vous faire ?"_s);
+        EXPECT_EQ(d.RcptTypeTiersFrm, u"1"_s);
+        d.BtnChoixImpression->click();
+    });
+    TFormOpeners::Instance().Open(principal, u"TFrmChoixDbClick"_s,
+                                  {{u"RcptTypeDocFrm"_s, u"3"_s},
+                                   {u"RcptTypeTiersFrm"_s, u"1"_s},
+                                   {u"RcptTypeIdDoc"_s, u"000042"_s},
+                                   {u"RcptTypeIdTiers"_s, u"12"_s}});
+    ASSERT_EQ(openers.Seen.size(), 1u);
+    EXPECT_EQ(openers.Seen[0].Request.value(u"LstFr"_s), u"000042"_s);
+    EXPECT_EQ(openers.Seen[0].Request.value(u"TypIdDoc"_s), u"3"_s);
+    for (const QString &form : {u"TFrmChoixDbClick"_s, u"TFrmChx_ImprEcr"_s, u"TFrmReglts"_s}) {
+        EXPECT_TRUE(TFormOpeners::Instance().Has(form));
+        TFormOpeners::Instance().Unregister(form);
     }
     EXPECT_TRUE(host.Problems().isEmpty()) << host.Problems().join(u'\n').toStdString();
 }
@@ -202,7 +227,7 @@ TEST_F(LauncherTest, TheSearchChooserSetsTheRequestFormsFirstPageForOneRequestOn
     for (const auto &c : cases) {
         SCOPED_TRACE(c.page.toStdString());
         search.show();
-        QTest::mouseClick(search.*c.radio, Qt::LeftButton);
+        (search.*c.radio)->click();
         EXPECT_EQ(LectRegistreDoss(u"Pos_Rech"_s), c.page);
         (search.*c.item)->Click();
         ASSERT_FALSE(openers.Seen.empty());
