@@ -160,8 +160,9 @@ TEST_F(DeletionTest, EachKindDeletesItsOwnRows)
         EXPECT_EQ(Count(c.header + u" WHERE TbDoc_NmIdDoc = 5"_s), 0);
         EXPECT_EQ(Count(c.lines), 0);
         EXPECT_EQ(Count(u"TbAdr WHERE TbAdr_TypeDocId = "_s + QString::number(c.kind)), 0);
-        if (!c.vat.isEmpty())
+        if (!c.vat.isEmpty()) {
             EXPECT_EQ(Count(c.vat), 0);
+        }
         EXPECT_EQ(Count(u"TbTES"_s), movements - (c.stock ? 1 : 0));
     }
     // The delivery note gave its 2 back: 100 - 3 + 10.
