@@ -449,6 +449,24 @@ public:
     void FormMouseWheelUp(QObject *Sender, Qt::KeyboardModifiers Shift, const QPoint &MousePos,
                           bool &Handled);
 
+    // Deleting the selected document of the grid (principal_deletion.cpp),
+    // kinds 1, 3, 4 and 5, with what depends on it: stock movements, the
+    // payment statement of a paid invoice, its cheques. All of it, or
+    // nothing, is deleted.
+    void SupprDocGrille(int TypeDoc);
+    // "N" nothing paid, "Y" partly or fully paid, "YT" awaiting a bill of
+    // exchange; kinds 3 to 5 always "N".
+    QString ContrlPmtMontantSuppFrType1(const QString &IdSelUsrDoc, int TypeDoc);
+    void LancementSupprLigneDocEtAdr(int TypeDoc, const QString &IdSelUsrDoc);
+    void PpalSortieDeCae(const QString &RefDocSuppr);
+    // Rebuilds the active tab of the document grid; set by the grid
+    // (principal_grid.cpp).
+    std::function<void()> ReconstruireOngletActif;
+    // True when invoice IdDoc is printed and printed invoices are locked.
+    bool FactureEditeeBloquee(int IdDoc);
+    // Centres a dialog on the main window while that is shown.
+    void CentrerSurFenetre(QWidget &Dialogue) const;
+
     // Start-up and shutdown (principal_lifecycle.cpp). The shell creates the
     // window through ui::Form::Create, which runs FormCreate: the whole
     // preparation, then the chooser over the shown window. FormDestroy runs

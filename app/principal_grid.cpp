@@ -139,6 +139,7 @@ void TPrincipal::CreationOngletsDocuments()
     auto *layout = new QVBoxLayout(PnlBasDocuments);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    ReconstruireOngletActif = [this] { MultiPagePpalChange(nullptr); };
 
     MultiPagePpal = new ui::PageControl(PnlBasDocuments, u"MultiPagePpal"_s);
     MultiPagePpal->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
