@@ -34,6 +34,7 @@ void Preparer(ui::Grid *grid)
     grid->setSelectionMode(QAbstractItemView::NoSelection);
     grid->setFocusPolicy(Qt::NoFocus);
     grid->setMouseTracking(true);
+    grid->verticalHeader()->setMinimumSectionSize(1); // the spacer row is 2 high
     grid->verticalHeader()->setDefaultSectionSize(28);
     grid->setStyleSheet(u"QTableWidget { background: white; }"_s);
 }

@@ -36,14 +36,16 @@ std::filesystem::path Native(const QString &path)
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
 
-// The progress window while an operation runs, when the program has one.
+// The progress window while an operation runs, when the program has one. An
+// empty text keeps the one the window shows.
 class Progression {
 public:
-    explicit Progression(const QString &Texte)
+    explicit Progression(const QString &Texte = {})
     {
         if (!FrmGauge)
             return;
-        FrmGauge->Label1->setText(Texte);
+        if (!Texte.isEmpty())
+            FrmGauge->Label1->setText(Texte);
         FrmGauge->ProgressBar1->SetMax(100);
         FrmGauge->ProgressBar1->SetPosition(0);
         FShown.emplace(*FrmGauge);
@@ -307,7 +309,7 @@ void TPrincipal::LanctRestaurationSvgPpal(const QString &LocFichierARestaurer)
     {
         Reconnexion reconnexion(*this);
         try {
-            Progression progression(u"Restauration de la sauvegarde..."_s);
+            Progression progression;
             QTemporaryDir extraction(racine + u".restauration-XXXXXX"_s);
             if (!extraction.isValid())
                 throw std::runtime_error("Dossier de restauration impossible");

@@ -203,6 +203,9 @@ void ZipFolder(const QString &archive, const QString &base, const ZipProgress &p
     if (zip_close(za) != 0)
         Fail(QStringLiteral("Impossible d'écrire ") + archive, ZipMessage(za));
     guard.release();
+    // The archive holds the user's data: it is the user's alone, as the data is.
+    if (::chmod(Native(archive).c_str(), 0600) != 0)
+        Fail(QStringLiteral("Impossible de protéger ") + archive, QString::fromLocal8Bit(std::strerror(errno)));
     if (progress)
         progress(100.0);
 }

@@ -21,7 +21,7 @@ using ZipProgress = std::function<void(double)>;
 
 // Writes every file of base and of its sub-folders (hidden ones included,
 // symbolic links left out) into archive, replacing an archive of that name,
-// with the fastest compression.
+// with the fastest compression. The archive is made 0600.
 void ZipFolder(const QString &archive, const QString &base, const ZipProgress &progress = {});
 
 // The entry names of an archive, in archive order.

@@ -267,8 +267,9 @@ TEST_F(LinksPanelTest, FileNameBecomesTheLinkName)
         form->BtnRecupNomClick();
         ASSERT_EQ(local.Dialogs().size(), c.Message.isEmpty() ? 1u : 2u);
         EXPECT_EQ(local.Dialogs()[0].Text, u"Voulez-vous mettre le nom du fichier en nom de raccourci ?"_s);
-        if (!c.Message.isEmpty())
+        if (!c.Message.isEmpty()) {
             EXPECT_EQ(local.Dialogs()[1].Text, c.Message);
+        }
         EXPECT_EQ(form->EdtNomRaccourci->Text(), c.Message.isEmpty() ? u"Relevé.pdf"_s : u"avant"_s);
     }
 }

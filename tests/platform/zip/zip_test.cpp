@@ -85,6 +85,7 @@ TEST_F(ZipTest, FolderRoundTripKeepsRelativeNamesAndContents)
     EXPECT_EQ(platform::ZipEntries(At(u"a.zip"_s)),
               (QStringList{u".cache"_s, u"RezuVoraGlob/RezuvoraGlob.kld"_s,
                            u"RezuVoraMod/Modèle Réservé.rtf"_s, u"vide.txt"_s}));
+    EXPECT_EQ(QFile(At(u"a.zip"_s)).permissions().toInt() & 0x0077, 0);
     ASSERT_FALSE(steps.empty());
     EXPECT_DOUBLE_EQ(steps.back(), 100.0);
     for (std::size_t i = 1; i < steps.size(); ++i)
