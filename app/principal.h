@@ -34,6 +34,7 @@
 #include "platform/ui/string_list.h"
 
 class TAppSettings;
+class TLinksPanel;
 class TKLDDatabase;
 class TKLDDataSource;
 class TKLDQuery;
@@ -466,6 +467,36 @@ public:
     bool FactureEditeeBloquee(int IdDoc);
     // Centres a dialog on the main window while that is shown.
     void CentrerSurFenetre(QWidget &Dialogue) const;
+
+    // -- Backup and restore (principal_backup.cpp), contact directory writer
+    // (principal_contacts.cpp), list printing (principal_list_printing.cpp),
+    // links panel (links_panel.h).
+    // "Y" once the automatic backup at close has started: no final notice.
+    QString SvgAutom;
+    // "NO" after a re-connection that found the three files, "YES" otherwise.
+    QString EchecMsg;
+    // The moment a backup is named after; empty: the present one.
+    std::function<QDateTime()> HorlogeSauvegarde;
+    void PrepaLanctSauvegardePpal(const QString &LocalisationSvg);
+    void LancementSauvegarde(const QString &Consigne, const QString &LocalisationSauvg,
+                             const QString &Racine, const QString &RacineDetail);
+    static QString NomFichierSauvegarde(const QDateTime &Moment);
+    bool RechercheCapMan(const QString &Loca);
+    void DeconnexionBasePpal();
+    void REconnexionBasePpal();
+    // The archive is extracted beside the data folder and checked before the
+    // data folder is replaced; any failure leaves the data folder as it was.
+    void LanctRestaurationSvgPpal(const QString &LocFichierARestaurer);
+    void ArchiverOverallProgress(double Progress);
+    void ADG_Insert(QObject *Sender);
+    void ADG_Update(QObject *Sender);
+    // Copies every row of TableImpr into TbImpressProv and hands it to the
+    // print engine (disabled until the engine is registered).
+    void EnvoiImpression(int TypeImpr, const QString &TableImpr, const QString &RqSqlImpr);
+    // The links panel of the lower area, made by CreerPanneauLiens.
+    TLinksPanel *PanneauLiens = nullptr;
+    TLinksPanel *CreerPanneauLiens(QWidget *Parent);
+    void MajListeLnkPpal(QObject *Sender);
 
     // Start-up and shutdown (principal_lifecycle.cpp). The shell creates the
     // window through ui::Form::Create, which runs FormCreate: the whole
