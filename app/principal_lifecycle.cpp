@@ -65,6 +65,11 @@ void TPrincipal::FormShow()
     // databases to read.
     if (!Settings)
         return;
+    Rappels.clear();
+    BusyAlarm = false;
+    if (PanneauLiens)
+        ui::RunHandler([this] { MajListeLnkPpal(this); });
+    ui::RunHandler([this] { RegulListeTauxTva(); });
     // A failed query has been reported by the query service; the flag keeps
     // its value.
     ui::RunHandler([this] {
@@ -95,13 +100,19 @@ void TPrincipal::FormClose()
         const QString automatic = QStringLiteral("Doss_ActiveReportSvgAutom");
         if (ExisteRegistreGlob(automatic) && LectRegistreGlob(automatic) == u"Y") {
             const QString folder = QStringLiteral("Loca_DossSauvegarde");
-            if ((ExisteRegistreGlob(folder) ? LectRegistreGlob(folder) : QString()).trimmed().isEmpty())
+            const QString location = ExisteRegistreGlob(folder) ? LectRegistreGlob(folder) : QString();
+            if (!location.trimmed().isEmpty()) {
+                // Silent: the backup reports its own failures.
+                SvgAutom = QStringLiteral("Y");
+                PrepaLanctSauvegardePpal(location);
+            } else {
                 TskMessageBox(0, QString(), QString(),
                               QStringLiteral("Sauvegarde impossible. Le dossier de sauvegarde n'est "
                                              "pas disponible.\rIl faut revoir les paramêtres et créer "
                                              "un dossier de sauvegarde. Voir menu 'Fichier > "
                                              "Sauvegarde et restauration'"),
                               QStringLiteral("Remarque..."), 64);
+            }
         }
     } catch (const std::exception &) {
         // Closing is never refused; the lists are freed all the same.
