@@ -26,7 +26,7 @@ public:
             const std::string workload = name.substr(7, name.find("/iterations") - 7);
             const auto other = FTimes.find("SQLite/" + name.substr(7));
             if (other != FTimes.end() && other->second > 0)
-                std::printf("  %-22s %8.2f\n", workload.c_str(), time / other->second);
+                std::printf("  %-34s %8.2f\n", workload.c_str(), time / other->second);
         }
     }
 

@@ -1,8 +1,11 @@
 // The storage engine against SQLite on one workload: a 6-column table
-// (integer key, two texts, a float, a date, a small BLOB) filled in one
-// transaction and one row per commit, 100,000 random key lookups through the
-// primary index, and a full scan. Each workload runs on both engines; the
-// ratios (engine time / SQLite time) are printed at the end.
+// (integer key, two texts, a float, a date, a small BLOB) of 100,000 and of
+// 1,000,000 rows, filled in one transaction, then 10,000 more rows one per
+// commit, 100,000 random key lookups through the primary index, and a full
+// scan. Each workload runs on both engines; the ratios (engine time / SQLite
+// time) are printed at the end, with the flushes each single-row commit took,
+// the size of the files and the peak memory of a fill, each side in a process
+// of its own.
 
 #include "db/storage/disk/disk_table_data.h"
 #include "db/storage/common/bits_array.h"
@@ -19,6 +22,11 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,9 +38,27 @@
 #include <string>
 #include <vector>
 
+// Every flush of either side passes here: SQLite's library resolves these
+// to the program's own definitions, and so does the engine's file layer.
+namespace {
+std::int64_t gFlushes = 0;
+}
+
+extern "C" int fdatasync(int Fd) noexcept
+{
+    ++gFlushes;
+    return static_cast<int>(syscall(SYS_fdatasync, Fd));
+}
+
+extern "C" int fsync(int Fd) noexcept
+{
+    ++gFlushes;
+    return static_cast<int>(syscall(SYS_fsync, Fd));
+}
+
 namespace {
 
-constexpr std::int32_t kRows = 100000;
+constexpr std::int32_t kSizes[] = {100000, 1000000};
 // Every single-row commit reaches the disk on both engines; fewer rows keep
 // the run short.
 constexpr std::int32_t kSingleRows = 10000;
@@ -54,10 +80,10 @@ Row MakeRow(std::int32_t id)
     return {id, name, city, id * 1.25, 45000 + id % 3650, std::string(48, static_cast<char>('a' + id % 26))};
 }
 
-std::vector<std::int32_t> RandomKeys()
+std::vector<std::int32_t> RandomKeys(std::int32_t Rows)
 {
     std::mt19937 random(42);
-    std::uniform_int_distribution<std::int32_t> key(1, kRows);
+    std::uniform_int_distribution<std::int32_t> key(1, Rows);
     std::vector<std::int32_t> keys(kLookups);
     for (auto &k : keys)
         k = key(random);
@@ -75,6 +101,14 @@ public:
     }
     ~TempDir() { std::filesystem::remove_all(FPath); }
     std::string File(const char *name) const { return FPath + "/" + name; }
+    // Every file in the folder: the database and whatever it keeps beside it.
+    double MiB() const
+    {
+        std::uintmax_t bytes = 0;
+        for (const auto &entry : std::filesystem::directory_iterator(FPath))
+            bytes += entry.file_size();
+        return static_cast<double>(bytes) / (1024.0 * 1024.0);
+    }
 
 private:
     std::string FPath;
@@ -290,62 +324,80 @@ private:
 // ---------------------------------------------------------------------------
 // Workloads, the same for both
 
-template <typename Table> void InsertInOneTransaction(benchmark::State &state)
+template <typename Table> void Fill(Table &T, std::int32_t From, std::int32_t To)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        TempDir dir;
-        {
-            Table table(dir.File("db"));
-            state.ResumeTiming();
-            table.Begin();
-            for (std::int32_t id = 1; id <= kRows; ++id)
-                table.Insert(MakeRow(id));
-            table.Commit();
-            state.PauseTiming();
-        }
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    T.Begin();
+    for (std::int32_t id = From; id <= To; ++id)
+        T.Insert(MakeRow(id));
+    T.Commit();
 }
 
-template <typename Table> void InsertOneAtATime(benchmark::State &state)
+template <typename Table> void InsertInOneTransaction(benchmark::State &state)
 {
+    const auto rows = static_cast<std::int32_t>(state.range(0));
+    double size = 0;
     for (auto _ : state) {
         state.PauseTiming();
         TempDir dir;
         {
             Table table(dir.File("db"));
             state.ResumeTiming();
-            for (std::int32_t id = 1; id <= kSingleRows; ++id)
+            Fill(table, 1, rows);
+            state.PauseTiming();
+        }
+        size = dir.MiB();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+    state.counters["file_MiB"] = size;
+}
+
+// Single-row commits into a table already holding the rows.
+template <typename Table> void InsertOneAtATime(benchmark::State &state)
+{
+    const auto rows = static_cast<std::int32_t>(state.range(0));
+    std::int64_t flushes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TempDir dir;
+        {
+            Table table(dir.File("db"));
+            Fill(table, 1, rows);
+            const std::int64_t before = gFlushes;
+            state.ResumeTiming();
+            for (std::int32_t id = rows + 1; id <= rows + kSingleRows; ++id)
                 table.Insert(MakeRow(id));
             state.PauseTiming();
+            flushes += gFlushes - before;
         }
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kSingleRows);
+    state.counters["flushes_per_commit"] =
+        static_cast<double>(flushes) / static_cast<double>(state.iterations() * kSingleRows);
 }
 
-// A filled table, made once per engine and kept for the read workloads.
-template <typename Table> Table &Filled()
+// A filled table, made once per engine and size and kept for the read
+// workloads; one size at a time.
+template <typename Table> Table &Filled(std::int32_t Rows)
 {
-    static TempDir dir;
-    static Table table(dir.File("db"));
-    static bool filled = [] {
-        table.Begin();
-        for (std::int32_t id = 1; id <= kRows; ++id)
-            table.Insert(MakeRow(id));
-        table.Commit();
-        return true;
-    }();
-    (void)filled;
-    return table;
+    static std::unique_ptr<Table> table;
+    static std::unique_ptr<TempDir> dir;
+    static std::int32_t rows = 0;
+    if (rows != Rows) {
+        table.reset();
+        dir = std::make_unique<TempDir>();
+        table = std::make_unique<Table>(dir->File("db"));
+        Fill(*table, 1, Rows);
+        rows = Rows;
+    }
+    return *table;
 }
 
 template <typename Table> void LookupRandomKeys(benchmark::State &state)
 {
-    Table &table = Filled<Table>();
-    const std::vector<std::int32_t> keys = RandomKeys();
+    Table &table = Filled<Table>(static_cast<std::int32_t>(state.range(0)));
+    const std::vector<std::int32_t> keys = RandomKeys(static_cast<std::int32_t>(state.range(0)));
     for (auto _ : state) {
         double sum = 0;
         for (std::int32_t key : keys)
@@ -357,40 +409,85 @@ template <typename Table> void LookupRandomKeys(benchmark::State &state)
 
 template <typename Table> void ScanTable(benchmark::State &state)
 {
-    Table &table = Filled<Table>();
+    const auto rows = static_cast<std::int32_t>(state.range(0));
+    Table &table = Filled<Table>(rows);
     for (auto _ : state) {
-        if (table.Scan() != kRows)
+        if (table.Scan() != rows)
             state.SkipWithError("wrong row count");
     }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    state.SetItemsProcessed(state.iterations() * rows);
+}
+
+// The peak resident memory, in MiB, of a process that fills a table of Rows
+// rows in one transaction and does nothing else.
+template <typename Table> double PeakMiBOfFill(std::int32_t Rows)
+{
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error("fork");
+    if (child == 0) {
+        int status = 0;
+        try {
+            TempDir dir;
+            Table table(dir.File("db"));
+            Fill(table, 1, Rows);
+        } catch (...) {
+            status = 1;
+        }
+        _exit(status);
+    }
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("fill failed");
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void PrintPeakMemory()
+{
+    std::printf("Peak memory of a fill in one transaction (MiB):\n");
+    std::printf("  %-10s %10s %10s %10s\n", "rows", "Engine", "SQLite", "Engine-SQLite");
+    for (std::int32_t rows : kSizes) {
+        const double engine = PeakMiBOfFill<EngineTable>(rows);
+        const double sqlite = PeakMiBOfFill<SqliteTable>(rows);
+        std::printf("  %-10d %10.1f %10.1f %10.1f\n", rows, engine, sqlite, engine - sqlite);
+    }
+    std::printf("\n");
+}
+
+void Register()
+{
+    for (std::int32_t rows : kSizes) {
+        const int fills = rows > 100000 ? 1 : 3;
+        benchmark::RegisterBenchmark("Engine/InsertOneTransaction", InsertInOneTransaction<EngineTable>)
+            ->Arg(rows)->Unit(benchmark::kMillisecond)->Iterations(fills);
+        benchmark::RegisterBenchmark("SQLite/InsertOneTransaction", InsertInOneTransaction<SqliteTable>)
+            ->Arg(rows)->Unit(benchmark::kMillisecond)->Iterations(fills);
+        benchmark::RegisterBenchmark("Engine/InsertOneAtATime", InsertOneAtATime<EngineTable>)
+            ->Arg(rows)->Unit(benchmark::kMillisecond)->Iterations(1);
+        benchmark::RegisterBenchmark("SQLite/InsertOneAtATime", InsertOneAtATime<SqliteTable>)
+            ->Arg(rows)->Unit(benchmark::kMillisecond)->Iterations(1);
+        benchmark::RegisterBenchmark("Engine/LookupRandomKeys", LookupRandomKeys<EngineTable>)
+            ->Arg(rows)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("SQLite/LookupRandomKeys", LookupRandomKeys<SqliteTable>)
+            ->Arg(rows)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("Engine/ScanTable", ScanTable<EngineTable>)
+            ->Arg(rows)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("SQLite/ScanTable", ScanTable<SqliteTable>)
+            ->Arg(rows)->Unit(benchmark::kMillisecond);
+    }
 }
 
 } // namespace
 
 // Fills are slow enough to be timed once or three times; reads run as often
-// as the library chooses.
-BENCHMARK(InsertInOneTransaction<EngineTable>)
-    ->Name("Engine/InsertOneTransaction")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK(InsertInOneTransaction<SqliteTable>)
-    ->Name("SQLite/InsertOneTransaction")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK(InsertOneAtATime<EngineTable>)
-    ->Name("Engine/InsertOneAtATime")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK(InsertOneAtATime<SqliteTable>)
-    ->Name("SQLite/InsertOneAtATime")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK(LookupRandomKeys<EngineTable>)->Name("Engine/LookupRandomKeys")->Unit(benchmark::kMillisecond);
-BENCHMARK(LookupRandomKeys<SqliteTable>)->Name("SQLite/LookupRandomKeys")->Unit(benchmark::kMillisecond);
-BENCHMARK(ScanTable<EngineTable>)->Name("Engine/ScanTable")->Unit(benchmark::kMillisecond);
-BENCHMARK(ScanTable<SqliteTable>)->Name("SQLite/ScanTable")->Unit(benchmark::kMillisecond);
-
+// as the library chooses. The peak memory is measured first, while this
+// process is still small, since each child starts as a copy of it.
 int main(int argc, char **argv)
 {
+    if (!std::getenv("BENCH_NO_MEMORY"))
+        PrintPeakMemory();
+    Register();
     return RunBenchmarksWithRatios(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include "db/storage/common/memory_manager.h"
 #include "platform/sync/sync.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -153,11 +154,60 @@ void TKLDDiskPageManager::WriteFile(const void *Buffer, std::int64_t Count, std:
         std::int64_t kept = std::min(Count, FDatabaseFile.GetSize() - Offset);
         if (kept > 0) {
             SavedRange saved{Offset, std::vector<std::uint8_t>(static_cast<std::size_t>(kept))};
-            FDatabaseFile.ReadBuffer(saved.Bytes.data(), kept, Offset, 10464);
+            if (!CopySystemPageBytes(saved.Bytes.data(), kept, Offset))
+                FDatabaseFile.ReadBuffer(saved.Bytes.data(), kept, Offset, 10464);
             FSpaceUndo.push_back(std::move(saved));
         }
     }
     FDatabaseFile.WriteBuffer(Buffer, Count, Offset, ErrorCode);
+    UpdateSystemPages(Buffer, Count, Offset);
+}
+
+void TKLDDiskPageManager::UpdateSystemPages(const void *Buffer, std::int64_t Count, std::int64_t Offset)
+{
+    if (FSystemPages.empty() || Offset + Count <= FOffsetToFirstPage)
+        return;
+    const std::int64_t first = std::max<std::int64_t>(Offset - FOffsetToFirstPage, 0) / PageSize();
+    const std::int64_t last = (Offset + Count - 1 - FOffsetToFirstPage) / PageSize();
+    for (auto it = FSystemPages.lower_bound(static_cast<std::int32_t>(first));
+         it != FSystemPages.end() && it->first <= last; ++it) {
+        const std::int64_t start = PageOffset(it->first);
+        const std::int64_t from = std::max(start, Offset), to = std::min(start + PageSize(), Offset + Count);
+        std::memcpy(it->second.data() + (from - start), static_cast<const std::uint8_t *>(Buffer) + (from - Offset),
+                    static_cast<std::size_t>(to - from));
+    }
+}
+
+bool TKLDDiskPageManager::CopySystemPageBytes(void *Buffer, std::int64_t Count, std::int64_t Offset) const
+{
+    if (FSystemPages.empty() || Offset < FOffsetToFirstPage)
+        return false;
+    const auto no = static_cast<std::int32_t>((Offset - FOffsetToFirstPage) / PageSize());
+    const auto it = FSystemPages.find(no);
+    const std::int64_t start = FOffsetToFirstPage + static_cast<std::int64_t>(no) * PageSize();
+    if (it == FSystemPages.end() || Offset + Count > start + PageSize())
+        return false;
+    std::memcpy(Buffer, it->second.data() + (Offset - start), static_cast<std::size_t>(Count));
+    return true;
+}
+
+void TKLDDiskPageManager::ReadSystemPage(TKLDPage &aPage)
+{
+    if (FMultiUser) {
+        FSystemPages.clear();
+        InternalReadPage(aPage);
+        return;
+    }
+    if (auto it = FSystemPages.find(aPage.PageNo); it != FSystemPages.end()) {
+        if (!aPage.PageBuffer) {
+            aPage.PageBuffer = MemoryManager().GetMemAs<std::uint8_t>(PageSize());
+            aPage.OwnBuffer = true;
+        }
+        std::memcpy(aPage.PageBuffer, it->second.data(), it->second.size());
+        return;
+    }
+    if (InternalReadPage(aPage) && PageOffset(aPage.PageNo) + PageSize() <= FDatabaseFile.GetSize())
+        FSystemPages[aPage.PageNo].assign(aPage.PageBuffer, aPage.PageBuffer + PageSize());
 }
 
 void TKLDDiskPageManager::SetFileLength(std::int64_t Length)
@@ -165,6 +215,8 @@ void TKLDDiskPageManager::SetFileLength(std::int64_t Length)
     RequireWritable();
     std::int64_t current = FDatabaseFile.GetSize();
     TKLDCommitJournal *journal = FJournal ? FJournal.get() : FInFreeSpaceChange ? FSpaceJournal.get() : nullptr;
+    if (Length < current)
+        FSystemPages.clear();
     if (journal && Length < current) {
         for (std::int64_t at = Length; at < current; at += PageSize())
             journal->Save(at, std::min<std::int64_t>(PageSize(), current - at));
@@ -193,8 +245,12 @@ void TKLDDiskPageManager::BeginFreeSpaceChange()
     UndoFreeSpaceChange();
     ReadDBHeader();
     if (!FSpaceJournal) {
-        auto journal = std::make_unique<TKLDCommitJournal>(FDatabaseFile, SpaceJournalFileName(), FOffsetToDBHeader,
-                                                           std::int32_t{FDBHeader.State});
+        std::unique_ptr<TKLDCommitJournal> journal = std::move(FIdleSpaceJournal);
+        if (journal)
+            journal->Restart(FDBHeader.State);
+        else
+            journal = std::make_unique<TKLDCommitJournal>(FDatabaseFile, SpaceJournalFileName(), FOffsetToDBHeader,
+                                                          std::int32_t{FDBHeader.State});
         try {
             // The header and the map pages the next page number needs, with
             // one flush; pages further on are saved when first written.
@@ -256,6 +312,7 @@ void TKLDDiskPageManager::UndoFreeSpaceChange()
 {
     if (FSpaceUndo.empty() && FSpaceUndoLength < 0)
         return;
+    FSystemPages.clear();
     while (!FSpaceUndo.empty()) {
         const SavedRange &saved = FSpaceUndo.back();
         FDatabaseFile.WriteBuffer(saved.Bytes.data(), static_cast<std::int64_t>(saved.Bytes.size()), saved.Offset,
@@ -274,10 +331,12 @@ void TKLDDiskPageManager::FinishSpaceJournal()
     if (FSpaceJournal) {
         // Emptied durably first when others write: it could not be told
         // stale by the commit counter, which allocation does not move.
+        // Alone in the file, the journal the commit made stale is kept for
+        // the next change.
         if (FMultiUser)
             FSpaceJournal->Discard();
         else
-            FSpaceJournal->Finish();
+            FIdleSpaceJournal = std::move(FSpaceJournal);
         FSpaceJournal.reset();
     }
 }
@@ -468,6 +527,11 @@ void TKLDDiskPageManager::OpenDatabase(const std::string &DatabaseFileName, TKLD
 
 void TKLDDiskPageManager::CloseDatabase()
 {
+    for (auto *idle : {&FIdleJournal, &FIdleSpaceJournal})
+        if (*idle) {
+            (*idle)->Finish();
+            idle->reset();
+        }
     if (FSpaceJournal) {
         // What it guards was never committed: the pages taken since go back.
         FSpaceJournal.reset();
@@ -480,6 +544,7 @@ void TKLDDiskPageManager::CloseDatabase()
     }
     FSpaceUndo.clear();
     FSpaceUndoLength = -1;
+    FSystemPages.clear();
     FDatabaseFreeSpaceManager.reset();
     FLockDBHeaderCount = 0;
     if (IsOpened()) {
@@ -528,19 +593,22 @@ void TKLDDiskPageManager::RecoverJournal()
 {
     if (FJournal || FDatabaseFile.AccessMode() != amReadWrite)
         return;
+    // A journal this process keeps between commits is stale and its own.
     bool restored = false;
-    if (platform::FileExists(JournalFileName()))
+    if (!FIdleJournal && platform::FileExists(JournalFileName()))
         restored = TKLDCommitJournal::Recover(FDatabaseFile, JournalFileName(), FOwnCommitFailed);
     FOwnCommitFailed = false;
-    if (!FSpaceJournal && platform::FileExists(SpaceJournalFileName())) {
+    if (!FSpaceJournal && !FIdleSpaceJournal && platform::FileExists(SpaceJournalFileName())) {
         if (TKLDCommitJournal::Recover(FDatabaseFile, SpaceJournalFileName())) {
             restored = true;
             FSpaceUndo.clear();
             FSpaceUndoLength = -1;
         }
     }
-    if (restored)
+    if (restored) {
+        FSystemPages.clear();
         DropUnusedSharedPages();
+    }
 }
 
 bool TKLDDiskPageManager::LockTables() { return FDatabaseFile.LockByte(FOffsetToDBHeader + 359); }
@@ -731,6 +799,11 @@ void TKLDDiskPageManager::InternalWritePage(TKLDPage &aPage)
     WriteFile(image.Bytes(), PageSize(), PageOffset(aPage.PageNo), 10469);
 }
 
+bool TKLDDiskPageManager::SpillablePage(std::int32_t PageNo)
+{
+    return !FMultiUser && !FJournal && FSpaceJournal && PageOffset(PageNo) >= FSpaceJournal->Length();
+}
+
 std::int32_t TKLDDiskPageManager::InternalReadPageState(std::int32_t PageNo)
 {
     if (!FMultiUser)
@@ -814,8 +887,18 @@ void TKLDDiskPageManager::ApplyChanges(std::int32_t SessionID)
     try {
         UndoFreeSpaceChange();
         ReadDBHeader();
-        FJournal = std::make_unique<TKLDCommitJournal>(FDatabaseFile, JournalFileName(), FOffsetToDBHeader,
-                                                       std::int32_t{FDBHeader.State});
+        if (FIdleJournal) {
+            FJournal = std::move(FIdleJournal);
+            FJournal->Restart(FDBHeader.State);
+        } else {
+            FJournal = std::make_unique<TKLDCommitJournal>(FDatabaseFile, JournalFileName(), FOffsetToDBHeader,
+                                                           std::int32_t{FDBHeader.State});
+        }
+        // Alone in the file, the free-space journal of the pages this
+        // session took is rolled back after this one and ends the file where
+        // it was: the pages added past that need no image.
+        if (FSpaceJournal && !FMultiUser)
+            FJournal->SetImageLimit(FSpaceJournal->Length());
         SaveCommitImages(*info);
         FDBHeader.WriteChangesState = KLDWriteChangesInProgress;
         WriteDBHeader();
@@ -827,7 +910,10 @@ void TKLDDiskPageManager::ApplyChanges(std::int32_t SessionID)
         FDatabaseFile.FlushFileBuffers();
         // Durable: the pages taken before are the commit's now.
         FinishSpaceJournal();
-        FJournal->Finish();
+        if (FMultiUser)
+            FJournal->Finish();
+        else
+            FIdleJournal = std::move(FJournal);
         FJournal.reset();
     } catch (...) {
         RollBackFailedCommit(info, added, removed);
@@ -846,6 +932,7 @@ void TKLDDiskPageManager::RollBackFailedCommit(TKLDSessionPageInfo *Info, const 
 {
     bool hadJournal = FJournal != nullptr;
     FJournal.reset();
+    FSystemPages.clear();
     if (hadJournal) {
         try {
             TKLDCommitJournal::Recover(FDatabaseFile, JournalFileName(), true);

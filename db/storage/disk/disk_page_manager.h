@@ -23,6 +23,10 @@
 // in memory, and when even that cannot be written, again before the next
 // change or commit.
 //
+// Alone in the file, a session may write the pages it added past the end the
+// free-space journal restores before it commits: no committed page refers to
+// them, and a crash or a rollback takes them back with the rest.
+//
 // A file opened read-only, or that another process holds single-user,
 // refuses every change with 20239 before anything is written.
 
@@ -131,10 +135,15 @@ protected:
     void EndFreeSpaceChange();
     void AbandonFreeSpaceChange();
 
+    // A PFS or EAM page, from the copy kept when this process is the only
+    // writer of the file.
+    void ReadSystemPage(TKLDPage &aPage);
+
     void InternalAddPage(TKLDPage &aPage) override;
     void InternalRemovePage(std::int32_t PageNo) override;
     bool InternalReadPage(TKLDPage &aPage) override;
     void InternalWritePage(TKLDPage &aPage) override;
+    bool SpillablePage(std::int32_t PageNo) override;
 
 private:
     class PageImage;
@@ -178,6 +187,17 @@ private:
     std::int64_t FOffsetToFirstPage = 380;
     std::unique_ptr<TKLDCommitJournal> FJournal;
     std::unique_ptr<TKLDCommitJournal> FSpaceJournal;
+    // Alone in the file: the journals of the last commit, stale, kept open
+    // to be overwritten by the next.
+    std::unique_ptr<TKLDCommitJournal> FIdleJournal;
+    // Alone in the file: the PFS and EAM pages as last read or written, so
+    // that allocation does not read them again. Every write through WriteFile
+    // keeps them current; whatever writes the file otherwise drops them.
+    std::map<std::int32_t, std::vector<std::uint8_t>> FSystemPages;
+    void UpdateSystemPages(const void *Buffer, std::int64_t Count, std::int64_t Offset);
+    // The bytes from the kept copy when it holds them all.
+    bool CopySystemPageBytes(void *Buffer, std::int64_t Count, std::int64_t Offset) const;
+    std::unique_ptr<TKLDCommitJournal> FIdleSpaceJournal;
     // The bytes a free-space change overwrote, in order, and the file's
     // length before it (-1 while unchanged).
     struct SavedRange {

@@ -97,7 +97,7 @@ std::unique_ptr<TKLDPage> TKLDDatabaseFreeSpaceManager::ReadSystemPage(std::int3
     auto page = std::make_unique<TKLDPage>(LPageManager);
     page->PageNo = PageNo;
     page->SessionID = -2;
-    LPageManager->InternalReadPage(*page);
+    LPageManager->ReadSystemPage(*page);
     std::uint16_t found = page->PageHeader()->PageType;
     if (found != PageType)
         throw EKLDException(ErrorCode, "Wrong page type. Found '%s', but expecting: '%s'",
@@ -243,9 +243,20 @@ void TKLDDatabaseFreeSpaceManager::UpdateExtentEntry(std::int32_t PageNo)
     std::int32_t extent = PageNo / FPageCountInExtent;
     auto eam = ReadSystemPage(EAMPageFor(PageNo), ptEAM, 30428);
     std::int32_t used = 0, unused = 0;
+    // The extent's pages share a PFS page but where one starts inside it.
+    std::unique_ptr<TKLDPage> pfs;
     for (std::int32_t p = extent * FPageCountInExtent;
-         p < (extent + 1) * FPageCountInExtent && (used == 0 || unused == 0); ++p)
-        ++(GetPageUsageFromPFS(p) ? used : unused);
+         p < (extent + 1) * FPageCountInExtent && (used == 0 || unused == 0); ++p) {
+        const std::int32_t pfsNo = PFSPageFor(p);
+        if (pfsNo > FLastUsedPageNo) {
+            ++unused;
+            continue;
+        }
+        if (!pfs || pfs->PageNo != pfsNo)
+            pfs = ReadSystemPage(pfsNo, ptPFS, 30430);
+        const std::int32_t bit = p % FPFSPage_PagesAddressed;
+        ++(pfs->PageData()[bit / 8] >> (bit % 8) & 1 ? used : unused);
+    }
     std::uint8_t entry = used > 0 && unused == 0 ? 3 : used + unused == 0 ? 0 : 1;
     std::int32_t slot = extent % FEAMPage_ExtentsAddressed;
     std::uint8_t &byte = eam->PageData()[slot / 4];

@@ -10,9 +10,13 @@
 
 namespace {
 
-constexpr char kMagic[8] = {'K', 'L', 'D', 'J', 'R', 'N', 'L', '1'};
+constexpr char kMagic[8] = {'K', 'L', 'D', 'J', 'R', 'N', 'L', '2'};
+// Written by earlier versions: a 32-byte header without the entry count, its
+// CRC at 28, and entries checked from kJournalSeed.
+constexpr char kMagicV1[8] = {'K', 'L', 'D', 'J', 'R', 'N', 'L', '1'};
+constexpr std::int64_t kHeaderSizeV1 = 32;
 constexpr char kEntryMagic[4] = {'K', 'L', 'D', 'E'};
-constexpr std::int64_t kHeaderSize = 32;
+constexpr std::int64_t kHeaderSize = 36;
 constexpr std::int64_t kEntryHeaderSize = 20;
 
 template <typename T> void put(std::vector<std::uint8_t> &out, T v)
@@ -44,16 +48,41 @@ std::string folderOf(const std::string &path)
 
 TKLDCommitJournal::TKLDCommitJournal(TKLDDatabaseFile &Database, const std::string &FileName,
                                      std::int64_t HeaderOffset, std::int32_t HeaderState)
-    : FDatabase(Database), FFileName(FileName)
+    : FDatabase(Database), FFileName(FileName), FHeaderOffset(HeaderOffset)
 {
     FHandle = platform::CreateFile(FFileName);
     if (!FHandle.Valid() || !FOwnerLock.Lock(FHandle, 0, 1))
         fail(FFileName, errno);
+    QueueHeader(HeaderState);
+}
+
+void TKLDCommitJournal::Restart(std::int32_t HeaderState)
+{
+    FWritten = 0;
+    FEntries = 0;
+    FCovered.clear();
+    FPending.clear();
+    FImageLimit = -1;
+    QueueHeader(HeaderState);
+}
+
+std::uint32_t TKLDCommitJournal::EntrySeed(std::int32_t HeaderState)
+{
+    return CalculateCRC32(kJournalSeed, &HeaderState, 4);
+}
+
+// The header goes first in the pending bytes, rewritten by every flush.
+void TKLDCommitJournal::QueueHeader(std::int32_t HeaderState)
+{
+    FHeaderState = HeaderState;
+    FLength = FDatabase.GetSize();
     FPending.insert(FPending.end(), kMagic, kMagic + 8);
-    put<std::int64_t>(FPending, HeaderOffset);
-    put<std::int64_t>(FPending, Database.GetSize());
+    put<std::int64_t>(FPending, FHeaderOffset);
+    put<std::int64_t>(FPending, FLength);
     put<std::int32_t>(FPending, HeaderState);
-    put<std::uint32_t>(FPending, CalculateCRC32(kJournalSeed, FPending.data(), 28));
+    put<std::uint32_t>(FPending, 0);
+    put<std::uint32_t>(FPending, 0);
+    FDurable = false;
 }
 
 bool TKLDCommitJournal::Covers(std::int64_t Offset, std::int64_t Count) const
@@ -68,7 +97,8 @@ bool TKLDCommitJournal::Covers(std::int64_t Offset, std::int64_t Count) const
 void TKLDCommitJournal::Save(std::int64_t Offset, std::int64_t Count)
 {
     // Bytes past the end need no image: restoring the length removes them.
-    Count = std::min(Count, FDatabase.GetSize() - Offset);
+    Count = std::min(Count, (FImageLimit >= 0 ? std::min(FImageLimit, FDatabase.GetSize()) : FDatabase.GetSize()) -
+                                Offset);
     if (Count <= 0 || Covers(Offset, Count))
         return;
     std::size_t at = FPending.size();
@@ -78,17 +108,33 @@ void TKLDCommitJournal::Save(std::int64_t Offset, std::int64_t Count)
     put<std::uint32_t>(FPending, 0);
     FPending.resize(at + kEntryHeaderSize + static_cast<std::size_t>(Count));
     FDatabase.ReadBuffer(FPending.data() + at + kEntryHeaderSize, Count, Offset, 30451);
-    std::uint32_t crc = CalculateCRC32(kJournalSeed, FPending.data() + at + 4, 12);
+    std::uint32_t crc = CalculateCRC32(EntrySeed(FHeaderState), FPending.data() + at + 4, 12);
     crc = CalculateCRC32(crc, FPending.data() + at + kEntryHeaderSize, Count);
     std::memcpy(FPending.data() + at + 16, &crc, 4);
     FCovered[Offset] = Offset + Count;
+    ++FEntries;
     FDurable = false;
 }
 
 void TKLDCommitJournal::Flush()
 {
+    // Bytes 0..kHeaderSize of the commit: in the pending bytes at the first
+    // flush, else written apart once the entries they count are.
+    std::uint8_t header[kHeaderSize];
+    std::uint8_t *at = FWritten == 0 ? FPending.data() : header;
+    if (FWritten > 0) {
+        std::memcpy(header, kMagic, 8);
+        std::memcpy(header + 8, &FHeaderOffset, 8);
+        std::memcpy(header + 16, &FLength, 8);
+        std::memcpy(header + 24, &FHeaderState, 4);
+    }
+    std::memcpy(at + 28, &FEntries, 4);
+    const std::uint32_t crc = CalculateCRC32(kJournalSeed, at, 32);
+    std::memcpy(at + 32, &crc, 4);
     auto size = static_cast<std::int64_t>(FPending.size());
     if (size > 0 && platform::WriteAt(FHandle, FPending.data(), size, FWritten) != size)
+        fail(FFileName, errno);
+    if (at == header && platform::WriteAt(FHandle, header, kHeaderSize, 0) != kHeaderSize)
         fail(FFileName, errno);
     FWritten += size;
     FPending.clear();
@@ -106,7 +152,8 @@ void TKLDCommitJournal::Flush()
 void TKLDCommitJournal::Protect(std::int64_t Offset, std::int64_t Count)
 {
     // A range saved but not yet flushed, by a flush that failed, is not safe.
-    if ((Covers(Offset, Count) && FDurable) || Offset >= FDatabase.GetSize())
+    if ((Covers(Offset, Count) && FDurable) || Offset >= FDatabase.GetSize() ||
+        (FImageLimit >= 0 && Offset >= FImageLimit))
         return;
     Save(Offset, Count);
     Flush();
@@ -134,9 +181,12 @@ bool TKLDCommitJournal::Recover(TKLDDatabaseFile &Database, const std::string &J
         return false;
     std::int64_t size = platform::FileSize(journal);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)));
-    if (size < kHeaderSize || platform::ReadAt(journal, bytes.data(), size, 0) != size ||
-        std::memcmp(bytes.data(), kMagic, 8) != 0 ||
-        get<std::uint32_t>(bytes.data() + 28) != CalculateCRC32(kJournalSeed, bytes.data(), 28)) {
+    const bool read = size >= kHeaderSizeV1 && platform::ReadAt(journal, bytes.data(), size, 0) == size;
+    const bool v1 = read && std::memcmp(bytes.data(), kMagicV1, 8) == 0 &&
+                    get<std::uint32_t>(bytes.data() + 28) == CalculateCRC32(kJournalSeed, bytes.data(), 28);
+    const bool v2 = read && size >= kHeaderSize && std::memcmp(bytes.data(), kMagic, 8) == 0 &&
+                    get<std::uint32_t>(bytes.data() + 32) == CalculateCRC32(kJournalSeed, bytes.data(), 32);
+    if (!v1 && !v2) {
         // Cut off before it was complete: the database was not touched yet.
         journal.Close();
         platform::RemoveFile(JournalFileName);
@@ -145,18 +195,21 @@ bool TKLDCommitJournal::Recover(TKLDDatabaseFile &Database, const std::string &J
     auto headerOffset = get<std::int64_t>(bytes.data() + 8);
     auto length = get<std::int64_t>(bytes.data() + 16);
     auto state = get<std::int32_t>(bytes.data() + 24);
+    const std::uint32_t entries = v1 ? ~0u : get<std::uint32_t>(bytes.data() + 28);
+    const std::uint32_t seed = v1 ? kJournalSeed : EntrySeed(state);
     std::int32_t current = 0;
     bool stale = !Force && (!Database.ReadBuffer(&current, 4, headerOffset + offsetof(TKLDDBHeader, State)) ||
                             current != state);
     if (!stale) {
         if (Database.GetSize() < length)
             Database.SetSize(length);
-        for (std::int64_t at = kHeaderSize; at + kEntryHeaderSize <= size;) {
+        std::int64_t at = v1 ? kHeaderSizeV1 : kHeaderSize;
+        for (std::uint32_t n = 0; n < entries && at + kEntryHeaderSize <= size; ++n) {
             const std::uint8_t *e = bytes.data() + at;
             auto count = static_cast<std::int64_t>(get<std::uint32_t>(e + 12));
             if (std::memcmp(e, kEntryMagic, 4) != 0 || count == 0 || at + kEntryHeaderSize + count > size)
                 break;
-            std::uint32_t crc = CalculateCRC32(kJournalSeed, e + 4, 12);
+            std::uint32_t crc = CalculateCRC32(seed, e + 4, 12);
             if (CalculateCRC32(crc, e + kEntryHeaderSize, count) != get<std::uint32_t>(e + 16))
                 break;
             Database.WriteBuffer(e + kEntryHeaderSize, count, get<std::int64_t>(e + 4), 30452);

@@ -6,7 +6,9 @@
 // name survives a crash). Ranges the commit did not foresee are saved, and
 // flushed, before they are first written. The commit then writes and flushes
 // the pages, writes and flushes the database header with its commit counter
-// advanced, and removes the journal.
+// advanced, and removes the journal; a writer alone in the file keeps it
+// instead, stale by the counter, and overwrites it for its next commit, so
+// that neither the journal's name nor its length has to reach the disk again.
 //
 // A journal found beside a database is rolled back, under the database-header
 // lock, by whoever takes that lock next, unless its writer is alive: the
@@ -22,23 +24,29 @@
 //
 // File layout, little-endian:
 //
-//   header, 32 bytes
+//   header, 36 bytes
 //   offset  size  field
-//   0       8     magic "KLDJRNL1"
+//   0       8     magic "KLDJRNL2"
 //   8       8     offset of the database header in the database file
 //   16      8     length of the database file before the commit
 //   24      4     the header's commit counter (State) before the commit
-//   28      4     CRC32 of bytes 0..27, start value kJournalSeed
+//   28      4     entries that follow (what a reused journal holds beyond
+//                 them is left from an earlier commit)
+//   32      4     CRC32 of bytes 0..31, start value kJournalSeed
 //
 //   then entries, each:
 //   0       4     magic "KLDE"
 //   4       8     offset in the database file
 //   12      4     byte count n (above 0)
-//   16      4     CRC32 of bytes 4..15 and of the n bytes, start kJournalSeed
+//   16      4     CRC32 of bytes 4..15 and of the n bytes, start value the
+//                 CRC32 of the header's commit counter, start kJournalSeed (an
+//                 entry left from an earlier commit does not check)
 //   20      n     the original bytes
 //
-// Reading stops at the first entry that is short or does not check: it was
-// being written when the writer stopped, before any byte it covers changed.
+// Reading stops after the header's count of entries, or at the first entry
+// that is short or does not check: it was being written when the writer
+// stopped, before any byte it covers changed. The header is rewritten with
+// every flush that adds entries, in the same flush.
 
 #include "db/storage/disk/database_file.h"
 #include "platform/files/byte_locks.h"
@@ -70,8 +78,17 @@ public:
     // Leaves the file in place: a journal not finished is needed to roll back.
     ~TKLDCommitJournal() = default;
 
+    // Starts over for another commit in the same file, which the last one
+    // left stale: its name and length are on the disk already.
+    void Restart(std::int32_t HeaderState);
+
     // Queues the current bytes of the range, unless already saved.
     void Save(std::int64_t Offset, std::int64_t Count);
+    // Bytes from Offset on need no image either: another journal, rolled back
+    // after this one, ends the file there.
+    void SetImageLimit(std::int64_t Offset) { FImageLimit = Offset; }
+    // Of the database file when the journal began.
+    std::int64_t Length() const { return FLength; }
     // Writes what is queued and makes it durable.
     void Flush();
     // Save and Flush: the range may be overwritten afterwards.
@@ -90,12 +107,19 @@ public:
 
 private:
     bool Covers(std::int64_t Offset, std::int64_t Count) const;
+    void QueueHeader(std::int32_t HeaderState);
+    static std::uint32_t EntrySeed(std::int32_t HeaderState);
 
     TKLDDatabaseFile &FDatabase;
     std::string FFileName;
     platform::FileHandle FHandle;
     platform::ByteLocks FOwnerLock;
-    std::int64_t FWritten = 0;
+    std::int64_t FHeaderOffset;
+    std::int64_t FLength = 0; // of the database file before the commit
+    std::int64_t FImageLimit = -1;
+    std::int32_t FHeaderState = 0;
+    std::uint32_t FEntries = 0;
+    std::int64_t FWritten = 0; // bytes of this commit in the file
     bool FDurable = true; // everything saved so far is flushed
     bool FFolderFlushed = false;
     std::vector<std::uint8_t> FPending;

@@ -48,6 +48,8 @@ void TKLDPageManager::SaveToStream(TKLDStream &) {}
 
 bool TKLDPageManager::ReadStoredPageState(std::int32_t, std::int32_t &) { return false; }
 
+bool TKLDPageManager::SpillablePage(std::int32_t) { return false; }
+
 TKLDSessionPageInfo *TKLDPageManager::FindSessionInfo(std::int32_t SessionID)
 {
     for (auto &info : FSessions)
@@ -153,7 +155,32 @@ TKLDPage *TKLDPageManager::AddPage(std::int32_t SessionID, std::uint16_t PageTyp
     std::int32_t no = page->PageNo;
     info.DirtyPages.Insert(page.release());
     info.AddedPageNumbers.push_back(no);
+    if (info.DirtyPages.Count() > std::max(info.SpillAt, FDirtyPageLimit))
+        SpillDirtyPages(info);
     return info.DirtyPages.Find(no);
+}
+
+// Writes and drops the session's changed pages that its engine allows, none
+// in use. A page that fails to write stays changed, for the commit.
+void TKLDPageManager::SpillDirtyPages(TKLDSessionPageInfo &Info)
+{
+    std::vector<TKLDPage *> gone;
+    for (std::int32_t i = 0; i < Info.DirtyPages.Count(); ++i) {
+        TKLDPage *p = Info.DirtyPages.Items(i);
+        if (p->UseCount == 0 && p->IsDirty && SpillablePage(p->PageNo))
+            gone.push_back(p);
+    }
+    for (TKLDPage *p : gone)
+        InternalWritePage(*p);
+    std::vector<std::int32_t> numbers;
+    numbers.reserve(gone.size());
+    for (const TKLDPage *p : gone)
+        numbers.push_back(p->PageNo);
+    Info.DirtyPages.DeleteSorted(numbers);
+    for (TKLDPage *p : gone)
+        delete p;
+    // Pages that must stay do not make every later page scan them again.
+    Info.SpillAt = Info.DirtyPages.Count() + FDirtyPageLimit / 2;
 }
 
 void TKLDPageManager::RemovePage(std::int32_t SessionID, std::int32_t PageNo)
@@ -239,6 +266,7 @@ void TKLDPageManager::ApplyChanges(std::int32_t SessionID)
     }
     info->RemovedPageNumbers.clear();
     info->AddedPageNumbers.clear();
+    info->SpillAt = 0;
     // Written pages leave the dirty list together, at the end or on a failure,
     // so that exactly the pages not yet written stay there.
     struct Written {
@@ -284,8 +312,12 @@ void TKLDPageManager::CancelChanges(std::int32_t SessionID)
     std::vector<std::int32_t> added;
     added.swap(info->AddedPageNumbers);
     info->RemovedPageNumbers.clear();
-    for (std::int32_t no : added)
+    info->SpillAt = 0;
+    for (std::int32_t no : added) {
+        // A page written early and read back holds the changes undone.
+        RemovePageFromList(FSharedPages, no);
         InternalRemovePage(no);
+    }
 }
 
 void TKLDPageManager::CheckAllChangesEnded() const

@@ -10,6 +10,11 @@
 // page they changed before putting it back, and release every page before
 // their session commits or rolls back. The manager does not lock: callers
 // serialise through their database's critical section.
+//
+// A session's changed pages stay in memory up to DirtyPageLimit; past it, the
+// ones its engine can write before the commit without harm (SpillablePage)
+// are written and dropped, and read back if needed again, so that a large
+// transaction runs in bounded memory.
 
 #include "db/storage/pages/page.h"
 #include "db/storage/pages/sorted_page_list.h"
@@ -25,6 +30,7 @@ struct TKLDSessionPageInfo {
     TKLDSortedPageList DirtyPages;
     std::vector<std::int32_t> AddedPageNumbers;
     std::vector<std::int32_t> RemovedPageNumbers;
+    std::int32_t SpillAt = 0; // changed pages that make the next spill, 0 for the limit
 };
 
 class TKLDPageManager {
@@ -64,6 +70,8 @@ public:
     std::int32_t PageDataSize() const { return FPageDataSize; }
     std::int32_t CacheCapacity() const { return FCacheCapacity; }
     void SetCacheCapacity(std::int32_t Capacity) { FCacheCapacity = Capacity; }
+    std::int32_t DirtyPageLimit() const { return FDirtyPageLimit; }
+    void SetDirtyPageLimit(std::int32_t Limit) { FDirtyPageLimit = Limit; }
     bool MultiUser() const { return FMultiUser; }
     void SetMultiUser(bool Value) { FMultiUser = Value; }
     bool IgnoreCRCErrors() const { return FIgnoreCRCErrors; }
@@ -80,6 +88,8 @@ protected:
     virtual void InternalRemovePage(std::int32_t PageNo) = 0;
     virtual bool InternalReadPage(TKLDPage &aPage) = 0;
     virtual void InternalWritePage(TKLDPage &aPage) = 0;
+    // Whether a changed page may be written before its session commits.
+    virtual bool SpillablePage(std::int32_t PageNo);
 
     void SetPageSizes(std::int32_t PageSize, std::int32_t PageHeaderSize);
     TKLDSessionPageInfo *FindSessionInfo(std::int32_t SessionID);
@@ -97,8 +107,10 @@ private:
     void RemovePageFromList(TKLDSortedPageList &List, std::int32_t PageNo);
     void ReleasePage(TKLDPage *Page);
     void EvictUnused();
+    void SpillDirtyPages(TKLDSessionPageInfo &Info);
 
     std::int32_t FCacheCapacity = 0;
+    std::int32_t FDirtyPageLimit = 2048;
     TKLDSortedPageList FSharedPages;
     std::vector<std::unique_ptr<TKLDSessionPageInfo>> FSessions;
     std::int32_t FPageSize = 4096;

@@ -160,6 +160,10 @@ void TKLDSortedPageList::UpdateLRU(TKLDPage *Page)
     std::int32_t i = IndexOf(Page->PageNo);
     if (i < 0)
         throw EKLDException(20167, "Page not found");
+    // Used again before any other page (rows of one page in turn): it is
+    // the most recent already.
+    if (ValueItems[static_cast<std::size_t>(i)].LRUCount == LRUCount)
+        return;
     ValueItems[static_cast<std::size_t>(i)].LRUCount = ++LRUCount;
     QueueUse(Page->PageNo, LRUCount);
 }

@@ -118,13 +118,15 @@ int PagesOfType(const std::string &File, std::uint16_t Type)
     return count;
 }
 
-class CommitCrash : public TempFolder {};
+class CommitCrash : public TempFolder, public ::testing::WithParamInterface<std::int32_t> {};
 
 // One commit that adds enough rows to split pages of both indexes, stores a
 // BLOB over many pages, rewrites a BLOB, renames a row (it moves in the name
-// index) and deletes one.
-TEST_F(CommitCrash, ACrashAtAnyStepLeavesTheDatabaseBeforeOrAfterTheCommit)
+// index) and deletes one; with the default limit of changed pages in memory,
+// and with one so low that the pages it adds are written before the commit.
+TEST_P(CommitCrash, ACrashAtAnyStepLeavesTheDatabaseBeforeOrAfterTheCommit)
 {
+    const std::int32_t dirtyPageLimit = GetParam();
     CrashScenario scenario;
     scenario.Prepare = [](const std::string &FileName) {
         {
@@ -149,11 +151,13 @@ TEST_F(CommitCrash, ACrashAtAnyStepLeavesTheDatabaseBeforeOrAfterTheCommit)
         connection.db.Commit(connection.session.FSessionID, true);
         connection.session.FInTransaction = false;
     };
-    scenario.Change = [](const std::string &FileName, const std::function<void()> &Committed) {
+    scenario.Change = [dirtyPageLimit](const std::string &FileName, const std::function<void()> &Committed) {
         Connection connection(FileName, false);
         connection.DisconnectMayFail = true;
         TableCursor c(connection, "T");
         c.Open();
+        if (dirtyPageLimit > 0)
+            connection.db.DiskPageManager()->SetDirtyPageLimit(dirtyPageLimit);
         connection.session.FInTransaction = true;
         for (std::int32_t i = 0; i < 24; ++i)
             Insert(c, i * 2 + 1, 0);
@@ -192,5 +196,7 @@ TEST_F(CommitCrash, ACrashAtAnyStepLeavesTheDatabaseBeforeOrAfterTheCommit)
     EXPECT_GT(PagesOfType(run.After, ptTableIndex), PagesOfType(run.Before, ptTableIndex)) << "no index page split";
     EXPECT_GE(PagesOfType(run.After, ptTableBlob), PagesOfType(run.Before, ptTableBlob) + 6) << "no large BLOB";
 }
+
+INSTANTIATE_TEST_SUITE_P(DirtyPageLimit, CommitCrash, ::testing::Values(0, 3));
 
 } // namespace

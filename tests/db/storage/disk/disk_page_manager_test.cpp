@@ -1,5 +1,6 @@
 #include "db/storage/disk/disk_page_manager.h"
 #include "db/storage/common/exception.h"
+#include "db/storage/compression/crc32.h"
 #include "db/storage/disk/journal.h"
 #include "support/engine_error.h"
 #include "support/temp_folder.h"
@@ -329,6 +330,104 @@ TEST_F(DiskPageManagerTest, SharedFilesSeeEachOthersCommits)
               0)
         << "a file open elsewhere is never replaced";
     EXPECT_EQ(FirstDataByte(a, no), 2);
+}
+
+// A journal left by an earlier version after a crash, in its own layout
+// (32-byte header, no entry count), is still rolled back.
+TEST_F(DiskPageManagerTest, AJournalOfTheEarlierLayoutIsRolledBack)
+{
+    std::int32_t no = 0;
+    {
+        TKLDDiskPageManager m;
+        Create(m);
+        no = AddCommitted(m, 0x11);
+    }
+    const auto before = fileBytes(FName);
+    {
+        TKLDDiskPageManager m;
+        Open(m);
+        Change(m, no, 0x22);
+        m.ApplyChanges(1);
+    }
+    const auto after = fileBytes(FName);
+    ASSERT_EQ(after.size(), before.size());
+    auto put = [](std::vector<std::uint8_t> &out, const void *p, std::size_t n) {
+        out.insert(out.end(), static_cast<const std::uint8_t *>(p), static_cast<const std::uint8_t *>(p) + n);
+    };
+    std::vector<std::uint8_t> journal;
+    const std::int64_t headerOffset = 0, length = static_cast<std::int64_t>(after.size());
+    const std::int32_t state = at<std::int32_t>(after, 38);
+    put(journal, "KLDJRNL1", 8);
+    put(journal, &headerOffset, 8);
+    put(journal, &length, 8);
+    put(journal, &state, 4);
+    const std::uint32_t headerCrc = CalculateCRC32(TKLDCommitJournal::kJournalSeed, journal.data(), 28);
+    put(journal, &headerCrc, 4);
+    const std::int64_t offset = 380 + static_cast<std::int64_t>(no) * 4096;
+    const std::uint32_t count = 4096;
+    const std::size_t entry = journal.size();
+    put(journal, "KLDE", 4);
+    put(journal, &offset, 8);
+    put(journal, &count, 4);
+    put(journal, &count, 4); // the CRC, set below
+    put(journal, before.data() + offset, count);
+    std::uint32_t crc = CalculateCRC32(TKLDCommitJournal::kJournalSeed, journal.data() + entry + 4, 12);
+    crc = CalculateCRC32(crc, journal.data() + entry + 20, count);
+    std::memcpy(journal.data() + entry + 16, &crc, 4);
+    {
+        std::ofstream out(TKLDCommitJournal::JournalFileName(FName), std::ios::binary);
+        out.write(reinterpret_cast<const char *>(journal.data()), static_cast<std::streamsize>(journal.size()));
+    }
+    TKLDDiskPageManager m;
+    Open(m);
+    EXPECT_EQ(FirstDataByte(m, no), 0x11);
+    EXPECT_FALSE(fs::exists(m.JournalFileName()));
+}
+
+// Past the limit of changed pages, the pages a transaction adds are written
+// early and dropped; a commit keeps them, a rollback gives them back.
+TEST_F(DiskPageManagerTest, AddedPagesPastTheLimitLeaveMemory)
+{
+    std::int32_t kept = 0;
+    {
+        TKLDDiskPageManager m;
+        Create(m);
+        kept = AddCommitted(m, 0x11);
+    }
+    for (bool commit : {false, true}) {
+        std::vector<std::int32_t> pages;
+        {
+            TKLDDiskPageManager m;
+            Open(m);
+            m.SetDirtyPageLimit(8);
+            std::size_t most = 0;
+            for (int i = 0; i < 100; ++i) {
+                TKLDPage *p = m.AddPage(1, 10);
+                std::memset(p->PageData(), 0x20 + i, 64);
+                p->IsDirty = true;
+                pages.push_back(p->PageNo);
+                m.PutPage(p);
+                most = std::max<std::size_t>(most, static_cast<std::size_t>(m.SessionInfo(1)->DirtyPages.Count()));
+            }
+            EXPECT_LE(most, 9u);
+            Change(m, pages[3], 0x99); // read back, changed again
+            EXPECT_EQ(FirstDataByte(m, pages[50]), 0x20 + 50);
+            if (commit)
+                m.ApplyChanges(1);
+            else
+                m.CancelChanges(1);
+        }
+        TKLDDiskPageManager m;
+        Open(m);
+        EXPECT_EQ(FirstDataByte(m, kept), 0x11);
+        if (commit) {
+            for (int i = 0; i < 100; ++i)
+                EXPECT_EQ(FirstDataByte(m, pages[static_cast<std::size_t>(i)]), i == 3 ? 0x99 : 0x20 + i);
+        } else {
+            for (std::int32_t no : pages)
+                EXPECT_FALSE(m.FreeSpaceManager()->GetPageUsageFromPFS(no));
+        }
+    }
 }
 
 // A commit cut off after writing half of its pages.

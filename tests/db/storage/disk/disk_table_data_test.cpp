@@ -411,6 +411,8 @@ TEST_F(DiskTableTest, ChangesOnAReadOnlyFileAreRefusedBeforeAnyWrite)
     }
     const auto before = FileBytes(FName);
     const std::string directory = FDir;
+    // The writer keeps its journals beside the file between commits.
+    const auto files = std::distance(std::filesystem::directory_iterator(directory), {});
     ASSERT_TRUE(InChild([&] {
         Connection o(FName, false);
         if (!o.db.FReadOnly)
@@ -463,5 +465,5 @@ TEST_F(DiskTableTest, ChangesOnAReadOnlyFileAreRefusedBeforeAnyWrite)
         }
     }));
     EXPECT_EQ(FileBytes(FName), before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory), {}), 1) << "no journal either";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(directory), {}), files) << "no journal either";
 }
