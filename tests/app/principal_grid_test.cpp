@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QHeaderView>
+#include <QTabBar>
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
 #include <QWheelEvent>
@@ -123,6 +124,12 @@ TEST_F(DocumentGridTest, EachTabListsItsDocumentsWithItsMark)
         EXPECT_EQ(Grid().PopupMenu(), c.Menu) << "tab " << c.Tab;
     }
     EXPECT_EQ(principal.StrTableTabul, u"TbBdC"_s);
+
+    // The user's click on a tab rebuilds the grid too.
+    auto *tabs = principal.MultiPagePpal->findChild<QTabBar *>();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
+    EXPECT_EQ(Column(0), (QStringList{u"000002"_s, u"000001"_s}));
+    EXPECT_EQ(principal.StrTableTabul, u"TbDev"_s);
     EXPECT_TRUE(host.Dialogs().empty());
 }
 
