@@ -77,9 +77,12 @@ TEST_F(FirstRunTest, AnEmptyDataFolderGivesAFullySeededCompanyFile)
         EXPECT_EQ(Permissions(At(file)), fs::perms::owner_read | fs::perms::owner_write) << file.toStdString();
     EXPECT_EQ(QDir(At(u"RezuVoraMod"_s)).entryList(QDir::Files).size(), 21);
     EXPECT_EQ(QDir(At(u"ImgBase"_s)).entryList(QDir::Files).size(), 3);
-    // Nothing is left under a temporary name.
-    for (const QString &folder : {u"RezuVoraGlob"_s, u"RezuVoraBdd"_s, u"RezuVoraImp"_s})
-        EXPECT_EQ(QDir(At(folder)).entryList(QDir::Files).size(), 1) << folder.toStdString();
+    // Nothing is left under a temporary name (an open database keeps its
+    // journals beside it).
+    for (const QString &folder : {u"RezuVoraGlob"_s, u"RezuVoraBdd"_s, u"RezuVoraImp"_s}) {
+        EXPECT_EQ(QDir(At(folder)).entryList({u"*.kld"_s}, QDir::Files).size(), 1) << folder.toStdString();
+        EXPECT_TRUE(QDir(At(folder)).entryList({u"*.creation*"_s}, QDir::Files).isEmpty()) << folder.toStdString();
+    }
 
     TKLDQuery &company = *start.principal.qQueryX;
     EXPECT_EQ(start.Company(u"SELECT Designation FROM TbModPmt ORDER BY IdRef"_s),
