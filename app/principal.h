@@ -518,6 +518,8 @@ protected:
     void changeEvent(QEvent *e) override;
 
 private:
+    // Empties the shared string lists (start-up and close).
+    void ClearSharedLists();
     void DeplacerSelectionGrille(int Step);
     // The windows minimized with the main window, shown again with it.
     QList<QPointer<QWidget>> FMinimisees;

@@ -117,14 +117,7 @@ void TPrincipal::FormClose()
     } catch (const std::exception &) {
         // Closing is never refused; the lists are freed all the same.
     }
-    for (ui::StringList *list :
-         {&TslCbx,    &TslIntLx,  &TslIntLxBis, &ListNoms,  &ListEtats, &TslDblSortie1,
-          &TslDblSortie2, &Xp_Quoi, &Xp_NDoc,  &Xp_Date_Id, &Xp_Ttc_Tx, &Xp_Ht,
-          &Xp_Tva,    &Xp_Qui,    &Xp_QuiId,   &Xp_Tx1,    &Xp_Tx2,    &Xp_Tx3,
-          &Xp_Tx4,    &Xp_Tx5,    &Xp_Vx1,     &Xp_Vx2,    &Xp_Vx3,    &Xp_Vx4,
-          &Xp_Vx5,    &Xp_Ht1,    &Xp_Ht2,     &Xp_Ht3,    &Xp_Ht4,    &Xp_Ht5,
-          &Xp_Glb_Tx, &Xp_Glb_Ht, &Xp_Glb_Tva, &Xp_Glb_Ttc})
-        list->Clear();
+    ClearSharedLists();
 }
 
 void TPrincipal::FormDestroy()
