@@ -4,6 +4,7 @@
 #include "db/access/database.h"
 #include "db/access/table.h"
 #include "db/sql/statements/query.h"
+#include "platform/ui/timer.h"
 
 TPrincipal *Principal = nullptr;
 
@@ -53,7 +54,17 @@ TPrincipal::TPrincipal()
       DossRegistreLocRacine(QStringLiteral("\\Software\\vx3\\vezarorurevezadezude"))
 {
     qQuery->SetRequestLive(true);
+    // Both reminder timers run from the start; loading waits for a company file.
+    OuvertureEventTmr = new ui::Timer(this, QStringLiteral("OuvertureEventTmr"));
+    OuvertureEventTmr->OnTimer = [this] { OuvertureEventTmrTimer(OuvertureEventTmr); };
+    AlarmEvent = new ui::Timer(this, QStringLiteral("AlarmEvent"));
+    AlarmEvent->OnTimer = [this] { AlarmEventTimer(AlarmEvent); };
+    for (ui::Timer *timer : {OuvertureEventTmr, AlarmEvent}) {
+        timer->SetInterval(1000);
+        timer->SetEnabled(true);
+    }
     Principal = this;
+    CreationOngletsDocuments();
 }
 
 TPrincipal::~TPrincipal()

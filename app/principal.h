@@ -12,15 +12,19 @@
 // principal_presentation.cpp
 // (presentations and screen style), principal_wordings.cpp (customer and
 // invoice wordings), principal_data.cpp (the shared data services),
-// principal_combos.cpp (the combo list loaders) and principal_integrity.cpp
-// (the checks before a deletion or a new name).
+// principal_combos.cpp (the combo list loaders), principal_integrity.cpp
+// (the checks before a deletion or a new name), principal_grid.cpp (the
+// document tabs and their grid) and frm_chx_doss.cpp (the switch to another
+// company file, beside its chooser).
 
+#include <QDateTime>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "app/presentation.h"
+#include "app/reminders.h"
 
 #include "platform/ui/form.h"
 #include "platform/ui/modal_host.h"
@@ -35,6 +39,11 @@ class TKLDTable;
 namespace ui {
 class ComboBox;
 class Edit;
+class Grid;
+class PageControl;
+class Panel;
+class PopupMenu;
+class Timer;
 }
 
 class TPrincipal : public ui::Form {
@@ -284,6 +293,9 @@ public:
     void MajEcrPpalIdNommageTiers(QObject *Sender);
     void MajEcrPpalIdNommageAffNomsDocs(QObject *Sender);
 
+    // Company files: the chooser over the open company, to open another.
+    void Basculerversunautredossier1Click();
+
     // Shared data services. Failures show the plain message box; the
     // services that end the calling handler then raise SilentAbort.
     // One value of a SELECT: the empty text (or 0) when there is no row or
@@ -352,7 +364,93 @@ public:
     QString ControleNmExisteDejaFam(const QString &ValeurEnCtrl);
     QString ControleNmExisteDejaSousFam(const QString &ValeurEnCtrl);
 
+    // ---- Company opening: identity, VAT series and reminders
+    // (settings_mirror.cpp, principal_vat.cpp, principal_reminders.cpp).
+    // Phone, fax, activity code and registration number of the open company.
+    QString DossInfoTel, DossInfoFax, DossInfoApe, DossInfoSrt;
+
+    // VAT series: the one in force, the one scheduled to take over and its
+    // day. Each answers its fallback on error (see principal_vat.cpp).
+    QString IdTbTvaAncienActuel();
+    QString IdTbTvaFuturChgt();
+    QString NomTbAncienActuelDsGestTva();
+    QString NomTbFuturChgtDsGestTva();
+    QString EnAttenteChgtTableTvaYN();
+    QString DetermineTvaJourChgt();
+    QString DetermineTvaMoisChgt();
+    QString DetermineTvaAnneeChgt();
+    void ChargtTslCbxSeriesTvaImp(const QString &NmTable);
+    // The series table in force today, once a scheduled change that is due
+    // has been made final.
+    QString ControleNomTbTvaEnVigueurDtEtChgtBasclt();
+    // Labels of every VAT code, when their table is empty.
+    void RegulListeTauxTva();
+
+    // Reminders of the open company, the reminder under check and the two
+    // timers that load (OuvertureEventTmr) and check (AlarmEvent) them.
+    std::vector<TRappel> Rappels;
+    bool AlrmDdeActual = false;
+    bool BusyAlarm = false;
+    int LctARappelId = 0;
+    QString LctARappelTitre, LctARappelTexte, LctADateTimeIso;
+    int LctAYear = 0, LctAMonth = 0, LctADay = 0, LctAHour = 0, LctAMins = 0, LctASecs = 0;
+    QString LctADateTimeStr17, LctASimultaneYN, LctToaster, LctSon, LctVisible, LctSonFichierYN,
+        LctSonChemin, InfExBusySimultYN;
+    QDateTime myAlrmDateTime;
+    int Index = 0;
+    // Counts the company openings, so that a check interrupted by one stops.
+    int GenerationRappels = 0;
+    ui::Timer *OuvertureEventTmr = nullptr;
+    ui::Timer *AlarmEvent = nullptr;
+    // Pops up the alert window NxAlertWindow1 with a text; set by the window
+    // that has it.
+    std::function<void(const QString &)> AfficherAlerte;
+    void OuvertureEventTmrTimer(QObject *Sender);
+    void AlarmEventTimer(QObject *Sender);
+    void LectureListeAlrmRemind(QObject *Sender);
+    void ChargementAlrmRemind(QObject *Sender);
+    void ControleLctPdtPassageTimer(QObject *Sender);
+    void LancementCreationRappels(QObject *Sender);
+    // A company file was opened: the previous company's reminders are
+    // dropped and no check runs until the new company's are loaded.
+    void ArmerChargementRappels();
+    // Wordings stored in the open company's settings row, then kept and
+    // shown; a failure leaves the wording 0. The Change handlers read the
+    // navigation bar's lists CbxNommageTiers and CbxNommageDocs.
+    void MajEcrChangementIdNommageTiers(int NouvelIdNomTiers);
+    void MajEcrChangementIdNommageAffNomsDocs(int NouvelIdNommageAffNoms);
+    void CbxNommageTiersChange(QObject *Sender);
+    void CbxNommageDocsChange(QObject *Sender);
+    // ---- end of company opening
+
+    // The document tabs and their grid: the lower area of the window, in
+    // PnlBasDocuments. The query of the active tab and its table; both
+    // empty until the first tab switch.
+    ui::Panel *PnlBasDocuments = nullptr;
+    ui::PageControl *MultiPagePpal = nullptr;
+    ui::Grid *NextGridPal = nullptr;
+    ui::PopupMenu *PopMenuTab0 = nullptr, *PopMenuTab1 = nullptr, *PopMenuTab2 = nullptr,
+                  *PopMenuTab3 = nullptr, *PopMenuTab4 = nullptr, *PopMenuTab5 = nullptr;
+    QString StrReqTabul, StrTableTabul;
+    void CreationOngletsDocuments();
+    void MultiPagePpalChange(QObject *Sender);
+    // Re-runs the query of the active tab; the argument plays no part.
+    void MajNgTabul(const QString &StrTable);
+    void NextGridPalClick(QObject *Sender);
+    void NextGridPalDblClick(QObject *Sender);
+    void NextGridPalHeaderClick(QObject *Sender, int ACol);
+    void NextGridPalKeyUp(QObject *Sender, int &Key);
+    // The wheel, anywhere over the window, moves the grid's selection.
+    void FormMouseWheelDown(QObject *Sender, Qt::KeyboardModifiers Shift, const QPoint &MousePos,
+                            bool &Handled);
+    void FormMouseWheelUp(QObject *Sender, Qt::KeyboardModifiers Shift, const QPoint &MousePos,
+                          bool &Handled);
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
+    void DeplacerSelectionGrille(int Step);
     // Points a database component at its file, with its password when it has one.
     static void PointerBdd(TKLDDatabase &Database, const QString &DatabaseName,
                            const QString &FileName, const QString &Password);

@@ -106,3 +106,55 @@ void TPrincipal::MajEcrPpalIdNommageAffNomsDocs(QObject *)
     }
     QCoreApplication::processEvents();
 }
+
+void TPrincipal::MajEcrChangementIdNommageTiers(int NouvelIdNomTiers)
+{
+    try {
+        ExeSqlX(QStringLiteral("TbDoss"), SqlMajIdNomTiers(NouvelIdNomTiers));
+        EnregNommageTiers(NouvelIdNomTiers);
+    } catch (const std::exception &) {
+        IdNommageTiers = 0;
+    }
+}
+
+void TPrincipal::MajEcrChangementIdNommageAffNomsDocs(int NouvelIdNommageAffNoms)
+{
+    try {
+        ExeSqlX(QStringLiteral("TbDoss"), SqlMajIdAffDocs(NouvelIdNommageAffNoms));
+        EnregNommageAffNomsDocs(NouvelIdNommageAffNoms);
+    } catch (const std::exception &) {
+        IdNommageAffNomDoc = 0;
+    }
+}
+
+namespace {
+
+const ui::ComboBox *Liste(const ui::Form &form, const QString &name)
+{
+    return dynamic_cast<const ui::ComboBox *>(form.FindComponent(name));
+}
+
+} // namespace
+
+void TPrincipal::CbxNommageTiersChange(QObject *)
+{
+    const ui::ComboBox *list = Liste(*this, QStringLiteral("CbxNommageTiers"));
+    if (list && list->ItemIndex() >= 0)
+        MajEcrChangementIdNommageTiers(list->Object(list->ItemIndex()));
+}
+
+void TPrincipal::CbxNommageDocsChange(QObject *)
+{
+    const ui::ComboBox *list = Liste(*this, QStringLiteral("CbxNommageDocs"));
+    if (!list || list->ItemIndex() < 0)
+        return;
+    const int index = list->ItemIndex();
+    MajEcrChangementIdNommageAffNomsDocs(list->Object(index));
+    // The invoice title follows: the built-in one of the same index.
+    const QString id = QStringLiteral("1");
+    MajValeurX(QStringLiteral("Bdd"), QStringLiteral("TbDoss"), QStringLiteral("TbDoss_ChoixLstPersNomDoc1"),
+               QStringLiteral("L"), QStringLiteral("TbDoss_IdDoss"), id);
+    MajValeurX(QStringLiteral("Bdd"), QStringLiteral("TbDoss"), QStringLiteral("TbDoss_IdDossNmDoc1"),
+               QString::number(index), QStringLiteral("TbDoss_IdDoss"), id);
+    EnregIntituleFactureListe(index);
+}

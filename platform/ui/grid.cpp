@@ -1,9 +1,15 @@
 #include "platform/ui/grid.h"
 
+#include <QCollator>
+#include <QContextMenuEvent>
+#include <QDate>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <optional>
 
 #include "platform/ui/handler.h"
 
@@ -30,7 +36,79 @@ public:
     }
 };
 
+std::optional<double> Number(const QString &text)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+std::optional<qint64> Day(const QString &text)
+{
+    const QDate date = QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    return date.isValid() ? std::optional<qint64>(date.toJulianDay()) : std::nullopt;
+}
+
+// Texts without a value sort before those with one, and among themselves.
+template <typename T>
+bool ValueLess(const std::optional<T> &a, const std::optional<T> &b, const QString &ta,
+               const QString &tb)
+{
+    if (a && b)
+        return *a < *b;
+    if (a.has_value() != b.has_value())
+        return !a.has_value();
+    return ta < tb;
+}
+
+const QCollator &FrenchCollator(Qt::CaseSensitivity sensitivity)
+{
+    static const auto make = [](Qt::CaseSensitivity s) {
+        QCollator collator{QLocale(QLocale::French, QLocale::France)};
+        collator.setCaseSensitivity(s);
+        return collator;
+    };
+    static const QCollator sensitive = make(Qt::CaseSensitive);
+    static const QCollator insensitive = make(Qt::CaseInsensitive);
+    return sensitivity == Qt::CaseSensitive ? sensitive : insensitive;
+}
+
 } // namespace
+
+// A cell; it compares with another of its column by the column's sort type,
+// which the grid sets while it sorts.
+class GridItem : public QTableWidgetItem {
+public:
+    explicit GridItem(Qt::Alignment alignment) : QTableWidgetItem(UserType)
+    {
+        setTextAlignment(alignment | Qt::AlignVCenter);
+    }
+    QTableWidgetItem *clone() const override { return new GridItem(*this); }
+
+    bool operator<(const QTableWidgetItem &other) const override
+    {
+        const auto *grid = static_cast<const Grid *>(tableWidget());
+        if (!grid)
+            return QTableWidgetItem::operator<(other);
+        if (grid->FSortingKind == Grid::ColumnKind::Rating)
+            return data(Qt::DisplayRole).toInt() < other.data(Qt::DisplayRole).toInt();
+        const QString a = text();
+        const QString b = other.text();
+        switch (grid->FSortingType) {
+        case Grid::SortType::Numeric:
+            return ValueLess(Number(a), Number(b), a, b);
+        case Grid::SortType::Date:
+            return ValueLess(Day(a), Day(b), a, b);
+        case Grid::SortType::CaseInsensitive:
+            return FrenchCollator(Qt::CaseInsensitive).compare(a, b) < 0;
+        case Grid::SortType::Alphabetic:
+            break;
+        }
+        return FrenchCollator(Qt::CaseSensitive).compare(a, b) < 0;
+    }
+};
 
 Grid::Grid(QWidget *parent, const QString &name) : QTableWidget(parent), Control(this, name)
 {
@@ -44,12 +122,13 @@ Grid::Grid(QWidget *parent, const QString &name) : QTableWidget(parent), Control
                          if (row != previousRow)
                              Fire(OnSelectCell);
                      });
-    // The header flips its indicator on a click; the rows follow it.
-    QObject::connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
-                     [this](int column, Qt::SortOrder order) {
-                         if (FSortable)
-                             sortItems(column, order);
-                     });
+    // The header has flipped its indicator when it reports the click; the
+    // click handler may still change the texts the rows sort by.
+    QObject::connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        Fire(OnHeaderClick, column);
+        if (FSortable)
+            SortBy(column, horizontalHeader()->sortIndicatorOrder());
+    });
 }
 
 int Grid::AddColumn(const QString &header, ColumnKind kind)
@@ -57,16 +136,33 @@ int Grid::AddColumn(const QString &header, ColumnKind kind)
     const int column = columnCount();
     setColumnCount(column + 1);
     setHorizontalHeaderItem(column, new QTableWidgetItem(header));
-    FKinds.push_back(kind);
+    FColumns.push_back({kind});
     if (kind == ColumnKind::Rating)
         setItemDelegateForColumn(column, new RatingDelegate(this));
     return column;
 }
 
+void Grid::SetColumnAlignment(int column, Qt::Alignment alignment)
+{
+    FColumns.at(column).Alignment = alignment;
+    for (int row = 0; row < rowCount(); ++row)
+        ItemAt(column, row)->setTextAlignment(alignment | Qt::AlignVCenter);
+    if (QTableWidgetItem *header = horizontalHeaderItem(column))
+        header->setTextAlignment(alignment | Qt::AlignVCenter);
+}
+
+void Grid::SetColumnAutoSize(int column)
+{
+    horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
+}
+
+// Every cell of a row exists, so that empty cells sort as empty texts.
 int Grid::AddRow()
 {
     const int row = rowCount();
     setRowCount(row + 1);
+    for (int column = 0; column < columnCount(); ++column)
+        ItemAt(column, row);
     return row;
 }
 
@@ -74,7 +170,7 @@ QTableWidgetItem *Grid::ItemAt(int column, int row)
 {
     QTableWidgetItem *it = item(row, column);
     if (!it) {
-        it = new QTableWidgetItem;
+        it = new GridItem(FColumns.at(column).Alignment);
         setItem(row, column, it);
     }
     return it;
@@ -103,6 +199,12 @@ void Grid::SetRating(int column, int row, int stars)
 
 void Grid::SetSelectedRow(int row) { setCurrentCell(row, std::max(0, currentColumn())); }
 
+void Grid::SetMultiSelect(bool multiSelect)
+{
+    setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection
+                                 : QAbstractItemView::SingleSelection);
+}
+
 // Rows are sorted only when a header is clicked, never while a grid is being
 // filled, so that the rows already written keep their places.
 void Grid::SetSortable(bool sortable)
@@ -110,6 +212,45 @@ void Grid::SetSortable(bool sortable)
     FSortable = sortable;
     horizontalHeader()->setSortIndicatorShown(sortable);
     horizontalHeader()->setSectionsClickable(sortable);
+}
+
+void Grid::SortBy(int column, Qt::SortOrder order)
+{
+    FSortingKind = FColumns.at(column).Kind;
+    FSortingType = FColumns.at(column).Sort;
+    sortItems(column, order);
+}
+
+void Grid::BeginUpdate()
+{
+    if (FUpdates++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void Grid::EndUpdate()
+{
+    if (FUpdates > 0 && --FUpdates == 0)
+        setUpdatesEnabled(true);
+}
+
+void Grid::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableWidget::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        Fire(OnClick);
+}
+
+void Grid::keyReleaseEvent(QKeyEvent *event)
+{
+    QTableWidget::keyReleaseEvent(event);
+    if (!event->isAutoRepeat())
+        Fire(OnKeyUp, event->key());
+}
+
+void Grid::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (FPopupMenu && !FPopupMenu->isEmpty())
+        FPopupMenu->popup(event->globalPos());
 }
 
 } // namespace ui

@@ -3,6 +3,8 @@
 // row per record, a selected row, and headers that sort on a click.
 
 #include <QIcon>
+#include <QMenu>
+#include <QPointer>
 #include <QTableWidget>
 #include <functional>
 #include <vector>
@@ -11,15 +13,27 @@
 
 namespace ui {
 
+class GridItem;
+
 class Grid : public QTableWidget, public Control {
 public:
     enum class ColumnKind { Text, Image, Rating };
+    // How a column's texts compare when its header sorts the rows. Numbers
+    // use the decimal comma (or point) and no thousands separator; dates are
+    // "dd/mm/yyyy". Texts that are not numbers, or dates, come first.
+    enum class SortType { Alphabetic, CaseInsensitive, Numeric, Date };
 
     Grid(QWidget *parent, const QString &name);
 
     int AddColumn(const QString &header, ColumnKind kind = ColumnKind::Text);
-    ColumnKind Kind(int column) const { return FKinds.at(column); }
+    ColumnKind Kind(int column) const { return FColumns.at(column).Kind; }
     int ColumnCount() const { return columnCount(); }
+    SortType ColumnSortType(int column) const { return FColumns.at(column).Sort; }
+    void SetColumnSortType(int column, SortType type) { FColumns.at(column).Sort = type; }
+    Qt::Alignment ColumnAlignment(int column) const { return FColumns.at(column).Alignment; }
+    void SetColumnAlignment(int column, Qt::Alignment alignment);
+    // The column takes the width that the others leave.
+    void SetColumnAutoSize(int column);
 
     int RowCount() const { return rowCount(); }
     void SetRowCount(int rows) { setRowCount(rows); }
@@ -32,21 +46,68 @@ public:
     int Rating(int column, int row) const;
     void SetRating(int column, int row, int stars);
 
+    // -1 when no row is selected.
     int SelectedRow() const { return currentRow(); }
     void SetSelectedRow(int row);
+    // Several rows may be selected (with Ctrl and Shift); the selected row is
+    // the current one.
+    void SetMultiSelect(bool multiSelect);
 
     // A click on a header sorts by its column, a second click reverses.
     void SetSortable(bool sortable);
     bool Sortable() const { return FSortable; }
 
+    // Between the two the grid does not repaint; updates nest.
+    void BeginUpdate();
+    void EndUpdate();
+
+    // The menu of a right click in the grid; nothing shows while it is empty.
+    QMenu *PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(QMenu *menu) { FPopupMenu = menu; }
+
+    std::function<void()> OnClick; // a left click anywhere in the grid
     std::function<void()> OnDblClick;
     std::function<void()> OnSelectCell; // the selected row changed
+    // A header was clicked; runs before the rows are sorted by that column.
+    std::function<void(int column)> OnHeaderClick;
+    // A key was released in the grid (auto-repeat aside): its Qt key code.
+    std::function<void(int key)> OnKeyUp;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    QTableWidgetItem *ItemAt(int column, int row);
+    friend class GridItem;
+    struct Column {
+        ColumnKind Kind;
+        SortType Sort = SortType::Alphabetic;
+        Qt::Alignment Alignment = Qt::AlignLeft;
+    };
 
-    std::vector<ColumnKind> FKinds;
+    QTableWidgetItem *ItemAt(int column, int row);
+    void SortBy(int column, Qt::SortOrder order);
+
+    std::vector<Column> FColumns;
     bool FSortable = false;
+    // What the cells compare by while the grid sorts.
+    ColumnKind FSortingKind = ColumnKind::Text;
+    SortType FSortingType = SortType::Alphabetic;
+    int FUpdates = 0;
+    QPointer<QMenu> FPopupMenu;
+};
+
+// Begins an update of a grid for its lifetime.
+class GridUpdate {
+public:
+    explicit GridUpdate(Grid &grid) : FGrid(grid) { FGrid.BeginUpdate(); }
+    ~GridUpdate() { FGrid.EndUpdate(); }
+    GridUpdate(const GridUpdate &) = delete;
+    GridUpdate &operator=(const GridUpdate &) = delete;
+
+private:
+    Grid &FGrid;
 };
 
 } // namespace ui
