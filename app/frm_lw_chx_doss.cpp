@@ -77,8 +77,8 @@ ui::Edit *TFrmLwChxDoss::X(const QString &Name) const { return Find<ui::Edit>(Na
 TFrmLwChxDoss::TFrmLwChxDoss()
 {
     SetCaption(u"Gestion des dossiers."_s);
-    resize(1180, 700);
-    setMinimumSize(1000, 620);
+    resize(1240, 720);
+    setMinimumSize(1180, 680);
 
     auto *layout = new QVBoxLayout(this);
     auto *haut = new QHBoxLayout;
@@ -105,9 +105,11 @@ TFrmLwChxDoss::TFrmLwChxDoss()
     cote->setContentsMargins(0, 0, 0, 0);
     PageGaucheGenDtLim = new ui::PageControl(sTabSheet1, u"PageGaucheGenDtLim"_s);
     PageDroiteDossDetail = new ui::PageControl(sTabSheet1, u"PageDroiteDossDetail"_s);
-    // Each page control takes half of the width.
-    cote->addWidget(PageGaucheGenDtLim, 1);
-    cote->addWidget(PageDroiteDossDetail, 1);
+    // Each page control takes half of the width, whatever its pages hold.
+    for (ui::PageControl *pages : {PageGaucheGenDtLim, PageDroiteDossDetail}) {
+        pages->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        cote->addWidget(pages, 1);
+    }
 
     CreerPagesGauche();
     CreerPagesDroite();
@@ -281,6 +283,8 @@ void TFrmLwChxDoss::CreerPagesDroite()
     EditLie(mentions, gm2, 0, u"Forme (SA, SARL...)"_s, u"XQST_Doss_K_Forme"_s, 25);
     EditLie(mentions, gm2, 1, u"Montant du capital"_s, u"XQST_Doss_K_Montant"_s, 30);
     EditLie(mentions, gm2, 2, u"Tva intracom."_s, u"XQST_Doss_Intracom"_s, 25);
+    gm->setColumnStretch(1, 1);
+    gm->setColumnStretch(2, 1);
     BtnInfoEdtDocs = new ui::Button(mentions, u"BtnInfoEdtDocs"_s, u"(*) Edt° Docs"_s);
     gm->addWidget(BtnInfoEdtDocs, 3, 3, Qt::AlignRight);
     pc->addWidget(mentions);
@@ -298,21 +302,21 @@ void TFrmLwChxDoss::CreerPagesDroite()
     ChkAffMentions = new ui::CheckBox(regime, u"ChkAffMentions"_s, u"Afficher les mentions"_s);
     ChkAffMentions->SetChecked(true);
     gr->addWidget(RbtnTvaExo, 0, 0, 1, 4);
-    gr->addWidget(RbtnTvaDebits, 1, 0, 1, 2);
-    gr->addWidget(RbtnTvaEncaiss, 1, 2, 1, 2);
-    gr->addWidget(ChkAffMentions, 2, 0);
-    gr->addWidget(new ui::Label(regime, u"LblAutresMentions"_s, u"Autres mentions"_s), 2, 1, Qt::AlignRight);
+    gr->addWidget(RbtnTvaDebits, 1, 0, 1, 4);
+    gr->addWidget(RbtnTvaEncaiss, 2, 0, 1, 4);
+    gr->addWidget(ChkAffMentions, 3, 0, 1, 4);
+    gr->addWidget(new ui::Label(regime, u"LblAutresMentions"_s, u"Autres mentions"_s), 4, 0);
     CbxMentionsTva = new ui::ComboBox(regime, u"CbxMentionsTva"_s);
     BtnPlusMentionsTva = new ui::Button(regime, u"BtnPlusMentionsTva"_s, u"+"_s);
     BtnPlusMentionsTva->setMaximumWidth(30);
     auto *lm = new QHBoxLayout;
     lm->addWidget(CbxMentionsTva, 1);
     lm->addWidget(BtnPlusMentionsTva);
-    gr->addLayout(lm, 2, 2, 1, 2);
+    gr->addLayout(lm, 4, 1, 1, 3);
     auto *sigle = new QGridLayout;
     EditLie(regime, sigle, 0, u"Nom tva [ Tva - Tss ]"_s, u"XQST_Doss_SigleTva"_s, 8)->setMaximumWidth(90);
     sigle->setColumnStretch(2, 1);
-    gr->addLayout(sigle, 3, 0, 1, 4);
+    gr->addLayout(sigle, 5, 0, 1, 4);
     lt->addWidget(regime);
     lt->addWidget(GroupeChoix(
         tva, u"GpBoxBaseCalcTva"_s, u"Base de calcul et affichage prix"_s,
