@@ -32,6 +32,20 @@ ui::GroupBox *GroupeChoix(QWidget *Parent, const QString &Name, const QString &C
     return g;
 }
 
+// Check boxes side by side in a group of their own.
+ui::GroupBox *GroupeCases(QWidget *Parent, const QString &Name, const QString &Caption,
+                          std::initializer_list<std::pair<ui::CheckBox **, std::pair<QString, QString>>> Cases)
+{
+    auto *g = Groupe(Parent, Name, Caption);
+    auto *l = new QHBoxLayout(g);
+    for (const auto &[caseACocher, texte] : Cases) {
+        *caseACocher = new ui::CheckBox(g, texte.first, texte.second);
+        l->addWidget(*caseACocher);
+    }
+    l->addStretch(1);
+    return g;
+}
+
 ui::Label *Texte(QWidget *Parent, const QString &Name, const QString &Caption)
 {
     auto *label = new ui::Label(Parent, Name, Caption);
@@ -529,25 +543,14 @@ void TFrmLwChxDoss::CreerPageSaisieOptions(ui::TabSheet *Page)
     ga->addWidget(BtnTesterMsg, 0, 2);
     po->addWidget(alerte);
 
-    auto *actifs = Groupe(Page, u"GpBoxMsgActifs"_s, u"Messages Actifs Pour:"_s);
-    auto *lac = new QHBoxLayout(actifs);
-    ChkMsgActivDoss = new ui::CheckBox(actifs, u"ChkMsgActivDoss"_s, u"Ouverture Dossier"_s);
-    ChkMsgActivCltFeur = new ui::CheckBox(actifs, u"ChkMsgActivCltFeur"_s, u"Sélection Clients / Fournisseurs"_s);
-    ChkMsgActivPrdts = new ui::CheckBox(actifs, u"ChkMsgActivPrdts"_s, u"Sélection Produits"_s);
-    for (ui::CheckBox *c : {ChkMsgActivDoss, ChkMsgActivCltFeur, ChkMsgActivPrdts})
-        lac->addWidget(c);
-    lac->addStretch(1);
-    po->addWidget(actifs);
-
-    auto *panneaux = Groupe(Page, u"GpBoxPnlFloat"_s, u"Afficher panneaux flottants d'information pour:"_s);
-    auto *lpn = new QHBoxLayout(panneaux);
-    ChkPnlFloatClient = new ui::CheckBox(panneaux, u"ChkPnlFloatClient"_s, u"Formulaire Clients"_s);
-    ChkPnlFloatFrn = new ui::CheckBox(panneaux, u"ChkPnlFloatFrn"_s, u"Formulaire Fournisseurs"_s);
-    ChkPnlFloatPrdts = new ui::CheckBox(panneaux, u"ChkPnlFloatPrdts"_s, u"Formulaire Produits / Services"_s);
-    for (ui::CheckBox *c : {ChkPnlFloatClient, ChkPnlFloatFrn, ChkPnlFloatPrdts})
-        lpn->addWidget(c);
-    lpn->addStretch(1);
-    po->addWidget(panneaux);
+    po->addWidget(GroupeCases(Page, u"GpBoxMsgActifs"_s, u"Messages Actifs Pour:"_s,
+                              {{&ChkMsgActivDoss, {u"ChkMsgActivDoss"_s, u"Ouverture Dossier"_s}},
+                               {&ChkMsgActivCltFeur, {u"ChkMsgActivCltFeur"_s, u"Sélection Clients / Fournisseurs"_s}},
+                               {&ChkMsgActivPrdts, {u"ChkMsgActivPrdts"_s, u"Sélection Produits"_s}}}));
+    po->addWidget(GroupeCases(Page, u"GpBoxPnlFloat"_s, u"Afficher panneaux flottants d'information pour:"_s,
+                              {{&ChkPnlFloatClient, {u"ChkPnlFloatClient"_s, u"Formulaire Clients"_s}},
+                               {&ChkPnlFloatFrn, {u"ChkPnlFloatFrn"_s, u"Formulaire Fournisseurs"_s}},
+                               {&ChkPnlFloatPrdts, {u"ChkPnlFloatPrdts"_s, u"Formulaire Produits / Services"_s}}}));
     po->addStretch(1);
 
     BtnTesterMsg->OnClick = [this] { BtnTesterMsgClick(); };
