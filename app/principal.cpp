@@ -65,6 +65,9 @@ TPrincipal::TPrincipal()
     }
     Principal = this;
     CreationOngletsDocuments();
+    CreationActionsOnglets();
+    CreationMenus();
+    CreationSurfaces();
 }
 
 TPrincipal::~TPrincipal()

@@ -42,6 +42,7 @@ class TKLDTable;
 
 namespace ui {
 class ComboBox;
+class MainMenu;
 class Edit;
 class Grid;
 class PageControl;
@@ -497,6 +498,35 @@ public:
     TLinksPanel *PanneauLiens = nullptr;
     TLinksPanel *CreerPanneauLiens(QWidget *Parent);
     void MajListeLnkPpal(QObject *Sender);
+
+    // -- Operations on the selected document of the grid, and the buttons
+    // of the document tabs (principal_grid_actions.cpp). Each stops
+    // silently once it has said why.
+    void FrmPpalEditionDocX(int TypeIdDoc, int TypeIdDecl, const QString &EnvoiMail);
+    void ConversionDocGrille(int TypeDoc);
+    void CopieSurDocGrille(int TypeDoc);
+    void ModifDocGrille(int TypeDoc);
+    void ModifDocCommentEtat(int TypeDoc);
+    void PresentationDocGrille(int TypeDoc, int SousMenu);
+    // "Validation" of the tab of invoices not validated.
+    void BtnTab2ValidationClick(QObject *Sender);
+    // Buttons and menu items of the tabs, added to the pages made by
+    // CreationOngletsDocuments.
+    void CreationActionsOnglets();
+
+    // -- Menus (principal_menus.cpp): the menu bar and the popup menus that
+    // the surfaces show. Every item runs a command of commands.h.
+    ui::MainMenu *MainMenu1 = nullptr;
+    ui::PopupMenu *PpMenuBtnClients = nullptr, *PpMenuBtnFournisseurs = nullptr,
+                  *PpMenuBtnProduits = nullptr, *PpMenuDossier = nullptr;
+    ui::PopupMenu *PpMnPres2BtnFacture = nullptr, *PpMnPres2BtnDevis = nullptr,
+                  *PpMnPres2BtnBLivraison = nullptr, *PpMnPres2BtnBCde = nullptr;
+    ui::PopupMenu *PopRechDocs = nullptr, *SousMenuPmtPpal = nullptr;
+    void CreationMenus();
+    // -- Navigation surfaces (principal_surfaces.cpp): the toolbar, the
+    // navigation bar, the three top presentations, the splitter and the
+    // status bar, around the lower area. Runs after CreationMenus.
+    void CreationSurfaces();
 
     // Start-up and shutdown (principal_lifecycle.cpp). The shell creates the
     // window through ui::Form::Create, which runs FormCreate: the whole

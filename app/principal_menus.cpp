@@ -1,0 +1,3 @@
+#include "app/principal.h"
+
+void TPrincipal::CreationMenus() {}
