@@ -41,6 +41,7 @@ class TKLDQuery;
 class TKLDTable;
 
 namespace ui {
+class Button;
 class ComboBox;
 class MainMenu;
 class Edit;
@@ -513,6 +514,12 @@ public:
     // Buttons and menu items of the tabs, added to the pages made by
     // CreationOngletsDocuments.
     void CreationActionsOnglets();
+    // Enables each button and menu item of the tabs when the form it opens
+    // is in the table of openers; runs at creation and as a menu pops up.
+    void MajActionsOnglets();
+    ui::Button *BtnTab2Validation = nullptr;
+    // Sets the enabled state of one button or menu item of the tabs.
+    std::vector<std::function<void()>> DisponibiliteActionsOnglets;
 
     // -- Menus (principal_menus.cpp): the menu bar and the popup menus that
     // the surfaces show. Every item runs a command of commands.h.
