@@ -271,13 +271,18 @@ TEST_F(GridActionsTest, ModifyAndCopyOpenTheHeaderEntryOnTheSelectedDocument)
     EXPECT_EQ(opened[2].second, modify(u"4"_s, u"8"_s, u"12"_s));
     EXPECT_EQ(opened[3].second, modify(u"5"_s, u"9"_s, u"3"_s));
 
+    // The refresh after a modification leaves no row selected.
     opened.clear();
+    EXPECT_FALSE(Handler([&] { principal.CopieSurDocGrille(5); }));
+    EXPECT_TRUE(opened.empty());
+    Click(9);
     EXPECT_TRUE(Handler([&] { principal.CopieSurDocGrille(5); }));
     TFormRequest copy = modify(u"5"_s, u"9"_s, u"3"_s);
     copy.insert(u"CopieDocX"_s, u"Y"_s);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].second, copy);
-    EXPECT_TRUE(host.Dialogs().empty());
+    ASSERT_EQ(host.Dialogs().size(), 1u);
+    EXPECT_EQ(host.Dialogs()[0].Title, kNoSelection);
 }
 
 TEST_F(GridActionsTest, ARowWithoutItsIdsIsNotOpened)
@@ -287,6 +292,7 @@ TEST_F(GridActionsTest, ARowWithoutItsIdsIsNotOpened)
     principal.MajNgTabul(QString());
     Click(20);
     EXPECT_FALSE(Handler([&] { principal.ModifDocGrille(1); }));
+    Click(20);
     EXPECT_FALSE(Handler([&] { principal.ModifDocCommentEtat(1); }));
     ASSERT_EQ(host.Dialogs().size(), 2u);
     for (const auto &dialog : host.Dialogs()) {
@@ -455,9 +461,10 @@ TEST_F(GridActionsTest, EachControlIsEnabledWhenItsFormIsRegistered)
             for (const QAction *action : popups[tab]->actions()) {
                 SCOPED_TRACE(action->text().toStdString());
                 EXPECT_EQ(action->isEnabled(), always.contains(action->text()) || registered);
-                if (action->menu())
+                if (action->menu()) {
                     for (const QAction *item : action->menu()->actions())
                         EXPECT_EQ(item->isEnabled(), registered);
+                }
             }
         }
     };
