@@ -318,6 +318,11 @@ QString TFrmChxDoss::AcceptOuvProtect(int InfosSte)
             Info(u"Ce mot de passe ne convient pas ...\r"_s);
             return u"N"_s;
         }
+        // The user connected so far gives way, whether or not the name and
+        // level can be read.
+        Principal->StrNomUtils.clear();
+        Principal->StrNiveauUtilsActuel.clear();
+        Principal->IdSteUtils = QString::number(InfosSte);
         try {
             Principal->StrNomUtils = Principal->InterroXG(u"SELECT LogUsrIDNM FROM LogUsrTBL"_s + user);
             Principal->StrNiveauUtilsActuel = Principal->InterroXG(u"SELECT LogUsrTYPE FROM LogUsrTBL"_s + user);
@@ -403,6 +408,13 @@ void TFrmChxDoss::LanctOuvertureDossier()
         p.CheminCompletBddPpal = chemin;
         p.CheminCompletBddPpalIMPR = cheminImp;
         p.ConsultArchiveYN.clear();
+        // Nobody stays connected from one company to the next: only the user
+        // just identified for a protected company is.
+        if (DdeProtection != u"Y") {
+            p.StrNomUtils.clear();
+            p.StrNiveauUtilsActuel.clear();
+            p.IdSteUtils.clear();
+        }
         p.IdLgnGlobBddPpal = id;
         p.IdLgnGlobBddPpalRegistre = id;
         p.NomEtExtFichierBddOuvert = nomBase;
@@ -502,8 +514,21 @@ void TFrmChxDoss::ToolBtnSuppDossierClick()
             return;
         }
         const int ste = EntierStrict(id);
-        if (AcceptOuvProtect(ste) != u"Y")
+        // The identification asked here serves the deletion only: the user
+        // connected to the open company stays.
+        TPrincipal &ppal = *Principal;
+        const QString nom = ppal.StrNomUtils, niveau = ppal.StrNiveauUtilsActuel, idSte = ppal.IdSteUtils;
+        const QString accepte = AcceptOuvProtect(ste);
+        const bool admin = ppal.StrNiveauUtilsActuel == u"A" && ppal.IdSteUtils == QString::number(ste);
+        ppal.StrNomUtils = nom;
+        ppal.StrNiveauUtilsActuel = niveau;
+        ppal.IdSteUtils = idSte;
+        if (accepte != u"Y")
             return;
+        if (DdeProtection == u"Y" && !admin) {
+            Info(u"Seul un administrateur peut supprimer un dossier protégé. Merci.\r"_s);
+            return;
+        }
         if (Principal->TskMessageDlgBs(0, QString(), QString(), u"Voulez-vous supprimer ce dossier ?"_s,
                                        ui::MsgDlgType::Custom, ui::mbYes | ui::mbNo, 0) != ui::mrYes)
             return;

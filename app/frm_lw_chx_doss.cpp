@@ -127,6 +127,7 @@ TFrmLwChxDoss::TFrmLwChxDoss()
 
     CreerPagesGauche();
     CreerPagesDroite();
+    CreerPageProtection();
     CreerEditsCaches();
     ConnecterCombos();
 

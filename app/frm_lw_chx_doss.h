@@ -17,6 +17,7 @@
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/form.h"
+#include "platform/ui/grid.h"
 #include "platform/ui/text_controls.h"
 
 class QGridLayout;
@@ -138,6 +139,31 @@ public:
     std::optional<QDate> AAAAAMMDDToDate(const QString &Texte);
     static std::optional<QDate> AAAAAMMDDToDateEchSansRetourMsg(const QString &Texte);
 
+    // Users and protection of the open company ("Protection" page). Users and
+    // the protection switch are written at once, in the global database.
+    ui::TabSheet *Pg6DossProtection;
+    ui::GroupBox *GpBoxProtection, *GpBoxUtilisateurs;
+    ui::RadioButton *RbtnProtectionNon, *RbtnProtectionOui;
+    ui::Button *BtnSuppressUtils, *BtnConnexion, *BtnAjout;
+    ui::Edit *EdtMdpFrmDoss;               // password of the user who connects
+    ui::RadioButton *RbtnNiveauAdmin, *RbtnNiveauStandard;
+    ui::Edit *EdtUtilisateur, *EdtMotPasse; // the user to add
+    ui::Grid *LWUtils;
+    enum { ColUtilsCle, ColUtilsNom, ColUtilsNiveau, ColUtilsId };
+
+    void Pg6DossProtectionShow();
+    void MajLWUtils();
+    void BtnAjoutClick();
+    void BtnSuppressUtilsClick();
+    void BtnConnexionClick();
+    void RbtnProtectionOuiClick();
+    void RbtnProtectionNonClick();
+    bool CpteAdminExist();
+    bool BloqExist();
+    // The level ("A", "U") of the company's user of that key; empty when
+    // there is none.
+    QString CpteMpdValidTypeB(const QString &IdConnex);
+
     static const std::vector<QString> &ColonnesTbDoss();
     // The position of TbDoss_<Colonne>; -1 when there is none.
     static int PositionColonne(const QString &Colonne);
@@ -151,6 +177,16 @@ private:
     void CreerPagesDroite();
     void CreerPageSaisieOptions(ui::TabSheet *Page);
     void CreerEditsCaches();
+    void CreerPageProtection();
+    // The open company's id, checked to be an integer.
+    QString IdSte() const;
+    // The level of the user connected to the open company: empty when nobody
+    // is, or when the connected user belongs to another company.
+    QString NiveauConnecte() const;
+    QString NomConnecte() const;
+    void ChangerProtection(bool Proteger);
+    // Both protection buttons set by the form, their handlers silent.
+    void RemettreProtection(bool Oui, bool Non);
     void ConnecterCombos();
     // A bound edit with its label in row Row of Grid; Colonne is its column's
     // short name when it is not the edit's own.

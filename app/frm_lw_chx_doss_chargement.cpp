@@ -75,6 +75,7 @@ void TFrmLwChxDoss::FormShow()
 {
     DejaPasseProtectYN = u"N"_s;
     Vidage();
+    LWUtils->ClearRows();
     if (!OuvDistante.isEmpty())
         TypSai = u"UPDATE"_s;
     RbtnStkNon->SetChecked(true);

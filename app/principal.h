@@ -83,6 +83,9 @@ public:
     QString NomDuDossierOuvert, StrNomDossierOuvert, NomDeLaSocieteOuverte;
     QString CheminCompletBddPpal, CheminCompletBddPpalIMPR, NomEtExtFichierBddOuvert;
     QString StrNomUtils, StrNiveauUtilsActuel;
+    // The company id that user belongs to: a user's rights hold in that
+    // company only.
+    QString IdSteUtils;
     // Archive name waiting to be created.
     QString StrAttenteNomArchive;
     // "Y" while an archived year is consulted.
