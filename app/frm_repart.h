@@ -55,3 +55,8 @@ private:
 
     TPrincipal &FPrincipal;
 };
+
+// The one chooser of the run, made at start-up for the main window, which
+// exists by then; nullptr before and after.
+extern TFrmRepart *FrmRepart;
+std::unique_ptr<ui::Form> InstanceFrmRepart();

@@ -3,7 +3,9 @@
 #include "app/form_openers.h"
 #include "app/frm_chx_doss.h"
 #include "app/frm_gauge.h"
+#include "app/frm_repart.h"
 #include "app/frm_skins.h"
+#include "app/launcher_openers.h"
 #include "requests/payment_warnings.h"
 
 namespace {
@@ -85,13 +87,14 @@ std::vector<TStartupForm> FormesDemarrage()
         {QStringLiteral("TZFrmChxLwBis"), 6, {}},
         {QStringLiteral("TFrmChx_ImprEcr"), 1, {}},
         {QStringLiteral("TAideFrm"), 1, {}},
-        {QStringLiteral("TFrmRepart"), 1, {}},
+        {QStringLiteral("TFrmRepart"), 1, InstanceFrmRepart},
         {QStringLiteral("TFrmReglts"), 1, {}},
     };
 }
 
 void EnregistrerOuvreurs()
 {
+    RegisterLauncherDialogs();
     TFormOpeners &openers = TFormOpeners::Instance();
     openers.Register(QStringLiteral("TFrmAvertissementQuestPmt"), Modal<TFrmAvertissementQuestPmt>());
     openers.Register(QStringLiteral("TFrmAvertissementQuestPmtBS"), Modal<TFrmAvertissementQuestPmtBS>());
