@@ -393,9 +393,10 @@ TEST_F(MainMenusTest, AnItemIsEnabledExactlyWhileItsCommandsFormIsRegistered)
             }
             const QString commande = action->data().toString();
             EXPECT_EQ(action->isEnabled(), CommandeDisponible(commande)) << commande.toStdString();
-            if (const TCommande *c = TrouverCommande(commande); c && !action->isEnabled())
+            if (const TCommande *c = TrouverCommande(commande); c && !action->isEnabled()) {
                 EXPECT_FALSE(c->Forme.isEmpty() || TFormOpeners::Instance().Has(c->Forme))
                     << commande.toStdString();
+            }
         }
     }
 
