@@ -28,11 +28,9 @@ const QString kStats = u"TFmStats"_s;
 const QString kRappels = u"TFrmAlarm"_s;
 const QString kArretMsgMail = u"Doss_ArretMsgMailParam"_s;
 
-// The open company's settings: general page on the left, complements on the
-// right, in modification mode.
-const TFormRequest kParametresDossier{{u"OuvDistante"_s, u"P"_s},
-                                      {u"PageGaucheGenDtLim"_s, u"PgDossGeneral"_s},
-                                      {u"PageDroiteDossDetail"_s, u"Pg1DossCompltTva"_s}};
+// The open company's settings in modification mode, on the general page
+// (on the left) and the complements (on the right).
+const TFormRequest kParametresDossier{{u"Page"_s, u"Generalites"_s}};
 
 void ParametresDossier(TPrincipal &P, QWidget *)
 {

@@ -23,6 +23,14 @@ constexpr int kSuppression = 10;
 
 TFrmRepart *FrmRepart = nullptr;
 
+std::unique_ptr<ui::Form> InstanceFrmRepart()
+{
+    std::unique_ptr<TFrmRepart> form = ui::Form::Create<TFrmRepart>(*Principal);
+    FrmRepart = form.get();
+    QObject::connect(form.get(), &QObject::destroyed, [] { FrmRepart = nullptr; });
+    return form;
+}
+
 TFrmRepart::TFrmRepart(TPrincipal &principal) : FPrincipal(principal)
 {
     SetCaption(u"Recherches"_s);

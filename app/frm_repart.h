@@ -56,5 +56,7 @@ private:
     TPrincipal &FPrincipal;
 };
 
-// The one chooser of the run, made at start-up; nullptr before and after.
+// The one chooser of the run, made at start-up for the main window, which
+// exists by then; nullptr before and after.
 extern TFrmRepart *FrmRepart;
+std::unique_ptr<ui::Form> InstanceFrmRepart();

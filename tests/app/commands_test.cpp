@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/commands.h"
+#include "app/frm_repart.h"
 #include "app/registry_store.h"
 #include "company_opening_fixture.h"
 #include "platform/ui/menus.h"
@@ -140,9 +141,7 @@ TEST_F(CommandsTest, EachCommandOpensItsFormWithItsRequestFields)
 
 TEST_F(CommandsTest, CompanySettingsOpenOnTheirPagesExceptWhileAnArchiveIsConsulted)
 {
-    const TFormRequest settings{{u"OuvDistante"_s, u"P"_s},
-                                {u"PageGaucheGenDtLim"_s, u"PgDossGeneral"_s},
-                                {u"PageDroiteDossDetail"_s, u"Pg1DossCompltTva"_s}};
+    const TFormRequest settings{{u"Page"_s, u"Generalites"_s}};
     const QString vatRegime = u"Éxonération - Franchise TVA\rÉcran de gestion du dossier\r"
                               u"Sur la droite, Sélectionnez:\r"
                               u"Exonération TVA -  TVA. non applicable, art. 293 B du CGI."_s;
@@ -255,6 +254,22 @@ TEST_F(CommandsTest, ThePaymentMenuOpensOverTheControlThatAskedForIt)
     menu.hide();
     principal.SousMenuPmtPpal = nullptr;
     EXPECT_TRUE(forms.Openings.empty());
+}
+
+TEST_F(CommandsTest, TheDocumentSearchTileShowsTheOneChooserWithoutWaiting)
+{
+    EXPECT_NO_THROW(ExecuterCommande(principal, u"Tiles_Fixe_RechercheDocsClick"_s));
+    {
+        std::unique_ptr<ui::Form> chooser = InstanceFrmRepart();
+        ASSERT_EQ(FrmRepart, chooser.get());
+        for (int time = 0; time < 2; ++time) {
+            ExecuterCommande(principal, u"Tiles_Fixe_RechercheDocsClick"_s);
+            EXPECT_TRUE(chooser->isVisible());
+            chooser->hide();
+        }
+        EXPECT_TRUE(host.Forms().isEmpty());
+    }
+    EXPECT_EQ(FrmRepart, nullptr);
 }
 
 // Without the forms of the other subsystems.
