@@ -20,8 +20,10 @@ struct TCommande {
     // for a command that needs no form of another subsystem.
     QString Forme;
     TFormRequest Requete;
-    // Steps of its own; null: the command opens Forme with Requete. Source
-    // is the control the command came from (a popup menu opens over it).
+    // Steps of its own; null: the command opens Forme with Requete. Steps
+    // that open a form name it in Forme, so that the command is available
+    // only once the form is, and their usual request in Requete. Source is
+    // the control the command came from (a popup menu opens over it).
     std::function<void(TPrincipal &, QWidget *Source)> Etapes;
 };
 
