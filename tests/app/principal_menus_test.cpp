@@ -332,10 +332,29 @@ QString Listing(const TPrincipal &Principal)
     return lignes.join(u'\n') + u'\n';
 }
 
-// Every menu of the window, sub-menus included.
+void AjouterMenus(ui::PopupMenu *Menu, QList<ui::PopupMenu *> &Menus)
+{
+    Menus << Menu;
+    for (const QAction *action : Menu->actions())
+        if (auto *sousMenu = dynamic_cast<ui::PopupMenu *>(action->menu()))
+            AjouterMenus(sousMenu, Menus);
+}
+
+// The menus the bar and the surfaces show, sub-menus included (the document
+// tabs' own menus run grid operations, not commands).
 QList<ui::PopupMenu *> Menus(const TPrincipal &Principal)
 {
-    return Principal.findChildren<ui::PopupMenu *>();
+    QList<ui::PopupMenu *> menus;
+    for (const QAction *action : Principal.MainMenu1->actions())
+        if (auto *menu = dynamic_cast<ui::PopupMenu *>(action->menu()))
+            AjouterMenus(menu, menus);
+    for (ui::PopupMenu *menu : {Principal.PpMenuBtnClients, Principal.PpMenuBtnFournisseurs,
+                                Principal.PpMenuBtnProduits, Principal.PpMenuDossier,
+                                Principal.PpMnPres2BtnFacture, Principal.PpMnPres2BtnDevis,
+                                Principal.PpMnPres2BtnBLivraison, Principal.PpMnPres2BtnBCde,
+                                Principal.PopRechDocs, Principal.SousMenuPmtPpal})
+        AjouterMenus(menu, menus);
+    return menus;
 }
 
 class MainMenusTest : public PrincipalTest {};
