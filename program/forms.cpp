@@ -4,6 +4,7 @@
 #include "app/frm_chx_doss.h"
 #include "app/frm_gauge.h"
 #include "app/frm_skins.h"
+#include "app/launcher_openers.h"
 #include "requests/payment_warnings.h"
 
 namespace {
@@ -93,6 +94,7 @@ std::vector<TStartupForm> FormesDemarrage()
 void EnregistrerOuvreurs()
 {
     TFormOpeners &openers = TFormOpeners::Instance();
+    RegisterCompanySettingsForm();
     openers.Register(QStringLiteral("TFrmAvertissementQuestPmt"), Modal<TFrmAvertissementQuestPmt>());
     openers.Register(QStringLiteral("TFrmAvertissementQuestPmtBS"), Modal<TFrmAvertissementQuestPmtBS>());
     openers.Register(QStringLiteral("TFrmAvertissementDlgPmt"), Modal<TFrmAvertissementDlgPmt>());
