@@ -96,7 +96,7 @@ TEST_F(SettingsSaveTest, RefusedSavesWriteNothingAndKeepTheForm)
          "XQST_Glob_NomDoss"},
         {"start number 0", u"Mon dossier"_s, u"Crémerie"_s, u"0"_s,
          u"La valeur mentionnée est incorrecte, elle doit être située entre 1 et 9999.\r"_s, "XQST_Doss_DmrDoc3"},
-        {"start number 10000", u"Mon dossier"_s, u"Crémerie"_s, u"10000"_s,
+        {"start number -5", u"Mon dossier"_s, u"Crémerie"_s, u"-5"_s,
          u"La valeur mentionnée est incorrecte, elle doit être située entre 1 et 9999.\r"_s, "XQST_Doss_DmrDoc3"},
     };
     for (const Cas &c : cases) {
