@@ -434,37 +434,43 @@ void TFrmChxDoss::LanctOuvertureDossier()
         }
         p.MajNgTabul(QString());
 
-        LanctParamRegistreTva(p);
-        LanctParamMajAffichagePpalDocs();
-        EcritRegistreDoss(u"PosLngOuvDoss"_s, id);
-        QCoreApplication::processEvents();
-
-        // The company's alert message; a failure to read it opens anyway.
-        try {
-            if (ParamDossier(u"MsgActivDossYN"_s) == u"Y" && p.AfficherAlerte)
-                p.AfficherAlerte(
-                    p.InterroX(u"SELECT TbDoss_MsgDossA1YN FROM TbDoss WHERE TbDoss_IdDoss = '1'"_s));
-        } catch (const std::exception &) {
-        }
-
-        p.IdNommageTiers = CodeNommage(u"IdNomTiers"_s);
-        ChoisirDansCombo(u"CbxNommageTiers"_s, p.IdNommageTiers);
-        p.MajEcrPpalIdNommageTiers(this);
-        p.IdNommageAffNomDoc = CodeNommage(u"IdAffDocs"_s);
-        ChoisirDansCombo(u"CbxNommageDocs"_s, p.IdNommageAffNomDoc);
-        p.MajEcrPpalIdNommageAffNomsDocs(this);
-
-        try {
-            p.ArmerChargementRappels();
-        } catch (const std::exception &) {
-            // The company is open; its reminders wait for the next opening.
-        }
+        EtapesOuvertureDossier(this, id);
 
         VPblNvApresBascultParMnPrBlocBntAbandonYN.clear();
         FFermetureAutorisee = true;
         SetModalResult(ui::mrOk);
     } catch (const std::exception &) {
         Info(kErreurOuverture);
+    }
+}
+
+void TFrmChxDoss::EtapesOuvertureDossier(QObject *Sender, const QString &Id)
+{
+    TPrincipal &p = *Principal;
+    LanctParamRegistreTva(p);
+    LanctParamMajAffichagePpalDocs();
+    EcritRegistreDoss(u"PosLngOuvDoss"_s, Id);
+    QCoreApplication::processEvents();
+
+    // The company's alert message; a failure to read it opens anyway.
+    try {
+        if (ParamDossier(u"MsgActivDossYN"_s) == u"Y" && p.AfficherAlerte)
+            p.AfficherAlerte(
+                p.InterroX(u"SELECT TbDoss_MsgDossA1YN FROM TbDoss WHERE TbDoss_IdDoss = '1'"_s));
+    } catch (const std::exception &) {
+    }
+
+    p.IdNommageTiers = CodeNommage(u"IdNomTiers"_s);
+    ChoisirDansCombo(u"CbxNommageTiers"_s, p.IdNommageTiers);
+    p.MajEcrPpalIdNommageTiers(Sender);
+    p.IdNommageAffNomDoc = CodeNommage(u"IdAffDocs"_s);
+    ChoisirDansCombo(u"CbxNommageDocs"_s, p.IdNommageAffNomDoc);
+    p.MajEcrPpalIdNommageAffNomsDocs(Sender);
+
+    try {
+        p.ArmerChargementRappels();
+    } catch (const std::exception &) {
+        // The company is open; its reminders wait for the next opening.
     }
 }
 

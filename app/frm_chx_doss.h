@@ -68,7 +68,12 @@ public:
     QString AcceptOuvProtect(int InfosSte);
     void BtnOuvrirDossierClick();
     void LanctOuvertureDossier();
-    void LanctParamMajAffichagePpalDocs();
+    // The steps of an opening once the main window points at the company's
+    // files and holds its identity: settings mirror, document header texts,
+    // last opened company, alert message, wordings and reminders. Also run by
+    // a company creation that makes the new company the open one.
+    static void EtapesOuvertureDossier(QObject *Sender, const QString &Id);
+    static void LanctParamMajAffichagePpalDocs();
     void LanctCreationNvDoss();
     void ToolBtnSuppDossierClick();
     void ToolBtnAbandonClick();

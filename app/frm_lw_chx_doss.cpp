@@ -103,9 +103,6 @@ TFrmLwChxDoss::TFrmLwChxDoss()
     LblEntete->setFont(gras);
     BtnAbandonner = new ui::Button(this, u"BtnAbandonner"_s, u"Abandonner"_s);
     BtnValiderTerminer = new ui::Button(this, u"BtnValiderTerminer"_s, u"Valider - Terminer"_s);
-    // Saving the settings is not available yet: the button stays disabled
-    // rather than doing nothing.
-    BtnValiderTerminer->setEnabled(false);
     haut->addWidget(LblEntete, 1);
     haut->addWidget(BtnAbandonner);
     haut->addWidget(BtnValiderTerminer);
@@ -137,6 +134,7 @@ TFrmLwChxDoss::TFrmLwChxDoss()
             combo->OnKeyPress = [](QChar &Key) { Key = QChar(); };
 
     BtnAbandonner->OnClick = [this] { Close(); };
+    BtnValiderTerminer->OnClick = [this] { ValiderEtFermeture(); };
 }
 
 TFrmLwChxDoss::~TFrmLwChxDoss() = default;
@@ -290,7 +288,9 @@ void TFrmLwChxDoss::CreerPagesDroite()
     auto *pc = new QVBoxLayout(Pg1DossCompltTva);
     auto *mentions = Groupe(Pg1DossCompltTva, u"GpBoxMentions"_s, u" Mentions / Documents (*)"_s);
     auto *gm = new QGridLayout(mentions);
-    EditLie(mentions, gm, 0, u"Ape - Naf "_s, u"XQST_Doss_Siren"_s, 20);
+    // The activity code is kept in TbDoss_Code_Ape, where the opening of the
+    // company and the document headers read it.
+    EditLie(mentions, gm, 0, u"Ape - Naf "_s, u"XQST_Doss_Siren"_s, 20, u"Code_Ape"_s);
     EditLie(mentions, gm, 1, u"Siret (siren) "_s, u"XQST_Doss_Siret"_s, 20);
     EditLie(mentions, gm, 2, u"R.C.S"_s, u"XQST_Doss_Rcs"_s, 20);
     auto *gm2 = new QGridLayout;

@@ -21,6 +21,7 @@
 #include "platform/ui/text_controls.h"
 
 class QGridLayout;
+class TKLDDatabase;
 
 class TFrmLwChxDoss : public ui::Form {
     Q_OBJECT
@@ -168,9 +169,33 @@ public:
     // The position of TbDoss_<Colonne>; -1 when there is none.
     static int PositionColonne(const QString &Colonne);
 
+    // ---- Saving the settings and creating a company file.
+    // The page shown first, set by the opener: the name of one of the pages
+    // (PgDossGeneral, Pg1DossCompltTva, ...), "Generalites" or "Complements".
+    QString PageDemandee;
+    // The archive file name asked by NomFichBddACreer with a prefix.
+    QString NomFichSvg;
+    // "Valider - Terminer": saves the open company's settings, or creates the
+    // company file in "INSERT" mode; closes the form once done.
+    void ValiderEtFermeture();
+    // The controls into the hidden edits; the per-company registry values
+    // that go with them, in the order they are written.
+    std::vector<std::pair<QString, QString>> ParamPourEcriture();
+    // The snapshot of the bound edits: 1 at opening, 2 at the close request.
+    void RecupMvtFicheDoss(int Moment);
+    // The statements of the settings row: every column but the four that
+    // belong to the row's identity and the wording switches.
+    QString SqlMajTbDoss() const;
+    QString SqlInsertTbDoss() const;
+    // The file names of a new company file: the prefix (or "RirOzAdov",
+    // "BaseImpr") followed by its id on four digits and ".kld".
+    QString NomFichBddACreer(const QString &DivStr);
+    QString NomFichImpACreer(const QString &DivStr);
+
 protected:
     void FormShow() override;
     void FormClose() override;
+    void FormCloseQuery(bool &CanClose) override;
 
 private:
     void CreerPagesGauche();
@@ -202,6 +227,23 @@ private:
     void Info(const QString &Text);
     void ErreurDlg(const QString &Text);
     void RetablirBlanc(ui::Edit *Edit);
+    // The checks before anything is written; false when the save is refused.
+    bool ControlesAvantEcriture();
+    void MajDossierOuvert();
+    void CreationDossier();
+    // The trimmed text saved into column Position of TbDoss.
+    QString ValeurColonne(int Position) const;
+    // The id of the company file to create: the highest registered plus one.
+    int IdNouveauDossier();
+    void AppliquerPageDemandee();
+    // A statement on the global database, as the statement service runs one
+    // on the company database: a failure shows it and ends the handler.
+    static void ExeSqlGlob(const QString &Sql);
+    // The database connected, so that a transaction can start on it.
+    static TKLDDatabase &Connectee(TKLDDatabase &Database);
+    // The register columns between the company name and the reference, with
+    // the values both the update and the creation write: empty but the flags.
+    static const std::vector<std::pair<QString, QString>> &ColonnesGlobFixes();
 
     std::vector<ui::Edit *> FEditsLies;
     std::vector<ui::Edit *> FDmrDocs; // start numbers, in the order of the kinds

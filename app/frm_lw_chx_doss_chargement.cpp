@@ -113,9 +113,12 @@ void TFrmLwChxDoss::FormShow()
         if (OuvDistante == u"P"_s)
             PageDroiteDossDetail->SetActivePage(Pg1DossCompltTva);
     }
-    RecupMvtFicheOuverture = InstantaneFiche();
     ControleSiSaisiPourNum();
     DejaPasseProtectYN = u"N"_s;
+    if (TypSai != u"UPDATE"_s) {
+        IdMaxListeDossier = QString::number(IdNouveauDossier());
+        X(u"XQST_Doss_RefExtDoss"_s)->SetText(IdMaxListeDossier);
+    }
 
     // The printed-invoice lock, once active, cannot be taken back.
     if (!X(u"XQST_Doss_EdtNowActiv"_s)->Text().isEmpty()) {
@@ -123,6 +126,10 @@ void TFrmLwChxDoss::FormShow()
         BtnValiderVerrouFre->setEnabled(false);
         LblVerrouFre->setEnabled(false);
     }
+    AppliquerPageDemandee();
+    // Taken once the form has put in its own defaults (start numbers, the
+    // proposed reference): closing at once asks nothing.
+    RecupMvtFicheDoss(1);
 }
 
 void TFrmLwChxDoss::FormClose()
@@ -171,7 +178,7 @@ void TFrmLwChxDoss::ChargementDossierOuvert()
         q.Close();
         X(u"XQST_Glob_NomDoss"_s)->SetText(p.NomDuDossierOuvert);
         ParamPourOuvModif();
-        RecupMvtFicheOuverture = InstantaneFiche();
+        RecupMvtFicheDoss(1);
     } catch (const std::exception &) {
         p.qQueryX->Close();
         Info(u"Erreur Fichier : ouverture impossible  ...\r"_s);

@@ -5,3 +5,7 @@
 // print output choice and the payments chooser (none).
 
 void RegisterLauncherDialogs();
+
+// Puts the company settings form in the table of openers under
+// "TFrmLwChxDoss" (its request fields are told at the opener).
+void RegisterCompanySettingsForm();

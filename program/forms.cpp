@@ -96,6 +96,7 @@ void EnregistrerOuvreurs()
 {
     RegisterLauncherDialogs();
     TFormOpeners &openers = TFormOpeners::Instance();
+    RegisterCompanySettingsForm();
     openers.Register(QStringLiteral("TFrmAvertissementQuestPmt"), Modal<TFrmAvertissementQuestPmt>());
     openers.Register(QStringLiteral("TFrmAvertissementQuestPmtBS"), Modal<TFrmAvertissementQuestPmtBS>());
     openers.Register(QStringLiteral("TFrmAvertissementDlgPmt"), Modal<TFrmAvertissementDlgPmt>());
