@@ -9,6 +9,7 @@
 #include "platform/settings/settings_file.h"
 #include "platform/skins/skin_manager.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/choice_controls.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/header_panel.h"
 #include "platform/ui/menus.h"
