@@ -1,10 +1,42 @@
 #include "app/commands.h"
 
+#include "app/commands_groups.h"
 #include "app/principal.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace commandes {
+
+TCommande Ouvrir(const QString &Nom, const QString &Forme, TFormRequest Requete)
+{
+    return {Nom, Forme, std::move(Requete), {}};
+}
+
+TCommande Etapes(const QString &Nom, const QString &Forme,
+                 std::function<void(TPrincipal &, QWidget *)> Etapes)
+{
+    return {Nom, Forme, {}, std::move(Etapes)};
+}
+
+TFormRequest Demande(int TypeDde, int TypeDoc, int IntgIdTbTiers)
+{
+    return {{u"TypeDde"_s, QString::number(TypeDde)},
+            {u"TypeDoc"_s, QString::number(TypeDoc)},
+            {u"IntgIdTbTiers"_s, QString::number(IntgIdTbTiers)}};
+}
+
+} // namespace commandes
 
 const std::vector<TCommande> &Commandes()
 {
-    static const std::vector<TCommande> commandes;
+    static const std::vector<TCommande> commandes = [] {
+        std::vector<TCommande> table;
+        commandes::Documents(table);
+        commandes::TiersEtProduits(table);
+        commandes::PaiementsEtEditions(table);
+        commandes::DossierEtOutils(table);
+        return table;
+    }();
     return commandes;
 }
 

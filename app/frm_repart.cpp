@@ -21,6 +21,8 @@ constexpr int kSuppression = 10;
 
 } // namespace
 
+TFrmRepart *FrmRepart = nullptr;
+
 TFrmRepart::TFrmRepart(TPrincipal &principal) : FPrincipal(principal)
 {
     SetCaption(u"Recherches"_s);

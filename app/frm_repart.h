@@ -55,3 +55,6 @@ private:
 
     TPrincipal &FPrincipal;
 };
+
+// The one chooser of the run, made at start-up; nullptr before and after.
+extern TFrmRepart *FrmRepart;

@@ -3,7 +3,10 @@
 #include "app/form_openers.h"
 #include "app/frm_chx_doss.h"
 #include "app/frm_gauge.h"
+#include "app/frm_repart.h"
 #include "app/frm_skins.h"
+#include "app/launcher_openers.h"
+#include "app/principal.h"
 #include "requests/payment_warnings.h"
 
 namespace {
@@ -13,6 +16,17 @@ template <typename T>
 std::function<std::unique_ptr<ui::Form>()> Instance()
 {
     return []() -> std::unique_ptr<ui::Form> { return ui::Form::Create<T>(); };
+}
+
+// The document search chooser works for the main window, which exists by then.
+std::function<std::unique_ptr<ui::Form>()> InstanceRepart()
+{
+    return []() -> std::unique_ptr<ui::Form> {
+        std::unique_ptr<TFrmRepart> form = ui::Form::Create<TFrmRepart>(*Principal);
+        FrmRepart = form.get();
+        QObject::connect(form.get(), &QObject::destroyed, [] { FrmRepart = nullptr; });
+        return form;
+    };
 }
 
 template <typename T>
@@ -85,13 +99,14 @@ std::vector<TStartupForm> FormesDemarrage()
         {QStringLiteral("TZFrmChxLwBis"), 6, {}},
         {QStringLiteral("TFrmChx_ImprEcr"), 1, {}},
         {QStringLiteral("TAideFrm"), 1, {}},
-        {QStringLiteral("TFrmRepart"), 1, {}},
+        {QStringLiteral("TFrmRepart"), 1, InstanceRepart()},
         {QStringLiteral("TFrmReglts"), 1, {}},
     };
 }
 
 void EnregistrerOuvreurs()
 {
+    RegisterLauncherDialogs();
     TFormOpeners &openers = TFormOpeners::Instance();
     openers.Register(QStringLiteral("TFrmAvertissementQuestPmt"), Modal<TFrmAvertissementQuestPmt>());
     openers.Register(QStringLiteral("TFrmAvertissementQuestPmtBS"), Modal<TFrmAvertissementQuestPmtBS>());

@@ -1,0 +1,82 @@
+// Payment, reminder and edition commands: the document request form with a
+// request code, the payment menu, the cheque deposit, the cash count sheet
+// and the donation receipt.
+
+#include <QCursor>
+#include <QWidget>
+
+#include "app/commands_groups.h"
+#include "app/principal.h"
+#include "platform/ui/menus.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace commandes {
+
+namespace {
+
+const QString kDemande = u"TFrmDmde"_s;
+
+// Request codes of the document request form.
+constexpr int kPaiement = 0;
+constexpr int kRelances = 1;
+constexpr int kAnnulationPaiement = 11;
+constexpr int kTitrePaiementFrn = 13;
+constexpr int kTraitesFrn = 15;
+constexpr int kTraitesClts = 16;
+constexpr int kLivreDepenses = 18;
+constexpr int kLivreRecettes = 19;
+constexpr int kAnnulationPaiementFrn = 21;
+constexpr int kReleveFactures = 23;
+constexpr int kAnnulationTraitesClts = 24;
+constexpr int kAnnulationTraitesFrn = 25;
+
+TFormRequest Paiement(const QString &TypeSousDde)
+{
+    TFormRequest requete = Demande(kPaiement, 1, 1);
+    requete.insert(u"TypeSousDde"_s, TypeSousDde);
+    return requete;
+}
+
+// The payment menu opens with its top-left corner on the control's.
+void MenuPaiements(TPrincipal &P, QWidget *Source)
+{
+    if (!P.SousMenuPmtPpal)
+        return;
+    P.SousMenuPmtPpal->Popup(Source ? Source->mapToGlobal(QPoint(0, 0)) : QCursor::pos());
+}
+
+} // namespace
+
+void PaiementsEtEditions(std::vector<TCommande> &T)
+{
+    for (const QString &nom : {u"QBtnDClick"_s, u"BtnRgltPopUpClick"_s, u"LnkPmtFreCltClick"_s,
+                               u"LnkClientEnregisterPaiementClick"_s})
+        T.push_back(Etapes(nom, QString(), MenuPaiements));
+    T.push_back(Ouvrir(u"SmnBtnPmtHorsChqClick"_s, kDemande, Paiement(u"HCHQ"_s)));
+    T.push_back(Ouvrir(u"SmnBtnPmtChqClick"_s, kDemande, Paiement(u"CHQ"_s)));
+    T.push_back(Ouvrir(u"SmnBtnPmtRemChqClick"_s, u"TFrmRemChqs"_s));
+    T.push_back(Ouvrir(u"Tile_Acc_PPALItem1Click"_s, u"TFrmReglts"_s));
+
+    T.push_back(Ouvrir(u"Mn2_8ClientAnnulPmtClick"_s, kDemande, Demande(kAnnulationPaiement, 1, 1)));
+    T.push_back(Ouvrir(u"LancementRlc"_s, kDemande, Demande(kRelances, 1, 1)));
+    T.push_back(Ouvrir(u"EditionTraitesClts"_s, kDemande, Demande(kTraitesClts, 1, 1)));
+    T.push_back(Ouvrir(u"SuppressionEditionTraitesClts"_s, kDemande, Demande(kAnnulationTraitesClts, 1, 1)));
+    T.push_back(Ouvrir(u"EditionReleveFreClts"_s, kDemande, Demande(kReleveFactures, 1, 1)));
+    T.push_back(Ouvrir(u"EditionLivreRecettesClts"_s, kDemande, Demande(kLivreRecettes, 1, 1)));
+
+    T.push_back(Ouvrir(u"EditionRlvPmtTitresFrn"_s, kDemande, Demande(kTitrePaiementFrn, 9, 2)));
+    T.push_back(Ouvrir(u"PaiementFournisseurAchats"_s, kDemande, Demande(kTitrePaiementFrn, 9, 2)));
+    T.push_back(Ouvrir(u"EditionTraitesFrn"_s, kDemande, Demande(kTraitesFrn, 9, 2)));
+    T.push_back(Ouvrir(u"SuppressionEditionTraitesFrn"_s, kDemande, Demande(kAnnulationTraitesFrn, 9, 2)));
+    T.push_back(Ouvrir(u"AnnulationPaiementFournisseurAchats"_s, kDemande,
+                       Demande(kAnnulationPaiementFrn, 9, 2)));
+    T.push_back(Ouvrir(u"EditionLivreDepensesFrn"_s, kDemande, Demande(kLivreDepenses, 9, 2)));
+
+    T.push_back(Ouvrir(u"Mn7_4_XXEditionsCaisseClick"_s, u"TFrmRemCaisse"_s));
+    for (const QString &nom : {u"LnkClientRecuTitreDonsClick"_s, u"Mn7_7Bis_EditionsRecuTitresDonsClick"_s,
+                               u"ReuauTitredesDoncerfa1Click"_s, u"ReuTitreDonsAssociations1Click"_s})
+        T.push_back(Ouvrir(nom, u"TFrmRTD"_s));
+}
+
+} // namespace commandes
