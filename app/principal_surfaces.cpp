@@ -151,24 +151,26 @@ protected:
     }
 };
 
-// Runs an action when the watched widget is resized, or when the
-// application's palette changes under it.
+// Runs an action when the watched object receives an event of one type:
+// a panel resized, the application's palette changed.
 class Surveillance : public QObject {
 public:
-    Surveillance(QObject *parent, QEvent::Type type, std::function<void()> action)
-        : QObject(parent), FType(type), FAction(std::move(action))
+    Surveillance(QObject *watched, QObject *parent, QEvent::Type type, std::function<void()> action)
+        : QObject(parent), FWatched(watched), FType(type), FAction(std::move(action))
     {
+        watched->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
-        if (Event->type() == FType)
+        if (Watched == FWatched && Event->type() == FType)
             ui::RunHandler(FAction);
         return QObject::eventFilter(Watched, Event);
     }
 
 private:
+    QObject *FWatched;
     QEvent::Type FType;
     std::function<void()> FAction;
 };
@@ -526,13 +528,13 @@ void TPrincipal::CreationSurfaces()
         dxNavBar1->SetPainterSkin(skins.NavBarSkin());
     // The bar's painter follows the screen style, which changes the palette;
     // the style's own bar skin may be set just after the palette.
-    dxNavBar1->installEventFilter(new Surveillance(dxNavBar1, QEvent::PaletteChange, [this] {
+    new Surveillance(qApp, dxNavBar1, QEvent::ApplicationPaletteChange, [this] {
         QTimer::singleShot(0, dxNavBar1, [this] {
             const QString skin = platform::SkinManager::Instance().NavBarSkin();
             if (!skin.isEmpty() && skin != dxNavBar1->PainterSkin())
                 dxNavBar1->SetPainterSkin(skin);
         });
-    }));
+    });
 
     // Right area: the top presentation over the lower area.
     cxSplitter2 = new ui::Splitter(corps, u"cxSplitter2"_s, Qt::Vertical);
@@ -714,6 +716,9 @@ void TPrincipal::CreationSurfaces()
     PnlBasDocuments->setParent(PnlPpalBas);
     bas->addWidget(PnlBasDocuments);
     bas->addWidget(CreerPanneauLiens(PnlPpalBas));
+    // The panel lives as long as the window and goes with it: nothing is to
+    // be told of its end, when the window is already half destroyed.
+    QObject::disconnect(PanneauLiens, &QObject::destroyed, this, nullptr);
     PanneauLiens->setObjectName(u"GbxPresentationC3"_s);
     PanneauLiens->hide();
 
@@ -733,7 +738,7 @@ void TPrincipal::CreationSurfaces()
 
     // The upper area follows the sizes of its panels as well as the window's.
     for (QWidget *w : {static_cast<QWidget *>(NxHeaderPanel3), static_cast<QWidget *>(GbxPresentation2)})
-        w->installEventFilter(new Surveillance(w, QEvent::Resize, [this] { FormResize(); }));
+        new Surveillance(w, w, QEvent::Resize, [this] { FormResize(); });
 
     AppliquerPlanPresentation = [this](const PresentationPlan &plan) {
         if (plan.Upper) {
