@@ -76,7 +76,7 @@ NavBarGroup::NavBarGroup(NavBar *bar, NavBarGroup *parentGroup, QWidget *parent,
         FHeader->setProperty("navRole", u"header"_s);
         FLayout->addWidget(FHeader);
     } else {
-        FLayout->setContentsMargins(4, 4, 4, 4);
+        FLayout->setContentsMargins(2, 4, 2, 4);
         FLayout->setSpacing(2);
         FLayout->addStretch(1);
     }
@@ -204,7 +204,7 @@ void NavBar::Restyle()
                       "QLabel[navRole=\"header\"] { background: %5; color: %6; font-weight: bold;"
                       " padding: 3px 6px; }"
                       "QPushButton[navRole=\"item\"] { color: %6; text-align: left;"
-                      " padding: 2px 4px 2px 14px; border: none; }"
+                      " padding: 2px 0px 2px 8px; border: none; }"
                       "QPushButton[navRole=\"item\"]:disabled { color: #9a9a9a; }")
                       .arg(QLatin1String(c.Title), QLatin1String(c.ButtonTop),
                            QLatin1String(c.ButtonBottom), QLatin1String(c.Active),

@@ -1,6 +1,8 @@
 #include "platform/ui/tiles.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+#include <QStringList>
 #include <QTextOption>
 #include <algorithm>
 
@@ -86,10 +88,19 @@ void TileItem::paintEvent(QPaintEvent *)
     QFont caption = font();
     caption.setBold(true);
     caption.setPointSizeF(small ? caption.pointSizeF() * 0.8 : caption.pointSizeF() * 1.05);
+    // Words are never cut: the caption gets smaller until its longest word fits.
+    const QStringList words = text().split(u' ', Qt::SkipEmptyParts);
+    auto fits = [&] {
+        const QFontMetrics m(caption);
+        return std::all_of(words.begin(), words.end(),
+                           [&](const QString &w) { return m.horizontalAdvance(w) <= area.width(); });
+    };
+    while (!fits() && caption.pointSizeF() > 5)
+        caption.setPointSizeF(caption.pointSizeF() - 0.5);
     p.setFont(caption);
     p.setPen(Qt::white);
     QTextOption wrap;
-    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    wrap.setWrapMode(QTextOption::WordWrap);
     const QRectF captionRect =
         p.boundingRect(QRectF(area), text(), wrap).intersected(QRectF(area));
     p.drawText(QRectF(area), text(), wrap);

@@ -330,6 +330,7 @@ TEST_F(SurfacesShots, GrabsEachPresentationAndStyle)
     principal.resize(1400, 900);
     principal.show();
     principal.MultiPagePpalChange(principal.MultiPagePpal);
+    principal.MajListeLnkPpal(&principal);
     struct Vue {
         const char *Style, *Haut, *Bas;
     };
