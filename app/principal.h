@@ -43,7 +43,15 @@ class TKLDTable;
 namespace ui {
 class Button;
 class ComboBox;
+class GroupBox;
+class HeaderPanel;
 class MainMenu;
+class NavBar;
+class NavBarGroup;
+class Splitter;
+class StatusBar;
+class TileControl;
+class TileItem;
 class Edit;
 class Grid;
 class PageControl;
@@ -535,8 +543,38 @@ public:
     void CreationMenus();
     // -- Navigation surfaces (principal_surfaces.cpp): the toolbar, the
     // navigation bar, the three top presentations, the splitter and the
-    // status bar, around the lower area. Runs after CreationMenus.
+    // status bar, around the lower area. Runs after CreationMenus. Every
+    // control runs a command of commands.h and is enabled while it is
+    // available.
     void CreationSurfaces();
+    ui::Panel *PanelHaut = nullptr, *EcrPpalPanelGauche = nullptr, *PnlMilieuEcran = nullptr,
+              *PnlPpalBas = nullptr;
+    ui::NavBar *dxNavBar1 = nullptr;
+    ui::NavBarGroup *NavGrpFacturesDevis = nullptr, *NavGrpAutresDocuments = nullptr;
+    ui::HeaderPanel *NxHeaderPanel1 = nullptr, *NxHeaderPanel2 = nullptr, *NxHeaderPanel3 = nullptr;
+    ui::GroupBox *GbxPresentation2 = nullptr, *GbxPresentationTLS = nullptr;
+    ui::TileControl *Tile_Acc_PPAL = nullptr, *Tile_Acc_CHOIX = nullptr, *Tile_Acc_OPTION = nullptr;
+    ui::TileItem *Tiles_Fixe_GESTION = nullptr;
+    ui::Splitter *cxSplitter2 = nullptr;
+    ui::StatusBar *dxStatusBar1 = nullptr;
+    // Enables each control whose command is available, disables the others.
+    void MajDisponibiliteCommandes();
+    // The tiles: "ENVOI MAIL", "Gestion Dossier", and "<< Retour Acceuil"
+    // (also shown again after a tile of the mail or option panel).
+    void Tiles_Fixe_EnvoiMailClick();
+    void Tiles_Fixe_GESTIONClick();
+    void Tiles_RetourAccueilClick();
+    // "Créer d'autres documents", "Retour - Docs. Factures Devis" and the
+    // click on a top-level group of the navigation bar.
+    void LnkCreerAutresDocsClick();
+    void LnkRetourDocsFreDevClick();
+    void dxNavBar1GroupClick(ui::NavBarGroup *Group);
+    // The user moved cxSplitter2: the upper part's height is kept.
+    void cxSplitter2Moved();
+    // Lays the upper area out for the window's size.
+    void FormResize() override;
+    // Controls and the commands they run.
+    std::vector<std::pair<QPointer<QWidget>, QString>> CommandesSurfaces;
 
     // Start-up and shutdown (principal_lifecycle.cpp). The shell creates the
     // window through ui::Form::Create, which runs FormCreate: the whole

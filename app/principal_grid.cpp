@@ -182,11 +182,6 @@ void TPrincipal::CreationOngletsDocuments()
     NextGridPal->OnKeyUp = [this](int key) { NextGridPalKeyUp(NextGridPal, key); };
     layout->addWidget(NextGridPal, 1);
 
-    // Until the window's frame places it, the lower area is the whole window.
-    auto *windowLayout = new QVBoxLayout(this);
-    windowLayout->setContentsMargins(0, 0, 0, 0);
-    windowLayout->addWidget(PnlBasDocuments);
-
     qApp->installEventFilter(this);
 }
 

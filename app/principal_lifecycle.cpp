@@ -23,11 +23,6 @@ void TPrincipal::FormCreate()
     DefinirPresentationSkin(QStringLiteral("G"));
     Settings = std::make_unique<TAppSettings>();
     Settings->ApplyToMain(*this, *MultiPagePpal);
-    // Of the lower area's presentations, the window has the document tabs.
-    AppliquerPlanPresentation = [this](const PresentationPlan &plan) {
-        if (plan.Lower)
-            PnlBasDocuments->setVisible(plan.Lower->Documents);
-    };
     AppliquerChangtPresentation();
     AppliquerChangtPresentationSkin();
     NbLgnsGrille = 25;

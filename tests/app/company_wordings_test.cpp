@@ -10,8 +10,10 @@ protected:
     void SetUp() override
     {
         SeededCompanyTest::SetUp();
-        tiers = new ui::ComboBox(&principal, u"CbxNommageTiers"_s);
-        docs = new ui::ComboBox(&principal, u"CbxNommageDocs"_s);
+        // The two lists of the navigation bar.
+        tiers = principal.Find<ui::ComboBox>(u"CbxNommageTiers"_s);
+        docs = principal.Find<ui::ComboBox>(u"CbxNommageDocs"_s);
+        ASSERT_TRUE(tiers && docs);
         principal.RemplirCbxNommage(*tiers, *docs);
     }
     QString Column(const char *name)

@@ -15,16 +15,18 @@ protected:
     void SetUp() override
     {
         principal.IdLgnGlobBddPpalRegistre = u"3"_s;
-        btnClients = new ui::Button(&principal, u"BtnLanctClientsBarreOuv"_s);
+        // The toolbar's and the presentations' own buttons.
+        btnClients = principal.Find<ui::SpeedButton>(u"BtnLanctClientsBarreOuv"_s);
+        btnFacture = principal.Find<ui::SpeedButton>(u"Pres2BtnPpalFacture"_s);
+        qBtnA = principal.Find<ui::SpeedButton>(u"QBtnA"_s);
+        ASSERT_TRUE(btnClients && btnFacture && qBtnA);
         menus = new ui::PopupMenu(&principal, u"Mn"_s);
         nouveau = menus->AddItem(u"NouveauClient1"_s, QString());
         traites = menus->AddItem(u"traiteClients11"_s, QString());
         lnkRelancer = new ui::Label(&principal, u"LnkClientAutreRelancer"_s);
-        btnFacture = new ui::Button(&principal, u"Pres2BtnPpalFacture"_s, u"FACTURE"_s);
-        qBtnA = new ui::Button(&principal, u"QBtnA"_s, u"Nouvelle Facture"_s);
         lnkFre = new ui::Label(&principal, u"LnkFreNouvelle"_s, u"Nouvelle"_s);
     }
-    ui::Button *btnClients, *btnFacture, *qBtnA;
+    ui::SpeedButton *btnClients, *btnFacture, *qBtnA;
     ui::PopupMenu *menus;
     ui::MenuItem *nouveau, *traites;
     ui::Label *lnkRelancer, *lnkFre;
