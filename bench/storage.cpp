@@ -4,8 +4,8 @@
 // commit, 100,000 random key lookups through the primary index, and a full
 // scan. Each workload runs on both engines; the ratios (engine time / SQLite
 // time) are printed at the end, with the flushes each single-row commit took,
-// the size of the files and the peak memory of a fill, each side in a process
-// of its own.
+// the size of the files and the peak memory of a fill (also at 3,000,000
+// rows), each side in a process of its own.
 
 #include "db/storage/disk/disk_table_data.h"
 #include "db/storage/common/bits_array.h"
@@ -59,6 +59,9 @@ extern "C" int fsync(int Fd) noexcept
 namespace {
 
 constexpr std::int32_t kSizes[] = {100000, 1000000};
+// The peak memory of a fill is also measured at three million rows, to show
+// whether it grows with the rows.
+constexpr std::int32_t kMemorySizes[] = {100000, 1000000, 3000000};
 // Every single-row commit reaches the disk on both engines; fewer rows keep
 // the run short.
 constexpr std::int32_t kSingleRows = 10000;
@@ -448,7 +451,7 @@ void PrintPeakMemory()
 {
     std::printf("Peak memory of a fill in one transaction (MiB):\n");
     std::printf("  %-10s %10s %10s %10s\n", "rows", "Engine", "SQLite", "Engine-SQLite");
-    for (std::int32_t rows : kSizes) {
+    for (std::int32_t rows : kMemorySizes) {
         const double engine = PeakMiBOfFill<EngineTable>(rows);
         const double sqlite = PeakMiBOfFill<SqliteTable>(rows);
         std::printf("  %-10d %10.1f %10.1f %10.1f\n", rows, engine, sqlite, engine - sqlite);

@@ -107,9 +107,18 @@ void TKLDSmallBlobPage::AddBlob(const TKLDDiskBLOBCache &BlobCache, TKLDPageItem
 {
     if (GetBlobCount() >= KLDLargeBlobItemNo - 1)
         throw EKLDException(20172, "Invalid blob field ID");
-    const std::uint16_t id = NewItemID();
+    // The usual new id, the count, is looked for in the same walk that finds
+    // where the items end.
+    std::uint16_t id = GetBlobCount();
+    std::int32_t freeOffset = -1;
+    if (!IsReservedItemID(id) && FindItem(id, freeOffset) >= 0)
+        freeOffset = -1;
+    if (freeOffset < 0) {
+        id = NewItemID();
+        freeOffset = GetFreeOffset();
+    }
     const std::int64_t size = BlobCache.DataSize();
-    std::uint8_t *p = LPage->PageData() + GetFreeOffset();
+    std::uint8_t *p = LPage->PageData() + freeOffset;
     std::memcpy(p, &id, 2);
     std::memcpy(p + 2, &BlobCache.NumBlocks, 4);
     std::memcpy(p + 6, &size, 8);

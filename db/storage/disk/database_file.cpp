@@ -124,6 +124,8 @@ void TKLDDatabaseFile::CloseFile()
     FHandle.Close();
     FLocks.Forget();
     FIsOpened = false;
+    FKeepSize = false;
+    FKnownSize = -1;
 }
 
 bool TKLDDatabaseFile::ReopenDatabaseFile()
@@ -181,24 +183,31 @@ void TKLDDatabaseFile::SetPosition(std::int64_t Position)
 std::int64_t TKLDDatabaseFile::GetSize()
 {
     RequireOpened("GetSize");
+    if (FKeepSize && FKnownSize >= 0)
+        return FKnownSize;
     std::int64_t size = -1;
     if (!Retried([&] { return (size = platform::FileSize(FHandle)) >= 0; })) {
         int error = errno;
         throw EKLDException(30371, "Cannot Get File Size for file: '%s'. ErrorCode:%d. ErrorMessage: %s",
                             {FFileName, error, systemMessage(error)});
     }
+    if (FKeepSize)
+        FKnownSize = size;
     return size;
 }
 
 void TKLDDatabaseFile::SetSize(std::int64_t Size)
 {
     RequireOpened("SetSize");
+    FKnownSize = -1;
     if (Size < 0 || !Retried([&] { return platform::SetFileSize(FHandle, Size); })) {
         int error = Size < 0 ? EINVAL : errno;
         throw EKLDException(30370, "Cannot Truncate File '%s' to %d bytes. ErrorCode:%d. ErrorMessage: %s",
                             {FFileName, Size, error, systemMessage(error)});
     }
     FPosition = Size;
+    if (FKeepSize)
+        FKnownSize = Size;
 }
 
 bool TKLDDatabaseFile::ReadBuffer(void *Buffer, std::int64_t Count, std::int64_t Position)
@@ -228,9 +237,13 @@ void TKLDDatabaseFile::WriteBuffer(const void *Buffer, std::int64_t Count, std::
     if (Position < 0)
         throw EKLDException(ErrorCode, "Cannot Set File Position to %d. FileName='%s'. FilePosition = %d, FileSize = %d",
                             {Position, FFileName, FPosition, platform::FileSize(FHandle)});
+    const std::int64_t known = FKnownSize;
+    FKnownSize = -1;
     if (!Retried([&] { return platform::WriteAt(FHandle, Buffer, Count, Position) == Count; }))
         Fail(ErrorCode, "Write to", Position, Count, errno);
     FPosition = Position + Count;
+    if (known >= 0)
+        FKnownSize = std::max(known, Position + Count);
 }
 
 void TKLDDatabaseFile::FlushFileBuffers()

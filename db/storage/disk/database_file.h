@@ -37,6 +37,13 @@ public:
     std::int64_t GetPosition();
     void SetPosition(std::int64_t Position);
     std::int64_t GetSize();
+    // For a file no other handle writes: the size is asked of the system
+    // once, then followed through this object's writes and size changes.
+    void SetKeepSize(bool Keep)
+    {
+        FKeepSize = Keep;
+        FKnownSize = -1;
+    }
     // Moves the position to the new length and ends the file there.
     void SetSize(std::int64_t Size);
 
@@ -78,4 +85,6 @@ private:
     platform::ByteLocks FLocks;
     bool FIsOpened = false;
     std::int64_t FPosition = 0;
+    bool FKeepSize = false;
+    std::int64_t FKnownSize = -1; // -1 when it must be asked again
 };

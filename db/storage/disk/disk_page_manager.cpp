@@ -84,6 +84,7 @@ TKLDDiskPageManager::~TKLDDiskPageManager()
 
 void TKLDDiskPageManager::InitHeaders()
 {
+    DropKeptImages();
     FDBHeader = {};
     std::memcpy(FDBHeader.Signature, KLDDatabaseSignature, KLDSignatureSize);
     FDBHeader.HeaderSize = sizeof(TKLDDBHeader);
@@ -159,8 +160,22 @@ void TKLDDiskPageManager::WriteFile(const void *Buffer, std::int64_t Count, std:
             FSpaceUndo.push_back(std::move(saved));
         }
     }
+    const bool header = Offset < FOffsetToDBHeader + static_cast<std::int64_t>(sizeof(TKLDDBHeader)) &&
+                        Offset + Count > FOffsetToDBHeader;
+    if (header)
+        FStoredHeaderValid = false;
     FDatabaseFile.WriteBuffer(Buffer, Count, Offset, ErrorCode);
     UpdateSystemPages(Buffer, Count, Offset);
+    if (header && !FMultiUser && Offset == FOffsetToDBHeader && Count == sizeof(TKLDDBHeader)) {
+        std::memcpy(&FStoredHeader, Buffer, sizeof FStoredHeader);
+        FStoredHeaderValid = true;
+    }
+}
+
+void TKLDDiskPageManager::DropKeptImages()
+{
+    FSystemPages.clear();
+    FStoredHeaderValid = false;
 }
 
 void TKLDDiskPageManager::UpdateSystemPages(const void *Buffer, std::int64_t Count, std::int64_t Offset)
@@ -180,6 +195,12 @@ void TKLDDiskPageManager::UpdateSystemPages(const void *Buffer, std::int64_t Cou
 
 bool TKLDDiskPageManager::CopySystemPageBytes(void *Buffer, std::int64_t Count, std::int64_t Offset) const
 {
+    if (!FMultiUser && FStoredHeaderValid && Offset >= FOffsetToDBHeader &&
+        Offset + Count <= FOffsetToDBHeader + static_cast<std::int64_t>(sizeof(TKLDDBHeader))) {
+        std::memcpy(Buffer, reinterpret_cast<const std::uint8_t *>(&FStoredHeader) + (Offset - FOffsetToDBHeader),
+                    static_cast<std::size_t>(Count));
+        return true;
+    }
     if (FSystemPages.empty() || Offset < FOffsetToFirstPage)
         return false;
     const auto no = static_cast<std::int32_t>((Offset - FOffsetToFirstPage) / PageSize());
@@ -194,7 +215,7 @@ bool TKLDDiskPageManager::CopySystemPageBytes(void *Buffer, std::int64_t Count, 
 void TKLDDiskPageManager::ReadSystemPage(TKLDPage &aPage)
 {
     if (FMultiUser) {
-        FSystemPages.clear();
+        DropKeptImages();
         InternalReadPage(aPage);
         return;
     }
@@ -210,13 +231,27 @@ void TKLDDiskPageManager::ReadSystemPage(TKLDPage &aPage)
         FSystemPages[aPage.PageNo].assign(aPage.PageBuffer, aPage.PageBuffer + PageSize());
 }
 
+const std::uint8_t *TKLDDiskPageManager::KeptSystemPage(std::int32_t PageNo)
+{
+    if (FMultiUser)
+        return nullptr;
+    if (auto it = FSystemPages.find(PageNo); it != FSystemPages.end())
+        return it->second.data();
+    TKLDPage page(this);
+    page.PageNo = PageNo;
+    page.SessionID = -2;
+    ReadSystemPage(page);
+    auto it = FSystemPages.find(PageNo);
+    return it == FSystemPages.end() ? nullptr : it->second.data();
+}
+
 void TKLDDiskPageManager::SetFileLength(std::int64_t Length)
 {
     RequireWritable();
     std::int64_t current = FDatabaseFile.GetSize();
     TKLDCommitJournal *journal = FJournal ? FJournal.get() : FInFreeSpaceChange ? FSpaceJournal.get() : nullptr;
     if (Length < current)
-        FSystemPages.clear();
+        DropKeptImages();
     if (journal && Length < current) {
         for (std::int64_t at = Length; at < current; at += PageSize())
             journal->Save(at, std::min<std::int64_t>(PageSize(), current - at));
@@ -312,7 +347,7 @@ void TKLDDiskPageManager::UndoFreeSpaceChange()
 {
     if (FSpaceUndo.empty() && FSpaceUndoLength < 0)
         return;
-    FSystemPages.clear();
+    DropKeptImages();
     while (!FSpaceUndo.empty()) {
         const SavedRange &saved = FSpaceUndo.back();
         FDatabaseFile.WriteBuffer(saved.Bytes.data(), static_cast<std::int64_t>(saved.Bytes.size()), saved.Offset,
@@ -344,7 +379,16 @@ void TKLDDiskPageManager::FinishSpaceJournal()
 void TKLDDiskPageManager::ReadDBHeader()
 {
     RequireOpened(10459);
+    if (!FMultiUser && FStoredHeaderValid) {
+        FDBHeader = FStoredHeader;
+        return;
+    }
+    FStoredHeaderValid = false;
     FDatabaseFile.ReadBuffer(&FDBHeader, sizeof FDBHeader, FOffsetToDBHeader, 10464);
+    if (!FMultiUser) {
+        FStoredHeader = FDBHeader;
+        FStoredHeaderValid = true;
+    }
 }
 
 void TKLDDiskPageManager::WriteDBHeader()
@@ -409,6 +453,7 @@ void TKLDDiskPageManager::CreateAndOpenDatabase(const std::string &DatabaseFileN
     SetPageSizes(aPageSize, KLDDiskPageHeaderSize);
     FPassword = Password;
     FDatabaseFile.CreateAndOpenFile(DatabaseFileName);
+    FDatabaseFile.SetKeepSize(!FMultiUser);
     try {
         // Journals beside the name belonged to the file just replaced.
         platform::RemoveFile(JournalFileName());
@@ -475,6 +520,8 @@ void TKLDDiskPageManager::OpenDatabase(const std::string &DatabaseFileName, TKLD
     }
     aMultiUser = FMultiUser;
     FDatabaseFile.OpenFile(DatabaseFileName, access, share);
+    // Alone in the file, its size changes only through this manager.
+    FDatabaseFile.SetKeepSize(!FMultiUser && access == amReadWrite);
     try {
         // The signature and header size never change once written, so the
         // start is found before the header lock, which lies behind it.
@@ -544,7 +591,7 @@ void TKLDDiskPageManager::CloseDatabase()
     }
     FSpaceUndo.clear();
     FSpaceUndoLength = -1;
-    FSystemPages.clear();
+    DropKeptImages();
     FDatabaseFreeSpaceManager.reset();
     FLockDBHeaderCount = 0;
     if (IsOpened()) {
@@ -594,11 +641,15 @@ void TKLDDiskPageManager::RecoverJournal()
     if (FJournal || FDatabaseFile.AccessMode() != amReadWrite)
         return;
     // A journal this process keeps between commits is stale and its own.
+    // Whatever a rollback puts back is read from the file again.
     bool restored = false;
-    if (!FIdleJournal && platform::FileExists(JournalFileName()))
+    if (!FIdleJournal && platform::FileExists(JournalFileName())) {
+        FStoredHeaderValid = false;
         restored = TKLDCommitJournal::Recover(FDatabaseFile, JournalFileName(), FOwnCommitFailed);
+    }
     FOwnCommitFailed = false;
     if (!FSpaceJournal && !FIdleSpaceJournal && platform::FileExists(SpaceJournalFileName())) {
+        FStoredHeaderValid = false;
         if (TKLDCommitJournal::Recover(FDatabaseFile, SpaceJournalFileName())) {
             restored = true;
             FSpaceUndo.clear();
@@ -606,7 +657,7 @@ void TKLDDiskPageManager::RecoverJournal()
         }
     }
     if (restored) {
-        FSystemPages.clear();
+        DropKeptImages();
         DropUnusedSharedPages();
     }
 }
@@ -932,7 +983,7 @@ void TKLDDiskPageManager::RollBackFailedCommit(TKLDSessionPageInfo *Info, const 
 {
     bool hadJournal = FJournal != nullptr;
     FJournal.reset();
-    FSystemPages.clear();
+    DropKeptImages();
     if (hadJournal) {
         try {
             TKLDCommitJournal::Recover(FDatabaseFile, JournalFileName(), true);

@@ -138,6 +138,9 @@ protected:
     // A PFS or EAM page, from the copy kept when this process is the only
     // writer of the file.
     void ReadSystemPage(TKLDPage &aPage);
+    // The kept copy of a PFS or EAM page (read and kept first when needed),
+    // to be read at once; nil with other writers or past the file's end.
+    const std::uint8_t *KeptSystemPage(std::int32_t PageNo);
 
     void InternalAddPage(TKLDPage &aPage) override;
     void InternalRemovePage(std::int32_t PageNo) override;
@@ -194,6 +197,12 @@ private:
     // that allocation does not read them again. Every write through WriteFile
     // keeps them current; whatever writes the file otherwise drops them.
     std::map<std::int32_t, std::vector<std::uint8_t>> FSystemPages;
+    // Alone in the file: the database header as last read or written, so
+    // that the header reads of every allocation need not reach the file.
+    TKLDDBHeader FStoredHeader{};
+    bool FStoredHeaderValid = false;
+    // Drops the kept PFS and EAM pages and the kept header.
+    void DropKeptImages();
     void UpdateSystemPages(const void *Buffer, std::int64_t Count, std::int64_t Offset);
     // The bytes from the kept copy when it holds them all.
     bool CopySystemPageBytes(void *Buffer, std::int64_t Count, std::int64_t Offset) const;

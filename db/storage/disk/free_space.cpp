@@ -5,6 +5,8 @@
 #include "db/storage/common/exception.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 TKLDDatabaseFreeSpaceManager::TKLDDatabaseFreeSpaceManager(TKLDDiskPageManager *aPageManager)
     : LPageManager(aPageManager),
@@ -91,6 +93,38 @@ template <typename F> void TKLDDatabaseFreeSpaceManager::UnderHeaderLock(int Err
     }
 }
 
+TKLDDatabaseFreeSpaceManager::SystemPageView TKLDDatabaseFreeSpaceManager::ViewSystemPage(std::int32_t PageNo,
+                                                                                        std::uint16_t PageType,
+                                                                                        int ErrorCode)
+{
+    SystemPageView view;
+    if (const std::uint8_t *kept = LPageManager->KeptSystemPage(PageNo)) {
+        std::uint16_t found;
+        std::memcpy(&found, kept + offsetof(TKLDDiskPageHeader, PageType), sizeof found);
+        if (found == PageType) {
+            view.Data = kept + LPageManager->PageHeaderSize();
+            return view;
+        }
+    }
+    view.Owned = ReadSystemPage(PageNo, PageType, ErrorCode);
+    view.Data = view.Owned->PageData();
+    return view;
+}
+
+std::int32_t TKLDDatabaseFreeSpaceManager::SkipWhileAll(const std::uint8_t *Data, std::int32_t Size,
+                                                        std::uint8_t Bits)
+{
+    std::uint64_t mask;
+    std::memset(&mask, Bits, sizeof mask);
+    std::int32_t i = 0;
+    for (std::uint64_t word; i + 8 <= Size; i += 8) {
+        std::memcpy(&word, Data + i, sizeof word);
+        if ((word & mask) != mask)
+            break;
+    }
+    return i;
+}
+
 std::unique_ptr<TKLDPage> TKLDDatabaseFreeSpaceManager::ReadSystemPage(std::int32_t PageNo,
                                                                         std::uint16_t PageType, int ErrorCode)
 {
@@ -133,11 +167,14 @@ std::int32_t TKLDDatabaseFreeSpaceManager::FindFreePage()
 
 std::int32_t TKLDDatabaseFreeSpaceManager::FindFreePageInEAM(std::int32_t EAMIndex)
 {
-    auto eam = ReadSystemPage(EAMPageNo(EAMIndex), ptEAM, 30423);
-    const std::uint8_t *data = eam->PageData();
+    SystemPageView eam = ViewSystemPage(EAMPageNo(EAMIndex), ptEAM, 30423);
+    const std::uint8_t *data = eam.Data;
+    const std::int32_t size = LPageManager->PageDataSize();
     std::int32_t extent = -1;
-    for (std::int32_t i = 0; extent < 0 && i < eam->PageDataSize(); ++i) {
-        if (data[i] == 0xFF)
+    // Bytes of four full extents (the high bit of each entry set) are passed
+    // over eight at a time.
+    for (std::int32_t i = SkipWhileAll(data, size, 0xAA); extent < 0 && i < size; ++i) {
+        if ((data[i] & 0xAA) == 0xAA)
             continue;
         for (std::int32_t j = 0; j < 4; ++j)
             if (!(data[i] >> (2 * j + 1) & 1)) {
@@ -156,9 +193,10 @@ std::int32_t TKLDDatabaseFreeSpaceManager::FindFreePageInEAM(std::int32_t EAMInd
     // The lowest free page of the PFS page, not necessarily one of the extent.
     std::int32_t result = -1;
     for (std::int32_t q = lo; q <= hi; ++q) {
-        auto pfs = ReadSystemPage(PFSPageNo(q), ptPFS, 30423);
-        const std::uint8_t *bits = pfs->PageData();
-        for (std::int32_t i = 0; i < pfs->PageDataSize(); ++i) {
+        SystemPageView pfs = ViewSystemPage(PFSPageNo(q), ptPFS, 30423);
+        const std::uint8_t *bits = pfs.Data;
+        const std::int32_t size = LPageManager->PageDataSize();
+        for (std::int32_t i = SkipWhileAll(bits, size, 0xFF); i < size; ++i) {
             if (bits[i] == 0xFF)
                 continue;
             std::int32_t bit = 0;
@@ -231,9 +269,9 @@ bool TKLDDatabaseFreeSpaceManager::GetPageUsageFromPFS(std::int32_t PageNo)
     std::int32_t pfsNo = PFSPageFor(PageNo);
     if (pfsNo > FLastUsedPageNo)
         return false;
-    auto pfs = ReadSystemPage(pfsNo, ptPFS, 30430);
+    SystemPageView pfs = ViewSystemPage(pfsNo, ptPFS, 30430);
     std::int32_t bit = PageNo % FPFSPage_PagesAddressed;
-    return pfs->PageData()[bit / 8] >> (bit % 8) & 1;
+    return pfs.Data[bit / 8] >> (bit % 8) & 1;
 }
 
 void TKLDDatabaseFreeSpaceManager::UpdateExtentEntry(std::int32_t PageNo)
@@ -241,10 +279,11 @@ void TKLDDatabaseFreeSpaceManager::UpdateExtentEntry(std::int32_t PageNo)
     if (PageNo < 0 || PageNo >= FTotalPageCount)
         throw EKLDException(30431, "Page: %d cannot be addressed. TotalPageCount=%d", {PageNo, FTotalPageCount});
     std::int32_t extent = PageNo / FPageCountInExtent;
-    auto eam = ReadSystemPage(EAMPageFor(PageNo), ptEAM, 30428);
+    SystemPageView eamView = ViewSystemPage(EAMPageFor(PageNo), ptEAM, 30428);
     std::int32_t used = 0, unused = 0;
     // The extent's pages share a PFS page but where one starts inside it.
-    std::unique_ptr<TKLDPage> pfs;
+    SystemPageView pfs;
+    std::int32_t viewed = -1;
     for (std::int32_t p = extent * FPageCountInExtent;
          p < (extent + 1) * FPageCountInExtent && (used == 0 || unused == 0); ++p) {
         const std::int32_t pfsNo = PFSPageFor(p);
@@ -252,19 +291,23 @@ void TKLDDatabaseFreeSpaceManager::UpdateExtentEntry(std::int32_t PageNo)
             ++unused;
             continue;
         }
-        if (!pfs || pfs->PageNo != pfsNo)
-            pfs = ReadSystemPage(pfsNo, ptPFS, 30430);
+        if (viewed != pfsNo) {
+            pfs = ViewSystemPage(pfsNo, ptPFS, 30430);
+            viewed = pfsNo;
+        }
         const std::int32_t bit = p % FPFSPage_PagesAddressed;
-        ++(pfs->PageData()[bit / 8] >> (bit % 8) & 1 ? used : unused);
+        ++(pfs.Data[bit / 8] >> (bit % 8) & 1 ? used : unused);
     }
     std::uint8_t entry = used > 0 && unused == 0 ? 3 : used + unused == 0 ? 0 : 1;
     std::int32_t slot = extent % FEAMPage_ExtentsAddressed;
-    std::uint8_t &byte = eam->PageData()[slot / 4];
+    const std::uint8_t current = eamView.Data[slot / 4];
     std::int32_t shift = 2 * (slot % 4);
-    std::uint8_t updated = static_cast<std::uint8_t>((byte & ~(3u << shift)) | entry << shift);
-    if (updated == byte)
+    std::uint8_t updated = static_cast<std::uint8_t>((current & ~(3u << shift)) | entry << shift);
+    if (updated == current)
         return;
-    byte = updated;
+    // Written from a page of its own: the kept copy follows the write.
+    auto eam = eamView.Owned ? std::move(eamView.Owned) : ReadSystemPage(EAMPageFor(PageNo), ptEAM, 30428);
+    eam->PageData()[slot / 4] = updated;
     LPageManager->InternalWritePage(*eam);
 }
 
@@ -277,9 +320,9 @@ void TKLDDatabaseFreeSpaceManager::MarkPage(std::int32_t PageNo, bool Used)
 std::int32_t TKLDDatabaseFreeSpaceManager::FindLastUsedPage()
 {
     for (std::int32_t k = LastPFSIndex(); k >= 0; --k) {
-        auto pfs = ReadSystemPage(PFSPageNo(k), ptPFS, 30432);
-        const std::uint8_t *bits = pfs->PageData();
-        for (std::int32_t i = pfs->PageDataSize() - 1; i >= 0; --i) {
+        SystemPageView pfs = ViewSystemPage(PFSPageNo(k), ptPFS, 30432);
+        const std::uint8_t *bits = pfs.Data;
+        for (std::int32_t i = LPageManager->PageDataSize() - 1; i >= 0; --i) {
             if (bits[i] == 0)
                 continue;
             for (std::int32_t bit = 7; bit >= 0; --bit) {

@@ -46,6 +46,15 @@ public:
 private:
     template <typename F> void UnderHeaderLock(int ErrorCode, F Step);
     std::unique_ptr<TKLDPage> ReadSystemPage(std::int32_t PageNo, std::uint16_t PageType, int ErrorCode);
+    // The data of a PFS or EAM page to be read at once: the kept copy when
+    // there is one, else a page read for it.
+    struct SystemPageView {
+        std::unique_ptr<TKLDPage> Owned;
+        const std::uint8_t *Data = nullptr;
+    };
+    SystemPageView ViewSystemPage(std::int32_t PageNo, std::uint16_t PageType, int ErrorCode);
+    // Where the first byte lies, in steps of eight, that lacks one of Bits.
+    static std::int32_t SkipWhileAll(const std::uint8_t *Data, std::int32_t Size, std::uint8_t Bits);
     void ReadCounters();
     void SaveCounters();
     std::int32_t LastPFSIndex() const;

@@ -7,17 +7,13 @@
 #include <cstddef>
 #include <cstring>
 
-TKLDPage::TKLDPage(TKLDPageManager *PageManager) : LPageManager(PageManager) {}
+TKLDPage::TKLDPage(TKLDPageManager *PageManager) : LPageManager(PageManager), LSizes(&PageManager->Sizes()) {}
 
 TKLDPage::~TKLDPage()
 {
     if (OwnBuffer && PageBuffer)
         MemoryManager().FreeAndNil(PageBuffer);
 }
-
-std::int32_t TKLDPage::PageSize() const { return LPageManager->PageSize(); }
-
-std::int32_t TKLDPage::PageHeaderSize() const { return LPageManager->PageHeaderSize(); }
 
 void TKLDPage::AllocPageBuffer()
 {

@@ -11,6 +11,13 @@
 class TKLDPageManager;
 class TKLDSortedPageList;
 
+// The sizes every page of one manager shares, read by each page through a
+// pointer so that the many size look-ups of the page kinds stay inline.
+struct TKLDPageSizes {
+    std::int32_t PageSize = 4096;
+    std::int32_t HeaderSize = 0;
+};
+
 #pragma pack(push, 1)
 // Page header, 40 bytes, little-endian. The in-memory and temporary engines
 // have pages without header (header size 0).
@@ -99,8 +106,8 @@ public:
     std::size_t TableStateSlotCount() const { return FTableStates.size(); }
 
     TKLDPageManager *PageManager() const { return LPageManager; }
-    std::int32_t PageSize() const;
-    std::int32_t PageHeaderSize() const;
+    std::int32_t PageSize() const { return LSizes->PageSize; }
+    std::int32_t PageHeaderSize() const { return LSizes->HeaderSize; }
     std::int32_t PageDataSize() const { return PageSize() - PageHeaderSize(); }
     TKLDDiskPageHeader *PageHeader() const
     {
@@ -120,6 +127,7 @@ public:
 
 private:
     TKLDPageManager *LPageManager;
+    const TKLDPageSizes *LSizes;
     std::vector<TKLDPageTableStateInfo> FTableStates; // index: session id + 2
 };
 

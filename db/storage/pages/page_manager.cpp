@@ -36,6 +36,7 @@ void TKLDPageManager::SetPageSizes(std::int32_t PageSize, std::int32_t PageHeade
     FPageSize = PageSize;
     FPageHeaderSize = PageHeaderSize;
     FPageDataSize = PageSize - PageHeaderSize;
+    FSizes = {PageSize, PageHeaderSize};
 }
 
 bool TKLDPageManager::IsPageUpToDate(std::int32_t, TKLDPage &) { return false; }

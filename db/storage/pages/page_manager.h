@@ -66,6 +66,7 @@ public:
     virtual bool ReadStoredPageState(std::int32_t PageNo, std::int32_t &State);
 
     std::int32_t PageSize() const { return FPageSize; }
+    const TKLDPageSizes &Sizes() const { return FSizes; }
     std::int32_t PageHeaderSize() const { return FPageHeaderSize; }
     std::int32_t PageDataSize() const { return FPageDataSize; }
     std::int32_t CacheCapacity() const { return FCacheCapacity; }
@@ -116,4 +117,5 @@ private:
     std::int32_t FPageSize = 4096;
     std::int32_t FPageHeaderSize = 0;
     std::int32_t FPageDataSize = 4096;
+    TKLDPageSizes FSizes;
 };
