@@ -239,6 +239,24 @@ TEST_F(SettingsSaveTest, SavingWritesTheRowTheRegisterAndTheRegistry)
     });
 }
 
+TEST_F(SettingsSaveTest, AFailedRegisterStatementUndoesTheSettingsRow)
+{
+    Modify([&](TFrmLwChxDoss &f) {
+        f.X(u"XQST_Doss_Nom"_s)->SetText(u"Crémerie"_s);
+        f.X(u"XQST_Doss_DeviseShort"_s)->SetText(u"CHF"_s);
+        // The register row cannot be written: the settings row goes back.
+        Glob(u"DROP TABLE TbGlob"_s);
+        f.BtnValiderTerminer->click();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.DdeFermFrmAbortValidDoss, u"ok"_s);
+        EXPECT_EQ(f.X(u"XQST_Doss_Nom"_s)->Text(), u"Crémerie"_s);
+    });
+    ASSERT_FALSE(host.Dialogs().empty());
+    EXPECT_TRUE(host.Dialogs().back().Text.startsWith(u"Erreur dans ExeSql ppal: "_s));
+    EXPECT_EQ(CompanyValue(u"TbDoss_Nom"_s), u"NOM DE LA SOCIETE"_s);
+    EXPECT_NE(LectRegistreDoss(u"Doss_DeviseShort"_s), u"CHF"_s);
+}
+
 TEST_F(SettingsSaveTest, TheStatementsNameEveryColumnInTheTablesOrder)
 {
     // The columns as the table defines them.
