@@ -5,8 +5,6 @@
 // registered later enables its items. An item with sub-items runs nothing:
 // it opens its sub-menu.
 
-#include <QLayout>
-#include <QVBoxLayout>
 #include <span>
 #include <vector>
 
@@ -399,13 +397,7 @@ void TPrincipal::CreationMenus()
         PeuplerMenu(*this, menu, std::span<const Element>(debut + 1, fin));
         debut = fin;
     }
-    // The lower area's layout holds the window; the bar goes above it.
-    QLayout *disposition = layout();
-    if (!disposition) {
-        disposition = new QVBoxLayout(this);
-        disposition->setContentsMargins(0, 0, 0, 0);
-    }
-    disposition->setMenuBar(MainMenu1);
+    // The window's frame (CreationSurfaces) puts the bar above everything.
 
     const struct {
         ui::PopupMenu *TPrincipal::*Membre;
