@@ -60,6 +60,20 @@ void ExecGlob(const QString &Sql, const QString &Message)
     }
 }
 
+// The row of the user chosen in the grid, or -1 once it has said why there
+// is none.
+int UtilisateurChoisi(const ui::Grid &Utilisateurs)
+{
+    if (Utilisateurs.RowCount() == 0) {
+        Remarque(kCreezUtilisateur, kRemarque);
+        return -1;
+    }
+    const int row = Utilisateurs.SelectedRow();
+    if (row < 0)
+        Remarque(kChoisirUtilisateur, kRemarque);
+    return row;
+}
+
 // A count read by the global one-value service, other than 0.
 bool CompteNonNul(const QString &Sql)
 {
@@ -305,15 +319,9 @@ void TFrmLwChxDoss::BtnAjoutClick()
 void TFrmLwChxDoss::BtnSuppressUtilsClick()
 {
     try {
-        if (LWUtils->RowCount() == 0) {
-            Remarque(kCreezUtilisateur, kRemarque);
+        const int row = UtilisateurChoisi(*LWUtils);
+        if (row < 0)
             return;
-        }
-        const int row = LWUtils->SelectedRow();
-        if (row < 0) {
-            Remarque(kChoisirUtilisateur, kRemarque);
-            return;
-        }
         if (RbtnProtectionOui->Checked()) {
             Remarque(u"Pour supprimer un utilisateur, il faut momentanément désactiver la protection du dossier ... "
                  u"Merci.\r"_s,
@@ -344,15 +352,9 @@ void TFrmLwChxDoss::BtnSuppressUtilsClick()
 void TFrmLwChxDoss::BtnConnexionClick()
 {
     try {
-        if (LWUtils->RowCount() == 0) {
-            Remarque(kCreezUtilisateur, kRemarque);
+        const int row = UtilisateurChoisi(*LWUtils);
+        if (row < 0)
             return;
-        }
-        const int row = LWUtils->SelectedRow();
-        if (row < 0) {
-            Remarque(kChoisirUtilisateur, kRemarque);
-            return;
-        }
         const QString ste = IdSte();
         const QString utilisateur = u" WHERE LogUsrID = "_s +
                                     QString::number(EntierStrict(LWUtils->Cell(ColUtilsId, row).trimmed())) +
