@@ -547,6 +547,8 @@ public:
     // control runs a command of commands.h and is enabled while it is
     // available.
     void CreationSurfaces();
+    // The width of the navigation panel (a stored width at start-up).
+    void LargeurPanneauGauche(int Largeur);
     ui::Panel *PanelHaut = nullptr, *EcrPpalPanelGauche = nullptr, *PnlMilieuEcran = nullptr,
               *PnlPpalBas = nullptr;
     ui::NavBar *dxNavBar1 = nullptr;

@@ -23,6 +23,7 @@ void TPrincipal::FormCreate()
     DefinirPresentationSkin(QStringLiteral("G"));
     Settings = std::make_unique<TAppSettings>();
     Settings->ApplyToMain(*this, *MultiPagePpal);
+    LargeurPanneauGauche(Settings->FLastTreeWidth);
     AppliquerChangtPresentation();
     AppliquerChangtPresentationSkin();
     NbLgnsGrille = 25;
@@ -119,8 +120,8 @@ void TPrincipal::FormDestroy()
 {
     if (!Settings)
         return;
-    // The navigation panel keeps the width it was given.
-    Settings->StoreFromMain(*this, *MultiPagePpal, Settings->FLastTreeWidth);
+    Settings->StoreFromMain(*this, *MultiPagePpal,
+                            EcrPpalPanelGauche ? EcrPpalPanelGauche->width() : Settings->FLastTreeWidth);
     Settings.reset();
 }
 

@@ -730,8 +730,7 @@ void TPrincipal::CreationSurfaces()
     corps->addWidget(cxSplitter2);
     corps->setStretchFactor(0, 0);
     corps->setStretchFactor(1, 1);
-    corps->setSizes({kLargeurPanneauGauche, 1000});
-    EcrPpalPanelGauche->resize(kLargeurPanneauGauche, EcrPpalPanelGauche->height());
+    LargeurPanneauGauche(kLargeurPanneauGauche);
 
     dxStatusBar1 = new ui::StatusBar(this, u"dxStatusBar1"_s);
     windowLayout->addWidget(dxStatusBar1);
@@ -862,4 +861,18 @@ void TPrincipal::FormResize()
     rangeeBas->setGeometry(left, sousGros + kHauteurBtnRglt + 10,
                            std::max(GbxPresentation2->width() - 2 * left, 0),
                            rangeeBas->sizeHint().height());
+}
+
+void TPrincipal::LargeurPanneauGauche(int Largeur)
+{
+    if (!EcrPpalPanelGauche || Largeur <= 0)
+        return;
+    // The left splitter gives the rest of the width to the right area.
+    if (auto *corps = qobject_cast<QSplitter *>(EcrPpalPanelGauche->parentWidget())) {
+        const QList<int> tailles = corps->sizes();
+        const int total = tailles.size() == 2 && tailles[0] + tailles[1] > Largeur ? tailles[0] + tailles[1]
+                                                                                   : Largeur + 1000;
+        corps->setSizes({Largeur, total - Largeur});
+    }
+    EcrPpalPanelGauche->resize(Largeur, EcrPpalPanelGauche->height());
 }

@@ -83,7 +83,11 @@ TEST_F(StartupTest, AFirstRunPreparesEverythingAndTheNextStartIsNotAFirstRun)
         EXPECT_FALSE(FrmGauge->isVisible());
         EXPECT_EQ(Placement(u"LastPosition"_s), -1);
 
+        // The navigation panel opens with the stored width.
+        EXPECT_EQ(window.EcrPpalPanelGauche->width(), 285);
+
         window.MultiPagePpal->SetActivePageIndex(3);
+        window.LargeurPanneauGauche(310);
         window.move(40, 30);
         window.resize(900, 640);
         window.close();
@@ -95,6 +99,7 @@ TEST_F(StartupTest, AFirstRunPreparesEverythingAndTheNextStartIsNotAFirstRun)
     EXPECT_EQ(Placement(u"LastWidth"_s), 900);
     EXPECT_EQ(Placement(u"LastHeight"_s), 640);
     EXPECT_EQ(Placement(u"LastPageIndex"_s), 3);
+    EXPECT_EQ(Placement(u"LastTreeWidth"_s), 310);
 
     ui::ScriptedHost host;
     OuvrirExemple(host);
@@ -104,6 +109,7 @@ TEST_F(StartupTest, AFirstRunPreparesEverythingAndTheNextStartIsNotAFirstRun)
     EXPECT_EQ(programme.Fenetre()->size(), QSize(900, 640));
     EXPECT_EQ(programme.Fenetre()->pos(), QPoint(40, 30));
     EXPECT_EQ(programme.Fenetre()->MultiPagePpal->ActivePageIndex(), 3);
+    EXPECT_EQ(programme.Fenetre()->EcrPpalPanelGauche->width(), 310);
 }
 
 TEST_F(StartupTest, CancellingTheChooserAtStartUpEndsTheProgramAndKeepsThePlacement)
