@@ -9,7 +9,37 @@
 
 namespace {
 constexpr std::int32_t HeaderSize = sizeof(TKLDBTreePageHeader);
+
+// Views are opened and released for every step down a tree: released views
+// are kept per thread for the next open instead of a heap allocation each
+// time. A kept view holds no page; its controllers point only at the view.
+struct TKLDBTreeViewPool {
+    static constexpr int Capacity = 32;
+    TKLDBTreePage *Items[Capacity];
+    int Count = 0;
+    ~TKLDBTreeViewPool();
+};
+thread_local TKLDBTreeViewPool ViewPool;
+// Set once the pool is gone at thread exit: views released later are deleted.
+thread_local bool ViewPoolGone = false;
+
+TKLDBTreeViewPool::~TKLDBTreeViewPool()
+{
+    ViewPoolGone = true;
+    while (Count > 0)
+        delete Items[--Count];
 }
+
+TKLDBTreePage *TakeView(TKLDPageManager &PageManager, TKLDBTreeKeyRef &KeyRef)
+{
+    if (ViewPoolGone || ViewPool.Count == 0)
+        return new TKLDBTreePage(PageManager, KeyRef);
+    TKLDBTreePage *view = ViewPool.Items[--ViewPool.Count];
+    view->LKeyRef = &KeyRef;
+    view->LPageManager = &PageManager;
+    return view;
+}
+} // namespace
 
 void TKLDBTreePagePutter::operator()(TKLDBTreePage *Page) const
 {
@@ -17,7 +47,12 @@ void TKLDBTreePagePutter::operator()(TKLDBTreePage *Page) const
         return;
     if (TKLDPage *page = Page->Page())
         Page->LPageManager->PutPage(page);
-    delete Page;
+    if (ViewPoolGone || ViewPool.Count == TKLDBTreeViewPool::Capacity) {
+        delete Page;
+        return;
+    }
+    Page->SetPage(nullptr);
+    ViewPool.Items[ViewPool.Count++] = Page;
 }
 
 TKLDBTreePage::TKLDBTreePage(TKLDPageManager &PageManager, TKLDBTreeKeyRef &KeyRef)
@@ -30,7 +65,7 @@ TKLDBTreePage::~TKLDBTreePage() = default;
 TKLDBTreePageRef TKLDBTreePage::AddIndexPage(TKLDPageManager &PageManager,
                                              TKLDBTreeKeyRef &KeyRef, std::int32_t SessionID)
 {
-    TKLDBTreePageRef view(new TKLDBTreePage(PageManager, KeyRef));
+    TKLDBTreePageRef view(TakeView(PageManager, KeyRef));
     view->SetPage(PageManager.AddPage(SessionID, ptTableIndex));
     view->Init();
     return view;
@@ -40,7 +75,7 @@ TKLDBTreePageRef TKLDBTreePage::GetIndexPage(TKLDPageManager &PageManager,
                                              TKLDBTreeKeyRef &KeyRef, std::int32_t SessionID,
                                              std::int32_t PageNo)
 {
-    TKLDBTreePageRef view(new TKLDBTreePage(PageManager, KeyRef));
+    TKLDBTreePageRef view(TakeView(PageManager, KeyRef));
     view->SetPage(PageManager.GetPage(SessionID, PageNo, ptTableIndex, true));
     // Entries are addressed from the header's sizes and count: a damaged page
     // must not send a read past its buffer (enlarged while it is overfull).

@@ -156,10 +156,16 @@ void TKLDBTreePageIndex::AddAmount(std::int32_t SessionID, std::int32_t PageNo,
             ->InsertLeafEntry(SessionID, Bytes(&PageNo), Bytes(&count), insertPath);
         return;
     }
-    const std::int32_t count = GetCount(SessionID, path);
+    // The count is read and rewritten on the one leaf the search ended on.
+    TKLDBTreePageRef leaf = KLDBTreeOpenLeaf(*LPageManager, FKeyRef, SessionID, path, 20107);
+    std::uint8_t *reference = leaf->GetPReference(path.Last().EntryNo);
+    std::uint16_t count;
+    std::memcpy(&count, reference, sizeof count);
     if (!HasRoomOnPage(count, Amount))
         throw EKLDException(20106, "Cannot add data item to page. Page is full");
-    SetCount(SessionID, path, count + Amount);
+    const auto newCount = static_cast<std::uint16_t>(count + Amount);
+    std::memcpy(reference, &newCount, sizeof newCount);
+    leaf->SetIsDirty(true);
 }
 
 void TKLDBTreePageIndex::RemoveAmount(std::int32_t SessionID, std::int32_t PageNo,
