@@ -40,15 +40,10 @@ TFrmChoixDbClick::TFrmChoixDbClick(TPrincipal &principal) : FPrincipal(principal
                    Qt::WindowCloseButtonHint);
     auto *layout = new QVBoxLayout(this);
 
-    PnlEntete = new ui::Panel(this, u"PnlEntete"_s);
-    PnlEntete->setFrameShape(QFrame::StyledPanel);
-    auto *header = new QVBoxLayout(PnlEntete);
-    LblEntete = new ui::Label(PnlEntete, u"LblEntete"_s, u" - Choix impression - modification -"_s);
-    QFont bold = LblEntete->font();
-    bold.setBold(true);
-    LblEntete->setFont(bold);
-    header->addWidget(LblEntete);
-    layout->addWidget(PnlEntete);
+    const ui::CaptionStrip entete = ui::AddCaptionStrip(this, *layout, u"PnlEntete"_s, u"LblEntete"_s,
+                                                        u" - Choix impression - modification -"_s);
+    PnlEntete = entete.panel;
+    LblEntete = entete.label;
 
     auto *buttons = new QHBoxLayout;
     BtnChoixImpression = new ui::Button(this, u"BtnChoixImpression"_s, u"Imprimer le document"_s);

@@ -38,15 +38,10 @@ TFConfirm::TFConfirm()
                    Qt::WindowCloseButtonHint);
     auto *layout = new QVBoxLayout(this);
 
-    PnlEntete = new ui::Panel(this, u"PnlEntete"_s);
-    PnlEntete->setFrameShape(QFrame::StyledPanel);
-    auto *header = new QVBoxLayout(PnlEntete);
-    LblEntete = new ui::Label(PnlEntete, u"LblEntete"_s, u"Que souhaitez-vous faire ?"_s);
-    QFont bold = LblEntete->font();
-    bold.setBold(true);
-    LblEntete->setFont(bold);
-    header->addWidget(LblEntete);
-    layout->addWidget(PnlEntete);
+    const ui::CaptionStrip entete = ui::AddCaptionStrip(this, *layout, u"PnlEntete"_s, u"LblEntete"_s,
+                                                        u"Que souhaitez-vous faire ?"_s);
+    PnlEntete = entete.panel;
+    LblEntete = entete.label;
 
     BtnChoixSauvegarde = GrandBouton(this, u"BtnChoixSauvegarde"_s,
                                      u"Sauvegarder les modifications"_s,

@@ -1,6 +1,9 @@
 #include "platform/ui/containers.h"
 
+#include <QVBoxLayout>
+
 #include "platform/ui/handler.h"
+#include "platform/ui/text_controls.h"
 
 namespace ui {
 
@@ -51,5 +54,20 @@ GroupBox::GroupBox(QWidget *parent, const QString &name, const QString &caption)
 }
 
 Panel::Panel(QWidget *parent, const QString &name) : QFrame(parent), Control(this, name) {}
+
+CaptionStrip AddCaptionStrip(QWidget *dialog, QBoxLayout &layout, const QString &panelName,
+                             const QString &labelName, const QString &caption)
+{
+    auto *panel = new Panel(dialog, panelName);
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto *strip = new QVBoxLayout(panel);
+    auto *label = new Label(panel, labelName, caption);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    strip->addWidget(label);
+    layout.addWidget(panel);
+    return {panel, label};
+}
 
 } // namespace ui

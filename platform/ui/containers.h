@@ -9,8 +9,11 @@
 
 #include "platform/ui/control.h"
 
+class QBoxLayout;
+
 namespace ui {
 
+class Label;
 class TabSheet;
 
 class PageControl : public QTabWidget, public Control {
@@ -70,5 +73,14 @@ class Panel : public QFrame, public Control {
 public:
     Panel(QWidget *parent, const QString &name);
 };
+
+// The framed strip with one bold caption that a small dialog opens with,
+// added to the dialog's layout.
+struct CaptionStrip {
+    Panel *panel;
+    Label *label;
+};
+CaptionStrip AddCaptionStrip(QWidget *dialog, QBoxLayout &layout, const QString &panelName,
+                             const QString &labelName, const QString &caption);
 
 } // namespace ui
