@@ -23,6 +23,7 @@ const std::uint8_t *Bytes(const void *p) { return static_cast<const std::uint8_t
 
 void TKLDBTreePageIndex::CreateIndex(std::int32_t SessionID)
 {
+    ForgetPosition();
     TKLDBTreePageRef root = TKLDBTreePage::AddIndexPage(*LPageManager, FKeyRef, SessionID);
     root->InitAsRoot();
     root->SetIsDirty(true);
@@ -31,6 +32,7 @@ void TKLDBTreePageIndex::CreateIndex(std::int32_t SessionID)
 
 void TKLDBTreePageIndex::DropIndex(std::int32_t SessionID)
 {
+    ForgetPosition();
     TKLDBTreePage::GetIndexPage(*LPageManager, FKeyRef, SessionID, FRootPageNo)
         ->FreeAllPages(SessionID, false);
     FRootPageNo = -1;
@@ -38,6 +40,7 @@ void TKLDBTreePageIndex::DropIndex(std::int32_t SessionID)
 
 void TKLDBTreePageIndex::EmptyIndex(std::int32_t SessionID)
 {
+    ForgetPosition();
     TKLDBTreePageRef root =
         TKLDBTreePage::GetIndexPage(*LPageManager, FKeyRef, SessionID, FRootPageNo);
     root->FreeAllPages(SessionID, true);
@@ -107,39 +110,117 @@ std::int32_t TKLDBTreePageIndex::GetPageNo(std::int32_t SessionID, const TKLDKey
     return pageNo;
 }
 
+namespace {
+
+std::int32_t PageNoAt(const TKLDBTreePage &Leaf, std::int32_t Entry)
+{
+    std::int32_t no;
+    std::memcpy(&no, Leaf.GetPKey(Entry), sizeof no);
+    return no;
+}
+
+} // namespace
+
+bool TKLDBTreePageIndex::RememberedHolds(std::int32_t SessionID) const
+{
+    return FRemembered.SessionID == SessionID && FRemembered.Epoch == LPageManager->ChangeEpoch() &&
+           FRemembered.RootPageNo == FRootPageNo && FRootPageNo != -1 && !LPageManager->MultiUser();
+}
+
+void TKLDBTreePageIndex::RememberPosition(std::int32_t SessionID, std::int32_t LeafNo,
+                                          std::int32_t EntryNo, std::int32_t PageNo,
+                                          bool IsLastLeaf)
+{
+    if (!RememberedHolds(SessionID)) {
+        FRemembered = {};
+        FRemembered.SessionID = SessionID;
+        FRemembered.Epoch = LPageManager->ChangeEpoch();
+        FRemembered.RootPageNo = FRootPageNo;
+    }
+    FRemembered.LeafNo = LeafNo;
+    FRemembered.EntryNo = EntryNo;
+    FRemembered.PageNo = PageNo;
+    if (IsLastLeaf)
+        FRemembered.LastLeafNo = LeafNo;
+}
+
+TKLDBTreePageRef TKLDBTreePageIndex::OpenRememberedLeaf(std::int32_t SessionID,
+                                                        std::int32_t PageNo,
+                                                        std::int32_t &EntryNo)
+{
+    if (FRemembered.PageNo != PageNo || !RememberedHolds(SessionID))
+        return nullptr;
+    TKLDBTreePageRef leaf =
+        TKLDBTreePage::GetIndexPage(*LPageManager, FKeyRef, SessionID, FRemembered.LeafNo);
+    if (!leaf->IsLeaf() || FRemembered.EntryNo >= leaf->EntryCount() ||
+        PageNoAt(*leaf, FRemembered.EntryNo) != PageNo) {
+        ForgetPosition();
+        return nullptr;
+    }
+    EntryNo = FRemembered.EntryNo;
+    return leaf;
+}
+
+TKLDBTreePageRef TKLDBTreePageIndex::OpenLastLeaf(std::int32_t SessionID)
+{
+    if (RememberedHolds(SessionID) && FRemembered.LastLeafNo != -1) {
+        TKLDBTreePageRef leaf =
+            TKLDBTreePage::GetIndexPage(*LPageManager, FKeyRef, SessionID, FRemembered.LastLeafNo);
+        if (leaf->IsLeaf() && leaf->RightPageNo() == -1)
+            return leaf;
+        ForgetPosition();
+    }
+    TKLDKeyPath path;
+    if (!GetLastPosition(SessionID, path))
+        return nullptr;
+    TKLDBTreePageRef leaf = KLDBTreeOpenLeaf(*LPageManager, FKeyRef, SessionID, path, 20107);
+    if (const std::int32_t last = leaf->EntryCount() - 1; last >= 0)
+        RememberPosition(SessionID, leaf->GetPageNo(), last, PageNoAt(*leaf, last), true);
+    return leaf;
+}
+
+std::int32_t TKLDBTreePageIndex::FindCountBelow(const TKLDBTreePage &Leaf, std::int32_t First,
+                                                std::int32_t Last, std::int32_t Limit)
+{
+    // Leaf entries lie one after the other: the counts are read by stride.
+    const std::uint8_t *counts = Leaf.GetPReference(0);
+    const std::int32_t stride = Leaf.EntrySize();
+    const std::int32_t step = First <= Last ? 1 : -1;
+    for (std::int32_t i = First; i != Last + step; i += step) {
+        std::uint16_t count;
+        std::memcpy(&count, counts + std::ptrdiff_t(i) * stride, sizeof count);
+        if (count < Limit)
+            return i;
+    }
+    return -1;
+}
+
 bool TKLDBTreePageIndex::FindPageWithRoom(std::int32_t SessionID, std::int32_t Amount,
                                           std::int32_t &PageNo)
 {
-    TKLDKeyPath path;
-    if (!GetLastPosition(SessionID, path))
-        return false;
-    const auto countAt = [](const TKLDBTreePage &leaf, std::int32_t i) {
-        std::uint16_t count;
-        std::memcpy(&count, leaf.GetPReference(i), sizeof count);
-        return static_cast<std::int32_t>(count);
-    };
-    const auto pageAt = [](const TKLDBTreePage &leaf, std::int32_t i) {
-        std::int32_t no;
-        std::memcpy(&no, leaf.GetPKey(i), sizeof no);
-        return no;
-    };
+    const std::int32_t limit = RoomLimit(Amount);
     {
-        TKLDBTreePageRef leaf = KLDBTreeOpenLeaf(*LPageManager, FKeyRef, SessionID, path, 20107);
+        TKLDBTreePageRef leaf = OpenLastLeaf(SessionID);
+        if (!leaf)
+            return false;
         const std::int32_t n = leaf->EntryCount();
-        for (std::int32_t i = n - 1; i >= (n == 1 ? 0 : 1); --i)
-            if (HasRoomOnPage(countAt(*leaf, i), Amount)) {
-                PageNo = pageAt(*leaf, i);
-                return true;
-            }
+        if (n == 0)
+            return false;
+        if (const std::int32_t i = FindCountBelow(*leaf, n - 1, n == 1 ? 0 : 1, limit); i >= 0) {
+            PageNo = PageNoAt(*leaf, i);
+            RememberPosition(SessionID, leaf->GetPageNo(), i, PageNo, true);
+            return true;
+        }
     }
+    TKLDKeyPath path;
     GetFirstPosition(SessionID, path);
     TKLDBTreePageRef leaf = KLDBTreeOpenLeaf(*LPageManager, FKeyRef, SessionID, path, 20107);
     const std::int32_t n = leaf->EntryCount();
-    for (std::int32_t i = 0; i <= (n == 1 ? 0 : n - 2); ++i)
-        if (HasRoomOnPage(countAt(*leaf, i), Amount)) {
-            PageNo = pageAt(*leaf, i);
-            return true;
-        }
+    if (const std::int32_t i = n > 0 ? FindCountBelow(*leaf, 0, n == 1 ? 0 : n - 2, limit) : -1; i >= 0) {
+        PageNo = PageNoAt(*leaf, i);
+        RememberPosition(SessionID, leaf->GetPageNo(), i, PageNo, leaf->RightPageNo() == -1);
+        return true;
+    }
     return false;
 }
 
@@ -148,17 +229,24 @@ void TKLDBTreePageIndex::AddAmount(std::int32_t SessionID, std::int32_t PageNo,
 {
     if (FRootPageNo == -1)
         InvalidPageNumber(20118);
-    TKLDKeyPath path;
-    if (!FindPage(SessionID, PageNo, path)) {
-        const auto count = static_cast<std::uint16_t>(Amount);
-        TKLDKeyPath insertPath;
-        TKLDBTreePage::GetIndexPage(*LPageManager, FKeyRef, SessionID, FRootPageNo)
-            ->InsertLeafEntry(SessionID, Bytes(&PageNo), Bytes(&count), insertPath);
-        return;
+    std::int32_t entry = -1;
+    TKLDBTreePageRef leaf = OpenRememberedLeaf(SessionID, PageNo, entry);
+    if (!leaf) {
+        TKLDKeyPath path;
+        if (!FindPage(SessionID, PageNo, path)) {
+            const auto count = static_cast<std::uint16_t>(Amount);
+            TKLDKeyPath insertPath;
+            ForgetPosition();
+            TKLDBTreePage::GetIndexPage(*LPageManager, FKeyRef, SessionID, FRootPageNo)
+                ->InsertLeafEntry(SessionID, Bytes(&PageNo), Bytes(&count), insertPath);
+            return;
+        }
+        // The count is read and rewritten on the one leaf the search ended on.
+        leaf = KLDBTreeOpenLeaf(*LPageManager, FKeyRef, SessionID, path, 20107);
+        entry = path.Last().EntryNo;
+        RememberPosition(SessionID, leaf->GetPageNo(), entry, PageNo, leaf->RightPageNo() == -1);
     }
-    // The count is read and rewritten on the one leaf the search ended on.
-    TKLDBTreePageRef leaf = KLDBTreeOpenLeaf(*LPageManager, FKeyRef, SessionID, path, 20107);
-    std::uint8_t *reference = leaf->GetPReference(path.Last().EntryNo);
+    std::uint8_t *reference = leaf->GetPReference(entry);
     std::uint16_t count;
     std::memcpy(&count, reference, sizeof count);
     if (!HasRoomOnPage(count, Amount))
@@ -189,6 +277,7 @@ void TKLDBTreePageIndex::RemoveAmount(std::int32_t SessionID, std::int32_t PageN
     }
     const auto current = static_cast<std::uint16_t>(count);
     TKLDKeyPath deletePath;
+    ForgetPosition();
     TKLDBTreePage::GetIndexPage(*LPageManager, FKeyRef, SessionID, FRootPageNo)
         ->DeleteLeafEntry(SessionID, Bytes(&PageNo), Bytes(&current), deletePath);
 }
@@ -196,10 +285,7 @@ void TKLDBTreePageIndex::RemoveAmount(std::int32_t SessionID, std::int32_t PageN
 // ---------------------------------------------------------------------------
 // TKLDBTreeRecordPageIndex
 
-bool TKLDBTreeRecordPageIndex::HasRoomOnPage(std::int32_t Count, std::int32_t) const
-{
-    return Count < FMaxRecordsOnPage;
-}
+std::int32_t TKLDBTreeRecordPageIndex::RoomLimit(std::int32_t) const { return FMaxRecordsOnPage; }
 
 bool TKLDBTreeRecordPageIndex::GetFirstRecordPage(std::int32_t SessionID, std::int32_t &PageNo)
 {
@@ -207,6 +293,7 @@ bool TKLDBTreeRecordPageIndex::GetFirstRecordPage(std::int32_t SessionID, std::i
     if (!GetFirstPosition(SessionID, path))
         return false;
     PageNo = GetPageNo(SessionID, path);
+    RememberPosition(SessionID, path.Last().PageNo, path.Last().EntryNo, PageNo, false);
     return true;
 }
 
@@ -223,12 +310,35 @@ bool TKLDBTreeRecordPageIndex::GetNextRecordPage(std::int32_t SessionID,
                                                  std::int32_t CurrentPageNo,
                                                  std::int32_t &NextPageNo)
 {
+    std::int32_t entry = -1;
+    if (TKLDBTreePageRef leaf = OpenRememberedLeaf(SessionID, CurrentPageNo, entry)) {
+        // The next entry of the leaf, else the first of its right neighbour:
+        // leaves are chained in key order.
+        if (entry + 1 < leaf->EntryCount()) {
+            NextPageNo = PageNoAt(*leaf, entry + 1);
+            RememberPosition(SessionID, leaf->GetPageNo(), entry + 1, NextPageNo,
+                             leaf->RightPageNo() == -1);
+            return true;
+        }
+        const std::int32_t right = leaf->RightPageNo();
+        leaf.reset();
+        if (right == -1)
+            return false;
+        TKLDBTreePageRef next = TKLDBTreePage::GetIndexPage(*LPageManager, FKeyRef, SessionID, right);
+        if (next->IsLeaf() && next->EntryCount() > 0) {
+            NextPageNo = PageNoAt(*next, 0);
+            RememberPosition(SessionID, right, 0, NextPageNo, next->RightPageNo() == -1);
+            return true;
+        }
+        ForgetPosition();
+    }
     TKLDKeyPath path;
     if (!FindPage(SessionID, CurrentPageNo, path))
         throw EKLDException(20104, "Invalid page number");
     if (!MoveNext(SessionID, path))
         return false;
     NextPageNo = GetPageNo(SessionID, path);
+    RememberPosition(SessionID, path.Last().PageNo, path.Last().EntryNo, NextPageNo, false);
     return true;
 }
 
@@ -292,9 +402,9 @@ void TKLDBTreeRecordPageIndex::Validate(std::int32_t SessionID, std::int64_t Sto
 // ---------------------------------------------------------------------------
 // TKLDBTreeBlobPageIndex
 
-bool TKLDBTreeBlobPageIndex::HasRoomOnPage(std::int32_t Count, std::int32_t Amount) const
+std::int32_t TKLDBTreeBlobPageIndex::RoomLimit(std::int32_t Amount) const
 {
-    return Count + Amount < LPageManager->PageDataSize() - 2;
+    return LPageManager->PageDataSize() - 2 - Amount;
 }
 
 std::int32_t TKLDBTreeBlobPageIndex::GetBlobPageAllocatedSpace(std::int32_t SessionID,

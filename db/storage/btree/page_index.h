@@ -7,7 +7,17 @@
 //
 // The search for a page with room looks only at the last and the first leaf,
 // so that adding a row or a BLOB never scans the whole index.
+//
+// The index remembers where its last lookup ended (a leaf, one entry of it,
+// and the last leaf), so that the usual sequences (finding a page with room,
+// then adding to its count; stepping from page to page) open one leaf
+// instead of searching from the root. What it remembers is trusted only for
+// the session that found it, while the page manager's change epoch has not
+// moved (no commit, rollback or page release since), no entry was inserted
+// or deleted, and the file has no other writer; each use checks again that
+// the leaf holds the page looked for.
 
+#include "db/storage/btree/btree_page.h"
 #include "db/storage/btree/key_path.h"
 #include "db/storage/btree/key_ref.h"
 
@@ -22,13 +32,22 @@ public:
     TKLDBTreePageIndex &operator=(const TKLDBTreePageIndex &) = delete;
     virtual ~TKLDBTreePageIndex() = default;
 
+    // The counts below which a page can take Amount more.
+    virtual std::int32_t RoomLimit(std::int32_t Amount) const = 0;
     // Whether a page counted Count can take Amount more.
-    virtual bool HasRoomOnPage(std::int32_t Count, std::int32_t Amount) const = 0;
+    bool HasRoomOnPage(std::int32_t Count, std::int32_t Amount) const
+    {
+        return Count < RoomLimit(Amount);
+    }
 
     void CreateIndex(std::int32_t SessionID);
     void DropIndex(std::int32_t SessionID);
     void EmptyIndex(std::int32_t SessionID);
-    void OpenIndex(std::int32_t RootPageNo) { FRootPageNo = RootPageNo; }
+    void OpenIndex(std::int32_t RootPageNo)
+    {
+        FRootPageNo = RootPageNo;
+        ForgetPosition();
+    }
 
     std::int32_t FRootPageNo = -1;
     TKLDPageKeyRef FKeyRef;
@@ -54,13 +73,44 @@ protected:
     // NewItemCount is negative; a count of 0 removes the page.
     void RemoveAmount(std::int32_t SessionID, std::int32_t PageNo, std::int32_t Amount,
                       std::int32_t NewItemCount);
+
+    // The leaf holding PageNo where the last lookup left it, with the entry's
+    // number; nil when nothing trustworthy is remembered for it.
+    TKLDBTreePageRef OpenRememberedLeaf(std::int32_t SessionID, std::int32_t PageNo,
+                                        std::int32_t &EntryNo);
+    // The entry EntryNo of leaf LeafNo, holding PageNo, as the last lookup's
+    // end; the last leaf too when IsLastLeaf.
+    void RememberPosition(std::int32_t SessionID, std::int32_t LeafNo, std::int32_t EntryNo,
+                          std::int32_t PageNo, bool IsLastLeaf);
+    // Any entry inserted or deleted may have moved every other.
+    void ForgetPosition() { FRemembered = {}; }
+
+private:
+    struct RememberedPosition {
+        std::int32_t SessionID = -1;
+        std::uint64_t Epoch = 0;
+        std::int32_t RootPageNo = -1;
+        std::int32_t LeafNo = -1;
+        std::int32_t EntryNo = -1;
+        std::int32_t PageNo = -1;
+        std::int32_t LastLeafNo = -1;
+    };
+    bool RememberedHolds(std::int32_t SessionID) const;
+    // The first entry from First towards Last (either way) whose count is
+    // below Limit, or -1.
+    static std::int32_t FindCountBelow(const TKLDBTreePage &Leaf, std::int32_t First,
+                                       std::int32_t Last, std::int32_t Limit);
+    // The last leaf, from what is remembered or from the root.
+    TKLDBTreePageRef OpenLastLeaf(std::int32_t SessionID);
+
+    RememberedPosition FRemembered;
 };
 
 class TKLDBTreeRecordPageIndex : public TKLDBTreePageIndex {
 public:
     using TKLDBTreePageIndex::TKLDBTreePageIndex;
 
-    bool HasRoomOnPage(std::int32_t Count, std::int32_t Amount) const override;
+    std::int32_t RoomLimit(std::int32_t Amount) const override;
 
     bool FindPageForNewRecord(std::int32_t SessionID, std::int32_t &PageNo)
     {
@@ -95,7 +145,7 @@ class TKLDBTreeBlobPageIndex : public TKLDBTreePageIndex {
 public:
     using TKLDBTreePageIndex::TKLDBTreePageIndex;
 
-    bool HasRoomOnPage(std::int32_t Count, std::int32_t Amount) const override;
+    std::int32_t RoomLimit(std::int32_t Amount) const override;
 
     bool FindPageForNewBlob(std::int32_t SessionID, std::int32_t BlobSize, std::int32_t &PageNo)
     {

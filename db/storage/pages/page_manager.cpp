@@ -186,6 +186,7 @@ void TKLDPageManager::SpillDirtyPages(TKLDSessionPageInfo &Info)
 
 void TKLDPageManager::RemovePage(std::int32_t SessionID, std::int32_t PageNo)
 {
+    ++FChangeEpoch;
     SessionInfoFor(SessionID).RemovedPageNumbers.push_back(PageNo);
 }
 
@@ -256,6 +257,7 @@ void TKLDPageManager::CheckSessionPagesReleased(std::int32_t SessionID) const
 
 void TKLDPageManager::ApplyChanges(std::int32_t SessionID)
 {
+    ++FChangeEpoch;
     CheckSessionPagesReleased(SessionID);
     TKLDSessionPageInfo *info = FindSessionInfo(SessionID);
     if (!info)
@@ -297,6 +299,7 @@ void TKLDPageManager::ApplyChanges(std::int32_t SessionID)
 
 void TKLDPageManager::CancelChanges(std::int32_t SessionID)
 {
+    ++FChangeEpoch;
     TKLDSessionPageInfo *info = FindSessionInfo(SessionID);
     if (!info)
         return;

@@ -79,6 +79,10 @@ public:
     void SetIgnoreCRCErrors(bool Value) { FIgnoreCRCErrors = Value; }
 
     const TKLDSortedPageList &SharedPages() const { return FSharedPages; }
+    // Moves on every commit, rollback and page release of any session:
+    // whoever remembers where something lay in the pages (a B-tree leaf, an
+    // entry) may trust it only while this has not moved.
+    std::uint64_t ChangeEpoch() const { return FChangeEpoch; }
     // The session's entry, or nil before its first page operation.
     const TKLDSessionPageInfo *SessionInfo(std::int32_t SessionID) const;
 
@@ -112,6 +116,7 @@ private:
 
     std::int32_t FCacheCapacity = 0;
     std::int32_t FDirtyPageLimit = 2048;
+    std::uint64_t FChangeEpoch = 0;
     TKLDSortedPageList FSharedPages;
     std::vector<std::unique_ptr<TKLDSessionPageInfo>> FSessions;
     std::int32_t FPageSize = 4096;

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
 
 using namespace btree_test;
 
@@ -124,6 +128,78 @@ TEST_F(RecordPageIndex, ManyPagesGrowAndShrinkTheTree)
     Index.DropIndex(0);
     PM.ApplyChanges(0);
     EXPECT_EQ(PM.LivePages(), 0);
+}
+
+// The index remembers where its last lookup ended. Whatever happens in
+// between (entries added and removed, leaves split and merged, commits and
+// rollbacks, another session), every answer must be the one a fresh search
+// from the root gives.
+TEST_F(RecordPageIndex, RememberedPositionsGiveTheAnswersOfAFreshSearch)
+{
+    PM.ApplyChanges(0);
+    std::mt19937 random(7);
+    std::map<std::int32_t, std::int32_t> counts, committed; // page -> rows
+    const auto fresh = [&] {
+        auto index = std::make_unique<TKLDBTreeRecordPageIndex>(PM);
+        index->FMaxRecordsOnPage = Index.FMaxRecordsOnPage;
+        index->OpenIndex(Index.FRootPageNo);
+        return index;
+    };
+    const auto pages = [&](TKLDBTreeRecordPageIndex &index, std::int32_t session) {
+        std::vector<std::int32_t> found;
+        std::int32_t page = 0;
+        for (bool more = index.GetFirstRecordPage(session, page); more;
+             more = index.GetNextRecordPage(session, page, page))
+            found.push_back(page);
+        return found;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int action = static_cast<int>(random() % 100);
+        if (action < 55) {
+            // A row where the index finds room, else on a new page.
+            std::int32_t page = 0;
+            if (!Index.FindPageForNewRecord(0, page)) {
+                do
+                    page = static_cast<std::int32_t>(random() % 5000) + 1000;
+                while (counts.count(page));
+            }
+            Index.AddRecord(0, page, 1);
+            ++counts[page];
+        } else if (action < 75 && !counts.empty()) {
+            auto it = std::next(counts.begin(), static_cast<long>(random() % counts.size()));
+            Index.DeleteRecord(0, it->first, -1);
+            if (--it->second == 0)
+                counts.erase(it);
+        } else if (action < 85) {
+            std::vector<std::int32_t> expected;
+            for (const auto &[page, count] : counts)
+                expected.push_back(page);
+            ASSERT_EQ(pages(Index, 0), expected) << step;
+        } else if (action < 92) {
+            PM.ApplyChanges(0);
+            committed = counts;
+        } else if (action < 96) {
+            PM.CancelChanges(0);
+            counts = committed;
+        } else {
+            // Another session reads the committed pages.
+            std::vector<std::int32_t> expected;
+            for (const auto &[page, count] : committed)
+                expected.push_back(page);
+            ASSERT_EQ(pages(Index, 1), expected) << step;
+            PM.ApplyChanges(1);
+        }
+        std::int32_t remembered = -1, searched = -1;
+        const bool found = Index.FindPageForNewRecord(0, remembered);
+        ASSERT_EQ(found, fresh()->FindPageForNewRecord(0, searched)) << step;
+        if (found) {
+            ASSERT_EQ(remembered, searched) << step;
+        }
+    }
+    std::int64_t rows = 0;
+    for (const auto &[page, count] : counts)
+        rows += count;
+    EXPECT_NO_THROW(Index.Validate(0, rows));
 }
 
 TEST(BlobPageIndex, CountsBytesInUsePerPage)
