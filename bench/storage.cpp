@@ -1,7 +1,7 @@
 // The storage engine against SQLite on one workload: a 6-column table
 // (integer key, two texts, a float, a date, a small BLOB) of 100,000 and of
 // 1,000,000 rows, filled in one transaction, then 10,000 more rows one per
-// commit, 100,000 random key lookups through the primary index, and a full
+// commit (also into an empty table), 100,000 random key lookups through the primary index, and a full
 // scan. Each workload runs on both engines; the ratios (engine time / SQLite
 // time) are printed at the end, with the flushes each single-row commit took,
 // the size of the files and the peak memory of a fill (also at 3,000,000
@@ -461,6 +461,11 @@ void PrintPeakMemory()
 
 void Register()
 {
+    // Single-row commits into an empty table as well as into the full ones.
+    benchmark::RegisterBenchmark("Engine/InsertOneAtATime", InsertOneAtATime<EngineTable>)
+        ->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
+    benchmark::RegisterBenchmark("SQLite/InsertOneAtATime", InsertOneAtATime<SqliteTable>)
+        ->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
     for (std::int32_t rows : kSizes) {
         const int fills = rows > 100000 ? 1 : 3;
         benchmark::RegisterBenchmark("Engine/InsertOneTransaction", InsertInOneTransaction<EngineTable>)
