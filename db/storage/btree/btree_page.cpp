@@ -237,6 +237,13 @@ void TKLDBTreePage::InsertLeafEntry(std::int32_t SessionID, const std::uint8_t *
     Controller().InsertLeafEntry(SessionID, Key, Reference, KeyPath);
 }
 
+bool TKLDBTreePage::AppendLeafEntry(std::int32_t SessionID, const std::uint8_t *Key,
+                                    const std::uint8_t *Reference)
+{
+    return IsLeaf() &&
+           static_cast<TKLDBTreeLeafController &>(Controller()).AppendLeafEntry(SessionID, Key, Reference);
+}
+
 bool TKLDBTreePage::DeleteLeafEntry(std::int32_t SessionID, const std::uint8_t *Key,
                                     const std::uint8_t *Reference, TKLDKeyPath &KeyPath)
 {

@@ -139,6 +139,11 @@ public:
                          const std::uint8_t *Reference, TKLDKeyPath &KeyPath);
     bool DeleteLeafEntry(std::int32_t SessionID, const std::uint8_t *Key,
                          const std::uint8_t *Reference, TKLDKeyPath &KeyPath);
+    // On a leaf: adds the entry after the last one when it sorts after every
+    // entry and fits, where InsertLeafEntry would put it, without a search.
+    // False, with the page unchanged, otherwise.
+    bool AppendLeafEntry(std::int32_t SessionID, const std::uint8_t *Key,
+                         const std::uint8_t *Reference);
     void InsertNodeEntry(std::int32_t SessionID, const std::uint8_t *Key,
                          const std::uint8_t *Reference, TKLDKeyPath &KeyPath);
     void DeleteNodeEntry(std::int32_t SessionID, TKLDKeyPath &KeyPath, bool MergeWithLeft);

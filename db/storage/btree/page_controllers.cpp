@@ -256,6 +256,24 @@ void TKLDBTreeLeafController::InsertLeafEntry(std::int32_t SessionID, const std:
     KeyPath.AddItem(FPage->GetPageNo(), i, FPage->EntryCount());
 }
 
+bool TKLDBTreeLeafController::AppendLeafEntry(std::int32_t SessionID, const std::uint8_t *Key,
+                                              const std::uint8_t *Reference)
+{
+    // The search would end past the last entry exactly when the entry sorts
+    // after it, by the comparison the search makes.
+    const std::int32_t n = FPage->EntryCount();
+    if (n == 0 || !FPage->HasRoomForEntry())
+        return false;
+    int c = CompareKeyAt(true, SessionID, Key, n - 1);
+    if (c == 0 && Reference)
+        c = CompareReferenceAt(SessionID, n - 1, Reference, Key);
+    if (c <= 0)
+        return false;
+    FPage->InsertEntryAt(n, Key, Reference);
+    FPage->SetIsDirty(true);
+    return true;
+}
+
 std::int32_t TKLDBTreeLeafController::FindExactEntry(std::int32_t SessionID,
                                                      const std::uint8_t *Key,
                                                      const std::uint8_t *Reference)

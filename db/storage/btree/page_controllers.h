@@ -106,6 +106,8 @@ public:
     void GetFirstEntry(std::int32_t SessionID, std::uint8_t *Key,
                        std::uint8_t *Reference) override;
     void GetLastEntry(std::int32_t SessionID, std::uint8_t *Key, std::uint8_t *Reference) override;
+    // See TKLDBTreePage::AppendLeafEntry.
+    bool AppendLeafEntry(std::int32_t SessionID, const std::uint8_t *Key, const std::uint8_t *Reference);
 
 private:
     // The entry holding exactly Key and Reference, or -1.

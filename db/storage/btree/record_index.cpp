@@ -110,6 +110,7 @@ TKLDKeyBuffer TKLDBTreeRecordIndex::ShortKey(const std::uint8_t *RecordBuffer)
 
 void TKLDBTreeRecordIndex::CreateIndex(TKLDStorageCursor *Cursor, TKLDIndexDef &aIndexDef)
 {
+    FLastLeaf = {};
     TKLDIndex::CreateIndex(Cursor, aIndexDef);
     BuildKeyRef();
     const std::int32_t session = Cursor ? Cursor->SessionID() : -2;
@@ -140,18 +141,21 @@ void TKLDBTreeRecordIndex::CreateIndex(TKLDStorageCursor *Cursor, TKLDIndexDef &
 
 void TKLDBTreeRecordIndex::OpenIndex(const TKLDIndexDef &aIndexDef)
 {
+    FLastLeaf = {};
     TKLDIndex::OpenIndex(aIndexDef);
     BuildKeyRef();
 }
 
 void TKLDBTreeRecordIndex::DropIndex(std::int32_t SessionID)
 {
+    FLastLeaf = {};
     Root(SessionID, 20119)->FreeAllPages(SessionID, false);
     FIndexDef->FRootPageNo = -1;
 }
 
 void TKLDBTreeRecordIndex::EmptyIndex(std::int32_t SessionID)
 {
+    FLastLeaf = {};
     TKLDBTreePageRef root = Root(SessionID, 20120);
     root->FreeAllPages(SessionID, true);
     root->InitAsRoot();
@@ -560,11 +564,37 @@ bool TKLDBTreeRecordIndex::CanUpdateRecord(std::int32_t SessionID,
            CanInsertRecord(SessionID, NewRecordBuffer);
 }
 
+TKLDBTreePageRef TKLDBTreeRecordIndex::OpenLastLeaf(std::int32_t SessionID)
+{
+    TKLDPageManager &pm = PageManager();
+    const std::int32_t root = FIndexDef->FRootPageNo;
+    if (pm.MultiUser() || root == -1)
+        return nullptr;
+    if (FLastLeaf.SessionID == SessionID && FLastLeaf.Epoch == pm.ChangeEpoch() && FLastLeaf.RootPageNo == root) {
+        TKLDBTreePageRef leaf = TKLDBTreePage::GetIndexPage(pm, FKeyRef, SessionID, FLastLeaf.PageNo);
+        if (leaf->IsLeaf() && leaf->RightPageNo() == -1)
+            return leaf;
+    }
+    FLastLeaf = {};
+    TKLDKeyPath path;
+    if (!LastPosition(SessionID, path, 20127))
+        return nullptr;
+    TKLDBTreePageRef leaf = KLDBTreeOpenLeaf(pm, FKeyRef, SessionID, path, 20127);
+    FLastLeaf = {SessionID, pm.ChangeEpoch(), root, leaf->GetPageNo()};
+    return leaf;
+}
+
 void TKLDBTreeRecordIndex::InsertEntry(std::int32_t SessionID, const std::uint8_t *RecordBuffer,
                                        const TKLDPageItemID &RecordID)
 {
-    TKLDBTreePageRef root = Root(SessionID, 20127);
     TKLDKeyBuffer key = ShortKey(RecordBuffer);
+    // Keys often come in ascending order (counters, dates, codes): such an
+    // entry goes after the last one of the last leaf, found without a search
+    // from the root while that leaf has room.
+    if (TKLDBTreePageRef last = OpenLastLeaf(SessionID);
+        last && last->AppendLeafEntry(SessionID, key.get(), Bytes(&RecordID)))
+        return;
+    TKLDBTreePageRef root = Root(SessionID, 20127);
     TKLDKeyPath path;
     root->InsertLeafEntry(SessionID, key.get(), Bytes(&RecordID), path);
 }

@@ -89,10 +89,25 @@ private:
                          TKLDKeyPath &Path, int NoRootError);
     void InsertEntry(std::int32_t SessionID, const std::uint8_t *RecordBuffer,
                      const TKLDPageItemID &RecordID);
+    // The last leaf, where the last insert found it or from the root; nil
+    // for an empty tree or with other writers of the file.
+    TKLDBTreePageRef OpenLastLeaf(std::int32_t SessionID);
     void DeleteEntry(std::int32_t SessionID, const std::uint8_t *RecordBuffer,
                      const TKLDPageItemID &RecordID, int NotFoundError);
     bool SameFullKeys(const std::uint8_t *Buffer1, const std::uint8_t *Buffer2);
     void ReadRow(std::int32_t SessionID, TKLDNavigationInfo &NavigationInfo);
     void Found(std::int32_t SessionID, TKLDNavigationInfo &NavigationInfo, const TKLDKeyPath &Path,
                TKLDIndexPositionCache *IndexPositionCache, std::int32_t TableState);
+
+    // The last leaf as last seen: trusted only for that session and root
+    // while the page manager's change epoch has not moved (no commit,
+    // rollback or page release since), and only if it is still a leaf
+    // without a right neighbour.
+    struct RememberedLeaf {
+        std::int32_t SessionID = -1;
+        std::uint64_t Epoch = 0;
+        std::int32_t RootPageNo = -1;
+        std::int32_t PageNo = -1;
+    };
+    RememberedLeaf FLastLeaf;
 };

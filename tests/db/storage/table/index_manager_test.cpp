@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <set>
 
 using namespace index_test;
@@ -78,6 +80,50 @@ TEST_F(RecordIndex, RecordNumbersAndRecordIdsAreInverse)
     EXPECT_EQ(numbers.size(), ids.size());
     EXPECT_EQ(*numbers.rbegin(), 700);
     EXPECT_EQ(NativeErrorOf([&] { Index(index).GetRecordIDByRecNo(0, 701); }), 20075);
+    static_cast<TKLDBTreeRecordIndex &>(Index(index)).CheckIntegrity(0);
+}
+
+// Entries whose key sorts after every other go straight to the end of the
+// last leaf; any other order, equal keys, deletions, commits and rollbacks
+// must leave the same index as a search from the root would.
+TEST_F(RecordIndex, EntriesInAnyOrderKeepTheIndexInKeyThenRecordOrder)
+{
+    const std::int32_t index = AddIndex({"A"});
+    Pages.ApplyChanges(0);
+    std::mt19937 random(11);
+    std::map<std::pair<std::int32_t, std::int32_t>, TKLDPageItemID> entries, committed;
+    std::int32_t next = 0;
+    bool deleted = false; // since the last commit
+    for (int step = 0; step < 4000; ++step) {
+        const int action = static_cast<int>(random() % 100);
+        if (action < 60) {
+            next += static_cast<std::int32_t>(random() % 3); // ascending, with equal runs
+            const TKLDPageItemID id = Insert(Row(next));
+            entries[{next, id.PageNo}] = id;
+        } else if (action < 80) {
+            const auto key = static_cast<std::int32_t>(random() % (next + 1));
+            const TKLDPageItemID id = Insert(Row(key));
+            entries[{key, id.PageNo}] = id;
+        } else if (action < 90 && !entries.empty()) {
+            auto it = std::next(entries.begin(), static_cast<long>(random() % entries.size()));
+            Delete(it->second);
+            entries.erase(it);
+            deleted = true;
+        } else if (action < 97 || deleted) {
+            Pages.ApplyChanges(0);
+            committed = entries;
+            deleted = false;
+        } else {
+            // The index goes back; the table's records are not in pages and
+            // keep the rows added, which no entry refers to any more.
+            Pages.CancelChanges(0);
+            entries = committed;
+        }
+    }
+    std::vector<std::int32_t> expected;
+    for (const auto &[key, id] : entries)
+        expected.push_back(id.PageNo);
+    EXPECT_EQ(Scan(index, true, nullptr, nullptr), expected);
     static_cast<TKLDBTreeRecordIndex &>(Index(index)).CheckIntegrity(0);
 }
 
