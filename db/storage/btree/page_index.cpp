@@ -303,6 +303,7 @@ bool TKLDBTreeRecordPageIndex::GetLastRecordPage(std::int32_t SessionID, std::in
     if (!GetLastPosition(SessionID, path))
         return false;
     PageNo = GetPageNo(SessionID, path);
+    RememberPosition(SessionID, path.Last().PageNo, path.Last().EntryNo, PageNo, false);
     return true;
 }
 
@@ -346,12 +347,34 @@ bool TKLDBTreeRecordPageIndex::GetPriorRecordPage(std::int32_t SessionID,
                                                   std::int32_t CurrentPageNo,
                                                   std::int32_t &PriorPageNo)
 {
+    std::int32_t entry = -1;
+    if (TKLDBTreePageRef leaf = OpenRememberedLeaf(SessionID, CurrentPageNo, entry)) {
+        if (entry > 0) {
+            PriorPageNo = PageNoAt(*leaf, entry - 1);
+            RememberPosition(SessionID, leaf->GetPageNo(), entry - 1, PriorPageNo,
+                             leaf->RightPageNo() == -1);
+            return true;
+        }
+        const std::int32_t left = leaf->LeftPageNo();
+        leaf.reset();
+        if (left == -1)
+            return false;
+        TKLDBTreePageRef prior = TKLDBTreePage::GetIndexPage(*LPageManager, FKeyRef, SessionID, left);
+        if (prior->IsLeaf() && prior->EntryCount() > 0) {
+            const std::int32_t last = prior->EntryCount() - 1;
+            PriorPageNo = PageNoAt(*prior, last);
+            RememberPosition(SessionID, left, last, PriorPageNo, false);
+            return true;
+        }
+        ForgetPosition();
+    }
     TKLDKeyPath path;
     if (!FindPage(SessionID, CurrentPageNo, path))
         throw EKLDException(20105, "Invalid page number");
     if (!MovePrior(SessionID, path))
         return false;
     PriorPageNo = GetPageNo(SessionID, path);
+    RememberPosition(SessionID, path.Last().PageNo, path.Last().EntryNo, PriorPageNo, false);
     return true;
 }
 

@@ -175,6 +175,11 @@ TEST_F(RecordPageIndex, RememberedPositionsGiveTheAnswersOfAFreshSearch)
             for (const auto &[page, count] : counts)
                 expected.push_back(page);
             ASSERT_EQ(pages(Index, 0), expected) << step;
+            std::vector<std::int32_t> backwards;
+            std::int32_t page = 0;
+            for (bool more = Index.GetLastRecordPage(0, page); more; more = Index.GetPriorRecordPage(0, page, page))
+                backwards.insert(backwards.begin(), page);
+            ASSERT_EQ(backwards, expected) << step;
         } else if (action < 92) {
             PM.ApplyChanges(0);
             committed = counts;
