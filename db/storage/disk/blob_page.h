@@ -82,8 +82,17 @@ public:
     // Offset in the page data where the next item would start.
     std::int32_t GetFreeOffset() const;
 
-    // Appends an item with a new id; the caller has checked that it fits.
-    // 20172 when no id is left.
+    // Where the next item would start and the id it would get, found in one
+    // walk of the items.
+    struct NewItemPlace {
+        std::int32_t Offset;
+        std::uint16_t ItemID;
+    };
+    NewItemPlace FindNewItemPlace() const;
+    // Appends an item at Place, from FindNewItemPlace on the page as it still
+    // is; the caller has checked that it fits. 20172 when no id is left.
+    void AddBlobAt(const NewItemPlace &Place, const TKLDDiskBLOBCache &BlobCache, TKLDPageItemID &PageItemID);
+    // Both steps: appends an item with a new id.
     void AddBlob(const TKLDDiskBLOBCache &BlobCache, TKLDPageItemID &PageItemID);
     // Returns the bytes freed (DataSize + 22); 20171 for an id not on the page.
     void DeleteBlob(const TKLDPageItemID &PageItemID, std::int32_t &BlobSize);

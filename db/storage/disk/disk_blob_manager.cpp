@@ -266,14 +266,15 @@ TKLDPageItemID TKLDDiskBlobManager::StoreSmall(std::int32_t SessionID, const TKL
     }
     TKLDSmallBlobPage view(page.get());
     const std::int32_t dataSize = LPageManager->PageDataSize();
-    if (view.GetFreeOffset() + size > dataSize)
+    const TKLDSmallBlobPage::NewItemPlace place = view.FindNewItemPlace();
+    if (place.Offset + size > dataSize)
         throw EKLDException(20290,
                             "Cannot add blob. Page is full: BlobCount=%d, BlobOffset=%d, BlobSize=%d, "
                             "PageDataSize=%d, SizeInBlobPageIndex=%d",
-                            {view.GetBlobCount(), view.GetFreeOffset(), size, dataSize,
+                            {view.GetBlobCount(), place.Offset, size, dataSize,
                              FBlobPageIndex->GetBlobPageAllocatedSpace(SessionID, page->PageNo)});
     TKLDPageItemID ref{};
-    view.AddBlob(Cache, ref);
+    view.AddBlobAt(place, Cache, ref);
     FBlobPageIndex->AddBlob(SessionID, size, page->PageNo);
     return ref;
 }
