@@ -32,23 +32,42 @@ bool IsReservedItemID(std::uint32_t ID) { return ID == 255 || ID == KLDLargeBlob
 
 TKLDDiskBLOBCache::~TKLDDiskBLOBCache()
 {
-    if (BlobData)
-        MemoryManager().FreeAndNil(BlobData);
-}
-
-std::int64_t TKLDDiskBLOBCache::DataSize() const
-{
-    return BlobData ? MemoryManager().GetMemoryBufferSize(BlobData) : 0;
+    if (FBlock)
+        MemoryManager().FreeAndNil(FBlock);
 }
 
 void TKLDDiskBLOBCache::SetData(const void *Data, std::int64_t Count)
 {
-    if (BlobData)
-        MemoryManager().FreeAndNil(BlobData);
-    if (Count > 0) {
-        BlobData = MemoryManager().GetMemAs<std::uint8_t>(Count);
-        std::memcpy(BlobData, Data, static_cast<std::size_t>(Count));
+    if (Count > 0)
+        std::memcpy(ResizeData(Count), Data, static_cast<std::size_t>(Count));
+    else
+        ClearData();
+}
+
+std::uint8_t *TKLDDiskBLOBCache::ResizeData(std::int64_t Count)
+{
+    if (Count <= 0) {
+        ClearData();
+        return nullptr;
     }
+    if (FBlock && MemoryManager().GetMemoryBufferSize(FBlock) < Count) {
+        BlobData = nullptr;
+        FDataSize = 0;
+        MemoryManager().FreeAndNil(FBlock);
+    }
+    if (!FBlock)
+        FBlock = MemoryManager().GetMemAs<std::uint8_t>(Count);
+    BlobData = FBlock;
+    FDataSize = Count;
+    return BlobData;
+}
+
+void TKLDDiskBLOBCache::ClearData(std::int64_t KeepUpTo)
+{
+    BlobData = nullptr;
+    FDataSize = 0;
+    if (FBlock && MemoryManager().GetMemoryBufferSize(FBlock) > KeepUpTo)
+        MemoryManager().FreeAndNil(FBlock);
 }
 
 std::uint16_t TKLDSmallBlobPage::GetBlobCount() const

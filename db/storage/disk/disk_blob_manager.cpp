@@ -141,32 +141,52 @@ void TKLDDiskBlobManager::SetReference(unsigned char *RecordBuffer, std::int32_t
     std::memcpy(p + 4, &Ref.PageItemNo, 2);
 }
 
-TKLDDiskBLOBCache *TKLDDiskBlobManager::FindBlobCache(const unsigned char *RecordBuffer,
-                                                      std::int32_t FieldNo) const
+TKLDDiskBLOBCache *TKLDDiskBlobManager::FindBlobCache(const unsigned char *RecordBuffer, std::int32_t FieldNo)
 {
     if (!RecordBuffer)
         return nullptr;
     std::uint32_t handle;
     std::memcpy(&handle, RecordBuffer + BlobField(FieldNo).FMemoryOffset + 6, 4);
     const auto it = FBlobCacheList.find(handle);
-    return it == FBlobCacheList.end() ? nullptr : it->second.get();
+    return it == FBlobCacheList.end() ? nullptr : &it->second;
 }
 
 TKLDDiskBLOBCache &TKLDDiskBlobManager::NewBlobCache(unsigned char *RecordBuffer, std::int32_t FieldNo)
 {
     const std::uint32_t handle = NewHandle();
-    TKLDDiskBLOBCache &entry = *FBlobCacheList.emplace(handle, std::make_unique<TKLDDiskBLOBCache>()).first->second;
+    TKLDDiskBLOBCache *entry;
+    if (FSpareBlobCaches.empty())
+        entry = &FBlobCacheList.try_emplace(handle).first->second;
+    else {
+        // A spare node is an empty entry: it only gets the new handle.
+        BlobCacheList::node_type node = std::move(FSpareBlobCaches.back());
+        FSpareBlobCaches.pop_back();
+        node.key() = handle;
+        entry = &FBlobCacheList.insert(std::move(node)).position->second;
+    }
     std::memcpy(RecordBuffer + BlobField(FieldNo).FMemoryOffset + 6, &handle, 4);
-    return entry;
+    return *entry;
 }
 
 void TKLDDiskBlobManager::ReleaseBlobCache(unsigned char *RecordBuffer, std::int32_t FieldNo)
 {
+    // Enough spares for the BLOB fields of a few rows written one after another.
+    constexpr std::size_t kMaxSpareBlobCaches = 16;
     unsigned char *p = RecordBuffer + BlobField(FieldNo).FMemoryOffset + 6;
     std::uint32_t handle;
     std::memcpy(&handle, p, 4);
-    FBlobCacheList.erase(handle);
     std::memset(p, 0, 4);
+    BlobCacheList::node_type node = FBlobCacheList.extract(handle);
+    if (node.empty() || FSpareBlobCaches.size() >= kMaxSpareBlobCaches)
+        return; // the node, if any, goes with its value
+    // The entry keeps a block the size of a small value: the next row's
+    // value usually fits in it.
+    TKLDDiskBLOBCache &entry = node.mapped();
+    entry.ClearData(LPageManager->PageDataSize());
+    entry.NumBlocks = 0;
+    entry.UncompressedSize = 0;
+    entry.Modified = false;
+    FSpareBlobCaches.push_back(std::move(node));
 }
 
 void TKLDDiskBlobManager::ClearBlobInRecordBuffer(unsigned char *RecordBuffer, std::int32_t FieldNo,
@@ -397,8 +417,7 @@ void TKLDDiskBlobManager::ReadLarge(std::int32_t SessionID, std::int32_t PageNo,
             Cache.NumBlocks = h.NumBlocks;
             Cache.UncompressedSize = h.UncompressedSize;
             size = h.DataSize;
-            if (size > 0)
-                Cache.BlobData = MemoryManager().GetMemAs<std::uint8_t>(size);
+            Cache.ResizeData(size);
             offset = KLDLargeBlobHeaderSize;
         }
         const std::int64_t n = std::min<std::int64_t>(size - copied, pageSize - offset);
@@ -551,7 +570,7 @@ void TKLDDiskBlobManager::CopyBlobFromStreamToRecordBuffer(unsigned char *Record
     entry.UncompressedSize = descriptor.UncompressedSize;
     TKLDStream &image = blob.TemporaryStream();
     if (const std::int64_t size = image.Size(); size > 0) {
-        entry.BlobData = MemoryManager().GetMemAs<std::uint8_t>(size);
+        entry.ResizeData(size);
         // Uncompressed writes go to the image's own position: put it back.
         const std::int64_t at = image.Position();
         SetStreamPosition(image, 20162, 0);
