@@ -474,7 +474,7 @@ void TKLDDiskBlobManager::WriteBlob(std::int32_t SessionID, unsigned char *Recor
                                                                     : StoreLarge(SessionID, *entry);
     SetReference(RecordBuffer, FieldNo, ref);
     entry->Modified = false;
-    ClearBlobInRecordBuffer(RecordBuffer, FieldNo, false);
+    ReleaseBlobCache(RecordBuffer, FieldNo); // the entry is now an unmodified copy
 }
 
 void TKLDDiskBlobManager::DeleteBlob(std::int32_t SessionID, unsigned char *RecordBuffer, std::int32_t FieldNo)
@@ -623,24 +623,23 @@ std::unique_ptr<TKLDLocalBLOBStream> TKLDDiskBlobManager::CreateBlobStream(TKLDT
     if (descriptor.BlockSize == 0)
         throw EKLDException(20149, "Stream block size = 0 is not allowed");
     unsigned char *record = Cursor.FCurrentRecordBuffer;
-    auto image = std::make_unique<TKLDTemporaryStream>(TableData.FDisableTempFiles);
+    auto stream = std::make_unique<TKLDLocalBLOBStream>(TableData, Cursor, OpenMode, FieldNo,
+                                                        TableData.FDisableTempFiles);
     const bool toCreate = OpenMode == bomWrite || !record || IsBitSet(FieldNo, record);
-    std::unique_ptr<TKLDCompressedBLOBStream> compressed;
     if (toCreate)
-        compressed = std::make_unique<TKLDCompressedBLOBStream>(image.get(), descriptor, true, false);
+        stream->OpenCompressedStream(descriptor, true);
     else
         try {
-            CopyBlobFromRecordBufferToStream(Cursor.SessionID(), record, FieldNo, descriptor, *image);
-            image->SetPosition(0);
+            TKLDStream &image = stream->TemporaryStream();
+            CopyBlobFromRecordBufferToStream(Cursor.SessionID(), record, FieldNo, descriptor, image);
+            image.SetPosition(0);
             if (descriptor.UncompressedSize < 0)
                 throw EKLDException(20248, "Invalid blob field size");
-            compressed = std::make_unique<TKLDCompressedBLOBStream>(image.get(), descriptor, false, false);
+            stream->OpenCompressedStream(descriptor, false);
         } catch (...) {
             ClearBlobInRecordBuffer(record, FieldNo, true);
             throw;
         }
-    auto stream = std::make_unique<TKLDLocalBLOBStream>(std::move(image), std::move(compressed), TableData, Cursor,
-                                                        OpenMode, FieldNo);
     // Opening for writing replaces the value, even with nothing written.
     stream->Modified = OpenMode == bomWrite;
     return stream;
