@@ -41,7 +41,7 @@ void *TKLDMemoryManager::GetMem(std::int64_t size)
 {
     if (size == 0)
         throw EKLDException(30286, "Cannot allocate 0 bytes");
-    if (FMaxMemorySize != 0 && FTotalMemAllocated + size > FMaxMemorySize)
+    if (FMaxMemorySize != 0 && FTotalMemAllocated.load(std::memory_order_relaxed) + size > FMaxMemorySize)
         throw EKLDException(30004, "Memory limit exceeded (Limit = %d bytes)", {FMaxMemorySize});
     if (size < 0 || size > std::numeric_limits<std::int32_t>::max())
         throw EKLDException(30015, "GetMem error: %s", {"Invalid block size"});
@@ -53,10 +53,7 @@ void *TKLDMemoryManager::GetMem(std::int64_t size)
     block[4] = 0;
     store(block + 5, kHeadGuard);
     store(block + kHeader + size, kTailGuard);
-    {
-        std::lock_guard guard(MMLock);
-        FTotalMemAllocated += size;
-    }
+    FTotalMemAllocated.fetch_add(size, std::memory_order_relaxed);
     return block + kHeader;
 }
 
@@ -74,10 +71,7 @@ void TKLDMemoryManager::FreeAndNillMem(void *&buffer)
     unsigned char *block = blockOf(buffer);
     std::int32_t size = sizeOf(buffer);
     bool tailIntact = load<std::uint32_t>(block + kHeader + size) == kTailGuard;
-    {
-        std::lock_guard guard(MMLock);
-        FTotalMemAllocated -= size;
-    }
+    FTotalMemAllocated.fetch_sub(size, std::memory_order_relaxed);
     // Spoil the guard so that a second free of the same block is refused.
     store<std::uint32_t>(block + 5, 0);
     std::free(block - (kLead - kHeader));

@@ -18,8 +18,8 @@
 // damaged) and is refused without being freed; a tail guard that no longer
 // matches is reported when the block is freed, after freeing it.
 
+#include <atomic>
 #include <cstdint>
-#include <mutex>
 
 class TKLDMemoryManager {
 public:
@@ -62,14 +62,15 @@ public:
         Buffer = static_cast<T *>(p);
     }
 
-    std::int64_t TotalMemAllocated() const { return FTotalMemAllocated; }
+    std::int64_t TotalMemAllocated() const { return FTotalMemAllocated.load(std::memory_order_relaxed); }
     std::int64_t MaxMemorySize() const { return FMaxMemorySize; }
 
 private:
     std::int64_t FMaxMemorySize = 0;
-    std::int64_t FTotalMemAllocated = 0;
+    // A tally only, orders nothing: relaxed atomic updates are enough, and
+    // cost a fraction of a lock taken on every block.
+    std::atomic<std::int64_t> FTotalMemAllocated{0};
     std::int64_t FFreeSystemMemorySize = 0;
-    std::mutex MMLock;
 };
 
 // The process-wide instance, created without a limit on first use.

@@ -32,23 +32,42 @@ bool IsReservedItemID(std::uint32_t ID) { return ID == 255 || ID == KLDLargeBlob
 
 TKLDDiskBLOBCache::~TKLDDiskBLOBCache()
 {
-    if (BlobData)
-        MemoryManager().FreeAndNil(BlobData);
-}
-
-std::int64_t TKLDDiskBLOBCache::DataSize() const
-{
-    return BlobData ? MemoryManager().GetMemoryBufferSize(BlobData) : 0;
+    if (FBlock)
+        MemoryManager().FreeAndNil(FBlock);
 }
 
 void TKLDDiskBLOBCache::SetData(const void *Data, std::int64_t Count)
 {
-    if (BlobData)
-        MemoryManager().FreeAndNil(BlobData);
-    if (Count > 0) {
-        BlobData = MemoryManager().GetMemAs<std::uint8_t>(Count);
-        std::memcpy(BlobData, Data, static_cast<std::size_t>(Count));
+    if (Count > 0)
+        std::memcpy(ResizeData(Count), Data, static_cast<std::size_t>(Count));
+    else
+        ClearData();
+}
+
+std::uint8_t *TKLDDiskBLOBCache::ResizeData(std::int64_t Count)
+{
+    if (Count <= 0) {
+        ClearData();
+        return nullptr;
     }
+    if (FBlock && MemoryManager().GetMemoryBufferSize(FBlock) < Count) {
+        BlobData = nullptr;
+        FDataSize = 0;
+        MemoryManager().FreeAndNil(FBlock);
+    }
+    if (!FBlock)
+        FBlock = MemoryManager().GetMemAs<std::uint8_t>(Count);
+    BlobData = FBlock;
+    FDataSize = Count;
+    return BlobData;
+}
+
+void TKLDDiskBLOBCache::ClearData(std::int64_t KeepUpTo)
+{
+    BlobData = nullptr;
+    FDataSize = 0;
+    if (FBlock && MemoryManager().GetMemoryBufferSize(FBlock) > KeepUpTo)
+        MemoryManager().FreeAndNil(FBlock);
 }
 
 std::uint16_t TKLDSmallBlobPage::GetBlobCount() const
@@ -103,23 +122,41 @@ std::uint16_t TKLDSmallBlobPage::NewItemID() const
     }
 }
 
-void TKLDSmallBlobPage::AddBlob(const TKLDDiskBLOBCache &BlobCache, TKLDPageItemID &PageItemID)
+TKLDSmallBlobPage::NewItemPlace TKLDSmallBlobPage::FindNewItemPlace() const
+{
+    const std::uint16_t count = GetBlobCount();
+    // The usual new id, the count, is looked for in the walk that finds where
+    // the items end; the walk stops where FindItem would.
+    const std::uint8_t *data = LPage->PageData();
+    const std::int32_t size = LPage->PageDataSize();
+    std::int32_t at = 2;
+    bool taken = IsReservedItemID(count);
+    for (std::uint16_t i = 0; i < count; ++i) {
+        if (at + KLDBlobItemHeaderSize > size)
+            break;
+        std::uint16_t id;
+        std::int64_t dataSize;
+        std::memcpy(&id, data + at, 2);
+        std::memcpy(&dataSize, data + at + 6, 8);
+        if (dataSize < 0 || dataSize > size - at - KLDBlobItemHeaderSize)
+            break; // a damaged page: nothing past here can be trusted
+        taken = taken || id == count;
+        at += KLDBlobItemHeaderSize + static_cast<std::int32_t>(dataSize);
+    }
+    // A page with no id left gets none here: AddBlobAt refuses it.
+    if (count >= KLDLargeBlobItemNo - 1)
+        return {at, 0};
+    return {at, taken ? NewItemID() : count};
+}
+
+void TKLDSmallBlobPage::AddBlobAt(const NewItemPlace &Place, const TKLDDiskBLOBCache &BlobCache,
+                                  TKLDPageItemID &PageItemID)
 {
     if (GetBlobCount() >= KLDLargeBlobItemNo - 1)
         throw EKLDException(20172, "Invalid blob field ID");
-    // The usual new id, the count, is looked for in the same walk that finds
-    // where the items end.
-    std::uint16_t id = GetBlobCount();
-    std::int32_t freeOffset = -1;
-    if (!IsReservedItemID(id) && FindItem(id, freeOffset) >= 0)
-        freeOffset = -1;
-    if (freeOffset < 0) {
-        id = NewItemID();
-        freeOffset = GetFreeOffset();
-    }
     const std::int64_t size = BlobCache.DataSize();
-    std::uint8_t *p = LPage->PageData() + freeOffset;
-    std::memcpy(p, &id, 2);
+    std::uint8_t *p = LPage->PageData() + Place.Offset;
+    std::memcpy(p, &Place.ItemID, 2);
     std::memcpy(p + 2, &BlobCache.NumBlocks, 4);
     std::memcpy(p + 6, &size, 8);
     std::memcpy(p + 14, &BlobCache.UncompressedSize, 8);
@@ -127,7 +164,12 @@ void TKLDSmallBlobPage::AddBlob(const TKLDDiskBLOBCache &BlobCache, TKLDPageItem
         std::memcpy(p + KLDBlobItemHeaderSize, BlobCache.BlobData, static_cast<std::size_t>(size));
     SetBlobCount(static_cast<std::uint16_t>(GetBlobCount() + 1));
     LPage->IsDirty = true;
-    PageItemID = {LPage->PageNo, id};
+    PageItemID = {LPage->PageNo, Place.ItemID};
+}
+
+void TKLDSmallBlobPage::AddBlob(const TKLDDiskBLOBCache &BlobCache, TKLDPageItemID &PageItemID)
+{
+    AddBlobAt(FindNewItemPlace(), BlobCache, PageItemID);
 }
 
 void TKLDSmallBlobPage::DeleteBlob(const TKLDPageItemID &PageItemID, std::int32_t &BlobSize)

@@ -62,14 +62,26 @@ struct TKLDDiskBLOBCache {
     TKLDDiskBLOBCache &operator=(const TKLDDiskBLOBCache &) = delete;
     ~TKLDDiskBLOBCache();
 
-    std::int64_t DataSize() const;
+    std::int64_t DataSize() const { return FDataSize; }
     // Replaces the bytes with a copy of Count bytes (none when 0).
     void SetData(const void *Data, std::int64_t Count);
+    // Makes the value Count bytes long (none when 0), their content unset,
+    // and returns BlobData; the block already held is used when large enough.
+    std::uint8_t *ResizeData(std::int64_t Count);
+    // Drops the bytes. A block of at most KeepUpTo bytes stays with the
+    // entry for its next value.
+    void ClearData(std::int64_t KeepUpTo = 0);
 
     std::int32_t NumBlocks = 0;
     std::int64_t UncompressedSize = 0;
     bool Modified = false;
+    // DataSize() bytes, nil when there are none; set through the calls above.
     std::uint8_t *BlobData = nullptr;
+
+private:
+    std::int64_t FDataSize = 0;
+    // The block BlobData points into, kept while there is no value.
+    std::uint8_t *FBlock = nullptr;
 };
 
 // A view of a shared BLOB page; it does not own the page.
@@ -82,8 +94,17 @@ public:
     // Offset in the page data where the next item would start.
     std::int32_t GetFreeOffset() const;
 
-    // Appends an item with a new id; the caller has checked that it fits.
-    // 20172 when no id is left.
+    // Where the next item would start and the id it would get, found in one
+    // walk of the items.
+    struct NewItemPlace {
+        std::int32_t Offset;
+        std::uint16_t ItemID;
+    };
+    NewItemPlace FindNewItemPlace() const;
+    // Appends an item at Place, from FindNewItemPlace on the page as it still
+    // is; the caller has checked that it fits. 20172 when no id is left.
+    void AddBlobAt(const NewItemPlace &Place, const TKLDDiskBLOBCache &BlobCache, TKLDPageItemID &PageItemID);
+    // Both steps: appends an item with a new id.
     void AddBlob(const TKLDDiskBLOBCache &BlobCache, TKLDPageItemID &PageItemID);
     // Returns the bytes freed (DataSize + 22); 20171 for an id not on the page.
     void DeleteBlob(const TKLDPageItemID &PageItemID, std::int32_t &BlobSize);

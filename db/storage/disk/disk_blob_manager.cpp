@@ -141,32 +141,52 @@ void TKLDDiskBlobManager::SetReference(unsigned char *RecordBuffer, std::int32_t
     std::memcpy(p + 4, &Ref.PageItemNo, 2);
 }
 
-TKLDDiskBLOBCache *TKLDDiskBlobManager::FindBlobCache(const unsigned char *RecordBuffer,
-                                                      std::int32_t FieldNo) const
+TKLDDiskBLOBCache *TKLDDiskBlobManager::FindBlobCache(const unsigned char *RecordBuffer, std::int32_t FieldNo)
 {
     if (!RecordBuffer)
         return nullptr;
     std::uint32_t handle;
     std::memcpy(&handle, RecordBuffer + BlobField(FieldNo).FMemoryOffset + 6, 4);
     const auto it = FBlobCacheList.find(handle);
-    return it == FBlobCacheList.end() ? nullptr : it->second.get();
+    return it == FBlobCacheList.end() ? nullptr : &it->second;
 }
 
 TKLDDiskBLOBCache &TKLDDiskBlobManager::NewBlobCache(unsigned char *RecordBuffer, std::int32_t FieldNo)
 {
     const std::uint32_t handle = NewHandle();
-    TKLDDiskBLOBCache &entry = *FBlobCacheList.emplace(handle, std::make_unique<TKLDDiskBLOBCache>()).first->second;
+    TKLDDiskBLOBCache *entry;
+    if (FSpareBlobCaches.empty())
+        entry = &FBlobCacheList.try_emplace(handle).first->second;
+    else {
+        // A spare node is an empty entry: it only gets the new handle.
+        BlobCacheList::node_type node = std::move(FSpareBlobCaches.back());
+        FSpareBlobCaches.pop_back();
+        node.key() = handle;
+        entry = &FBlobCacheList.insert(std::move(node)).position->second;
+    }
     std::memcpy(RecordBuffer + BlobField(FieldNo).FMemoryOffset + 6, &handle, 4);
-    return entry;
+    return *entry;
 }
 
 void TKLDDiskBlobManager::ReleaseBlobCache(unsigned char *RecordBuffer, std::int32_t FieldNo)
 {
+    // Enough spares for the BLOB fields of a few rows written one after another.
+    constexpr std::size_t kMaxSpareBlobCaches = 16;
     unsigned char *p = RecordBuffer + BlobField(FieldNo).FMemoryOffset + 6;
     std::uint32_t handle;
     std::memcpy(&handle, p, 4);
-    FBlobCacheList.erase(handle);
     std::memset(p, 0, 4);
+    BlobCacheList::node_type node = FBlobCacheList.extract(handle);
+    if (node.empty() || FSpareBlobCaches.size() >= kMaxSpareBlobCaches)
+        return; // the node, if any, goes with its value
+    // The entry keeps a block the size of a small value: the next row's
+    // value usually fits in it.
+    TKLDDiskBLOBCache &entry = node.mapped();
+    entry.ClearData(LPageManager->PageDataSize());
+    entry.NumBlocks = 0;
+    entry.UncompressedSize = 0;
+    entry.Modified = false;
+    FSpareBlobCaches.push_back(std::move(node));
 }
 
 void TKLDDiskBlobManager::ClearBlobInRecordBuffer(unsigned char *RecordBuffer, std::int32_t FieldNo,
@@ -266,14 +286,15 @@ TKLDPageItemID TKLDDiskBlobManager::StoreSmall(std::int32_t SessionID, const TKL
     }
     TKLDSmallBlobPage view(page.get());
     const std::int32_t dataSize = LPageManager->PageDataSize();
-    if (view.GetFreeOffset() + size > dataSize)
+    const TKLDSmallBlobPage::NewItemPlace place = view.FindNewItemPlace();
+    if (place.Offset + size > dataSize)
         throw EKLDException(20290,
                             "Cannot add blob. Page is full: BlobCount=%d, BlobOffset=%d, BlobSize=%d, "
                             "PageDataSize=%d, SizeInBlobPageIndex=%d",
-                            {view.GetBlobCount(), view.GetFreeOffset(), size, dataSize,
+                            {view.GetBlobCount(), place.Offset, size, dataSize,
                              FBlobPageIndex->GetBlobPageAllocatedSpace(SessionID, page->PageNo)});
     TKLDPageItemID ref{};
-    view.AddBlob(Cache, ref);
+    view.AddBlobAt(place, Cache, ref);
     FBlobPageIndex->AddBlob(SessionID, size, page->PageNo);
     return ref;
 }
@@ -396,8 +417,7 @@ void TKLDDiskBlobManager::ReadLarge(std::int32_t SessionID, std::int32_t PageNo,
             Cache.NumBlocks = h.NumBlocks;
             Cache.UncompressedSize = h.UncompressedSize;
             size = h.DataSize;
-            if (size > 0)
-                Cache.BlobData = MemoryManager().GetMemAs<std::uint8_t>(size);
+            Cache.ResizeData(size);
             offset = KLDLargeBlobHeaderSize;
         }
         const std::int64_t n = std::min<std::int64_t>(size - copied, pageSize - offset);
@@ -454,7 +474,7 @@ void TKLDDiskBlobManager::WriteBlob(std::int32_t SessionID, unsigned char *Recor
                                                                     : StoreLarge(SessionID, *entry);
     SetReference(RecordBuffer, FieldNo, ref);
     entry->Modified = false;
-    ClearBlobInRecordBuffer(RecordBuffer, FieldNo, false);
+    ReleaseBlobCache(RecordBuffer, FieldNo); // the entry is now an unmodified copy
 }
 
 void TKLDDiskBlobManager::DeleteBlob(std::int32_t SessionID, unsigned char *RecordBuffer, std::int32_t FieldNo)
@@ -550,7 +570,7 @@ void TKLDDiskBlobManager::CopyBlobFromStreamToRecordBuffer(unsigned char *Record
     entry.UncompressedSize = descriptor.UncompressedSize;
     TKLDStream &image = blob.TemporaryStream();
     if (const std::int64_t size = image.Size(); size > 0) {
-        entry.BlobData = MemoryManager().GetMemAs<std::uint8_t>(size);
+        entry.ResizeData(size);
         // Uncompressed writes go to the image's own position: put it back.
         const std::int64_t at = image.Position();
         SetStreamPosition(image, 20162, 0);
@@ -603,24 +623,23 @@ std::unique_ptr<TKLDLocalBLOBStream> TKLDDiskBlobManager::CreateBlobStream(TKLDT
     if (descriptor.BlockSize == 0)
         throw EKLDException(20149, "Stream block size = 0 is not allowed");
     unsigned char *record = Cursor.FCurrentRecordBuffer;
-    auto image = std::make_unique<TKLDTemporaryStream>(TableData.FDisableTempFiles);
+    auto stream = std::make_unique<TKLDLocalBLOBStream>(TableData, Cursor, OpenMode, FieldNo,
+                                                        TableData.FDisableTempFiles);
     const bool toCreate = OpenMode == bomWrite || !record || IsBitSet(FieldNo, record);
-    std::unique_ptr<TKLDCompressedBLOBStream> compressed;
     if (toCreate)
-        compressed = std::make_unique<TKLDCompressedBLOBStream>(image.get(), descriptor, true, false);
+        stream->OpenCompressedStream(descriptor, true);
     else
         try {
-            CopyBlobFromRecordBufferToStream(Cursor.SessionID(), record, FieldNo, descriptor, *image);
-            image->SetPosition(0);
+            TKLDStream &image = stream->TemporaryStream();
+            CopyBlobFromRecordBufferToStream(Cursor.SessionID(), record, FieldNo, descriptor, image);
+            image.SetPosition(0);
             if (descriptor.UncompressedSize < 0)
                 throw EKLDException(20248, "Invalid blob field size");
-            compressed = std::make_unique<TKLDCompressedBLOBStream>(image.get(), descriptor, false, false);
+            stream->OpenCompressedStream(descriptor, false);
         } catch (...) {
             ClearBlobInRecordBuffer(record, FieldNo, true);
             throw;
         }
-    auto stream = std::make_unique<TKLDLocalBLOBStream>(std::move(image), std::move(compressed), TableData, Cursor,
-                                                        OpenMode, FieldNo);
     // Opening for writing replaces the value, even with nothing written.
     stream->Modified = OpenMode == bomWrite;
     return stream;

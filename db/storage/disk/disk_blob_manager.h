@@ -92,7 +92,7 @@ public:
                                                  std::int32_t FieldNo, TKLDBLOBOpenMode OpenMode);
 
     // The field's entry in the row buffer, or nil.
-    TKLDDiskBLOBCache *FindBlobCache(const unsigned char *RecordBuffer, std::int32_t FieldNo) const;
+    TKLDDiskBLOBCache *FindBlobCache(const unsigned char *RecordBuffer, std::int32_t FieldNo);
     std::size_t BlobCacheCount() const { return FBlobCacheList.size(); }
     TKLDBTreeBlobPageIndex &BlobPageIndex() { return *FBlobPageIndex; }
 
@@ -123,6 +123,11 @@ private:
     TKLDPageManager *LPageManager;
     TKLDBaseFieldManager *LFieldManager;
     TKLDBaseRecordManager *LRecordManager;
-    std::unordered_map<std::uint32_t, std::unique_ptr<TKLDDiskBLOBCache>> FBlobCacheList;
+    using BlobCacheList = std::unordered_map<std::uint32_t, TKLDDiskBLOBCache>;
+    BlobCacheList FBlobCacheList;
+    // Nodes of released entries, emptied, kept for the next entries: a row
+    // written with a BLOB takes and releases one entry per field, and would
+    // otherwise allocate and free a node each time.
+    std::vector<BlobCacheList::node_type> FSpareBlobCaches;
     std::unique_ptr<TKLDBTreeBlobPageIndex> FBlobPageIndex;
 };

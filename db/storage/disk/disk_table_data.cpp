@@ -18,6 +18,7 @@
 #include "db/storage/temporary/temporary_page_manager.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <vector>
 
@@ -238,13 +239,21 @@ void TKLDDiskTableData::SaveMetadata(std::int32_t SessionID)
 void TKLDDiskTableData::SaveMostUpdated(std::int32_t SessionID)
 {
     const std::int32_t size = (8 * FFieldManager->FieldDefs().GetCount() + 8) * 4;
-    std::vector<unsigned char> buffer(static_cast<std::size_t>(size));
+    // Written after every row: on the stack unless the table is very wide.
+    // Both parts fill their bytes from offset 0 on, and only those are written.
+    std::array<unsigned char, 4096> local;
+    std::vector<unsigned char> wide;
+    unsigned char *buffer = local.data();
+    if (static_cast<std::size_t>(size) > local.size()) {
+        wide.resize(static_cast<std::size_t>(size));
+        buffer = wide.data();
+    }
     std::int32_t offset = 0;
-    FFieldManager->SaveMostUpdated(buffer.data(), size, offset);
-    DiskRecordManager()->SaveMostUpdated(buffer.data(), size, offset);
+    FFieldManager->SaveMostUpdated(buffer, size, offset);
+    DiskRecordManager()->SaveMostUpdated(buffer, size, offset);
     if (offset > size)
         throw EKLDException(20164, "Invalid table header data");
-    FTableMostUpdatedFile->WriteFile(SessionID, buffer.data(), offset, acaNone, 0);
+    FTableMostUpdatedFile->WriteFile(SessionID, buffer, offset, acaNone, 0);
 }
 
 void TKLDDiskTableData::LoadMostUpdated(std::int32_t SessionID)

@@ -43,7 +43,10 @@ TKLDPageItemID TKLDDiskTableData::BitNoToRecordID(std::int64_t BitNo)
 void TKLDDiskTableData::ClearBlobsCacheInRecordBuffer(unsigned char *Buffer)
 {
     const TKLDTableLock lock(*this);
-    if (!FFieldManager || !FFieldManager->BlobFieldsPresent())
+    // With no entry listed, no field of the buffer names one: the usual case
+    // after a row was written, which released its entries.
+    if (!FFieldManager || !FBlobManager || FBlobManager->BlobCacheCount() == 0 ||
+        !FFieldManager->BlobFieldsPresent())
         return;
     const TKLDFieldDefs &defs = FFieldManager->FieldDefs();
     for (std::int32_t i = 0; i < defs.GetCount(); ++i)

@@ -7,15 +7,31 @@ TKLDLocalBLOBStream::TKLDLocalBLOBStream(std::unique_ptr<TKLDStream> TemporarySt
                                          std::unique_ptr<TKLDCompressedBLOBStream> CompressedStream,
                                          TKLDTableData &TableData, TKLDStorageCursor &Cursor,
                                          TKLDBLOBOpenMode OpenMode, std::int32_t FieldNo)
-    : FTemporaryStream(std::move(TemporaryStream)), FCompressedStream(std::move(CompressedStream)),
+    : FTemporaryStream(TemporaryStream.get()), FCompressedStream(CompressedStream.get()),
+      FGivenTemporaryStream(std::move(TemporaryStream)), FGivenCompressedStream(std::move(CompressedStream)),
       FTableData(TableData), FCursor(Cursor), FOpenMode(OpenMode), FFieldNo(FieldNo)
 {
 }
 
+TKLDLocalBLOBStream::TKLDLocalBLOBStream(TKLDTableData &TableData, TKLDStorageCursor &Cursor,
+                                         TKLDBLOBOpenMode OpenMode, std::int32_t FieldNo, bool DisableTempFiles)
+    : FTemporaryStream(nullptr), FTableData(TableData), FCursor(Cursor), FOpenMode(OpenMode), FFieldNo(FieldNo)
+{
+    FTemporaryStream = &FOwnTemporaryStream.emplace(DisableTempFiles);
+}
+
 TKLDLocalBLOBStream::~TKLDLocalBLOBStream()
 {
-    FCompressedStream.reset();
-    FTemporaryStream.reset();
+    FCompressedStream = nullptr;
+    FGivenCompressedStream.reset();
+    FOwnCompressedStream.reset();
+    FGivenTemporaryStream.reset();
+    FOwnTemporaryStream.reset();
+}
+
+void TKLDLocalBLOBStream::OpenCompressedStream(const TKLDBLOBDescriptor &BLOBDescriptor, bool ToCreate)
+{
+    FCompressedStream = &FOwnCompressedStream.emplace(FTemporaryStream, BLOBDescriptor, ToCreate, false);
 }
 
 std::int64_t TKLDLocalBLOBStream::GetSize() { return FCompressedStream->GetSize(); }

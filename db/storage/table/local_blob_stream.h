@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class TKLDStorageCursor;
 class TKLDTableData;
@@ -20,8 +21,17 @@ public:
                         std::unique_ptr<TKLDCompressedBLOBStream> CompressedStream,
                         TKLDTableData &TableData, TKLDStorageCursor &Cursor,
                         TKLDBLOBOpenMode OpenMode, std::int32_t FieldNo);
+    // The same with both streams held inside this one, so that a stream
+    // opened for every row written costs one allocation instead of three:
+    // the image is a temporary stream, the compressed stream is made by
+    // OpenCompressedStream once the image holds what it is to read.
+    TKLDLocalBLOBStream(TKLDTableData &TableData, TKLDStorageCursor &Cursor, TKLDBLOBOpenMode OpenMode,
+                        std::int32_t FieldNo, bool DisableTempFiles);
     // The compressed stream goes before the stream under it.
     ~TKLDLocalBLOBStream() override;
+
+    // Once, on a stream made with the second constructor.
+    void OpenCompressedStream(const TKLDBLOBDescriptor &BLOBDescriptor, bool ToCreate);
 
     std::int64_t GetSize() override;
     // In the read-only open mode Write raises 10115 and SetSize 10116.
@@ -40,8 +50,13 @@ public:
     std::int32_t FieldNo() const { return FFieldNo; }
 
 private:
-    std::unique_ptr<TKLDStream> FTemporaryStream;
-    std::unique_ptr<TKLDCompressedBLOBStream> FCompressedStream;
+    // The streams in use: those given, or those held inside.
+    TKLDStream *FTemporaryStream;
+    TKLDCompressedBLOBStream *FCompressedStream = nullptr;
+    std::unique_ptr<TKLDStream> FGivenTemporaryStream;
+    std::unique_ptr<TKLDCompressedBLOBStream> FGivenCompressedStream;
+    std::optional<TKLDTemporaryStream> FOwnTemporaryStream;
+    std::optional<TKLDCompressedBLOBStream> FOwnCompressedStream;
     TKLDTableData &FTableData;
     TKLDStorageCursor &FCursor;
     TKLDBLOBOpenMode FOpenMode;

@@ -1,5 +1,6 @@
 #include "db/storage/disk/blob_page.h"
 #include "db/storage/common/exception.h"
+#include "db/storage/common/memory_manager.h"
 #include "db/storage/pages/page.h"
 
 #include "db/storage/pages/page_store_fixture.h"
@@ -122,6 +123,37 @@ TEST_F(BlobPageTest, NeverGivesId255)
         ASSERT_EQ(Add(bp, "v"), i);
     EXPECT_EQ(Add(bp, "w"), 256);
     EXPECT_EQ(Read(bp, 256), "w");
+}
+
+TEST(DiskBlobCache, KeptBlocksServeSmallerValuesAndAreFreedWithTheEntry)
+{
+    const std::int64_t before = MemoryManager().TotalMemAllocated();
+    {
+        TKLDDiskBLOBCache c;
+        c.SetData("abcdef", 6);
+        const std::uint8_t *block = c.BlobData;
+        c.ClearData(16);
+        EXPECT_EQ(c.DataSize(), 0);
+        EXPECT_EQ(c.BlobData, nullptr);
+        // The kept block takes a shorter value, whose size is its own.
+        std::memcpy(c.ResizeData(3), "xyz", 3);
+        EXPECT_EQ(c.BlobData, block);
+        EXPECT_EQ(c.DataSize(), 3);
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(c.BlobData), 3), "xyz");
+        // A longer one gets a block of its own; a bound below the block frees it.
+        c.SetData("0123456789", 10);
+        EXPECT_EQ(c.DataSize(), 10);
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(c.BlobData), 10), "0123456789");
+        c.ClearData(4);
+        EXPECT_EQ(MemoryManager().TotalMemAllocated(), before);
+        c.SetData("kept", 4);
+        c.ClearData(100);
+        EXPECT_EQ(c.ResizeData(0), nullptr);
+        EXPECT_EQ(MemoryManager().TotalMemAllocated(), before);
+        c.SetData("kept", 4);
+        c.ClearData(100);
+    }
+    EXPECT_EQ(MemoryManager().TotalMemAllocated(), before);
 }
 
 } // namespace

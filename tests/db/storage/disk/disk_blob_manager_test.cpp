@@ -214,6 +214,21 @@ TEST_F(DiskBlobManagerTest, AnEmptyValueOverAStoredOneLeavesNoValue)
     EXPECT_EQ(Blobs.BlobCacheCount(), 0u);
 }
 
+TEST_F(DiskBlobManagerTest, EntriesUsedAgainHoldOnlyTheirOwnValue)
+{
+    // Each write and read releases its entry, which the next one takes again.
+    auto longer = NewRow(), shorter = NewRow(), empty = NewRow();
+    WriteValue(longer, Sample(300, 1));
+    WriteValue(shorter, Sample(20, 2));
+    WriteValue(empty, {});
+    EXPECT_EQ(ReadValue(Reread(longer)), Sample(300, 1));
+    EXPECT_EQ(ReadValue(Reread(shorter)), Sample(20, 2));
+    EXPECT_TRUE(ReadValue(Reread(empty)).empty());
+    const std::size_t longImage = StoredImage(Reread(longer)).size();
+    EXPECT_LT(StoredImage(Reread(shorter)).size(), longImage);
+    EXPECT_EQ(Blobs.BlobCacheCount(), 0u);
+}
+
 struct Compression {
     std::uint8_t Algorithm;
     std::uint8_t Mode;
