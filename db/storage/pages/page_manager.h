@@ -79,6 +79,12 @@ public:
     void SetIgnoreCRCErrors(bool Value) { FIgnoreCRCErrors = Value; }
 
     const TKLDSortedPageList &SharedPages() const { return FSharedPages; }
+    // Moves on whenever what a session reads from a page may differ from what
+    // it read before: a page put back changed, added, released, written early,
+    // read again, and every commit and rollback. A copy of a page taken under
+    // one value is still what GetPage would give under the same value, as
+    // long as no other process shares the file.
+    std::uint64_t ChangeStamp() const { return FChangeStamp; }
     // The session's entry, or nil before its first page operation.
     const TKLDSessionPageInfo *SessionInfo(std::int32_t SessionID) const;
 
@@ -100,6 +106,7 @@ protected:
     void DropUnusedSharedPages();
 
     std::int32_t FPageCount = 0;
+    std::uint64_t FChangeStamp = 0;
     bool FMultiUser = false;
     bool FIgnoreCRCErrors = false;
 
