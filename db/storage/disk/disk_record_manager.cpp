@@ -59,7 +59,7 @@ private:
 
 TKLDDiskRecordManager::TKLDDiskRecordManager(TKLDPageManager &PageManager, TKLDBaseFieldManager &FieldManager,
                                              std::int32_t TableID, TKLDRecordPageFileChecks FileChecks)
-    : FRecordPageIndex(std::make_unique<TKLDBTreeRecordPageIndex>(PageManager)), LPageManager(&PageManager),
+    : FRecordPageIndex(std::make_unique<TKLDDiskRecordPageIndex>(PageManager)), LPageManager(&PageManager),
       LFieldManager(&FieldManager), FFileChecks(std::move(FileChecks)), FTableID(TableID)
 {
 }
@@ -317,7 +317,7 @@ void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigati
                     if (rp.GetNextRecordID(id)) {
                         ReadRow(*page, id, Info, 20145);
                         KeepPage(SessionID, *page);
-                    } else if (FRecordPageIndex->GetNextRecordPage(SessionID, pageNo, neighbour)) {
+                    } else if (FRecordPageIndex->StepToRecordPage(SessionID, pageNo, true, neighbour)) {
                         PageRef next(*LPageManager,
                                      LPageManager->GetPage(SessionID, neighbour, ptTableRecord, true));
                         TKLDSmallRecordPage np(&*next, FDiskRecordBufferSize, FMaxRecordsOnPage);
@@ -330,7 +330,7 @@ void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigati
                     if (rp.GetPriorRecordID(id)) {
                         ReadRow(*page, id, Info, 20147);
                         KeepPage(SessionID, *page);
-                    } else if (FRecordPageIndex->GetPriorRecordPage(SessionID, pageNo, neighbour)) {
+                    } else if (FRecordPageIndex->StepToRecordPage(SessionID, pageNo, false, neighbour)) {
                         PageRef prior(*LPageManager,
                                       LPageManager->GetPage(SessionID, neighbour, ptTableRecord, true));
                         TKLDSmallRecordPage pp(&*prior, FDiskRecordBufferSize, FMaxRecordsOnPage);
@@ -419,7 +419,7 @@ void TKLDDiskRecordManager::Delete(std::int32_t SessionID)
 
 void TKLDDiskRecordManager::RebuildRecordPageIndex(std::int32_t SessionID)
 {
-    auto index = std::make_unique<TKLDBTreeRecordPageIndex>(*LPageManager);
+    auto index = std::make_unique<TKLDDiskRecordPageIndex>(*LPageManager);
     index->FMaxRecordsOnPage = FMaxRecordsOnPage;
     index->CreateIndex(SessionID);
     FRecordPageIndex = std::move(index);

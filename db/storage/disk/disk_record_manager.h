@@ -7,7 +7,7 @@
 // Metadata (in the table's metadata file):     4  root page of the record page index
 // Most-updated data (rewritten on every change): 4  table state, 4  row count
 
-#include "db/storage/btree/page_index.h"
+#include "db/storage/disk/disk_record_page_index.h"
 #include "db/storage/table/navigation.h"
 #include "db/storage/table/record_manager.h"
 
@@ -83,7 +83,7 @@ private:
     void ReadRow(const TKLDPage &Page, const TKLDPageItemID &RecordID, TKLDNavigationInfo &Info, int ErrorCode);
     bool ReadFirstOrLast(std::int32_t SessionID, bool First, TKLDNavigationInfo &Info);
 
-    std::unique_ptr<TKLDBTreeRecordPageIndex> FRecordPageIndex;
+    std::unique_ptr<TKLDDiskRecordPageIndex> FRecordPageIndex;
     TKLDPageManager *LPageManager;
     TKLDBaseFieldManager *LFieldManager;
     TKLDRecordPageFileChecks FFileChecks;

@@ -226,6 +226,34 @@ TEST_F(DiskRecordManagerTest, MovesWithinAPageSeeChangesMadeBetweenThem)
     }
 }
 
+// A step to the neighbour page may go on from where the last step ended in
+// the record page index, but only while the index is as it was: pages that
+// left it meanwhile, before or after the current one, change what is next.
+TEST_F(DiskRecordManagerTest, StepsBetweenPagesFollowTheIndexAsItIsNow)
+{
+    const std::int32_t m = RM.MaxRecordsOnPage();
+    std::vector<TKLDPageItemID> ids;
+    for (std::int32_t i = 0; i < 5 * m; ++i)
+        ids.push_back(Add(i));
+    Store.ApplyChanges(0);
+    auto emptyPage = [&](std::int32_t page) {
+        for (std::int32_t i = page * m; i < (page + 1) * m; ++i)
+            ASSERT_TRUE(RM.DeleteRecord(0, ids[static_cast<std::size_t>(i)]));
+    };
+    // On the last row of the second page, reached by a step from the first.
+    TKLDPageItemID id{};
+    for (std::int32_t v = Nav(grmNext, id, true); v < 2 * m - 1; v = Nav(grmNext, id))
+        ASSERT_GE(v, 0);
+    emptyPage(0);
+    EXPECT_EQ(Nav(grmNext, id), 2 * m);
+    for (std::int32_t v = 2 * m; v < 3 * m - 1; v = Nav(grmNext, id))
+        ASSERT_GE(v, 0);
+    emptyPage(3);
+    EXPECT_EQ(Nav(grmNext, id), 4 * m);
+    EXPECT_EQ(Nav(grmPrior, id), 3 * m - 1);
+    Store.ApplyChanges(0);
+}
+
 TEST_F(DiskRecordManagerTest, FromARowWhosePageWasFreed)
 {
     const std::int32_t m = RM.MaxRecordsOnPage();
