@@ -7,6 +7,7 @@
 #include "db/storage/disk/record_page.h"
 #include "db/storage/common/stream.h"
 
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +15,30 @@ namespace {
 
 // The highest State of a page in use; a freed page carries 0x7FFFFFFF.
 constexpr std::int32_t LastLiveState = 0x7FFFFFFD;
+
+// In the slot bitmap of a record page (record_page.h), the lowest used slot
+// at or above From, or -1.
+std::int32_t NextUsedSlot(const std::uint8_t *Bits, std::int32_t MaxRecords, std::int32_t From)
+{
+    for (std::int32_t s = From < 0 ? 0 : From; s < MaxRecords;) {
+        const auto b = static_cast<std::uint8_t>(Bits[s >> 3] >> (s & 7));
+        if (b) {
+            s += std::countr_zero(b);
+            return s < MaxRecords ? s : -1;
+        }
+        s = (s | 7) + 1;
+    }
+    return -1;
+}
+
+// The highest used slot below Below, or -1.
+std::int32_t PriorUsedSlot(const std::uint8_t *Bits, std::int32_t MaxRecords, std::int32_t Below)
+{
+    for (std::int32_t s = (Below > MaxRecords ? MaxRecords : Below) - 1; s >= 0; --s)
+        if ((Bits[s >> 3] >> (s & 7)) & 1)
+            return s;
+    return -1;
+}
 
 } // namespace
 
@@ -60,6 +85,41 @@ void TKLDDiskRecordManager::Init(std::int32_t RecordBufferSize, std::int32_t Dis
     FRecordPageIndex->FMaxRecordsOnPage = m;
     FRecordCount = 0;
     FTableState = 0;
+    FKeptPage.PageNo = -1;
+    BuildRowCopyRuns();
+}
+
+// The same bytes as the field manager's DiskRecordBufferToMemRecordBuffer
+// (a cleared buffer, the null flags, then each field's stored bytes), with
+// the fields that lie end to end in both layouts copied as one block.
+void TKLDDiskRecordManager::BuildRowCopyRuns()
+{
+    const TKLDFieldDefs &defs = LFieldManager->FieldDefs();
+    FRowCopyRuns.clear();
+    auto add = [this](std::int32_t Disk, std::int32_t Memory, std::int32_t Size) {
+        if (Size <= 0)
+            return;
+        if (!FRowCopyRuns.empty()) {
+            TRowCopyRun &last = FRowCopyRuns.back();
+            if (last.DiskOffset + last.Size == Disk && last.MemoryOffset + last.Size == Memory) {
+                last.Size += Size;
+                return;
+            }
+        }
+        FRowCopyRuns.push_back({Disk, Memory, Size});
+    };
+    add(0, 0, defs.NullFlagsSize());
+    for (std::int32_t i = 0; i < defs.GetCount(); ++i) {
+        const TKLDFieldDef *f = defs.GetDef(i);
+        add(f->FDiskOffset, f->FMemoryOffset, f->FDiskDataSize);
+    }
+}
+
+void TKLDDiskRecordManager::CopyRowToMemory(const unsigned char *DiskRow, unsigned char *MemRow) const
+{
+    std::memset(MemRow, 0, static_cast<std::size_t>(FRecordBufferSize));
+    for (const TRowCopyRun &r : FRowCopyRuns)
+        std::memcpy(MemRow + r.MemoryOffset, DiskRow + r.DiskOffset, static_cast<std::size_t>(r.Size));
 }
 
 bool TKLDDiskRecordManager::PassesPageCheck(const TKLDPage &Page) const
@@ -135,6 +195,62 @@ bool TKLDDiskRecordManager::DeleteRecord(std::int32_t SessionID, TKLDPageItemID 
     return true;
 }
 
+// A record page is copied only when its header alone says it is one of the
+// table's (whatever AcceptAnyPage answers), and only while no other process
+// shares the file: then a page changes only through this process's page
+// manager, whose change stamp moves on with every change (page_manager.h).
+void TKLDDiskRecordManager::KeepPage(std::int32_t SessionID, const TKLDPage &Page)
+{
+    FKeptPage.PageNo = -1;
+    FKeepPending = -1;
+    const TKLDDiskPageHeader *h = Page.PageHeader();
+    if (LPageManager->MultiUser() || h->State > LastLiveState || h->PageType != ptTableRecord ||
+        h->ObjectID != FTableID)
+        return;
+    FKeptPage.Data.assign(Page.PageData(), Page.PageData() + Page.PageDataSize());
+    FKeptPage.SessionID = SessionID;
+    FKeepPending = Page.PageNo;
+}
+
+// Once every page borrowed for the move is back: putting back a page the
+// session changed moves the stamp on, though this read changed nothing.
+void TKLDDiskRecordManager::CommitKeptPage()
+{
+    if (FKeepPending < 0)
+        return;
+    FKeptPage.PageNo = FKeepPending;
+    FKeptPage.ChangeStamp = LPageManager->ChangeStamp();
+    FKeepPending = -1;
+}
+
+// The next or prior row on the kept page, when the copy is still what the
+// page manager would give this session. False when the copy cannot serve the
+// move or the page holds no further row that way: the caller then reads the
+// page, and its neighbour, as usual.
+bool TKLDDiskRecordManager::ReadOnKeptPage(std::int32_t SessionID, TKLDNavigationInfo &Info)
+{
+    const TKeptPage &k = FKeptPage;
+    if (k.PageNo < 0 || k.PageNo != Info.RecordID.PageNo || k.SessionID != SessionID ||
+        k.ChangeStamp != LPageManager->ChangeStamp() || LPageManager->MultiUser())
+        return false;
+    const std::uint8_t *bits = k.Data.data();
+    const std::int32_t from = Info.RecordID.PageItemNo;
+    const std::int32_t slot = Info.GetRecordMode == grmNext ? NextUsedSlot(bits, FMaxRecordsOnPage, from + 1)
+                                                            : PriorUsedSlot(bits, FMaxRecordsOnPage, from);
+    if (slot < 0)
+        return false;
+    Info.RecordID = {k.PageNo, static_cast<std::uint16_t>(slot)};
+    Info.GetRecordResult = grrOK;
+    if (Info.RecordBuffer) {
+        const std::int64_t offset =
+            (FMaxRecordsOnPage + 7) / 8 + static_cast<std::int64_t>(slot) * FDiskRecordBufferSize;
+        CopyRowToMemory(bits + offset, Info.RecordBuffer);
+    }
+    Info.FirstPosition = false;
+    Info.LastPosition = false;
+    return true;
+}
+
 void TKLDDiskRecordManager::ReadRow(const TKLDPage &Page, const TKLDPageItemID &RecordID, TKLDNavigationInfo &Info,
                                     int ErrorCode)
 {
@@ -161,6 +277,7 @@ bool TKLDDiskRecordManager::ReadFirstOrLast(std::int32_t SessionID, bool First, 
     else
         rp.GetLastRecordID(id);
     ReadRow(*page, id, Info, First ? 20145 : 20147);
+    KeepPage(SessionID, *page);
     return true;
 }
 
@@ -172,16 +289,19 @@ void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigati
         return;
     }
     const TKLDGetRecordMode mode = Info.GetRecordMode;
+    FKeepPending = -1;
     if (Info.FirstPosition) {
-        if (mode == grmNext)
-            ReadFirstOrLast(SessionID, true, Info);
+        if (mode == grmNext && ReadFirstOrLast(SessionID, true, Info))
+            CommitKeptPage();
         else if (mode == grmPrior)
             Info.GetRecordResult = grrBOF;
     } else if (Info.LastPosition) {
-        if (mode == grmPrior)
-            ReadFirstOrLast(SessionID, false, Info);
+        if (mode == grmPrior && ReadFirstOrLast(SessionID, false, Info))
+            CommitKeptPage();
         else if (mode == grmNext)
             Info.GetRecordResult = grrEOF;
+    } else if ((mode == grmNext || mode == grmPrior) && ReadOnKeptPage(SessionID, Info)) {
+        return;
     } else {
         const std::int32_t pageNo = Info.RecordID.PageNo;
         bool passes = false;
@@ -194,25 +314,29 @@ void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigati
                 TKLDSmallRecordPage rp(&*page, FDiskRecordBufferSize, FMaxRecordsOnPage);
                 if (mode == grmNext) {
                     Info.GetRecordResult = grrEOF;
-                    if (rp.GetNextRecordID(id))
+                    if (rp.GetNextRecordID(id)) {
                         ReadRow(*page, id, Info, 20145);
-                    else if (FRecordPageIndex->GetNextRecordPage(SessionID, pageNo, neighbour)) {
+                        KeepPage(SessionID, *page);
+                    } else if (FRecordPageIndex->GetNextRecordPage(SessionID, pageNo, neighbour)) {
                         PageRef next(*LPageManager,
                                      LPageManager->GetPage(SessionID, neighbour, ptTableRecord, true));
                         TKLDSmallRecordPage np(&*next, FDiskRecordBufferSize, FMaxRecordsOnPage);
                         np.GetFirstRecordID(id);
                         ReadRow(*next, id, Info, 20146);
+                        KeepPage(SessionID, *next);
                     }
                 } else if (mode == grmPrior) {
                     Info.GetRecordResult = grrBOF;
-                    if (rp.GetPriorRecordID(id))
+                    if (rp.GetPriorRecordID(id)) {
                         ReadRow(*page, id, Info, 20147);
-                    else if (FRecordPageIndex->GetPriorRecordPage(SessionID, pageNo, neighbour)) {
+                        KeepPage(SessionID, *page);
+                    } else if (FRecordPageIndex->GetPriorRecordPage(SessionID, pageNo, neighbour)) {
                         PageRef prior(*LPageManager,
                                       LPageManager->GetPage(SessionID, neighbour, ptTableRecord, true));
                         TKLDSmallRecordPage pp(&*prior, FDiskRecordBufferSize, FMaxRecordsOnPage);
                         pp.GetLastRecordID(id);
                         ReadRow(*prior, id, Info, 20148);
+                        KeepPage(SessionID, *prior);
                     }
                 } else if (mode == grmCurrent && rp.GetRecordBuffer(id, FTempDiskRecordBuffer)) {
                     Info.GetRecordResult = grrOK;
@@ -227,11 +351,12 @@ void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigati
             else if (mode == grmPrior)
                 ReadFirstOrLast(SessionID, false, Info);
         }
+        CommitKeptPage();
     }
     if (Info.GetRecordResult != grrOK)
         return;
     if (Info.RecordBuffer)
-        LFieldManager->DiskRecordBufferToMemRecordBuffer(FTempDiskRecordBuffer, Info.RecordBuffer);
+        CopyRowToMemory(FTempDiskRecordBuffer, Info.RecordBuffer);
     Info.FirstPosition = false;
     Info.LastPosition = false;
 }

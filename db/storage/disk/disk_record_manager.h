@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TKLDBaseFieldManager;
 class TKLDPage;
@@ -90,4 +91,30 @@ private:
     std::int32_t FMaxRecordsOnPage = 0;
     std::int32_t FDiskRecordBufferSize = 0;
     unsigned char *FTempDiskRecordBuffer = nullptr;
+
+    // Reading rows in physical order. A move to the next or prior row of the
+    // page the last move read is served from a copy of that page, without
+    // borrowing the page again (see ReadOnKeptPage); a stored row reaches the
+    // caller's buffer by a few block copies worked out once from the field
+    // layout, not field by field.
+    struct TKeptPage {
+        std::int32_t SessionID = -1;
+        std::int32_t PageNo = -1; // -1: none
+        std::uint64_t ChangeStamp = 0;
+        std::vector<std::uint8_t> Data; // the page data, after the page header
+    };
+    struct TRowCopyRun {
+        std::int32_t DiskOffset, MemoryOffset, Size;
+    };
+    void BuildRowCopyRuns();
+    void CopyRowToMemory(const unsigned char *DiskRow, unsigned char *MemRow) const;
+    // Copies the page data of a record page of the table that the session
+    // just read a row of; Commit makes the copy usable once the page is back.
+    void KeepPage(std::int32_t SessionID, const TKLDPage &Page);
+    void CommitKeptPage();
+    bool ReadOnKeptPage(std::int32_t SessionID, TKLDNavigationInfo &Info);
+
+    TKeptPage FKeptPage;
+    std::int32_t FKeepPending = -1;
+    std::vector<TRowCopyRun> FRowCopyRuns;
 };

@@ -106,6 +106,7 @@ TKLDPage *TKLDPageManager::GetPage(std::int32_t SessionID, std::int32_t PageNo, 
             if (page->UseCount > 0 && page->SessionID != SessionID)
                 throw EKLDException(20090, "Page is used by other session");
             if (SynchronizeAllowed && !IsPageUpToDate(SessionID, *page)) {
+                ++FChangeStamp;
                 page->Synchronize();
                 StampPageTableState(SessionID, *page);
             }
@@ -138,6 +139,7 @@ TKLDPage *TKLDPageManager::GetPage(std::int32_t SessionID, std::int32_t PageNo, 
 TKLDPage *TKLDPageManager::AddPage(std::int32_t SessionID, std::uint16_t PageType)
 {
     TKLDSessionPageInfo &info = SessionInfoFor(SessionID);
+    ++FChangeStamp;
     auto page = std::make_unique<TKLDPage>(this);
     InternalAddPage(*page);
     if (page->PageNo == -1)
@@ -165,6 +167,7 @@ TKLDPage *TKLDPageManager::AddPage(std::int32_t SessionID, std::uint16_t PageTyp
 // in use. A page that fails to write stays changed, for the commit.
 void TKLDPageManager::SpillDirtyPages(TKLDSessionPageInfo &Info)
 {
+    ++FChangeStamp;
     std::vector<TKLDPage *> gone;
     for (std::int32_t i = 0; i < Info.DirtyPages.Count(); ++i) {
         TKLDPage *p = Info.DirtyPages.Items(i);
@@ -187,11 +190,14 @@ void TKLDPageManager::SpillDirtyPages(TKLDSessionPageInfo &Info)
 void TKLDPageManager::RemovePage(std::int32_t SessionID, std::int32_t PageNo)
 {
     ++FChangeEpoch;
+    ++FChangeStamp;
     SessionInfoFor(SessionID).RemovedPageNumbers.push_back(PageNo);
 }
 
 void TKLDPageManager::PutPage(TKLDPage *aPage)
 {
+    if (aPage->IsDirty)
+        ++FChangeStamp;
     if (--aPage->UseCount == 0) {
         aPage->Reloaded = false;
         if (!aPage->ParentList) {
@@ -259,6 +265,7 @@ void TKLDPageManager::ApplyChanges(std::int32_t SessionID)
 {
     ++FChangeEpoch;
     CheckSessionPagesReleased(SessionID);
+    ++FChangeStamp;
     TKLDSessionPageInfo *info = FindSessionInfo(SessionID);
     if (!info)
         return;
@@ -300,6 +307,7 @@ void TKLDPageManager::ApplyChanges(std::int32_t SessionID)
 void TKLDPageManager::CancelChanges(std::int32_t SessionID)
 {
     ++FChangeEpoch;
+    ++FChangeStamp;
     TKLDSessionPageInfo *info = FindSessionInfo(SessionID);
     if (!info)
         return;

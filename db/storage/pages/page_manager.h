@@ -83,6 +83,12 @@ public:
     // whoever remembers where something lay in the pages (a B-tree leaf, an
     // entry) may trust it only while this has not moved.
     std::uint64_t ChangeEpoch() const { return FChangeEpoch; }
+    // Moves on whenever what a session reads from a page may differ from what
+    // it read before: a page put back changed, added, released, written early,
+    // read again, and every commit and rollback. A copy of a page taken under
+    // one value is still what GetPage would give under the same value, as
+    // long as no other process shares the file.
+    std::uint64_t ChangeStamp() const { return FChangeStamp; }
     // The session's entry, or nil before its first page operation.
     const TKLDSessionPageInfo *SessionInfo(std::int32_t SessionID) const;
 
@@ -104,6 +110,7 @@ protected:
     void DropUnusedSharedPages();
 
     std::int32_t FPageCount = 0;
+    std::uint64_t FChangeStamp = 0;
     bool FMultiUser = false;
     bool FIgnoreCRCErrors = false;
 

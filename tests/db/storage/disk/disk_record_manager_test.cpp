@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -72,6 +73,7 @@ protected:
     TKLDBaseFieldManager Fields{nullptr};
     TKLDDiskRecordManager RM{Store, Fields, 77};
     std::vector<std::uint8_t> Row;
+    std::vector<TKLDPageItemID> Ids;
 };
 
 TEST(DiskRecordManager, RefusesRowsLargerThanAPage)
@@ -163,6 +165,93 @@ TEST_F(DiskRecordManagerTest, NavigatesAcrossPagesBothWays)
     EXPECT_EQ(r, grrEOF);
     Nav(grmCurrent, id, true, false, &r);
     EXPECT_EQ(r, grrError);
+}
+
+// Moves within a page may be served from a copy of the page the last move
+// read; whatever happened to the page in between, the next move must see the
+// page as the reading session would read it now.
+TEST_F(DiskRecordManagerTest, MovesWithinAPageSeeChangesMadeBetweenThem)
+{
+    ASSERT_GE(RM.MaxRecordsOnPage(), 4);
+    auto setValue = [&](std::int32_t session, const TKLDPageItemID &id, std::int32_t value) {
+        std::memcpy(Row.data() + Fields.FFieldDefs.GetDef(0)->FMemoryOffset, &value, 4);
+        EXPECT_TRUE(RM.UpdateRecord(session, Row.data(), id));
+    };
+    // Reads by session 0: the first row, then Between, then the next row.
+    auto nextAfterFirst = [&](const std::function<void(const std::vector<TKLDPageItemID> &)> &Between) {
+        TKLDPageItemID id{};
+        EXPECT_EQ(Nav(grmNext, id, true), 0);
+        Between(Ids);
+        return Nav(grmNext, id);
+    };
+    struct Case {
+        const char *name;
+        std::function<void(const std::vector<TKLDPageItemID> &)> between;
+        std::int32_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](auto &) {}, 1},
+        {"own update", [&](auto &ids) { setValue(0, ids[1], 41); }, 41},
+        {"own delete", [&](auto &ids) { TKLDPageItemID gone = ids[1]; RM.DeleteRecord(0, gone); }, 2},
+        {"other session's change, not committed", [&](auto &ids) { setValue(1, ids[1], 42); }, 1},
+        {"other session's change committed",
+         [&](auto &ids) {
+             setValue(1, ids[1], 43);
+             // Session 0 reads the page as stored, then session 1 commits.
+             TKLDPageItemID id{};
+             EXPECT_EQ(Nav(grmNext, id, true), 0);
+             Store.ApplyChanges(1);
+         },
+         43},
+        {"own change rolled back",
+         [&](auto &ids) {
+             setValue(0, ids[1], 44);
+             TKLDPageItemID id{};
+             EXPECT_EQ(Nav(grmNext, id, true), 0);
+             Store.CancelChanges(0);
+         },
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RM.Empty(0);
+        Store.ApplyChanges(0);
+        Ids.clear();
+        for (std::int32_t i = 0; i < 3; ++i)
+            Ids.push_back(Add(i));
+        Store.ApplyChanges(0);
+        EXPECT_EQ(nextAfterFirst(c.between), c.expected);
+        Store.ApplyChanges(0);
+        Store.ApplyChanges(1);
+    }
+}
+
+// A step to the neighbour page may go on from where the last step ended in
+// the record page index, but only while the index is as it was: pages that
+// left it meanwhile, before or after the current one, change what is next.
+TEST_F(DiskRecordManagerTest, StepsBetweenPagesFollowTheIndexAsItIsNow)
+{
+    const std::int32_t m = RM.MaxRecordsOnPage();
+    std::vector<TKLDPageItemID> ids;
+    for (std::int32_t i = 0; i < 5 * m; ++i)
+        ids.push_back(Add(i));
+    Store.ApplyChanges(0);
+    auto emptyPage = [&](std::int32_t page) {
+        for (std::int32_t i = page * m; i < (page + 1) * m; ++i)
+            ASSERT_TRUE(RM.DeleteRecord(0, ids[static_cast<std::size_t>(i)]));
+    };
+    // On the last row of the second page, reached by a step from the first.
+    TKLDPageItemID id{};
+    for (std::int32_t v = Nav(grmNext, id, true); v < 2 * m - 1; v = Nav(grmNext, id))
+        ASSERT_GE(v, 0);
+    emptyPage(0);
+    EXPECT_EQ(Nav(grmNext, id), 2 * m);
+    for (std::int32_t v = 2 * m; v < 3 * m - 1; v = Nav(grmNext, id))
+        ASSERT_GE(v, 0);
+    emptyPage(3);
+    EXPECT_EQ(Nav(grmNext, id), 4 * m);
+    EXPECT_EQ(Nav(grmPrior, id), 3 * m - 1);
+    Store.ApplyChanges(0);
 }
 
 TEST_F(DiskRecordManagerTest, FromARowWhosePageWasFreed)
