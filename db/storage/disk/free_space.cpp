@@ -82,12 +82,19 @@ template <typename F> void TKLDDatabaseFreeSpaceManager::UnderHeaderLock(int Err
         ~Unlock() { pm->UnlockDBHeader(); }
     } unlock{LPageManager};
     LPageManager->BeginFreeSpaceChange();
+    // The counters go back with the rest: GetPageUsageFromPFS reads them
+    // before the next change reads them afresh.
+    std::int32_t lastUsed = FLastUsedPageNo, total = FTotalPageCount;
     try {
         ReadCounters();
+        lastUsed = FLastUsedPageNo;
+        total = FTotalPageCount;
         Step();
         SaveCounters();
         LPageManager->EndFreeSpaceChange();
     } catch (...) {
+        FLastUsedPageNo = lastUsed;
+        FTotalPageCount = total;
         LPageManager->AbandonFreeSpaceChange();
         throw;
     }

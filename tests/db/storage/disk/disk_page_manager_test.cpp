@@ -690,6 +690,50 @@ TEST_F(DiskPageManagerTest, AFailedReleaseAloneLeavesTheKeptMapsAsBefore)
     EXPECT_EQ(NativeErrorOf([&] { again.FreeSpaceManager()->FreePage(pages.back()); }), 0);
 }
 
+// The same with the file cut before a map page whose changes are kept only:
+// the failed release gets the page back as it was, the page it frees still
+// taken there.
+TEST_F(DiskPageManagerTest, AFailedReleaseGetsBackAKeptMapPageTheFileWouldLose)
+{
+    TKLDDiskPageManager m;
+    m.CreateAndOpenDatabase(FName, {"", craRijndael_128}, 1024, 8);
+    TKLDDatabaseFreeSpaceManager &fsm = *m.FreeSpaceManager();
+    const std::int32_t secondPFS = fsm.PFSPageNo(1), page = secondPFS + 5;
+    std::int32_t last = -1;
+    while (last < page + 20)
+        last = fsm.GetPage();
+    auto release = [&](std::int32_t from, std::int32_t to) {
+        for (std::int32_t no = from; no >= to; --no)
+            if (!fsm.IsSystemPage(no))
+                fsm.FreePage(no);
+    };
+    release(last, page + 1);
+    release(page - 1, secondPFS - fsm.AddPagesStep());
+    const TKLDDBHeader before = m.DBHeader();
+    const std::string journal = m.SpaceJournalFileName();
+    platform::SetFaultHooks({[&](int fd, std::int64_t, std::int64_t count) -> std::int64_t {
+                                 return isDatabaseFd(fd, journal) ? -1 : count;
+                             },
+                             {}});
+    EXPECT_NE(NativeErrorOf([&] { fsm.FreePage(page); }), 0) << "the file would be cut";
+    platform::ClearFaultHooks();
+    EXPECT_TRUE(fsm.GetPageUsageFromPFS(page));
+    EXPECT_EQ(+m.DBHeader().LastUsedPageNo, page);
+    EXPECT_EQ(+m.DBHeader().TotalPageCount, +before.TotalPageCount);
+
+    fsm.FreePage(page);
+    EXPECT_LE(+m.DBHeader().TotalPageCount, secondPFS);
+    TKLDPage *p = m.AddPage(1, 10);
+    const std::int32_t added = p->PageNo;
+    m.PutPage(p);
+    m.ApplyChanges(1);
+    m.CloseDatabase();
+    TKLDDiskPageManager again;
+    Open(again);
+    EXPECT_EQ(+again.DBHeader().LastUsedPageNo, added);
+    EXPECT_EQ(fs::file_size(FName), 380u + static_cast<std::uint64_t>(again.DBHeader().TotalPageCount) * 1024);
+}
+
 // Opening waits for a live commit of another process and never undoes it.
 TEST_F(DiskPageManagerTest, ALiveCommitOfAnotherProcessIsNotRolledBack)
 {
