@@ -1069,20 +1069,14 @@ void TKLDDiskPageManager::ApplyChanges(std::int32_t SessionID)
     }
     if (!RetryLockCall(HeaderLockTries, HeaderLockDelayMS, [this] { return LockDBHeader(); }))
         throw EKLDException(20213, "Database is locked");
-    // The allocations made since the last commit reach the file first, as
-    // though made there one by one: the commit finds them, and a commit
-    // rolled back leaves them. Should this fail, the kept copies stay
-    // changed, what was written guarded by the free-space journal.
+    std::vector<std::int32_t> added = info->AddedPageNumbers, removed = info->RemovedPageNumbers;
     try {
         UndoFreeSpaceChange();
         ReadDBHeader();
+        // The allocations made since the last commit reach the file first,
+        // as though made there one by one: the commit finds them, and a
+        // commit rolled back leaves them.
         WriteKeptImages();
-    } catch (...) {
-        UnlockDBHeader();
-        throw;
-    }
-    std::vector<std::int32_t> added = info->AddedPageNumbers, removed = info->RemovedPageNumbers;
-    try {
         if (FIdleJournal) {
             FJournal = std::move(FIdleJournal);
             FJournal->Restart(FDBHeader.State);
@@ -1130,7 +1124,12 @@ void TKLDDiskPageManager::RollBackFailedCommit(TKLDSessionPageInfo *Info, const 
 {
     bool hadJournal = FJournal != nullptr;
     FJournal.reset();
-    DropKeptImages();
+    // Before its journal the commit wrote only kept copies, guarded by the
+    // free-space journal: those it could not write stay changed.
+    if (hadJournal)
+        DropKeptImages();
+    else
+        DropUnchangedKeptImages();
     if (hadJournal) {
         try {
             TKLDCommitJournal::Recover(FDatabaseFile, JournalFileName(), true);
