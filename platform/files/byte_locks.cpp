@@ -48,8 +48,18 @@ short exclusiveType(int fd)
 
 } // namespace
 
+short ByteLocks::ExclusiveType(const FileHandle &file)
+{
+    if (file.Fd() != FTypeFd) {
+        FType = exclusiveType(file.Fd());
+        FTypeFd = file.Fd();
+    }
+    return FType;
+}
+
 bool ByteLocks::Share(const FileHandle &file, bool read, bool write, ShareMode mode)
 {
+    FTypeFd = -1; // a handle just opened
     bool denyRead = mode == ShareMode::Exclusive;
     bool denyWrite = mode != ShareMode::DenyNone;
     struct Marker {
@@ -93,7 +103,7 @@ bool ByteLocks::Lock(const FileHandle &file, std::int64_t offset, std::int64_t c
         errno = EACCES;
         return false;
     }
-    if (!setLock(file.Fd(), exclusiveType(file.Fd()), offset, count))
+    if (!setLock(file.Fd(), ExclusiveType(file), offset, count))
         return false;
     FHeld.push_back({offset, count});
     return true;
@@ -116,7 +126,7 @@ bool ByteLocks::IsLocked(const FileHandle &file, std::int64_t offset, std::int64
 {
     if (Overlaps(offset, count))
         return true;
-    if (!setLock(file.Fd(), exclusiveType(file.Fd()), offset, count))
+    if (!setLock(file.Fd(), ExclusiveType(file), offset, count))
         return true;
     setLock(file.Fd(), F_UNLCK, offset, count);
     return false;

@@ -40,7 +40,11 @@ public:
     bool IsLocked(const FileHandle &file, std::int64_t offset, std::int64_t count);
 
     // The handle was closed: its locks went with it.
-    void Forget() { FHeld.clear(); }
+    void Forget()
+    {
+        FHeld.clear();
+        FTypeFd = -1;
+    }
     std::size_t HeldCount() const { return FHeld.size(); }
 
 private:
@@ -49,8 +53,13 @@ private:
         std::int64_t Count;
     };
     bool Overlaps(std::int64_t offset, std::int64_t count) const;
+    // The kind of lock the handle's access allows, asked of the system once
+    // per descriptor.
+    short ExclusiveType(const FileHandle &file);
 
     std::vector<Range> FHeld;
+    int FTypeFd = -1;
+    short FType = 0;
 };
 
 } // namespace platform

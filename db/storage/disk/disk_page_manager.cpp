@@ -159,16 +159,111 @@ void TKLDDiskPageManager::WriteFile(const void *Buffer, std::int64_t Count, std:
                 FDatabaseFile.ReadBuffer(saved.Bytes.data(), kept, Offset, 10464);
             FSpaceUndo.push_back(std::move(saved));
         }
+    } else if (FWritingKeptImages && FSpaceJournal) {
+        FSpaceJournal->Protect(Offset, Count);
     }
     const bool header = Offset < FOffsetToDBHeader + static_cast<std::int64_t>(sizeof(TKLDDBHeader)) &&
                         Offset + Count > FOffsetToDBHeader;
-    if (header)
+    const bool wholeHeader = header && Offset == FOffsetToDBHeader && Count == sizeof(TKLDDBHeader);
+    // A changed kept header stays what the file is to hold, whether or not
+    // this write reaches it.
+    if (header && !FStoredHeaderChanged)
         FStoredHeaderValid = false;
     FDatabaseFile.WriteBuffer(Buffer, Count, Offset, ErrorCode);
     UpdateSystemPages(Buffer, Count, Offset);
-    if (header && !FMultiUser && Offset == FOffsetToDBHeader && Count == sizeof(TKLDDBHeader)) {
-        std::memcpy(&FStoredHeader, Buffer, sizeof FStoredHeader);
+    if (wholeHeader && !FMultiUser) {
+        if (Buffer != &FStoredHeader)
+            std::memcpy(&FStoredHeader, Buffer, sizeof FStoredHeader);
         FStoredHeaderValid = true;
+        FStoredHeaderChanged = false;
+    } else if (header && FStoredHeaderChanged) {
+        const std::int64_t from = std::max(Offset, FOffsetToDBHeader);
+        const std::int64_t to = std::min(Offset + Count, FOffsetToDBHeader + std::int64_t{sizeof(TKLDDBHeader)});
+        std::memcpy(reinterpret_cast<std::uint8_t *>(&FStoredHeader) + (from - FOffsetToDBHeader),
+                    static_cast<const std::uint8_t *>(Buffer) + (from - Offset), static_cast<std::size_t>(to - from));
+    }
+}
+
+bool TKLDDiskPageManager::DefersSystemWrites() const
+{
+    return !FMultiUser && (FJournal || (FInFreeSpaceChange && FSpaceJournal));
+}
+
+bool TKLDDiskPageManager::SetKeptSystemPageByte(std::int32_t PageNo, std::int32_t DataOffset, std::uint8_t Value)
+{
+    if (!DefersSystemWrites())
+        return false;
+    const auto it = FSystemPages.find(PageNo);
+    if (it == FSystemPages.end())
+        return false;
+    RequireWritable();
+    std::uint8_t *bytes = it->second.Bytes.data();
+    std::int32_t state;
+    std::memcpy(&state, bytes + offsetof(TKLDDiskPageHeader, State), sizeof state);
+    std::uint8_t &byte = bytes[PageHeaderSize() + DataOffset];
+    // Inside a commit its journal undoes everything; a change of the free
+    // space is undone from here.
+    if (!FJournal)
+        FKeptUndo.push_back({PageNo, DataOffset, byte, state, {}});
+    // What BuildPageImage makes of a PFS or EAM page: its State advanced (it
+    // is neither checksummed nor enciphered).
+    state = nextPageState(state);
+    std::memcpy(bytes + offsetof(TKLDDiskPageHeader, State), &state, sizeof state);
+    byte = Value;
+    it->second.Changed = true;
+    return true;
+}
+
+void TKLDDiskPageManager::StoreDBHeader()
+{
+    if (!DefersSystemWrites()) {
+        WriteDBHeader();
+        return;
+    }
+    RequireWritable();
+    FStoredHeader = FDBHeader;
+    FStoredHeaderValid = true;
+    FStoredHeaderChanged = true;
+}
+
+void TKLDDiskPageManager::WriteKeptImages()
+{
+    struct Writing {
+        bool &Flag;
+        ~Writing() { Flag = false; }
+    } writing{FWritingKeptImages = true};
+    for (auto &[no, kept] : FSystemPages)
+        if (kept.Changed) {
+            // A write of the whole page marks it unchanged.
+            WriteFile(kept.Bytes.data(), PageSize(), PageOffset(no), 10469);
+        }
+    if (FStoredHeaderChanged)
+        WriteFile(&FStoredHeader, sizeof FStoredHeader, FOffsetToDBHeader, 10462);
+}
+
+void TKLDDiskPageManager::UndoKeptChanges()
+{
+    for (auto undo = FKeptUndo.rbegin(); undo != FKeptUndo.rend(); ++undo) {
+        if (!undo->Whole.empty()) {
+            FSystemPages[undo->PageNo] = {std::move(undo->Whole), true};
+            continue;
+        }
+        const auto it = FSystemPages.find(undo->PageNo);
+        if (it == FSystemPages.end())
+            continue;
+        std::uint8_t *bytes = it->second.Bytes.data();
+        std::memcpy(bytes + offsetof(TKLDDiskPageHeader, State), &undo->State, sizeof undo->State);
+        bytes[PageHeaderSize() + undo->DataOffset] = undo->Byte;
+        // Unchanged before perhaps, but the file may not hold it any more.
+        it->second.Changed = true;
+    }
+    FKeptUndo.clear();
+    if (FKeptUndoHeaderValid) {
+        FStoredHeader = FKeptUndoHeader;
+        FDBHeader = FKeptUndoHeader;
+        FStoredHeaderValid = true;
+        FStoredHeaderChanged = true;
+        FKeptUndoHeaderValid = false;
     }
 }
 
@@ -176,6 +271,32 @@ void TKLDDiskPageManager::DropKeptImages()
 {
     FSystemPages.clear();
     FStoredHeaderValid = false;
+    FStoredHeaderChanged = false;
+    FKeptUndo.clear();
+    FKeptUndoHeaderValid = false;
+}
+
+void TKLDDiskPageManager::DropUnchangedKeptImages()
+{
+    for (auto it = FSystemPages.begin(); it != FSystemPages.end();)
+        it = it->second.Changed ? std::next(it) : FSystemPages.erase(it);
+    if (!FStoredHeaderChanged)
+        FStoredHeaderValid = false;
+}
+
+void TKLDDiskPageManager::DropKeptImagesFrom(std::int64_t Length)
+{
+    for (auto it = FSystemPages.begin(); it != FSystemPages.end();) {
+        if (PageOffset(it->first) + PageSize() <= Length) {
+            ++it;
+            continue;
+        }
+        // A change of the free space that fails gets the page back as the
+        // file is lengthened again.
+        if (FInFreeSpaceChange && !FJournal && it->second.Changed)
+            FKeptUndo.push_back({it->first, 0, 0, 0, std::move(it->second.Bytes)});
+        it = FSystemPages.erase(it);
+    }
 }
 
 void TKLDDiskPageManager::UpdateSystemPages(const void *Buffer, std::int64_t Count, std::int64_t Offset)
@@ -188,14 +309,18 @@ void TKLDDiskPageManager::UpdateSystemPages(const void *Buffer, std::int64_t Cou
          it != FSystemPages.end() && it->first <= last; ++it) {
         const std::int64_t start = PageOffset(it->first);
         const std::int64_t from = std::max(start, Offset), to = std::min(start + PageSize(), Offset + Count);
-        std::memcpy(it->second.data() + (from - start), static_cast<const std::uint8_t *>(Buffer) + (from - Offset),
-                    static_cast<std::size_t>(to - from));
+        std::uint8_t *into = it->second.Bytes.data() + (from - start);
+        const std::uint8_t *bytes = static_cast<const std::uint8_t *>(Buffer) + (from - Offset);
+        if (into != bytes)
+            std::memcpy(into, bytes, static_cast<std::size_t>(to - from));
+        if (to - from == PageSize())
+            it->second.Changed = false;
     }
 }
 
 bool TKLDDiskPageManager::CopySystemPageBytes(void *Buffer, std::int64_t Count, std::int64_t Offset) const
 {
-    if (!FMultiUser && FStoredHeaderValid && Offset >= FOffsetToDBHeader &&
+    if (!FMultiUser && FStoredHeaderValid && !FStoredHeaderChanged && Offset >= FOffsetToDBHeader &&
         Offset + Count <= FOffsetToDBHeader + static_cast<std::int64_t>(sizeof(TKLDDBHeader))) {
         std::memcpy(Buffer, reinterpret_cast<const std::uint8_t *>(&FStoredHeader) + (Offset - FOffsetToDBHeader),
                     static_cast<std::size_t>(Count));
@@ -206,9 +331,9 @@ bool TKLDDiskPageManager::CopySystemPageBytes(void *Buffer, std::int64_t Count, 
     const auto no = static_cast<std::int32_t>((Offset - FOffsetToFirstPage) / PageSize());
     const auto it = FSystemPages.find(no);
     const std::int64_t start = FOffsetToFirstPage + static_cast<std::int64_t>(no) * PageSize();
-    if (it == FSystemPages.end() || Offset + Count > start + PageSize())
+    if (it == FSystemPages.end() || it->second.Changed || Offset + Count > start + PageSize())
         return false;
-    std::memcpy(Buffer, it->second.data() + (Offset - start), static_cast<std::size_t>(Count));
+    std::memcpy(Buffer, it->second.Bytes.data() + (Offset - start), static_cast<std::size_t>(Count));
     return true;
 }
 
@@ -224,11 +349,11 @@ void TKLDDiskPageManager::ReadSystemPage(TKLDPage &aPage)
             aPage.PageBuffer = MemoryManager().GetMemAs<std::uint8_t>(PageSize());
             aPage.OwnBuffer = true;
         }
-        std::memcpy(aPage.PageBuffer, it->second.data(), it->second.size());
+        std::memcpy(aPage.PageBuffer, it->second.Bytes.data(), it->second.Bytes.size());
         return;
     }
     if (InternalReadPage(aPage) && PageOffset(aPage.PageNo) + PageSize() <= FDatabaseFile.GetSize())
-        FSystemPages[aPage.PageNo].assign(aPage.PageBuffer, aPage.PageBuffer + PageSize());
+        FSystemPages[aPage.PageNo].Bytes.assign(aPage.PageBuffer, aPage.PageBuffer + PageSize());
 }
 
 const std::uint8_t *TKLDDiskPageManager::KeptSystemPage(std::int32_t PageNo)
@@ -236,13 +361,13 @@ const std::uint8_t *TKLDDiskPageManager::KeptSystemPage(std::int32_t PageNo)
     if (FMultiUser)
         return nullptr;
     if (auto it = FSystemPages.find(PageNo); it != FSystemPages.end())
-        return it->second.data();
+        return it->second.Bytes.data();
     TKLDPage page(this);
     page.PageNo = PageNo;
     page.SessionID = -2;
     ReadSystemPage(page);
     auto it = FSystemPages.find(PageNo);
-    return it == FSystemPages.end() ? nullptr : it->second.data();
+    return it == FSystemPages.end() ? nullptr : it->second.Bytes.data();
 }
 
 void TKLDDiskPageManager::SetFileLength(std::int64_t Length)
@@ -251,7 +376,7 @@ void TKLDDiskPageManager::SetFileLength(std::int64_t Length)
     std::int64_t current = FDatabaseFile.GetSize();
     TKLDCommitJournal *journal = FJournal ? FJournal.get() : FInFreeSpaceChange ? FSpaceJournal.get() : nullptr;
     if (Length < current)
-        DropKeptImages();
+        DropKeptImagesFrom(Length);
     if (journal && Length < current) {
         for (std::int64_t at = Length; at < current; at += PageSize())
             journal->Save(at, std::min<std::int64_t>(PageSize(), current - at));
@@ -303,6 +428,10 @@ void TKLDDiskPageManager::BeginFreeSpaceChange()
         FSpaceJournal = std::move(journal);
     }
     FInFreeSpaceChange = true;
+    FKeptUndo.clear();
+    FKeptUndoHeaderValid = !FMultiUser && FStoredHeaderValid;
+    if (FKeptUndoHeaderValid)
+        FKeptUndoHeader = FStoredHeader;
 }
 
 void TKLDDiskPageManager::EndFreeSpaceChange()
@@ -318,6 +447,8 @@ void TKLDDiskPageManager::EndFreeSpaceChange()
     FInFreeSpaceChange = false;
     FSpaceUndo.clear();
     FSpaceUndoLength = -1;
+    FKeptUndo.clear();
+    FKeptUndoHeaderValid = false;
 }
 
 void TKLDDiskPageManager::AbandonFreeSpaceChange()
@@ -325,6 +456,7 @@ void TKLDDiskPageManager::AbandonFreeSpaceChange()
     if (FJournal)
         return;
     FInFreeSpaceChange = false;
+    UndoKeptChanges();
     try {
         UndoFreeSpaceChange();
         if (FMultiUser)
@@ -347,7 +479,9 @@ void TKLDDiskPageManager::UndoFreeSpaceChange()
 {
     if (FSpaceUndo.empty() && FSpaceUndoLength < 0)
         return;
-    DropKeptImages();
+    // The changed kept copies are what the file is to hold, unless the file
+    // ends before them.
+    DropUnchangedKeptImages();
     while (!FSpaceUndo.empty()) {
         const SavedRange &saved = FSpaceUndo.back();
         FDatabaseFile.WriteBuffer(saved.Bytes.data(), static_cast<std::int64_t>(saved.Bytes.size()), saved.Offset,
@@ -356,6 +490,7 @@ void TKLDDiskPageManager::UndoFreeSpaceChange()
     }
     if (FSpaceUndoLength >= 0) {
         FDatabaseFile.SetSize(FSpaceUndoLength);
+        DropKeptImagesFrom(FSpaceUndoLength);
         FSpaceUndoLength = -1;
     }
     ReadDBHeader();
@@ -429,7 +564,7 @@ void TKLDDiskPageManager::TruncateFile(std::int32_t PageCount)
         return;
     FDBHeader.TotalPageCount -= PageCount;
     SetFileLength(FDatabaseFile.GetSize() - static_cast<std::int64_t>(PageCount) * PageSize());
-    WriteDBHeader();
+    StoreDBHeader();
 }
 
 void TKLDDiskPageManager::TruncateDatabase()
@@ -938,6 +1073,10 @@ void TKLDDiskPageManager::ApplyChanges(std::int32_t SessionID)
     try {
         UndoFreeSpaceChange();
         ReadDBHeader();
+        // The allocations made since the last commit reach the file first,
+        // as though made there one by one: the commit finds them, and a
+        // commit rolled back leaves them.
+        WriteKeptImages();
         if (FIdleJournal) {
             FJournal = std::move(FIdleJournal);
             FJournal->Restart(FDBHeader.State);
@@ -954,6 +1093,8 @@ void TKLDDiskPageManager::ApplyChanges(std::int32_t SessionID)
         FDBHeader.WriteChangesState = KLDWriteChangesInProgress;
         WriteDBHeader();
         TKLDPageManager::ApplyChanges(SessionID);
+        // The pages the releases changed, saved by SaveCommitImages.
+        WriteKeptImages();
         FDatabaseFile.FlushFileBuffers();
         FDBHeader.State += 1;
         FDBHeader.WriteChangesState = KLDWriteChangesDone;
@@ -983,7 +1124,12 @@ void TKLDDiskPageManager::RollBackFailedCommit(TKLDSessionPageInfo *Info, const 
 {
     bool hadJournal = FJournal != nullptr;
     FJournal.reset();
-    DropKeptImages();
+    // Before its journal the commit wrote only kept copies, guarded by the
+    // free-space journal: those it could not write stay changed.
+    if (hadJournal)
+        DropKeptImages();
+    else
+        DropUnchangedKeptImages();
     if (hadJournal) {
         try {
             TKLDCommitJournal::Recover(FDatabaseFile, JournalFileName(), true);

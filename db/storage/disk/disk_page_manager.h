@@ -23,6 +23,15 @@
 // in memory, and when even that cannot be written, again before the next
 // change or commit.
 //
+// Alone in the file, these changes are made in the kept copies of the PFS and
+// EAM pages and of the header only, marked changed, and written when the file
+// must hold them: as the next commit begins, under the header lock and
+// before its journal reads them (the free-space journal saving the originals
+// first), and for changes the commit itself makes, before its first flush.
+// Until then nothing reads them from the file, as no other process writes
+// it; and should the process end first, by a crash or a close, the
+// free-space journal puts back what those writes would have changed anyway.
+//
 // Alone in the file, a session may write the pages it added past the end the
 // free-space journal restores before it commits: no committed page refers to
 // them, and a crash or a rollback takes them back with the rest.
@@ -141,6 +150,14 @@ protected:
     // The kept copy of a PFS or EAM page (read and kept first when needed),
     // to be read at once; nil with other writers or past the file's end.
     const std::uint8_t *KeptSystemPage(std::int32_t PageNo);
+    // Alone in the file, during a change of the free space or a commit: sets
+    // one data byte of the kept copy of a PFS or EAM page and advances its
+    // State as a write of the page would, the page written later with the
+    // rest (WriteKeptImages). False, and nothing done, otherwise.
+    bool SetKeptSystemPageByte(std::int32_t PageNo, std::int32_t DataOffset, std::uint8_t Value);
+    // The header counters changed by allocation: kept only, as the page
+    // above, or written at once.
+    void StoreDBHeader();
 
     void InternalAddPage(TKLDPage &aPage) override;
     void InternalRemovePage(std::int32_t PageNo) override;
@@ -194,17 +211,53 @@ private:
     // to be overwritten by the next.
     std::unique_ptr<TKLDCommitJournal> FIdleJournal;
     // Alone in the file: the PFS and EAM pages as last read or written, so
-    // that allocation does not read them again. Every write through WriteFile
-    // keeps them current; whatever writes the file otherwise drops them.
-    std::map<std::int32_t, std::vector<std::uint8_t>> FSystemPages;
+    // that allocation does not read them again, or as allocation changed
+    // them (Changed) and the file is still to hold. Every write through
+    // WriteFile keeps them current; whatever writes the file otherwise drops
+    // the unchanged ones.
+    struct KeptPage {
+        std::vector<std::uint8_t> Bytes;
+        bool Changed = false;
+    };
+    std::map<std::int32_t, KeptPage> FSystemPages;
     // Alone in the file: the database header as last read or written, so
-    // that the header reads of every allocation need not reach the file.
+    // that the header reads of every allocation need not reach the file, or
+    // as allocation changed it (FStoredHeaderChanged).
     TKLDDBHeader FStoredHeader{};
     bool FStoredHeaderValid = false;
-    // Drops the kept PFS and EAM pages and the kept header.
+    bool FStoredHeaderChanged = false;
+    // What a change of the free space did to the kept copies, to undo it
+    // there when it fails: the byte and State each page had before, or the
+    // whole page when the file was cut under it; and the header before.
+    struct KeptUndo {
+        std::int32_t PageNo;
+        std::int32_t DataOffset;
+        std::uint8_t Byte;
+        std::int32_t State;
+        std::vector<std::uint8_t> Whole;
+    };
+    std::vector<KeptUndo> FKeptUndo;
+    TKLDDBHeader FKeptUndoHeader{};
+    bool FKeptUndoHeaderValid = false;
+    bool FWritingKeptImages = false;
+    // Changes of the kept copies are the file's to be: alone, in a change of
+    // the free space or a commit.
+    bool DefersSystemWrites() const;
+    // Writes the changed kept copies, each original saved first by the
+    // running journal. A copy whose write fails stays changed.
+    void WriteKeptImages();
+    // Puts the kept copies back as they were before the failed change, to
+    // be written again.
+    void UndoKeptChanges();
+    // Drops the kept PFS and EAM pages and the kept header, changed or not.
     void DropKeptImages();
+    // Drops those the file holds as they are: it is about to change under
+    // them.
+    void DropUnchangedKeptImages();
+    // Drops the pages from Length on, the file being cut there.
+    void DropKeptImagesFrom(std::int64_t Length);
     void UpdateSystemPages(const void *Buffer, std::int64_t Count, std::int64_t Offset);
-    // The bytes from the kept copy when it holds them all.
+    // The file's bytes from the kept copy when it holds them all unchanged.
     bool CopySystemPageBytes(void *Buffer, std::int64_t Count, std::int64_t Offset) const;
     std::unique_ptr<TKLDCommitJournal> FIdleSpaceJournal;
     // The bytes a free-space change overwrote, in order, and the file's

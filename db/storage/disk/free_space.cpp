@@ -65,7 +65,7 @@ void TKLDDatabaseFreeSpaceManager::SaveCounters()
         return;
     h.LastUsedPageNo = FLastUsedPageNo;
     h.TotalPageCount = FTotalPageCount;
-    LPageManager->WriteDBHeader();
+    LPageManager->StoreDBHeader();
 }
 
 // Runs Step under the header lock on counters read afresh. A step that fails
@@ -82,12 +82,19 @@ template <typename F> void TKLDDatabaseFreeSpaceManager::UnderHeaderLock(int Err
         ~Unlock() { pm->UnlockDBHeader(); }
     } unlock{LPageManager};
     LPageManager->BeginFreeSpaceChange();
+    // The counters go back with the rest: GetPageUsageFromPFS reads them
+    // before the next change reads them afresh.
+    std::int32_t lastUsed = FLastUsedPageNo, total = FTotalPageCount;
     try {
         ReadCounters();
+        lastUsed = FLastUsedPageNo;
+        total = FTotalPageCount;
         Step();
         SaveCounters();
         LPageManager->EndFreeSpaceChange();
     } catch (...) {
+        FLastUsedPageNo = lastUsed;
+        FTotalPageCount = total;
         LPageManager->AbandonFreeSpaceChange();
         throw;
     }
@@ -252,16 +259,22 @@ void TKLDDatabaseFreeSpaceManager::SetPageBit(std::int32_t PageNo, bool Used)
 {
     if (PageNo < 0 || PageNo >= FTotalPageCount)
         throw EKLDException(30430, "Page: %d cannot be addressed. TotalPageCount=%d", {PageNo, FTotalPageCount});
-    auto pfs = ReadSystemPage(PFSPageFor(PageNo), ptPFS, 30424);
+    const std::int32_t pfsNo = PFSPageFor(PageNo);
+    SystemPageView pfs = ViewSystemPage(pfsNo, ptPFS, 30424);
     std::int32_t bit = PageNo % FPFSPage_PagesAddressed;
-    std::uint8_t &byte = pfs->PageData()[bit / 8];
+    const std::uint8_t byte = pfs.Data[bit / 8];
     std::uint8_t mask = static_cast<std::uint8_t>(1u << (bit % 8));
     if (Used && (byte & mask))
         throw EKLDException(30425, "Page: %d already used", {PageNo});
     if (!Used && !(byte & mask))
         throw EKLDException(30427, "Page: %d already free", {PageNo});
-    byte = static_cast<std::uint8_t>(Used ? byte | mask : byte & ~mask);
-    LPageManager->InternalWritePage(*pfs);
+    const auto updated = static_cast<std::uint8_t>(Used ? byte | mask : byte & ~mask);
+    // Alone in the file the kept copy takes the change, written later.
+    if (!pfs.Owned && LPageManager->SetKeptSystemPageByte(pfsNo, bit / 8, updated))
+        return;
+    auto page = pfs.Owned ? std::move(pfs.Owned) : ReadSystemPage(pfsNo, ptPFS, 30424);
+    page->PageData()[bit / 8] = updated;
+    LPageManager->InternalWritePage(*page);
 }
 
 bool TKLDDatabaseFreeSpaceManager::GetPageUsageFromPFS(std::int32_t PageNo)
@@ -304,6 +317,8 @@ void TKLDDatabaseFreeSpaceManager::UpdateExtentEntry(std::int32_t PageNo)
     std::int32_t shift = 2 * (slot % 4);
     std::uint8_t updated = static_cast<std::uint8_t>((current & ~(3u << shift)) | entry << shift);
     if (updated == current)
+        return;
+    if (!eamView.Owned && LPageManager->SetKeptSystemPageByte(EAMPageFor(PageNo), slot / 4, updated))
         return;
     // Written from a page of its own: the kept copy follows the write.
     auto eam = eamView.Owned ? std::move(eamView.Owned) : ReadSystemPage(EAMPageFor(PageNo), ptEAM, 30428);

@@ -8,7 +8,9 @@
 // Every allocation and release runs under the database-header lock and reads
 // the header counters afresh, so processes allocating in one file agree. The
 // PFS and EAM pages are read and written straight in the file, outside any
-// session, and written back only when a byte changed.
+// session, and written back only when a byte changed; alone in the file, the
+// page manager's kept copies take the changes and the header counters, and
+// the file gets them with the next commit (disk_page_manager.h).
 
 #include "db/storage/pages/page.h"
 

@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -118,7 +119,10 @@ int PagesOfType(const std::string &File, std::uint16_t Type)
     return count;
 }
 
-class CommitCrash : public TempFolder, public ::testing::WithParamInterface<std::int32_t> {};
+// The limit of changed pages in memory (0 for the default), and whether the
+// commit follows a transaction rolled back, whose pages were taken and given
+// back in memory only.
+class CommitCrash : public TempFolder, public ::testing::WithParamInterface<std::tuple<std::int32_t, bool>> {};
 
 // One commit that adds enough rows to split pages of both indexes, stores a
 // BLOB over many pages, rewrites a BLOB, renames a row (it moves in the name
@@ -126,7 +130,7 @@ class CommitCrash : public TempFolder, public ::testing::WithParamInterface<std:
 // and with one so low that the pages it adds are written before the commit.
 TEST_P(CommitCrash, ACrashAtAnyStepLeavesTheDatabaseBeforeOrAfterTheCommit)
 {
-    const std::int32_t dirtyPageLimit = GetParam();
+    const auto [dirtyPageLimit, rolledBackFirst] = GetParam();
     CrashScenario scenario;
     scenario.Prepare = [](const std::string &FileName) {
         {
@@ -151,13 +155,25 @@ TEST_P(CommitCrash, ACrashAtAnyStepLeavesTheDatabaseBeforeOrAfterTheCommit)
         connection.db.Commit(connection.session.FSessionID, true);
         connection.session.FInTransaction = false;
     };
-    scenario.Change = [dirtyPageLimit](const std::string &FileName, const std::function<void()> &Committed) {
+    scenario.Change = [dirtyPageLimit, rolledBackFirst](const std::string &FileName,
+                                                        const std::function<void()> &Committed) {
         Connection connection(FileName, false);
         connection.DisconnectMayFail = true;
         TableCursor c(connection, "T");
         c.Open();
         if (dirtyPageLimit > 0)
             connection.db.DiskPageManager()->SetDirtyPageLimit(dirtyPageLimit);
+        if (rolledBackFirst) {
+            connection.session.FInTransaction = true;
+            {
+                TableCursor undone(connection, "T");
+                undone.Open();
+                for (std::int32_t i = 0; i < 12; ++i)
+                    Insert(undone, 5001 + i * 2, i == 0 ? 5000 : 0);
+            }
+            connection.db.Rollback(connection.session.FSessionID);
+            connection.session.FInTransaction = false;
+        }
         connection.session.FInTransaction = true;
         for (std::int32_t i = 0; i < 24; ++i)
             Insert(c, i * 2 + 1, 0);
@@ -197,6 +213,7 @@ TEST_P(CommitCrash, ACrashAtAnyStepLeavesTheDatabaseBeforeOrAfterTheCommit)
     EXPECT_GE(PagesOfType(run.After, ptTableBlob), PagesOfType(run.Before, ptTableBlob) + 6) << "no large BLOB";
 }
 
-INSTANTIATE_TEST_SUITE_P(DirtyPageLimit, CommitCrash, ::testing::Values(0, 3));
+INSTANTIATE_TEST_SUITE_P(DirtyPageLimit, CommitCrash,
+                         ::testing::Values(std::tuple{0, false}, std::tuple{3, false}, std::tuple{3, true}));
 
 } // namespace

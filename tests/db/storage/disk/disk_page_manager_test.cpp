@@ -591,6 +591,149 @@ TEST_F(DiskPageManagerTest, AFailureAtAnyStepOfACommitIsUndone)
     }
 }
 
+// Alone in the file the maps and counters of allocations and releases are
+// kept in memory until a commit writes them; with other writers each change
+// writes them at once. Either way the file ends with the same PFS and EAM
+// pages (their State counting every change) and header counters.
+TEST_F(DiskPageManagerTest, MapsKeptUntilTheCommitEndAsThoseWrittenAtOnce)
+{
+    {
+        TKLDDiskPageManager m;
+        Create(m);
+        AddCommitted(m, 1);
+    }
+    const auto start = fileBytes(FName);
+    std::vector<std::uint8_t> files[2];
+    for (bool multiUser : {false, true}) {
+        std::ofstream(FName, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char *>(start.data()), static_cast<std::streamsize>(start.size()));
+        {
+            TKLDDiskPageManager m;
+            Open(m, "", multiUser);
+            std::vector<std::int32_t> pages;
+            for (int i = 0; i < 40; ++i) {
+                TKLDPage *p = m.AddPage(1, 10);
+                pages.push_back(p->PageNo);
+                m.PutPage(p);
+            }
+            m.ApplyChanges(1);
+            // Released by a commit, the file cut by a step.
+            for (int i = 39; i >= 20; --i)
+                m.RemovePage(1, pages[static_cast<std::size_t>(i)]);
+            m.RemovePage(1, pages[3]);
+            m.ApplyChanges(1);
+            // Taken and given back by a rollback, outside any commit.
+            for (int i = 0; i < 12; ++i)
+                m.PutPage(m.AddPage(1, 10));
+            m.CancelChanges(1);
+            AddCommitted(m, 2);
+        }
+        files[multiUser] = fileBytes(FName);
+    }
+    ASSERT_EQ(files[0].size(), files[1].size());
+    EXPECT_LT(files[0].size(), 380u + 40 * 4096) << "the file was cut";
+    EXPECT_TRUE(std::equal(files[0].begin() + 30, files[0].begin() + 42, files[1].begin() + 30))
+        << "page counters and commit counter";
+    for (std::size_t page : {0u, 1u}) {
+        const auto from = files[0].begin() + static_cast<std::ptrdiff_t>(380 + page * 4096);
+        EXPECT_TRUE(std::equal(from, from + 4096, files[1].begin() + (from - files[0].begin()))) << "page " << page;
+    }
+}
+
+// A release alone in the file that fails after changing the kept maps (the
+// free-space journal refuses the image of the pages the file would lose)
+// leaves them as they were; done again, it succeeds, and a commit stores it.
+TEST_F(DiskPageManagerTest, AFailedReleaseAloneLeavesTheKeptMapsAsBefore)
+{
+    TKLDDiskPageManager m;
+    Create(m);
+    std::vector<std::int32_t> pages;
+    while (m.DBHeader().TotalPageCount < 30)
+        pages.push_back(AddCommitted(m, 1));
+    TKLDDatabaseFreeSpaceManager &fsm = *m.FreeSpaceManager();
+    fsm.FreePage(pages.back());
+    pages.pop_back();
+    const std::string journal = m.SpaceJournalFileName();
+    platform::SetFaultHooks({[&](int fd, std::int64_t, std::int64_t count) -> std::int64_t {
+                                 return isDatabaseFd(fd, journal) ? -1 : count;
+                             },
+                             {}});
+    std::int32_t failed = -1;
+    while (failed < 0 && !pages.empty()) {
+        const std::int32_t no = pages.back();
+        const TKLDDBHeader before = m.DBHeader();
+        if (NativeErrorOf([&] { fsm.FreePage(no); }) != 0) {
+            failed = no;
+            EXPECT_TRUE(fsm.GetPageUsageFromPFS(no)) << "the page is still taken";
+            EXPECT_EQ(+m.DBHeader().LastUsedPageNo, +before.LastUsedPageNo);
+            EXPECT_EQ(+m.DBHeader().TotalPageCount, +before.TotalPageCount);
+        } else {
+            pages.pop_back();
+        }
+    }
+    platform::ClearFaultHooks();
+    ASSERT_GE(failed, 0) << "no release cut the file";
+    const std::int32_t total = m.DBHeader().TotalPageCount;
+    fsm.FreePage(failed);
+    pages.pop_back();
+    EXPECT_LT(+m.DBHeader().TotalPageCount, total);
+    const std::int32_t added = AddCommitted(m, 3);
+    m.CloseDatabase();
+
+    TKLDDiskPageManager again;
+    Open(again);
+    EXPECT_EQ(FirstDataByte(again, added), 3);
+    EXPECT_EQ(+again.DBHeader().LastUsedPageNo, std::max(added, pages.back()));
+    EXPECT_EQ(fs::file_size(FName), 380u + static_cast<std::uint64_t>(again.DBHeader().TotalPageCount) * 4096);
+    for (std::int32_t no : pages)
+        EXPECT_TRUE(again.FreeSpaceManager()->GetPageUsageFromPFS(no)) << no;
+    EXPECT_EQ(NativeErrorOf([&] { again.FreeSpaceManager()->FreePage(pages.back()); }), 0);
+}
+
+// The same with the file cut before a map page whose changes are kept only:
+// the failed release gets the page back as it was, the page it frees still
+// taken there.
+TEST_F(DiskPageManagerTest, AFailedReleaseGetsBackAKeptMapPageTheFileWouldLose)
+{
+    TKLDDiskPageManager m;
+    m.CreateAndOpenDatabase(FName, {"", craRijndael_128}, 1024, 8);
+    TKLDDatabaseFreeSpaceManager &fsm = *m.FreeSpaceManager();
+    const std::int32_t secondPFS = fsm.PFSPageNo(1), page = secondPFS + 5;
+    std::int32_t last = -1;
+    while (last < page + 20)
+        last = fsm.GetPage();
+    auto release = [&](std::int32_t from, std::int32_t to) {
+        for (std::int32_t no = from; no >= to; --no)
+            if (!fsm.IsSystemPage(no))
+                fsm.FreePage(no);
+    };
+    release(last, page + 1);
+    release(page - 1, secondPFS - fsm.AddPagesStep());
+    const TKLDDBHeader before = m.DBHeader();
+    const std::string journal = m.SpaceJournalFileName();
+    platform::SetFaultHooks({[&](int fd, std::int64_t, std::int64_t count) -> std::int64_t {
+                                 return isDatabaseFd(fd, journal) ? -1 : count;
+                             },
+                             {}});
+    EXPECT_NE(NativeErrorOf([&] { fsm.FreePage(page); }), 0) << "the file would be cut";
+    platform::ClearFaultHooks();
+    EXPECT_TRUE(fsm.GetPageUsageFromPFS(page));
+    EXPECT_EQ(+m.DBHeader().LastUsedPageNo, page);
+    EXPECT_EQ(+m.DBHeader().TotalPageCount, +before.TotalPageCount);
+
+    fsm.FreePage(page);
+    EXPECT_LE(+m.DBHeader().TotalPageCount, secondPFS);
+    TKLDPage *p = m.AddPage(1, 10);
+    const std::int32_t added = p->PageNo;
+    m.PutPage(p);
+    m.ApplyChanges(1);
+    m.CloseDatabase();
+    TKLDDiskPageManager again;
+    Open(again);
+    EXPECT_EQ(+again.DBHeader().LastUsedPageNo, added);
+    EXPECT_EQ(fs::file_size(FName), 380u + static_cast<std::uint64_t>(again.DBHeader().TotalPageCount) * 1024);
+}
+
 // Opening waits for a live commit of another process and never undoes it.
 TEST_F(DiskPageManagerTest, ALiveCommitOfAnotherProcessIsNotRolledBack)
 {
