@@ -53,9 +53,11 @@ bool TKLDPageManager::SpillablePage(std::int32_t) { return false; }
 
 TKLDSessionPageInfo *TKLDPageManager::FindSessionInfo(std::int32_t SessionID)
 {
+    if (FLastSession && FLastSession->SessionID == SessionID)
+        return FLastSession;
     for (auto &info : FSessions)
         if (info->SessionID == SessionID)
-            return info.get();
+            return FLastSession = info.get();
     return nullptr;
 }
 
@@ -71,7 +73,7 @@ TKLDSessionPageInfo &TKLDPageManager::SessionInfoFor(std::int32_t SessionID)
     auto info = std::make_unique<TKLDSessionPageInfo>();
     info->SessionID = SessionID;
     FSessions.push_back(std::move(info));
-    return *FSessions.back();
+    return *(FLastSession = FSessions.back().get());
 }
 
 // A page leaving every list: freed now, or by its last PutPage while in use.
@@ -94,37 +96,28 @@ void TKLDPageManager::RemovePageFromList(TKLDSortedPageList &List, std::int32_t 
 TKLDPage *TKLDPageManager::GetPage(std::int32_t SessionID, std::int32_t PageNo, std::uint16_t PageType,
                                    bool SynchronizeAllowed)
 {
+    if (TKLDPage *page = GetCachedPage(SessionID, PageNo, SynchronizeAllowed))
+        return page;
+    return ReadPageIntoCache(SessionID, PageNo, PageType);
+}
+
+TKLDPage *TKLDPageManager::GetCachedPage(std::int32_t SessionID, std::int32_t PageNo, bool SynchronizeAllowed)
+{
     if (SessionID == -1)
-        throw EKLDException(20186, "Invalid Session ID");
+        return nullptr;
     TKLDSessionPageInfo &info = SessionInfoFor(SessionID);
     TKLDPage *page = info.DirtyPages.Find(PageNo);
     if (!page) {
         page = FSharedPages.Find(PageNo);
-        if (page) {
-            // Checked before synchronising: the page must not be read again
-            // under another session's feet.
-            if (page->UseCount > 0 && page->SessionID != SessionID)
-                throw EKLDException(20090, "Page is used by other session");
-            if (SynchronizeAllowed && !IsPageUpToDate(SessionID, *page)) {
-                page->Synchronize();
-                StampPageTableState(SessionID, *page);
-            }
-        } else {
-            auto fresh = std::make_unique<TKLDPage>(this);
-            fresh->PageNo = PageNo;
-            fresh->SessionID = SessionID;
-            // A page that cannot be read, or is of the wrong type, is not cached.
-            if (!InternalReadPage(*fresh))
-                throw EKLDException(20299, "Error reading database file page. Page No: %d, type %d",
-                                    {PageNo, PageType});
-            std::uint16_t found = fresh->PageHeader()->PageType;
-            if (!FIgnoreCRCErrors && FPageHeaderSize > 0 && PageType != AnyPageType && found != PageType)
-                throw EKLDException(
-                    20153, "Invalid page type. Possible data corruption. Expecting type %d, but found %d",
-                    {PageType, found});
-            StampPageTableState(SessionID, *fresh);
-            page = fresh.release();
-            FSharedPages.Insert(page);
+        if (!page)
+            return nullptr;
+        // Checked before synchronising: the page must not be read again
+        // under another session's feet.
+        if (page->UseCount > 0 && page->SessionID != SessionID)
+            throw EKLDException(20090, "Page is used by other session");
+        if (SynchronizeAllowed && !IsPageUpToDate(SessionID, *page)) {
+            page->Synchronize();
+            StampPageTableState(SessionID, *page);
         }
         page->ParentList = &FSharedPages;
     }
@@ -132,6 +125,28 @@ TKLDPage *TKLDPageManager::GetPage(std::int32_t SessionID, std::int32_t PageNo, 
         throw EKLDException(20090, "Page is used by other session");
     page->SessionID = SessionID;
     ++page->UseCount;
+    return page;
+}
+
+TKLDPage *TKLDPageManager::ReadPageIntoCache(std::int32_t SessionID, std::int32_t PageNo, std::uint16_t PageType)
+{
+    if (SessionID == -1)
+        throw EKLDException(20186, "Invalid Session ID");
+    auto fresh = std::make_unique<TKLDPage>(this);
+    fresh->PageNo = PageNo;
+    fresh->SessionID = SessionID;
+    // A page that cannot be read, or is of the wrong type, is not cached.
+    if (!InternalReadPage(*fresh))
+        throw EKLDException(20299, "Error reading database file page. Page No: %d, type %d", {PageNo, PageType});
+    std::uint16_t found = fresh->PageHeader()->PageType;
+    if (!FIgnoreCRCErrors && FPageHeaderSize > 0 && PageType != AnyPageType && found != PageType)
+        throw EKLDException(20153, "Invalid page type. Possible data corruption. Expecting type %d, but found %d",
+                            {PageType, found});
+    StampPageTableState(SessionID, *fresh);
+    TKLDPage *page = fresh.release();
+    FSharedPages.Insert(page);
+    page->ParentList = &FSharedPages;
+    page->UseCount = 1;
     return page;
 }
 

@@ -93,6 +93,12 @@ protected:
     virtual bool SpillablePage(std::int32_t PageNo);
 
     void SetPageSizes(std::int32_t PageSize, std::int32_t PageHeaderSize);
+    // GetPage in two steps, for an engine that checks a number only before
+    // it reads the page: the page from the session's changes or the shared
+    // cache (nil when neither holds it, or for session -1), then the page
+    // read into the shared cache (20186 for session -1).
+    TKLDPage *GetCachedPage(std::int32_t SessionID, std::int32_t PageNo, bool SynchronizeAllowed);
+    TKLDPage *ReadPageIntoCache(std::int32_t SessionID, std::int32_t PageNo, std::uint16_t PageType);
     TKLDSessionPageInfo *FindSessionInfo(std::int32_t SessionID);
     // 20152 when the session still holds a page of the shared cache.
     void CheckSessionPagesReleased(std::int32_t SessionID) const;
@@ -113,7 +119,10 @@ private:
     std::int32_t FCacheCapacity = 0;
     std::int32_t FDirtyPageLimit = 2048;
     TKLDSortedPageList FSharedPages;
+    // Entries are never taken out: a pointer to one stays valid.
     std::vector<std::unique_ptr<TKLDSessionPageInfo>> FSessions;
+    // The entry found last: most page operations in a row are one session's.
+    TKLDSessionPageInfo *FLastSession = nullptr;
     std::int32_t FPageSize = 4096;
     std::int32_t FPageHeaderSize = 0;
     std::int32_t FPageDataSize = 4096;
