@@ -66,7 +66,7 @@ const TKLDSessionPageInfo *TKLDPageManager::SessionInfo(std::int32_t SessionID) 
     return const_cast<TKLDPageManager *>(this)->FindSessionInfo(SessionID);
 }
 
-TKLDSessionPageInfo &TKLDPageManager::SessionInfoFor(std::int32_t SessionID)
+TKLDSessionPageInfo &TKLDPageManager::FindOrAddSessionInfo(std::int32_t SessionID)
 {
     if (TKLDSessionPageInfo *info = FindSessionInfo(SessionID))
         return *info;
@@ -101,32 +101,20 @@ TKLDPage *TKLDPageManager::GetPage(std::int32_t SessionID, std::int32_t PageNo, 
     return ReadPageIntoCache(SessionID, PageNo, PageType);
 }
 
-TKLDPage *TKLDPageManager::GetCachedPage(std::int32_t SessionID, std::int32_t PageNo, bool SynchronizeAllowed)
+void TKLDPageManager::PrepareSharedPage(std::int32_t SessionID, TKLDPage &Page, bool SynchronizeAllowed)
 {
-    if (SessionID == -1)
-        return nullptr;
-    TKLDSessionPageInfo &info = SessionInfoFor(SessionID);
-    TKLDPage *page = info.DirtyPages.Find(PageNo);
-    if (!page) {
-        page = FSharedPages.Find(PageNo);
-        if (!page)
-            return nullptr;
-        // Checked before synchronising: the page must not be read again
-        // under another session's feet.
-        if (page->UseCount > 0 && page->SessionID != SessionID)
-            throw EKLDException(20090, "Page is used by other session");
-        if (SynchronizeAllowed && !IsPageUpToDate(SessionID, *page)) {
-            page->Synchronize();
-            StampPageTableState(SessionID, *page);
-        }
-        page->ParentList = &FSharedPages;
+    // Checked before synchronising: the page must not be read again under
+    // another session's feet.
+    if (Page.UseCount > 0 && Page.SessionID != SessionID)
+        ThrowPageInUse();
+    if (SynchronizeAllowed && !IsPageUpToDate(SessionID, Page)) {
+        Page.Synchronize();
+        StampPageTableState(SessionID, Page);
     }
-    if (page->UseCount > 0 && page->SessionID != SessionID)
-        throw EKLDException(20090, "Page is used by other session");
-    page->SessionID = SessionID;
-    ++page->UseCount;
-    return page;
+    Page.ParentList = &FSharedPages;
 }
+
+void TKLDPageManager::ThrowPageInUse() { throw EKLDException(20090, "Page is used by other session"); }
 
 TKLDPage *TKLDPageManager::ReadPageIntoCache(std::int32_t SessionID, std::int32_t PageNo, std::uint16_t PageType)
 {
