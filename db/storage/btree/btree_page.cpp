@@ -79,13 +79,16 @@ TKLDBTreePageRef TKLDBTreePage::GetIndexPage(TKLDPageManager &PageManager,
     view->SetPage(PageManager.GetPage(SessionID, PageNo, ptTableIndex, true));
     // Entries are addressed from the header's sizes and count: a damaged page
     // must not send a read past its buffer (enlarged while it is overfull).
+    // A buffer of the page's own is never smaller than the page (it is
+    // allocated at the page size and only ever enlarged), so its size is
+    // asked for only when the entries go past the page: a page enlarged
+    // while overfull, or a damaged one.
     const TKLDPage &page = *view->Page();
-    const std::int64_t capacity =
-        page.OwnBuffer ? MemoryManager().GetMemoryBufferSize(page.PageBuffer) : page.PageSize();
     const TKLDBTreePageHeader &h = view->Header();
     const std::int64_t used = page.PageHeaderSize() + HeaderSize + h.PagePrefixSize +
                               std::int64_t(h.EntryCount) * view->EntrySize();
-    if (used > capacity)
+    if (used > page.PageSize() &&
+        used > (page.OwnBuffer ? MemoryManager().GetMemoryBufferSize(page.PageBuffer) : page.PageSize()))
         throw EKLDException(20020, "Internal index error: damaged index page %d", {PageNo});
     return view;
 }
@@ -111,16 +114,6 @@ void TKLDBTreePage::InitAsRoot()
     h.IsLeaf = 1;
     h.HasKeys = 1;
     h.KeyPrefixSize = static_cast<std::uint16_t>(LKeyRef->FShortKeySize);
-}
-
-std::uint8_t *TKLDBTreePage::GetPKey(std::int32_t Position) const
-{
-    // Every key access comes here: the page data and header are looked up once.
-    std::uint8_t *data = GetPageData();
-    const auto &h = *reinterpret_cast<const TKLDBTreePageHeader *>(data);
-    const std::int32_t entrySize =
-        h.KeyPrefixSize + (h.IsLeaf != 0 ? LKeyRef->FReferenceSize : KLDNodeReferenceSize);
-    return data + HeaderSize + h.PagePrefixSize + Position * entrySize;
 }
 
 void TKLDBTreePage::UpdateKey(std::int32_t Position, const std::uint8_t *Key)

@@ -108,7 +108,16 @@ public:
     }
     std::int32_t EntrySize() const { return KeyPrefixSize() + ReferenceSize(); }
 
-    std::uint8_t *GetPKey(std::int32_t Position) const;
+    // Every key access comes here: inline, the page data and header looked
+    // up once.
+    std::uint8_t *GetPKey(std::int32_t Position) const
+    {
+        std::uint8_t *data = GetPageData();
+        const auto &h = *reinterpret_cast<const TKLDBTreePageHeader *>(data);
+        const std::int32_t entrySize =
+            h.KeyPrefixSize + (h.IsLeaf != 0 ? LKeyRef->FReferenceSize : KLDNodeReferenceSize);
+        return data + sizeof(TKLDBTreePageHeader) + h.PagePrefixSize + Position * entrySize;
+    }
     std::uint8_t *GetPReference(std::int32_t Position) const
     {
         return GetPKey(Position) + KeyPrefixSize();

@@ -222,7 +222,9 @@ int TKLDRecordKeyRef::CompareShortKeys(const std::uint8_t *KeyBuffer1,
         const std::int32_t stored = p.ShortSize - p.AddedSize;
         const std::int32_t wanted = FCompareLengths[static_cast<std::size_t>(i)];
         const std::int32_t length = std::min(wanted, stored);
-        int c = CompareStoredValuesInt(p.DataType, a + 1, a[0] == 1, b + 1, b[0] == 1, length,
+        int c;
+        if (a[0] == 1 || b[0] == 1 || !CompareStoredNumbersInt(p.DataType, a + 1, b + 1, c))
+            c = CompareStoredValuesInt(p.DataType, a + 1, a[0] == 1, b + 1, b[0] == 1, length,
                                        p.CaseInsensitive, p.ShortSize - 1, p.ShortSize - 1);
         if (c == 0 && p.AddedSize != 0) {
             if (!MayUseFullKeys)
@@ -255,7 +257,9 @@ int TKLDRecordKeyRef::CompareFullKeys(const std::uint8_t *KeyBuffer1,
         const TKLDKeyPart &p = Parts[static_cast<std::size_t>(i)];
         const std::uint8_t *a = KeyBuffer1 + p.OffsetInFullKeyBuffer;
         const std::uint8_t *b = KeyBuffer2 + p.OffsetInFullKeyBuffer;
-        int c = CompareStoredValuesInt(p.DataType, a + 1, a[0] == 1, b + 1, b[0] == 1,
+        int c;
+        if (a[0] == 1 || b[0] == 1 || !CompareStoredNumbersInt(p.DataType, a + 1, b + 1, c))
+            c = CompareStoredValuesInt(p.DataType, a + 1, a[0] == 1, b + 1, b[0] == 1,
                                        FCompareLengths[static_cast<std::size_t>(i)],
                                        p.CaseInsensitive, p.FullSize - 1, p.FullSize - 1);
         if (p.Descending)

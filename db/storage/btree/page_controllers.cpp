@@ -21,16 +21,6 @@ using TReferenceBuffer = std::array<std::uint8_t, 8>;
 // ---------------------------------------------------------------------------
 // Shared steps
 
-int TKLDBTreePageController::CompareKeyAt(bool MayUseFullKeys, std::int32_t SessionID,
-                                          const std::uint8_t *Key, std::int32_t Position)
-{
-    // On a leaf the entry's record id lets truncated parts be decided by the
-    // row's full value; a node's references are page numbers.
-    const std::uint8_t *ref = FPage->IsLeaf() ? GetPReference(Position) : nullptr;
-    return FPage->LKeyRef->CompareShortKeys(Key, GetPKey(Position), MayUseFullKeys, SessionID,
-                                            nullptr, ref);
-}
-
 std::int32_t TKLDBTreePageController::SearchPage(bool MayUseFullKeys, std::int32_t SessionID,
                                                  const std::uint8_t *Key,
                                                  const std::uint8_t *Reference,
@@ -42,11 +32,26 @@ std::int32_t TKLDBTreePageController::SearchPage(bool MayUseFullKeys, std::int32
         Kind = kppEOF;
         return 0;
     }
+    // The entries' place and size are read once for the whole search: the
+    // page stays in use and its buffer in place while the search runs
+    // (comparisons may open rows or child pages, never change this page).
+    TKLDBTreeKeyRef &keyRef = *FPage->LKeyRef;
+    const std::uint8_t *first = FPage->GetPKey(0);
+    const std::int32_t entrySize = FPage->EntrySize();
+    const std::int32_t keySize = FPage->KeyPrefixSize();
+    const bool leaf = FPage->IsLeaf();
+    // On a leaf the entry's record id lets truncated parts be decided by the
+    // row's full value; a node's references are page numbers.
+    const auto compareAt = [&](std::int32_t Position) {
+        const std::uint8_t *entry = first + Position * entrySize;
+        return keyRef.CompareShortKeys(Key, entry, MayUseFullKeys, SessionID, nullptr,
+                                       leaf ? entry + keySize : nullptr);
+    };
     std::int32_t lo = LowBound;
     std::int32_t hi = n - 1;
     while (lo <= hi) {
         const std::int32_t mid = (lo + hi) / 2;
-        int c = CompareKeyAt(MayUseFullKeys, SessionID, Key, mid);
+        int c = compareAt(mid);
         if (c == 0 && Reference)
             c = CompareReferenceAt(SessionID, mid, Reference, Key);
         if (c < 0) {
@@ -57,10 +62,10 @@ std::int32_t TKLDBTreePageController::SearchPage(bool MayUseFullKeys, std::int32
             Kind = kppOnKey;
             std::int32_t i = mid;
             if (Mode == 0)
-                while (i - 1 >= LowBound && CompareKeyAt(MayUseFullKeys, SessionID, Key, i - 1) == 0)
+                while (i - 1 >= LowBound && compareAt(i - 1) == 0)
                     --i;
             else if (Mode == 1)
-                while (i + 1 < n && CompareKeyAt(MayUseFullKeys, SessionID, Key, i + 1) == 0)
+                while (i + 1 < n && compareAt(i + 1) == 0)
                     ++i;
             return i;
         }
@@ -264,7 +269,10 @@ bool TKLDBTreeLeafController::AppendLeafEntry(std::int32_t SessionID, const std:
     const std::int32_t n = FPage->EntryCount();
     if (n == 0 || !FPage->HasRoomForEntry())
         return false;
-    int c = CompareKeyAt(true, SessionID, Key, n - 1);
+    // As the search compares on a leaf: full keys allowed, the entry's record
+    // id deciding truncated parts.
+    int c = FPage->LKeyRef->CompareShortKeys(Key, GetPKey(n - 1), true, SessionID, nullptr,
+                                             GetPReference(n - 1));
     if (c == 0 && Reference)
         c = CompareReferenceAt(SessionID, n - 1, Reference, Key);
     if (c <= 0)

@@ -65,8 +65,6 @@ protected:
     std::int32_t SearchPage(bool MayUseFullKeys, std::int32_t SessionID, const std::uint8_t *Key,
                             const std::uint8_t *Reference, std::int32_t LowBound,
                             TKLDKeyPathPosition &Kind, int Mode);
-    int CompareKeyAt(bool MayUseFullKeys, std::int32_t SessionID, const std::uint8_t *Key,
-                     std::int32_t Position);
     // Merges this underfull page into a neighbour; false when none can take it
     // (and always for the root). An empty non-root page that cannot merge is
     // taken out of its level and its parent.

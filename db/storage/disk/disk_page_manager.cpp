@@ -908,9 +908,14 @@ void TKLDDiskPageManager::RemovePage(std::int32_t SessionID, std::int32_t PageNo
 TKLDPage *TKLDDiskPageManager::GetPage(std::int32_t SessionID, std::int32_t PageNo, std::uint16_t PageType,
                                        bool SynchronizeAllowed)
 {
+    // A PFS or EAM page never enters the caches (it is refused here before
+    // it is read, and never handed out by AddPage): the number is checked
+    // only when the page must be read.
+    if (TKLDPage *page = GetCachedPage(SessionID, PageNo, SynchronizeAllowed))
+        return page;
     if (FDatabaseFreeSpaceManager)
         FDatabaseFreeSpaceManager->CheckPageNoForSystemPages(PageNo);
-    return TKLDPageManager::GetPage(SessionID, PageNo, PageType, SynchronizeAllowed);
+    return ReadPageIntoCache(SessionID, PageNo, PageType);
 }
 
 void TKLDDiskPageManager::InternalAddPage(TKLDPage &aPage)

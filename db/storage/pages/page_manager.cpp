@@ -53,9 +53,11 @@ bool TKLDPageManager::SpillablePage(std::int32_t) { return false; }
 
 TKLDSessionPageInfo *TKLDPageManager::FindSessionInfo(std::int32_t SessionID)
 {
+    if (FLastSession && FLastSession->SessionID == SessionID)
+        return FLastSession;
     for (auto &info : FSessions)
         if (info->SessionID == SessionID)
-            return info.get();
+            return FLastSession = info.get();
     return nullptr;
 }
 
@@ -64,14 +66,14 @@ const TKLDSessionPageInfo *TKLDPageManager::SessionInfo(std::int32_t SessionID) 
     return const_cast<TKLDPageManager *>(this)->FindSessionInfo(SessionID);
 }
 
-TKLDSessionPageInfo &TKLDPageManager::SessionInfoFor(std::int32_t SessionID)
+TKLDSessionPageInfo &TKLDPageManager::FindOrAddSessionInfo(std::int32_t SessionID)
 {
     if (TKLDSessionPageInfo *info = FindSessionInfo(SessionID))
         return *info;
     auto info = std::make_unique<TKLDSessionPageInfo>();
     info->SessionID = SessionID;
     FSessions.push_back(std::move(info));
-    return *FSessions.back();
+    return *(FLastSession = FSessions.back().get());
 }
 
 // A page leaving every list: freed now, or by its last PutPage while in use.
@@ -94,52 +96,53 @@ void TKLDPageManager::RemovePageFromList(TKLDSortedPageList &List, std::int32_t 
 TKLDPage *TKLDPageManager::GetPage(std::int32_t SessionID, std::int32_t PageNo, std::uint16_t PageType,
                                    bool SynchronizeAllowed)
 {
+    if (TKLDPage *page = GetCachedPage(SessionID, PageNo, SynchronizeAllowed))
+        return page;
+    return ReadPageIntoCache(SessionID, PageNo, PageType);
+}
+
+void TKLDPageManager::PrepareSharedPage(std::int32_t SessionID, TKLDPage &Page, bool SynchronizeAllowed)
+{
+    // Checked before synchronising: the page must not be read again under
+    // another session's feet.
+    if (Page.UseCount > 0 && Page.SessionID != SessionID)
+        ThrowPageInUse();
+    if (SynchronizeAllowed && !IsPageUpToDate(SessionID, Page)) {
+        ++FChangeStamp;
+        Page.Synchronize();
+        StampPageTableState(SessionID, Page);
+    }
+    Page.ParentList = &FSharedPages;
+}
+
+void TKLDPageManager::ThrowPageInUse() { throw EKLDException(20090, "Page is used by other session"); }
+
+TKLDPage *TKLDPageManager::ReadPageIntoCache(std::int32_t SessionID, std::int32_t PageNo, std::uint16_t PageType)
+{
     if (SessionID == -1)
         throw EKLDException(20186, "Invalid Session ID");
-    TKLDSessionPageInfo &info = SessionInfoFor(SessionID);
-    TKLDPage *page = info.DirtyPages.Find(PageNo);
-    if (!page) {
-        page = FSharedPages.Find(PageNo);
-        if (page) {
-            // Checked before synchronising: the page must not be read again
-            // under another session's feet.
-            if (page->UseCount > 0 && page->SessionID != SessionID)
-                throw EKLDException(20090, "Page is used by other session");
-            if (SynchronizeAllowed && !IsPageUpToDate(SessionID, *page)) {
-                ++FChangeStamp;
-                page->Synchronize();
-                StampPageTableState(SessionID, *page);
-            }
-        } else {
-            auto fresh = std::make_unique<TKLDPage>(this);
-            fresh->PageNo = PageNo;
-            fresh->SessionID = SessionID;
-            // A page that cannot be read, or is of the wrong type, is not cached.
-            if (!InternalReadPage(*fresh))
-                throw EKLDException(20299, "Error reading database file page. Page No: %d, type %d",
-                                    {PageNo, PageType});
-            std::uint16_t found = fresh->PageHeader()->PageType;
-            if (!FIgnoreCRCErrors && FPageHeaderSize > 0 && PageType != AnyPageType && found != PageType)
-                throw EKLDException(
-                    20153, "Invalid page type. Possible data corruption. Expecting type %d, but found %d",
-                    {PageType, found});
-            StampPageTableState(SessionID, *fresh);
-            page = fresh.release();
-            FSharedPages.Insert(page);
-        }
-        page->ParentList = &FSharedPages;
-    }
-    if (page->UseCount > 0 && page->SessionID != SessionID)
-        throw EKLDException(20090, "Page is used by other session");
-    page->SessionID = SessionID;
-    ++page->UseCount;
+    auto fresh = std::make_unique<TKLDPage>(this);
+    fresh->PageNo = PageNo;
+    fresh->SessionID = SessionID;
+    // A page that cannot be read, or is of the wrong type, is not cached.
+    if (!InternalReadPage(*fresh))
+        throw EKLDException(20299, "Error reading database file page. Page No: %d, type %d", {PageNo, PageType});
+    std::uint16_t found = fresh->PageHeader()->PageType;
+    if (!FIgnoreCRCErrors && FPageHeaderSize > 0 && PageType != AnyPageType && found != PageType)
+        throw EKLDException(20153, "Invalid page type. Possible data corruption. Expecting type %d, but found %d",
+                            {PageType, found});
+    StampPageTableState(SessionID, *fresh);
+    TKLDPage *page = fresh.release();
+    FSharedPages.Insert(page);
+    page->ParentList = &FSharedPages;
+    page->UseCount = 1;
     return page;
 }
 
 TKLDPage *TKLDPageManager::AddPage(std::int32_t SessionID, std::uint16_t PageType)
 {
-    TKLDSessionPageInfo &info = SessionInfoFor(SessionID);
     ++FChangeStamp;
+    TKLDSessionPageInfo &info = SessionInfoFor(SessionID);
     auto page = std::make_unique<TKLDPage>(this);
     InternalAddPage(*page);
     if (page->PageNo == -1)
@@ -264,8 +267,8 @@ void TKLDPageManager::CheckSessionPagesReleased(std::int32_t SessionID) const
 void TKLDPageManager::ApplyChanges(std::int32_t SessionID)
 {
     ++FChangeEpoch;
-    CheckSessionPagesReleased(SessionID);
     ++FChangeStamp;
+    CheckSessionPagesReleased(SessionID);
     TKLDSessionPageInfo *info = FindSessionInfo(SessionID);
     if (!info)
         return;

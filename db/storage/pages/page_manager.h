@@ -103,6 +103,29 @@ protected:
     virtual bool SpillablePage(std::int32_t PageNo);
 
     void SetPageSizes(std::int32_t PageSize, std::int32_t PageHeaderSize);
+    // GetPage in two steps, for an engine that checks a number only before
+    // it reads the page: the page from the session's changes or the shared
+    // cache (nil when neither holds it, or for session -1), then the page
+    // read into the shared cache (20186 for session -1).
+    // Inline, with its rare steps out of line: every page open comes here.
+    TKLDPage *GetCachedPage(std::int32_t SessionID, std::int32_t PageNo, bool SynchronizeAllowed)
+    {
+        if (SessionID == -1)
+            return nullptr;
+        TKLDPage *page = SessionInfoFor(SessionID).DirtyPages.Find(PageNo);
+        if (!page) {
+            page = FSharedPages.Find(PageNo);
+            if (!page)
+                return nullptr;
+            PrepareSharedPage(SessionID, *page, SynchronizeAllowed);
+        }
+        if (page->UseCount > 0 && page->SessionID != SessionID)
+            ThrowPageInUse();
+        page->SessionID = SessionID;
+        ++page->UseCount;
+        return page;
+    }
+    TKLDPage *ReadPageIntoCache(std::int32_t SessionID, std::int32_t PageNo, std::uint16_t PageType);
     TKLDSessionPageInfo *FindSessionInfo(std::int32_t SessionID);
     // 20152 when the session still holds a page of the shared cache.
     void CheckSessionPagesReleased(std::int32_t SessionID) const;
@@ -115,7 +138,19 @@ protected:
     bool FIgnoreCRCErrors = false;
 
 private:
-    TKLDSessionPageInfo &SessionInfoFor(std::int32_t SessionID);
+    // The session's entry, made on its first page operation; the one found
+    // last is tried first, most page operations in a row being one session's.
+    TKLDSessionPageInfo &SessionInfoFor(std::int32_t SessionID)
+    {
+        if (FLastSession && FLastSession->SessionID == SessionID)
+            return *FLastSession;
+        return FindOrAddSessionInfo(SessionID);
+    }
+    TKLDSessionPageInfo &FindOrAddSessionInfo(std::int32_t SessionID);
+    // A page found in the shared cache, before it is handed out: refused
+    // while another session uses it, else checked against the file.
+    void PrepareSharedPage(std::int32_t SessionID, TKLDPage &Page, bool SynchronizeAllowed);
+    [[noreturn]] static void ThrowPageInUse();
     void RemovePageFromList(TKLDSortedPageList &List, std::int32_t PageNo);
     void ReleasePage(TKLDPage *Page);
     void EvictUnused();
@@ -125,7 +160,10 @@ private:
     std::int32_t FDirtyPageLimit = 2048;
     std::uint64_t FChangeEpoch = 0;
     TKLDSortedPageList FSharedPages;
+    // Entries are never taken out: a pointer to one stays valid.
     std::vector<std::unique_ptr<TKLDSessionPageInfo>> FSessions;
+    // The entry found last: most page operations in a row are one session's.
+    TKLDSessionPageInfo *FLastSession = nullptr;
     std::int32_t FPageSize = 4096;
     std::int32_t FPageHeaderSize = 0;
     std::int32_t FPageDataSize = 4096;

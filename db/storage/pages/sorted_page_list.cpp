@@ -17,27 +17,23 @@ std::int32_t TKLDSortedPageList::IndexOf(std::int32_t PageNo) const
     return pos < ItemCount && KeyItems[static_cast<std::size_t>(pos)] == PageNo ? pos : -1;
 }
 
-TKLDPage *TKLDSortedPageList::Find(std::int32_t Key) const
-{
-    std::int32_t i = IndexOf(Key);
-    return i < 0 ? nullptr : ValueItems[static_cast<std::size_t>(i)].Page;
-}
-
 void TKLDSortedPageList::Insert(TKLDPage *Page)
 {
+    if (!AddSlot(Page->PageNo, Page, LRUCount + 1))
+        throw EKLDException(20163, "TSortedPageList.Insert - element already exists, key = %d", {Page->PageNo});
     ++LRUCount;
-    InsertAt(FindPosition(Page->PageNo), Page->PageNo, {Page, LRUCount});
+    InsertAt(FindPosition(Page->PageNo), Page->PageNo, Page);
     QueueUse(Page->PageNo, LRUCount);
 }
 
-void TKLDSortedPageList::InsertAt(std::int32_t Position, std::int32_t PageNo, TKLDPageElement Element)
+void TKLDSortedPageList::InsertAt(std::int32_t Position, std::int32_t PageNo, TKLDPage *Page)
 {
     SetSize(ItemCount + 1);
     auto p = static_cast<std::size_t>(Position), last = static_cast<std::size_t>(ItemCount - 1);
     std::move_backward(KeyItems.begin() + p, KeyItems.begin() + last, KeyItems.begin() + last + 1);
     std::move_backward(ValueItems.begin() + p, ValueItems.begin() + last, ValueItems.begin() + last + 1);
     KeyItems[p] = PageNo;
-    ValueItems[p] = Element;
+    ValueItems[p] = Page;
 }
 
 void TKLDSortedPageList::Delete(std::int32_t PageNo)
@@ -55,6 +51,7 @@ void TKLDSortedPageList::Delete(std::int32_t PageNo)
 void TKLDSortedPageList::DeleteAt(std::int32_t Position)
 {
     auto p = static_cast<std::size_t>(Position), end = static_cast<std::size_t>(ItemCount);
+    RemoveSlot(KeyItems[p]);
     std::move(KeyItems.begin() + p + 1, KeyItems.begin() + end, KeyItems.begin() + p);
     std::move(ValueItems.begin() + p + 1, ValueItems.begin() + end, ValueItems.begin() + p);
     --ItemCount;
@@ -66,6 +63,7 @@ void TKLDSortedPageList::DeleteSorted(const std::vector<std::int32_t> &PageNos)
     std::size_t kept = 0, next = 0;
     for (std::size_t i = 0, end = static_cast<std::size_t>(ItemCount); i < end; ++i) {
         if (next < PageNos.size() && KeyItems[i] == PageNos[next]) {
+            RemoveSlot(KeyItems[i]);
             ++next;
             continue;
         }
@@ -83,9 +81,18 @@ void TKLDSortedPageList::DeleteFirst(std::int32_t Count)
     if (Count <= 0)
         return;
     auto n = static_cast<std::size_t>(Count), end = static_cast<std::size_t>(ItemCount);
+    for (std::size_t i = 0; i < n; ++i)
+        RemoveSlot(KeyItems[i]);
     std::move(KeyItems.begin() + n, KeyItems.begin() + end, KeyItems.begin());
     std::move(ValueItems.begin() + n, ValueItems.begin() + end, ValueItems.begin());
     SetSize(ItemCount - Count);
+}
+
+void TKLDSortedPageList::Clear()
+{
+    ItemCount = 0;
+    LRUOrder.clear();
+    ClearSlots();
 }
 
 void TKLDSortedPageList::SetSize(std::int32_t NewSize)
@@ -96,6 +103,10 @@ void TKLDSortedPageList::SetSize(std::int32_t NewSize)
         KeyItems = {};
         ValueItems = {};
         LRUOrder.clear();
+        FSlots = {};
+        FSlotMask = 0;
+        FSlotShift = 32;
+        FSlotsUsed = 0;
         return;
     }
     if (NewSize > AllocItemCount) {
@@ -108,8 +119,73 @@ void TKLDSortedPageList::SetSize(std::int32_t NewSize)
         AllocItemCount = NewSize;
         KeyItems.resize(static_cast<std::size_t>(NewSize));
         ValueItems.resize(static_cast<std::size_t>(NewSize));
+        // The table shrinks with the arrays, to the size that keeps it at
+        // most half full.
+        std::uint32_t slots = 16;
+        while (slots < 2 * FSlotsUsed)
+            slots *= 2;
+        if (slots < FSlots.size())
+            Rehash(slots);
     }
     ItemCount = NewSize;
+}
+
+bool TKLDSortedPageList::AddSlot(std::int32_t PageNo, TKLDPage *Page, std::int64_t Count)
+{
+    if (2 * (FSlotsUsed + 1) > FSlots.size())
+        Rehash(FSlots.empty() ? 16 : static_cast<std::uint32_t>(2 * FSlots.size()));
+    std::uint32_t i = HomeSlot(PageNo);
+    for (; FSlots[i].Page; i = (i + 1) & FSlotMask)
+        if (FSlots[i].PageNo == PageNo)
+            return false;
+    FSlots[i] = {Page, Count, PageNo};
+    ++FSlotsUsed;
+    return true;
+}
+
+void TKLDSortedPageList::RemoveSlot(std::int32_t PageNo)
+{
+    TKLDPageSlot *slot = SlotOf(PageNo);
+    if (!slot)
+        return;
+    // Backward-shift deletion: the entries after the hole that may sit in it
+    // (their home slot is not between the hole and themselves) move up, so
+    // that every probe still ends at the first free slot.
+    std::uint32_t hole = static_cast<std::uint32_t>(slot - FSlots.data());
+    for (std::uint32_t i = (hole + 1) & FSlotMask; FSlots[i].Page; i = (i + 1) & FSlotMask) {
+        const std::uint32_t home = HomeSlot(FSlots[i].PageNo);
+        if (((i - home) & FSlotMask) >= ((i - hole) & FSlotMask)) {
+            FSlots[hole] = FSlots[i];
+            hole = i;
+        }
+    }
+    FSlots[hole] = {};
+    --FSlotsUsed;
+}
+
+void TKLDSortedPageList::Rehash(std::uint32_t SlotCount)
+{
+    std::vector<TKLDPageSlot> old;
+    old.swap(FSlots);
+    FSlots.assign(SlotCount, {});
+    FSlotMask = SlotCount - 1;
+    FSlotShift = 32;
+    for (std::uint32_t n = SlotCount; n > 1; n /= 2)
+        --FSlotShift;
+    for (const TKLDPageSlot &slot : old) {
+        if (!slot.Page)
+            continue;
+        std::uint32_t i = HomeSlot(slot.PageNo);
+        while (FSlots[i].Page)
+            i = (i + 1) & FSlotMask;
+        FSlots[i] = slot;
+    }
+}
+
+void TKLDSortedPageList::ClearSlots()
+{
+    std::fill(FSlots.begin(), FSlots.end(), TKLDPageSlot{});
+    FSlotsUsed = 0;
 }
 
 void TKLDSortedPageList::QueueUse(std::int32_t PageNo, std::int64_t Count)
@@ -119,15 +195,6 @@ void TKLDSortedPageList::QueueUse(std::int32_t PageNo, std::int64_t Count)
     if (LRUOrder.size() > 2 * static_cast<std::size_t>(ItemCount) + 64)
         std::erase_if(LRUOrder, [this](const TKLDPageUse &u) { return !PageOfUse(u.PageNo, u.LRUCount); });
     LRUOrder.push_back({Count, PageNo});
-}
-
-TKLDPage *TKLDSortedPageList::PageOfUse(std::int32_t PageNo, std::int64_t Count) const
-{
-    for (std::int32_t i = FindPosition(PageNo); i < ItemCount && KeyItems[static_cast<std::size_t>(i)] == PageNo;
-         ++i)
-        if (ValueItems[static_cast<std::size_t>(i)].LRUCount == Count)
-            return ValueItems[static_cast<std::size_t>(i)].Page;
-    return nullptr;
 }
 
 TKLDPage *TKLDSortedPageList::FirstByLRU()
@@ -157,13 +224,13 @@ TKLDPage *TKLDSortedPageList::NextByLRU()
 
 void TKLDSortedPageList::UpdateLRU(TKLDPage *Page)
 {
-    std::int32_t i = IndexOf(Page->PageNo);
-    if (i < 0)
+    TKLDPageSlot *slot = SlotOf(Page->PageNo);
+    if (!slot)
         throw EKLDException(20167, "Page not found");
     // Used again before any other page (rows of one page in turn): it is
     // the most recent already.
-    if (ValueItems[static_cast<std::size_t>(i)].LRUCount == LRUCount)
+    if (slot->LRUCount == LRUCount)
         return;
-    ValueItems[static_cast<std::size_t>(i)].LRUCount = ++LRUCount;
+    slot->LRUCount = ++LRUCount;
     QueueUse(Page->PageNo, LRUCount);
 }

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -148,6 +149,66 @@ TEST(TKLDSortedPageList, LRUWalkAfterManyUsesAndDeletions)
     }
     EXPECT_EQ(walk, expected);
     EXPECT_EQ(list.Count(), static_cast<std::int32_t>(expected.size() / 2));
+}
+
+// Thousands of numbers inserted in random order, then taken out by every way
+// the list has (bulk, leading run, one by one): after each step every number
+// is found exactly when it is held, and the order stays ascending. A number
+// held already is refused and leaves the list as it was.
+TEST(TKLDSortedPageList, FindAfterBulkDeletions)
+{
+    MapPageManager m;
+    std::vector<std::unique_ptr<TKLDPage>> pages;
+    std::vector<std::int32_t> numbers;
+    for (std::int32_t no = 0; no < 3000; ++no) {
+        pages.push_back(std::make_unique<TKLDPage>(&m));
+        pages.back()->PageNo = no * 7 % 3001; // 3000 distinct numbers of 0 .. 3000, scattered
+        numbers.push_back(pages.back()->PageNo);
+    }
+    TKLDSortedPageList list;
+    std::map<std::int32_t, TKLDPage *> held;
+    for (auto &p : pages) {
+        list.Insert(p.get());
+        held[p->PageNo] = p.get();
+    }
+    auto check = [&](const char *step) {
+        ASSERT_EQ(list.Count(), static_cast<std::int32_t>(held.size())) << step;
+        std::int32_t i = 0;
+        for (auto [no, page] : held)
+            ASSERT_EQ(list.Items(i++), page) << step;
+        for (std::int32_t no = -1; no <= 3001; ++no) {
+            auto it = held.find(no);
+            ASSERT_EQ(list.Find(no), it == held.end() ? nullptr : it->second) << step << " " << no;
+        }
+    };
+    check("filled");
+
+    EXPECT_EQ(NativeErrorOf([&] { list.Insert(pages[10].get()); }), 20163);
+    check("duplicate refused");
+
+    std::vector<std::int32_t> thirds;
+    for (auto [no, page] : held)
+        if (no % 3 == 0)
+            thirds.push_back(no);
+    list.DeleteSorted(thirds);
+    for (std::int32_t no : thirds)
+        held.erase(no);
+    check("every third gone");
+
+    list.DeleteFirst(500);
+    for (std::int32_t k = 0; k < 500; ++k)
+        held.erase(held.begin());
+    check("leading run gone");
+
+    std::mt19937 random(11);
+    std::shuffle(numbers.begin(), numbers.end(), random);
+    for (std::int32_t no : numbers)
+        if (held.erase(no))
+            list.Delete(no);
+    check("all gone");
+    list.Insert(pages[0].get());
+    held[pages[0]->PageNo] = pages[0].get();
+    check("refilled");
 }
 
 TEST(TKLDPage, TableStatesAndEnlargedBuffers)
