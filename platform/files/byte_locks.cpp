@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <iterator>
 #include <limits>
 
 namespace platform {
@@ -87,10 +88,13 @@ bool ByteLocks::Share(const FileHandle &file, bool read, bool write, ShareMode m
 
 bool ByteLocks::Overlaps(std::int64_t offset, std::int64_t count) const
 {
-    for (const Range &r : FHeld)
-        if (offset < r.Offset + r.Count && r.Offset < offset + count)
-            return true;
-    return false;
+    auto next = FHeld.lower_bound(offset);
+    if (next != FHeld.end() && next->first < offset + count)
+        return true;
+    if (next == FHeld.begin())
+        return false;
+    const auto prior = std::prev(next);
+    return offset < prior->first + prior->second;
 }
 
 bool ByteLocks::Lock(const FileHandle &file, std::int64_t offset, std::int64_t count)
@@ -105,21 +109,21 @@ bool ByteLocks::Lock(const FileHandle &file, std::int64_t offset, std::int64_t c
     }
     if (!setLock(file.Fd(), ExclusiveType(file), offset, count))
         return false;
-    FHeld.push_back({offset, count});
+    FHeld.emplace(offset, count);
     return true;
 }
 
 bool ByteLocks::Unlock(const FileHandle &file, std::int64_t offset, std::int64_t count)
 {
-    for (auto it = FHeld.begin(); it != FHeld.end(); ++it)
-        if (it->Offset == offset && it->Count == count) {
-            if (!setLock(file.Fd(), F_UNLCK, offset, count))
-                return false;
-            FHeld.erase(it);
-            return true;
-        }
-    errno = ENOLCK;
-    return false;
+    const auto it = FHeld.find(offset);
+    if (it == FHeld.end() || it->second != count) {
+        errno = ENOLCK;
+        return false;
+    }
+    if (!setLock(file.Fd(), F_UNLCK, offset, count))
+        return false;
+    FHeld.erase(it);
+    return true;
 }
 
 bool ByteLocks::IsLocked(const FileHandle &file, std::int64_t offset, std::int64_t count)

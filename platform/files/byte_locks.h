@@ -21,7 +21,7 @@
 #include "platform/files/files.h"
 
 #include <cstdint>
-#include <vector>
+#include <map>
 
 namespace platform {
 
@@ -48,16 +48,14 @@ public:
     std::size_t HeldCount() const { return FHeld.size(); }
 
 private:
-    struct Range {
-        std::int64_t Offset;
-        std::int64_t Count;
-    };
     bool Overlaps(std::int64_t offset, std::int64_t count) const;
     // The kind of lock the handle's access allows, asked of the system once
     // per descriptor.
     short ExclusiveType(const FileHandle &file);
 
-    std::vector<Range> FHeld;
+    // The ranges held, by first byte: they never overlap, so whether a new
+    // one meets any is told by its two neighbours.
+    std::map<std::int64_t, std::int64_t> FHeld;
     int FTypeFd = -1;
     short FType = 0;
 };
