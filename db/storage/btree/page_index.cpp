@@ -5,6 +5,7 @@
 #include "db/storage/common/exception.h"
 #include "db/storage/pages/page_manager.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -23,6 +24,7 @@ const std::uint8_t *Bytes(const void *p) { return static_cast<const std::uint8_t
 
 void TKLDBTreePageIndex::CreateIndex(std::int32_t SessionID)
 {
+    ForgetKnownFull();
     ForgetPosition();
     TKLDBTreePageRef root = TKLDBTreePage::AddIndexPage(*LPageManager, FKeyRef, SessionID);
     root->InitAsRoot();
@@ -32,6 +34,7 @@ void TKLDBTreePageIndex::CreateIndex(std::int32_t SessionID)
 
 void TKLDBTreePageIndex::DropIndex(std::int32_t SessionID)
 {
+    ForgetKnownFull();
     ForgetPosition();
     TKLDBTreePage::GetIndexPage(*LPageManager, FKeyRef, SessionID, FRootPageNo)
         ->FreeAllPages(SessionID, false);
@@ -40,6 +43,7 @@ void TKLDBTreePageIndex::DropIndex(std::int32_t SessionID)
 
 void TKLDBTreePageIndex::EmptyIndex(std::int32_t SessionID)
 {
+    ForgetKnownFull();
     ForgetPosition();
     TKLDBTreePageRef root =
         TKLDBTreePage::GetIndexPage(*LPageManager, FKeyRef, SessionID, FRootPageNo);
@@ -111,6 +115,13 @@ std::int32_t TKLDBTreePageIndex::GetPageNo(std::int32_t SessionID, const TKLDKey
 }
 
 namespace {
+
+std::int32_t CountAt(const TKLDBTreePage &Leaf, std::int32_t Entry)
+{
+    std::uint16_t count;
+    std::memcpy(&count, Leaf.GetPReference(Entry), sizeof count);
+    return count;
+}
 
 std::int32_t PageNoAt(const TKLDBTreePage &Leaf, std::int32_t Entry)
 {
@@ -195,10 +206,39 @@ std::int32_t TKLDBTreePageIndex::FindCountBelow(const TKLDBTreePage &Leaf, std::
     return -1;
 }
 
+TKLDBTreePageIndex::KnownFull &TKLDBTreePageIndex::KnownFullFor(std::int32_t SessionID,
+                                                                std::int32_t Limit)
+{
+    KnownFull &known = FKnownFull;
+    if (known.SessionID != SessionID || known.Epoch != LPageManager->ChangeEpoch() ||
+        known.RootPageNo != FRootPageNo || known.Limit != Limit || LPageManager->MultiUser()) {
+        known = {};
+        known.SessionID = SessionID;
+        known.Epoch = LPageManager->ChangeEpoch();
+        known.RootPageNo = FRootPageNo;
+        known.Limit = Limit;
+    }
+    return known;
+}
+
+std::int32_t TKLDBTreePageIndex::FirstPageNotBelow(const TKLDBTreePage &Leaf, std::int32_t From,
+                                                   std::int32_t To, std::int32_t Bound)
+{
+    while (From < To) {
+        const std::int32_t mid = From + (To - From) / 2;
+        if (PageNoAt(Leaf, mid) < Bound)
+            From = mid + 1;
+        else
+            To = mid;
+    }
+    return From;
+}
+
 bool TKLDBTreePageIndex::FindPageWithRoom(std::int32_t SessionID, std::int32_t Amount,
                                           std::int32_t &PageNo)
 {
     const std::int32_t limit = RoomLimit(Amount);
+    KnownFull &known = KnownFullFor(SessionID, limit);
     {
         TKLDBTreePageRef leaf = OpenLastLeaf(SessionID);
         if (!leaf)
@@ -206,21 +246,40 @@ bool TKLDBTreePageIndex::FindPageWithRoom(std::int32_t SessionID, std::int32_t A
         const std::int32_t n = leaf->EntryCount();
         if (n == 0)
             return false;
-        if (const std::int32_t i = FindCountBelow(*leaf, n - 1, n == 1 ? 0 : 1, limit); i >= 0) {
-            PageNo = PageNoAt(*leaf, i);
-            RememberPosition(SessionID, leaf->GetPageNo(), i, PageNo, true);
+        // The last page first: the one being filled, usually.
+        if (CountAt(*leaf, n - 1) < limit) {
+            PageNo = PageNoAt(*leaf, n - 1);
+            RememberPosition(SessionID, leaf->GetPageNo(), n - 1, PageNo, true);
             return true;
         }
+        // Then from the end down to the entries already known to be full.
+        const std::int32_t end = FirstPageNotBelow(*leaf, n == 1 ? 0 : 1, n - 1, known.LastBelow);
+        if (end < n - 1) {
+            if (const std::int32_t i = FindCountBelow(*leaf, n - 2, end, limit); i >= 0) {
+                PageNo = PageNoAt(*leaf, i);
+                RememberPosition(SessionID, leaf->GetPageNo(), i, PageNo, true);
+                return true;
+            }
+        }
+        known.LastBelow = std::max(known.LastBelow, PageNoAt(*leaf, n - 1) + 1);
     }
     TKLDKeyPath path;
     GetFirstPosition(SessionID, path);
     TKLDBTreePageRef leaf = KLDBTreeOpenLeaf(*LPageManager, FKeyRef, SessionID, path, 20107);
     const std::int32_t n = leaf->EntryCount();
-    if (const std::int32_t i = n > 0 ? FindCountBelow(*leaf, 0, n == 1 ? 0 : n - 2, limit) : -1; i >= 0) {
+    if (n == 0)
+        return false;
+    // From the first entry not known to be full up to the last but one.
+    const std::int32_t last = n == 1 ? 0 : n - 2;
+    const std::int32_t start = FirstPageNotBelow(*leaf, 0, last + 1, known.FirstBelow);
+    if (start > last)
+        return false;
+    if (const std::int32_t i = FindCountBelow(*leaf, start, last, limit); i >= 0) {
         PageNo = PageNoAt(*leaf, i);
         RememberPosition(SessionID, leaf->GetPageNo(), i, PageNo, leaf->RightPageNo() == -1);
         return true;
     }
+    known.FirstBelow = PageNoAt(*leaf, last) + 1;
     return false;
 }
 
@@ -237,6 +296,11 @@ void TKLDBTreePageIndex::AddAmount(std::int32_t SessionID, std::int32_t PageNo,
             const auto count = static_cast<std::uint16_t>(Amount);
             TKLDKeyPath insertPath;
             ForgetPosition();
+            // A new page below a bound may have room the bound denies.
+            if (PageNo < FKnownFull.LastBelow)
+                FKnownFull.LastBelow = INT32_MIN;
+            if (PageNo < FKnownFull.FirstBelow)
+                FKnownFull.FirstBelow = INT32_MIN;
             TKLDBTreePage::GetIndexPage(*LPageManager, FKeyRef, SessionID, FRootPageNo)
                 ->InsertLeafEntry(SessionID, Bytes(&PageNo), Bytes(&count), insertPath);
             return;
@@ -259,6 +323,7 @@ void TKLDBTreePageIndex::AddAmount(std::int32_t SessionID, std::int32_t PageNo,
 void TKLDBTreePageIndex::RemoveAmount(std::int32_t SessionID, std::int32_t PageNo,
                                       std::int32_t Amount, std::int32_t NewItemCount)
 {
+    ForgetKnownFull();
     if (FRootPageNo == -1)
         throw EKLDException(20110, "Invalid page number");
     TKLDKeyPath path;

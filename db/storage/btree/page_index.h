@@ -21,6 +21,7 @@
 #include "db/storage/btree/key_path.h"
 #include "db/storage/btree/key_ref.h"
 
+#include <climits>
 #include <cstdint>
 
 class TKLDPageManager;
@@ -47,6 +48,7 @@ public:
     {
         FRootPageNo = RootPageNo;
         ForgetPosition();
+        ForgetKnownFull();
     }
 
     std::int32_t FRootPageNo = -1;
@@ -84,6 +86,8 @@ protected:
                           std::int32_t PageNo, bool IsLastLeaf);
     // Any entry inserted or deleted may have moved every other.
     void ForgetPosition() { FRemembered = {}; }
+    // A count lowered or an entry removed may have made room anywhere.
+    void ForgetKnownFull() { FKnownFull = {}; }
 
 private:
     struct RememberedPosition {
@@ -100,10 +104,32 @@ private:
     // below Limit, or -1.
     static std::int32_t FindCountBelow(const TKLDBTreePage &Leaf, std::int32_t First,
                                        std::int32_t Last, std::int32_t Limit);
+    // The first entry from From (up to To) whose page number is not below
+    // Bound: page numbers ascend along a leaf.
+    static std::int32_t FirstPageNotBelow(const TKLDBTreePage &Leaf, std::int32_t From,
+                                          std::int32_t To, std::int32_t Bound);
     // The last leaf, from what is remembered or from the root.
     TKLDBTreePageRef OpenLastLeaf(std::int32_t SessionID);
 
     RememberedPosition FRemembered;
+
+    // What the searches for room have learnt, for one limit: on the last
+    // leaf every entry below LastBelow, and on the first leaf every entry
+    // below FirstBelow, has no room. It holds for the session, root and
+    // change epoch it was learnt under while counts only grow; a page entered
+    // below a bound takes that bound back.
+    struct KnownFull {
+        std::int32_t SessionID = -1;
+        std::uint64_t Epoch = 0;
+        std::int32_t RootPageNo = -1;
+        std::int32_t Limit = -1;
+        std::int32_t LastBelow = INT32_MIN;
+        std::int32_t FirstBelow = INT32_MIN;
+    };
+    // The knowledge for a search under Limit, started afresh when stale.
+    KnownFull &KnownFullFor(std::int32_t SessionID, std::int32_t Limit);
+
+    KnownFull FKnownFull;
 };
 
 class TKLDBTreeRecordPageIndex : public TKLDBTreePageIndex {

@@ -159,8 +159,11 @@ TEST_F(RecordPageIndex, RememberedPositionsGiveTheAnswersOfAFreshSearch)
             // A row where the index finds room, else on a new page.
             std::int32_t page = 0;
             if (!Index.FindPageForNewRecord(0, page)) {
+                // Mostly past every page, as a growing file gives them.
+                const std::int32_t top = counts.empty() ? 1000 : counts.rbegin()->first;
                 do
-                    page = static_cast<std::int32_t>(random() % 5000) + 1000;
+                    page = random() % 4 != 0 ? top + 1 + static_cast<std::int32_t>(random() % 3)
+                                             : static_cast<std::int32_t>(random() % 5000) + 1000;
                 while (counts.count(page));
             }
             Index.AddRecord(0, page, 1);
@@ -205,6 +208,48 @@ TEST_F(RecordPageIndex, RememberedPositionsGiveTheAnswersOfAFreshSearch)
     for (const auto &[page, count] : counts)
         rows += count;
     EXPECT_NO_THROW(Index.Validate(0, rows));
+}
+
+// A search that found no room remembers which entries are full; a page
+// entered below what it knows, or a count lowered, must be found again.
+TEST_F(RecordPageIndex, RoomMadeBelowWhatASearchFoundFullIsFound)
+{
+    for (std::int32_t p = 1; p <= 200; ++p)
+        Index.AddRecord(0, p * 10, 3);
+    const auto expectFound = [&](std::int32_t expected) {
+        std::int32_t page = -1, fresh = -1;
+        TKLDBTreeRecordPageIndex other(PM);
+        other.FMaxRecordsOnPage = Index.FMaxRecordsOnPage;
+        other.OpenIndex(Index.FRootPageNo);
+        const bool found = Index.FindPageForNewRecord(0, page);
+        ASSERT_EQ(found, other.FindPageForNewRecord(0, fresh));
+        if (found) {
+            ASSERT_EQ(page, fresh);
+        }
+        EXPECT_EQ(found ? page : -1, expected);
+    };
+    struct Step {
+        std::int32_t Page, Count; // a count below 0 takes one row away
+        std::int32_t Found;       // -1: no room anywhere
+    };
+    const Step steps[] = {
+        {0, 0, -1},        // every page full
+        {1995, 1, 1995},   // entered on the last leaf, below its last page
+        {1995, 2, -1},
+        {15, 1, 15},       // entered on the first leaf
+        {15, 2, -1},
+        {1980, -1, 1980},  // a row gone from a page of the last leaf
+        {1980, 1, -1},
+        {30, -1, 30},      // and of the first
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.Page);
+        if (step.Count > 0)
+            Index.AddRecord(0, step.Page, step.Count);
+        else if (step.Count < 0)
+            Index.DeleteRecord(0, step.Page, -1);
+        expectFound(step.Found);
+    }
 }
 
 TEST(BlobPageIndex, CountsBytesInUsePerPage)
