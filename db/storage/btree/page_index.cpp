@@ -372,74 +372,40 @@ bool TKLDBTreeRecordPageIndex::GetLastRecordPage(std::int32_t SessionID, std::in
     return true;
 }
 
-bool TKLDBTreeRecordPageIndex::GetNextRecordPage(std::int32_t SessionID,
-                                                 std::int32_t CurrentPageNo,
-                                                 std::int32_t &NextPageNo)
+bool TKLDBTreeRecordPageIndex::StepToRecordPage(std::int32_t SessionID, std::int32_t CurrentPageNo,
+                                                bool Forward, std::int32_t &PageNo)
 {
     std::int32_t entry = -1;
     if (TKLDBTreePageRef leaf = OpenRememberedLeaf(SessionID, CurrentPageNo, entry)) {
-        // The next entry of the leaf, else the first of its right neighbour:
-        // leaves are chained in key order.
-        if (entry + 1 < leaf->EntryCount()) {
-            NextPageNo = PageNoAt(*leaf, entry + 1);
-            RememberPosition(SessionID, leaf->GetPageNo(), entry + 1, NextPageNo,
-                             leaf->RightPageNo() == -1);
+        // The neighbouring entry of the leaf, else the nearest entry of its
+        // neighbour: leaves are chained in key order.
+        const std::int32_t step = Forward ? entry + 1 : entry - 1;
+        if (step >= 0 && step < leaf->EntryCount()) {
+            PageNo = PageNoAt(*leaf, step);
+            RememberPosition(SessionID, leaf->GetPageNo(), step, PageNo, leaf->RightPageNo() == -1);
             return true;
         }
-        const std::int32_t right = leaf->RightPageNo();
+        const std::int32_t neighbourNo = Forward ? leaf->RightPageNo() : leaf->LeftPageNo();
         leaf.reset();
-        if (right == -1)
+        if (neighbourNo == -1)
             return false;
-        TKLDBTreePageRef next = TKLDBTreePage::GetIndexPage(*LPageManager, FKeyRef, SessionID, right);
-        if (next->IsLeaf() && next->EntryCount() > 0) {
-            NextPageNo = PageNoAt(*next, 0);
-            RememberPosition(SessionID, right, 0, NextPageNo, next->RightPageNo() == -1);
+        TKLDBTreePageRef neighbour =
+            TKLDBTreePage::GetIndexPage(*LPageManager, FKeyRef, SessionID, neighbourNo);
+        if (neighbour->IsLeaf() && neighbour->EntryCount() > 0) {
+            const std::int32_t at = Forward ? 0 : neighbour->EntryCount() - 1;
+            PageNo = PageNoAt(*neighbour, at);
+            RememberPosition(SessionID, neighbourNo, at, PageNo, neighbour->RightPageNo() == -1);
             return true;
         }
         ForgetPosition();
     }
     TKLDKeyPath path;
     if (!FindPage(SessionID, CurrentPageNo, path))
-        throw EKLDException(20104, "Invalid page number");
-    if (!MoveNext(SessionID, path))
+        throw EKLDException(Forward ? 20104 : 20105, "Invalid page number");
+    if (!(Forward ? MoveNext(SessionID, path) : MovePrior(SessionID, path)))
         return false;
-    NextPageNo = GetPageNo(SessionID, path);
-    RememberPosition(SessionID, path.Last().PageNo, path.Last().EntryNo, NextPageNo, false);
-    return true;
-}
-
-bool TKLDBTreeRecordPageIndex::GetPriorRecordPage(std::int32_t SessionID,
-                                                  std::int32_t CurrentPageNo,
-                                                  std::int32_t &PriorPageNo)
-{
-    std::int32_t entry = -1;
-    if (TKLDBTreePageRef leaf = OpenRememberedLeaf(SessionID, CurrentPageNo, entry)) {
-        if (entry > 0) {
-            PriorPageNo = PageNoAt(*leaf, entry - 1);
-            RememberPosition(SessionID, leaf->GetPageNo(), entry - 1, PriorPageNo,
-                             leaf->RightPageNo() == -1);
-            return true;
-        }
-        const std::int32_t left = leaf->LeftPageNo();
-        leaf.reset();
-        if (left == -1)
-            return false;
-        TKLDBTreePageRef prior = TKLDBTreePage::GetIndexPage(*LPageManager, FKeyRef, SessionID, left);
-        if (prior->IsLeaf() && prior->EntryCount() > 0) {
-            const std::int32_t last = prior->EntryCount() - 1;
-            PriorPageNo = PageNoAt(*prior, last);
-            RememberPosition(SessionID, left, last, PriorPageNo, false);
-            return true;
-        }
-        ForgetPosition();
-    }
-    TKLDKeyPath path;
-    if (!FindPage(SessionID, CurrentPageNo, path))
-        throw EKLDException(20105, "Invalid page number");
-    if (!MovePrior(SessionID, path))
-        return false;
-    PriorPageNo = GetPageNo(SessionID, path);
-    RememberPosition(SessionID, path.Last().PageNo, path.Last().EntryNo, PriorPageNo, false);
+    PageNo = GetPageNo(SessionID, path);
+    RememberPosition(SessionID, path.Last().PageNo, path.Last().EntryNo, PageNo, false);
     return true;
 }
 

@@ -153,9 +153,15 @@ public:
     bool GetFirstRecordPage(std::int32_t SessionID, std::int32_t &PageNo);
     bool GetLastRecordPage(std::int32_t SessionID, std::int32_t &PageNo);
     bool GetNextRecordPage(std::int32_t SessionID, std::int32_t CurrentPageNo,
-                           std::int32_t &NextPageNo);
+                           std::int32_t &NextPageNo)
+    {
+        return StepToRecordPage(SessionID, CurrentPageNo, true, NextPageNo);
+    }
     bool GetPriorRecordPage(std::int32_t SessionID, std::int32_t CurrentPageNo,
-                            std::int32_t &PriorPageNo);
+                            std::int32_t &PriorPageNo)
+    {
+        return StepToRecordPage(SessionID, CurrentPageNo, false, PriorPageNo);
+    }
     // Rows count from 0 over the record pages in page-number order.
     void GetRecordByRecNo(std::int32_t SessionID, std::int64_t RecNo, std::int32_t &PageNo,
                           std::int32_t &RecNoOnPage);
@@ -165,6 +171,12 @@ public:
     void Validate(std::int32_t SessionID, std::int64_t StoredRecordCount);
 
     std::int32_t FMaxRecordsOnPage = 0;
+
+private:
+    // The record page after (or before) CurrentPageNo in page order; False
+    // at the end, 20104 (20105) when CurrentPageNo is not in the index.
+    bool StepToRecordPage(std::int32_t SessionID, std::int32_t CurrentPageNo, bool Forward,
+                          std::int32_t &PageNo);
 };
 
 class TKLDBTreeBlobPageIndex : public TKLDBTreePageIndex {
