@@ -122,6 +122,13 @@ void TKLDDiskRecordManager::CopyRowToMemory(const unsigned char *DiskRow, unsign
         std::memcpy(MemRow + r.MemoryOffset, DiskRow + r.DiskOffset, static_cast<std::size_t>(r.Size));
 }
 
+void TKLDDiskRecordManager::CopyRowToDisk(const unsigned char *MemRow, unsigned char *DiskRow) const
+{
+    std::memset(DiskRow, 0, static_cast<std::size_t>(FDiskRecordBufferSize));
+    for (const TRowCopyRun &r : FRowCopyRuns)
+        std::memcpy(DiskRow + r.DiskOffset, MemRow + r.MemoryOffset, static_cast<std::size_t>(r.Size));
+}
+
 bool TKLDDiskRecordManager::PassesPageCheck(const TKLDPage &Page) const
 {
     if (FFileChecks.AcceptAnyPage && FFileChecks.AcceptAnyPage())
@@ -146,7 +153,7 @@ bool TKLDDiskRecordManager::AddRecord(std::int32_t SessionID, const unsigned cha
         }
         PageRef ref(*LPageManager, page);
         TKLDSmallRecordPage rp(page, FDiskRecordBufferSize, FMaxRecordsOnPage);
-        LFieldManager->MemRecordBufferToDiskRecordBuffer(RecordBuffer, FTempDiskRecordBuffer);
+        CopyRowToDisk(RecordBuffer, FTempDiskRecordBuffer);
         rp.AddRecord(FTempDiskRecordBuffer, RecordID);
         ++FRecordCount;
         ++FTableState;
@@ -168,7 +175,7 @@ bool TKLDDiskRecordManager::UpdateRecord(std::int32_t SessionID, const unsigned 
     if (!PassesPageCheck(*page))
         return false;
     TKLDSmallRecordPage rp(&*page, FDiskRecordBufferSize, FMaxRecordsOnPage);
-    LFieldManager->MemRecordBufferToDiskRecordBuffer(RecordBuffer, FTempDiskRecordBuffer);
+    CopyRowToDisk(RecordBuffer, FTempDiskRecordBuffer);
     if (!rp.UpdateRecord(FTempDiskRecordBuffer, RecordID))
         return false;
     ++FTableState;

@@ -108,6 +108,8 @@ private:
     };
     void BuildRowCopyRuns();
     void CopyRowToMemory(const unsigned char *DiskRow, unsigned char *MemRow) const;
+    // The other way, as the field manager's MemRecordBufferToDiskRecordBuffer.
+    void CopyRowToDisk(const unsigned char *MemRow, unsigned char *DiskRow) const;
     // Copies the page data of a record page of the table that the session
     // just read a row of; Commit makes the copy usable once the page is back.
     void KeepPage(std::int32_t SessionID, const TKLDPage &Page);
