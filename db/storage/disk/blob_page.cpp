@@ -131,7 +131,10 @@ TKLDSmallBlobPage::NewItemPlace TKLDSmallBlobPage::FindNewItemPlace() const
     const std::int32_t size = LPage->PageDataSize();
     std::int32_t at = 2;
     bool taken = IsReservedItemID(count);
-    for (std::uint16_t i = 0; i < count; ++i) {
+    // Ids are unique on a page: count items all below count are 0 .. count-1.
+    bool inOrder = !taken;
+    std::uint16_t i = 0;
+    for (; i < count; ++i) {
         if (at + KLDBlobItemHeaderSize > size)
             break;
         std::uint16_t id;
@@ -141,12 +144,23 @@ TKLDSmallBlobPage::NewItemPlace TKLDSmallBlobPage::FindNewItemPlace() const
         if (dataSize < 0 || dataSize > size - at - KLDBlobItemHeaderSize)
             break; // a damaged page: nothing past here can be trusted
         taken = taken || id == count;
+        inOrder = inOrder && id < count;
         at += KLDBlobItemHeaderSize + static_cast<std::int32_t>(dataSize);
     }
     // A page with no id left gets none here: AddBlobAt refuses it.
     if (count >= KLDLargeBlobItemNo - 1)
         return {at, 0};
-    return {at, taken ? NewItemID() : count};
+    return {at, taken ? NewItemID() : count, inOrder && i == count};
+}
+
+TKLDSmallBlobPage::NewItemPlace TKLDSmallBlobPage::PlaceAfter(const NewItemPlace &Place,
+                                                            std::int32_t ItemSize) const
+{
+    const std::uint16_t count = GetBlobCount();
+    if (!Place.IdsInOrder || count != Place.ItemID + 1 || IsReservedItemID(count) ||
+        count >= KLDLargeBlobItemNo - 1)
+        return {0, 0, false};
+    return {Place.Offset + ItemSize, count, true};
 }
 
 void TKLDSmallBlobPage::AddBlobAt(const NewItemPlace &Place, const TKLDDiskBLOBCache &BlobCache,

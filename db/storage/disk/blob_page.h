@@ -99,8 +99,14 @@ public:
     struct NewItemPlace {
         std::int32_t Offset;
         std::uint16_t ItemID;
+        // The page's ids were exactly 0 .. count-1, the new one the count.
+        bool IdsInOrder = false;
     };
     NewItemPlace FindNewItemPlace() const;
+    // What FindNewItemPlace gives once an item of ItemSize bytes was added
+    // at Place, told without the walk while the ids stay in order; a place
+    // without IdsInOrder when it cannot be told.
+    NewItemPlace PlaceAfter(const NewItemPlace &Place, std::int32_t ItemSize) const;
     // Appends an item at Place, from FindNewItemPlace on the page as it still
     // is; the caller has checked that it fits. 20172 when no id is left.
     void AddBlobAt(const NewItemPlace &Place, const TKLDDiskBLOBCache &BlobCache, TKLDPageItemID &PageItemID);

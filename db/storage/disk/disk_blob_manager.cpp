@@ -260,6 +260,7 @@ void TKLDDiskBlobManager::ReadSmall(std::int32_t SessionID, const TKLDPageItemID
 
 void TKLDDiskBlobManager::DeleteSmall(std::int32_t SessionID, const TKLDPageItemID &Ref)
 {
+    FNextSmall = {};
     std::int32_t freed = 0;
     std::uint16_t left;
     {
@@ -286,7 +287,11 @@ TKLDPageItemID TKLDDiskBlobManager::StoreSmall(std::int32_t SessionID, const TKL
     }
     TKLDSmallBlobPage view(page.get());
     const std::int32_t dataSize = LPageManager->PageDataSize();
-    const TKLDSmallBlobPage::NewItemPlace place = view.FindNewItemPlace();
+    const NextSmallPlace &next = FNextSmall;
+    const bool follows = next.Place.IdsInOrder && next.PageNo == page->PageNo && next.SessionID == SessionID &&
+                         next.Epoch == LPageManager->ChangeEpoch() && !LPageManager->MultiUser() &&
+                         view.GetBlobCount() == next.Place.ItemID;
+    const TKLDSmallBlobPage::NewItemPlace place = follows ? next.Place : view.FindNewItemPlace();
     if (place.Offset + size > dataSize)
         throw EKLDException(20290,
                             "Cannot add blob. Page is full: BlobCount=%d, BlobOffset=%d, BlobSize=%d, "
@@ -294,8 +299,10 @@ TKLDPageItemID TKLDDiskBlobManager::StoreSmall(std::int32_t SessionID, const TKL
                             {view.GetBlobCount(), place.Offset, size, dataSize,
                              FBlobPageIndex->GetBlobPageAllocatedSpace(SessionID, page->PageNo)});
     TKLDPageItemID ref{};
+    FNextSmall = {};
     view.AddBlobAt(place, Cache, ref);
     FBlobPageIndex->AddBlob(SessionID, size, page->PageNo);
+    FNextSmall = {SessionID, LPageManager->ChangeEpoch(), page->PageNo, view.PlaceAfter(place, size)};
     return ref;
 }
 

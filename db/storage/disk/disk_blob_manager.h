@@ -130,4 +130,16 @@ private:
     // otherwise allocate and free a node each time.
     std::vector<BlobCacheList::node_type> FSpareBlobCaches;
     std::unique_ptr<TKLDBTreeBlobPageIndex> FBlobPageIndex;
+    // Where the next small value would go on the page the last one went to,
+    // so that adding to the page being filled needs no walk of its items.
+    // Trusted only for that session while the page manager's change epoch
+    // has not moved, no value of the table was deleted since, the file has
+    // no other writer, and the page still holds the count it left.
+    struct NextSmallPlace {
+        std::int32_t SessionID = -1;
+        std::uint64_t Epoch = 0;
+        std::int32_t PageNo = -1;
+        TKLDSmallBlobPage::NewItemPlace Place{0, 0, false};
+    };
+    NextSmallPlace FNextSmall;
 };

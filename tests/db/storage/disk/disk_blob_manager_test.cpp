@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -157,6 +158,42 @@ TEST_F(DiskBlobManagerTest, SmallValuesShareAPageThatGoesWithTheLastOne)
     Store.ApplyChanges(0);
     EXPECT_TRUE(Store.IsFreed(page));
     EXPECT_EQ(Blobs.BlobPageIndex().GetBlobPageAllocatedSpace(0, page), -1);
+}
+
+// Small values added one after another in a transaction go where the last
+// one ended without a walk of the page; a deletion or a rollback between
+// them must still leave every value whole under an id of its own.
+TEST_F(DiskBlobManagerTest, ValuesAddedInOneTransactionKeepDistinctIdsAroundDeletionsAndRollbacks)
+{
+    const auto store = [&](std::vector<unsigned char> &row, unsigned seed) {
+        const std::vector<std::uint8_t> image = Sample(90 + seed, seed);
+        TKLDPartialTemporaryBLOBDescriptor d{1, static_cast<std::int64_t>(image.size()),
+                                             static_cast<std::int64_t>(image.size())};
+        Blobs.SetDirectBlobInfoFromRecordBuffer(row.data(), 1, d, image.data());
+        Blobs.WriteBlob(0, row.data(), 1);
+    };
+    std::vector<std::vector<unsigned char>> rows(8, NewRow());
+    for (unsigned i : {0u, 1u, 2u})
+        store(rows[i], i + 1);
+    Store.ApplyChanges(0);
+    store(rows[3], 4);
+    Store.CancelChanges(0);
+    for (unsigned i : {4u, 5u})
+        store(rows[i], i + 1);
+    Blobs.DeleteBlob(0, rows[1].data(), 1);
+    for (unsigned i : {6u, 7u})
+        store(rows[i], i + 1);
+    Store.ApplyChanges(0);
+
+    std::vector<std::uint16_t> ids;
+    for (unsigned i : {0u, 2u, 4u, 5u, 6u, 7u}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Ref(rows[i]).PageNo, Ref(rows[0]).PageNo);
+        ids.push_back(Ref(rows[i]).PageItemNo);
+        EXPECT_EQ(StoredImage(Reread(rows[i])), Sample(90 + i + 1, i + 1));
+    }
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
 }
 
 TEST_F(DiskBlobManagerTest, LargeValueEndingAtAPageEndListsItsPagesOnANewPage)
