@@ -134,8 +134,8 @@ std::int32_t PageNoAt(const TKLDBTreePage &Leaf, std::int32_t Entry)
 
 bool TKLDBTreePageIndex::RememberedHolds(std::int32_t SessionID) const
 {
-    return FRemembered.SessionID == SessionID && FRemembered.Epoch == LPageManager->ChangeEpoch() &&
-           FRemembered.RootPageNo == FRootPageNo && FRootPageNo != -1 && !LPageManager->MultiUser();
+    return FRemembered.Mark.Holds(*LPageManager, SessionID) && FRemembered.RootPageNo == FRootPageNo &&
+           FRootPageNo != -1;
 }
 
 void TKLDBTreePageIndex::RememberPosition(std::int32_t SessionID, std::int32_t LeafNo,
@@ -144,8 +144,7 @@ void TKLDBTreePageIndex::RememberPosition(std::int32_t SessionID, std::int32_t L
 {
     if (!RememberedHolds(SessionID)) {
         FRemembered = {};
-        FRemembered.SessionID = SessionID;
-        FRemembered.Epoch = LPageManager->ChangeEpoch();
+        FRemembered.Mark = TKLDPageEpochMark::Now(*LPageManager, SessionID);
         FRemembered.RootPageNo = FRootPageNo;
     }
     FRemembered.LeafNo = LeafNo;
@@ -210,11 +209,9 @@ TKLDBTreePageIndex::KnownFull &TKLDBTreePageIndex::KnownFullFor(std::int32_t Ses
                                                                 std::int32_t Limit)
 {
     KnownFull &known = FKnownFull;
-    if (known.SessionID != SessionID || known.Epoch != LPageManager->ChangeEpoch() ||
-        known.RootPageNo != FRootPageNo || known.Limit != Limit || LPageManager->MultiUser()) {
+    if (!known.Mark.Holds(*LPageManager, SessionID) || known.RootPageNo != FRootPageNo || known.Limit != Limit) {
         known = {};
-        known.SessionID = SessionID;
-        known.Epoch = LPageManager->ChangeEpoch();
+        known.Mark = TKLDPageEpochMark::Now(*LPageManager, SessionID);
         known.RootPageNo = FRootPageNo;
         known.Limit = Limit;
     }

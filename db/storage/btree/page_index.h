@@ -20,11 +20,11 @@
 #include "db/storage/btree/btree_page.h"
 #include "db/storage/btree/key_path.h"
 #include "db/storage/btree/key_ref.h"
+#include "db/storage/pages/page_manager.h"
 
 #include <climits>
 #include <cstdint>
 
-class TKLDPageManager;
 
 class TKLDBTreePageIndex {
 public:
@@ -91,8 +91,7 @@ protected:
 
 private:
     struct RememberedPosition {
-        std::int32_t SessionID = -1;
-        std::uint64_t Epoch = 0;
+        TKLDPageEpochMark Mark;
         std::int32_t RootPageNo = -1;
         std::int32_t LeafNo = -1;
         std::int32_t EntryNo = -1;
@@ -119,8 +118,7 @@ private:
     // change epoch it was learnt under while counts only grow; a page entered
     // below a bound takes that bound back.
     struct KnownFull {
-        std::int32_t SessionID = -1;
-        std::uint64_t Epoch = 0;
+        TKLDPageEpochMark Mark;
         std::int32_t RootPageNo = -1;
         std::int32_t Limit = -1;
         std::int32_t LastBelow = INT32_MIN;

@@ -570,7 +570,7 @@ TKLDBTreePageRef TKLDBTreeRecordIndex::OpenLastLeaf(std::int32_t SessionID)
     const std::int32_t root = FIndexDef->FRootPageNo;
     if (pm.MultiUser() || root == -1)
         return nullptr;
-    if (FLastLeaf.SessionID == SessionID && FLastLeaf.Epoch == pm.ChangeEpoch() && FLastLeaf.RootPageNo == root) {
+    if (FLastLeaf.Mark.Holds(pm, SessionID) && FLastLeaf.RootPageNo == root) {
         TKLDBTreePageRef leaf = TKLDBTreePage::GetIndexPage(pm, FKeyRef, SessionID, FLastLeaf.PageNo);
         if (leaf->IsLeaf() && leaf->RightPageNo() == -1)
             return leaf;
@@ -580,7 +580,7 @@ TKLDBTreePageRef TKLDBTreeRecordIndex::OpenLastLeaf(std::int32_t SessionID)
     if (!LastPosition(SessionID, path, 20127))
         return nullptr;
     TKLDBTreePageRef leaf = KLDBTreeOpenLeaf(pm, FKeyRef, SessionID, path, 20127);
-    FLastLeaf = {SessionID, pm.ChangeEpoch(), root, leaf->GetPageNo()};
+    FLastLeaf = {TKLDPageEpochMark::Now(pm, SessionID), root, leaf->GetPageNo()};
     return leaf;
 }
 

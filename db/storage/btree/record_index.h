@@ -6,6 +6,7 @@
 // index order, DISTINCT, range scans and range estimates.
 
 #include "db/storage/btree/btree_page.h"
+#include "db/storage/pages/page_manager.h"
 #include "db/storage/btree/key_ref.h"
 #include "db/storage/table/index.h"
 #include "db/storage/table/navigation.h"
@@ -104,8 +105,7 @@ private:
     // rollback or page release since), and only if it is still a leaf
     // without a right neighbour.
     struct RememberedLeaf {
-        std::int32_t SessionID = -1;
-        std::uint64_t Epoch = 0;
+        TKLDPageEpochMark Mark;
         std::int32_t RootPageNo = -1;
         std::int32_t PageNo = -1;
     };

@@ -288,9 +288,8 @@ TKLDPageItemID TKLDDiskBlobManager::StoreSmall(std::int32_t SessionID, const TKL
     TKLDSmallBlobPage view(page.get());
     const std::int32_t dataSize = LPageManager->PageDataSize();
     const NextSmallPlace &next = FNextSmall;
-    const bool follows = next.Place.IdsInOrder && next.PageNo == page->PageNo && next.SessionID == SessionID &&
-                         next.Epoch == LPageManager->ChangeEpoch() && !LPageManager->MultiUser() &&
-                         view.GetBlobCount() == next.Place.ItemID;
+    const bool follows = next.Place.IdsInOrder && next.PageNo == page->PageNo &&
+                         next.Mark.Holds(*LPageManager, SessionID) && view.GetBlobCount() == next.Place.ItemID;
     const TKLDSmallBlobPage::NewItemPlace place = follows ? next.Place : view.FindNewItemPlace();
     if (place.Offset + size > dataSize)
         throw EKLDException(20290,
@@ -302,7 +301,7 @@ TKLDPageItemID TKLDDiskBlobManager::StoreSmall(std::int32_t SessionID, const TKL
     FNextSmall = {};
     view.AddBlobAt(place, Cache, ref);
     FBlobPageIndex->AddBlob(SessionID, size, page->PageNo);
-    FNextSmall = {SessionID, LPageManager->ChangeEpoch(), page->PageNo, view.PlaceAfter(place, size)};
+    FNextSmall = {TKLDPageEpochMark::Now(*LPageManager, SessionID), page->PageNo, view.PlaceAfter(place, size)};
     return ref;
 }
 

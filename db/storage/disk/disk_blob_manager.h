@@ -136,8 +136,7 @@ private:
     // has not moved, no value of the table was deleted since, the file has
     // no other writer, and the page still holds the count it left.
     struct NextSmallPlace {
-        std::int32_t SessionID = -1;
-        std::uint64_t Epoch = 0;
+        TKLDPageEpochMark Mark;
         std::int32_t PageNo = -1;
         TKLDSmallBlobPage::NewItemPlace Place{0, 0, false};
     };

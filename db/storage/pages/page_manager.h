@@ -169,3 +169,21 @@ private:
     std::int32_t FPageDataSize = 4096;
     TKLDPageSizes FSizes;
 };
+
+// The moment a session learnt where something lies in the pages of a
+// manager (a B-tree leaf, an entry, the end of a page's items): what it
+// learnt holds for that session while the manager's change epoch has not
+// moved and no other process writes the file.
+struct TKLDPageEpochMark {
+    std::int32_t SessionID = -1;
+    std::uint64_t Epoch = 0;
+
+    static TKLDPageEpochMark Now(const TKLDPageManager &PageManager, std::int32_t SessionID)
+    {
+        return {SessionID, PageManager.ChangeEpoch()};
+    }
+    bool Holds(const TKLDPageManager &PageManager, std::int32_t Session) const
+    {
+        return SessionID == Session && Epoch == PageManager.ChangeEpoch() && !PageManager.MultiUser();
+    }
+};
