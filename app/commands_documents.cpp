@@ -3,6 +3,7 @@
 // and the quick invoice entry.
 
 #include "app/commands_groups.h"
+#include "app/form_openers.h"
 #include "app/principal.h"
 #include "app/registry_store.h"
 
@@ -12,8 +13,6 @@ namespace commandes {
 
 namespace {
 
-const QString kEntete = u"TFrmListSaiFre"_s;
-const QString kDemande = u"TFrmDmde"_s;
 const QString kAutresActions = u"TAutFrmAction"_s;
 const QString kSaisieRapide = u"TFrmSaiKs"_s;
 
@@ -74,55 +73,55 @@ TCommande Reappro(const QString &Nom, const QString &PremiereLigne, const QStrin
 void Documents(std::vector<TCommande> &T)
 {
     // Sales documents.
-    T.push_back(Ouvrir(u"QBtnAClick"_s, kEntete, Creation(1, 1)));
-    T.push_back(Etapes(u"LnkFreEdtAVOIRClick"_s, kEntete, [](TPrincipal &P, QWidget *Source) {
+    T.push_back(Ouvrir(u"QBtnAClick"_s, formes::SaisieEntete, Creation(1, 1)));
+    T.push_back(Etapes(u"LnkFreEdtAVOIRClick"_s, formes::SaisieEntete, [](TPrincipal &P, QWidget *Source) {
         P.TskMessageBox(0, QString(), QString(),
                         u"Rappel: Pour un avoir, saisir des quantités ou montants négatifs.\r"_s,
                         u"Remarque..."_s, 64);
         ExecuterCommande(P, u"QBtnAClick"_s, Source);
     }));
-    T.push_back(Ouvrir(u"LnkFreModifierClick"_s, kDemande, Demande(kModification, 1, 1)));
-    T.push_back(Ouvrir(u"LnkFreSupprimerClick"_s, kDemande, Demande(kSuppression, 1, 1)));
-    T.push_back(Ouvrir(u"QBtnBClick"_s, kDemande, Demande(kReedition, 1, 1)));
-    T.push_back(Ouvrir(u"LnkFreCopieSurClick"_s, kDemande, Demande(kCopieSur, 1, 1)));
-    T.push_back(Ouvrir(u"QBtnCClick"_s, kDemande, Demande(kFactureVersBl, 1, 1)));
-    T.push_back(Ouvrir(u"Mn2_9_5ClientFactValiderClick"_s, kDemande, Demande(kValidation, 1, 1)));
-    T.push_back(Ouvrir(u"Mn2_9_6ClientFactAnnulerValidationClick"_s, kDemande,
+    T.push_back(Ouvrir(u"LnkFreModifierClick"_s, formes::Demande, Demande(kModification, 1, 1)));
+    T.push_back(Ouvrir(u"LnkFreSupprimerClick"_s, formes::Demande, Demande(kSuppression, 1, 1)));
+    T.push_back(Ouvrir(u"QBtnBClick"_s, formes::Demande, Demande(kReedition, 1, 1)));
+    T.push_back(Ouvrir(u"LnkFreCopieSurClick"_s, formes::Demande, Demande(kCopieSur, 1, 1)));
+    T.push_back(Ouvrir(u"QBtnCClick"_s, formes::Demande, Demande(kFactureVersBl, 1, 1)));
+    T.push_back(Ouvrir(u"Mn2_9_5ClientFactValiderClick"_s, formes::Demande, Demande(kValidation, 1, 1)));
+    T.push_back(Ouvrir(u"Mn2_9_6ClientFactAnnulerValidationClick"_s, formes::Demande,
                        Demande(kAnnulationValidation, 1, 1)));
     T.push_back(Ouvrir(u"LnkFreAutresActionsClick"_s, kAutresActions, AutresActions(1)));
     for (const QString &nom : {u"Tiles_Fixe_SaisieRapideClick"_s, u"BtnLanctRapideBarrePpalClick"_s,
                                u"BtnLanctRepertoireTelClick"_s})
         T.push_back(Ouvrir(nom, kSaisieRapide, Creation(1, 1)));
 
-    T.push_back(Ouvrir(u"RBtnAClick"_s, kEntete, Creation(3, 1)));
-    T.push_back(Ouvrir(u"LnkDevModifierClick"_s, kDemande, Demande(kModification, 3, 1)));
-    T.push_back(Ouvrir(u"LnkDevSupprimerClick"_s, kDemande, Demande(kSuppression, 3, 1)));
-    T.push_back(Ouvrir(u"RBtnBClick"_s, kDemande, Demande(kReedition, 3, 1)));
-    T.push_back(Ouvrir(u"LnkDevCopieSurClick"_s, kDemande, Demande(kCopieSur, 3, 1)));
-    T.push_back(Ouvrir(u"RBtnCClick"_s, kDemande, Demande(kDevisVersFacture, 3, 1)));
+    T.push_back(Ouvrir(u"RBtnAClick"_s, formes::SaisieEntete, Creation(3, 1)));
+    T.push_back(Ouvrir(u"LnkDevModifierClick"_s, formes::Demande, Demande(kModification, 3, 1)));
+    T.push_back(Ouvrir(u"LnkDevSupprimerClick"_s, formes::Demande, Demande(kSuppression, 3, 1)));
+    T.push_back(Ouvrir(u"RBtnBClick"_s, formes::Demande, Demande(kReedition, 3, 1)));
+    T.push_back(Ouvrir(u"LnkDevCopieSurClick"_s, formes::Demande, Demande(kCopieSur, 3, 1)));
+    T.push_back(Ouvrir(u"RBtnCClick"_s, formes::Demande, Demande(kDevisVersFacture, 3, 1)));
     T.push_back(Ouvrir(u"LnkDevAutresActionsClick"_s, kAutresActions, AutresActions(3)));
 
-    T.push_back(Ouvrir(u"SBtnAClick"_s, kEntete, Creation(4, 1)));
-    T.push_back(Ouvrir(u"LnkBdlModifierClick"_s, kDemande, Demande(kModification, 4, 1)));
-    T.push_back(Ouvrir(u"LnkBdlSupprimerClick"_s, kDemande, Demande(kSuppression, 4, 1)));
-    T.push_back(Ouvrir(u"SBtnBClick"_s, kDemande, Demande(kReedition, 4, 1)));
-    T.push_back(Ouvrir(u"LnkBdlCopieSurClick"_s, kDemande, Demande(kCopieSur, 4, 1)));
-    T.push_back(Ouvrir(u"SBtnCClick"_s, kDemande, Demande(kBlVersFacture, 4, 1)));
+    T.push_back(Ouvrir(u"SBtnAClick"_s, formes::SaisieEntete, Creation(4, 1)));
+    T.push_back(Ouvrir(u"LnkBdlModifierClick"_s, formes::Demande, Demande(kModification, 4, 1)));
+    T.push_back(Ouvrir(u"LnkBdlSupprimerClick"_s, formes::Demande, Demande(kSuppression, 4, 1)));
+    T.push_back(Ouvrir(u"SBtnBClick"_s, formes::Demande, Demande(kReedition, 4, 1)));
+    T.push_back(Ouvrir(u"LnkBdlCopieSurClick"_s, formes::Demande, Demande(kCopieSur, 4, 1)));
+    T.push_back(Ouvrir(u"SBtnCClick"_s, formes::Demande, Demande(kBlVersFacture, 4, 1)));
 
     // Purchase documents.
-    T.push_back(Ouvrir(u"LnkBdcNouveauClick"_s, kEntete, Creation(5, 2)));
-    T.push_back(Ouvrir(u"LnkBdcModifierClick"_s, kDemande, Demande(kModification, 5, 2)));
-    T.push_back(Ouvrir(u"LnkBdcSupprimerClick"_s, kDemande, Demande(kSuppression, 5, 2)));
-    T.push_back(Ouvrir(u"LnkBdcEditionsClick"_s, kDemande, Demande(kReedition, 5, 2)));
-    T.push_back(Ouvrir(u"LancementAchats"_s, kEntete, Creation(9, 2)));
-    T.push_back(Ouvrir(u"ModificationsAchats"_s, kDemande, Demande(kModification, 9, 2)));
-    T.push_back(Ouvrir(u"Mn3_5_1_2FrnAchatSupprimerFactureClick"_s, kDemande, Demande(kSuppression, 9, 2)));
+    T.push_back(Ouvrir(u"LnkBdcNouveauClick"_s, formes::SaisieEntete, Creation(5, 2)));
+    T.push_back(Ouvrir(u"LnkBdcModifierClick"_s, formes::Demande, Demande(kModification, 5, 2)));
+    T.push_back(Ouvrir(u"LnkBdcSupprimerClick"_s, formes::Demande, Demande(kSuppression, 5, 2)));
+    T.push_back(Ouvrir(u"LnkBdcEditionsClick"_s, formes::Demande, Demande(kReedition, 5, 2)));
+    T.push_back(Ouvrir(u"LancementAchats"_s, formes::SaisieEntete, Creation(9, 2)));
+    T.push_back(Ouvrir(u"ModificationsAchats"_s, formes::Demande, Demande(kModification, 9, 2)));
+    T.push_back(Ouvrir(u"Mn3_5_1_2FrnAchatSupprimerFactureClick"_s, formes::Demande, Demande(kSuppression, 9, 2)));
 
     const QString nouveau = u"Un réapprovisionnement est en cours... "_s;
     const QString gestion = u"Gestion réapprovisionnement en cours... "_s;
-    T.push_back(Reappro(u"LancementReappro"_s, nouveau, kEntete, Creation(8, 2)));
-    T.push_back(Reappro(u"LancementModifReappro"_s, gestion, kDemande, Demande(kModifSupprReappro, 8, 2)));
-    T.push_back(Reappro(u"Mn4_6_3PrdtStkReapproStocksSupprClick"_s, gestion, kDemande,
+    T.push_back(Reappro(u"LancementReappro"_s, nouveau, formes::SaisieEntete, Creation(8, 2)));
+    T.push_back(Reappro(u"LancementModifReappro"_s, gestion, formes::Demande, Demande(kModifSupprReappro, 8, 2)));
+    T.push_back(Reappro(u"Mn4_6_3PrdtStkReapproStocksSupprClick"_s, gestion, formes::Demande,
                         Demande(kModifSupprReappro, 8, 2)));
 }
 

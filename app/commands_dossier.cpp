@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include "app/commands_groups.h"
+#include "app/form_openers.h"
 #include "app/frm_exp.h"
 #include "app/frm_repart.h"
 #include "app/principal.h"
@@ -19,13 +20,10 @@ namespace commandes {
 
 namespace {
 
-const QString kDossier = u"TFrmLwChxDoss"_s;
-const QString kPresentation = u"TFrmPresDoc"_s;
 const QString kMail = u"TFrmSmptMail"_s;
 const QString kAvisMail = u"TFrmAvertissement"_s;
 const QString kTableur = u"TFrmXLS"_s;
 const QString kStats = u"TFmStats"_s;
-const QString kRappels = u"TFrmAlarm"_s;
 const QString kArretMsgMail = u"Doss_ArretMsgMailParam"_s;
 
 // The open company's settings in modification mode, on the general page
@@ -38,7 +36,7 @@ void ParametresDossier(TPrincipal &P, QWidget *)
         P.LctMessageArchiveActif(nullptr);
         return;
     }
-    TFormOpeners::Instance().Open(P, kDossier, kParametresDossier);
+    TFormOpeners::Instance().Open(P, formes::GestionDossier, kParametresDossier);
 }
 
 void RegimeTva(TPrincipal &P, QWidget *Source)
@@ -91,7 +89,7 @@ void Aide(TPrincipal &, QWidget *)
 
 TCommande Presentation(const QString &Nom, int TypeDoc, int SousMenu)
 {
-    return Etapes(Nom, kPresentation,
+    return Etapes(Nom, formes::PresentationDoc,
                   [TypeDoc, SousMenu](TPrincipal &P, QWidget *) { P.PresentationDocGrille(TypeDoc, SousMenu); });
 }
 
@@ -107,19 +105,19 @@ TCommande Tableur(const QString &Nom, int Page, int PosOuvCbxE, int PosOuvCbxI)
 
 void DossierEtOutils(std::vector<TCommande> &T)
 {
-    T.push_back(Ouvrir(u"NouveauDossier1Click"_s, kDossier,
+    T.push_back(Ouvrir(u"NouveauDossier1Click"_s, formes::GestionDossier,
                        {{u"TypSai"_s, u"INSERT"_s}, {u"ActivePage"_s, u"sTabSheet1"_s}}));
-    TCommande parametres = Etapes(u"ParametrageDossier1Click"_s, kDossier, ParametresDossier);
+    TCommande parametres = Etapes(u"ParametrageDossier1Click"_s, formes::GestionDossier, ParametresDossier);
     parametres.Requete = kParametresDossier;
     T.push_back(parametres);
-    T.push_back(Etapes(u"Tiles_Btn_Dossier_OptionsTVAClick"_s, kDossier, RegimeTva));
+    T.push_back(Etapes(u"Tiles_Btn_Dossier_OptionsTVAClick"_s, formes::GestionDossier, RegimeTva));
     T.push_back(Etapes(u"Basculerversunautredossier1Click"_s, QString(),
                        [](TPrincipal &P, QWidget *) { P.Basculerversunautredossier1Click(); }));
 
     T.push_back(Ouvrir(u"LnkParamTvaClick"_s, u"TFmGestTva"_s));
     T.push_back(Ouvrir(u"Mn1_2bGestionModelesClick"_s, u"TFmGestMod"_s, {{u"ActivePage"_s, u"PgListeModeles"_s}}));
-    T.push_back(Ouvrir(u"LnkParamModePmtClick"_s, u"TFrmChxDiv"_s, ListeDiverse(u"TbModPmt"_s)));
-    T.push_back(Ouvrir(u"LnkParamEchPmtClick"_s, u"TFrmChxDiv"_s, ListeDiverse(u"TbEch"_s)));
+    T.push_back(Ouvrir(u"LnkParamModePmtClick"_s, formes::ListesDiverses, ListeDiverse(u"TbModPmt"_s)));
+    T.push_back(Ouvrir(u"LnkParamEchPmtClick"_s, formes::ListesDiverses, ListeDiverse(u"TbEch"_s)));
 
     T.push_back(Presentation(u"LnkParamPresStyleClick"_s, 1, 1));
     T.push_back(Presentation(u"LnkParamPresEnteteClick"_s, 1, 2));
@@ -151,7 +149,7 @@ void DossierEtOutils(std::vector<TCommande> &T)
                        [](TPrincipal &P, QWidget *) { P.LancementEcranSkins(nullptr); }));
     T.push_back(Etapes(u"LancementStats"_s, kStats, Statistiques));
     T.push_back(Ouvrir(u"LancementAgenda"_s, u"TFrmAgenda"_s, {{u"ActivePage"_s, u"PageRecherche"_s}}));
-    TCommande rappels = Etapes(u"LancementCreationRappels"_s, kRappels,
+    TCommande rappels = Etapes(u"LancementCreationRappels"_s, formes::Rappels,
                                [](TPrincipal &P, QWidget *) { P.LancementCreationRappels(nullptr); });
     rappels.Requete = {{u"TypSaiDiv"_s, u"INSERT"_s}, {u"ActivePage"_s, u"TabListe"_s}};
     T.push_back(rappels);

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "app/commands_groups.h"
+#include "app/form_openers.h"
 #include "app/principal.h"
 #include "platform/ui/menus.h"
 
@@ -14,8 +15,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace commandes {
 
 namespace {
-
-const QString kDemande = u"TFrmDmde"_s;
 
 // Request codes of the document request form.
 constexpr int kPaiement = 0;
@@ -53,25 +52,25 @@ void PaiementsEtEditions(std::vector<TCommande> &T)
     for (const QString &nom : {u"QBtnDClick"_s, u"BtnRgltPopUpClick"_s, u"LnkPmtFreCltClick"_s,
                                u"LnkClientEnregisterPaiementClick"_s})
         T.push_back(Etapes(nom, QString(), MenuPaiements));
-    T.push_back(Ouvrir(u"SmnBtnPmtHorsChqClick"_s, kDemande, Paiement(u"HCHQ"_s)));
-    T.push_back(Ouvrir(u"SmnBtnPmtChqClick"_s, kDemande, Paiement(u"CHQ"_s)));
-    T.push_back(Ouvrir(u"SmnBtnPmtRemChqClick"_s, u"TFrmRemChqs"_s));
-    T.push_back(Ouvrir(u"Tile_Acc_PPALItem1Click"_s, u"TFrmReglts"_s));
+    T.push_back(Ouvrir(u"SmnBtnPmtHorsChqClick"_s, formes::Demande, Paiement(u"HCHQ"_s)));
+    T.push_back(Ouvrir(u"SmnBtnPmtChqClick"_s, formes::Demande, Paiement(u"CHQ"_s)));
+    T.push_back(Ouvrir(u"SmnBtnPmtRemChqClick"_s, formes::RemiseCheques));
+    T.push_back(Ouvrir(u"Tile_Acc_PPALItem1Click"_s, formes::Reglements));
 
-    T.push_back(Ouvrir(u"Mn2_8ClientAnnulPmtClick"_s, kDemande, Demande(kAnnulationPaiement, 1, 1)));
-    T.push_back(Ouvrir(u"LancementRlc"_s, kDemande, Demande(kRelances, 1, 1)));
-    T.push_back(Ouvrir(u"EditionTraitesClts"_s, kDemande, Demande(kTraitesClts, 1, 1)));
-    T.push_back(Ouvrir(u"SuppressionEditionTraitesClts"_s, kDemande, Demande(kAnnulationTraitesClts, 1, 1)));
-    T.push_back(Ouvrir(u"EditionReleveFreClts"_s, kDemande, Demande(kReleveFactures, 1, 1)));
-    T.push_back(Ouvrir(u"EditionLivreRecettesClts"_s, kDemande, Demande(kLivreRecettes, 1, 1)));
+    T.push_back(Ouvrir(u"Mn2_8ClientAnnulPmtClick"_s, formes::Demande, Demande(kAnnulationPaiement, 1, 1)));
+    T.push_back(Ouvrir(u"LancementRlc"_s, formes::Demande, Demande(kRelances, 1, 1)));
+    T.push_back(Ouvrir(u"EditionTraitesClts"_s, formes::Demande, Demande(kTraitesClts, 1, 1)));
+    T.push_back(Ouvrir(u"SuppressionEditionTraitesClts"_s, formes::Demande, Demande(kAnnulationTraitesClts, 1, 1)));
+    T.push_back(Ouvrir(u"EditionReleveFreClts"_s, formes::Demande, Demande(kReleveFactures, 1, 1)));
+    T.push_back(Ouvrir(u"EditionLivreRecettesClts"_s, formes::Demande, Demande(kLivreRecettes, 1, 1)));
 
-    T.push_back(Ouvrir(u"EditionRlvPmtTitresFrn"_s, kDemande, Demande(kTitrePaiementFrn, 9, 2)));
-    T.push_back(Ouvrir(u"PaiementFournisseurAchats"_s, kDemande, Demande(kTitrePaiementFrn, 9, 2)));
-    T.push_back(Ouvrir(u"EditionTraitesFrn"_s, kDemande, Demande(kTraitesFrn, 9, 2)));
-    T.push_back(Ouvrir(u"SuppressionEditionTraitesFrn"_s, kDemande, Demande(kAnnulationTraitesFrn, 9, 2)));
-    T.push_back(Ouvrir(u"AnnulationPaiementFournisseurAchats"_s, kDemande,
+    T.push_back(Ouvrir(u"EditionRlvPmtTitresFrn"_s, formes::Demande, Demande(kTitrePaiementFrn, 9, 2)));
+    T.push_back(Ouvrir(u"PaiementFournisseurAchats"_s, formes::Demande, Demande(kTitrePaiementFrn, 9, 2)));
+    T.push_back(Ouvrir(u"EditionTraitesFrn"_s, formes::Demande, Demande(kTraitesFrn, 9, 2)));
+    T.push_back(Ouvrir(u"SuppressionEditionTraitesFrn"_s, formes::Demande, Demande(kAnnulationTraitesFrn, 9, 2)));
+    T.push_back(Ouvrir(u"AnnulationPaiementFournisseurAchats"_s, formes::Demande,
                        Demande(kAnnulationPaiementFrn, 9, 2)));
-    T.push_back(Ouvrir(u"EditionLivreDepensesFrn"_s, kDemande, Demande(kLivreDepenses, 9, 2)));
+    T.push_back(Ouvrir(u"EditionLivreDepensesFrn"_s, formes::Demande, Demande(kLivreDepenses, 9, 2)));
 
     T.push_back(Ouvrir(u"Mn7_4_XXEditionsCaisseClick"_s, u"TFrmRemCaisse"_s));
     for (const QString &nom : {u"LnkClientRecuTitreDonsClick"_s, u"Mn7_7Bis_EditionsRecuTitresDonsClick"_s,

@@ -1,6 +1,7 @@
 // Customer, supplier and product commands, with the lookup lists of products.
 
 #include "app/commands_groups.h"
+#include "app/form_openers.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -11,7 +12,6 @@ namespace {
 const QString kTiers = u"TFrmChxLw"_s;
 const QString kProduits = u"TFrmChxLwPrdt"_s;
 const QString kArborescence = u"TFrmExTree"_s;
-const QString kListes = u"TFrmChxDiv"_s;
 
 // The customer or supplier form for management: the card of a new record,
 // or the list, where records are changed and deleted.
@@ -55,9 +55,9 @@ void TiersEtProduits(std::vector<TCommande> &T)
     T.push_back(Ouvrir(u"LnkPrdtsMajStkClick"_s, kProduits, Produits(false, u"S"_s, u"UPDATE"_s)));
     T.push_back(Ouvrir(u"Arborescence1Click"_s, kArborescence, {{u"RetourClic"_s, u"M"_s}}));
 
-    T.push_back(Ouvrir(u"LnkPrdtsGestFamClick"_s, kListes, ListeDiverse(u"TbFamPrdt"_s)));
-    T.push_back(Ouvrir(u"LnkPrdtsGestionSousFamClick"_s, kListes, ListeDiverse(u"TbSFamPrdt"_s)));
-    T.push_back(Ouvrir(u"LnkPrdtsGestUnitesClick"_s, kListes, ListeDiverse(u"TbUnite"_s)));
+    T.push_back(Ouvrir(u"LnkPrdtsGestFamClick"_s, formes::ListesDiverses, ListeDiverse(u"TbFamPrdt"_s)));
+    T.push_back(Ouvrir(u"LnkPrdtsGestionSousFamClick"_s, formes::ListesDiverses, ListeDiverse(u"TbSFamPrdt"_s)));
+    T.push_back(Ouvrir(u"LnkPrdtsGestUnitesClick"_s, formes::ListesDiverses, ListeDiverse(u"TbUnite"_s)));
 }
 
 } // namespace commandes

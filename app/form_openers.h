@@ -32,3 +32,17 @@ public:
 private:
     QHash<QString, TFormOpener> openers_;
 };
+
+// The class names of the forms that several places of the main window open.
+namespace formes {
+inline const QString Demande = QStringLiteral("TFrmDmde");
+inline const QString SaisieEntete = QStringLiteral("TFrmListSaiFre");
+inline const QString ListesDiverses = QStringLiteral("TFrmChxDiv");
+inline const QString MoteurImpression = QStringLiteral("TMainForm");
+inline const QString GestionDossier = QStringLiteral("TFrmLwChxDoss");
+inline const QString RemiseCheques = QStringLiteral("TFrmRemChqs");
+inline const QString Reglements = QStringLiteral("TFrmReglts");
+inline const QString PresentationDoc = QStringLiteral("TFrmPresDoc");
+inline const QString ChoixDbClick = QStringLiteral("TFrmChoixDbClick");
+inline const QString Rappels = QStringLiteral("TFrmAlarm");
+} // namespace formes

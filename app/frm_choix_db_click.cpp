@@ -12,9 +12,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kMoteurImpression = u"TMainForm"_s;
-const QString kSaisieEntete = u"TFrmListSaiFre"_s;
-
 // Closes the dialog however the choice ends.
 struct FermerEnSortant {
     ui::Form &form;
@@ -65,8 +62,8 @@ TFrmChoixDbClick::TFrmChoixDbClick(TPrincipal &principal) : FPrincipal(principal
 void TFrmChoixDbClick::FormShow()
 {
     // A choice whose form is not in the program is shown disabled.
-    BtnChoixImpression->setEnabled(TFormOpeners::Instance().Has(kMoteurImpression));
-    BtnChoixModification->setEnabled(TFormOpeners::Instance().Has(kSaisieEntete));
+    BtnChoixImpression->setEnabled(TFormOpeners::Instance().Has(formes::MoteurImpression));
+    BtnChoixModification->setEnabled(TFormOpeners::Instance().Has(formes::SaisieEntete));
 }
 
 void TFrmChoixDbClick::showEvent(QShowEvent *event)
@@ -80,7 +77,7 @@ void TFrmChoixDbClick::BtnChoixImpressionClick()
     FermerEnSortant fermer{*this};
     const int kind = Entier(RcptTypeDocFrm);
     TFormOpeners::Instance().Open(
-        FPrincipal, kMoteurImpression,
+        FPrincipal, formes::MoteurImpression,
         RequeteImpression({RcptTypeIdDoc}, 1, kind, FPrincipal.DOSS_SCDECR_IMPR));
 }
 
@@ -94,7 +91,7 @@ void TFrmChoixDbClick::BtnChoixModificationClick()
         ui::ShowMessage(u"La facture [Editée] ne peut pas être modifiée."_s);
         return;
     }
-    TFormOpeners::Instance().Open(FPrincipal, kSaisieEntete,
+    TFormOpeners::Instance().Open(FPrincipal, formes::SaisieEntete,
                                   {{u"sPageControl1"_s, u"sTabSheet2"_s},
                                    {u"IdTypeDocTrait"_s, QString::number(kind)},
                                    {u"EdtTypeAction"_s, u"M"_s},

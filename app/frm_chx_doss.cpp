@@ -29,7 +29,6 @@ TFrmChxDoss *FrmChxDoss = nullptr;
 namespace {
 
 const QString kRemarque = u"Remarque..."_s;
-const QString kFormLwChxDoss = u"TFrmLwChxDoss"_s;
 const QString kErreurOuverture = u"Erreur pendant l'ouverture - Vérifiez la sélection et les connexions.  ...\r"
                                  u"Recommencez l'opération avec un autre dossier."_s;
 const QString kCreezDossier = u"Créez un nouveau dossier ou relancez l'application ... Merci."_s;
@@ -173,7 +172,7 @@ TFrmChxDoss::TFrmChxDoss()
 
     // Creating needs the company settings form; until it is there the
     // commands that create are shown disabled.
-    const bool creation = TFormOpeners::Instance().Has(kFormLwChxDoss);
+    const bool creation = TFormOpeners::Instance().Has(formes::GestionDossier);
     for (QWidget *w : std::initializer_list<QWidget *>{BtnCreaNvDoss, ToolBtnCreaNvDossier, BtnCreaNvDossBis})
         w->setEnabled(creation);
 
@@ -498,7 +497,7 @@ void TFrmChxDoss::LanctParamMajAffichagePpalDocs()
 
 void TFrmChxDoss::LanctCreationNvDoss()
 {
-    TFormOpeners::Instance().Open(*Principal, kFormLwChxDoss,
+    TFormOpeners::Instance().Open(*Principal, formes::GestionDossier,
                                   {{u"TypSai"_s, u"INSERT"_s}, {u"ActivePage"_s, u"sTabSheet1"_s}});
 }
 

@@ -22,7 +22,6 @@ namespace {
 const QString kCliquezPourCreer = u"Cliquez pour créer des valeurs -------------------->"_s;
 const QString kNonDetermine = u"< non déterminé >"_s;
 const QString kErreur = u"< erreur >"_s;
-const QString kFormChxDiv = u"TFrmChxDiv"_s;
 const QString kFormGestTva = u"TFmGestTva"_s;
 
 bool EstRepere(const QString &Texte) { return Texte == kCliquezPourCreer || Texte == kNonDetermine || Texte == kErreur; }
@@ -377,7 +376,7 @@ void TFrmLwChxDoss::RbtnTvaRegimeClick()
 {
     const bool exo = RbtnTvaExo->Checked();
     CbxMentionsTva->setEnabled(exo && CbxMentionsTva->Count() > 1);
-    BtnPlusMentionsTva->setEnabled(exo && TFormOpeners::Instance().Has(kFormChxDiv));
+    BtnPlusMentionsTva->setEnabled(exo && TFormOpeners::Instance().Has(formes::ListesDiverses));
     if (exo)
         ChoixCombo(CbxMentionsTva, u"XQST_Doss_IdMentionTvaSiExo"_s);
 }
@@ -452,7 +451,7 @@ void TFrmLwChxDoss::ConnecterCombos()
     for (const auto &[combo, cache] : duplicatas)
         combo->OnChange = [this, combo, cache] { X(cache)->SetText(QString::number(std::max(0, combo->ItemIndex()))); };
 
-    const bool listes = TFormOpeners::Instance().Has(kFormChxDiv);
+    const bool listes = TFormOpeners::Instance().Has(formes::ListesDiverses);
     const std::pair<ui::Button *, std::pair<ui::ComboBox *, QString>> plus[] = {
         {BtnPlusCivilite, {CbxCivilite, u"TbCivil"_s}},
         {BtnPlusModPmt, {CbxModPmt, u"TbModPmt"_s}},
@@ -461,7 +460,7 @@ void TFrmLwChxDoss::ConnecterCombos()
     for (const auto &[bouton, cible] : plus) {
         bouton->setEnabled(listes);
         bouton->OnClick = [this, combo = cible.first, table = cible.second] {
-            TFormOpeners::Instance().Open(*Principal, kFormChxDiv,
+            TFormOpeners::Instance().Open(*Principal, formes::ListesDiverses,
                                           {{u"TypSaiDiv"_s, u"INSERT"_s}, {u"IdTableModif"_s, table}});
             ApresListe(combo);
         };

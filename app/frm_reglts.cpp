@@ -10,9 +10,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kDemande = u"TFrmDmde"_s;
-const QString kRemiseCheques = u"TFrmRemChqs"_s;
-
 // A customer payment on invoices: request 0, by cheque ("CHQ", also queued
 // for a deposit) or by other means ("HCHQ").
 TFormRequest Paiement(const QString &TypeSousDde)
@@ -63,9 +60,9 @@ void TFrmReglts::FormShow()
 {
     // A choice whose form is not in the program is shown disabled.
     const TFormOpeners &openers = TFormOpeners::Instance();
-    Btn_Cheque->setEnabled(openers.Has(kDemande));
-    Btn_HorsCheque->setEnabled(openers.Has(kDemande));
-    Btn_RemCheque->setEnabled(openers.Has(kRemiseCheques));
+    Btn_Cheque->setEnabled(openers.Has(formes::Demande));
+    Btn_HorsCheque->setEnabled(openers.Has(formes::Demande));
+    Btn_RemCheque->setEnabled(openers.Has(formes::RemiseCheques));
 }
 
 void TFrmReglts::showEvent(QShowEvent *event)
@@ -83,7 +80,7 @@ void TFrmReglts::Lancer(const QString &form, const TFormRequest &request)
     TFormOpeners::Instance().Open(FPrincipal, form, request);
 }
 
-void TFrmReglts::Btn_ChequeClick() { Lancer(kDemande, Paiement(u"CHQ"_s)); }
-void TFrmReglts::Btn_HorsChequeClick() { Lancer(kDemande, Paiement(u"HCHQ"_s)); }
-void TFrmReglts::Btn_RemChequeClick() { Lancer(kRemiseCheques, {}); }
+void TFrmReglts::Btn_ChequeClick() { Lancer(formes::Demande, Paiement(u"CHQ"_s)); }
+void TFrmReglts::Btn_HorsChequeClick() { Lancer(formes::Demande, Paiement(u"HCHQ"_s)); }
+void TFrmReglts::Btn_RemChequeClick() { Lancer(formes::RemiseCheques, {}); }
 void TFrmReglts::Btn_CloseClick() { Close(); }

@@ -11,7 +11,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kDemande = u"TFrmDmde"_s;
 const QString kPosRech = u"Pos_Rech"_s;
 
 // Request codes of the document request form.
@@ -106,7 +105,7 @@ TFrmRepart::TFrmRepart(TPrincipal &principal) : FPrincipal(principal)
 void TFrmRepart::FormShow()
 {
     // Without the request form, no request can be run from here.
-    const bool offered = TFormOpeners::Instance().Has(kDemande);
+    const bool offered = TFormOpeners::Instance().Has(formes::Demande);
     for (ui::MenuItem *item : {Pmn_Edt_Fre, Pmn_Edt_Devis, Pmn_Edt_BL, Pmn_Edt_BC, Pmn_Mdf_Fre,
                                Pmn_Mdf_Devis, Pmn_Mdf_BL, Pmn_Mdf_BC, Pmn_Supp_Fre, Pmn_Supp_Devis,
                                Pmn_Supp_BL, Pmn_Supp_BC})
@@ -141,7 +140,7 @@ void TFrmRepart::Rechercher(int TypeDde, int TypeDoc, int IntgIdTbTiers)
             EcritRegistreDoss(kPosRech, QString());
         }
     } apres{*this};
-    TFormOpeners::Instance().Open(FPrincipal, kDemande,
+    TFormOpeners::Instance().Open(FPrincipal, formes::Demande,
                                   {{u"TypeDde"_s, QString::number(TypeDde)},
                                    {u"TypeDoc"_s, QString::number(TypeDoc)},
                                    {u"IntgIdTbTiers"_s, QString::number(IntgIdTbTiers)}});

@@ -11,7 +11,7 @@ using namespace Qt::Literals::StringLiterals;
 void RegisterLauncherDialogs()
 {
     TFormOpeners &openers = TFormOpeners::Instance();
-    openers.Register(u"TFrmChoixDbClick"_s, [](TPrincipal &principal, const TFormRequest &request) {
+    openers.Register(formes::ChoixDbClick, [](TPrincipal &principal, const TFormRequest &request) {
         auto form = ui::Form::Create<TFrmChoixDbClick>(principal);
         form->RcptTypeDocFrm = request.value(u"RcptTypeDocFrm"_s);
         form->RcptTypeTiersFrm = request.value(u"RcptTypeTiersFrm"_s);
@@ -22,7 +22,7 @@ void RegisterLauncherDialogs()
     openers.Register(u"TFrmChx_ImprEcr"_s, [](TPrincipal &principal, const TFormRequest &) {
         return ui::Form::Create<TFrmChx_ImprEcr>(principal)->ShowModal();
     });
-    openers.Register(u"TFrmReglts"_s, [](TPrincipal &principal, const TFormRequest &) {
+    openers.Register(formes::Reglements, [](TPrincipal &principal, const TFormRequest &) {
         return ui::Form::Create<TFrmReglts>(principal)->ShowModal();
     });
 }
@@ -41,7 +41,7 @@ void RegisterCompanySettingsForm()
     // "ActivePage" (the outer page, which has only "sTabSheet1") is accepted
     // and needs nothing. Refusing the settings while an archived year is
     // consulted is the command's business, before it opens the form.
-    TFormOpeners::Instance().Register(u"TFrmLwChxDoss"_s, [](TPrincipal &, const TFormRequest &request) {
+    TFormOpeners::Instance().Register(formes::GestionDossier, [](TPrincipal &, const TFormRequest &request) {
         auto form = ui::Form::Create<TFrmLwChxDoss>();
         if (request.value(u"TypSai"_s) == u"INSERT"_s) {
             form->TypSai = u"INSERT"_s;

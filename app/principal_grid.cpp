@@ -273,7 +273,7 @@ void TPrincipal::NextGridPalDblClick(QObject *)
     const QString idTiers = NextGridPal->Cell(ColIdTiers, row);
     if (idDoc.trimmed().isEmpty() || idTiers.trimmed().isEmpty())
         return;
-    const QString form = u"TFrmChoixDbClick"_s;
+    const QString &form = formes::ChoixDbClick;
     if (!TFormOpeners::Instance().Has(form))
         return;
     try {

@@ -25,11 +25,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kMoteurImpression = u"TMainForm"_s;
 const QString kConversion = u"TFrmLwDoc"_s;
-const QString kSaisieEntete = u"TFrmListSaiFre"_s;
 const QString kEtatComment = u"TFrmComment"_s;
-const QString kPresentation = u"TFrmPresDoc"_s;
 const QString kCommandeNouveauBdc = u"LnkBdcNouveauClick"_s;
 
 const QString kRemarque = u"Remarque..."_s;
@@ -296,16 +293,16 @@ bool ActionDisponible(Action Quoi)
     switch (Quoi) {
     case Action::Imprimer:
     case Action::Mail:
-        return Disponible(kMoteurImpression);
+        return Disponible(formes::MoteurImpression);
     case Action::Convertir:
         return Disponible(kConversion);
     case Action::Modifier:
     case Action::CopieSur:
-        return Disponible(kSaisieEntete);
+        return Disponible(formes::SaisieEntete);
     case Action::Etat:
         return Disponible(kEtatComment);
     case Action::Presentation:
-        return Disponible(kPresentation);
+        return Disponible(formes::PresentationDoc);
     case Action::NouveauBdc:
         return CommandeDisponible(kCommandeNouveauBdc);
     case Action::Supprimer:
@@ -439,7 +436,7 @@ void TPrincipal::FrmPpalEditionDocX(int TypeIdDoc, int TypeIdDecl, const QString
         request.insert(u"MailStrVotreCorpsMail"_s, QString());
         request.insert(u"MailStrNomTiers"_s, FrmPStrNomTiers);
     }
-    TFormOpeners::Instance().Open(*this, kMoteurImpression, request);
+    TFormOpeners::Instance().Open(*this, formes::MoteurImpression, request);
 }
 
 void TPrincipal::ConversionDocGrille(int TypeDoc)
@@ -490,7 +487,7 @@ void TPrincipal::CopieSurDocGrille(int TypeDoc)
     progression.Position(70);
     progression.Position(85);
     progression.Masquer();
-    TFormOpeners::Instance().Open(*this, kSaisieEntete, request);
+    TFormOpeners::Instance().Open(*this, formes::SaisieEntete, request);
 }
 
 void TPrincipal::ModifDocGrille(int TypeDoc)
@@ -503,7 +500,7 @@ void TPrincipal::ModifDocGrille(int TypeDoc)
         ui::ShowMessage(u"La facture [Editée] ne peut pas être modifiée."_s);
         ui::Abort();
     }
-    TFormOpeners::Instance().Open(*this, kSaisieEntete,
+    TFormOpeners::Instance().Open(*this, formes::SaisieEntete,
                                   {{u"sPageControl1"_s, u"sTabSheet2"_s},
                                    {u"IdTypeDocTrait"_s, QString::number(TypeDoc)},
                                    {u"EdtTypeAction"_s, u"M"_s},
@@ -559,7 +556,7 @@ void TPrincipal::PresentationDocGrille(int TypeDoc, int SousMenu)
                                {u"TabPosDoc"_s, QString::number(TypeDoc)}};
     progression.Position(70);
     progression.Masquer();
-    TFormOpeners::Instance().Open(*this, kPresentation, request);
+    TFormOpeners::Instance().Open(*this, formes::PresentationDoc, request);
 }
 
 void TPrincipal::BtnTab2ValidationClick(QObject *)

@@ -81,7 +81,7 @@ void TPrincipal::EnvoiImpression(int TypeImpr, const QString &TableImpr, const Q
 
     // The print engine prints TbImpressProv. Until it is registered, list
     // printing stops here.
-    const QString engine = u"TMainForm"_s;
+    const QString &engine = formes::MoteurImpression;
     if (!TFormOpeners::Instance().Has(engine))
         return;
     const QString kind = QString::number(TypeImpr);

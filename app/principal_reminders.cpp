@@ -17,8 +17,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kFormRappels = u"TFrmAlarm"_s;
-
 void Arreter(ui::Timer &Timer) { Timer.SetEnabled(false); }
 
 void Armer(ui::Timer &Timer, int Ms)
@@ -188,7 +186,7 @@ void TPrincipal::ControleLctPdtPassageTimer(QObject *)
         {
             const Occupe occupe(BusyAlarm);
             // Without the form nothing is shown; the reminder stays due.
-            if (TFormOpeners::Instance().Has(kFormRappels)) {
+            if (TFormOpeners::Instance().Has(formes::Rappels)) {
                 TFormRequest request{
                     {u"IdTypeOuverture"_s, u"LECTURE"_s},
                     {u"IdRplEnLectureActive"_s, QString::number(LctARappelId)},
@@ -212,7 +210,7 @@ void TPrincipal::ControleLctPdtPassageTimer(QObject *)
                 std::optional<TSonRappel> son;
                 if (LctSonFichierYN == u"Y"_s && EstFichierSon(LctSonChemin))
                     son.emplace(LctSonChemin);
-                TFormOpeners::Instance().Open(*this, kFormRappels, request);
+                TFormOpeners::Instance().Open(*this, formes::Rappels, request);
             }
             AlrmDdeActual = true;
         }
@@ -224,6 +222,6 @@ void TPrincipal::ControleLctPdtPassageTimer(QObject *)
 
 void TPrincipal::LancementCreationRappels(QObject *)
 {
-    TFormOpeners::Instance().Open(*this, kFormRappels,
+    TFormOpeners::Instance().Open(*this, formes::Rappels,
                                   {{u"TypSaiDiv"_s, u"INSERT"_s}, {u"ActivePage"_s, u"TabListe"_s}});
 }
