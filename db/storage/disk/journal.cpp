@@ -85,6 +85,15 @@ void TKLDCommitJournal::QueueHeader(std::int32_t HeaderState)
     FDurable = false;
 }
 
+// Bytes past the end of the file, or past its length when the journal began,
+// need no image: restoring that length removes them. (A range the file loses
+// while the journal runs is saved before it goes.)
+std::int64_t TKLDCommitJournal::ImageEnd()
+{
+    std::int64_t end = std::min(FLength, FDatabase.GetSize());
+    return FImageLimit >= 0 ? std::min(end, FImageLimit) : end;
+}
+
 bool TKLDCommitJournal::Covers(std::int64_t Offset, std::int64_t Count) const
 {
     auto it = FCovered.upper_bound(Offset);
@@ -96,9 +105,7 @@ bool TKLDCommitJournal::Covers(std::int64_t Offset, std::int64_t Count) const
 
 void TKLDCommitJournal::Save(std::int64_t Offset, std::int64_t Count)
 {
-    // Bytes past the end need no image: restoring the length removes them.
-    Count = std::min(Count, (FImageLimit >= 0 ? std::min(FImageLimit, FDatabase.GetSize()) : FDatabase.GetSize()) -
-                                Offset);
+    Count = std::min(Count, ImageEnd() - Offset);
     if (Count <= 0 || Covers(Offset, Count))
         return;
     std::size_t at = FPending.size();
@@ -152,8 +159,7 @@ void TKLDCommitJournal::Flush()
 void TKLDCommitJournal::Protect(std::int64_t Offset, std::int64_t Count)
 {
     // A range saved but not yet flushed, by a flush that failed, is not safe.
-    if ((Covers(Offset, Count) && FDurable) || Offset >= FDatabase.GetSize() ||
-        (FImageLimit >= 0 && Offset >= FImageLimit))
+    if ((Covers(Offset, Count) && FDurable) || Offset >= ImageEnd())
         return;
     Save(Offset, Count);
     Flush();

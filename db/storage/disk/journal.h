@@ -107,6 +107,7 @@ public:
 
 private:
     bool Covers(std::int64_t Offset, std::int64_t Count) const;
+    std::int64_t ImageEnd();
     void QueueHeader(std::int32_t HeaderState);
     static std::uint32_t EntrySeed(std::int32_t HeaderState);
 
