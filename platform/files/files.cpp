@@ -2,14 +2,18 @@
 
 #include "platform/files/crash_log.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
 
@@ -117,32 +121,86 @@ std::int64_t ReadAt(const FileHandle &f, void *buffer, std::int64_t count, std::
 
 std::int64_t WriteAt(const FileHandle &f, const void *buffer, std::int64_t count, std::int64_t offset)
 {
-    if (crashedStep())
-        return -1;
-    std::int64_t allowed = count;
-    if (auto h = currentHooks(); h.BeforeWrite) {
-        allowed = h.BeforeWrite(f.Fd(), offset, count);
-        if (allowed < 0) {
-            errno = EIO;
-            return -1;
+    const WriteBufferRef one{buffer, count};
+    return WriteAtGathered(f, &one, 1, offset);
+}
+
+std::int64_t WriteAtGathered(const FileHandle &f, const WriteBufferRef *buffers, std::int32_t count,
+                             std::int64_t offset)
+{
+    // Most calls write one page or a short run of pages: no allocation.
+    iovec local[32];
+    std::vector<iovec> many;
+    if (count > static_cast<std::int32_t>(std::size(local)))
+        many.resize(static_cast<std::size_t>(count));
+    iovec *parts = many.empty() ? local : many.data();
+    std::size_t used = 0;
+    std::int64_t wanted = 0;
+    // A buffer refused whole (the simulated crash, or a hook's -1) or cut
+    // short ends the writes.
+    bool refused = false, cut = false;
+    const FaultHooks h = currentHooks();
+    for (std::int32_t i = 0; i < count && !cut; ++i) {
+        if (crashlog::Active() || h.BeforeWrite) {
+            if (crashedStep()) {
+                refused = cut = true;
+                break;
+            }
+            std::int64_t allowed = buffers[i].Count;
+            if (h.BeforeWrite) {
+                allowed = h.BeforeWrite(f.Fd(), offset + wanted, buffers[i].Count);
+                if (allowed < 0) {
+                    refused = cut = true;
+                    break;
+                }
+            }
+            if (crashlog::Active())
+                crashlog::BeforeWrite(f.Fd(), offset + wanted, allowed);
+            cut = allowed < buffers[i].Count;
+            parts[used++] = {const_cast<void *>(buffers[i].Data), static_cast<std::size_t>(allowed)};
+            wanted += allowed;
+            continue;
         }
+        parts[used++] = {const_cast<void *>(buffers[i].Data), static_cast<std::size_t>(buffers[i].Count)};
+        wanted += buffers[i].Count;
     }
-    if (crashlog::Active())
-        crashlog::BeforeWrite(f.Fd(), offset, allowed);
-    auto *p = static_cast<const char *>(buffer);
     std::int64_t done = 0;
-    while (done < allowed) {
-        ssize_t n = ::pwrite(f.Fd(), p + done, static_cast<size_t>(allowed - done), offset + done);
-        if (n < 0) {
+    std::size_t first = 0;
+    while (done < wanted) {
+        const int n = static_cast<int>(std::min<std::size_t>(used - first, IOV_MAX));
+        ssize_t written = ::pwritev(f.Fd(), parts + first, n, offset + done);
+        if (written < 0) {
             if (errno == EINTR)
                 continue;
             return -1;
         }
-        done += n;
+        done += written;
+        // Past the parts written whole; a part written in part goes on from
+        // where it stopped.
+        for (auto left = static_cast<std::size_t>(written); left > 0;) {
+            iovec &part = parts[first];
+            if (left < part.iov_len) {
+                part.iov_base = static_cast<char *>(part.iov_base) + left;
+                part.iov_len -= left;
+                break;
+            }
+            left -= part.iov_len;
+            ++first;
+        }
+        while (first < used && parts[first].iov_len == 0)
+            ++first;
     }
-    if (allowed < count)
+    if (cut)
         errno = EIO;
-    return done;
+    return refused && done == 0 ? -1 : done;
+}
+
+bool StartWriteBack(const FileHandle &f, std::int64_t offset, std::int64_t count)
+{
+    // Under a crash simulation nothing reaches the disk before a flush.
+    if (crashlog::Active())
+        return false;
+    return ::sync_file_range(f.Fd(), offset, count, SYNC_FILE_RANGE_WRITE) == 0;
 }
 
 std::int64_t FileSize(const FileHandle &f)

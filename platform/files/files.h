@@ -44,6 +44,20 @@ FileHandle CreateNewFile(const std::string &path);
 // the end of the file.
 std::int64_t ReadAt(const FileHandle &f, void *buffer, std::int64_t count, std::int64_t offset);
 std::int64_t WriteAt(const FileHandle &f, const void *buffer, std::int64_t count, std::int64_t offset);
+// The buffers written one after the other from offset on, in as few system
+// calls as the system allows. To the test hooks and a crash simulation it is
+// the same writes made one by one: each buffer is a step and may be cut short
+// or failed, and what follows a buffer cut short is not written.
+struct WriteBufferRef {
+    const void *Data;
+    std::int64_t Count;
+};
+std::int64_t WriteAtGathered(const FileHandle &f, const WriteBufferRef *buffers, std::int32_t count,
+                             std::int64_t offset);
+// Starts writing the range's changed bytes to the disk without waiting for
+// them, so that a later flush has less left to wait for; it makes nothing
+// durable. False when the system cannot (the flush then does it all).
+bool StartWriteBack(const FileHandle &f, std::int64_t offset, std::int64_t count);
 std::int64_t FileSize(const FileHandle &f); // -1 on failure
 bool SetFileSize(const FileHandle &f, std::int64_t size);
 bool FlushFile(const FileHandle &f);

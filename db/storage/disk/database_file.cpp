@@ -233,17 +233,33 @@ void TKLDDatabaseFile::ReadBuffer(void *Buffer, std::int64_t Count, std::int64_t
 void TKLDDatabaseFile::WriteBuffer(const void *Buffer, std::int64_t Count, std::int64_t Position,
                                    int ErrorCode)
 {
+    const platform::WriteBufferRef one{Buffer, Count};
+    WriteBuffers(&one, 1, Position, ErrorCode);
+}
+
+void TKLDDatabaseFile::WriteBuffers(const platform::WriteBufferRef *Buffers, std::int32_t Count,
+                                    std::int64_t Position, int ErrorCode)
+{
     RequireOpened("WriteBuffer");
+    std::int64_t total = 0;
+    for (std::int32_t i = 0; i < Count; ++i)
+        total += Buffers[i].Count;
     if (Position < 0)
         throw EKLDException(ErrorCode, "Cannot Set File Position to %d. FileName='%s'. FilePosition = %d, FileSize = %d",
                             {Position, FFileName, FPosition, platform::FileSize(FHandle)});
     const std::int64_t known = FKnownSize;
     FKnownSize = -1;
-    if (!Retried([&] { return platform::WriteAt(FHandle, Buffer, Count, Position) == Count; }))
-        Fail(ErrorCode, "Write to", Position, Count, errno);
-    FPosition = Position + Count;
+    if (!Retried([&] { return platform::WriteAtGathered(FHandle, Buffers, Count, Position) == total; }))
+        Fail(ErrorCode, "Write to", Position, total, errno);
+    FPosition = Position + total;
     if (known >= 0)
-        FKnownSize = std::max(known, Position + Count);
+        FKnownSize = std::max(known, Position + total);
+}
+
+void TKLDDatabaseFile::StartWriteBack(std::int64_t Position, std::int64_t Count)
+{
+    RequireOpened("StartWriteBack");
+    platform::StartWriteBack(FHandle, Position, Count);
 }
 
 void TKLDDatabaseFile::FlushFileBuffers()

@@ -52,7 +52,13 @@ public:
     bool ReadBuffer(void *Buffer, std::int64_t Count, std::int64_t Position);
     void ReadBuffer(void *Buffer, std::int64_t Count, std::int64_t Position, int ErrorCode);
     void WriteBuffer(const void *Buffer, std::int64_t Count, std::int64_t Position, int ErrorCode);
+    // The buffers one after the other from Position on.
+    void WriteBuffers(const platform::WriteBufferRef *Buffers, std::int32_t Count, std::int64_t Position,
+                      int ErrorCode);
     void FlushFileBuffers();
+    // Sets the disk writing what the range holds changed, for the next flush
+    // to find done; nothing when the system cannot.
+    void StartWriteBack(std::int64_t Position, std::int64_t Count);
 
     // False when refused: another handle holds an overlapping range, this one
     // already holds it, or the system failed the call.

@@ -147,7 +147,25 @@ bool TKLDDiskPageManager::IsEnciphered(const TKLDPage &Page) const
 void TKLDDiskPageManager::WriteFile(const void *Buffer, std::int64_t Count, std::int64_t Offset,
                                     int ErrorCode)
 {
+    const platform::WriteBufferRef one{Buffer, Count};
+    WriteFile(&one, 1, Offset, ErrorCode);
+}
+
+// Each range is seen to as though written alone, in order: the running
+// journal saves what it overwrites first, and the kept copies follow it.
+void TKLDDiskPageManager::WriteFile(const platform::WriteBufferRef *Buffers, std::int32_t Count,
+                                    std::int64_t Offset, int ErrorCode)
+{
     RequireWritable();
+    for (std::int64_t i = 0, at = Offset; i < Count; at += Buffers[i++].Count)
+        BeforeWriteFile(at, Buffers[i].Count);
+    FDatabaseFile.WriteBuffers(Buffers, Count, Offset, ErrorCode);
+    for (std::int64_t i = 0, at = Offset; i < Count; at += Buffers[i++].Count)
+        AfterWriteFile(Buffers[i].Data, Buffers[i].Count, at);
+}
+
+void TKLDDiskPageManager::BeforeWriteFile(std::int64_t Offset, std::int64_t Count)
+{
     if (FJournal) {
         FJournal->Protect(Offset, Count);
     } else if (FInFreeSpaceChange) {
@@ -162,21 +180,23 @@ void TKLDDiskPageManager::WriteFile(const void *Buffer, std::int64_t Count, std:
     } else if (FWritingKeptImages && FSpaceJournal) {
         FSpaceJournal->Protect(Offset, Count);
     }
-    const bool header = Offset < FOffsetToDBHeader + static_cast<std::int64_t>(sizeof(TKLDDBHeader)) &&
-                        Offset + Count > FOffsetToDBHeader;
-    const bool wholeHeader = header && Offset == FOffsetToDBHeader && Count == sizeof(TKLDDBHeader);
     // A changed kept header stays what the file is to hold, whether or not
     // this write reaches it.
-    if (header && !FStoredHeaderChanged)
+    if (TouchesDBHeader(Offset, Count) && !FStoredHeaderChanged)
         FStoredHeaderValid = false;
-    FDatabaseFile.WriteBuffer(Buffer, Count, Offset, ErrorCode);
+}
+
+void TKLDDiskPageManager::AfterWriteFile(const void *Buffer, std::int64_t Count, std::int64_t Offset)
+{
     UpdateSystemPages(Buffer, Count, Offset);
-    if (wholeHeader && !FMultiUser) {
+    if (!TouchesDBHeader(Offset, Count))
+        return;
+    if (Offset == FOffsetToDBHeader && Count == sizeof(TKLDDBHeader) && !FMultiUser) {
         if (Buffer != &FStoredHeader)
             std::memcpy(&FStoredHeader, Buffer, sizeof FStoredHeader);
         FStoredHeaderValid = true;
         FStoredHeaderChanged = false;
-    } else if (header && FStoredHeaderChanged) {
+    } else if (FStoredHeaderChanged) {
         const std::int64_t from = std::max(Offset, FOffsetToDBHeader);
         const std::int64_t to = std::min(Offset + Count, FOffsetToDBHeader + std::int64_t{sizeof(TKLDDBHeader)});
         std::memcpy(reinterpret_cast<std::uint8_t *>(&FStoredHeader) + (from - FOffsetToDBHeader),
@@ -963,7 +983,7 @@ bool TKLDDiskPageManager::InternalReadPage(TKLDPage &aPage)
     return true;
 }
 
-void TKLDDiskPageManager::BuildPageImage(TKLDPage &Page, PageImage &Image)
+void TKLDDiskPageManager::BuildPageImage(TKLDPage &Page, std::uint8_t *Image)
 {
     TKLDDiskPageHeader *h = Page.PageHeader();
     h->State = nextPageState(h->State);
@@ -973,8 +993,8 @@ void TKLDDiskPageManager::BuildPageImage(TKLDPage &Page, PageImage &Image)
         h->CRC32 = CalculateCRC32(0, Page.PageData(), PageDataSize());
     }
     // The cached page stays plain: only the copy is enciphered.
-    std::memcpy(Image.Bytes(), Page.PageBuffer, static_cast<std::size_t>(PageSize()));
-    if (encipher && !EncipherBuffer(FPassword.CryptoAlgorithm, Image.Bytes() + PageHeaderSize(), PageDataSize(),
+    std::memcpy(Image, Page.PageBuffer, static_cast<std::size_t>(PageSize()));
+    if (encipher && !EncipherBuffer(FPassword.CryptoAlgorithm, Image + PageHeaderSize(), PageDataSize(),
                                     FPassword.Password))
         throw EKLDException(30447, "Encrypt page error. PageNo: %d", {Page.PageNo});
 }
@@ -986,8 +1006,51 @@ void TKLDDiskPageManager::InternalWritePage(TKLDPage &aPage)
         return;
     }
     PageImage image(PageSize());
-    BuildPageImage(aPage, image);
+    BuildPageImage(aPage, image.Bytes());
     WriteFile(image.Bytes(), PageSize(), PageOffset(aPage.PageNo), 10469);
+}
+
+void TKLDDiskPageManager::InternalWritePages(TKLDPage *const *Pages, std::int32_t Count, std::int32_t &Written)
+{
+    // A run is at most this many pages, its images built in one buffer.
+    constexpr std::int32_t runPages = 64;
+    if (!FRunImages)
+        FRunImages = std::make_unique<PageImage>(runPages * PageSize());
+    platform::WriteBufferRef run[runPages];
+    std::int32_t inRun = 0;
+    std::int64_t start = 0, first = -1, end = 0;
+    Written = 0;
+    auto write = [&] {
+        if (inRun > 0)
+            WriteFile(run, inRun, start, 10469);
+        Written += inRun;
+        inRun = 0;
+    };
+    for (std::int32_t i = 0; i < Count; ++i) {
+        TKLDPage &page = *Pages[i];
+        const std::int64_t offset = PageOffset(page.PageNo);
+        if (inRun == runPages || (inRun > 0 && offset != start + static_cast<std::int64_t>(inRun) * PageSize())) {
+            write();
+        }
+        if (inRun == 0)
+            start = offset;
+        const std::uint8_t *bytes;
+        if (auto it = FPreparedImages.find(page.PageNo); it != FPreparedImages.end()) {
+            bytes = it->second->Bytes();
+        } else {
+            std::uint8_t *image = FRunImages->Bytes() + static_cast<std::ptrdiff_t>(inRun) * PageSize();
+            BuildPageImage(page, image);
+            bytes = image;
+        }
+        run[inRun++] = {bytes, PageSize()};
+        first = first < 0 ? offset : std::min(first, offset);
+        end = std::max(end, offset + PageSize());
+    }
+    write();
+    // Pages written ahead of their commit: the flush of the commit then
+    // finds most of them on the disk already.
+    if (first >= 0 && !FMultiUser && !FJournal)
+        FDatabaseFile.StartWriteBack(first, end - first);
 }
 
 bool TKLDDiskPageManager::SpillablePage(std::int32_t PageNo)
@@ -1069,7 +1132,7 @@ void TKLDDiskPageManager::ApplyChanges(std::int32_t SessionID)
     for (std::int32_t i = 0; i < info->DirtyPages.Count(); ++i) {
         TKLDPage *page = info->DirtyPages.Items(i);
         auto image = std::make_unique<PageImage>(PageSize());
-        BuildPageImage(*page, *image);
+        BuildPageImage(*page, image->Bytes());
         FPreparedImages[page->PageNo] = std::move(image);
     }
     if (!RetryLockCall(HeaderLockTries, HeaderLockDelayMS, [this] { return LockDBHeader(); }))

@@ -32,6 +32,12 @@
 // it; and should the process end first, by a crash or a close, the
 // free-space journal puts back what those writes would have changed anyway.
 //
+// Such a change, alone in the file with the free-space journal already open,
+// takes no header lock: it writes only the kept copies, the length of the
+// file and pages past the committed end, none of which another process reads
+// (the only others are readers; they read the header and committed pages,
+// which it leaves as they are), and it opens no journal.
+//
 // Alone in the file, a session may write the pages it added past the end the
 // free-space journal restores before it commits: no committed page refers to
 // them, and a crash or a rollback takes them back with the rest.
@@ -138,6 +144,14 @@ public:
 protected:
     friend class TKLDDatabaseFreeSpaceManager; // reads and writes its pages directly
 
+    // True when a change of the free space needs no header lock: alone in
+    // the file, outside a commit, with the free-space journal open and no
+    // failed change to undo in the file.
+    bool ChangesFreeSpaceAlone() const
+    {
+        return !FMultiUser && !FJournal && FSpaceJournal && FSpaceUndo.empty() && FSpaceUndoLength < 0 &&
+               FStoredHeaderValid;
+    }
     // Around a change of the free-space manager, under the header lock. Inside
     // a commit the commit's journal guards it and these do nothing.
     void BeginFreeSpaceChange();
@@ -163,6 +177,9 @@ protected:
     void InternalRemovePage(std::int32_t PageNo) override;
     bool InternalReadPage(TKLDPage &aPage) override;
     void InternalWritePage(TKLDPage &aPage) override;
+    // Pages that follow each other in the file go in one write; alone in the
+    // file, the disk starts on what was written at once.
+    void InternalWritePages(TKLDPage *const *Pages, std::int32_t Count, std::int32_t &Written) override;
     bool SpillablePage(std::int32_t PageNo) override;
 
 private:
@@ -174,10 +191,20 @@ private:
     bool IsEnciphered(const TKLDPage &Page) const;
     // The stored image of a page: the State advanced, and in an encrypted
     // file the checksum set and the data enciphered.
-    void BuildPageImage(TKLDPage &Page, PageImage &Image);
+    void BuildPageImage(TKLDPage &Page, std::uint8_t *Image);
     // Every write and length change of the file passes here, so that a
     // running commit saves what it overwrites first.
     void WriteFile(const void *Buffer, std::int64_t Count, std::int64_t Offset, int ErrorCode);
+    // The buffers one after the other from Offset on, in one write.
+    void WriteFile(const platform::WriteBufferRef *Buffers, std::int32_t Count, std::int64_t Offset,
+                   int ErrorCode);
+    void BeforeWriteFile(std::int64_t Offset, std::int64_t Count);
+    void AfterWriteFile(const void *Buffer, std::int64_t Count, std::int64_t Offset);
+    bool TouchesDBHeader(std::int64_t Offset, std::int64_t Count) const
+    {
+        return Offset < FOffsetToDBHeader + static_cast<std::int64_t>(sizeof(TKLDDBHeader)) &&
+               Offset + Count > FOffsetToDBHeader;
+    }
     void SetFileLength(std::int64_t Length);
     void RecoverJournal();
     // Puts back what a failed free-space change had written; when the file
@@ -272,4 +299,6 @@ private:
     bool FOwnCommitFailed = false; // the journal left is of our failed commit
     bool FReadOnly = false;
     std::map<std::int32_t, std::unique_ptr<PageImage>> FPreparedImages;
+    // The images of the run of pages being written.
+    std::unique_ptr<PageImage> FRunImages;
 };

@@ -68,19 +68,27 @@ void TKLDDatabaseFreeSpaceManager::SaveCounters()
     LPageManager->StoreDBHeader();
 }
 
-// Runs Step under the header lock on counters read afresh. A step that fails
-// is undone whole: saving the counters it reached would leave the map and the
-// header disagreeing about the pages it had marked.
+// Runs Step under the header lock (where one is needed) on counters read
+// afresh. A step that fails is undone whole: saving the counters it reached
+// would leave the map and the header disagreeing about the pages it had
+// marked.
 template <typename F> void TKLDDatabaseFreeSpaceManager::UnderHeaderLock(int ErrorCode, F Step)
 {
     LPageManager->RequireWritable();
-    if (!RetryLockCall(TKLDDiskPageManager::HeaderLockTries, TKLDDiskPageManager::HeaderLockDelayMS,
-                       [this] { return LPageManager->LockDBHeader(); }))
+    // Alone in the file with the free-space journal open, the change reaches
+    // nothing another process reads: it needs no header lock.
+    const bool lock = !LPageManager->ChangesFreeSpaceAlone();
+    if (lock && !RetryLockCall(TKLDDiskPageManager::HeaderLockTries, TKLDDiskPageManager::HeaderLockDelayMS,
+                               [this] { return LPageManager->LockDBHeader(); }))
         throw EKLDException(ErrorCode, "Database is locked");
     struct Unlock {
         TKLDDiskPageManager *pm;
-        ~Unlock() { pm->UnlockDBHeader(); }
-    } unlock{LPageManager};
+        ~Unlock()
+        {
+            if (pm)
+                pm->UnlockDBHeader();
+        }
+    } unlock{lock ? LPageManager : nullptr};
     LPageManager->BeginFreeSpaceChange();
     // The counters go back with the rest: GetPageUsageFromPFS reads them
     // before the next change reads them afresh.

@@ -6,7 +6,9 @@
 // shrinks by whole steps once that many pages at its end are unused.
 //
 // Every allocation and release runs under the database-header lock and reads
-// the header counters afresh, so processes allocating in one file agree. The
+// the header counters afresh, so processes allocating in one file agree; alone
+// in the file, once the free-space journal is open, they need no lock
+// (disk_page_manager.h). The
 // PFS and EAM pages are read and written straight in the file, outside any
 // session, and written back only when a byte changed; alone in the file, the
 // page manager's kept copies take the changes and the header counters, and

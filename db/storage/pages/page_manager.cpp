@@ -51,6 +51,12 @@ bool TKLDPageManager::ReadStoredPageState(std::int32_t, std::int32_t &) { return
 
 bool TKLDPageManager::SpillablePage(std::int32_t) { return false; }
 
+void TKLDPageManager::InternalWritePages(TKLDPage *const *Pages, std::int32_t Count, std::int32_t &Written)
+{
+    for (Written = 0; Written < Count; ++Written)
+        InternalWritePage(*Pages[Written]);
+}
+
 TKLDSessionPageInfo *TKLDPageManager::FindSessionInfo(std::int32_t SessionID)
 {
     if (FLastSession && FLastSession->SessionID == SessionID)
@@ -177,8 +183,8 @@ void TKLDPageManager::SpillDirtyPages(TKLDSessionPageInfo &Info)
         if (p->UseCount == 0 && p->IsDirty && SpillablePage(p->PageNo))
             gone.push_back(p);
     }
-    for (TKLDPage *p : gone)
-        InternalWritePage(*p);
+    std::int32_t written = 0;
+    InternalWritePages(gone.data(), static_cast<std::int32_t>(gone.size()), written);
     std::vector<std::int32_t> numbers;
     numbers.reserve(gone.size());
     for (const TKLDPage *p : gone)
@@ -287,23 +293,43 @@ void TKLDPageManager::ApplyChanges(std::int32_t SessionID)
         std::int32_t Count = 0;
         ~Written() { List.DeleteFirst(Count); }
     } written{info->DirtyPages};
-    while (written.Count < info->DirtyPages.Count()) {
-        TKLDPage *page = info->DirtyPages.Items(written.Count);
-        if (!page->IsDirty)
-            throw EKLDException(20085, "Invalid page");
-        if (page->UseCount > 0)
-            throw EKLDException(20086, "Cannot write used page");
-        InternalWritePage(*page);
-        page->IsDirty = false;
-        ++written.Count;
-        // Another session may have cached the stored image meanwhile.
-        RemovePageFromList(FSharedPages, page->PageNo);
-        if (FSharedPages.Count() < FCacheCapacity) {
-            FSharedPages.Insert(page);
-            page->ParentList = &FSharedPages;
-        } else {
-            delete page;
+    // In batches, so that the engine may write pages that follow each other
+    // in the file together.
+    constexpr std::int32_t batchPages = 256;
+    TKLDPage *batch[batchPages];
+    auto done = [&](std::int32_t Count) {
+        for (std::int32_t k = 0; k < Count; ++k) {
+            TKLDPage *page = batch[k];
+            page->IsDirty = false;
+            ++written.Count;
+            // Another session may have cached the stored image meanwhile.
+            RemovePageFromList(FSharedPages, page->PageNo);
+            if (FSharedPages.Count() < FCacheCapacity) {
+                FSharedPages.Insert(page);
+                page->ParentList = &FSharedPages;
+            } else {
+                delete page;
+            }
         }
+    };
+    while (written.Count < info->DirtyPages.Count()) {
+        const std::int32_t count = std::min(info->DirtyPages.Count() - written.Count, batchPages);
+        for (std::int32_t k = 0; k < count; ++k) {
+            TKLDPage *page = info->DirtyPages.Items(written.Count + k);
+            if (!page->IsDirty)
+                throw EKLDException(20085, "Invalid page");
+            if (page->UseCount > 0)
+                throw EKLDException(20086, "Cannot write used page");
+            batch[k] = page;
+        }
+        std::int32_t batchWritten = 0;
+        try {
+            InternalWritePages(batch, count, batchWritten);
+        } catch (...) {
+            done(batchWritten);
+            throw;
+        }
+        done(count);
     }
 }
 

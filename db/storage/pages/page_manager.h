@@ -99,6 +99,10 @@ protected:
     virtual void InternalRemovePage(std::int32_t PageNo) = 0;
     virtual bool InternalReadPage(TKLDPage &aPage) = 0;
     virtual void InternalWritePage(TKLDPage &aPage) = 0;
+    // The pages in order, each as InternalWritePage would; Written counts
+    // those written so far, so that on a failure the first Written are
+    // written and the others may not be.
+    virtual void InternalWritePages(TKLDPage *const *Pages, std::int32_t Count, std::int32_t &Written);
     // Whether a changed page may be written before its session commits.
     virtual bool SpillablePage(std::int32_t PageNo);
 

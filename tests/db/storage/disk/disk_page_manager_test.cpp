@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -426,6 +427,64 @@ TEST_F(DiskPageManagerTest, AddedPagesPastTheLimitLeaveMemory)
         } else {
             for (std::int32_t no : pages)
                 EXPECT_FALSE(m.FreeSpaceManager()->GetPageUsageFromPFS(no));
+        }
+    }
+}
+
+// Alone in the file, once a transaction has taken its first page, taking and
+// giving back pages (the file growing and pages written early included) needs
+// no header lock: a reader holding it does not hold the writer up, and finds
+// the header and the committed pages as they were.
+TEST_F(DiskPageManagerTest, AloneTakingPagesNeedsNoHeaderLock)
+{
+    std::int32_t kept = 0;
+    {
+        TKLDDiskPageManager m;
+        Create(m);
+        kept = AddCommitted(m, 0x11);
+    }
+    for (bool commit : {false, true}) {
+        std::vector<std::int32_t> pages;
+        {
+            TKLDDiskPageManager m;
+            Open(m);
+            m.SetDirtyPageLimit(8);
+            TKLDPage *first = m.AddPage(1, 10);
+            pages.push_back(first->PageNo);
+            m.PutPage(first);
+            const std::vector<std::uint8_t> before = fileBytes(FName);
+            const std::size_t committedEnd = 380 + static_cast<std::size_t>(kept + 1) * 4096;
+            const std::int32_t total = m.DBHeader().TotalPageCount;
+            TKLDDatabaseFile reader;
+            reader.OpenFile(FName, amReadOnly, smShareDenyNone);
+            ASSERT_TRUE(reader.LockByte(360));
+            for (int i = 0; i < 300; ++i) {
+                TKLDPage *p = m.AddPage(1, 10);
+                std::memset(p->PageData(), 0x20 + i % 200, 64);
+                p->IsDirty = true;
+                pages.push_back(p->PageNo);
+                m.PutPage(p);
+            }
+            EXPECT_GT(+m.DBHeader().TotalPageCount, total) << "the file grew";
+            if (!commit)
+                m.CancelChanges(1);
+            const std::vector<std::uint8_t> during = fileBytes(FName);
+            ASSERT_GE(during.size(), committedEnd);
+            EXPECT_TRUE(std::equal(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(committedEnd),
+                                   during.begin()))
+                << "the header and the committed pages are untouched";
+            reader.UnlockByte(360);
+            if (commit)
+                m.ApplyChanges(1);
+        }
+        TKLDDiskPageManager m;
+        Open(m);
+        EXPECT_EQ(FirstDataByte(m, kept), 0x11);
+        for (std::size_t i = 1; i < pages.size(); ++i) {
+            if (commit)
+                EXPECT_EQ(FirstDataByte(m, pages[i]), static_cast<int>(0x20 + (i - 1) % 200));
+            else
+                EXPECT_FALSE(m.FreeSpaceManager()->GetPageUsageFromPFS(pages[i]));
         }
     }
 }
