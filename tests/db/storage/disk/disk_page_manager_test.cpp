@@ -65,6 +65,13 @@ protected:
         m.ApplyChanges(session);
         return no;
     }
+    // A new file with one committed page, as AddCommitted makes it.
+    std::int32_t CreateWithPage(std::uint8_t fill)
+    {
+        TKLDDiskPageManager m;
+        Create(m);
+        return AddCommitted(m, fill);
+    }
     void Change(TKLDDiskPageManager &m, std::int32_t no, std::uint8_t fill)
     {
         TKLDPage *p = m.GetPage(1, no, 10, false);
@@ -389,12 +396,7 @@ TEST_F(DiskPageManagerTest, AJournalOfTheEarlierLayoutIsRolledBack)
 // early and dropped; a commit keeps them, a rollback gives them back.
 TEST_F(DiskPageManagerTest, AddedPagesPastTheLimitLeaveMemory)
 {
-    std::int32_t kept = 0;
-    {
-        TKLDDiskPageManager m;
-        Create(m);
-        kept = AddCommitted(m, 0x11);
-    }
+    const std::int32_t kept = CreateWithPage(0x11);
     for (bool commit : {false, true}) {
         std::vector<std::int32_t> pages;
         {
@@ -437,12 +439,7 @@ TEST_F(DiskPageManagerTest, AddedPagesPastTheLimitLeaveMemory)
 // the header and the committed pages as they were.
 TEST_F(DiskPageManagerTest, AloneTakingPagesNeedsNoHeaderLock)
 {
-    std::int32_t kept = 0;
-    {
-        TKLDDiskPageManager m;
-        Create(m);
-        kept = AddCommitted(m, 0x11);
-    }
+    const std::int32_t kept = CreateWithPage(0x11);
     for (bool commit : {false, true}) {
         std::vector<std::int32_t> pages;
         {

@@ -1,0 +1,71 @@
+#include "db/storage/disk/journal.h"
+
+#include "platform/files/files.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contentOf(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A journal started on a file of 16 bytes, then the file lengthened: what
+// lies past those 16 bytes needs no image (rolling back cuts it off), so
+// protecting it writes and flushes nothing; what lies before is saved once.
+TEST(CommitJournal, NoImagePastTheLengthItBeganWith)
+{
+    testsupport::TempFolder folder{"journal"};
+    const std::string name = folder / "db";
+    {
+        std::ofstream out(name, std::ios::binary);
+        out << "0123456789abcdef";
+    }
+    const struct {
+        std::int64_t Offset, Count;
+        bool Flushed;
+        const char *AfterRollback;
+    } cases[] = {
+        {16, 8, false, "0123456789abcdef"},
+        {20, 4, false, "0123456789abcdef"},
+        {12, 8, true, "0123456789abcdef"},
+        {0, 4, true, "0123456789abcdef"},
+    };
+    for (const auto &c : cases) {
+        TKLDDatabaseFile db;
+        db.OpenFile(name, amReadWrite, smShareDenyNone);
+        int flushes = 0;
+        {
+            TKLDCommitJournal journal(db, TKLDCommitJournal::JournalFileName(name), 0, 7);
+            journal.Flush();
+            db.SetSize(24);
+            platform::SetFaultHooks({{}, [&](int) {
+                                         ++flushes;
+                                         return true;
+                                     }});
+            journal.Protect(c.Offset, c.Count);
+            platform::ClearFaultHooks();
+            db.WriteBuffer("XXXXXXXX", c.Count, c.Offset, 10469);
+            // The journal's writer stops here, its commit cut off.
+        }
+        EXPECT_EQ(flushes > 0, c.Flushed) << c.Offset;
+        db.CloseFile();
+        TKLDDatabaseFile reopened;
+        reopened.OpenFile(name, amReadWrite, smShareDenyNone);
+        EXPECT_TRUE(TKLDCommitJournal::Recover(reopened, TKLDCommitJournal::JournalFileName(name), true));
+        reopened.CloseFile();
+        EXPECT_EQ(contentOf(name), c.AfterRollback) << c.Offset;
+        EXPECT_FALSE(fs::exists(TKLDCommitJournal::JournalFileName(name)));
+    }
+}
+
+} // namespace
