@@ -983,39 +983,48 @@ bool TKLDDiskPageManager::InternalReadPage(TKLDPage &aPage)
     return true;
 }
 
-void TKLDDiskPageManager::BuildPageImage(TKLDPage &Page, std::uint8_t *Image)
+const std::uint8_t *TKLDDiskPageManager::BuildPageImage(TKLDPage &Page, std::uint8_t *Copy)
 {
     TKLDDiskPageHeader *h = Page.PageHeader();
     h->State = nextPageState(h->State);
-    bool encipher = IsEnciphered(Page);
-    if (encipher) {
-        h->Cipherype = FPassword.CryptoAlgorithm;
-        h->CRC32 = CalculateCRC32(0, Page.PageData(), PageDataSize());
-    }
-    // The cached page stays plain: only the copy is enciphered.
-    std::memcpy(Image, Page.PageBuffer, static_cast<std::size_t>(PageSize()));
-    if (encipher && !EncipherBuffer(FPassword.CryptoAlgorithm, Image + PageHeaderSize(), PageDataSize(),
-                                    FPassword.Password))
+    if (!IsEnciphered(Page))
+        return Page.PageBuffer;
+    if (!Copy)
         throw EKLDException(30447, "Encrypt page error. PageNo: %d", {Page.PageNo});
+    h->Cipherype = FPassword.CryptoAlgorithm;
+    h->CRC32 = CalculateCRC32(0, Page.PageData(), PageDataSize());
+    // The cached page stays plain: only the copy is enciphered.
+    std::memcpy(Copy, Page.PageBuffer, static_cast<std::size_t>(PageSize()));
+    if (!EncipherBuffer(FPassword.CryptoAlgorithm, Copy + PageHeaderSize(), PageDataSize(), FPassword.Password))
+        throw EKLDException(30447, "Encrypt page error. PageNo: %d", {Page.PageNo});
+    return Copy;
+}
+
+const std::uint8_t *TKLDDiskPageManager::PreparedImage(TKLDPage &Page) const
+{
+    const auto it = FPreparedImages.find(Page.PageNo);
+    if (it == FPreparedImages.end())
+        return nullptr;
+    return it->second ? it->second->Bytes() : Page.PageBuffer;
 }
 
 void TKLDDiskPageManager::InternalWritePage(TKLDPage &aPage)
 {
-    if (auto it = FPreparedImages.find(aPage.PageNo); it != FPreparedImages.end()) {
-        WriteFile(it->second->Bytes(), PageSize(), PageOffset(aPage.PageNo), 10469);
-        return;
+    const std::uint8_t *bytes = PreparedImage(aPage);
+    std::unique_ptr<PageImage> copy;
+    if (!bytes) {
+        if (IsEnciphered(aPage))
+            copy = std::make_unique<PageImage>(PageSize());
+        bytes = BuildPageImage(aPage, copy ? copy->Bytes() : nullptr);
     }
-    PageImage image(PageSize());
-    BuildPageImage(aPage, image.Bytes());
-    WriteFile(image.Bytes(), PageSize(), PageOffset(aPage.PageNo), 10469);
+    WriteFile(bytes, PageSize(), PageOffset(aPage.PageNo), 10469);
 }
 
 void TKLDDiskPageManager::InternalWritePages(TKLDPage *const *Pages, std::int32_t Count, std::int32_t &Written)
 {
-    // A run is at most this many pages, its images built in one buffer.
+    // A run is at most this many pages; in an encrypted file their images
+    // are built in one buffer.
     constexpr std::int32_t runPages = 64;
-    if (!FRunImages)
-        FRunImages = std::make_unique<PageImage>(runPages * PageSize());
     platform::WriteBufferRef run[runPages];
     std::int32_t inRun = 0;
     std::int64_t start = 0, first = -1, end = 0;
@@ -1029,18 +1038,19 @@ void TKLDDiskPageManager::InternalWritePages(TKLDPage *const *Pages, std::int32_
     for (std::int32_t i = 0; i < Count; ++i) {
         TKLDPage &page = *Pages[i];
         const std::int64_t offset = PageOffset(page.PageNo);
-        if (inRun == runPages || (inRun > 0 && offset != start + static_cast<std::int64_t>(inRun) * PageSize())) {
+        if (inRun == runPages || (inRun > 0 && offset != start + static_cast<std::int64_t>(inRun) * PageSize()))
             write();
-        }
         if (inRun == 0)
             start = offset;
-        const std::uint8_t *bytes;
-        if (auto it = FPreparedImages.find(page.PageNo); it != FPreparedImages.end()) {
-            bytes = it->second->Bytes();
-        } else {
-            std::uint8_t *image = FRunImages->Bytes() + static_cast<std::ptrdiff_t>(inRun) * PageSize();
-            BuildPageImage(page, image);
-            bytes = image;
+        const std::uint8_t *bytes = PreparedImage(page);
+        if (!bytes) {
+            std::uint8_t *copy = nullptr;
+            if (IsEnciphered(page)) {
+                if (!FRunImages)
+                    FRunImages = std::make_unique<PageImage>(runPages * PageSize());
+                copy = FRunImages->Bytes() + static_cast<std::ptrdiff_t>(inRun) * PageSize();
+            }
+            bytes = BuildPageImage(page, copy);
         }
         run[inRun++] = {bytes, PageSize()};
         first = first < 0 ? offset : std::min(first, offset);
@@ -1131,9 +1141,11 @@ void TKLDDiskPageManager::ApplyChanges(std::int32_t SessionID)
     } prepared{FPreparedImages};
     for (std::int32_t i = 0; i < info->DirtyPages.Count(); ++i) {
         TKLDPage *page = info->DirtyPages.Items(i);
-        auto image = std::make_unique<PageImage>(PageSize());
-        BuildPageImage(*page, image->Bytes());
-        FPreparedImages[page->PageNo] = std::move(image);
+        std::unique_ptr<PageImage> copy;
+        if (IsEnciphered(*page))
+            copy = std::make_unique<PageImage>(PageSize());
+        BuildPageImage(*page, copy ? copy->Bytes() : nullptr);
+        FPreparedImages[page->PageNo] = std::move(copy);
     }
     if (!RetryLockCall(HeaderLockTries, HeaderLockDelayMS, [this] { return LockDBHeader(); }))
         throw EKLDException(20213, "Database is locked");

@@ -189,9 +189,12 @@ private:
     void RequireOpened(int ErrorCode) const;
     bool IsSystemPage(std::int32_t PageNo) const;
     bool IsEnciphered(const TKLDPage &Page) const;
-    // The stored image of a page: the State advanced, and in an encrypted
-    // file the checksum set and the data enciphered.
-    void BuildPageImage(TKLDPage &Page, std::uint8_t *Image);
+    // The stored image of a page, its State advanced: the page itself, or in
+    // an encrypted file a copy made in Copy, its checksum set and its data
+    // enciphered (the cached page stays plain).
+    const std::uint8_t *BuildPageImage(TKLDPage &Page, std::uint8_t *Copy);
+    // The image the running commit prepared for the page; nil if none.
+    const std::uint8_t *PreparedImage(TKLDPage &Page) const;
     // Every write and length change of the file passes here, so that a
     // running commit saves what it overwrites first.
     void WriteFile(const void *Buffer, std::int64_t Count, std::int64_t Offset, int ErrorCode);
@@ -298,7 +301,9 @@ private:
     bool FInFreeSpaceChange = false;
     bool FOwnCommitFailed = false; // the journal left is of our failed commit
     bool FReadOnly = false;
+    // The pages the running commit prepared, with the enciphered copies of an
+    // encrypted file; a plain page is its own image (nil here).
     std::map<std::int32_t, std::unique_ptr<PageImage>> FPreparedImages;
-    // The images of the run of pages being written.
+    // The enciphered images of the run of pages being written.
     std::unique_ptr<PageImage> FRunImages;
 };
