@@ -11,6 +11,15 @@
 
 namespace {
 
+void SetHeader(TKLDInternalFileHeader &Header, std::int32_t Size, std::int32_t DecompressedSize,
+               std::uint8_t CompressionAlgorithm)
+{
+    Header.HeaderSize = KLDInternalFileHeaderSize;
+    Header.Size = Size;
+    Header.DecompressedSize = DecompressedSize;
+    Header.CompressionAlgorithm = CompressionAlgorithm;
+}
+
 // A page borrowed from the cache, given back when the holder goes.
 class PageRef {
 public:
@@ -193,11 +202,7 @@ void TKLDInternalDBTransactedAccessFile::SetFileSize(std::int32_t SessionID, std
         }
     }
 
-    TKLDInternalFileHeader *header = first.FileHeader();
-    header->HeaderSize = KLDInternalFileHeaderSize;
-    header->Size = NewSize;
-    header->DecompressedSize = DecompressedSize;
-    header->CompressionAlgorithm = CompressionAlgorithm;
+    SetHeader(*first.FileHeader(), NewSize, DecompressedSize, CompressionAlgorithm);
     first.Changed();
 }
 
@@ -287,6 +292,17 @@ void TKLDInternalDBTransactedAccessFile::WriteFile(std::int32_t SessionID, const
                             Count))
             throw EKLDException(20187, "Table file compression error");
         in = packed.Bytes();
+    }
+    // A content that fits the first page of a one-page file, as most do:
+    // its header and bytes in one visit of that page.
+    if (Count <= LPageManager->PageDataSize() - KLDInternalFileHeaderSize) {
+        PageRef first(LPageManager, LPageManager->GetPage(SessionID, FStartPageNo, FPageTypeID, true));
+        if (first.Header()->NextPageNo == -1) {
+            SetHeader(*first.FileHeader(), Count, decompressed, Algorithm);
+            std::memcpy(first->PageData() + KLDInternalFileHeaderSize, in, static_cast<std::size_t>(Count));
+            first.Changed();
+            return;
+        }
     }
     SetFileSize(SessionID, Count, decompressed, Algorithm);
 
