@@ -161,7 +161,7 @@ private:
     void SpillDirtyPages(TKLDSessionPageInfo &Info);
 
     std::int32_t FCacheCapacity = 0;
-    std::int32_t FDirtyPageLimit = 1024;
+    std::int32_t FDirtyPageLimit = 512;
     std::uint64_t FChangeEpoch = 0;
     TKLDSortedPageList FSharedPages;
     // Entries are never taken out: a pointer to one stays valid.
