@@ -15,6 +15,18 @@ void TKLDKeyBufferDeleter::operator()(std::uint8_t *Buffer) const
     MemoryManager().FreeAndNil(Buffer);
 }
 
+TKLDScopedKeyBuffer::TKLDScopedKeyBuffer(std::int32_t Size)
+{
+    const auto size = static_cast<std::size_t>(std::max(Size, 1));
+    if (size > sizeof FLocal) {
+        FHeap.reset(MemoryManager().AllocMemAs<std::uint8_t>(static_cast<std::int64_t>(size)));
+        FData = FHeap.get();
+    } else {
+        std::memset(FLocal, 0, size);
+        FData = FLocal;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // TKLDBTreeKeyRef
 

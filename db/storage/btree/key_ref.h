@@ -21,6 +21,7 @@
 #include "db/storage/common/field_types.h"
 #include "db/storage/pages/page_item_id.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -42,6 +43,22 @@ struct TKLDKeyBufferDeleter {
     void operator()(std::uint8_t *Buffer) const;
 };
 using TKLDKeyBuffer = std::unique_ptr<std::uint8_t, TKLDKeyBufferDeleter>;
+
+// A zero-filled key buffer of Size bytes held for one operation: on the stack
+// for the keys most indexes have, else from the engine allocator.
+class TKLDScopedKeyBuffer {
+public:
+    explicit TKLDScopedKeyBuffer(std::int32_t Size);
+    TKLDScopedKeyBuffer(const TKLDScopedKeyBuffer &) = delete;
+    TKLDScopedKeyBuffer &operator=(const TKLDScopedKeyBuffer &) = delete;
+
+    std::uint8_t *get() const { return FData; }
+
+private:
+    alignas(std::max_align_t) std::uint8_t FLocal[256];
+    TKLDKeyBuffer FHeap;
+    std::uint8_t *FData;
+};
 
 class TKLDBTreeKeyRef {
 public:

@@ -53,6 +53,16 @@ struct TRowBuffer {
     TKLDKeyBuffer Data;
 };
 
+// The short key of a record, for one operation.
+class ShortKeyOf : public TKLDScopedKeyBuffer {
+public:
+    ShortKeyOf(TKLDRecordKeyRef &KeyRef, const std::uint8_t *RecordBuffer)
+        : TKLDScopedKeyBuffer(KeyRef.FShortKeySize)
+    {
+        KeyRef.MakeShortKeyFromRecordBuffer(RecordBuffer, get());
+    }
+};
+
 } // namespace
 
 TKLDBTreeRecordIndex::TKLDBTreeRecordIndex(TKLDIndexManager &aIndexManager)
@@ -96,13 +106,6 @@ TKLDBTreePageRef TKLDBTreeRecordIndex::Root(std::int32_t SessionID, int NoRootEr
         InvalidPageNumber(NoRootError);
     return TKLDBTreePage::GetIndexPage(PageManager(), const_cast<TKLDRecordKeyRef &>(FKeyRef),
                                        SessionID, FIndexDef->FRootPageNo);
-}
-
-TKLDKeyBuffer TKLDBTreeRecordIndex::ShortKey(const std::uint8_t *RecordBuffer)
-{
-    TKLDKeyBuffer key = FKeyRef.AllocShortKeyBuffer();
-    FKeyRef.MakeShortKeyFromRecordBuffer(RecordBuffer, key.get());
-    return key;
 }
 
 // ---------------------------------------------------------------------------
@@ -214,7 +217,7 @@ bool TKLDBTreeRecordIndex::FindByCondition(std::int32_t SessionID, bool First,
     TKLDBTreePageRef root = Root(SessionID, NoRootError);
     const TCompareScope scope(FKeyRef, Condition.KeyFieldCount, Condition.KeyRecordBuffer,
                               PartialCompare);
-    TKLDKeyBuffer key = ShortKey(Condition.KeyRecordBuffer);
+    const ShortKeyOf key(FKeyRef, Condition.KeyRecordBuffer);
     Path.Clear();
     return root->FindByCondition(SessionID, First, key.get(), Condition.Condition, Path);
 }
@@ -290,7 +293,7 @@ void TKLDBTreeRecordIndex::GetClosestRecordBuffer(std::int32_t SessionID,
 {
     TKLDBTreePageRef root = Root(SessionID, 20293);
     const bool next = NavigationInfo.GetRecordMode == grmNext;
-    TKLDKeyBuffer key = ShortKey(NavigationInfo.RecordBuffer);
+    const ShortKeyOf key(FKeyRef, NavigationInfo.RecordBuffer);
     TKLDKeyPath path;
     if (!root->FindByCondition(SessionID, next, key.get(), next ? scGreater : scLower, path)) {
         NavigationInfo.GetRecordResult = next ? grrEOF : grrBOF;
@@ -308,7 +311,7 @@ bool TKLDBTreeRecordIndex::GetIndexPosition(std::int32_t SessionID, const TKLDPa
 {
     TKLDBTreePageRef root = Root(SessionID, 20124);
     IndexPosition->Clear();
-    TKLDKeyBuffer key = ShortKey(RecordBuffer);
+    const ShortKeyOf key(FKeyRef, RecordBuffer);
     return root->FindEntry(SessionID, key.get(), Bytes(&RecordID), *IndexPosition);
 }
 
@@ -546,7 +549,7 @@ bool TKLDBTreeRecordIndex::CanInsertRecord(std::int32_t SessionID, const std::ui
     if (!FIndexDef->FUnique && !FIndexDef->FPrimary)
         return true;
     TKLDBTreePageRef root = Root(SessionID, 20126);
-    TKLDKeyBuffer key = ShortKey(RecordBuffer);
+    const ShortKeyOf key(FKeyRef, RecordBuffer);
     TKLDKeyPath path;
     return !root->FindByCondition(SessionID, true, key.get(), scEqual, path);
 }
@@ -587,7 +590,7 @@ TKLDBTreePageRef TKLDBTreeRecordIndex::OpenLastLeaf(std::int32_t SessionID)
 void TKLDBTreeRecordIndex::InsertEntry(std::int32_t SessionID, const std::uint8_t *RecordBuffer,
                                        const TKLDPageItemID &RecordID)
 {
-    TKLDKeyBuffer key = ShortKey(RecordBuffer);
+    const ShortKeyOf key(FKeyRef, RecordBuffer);
     // Keys often come in ascending order (counters, dates, codes): such an
     // entry goes after the last one of the last leaf, found without a search
     // from the root while that leaf has room.
@@ -603,7 +606,7 @@ void TKLDBTreeRecordIndex::DeleteEntry(std::int32_t SessionID, const std::uint8_
                                        const TKLDPageItemID &RecordID, int NotFoundError)
 {
     TKLDBTreePageRef root = Root(SessionID, 20127);
-    TKLDKeyBuffer key = ShortKey(RecordBuffer);
+    const ShortKeyOf key(FKeyRef, RecordBuffer);
     TKLDKeyPath path;
     if (!root->DeleteLeafEntry(SessionID, key.get(), Bytes(&RecordID), path))
         throw EKLDException(NotFoundError, "Index error: cannot delete entry. Entry not found");

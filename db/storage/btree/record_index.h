@@ -77,7 +77,6 @@ private:
     TKLDPageManager &PageManager() const;
     void BuildKeyRef();
     TKLDBTreePageRef Root(std::int32_t SessionID, int NoRootError) const;
-    TKLDKeyBuffer ShortKey(const std::uint8_t *RecordBuffer);
     bool FirstPosition(std::int32_t SessionID, TKLDKeyPath &Path, int NoRootError);
     bool LastPosition(std::int32_t SessionID, TKLDKeyPath &Path, int NoRootError);
     bool MoveNext(std::int32_t SessionID, TKLDKeyPath &Path);
