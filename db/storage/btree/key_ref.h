@@ -45,7 +45,9 @@ struct TKLDKeyBufferDeleter {
 using TKLDKeyBuffer = std::unique_ptr<std::uint8_t, TKLDKeyBufferDeleter>;
 
 // A zero-filled key buffer of Size bytes held for one operation: on the stack
-// for the keys most indexes have, else from the engine allocator.
+// for the keys most indexes have, else from the engine allocator. Unlike
+// TKLDScopedBuffer its bytes may not be a block of the allocator, so it is
+// only for buffers nobody asks the allocator about.
 class TKLDScopedKeyBuffer {
 public:
     explicit TKLDScopedKeyBuffer(std::int32_t Size);

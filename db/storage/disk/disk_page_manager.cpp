@@ -1010,14 +1010,9 @@ const std::uint8_t *TKLDDiskPageManager::PreparedImage(TKLDPage &Page) const
 
 void TKLDDiskPageManager::InternalWritePage(TKLDPage &aPage)
 {
-    const std::uint8_t *bytes = PreparedImage(aPage);
-    std::unique_ptr<PageImage> copy;
-    if (!bytes) {
-        if (IsEnciphered(aPage))
-            copy = std::make_unique<PageImage>(PageSize());
-        bytes = BuildPageImage(aPage, copy ? copy->Bytes() : nullptr);
-    }
-    WriteFile(bytes, PageSize(), PageOffset(aPage.PageNo), 10469);
+    TKLDPage *const page = &aPage;
+    std::int32_t written = 0;
+    InternalWritePages(&page, 1, written);
 }
 
 void TKLDDiskPageManager::InternalWritePages(TKLDPage *const *Pages, std::int32_t Count, std::int32_t &Written)
