@@ -6,7 +6,7 @@
 // time) are printed at the end.
 
 #include "db/access/database.h"
-#include "db/sql/statements/query.h"
+#include "db/query/query.h"
 
 #include "bench/ratio_reporter.h"
 

@@ -6,7 +6,7 @@
 
 #include "db/access/database.h"
 #include "db/access/table.h"
-#include "db/sql/statements/query.h"
+#include "db/query/query.h"
 
 #include "bench/ratio_reporter.h"
 

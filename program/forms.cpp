@@ -1,11 +1,17 @@
 #include "program/forms.h"
 
-#include "app/form_openers.h"
-#include "app/frm_chx_doss.h"
-#include "app/frm_gauge.h"
-#include "app/frm_repart.h"
-#include "app/frm_skins.h"
-#include "app/launcher_openers.h"
+#include "app/core/form_openers.h"
+#include "app/company/frm_chx_doss.h"
+#include "app/forms/frm_gauge.h"
+#include "app/forms/frm_repart.h"
+#include "app/forms/frm_skins.h"
+#include "app/shell/openers.h"
+#include "documents/openers.h"
+#include "parties/openers.h"
+#include "printing/openers.h"
+#include "products/openers.h"
+#include "requests/openers.h"
+#include "tools/openers.h"
 #include "requests/payment_warnings.h"
 
 namespace {
@@ -17,15 +23,9 @@ std::function<std::unique_ptr<ui::Form>()> Instance()
     return []() -> std::unique_ptr<ui::Form> { return ui::Form::Create<T>(); };
 }
 
-template <typename T>
-TFormOpener Modal()
-{
-    return [](TPrincipal &, const TFormRequest &) { return ui::Form::Create<T>()->ShowModal(); };
-}
-
 } // namespace
 
-std::vector<TStartupForm> FormesDemarrage()
+std::vector<TStartupForm> StartupForms()
 {
     return {
         {QStringLiteral("TFrmEcrSql"), 11, {}},
@@ -92,12 +92,13 @@ std::vector<TStartupForm> FormesDemarrage()
     };
 }
 
-void EnregistrerOuvreurs()
+void RegisterForms()
 {
-    RegisterLauncherDialogs();
-    TFormOpeners &openers = TFormOpeners::Instance();
-    RegisterCompanySettingsForm();
-    openers.Register(QStringLiteral("TFrmAvertissementQuestPmt"), Modal<TFrmAvertissementQuestPmt>());
-    openers.Register(QStringLiteral("TFrmAvertissementQuestPmtBS"), Modal<TFrmAvertissementQuestPmtBS>());
-    openers.Register(QStringLiteral("TFrmAvertissementDlgPmt"), Modal<TFrmAvertissementDlgPmt>());
+    RegisterShellForms();
+    RegisterDocumentsForms();
+    RegisterPartiesForms();
+    RegisterProductsForms();
+    RegisterRequestsForms();
+    RegisterPrintingForms();
+    RegisterToolsForms();
 }

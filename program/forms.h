@@ -6,11 +6,12 @@
 
 #include <vector>
 
-#include "app/shell.h"
+#include "app/shell/shell.h"
 
 // Every form the start-up creates after the main window, in creation order,
 // with its subsystem; a form still to come has no Create yet.
-std::vector<TStartupForm> FormesDemarrage();
+std::vector<TStartupForm> StartupForms();
 
-// Registers the opener of each feature form that exists.
-void EnregistrerOuvreurs();
+// Registers the openers of the shell and of every feature folder: one
+// function per folder, each the only place naming that folder's forms.
+void RegisterForms();

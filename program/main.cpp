@@ -4,6 +4,6 @@
 
 int main(int argc, char **argv)
 {
-    EnregistrerOuvreurs();
-    return LancerQuivane(argc, argv, FormesDemarrage());
+    RegisterForms();
+    return LancerQuivane(argc, argv, StartupForms());
 }

@@ -4,7 +4,7 @@
 // window's BSQuestPmt or BSQuestPmtBS, and one notice. They are shown only by
 // the main window's message routines.
 
-#include "app/principal.h"
+#include "app/principal/principal.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/form.h"

@@ -6,7 +6,7 @@
 //   quivane_mkbdimpress OUTPUT SCRIPT...
 
 #include "db/access/database.h"
-#include "db/sql/statements/query.h"
+#include "db/query/query.h"
 #include "platform/locale/cp1252.h"
 #include "resources/print_database.h"
 

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "app/french.h"
-#include "app/principal.h"
+#include "app/shell/french.h"
+#include "app/principal/principal.h"
 
 using namespace Qt::Literals::StringLiterals;
 

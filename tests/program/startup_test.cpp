@@ -5,9 +5,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/frm_chx_doss.h"
-#include "app/frm_gauge.h"
-#include "app/principal.h"
+#include "app/company/frm_chx_doss.h"
+#include "app/forms/frm_gauge.h"
+#include "app/principal/principal.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/grid.h"
 #include "platform/settings/settings_file.h"
@@ -27,6 +27,7 @@ protected:
     {
         QDir(QDir::cleanPath(qEnvironmentVariable("XDG_DATA_HOME")) + u"/DaZedEze3"_s).removeRecursively();
         QFile::remove(platform::SettingsFilePath());
+        RegisterForms();
     }
 
     static int Placement(const QString &name)
@@ -62,7 +63,7 @@ TEST_F(StartupTest, AFirstRunPreparesEverythingAndTheNextStartIsNotAFirstRun)
     {
         ui::ScriptedHost host;
         OuvrirExemple(host);
-        TProgramme programme(FormesDemarrage(), instances.path());
+        TProgramme programme(StartupForms(), instances.path());
         ASSERT_TRUE(programme.Demarrer());
         TPrincipal &window = *programme.Fenetre();
         EXPECT_EQ(window.VarTtePremiereOuvertureYN, u"Y"_s);
@@ -103,7 +104,7 @@ TEST_F(StartupTest, AFirstRunPreparesEverythingAndTheNextStartIsNotAFirstRun)
 
     ui::ScriptedHost host;
     OuvrirExemple(host);
-    TProgramme programme(FormesDemarrage(), instances.path());
+    TProgramme programme(StartupForms(), instances.path());
     ASSERT_TRUE(programme.Demarrer());
     EXPECT_TRUE(programme.Fenetre()->VarTtePremiereOuvertureYN.isEmpty());
     EXPECT_EQ(programme.Fenetre()->size(), QSize(900, 640));
@@ -117,7 +118,7 @@ TEST_F(StartupTest, CancellingTheChooserAtStartUpEndsTheProgramAndKeepsThePlacem
     ui::ScriptedHost host;
     host.OnForm<TFrmChxDoss>([](TFrmChxDoss &f) { f.sSpeedButton1->Click(); });
     {
-        TProgramme programme(FormesDemarrage(), instances.path());
+        TProgramme programme(StartupForms(), instances.path());
         EXPECT_FALSE(programme.Demarrer());
         EXPECT_TRUE(programme.Formes().empty());
     }
@@ -131,14 +132,14 @@ TEST_F(StartupTest, ASecondStartMakesNoWindowAndBringsTheFirstBack)
 {
     ui::ScriptedHost host;
     OuvrirExemple(host);
-    TProgramme first(FormesDemarrage(), instances.path());
+    TProgramme first(StartupForms(), instances.path());
     ASSERT_TRUE(first.Demarrer());
     TPrincipal &window = *first.Fenetre();
     window.setWindowState(Qt::WindowMaximized);
     window.setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
     const QWidgetList before = QApplication::topLevelWidgets();
 
-    TProgramme second(FormesDemarrage(), instances.path());
+    TProgramme second(StartupForms(), instances.path());
     EXPECT_FALSE(second.Demarrer());
     EXPECT_EQ(second.Fenetre(), nullptr);
     EXPECT_EQ(QApplication::topLevelWidgets(), before);
@@ -152,7 +153,7 @@ TEST_F(StartupTest, MinimizingTheMainWindowTakesTheOtherWindowsAlong)
 {
     ui::ScriptedHost host;
     OuvrirExemple(host);
-    TProgramme programme(FormesDemarrage(), instances.path());
+    TProgramme programme(StartupForms(), instances.path());
     ASSERT_TRUE(programme.Demarrer());
     TPrincipal &window = *programme.Fenetre();
     FrmGauge->show();
@@ -169,7 +170,7 @@ TEST_F(StartupTest, AutomaticBackupWithoutAFolderIsReportedAndTheWindowStillClos
 {
     ui::ScriptedHost host;
     OuvrirExemple(host);
-    TProgramme programme(FormesDemarrage(), instances.path());
+    TProgramme programme(StartupForms(), instances.path());
     ASSERT_TRUE(programme.Demarrer());
     platform::SettingsKey key =
         platform::SettingsKey::Open(programme.Fenetre()->DossRegistreLocRacine, true);

@@ -1,0 +1,26 @@
+#include "app/core/form_openers.h"
+
+#include <stdexcept>
+
+TFormOpeners &TFormOpeners::Instance()
+{
+    static TFormOpeners openers;
+    return openers;
+}
+
+void TFormOpeners::Register(const QString &form, TFormOpener opener)
+{
+    openers_.insert(form, std::move(opener));
+}
+
+void TFormOpeners::Unregister(const QString &form) { openers_.remove(form); }
+
+bool TFormOpeners::Has(const QString &form) const { return openers_.contains(form); }
+
+int TFormOpeners::Open(TPrincipal &principal, const QString &form, const TFormRequest &request) const
+{
+    const auto found = openers_.constFind(form);
+    if (found == openers_.constEnd())
+        throw std::logic_error("no opener for the form " + form.toStdString());
+    return (*found)(principal, request);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The forms of the feature folders as the main window opens them. The main
+// window knows a form only by its class name; the program's main registers
+// each form that exists, so that the shell links no feature library. A
+// command whose form is not registered is shown disabled.
+
+#include <QHash>
+#include <QString>
+#include <functional>
+
+class TPrincipal;
+
+class TPickTarget;
+
+// The request fields a command sets on the form before showing it
+// ("TypSai" -> "INSERT", an id, a page to show first, ...), and the form
+// that asked, when the opened form is a picker that writes into it
+// (app/core/pick_targets.h).
+class TFormRequest : public QHash<QString, QString> {
+public:
+    using QHash<QString, QString>::QHash;
+    TPickTarget *Cible = nullptr;
+};
+
+// Shows the form modally with the request applied; returns its modal result.
+using TFormOpener = std::function<int(TPrincipal &, const TFormRequest &)>;
+
+class TFormOpeners {
+public:
+    static TFormOpeners &Instance();
+
+    // Registering a form again replaces its opener.
+    void Register(const QString &form, TFormOpener opener);
+    void Unregister(const QString &form);
+    bool Has(const QString &form) const;
+    // A form that is not registered is a programming error: its commands
+    // are disabled, so nothing should ask for it.
+    int Open(TPrincipal &principal, const QString &form, const TFormRequest &request = {}) const;
+
+private:
+    QHash<QString, TFormOpener> openers_;
+};
+
+// The class names of the forms that several places of the main window open.
+namespace formes {
+inline const QString Demande = QStringLiteral("TFrmDmde");
+inline const QString SaisieEntete = QStringLiteral("TFrmListSaiFre");
+inline const QString ListesDiverses = QStringLiteral("TFrmChxDiv");
+inline const QString MoteurImpression = QStringLiteral("TMainForm");
+inline const QString GestionDossier = QStringLiteral("TFrmLwChxDoss");
+inline const QString RemiseCheques = QStringLiteral("TFrmRemChqs");
+inline const QString Reglements = QStringLiteral("TFrmReglts");
+inline const QString PresentationDoc = QStringLiteral("TFrmPresDoc");
+inline const QString ChoixDbClick = QStringLiteral("TFrmChoixDbClick");
+inline const QString Rappels = QStringLiteral("TFrmAlarm");
+inline const QString ChoixDossier = QStringLiteral("TFrmChxDoss");
+inline const QString Styles = QStringLiteral("TFrmSkins");
+inline const QString Sauvegarde = QStringLiteral("TfrmExp");
+inline const QString LienPanneau = QStringLiteral("TLinkPpalFrm");
+inline const QString AvertissementQuestPmt = QStringLiteral("TFrmAvertissementQuestPmt");
+inline const QString AvertissementQuestPmtBS = QStringLiteral("TFrmAvertissementQuestPmtBS");
+inline const QString AvertissementDlgPmt = QStringLiteral("TFrmAvertissementDlgPmt");
+} // namespace formes

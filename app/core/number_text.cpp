@@ -1,0 +1,28 @@
+#include "app/core/number_text.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+std::optional<double> TextToFloat(const QString &text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?(\\d+(,\\d*)?|,\\d+)([eE][+-]?\\d+)?$"));
+    QString t = text.trimmed();
+    if (!number.match(t).hasMatch())
+        return std::nullopt;
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QString FloatToFixed(double value, int decimals)
+{
+    QString s = QString::number(value, 'f', decimals);
+    // A value that rounds to zero is shown without a sign.
+    if (s.startsWith(QLatin1Char('-')) && s.mid(1).count(QLatin1Char('0')) == s.size() - 2)
+        s.remove(0, 1);
+    return s.replace(QLatin1Char('.'), QLatin1Char(','));
+}

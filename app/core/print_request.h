@@ -1,0 +1,18 @@
+#pragma once
+// The request that hands a print job to the print engine through the table of
+// openers: the document ids, the declination, the print kind, and how the job
+// is shown. The engine's opener builds the job and releases the engine.
+
+#include <QStringList>
+
+#include "app/core/form_openers.h"
+
+// How the job is shown: the engine's preview window, or built unseen and
+// shown in the PDF viewer.
+inline const QString kAffichageApercu = QStringLiteral("ShowModal");
+inline const QString kAffichagePdf = QStringLiteral("FormShowUnvisible");
+
+// LstFr goes in one line per id, as given (leading zeros kept). DOSS_SCDECR_IMPR
+// is the main window's print output choice: "N" the preview window.
+TFormRequest RequeteImpression(const QStringList &LstFr, int IdDec, int TypIdDoc,
+                               const QString &DOSS_SCDECR_IMPR);

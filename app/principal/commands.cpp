@@ -1,0 +1,66 @@
+#include "app/principal/commands.h"
+
+#include "app/principal/commands_groups.h"
+#include "app/principal/principal.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace commandes {
+
+TCommande Ouvrir(const QString &Nom, const QString &Forme, TFormRequest Requete)
+{
+    return {Nom, Forme, std::move(Requete), {}};
+}
+
+TCommande Etapes(const QString &Nom, const QString &Forme,
+                 std::function<void(TPrincipal &, QWidget *)> Etapes)
+{
+    return {Nom, Forme, {}, std::move(Etapes)};
+}
+
+TFormRequest Demande(int TypeDde, int TypeDoc, int IntgIdTbTiers)
+{
+    return {{u"TypeDde"_s, QString::number(TypeDde)},
+            {u"TypeDoc"_s, QString::number(TypeDoc)},
+            {u"IntgIdTbTiers"_s, QString::number(IntgIdTbTiers)}};
+}
+
+} // namespace commandes
+
+const std::vector<TCommande> &Commandes()
+{
+    static const std::vector<TCommande> commandes = [] {
+        std::vector<TCommande> table;
+        commandes::Documents(table);
+        commandes::TiersEtProduits(table);
+        commandes::PaiementsEtEditions(table);
+        commandes::DossierEtOutils(table);
+        return table;
+    }();
+    return commandes;
+}
+
+const TCommande *TrouverCommande(const QString &Nom)
+{
+    for (const TCommande &commande : Commandes())
+        if (commande.Nom == Nom)
+            return &commande;
+    return nullptr;
+}
+
+bool CommandeDisponible(const QString &Nom)
+{
+    const TCommande *commande = TrouverCommande(Nom);
+    return commande && (commande->Forme.isEmpty() || TFormOpeners::Instance().Has(commande->Forme));
+}
+
+void ExecuterCommande(TPrincipal &Principal, const QString &Nom, QWidget *Source)
+{
+    if (!CommandeDisponible(Nom))
+        return;
+    const TCommande &commande = *TrouverCommande(Nom);
+    if (commande.Etapes)
+        commande.Etapes(Principal, Source);
+    else
+        TFormOpeners::Instance().Open(Principal, commande.Forme, commande.Requete);
+}

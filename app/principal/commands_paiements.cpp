@@ -1,0 +1,81 @@
+// Payment, reminder and edition commands: the document request form with a
+// request code, the payment menu, the cheque deposit, the cash count sheet
+// and the donation receipt.
+
+#include <QCursor>
+#include <QWidget>
+
+#include "app/principal/commands_groups.h"
+#include "app/core/form_openers.h"
+#include "app/principal/principal.h"
+#include "platform/ui/menus.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace commandes {
+
+namespace {
+
+// Request codes of the document request form.
+constexpr int kPaiement = 0;
+constexpr int kRelances = 1;
+constexpr int kAnnulationPaiement = 11;
+constexpr int kTitrePaiementFrn = 13;
+constexpr int kTraitesFrn = 15;
+constexpr int kTraitesClts = 16;
+constexpr int kLivreDepenses = 18;
+constexpr int kLivreRecettes = 19;
+constexpr int kAnnulationPaiementFrn = 21;
+constexpr int kReleveFactures = 23;
+constexpr int kAnnulationTraitesClts = 24;
+constexpr int kAnnulationTraitesFrn = 25;
+
+TFormRequest Paiement(const QString &TypeSousDde)
+{
+    TFormRequest requete = Demande(kPaiement, 1, 1);
+    requete.insert(u"TypeSousDde"_s, TypeSousDde);
+    return requete;
+}
+
+// The payment menu opens with its top-left corner on the control's.
+void MenuPaiements(TPrincipal &P, QWidget *Source)
+{
+    if (!P.SousMenuPmtPpal)
+        return;
+    P.SousMenuPmtPpal->Popup(Source ? Source->mapToGlobal(QPoint(0, 0)) : QCursor::pos());
+}
+
+} // namespace
+
+void PaiementsEtEditions(std::vector<TCommande> &T)
+{
+    for (const QString &nom : {u"QBtnDClick"_s, u"BtnRgltPopUpClick"_s, u"LnkPmtFreCltClick"_s,
+                               u"LnkClientEnregisterPaiementClick"_s})
+        T.push_back(Etapes(nom, QString(), MenuPaiements));
+    T.push_back(Ouvrir(u"SmnBtnPmtHorsChqClick"_s, formes::Demande, Paiement(u"HCHQ"_s)));
+    T.push_back(Ouvrir(u"SmnBtnPmtChqClick"_s, formes::Demande, Paiement(u"CHQ"_s)));
+    T.push_back(Ouvrir(u"SmnBtnPmtRemChqClick"_s, formes::RemiseCheques));
+    T.push_back(Ouvrir(u"Tile_Acc_PPALItem1Click"_s, formes::Reglements));
+
+    T.push_back(Ouvrir(u"Mn2_8ClientAnnulPmtClick"_s, formes::Demande, Demande(kAnnulationPaiement, 1, 1)));
+    T.push_back(Ouvrir(u"LancementRlc"_s, formes::Demande, Demande(kRelances, 1, 1)));
+    T.push_back(Ouvrir(u"EditionTraitesClts"_s, formes::Demande, Demande(kTraitesClts, 1, 1)));
+    T.push_back(Ouvrir(u"SuppressionEditionTraitesClts"_s, formes::Demande, Demande(kAnnulationTraitesClts, 1, 1)));
+    T.push_back(Ouvrir(u"EditionReleveFreClts"_s, formes::Demande, Demande(kReleveFactures, 1, 1)));
+    T.push_back(Ouvrir(u"EditionLivreRecettesClts"_s, formes::Demande, Demande(kLivreRecettes, 1, 1)));
+
+    T.push_back(Ouvrir(u"EditionRlvPmtTitresFrn"_s, formes::Demande, Demande(kTitrePaiementFrn, 9, 2)));
+    T.push_back(Ouvrir(u"PaiementFournisseurAchats"_s, formes::Demande, Demande(kTitrePaiementFrn, 9, 2)));
+    T.push_back(Ouvrir(u"EditionTraitesFrn"_s, formes::Demande, Demande(kTraitesFrn, 9, 2)));
+    T.push_back(Ouvrir(u"SuppressionEditionTraitesFrn"_s, formes::Demande, Demande(kAnnulationTraitesFrn, 9, 2)));
+    T.push_back(Ouvrir(u"AnnulationPaiementFournisseurAchats"_s, formes::Demande,
+                       Demande(kAnnulationPaiementFrn, 9, 2)));
+    T.push_back(Ouvrir(u"EditionLivreDepensesFrn"_s, formes::Demande, Demande(kLivreDepenses, 9, 2)));
+
+    T.push_back(Ouvrir(u"Mn7_4_XXEditionsCaisseClick"_s, u"TFrmRemCaisse"_s));
+    for (const QString &nom : {u"LnkClientRecuTitreDonsClick"_s, u"Mn7_7Bis_EditionsRecuTitresDonsClick"_s,
+                               u"ReuauTitredesDoncerfa1Click"_s, u"ReuTitreDonsAssociations1Click"_s})
+        T.push_back(Ouvrir(nom, u"TFrmRTD"_s));
+}
+
+} // namespace commandes

@@ -1,0 +1,243 @@
+// Deleting the selected document of the main window's grid, with what depends
+// on it: the stock movements of its lines, the payment statement of a paid
+// invoice and its cheques in the cheque register. Everything runs in one
+// transaction, so that a failure leaves the document whole.
+
+#include <QWidget>
+#include <algorithm>
+#include <array>
+
+#include "app/principal/principal.h"
+#include "db/access/database.h"
+#include "db/access/transaction_guard.h"
+#include "platform/ui/handler.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kRemarque = u"Remarque..."_s;
+
+// Ids reach SQL only as integers: a text that is not a positive integer ends
+// the handler.
+int IdEntier(const QString &text)
+{
+    bool ok = false;
+    const int id = text.trimmed().toInt(&ok);
+    if (!ok || id <= 0)
+        ui::Abort();
+    return id;
+}
+
+QString Cite(int id) { return u"'"_s + QString::number(id) + u"'"_s; }
+
+// The invoice noun with its article under the company's invoice wording.
+QString IntituleFacture(int IdNommageAffNomDoc)
+{
+    static const std::array<QString, 16> noms = {
+        u"la facture"_s,          u"la facture pro-forma"_s,    u"la quittance de loyer"_s,
+        u"la quittance"_s,        u"la quittance de prime"_s,   u"l' appel de cotisation"_s,
+        u"le relevé de cotisation"_s, u"l'avis de cotisation"_s, u"la note de débit"_s,
+        u"la note d'honoraire"_s, u"l'appel de fonds"_s,        u"le loyer"_s,
+        u"la collecte de fonds"_s, u"la note de frais"_s,       u"la quittance"_s,
+        u"l'honoraire"_s,
+    };
+    if (IdNommageAffNomDoc < 0 || IdNommageAffNomDoc >= static_cast<int>(noms.size()))
+        return u"la facture"_s;
+    return noms[IdNommageAffNomDoc];
+}
+
+// A number read back from the engine, whichever decimal separator it uses;
+// empty counts as 0. A text that is no number ends the handler.
+double Nombre(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return 0.0;
+    bool ok = false;
+    const double value = QString(text).replace(u',', u'.').trimmed().toDouble(&ok);
+    if (!ok)
+        ui::Abort();
+    return value;
+}
+
+// Removes the stock movements of a document and sets the current stock of
+// each product they concerned to its inventory plus its remaining movements.
+void RestaurerStock(TPrincipal &p, int TypeDoc, int IdDoc)
+{
+    const QString condition = u" FROM TbTES WHERE TbTES_IdTypeDoc = "_s + Cite(TypeDoc) +
+                              u" AND TbTES_IdRefDoc = "_s + Cite(IdDoc);
+    const int movements = p.InterroXInt(u"SELECT COUNT(*)"_s + condition);
+    if (movements == 0)
+        return;
+    p.InterroLigneX(u"SELECT TbTES_NmIdPrdt"_s + condition);
+    // A read that failed was shown; going on would leave the stock wrong.
+    if (p.TslIntLx.Count() != movements)
+        ui::Abort();
+    std::vector<int> products;
+    for (int i = 0; i < p.TslIntLx.Count(); ++i) {
+        const int product = IdEntier(p.TslIntLx.Strings(i));
+        if (std::find(products.begin(), products.end(), product) == products.end())
+            products.push_back(product);
+    }
+    try {
+        p.ExeSqlX(u"TbTES"_s, u"DELETE"_s + condition);
+    } catch (const SilentAbort &) {
+        ui::ShowMessage(u"Bloque SuppLngTES"_s);
+        throw;
+    }
+    for (const int product : products) {
+        const double inventory = Nombre(p.InterroX(
+            u"SELECT TbPrdt_Qte_StkInvent FROM TbPrdt WHERE TbPrdt_NmIdPrdt = "_s + Cite(product)));
+        const double remaining = Nombre(p.InterroX(
+            u"SELECT SUM(TbTES_Qte_Mvt) FROM TbTES WHERE TbTES_NmIdPrdt = "_s + Cite(product)));
+        p.ExeSqlX(u"TbPrdt"_s, u"UPDATE TbPrdt SET TbPrdt_Qte_StkActuel = "_s +
+                                   QString::number(inventory + remaining, 'g', 15) +
+                                   u" WHERE TbPrdt_NmIdPrdt = "_s + Cite(product));
+    }
+}
+
+// Cancels the payment statement the document belongs to: every document of
+// the statement is unpaid again, and the statement goes.
+void AnnulerReleve(TPrincipal &p, int TypeDoc, int IdDoc)
+{
+    const QString table = TPrincipal::NmTbDocP(TypeDoc);
+    const QString releve = p.InterroX(u"SELECT TbDoc_IdRlvPmt FROM "_s + table +
+                                      u" WHERE TbDoc_NmIdDoc = "_s + Cite(IdDoc));
+    if (releve.trimmed().isEmpty())
+        return;
+    const int id = IdEntier(releve);
+    p.ExeSqlX(table, u"UPDATE "_s + table +
+                         u" SET TbDoc_PmtTotal_YN = 'N', TbDoc_PmtAttente_YN = 'N', "
+                         u"TbDoc_PmtPartiel_YN = 'N', TbDoc_Inf_reglt = NULL, TbDoc_Date_modif = NULL, "
+                         u"TbDoc_DateRegltIso = NULL, TbDoc_DateRegltStr = NULL, TbDoc_Mtant_paye = NULL, "
+                         u"TbDoc_IdRlvPmt = NULL, TbDoc_TotalTtcRlvPmt = NULL, "
+                         u"TbDoc_TotalDocsRlvPmt = NULL, TbDoc_Reste_du = TbDoc_Total_ttc "
+                         u"WHERE TbDoc_IdRlvPmt = "_s +
+                         Cite(id));
+    p.ExeSqlX(u"TbRlvEnctDect"_s, u"DELETE FROM TbRlvEnctDect WHERE IdRef = "_s + Cite(id));
+}
+
+} // namespace
+
+bool TPrincipal::FactureEditeeBloquee(int IdDoc)
+{
+    return InterroX(u"SELECT TbDoc_Edite FROM TbFre WHERE TbDoc_NmIdDoc = "_s + Cite(IdDoc)) == u"Y"_s &&
+           OK_BLOQ_SAIMODFRES_YN == u"Y"_s;
+}
+
+void TPrincipal::CentrerSurFenetre(QWidget &Dialogue) const
+{
+    if (isVisible())
+        Dialogue.move(frameGeometry().center() - Dialogue.rect().center());
+}
+
+QString TPrincipal::ContrlPmtMontantSuppFrType1(const QString &IdSelUsrDoc, int TypeDoc)
+{
+    InterroLigneXBis(u"SELECT TbDoc_Total_ttc, TbDoc_PmtPartiel_YN, TbDoc_PmtTotal_YN, "
+                     u"TbDoc_PmtAttente_YN FROM "_s +
+                     NmTbDocP(TypeDoc) + u" WHERE TbDoc_NmIdDoc = "_s + Cite(IdEntier(IdSelUsrDoc)));
+    if (TypeDoc >= 3 || TslIntLxBis.Count() < 4)
+        return u"N"_s;
+    if (TslIntLxBis.Strings(3) == u"Y"_s)
+        return u"YT"_s;
+    if (TslIntLxBis.Strings(1) == u"Y"_s || TslIntLxBis.Strings(2) == u"Y"_s)
+        return u"Y"_s;
+    return u"N"_s;
+}
+
+void TPrincipal::LancementSupprLigneDocEtAdr(int TypeDoc, const QString &IdSelUsrDoc)
+{
+    const QString id = Cite(IdEntier(IdSelUsrDoc));
+    const QString header = NmTbDocP(TypeDoc);
+    const QString lines = NmTbLngDocP(TypeDoc);
+    ExeSqlX(header, u"DELETE FROM "_s + header + u" WHERE TbDoc_NmIdDoc = "_s + id);
+    ExeSqlX(lines, u"DELETE FROM "_s + lines + u" WHERE TbLg_NmIdDoc = "_s + id);
+    ExeSqlX(u"TbAdr"_s, u"DELETE FROM TbAdr WHERE TbAdr_TypeIdDocX = "_s + id +
+                            u" AND TbAdr_TypeDocId = "_s + Cite(TypeDoc));
+    const QString vat = DefNomTableStatTvaPpl(TypeDoc);
+    if (TypeDoc <= 4 && !vat.isEmpty())
+        ExeSqlX(vat, u"DELETE FROM "_s + vat + u" WHERE TbDoc_RefInt = "_s + id);
+}
+
+void TPrincipal::PpalSortieDeCae(const QString &RefDocSuppr)
+{
+    // Every cheque of the deleted document leaves the register, however many
+    // there are: none may be deposited for a document that no longer exists.
+    try {
+        ExeSqlX(u"TbCae"_s, u"DELETE FROM TbCae WHERE CaeIdDocPaye = "_s + Cite(IdEntier(RefDocSuppr)));
+    } catch (const SilentAbort &) {
+        TskMessageBox(0, QString(), QString(), u"Erreur Sortie CAE.\r"_s, kRemarque, 64);
+        throw;
+    }
+}
+
+void TPrincipal::SupprDocGrille(int TypeDoc)
+{
+    if (TypeDoc != 1 && TypeDoc != 3 && TypeDoc != 4 && TypeDoc != 5)
+        return;
+    if (FrmPIdDoc == 0) {
+        TskMessageBox(0, QString(), QString(),
+                      u"Sélectionnez une ligne sur la liste.\rOu Utilisez le menu clic-droit sur la grille."_s,
+                      u"Remarque - Pas de sélection de ligne..."_s, 64);
+        ui::Abort();
+    }
+    if (FrmPIdDoc < 0)
+        ui::Abort();
+    const QString id = QString::number(FrmPIdDoc);
+
+    if (TypeDoc == 1) {
+        const QString state = ContrlPmtMontantSuppFrType1(id, TypeDoc);
+        if (state == u"Y"_s)
+            TskMessageBox(0, QString(), QString(),
+                          u"[Attention: Facture partiellement ou totalement payée...]\r"
+                          u"Une suppression de la facture annulera le paiement enregistré pour ce document.\r"
+                          u"Il sera alors nécessaire de saisir une nouvelle fois le réglement."_s,
+                          kRemarque, 64);
+        else if (state == u"YT"_s)
+            TskMessageBox(0, QString(), QString(),
+                          u"[Attention: Une traite a été éditée pour ce document...]\r"
+                          u"Une suppression de la facture annulera la réalisation de la traite liée  à ce document.\r"
+                          u"Cette traite peut concerner d'autres factures et est peut être en attente de retour..."_s,
+                          kRemarque, 64);
+    }
+
+    const QString title = TypeDoc == 1 ? IntituleFacture(IdNommageAffNomDoc) : IntituleDoc(TypeDoc);
+    const int answer = TskMessageDlgBs(0, QString(), QString(),
+                                       u"Voulez-vous supprimer "_s + title + u" N°: "_s + id +
+                                           u" du: "_s + FrmPStrDateDoc + u" ["_s + FrmPStrNomTiers +
+                                           u"]"_s + u" ?"_s,
+                                       ui::MsgDlgType::Confirmation, ui::mbYes | ui::mbNo, 0);
+    if (answer != ui::mrYes)
+        ui::Abort();
+
+    {
+        TKLDTransactionGuard transaction(*KLDDatabase1);
+        if (TypeDoc == 1) {
+            const QString state = ContrlPmtMontantSuppFrType1(id, TypeDoc);
+            // No row read back: the document is gone, or the read failed and
+            // was shown; either way there is nothing sound to delete.
+            if (TslIntLxBis.Count() < 4)
+                ui::Abort();
+            if (state == u"N"_s) {
+                if (FactureEditeeBloquee(FrmPIdDoc)) {
+                    ui::ShowMessage(u"La facture [Editée] ne peut pas être supprimée."_s);
+                    ui::Abort();
+                }
+                RestaurerStock(*this, TypeDoc, FrmPIdDoc);
+            } else {
+                // A paid invoice is deleted with its payment, printed or not.
+                RestaurerStock(*this, TypeDoc, FrmPIdDoc);
+                AnnulerReleve(*this, TypeDoc, FrmPIdDoc);
+                PpalSortieDeCae(id);
+            }
+        } else if (TypeDoc == 4) {
+            RestaurerStock(*this, TypeDoc, FrmPIdDoc);
+        }
+        LancementSupprLigneDocEtAdr(TypeDoc, id);
+        transaction.Commit();
+    }
+
+    TskMessageBox(0, QString(), QString(), u"Le document est supprimé.\r"_s, kRemarque, 64);
+    if (ReconstruireOngletActif)
+        ReconstruireOngletActif();
+}

@@ -1,0 +1,146 @@
+// Number, text and shell helpers of the main window: digit tests, padding,
+// the key filter and exit check of numeric edits typed with a decimal comma,
+// and opening a file or a web address.
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QUrl>
+
+#include "app/core/number_text.h"
+#include "app/principal/principal.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/text_controls.h"
+
+bool TPrincipal::IsStrANumber(const QString &S)
+{
+    for (QChar c : S)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+QString TPrincipal::AddLeadingZeros(const QString &Source, int Len)
+{
+    return Source.size() >= Len ? Source : Source.rightJustified(Len, QLatin1Char('0'));
+}
+
+QString TPrincipal::AddLeadingZerosDt(const QString &Source, int Len)
+{
+    if (Source.size() == 1)
+        return Source.rightJustified(Len, QLatin1Char('0'));
+    if (Source.size() == 2)
+        return Source;
+    return {};
+}
+
+void TPrincipal::VerNumAll(ui::Edit *Edit, QChar &Key, bool Moins, bool Virgul)
+{
+    const QChar comma = QLatin1Char(',');
+    const QChar minus = QLatin1Char('-');
+    if (Key == QLatin1Char('\r')) {
+        // Enter goes on to the next control, once this key has been dropped.
+        QCoreApplication::postEvent(Edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+    }
+    if (Key == QLatin1Char('.'))
+        Key = comma;
+    const bool passes = Key == QLatin1Char('\b') || (Key >= QLatin1Char('0') && Key <= QLatin1Char('9')) ||
+                        (Key == comma && Virgul) || (Key == minus && Moins);
+    if (!passes) {
+        Key = QChar();
+        return;
+    }
+    const QString text = Edit->Text();
+    if (Key == comma) {
+        if (text.contains(comma)) {
+            Key = QChar();
+        } else if (text.isEmpty()) {
+            Edit->SetText(QStringLiteral("0,"));
+            Edit->SetSelStart(2);
+            Key = QChar();
+        } else if (text == minus) {
+            Edit->SetText(QStringLiteral("-0,"));
+            Edit->SetSelStart(3);
+            Key = QChar();
+        }
+        return;
+    }
+    if (Key == minus) {
+        // The minus sign toggles the sign of the number instead of being typed.
+        int start = Edit->SelStart();
+        int length = Edit->SelLength();
+        QString signed_;
+        if (text.size() < 2) {
+            signed_ = text == minus ? QString() : minus + text;
+        } else if (text.startsWith(minus)) {
+            signed_ = text.mid(1);
+            if (start == 0)
+                --length;
+        } else {
+            signed_ = minus + text;
+        }
+        Edit->SetText(signed_);
+        if (!signed_.isEmpty())
+            start += signed_.startsWith(minus) ? 1 : -1;
+        Edit->SetSelStart(std::max(0, start));
+        Edit->SetSelLength(std::max(0, length));
+        Key = QChar();
+    }
+}
+
+void TPrincipal::CtrlEtFormatDecCalc(ui::Edit *Edit)
+{
+    if (const auto value = TextToFloat(Edit->Text())) {
+        Edit->SetText(FloatToFixed(*value, 2));
+        Edit->SetColor(Qt::white);
+        return;
+    }
+    TskMessageDlgEr(0, QString(), QString(), QStringLiteral("La valeur indiquée est incorrecte."),
+                    ui::MsgDlgType::Error, ui::mbOK, 0);
+    Edit->SetColor(Qt::red);
+    Edit->SetText(QStringLiteral("0,00"));
+    if (Edit->CanFocus())
+        Edit->setFocus();
+    ui::Abort();
+}
+
+namespace {
+
+// "C:\" ... "P:\" on the other system's drives, and "/" or "~/" here: a local
+// path, never to be taken for a web address.
+bool IsLocalPath(const QString &t)
+{
+    if (t.size() >= 3 && t[0] >= QLatin1Char('A') && t[0] <= QLatin1Char('P') &&
+        t[1] == QLatin1Char(':') && t[2] == QLatin1Char('\\'))
+        return true;
+    return t.startsWith(QLatin1Char('/')) || t.startsWith(QStringLiteral("~/"));
+}
+
+// A web address typed without its scheme, or without its "www.", completed.
+QUrl WebAddress(const QString &t)
+{
+    if (t.startsWith(QStringLiteral("www")))
+        return QUrl(QStringLiteral("http://") + t);
+    if (t.startsWith(QStringLiteral("htt")))
+        return QUrl(t);
+    return QUrl(QStringLiteral("http://www.") + t);
+}
+
+} // namespace
+
+void TPrincipal::LancementFichierSiteDiv(const QString &CheminLienLkNg)
+{
+    const QString t = CheminLienLkNg.trimmed();
+    if (t.isEmpty())
+        return;
+    if (!t.startsWith(QStringLiteral("www")) && !t.startsWith(QStringLiteral("htt")) && IsLocalPath(t))
+        platform::OpenLocalFile(t);
+    else
+        platform::OpenUrl(WebAddress(t));
+}
+
+void TPrincipal::OuvertureSiteWeb(const QString &SiteW)
+{
+    const QString t = SiteW.trimmed();
+    if (!t.isEmpty())
+        platform::OpenUrl(WebAddress(t));
+}

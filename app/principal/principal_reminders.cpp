@@ -1,0 +1,227 @@
+// The reminder scheduler: two timers of the main window load the open
+// company's active reminders once it is open, then check them every few
+// seconds and show the one that falls due in the reminder form.
+
+#include <optional>
+
+#include "app/core/form_openers.h"
+#include "app/core/now.h"
+#include "app/principal/principal.h"
+#include "app/core/sql_text.h"
+#include "db/query/query.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/modal_host.h"
+#include "platform/ui/timer.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void Arreter(ui::Timer &Timer) { Timer.SetEnabled(false); }
+
+void Armer(ui::Timer &Timer, int Ms)
+{
+    Timer.SetInterval(Ms);
+    Timer.SetEnabled(true);
+}
+
+QString Texte(const TField &Field)
+{
+    return Field.IsNull() ? QString() : QString::fromStdString(Field.AsString());
+}
+
+// The request field that checks one button of a pair "Oui"/"Non" of the form.
+void Cocher(TFormRequest &Request, const QString &Pair, const QString &YN)
+{
+    if (YN == u"Y"_s)
+        Request.insert(Pair + u"Oui"_s, u"Y"_s);
+    else if (YN == u"N"_s)
+        Request.insert(Pair + u"Non"_s, u"Y"_s);
+}
+
+// The busy flag is down again however the showing ends.
+class Occupe {
+public:
+    explicit Occupe(bool &Flag) : FFlag(Flag) { FFlag = true; }
+    ~Occupe() { FFlag = false; }
+    Occupe(const Occupe &) = delete;
+    Occupe &operator=(const Occupe &) = delete;
+
+private:
+    bool &FFlag;
+};
+
+} // namespace
+
+void TPrincipal::ArmerChargementRappels()
+{
+    ++GenerationRappels;
+    Rappels.clear();
+    Arreter(*AlarmEvent);
+    AutoriserLctAlrm = true;
+    Armer(*OuvertureEventTmr, 16800);
+}
+
+void TPrincipal::OuvertureEventTmrTimer(QObject *)
+{
+    if (!AutoriserLctAlrm)
+        return;
+    try {
+        if (InterroX(u"SELECT COUNT(*) From TbAlarmeClock"_s) == u"0"_s) {
+            Arreter(*OuvertureEventTmr);
+            Arreter(*AlarmEvent);
+            return;
+        }
+        Arreter(*OuvertureEventTmr);
+        AlrmDdeActual = false;
+        ChargementAlrmRemind(this);
+        // Armed before the first check, so that reminders falling due while
+        // that check shows one are postponed.
+        Armer(*AlarmEvent, 4000);
+        LectureListeAlrmRemind(this);
+    } catch (const std::exception &) {
+        Arreter(*OuvertureEventTmr);
+        Arreter(*AlarmEvent);
+        ui::ShowMessage(u"Erreur ouverture Alertes - lg 2242"_s);
+    }
+}
+
+void TPrincipal::AlarmEventTimer(QObject *) { LectureListeAlrmRemind(this); }
+
+void TPrincipal::ChargementAlrmRemind(QObject *)
+{
+    Rappels.clear();
+    try {
+        qQueryX->Close();
+        qQueryX->SetSQLText(
+            TrimSql(u"SELECT IdAlrm, TitreAlrm, TextLong, ADate_Date, ADateDay, ADateMonth, ADateYear, "
+                    u"ADateHour, ADateMin,  ADateSec, ADate_DateTime_Event_Str, EmbouteillageYN, "
+                    u"Visible_YN, EventToasterNotif_YN, EventSonAffich_YN, EventSonLnkFichier_YN, "
+                    u"EventSonLnkFichier FROM "_s +
+                    u"TbAlarmeClock"_s + u" WHERE Visible_YN = 'Y' ORDER BY ADate_DateTime_Event_Str ASC"_s)
+                .toStdString());
+        qQueryX->Open();
+        const QDateTime now = Maintenant();
+        for (qQueryX->First(); !qQueryX->Eof(); qQueryX->Next()) {
+            const auto champ = [this](const char *Name) { return Texte(qQueryX->FieldByName(Name)); };
+            TRappel r;
+            r.ARappelId = EntierStrict(champ("IdAlrm"));
+            r.ARappelTitre = champ("TitreAlrm");
+            r.ARappelTexte = champ("TextLong");
+            r.AYear = EntierStrict(champ("ADateYear"));
+            r.AMonth = EntierStrict(champ("ADateMonth"));
+            r.ADay = EntierStrict(champ("ADateDay"));
+            r.AHour = EntierStrict(champ("ADateHour"));
+            r.AMins = EntierStrict(champ("ADateMin"));
+            r.ADateTimeStr17 = champ("ADate_DateTime_Event_Str");
+            r.ALctToaster = champ("EventToasterNotif_YN");
+            r.ALctSon = champ("EventSonAffich_YN");
+            r.ALctVisible = champ("Visible_YN");
+            r.ASonFichierYN = champ("EventSonLnkFichier_YN");
+            r.ASonChemin = champ("EventSonLnkFichier");
+            const QDateTime moment = MomentRappel(r.AYear, r.AMonth, r.ADay, r.AHour, r.AMins);
+            if (!moment.isValid())
+                throw std::invalid_argument("moment de rappel");
+            r.ASimultaneYN = moment < now ? u"Y"_s : champ("EmbouteillageYN");
+            Rappels.push_back(std::move(r));
+        }
+        qQueryX->Close();
+    } catch (const std::exception &) {
+        qQueryX->Close();
+        Arreter(*AlarmEvent);
+    }
+}
+
+void TPrincipal::LectureListeAlrmRemind(QObject *)
+{
+    try {
+        if (AlrmDdeActual)
+            ChargementAlrmRemind(this);
+        // Index is shared with the checks nested in a shown reminder: one of
+        // them walks the list to its end, and this loop then ends too. An
+        // opening of another company ends it at once.
+        const int generation = GenerationRappels;
+        for (Index = 0; Index < static_cast<int>(Rappels.size()); ++Index) {
+            const TRappel &r = Rappels[Index];
+            LctARappelId = r.ARappelId;
+            LctARappelTitre = r.ARappelTitre;
+            LctARappelTexte = r.ARappelTexte;
+            LctADateTimeIso = r.ADateTimeIso;
+            LctAYear = r.AYear;
+            LctAMonth = r.AMonth;
+            LctADay = r.ADay;
+            LctAHour = r.AHour;
+            LctAMins = r.AMins;
+            LctASecs = r.ASecs;
+            LctADateTimeStr17 = r.ADateTimeStr17;
+            LctASimultaneYN = r.ASimultaneYN;
+            LctToaster = r.ALctToaster;
+            LctSon = r.ALctSon;
+            LctVisible = r.ALctVisible;
+            LctSonFichierYN = r.ASonFichierYN;
+            LctSonChemin = r.ASonChemin;
+            InfExBusySimultYN = LctASimultaneYN;
+            ControleLctPdtPassageTimer(this);
+            if (generation != GenerationRappels)
+                break;
+        }
+    } catch (const std::exception &) {
+        Arreter(*AlarmEvent);
+    }
+}
+
+void TPrincipal::ControleLctPdtPassageTimer(QObject *)
+{
+    try {
+        myAlrmDateTime = MomentRappel(LctAYear, LctAMonth, LctADay, LctAHour, LctAMins);
+        if (!MemeMinute(Maintenant(), myAlrmDateTime) && InfExBusySimultYN != u"Y"_s)
+            return;
+        if (BusyAlarm) {
+            // Shown after the reminder on screen.
+            AlrmDdeActual = true;
+            ExeSqlX(u"TbAlarmeClock"_s, u"UPDATE TbAlarmeClock SET EmbouteillageYN = "_s + QuotedStr(u"Y"_s) +
+                                            u" WHERE IdAlrm = "_s + QuotedStr(QString::number(LctARappelId)));
+            return;
+        }
+        {
+            const Occupe occupe(BusyAlarm);
+            // Without the form nothing is shown; the reminder stays due.
+            if (TFormOpeners::Instance().Has(formes::Rappels)) {
+                TFormRequest request{
+                    {u"IdTypeOuverture"_s, u"LECTURE"_s},
+                    {u"IdRplEnLectureActive"_s, QString::number(LctARappelId)},
+                    {u"ActivePage"_s, u"TabAffLecture"_s},
+                    {u"LectEdtTitreRappel"_s, LctARappelTitre},
+                    {u"LectMemoRappel"_s, LctARappelTexte},
+                    {u"LectEdtDateHeureInfos"_s,
+                     DateHeureRappel(LctAYear, LctAMonth, LctADay, LctAHour, LctAMins)},
+                    {u"EdtFicCheminSon"_s, LctSonChemin},
+                };
+                Cocher(request, u"RbtnToaster"_s, LctToaster);
+                Cocher(request, u"RbtnSon"_s, LctSon);
+                Cocher(request, u"RbtnVisible"_s, LctVisible);
+                Cocher(request, u"RbtnFichSon"_s, LctSonFichierYN);
+                if (LctToaster == u"Y"_s && AfficherAlerte)
+                    AfficherAlerte(TexteAlerteRappel(LctAYear, LctAMonth, LctADay, LctAHour, LctAMins));
+                if (LctSon == u"Y"_s)
+                    platform::MessageBeep();
+                // Only an audio file is played; any other path is left for
+                // the form to show, and opens on the user's click.
+                std::optional<TSonRappel> son;
+                if (LctSonFichierYN == u"Y"_s && EstFichierSon(LctSonChemin))
+                    son.emplace(LctSonChemin);
+                TFormOpeners::Instance().Open(*this, formes::Rappels, request);
+            }
+            AlrmDdeActual = true;
+        }
+    } catch (const std::exception &) {
+        Arreter(*AlarmEvent);
+        ui::ShowMessage(u"Erreur lecture Alertes - Ctrl Tps - lg 2107"_s);
+    }
+}
+
+void TPrincipal::LancementCreationRappels(QObject *)
+{
+    TFormOpeners::Instance().Open(*this, formes::Rappels,
+                                  {{u"TypSaiDiv"_s, u"INSERT"_s}, {u"ActivePage"_s, u"TabListe"_s}});
+}

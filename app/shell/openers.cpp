@@ -1,0 +1,105 @@
+#include "app/shell/openers.h"
+
+#include "app/company/frm_chx_doss.h"
+#include "app/company/frm_lw_chx_doss.h"
+#include "app/core/form_openers.h"
+#include "app/forms/frm_choix_db_click.h"
+#include "app/forms/frm_chx_impr_ecr.h"
+#include "app/forms/frm_exp.h"
+#include "app/forms/frm_reglts.h"
+#include "app/forms/frm_skins.h"
+#include "app/forms/link_ppal_frm.h"
+#include "app/principal/principal.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void RegisterLauncherDialogs()
+{
+    TFormOpeners &openers = TFormOpeners::Instance();
+    openers.Register(formes::ChoixDbClick, [](TPrincipal &principal, const TFormRequest &request) {
+        auto form = ui::Form::Create<TFrmChoixDbClick>(principal);
+        form->RcptTypeDocFrm = request.value(u"RcptTypeDocFrm"_s);
+        form->RcptTypeTiersFrm = request.value(u"RcptTypeTiersFrm"_s);
+        form->RcptTypeIdDoc = request.value(u"RcptTypeIdDoc"_s);
+        form->RcptTypeIdTiers = request.value(u"RcptTypeIdTiers"_s);
+        return form->ShowModal();
+    });
+    openers.Register(u"TFrmChx_ImprEcr"_s, [](TPrincipal &principal, const TFormRequest &) {
+        return ui::Form::Create<TFrmChx_ImprEcr>(principal)->ShowModal();
+    });
+    openers.Register(formes::Reglements, [](TPrincipal &principal, const TFormRequest &) {
+        return ui::Form::Create<TFrmReglts>(principal)->ShowModal();
+    });
+}
+
+void RegisterCompanySettingsForm()
+{
+    // Request fields of "TFrmLwChxDoss":
+    //   "TypSai"  "INSERT" creates a new company file; anything else (or no
+    //             field) edits the settings of the open company.
+    //   "Page"    the page shown first: "Generalites" (or "PgDossGeneral"),
+    //             "Complements" (or "Pg1DossCompltTva"), or the name of any
+    //             other page of the form ("PgDossDtLimNum", "PgDossRib",
+    //             "PgDossStocks", "PgDossImpressions", "PgDossEchPmts",
+    //             "PgDossSaisieOptions"); none or an unknown name leaves each
+    //             page control on its first page.
+    // "ActivePage" (the outer page, which has only "sTabSheet1") is accepted
+    // and needs nothing. Refusing the settings while an archived year is
+    // consulted is the command's business, before it opens the form.
+    TFormOpeners::Instance().Register(formes::GestionDossier, [](TPrincipal &, const TFormRequest &request) {
+        auto form = ui::Form::Create<TFrmLwChxDoss>();
+        if (request.value(u"TypSai"_s) == u"INSERT"_s) {
+            form->TypSai = u"INSERT"_s;
+        } else {
+            form->TypSai = u"UPDATE"_s;
+            form->OuvDistante = u"P"_s;
+        }
+        form->PageDemandee = request.value(u"Page"_s);
+        return form->ShowModal();
+    });
+}
+
+// Request fields of "TLinkPpalFrm": "TypSaiDiv" ("INSERT" or "UPDATE"),
+// and for a change "IdElementModif", "Nom" and "Chemin", the shortcut's id,
+// name and target as the panel shows them.
+void RegisterLinkForm()
+{
+    TFormOpeners::Instance().Register(formes::LienPanneau, [](TPrincipal &, const TFormRequest &request) {
+        auto form = ui::Form::Create<TLinkPpalFrm>();
+        form->TypSaiDiv = request.value(u"TypSaiDiv"_s);
+        if (form->TypSaiDiv != u"INSERT"_s) {
+            form->IdElementModif = request.value(u"IdElementModif"_s);
+            form->EdtNomRaccourci->SetText(request.value(u"Nom"_s));
+            form->EdtCheminRaccourci->SetText(request.value(u"Chemin"_s));
+        }
+        return form->ShowModal();
+    });
+}
+
+} // namespace
+
+void RegisterShellForms()
+{
+    RegisterLauncherDialogs();
+    RegisterCompanySettingsForm();
+    RegisterLinkForm();
+    TFormOpeners &openers = TFormOpeners::Instance();
+    // The chooser is shown over the main window; its result is mrAbort when
+    // the person asked to end the program from it.
+    openers.Register(formes::ChoixDossier, [](TPrincipal &principal, const TFormRequest &) {
+        auto chooser = ui::Form::Create<TFrmChxDoss>();
+        QRect frame = chooser->frameGeometry();
+        frame.moveCenter(principal.frameGeometry().center());
+        chooser->move(frame.topLeft());
+        const int result = chooser->ShowModal();
+        return chooser->FinApplicationDemandee ? int(ui::mrAbort) : result;
+    });
+    openers.Register(formes::Styles, [](TPrincipal &, const TFormRequest &) {
+        return ui::Form::Create<TFrmSkins>()->ShowModal();
+    });
+    openers.Register(formes::Sauvegarde, [](TPrincipal &, const TFormRequest &) {
+        return ui::Form::Create<TfrmExp>()->ShowModal();
+    });
+}

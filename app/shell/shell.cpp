@@ -1,0 +1,72 @@
+#include "app/shell/shell.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include "app/shell/french.h"
+#include "app/principal/principal.h"
+#include "app/shell/splash.h"
+#include "platform/instance/single_instance.h"
+#include "platform/ui/handler.h"
+
+TProgramme::TProgramme(std::vector<TStartupForm> forms, QString instanceFolder)
+    : FTable(std::move(forms)), FInstanceFolder(std::move(instanceFolder))
+{
+}
+
+TProgramme::~TProgramme()
+{
+    while (!FFormes.empty())
+        FFormes.pop_back();
+    if (FPrincipal) {
+        ui::RunHandler([this] { FPrincipal->FormDestroy(); });
+        FPrincipal.reset();
+    }
+}
+
+bool TProgramme::Demarrer()
+{
+    FInstance = std::make_unique<platform::SingleInstance>(kInstanceQuivane, FInstanceFolder);
+    if (!FInstance->Start())
+        return false;
+    // The chooser's modal loop runs during the start-up: a second start can
+    // already bring the window back then.
+    QObject::connect(FInstance.get(), &platform::SingleInstance::RestoreRequested, FInstance.get(), [] {
+        if (Principal)
+            ui::RunHandler([] { Principal->RestaurationInstance(); });
+    });
+
+    auto splash = ui::Form::Create<TSplashForm>();
+    splash->Afficher();
+    FPrincipal = ui::Form::Create<TPrincipal>();
+    if (FPrincipal->FinApplicationDemandee)
+        return false;
+    for (const TStartupForm &form : FTable)
+        if (form.Create)
+            FFormes.push_back(form.Create());
+    splash->repaint();
+    splash->close();
+    QObject::connect(FPrincipal.get(), &ui::Form::Closed, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    return true;
+}
+
+int TProgramme::Executer() { return QApplication::exec(); }
+
+int LancerQuivane(int argc, char **argv, std::vector<TStartupForm> forms)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quivane"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quivane"));
+    QApplication::setApplicationVersion(QStringLiteral(QUIVANE_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("quivane"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quivane/quivane.png")));
+    // The hidden start-up forms are not windows the user sees: the program
+    // ends when its main window closes, not when the last visible one does.
+    QApplication::setQuitOnLastWindowClosed(false);
+    InstallerFrancais(app);
+    TProgramme programme(std::move(forms));
+    if (!programme.Demarrer())
+        return 0;
+    return programme.Executer();
+}

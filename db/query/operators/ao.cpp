@@ -1,0 +1,849 @@
+#include "db/query/operators/ao.h"
+
+#include "db/access/cursor.h"
+#include "db/access/database.h"
+#include "db/access/table.h"
+#include "db/sql/expr_node.h"
+#include "db/sql/expression.h"
+#include "db/storage/common/exception.h"
+#include "db/storage/common/lock_type.h"
+#include "db/storage/common/unique_name.h"
+#include "platform/locale/cp1252.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+bool SameText(std::string_view A, std::string_view B)
+{
+    return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](char a, char b) {
+        const auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+        return up(a) == up(b);
+    });
+}
+
+bool Contains(const std::vector<std::int32_t> &List, std::int32_t Value)
+{
+    return std::find(List.begin(), List.end(), Value) != List.end();
+}
+
+std::string Upper(std::string_view Text)
+{
+    std::string s(Text);
+    for (char &c : s)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string JoinNames(const TKLDStringList &Names)
+{
+    std::string joined;
+    for (const std::string &name : Names)
+        joined += (joined.empty() ? "" : ";") + name;
+    return joined;
+}
+
+// Result tables name their fields in UTF-8 at the access surface.
+std::string SurfaceName(const std::string &EngineName) { return platform::Cp1252ToUtf8(EngineName); }
+
+TKLDAdvancedFieldType StoredType(TKLDAdvancedFieldType Type)
+{
+    if (Type == aftAutoInc)
+        return aftInteger;
+    if (IsAutoincAdvancedFieldType(Type))
+        return BaseToAdvancedFieldType(AdvancedToBaseFieldType(Type));
+    return Type;
+}
+
+} // namespace
+
+TKLDAO::TKLDAO(std::unique_ptr<TKLDAO> LeftAO, std::unique_ptr<TKLDAO> RightAO, std::string TableName,
+               std::string TableAlias)
+    : FTableName(std::move(TableName)), FTableAlias(std::move(TableAlias)),
+      FResultDataset(std::make_unique<TKLDTable>()), FLeftAO(std::move(LeftAO)),
+      FRightAO(std::move(RightAO))
+{
+    if (FRightAO && FRightAO->ResultDataset())
+        FResultDataset->SetSessionName(FRightAO->ResultDataset()->SessionName());
+    else if (FLeftAO && FLeftAO->ResultDataset())
+        FResultDataset->SetSessionName(FLeftAO->ResultDataset()->SessionName());
+    FDisableTempFiles = (FLeftAO && FLeftAO->FDisableTempFiles) || (FRightAO && FRightAO->FDisableTempFiles);
+}
+
+TKLDAO::~TKLDAO()
+{
+    if (FIsLocked)
+        UnlockTables();
+    DropResultTable();
+}
+
+void TKLDAO::DropResultTable()
+{
+    if (!FResultDataset)
+        return;
+    try {
+        FResultDataset->Close();
+        if (FResultIsTemporary)
+            FResultDataset->DeleteTable();
+    } catch (const std::exception &) {
+        // A work table that cannot be removed is left to the end of the process.
+    }
+    FResultDataset.reset();
+}
+
+// -- Row cursor
+
+void TKLDAO::First()
+{
+    if (FIsMaterialized)
+        FResultDataset->First();
+    else
+        InternalFirst();
+}
+
+void TKLDAO::Next()
+{
+    if (FIsMaterialized)
+        FResultDataset->Next();
+    else
+        InternalNext();
+}
+
+bool TKLDAO::GetEof() { return FIsMaterialized ? FResultDataset->Eof() : InternalGetEof(); }
+
+std::int64_t TKLDAO::GetRecordCount()
+{
+    return FIsMaterialized ? FResultDataset->RecordCount() : InternalGetRecordCount();
+}
+
+std::int64_t TKLDAO::InternalGetRecordCount()
+{
+    return FIsMaterialized && FResultDataset && FResultDataset->Active() ? FResultDataset->RecordCount() : 0;
+}
+
+// -- Links
+
+const TKLDFieldLink &TKLDAO::Link(std::int32_t FieldNo) const
+{
+    return FFieldLinks.at(static_cast<std::size_t>(FieldNo));
+}
+
+void TKLDAO::CheckFieldNo(std::int32_t FieldNo, int Code) const
+{
+    if (FieldNo < 0 || FieldNo >= FieldCount())
+        throw EKLDException(Code, "Invalid field number - FieldNo = %d, FieldCount = %d",
+                            {FieldNo, FieldCount()});
+}
+
+TKLDFieldLink &TKLDAO::AddChildLink(TKLDAO &Child, std::int32_t FieldNo, std::string Name)
+{
+    const TKLDFieldLink &src = Child.Link(FieldNo);
+    TKLDFieldLink &l = FFieldLinks.emplace_back();
+    l.FieldName = std::move(Name);
+    l.FieldType = src.FieldType;
+    l.FieldSize = src.FieldSize;
+    l.FieldPrecision = src.FieldPrecision;
+    l.AO = &Child;
+    l.FieldNo = FieldNo;
+    l.IsHidden = src.IsHidden;
+    l.SourceTable = src.SourceTable;
+    l.SourceAlias = src.SourceAlias;
+    return l;
+}
+
+std::vector<std::int32_t> TKLDAO::OutputFields() const
+{
+    if (!FResultFieldsOrder.empty())
+        return FResultFieldsOrder;
+    std::vector<std::int32_t> visible;
+    for (std::int32_t i = 0; i < FieldCount(); ++i)
+        if (!FFieldLinks[static_cast<std::size_t>(i)].IsHidden)
+            visible.push_back(i);
+    return visible;
+}
+
+TKLDExprRowField TKLDAO::FieldInfo(std::int32_t FieldNo)
+{
+    CheckFieldNo(FieldNo, 10306);
+    const TKLDFieldLink &l = Link(FieldNo);
+    return {l.FieldName, l.FieldType, l.FieldSize, l.FieldPrecision};
+}
+
+std::vector<std::int32_t> TKLDAO::FieldExists(std::string_view TableName, std::string_view FieldName,
+                                              bool OnlyVisible, bool Unhide, bool ChildrenOnly)
+{
+    std::vector<std::int32_t> found;
+    FieldExists(FieldName, TableName, Unhide, &found, ChildrenOnly, OnlyVisible);
+    return found;
+}
+
+std::int32_t TKLDAO::FieldExists(std::string_view FieldName, std::string_view TableName, bool Unhide,
+                                 std::vector<std::int32_t> *FieldNumbers, bool UnhideChildrenOnly,
+                                 bool ScanOnlyVisibleFields)
+{
+    if (FIsAOTable && !TableName.empty() && !SameText(TableName, FTableName) &&
+        !SameText(TableName, FTableAlias))
+        return 0;
+    const bool unhideOwn = Unhide && !UnhideChildrenOnly;
+    std::vector<std::int32_t> counted;
+    const auto count = [&](std::int32_t i) {
+        counted.push_back(i);
+        if (FieldNumbers && !Contains(*FieldNumbers, i))
+            FieldNumbers->push_back(i);
+        if (unhideOwn && !(FIsAOGroupBy && FieldName == "*"))
+            FFieldLinks[static_cast<std::size_t>(i)].IsHidden = false;
+    };
+    const auto tableMatches = [&](const TKLDFieldLink &l) {
+        return TableName.empty() || SameText(TableName, l.SourceTable) || SameText(TableName, l.SourceAlias);
+    };
+    const bool star = FieldName == "*";
+    const bool hasChildren = FLeftAO || FRightAO;
+    const auto fromChild = [&](TKLDAO *Child) {
+        if (!Child)
+            return;
+        std::vector<std::int32_t> answers;
+        if (Child->FieldExists(FieldName, TableName, Unhide, &answers, false, false) == 0)
+            return;
+        for (std::int32_t i = 0; i < FieldCount(); ++i) {
+            const TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(i)];
+            if (l.AO == Child && !l.IsExpression && Contains(answers, l.FieldNo) &&
+                !(ScanOnlyVisibleFields && l.IsHidden))
+                count(i);
+        }
+    };
+    if (star) {
+        if (FIsAOTable || !hasChildren) {
+            for (std::int32_t i = 0; i < FieldCount(); ++i)
+                if (tableMatches(FFieldLinks[static_cast<std::size_t>(i)]) &&
+                    !(!FIsAOTable && ScanOnlyVisibleFields && FFieldLinks[static_cast<std::size_t>(i)].IsHidden))
+                    count(i);
+            return static_cast<std::int32_t>(counted.size());
+        }
+        fromChild(FLeftAO.get());
+        if (TableName.empty() || SameText(TableName, FTableName))
+            for (std::int32_t i = 0; i < FieldCount(); ++i)
+                if (FFieldLinks[static_cast<std::size_t>(i)].IsExpression && !Contains(counted, i))
+                    count(i);
+        fromChild(FRightAO.get());
+        return static_cast<std::int32_t>(counted.size());
+    }
+    fromChild(FLeftAO.get());
+    fromChild(FRightAO.get());
+    for (std::int32_t i = 0; i < FieldCount(); ++i) {
+        const TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(i)];
+        if ((SameText(FieldName, l.FieldName) || SameText(FieldName, l.DisplayName)) &&
+            (tableMatches(l) || (FIsAOTable && !TableName.empty())) &&
+            !(ScanOnlyVisibleFields && l.IsHidden)) {
+            if (!Contains(counted, i))
+                count(i);
+            break;
+        }
+    }
+    return static_cast<std::int32_t>(counted.size());
+}
+
+bool TKLDAO::FindFieldInFieldLinks(std::string_view FieldName, std::int32_t &FieldNo) const
+{
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::int32_t i = 0; i < FieldCount(); ++i) {
+            const TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(i)];
+            if (SameText(FieldName, pass == 0 ? l.FieldName : l.DisplayName)) {
+                FieldNo = i;
+                return true;
+            }
+        }
+    return false;
+}
+
+std::string TKLDAO::GetFieldName(std::int32_t FieldNo, bool ApplyOrderBy)
+{
+    CheckFieldNo(FieldNo, 10306);
+    const TKLDFieldLink &l = Link(FieldNo);
+    if (l.Dataset) {
+        if (l.Dataset == FResultDataset.get() || l.IsExpression)
+            return l.FieldName;
+        const TKLDCursor *cursor = l.Dataset->Handle();
+        if (cursor && l.FieldNo < cursor->FFieldDefs.GetCount())
+            return cursor->FFieldDefs.GetDef(l.FieldNo)->FName;
+        return l.FieldName;
+    }
+    if (ApplyOrderBy || !l.AO || l.AO == this || l.IsExpression)
+        return l.FieldName;
+    return l.AO->GetFieldName(l.FieldNo, false);
+}
+
+std::string TKLDAO::GetFieldNameByVisibleNumber(std::int32_t VisibleFieldNo) const
+{
+    const std::vector<std::int32_t> out = OutputFields();
+    if (VisibleFieldNo < 0 || VisibleFieldNo >= static_cast<std::int32_t>(out.size()))
+        throw EKLDException(20243, "Invalid field number in ORDER BY clause: %d", {VisibleFieldNo + 1});
+    return Link(out[static_cast<std::size_t>(VisibleFieldNo)]).DisplayName;
+}
+
+std::int32_t TKLDAO::GetFieldNoByVisibleNumber(std::int32_t VisibleFieldNo) const
+{
+    if (FResultFieldsOrder.empty())
+        return VisibleFieldNo;
+    return FResultFieldsOrder.at(static_cast<std::size_t>(VisibleFieldNo));
+}
+
+TKLDAdvancedFieldType TKLDAO::GetFieldType(std::int32_t FieldNo) const
+{
+    CheckFieldNo(FieldNo, 10376);
+    return Link(FieldNo).FieldType;
+}
+
+std::int32_t TKLDAO::GetFieldSize(std::int32_t FieldNo) const
+{
+    CheckFieldNo(FieldNo, 10377);
+    return Link(FieldNo).FieldSize;
+}
+
+// -- Values
+
+void TKLDAO::GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool Copy, bool AccessHidden)
+{
+    Value.Clear();
+    CheckFieldNo(FieldNo, 10307);
+    const TKLDFieldLink &l = Link(FieldNo);
+    if (!l.IsExpression && !l.Dataset && !l.AO)
+        throw EKLDException(10309, "Invalid field link: table name = %s, FieldNo = %d", {FTableName, FieldNo});
+    if (l.IsHidden && !AccessHidden)
+        throw EKLDException(10310,
+                            "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d",
+                            {FTableName, l.FieldName, l.DisplayName, FieldNo});
+    if (l.IsExpression) {
+        if (TKLDVariant *v = l.Expr->GetValue(true))
+            Value.Assign(*v, true);
+        return;
+    }
+    GetLinkValue(Value, l, Copy);
+}
+
+void TKLDAO::GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, bool Copy)
+{
+    if (Link.AO && Link.AO != this) {
+        if ((Link.AO == FLeftAO.get() && FLeftAONull) || (Link.AO == FRightAO.get() && FRightAONull))
+            return;
+        Link.AO->GetFieldValue(Value, Link.FieldNo, Copy, true);
+        return;
+    }
+    if (!Link.Dataset || (Link.Dataset->Bof() && Link.Dataset->Eof()))
+        return;
+    Link.Dataset->GetFieldValue(Value, Link.FieldNo, Link.DirectAccess);
+    if (Copy && Value.IsDataLinked())
+        Value = TKLDVariant(Value);
+}
+
+void TKLDAO::CopyLinkValue(std::int32_t SrcFieldNo, std::int32_t DestFieldNo)
+{
+    GetFieldValue(FValue, SrcFieldNo, true, true);
+    if (!FValue.IsNull())
+        FResultDataset->SetFieldValue(FValue, DestFieldNo, true);
+    FValue.Clear();
+}
+
+// -- Naming
+
+void TKLDAO::MakeUniqueFieldNames()
+{
+    for (std::int32_t i = 0; i < FieldCount(); ++i) {
+        TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(i)];
+        if (l.FieldName.empty() && !l.IsExpression)
+            l.FieldName = GetFieldName(i, false);
+        if (l.FieldName.empty())
+            l.FieldName = GenerateUniqueName("Expr");
+    }
+    const auto clashes = [&](std::size_t i) {
+        const std::string name = Upper(FFieldLinks[i].FieldName);
+        for (std::size_t j = 0; j < i; ++j)
+            if (Upper(FFieldLinks[j].FieldName) == name)
+                return true;
+        return false;
+    };
+    // X, then X_1, X_12, X_123: each clash appends the next counter value.
+    for (std::size_t i = 1; i < FFieldLinks.size(); ++i)
+        for (int counter = 1; clashes(i); ++counter)
+            FFieldLinks[i].FieldName += counter == 1 ? std::string("_1") : std::to_string(counter);
+}
+
+// -- Configuration
+
+void TKLDAO::SetFilter(std::unique_ptr<TKLDExpression> FilterExpr)
+{
+    if (!FilterExpr || FilterExpr->IsEmpty())
+        return;
+    if (!FFilterExpr) {
+        FFilterExpr = std::move(FilterExpr);
+        return;
+    }
+    FFilterExpr->AddAndMoveNodesFromExpression(*FilterExpr);
+}
+
+void TKLDAO::SetResultTable(bool InMemory, bool Immediate, std::string TableName, std::string DatabaseName)
+{
+    FResultInMemory = InMemory;
+    FResultImmediate = Immediate;
+    FResultTableName = std::move(TableName);
+    FResultDatabaseName = std::move(DatabaseName);
+}
+
+void TKLDAO::SetTopRowCount(std::int64_t FirstRowNo, std::int64_t TopRowCount)
+{
+    if (FDistinctApplied || HasOrderBy())
+        return;
+    FFirstRowNo = FirstRowNo;
+    FTopRowCount = TopRowCount;
+}
+
+void TKLDAO::ApplyDistinct(std::string_view DistinctFields)
+{
+    std::vector<std::string> names;
+    SplitFieldNames(DistinctFields, names);
+    names.erase(std::remove(names.begin(), names.end(), std::string()), names.end());
+    FDistinctApplied = !names.empty();
+    FDistinctFields = std::string(DistinctFields);
+    FDistinctFieldsMap.clear();
+    for (const std::string &name : names)
+        for (std::int32_t i = 0; i < FieldCount(); ++i)
+            if (SameText(name, FFieldLinks[static_cast<std::size_t>(i)].FieldName)) {
+                FDistinctFieldsMap.push_back(i);
+                break;
+            }
+}
+
+void TKLDAO::SetIndex(std::string_view IndexFieldNames, std::string_view DescFields,
+                      std::string_view CaseInsensitiveFields)
+{
+    std::vector<std::string> names, desc, caseIns;
+    const std::vector<std::string> written = [&] {
+        std::vector<std::string> w;
+        std::size_t start = 0;
+        while (start <= IndexFieldNames.size()) {
+            const std::size_t end = std::min(IndexFieldNames.find(';', start), IndexFieldNames.size());
+            std::string part(IndexFieldNames.substr(start, end - start));
+            part.erase(0, part.find_first_not_of(' '));
+            part.erase(part.find_last_not_of(' ') + 1);
+            if (!part.empty())
+                w.push_back(part);
+            start = end + 1;
+        }
+        return w;
+    }();
+    SplitFieldNames(DescFields, desc);
+    SplitFieldNames(CaseInsensitiveFields, caseIns);
+    ClearOrderBy();
+    for (const std::string &name : written) {
+        const std::string up = Upper(name);
+        FResultIndexFieldsList.push_back(name);
+        FResultIndexAscDescFieldsList.push_back(std::find(desc.begin(), desc.end(), up) != desc.end() ? "DESC" : "ASC");
+        FResultIndexCaseInsFieldsList.push_back(
+            std::find(caseIns.begin(), caseIns.end(), up) != caseIns.end() ? "NO_CASE" : "CASE");
+    }
+    if (FDistinctApplied)
+        ApplyDistinct(FDistinctFields);
+}
+
+void TKLDAO::ClearOrderBy()
+{
+    FResultIndexFieldsList.clear();
+    FResultIndexAscDescFieldsList.clear();
+    FResultIndexCaseInsFieldsList.clear();
+}
+
+void TKLDAO::ApplyResultIndex(TKLDTable &Table, bool FreeLists)
+{
+    if (Table.IndexName().empty() && Table.IndexFieldNames().empty()) {
+        TKLDStringList names;
+        for (const std::string &n : FResultIndexFieldsList)
+            names.push_back(platform::Utf8ToCp1252(n));
+        bool created = false;
+        const std::string index = Table.FindOrCreateIndex(names, FResultIndexAscDescFieldsList,
+                                                          FResultIndexCaseInsFieldsList, created);
+        Table.UpdateIndexDefs();
+        Table.SetIndexName(SurfaceName(index));
+    }
+    if (FreeLists)
+        ClearOrderBy();
+}
+
+// -- Result columns
+
+void TKLDAO::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bDistinct)
+{
+    FResultFieldsOrder.clear();
+    if (FieldRefs.empty()) {
+        FieldExists("*", "", true, &FResultFieldsOrder, false, false);
+    } else {
+        for (TKLDSelectListItem &item : FieldRefs) {
+            if (item.IsExpression && item.ValueExpr) {
+                const bool aggregated = item.ValueExpr->IsAggregated();
+                if (aggregated && !FIsAOGroupBy)
+                    continue;
+                TKLDExpression *expr = item.ValueExpr;
+                expr->AssignAO(this, FParentQueryAO, FParentCursor);
+                TKLDFieldLink &l = FFieldLinks.emplace_back();
+                l.FieldName = item.Pseudonym.empty() ? GenerateUniqueName("Expr") : item.Pseudonym;
+                l.DisplayName = l.FieldName;
+                l.FieldType = expr->GetDataType();
+                l.FieldSize = expr->GetDataSize();
+                l.FieldPrecision = expr->GetPrecision();
+                l.AO = this;
+                l.IsHidden = false;
+                l.IsExpression = true;
+                l.IsAggregate = aggregated;
+                l.Expr = expr;
+                l.SourceTable = FTableName;
+                FExpressionsExists = true;
+                FResultFieldsOrder.push_back(FieldCount() - 1);
+                if (!FIsAOGroupBy && !aggregated) {
+                    item.IsExpression = false;
+                    item.IsDuplicatedField = false;
+                    item.FieldName = l.FieldName;
+                    item.TableName.clear();
+                }
+                item.ValueExpr = nullptr;
+                continue;
+            }
+            if (item.IsExpression)
+                continue;
+            const std::string name = item.AllFields ? std::string("*") : item.FieldName;
+            std::vector<std::int32_t> found;
+            FieldExists(name, item.TableName, true, &found, false, false);
+            if (found.empty())
+                throw EKLDException(10305, "Cannot find field %s",
+                                    {item.TableName.empty() ? name : item.TableName + "." + name});
+            if (item.AllFields) {
+                for (std::int32_t no : found)
+                    FResultFieldsOrder.push_back(no);
+                continue;
+            }
+            TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(found.front())];
+            l.DisplayName = item.Pseudonym.empty() ? item.FieldName : item.Pseudonym;
+            FResultFieldsOrder.push_back(found.front());
+        }
+    }
+    std::string names;
+    for (std::int32_t no : FResultFieldsOrder) {
+        TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(no)];
+        if (l.DisplayName.empty())
+            l.DisplayName = l.FieldName;
+        names += (names.empty() ? "" : ";") + l.FieldName;
+    }
+    if (bDistinct)
+        ApplyDistinct(names);
+    FHasSetResultFields = true;
+}
+
+// -- Locks and tables
+
+bool TKLDAO::LockTables()
+{
+    if (FIsAOTable) {
+        TKLDCursor *cursor = FResultDataset ? FResultDataset->Handle() : nullptr;
+        FIsLocked = cursor && cursor->LockTable(ltS, 2, 20, false);
+        return FIsLocked;
+    }
+    return (!FLeftAO || FLeftAO->LockTables()) && (!FRightAO || FRightAO->LockTables());
+}
+
+bool TKLDAO::UnlockTables()
+{
+    if (FIsAOTable) {
+        if (!FIsLocked)
+            return true;
+        TKLDCursor *cursor = FResultDataset ? FResultDataset->Handle() : nullptr;
+        FIsLocked = false;
+        return !cursor || cursor->UnlockTable(ltS, true);
+    }
+    const bool left = !FLeftAO || FLeftAO->UnlockTables();
+    const bool right = !FRightAO || FRightAO->UnlockTables();
+    return left && right;
+}
+
+bool TKLDAO::OpenTables()
+{
+    if (FIsAOTable) {
+        try {
+            FResultDataset->Open();
+            return true;
+        } catch (const std::exception &) {
+            FResultDataset->Close();
+            return false;
+        }
+    }
+    return (!FLeftAO || FLeftAO->OpenTables()) && (!FRightAO || FRightAO->OpenTables());
+}
+
+// -- Execution
+
+void TKLDAO::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor)
+{
+    FIsRootAO = IsRootAO;
+    if (!FIsAOTable && FFilterExpr)
+        FFilterExpr->AssignAO(this, ParentQueryAO, ParentCursor);
+    if (FLeftAO)
+        FLeftAO->Execute(false, ParentQueryAO, ParentCursor);
+    if (FRightAO)
+        FRightAO->Execute(false, ParentQueryAO, ParentCursor);
+    if (FLeftAO || FRightAO)
+        Materialize();
+    if (HasOrderBy() && FResultDataset && FResultDataset->Active())
+        ApplyResultIndex(*FResultDataset, true);
+}
+
+void TKLDAO::Materialize()
+{
+    if (FIsMaterialized)
+        return;
+    CreateResultTable();
+    FillResultTable();
+    FinishMaterialization();
+}
+
+void TKLDAO::CreateResultTable()
+{
+    TKLDTable &t = *FResultDataset;
+    t.FieldDefs().Clear();
+    t.IndexDefs().Clear();
+    const bool named = !FResultTableName.empty() && FIsRootAO && FResultImmediate;
+    for (std::int32_t no : FResultFieldsOrder) {
+        const TKLDFieldLink &l = Link(no);
+        if (l.IsHidden)
+            throw EKLDException(10312,
+                                "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d",
+                                {FTableName, l.FieldName, l.DisplayName, no});
+    }
+    for (const TKLDFieldLink &l : FFieldLinks) {
+        if (l.IsHidden)
+            continue;
+        // A computed text whose length no operand tells still needs one.
+        const std::int32_t size = IsSizedAdvancedFieldType(l.FieldType) && l.FieldSize <= 0 ? 255 : l.FieldSize;
+        t.FieldDefs().Add(SurfaceName(l.FieldName), AdvancedFieldTypeToFieldType(StoredType(l.FieldType)), size);
+    }
+    if (FTopRowCount > 0 && HasOrderBy()) {
+        TKLDStringList names, desc, noCase;
+        for (std::size_t i = 0; i < FResultIndexFieldsList.size(); ++i) {
+            std::int32_t no = -1;
+            const std::string name = FindFieldInFieldLinks(FResultIndexFieldsList[i], no)
+                                         ? Link(no).FieldName
+                                         : FResultIndexFieldsList[i];
+            names.push_back(SurfaceName(name));
+            if (FResultIndexAscDescFieldsList[i] == "DESC")
+                desc.push_back(SurfaceName(name));
+            if (FResultIndexCaseInsFieldsList[i] == "NO_CASE")
+                noCase.push_back(SurfaceName(name));
+        }
+        TIndexDef &def = t.IndexDefs().Add(GenerateUniqueName("TEMPORARY_INDEX_"), JoinNames(names));
+        def.DescFields = JoinNames(desc);
+        def.CaseInsFields = JoinNames(noCase);
+        t.SetIndexName(def.Name);
+    }
+    if (FDistinctApplied) {
+        TKLDStringList names;
+        for (std::int32_t no : FDistinctFieldsMap)
+            if (IsComparableAdvancedFieldType(Link(no).FieldType) && !IsBLOBAdvancedFieldType(Link(no).FieldType))
+                names.push_back(SurfaceName(Link(no).FieldName));
+        if (!names.empty())
+            t.IndexDefs().Add(GenerateUniqueName("TEMPORARY_INDEX_"), JoinNames(names), ixUnique);
+    }
+    if (named) {
+        t.SetTableName(SurfaceName(FResultTableName));
+        t.SetInMemory(FResultInMemory);
+        if (!FResultInMemory && !FResultDatabaseName.empty())
+            t.SetDatabaseName(FResultDatabaseName);
+        FResultIsTemporary = false;
+    } else {
+        t.SetTemporary(true);
+        t.SetDisableTempFiles(FDisableTempFiles);
+        do
+            t.SetTableName(GenerateUniqueName("TEMPORARY_TABLE_"));
+        while (t.Exists());
+        FResultIsTemporary = true;
+    }
+    t.CreateTable();
+    t.Open();
+}
+
+void TKLDAO::FillResultTable()
+{
+    TKLDTable &t = *FResultDataset;
+    std::vector<TKLDVariant> saved(FDistinctFieldsMap.size());
+    std::vector<std::int32_t> visible;
+    for (std::int32_t i = 0; i < FieldCount(); ++i)
+        if (!Link(i).IsHidden)
+            visible.push_back(i);
+    std::int64_t rowNo = 0;
+    std::int64_t kept = 0;
+    for (First(); !GetEof(); Next()) {
+        ++rowNo;
+        if (FTopRowCount >= 0 && kept >= FTopRowCount)
+            break;
+        if (FFirstRowNo > 1 && rowNo < FFirstRowNo)
+            continue;
+        if (FFilterExpr && !FFilterExpr->IsEmpty() && !FFilterExpr->GetResult())
+            continue;
+        if (FDistinctApplied) {
+            bool allEqual = true;
+            for (std::size_t k = 0; k < FDistinctFieldsMap.size(); ++k) {
+                TKLDVariant v;
+                GetFieldValue(v, FDistinctFieldsMap[k], true, true);
+                if (v.Compare(saved[k], false, false, false) != cmprEqual)
+                    allEqual = false;
+                saved[k] = v;
+            }
+            if (allEqual && kept > 0)
+                continue;
+        }
+        t.Append();
+        for (std::size_t k = 0; k < visible.size(); ++k)
+            CopyLinkValue(visible[k], static_cast<std::int32_t>(k));
+        if (FDistinctApplied && !t.CheckConstraints()) {
+            t.Cancel();
+            continue;
+        }
+        t.Post();
+        ++kept;
+    }
+    FTopRowCount = -1;
+}
+
+void TKLDAO::FinishMaterialization()
+{
+    TKLDTable &t = *FResultDataset;
+    std::vector<std::int32_t> visible;
+    for (std::int32_t i = 0; i < FieldCount(); ++i)
+        if (!Link(i).IsHidden)
+            visible.push_back(i);
+    if (HasOrderBy() && !FDistinctApplied && t.IndexName().empty()) {
+        for (std::string &name : FResultIndexFieldsList) {
+            std::int32_t no = -1;
+            if (FindFieldInFieldLinks(name, no))
+                name = Link(no).FieldName;
+        }
+        ApplyResultIndex(t, true);
+    }
+    const bool project = FIsRootAO && !FResultFieldsOrder.empty();
+    if (project) {
+        TKLDStringList names, aliases;
+        for (std::int32_t no : FResultFieldsOrder) {
+            const TKLDFieldLink &l = Link(no);
+            if (l.IsHidden)
+                throw EKLDException(10314,
+                                    "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d",
+                                    {FTableName, l.FieldName, l.DisplayName, no});
+            names.push_back(l.FieldName);
+            aliases.push_back(l.DisplayName);
+        }
+        t.ApplyProjection(names, aliases);
+    }
+    for (std::size_t k = 0; k < visible.size(); ++k) {
+        TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(visible[k])];
+        l.AO = nullptr;
+        l.IsExpression = false;
+        l.Expr = nullptr;
+        l.Dataset = &t;
+        l.FieldNo = static_cast<std::int32_t>(k);
+        l.DirectAccess = true;
+    }
+    for (TKLDFieldLink &l : FFieldLinks)
+        if (l.IsHidden) {
+            l.AO = nullptr;
+            l.Dataset = nullptr;
+            l.Expr = nullptr;
+            l.IsExpression = false;
+        }
+    FIsMaterialized = true;
+    FLeftAONull = FRightAONull = false;
+    FLeftAO.reset();
+    FRightAO.reset();
+}
+
+// -- Table operator
+
+TKLDAOTable::TKLDAOTable(std::string TableName, std::string TableAlias, TKLDDatabase *DB,
+                         std::unique_ptr<TKLDTable> Table)
+    : TKLDAO(nullptr, nullptr, std::move(TableName), std::move(TableAlias)), FDatabase(DB)
+{
+    FResultDataset = std::move(Table);
+    FResultIsTemporary = false;
+    FDisableTempFiles = DB && DB->DisableTempFiles();
+    FIsAOTable = true;
+    try {
+        FResultDataset->Open();
+    } catch (const std::exception &e) {
+        throw EKLDException(10303, "Error on opening table \"%s\" (InMemory = %d) in SQL query: %s",
+                            {FTableName, FResultDataset->InMemory() ? 1 : 0, std::string(e.what())});
+    }
+    const TKLDCursor &cursor = *FResultDataset->Handle();
+    for (std::int32_t i = 0; i < cursor.FFieldDefs.GetCount(); ++i) {
+        const TKLDFieldDef &def = *cursor.FFieldDefs.GetDef(i);
+        TKLDFieldLink &l = FFieldLinks.emplace_back();
+        l.Dataset = FResultDataset.get();
+        l.FieldNo = i;
+        l.FieldName = def.FName;
+        l.FieldType = def.FAdvancedFieldType;
+        l.FieldSize = def.FFieldSize;
+        l.IsHidden = true;
+        l.SourceTable = FTableName;
+        l.SourceAlias = FTableAlias;
+    }
+}
+
+std::int64_t TKLDAOTable::InternalGetRecordCount() { return FResultDataset->RecordCount(); }
+
+void TKLDAOTable::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bDistinct)
+{
+    bool allFields = FieldRefs.empty();
+    for (const TKLDSelectListItem &item : FieldRefs) {
+        if (item.AllFields && item.TableName.empty()) {
+            allFields = true;
+            break;
+        }
+        if (!item.TableName.empty() && !SameText(item.TableName, FTableName) &&
+            !SameText(item.TableName, FTableAlias))
+            throw EKLDException(30327, "Invalid table name in reference. Table name = %s, table alias = %s, tname = %s",
+                                {Upper(FTableName), Upper(FTableAlias), Upper(item.TableName)});
+    }
+    TKLDAO::SetResultFields(FieldRefs, bDistinct);
+    FProjectionNames.clear();
+    FProjectionAliases.clear();
+    if (allFields || FExpressionsExists)
+        return;
+    for (std::int32_t no : FResultFieldsOrder) {
+        FProjectionNames.push_back(Link(no).FieldName);
+        FProjectionAliases.push_back(Link(no).DisplayName);
+    }
+}
+
+void TKLDAOTable::ApplyProjectionForLiveResult()
+{
+    if (!FProjectionNames.empty())
+        FResultDataset->ApplyProjection(FProjectionNames, FProjectionAliases);
+}
+
+void TKLDAOTable::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor)
+{
+    FIsRootAO = IsRootAO;
+    TKLDTable &t = *FResultDataset;
+    if (HasOrderBy())
+        ApplyResultIndex(t, !FDistinctApplied);
+    if (FDistinctApplied) {
+        TKLDStringList names = FResultIndexFieldsList, asc = FResultIndexAscDescFieldsList,
+                       cases = FResultIndexCaseInsFieldsList;
+        for (std::int32_t no : FDistinctFieldsMap) {
+            const std::string &name = Link(no).FieldName;
+            if (std::none_of(names.begin(), names.end(), [&](const std::string &n) { return SameText(n, name); })) {
+                names.push_back(name);
+                asc.push_back("ASC");
+                cases.push_back("CASE");
+            }
+        }
+        t.ApplyDistinct(names, asc, cases);
+        ClearOrderBy();
+    }
+    if (FFilterExpr && !FFilterExpr->IsEmpty())
+        t.SetSQLFilter(FFilterExpr.get(), ParentQueryAO, ParentCursor);
+}

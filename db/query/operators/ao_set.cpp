@@ -1,0 +1,432 @@
+#include "db/query/operators/ao_set.h"
+
+#include "db/access/table.h"
+#include "db/sql/expression.h"
+#include "db/storage/common/exception.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+bool SameText(std::string_view A, std::string_view B)
+{
+    return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](char a, char b) {
+        const auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+        return up(a) == up(b);
+    });
+}
+
+std::string JoinNames(const std::vector<std::string> &Names)
+{
+    std::string joined;
+    for (const std::string &name : Names)
+        joined += (joined.empty() ? "" : ";") + name;
+    return joined;
+}
+
+std::string ShownName(const TKLDFieldLink &Link)
+{
+    return Link.DisplayName.empty() ? Link.FieldName : Link.DisplayName;
+}
+
+} // namespace
+
+// -- Set operations
+
+TKLDAOUnion::TKLDAOUnion(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO> RightChild,
+                         TKLDUnionType UnionType, TKLDExprRowSource *ParentQueryAO,
+                         TKLDStorageCursor *ParentCursor, bool IsCorresponding, bool bDistinct,
+                         const TKLDFieldItems *FieldList)
+    : TKLDAO(std::move(LeftChild), std::move(RightChild)), FUnionType(UnionType)
+{
+    if (FUnionType != autUnion && FUnionType != autIntersect && FUnionType != autExcept)
+        throw EKLDException(10336, "Invalid union type = %d", {static_cast<std::int32_t>(FUnionType)});
+    FIsMaterialized = false;
+    FLeftAO->Execute(false, ParentQueryAO, ParentCursor);
+    FRightAO->Execute(false, ParentQueryAO, ParentCursor);
+    const std::vector<std::int32_t> left = FLeftAO->OutputFields();
+    const std::vector<std::int32_t> right = FRightAO->OutputFields();
+    std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
+    if (FieldList) {
+        if (FieldList->empty())
+            throw EKLDException(10337, "Empty field list, item count = %d", {0});
+        for (const TKLDSelectListItem &item : *FieldList) {
+            const auto find = [&](TKLDAO &Child, const std::vector<std::int32_t> &Columns) {
+                for (std::int32_t no : Columns)
+                    if (SameText(ShownName(Child.Link(no)), item.FieldName))
+                        return no;
+                return -1;
+            };
+            const std::int32_t a = find(*FLeftAO, left), b = find(*FRightAO, right);
+            if (a >= 0 && b >= 0)
+                pairs.emplace_back(a, b);
+        }
+    } else if (IsCorresponding) {
+        for (std::int32_t a : left)
+            for (std::int32_t b : right)
+                if (SameText(ShownName(FLeftAO->Link(a)), ShownName(FRightAO->Link(b)))) {
+                    pairs.emplace_back(a, b);
+                    break;
+                }
+    } else {
+        for (std::size_t i = 0; i < left.size() && i < right.size(); ++i)
+            pairs.emplace_back(left[i], right[i]);
+    }
+    const bool compared = FUnionType != autUnion || bDistinct;
+    std::vector<std::string> leftNames, rightNames;
+    for (const auto &[a, b] : pairs) {
+        const TKLDFieldLink &l = FLeftAO->Link(a);
+        const TKLDFieldLink &r = FRightAO->Link(b);
+        if (compared && (!IsComparableAdvancedFieldType(l.FieldType) || !IsComparableAdvancedFieldType(r.FieldType)))
+            continue;
+        TKLDFieldLink &link = FFieldLinks.emplace_back();
+        link.FieldName = ShownName(l);
+        link.DisplayName = link.FieldName;
+        link.FieldType = l.FieldType;
+        link.FieldSize = std::max(l.FieldSize, r.FieldSize);
+        link.FieldPrecision = l.FieldPrecision;
+        link.Dataset = l.Dataset;
+        link.FieldNo = l.FieldNo;
+        link.IsHidden = false;
+        FRightSources.push_back({r.Dataset, r.FieldNo});
+        leftNames.push_back(l.FieldName);
+        rightNames.push_back(r.FieldName);
+    }
+    if (FFieldLinks.empty())
+        throw EKLDException(10339, "Empty field list, item count = %d", {0});
+    if (compared && FUnionType != autUnion) {
+        FLeftAO->SetIndex(JoinNames(leftNames), "", "");
+        FRightAO->SetIndex(JoinNames(rightNames), "", "");
+    }
+    MakeUniqueFieldNames();
+    if (bDistinct) {
+        std::vector<std::string> names;
+        for (const TKLDFieldLink &l : FFieldLinks)
+            names.push_back(l.FieldName);
+        ApplyDistinct(JoinNames(names));
+    }
+}
+
+void TKLDAOUnion::GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, bool Copy)
+{
+    if (FShowLeft || !Link.Dataset || Link.Dataset == FResultDataset.get()) {
+        TKLDAO::GetLinkValue(Value, Link, Copy);
+        return;
+    }
+    const auto index = static_cast<std::size_t>(&Link - FFieldLinks.data());
+    TKLDFieldLink right;
+    right.Dataset = FRightSources.at(index).Dataset;
+    right.FieldNo = FRightSources.at(index).FieldNo;
+    TKLDAO::GetLinkValue(Value, right, Copy);
+}
+
+TKLDCompareResult TKLDAOUnion::CompareRows()
+{
+    const bool showLeft = FShowLeft;
+    for (std::size_t i = 0; i < FFieldLinks.size(); ++i) {
+        TKLDVariant l, r;
+        FShowLeft = true;
+        GetLinkValue(l, FFieldLinks[i], true);
+        FShowLeft = false;
+        GetLinkValue(r, FFieldLinks[i], true);
+        if (l.IsNull() && r.IsNull())
+            continue;
+        if (l.IsNull() || r.IsNull()) {
+            FShowLeft = showLeft;
+            return l.IsNull() ? cmprLower : cmprGreater;
+        }
+        TKLDCompareResult c;
+        try {
+            c = l.Compare(r, false, false, false);
+        } catch (const EKLDException &e) {
+            FShowLeft = showLeft;
+            throw EKLDException(10335, "Cannot compare values for fields: %s, %s. Error: %s",
+                                {FFieldLinks[i].FieldName, FFieldLinks[i].FieldName, std::string(e.what())});
+        }
+        if (c != cmprEqual) {
+            FShowLeft = showLeft;
+            return c;
+        }
+    }
+    FShowLeft = showLeft;
+    return cmprEqual;
+}
+
+void TKLDAOUnion::InternalFirst()
+{
+    FEof = false;
+    FShowLeft = true;
+    FLeftAO->First();
+    FRightAO->First();
+    if (FUnionType == autUnion) {
+        FShowLeft = !FLeftAO->GetEof();
+        return;
+    }
+    Seek();
+}
+
+void TKLDAOUnion::InternalNext()
+{
+    if (FUnionType == autUnion) {
+        if (FShowLeft) {
+            FLeftAO->Next();
+            FShowLeft = !FLeftAO->GetEof();
+        } else {
+            FRightAO->Next();
+        }
+        return;
+    }
+    FLeftAO->Next();
+    Seek();
+}
+
+void TKLDAOUnion::Seek()
+{
+    FShowLeft = true;
+    while (!FLeftAO->GetEof()) {
+        if (FRightAO->GetEof()) {
+            if (FUnionType == autExcept)
+                return;
+            FEof = true;
+            return;
+        }
+        const TKLDCompareResult c = CompareRows();
+        if (c == cmprEqual) {
+            if (FUnionType == autIntersect)
+                return;
+            FLeftAO->Next();
+        } else if (c == cmprLower) {
+            if (FUnionType == autExcept)
+                return;
+            FLeftAO->Next();
+        } else {
+            FRightAO->Next();
+        }
+    }
+}
+
+bool TKLDAOUnion::InternalGetEof()
+{
+    if (FEof)
+        return true;
+    if (FUnionType == autUnion)
+        return FLeftAO->GetEof() && FRightAO->GetEof();
+    return FLeftAO->GetEof();
+}
+
+// -- Table expression and TOP
+
+TKLDAOTableExpr::TKLDAOTableExpr(std::unique_ptr<TKLDAO> Child) : TKLDAO(std::move(Child), nullptr)
+{
+    FIsMaterialized = false;
+    TKLDAO &child = *FLeftAO;
+    if (child.FHasSetResultFields) {
+        for (std::int32_t no : child.OutputFields()) {
+            if (child.Link(no).IsHidden)
+                continue;
+            TKLDFieldLink &l = AddChildLink(child, no, ShownName(child.Link(no)));
+            l.IsHidden = false;
+        }
+    } else {
+        for (std::int32_t i = 0; i < child.FieldCount(); ++i)
+            AddChildLink(child, i, child.Link(i).FieldName);
+    }
+}
+
+void TKLDAOTableExpr::First()
+{
+    if (PassesRows())
+        FLeftAO->First();
+    else
+        TKLDAO::First();
+}
+
+void TKLDAOTableExpr::Next()
+{
+    if (PassesRows())
+        FLeftAO->Next();
+    else
+        TKLDAO::Next();
+}
+
+bool TKLDAOTableExpr::GetEof() { return PassesRows() ? FLeftAO->GetEof() : TKLDAO::GetEof(); }
+
+std::int64_t TKLDAOTableExpr::GetRecordCount()
+{
+    return PassesRows() ? FLeftAO->GetRecordCount() : TKLDAO::GetRecordCount();
+}
+
+// -- Grouping
+
+TKLDAOGroupBy::TKLDAOGroupBy(std::unique_ptr<TKLDAO> Child, const TKLDFieldItems &FieldList,
+                             std::vector<TKLDSelectListItem> &FieldRefs)
+    : TKLDAO(std::move(Child), nullptr)
+{
+    FAllFields = FieldList.empty();
+    FIsAOGroupBy = true;
+    FIsMaterialized = false;
+    TKLDAO &child = *FLeftAO;
+    for (std::int32_t i = 0; i < child.FieldCount(); ++i) {
+        TKLDFieldLink &l = AddChildLink(child, i, child.Link(i).FieldName);
+        l.IsHidden = true;
+    }
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < FieldList.size(); ++i) {
+        const TKLDSelectListItem &item = FieldList[i];
+        std::vector<std::int32_t> found;
+        std::int32_t n = FieldExists(item.FieldName, item.TableName, true, &found, false, false);
+        if (n == 0)
+            for (const TKLDSelectListItem &ref : FieldRefs)
+                if (SameText(ref.Pseudonym, item.FieldName)) {
+                    if (!(ref.IsExpression && ref.ValueExpr && ref.ValueExpr->IsAggregated()) && !ref.IsExpression)
+                        n = FieldExists(ref.FieldName, ref.TableName, true, &found, false, false);
+                    break;
+                }
+        if (n == 0)
+            throw EKLDException(20245,
+                                "Invalid field for 'GROUP BY.' Table name = '%s', FieldName = '%s', i = %d, FieldExists = %d",
+                                {item.TableName, item.FieldName, static_cast<std::int32_t>(i), n});
+        for (std::int32_t no : found)
+            if (std::find(FFields.begin(), FFields.end(), no) == FFields.end())
+                FFields.push_back(no);
+        names.push_back(Link(found.back()).FieldName);
+    }
+    GroupByFields = JoinNames(names);
+    if (!FAllFields) {
+        std::vector<std::string> childNames;
+        for (std::int32_t no : FFields)
+            childNames.push_back(child.Link(Link(no).FieldNo).FieldName);
+        child.SetIndex(JoinNames(childNames), "", "");
+    }
+}
+
+void TKLDAOGroupBy::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool)
+{
+    std::vector<TKLDSelectListItem> plain;
+    for (const TKLDSelectListItem &item : FieldRefs)
+        if (!item.IsExpression)
+            plain.push_back(item);
+    TKLDAO::SetResultFields(FieldRefs, false);
+    if (FieldRefs.empty())
+        return;
+    for (const TKLDFieldLink &l : FFieldLinks)
+        if (!l.IsHidden && l.IsExpression && !l.Expr->CanBeUsedInGroupBy(GroupByFields))
+            throw EKLDException(20269,
+                                "Expression (Name=\"%s\", DisplayName=\"%s\") cannot be used with GROUP BY. Possibly expression is not aggregate, but it uses fields not included into group fields",
+                                {l.FieldName, l.DisplayName});
+    for (const TKLDSelectListItem &item : plain) {
+        if (item.AllFields)
+            continue;
+        std::vector<std::int32_t> found;
+        if (FieldExists(item.FieldName, item.TableName, false, &found, false, false) == 0)
+            throw EKLDException(10341, "Cannot find field %s in table %s", {item.FieldName, item.TableName});
+        for (std::int32_t no : found)
+            if (std::find(FFields.begin(), FFields.end(), no) == FFields.end())
+                throw EKLDException(10342,
+                                    "Field is not included in GROUP BY list. Table name = '%s', Field name = '%s', FieldNo = %d, Found field name = '%s'",
+                                    {item.TableName, item.FieldName, no, Link(no).FieldName});
+    }
+}
+
+bool TKLDAOGroupBy::OnlyCountAll() const
+{
+    bool any = false;
+    for (const TKLDFieldLink &l : FFieldLinks)
+        if (l.IsAggregate) {
+            if (!l.Expr->IsAggregatedCountAll())
+                return false;
+            any = true;
+        }
+    return any && !FFilterExpr;
+}
+
+void TKLDAOGroupBy::StartGroup()
+{
+    if (FFilterExpr)
+        FFilterExpr->Init();
+    for (const TKLDFieldLink &l : FFieldLinks)
+        if (l.IsAggregate)
+            l.Expr->Init();
+}
+
+void TKLDAOGroupBy::AddRow()
+{
+    if (FFilterExpr)
+        FFilterExpr->Accumulate();
+    for (const TKLDFieldLink &l : FFieldLinks)
+        if (l.IsAggregate)
+            l.Expr->Accumulate();
+}
+
+std::vector<TKLDVariant> TKLDAOGroupBy::GroupKey()
+{
+    std::vector<TKLDVariant> key(FFields.size());
+    for (std::size_t i = 0; i < FFields.size(); ++i)
+        GetFieldValue(key[i], FFields[i], true, true);
+    return key;
+}
+
+void TKLDAOGroupBy::InternalFirst()
+{
+    FEOF = false;
+    FLeftAO->First();
+    FFirstTimeCalled = true;
+    InternalNext();
+}
+
+void TKLDAOGroupBy::InternalNext()
+{
+    TKLDAO &child = *FLeftAO;
+    const bool first = std::exchange(FFirstTimeCalled, false);
+    if (FAllFields) {
+        if (!first) {
+            FEOF = true;
+            return;
+        }
+        StartGroup();
+        if (OnlyCountAll()) {
+            for (const TKLDFieldLink &l : FFieldLinks)
+                if (l.IsAggregate)
+                    l.Expr->SetCountAll(child.GetRecordCount());
+            return;
+        }
+        for (child.First(); !child.GetEof(); child.Next())
+            AddRow();
+        child.First();
+        return;
+    }
+    if (!first)
+        child.Next();
+    if (child.GetEof()) {
+        FEOF = true;
+        return;
+    }
+    StartGroup();
+    const std::vector<TKLDVariant> key = GroupKey();
+    AddRow();
+    TKLDTable &rows = *child.ResultDataset();
+    while (true) {
+        child.Next();
+        if (child.GetEof()) {
+            // The group row's plain columns read the group's last row.
+            rows.Last();
+            return;
+        }
+        const std::vector<TKLDVariant> next = GroupKey();
+        bool same = true;
+        for (std::size_t i = 0; i < key.size() && same; ++i) {
+            try {
+                same = key[i].Compare(next[i], false, false, false) == cmprEqual;
+            } catch (const EKLDException &e) {
+                throw EKLDException(10340, "Cannot compare values for fields: %s, %s. Error: %s",
+                                    {Link(FFields[i]).FieldName, Link(FFields[i]).FieldName, std::string(e.what())});
+            }
+        }
+        if (!same) {
+            rows.Prior();
+            return;
+        }
+        AddRow();
+    }
+}

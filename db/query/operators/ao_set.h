@@ -1,0 +1,88 @@
+#pragma once
+// The operators that complete a SELECT above its sources: set operations
+// (UNION, INTERSECT, EXCEPT), a table expression (a parenthesised query, or
+// a query that needs its own materialisation step for computed columns),
+// grouping with aggregates and HAVING, and TOP.
+
+#include "db/query/operators/ao.h"
+
+enum TKLDUnionType : std::uint8_t { autUnion, autIntersect, autExcept };
+
+class TKLDAOUnion : public TKLDAO {
+public:
+    // Executes both children at once. FieldList is the CORRESPONDING BY list,
+    // or nullptr.
+    TKLDAOUnion(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO> RightChild,
+                TKLDUnionType UnionType, TKLDExprRowSource *ParentQueryAO,
+                TKLDStorageCursor *ParentCursor, bool IsCorresponding, bool bDistinct,
+                const TKLDFieldItems *FieldList);
+
+    TKLDUnionType FUnionType;
+
+protected:
+    void InternalFirst() override;
+    void InternalNext() override;
+    bool InternalGetEof() override;
+    void GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, bool Copy) override;
+
+private:
+    // The first pair that differs decides; two NULLs are equal, a NULL is lower.
+    TKLDCompareResult CompareRows();
+    // INTERSECT and EXCEPT: moves on to the next row to give, from the current ones.
+    void Seek();
+
+    struct TRightSource {
+        TKLDTable *Dataset = nullptr;
+        std::int32_t FieldNo = 0;
+    };
+    std::vector<TRightSource> FRightSources;
+    bool FShowLeft = true;
+    bool FEof = false;
+};
+
+class TKLDAOTableExpr : public TKLDAO {
+public:
+    explicit TKLDAOTableExpr(std::unique_ptr<TKLDAO> Child);
+
+    void First() override;
+    void Next() override;
+    bool GetEof() override;
+    std::int64_t GetRecordCount() override;
+
+protected:
+    // TOP moves with the rows: a table expression only passes them on.
+    bool PassesRows() const { return !FIsMaterialized && FLeftAO; }
+};
+
+class TKLDAOSQLTopRowCount : public TKLDAOTableExpr {
+public:
+    explicit TKLDAOSQLTopRowCount(std::unique_ptr<TKLDAO> Child) : TKLDAOTableExpr(std::move(Child)) {}
+};
+
+class TKLDAOGroupBy : public TKLDAO {
+public:
+    // FieldList: the GROUP BY columns, empty when the whole input is one group.
+    TKLDAOGroupBy(std::unique_ptr<TKLDAO> Child, const TKLDFieldItems &FieldList,
+                  std::vector<TKLDSelectListItem> &FieldRefs);
+
+    void SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bDistinct) override;
+
+    bool FAllFields = false;
+    std::string GroupByFields;
+
+protected:
+    void InternalFirst() override;
+    void InternalNext() override;
+    bool InternalGetEof() override { return FEOF; }
+    std::int64_t InternalGetRecordCount() override { return FLeftAO ? FLeftAO->GetRecordCount() : 0; }
+
+private:
+    void StartGroup();
+    void AddRow();
+    std::vector<TKLDVariant> GroupKey();
+    bool OnlyCountAll() const;
+
+    std::vector<std::int32_t> FFields;
+    bool FFirstTimeCalled = false;
+    bool FEOF = false;
+};

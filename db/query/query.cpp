@@ -1,0 +1,325 @@
+#include "db/query/query.h"
+
+#include "db/access/cursor.h"
+#include "db/access/database.h"
+#include "db/access/dataset_errors.h"
+#include "db/query/sql_processor.h"
+#include "db/sql/variant.h"
+#include "db/storage/common/exception.h"
+#include "platform/locale/cp1252.h"
+
+#include <algorithm>
+
+// -- Data source and data link
+
+TKLDDataSource::~TKLDDataSource()
+{
+    for (TKLDQueryDataLink *link : FLinks)
+        link->FDataSource = nullptr;
+}
+
+void TKLDDataSource::ActiveChanged()
+{
+    for (TKLDQueryDataLink *link : std::vector<TKLDQueryDataLink *>(FLinks))
+        link->ActiveChanged();
+}
+
+void TKLDDataSource::RecordChanged()
+{
+    for (TKLDQueryDataLink *link : std::vector<TKLDQueryDataLink *>(FLinks))
+        link->RecordChanged();
+}
+
+void TKLDQueryDataLink::SetDataSource(TKLDDataSource *Value)
+{
+    if (FDataSource)
+        std::erase(FDataSource->FLinks, this);
+    FDataSource = Value;
+    if (FDataSource)
+        FDataSource->FLinks.push_back(this);
+}
+
+void TKLDQueryDataLink::ActiveChanged() { RecordChanged(); }
+
+void TKLDQueryDataLink::RecordChanged()
+{
+    // The detail follows the master: run again with the master's new values.
+    if (!FQuery->Active() || !FDataSource || !FDataSource->DataSet())
+        return;
+    const TKLDDataSet &master = *FDataSource->DataSet();
+    if (master.Active() && master.State() != dsSetKey) {
+        FQuery->Close();
+        FQuery->Open();
+    }
+}
+
+// -- Query
+
+TKLDQuery::TKLDQuery(std::string Name) : TKLDDataSet(std::move(Name)), FDataLink(*this), FExprDataset(*this) {}
+
+TKLDQuery::~TKLDQuery()
+{
+    try {
+        CloseForDatabase();
+    } catch (...) {
+        // A destructor cannot report; what the query held is released below.
+        FStmtHandle.reset();
+    }
+}
+
+void TKLDQuery::SetSQL(const std::vector<std::string> &Lines)
+{
+    if (Lines == FSQL)
+        return;
+    CloseForDatabase();
+    FSQL = Lines;
+    QueryChanged();
+}
+
+void TKLDQuery::SetSQLText(std::string_view Text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < Text.size()) {
+        std::size_t end = Text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = Text.size();
+        std::string_view line = Text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.emplace_back(line);
+        start = end + 1;
+    }
+    SetSQL(lines);
+}
+
+std::string TKLDQuery::SQLText() const
+{
+    std::string text;
+    for (std::size_t i = 0; i < FSQL.size(); ++i) {
+        if (i)
+            text += '\n';
+        text += FSQL[i];
+    }
+    return text;
+}
+
+void TKLDQuery::QueryChanged()
+{
+    CloseForDatabase();
+    const std::string text = SQLText();
+    if (!FParamCheck) {
+        FText = text;
+        return;
+    }
+    TParams fresh;
+    FText = fresh.ParseSQL(text, true);
+    fresh.AssignValues(FParams);
+    FParams.TakeFrom(fresh);
+}
+
+void TKLDQuery::SetRequestLive(bool Value)
+{
+    CheckInactive();
+    FRequestLive = Value;
+}
+
+void TKLDQuery::SetDataSource(TKLDDataSource *Value)
+{
+    if (Value && Value->DataSet() == this)
+        DatabaseError("Circular datalinks are not allowed", FName);
+    FDataLink.SetDataSource(Value);
+}
+
+void TKLDQuery::GetDetailLinkFields(std::vector<TField *> &MasterFields, std::vector<TField *> &DetailFields)
+{
+    MasterFields.clear();
+    DetailFields.clear();
+    TKLDDataSet *master = DataSource() ? DataSource()->DataSet() : nullptr;
+    if (!master)
+        return;
+    for (std::int32_t i = 0; i < FParams.Count(); ++i) {
+        TField *field = master->FindField(FParams.Items(i).Name());
+        if (!field)
+            continue;
+        MasterFields.push_back(field);
+        if (TField *own = FindField(FParams.Items(i).Name()))
+            DetailFields.push_back(own);
+    }
+}
+
+void TKLDQuery::Prepare()
+{
+    SetDatabaseFlag(1, true);
+    PrepareOrUnprepare(true);
+}
+
+void TKLDQuery::UnPrepare()
+{
+    PrepareOrUnprepare(false);
+    SetDatabaseFlag(1, false);
+}
+
+std::int64_t TKLDQuery::RowsAffected() const
+{
+    return FPrepared && FStmtHandle ? FStmtHandle->FRowsAffected : FRowsAffected;
+}
+
+void TKLDQuery::CloseForDatabase()
+{
+    Close();
+    UnPrepare();
+}
+
+void TKLDQuery::SetDatabaseFlag(int Flag, bool Value)
+{
+    const auto bit = static_cast<std::uint16_t>(1u << Flag);
+    // Leaving the database ends the statements prepared over it.
+    if (!Value && DatabaseFlags() == bit)
+        PrepareOrUnprepare(false);
+    TKLDDataSet::SetDatabaseFlag(Flag, Value);
+}
+
+void TKLDQuery::PrepareOrUnprepare(bool Value)
+{
+    if (Handle()) {
+        if (Value)
+            throw EKLDException(30141, "Cannot perform this operation on an open dataset");
+        // The result belongs to the processor about to be freed.
+        Close();
+    }
+    if (FPrepared == Value)
+        return;
+    if (Value) {
+        FRowsAffected = -1;
+        FCheckRowsAffected = true;
+        const std::string text = SQLText();
+        if (text.size() < 2)
+            throw EKLDException(30142, "No SQL statement available");
+        CreateStatementHandle(text);
+    } else {
+        if (FCheckRowsAffected && FStmtHandle)
+            FRowsAffected = FStmtHandle->FRowsAffected;
+        FStmtHandle.reset();
+    }
+    FPrepared = Value;
+}
+
+void TKLDQuery::CreateStatementHandle(const std::string &SQLText)
+{
+    auto processor = std::make_unique<TKLDLocalSQLProcessor>(*this, FRequestLive, InMemory());
+    processor->PrepareStatement(SQLText);
+    FStmtHandle = std::move(processor);
+}
+
+TKLDCursor *TKLDQuery::RunStatement(bool Open)
+{
+    if (FSQL.empty())
+        throw EKLDException(20034, "No SQL statement available");
+    PrepareOrUnprepare(true);
+    if (DataSource())
+        SetParamsFromMaster();
+    TKLDCursor *cursor = BindParamsAndExecute(Open);
+    FCheckRowsAffected = cursor == nullptr;
+    return cursor;
+}
+
+void TKLDQuery::SetParamsFromMaster()
+{
+    TKLDDataSet *master = DataSource()->DataSet();
+    if (!master)
+        return;
+    for (std::int32_t i = 0; i < FParams.Count(); ++i) {
+        TParam &param = FParams.Items(i);
+        if (param.Bound())
+            continue;
+        const TField &field = master->FieldByName(param.Name());
+        param.SetDataType(field.DataType());
+        param.SetValue(field.Value());
+        param.SetBound(false);
+        if (param.IsNull())
+            param.SetDataType(ftInteger);
+    }
+}
+
+TKLDCursor *TKLDQuery::BindParamsAndExecute(bool Open)
+{
+    TKLDSQLProcessor &processor = *FStmtHandle;
+    if (FParams.Count() > 0) {
+        processor.FSQLParams.Clear();
+        for (std::int32_t i = 0; i < FParams.Count(); ++i) {
+            const TParam &param = FParams.Items(i);
+            TKLDSQLParam &value = *processor.FSQLParams.AddCreated();
+            value.Name = param.Name();
+            if (param.DataType() != ftUnknown)
+                value.Clear(AdvancedToBaseFieldType(FieldTypeToAdvancedFieldType(param.DataType())));
+            if (param.IsNull())
+                continue;
+            switch (param.DataType()) {
+            case ftUnknown: break;
+            case ftTime: value.SetAsTTime(param.Value().AsDouble()); break;
+            case ftBlob:
+            case ftGraphic: {
+                const std::string &bytes = param.Value().AsString();
+                value.SetData(bytes.data(), static_cast<std::int32_t>(bytes.size()), bftBlob, true);
+                break;
+            }
+            case ftMemo:
+            case ftFmtMemo:
+                value.Clear(bftVarchar);
+                value.SetAsAnsiString(platform::Utf8ToCp1252(param.Value().AsString()));
+                break;
+            case ftWideMemo:
+                value.Clear(bftWideVarchar);
+                value.SetAsWideString(platform::Utf8ToUtf16(param.Value().AsString()));
+                break;
+            default: value.SetAsVariant(EngineKeyValues(param.Value())); break;
+            }
+        }
+    }
+    if (!Open) {
+        processor.ExecuteQuery();
+        return nullptr;
+    }
+    TKLDCursor *cursor = processor.OpenQuery();
+    if (cursor) {
+        cursor->FSettingProjection = true;
+        FExternalHandle = cursor;
+        cursor->FReadOnly = processor.FReadOnly || (Database() && Database()->ReadOnly());
+    }
+    return cursor;
+}
+
+void TKLDQuery::ExecSQL()
+{
+    CheckInactive();
+    SetDatabaseFlag(2, true);
+    try {
+        RunStatement(false);
+    } catch (...) {
+        SetDatabaseFlag(2, false);
+        throw;
+    }
+    SetDatabaseFlag(2, false);
+}
+
+std::unique_ptr<TKLDCursor> TKLDQuery::CreateCursorHandle()
+{
+    if (FExternalHandle)
+        return nullptr;
+    TKLDDatabase *database = Database();
+    const bool silent = database && database->SilentMode();
+    if (database)
+        database->SetSilentMode(true);
+    struct Restoring {
+        TKLDDatabase *Database;
+        bool Silent;
+        ~Restoring()
+        {
+            if (Database)
+                Database->SetSilentMode(Silent);
+        }
+    } restoring{database, silent};
+    RunStatement(true);
+    return nullptr;
+}

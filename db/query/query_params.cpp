@@ -1,0 +1,129 @@
+#include "db/query/query_params.h"
+
+#include "db/access/dataset_errors.h"
+#include "platform/locale/cp1252.h"
+
+#include <cctype>
+
+namespace {
+
+TFieldType TypeOfVariant(const Variant &Value)
+{
+    switch (Value.VarType()) {
+    case varSmallint:
+    case varShortInt:
+    case varByte: return ftSmallint;
+    case varWord: return ftWord;
+    case varInteger:
+    case varLongWord: return ftInteger;
+    case varInt64: return ftLargeint;
+    case varSingle:
+    case varDouble: return ftFloat;
+    case varCurrency: return ftCurrency;
+    case varDate: return ftDateTime;
+    case varBoolean: return ftBoolean;
+    case varOleStr:
+    case varUString: return ftWideString;
+    case varString: return ftString;
+    default: return ftUnknown;
+    }
+}
+
+bool IsNameChar(unsigned char c) { return std::isalnum(c) || c == '_' || c >= 0x80; }
+
+} // namespace
+
+void TParam::SetValue(const Variant &Value)
+{
+    if (FDataType == ftUnknown)
+        FDataType = TypeOfVariant(Value);
+    FValue = Value;
+    FBound = true;
+}
+
+void TParam::SetTyped(TFieldType Type, const Variant &Value)
+{
+    FDataType = Type;
+    FValue = Value;
+    FBound = true;
+}
+
+void TParam::Clear()
+{
+    FValue = Variant::Null();
+}
+
+void TParam::Assign(const TParam &Source)
+{
+    FDataType = Source.FDataType;
+    FValue = Source.FValue;
+    FBound = Source.FBound;
+}
+
+TParam *TParams::FindParam(std::string_view Name) const
+{
+    const std::string wanted = platform::UpperCaseCp1252(platform::Utf8ToCp1252(Name));
+    for (const auto &p : FItems)
+        if (platform::UpperCaseCp1252(platform::Utf8ToCp1252(p->Name())) == wanted)
+            return p.get();
+    return nullptr;
+}
+
+TParam &TParams::ParamByName(std::string_view Name) const
+{
+    TParam *p = FindParam(Name);
+    if (!p)
+        DatabaseError("Parameter '" + std::string(Name) + "' not found");
+    return *p;
+}
+
+TParam &TParams::CreateParam(std::string_view Name)
+{
+    FItems.push_back(std::make_unique<TParam>(std::string(Name)));
+    return *FItems.back();
+}
+
+void TParams::AssignValues(const TParams &Source)
+{
+    for (const auto &p : Source.FItems)
+        if (TParam *mine = FindParam(p->Name()))
+            mine->Assign(*p);
+}
+
+std::string TParams::ParseSQL(std::string_view SQL, bool DoCreate)
+{
+    std::size_t i = 0;
+    while (i < SQL.size()) {
+        const char c = SQL[i];
+        if (c == '\'' || c == '"' || c == '[' || c == '`') {
+            const char close = c == '[' ? ']' : c;
+            std::size_t end = i + 1;
+            while (end < SQL.size() && SQL[end] != close)
+                ++end;
+            i = end + 1;
+            continue;
+        }
+        if (c == '-' && i + 1 < SQL.size() && SQL[i + 1] == '-') {
+            const std::size_t eol = SQL.find('\n', i);
+            i = eol == std::string_view::npos ? SQL.size() : eol;
+            continue;
+        }
+        if (c == '/' && i + 1 < SQL.size() && SQL[i + 1] == '*') {
+            const std::size_t close = SQL.find("*/", i + 2);
+            i = close == std::string_view::npos ? SQL.size() : close + 2;
+            continue;
+        }
+        if (c == ':' && i + 1 < SQL.size() && IsNameChar(static_cast<unsigned char>(SQL[i + 1]))) {
+            std::size_t end = i + 1;
+            while (end < SQL.size() && IsNameChar(static_cast<unsigned char>(SQL[end])))
+                ++end;
+            const std::string_view name = SQL.substr(i + 1, end - i - 1);
+            if (DoCreate && !FindParam(name))
+                CreateParam(name);
+            i = end;
+            continue;
+        }
+        ++i;
+    }
+    return std::string(SQL);
+}

@@ -1,0 +1,203 @@
+#include "db/query/sql_processor.h"
+
+#include "db/access/cursor.h"
+#include "db/sql/lexer.h"
+#include "db/query/statements/ddl_index.h"
+#include "db/query/statements/ddl_table.h"
+#include "db/query/query.h"
+#include "db/query/statements/row_statements.h"
+#include "db/query/statements/select_statement.h"
+#include "db/query/statements/transaction_statements.h"
+#include "db/storage/common/exception.h"
+
+#include <cctype>
+
+namespace {
+
+constexpr std::string_view UnexpectedEnd = "Unexpected end of SQL command found at line %d, column %d";
+constexpr std::string_view ObjectTypeExpected = "Object type keyword expected, but '%s' found at line %d, column %d";
+constexpr std::string_view SQLTokenExpected = "SQL token expected, but '%s' found at line %d, column %d";
+
+[[noreturn]] void RaiseAt(int Code, std::string_view Message, const TToken &At)
+{
+    throw EKLDException(Code, Message, {KLDUtf8{At.Text}, At.LineNum, At.ColumnNum});
+}
+
+// The word after CREATE, DROP or ALTER; the command ending there raises EndCode.
+TToken SecondWord(TKLDLexer &Lex, const TToken &First, int EndCode)
+{
+    TToken second;
+    if (!Lex.LookNextToken(second))
+        throw EKLDException(EndCode, UnexpectedEnd, {First.LineNum, First.ColumnNum});
+    return second;
+}
+
+} // namespace
+
+TKLDSQLProcessor::TKLDSQLProcessor(TKLDQuery &Query) : KLDQuery(&Query) {}
+
+TKLDSQLProcessor::~TKLDSQLProcessor()
+{
+    // The statement's result reads through the lexer's parameter values.
+    Queries.reset();
+    FLex.reset();
+}
+
+TKLDLocalSQLProcessor::TKLDLocalSQLProcessor(TKLDQuery &Query, bool RequestLive, bool InMemory)
+    : TKLDSQLProcessor(Query)
+{
+    FRequestLive = RequestLive;
+    FInMemory = InMemory;
+}
+
+void TKLDSQLProcessor::RunCommands()
+{
+    FRowsAffected = 0;
+    Queries.reset();
+    FLex.reset();
+    FLex = std::make_unique<TKLDLexer>(FSqlText, &FSQLParams, false);
+    while (ParseNextCommand()) {
+        Queries->ExecSQL(*KLDQuery, true, FRequestLive, FReadOnly, nullptr, nullptr);
+        FRowsAffected += Queries->RowsAffected;
+    }
+}
+
+TKLDCursor *TKLDSQLProcessor::OpenQuery()
+{
+    RunCommands();
+    TKLDCursor *cursor = Queries ? Queries->GetResultCursor() : nullptr;
+    if (cursor)
+        cursor->InternalFirst();
+    return cursor;
+}
+
+void TKLDSQLProcessor::ExecuteQuery() { RunCommands(); }
+
+bool TKLDSQLProcessor::ParseNextCommand()
+{
+    if (FLex->NumCommands() == 0)
+        throw EKLDException(30145, "Blank SQL command");
+    if (!FLex->GetNextCommand())
+        return false;
+    Queries.reset();
+    TKLDLexer &lex = *FLex;
+    TKLDQuery &query = *KLDQuery;
+    TToken first;
+    if (!lex.SetCurrentTokenNo(0, first))
+        throw EKLDException(30146, "Blank SQL command");
+
+    bool isSelect = false;
+    if (first.TokenType == tktLeftParenthesis) {
+        Queries = TKLDSQLCommand::Create<TKLDSQLUnion>(lex, query);
+        isSelect = true;
+    } else if (first.TokenType != tktReservedWord) {
+        RaiseAt(30154, SQLTokenExpected, first);
+    } else {
+        switch (first.ReservedWord) {
+        case rwSELECT:
+            Queries = TKLDSQLCommand::Create<TKLDSQLUnion>(lex, query);
+            isSelect = true;
+            break;
+        case rwINSERT: Queries = TKLDSQLCommand::Create<TKLDSQLInsert>(lex, query); break;
+        case rwUPDATE: Queries = TKLDSQLCommand::Create<TKLDSQLUpdate>(lex, query); break;
+        case rwDELETE: Queries = TKLDSQLCommand::Create<TKLDSQLDelete>(lex, query); break;
+        case rwTRUNCATE: Queries = TKLDSQLCommand::Create<TKLDDDLTruncateTable>(lex, query); break;
+        case rwCREATE: {
+            const TToken second = SecondWord(lex, first, 30148);
+            if (IsReservedWord(second, rwTABLE))
+                Queries = TKLDSQLCommand::Create<TKLDDDLCreateTable>(lex, query);
+            else if (IsReservedWord(second, rwUNIQUE) || IsReservedWord(second, rwINDEX))
+                Queries = TKLDSQLCommand::Create<TKLDDDLCreateIndex>(lex, query);
+            else
+                RaiseAt(30147, ObjectTypeExpected, second);
+            break;
+        }
+        case rwDROP: {
+            const TToken second = SecondWord(lex, first, 30150);
+            if (IsReservedWord(second, rwTABLE))
+                Queries = TKLDSQLCommand::Create<TKLDDDLDropTable>(lex, query);
+            else if (IsReservedWord(second, rwINDEX))
+                Queries = TKLDSQLCommand::Create<TKLDDDLDropIndex>(lex, query);
+            else
+                RaiseAt(30149, ObjectTypeExpected, second);
+            break;
+        }
+        case rwALTER: {
+            const TToken second = SecondWord(lex, first, 30152);
+            if (!IsReservedWord(second, rwTABLE))
+                RaiseAt(30151, ObjectTypeExpected, second);
+            Queries = TKLDSQLCommand::Create<TKLDDDLAlterTable>(lex, query);
+            break;
+        }
+        case rwRENAME:
+            SecondWord(lex, first, 30353);
+            Queries = TKLDSQLCommand::Create<TKLDDDLRenameTable>(lex, query);
+            break;
+        case rwSTART: Queries = TKLDSQLCommand::Create<TKLDSQLStartTransaction>(lex, query); break;
+        case rwCOMMIT: Queries = TKLDSQLCommand::Create<TKLDSQLCommit>(lex, query); break;
+        case rwROLLBACK: Queries = TKLDSQLCommand::Create<TKLDSQLRollback>(lex, query); break;
+        default: RaiseAt(30153, SQLTokenExpected, first);
+        }
+    }
+    if (isSelect) {
+        TToken rest;
+        if (lex.GetCurrentToken(rest))
+            RaiseAt(20260, "End of SQL command expected, but '%s' found at line %d, column %d", rest);
+    }
+    return true;
+}
+
+std::string RedactSQLPasswords(std::string_view SQLText)
+{
+    std::string out(SQLText);
+    bool afterPassword = false;
+    std::size_t i = 0;
+    while (i < out.size()) {
+        const char c = out[i];
+        if (c == '\'' || c == '"') {
+            std::size_t end = i + 1;
+            for (; end < out.size(); ++end) {
+                if (out[end] == c) {
+                    if (end + 1 < out.size() && out[end + 1] == c) {
+                        ++end;
+                        continue;
+                    }
+                    break;
+                }
+            }
+            if (afterPassword) {
+                const std::size_t stop = std::min(end, out.size());
+                out.replace(i + 1, stop - i - 1, "********");
+                end = i + 9;
+            }
+            afterPassword = false;
+            i = end + 1;
+            continue;
+        }
+        if (c == '-' && i + 1 < out.size() && out[i + 1] == '-') {
+            const std::size_t eol = out.find('\n', i);
+            i = eol == std::string::npos ? out.size() : eol;
+            continue;
+        }
+        if (c == '/' && i + 1 < out.size() && out[i + 1] == '*') {
+            const std::size_t close = out.find("*/", i + 2);
+            i = close == std::string::npos ? out.size() : close + 2;
+            continue;
+        }
+        if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+            std::size_t end = i;
+            while (end < out.size() && (std::isalnum(static_cast<unsigned char>(out[end])) || out[end] == '_'))
+                ++end;
+            std::string word = out.substr(i, end - i);
+            for (char &w : word)
+                w = static_cast<char>(std::toupper(static_cast<unsigned char>(w)));
+            afterPassword = word == "PASSWORD";
+            i = end;
+            continue;
+        }
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            afterPassword = false;
+        ++i;
+    }
+    return out;
+}

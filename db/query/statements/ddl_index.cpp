@@ -1,0 +1,154 @@
+#include "db/query/statements/ddl_index.h"
+
+#include "db/access/table.h"
+#include "db/query/query.h"
+#include "db/storage/common/exception.h"
+
+namespace {
+
+constexpr TTokenTypes WordTypes =
+    TokenTypeSet({tktString, tktQuotedString, tktBracketedString, tktReservedWord});
+constexpr std::string_view QuotedPassword =
+    "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at line %d, column %d";
+
+std::string Joined(const std::vector<std::string> &Names)
+{
+    std::string text;
+    for (const std::string &name : Names) {
+        if (!text.empty())
+            text += ';';
+        text += name;
+    }
+    return text;
+}
+
+} // namespace
+
+void TKLDDDLCreateIndex::Parse()
+{
+    // CREATE
+    ReadCurrentToken();
+    ReadNextToken();
+    if (IsReservedWord(Token, rwUNIQUE)) {
+        Unique = true;
+        if (!ReadNextToken() || Token.TokenType != tktReservedWord)
+            RaiseAtToken(30267, "'INDEX' keyword expected, but '%s' found at line %d, column %d");
+        if (!IsReservedWord(Token, rwINDEX))
+            RaiseAtToken(30268, "'INDEX' keyword expected, but '%s' found at line %d, column %d");
+    }
+    ExpectNextToken(WordTypes, 30269, "index name expected, but '%s' found at line %d, column %d");
+    IndexName = Token.Text;
+    ExpectNextToken(TokenTypeSet({tktReservedWord}), 30270,
+                    "'ON' keyword expected, but '%s' found at line %d, column %d");
+    if (!IsReservedWord(Token, rwON))
+        RaiseAtToken(30271, "'ON' keyword expected, but '%s' found at line %d, column %d");
+    ExpectNextToken(0, 30161, {});
+    ParseTableName(DatabaseFileName, TableName, InMemory, Password, TableAlias);
+    if (Token.TokenType != tktLeftParenthesis)
+        RaiseAtToken(30273, "'(' symbol expected, but '%s' found at line %d, column %d");
+    ReadNextToken();
+    for (;;) {
+        if (Token.TokenType == tktNone)
+            RaiseUnexpectedEnd(30277);
+        if (IsReservedWord(Token, rwPASSWORD)) {
+            if (!ReadNextToken() || !InTokenTypes(Token.TokenType, TokenTypeSet({tktQuotedString, tktParameter}))) {
+                TToken shown = Token;
+                shown.Text = "********";
+                RaiseAtToken(30275, QuotedPassword, shown);
+            }
+            Password = TextOfToken(Token);
+            ReadNextToken();
+            if (Token.TokenType != tktComma && Token.TokenType != tktRightParenthesis)
+                RaiseAtToken(30276, "')' or ',' symbol expected, but '%s' found at line %d, column %d");
+        } else {
+            if (!InTokenTypes(Token.TokenType, WordTypes))
+                RaiseAtToken(30274, "Field name expected, but '%s' found at line %d, column %d");
+            TKLDIndexField &column = KLDIndexFields.emplace_back();
+            column.FieldName = Token.Text;
+            ReadNextToken();
+            while (Token.TokenType != tktComma && Token.TokenType != tktRightParenthesis) {
+                if (Token.TokenType == tktNone)
+                    RaiseUnexpectedEnd(30277);
+                if (IsReservedWord(Token, rwDESC))
+                    column.desc = true;
+                else if (IsReservedWord(Token, rwASC))
+                    column.desc = false;
+                else if (IsReservedWord(Token, rwNOCASE))
+                    column.nocase = true;
+                else if (IsReservedWord(Token, rwCASE))
+                    column.nocase = false;
+                ReadNextToken();
+            }
+        }
+        const bool last = Token.TokenType == tktRightParenthesis;
+        ReadNextToken();
+        if (last)
+            return;
+    }
+}
+
+void TKLDDDLCreateIndex::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, TKLDCursor *)
+{
+    std::vector<std::string> fields, desc, nocase;
+    for (const TKLDIndexField &column : KLDIndexFields) {
+        fields.push_back(column.FieldName);
+        if (column.desc)
+            desc.push_back(column.FieldName);
+        if (column.nocase)
+            nocase.push_back(column.FieldName);
+    }
+    std::unique_ptr<TKLDTargetTable> target = OpenTargetTable(Query, DatabaseFileName, TableName, Password, InMemory);
+    TKLDTable &table = *target->Table;
+    table.Open();
+    table.AddIndex(IndexName, Joined(fields), Unique ? ixUnique : 0, Joined(desc), Joined(nocase));
+    table.Close();
+    CloseTargetTable(target);
+}
+
+void TKLDDDLDropIndex::Parse()
+{
+    // DROP INDEX
+    ReadCurrentToken();
+    ReadNextToken();
+    ExpectNextToken(0, 30161, {});
+    std::string first, second;
+    bool inMemory = false;
+    ParseTableName(first, second, inMemory, Password, TableAlias);
+    InMemory = inMemory;
+    if (first.empty()) {
+        // A single name: the table is missing.
+        TToken at = Token;
+        at.Text = second;
+        RaiseAtToken(30498, "Table name expected, but '%s' found at line %d, column %d", at);
+    }
+    if (Token.TokenType == tktDot) {
+        if (!ReadNextToken())
+            RaiseUnexpectedEnd(30281);
+        DatabaseFileName = first;
+        TableName = second;
+        IndexName = NameOfToken(Token);
+        ReadNextToken();
+    } else {
+        TableName = first;
+        IndexName = second;
+    }
+    if (IsReservedWord(Token, rwPASSWORD)) {
+        if (!ReadNextToken() || !InTokenTypes(Token.TokenType, TokenTypeSet({tktQuotedString, tktParameter}))) {
+            TToken shown = Token;
+            shown.Text = "********";
+            RaiseAtToken(30282, QuotedPassword, shown);
+        }
+        Password = TextOfToken(Token);
+        ReadNextToken();
+    }
+}
+
+void TKLDDDLDropIndex::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, TKLDCursor *)
+{
+    std::unique_ptr<TKLDTargetTable> target = OpenTargetTable(Query, DatabaseFileName, TableName, Password, InMemory);
+    TKLDTable &table = *target->Table;
+    table.Open();
+    table.DeleteIndex(IndexName);
+    table.Close();
+    CloseTargetTable(target);
+}

@@ -1,0 +1,724 @@
+#include "db/query/statements/ddl_table.h"
+#include "db/storage/common/unique_name.h"
+
+#include "db/access/database.h"
+#include "db/access/table.h"
+#include "db/sql/expression.h"
+#include "db/query/query.h"
+#include "db/storage/common/exception.h"
+#include "platform/locale/cp1252.h"
+
+#include <charconv>
+#include <limits>
+
+namespace {
+
+constexpr std::string_view UnexpectedToken = "Unexpected token '%s' found at line %d, column %d";
+constexpr std::string_view TokenExpected = "Token '%s' expected, but '%s' found at line %d, column %d";
+constexpr std::string_view FieldNameExpected = "Field name expected, but '%s' found at line %d, column %d";
+constexpr std::string_view CloseOrComma = "')' or ',' symbol expected, but '%s' found at line %d, column %d";
+
+constexpr TTokenTypes WordTypes =
+    TokenTypeSet({tktString, tktQuotedString, tktBracketedString, tktReservedWord});
+constexpr TTokenTypes TypeWordTypes = TokenTypeSet({tktString, tktBracketedString, tktReservedWord});
+
+std::string Upper(std::string_view Text) { return platform::UpperCaseCp1252(platform::Utf8ToCp1252(Text)); }
+
+bool IsDateTimeWord(std::string_view Text)
+{
+    const std::string word = Upper(Text);
+    return word == "NOW" || word == "CURRENT_TIMESTAMP" || word == "CURRENT_TIME" || word == "CURRENT_DATE" ||
+           word == "SYSDATE";
+}
+
+bool TakesLength(TKLDAdvancedFieldType Type)
+{
+    switch (Type) {
+    case aftChar:
+    case aftString:
+    case aftWideChar:
+    case aftWideString:
+    case aftBytes:
+    case aftVarBytes: return true;
+    default: return false;
+    }
+}
+
+// The counter type an AUTOINC (type, ...) option gives; aftUnknown for a word that gives none.
+TKLDAdvancedFieldType AutoincCounterType(TKLDAdvancedFieldType TableType)
+{
+    switch (TableType) {
+    case aftShortint: return aftAutoIncShortint;
+    case aftSmallint: return aftAutoIncSmallint;
+    case aftInteger: return aftAutoInc;
+    case aftLargeint: return aftAutoIncLargeint;
+    case aftByte: return aftAutoIncByte;
+    case aftWord: return aftAutoIncWord;
+    case aftCardinal: return aftAutoIncCardinal;
+    default: return IsAutoincAdvancedFieldType(TableType) ? TableType : aftUnknown;
+    }
+}
+
+TCompressionAlgorithm CompressionAlgorithm(std::string_view Word)
+{
+    const std::string word = Upper(Word);
+    if (word == "ZLIB")
+        return caZLIB;
+    if (word == "BZIP")
+        return caBZIP;
+    if (word == "PPM")
+        return caPPM;
+    return caNone;
+}
+
+std::string Joined(const std::vector<std::string> &Names, char Separator)
+{
+    std::string text;
+    for (const std::string &name : Names) {
+        if (!text.empty())
+            text += Separator;
+        text += name;
+    }
+    return text;
+}
+
+} // namespace
+
+// -- Parsing
+
+void TKLDDDLTableManipulation::ParseTable()
+{
+    bool inMemory = false;
+    ParseTableName(DatabaseName, TableName, inMemory, Password, TableAlias);
+}
+
+void TKLDDDLTableManipulation::CheckEnd()
+{
+    if (ReadCurrentToken())
+        RaiseAtToken(30246, UnexpectedToken);
+}
+
+std::int64_t TKLDDDLTableManipulation::ParseInteger(int NotIntegerCode, int TooBigCode)
+{
+    bool negative = false;
+    if (Token.TokenType == tktString && Token.Text == "-") {
+        negative = true;
+        ReadNextToken();
+    }
+    if (Token.TokenType != tktInt)
+        RaiseAtToken(NotIntegerCode, "Integer expected, but '%s' found at line %d, column %d");
+    const std::string digits = (negative ? "-" : "") + Token.Text;
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        RaiseAtToken(TooBigCode, "Integer expected, but '%s' found at line %d, column %d");
+    ReadNextToken();
+    return value;
+}
+
+void TKLDDDLTableManipulation::ParseElements()
+{
+    ReadCurrentToken();
+    if (Token.TokenType != tktLeftParenthesis)
+        RaiseAtToken(30226, "Token '(' expected, but '%s' found at line %d, column %d");
+    ReadNextToken();
+    for (;;) {
+        if (IsReservedWord(Token, rwPRIMARY) || IsReservedWord(Token, rwINDEX) ||
+            (IsReservedWord(Token, rwUNIQUE)))
+            ParseIndexElement();
+        else
+            ParseColumnDef(SQLFieldDefs.emplace_back());
+        if (Token.TokenType == tktComma) {
+            ReadNextToken();
+            continue;
+        }
+        if (Token.TokenType == tktRightParenthesis) {
+            ReadNextToken();
+            return;
+        }
+        if (Token.TokenType == tktNone)
+            RaiseUnexpectedEnd(30161);
+        RaiseAtToken(30229, CloseOrComma);
+    }
+}
+
+void TKLDDDLTableManipulation::ParseColumnDef(TSQLFieldDef &Def)
+{
+    if (IsReservedWord(Token, rwIF)) {
+        ReadNextToken();
+        if (!IsReservedWord(Token, rwNOT))
+            RaiseTokenExpected(30488, rwNOT);
+        ReadNextToken();
+        if (!IsReservedWord(Token, rwEXISTS))
+            RaiseTokenExpected(30489, rwEXISTS);
+        ReadNextToken();
+        Def.CreateIfNotExists = true;
+    }
+    if (!InTokenTypes(Token.TokenType, WordTypes))
+        RaiseAtToken(30227, FieldNameExpected);
+    Def.FieldName = Token.Text;
+
+    ReadNextToken();
+    if (!InTokenTypes(Token.TokenType, TypeWordTypes))
+        RaiseAtToken(30228, "Field type expected, but '%s' found at line %d, column %d");
+    const TSQLFieldType *type = FindSQLFieldType(Upper(Token.Text));
+    if (!type)
+        RaiseAtToken(30232, "Unknown field type '%s' at line %d, column %d");
+    Def.FieldType = type->AdvancedFieldType;
+    ReadNextToken();
+
+    if (TakesLength(*Def.FieldType)) {
+        if (Token.TokenType != tktLeftParenthesis)
+            RaiseAtToken(30233, "'(' symbol expected, but '%s' found at line %d, column %d");
+        ReadNextToken();
+        if (Token.TokenType != tktInt)
+            RaiseAtToken(30235, "Decimal constant expected, but '%s' found at line %d, column %d");
+        std::int32_t length = 0;
+        const auto [end, error] = std::from_chars(Token.Text.data(), Token.Text.data() + Token.Text.size(), length);
+        if (error != std::errc() || end != Token.Text.data() + Token.Text.size())
+            RaiseAtToken(30235, "Decimal constant expected, but '%s' found at line %d, column %d");
+        Def.Length = length;
+        ReadNextToken();
+        if (Token.TokenType != tktRightParenthesis)
+            RaiseAtToken(30236, CloseOrComma);
+        ReadNextToken();
+    } else if (IsAutoincAdvancedFieldType(*Def.FieldType) && Token.TokenType == tktLeftParenthesis) {
+        ParseAutoincOptions(Def);
+    }
+
+    bool expressionDefault = false;
+    while (Token.TokenType != tktComma && Token.TokenType != tktRightParenthesis && Token.TokenType != tktNone) {
+        // Whatever stands in the option position must be a word.
+        if (!InTokenTypes(Token.TokenType, WordTypes))
+            RaiseAtToken(30229, CloseOrComma);
+        if (IsReservedWord(Token, rwNOT)) {
+            if (!ReadNextToken() || Token.TokenType != tktReservedWord)
+                RaiseUnexpectedEnd(30237);
+            if (!IsReservedWord(Token, rwNULL))
+                RaiseAtToken(2011, "'NULL' expected (for NOT NULL), but '%s' found at line %d, column %d");
+            Def.Required = true;
+            ReadNextToken();
+        } else if (IsReservedWord(Token, rwNULL)) {
+            Def.Required = false;
+            ReadNextToken();
+        } else if (IsReservedWord(Token, rwBLOBBLOCKSIZE)) {
+            ReadNextToken();
+            Def.BlobBlockSize = static_cast<std::int32_t>(ParseInteger(30292, 30291));
+        } else if (IsReservedWord(Token, rwBLOBCOMPRESSIONMODE)) {
+            ReadNextToken();
+            Def.BlobCompressionMode = static_cast<std::uint8_t>(ParseInteger(30292, 30291));
+        } else if (IsReservedWord(Token, rwBLOBCOMPRESSIONALGORITHM)) {
+            if (!ReadNextToken())
+                RaiseUnexpectedEnd(30161);
+            Def.BlobCompressionAlgorithm = CompressionAlgorithm(Token.Text);
+            ReadNextToken();
+        } else if (IsReservedWord(Token, rwDEFAULT)) {
+            ParseDefault(Def, expressionDefault);
+        } else if (IsReservedWord(Token, rwMINVALUE) || IsReservedWord(Token, rwMAXVALUE)) {
+            const bool minimum = IsReservedWord(Token, rwMINVALUE);
+            ReadNextToken();
+            TKLDVariant value;
+            value.SetAsInt64(ParseInteger(30292, 30291));
+            (minimum ? Def.MinValue : Def.MaxValue) = value;
+        } else if (IsReservedWord(Token, rwNOMINVALUE) || IsReservedWord(Token, rwNOMAXVALUE)) {
+            (IsReservedWord(Token, rwNOMINVALUE) ? Def.MinValue : Def.MaxValue) = TKLDVariant();
+            ReadNextToken();
+        } else if (IsReservedWord(Token, rwPRIMARY) || IsReservedWord(Token, rwUNIQUE)) {
+            TKLDDDLIndexEntry &entry = Indexes.emplace_back();
+            (IsReservedWord(Token, rwPRIMARY) ? entry.Primary : entry.Unique) = true;
+            entry.IndexFields.push_back({Def.FieldName, false, false});
+            ReadNextToken();
+            if (entry.Primary && IsReservedWord(Token, rwKEY))
+                ReadNextToken();
+        } else {
+            ReadNextToken();
+        }
+    }
+}
+
+void TKLDDDLTableManipulation::ParseAutoincOptions(TSQLFieldDef &Def)
+{
+    const bool chooseType = *Def.FieldType == aftAutoInc;
+    ReadNextToken();
+    while (Token.TokenType != tktRightParenthesis) {
+        if (Token.TokenType == tktNone)
+            RaiseUnexpectedEnd(30290);
+        if (Token.TokenType == tktComma) {
+            ReadNextToken();
+            continue;
+        }
+        if (IsReservedWord(Token, rwINCREMENT)) {
+            ReadNextToken();
+            Def.AutoincIncrement = ParseInteger(30292, 30291);
+        } else if (IsReservedWord(Token, rwINITIALVALUE) || IsReservedWord(Token, rwSTARTVALUE)) {
+            ReadNextToken();
+            Def.AutoincLastValue = ParseInteger(30292, 30291);
+        } else if (IsReservedWord(Token, rwMINVALUE)) {
+            ReadNextToken();
+            Def.AutoincMinValue = ParseInteger(30292, 30291);
+        } else if (IsReservedWord(Token, rwMAXVALUE)) {
+            ReadNextToken();
+            Def.AutoincMaxValue = ParseInteger(30292, 30291);
+        } else if (IsReservedWord(Token, rwNOMINVALUE)) {
+            Def.AutoincMinValue = 0;
+            ReadNextToken();
+        } else if (IsReservedWord(Token, rwNOMAXVALUE)) {
+            Def.AutoincMaxValue = std::numeric_limits<std::int64_t>::max();
+            ReadNextToken();
+        } else if (IsReservedWord(Token, rwCYCLED) || IsReservedWord(Token, rwNOCYCLED)) {
+            Def.AutoincCycled = IsReservedWord(Token, rwCYCLED);
+            ReadNextToken();
+        } else if (chooseType) {
+            const TSQLFieldType *type = FindSQLFieldType(Upper(Token.Text));
+            const TKLDAdvancedFieldType counter = type ? AutoincCounterType(type->AdvancedFieldType) : aftUnknown;
+            if (counter == aftUnknown)
+                RaiseAtToken(30295, "Unsupported Autoinc DataType (%s) found at line %d, column %d");
+            Def.FieldType = counter;
+            ReadNextToken();
+        } else {
+            RaiseAtToken(30294, UnexpectedToken);
+        }
+    }
+    ReadNextToken();
+}
+
+void TKLDDDLTableManipulation::ParseDefault(TSQLFieldDef &Def, bool &ExpressionDefault)
+{
+    const TToken keyword = Token;
+    if (!ReadNextToken())
+        throw EKLDException(30297, "Unexpected end of SQL command found at line %d, column %d",
+                            {keyword.LineNum, keyword.ColumnNum});
+    TKLDVariant value;
+    if ((Token.TokenType == tktReservedWord || Token.TokenType == tktQuotedString) && IsDateTimeWord(Token.Text)) {
+        // Evaluated whenever a row gets the default.
+        value.SetAsAnsiString(platform::Utf8ToCp1252(Token.Text));
+        Def.DefaultValue = value;
+        ReadNextToken();
+        return;
+    }
+    if (Token.TokenType == tktQuotedString) {
+        // A string literal of the default's expression text.
+        value.SetAsAnsiString("\"" + platform::Utf8ToCp1252(Token.Text) + "\"");
+        Def.DefaultValue = value;
+        ReadNextToken();
+        return;
+    }
+    const TToken start = Token;
+    if (ExpressionDefault)
+        throw EKLDException(30299, "Default value for column '%s' declared twice", {Def.FieldName});
+    TKLDExpression expr;
+    const std::int32_t first = LLex->GetCurrentTokenNo();
+    try {
+        expr.ParseForValueExpression(&LQuery->ExprDataset(), *LLex);
+    } catch (const EKLDException &) {
+        throw EKLDException(30297, "Error parsing parameter '%s' at line %d, column %d",
+                            {KLDUtf8{start.Text}, start.LineNum, start.ColumnNum});
+    }
+    if (expr.IsEmpty())
+        throw EKLDException(30297, "Error parsing parameter '%s' at line %d, column %d",
+                            {KLDUtf8{start.Text}, start.LineNum, start.ColumnNum});
+    const TKLDVariant *result = nullptr;
+    try {
+        result = expr.GetValue(true);
+    } catch (const EKLDException &) {
+        result = nullptr;
+    }
+    if (!result)
+        throw EKLDException(30297, "Error parsing parameter '%s' at line %d, column %d",
+                            {KLDUtf8{start.Text}, start.LineNum, start.ColumnNum});
+    // A literal is one token; anything longer is kept as the text of its value.
+    const bool literal = LLex->GetCurrentTokenNo() == first + 1;
+    if (result->IsNull())
+        value.SetNull();
+    else if (literal && start.TokenType == tktInt)
+        value.SetAsInt64(result->AsInt64());
+    else if (literal && start.TokenType == tktFloat)
+        value.SetAsDouble(result->AsDouble());
+    else
+        value.SetAsWideString(result->AsWideString());
+    Def.DefaultValue = value;
+    ExpressionDefault = true;
+    ReadCurrentToken();
+}
+
+void TKLDDDLTableManipulation::ParseIndexElement()
+{
+    TKLDDDLIndexEntry entry;
+    if (IsReservedWord(Token, rwPRIMARY)) {
+        entry.Primary = true;
+        ReadNextToken();
+        if (IsReservedWord(Token, rwKEY))
+            ReadNextToken();
+        if (Token.TokenType != tktLeftParenthesis && InTokenTypes(Token.TokenType, WordTypes)) {
+            entry.IndexName = Token.Text;
+            ReadNextToken();
+        }
+    } else {
+        if (IsReservedWord(Token, rwUNIQUE)) {
+            entry.Unique = true;
+            if (!ReadNextToken() || Token.TokenType != tktReservedWord)
+                RaiseAtToken(30267, "'INDEX' keyword expected, but '%s' found at line %d, column %d");
+            if (!IsReservedWord(Token, rwINDEX))
+                RaiseAtToken(30268, "'INDEX' keyword expected, but '%s' found at line %d, column %d");
+        }
+        ReadNextToken();
+        if (Token.TokenType != tktLeftParenthesis) {
+            if (!InTokenTypes(Token.TokenType, WordTypes))
+                RaiseAtToken(30269, "index name expected, but '%s' found at line %d, column %d");
+            entry.IndexName = Token.Text;
+            ReadNextToken();
+        }
+    }
+    if (Token.TokenType != tktLeftParenthesis)
+        RaiseAtToken(30226, "Token '(' expected, but '%s' found at line %d, column %d");
+    ReadNextToken();
+    ParseIndexColumns(entry.IndexFields);
+    Indexes.push_back(std::move(entry));
+}
+
+void TKLDDDLTableManipulation::ParseIndexColumns(std::vector<TKLDIndexField> &Columns)
+{
+    for (;;) {
+        if (Token.TokenType == tktNone)
+            RaiseUnexpectedEnd(30333);
+        if (!InTokenTypes(Token.TokenType, WordTypes))
+            RaiseAtToken(30274, FieldNameExpected);
+        TKLDIndexField &column = Columns.emplace_back();
+        column.FieldName = Token.Text;
+        ReadNextToken();
+        while (Token.TokenType != tktComma && Token.TokenType != tktRightParenthesis) {
+            if (Token.TokenType == tktNone)
+                RaiseUnexpectedEnd(30333);
+            if (IsReservedWord(Token, rwDESC))
+                column.desc = true;
+            else if (IsReservedWord(Token, rwASC))
+                column.desc = false;
+            else if (IsReservedWord(Token, rwNOCASE))
+                column.nocase = true;
+            else if (IsReservedWord(Token, rwCASE))
+                column.nocase = false;
+            ReadNextToken();
+        }
+        const bool last = Token.TokenType == tktRightParenthesis;
+        ReadNextToken();
+        if (last)
+            return;
+    }
+}
+
+// -- The table component
+
+std::unique_ptr<TKLDTargetTable> TKLDDDLTableManipulation::MakeTableComponent(TKLDQuery &Query, bool WithColumns)
+{
+    auto target = std::make_unique<TKLDTargetTable>();
+    target->Table = std::make_unique<TKLDTable>();
+    TKLDTable &table = *target->Table;
+    table.SetSessionName(Query.SessionName());
+    if (!DatabaseName.empty()) {
+        target->Database = std::make_unique<TKLDDatabase>(&Query.DBSession());
+        TKLDDatabase &database = *target->Database;
+        database.SetDatabaseName(GenerateUniqueName("ExternalDb"));
+        database.SetSessionName(Query.SessionName());
+        database.SetDatabaseFileName(DatabaseName);
+        if (TKLDDatabase *own = Query.Database())
+            database.SetDisableTempFiles(own->DisableTempFiles());
+        database.SetSilentMode(true);
+        database.SetPassword(Password);
+    }
+    if (IntoMemory || Query.InMemory())
+        table.SetInMemory(true);
+    else
+        table.SetDatabaseName(target->Database ? target->Database->DatabaseName() : Query.DatabaseName());
+    table.SetTableName(TableName);
+    if (WithColumns)
+        SetFieldDefs(table);
+    return target;
+}
+
+void TKLDDDLTableManipulation::SetFieldDefs(TKLDTable &Table) const
+{
+    TKLDAdvFieldDefs &defs = Table.AdvFieldDefs();
+    defs.Clear();
+    for (const TSQLFieldDef &sql : SQLFieldDefs)
+        CopyGivenOptions(sql, defs.AddFieldDef());
+}
+
+void TKLDDDLTableManipulation::CopyGivenOptions(const TSQLFieldDef &Sql, TKLDAdvFieldDef &Def)
+{
+    Def.Name = Sql.FieldName;
+    if (Sql.FieldType)
+        Def.DataType = *Sql.FieldType;
+    if (Sql.Length)
+        Def.Size = *Sql.Length;
+    if (Sql.Required)
+        Def.Required = *Sql.Required;
+    if (Sql.AutoincIncrement)
+        Def.AutoincIncrement = *Sql.AutoincIncrement;
+    if (Sql.AutoincLastValue)
+        Def.AutoincInitialValue = *Sql.AutoincLastValue;
+    if (Sql.AutoincMinValue)
+        Def.AutoincMinValue = *Sql.AutoincMinValue;
+    if (Sql.AutoincMaxValue)
+        Def.AutoincMaxValue = *Sql.AutoincMaxValue;
+    if (Sql.AutoincCycled)
+        Def.AutoincCycled = *Sql.AutoincCycled;
+    if (Sql.BlobBlockSize)
+        Def.BLOBBlockSize = *Sql.BlobBlockSize;
+    if (Sql.BlobCompressionAlgorithm)
+        Def.BLOBCompressionAlgorithm = *Sql.BlobCompressionAlgorithm;
+    if (Sql.BlobCompressionMode)
+        Def.BLOBCompressionMode = *Sql.BlobCompressionMode;
+    if (Sql.DefaultValue)
+        Def.DefaultValue.Assign(*Sql.DefaultValue, true);
+    if (Sql.MinValue)
+        Def.MinValue.Assign(*Sql.MinValue, true);
+    if (Sql.MaxValue)
+        Def.MaxValue.Assign(*Sql.MaxValue, true);
+}
+
+void TKLDDDLTableManipulation::SetIndexDefs(TKLDTable &Table) const
+{
+    TKLDAdvIndexDefs &defs = Table.AdvIndexDefs();
+    defs.Clear();
+    for (const TKLDDDLIndexEntry &entry : Indexes) {
+        TKLDAdvIndexDef &def = defs.AddIndexDef();
+        std::vector<std::string> fields, desc, nocase;
+        for (const TKLDIndexField &column : entry.IndexFields) {
+            fields.push_back(column.FieldName);
+            if (column.desc)
+                desc.push_back(column.FieldName);
+            if (column.nocase)
+                nocase.push_back(column.FieldName);
+        }
+        def.Name = entry.IndexName;
+        if (def.Name.empty()) {
+            def.Name = entry.Primary ? "C_PK" : entry.Unique ? "C_Unique" : "i";
+            for (const std::string &field : fields)
+                def.Name += "$" + field;
+        }
+        def.Fields = Joined(fields, ',');
+        def.DescFields = Joined(desc, ',');
+        def.CaseInsFields = Joined(nocase, ',');
+        def.Options = entry.Primary ? ixPrimary : entry.Unique ? ixUnique : 0;
+    }
+}
+
+// -- CREATE TABLE
+
+void TKLDDDLCreateTable::Parse()
+{
+    // CREATE TABLE
+    ReadCurrentToken();
+    ReadNextToken();
+    if (!ReadNextToken())
+        throw EKLDException(30249, "Blank SQL command");
+    if (IsReservedWord(Token, rwIF)) {
+        ReadNextToken();
+        if (!IsReservedWord(Token, rwNOT))
+            RaiseTokenExpected(30486, rwNOT);
+        ReadNextToken();
+        if (!IsReservedWord(Token, rwEXISTS))
+            RaiseTokenExpected(30487, rwEXISTS);
+        if (!ReadNextToken())
+            throw EKLDException(30249, "Blank SQL command");
+        FCreateIfNotExists = true;
+    }
+    ParseTable();
+    ParseElements();
+    CheckEnd();
+}
+
+void TKLDDDLCreateTable::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, TKLDCursor *)
+{
+    std::unique_ptr<TKLDTargetTable> target = MakeTableComponent(Query, true);
+    TKLDTable &table = *target->Table;
+    if (table.Exists()) {
+        if (FCreateIfNotExists)
+            return;
+        throw EKLDException(30247, "Cannot create table. Table '%s' already exists", {TableName});
+    }
+    SetIndexDefs(table);
+    try {
+        table.CreateTable();
+    } catch (const std::exception &e) {
+        throw EKLDException(30248, "Error creating table: '%s'", {KLDUtf8{e.what()}});
+    }
+}
+
+// -- DROP TABLE
+
+void TKLDDDLDropTable::Parse()
+{
+    ReadCurrentToken();
+    ReadNextToken();
+    if (!ReadNextToken())
+        throw EKLDException(30251, "Blank SQL command");
+    if (IsReservedWord(Token, rwIF)) {
+        ReadNextToken();
+        if (!IsReservedWord(Token, rwEXISTS))
+            RaiseTokenExpected(30485, rwEXISTS);
+        if (!ReadNextToken())
+            throw EKLDException(30251, "Blank SQL command");
+    }
+    ParseTable();
+    CheckEnd();
+}
+
+void TKLDDDLDropTable::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, TKLDCursor *)
+{
+    std::unique_ptr<TKLDTargetTable> target = MakeTableComponent(Query, true);
+    TKLDTable &table = *target->Table;
+    try {
+        if (table.Exists())
+            table.DeleteTable();
+    } catch (const std::exception &e) {
+        throw EKLDException(30250, "Error dropping table: '%s'", {KLDUtf8{e.what()}});
+    }
+}
+
+// -- TRUNCATE TABLE
+
+void TKLDDDLTruncateTable::Parse()
+{
+    ReadCurrentToken();
+    if (!ReadNextToken())
+        throw EKLDException(30490, "Blank SQL command");
+    if (IsReservedWord(Token, rwTABLE) && !ReadNextToken())
+        throw EKLDException(30490, "Blank SQL command");
+    ParseTable();
+    CheckEnd();
+}
+
+void TKLDDDLTruncateTable::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, TKLDCursor *)
+{
+    std::unique_ptr<TKLDTargetTable> target = MakeTableComponent(Query, true);
+    try {
+        target->Table->EmptyTable();
+    } catch (const std::exception &e) {
+        throw EKLDException(30491, "Error truncating table: '%s'", {KLDUtf8{e.what()}});
+    }
+}
+
+// -- ALTER TABLE and RENAME TABLE
+
+void TKLDDDLAlterTable::Parse()
+{
+    // ALTER TABLE
+    ReadCurrentToken();
+    ReadNextToken();
+    if (!ReadNextToken())
+        throw EKLDException(30261, "Blank SQL command");
+    ParseTable();
+    constexpr std::string_view Keyword = "ADD, DROP or MODIFY keyword expected, but '%s' found at line %d, column %d";
+    if (Token.TokenType == tktNone)
+        RaiseUnexpectedEnd(30161);
+    if (Token.TokenType != tktReservedWord)
+        RaiseAtToken(30253, Keyword);
+    switch (Token.ReservedWord) {
+    case rwADD:
+    case rwMODIFY:
+        AlterType = Token.ReservedWord == rwADD ? atAdd : atModify;
+        ReadNextToken();
+        ParseElements();
+        break;
+    case rwDROP:
+        AlterType = atDrop;
+        ExpectNextToken(0, 30161, {});
+        ReadNextToken();
+        ParseNameList(DropColumnNamesList);
+        break;
+    case rwRENAME:
+        ExpectNextToken(0, 30161, {});
+        if (IsReservedWord(Token, rwTO)) {
+            AlterType = atRenameTable;
+            ExpectNextToken(0, 30161, {});
+            NewTableName = NameOfToken(Token);
+            ReadNextToken();
+            break;
+        }
+        AlterType = atRenameColumn;
+        if (IsReservedWord(Token, rwCOLUMN))
+            ExpectNextToken(0, 30161, {});
+        RenameColumnOldNamesList.push_back(Token.Text);
+        ExpectNextToken(0, 30161, {});
+        if (!IsReservedWord(Token, rwTO))
+            RaiseTokenExpected(30352, rwTO);
+        ExpectNextToken(0, 30161, {});
+        RenameColumnNewNamesList.push_back(Token.Text);
+        ReadNextToken();
+        break;
+    default: RaiseAtToken(30252, Keyword);
+    }
+}
+
+void TKLDDDLRenameTable::Parse()
+{
+    // RENAME [TABLE]
+    ReadCurrentToken();
+    if (!ReadNextToken())
+        throw EKLDException(30354, "Blank SQL command");
+    if (IsReservedWord(Token, rwTABLE) && !ReadNextToken())
+        throw EKLDException(30354, "Blank SQL command");
+    ParseTable();
+    if (!IsReservedWord(Token, rwTO))
+        RaiseTokenExpected(30355, rwTO);
+    ExpectNextToken(0, 30161, {});
+    NewTableName = NameOfToken(Token);
+    ReadNextToken();
+    AlterType = atRenameTable;
+}
+
+void TKLDDDLAlterTable::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, TKLDCursor *)
+{
+    try {
+        Execute(Query);
+    } catch (const std::exception &e) {
+        throw EKLDException(30265, "Error altering table: '%s'", {KLDUtf8{e.what()}});
+    }
+}
+
+void TKLDDDLAlterTable::Execute(TKLDQuery &Query)
+{
+    std::unique_ptr<TKLDTargetTable> target = MakeTableComponent(Query, false);
+    TKLDTable &table = *target->Table;
+    switch (AlterType) {
+    case atRenameTable: table.RenameTable(NewTableName); return;
+    case atRenameColumn:
+        for (std::size_t i = 0; i < RenameColumnOldNamesList.size(); ++i)
+            table.RenameField(RenameColumnOldNamesList[i], RenameColumnNewNamesList[i]);
+        return;
+    case atAdd:
+    case atDrop:
+    case atModify: break;
+    }
+    // Opening reads the table's definitions into the restructure ones.
+    table.Open();
+    table.Close();
+    TKLDAdvFieldDefs &fields = table.RestructureFieldDefs();
+    if (AlterType == atDrop) {
+        for (const std::string &name : *DropColumnNamesList)
+            fields.DeleteFieldDef(name);
+    } else {
+        for (const TSQLFieldDef &def : SQLFieldDefs) {
+            TKLDAdvFieldDef *existing = fields.Find(def.FieldName);
+            if (AlterType == atAdd) {
+                if (existing && def.CreateIfNotExists)
+                    continue;
+                if (existing)
+                    throw EKLDException(30351, "A field with the name '%s' already exists", {def.FieldName});
+                CopyGivenOptions(def, fields.AddFieldDef());
+            } else {
+                if (!existing)
+                    throw EKLDException(30259, "Field '%s' not found", {def.FieldName});
+                CopyGivenOptions(def, *existing);
+            }
+        }
+        TKLDTable indexes;
+        SetIndexDefs(indexes);
+        for (std::int32_t i = 0; i < indexes.AdvIndexDefs().Count(); ++i)
+            table.RestructureIndexDefs().AddIndexDef() = indexes.AdvIndexDefs()[i];
+    }
+    std::string log;
+    if (!table.RestructureTable(log))
+        throw EKLDException(30347, "Restructure table error: '%s'", {log});
+}

@@ -1,0 +1,328 @@
+#include "db/query/statements/expr_subquery.h"
+
+#include "db/access/cursor.h"
+#include "db/access/table.h"
+#include "db/sql/expression_services.h"
+#include "db/sql/lexer.h"
+#include "db/query/operators/ao.h"
+#include "db/query/operators/expr_aggregate.h"
+#include "db/query/query.h"
+#include "db/query/statements/select_statement.h"
+#include "db/storage/common/exception.h"
+
+#include <utility>
+
+namespace {
+
+thread_local TKLDQuery *GParsingQuery = nullptr;
+
+// Puts the lexer somewhere for a scope and back where it was.
+class TLexerPosition {
+public:
+    TLexerPosition(TKLDLexer &Lexer, std::int32_t CommandNo, std::int32_t TokenNo)
+        : FLexer(Lexer), FCommandNo(Lexer.CurrentCommandNo), FTokenNo(Lexer.GetCurrentTokenNo())
+    {
+        FLexer.CurrentCommandNo = CommandNo;
+        FLexer.SetCurrentTokenNo(TokenNo);
+    }
+    TLexerPosition(const TLexerPosition &) = delete;
+    TLexerPosition &operator=(const TLexerPosition &) = delete;
+    ~TLexerPosition()
+    {
+        FLexer.CurrentCommandNo = FCommandNo;
+        FLexer.SetCurrentTokenNo(FTokenNo);
+    }
+
+private:
+    TKLDLexer &FLexer;
+    std::int32_t FCommandNo;
+    std::int32_t FTokenNo;
+};
+
+// The outer cursor reads the node's record buffer while the SELECT runs.
+class TCursorBuffer {
+public:
+    TCursorBuffer(TKLDStorageCursor *Cursor, unsigned char *Buffer) : FCursor(Cursor)
+    {
+        if (FCursor && Buffer) {
+            FSaved = FCursor->FCurrentRecordBuffer;
+            FCursor->FCurrentRecordBuffer = Buffer;
+        } else {
+            FCursor = nullptr;
+        }
+    }
+    TCursorBuffer(const TCursorBuffer &) = delete;
+    TCursorBuffer &operator=(const TCursorBuffer &) = delete;
+    ~TCursorBuffer()
+    {
+        if (FCursor)
+            FCursor->FCurrentRecordBuffer = FSaved;
+    }
+
+private:
+    TKLDStorageCursor *FCursor;
+    unsigned char *FSaved = nullptr;
+};
+
+bool Holds(TKLDDataOperator Operator, TKLDCompareResult Result)
+{
+    switch (Operator) {
+    case doEQ: return Result == cmprEqual;
+    case doNE: return Result == cmprLower || Result == cmprGreater;
+    case doGT: return Result == cmprGreater;
+    case doLT: return Result == cmprLower;
+    case doGE: return Result == cmprEqual || Result == cmprGreater;
+    case doLE: return Result == cmprEqual || Result == cmprLower;
+    default: RaiseUnknownOperator(30117, Operator);
+    }
+}
+
+class TAutoincTable : public TKLDExprAutoincTable {
+public:
+    TAutoincTable(const std::string &SessionName, const std::string &DatabaseName, const std::string &TableName,
+                  bool InMemory)
+    {
+        FTable.SetSessionName(SessionName);
+        if (InMemory)
+            FTable.SetInMemory(true);
+        else
+            FTable.SetDatabaseName(DatabaseName);
+        FTable.SetTableName(TableName);
+        FTable.Open();
+    }
+    TKLDAdvancedFieldType ColumnType(std::string_view ColumnName) override
+    {
+        const TKLDFieldDef *def = FTable.Handle()->FFieldDefs.GetFieldDefByName(ColumnName);
+        if (!def)
+            throw EKLDException(30337, "Field '%s' not found", {std::string(ColumnName)});
+        return def->FAdvancedFieldType;
+    }
+    std::int64_t LastAutoincValue(std::string_view ColumnName) override
+    {
+        ColumnType(ColumnName);
+        return FTable.LastAutoincValue(ColumnName);
+    }
+
+private:
+    TKLDTable FTable;
+};
+
+class TStatementNodeProvider : public TKLDExprNodeProvider {
+public:
+    std::unique_ptr<TKLDExprNode> CreateAggregate(TKLDDataOperator Op, bool Distinct,
+                                                  std::unique_ptr<TKLDExprNode> Operand) override
+    {
+        if (Op == doCOUNTALL)
+            return std::make_unique<TKLDExprNodeAggregated>(Op);
+        return std::make_unique<TKLDExprNodeAggregated>(Op, Distinct, std::move(Operand));
+    }
+    std::unique_ptr<TKLDExprNode> CreateSubquery(bool MustHaveOneField, bool MustHaveOneRow, TKLDExprDataset *,
+                                                 TKLDLexer &Lexer) override
+    {
+        if (!GParsingQuery)
+            throw EKLDException(30365, "%s is not available in this expression", {"A subquery"});
+        return std::make_unique<TKLDExprNodeSubquery>(MustHaveOneField, MustHaveOneRow, *GParsingQuery, Lexer);
+    }
+    std::unique_ptr<TKLDExprAutoincTable> OpenAutoincTable(const std::string &SessionName,
+                                                           const std::string &DatabaseName,
+                                                           const std::string &TableName, bool InMemory) override
+    {
+        return std::make_unique<TAutoincTable>(SessionName, DatabaseName, TableName, InMemory);
+    }
+};
+
+TStatementNodeProvider GProvider;
+const bool GProviderInstalled = (SetExprNodeProvider(&GProvider), true);
+
+} // namespace
+
+TKLDSubqueryParseScope::TKLDSubqueryParseScope(TKLDQuery &Query) : FPrevious(std::exchange(GParsingQuery, &Query))
+{
+    (void)GProviderInstalled;
+}
+
+TKLDSubqueryParseScope::~TKLDSubqueryParseScope() { GParsingQuery = FPrevious; }
+
+TKLDExprNodeSubquery::TKLDExprNodeSubquery(bool MustHaveOneField, bool MustHaveOneRow, TKLDQuery &Query,
+                                           TKLDLexer &Lexer)
+    : FMustHaveOneField(MustHaveOneField), FMustHaveOneRow(MustHaveOneRow), LDataset(&Query), LLexer(&Lexer),
+      FCommandNo(Lexer.CurrentCommandNo), FTokenNo(Lexer.GetCurrentTokenNo())
+{
+    const TKLDSubqueryParseScope scope(Query);
+    TKLDSQLCommand::Create<TKLDSQLUnion>(Lexer, Query);
+}
+
+TKLDExprNodeSubquery::~TKLDExprNodeSubquery() = default;
+
+std::unique_ptr<TKLDSQLUnion> TKLDExprNodeSubquery::CreateStatement()
+{
+    const TLexerPosition position(*LLexer, FCommandNo, FTokenNo);
+    const TKLDSubqueryParseScope scope(*LDataset);
+    return TKLDSQLCommand::Create<TKLDSQLUnion>(*LLexer, *LDataset);
+}
+
+void TKLDExprNodeSubquery::AssignAO(TKLDExprRowSource *AO, TKLDExprRowSource *, TKLDStorageCursor *)
+{
+    LAO = AO;
+}
+
+void TKLDExprNodeSubquery::AssignCursor(TKLDStorageCursor *Cursor, TKLDExprRowSource *ParentQueryAO,
+                                        TKLDStorageCursor *)
+{
+    LCursor = Cursor;
+    if (ParentQueryAO && !LAO)
+        LAO = ParentQueryAO;
+    LCursorRecordBuffer = Cursor ? Cursor->FCurrentRecordBuffer : nullptr;
+}
+
+void TKLDExprNodeSubquery::AssignCursorBuffer(unsigned char *Buffer, bool) { LCursorRecordBuffer = Buffer; }
+
+bool TKLDExprNodeSubquery::CanBeAssigned(TKLDExprRowSource *AO, TKLDExprRowSource *, TKLDStorageCursor *ParentCursor,
+                                         bool)
+{
+    std::unique_ptr<TKLDSQLUnion> statement = CreateStatement();
+    std::unique_ptr<TKLDAO> tree = statement->BuildAOTree(*LDataset, true, dynamic_cast<TKLDAO *>(AO),
+                                                          dynamic_cast<TKLDCursor *>(ParentCursor), true);
+    const bool applied = statement->AllConditionsApplied();
+    tree.reset();
+    return applied;
+}
+
+TKLDAdvancedFieldType TKLDExprNodeSubquery::GetDataType()
+{
+    std::unique_ptr<TKLDSQLUnion> statement = CreateStatement();
+    std::unique_ptr<TKLDAO> tree = statement->BuildAOTree(*LDataset, true, nullptr, nullptr, true);
+    const std::vector<std::int32_t> columns = tree->OutputFields();
+    if (columns.empty())
+        throw EKLDException(30283, "Cannot determine expression type");
+    return tree->GetFieldType(columns.front());
+}
+
+std::int32_t TKLDExprNodeSubquery::GetDataSize()
+{
+    std::unique_ptr<TKLDSQLUnion> statement = CreateStatement();
+    std::unique_ptr<TKLDAO> tree = statement->BuildAOTree(*LDataset, true, nullptr, nullptr, true);
+    const std::vector<std::int32_t> columns = tree->OutputFields();
+    return columns.empty() ? 0 : tree->GetFieldSize(columns.front());
+}
+
+void TKLDExprNodeSubquery::Run()
+{
+    if (!FCorrelationKnown) {
+        FCorrelated = !CanBeAssigned(nullptr, nullptr, nullptr, false);
+        FCorrelationKnown = true;
+    }
+    if (!FCorrelated && FSubquery)
+        return;
+    FSubquery.reset();
+    std::unique_ptr<TKLDSQLUnion> statement = CreateStatement();
+    {
+        const TCursorBuffer buffer(LCursor, LCursorRecordBuffer);
+        bool readOnly = true;
+        statement->ExecSQL(*LDataset, false, true, readOnly, dynamic_cast<TKLDAO *>(LAO),
+                           dynamic_cast<TKLDCursor *>(LCursor));
+    }
+    TKLDAO &root = *statement->RootAO();
+    const std::vector<std::int32_t> columns = root.OutputFields();
+    if (FMustHaveOneField && columns.size() != 1)
+        throw EKLDException(20246, "Subquery must have only one result field, but subquery's FieldCount=%d",
+                            {static_cast<std::int32_t>(columns.size())});
+    if (FMustHaveOneRow) {
+        root.First();
+        if (root.GetEof())
+            throw EKLDException(20249, "Subquery must have one row, but it contains 0 rows");
+        root.Next();
+        if (!root.GetEof())
+            throw EKLDException(20247, "Subquery must have only one row");
+    }
+    FSubquery = std::move(statement);
+    FPriorResultInitalized = false;
+}
+
+template <typename Visit> void TKLDExprNodeSubquery::ForEachValue(Visit &&Visitor)
+{
+    TKLDAO &root = *FSubquery->RootAO();
+    const std::int32_t column = root.OutputFields().front();
+    for (root.First(); !root.GetEof(); root.Next()) {
+        TKLDVariant value;
+        root.GetFieldValue(value, column, true, true);
+        if (!Visitor(value))
+            return;
+    }
+}
+
+TKLDVariant &TKLDExprNodeSubquery::GetDataValue()
+{
+    Run();
+    Value.Clear();
+    ForEachValue([&](const TKLDVariant &v) {
+        Value.Assign(v, true);
+        return false;
+    });
+    return Value;
+}
+
+void TKLDExprNodeSubquery::ResetSubqueryFieldValues()
+{
+    Run();
+    TKLDAO &root = *FSubquery->RootAO();
+    const std::vector<std::int32_t> columns = root.OutputFields();
+    FFieldValues.assign(columns.size(), TKLDVariant());
+    root.First();
+    if (root.GetEof())
+        return;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        root.GetFieldValue(FFieldValues[i], columns[i], true, true);
+}
+
+TKLDVariant *TKLDExprNodeSubquery::GetSubqueryFieldValue(std::int32_t FieldNo)
+{
+    if (FieldNo < 0 || FieldNo >= static_cast<std::int32_t>(FFieldValues.size()))
+        return nullptr;
+    return &FFieldValues[static_cast<std::size_t>(FieldNo)];
+}
+
+bool TKLDExprNodeSubquery::Exists()
+{
+    Run();
+    TKLDAO &root = *FSubquery->RootAO();
+    root.First();
+    return !root.GetEof();
+}
+
+bool TKLDExprNodeSubquery::IsValueIn(const TKLDVariant &Tested)
+{
+    Run();
+    if (Tested.IsNull())
+        return false;
+    if (!FCorrelated && FPriorResultInitalized && Tested.Compare(FPriorValueToCheck, false, false, false) == cmprEqual)
+        return FPriorResult;
+    bool found = false;
+    ForEachValue([&](const TKLDVariant &v) {
+        found = Tested.Compare(v, true, false, false) == cmprEqual;
+        return !found;
+    });
+    FPriorValueToCheck = Tested;
+    FPriorResult = found;
+    FPriorResultInitalized = true;
+    return found;
+}
+
+bool TKLDExprNodeSubquery::QuantifiedCompare(TKLDDataOperator Operator, TKLDQuantifier Quantifier,
+                                             const TKLDVariant &Tested)
+{
+    Run();
+    bool any = false, all = true;
+    ForEachValue([&](const TKLDVariant &v) {
+        const TKLDCompareResult r = Tested.Compare(v, true, false, false);
+        const bool unknown = r == cmprLeftNull || r == cmprRightNull || r == cmprBothNull;
+        if (!unknown && Holds(Operator, r))
+            any = true;
+        else if (!unknown)
+            all = false;
+        return Quantifier == qALL ? all : !any;
+    });
+    if (Tested.IsNull())
+        return false;
+    return Quantifier == qALL ? all : any;
+}

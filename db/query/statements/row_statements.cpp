@@ -1,0 +1,691 @@
+#include "db/query/statements/row_statements.h"
+
+#include "db/access/base_session.h"
+#include "db/access/cursor.h"
+#include "db/access/table.h"
+#include "db/sql/expression.h"
+#include "db/query/operators/ao.h"
+#include "db/query/statements/expr_subquery.h"
+#include "db/query/query.h"
+#include "db/query/statements/select_statement.h"
+#include "db/sql/variant.h"
+#include "db/storage/common/exception.h"
+#include "platform/locale/formats.h"
+
+#include <chrono>
+#include <exception>
+#include <thread>
+
+namespace {
+
+constexpr std::string_view UnexpectedEnd = "Unexpected end of SQL command found at line %d, column %d";
+constexpr std::string_view TokenExpected = "Token '%s' expected, but '%s' found at line %d, column %d";
+constexpr std::string_view TableNameExpected = "Table name expected, but '%s' found at line %d, column %d";
+constexpr std::string_view ListSymbolExpected = "')' or ',' symbol expected, but '%s' found at line %d, column %d";
+constexpr std::string_view ValueExpected = "Error parsing parameter '%s' at line %d, column %d";
+
+// The write lock of a change: ltRW tried one at a time, then ltXIRW once.
+constexpr std::int32_t WriteLockTries = 1125;
+constexpr std::int32_t WriteLockDelayMS = 80;
+// UPDATE outside a transaction starts again after a failed change.
+constexpr int UpdateAttempts = 15;
+constexpr std::int32_t UpdateRetryDelayMS = 100;
+
+void Sleep(std::int32_t DelayMS) { std::this_thread::sleep_for(std::chrono::milliseconds(DelayMS)); }
+
+bool SameText(std::string_view A, std::string_view B)
+{
+    return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](char a, char b) {
+        const auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+        return up(a) == up(b);
+    });
+}
+
+bool InTransaction(const TKLDCursor &Cursor) { return Cursor.FSession && Cursor.FSession->InTransaction(); }
+
+// "Number of field names does not equal the number of field values".
+[[noreturn]] void RaiseCountMismatch(std::size_t Names, std::size_t Values, const TToken &At)
+{
+    throw EKLDException(
+        20259, "Number of field names does not equal the number of field values: %d <> %d. Found at line %d, column %d",
+        {Names, Values, At.LineNum, At.ColumnNum});
+}
+
+// The table-data section of a cursor, held for a whole statement.
+class TTableDataLock {
+public:
+    explicit TTableDataLock(TKLDCursor &Cursor) : FCursor(Cursor) { FCursor.LockTableData(); }
+    TTableDataLock(const TTableDataLock &) = delete;
+    TTableDataLock &operator=(const TTableDataLock &) = delete;
+    ~TTableDataLock() { FCursor.UnlockTableData(); }
+
+private:
+    TKLDCursor &FCursor;
+};
+
+// ltRW on the table for the whole change, and ltXIRW when it can be had at
+// once. While the statement holds the table-data section, it is left
+// between tries so that the session holding the table can finish.
+class TTableWriteLock {
+public:
+    TTableWriteLock(TKLDCursor &Cursor, int LockedCode, bool HoldsTableData) : FCursor(Cursor)
+    {
+        bool locked = false;
+        for (std::int32_t i = 0; i < WriteLockTries && !locked; ++i) {
+            locked = FCursor.LockTable(ltRW, 1, 0, true);
+            if (!locked) {
+                if (HoldsTableData)
+                    FCursor.UnlockTableData();
+                Sleep(WriteLockDelayMS);
+                if (HoldsTableData)
+                    FCursor.LockTableData();
+            }
+        }
+        if (!locked)
+            throw EKLDException(LockedCode, "Table is locked");
+        FExclusive = FCursor.LockTable(ltXIRW, 1, 0, true);
+    }
+    TTableWriteLock(const TTableWriteLock &) = delete;
+    TTableWriteLock &operator=(const TTableWriteLock &) = delete;
+    ~TTableWriteLock()
+    {
+        if (FExclusive)
+            FCursor.UnlockTable(ltXIRW, false);
+        FCursor.UnlockTable(ltRW, false);
+    }
+
+private:
+    TKLDCursor &FCursor;
+    bool FExclusive = false;
+};
+
+// Runs Change in a batch update of Cursor, cancelled when it fails.
+template <typename Change> void InBatch(TKLDCursor &Cursor, Change &&Run)
+{
+    Cursor.BeginBatchUpdate();
+    try {
+        Run();
+        Cursor.EndBatchUpdate();
+    } catch (...) {
+        Cursor.CancelBatchUpdate();
+        throw;
+    }
+}
+
+// Fills the record being inserted or edited and posts it; cancelled when
+// either fails, so that the table is back in browse mode.
+template <typename Fill> void PostRecord(TKLDTable &Table, Fill &&Values)
+{
+    try {
+        Values();
+        Table.Post();
+    } catch (...) {
+        Table.Cancel();
+        throw;
+    }
+}
+
+// The rows a live result shows, taken before any of them changes: a change
+// that moves a row along the index the result reads could otherwise bring
+// it round a second time.
+std::vector<TBookmark> RowsOf(TKLDTable &Result)
+{
+    std::vector<TBookmark> rows;
+    for (Result.First(); !Result.Eof(); Result.Next())
+        rows.push_back(Result.GetBookmark());
+    return rows;
+}
+
+// A text read as a number: SQL's decimal point first, then the program's separator.
+double TextToFloat(const TKLDVariant &Value)
+{
+    try {
+        return Value.AsDouble();
+    } catch (const EKLDException &) {
+        double number = 0;
+        if (platform::TryParseFloat(Value.AsAnsiString(), number))
+            return number;
+        throw;
+    }
+}
+
+bool IsByteValue(const TKLDVariant &Value)
+{
+    const TKLDBaseFieldType type = Value.DataType();
+    return type == bftBlob || type == bftBytes || type == bftVarBytes;
+}
+
+// The bytes a BLOB column stores for a value: bytes as they are, text in
+// the column's encoding, anything else as its text.
+std::string BlobBytes(const TKLDVariant &Value, TFieldType FieldType)
+{
+    if (IsByteValue(Value))
+        return std::string(static_cast<const char *>(Value.pData()), static_cast<std::size_t>(Value.DataSize()));
+    if (FieldType == ftWideMemo) {
+        const std::u16string text = Value.AsWideString();
+        return std::string(reinterpret_cast<const char *>(text.data()), text.size() * sizeof(char16_t));
+    }
+    return Value.AsAnsiString();
+}
+
+} // namespace
+
+// -- Shared services
+
+TKLDSQLRowStatement::~TKLDSQLRowStatement() = default;
+
+void TKLDSQLRowStatement::NextToken(int Code)
+{
+    const TToken last = Token;
+    if (!ReadNextToken())
+        throw EKLDException(Code, UnexpectedEnd, {last.LineNum, last.ColumnNum});
+}
+
+void TKLDSQLRowStatement::CheckEnd() const
+{
+    TToken rest;
+    if (LLex->GetCurrentToken(rest))
+        RaiseAtToken(20260, "End of SQL command expected, but '%s' found at line %d, column %d", rest);
+}
+
+void TKLDSQLRowStatement::AssignValueToField(const TKLDVariant *Value, TKLDTable &Table, std::int32_t FieldNo)
+{
+    if (!Value)
+        throw EKLDException(30359, "Value is Null");
+    TField &field = Table.Fields(FieldNo);
+    if (Value->IsNull()) {
+        field.Clear();
+        return;
+    }
+    TKLDVariant converted;
+    if (field.IsBlob()) {
+        const std::string bytes = BlobBytes(*Value, field.DataType());
+        converted.SetData(bytes.data(), static_cast<std::int32_t>(bytes.size()), bftBlob, true);
+        Table.SetFieldValue(converted, FieldNo, false);
+        return;
+    }
+    switch (field.DataType()) {
+    case ftInteger: converted.SetAsInteger(Value->AsInteger()); break;
+    case ftLargeint: converted.SetAsInt64(Value->AsInt64()); break;
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD: converted.SetAsDouble(Value->IsStringDataType() ? TextToFloat(*Value) : Value->AsDouble()); break;
+    case ftDate: converted.SetAsTDateTime(Value->AsTDate()); break;
+    case ftTime: converted.SetAsTDateTime(Value->AsTTime()); break;
+    case ftDateTime:
+    case ftTimeStamp: converted.SetAsTDateTime(Value->AsTDateTime()); break;
+    default: converted.Assign(*Value, true); break;
+    }
+    Table.WriteField(field, converted);
+}
+
+TKLDTable &TKLDSQLRowStatement::LiveResult(TKLDSQLSelect &Select, bool ReadOnly)
+{
+    // Only a live view shows the stored rows themselves.
+    auto *table = dynamic_cast<TKLDTable *>(Select.ResultDataset);
+    if (ReadOnly || !table || !table->Handle())
+        throw EKLDException(20251, "Cannot modify a read-only dataset");
+    return *table;
+}
+
+std::unique_ptr<TKLDTable> TKLDSQLRowStatement::OpenSecondTable(const TKLDTable &Result)
+{
+    auto table = std::make_unique<TKLDTable>();
+    table->SetSessionName(Result.SessionName());
+    if (Result.InMemory())
+        table->SetInMemory(true);
+    else
+        table->SetDatabaseName(Result.DatabaseName());
+    table->SetTableName(Result.TableName());
+    table->Open();
+    return table;
+}
+
+// -- INSERT
+
+TKLDSQLInsert::~TKLDSQLInsert()
+{
+    // The statement's expressions may read the query's subquery results.
+    InternalSelecter.reset();
+    FieldValues.clear();
+}
+
+void TKLDSQLInsert::Parse()
+{
+    const TKLDSubqueryParseScope subqueries(*LQuery);
+    ReadCurrentToken();
+    NextToken(30205);
+    if (!IsReservedWord(Token, rwINTO))
+        RaiseAtToken(30206, "Token 'INTO' expected, but '%s' found at line %d, column %d");
+    NextToken(30209);
+    if (!InTokenTypes(Token.TokenType, NameTokenTypes))
+        RaiseAtToken(30207, TableNameExpected);
+    if (IsReservedWord(Token, rwMEMORY)) {
+        IntoMemory = true;
+        NextToken(30209);
+        if (!InTokenTypes(Token.TokenType, NameTokenTypes))
+            RaiseAtToken(30208, TableNameExpected);
+    }
+    TableName = NameOfToken(Token);
+    NextToken(30209);
+    if (Token.TokenType == tktDot) {
+        NextToken(30209);
+        if (!InTokenTypes(Token.TokenType,
+                          TokenTypeSet({tktString, tktQuotedString, tktBracketedString, tktParameter})))
+            RaiseAtToken(30493, TableNameExpected);
+        DatabaseFileName = std::move(TableName);
+        TableName = NameOfToken(Token);
+        NextToken(30209);
+    }
+    if (IsReservedWord(Token, rwPASSWORD)) {
+        NextToken(30209);
+        if (!InTokenTypes(Token.TokenType, TokenTypeSet({tktQuotedString, tktParameter}))) {
+            // What stands there may be the password written without quotes.
+            TToken shown = Token;
+            shown.Text = "********";
+            RaiseAtToken(30210,
+                         "Quoted password expected (for PASSWORD \"passwordData\"), but '%s' found at line %d, column %d",
+                         shown);
+        }
+        Password = TextOfToken(Token);
+        NextToken(30211);
+    }
+    if (Token.TokenType == tktLeftParenthesis) {
+        TToken next;
+        LLex->LookNextToken(next);
+        if (IsReservedWord(next, rwSELECT)) {
+            ReadNextToken();
+            ParseSelect();
+            if (Token.TokenType != tktRightParenthesis)
+                throw EKLDException(20256, "Missing symbol ')' at line %d, column %d", {Token.LineNum, Token.ColumnNum});
+            ReadNextToken();
+            CheckEnd();
+            return;
+        }
+        for (;;) {
+            NextToken(30212);
+            if (!InTokenTypes(Token.TokenType,
+                              TokenTypeSet({tktString, tktQuotedString, tktBracketedString, tktReservedWord})))
+                RaiseAtToken(2156, "Field name expected, but '%s' found at line %d, column %d");
+            FieldNames.push_back(Token.Text);
+            NextToken(30212);
+            if (Token.TokenType == tktRightParenthesis)
+                break;
+            if (Token.TokenType != tktComma)
+                RaiseAtToken(30212, ListSymbolExpected);
+        }
+        NextToken(30213);
+    }
+    if (IsReservedWord(Token, rwVALUES)) {
+        ParseValues();
+        CheckEnd();
+        return;
+    }
+    const bool parenthesised = Token.TokenType == tktLeftParenthesis;
+    if (parenthesised)
+        NextToken(30213);
+    if (!IsReservedWord(Token, rwSELECT))
+        RaiseUnexpectedEnd(30213);
+    ParseSelect();
+    if (parenthesised && Token.TokenType == tktRightParenthesis)
+        ReadNextToken();
+    CheckEnd();
+}
+
+void TKLDSQLInsert::ParseSelect()
+{
+    FSelectToken = Token;
+    InternalSelecter = Create<TKLDSQLSelect>(*LLex, *LQuery);
+    ReadCurrentToken();
+}
+
+void TKLDSQLInsert::ParseValues()
+{
+    FValuesToken = Token;
+    do {
+        NextToken(30203);
+        if (Token.TokenType != tktLeftParenthesis)
+            RaiseAtToken(30214, "'(' symbol expected, but '%s' found at line %d, column %d");
+        const TToken rowStart = Token;
+        std::vector<std::unique_ptr<TKLDExpression>> &row = FieldValues.emplace_back();
+        for (;;) {
+            NextToken(30203);
+            const TToken start = Token;
+            auto value = std::make_unique<TKLDExpression>();
+            value->ParseForValueExpression(&LQuery->ExprDataset(), *LLex);
+            if (value->IsEmpty())
+                RaiseAtToken(30357, ValueExpected, start);
+            row.push_back(std::move(value));
+            if (!ReadCurrentToken())
+                throw EKLDException(30203, UnexpectedEnd, {start.LineNum, start.ColumnNum});
+            if (Token.TokenType == tktRightParenthesis)
+                break;
+            if (Token.TokenType != tktComma)
+                RaiseAtToken(30204, ListSymbolExpected);
+        }
+        // Every row, not only the first: a short row would fill the wrong columns.
+        if (!FieldNames.empty() && FieldNames.size() != row.size())
+            RaiseCountMismatch(FieldNames.size(), row.size(), rowStart);
+        ReadNextToken();
+    } while (Token.TokenType == tktComma);
+}
+
+std::vector<std::int32_t> TKLDSQLInsert::TargetFields(const TKLDTable &Table, std::size_t Count,
+                                                       const TToken &At) const
+{
+    std::vector<std::int32_t> fields;
+    if (!FieldNames.empty()) {
+        if (FieldNames.size() != Count)
+            RaiseCountMismatch(FieldNames.size(), Count, At);
+        for (const std::string &name : FieldNames)
+            fields.push_back(Table.FieldByName(name).FieldNo() - 1);
+        return fields;
+    }
+    if (Count > static_cast<std::size_t>(Table.FieldCount()))
+        RaiseCountMismatch(static_cast<std::size_t>(Table.FieldCount()), Count, At);
+    for (std::size_t k = 0; k < Count; ++k)
+        fields.push_back(static_cast<std::int32_t>(k));
+    return fields;
+}
+
+void TKLDSQLInsert::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, TKLDCursor *)
+{
+    RowsAffected = 0;
+    std::unique_ptr<TKLDTargetTable> target = OpenTargetTable(Query, DatabaseFileName, TableName, Password, IntoMemory);
+    TKLDTable &table = *target->Table;
+    table.Open();
+    if (InternalSelecter)
+        InsertFromSelect(Query, table);
+    else
+        InsertValues(table);
+    table.Close();
+}
+
+void TKLDSQLInsert::InsertValues(TKLDTable &Table)
+{
+    // Every row's columns are known before the first row goes in.
+    std::vector<std::vector<std::int32_t>> fields;
+    for (const auto &row : FieldValues)
+        fields.push_back(TargetFields(Table, row.size(), FValuesToken));
+    for (std::size_t r = 0; r < FieldValues.size(); ++r) {
+        Table.Insert();
+        PostRecord(Table, [&] {
+            for (std::size_t k = 0; k < FieldValues[r].size(); ++k)
+                AssignValueToField(FieldValues[r][k]->GetValue(true), Table, fields[r][k]);
+        });
+        ++RowsAffected;
+    }
+}
+
+void TKLDSQLInsert::InsertFromSelect(TKLDQuery &Query, TKLDTable &Table)
+{
+    // Without a live result the rows are a copy, so that a SELECT on the
+    // target itself never sees the rows being inserted.
+    std::unique_ptr<TKLDAO> root = InternalSelecter->BuildAOTree(Query, false, nullptr, nullptr, false);
+    root->Execute(true, nullptr, nullptr);
+    const std::vector<std::int32_t> columns = root->OutputFields();
+    const std::vector<std::int32_t> fields = TargetFields(Table, columns.size(), FSelectToken);
+    const auto copy = [&] {
+        for (root->First(); !root->GetEof(); root->Next()) {
+            Table.Insert();
+            PostRecord(Table, [&] {
+                for (std::size_t k = 0; k < columns.size(); ++k) {
+                    TKLDVariant value;
+                    root->GetFieldValue(value, columns[k], true, true);
+                    AssignValueToField(&value, Table, fields[k]);
+                }
+            });
+            ++RowsAffected;
+        }
+    };
+    TKLDCursor &cursor = *Table.Handle();
+    if (InTransaction(cursor)) {
+        copy();
+        return;
+    }
+    const TTableWriteLock lock(cursor, 20224, false);
+    InBatch(cursor, copy);
+}
+
+// -- UPDATE
+
+TKLDSQLUpdate::~TKLDSQLUpdate()
+{
+    InternalSelecter.reset();
+    FieldValuesSubqueryExpr.reset();
+    FieldValues.clear();
+}
+
+std::string TKLDSQLUpdate::ParseColumn()
+{
+    std::string column = Token.Text;
+    TToken next;
+    if (LLex->LookNextToken(next) && next.TokenType == tktDot && SameText(column, TableName)) {
+        ReadNextToken();
+        NextToken(30221);
+        column = Token.Text;
+    }
+    ReadNextToken();
+    return column;
+}
+
+void TKLDSQLUpdate::Parse()
+{
+    const TKLDSubqueryParseScope subqueries(*LQuery);
+    ReadCurrentToken();
+    const TToken statement = Token;
+    if (!ReadNextToken())
+        throw EKLDException(30216, "Blank SQL command");
+    if (!InTokenTypes(Token.TokenType, NameTokenTypes))
+        RaiseAtToken(30217, TableNameExpected);
+    bool inMemory = false;
+    ParseTableName(DatabaseFileName, TableName, inMemory, Password, FTablePseudonym);
+    if (!IsReservedWord(Token, rwSET))
+        RaiseAtToken(30220, "Token 'SET' expected, but '%s' found at line %d, column %d");
+    NextToken(30223);
+    if (Token.TokenType == tktLeftParenthesis) {
+        for (;;) {
+            NextToken(30494);
+            FieldNames.push_back(ParseColumn());
+            if (Token.TokenType == tktRightParenthesis)
+                break;
+            if (Token.TokenType != tktComma)
+                throw EKLDException(30494, TokenExpected, {")", Token.Text, Token.LineNum, Token.ColumnNum});
+        }
+        NextToken(30495);
+        if (Token.TokenType != tktString || Token.Text != "=")
+            throw EKLDException(30495, TokenExpected, {"=", Token.Text, Token.LineNum, Token.ColumnNum});
+        NextToken(30495);
+        IsFieldValuesSubquery = true;
+        FieldValuesSubqueryExpr = std::make_unique<TKLDExpression>();
+        FieldValuesSubqueryExpr->ParseForRowSubqueryExpression(&LQuery->ExprDataset(), *LLex);
+        ReadCurrentToken();
+    } else {
+        for (;;) {
+            FieldNames.push_back(ParseColumn());
+            if (Token.TokenType != tktString || Token.Text != "=")
+                throw EKLDException(30221, TokenExpected, {"=", Token.Text, Token.LineNum, Token.ColumnNum});
+            NextToken(30221);
+            const TToken start = Token;
+            auto value = std::make_unique<TKLDExpression>();
+            value->ParseForValueExpression(&LQuery->ExprDataset(), *LLex);
+            if (value->IsEmpty())
+                RaiseAtToken(30218, ValueExpected, start);
+            FieldValues.push_back(std::move(value));
+            if (!ReadCurrentToken() || IsReservedWord(Token, rwWHERE))
+                break;
+            if (Token.TokenType != tktComma)
+                throw EKLDException(30222, TokenExpected, {",", Token.Text, Token.LineNum, Token.ColumnNum});
+            NextToken(30223);
+        }
+    }
+    const bool hasWhere = IsReservedWord(Token, rwWHERE);
+    if (!hasWhere)
+        CheckEnd();
+    BuildInternalSelect(statement, hasWhere);
+}
+
+void TKLDSQLUpdate::BuildInternalSelect(const TToken &At, bool HasWhere)
+{
+    const auto make = [&](TTokenType Type, std::string Text, TReservedWord Word = rwNone) {
+        TToken token;
+        token.TokenType = Type;
+        token.ReservedWord = Word;
+        token.Text = std::move(Text);
+        token.LineNum = At.LineNum;
+        token.ColumnNum = At.ColumnNum;
+        return token;
+    };
+    FSelectLexer = std::make_unique<TKLDLexer>("", nullptr, true);
+    TKLDLexer &lex = *FSelectLexer;
+    lex.AddCommand();
+    lex.AddToken(make(tktReservedWord, "SELECT", rwSELECT));
+    lex.AddToken(make(tktString, "*"));
+    lex.AddToken(make(tktReservedWord, "FROM", rwFROM));
+    if (IntoMemory)
+        lex.AddToken(make(tktReservedWord, "MEMORY", rwMEMORY));
+    if (!DatabaseFileName.empty()) {
+        lex.AddToken(make(tktQuotedString, DatabaseFileName));
+        lex.AddToken(make(tktDot, "."));
+    }
+    lex.AddToken(make(tktString, TableName));
+    if (!FTablePseudonym.empty())
+        lex.AddToken(make(tktString, FTablePseudonym));
+    if (!Password.empty()) {
+        lex.AddToken(make(tktReservedWord, "PASSWORD", rwPASSWORD));
+        lex.AddToken(make(tktQuotedString, Password));
+    }
+    if (HasWhere)
+        for (TToken token = Token; LLex->GetCurrentToken(token); LLex->GetNextToken(token))
+            lex.AddToken(token);
+    lex.SetCurrentTokenNo(0);
+    InternalSelecter = Create<TKLDSQLSelect>(lex, *LQuery);
+    TToken rest;
+    if (lex.GetCurrentToken(rest))
+        RaiseAtToken(20260, "End of SQL command expected, but '%s' found at line %d, column %d", rest);
+}
+
+void TKLDSQLUpdate::ChangeRows(TKLDTable &Result, TKLDTable &Target, const std::vector<std::int32_t> &FieldNos)
+{
+    TKLDCursor &cursor = *Target.Handle();
+    std::vector<TKLDVariant> values(FieldNos.size());
+    for (const TBookmark &row : RowsOf(Result)) {
+        Target.GotoBookmark(row);
+        Target.Edit();
+        // Every value is computed on the row as it was before this change.
+        PostRecord(Target, [&] {
+            if (IsFieldValuesSubquery) {
+                FieldValuesSubqueryExpr->AssignCursor(&cursor, nullptr, nullptr);
+                FieldValuesSubqueryExpr->ResetSubqueryFieldValues();
+            }
+            for (std::size_t k = 0; k < FieldNos.size(); ++k) {
+                const TKLDVariant *value = nullptr;
+                if (IsFieldValuesSubquery) {
+                    value = FieldValuesSubqueryExpr->GetSubqueryFieldValue(static_cast<std::int32_t>(k));
+                } else {
+                    FieldValues[k]->AssignCursor(&cursor, nullptr, nullptr);
+                    value = FieldValues[k]->GetValue(true);
+                }
+                if (!value)
+                    throw EKLDException(30359, "Value is Null");
+                values[k] = *value;
+            }
+            for (std::size_t k = 0; k < FieldNos.size(); ++k)
+                AssignValueToField(&values[k], Target, FieldNos[k]);
+        });
+        ++RowsAffected;
+    }
+}
+
+void TKLDSQLUpdate::ExecSQL(TKLDQuery &Query, bool IsRoot, bool, bool &ReadOnly, TKLDAO *ParentQueryAO,
+                            TKLDCursor *ParentCursor)
+{
+    RowsAffected = 0;
+    InternalSelecter->ExecSQL(Query, IsRoot, true, ReadOnly, ParentQueryAO, ParentCursor);
+    TKLDTable &result = LiveResult(*InternalSelecter, ReadOnly);
+    std::unique_ptr<TKLDTable> target = OpenSecondTable(result);
+    TKLDCursor &cursor = *result.Handle();
+    const TTableDataLock dataLock(cursor);
+    std::vector<std::int32_t> fieldNos;
+    for (const std::string &name : FieldNames)
+        fieldNos.push_back(target->FieldByName(name).FieldNo() - 1);
+    // Field references are checked before any row changes.
+    if (IsFieldValuesSubquery)
+        FieldValuesSubqueryExpr->AssignCursor(target->Handle(), nullptr, nullptr);
+    else
+        for (const auto &value : FieldValues)
+            value->AssignCursor(target->Handle(), nullptr, nullptr);
+    if (InTransaction(cursor)) {
+        ChangeRows(result, *target, fieldNos);
+        return;
+    }
+    // A cancelled batch takes back what it changed in a database file, but
+    // nothing in MEMORY and TEMP: there a failure after a change is final.
+    const bool undoable = !cursor.Session() || !cursor.Session()->FInMemory;
+    for (int attempt = 1;; ++attempt) {
+        RowsAffected = 0;
+        {
+            const TTableWriteLock lock(cursor, 20223, true);
+            try {
+                InBatch(*target->Handle(), [&] { ChangeRows(result, *target, fieldNos); });
+                return;
+            } catch (const std::exception &) {
+                if (attempt == UpdateAttempts || (RowsAffected > 0 && !undoable))
+                    throw;
+            }
+        }
+        Sleep(UpdateRetryDelayMS);
+    }
+}
+
+// -- DELETE
+
+TKLDSQLDelete::~TKLDSQLDelete() = default;
+
+void TKLDSQLDelete::Parse()
+{
+    if (!ReadCurrentToken())
+        RaiseUnexpectedEnd(30224);
+    // DELETE FROM ... reads as SELECT * FROM ...
+    std::vector<TToken> &tokens = LLex->Commands.at(static_cast<std::size_t>(LLex->CurrentCommandNo)).Tokens;
+    TToken select = tokens.front();
+    select.TokenType = tktReservedWord;
+    select.ReservedWord = rwSELECT;
+    select.Text = "select";
+    select.ParamValue = nullptr;
+    TToken &star = tokens.front();
+    star.TokenType = tktString;
+    star.ReservedWord = rwNone;
+    star.Text = "*";
+    star.ParamValue = nullptr;
+    tokens.insert(tokens.begin(), select);
+    LLex->SetCurrentTokenNo(0);
+    InternalSelecter = Create<TKLDSQLSelect>(*LLex, *LQuery);
+    CheckEnd();
+}
+
+void TKLDSQLDelete::DeleteRows(TKLDTable &Result, TKLDTable &Target)
+{
+    for (const TBookmark &row : RowsOf(Result)) {
+        Target.GotoBookmark(row);
+        Target.Delete();
+        ++RowsAffected;
+    }
+}
+
+void TKLDSQLDelete::ExecSQL(TKLDQuery &Query, bool IsRoot, bool, bool &ReadOnly, TKLDAO *ParentQueryAO,
+                            TKLDCursor *ParentCursor)
+{
+    RowsAffected = 0;
+    InternalSelecter->ExecSQL(Query, IsRoot, true, ReadOnly, ParentQueryAO, ParentCursor);
+    TKLDTable &result = LiveResult(*InternalSelecter, ReadOnly);
+    std::unique_ptr<TKLDTable> target = OpenSecondTable(result);
+    TKLDCursor &cursor = *result.Handle();
+    const TTableDataLock dataLock(cursor);
+    if (InTransaction(cursor)) {
+        DeleteRows(result, *target);
+        return;
+    }
+    const TTableWriteLock lock(cursor, 20223, true);
+    InBatch(*target->Handle(), [&] { DeleteRows(result, *target); });
+}

@@ -1,0 +1,123 @@
+#pragma once
+// INSERT, UPDATE and DELETE. They change rows through table components of
+// their own, never through stored records directly: INSERT inserts and posts
+// into a private component on the target; UPDATE and DELETE first run an
+// internal SELECT that finds the rows (a live, filtered view of the table),
+// then change or delete those rows through a second component on the same
+// table. Outside a transaction the change runs under the table write lock
+// and in a batch update, so that a failure cancels what the batch did.
+
+#include "db/sql/expression.h"
+#include "db/query/statements/select_statement.h"
+#include "db/query/statements/sql_command.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TKLDVariant;
+
+class TKLDSQLRowStatement : public TKLDSQLCommand {
+public:
+    ~TKLDSQLRowStatement() override;
+
+protected:
+    using TKLDSQLCommand::TKLDSQLCommand;
+
+    // Moves to the next token; the command ending there raises Code.
+    void NextToken(int Code);
+    // Nothing may follow the statement.
+    void CheckEnd() const;
+    // The value into column FieldNo (visible number) of Table's current
+    // record, read in the column's own type: the empty text is NULL, texts
+    // become numbers (a point, else the program's decimal separator), dates
+    // ("DD/MM/YYYY", "YYYY-MM-DD") and date-times, BLOBs take bytes.
+    static void AssignValueToField(const TKLDVariant *Value, TKLDTable &Table, std::int32_t FieldNo);
+    // The live view of the table that an internal SELECT found the rows in,
+    // and a second component on the same table to change them through.
+    static TKLDTable &LiveResult(TKLDSQLSelect &Select, bool ReadOnly);
+    static std::unique_ptr<TKLDTable> OpenSecondTable(const TKLDTable &Result);
+};
+
+class TKLDSQLInsert : public TKLDSQLRowStatement {
+public:
+    ~TKLDSQLInsert() override;
+
+    void Parse() override;
+    void ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool &ReadOnly, TKLDAO *ParentQueryAO,
+                 TKLDCursor *ParentCursor) override;
+
+    std::string TableName;
+    std::string DatabaseFileName;
+    std::string Password;
+    // The column list; empty when none was given.
+    std::vector<std::string> FieldNames;
+    // One list of value expressions per VALUES row.
+    std::vector<std::vector<std::unique_ptr<TKLDExpression>>> FieldValues;
+    // INSERT ... SELECT.
+    std::unique_ptr<TKLDSQLSelect> InternalSelecter;
+
+private:
+    friend class TKLDSQLCommand;
+    using TKLDSQLRowStatement::TKLDSQLRowStatement;
+
+    void ParseSelect();
+    void ParseValues();
+    // The visible field numbers that Count values go to, in order.
+    std::vector<std::int32_t> TargetFields(const TKLDTable &Table, std::size_t Count, const TToken &At) const;
+    void InsertValues(TKLDTable &Table);
+    void InsertFromSelect(TKLDQuery &Query, TKLDTable &Table);
+
+    TToken FValuesToken;
+    TToken FSelectToken;
+};
+
+class TKLDSQLUpdate : public TKLDSQLRowStatement {
+public:
+    ~TKLDSQLUpdate() override;
+
+    void Parse() override;
+    void ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool &ReadOnly, TKLDAO *ParentQueryAO,
+                 TKLDCursor *ParentCursor) override;
+
+    std::string DatabaseFileName;
+    std::string TableName;
+    std::string Password;
+    std::string FTablePseudonym;
+    // The columns to set, in order, and one value expression for each.
+    std::vector<std::string> FieldNames;
+    std::vector<std::unique_ptr<TKLDExpression>> FieldValues;
+    // SET (a, b) = (SELECT ...): the k-th column of the row subquery goes to the k-th column.
+    bool IsFieldValuesSubquery = false;
+    std::unique_ptr<TKLDExpression> FieldValuesSubqueryExpr;
+    // The lexer of the internal SELECT goes after the statement built on it.
+    std::unique_ptr<TKLDLexer> FSelectLexer;
+    std::unique_ptr<TKLDSQLSelect> InternalSelecter;
+
+private:
+    friend class TKLDSQLCommand;
+    using TKLDSQLRowStatement::TKLDSQLRowStatement;
+
+    // The column at the current token, "table.column" allowed; reading moves past it.
+    std::string ParseColumn();
+    void BuildInternalSelect(const TToken &At, bool HasWhere);
+    void ChangeRows(TKLDTable &Result, TKLDTable &Target, const std::vector<std::int32_t> &FieldNos);
+};
+
+class TKLDSQLDelete : public TKLDSQLRowStatement {
+public:
+    ~TKLDSQLDelete() override;
+
+    void Parse() override;
+    void ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool &ReadOnly, TKLDAO *ParentQueryAO,
+                 TKLDCursor *ParentCursor) override;
+
+    std::unique_ptr<TKLDSQLSelect> InternalSelecter;
+
+private:
+    friend class TKLDSQLCommand;
+    using TKLDSQLRowStatement::TKLDSQLRowStatement;
+
+    void DeleteRows(TKLDTable &Result, TKLDTable &Target);
+};

@@ -1,0 +1,904 @@
+#include "db/query/statements/select_statement.h"
+
+#include "db/access/cursor.h"
+#include "db/access/database.h"
+#include "db/access/table.h"
+#include "db/sql/expression.h"
+#include "db/query/operators/ao_set.h"
+#include "db/query/operators/filter_parts.h"
+#include "db/query/statements/expr_subquery.h"
+#include "db/query/query.h"
+#include "db/storage/common/exception.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+namespace {
+
+constexpr const char *TableNameExpected = "Table name expected, but '%s' found at line %d, column %d";
+constexpr const char *UnexpectedToken = "Unexpected token '%s' found at line %d, column %d";
+constexpr const char *FieldNameExpected = "Field name expected, but '%s' found at line %d, column %d";
+
+bool SameText(std::string_view A, std::string_view B)
+{
+    return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](char a, char b) {
+        const auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+        return up(a) == up(b);
+    });
+}
+
+bool IsStar(const TToken &Token) { return Token.TokenType == tktString && Token.Text == "*"; }
+
+bool IsInteger(std::string_view Text)
+{
+    return !Text.empty() && std::all_of(Text.begin(), Text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string JoinNames(const std::vector<std::string> &Names)
+{
+    std::string joined;
+    for (const std::string &name : Names)
+        joined += (joined.empty() ? "" : ";") + name;
+    return joined;
+}
+
+bool IsJoinWord(const TToken &Token)
+{
+    for (TReservedWord w : {rwCROSS, rwNATURAL, rwINNER, rwLEFT, rwRIGHT, rwFULL, rwJOIN})
+        if (IsReservedWord(Token, w))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// -- Parse structures
+
+TKLDTableReference::TKLDTableReference() = default;
+TKLDTableReference::~TKLDTableReference() = default;
+
+void TKLDTableReference::MakeJoin(std::unique_ptr<TKLDTableReference> Right, TKLDJoinType JType,
+                                  bool IsNatural, std::unique_ptr<std::vector<std::string>> Fields,
+                                  std::unique_ptr<TKLDExpression> OnCondition)
+{
+    auto left = std::make_unique<TKLDTableReference>();
+    left->TableType = TableType;
+    left->DatabaseName = std::move(DatabaseName);
+    left->TableName = std::move(TableName);
+    left->Pseudonym = std::move(Pseudonym);
+    left->Password = std::move(Password);
+    left->InMemory = InMemory;
+    left->NaturalJoin = NaturalJoin;
+    left->JoinType = JoinType;
+    left->LeftTable = std::move(LeftTable);
+    left->RightTable = std::move(RightTable);
+    left->UsingFields = std::move(UsingFields);
+    left->SearchCondition = std::move(SearchCondition);
+    left->SubQuery = std::move(SubQuery);
+    left->ExternalDBToFree = std::move(ExternalDBToFree);
+    DatabaseName.clear();
+    TableName.clear();
+    Pseudonym.clear();
+    Password.clear();
+    InMemory = false;
+    TableType = attJoinedTable;
+    LeftTable = std::move(left);
+    RightTable = std::move(Right);
+    JoinType = JType;
+    NaturalJoin = IsNatural;
+    UsingFields = std::move(Fields);
+    SearchCondition = std::move(OnCondition);
+}
+
+TKLDQueryExprNode::TKLDQueryExprNode() = default;
+TKLDQueryExprNode::~TKLDQueryExprNode() = default;
+
+void TKLDQueryExprNode::AddNode(TKLDQueryExprType NewType, std::unique_ptr<TKLDQueryExprNode> RightNode,
+                                bool bAll, bool bCorresponding,
+                                std::unique_ptr<std::vector<std::string>> ColumnList)
+{
+    auto left = std::make_unique<TKLDQueryExprNode>();
+    left->NodeType = NodeType;
+    left->Left = std::move(Left);
+    left->Right = std::move(Right);
+    left->All = All;
+    left->Corresponding = Corresponding;
+    left->CorrespondingFields = std::move(CorrespondingFields);
+    left->SelectCommand = std::move(SelectCommand);
+    NodeType = NewType;
+    Left = std::move(left);
+    Right = std::move(RightNode);
+    All = bAll;
+    Corresponding = bCorresponding;
+    CorrespondingFields = std::move(ColumnList);
+}
+
+bool TKLDQueryExprNode::AllConditionsApplied() const
+{
+    if (NodeType == qetSelect)
+        return SelectCommand->AllConditionsApplied();
+    return Left->AllConditionsApplied() && Right->AllConditionsApplied();
+}
+
+bool TKLDQueryExprNode::HasInto() const
+{
+    if (NodeType == qetSelect)
+        return !SelectCommand->IntoTable.empty();
+    return Left->HasInto() || Right->HasInto();
+}
+
+// -- SELECT block: parsing
+
+TKLDSQLSelect::~TKLDSQLSelect()
+{
+    // The tree reads the expressions and tables below: it goes first.
+    FRootAO.reset();
+}
+
+std::int64_t TKLDSQLSelect::ParseTopNumber(int Code)
+{
+    std::int64_t n = 0;
+    if (Token.TokenType == tktInt)
+        n = std::stoll(Token.Text);
+    else if (Token.TokenType == tktParameter && Token.ParamValue && !Token.ParamValue->IsNull())
+        n = Token.ParamValue->AsInt64();
+    else
+        RaiseAtToken(Code, "Integer expected, but '%s' found at line %d, column %d");
+    ReadNextToken();
+    return n;
+}
+
+void TKLDSQLSelect::Parse()
+{
+    const TKLDSubqueryParseScope subqueries(*LQuery);
+    if (!ReadCurrentToken())
+        throw EKLDException(30155, "Blank SQL command");
+    if (!IsReservedWord(Token, rwSELECT))
+        RaiseAtToken(30156, "SQL token expected, but '%s' found at line %d, column %d");
+    ReadNextToken();
+    if (IsReservedWord(Token, rwALL)) {
+        ReadNextToken();
+    } else if (IsReservedWord(Token, rwDISTINCT)) {
+        Distinct = true;
+        ReadNextToken();
+    }
+    if (IsReservedWord(Token, rwTOP)) {
+        ReadNextToken();
+        TopRowCount = ParseTopNumber(30158);
+        if (Token.TokenType == tktComma) {
+            ReadNextToken();
+            FirstRowNo = ParseTopNumber(30159);
+        }
+    }
+    ParseSelectList();
+    if (IsReservedWord(Token, rwINTO))
+        ParseInto();
+    if (!IsReservedWord(Token, rwFROM))
+        RaiseAtToken(30184, "Token 'FROM' expected, but '%s' found at line %d, column %d");
+    ReadNextToken();
+    ParseFromItem(30180);
+    while (Token.TokenType == tktComma) {
+        ReadNextToken();
+        ParseFromItem(30181);
+    }
+    if (IsReservedWord(Token, rwWHERE)) {
+        ReadNextToken();
+        SearchCondition = ParseCondition();
+    }
+    if (IsReservedWord(Token, rwGROUP)) {
+        ReadNextToken();
+        if (!IsReservedWord(Token, rwBY))
+            RaiseAtToken(30185, "Token 'BY' expected, but '%s' found at line %d, column %d");
+        ReadNextToken();
+        std::unique_ptr<TKLDFields> fields;
+        ParseFieldList(fields);
+        for (const TKLDFieldRef &ref : *fields) {
+            TKLDSelectListItem item;
+            item.TableName = ref.TableName;
+            item.FieldName = ref.FieldName;
+            GroupByFields.push_back(item);
+        }
+        ReadCurrentToken();
+    }
+    if (IsReservedWord(Token, rwHAVING)) {
+        ReadNextToken();
+        HavingCondition = ParseCondition();
+    }
+    if (IsReservedWord(Token, rwORDER))
+        ParseOrderByClause(OrderBySpecs);
+    if (!AllFields) {
+        if (SearchCondition)
+            SearchCondition->ReplacePseudonyms(SelectList);
+        if (HavingCondition)
+            HavingCondition->ReplacePseudonyms(SelectList);
+    }
+}
+
+std::unique_ptr<TKLDExpression> TKLDSQLSelect::ParseCondition()
+{
+    auto expr = std::make_unique<TKLDExpression>();
+    expr->ParseForBooleanExpression(&LQuery->ExprDataset(), *LLex);
+    ReadCurrentToken();
+    return expr;
+}
+
+void TKLDSQLSelect::ParseSelectList()
+{
+    if (IsStar(Token)) {
+        AllFields = true;
+        ReadNextToken();
+        return;
+    }
+    ParseSelectItem();
+    while (Token.TokenType == tktComma) {
+        ReadNextToken();
+        ParseSelectItem();
+    }
+}
+
+void TKLDSQLSelect::ParseSelectItem()
+{
+    TToken next, afterNext;
+    LLex->LookNextToken(next);
+    if (InTokenTypes(Token.TokenType, NameTokenTypes) && next.TokenType == tktDot) {
+        const std::int32_t at = LLex->GetCurrentTokenNo();
+        LLex->SetCurrentTokenNo(at + 2, afterNext);
+        LLex->SetCurrentTokenNo(at);
+        if (IsStar(afterNext)) {
+            TKLDSelectListItem item;
+            item.AllFields = true;
+            item.TableName = NameOfToken(Token);
+            SelectList.push_back(item);
+            LLex->SetCurrentTokenNo(at + 3, Token);
+            return;
+        }
+    }
+    const TToken start = Token;
+    auto expr = std::make_unique<TKLDExpression>();
+    expr->FInMemory = LQuery->InMemory();
+    expr->ParseForValueExpression(&LQuery->ExprDataset(), *LLex);
+    ReadCurrentToken();
+    if (expr->IsEmpty())
+        RaiseAtToken(30160, "Expression expected, but '%s' found at line %d, column %d", start);
+    TKLDSelectListItem item;
+    if (IsReservedWord(Token, rwAS)) {
+        ReadNextToken();
+        if (!InTokenTypes(Token.TokenType, TokenTypeSet({tktString, tktQuotedString, tktBracketedString})))
+            RaiseAtToken(30162, "Field pseudonym expected, but '%s' found at line %d, column %d");
+        item.Pseudonym = Token.Text;
+        ReadNextToken();
+    } else if (InTokenTypes(Token.TokenType, TokenTypeSet({tktString, tktQuotedString, tktBracketedString})) &&
+               !IsStar(Token)) {
+        item.Pseudonym = Token.Text;
+        ReadNextToken();
+    }
+    if (!expr->IsField()) {
+        item.IsExpression = true;
+        item.ValueExpr = expr.get();
+        FSelectExprs.push_back(std::move(expr));
+        SelectList.push_back(item);
+        return;
+    }
+    std::string table, field;
+    expr->GetFieldInfo(table, field);
+    const auto duplicate = std::any_of(SelectList.begin(), SelectList.end(), [&](const TKLDSelectListItem &i) {
+        return !i.IsExpression && !i.AllFields && SameText(i.FieldName, field) && SameText(i.TableName, table);
+    });
+    if (duplicate) {
+        item.IsExpression = true;
+        item.IsDuplicatedField = true;
+        item.TableName = table;
+        item.FieldName = field;
+        if (item.Pseudonym.empty())
+            for (int n = 1;; ++n) {
+                const std::string name = field + "_" + std::to_string(n);
+                if (std::none_of(SelectList.begin(), SelectList.end(), [&](const TKLDSelectListItem &i) {
+                        return SameText(i.TableName, table) &&
+                               (SameText(i.FieldName, name) || SameText(i.Pseudonym, name));
+                    })) {
+                    item.Pseudonym = name;
+                    break;
+                }
+            }
+        item.ValueExpr = expr.get();
+        FSelectExprs.push_back(std::move(expr));
+        SelectList.push_back(item);
+        return;
+    }
+    item.TableName = table;
+    item.FieldName = field;
+    SelectList.push_back(item);
+}
+
+void TKLDSQLSelect::ParseInto()
+{
+    ReadNextToken();
+    if (IsReservedWord(Token, rwMEMORY)) {
+        IntoMemoryClause = true;
+        ReadNextToken();
+        if (IsReservedWord(Token, rwIMMEDIATE)) {
+            IntoImmediate = true;
+            ReadNextToken();
+        }
+    }
+    if (!InTokenTypes(Token.TokenType, NameTokenTypes))
+        RaiseAtToken(30165, TableNameExpected);
+    IntoTable = NameOfToken(Token);
+    ReadNextToken();
+    if (Token.TokenType == tktDot) {
+        ReadNextToken();
+        if (!InTokenTypes(Token.TokenType, NameTokenTypes))
+            RaiseAtToken(30166, TableNameExpected);
+        IntoDatabase = std::move(IntoTable);
+        IntoTable = NameOfToken(Token);
+        ReadNextToken();
+    }
+}
+
+void TKLDSQLSelect::ParseFromItem(int NameErrorCode)
+{
+    if (!InTokenTypes(Token.TokenType, NameTokenTypes) && Token.TokenType != tktLeftParenthesis)
+        RaiseAtToken(NameErrorCode, TableNameExpected);
+    std::unique_ptr<TKLDTableReference> item = ParseTableReference();
+    if (!item)
+        RaiseAtToken(NameErrorCode, TableNameExpected);
+    ParseJoins(*item);
+    FromTables.push_back(std::move(item));
+}
+
+std::unique_ptr<TKLDTableReference> TKLDSQLSelect::ParseTableReference()
+{
+    auto item = std::make_unique<TKLDTableReference>();
+    if (IsReservedWord(Token, rwSELECT)) {
+        item->TableType = attSubQuery;
+        item->SubQuery = Create<TKLDSQLUnion>(*LLex, *LQuery);
+        ReadCurrentToken();
+        return item;
+    }
+    if (Token.TokenType == tktLeftParenthesis) {
+        ReadNextToken();
+        std::unique_ptr<TKLDTableReference> inner = ParseTableReference();
+        if (!inner)
+            RaiseAtToken(30179, FieldNameExpected);
+        ParseJoins(*inner);
+        if (Token.TokenType == tktRightParenthesis)
+            ReadNextToken();
+        std::string alias;
+        if (CheckPseudonym(alias))
+            inner->Pseudonym = alias;
+        return inner;
+    }
+    if (!InTokenTypes(Token.TokenType, NameTokenTypes) || IsJoinWord(Token))
+        return nullptr;
+    const bool intoMemory = IntoMemory;
+    ParseTableName(item->DatabaseName, item->TableName, item->InMemory, item->Password, item->Pseudonym);
+    IntoMemory = intoMemory;
+    if (!item->InMemory)
+        item->InMemory = LQuery->InMemory();
+    return item;
+}
+
+void TKLDSQLSelect::ParseJoins(TKLDTableReference &Item)
+{
+    while (true) {
+        TKLDJoinType type = ajtInner;
+        bool natural = false, any = false;
+        const auto word = [&](TReservedWord W, int Code) {
+            if (!IsReservedWord(Token, W))
+                return false;
+            ReadNextToken();
+            if (Token.TokenType != tktReservedWord)
+                RaiseAtToken(Code, UnexpectedToken);
+            any = true;
+            return true;
+        };
+        if (word(rwCROSS, 30168)) {
+            type = ajtCross;
+        } else {
+            natural = word(rwNATURAL, 30169);
+            if (word(rwLEFT, 30171))
+                type = ajtLeftOuter;
+            else if (word(rwRIGHT, 30172))
+                type = ajtRightOuter;
+            else if (word(rwFULL, 30173))
+                type = ajtFullOuter;
+            else
+                word(rwINNER, 30170);
+            word(rwOUTER, 30174);
+        }
+        if (!IsReservedWord(Token, rwJOIN)) {
+            if (any)
+                RaiseAtToken(30175, "Token 'JOIN' expected, but '%s' found at line %d, column %d");
+            return;
+        }
+        ReadNextToken();
+        std::unique_ptr<TKLDTableReference> right = ParseTableReference();
+        if (!right)
+            RaiseAtToken(30176, TableNameExpected);
+        ParseJoins(*right);
+        std::unique_ptr<TKLDExpression> on;
+        std::unique_ptr<std::vector<std::string>> usingFields;
+        if (IsReservedWord(Token, rwON)) {
+            ReadNextToken();
+            on = ParseCondition();
+        } else if (IsReservedWord(Token, rwUSING)) {
+            ReadNextToken();
+            if (Token.TokenType != tktLeftParenthesis)
+                RaiseAtToken(30167, "Token '(' expected, but '%s' found at line %d, column %d");
+            ReadNextToken();
+            ParseNameList(usingFields);
+            if (Token.TokenType == tktRightParenthesis)
+                ReadNextToken();
+        }
+        if (on && !AllFields)
+            on->ReplacePseudonyms(SelectList);
+        Item.MakeJoin(std::move(right), type, natural, std::move(usingFields), std::move(on));
+    }
+}
+
+void TKLDSQLSelect::ParseOrderByClause(std::vector<TKLDSortSpecification> &Specs)
+{
+    ReadCurrentToken();
+    ReadNextToken();
+    if (!IsReservedWord(Token, rwBY))
+        RaiseAtToken(30188, "Token 'BY' expected, but '%s' found at line %d, column %d");
+    ReadNextToken();
+    const TTokenTypes starts =
+        TokenTypeSet({tktString, tktQuotedString, tktBracketedString, tktInt, tktReservedWord, tktParameter});
+    if (!InTokenTypes(Token.TokenType, starts))
+        RaiseAtToken(30187, FieldNameExpected);
+    while (true) {
+        TKLDSortSpecification spec;
+        spec.ColumnName = TextOfToken(Token);
+        ReadNextToken();
+        if (Token.TokenType == tktDot) {
+            ReadNextToken();
+            if (!InTokenTypes(Token.TokenType, NameTokenTypes))
+                RaiseAtToken(30186, UnexpectedToken);
+            spec.TableName = std::move(spec.ColumnName);
+            spec.ColumnName = TextOfToken(Token);
+            ReadNextToken();
+        }
+        if (IsReservedWord(Token, rwASC)) {
+            ReadNextToken();
+        } else if (IsReservedWord(Token, rwDESC)) {
+            spec.Descending = true;
+            ReadNextToken();
+        }
+        Specs.push_back(spec);
+        if (Token.TokenType != tktComma)
+            return;
+        ReadNextToken();
+        if (!InTokenTypes(Token.TokenType, starts))
+            RaiseAtToken(30189, UnexpectedToken);
+    }
+}
+
+bool TKLDSQLSelect::AllConditionsApplied()
+{
+    return !FSubqueryHasNotAppliedConditions && (!SearchCondition || SearchCondition->IsEmpty()) &&
+           (!HavingCondition || HavingCondition->IsEmpty());
+}
+
+// -- SELECT block: the operator tree
+
+std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildFromItem(TKLDTableReference &Item, TKLDQuery &Query,
+                                                     TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor,
+                                                     bool AllowNotAppliedConditions)
+{
+    if (Item.TableType == attTable) {
+        std::unique_ptr<TKLDTargetTable> target =
+            OpenTargetTable(Query, Item.DatabaseName, Item.TableName, Item.Password, Item.InMemory);
+        std::unique_ptr<TKLDTable> table = std::move(target->Table);
+        TKLDDatabase *db = Item.DatabaseName.empty() ? Query.Database() : target->Database.get();
+        Item.ExternalDBToFree = std::move(target);
+        return std::make_unique<TKLDAOTable>(Item.TableName, Item.Pseudonym, db, std::move(table));
+    }
+    if (Item.TableType == attSubQuery) {
+        std::unique_ptr<TKLDAO> root =
+            Item.SubQuery->BuildAOTree(Query, true, ParentQueryAO, ParentCursor, AllowNotAppliedConditions);
+        if (!Item.SubQuery->AllConditionsApplied())
+            FSubqueryHasNotAppliedConditions = true;
+        root->FTableAlias = Item.Pseudonym;
+        root->FTableName = Item.Pseudonym;
+        return root;
+    }
+    std::unique_ptr<TKLDAO> left =
+        BuildFromItem(*Item.LeftTable, Query, ParentQueryAO, ParentCursor, AllowNotAppliedConditions);
+    std::unique_ptr<TKLDAO> right =
+        BuildFromItem(*Item.RightTable, Query, ParentQueryAO, ParentCursor, AllowNotAppliedConditions);
+    TKLDFieldItems list1, list2;
+    if (!Item.NaturalJoin && Item.JoinType != ajtCross) {
+        if (Item.UsingFields) {
+            for (const std::string &name : *Item.UsingFields) {
+                TKLDSelectListItem a, b;
+                a.FieldName = b.FieldName = name;
+                a.TableName = left->FTableAlias.empty() ? left->FTableName : left->FTableAlias;
+                b.TableName = right->FTableAlias.empty() ? right->FTableName : right->FTableAlias;
+                list1.push_back(a);
+                list2.push_back(b);
+            }
+        } else if (Item.SearchCondition) {
+            Item.SearchCondition->ExtractJoinConditions(left.get(), right.get(), list1, list2);
+        } else {
+            for (TKLDTableReference *side : {Item.LeftTable.get(), Item.RightTable.get()})
+                if (side->SearchCondition)
+                    side->SearchCondition->ExtractJoinConditions(left.get(), right.get(), list1, list2);
+            if (Item.JoinType == ajtInner && SearchCondition)
+                SearchCondition->ExtractJoinConditions(left.get(), right.get(), list1, list2);
+        }
+    }
+    const bool outer = Item.JoinType == ajtLeftOuter || Item.JoinType == ajtRightOuter ||
+                       Item.JoinType == ajtFullOuter;
+    std::unique_ptr<TKLDExpression> condition;
+    if (outer && Item.SearchCondition && !Item.SearchCondition->IsEmpty())
+        condition = std::move(Item.SearchCondition);
+    auto join = std::make_unique<TKLDAOJoin>(std::move(left), std::move(right), Item.JoinType, Item.NaturalJoin,
+                                             list1, list2, std::move(condition));
+    if (!outer && Item.SearchCondition && !Item.SearchCondition->IsEmpty()) {
+        ApplyFilterParts(*Item.SearchCondition, join.get(), ParentQueryAO, ParentCursor, true, false);
+        if (!Item.SearchCondition->IsEmpty())
+            throw EKLDException(20270, "ON condition for JOIN is not applicable");
+    }
+    return join;
+}
+
+std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildAOTree(TKLDQuery &Query, bool RequestLive, TKLDAO *ParentQueryAO,
+                                                   TKLDCursor *ParentCursor, bool AllowNotAppliedConditions)
+{
+    ResultDataset = &Query;
+    FSubqueryHasNotAppliedConditions = false;
+    std::vector<TKLDSelectListItem> list = AllFields ? std::vector<TKLDSelectListItem>{} : SelectList;
+    const auto bindToParent = [&](TKLDAO &AO) {
+        AO.FParentQueryAO = ParentQueryAO;
+        AO.FParentCursor = ParentCursor;
+    };
+    // Source: the FROM items, joined left to right.
+    std::unique_ptr<TKLDAO> source;
+    for (auto &item : FromTables) {
+        std::unique_ptr<TKLDAO> next =
+            BuildFromItem(*item, Query, ParentQueryAO, ParentCursor, AllowNotAppliedConditions);
+        if (!source) {
+            source = std::move(next);
+            continue;
+        }
+        TKLDFieldItems list1, list2;
+        if (SearchCondition)
+            SearchCondition->ExtractJoinConditions(source.get(), next.get(), list1, list2);
+        const TKLDJoinType type = list1.empty() ? ajtCross : ajtInner;
+        source = std::make_unique<TKLDAOJoin>(std::move(source), std::move(next), type, false, list1, list2,
+                                              nullptr);
+    }
+    const bool grouping =
+        !GroupByFields.empty() ||
+        (!AllFields && std::any_of(list.begin(), list.end(), [](const TKLDSelectListItem &i) {
+             return i.IsExpression && i.ValueExpr && i.ValueExpr->IsAggregated();
+         }));
+    const auto computed = [&](const TKLDSelectListItem &i) {
+        return i.IsExpression && i.ValueExpr && !i.ValueExpr->IsAggregated();
+    };
+    if (grouping || source->FIsAOTable) {
+        if (!grouping && std::any_of(list.begin(), list.end(), computed)) {
+            source = std::make_unique<TKLDAOTableExpr>(std::move(source));
+        } else if (grouping) {
+            const bool aliasGrouped = std::any_of(list.begin(), list.end(), [&](const TKLDSelectListItem &i) {
+                return computed(i) && std::any_of(GroupByFields.begin(), GroupByFields.end(),
+                                                  [&](const TKLDSelectListItem &g) {
+                                                      return SameText(g.FieldName, i.Pseudonym);
+                                                  });
+            });
+            if (aliasGrouped) {
+                source = std::make_unique<TKLDAOTableExpr>(std::move(source));
+                bindToParent(*source);
+                source->SetResultFields(list, false);
+            }
+        }
+    }
+    if (SearchCondition)
+        ApplyFilterParts(*SearchCondition, source.get(), ParentQueryAO, ParentCursor, true, false);
+    std::unique_ptr<TKLDAO> root = std::move(source);
+    if (grouping)
+        root = std::make_unique<TKLDAOGroupBy>(std::move(root), GroupByFields, list);
+    if (root->FHasSetResultFields)
+        root = std::make_unique<TKLDAOTableExpr>(std::move(root));
+    const bool copyPlain = !RequestLive && root->FIsAOTable && TopRowCount < 0;
+    bindToParent(*root);
+    root->SetResultFields(list, Distinct && !copyPlain);
+    if (grouping && HavingCondition) {
+        ApplyFilterParts(*HavingCondition, root.get(), ParentQueryAO, ParentCursor, false, true);
+        TKLDAO *group = root.get();
+        while (group && !group->FIsAOGroupBy)
+            group = group->LeftAO();
+        if (group && group != root.get())
+            ApplyFilterParts(*HavingCondition, group, ParentQueryAO, ParentCursor, true, true);
+        if (!AllowNotAppliedConditions && !HavingCondition->IsEmpty())
+            throw EKLDException(20244, "'Having' condition is not applicable");
+    }
+    ApplyOrderBy(*root, OrderBySpecs);
+    if (SearchCondition) {
+        ApplyFilterParts(*SearchCondition, root.get(), ParentQueryAO, ParentCursor, true, false);
+        if (!AllowNotAppliedConditions && !SearchCondition->IsEmpty())
+            throw EKLDException(30144, "Search condition is not applicable");
+    }
+    if (TopRowCount >= 0) {
+        root = std::make_unique<TKLDAOSQLTopRowCount>(std::move(root));
+        root->SetTopRowCount(FirstRowNo, TopRowCount);
+    }
+    if (copyPlain) {
+        root = std::make_unique<TKLDAOTableExpr>(std::move(root));
+        bindToParent(*root);
+        root->SetResultFields(list, Distinct);
+    }
+    return root;
+}
+
+void TKLDSQLSelect::ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool &ReadOnly, TKLDAO *ParentQueryAO,
+                            TKLDCursor *ParentCursor)
+{
+    FRootAO.reset();
+    FRootAO = BuildAOTree(Query, RequestLive, ParentQueryAO, ParentCursor, false);
+    FRootAO->Execute(IsRoot, ParentQueryAO, ParentCursor);
+    ReadOnly = !RequestLive || !FRootAO->FIsAOTable;
+    ResultDataset = FRootAO->ResultDataset();
+}
+
+void ApplyOrderBy(TKLDAO &Root, const std::vector<TKLDSortSpecification> &Specs)
+{
+    if (Specs.empty())
+        return;
+    std::vector<std::string> fields, desc;
+    for (const TKLDSortSpecification &spec : Specs) {
+        std::string name = spec.ColumnName;
+        if (spec.TableName.empty() && IsInteger(name))
+            name = Root.GetFieldNameByVisibleNumber(std::stoi(name) - 1);
+        std::vector<std::int32_t> found;
+        if (Root.FieldExists(name, spec.TableName, !Root.FIsAOGroupBy, &found, false, false) == 0)
+            throw EKLDException(30195, "Column '%s' from ORDER BY clause not found", {name});
+        const std::string field = Root.GetFieldName(found.front(), true);
+        fields.push_back(field);
+        if (spec.Descending)
+            desc.push_back(field);
+    }
+    Root.SetIndex(JoinNames(fields), JoinNames(desc), "");
+}
+
+// -- Query expression
+
+TKLDSQLUnion::~TKLDSQLUnion() { FRootAO.reset(); }
+
+void TKLDSQLUnion::Parse()
+{
+    FCommandNo = LLex->CurrentCommandNo;
+    FTokenNo = LLex->GetCurrentTokenNo();
+    ReadCurrentToken();
+    FRootNode = ParseQueryExpression();
+    if (IsReservedWord(Token, rwORDER)) {
+        TKLDQueryExprNode *leaf = FRootNode.get();
+        while (leaf->NodeType != qetSelect)
+            leaf = leaf->Left.get();
+        leaf->SelectCommand->ParseOrderByClause(OrderBySpecs);
+        ReadCurrentToken();
+    } else if (FRootNode->NodeType != qetSelect && FRootNode->Right->NodeType == qetSelect) {
+        OrderBySpecs = std::move(FRootNode->Right->SelectCommand->OrderBySpecs);
+        FRootNode->Right->SelectCommand->OrderBySpecs.clear();
+    }
+    if (FRootNode->NodeType == qetSelect) {
+        TKLDSQLSelect &select = *FRootNode->SelectCommand;
+        IntoTable = select.IntoTable;
+        IntoDatabase = select.IntoDatabase;
+        IntoImmediate = select.IntoImmediate;
+        IntoMemory = select.IntoMemoryClause;
+    } else if (FRootNode->HasInto()) {
+        throw EKLDException(20272, "UNION subselect cannot contain INTO caluse. Use SELECT * INTO table FROM (select ... union select ...) instead");
+    }
+}
+
+void TKLDSQLUnion::ParseSetOptions(bool &All, bool &Corresponding,
+                                   std::unique_ptr<std::vector<std::string>> &Columns)
+{
+    ReadNextToken();
+    if (IsReservedWord(Token, rwALL)) {
+        All = true;
+        ReadNextToken();
+    }
+    if (IsReservedWord(Token, rwCORRESPONDING)) {
+        Corresponding = true;
+        ReadNextToken();
+        if (IsReservedWord(Token, rwBY)) {
+            ReadNextToken();
+            if (Token.TokenType != tktLeftParenthesis)
+                RaiseAtToken(30193, "Token '(' expected, but '%s' found at line %d, column %d");
+            ReadNextToken();
+            ParseNameList(Columns);
+            if (Token.TokenType == tktRightParenthesis)
+                ReadNextToken();
+        }
+    }
+}
+
+std::unique_ptr<TKLDQueryExprNode> TKLDSQLUnion::ParseQueryExpression()
+{
+    std::unique_ptr<TKLDQueryExprNode> root = ParseTerm();
+    while (IsReservedWord(Token, rwUNION) || IsReservedWord(Token, rwEXCEPT) || IsReservedWord(Token, rwMINUS)) {
+        const TKLDQueryExprType type = IsReservedWord(Token, rwUNION) ? qetUnion : qetExcept;
+        bool all = false, corresponding = false;
+        std::unique_ptr<std::vector<std::string>> columns;
+        ParseSetOptions(all, corresponding, columns);
+        root->AddNode(type, ParseTerm(), all, corresponding, std::move(columns));
+    }
+    return root;
+}
+
+std::unique_ptr<TKLDQueryExprNode> TKLDSQLUnion::ParseTerm()
+{
+    std::unique_ptr<TKLDQueryExprNode> root = ParsePrimary();
+    while (IsReservedWord(Token, rwINTERSECT)) {
+        bool all = false, corresponding = false;
+        std::unique_ptr<std::vector<std::string>> columns;
+        ParseSetOptions(all, corresponding, columns);
+        root->AddNode(qetIntersect, ParsePrimary(), all, corresponding, std::move(columns));
+    }
+    return root;
+}
+
+std::unique_ptr<TKLDQueryExprNode> TKLDSQLUnion::ParsePrimary()
+{
+    if (Token.TokenType == tktLeftParenthesis) {
+        ReadNextToken();
+        std::unique_ptr<TKLDQueryExprNode> inner = ParseQueryExpression();
+        if (Token.TokenType == tktRightParenthesis)
+            ReadNextToken();
+        return inner;
+    }
+    if (!IsReservedWord(Token, rwSELECT))
+        RaiseAtToken(30194, "Token 'SELECT' expected, but '%s' found at line %d, column %d");
+    auto node = std::make_unique<TKLDQueryExprNode>();
+    node->SelectCommand = Create<TKLDSQLSelect>(*LLex, *LQuery);
+    ReadCurrentToken();
+    return node;
+}
+
+bool TKLDSQLUnion::AllConditionsApplied() { return FRootNode->AllConditionsApplied(); }
+
+std::unique_ptr<TKLDAO> TKLDSQLUnion::BuildNode(TKLDQueryExprNode &Node, TKLDQuery &Query, bool RequestLive,
+                                                TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor,
+                                                bool AllowNotAppliedConditions)
+{
+    if (Node.NodeType == qetSelect)
+        return Node.SelectCommand->BuildAOTree(Query, RequestLive, ParentQueryAO, ParentCursor,
+                                               AllowNotAppliedConditions);
+    std::unique_ptr<TKLDAO> left =
+        BuildNode(*Node.Left, Query, true, ParentQueryAO, ParentCursor, AllowNotAppliedConditions);
+    std::unique_ptr<TKLDAO> right =
+        BuildNode(*Node.Right, Query, true, ParentQueryAO, ParentCursor, AllowNotAppliedConditions);
+    const TKLDUnionType type = Node.NodeType == qetUnion    ? autUnion
+                               : Node.NodeType == qetExcept ? autExcept
+                                                            : autIntersect;
+    TKLDFieldItems fields;
+    if (Node.CorrespondingFields)
+        for (const std::string &name : *Node.CorrespondingFields) {
+            TKLDSelectListItem item;
+            item.FieldName = name;
+            fields.push_back(item);
+        }
+    return std::make_unique<TKLDAOUnion>(std::move(left), std::move(right), type, ParentQueryAO, ParentCursor,
+                                         Node.Corresponding, !Node.All,
+                                         Node.CorrespondingFields ? &fields : nullptr);
+}
+
+std::unique_ptr<TKLDAO> TKLDSQLUnion::BuildAOTree(TKLDQuery &Query, bool RequestLive, TKLDAO *ParentQueryAO,
+                                                  TKLDCursor *ParentCursor, bool AllowNotAppliedConditions)
+{
+    ResultDataset = &Query;
+    std::unique_ptr<TKLDAO> root =
+        BuildNode(*FRootNode, Query, RequestLive, ParentQueryAO, ParentCursor, AllowNotAppliedConditions);
+    ApplyOrderBy(*root, OrderBySpecs);
+    return root;
+}
+
+void TKLDSQLUnion::Reparse()
+{
+    FRootAO.reset();
+    OrderBySpecs.clear();
+    const std::int32_t command = LLex->CurrentCommandNo;
+    const std::int32_t token = LLex->GetCurrentTokenNo();
+    LLex->CurrentCommandNo = FCommandNo;
+    LLex->SetCurrentTokenNo(FTokenNo);
+    FRootNode.reset();
+    Parse();
+    LLex->CurrentCommandNo = command;
+    LLex->SetCurrentTokenNo(token);
+}
+
+void TKLDSQLUnion::ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool &ReadOnly, TKLDAO *ParentQueryAO,
+                           TKLDCursor *ParentCursor)
+{
+    RowsAffected = 0;
+    if (std::exchange(FBuilt, true))
+        Reparse();
+    FRootAO.reset();
+    FRootAO = BuildAOTree(Query, RequestLive, ParentQueryAO, ParentCursor, false);
+    TKLDAO &root = *FRootAO;
+    const bool inMemory = IntoMemory || Query.InMemory();
+    if (!IntoTable.empty() && !root.FIsAOTable && IntoImmediate)
+        root.SetResultTable(inMemory, true, IntoTable,
+                            IntoDatabase.empty() && !IntoMemory ? Query.DatabaseName() : IntoDatabase);
+    if (!root.OpenTables())
+        throw EKLDException(20225, "Table is locked");
+    bool locked = false;
+    for (int attempt = 0; attempt < 900 && !locked; ++attempt) {
+        locked = root.LockTables();
+        if (!locked) {
+            if (!root.UnlockTables())
+                throw EKLDException(20226, "Cannot unlock table");
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    if (!locked)
+        throw EKLDException(20225, "Table is locked");
+    try {
+        root.Execute(IsRoot, ParentQueryAO, ParentCursor);
+    } catch (...) {
+        root.UnlockTables();
+        throw;
+    }
+    if (!root.UnlockTables())
+        throw EKLDException(20227, "Cannot unlock table");
+    if (IsRoot) {
+        ReadOnly = !RequestLive || (!root.FIsAOTable && IntoTable.empty());
+        if (auto *table = dynamic_cast<TKLDAOTable *>(&root); table && RequestLive)
+            table->ApplyProjectionForLiveResult();
+    }
+    ResultDataset = root.ResultDataset();
+    if (IsRoot && ResultDataset->Handle())
+        ResultDataset->Handle()->FReadOnly = ReadOnly;
+    if (!IntoTable.empty() && (root.FIsAOTable || !IntoImmediate))
+        CopyIntoTable(Query);
+}
+
+void TKLDSQLUnion::CopyIntoTable(TKLDQuery &Query)
+{
+    TKLDTable &source = *FRootAO->ResultDataset();
+    const bool inMemory = IntoMemory || Query.InMemory();
+    TKLDTable target;
+    target.SetSessionName(Query.SessionName());
+    if (inMemory)
+        target.SetInMemory(true);
+    else
+        target.SetDatabaseName(Query.DatabaseName());
+    target.SetTableName(IntoTable);
+    TKLDDatabase *database = Query.Database();
+    const bool silent = database && database->SilentMode();
+    if (database)
+        database->SetSilentMode(true);
+    try {
+        for (std::int32_t i = 0; i < source.FieldCount(); ++i) {
+            const TField &f = source.Fields(i);
+            target.FieldDefs().Add(f.FieldName(), f.DataType() == ftAutoInc ? ftInteger : f.DataType(), f.Size());
+        }
+        if (target.Exists())
+            target.DeleteTable();
+        target.CreateTable();
+        target.Open();
+        for (source.First(); !source.Eof(); source.Next()) {
+            target.Append();
+            for (std::int32_t i = 0; i < source.FieldCount(); ++i) {
+                TKLDVariant value;
+                source.GetFieldValue(value, i, false);
+                if (!value.IsNull())
+                    target.SetFieldValue(value, i, false);
+            }
+            target.Post();
+        }
+        target.Close();
+    } catch (const std::exception &e) {
+        if (database)
+            database->SetSilentMode(silent);
+        throw EKLDException(10403, "Error importing table. Cannot copy data due to error: %s\r\n",
+                            {std::string(e.what())});
+    }
+    if (database)
+        database->SetSilentMode(silent);
+}

@@ -1,0 +1,174 @@
+#pragma once
+// SELECT with its set operations. A command is parsed into a query
+// expression (TKLDQueryExprNode: UNION, EXCEPT, INTERSECT) whose leaves are
+// SELECT blocks (TKLDSQLSelect), each with its select list, FROM
+// items (TKLDTableReference: tables, joins, subqueries), conditions,
+// grouping and ordering. Running it builds an operator tree (operators/),
+// executes it and publishes the root's result: a live view of the stored
+// table when the request asks for it and the query is one plain table, else
+// a read-only work table.
+
+#include "db/query/operators/ao_join.h"
+#include "db/query/statements/sql_command.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TKLDExpression;
+class TKLDSQLSelect;
+class TKLDSQLUnion;
+
+enum TKLDQueryExprType : std::uint8_t { qetSelect, qetUnion, qetExcept, qetIntersect };
+enum TKLDTableType : std::uint8_t { attTable, attJoinedTable, attSubQuery };
+
+struct TKLDSortSpecification {
+    std::string TableName;
+    std::string ColumnName;
+    bool Descending = false;
+};
+
+struct TKLDTableReference {
+    TKLDTableReference();
+    ~TKLDTableReference();
+    TKLDTableReference(const TKLDTableReference &) = delete;
+    TKLDTableReference &operator=(const TKLDTableReference &) = delete;
+
+    // This item becomes the join of (its former content) and Right.
+    void MakeJoin(std::unique_ptr<TKLDTableReference> Right, TKLDJoinType JType, bool IsNatural,
+                  std::unique_ptr<std::vector<std::string>> Fields,
+                  std::unique_ptr<TKLDExpression> OnCondition);
+
+    TKLDTableType TableType = attTable;
+    std::string DatabaseName;
+    std::string TableName;
+    std::string Pseudonym;
+    std::string Password;
+    bool InMemory = false;
+    bool NaturalJoin = false;
+    TKLDJoinType JoinType = ajtCross;
+    std::unique_ptr<TKLDTableReference> LeftTable;
+    std::unique_ptr<TKLDTableReference> RightTable;
+    std::unique_ptr<std::vector<std::string>> UsingFields;
+    std::unique_ptr<TKLDExpression> SearchCondition;
+    std::unique_ptr<TKLDSQLUnion> SubQuery;
+    std::unique_ptr<TKLDTargetTable> ExternalDBToFree;
+};
+
+struct TKLDQueryExprNode {
+    TKLDQueryExprNode();
+    ~TKLDQueryExprNode();
+    TKLDQueryExprNode(const TKLDQueryExprNode &) = delete;
+    TKLDQueryExprNode &operator=(const TKLDQueryExprNode &) = delete;
+
+    // The node moves its content into a new left child and becomes the set
+    // operation over it and RightNode, so chains grow to the left.
+    void AddNode(TKLDQueryExprType NewType, std::unique_ptr<TKLDQueryExprNode> RightNode, bool bAll,
+                 bool bCorresponding, std::unique_ptr<std::vector<std::string>> ColumnList);
+    bool AllConditionsApplied() const;
+    bool HasInto() const;
+
+    TKLDQueryExprType NodeType = qetSelect;
+    std::unique_ptr<TKLDQueryExprNode> Left;
+    std::unique_ptr<TKLDQueryExprNode> Right;
+    bool All = false;
+    bool Corresponding = false;
+    std::unique_ptr<std::vector<std::string>> CorrespondingFields;
+    std::unique_ptr<TKLDSQLSelect> SelectCommand;
+};
+
+// One SELECT block.
+class TKLDSQLSelect : public TKLDSQLCursorCommand {
+public:
+    ~TKLDSQLSelect() override;
+
+    void Parse() override;
+    // Runs the block on its own (INSERT ... SELECT and subqueries
+    // reach it through the enclosing TKLDSQLUnion).
+    void ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool &ReadOnly, TKLDAO *ParentQueryAO,
+                 TKLDCursor *ParentCursor) override;
+    bool AllConditionsApplied() override;
+
+    // The operator tree; with AllowNotAppliedConditions False, condition
+    // parts that no operator can test are an error.
+    std::unique_ptr<TKLDAO> BuildAOTree(TKLDQuery &Query, bool RequestLive, TKLDAO *ParentQueryAO,
+                                        TKLDCursor *ParentCursor, bool AllowNotAppliedConditions);
+
+    bool Distinct = false;
+    std::int64_t TopRowCount = -1;
+    std::int64_t FirstRowNo = -1;
+    bool AllFields = false;
+    std::vector<TKLDSelectListItem> SelectList;
+    std::vector<std::unique_ptr<TKLDTableReference>> FromTables;
+    std::unique_ptr<TKLDExpression> SearchCondition;
+    TKLDFieldItems GroupByFields;
+    std::unique_ptr<TKLDExpression> HavingCondition;
+    bool FSubqueryHasNotAppliedConditions = false;
+    std::vector<TKLDSortSpecification> OrderBySpecs;
+    bool IntoMemoryClause = false;
+
+private:
+    friend class TKLDSQLCommand;
+    friend class TKLDSQLUnion;
+    using TKLDSQLCursorCommand::TKLDSQLCursorCommand;
+
+    void ParseSelectList();
+    void ParseSelectItem();
+    void ParseInto();
+    void ParseFromItem(int NameErrorCode);
+    std::unique_ptr<TKLDTableReference> ParseTableReference();
+    void ParseJoins(TKLDTableReference &Item);
+    std::unique_ptr<TKLDExpression> ParseCondition();
+    std::int64_t ParseTopNumber(int Code);
+    // ORDER BY from the current token (ORDER) into Specs; the union's own
+    // ORDER BY is read through one of its specifications, on the same lexer.
+    void ParseOrderByClause(std::vector<TKLDSortSpecification> &Specs);
+
+    std::unique_ptr<TKLDAO> BuildFromItem(TKLDTableReference &Item, TKLDQuery &Query, TKLDAO *ParentQueryAO,
+                                          TKLDCursor *ParentCursor, bool AllowNotAppliedConditions);
+
+    // The expressions of the select list, owned here for the tree's life.
+    std::vector<std::unique_ptr<TKLDExpression>> FSelectExprs;
+    std::unique_ptr<TKLDAO> FRootAO;
+};
+
+class TKLDSQLUnion : public TKLDSQLCursorCommand {
+public:
+    ~TKLDSQLUnion() override;
+
+    void Parse() override;
+    void ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool &ReadOnly, TKLDAO *ParentQueryAO,
+                 TKLDCursor *ParentCursor) override;
+    bool AllConditionsApplied() override;
+
+    std::unique_ptr<TKLDAO> BuildAOTree(TKLDQuery &Query, bool RequestLive, TKLDAO *ParentQueryAO,
+                                        TKLDCursor *ParentCursor, bool AllowNotAppliedConditions);
+    TKLDAO *RootAO() const { return FRootAO.get(); }
+
+    std::unique_ptr<TKLDQueryExprNode> FRootNode;
+    std::vector<TKLDSortSpecification> OrderBySpecs;
+
+private:
+    friend class TKLDSQLCommand;
+    using TKLDSQLCursorCommand::TKLDSQLCursorCommand;
+
+    std::unique_ptr<TKLDQueryExprNode> ParseQueryExpression();
+    std::unique_ptr<TKLDQueryExprNode> ParseTerm();
+    std::unique_ptr<TKLDQueryExprNode> ParsePrimary();
+    void ParseSetOptions(bool &All, bool &Corresponding, std::unique_ptr<std::vector<std::string>> &Columns);
+    std::unique_ptr<TKLDAO> BuildNode(TKLDQueryExprNode &Node, TKLDQuery &Query, bool RequestLive,
+                                      TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor,
+                                      bool AllowNotAppliedConditions);
+    // A parse is used by one tree: a second run parses the command again.
+    void Reparse();
+    void CopyIntoTable(TKLDQuery &Query);
+
+    std::int32_t FCommandNo = 0;
+    std::int32_t FTokenNo = 0;
+    bool FBuilt = false;
+    std::unique_ptr<TKLDAO> FRootAO;
+};
+
+// ORDER BY on the root operator.
+void ApplyOrderBy(TKLDAO &Root, const std::vector<TKLDSortSpecification> &Specs);

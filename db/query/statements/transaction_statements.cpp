@@ -1,0 +1,64 @@
+#include "db/query/statements/transaction_statements.h"
+
+#include "db/access/database.h"
+#include "db/access/dataset_errors.h"
+#include "db/query/query.h"
+#include "db/storage/common/exception.h"
+
+namespace {
+
+TKLDDatabase &QueryDatabase(TKLDQuery &Query)
+{
+    if (!Query.Database())
+        DatabaseError("Database not open", Query.Name());
+    return *Query.Database();
+}
+
+} // namespace
+
+void TKLDSQLStartTransaction::Parse()
+{
+    if (!ReadCurrentToken())
+        throw EKLDException(30457, "Blank SQL command");
+    if (!IsReservedWord(Token, rwSTART))
+        RaiseTokenExpected(30458, rwSTART);
+    if (!ReadNextToken())
+        RaiseUnexpectedEnd(30459);
+    if (!IsReservedWord(Token, rwTRANSACTION))
+        RaiseTokenExpected(30460, rwTRANSACTION);
+    ReadNextToken();
+}
+
+void TKLDSQLStartTransaction::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, TKLDCursor *)
+{
+    QueryDatabase(Query).StartTransaction();
+}
+
+void TKLDSQLCommit::Parse()
+{
+    if (!ReadCurrentToken())
+        throw EKLDException(30461, "Blank SQL command");
+    if (!IsReservedWord(Token, rwCOMMIT))
+        RaiseTokenExpected(30462, rwCOMMIT);
+    while (ReadNextToken())
+        if (IsReservedWord(Token, rwFLUSH))
+            FFlush = true;
+}
+
+void TKLDSQLCommit::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, TKLDCursor *)
+{
+    QueryDatabase(Query).Commit(FFlush);
+}
+
+void TKLDSQLRollback::Parse()
+{
+    if (!ReadCurrentToken())
+        throw EKLDException(30463, "Blank SQL command");
+    if (!IsReservedWord(Token, rwROLLBACK))
+        RaiseTokenExpected(30464, rwROLLBACK);
+}
+
+void TKLDSQLRollback::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, TKLDCursor *)
+{
+    QueryDatabase(Query).Rollback();
+}

@@ -1,0 +1,5 @@
+#include "documents/openers.h"
+
+#include "app/core/form_openers.h"
+
+void RegisterDocumentsForms() {}

@@ -1,0 +1,5 @@
+#include "printing/openers.h"
+
+#include "app/core/form_openers.h"
+
+void RegisterPrintingForms() {}

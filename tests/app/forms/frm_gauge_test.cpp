@@ -1,0 +1,37 @@
+#include <stdexcept>
+
+#include "app/forms/frm_gauge.h"
+#include "app/principal/principal_fixture.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+TEST_F(PrincipalTest, TheProgressWindowShowsOverTheMainWindowAndHidesOnEveryWayOut)
+{
+    TFrmGauge gauge;
+    EXPECT_EQ(gauge.Caption(), u"Traitement en cours"_s);
+    EXPECT_EQ(gauge.size(), QSize(497, 127));
+    EXPECT_EQ(gauge.Label1->Caption(), u"Traitement en cours ..."_s);
+    EXPECT_FALSE(gauge.LblInfos->isVisibleTo(&gauge));
+    EXPECT_EQ(gauge.ProgressBar1->Max(), 100);
+
+    principal.setGeometry(200, 150, 900, 700);
+    try {
+        GaugeShown shown(gauge);
+        EXPECT_TRUE(gauge.isVisible());
+        EXPECT_EQ(gauge.frameGeometry().center(), principal.frameGeometry().center());
+        gauge.Label1->SetCaption(u"Création de la sauvegarde..."_s);
+        gauge.ProgressBar1->SetMax(40);
+        gauge.ProgressBar1->SetPosition(10);
+        EXPECT_EQ(gauge.ProgressBar1->text(), u"25%"_s);
+        throw std::runtime_error("échec");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_FALSE(gauge.isVisible());
+    // What one operation left stays for the next.
+    EXPECT_EQ(gauge.Label1->Caption(), u"Création de la sauvegarde..."_s);
+    EXPECT_EQ(gauge.ProgressBar1->Position(), 10);
+}
+
+} // namespace

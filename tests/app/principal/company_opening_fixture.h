@@ -1,0 +1,63 @@
+#pragma once
+// The start company file with its seeds, registered under company id 1, a
+// settings file of its own and a clock the test sets.
+
+#include <QFile>
+
+#include "app/core/now.h"
+#include "app/principal/registry_store.h"
+#include "db/query/query.h"
+#include "platform/settings/settings_file.h"
+#include "app/principal/principal_data_fixture.h"
+
+// The present moment for the lifetime of the object.
+class TMaintenantFixe : public TSourceMaintenant {
+public:
+    explicit TMaintenantFixe(QDateTime Now) : Now(std::move(Now)), FPrevious(InstallerSourceMaintenant(this)) {}
+    TMaintenantFixe(const TMaintenantFixe &) = delete;
+    TMaintenantFixe &operator=(const TMaintenantFixe &) = delete;
+    ~TMaintenantFixe() override { InstallerSourceMaintenant(FPrevious); }
+    QDateTime Maintenant() const override { return Now; }
+
+    QDateTime Now;
+
+private:
+    TSourceMaintenant *FPrevious;
+};
+
+class SeededCompanyTest : public CompanyDataTest {
+protected:
+    void SetUp() override
+    {
+        QFile::remove(platform::SettingsFilePath());
+        CompanyDataTest::SetUp();
+        ASSERT_TRUE(principal.OuvertureMajTables(1, 9));
+        principal.IdLgnGlobBddPpalRegistre = QStringLiteral("1");
+        ASSERT_TRUE(host.Dialogs().empty());
+    }
+
+    // Every value of column 0 of the rows of Sql on the company database,
+    // "<NULL>" for a null.
+    QStringList Values(const QString &Sql)
+    {
+        TKLDQuery &q = *principal.qQuery4;
+        q.Close();
+        q.SetSQLText(Sql.toStdString());
+        q.Open();
+        QStringList values;
+        for (q.First(); !q.Eof(); q.Next())
+            values << (q.Fields(0).IsNull() ? QStringLiteral("<NULL>") : QString::fromStdString(q.Fields(0).AsString()));
+        q.Close();
+        return values;
+    }
+    void Exec(const QString &Sql)
+    {
+        TKLDQuery &q = *principal.qQuery4;
+        q.Close();
+        q.SetSQLText(Sql.toStdString());
+        q.ExecSQL();
+        q.Close();
+    }
+
+    TMaintenantFixe clock{QDateTime(QDate(2026, 3, 2), QTime(10, 15, 20))};
+};

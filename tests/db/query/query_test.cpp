@@ -1,0 +1,212 @@
+// The query component: SQL lines and parameters, preparing, ExecSQL and Open
+// and their errors, parameter binding by field type, and transactions run
+// as SQL over changes made through a table component.
+
+#include "db/query/statements/statement_fixture.h"
+
+#include "db/access/dataset_errors.h"
+#include "db/access/field.h"
+#include "db/query/sql_processor.h"
+#include "db/sql/variant.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Query = StatementTest;
+
+TEST_F(Query, TextErrorsLeaveTheQueryClosedAndUnprepared)
+{
+    EXPECT_EQ(NativeErrorOf([&] { FQuery->ExecSQL(); }), 20034);
+    EXPECT_EQ(ErrorOf("X"), 30142);
+    EXPECT_EQ(ErrorOf("CREATE TABLE T (A VARCHAR)"), 30233);
+    EXPECT_FALSE(FQuery->Prepared());
+    EXPECT_FALSE(FQuery->Active());
+    EXPECT_EQ(FQuery->StmtHandle(), nullptr);
+
+    // Open of a text without a result: the statement ran, then 20001.
+    FQuery->SetSQLText("CREATE TABLE T (A INTEGER)");
+    EXPECT_EQ(NativeErrorOf([&] { FQuery->Open(); }), 20001);
+    EXPECT_FALSE(FQuery->Active());
+    EXPECT_FALSE(FQuery->Prepared());
+    EXPECT_TRUE(Table("T")->Exists());
+}
+
+TEST_F(Query, ParametersFollowTheText)
+{
+    FQuery->SetSQLText("DROP TABLE \":\"");
+    EXPECT_EQ(FQuery->ParamCount(), 0);
+    FQuery->SetSQLText("DROP TABLE ':Nom' -- :Commentaire\n");
+    EXPECT_EQ(FQuery->ParamCount(), 0);
+
+    FQuery->SetSQLText("DROP TABLE :Id");
+    ASSERT_EQ(FQuery->ParamCount(), 1);
+    FQuery->ParamByName("id").SetAsString("TbA");
+    FQuery->SetSQLText("DROP TABLE :Id ");
+    EXPECT_EQ(FQuery->ParamByName("Id").Value().AsString(), "TbA");
+    FQuery->SetSQLText("CREATE TABLE :Id (A INTEGER); DROP TABLE :Autre");
+    EXPECT_EQ(FQuery->ParamCount(), 2);
+    EXPECT_EQ(FQuery->ParamByName("Id").Value().AsString(), "TbA");
+    EXPECT_TRUE(FQuery->ParamByName("Autre").IsNull());
+    EXPECT_THROW(FQuery->ParamByName("Nope"), EDatabaseError);
+}
+
+TEST_F(Query, PreparedStatementsStayBetweenRuns)
+{
+    FQuery->SetSQLText("CREATE TABLE IF NOT EXISTS :T (A INTEGER)");
+    FQuery->Prepare();
+    for (const char *name : {"TbA", "TbB"}) {
+        FQuery->ParamByName("T").SetAsString(name);
+        FQuery->ExecSQL();
+        EXPECT_TRUE(FQuery->Prepared());
+        EXPECT_EQ(FQuery->RowsAffected(), 0);
+    }
+    EXPECT_TRUE(Table("TbA")->Exists());
+    EXPECT_TRUE(Table("TbB")->Exists());
+    FQuery->SetSQLText("DROP TABLE TbA");
+    EXPECT_FALSE(FQuery->Prepared());
+}
+
+TEST_F(Query, ParametersBoundByFieldType)
+{
+    FQuery->SetParamCheck(false);
+    FQuery->SetSQLText("CREATE TABLE IF NOT EXISTS T (A INTEGER)");
+    TParams &params = FQuery->Params();
+    params.CreateParam("Null").SetDataType(ftInteger);
+    params.CreateParam("Memo").SetAsMemo("Crème");
+    params.CreateParam("Wide").SetDataType(ftWideMemo);
+    params.ParamByName("Wide").SetValue(Variant(std::string("Été")));
+    params.CreateParam("Photo").SetAsBlob(std::string("\x89PNG\0", 5));
+    params.CreateParam("Heure").SetDataType(ftTime);
+    params.ParamByName("Heure").SetValue(Variant::Date(45000.75));
+    params.CreateParam("Nom").SetAsString("Crémerie");
+    FQuery->Prepare();
+    FQuery->ExecSQL();
+    const TKLDSQLParams &bound = FQuery->StmtHandle()->FSQLParams;
+    ASSERT_EQ(bound.GetCount(), 6);
+    EXPECT_TRUE(bound.GetValue(0)->IsNull());
+    EXPECT_EQ(bound.GetValue(0)->DataType(), bftSignedInt32);
+    EXPECT_EQ(bound.GetValue(1)->DataType(), bftVarchar);
+    EXPECT_EQ(bound.GetValue(1)->AsAnsiString(), "Cr\xE8me");
+    EXPECT_EQ(bound.GetValue(2)->DataType(), bftWideVarchar);
+    EXPECT_EQ(bound.GetValue(2)->AsWideString(), u"Été");
+    EXPECT_EQ(bound.GetValue(3)->DataType(), bftBlob);
+    EXPECT_EQ(bound.GetValue(3)->DataSize(), 5);
+    EXPECT_EQ(bound.GetValue(4)->DataType(), bftTime);
+    EXPECT_DOUBLE_EQ(bound.GetValue(4)->AsTTime(), 0.75);
+    EXPECT_EQ(bound.GetValue(5)->Name, "Nom");
+    EXPECT_EQ(bound.GetValue(5)->AsWideString(), u"Crémerie");
+}
+
+TEST_F(Query, ParametersFromTheMaster)
+{
+    Exec("CREATE TABLE TbCli (Nom VARCHAR(20))");
+    auto master = Table("TbCli");
+    master->Open();
+    master->Append();
+    master->FieldByName("Nom").SetAsString("TbDetail");
+    master->Post();
+    TKLDDataSource source(master.get());
+    FQuery->SetSQLText("CREATE TABLE :Nom (A INTEGER)");
+    FQuery->SetDataSource(&source);
+    FQuery->ExecSQL();
+    EXPECT_TRUE(Table("TbDetail")->Exists());
+    EXPECT_FALSE(FQuery->ParamByName("Nom").Bound());
+
+    TKLDDataSource self(FQuery.get());
+    EXPECT_THROW(FQuery->SetDataSource(&self), EDatabaseError);
+}
+
+class Transaction : public StatementTest {
+protected:
+    void SetUp() override
+    {
+        StatementTest::SetUp();
+        Exec("CREATE TABLE TbStock (Ref VARCHAR(10), Qte INTEGER)");
+        auto t = Table("TbStock");
+        t->Open();
+        t->Append();
+        t->FieldByName("Ref").SetAsString("A1");
+        t->FieldByName("Qte").SetAsInteger(5);
+        t->Post();
+    }
+    // Changes made through a table component between the two statements.
+    void ChangeBetween(const std::string &Start, const std::string &End)
+    {
+        Exec(Start);
+        auto t = Table("TbStock");
+        t->Open();
+        t->First();
+        t->Edit();
+        t->FieldByName("Qte").SetAsInteger(2);
+        t->Post();
+        t->Append();
+        t->FieldByName("Ref").SetAsString("B2");
+        t->Post();
+        t->Close();
+        Exec(End);
+    }
+    // The rows as read by a fresh open of the file, in another process.
+    std::string RowsInAnotherProcess()
+    {
+        FQuery.reset();
+        FDatabase.reset();
+        int fds[2];
+        EXPECT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            std::string rows;
+            try {
+                TKLDDatabase database(nullptr, "reader");
+                database.SetDatabaseName("reader");
+                database.SetDatabaseFileName(FileName());
+                TKLDTable t;
+                t.SetDatabaseName("reader");
+                t.SetTableName("TbStock");
+                t.Open();
+                for (t.First(); !t.Eof(); t.Next())
+                    rows += t.FieldByName("Ref").AsString() + "=" + t.FieldByName("Qte").AsString() + ";";
+            } catch (const std::exception &e) {
+                rows = e.what();
+            }
+            const ssize_t written = write(fds[1], rows.data(), rows.size());
+            _exit(written == static_cast<ssize_t>(rows.size()) ? 0 : 1);
+        }
+        close(fds[1]);
+        std::string rows;
+        char buffer[256];
+        for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+            rows.append(buffer, static_cast<std::size_t>(n));
+        close(fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        return rows;
+    }
+};
+
+TEST_F(Transaction, RollbackLeavesTheFileAsBefore)
+{
+    ChangeBetween("START TRANSACTION", "ROLLBACK");
+    EXPECT_FALSE(FDatabase->InTransaction());
+    EXPECT_EQ(RowsInAnotherProcess(), "A1=5;");
+}
+
+TEST_F(Transaction, CommitSurvivesInAnotherProcess)
+{
+    ChangeBetween("START TRANSACTION", "COMMIT WORK FLUSH");
+    EXPECT_FALSE(FDatabase->InTransaction());
+    EXPECT_EQ(RowsInAnotherProcess(), "A1=2;B2=;");
+}
+
+TEST_F(Transaction, NoSecondStart)
+{
+    Exec("START TRANSACTION");
+    EXPECT_THROW(Exec("START TRANSACTION"), EDatabaseError);
+    EXPECT_TRUE(FDatabase->InTransaction());
+    Exec("ROLLBACK");
+}
+
+} // namespace

@@ -1,0 +1,282 @@
+// INSERT, UPDATE and DELETE as SQL text through the query component: value
+// lists, copies from a SELECT, updates by expressions and row subqueries,
+// deletes, the program's quoted literals, failures part-way, and durability
+// of an autocommitted insert.
+
+#include "db/query/statements/statement_fixture.h"
+
+#include <csignal>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+class RowStatements : public StatementTest {
+protected:
+    std::int64_t Run(const std::string &SQL)
+    {
+        Exec(SQL);
+        return FQuery->RowsAffected();
+    }
+    // The rows of a SELECT, fields joined by ",", NULL as "-", sorted.
+    std::vector<std::string> Rows(const std::string &SQL)
+    {
+        FQuery->Close();
+        FQuery->SetSQLText(SQL);
+        FQuery->Open();
+        std::vector<std::string> rows;
+        for (FQuery->First(); !FQuery->Eof(); FQuery->Next()) {
+            std::string row;
+            for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i) {
+                const TField &field = FQuery->Fields(i);
+                row += (i ? "," : "") + (field.IsNull() ? std::string("-") : field.AsString());
+            }
+            rows.push_back(row);
+        }
+        FQuery->Close();
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    using V = std::vector<std::string>;
+};
+
+TEST_F(RowStatements, InsertValues)
+{
+    Exec("CREATE TABLE t (id AUTOINC, name VARCHAR(10), n INTEGER)");
+    EXPECT_EQ(Run("INSERT INTO t (id, name) VALUES ('', 'x')"), 1);
+    EXPECT_EQ(Run("INSERT INTO t (name, id) VALUES ('y', '')"), 1);
+    // An explicit counter value is stored as given; fewer values leave NULLs.
+    EXPECT_EQ(Run("INSERT INTO t VALUES (7, 'z', 3), (8, 'w')"), 2);
+    EXPECT_EQ(Run("INSERT INTO t (name) VALUES ('v')"), 1);
+    EXPECT_EQ(Rows("SELECT * FROM t"), (V{"1,x,-", "2,y,-", "7,z,3", "8,w,-", "9,v,-"}));
+}
+
+TEST_F(RowStatements, ShortOrLongRowsInsertNothing)
+{
+    Exec("CREATE TABLE t (a INTEGER, b INTEGER)");
+    for (const char *sql : {"INSERT INTO t (a, b) VALUES (1)", "INSERT INTO t (a, b) VALUES (1, 2), (3)",
+                            "INSERT INTO t (a) VALUES (1), (2, 3)", "INSERT INTO t VALUES (1, 2), (3, 4, 5)",
+                            "INSERT INTO t (a, b) SELECT a FROM t"}) {
+        EXPECT_EQ(ErrorOf(sql), 20259) << sql;
+        EXPECT_TRUE(Rows("SELECT * FROM t").empty()) << sql;
+    }
+}
+
+TEST_F(RowStatements, ParseErrors)
+{
+    Exec("CREATE TABLE t (a INTEGER, b INTEGER)");
+    const struct {
+        const char *SQL;
+        int Code;
+    } cases[] = {
+        {"INSERT", 30205},
+        {"INSERT t VALUES (1)", 30206},
+        {"INSERT INTO", 30209},
+        {"INSERT INTO t", 30209},
+        {"INSERT INTO 'x.kld'.", 30209},
+        {"INSERT INTO t (a b) VALUES (1, 2)", 30212},
+        {"INSERT INTO t (a, 1) VALUES (1, 2)", 2156},
+        {"INSERT INTO t VALUES 1", 30214},
+        {"INSERT INTO t VALUES (, 1)", 30357},
+        {"INSERT INTO t VALUES (1 2)", 30204},
+        {"INSERT INTO t VALUES (1) (2)", 20260},
+        {"INSERT INTO t WHERE a = 1", 30213},
+        {"INSERT INTO t (SELECT a, b FROM t WHERE a = 1 2)", 20256},
+        {"UPDATE", 30216},
+        {"UPDATE (t) SET a = 1", 30217},
+        {"UPDATE t a = 1", 30220},
+        {"UPDATE t SET a 1", 30221},
+        {"UPDATE t x SET x.a = 1", 30221},
+        {"UPDATE t SET a = 1 b = 2", 30222},
+        {"UPDATE t SET a = 1,", 30223},
+        {"UPDATE t SET a = WHERE b = 1", 30218},
+        {"UPDATE t SET (a b) = (SELECT a, b FROM t)", 30494},
+        {"UPDATE t SET (a, b) (SELECT a, b FROM t)", 30495},
+        {"UPDATE t SET a = 1 WHERE b = 1 c", 20260},
+        {"DELETE t", 30184},
+        {"DELETE FROM t WHERE a = 1 b", 20260},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ErrorOf(c.SQL), c.Code) << c.SQL;
+    std::string message;
+    EXPECT_EQ(ErrorOf("INSERT INTO t PASSWORD S3cret VALUES (1, 2)", &message), 30210);
+    EXPECT_EQ(message.find("S3cret"), std::string::npos) << message;
+}
+
+TEST_F(RowStatements, InsertFromSelect)
+{
+    Exec("CREATE TABLE u (x INTEGER, y VARCHAR(5))");
+    Exec("CREATE TABLE t (a INTEGER, b VARCHAR(5))");
+    Exec("INSERT INTO u VALUES (1, 'p'), (1, 'q'), (2, 'r')");
+    EXPECT_EQ(Run("INSERT INTO t SELECT * FROM u WHERE x = 1"), 2);
+    EXPECT_EQ(Rows("SELECT * FROM t"), (V{"1,p", "1,q"}));
+    Exec("CREATE TABLE w (a VARCHAR(5), b INTEGER)");
+    EXPECT_EQ(Run("INSERT INTO w (b, a) (SELECT x, y FROM u WHERE x = 2)"), 1);
+    EXPECT_EQ(Rows("SELECT * FROM w"), (V{"r,2"}));
+    // The rows read are a copy: a table copied into itself doubles once.
+    EXPECT_EQ(Run("INSERT INTO t SELECT a, b FROM t"), 2);
+    EXPECT_EQ(Rows("SELECT * FROM t"), (V{"1,p", "1,p", "1,q", "1,q"}));
+}
+
+TEST_F(RowStatements, UpdateChangesEachMatchingRowOnce)
+{
+    for (const bool indexed : {false, true}) {
+        Exec("CREATE TABLE t (a INTEGER, b VARCHAR(5))");
+        if (indexed)
+            Exec("CREATE INDEX ia ON t (a)");
+        for (int a = 1; a <= 10; ++a)
+            Exec("INSERT INTO t VALUES (" + std::to_string(a) + ", 'x')");
+        EXPECT_EQ(Run("UPDATE t SET a = a + 1 WHERE a > 5"), 5) << indexed;
+        EXPECT_EQ(Rows("SELECT a FROM t WHERE a > 5"), (V{"10", "11", "7", "8", "9"})) << indexed;
+        // A change that makes the rows stop matching.
+        EXPECT_EQ(Run("UPDATE t SET a = a - 10 WHERE a > 5"), 5) << indexed;
+        EXPECT_EQ(Rows("SELECT a FROM t WHERE a < 2"), (V{"-1", "-2", "-3", "0", "1", "1"})) << indexed;
+        Exec("DROP TABLE t");
+    }
+}
+
+TEST_F(RowStatements, UpdateForms)
+{
+    Exec("CREATE TABLE t (id INTEGER, a INTEGER, b VARCHAR(5))");
+    Exec("CREATE TABLE u (id INTEGER, c INTEGER, d VARCHAR(5))");
+    Exec("INSERT INTO t VALUES (1, 10, 'p'), (2, 20, 'q'), (3, 30, 'r')");
+    Exec("INSERT INTO u VALUES (1, 11, 'P'), (2, 22, 'Q')");
+    EXPECT_EQ(Run("UPDATE t SET t.b = 's' WHERE id = 3"), 1);
+    EXPECT_EQ(Run("UPDATE t SET (a, b) = (SELECT c, d FROM u WHERE u.id = t.id) WHERE id < 3"), 2);
+    EXPECT_EQ(Rows("SELECT * FROM t"), (V{"1,11,P", "2,22,Q", "3,30,s"}));
+    // Every value is read from the row before it changes.
+    EXPECT_EQ(Run("UPDATE t x SET a = id, id = a WHERE x.id = 3"), 1);
+    EXPECT_EQ(Rows("SELECT * FROM t WHERE b = 's'"), (V{"30,3,s"}));
+    EXPECT_EQ(Run("UPDATE t SET a = (SELECT MAX(c) FROM u)"), 3);
+    EXPECT_EQ(Rows("SELECT a FROM t"), (V{"22", "22", "22"}));
+    EXPECT_EQ(Run("UPDATE t SET a = 0 WHERE id = 99"), 0);
+}
+
+TEST_F(RowStatements, Delete)
+{
+    Exec("CREATE TABLE t (a INTEGER)");
+    Exec("CREATE INDEX ia ON t (a)");
+    Exec("INSERT INTO t VALUES (1), (2), (3), (4), (5)");
+    EXPECT_EQ(Run("DELETE FROM t WHERE a >= 4"), 2);
+    EXPECT_EQ(Run("DELETE FROM t x WHERE x.a = 9"), 0);
+    EXPECT_EQ(Rows("SELECT a FROM t"), (V{"1", "2", "3"}));
+    EXPECT_EQ(Run("DELETE FROM t"), 3);
+    EXPECT_TRUE(Rows("SELECT a FROM t").empty());
+}
+
+TEST_F(RowStatements, ProgramLiterals)
+{
+    Exec("CREATE TABLE TbCLT (TbDCF_NmIdCltFr INTEGER, TbDCF_Nom VARCHAR(30), TbDCF_DateCrea DATE, "
+         "TbDCF_Remise FLOAT, TbDCF_Maj DATETIME, TbDCF_Photo BLOB, TbDCF_Note MEMO)");
+    Exec("INSERT INTO TbCLT (TbDCF_NmIdCltFr, TbDCF_Nom, TbDCF_DateCrea, TbDCF_Remise) "
+         "VALUES ('3', 'L''Atelier', '05/03/2024', '12,50')");
+    Exec("INSERT INTO TbCLT VALUES ('4', '', '2024-03-06', '7.25', '06/03/2024 10:30:00', "
+         "MimeToBin('SGVsbG8='), 'Crème')");
+    std::unique_ptr<TKLDTable> t = Table("TbCLT");
+    t->Open();
+    ASSERT_EQ(t->RecordCount(), 2);
+    EXPECT_EQ(t->Fields(0).AsInteger(), 3);
+    EXPECT_EQ(t->Fields(1).AsString(), "L'Atelier");
+    EXPECT_EQ(t->Fields(2).AsString(), "05/03/2024");
+    EXPECT_DOUBLE_EQ(t->Fields(3).AsFloat(), 12.5);
+    EXPECT_TRUE(t->Fields(4).IsNull());
+    t->Next();
+    EXPECT_TRUE(t->Fields(1).IsNull());
+    EXPECT_EQ(t->Fields(2).AsString(), "06/03/2024");
+    EXPECT_DOUBLE_EQ(t->Fields(3).AsFloat(), 7.25);
+    EXPECT_EQ(t->Fields(4).AsString(), "06/03/2024 10:30:00");
+    EXPECT_EQ(t->Fields(5).AsString(), "Hello");
+    EXPECT_EQ(t->Fields(6).AsString(), "Crème");
+    t->Close();
+
+    EXPECT_EQ(Run("UPDATE TbCLT SET TbDCF_DateCrea = '', TbDCF_NmIdCltFr = '' WHERE TbDCF_NmIdCltFr = '3'"), 1);
+    EXPECT_EQ(Rows("SELECT TbDCF_Nom FROM TbCLT WHERE TbDCF_DateCrea IS NULL AND TbDCF_NmIdCltFr IS NULL"),
+              (V{"L'Atelier"}));
+    EXPECT_NE(ErrorOf("INSERT INTO TbCLT (TbDCF_NmIdCltFr) VALUES ('12,5')"), 0);
+    EXPECT_NE(ErrorOf("INSERT INTO TbCLT (TbDCF_DateCrea) VALUES ('31/02/2024')"), 0);
+
+    // Named parameters take their values in the order they stand.
+    FQuery->SetSQLText("INSERT INTO TbCLT (TbDCF_NmIdCltFr, TbDCF_DateCrea, TbDCF_Maj) "
+                       "VALUES ('5', :TbDoc_DateIsoFmt, :TbDoc_Date_EchIso)");
+    FQuery->ParamByName("TbDoc_DateIsoFmt").SetAsString("2024-01-15");
+    FQuery->ParamByName("TbDoc_Date_EchIso").SetAsString("2024-02-14");
+    FQuery->ExecSQL();
+    EXPECT_EQ(Rows("SELECT TbDCF_DateCrea, TbDCF_Maj FROM TbCLT WHERE TbDCF_NmIdCltFr = 5"),
+              (V{"15/01/2024,14/02/2024"}));
+}
+
+// Row 1 converts, row 2 does not: the UPDATE fails on its second row.
+TEST_F(RowStatements, UpdateFailingPartWay)
+{
+    const std::string update = "UPDATE {T} SET n = n + 1, k = s";
+    const auto failOn = [&](const std::string &Table) {
+        std::string sql = update;
+        sql.replace(sql.find("{T}"), 3, Table);
+        return ErrorOf(sql);
+    };
+    // MEMORY keeps the first row's change, which is never applied again.
+    Exec("CREATE TABLE MEMORY m (k INTEGER, n INTEGER, s VARCHAR(5))");
+    Exec("INSERT INTO MEMORY m VALUES (1, 0, '1'), (2, 0, 'x')");
+    EXPECT_EQ(failOn("MEMORY m"), 30051);
+    EXPECT_EQ(Rows("SELECT k, n FROM MEMORY m"), (V{"1,1", "2,0"}));
+    Exec("DROP TABLE MEMORY m");
+
+    // In a database file the cancelled batch takes the change back.
+    Exec("CREATE TABLE d (k INTEGER, n INTEGER, s VARCHAR(5))");
+    Exec("INSERT INTO d VALUES (1, 0, '1'), (2, 0, 'x')");
+    EXPECT_EQ(failOn("d"), 30051);
+    EXPECT_EQ(Rows("SELECT k, n FROM d"), (V{"1,0", "2,0"}));
+
+    // Inside a transaction everything the statements did rolls back, the
+    // first row the failing UPDATE changed included.
+    Exec("START TRANSACTION");
+    Exec("UPDATE d SET n = 5 WHERE k = 2");
+    Exec("INSERT INTO d VALUES (3, 0, '3')");
+    EXPECT_EQ(failOn("d"), 30051);
+    Exec("ROLLBACK");
+    EXPECT_EQ(Rows("SELECT k, n FROM d"), (V{"1,0", "2,0"}));
+}
+
+TEST_F(RowStatements, AutocommittedInsertIsSeenByAnotherProcessAndSurvivesKill)
+{
+    Exec("CREATE TABLE t (a INTEGER, b VARCHAR(5))");
+    FQuery->Close();
+    FDatabase->Close();
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ready[0]);
+        int code = 0;
+        try {
+            Exec("INSERT INTO t VALUES (1, 'kept')");
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "child: %s\n", e.what());
+            code = 1;
+        }
+        const char done = code == 0 ? 'y' : 'n';
+        if (write(ready[1], &done, 1) != 1 || code != 0)
+            _exit(1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char done = 0;
+    ASSERT_EQ(read(ready[0], &done, 1), 1);
+    close(ready[0]);
+    EXPECT_EQ(done, 'y');
+    // The writer still holds the file: this process reads it as it is on disk.
+    EXPECT_EQ(Rows("SELECT * FROM t"), (V{"1,kept"}));
+    FDatabase->Close();
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(Rows("SELECT * FROM t"), (V{"1,kept"}));
+}
+
+} // namespace

@@ -1,0 +1,302 @@
+// SELECT as SQL text through the query component: naming of result columns,
+// ordering, joins, set operations, grouping, TOP, live results, INTO,
+// aggregates and subqueries, and the VAT breakdown queries of document entry.
+
+#include "db/access/cursor.h"
+
+#include "db/query/statements/statement_fixture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+class Select : public StatementTest {
+protected:
+    // A table from its CREATE TABLE columns and rows of texts ("" for NULL).
+    void Make(const std::string &Name, const std::string &Columns, const std::vector<std::vector<std::string>> &Rows)
+    {
+        Exec("CREATE TABLE " + Name + " (" + Columns + ")");
+        std::unique_ptr<TKLDTable> t = Table(Name);
+        t->Open();
+        for (const auto &row : Rows) {
+            t->Append();
+            for (std::size_t i = 0; i < row.size(); ++i)
+                if (!row[i].empty())
+                    t->Fields(static_cast<std::int32_t>(i)).SetAsString(row[i]);
+            t->Post();
+        }
+    }
+    void Open(const std::string &SQL, bool Live = false)
+    {
+        FQuery->Close();
+        FQuery->SetRequestLive(Live);
+        FQuery->SetSQLText(SQL);
+        FQuery->Open();
+    }
+    // The rows of a SELECT, fields joined by ",", NULL as "-"; sorted unless Ordered.
+    std::vector<std::string> Rows(const std::string &SQL, bool Ordered = false)
+    {
+        Open(SQL);
+        std::vector<std::string> rows;
+        for (FQuery->First(); !FQuery->Eof(); FQuery->Next()) {
+            std::string row;
+            for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i)
+                row += (i ? "," : "") + Text(FQuery->Fields(i));
+            rows.push_back(row);
+        }
+        if (!Ordered)
+            std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    // Numbers with a decimal point, whatever the locale's separator.
+    static std::string Text(const TField &Field)
+    {
+        if (Field.IsNull())
+            return "-";
+        if (Field.DataType() != ftFloat && Field.DataType() != ftCurrency)
+            return Field.AsString();
+        char text[32];
+        std::snprintf(text, sizeof text, "%.10g", Field.AsFloat());
+        return text;
+    }
+    std::vector<std::string> Columns(const std::string &SQL)
+    {
+        Open(SQL);
+        std::vector<std::string> names;
+        for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i)
+            names.push_back(FQuery->Fields(i).FieldName());
+        return names;
+    }
+    int OpenError(const std::string &SQL, std::string *Message = nullptr)
+    {
+        return NativeErrorOf([&] { Open(SQL); }, Message);
+    }
+    using V = std::vector<std::string>;
+};
+
+TEST_F(Select, ResultColumnNames)
+{
+    Make("t", "a INTEGER, b VARCHAR(10)", {{"1", "x"}});
+    EXPECT_EQ(Columns("SELECT a, a FROM t"), (V{"a", "a_1"}));
+    EXPECT_EQ(Columns("SELECT a AS n, b FROM t"), (V{"n", "b"}));
+    EXPECT_EQ(Rows("SELECT a, a FROM t"), (V{"1,1"}));
+    const V expr = Columns("SELECT a + 1 FROM t");
+    ASSERT_EQ(expr.size(), 1u);
+    EXPECT_EQ(expr[0].rfind("Expr{", 0), 0u) << expr[0];
+}
+
+TEST_F(Select, Ordering)
+{
+    Make("t", "a INTEGER, b VARCHAR(10)", {{"2", "x"}, {"1", "z"}, {"3", "y"}});
+    EXPECT_EQ(Rows("SELECT * FROM t ORDER BY a", true), (V{"1,z", "2,x", "3,y"}));
+    EXPECT_EQ(Rows("SELECT b FROM t ORDER BY 1 DESC", true), (V{"z", "y", "x"}));
+    EXPECT_EQ(Rows("SELECT a FROM t ORDER BY b", true), (V{"2", "3", "1"}));
+    std::string message;
+    EXPECT_EQ(OpenError("SELECT a FROM t ORDER BY 2", &message), 20243);
+    EXPECT_NE(message.find(": 2"), std::string::npos) << message;
+    EXPECT_EQ(OpenError("SELECT * FROM t ORDER BY nope"), 30195);
+}
+
+// A column named by a type word, as CREATE TABLE allows, is named unquoted
+// like any other; DATE still starts a date literal.
+TEST_F(Select, ColumnsNamedByATypeWord)
+{
+    Make("t", "AutoInc AUTOINC, Integer INTEGER, Nom VARCHAR(5)", {{"", "10", "a"}, {"", "20", "b"}, {"", "", "c"}});
+    const std::pair<const char *, V> cases[] = {
+        {"SELECT AutoInc, Nom FROM t", {"1,a", "2,b", "3,c"}},
+        {"SELECT MAX(AutoInc), MIN(Integer) FROM t", {"3,10"}},
+        {"SELECT Nom FROM t WHERE AutoInc = 2", {"b"}},
+        {"SELECT Nom FROM t WHERE Integer > 10 OR AutoInc IN (3)", {"b", "c"}},
+        {"SELECT AutoInc + Integer FROM t WHERE NOT Integer IS NULL", {"11", "22"}},
+        {"SELECT t.AutoInc FROM t WHERE autoinc BETWEEN 2 AND 3", {"2", "3"}},
+        {"SELECT CAST(AutoInc AS VARCHAR(3)) FROM t WHERE Integer = 10", {"1"}},
+        {"SELECT COUNT(*) FROM t WHERE DATE '2021-08-20' > DATE '2021-01-01'", {"3"}},
+    };
+    for (const auto &[sql, rows] : cases)
+        EXPECT_EQ(Rows(sql), rows) << sql;
+    EXPECT_EQ(Columns("SELECT AutoInc FROM t"), V{"AutoInc"});
+    EXPECT_EQ(Rows("SELECT Nom FROM t ORDER BY AutoInc DESC", true), (V{"c", "b", "a"}));
+}
+
+TEST_F(Select, Joins)
+{
+    Make("a", "id INTEGER, x VARCHAR(5)", {{"5", "p"}, {"5", "q"}, {"7", "r"}});
+    Make("b", "id INTEGER, y VARCHAR(5)", {{"5", "1"}, {"5", "2"}, {"5", "3"}});
+    Make("e", "id INTEGER, z VARCHAR(5)", {});
+    Make("c", "w VARCHAR(5)", {{"u"}, {"v"}});
+    EXPECT_EQ(Rows("SELECT a.x, b.y FROM a JOIN b ON a.id = b.id").size(), 6u);
+    EXPECT_EQ(Rows("SELECT a.x, b.y FROM a, b WHERE a.id = b.id").size(), 6u);
+    EXPECT_EQ(Rows("SELECT a.x, b.y FROM a, b WHERE b.id = a.id AND a.x = 'p'"), (V{"p,1", "p,2", "p,3"}));
+    EXPECT_EQ(Rows("SELECT a.x, e.z FROM a LEFT JOIN e ON a.id = e.id"), (V{"p,-", "q,-", "r,-"}));
+    EXPECT_EQ(Rows("SELECT a.x, c.w FROM a NATURAL JOIN c").size(), 6u);
+    EXPECT_EQ(Rows("SELECT * FROM a, c").size(), 6u);
+    // A condition on the inner side of a LEFT JOIN stays in the join.
+    EXPECT_EQ(Rows("SELECT a.x, b.y FROM a LEFT JOIN b ON a.id = b.id AND b.y = '2'"), (V{"p,2", "q,2", "r,-"}));
+}
+
+TEST_F(Select, SetOperations)
+{
+    Make("l", "n INTEGER", {{"1"}, {"2"}, {"2"}});
+    Make("r", "n INTEGER, m INTEGER", {{"2", "0"}, {"3", "0"}});
+    Make("o", "k INTEGER", {{"2"}});
+    const std::pair<const char *, V> cases[] = {
+        {"SELECT n FROM l UNION SELECT n FROM r", {"1", "2", "3"}},
+        {"SELECT n FROM l UNION ALL SELECT n FROM r", {"1", "2", "2", "2", "3"}},
+        {"SELECT n FROM l INTERSECT SELECT n FROM r", {"2"}},
+        {"SELECT n FROM l EXCEPT SELECT n FROM r", {"1"}},
+        {"SELECT n FROM l MINUS SELECT n FROM r", {"1"}},
+        {"SELECT n FROM l UNION SELECT n FROM r INTERSECT SELECT k FROM o", {"1", "2"}},
+    };
+    for (const auto &[sql, rows] : cases)
+        EXPECT_EQ(Rows(sql), rows) << sql;
+    EXPECT_EQ(Rows("SELECT n FROM l UNION SELECT n FROM r ORDER BY 1 DESC", true), (V{"3", "2", "1"}));
+    EXPECT_EQ(OpenError("SELECT n FROM l UNION CORRESPONDING SELECT k FROM o"), 10339);
+    EXPECT_EQ(OpenError("SELECT n INTO x FROM l UNION SELECT n FROM r"), 20272);
+}
+
+TEST_F(Select, Grouping)
+{
+    Make("t", "a INTEGER, b VARCHAR(5), v INTEGER",
+         {{"1", "x", "10"}, {"2", "x", "20"}, {"3", "", "5"}, {"4", "", "7"}, {"5", "y", ""}});
+    EXPECT_EQ(Rows("SELECT b, COUNT(*), SUM(v) FROM t GROUP BY b"), (V{"-,2,12", "x,2,30", "y,1,-"}));
+    EXPECT_EQ(Rows("SELECT b AS g, MAX(v) FROM t GROUP BY g"), (V{"-,7", "x,20", "y,-"}));
+    EXPECT_EQ(Rows("SELECT b, SUM(v) FROM t GROUP BY b HAVING SUM(v) > 15"), (V{"x,30"}));
+    EXPECT_EQ(Rows("SELECT b, SUM(v) FROM t GROUP BY b ORDER BY 2 DESC", true), (V{"x,30", "-,12", "y,-"}));
+    EXPECT_EQ(Rows("SELECT COUNT(*), COUNT(*) FROM t"), (V{"5,5"}));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM t WHERE v > 6"), (V{"3"}));
+    EXPECT_EQ(Rows("SELECT COUNT(v), MIN(v), AVG(v) FROM t"), (V{"4,5,10.5"}));
+    EXPECT_EQ(Rows("SELECT COUNT DISTINCT (b) FROM t"), (V{"2"}));
+    EXPECT_EQ(Rows("SELECT a FROM t HAVING a > 4").size(), 5u);
+    Make("d", "b VARCHAR(5)", {{"x"}, {"y"}, {"x"}, {""}, {""}});
+    EXPECT_EQ(Rows("SELECT DISTINCT b FROM d"), (V{"-", "x", "y"}));
+    EXPECT_EQ(Rows("SELECT DISTINCT b FROM d ORDER BY b DESC", true), (V{"y", "x", "-"}));
+    EXPECT_EQ(OpenError("SELECT a, COUNT(*) FROM t GROUP BY b"), 10342);
+    EXPECT_EQ(OpenError("SELECT b, SUM(v) AS s FROM t GROUP BY s"), 20245);
+}
+
+TEST_F(Select, AggregatesOnEmptyAndLargeInputs)
+{
+    Make("t", "id INTEGER, v INTEGER", {});
+    EXPECT_EQ(Rows("SELECT MAX(id) + 1 FROM t"), (V{"-"}));
+    EXPECT_EQ(Rows("SELECT SUM(v), COUNT(v), COUNT(*) FROM t"), (V{"-,0,0"}));
+    std::unique_ptr<TKLDTable> t = Table("t");
+    t->Open();
+    for (const char *v : {"2000000000", "2000000000"}) {
+        t->Append();
+        t->FieldByName("id").SetAsString(v[0] == '2' && t->RecordCount() ? "2" : "1");
+        t->FieldByName("v").SetAsString(v);
+        t->Post();
+    }
+    t->Close();
+    // The sum of INTEGER values is a LARGEINT and does not wrap.
+    EXPECT_EQ(Rows("SELECT MAX(id) + 1, SUM(v) FROM t"), (V{"3,4000000000"}));
+    Make("h", "v INTEGER", {{"1"}, {"2"}});
+    EXPECT_EQ(Rows("SELECT AVG(v) FROM h"), (V{"1.5"}));
+}
+
+TEST_F(Select, Top)
+{
+    Make("t", "a INTEGER", {{"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}, {"7"}, {"8"}, {"9"}, {"10"}});
+    EXPECT_EQ(Rows("SELECT TOP 5,8 a FROM t", true), (V{"8", "9", "10"}));
+    EXPECT_EQ(Rows("SELECT TOP 25,1 * FROM t").size(), 10u);
+    EXPECT_EQ(Rows("SELECT TOP 3 a FROM t ORDER BY a DESC", true), (V{"10", "9", "8"}));
+    EXPECT_EQ(Rows("SELECT TOP 10,5 a * 2 FROM t", true), (V{"10", "12", "14", "16", "18", "20"}));
+    EXPECT_TRUE(Rows("SELECT TOP 0 a FROM t").empty());
+    EXPECT_EQ(OpenError("SELECT TOP x * FROM t"), 30158);
+}
+
+TEST_F(Select, LiveResultOnlyOverOnePlainTable)
+{
+    Make("t", "a INTEGER, b VARCHAR(5)", {{"1", "x"}, {"2", "y"}});
+    Make("u", "a INTEGER", {{"1"}});
+    Open("SELECT * FROM t", true);
+    EXPECT_FALSE(FQuery->Handle()->FReadOnly);
+    FQuery->First();
+    FQuery->Edit();
+    FQuery->FieldByName("b").SetAsString("w");
+    FQuery->Post();
+    EXPECT_EQ(Rows("SELECT b FROM t"), (V{"w", "y"}));
+    for (const char *sql : {"SELECT TOP 5 * FROM t", "SELECT * FROM t, u", "SELECT COUNT(*) FROM t",
+                            "SELECT a + 1 FROM t", "SELECT a FROM t UNION SELECT a FROM u"}) {
+        Open(sql, true);
+        EXPECT_TRUE(FQuery->Handle()->FReadOnly) << sql;
+    }
+    Open("SELECT * FROM t", false);
+    EXPECT_TRUE(FQuery->Handle()->FReadOnly);
+}
+
+TEST_F(Select, IntoTable)
+{
+    Make("t", "a INTEGER, b VARCHAR(5)", {{"1", "x"}, {"2", "y"}});
+    Open("SELECT * INTO MEMORY r FROM t");
+    TKLDTable memory;
+    memory.SetDatabaseName("MEMORY");
+    memory.SetTableName("r");
+    ASSERT_TRUE(memory.Exists());
+    memory.Open();
+    EXPECT_EQ(memory.RecordCount(), 2);
+    memory.Close();
+    memory.DeleteTable();
+    Open("SELECT b INTO r2 FROM t WHERE a = 2");
+    std::unique_ptr<TKLDTable> r2 = Table("r2");
+    r2->Open();
+    ASSERT_EQ(r2->RecordCount(), 1);
+    EXPECT_EQ(r2->FieldByName("b").AsString(), "y");
+}
+
+TEST_F(Select, Subqueries)
+{
+    Make("t", "a INTEGER, b VARCHAR(5)", {{"1", "x"}, {"2", "y"}, {"3", "z"}});
+    Make("s", "k INTEGER, n VARCHAR(5)", {{"2", "deux"}, {"3", "trois"}});
+    Make("e", "k INTEGER", {});
+    EXPECT_EQ(Rows("SELECT a FROM t WHERE a IN (SELECT k FROM s)"), (V{"2", "3"}));
+    EXPECT_EQ(Rows("SELECT a FROM t WHERE a NOT IN (SELECT k FROM s)"), (V{"1"}));
+    EXPECT_EQ(Rows("SELECT a FROM t WHERE EXISTS (SELECT k FROM s WHERE s.k = t.a)"), (V{"2", "3"}));
+    EXPECT_EQ(Rows("SELECT a, (SELECT n FROM s WHERE s.k = t.a) FROM t"), (V{"1,-", "2,deux", "3,trois"}));
+    EXPECT_EQ(Rows("SELECT a FROM t WHERE a >= ALL (SELECT k FROM s)"), (V{"3"}));
+    EXPECT_EQ(Rows("SELECT a FROM t WHERE a < ANY (SELECT k FROM s)"), (V{"1", "2"}));
+    // Over no rows ALL holds and ANY does not.
+    EXPECT_EQ(Rows("SELECT a FROM t WHERE a > ALL (SELECT k FROM e)").size(), 3u);
+    EXPECT_TRUE(Rows("SELECT a FROM t WHERE a > ANY (SELECT k FROM e)").empty());
+    EXPECT_EQ(Rows("SELECT x.a FROM (SELECT a FROM t WHERE a > 1) x"), (V{"2", "3"}));
+    std::string message;
+    EXPECT_EQ(OpenError("SELECT a FROM t WHERE a = (SELECT k, n FROM s)", &message), 20246);
+    EXPECT_NE(message.find("Subquery must have only one result field, but subquery's FieldCount=2"),
+              std::string::npos)
+        << message;
+}
+
+// The per-rate VAT queries of the document editor over its work table.
+TEST_F(Select, VatBreakdown)
+{
+    Make("TbLW", "TbLg_NmIdDoc VARCHAR(20), TbLg_Position_TypLgn VARCHAR(2), TbLg_Code_Tva INTEGER, "
+                 "TbLg_Total_HT FLOAT, TbLg_Total_TTC FLOAT",
+         {{"FA0001", "P", "1", "100.10", "120.12"},
+          {"FA0001", "P", "1", "33.33", "39.996"},
+          {"FA0001", "P", "2", "10.05", "10.60275"},
+          {"FA0001", "C", "1", "999", "999"},
+          {"FA0002", "P", "2", "50", "52.75"}});
+    Make("TbTva001", "TbTva_Id INTEGER, TbTva_Taux FLOAT", {{"1", "20"}, {"2", "5.5"}});
+    const std::string ht =
+        R"(select e1."TbLg_Code_Tva",  (SELECT e3."TbTva_Taux" FROM 'TbTva001' e3 WHERE e3."TbTva_Id" = e1."TbLg_Code_Tva") as "TauxTva", sum(e1."TbLg_Total_HT") as "TotalHT", ROUND(sum(e1."TbLg_Total_HT") * (SELECT e3."TbTva_Taux" as "Taux" FROM 'TbTva001' e3 WHERE e3."TbTva_Id" = e1."TbLg_Code_Tva")/100,2) as "TotalTva" from "TbLW" e1 where e1."TbLg_NmIdDoc" = 'FA0001' AND e1."TbLg_Position_TypLgn" = 'P' group by e1."TbLg_Code_Tva")";
+    // 133.43 at 20 % is 26.686, 10.05 at 5.5 % is 0.55275.
+    EXPECT_EQ(Columns(ht), (V{"TbLg_Code_Tva", "TauxTva", "TotalHT", "TotalTva"}));
+    EXPECT_EQ(Rows(ht), (V{"1,20,133.43,26.69", "2,5.5,10.05,0.55"}));
+    const std::string ttc =
+        R"(select e1."TbLg_Code_Tva",  (SELECT e3."TbTva_Taux" FROM 'TbTva001' e3 WHERE e3."TbTva_Id" = e1."TbLg_Code_Tva") as "TauxTva", sum(e1."TbLg_Total_TTC") - round(sum(e1."TbLg_Total_TTC") - (((sum(e1."TbLg_Total_TTC")/(1+(SELECT e3."TbTva_Taux" as "taux" FROM 'TbTva001' e3 WHERE e3."TbTva_Id" = e1."TbLg_Code_Tva")/100)))),2) AS "HTSiDepTtc", round(sum(e1."TbLg_Total_TTC") - (((sum(e1."TbLg_Total_TTC")/(1+(SELECT e3."TbTva_Taux" as "Taux" FROM 'TbTva001' e3 WHERE e3."TbTva_Id" = e1."TbLg_Code_Tva")/100)))),2) AS "TVAsiDepTtc" from "TbLW" e1 where e1."TbLg_NmIdDoc" = 'FA0001' AND e1."TbLg_Position_TypLgn" = 'P' group by e1."TbLg_Code_Tva")";
+    // 160.116 TTC at 20 %: VAT 26.686 -> 26.69, before VAT 133.426; 10.60275 at 5.5 %: VAT 0.55275 -> 0.55.
+    Open(ttc);
+    std::vector<std::pair<double, double>> figures;
+    for (FQuery->First(); !FQuery->Eof(); FQuery->Next())
+        figures.emplace_back(FQuery->Fields(2).AsFloat(), FQuery->Fields(3).AsFloat());
+    ASSERT_EQ(figures.size(), 2u);
+    EXPECT_NEAR(figures[0].first, 133.426, 1e-9);
+    EXPECT_NEAR(figures[0].second, 26.69, 1e-9);
+    EXPECT_NEAR(figures[1].first, 10.05275, 1e-9);
+    EXPECT_NEAR(figures[1].second, 0.55, 1e-9);
+    EXPECT_EQ(Rows("Select COUNT(TbLg_Position_TypLgn) from TbLW where TbLg_Position_TypLgn = 'P'"), (V{"4"}));
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+#pragma once
+// A company database file in a folder of its own, declared as "db" in the
+// default session, and a query component over it.
+
+#include "db/access/database.h"
+#include "db/access/table.h"
+#include "db/query/query.h"
+#include "support/engine_error.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class StatementTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/quivane-sql-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        FFolder = pattern;
+        FDatabase = std::make_unique<TKLDDatabase>(nullptr, "db");
+        FDatabase->SetDatabaseName("db");
+        FDatabase->SetDatabaseFileName(FileName());
+        FDatabase->CreateDatabase();
+        FQuery = std::make_unique<TKLDQuery>("qQuery");
+        FQuery->SetDatabaseName("db");
+    }
+    void TearDown() override
+    {
+        FQuery.reset();
+        FDatabase.reset();
+        std::filesystem::remove_all(FFolder);
+    }
+
+    std::string FileName() const { return FFolder + "/Societe.kld"; }
+
+    void Exec(const std::string &SQL)
+    {
+        FQuery->SetSQLText(SQL);
+        FQuery->ExecSQL();
+    }
+    // The native error of running SQL, 0 when it ran.
+    int ErrorOf(const std::string &SQL, std::string *Message = nullptr)
+    {
+        return NativeErrorOf([&] { Exec(SQL); }, Message);
+    }
+    std::unique_ptr<TKLDTable> Table(const std::string &Name)
+    {
+        auto table = std::make_unique<TKLDTable>();
+        table->SetDatabaseName("db");
+        table->SetTableName(Name);
+        return table;
+    }
+
+    std::string FFolder;
+    std::unique_ptr<TKLDDatabase> FDatabase;
+    std::unique_ptr<TKLDQuery> FQuery;
+};

@@ -1,0 +1,5 @@
+#include "tools/openers.h"
+
+#include "app/core/form_openers.h"
+
+void RegisterToolsForms() {}
