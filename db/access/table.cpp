@@ -9,6 +9,7 @@
 #include "db/sql/variant.h"
 #include "db/storage/schema/constraint_defs.h"
 #include "db/storage/common/exception.h"
+#include "db/storage/common/scope_exit.h"
 #include "db/storage/schema/field_defs.h"
 #include "db/storage/schema/index_defs.h"
 #include "platform/locale/cp1252.h"
@@ -19,18 +20,6 @@
 #include <utility>
 
 namespace {
-
-// Runs a closing step as a scope ends, whatever happened.
-class TFinally {
-public:
-    explicit TFinally(std::function<void()> Step) : FStep(std::move(Step)) {}
-    TFinally(const TFinally &) = delete;
-    TFinally &operator=(const TFinally &) = delete;
-    ~TFinally() { FStep(); }
-
-private:
-    std::function<void()> FStep;
-};
 
 // Key buffer trailer: Modified (1 byte), Exclusive (1 byte), FieldCount (32-bit).
 void SetKeyTrailer(unsigned char *Buffer, std::int32_t KeyOffset, bool Exclusive, std::int32_t FieldCount)
@@ -85,7 +74,7 @@ bool TKLDTable::Exists()
             return Database()->TableExists(FTableName);
         TKLDSession &session = Sessions().GetSessionByName(SessionName());
         TKLDDatabase &database = session.AcquireDatabase(DatabaseName());
-        const TFinally releasing([&] { session.CloseDatabase(database); });
+        const TScopeExit releasing([&] { session.CloseDatabase(database); });
         return database.TableExists(FTableName);
     } catch (const std::exception &) {
         return false;
@@ -158,7 +147,7 @@ void TKLDTable::UpdateIndexDefs()
     }
     CheckTableName();
     SetDatabaseFlag(5, true);
-    const TFinally clearing([this] { SetDatabaseFlag(5, false); });
+    const TScopeExit clearing([this] { SetDatabaseFlag(5, false); });
     ReadIndexDefs(*CreateTableCursor());
 }
 
@@ -200,7 +189,7 @@ void TKLDTable::CreateTable()
     CheckInactive();
     CheckTableName();
     SetDatabaseFlag(3, true);
-    const TFinally clearing([this] { SetDatabaseFlag(3, false); });
+    const TScopeExit clearing([this] { SetDatabaseFlag(3, false); });
     std::unique_ptr<TKLDLocalCursor> cursor = OperationCursor();
     if (AdvFieldDefs().Count() == 0) {
         for (std::int32_t i = 0; i < FieldDefs().Count(); ++i)
@@ -231,7 +220,7 @@ void TKLDTable::DeleteTable()
     Close();
     CheckTableName();
     SetDatabaseFlag(3, true);
-    const TFinally clearing([this] { SetDatabaseFlag(3, false); });
+    const TScopeExit clearing([this] { SetDatabaseFlag(3, false); });
     RequireNoTransaction(20183, "DeleteTable");
     OperationCursor()->DeleteTable();
 }
@@ -240,7 +229,7 @@ void TKLDTable::EmptyTable()
 {
     CheckInactive();
     SetDatabaseFlag(3, true);
-    const TFinally clearing([this] { SetDatabaseFlag(3, false); });
+    const TScopeExit clearing([this] { SetDatabaseFlag(3, false); });
     OperationCursor()->EmptyTable();
 }
 
@@ -249,7 +238,7 @@ void TKLDTable::RenameTable(std::string_view NewTableName)
     CheckInactive();
     CheckTableName();
     SetDatabaseFlag(3, true);
-    const TFinally clearing([this] { SetDatabaseFlag(3, false); });
+    const TScopeExit clearing([this] { SetDatabaseFlag(3, false); });
     RequireNoTransaction(20181, "RenameTable");
     OperationCursor()->RenameTable(platform::Utf8ToCp1252(NewTableName));
     FTableName = std::string(NewTableName);
@@ -260,7 +249,7 @@ void TKLDTable::RenameField(std::string_view FieldName, std::string_view NewFiel
     CheckInactive();
     CheckTableName();
     SetDatabaseFlag(3, true);
-    const TFinally clearing([this] { SetDatabaseFlag(3, false); });
+    const TScopeExit clearing([this] { SetDatabaseFlag(3, false); });
     RequireNoTransaction(20181, "RenameField");
     std::unique_ptr<TKLDLocalCursor> cursor = CreateTableCursor();
     cursor->RenameField(platform::Utf8ToCp1252(FieldName), platform::Utf8ToCp1252(NewFieldName));
@@ -287,7 +276,7 @@ void TKLDTable::AddIndex(std::string_view Name, std::string_view Fields, std::ui
             throw EKLDException(20228,
                                 "Cannot access table '%s' in exclusive mode. Table is open by another user",
                                 {EngineTableName()});
-        const TFinally unlocking([&cursor] { cursor.UnlockTable(ltX, true); });
+        const TScopeExit unlocking([&cursor] { cursor.UnlockTable(ltX, true); });
         cursor.AddIndex(*engine.GetIndexDef(0));
     });
 }
@@ -314,7 +303,7 @@ void TKLDTable::ChangeIndexes(int Code, std::string_view Operation,
     if (Active())
         CheckBrowseMode();
     SetDatabaseFlag(5, true);
-    const TFinally clearing([this] { SetDatabaseFlag(5, false); });
+    const TScopeExit clearing([this] { SetDatabaseFlag(5, false); });
     std::unique_ptr<TKLDLocalCursor> opened;
     TKLDCursor *cursor = Handle();
     if (!cursor) {

@@ -8,6 +8,7 @@
 #include "db/access/local_cursor.h"
 #include "db/access/table.h"
 #include "db/storage/common/exception.h"
+#include "db/storage/common/scope_exit.h"
 #include "db/storage/common/field_types.h"
 #include "db/storage/common/unique_name.h"
 #include "platform/locale/cp1252.h"
@@ -19,30 +20,6 @@
 #include <utility>
 
 namespace {
-
-// Runs a closing step as a scope ends, whatever happened.
-class TScopeExit {
-public:
-    explicit TScopeExit(std::function<void()> Step) : FStep(std::move(Step)) {}
-    TScopeExit(const TScopeExit &) = delete;
-    TScopeExit &operator=(const TScopeExit &) = delete;
-    // A failure of the step is raised unless an error is already on its way out.
-    ~TScopeExit() noexcept(false)
-    {
-        if (std::uncaught_exceptions() == FUncaught) {
-            FStep();
-            return;
-        }
-        try {
-            FStep();
-        } catch (...) {
-        }
-    }
-
-private:
-    std::function<void()> FStep;
-    int FUncaught = std::uncaught_exceptions();
-};
 
 bool SameText(std::string_view A, std::string_view B)
 {

@@ -2,8 +2,10 @@
 
 #include "db/storage/compression/crc32.h"
 #include "db/storage/common/exception.h"
+#include "db/storage/disk/header_lock.h"
 #include "db/storage/disk/journal.h"
 #include "db/storage/common/memory_manager.h"
+#include "db/storage/common/scope_exit.h"
 #include "platform/sync/sync.h"
 
 #include <algorithm>
@@ -19,12 +21,6 @@ std::mt19937 &generator()
 {
     static thread_local std::mt19937 g{std::random_device{}()};
     return g;
-}
-
-std::int32_t nextPageState(std::int32_t State)
-{
-    // Past 0x7FFFFFFC the counter starts again at 0; so does the freed mark.
-    return State < 0 || State >= 0x7FFFFFFC ? 0 : State + 1;
 }
 
 std::string printable(const char *bytes, std::size_t n)
@@ -84,7 +80,7 @@ TKLDDiskPageManager::~TKLDDiskPageManager()
 
 void TKLDDiskPageManager::InitHeaders()
 {
-    DropKeptImages();
+    FKept.Drop();
     FDBHeader = {};
     std::memcpy(FDBHeader.Signature, KLDDatabaseSignature, KLDSignatureSize);
     FDBHeader.HeaderSize = sizeof(TKLDDBHeader);
@@ -166,72 +162,50 @@ void TKLDDiskPageManager::WriteFile(const platform::WriteBufferRef *Buffers, std
 
 void TKLDDiskPageManager::BeforeWriteFile(std::int64_t Offset, std::int64_t Count)
 {
-    if (FJournal) {
+    switch (FState) {
+    case TState::Committing:
         FJournal->Protect(Offset, Count);
-    } else if (FInFreeSpaceChange) {
+        break;
+    case TState::FreeSpaceChange: {
         FSpaceJournal->Protect(Offset, Count);
         std::int64_t kept = std::min(Count, FDatabaseFile.GetSize() - Offset);
         if (kept > 0) {
             SavedRange saved{Offset, std::vector<std::uint8_t>(static_cast<std::size_t>(kept))};
-            if (!CopySystemPageBytes(saved.Bytes.data(), kept, Offset))
+            if (!FKept.CopyBytes(saved.Bytes.data(), kept, Offset, FMultiUser))
                 FDatabaseFile.ReadBuffer(saved.Bytes.data(), kept, Offset, 10464);
             FSpaceUndo.push_back(std::move(saved));
         }
-    } else if (FWritingKeptImages && FSpaceJournal) {
-        FSpaceJournal->Protect(Offset, Count);
+        break;
     }
-    // A changed kept header stays what the file is to hold, whether or not
-    // this write reaches it.
-    if (TouchesDBHeader(Offset, Count) && !FStoredHeaderChanged)
-        FStoredHeaderValid = false;
+    case TState::WritingKeptImages:
+        if (FSpaceJournal)
+            FSpaceJournal->Protect(Offset, Count);
+        break;
+    case TState::Idle:
+        break;
+    }
+    FKept.BeforeWrite(Offset, Count);
 }
 
 void TKLDDiskPageManager::AfterWriteFile(const void *Buffer, std::int64_t Count, std::int64_t Offset)
 {
-    UpdateSystemPages(Buffer, Count, Offset);
-    if (!TouchesDBHeader(Offset, Count))
-        return;
-    if (Offset == FOffsetToDBHeader && Count == sizeof(TKLDDBHeader) && !FMultiUser) {
-        if (Buffer != &FStoredHeader)
-            std::memcpy(&FStoredHeader, Buffer, sizeof FStoredHeader);
-        FStoredHeaderValid = true;
-        FStoredHeaderChanged = false;
-    } else if (FStoredHeaderChanged) {
-        const std::int64_t from = std::max(Offset, FOffsetToDBHeader);
-        const std::int64_t to = std::min(Offset + Count, FOffsetToDBHeader + std::int64_t{sizeof(TKLDDBHeader)});
-        std::memcpy(reinterpret_cast<std::uint8_t *>(&FStoredHeader) + (from - FOffsetToDBHeader),
-                    static_cast<const std::uint8_t *>(Buffer) + (from - Offset), static_cast<std::size_t>(to - from));
-    }
+    FKept.AfterWrite(Buffer, Count, Offset, FMultiUser);
 }
 
 bool TKLDDiskPageManager::DefersSystemWrites() const
 {
-    return !FMultiUser && (FJournal || (FInFreeSpaceChange && FSpaceJournal));
+    return !FMultiUser &&
+           (FState == TState::Committing || (FState == TState::FreeSpaceChange && FSpaceJournal));
 }
 
 bool TKLDDiskPageManager::SetKeptSystemPageByte(std::int32_t PageNo, std::int32_t DataOffset, std::uint8_t Value)
 {
-    if (!DefersSystemWrites())
-        return false;
-    const auto it = FSystemPages.find(PageNo);
-    if (it == FSystemPages.end())
+    if (!DefersSystemWrites() || !FKept.Find(PageNo))
         return false;
     RequireWritable();
-    std::uint8_t *bytes = it->second.Bytes.data();
-    std::int32_t state;
-    std::memcpy(&state, bytes + offsetof(TKLDDiskPageHeader, State), sizeof state);
-    std::uint8_t &byte = bytes[PageHeaderSize() + DataOffset];
     // Inside a commit its journal undoes everything; a change of the free
-    // space is undone from here.
-    if (!FJournal)
-        FKeptUndo.push_back({PageNo, DataOffset, byte, state, {}});
-    // What BuildPageImage makes of a PFS or EAM page: its State advanced (it
-    // is neither checksummed nor enciphered).
-    state = nextPageState(state);
-    std::memcpy(bytes + offsetof(TKLDDiskPageHeader, State), &state, sizeof state);
-    byte = Value;
-    it->second.Changed = true;
-    return true;
+    // space is undone from the kept copies.
+    return FKept.SetByte(PageNo, DataOffset, Value, FState != TState::Committing);
 }
 
 void TKLDDiskPageManager::StoreDBHeader()
@@ -241,168 +215,67 @@ void TKLDDiskPageManager::StoreDBHeader()
         return;
     }
     RequireWritable();
-    FStoredHeader = FDBHeader;
-    FStoredHeaderValid = true;
-    FStoredHeaderChanged = true;
+    FKept.ChangeHeader(FDBHeader);
 }
 
 void TKLDDiskPageManager::WriteKeptImages()
 {
-    struct Writing {
-        bool &Flag;
-        ~Writing() { Flag = false; }
-    } writing{FWritingKeptImages = true};
-    for (auto &[no, kept] : FSystemPages)
+    for (const auto &[no, kept] : FKept.Pages())
         if (kept.Changed) {
             // A write of the whole page marks it unchanged.
             WriteFile(kept.Bytes.data(), PageSize(), PageOffset(no), 10469);
         }
-    if (FStoredHeaderChanged)
-        WriteFile(&FStoredHeader, sizeof FStoredHeader, FOffsetToDBHeader, 10462);
-}
-
-void TKLDDiskPageManager::UndoKeptChanges()
-{
-    for (auto undo = FKeptUndo.rbegin(); undo != FKeptUndo.rend(); ++undo) {
-        if (!undo->Whole.empty()) {
-            FSystemPages[undo->PageNo] = {std::move(undo->Whole), true};
-            continue;
-        }
-        const auto it = FSystemPages.find(undo->PageNo);
-        if (it == FSystemPages.end())
-            continue;
-        std::uint8_t *bytes = it->second.Bytes.data();
-        std::memcpy(bytes + offsetof(TKLDDiskPageHeader, State), &undo->State, sizeof undo->State);
-        bytes[PageHeaderSize() + undo->DataOffset] = undo->Byte;
-        // Unchanged before perhaps, but the file may not hold it any more.
-        it->second.Changed = true;
-    }
-    FKeptUndo.clear();
-    if (FKeptUndoHeaderValid) {
-        FStoredHeader = FKeptUndoHeader;
-        FDBHeader = FKeptUndoHeader;
-        FStoredHeaderValid = true;
-        FStoredHeaderChanged = true;
-        FKeptUndoHeaderValid = false;
-    }
-}
-
-void TKLDDiskPageManager::DropKeptImages()
-{
-    FSystemPages.clear();
-    FStoredHeaderValid = false;
-    FStoredHeaderChanged = false;
-    FKeptUndo.clear();
-    FKeptUndoHeaderValid = false;
-}
-
-void TKLDDiskPageManager::DropUnchangedKeptImages()
-{
-    for (auto it = FSystemPages.begin(); it != FSystemPages.end();)
-        it = it->second.Changed ? std::next(it) : FSystemPages.erase(it);
-    if (!FStoredHeaderChanged)
-        FStoredHeaderValid = false;
-}
-
-void TKLDDiskPageManager::DropKeptImagesFrom(std::int64_t Length)
-{
-    for (auto it = FSystemPages.begin(); it != FSystemPages.end();) {
-        if (PageOffset(it->first) + PageSize() <= Length) {
-            ++it;
-            continue;
-        }
-        // A change of the free space that fails gets the page back as the
-        // file is lengthened again.
-        if (FInFreeSpaceChange && !FJournal && it->second.Changed)
-            FKeptUndo.push_back({it->first, 0, 0, 0, std::move(it->second.Bytes)});
-        it = FSystemPages.erase(it);
-    }
-}
-
-void TKLDDiskPageManager::UpdateSystemPages(const void *Buffer, std::int64_t Count, std::int64_t Offset)
-{
-    if (FSystemPages.empty() || Offset + Count <= FOffsetToFirstPage)
-        return;
-    const std::int64_t first = std::max<std::int64_t>(Offset - FOffsetToFirstPage, 0) / PageSize();
-    const std::int64_t last = (Offset + Count - 1 - FOffsetToFirstPage) / PageSize();
-    for (auto it = FSystemPages.lower_bound(static_cast<std::int32_t>(first));
-         it != FSystemPages.end() && it->first <= last; ++it) {
-        const std::int64_t start = PageOffset(it->first);
-        const std::int64_t from = std::max(start, Offset), to = std::min(start + PageSize(), Offset + Count);
-        std::uint8_t *into = it->second.Bytes.data() + (from - start);
-        const std::uint8_t *bytes = static_cast<const std::uint8_t *>(Buffer) + (from - Offset);
-        if (into != bytes)
-            std::memcpy(into, bytes, static_cast<std::size_t>(to - from));
-        if (to - from == PageSize())
-            it->second.Changed = false;
-    }
-}
-
-bool TKLDDiskPageManager::CopySystemPageBytes(void *Buffer, std::int64_t Count, std::int64_t Offset) const
-{
-    if (!FMultiUser && FStoredHeaderValid && !FStoredHeaderChanged && Offset >= FOffsetToDBHeader &&
-        Offset + Count <= FOffsetToDBHeader + static_cast<std::int64_t>(sizeof(TKLDDBHeader))) {
-        std::memcpy(Buffer, reinterpret_cast<const std::uint8_t *>(&FStoredHeader) + (Offset - FOffsetToDBHeader),
-                    static_cast<std::size_t>(Count));
-        return true;
-    }
-    if (FSystemPages.empty() || Offset < FOffsetToFirstPage)
-        return false;
-    const auto no = static_cast<std::int32_t>((Offset - FOffsetToFirstPage) / PageSize());
-    const auto it = FSystemPages.find(no);
-    const std::int64_t start = FOffsetToFirstPage + static_cast<std::int64_t>(no) * PageSize();
-    if (it == FSystemPages.end() || it->second.Changed || Offset + Count > start + PageSize())
-        return false;
-    std::memcpy(Buffer, it->second.Bytes.data() + (Offset - start), static_cast<std::size_t>(Count));
-    return true;
+    if (FKept.HeaderChanged())
+        WriteFile(&FKept.Header(), sizeof(TKLDDBHeader), FOffsetToDBHeader, 10462);
 }
 
 void TKLDDiskPageManager::ReadSystemPage(TKLDPage &aPage)
 {
     if (FMultiUser) {
-        DropKeptImages();
+        FKept.Drop();
         InternalReadPage(aPage);
         return;
     }
-    if (auto it = FSystemPages.find(aPage.PageNo); it != FSystemPages.end()) {
+    if (const std::uint8_t *kept = FKept.Find(aPage.PageNo)) {
         if (!aPage.PageBuffer) {
             aPage.PageBuffer = MemoryManager().GetMemAs<std::uint8_t>(PageSize());
             aPage.OwnBuffer = true;
         }
-        std::memcpy(aPage.PageBuffer, it->second.Bytes.data(), it->second.Bytes.size());
+        std::memcpy(aPage.PageBuffer, kept, static_cast<std::size_t>(PageSize()));
         return;
     }
     if (InternalReadPage(aPage) && PageOffset(aPage.PageNo) + PageSize() <= FDatabaseFile.GetSize())
-        FSystemPages[aPage.PageNo].Bytes.assign(aPage.PageBuffer, aPage.PageBuffer + PageSize());
+        FKept.Keep(aPage.PageNo, aPage.PageBuffer);
 }
 
 const std::uint8_t *TKLDDiskPageManager::KeptSystemPage(std::int32_t PageNo)
 {
     if (FMultiUser)
         return nullptr;
-    if (auto it = FSystemPages.find(PageNo); it != FSystemPages.end())
-        return it->second.Bytes.data();
+    if (const std::uint8_t *kept = FKept.Find(PageNo))
+        return kept;
     TKLDPage page(this);
     page.PageNo = PageNo;
     page.SessionID = -2;
     ReadSystemPage(page);
-    auto it = FSystemPages.find(PageNo);
-    return it == FSystemPages.end() ? nullptr : it->second.Bytes.data();
+    return FKept.Find(PageNo);
 }
 
 void TKLDDiskPageManager::SetFileLength(std::int64_t Length)
 {
     RequireWritable();
     std::int64_t current = FDatabaseFile.GetSize();
-    TKLDCommitJournal *journal = FJournal ? FJournal.get() : FInFreeSpaceChange ? FSpaceJournal.get() : nullptr;
+    TKLDCommitJournal *journal = FState == TState::Committing        ? FJournal.get()
+                                 : FState == TState::FreeSpaceChange ? FSpaceJournal.get()
+                                                                     : nullptr;
     if (Length < current)
-        DropKeptImagesFrom(Length);
+        FKept.DropFrom(Length, FState == TState::FreeSpaceChange);
     if (journal && Length < current) {
         for (std::int64_t at = Length; at < current; at += PageSize())
             journal->Save(at, std::min<std::int64_t>(PageSize(), current - at));
         journal->Flush();
     }
-    if (!FJournal && FInFreeSpaceChange) {
+    if (FState == TState::FreeSpaceChange) {
         if (FSpaceUndoLength < 0)
             FSpaceUndoLength = current;
         for (std::int64_t at = Length; at < current; at += PageSize()) {
@@ -419,7 +292,7 @@ void TKLDDiskPageManager::SetFileLength(std::int64_t Length)
 
 void TKLDDiskPageManager::BeginFreeSpaceChange()
 {
-    if (FJournal)
+    if (FState == TState::Committing)
         return;
     RequireWritable();
     UndoFreeSpaceChange();
@@ -447,16 +320,13 @@ void TKLDDiskPageManager::BeginFreeSpaceChange()
         }
         FSpaceJournal = std::move(journal);
     }
-    FInFreeSpaceChange = true;
-    FKeptUndo.clear();
-    FKeptUndoHeaderValid = !FMultiUser && FStoredHeaderValid;
-    if (FKeptUndoHeaderValid)
-        FKeptUndoHeader = FStoredHeader;
+    FState = TState::FreeSpaceChange;
+    FKept.BeginUndo(FMultiUser);
 }
 
 void TKLDDiskPageManager::EndFreeSpaceChange()
 {
-    if (FJournal)
+    if (FState == TState::Committing)
         return;
     // With other writers the change is made durable now, and its journal
     // goes while the header lock still keeps them out.
@@ -464,19 +334,18 @@ void TKLDDiskPageManager::EndFreeSpaceChange()
         FDatabaseFile.FlushFileBuffers();
         FinishSpaceJournal();
     }
-    FInFreeSpaceChange = false;
+    FState = TState::Idle;
     FSpaceUndo.clear();
     FSpaceUndoLength = -1;
-    FKeptUndo.clear();
-    FKeptUndoHeaderValid = false;
+    FKept.ClearUndo();
 }
 
 void TKLDDiskPageManager::AbandonFreeSpaceChange()
 {
-    if (FJournal)
+    if (FState == TState::Committing)
         return;
-    FInFreeSpaceChange = false;
-    UndoKeptChanges();
+    FState = TState::Idle;
+    FKept.Undo(FDBHeader);
     try {
         UndoFreeSpaceChange();
         if (FMultiUser)
@@ -501,7 +370,7 @@ void TKLDDiskPageManager::UndoFreeSpaceChange()
         return;
     // The changed kept copies are what the file is to hold, unless the file
     // ends before them.
-    DropUnchangedKeptImages();
+    FKept.DropUnchanged();
     while (!FSpaceUndo.empty()) {
         const SavedRange &saved = FSpaceUndo.back();
         FDatabaseFile.WriteBuffer(saved.Bytes.data(), static_cast<std::int64_t>(saved.Bytes.size()), saved.Offset,
@@ -510,7 +379,7 @@ void TKLDDiskPageManager::UndoFreeSpaceChange()
     }
     if (FSpaceUndoLength >= 0) {
         FDatabaseFile.SetSize(FSpaceUndoLength);
-        DropKeptImagesFrom(FSpaceUndoLength);
+        FKept.DropFrom(FSpaceUndoLength, FState == TState::FreeSpaceChange);
         FSpaceUndoLength = -1;
     }
     ReadDBHeader();
@@ -534,16 +403,14 @@ void TKLDDiskPageManager::FinishSpaceJournal()
 void TKLDDiskPageManager::ReadDBHeader()
 {
     RequireOpened(10459);
-    if (!FMultiUser && FStoredHeaderValid) {
-        FDBHeader = FStoredHeader;
+    if (!FMultiUser && FKept.HeaderValid()) {
+        FDBHeader = FKept.Header();
         return;
     }
-    FStoredHeaderValid = false;
+    FKept.InvalidateHeader();
     FDatabaseFile.ReadBuffer(&FDBHeader, sizeof FDBHeader, FOffsetToDBHeader, 10464);
-    if (!FMultiUser) {
-        FStoredHeader = FDBHeader;
-        FStoredHeaderValid = true;
-    }
+    if (!FMultiUser)
+        FKept.KeepHeader(FDBHeader);
 }
 
 void TKLDDiskPageManager::WriteDBHeader()
@@ -684,13 +551,10 @@ void TKLDDiskPageManager::OpenDatabase(const std::string &DatabaseFileName, TKLD
         if (!FDatabaseFile.FindSignature(start))
             start = 0;
         FOffsetToDBHeader = start;
-        if (!RetryLockCall(HeaderLockTries, HeaderLockDelayMS, [this] { return LockDBHeader(); }))
-            throw EKLDException(20230, "Database is locked");
         {
-            struct Unlock {
-                TKLDDiskPageManager *pm;
-                ~Unlock() { pm->UnlockDBHeader(); }
-            } unlock{this};
+            TKLDHeaderLock lock(*this, TKLDHeaderLock::DBHeader);
+            if (!lock.Take())
+                throw EKLDException(20230, "Database is locked");
             FDBHeader = {};
             ReadDBHeader();
         }
@@ -738,15 +602,14 @@ void TKLDDiskPageManager::CloseDatabase()
         // What it guards was never committed: the pages taken since go back.
         FSpaceJournal.reset();
         try {
-            if (LockDBHeader())
-                UnlockDBHeader();
+            TKLDHeaderLock(*this, TKLDHeaderLock::DBHeader).TryTake();
         } catch (const EKLDException &) {
             // The journal stays for the next opening.
         }
     }
     FSpaceUndo.clear();
     FSpaceUndoLength = -1;
-    DropKeptImages();
+    FKept.Drop();
     FDatabaseFreeSpaceManager.reset();
     FLockDBHeaderCount = 0;
     if (IsOpened()) {
@@ -793,18 +656,18 @@ bool TKLDDiskPageManager::UnlockDBHeader()
 // which is what the free-space journal's images were taken against.
 void TKLDDiskPageManager::RecoverJournal()
 {
-    if (FJournal || FDatabaseFile.AccessMode() != amReadWrite)
+    if (FState == TState::Committing || FDatabaseFile.AccessMode() != amReadWrite)
         return;
     // A journal this process keeps between commits is stale and its own.
     // Whatever a rollback puts back is read from the file again.
     bool restored = false;
     if (!FIdleJournal && platform::FileExists(JournalFileName())) {
-        FStoredHeaderValid = false;
+        FKept.InvalidateHeader();
         restored = TKLDCommitJournal::Recover(FDatabaseFile, JournalFileName(), FOwnCommitFailed);
     }
     FOwnCommitFailed = false;
     if (!FSpaceJournal && !FIdleSpaceJournal && platform::FileExists(SpaceJournalFileName())) {
-        FStoredHeaderValid = false;
+        FKept.InvalidateHeader();
         if (TKLDCommitJournal::Recover(FDatabaseFile, SpaceJournalFileName())) {
             restored = true;
             FSpaceUndo.clear();
@@ -812,7 +675,7 @@ void TKLDDiskPageManager::RecoverJournal()
         }
     }
     if (restored) {
-        DropKeptImages();
+        FKept.Drop();
         DropUnusedSharedPages();
     }
 }
@@ -849,12 +712,9 @@ bool TKLDDiskPageManager::IsPageRegionLocked(std::int32_t PageNo, std::uint16_t 
 std::int32_t TKLDDiskPageManager::GetNextObjectID(std::int32_t, std::int32_t)
 {
     RequireOpened(30399);
-    if (!RetryLockCall(HeaderLockTries, HeaderLockDelayMS, [this] { return LockLastObjectID(); }))
+    TKLDHeaderLock lock(*this, TKLDHeaderLock::LastObjectID);
+    if (!lock.Take())
         throw EKLDException(30401, "Cannot get NextObjectID. File area is Locked.");
-    struct Unlock {
-        TKLDDiskPageManager *pm;
-        ~Unlock() { pm->UnlockLastObjectID(); }
-    } unlock{this};
     std::int32_t id = 0;
     FDatabaseFile.ReadBuffer(&id, 4, FOffsetToLastObjectID, 30400);
     ++id;
@@ -867,12 +727,9 @@ std::int32_t TKLDDiskPageManager::GetNextObjectID(std::int32_t, std::int32_t)
 
 void TKLDDiskPageManager::InitObjectID(std::int32_t, std::int32_t)
 {
-    if (!RetryLockCall(HeaderLockTries, HeaderLockDelayMS, [this] { return LockLastObjectID(); }))
+    TKLDHeaderLock lock(*this, TKLDHeaderLock::LastObjectID);
+    if (!lock.Take())
         return;
-    struct Unlock {
-        TKLDDiskPageManager *pm;
-        ~Unlock() { pm->UnlockLastObjectID(); }
-    } unlock{this};
     if (Writable()) {
         std::int32_t zero = 0;
         WriteFile(&zero, 4, FOffsetToLastObjectID, 30406);
@@ -883,12 +740,9 @@ void TKLDDiskPageManager::InitObjectID(std::int32_t, std::int32_t)
 
 std::int32_t TKLDDiskPageManager::GetPageCount()
 {
-    if (!LockDBHeader())
+    TKLDHeaderLock lock(*this, TKLDHeaderLock::DBHeader);
+    if (!lock.TryTake())
         throw EKLDException(20236, "Database is locked");
-    struct Unlock {
-        TKLDDiskPageManager *pm;
-        ~Unlock() { pm->UnlockDBHeader(); }
-    } unlock{this};
     ReadDBHeader();
     return FDBHeader.TotalPageCount;
 }
@@ -986,7 +840,7 @@ bool TKLDDiskPageManager::InternalReadPage(TKLDPage &aPage)
 const std::uint8_t *TKLDDiskPageManager::BuildPageImage(TKLDPage &Page, std::uint8_t *Copy)
 {
     TKLDDiskPageHeader *h = Page.PageHeader();
-    h->State = nextPageState(h->State);
+    h->State = KLDNextPageState(h->State);
     if (!IsEnciphered(Page))
         return Page.PageBuffer;
     if (!Copy)
@@ -1054,13 +908,14 @@ void TKLDDiskPageManager::InternalWritePages(TKLDPage *const *Pages, std::int32_
     write();
     // Pages written ahead of their commit: the flush of the commit then
     // finds most of them on the disk already.
-    if (first >= 0 && !FMultiUser && !FJournal)
+    if (first >= 0 && !FMultiUser && FState != TState::Committing)
         FDatabaseFile.StartWriteBack(first, end - first);
 }
 
 bool TKLDDiskPageManager::SpillablePage(std::int32_t PageNo)
 {
-    return !FMultiUser && !FJournal && FSpaceJournal && PageOffset(PageNo) >= FSpaceJournal->Length();
+    return !FMultiUser && FState != TState::Committing && FSpaceJournal &&
+           PageOffset(PageNo) >= FSpaceJournal->Length();
 }
 
 std::int32_t TKLDDiskPageManager::InternalReadPageState(std::int32_t PageNo)
@@ -1130,10 +985,7 @@ void TKLDDiskPageManager::ApplyChanges(std::int32_t SessionID)
         if (page->UseCount > 0)
             throw EKLDException(20086, "Cannot write used page");
     }
-    struct Prepared {
-        std::map<std::int32_t, std::unique_ptr<PageImage>> &images;
-        ~Prepared() { images.clear(); }
-    } prepared{FPreparedImages};
+    const TScopeExit prepared([this] { FPreparedImages.clear(); });
     for (std::int32_t i = 0; i < info->DirtyPages.Count(); ++i) {
         TKLDPage *page = info->DirtyPages.Items(i);
         std::unique_ptr<PageImage> copy;
@@ -1142,7 +994,8 @@ void TKLDDiskPageManager::ApplyChanges(std::int32_t SessionID)
         BuildPageImage(*page, copy ? copy->Bytes() : nullptr);
         FPreparedImages[page->PageNo] = std::move(copy);
     }
-    if (!RetryLockCall(HeaderLockTries, HeaderLockDelayMS, [this] { return LockDBHeader(); }))
+    TKLDHeaderLock lock(*this, TKLDHeaderLock::DBHeader);
+    if (!lock.Take())
         throw EKLDException(20213, "Database is locked");
     std::vector<std::int32_t> added = info->AddedPageNumbers, removed = info->RemovedPageNumbers;
     try {
@@ -1151,14 +1004,15 @@ void TKLDDiskPageManager::ApplyChanges(std::int32_t SessionID)
         // The allocations made since the last commit reach the file first,
         // as though made there one by one: the commit finds them, and a
         // commit rolled back leaves them.
+        FState = TState::WritingKeptImages;
         WriteKeptImages();
-        if (FIdleJournal) {
-            FJournal = std::move(FIdleJournal);
+        const bool reused = FIdleJournal != nullptr;
+        FJournal = reused ? std::move(FIdleJournal)
+                          : std::make_unique<TKLDCommitJournal>(FDatabaseFile, JournalFileName(), FOffsetToDBHeader,
+                                                                std::int32_t{FDBHeader.State});
+        FState = TState::Committing;
+        if (reused)
             FJournal->Restart(FDBHeader.State);
-        } else {
-            FJournal = std::make_unique<TKLDCommitJournal>(FDatabaseFile, JournalFileName(), FOffsetToDBHeader,
-                                                           std::int32_t{FDBHeader.State});
-        }
         // Alone in the file, the free-space journal of the pages this
         // session took is rolled back after this one and ends the file where
         // it was: the pages added past that need no image.
@@ -1182,12 +1036,11 @@ void TKLDDiskPageManager::ApplyChanges(std::int32_t SessionID)
         else
             FIdleJournal = std::move(FJournal);
         FJournal.reset();
+        FState = TState::Idle;
     } catch (...) {
         RollBackFailedCommit(info, added, removed);
-        UnlockDBHeader();
         throw;
     }
-    UnlockDBHeader();
 }
 
 // Puts the file back as it was before the commit when the file lets us; else
@@ -1197,14 +1050,15 @@ void TKLDDiskPageManager::ApplyChanges(std::int32_t SessionID)
 void TKLDDiskPageManager::RollBackFailedCommit(TKLDSessionPageInfo *Info, const std::vector<std::int32_t> &Added,
                                                const std::vector<std::int32_t> &Removed)
 {
-    bool hadJournal = FJournal != nullptr;
+    const bool hadJournal = FState == TState::Committing;
     FJournal.reset();
+    FState = TState::Idle;
     // Before its journal the commit wrote only kept copies, guarded by the
     // free-space journal: those it could not write stay changed.
     if (hadJournal)
-        DropKeptImages();
+        FKept.Drop();
     else
-        DropUnchangedKeptImages();
+        FKept.DropUnchanged();
     if (hadJournal) {
         try {
             TKLDCommitJournal::Recover(FDatabaseFile, JournalFileName(), true);

@@ -50,6 +50,7 @@
 #include "db/storage/disk/database_file.h"
 #include "db/storage/disk/database_format.h"
 #include "db/storage/disk/free_space.h"
+#include "db/storage/disk/kept_system_pages.h"
 #include "db/storage/pages/page_manager.h"
 #include "db/storage/disk/table_page_cache.h"
 
@@ -149,8 +150,8 @@ protected:
     // failed change to undo in the file.
     bool ChangesFreeSpaceAlone() const
     {
-        return !FMultiUser && !FJournal && FSpaceJournal && FSpaceUndo.empty() && FSpaceUndoLength < 0 &&
-               FStoredHeaderValid;
+        return !FMultiUser && FState != TState::Committing && FSpaceJournal && FSpaceUndo.empty() &&
+               FSpaceUndoLength < 0 && FKept.HeaderValid();
     }
     // Around a change of the free-space manager, under the header lock. Inside
     // a commit the commit's journal guards it and these do nothing.
@@ -185,6 +186,20 @@ protected:
 private:
     class PageImage;
 
+    // What the manager is doing, which says what guards a write of the file.
+    enum class TState : std::uint8_t {
+        Idle,
+        // BeginFreeSpaceChange to its end, outside a commit: the free-space
+        // journal, and the images kept to undo the change.
+        FreeSpaceChange,
+        // A commit under the header lock, before its journal: the
+        // free-space journal, while the allocations made before reach the
+        // file.
+        WritingKeptImages,
+        // A commit with its journal (FJournal) open: that journal.
+        Committing,
+    };
+
     void InitHeaders();
     void RequireOpened(int ErrorCode) const;
     bool IsSystemPage(std::int32_t PageNo) const;
@@ -203,12 +218,13 @@ private:
                    int ErrorCode);
     void BeforeWriteFile(std::int64_t Offset, std::int64_t Count);
     void AfterWriteFile(const void *Buffer, std::int64_t Count, std::int64_t Offset);
-    bool TouchesDBHeader(std::int64_t Offset, std::int64_t Count) const
-    {
-        return Offset < FOffsetToDBHeader + static_cast<std::int64_t>(sizeof(TKLDDBHeader)) &&
-               Offset + Count > FOffsetToDBHeader;
-    }
     void SetFileLength(std::int64_t Length);
+    // Changes of the kept copies are the file's to be: alone, in a change of
+    // the free space or a commit.
+    bool DefersSystemWrites() const;
+    // Writes the changed kept copies, each original saved first by the
+    // running journal. A copy whose write fails stays changed.
+    void WriteKeptImages();
     void RecoverJournal();
     // Puts back what a failed free-space change had written; when the file
     // refuses, the images stay for the next try.
@@ -240,56 +256,9 @@ private:
     // Alone in the file: the journals of the last commit, stale, kept open
     // to be overwritten by the next.
     std::unique_ptr<TKLDCommitJournal> FIdleJournal;
-    // Alone in the file: the PFS and EAM pages as last read or written, so
-    // that allocation does not read them again, or as allocation changed
-    // them (Changed) and the file is still to hold. Every write through
-    // WriteFile keeps them current; whatever writes the file otherwise drops
-    // the unchanged ones.
-    struct KeptPage {
-        std::vector<std::uint8_t> Bytes;
-        bool Changed = false;
-    };
-    std::map<std::int32_t, KeptPage> FSystemPages;
-    // Alone in the file: the database header as last read or written, so
-    // that the header reads of every allocation need not reach the file, or
-    // as allocation changed it (FStoredHeaderChanged).
-    TKLDDBHeader FStoredHeader{};
-    bool FStoredHeaderValid = false;
-    bool FStoredHeaderChanged = false;
-    // What a change of the free space did to the kept copies, to undo it
-    // there when it fails: the byte and State each page had before, or the
-    // whole page when the file was cut under it; and the header before.
-    struct KeptUndo {
-        std::int32_t PageNo;
-        std::int32_t DataOffset;
-        std::uint8_t Byte;
-        std::int32_t State;
-        std::vector<std::uint8_t> Whole;
-    };
-    std::vector<KeptUndo> FKeptUndo;
-    TKLDDBHeader FKeptUndoHeader{};
-    bool FKeptUndoHeaderValid = false;
-    bool FWritingKeptImages = false;
-    // Changes of the kept copies are the file's to be: alone, in a change of
-    // the free space or a commit.
-    bool DefersSystemWrites() const;
-    // Writes the changed kept copies, each original saved first by the
-    // running journal. A copy whose write fails stays changed.
-    void WriteKeptImages();
-    // Puts the kept copies back as they were before the failed change, to
-    // be written again.
-    void UndoKeptChanges();
-    // Drops the kept PFS and EAM pages and the kept header, changed or not.
-    void DropKeptImages();
-    // Drops those the file holds as they are: it is about to change under
-    // them.
-    void DropUnchangedKeptImages();
-    // Drops the pages from Length on, the file being cut there.
-    void DropKeptImagesFrom(std::int64_t Length);
-    void UpdateSystemPages(const void *Buffer, std::int64_t Count, std::int64_t Offset);
-    // The file's bytes from the kept copy when it holds them all unchanged.
-    bool CopySystemPageBytes(void *Buffer, std::int64_t Count, std::int64_t Offset) const;
     std::unique_ptr<TKLDCommitJournal> FIdleSpaceJournal;
+    // Alone in the file: the PFS and EAM pages and the header, kept.
+    TKLDKeptSystemPages FKept{*this};
     // The bytes a free-space change overwrote, in order, and the file's
     // length before it (-1 while unchanged).
     struct SavedRange {
@@ -298,7 +267,7 @@ private:
     };
     std::vector<SavedRange> FSpaceUndo;
     std::int64_t FSpaceUndoLength = -1;
-    bool FInFreeSpaceChange = false;
+    TState FState = TState::Idle;
     bool FOwnCommitFailed = false; // the journal left is of our failed commit
     bool FReadOnly = false;
     // The pages the running commit prepared, with the enciphered copies of an

@@ -2,6 +2,7 @@
 
 #include "db/storage/disk/database_format.h"
 #include "db/storage/disk/disk_page_manager.h"
+#include "db/storage/disk/header_lock.h"
 #include "db/storage/common/exception.h"
 
 #include <algorithm>
@@ -77,18 +78,9 @@ template <typename F> void TKLDDatabaseFreeSpaceManager::UnderHeaderLock(int Err
     LPageManager->RequireWritable();
     // Alone in the file with the free-space journal open, the change reaches
     // nothing another process reads: it needs no header lock.
-    const bool lock = !LPageManager->ChangesFreeSpaceAlone();
-    if (lock && !RetryLockCall(TKLDDiskPageManager::HeaderLockTries, TKLDDiskPageManager::HeaderLockDelayMS,
-                               [this] { return LPageManager->LockDBHeader(); }))
+    TKLDHeaderLock lock(*LPageManager, TKLDHeaderLock::DBHeader);
+    if (!LPageManager->ChangesFreeSpaceAlone() && !lock.Take())
         throw EKLDException(ErrorCode, "Database is locked");
-    struct Unlock {
-        TKLDDiskPageManager *pm;
-        ~Unlock()
-        {
-            if (pm)
-                pm->UnlockDBHeader();
-        }
-    } unlock{lock ? LPageManager : nullptr};
     LPageManager->BeginFreeSpaceChange();
     // The counters go back with the rest: GetPageUsageFromPFS reads them
     // before the next change reads them afresh.

@@ -78,6 +78,13 @@ std::string PageTypeName(std::uint16_t PageType);
 // The State that marks a freed page, or one whose state could not be read.
 constexpr std::int32_t KLDFreedPageState = 0x7FFFFFFF;
 
+// The State a page gets when it is written. Past 0x7FFFFFFC the counter
+// starts again at 0; so does the freed mark.
+constexpr std::int32_t KLDNextPageState(std::int32_t State)
+{
+    return State < 0 || State >= 0x7FFFFFFC ? 0 : State + 1;
+}
+
 struct TKLDPageTableStateInfo {
     std::int32_t TableState = 0;
     bool IsTableStateValueAssigned = false;

@@ -1,4 +1,5 @@
 #include "db/storage/disk/disk_page_manager.h"
+#include "db/storage/disk/header_lock.h"
 #include "db/storage/common/exception.h"
 #include "db/storage/compression/crc32.h"
 #include "db/storage/disk/journal.h"
@@ -338,6 +339,46 @@ TEST_F(DiskPageManagerTest, SharedFilesSeeEachOthersCommits)
               0)
         << "a file open elsewhere is never replaced";
     EXPECT_EQ(FirstDataByte(a, no), 2);
+}
+
+// The header and object-id locks are held for the guard's scope, and only
+// once taken; the header lock nests, so an inner guard leaves it held.
+TEST_F(DiskPageManagerTest, AHeaderLockGuardHoldsItsByteForItsScope)
+{
+    {
+        TKLDDiskPageManager m;
+        Create(m);
+    }
+    TKLDDiskPageManager a, b;
+    Open(a, "", true);
+    Open(b, "", true);
+    const struct {
+        TKLDHeaderLock::TByte Byte;
+        bool (TKLDDiskPageManager::*Lock)();
+        bool (TKLDDiskPageManager::*Unlock)();
+    } cases[] = {
+        {TKLDHeaderLock::DBHeader, &TKLDDiskPageManager::LockDBHeader, &TKLDDiskPageManager::UnlockDBHeader},
+        {TKLDHeaderLock::LastObjectID, &TKLDDiskPageManager::LockLastObjectID,
+         &TKLDDiskPageManager::UnlockLastObjectID},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Byte);
+        {
+            TKLDHeaderLock outer(a, c.Byte);
+            ASSERT_TRUE(outer.Take());
+            if (c.Byte == TKLDHeaderLock::DBHeader) {
+                TKLDHeaderLock inner(a, c.Byte);
+                EXPECT_TRUE(inner.TryTake());
+            }
+            EXPECT_FALSE((b.*c.Lock)()) << "held while the guard lives";
+        }
+        ASSERT_TRUE((b.*c.Lock)()) << "released when its scope ends";
+        {
+            TKLDHeaderLock refused(a, c.Byte);
+            EXPECT_FALSE(refused.TryTake());
+        }
+        EXPECT_TRUE((b.*c.Unlock)());
+    }
 }
 
 // A journal left by an earlier version after a crash, in its own layout
