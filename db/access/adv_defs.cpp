@@ -5,6 +5,7 @@
 #include "db/storage/schema/constraint_defs.h"
 #include "db/storage/schema/field_defs.h"
 #include "db/storage/schema/index_defs.h"
+#include "db/storage/common/same_text.h"
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>
@@ -15,11 +16,9 @@ namespace {
 std::string Engine(std::string_view Utf8) { return platform::Utf8ToCp1252(Utf8); }
 std::string Surface(std::string_view Cp1252) { return platform::Cp1252ToUtf8(Cp1252); }
 
-bool SameName(std::string_view A, std::string_view B) { return SameNameText(Engine(A), Engine(B)); }
-
 bool Contains(const std::vector<std::string> &Names, std::string_view Name)
 {
-    return std::any_of(Names.begin(), Names.end(), [&](const std::string &n) { return SameName(n, Name); });
+    return std::any_of(Names.begin(), Names.end(), [&](const std::string &n) { return SameUtf8Text(n, Name); });
 }
 
 std::string Join(const std::vector<std::string> &Names)
@@ -115,7 +114,7 @@ TKLDAdvFieldDef &TKLDAdvFieldDefs::Add(std::string_view Name, TKLDAdvancedFieldT
 std::int32_t TKLDAdvFieldDefs::IndexOf(std::string_view Name) const
 {
     for (std::size_t i = 0; i < FItems.size(); ++i)
-        if (SameName(FItems[i]->Name, Name))
+        if (SameUtf8Text(FItems[i]->Name, Name))
             return static_cast<std::int32_t>(i);
     return -1;
 }
@@ -175,7 +174,7 @@ TKLDAdvIndexDef &TKLDAdvIndexDefs::Add(std::string_view Name, std::string_view F
 TKLDAdvIndexDef *TKLDAdvIndexDefs::Find(std::string_view Name) const
 {
     for (const auto &def : FItems)
-        if (SameName(def->Name, Name))
+        if (SameUtf8Text(def->Name, Name))
             return def.get();
     return nullptr;
 }
@@ -183,7 +182,7 @@ TKLDAdvIndexDef *TKLDAdvIndexDefs::Find(std::string_view Name) const
 void TKLDAdvIndexDefs::DeleteIndexDef(std::string_view IndexName)
 {
     for (auto it = FItems.begin(); it != FItems.end(); ++it)
-        if (SameName((*it)->Name, IndexName)) {
+        if (SameUtf8Text((*it)->Name, IndexName)) {
             FItems.erase(it);
             return;
         }

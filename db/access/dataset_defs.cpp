@@ -5,20 +5,12 @@
 #include "db/storage/common/exception.h"
 #include "db/storage/schema/field_defs.h"
 #include "db/storage/schema/index_defs.h"
+#include "db/storage/common/same_text.h"
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>
 
 namespace {
-
-// Names of fields and indexes are ASCII in practice; other letters compare exactly.
-bool SameName(std::string_view A, std::string_view B)
-{
-    return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](char a, char b) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(a) == lower(b);
-    });
-}
 
 std::string JoinNames(const std::vector<std::string> &Names)
 {
@@ -56,7 +48,7 @@ TFieldDef &TFieldDefs::Add(std::string_view Name, TFieldType DataType, std::int3
 std::int32_t TFieldDefs::IndexOf(std::string_view Name) const
 {
     for (std::size_t i = 0; i < FItems.size(); ++i)
-        if (SameName(FItems[i].Name, Name))
+        if (SameUtf8Text(FItems[i].Name, Name))
             return static_cast<std::int32_t>(i);
     return -1;
 }
@@ -75,7 +67,7 @@ TIndexDef &TIndexDefs::Add(std::string_view Name, std::string_view Fields, std::
 const TIndexDef *TIndexDefs::Find(std::string_view Name) const
 {
     for (const TIndexDef &def : FItems)
-        if (SameName(def.Name, Name))
+        if (SameUtf8Text(def.Name, Name))
             return &def;
     return nullptr;
 }
@@ -87,7 +79,7 @@ const TIndexDef &TIndexDefs::FindIndexForFields(std::string_view Fields) const
         const std::vector<std::string> have = SplitFieldNames(def.Fields);
         if (!wanted.empty() && have.size() >= wanted.size() &&
             std::equal(wanted.begin(), wanted.end(), have.begin(), [](const std::string &a, const std::string &b) {
-                return SameName(a, b);
+                return SameUtf8Text(a, b);
             }))
             return def;
     }
@@ -103,7 +95,7 @@ void BuildFieldDefs(const TKLDFieldDefs &Engine, const TKLDConstraintDefs &Const
         for (std::int32_t c = 0; c < Constraints.GetCount() && !required; ++c) {
             const TKLDConstraintDef &constraint = *Constraints.GetDef(c);
             required = constraint.FConstraintType == ctNotNull &&
-                       SameNameText(static_cast<const TKLDColumnConstraintDef &>(constraint).FColumnName, field.FName);
+                       SameText(static_cast<const TKLDColumnConstraintDef &>(constraint).FColumnName, field.FName);
         }
         const std::int32_t size = IsSizedAdvancedFieldType(field.FAdvancedFieldType) ? field.FFieldSize : 0;
         FieldDefs.Add(platform::Cp1252ToUtf8(field.FName), AdvancedFieldTypeToFieldType(field.FAdvancedFieldType),

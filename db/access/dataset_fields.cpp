@@ -8,18 +8,11 @@
 #include "db/storage/common/exception.h"
 #include "db/storage/common/memory_manager.h"
 #include "db/storage/table/saved_position.h"
+#include "db/storage/common/same_text.h"
 
 #include <algorithm>
 
 namespace {
-
-bool SameFieldName(std::string_view A, std::string_view B)
-{
-    return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](char a, char b) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(a) == lower(b);
-    });
-}
 
 // The cursor reads and writes fields in the buffer it points at; the record
 // it is filling for the storage engine must get its pointer back.
@@ -52,7 +45,7 @@ TKLDBLOBOpenMode EngineMode(TBlobStreamMode Mode)
 TField *TKLDDataSet::FindField(std::string_view FieldName) const
 {
     for (const auto &field : FFields)
-        if (SameFieldName(field->FieldName(), FieldName))
+        if (SameUtf8Text(field->FieldName(), FieldName))
             return field.get();
     return nullptr;
 }

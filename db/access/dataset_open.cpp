@@ -9,6 +9,7 @@
 #include "db/storage/common/exception.h"
 #include "db/storage/schema/field_defs.h"
 #include "db/storage/schema/index_defs.h"
+#include "db/storage/common/same_text.h"
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>
@@ -16,10 +17,7 @@
 
 namespace {
 
-bool IsMemoryName(std::string_view Name)
-{
-    return Name.size() == 6 && platform::UpperCaseCp1252(Name) == "MEMORY";
-}
+bool IsMemoryName(std::string_view Name) { return SameText(Name, "MEMORY"); }
 
 } // namespace
 

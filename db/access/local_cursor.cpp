@@ -12,6 +12,7 @@
 #include "db/storage/table/record_bitmap.h"
 #include "db/storage/table/table_data.h"
 #include "db/storage/table/table_lock.h"
+#include "db/storage/common/same_text.h"
 
 #include <cstring>
 #include <vector>
@@ -166,7 +167,7 @@ void TKLDLocalCursor::RenameTable(std::string_view NewTableName)
         throw EKLDException(20134, "Table '%s' not found", {FTableName});
     if (NewTableName == FTableName)
         throw EKLDException(30452, "Cannot rename table '%s' into itself", {NewTableName});
-    if (!SameNameText(NewTableName, FTableName) && store.TableExists(NewTableName))
+    if (!SameText(NewTableName, FTableName) && store.TableExists(NewTableName))
         throw EKLDException(30451, "Table %s already exists", {NewTableName});
     FTableData = store.FindOrCreateTableData(*this);
     if (!FTableData)

@@ -5,7 +5,7 @@
 #include "db/storage/table/database_data.h"
 #include "db/storage/disk/disk_database_data.h"
 #include "db/storage/common/exception.h"
-#include "platform/locale/cp1252.h"
+#include "db/storage/common/same_text.h"
 
 #include <memory>
 #include <mutex>
@@ -14,11 +14,6 @@ namespace {
 
 constexpr std::string_view MemoryDatabaseName = "MEMORY";
 constexpr std::string_view TemporaryDatabaseName = "TEMP";
-
-bool IsUpperName(std::string_view Name, std::string_view UpperName)
-{
-    return platform::UpperCaseCp1252(Name) == UpperName;
-}
 
 } // namespace
 
@@ -197,13 +192,12 @@ std::int32_t TKLDLocalSession::GetDBFileConnectionsCount()
 bool TKLDLocalSession::MatchesDatabaseData(const TKLDDatabaseData &DatabaseData) const
 {
     if (FDatabaseName == MemoryDatabaseName)
-        return IsUpperName(DatabaseData.DatabaseName(), MemoryDatabaseName);
+        return SameText(DatabaseData.DatabaseName(), MemoryDatabaseName);
     if (FDatabaseName == TemporaryDatabaseName)
-        return IsUpperName(DatabaseData.DatabaseName(), TemporaryDatabaseName);
+        return SameText(DatabaseData.DatabaseName(), TemporaryDatabaseName);
     // File names compare exactly: on this system two spellings are two files.
     return DatabaseData.IsDatabaseFile() && DatabaseData.DatabaseName() == FDatabaseFileName &&
-           platform::UpperCaseCp1252(DatabaseData.FSessionName) ==
-               platform::UpperCaseCp1252(FSessionName);
+           SameText(DatabaseData.FSessionName, FSessionName);
 }
 
 TKLDDatabaseData *TKLDLocalSession::FindDatabaseData() const

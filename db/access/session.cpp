@@ -4,20 +4,13 @@
 #include "db/access/database_data_list.h"
 #include "db/access/dataset_errors.h"
 #include "db/storage/common/exception.h"
-#include "platform/locale/cp1252.h"
+#include "db/storage/common/same_text.h"
 
 #include <algorithm>
 
 namespace {
 
 bool ListAlive = false;
-
-bool SameText(std::string_view A, std::string_view B)
-{
-    return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](char a, char b) {
-        return platform::UpperCaseCp1252(a) == platform::UpperCaseCp1252(b);
-    });
-}
 
 // Holds the process-wide section for a scope.
 class TSection {
@@ -74,7 +67,7 @@ TKLDSession *TKLDSessionList::FindSession(std::string_view SessionName) const
     if (SessionName.empty())
         return FDefaultSession;
     for (TKLDSession *session : FSessions)
-        if (SameText(session->SessionName(), SessionName))
+        if (SameUtf8Text(session->SessionName(), SessionName))
             return session;
     return nullptr;
 }
@@ -206,7 +199,7 @@ TKLDDatabase *TKLDSession::FindDatabase(std::string_view DatabaseName)
 {
     const TSection section;
     for (TKLDDatabase *database : FDatabases)
-        if (!database->DatabaseName().empty() && SameText(database->DatabaseName(), DatabaseName))
+        if (!database->DatabaseName().empty() && SameUtf8Text(database->DatabaseName(), DatabaseName))
             return database;
     return nullptr;
 }

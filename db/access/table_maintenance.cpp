@@ -11,6 +11,7 @@
 #include "db/storage/common/scope_exit.h"
 #include "db/storage/common/field_types.h"
 #include "db/storage/common/unique_name.h"
+#include "db/storage/common/same_text.h"
 #include "platform/locale/cp1252.h"
 
 #include <cmath>
@@ -20,11 +21,6 @@
 #include <utility>
 
 namespace {
-
-bool SameText(std::string_view A, std::string_view B)
-{
-    return platform::UpperCaseCp1252(platform::Utf8ToCp1252(A)) == platform::UpperCaseCp1252(platform::Utf8ToCp1252(B));
-}
 
 // File names compare exactly, as the system compares them.
 bool SameFile(std::string_view A, std::string_view B)
@@ -191,7 +187,7 @@ bool TKLDTable::CopyTable(std::string_view NewTableName, std::string &Log, bool 
     Close();
     Open();
     const TScopeExit restoring([this, &position] { RestorePosition(*this, position); });
-    const bool toMemory = SameText(DestDatabaseFileName, "MEMORY") || (DestDatabaseFileName.empty() && InMemory());
+    const bool toMemory = SameUtf8Text(DestDatabaseFileName, "MEMORY") || (DestDatabaseFileName.empty() && InMemory());
     std::unique_ptr<TKLDDatabase> other;
     std::string destName = DatabaseName();
     std::string destFile = Database()->DatabaseFileName();
@@ -217,7 +213,7 @@ bool TKLDTable::CopyTable(std::string_view NewTableName, std::string &Log, bool 
     const bool sameDatabase = toMemory ? InMemory()
                                        : DestDatabaseFileName.empty() ||
                                              SameFile(DestDatabaseFileName, Database()->DatabaseFileName());
-    if (sameDatabase && SameText(NewTableName, TableName()))
+    if (sameDatabase && SameUtf8Text(NewTableName, TableName()))
         return refuse(30447, "Cannot copy table '" + destFile + "." + TableName() + "' into it self");
 
     TKLDOperationProgress progress("Copy Table...", SilentProgress(), Bound(BeforeCopy, *this), OnCopyProgress,

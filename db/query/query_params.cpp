@@ -1,7 +1,7 @@
 #include "db/query/query_params.h"
 
 #include "db/access/dataset_errors.h"
-#include "platform/locale/cp1252.h"
+#include "db/storage/common/same_text.h"
 
 #include <cctype>
 
@@ -62,9 +62,8 @@ void TParam::Assign(const TParam &Source)
 
 TParam *TParams::FindParam(std::string_view Name) const
 {
-    const std::string wanted = platform::UpperCaseCp1252(platform::Utf8ToCp1252(Name));
     for (const auto &p : FItems)
-        if (platform::UpperCaseCp1252(platform::Utf8ToCp1252(p->Name())) == wanted)
+        if (SameUtf8Text(p->Name(), Name))
             return p.get();
     return nullptr;
 }

@@ -5,19 +5,11 @@
 #include "db/sql/locale_services.h"
 #include "db/storage/common/exception.h"
 #include "db/storage/table/storage_cursor.h"
+#include "db/storage/common/same_text.h"
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>
 #include <cstring>
-
-namespace {
-
-bool SameName(std::string_view A, std::string_view B)
-{
-    return platform::UpperCaseCp1252(A) == platform::UpperCaseCp1252(B);
-}
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // Constants
@@ -269,9 +261,9 @@ bool TKLDExprNodeField::CanBeAssigned(TKLDExprRowSource *AO, TKLDExprRowSource *
 void TKLDExprNodeField::ReplacePseudonyms(std::span<const TKLDSelectListItem> SelectList)
 {
     for (const TKLDSelectListItem &item : SelectList) {
-        if (item.IsExpression || !SameName(item.Pseudonym, FFieldName))
+        if (item.IsExpression || !SameText(item.Pseudonym, FFieldName))
             continue;
-        if (FTableName.empty() || SameName(item.TableName, FTableName)) {
+        if (FTableName.empty() || SameText(item.TableName, FTableName)) {
             FFieldName = item.FieldName;
             FTableName = item.TableName;
         }

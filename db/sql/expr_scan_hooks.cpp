@@ -13,16 +13,11 @@
 #include "db/storage/schema/index_defs.h"
 #include "db/storage/table/scan_condition.h"
 #include "db/storage/table/storage_cursor.h"
-#include "platform/locale/cp1252.h"
+#include "db/storage/common/same_text.h"
 
 #include <cstring>
 
 namespace {
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    return platform::UpperCaseCp1252(a) == platform::UpperCaseCp1252(b);
-}
 
 bool IsRangeOperator(TKLDDataOperator Op)
 {
@@ -89,7 +84,7 @@ bool TKLDExprNode::IsIndexColumnOf(const TKLDExprNodeField &Field, std::int32_t 
 {
     if (IndexColumnNo < 0 || IndexColumnNo >= IndexDef.ColumnCount())
         return false;
-    if (!SameName(Field.FFieldName, IndexDef.GetIndexColumn(IndexColumnNo).FFieldName))
+    if (!SameText(Field.FFieldName, IndexDef.GetIndexColumn(IndexColumnNo).FFieldName))
         return false;
     return IndexColumnNo > 0 || !IndexDef.FTemporary || IndexDef.FSessionID == SessionID;
 }

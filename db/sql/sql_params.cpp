@@ -1,7 +1,7 @@
 #include "db/sql/sql_params.h"
 
 #include "db/storage/common/exception.h"
-#include "platform/locale/cp1252.h"
+#include "db/storage/common/same_text.h"
 
 namespace {
 
@@ -33,9 +33,8 @@ TKLDSQLParam *TKLDSQLParams::AddCreated()
 
 TKLDSQLParam *TKLDSQLParams::GetParamByName(std::string_view Name) const
 {
-    const std::string upper = platform::UpperCaseCp1252(Name);
     for (const auto &p : FParamList)
-        if (platform::UpperCaseCp1252(p->Name) == upper)
+        if (SameText(p->Name, Name))
             return p.get();
     return nullptr;
 }

@@ -8,20 +8,13 @@
 #include "db/storage/common/exception.h"
 #include "db/storage/common/lock_type.h"
 #include "db/storage/common/unique_name.h"
+#include "db/storage/common/same_text.h"
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace {
-
-bool SameText(std::string_view A, std::string_view B)
-{
-    return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](char a, char b) {
-        const auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-        return up(a) == up(b);
-    });
-}
 
 bool Contains(const std::vector<std::int32_t> &List, std::int32_t Value)
 {
@@ -456,9 +449,8 @@ void TKLDAO::ClearOrderBy()
 void TKLDAO::ApplyResultIndex(TKLDTable &Table, bool FreeLists)
 {
     if (Table.IndexName().empty() && Table.IndexFieldNames().empty()) {
-        TKLDStringList names;
-        for (const std::string &n : FResultIndexFieldsList)
-            names.push_back(platform::Utf8ToCp1252(n));
+        // The names of the links, held as the engine holds them.
+        TKLDStringList names = FResultIndexFieldsList;
         bool created = false;
         const std::string index = Table.FindOrCreateIndex(names, FResultIndexAscDescFieldsList,
                                                           FResultIndexCaseInsFieldsList, created);

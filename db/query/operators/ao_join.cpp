@@ -3,18 +3,11 @@
 #include "db/access/table.h"
 #include "db/sql/expression.h"
 #include "db/storage/common/exception.h"
+#include "db/storage/common/same_text.h"
 
 #include <algorithm>
 
 namespace {
-
-bool SameText(std::string_view A, std::string_view B)
-{
-    return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](char a, char b) {
-        const auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-        return up(a) == up(b);
-    });
-}
 
 std::string JoinNames(const std::vector<std::string> &Names)
 {

@@ -10,6 +10,7 @@
 #include "db/query/statements/select_statement.h"
 #include "db/sql/variant.h"
 #include "db/storage/common/exception.h"
+#include "db/storage/common/same_text.h"
 #include "platform/locale/formats.h"
 
 #include <chrono>
@@ -32,14 +33,6 @@ constexpr int UpdateAttempts = 15;
 constexpr std::int32_t UpdateRetryDelayMS = 100;
 
 void Sleep(std::int32_t DelayMS) { std::this_thread::sleep_for(std::chrono::milliseconds(DelayMS)); }
-
-bool SameText(std::string_view A, std::string_view B)
-{
-    return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](char a, char b) {
-        const auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-        return up(a) == up(b);
-    });
-}
 
 bool InTransaction(const TKLDCursor &Cursor) { return Cursor.FSession && Cursor.FSession->InTransaction(); }
 

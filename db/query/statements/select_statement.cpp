@@ -9,6 +9,8 @@
 #include "db/query/statements/expr_subquery.h"
 #include "db/query/query.h"
 #include "db/storage/common/exception.h"
+#include "db/storage/common/same_text.h"
+#include "platform/locale/cp1252.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,14 +22,6 @@ namespace {
 constexpr const char *TableNameExpected = "Table name expected, but '%s' found at line %d, column %d";
 constexpr const char *UnexpectedToken = "Unexpected token '%s' found at line %d, column %d";
 constexpr const char *FieldNameExpected = "Field name expected, but '%s' found at line %d, column %d";
-
-bool SameText(std::string_view A, std::string_view B)
-{
-    return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](char a, char b) {
-        const auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-        return up(a) == up(b);
-    });
-}
 
 bool IsStar(const TToken &Token) { return Token.TokenType == tktString && Token.Text == "*"; }
 
@@ -450,15 +444,16 @@ void TKLDSQLSelect::ParseOrderByClause(std::vector<TKLDSortSpecification> &Specs
     if (!InTokenTypes(Token.TokenType, starts))
         RaiseAtToken(30187, FieldNameExpected);
     while (true) {
+        // Held as the engine holds the names it is matched with.
         TKLDSortSpecification spec;
-        spec.ColumnName = TextOfToken(Token);
+        spec.ColumnName = platform::Utf8ToCp1252(TextOfToken(Token));
         ReadNextToken();
         if (Token.TokenType == tktDot) {
             ReadNextToken();
             if (!InTokenTypes(Token.TokenType, NameTokenTypes))
                 RaiseAtToken(30186, UnexpectedToken);
             spec.TableName = std::move(spec.ColumnName);
-            spec.ColumnName = TextOfToken(Token);
+            spec.ColumnName = platform::Utf8ToCp1252(TextOfToken(Token));
             ReadNextToken();
         }
         if (IsReservedWord(Token, rwASC)) {

@@ -3,7 +3,7 @@
 
 #include "db/storage/disk/database_format.h"
 #include "db/storage/common/exception.h"
-#include "platform/locale/cp1252.h"
+#include "db/storage/common/same_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -56,9 +56,9 @@ void TKLDTableListFile::Save()
 
 std::ptrdiff_t TKLDTableListFile::Find(std::string_view TableName) const
 {
-    std::string wanted = platform::UpperCaseCp1252(TableName.substr(0, 255));
+    const std::string_view wanted = TableName.substr(0, 255);
     for (std::size_t i = 0; i < FTableList.size(); ++i)
-        if (platform::UpperCaseCp1252(FTableList[i].Name()) == wanted)
+        if (SameText(FTableList[i].Name(), wanted))
             return static_cast<std::ptrdiff_t>(i);
     return -1;
 }

@@ -2,6 +2,7 @@
 
 #include "db/storage/common/exception.h"
 #include "db/storage/common/stream.h"
+#include "db/storage/common/same_text.h"
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>
@@ -13,14 +14,6 @@ std::string ToShortString(std::string_view Text)
 }
 
 std::string KLDUpperCase(std::string_view Text) { return platform::UpperCaseCp1252(Text); }
-
-bool SameNameText(std::string_view A, std::string_view B)
-{
-    return A.size() == B.size() &&
-           std::equal(A.begin(), A.end(), B.begin(), [](char a, char b) {
-               return platform::UpperCaseCp1252(a) == platform::UpperCaseCp1252(b);
-           });
-}
 
 void WriteShortString(std::string_view Text, TKLDStream &Stream, int LengthCode, int TextCode)
 {
@@ -81,7 +74,7 @@ void TKLDMetaObjectDefs::SetDef(std::int32_t Index, std::unique_ptr<TKLDMetaObje
 std::int32_t TKLDMetaObjectDefs::GetDefNumberByName(std::string_view Name) const
 {
     for (std::size_t i = 0; i < FDefsList.size(); ++i)
-        if (FDefsList[i] && SameNameText(FDefsList[i]->FName, Name))
+        if (FDefsList[i] && SameText(FDefsList[i]->FName, Name))
             return static_cast<std::int32_t>(i);
     return -1;
 }

@@ -26,7 +26,6 @@ std::string ToShortString(std::string_view Text);
 
 // Upper-cased with the engine's fixed Windows-1252 case table.
 std::string KLDUpperCase(std::string_view Text);
-bool SameNameText(std::string_view A, std::string_view B);
 
 // A length byte and the characters, with a native error code for each.
 void WriteShortString(std::string_view Text, TKLDStream &Stream, int LengthCode, int TextCode);

@@ -5,6 +5,7 @@
 #include "db/storage/table/storage_cursor.h"
 #include "db/storage/table/storage_session.h"
 #include "db/storage/table/table_data.h"
+#include "db/storage/common/same_text.h"
 
 #include <algorithm>
 
@@ -43,7 +44,7 @@ TKLDTableData *TKLDDatabaseData::FindTableData(const TKLDStorageCursor &Cursor)
 {
     const std::lock_guard lock(FCSect);
     for (const auto &table : FTableDataList)
-        if (SameNameText(table->TableName(), Cursor.FTableName))
+        if (SameText(table->TableName(), Cursor.FTableName))
             return table.get();
     return nullptr;
 }
@@ -78,7 +79,7 @@ bool TKLDDatabaseData::TableExists(std::string_view TableName)
     std::vector<std::string> tables;
     GetTablesList(tables);
     return std::any_of(tables.begin(), tables.end(),
-                       [&](const std::string &t) { return SameNameText(t, TableName); });
+                       [&](const std::string &t) { return SameText(t, TableName); });
 }
 
 void TKLDDatabaseData::FreeTableData(TKLDTableData *TableData)

@@ -1,6 +1,7 @@
 #include "db/storage/table/storage_session.h"
 
 #include "db/storage/schema/meta_object_def.h"
+#include "db/storage/common/same_text.h"
 
 #include <algorithm>
 
@@ -9,7 +10,7 @@ TKLDSessionNamedObject::TKLDSessionNamedObject(std::string_view Name) : FName(To
 void TKLDStorageSession::SetObject(std::unique_ptr<TKLDSessionNamedObject> Value)
 {
     const auto same = [&](const std::unique_ptr<TKLDSessionNamedObject> &o) {
-        return Value->FObjectID == -1 ? SameNameText(o->FName, Value->FName)
+        return Value->FObjectID == -1 ? SameText(o->FName, Value->FName)
                                       : o->FObjectID == Value->FObjectID;
     };
     const auto it = std::find_if(FSessionNamedObjectList.begin(), FSessionNamedObjectList.end(), same);
@@ -21,7 +22,7 @@ void TKLDStorageSession::SetObject(std::unique_ptr<TKLDSessionNamedObject> Value
 TKLDSessionNamedObject *TKLDStorageSession::GetObjectByName(std::string_view ObjectName) const
 {
     for (const auto &o : FSessionNamedObjectList)
-        if (SameNameText(o->FName, ObjectName))
+        if (SameText(o->FName, ObjectName))
             return o.get();
     return nullptr;
 }

@@ -1,0 +1,14 @@
+#pragma once
+// The one rule by which the engine's names (tables, columns, indexes,
+// aliases, parameters, sessions, databases) compare: alike but for the case
+// of their letters, on the fixed Windows-1252 case tables, so that "Télé"
+// and "TÉLÉ" name the same table, whatever the machine's locale.
+
+#include <string_view>
+
+// Two 8-bit (Windows-1252) names.
+bool SameText(std::string_view A, std::string_view B);
+// Two names as the engine's surface speaks them, in UTF-8: compared as the
+// engine holds them. A name that Windows-1252 cannot hold names nothing the
+// engine keeps; it matches only itself, byte for byte.
+bool SameUtf8Text(std::string_view A, std::string_view B);
