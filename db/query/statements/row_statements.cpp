@@ -12,10 +12,9 @@
 #include "db/storage/common/exception.h"
 #include "db/storage/common/same_text.h"
 #include "platform/locale/formats.h"
+#include "platform/sync/sync.h"
 
-#include <chrono>
 #include <exception>
-#include <thread>
 
 namespace {
 
@@ -27,12 +26,10 @@ constexpr std::string_view ValueExpected = "Error parsing parameter '%s' at line
 
 // The write lock of a change: ltRW tried one at a time, then ltXIRW once.
 constexpr std::int32_t WriteLockTries = 1125;
-constexpr std::int32_t WriteLockDelayMS = 80;
+constexpr std::uint32_t WriteLockDelayMS = 80;
 // UPDATE outside a transaction starts again after a failed change.
 constexpr int UpdateAttempts = 15;
-constexpr std::int32_t UpdateRetryDelayMS = 100;
-
-void Sleep(std::int32_t DelayMS) { std::this_thread::sleep_for(std::chrono::milliseconds(DelayMS)); }
+constexpr std::uint32_t UpdateRetryDelayMS = 100;
 
 bool InTransaction(const TKLDCursor &Cursor) { return Cursor.FSession && Cursor.FSession->InTransaction(); }
 
@@ -69,7 +66,7 @@ public:
             if (!locked) {
                 if (HoldsTableData)
                     FCursor.UnlockTableData();
-                Sleep(WriteLockDelayMS);
+                platform::SleepMs(WriteLockDelayMS);
                 if (HoldsTableData)
                     FCursor.LockTableData();
             }
@@ -627,7 +624,7 @@ void TKLDSQLUpdate::ExecSQL(TKLDQuery &Query, bool IsRoot, bool, bool &ReadOnly,
                     throw;
             }
         }
-        Sleep(UpdateRetryDelayMS);
+        platform::SleepMs(UpdateRetryDelayMS);
     }
 }
 

@@ -11,10 +11,9 @@
 #include "db/storage/common/exception.h"
 #include "db/storage/common/same_text.h"
 #include "platform/locale/cp1252.h"
+#include "platform/sync/sync.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -828,7 +827,7 @@ void TKLDSQLUnion::ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool
         if (!locked) {
             if (!root.UnlockTables())
                 throw EKLDException(20226, "Cannot unlock table");
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            platform::SleepMs(100);
         }
     }
     if (!locked)

@@ -5,6 +5,11 @@
 
 #include "db/query/statements/statement_fixture.h"
 
+#include "db/access/cursor.h"
+#include "db/access/session.h"
+#include "db/storage/common/lock_type.h"
+#include "support/fake_clock.h"
+
 #include <csignal>
 #include <cstdio>
 #include <sys/wait.h>
@@ -277,6 +282,35 @@ TEST_F(RowStatements, AutocommittedInsertIsSeenByAnotherProcessAndSurvivesKill)
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(Rows("SELECT * FROM t"), (V{"1,kept"}));
+}
+
+// An UPDATE whose table another session reads waits for its write lock on
+// the platform clock, attempt after attempt, then reports the lock: the
+// 90 seconds pass here without waiting.
+TEST_F(RowStatements, AnUpdateWaitsForItsTableOnThePlatformClock)
+{
+    Exec("CREATE TABLE T (A INTEGER)");
+    Exec("INSERT INTO T VALUES (1)");
+    FDatabase->Close();
+    FDatabase->SetMultiUser(true);
+    TKLDSession other("Autre");
+    TKLDDatabase database(&other, "dbAutre");
+    database.SetMultiUser(true);
+    database.SetDatabaseName("Autre");
+    database.SetDatabaseFileName(FileName());
+    TKLDTable reader;
+    reader.SetSessionName("Autre");
+    reader.SetDatabaseName("Autre");
+    reader.SetTableName("T");
+    reader.Open();
+    ASSERT_TRUE(reader.Handle()->LockTable(ltS, 1, 0, true));
+
+    TFakeClock clock;
+    EXPECT_EQ(ErrorOf("UPDATE T SET A = 2"), 20223);
+    EXPECT_EQ(clock.Now, 90000u);
+    EXPECT_TRUE(std::all_of(clock.Sleeps.begin(), clock.Sleeps.end(), [](std::uint32_t ms) { return ms == 80; }));
+    reader.Close();
+    EXPECT_EQ(Rows("SELECT * FROM T"), (V{"1"})) << "nothing changed";
 }
 
 } // namespace
