@@ -1,6 +1,36 @@
 // The grammar of conditions and values. Every rule either returns a node with
 // the lexer on the first token after it, or returns nothing with the lexer
 // where it was; only the listed errors stop a parse.
+//
+// What it accepts (alternatives tried in order; [ ] optional, { } repeated,
+// capitals reserved words, :p a parameter of the kind named):
+//
+//   condition   = conjunction { OR conjunction }
+//   conjunction = [ NOT ] test { AND [ NOT ] test }
+//   test        = ( predicate | "(" condition ")" | operand ) [ IS [ NOT ] ( TRUE | FALSE | UNKNOWN ) ]
+//   predicate   = TRUE | FALSE | :logical | EXISTS subquery
+//               | operand ( "=" | "<>" | "<" | ">" | "<=" | ">=" ) ( ( ALL | ANY | SOME ) subquery | operand )
+//               | operand [ NOT ] ( LIKE operand [ ESCAPE char ] | BETWEEN operand AND operand
+//                                   | IN ( subquery | "(" value { "," value } ")" ) )
+//               | operand IS [ NOT ] NULL
+//   operand     = subquery | NULL | value
+//   value       = arithmetic | date "+"|"-" value | string "-" date | string | TRUE | FALSE | NULL
+//               | MIMETOBIN "(" 'text' ")"
+//   arithmetic  = term { ( "+" | "-" ) term }          term = factor { ( "*" | "/" ) factor }
+//   factor      = [ "+" | "-" ] ( numeric primary | POS | EXTRACT | LENGTH | LAST_AUTOINC | ROWNUM
+//                                 | ABS .. SQRT | POWER | ROUND )
+//   string      = part { ( "||" | "+" ) part }       part = primary | UPPER .. RTRIM | SUBSTRING | TOSTRING | date
+//   date        = SYSDATE | NOW | CURRENT_TIMESTAMP | CURRENT_TIME | CURRENT_DATE
+//               | TODATE "(" string "," 'mask' ")" | :date
+//   primary     = integer | float | 'text' | ( DATE | TIME | TIMESTAMP ) 'text' | :number | :text | NULL
+//               | [ table "." ] column | ( COUNT | AVG | MAX | MIN | SUM ) "(" ( "*" | [ DISTINCT ] value ) ")"
+//               | subquery | CASE [ value ] WHEN .. THEN value { WHEN .. THEN value } [ ELSE value ] END
+//               | COALESCE "(" value { "," value } ")" | "(" value ")"
+//               | CAST "(" value ( AS | "," ) type [ "(" arithmetic ")" ] ")"
+//   subquery    = { "(" } SELECT ... { ")" }
+//
+// "*" stands alone in COUNT only; WHEN takes a condition after a bare CASE,
+// a value after CASE value.
 
 #include "db/sql/expression.h"
 

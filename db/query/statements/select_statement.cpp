@@ -1,3 +1,25 @@
+// The SELECT statement and the query expressions made of them. What the
+// parser accepts ([ ] optional, { } repeated, capitals reserved words;
+// condition and value as the expression parser reads them):
+//
+//   query     = term { ( UNION | EXCEPT | MINUS ) set-opts term } [ order-by ]
+//   term      = primary { INTERSECT set-opts primary }
+//   primary   = "(" query ")" | select
+//   set-opts  = [ ALL ] [ CORRESPONDING [ BY "(" name { "," name } ")" ] ]
+//   select    = SELECT [ ALL | DISTINCT ] [ TOP n [ "," first ] ] ( "*" | item { "," item } )
+//               [ INTO [ MEMORY [ IMMEDIATE ] ] [ database "." ] table ]
+//               FROM from { "," from } [ WHERE condition ] [ GROUP BY column { "," column } ]
+//               [ HAVING condition ] [ order-by ]
+//   item      = table "." "*" | value [ [ AS ] alias ]
+//   from      = ref { [ CROSS | [ NATURAL ] [ LEFT | RIGHT | FULL | INNER ] [ OUTER ] ] JOIN ref
+//                     [ ON condition | USING "(" column { "," column } ")" ] }
+//   ref       = "(" from ")" [ [ AS ] alias ] | query
+//             | [ MEMORY ] [ database "." ] table [ [ AS ] alias ] [ PASSWORD 'password' ]
+//   order-by  = ORDER BY key [ ASC | DESC ] { "," key [ ASC | DESC ] }
+//   key       = [ table "." ] column | number of a result column, from 1
+//
+// n and first are integers or parameters.
+
 #include "db/query/statements/select_statement.h"
 
 #include "db/access/cursor.h"
