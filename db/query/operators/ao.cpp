@@ -21,15 +21,6 @@ bool Contains(const std::vector<std::int32_t> &List, std::int32_t Value)
     return std::find(List.begin(), List.end(), Value) != List.end();
 }
 
-std::string Upper(std::string_view Text)
-{
-    std::string s(Text);
-    for (char &c : s)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 std::string JoinNames(const TKLDStringList &Names)
 {
     std::string joined;
@@ -350,9 +341,8 @@ void TKLDAO::MakeUniqueFieldNames()
             l.FieldName = GenerateUniqueName("Expr");
     }
     const auto clashes = [&](std::size_t i) {
-        const std::string name = Upper(FFieldLinks[i].FieldName);
         for (std::size_t j = 0; j < i; ++j)
-            if (Upper(FFieldLinks[j].FieldName) == name)
+            if (SameText(FFieldLinks[j].FieldName, FFieldLinks[i].FieldName))
                 return true;
         return false;
     };
@@ -429,11 +419,12 @@ void TKLDAO::SetIndex(std::string_view IndexFieldNames, std::string_view DescFie
     SplitFieldNames(CaseInsensitiveFields, caseIns);
     ClearOrderBy();
     for (const std::string &name : written) {
-        const std::string up = Upper(name);
+        const auto named = [&](const std::vector<std::string> &List) {
+            return std::any_of(List.begin(), List.end(), [&](const std::string &n) { return SameText(n, name); });
+        };
         FResultIndexFieldsList.push_back(name);
-        FResultIndexAscDescFieldsList.push_back(std::find(desc.begin(), desc.end(), up) != desc.end() ? "DESC" : "ASC");
-        FResultIndexCaseInsFieldsList.push_back(
-            std::find(caseIns.begin(), caseIns.end(), up) != caseIns.end() ? "NO_CASE" : "CASE");
+        FResultIndexAscDescFieldsList.push_back(named(desc) ? "DESC" : "ASC");
+        FResultIndexCaseInsFieldsList.push_back(named(caseIns) ? "NO_CASE" : "CASE");
     }
     if (FDistinctApplied)
         ApplyDistinct(FDistinctFields);
@@ -797,7 +788,8 @@ void TKLDAOTable::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bo
         if (!item.TableName.empty() && !SameText(item.TableName, FTableName) &&
             !SameText(item.TableName, FTableAlias))
             throw EKLDException(30327, "Invalid table name in reference. Table name = %s, table alias = %s, tname = %s",
-                                {Upper(FTableName), Upper(FTableAlias), Upper(item.TableName)});
+                                {platform::UpperCaseCp1252(FTableName), platform::UpperCaseCp1252(FTableAlias),
+                                 platform::UpperCaseCp1252(item.TableName)});
     }
     TKLDAO::SetResultFields(FieldRefs, bDistinct);
     FProjectionNames.clear();

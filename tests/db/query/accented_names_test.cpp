@@ -56,6 +56,7 @@ TEST_F(AccentedNames, MatchInWhateverCaseTheyAreTyped)
 
     Exec("UPDATE télé SET ÉLÈVE = 'Léa' WHERE élève = 'Noé'");
     EXPECT_EQ(Pupils("SELECT * FROM Télé ORDER BY ÉlèvE"), (std::vector<std::string>{"Léa", "Zoé"}));
+    EXPECT_EQ(Pupils("SELECT ÉLÈVE FROM Télé ORDER BY élève DESC"), (std::vector<std::string>{"Zoé", "Léa"}));
 
     Exec("ALTER TABLE TÉLÉ ADD (Année INTEGER)");
     Exec("ALTER TABLE télé MODIFY (ÉLÈVE VARCHAR(30))");
