@@ -83,26 +83,34 @@ int CreerSerieTva(TPrincipal &P)
     for (const char *c : kColonnesSerie)
         colonnes << QString::fromLatin1(c);
 
-    TKLDTransactionGuard transaction(*P.KLDDatabase1);
+    // The engine creates and drops tables outside transactions: the rows go in
+    // one, and a failure drops the table again.
     Executer(P, table, u"CREATE TABLE "_s + table + u" ("_s + colonnes.join(u", "_s) + u" )"_s);
-    Executer(P, table, InsertionTaux(table, 0, u"Exoneration"_s, u"Exo."_s, false));
-    Executer(P, table, InsertionTaux(table, 1, u"Taux normal"_s, u"Taux"_s, true));
-    Executer(P, table, InsertionTaux(table, 2, u"Taux reduit"_s, u"Taux"_s, false));
-    Executer(P, table, InsertionTaux(table, 3, u"Taux intermediaire"_s, u"Taux"_s, false));
-    QStringList valeurs{QuotedStr(QString::number(id)), QuotedStr(QString()), QuotedStr(table)};
-    for (int i = 0; i < 3; ++i)
-        valeurs << QuotedStr(QString());
-    valeurs << QuotedStr(u"N"_s) << QuotedStr(u"N"_s);
-    for (int i = 0; i < 10; ++i)
-        valeurs << QuotedStr(QString());
-    Executer(P, u"TbGestTva"_s,
-             u"INSERT INTO TbGestTva ( TbTva_IdSerieTva , TbTva_StrId , TbTva_NomTable ,  TbTva_Rmque , "
-             "TbTva_DateCreation ,  TbTva_DateFinServ , TbTva_AncienActuelYN ,  TbTva_FuturChgtTxYN , "
-             "TbTva_JourChgt ,  TbTva_MoisChgt , TbTva_AnneeChgt ,  TbTva_DateBascultChgt , "
-             "TbTva_LimiteJoursChgt ,  TbTva_DateIsoChgt , TbTva_DateIsoStrChgt ,  TbTva_DateIsoBasc , "
-             "TbTva_DateIsoStrBasc ,  TbTva_TvaParDefautLigne  ) VALUES ( "_s +
-                 valeurs.join(u" , "_s) + u" )"_s);
-    transaction.Commit();
+    try {
+        TKLDTransactionGuard transaction(*P.KLDDatabase1);
+        Executer(P, table, InsertionTaux(table, 0, u"Exoneration"_s, u"Exo."_s, false));
+        Executer(P, table, InsertionTaux(table, 1, u"Taux normal"_s, u"Taux"_s, true));
+        Executer(P, table, InsertionTaux(table, 2, u"Taux reduit"_s, u"Taux"_s, false));
+        Executer(P, table, InsertionTaux(table, 3, u"Taux intermediaire"_s, u"Taux"_s, false));
+        QStringList valeurs{QuotedStr(QString::number(id)), QuotedStr(QString()), QuotedStr(table)};
+        for (int i = 0; i < 3; ++i)
+            valeurs << QuotedStr(QString());
+        valeurs << QuotedStr(u"N"_s) << QuotedStr(u"N"_s);
+        for (int i = 0; i < 10; ++i)
+            valeurs << QuotedStr(QString());
+        Executer(P, u"TbGestTva"_s,
+                 u"INSERT INTO TbGestTva ( TbTva_IdSerieTva , TbTva_StrId , TbTva_NomTable ,  TbTva_Rmque , "
+                 "TbTva_DateCreation ,  TbTva_DateFinServ , TbTva_AncienActuelYN ,  TbTva_FuturChgtTxYN , "
+                 "TbTva_JourChgt ,  TbTva_MoisChgt , TbTva_AnneeChgt ,  TbTva_DateBascultChgt , "
+                 "TbTva_LimiteJoursChgt ,  TbTva_DateIsoChgt , TbTva_DateIsoStrChgt ,  TbTva_DateIsoBasc , "
+                 "TbTva_DateIsoStrBasc ,  TbTva_TvaParDefautLigne  ) VALUES ( "_s +
+                     valeurs.join(u" , "_s) + u" )"_s);
+        transaction.Commit();
+    } catch (...) {
+        P.tCurTable->Close();
+        Executer(P, table, u"DROP TABLE "_s + table);
+        throw;
+    }
     return id;
 }
 
@@ -119,13 +127,15 @@ void SupprimerSerieTva(TPrincipal &P, const QString &IdSerie, const QString &Tab
 {
     const QString id = QString::number(EntierStrict(IdSerie));
     const QString table = SerieTvaSure(P, Table);
+    // The rows first, together; the table, which no statement reads once the
+    // register no longer names it, after them (outside a transaction).
     TKLDTransactionGuard transaction(*P.KLDDatabase1);
     Executer(P, u"TbGestTva"_s, u"DELETE FROM TbGestTva WHERE TbTva_IdSerieTva = "_s + QuotedStr(id));
-    P.tCurTable->Close();
-    Executer(P, u"TbGestTva"_s, u"DROP TABLE "_s + table);
     Executer(P, u"TbCorrespTvaCdTableCdLng"_s,
              u"DELETE FROM TbCorrespTvaCdTableCdLng WHERE TbCorresp_CodeTable = "_s + QuotedStr(id));
     transaction.Commit();
+    P.tCurTable->Close();
+    Executer(P, u"TbGestTva"_s, u"DROP TABLE "_s + table);
 }
 
 QString IdLgnTxDefautTableTva(TPrincipal &P)
