@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -75,7 +76,8 @@ void TFmGestTva::Construire()
     layout->addWidget(LblEntete);
 
     PnlActuel = new ui::GroupBox(this, u"PnlActuel"_s, u"Taux de Tva actuellement en vigueur  - Série"_s);
-    auto *actuel = new QGridLayout(PnlActuel);
+    auto *actuel = new QVBoxLayout(PnlActuel);
+    auto *ligneActuel = new QHBoxLayout;
     LblSerieActuelle =
         new ui::Label(PnlActuel, u"LblSerieActuelle"_s, u"Taux actuel ou avant changement de Tva(*)"_s);
     CbxSerieActuelle = new ui::ComboBox(PnlActuel, u"CbxSerieActuelle"_s);
@@ -86,19 +88,25 @@ void TFmGestTva::Construire()
                          "la date du changement. Le basculement définitif vers le nouveau taux et la "
                          "réinitialisation pour un futur autre changement aura lieu automatiquement 500 jours "
                          "après la date de changement ..."_s);
-    actuel->addWidget(LblSerieActuelle, 0, 0);
-    actuel->addWidget(CbxSerieActuelle, 0, 1);
-    actuel->addWidget(LblNoteActuel, 1, 0, 1, 3);
-    actuel->setColumnStretch(2, 1);
+    ligneActuel->addWidget(LblSerieActuelle);
+    ligneActuel->addWidget(CbxSerieActuelle);
+    ligneActuel->addStretch();
+    actuel->addLayout(ligneActuel);
+    actuel->addWidget(LblNoteActuel);
     layout->addWidget(PnlActuel);
 
     PnlFutur = new ui::GroupBox(this, u"PnlFutur"_s, u"Taux de Tva prochainement en vigueur - Série"_s);
-    auto *futur = new QGridLayout(PnlFutur);
+    auto *futur = new QVBoxLayout(PnlFutur);
+    auto *ligneFutur = new QHBoxLayout;
+    auto *choix = new QGridLayout;
     ChkGererChgt = new ui::CheckBox(PnlFutur, u"ChkGererChgt"_s, u"Gérer les changements de taux. (*)"_s);
     LblSerieAVenir = new ui::Label(PnlFutur, u"LblSerieAVenir"_s, u"Taux à venir"_s);
     CbxSerieAVenir = new ui::ComboBox(PnlFutur, u"CbxSerieAVenir"_s);
     CbxSerieAVenir->setMinimumWidth(220);
     CbxSerieAVenir->OnChange = [this] { CbxSerieAVenirChange(); };
+    choix->addWidget(ChkGererChgt, 0, 0, 1, 2);
+    choix->addWidget(LblSerieAVenir, 1, 0);
+    choix->addWidget(CbxSerieAVenir, 1, 1);
     GbxDateChgt = new ui::GroupBox(PnlFutur, u"GbxDateChgt"_s, u"Date du changement:"_s);
     auto *date = new QHBoxLayout(GbxDateChgt);
     EdtJourChgt = new ui::Edit(GbxDateChgt, u"EdtJourChgt"_s);
@@ -113,14 +121,15 @@ void TFmGestTva::Construire()
     date->addWidget(EdtJourChgt);
     date->addWidget(CbxMoisChgt);
     date->addWidget(CbxAnneeChgt);
-    date->addStretch();
-    LblNoteFutur = Note(PnlFutur, u"LblNoteFutur"_s, QString());
-    futur->addWidget(ChkGererChgt, 0, 0, 1, 2);
-    futur->addWidget(LblSerieAVenir, 1, 0);
-    futur->addWidget(CbxSerieAVenir, 1, 1);
-    futur->addWidget(GbxDateChgt, 0, 2, 2, 1);
-    futur->addWidget(LblNoteFutur, 2, 0, 1, 3);
-    futur->setColumnStretch(2, 1);
+    ligneFutur->addLayout(choix);
+    ligneFutur->addStretch();
+    ligneFutur->addWidget(GbxDateChgt);
+    LblNoteFutur = Note(PnlFutur, u"LblNoteFutur"_s,
+                        u"(*) En cas de changement de taux et en l'absence de modification par l'utilisateur le "
+                        "basculement définitif vers le taux à venir se fera automatiquement passé un délai de 500 "
+                        "jours."_s);
+    futur->addLayout(ligneFutur);
+    futur->addWidget(LblNoteFutur);
     ChkGererChgt->OnClick = [this] { ChkGererChgtClick(); };
     layout->addWidget(PnlFutur);
 
@@ -158,6 +167,8 @@ QWidget *TFmGestTva::ConstruireSeries(QWidget *Parent)
     GrdTaux = new ui::Grid(PnlSeries, u"GrdTaux"_s);
     for (const QString &titre : {u"N° code"_s, u"Intitulé"_s, u"Taux"_s, u"Visible"_s, u"Par défaut"_s})
         GrdTaux->AddColumn(titre);
+    for (int c : {0, 2, 3, 4})
+        GrdTaux->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
     GrdTaux->SetColumnAutoSize(1);
     GrdTaux->setSelectionBehavior(QAbstractItemView::SelectRows);
     GrdTaux->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -266,9 +277,6 @@ void TFmGestTva::FormShow()
 {
     if (P.ConsultArchiveYN == u"Y"_s)
         P.LctMessageArchiveActif(this);
-    LblNoteFutur->SetCaption(u"(*) En cas de changement de taux et en l'absence de modification par "
-                             "l'utilisateur le basculement définitif vers le taux à venir se fera "
-                             "automatiquement passé un délai de 500 jours."_s);
     EdtJourChgt->SetText(QString());
     const QDate today = Maintenant().date();
     CbxMoisChgt->Clear();
