@@ -71,8 +71,10 @@ QWidget *TFrmChxDiv::ConstruirePageListe()
     BtnCreer = Bouton(sTabSheet2, u"BtnCreer"_s, u"Créer"_s, [this] { BtnCreerClick(); });
     BtnModifier = Bouton(sTabSheet2, u"BtnModifier"_s, u"Modifier"_s, [this] { BtnModifierClick(); });
     BtnSupprimer = Bouton(sTabSheet2, u"BtnSupprimer"_s, u"Supprimer"_s, [this] { BtnSupprimerClick(); });
-    for (ui::Button *b : {BtnAbandon, BtnCreer, BtnModifier, BtnSupprimer})
+    for (ui::Button *b : {BtnAbandon, BtnCreer, BtnModifier, BtnSupprimer}) {
+        b->setMinimumWidth(b->sizeHint().width() + 16);
         barre->addWidget(b);
+    }
     barre->addStretch();
     l->addLayout(barre);
     auto *recherche = new QHBoxLayout;
@@ -109,6 +111,8 @@ QWidget *TFrmChxDiv::ConstruirePageSaisie()
     auto *barre = new QHBoxLayout;
     BtnAbandonner = Bouton(sTabSheet1, u"BtnAbandonner"_s, u"Abandonner"_s, [this] { BtnAbandonnerClick(); });
     BtnValider = Bouton(sTabSheet1, u"BtnValider"_s, u"Valider"_s, [this] { BtnValiderClick(); });
+    for (ui::Button *b : {BtnAbandonner, BtnValider})
+        b->setMinimumWidth(b->sizeHint().width() + 16);
     barre->addWidget(BtnAbandonner);
     barre->addWidget(BtnValider);
     barre->addStretch();
