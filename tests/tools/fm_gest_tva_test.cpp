@@ -171,6 +171,11 @@ TEST_F(GestTvaFormTest, ASwitchScheduledOnANewSeriesIsStoredOnClose)
               (QStringList{u"N"_s, u"N"_s, u"Y"_s}));
     EXPECT_EQ(Values(u"SELECT TbTva_DateIsoStrChgt FROM TbGestTva WHERE TbTva_IdSerieTva = 3"_s),
               QStringList{u"20270701"_s});
+    EXPECT_EQ(Values(u"SELECT TbTva_JourChgt FROM TbGestTva ORDER BY TbTva_IdSerieTva"_s),
+              (QStringList{u"<NULL>"_s, u"<NULL>"_s, u"1"_s}));
+    EXPECT_NE(Values(u"SELECT TbTva_DateIsoChgt FROM TbGestTva WHERE TbTva_IdSerieTva = 3"_s),
+              QStringList{u"<NULL>"_s});
+    EXPECT_EQ(host.Dialogs().size(), 2u);
     // The day and month as the company opening writes them, from the register.
     for (const auto &[name, value] : {std::pair{"Doss_GererChgtTxTvaYN", "Y"}, {"Doss_NmTableTxEnCoursTva", "TbTva002"},
                                       {"Doss_NmTableTxAttenteChgtTva", "TbTva003"}, {"Reg_GererChgtTxTvaJour", "1"},
@@ -186,6 +191,28 @@ TEST_F(GestTvaFormTest, ASwitchScheduledOnANewSeriesIsStoredOnClose)
         EXPECT_EQ(f.CbxMoisChgt->Text(), u"Juillet"_s);
         EXPECT_EQ(f.CbxAnneeChgt->Text(), u"2027"_s);
     });
+}
+
+TEST_F(GestTvaFormTest, TheSeriesInForceChangesOnlyWhenConfirmedAndIsFlaggedOnClose)
+{
+    Show([&](TFmGestTva &f) {
+        f.CbxSerieActuelle->SetItemIndex(0);
+        host.Answer(ui::mrNo);
+        f.CbxSerieActuelleChange();
+        EXPECT_EQ(f.CbxSerieActuelle->Text(), u"Série 2"_s);
+        f.CbxSerieActuelle->SetItemIndex(0);
+        host.Answer(ui::mrYes);
+        f.CbxSerieActuelleChange();
+        EXPECT_EQ(LectRegistreDoss(u"Doss_NmTableTxEnCoursTva"_s), u"TbTva001"_s);
+        EXPECT_EQ(Values(u"SELECT TbTva_AncienActuelYN FROM TbGestTva ORDER BY TbTva_IdSerieTva"_s),
+                  (QStringList{u"N"_s, u"Y"_s}));
+    });
+    EXPECT_EQ(Values(u"SELECT TbTva_AncienActuelYN FROM TbGestTva ORDER BY TbTva_IdSerieTva"_s),
+              (QStringList{u"Y"_s, u"N"_s}));
+    EXPECT_EQ(Values(u"SELECT TbDoss_NmTableTxEnCoursTva FROM TbDoss"_s), QStringList{u"TbTva001"_s});
+    EXPECT_EQ(LectRegistreDoss(u"Doss_NmTableTxAncienChgtTva"_s), u"TbTva001"_s);
+    EXPECT_EQ(host.Dialogs().size(), 2u);
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }
 
 TEST_F(GestTvaFormTest, TheDefaultRateIsMovedToAVisibleRateAndRemovedOnASecondClick)
