@@ -1,5 +1,29 @@
 #include "tools/openers.h"
 
 #include "app/core/form_openers.h"
+#include "platform/ui/form.h"
+#include "tools/frm_chx_div.h"
+#include "tools/gest_tva/fm_gest_tva.h"
+#include "tools/serie_tva.h"
 
-void RegisterToolsForms() {}
+void RegisterToolsForms()
+{
+    TFormOpeners &openers = TFormOpeners::Instance();
+    openers.Register(outils::GestionTva, [](TPrincipal &P, const TFormRequest &request) {
+        if (request.contains(outils::IdNouveauTxToY)) {
+            ChangtBascltTxDefautTva(P, QString(), request.value(outils::IdNouveauTxToY));
+            return int(ui::mrOk);
+        }
+        return ui::Form::Create<TFmGestTva>(P)->ShowModal();
+    });
+    openers.Register(formes::ListesDiverses, [](TPrincipal &P, const TFormRequest &request) {
+        auto form = ui::Form::Create<TFrmChxDiv>(P);
+        form->TypSaiDiv = request.value(outils::TypSaiDiv);
+        form->IdTableModif = request.value(outils::IdTableModif);
+        if (!form->ControleDemande())
+            return int(ui::mrCancel);
+        form->PageCtrl->SetActivePage(request.value(outils::ActivePage) == outils::PageListe ? form->sTabSheet2
+                                                                                             : form->sTabSheet1);
+        return form->ShowModal();
+    });
+}

@@ -440,10 +440,17 @@ void TFrmLwChxDoss::ConnecterCombos()
     const std::pair<ui::ComboBox *, QString> lookups[] = {{CbxCivilite, u"XQST_Doss_Civ"_s},
                                                           {CbxModPmt, u"XQST_Doss_IdPmtDefaut"_s},
                                                           {CbxEch, u"XQST_Doss_IdEchDefaut"_s},
-                                                          {CbxMentionsTva, u"XQST_Doss_IdMentionTvaSiExo"_s},
-                                                          {CbxTvaDefaut, u"XQST_Doss_IdTvaParDefaut"_s}};
+                                                          {CbxMentionsTva, u"XQST_Doss_IdMentionTvaSiExo"_s}};
     for (const auto &[combo, cache] : lookups)
         combo->OnChange = [this, combo, cache] { ChoixCombo(combo, cache); };
+    // The chosen default rate is flagged at once in the series in force, by
+    // the VAT series form without showing it.
+    CbxTvaDefaut->OnChange = [this] {
+        ChoixCombo(CbxTvaDefaut, u"XQST_Doss_IdTvaParDefaut"_s);
+        if (TFormOpeners::Instance().Has(kFormGestTva))
+            TFormOpeners::Instance().Open(*Principal, kFormGestTva,
+                                          {{u"IdNouveauTxToY"_s, X(u"XQST_Doss_IdTvaParDefaut"_s)->Text()}});
+    };
     const std::pair<ui::ComboBox *, QString> duplicatas[] = {{CbxDuplFre, u"XQST_Doss_DuplDoc1T"_s},
                                                              {CbxDuplDevis, u"XQST_Doss_DuplDoc3T"_s},
                                                              {CbxDuplBL, u"XQST_Doss_DuplDoc4T"_s},
