@@ -384,6 +384,65 @@ TEST_F(PartyFormTest, PickClosesWhenTheCallBackFailsAndNeedsARowAndAMode)
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }
 
+// The main form's own actions hand the selected party to the forms of other
+// features once they are registered, and stay disabled before.
+TEST_F(PartyFormTest, MainFormActionsOpenTheOtherFormsWithTheSelectedParty)
+{
+    auto f = Form<TFrmChxLw>();
+    f->ChargtLwClts({});
+    f->show();
+    EXPECT_FALSE(f->NouvelleFacture1->isEnabled());
+    EXPECT_FALSE(f->EnvoyerMail1->isEnabled());
+    f->close();
+
+    std::vector<std::pair<QString, TFormRequest>> opened;
+    for (const QString &forme : {formes::SaisieEntete, u"TFrmEnvoiMail"_s, u"TFrmRTD"_s})
+        TFormOpeners::Instance().Register(forme, [&opened, forme](TPrincipal &, const TFormRequest &r) {
+            opened.emplace_back(forme, r);
+            return 0;
+        });
+    const struct {
+        const char *Action;
+        QString Forme, Champ, Valeur;
+        bool Ferme;
+    } cas[] = {
+        {"NouvelleFacture1", formes::SaisieEntete, u"IdTypeDocTrait"_s, u"1"_s, true},
+        {"NouveauDevis1", formes::SaisieEntete, u"LblIdClt"_s, u"1"_s, true},
+        {"EnvoyerMail1", u"TFrmEnvoiMail"_s, u"EvMailAdresseRecept"_s, u"client.exemple@exemple.fr"_s, false},
+        {"Reuautitredesdons1", u"TFrmRTD"_s, u"LblNomDonateur"_s, u"EXEMPLE DE CLIENT"_s, true},
+    };
+    for (const auto &c : cas) {
+        host.OnForm<TFrmChxLw>([&](TFrmChxLw &m) {
+            EXPECT_TRUE(m.Find<ui::MenuItem>(QString::fromLatin1(c.Action))->isEnabled()) << c.Action;
+            m.NextGrid1->SetSelectedRow(0);
+            m.Find<ui::MenuItem>(QString::fromLatin1(c.Action))->Click();
+            EXPECT_EQ(m.isVisible(), !c.Ferme) << c.Action;
+            if (m.isVisible())
+                m.Close();
+        });
+        opened.clear();
+        TFormOpeners::Instance().Open(principal, u"TFrmChxLw"_s, Request(u"sTabSheet1"_s, u"N"_s));
+        ASSERT_EQ(opened.size(), 1u) << c.Action;
+        EXPECT_EQ(opened[0].first, c.Forme);
+        EXPECT_EQ(opened[0].second.value(c.Champ), c.Valeur) << c.Action;
+    }
+
+    // Without a selected row: the selection message, nothing opened.
+    opened.clear();
+    host.OnForm<TFrmChxLw>([](TFrmChxLw &m) {
+        m.NextGrid1->SetSelectedRow(-1);
+        m.NouvelleFacture1->Click();
+        EXPECT_TRUE(m.isVisible());
+        m.Close();
+    });
+    TFormOpeners::Instance().Open(principal, u"TFrmChxLw"_s, Request(u"sTabSheet1"_s, u"N"_s));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(OnlyDialog().Title, u"Remarque - Pas de sélection de ligne..."_s);
+    for (const QString &forme : {formes::SaisieEntete, u"TFrmEnvoiMail"_s, u"TFrmRTD"_s})
+        TFormOpeners::Instance().Unregister(forme);
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
 // Not a check: with QUIVANE_SHOTS set to a folder, writes the list page with
 // its panel for customers and suppliers, and the card's evaluation page.
 TEST_F(PartyFormTest, Pictures)
