@@ -91,6 +91,7 @@ TFrmChxLwBase::TFrmChxLwBase(TPrincipal &Ppal, const TVarianteTiers &Variante)
     NextGrid1->viewport()->installEventFilter(this);
     NxTbtnAbandon->OnClick = [this] { NxTbtnAbandonClick(); };
     NxTbtnImprimLstTiers->OnClick = [this] { NxTbtnImprimLstTiersClick(); };
+    NxTbtnSupprimer->OnClick = [this] { NxTbtnSupprTiersClick(); };
     BtnChoisir->OnClick = [this] { NextGrid1DblClick(); };
     BtnPnlSelection->OnClick = [this] { NextGrid1DblClick(); };
     PpMnSelectionTiers->OnClick = [this] { NextGrid1DblClick(); };
@@ -195,10 +196,10 @@ void TFrmChxLwBase::ActiverSelonFormes()
     EnvoyerMail1->setEnabled(mail);
     BtnPnlEnvoiMail->setEnabled(mail);
     Reuautitredesdons1->setEnabled(o.Has(u"TFrmRTD"_s));
-    // The card's create, modify and delete, and the spreadsheet menu, come
-    // with their own forms.
-    for (QWidget *w : std::initializer_list<QWidget *>{NxTbtnCreer, NxTbtnModifier, NxTbtnSupprimer,
-                                                       NxTbtnExport, BtnPnlOuvrirFiche, BtnFicheValider})
+    // The card's create and modify, and the spreadsheet menu, come with
+    // their own forms.
+    for (QWidget *w : std::initializer_list<QWidget *>{NxTbtnCreer, NxTbtnModifier, NxTbtnExport,
+                                                       BtnPnlOuvrirFiche, BtnFicheValider})
         w->setEnabled(false);
     PpMnModifierTiers->setEnabled(false);
 }

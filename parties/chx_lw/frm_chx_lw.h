@@ -118,6 +118,9 @@ public:
     void MajPositionEval(const QString &DepartNGouTB, int PositionEval);
     void NxTbtnImprimLstTiersClick();
     void NxTbtnAbandonClick() { Close(); }
+    void NxTbtnSupprTiersClick();
+    // Empties every bound control of the card.
+    void Vidage();
     // The card prepared for the list's rows: evaluation and icon from the
     // card or reset for a creation, then the opening snapshot.
     void PreparerFiche();

@@ -11,10 +11,12 @@
 #include "app/principal/registry_store.h"
 #include "db/query/query.h"
 #include "parties/chx_lw/frm_chx_lw.h"
+#include "parties/party_deletion.h"
 #include "parties/party_icons.h"
 #include "parties/party_search.h"
 #include "platform/ui/caption_panel.h"
 #include "platform/ui/choice_controls.h"
+#include "platform/ui/containers.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/text_controls.h"
 #include "platform/ui/track_bar.h"
@@ -162,6 +164,45 @@ void TFrmChxLwBase::NxTbtnImprimLstTiersClick()
     Ppal.DateImpression = now.date().toString(u"dd/MM/yyyy"_s);
     Ppal.CriteresImpression = FVariante.Criteres;
     Ppal.EnvoiImpression(300, IdCTableTiers, DerniereRqLanceePrImpr);
+}
+
+void TFrmChxLwBase::Vidage()
+{
+    for (ui::Control *c : Controls()) {
+        if (!c->Name().startsWith(u'X'))
+            continue;
+        if (auto *e = dynamic_cast<ui::Edit *>(c))
+            e->SetText({});
+        else if (auto *m = dynamic_cast<ui::Memo *>(c))
+            m->clear();
+    }
+}
+
+void TFrmChxLwBase::NxTbtnSupprTiersClick()
+{
+    const int r = NextGrid1->SelectedRow();
+    if (r < 0 || NextGrid1->RowCount() == 0) {
+        Ppal.TskMessageBox(0, {}, {}, u"Procédez à une selection de ligne ...\r"_s, u"Remarque..."_s, 64);
+        ui::Abort();
+    }
+    if (Ppal.TskMessageDlgBs(0, {}, {}, u"Voulez-vous supprimer ce"_s + STR_NM_TIERS + u" ?"_s, ui::MsgDlgType::Custom,
+                             ui::mbYes | ui::mbNo, 0) != ui::mrYes)
+        ui::Abort();
+    const QString IdSelClient = NextGrid1->Cell(kId, r);
+    const int id = EntierStrict(IdSelClient);
+    if (Ppal.ControleIntegriteTiers(IdTypeTiersTrait, IdSelClient) == u"N"_s) {
+        Ppal.TskMessageBox(0, {}, {}, u"Suppression impossible...\rCe"_s + STR_NM_TIERS + u" est utilisé dans un document."_s,
+                           u"Remarque..."_s, 64);
+        ui::Abort();
+    }
+    tiers::SupprimerTiers(Ppal, IdTypeTiersTrait, id);
+    sPageControl1->SetActivePage(sTabSheet1);
+    EdtRechClient->SetText({});
+    Vidage();
+    ChargtLwClts({});
+    Ppal.TskMessageBox(0, {}, {}, u"Elément supprimé ...\r"_s, u"Remarque..."_s, 64);
+    if (FVariante.Principale)
+        PnlMiseAZero();
 }
 
 bool TFrmChxLwBase::LigneChoisie(TPickedParty &Tiers) const

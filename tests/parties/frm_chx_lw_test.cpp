@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QToolButton>
 
@@ -441,6 +443,47 @@ TEST_F(PartyFormTest, MainFormActionsOpenTheOtherFormsWithTheSelectedParty)
     for (const QString &forme : {formes::SaisieEntete, u"TFrmEnvoiMail"_s, u"TFrmRTD"_s})
         TFormOpeners::Instance().Unregister(forme);
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
+TEST_F(PartyFormTest, DeletionRemovesThePartyWithItsContactsUnlessADocumentUsesIt)
+{
+    const auto contact = [&](int id, int kind, int party) {
+        Exec(u"INSERT INTO TbAdrCtct (TbAdr_IdLgn, TbAdr_TypeListeAB, TbAdr_TypeTiersId, TbAdr_TypeIdTiersX, "
+             "TbAdr_Nom) VALUES (%1, 'LA', %2, %3, 'Martin')"_s.arg(id).arg(kind).arg(party));
+    };
+    const QString folder = principal.DossChemAppliLoc + principal.NomDossImgs;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile picture(folder + u"ImgTiersTyp2Doss001TbFR0009.png"_s);
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.close();
+    Exec(u"INSERT INTO TbFR (TbDCF_NmIdCltFr, TbDCF_Nom, TbDCF_Visible, TbDCF_PictoNom, TbDCF_PictoExtension) "
+         "VALUES (9, 'NEUF', 'Y', 'ImgTiersTyp2Doss001TbFR0009', '.png')"_s);
+    contact(1, 2, 9);
+    contact(2, 1, 9); // a customer's contact under the same number stays
+    Customer(13, u"TREIZE"_s);
+    contact(3, 1, 13);
+    Exec(u"INSERT INTO TbLgFr (TbLg_NmIdCltFeur) VALUES (13)"_s);
+
+    auto supprimer = [&](int kind, const QString &recherche) {
+        auto f = Form<TFrmChxLw>(kind);
+        f->ChargtLwClts(recherche);
+        f->NextGrid1->SetSelectedRow(0);
+        host.Answer(ui::mrYes);
+        Handler([&] { f->NxTbtnSupprTiersClick(); });
+        return f;
+    };
+    auto s = supprimer(2, u"9"_s);
+    EXPECT_EQ(host.Dialogs().at(0).Text, u"Voulez-vous supprimer ce fournisseur ?"_s);
+    EXPECT_EQ(host.Dialogs().at(1).Text, u"Elément supprimé ...\r"_s);
+    EXPECT_TRUE(Values(u"SELECT TbDCF_Nom FROM TbFR WHERE TbDCF_NmIdCltFr = 9"_s).isEmpty());
+    EXPECT_EQ(Values(u"SELECT TbAdr_IdLgn FROM TbAdrCtct ORDER BY TbAdr_IdLgn"_s), (QStringList{u"2"_s, u"3"_s}));
+    EXPECT_FALSE(QFile::exists(picture.fileName()));
+
+    supprimer(1, u"13"_s);
+    EXPECT_EQ(host.Dialogs().at(3).Text, u"Suppression impossible...\rCe client est utilisé dans un document."_s);
+    EXPECT_EQ(Values(u"SELECT TbDCF_Nom FROM TbCLT WHERE TbDCF_NmIdCltFr = 13"_s), QStringList{u"TREIZE"_s});
+    EXPECT_EQ(Values(u"SELECT TbAdr_IdLgn FROM TbAdrCtct WHERE TbAdr_IdLgn = 3"_s), QStringList{u"3"_s});
+    EXPECT_EQ(host.Dialogs().size(), 4u);
 }
 
 // Not a check: with QUIVANE_SHOTS set to a folder, writes the list page with
