@@ -332,13 +332,6 @@ void TFrmChxLwBase::FormClose()
     EcrirePositionPanneau();
 }
 
-void TFrmChxLwBase::FormResize()
-{
-    const int half = sPageControl1->width() / 2;
-    sPageControl3->setMinimumWidth(0);
-    sPageControl3->setMaximumWidth(std::max(half, 1));
-}
-
 void TFrmChxLwBase::DeplacerSelection(int delta)
 {
     const int row = NextGrid1->SelectedRow() + delta;

@@ -130,7 +130,6 @@ protected:
     void FormShow() override;
     void FormCloseQuery(bool &CanClose) override;
     void FormClose() override;
-    void FormResize() override;
     void wheelEvent(QWheelEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

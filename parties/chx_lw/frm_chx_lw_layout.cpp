@@ -206,6 +206,7 @@ void TFrmChxLwBase::CreerPageFiche()
     barre->addStretch(1);
     v->addLayout(barre);
 
+    // The two page controls share the card's width half and half.
     auto *cote = new QHBoxLayout;
     sPageControl3 = new ui::PageControl(sTabSheet2, u"sPageControl3"_s);
     sPageControl2 = new ui::PageControl(sTabSheet2, u"sPageControl2"_s);
