@@ -60,4 +60,7 @@ inline const QString LienPanneau = QStringLiteral("TLinkPpalFrm");
 inline const QString AvertissementQuestPmt = QStringLiteral("TFrmAvertissementQuestPmt");
 inline const QString AvertissementQuestPmtBS = QStringLiteral("TFrmAvertissementQuestPmtBS");
 inline const QString AvertissementDlgPmt = QStringLiteral("TFrmAvertissementDlgPmt");
+// The customer and supplier form opened on a new card: an entry of its own,
+// registered once the card creates parties.
+inline const QString FicheTiers = QStringLiteral("TFrmChxLw/Fiche");
 } // namespace formes

@@ -31,7 +31,8 @@ public:
     virtual void RecevoirTiers(const TPickedParty &Tiers) = 0;
     // The asking form's call-back, run once after the values are written
     // (NvVal carries the party's number); a failure here still closes the
-    // picker and leaves the written values in place.
+    // picker and leaves the written values in place. A donor pick for the
+    // donation receipt writes the party and calls nothing back.
     virtual void ChgtChoixTiersMajCtrls(const QString &NvVal) = 0;
 };
 

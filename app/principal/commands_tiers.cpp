@@ -40,11 +40,11 @@ TFormRequest ListeDiverse(const QString &Table)
 
 void TiersEtProduits(std::vector<TCommande> &T)
 {
-    T.push_back(Ouvrir(u"PpalToolBtnNvCltClick"_s, kTiers, Tiers(1, true)));
+    T.push_back(Ouvrir(u"PpalToolBtnNvCltClick"_s, formes::FicheTiers, Tiers(1, true)));
     for (const QString &nom : {u"LnkClientModifierClick"_s, u"LnkClientEditionsClick"_s,
                                u"LnkClientSupprimerClick"_s})
         T.push_back(Ouvrir(nom, kTiers, Tiers(1, false)));
-    T.push_back(Ouvrir(u"PpalToolBtnNvFeurClick"_s, kTiers, Tiers(2, true)));
+    T.push_back(Ouvrir(u"PpalToolBtnNvFeurClick"_s, formes::FicheTiers, Tiers(2, true)));
     for (const QString &nom : {u"LnkFournModifierClick"_s, u"LnkFournEditionsClick"_s,
                                u"LnkFournSupprimerClick"_s})
         T.push_back(Ouvrir(nom, kTiers, Tiers(2, false)));

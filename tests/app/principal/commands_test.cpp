@@ -54,7 +54,7 @@ const QStringList kOtherForms{
     u"TFrmRemChqs"_s,    u"TFrmRemCaisse"_s, u"TFrmRTD"_s,        u"TFrmLwChxDoss"_s,
     u"TFmGestTva"_s,     u"TFmGestMod"_s,    u"TFrmSmptMail"_s,   u"TFrmAvertissement"_s,
     u"TFmStats"_s,       u"TFrmAgenda"_s,    u"TForm1"_s,         u"TFrmConsultCreaArchive"_s,
-    u"TFrmXLS"_s,        u"TFrmAlarm"_s,     u"TFrmPresDoc"_s,
+    u"TFrmXLS"_s,        u"TFrmAlarm"_s,     u"TFrmPresDoc"_s,   u"TFrmChxLw/Fiche"_s,
 };
 
 class CommandsTest : public PrincipalTest {
@@ -95,7 +95,7 @@ TEST_F(CommandsTest, EachCommandOpensItsFormWithItsRequestFields)
         {"SuppressionEditionTraitesClts", "TFrmDmde",
          {{u"TypeDde"_s, u"24"_s}, {u"TypeDoc"_s, u"1"_s}, {u"IntgIdTbTiers"_s, u"1"_s}}},
         {"ReuTitreDonsAssociations1Click", "TFrmRTD", {}},
-        {"PpalToolBtnNvCltClick", "TFrmChxLw",
+        {"PpalToolBtnNvCltClick", "TFrmChxLw/Fiche",
          {{u"ActivePage"_s, u"sTabSheet2"_s}, {u"TypSai"_s, u"INSERT"_s}, {u"IdTypeTiersTrait"_s, u"1"_s},
           {u"TypeOuvertureTiers"_s, u"N"_s}}},
         {"LnkFournSupprimerClick", "TFrmChxLw",

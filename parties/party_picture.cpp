@@ -1,0 +1,38 @@
+#include "parties/party_picture.h"
+
+#include "parties/party_record.h"
+#include "platform/images/picture.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace tiers {
+
+QString PrefixeImageTiers(int IdTypeTiers, const QString &IdDossier)
+{
+    return u"ImgTiersTyp"_s + QString::number(IdTypeTiers == 2 ? 2 : 1) + u"Doss"_s +
+           IdDossier.rightJustified(3, u'0') + TableTiers(IdTypeTiers);
+}
+
+QString NomImageTiers(int IdTypeTiers, const QString &IdDossier, const QString &IdTiers)
+{
+    return PrefixeImageTiers(IdTypeTiers, IdDossier) + IdTiers.rightJustified(4, u'0');
+}
+
+bool NomImageStockeValide(int IdTypeTiers, const QString &IdDossier, const QString &PictoNom,
+                          const QString &PictoExtension)
+{
+    const QString prefixe = PrefixeImageTiers(IdTypeTiers, IdDossier);
+    if (!PictoNom.startsWith(prefixe) || PictoNom.size() < prefixe.size() + 4)
+        return false;
+    for (QChar c : PictoNom.mid(prefixe.size()))
+        if (c < u'0' || c > u'9')
+            return false;
+    if (!PictoExtension.startsWith(u'.') || PictoExtension.size() < 2)
+        return false;
+    for (QChar c : PictoExtension.mid(1))
+        if (!c.isLetterOrNumber() || c.unicode() > 127)
+            return false;
+    return images::Picture::KnownExtension(PictoExtension);
+}
+
+} // namespace tiers
