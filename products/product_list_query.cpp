@@ -4,11 +4,15 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-const QString ChampsListeProduits =
+const QString &ChampsListeProduits()
+{
+    static const QString champs =
     u" TbPrdt_NmIdPrdt, TbPrdt_Code_Int, TbPrdt_Code_Ext, TbPrdt_Designation, TbPrdt_Qte_StkActuel, "
     u"TbPrdt_Stock_Cde, TbPrdt_EvalPicto, TbPrdt_EvalFlags, TbPrdt_Prix_VteHT, TbPrdt_Prix_VteTTC, "
     u"TbPrdt_Stock_alerte, TbPrdt_PictoNom, TbPrdt_Remise, TbPrdt_PictoAffichageYN, TbPrdt_Prix_Achat, "
     u"TbPrdt_PictoExtension, TbPrdt_PictoZoomVal, TbPrdt_PictoWidth, TbPrdt_PictoHeight "_s;
+    return champs;
+}
 
 namespace {
 
@@ -50,7 +54,7 @@ QString RequeteListeProduits(const TRechercheProduits &Recherche)
     const int champ = Recherche.Designation || Recherche.Champ < 0 || Recherche.Champ > 2 ? 0 : Recherche.Champ;
     const QString &C = colonnes[champ];
     const QString &K = numeros[champ];
-    const QString debut = u"SELECT"_s + ChampsListeProduits + u"FROM TbPrdt WHERE TbPrdt_Visible = 'Y'"_s;
+    const QString debut = u"SELECT"_s + ChampsListeProduits() + u"FROM TbPrdt WHERE TbPrdt_Visible = 'Y'"_s;
     const QString &S = Recherche.Texte;
     bool echappe = false;
     const QString U = Motif(S, echappe);

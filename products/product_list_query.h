@@ -13,6 +13,6 @@ struct TRechercheProduits {
 };
 
 // The fields of the list, query fields 0 to 18, with the spaces around them.
-extern const QString ChampsListeProduits;
+const QString &ChampsListeProduits();
 
 QString RequeteListeProduits(const TRechercheProduits &Recherche);

@@ -13,15 +13,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-ui::Label *Gras(ui::Label *label, int Plus = 0)
-{
-    QFont f = label->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + Plus);
-    label->setFont(f);
-    return label;
-}
-
 // A bound edit of the card: its Tag is its column's position in the row.
 ui::Edit *EditFiche(QWidget *Parent, const QString &Name, int MaxLength)
 {
@@ -289,22 +280,19 @@ void TFrmChxLwPrdtBase::CreerMenuGrille()
 void TFrmChxLwPrdtBase::CreerPanneaux(QWidget *Page)
 {
     // Caption panels the user drags, above the list.
-    FlxPanel = new ui::Panel(Page, u"FlxPanel"_s);
-    FlxPanel->setFrameShape(QFrame::StyledPanel);
-    FlxPanel->setAutoFillBackground(true);
-    FlxPanel->resize(266, 176);
-    auto *info = new QVBoxLayout(FlxPanel);
+    FlxPanel = new ui::CaptionPanel(Page, u"FlxPanel"_s);
+    FlxPanel->SetBounds(760, 235, 266, 176);
+    QWidget *c = FlxPanel->Client();
+    auto *info = new QVBoxLayout(c);
     info->setContentsMargins(6, 4, 6, 4);
     info->setSpacing(2);
-    FlxPanelCaption = Gras(new ui::Label(FlxPanel, u"FlxPanelCaption"_s));
-    info->addWidget(FlxPanelCaption);
-    InfLabelPrixHT = new ui::Label(FlxPanel, u"InfLabelPrixHT"_s);
-    InfLabelPrixTTC = new ui::Label(FlxPanel, u"InfLabelPrixTTC"_s);
-    InfLabelPrixAchHT = new ui::Label(FlxPanel, u"InfLabelPrixAchHT"_s);
-    InfLabelQteStock = new ui::Label(FlxPanel, u"InfLabelQteStock"_s);
-    InfLabelRemise = new ui::Label(FlxPanel, u"InfLabelRemise"_s);
-    InfLabelStkCde = new ui::Label(FlxPanel, u"InfLabelStkCde"_s);
-    LblPnlActions = new ui::Label(FlxPanel, u"LblPnlActions"_s, u"Actions ..."_s);
+    InfLabelPrixHT = new ui::Label(c, u"InfLabelPrixHT"_s);
+    InfLabelPrixTTC = new ui::Label(c, u"InfLabelPrixTTC"_s);
+    InfLabelPrixAchHT = new ui::Label(c, u"InfLabelPrixAchHT"_s);
+    InfLabelQteStock = new ui::Label(c, u"InfLabelQteStock"_s);
+    InfLabelRemise = new ui::Label(c, u"InfLabelRemise"_s);
+    InfLabelStkCde = new ui::Label(c, u"InfLabelStkCde"_s);
+    LblPnlActions = new ui::Label(c, u"LblPnlActions"_s, u"Actions ..."_s);
     for (ui::Label *l : {InfLabelPrixHT, InfLabelPrixTTC, InfLabelPrixAchHT, InfLabelQteStock, InfLabelRemise,
                          InfLabelStkCde, LblPnlActions})
         info->addWidget(l);
@@ -314,10 +302,10 @@ void TFrmChxLwPrdtBase::CreerPanneaux(QWidget *Page)
         {&LblPictPnlWidth, u"LblPictPnlWidth"_s}, {&LblPictPnlHeight, u"LblPictPnlHeight"_s},
         {&LblImgNomPrdt, u"LblImgNomPrdt"_s}};
     for (const auto &[label, nom] : caches) {
-        *label = new ui::Label(FlxPanel, nom);
+        *label = new ui::Label(c, nom);
         (*label)->hide();
     }
-    FloatPnlBas = new ui::Panel(FlxPanel, u"FloatPnlBas"_s);
+    FloatPnlBas = new ui::Panel(c, u"FloatPnlBas"_s);
     auto *bas = new QHBoxLayout(FloatPnlBas);
     bas->setContentsMargins(0, 0, 0, 0);
     BtnPnlPrdtOuvrir = new ui::Button(FloatPnlBas, u"BtnPnlPrdtOuvrir"_s, u"Modifier"_s);
@@ -331,18 +319,21 @@ void TFrmChxLwPrdtBase::CreerPanneaux(QWidget *Page)
     }
     info->addWidget(FloatPnlBas);
 
-    FlxPanelIMG = new ui::Panel(Page, u"FlxPanelIMG"_s);
-    FlxPanelIMG->setFrameShape(QFrame::StyledPanel);
-    FlxPanelIMG->setAutoFillBackground(true);
-    FlxPanelIMG->resize(294, 211);
-    auto *img = new QVBoxLayout(FlxPanelIMG);
+    FlxPanel->OnButtonClick = [this](ui::CaptionPanel::CaptionButton b) { FlxPanelButtonClick(static_cast<int>(b)); };
+    FlxPanel->OnEndAutoDrag = [this] { FlxPanelEndAutoDrag(); };
+
+    FlxPanelIMG = new ui::CaptionPanel(Page, u"FlxPanelIMG"_s, u"- Image -"_s);
+    FlxPanelIMG->SetBounds(762, 418, 294, 211);
+    auto *img = new QVBoxLayout(FlxPanelIMG->Client());
     img->setContentsMargins(6, 4, 6, 4);
-    FlxPanelIMGCaption = Gras(new ui::Label(FlxPanelIMG, u"FlxPanelIMGCaption"_s, u"- Image -"_s));
-    img->addWidget(FlxPanelIMGCaption);
-    PnlImgFlt = new ui::Panel(FlxPanelIMG, u"PnlImgFlt"_s);
+    PnlImgFlt = new ui::Panel(FlxPanelIMG->Client(), u"PnlImgFlt"_s);
     img->addWidget(PnlImgFlt, 1);
     PnlImgFlt->hide();
     FlxPanelIMG->hide();
+    FlxPanelIMG->OnButtonClick = [this](ui::CaptionPanel::CaptionButton b) {
+        FlxPanelIMGButtonClick(static_cast<int>(b));
+    };
+    FlxPanelIMG->OnEndAutoDrag = [this] { FlxPanelIMGEndAutoDrag(); };
 }
 
 TFrmChxLwPrdt::TFrmChxLwPrdt() : TFrmChxLwPrdtBase({false, 800, 658}) {}

@@ -12,6 +12,7 @@
 
 #include "platform/ui/bars.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/caption_panel.h"
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/form.h"
@@ -88,8 +89,7 @@ public:
     ui::MenuItem *PpMnSelectionPrdt, *PpMnModifierPrdt;
 
     // Floating information panel and picture panel.
-    ui::Panel *FlxPanel, *FlxPanelIMG;
-    ui::Label *FlxPanelCaption, *FlxPanelIMGCaption;
+    ui::CaptionPanel *FlxPanel, *FlxPanelIMG;
     ui::Label *InfLabelPrixHT, *InfLabelPrixTTC, *InfLabelPrixAchHT, *InfLabelQteStock, *InfLabelRemise,
         *InfLabelStkCde, *LblPnlActions;
     ui::Label *InfLabelImgYN, *InfLabelImgLien, *LblExtension, *LblZoomPnl, *LblPictPnlWidth,
@@ -156,7 +156,7 @@ private:
     void MinimiserApplication();
     // One move of the wheel: the selection goes Step rows down.
     void DeplacerSelection(int Step);
-    void ReperagePanneau(ui::Panel &Panel, const QString &RgPnlLeft, const QString &RgPnlTop, int Left, int Top);
+    void ReperagePanneau(ui::CaptionPanel &Panel, const QString &RgPnlLeft, const QString &RgPnlTop, int Left, int Top);
     // One row of the list; Valeur: the running stock value, null when not shown.
     void RemplirLigne(int Row, const TKLDQuery &Query, QString *Valeur);
     // Icon n of the list's fifteen.

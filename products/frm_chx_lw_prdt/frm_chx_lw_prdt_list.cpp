@@ -195,8 +195,8 @@ void TFrmChxLwPrdtBase::NextGrid1Click()
     LblZoomPnl->SetCaption(cell(18));
     LblPictPnlWidth->SetCaption(cell(19));
     LblPictPnlHeight->SetCaption(cell(20));
-    FlxPanelCaption->SetCaption(cell(3));
-    FlxPanelIMGCaption->SetCaption(cell(3));
+    FlxPanel->SetCaption(cell(3));
+    FlxPanelIMG->SetCaption(cell(3));
     FlxPanelIMG->resize(294, 211);
     // The picture itself is drawn by the picture viewer, which is not here
     // yet: the panel keeps its empty box.
@@ -232,8 +232,8 @@ void TFrmChxLwPrdtBase::PnlMiseAZero()
     for (ui::Label *l : {InfLabelImgYN, InfLabelImgLien, LblExtension, LblZoomPnl, LblPictPnlWidth, LblPictPnlHeight,
                          LblImgNomPrdt})
         l->SetCaption(QString());
-    FlxPanelCaption->SetCaption(QString());
-    FlxPanelIMGCaption->SetCaption(u"- Image -"_s);
+    FlxPanel->SetCaption(QString());
+    FlxPanelIMG->SetCaption(u"- Image -"_s);
     PnlImgFlt->hide();
 }
 

@@ -177,7 +177,7 @@ QString TFrmChxLwPrdtBase::LanctRegistrePnlFloat(const QString &SouH)
     }
 }
 
-void TFrmChxLwPrdtBase::ReperagePanneau(ui::Panel &Panel, const QString &RgPnlLeft, const QString &RgPnlTop,
+void TFrmChxLwPrdtBase::ReperagePanneau(ui::CaptionPanel &Panel, const QString &RgPnlLeft, const QString &RgPnlTop,
                                         int Left, int Top)
 {
     if (LectRegistreGlob(RgPnlLeft).isEmpty()) {
