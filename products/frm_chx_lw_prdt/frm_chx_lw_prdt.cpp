@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/core/app_settings.h"
@@ -145,13 +146,18 @@ void TFrmChxLwPrdtBase::CreerBarreListe(QWidget *Page)
     sSpeedButton5 = new ui::Button(sPanel2, u"sSpeedButton5"_s, u"Abandonner"_s);
     sSpeedButton6 = new ui::Button(sPanel2, u"sSpeedButton6"_s, u"Créer"_s);
     sSpeedButton7 = new ui::Button(sPanel2, u"sSpeedButton7"_s, u"Modifier"_s);
-    sSpeedButton11 = new ui::SpeedButton(sPanel2, u"sSpeedButton11"_s, u"✕"_s);
+    sSpeedButton11 = new ui::SpeedButton(sPanel2, u"sSpeedButton11"_s);
+    sSpeedButton11->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     sSpeedButton11->setToolTip(u"Supprimer"_s);
-    sSpeedButton8 = new ui::Button(sPanel2, u"sSpeedButton8"_s, Variante.CopieRapide ? u"⟳"_s : u"Màj Stock"_s);
+    sSpeedButton8 = new ui::Button(sPanel2, u"sSpeedButton8"_s, Variante.CopieRapide ? QString() : u"Màj Stock"_s);
+    if (Variante.CopieRapide) {
+        sSpeedButton8->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+        sSpeedButton8->setToolTip(u"Màj Stock"_s);
+    }
     sSpeedButton8->setFixedWidth(Variante.CopieRapide ? 50 : 117);
-    sSpeedButton9 = new ui::SpeedButton(sPanel2, u"sSpeedButton9"_s, u"🖶"_s);
+    sSpeedButton9 = new ui::SpeedButton(sPanel2, u"sSpeedButton9"_s, u"Imprimer"_s);
     sSpeedButton9->setToolTip(u"Imprimer la liste"_s);
-    sSpeedButton10 = new ui::SpeedButton(sPanel2, u"sSpeedButton10"_s, u"▾"_s);
+    sSpeedButton10 = new ui::SpeedButton(sPanel2, u"sSpeedButton10"_s, u"Exporter"_s);
     sSpeedButton10->setToolTip(u"Exporter sur Excel, Calc ..."_s);
     for (QWidget *w : std::initializer_list<QWidget *>{sSpeedButton5, sSpeedButton6, sSpeedButton7, sSpeedButton11})
         barre->addWidget(w);
@@ -258,7 +264,7 @@ void TFrmChxLwPrdtBase::CreerMenuGrille()
     PpMnModifierPrdt->setEnabled(false);
     ui::PopupMenu *eval = PpMnPrdtListe->AddSubMenu(u"Evaluation1"_s, u"Evaluation"_s);
     for (int n = 0; n <= 5; ++n) {
-        ui::MenuItem *item = eval->AddItem(u"Niveau%11"_s.arg(n), u"Niveau %1"_s.arg(n));
+        ui::MenuItem *item = eval->AddItem(u"Niveau"_s + QString::number(n) + u"1"_s, u"Niveau %1"_s.arg(n));
         item->Tag = n;
         item->OnClick = [this, n] { MajChangementIconEvaluationNG(0, u"Eval"_s, n); };
     }
@@ -310,7 +316,7 @@ void TFrmChxLwPrdtBase::CreerPanneaux(QWidget *Page)
     bas->setContentsMargins(0, 0, 0, 0);
     BtnPnlPrdtOuvrir = new ui::Button(FloatPnlBas, u"BtnPnlPrdtOuvrir"_s, u"Modifier"_s);
     BtnPnlPrdtMajStk = new ui::Button(FloatPnlBas, u"BtnPnlPrdtMajStk"_s, u"Stock"_s);
-    BtnPnlPrdtAjout = new ui::Button(FloatPnlBas, u"BtnPnlPrdtAjout"_s, u"Nouveau"_s);
+    BtnPnlPrdtAjout = new ui::Button(FloatPnlBas, u"BtnPnlPrdtAjout"_s, u"Créer"_s);
     BtnPnlPrdtImg = new ui::Button(FloatPnlBas, u"BtnPnlPrdtImg"_s, u"Image"_s);
     // They open the card, the inventory and the picture: those come later.
     for (ui::Button *b : {BtnPnlPrdtOuvrir, BtnPnlPrdtMajStk, BtnPnlPrdtAjout, BtnPnlPrdtImg}) {

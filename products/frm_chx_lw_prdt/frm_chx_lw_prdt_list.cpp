@@ -196,6 +196,7 @@ void TFrmChxLwPrdtBase::NextGrid1Click()
     LblPictPnlWidth->SetCaption(cell(19));
     LblPictPnlHeight->SetCaption(cell(20));
     FlxPanel->SetCaption(cell(3));
+    FlxPanel->setToolTip(cell(3));
     FlxPanelIMG->SetCaption(cell(3));
     FlxPanelIMG->resize(294, 211);
     // The picture itself is drawn by the picture viewer, which is not here
