@@ -112,6 +112,9 @@ void TFrmChxLwPrdtBase::CreerPageFiche()
     stocks->addWidget(LblQteStkActuel, 0, 0);
     stocks->addWidget(XQST_Prdt_Qte_StkActuel, 0, 1);
     stocks->addWidget(BtnMajStk, 0, 2);
+    XQST_Prdt_Qte_StkInvent = EditFiche(sTabSheet7, u"XQST_Prdt_Qte_StkInvent"_s, 12);
+    XQST_Prdt_Qte_StkInvent->setEnabled(false);
+    XQST_Prdt_Qte_StkInvent->hide();
     stocks->setRowStretch(1, 1);
     stocks->setColumnStretch(3, 1);
 
@@ -168,10 +171,9 @@ void TFrmChxLwPrdtBase::CreerBarreListe(QWidget *Page)
     barre->addStretch(1);
     for (QWidget *w : std::initializer_list<QWidget *>{sSpeedButton8, sSpeedButton9, sSpeedButton10})
         barre->addWidget(w);
-    // Create, modify, delete and the inventory come with the card; the
-    // export with the spreadsheet tools.
-    for (QWidget *w : std::initializer_list<QWidget *>{sSpeedButton6, sSpeedButton7, sSpeedButton11, sSpeedButton8,
-                                                       sSpeedButton10})
+    // Create, modify and delete come with the card; the export with the
+    // spreadsheet tools.
+    for (QWidget *w : std::initializer_list<QWidget *>{sSpeedButton6, sSpeedButton7, sSpeedButton11, sSpeedButton10})
         w->setEnabled(false);
 }
 
@@ -318,9 +320,9 @@ void TFrmChxLwPrdtBase::CreerPanneaux(QWidget *Page)
     BtnPnlPrdtMajStk = new ui::Button(FloatPnlBas, u"BtnPnlPrdtMajStk"_s, u"Stock"_s);
     BtnPnlPrdtAjout = new ui::Button(FloatPnlBas, u"BtnPnlPrdtAjout"_s, u"Créer"_s);
     BtnPnlPrdtImg = new ui::Button(FloatPnlBas, u"BtnPnlPrdtImg"_s, u"Image"_s);
-    // They open the card, the inventory and the picture: those come later.
+    // The card and the picture come later.
     for (ui::Button *b : {BtnPnlPrdtOuvrir, BtnPnlPrdtMajStk, BtnPnlPrdtAjout, BtnPnlPrdtImg}) {
-        b->setEnabled(false);
+        b->setEnabled(b == BtnPnlPrdtMajStk);
         bas->addWidget(b);
     }
     info->addWidget(FloatPnlBas);

@@ -66,7 +66,8 @@ public:
     ui::PageControl *sPageControl2, *sPageControl3;
     ui::TabSheet *sTabSheet3, *sTabSheet4, *sTabSheet9, *sTabSheet5, *sTabSheet7, *sTabSheet6, *sTabSheet8;
     ui::Label *TypSai;
-    ui::Edit *XQST_Prdt_Designation, *XQST_Prdt_Code_Int, *XQST_Prdt_Code_Ext, *XQST_Prdt_Qte_StkActuel;
+    ui::Edit *XQST_Prdt_Designation, *XQST_Prdt_Code_Int, *XQST_Prdt_Code_Ext, *XQST_Prdt_Qte_StkActuel,
+        *XQST_Prdt_Qte_StkInvent;
     ui::Label *LblQteStkActuel;
     ui::Button *BtnMajStk;
     ui::GroupBox *GbxPrdtPhoto;
@@ -131,6 +132,9 @@ public:
     void NextGrid1DblClick();
     void MajChangementIconEvaluationNG(int IdPrdtLigne, const QString &EvalOuPicto, int SelectionUtils);
     void NxToolButton3Click();
+    // The inventory of the selected row: "Màj Stock" and the panel's button.
+    void sSpeedButton8Click();
+    void BtnPnlPrdtMajStkClick();
 
 protected:
     explicit TFrmChxLwPrdtBase(const TVarianteFrmPrdt &Variante);
@@ -154,6 +158,10 @@ private:
     // Opening step 1: the search field controls, with no action of theirs.
     void RestaurerChampRecherche();
     void MinimiserApplication();
+    // The inventory dialog for a row of the list.
+    void InventaireLigne(int Row);
+    // The same, then the main form reloads its list.
+    void InventaireEtRechargement(int Row);
     // One move of the wheel: the selection goes Step rows down.
     void DeplacerSelection(int Step);
     void ReperagePanneau(ui::CaptionPanel &Panel, const QString &RgPnlLeft, const QString &RgPnlTop, int Left, int Top);

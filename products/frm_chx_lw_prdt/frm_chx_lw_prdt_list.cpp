@@ -14,6 +14,7 @@
 #include "db/query/query.h"
 #include "platform/ui/handler.h"
 #include "products/frm_chx_lw_prdt/frm_chx_lw_prdt.h"
+#include "products/frm_maj_stock.h"
 #include "products/product_list_query.h"
 #include "products/string_re.h"
 
@@ -46,6 +47,8 @@ void TFrmChxLwPrdtBase::ConnecterListe()
 {
     sSpeedButton5->OnClick = [this] { Close(); };
     sSpeedButton9->OnClick = [this] { NxToolButton3Click(); };
+    sSpeedButton8->OnClick = [this] { sSpeedButton8Click(); };
+    BtnPnlPrdtMajStk->OnClick = [this] { BtnPnlPrdtMajStkClick(); };
     BtnRechercherPrdts->OnClick = [this] { BtnRechercherPrdtsClick(); };
     BtnTtAfficher->OnClick = [this] { BtnTtAfficherClick(); };
     EdtRechPrdt->OnKeyPress = [this](QChar &Key) {
@@ -243,8 +246,11 @@ void TFrmChxLwPrdtBase::NextGrid1DblClick()
     const int row = NextGrid1->SelectedRow();
     if (row < 0 || NextGrid1->RowCount() == 0)
         return;
-    // Opening the row on the card ("N") and the inventory ("S") come with
-    // the card.
+    if (TypeOuverture == u"S"_s) {
+        InventaireEtRechargement(row);
+        return;
+    }
+    // Opening the row on the card ("N") comes with the card.
     if (TypeOuverture != u"D"_s && TypeOuverture != u"T"_s)
         return;
     try {
@@ -302,4 +308,54 @@ void TFrmChxLwPrdtBase::NxToolButton3Click()
     p.DateImpression = fr.toString(maintenant.date(), u"dd/MM/yyyy"_s);
     p.CriteresImpression = u"Voir sélection ..."_s;
     p.EnvoiImpression(200, u"TbPrdt"_s, DerniereRqLanceePrImprPrdt);
+}
+
+void TFrmChxLwPrdtBase::sSpeedButton8Click()
+{
+    if (NextGrid1->RowCount() == 0)
+        return;
+    if (NextGrid1->SelectedRow() < 0) {
+        Principal->TskMessageBox(0, QString(), QString(), u"Sélectionner une ligne.\r"_s, kRemarque, 64);
+        return;
+    }
+    InventaireEtRechargement(NextGrid1->SelectedRow());
+}
+
+void TFrmChxLwPrdtBase::BtnPnlPrdtMajStkClick()
+{
+    if (NextGrid1->RowCount() == 0)
+        return;
+    if (NextGrid1->SelectedRow() < 0) {
+        Principal->TskMessageBox(0, QString(), QString(), u"Procédez à une selection de ligne ...\r"_s, kRemarque, 64);
+        throw SilentAbort();
+    }
+    InventaireLigne(NextGrid1->SelectedRow());
+    PnlMiseAZero();
+}
+
+void TFrmChxLwPrdtBase::InventaireLigne(int Row)
+{
+    {
+        auto dialogue = ui::Form::Create<TFrmMajStock>();
+        dialogue->Demandeur = this;
+        dialogue->IdEcranDde = u"Liste"_s;
+        dialogue->IdPrdtTransft = NextGrid1->Cell(0, Row).trimmed();
+        dialogue->LblNomProduit->SetCaption(NextGrid1->Cell(3, Row).trimmed());
+        dialogue->LblRefIntPrdt->SetCaption(NextGrid1->Cell(1, Row).trimmed());
+        dialogue->LblRefExtPrdt->SetCaption(NextGrid1->Cell(2, Row).trimmed());
+        dialogue->LblQteActuelle->SetCaption(NextGrid1->Cell(4, Row).trimmed());
+        dialogue->EdtLgnRetour->SetText(QString::number(Row));
+        dialogue->IdCTablePrdt = u"TbPrdt"_s;
+        dialogue->ShowModal();
+    }
+}
+
+void TFrmChxLwPrdtBase::InventaireEtRechargement(int Row)
+{
+    InventaireLigne(Row);
+    // The quick-entry copy keeps its list as the dialog left it.
+    if (!Variante.CopieRapide) {
+        ChargtLwPrdts(EdtRechPrdt->Text().trimmed());
+        PnlMiseAZero();
+    }
 }
