@@ -326,6 +326,12 @@ void TFrmChxLwPrdtBase::CreerPanneaux(QWidget *Page)
         bas->addWidget(b);
     }
     info->addWidget(FloatPnlBas);
+    // The hint line tells what the button under the mouse does.
+    for (QWidget *w : std::initializer_list<QWidget *>{FloatPnlBas, BtnPnlPrdtOuvrir, BtnPnlPrdtMajStk, BtnPnlPrdtAjout,
+                                                       BtnPnlPrdtImg}) {
+        w->setMouseTracking(true);
+        w->installEventFilter(this);
+    }
 
     FlxPanel->OnButtonClick = [this](ui::CaptionPanel::CaptionButton b) { FlxPanelButtonClick(static_cast<int>(b)); };
     FlxPanel->OnEndAutoDrag = [this] { FlxPanelEndAutoDrag(); };

@@ -323,6 +323,16 @@ bool TFrmChxLwPrdtBase::eventFilter(QObject *watched, QEvent *event)
         wheelEvent(static_cast<QWheelEvent *>(event));
         return true;
     }
+    if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
+        const std::pair<QObject *, QString> conseils[] = {{FloatPnlBas, u"..."_s},
+                                                          {BtnPnlPrdtOuvrir, u"Modifier ..."_s},
+                                                          {BtnPnlPrdtMajStk, u"Mise à jour stock ..."_s},
+                                                          {BtnPnlPrdtAjout, u"Nouveau produit / service..."_s},
+                                                          {BtnPnlPrdtImg, u"Afficher / Masquer image ..."_s}};
+        for (const auto &[objet, conseil] : conseils)
+            if (watched == objet)
+                LblPnlActions->SetCaption(conseil);
+    }
     if (OldRestore && watched == OldRestore && event->type() == QEvent::WindowStateChange &&
         !(OldRestore->windowState() & Qt::WindowMinimized)) {
         OldRestore->removeEventFilter(this);

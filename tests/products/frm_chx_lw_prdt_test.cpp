@@ -9,6 +9,7 @@
 #include "app/principal/commands.h"
 #include "app/principal/company_opening_fixture.h"
 #include "products/frm_chx_lw_prdt/frm_chx_lw_prdt.h"
+#include "products/frm_maj_stock.h"
 #include "products/openers.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -216,6 +217,24 @@ TEST_F(ProductFormTest, FloatingPanelsFollowTheirStoredPositions)
         EXPECT_EQ(LectRegistreGlob(u"Doss_PnlFloatPrdts"_s), u"Y"_s);
     }
 
+    // The caption buttons, and the hints of the lower strip.
+    Ouvrir(Liste(u"N"_s), std::function<void(TFrmChxLwPrdt &)>([](TFrmChxLwPrdt &f) {
+        QTest::mouseClick(f.FlxPanel->Button(ui::CaptionPanel::CaptionButton::Minimize), Qt::LeftButton);
+        EXPECT_EQ(f.FlxPanel->height(), 121);
+        EXPECT_TRUE(f.LblPnlActions->Caption().isEmpty());
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(f.BtnPnlPrdtMajStk, &enter);
+        EXPECT_EQ(f.LblPnlActions->Caption(), u"Mise à jour stock ..."_s);
+        QTest::mouseClick(f.FlxPanel->Button(ui::CaptionPanel::CaptionButton::Maximize), Qt::LeftButton);
+        EXPECT_EQ(f.FlxPanel->height(), 176);
+        QTest::mouseClick(f.FlxPanelIMG->Button(ui::CaptionPanel::CaptionButton::Close), Qt::LeftButton);
+        EXPECT_TRUE(f.FlxPanelIMG->isVisible());
+        EXPECT_EQ(f.LctImgPanelFlt, u"Y"_s);
+        QTest::mouseClick(f.FlxPanel->Button(ui::CaptionPanel::CaptionButton::Close), Qt::LeftButton);
+        EXPECT_FALSE(f.FlxPanel->isVisible());
+        f.Close();
+    }));
+
     QFile::remove(platform::SettingsFilePath());
     EcritRegistreGlob(u"Doss_PnlFloatPrdts"_s, u"N"_s);
     Ouvrir(Liste(u"N"_s), std::function<void(TFrmChxLwPrdt &)>([](TFrmChxLwPrdt &f) {
@@ -344,6 +363,28 @@ TEST_F(ProductFormTest, TheStockValueAddsPurchasePriceTimesStock)
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
 }
 
+TEST_F(ProductFormTest, TheWheelAnywhereMovesTheSelection)
+{
+    Produit(2, u"Vis"_s);
+    Ouvrir(Liste(u"N"_s), std::function<void(TFrmChxLwPrdt &)>([](TFrmChxLwPrdt &f) {
+        f.NextGrid1->SetSelectedRow(0);
+        auto tourner = [](QWidget *w, int delta) {
+            QWheelEvent e(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(w, &e);
+        };
+        tourner(f.NextGrid1->viewport(), -120);
+        EXPECT_EQ(f.NextGrid1->SelectedRow(), 1);
+        EXPECT_EQ(f.FlxPanel->Caption(), u"Vis"_s);
+        tourner(&f, -120); // stays on the last row
+        EXPECT_EQ(f.NextGrid1->SelectedRow(), 1);
+        tourner(&f, 120);
+        EXPECT_EQ(f.NextGrid1->SelectedRow(), 0);
+        f.Close();
+    }));
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
+}
+
 TEST_F(ProductFormTest, EvaluationIconAndPrintingActOnTheSelectedRow)
 {
     Ouvrir(Liste(u"N"_s), std::function<void(TFrmChxLwPrdt &)>([&](TFrmChxLwPrdt &f) {
@@ -448,6 +489,16 @@ TEST_F(ProductFormTest, Shots)
         QTest::qWait(50);
         EXPECT_TRUE(f.grab().save(folder + u"/produits_fiche_stocks.png"_s));
         host.OnForm<TFConfirm>([](TFConfirm &c) { QTest::mouseClick(c.BtnChoixQuitter, Qt::LeftButton); });
+        f.Close();
+    }));
+    Ouvrir(Liste(u"S"_s), std::function<void(TFrmChxLwPrdt &)>([&](TFrmChxLwPrdt &f) {
+        f.NextGrid1->SetSelectedRow(2);
+        host.OnForm<TFrmMajStock>([&](TFrmMajStock &d) {
+            QTest::qWait(50);
+            EXPECT_TRUE(d.grab().save(folder + u"/produits_inventaire.png"_s));
+            d.Close();
+        });
+        QTest::mouseClick(f.sSpeedButton8, Qt::LeftButton);
         f.Close();
     }));
 }
