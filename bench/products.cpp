@@ -63,6 +63,7 @@ std::string Value(std::int32_t i, int f)
     case 11: std::snprintf(text, sizeof text, "ImgPrdtTypDoss001PrdtId%04d", i); return text;
     case 13: return i % 4 ? "N" : "Y";
     case 15: return ".jpg";
+    case 6: case 7: case 16: case 17: case 18: return std::to_string(i % 6);
     case 19: return i % 20 ? "Y" : "N";
     default: return std::to_string(i % 97) + ".5";
     }
