@@ -3,4 +3,24 @@
 // names, with their request fields. The only file that names them for the
 // rest of the program.
 
+#include <QString>
+
+namespace produits {
+// The product form, and its quick-entry copy.
+inline const QString FormePrincipale = QStringLiteral("TFrmChxLwPrdt");
+inline const QString FormeSaisieRapide = QStringLiteral("TZFrmChxLwPrdt");
+// The product form opened on a new product's card: registered with the card.
+inline const QString FormeCreation = QStringLiteral("TFrmChxLwPrdt.Creation");
+
+// Request fields: "sTabSheet1" the card, "sTabSheet2" the list.
+inline const QString ActivePage = QStringLiteral("ActivePage");
+inline const QString IdCTableTiers = QStringLiteral("IdCTableTiers");
+inline const QString TypeOuverture = QStringLiteral("TypeOuverture");
+inline const QString TypSai = QStringLiteral("TypSai");
+inline const QString MdfExterne = QStringLiteral("MdfExterne");
+// The search text and the designation of a new product, from the line dialog.
+inline const QString EdtRechPrdt = QStringLiteral("EdtRechPrdt");
+inline const QString XQST_Prdt_Designation = QStringLiteral("XQST_Prdt_Designation");
+} // namespace produits
+
 void RegisterProductsForms();

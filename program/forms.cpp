@@ -9,6 +9,7 @@
 #include "documents/openers.h"
 #include "parties/openers.h"
 #include "printing/openers.h"
+#include "products/frm_maj_stock.h"
 #include "products/openers.h"
 #include "requests/openers.h"
 #include "tools/openers.h"
@@ -49,7 +50,7 @@ std::vector<TStartupForm> StartupForms()
         {QStringLiteral("TFrmPresDoc"), 9, {}},
         {QStringLiteral("TFrmExTree"), 7, {}},
         {QStringLiteral("TFrmLigneAchat"), 5, {}},
-        {QStringLiteral("TFrmMajStock"), 7, {}},
+        {QStringLiteral("TFrmMajStock"), 7, Instance<TFrmMajStock>()},
         {QStringLiteral("TFmStats"), 11, {}},
         {QStringLiteral("TFrmConsultCreaArchive"), 11, {}},
         {QStringLiteral("TfrmExp"), 1, {}},

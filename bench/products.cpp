@@ -1,0 +1,225 @@
+// The product list as the product form loads it, through the query component
+// against SQLite on the same data: 10,000 products, one in twenty hidden.
+// Workloads: the opening's whole list ordered by designation, "Tout
+// afficher" with "Contient" (LIKE '%%'), and a "Contient" search. Each reads
+// every field of every row, as the list's fill does. The ratios (engine
+// time / SQLite time) are printed at the end.
+
+#include "db/access/database.h"
+#include "db/access/table.h"
+#include "db/query/query.h"
+
+#include "bench/ratio_reporter.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr std::int32_t kProducts = 10000;
+
+const char *const kSchema =
+    "CREATE TABLE TbPrdt (TbPrdt_NmIdPrdt INTEGER, TbPrdt_Code_Int VARCHAR(12), TbPrdt_Code_Ext VARCHAR(12), "
+    "TbPrdt_Designation VARCHAR(85), TbPrdt_Qte_StkActuel FLOAT, TbPrdt_Stock_Cde FLOAT, TbPrdt_EvalPicto INTEGER, "
+    "TbPrdt_EvalFlags INTEGER, TbPrdt_Prix_VteHT FLOAT, TbPrdt_Prix_VteTTC FLOAT, TbPrdt_Stock_alerte FLOAT, "
+    "TbPrdt_PictoNom VARCHAR(35), TbPrdt_Remise FLOAT, TbPrdt_PictoAffichageYN VARCHAR(1), TbPrdt_Prix_Achat FLOAT, "
+    "TbPrdt_PictoExtension VARCHAR(5), TbPrdt_PictoZoomVal INTEGER, TbPrdt_PictoWidth INTEGER, "
+    "TbPrdt_PictoHeight INTEGER, TbPrdt_Visible VARCHAR(1), PRIMARY KEY (TbPrdt_NmIdPrdt))";
+
+constexpr int kFields = 20;
+
+const char *const kFieldList =
+    "SELECT TbPrdt_NmIdPrdt, TbPrdt_Code_Int, TbPrdt_Code_Ext, TbPrdt_Designation, TbPrdt_Qte_StkActuel, "
+    "TbPrdt_Stock_Cde, TbPrdt_EvalPicto, TbPrdt_EvalFlags, TbPrdt_Prix_VteHT, TbPrdt_Prix_VteTTC, "
+    "TbPrdt_Stock_alerte, TbPrdt_PictoNom, TbPrdt_Remise, TbPrdt_PictoAffichageYN, TbPrdt_Prix_Achat, "
+    "TbPrdt_PictoExtension, TbPrdt_PictoZoomVal, TbPrdt_PictoWidth, TbPrdt_PictoHeight FROM TbPrdt "
+    "WHERE TbPrdt_Visible = 'Y'";
+
+const std::string kOpening = std::string(kFieldList) + " ORDER BY TbPrdt_Designation";
+const std::string kShowAll = std::string(kFieldList) +
+                             " AND UPPER(TbPrdt_Designation) LIKE '%%' ORDER BY TbPrdt_Designation";
+const std::string kContains = std::string(kFieldList) +
+                              " AND UPPER(TbPrdt_Designation) LIKE '%INOX%' ORDER BY TbPrdt_Designation";
+
+// The text of field f of product i.
+std::string Value(std::int32_t i, int f)
+{
+    static const char *const kinds[] = {"Vis", "Ecrou", "Rondelle", "Boulon", "Cheville"};
+    char text[90];
+    switch (f) {
+    case 0: return std::to_string(i);
+    case 1: std::snprintf(text, sizeof text, "%04d", i); return text;
+    case 2: std::snprintf(text, sizeof text, "EXT-%05d", i * 7 % kProducts); return text;
+    case 3:
+        std::snprintf(text, sizeof text, "%s %s %d x %d", kinds[i % 5], i % 3 ? "acier" : "inox", i % 12, i % 90);
+        return text;
+    case 11: std::snprintf(text, sizeof text, "ImgPrdtTypDoss001PrdtId%04d", i); return text;
+    case 13: return i % 4 ? "N" : "Y";
+    case 15: return ".jpg";
+    case 6: case 7: case 16: case 17: case 18: return std::to_string(i % 6);
+    case 19: return i % 20 ? "Y" : "N";
+    default: return std::to_string(i % 97) + ".5";
+    }
+}
+
+std::string TempFolder()
+{
+    char pattern[] = "/tmp/quivane-bench-products-XXXXXX";
+    if (!mkdtemp(pattern))
+        throw std::runtime_error("mkdtemp");
+    return pattern;
+}
+
+class Engine {
+public:
+    Engine() : FFolder(TempFolder())
+    {
+        FDatabase = std::make_unique<TKLDDatabase>(nullptr, "db");
+        FDatabase->SetDatabaseName("db");
+        FDatabase->SetDatabaseFileName(FFolder + "/bench.kld");
+        FDatabase->CreateDatabase();
+        FQuery = std::make_unique<TKLDQuery>("q");
+        FQuery->SetDatabaseName("db");
+        FQuery->SetSQLText(kSchema);
+        FQuery->ExecSQL();
+        FDatabase->StartTransaction();
+        TKLDTable products;
+        products.SetDatabaseName("db");
+        products.SetTableName("TbPrdt");
+        products.Open();
+        for (std::int32_t i = 1; i <= kProducts; ++i) {
+            products.Append();
+            for (int f = 0; f < kFields; ++f)
+                products.Fields(f).SetAsString(Value(i, f));
+            products.Post();
+        }
+        products.Close();
+        FDatabase->Commit();
+    }
+    ~Engine()
+    {
+        FQuery.reset();
+        FDatabase.reset();
+        std::filesystem::remove_all(FFolder);
+    }
+
+    std::int64_t Rows(const std::string &SQL)
+    {
+        FQuery->Close();
+        FQuery->SetSQLText(SQL);
+        FQuery->Open();
+        std::int64_t rows = 0;
+        for (FQuery->First(); !FQuery->Eof(); FQuery->Next()) {
+            for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i)
+                benchmark::DoNotOptimize(FQuery->Fields(i).AsString());
+            ++rows;
+        }
+        FQuery->Close();
+        return rows;
+    }
+
+private:
+    std::string FFolder;
+    std::unique_ptr<TKLDDatabase> FDatabase;
+    std::unique_ptr<TKLDQuery> FQuery;
+};
+
+class Sqlite {
+public:
+    Sqlite() : FFolder(TempFolder())
+    {
+        if (sqlite3_open((FFolder + "/bench.db").c_str(), &FDb) != SQLITE_OK)
+            throw std::runtime_error("sqlite3_open");
+        Exec(kSchema);
+        Exec("BEGIN");
+        std::string insert = "INSERT INTO TbPrdt VALUES (?";
+        for (int f = 1; f < kFields; ++f)
+            insert += ", ?";
+        sqlite3_stmt *statement = Prepare((insert + ")").c_str());
+        for (std::int32_t i = 1; i <= kProducts; ++i) {
+            for (int f = 0; f < kFields; ++f) {
+                const std::string v = Value(i, f);
+                sqlite3_bind_text(statement, f + 1, v.c_str(), -1, SQLITE_TRANSIENT);
+            }
+            sqlite3_step(statement);
+            sqlite3_reset(statement);
+        }
+        sqlite3_finalize(statement);
+        Exec("COMMIT");
+    }
+    ~Sqlite()
+    {
+        sqlite3_close(FDb);
+        std::filesystem::remove_all(FFolder);
+    }
+
+    std::int64_t Rows(const std::string &SQL)
+    {
+        sqlite3_stmt *statement = Prepare(SQL.c_str());
+        std::int64_t rows = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(statement); ++i)
+                benchmark::DoNotOptimize(sqlite3_column_text(statement, i));
+            ++rows;
+        }
+        sqlite3_finalize(statement);
+        return rows;
+    }
+
+private:
+    void Exec(const char *SQL)
+    {
+        if (sqlite3_exec(FDb, SQL, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(FDb));
+    }
+    sqlite3_stmt *Prepare(const char *SQL)
+    {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(FDb, SQL, -1, &statement, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(FDb));
+        return statement;
+    }
+
+    std::string FFolder;
+    sqlite3 *FDb = nullptr;
+};
+
+template <typename Db> Db &Shared()
+{
+    static Db db;
+    return db;
+}
+
+template <typename Db> void Query(benchmark::State &state, const std::string &SQL)
+{
+    Db &db = Shared<Db>();
+    std::int64_t rows = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rows = db.Rows(SQL));
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+template <typename Db> void Opening(benchmark::State &state) { Query<Db>(state, kOpening); }
+template <typename Db> void ShowAll(benchmark::State &state) { Query<Db>(state, kShowAll); }
+template <typename Db> void Contains(benchmark::State &state) { Query<Db>(state, kContains); }
+
+BENCHMARK(Opening<Engine>)->Name("Engine/ProductListOpening")->Unit(benchmark::kMillisecond);
+BENCHMARK(Opening<Sqlite>)->Name("SQLite/ProductListOpening")->Unit(benchmark::kMillisecond);
+BENCHMARK(ShowAll<Engine>)->Name("Engine/ProductListShowAll")->Unit(benchmark::kMillisecond);
+BENCHMARK(ShowAll<Sqlite>)->Name("SQLite/ProductListShowAll")->Unit(benchmark::kMillisecond);
+BENCHMARK(Contains<Engine>)->Name("Engine/ProductListContains")->Unit(benchmark::kMillisecond);
+BENCHMARK(Contains<Sqlite>)->Name("SQLite/ProductListContains")->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return RunBenchmarksWithRatios(argc, argv);
+}
