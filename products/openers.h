@@ -3,14 +3,14 @@
 // names, with their request fields. The only file that names them for the
 // rest of the program.
 
-#include <QString>
+#include "app/core/form_openers.h"
 
 namespace produits {
 // The product form, and its quick-entry copy.
 inline const QString FormePrincipale = QStringLiteral("TFrmChxLwPrdt");
 inline const QString FormeSaisieRapide = QStringLiteral("TZFrmChxLwPrdt");
 // The product form opened on a new product's card: registered with the card.
-inline const QString FormeCreation = QStringLiteral("TFrmChxLwPrdt.Creation");
+inline const QString FormeCreation = formes::FicheProduit;
 
 // Request fields: "sTabSheet1" the card, "sTabSheet2" the list.
 inline const QString ActivePage = QStringLiteral("ActivePage");

@@ -60,7 +60,8 @@ inline const QString LienPanneau = QStringLiteral("TLinkPpalFrm");
 inline const QString AvertissementQuestPmt = QStringLiteral("TFrmAvertissementQuestPmt");
 inline const QString AvertissementQuestPmtBS = QStringLiteral("TFrmAvertissementQuestPmtBS");
 inline const QString AvertissementDlgPmt = QStringLiteral("TFrmAvertissementDlgPmt");
-// The customer and supplier form opened on a new card: an entry of its own,
-// registered once the card creates parties.
+// The customer and supplier form and the product form opened on a new card:
+// entries of their own, registered once the cards create records.
 inline const QString FicheTiers = QStringLiteral("TFrmChxLw/Fiche");
+inline const QString FicheProduit = QStringLiteral("TFrmChxLwPrdt/Fiche");
 } // namespace formes

@@ -11,8 +11,6 @@ namespace {
 
 const QString kTiers = u"TFrmChxLw"_s;
 const QString kProduits = u"TFrmChxLwPrdt"_s;
-// The same form on a new product's card, available once the card is.
-const QString kCreationProduit = u"TFrmChxLwPrdt.Creation"_s;
 const QString kArborescence = u"TFrmExTree"_s;
 
 // The customer or supplier form for management: the card of a new record,
@@ -51,7 +49,7 @@ void TiersEtProduits(std::vector<TCommande> &T)
                                u"LnkFournSupprimerClick"_s})
         T.push_back(Ouvrir(nom, kTiers, Tiers(2, false)));
 
-    T.push_back(Ouvrir(u"PalToolBtnNvPrdtClick"_s, kCreationProduit, Produits(true, u"N"_s, u"INSERT"_s)));
+    T.push_back(Ouvrir(u"PalToolBtnNvPrdtClick"_s, formes::FicheProduit, Produits(true, u"N"_s, u"INSERT"_s)));
     T.push_back(Ouvrir(u"LnkPrdtsModifierClick"_s, kProduits, Produits(false, u"N"_s, u"UPDATE"_s)));
     T.push_back(Ouvrir(u"LnkPrdtsSupprimerClick"_s, kProduits, Produits(false, u"N"_s, u"DELETE"_s)));
     T.push_back(Ouvrir(u"LnkPrdtsMajStkClick"_s, kProduits, Produits(false, u"S"_s, u"UPDATE"_s)));

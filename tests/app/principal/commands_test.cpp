@@ -50,7 +50,7 @@ private:
 
 const QStringList kOtherForms{
     u"TFrmListSaiFre"_s, u"TFrmDmde"_s,     u"TAutFrmAction"_s,  u"TFrmSaiKs"_s,
-    u"TFrmChxLw"_s,      u"TFrmChxLwPrdt"_s, u"TFrmExTree"_s,     u"TFrmChxDiv"_s, u"TFrmChxLwPrdt.Creation"_s,
+    u"TFrmChxLw"_s,      u"TFrmChxLwPrdt"_s, u"TFrmExTree"_s,     u"TFrmChxDiv"_s, u"TFrmChxLwPrdt/Fiche"_s,
     u"TFrmRemChqs"_s,    u"TFrmRemCaisse"_s, u"TFrmRTD"_s,        u"TFrmLwChxDoss"_s,
     u"TFmGestTva"_s,     u"TFmGestMod"_s,    u"TFrmSmptMail"_s,   u"TFrmAvertissement"_s,
     u"TFmStats"_s,       u"TFrmAgenda"_s,    u"TForm1"_s,         u"TFrmConsultCreaArchive"_s,
@@ -101,7 +101,7 @@ TEST_F(CommandsTest, EachCommandOpensItsFormWithItsRequestFields)
         {"LnkFournSupprimerClick", "TFrmChxLw",
          {{u"ActivePage"_s, u"sTabSheet1"_s}, {u"TypSai"_s, u"INSERT"_s}, {u"IdTypeTiersTrait"_s, u"2"_s},
           {u"TypeOuvertureTiers"_s, u"N"_s}}},
-        {"PalToolBtnNvPrdtClick", "TFrmChxLwPrdt.Creation",
+        {"PalToolBtnNvPrdtClick", "TFrmChxLwPrdt/Fiche",
          {{u"ActivePage"_s, u"sTabSheet1"_s}, {u"IdCTableTiers"_s, u"TbPrdt"_s}, {u"TypeOuverture"_s, u"N"_s},
           {u"TypSai"_s, u"INSERT"_s}}},
         {"LnkPrdtsMajStkClick", "TFrmChxLwPrdt",
