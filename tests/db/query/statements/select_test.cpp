@@ -134,6 +134,12 @@ TEST_F(Select, Joins)
     EXPECT_EQ(Rows("SELECT * FROM a, c").size(), 6u);
     // A condition on the inner side of a LEFT JOIN stays in the join.
     EXPECT_EQ(Rows("SELECT a.x, b.y FROM a LEFT JOIN b ON a.id = b.id AND b.y = '2'"), (V{"p,2", "q,2", "r,-"}));
+    // Inner parts from which no column is read.
+    EXPECT_EQ(Rows("SELECT 1 FROM e x, e y, e z"), V{});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM e x, e y, e z, e w"), V{"0"});
+    EXPECT_EQ(Rows("SELECT 1 FROM c x, c y, c z"), V(8, "1"));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM c x, c y, c z, c w"), V{"16"});
+    EXPECT_EQ(Rows("SELECT x.w FROM c x, c y, c z WHERE x.w = 'u'"), V(4, "u"));
 }
 
 TEST_F(Select, SetOperations)
