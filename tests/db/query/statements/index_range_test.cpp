@@ -1,6 +1,10 @@
 // Index bounds taken from a WHERE clause, and the temporary indexes that an
 // ORDER BY makes, on a disk, the memory and the temporary database: a
-// comparison with NULL is never true, whichever index serves it.
+// comparison with NULL is never true, whichever index serves it, and a
+// temporary index lasts only while its statement has the table open.
+
+#include "db/access/adv_defs.h"
+#include "db/access/session.h"
 
 #include "db/query/statements/statement_fixture.h"
 
@@ -51,6 +55,17 @@ protected:
         std::sort(rows.begin(), rows.end());
         return rows;
     }
+    int TemporaryIndexCount()
+    {
+        TKLDTable t;
+        t.SetDatabaseName(GetParam());
+        t.SetTableName("T");
+        t.Open();
+        int count = 0;
+        for (std::int32_t i = 0; i < t.AdvIndexDefs().Count(); ++i)
+            count += t.AdvIndexDefs()[i].Temporary ? 1 : 0;
+        return count;
+    }
     using V = std::vector<std::string>;
     bool FMade = false;
 };
@@ -83,6 +98,48 @@ TEST_P(IndexRange, ComparisonsNeverSelectNullKeys)
         Exec("DROP TABLE T");
         FMade = false;
     }
+}
+
+TEST_P(IndexRange, TemporaryIndexGoesWithItsStatement)
+{
+    Make("");
+    // Another session keeps the table open throughout.
+    TKLDSession session("IndexRangeOther");
+    session.Open();
+    TKLDDatabase database(nullptr, "dbOther");
+    database.SetSessionName("IndexRangeOther");
+    database.SetDatabaseName("db");
+    database.SetDatabaseFileName(FileName());
+    TKLDTable held;
+    held.SetSessionName("IndexRangeOther");
+    held.SetDatabaseName(GetParam());
+    held.SetTableName("T");
+    held.Open();
+
+    EXPECT_EQ(Sorted("SELECT A FROM T WHERE B < 6"), (V{"2", "4"}));
+    EXPECT_EQ(Rows("SELECT B FROM T ORDER BY 1"), (V{"-", "3", "5", "7"}));
+    EXPECT_EQ(TemporaryIndexCount(), 0);
+    EXPECT_EQ(Sorted("SELECT A FROM T WHERE B < 6"), (V{"2", "4"}));
+
+    // While a result is open its index serves it, and goes when it closes.
+    FQuery->SetSQLText("SELECT B FROM T ORDER BY B DESC");
+    FQuery->Open();
+    TKLDQuery other("qOther");
+    other.SetDatabaseName(GetParam());
+    other.SetSQLText("SELECT A FROM T WHERE B < 6");
+    other.Open();
+    EXPECT_EQ(other.RecordCount(), 2);
+    other.Close();
+    FQuery->First();
+    EXPECT_EQ(FQuery->Fields(0).AsInteger(), 7);
+    FQuery->Close();
+    EXPECT_EQ(TemporaryIndexCount(), 0);
+    FQuery->Open();
+    FQuery->Last();
+    EXPECT_TRUE(FQuery->Fields(0).IsNull());
+    FQuery->Close();
+    EXPECT_EQ(TemporaryIndexCount(), 0);
+    EXPECT_EQ(held.RecordCount(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, IndexRange, ::testing::Values("db", "MEMORY", "TEMP"),
