@@ -235,7 +235,8 @@ void TKLDDatabase::Open()
         FPageCountInExtent = local->FPageCountInExtent;
         FMaxConnections = local->FMaxSessionCount;
     }
-    if (FHandle->FRepairNeeded && !FSilentMode)
+    // A reader never rewrites the file: it reads the file as it is.
+    if (FHandle->FRepairNeeded && !FSilentMode && !FReadOnly)
         RepairOnOpen();
     FSession->DBNotification(dbOpen, *this);
 }

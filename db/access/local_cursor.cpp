@@ -127,10 +127,13 @@ void TKLDLocalCursor::DeleteTable()
     const bool opening = !FTableData->FieldManager();
     if (opening)
         FTableData->OpenTable(*this);
+    // A table whose creation failed has no field manager, so no field.
     std::vector<std::int32_t> fieldIDs;
-    const TKLDFieldDefs &fields = FTableData->FieldManager()->FieldDefs();
-    for (std::int32_t i = 0; i < fields.GetCount(); ++i)
-        fieldIDs.push_back(fields.GetDef(i)->FObjectID);
+    if (const TKLDBaseFieldManager *manager = FTableData->FieldManager()) {
+        const TKLDFieldDefs &fields = manager->FieldDefs();
+        for (std::int32_t i = 0; i < fields.GetCount(); ++i)
+            fieldIDs.push_back(fields.GetDef(i)->FObjectID);
+    }
     if (opening)
         FTableData->CloseTable(*this);
     for (const std::int32_t id : fieldIDs)

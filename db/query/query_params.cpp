@@ -1,11 +1,30 @@
 #include "db/query/query_params.h"
 
 #include "db/access/dataset_errors.h"
-#include "db/storage/common/same_text.h"
+#include "db/storage/common/exception.h"
+#include "platform/locale/cp1252.h"
 
 #include <cctype>
+#include <stdexcept>
 
 namespace {
+
+// A parameter name as the engine compares names; one it cannot keep is
+// refused as the lexer refuses it.
+std::string NameKey(std::string_view Name)
+{
+    try {
+        platform::Utf8ToUtf16(Name);
+    } catch (const std::runtime_error &) {
+        throw EKLDException(30360, "SQL text is not valid UTF-8");
+    }
+    try {
+        return platform::UpperCaseCp1252(platform::Utf8ToCp1252(Name));
+    } catch (const platform::UnrepresentableCharacter &e) {
+        throw EKLDException(30374, "Parameter name '%s' holds a character the engine cannot store: %s",
+                            {KLDUtf8{Name}, KLDUtf8{e.what()}});
+    }
+}
 
 TFieldType TypeOfVariant(const Variant &Value)
 {
@@ -62,8 +81,9 @@ void TParam::Assign(const TParam &Source)
 
 TParam *TParams::FindParam(std::string_view Name) const
 {
+    const std::string wanted = NameKey(Name);
     for (const auto &p : FItems)
-        if (SameUtf8Text(p->Name(), Name))
+        if (NameKey(p->Name()) == wanted)
             return p.get();
     return nullptr;
 }

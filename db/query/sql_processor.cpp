@@ -11,6 +11,7 @@
 #include "db/storage/common/exception.h"
 
 #include <cctype>
+#include <stdexcept>
 
 namespace {
 
@@ -30,6 +31,11 @@ TToken SecondWord(TKLDLexer &Lex, const TToken &First, int EndCode)
     if (!Lex.LookNextToken(second))
         throw EKLDException(EndCode, UnexpectedEnd, {First.LineNum, First.ColumnNum});
     return second;
+}
+
+EKLDException ArithmeticError(const std::exception &Error)
+{
+    return EKLDException(30381, "Arithmetic error in SQL statement: %s", {KLDUtf8{Error.what()}});
 }
 
 } // namespace
@@ -56,9 +62,19 @@ void TKLDSQLProcessor::RunCommands()
     Queries.reset();
     FLex.reset();
     FLex = std::make_unique<TKLDLexer>(FSqlText, &FSQLParams, false);
-    while (ParseNextCommand()) {
-        Queries->ExecSQL(*KLDQuery, true, FRequestLive, FReadOnly, nullptr, nullptr);
-        FRowsAffected += Queries->RowsAffected;
+    // Sizes and values from the SQL text can overflow below the statements,
+    // where the lower tiers raise the platform's arithmetic errors.
+    try {
+        while (ParseNextCommand()) {
+            Queries->ExecSQL(*KLDQuery, true, FRequestLive, FReadOnly, nullptr, nullptr);
+            FRowsAffected += Queries->RowsAffected;
+        }
+    } catch (const std::overflow_error &e) {
+        throw ArithmeticError(e);
+    } catch (const std::range_error &e) {
+        throw ArithmeticError(e);
+    } catch (const std::domain_error &e) {
+        throw ArithmeticError(e);
     }
 }
 

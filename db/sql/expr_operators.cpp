@@ -228,22 +228,43 @@ void TKLDExprNodeBoolean::EvaluateLike()
 // ---------------------------------------------------------------------------
 // Arithmetic and mathematical functions
 
+namespace {
+
+// The value layer raises the platform's overflow errors; SQL reports them
+// as the engine's, as it does for a division.
+template <typename Step> void Arithmetic(const char *Op, Step &&Run)
+{
+    try {
+        Run();
+    } catch (const EKLDException &) {
+        throw;
+    } catch (const std::exception &e) {
+        throw EKLDException(30380, "Arithmetic error in operator '%s': %s", {std::string(Op), KLDUtf8{e.what()}});
+    }
+}
+
+} // namespace
+
 TKLDVariant &TKLDExprNodeArithmetic::GetDataValue()
 {
     switch (Operator) {
     case doADD:
         Value.Assign(Children.at(0)->GetDataValue(), true);
-        for (std::size_t i = 1; i < Children.size(); ++i)
-            Value.Add(Children[i]->GetDataValue());
+        for (std::size_t i = 1; i < Children.size(); ++i) {
+            TKLDVariant &operand = Children[i]->GetDataValue();
+            Arithmetic("+", [&] { Value.Add(operand); });
+        }
         break;
     case doSUB:
         Value.Assign(Children.at(0)->GetDataValue(), true);
-        Value.InvertValue();
+        Arithmetic("-", [&] { Value.InvertValue(); });
         break;
     case doMUL:
         Value.Assign(Children.at(0)->GetDataValue(), true);
-        for (std::size_t i = 1; i < Children.size(); ++i)
-            Value.Mul(Children[i]->GetDataValue());
+        for (std::size_t i = 1; i < Children.size(); ++i) {
+            TKLDVariant &operand = Children[i]->GetDataValue();
+            Arithmetic("*", [&] { Value.Mul(operand); });
+        }
         break;
     case doDIV:
         Value.Assign(Children.at(0)->GetDataValue(), true);
@@ -300,11 +321,11 @@ void TKLDExprNodeArithmetic::EvaluateMath()
     case doABS:
         Value.Assign(a, true);
         if (!Value.IsNull() && Value.AsDouble() < 0)
-            Value.InvertValue();
+            Arithmetic("ABS", [&] { Value.InvertValue(); });
         return;
     case doSQR:
         Value.Assign(a, true);
-        Value.Mul(a);
+        Arithmetic("SQR", [&] { Value.Mul(a); });
         return;
     case doACOS: setDouble(CheckedMath(std::acos(a.AsDouble()), Operator)); return;
     case doASIN: setDouble(CheckedMath(std::asin(a.AsDouble()), Operator)); return;

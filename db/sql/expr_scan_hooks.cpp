@@ -191,11 +191,26 @@ void TKLDExprNodeComparison::AddAsIndexScanCondition(TKLDScanSearchConditionArra
     if (IndexDef.ColumnCount() == 0)
         throw EKLDException(20057, "Invalid index for search");
     const TKLDDataOperator op = fieldNode == Children[0].get() ? Operator : Mirrored(Operator);
+    const bool descending = IndexDef.GetIndexColumn(0).FDescending;
+    const TKLDSearchCondition condition = BoundFor(op, descending);
     TKLDScanSearchCondition bound;
-    StartBound(bound, *field, IndexDef, BoundFor(op, IndexDef.GetIndexColumn(0).FDescending),
-               FPartialKey);
+    StartBound(bound, *field, IndexDef, condition, FPartialKey);
     AddKeyValue(bound, *field, &constNode->GetDataValue(), Expression);
     ScanConditions.AddCondition(bound);
+    // NULL keys sort at the open end of a one-sided range towards them, and a
+    // comparison with NULL is never true: the range stops before them. This
+    // bound stands for no node, so that it alone never takes the comparison
+    // out of its expression.
+    const bool towardsNull = descending ? condition == scGreater || condition == scGreaterEqual
+                                        : condition == scLower || condition == scLowerEqual;
+    if (!towardsNull)
+        return;
+    TKLDScanSearchCondition notNull;
+    StartBound(notNull, *field, IndexDef, descending ? scLower : scGreater, false);
+    AddKeyValue(notNull, *field, nullptr, Expression);
+    notNull.ParentExpressions.clear();
+    notNull.ParentExpressionNodes.clear();
+    ScanConditions.AddCondition(notNull);
 }
 
 void TKLDExprNodeComparison::ExtendIndexScanCondition(TKLDScanSearchCondition &ScanCondition,

@@ -2,8 +2,12 @@
 
 #include <bit>
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <system_error>
 
 const double KLDRoundFuzz = std::bit_cast<double>(std::uint64_t{0x3CC3C0000001E5EDull});
 
@@ -22,6 +26,70 @@ long double NearestEven(long double x)
     return r;
 }
 
+// From here up a double holds too few decimals for the tolerance to stay
+// below its last digits; below it the tolerance agrees with decimal rounding.
+constexpr long double DecimalTextFrom = 1e7L;
+
+// Whether a rounding whose dropped digits are not all zero moves the kept
+// magnitude up by one unit, given how the dropped part compares with half a
+// unit (Half: -1 below, 0 a tie, 1 above), the kept last digit and the sign.
+bool RoundsAway(std::int32_t Mode, int Half, bool OddKept, bool Negative)
+{
+    switch (Mode) {
+    case rmHalfEven: return Half > 0 || (Half == 0 && OddKept);
+    case rmHalfPos: return Half > 0 || (Half == 0 && !Negative);
+    case rmHalfNeg: return Half > 0 || (Half == 0 && Negative);
+    case rmHalfDown: return Half > 0;
+    case rmHalfUp: return Half >= 0;
+    case rmRndNeg: return Negative;
+    case rmRndPos: return !Negative;
+    case rmRndDown: return false;
+    default: return true;
+    }
+}
+
+// Exact decimal rounding of the shortest text that reads back as Value.
+std::optional<double> RoundShortestText(std::int32_t Digits, std::int32_t Mode, double Value)
+{
+    char text[40];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, Value, std::chars_format::scientific);
+    if (error != std::errc())
+        return std::nullopt;
+    // "-d.ddde+XX": the digits and the power of ten of the first one.
+    const std::string written(text, end);
+    const bool negative = written[0] == '-';
+    const std::size_t e = written.find('e');
+    std::string digits;
+    for (std::size_t i = negative ? 1 : 0; i < e; ++i)
+        if (written[i] != '.')
+            digits += written[i];
+    const long exponent = std::strtol(written.c_str() + e + 1, nullptr, 10);
+    const long count = static_cast<long>(digits.size());
+    // The text already has no more decimals than asked.
+    if (count - 1 - exponent <= Digits)
+        return Value;
+    const long kept = exponent + 1 + Digits;
+    int half = -1;
+    if (kept >= 0) {
+        const char first = digits[static_cast<std::size_t>(kept)];
+        const bool more = digits.find_first_not_of('0', static_cast<std::size_t>(kept) + 1) != std::string::npos;
+        half = first > '5' || (first == '5' && more) ? 1 : first == '5' ? 0 : -1;
+    }
+    std::uint64_t units = 0;
+    for (long i = 0; i < kept; ++i)
+        units = units * 10 + static_cast<std::uint64_t>(digits[static_cast<std::size_t>(i)] - '0');
+    if (RoundsAway(Mode, half, units % 2 != 0, negative))
+        ++units;
+    if (units == 0)
+        return 0.0;
+    const std::string rounded = (negative ? "-" : "") + std::to_string(units) + "e" +
+                                std::to_string(-static_cast<std::int64_t>(Digits));
+    double result = 0;
+    if (std::from_chars(rounded.data(), rounded.data() + rounded.size(), result).ec != std::errc())
+        return std::nullopt;
+    return result;
+}
+
 } // namespace
 
 bool IsNanOrInfinity(long double Value)
@@ -31,6 +99,11 @@ bool IsNanOrInfinity(long double Value)
 
 long double RoundValue(std::int32_t Digits, std::int32_t Mode, long double Value)
 {
+    const double value = static_cast<double>(Value);
+    if (Mode > rmNone && Mode <= rmRndUp && std::isfinite(Value) && std::fabs(Value) >= DecimalTextFrom &&
+        static_cast<long double>(value) == Value)
+        if (const std::optional<double> rounded = RoundShortestText(Digits, Mode, value))
+            return *rounded;
     return RoundValueFuzz(Digits, Mode, KLDRoundFuzz, Value);
 }
 

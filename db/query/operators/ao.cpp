@@ -606,6 +606,10 @@ void TKLDAO::CreateResultTable()
         const std::int32_t size = IsSizedAdvancedFieldType(l.FieldType) && l.FieldSize <= 0 ? 255 : l.FieldSize;
         t.FieldDefs().Add(SurfaceName(l.FieldName), AdvancedFieldTypeToFieldType(StoredType(l.FieldType)), size);
     }
+    // A part whose parent reads no column of it still counts its rows, and a
+    // table needs one field: a spare one that no link reads.
+    if (t.FieldDefs().Count() == 0)
+        t.FieldDefs().Add(GenerateUniqueName("ROW_"), ftBoolean, 0);
     if (FTopRowCount > 0 && HasOrderBy()) {
         TKLDStringList names, desc, noCase;
         for (std::size_t i = 0; i < FResultIndexFieldsList.size(); ++i) {

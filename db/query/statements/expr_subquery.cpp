@@ -227,13 +227,14 @@ void TKLDExprNodeSubquery::Run()
     if (FMustHaveOneField && columns.size() != 1)
         throw EKLDException(20246, "Subquery must have only one result field, but subquery's FieldCount=%d",
                             {static_cast<std::int32_t>(columns.size())});
+    // A scalar subquery without rows is NULL, as in the select list.
     if (FMustHaveOneRow) {
         root.First();
-        if (root.GetEof())
-            throw EKLDException(20249, "Subquery must have one row, but it contains 0 rows");
-        root.Next();
-        if (!root.GetEof())
-            throw EKLDException(20247, "Subquery must have only one row");
+        if (!root.GetEof()) {
+            root.Next();
+            if (!root.GetEof())
+                throw EKLDException(20247, "Subquery must have only one row");
+        }
     }
     FSubquery = std::move(statement);
     FPriorResultInitalized = false;

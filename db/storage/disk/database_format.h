@@ -62,7 +62,8 @@
 //   44      32    Reserved                                                 zero
 //
 // A file opened with WriteChangesState other than 2, or a Version below
-// 2.99, needs repair.
+// 2.99, needs repair. A Version outside 1 to 7.92 (or not a number) was
+// written by no engine: such a file is refused.
 struct TKLDDBHeader {
     char Signature[16];
     std::int16_t HeaderSize;
@@ -126,6 +127,7 @@ static_assert(sizeof(TKLDLockedBytes) == 20);
 inline constexpr char KLDDatabaseSignature[] = "VURIVAZEVARAVAVO";
 constexpr std::int32_t KLDSignatureSize = 16;
 constexpr double KLDDatabaseVersion = 7.92;
+constexpr double KLDOldestDatabaseVersion = 1.0;
 constexpr std::uint8_t KLDWriteChangesInProgress = 1;
 constexpr std::uint8_t KLDWriteChangesDone = 2;
 constexpr std::int32_t KLDDiskPageHeaderSize = 40;

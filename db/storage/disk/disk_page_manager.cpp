@@ -562,7 +562,10 @@ void TKLDDiskPageManager::OpenDatabase(const std::string &DatabaseFileName, TKLD
         if (std::memcmp(FDBHeader.Signature, KLDDatabaseSignature, KLDSignatureSize) != 0)
             throw EKLDException(10470, "Invalid file format. Found signature: '%s', expected: '%s'",
                                 {printable(FDBHeader.Signature, KLDSignatureSize), KLDDatabaseSignature});
-        if (!validSizes(FDBHeader.PageSize, FDBHeader.PageCountInExtent) || FDBHeader.HeaderSize <= 0)
+        const bool knownVersion =
+            FDBHeader.Version >= KLDOldestDatabaseVersion && FDBHeader.Version <= KLDDatabaseVersion;
+        if (!knownVersion || !validSizes(FDBHeader.PageSize, FDBHeader.PageCountInExtent) ||
+            FDBHeader.HeaderSize <= 0)
             throw EKLDException(20237, "Invalid database format");
         SetPageSizes(FDBHeader.PageSize, KLDDiskPageHeaderSize);
         FOffsetToCryptoHeader = start + FDBHeader.HeaderSize;

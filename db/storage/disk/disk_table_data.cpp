@@ -393,11 +393,14 @@ void TKLDDiskTableData::CloseTable(TKLDStorageCursor &Cursor)
         UnlockTable(Cursor.SessionID(), Cursor.FExclusive ? ltX : ltIS, false);
         Cursor.FTableLockedByCursor = false;
     }
-    TKLDTableData::CloseTable(Cursor);
-    if (FCursorList.empty()) {
+    // The last cursor takes the managers, temporary indexes included, with it.
+    if (FCursorList.size() == 1 && FCursorList.front() == &Cursor) {
+        RemoveCursor(Cursor);
         FreeManagers();
         FreeFileObjects();
+        return;
     }
+    TKLDTableData::CloseTable(Cursor);
 }
 
 void TKLDDiskTableData::FreeIfNoCursorsConnected()

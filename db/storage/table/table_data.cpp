@@ -128,11 +128,31 @@ void TKLDTableData::RenameTable(std::string_view NewTableName, TKLDStorageCursor
 
 void TKLDTableData::OpenTable(TKLDStorageCursor &Cursor) { FCursorList.push_back(&Cursor); }
 
-void TKLDTableData::CloseTable(TKLDStorageCursor &Cursor)
+bool TKLDTableData::RemoveCursor(TKLDStorageCursor &Cursor)
 {
     const auto it = std::find(FCursorList.begin(), FCursorList.end(), &Cursor);
-    if (it != FCursorList.end())
-        FCursorList.erase(it);
+    if (it == FCursorList.end())
+        return false;
+    FCursorList.erase(it);
+    return true;
+}
+
+void TKLDTableData::CloseTable(TKLDStorageCursor &Cursor)
+{
+    if (!RemoveCursor(Cursor) || !FIndexManager)
+        return;
+    const std::int32_t session = Cursor.SessionID();
+    std::vector<std::int32_t> unused;
+    const TKLDIndexDefs &defs = FIndexManager->IndexDefs();
+    for (std::int32_t i = 0; i < defs.GetCount(); ++i) {
+        const TKLDIndexDef &def = *defs.GetIndexDef(i);
+        const auto reads = [&](const TKLDStorageCursor *c) { return c->FIndexID == def.FObjectID; };
+        if (def.FTemporary && def.FSessionID == session &&
+            std::none_of(FCursorList.begin(), FCursorList.end(), reads))
+            unused.push_back(def.FObjectID);
+    }
+    for (const std::int32_t id : unused)
+        DeleteIndex(id, &Cursor);
 }
 
 void TKLDTableData::RenameField(std::string_view FieldName, std::string_view NewFieldName)

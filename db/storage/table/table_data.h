@@ -62,6 +62,9 @@ public:
     // A table open by any cursor raises 10150.
     virtual void RenameTable(std::string_view NewTableName, TKLDStorageCursor *Cursor);
     virtual void OpenTable(TKLDStorageCursor &Cursor);
+    // A temporary index serves the cursors reading through it: when the last
+    // of them closes, the index goes, so that no later statement's plan
+    // depends on what an earlier one left behind.
     virtual void CloseTable(TKLDStorageCursor &Cursor);
     // 30343 when no field has that name, 30344 when another field has the new one.
     virtual void RenameField(std::string_view FieldName, std::string_view NewFieldName);
@@ -195,6 +198,8 @@ protected:
     // ApplyChanges and CancelChanges for the cursor's session and transaction.
     void Commit(TKLDStorageCursor &Cursor);
     void Discard(TKLDStorageCursor &Cursor);
+    // Takes the cursor off the list; false when it was not on it.
+    bool RemoveCursor(TKLDStorageCursor &Cursor);
     // Each definition receives a new object id of the database, in list order.
     void AssignObjectIds(TKLDMetaObjectDefs &Defs);
     // The memory record size; a table without fields raises 10131 outside design mode.

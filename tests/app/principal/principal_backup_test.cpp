@@ -230,6 +230,83 @@ TEST_F(BackupTest, RestoreBringsBackTheArchiveAndKeepsFilesItDoesNotHold)
     EXPECT_FALSE(gauge.isVisible());
 }
 
+// Every row of every table of the three databases, as text.
+QStringList Contents(TPrincipal &principal)
+{
+    QStringList rows;
+    for (TKLDDatabase *database :
+         {principal.KLDDatabase1.get(), principal.KLDDatabase2.get(), principal.KLDDatabase3.get()}) {
+        for (const std::string &name : database->GetTablesList()) {
+            TKLDTable table;
+            table.SetDatabaseName(database->DatabaseName());
+            table.SetTableName(name);
+            table.Open();
+            for (table.First(); !table.Eof(); table.Next()) {
+                QString row = QString::fromStdString(database->DatabaseName() + "." + name);
+                for (std::int32_t i = 0; i < table.FieldCount(); ++i)
+                    row += u'|' + (table.Fields(i).IsNull() ? u"-"_s
+                                                             : QString::fromStdString(table.Fields(i).AsString()));
+                rows << row;
+            }
+        }
+    }
+    return rows;
+}
+
+QStringList Journals(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, {u"*-journal"_s}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(folder).relativeFilePath(it.next());
+    return found;
+}
+
+TEST_F(BackupTest, BackupWhileTheCompanyIsOpenRestoresEveryTableAsItWas)
+{
+    Company("TbFR", {{"TbDCF_NmIdCltFr", "3"}, {"TbDCF_Nom", "Crémerie Avant"}});
+    Company("TbFR", {{"TbDCF_NmIdCltFr", "4"}, {"TbDCF_Nom", "Fromagerie Avant"}});
+    // The company stays open with a table read through between commits.
+    principal.tCurTable->SetTableName("TbFR");
+    principal.tCurTable->Open();
+    const QStringList before = Contents(principal);
+    principal.PrepaLanctSauvegardePpal(backups.path());
+    ExpectOnly(u"Sauvegarde..."_s, u"Opération terminée"_s);
+    // A journal in the archive travels with its file.
+    const QStringList entries = platform::ZipEntries(Archive());
+    for (const QString &entry : entries) {
+        if (entry.endsWith(u"-journal"_s)) {
+            EXPECT_TRUE(entries.contains(entry.chopped(entry.endsWith(u"-space-journal"_s) ? 14 : 8)))
+                << entry.toStdString();
+        }
+    }
+
+    // Work after the backup, some of it left open.
+    for (int i = 0; i < 40; ++i)
+        Company("TbFR", {{"TbDCF_NmIdCltFr", std::to_string(100 + i).c_str()}, {"TbDCF_Nom", "Après"}});
+    principal.tCurTable->SetTableName("TbFR");
+    principal.tCurTable->Open();
+    // Journals that cut-off commits of the former file left behind are not
+    // the restored file's: they must neither change it nor stay.
+    const QString company = root + u"/RezuVoraBdd/Rezuvora.kld"_s;
+    const QStringList journalsAfter = Journals(root);
+    for (const QString &journal : {company + u"-journal"_s, company + u"-space-journal"_s})
+        if (!QFile::exists(journal))
+            Write(journal, QByteArray(4096, '\x5A'));
+
+    host.Answer(ui::mrYes);
+    principal.LanctRestaurationSvgPpal(Archive());
+    ASSERT_EQ(host.Dialogs().size(), 3u);
+    EXPECT_EQ(host.Dialogs()[2].Title, u"Remarque..."_s);
+    EXPECT_TRUE(AllOpen());
+    EXPECT_EQ(Contents(principal), before);
+    principal.DeconnexionBasePpal();
+    EXPECT_TRUE(Journals(root).isEmpty()) << Journals(root).join(u' ').toStdString() << "; while open: "
+                                          << journalsAfter.join(u' ').toStdString();
+    principal.REconnexionBasePpal();
+    EXPECT_EQ(Contents(principal), before);
+}
+
 TEST_F(BackupTest, RestoreNameChecksStopBeforeAnything)
 {
     Write(backups.path() + u"/Qvn_notes.txt"_s, "x");

@@ -27,6 +27,17 @@ std::string FileBytes(const std::string &Name)
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
+// Where two files' bytes first differ ("" when they do not), so that a
+// failure does not print whole files.
+std::string FirstDifference(const std::string &A, const std::string &B)
+{
+    const auto [a, b] = std::mismatch(A.begin(), A.end(), B.begin(), B.end());
+    if (a == A.end() && b == B.end())
+        return "";
+    return "byte " + std::to_string(a - A.begin()) + " of " + std::to_string(A.size()) + " and " +
+           std::to_string(B.size());
+}
+
 class ScriptedWaitWindow : public TKLDWaitWindow {
 public:
     explicit ScriptedWaitWindow(bool Abort) : FAbort(Abort) {}
@@ -237,3 +248,65 @@ TEST_F(DatabaseMaintenance, AFileNotClosedCleanlyIsRepairedOnOpening)
 }
 
 } // namespace
+
+TEST_F(DatabaseMaintenance, ADamagedHeaderIsNeverRewrittenByAReader)
+{
+    auto database = Database();
+    Fill(*database, 300, false);
+    database.reset();
+    const std::string clean = FileBytes(FFile);
+    const auto write = [this](const std::string &Bytes) {
+        std::ofstream file(FFile, std::ios::binary | std::ios::trunc);
+        file.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+    };
+    // Offsets across the file header, the crypto header, the locked bytes
+    // and the last object id, each given a value it never has.
+    struct Damage {
+        std::size_t Offset;
+        char Byte;
+    };
+    const Damage damages[] = {
+        {0, 'X'},     {15, '\0'},   {16, '\x10'}, {17, '\x01'}, {18, '\x01'}, {24, '\0'},  {25, '\0'},
+        {25, '\x7F'}, {26, '\x01'}, {27, '\x7F'}, {28, '\x03'}, {30, '\x01'}, {33, '\x7F'}, {34, '\x01'},
+        {37, '\x7F'}, {38, '\x05'}, {42, '\x01'}, {42, '\0'},   {43, '\xFF'}, {50, '\x01'}, {76, '\x01'},
+        {78, '\x05'}, {80, '\x01'}, {336, '\x01'}, {356, '\x30'}, {376, '\x7F'},
+    };
+    // Read-only, with the engine's dialogs answering yes to any repair.
+    ScriptedDialogs dialogs;
+    dialogs.Yes = true;
+    for (const Damage &d : damages) {
+        std::string damaged = clean;
+        damaged[d.Offset] = d.Byte;
+        write(damaged);
+        database = Database();
+        database->SetReadOnly(true);
+        const int error = NativeErrorOf([&] {
+            database->Open();
+            Ids();
+            TKLDTable table;
+            table.SetDatabaseName("Societe");
+            table.SetTableName("TbCLT");
+            table.Open();
+            table.Last();
+            (void)table.RecordCount();
+        });
+        database.reset();
+        EXPECT_EQ(FirstDifference(FileBytes(FFile), damaged), "") << "offset " << d.Offset << ", error " << error;
+    }
+
+    // A format version no engine wrote is refused, even for writing.
+    for (const char top : {'\0', '\x7F', '\xFF'}) {
+        std::string damaged = clean;
+        damaged[25] = top;
+        write(damaged);
+        database = Database();
+        EXPECT_EQ(NativeErrorOf([&] { database->Open(); }), 20237) << int(top);
+        EXPECT_FALSE(database->Connected());
+        database.reset();
+        EXPECT_EQ(FirstDifference(FileBytes(FFile), damaged), "") << int(top);
+    }
+    EXPECT_EQ(std::count(dialogs.Shown.begin(), dialogs.Shown.end(),
+                         "Database file was not correctly closed last time. Do you want to repair it?"),
+              0);
+
+}

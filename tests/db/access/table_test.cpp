@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -377,6 +378,22 @@ TEST(Databases, MisuseIsReportedBeforeAnythingOpens)
     EXPECT_EQ(NativeErrorOf([&] { table.CreateTable(); }, &message), 30453);
     EXPECT_NE(message.find("'TbVide' with field: NOM"), std::string::npos) << message;
     EXPECT_EQ(TKLDDataSet::CurrentVersion(), "7.92 ");
+}
+
+TEST(Databases, FailedCreationOfAWorkTableCleansUp)
+{
+    const std::pair<const char *, int> refusals[] = {{"MEMORY", 10025}, {"TEMP", 10132}};
+    for (const auto &[database, code] : refusals) {
+        TKLDTable table;
+        table.SetDatabaseName(database);
+        table.SetTableName("TbSansChamp");
+        EXPECT_EQ(NativeErrorOf([&] { table.CreateTable(); }), code) << database;
+        EXPECT_EQ(NativeErrorOf([&] { table.DeleteTable(); }), 0) << database;
+        EXPECT_FALSE(table.Exists()) << database;
+        table.FieldDefs().Add("NOM", ftString, 10);
+        table.CreateTable();
+        table.DeleteTable();
+    }
 }
 
 } // namespace

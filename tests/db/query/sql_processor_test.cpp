@@ -38,6 +38,43 @@ TEST_F(Processor, DispatchErrors)
     }
 }
 
+// Whatever the text holds, a failure reaches the caller as the engine's.
+TEST_F(Processor, ErrorsOfTheTextAreTheEngines)
+{
+    Exec("CREATE TABLE A (B INTEGER, C FLOAT, E LARGEINT)");
+    Exec("INSERT INTO A VALUES (1, 1.5, 5)");
+    const DispatchCase cases[] = {
+        {"SELECT :p\xFF FROM A", 30360, "SQL text is not valid UTF-8"},
+        {"SELECT :p\xCE\xA9 FROM A", 30374, "U+03A9"},
+        {"SELECT 1e308 * 10 FROM A", 30380, "Arithmetic error in operator '*': Floating point overflow"},
+        {"SELECT C * 1e308 * 10 FROM A", 30380, "operator '*'"},
+        {"SELECT -(-9223372036854775807 - 1) FROM A", 30380, "operator '-': Integer overflow"},
+        {"SELECT ABS(-9223372036854775807 - 1) FROM A", 30380, "operator 'ABS'"},
+        {"SELECT SQR(C * 1e200) FROM A", 30380, "operator 'SQR'"},
+        {"SELECT CAST(C AS VARCHAR(2147483647)) FROM A", 30381, "Arithmetic error in SQL statement"},
+        {"SELECT B / 0 FROM A", 30128, "Division error"},
+    };
+    for (const DispatchCase &c : cases) {
+        std::string message;
+        EXPECT_EQ(NativeErrorOf(
+                      [&] {
+                          FQuery->Close();
+                          FQuery->SetSQLText(c.SQL);
+                          FQuery->Open();
+                      },
+                      &message),
+                  c.Code)
+            << c.Where;
+        EXPECT_NE(message.find(c.Where), std::string::npos) << c.Where << ": " << message;
+    }
+    // A name that is refused leaves the query usable.
+    FQuery->Close();
+    FQuery->SetSQLText("SELECT B FROM A WHERE B = :p");
+    FQuery->ParamByName("p").SetAsInteger(1);
+    FQuery->Open();
+    EXPECT_EQ(FQuery->RecordCount(), 1);
+}
+
 TEST_F(Processor, CommandsRunInOrderUntilOneFails)
 {
     // The first command keeps its effect; the one after the failure never runs.

@@ -102,6 +102,64 @@ TEST(RoundValue, LargeExactValuesStayThemselves)
                 << "mode " << mode << " digits " << c.Digits << " value " << c.Value;
 }
 
+// From 1e7 up the tolerance is as wide as the last digits a double holds:
+// a value whose shortest text already has the asked decimals stays itself,
+// and ties and directed modes are read from that text.
+TEST(RoundValue, LargeValuesRoundOnTheirShortestDecimalText)
+{
+    for (std::int32_t mode = rmHalfEven; mode <= rmRndUp; ++mode) {
+        EXPECT_EQ(static_cast<double>(RoundValue(6, mode, 4503599627.370497)), 4503599627.370497) << mode;
+        EXPECT_EQ(static_cast<double>(RoundValue(6, mode, -8424720999.999994)), -8424720999.999994) << mode;
+    }
+    // Values of 8 to 16 significant digits with 0 to 8 decimals, at every
+    // magnitude from 1e7 to 1e15, under every mode.
+    std::uint64_t seed = 0x9E3779B97F4A7C15ull;
+    const auto next = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return seed >> 11;
+    };
+    int checked = 0;
+    for (int k = 0; k < 3000; ++k) {
+        const int whole = 8 + static_cast<int>(next() % 9);
+        const int decimals = static_cast<int>(next() % 9);
+        if (whole + decimals > 16)
+            continue;
+        std::string text = next() % 2 ? "-" : "";
+        text += std::to_string(1 + next() % 9);
+        for (int i = 1; i < whole + decimals; ++i)
+            text += std::to_string(next() % 10);
+        text.insert(text.size() - static_cast<std::size_t>(decimals), decimals ? "." : "");
+        const double value = std::stod(text);
+        for (std::int32_t mode = rmHalfEven; mode <= rmRndUp; ++mode)
+            for (std::int32_t digits : {decimals, decimals + 1, 9})
+                ASSERT_EQ(static_cast<double>(RoundValue(digits, mode, value)), value)
+                    << text << " mode " << mode << " digits " << digits;
+        ++checked;
+    }
+    EXPECT_GT(checked, 1000);
+
+    struct Case {
+        std::int32_t Mode;
+        std::int32_t Digits;
+        double Value;
+        double Expected;
+    };
+    const Case cases[] = {
+        {rmHalfEven, 2, 12345678.125, 12345678.12},   {rmHalfUp, 2, 12345678.125, 12345678.13},
+        {rmHalfPos, 2, -12345678.125, -12345678.12},  {rmHalfNeg, 2, -12345678.125, -12345678.13},
+        {rmHalfDown, 2, 12345678.125, 12345678.12},   {rmHalfEven, 5, 4503599627.370495, 4503599627.3705},
+        {rmHalfNeg, 5, -8424720999.999995, -8424721000}, {rmHalfPos, 5, -8424720999.999995, -8424720999.99999},
+        {rmRndNeg, 5, 4503599627.370497, 4503599627.37049}, {rmRndPos, 5, 4503599627.370491, 4503599627.3705},
+        {rmRndDown, 3, -98765432.1239, -98765432.123}, {rmRndUp, 3, -98765432.1231, -98765432.124},
+        {rmHalfEven, -3, 123456789012.5, 123456789000}, {rmHalfUp, -4, 98765432.1, 98770000},
+        {rmRndNeg, -1, -12345678.9, -12345680},      {rmHalfEven, 0, 12345678.5, 12345678},
+        {rmHalfEven, 0, 12345679.5, 12345680},       {rmHalfDown, 0, -0.4e8 - 0.5, -40000000},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(static_cast<double>(RoundValue(c.Digits, c.Mode, c.Value)), c.Expected)
+            << "mode " << c.Mode << " digits " << c.Digits << " value " << std::setprecision(17) << c.Value;
+}
+
 TEST(RoundValue, LeavesNanAndInfinityAlone)
 {
     EXPECT_TRUE(std::isnan(RoundValue(0, rmHalfUp, std::numeric_limits<double>::quiet_NaN())));
@@ -123,6 +181,11 @@ TEST(RoundValue, DigitCountsPastTheExtendedRangeAreNotFinite)
     for (std::int32_t digits : {5000, std::numeric_limits<std::int32_t>::max(),
                                 -std::numeric_limits<std::int32_t>::max()})
         EXPECT_TRUE(IsNanOrInfinity(RoundValue(digits, rmHalfEven, 72))) << digits;
+    // From 1e7 up: as many decimals as asked stays the value, a scale past the range is not finite.
+    for (std::int32_t digits : {5000, std::numeric_limits<std::int32_t>::max()})
+        EXPECT_EQ(RoundValue(digits, rmRndUp, 12345678.5), 12345678.5L) << digits;
+    for (std::int32_t digits : {-5000, std::numeric_limits<std::int32_t>::min()})
+        EXPECT_TRUE(IsNanOrInfinity(RoundValue(digits, rmRndUp, 12345678.5))) << digits;
 }
 
 } // namespace

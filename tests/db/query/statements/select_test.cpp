@@ -134,6 +134,12 @@ TEST_F(Select, Joins)
     EXPECT_EQ(Rows("SELECT * FROM a, c").size(), 6u);
     // A condition on the inner side of a LEFT JOIN stays in the join.
     EXPECT_EQ(Rows("SELECT a.x, b.y FROM a LEFT JOIN b ON a.id = b.id AND b.y = '2'"), (V{"p,2", "q,2", "r,-"}));
+    // Inner parts from which no column is read.
+    EXPECT_EQ(Rows("SELECT 1 FROM e x, e y, e z"), V{});
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM e x, e y, e z, e w"), V{"0"});
+    EXPECT_EQ(Rows("SELECT 1 FROM c x, c y, c z"), V(8, "1"));
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM c x, c y, c z, c w"), V{"16"});
+    EXPECT_EQ(Rows("SELECT x.w FROM c x, c y, c z WHERE x.w = 'u'"), V(4, "u"));
 }
 
 TEST_F(Select, SetOperations)
@@ -261,6 +267,14 @@ TEST_F(Select, Subqueries)
     EXPECT_EQ(Rows("SELECT a FROM t WHERE a > ALL (SELECT k FROM e)").size(), 3u);
     EXPECT_TRUE(Rows("SELECT a FROM t WHERE a > ANY (SELECT k FROM e)").empty());
     EXPECT_EQ(Rows("SELECT x.a FROM (SELECT a FROM t WHERE a > 1) x"), (V{"2", "3"}));
+    // A scalar subquery without rows is NULL wherever it stands; a second row is refused.
+    EXPECT_EQ(Rows("SELECT a FROM t WHERE (SELECT k FROM s WHERE k > 100) IS NULL").size(), 3u);
+    EXPECT_TRUE(Rows("SELECT a FROM t WHERE (SELECT k FROM e) IS NOT NULL").empty());
+    EXPECT_TRUE(Rows("SELECT a FROM t WHERE a = (SELECT k FROM e)").empty());
+    EXPECT_EQ(Rows("SELECT a FROM t WHERE NOT (a = (SELECT k FROM e))").size(), 3u);
+    EXPECT_EQ(Rows("SELECT a FROM t WHERE a = (SELECT k FROM s WHERE s.k = t.a)"), (V{"2", "3"}));
+    EXPECT_EQ(Rows("SELECT (SELECT k FROM e) FROM t WHERE a = 1"), V{"-"});
+    EXPECT_EQ(OpenError("SELECT a FROM t WHERE a = (SELECT k FROM s)"), 20247);
     std::string message;
     EXPECT_EQ(OpenError("SELECT a FROM t WHERE a = (SELECT k, n FROM s)", &message), 20246);
     EXPECT_NE(message.find("Subquery must have only one result field, but subquery's FieldCount=2"),

@@ -1,0 +1,148 @@
+// Index bounds taken from a WHERE clause, and the temporary indexes that an
+// ORDER BY makes, on a disk, the memory and the temporary database: a
+// comparison with NULL is never true, whichever index serves it, and a
+// temporary index lasts only while its statement has the table open.
+
+#include "db/access/adv_defs.h"
+#include "db/access/session.h"
+
+#include "db/query/statements/statement_fixture.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+class IndexRange : public StatementTest, public ::testing::WithParamInterface<const char *> {
+protected:
+    void SetUp() override
+    {
+        StatementTest::SetUp();
+        FQuery->SetDatabaseName(GetParam());
+    }
+    void TearDown() override
+    {
+        FQuery->Close();
+        if (FMade)
+            Exec("DROP TABLE T");
+        StatementTest::TearDown();
+    }
+    // T (A, B) with rows (1, NULL), (2, 5), (3, 7), (4, 3), and an index when given.
+    void Make(const std::string &Index)
+    {
+        Exec("CREATE TABLE T (A INTEGER, B INTEGER)");
+        FMade = true;
+        for (const char *row : {"1, NULL", "2, 5", "3, 7", "4, 3"})
+            Exec(std::string("INSERT INTO T VALUES (") + row + ")");
+        if (!Index.empty())
+            Exec(Index);
+    }
+    // The first column of each row, in the order read.
+    std::vector<std::string> Rows(const std::string &SQL)
+    {
+        FQuery->Close();
+        FQuery->SetSQLText(SQL);
+        FQuery->Open();
+        std::vector<std::string> rows;
+        for (FQuery->First(); !FQuery->Eof(); FQuery->Next())
+            rows.push_back(FQuery->Fields(0).IsNull() ? "-" : FQuery->Fields(0).AsString());
+        FQuery->Close();
+        return rows;
+    }
+    std::vector<std::string> Sorted(const std::string &SQL)
+    {
+        std::vector<std::string> rows = Rows(SQL);
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    int TemporaryIndexCount()
+    {
+        TKLDTable t;
+        t.SetDatabaseName(GetParam());
+        t.SetTableName("T");
+        t.Open();
+        int count = 0;
+        for (std::int32_t i = 0; i < t.AdvIndexDefs().Count(); ++i)
+            count += t.AdvIndexDefs()[i].Temporary ? 1 : 0;
+        return count;
+    }
+    using V = std::vector<std::string>;
+    bool FMade = false;
+};
+
+TEST_P(IndexRange, ComparisonsNeverSelectNullKeys)
+{
+    struct Case {
+        const char *Where;
+        V Rows;
+    };
+    const Case cases[] = {
+        {"B < 5", {"4"}},           {"B <= 5", {"2", "4"}},     {"5 > B", {"4"}},
+        {"5 >= B", {"2", "4"}},     {"B > 5", {"3"}},           {"B >= 5", {"2", "3"}},
+        {"B > 3 AND B < 7", {"2"}}, {"B < 7 AND B < 5", {"4"}}, {"B <= 5 AND A > 1", {"2", "4"}},
+        {"B IS NULL", {"1"}},       {"B IS NOT NULL", {"2", "3", "4"}},
+    };
+    // No index, then each kind of index on B; ORDER BY B on the table
+    // without one reads through a temporary index.
+    for (const char *index : {"", "CREATE INDEX I ON T (B)", "CREATE INDEX I ON T (B DESC)",
+                              "CREATE UNIQUE INDEX I ON T (B)", "CREATE UNIQUE INDEX I ON T (B DESC)"}) {
+        Make(index);
+        for (const Case &c : cases) {
+            const std::string where = std::string(" WHERE ") + c.Where;
+            EXPECT_EQ(Sorted("SELECT A FROM T" + where), c.Rows) << index << where;
+            EXPECT_EQ(Sorted("SELECT A FROM T" + where + " ORDER BY B"), c.Rows) << index << where;
+        }
+        EXPECT_EQ(Rows("SELECT A FROM T WHERE B < 6 ORDER BY B"), (V{"4", "2"})) << index;
+        EXPECT_EQ(Rows("SELECT A FROM T WHERE B < 6 ORDER BY B DESC"), (V{"2", "4"})) << index;
+        EXPECT_EQ(Rows("SELECT A FROM T WHERE B >= 5 ORDER BY B DESC"), (V{"3", "2"})) << index;
+        Exec("DROP TABLE T");
+        FMade = false;
+    }
+}
+
+TEST_P(IndexRange, TemporaryIndexGoesWithItsStatement)
+{
+    Make("");
+    // Another session keeps the table open throughout.
+    TKLDSession session("IndexRangeOther");
+    session.Open();
+    TKLDDatabase database(nullptr, "dbOther");
+    database.SetSessionName("IndexRangeOther");
+    database.SetDatabaseName("db");
+    database.SetDatabaseFileName(FileName());
+    TKLDTable held;
+    held.SetSessionName("IndexRangeOther");
+    held.SetDatabaseName(GetParam());
+    held.SetTableName("T");
+    held.Open();
+
+    EXPECT_EQ(Sorted("SELECT A FROM T WHERE B < 6"), (V{"2", "4"}));
+    EXPECT_EQ(Rows("SELECT B FROM T ORDER BY 1"), (V{"-", "3", "5", "7"}));
+    EXPECT_EQ(TemporaryIndexCount(), 0);
+    EXPECT_EQ(Sorted("SELECT A FROM T WHERE B < 6"), (V{"2", "4"}));
+
+    // While a result is open its index serves it, and goes when it closes.
+    FQuery->SetSQLText("SELECT B FROM T ORDER BY B DESC");
+    FQuery->Open();
+    TKLDQuery other("qOther");
+    other.SetDatabaseName(GetParam());
+    other.SetSQLText("SELECT A FROM T WHERE B < 6");
+    other.Open();
+    EXPECT_EQ(other.RecordCount(), 2);
+    other.Close();
+    FQuery->First();
+    EXPECT_EQ(FQuery->Fields(0).AsInteger(), 7);
+    FQuery->Close();
+    EXPECT_EQ(TemporaryIndexCount(), 0);
+    FQuery->Open();
+    FQuery->Last();
+    EXPECT_TRUE(FQuery->Fields(0).IsNull());
+    FQuery->Close();
+    EXPECT_EQ(TemporaryIndexCount(), 0);
+    EXPECT_EQ(held.RecordCount(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, IndexRange, ::testing::Values("db", "MEMORY", "TEMP"),
+                         [](const auto &Info) { return std::string(Info.param); });
+
+} // namespace
