@@ -45,6 +45,8 @@ void TPageCanvas::Line(int x1, int y1, int x2, int y2)
 
 void TPageCanvas::TextRect(const QRect &r, const QString &text, TextFlags flags)
 {
+    if (text.isEmpty())
+        return;
     Operation op = Make(Operation::Text);
     op.Rect = r;
     op.Texte = text;

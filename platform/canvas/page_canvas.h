@@ -109,7 +109,7 @@ public:
     void Rectangle(const QRect &r);
     void RoundRect(const QRect &r, int rx, int ry);
     void Line(int x1, int y1, int x2, int y2);
-    // Literal text, clipped to r.
+    // Literal text, clipped to r; an empty text records nothing.
     void TextRect(const QRect &r, const QString &text, TextFlags flags);
     // Proportional, never enlarged, centred in r.
     void Picture(const QRect &r, const QImage &image);

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
+#include <QPdfPageRenderer>
 #include <QPdfSearchModel>
 #include <QPdfView>
 #include <QPrinter>
@@ -41,7 +42,12 @@ TPdfViewPane::TPdfViewPane(QWidget *parent)
     });
 }
 
-TPdfViewPane::~TPdfViewPane() = default;
+TPdfViewPane::~TPdfViewPane()
+{
+    // The view's renderer does not end its render thread itself.
+    for (QPdfPageRenderer *renderer : FView->findChildren<QPdfPageRenderer *>())
+        renderer->setRenderMode(QPdfPageRenderer::RenderMode::SingleThreaded);
+}
 
 bool TPdfViewPane::Load(const QString &path)
 {
@@ -80,10 +86,13 @@ int TPdfViewPane::ZoomPercent() const { return qRound(FView->zoomFactor() * 100)
 int TPdfViewPane::Find(const QString &text)
 {
     FSearch->setSearchString(text);
-    const int hits = FSearch->rowCount({});
-    if (hits > 0) {
-        const QPdfLink link = FSearch->resultAtIndex(0);
-        FView->pageNavigator()->jump(link);
+    // Page by page, as the search model answers at once for one page.
+    int hits = 0;
+    for (int page = 0; page < FDoc->pageCount(); ++page) {
+        const QList<QPdfLink> found = FSearch->resultsOnPage(page);
+        if (hits == 0 && !found.isEmpty())
+            FView->pageNavigator()->jump(found.front());
+        hits += static_cast<int>(found.size());
     }
     return hits;
 }
