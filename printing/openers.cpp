@@ -3,6 +3,10 @@
 #include "app/core/form_openers.h"
 #include "app/core/print_request.h"
 #include "app/principal/principal.h"
+#include "db/query/query.h"
+#include "printing/print_numbers.h"
+
+#include <string>
 #include "printing/frm_main_form_xx.h"
 #include "printing/main_form/main_form.h"
 
@@ -46,6 +50,34 @@ int OuvrirVisionneuse(TPrincipal &principal, const TFormRequest &request)
     return form->ShowModal();
 }
 
+// The kinds the engine prints, when the company's print database holds the
+// layout model of the kind's style.
+bool ModeleDisponible(int kind)
+{
+    if (kind != 1 && kind != 3 && kind != 4 && kind != 5 && kind != 200 && kind != 300)
+        return false;
+    try {
+        TKLDQuery q;
+        q.SetDatabaseName("dbImp");
+        q.SetSQLText(("SELECT TypeStyleApp FROM TbModLogDoc WHERE IdDoc = " + std::to_string(kind)).c_str());
+        q.Open();
+        const std::string style = q.Eof() || q.Fields(0).IsNull() ? std::string() : q.Fields(0).AsString();
+        q.Close();
+        const int modele = EntierOu(QString::fromStdString(style), -1);
+        if (modele < 0)
+            return false;
+        q.SetSQLText(("SELECT TbRect_IdLgn FROM TbImpARect WHERE TbRect_ID_Doc = '" + std::to_string(modele) +
+                      "' AND " + (modele < 100 ? "Tb_Dc01" : "Tb_Dc02") + " = '1'")
+                         .c_str());
+        q.Open();
+        const bool found = !q.Eof();
+        q.Close();
+        return found;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 } // namespace
 
 void RegisterPrintingForms()
@@ -53,4 +85,5 @@ void RegisterPrintingForms()
     TFormOpeners &openers = TFormOpeners::Instance();
     openers.Register(formes::MoteurImpression, OuvrirMoteur);
     openers.Register(u"TMainFormXX"_s, OuvrirVisionneuse);
+    InstallerImpressionDisponible(ModeleDisponible);
 }

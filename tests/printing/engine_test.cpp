@@ -221,3 +221,42 @@ TEST_F(EngineTest, ViewerModeWritesItsPdfInTheArchiveFolderAndUntickingBringsThe
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EngineTest, KindPrintsOnlyWhenItsLayoutModelIsThere)
+{
+    EXPECT_FALSE(ImpressionDisponible(1));
+    MiseEnPage();
+    EXPECT_TRUE(ImpressionDisponible(1));
+    EXPECT_FALSE(ImpressionDisponible(3)) << "quotes print with model 1, absent";
+    EXPECT_FALSE(ImpressionDisponible(2));
+    ExecImp(u"UPDATE TbModLogDoc SET TypeStyleApp = 1 WHERE IdDoc = 1"_s);
+    EXPECT_FALSE(ImpressionDisponible(1));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SavePdfDialog, AsksBeforeReplacingAFileAlsoOnceItsExtensionIsAdded)
+{
+    ui::ScriptedHost host;
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(u"facture.pdf"_s);
+    QFile(existing).open(QIODevice::WriteOnly);
+    host.OnForm<TFrmSavePdf>([&](TFrmSavePdf &s) {
+        s.Dialogue->selectFile(dir.filePath(u"facture"_s));
+        QMetaObject::invokeMethod(s.Dialogue, "accept");
+        EXPECT_EQ(s.ModalResult(), ui::mrNone) << "refused: the dialog stays";
+        QMetaObject::invokeMethod(s.Dialogue, "accept");
+    });
+    host.Answer(ui::mrNo);
+    host.Answer(ui::mrYes);
+    EXPECT_EQ(DemanderFichierPdf(u"Save As PDF"_s, u"PDF Files (*.pdf)"_s, QString()), existing);
+    ASSERT_EQ(host.Dialogs().size(), 2u);
+    EXPECT_TRUE(host.Dialogs()[0].Text.startsWith(u"facture.pdf existe déjà."_s));
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
+}
+
+} // namespace
