@@ -14,3 +14,15 @@ TFormRequest RequeteImpression(const QStringList &LstFr, int IdDec, int TypIdDoc
         {u"Affichage"_s, DOSS_SCDECR_IMPR == u"N"_s ? kAffichageApercu : kAffichagePdf},
     };
 }
+
+namespace {
+TImpressionDisponible &Verification()
+{
+    static TImpressionDisponible check;
+    return check;
+}
+} // namespace
+
+void InstallerImpressionDisponible(TImpressionDisponible Check) { Verification() = std::move(Check); }
+
+bool ImpressionDisponible(int TypIdDoc) { return !Verification() || Verification()(TypIdDoc); }

@@ -4,6 +4,7 @@
 // is shown. The engine's opener builds the job and releases the engine.
 
 #include <QStringList>
+#include <functional>
 
 #include "app/core/form_openers.h"
 
@@ -16,3 +17,11 @@ inline const QString kAffichagePdf = QStringLiteral("FormShowUnvisible");
 // is the main window's print output choice: "N" the preview window.
 TFormRequest RequeteImpression(const QStringList &LstFr, int IdDec, int TypIdDoc,
                                const QString &DOSS_SCDECR_IMPR);
+
+// Whether the print engine can print kind TypIdDoc for the open company (its
+// print database holds the layout model of the kind's style). The engine
+// installs the check when it registers; without one every kind counts as
+// printable, the opener deciding.
+using TImpressionDisponible = std::function<bool(int TypIdDoc)>;
+void InstallerImpressionDisponible(TImpressionDisponible Check);
+bool ImpressionDisponible(int TypIdDoc);

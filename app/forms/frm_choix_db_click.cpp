@@ -62,7 +62,8 @@ TFrmChoixDbClick::TFrmChoixDbClick(TPrincipal &principal) : FPrincipal(principal
 void TFrmChoixDbClick::FormShow()
 {
     // A choice whose form is not in the program is shown disabled.
-    BtnChoixImpression->setEnabled(TFormOpeners::Instance().Has(formes::MoteurImpression));
+    BtnChoixImpression->setEnabled(TFormOpeners::Instance().Has(formes::MoteurImpression) &&
+                                   ImpressionDisponible(Entier(RcptTypeDocFrm)));
     BtnChoixModification->setEnabled(TFormOpeners::Instance().Has(formes::SaisieEntete));
 }
 

@@ -27,6 +27,7 @@ namespace {
 
 const QString kConversion = u"TFrmLwDoc"_s;
 const QString kEtatComment = u"TFrmComment"_s;
+const QString kEnvoiMail = u"TFrmEnvoiMail"_s;
 const QString kCommandeNouveauBdc = u"LnkBdcNouveauClick"_s;
 
 const QString kRemarque = u"Remarque..."_s;
@@ -287,13 +288,15 @@ std::vector<PagePresentation> PagesPresentation(bool AdresseAvantStyle)
     return {logo, style, adresse, pied};
 }
 
-// Whether what a control runs can run: its form is registered.
-bool ActionDisponible(Action Quoi)
+// Whether what a control runs can run: its form is registered; printing
+// also needs the layout of the tab's kind, mailing the mail sender.
+bool ActionDisponible(Action Quoi, int TypeDoc = 0)
 {
     switch (Quoi) {
     case Action::Imprimer:
+        return Disponible(formes::MoteurImpression) && ImpressionDisponible(TypeDoc);
     case Action::Mail:
-        return Disponible(formes::MoteurImpression);
+        return Disponible(formes::MoteurImpression) && ImpressionDisponible(TypeDoc) && Disponible(kEnvoiMail);
     case Action::Convertir:
         return Disponible(kConversion);
     case Action::Modifier:
@@ -372,7 +375,7 @@ void TPrincipal::CreationActionsOnglets()
                 Executer(*this, quoi, kind, button, menu);
             };
             DisponibiliteActionsOnglets.push_back(
-                [button, quoi = element.Quoi] { button->setEnabled(ActionDisponible(quoi)); });
+                [button, quoi = element.Quoi, kind] { button->setEnabled(ActionDisponible(quoi, kind)); });
             if (element.Quoi == Action::Valider)
                 BtnTab2Validation = button;
             row->addWidget(button);
@@ -404,7 +407,7 @@ void TPrincipal::CreationActionsOnglets()
                 Executer(*this, quoi, kind, NextGridPal, menu);
             };
             DisponibiliteActionsOnglets.push_back(
-                [item, quoi = element.Quoi] { item->setEnabled(ActionDisponible(quoi)); });
+                [item, quoi = element.Quoi, kind] { item->setEnabled(ActionDisponible(quoi, kind)); });
         }
         // Forms registered after the window was made show as the menu opens.
         QObject::connect(menu, &QMenu::aboutToShow, menu, [this] { MajActionsOnglets(); });

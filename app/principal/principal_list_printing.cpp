@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/core/form_openers.h"
+#include "app/core/print_request.h"
 #include "app/principal/principal.h"
 #include "app/core/sql_text.h"
 #include "db/access/table.h"
@@ -79,19 +80,11 @@ void TPrincipal::EnvoiImpression(int TypeImpr, const QString &TableImpr, const Q
         ui::ShowMessage(u"Erreur Chargement Tb Impress"_s);
     }
 
-    // The print engine prints TbImpressProv. Until it is registered, list
-    // printing stops here.
+    // The print engine prints TbImpressProv, when it and the list's layout
+    // are there.
     const QString &engine = formes::MoteurImpression;
-    if (!TFormOpeners::Instance().Has(engine))
+    if (!TFormOpeners::Instance().Has(engine) || !ImpressionDisponible(TypeImpr))
         return;
-    const QString kind = QString::number(TypeImpr);
     TFormOpeners::Instance().Open(*this, engine,
-                                  {{u"LstFr"_s, u"1"_s},
-                                   {u"IdDec"_s, kind},
-                                   {u"TypIdDoc"_s, kind},
-                                   {u"StrA"_s, QString()},
-                                   {u"StrB"_s, QString()},
-                                   // "N": the preview window; otherwise built unseen
-                                   // and shown in the PDF viewer.
-                                   {u"DOSS_SCDECR_IMPR"_s, DOSS_SCDECR_IMPR}});
+                                  RequeteImpression({u"1"_s}, TypeImpr, TypeImpr, DOSS_SCDECR_IMPR));
 }

@@ -17,7 +17,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QStringList kForms = {u"TMainForm"_s, u"TFrmLwDoc"_s, u"TFrmListSaiFre"_s, u"TFrmComment"_s,
-                            u"TFrmPresDoc"_s};
+                            u"TFrmPresDoc"_s, u"TFrmEnvoiMail"_s};
 const QString kNoSelection = u"Remarque - Pas de sélection de ligne..."_s;
 const QString kSelectText = u"Sélectionnez une ligne sur la liste.\rOu Utilisez le menu clic-droit sur la grille."_s;
 

@@ -1,3 +1,4 @@
+#include "app/core/print_request.h"
 #include "app/core/form_openers.h"
 #include "db/query/query.h"
 #include "app/principal/principal_data_fixture.h"
@@ -85,7 +86,7 @@ TEST_F(ListPrintingTest, TheEngineIsCalledOnceRegisteredWithTheListKind)
     EXPECT_EQ(seen.value(u"LstFr"_s), u"1"_s);
     EXPECT_EQ(seen.value(u"IdDec"_s), u"200"_s);
     EXPECT_EQ(seen.value(u"TypIdDoc"_s), u"200"_s);
-    EXPECT_EQ(seen.value(u"DOSS_SCDECR_IMPR"_s), u"N"_s);
+    EXPECT_EQ(seen.value(u"Affichage"_s), kAffichageApercu); // "N": the preview window
 }
 
 TEST_F(ListPrintingTest, CopyFailureIsShownAndPrintingGoesOn)

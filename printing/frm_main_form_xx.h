@@ -1,0 +1,39 @@
+#pragma once
+// The PDF viewer window: a PDF file with its thumbnails, find, zoom, print
+// and save as, and the choice of showing every print here.
+
+#include "platform/ui/form.h"
+
+class TPrincipal;
+class QCheckBox;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+namespace canvas {
+class TPdfViewPane;
+}
+
+class TMainFormXX : public ui::Form {
+    Q_OBJECT
+public:
+    explicit TMainFormXX(TPrincipal &principal);
+
+    bool LoadFile(const QString &Path);
+
+    canvas::TPdfViewPane *PdfViewer;
+    QToolButton *BtnQuitter, *BtnEnregistrerPdf, *BtnImprimer, *BtnChercher, *BtnZoomPlus, *BtnZoomMoins,
+        *BtnZoom;
+    QLineEdit *EdtChercher;
+    QMenu *MenuZoom;
+    QCheckBox *ChkToujours;
+
+    void EnregistrerPdfClick();
+    void ImprimerClick();
+    void ChkToujoursClick();
+
+protected:
+    void FormShow() override;
+
+private:
+    TPrincipal &FPrincipal;
+};

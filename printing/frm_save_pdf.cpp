@@ -1,0 +1,60 @@
+#include "printing/frm_save_pdf.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+TFrmSavePdf::TFrmSavePdf(const QString &Caption, const QString &Filter, const QString &Proposed)
+    : Dialogue(new QFileDialog(this))
+{
+    SetCaption(Caption);
+    Dialogue->setWindowFlags(Qt::Widget);
+    Dialogue->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    Dialogue->setAcceptMode(QFileDialog::AcceptSave);
+    Dialogue->setFileMode(QFileDialog::AnyFile);
+    Dialogue->setNameFilters(Filter.split(u";;"_s));
+    Dialogue->setDefaultSuffix(QString());
+    Dialogue->selectFile(Proposed);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Dialogue);
+    resize(640, 420);
+    connect(Dialogue, &QFileDialog::accepted, this, [this] { ui::RunHandler([this] { Accepter(); }); });
+    connect(Dialogue, &QFileDialog::rejected, this, [this] { SetModalResult(ui::mrCancel); });
+}
+
+void TFrmSavePdf::Accepter()
+{
+    const QStringList files = Dialogue->selectedFiles();
+    QString path = files.isEmpty() ? QString() : files.front();
+    if (path.isEmpty()) {
+        SetModalResult(ui::mrCancel);
+        return;
+    }
+    if (QFileInfo(path).suffix().isEmpty())
+        path += u".pdf"_s;
+    if (QFileInfo::exists(path)) {
+        ui::DialogSpec d;
+        d.Title = windowTitle();
+        d.Text = QFileInfo(path).fileName() + u" existe déjà.\rVoulez-vous le remplacer ?"_s;
+        d.Buttons = {ui::mrYes, ui::mrNo};
+        d.DefaultButton = ui::mrNo;
+        d.Icon = ui::DialogIcon::Warning;
+        if (ui::Host().TaskDialog(d) != ui::mrYes) {
+            // The dialog stays open for another name.
+            Dialogue->show();
+            Dialogue->setVisible(true);
+            return;
+        }
+    }
+    FileName = path;
+    SetModalResult(ui::mrOk);
+}
+
+QString DemanderFichierPdf(const QString &Caption, const QString &Filter, const QString &Proposed)
+{
+    auto form = ui::Form::Create<TFrmSavePdf>(Caption, Filter, Proposed);
+    return form->ShowModal() == ui::mrOk ? form->FileName : QString();
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Names of the PDF files the print engine writes.
+
+#include <QDateTime>
+#include <QString>
+
+// A file name proposed from document text: without "/", "\", control
+// characters nor a leading ".", at most 120 characters.
+QString NomFichierPropose(const QString &Texte);
+// The viewer's PDF in Folder: the date and time as the short date and the
+// long time, ":" and "/" replaced by "_", ".pdf"; a file already there is
+// never replaced, the next free " (2)", " (3)"... is taken.
+QString CheminPdfVisionneuse(const QString &Folder, const QDateTime &Moment);

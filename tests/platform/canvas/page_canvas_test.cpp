@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "platform/canvas/page_canvas.h"
+#include "platform/canvas/page_painter.h"
+
+using namespace Qt::Literals::StringLiterals;
+using canvas::Operation;
+
+namespace {
+
+QString Sortie(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST(PageCanvas, PenBrushAndFontPersistFromOneOperationToTheNext)
+{
+    canvas::TCanvasDocument doc;
+    doc.BeginDoc(false);
+    auto &c = doc.Canvas();
+    c.SetPen({50, canvas::ColorFromWin(0x0000FF), canvas::PenDash});
+    c.SetBrush({true, canvas::ColorFromWin(0xFF0000), canvas::BrushCross});
+    c.Rectangle({100, 200, 300, 400});
+    c.Line(0, 10, 500, 10);
+    c.SetFont({u"Arial"_s, 9, Qt::black, true, false, false});
+    c.TextRect({0, 0, 1000, 500}, u"A&B Services"_s, {canvas::HAlign::Right, canvas::VAlign::Bottom, false});
+    doc.NewPage();
+    c.RoundRect({0, 0, 100, 100}, 20, 0);
+    doc.EndDoc();
+
+    ASSERT_EQ(doc.PageCount(), 2);
+    const auto &ops = doc.Page(0).Operations;
+    ASSERT_EQ(ops.size(), 3u);
+    EXPECT_EQ(ops[0].What, Operation::Rectangle);
+    EXPECT_EQ(ops[0].PenUsed.Width, 50);
+    EXPECT_EQ(ops[0].PenUsed.Color, QColor(255, 0, 0)); // red is the lowest byte
+    EXPECT_EQ(ops[0].BrushUsed.Color, QColor(0, 0, 255));
+    EXPECT_EQ(ops[1].What, Operation::Line);
+    EXPECT_EQ(ops[1].PenUsed, ops[0].PenUsed);
+    EXPECT_EQ(ops[2].Texte, u"A&B Services"_s);
+    EXPECT_TRUE(ops[2].FontUsed.Bold);
+    EXPECT_EQ(ops[2].BrushUsed, ops[0].BrushUsed);
+    const auto &second = doc.Page(1).Operations;
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].What, Operation::RoundRect);
+    EXPECT_EQ(second[0].RoundX, 20);
+    EXPECT_EQ(second[0].PenUsed.Style, canvas::PenDash);
+}
+
+TEST(PageCanvas, PictureIsShrunkProportionallyAndCentredButNeverEnlarged)
+{
+    canvas::TCanvasDocument doc;
+    doc.BeginDoc(false);
+    QImage big(400, 200, QImage::Format_RGB32);
+    big.setDotsPerMeterX(3937); // 100 dpi: 4 inches = 10160 units wide
+    big.setDotsPerMeterY(3937);
+    doc.Canvas().Picture({0, 0, 2000, 2000}, big);
+    QImage small(10, 10, QImage::Format_RGB32);
+    small.setDotsPerMeterX(3937);
+    small.setDotsPerMeterY(3937);
+    doc.Canvas().Picture({0, 0, 2000, 2000}, small);
+    const auto &ops = doc.Page(0).Operations;
+    ASSERT_EQ(ops.size(), 2u);
+    EXPECT_EQ(ops[0].Rect, QRect(0, 500, 2000, 1000));
+    EXPECT_EQ(ops[1].Rect.size(), QSize(254, 254));
+    EXPECT_EQ(ops[1].Rect.center(), QRect(0, 0, 2000, 2000).center());
+}
+
+TEST(PageCanvas, LayoutFacesPrintWithTheInstalledOnes)
+{
+    struct Case {
+        QString Layout, Installed;
+    };
+    for (const Case &c : {Case{u"Times New Roman"_s, u"Liberation Serif"_s},
+                          Case{u"Arial"_s, u"Liberation Sans"_s}, Case{u"Verdana"_s, u"DejaVu Sans"_s}}) {
+        EXPECT_EQ(canvas::InstalledFace(c.Layout), c.Installed);
+        const QFontInfo info(canvas::PageFont({c.Layout, 10, Qt::black, false, false, false}));
+        EXPECT_EQ(info.family(), c.Installed) << c.Layout.toStdString();
+    }
+    // 10 points are 3.53 mm.
+    EXPECT_EQ(canvas::PageFont({u"Arial"_s, 10, Qt::black, false, false, false}).pixelSize(), 353);
+}
+
+TEST(PageCanvas, TextIsClippedToItsRectangle)
+{
+    canvas::TCanvasDocument doc;
+    doc.BeginDoc(false);
+    doc.Canvas().SetFont({u"Arial"_s, 40, Qt::black, true, false, false});
+    doc.Canvas().TextRect(QRect(1000, 1000, 500, 3000), u"WWWWWWWW"_s, {});
+    const QImage image = canvas::RenderPage(doc.Page(0), 2100); // 10 units a pixel
+    int inside = 0, outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                ++(x >= 100 && x < 150 && y >= 100 && y < 400 ? inside : outside);
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST(PageCanvas, PdfIsA4WithTheTextAsWrittenAndReplacesTheFileOnlyWhenComplete)
+{
+    QTemporaryDir dir;
+    canvas::TCanvasDocument doc;
+    doc.BeginDoc(false);
+    doc.Canvas().SetFont({u"Times New Roman"_s, 12, Qt::black, false, false, false});
+    doc.Canvas().TextRect({1000, 1000, 20000, 2000}, u"Facture n° A&B <Écrit>"_s, {});
+    doc.NewPage();
+    doc.EndDoc();
+    const QString path = dir.filePath(u"out.pdf"_s);
+    ASSERT_TRUE(canvas::WritePdf(doc, path, u"Essai"_s));
+    EXPECT_TRUE(Sortie(u"pdfinfo"_s, {path}).contains(u"595 x 842 pts (A4)"_s));
+    EXPECT_TRUE(Sortie(u"pdfinfo"_s, {path}).contains(QRegularExpression(u"Pages:\\s+2"_s)));
+    const QString text = Sortie(u"pdftotext"_s, {path, u"-"_s});
+    EXPECT_TRUE(text.contains(u"Facture n° A&B <Écrit>"_s)) << text.toStdString();
+    EXPECT_EQ(QFile(path).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther), 0);
+    // Only the PDF is left in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    EXPECT_FALSE(canvas::WritePdf(doc, dir.filePath(u"absent/out.pdf"_s), u"Essai"_s));
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"absent/out.pdf"_s)));
+}
+
+} // namespace
