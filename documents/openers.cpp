@@ -1,5 +1,15 @@
 #include "documents/openers.h"
 
 #include "app/core/form_openers.h"
+#include "documents/header/frm_list_sai_fre.h"
 
-void RegisterDocumentsForms() {}
+void RegisterDocumentsForms()
+{
+    // The header step, for every kind: the request names the kind, the entry
+    // mode, the party kind and, to modify or copy, the document and its party.
+    TFormOpeners::Instance().Register(formes::SaisieEntete, [](TPrincipal &, const TFormRequest &Requete) {
+        auto form = ui::Form::Create<TFrmListSaiFre>();
+        form->AppliquerRequete(Requete);
+        return form->ShowModal();
+    });
+}
