@@ -147,8 +147,11 @@ void TFrmAdressListe::FormShow()
         for (int i = 0; i < Principal->ListNoms.Count(); ++i)
             CbxChxIntuleDoc->AddItem(Principal->ListNoms.Strings(i), i);
         const bool liste = FEntete.RepChpLstPersNmDoc == u"L"_s;
-        CbxChxIntuleDoc->setVisible(liste);
-        EdtNmDocPers->setVisible(!liste);
+        // The label goes with its field.
+        if (auto *rangs = qobject_cast<QFormLayout *>(CbxChxIntuleDoc->parentWidget()->layout())) {
+            rangs->setRowVisible(CbxChxIntuleDoc, liste);
+            rangs->setRowVisible(EdtNmDocPers, !liste);
+        }
         if (liste) {
             CbxChxIntuleDoc->SetItemIndex(FEntete.RepChpIdDossNmDoc.toInt());
             EnvoiSelectionIdNomDoc = FEntete.RepChpIdDossNmDoc;
