@@ -10,6 +10,7 @@
 #include "app/principal/principal.h"
 #include "documents/doss_settings.h"
 #include "documents/header/frm_list_sai_fre.h"
+#include "documents/number_entry.h"
 #include "documents/numbering.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -137,7 +138,7 @@ void TFrmListSaiFre::Relier()
     for (ui::ComboBox *c : {CbxMois, CbxAn, CbxMoisEch, CbxAnEch, CbxEchJours, CbxPmt, CbxChoixModele})
         c->OnKeyPress = sansFrappe;
     const auto chiffres = [this](ui::Edit *e) {
-        return [this, e](QChar &Key) { Principal->VerNumAll(e, Key, false, false); };
+        return [this, e](QChar &Key) { VerNumAll(e, Key, false, false); };
     };
     EdtJour->OnKeyPress = chiffres(EdtJour);
     EdtJourEch->OnKeyPress = chiffres(EdtJourEch);
@@ -153,7 +154,7 @@ void TFrmListSaiFre::Relier()
     EdtJourEch->OnExit = [this] { CtrlEtFormatDecTxRecup(EdtJourEch); };
     CbxMois->OnChange = [this] { EssaiEncodeDateEch(); };
     CbxAn->OnChange = [this] { EssaiEncodeDateEch(); };
-    EdtMontantFreFr->OnKeyPress = [this](QChar &Key) { Principal->VerNumAll(EdtMontantFreFr, Key, true, true); };
+    EdtMontantFreFr->OnKeyPress = [this](QChar &Key) { VerNumAll(EdtMontantFreFr, Key, true, true); };
     EdtMontantFreFr->OnEnter = [this] { EdtMontantFreFr->SetColor(Qt::white); };
     EdtMontantFreFr->OnExit = [this] { CtrlEtFormatDec(EdtMontantFreFr); };
     BtnJour->OnClick = [this] { ChoixModeEch(u"2"_s); };
