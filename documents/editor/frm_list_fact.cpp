@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -129,7 +130,7 @@ void TListFact::CreerHaut()
     EdtInsGen = new ui::Edit(PnlInsertion, u"EdtInsGen"_s);
     EdtInsGen->SetMaxLength(70);
     EdtInsGen->OnEnter = [this] { EdtInsGen->SetColor(Qt::white); };
-    EdtInsGen->OnKeyPress = [this](QChar &) { LblInfoInsGen->hide(); };
+    EdtInsGen->OnKeyPress = [this](QChar &Key) { EdtInsGenKeyPress(Key); };
     LblInfoInsGen = new ui::Label(PnlInsertion, u"LblInfoInsGen"_s,
                                   u"  ^  Saisir ici et Appuyer sur la touche ENTREE ou 'Ajout Ligne' ^ "_s);
     BtnTitre = new ui::Button(PnlInsertion, u"BtnTitre"_s, u"Titre"_s);
@@ -185,11 +186,16 @@ void TListFact::CreerHaut()
     cmd->addWidget(BtnDescendre, 1, 2);
     cmd->addWidget(GbxOptionSaisie, 2, 0, 1, 3);
     zone->addWidget(PnlCommandes, 2);
-    // The line commands come with the line dialog.
-    for (QWidget *w : std::initializer_list<QWidget *>{BtnTitre, BtnSautLigne, BtnCommentaire, BtnAjoutLigne,
-                                                       BtnModifLigne, BtnSupprLigne, BtnMonter, BtnDescendre,
-                                                       GbxOptionSaisie})
+    // The other line commands come with their own work.
+    for (QWidget *w : std::initializer_list<QWidget *>{BtnTitre, BtnSautLigne, BtnCommentaire, BtnModifLigne,
+                                                       BtnSupprLigne, BtnMonter, BtnDescendre, RbtnListe})
         w->setEnabled(false);
+    BtnAjoutLigne->OnClick = [this] { AjoutLigne(u"Btn"_s); };
+    auto *f8 = new QShortcut(QKeySequence(Qt::Key_F8), this);
+    QObject::connect(f8, &QShortcut::activated, this, [this] {
+        if (BtnAjoutLigne->isEnabled() && BtnAjoutLigne->isVisible())
+            ui::RunHandler([this] { AjoutLigne(u"Btn"_s); });
+    });
     layout->addLayout(zone);
 }
 
@@ -281,14 +287,15 @@ void TListFact::CreerMenus()
     MnSupprimer = PopMenuListFact->AddItem(u"MnSupprimer"_s, u"Supprimer ..."_s);
     MnDecalerHaut = PopMenuListFact->AddItem(u"MnDecalerHaut"_s, u"Décaler vers le haut ..."_s);
     MnDecalerBas = PopMenuListFact->AddItem(u"MnDecalerBas"_s, u"Décaler vers le bas ..."_s);
-    for (ui::MenuItem *m : {MnAjoutLigne, MnModifier, MnSupprimer, MnDecalerHaut, MnDecalerBas})
+    for (ui::MenuItem *m : {MnModifier, MnSupprimer, MnDecalerHaut, MnDecalerBas})
         m->setEnabled(false);
+    MnAjoutLigne->OnClick = [this] { AjoutLigne(u"Btn"_s); };
     MnGras->OnClick = [this] { AppliquerStyle(1); };
     MnSouligne->OnClick = [this] { AppliquerStyle(2); };
     MnItalique->OnClick = [this] { AppliquerStyle(3); };
     PopMenuVide = new ui::PopupMenu(this, u"PopMenuVide"_s);
     MnAjoutLigneVide = PopMenuVide->AddItem(u"MnAjoutLigneVide"_s, u"Ajout Ligne"_s);
-    MnAjoutLigneVide->setEnabled(false);
+    MnAjoutLigneVide->OnClick = [this] { AjoutLigne(u"Btn"_s); };
     Infoinsertionlignes1 = PopMenuVide->AddItem(u"Infoinsertionlignes1"_s, u"Insertion ligne ..."_s);
     Infoinsertionlignes1->OnClick = [this] { Infoinsertionlignes1Click(); };
     QObject::connect(NextGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {

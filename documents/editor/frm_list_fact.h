@@ -5,7 +5,8 @@
 // of the kind (an invoice turns into a credit note below zero). Opened by
 // the header step with the hand-over as its request. Its methods are spread
 // by role: frm_list_fact.cpp (layout, opening, presentation, closing),
-// _grid.cpp (grid and work table) and _totals.cpp (totals and VAT).
+// _grid.cpp (grid and work table), _lines.cpp (line commands) and
+// _totals.cpp (totals and VAT).
 
 #include <QString>
 #include <QStringList>
@@ -118,6 +119,11 @@ public:
     void AppliquerStyle(int PosMn);
     void Infoinsertionlignes1Click();
     void MajPresentNG();
+
+    // ---- Line commands (frm_list_fact_lines.cpp)
+    // Opens the line dialog for a new series; Transm "Btn" or "Key".
+    void AjoutLigne(const QString &Transm);
+    void EdtInsGenKeyPress(QChar &Key);
 
     // ---- Totals (frm_list_fact_totals.cpp)
     void CalcTvaSql();

@@ -29,7 +29,20 @@ protected:
     }
     static void Entree(ui::Edit *e) { QTest::keyClick(e, Qt::Key_Return); }
 
-    FauxFormulaire editeur{u"TListFact"_s};
+    // Put in place after the set-up, which registers the real editor.
+    void SetUp() override
+    {
+        HeaderTest::SetUp();
+        FEditeur = std::make_unique<FauxFormulaire>(u"TListFact"_s);
+    }
+    void TearDown() override
+    {
+        FEditeur.reset();
+        HeaderTest::TearDown();
+    }
+
+    std::unique_ptr<FauxFormulaire> FEditeur;
+    std::vector<TFormRequest> &Requetes() { return FEditeur->Requetes; }
 };
 
 TEST_F(HeaderStepTest, NewInvoiceFindsTheCustomerAndHandsTheHeaderToTheEditor)
@@ -50,8 +63,8 @@ TEST_F(HeaderStepTest, NewInvoiceFindsTheCustomerAndHandsTheHeaderToTheEditor)
         EXPECT_EQ(f.EdtRapVille->Text(), u"Paris"_s);
         Dater(f, 2, 3, 2026, 1, 4, 2026);
         f.NxToolButton6->click();
-        ASSERT_EQ(editeur.Requetes.size(), 1u);
-        const TRemiseEditeur r = TRemiseEditeur::DepuisRequete(editeur.Requetes[0]);
+        ASSERT_EQ(Requetes().size(), 1u);
+        const TRemiseEditeur r = TRemiseEditeur::DepuisRequete(Requetes()[0]);
         EXPECT_EQ(r.IdNumDoc, u"1"_s);
         EXPECT_EQ(r.LblIdSeq, u"1"_s);
         EXPECT_EQ(r.LblIdCltFr, u"5"_s);
@@ -70,15 +83,15 @@ TEST_F(HeaderStepTest, NewInvoiceFindsTheCustomerAndHandsTheHeaderToTheEditor)
         EXPECT_EQ(r.IdTypeAction, u"C"_s);
         EXPECT_EQ(r.IdWTableLnDoc, u"TbLgFr"_s);
         EXPECT_EQ(r, f.DerniereRemise);
-        EXPECT_EQ(editeur.Requetes[0].Cible, &f);
+        EXPECT_EQ(Requetes()[0].Cible, &f);
         // The editor came back unsaved: the party is kept for the next try.
         f.NxToolButton6->click();
-        ASSERT_EQ(editeur.Requetes.size(), 2u);
-        EXPECT_EQ(TRemiseEditeur::DepuisRequete(editeur.Requetes[1]).LblIdCltFr, u"5"_s);
+        ASSERT_EQ(Requetes().size(), 2u);
+        EXPECT_EQ(TRemiseEditeur::DepuisRequete(Requetes()[1]).LblIdCltFr, u"5"_s);
         // A name typed over the chosen one is a party without a card.
         f.EdtListARapNom->SetText(u"Boulangerie Martin et Fils"_s);
         f.NxToolButton6->click();
-        EXPECT_EQ(TRemiseEditeur::DepuisRequete(editeur.Requetes.back()).LblIdCltFr, u"0"_s);
+        EXPECT_EQ(TRemiseEditeur::DepuisRequete(Requetes().back()).LblIdCltFr, u"0"_s);
     });
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
     EXPECT_EQ(Textes().back(), u"Voulez-vous quitter la saisie en cours ?"_s);
@@ -211,9 +224,9 @@ TEST_F(HeaderStepTest, VatRegimeModelBasisAndTheBasisOfAnOrder)
         f.RbtnChxTvaTTC->click();
         f.NxToolButton6->click();
     });
-    ASSERT_EQ(editeur.Requetes.size(), 1u);
-    EXPECT_EQ(editeur.Requetes[0].value(u"IdSelectTva"_s), u"HT"_s);
-    EXPECT_EQ(editeur.Requetes[0].value(u"IdWTableTiers"_s), u"TbFR"_s);
+    ASSERT_EQ(Requetes().size(), 1u);
+    EXPECT_EQ(Requetes()[0].value(u"IdSelectTva"_s), u"HT"_s);
+    EXPECT_EQ(Requetes()[0].value(u"IdWTableTiers"_s), u"TbFR"_s);
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
 }
 
@@ -224,17 +237,17 @@ TEST_F(HeaderStepTest, DateWindowRefusesFourTimesThenLetsTheDatePass)
         Remplir(f);
         Dater(f, 9, 5, 2026, 9, 5, 2026);
         f.NxToolButton6->click();
-        EXPECT_EQ(editeur.Requetes.size(), 1u);
+        EXPECT_EQ(Requetes().size(), 1u);
         Dater(f, 10, 5, 2026, 10, 5, 2026);
         for (int i = 0; i < 4; ++i) {
             f.NxToolButton6->click();
-            EXPECT_EQ(editeur.Requetes.size(), 1u) << i;
+            EXPECT_EQ(Requetes().size(), 1u) << i;
             EXPECT_TRUE(Textes().back().startsWith(u"La date [ 10/05/2026 ] du document n'est pas correcte."_s));
             EXPECT_TRUE(Textes().back().contains(
                 u"La date doit se situer entre le : 15/11/2024 et le : 09/05/2026 ."_s));
         }
         f.NxToolButton6->click();
-        EXPECT_EQ(editeur.Requetes.size(), 2u);
+        EXPECT_EQ(Requetes().size(), 2u);
     });
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
 }
@@ -256,7 +269,7 @@ TEST_F(HeaderStepTest, ChecksOfTheHeaderStopTheValidation)
         EcritRegistreDoss(u"Doss_NmTableTxAncienChgtTva"_s, u"TbTva001; DROP"_s);
         f.NxToolButton6->click();
         EXPECT_EQ(Textes().back(), u"Base Tva non identifiable - Créer des bases tva et recommencez l'opération."_s);
-        EXPECT_TRUE(editeur.Requetes.empty());
+        EXPECT_TRUE(Requetes().empty());
     });
     EcritRegistreDoss(u"Doss_AvantId1B"_s, u"FACTURE-20"_s);
     EcritRegistreDoss(u"Doss_ApresId1B"_s, u"-A"_s);
@@ -265,7 +278,7 @@ TEST_F(HeaderStepTest, ChecksOfTheHeaderStopTheValidation)
         f.NxToolButton6->click();
         EXPECT_TRUE(Textes().back().startsWith(u"Le numéro du document [ FACTURE-20"_s));
         EXPECT_TRUE(Textes().back().endsWith(u"-A ] est trop long : 15 caractères au plus.\r"_s));
-        EXPECT_TRUE(editeur.Requetes.empty());
+        EXPECT_TRUE(Requetes().empty());
     });
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
 }

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "app/core/form_openers.h"
 #include "app/principal/company_opening_fixture.h"
