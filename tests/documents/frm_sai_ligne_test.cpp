@@ -1,6 +1,7 @@
 #include <QLayout>
 #include <QTest>
 
+#include "app/principal/registry_store.h"
 #include "documents/doss_settings.h"
 #include "documents/editor/frm_list_fact.h"
 #include "documents/hand_over.h"
@@ -37,12 +38,13 @@ protected:
         HeaderTest::TearDown();
     }
     // An invoice editor on series TbTva002; the script works it.
-    void Editeur(const std::function<void(TListFact &)> &Script, const QString &Base = u"HT"_s)
+    void Editeur(const std::function<void(TListFact &)> &Script, const QString &Base = u"HT"_s,
+                 const QString &Kind = u"1"_s)
     {
         TRemiseEditeur r;
         r.IdNumDoc = u"42"_s;
         r.LblIdSeq = u"3"_s;
-        r.LblTypDocLst = u"1"_s;
+        r.LblTypDocLst = Kind;
         r.IdTypeAction = u"C"_s;
         r.IdSelectTva = Base;
         r.IdNomTableTva = u"TbTva002"_s;
@@ -194,12 +196,59 @@ TEST_F(LineDialogTest, UnitPriceDecimalsAndAPriceIncludingVat)
         u"TTC"_s);
 }
 
+TEST_F(LineDialogTest, FromNewInvoiceTwoLinesThroughTheAddButton)
+{
+    Exec(u"DELETE FROM TbLgFr"_s);
+    Client(u"5"_s, u"Boulangerie Martin"_s, u"75011"_s, u"Paris"_s);
+    EcritRegistreDoss(u"Doss_NmTableTxAncienChgtTva"_s, u"TbTva002"_s);
+    EcritRegistreDoss(u"Doss_GererChgtTxTvaYN"_s, u"N"_s);
+    host.OnForm<TFrmListSaiFre>([&](TFrmListSaiFre &h) {
+        ui::TypeText(h.EdtChxClient, u"Boulangerie Martin"_s);
+        QTest::keyClick(h.EdtChxClient, Qt::Key_Return);
+        h.EdtJour->SetText(u"02"_s);
+        h.EdtJourEch->SetText(u"02"_s);
+        host.OnForm<TListFact>([&](TListFact &f) {
+            host.OnForm<TFrmSaiLigne>([&](TFrmSaiLigne &d) {
+                d.EdtTitre->SetText(u"Fournitures"_s);
+                d.EdtEcrLgDesignation->SetText(u"Ramettes de papier"_s);
+                Taux(d, 1);
+                Saisir(d.EdtQte, u"2"_s);
+                Saisir(d.EdtPU, u"50,00"_s);
+                d.BtnValidB->click();
+            });
+            f.BtnAjoutLigne->click();
+            host.OnForm<TFrmSaiLigne>([&](TFrmSaiLigne &d) {
+                d.EdtEcrLgDesignation->SetText(u"Livres"_s);
+                Taux(d, 2);
+                Saisir(d.EdtQte, u"3"_s);
+                Saisir(d.EdtPU, u"10,00"_s);
+                d.BtnValidB->click();
+            });
+            f.BtnAjoutLigne->click();
+            EXPECT_EQ(f.NextGrid1->RowCount(), 3);
+            EXPECT_EQ(Values(u"SELECT TbLg_Designation FROM TbLW ORDER BY TbLg_Position_Serie, TbLg_Libre"_s),
+                      (QStringList{u"Fournitures"_s, u"Ramettes de papier"_s, u"Livres"_s}));
+            EXPECT_EQ(f.LblTotHT->Caption(), u"130,00"_s);
+            EXPECT_EQ(f.LblTotTva->Caption(), u"21,65"_s);
+            EXPECT_EQ(f.LblTotTtc->Caption(), u"151,65"_s);
+            host.Answer(ui::mrYes);
+            f.Close();
+        });
+        h.NxToolButton6->click();
+        host.Answer(ui::mrYes);
+        h.Close();
+    });
+    TFormOpeners::Instance().Open(principal, formes::SaisieEntete,
+                                  {{u"IdTypeDocTrait"_s, u"1"_s}, {u"EdtTypeAction"_s, u"C"_s}, {u"IdTypeTiers"_s, u"1"_s}});
+}
+
 // Not a check: with QUIVANE_SHOTS set to a folder, pictures of the line
-// dialog on a price before VAT and on a price including VAT.
+// dialog for an invoice on a price before VAT and on a price including VAT,
+// and for an order.
 TEST_F(LineDialogTest, Pictures)
 {
     const QString folder = qEnvironmentVariable("QUIVANE_SHOTS");
-    for (const QString &base : {u"HT"_s, u"TTC"_s})
+    for (const auto &[base, kind] : {std::pair{u"HT"_s, u"1"_s}, {u"TTC"_s, u"1"_s}, {u"HT"_s, u"5"_s}})
         Editeur(
             [&](TListFact &f) {
                 host.OnForm<TFrmSaiLigne>([&](TFrmSaiLigne &d) {
@@ -211,12 +260,12 @@ TEST_F(LineDialogTest, Pictures)
                     const QPixmap shot = d.grab();
                     EXPECT_FALSE(shot.isNull());
                     if (!folder.isEmpty())
-                        shot.save(u"%1/ligne_%2.png"_s.arg(folder, base));
+                        shot.save(u"%1/ligne_%2_%3.png"_s.arg(folder, kind, base));
                     d.NxToolBtnAnnuler->click();
                 });
                 f.BtnAjoutLigne->click();
             },
-            base);
+            base, kind);
 }
 
 } // namespace
