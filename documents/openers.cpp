@@ -1,5 +1,24 @@
 #include "documents/openers.h"
 
 #include "app/core/form_openers.h"
+#include "documents/editor/frm_list_fact.h"
+#include "documents/header/frm_list_sai_fre.h"
 
-void RegisterDocumentsForms() {}
+using namespace Qt::Literals::StringLiterals;
+
+void RegisterDocumentsForms()
+{
+    // The header step, for every kind: the request names the kind, the entry
+    // mode, the party kind and, to modify or copy, the document and its party.
+    TFormOpeners::Instance().Register(formes::SaisieEntete, [](TPrincipal &, const TFormRequest &Requete) {
+        auto form = ui::Form::Create<TFrmListSaiFre>();
+        form->AppliquerRequete(Requete);
+        return form->ShowModal();
+    });
+    // The editor, opened by the header step with its hand-over.
+    TFormOpeners::Instance().Register(u"TListFact"_s, [](TPrincipal &, const TFormRequest &Requete) {
+        auto form = ui::Form::Create<TListFact>();
+        form->AppliquerRequete(Requete);
+        return form->ShowModal();
+    });
+}

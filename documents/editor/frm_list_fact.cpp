@@ -1,0 +1,518 @@
+#include "documents/editor/frm_list_fact.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "app/core/app_settings.h"
+#include "app/core/form_openers.h"
+#include "app/principal/principal.h"
+#include "app/principal/registry_store.h"
+#include "documents/editor/editor_wording.h"
+#include "documents/hand_over.h"
+#include "documents/header/frm_list_sai_fre.h"
+#include "documents/number_entry.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+ui::Label *Valeur(QWidget *Parent, const QString &Name, const QString &Texte = {})
+{
+    auto *l = new ui::Label(Parent, Name, Texte);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+ui::Label *Cache(QWidget *Parent, const QString &Name)
+{
+    auto *l = new ui::Label(Parent, Name, u"0"_s);
+    l->hide();
+    return l;
+}
+
+ui::Edit *Montant(QWidget *Parent, const QString &Name)
+{
+    auto *e = new ui::Edit(Parent, Name);
+    e->SetMaxLength(12);
+    e->SetText(u"0"_s);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
+} // namespace
+
+TListFact::TListFact()
+{
+    SetCaption(u"Facturation"_s);
+    resize(1384, 761);
+    setMinimumSize(1060, 660);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    CreerHaut();
+    CreerGrille();
+    CreerBas();
+    CreerMenus();
+}
+
+TListFact::~TListFact() = default;
+
+void TListFact::CreerHaut()
+{
+    auto *layout = static_cast<QVBoxLayout *>(this->layout());
+    auto *barre = new QHBoxLayout;
+    BtnAbandonner = new ui::SpeedButton(this, u"BtnAbandonner"_s, u"Abandonner"_s);
+    BtnValiderTerminer = new ui::SpeedButton(this, u"BtnValiderTerminer"_s, u"Valider - Terminer la saisie."_s);
+    // The save comes with its own work.
+    BtnValiderTerminer->setEnabled(false);
+    BtnAbandonner->OnClick = [this] {
+        GlobDdeAbandonLigneCreationYN = u"Y"_s;
+        Close();
+    };
+    barre->addWidget(BtnAbandonner);
+    barre->addWidget(BtnValiderTerminer);
+    barre->addStretch(1);
+    layout->addLayout(barre);
+
+    GroupHeadLF = new ui::Label(this, u"GroupHeadLF"_s, u"    DÉTAIL - FACTURE"_s);
+    GroupHeadLF->setStyleSheet(u"background:#2c5d8f;color:white;font-weight:bold;padding:4px;"_s);
+    layout->addWidget(GroupHeadLF);
+
+    auto *tiers = new QHBoxLayout;
+    LblTxtTiersPanHt = new ui::Label(this, u"LblTxtTiersPanHt"_s, u"Client:"_s);
+    LblTxtNmCltFr = Valeur(this, u"LblTxtNmCltFr"_s, u"0"_s);
+    tiers->addWidget(LblTxtTiersPanHt);
+    tiers->addWidget(LblTxtNmCltFr, 1);
+    layout->addLayout(tiers);
+
+    auto *zone = new QHBoxLayout;
+    auto *doc = new ui::Panel(this, u"PnlDoc"_s);
+    doc->setFrameShape(QFrame::StyledPanel);
+    auto *docL = new QGridLayout(doc);
+    LblDate = new ui::Label(doc, u"LblDate"_s, u"Date de la facture: "_s);
+    LblDateDoc = Valeur(doc, u"LblDateDoc"_s);
+    LblNumDoc = new ui::Label(doc, u"LblNumDoc"_s, u"N° de facture: "_s);
+    IdNumDoc = Valeur(doc, u"IdNumDoc"_s, u"0"_s);
+    docL->addWidget(LblDate, 0, 0);
+    docL->addWidget(LblDateDoc, 0, 1);
+    docL->addWidget(LblNumDoc, 1, 0);
+    docL->addWidget(IdNumDoc, 1, 1);
+    LblTypDocLst = Cache(doc, u"LblTypDocLst"_s);
+    LblIdCltFr = Cache(doc, u"LblIdCltFr"_s);
+    LblIdEch = Cache(doc, u"LblIdEch"_s);
+    LblIdPmt = Cache(doc, u"LblIdPmt"_s);
+    LblIdSeq = Cache(doc, u"LblIdSeq"_s);
+    zone->addWidget(doc, 1);
+
+    PnlAchats = new ui::Panel(this, u"PnlAchats"_s);
+    PnlAchats->setFrameShape(QFrame::StyledPanel);
+    auto *achats = new QGridLayout(PnlAchats);
+    EdtAchTTCFre = Montant(PnlAchats, u"EdtAchTTCFre"_s);
+    EdtAchTTCFre->SetReadOnly(true);
+    EdtAchRestRep = Montant(PnlAchats, u"EdtAchRestRep"_s);
+    EdtAchRestRep->SetReadOnly(true);
+    achats->addWidget(new ui::Label(PnlAchats, u"LblAchTTCFre"_s, u"Total TTC de la facture"_s), 0, 0);
+    achats->addWidget(EdtAchTTCFre, 0, 1);
+    achats->addWidget(new ui::Label(PnlAchats, u"LblAchRestRep"_s, u"Reste à répartir"_s), 1, 0);
+    achats->addWidget(EdtAchRestRep, 1, 1);
+    zone->addWidget(PnlAchats, 1);
+
+    PnlInsertion = new ui::Panel(this, u"PnlInsertion"_s);
+    PnlInsertion->setFrameShape(QFrame::StyledPanel);
+    auto *ins = new QGridLayout(PnlInsertion);
+    ins->addWidget(new ui::Label(PnlInsertion, u"LblInsGen"_s, u"Insérer le nom d'un produit ou d'un service:"_s), 0,
+                   0, 1, 3);
+    EdtInsGen = new ui::Edit(PnlInsertion, u"EdtInsGen"_s);
+    EdtInsGen->SetMaxLength(70);
+    EdtInsGen->OnEnter = [this] { EdtInsGen->SetColor(Qt::white); };
+    EdtInsGen->OnKeyPress = [this](QChar &Key) { EdtInsGenKeyPress(Key); };
+    LblInfoInsGen = new ui::Label(PnlInsertion, u"LblInfoInsGen"_s,
+                                  u"  ^  Saisir ici et Appuyer sur la touche ENTREE ou 'Ajout Ligne' ^ "_s);
+    BtnTitre = new ui::Button(PnlInsertion, u"BtnTitre"_s, u"Titre"_s);
+    BtnSautLigne = new ui::Button(PnlInsertion, u"BtnSautLigne"_s, u"Saut de ligne"_s);
+    BtnCommentaire = new ui::Button(PnlInsertion, u"BtnCommentaire"_s, u"Commentaire"_s);
+    ins->addWidget(EdtInsGen, 1, 0, 1, 3);
+    ins->addWidget(LblInfoInsGen, 2, 0, 1, 3);
+    ins->addWidget(BtnTitre, 3, 0);
+    ins->addWidget(BtnSautLigne, 3, 1);
+    ins->addWidget(BtnCommentaire, 3, 2);
+    zone->addWidget(PnlInsertion, 2);
+
+    PnlVentilRapide = new ui::Panel(this, u"PnlVentilRapide"_s);
+    PnlVentilRapide->setFrameShape(QFrame::StyledPanel);
+    auto *rapide = new QGridLayout(PnlVentilRapide);
+    EdtAchRapHt = Montant(PnlVentilRapide, u"EdtAchRapHt"_s);
+    EdtAchRapTva = Montant(PnlVentilRapide, u"EdtAchRapTva"_s);
+    rapide->addWidget(new ui::Label(PnlVentilRapide, u"LblAchRapHt"_s, u"Total Charges HT"_s), 0, 0);
+    rapide->addWidget(EdtAchRapHt, 0, 1);
+    rapide->addWidget(new ui::Label(PnlVentilRapide, u"LblAchRapTva"_s, u"Total TVA"_s), 1, 0);
+    rapide->addWidget(EdtAchRapTva, 1, 1);
+    for (ui::Edit *e : {EdtAchRapHt, EdtAchRapTva, EdtAchTTCFre}) {
+        e->OnEnter = [e] { e->SetColor(Qt::white); };
+        e->OnKeyPress = [e](QChar &Key) { VerNumAll(e, Key, true, true); };
+    }
+    for (ui::Edit *e : {EdtAchRapHt, EdtAchRapTva})
+        e->OnExit = [this, e] {
+            CtrlEtFormatDec(e, u"F"_s, u"S"_s);
+            if (LW_Vers_TBProv(0))
+                CalcTvaSql();
+        };
+    EdtAchTTCFre->OnExit = [this] { CtrlEtFormatDec(EdtAchTTCFre, u"F"_s, u"S"_s); };
+    zone->addWidget(PnlVentilRapide, 1);
+
+    PnlCommandes = new ui::Panel(this, u"PnlCommandes"_s);
+    PnlCommandes->setFrameShape(QFrame::StyledPanel);
+    auto *cmd = new QGridLayout(PnlCommandes);
+    BtnAjoutLigne = new ui::Button(PnlCommandes, u"BtnAjoutLigne"_s, u"Ajout Ligne [F8]"_s);
+    BtnModifLigne = new ui::Button(PnlCommandes, u"BtnModifLigne"_s, u"Modifier ..."_s);
+    BtnSupprLigne = new ui::Button(PnlCommandes, u"BtnSupprLigne"_s, u"Supprimer ..."_s);
+    BtnMonter = new ui::Button(PnlCommandes, u"BtnMonter"_s, u"▲"_s);
+    BtnDescendre = new ui::Button(PnlCommandes, u"BtnDescendre"_s, u"▼"_s);
+    GbxOptionSaisie = new ui::GroupBox(PnlCommandes, u"GbxOptionSaisie"_s, u"Option Saisie"_s);
+    auto *option = new QHBoxLayout(GbxOptionSaisie);
+    RbtnLibre = new ui::RadioButton(GbxOptionSaisie, u"RbtnLibre"_s, u"Libre"_s);
+    RbtnListe = new ui::RadioButton(GbxOptionSaisie, u"RbtnListe"_s, u"Utiliser Liste "_s);
+    option->addWidget(RbtnLibre);
+    option->addWidget(RbtnListe);
+    cmd->addWidget(BtnAjoutLigne, 0, 0, 1, 2);
+    cmd->addWidget(BtnModifLigne, 1, 0);
+    cmd->addWidget(BtnSupprLigne, 1, 1);
+    cmd->addWidget(BtnMonter, 0, 2);
+    cmd->addWidget(BtnDescendre, 1, 2);
+    cmd->addWidget(GbxOptionSaisie, 2, 0, 1, 3);
+    zone->addWidget(PnlCommandes, 2);
+    // The other line commands come with their own work.
+    for (QWidget *w : std::initializer_list<QWidget *>{BtnTitre, BtnSautLigne, BtnCommentaire, BtnModifLigne,
+                                                       BtnSupprLigne, BtnMonter, BtnDescendre, RbtnListe})
+        w->setEnabled(false);
+    BtnAjoutLigne->OnClick = [this] { AjoutLigne(u"Btn"_s); };
+    auto *f8 = new QShortcut(QKeySequence(Qt::Key_F8), this);
+    QObject::connect(f8, &QShortcut::activated, this, [this] {
+        if (BtnAjoutLigne->isEnabled() && BtnAjoutLigne->isVisible())
+            ui::RunHandler([this] { AjoutLigne(u"Btn"_s); });
+    });
+    layout->addLayout(zone);
+}
+
+void TListFact::CreerGrille()
+{
+    NextGrid1 = new ui::Grid(this, u"NextGrid1"_s);
+    static const char16_t *const kEntetes[NbColonnes] = {
+        u"NmIdLgDoc", u"NmIdDoc", u"NmIdCltFeur", u"Libre", u"Position_LigneP", u"N°prdt-service", u"IdPrdtInt",
+        u"Réf.", u"Position_Seq", u"Position_Serie", u"Position_TypLgn", u"Position_Odd", u"Désignation",
+        u"IdUnite", u"Quantité", u"Unité", u"Remise (%)", u"RemiseCalcul", u"PU HT", u"PU TTC", u"Total HT",
+        u"Total TTC", u"Total_tva", u"Code_Tva", u"Code_Imp", u"StockablePrevArchive1Y_2N", u"Stockable1Y_2N",
+        u"IdStyle", u"IdCpta", u"Visible", u"Annee", u"Reliquat", u"CodeEch", u"CodePmt", u"TypeTxtDoc",
+        u"TypeIdDoc", u"ValStk", u"InfDestock", u"IdModele", u"Tva Nm Tb", u"Imp Nm Tb", u"DateIsoFmt",
+        u"IdSemaine", u"IdMois"};
+    for (int c = 0; c < NbColonnes; ++c) {
+        NextGrid1->AddColumn(QString::fromUtf16(kEntetes[c]));
+        const bool vu = c == ColIdPrdtExt || c == ColDesignation || c == ColQte || c == ColTxtUnite ||
+                        c == ColPcRemise || c == ColPuHt || c == ColTotalHt;
+        NextGrid1->setColumnHidden(c, !vu);
+    }
+    for (int c : {ColQte, ColPcRemise, ColPuHt, ColPuTtc, ColTotalHt, ColTotalTtc})
+        NextGrid1->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    NextGrid1->SetColumnAutoSize(ColDesignation);
+    NextGrid1->horizontalHeader()->setSectionsMovable(false);
+    NextGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    NextGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    NextGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    static_cast<QVBoxLayout *>(layout())->addWidget(NextGrid1, 1);
+}
+
+void TListFact::CreerBas()
+{
+    auto *bas = new QHBoxLayout;
+    NextGrid2 = new ui::Grid(this, u"NextGrid2"_s);
+    for (const QString &t : {u"Tva"_s, u"Taux"_s, u"Total Ht"_s, u"Total Tva"_s})
+        NextGrid2->AddColumn(t);
+    for (int c = 1; c < 4; ++c)
+        NextGrid2->SetColumnAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+    NextGrid2->setMaximumHeight(130);
+    bas->addWidget(NextGrid2, 1);
+
+    NxHeaderPanel1 = new ui::GroupBox(this, u"NxHeaderPanel1"_s, QString(30, u' ') + u"Total Facture"_s);
+    auto *totaux = new QGridLayout(NxHeaderPanel1);
+    LblTotHT = Valeur(NxHeaderPanel1, u"LblTotHT"_s, u"0,00"_s);
+    LblTotTtc = Valeur(NxHeaderPanel1, u"LblTotTtc"_s, u"0,00"_s);
+    LblTotTva = Valeur(NxHeaderPanel1, u"LblTotTva"_s, u"0,00"_s);
+    for (ui::Label *l : {LblTotHT, LblTotTtc, LblTotTva})
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    LblAvoir = new ui::Label(NxHeaderPanel1, u"LblAvoir"_s, u"[avoir]"_s);
+    LblAvoir->setStyleSheet(u"color:red;font-weight:bold;"_s);
+    LblAvoir->hide();
+    EdtSTyp = new ui::Edit(NxHeaderPanel1, u"EdtSTyp"_s);
+    EdtSTyp->hide();
+    totaux->addWidget(new ui::Label(NxHeaderPanel1, u"LblTxtTotHT"_s, u"Total HT :"_s), 0, 0);
+    totaux->addWidget(LblTotHT, 0, 1);
+    totaux->addWidget(new ui::Label(NxHeaderPanel1, u"LblTxtTotTtc"_s, u"Total TTC :"_s), 1, 0);
+    totaux->addWidget(LblTotTtc, 1, 1);
+    totaux->addWidget(new ui::Label(NxHeaderPanel1, u"LblTxtTotTva"_s, u"Total TVA :"_s), 2, 0);
+    totaux->addWidget(LblTotTva, 2, 1);
+    totaux->addWidget(LblAvoir, 0, 2);
+    BtnMonterBis = new ui::Button(NxHeaderPanel1, u"BtnMonterBis"_s, u"▲"_s);
+    BtnDescendreBis = new ui::Button(NxHeaderPanel1, u"BtnDescendreBis"_s, u"▼"_s);
+    BtnValidIcone = new ui::Button(NxHeaderPanel1, u"BtnValidIcone"_s, u"✔"_s);
+    BtnCreerModele = new ui::Button(NxHeaderPanel1, u"BtnCreerModele"_s, u" Créer un modèle"_s);
+    BtnValiderAchat = new ui::Button(NxHeaderPanel1, u"BtnValiderAchat"_s, u"VALIDER LA SAISIE."_s);
+    totaux->addWidget(BtnMonterBis, 1, 2);
+    totaux->addWidget(BtnDescendreBis, 2, 2);
+    totaux->addWidget(BtnValidIcone, 0, 3);
+    totaux->addWidget(BtnCreerModele, 1, 3);
+    totaux->addWidget(BtnValiderAchat, 2, 3);
+    for (QWidget *w : std::initializer_list<QWidget *>{BtnMonterBis, BtnDescendreBis, BtnValidIcone, BtnCreerModele,
+                                                       BtnValiderAchat})
+        w->setEnabled(false);
+    totaux->setColumnStretch(1, 1);
+    bas->addWidget(NxHeaderPanel1, 1);
+    static_cast<QVBoxLayout *>(layout())->addLayout(bas);
+}
+
+void TListFact::CreerMenus()
+{
+    PopMenuListFact = new ui::PopupMenu(this, u"PopMenuListFact"_s);
+    MnStyle = PopMenuListFact->AddSubMenu(u"MnStyle"_s, u"Style"_s);
+    MnGras = MnStyle->AddItem(u"MnGras"_s, u"Gras"_s);
+    MnSouligne = MnStyle->AddItem(u"MnSouligne"_s, u"Souligné"_s);
+    MnItalique = MnStyle->AddItem(u"MnItalique"_s, u"Italique"_s);
+    PopMenuListFact->AddSeparator();
+    MnAjoutLigne = PopMenuListFact->AddItem(u"MnAjoutLigne"_s, u"Ajout Ligne"_s);
+    MnModifier = PopMenuListFact->AddItem(u"MnModifier"_s, u"Modifier ..."_s);
+    MnSupprimer = PopMenuListFact->AddItem(u"MnSupprimer"_s, u"Supprimer ..."_s);
+    MnDecalerHaut = PopMenuListFact->AddItem(u"MnDecalerHaut"_s, u"Décaler vers le haut ..."_s);
+    MnDecalerBas = PopMenuListFact->AddItem(u"MnDecalerBas"_s, u"Décaler vers le bas ..."_s);
+    for (ui::MenuItem *m : {MnModifier, MnSupprimer, MnDecalerHaut, MnDecalerBas})
+        m->setEnabled(false);
+    MnAjoutLigne->OnClick = [this] { AjoutLigne(u"Btn"_s); };
+    MnGras->OnClick = [this] { AppliquerStyle(1); };
+    MnSouligne->OnClick = [this] { AppliquerStyle(2); };
+    MnItalique->OnClick = [this] { AppliquerStyle(3); };
+    PopMenuVide = new ui::PopupMenu(this, u"PopMenuVide"_s);
+    MnAjoutLigneVide = PopMenuVide->AddItem(u"MnAjoutLigneVide"_s, u"Ajout Ligne"_s);
+    MnAjoutLigneVide->OnClick = [this] { AjoutLigne(u"Btn"_s); };
+    Infoinsertionlignes1 = PopMenuVide->AddItem(u"Infoinsertionlignes1"_s, u"Insertion ligne ..."_s);
+    Infoinsertionlignes1->OnClick = [this] { Infoinsertionlignes1Click(); };
+    QObject::connect(NextGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        if (NextGrid1->RowCount() == 0) {
+            PopMenuVide->Popup(NextGrid1->viewport()->mapToGlobal(p));
+            return;
+        }
+        if (ui::RunHandler([this] { PopMenuListFactPopup(); }))
+            PopMenuListFact->Popup(NextGrid1->viewport()->mapToGlobal(p));
+    });
+}
+
+void TListFact::AppliquerRequete(const TFormRequest &R)
+{
+    const TRemiseEditeur h = TRemiseEditeur::DepuisRequete(R);
+    IdNumDoc->SetCaption(h.IdNumDoc);
+    LblIdSeq->SetCaption(h.LblIdSeq);
+    IdReferenceExterne = h.IdReferenceExterne;
+    IdWTableDoc = h.IdWTableDoc;
+    IdWTableLnDoc = h.IdWTableLnDoc;
+    IdWTableTiers = h.IdWTableTiers;
+    LgDateDocStd = h.LgDateDocStd;
+    LgDateEchStd = h.LgDateEchStd;
+    LgDateDocIso = h.LgDateDocIso;
+    LgDateEchIso = h.LgDateEchIso;
+    LgDateStringDoc = h.LgDateStringDoc;
+    LgDateStringEch = h.LgDateStringEch;
+    LgDateIdSemaine = h.LgDateIdSemaine;
+    LblDateDoc->SetCaption(h.LblDateDoc);
+    LgUtDdeModele = h.LgUtDdeModele;
+    LgUtIdRefModele = h.LgUtIdRefModele.toInt();
+    LgDateMoisDoc = h.LgDateMoisDoc;
+    LgDateAnneeDoc = h.LgDateAnneeDoc;
+    IdCtrleModifMontantTtc = h.IdCtrleModifMontantTtc;
+    IdCtrlemodifPmtPartiel = h.IdCtrlemodifPmtPartiel;
+    IdCtrlemodifPmtTotal = h.IdCtrlemodifPmtTotal;
+    IdCtrlemodifPmtAttente = h.IdCtrlemodifPmtAttente;
+    IdNomTableTva = h.IdNomTableTva;
+    LblTypDocLst->SetCaption(h.LblTypDocLst);
+    EnvIdNomDocument = h.EnvIdNomDocument;
+    EnvIdMessageHautA = h.EnvIdMessageHautA;
+    EnvIdMessageHautB = h.EnvIdMessageHautB;
+    EnvIdChxCcialRpt = h.EnvIdChxCcialRpt;
+    IdTypeAction = h.IdTypeAction;
+    LblIdCltFr->SetCaption(h.LblIdCltFr);
+    IdSelectTva = h.IdSelectTva;
+    LblTxtNmCltFr->SetCaption(h.LblTxtNmCltFr);
+    IdLgRbtnExoTva = h.IdLgRbtnExoTva;
+    IdAffMentTvaYN = h.IdAffMentTvaYN;
+    LgUtCopieDocSur = h.LgUtCopieDocSur;
+    IdPageControl = h.IdPageControl;
+    LblIdEch->SetCaption(h.LblIdEch);
+    if (!h.LblIdPmt.isEmpty())
+        LblIdPmt->SetCaption(h.LblIdPmt);
+    IdTiersCP = h.IdTiersCP;
+    IdTiersVille = h.IdTiersVille;
+    IdUtilListA1 = h.IdUtilListA1.toInt();
+    IdNonListAYN1 = h.IdNonListAYN1;
+    Civ1 = h.Civ1, Nom1 = h.Nom1, AdrA1 = h.AdrA1, AdrB1 = h.AdrB1, Cp1 = h.Cp1, Ville1 = h.Ville1;
+    Pays1 = h.Pays1, TvaInt1 = h.TvaInt1;
+    IdUtilListB2 = h.IdUtilListB2.toInt();
+    IdNonListBYN2 = h.IdNonListBYN2;
+    Civ2 = h.Civ2, Nom2 = h.Nom2, AdrA2 = h.AdrA2, AdrB2 = h.AdrB2, Cp2 = h.Cp2, Ville2 = h.Ville2, Pays2 = h.Pays2;
+    EnvDcIdRefExt2Frm = h.EnvDcIdRefExt2Frm;
+    IdDocXMvtStk = h.IdDocXMvtStk;
+    IdCodeMentionSiExo = h.IdCodeMentionSiExo;
+    IdPrEcIdEtat = h.IdPrEcIdEtat.toInt();
+    IdPrEcTxtMemoCmt = h.IdPrEcTxtMemoCmt;
+    IdPrEcRefLgTbCmt = h.IdPrEcRefLgTbCmt.toInt();
+    IdPrEcTxtFichSiteCmt = h.IdPrEcTxtFichSiteCmt;
+    IdPrEcChiffrageBlBdcYN = h.IdPrEcChiffrageBlBdcYN;
+    if (!h.EdtAchTTCFre.isEmpty())
+        EdtAchTTCFre->SetText(h.EdtAchTTCFre);
+    PremierLancmtModifAchat = h.PremierLancmtModifAchat == u"Y"_s;
+    Entete = dynamic_cast<TFrmListSaiFre *>(R.Cible);
+}
+
+int TListFact::Sorte() const { return LblTypDocLst->Caption().toInt(); }
+
+void TListFact::FormCreate()
+{
+    SettingsD = std::make_unique<TAppSettingsD>();
+    SettingsD->ApplyTo(*this, Principal);
+}
+
+void TListFact::FormShow()
+{
+    GlobDdeAbandonLigneCreationYN = u"N"_s;
+    OkPrFermetureParFrmYN = u"N"_s;
+    IdBarStyle = 453;
+    GlobGestArrondisPU = RecupNbArrondisPUNextGrid();
+    LblInfoInsGen->setVisible(IdTypeAction == u"C"_s);
+    const int sorte = Sorte();
+    if (sorte >= 1 && sorte <= 8) {
+        PresentationFrmLF();
+        AutomRbt = u"Y"_s;
+        (LectRegistreDoss(u"RbtnChxListeYN"_s) == u"N"_s ? RbtnListe : RbtnLibre)->SetChecked(true);
+        AutomRbt = u"N"_s;
+        if (IdTypeAction != u"C"_s)
+            BtnCreerModele->hide();
+        EdtSTyp->SetText(QString());
+        if (IdTypeAction == u"C"_s)
+            Principal->ExeSqlX(u"TbLW"_s, u"TRUNCATE TABLE TbLW"_s);
+        const bool ht = IdSelectTva != u"TTC"_s;
+        NextGrid1->setColumnHidden(ColPuHt, !ht);
+        NextGrid1->setColumnHidden(ColTotalHt, !ht);
+        NextGrid1->setColumnHidden(ColPuTtc, ht);
+        NextGrid1->setColumnHidden(ColTotalTtc, ht);
+    } else if (sorte == 9) {
+        PresentationFrmLF();
+    }
+    if (EdtInsGen->isEnabled() && EdtInsGen->isVisible())
+        EdtInsGen->setFocus();
+}
+
+void TListFact::PresentationFrmLF()
+{
+    const int sorte = Sorte();
+    const bool achat = sorte == 9;
+    PnlInsertion->setVisible(!achat);
+    PnlCommandes->setVisible(!achat);
+    PnlAchats->setVisible(achat);
+    PnlVentilRapide->setVisible(achat);
+    BtnValiderAchat->setVisible(achat);
+    const bool creation = IdTypeAction == u"C"_s;
+    struct Libelles {
+        const char16_t *Fenetre, *Date, *Numero, *Total, *Creation, *Modification;
+    };
+    static const Libelles kinds[] = {
+        {},
+        {},
+        {u"Création / Modification d'un avoir.", u"Date de l'avoir: ", u"N° Avoir: ", u">   Total Avoir   <",
+         u"  AVOIR - CRÉATION", u"  AVOIR - MODIFICATION"},
+        {u"Création / Modification d'un devis.", u"Date du devis: ", u"N° du devis: ", u">   Total Devis   <",
+         u"  DEVIS - CRÉATION", u"  DEVIS - MODIFICATION"},
+        {u"Création / Modification d'un bon de livraison.", u"Date du B.L.: ", u"N° de B.L.: ",
+         u">   Total Bon de livraison   <", u"  BON DE LIVRAISON - CRÉATION", u"  BON DE LIVRAISON - MODIFICATION"},
+        {u"Création / Modification d'un bon de commande.", u"Date de Commande: ", u"N° de commande: ",
+         u">   Total Commande   <", u"  BON DE COMMANDE - CRÉATION", u"  BON DE COMMANDE - MODIFICATION"},
+        {},
+        {},
+        {u"Création / Modification d'un BL Fournisseur.", u"Date de Livraison: ", u"N° de livraison: ",
+         u">   Total Livraison   <", u"  LIVRAISON FOURNISSEUR - CREATION", u"  LIVRAISON FOURNISSEUR - MODIFICATION"},
+    };
+    if (sorte == 1) {
+        AppliquerLibellesFacture();
+    } else if (sorte >= 2 && sorte <= 8 && kinds[sorte].Fenetre) {
+        const Libelles &l = kinds[sorte];
+        SetCaption(QString::fromUtf16(l.Fenetre));
+        LblDate->SetCaption(QString::fromUtf16(l.Date));
+        LblNumDoc->SetCaption(QString::fromUtf16(l.Numero));
+        NxHeaderPanel1->SetCaption(QString(32, u' ') + QString::fromUtf16(l.Total));
+        GroupHeadLF->SetCaption(QString::fromUtf16(creation ? l.Creation : l.Modification));
+    } else if (achat) {
+        SetCaption(u"Enregistrement facture achat."_s);
+        LblNumDoc->SetCaption(u"N° de pièce: "_s);
+        NxHeaderPanel1->SetCaption(QString(24, u' ') + u">   Total Achat   <"_s);
+        GroupHeadLF->SetCaption(creation ? u"  SAISIE ACHAT / REPARTITION CHARGES ET TVA [Nouvelle saisie]"_s
+                                         : u"  SAISIE ACHAT / REPARTITION CHARGES ET TVA [Modification]"_s);
+        MasquerElements();
+    }
+    LblAvoir->setVisible(sorte == 2);
+    LblTxtTiersPanHt->SetCaption(sorte == 5 || sorte == 8 || achat ? u"Fournisseur: "_s : u"Client:"_s);
+}
+
+void TListFact::MasquerElements()
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{PnlInsertion, PnlCommandes, BtnMonterBis, BtnDescendreBis,
+                                                       BtnCreerModele})
+        w->hide();
+}
+
+void TListFact::AppliquerLibellesFacture()
+{
+    const auto l = LibellesEditeurFacture(Principal->IdNommageAffNomDoc);
+    if (!l)
+        return;
+    SetCaption(l->Fenetre);
+    LblDate->SetCaption(l->Date);
+    LblNumDoc->SetCaption(l->Numero);
+    NxHeaderPanel1->SetCaption(l->Total);
+    LblAvoir->hide();
+    if (IdTypeAction == u"C"_s)
+        GroupHeadLF->SetCaption(l->BandeCreation);
+    else if (IdTypeAction == u"M"_s)
+        GroupHeadLF->SetCaption(l->BandeModification);
+}
+
+void TListFact::FormCloseQuery(bool &CanClose)
+{
+    GlobDdeAbandonLigneCreationYN = u"Y"_s;
+    if (OkPrFermetureParFrmYN != u"N"_s || IdTypeAction != u"C"_s || NextGrid1->RowCount() == 0) {
+        CanClose = true;
+        return;
+    }
+    CanClose = Principal->TskMessageDlgBs(0, u"Abandon"_s, QString(),
+                                          u"Attention: Les lignes saisies seront perdues...\r\n\r\nCependant vous avez "
+                                          u"la possibilité de terminer ce document et de le modifier par la "
+                                          u"suite...\r\n\r\nVoulez-vous quitter la saisie en cours ?"_s,
+                                          ui::MsgDlgType::Confirmation, ui::mbYes | ui::mbNo, 0) == ui::mrYes;
+    if (!CanClose)
+        GlobDdeAbandonLigneCreationYN = u"N"_s;
+}
+
+void TListFact::FormClose()
+{
+    if (SettingsD) {
+        SettingsD->StoreFrom(*this);
+        SettingsD.reset();
+    }
+}
+
+void TListFact::wheelEvent(QWheelEvent *Event)
+{
+    const int pas = Event->angleDelta().y() < 0 ? 1 : -1;
+    const int ligne = std::clamp(NextGrid1->SelectedRow() + pas, 0, std::max(0, NextGrid1->RowCount() - 1));
+    if (NextGrid1->RowCount() > 0)
+        NextGrid1->SetSelectedRow(ligne);
+    Event->accept();
+}

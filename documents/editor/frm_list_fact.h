@@ -1,0 +1,147 @@
+#pragma once
+// The document editor: the lines of one document in a 44-column grid that
+// it mirrors into the work table TbLW after every change, the VAT per rate
+// and the three totals computed in SQL over that table, and the captions
+// of the kind (an invoice turns into a credit note below zero). Opened by
+// the header step with the hand-over as its request. Its methods are spread
+// by role: frm_list_fact.cpp (layout, opening, presentation, closing),
+// _grid.cpp (grid and work table), _lines.cpp (line commands) and
+// _totals.cpp (totals and VAT).
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "platform/ui/buttons.h"
+#include "platform/ui/choice_controls.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/form.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/text_controls.h"
+
+class TAppSettingsD;
+class TFormRequest;
+class TFrmListSaiFre;
+
+class TListFact : public ui::Form {
+    Q_OBJECT
+public:
+    TListFact();
+    ~TListFact() override;
+
+    // The hand-over of the header step; its target is the header itself.
+    void AppliquerRequete(const TFormRequest &Requete);
+
+    // Grid columns, in the order of the columns of TbLW.
+    enum Colonne {
+        ColNmIdLgDoc, ColNmIdDoc, ColNmIdCltFeur, ColLibre, ColPositionLigneP, ColNmIdPrdt, ColIdPrdtInt,
+        ColIdPrdtExt, ColPositionSeq, ColPositionSerie, ColPositionTypLgn, ColPositionOdd, ColDesignation,
+        ColIdUnite, ColQte, ColTxtUnite, ColPcRemise, ColRemiseCalcul, ColPuHt, ColPuTtc, ColTotalHt,
+        ColTotalTtc, ColTotalTva, ColCodeTva, ColCodeImp, ColStockablePrev, ColStockable, ColIdStyle, ColIdCpta,
+        ColVisible, ColAnnee, ColReliquat, ColCodeEch, ColCodePmt, ColTypeTxtDoc, ColTypeIdDoc, ColValStk,
+        ColDestock, ColIdModele, ColTvaNmTb, ColImpNmTb, ColDateIsoFmt, ColIdSemaine, ColIdMois, NbColonnes
+    };
+    // The name of a column of TbLW.
+    static QString NomColonne(int Colonne);
+
+    // ---- Controls
+    ui::SpeedButton *BtnAbandonner, *BtnValiderTerminer;
+    ui::Label *GroupHeadLF, *LblTxtTiersPanHt, *LblTxtNmCltFr;
+    ui::Label *LblDate, *LblDateDoc, *LblNumDoc, *IdNumDoc;
+    ui::Label *LblTypDocLst, *LblIdCltFr, *LblIdEch, *LblIdPmt, *LblIdSeq;
+    ui::Panel *PnlAchats, *PnlVentilRapide, *PnlInsertion, *PnlCommandes;
+    ui::Edit *EdtAchTTCFre, *EdtAchRestRep, *EdtAchRapHt, *EdtAchRapTva;
+    ui::Edit *EdtInsGen;
+    ui::Label *LblInfoInsGen;
+    ui::Button *BtnTitre, *BtnSautLigne, *BtnCommentaire;
+    ui::Button *BtnAjoutLigne, *BtnModifLigne, *BtnSupprLigne, *BtnMonter, *BtnDescendre;
+    ui::GroupBox *GbxOptionSaisie;
+    ui::RadioButton *RbtnLibre, *RbtnListe;
+    ui::Grid *NextGrid1, *NextGrid2;
+    ui::GroupBox *NxHeaderPanel1;
+    ui::Label *LblTotHT, *LblTotTtc, *LblTotTva, *LblAvoir;
+    ui::Edit *EdtSTyp;
+    ui::Button *BtnMonterBis, *BtnDescendreBis, *BtnValidIcone, *BtnCreerModele, *BtnValiderAchat;
+    ui::PopupMenu *PopMenuListFact, *MnStyle, *PopMenuVide;
+    ui::MenuItem *MnGras, *MnSouligne, *MnItalique, *MnAjoutLigneVide, *Infoinsertionlignes1;
+    ui::MenuItem *MnAjoutLigne, *MnModifier, *MnSupprimer, *MnDecalerHaut, *MnDecalerBas;
+
+    // ---- Fields
+    int GlobGestArrondisPU = 2;
+    QString GlobDdeAbandonLigneCreationYN = QStringLiteral("N");
+    QString OkPrFermetureParFrmYN = QStringLiteral("N");
+    QString AutomRbt = QStringLiteral("N");
+    std::unique_ptr<TAppSettingsD> SettingsD;
+    QString AccordPassageResteRepYN;
+    QString IdWTableDoc, IdWTableLnDoc, IdWTableTiers;
+    int IdSerie = 0;
+    QString IdNonListAYN1, Civ1, Nom1, AdrA1, AdrB1, Cp1, Ville1, Pays1, TvaInt1;
+    QString IdNonListBYN2, Civ2, Nom2, AdrA2, AdrB2, Cp2, Ville2, Pays2;
+    int IdUtilListA1 = 0, IdUtilListB2 = 0;
+    QString IdTypeAction, IdSelectTva, IdLgRbtnExoTva, IdAffMentTvaYN, IdTiersCP, IdTiersVille;
+    QString LgDateDocStd, LgDateEchStd, LgDateDocIso, LgDateEchIso, LgDateMoisDoc, LgDateAnneeDoc, LgDateIdSemaine;
+    QString LgDateStringDoc, LgDateStringEch;
+    QString LgUtDdeModele, LgUtCopieDocSur;
+    int LgUtIdRefModele = 0;
+    QStringList LstCharges, LstCpteCharges;
+    QString IdDocXMvtStk, IdPageControl;
+    QString EnvIdNomDocument, EnvIdMessageHautA, EnvIdMessageHautB, EnvIdChxCcialRpt;
+    QString IdReferenceExterne, IdNomTableTva, IdCodeMentionSiExo;
+    QString EtatDocAvoirYN = QStringLiteral("N");
+    bool PremierLancmtModifAchat = false;
+    QString IdCtrleModifMontantTtc, IdCtrlemodifPmtPartiel, IdCtrlemodifPmtTotal, IdCtrlemodifPmtAttente;
+    int IdPrEcIdEtat = 0, IdPrEcRefLgTbCmt = 0;
+    QString IdPrEcTxtMemoCmt, IdPrEcTxtFichSiteCmt;
+    int IdBarStyle = 453;
+    QString EnvDcIdRefExt2Frm, IdPrEcChiffrageBlBdcYN;
+    // The header step that opened the editor, while it is shown.
+    TFrmListSaiFre *Entete = nullptr;
+
+    // ---- Opening, presentation, closing (frm_list_fact.cpp)
+    void PresentationFrmLF();
+    void MasquerElements();
+    void AppliquerLibellesFacture();
+    int Sorte() const;
+
+    // ---- Grid and work table (frm_list_fact_grid.cpp)
+    // False when a statement failed: the message was shown and TbLW keeps
+    // the rows it had.
+    bool LW_Vers_TBProv(int Depart);
+    void ChargerGrilleDepuisTbLW();
+    QString StringRe(const QString &Element) const;
+    int FctIdSerie();
+    QString FctIdGestionStkYN();
+    int RecupNbArrondisPUNextGrid();
+    void CtrlEtFormatDec(ui::Edit *Edit, const QString &Formatage, const QString &TypeSortie);
+    int GestionFontSsMn();
+    void PopMenuListFactPopup();
+    void AppliquerStyle(int PosMn);
+    void Infoinsertionlignes1Click();
+    void MajPresentNG();
+
+    // ---- Line commands (frm_list_fact_lines.cpp)
+    // Opens the line dialog for a new series; Transm "Btn" or "Key".
+    void AjoutLigne(const QString &Transm);
+    void EdtInsGenKeyPress(QChar &Key);
+
+    // ---- Totals (frm_list_fact_totals.cpp)
+    void CalcTvaSql();
+    void DetermineAvoir();
+    void ControleAchatsVentil();
+    QString ControleColsVentils();
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+    void FormCloseQuery(bool &CanClose) override;
+    void FormClose() override;
+    void wheelEvent(class QWheelEvent *Event) override;
+
+private:
+    void CreerHaut();
+    void CreerGrille();
+    void CreerBas();
+    void CreerMenus();
+    void CalcTvaAchats();
+};

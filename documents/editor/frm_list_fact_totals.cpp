@@ -1,0 +1,231 @@
+// The totals and the VAT per rate, computed in SQL over TbLW, the credit
+// note an invoice below zero becomes, and the totals of a purchase invoice
+// from its split rows.
+
+#include <cmath>
+#include <exception>
+
+#include "app/core/number_text.h"
+#include "app/core/sql_text.h"
+#include "app/principal/principal.h"
+#include "db/query/query.h"
+#include "documents/editor/frm_list_fact.h"
+#include "documents/number_entry.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+double Nombre(const QString &Texte)
+{
+    double v = 0;
+    if (!LireNombre(Texte, v))
+        throw std::invalid_argument("number");
+    return v;
+}
+
+QString Lire(const TKLDQuery &Q, int Champ)
+{
+    const auto &f = Q.Fields(Champ);
+    return f.IsNull() ? QString() : QString::fromStdString(f.AsString());
+}
+
+void Executer(TKLDQuery &Q, const QString &Sql)
+{
+    Q.Close();
+    Q.SetSQLText(Sql.toStdString());
+    Q.ExecSQL();
+    Q.Close();
+}
+
+} // namespace
+
+void TListFact::CalcTvaSql()
+{
+    if (Sorte() == 9) {
+        CalcTvaAchats();
+        return;
+    }
+    NextGrid2->ClearRows();
+    if (Principal->InterroX(u"Select COUNT(TbLg_Position_TypLgn) from TbLW where TbLg_Position_TypLgn = 'P'"_s)
+            .trimmed() == u"0"_s) {
+        for (ui::Label *l : {LblTotHT, LblTotTva, LblTotTtc})
+            l->SetCaption(u"0,00"_s);
+        return;
+    }
+    // The series named is the one validated at hand-over, as a literal.
+    const QString T = QuotedStr(IdNomTableTva.trimmed());
+    const QString N = QuotedStr(IdNumDoc->Caption().trimmed());
+    const QString taux = u"(SELECT e3.\"TbTva_Taux\" FROM "_s + T + u" e3 WHERE e3.\"TbTva_Id\" = e1.\"TbLg_Code_Tva\")"_s;
+    QString sql;
+    if (IdSelectTva == u"TTC"_s) {
+        const QString tva = u"round(sum(e1.\"TbLg_Total_TTC\") - (((sum(e1.\"TbLg_Total_TTC\")/(1+"_s + taux +
+                            u"/100)))),2)"_s;
+        sql = u"select e1.\"TbLg_Code_Tva\",  "_s + taux + u" as \"TauxTva\", sum(e1.\"TbLg_Total_TTC\") - "_s + tva +
+              u" AS \"HTSiDepTtc\", "_s + tva + u" AS \"TVAsiDepTtc\""_s;
+    } else {
+        sql = u"select e1.\"TbLg_Code_Tva\",  "_s + taux +
+              u" as \"TauxTva\", sum(e1.\"TbLg_Total_HT\") as \"TotalHT\", ROUND(sum(e1.\"TbLg_Total_HT\") * "_s + taux +
+              u"/100,2) as \"TotalTva\""_s;
+    }
+    sql += u" from \"TbLW\" e1 where e1.\"TbLg_NmIdDoc\" = "_s + N +
+           u" AND e1.\"TbLg_Position_TypLgn\" = 'P' group by e1.\"TbLg_Code_Tva\""_s;
+
+    TKLDQuery &q4 = *Principal->qQuery4;
+    TKLDQuery &q5 = *Principal->qQuery5;
+    q4.Close();
+    q4.SetSQLText(sql.toStdString());
+    q4.Open();
+    struct Taux {
+        QString Ht, Tva;
+    };
+    std::vector<Taux> lignes;
+    NextGrid2->setUpdatesEnabled(false);
+    for (q4.First(); !q4.Eof(); q4.Next()) {
+        const int r = NextGrid2->AddRow();
+        NextGrid2->SetCell(0, r, Lire(q4, 0));
+        for (int c = 1; c < 4; ++c)
+            NextGrid2->SetCell(c, r, FormatNombre(Nombre(Lire(q4, c))));
+        lignes.push_back({Lire(q4, 2), Lire(q4, 3)});
+    }
+    q4.Close();
+    NextGrid2->setUpdatesEnabled(true);
+
+    Executer(q5, u"TRUNCATE TABLE \"TbStTva\""_s);
+    for (const Taux &t : lignes) {
+        const QString ht = StringRe(FloatToFixed(Nombre(t.Ht), 2));
+        const QString tva = StringRe(FloatToFixed(Nombre(t.Tva), 2));
+        const QString ttc = StringRe(FloatToFixed(Nombre(t.Ht) + Nombre(t.Tva), 2));
+        Executer(q5, u"INSERT INTO TbStTva ( TbStTva_TotHT , TbStTva_TotTVA , TbStTva_TotTTC  ) VALUES ( "_s +
+                         QuotedStr(ht) + u", "_s + QuotedStr(tva) + u", "_s + QuotedStr(ttc) + u")"_s);
+    }
+    q5.Close();
+    q5.SetSQLText("select sum(e1.\"TbStTva_TotHT\") AS \"TOTAL HT\", sum(e1.\"TbStTva_TotTVA\") AS \"TOTAL TVA\","
+                  "sum(e1.\"TbStTva_TotHT\") + sum(e1.\"TbStTva_TotTVA\") AS \"Total TTC\" from \"TbStTva\" e1");
+    q5.Open();
+    LblTotHT->SetCaption(FormatNombre(Nombre(Lire(q5, 0))));
+    LblTotTva->SetCaption(FormatNombre(Nombre(Lire(q5, 1))));
+    LblTotTtc->SetCaption(FormatNombre(Nombre(Lire(q5, 2))));
+    q5.Close();
+    if (Sorte() == 1 || Sorte() == 2)
+        DetermineAvoir();
+    MajPresentNG();
+}
+
+void TListFact::DetermineAvoir()
+{
+    const int sorte = Sorte();
+    if (sorte < 0 || sorte > 2)
+        return;
+    const double total = std::round(Nombre(LblTotTtc->Caption()) * 100.0) / 100.0;
+    const bool creation = IdTypeAction == u"C"_s;
+    if (total < 0 && std::abs(total) > 1e-16) {
+        SetCaption(u"Création / Modification d'un avoir."_s);
+        LblDate->SetCaption(u"Date de l'avoir: "_s);
+        LblNumDoc->SetCaption(u"N° Avoir: "_s);
+        NxHeaderPanel1->SetCaption(QString(32, u' ') + u">   Total Avoir   <"_s);
+        LblAvoir->show();
+        if (creation)
+            GroupHeadLF->SetCaption(u"  AVOIR - CREATION"_s);
+        else if (IdTypeAction == u"M"_s)
+            GroupHeadLF->SetCaption(u"  AVOIR - MODIFICATION"_s);
+        EtatDocAvoirYN = u"Y"_s;
+        return;
+    }
+    if (!ui::RunHandler([this] { AppliquerLibellesFacture(); })) {
+        SetCaption(u"Création / Modification d'une facture."_s);
+        LblDate->SetCaption(u"Date de facture: "_s);
+        LblNumDoc->SetCaption(u"N° de facture: "_s);
+        NxHeaderPanel1->SetCaption(QString(32, u' ') + u">   Total Facture   <"_s);
+        LblAvoir->hide();
+        GroupHeadLF->SetCaption(creation ? u"  FACTURE - CRÉATION"_s : u"  FACTURE - MODIFICATION"_s);
+    }
+    EtatDocAvoirYN = u"N"_s;
+}
+
+QString TListFact::ControleColsVentils()
+{
+    if (LstCharges.size() < 3)
+        return {};
+    for (int r = 0; r <= LstCharges.size() - 3 && r < NextGrid1->RowCount(); ++r) {
+        const QString v = NextGrid1->Cell(ColTotalHt, r).trimmed();
+        if (v != u"0"_s && v != u"0,00"_s)
+            return u"N"_s;
+    }
+    return u"Y"_s;
+}
+
+void TListFact::ControleAchatsVentil()
+{
+    const auto rempli = [](ui::Edit *e) {
+        const QString t = e->Text().trimmed();
+        return !t.isEmpty() && t != u"0"_s && t != u"0,00"_s;
+    };
+    const QString kRemarque = u"Remarque..."_s;
+    const QString choisir = u"Choisir entre répartition rapide et répartition détaillée...\rRemettre la saisie "
+                            u"rapide ou la saisie détaillée à zéro..."_s;
+    for (ui::Edit *e : {EdtAchRapHt, EdtAchRapTva})
+        if (rempli(e) && ControleColsVentils() == u"N"_s) {
+            Principal->TskMessageBox(0, QString(), QString(), choisir, kRemarque, 0);
+            return;
+        }
+    struct Rapide {
+        ui::Edit *Edit;
+        int Ligne;
+        QString Message;
+    };
+    for (const Rapide &r : {Rapide{EdtAchRapHt, 22, u"Revoir la valeur HT Saisie [Saisie rapide]. Merci.\r"_s},
+                            Rapide{EdtAchRapTva, 23, u"Revoir la valeur de Tva Saisie [Saisie rapide]. Merci.\r"_s}}) {
+        if (r.Ligne >= NextGrid1->RowCount())
+            continue;
+        if (!rempli(r.Edit)) {
+            NextGrid1->SetCell(ColTotalHt, r.Ligne, u"0,00"_s);
+            continue;
+        }
+        double v = 0;
+        if (!LireNombre(r.Edit->Text(), v)) {
+            Principal->TskMessageBox(0, QString(), QString(), r.Message, kRemarque, 0);
+            ui::Abort();
+        }
+        NextGrid1->SetCell(ColTotalHt, r.Ligne, FormatNombre(v));
+    }
+}
+
+void TListFact::CalcTvaAchats()
+{
+    const bool fini = ui::RunHandler([this] {
+        if (PremierLancmtModifAchat) {
+            if (NextGrid1->RowCount() >= 24) {
+                EdtAchRapHt->SetText(NextGrid1->Cell(ColTotalHt, 22).remove(u' '));
+                EdtAchRapTva->SetText(NextGrid1->Cell(ColTotalHt, 23).remove(u' '));
+            }
+        } else {
+            ControleAchatsVentil();
+        }
+        PremierLancmtModifAchat = false;
+        if (!LW_Vers_TBProv(0))
+            ui::Abort();
+        double tva = 0;
+        for (int ligne : {0, 1, 2, 23})
+            if (ligne < NextGrid1->RowCount())
+                tva += Nombre(NextGrid1->Cell(ColTotalHt, ligne).trimmed());
+        LblTotTva->SetCaption(FormatNombre(tva));
+        TKLDQuery &q5 = *Principal->qQuery5;
+        q5.Close();
+        q5.SetSQLText("SELECT SUM(e1.\"TbLg_Total_HT\") AS \"TotalHT\" FROM \"TbLW\" e1");
+        q5.Open();
+        const QString somme = Lire(q5, 0);
+        q5.Close();
+        LblTotTtc->SetCaption(FormatNombre(somme.isEmpty() ? 0.0 : Nombre(somme)));
+        const double ttc = Nombre(LblTotTtc->Caption());
+        LblTotHT->SetCaption(FormatNombre(ttc - tva));
+        const QString fournisseur = EdtAchTTCFre->Text().trimmed();
+        EdtAchRestRep->SetText(FormatNombre((fournisseur.isEmpty() ? 0.0 : Nombre(fournisseur)) - ttc));
+        const double reste = Nombre(EdtAchRestRep->Text());
+        const bool zero = std::abs(reste) <= 1e-16;
+        EdtAchRestRep->SetColor(zero ? QColor(0, 255, 0) : QColor(249, 134, 134));
+        AccordPassageResteRepYN = zero ? u"Y"_s : u"N"_s;
+    });
+    if (!fini)
+        ui::ShowMessage(u"Erreur Répartition et calcul TVA. Vérifier formatage saisie."_s);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The arithmetic of a document line: the discount factor, the line total
+// and the warning that a line of an exempt document carries a rate that
+// does not look like an exemption.
+
+#include <QString>
+
+// (100 - discount) / 100; 1 for an empty, "0" or "0,00" discount.
+// std::invalid_argument for a text that is no number.
+double FacteurRemise(const QString &Remise);
+// Quantity x unit price x factor, rounded to the cent, halves away from
+// zero.
+double TotalLigne(double Quantite, double PrixUnitaire, double Facteur);
+// Decimals of unit prices: 3 or 4 as set, 2 for any other value.
+int DecimalesPrixUnitaire(int Arrondis);
+// "Y" when the document is exempt ("51") and the rate's text lacks one of
+// the letters E, X and O, until the warning has been given once.
+QString AvertissementExoneration(const QString &RegimeExo, const QString &TexteTaux, const QString &DejaPasse);
