@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "app/shell/engine_dialogs_host.h"
 #include "app/shell/french.h"
 #include "app/principal/principal.h"
 #include "app/shell/splash.h"
@@ -10,7 +11,8 @@
 #include "platform/ui/handler.h"
 
 TProgramme::TProgramme(std::vector<TStartupForm> forms, QString instanceFolder)
-    : FTable(std::move(forms)), FInstanceFolder(std::move(instanceFolder))
+    : FDialoguesMoteur(std::make_unique<TEngineDialogsHost>()), FTable(std::move(forms)),
+      FInstanceFolder(std::move(instanceFolder))
 {
 }
 

@@ -1,0 +1,140 @@
+// The running program shows the engine's dialogs: its password request for an
+// enciphered file opened without the password, its wait window during a long
+// table rebuild; once the program has ended the engine shows nothing.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include "app/company/frm_chx_doss.h"
+#include "app/principal/principal.h"
+#include "app/shell/openers.h"
+#include "app/shell/shell.h"
+#include "db/access/database.h"
+#include "db/access/engine_dialogs.h"
+#include "db/access/table.h"
+#include "platform/settings/settings_file.h"
+#include "platform/ui/engine_forms.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/scripted_host.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// Not a check: with QUIVANE_SHOTS naming a folder, the whole screen as it is.
+void Cliche(const QString &Name)
+{
+    const QString folder = qEnvironmentVariable("QUIVANE_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QApplication::processEvents();
+    QGuiApplication::primaryScreen()->grabWindow(0).save(folder + u'/' + Name + u".png"_s);
+}
+
+// Records the first showing of the engine's wait window.
+class GuetteurAttente : public QObject {
+public:
+    GuetteurAttente() { qApp->installEventFilter(this); }
+    ~GuetteurAttente() override { qApp->removeEventFilter(this); }
+    GuetteurAttente(const GuetteurAttente &) = delete;
+    GuetteurAttente &operator=(const GuetteurAttente &) = delete;
+
+    QString Message; // the text of the window shown, empty while none was
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        auto *wait = qobject_cast<ui::TfrmWait *>(Watched);
+        if (wait && Event->type() == QEvent::Show && Message.isEmpty()) {
+            Message = wait->lMessage->Caption();
+            // Once it is drawn, at the rebuild's next look at its events.
+            QTimer::singleShot(0, wait, [] { Cliche(u"engine_wait_window"_s); });
+        }
+        return false;
+    }
+};
+
+class ProgrammeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir(QDir::cleanPath(qEnvironmentVariable("XDG_DATA_HOME")) + u"/DaZedEze3"_s).removeRecursively();
+        QFile::remove(platform::SettingsFilePath());
+        RegisterShellForms();
+        // The chooser shown at start-up opens the example company file.
+        host.OnForm<TFrmChxDoss>([](TFrmChxDoss &f) {
+            for (int row = 0; row < f.NGChxDoss->RowCount(); ++row)
+                if (f.NGChxDoss->Cell(TFrmChxDoss::ColId, row) == u"1")
+                    f.NGChxDoss->SetSelectedRow(row);
+            f.BtnOuvrirDossier->Click();
+        });
+    }
+
+    QTemporaryDir instances;
+    ui::ScriptedHost host;
+};
+
+TEST_F(ProgrammeTest, TheEngineAsksForAPasswordAndShowsItsWaitWindowWhileTheProgramRuns)
+{
+    {
+        TProgramme programme({}, instances.path());
+        ASSERT_NE(EngineDialogs(), nullptr);
+        ASSERT_TRUE(programme.Demarrer());
+        TPrincipal &window = *programme.Fenetre();
+        window.resize(1000, 700);
+
+        // The print database, enciphered, pointed at without its password.
+        TKLDDatabase &print = *window.KLDDatabase2;
+        print.Close();
+        print.SetPassword({});
+        const QString password = window.MdpBddImp();
+        host.OnForm<ui::TKLDPassDialog>([&](ui::TKLDPassDialog &f) {
+            f.Pass->SetText(password);
+            f.show();
+            Cliche(u"engine_password_dialog"_s);
+            f.cbOk->Click();
+        });
+        print.Open();
+        EXPECT_TRUE(print.Connected());
+        ASSERT_EQ(host.Forms().size(), 2u); // the chooser, then the password dialog
+        EXPECT_EQ(host.Forms()[1], u"Database authentication"_s);
+
+        // A table rebuilt slowly: the machine is busy for 0.7 s as the
+        // rebuild starts, so that the wait window's half second has passed
+        // well before half the rows are copied.
+        TKLDTable table;
+        table.SetDatabaseName(window.KLDDatabase1->DatabaseName());
+        table.SetTableName("TbAttente");
+        table.FieldDefs().Add("ID", ftInteger, 0, true);
+        table.FieldDefs().Add("NOM", ftString, 60);
+        table.CreateTable();
+        table.Open();
+        window.KLDDatabase1->StartTransaction();
+        for (int id = 1; id <= 300; ++id) {
+            table.Append();
+            table.FieldByName("ID").SetAsInteger(id);
+            table.FieldByName("NOM").SetAsString("Ligne numéro " + std::to_string(id));
+            table.Post();
+        }
+        window.KLDDatabase1->Commit();
+        table.Close();
+        table.RestructureFieldDefs().Add("SOLDE", aftDouble);
+        GuetteurAttente guetteur;
+        QTimer::singleShot(0, [] { QThread::msleep(700); });
+        std::string log;
+        ASSERT_TRUE(table.RestructureTable(log)) << log;
+        EXPECT_EQ(guetteur.Message, u"Restructure Table..."_s);
+        window.close();
+        EXPECT_TRUE(host.Problems().isEmpty()) << host.Problems().join(u'\n').toStdString();
+    }
+    EXPECT_EQ(EngineDialogs(), nullptr);
+}
+
+} // namespace
