@@ -461,10 +461,11 @@ void TFrmLwChxDoss::CreerPageEcheances()
     ChkMsgTva = new ui::CheckBox(avert, u"ChkMsgTva"_s, u"La Tva [changements des paramètres de tva]"_s);
     ChkMsgEch = new ui::CheckBox(avert, u"ChkMsgEch"_s, u"Les échéances"_s);
     ChkMsgPmt = new ui::CheckBox(avert, u"ChkMsgPmt"_s, u"Les modes de paiements"_s);
-    int col = 0;
+    // One under the other: side by side the first caption was cut.
+    int ligneChk = 0;
     for (ui::CheckBox *chk : {ChkMsgTva, ChkMsgEch, ChkMsgPmt}) {
         chk->SetChecked(true);
-        la->addWidget(chk, 1, col++);
+        la->addWidget(chk, ligneChk++, 0);
     }
     pe->addWidget(avert);
     auto *datedoc = new ui::GroupBox(PgDossEchPmts, u"GpBoxDateDoc"_s, u"Date du document [au lancement d'une saisie]"_s);

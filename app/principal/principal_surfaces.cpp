@@ -529,7 +529,7 @@ void TPrincipal::CreerBarreNavigation(QWidget *Parent)
                 ui::NavBarItem *item =
                     child->AddItem(u"dxNavBar1Item"_s + QString::number(++numero), U(it.Caption));
                 if (it.Commande)
-                    LierCommande(item, item->OnClick, U(it.Commande), EcrPpalPanelGauche);
+                    LierCommande(item, item->OnClick, U(it.Commande));
                 else
                     item->OnClick = [this, step = it.Propre] { (this->*step)(); };
             }

@@ -59,7 +59,7 @@ int LancerQuivane(int argc, char **argv, std::vector<TStartupForm> forms)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quivane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quivane"));
+    // No display name: Qt would add it to the title of every window.
     QApplication::setApplicationVersion(QStringLiteral(QUIVANE_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("quivane"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quivane/quivane.png")));

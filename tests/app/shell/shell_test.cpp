@@ -7,12 +7,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
 #include "app/company/frm_chx_doss.h"
+#include "app/company/frm_lw_chx_doss.h"
+#include "app/principal/commands.h"
 #include "app/principal/principal.h"
 #include "app/shell/openers.h"
 #include "app/shell/shell.h"
@@ -21,6 +25,7 @@
 #include "db/access/table.h"
 #include "platform/settings/settings_file.h"
 #include "platform/ui/engine_forms.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/scripted_host.h"
 
@@ -135,6 +140,58 @@ TEST_F(ProgrammeTest, TheEngineAsksForAPasswordAndShowsItsWaitWindowWhileTheProg
         EXPECT_TRUE(host.Problems().isEmpty()) << host.Problems().join(u'\n').toStdString();
     }
     EXPECT_EQ(EngineDialogs(), nullptr);
+}
+
+// The forms of the running program open centred on its window: the switch
+// chooser and the company settings form. With QUIVANE_SHOTS, the screen with
+// each of them, a question and the file dialog.
+TEST_F(ProgrammeTest, TheProgramsFormsOpenCentredOnItsWindow)
+{
+    TProgramme programme({}, instances.path());
+    ASSERT_TRUE(programme.Demarrer());
+    TPrincipal &window = *programme.Fenetre();
+    window.setGeometry(30, 20, 740, 560);
+    QApplication::processEvents();
+    // Centred on the window where that keeps the form on the screen, else
+    // against the screen's edge.
+    const auto centree = [&](QWidget &f, const QString &cliche) {
+        Cliche(cliche);
+        const QRect ecran = f.screen()->availableGeometry(), cadre = f.frameGeometry();
+        QRect voulu = cadre;
+        voulu.moveCenter(window.frameGeometry().center());
+        if (ecran.contains(voulu))
+            EXPECT_LE((cadre.center() - voulu.center()).manhattanLength(), 4) << cliche.toStdString();
+        else
+            EXPECT_TRUE(cadre.left() >= ecran.left() && cadre.top() >= ecran.top()) << cliche.toStdString();
+    };
+    host.OnForm<TFrmChxDoss>([&](TFrmChxDoss &f) {
+        centree(f, u"switch_chooser"_s);
+        f.sSpeedButton1->Click();
+    });
+    window.Basculerversunautredossier1Click();
+    host.OnForm<TFrmLwChxDoss>([&](TFrmLwChxDoss &f) {
+        centree(f, u"settings_form"_s);
+        f.BtnAbandonner->Click();
+    });
+    ExecuterCommande(window, u"ParametrageDossier1Click"_s);
+    EXPECT_EQ(host.Forms().size(), 3u);
+    EXPECT_TRUE(host.Problems().isEmpty()) << host.Problems().join(u'\n').toStdString();
+
+    if (qEnvironmentVariable("QUIVANE_SHOTS").isEmpty())
+        return;
+    QMessageBox question(&window);
+    ui::DialogSpec d;
+    d.Text = u"Voulez-vous vraiment supprimer ce document ?"_s;
+    d.Buttons = {ui::mrYes, ui::mrNo};
+    ui::PrepareBox(question, d, true);
+    question.show();
+    Cliche(u"question_box"_s);
+    question.hide();
+    QFileDialog files(&window, u"Localisation du fichier de sauvegarde"_s, QDir::homePath());
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.show();
+    Cliche(u"file_dialog"_s);
+    files.hide();
 }
 
 } // namespace
