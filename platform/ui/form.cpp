@@ -87,8 +87,7 @@ void Form::Place()
     if (!isWindow() || FPosition == Position::Designed)
         return;
     QWidget *main = mainForm;
-    const bool onMain = FPosition == Position::MainFormCenter && main && main != this && main->isVisible() &&
-                        !main->isMinimized();
+    const bool onMain = FPosition == Position::MainFormCenter && main && main != this && !main->isMinimized();
     QScreen *screen = main ? main->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;

@@ -47,7 +47,7 @@ public:
     void SetModalResult(int result);
 
     // Where the form opens each time it is shown as a window: centred on the
-    // main window (on the screen while there is none shown), centred on the
+    // main window (on the screen without one, or while it is minimized), on the
     // screen, or where its own code puts it; always inside the screen.
     enum class Position { MainFormCenter, ScreenCenter, Designed };
     void SetPosition(Position position) { FPosition = position; }

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -18,6 +19,7 @@
 #include "app/company/frm_lw_chx_doss.h"
 #include "app/principal/commands.h"
 #include "app/principal/principal.h"
+#include "app/shell/french.h"
 #include "app/shell/openers.h"
 #include "app/shell/shell.h"
 #include "db/access/database.h"
@@ -39,7 +41,7 @@ void Cliche(const QString &Name)
     const QString folder = qEnvironmentVariable("QUIVANE_SHOTS");
     if (folder.isEmpty())
         return;
-    QApplication::processEvents();
+    QTest::qWait(200); // the windows shown are drawn
     QGuiApplication::primaryScreen()->grabWindow(0).save(folder + u'/' + Name + u".png"_s);
 }
 
@@ -179,6 +181,8 @@ TEST_F(ProgrammeTest, TheProgramsFormsOpenCentredOnItsWindow)
 
     if (qEnvironmentVariable("QUIVANE_SHOTS").isEmpty())
         return;
+    // Qt's own texts as the program shows them.
+    InstallerFrancais(*QCoreApplication::instance());
     QMessageBox question(&window);
     ui::DialogSpec d;
     d.Text = u"Voulez-vous vraiment supprimer ce document ?"_s;

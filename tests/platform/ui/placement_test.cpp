@@ -47,8 +47,8 @@ TEST_F(PlacementTest, AFormOpensCentredOnTheMainWindowAndInsideTheScreen)
     EXPECT_TRUE(Screen().contains(dialog.frameGeometry())) << dialog.frameGeometry().x();
     dialog.hide();
 
-    // Without a main window shown: the screen's centre.
-    main.hide();
+    // Without a main window: the screen's centre.
+    ui::Form::SetMainForm(nullptr);
     dialog.show();
     EXPECT_LE(Distance(dialog.frameGeometry().center(), Screen().center()), 4);
     dialog.hide();
