@@ -6,54 +6,9 @@
 
 #include "app/core/form_openers.h"
 #include "app/principal/principal.h"
+#include "platform/ui/form_builders.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-ui::GroupBox *Groupe(QWidget *Parent, const QString &Name, const QString &Caption)
-{
-    return new ui::GroupBox(Parent, Name, Caption);
-}
-
-// Two or three exclusive choices side by side in a group of their own.
-ui::GroupBox *GroupeChoix(QWidget *Parent, const QString &Name, const QString &Caption,
-                          std::initializer_list<std::pair<ui::RadioButton **, std::pair<QString, QString>>> Choix,
-                          bool Vertical = false)
-{
-    auto *g = Groupe(Parent, Name, Caption);
-    QBoxLayout *l = Vertical ? static_cast<QBoxLayout *>(new QVBoxLayout(g)) : new QHBoxLayout(g);
-    for (const auto &[bouton, texte] : Choix) {
-        *bouton = new ui::RadioButton(g, texte.first, texte.second);
-        l->addWidget(*bouton);
-    }
-    if (!Vertical)
-        l->addStretch(1);
-    return g;
-}
-
-// Check boxes side by side in a group of their own.
-ui::GroupBox *GroupeCases(QWidget *Parent, const QString &Name, const QString &Caption,
-                          std::initializer_list<std::pair<ui::CheckBox **, std::pair<QString, QString>>> Cases)
-{
-    auto *g = Groupe(Parent, Name, Caption);
-    auto *l = new QHBoxLayout(g);
-    for (const auto &[caseACocher, texte] : Cases) {
-        *caseACocher = new ui::CheckBox(g, texte.first, texte.second);
-        l->addWidget(*caseACocher);
-    }
-    l->addStretch(1);
-    return g;
-}
-
-ui::Label *Texte(QWidget *Parent, const QString &Name, const QString &Caption)
-{
-    auto *label = new ui::Label(Parent, Name, Caption);
-    label->setWordWrap(true);
-    return label;
-}
-
-} // namespace
 
 int TFrmLwChxDoss::PositionColonne(const QString &Colonne)
 {
@@ -141,11 +96,17 @@ TFrmLwChxDoss::~TFrmLwChxDoss() = default;
 
 void TFrmLwChxDoss::CreerPagesGauche()
 {
-    // "Généralités".
+    CreerPageGeneralites();
+    CreerPageLimitations();
+}
+
+// "Généralités".
+void TFrmLwChxDoss::CreerPageGeneralites()
+{
     PgDossGeneral = new ui::TabSheet(PageGaucheGenDtLim, u"PgDossGeneral"_s, u"Généralités"_s);
     auto *pg = new QVBoxLayout(PgDossGeneral);
 
-    auto *dossier = Groupe(PgDossGeneral, u"GpBoxDossier"_s, u"Dossier"_s);
+    auto *dossier = new ui::GroupBox(PgDossGeneral, u"GpBoxDossier"_s, u"Dossier"_s);
     auto *gd = new QGridLayout(dossier);
     ui::Edit *nom = EditLie(dossier, gd, 0, u"Nom du dossier"_s, u"XQST_Glob_NomDoss"_s, 80);
     QFont gras = nom->font();
@@ -156,7 +117,7 @@ void TFrmLwChxDoss::CreerPagesGauche()
     ref->setMaximumWidth(100);
     pg->addWidget(dossier);
 
-    auto *identite = Groupe(PgDossGeneral, u"GpBoxIdentite"_s, u"Identité"_s);
+    auto *identite = new ui::GroupBox(PgDossGeneral, u"GpBoxIdentite"_s, u"Identité"_s);
     auto *gi = new QGridLayout(identite);
     gi->addWidget(new ui::Label(identite, u"LblCivilite"_s, u"Civilité [facultatif] :   "_s), 0, 0);
     auto *civ = new QHBoxLayout;
@@ -175,7 +136,7 @@ void TFrmLwChxDoss::CreerPagesGauche()
     EditLie(identite, gi, 6, u"Pays (facultatif)"_s, u"XQST_Doss_Pays"_s, 25);
     pg->addWidget(identite);
 
-    auto *coord = Groupe(PgDossGeneral, u"GpBoxCoordonnees"_s, u"Coordonnées"_s);
+    auto *coord = new ui::GroupBox(PgDossGeneral, u"GpBoxCoordonnees"_s, u"Coordonnées"_s);
     auto *gc = new QGridLayout(coord);
     EditLie(coord, gc, 0, u"Téléphone"_s, u"XQST_Doss_Tel"_s, 20);
     EditLie(coord, gc, 1, u"Fax"_s, u"XQST_Doss_Fax"_s, 20);
@@ -189,18 +150,25 @@ void TFrmLwChxDoss::CreerPagesGauche()
     pg->addWidget(coord);
     pg->addStretch(1);
 
-    // "Limitations - dates - Numérotation docs. - Devises".
+    BtnSiteWeb->OnClick = [this] { BtnSiteWebClick(); };
+    for (ui::Edit *edit : {nom, societe})
+        edit->OnEnter = [this, edit] { RetablirBlanc(edit); };
+}
+
+// "Limitations - dates - Numérotation docs. - Devises".
+void TFrmLwChxDoss::CreerPageLimitations()
+{
     PgDossDtLimNum = new ui::TabSheet(PageGaucheGenDtLim, u"PgDossDtLimNum"_s,
                                       u"Limitations - dates - Numérotation docs. - Devises"_s);
     auto *pl = new QVBoxLayout(PgDossDtLimNum);
 
-    auto *limite = Groupe(PgDossDtLimNum, u"GpBoxDateLimite"_s, u"Date limite de saisie des documents"_s);
+    auto *limite = new ui::GroupBox(PgDossDtLimNum, u"GpBoxDateLimite"_s, u"Date limite de saisie des documents"_s);
     auto *ll = new QHBoxLayout(limite);
-    ll->addWidget(GroupeChoix(limite, u"GpBoxActiverLimite"_s, u"Activer limite"_s,
+    ll->addWidget(ui::RadioGroup(limite, u"GpBoxActiverLimite"_s, u"Activer limite"_s,
                               {{&RbtnLimiteOui, {u"RbtnLimiteOui"_s, u"Oui"_s}},
                                {&RbtnLimiteNon, {u"RbtnLimiteNon"_s, u"Non"_s}}},
                               true));
-    auto *date = Groupe(limite, u"GpBoxDate"_s, u"Date"_s);
+    auto *date = new ui::GroupBox(limite, u"GpBoxDate"_s, u"Date"_s);
     auto *gdate = new QGridLayout(date);
     gdate->addWidget(new ui::Label(date, u"LblJourLimite"_s, u"Jour"_s), 0, 0);
     gdate->addWidget(new ui::Label(date, u"LblMoisLimite"_s, u"Mois"_s), 0, 1);
@@ -217,13 +185,13 @@ void TFrmLwChxDoss::CreerPagesGauche()
     RbtnLimiteNon->SetChecked(true);
     pl->addWidget(limite);
 
-    auto *num = Groupe(PgDossDtLimNum, u"GpBoxNumerotation"_s,
+    auto *num = new ui::GroupBox(PgDossDtLimNum, u"GpBoxNumerotation"_s,
                        u"Numérotation automatique documents - N° du premier document."_s);
     auto *gn = new QGridLayout(num);
-    gn->addWidget(Texte(num, u"LblNumInfo1"_s,
+    gn->addWidget(ui::WrappedLabel(num, u"LblNumInfo1"_s,
                         u">> Ce paramètrage ne peut être validé que si aucun document concerné a été crée."_s),
                   0, 0, 1, 4);
-    gn->addWidget(Texte(num, u"LblNumInfo2"_s,
+    gn->addWidget(ui::WrappedLabel(num, u"LblNumInfo2"_s,
                         u"> La valeur (ou numéro du premier document) doit être comprise entre 1 et 9999."_s),
                   1, 0, 1, 4);
     const std::pair<ui::Label **, std::pair<QString, QString>> numeros[] = {
@@ -243,17 +211,17 @@ void TFrmLwChxDoss::CreerPagesGauche()
         FDmrDocs.push_back(edit);
         ++colonne;
     }
-    gn->addWidget(Texte(num, u"LblNumInfo3"_s, u" (*) - modification impossible, documents déjà saisis ..."_s), 4, 0,
+    gn->addWidget(ui::WrappedLabel(num, u"LblNumInfo3"_s, u" (*) - modification impossible, documents déjà saisis ..."_s), 4, 0,
                   1, 4);
     pl->addWidget(num);
 
-    auto *devise = Groupe(PgDossDtLimNum, u"GpBoxDevise"_s, u"Devise"_s);
+    auto *devise = new ui::GroupBox(PgDossDtLimNum, u"GpBoxDevise"_s, u"Devise"_s);
     auto *gdv = new QGridLayout(devise);
     EditLie(devise, gdv, 0, u"Devise - Edition documents"_s, u"XQST_Doss_DeviseShort"_s, 10)->setMaximumWidth(140);
     gdv->setColumnStretch(2, 1);
     pl->addWidget(devise);
 
-    auto *verrou = Groupe(PgDossDtLimNum, u"GpBoxVerrouFre"_s,
+    auto *verrou = new ui::GroupBox(PgDossDtLimNum, u"GpBoxVerrouFre"_s,
                           u"Interdire la Modification et la Suppression de Factures Éditées"_s);
     auto *gv = new QGridLayout(verrou);
     ChkVerrouFre = new ui::CheckBox(verrou, u"ChkVerrouFre"_s, u"<<      Cocher puis valider en cliquant ici       >>"_s);
@@ -268,10 +236,7 @@ void TFrmLwChxDoss::CreerPagesGauche()
     pl->addWidget(verrou);
     pl->addStretch(1);
 
-    BtnSiteWeb->OnClick = [this] { BtnSiteWebClick(); };
     BtnValiderVerrouFre->OnClick = [this] { BtnValiderVerrouFreClick(); };
-    for (ui::Edit *edit : {nom, societe})
-        edit->OnEnter = [this, edit] { RetablirBlanc(edit); };
     for (ui::Edit *edit : FDmrDocs) {
         edit->OnEnter = [this, edit] { RetablirBlanc(edit); };
         edit->OnExit = [this, edit] { CtrlEtFormatDecTxRecupNumDocInit(edit); };
@@ -283,10 +248,21 @@ void TFrmLwChxDoss::CreerPagesGauche()
 
 void TFrmLwChxDoss::CreerPagesDroite()
 {
-    // "Compléments".
+    CreerPageComplements();
+    CreerPageRib();
+    CreerPageStocks();
+    CreerPageImpressions();
+    CreerPageEcheances();
+    PgDossSaisieOptions = new ui::TabSheet(PageDroiteDossDetail, u"PgDossSaisieOptions"_s, u"Saisie - Options"_s);
+    CreerPageSaisieOptions(PgDossSaisieOptions);
+}
+
+// "Compléments".
+void TFrmLwChxDoss::CreerPageComplements()
+{
     Pg1DossCompltTva = new ui::TabSheet(PageDroiteDossDetail, u"Pg1DossCompltTva"_s, u"Compléments"_s);
     auto *pc = new QVBoxLayout(Pg1DossCompltTva);
-    auto *mentions = Groupe(Pg1DossCompltTva, u"GpBoxMentions"_s, u" Mentions / Documents (*)"_s);
+    auto *mentions = new ui::GroupBox(Pg1DossCompltTva, u"GpBoxMentions"_s, u" Mentions / Documents (*)"_s);
     auto *gm = new QGridLayout(mentions);
     // The activity code is kept in TbDoss_Code_Ape, where the opening of the
     // company and the document headers read it.
@@ -304,9 +280,9 @@ void TFrmLwChxDoss::CreerPagesDroite()
     gm->addWidget(BtnInfoEdtDocs, 3, 3, Qt::AlignRight);
     pc->addWidget(mentions);
 
-    auto *tva = Groupe(Pg1DossCompltTva, u"GpBoxTva"_s, u"TVA"_s);
+    auto *tva = new ui::GroupBox(Pg1DossCompltTva, u"GpBoxTva"_s, u"TVA"_s);
     auto *lt = new QVBoxLayout(tva);
-    auto *regime = Groupe(tva, u"GpBoxRegimeTva"_s, u"Régime Tva - Mentions sur factures"_s);
+    auto *regime = new ui::GroupBox(tva, u"GpBoxRegimeTva"_s, u"Régime Tva - Mentions sur factures"_s);
     auto *gr = new QGridLayout(regime);
     RbtnTvaExo = new ui::RadioButton(
         regime, u"RbtnTvaExo"_s,
@@ -333,18 +309,18 @@ void TFrmLwChxDoss::CreerPagesDroite()
     sigle->setColumnStretch(2, 1);
     gr->addLayout(sigle, 5, 0, 1, 4);
     lt->addWidget(regime);
-    lt->addWidget(GroupeChoix(
+    lt->addWidget(ui::RadioGroup(
         tva, u"GpBoxBaseCalcTva"_s, u"Base de calcul et affichage prix"_s,
         {{&RbtnBaseHT, {u"RbtnBaseHT"_s, u"En HT : Prix communiqués et affichés en HT ( Calcul Tva à partir du Ht )"_s}},
          {&RbtnBaseTTC,
           {u"RbtnBaseTTC"_s, u"En TTC : Prix communiqués et affichés en TTC ( Calcul Tva à partir du Ttc )"_s}}},
         true));
     RbtnBaseHT->SetChecked(true);
-    lt->addWidget(GroupeChoix(tva, u"GpBoxAffIntracom"_s, u"Afficher sur les factures clients, le n° tva intracom"_s,
+    lt->addWidget(ui::RadioGroup(tva, u"GpBoxAffIntracom"_s, u"Afficher sur les factures clients, le n° tva intracom"_s,
                               {{&RbtnIntracomOui, {u"RbtnIntracomOui"_s, u"Oui"_s}},
                                {&RbtnIntracomNon, {u"RbtnIntracomNon"_s, u"Non"_s}}}));
     RbtnIntracomOui->SetChecked(true);
-    auto *taux = Groupe(tva, u"GpBoxTauxTva"_s, u"Taux de Tva disponibles [Taux par défaut lors des saisies]"_s);
+    auto *taux = new ui::GroupBox(tva, u"GpBoxTauxTva"_s, u"Taux de Tva disponibles [Taux par défaut lors des saisies]"_s);
     auto *ltx = new QHBoxLayout(taux);
     LblTvaDefaut = new ui::Label(taux, u"LblTvaDefaut"_s);
     CbxTvaDefaut = new ui::ComboBox(taux, u"CbxTvaDefaut"_s);
@@ -357,13 +333,20 @@ void TFrmLwChxDoss::CreerPagesDroite()
     pc->addWidget(tva);
     pc->addStretch(1);
 
-    // "Rib".
+    BtnInfoEdtDocs->OnClick = [this] { BtnInfoEdtDocsClick(); };
+    for (ui::RadioButton *r : {RbtnTvaExo, RbtnTvaDebits, RbtnTvaEncaiss})
+        r->OnClick = [this] { RbtnTvaRegimeClick(); };
+}
+
+// "Rib".
+void TFrmLwChxDoss::CreerPageRib()
+{
     PgDossRib = new ui::TabSheet(PageDroiteDossDetail, u"PgDossRib"_s, u"Rib"_s);
     auto *pr = new QVBoxLayout(PgDossRib);
-    auto *rib = Groupe(PgDossRib, u"GpBoxRibDossier"_s, u"RIB - Dossier"_s);
+    auto *rib = new ui::GroupBox(PgDossRib, u"GpBoxRibDossier"_s, u"RIB - Dossier"_s);
     auto *lr = new QVBoxLayout(rib);
-    lr->addWidget(Texte(rib, u"LblInfoRib"_s, u"> Infos : Le Rib doit être renseigné pour la réalisation des traites ..."_s));
-    auto *domic = Groupe(rib, u"GpBoxRibDomiciliation"_s, u"R.I.B - Domiciliation (facultatif)"_s);
+    lr->addWidget(ui::WrappedLabel(rib, u"LblInfoRib"_s, u"> Infos : Le Rib doit être renseigné pour la réalisation des traites ..."_s));
+    auto *domic = new ui::GroupBox(rib, u"GpBoxRibDomiciliation"_s, u"R.I.B - Domiciliation (facultatif)"_s);
     auto *gdm = new QGridLayout(domic);
     EditLie(domic, gdm, 0, u"Code Etab."_s, u"XQST_Doss_Rib_Bque"_s, 5);
     EditLie(domic, gdm, 1, u"Code Guichet"_s, u"XQST_Doss_Rib_Guichet"_s, 5);
@@ -376,19 +359,23 @@ void TFrmLwChxDoss::CreerPagesDroite()
     lr->addWidget(domic);
     pr->addWidget(rib);
     pr->addStretch(1);
+    BtnTesterRib->OnClick = [this] { BtnTesterRibClick(); };
+}
 
-    // "Stocks".
+// "Stocks".
+void TFrmLwChxDoss::CreerPageStocks()
+{
     PgDossStocks = new ui::TabSheet(PageDroiteDossDetail, u"PgDossStocks"_s, u"Stocks"_s);
     auto *ps = new QVBoxLayout(PgDossStocks);
-    ps->addWidget(GroupeChoix(PgDossStocks, u"GpBoxGererStocks"_s, u"Gérer les stocks."_s,
+    ps->addWidget(ui::RadioGroup(PgDossStocks, u"GpBoxGererStocks"_s, u"Gérer les stocks."_s,
                               {{&RbtnStkOui, {u"RbtnStkOui"_s, u"OUI"_s}}, {&RbtnStkNon, {u"RbtnStkNon"_s, u"NON"_s}}}));
-    ps->addWidget(GroupeChoix(PgDossStocks, u"GpBoxMvtStocks"_s, u"Constater les mouvements [sorties] de stocks sur:"_s,
+    ps->addWidget(ui::RadioGroup(PgDossStocks, u"GpBoxMvtStocks"_s, u"Constater les mouvements [sorties] de stocks sur:"_s,
                               {{&RbtnMvtBL, {u"RbtnMvtBL"_s, u"Les bons de livraisons"_s}},
                                {&RbtnMvtFre, {u"RbtnMvtFre"_s, u"Les factures"_s}}}));
-    ps->addWidget(GroupeChoix(PgDossStocks, u"GpBoxZoneMvtStock"_s,
+    ps->addWidget(ui::RadioGroup(PgDossStocks, u"GpBoxZoneMvtStock"_s,
                               u"Afficher \" zone mouvement stock \" - Lors des saisies"_s,
                               {{&RbtnZoneOui, {u"RbtnZoneOui"_s, u"OUI"_s}}, {&RbtnZoneNon, {u"RbtnZoneNon"_s, u"NON"_s}}}));
-    ps->addWidget(GroupeChoix(PgDossStocks, u"GpBoxArrondisPU"_s,
+    ps->addWidget(ui::RadioGroup(PgDossStocks, u"GpBoxArrondisPU"_s,
                               u"Arrondis des prix - Nombre de décimales pour les prix unitaires [Ht et Ttc]."_s,
                               {{&RbtnDec2, {u"RbtnDec2"_s, u"Deux décimales (Ex: 15,50)"_s}},
                                {&RbtnDec3, {u"RbtnDec3"_s, u"Trois décimales (Ex: 15,502)"_s}},
@@ -396,24 +383,30 @@ void TFrmLwChxDoss::CreerPagesDroite()
                               true));
     RbtnDec2->SetChecked(true);
     // The decimals of quantities are carried over, not offered.
-    auto *qte = Groupe(PgDossStocks, u"GpBoxArrondisQte"_s, QString());
+    auto *qte = new ui::GroupBox(PgDossStocks, u"GpBoxArrondisQte"_s, QString());
     auto *lq = new QHBoxLayout(qte);
     lq->addWidget(NouvelEditLie(qte, u"XQST_Doss_ArrondisVirguleQTE"_s, 0, {}));
     qte->hide();
     ps->addWidget(qte);
     ps->addStretch(1);
+    RbtnDec2->OnClick = [this] { X(u"XQST_Doss_ArrondisVirgulePU"_s)->SetText(u"2"_s); };
+    RbtnDec3->OnClick = [this] { X(u"XQST_Doss_ArrondisVirgulePU"_s)->SetText(u"3"_s); };
+    RbtnDec4->OnClick = [this] { X(u"XQST_Doss_ArrondisVirgulePU"_s)->SetText(u"4"_s); };
+}
 
-    // "Impressions".
+// "Impressions".
+void TFrmLwChxDoss::CreerPageImpressions()
+{
     PgDossImpressions = new ui::TabSheet(PageDroiteDossDetail, u"PgDossImpressions"_s, u"Impressions"_s);
     auto *pi = new QVBoxLayout(PgDossImpressions);
-    auto *dupl = Groupe(PgDossImpressions, u"GpBoxDuplicatas"_s,
+    auto *dupl = new ui::GroupBox(PgDossImpressions, u"GpBoxDuplicatas"_s,
                         u"Nombre de duplicatas à imprimer [par défaut en fonction du type de document]"_s);
     auto *gdp = new QGridLayout(dupl);
-    gdp->addWidget(Texte(dupl, u"LblInfoDupl1"_s,
+    gdp->addWidget(ui::WrappedLabel(dupl, u"LblInfoDupl1"_s,
                          u"Info:   Un changement s'applique à tous les clients, il est possible ensuite de "
                          u"personnaliser pour chaque client "_s),
                    0, 0, 1, 2);
-    gdp->addWidget(Texte(dupl, u"LblInfoDupl2"_s,
+    gdp->addWidget(ui::WrappedLabel(dupl, u"LblInfoDupl2"_s,
                          u"Ex: Si choix > Aucun duplicata sur les devis. Tous les clients sans exception auront "
                          u"aucun duplicata sur un devis. Cependant si seuls les client 'x et y' souhaitent 2 "
                          u"duplicatas, il est possible ensuite de  paramétrer les fiches clients ..."_s),
@@ -433,16 +426,19 @@ void TFrmLwChxDoss::CreerPagesDroite()
     gdp->setColumnStretch(1, 1);
     pi->addWidget(dupl);
     pi->addStretch(1);
+}
 
-    // "Echéances - Pmts".
+// "Echéances - Pmts".
+void TFrmLwChxDoss::CreerPageEcheances()
+{
     PgDossEchPmts = new ui::TabSheet(PageDroiteDossDetail, u"PgDossEchPmts"_s, u"Echéances - Pmts"_s);
     auto *pe = new QVBoxLayout(PgDossEchPmts);
-    auto *choix = Groupe(PgDossEchPmts, u"GpBoxChoixEch"_s, u"Choix par défaut [pour le dossier] - Date et échéances ..."_s);
+    auto *choix = new ui::GroupBox(PgDossEchPmts, u"GpBoxChoixEch"_s, u"Choix par défaut [pour le dossier] - Date et échéances ..."_s);
     auto *lc = new QVBoxLayout(choix);
     PgCtrlEch = new ui::PageControl(choix, u"PgCtrlEch"_s);
     TabDatePrecise = new ui::TabSheet(PgCtrlEch, u"TabDatePrecise"_s, u"Date précise"_s);
     auto *ldp = new QVBoxLayout(TabDatePrecise);
-    ldp->addWidget(Texte(TabDatePrecise, u"LblDatePrecise"_s, u"Date précise"_s));
+    ldp->addWidget(ui::WrappedLabel(TabDatePrecise, u"LblDatePrecise"_s, u"Date précise"_s));
     TabNbJours = new ui::TabSheet(PgCtrlEch, u"TabNbJours"_s, u"Nombre de jours"_s);
     auto *lnj = new QHBoxLayout(TabNbJours);
     CbxEch = new ui::ComboBox(TabNbJours, u"CbxEch"_s);
@@ -452,7 +448,7 @@ void TFrmLwChxDoss::CreerPagesDroite()
     lnj->addWidget(BtnPlusEch);
     lc->addWidget(PgCtrlEch);
     pe->addWidget(choix);
-    auto *modpmt = Groupe(PgDossEchPmts, u"GpBoxModePmt"_s, u"Mode de paiement"_s);
+    auto *modpmt = new ui::GroupBox(PgDossEchPmts, u"GpBoxModePmt"_s, u"Mode de paiement"_s);
     auto *lmp = new QHBoxLayout(modpmt);
     CbxModPmt = new ui::ComboBox(modpmt, u"CbxModPmt"_s);
     BtnPlusModPmt = new ui::Button(modpmt, u"BtnPlusModPmt"_s, u"+"_s);
@@ -460,24 +456,25 @@ void TFrmLwChxDoss::CreerPagesDroite()
     lmp->addWidget(CbxModPmt, 1);
     lmp->addWidget(BtnPlusModPmt);
     pe->addWidget(modpmt);
-    auto *avert = Groupe(PgDossEchPmts, u"GpBoxMsgAvert"_s, u"Options des messages d'avertissement [saisies] ..."_s);
+    auto *avert = new ui::GroupBox(PgDossEchPmts, u"GpBoxMsgAvert"_s, u"Options des messages d'avertissement [saisies] ..."_s);
     auto *la = new QGridLayout(avert);
     ChkMsgTva = new ui::CheckBox(avert, u"ChkMsgTva"_s, u"La Tva [changements des paramètres de tva]"_s);
     ChkMsgEch = new ui::CheckBox(avert, u"ChkMsgEch"_s, u"Les échéances"_s);
     ChkMsgPmt = new ui::CheckBox(avert, u"ChkMsgPmt"_s, u"Les modes de paiements"_s);
-    int col = 0;
+    // One under the other: side by side the first caption was cut.
+    int ligneChk = 0;
     for (ui::CheckBox *chk : {ChkMsgTva, ChkMsgEch, ChkMsgPmt}) {
         chk->SetChecked(true);
-        la->addWidget(chk, 1, col++);
+        la->addWidget(chk, ligneChk++, 0);
     }
     pe->addWidget(avert);
-    auto *datedoc = Groupe(PgDossEchPmts, u"GpBoxDateDoc"_s, u"Date du document [au lancement d'une saisie]"_s);
+    auto *datedoc = new ui::GroupBox(PgDossEchPmts, u"GpBoxDateDoc"_s, u"Date du document [au lancement d'une saisie]"_s);
     auto *ldd = new QHBoxLayout(datedoc);
     ChkDateJour = new ui::CheckBox(datedoc, u"ChkDateJour"_s,
                                    u"Mentionner automatiquement la date du jour comme date du document ..."_s);
     ldd->addWidget(ChkDateJour);
     pe->addWidget(datedoc);
-    pe->addWidget(GroupeChoix(
+    pe->addWidget(ui::RadioGroup(
         PgDossEchPmts, u"GpBoxInfosDerSai"_s,
         u"Ech. et Mode de pmt à afficher lors d'une saisie. [Par defaut et hors sélection d'un client...]"_s,
         {{&RbtnInfosDoss, {u"RbtnInfosDoss"_s, u"Garder param. choix dossier [voir ci-dessus]."_s}},
@@ -486,17 +483,6 @@ void TFrmLwChxDoss::CreerPagesDroite()
     RbtnInfosDoss->SetChecked(true);
     pe->addStretch(1);
 
-    // "Saisie - Options".
-    PgDossSaisieOptions = new ui::TabSheet(PageDroiteDossDetail, u"PgDossSaisieOptions"_s, u"Saisie - Options"_s);
-    CreerPageSaisieOptions(PgDossSaisieOptions);
-
-    BtnInfoEdtDocs->OnClick = [this] { BtnInfoEdtDocsClick(); };
-    BtnTesterRib->OnClick = [this] { BtnTesterRibClick(); };
-    for (ui::RadioButton *r : {RbtnTvaExo, RbtnTvaDebits, RbtnTvaEncaiss})
-        r->OnClick = [this] { RbtnTvaRegimeClick(); };
-    RbtnDec2->OnClick = [this] { X(u"XQST_Doss_ArrondisVirgulePU"_s)->SetText(u"2"_s); };
-    RbtnDec3->OnClick = [this] { X(u"XQST_Doss_ArrondisVirgulePU"_s)->SetText(u"3"_s); };
-    RbtnDec4->OnClick = [this] { X(u"XQST_Doss_ArrondisVirgulePU"_s)->SetText(u"4"_s); };
     PgCtrlEch->OnChange = [this] {
         X(u"XQST_Doss_IdEchOnglet1D2C"_s)->SetText(PgCtrlEch->ActivePage() == TabNbJours ? u"2"_s : u"1"_s);
     };
@@ -505,7 +491,7 @@ void TFrmLwChxDoss::CreerPagesDroite()
 void TFrmLwChxDoss::CreerPageSaisieOptions(ui::TabSheet *Page)
 {
     auto *po = new QVBoxLayout(Page);
-    auto *mentions = Groupe(Page, u"GpBoxAvantApres"_s,
+    auto *mentions = new ui::GroupBox(Page, u"GpBoxAvantApres"_s,
                             u"Mentions (caractères...) à porter avant et/ou après le numéro du document ..."_s);
     auto *gm = new QGridLayout(mentions);
     gm->addWidget(new ui::Label(mentions, u"LblAvant"_s, u"A porter avant ..."_s), 0, 1);
@@ -528,7 +514,7 @@ void TFrmLwChxDoss::CreerPageSaisieOptions(ui::TabSheet *Page)
     }
     BtnAppliquerMmChx = new ui::Button(mentions, u"BtnAppliquerMmChx"_s, u"< Reporter sur les autres documents >"_s);
     gm->addWidget(BtnAppliquerMmChx, ligne++, 1, 1, 2);
-    auto *reports = GroupeChoix(
+    auto *reports = ui::RadioGroup(
         mentions, u"GpBoxTypeReports"_s, u"Type de reports [nb. caractères max. reportables...]"_s,
         {{&Rbtn4Caracteres, {u"Rbtn4Caracteres"_s, u"4 caractères max. avant et/ou après le N° du document."_s}},
          {&Rbtn8Caracteres, {u"Rbtn8Caracteres"_s, u"8 caractères max. avant le N° du document."_s}}},
@@ -537,18 +523,18 @@ void TFrmLwChxDoss::CreerPageSaisieOptions(ui::TabSheet *Page)
     Rbtn4Caracteres->SetChecked(true);
     po->addWidget(mentions);
 
-    auto *alerte = Groupe(Page, u"GpBoxMsgAlerte"_s, u"Message d'alerte - Ouverture du dossier ..."_s);
+    auto *alerte = new ui::GroupBox(Page, u"GpBoxMsgAlerte"_s, u"Message d'alerte - Ouverture du dossier ..."_s);
     auto *ga = new QGridLayout(alerte);
     EditLie(alerte, ga, 0, u"Message 1"_s, u"XQST_Doss_MsgDossA1YN"_s, 100);
     BtnTesterMsg = new ui::Button(alerte, u"BtnTesterMsg"_s, u"Tester"_s);
     ga->addWidget(BtnTesterMsg, 0, 2);
     po->addWidget(alerte);
 
-    po->addWidget(GroupeCases(Page, u"GpBoxMsgActifs"_s, u"Messages Actifs Pour:"_s,
+    po->addWidget(ui::CheckGroup(Page, u"GpBoxMsgActifs"_s, u"Messages Actifs Pour:"_s,
                               {{&ChkMsgActivDoss, {u"ChkMsgActivDoss"_s, u"Ouverture Dossier"_s}},
                                {&ChkMsgActivCltFeur, {u"ChkMsgActivCltFeur"_s, u"Sélection Clients / Fournisseurs"_s}},
                                {&ChkMsgActivPrdts, {u"ChkMsgActivPrdts"_s, u"Sélection Produits"_s}}}));
-    po->addWidget(GroupeCases(Page, u"GpBoxPnlFloat"_s, u"Afficher panneaux flottants d'information pour:"_s,
+    po->addWidget(ui::CheckGroup(Page, u"GpBoxPnlFloat"_s, u"Afficher panneaux flottants d'information pour:"_s,
                               {{&ChkPnlFloatClient, {u"ChkPnlFloatClient"_s, u"Formulaire Clients"_s}},
                                {&ChkPnlFloatFrn, {u"ChkPnlFloatFrn"_s, u"Formulaire Fournisseurs"_s}},
                                {&ChkPnlFloatPrdts, {u"ChkPnlFloatPrdts"_s, u"Formulaire Produits / Services"_s}}}));

@@ -199,7 +199,14 @@ protected:
 
 private:
     void CreerPagesGauche();
+    void CreerPageGeneralites();
+    void CreerPageLimitations();
     void CreerPagesDroite();
+    void CreerPageComplements();
+    void CreerPageRib();
+    void CreerPageStocks();
+    void CreerPageImpressions();
+    void CreerPageEcheances();
     void CreerPageSaisieOptions(ui::TabSheet *Page);
     void CreerEditsCaches();
     void CreerPageProtection();

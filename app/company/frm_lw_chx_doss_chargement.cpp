@@ -219,9 +219,11 @@ void TFrmLwChxDoss::ParamPourOuvModif()
     choix(u"BaseCalcTvaHtTtc"_s, u"HT"_s, RbtnBaseHT, u"TTC"_s, RbtnBaseTTC);
     choix(u"IntegrerStkYN"_s, u"Y"_s, RbtnStkOui, u"N"_s, RbtnStkNon);
     choix(u"StockConstSurDoc"_s, u"1"_s, RbtnMvtFre, u"4"_s, RbtnMvtBL);
-    ChkMsgTva->SetChecked(valeur(u"MsgTvaValYN"_s) == u"Y"_s);
-    ChkMsgPmt->SetChecked(valeur(u"MsgPmtValYN"_s) == u"Y"_s);
-    ChkMsgEch->SetChecked(valeur(u"MsgEchValYN"_s) == u"Y"_s);
+    // The warnings are on unless switched off, as the settings mirror reads
+    // them: a new company starts with them on.
+    ChkMsgTva->SetChecked(valeur(u"MsgTvaValYN"_s) != u"N"_s);
+    ChkMsgPmt->SetChecked(valeur(u"MsgPmtValYN"_s) != u"N"_s);
+    ChkMsgEch->SetChecked(valeur(u"MsgEchValYN"_s) != u"N"_s);
     ChkMsgActivDoss->SetChecked(valeur(u"MsgActivDossYN"_s) == u"Y"_s);
     // Customers and suppliers share one box: the suppliers' value decides.
     ChkMsgActivCltFeur->SetChecked(valeur(u"MsgActivCltYN"_s) == u"Y"_s);

@@ -188,7 +188,9 @@ void TFrmLwChxDoss::CreationDossier()
     for (const auto &[nom, valeur] : registre)
         EcritRegistreDoss(nom, valeur);
 
-    if (FrmChxDoss) {
+    // The program keeps a hidden chooser for the whole run: only one on the
+    // screen means the creation was started from it.
+    if (FrmChxDoss && FrmChxDoss->isVisible()) {
         FrmChxDoss->ChargtLwDoss();
         if (FrmChxDoss->VPblOuvertureParMnPplBascltYN == u"Y"_s)
             FrmChxDoss->VPblNvApresBascultParMnPrBlocBntAbandonYN = u"Y"_s;

@@ -4,8 +4,9 @@
 //
 // Once the company has an administrator, adding or deleting a user and
 // switching the protection need an administrator of this company connected
-// on this page or at the opening. Adding a user gives the current user no
-// rights. Passwords are stored as a salted slow hash only (password_hash.h).
+// on this page or at the opening. Adding a user makes the current user an
+// administrator of the company (the first account becomes the current
+// user). Passwords are stored as a salted slow hash only (password_hash.h).
 
 #include <QFont>
 #include <QGridLayout>
@@ -311,6 +312,13 @@ void TFrmLwChxDoss::BtnAjoutClick()
                  u", "_s + QuotedStr(type) + u")"_s,
              kProblemeBase);
     Remarque(u"Enregistrement terminé."_s, kRemarqueCreation);
+    // Adding a user makes the current user an administrator of this
+    // company; the first account, added with nobody connected, is that user.
+    TPrincipal &p = *Principal;
+    if (niveau.isEmpty())
+        p.StrNomUtils = nom;
+    p.StrNiveauUtilsActuel = u"A"_s;
+    p.IdSteUtils = ste;
     EdtUtilisateur->SetText(QString());
     EdtMotPasse->SetText(QString());
     MajLWUtils();

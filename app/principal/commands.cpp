@@ -1,5 +1,7 @@
 #include "app/principal/commands.h"
 
+#include <algorithm>
+
 #include "app/principal/commands_groups.h"
 #include "app/principal/principal.h"
 
@@ -9,13 +11,13 @@ namespace commandes {
 
 TCommande Ouvrir(const QString &Nom, const QString &Forme, TFormRequest Requete)
 {
-    return {Nom, Forme, std::move(Requete), {}};
+    return {Nom, Forme, std::move(Requete), {}, {}};
 }
 
 TCommande Etapes(const QString &Nom, const QString &Forme,
                  std::function<void(TPrincipal &, QWidget *)> Etapes)
 {
-    return {Nom, Forme, {}, std::move(Etapes)};
+    return {Nom, Forme, {}, std::move(Etapes), {}};
 }
 
 TFormRequest Demande(int TypeDde, int TypeDoc, int IntgIdTbTiers)
@@ -51,6 +53,9 @@ const TCommande *TrouverCommande(const QString &Nom)
 bool CommandeDisponible(const QString &Nom)
 {
     const TCommande *commande = TrouverCommande(Nom);
+    if (commande && !commande->Menu.isEmpty())
+        return std::any_of(commande->Menu.begin(), commande->Menu.end(),
+                           [](const QString &n) { return CommandeDisponible(n); });
     return commande && (commande->Forme.isEmpty() || TFormOpeners::Instance().Has(commande->Forme));
 }
 

@@ -7,6 +7,7 @@
 // message, a popup menu) before opening their form, or instead of one.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct TCommande {
     // only once the form is, and their usual request in Requete. Source is
     // the control the command came from (a popup menu opens over it).
     std::function<void(TPrincipal &, QWidget *Source)> Etapes;
+    // The commands of the popup menu that is all the command opens: it is
+    // available while one of them is.
+    QStringList Menu;
 };
 
 // Every command of the main window, in one table.

@@ -4,6 +4,7 @@
 // help and quitting.
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include "app/principal/commands_groups.h"
@@ -77,13 +78,27 @@ void Statistiques(TPrincipal &P, QWidget *)
     }
 }
 
-void Aide(TPrincipal &, QWidget *)
+// The user's guide installed beside the program; else the copy the program
+// carries, written into its data folder (a run from the build folder).
+void Aide(TPrincipal &P, QWidget *)
 {
-    const QString fichier = QCoreApplication::applicationDirPath() + u"/Quivane.chm"_s;
-    if (QFileInfo(fichier).isFile())
-        platform::OpenLocalFile(fichier);
-    else
+    const QString dossier = QCoreApplication::applicationDirPath();
+    for (const QString &installe : {dossier + u"/Quivane.html"_s, dossier + u"/../share/quivane/Quivane.html"_s})
+        if (QFileInfo(installe).isFile()) {
+            platform::OpenLocalFile(QFileInfo(installe).canonicalFilePath());
+            return;
+        }
+    const QString copie = P.DossChemAppliLoc + P.DossParent + u"/Quivane.html"_s;
+    QFile porte(u":/aide/Quivane.html"_s);
+    QFile fichier(copie);
+    if (P.DossChemAppliLoc.isEmpty() || !porte.open(QIODevice::ReadOnly) ||
+        !fichier.open(QIODevice::WriteOnly | QIODevice::Truncate) || fichier.write(porte.readAll()) < 0) {
         ui::ShowMessage(u"Fichier - Aide - Introuvable"_s);
+        return;
+    }
+    fichier.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    fichier.close();
+    platform::OpenLocalFile(copie);
 }
 
 TCommande Presentation(const QString &Nom, int TypeDoc, int SousMenu)

@@ -50,8 +50,10 @@ void MenuPaiements(TPrincipal &P, QWidget *Source)
 void PaiementsEtEditions(std::vector<TCommande> &T)
 {
     for (const QString &nom : {u"QBtnDClick"_s, u"BtnRgltPopUpClick"_s, u"LnkPmtFreCltClick"_s,
-                               u"LnkClientEnregisterPaiementClick"_s})
+                               u"LnkClientEnregisterPaiementClick"_s}) {
         T.push_back(Etapes(nom, QString(), MenuPaiements));
+        T.back().Menu = {u"SmnBtnPmtHorsChqClick"_s, u"SmnBtnPmtChqClick"_s, u"SmnBtnPmtRemChqClick"_s};
+    }
     T.push_back(Ouvrir(u"SmnBtnPmtHorsChqClick"_s, formes::Demande, Paiement(u"HCHQ"_s)));
     T.push_back(Ouvrir(u"SmnBtnPmtChqClick"_s, formes::Demande, Paiement(u"CHQ"_s)));
     T.push_back(Ouvrir(u"SmnBtnPmtRemChqClick"_s, formes::RemiseCheques));

@@ -64,6 +64,9 @@ TPrincipal::TPrincipal()
         timer->SetEnabled(true);
     }
     Principal = this;
+    // The window keeps its own placement; every other form opens over it.
+    SetPosition(Position::Designed);
+    ui::Form::SetMainForm(this);
     CreationOngletsDocuments();
     CreationActionsOnglets();
     CreationMenus();

@@ -39,6 +39,9 @@ class TKLDDatabase;
 class TKLDDataSource;
 class TKLDQuery;
 class TKLDTable;
+class QBoxLayout;
+class QIcon;
+class QVBoxLayout;
 
 namespace ui {
 class Button;
@@ -48,6 +51,7 @@ class HeaderPanel;
 class MainMenu;
 class NavBar;
 class NavBarGroup;
+class SpeedButton;
 class Splitter;
 class StatusBar;
 class TileControl;
@@ -577,6 +581,22 @@ public:
     void FormResize() override;
     // Controls and the commands they run.
     std::vector<std::pair<QPointer<QWidget>, QString>> CommandesSurfaces;
+    // CreationSurfaces, one panel each. A control bound by LierCommande runs
+    // its command with itself as the source, or with Source: the control a
+    // popup menu of the command opens over.
+    void LierCommande(QWidget *Control, std::function<void()> &Event, const QString &Commande,
+                      QWidget *Source = nullptr);
+    ui::SpeedButton *BoutonIcone(QWidget *Parent, const QString &Name, const QString &Caption,
+                                 const QString &Hint, const QIcon &Icone, const QString &Commande);
+    void CreerBarreOutils();
+    void CreerBarreNavigation(QWidget *Parent);
+    QWidget *CreerPanneauNavPresentation();
+    void CreerPresentationA(QWidget *Haut, QVBoxLayout *Layout);
+    void BoutonsIcones(QWidget *Parent, QBoxLayout *Row, const QString &Suffixe, bool OrdreB);
+    void CreerPresentationB(QWidget *Haut, QVBoxLayout *Layout);
+    void CreerPresentationC(QWidget *Haut, QVBoxLayout *Layout);
+    void CreerZoneBasse();
+    void AppliquerPlan(const PresentationPlan &Plan);
 
     // Start-up and shutdown (principal_lifecycle.cpp). The shell creates the
     // window through ui::Form::Create, which runs FormCreate: the whole

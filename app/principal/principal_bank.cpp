@@ -1,6 +1,9 @@
 // Bank account checks of the main window: an IBAN by its MOD 97-10 check
 // digits, a French RIB by its own key.
 
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <cstdint>
 #include <typeinfo>
 
@@ -8,6 +11,27 @@
 #include "platform/ui/buttons.h"
 
 namespace {
+
+// The verdict's pictures: 3 a green tick, 4 a red cross, any other none.
+QIcon ImageVerdict(int Index)
+{
+    if (Index != 3 && Index != 4)
+        return {};
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Index == 3 ? QColor(0x2e, 0x8b, 0x57) : QColor(0xc0, 0x30, 0x30), 2.5, Qt::SolidLine,
+                  Qt::RoundCap));
+    if (Index == 3) {
+        p.drawLine(3, 8, 7, 12);
+        p.drawLine(7, 12, 13, 4);
+    } else {
+        p.drawLine(4, 4, 12, 12);
+        p.drawLine(12, 4, 4, 12);
+    }
+    return QIcon(pixmap);
+}
 
 bool AllDigits(const QString &s)
 {
@@ -107,11 +131,13 @@ bool TPrincipal::EstValideRIB(QObject *Sender, const QString &RIBAvecOuSansEsp)
         const bool valid = rib.size() == 23 && RibKeyMatches(rib.toUpper());
         button->SetCaption(valid ? QStringLiteral("Rib valide !") : QStringLiteral("Rib non valide !"));
         button->SetImageIndex(valid ? 3 : 4);
+        button->setIcon(ImageVerdict(button->ImageIndex()));
         button->repaint();
         return valid;
     } catch (const std::exception &) {
         button->SetCaption(QStringLiteral("Echec Test !"));
         button->SetImageIndex(0);
+        button->setIcon(ImageVerdict(0));
         return false;
     }
 }

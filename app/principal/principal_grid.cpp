@@ -273,8 +273,10 @@ void TPrincipal::NextGridPalDblClick(QObject *)
     const QString idTiers = NextGridPal->Cell(ColIdTiers, row);
     if (idDoc.trimmed().isEmpty() || idTiers.trimmed().isEmpty())
         return;
+    // A choice none of whose two forms is in the program is not offered.
+    const TFormOpeners &openers = TFormOpeners::Instance();
     const QString &form = formes::ChoixDbClick;
-    if (!TFormOpeners::Instance().Has(form))
+    if (!openers.Has(form) || (!openers.Has(formes::MoteurImpression) && !openers.Has(formes::SaisieEntete)))
         return;
     try {
         TFormOpeners::Instance().Open(*this, form,

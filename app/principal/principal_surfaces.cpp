@@ -384,157 +384,61 @@ struct BoutonTexte {
     const char *Commande;
 };
 
+
+// A drop-down button that only opens its menu; without the menu it is off.
+void Deroulant(ui::SpeedButton *button, ui::PopupMenu *menu)
+{
+    button->SetDropDownMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setEnabled(menu != nullptr);
+}
+
+void Gras(QWidget *w)
+{
+    QFont bold = w->font();
+    bold.setBold(true);
+    w->setFont(bold);
+}
+
 } // namespace
+
+void TPrincipal::LierCommande(QWidget *Control, std::function<void()> &Event,
+                              const QString &Commande, QWidget *Source)
+{
+    QWidget *from = Source ? Source : Control;
+    Event = [this, from, Commande] { ExecuterCommande(*this, Commande, from); };
+    CommandesSurfaces.emplace_back(Control, Commande);
+}
+
+ui::SpeedButton *TPrincipal::BoutonIcone(QWidget *Parent, const QString &Name,
+                                         const QString &Caption, const QString &Hint,
+                                         const QIcon &Icone, const QString &Commande)
+{
+    auto *button = new ui::SpeedButton(Parent, Name, Caption);
+    button->setIcon(Icone);
+    button->setIconSize(QSize(32, 32));
+    button->setToolButtonStyle(Caption.isEmpty() ? Qt::ToolButtonIconOnly
+                                                 : Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setToolTip(Hint);
+    if (!Commande.isEmpty())
+        LierCommande(button, button->OnClick, Commande);
+    return button;
+}
 
 void TPrincipal::CreationSurfaces()
 {
-    // A control runs its command with itself as the source; Source names the
-    // control a popup menu of the command opens over.
-    auto lier = [this](QWidget *control, std::function<void()> &event, const QString &commande,
-                       QWidget *source = nullptr) {
-        QWidget *from = source ? source : control;
-        event = [this, from, commande] { ExecuterCommande(*this, commande, from); };
-        CommandesSurfaces.emplace_back(control, commande);
-    };
-    // A drop-down button that only opens its menu; without the menu it is off.
-    auto deroulant = [](ui::SpeedButton *button, ui::PopupMenu *menu) {
-        button->SetDropDownMenu(menu);
-        button->setPopupMode(QToolButton::InstantPopup);
-        button->setEnabled(menu != nullptr);
-    };
-    auto boutonIcone = [this, &lier](QWidget *parent, const QString &name, const QString &caption,
-                                     const QString &hint, Picto picto, const QString &commande) {
-        auto *button = new ui::SpeedButton(parent, name, caption);
-        button->setIcon(Pictogramme(picto, palette().color(QPalette::Highlight), 32));
-        button->setIconSize(QSize(32, 32));
-        button->setToolButtonStyle(caption.isEmpty() ? Qt::ToolButtonIconOnly
-                                                     : Qt::ToolButtonTextUnderIcon);
-        button->setAutoRaise(true);
-        button->setToolTip(hint);
-        if (!commande.isEmpty())
-            lier(button, button->OnClick, commande);
-        return button;
-    };
-
     auto *windowLayout = new QVBoxLayout(this);
     windowLayout->setContentsMargins(0, 0, 0, 0);
     windowLayout->setSpacing(0);
     if (MainMenu1)
         windowLayout->setMenuBar(MainMenu1);
-
-    // Toolbar.
-    PanelHaut = new ui::Panel(this, u"PanelHaut"_s);
-    PanelHaut->setFixedHeight(kHauteurBarreOutils);
-    PanelHaut->setFrameShape(QFrame::StyledPanel);
-    auto *toolbar = new QHBoxLayout(PanelHaut);
-    toolbar->setContentsMargins(6, 2, 6, 2);
-    toolbar->setSpacing(4);
-    const std::pair<const char *, ui::PopupMenu *> menus[] = {
-        {"BtnLanctClientsBarreOuv", PpMenuBtnClients},
-        {"BtnLanctFournisseursBarreOuv", PpMenuBtnFournisseurs},
-        {"BtnLanctProduitsBarreOuv", PpMenuBtnProduits},
-        {"BtnLanctDossiersBarreOuv", PpMenuDossier}};
-    const char *libelles[] = {"CLIENTS", "FOURNISSEURS", "PRODUITS", "DOSSIERS"};
-    for (std::size_t i = 0; i < 4; ++i) {
-        auto *button = new ui::SpeedButton(PanelHaut, U(menus[i].first), U(libelles[i]));
-        QFont bold = button->font();
-        bold.setBold(true);
-        button->setFont(bold);
-        button->setMinimumWidth(120);
-        button->setFixedHeight(kHauteurBarreOutils - 8);
-        deroulant(button, menus[i].second);
-        toolbar->addWidget(button);
-    }
-    toolbar->addSpacing(12);
-    toolbar->addWidget(boutonIcone(PanelHaut, u"BtnTbParamMail"_s, {}, u"Paramétrage Mails"_s,
-                                   Picto::ParamMails, u"BtnTbParamMailClick"_s));
-    toolbar->addWidget(boutonIcone(PanelHaut, u"BtnTbStats"_s, {}, u"Statistiques"_s, Picto::Stats,
-                                   u"LancementStats"_s));
-    toolbar->addWidget(boutonIcone(PanelHaut, u"BtnLanctRapideBarrePpal"_s, {},
-                                   u"Saisie Rapide / Code Barre ..."_s, Picto::SaisieRapide,
-                                   u"BtnLanctRapideBarrePpalClick"_s));
-    toolbar->addStretch(1);
+    CreerBarreOutils();
     windowLayout->addWidget(PanelHaut);
 
     auto *corps = new ui::Splitter(this, u"cxSplitter1"_s, Qt::Horizontal);
     windowLayout->addWidget(corps, 1);
-
-    // Navigation bar.
-    EcrPpalPanelGauche = new ui::Panel(corps, u"EcrPpalPanelGauche"_s);
-    auto *gauche = new QVBoxLayout(EcrPpalPanelGauche);
-    gauche->setContentsMargins(0, 0, 0, 0);
-    dxNavBar1 = new ui::NavBar(EcrPpalPanelGauche, u"dxNavBar1"_s);
-    gauche->addWidget(dxNavBar1);
-    int numero = 0;
-    for (const GroupeHautNav &haut : BarreNavigation()) {
-        ui::NavBarGroup *group = dxNavBar1->AddGroup(U(haut.Name), U(haut.Caption));
-        for (const GroupeNav &g : haut.Groupes) {
-            ui::NavBarGroup *child =
-                group->AddChildGroup(u"dxNavBar1Group"_s + QString::number(++numero), U(g.Caption));
-            for (const ItemNav &it : g.Items) {
-                ui::NavBarItem *item =
-                    child->AddItem(u"dxNavBar1Item"_s + QString::number(++numero), U(it.Caption));
-                if (it.Commande)
-                    lier(item, item->OnClick, U(it.Commande), EcrPpalPanelGauche);
-                else
-                    item->OnClick = [this, step = it.Propre] { (this->*step)(); };
-            }
-        }
-    }
-    NavGrpFacturesDevis = dxNavBar1->Groups().front();
-    NavGrpAutresDocuments = dxNavBar1->Groups().back();
-    NavGrpAutresDocuments->SetGroupVisible(false);
-    dxNavBar1->OnGroupClick = [this](ui::NavBarGroup *group) { dxNavBar1GroupClick(group); };
-
-    // The group "Documents - Présentation": the two wordings, the document
-    // presentation and the document search.
-    {
-        auto *panel = new QWidget(dxNavBar1);
-        auto *v = new QVBoxLayout(panel);
-        v->setContentsMargins(2, 4, 2, 4);
-        v->setSpacing(8);
-        auto liste = [&](const QString &gbx, const QString &caption, const QString &name) {
-            auto *box = new ui::GroupBox(panel, gbx, caption);
-            auto *l = new QVBoxLayout(box);
-            auto *combo = new ui::ComboBox(box, name);
-            l->addWidget(combo);
-            v->addWidget(box);
-            return combo;
-        };
-        ui::ComboBox *tiers =
-            liste(u"GbxNommageTiers"_s, u"Nom des Tiers Facturés"_s, u"CbxNommageTiers"_s);
-        ui::ComboBox *docs = liste(u"GbxNommageDocs"_s, u"Nom des documents - Facturation"_s,
-                                   u"CbxNommageDocs"_s);
-        RemplirCbxNommage(*tiers, *docs);
-        tiers->OnChange = [this] { CbxNommageTiersChange(this); };
-        docs->OnChange = [this] { CbxNommageDocsChange(this); };
-        auto *logos = new ui::Button(panel, u"BtnPresDocsLogos"_s,
-                                     u"Présentation Documents\n[ Insertion Logos ]"_s);
-        logos->setMinimumHeight(48);
-        lier(logos, logos->OnClick, u"LnkParamPresStyleClick"_s);
-        v->addWidget(logos);
-        auto *recherche = new ui::GroupBox(panel, u"GbxRechDocsNav"_s, u"Recherche documents"_s);
-        auto *r = new QVBoxLayout(recherche);
-        auto *consulter =
-            new ui::SpeedButton(recherche, u"BtnRechDocsNav"_s, u"Consulter - Éditer - Envoyer"_s);
-        consulter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        consulter->setIcon(Pictogramme(Picto::Recherche, palette().color(QPalette::Highlight), 24));
-        deroulant(consulter, PopRechDocs);
-        r->addWidget(consulter);
-        v->addWidget(recherche);
-        dxNavBar1->Groups()[5]->SetControl(panel);
-    }
-    if (auto &skins = platform::SkinManager::Instance(); !skins.NavBarSkin().isEmpty())
-        dxNavBar1->SetPainterSkin(skins.NavBarSkin());
-    // The bar's painter follows the screen style, which changes the palette;
-    // the style's own bar skin may be set just after the palette.
-    new Surveillance(qApp, dxNavBar1, QEvent::ApplicationPaletteChange, [this] {
-        QTimer::singleShot(0, dxNavBar1, [this] {
-            const QString skin = platform::SkinManager::Instance().NavBarSkin();
-            if (!skin.isEmpty() && skin != dxNavBar1->PainterSkin())
-                dxNavBar1->SetPainterSkin(skin);
-        });
-    });
+    CreerBarreNavigation(corps);
 
     // Right area: the top presentation over the lower area.
     cxSplitter2 = new ui::Splitter(corps, u"cxSplitter2"_s, Qt::Vertical);
@@ -545,182 +449,10 @@ void TPrincipal::CreationSurfaces()
     auto *hautLayout = new QVBoxLayout(haut);
     hautLayout->setContentsMargins(0, 0, 0, 0);
     hautLayout->setSpacing(0);
-
-    // Presentation "A": the header panels and the icon panel.
-    auto *survol = new SurvolGras(this);
-    auto entete = [&](const QString &name, const QString &caption,
-                      std::initializer_list<BoutonTexte> boutons) {
-        auto *panel = new ui::HeaderPanel(haut, name, caption);
-        panel->setFixedHeight(kHauteurEntete);
-        for (const BoutonTexte &b : boutons) {
-            auto *button = new ui::SpeedButton(panel, U(b.Name), U(b.Caption));
-            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-            button->setAutoRaise(true);
-            button->setFixedHeight(kHauteurBoutonTexte);
-            QFont bold = button->font();
-            bold.setBold(true);
-            button->setFont(bold);
-            button->setMouseTracking(true);
-            button->installEventFilter(survol);
-            lier(button, button->OnClick, U(b.Commande));
-        }
-        hautLayout->addWidget(panel);
-        return panel;
-    };
-    NxHeaderPanel1 = entete(u"NxHeaderPanel1"_s, u"   Factures"_s,
-                            {{"QBtnA", "Nouvelle Facture", "QBtnAClick"},
-                             {"QBtnB", "Consulter - Rééditer", "QBtnBClick"},
-                             {"QBtnC", "Facture > B.L.", "QBtnCClick"},
-                             {"QBtnD", "Paiements", "QBtnDClick"}});
-    NxHeaderPanel2 = entete(u"NxHeaderPanel2"_s, u"   Devis"_s,
-                            {{"RBtnA", "Nouveau Devis", "RBtnAClick"},
-                             {"RBtnB", "Consulter - Rééditer", "RBtnBClick"},
-                             {"RBtnC", "Devis > Facture", "RBtnCClick"}});
-    NxHeaderPanel3 = entete(u"NxHeaderPanel3"_s, u"   Bons de livraison "_s,
-                            {{"SBtnA", "Nouveau Bon de Livraison", "SBtnAClick"},
-                             {"SBtnB", "Consulter - Rééditer", "SBtnBClick"},
-                             {"SBtnC", "B.L. > Facture", "SBtnCClick"}});
-    // The icon buttons of presentations "A" and "B", left to right.
-    auto icones = [&](QWidget *parent, QBoxLayout *row, const QString &suffixe, bool ordreB) {
-        const QColor tint = palette().color(QPalette::Highlight);
-        auto *theme = boutonIcone(parent, u"BtnThemeEcran"_s + suffixe, u"Thème Écran"_s, {},
-                                  Picto::Theme, u"LancementEcranSkins"_s);
-        auto *courrier = boutonIcone(parent, u"BtnCourrier"_s + suffixe, u"Courrier"_s, {},
-                                     Picto::Courrier, u"LancementCourrier"_s);
-        auto *rappels = boutonIcone(parent, u"BtnRappels"_s + suffixe, {},
-                                    u"Gestion de rappels ..."_s, Picto::Rappels,
-                                    u"LancementCreationRappels"_s);
-        auto *contacts = boutonIcone(parent, u"BtnContacts"_s + suffixe, {},
-                                     u"Répertoire Téléphonique ..."_s, Picto::Contacts,
-                                     u"LancementAgenda"_s);
-        auto *recherche = new ui::SpeedButton(parent, u"BtnRechDocs"_s + suffixe,
-                                              u"Recherche de documents"_s);
-        recherche->setIcon(Pictogramme(Picto::Recherche, tint, 32));
-        recherche->setIconSize(QSize(32, 32));
-        recherche->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        recherche->setAutoRaise(true);
-        deroulant(recherche, PopRechDocs);
-        auto *rapide = boutonIcone(parent, u"BtnSaisieRapide"_s + suffixe, {},
-                                   u"Saisie Rapide / Code Barre ..."_s, Picto::SaisieRapide,
-                                   u"BtnLanctRepertoireTelClick"_s);
-        const std::vector<QWidget *> ordre =
-            ordreB ? std::vector<QWidget *>{theme, rappels, contacts, courrier, recherche, rapide}
-                   : std::vector<QWidget *>{theme, courrier, rappels, contacts, recherche, rapide};
-        for (QWidget *w : ordre)
-            row->addWidget(w);
-        row->addStretch(1);
-    };
-    PnlMilieuEcran = new ui::Panel(haut, u"PnlMilieuEcran"_s);
-    {
-        auto *row = new QHBoxLayout(PnlMilieuEcran);
-        row->setContentsMargins(8, 4, 8, 4);
-        icones(PnlMilieuEcran, row, u"A"_s, false);
-        row->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    }
-    hautLayout->addWidget(PnlMilieuEcran, 1);
-
-    // Presentation "B": the big buttons, placed by FormResize.
-    GbxPresentation2 = new ui::GroupBox(haut, u"GbxPresentation2"_s);
-    {
-        struct Gros {
-            const char *Name, *Caption, *Commande;
-            ui::PopupMenu *Menu;
-            QColor Teinte;
-        };
-        const Gros gros[] = {
-            {"Pres2BtnPpalFacture", "FACTURE", "QBtnAClick", PpMnPres2BtnFacture, CouleurGroupe(0)},
-            {"Pres2BtnPpalDevis", "DEVIS", "RBtnAClick", PpMnPres2BtnDevis, CouleurGroupe(1)},
-            {"Pres2BtnPpalBonLivraison", "BON DE LIVRAISON", "SBtnAClick", PpMnPres2BtnBLivraison,
-             CouleurGroupe(2)},
-            {"Pres2BtnPpalBonCde", "BON DE COMMANDE", "LnkBdcNouveauClick", PpMnPres2BtnBCde,
-             CouleurGroupe(3)}};
-        for (const Gros &g : gros) {
-            auto *button = new ui::SpeedButton(GbxPresentation2, U(g.Name), U(g.Caption));
-            button->setIcon(Pictogramme(Picto::Document, g.Teinte, 72));
-            button->setIconSize(QSize(72, 72));
-            button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-            button->setFixedSize(kGrosBouton, kGrosBouton);
-            QFont bold = button->font();
-            bold.setBold(true);
-            button->setFont(bold);
-            lier(button, button->OnClick, U(g.Commande));
-            button->setContextMenuPolicy(Qt::CustomContextMenu);
-            if (ui::PopupMenu *menu = g.Menu)
-                QObject::connect(button, &QWidget::customContextMenuRequested, button,
-                                 [button, menu](const QPoint &at) { menu->Popup(button->mapToGlobal(at)); });
-        }
-        auto *reglements = new ui::Button(GbxPresentation2, u"BtnRgltPopUp"_s, u"Règlements"_s);
-        reglements->setFixedSize(kGrosBouton, kHauteurBtnRglt);
-        lier(reglements, reglements->OnClick, u"BtnRgltPopUpClick"_s);
-        auto *bas = new QWidget(GbxPresentation2);
-        bas->setObjectName(u"PnlPresentation2Bas"_s);
-        auto *row = new QHBoxLayout(bas);
-        row->setContentsMargins(0, 0, 0, 0);
-        icones(bas, row, u"B"_s, true);
-    }
-    hautLayout->addWidget(GbxPresentation2, 1);
-
-    // Presentation "C": three tile controls on top of each other.
-    GbxPresentationTLS = new ui::GroupBox(haut, u"GbxPresentationTLS"_s);
-    {
-        auto *grid = new QGridLayout(GbxPresentationTLS);
-        grid->setContentsMargins(0, 0, 0, 0);
-        auto tuiles = [&](const QString &name, const QString &title,
-                          const std::vector<GroupeTuiles> &groupes, bool secondaire) {
-            auto *tiles = new ui::TileControl(GbxPresentationTLS, name);
-            tiles->SetTitle(title);
-            for (const GroupeTuiles &g : groupes) {
-                const int group = tiles->AddGroup();
-                for (const Tuile &t : g) {
-                    ui::TileItem *item = tiles->AddItem(group, U(t.Name), U(t.Caption), t.Taille,
-                                                        U(t.Texte2));
-                    item->SetColor(secondaire && group == 0 ? QColor(0x60, 0x6c, 0x78)
-                                                            : CouleurGroupe(group));
-                    if (!t.Commande)
-                        continue;
-                    const QString commande = U(t.Commande);
-                    if (secondaire) {
-                        // The command, then the main tiles again, whatever the
-                        // command did.
-                        item->OnClick = [this, item, commande] {
-                            ui::RunHandler([&] { ExecuterCommande(*this, commande, item); });
-                            Tiles_RetourAccueilClick();
-                        };
-                        CommandesSurfaces.emplace_back(item, commande);
-                    } else {
-                        lier(item, item->OnClick, commande);
-                    }
-                }
-            }
-            grid->addWidget(tiles, 0, 0);
-            return tiles;
-        };
-        Tile_Acc_CHOIX = tuiles(u"Tile_Acc_CHOIX"_s, u"Envoi Mail - Sélection type de documents"_s,
-                                TuilesMail(), true);
-        Tile_Acc_OPTION = tuiles(u"Tile_Acc_OPTION"_s, u"Paramètrages"_s, TuilesOptions(), true);
-        Tile_Acc_PPAL = tuiles(u"Tile_Acc_PPAL"_s, {}, TuilesAccueil(), false);
-        Tile_Acc_PPAL->raise();
-        Tiles_Fixe_GESTION = Find<ui::TileItem>(u"Tiles_Fixe_GESTION"_s);
-        Tiles_Fixe_GESTION->OnClick = [this] { Tiles_Fixe_GESTIONClick(); };
-        Find<ui::TileItem>(u"Tiles_Fixe_EnvoiMail"_s)->OnClick = [this] { Tiles_Fixe_EnvoiMailClick(); };
-        for (const QString &retour : {u"Tiles_Choix_Retour"_s, u"Tiles_Option_Retour"_s})
-            Find<ui::TileItem>(retour)->OnClick = [this] { Tiles_RetourAccueilClick(); };
-    }
-    hautLayout->addWidget(GbxPresentationTLS, 1);
-
-    // The lower area: the document tabs or the links panel.
-    PnlPpalBas = new ui::Panel(cxSplitter2, u"PnlPpalBas"_s);
-    auto *bas = new QVBoxLayout(PnlPpalBas);
-    bas->setContentsMargins(0, 0, 0, 0);
-    bas->setSpacing(0);
-    PnlBasDocuments->setParent(PnlPpalBas);
-    bas->addWidget(PnlBasDocuments);
-    bas->addWidget(CreerPanneauLiens(PnlPpalBas));
-    // The panel lives as long as the window and goes with it: nothing is to
-    // be told of its end, when the window is already half destroyed.
-    QObject::disconnect(PanneauLiens, &QObject::destroyed, this, nullptr);
-    PanneauLiens->setObjectName(u"GbxPresentationC3"_s);
-    PanneauLiens->hide();
+    CreerPresentationA(haut, hautLayout);
+    CreerPresentationB(haut, hautLayout);
+    CreerPresentationC(haut, hautLayout);
+    CreerZoneBasse();
 
     cxSplitter2->addWidget(haut);
     cxSplitter2->addWidget(PnlPpalBas);
@@ -739,36 +471,338 @@ void TPrincipal::CreationSurfaces()
     for (QWidget *w : {static_cast<QWidget *>(NxHeaderPanel3), static_cast<QWidget *>(GbxPresentation2)})
         new Surveillance(w, w, QEvent::Resize, [this] { FormResize(); });
 
-    AppliquerPlanPresentation = [this](const PresentationPlan &plan) {
-        if (plan.Upper) {
-            const QString &code = plan.Upper->Code;
-            const bool a = code == u"A", b = code == u"B", c = code == u"C";
-            for (QWidget *w : {static_cast<QWidget *>(NxHeaderPanel1),
-                               static_cast<QWidget *>(NxHeaderPanel2),
-                               static_cast<QWidget *>(NxHeaderPanel3),
-                               static_cast<QWidget *>(PnlMilieuEcran)})
-                w->setVisible(a);
-            GbxPresentation2->setVisible(b);
-            GbxPresentationTLS->setVisible(c);
-            if (c) {
-                Tiles_Fixe_GESTION->SetTileSize(plan.Upper->LargeManagementTile
-                                                    ? ui::TileItem::Size::Large
-                                                    : ui::TileItem::Size::Regular);
-                Tiles_RetourAccueilClick();
-            }
-            const int top = plan.Upper->Height + (a ? 3 * kHauteurEntete : 0);
-            const int total = std::max(cxSplitter2->height(), top + 200);
-            cxSplitter2->setSizes({top, total - top - cxSplitter2->handleWidth()});
-        }
-        if (plan.Lower) {
-            PnlBasDocuments->setVisible(plan.Lower->Documents);
-            PanneauLiens->setVisible(!plan.Lower->Documents);
-            PanneauLiens->NextGrid1->setVisible(plan.Lower->LinkGrids);
-            PanneauLiens->NextGrid2->setVisible(plan.Lower->LinkGrids);
-        }
-    };
+    AppliquerPlanPresentation = [this](const PresentationPlan &plan) { AppliquerPlan(plan); };
     MajDisponibiliteCommandes();
     FormResize();
+}
+
+void TPrincipal::CreerBarreOutils()
+{
+    PanelHaut = new ui::Panel(this, u"PanelHaut"_s);
+    PanelHaut->setFixedHeight(kHauteurBarreOutils);
+    PanelHaut->setFrameShape(QFrame::StyledPanel);
+    auto *toolbar = new QHBoxLayout(PanelHaut);
+    toolbar->setContentsMargins(6, 2, 6, 2);
+    toolbar->setSpacing(4);
+    const std::pair<const char *, ui::PopupMenu *> menus[] = {
+        {"BtnLanctClientsBarreOuv", PpMenuBtnClients},
+        {"BtnLanctFournisseursBarreOuv", PpMenuBtnFournisseurs},
+        {"BtnLanctProduitsBarreOuv", PpMenuBtnProduits},
+        {"BtnLanctDossiersBarreOuv", PpMenuDossier}};
+    const char *libelles[] = {"CLIENTS", "FOURNISSEURS", "PRODUITS", "DOSSIERS"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        auto *button = new ui::SpeedButton(PanelHaut, U(menus[i].first), U(libelles[i]));
+        Gras(button);
+        button->setMinimumWidth(120);
+        button->setFixedHeight(kHauteurBarreOutils - 8);
+        Deroulant(button, menus[i].second);
+        toolbar->addWidget(button);
+    }
+    toolbar->addSpacing(12);
+    const QColor tint = palette().color(QPalette::Highlight);
+    toolbar->addWidget(BoutonIcone(PanelHaut, u"BtnTbParamMail"_s, {}, u"Paramétrage Mails"_s,
+                                   Pictogramme(Picto::ParamMails, tint, 32),
+                                   u"BtnTbParamMailClick"_s));
+    toolbar->addWidget(BoutonIcone(PanelHaut, u"BtnTbStats"_s, {}, u"Statistiques"_s,
+                                   Pictogramme(Picto::Stats, tint, 32), u"LancementStats"_s));
+    toolbar->addWidget(BoutonIcone(PanelHaut, u"BtnLanctRapideBarrePpal"_s, {},
+                                   u"Saisie Rapide / Code Barre ..."_s,
+                                   Pictogramme(Picto::SaisieRapide, tint, 32),
+                                   u"BtnLanctRapideBarrePpalClick"_s));
+    toolbar->addStretch(1);
+}
+
+void TPrincipal::CreerBarreNavigation(QWidget *Parent)
+{
+    EcrPpalPanelGauche = new ui::Panel(Parent, u"EcrPpalPanelGauche"_s);
+    auto *gauche = new QVBoxLayout(EcrPpalPanelGauche);
+    gauche->setContentsMargins(0, 0, 0, 0);
+    dxNavBar1 = new ui::NavBar(EcrPpalPanelGauche, u"dxNavBar1"_s);
+    gauche->addWidget(dxNavBar1);
+    int numero = 0;
+    for (const GroupeHautNav &haut : BarreNavigation()) {
+        ui::NavBarGroup *group = dxNavBar1->AddGroup(U(haut.Name), U(haut.Caption));
+        for (const GroupeNav &g : haut.Groupes) {
+            ui::NavBarGroup *child =
+                group->AddChildGroup(u"dxNavBar1Group"_s + QString::number(++numero), U(g.Caption));
+            for (const ItemNav &it : g.Items) {
+                ui::NavBarItem *item =
+                    child->AddItem(u"dxNavBar1Item"_s + QString::number(++numero), U(it.Caption));
+                if (it.Commande)
+                    LierCommande(item, item->OnClick, U(it.Commande));
+                else
+                    item->OnClick = [this, step = it.Propre] { (this->*step)(); };
+            }
+        }
+    }
+    NavGrpFacturesDevis = dxNavBar1->Groups().front();
+    NavGrpAutresDocuments = dxNavBar1->Groups().back();
+    NavGrpAutresDocuments->SetGroupVisible(false);
+    dxNavBar1->OnGroupClick = [this](ui::NavBarGroup *group) { dxNavBar1GroupClick(group); };
+    dxNavBar1->Groups()[5]->SetControl(CreerPanneauNavPresentation());
+
+    if (auto &skins = platform::SkinManager::Instance(); !skins.NavBarSkin().isEmpty())
+        dxNavBar1->SetPainterSkin(skins.NavBarSkin());
+    // The bar's painter follows the screen style, which changes the palette;
+    // the style's own bar skin may be set just after the palette.
+    new Surveillance(qApp, dxNavBar1, QEvent::ApplicationPaletteChange, [this] {
+        QTimer::singleShot(0, dxNavBar1, [this] {
+            const QString skin = platform::SkinManager::Instance().NavBarSkin();
+            if (!skin.isEmpty() && skin != dxNavBar1->PainterSkin())
+                dxNavBar1->SetPainterSkin(skin);
+        });
+    });
+}
+
+// The group "Documents - Présentation": the two wordings, the document
+// presentation and the document search.
+QWidget *TPrincipal::CreerPanneauNavPresentation()
+{
+    auto *panel = new QWidget(dxNavBar1);
+    auto *v = new QVBoxLayout(panel);
+    v->setContentsMargins(2, 4, 2, 4);
+    v->setSpacing(8);
+    auto liste = [&](const QString &gbx, const QString &caption, const QString &name) {
+        auto *box = new ui::GroupBox(panel, gbx, caption);
+        auto *l = new QVBoxLayout(box);
+        auto *combo = new ui::ComboBox(box, name);
+        l->addWidget(combo);
+        v->addWidget(box);
+        return combo;
+    };
+    ui::ComboBox *tiers =
+        liste(u"GbxNommageTiers"_s, u"Nom des Tiers Facturés"_s, u"CbxNommageTiers"_s);
+    ui::ComboBox *docs = liste(u"GbxNommageDocs"_s, u"Nom des documents - Facturation"_s,
+                               u"CbxNommageDocs"_s);
+    RemplirCbxNommage(*tiers, *docs);
+    tiers->OnChange = [this] { CbxNommageTiersChange(this); };
+    docs->OnChange = [this] { CbxNommageDocsChange(this); };
+    auto *logos = new ui::Button(panel, u"BtnPresDocsLogos"_s,
+                                 u"Présentation Documents\n[ Insertion Logos ]"_s);
+    logos->setMinimumHeight(48);
+    LierCommande(logos, logos->OnClick, u"LnkParamPresStyleClick"_s);
+    v->addWidget(logos);
+    auto *recherche = new ui::GroupBox(panel, u"GbxRechDocsNav"_s, u"Recherche documents"_s);
+    auto *r = new QVBoxLayout(recherche);
+    auto *consulter =
+        new ui::SpeedButton(recherche, u"BtnRechDocsNav"_s, u"Consulter - Éditer - Envoyer"_s);
+    consulter->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    consulter->setIcon(Pictogramme(Picto::Recherche, palette().color(QPalette::Highlight), 24));
+    Deroulant(consulter, PopRechDocs);
+    r->addWidget(consulter);
+    v->addWidget(recherche);
+    return panel;
+}
+
+// Presentation "A": the header panels and the icon panel.
+void TPrincipal::CreerPresentationA(QWidget *Haut, QVBoxLayout *Layout)
+{
+    auto *survol = new SurvolGras(this);
+    auto entete = [&](const QString &name, const QString &caption,
+                      std::initializer_list<BoutonTexte> boutons) {
+        auto *panel = new ui::HeaderPanel(Haut, name, caption);
+        panel->setFixedHeight(kHauteurEntete);
+        for (const BoutonTexte &b : boutons) {
+            auto *button = new ui::SpeedButton(panel, U(b.Name), U(b.Caption));
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            button->setAutoRaise(true);
+            button->setFixedHeight(kHauteurBoutonTexte);
+            Gras(button);
+            button->setMouseTracking(true);
+            button->installEventFilter(survol);
+            LierCommande(button, button->OnClick, U(b.Commande));
+        }
+        Layout->addWidget(panel);
+        return panel;
+    };
+    NxHeaderPanel1 = entete(u"NxHeaderPanel1"_s, u"   Factures"_s,
+                            {{"QBtnA", "Nouvelle Facture", "QBtnAClick"},
+                             {"QBtnB", "Consulter - Rééditer", "QBtnBClick"},
+                             {"QBtnC", "Facture > B.L.", "QBtnCClick"},
+                             {"QBtnD", "Paiements", "QBtnDClick"}});
+    NxHeaderPanel2 = entete(u"NxHeaderPanel2"_s, u"   Devis"_s,
+                            {{"RBtnA", "Nouveau Devis", "RBtnAClick"},
+                             {"RBtnB", "Consulter - Rééditer", "RBtnBClick"},
+                             {"RBtnC", "Devis > Facture", "RBtnCClick"}});
+    NxHeaderPanel3 = entete(u"NxHeaderPanel3"_s, u"   Bons de livraison "_s,
+                            {{"SBtnA", "Nouveau Bon de Livraison", "SBtnAClick"},
+                             {"SBtnB", "Consulter - Rééditer", "SBtnBClick"},
+                             {"SBtnC", "B.L. > Facture", "SBtnCClick"}});
+    PnlMilieuEcran = new ui::Panel(Haut, u"PnlMilieuEcran"_s);
+    auto *row = new QHBoxLayout(PnlMilieuEcran);
+    row->setContentsMargins(8, 4, 8, 4);
+    BoutonsIcones(PnlMilieuEcran, row, u"A"_s, false);
+    row->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    Layout->addWidget(PnlMilieuEcran, 1);
+}
+
+// The icon buttons of presentations "A" and "B", left to right.
+void TPrincipal::BoutonsIcones(QWidget *Parent, QBoxLayout *Row, const QString &Suffixe, bool OrdreB)
+{
+    const QColor tint = palette().color(QPalette::Highlight);
+    auto *theme = BoutonIcone(Parent, u"BtnThemeEcran"_s + Suffixe, u"Thème Écran"_s, {},
+                              Pictogramme(Picto::Theme, tint, 32), u"LancementEcranSkins"_s);
+    auto *courrier = BoutonIcone(Parent, u"BtnCourrier"_s + Suffixe, u"Courrier"_s, {},
+                                 Pictogramme(Picto::Courrier, tint, 32), u"LancementCourrier"_s);
+    auto *rappels = BoutonIcone(Parent, u"BtnRappels"_s + Suffixe, {}, u"Gestion de rappels ..."_s,
+                                Pictogramme(Picto::Rappels, tint, 32),
+                                u"LancementCreationRappels"_s);
+    auto *contacts = BoutonIcone(Parent, u"BtnContacts"_s + Suffixe, {},
+                                 u"Répertoire Téléphonique ..."_s,
+                                 Pictogramme(Picto::Contacts, tint, 32), u"LancementAgenda"_s);
+    auto *recherche =
+        new ui::SpeedButton(Parent, u"BtnRechDocs"_s + Suffixe, u"Recherche de documents"_s);
+    recherche->setIcon(Pictogramme(Picto::Recherche, tint, 32));
+    recherche->setIconSize(QSize(32, 32));
+    recherche->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    recherche->setAutoRaise(true);
+    Deroulant(recherche, PopRechDocs);
+    auto *rapide = BoutonIcone(Parent, u"BtnSaisieRapide"_s + Suffixe, {},
+                               u"Saisie Rapide / Code Barre ..."_s,
+                               Pictogramme(Picto::SaisieRapide, tint, 32),
+                               u"BtnLanctRepertoireTelClick"_s);
+    const std::vector<QWidget *> ordre =
+        OrdreB ? std::vector<QWidget *>{theme, rappels, contacts, courrier, recherche, rapide}
+               : std::vector<QWidget *>{theme, courrier, rappels, contacts, recherche, rapide};
+    for (QWidget *w : ordre)
+        Row->addWidget(w);
+    Row->addStretch(1);
+}
+
+// Presentation "B": the big buttons, placed by FormResize.
+void TPrincipal::CreerPresentationB(QWidget *Haut, QVBoxLayout *Layout)
+{
+    GbxPresentation2 = new ui::GroupBox(Haut, u"GbxPresentation2"_s);
+    struct Gros {
+        const char *Name, *Caption, *Commande;
+        ui::PopupMenu *Menu;
+        QColor Teinte;
+    };
+    const Gros gros[] = {
+        {"Pres2BtnPpalFacture", "FACTURE", "QBtnAClick", PpMnPres2BtnFacture, CouleurGroupe(0)},
+        {"Pres2BtnPpalDevis", "DEVIS", "RBtnAClick", PpMnPres2BtnDevis, CouleurGroupe(1)},
+        {"Pres2BtnPpalBonLivraison", "BON DE LIVRAISON", "SBtnAClick", PpMnPres2BtnBLivraison,
+         CouleurGroupe(2)},
+        {"Pres2BtnPpalBonCde", "BON DE COMMANDE", "LnkBdcNouveauClick", PpMnPres2BtnBCde,
+         CouleurGroupe(3)}};
+    for (const Gros &g : gros) {
+        auto *button = new ui::SpeedButton(GbxPresentation2, U(g.Name), U(g.Caption));
+        button->setIcon(Pictogramme(Picto::Document, g.Teinte, 72));
+        button->setIconSize(QSize(72, 72));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setFixedSize(kGrosBouton, kGrosBouton);
+        Gras(button);
+        LierCommande(button, button->OnClick, U(g.Commande));
+        button->setContextMenuPolicy(Qt::CustomContextMenu);
+        if (ui::PopupMenu *menu = g.Menu)
+            QObject::connect(button, &QWidget::customContextMenuRequested, button,
+                             [button, menu](const QPoint &at) { menu->Popup(button->mapToGlobal(at)); });
+    }
+    auto *reglements = new ui::Button(GbxPresentation2, u"BtnRgltPopUp"_s, u"Règlements"_s);
+    reglements->setFixedSize(kGrosBouton, kHauteurBtnRglt);
+    LierCommande(reglements, reglements->OnClick, u"BtnRgltPopUpClick"_s);
+    auto *bas = new QWidget(GbxPresentation2);
+    bas->setObjectName(u"PnlPresentation2Bas"_s);
+    auto *row = new QHBoxLayout(bas);
+    row->setContentsMargins(0, 0, 0, 0);
+    BoutonsIcones(bas, row, u"B"_s, true);
+    Layout->addWidget(GbxPresentation2, 1);
+}
+
+// Presentation "C": three tile controls on top of each other.
+void TPrincipal::CreerPresentationC(QWidget *Haut, QVBoxLayout *Layout)
+{
+    GbxPresentationTLS = new ui::GroupBox(Haut, u"GbxPresentationTLS"_s);
+    auto *grid = new QGridLayout(GbxPresentationTLS);
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto tuiles = [&](const QString &name, const QString &title,
+                      const std::vector<GroupeTuiles> &groupes, bool secondaire) {
+        auto *tiles = new ui::TileControl(GbxPresentationTLS, name);
+        tiles->SetTitle(title);
+        for (const GroupeTuiles &g : groupes) {
+            const int group = tiles->AddGroup();
+            for (const Tuile &t : g) {
+                ui::TileItem *item =
+                    tiles->AddItem(group, U(t.Name), U(t.Caption), t.Taille, U(t.Texte2));
+                item->SetColor(secondaire && group == 0 ? QColor(0x60, 0x6c, 0x78)
+                                                        : CouleurGroupe(group));
+                if (!t.Commande)
+                    continue;
+                const QString commande = U(t.Commande);
+                if (secondaire) {
+                    // The command, then the main tiles again, whatever the
+                    // command did.
+                    item->OnClick = [this, item, commande] {
+                        ui::RunHandler([&] { ExecuterCommande(*this, commande, item); });
+                        Tiles_RetourAccueilClick();
+                    };
+                    CommandesSurfaces.emplace_back(item, commande);
+                } else {
+                    LierCommande(item, item->OnClick, commande);
+                }
+            }
+        }
+        grid->addWidget(tiles, 0, 0);
+        return tiles;
+    };
+    Tile_Acc_CHOIX = tuiles(u"Tile_Acc_CHOIX"_s, u"Envoi Mail - Sélection type de documents"_s,
+                            TuilesMail(), true);
+    Tile_Acc_OPTION = tuiles(u"Tile_Acc_OPTION"_s, u"Paramètrages"_s, TuilesOptions(), true);
+    Tile_Acc_PPAL = tuiles(u"Tile_Acc_PPAL"_s, {}, TuilesAccueil(), false);
+    Tile_Acc_PPAL->raise();
+    Tiles_Fixe_GESTION = Find<ui::TileItem>(u"Tiles_Fixe_GESTION"_s);
+    Tiles_Fixe_GESTION->OnClick = [this] { Tiles_Fixe_GESTIONClick(); };
+    Find<ui::TileItem>(u"Tiles_Fixe_EnvoiMail"_s)->OnClick = [this] { Tiles_Fixe_EnvoiMailClick(); };
+    for (const QString &retour : {u"Tiles_Choix_Retour"_s, u"Tiles_Option_Retour"_s})
+        Find<ui::TileItem>(retour)->OnClick = [this] { Tiles_RetourAccueilClick(); };
+    Layout->addWidget(GbxPresentationTLS, 1);
+}
+
+// The lower area: the document tabs or the links panel.
+void TPrincipal::CreerZoneBasse()
+{
+    PnlPpalBas = new ui::Panel(cxSplitter2, u"PnlPpalBas"_s);
+    auto *bas = new QVBoxLayout(PnlPpalBas);
+    bas->setContentsMargins(0, 0, 0, 0);
+    bas->setSpacing(0);
+    PnlBasDocuments->setParent(PnlPpalBas);
+    bas->addWidget(PnlBasDocuments);
+    bas->addWidget(CreerPanneauLiens(PnlPpalBas));
+    // The panel lives as long as the window and goes with it: nothing is to
+    // be told of its end, when the window is already half destroyed.
+    QObject::disconnect(PanneauLiens, &QObject::destroyed, this, nullptr);
+    PanneauLiens->setObjectName(u"GbxPresentationC3"_s);
+    PanneauLiens->hide();
+}
+
+void TPrincipal::AppliquerPlan(const PresentationPlan &Plan)
+{
+    if (Plan.Upper) {
+        const QString &code = Plan.Upper->Code;
+        const bool a = code == u"A", b = code == u"B", c = code == u"C";
+        for (QWidget *w : {static_cast<QWidget *>(NxHeaderPanel1),
+                           static_cast<QWidget *>(NxHeaderPanel2),
+                           static_cast<QWidget *>(NxHeaderPanel3),
+                           static_cast<QWidget *>(PnlMilieuEcran)})
+            w->setVisible(a);
+        GbxPresentation2->setVisible(b);
+        GbxPresentationTLS->setVisible(c);
+        if (c) {
+            Tiles_Fixe_GESTION->SetTileSize(Plan.Upper->LargeManagementTile
+                                                ? ui::TileItem::Size::Large
+                                                : ui::TileItem::Size::Regular);
+            Tiles_RetourAccueilClick();
+        }
+        const int top = Plan.Upper->Height + (a ? 3 * kHauteurEntete : 0);
+        const int total = std::max(cxSplitter2->height(), top + 200);
+        cxSplitter2->setSizes({top, total - top - cxSplitter2->handleWidth()});
+    }
+    if (Plan.Lower) {
+        PnlBasDocuments->setVisible(Plan.Lower->Documents);
+        PanneauLiens->setVisible(!Plan.Lower->Documents);
+        PanneauLiens->NextGrid1->setVisible(Plan.Lower->LinkGrids);
+        PanneauLiens->NextGrid2->setVisible(Plan.Lower->LinkGrids);
+    }
 }
 
 void TPrincipal::MajDisponibiliteCommandes()

@@ -88,11 +88,8 @@ void RegisterShellForms()
     TFormOpeners &openers = TFormOpeners::Instance();
     // The chooser is shown over the main window; its result is mrAbort when
     // the person asked to end the program from it.
-    openers.Register(formes::ChoixDossier, [](TPrincipal &principal, const TFormRequest &) {
+    openers.Register(formes::ChoixDossier, [](TPrincipal &, const TFormRequest &) {
         auto chooser = ui::Form::Create<TFrmChxDoss>();
-        QRect frame = chooser->frameGeometry();
-        frame.moveCenter(principal.frameGeometry().center());
-        chooser->move(frame.topLeft());
         const int result = chooser->ShowModal();
         return chooser->FinApplicationDemandee ? int(ui::mrAbort) : result;
     });

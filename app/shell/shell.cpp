@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "app/shell/engine_dialogs_host.h"
 #include "app/shell/french.h"
 #include "app/principal/principal.h"
 #include "app/shell/splash.h"
@@ -10,7 +11,8 @@
 #include "platform/ui/handler.h"
 
 TProgramme::TProgramme(std::vector<TStartupForm> forms, QString instanceFolder)
-    : FTable(std::move(forms)), FInstanceFolder(std::move(instanceFolder))
+    : FDialoguesMoteur(std::make_unique<TEngineDialogsHost>()), FTable(std::move(forms)),
+      FInstanceFolder(std::move(instanceFolder))
 {
 }
 
@@ -57,7 +59,7 @@ int LancerQuivane(int argc, char **argv, std::vector<TStartupForm> forms)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quivane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Quivane"));
+    // No display name: Qt would add it to the title of every window.
     QApplication::setApplicationVersion(QStringLiteral(QUIVANE_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("quivane"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quivane/quivane.png")));

@@ -12,6 +12,7 @@
 #include "platform/ui/form.h"
 
 class QObject;
+class TEngineDialogsHost;
 class TPrincipal;
 class TSplashForm;
 
@@ -47,7 +48,8 @@ inline const QString kInstanceQuivane = QStringLiteral("{0AEEDBAF-2643-4576-83B1
 class TProgramme {
 public:
     // instanceFolder: where the instance's mutex and message live; empty for
-    // the user's runtime folder.
+    // the user's runtime folder. The engine's dialogs are installed from here
+    // to the end of the run.
     explicit TProgramme(std::vector<TStartupForm> forms, QString instanceFolder = {});
     // The shutdown: the start-up forms, the most recent first, then the main
     // window, which keeps its placement for the next run.
@@ -67,6 +69,9 @@ public:
     const std::vector<std::unique_ptr<ui::Form>> &Formes() const { return FFormes; }
 
 private:
+    // The engine's wait window, password dialog and questions, on the screen
+    // from the first database opened to the last one closed.
+    std::unique_ptr<TEngineDialogsHost> FDialoguesMoteur;
     std::vector<TStartupForm> FTable;
     QString FInstanceFolder;
     std::unique_ptr<platform::SingleInstance> FInstance;

@@ -1,7 +1,6 @@
 #include "app/shell/splash.h"
 
 #include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 
 TSplashForm::TSplashForm()
@@ -10,6 +9,7 @@ TSplashForm::TSplashForm()
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(489, 174);
+    SetPosition(Position::ScreenCenter);
     setAutoFillBackground(true);
     setStyleSheet(QStringLiteral("TSplashForm { background: #87ceeb; }"));
 
@@ -35,11 +35,6 @@ TSplashForm::TSplashForm()
 
 void TSplashForm::Afficher()
 {
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
     show();
     raise();
     repaint();

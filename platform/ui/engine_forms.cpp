@@ -12,6 +12,7 @@ TfrmWait::TfrmWait()
     SetCaption(QStringLiteral("Please Wait..."));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     setCursor(Qt::WaitCursor);
+    SetPosition(Position::ScreenCenter);
     resize(312, 118);
     auto *layout = new QVBoxLayout(this);
     lMessage = new Label(this, QStringLiteral("lMessage"), QStringLiteral("Wait..."));

@@ -2,13 +2,28 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QPointer>
+#include <QScreen>
 #include <algorithm>
 
 #include "platform/ui/control.h"
 
 namespace ui {
 
+namespace {
+
+QPointer<QWidget> mainForm;
+
+} // namespace
+
 Form::Form(QWidget *parent) : QWidget(parent, Qt::Window) {}
+
+void Form::SetMainForm(QWidget *main) { mainForm = main; }
+
+QWidget *Form::MainForm() { return mainForm; }
 
 Form::~Form()
 {
@@ -67,11 +82,44 @@ void Form::Unregister(Control *control)
     FControls.erase(std::remove(FControls.begin(), FControls.end(), control), FControls.end());
 }
 
+void Form::Place()
+{
+    if (!isWindow() || FPosition == Position::Designed)
+        return;
+    QWidget *main = mainForm;
+    const bool onMain = FPosition == Position::MainFormCenter && main && main != this && !main->isMinimized();
+    QScreen *screen = main ? main->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QRect frame = frameGeometry();
+    frame.moveCenter(onMain ? main->frameGeometry().center() : area.center());
+    // Never past the screen's right or bottom edge, and never over its top
+    // or left edge, where the title bar would be out of reach.
+    frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+    frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
+    move(frame.topLeft());
+}
+
 void Form::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous())
-        RunHandler([this] { FormShow(); });
+    if (event->spontaneous())
+        return;
+    RunHandler([this] { FormShow(); });
+    // Placed once the show event has filled it, at the size that gave it.
+    if (layout())
+        layout()->activate();
+    Place();
+}
+
+void Form::keyPressEvent(QKeyEvent *event)
+{
+    if (FInModal && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Form::closeEvent(QCloseEvent *event)

@@ -46,6 +46,16 @@ public:
     // A result other than mrNone closes a modal form.
     void SetModalResult(int result);
 
+    // Where the form opens each time it is shown as a window: centred on the
+    // main window (on the screen without one, or while it is minimized), on the
+    // screen, or where its own code puts it; always inside the screen.
+    enum class Position { MainFormCenter, ScreenCenter, Designed };
+    void SetPosition(Position position) { FPosition = position; }
+    // The program's main window: the window forms open centred on, and whose
+    // width bounds a message box's.
+    static void SetMainForm(QWidget *main);
+    static QWidget *MainForm();
+
     QString Caption() const { return windowTitle(); }
     void SetCaption(const QString &caption) { setWindowTitle(caption); }
 
@@ -69,6 +79,8 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Escape closes a modal form, as its close box does.
+    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -76,10 +88,12 @@ private:
     void DoCreate();
     void Register(Control *control) { FControls.push_back(control); }
     void Unregister(Control *control);
+    void Place();
 
     std::vector<Control *> FControls;
     int FModalResult = mrNone;
     bool FInModal = false;
+    Position FPosition = Position::MainFormCenter;
 };
 
 } // namespace ui

@@ -1,8 +1,11 @@
 #include "platform/ui/modal_host.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 #include "platform/ui/form.h"
 
@@ -44,6 +47,29 @@ QString Lines(QString text)
     return text;
 }
 
+// Qt wraps a message at half the screen or at the width of its heading,
+// whichever is less: a box without heading came out a few words wide. Each
+// text is given the width of its longest line, up to two thirds of the main
+// window (of the screen while there is none), and wraps beyond it.
+void Widen(QMessageBox &box)
+{
+    const QWidget *main = Form::MainForm();
+    int limit = 0;
+    if (main && main->isVisible())
+        limit = main->width() * 2 / 3;
+    else if (const QScreen *screen = QGuiApplication::primaryScreen())
+        limit = screen->availableGeometry().width() * 2 / 3;
+    for (const char *name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+        auto *label = box.findChild<QLabel *>(QLatin1String(name));
+        if (!label)
+            continue;
+        int longest = 0;
+        for (const QString &line : label->text().split(QLatin1Char('\n')))
+            longest = std::max(longest, label->fontMetrics().horizontalAdvance(line));
+        label->setMinimumWidth(std::min(longest + 2, limit));
+    }
+}
+
 int Run(const DialogSpec &d, bool task)
 {
     QMessageBox box(QApplication::activeWindow());
@@ -72,12 +98,14 @@ std::vector<std::pair<QAbstractButton *, int>> PrepareBox(QMessageBox &box, cons
 {
     box.setWindowTitle(d.Title.isEmpty() ? QApplication::applicationDisplayName() : d.Title);
     box.setIcon(IconOf(d.Icon));
-    if (task) {
+    // A task dialog without heading is a plain message.
+    if (task && !d.Heading.isEmpty()) {
         box.setText(Lines(d.Heading));
         box.setInformativeText(Lines(d.Text));
     } else {
         box.setText(Lines(d.Text));
     }
+    Widen(box);
     std::vector<std::pair<QAbstractButton *, int>> buttons;
     for (int id : d.Buttons)
         buttons.emplace_back(box.addButton(StandardButtonOf(id)), id);

@@ -3,6 +3,7 @@
 
 #include "app/core/form_openers.h"
 #include "app/forms/frm_confirm.h"
+#include "app/company/frm_chx_doss.h"
 #include "app/company/frm_lw_chx_doss.h"
 #include "app/shell/openers.h"
 #include "app/principal/settings_mirror.h"
@@ -298,6 +299,9 @@ TEST_F(SettingsSaveTest, CreatingACompanyFileMakesItTheOpenOne)
     principal.MultiPagePpalChange(principal.MultiPagePpal);
     ASSERT_EQ(principal.NextGridPal->RowCount(), 1);
 
+    // The program keeps a hidden chooser for its whole run: a creation from
+    // the main window's command is not one from the chooser.
+    const auto cache = ui::Form::Create<TFrmChxDoss>();
     Create([&](TFrmLwChxDoss &f) {
         EXPECT_EQ(f.TypSai, u"INSERT"_s);
         EXPECT_EQ(f.X(u"XQST_Doss_RefExtDoss"_s)->Text(), u"5"_s);
@@ -344,6 +348,9 @@ TEST_F(SettingsSaveTest, CreatingACompanyFileMakesItTheOpenOne)
     EXPECT_EQ(CompanyValue(u"TbDoss_Nom"_s), u"L'Échoppe"_s);
     EXPECT_EQ(CompanyValue(u"TbDoss_IdDmrDoc1"_s), u"120"_s);
     EXPECT_EQ(CompanyValue(u"TbDoss_DeviseShort"_s), u"Euro"_s);
+    // The three warnings of a new company are on.
+    for (const QString &column : {u"TbDoss_MsgTvaValYN"_s, u"TbDoss_MsgEchValYN"_s, u"TbDoss_MsgPmtValYN"_s})
+        EXPECT_EQ(CompanyValue(column), u"Y"_s) << column.toStdString();
     EXPECT_EQ(principal.DossInfoApe, u"10.71C"_s);
     // Under the new company's key.
     EXPECT_EQ(LectRegistreDoss(u"Doss_DeviseShort"_s), u"Euro"_s);

@@ -164,9 +164,21 @@ TEST_F(UsersPageTest, FirstAdministratorThenConnectionThenProtection)
         EXPECT_EQ(Users(f), QStringList{u"1Jeanne D'Arc|Jeanne D'Arc|A"_s});
         EXPECT_TRUE(f.EdtUtilisateur->Text().isEmpty());
         EXPECT_TRUE(f.EdtMotPasse->Text().isEmpty());
-        // Adding gives the one who added no rights.
-        EXPECT_TRUE(principal.StrNiveauUtilsActuel.isEmpty());
+        // Adding makes the current user an administrator; the first account,
+        // added with nobody connected, is that user: protecting is accepted.
+        EXPECT_EQ(principal.StrNomUtils, u"Jeanne D'Arc"_s);
+        EXPECT_EQ(principal.StrNiveauUtilsActuel, u"A"_s);
+        m = Mark();
+        f.RbtnProtectionOui->click();
+        EXPECT_EQ(TextsSince(m), QStringList{kProtectionActive});
+        EXPECT_TRUE(f.RbtnProtectionOui->Checked());
+        EXPECT_EQ(Protection(1), u"O"_s);
+        f.RbtnProtectionNon->click();
+        EXPECT_EQ(Protection(1), u"N"_s);
 
+        // Nobody connected any more (another session): protecting is refused.
+        principal.StrNomUtils.clear();
+        principal.StrNiveauUtilsActuel.clear();
         m = Mark();
         f.RbtnProtectionOui->click();
         EXPECT_EQ(TextsSince(m), QStringList{kSeulAdminProtege});

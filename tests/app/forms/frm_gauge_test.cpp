@@ -16,7 +16,7 @@ TEST_F(PrincipalTest, TheProgressWindowShowsOverTheMainWindowAndHidesOnEveryWayO
     EXPECT_FALSE(gauge.LblInfos->isVisibleTo(&gauge));
     EXPECT_EQ(gauge.ProgressBar1->Max(), 100);
 
-    principal.setGeometry(200, 150, 900, 700);
+    principal.setGeometry(20, 40, 760, 700); // on the screen: a form never leaves it
     try {
         GaugeShown shown(gauge);
         EXPECT_TRUE(gauge.isVisible());

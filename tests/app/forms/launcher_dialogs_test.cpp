@@ -120,6 +120,19 @@ TEST_F(LauncherTest, TheGridOpensTheChoiceThroughTheTableOfOpeners)
     EXPECT_TRUE(host.Problems().isEmpty()) << host.Problems().join(u'\n').toStdString();
 }
 
+TEST_F(LauncherTest, EscapeClosesTheChoiceAndOpensNothing)
+{
+    openers.Register({u"TMainForm"_s});
+    auto dialog = ui::Form::Create<TFrmChoixDbClick>(principal);
+    host.OnForm<TFrmChoixDbClick>([](TFrmChoixDbClick &d) {
+        QTest::keyClick(d.BtnChoixImpression, Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(dialog->ShowModal(), ui::mrCancel);
+    EXPECT_TRUE(openers.Seen.empty());
+    EXPECT_TRUE(host.Problems().isEmpty()) << host.Problems().join(u'\n').toStdString();
+}
+
 TEST_F(LauncherTest, ModifyingFromTheChoiceHonoursThePrintedInvoiceLock)
 {
     openers.Register({u"TFrmListSaiFre"_s});

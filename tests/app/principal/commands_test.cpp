@@ -1,4 +1,8 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
+#include <QUrl>
 #include <QTest>
 #include <stdexcept>
 
@@ -6,6 +10,7 @@
 #include "app/forms/frm_repart.h"
 #include "app/principal/registry_store.h"
 #include "app/principal/company_opening_fixture.h"
+#include "platform/shell/shell.h"
 #include "platform/ui/menus.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -223,12 +228,29 @@ TEST_F(CommandsTest, MailSettingsShowTheNoticeUntilItIsTurnedOff)
     EXPECT_TRUE(host.Dialogs().empty());
 }
 
-TEST_F(CommandsTest, HelpWithoutItsFileAndStatisticsThatFailSayOnlyWhatTheyMust)
+TEST_F(CommandsTest, HelpOpensTheGuideAndStatisticsThatFailSayOnlyWhatTheyMust)
 {
+    // Without its data folder the program has nowhere to put its guide.
     ExecuterCommande(principal, u"Mn8_1AideConsulterClick"_s);
     const auto &help = OnlyDialog();
     EXPECT_EQ(help.Kind, ui::ScriptedHost::DialogKind::Message);
     EXPECT_EQ(help.Text, u"Fichier - Aide - Introuvable"_s);
+
+    // Not installed beside the program (a test): the guide it carries,
+    // written into its data folder, opens with the desktop's viewer.
+    principal.DefinirNomsDossiers();
+    const QString folder = principal.DossChemAppliLoc + principal.DossParent;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    std::vector<QUrl> opened;
+    platform::SetOpenHook([&](const QUrl &url) { opened.push_back(url); });
+    ExecuterCommande(principal, u"Mn8_1AideConsulterClick"_s);
+    platform::SetOpenHook({});
+    EXPECT_EQ(host.Dialogs().size(), 1u);
+    ASSERT_EQ(opened.size(), 1u);
+    QFile guide(opened[0].toLocalFile());
+    EXPECT_EQ(QFileInfo(guide).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(guide.readAll()).contains(u"<title>Quivane - Aide</title>"_s));
 
     forms.OnOpen = [](const QString &form) {
         if (form == u"TFmStats"_s)
@@ -283,8 +305,12 @@ TEST_F(CommandTableTest, ACommandIsAvailableExactlyWhenItsFormIsRegisteredAndOth
         EXPECT_FALSE(names.contains(c.Nom));
         names.insert(c.Nom);
         EXPECT_TRUE(!c.Forme.isEmpty() || c.Etapes) << "a command opens a form or has steps";
-        EXPECT_EQ(CommandeDisponible(c.Nom), c.Forme.isEmpty() || TFormOpeners::Instance().Has(c.Forme));
+        if (c.Menu.isEmpty()) {
+            EXPECT_EQ(CommandeDisponible(c.Nom), c.Forme.isEmpty() || TFormOpeners::Instance().Has(c.Forme));
+        }
     }
+    // A link that only opens the payment menu, none of whose items is there.
+    EXPECT_FALSE(CommandeDisponible(u"LnkPmtFreCltClick"_s));
     // Each of these would show something if it ran.
     principal.ConsultArchiveYN = u"Y"_s;
     for (const char *name : {"CommandeInconnue", "LnkFreEdtAVOIRClick", "LancementReappro",

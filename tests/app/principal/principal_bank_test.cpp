@@ -1,3 +1,4 @@
+#include <QImage>
 #include "platform/ui/buttons.h"
 #include "platform/ui/text_controls.h"
 #include "app/principal/principal_fixture.h"
@@ -42,6 +43,8 @@ TEST_F(PrincipalTest, EstValideRIBShowsItsVerdictOnTheButton)
     EXPECT_TRUE(principal.EstValideRIB(&button, u"30006 00001 12345678901 89"_s));
     EXPECT_EQ(button.Caption(), u"Rib valide !"_s);
     EXPECT_EQ(button.ImageIndex(), 3);
+    ASSERT_FALSE(button.icon().isNull());
+    const QImage valide = button.icon().pixmap(16).toImage();
 
     for (const QString &rib : {u"30006 00001 12345678901 88"_s, u"3000600001123456789018"_s,
                                u"300060000112345678901890"_s}) {
@@ -49,6 +52,8 @@ TEST_F(PrincipalTest, EstValideRIBShowsItsVerdictOnTheButton)
         EXPECT_FALSE(principal.EstValideRIB(&button, rib)) << rib.toStdString();
         EXPECT_EQ(button.Caption(), u"Rib non valide !"_s);
         EXPECT_EQ(button.ImageIndex(), 4);
+        ASSERT_FALSE(button.icon().isNull());
+        EXPECT_NE(button.icon().pixmap(16).toImage(), valide) << rib.toStdString();
     }
 }
 

@@ -29,6 +29,7 @@ protected:
     void TearDown() override
     {
         TFormOpeners::Instance().Unregister(u"TFrmChoixDbClick"_s);
+        TFormOpeners::Instance().Unregister(u"TMainForm"_s);
         CompanyDataTest::TearDown();
     }
 
@@ -241,6 +242,10 @@ TEST_F(DocumentGridTest, ArrowsSelectAndEnterOpensThePrintOrModifyChoice)
     EXPECT_EQ(principal.FrmPIdTiers, 4);
     QTest::keyClick(&Grid(), Qt::Key_Up);
     EXPECT_EQ(principal.FrmPIdDoc, 2);
+    // Neither printing nor modifying is in the program: no choice is offered.
+    QTest::keyClick(&Grid(), Qt::Key_Return);
+    EXPECT_TRUE(opened.empty());
+    TFormOpeners::Instance().Register(u"TMainForm"_s, [](TPrincipal &, const TFormRequest &) { return ui::mrOk; });
     QTest::keyClick(&Grid(), Qt::Key_Return);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], (TFormRequest{{u"RcptTypeDocFrm"_s, u"3"_s},

@@ -1,0 +1,47 @@
+#include "platform/ui/form_builders.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "platform/ui/choice_controls.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/text_controls.h"
+
+namespace ui {
+
+GroupBox *RadioGroup(QWidget *parent, const QString &name, const QString &caption,
+                     std::initializer_list<std::pair<RadioButton **, NameCaption>> choices,
+                     bool vertical)
+{
+    auto *g = new GroupBox(parent, name, caption);
+    QBoxLayout *l = vertical ? static_cast<QBoxLayout *>(new QVBoxLayout(g)) : new QHBoxLayout(g);
+    for (const auto &[button, text] : choices) {
+        *button = new RadioButton(g, text.first, text.second);
+        l->addWidget(*button);
+    }
+    if (!vertical)
+        l->addStretch(1);
+    return g;
+}
+
+GroupBox *CheckGroup(QWidget *parent, const QString &name, const QString &caption,
+                     std::initializer_list<std::pair<CheckBox **, NameCaption>> boxes)
+{
+    auto *g = new GroupBox(parent, name, caption);
+    auto *l = new QHBoxLayout(g);
+    for (const auto &[box, text] : boxes) {
+        *box = new CheckBox(g, text.first, text.second);
+        l->addWidget(*box);
+    }
+    l->addStretch(1);
+    return g;
+}
+
+Label *WrappedLabel(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *label = new Label(parent, name, caption);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace ui
