@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -20,17 +19,9 @@
 
 namespace {
 
+constexpr std::int32_t kNestedRows = 1000;
 constexpr std::int32_t kJoinRows = 10;
-
-std::int32_t FromEnvironment(const char *Name, std::int32_t Default)
-{
-    const char *text = std::getenv(Name);
-    return text ? std::atoi(text) : Default;
-}
-// The target sizes are 1,000 rows and 20 tables; the engine does not end
-// them in minutes yet, so the defaults are smaller.
-const std::int32_t kNestedRows = FromEnvironment("QUIVANE_NESTED_ROWS", 100);
-std::int32_t JoinTables() { return FromEnvironment("QUIVANE_JOIN_TABLES", 4); }
+constexpr std::int32_t kJoinTables = 20;
 
 std::vector<std::string> Statements()
 {
@@ -41,7 +32,7 @@ std::vector<std::string> Statements()
             out.push_back(std::string("INSERT INTO ") + name + " VALUES (" + std::to_string(i) + ", " +
                           std::to_string(1 + i * 7 % kNestedRows) + ", " + std::to_string(i * 13 % 1000) + ")");
     }
-    for (std::int32_t t = 1; t <= JoinTables(); ++t) {
+    for (std::int32_t t = 1; t <= kJoinTables; ++t) {
         const std::string name = "TbJ" + std::to_string(t);
         out.push_back("CREATE TABLE " + name + " (Id INTEGER, Nxt INTEGER, Label VARCHAR(20), PRIMARY KEY (Id))");
         for (std::int32_t i = 1; i <= kJoinRows; ++i)
@@ -59,7 +50,7 @@ const char *const kNestedIn =
 // t1.Nxt = t2.Id AND t2.Nxt = t3.Id ...: one row of the result per row of t1.
 std::string ChainJoinText()
 {
-    const std::int32_t n = JoinTables();
+    const std::int32_t n = kJoinTables;
     std::string from, where;
     for (std::int32_t t = 1; t <= n; ++t) {
         from += (t > 1 ? ", TbJ" : "TbJ") + std::to_string(t) + " t" + std::to_string(t);
