@@ -1,6 +1,9 @@
 #include "db/query/operators/ao_set.h"
 
+#include "db/access/cursor.h"
 #include "db/access/table.h"
+#include "db/query/operators/expr_aggregate.h"
+#include "db/sql/expr_operands.h"
 #include "db/sql/expression.h"
 #include "db/storage/common/exception.h"
 #include "db/storage/common/same_text.h"
@@ -334,6 +337,115 @@ bool TKLDAOGroupBy::OnlyCountAll() const
     return any && !FFilterExpr;
 }
 
+namespace {
+
+// Types whose index order is the order MIN and MAX compare in.
+bool OrderedLikeIndex(TKLDAdvancedFieldType Type)
+{
+    switch (Type) {
+    case aftShortint: case aftSmallint: case aftInteger: case aftLargeint: case aftByte: case aftWord:
+    case aftCardinal: case aftAutoInc: case aftAutoIncShortint: case aftAutoIncSmallint: case aftAutoIncInteger:
+    case aftAutoIncLargeint: case aftAutoIncByte: case aftAutoIncWord: case aftAutoIncCardinal: case aftSingle:
+    case aftDouble: case aftExtended: case aftCurrency: case aftDate: case aftTime: case aftDateTime:
+    case aftTimeStamp:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The aggregates of Node, False when a column is read outside one.
+bool CollectAggregates(TKLDExprNode &Node, std::vector<TKLDExprNodeAggregated *> &Found)
+{
+    if (auto *aggregate = dynamic_cast<TKLDExprNodeAggregated *>(&Node)) {
+        Found.push_back(aggregate);
+        return true;
+    }
+    if (dynamic_cast<TKLDExprNodeField *>(&Node) || dynamic_cast<TKLDExprSubqueryQuestions *>(&Node))
+        return false;
+    for (const std::unique_ptr<TKLDExprNode> &child : Node.Children)
+        if (!child || !CollectAggregates(*child, Found))
+            return false;
+    return true;
+}
+
+// The ascending index led by Field, or null.
+const TIndexDef *AscendingIndexLedBy(const TIndexDefs &Defs, std::string_view Field)
+{
+    for (std::int32_t i = 0; i < Defs.Count(); ++i) {
+        const TIndexDef &def = Defs[i];
+        const std::vector<std::string> fields = SplitFieldNames(def.Fields);
+        if (fields.empty() || !SameText(fields.front(), Field))
+            continue;
+        const std::vector<std::string> desc = SplitFieldNames(def.DescFields);
+        const bool descending = (def.Options & ixDescending) ||
+                                std::any_of(desc.begin(), desc.end(), [&](const std::string &d) { return SameText(d, Field); });
+        if (!descending)
+            return &def;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool TKLDAOGroupBy::BoundsFromIndexes()
+{
+    TKLDAO &child = *FLeftAO;
+    TKLDTable *table = child.ResultDataset();
+    if (FFilterExpr || !child.FIsAOTable || child.Filter() || !table || !table->Active() || table->Filtered() ||
+        table->Handle()->IsFilterApplied() || !table->IndexName().empty() || !table->IndexFieldNames().empty())
+        return false;
+    struct TBound {
+        TKLDExprNodeAggregated *Aggregate;
+        std::string Index;
+    };
+    std::vector<TBound> bounds;
+    for (const TKLDFieldLink &l : FFieldLinks) {
+        if (l.IsHidden || !l.IsExpression)
+            continue;
+        std::vector<TKLDExprNodeAggregated *> found;
+        if (!l.IsAggregate || !l.Expr->Root() || !CollectAggregates(*l.Expr->Root(), found))
+            return false;
+        for (TKLDExprNodeAggregated *aggregate : found) {
+            if (aggregate->Operator != doMIN && aggregate->Operator != doMAX)
+                return false;
+            auto *field = dynamic_cast<TKLDExprNodeField *>(aggregate->Children.at(0).get());
+            if (!field || field->LAO != this || field->FGetFromParent || field->FFieldNo < 0 ||
+                field->FFieldNo >= FieldCount())
+                return false;
+            const TKLDFieldLink &own = Link(field->FFieldNo);
+            if (own.AO != &child || own.IsExpression)
+                return false;
+            const TKLDFieldLink &stored = child.Link(own.FieldNo);
+            if (stored.Dataset != table || stored.IsExpression || !OrderedLikeIndex(stored.FieldType))
+                return false;
+            const TIndexDef *index = AscendingIndexLedBy(table->IndexDefs(), stored.FieldName);
+            if (!index)
+                return false;
+            bounds.push_back({aggregate, index->Name});
+        }
+    }
+    if (bounds.empty())
+        return false;
+    for (const TBound &bound : bounds) {
+        table->SetIndexName(bound.Index);
+        // NULL keys are passed over; an empty table leaves the value NULL.
+        const bool max = bound.Aggregate->Operator == doMAX;
+        max ? table->Last() : table->First();
+        while (!(table->Bof() && table->Eof())) {
+            bound.Aggregate->Accumulate();
+            if (!bound.Aggregate->Value.IsNull())
+                break;
+            max ? table->Prior() : table->Next();
+            if (max ? table->Bof() : table->Eof())
+                break;
+        }
+    }
+    table->SetIndexName("");
+    child.First();
+    return true;
+}
+
 void TKLDAOGroupBy::StartGroup()
 {
     if (FFilterExpr)
@@ -384,6 +496,8 @@ void TKLDAOGroupBy::InternalNext()
                     l.Expr->SetCountAll(child.GetRecordCount());
             return;
         }
+        if (BoundsFromIndexes())
+            return;
         for (child.First(); !child.GetEof(); child.Next())
             AddRow();
         child.First();

@@ -81,6 +81,10 @@ private:
     void AddRow();
     std::vector<TKLDVariant> GroupKey();
     bool OnlyCountAll() const;
+    // MIN and MAX of columns leading an index of an unfiltered stored table,
+    // read from the index's first or last key; False when any aggregate
+    // needs the rows.
+    bool BoundsFromIndexes();
 
     std::vector<std::int32_t> FFields;
     bool FFirstTimeCalled = false;

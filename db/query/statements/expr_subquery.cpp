@@ -10,6 +10,7 @@
 #include "db/query/statements/select_statement.h"
 #include "db/storage/common/exception.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -63,6 +64,8 @@ private:
     TKLDStorageCursor *FCursor;
     unsigned char *FSaved = nullptr;
 };
+
+bool IsWholeNumber(TKLDBaseFieldType Type) { return Type >= bftSignedInt8 && Type <= bftUnsignedInt32; }
 
 bool Holds(TKLDDataOperator Operator, TKLDCompareResult Result)
 {
@@ -238,6 +241,7 @@ void TKLDExprNodeSubquery::Run()
     }
     FSubquery = std::move(statement);
     FPriorResultInitalized = false;
+    FWholeNumbersKnown = false;
 }
 
 template <typename Visit> void TKLDExprNodeSubquery::ForEachValue(Visit &&Visitor)
@@ -291,11 +295,36 @@ bool TKLDExprNodeSubquery::Exists()
     return !root.GetEof();
 }
 
+void TKLDExprNodeSubquery::LoadWholeNumbers()
+{
+    FWholeNumbersKnown = true;
+    FAllWholeNumbers = true;
+    FWholeNumbers.clear();
+    ForEachValue([&](const TKLDVariant &v) {
+        if (v.IsNull())
+            return true;
+        FAllWholeNumbers = IsWholeNumber(v.DataType());
+        if (FAllWholeNumbers)
+            FWholeNumbers.push_back(v.AsInt64());
+        return FAllWholeNumbers;
+    });
+    if (FAllWholeNumbers)
+        std::sort(FWholeNumbers.begin(), FWholeNumbers.end());
+    else
+        FWholeNumbers.clear();
+}
+
 bool TKLDExprNodeSubquery::IsValueIn(const TKLDVariant &Tested)
 {
     Run();
     if (Tested.IsNull())
         return false;
+    if (!FCorrelated && IsWholeNumber(Tested.DataType())) {
+        if (!FWholeNumbersKnown)
+            LoadWholeNumbers();
+        if (FAllWholeNumbers)
+            return std::binary_search(FWholeNumbers.begin(), FWholeNumbers.end(), Tested.AsInt64());
+    }
     if (!FCorrelated && FPriorResultInitalized && Tested.Compare(FPriorValueToCheck, false, false, false) == cmprEqual)
         return FPriorResult;
     bool found = false;

@@ -67,6 +67,9 @@ private:
     void Run();
     // The first column of each row in turn; False past the last.
     template <typename Visit> void ForEachValue(Visit &&Visitor);
+    // Sorts the first column of a result read once when every value but
+    // NULL is a whole number, so that IN is a binary search.
+    void LoadWholeNumbers();
 
     std::unique_ptr<TKLDSQLUnion> FSubquery;
     bool FCorrelationKnown = false;
@@ -74,6 +77,9 @@ private:
     TKLDVariant FPriorValueToCheck;
     bool FPriorResult = false;
     bool FPriorResultInitalized = false;
+    std::vector<std::int64_t> FWholeNumbers;
+    bool FWholeNumbersKnown = false;
+    bool FAllWholeNumbers = false;
 };
 
 // While a statement of Query parses, the subqueries its expressions hold

@@ -1,0 +1,86 @@
+// The shortcuts a SELECT may take, checked against the rows read one by one:
+// MIN and MAX from the ends of an index, and IN over an uncorrelated
+// subquery of whole numbers searched in its sorted values.
+
+#include "db/query/statements/statement_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class ShortcutPaths : public StatementTest {
+protected:
+    void SetUp() override
+    {
+        StatementTest::SetUp();
+        Exec("CREATE TABLE t (id INTEGER, v INTEGER, d FLOAT, s VARCHAR(10), PRIMARY KEY (id))");
+        Exec("CREATE INDEX iv ON t (v)");
+        Exec("CREATE INDEX idd ON t (d DESC)");
+        Exec("CREATE TABLE e (id INTEGER, v INTEGER, PRIMARY KEY (id))");
+        Exec("CREATE INDEX iev ON e (v)");
+        // v holds NULL keys at both ends of its index's order.
+        for (const char *row : {"(3, NULL, 1.5, 'b')", "(1, 7, -2.25, 'a')", "(9, -4, NULL, NULL)",
+                                "(5, 12, 8, 'c')", "(7, NULL, 3, 'z')"})
+            Exec(std::string("INSERT INTO t VALUES ") + row);
+    }
+    std::string Value(const std::string &SQL)
+    {
+        FQuery->Close();
+        FQuery->SetSQLText(SQL);
+        FQuery->Open();
+        std::string row;
+        for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i)
+            row += (i ? "," : "") + (FQuery->Fields(i).IsNull() ? std::string("-") : FQuery->Fields(i).AsString());
+        return row;
+    }
+};
+
+TEST_F(ShortcutPaths, MinAndMaxAgreeWithEveryRowRead)
+{
+    const struct {
+        const char *SQL;
+        const char *Expected;
+    } cases[] = {
+        {"SELECT MAX(id) + 1 FROM t", "10"},
+        {"SELECT MIN(id), MAX(id) FROM t", "1,9"},
+        {"SELECT MIN(v), MAX(v) FROM t", "-4,12"},
+        // A descending index, a text column and a WHERE take the rows.
+        {"SELECT MIN(d) * 4, MAX(d) * 4 FROM t", "-9,32"},
+        {"SELECT MIN(s), MAX(s) FROM t", "a,z"},
+        {"SELECT MAX(id) FROM t WHERE v < 10", "9"},
+        {"SELECT MAX(v), COUNT(*) FROM t", "12,5"},
+        {"SELECT MAX(id) + 1, MIN(v) FROM e", "-,-"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Value(c.SQL), c.Expected) << c.SQL;
+    Exec("INSERT INTO e VALUES (1, NULL)");
+    EXPECT_EQ(Value("SELECT MIN(v), MAX(v), MAX(id) FROM e"), "-,-,1");
+    Exec("DELETE FROM t WHERE id = 9");
+    EXPECT_EQ(Value("SELECT MAX(id), MIN(v) FROM t"), "7,7");
+    // The table keeps its own order after the shortcut.
+    EXPECT_EQ(Value("SELECT id FROM t"), "3");
+}
+
+TEST_F(ShortcutPaths, InOverWholeNumbersAgreesWithTheScan)
+{
+    const struct {
+        const char *SQL;
+        const char *Expected;
+    } cases[] = {
+        {"SELECT COUNT(*) FROM t WHERE id IN (SELECT v FROM t)", "1"},
+        {"SELECT COUNT(*) FROM t WHERE v IN (SELECT id FROM t)", "1"},
+        {"SELECT COUNT(*) FROM t WHERE v NOT IN (SELECT id FROM t WHERE id > 3)", "4"},
+        {"SELECT COUNT(*) FROM t WHERE id IN (SELECT id FROM t WHERE id IN (SELECT v + 2 FROM t))", "1"},
+        // Floating values and texts are compared one by one.
+        {"SELECT COUNT(*) FROM t WHERE id IN (SELECT d FROM t)", "1"},
+        {"SELECT COUNT(*) FROM t WHERE d IN (SELECT id FROM t)", "1"},
+        {"SELECT COUNT(*) FROM t WHERE id IN (SELECT id FROM e)", "0"},
+        // Correlated: read again for every row.
+        {"SELECT COUNT(*) FROM t a WHERE a.id IN (SELECT b.id FROM t b WHERE b.v > a.v)", "0"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Value(c.SQL), c.Expected) << c.SQL;
+}
+
+} // namespace
