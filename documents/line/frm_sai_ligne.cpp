@@ -68,7 +68,7 @@ bool Remplir(ui::ComboBox *Combo, const std::function<void()> &Charger)
 }
 
 // The last entry above the placeholder whose id is Id, else 0.
-int Position(const ui::ComboBox *Combo, const QString &Id)
+int IndexOfId(const ui::ComboBox *Combo, const QString &Id)
 {
     bool ok = false;
     const int id = Id.trimmed().toInt(&ok);
@@ -315,7 +315,7 @@ void TFrmSaiLigne::MajCbxTva()
     const QString voulu = FEditeur.EdtSTyp->Text() == u"M"_s
                               ? EdtCodeTva->Text()
                               : ParamDossier(*Principal, u"Doss_IdTvaParDefaut"_s, u"TbDoss_IdTvaParDefaut"_s, u"0"_s);
-    const int i = Position(CbxTxTvaS, voulu);
+    const int i = IndexOfId(CbxTxTvaS, voulu);
     CbxTxTvaS->SetItemIndex(i);
     CbxTxTvaSChange();
 }
@@ -333,7 +333,7 @@ void TFrmSaiLigne::MajCbxUnite()
         CbxChoixUnite->SetItemIndex(0);
         return;
     }
-    CbxChoixUnite->SetItemIndex(FEditeur.EdtSTyp->Text() == u"M"_s ? Position(CbxChoixUnite, EdtCodeUnite->Text()) : 0);
+    CbxChoixUnite->SetItemIndex(FEditeur.EdtSTyp->Text() == u"M"_s ? IndexOfId(CbxChoixUnite, EdtCodeUnite->Text()) : 0);
 }
 
 void TFrmSaiLigne::CbxTxTvaSChange()
