@@ -6,7 +6,7 @@
 #include "products/frm_chx_lw_prdt/frm_chx_lw_prdt.h"
 #include "products/frm_maj_stock.h"
 #include "products/openers.h"
-#include "products/stock_movements.h"
+#include "app/core/stock_movements.h"
 
 using namespace Qt::Literals::StringLiterals;
 

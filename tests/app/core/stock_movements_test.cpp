@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
+#include "app/core/stock_movements.h"
 #include "app/principal/company_opening_fixture.h"
 #include "db/access/transaction_guard.h"
-#include "products/stock_movements.h"
 
 using namespace Qt::Literals::StringLiterals;
 

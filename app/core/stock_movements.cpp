@@ -1,4 +1,4 @@
-#include "products/stock_movements.h"
+#include "app/core/stock_movements.h"
 
 #include <stdexcept>
 
