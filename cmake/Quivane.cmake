@@ -28,3 +28,15 @@ function(quivane_sanitize target)
     endif()
   endif()
 endfunction()
+
+# Precompiles the given headers for a target, only where that pays: the
+# header is compiled once per target, so a target of a few files builds
+# faster by parsing the headers in each of them.
+function(quivane_precompile target)
+  get_target_property(src ${target} SOURCES)
+  list(FILTER src INCLUDE REGEX "\\.cpp$")
+  list(LENGTH src count)
+  if(count GREATER_EQUAL 4)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
