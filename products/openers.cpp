@@ -1,7 +1,9 @@
 #include "products/openers.h"
 
 #include "app/core/form_openers.h"
+#include "app/core/pick_targets.h"
 #include "products/frm_chx_lw_prdt/frm_chx_lw_prdt.h"
+#include "products/frm_ex_tree.h"
 
 namespace {
 
@@ -17,6 +19,18 @@ TFormOpener Produits()
     };
 }
 
+// The product tree, handing a product to the line dialog that asked ("L")
+// or opening it on its card ("M").
+TFormOpener Arborescence()
+{
+    return [](TPrincipal &, const TFormRequest &requete) {
+        auto form = ui::Form::Create<TFrmExTree>();
+        form->RetourClic = requete.value(produits::RetourClic);
+        form->Cible = dynamic_cast<TProductPickTarget *>(requete.Cible);
+        return form->ShowModal();
+    };
+}
+
 } // namespace
 
 void RegisterProductsForms()
@@ -24,4 +38,5 @@ void RegisterProductsForms()
     TFormOpeners &openers = TFormOpeners::Instance();
     openers.Register(produits::FormePrincipale, Produits<TFrmChxLwPrdt>());
     openers.Register(produits::FormeSaisieRapide, Produits<TZFrmChxLwPrdt>());
+    openers.Register(produits::FormeArborescence, Arborescence());
 }

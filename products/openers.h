@@ -11,6 +11,8 @@ inline const QString FormePrincipale = QStringLiteral("TFrmChxLwPrdt");
 inline const QString FormeSaisieRapide = QStringLiteral("TZFrmChxLwPrdt");
 // The product form opened on a new product's card: registered with the card.
 inline const QString FormeCreation = formes::FicheProduit;
+// The products by family and sub-family.
+inline const QString FormeArborescence = formes::ArborescenceProduits;
 
 // Request fields: "sTabSheet1" the card, "sTabSheet2" the list.
 inline const QString ActivePage = QStringLiteral("ActivePage");
@@ -21,6 +23,8 @@ inline const QString MdfExterne = QStringLiteral("MdfExterne");
 // The search text and the designation of a new product, from the line dialog.
 inline const QString EdtRechPrdt = QStringLiteral("EdtRechPrdt");
 inline const QString XQST_Prdt_Designation = QStringLiteral("XQST_Prdt_Designation");
+// The tree's caller: "L" the line dialog, "M" the main window.
+inline const QString RetourClic = QStringLiteral("RetourClic");
 } // namespace produits
 
 void RegisterProductsForms();

@@ -9,6 +9,7 @@
 #include "documents/openers.h"
 #include "parties/openers.h"
 #include "printing/openers.h"
+#include "products/frm_ex_tree.h"
 #include "products/frm_maj_stock.h"
 #include "products/openers.h"
 #include "requests/openers.h"
@@ -48,7 +49,7 @@ std::vector<TStartupForm> StartupForms()
         {QStringLiteral("TFrmModifDocX"), 8, {}},
         {QStringLiteral("TAutFrmAction"), 8, {}},
         {QStringLiteral("TFrmPresDoc"), 9, {}},
-        {QStringLiteral("TFrmExTree"), 7, {}},
+        {QStringLiteral("TFrmExTree"), 7, Instance<TFrmExTree>()},
         {QStringLiteral("TFrmLigneAchat"), 5, {}},
         {QStringLiteral("TFrmMajStock"), 7, Instance<TFrmMajStock>()},
         {QStringLiteral("TFmStats"), 11, {}},

@@ -11,7 +11,6 @@ namespace {
 
 const QString kTiers = u"TFrmChxLw"_s;
 const QString kProduits = u"TFrmChxLwPrdt"_s;
-const QString kArborescence = u"TFrmExTree"_s;
 
 // The customer or supplier form for management: the card of a new record,
 // or the list, where records are changed and deleted.
@@ -53,7 +52,7 @@ void TiersEtProduits(std::vector<TCommande> &T)
     T.push_back(Ouvrir(u"LnkPrdtsModifierClick"_s, kProduits, Produits(false, u"N"_s, u"UPDATE"_s)));
     T.push_back(Ouvrir(u"LnkPrdtsSupprimerClick"_s, kProduits, Produits(false, u"N"_s, u"DELETE"_s)));
     T.push_back(Ouvrir(u"LnkPrdtsMajStkClick"_s, kProduits, Produits(false, u"S"_s, u"UPDATE"_s)));
-    T.push_back(Ouvrir(u"Arborescence1Click"_s, kArborescence, {{u"RetourClic"_s, u"M"_s}}));
+    T.push_back(Ouvrir(u"Arborescence1Click"_s, formes::ArborescenceProduits, {{u"RetourClic"_s, u"M"_s}}));
 
     T.push_back(Ouvrir(u"LnkPrdtsGestFamClick"_s, formes::ListesDiverses, ListeDiverse(u"TbFamPrdt"_s)));
     T.push_back(Ouvrir(u"LnkPrdtsGestionSousFamClick"_s, formes::ListesDiverses, ListeDiverse(u"TbSFamPrdt"_s)));

@@ -1,0 +1,106 @@
+#include "products/frm_ex_tree.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "app/core/form_openers.h"
+#include "app/core/pick_targets.h"
+#include "app/principal/principal.h"
+#include "db/query/query.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/tree.h"
+#include "products/openers.h"
+#include "products/product_tree.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString Texte(const TField &f) { return f.IsNull() ? QString() : QString::fromStdString(f.AsString()); }
+
+} // namespace
+
+TFrmExTree::TFrmExTree()
+{
+    SetCaption(u"Arborescence produits"_s);
+    resize(560, 620);
+    auto *layout = new QVBoxLayout(this);
+    auto *haut = new QHBoxLayout;
+    haut->addStretch(1);
+    sSpeedButton1 = new ui::Button(this, u"sSpeedButton1"_s, u"Abandon"_s);
+    sSpeedButton2 = new ui::Button(this, u"sSpeedButton2"_s, u"Valider"_s);
+    haut->addWidget(sSpeedButton1);
+    haut->addWidget(sSpeedButton2);
+    layout->addLayout(haut);
+    VirtualStringTree1 = new ui::Tree(this, u"VirtualStringTree1"_s);
+    layout->addWidget(VirtualStringTree1, 1);
+
+    sSpeedButton1->OnClick = [this] { Close(); };
+    VirtualStringTree1->OnDblClick = [this] { VirtualStringTree1DblClick(); };
+}
+
+void TFrmExTree::FormShow()
+{
+    VirtualStringTree1->ClearNodes();
+    RecupInfoBddPrTsl();
+}
+
+void TFrmExTree::RecupInfoBddPrTsl()
+{
+    std::vector<TLignePrdtArbre> lignes;
+    try {
+        TKLDQuery &q = *Principal->qQuery4;
+        q.Close();
+        q.SetSQLText(RequeteArborescenceProduits().toStdString());
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            lignes.push_back({Texte(q.Fields(0)), Texte(q.Fields(1)), Texte(q.Fields(2)), Texte(q.Fields(3)),
+                              Texte(q.Fields(4)), Texte(q.Fields(5))});
+        q.Close();
+    } catch (const SilentAbort &) {
+        throw;
+    } catch (const std::exception &) {
+        Principal->qQuery4->Close();
+        ui::ShowMessage(u"erreur chargement TrVw"_s);
+        ui::Abort();
+    }
+    const TNoeudArbre racine = ArborescenceProduits(lignes);
+    VirtualStringTree1->setUpdatesEnabled(false);
+    Ajouter(nullptr, racine);
+    VirtualStringTree1->setUpdatesEnabled(true);
+    VirtualStringTree1->topLevelItem(0)->setExpanded(true);
+}
+
+void TFrmExTree::Ajouter(QTreeWidgetItem *Parent, const TNoeudArbre &Noeud)
+{
+    QTreeWidgetItem *n = VirtualStringTree1->AddNode(Parent, Noeud.Texte, Noeud.IdProduit);
+    for (const TNoeudArbre &enfant : Noeud.Enfants)
+        Ajouter(n, enfant);
+}
+
+void TFrmExTree::VirtualStringTree1DblClick()
+{
+    const int id = ui::Tree::NodeData(VirtualStringTree1->Selected());
+    if (id <= 0)
+        return;
+    try {
+        if (RetourClic == u"L"_s) {
+            if (Cible)
+                Cible->RecevoirProduit(QString::number(id));
+        } else if (RetourClic == u"M"_s) {
+            // The card's failure closes the tree as well.
+            try {
+                TFormOpeners::Instance().Open(*Principal, produits::FormePrincipale,
+                                              {{produits::ActivePage, u"sTabSheet1"_s},
+                                               {produits::IdCTableTiers, u"TbPrdt"_s},
+                                               {produits::TypeOuverture, u"T"_s},
+                                               {produits::MdfExterne, QString::number(id)},
+                                               {produits::TypSai, u"UPDATE"_s}});
+            } catch (...) {
+            }
+        }
+        Close();
+    } catch (...) {
+        ui::Abort();
+    }
+}
