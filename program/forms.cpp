@@ -7,6 +7,7 @@
 #include "app/forms/frm_skins.h"
 #include "app/shell/openers.h"
 #include "documents/openers.h"
+#include "parties/frm_val_libres_tiers.h"
 #include "parties/openers.h"
 #include "printing/openers.h"
 #include "products/frm_ex_tree.h"
@@ -70,7 +71,7 @@ std::vector<TStartupForm> StartupForms()
         {QStringLiteral("TForm1"), 11, {}},
         {QStringLiteral("TFormSaveAs"), 11, {}},
         {QStringLiteral("TLinkPpalFrm"), 1, {}},
-        {QStringLiteral("TFrmValLibresTiers"), 6, {}},
+        {QStringLiteral("TFrmValLibresTiers"), 6, Instance<TFrmValLibresTiers>()},
         {QStringLiteral("TFrmAlarm"), 11, {}},
         {QStringLiteral("TFrmSkins"), 1, Instance<TFrmSkins>()},
         {QStringLiteral("TFrmAgenda"), 11, {}},

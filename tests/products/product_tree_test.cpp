@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -152,6 +153,28 @@ TEST_F(ProductTreeFormTest, AFailedReadSaysSoAndShowsNothing)
     TFormOpeners::Instance().Open(principal, produits::FormeArborescence, {{produits::RetourClic, u"M"_s}});
     ASSERT_EQ(host.Dialogs().size(), 1u);
     EXPECT_EQ(host.Dialogs().at(0).Text, u"erreur chargement TrVw"_s);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProductTreeFormTest, Shots)
+{
+    const QString folder = qEnvironmentVariable("QUIVANE_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "QUIVANE_SHOTS not set";
+    QDir().mkpath(folder);
+    Exec(u"INSERT INTO TbSFamPrdt (IdRef, Designation, ValInt) VALUES (1, 'Fixations', 1)"_s);
+    Exec(u"INSERT INTO TbPrdt (TbPrdt_NmIdPrdt, TbPrdt_Designation, TbPrdt_Visible, TbPrdt_Famille_Prdt, "
+         u"TbPrdt_SsFamPrdt) VALUES (2, 'Vis à bois inox 4 x 40', 'Y', 1, 1)"_s);
+    host.OnForm<TFrmExTree>([&](TFrmExTree &f) {
+        f.VirtualStringTree1->expandAll();
+        QTest::qWait(50);
+        EXPECT_TRUE(f.grab().save(folder + u"/produits_arborescence.png"_s));
+        f.Close();
+    });
+    TFormOpeners::Instance().Open(principal, produits::FormeArborescence, {{produits::RetourClic, u"M"_s}});
 }
 
 } // namespace

@@ -1,0 +1,82 @@
+#include <QDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/principal/company_opening_fixture.h"
+#include "app/principal/registry_store.h"
+#include "parties/frm_val_libres_tiers.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/scripted_host.h"
+#include "platform/ui/text_controls.h"
+
+using namespace Qt::Literals::StringLiterals;
+using tiers::ValeurLibre;
+
+namespace {
+
+class FreeCaptionsTest : public SeededCompanyTest {};
+
+TEST_F(FreeCaptionsTest, AFirstReadingWritesTheDefaultOfItsKind)
+{
+    const QString nom = tiers::NomValeurLibre(2, ValeurLibre::PubliA);
+    EXPECT_EQ(nom, u"PubliEdt1Frn"_s);
+    EXPECT_FALSE(ExisteRegistreDoss(nom));
+    const QString defaut = tiers::LibelleDefautValeurLibre(ValeurLibre::PubliA);
+    EXPECT_EQ(tiers::AffichageLblEdtPubliTxt(nom, defaut), u"Valeur libre 1 - publipostage..."_s);
+    EXPECT_EQ(LectRegistreDoss(nom), u"Valeur libre 1 - publipostage..."_s);
+    EXPECT_EQ(tiers::NomValeurLibre(3, ValeurLibre::PubliA), QString());
+    // Only the eight fixed names are read or written.
+    EXPECT_EQ(tiers::AffichageLblEdtPubliTxt(u"Doss_IdPmtDefaut"_s, defaut), defaut);
+    EXPECT_FALSE(ExisteRegistreDoss(u"Doss_IdPmtDefaut"_s));
+}
+
+TEST_F(FreeCaptionsTest, ARenameIsTrimmedRefusedWhenBlankAndStaysWithItsKind)
+{
+    const QString client = tiers::NomValeurLibre(1, ValeurLibre::DiversB);
+    const QString fournisseur = tiers::NomValeurLibre(2, ValeurLibre::DiversB);
+    const QString defaut = tiers::LibelleDefautValeurLibre(ValeurLibre::DiversB);
+    tiers::AffichageLblEdtPubliTxt(client, defaut);
+    tiers::AffichageLblEdtPubliTxt(fournisseur, defaut);
+
+    bool resteOuvert = false;
+    host.OnForm<TFrmValLibresTiers>([&](TFrmValLibresTiers &f) {
+        EXPECT_EQ(f.Caption(), u"Personnaliser le nom du champ."_s);
+        EXPECT_EQ(f.EdtAncienNom->Text(), defaut);
+        ui::TypeText(f.EdtNouveauNom, u"   "_s);
+        QTest::mouseClick(f.BtnValider, Qt::LeftButton);
+        resteOuvert = f.isVisible();
+        f.EdtNouveauNom->SetText(u" Remise fidélité "_s);
+        QTest::mouseClick(f.sSpeedButton2, Qt::LeftButton);
+    });
+    tiers::RenommerValeurLibre(client, defaut);
+    EXPECT_TRUE(resteOuvert);
+    ASSERT_EQ(host.Dialogs().size(), 1u);
+    EXPECT_EQ(host.Dialogs().at(0).Text, u"Indiquez un nouveau nom. Merci.\r"_s);
+    EXPECT_EQ(tiers::AffichageLblEdtPubliTxt(client, defaut), u"Remise fidélité"_s);
+    EXPECT_EQ(tiers::AffichageLblEdtPubliTxt(fournisseur, defaut), defaut);
+
+    // "Abandon" keeps the caption.
+    host.OnForm<TFrmValLibresTiers>([&](TFrmValLibresTiers &f) {
+        f.EdtNouveauNom->SetText(u"Autre"_s);
+        QTest::mouseClick(f.sSpeedButton1, Qt::LeftButton);
+    });
+    tiers::RenommerValeurLibre(client, u"Remise fidélité"_s);
+    EXPECT_EQ(LectRegistreDoss(client), u"Remise fidélité"_s);
+}
+
+TEST_F(FreeCaptionsTest, Shots)
+{
+    const QString folder = qEnvironmentVariable("QUIVANE_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "QUIVANE_SHOTS not set";
+    QDir().mkpath(folder);
+    host.OnForm<TFrmValLibresTiers>([&](TFrmValLibresTiers &f) {
+        f.EdtNouveauNom->SetText(u"Remise fidélité"_s);
+        QTest::qWait(50);
+        EXPECT_TRUE(f.grab().save(folder + u"/tiers_valeur_libre.png"_s));
+        f.Close();
+    });
+    tiers::RenommerValeurLibre(u"PubliEdt1Clt"_s, u"Valeur libre 1 - publipostage..."_s);
+}
+
+} // namespace
