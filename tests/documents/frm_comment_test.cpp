@@ -86,6 +86,29 @@ TEST_F(CommentTest, CreatedFromTheGridWritesTheRowAndTheHeaderKeys)
     EXPECT_EQ(Facture17(), (QStringList{u"16"_s, u"8"_s}));
 }
 
+// Every kind with a header table gets its state and comment key, the order
+// table named as the form names it ("TbBdc").
+TEST_F(CommentTest, EachKindUpdatesItsOwnHeaderTable)
+{
+    const std::pair<int, QString> kinds[] = {{3, u"TbDev"_s}, {4, u"TbBdl"_s}, {5, u"TbBdC"_s}, {9, u"TbAchat"_s}};
+    int comt = 0;
+    for (const auto &[kind, table] : kinds) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_EQ(TFrmComment::NmTbDoc(kind).compare(table, Qt::CaseInsensitive), 0);
+        Exec(u"INSERT INTO %1 (TbDoc_NmIdDoc, TbDoc_CodeEtat) VALUES (17, 0)"_s.arg(table));
+        Grille(u"C"_s, 0, 0, [](TFrmComment &f) {
+            f.CbxChoixEtat->SetItemIndex(6);
+            f.BtnValider->click();
+        }, kind);
+        ++comt;
+        EXPECT_EQ(Values(u"SELECT TbDoc_Ref_Comt FROM %1 WHERE TbDoc_NmIdDoc = 17"_s.arg(table)),
+                  QStringList{QString::number(comt)});
+        EXPECT_EQ(Values(u"SELECT TbDoc_CodeEtat FROM %1 WHERE TbDoc_NmIdDoc = 17"_s.arg(table)), QStringList{u"6"_s});
+    }
+    EXPECT_TRUE(host.Problems().isEmpty()) << host.Problems().join(u'\n').toStdString();
+    EXPECT_EQ(Facture17(), (QStringList{u"0"_s, u"<NULL>"_s}));
+}
+
 TEST_F(CommentTest, ModifiedFromTheGridShowsAndUpdatesItsRow)
 {
     Comment(5, u"Relancer lundi"_s);
