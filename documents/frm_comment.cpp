@@ -1,5 +1,6 @@
 #include "documents/frm_comment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
