@@ -2,6 +2,7 @@
 
 #include "app/core/form_openers.h"
 #include "documents/editor/frm_list_fact.h"
+#include "documents/frm_comment.h"
 #include "documents/header/frm_list_sai_fre.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -18,6 +19,13 @@ void RegisterDocumentsForms()
     // The editor, opened by the header step with its hand-over.
     TFormOpeners::Instance().Register(u"TListFact"_s, [](TPrincipal &, const TFormRequest &Requete) {
         auto form = ui::Form::Create<TListFact>();
+        form->AppliquerRequete(Requete);
+        return form->ShowModal();
+    });
+    // The state and comment form, from a document grid ("Ppal") or from the
+    // header step, which passes itself to receive the values.
+    TFormOpeners::Instance().Register(u"TFrmComment"_s, [](TPrincipal &, const TFormRequest &Requete) {
+        auto form = ui::Form::Create<TFrmComment>();
         form->AppliquerRequete(Requete);
         return form->ShowModal();
     });

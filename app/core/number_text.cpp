@@ -26,3 +26,13 @@ QString FloatToFixed(double value, int decimals)
         s.remove(0, 1);
     return s.replace(QLatin1Char('.'), QLatin1Char(','));
 }
+
+QString StringRe(const QString &Element, const QString &OkDecimalThousandYN)
+{
+    QString t = Element.trimmed();
+    t.remove(QLatin1Char(' '));
+    t.remove(QChar(0x00A0));
+    if (OkDecimalThousandYN == QLatin1String("N"))
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return t;
+}

@@ -9,3 +9,6 @@
 std::optional<double> TextToFloat(const QString &text);
 // value in fixed notation with that many decimals and a decimal comma.
 QString FloatToFixed(double value, int decimals);
+// An amount as it goes into SQL: trimmed, blanks removed, and the comma
+// turned into a point when the separator flag is "N".
+QString StringRe(const QString &Element, const QString &OkDecimalThousandYN);

@@ -75,13 +75,3 @@ int RecupNvellePresMn(int PresOrigine, int PosMn)
             return code;
     return 0;
 }
-
-QString StringRe(const QString &Element, const QString &OkDecimalThousandYN)
-{
-    QString t = Element.trimmed();
-    t.remove(u' ');
-    t.remove(QChar(0x00A0));
-    if (OkDecimalThousandYN == u"N"_s)
-        t.replace(u',', u'.');
-    return t;
-}

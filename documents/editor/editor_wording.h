@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+#include "app/core/number_text.h" // StringRe, shared with the payment code
+
 struct TLibellesEditeur {
     QString Fenetre, Date, Numero, Total, BandeCreation, BandeModification;
 };
@@ -14,7 +16,3 @@ std::optional<TLibellesEditeur> LibellesEditeurFacture(int IdNommageAffNomDoc);
 // The style code after toggling one attribute (1 bold, 2 underline,
 // 3 italic) of a code 1 to 8; 0 for any other code or attribute.
 int RecupNvellePresMn(int PresOrigine, int PosMn);
-
-// An amount as it goes into SQL: trimmed, blanks removed, and the comma
-// turned into a point when the separator flag is "N".
-QString StringRe(const QString &Element, const QString &OkDecimalThousandYN);

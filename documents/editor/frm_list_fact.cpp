@@ -15,6 +15,7 @@
 #include "documents/hand_over.h"
 #include "documents/header/frm_list_sai_fre.h"
 #include "documents/number_entry.h"
+#include "documents/purchase/purchase_layout.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -406,6 +407,7 @@ void TListFact::FormShow()
         NextGrid1->setColumnHidden(ColTotalTtc, ht);
     } else if (sorte == 9) {
         PresentationFrmLF();
+        NextGrid1->OnDblClick = [this] { ModifLigneAchat(*this); };
     }
     if (EdtInsGen->isEnabled() && EdtInsGen->isVisible())
         EdtInsGen->setFocus();
@@ -456,6 +458,7 @@ void TListFact::PresentationFrmLF()
         GroupHeadLF->SetCaption(creation ? u"  SAISIE ACHAT / REPARTITION CHARGES ET TVA [Nouvelle saisie]"_s
                                          : u"  SAISIE ACHAT / REPARTITION CHARGES ET TVA [Modification]"_s);
         MasquerElements();
+        PresentationAchat(*this);
     }
     LblAvoir->setVisible(sorte == 2);
     LblTxtTiersPanHt->SetCaption(sorte == 5 || sorte == 8 || achat ? u"Fournisseur: "_s : u"Client:"_s);

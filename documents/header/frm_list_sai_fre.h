@@ -219,6 +219,7 @@ public:
     void ChkAffTvaClick();
     void ChkChiffrageDocClick();
     void CbxChoixModeleChange();
+    void BtnEtatComtClick();
 
     // ---- Validation and hand-over (frm_list_sai_fre_validation.cpp)
     void NxToolButton6Click();

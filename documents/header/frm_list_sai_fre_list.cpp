@@ -125,6 +125,7 @@ void TFrmListSaiFre::Relier()
     ToolBtnNvelleSaisie->OnClick = [this] { ToolBtnNvelleSaisieClick(); };
     ToolBtnEditerListeDoc->OnClick = [this] { ToolBtnEditerListeDocClick(); };
     sButton2->OnClick = [this] { sButton2Click(); };
+    BtnEtatComt->OnClick = [this] { BtnEtatComtClick(); };
 
     EdtChxClient->OnKeyPress = [this](QChar &Key) { EdtChxClientKeyPress(Key); };
     EdtChxClient->OnExit = [this] { EdtChxClient->SetColor(Qt::white); };

@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "app/core/form_openers.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
@@ -231,4 +232,13 @@ void TFrmListSaiFre::CbxChoixModeleChange()
         Principal->InterroX(u"SELECT MdlDescription FROM TbListModDoc WHERE IdRef = "_s + QString::number(IdRefModele));
     if (!description.trimmed().isEmpty())
         Principal->TskMessageBox(0, QString(), QString(), description.trimmed(), u"Gestion - modèles"_s, 0);
+}
+
+void TFrmListSaiFre::BtnEtatComtClick()
+{
+    // The state and comment form hands its values back to this step's
+    // fields; the editor's save writes them.
+    TFormRequest requete{{u"IdFrmAppelant"_s, u"Saisi"_s}};
+    requete.Cible = this;
+    TFormOpeners::Instance().Open(*Principal, u"TFrmComment"_s, requete);
 }

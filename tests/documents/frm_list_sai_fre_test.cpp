@@ -135,7 +135,7 @@ TEST_F(HeaderStepTest, WithoutThePickerItsButtonsAreDisabledAndNoMatchLeavesTheH
         EXPECT_FALSE(f.sBtnChoixListCltFr->isEnabled());
         EXPECT_FALSE(f.SBtnCreaNvFRCLOuvFrm->isEnabled());
         EXPECT_FALSE(f.BtnAjoutEch->isEnabled());
-        EXPECT_FALSE(f.BtnEtatComt->isEnabled());
+        EXPECT_TRUE(f.BtnEtatComt->isEnabled()); // the state and comment form is registered
         ui::TypeText(f.EdtChxClient, u"Zzz"_s);
         host.Answer(ui::mrYes);
         Entree(f.EdtChxClient);

@@ -1,0 +1,91 @@
+#include "requests/payment_reset.h"
+
+#include <QStringList>
+
+#include "app/core/number_text.h"
+#include "app/core/sql_text.h"
+#include "app/principal/principal.h"
+#include "db/query/query.h"
+#include "platform/ui/handler.h"
+#include "platform/ui/modal_host.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The documents of a statement. A failed read ends the caller: going on
+// would delete the statement and leave its documents pointing at nothing.
+QStringList DocumentsDuReleve(TPrincipal &P, const QString &Sql)
+{
+    TKLDQuery &q = *P.qQueryX;
+    QStringList ids;
+    try {
+        q.Close();
+        q.SetSQLText(TrimSql(Sql).toStdString());
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            ids << QString::fromStdString(q.Fields(0).AsString()).trimmed();
+        q.Close();
+    } catch (const std::exception &) {
+        q.Close();
+        ui::ShowMessage(u"Erreur InterroLigneX: \r"_s + SqlAffichable(Sql));
+        ui::Abort();
+    }
+    return ids;
+}
+
+} // namespace
+
+const char *TablePaiementDoc(int TypeDoc)
+{
+    switch (TypeDoc) {
+    case 1:
+        return "TbFre";
+    case 3:
+        return "TbDev";
+    case 4:
+        return "TbBdl";
+    case 5:
+        return "TbBdC";
+    case 9:
+        return "TbAchat";
+    default:
+        return "";
+    }
+}
+
+void RazPmtDocument(TPrincipal &P, int TypeDocS, int IdNumDoc)
+{
+    const QString table = QString::fromLatin1(TablePaiementDoc(TypeDocS));
+    const QString id = QuotedStr(QString::number(IdNumDoc));
+    const QString total =
+        StringRe(P.InterroX(u"SELECT TbDoc_Total_ttc FROM "_s + table + u" WHERE TbDoc_NmIdDoc = "_s + id),
+                 P.OK_DECIMAL_THOUSND_YN);
+    const std::pair<const char16_t *, QString> colonnes[] = {
+        {u"TbDoc_PmtTotal_YN", u"N"_s},    {u"TbDoc_PmtAttente_YN", u"N"_s}, {u"TbDoc_PmtPartiel_YN", u"N"_s},
+        {u"TbDoc_Inf_reglt", {}},          {u"TbDoc_Date_modif", {}},        {u"TbDoc_DateRegltIso", {}},
+        {u"TbDoc_DateRegltStr", {}},       {u"TbDoc_Mtant_paye", {}},        {u"TbDoc_Reste_du", total},
+        {u"TbDoc_IdRlvPmt", {}},           {u"TbDoc_TotalTtcRlvPmt", {}},    {u"TbDoc_TotalDocsRlvPmt", {}},
+    };
+    for (const auto &[colonne, valeur] : colonnes)
+        P.ExeSqlX(table, u"UPDATE "_s + table + u" SET "_s + QString::fromUtf16(colonne) + u" = "_s +
+                             QuotedStr(valeur) + u" WHERE TbDoc_NmIdDoc = "_s + id);
+}
+
+bool MajMajPmtFreVteSansOuAvecRlv(TPrincipal &P, int TypeDocS, int IdNumDocInt)
+{
+    const QString table = QString::fromLatin1(TablePaiementDoc(TypeDocS));
+    const QString lien = P.InterroX(u"SELECT TbDoc_IdRlvPmt FROM "_s + table + u" WHERE TbDoc_NmIdDoc = "_s +
+                                    QuotedStr(QString::number(IdNumDocInt)))
+                             .trimmed();
+    if (lien.isEmpty())
+        return false;
+    // The link is an integer column; it goes into the statements as one.
+    const QString releve = QString::number(EntierStrict(lien));
+    const QStringList documents =
+        DocumentsDuReleve(P, u"Select TbDoc_NmIdDoc FROM "_s + table + u" WHERE TbDoc_IdRlvPmt =  "_s + releve);
+    for (const QString &doc : documents)
+        RazPmtDocument(P, TypeDocS, EntierStrict(doc));
+    P.ExeSqlX(u"TbRlvEnctDect"_s, u"DELETE FROM TbRlvEnctDect WHERE IdRef = "_s + QuotedStr(releve));
+    return true;
+}
