@@ -6,6 +6,7 @@
 #include "db/query/statements/statement_fixture.h"
 
 #include "db/access/cursor.h"
+#include "db/access/dataset_errors.h"
 #include "db/access/session.h"
 #include "db/storage/common/lock_type.h"
 #include "support/fake_clock.h"
@@ -311,6 +312,54 @@ TEST_F(RowStatements, AnUpdateWaitsForItsTableOnThePlatformClock)
     EXPECT_TRUE(std::all_of(clock.Sleeps.begin(), clock.Sleeps.end(), [](std::uint32_t ms) { return ms == 80; }));
     reader.Close();
     EXPECT_EQ(Rows("SELECT * FROM T"), (V{"1"})) << "nothing changed";
+}
+
+} // namespace
+
+namespace {
+
+// An INSERT into a table another session holds: the post's refusal reaches
+// the program as the access layer's "Table is locked" (-13), a table that
+// cannot be opened as the engine's 20209, and a shared intent to write lets
+// the row in. A refused INSERT adds nothing.
+TEST_F(RowStatements, AnInsertIntoATableAnotherSessionHolds)
+{
+    Exec("CREATE TABLE T (A INTEGER)");
+    Exec("INSERT INTO T VALUES (1)");
+    FDatabase->Close();
+    FDatabase->SetMultiUser(true);
+    const struct {
+        TKLDLockType Lock;
+        std::string Outcome;
+    } cases[] = {
+        {ltS, "engine -13"}, {ltXIRW, "engine -13"}, {ltX, "native 20209"}, {ltSIRW, "inserted"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Lock));
+        std::string outcome = "inserted";
+        {
+            TKLDSession other("Autre");
+            TKLDDatabase database(&other, "dbAutre");
+            database.SetMultiUser(true);
+            database.SetDatabaseName("Autre");
+            database.SetDatabaseFileName(FileName());
+            TKLDTable holder;
+            holder.SetSessionName("Autre");
+            holder.SetDatabaseName("Autre");
+            holder.SetTableName("T");
+            holder.Open();
+            ASSERT_TRUE(holder.Handle()->LockTable(c.Lock, 1, 0, true));
+            TFakeClock clock;
+            try {
+                Exec("INSERT INTO T VALUES (2)");
+            } catch (const EKLDException &e) {
+                outcome = "native " + std::to_string(e.NativeError);
+            } catch (const EKLDEngineError &e) {
+                outcome = "engine " + std::to_string(e.ErrorCode());
+            }
+        }
+        EXPECT_EQ(outcome, c.Outcome);
+        EXPECT_EQ(Rows("SELECT * FROM T WHERE A = 2").size(), c.Outcome == "inserted" ? 1u : 0u);
+    }
 }
 
 } // namespace
