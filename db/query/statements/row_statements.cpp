@@ -4,6 +4,7 @@
 #include "db/access/cursor.h"
 #include "db/access/table.h"
 #include "db/sql/expression.h"
+#include "db/sql/value_conversion.h"
 #include "db/query/operators/ao.h"
 #include "db/query/statements/expr_subquery.h"
 #include "db/query/query.h"
@@ -129,6 +130,14 @@ std::vector<TBookmark> RowsOf(TKLDTable &Result)
 // A text read as a number: SQL's decimal point first, then the program's separator.
 double TextToFloat(const TKLDVariant &Value)
 {
+    // The program writes its own separator in most texts: both forms are
+    // tried without raising, and only a text neither reads raises.
+    if (Value.DataType() == bftChar || Value.DataType() == bftVarchar) {
+        const std::string text = Value.AsAnsiString();
+        double number = 0;
+        if (TryTextToDouble(text, number) || platform::TryParseFloat(text, number))
+            return number;
+    }
     try {
         return Value.AsDouble();
     } catch (const EKLDException &) {
