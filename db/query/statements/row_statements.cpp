@@ -4,6 +4,7 @@
 #include "db/access/cursor.h"
 #include "db/access/table.h"
 #include "db/sql/expression.h"
+#include "db/sql/expr_operands.h"
 #include "db/sql/value_conversion.h"
 #include "db/query/operators/ao.h"
 #include "db/query/statements/expr_subquery.h"
@@ -398,6 +399,34 @@ void TKLDSQLInsert::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, TKLD
     else
         InsertValues(table);
     table.Close();
+}
+
+namespace {
+
+// The parameter constants under Node; False when a subquery is among its nodes.
+bool CollectParameterConstants(TKLDExprNode &Node, std::vector<TKLDExprNodeConst *> &Constants)
+{
+    if (dynamic_cast<TKLDExprNodeSubquery *>(&Node))
+        return false;
+    if (auto *constant = dynamic_cast<TKLDExprNodeConst *>(&Node); constant && constant->ParamSource)
+        Constants.push_back(constant);
+    for (const auto &child : Node.Children)
+        if (!CollectParameterConstants(*child, Constants))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool TKLDSQLInsert::ParameterConstants(std::vector<TKLDExprNodeConst *> &Constants)
+{
+    if (InternalSelecter)
+        return false;
+    for (const auto &row : FieldValues)
+        for (const auto &value : row)
+            if (!value->Root() || !CollectParameterConstants(*value->Root(), Constants))
+                return false;
+    return true;
 }
 
 void TKLDSQLInsert::InsertValues(TKLDTable &Table)

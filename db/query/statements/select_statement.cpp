@@ -157,8 +157,10 @@ std::int64_t TKLDSQLSelect::ParseTopNumber(int Code)
     std::int64_t n = 0;
     if (Token.TokenType == tktInt)
         n = std::stoll(Token.Text);
-    else if (Token.TokenType == tktParameter && Token.ParamValue && !Token.ParamValue->IsNull())
+    else if (Token.TokenType == tktParameter && Token.ParamValue && !Token.ParamValue->IsNull()) {
+        LLex->MarkValuesRead();
         n = Token.ParamValue->AsInt64();
+    }
     else
         RaiseAtToken(Code, "Integer expected, but '%s' found at line %d, column %d");
     ReadNextToken();
