@@ -204,12 +204,22 @@ public:
     // The select list restricts the visible fields of a live result.
     void ApplyProjectionForLiveResult();
 
+    void First() override;
+    void Next() override;
+    bool GetEof() override;
+
     TKLDDatabase *FDatabase = nullptr;
 
 protected:
     std::int64_t InternalGetRecordCount() override;
 
 private:
+    // Rows asked for in the reverse order of the table's primary key, by a
+    // parent that reads them one by one, come from the key's end: no index
+    // over the whole table is built for them.
+    bool ReadPrimaryKeyBackward(TKLDTable &Table);
+
+    bool FReadsBackward = false;
     std::vector<std::string> FProjectionNames;
     std::vector<std::string> FProjectionAliases;
 };

@@ -213,6 +213,47 @@ TEST_F(Select, Top)
     EXPECT_EQ(OpenError("SELECT TOP x * FROM t"), 30158);
 }
 
+// Rows ordered against a primary key come in the order a table without the
+// key gives them (read from the key's end, or through a built index), with
+// TOP and its first row, a condition, and a live result; the same rows in
+// the key that holds more columns than the order asks for.
+TEST_F(Select, OrderAgainstThePrimaryKeyAsWithoutIt)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 40; ++i)
+        rows.push_back({std::to_string((i * 17) % 40), std::to_string(i % 3), "r" + std::to_string(i)});
+    Make("k", "a INTEGER, b INTEGER, c VARCHAR(5), PRIMARY KEY (a)", rows);
+    Make("kk", "a INTEGER, b INTEGER, c VARCHAR(5), PRIMARY KEY (b, a)", rows);
+    Make("plain", "a INTEGER, b INTEGER, c VARCHAR(5)", rows);
+    const char *const queries[] = {
+        "SELECT TOP 5 a, c FROM %s ORDER BY a DESC",
+        "SELECT TOP 25,1 a, c FROM %s ORDER BY a DESC",
+        "SELECT TOP 4,3 * FROM %s ORDER BY a DESC",
+        "SELECT TOP 6 a, b FROM %s WHERE b = 1 ORDER BY a DESC",
+        "SELECT TOP 6 a FROM %s WHERE a > 100 ORDER BY a DESC",
+        "SELECT a, c FROM %s WHERE a < 12 ORDER BY a DESC",
+        "SELECT TOP 7 b, a, c FROM %s ORDER BY b DESC",
+        "SELECT TOP 9 b, a FROM %s ORDER BY b DESC, a DESC",
+        "SELECT TOP 5 a FROM %s ORDER BY a",
+    };
+    for (const char *query : queries) {
+        char plain[200], keyed[200], composite[200];
+        std::snprintf(plain, sizeof plain, query, "plain");
+        std::snprintf(keyed, sizeof keyed, query, "k");
+        std::snprintf(composite, sizeof composite, query, "kk");
+        const V expected = Rows(plain, true);
+        EXPECT_EQ(Rows(keyed, true), expected) << keyed;
+        EXPECT_EQ(Rows(composite, true), expected) << composite;
+    }
+    Open("SELECT * FROM k ORDER BY a DESC", true);
+    std::vector<std::string> live;
+    for (FQuery->First(); !FQuery->Eof(); FQuery->Next())
+        live.push_back(FQuery->Fields(0).AsString());
+    EXPECT_EQ(live.size(), 40u);
+    EXPECT_EQ(live.front(), "39");
+    EXPECT_EQ(live.back(), "0");
+}
+
 TEST_F(Select, LiveResultOnlyOverOnePlainTable)
 {
     Make("t", "a INTEGER, b VARCHAR(5)", {{"1", "x"}, {"2", "y"}});
