@@ -254,6 +254,45 @@ TEST_F(Select, OrderAgainstThePrimaryKeyAsWithoutIt)
     EXPECT_EQ(live.back(), "0");
 }
 
+// Groups of the rows a condition picks come out the same whether an index
+// gives the groups' order or the picked rows are copied and ordered first:
+// aggregates, HAVING, a correlated look-up per group as the VAT breakdown
+// writes it, ORDER BY and TOP over the groups.
+TEST_F(Select, GroupsOfPickedRowsWithOrWithoutAnIndexOnTheGroup)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 60; ++i)
+        rows.push_back({std::to_string(i), std::to_string(i % 4), std::to_string(1 + i % 3),
+                        std::to_string(i % 7) + ".25", i % 5 ? "P" : "T"});
+    const char *const columns = "id INTEGER, doc INTEGER, code INTEGER, ht FLOAT, kind VARCHAR(1), PRIMARY KEY (id)";
+    Make("bare", columns, rows);
+    Exec("CREATE INDEX ixBareDoc ON bare (doc)");
+    Make("indexed", columns, rows);
+    Exec("CREATE INDEX ixIndexedDoc ON indexed (doc)");
+    Exec("CREATE INDEX ixIndexedCode ON indexed (code)");
+    Make("rate", "id INTEGER, taux FLOAT, PRIMARY KEY (id)", {{"1", "5.5"}, {"2", "10"}, {"3", "20"}});
+    const char *const queries[] = {
+        "SELECT code, SUM(ht), COUNT(*), MIN(id), MAX(ht) FROM %s WHERE doc = 2 GROUP BY code",
+        "SELECT code, AVG(ht) FROM %s WHERE doc = 1 AND kind = 'P' GROUP BY code HAVING COUNT(*) > 3",
+        "SELECT e1.code, (SELECT e3.taux FROM rate e3 WHERE e3.id = e1.code) AS t, SUM(e1.ht) AS h, "
+        "ROUND(SUM(e1.ht) * (SELECT e3.taux FROM rate e3 WHERE e3.id = e1.code) / 100, 2) AS v "
+        "FROM %s e1 WHERE e1.doc = 3 AND e1.kind = 'P' GROUP BY e1.code",
+        "SELECT code, SUM(ht) AS s FROM %s WHERE doc > 0 GROUP BY code ORDER BY s DESC",
+        "SELECT TOP 2 code, COUNT(*) FROM %s WHERE id > 10 GROUP BY code",
+        "SELECT code, kind, COUNT(*) FROM %s WHERE doc = 0 GROUP BY code, kind",
+        "SELECT code FROM %s WHERE doc = 9 GROUP BY code",
+    };
+    for (const char *query : queries) {
+        char bare[400], indexed[400];
+        std::snprintf(bare, sizeof bare, query, "bare");
+        std::snprintf(indexed, sizeof indexed, query, "indexed");
+        const V expected = Rows(indexed, true);
+        EXPECT_EQ(Rows(bare, true), expected) << bare;
+    }
+    EXPECT_EQ(Rows("SELECT code, COUNT(*) FROM bare WHERE doc = 2 GROUP BY code", true),
+              (V{"1,5", "2,5", "3,5"}));
+}
+
 TEST_F(Select, LiveResultOnlyOverOnePlainTable)
 {
     Make("t", "a INTEGER, b VARCHAR(5)", {{"1", "x"}, {"2", "y"}});
