@@ -437,6 +437,40 @@ void TKLDAO::ClearOrderBy()
     FResultIndexCaseInsFieldsList.clear();
 }
 
+void TKLDAO::TakeOrderFromFilteredTable()
+{
+    TKLDAO *child = FLeftAO.get();
+    if (!child || FRightAO || !child->FIsAOTable || !child->HasOrderBy() || HasOrderBy() || FDistinctApplied ||
+        child->FDistinctApplied || FTopRowCount >= 0 || !child->FFilterExpr || child->FFilterExpr->IsEmpty())
+        return;
+    TKLDTable &table = *child->FResultDataset;
+    if (!table.IndexName().empty() || !table.IndexFieldNames().empty())
+        return;
+    TKLDStringList childNames = child->FResultIndexFieldsList;
+    if (table.IndexExists(childNames, child->FResultIndexAscDescFieldsList, child->FResultIndexCaseInsFieldsList))
+        return;
+    TKLDStringList names;
+    for (const std::string &name : child->FResultIndexFieldsList) {
+        std::int32_t childNo = -1;
+        if (!child->FindFieldInFieldLinks(name, childNo))
+            return;
+        const auto own = std::find_if(FFieldLinks.begin(), FFieldLinks.end(), [&](const TKLDFieldLink &l) {
+            return l.AO == child && l.FieldNo == childNo && !l.IsHidden && !l.IsExpression;
+        });
+        if (own == FFieldLinks.end())
+            return;
+        // The copy's column must be found again by this name alone.
+        std::int32_t ownNo = -1;
+        if (!FindFieldInFieldLinks(own->FieldName, ownNo) || &Link(ownNo) != &*own)
+            return;
+        names.push_back(own->FieldName);
+    }
+    FResultIndexFieldsList = std::move(names);
+    FResultIndexAscDescFieldsList = child->FResultIndexAscDescFieldsList;
+    FResultIndexCaseInsFieldsList = child->FResultIndexCaseInsFieldsList;
+    child->ClearOrderBy();
+}
+
 void TKLDAO::ApplyResultIndex(TKLDTable &Table, bool FreeLists)
 {
     if (Table.IndexName().empty() && Table.IndexFieldNames().empty()) {

@@ -101,6 +101,12 @@ public:
                        bool AccessHidden) override;
     bool IsAOGroupBy() const override { return FIsAOGroupBy; }
 
+    // A copy of the rows a condition picks from one table orders itself when
+    // no index of the table gives the order: the index is then built over
+    // the picked rows rather than over the whole table. Every ordering column
+    // must be a column of the copy; otherwise the table keeps the order.
+    void TakeOrderFromFilteredTable();
+
     bool LockTables();
     bool UnlockTables();
     bool OpenTables();

@@ -675,6 +675,7 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildAOTree(TKLDQuery &Query, bool Reques
         root = std::make_unique<TKLDAOTableExpr>(std::move(root));
         bindToParent(*root);
         root->SetResultFields(list, Distinct);
+        root->TakeOrderFromFilteredTable();
     }
     return root;
 }

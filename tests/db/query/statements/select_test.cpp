@@ -293,6 +293,47 @@ TEST_F(Select, GroupsOfPickedRowsWithOrWithoutAnIndexOnTheGroup)
               (V{"1,5", "2,5", "3,5"}));
 }
 
+// Rows a condition picks, in the ORDER BY order, are those of the whole
+// table's order that the condition keeps, ties in the same order: whether
+// the picked rows are ordered after the copy or the table before it.
+TEST_F(Select, OrderedPickedRowsAreTheWholeOrderFiltered)
+{
+    const char *const names[] = {"Dupont", "martin", "Durand", "dupont", "Bernard", "MARTIN", "Petit", "durand"};
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 48; ++i)
+        rows.push_back({std::to_string(i), names[(i * 5) % 8], std::to_string(i % 6)});
+    Make("t", "id INTEGER, nom VARCHAR(10), v INTEGER", rows);
+    struct Case {
+        const char *Order;
+        const char *Where;
+        bool (*Keeps)(int V, const std::string &Nom);
+    };
+    const Case cases[] = {
+        {"nom", "v > 2", [](int V, const std::string &) { return V > 2; }},
+        {"nom DESC", "v = 1", [](int V, const std::string &) { return V == 1; }},
+        {"nom, v DESC", "v <> 3", [](int V, const std::string &) { return V != 3; }},
+        {"v, nom", "UPPER(nom) LIKE '%R%'",
+         [](int, const std::string &Nom) { return Nom.find_first_of("rR") != std::string::npos; }},
+        {"3, 2", "v < 4", [](int V, const std::string &) { return V < 4; }},
+    };
+    for (const Case &c : cases) {
+        const V whole = Rows(std::string("SELECT id, nom, v FROM t ORDER BY ") + c.Order, true);
+        V expected;
+        for (const std::string &row : whole) {
+            const std::size_t a = row.find(','), b = row.rfind(',');
+            if (c.Keeps(std::stoi(row.substr(b + 1)), row.substr(a + 1, b - a - 1)))
+                expected.push_back(row);
+        }
+        const std::string sql = std::string("SELECT id, nom, v FROM t WHERE ") + c.Where + " ORDER BY " + c.Order;
+        EXPECT_EQ(Rows(sql, true), expected) << sql;
+    }
+    // An ordering column outside the select list, an alias, DISTINCT.
+    EXPECT_EQ(Rows("SELECT id FROM t WHERE v = 5 ORDER BY nom, id", true),
+              (V{"23", "47", "11", "35", "5", "29", "17", "41"}));
+    EXPECT_EQ(Rows("SELECT nom AS n FROM t WHERE id < 8 ORDER BY n DESC", true).front(), "Petit");
+    EXPECT_EQ(Rows("SELECT DISTINCT nom FROM t WHERE v > 0 ORDER BY nom", true).size(), 8u);
+}
+
 TEST_F(Select, LiveResultOnlyOverOnePlainTable)
 {
     Make("t", "a INTEGER, b VARCHAR(5)", {{"1", "x"}, {"2", "y"}});
