@@ -2,7 +2,8 @@
 // SQLite with the same durability (rollback journal, synchronous FULL): an
 // autocommitted INSERT of a customer row written as quoted literals, the same
 // INSERT prepared with parameters, an UPDATE and a DELETE of one row by key,
-// and 1,000 INSERTs in one transaction. The ratios (engine time / SQLite
+// 1,000 INSERTs in one transaction, and the prepared INSERT run 1,000 times
+// in one transaction (a document's lines as a save writes them). The ratios (engine time / SQLite
 // time) are printed at the end.
 
 #include "db/access/database.h"
@@ -207,6 +208,19 @@ template <typename Db> void DeleteByKey(benchmark::State &state)
         db.Exec("DELETE FROM TbCLT WHERE Id = '" + std::to_string(1 + i++) + "'");
 }
 
+template <typename Db> void PreparedTransaction(benchmark::State &state)
+{
+    Db &db = Shared<Db>();
+    for (auto _ : state) {
+        db.Begin();
+        for (std::int32_t i = 0; i < kBatch; ++i)
+            db.PreparedInsert(NextKey());
+        db.Commit();
+    }
+    db.Unprepare();
+    state.SetItemsProcessed(state.iterations() * kBatch);
+}
+
 template <typename Db> void Transaction(benchmark::State &state)
 {
     Db &db = Shared<Db>();
@@ -228,6 +242,7 @@ ROWS_BENCH(PreparedInsert, kSingleRuns);
 ROWS_BENCH(UpdateByKey, kSingleRuns);
 ROWS_BENCH(DeleteByKey, kSingleRuns);
 ROWS_BENCH(Transaction, 5);
+ROWS_BENCH(PreparedTransaction, 5);
 
 } // namespace
 

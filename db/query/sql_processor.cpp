@@ -1,6 +1,7 @@
 #include "db/query/sql_processor.h"
 
 #include "db/access/cursor.h"
+#include "db/sql/expr_operands.h"
 #include "db/sql/lexer.h"
 #include "db/query/statements/ddl_index.h"
 #include "db/query/statements/ddl_table.h"
@@ -11,6 +12,7 @@
 #include "db/storage/common/exception.h"
 
 #include <cctype>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -56,18 +58,50 @@ TKLDLocalSQLProcessor::TKLDLocalSQLProcessor(TKLDQuery &Query, bool RequestLive,
     FInMemory = InMemory;
 }
 
+bool TKLDSQLProcessor::RebindParsedCommand()
+{
+    if (!FParsed || !Queries || !FLex || FLex->NumCommands() != 1 || !FLex->CanRebind(&FSQLParams))
+        return false;
+    std::vector<TKLDExprNodeConst *> constants;
+    if (!Queries->ParameterConstants(constants))
+        return false;
+    // A constant the parse changed after its copy (a pattern it cut, a text
+    // it narrowed) holds more than the parameter's value.
+    for (const TKLDExprNodeConst *constant : constants) {
+        const TKLDVariant &value = constant->Value;
+        const TKLDVariant &source = *constant->ParamSource;
+        if (value.DataType() != source.DataType() || value.IsNull() != source.IsNull() ||
+            value.DataSize() != source.DataSize() ||
+            (value.DataSize() > 0 && std::memcmp(value.pData(), source.pData(), value.DataSize()) != 0))
+            return false;
+    }
+    FLex->Rebind(&FSQLParams);
+    for (TKLDExprNodeConst *constant : constants)
+        constant->Value.Assign(*constant->ParamSource, true);
+    return true;
+}
+
 void TKLDSQLProcessor::RunCommands()
 {
     FRowsAffected = 0;
-    Queries.reset();
-    FLex.reset();
-    FLex = std::make_unique<TKLDLexer>(FSqlText, &FSQLParams, false);
+    const bool again = RebindParsedCommand();
+    FParsed = false;
+    if (!again) {
+        Queries.reset();
+        FLex.reset();
+        FLex = std::make_unique<TKLDLexer>(FSqlText, &FSQLParams, false);
+    }
     // Sizes and values from the SQL text can overflow below the statements,
     // where the lower tiers raise the platform's arithmetic errors.
     try {
-        while (ParseNextCommand()) {
+        if (again) {
             Queries->ExecSQL(*KLDQuery, true, FRequestLive, FReadOnly, nullptr, nullptr);
             FRowsAffected += Queries->RowsAffected;
+        } else {
+            while (ParseNextCommand()) {
+                Queries->ExecSQL(*KLDQuery, true, FRequestLive, FReadOnly, nullptr, nullptr);
+                FRowsAffected += Queries->RowsAffected;
+            }
         }
     } catch (const std::overflow_error &e) {
         throw ArithmeticError(e);
@@ -76,6 +110,7 @@ void TKLDSQLProcessor::RunCommands()
     } catch (const std::domain_error &e) {
         throw ArithmeticError(e);
     }
+    FParsed = true;
 }
 
 TKLDCursor *TKLDSQLProcessor::OpenQuery()

@@ -6,7 +6,10 @@
 // itself and runs, and its row count adds to RowsAffected. A command that
 // fails stops the run; the commands before it keep their effects. The last
 // statement object lives until the next run, since its result is the cursor
-// the query reads.
+// the query reads. A prepared text of one command that can run again (see
+// TKLDSQLCommand::ParameterConstants) is parsed once: later runs give its
+// parameter tokens and constants the new values, as long as each keeps the
+// type and nullness it was parsed with.
 
 #include "db/sql/sql_params.h"
 
@@ -28,7 +31,11 @@ public:
     virtual ~TKLDSQLProcessor();
 
     // Keeps the text; nothing is checked before a run.
-    void PrepareStatement(std::string_view SQLText) { FSqlText = std::string(SQLText); }
+    void PrepareStatement(std::string_view SQLText)
+    {
+        FSqlText = std::string(SQLText);
+        FParsed = false;
+    }
     // Runs every command; the cursor over the last command's result, or
     // nullptr when it has none. The cursor lives until the next run.
     TKLDCursor *OpenQuery();
@@ -49,6 +56,11 @@ public:
 private:
     void RunCommands();
     bool ParseNextCommand();
+    // The last run parsed one command that ran: it takes the parameters'
+    // new values and the text is not parsed again when it can.
+    bool RebindParsedCommand();
+
+    bool FParsed = false;
 };
 
 // The processor of the local engine, the one the query component makes.

@@ -28,6 +28,10 @@ public:
     bool IsUpperCase() const;
     // Drops the pattern's trailing "%".
     void TruncateForPartialCompare();
+
+    // The lexer's value of the parameter this constant was copied from, so
+    // that a run with a new value can copy it again; nullptr for a literal.
+    const TKLDVariant *ParamSource = nullptr;
 };
 
 class TKLDExprNodeField : public TKLDExprNode {

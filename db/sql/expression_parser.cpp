@@ -371,6 +371,7 @@ PNode TKLDExpression::TParser::Predicate()
     }
     if (IsParamOf(T, LogicalValue)) {
         auto c = Make<TKLDExprNodeConst>(*T.ParamValue);
+        c->ParamSource = T.ParamValue;
         Next();
         return c;
     }
@@ -458,6 +459,8 @@ PNode TKLDExpression::TParser::Comparison(TKLDDataOperator Op, PNode Left, PNode
     if (E.FPartialKey) {
         for (TKLDExprNode *side : {Left.get(), Right.get()}) {
             auto *c = dynamic_cast<TKLDExprNodeConst *>(side);
+            if (c && c->ParamSource)
+                L.MarkValuesRead();
             if (!c || c->Value.IsNull() || !c->Value.IsStringDataType())
                 continue;
             const TKLDBaseFieldType type = c->Value.DataType();
@@ -512,6 +515,8 @@ PNode TKLDExpression::TParser::Like(PNode Left, bool Negated)
     if (Word(rwESCAPE)) {
         Next();
         hasEscape = true;
+        if (T.TokenType == tktParameter)
+            L.MarkValuesRead();
         const std::string text = T.TokenType == tktParameter && T.ParamValue
                                      ? T.ParamValue->AsAnsiString()
                                      : EngineText(T);
@@ -525,6 +530,9 @@ PNode TKLDExpression::TParser::Like(PNode Left, bool Negated)
         Next();
     }
     auto *c = dynamic_cast<TKLDExprNodeConst *>(pattern.get());
+    // Whether a pattern becomes a prefix comparison depends on its value.
+    if (c && c->ParamSource)
+        L.MarkValuesRead();
     if (!hasEscape && c && c->IsLikePatternEqualToPartialComparePattern()) {
         c->TruncateForPartialCompare();
         return Checked(Make<TKLDExprNodeComparison>(Negated ? doNE : doEQ, std::move(Left),
@@ -660,9 +668,10 @@ PNode TKLDExpression::TParser::ValueExpression()
     Reset(at);
     if (Word(rwTRUE) || Word(rwFALSE) || IsParamOf(T, LogicalValue)) {
         auto c = Make<TKLDExprNodeConst>();
-        if (Type(tktParameter))
+        if (Type(tktParameter)) {
             c->Value.Assign(*T.ParamValue, true);
-        else
+            c->ParamSource = T.ParamValue;
+        } else
             c->Value.SetAsBoolean(Word(rwTRUE));
         Next();
         return c;
@@ -858,6 +867,7 @@ PNode TKLDExpression::TParser::Literal()
         c->Value.SetAsDouble(v);
     } else if (IsParamOf(T, NumericValue) || IsParamOf(T, TextValue)) {
         c->Value.Assign(*T.ParamValue, true);
+        c->ParamSource = T.ParamValue;
     } else if (Type(tktQuotedString)) {
         std::u16string text;
         try {
@@ -1317,6 +1327,7 @@ PNode TKLDExpression::TParser::DatePrimary()
     }
     if (IsParamOf(T, DateValue)) {
         auto c = Make<TKLDExprNodeConst>(*T.ParamValue);
+        c->ParamSource = T.ParamValue;
         Next();
         return c;
     }

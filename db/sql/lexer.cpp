@@ -275,11 +275,14 @@ private:
     {
         t.TokenType = tktParameter;
         const TKLDSQLParam *param = nullptr;
+        TKLDLexer::TParamSource source;
         if (t.Text[0] == ':') {
             t.Text.erase(0, 1);
+            source.Name = t.Text;
             if (FParams)
                 param = FParams->GetParamByName(t.Text);
         } else if (FParams) {
+            source.Position = FPositional;
             if (FPositional < FParams->GetCount())
                 param = FParams->GetValue(FPositional);
             ++FPositional;
@@ -287,7 +290,7 @@ private:
         }
         if (!param)
             throw EKLDException(30358, "Value for parameter '%s' not found", {KLDUtf8{t.Text}});
-        t.ParamValue = L.OwnValue(*param);
+        t.ParamValue = L.OwnValue(*param, std::move(source));
     }
 
     void EndCommand()
@@ -332,12 +335,43 @@ TKLDLexer::TKLDLexer(std::string_view SQLScript, const TKLDSQLParams *SQLParams,
     TTokenizer(*this, SQLParams, NoParams).Run();
 }
 
-TKLDVariant *TKLDLexer::OwnValue(const TKLDVariant &Value)
+TKLDVariant *TKLDLexer::OwnValue(const TKLDVariant &Value, TParamSource Source)
 {
     auto copy = std::make_unique<TKLDVariant>();
     copy->Assign(Value, true);
     FParamValues.push_back(std::move(copy));
+    FParamSources.push_back(std::move(Source));
     return FParamValues.back().get();
+}
+
+const TKLDVariant *TKLDLexer::NewValue(const TParamSource &Source, const TKLDSQLParams *SQLParams) const
+{
+    if (!SQLParams)
+        return nullptr;
+    if (!Source.Name.empty())
+        return SQLParams->GetParamByName(Source.Name);
+    if (Source.Position >= 0 && Source.Position < SQLParams->GetCount())
+        return SQLParams->GetValue(Source.Position);
+    return nullptr;
+}
+
+bool TKLDLexer::CanRebind(const TKLDSQLParams *SQLParams) const
+{
+    if (FValuesRead)
+        return false;
+    for (std::size_t i = 0; i < FParamValues.size(); ++i) {
+        const TKLDVariant *value = NewValue(FParamSources[i], SQLParams);
+        const TKLDVariant &old = *FParamValues[i];
+        if (!value || value->DataType() != old.DataType() || value->IsNull() != old.IsNull())
+            return false;
+    }
+    return true;
+}
+
+void TKLDLexer::Rebind(const TKLDSQLParams *SQLParams)
+{
+    for (std::size_t i = 0; i < FParamValues.size(); ++i)
+        FParamValues[i]->Assign(*NewValue(FParamSources[i], SQLParams), true);
 }
 
 TSQLCommand *TKLDLexer::Current()
@@ -436,7 +470,7 @@ void TKLDLexer::AddToken(const TToken &Token)
     TSQLCommand &c = *Current();
     c.Tokens.push_back(Token);
     if (Token.ParamValue)
-        c.Tokens.back().ParamValue = OwnValue(*Token.ParamValue);
+        c.Tokens.back().ParamValue = OwnValue(*Token.ParamValue, TParamSource{});
     c.CurrentTokenNo = c.NumTokens() - 1;
 }
 

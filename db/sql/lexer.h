@@ -93,6 +93,18 @@ public:
     void AddCommand();
     void AddToken(const TToken &Token);
 
+    // -- Running a parsed text again with new parameter values
+    // A parse that reads a parameter's value for more than a constant's copy
+    // (a name, a pattern it rewrites, a count) says so here: its result then
+    // holds only for the values it was parsed with.
+    void MarkValuesRead() { FValuesRead = true; }
+    // Whether SQLParams gives every parameter token a value of the type and
+    // nullness it was parsed with, no value having been read by the parse:
+    // the parse then holds for the new values.
+    bool CanRebind(const TKLDSQLParams *SQLParams) const;
+    // After CanRebind: the parameter tokens take the new values.
+    void Rebind(const TKLDSQLParams *SQLParams);
+
     std::string FSQL;
     std::vector<TSQLCommand> Commands;
     std::int32_t CurrentCommandNo = -1;
@@ -100,11 +112,21 @@ public:
 private:
     class TTokenizer;
 
+    // Where a parameter token's value comes from: a name, else a position
+    // among the "?" markers; neither for a token copied from elsewhere.
+    struct TParamSource {
+        std::string Name;
+        std::int32_t Position = -1;
+    };
+
     TSQLCommand *Current();
     const TSQLCommand *Current() const;
-    TKLDVariant *OwnValue(const TKLDVariant &Value);
+    TKLDVariant *OwnValue(const TKLDVariant &Value, TParamSource Source);
+    const TKLDVariant *NewValue(const TParamSource &Source, const TKLDSQLParams *SQLParams) const;
 
     std::vector<std::unique_ptr<TKLDVariant>> FParamValues;
+    std::vector<TParamSource> FParamSources;
+    bool FValuesRead = false;
 };
 
 // True for a reserved-word token that is Word, or any one when Word is rwNone.

@@ -655,6 +655,15 @@ bool TryTextToInteger(std::string_view Text, bool SixtyFourBits, std::int64_t &V
     return ParseInteger(Text, SixtyFourBits ? INT64_MAX : INT32_MAX, Value);
 }
 
+bool TryTextToDouble(std::string_view Text, double &Value)
+{
+    long double v;
+    if (!ParseFloat(Text, v) || (std::isfinite(v) && std::fabs(v) > DBL_MAX))
+        return false;
+    Value = static_cast<double>(v);
+    return true;
+}
+
 TKLDBaseFieldType GetCommonBaseFieldType(TKLDBaseFieldType Left, TKLDBaseFieldType Right,
                                          bool DateWins)
 {

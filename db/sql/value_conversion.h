@@ -51,6 +51,9 @@ int CompareValueBuffersInt(const void *Left, const void *Right, TKLDBaseFieldTyp
 // The platform's integer parse of text: leading blanks, an optional sign,
 // decimal digits and nothing after them, within 32 or 64 bits.
 bool TryTextToInteger(std::string_view Text, bool SixtyFourBits, std::int64_t &Value);
+// The SQL float parse of 8-bit text ("." as the separator, blanks around it),
+// within the double range: what reading a text value as a double accepts.
+bool TryTextToDouble(std::string_view Text, double &Value);
 
 // The no-date sentinel of engine dates.
 inline constexpr std::int32_t KLDNoDate = INT32_MIN;

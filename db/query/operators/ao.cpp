@@ -437,6 +437,40 @@ void TKLDAO::ClearOrderBy()
     FResultIndexCaseInsFieldsList.clear();
 }
 
+void TKLDAO::TakeOrderFromFilteredTable()
+{
+    TKLDAO *child = FLeftAO.get();
+    if (!child || FRightAO || !child->FIsAOTable || !child->HasOrderBy() || HasOrderBy() || FDistinctApplied ||
+        child->FDistinctApplied || FTopRowCount >= 0 || !child->FFilterExpr || child->FFilterExpr->IsEmpty())
+        return;
+    TKLDTable &table = *child->FResultDataset;
+    if (!table.IndexName().empty() || !table.IndexFieldNames().empty())
+        return;
+    TKLDStringList childNames = child->FResultIndexFieldsList;
+    if (table.IndexExists(childNames, child->FResultIndexAscDescFieldsList, child->FResultIndexCaseInsFieldsList))
+        return;
+    TKLDStringList names;
+    for (const std::string &name : child->FResultIndexFieldsList) {
+        std::int32_t childNo = -1;
+        if (!child->FindFieldInFieldLinks(name, childNo))
+            return;
+        const auto own = std::find_if(FFieldLinks.begin(), FFieldLinks.end(), [&](const TKLDFieldLink &l) {
+            return l.AO == child && l.FieldNo == childNo && !l.IsHidden && !l.IsExpression;
+        });
+        if (own == FFieldLinks.end())
+            return;
+        // The copy's column must be found again by this name alone.
+        std::int32_t ownNo = -1;
+        if (!FindFieldInFieldLinks(own->FieldName, ownNo) || &Link(ownNo) != &*own)
+            return;
+        names.push_back(own->FieldName);
+    }
+    FResultIndexFieldsList = std::move(names);
+    FResultIndexAscDescFieldsList = child->FResultIndexAscDescFieldsList;
+    FResultIndexCaseInsFieldsList = child->FResultIndexCaseInsFieldsList;
+    child->ClearOrderBy();
+}
+
 void TKLDAO::ApplyResultIndex(TKLDTable &Table, bool FreeLists)
 {
     if (Table.IndexName().empty() && Table.IndexFieldNames().empty()) {
@@ -812,11 +846,72 @@ void TKLDAOTable::ApplyProjectionForLiveResult()
         FResultDataset->ApplyProjection(FProjectionNames, FProjectionAliases);
 }
 
+bool TKLDAOTable::ReadPrimaryKeyBackward(TKLDTable &Table)
+{
+    // The root's dataset is the result itself, read in its index's order.
+    if (FIsRootAO || FDistinctApplied || !Table.IndexName().empty() || !Table.IndexFieldNames().empty())
+        return false;
+    if (FResultIndexFieldsList.empty() ||
+        std::any_of(FResultIndexAscDescFieldsList.begin(), FResultIndexAscDescFieldsList.end(),
+                    [](const std::string &Way) { return Way != "DESC"; }))
+        return false;
+    TKLDStringList names = FResultIndexFieldsList;
+    const TKLDStringList ascending(names.size(), "ASC");
+    if (!Table.IndexExists(names, ascending, FResultIndexCaseInsFieldsList))
+        return false;
+    // The key's columns exactly: its rows then have no ties, which a
+    // backward read would give in the other order.
+    Table.UpdateIndexDefs();
+    const TIndexDefs &defs = Table.IndexDefs();
+    for (std::int32_t i = 0; i < defs.Count(); ++i) {
+        const TIndexDef &def = defs[i];
+        if (!(def.Options & ixPrimary) || (def.Options & ixDescending) || !def.DescFields.empty())
+            continue;
+        TKLDStringList fields;
+        std::size_t start = 0;
+        while (start <= def.Fields.size()) {
+            const std::size_t end = std::min(def.Fields.find(';', start), def.Fields.size());
+            fields.push_back(def.Fields.substr(start, end - start));
+            start = end + 1;
+        }
+        if (fields.size() != names.size())
+            return false;
+        bool created = false;
+        const std::string index =
+            Table.FindOrCreateIndex(names, ascending, FResultIndexCaseInsFieldsList, created);
+        if (created || !SameText(SurfaceName(index), def.Name))
+            return false;
+        Table.SetIndexName(def.Name);
+        FReadsBackward = true;
+        ClearOrderBy();
+        return true;
+    }
+    return false;
+}
+
+void TKLDAOTable::First()
+{
+    if (FReadsBackward)
+        FResultDataset->Last();
+    else
+        TKLDAO::First();
+}
+
+void TKLDAOTable::Next()
+{
+    if (FReadsBackward)
+        FResultDataset->Prior();
+    else
+        TKLDAO::Next();
+}
+
+bool TKLDAOTable::GetEof() { return FReadsBackward ? FResultDataset->Bof() : TKLDAO::GetEof(); }
+
 void TKLDAOTable::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor)
 {
     FIsRootAO = IsRootAO;
     TKLDTable &t = *FResultDataset;
-    if (HasOrderBy())
+    if (HasOrderBy() && !ReadPrimaryKeyBackward(t))
         ApplyResultIndex(t, !FDistinctApplied);
     if (FDistinctApplied) {
         TKLDStringList names = FResultIndexFieldsList, asc = FResultIndexAscDescFieldsList,

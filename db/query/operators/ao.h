@@ -101,6 +101,12 @@ public:
                        bool AccessHidden) override;
     bool IsAOGroupBy() const override { return FIsAOGroupBy; }
 
+    // A copy of the rows a condition picks from one table orders itself when
+    // no index of the table gives the order: the index is then built over
+    // the picked rows rather than over the whole table. Every ordering column
+    // must be a column of the copy; otherwise the table keeps the order.
+    void TakeOrderFromFilteredTable();
+
     bool LockTables();
     bool UnlockTables();
     bool OpenTables();
@@ -204,12 +210,22 @@ public:
     // The select list restricts the visible fields of a live result.
     void ApplyProjectionForLiveResult();
 
+    void First() override;
+    void Next() override;
+    bool GetEof() override;
+
     TKLDDatabase *FDatabase = nullptr;
 
 protected:
     std::int64_t InternalGetRecordCount() override;
 
 private:
+    // Rows asked for in the reverse order of the table's primary key, by a
+    // parent that reads them one by one, come from the key's end: no index
+    // over the whole table is built for them.
+    bool ReadPrimaryKeyBackward(TKLDTable &Table);
+
+    bool FReadsBackward = false;
     std::vector<std::string> FProjectionNames;
     std::vector<std::string> FProjectionAliases;
 };

@@ -4,6 +4,8 @@
 #include "db/access/cursor.h"
 #include "db/access/table.h"
 #include "db/sql/expression.h"
+#include "db/sql/expr_operands.h"
+#include "db/sql/value_conversion.h"
 #include "db/query/operators/ao.h"
 #include "db/query/statements/expr_subquery.h"
 #include "db/query/query.h"
@@ -129,6 +131,14 @@ std::vector<TBookmark> RowsOf(TKLDTable &Result)
 // A text read as a number: SQL's decimal point first, then the program's separator.
 double TextToFloat(const TKLDVariant &Value)
 {
+    // The program writes its own separator in most texts: both forms are
+    // tried without raising, and only a text neither reads raises.
+    if (Value.DataType() == bftChar || Value.DataType() == bftVarchar) {
+        const std::string text = Value.AsAnsiString();
+        double number = 0;
+        if (TryTextToDouble(text, number) || platform::TryParseFloat(text, number))
+            return number;
+    }
     try {
         return Value.AsDouble();
     } catch (const EKLDException &) {
@@ -389,6 +399,34 @@ void TKLDSQLInsert::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, TKLD
     else
         InsertValues(table);
     table.Close();
+}
+
+namespace {
+
+// The parameter constants under Node; False when a subquery is among its nodes.
+bool CollectParameterConstants(TKLDExprNode &Node, std::vector<TKLDExprNodeConst *> &Constants)
+{
+    if (dynamic_cast<TKLDExprNodeSubquery *>(&Node))
+        return false;
+    if (auto *constant = dynamic_cast<TKLDExprNodeConst *>(&Node); constant && constant->ParamSource)
+        Constants.push_back(constant);
+    for (const auto &child : Node.Children)
+        if (!CollectParameterConstants(*child, Constants))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool TKLDSQLInsert::ParameterConstants(std::vector<TKLDExprNodeConst *> &Constants)
+{
+    if (InternalSelecter)
+        return false;
+    for (const auto &row : FieldValues)
+        for (const auto &value : row)
+            if (!value->Root() || !CollectParameterConstants(*value->Root(), Constants))
+                return false;
+    return true;
 }
 
 void TKLDSQLInsert::InsertValues(TKLDTable &Table)

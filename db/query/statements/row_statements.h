@@ -47,6 +47,8 @@ public:
     void Parse() override;
     void ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool &ReadOnly, TKLDAO *ParentQueryAO,
                  TKLDCursor *ParentCursor) override;
+    // INSERT ... VALUES without subqueries runs again as it was parsed.
+    bool ParameterConstants(std::vector<TKLDExprNodeConst *> &Constants) override;
 
     std::string TableName;
     std::string DatabaseFileName;

@@ -152,13 +152,39 @@ TKLDSQLSelect::~TKLDSQLSelect()
     FRootAO.reset();
 }
 
+namespace {
+
+// Groups of the rows a condition picks from one table are read in the
+// groups' order. When no index of the table gives that order, the picked
+// rows are copied first, so that the index is built over them rather than
+// over the whole table.
+bool GroupsNeedCopiedRows(TKLDAO &Source, const TKLDFieldItems &GroupByFields)
+{
+    TKLDTable *table = Source.ResultDataset();
+    if (!Source.FIsAOTable || !table || GroupByFields.empty())
+        return false;
+    TKLDStringList names;
+    for (const TKLDSelectListItem &item : GroupByFields) {
+        std::vector<std::int32_t> found;
+        if (Source.FieldExists(item.FieldName, item.TableName, false, &found, false, false) != 1)
+            return false;
+        names.push_back(Source.Link(found.front()).FieldName);
+    }
+    const TKLDStringList ascending(names.size(), "ASC"), cases(names.size(), "CASE");
+    return !table->IndexExists(names, ascending, cases);
+}
+
+} // namespace
+
 std::int64_t TKLDSQLSelect::ParseTopNumber(int Code)
 {
     std::int64_t n = 0;
     if (Token.TokenType == tktInt)
         n = std::stoll(Token.Text);
-    else if (Token.TokenType == tktParameter && Token.ParamValue && !Token.ParamValue->IsNull())
+    else if (Token.TokenType == tktParameter && Token.ParamValue && !Token.ParamValue->IsNull()) {
+        LLex->MarkValuesRead();
         n = Token.ParamValue->AsInt64();
+    }
     else
         RaiseAtToken(Code, "Integer expected, but '%s' found at line %d, column %d");
     ReadNextToken();
@@ -609,6 +635,9 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildAOTree(TKLDQuery &Query, bool Reques
                 source = std::make_unique<TKLDAOTableExpr>(std::move(source));
                 bindToParent(*source);
                 source->SetResultFields(list, false);
+            } else if (SearchCondition && !SearchCondition->IsEmpty() &&
+                       GroupsNeedCopiedRows(*source, GroupByFields)) {
+                source = std::make_unique<TKLDAOTableExpr>(std::move(source));
             }
         }
     }
@@ -646,6 +675,7 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildAOTree(TKLDQuery &Query, bool Reques
         root = std::make_unique<TKLDAOTableExpr>(std::move(root));
         bindToParent(*root);
         root->SetResultFields(list, Distinct);
+        root->TakeOrderFromFilteredTable();
     }
     return root;
 }

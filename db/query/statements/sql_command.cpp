@@ -103,6 +103,7 @@ std::string TKLDSQLCommand::NameOfToken(const TToken &NameToken) const
 {
     if (NameToken.TokenType != tktParameter)
         return NameToken.Text;
+    LLex->MarkValuesRead();
     std::string name = NameToken.ParamValue ? ValueText(*NameToken.ParamValue) : std::string();
     if (!IsAcceptableName(name))
         throw EKLDException(30362, "Parameter '%s' does not hold a valid name at line %d, column %d",
@@ -114,6 +115,7 @@ std::string TKLDSQLCommand::TextOfToken(const TToken &ValueToken) const
 {
     if (ValueToken.TokenType != tktParameter)
         return ValueToken.Text;
+    LLex->MarkValuesRead();
     return ValueToken.ParamValue ? ValueText(*ValueToken.ParamValue) : std::string();
 }
 

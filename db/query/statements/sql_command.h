@@ -18,6 +18,7 @@ class TKLDAO;
 class TKLDCursor;
 class TKLDDataSet;
 class TKLDDatabase;
+class TKLDExprNodeConst;
 class TKLDQuery;
 class TKLDTable;
 
@@ -59,6 +60,11 @@ public:
     // ReadOnly receives whether a result may be edited.
     virtual void ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool &ReadOnly,
                          TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor) = 0;
+    // A statement that can run again with new parameter values of the same
+    // types gives the constants it copied from parameters, so that they take
+    // the new values instead of the text being parsed again; False for a
+    // statement that must be parsed for every run.
+    virtual bool ParameterConstants(std::vector<TKLDExprNodeConst *> &) { return false; }
     // The result of the last ExecSQL; it lives as long as the statement.
     virtual TKLDCursor *GetResultCursor() { return nullptr; }
     virtual TKLDDataSet *GetResultDataset() { return nullptr; }

@@ -100,6 +100,21 @@ void ZCompressBuf(const void *InBuffer, std::int32_t InSize, void *&OutBuffer,
     OutBuffer = out.Release();
 }
 
+// One inflate state per thread, reset between buffers: setting one up costs
+// more than inflating the small buffers a table's description is kept in.
+struct TInflater {
+    TInflater() = default;
+    TInflater(const TInflater &) = delete;
+    TInflater &operator=(const TInflater &) = delete;
+    ~TInflater()
+    {
+        if (Ready)
+            inflateEnd(&Stream);
+    }
+    z_stream Stream{};
+    bool Ready = false;
+};
+
 // Fails quietly: no buffer and size 0.
 void ZDecompressBuf(const void *InBuffer, std::int32_t InSize, std::int32_t Estimate,
                     void *&OutBuffer, std::int32_t &OutSize)
@@ -109,12 +124,21 @@ void ZDecompressBuf(const void *InBuffer, std::int32_t InSize, std::int32_t Esti
     const std::int64_t step = RoundUp(InSize, 256);
     std::int64_t capacity = Estimate > 0 ? Estimate : step;
     OutBufferGuard out(capacity);
-    z_stream z{};
-    z.zalloc = ZAlloc;
-    z.zfree = ZFree;
-    if (inflateInit(&z) != Z_OK) {
-        SetLastCompressionError(z.msg ? z.msg : "inflateInit failed");
-        return;
+    thread_local TInflater inflater;
+    z_stream &z = inflater.Stream;
+    if (inflater.Ready && inflateReset(&z) != Z_OK) {
+        inflateEnd(&z);
+        inflater.Ready = false;
+    }
+    if (!inflater.Ready) {
+        z = z_stream{};
+        z.zalloc = ZAlloc;
+        z.zfree = ZFree;
+        if (inflateInit(&z) != Z_OK) {
+            SetLastCompressionError(z.msg ? z.msg : "inflateInit failed");
+            return;
+        }
+        inflater.Ready = true;
     }
     z.next_in = static_cast<Bytef *>(const_cast<void *>(InBuffer));
     z.avail_in = uInt(InSize);
@@ -126,7 +150,6 @@ void ZDecompressBuf(const void *InBuffer, std::int32_t InSize, std::int32_t Esti
             break;
         if (rc < 0 || capacity + step > std::numeric_limits<std::int32_t>::max()) {
             SetLastCompressionError(z.msg ? z.msg : "error " + std::to_string(rc));
-            inflateEnd(&z);
             return;
         }
         out.Resize(capacity + step);
@@ -134,7 +157,6 @@ void ZDecompressBuf(const void *InBuffer, std::int32_t InSize, std::int32_t Esti
         z.avail_out = uInt(step);
         capacity += step;
     }
-    inflateEnd(&z);
     OutSize = std::int32_t(z.total_out);
     out.Resize(std::max<std::int64_t>(OutSize, 1));
     OutBuffer = out.Release();

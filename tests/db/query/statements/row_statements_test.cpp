@@ -6,7 +6,10 @@
 #include "db/query/statements/statement_fixture.h"
 
 #include "db/access/cursor.h"
+#include "db/access/dataset_errors.h"
 #include "db/access/session.h"
+#include "db/query/sql_processor.h"
+#include "db/query/statements/sql_command.h"
 #include "db/storage/common/lock_type.h"
 #include "support/fake_clock.h"
 
@@ -311,6 +314,110 @@ TEST_F(RowStatements, AnUpdateWaitsForItsTableOnThePlatformClock)
     EXPECT_TRUE(std::all_of(clock.Sleeps.begin(), clock.Sleeps.end(), [](std::uint32_t ms) { return ms == 80; }));
     reader.Close();
     EXPECT_EQ(Rows("SELECT * FROM T"), (V{"1"})) << "nothing changed";
+}
+
+} // namespace
+
+namespace {
+
+// An INSERT into a table another session holds: the post's refusal reaches
+// the program as the access layer's "Table is locked" (-13), a table that
+// cannot be opened as the engine's 20209, and a shared intent to write lets
+// the row in. A refused INSERT adds nothing.
+TEST_F(RowStatements, AnInsertIntoATableAnotherSessionHolds)
+{
+    Exec("CREATE TABLE T (A INTEGER)");
+    Exec("INSERT INTO T VALUES (1)");
+    FDatabase->Close();
+    FDatabase->SetMultiUser(true);
+    const struct {
+        TKLDLockType Lock;
+        std::string Outcome;
+    } cases[] = {
+        {ltS, "engine -13"}, {ltXIRW, "engine -13"}, {ltX, "native 20209"}, {ltSIRW, "inserted"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Lock));
+        std::string outcome = "inserted";
+        {
+            TKLDSession other("Autre");
+            TKLDDatabase database(&other, "dbAutre");
+            database.SetMultiUser(true);
+            database.SetDatabaseName("Autre");
+            database.SetDatabaseFileName(FileName());
+            TKLDTable holder;
+            holder.SetSessionName("Autre");
+            holder.SetDatabaseName("Autre");
+            holder.SetTableName("T");
+            holder.Open();
+            ASSERT_TRUE(holder.Handle()->LockTable(c.Lock, 1, 0, true));
+            TFakeClock clock;
+            try {
+                Exec("INSERT INTO T VALUES (2)");
+            } catch (const EKLDException &e) {
+                outcome = "native " + std::to_string(e.NativeError);
+            } catch (const EKLDEngineError &e) {
+                outcome = "engine " + std::to_string(e.ErrorCode());
+            }
+        }
+        EXPECT_EQ(outcome, c.Outcome);
+        EXPECT_EQ(Rows("SELECT * FROM T WHERE A = 2").size(), c.Outcome == "inserted" ? 1u : 0u);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A prepared INSERT is parsed once and runs again with each run's values; a
+// value of another type or nullness, or a text whose parse read a value (a
+// table named by a parameter), is parsed again. Every run stores what a
+// fresh parse would.
+TEST_F(RowStatements, APreparedInsertIsParsedOnceForValuesOfTheSameTypes)
+{
+    Exec("CREATE TABLE T (A INTEGER, B VARCHAR(10), C FLOAT)");
+    TKLDQuery insert("qInsert");
+    insert.SetDatabaseName("db");
+    insert.SetSQLText("INSERT INTO T VALUES (:A, :B, :C)");
+    insert.Prepare();
+    const auto run = [&](const Variant &A, const Variant &B, TFieldType BType, const Variant &C) {
+        insert.ParamByName("A").SetValue(A);
+        insert.ParamByName("B").SetValue(B);
+        insert.ParamByName("B").SetDataType(BType);
+        insert.ParamByName("C").SetValue(C);
+        const TKLDSQLCommand *before = insert.StmtHandle()->Queries.get();
+        insert.ExecSQL();
+        EXPECT_EQ(insert.RowsAffected(), 1);
+        return before && insert.StmtHandle()->Queries.get() == before;
+    };
+    const struct {
+        Variant A, B;
+        TFieldType BType;
+        Variant C;
+        bool ParsedBefore;
+    } cases[] = {
+        {Variant(1), Variant(std::string("un")), ftString, Variant(std::string("1,5")), false},
+        {Variant(2), Variant(std::string("deux")), ftString, Variant(std::string("2.5")), true},
+        {Variant(3), Variant(), ftString, Variant(std::string("3")), false},
+        {Variant(4), Variant(), ftString, Variant(std::string("4")), true},
+        {Variant(std::string("5")), Variant(std::string("cinq")), ftString, Variant(5.5), false},
+        {Variant(std::string("6")), Variant(std::string("six")), ftString, Variant(6.25), true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(run(c.A, c.B, c.BType, c.C), c.ParsedBefore) << c.A.AsString();
+    insert.UnPrepare();
+    EXPECT_EQ(Rows("SELECT * FROM T"), (V{"1,un,1,5", "2,deux,2,5", "3,-,3", "4,-,4", "5,cinq,5,5", "6,six,6,25"}));
+
+    insert.SetSQLText("INSERT INTO :Table VALUES (:A, 'sept', 7)");
+    insert.Prepare();
+    insert.ParamByName("Table").SetAsString("T");
+    for (const std::int32_t a : {7, 8}) {
+        insert.ParamByName("A").SetAsInteger(a);
+        const TKLDSQLCommand *before = insert.StmtHandle()->Queries.get();
+        insert.ExecSQL();
+        EXPECT_TRUE(!before || insert.StmtHandle()->Queries.get() != before) << "a name is read at each run";
+    }
+    insert.UnPrepare();
+    EXPECT_EQ(Rows("SELECT A FROM T WHERE B = 'sept'"), (V{"7", "8"}));
 }
 
 } // namespace

@@ -213,6 +213,127 @@ TEST_F(Select, Top)
     EXPECT_EQ(OpenError("SELECT TOP x * FROM t"), 30158);
 }
 
+// Rows ordered against a primary key come in the order a table without the
+// key gives them (read from the key's end, or through a built index), with
+// TOP and its first row, a condition, and a live result; the same rows in
+// the key that holds more columns than the order asks for.
+TEST_F(Select, OrderAgainstThePrimaryKeyAsWithoutIt)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 40; ++i)
+        rows.push_back({std::to_string((i * 17) % 40), std::to_string(i % 3), "r" + std::to_string(i)});
+    Make("k", "a INTEGER, b INTEGER, c VARCHAR(5), PRIMARY KEY (a)", rows);
+    Make("kk", "a INTEGER, b INTEGER, c VARCHAR(5), PRIMARY KEY (b, a)", rows);
+    Make("plain", "a INTEGER, b INTEGER, c VARCHAR(5)", rows);
+    const char *const queries[] = {
+        "SELECT TOP 5 a, c FROM %s ORDER BY a DESC",
+        "SELECT TOP 25,1 a, c FROM %s ORDER BY a DESC",
+        "SELECT TOP 4,3 * FROM %s ORDER BY a DESC",
+        "SELECT TOP 6 a, b FROM %s WHERE b = 1 ORDER BY a DESC",
+        "SELECT TOP 6 a FROM %s WHERE a > 100 ORDER BY a DESC",
+        "SELECT a, c FROM %s WHERE a < 12 ORDER BY a DESC",
+        "SELECT TOP 7 b, a, c FROM %s ORDER BY b DESC",
+        "SELECT TOP 9 b, a FROM %s ORDER BY b DESC, a DESC",
+        "SELECT TOP 5 a FROM %s ORDER BY a",
+    };
+    for (const char *query : queries) {
+        char plain[200], keyed[200], composite[200];
+        std::snprintf(plain, sizeof plain, query, "plain");
+        std::snprintf(keyed, sizeof keyed, query, "k");
+        std::snprintf(composite, sizeof composite, query, "kk");
+        const V expected = Rows(plain, true);
+        EXPECT_EQ(Rows(keyed, true), expected) << keyed;
+        EXPECT_EQ(Rows(composite, true), expected) << composite;
+    }
+    Open("SELECT * FROM k ORDER BY a DESC", true);
+    std::vector<std::string> live;
+    for (FQuery->First(); !FQuery->Eof(); FQuery->Next())
+        live.push_back(FQuery->Fields(0).AsString());
+    EXPECT_EQ(live.size(), 40u);
+    EXPECT_EQ(live.front(), "39");
+    EXPECT_EQ(live.back(), "0");
+}
+
+// Groups of the rows a condition picks come out the same whether an index
+// gives the groups' order or the picked rows are copied and ordered first:
+// aggregates, HAVING, a correlated look-up per group as the VAT breakdown
+// writes it, ORDER BY and TOP over the groups.
+TEST_F(Select, GroupsOfPickedRowsWithOrWithoutAnIndexOnTheGroup)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 60; ++i)
+        rows.push_back({std::to_string(i), std::to_string(i % 4), std::to_string(1 + i % 3),
+                        std::to_string(i % 7) + ".25", i % 5 ? "P" : "T"});
+    const char *const columns = "id INTEGER, doc INTEGER, code INTEGER, ht FLOAT, kind VARCHAR(1), PRIMARY KEY (id)";
+    Make("bare", columns, rows);
+    Exec("CREATE INDEX ixBareDoc ON bare (doc)");
+    Make("indexed", columns, rows);
+    Exec("CREATE INDEX ixIndexedDoc ON indexed (doc)");
+    Exec("CREATE INDEX ixIndexedCode ON indexed (code)");
+    Make("rate", "id INTEGER, taux FLOAT, PRIMARY KEY (id)", {{"1", "5.5"}, {"2", "10"}, {"3", "20"}});
+    const char *const queries[] = {
+        "SELECT code, SUM(ht), COUNT(*), MIN(id), MAX(ht) FROM %s WHERE doc = 2 GROUP BY code",
+        "SELECT code, AVG(ht) FROM %s WHERE doc = 1 AND kind = 'P' GROUP BY code HAVING COUNT(*) > 3",
+        "SELECT e1.code, (SELECT e3.taux FROM rate e3 WHERE e3.id = e1.code) AS t, SUM(e1.ht) AS h, "
+        "ROUND(SUM(e1.ht) * (SELECT e3.taux FROM rate e3 WHERE e3.id = e1.code) / 100, 2) AS v "
+        "FROM %s e1 WHERE e1.doc = 3 AND e1.kind = 'P' GROUP BY e1.code",
+        "SELECT code, SUM(ht) AS s FROM %s WHERE doc > 0 GROUP BY code ORDER BY s DESC",
+        "SELECT TOP 2 code, COUNT(*) FROM %s WHERE id > 10 GROUP BY code",
+        "SELECT code, kind, COUNT(*) FROM %s WHERE doc = 0 GROUP BY code, kind",
+        "SELECT code FROM %s WHERE doc = 9 GROUP BY code",
+    };
+    for (const char *query : queries) {
+        char bare[400], indexed[400];
+        std::snprintf(bare, sizeof bare, query, "bare");
+        std::snprintf(indexed, sizeof indexed, query, "indexed");
+        const V expected = Rows(indexed, true);
+        EXPECT_EQ(Rows(bare, true), expected) << bare;
+    }
+    EXPECT_EQ(Rows("SELECT code, COUNT(*) FROM bare WHERE doc = 2 GROUP BY code", true),
+              (V{"1,5", "2,5", "3,5"}));
+}
+
+// Rows a condition picks, in the ORDER BY order, are those of the whole
+// table's order that the condition keeps, ties in the same order: whether
+// the picked rows are ordered after the copy or the table before it.
+TEST_F(Select, OrderedPickedRowsAreTheWholeOrderFiltered)
+{
+    const char *const names[] = {"Dupont", "martin", "Durand", "dupont", "Bernard", "MARTIN", "Petit", "durand"};
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 48; ++i)
+        rows.push_back({std::to_string(i), names[(i * 5) % 8], std::to_string(i % 6)});
+    Make("t", "id INTEGER, nom VARCHAR(10), v INTEGER", rows);
+    struct Case {
+        const char *Order;
+        const char *Where;
+        bool (*Keeps)(int V, const std::string &Nom);
+    };
+    const Case cases[] = {
+        {"nom", "v > 2", [](int V, const std::string &) { return V > 2; }},
+        {"nom DESC", "v = 1", [](int V, const std::string &) { return V == 1; }},
+        {"nom, v DESC", "v <> 3", [](int V, const std::string &) { return V != 3; }},
+        {"v, nom", "UPPER(nom) LIKE '%R%'",
+         [](int, const std::string &Nom) { return Nom.find_first_of("rR") != std::string::npos; }},
+        {"3, 2", "v < 4", [](int V, const std::string &) { return V < 4; }},
+    };
+    for (const Case &c : cases) {
+        const V whole = Rows(std::string("SELECT id, nom, v FROM t ORDER BY ") + c.Order, true);
+        V expected;
+        for (const std::string &row : whole) {
+            const std::size_t a = row.find(','), b = row.rfind(',');
+            if (c.Keeps(std::stoi(row.substr(b + 1)), row.substr(a + 1, b - a - 1)))
+                expected.push_back(row);
+        }
+        const std::string sql = std::string("SELECT id, nom, v FROM t WHERE ") + c.Where + " ORDER BY " + c.Order;
+        EXPECT_EQ(Rows(sql, true), expected) << sql;
+    }
+    // An ordering column outside the select list, an alias, DISTINCT.
+    EXPECT_EQ(Rows("SELECT id FROM t WHERE v = 5 ORDER BY nom, id", true),
+              (V{"23", "47", "11", "35", "5", "29", "17", "41"}));
+    EXPECT_EQ(Rows("SELECT nom AS n FROM t WHERE id < 8 ORDER BY n DESC", true).front(), "Petit");
+    EXPECT_EQ(Rows("SELECT DISTINCT nom FROM t WHERE v > 0 ORDER BY nom", true).size(), 8u);
+}
+
 TEST_F(Select, LiveResultOnlyOverOnePlainTable)
 {
     Make("t", "a INTEGER, b VARCHAR(5)", {{"1", "x"}, {"2", "y"}});
