@@ -24,4 +24,5 @@ void RegisterProductsForms()
     TFormOpeners &openers = TFormOpeners::Instance();
     openers.Register(produits::FormePrincipale, Produits<TFrmChxLwPrdt>());
     openers.Register(produits::FormeSaisieRapide, Produits<TZFrmChxLwPrdt>());
+    openers.Register(produits::FormeCreation, Produits<TFrmChxLwPrdt>());
 }
