@@ -59,7 +59,6 @@ void TFrmChxLwPrdtBase::ConnecterFiche()
     BtnPrdtGererTva->OnClick = [this] { BtnPrdtGererTvaClick(); };
     BtnPrdtGererFmPrdt->OnClick = [this] { BtnPrdtGererFmPrdtClick(); };
     BtnPrdtGererSousFmPrdt->OnClick = [this] { BtnPrdtGererSousFmPrdtClick(); };
-    BtnPrdtGererFmFeur->setEnabled(!Variante.CopieRapide);
 
     for (ui::Edit *e : {XQST_Prdt_Prix_VteHT, XQST_Prdt_Prix_VteTTC, XQST_Prdt_Remise, XQST_Prdt_Prix_Achat,
                         XQST_Prdt_RemiseAchat, XQST_Prdt_Prix_VteHTMax, XQST_Prdt_Prix_VteHTMin,

@@ -73,8 +73,15 @@ void TFrmChxLwPrdtBase::FormShow()
 
     if (Principal->ConsultArchiveYN == u"Y"_s)
         Principal->LctMessageArchiveActif(this);
+    // The lookup editors that are not there yet leave their buttons disabled.
+    const TFormOpeners &o = TFormOpeners::Instance();
+    for (QWidget *b : std::initializer_list<QWidget *>{BtnPrdtGererUnite, BtnPrdtGererFmPrdt, BtnPrdtGererSousFmPrdt})
+        b->setEnabled(o.Has(formes::ListesDiverses));
+    BtnPrdtGererTva->setEnabled(TypeOuverture == u"D"_s || o.Has(u"TFmGestTva"_s));
+    BtnPrdtGererFmFeur->setEnabled(!Variante.CopieRapide && o.Has(u"TFrmChxLwBis"_s));
+    ImgPrdtPhoto->hide();
     Stk_Key_PressYN = u"N"_s;
-    InterroOuvStkDoss = Principal->RecupInterroStkDossYN();
+    InterroOuvStkDoss = RecupInterroStkDoss();
     DepasseDeblStk = u"N"_s;
 
     if (TypeOuverture == u"N"_s || TypeOuverture == u"D"_s || TypeOuverture.isEmpty()) {
