@@ -483,11 +483,14 @@ TEST_F(ProductFormTest, Shots)
     TFormRequest r{{produits::ActivePage, u"sTabSheet1"_s}, {produits::TypeOuverture, u"N"_s},
                    {produits::TypSai, u"INSERT"_s}};
     Ouvrir(r, std::function<void(TFrmChxLwPrdt &)>([&](TFrmChxLwPrdt &f) {
-        QTest::qWait(100);
-        EXPECT_TRUE(f.grab().save(folder + u"/produits_fiche_creation.png"_s));
-        f.sPageControl3->SetActivePage(f.sTabSheet7);
-        QTest::qWait(50);
-        EXPECT_TRUE(f.grab().save(folder + u"/produits_fiche_stocks.png"_s));
+        ui::TypeText(f.XQST_Prdt_Designation, u"Vis à bois inox 5 x 50"_s);
+        for (int page = 0; page < f.sPageControl3->PageCount(); ++page) {
+            if (!f.sPageControl3->Page(page)->TabVisible())
+                continue;
+            f.sPageControl3->SetActivePageIndex(page);
+            QTest::qWait(50);
+            EXPECT_TRUE(f.grab().save(folder + u"/produits_fiche_%1.png"_s.arg(page)));
+        }
         host.OnForm<TFConfirm>([](TFConfirm &c) { QTest::mouseClick(c.BtnChoixQuitter, Qt::LeftButton); });
         f.Close();
     }));
