@@ -27,6 +27,10 @@
 #include "platform/ui/track_bar.h"
 
 class TAppSettingsB;
+class TPicturePanel;
+namespace ui {
+class AlertWindow;
+}
 class QIcon;
 class TKLDQuery;
 class TPickTarget;
@@ -59,7 +63,7 @@ public:
     QString DdeFermFrmPrdt, DdeFermFrmAbortValidPrdt;
     QString LctImgPanelFlt, ValidLanct, DerniereRqLanceePrImprPrdt;
     QString IdMaxListePrdts;
-    QString IdSelPrdt, NomRetenuPrdtAvtModif, MsgAlrtActifYN, DdeInsertionImg, TableTvaConcerne;
+    QString IdSelPrdt, NomRetenuPrdtAvtModif, MsgAlrtActifYN, TableTvaConcerne;
     std::unique_ptr<TAppSettingsB> SettingsB;
 
     ui::PageControl *sPageControl1;
@@ -95,8 +99,9 @@ public:
     ui::RadioButton *RbtRepDoc[4][4];
     ui::TrackBar *TrackBarEval, *TrackBarIcones;
     ui::GroupBox *GbxPrdtPhoto;
-    // Where the picture panel goes; it holds the picture working values.
-    ui::Panel *ImgPrdtPhoto;
+    // The card's picture, with its working labels on the hidden page.
+    TPicturePanel *PanneauImage;
+    ui::AlertWindow *NxAlertProduits;
 
     // List page.
     ui::HeaderPanel *NxGroupHListe;

@@ -12,6 +12,11 @@
 #include "products/frm_chx_lw_prdt/frm_chx_lw_prdt.h"
 #include "products/frm_maj_stock.h"
 
+#include <QFile>
+
+#include "app/forms/picture_panel.h"
+#include "platform/images/picture.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -89,8 +94,7 @@ void TFrmChxLwPrdtBase::Vidage()
             memo->SetText(QString());
     }
     RemiseValZero();
-    DdeInsertionImg.clear();
-    ImgPrdtPhoto->hide();
+    PanneauImage->Vidage();
 }
 
 void TFrmChxLwPrdtBase::RemiseValZero()
@@ -100,8 +104,9 @@ void TFrmChxLwPrdtBase::RemiseValZero()
                         XQST_Prdt_Code_Int, XQST_Prdt_Prix_VteHTMax, XQST_Prdt_Prix_AchatHTMax,
                         XQST_Prdt_Prix_VteHTMin, XQST_Prdt_Prix_AchatHTMin, XQST_Prdt_NivStkMax})
         e->SetText(u"0"_s);
+    PanneauImage->LblChemSauvg->SetCaption(QString());
     XQST_Prdt_PictoAffichageYN->SetText(QString());
-    DdeInsertionImg.clear();
+    PanneauImage->DdeInsertionImg.clear();
 }
 
 void TFrmChxLwPrdtBase::NxBtnCreerClick()
@@ -111,7 +116,7 @@ void TFrmChxLwPrdtBase::NxBtnCreerClick()
     LblQteStkActuel->SetCaption(u"Quantité initiale"_s);
     NxGpHdProduitsCreaModif->SetCaption(u"  PRODUITS - SERVICES > CRÉATION"_s);
     EdtRechPrdt->SetText(QString());
-    ImgPrdtPhoto->hide();
+    PanneauImage->ImgPhoto->hide();
     TypSai->SetCaption(u"INSERT"_s);
     Vidage();
     DepasseDeblStk = u"N"_s;
@@ -168,10 +173,7 @@ void TFrmChxLwPrdtBase::NxBtnModifierClick()
         AutresMajStkEtc();
         NomRetenuPrdtAvtModif = XQST_Prdt_Designation->Text().trimmed();
         TypSai->SetCaption(u"UPDATE"_s);
-        // The picture is kept as stored; the picture panel shows it.
-        if (XQST_Prdt_PictoAffichageYN->Text() == u"Y"_s)
-            DdeInsertionImg = u"Y"_s;
-        ImgPrdtPhoto->hide();
+        PanneauImage->OuvertureFiche(IdSelPrdt);
         sPageControl3->SetActivePageIndex(0);
         RecupMvtFicheOuverture = RecupMvtFichePrdts(1);
     } catch (const SilentAbort &) {
@@ -198,13 +200,21 @@ void TFrmChxLwPrdtBase::NxBtnSupprimerClick()
         Remarque(u"Suppression impossible...\rCe produit ou service est utilisé dans un document."_s);
         return;
     }
+    // The picture file goes with the row, once the row is gone; only a file
+    // named by the rule for this product.
+    const QString cle = QString::number(id);
+    const QString nom = p.InterroX(u"SELECT TbPrdt_PictoNom FROM TbPrdt WHERE TbPrdt_NmIdPrdt = "_s + cle);
+    const QString ext = p.InterroX(u"SELECT TbPrdt_PictoExtension FROM TbPrdt WHERE TbPrdt_NmIdPrdt = "_s + cle);
     p.tCurTable->Close();
     p.tCurTable->SetTableName(IdCTableTiers.toStdString());
     TKLDQuery &q = *p.qQuery;
     q.Close();
-    q.SetSQLText(TrimSql(u"DELETE FROM TbPrdt WHERE TbPrdt_NmIdPrdt =  "_s + QString::number(id)).toStdString());
+    q.SetSQLText(TrimSql(u"DELETE FROM TbPrdt WHERE TbPrdt_NmIdPrdt =  "_s + cle).toStdString());
     q.ExecSQL();
     q.Close();
+    if (!nom.isEmpty() && nom == PanneauImage->NomImage(cle) && ext.startsWith(u'.') &&
+        images::Picture::KnownExtension(ext))
+        QFile::remove(PanneauImage->Dossier() + nom + ext);
     RetourListe(QString());
     Remarque(u"Elément supprimé ...\r"_s);
 }

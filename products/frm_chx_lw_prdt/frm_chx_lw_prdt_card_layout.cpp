@@ -7,6 +7,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "app/forms/picture_panel.h"
+#include "app/principal/principal.h"
+#include "platform/ui/alert_window.h"
 #include "products/frm_chx_lw_prdt/frm_chx_lw_prdt.h"
 #include "products/product_record.h"
 
@@ -116,15 +119,25 @@ void TFrmChxLwPrdtBase::CreerPageFiche()
         Porteur(sTabSheet8, nom);
     for (int k = 0; k < 8; ++k)
         XQST_Prdt_Reports_Doc[k] = Porteur(sTabSheet8, u"XQST_Prdt_Reports_Doc0"_s + QString::number(k + 1));
+    auto *travail = new QWidget(sTabSheet8);
+    valeurs->addWidget(travail);
     valeurs->addStretch(1);
 
     // Picture and free text.
     auto *image = new QVBoxLayout(sTabSheet5);
     GbxPrdtPhoto = new ui::GroupBox(sTabSheet5, u"GbxPrdtPhoto"_s, u"Image"_s);
     auto *photo = new QVBoxLayout(GbxPrdtPhoto);
-    ImgPrdtPhoto = new ui::Panel(GbxPrdtPhoto, u"ImgPrdtPhoto"_s);
-    ImgPrdtPhoto->hide();
-    photo->addWidget(ImgPrdtPhoto, 1);
+    PanneauImage = new TPicturePanel(
+        *Principal, GbxPrdtPhoto, travail,
+        {u"ImgPrdtPhoto"_s, u"PnlImg"_s,
+         u"Vous pouvez maintenant Zoomer l'image.\rPour cela utilisez les petites loupes en haut à gauche du cadre "
+         u"image.\rL'image d'origine ne sera pas modifiée (les modifications ont lieu sur une copie).\rCette image "
+         u"pourra être ré-actualisée, modifiée ou retirée...\rRappel: une copie de l'image d'origine est enregistrée "
+         u"dans la base."_s,
+         true, [](const QString &IdDossier) { return u"ImgPrdtTypDoss"_s + IdDossier + u"PrdtId"_s; }});
+    PanneauImage->Colonnes = {XQST_Prdt_PictoNom,   XQST_Prdt_PictoAffichageYN, XQST_Prdt_PictoZoomVal,
+                              XQST_Prdt_PictoExtension, XQST_Prdt_PictoWidth,   XQST_Prdt_PictoHeight};
+    photo->addWidget(PanneauImage, 1);
     image->addWidget(GbxPrdtPhoto);
     auto *texte = new ui::GroupBox(sTabSheet5, u"GbxTexteLibre"_s, u"Texte Libre [Descriptif ...]"_s);
     auto *t = new QVBoxLayout(texte);
@@ -335,6 +348,7 @@ void TFrmChxLwPrdtBase::CreerLimitesEtMessages()
     auto *a = new QHBoxLayout(alerte);
     XQST_Prdt_Txt_Msg = EditFiche(alerte, u"XQST_Prdt_Txt_Msg"_s, 100);
     BtnTesterMsg = new ui::Button(alerte, u"BtnTesterMsg"_s, u"Tester"_s);
+    NxAlertProduits = new ui::AlertWindow(this, u"NxAlertProduits"_s, QSize(297, 162));
     a->addWidget(XQST_Prdt_Txt_Msg, 1);
     a->addWidget(BtnTesterMsg);
     m->addWidget(alerte);

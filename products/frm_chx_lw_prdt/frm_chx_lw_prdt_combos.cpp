@@ -9,6 +9,7 @@
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
+#include "platform/ui/alert_window.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/modal_host.h"
 #include "products/frm_chx_lw_prdt/frm_chx_lw_prdt.h"
@@ -292,5 +293,6 @@ void TFrmChxLwPrdtBase::BtnTesterMsgClick()
                                  kRemarque, 64);
         return;
     }
-    ui::ShowMessage(message);
+    NxAlertProduits->SetText(message);
+    NxAlertProduits->Popup();
 }

@@ -7,6 +7,7 @@
 #include "app/core/form_openers.h"
 #include "app/core/sql_text.h"
 #include "app/forms/frm_confirm.h"
+#include "app/forms/picture_panel.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "platform/ui/handler.h"
@@ -79,7 +80,7 @@ void TFrmChxLwPrdtBase::FormShow()
         b->setEnabled(o.Has(formes::ListesDiverses));
     BtnPrdtGererTva->setEnabled(TypeOuverture == u"D"_s || o.Has(u"TFmGestTva"_s));
     BtnPrdtGererFmFeur->setEnabled(!Variante.CopieRapide && o.Has(u"TFrmChxLwBis"_s));
-    ImgPrdtPhoto->hide();
+    PanneauImage->ImgPhoto->hide();
     Stk_Key_PressYN = u"N"_s;
     InterroOuvStkDoss = RecupInterroStkDoss();
     DepasseDeblStk = u"N"_s;
@@ -123,6 +124,7 @@ void TFrmChxLwPrdtBase::FormShow()
         XQST_Prdt_Code_Int->SetText(TPrincipal::AddLeadingZeros(IdMaxListePrdts, 4));
     }
     ValidLanct = u"OK"_s;
+    PanneauImage->ValidLanct = u"OK"_s;
     sPageControl3->SetActivePageIndex(0);
 }
 

@@ -3,6 +3,7 @@
 // refused or failed save writes nothing and keeps the card on screen.
 
 #include "app/core/sql_text.h"
+#include "app/forms/picture_panel.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "db/access/table.h"
@@ -145,15 +146,12 @@ void TFrmChxLwPrdtBase::EcrireFiche(const QString &Mode)
     TPrincipal &p = *Principal;
     const bool creation = Mode == u"INSERT"_s;
     bool stockActive = false;
-    {
+    // A picture that cannot be written refuses the save before any write.
+    PanneauImage->PreparerEcriture(creation, creation ? IdMaxListePrdts : IdSelPrdt);
+    try {
         TKLDTransactionGuard transaction(*p.KLDDatabase1);
         if (DepasseDeblStk != u"Y"_s)
             stockActive = DeblocageFctStock();
-        // The picture stays as it was stored; a new product has none yet.
-        if (creation || DdeInsertionImg != u"Y"_s)
-            for (ui::Edit *e : {XQST_Prdt_PictoNom, XQST_Prdt_PictoExtension, XQST_Prdt_PictoZoomVal,
-                                XQST_Prdt_PictoWidth, XQST_Prdt_PictoHeight, XQST_Prdt_PictoAffichageYN})
-                e->SetText(QString());
         if (creation && !XQST_Prdt_Qte_StkActuel->Text().trimmed().isEmpty())
             XQST_Prdt_Qte_StkInvent->SetText(StringRe(XQST_Prdt_Qte_StkActuel->Text()).trimmed());
         if (XQST_Prdt_DesignationAchat->Text().trimmed().isEmpty())
@@ -178,7 +176,11 @@ void TFrmChxLwPrdtBase::EcrireFiche(const QString &Mode)
         Executer(*p.qQuery, creation ? RequeteInsertionPrdt(valeurs)
                                      : RequeteModificationPrdt(valeurs, EntierStrict(IdSelPrdt)));
         transaction.Commit();
+    } catch (...) {
+        PanneauImage->AbandonEcriture();
+        throw;
     }
+    PanneauImage->EcrireApresCommit();
     if (stockActive) {
         DepasseDeblStk = u"Y"_s;
         EcritRegistreDoss(u"Doss_IntegrerStkYN"_s, u"Y"_s);

@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QImage>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -8,10 +10,12 @@
 #include "app/principal/principal.h"
 #include "app/principal/settings_mirror.h"
 #include "app/forms/frm_confirm.h"
+#include "app/forms/picture_panel.h"
 #include "products/frm_chx_lw_prdt/frm_chx_lw_prdt.h"
 #include "products/frm_maj_stock.h"
 #include "products/openers.h"
 #include "products/product_card_rules.h"
+#include "support/temp_folder.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -382,6 +386,42 @@ TEST_F(ProductCardTest, LookupsButtonsAndNumberChecks)
     EXPECT_EQ(Textes().mid(1), (QStringList{u"Erreur Chargement Cbx: TbTvaXXX"_s,
                                             u"Pour modifier les taux de Tva:\rMenu: \"Fichier\" puis \"Gestion Tva "
                                             u"...\""_s}));
+}
+
+TEST_F(ProductCardTest, ThePictureIsWrittenAfterTheCommitAndGoesWithTheProduct)
+{
+    testsupport::TempFolder dossier;
+    principal.DossChemAppliLoc = QString::fromStdString(dossier.Path());
+    principal.NomDossImgs = u"/ImgBase/"_s;
+    const QString source = QString::fromStdString(dossier / "etagere.png");
+    QImage(40, 20, QImage::Format_RGB32).save(source, "PNG");
+    const QString ecrit = principal.DossChemAppliLoc + u"/ImgBase/ImgPrdtTypDoss001PrdtId0002.png"_s;
+    Ouvrir(produits::FormeCreation, Creation(), [&](TFrmChxLwPrdt &f) {
+        f.PanneauImage->ChoisirFichier = [&] { return source; };
+        ui::TypeText(f.XQST_Prdt_Designation, u"Étagère"_s);
+        QTest::mouseClick(f.PanneauImage->BtnInsertionImg, Qt::LeftButton);
+        // Refused: no file yet.
+        f.XQST_Prdt_Designation->SetText(QString());
+        QTest::mouseClick(f.sSpeedButton4, Qt::LeftButton);
+        EXPECT_FALSE(QFileInfo::exists(ecrit));
+        f.XQST_Prdt_Designation->SetText(u"Étagère"_s);
+        QTest::mouseClick(f.sSpeedButton4, Qt::LeftButton);
+        EXPECT_TRUE(QFileInfo::exists(ecrit));
+
+        f.NextGrid1->SetSelectedRow(0);
+        QTest::mouseClick(f.sSpeedButton7, Qt::LeftButton);
+        EXPECT_TRUE(f.PanneauImage->BoiteVisible());
+        QTest::mouseClick(f.sSpeedButton3, Qt::LeftButton);
+        host.Answer(ui::mrYes);
+        QTest::mouseClick(f.sSpeedButton11, Qt::LeftButton);
+        EXPECT_EQ(f.NextGrid1->RowCount(), 1);
+        f.Close();
+    });
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
+    EXPECT_EQ(Textes().mid(1), (QStringList{u"Indiquez un nom. Merci.\r"_s, u"Voulez-vous supprimer ce produit ?"_s,
+                                            u"Elément supprimé ...\r"_s}));
+    EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbPrdt"_s), QStringList{u"1"_s});
+    EXPECT_FALSE(QFileInfo::exists(ecrit));
 }
 
 } // namespace
