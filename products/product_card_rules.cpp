@@ -26,13 +26,12 @@ QString ChoixSerieTvaProduit(const TSeriesTvaProduit &S, const QDate &Aujourdhui
 {
     if (S.GererYN != u"Y"_s)
         return S.Actuelle;
+    // Eight characters, year, month, day: a part of the wrong length makes
+    // the text shorter or longer and the date unreadable.
     const QString texte = S.An + TPrincipal::AddLeadingZerosDt(S.Mois, 2) + TPrincipal::AddLeadingZerosDt(S.Jour, 2);
-    bool ok = texte.size() == 8;
-    const int an = texte.left(4).toInt(ok ? &ok : nullptr);
-    const int mois = ok ? texte.mid(4, 2).toInt(&ok) : 0;
-    const int jour = ok ? texte.mid(6, 2).toInt(&ok) : 0;
-    const QDate bascule(an, mois, jour);
-    if (!ok || !bascule.isValid())
+    bool an = false, mois = false, jour = false;
+    const QDate bascule(texte.left(4).toInt(&an), texte.mid(4, 2).toInt(&mois), texte.mid(6, 2).toInt(&jour));
+    if (texte.size() != 8 || !an || !mois || !jour || !bascule.isValid())
         throw std::invalid_argument("switch date");
     if (bascule.addDays(500) < Aujourdhui || bascule < Aujourdhui)
         return S.Attente;

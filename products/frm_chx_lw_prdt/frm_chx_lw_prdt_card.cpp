@@ -16,6 +16,7 @@
 
 #include "app/forms/picture_panel.h"
 #include "platform/images/picture.h"
+#include "platform/locale/cp1252.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -154,7 +155,10 @@ void TFrmChxLwPrdtBase::NxBtnModifierClick()
         if (!q.Eof()) {
             for (int i = 0; i < q.FieldCount(); ++i) {
                 const TField &f = q.Fields(i);
-                const QString texte = f.IsNull() ? QString() : QString::fromStdString(f.AsString());
+                // A binary field holds the engine's 8-bit text as it is.
+                const QString texte = f.IsNull()              ? QString()
+                                      : f.DataType() == ftBlob ? QString::fromStdString(platform::Cp1252ToUtf8(f.AsString()))
+                                                               : QString::fromStdString(f.AsString());
                 for (ui::Control *c : Controls()) {
                     if (c->Tag != i || !c->Name().startsWith(u'X'))
                         continue;

@@ -1,8 +1,6 @@
 // The card's six lookups with their management buttons, the VAT series the
 // card offers, the number checks of its edits and the alert-message test.
 
-#include <QMessageBox>
-
 #include "app/core/form_openers.h"
 #include "app/core/now.h"
 #include "app/core/number_text.h"

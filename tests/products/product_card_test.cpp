@@ -351,6 +351,8 @@ TEST_F(ProductCardTest, ModifyLoadsTheRowAndSavesItBack)
 
 TEST_F(ProductCardTest, LookupsButtonsAndNumberChecks)
 {
+    const QString creation = Values(u"SELECT TbPrdt_Date_creation FROM TbPrdt WHERE TbPrdt_NmIdPrdt = 1"_s).value(0);
+    EXPECT_NE(creation, u"<NULL>"_s);
     // Opened from another form's edit on one product, to pick for a line.
     TFormRequest t{{produits::IdCTableTiers, u"TbPrdt"_s}, {produits::TypeOuverture, u"T"_s},
                    {produits::MdfExterne, u"1"_s}};
@@ -360,6 +362,7 @@ TEST_F(ProductCardTest, LookupsButtonsAndNumberChecks)
         EXPECT_EQ(f.XQST_Prdt_Designation->Text(), u"NOUVEAU PRODUIT - EXEMPLE"_s);
         EXPECT_EQ(f.LblQteStkActuel->Caption(), u"Quantité actuelle"_s);
         EXPECT_FALSE(f.BtnMajStk->isHidden());
+        EXPECT_EQ(f.XQST_Prdt_Commentaire->Text(), u"Produit créé comme exemple."_s);
         EXPECT_TRUE(f.CbxTxTva->isEnabled());
         EXPECT_GT(f.CbxTxTva->Count(), 1);
         // A price that is not a number is refused on leaving; an empty one is not.
@@ -369,9 +372,13 @@ TEST_F(ProductCardTest, LookupsButtonsAndNumberChecks)
         EXPECT_EQ(f.XQST_Prdt_Prix_VteHT->Color(), QColor(255, 0, 0));
         f.XQST_Prdt_Prix_VteHT->SetText(QString());
         EXPECT_TRUE(ui::RunHandler(f.XQST_Prdt_Prix_VteHT->OnExit));
-        f.XQST_Prdt_Prix_VteHT->SetText(u"12,9"_s);
+        f.XQST_Prdt_Prix_VteHT->SetText(u"13,5"_s);
+        QTest::mouseClick(f.sSpeedButton4, Qt::LeftButton); // written back whole, its date included
+        EXPECT_EQ(f.sPageControl1->ActivePage(), f.sTabSheet2);
         f.Close();
     });
+    EXPECT_EQ(Values(u"SELECT TbPrdt_Date_creation FROM TbPrdt WHERE TbPrdt_NmIdPrdt = 1"_s), QStringList{creation});
+    EXPECT_EQ(Values(u"SELECT TbPrdt_Prix_VteHT FROM TbPrdt WHERE TbPrdt_NmIdPrdt = 1"_s), QStringList{u"13,5"_s});
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
     EXPECT_EQ(Textes(), (QStringList{u"La valeur indiquée est incorrecte.\rMettre 0 si nécessaire."_s}));
 
