@@ -200,7 +200,7 @@ void TFrmChxLwPrdtBase::CreerCaracteristiques(QWidget *Page)
     XQST_Prdt_Gerer_Stk1Y0N = Porteur(gerer, u"XQST_Prdt_Gerer_Stk1Y0N"_s);
     s->addWidget(gerer, 0, 0, 1, 2);
     BtnMajStk = new ui::Button(stock, u"BtnMajStk"_s, u"< Maj. STOCK >"_s);
-    s->addWidget(BtnMajStk, 0, 2, Qt::AlignBottom);
+    s->addWidget(BtnMajStk, 0, 2, Qt::AlignBottom | Qt::AlignLeft);
     XQST_Prdt_Code_Ext = EditFiche(stock, u"XQST_Prdt_Code_Ext"_s, 12, u"0"_s);
     XQST_Prdt_Code_Int = EditFiche(stock, u"XQST_Prdt_Code_Int"_s, 12, u"0"_s);
     XQST_Prdt_Prix_Achat = EditNombre(stock, u"XQST_Prdt_Prix_Achat"_s, 15);

@@ -494,6 +494,13 @@ TEST_F(ProductFormTest, Shots)
         host.OnForm<TFConfirm>([](TFConfirm &c) { QTest::mouseClick(c.BtnChoixQuitter, Qt::LeftButton); });
         f.Close();
     }));
+    Ouvrir(Liste(u"N"_s), std::function<void(TFrmChxLwPrdt &)>([&](TFrmChxLwPrdt &f) {
+        f.NextGrid1->SetSelectedRow(2);
+        f.NextGrid1DblClick();
+        QTest::qWait(50);
+        EXPECT_TRUE(f.grab().save(folder + u"/produits_fiche_modification.png"_s));
+        f.Close();
+    }));
     Ouvrir(Liste(u"S"_s), std::function<void(TFrmChxLwPrdt &)>([&](TFrmChxLwPrdt &f) {
         f.NextGrid1->SetSelectedRow(2);
         host.OnForm<TFrmMajStock>([&](TFrmMajStock &d) {
