@@ -38,5 +38,6 @@ void RegisterProductsForms()
     TFormOpeners &openers = TFormOpeners::Instance();
     openers.Register(produits::FormePrincipale, Produits<TFrmChxLwPrdt>());
     openers.Register(produits::FormeSaisieRapide, Produits<TZFrmChxLwPrdt>());
+    openers.Register(produits::FormeCreation, Produits<TFrmChxLwPrdt>());
     openers.Register(produits::FormeArborescence, Arborescence());
 }

@@ -8,22 +8,8 @@
 #include <QVBoxLayout>
 
 #include "app/core/app_settings.h"
-#include "products/product_record.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-// A bound edit of the card: its Tag is its column's position in the row.
-ui::Edit *EditFiche(QWidget *Parent, const QString &Name, int MaxLength)
-{
-    auto *edit = new ui::Edit(Parent, Name);
-    edit->SetMaxLength(MaxLength);
-    edit->Tag = PositionColonnePrdt(u"TbPrdt_"_s + Name.mid(10));
-    return edit;
-}
-
-} // namespace
 
 TFrmChxLwPrdtBase::TFrmChxLwPrdtBase(const TVarianteFrmPrdt &V) : Variante(V)
 {
@@ -46,82 +32,13 @@ TFrmChxLwPrdtBase::TFrmChxLwPrdtBase(const TVarianteFrmPrdt &V) : Variante(V)
     CreerPageListe();
     sPageControl1->SetActivePage(sTabSheet2);
     ConnecterListe();
+    ConnecterFiche();
 }
 
 TFrmChxLwPrdtBase::~TFrmChxLwPrdtBase()
 {
     if (OldRestore)
         OldRestore->removeEventFilter(this);
-}
-
-void TFrmChxLwPrdtBase::CreerPageFiche()
-{
-    auto *page = new QVBoxLayout(sTabSheet1);
-    auto *haut = new QHBoxLayout;
-    NxGpHdProduitsCreaModif = new ui::HeaderPanel(sTabSheet1, u"NxGpHdProduitsCreaModif"_s, u"   PRODUITS - SERVICES"_s);
-    NxGpHdProduitsCreaModif->setMinimumHeight(ui::HeaderPanel::kHeaderHeight);
-    haut->addWidget(NxGpHdProduitsCreaModif, 1);
-    // Cancel and save are the card's own; they come with it.
-    sSpeedButton3 = new ui::Button(sTabSheet1, u"sSpeedButton3"_s, u"Abandonner"_s);
-    sSpeedButton4 = new ui::Button(sTabSheet1, u"sSpeedButton4"_s, u"Valider - Terminer"_s);
-    for (ui::Button *b : {sSpeedButton3, sSpeedButton4}) {
-        b->setEnabled(false);
-        haut->addWidget(b);
-    }
-    page->addLayout(haut);
-
-    auto *cote = new QHBoxLayout;
-    page->addLayout(cote, 1);
-    sPageControl2 = new ui::PageControl(sTabSheet1, u"sPageControl2"_s);
-    sPageControl3 = new ui::PageControl(sTabSheet1, u"sPageControl3"_s);
-    for (ui::PageControl *pages : {sPageControl2, sPageControl3}) {
-        pages->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        cote->addWidget(pages, 1);
-    }
-    sTabSheet3 = new ui::TabSheet(sPageControl2, u"sTabSheet3"_s, u"Caractéristiques principales"_s);
-    sTabSheet4 = new ui::TabSheet(sPageControl3, u"sTabSheet4"_s, u"Compléments"_s);
-    sTabSheet9 = new ui::TabSheet(sPageControl3, u"sTabSheet9"_s, u"Reports"_s);
-    sTabSheet5 = new ui::TabSheet(sPageControl3, u"sTabSheet5"_s, u"Image - Texte"_s);
-    sTabSheet7 = new ui::TabSheet(sPageControl3, u"sTabSheet7"_s, u"Stocks - Limites"_s);
-    sTabSheet6 = new ui::TabSheet(sPageControl3, u"sTabSheet6"_s, u"Messages"_s);
-    sTabSheet8 = new ui::TabSheet(sPageControl3, u"sTabSheet8"_s, u"Valeurs"_s);
-    sTabSheet8->SetTabVisible(false);
-
-    auto *principales = new QGridLayout(sTabSheet3);
-    XQST_Prdt_Designation = EditFiche(sTabSheet3, u"XQST_Prdt_Designation"_s, 70);
-    XQST_Prdt_Code_Int = EditFiche(sTabSheet3, u"XQST_Prdt_Code_Int"_s, 12);
-    XQST_Prdt_Code_Ext = EditFiche(sTabSheet3, u"XQST_Prdt_Code_Ext"_s, 12);
-    const std::pair<QString, ui::Edit *> lignes[] = {{u"Nom du produit ou du service"_s, XQST_Prdt_Designation},
-                                                     {u"Ref interne"_s, XQST_Prdt_Code_Int},
-                                                     {u"Ref externe"_s, XQST_Prdt_Code_Ext}};
-    int row = 0;
-    for (const auto &[caption, edit] : lignes) {
-        principales->addWidget(new ui::Label(sTabSheet3, u"Lbl"_s + edit->Name(), caption), row, 0);
-        principales->addWidget(edit, row++, 1);
-    }
-    TypSai = new ui::Label(sTabSheet3, u"TypSai"_s, u"TypSai"_s);
-    TypSai->hide();
-    principales->addWidget(TypSai, row++, 0);
-    principales->setRowStretch(row, 1);
-
-    auto *stocks = new QGridLayout(sTabSheet7);
-    LblQteStkActuel = new ui::Label(sTabSheet7, u"LblQteStkActuel"_s, u"Quantité actuelle"_s);
-    XQST_Prdt_Qte_StkActuel = EditFiche(sTabSheet7, u"XQST_Prdt_Qte_StkActuel"_s, 0);
-    BtnMajStk = new ui::Button(sTabSheet7, u"BtnMajStk"_s, u"< Maj. STOCK >"_s);
-    BtnMajStk->setEnabled(false);
-    stocks->addWidget(LblQteStkActuel, 0, 0);
-    stocks->addWidget(XQST_Prdt_Qte_StkActuel, 0, 1);
-    stocks->addWidget(BtnMajStk, 0, 2);
-    XQST_Prdt_Qte_StkInvent = EditFiche(sTabSheet7, u"XQST_Prdt_Qte_StkInvent"_s, 12);
-    XQST_Prdt_Qte_StkInvent->setEnabled(false);
-    XQST_Prdt_Qte_StkInvent->hide();
-    stocks->setRowStretch(1, 1);
-    stocks->setColumnStretch(3, 1);
-
-    auto *image = new QVBoxLayout(sTabSheet5);
-    GbxPrdtPhoto = new ui::GroupBox(sTabSheet5, u"GbxPrdtPhoto"_s, u"Image"_s);
-    image->addWidget(GbxPrdtPhoto);
-    image->addStretch(1);
 }
 
 void TFrmChxLwPrdtBase::CreerPageListe()
@@ -171,10 +88,8 @@ void TFrmChxLwPrdtBase::CreerBarreListe(QWidget *Page)
     barre->addStretch(1);
     for (QWidget *w : std::initializer_list<QWidget *>{sSpeedButton8, sSpeedButton9, sSpeedButton10})
         barre->addWidget(w);
-    // Create, modify and delete come with the card; the export with the
-    // spreadsheet tools.
-    for (QWidget *w : std::initializer_list<QWidget *>{sSpeedButton6, sSpeedButton7, sSpeedButton11, sSpeedButton10})
-        w->setEnabled(false);
+    // The export comes with the spreadsheet tools.
+    sSpeedButton10->setEnabled(false);
 }
 
 void TFrmChxLwPrdtBase::CreerRecherche(QWidget *Page)
@@ -263,7 +178,6 @@ void TFrmChxLwPrdtBase::CreerMenuGrille()
     PpMnPrdtListe = new ui::PopupMenu(NextGrid1, u"PpMnPrdtListe"_s);
     PpMnSelectionPrdt = PpMnPrdtListe->AddItem(u"PpMnSelectionPrdt"_s, u"Sélectionner"_s);
     PpMnModifierPrdt = PpMnPrdtListe->AddItem(u"PpMnModifierPrdt"_s, u"Modifier"_s);
-    PpMnModifierPrdt->setEnabled(false);
     ui::PopupMenu *eval = PpMnPrdtListe->AddSubMenu(u"Evaluation1"_s, u"Evaluation"_s);
     for (int n = 0; n <= 5; ++n) {
         ui::MenuItem *item = eval->AddItem(u"Niveau"_s + QString::number(n) + u"1"_s, u"Niveau %1"_s.arg(n));
@@ -320,9 +234,9 @@ void TFrmChxLwPrdtBase::CreerPanneaux(QWidget *Page)
     BtnPnlPrdtMajStk = new ui::Button(FloatPnlBas, u"BtnPnlPrdtMajStk"_s, u"Stock"_s);
     BtnPnlPrdtAjout = new ui::Button(FloatPnlBas, u"BtnPnlPrdtAjout"_s, u"Créer"_s);
     BtnPnlPrdtImg = new ui::Button(FloatPnlBas, u"BtnPnlPrdtImg"_s, u"Image"_s);
-    // The card and the picture come later.
+    // The picture preview comes with the picture viewer.
     for (ui::Button *b : {BtnPnlPrdtOuvrir, BtnPnlPrdtMajStk, BtnPnlPrdtAjout, BtnPnlPrdtImg}) {
-        b->setEnabled(b == BtnPnlPrdtMajStk);
+        b->setEnabled(b != BtnPnlPrdtImg);
         bas->addWidget(b);
     }
     info->addWidget(FloatPnlBas);

@@ -3,8 +3,12 @@
 // a card page (one product). The main form serves the main window, the line
 // dialog and the product tree; the quick-entry copy only the quick invoice
 // entry. Both are this one class, told apart by their variant. Its files:
-// frm_chx_lw_prdt.cpp (the controls), frm_chx_lw_prdt_opening.cpp (opening,
-// floating panels, closing) and frm_chx_lw_prdt_list.cpp (the list).
+// frm_chx_lw_prdt.cpp (the list's controls), frm_chx_lw_prdt_card_layout.cpp
+// (the card's controls), frm_chx_lw_prdt_opening.cpp (opening, floating
+// panels, closing), frm_chx_lw_prdt_list.cpp (the list),
+// frm_chx_lw_prdt_combos.cpp (lookups, VAT series, number checks),
+// frm_chx_lw_prdt_card.cpp (create, modify, delete, cancel, reports, stock)
+// and frm_chx_lw_prdt_save.cpp (the save).
 
 #include <QPointer>
 #include <QString>
@@ -20,8 +24,13 @@
 #include "platform/ui/header_panel.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/text_controls.h"
+#include "platform/ui/track_bar.h"
 
 class TAppSettingsB;
+class TPicturePanel;
+namespace ui {
+class AlertWindow;
+}
 class QIcon;
 class TKLDQuery;
 class TPickTarget;
@@ -54,6 +63,7 @@ public:
     QString DdeFermFrmPrdt, DdeFermFrmAbortValidPrdt;
     QString LctImgPanelFlt, ValidLanct, DerniereRqLanceePrImprPrdt;
     QString IdMaxListePrdts;
+    QString IdSelPrdt, NomRetenuPrdtAvtModif, MsgAlrtActifYN, TableTvaConcerne;
     std::unique_ptr<TAppSettingsB> SettingsB;
 
     ui::PageControl *sPageControl1;
@@ -68,9 +78,30 @@ public:
     ui::Label *TypSai;
     ui::Edit *XQST_Prdt_Designation, *XQST_Prdt_Code_Int, *XQST_Prdt_Code_Ext, *XQST_Prdt_Qte_StkActuel,
         *XQST_Prdt_Qte_StkInvent;
+    ui::Edit *XQST_Prdt_NmIdFr, *XQST_Prdt_Unite, *XQST_Prdt_Tva, *XQST_Prdt_Famille_Prdt, *XQST_Prdt_SsFamPrdt,
+        *XQST_Prdt_CpteVte, *XQST_Prdt_Stockable, *XQST_Prdt_Gerer_Stk1Y0N, *XQST_Prdt_Visible,
+        *XQST_Prdt_DesignationAchat, *XQST_Prdt_Txt_Msg, *XQST_Prdt_EvalPicto, *XQST_Prdt_EvalFlags,
+        *XQST_Prdt_PictoNom, *XQST_Prdt_PictoAffichageYN, *XQST_Prdt_PictoZoomVal, *XQST_Prdt_PictoExtension,
+        *XQST_Prdt_PictoWidth, *XQST_Prdt_PictoHeight;
+    // The numeric edits, prices first, then the stock levels.
+    ui::Edit *XQST_Prdt_Prix_VteHT, *XQST_Prdt_Prix_VteTTC, *XQST_Prdt_Remise, *XQST_Prdt_Prix_Achat,
+        *XQST_Prdt_RemiseAchat, *XQST_Prdt_Prix_VteHTMax, *XQST_Prdt_Prix_VteHTMin, *XQST_Prdt_Prix_AchatHTMax,
+        *XQST_Prdt_Prix_AchatHTMin, *XQST_Prdt_Stock_alerte, *XQST_Prdt_NivStkMax, *XQST_Prdt_NivStkMin;
+    ui::Edit *XQST_Prdt_Reports_Doc[8];
+    ui::Memo *XQST_Prdt_Commentaire;
     ui::Label *LblQteStkActuel;
     ui::Button *BtnMajStk;
+    ui::ComboBox *CbxFournisseur, *CbxUnite, *CbxTxTva, *CbxFamPrdt, *CbxSsFamPrdt, *CbxCpteVte;
+    ui::SpeedButton *BtnPrdtGererFmFeur, *BtnPrdtGererUnite, *BtnPrdtGererTva;
+    ui::Button *BtnPrdtGererFmPrdt, *BtnPrdtGererSousFmPrdt, *BtnTesterMsg;
+    ui::RadioButton *RbtnPrdtStkOui, *RbtnPrdtStkNon;
+    // Report options: kinds 1, 3, 4 and 5, codes 1 to 4 (RbtRepDoc1Chx1 ...).
+    ui::RadioButton *RbtRepDoc[4][4];
+    ui::TrackBar *TrackBarEval, *TrackBarIcones;
     ui::GroupBox *GbxPrdtPhoto;
+    // The card's picture, with its working labels on the hidden page.
+    TPicturePanel *PanneauImage;
+    ui::AlertWindow *NxAlertProduits;
 
     // List page.
     ui::HeaderPanel *NxGroupHListe;
@@ -136,6 +167,53 @@ public:
     void sSpeedButton8Click();
     void BtnPnlPrdtMajStkClick();
 
+    // Lookups of the card.
+    void NettoyageCbx();
+    void InitCbxTva();
+    void InitCbxUnite();
+    void InitCbxFamPrdt();
+    void InitCbxCpteCptaVte();
+    void InitCbxFournisseur();
+    void InitSousFamPrdt(const QString &IdSelectFam);
+    void InitialisationCbx();
+    void MajCbxTxTva();
+    void MajCbxUnite();
+    void MajCbxFamPrdt();
+    void MajCbxSsFamPrdt();
+    void MajCbxCpteVte();
+    void MajCbxFournisseur();
+    void MiseAJourCbx();
+    void CbxFamPrdtChange();
+    void BtnPrdtGererFmFeurClick();
+    void BtnPrdtGererUniteClick();
+    void BtnPrdtGererTvaClick();
+    void BtnPrdtGererFmPrdtClick();
+    void BtnPrdtGererSousFmPrdtClick();
+    void BtnTesterMsgClick();
+    // The VAT series table whose rates the card offers.
+    QString NomTbTvaEtChgtBasclt();
+    void VerNumAll(ui::Edit *Edit, QChar &Key, bool Moins, bool Virgul);
+    void CtrlEtFormatDec(ui::Edit *Edit, const QString &Formatage, const QString &TypeSortie);
+
+    // Create, modify, delete, cancel.
+    void NxBtnCreerClick();
+    void NxBtnModifierClick();
+    void NxBtnSupprimerClick();
+    void NxToolButton1Click();
+    void Vidage();
+    void RemiseValZero();
+    // Report options.
+    void MajRbtnReports();
+    void ParamPourEcritureReports();
+    // Stock.
+    QString RecupInterroStkDoss();
+    void AutresMajStkEtc();
+    void XQST_Prdt_Qte_StkActuelKeyPress(QChar &Key);
+    void BtnMajStkClick();
+    // The save.
+    void NxToolButton2Click();
+    void ParamPourEcriture();
+
 protected:
     explicit TFrmChxLwPrdtBase(const TVarianteFrmPrdt &Variante);
     void FormCreate() override;
@@ -148,6 +226,29 @@ protected:
 
 private:
     void CreerPageFiche();
+    void CreerCaracteristiques(QWidget *Page);
+    void CreerComplements(QWidget *Page);
+    void CreerReports(QWidget *Page);
+    void CreerLimitesEtMessages();
+    void ConnecterFiche();
+    // The opening steps that the list and the stock list share.
+    void OuvertureCommune();
+    // The six lookups: the combo, the list filled from TslCbx, the stored
+    // value selected in it, and the user's choice copied into the carrier.
+    void RemplirCbx(ui::ComboBox *Combo);
+    void SelectionnerCbx(ui::ComboBox *Combo, ui::Edit *Porteur);
+    void ChoixCbx(ui::ComboBox *Combo, ui::Edit *Porteur);
+    // A lookup-list editor on Table, then the combo refilled.
+    void GererListe(const QString &Table);
+    // The card's report group of a kind from a code; false for another code.
+    bool SelectionnerReport(int Groupe, int Code);
+    // The automatic switching-on of stock, inside the save's transaction:
+    // true when it acted (the registry and the notice follow the commit).
+    bool DeblocageFctStock();
+    // The save's statement and what goes with it, in one transaction.
+    void EcrireFiche(const QString &Mode);
+    // Back to the list after a save or a deletion.
+    void RetourListe(const QString &Recherche);
     void CreerPageListe();
     void CreerBarreListe(QWidget *Page);
     void CreerRecherche(QWidget *Page);

@@ -250,9 +250,11 @@ void TFrmChxLwPrdtBase::NextGrid1DblClick()
         InventaireEtRechargement(row);
         return;
     }
-    // Opening the row on the card ("N") comes with the card.
-    if (TypeOuverture != u"D"_s && TypeOuverture != u"T"_s)
+    if (TypeOuverture != u"D"_s && TypeOuverture != u"T"_s) {
+        MdfExterne.clear();
+        NxBtnModifierClick();
         return;
+    }
     try {
         // Only the form that opened this one receives the product.
         auto *cible = dynamic_cast<TProductPickTarget *>(Cible);

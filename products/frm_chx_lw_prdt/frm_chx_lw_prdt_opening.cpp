@@ -7,6 +7,7 @@
 #include "app/core/form_openers.h"
 #include "app/core/sql_text.h"
 #include "app/forms/frm_confirm.h"
+#include "app/forms/picture_panel.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "platform/ui/handler.h"
@@ -73,14 +74,25 @@ void TFrmChxLwPrdtBase::FormShow()
 
     if (Principal->ConsultArchiveYN == u"Y"_s)
         Principal->LctMessageArchiveActif(this);
+    // The lookup editors that are not there yet leave their buttons disabled.
+    const TFormOpeners &o = TFormOpeners::Instance();
+    for (QWidget *b : std::initializer_list<QWidget *>{BtnPrdtGererUnite, BtnPrdtGererFmPrdt, BtnPrdtGererSousFmPrdt})
+        b->setEnabled(o.Has(formes::ListesDiverses));
+    BtnPrdtGererTva->setEnabled(TypeOuverture == u"D"_s || o.Has(u"TFmGestTva"_s));
+    BtnPrdtGererFmFeur->setEnabled(!Variante.CopieRapide && o.Has(u"TFrmChxLwBis"_s));
+    PanneauImage->ImgPhoto->hide();
     Stk_Key_PressYN = u"N"_s;
-    InterroOuvStkDoss = Principal->RecupInterroStkDossYN();
+    InterroOuvStkDoss = RecupInterroStkDoss();
     DepasseDeblStk = u"N"_s;
 
-    if (TypeOuverture == u"N"_s || TypeOuverture == u"D"_s || TypeOuverture.isEmpty() || TypeOuverture == u"T"_s)
+    if (TypeOuverture == u"N"_s || TypeOuverture == u"D"_s || TypeOuverture.isEmpty()) {
         OuvertureNormale();
-    else if (TypeOuverture == u"S"_s)
+    } else if (TypeOuverture == u"S"_s) {
         OuvertureStock();
+    } else if (TypeOuverture == u"T"_s) {
+        OuvertureNormale();
+        NxBtnModifierClick();
+    }
 
     if (TypSai->Caption() == u"UPDATE"_s) {
         XQST_Prdt_Qte_StkActuel->SetReadOnly(true);
@@ -112,6 +124,7 @@ void TFrmChxLwPrdtBase::FormShow()
         XQST_Prdt_Code_Int->SetText(TPrincipal::AddLeadingZeros(IdMaxListePrdts, 4));
     }
     ValidLanct = u"OK"_s;
+    PanneauImage->ValidLanct = u"OK"_s;
     sPageControl3->SetActivePageIndex(0);
 }
 
@@ -127,9 +140,7 @@ void TFrmChxLwPrdtBase::OuvertureNormale()
 {
     DejaPasseP = u"N"_s;
     SpecificiteOuvertureNormale();
-    InterroOuvStkDoss = Principal->RecupInterroStkDossYN();
-    IdCTableTiers = u"TbPrdt"_s;
-    ChargtLwPrdts(EdtRechPrdt->Text().trimmed());
+    OuvertureCommune();
     if (isVisible() && sPageControl1->ActivePage() == sTabSheet1 && sPageControl2->ActivePage() == sTabSheet3 &&
         XQST_Prdt_Designation->Text().trimmed().isEmpty())
         XQST_Prdt_Designation->setFocus();
@@ -139,9 +150,23 @@ void TFrmChxLwPrdtBase::OuvertureStock()
 {
     DejaPasseP = u"N"_s;
     SpecificiteOuvertureStock();
-    InterroOuvStkDoss = Principal->RecupInterroStkDossYN();
+    OuvertureCommune();
+}
+
+void TFrmChxLwPrdtBase::OuvertureCommune()
+{
+    InterroOuvStkDoss = RecupInterroStkDoss();
+    // Checking a radio button from here runs its click, as the user's would.
+    if (InterroOuvStkDoss == u"Y"_s)
+        RbtnPrdtStkOui->SetChecked(true);
+    else if (InterroOuvStkDoss == u"N"_s)
+        RbtnPrdtStkNon->SetChecked(true);
     IdCTableTiers = u"TbPrdt"_s;
     ChargtLwPrdts(EdtRechPrdt->Text().trimmed());
+    InitialisationCbx();
+    MiseAJourCbx();
+    MajRbtnReports();
+    AutresMajStkEtc();
 }
 
 void TFrmChxLwPrdtBase::SpecificiteOuvertureNormale()
@@ -271,10 +296,7 @@ QString TFrmChxLwPrdtBase::RecupMvtFichePrdts(int z1Ouv2Ferm)
 void TFrmChxLwPrdtBase::FormCloseQuery(bool &CanClose)
 {
     RecupMvtFicheFermeture = RecupMvtFichePrdts(2);
-    // The card's save is not there yet: asked to save, it refuses, so that
-    // nothing typed is lost by a close that looks like a save.
-    const TFConfirmEmetteur emetteur{&DdeFermFrmPrdt, &DdeFermFrmAbortValidPrdt,
-                                     [this] { DdeFermFrmAbortValidPrdt = u"ok"_s; }};
+    const TFConfirmEmetteur emetteur{&DdeFermFrmPrdt, &DdeFermFrmAbortValidPrdt, [this] { NxToolButton2Click(); }};
     CanClose = TFConfirm::FormCloseQueryEmetteur(u"Prdts"_s, emetteur, RecupMvtFicheOuverture, RecupMvtFicheFermeture,
                                                  sPageControl1->ActivePage() == sTabSheet2, &TypeOuverture);
 }

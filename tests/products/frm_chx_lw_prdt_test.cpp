@@ -8,6 +8,7 @@
 #include "app/forms/frm_confirm.h"
 #include "app/principal/commands.h"
 #include "app/principal/company_opening_fixture.h"
+#include "app/principal/settings_mirror.h"
 #include "products/frm_chx_lw_prdt/frm_chx_lw_prdt.h"
 #include "products/frm_maj_stock.h"
 #include "products/openers.h"
@@ -31,12 +32,14 @@ protected:
     {
         SeededCompanyTest::SetUp();
         principal.OuvertureMajBddExemples(3, 3);
+        LanctParamRegistreTva(principal);
         RegisterProductsForms();
     }
     void TearDown() override
     {
         TFormOpeners::Instance().Unregister(produits::FormePrincipale);
         TFormOpeners::Instance().Unregister(produits::FormeSaisieRapide);
+        TFormOpeners::Instance().Unregister(produits::FormeCreation);
         SeededCompanyTest::TearDown();
     }
 
@@ -79,13 +82,10 @@ protected:
 
 TEST_F(ProductFormTest, TheMainWindowListsTheExampleProduct)
 {
-    // The seed leaves the example's icon and evaluation empty.
-    Exec(u"UPDATE TbPrdt SET TbPrdt_EvalPicto = 10, TbPrdt_EvalFlags = 4 WHERE TbPrdt_NmIdPrdt = 1"_s);
     EXPECT_TRUE(CommandeDisponible(u"LnkPrdtsModifierClick"_s));
     EXPECT_TRUE(CommandeDisponible(u"LnkPrdtsMajStkClick"_s));
     EXPECT_TRUE(CommandeDisponible(u"LnkPrdtsSupprimerClick"_s));
-    // A new product's card comes with the card.
-    EXPECT_FALSE(CommandeDisponible(u"PalToolBtnNvPrdtClick"_s));
+    EXPECT_TRUE(CommandeDisponible(u"PalToolBtnNvPrdtClick"_s));
 
     host.OnForm<TFrmChxLwPrdt>([](TFrmChxLwPrdt &f) {
         EXPECT_EQ(f.Caption(), u"Produits - Services."_s);
@@ -125,8 +125,8 @@ TEST_F(ProductFormTest, StockModeShowsBothStockColumnsWithThreeDecimals)
         f.NextGrid1Click();
         EXPECT_EQ(f.InfLabelQteStock->Caption(), u"En Stock: 12,500"_s);
         EXPECT_EQ(f.InfLabelPrixHT->Caption(), u"Prix Vente HT: 12,9"_s);
-        EXPECT_EQ(f.InfLabelPrixAchHT->Caption(), u"Prix Achat HT: 8,6"_s);
-        EXPECT_EQ(f.InfLabelRemise->Caption(), u"Remise vente: 0"_s);
+        EXPECT_EQ(f.InfLabelPrixAchHT->Caption(), u"Prix Achat HT: 10,5"_s);
+        EXPECT_EQ(f.InfLabelRemise->Caption(), u"Remise vente: 2"_s);
         EXPECT_EQ(f.FlxPanel->Caption(), u"NOUVEAU PRODUIT - EXEMPLE"_s);
         f.PnlMiseAZero();
         EXPECT_EQ(f.InfLabelQteStock->Caption(), u" - En Stock - "_s);
@@ -444,18 +444,18 @@ TEST_F(ProductFormTest, APickedProductGoesToTheFormThatOpenedTheList)
     });
     EXPECT_EQ(saisie.Recus, QStringList{u"12"_s});
 
-    // Opened with no form to receive it (the product tree), and in
-    // management, where the card would open.
-    for (const char16_t *mode : {u"T", u"N"}) {
-        Ouvrir(Liste(QString::fromUtf16(mode)), std::function<void(TFrmChxLwPrdt &)>([](TFrmChxLwPrdt &f) {
-            f.NextGrid1->SetSelectedRow(0);
-            f.NextGrid1DblClick();
-            EXPECT_TRUE(f.isVisible());
-            f.Close();
-        }));
-    }
-    ASSERT_EQ(host.Dialogs().size(), 1u);
-    EXPECT_EQ(host.Dialogs()[0].Text, u"Sélection invalide"_s);
+    // Opened with no form to receive it (the product tree), and without the
+    // product to modify.
+    Ouvrir(Liste(u"T"_s), std::function<void(TFrmChxLwPrdt &)>([](TFrmChxLwPrdt &f) {
+        f.sPageControl1->SetActivePage(f.sTabSheet2);
+        f.NextGrid1->SetSelectedRow(0);
+        f.NextGrid1DblClick();
+        EXPECT_TRUE(f.isVisible());
+        f.Close();
+    }));
+    ASSERT_EQ(host.Dialogs().size(), 2u);
+    EXPECT_EQ(host.Dialogs()[0].Text, u"Procédez à une sélection de ligne ... Merci.\r"_s);
+    EXPECT_EQ(host.Dialogs()[1].Text, u"Sélection invalide"_s);
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
 }
 
@@ -483,12 +483,22 @@ TEST_F(ProductFormTest, Shots)
     TFormRequest r{{produits::ActivePage, u"sTabSheet1"_s}, {produits::TypeOuverture, u"N"_s},
                    {produits::TypSai, u"INSERT"_s}};
     Ouvrir(r, std::function<void(TFrmChxLwPrdt &)>([&](TFrmChxLwPrdt &f) {
-        QTest::qWait(100);
-        EXPECT_TRUE(f.grab().save(folder + u"/produits_fiche_creation.png"_s));
-        f.sPageControl3->SetActivePage(f.sTabSheet7);
-        QTest::qWait(50);
-        EXPECT_TRUE(f.grab().save(folder + u"/produits_fiche_stocks.png"_s));
+        ui::TypeText(f.XQST_Prdt_Designation, u"Vis à bois inox 5 x 50"_s);
+        for (int page = 0; page < f.sPageControl3->PageCount(); ++page) {
+            if (!f.sPageControl3->Page(page)->TabVisible())
+                continue;
+            f.sPageControl3->SetActivePageIndex(page);
+            QTest::qWait(50);
+            EXPECT_TRUE(f.grab().save(folder + u"/produits_fiche_%1.png"_s.arg(page)));
+        }
         host.OnForm<TFConfirm>([](TFConfirm &c) { QTest::mouseClick(c.BtnChoixQuitter, Qt::LeftButton); });
+        f.Close();
+    }));
+    Ouvrir(Liste(u"N"_s), std::function<void(TFrmChxLwPrdt &)>([&](TFrmChxLwPrdt &f) {
+        f.NextGrid1->SetSelectedRow(2);
+        f.NextGrid1DblClick();
+        QTest::qWait(50);
+        EXPECT_TRUE(f.grab().save(folder + u"/produits_fiche_modification.png"_s));
         f.Close();
     }));
     Ouvrir(Liste(u"S"_s), std::function<void(TFrmChxLwPrdt &)>([&](TFrmChxLwPrdt &f) {

@@ -3,6 +3,7 @@
 
 #include "app/core/form_openers.h"
 #include "app/principal/company_opening_fixture.h"
+#include "app/principal/settings_mirror.h"
 #include "products/frm_chx_lw_prdt/frm_chx_lw_prdt.h"
 #include "products/frm_maj_stock.h"
 #include "products/openers.h"
@@ -20,6 +21,7 @@ protected:
     {
         SeededCompanyTest::SetUp();
         principal.OuvertureMajBddExemples(3, 3);
+        LanctParamRegistreTva(principal);
         principal.OK_DECIMAL_THOUSND_YN = u"N"_s;
         Exec(u"INSERT INTO TbPrdt (TbPrdt_NmIdPrdt, TbPrdt_Designation, TbPrdt_Visible, TbPrdt_Qte_StkInvent) "
              u"VALUES (2, 'Vis', 'Y', 3)"_s);
@@ -32,6 +34,7 @@ protected:
     {
         TFormOpeners::Instance().Unregister(produits::FormePrincipale);
         TFormOpeners::Instance().Unregister(produits::FormeSaisieRapide);
+        TFormOpeners::Instance().Unregister(produits::FormeCreation);
         SeededCompanyTest::TearDown();
     }
     // The stock list with Script run on it.
