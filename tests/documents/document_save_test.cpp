@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "app/core/stock_movements.h"
+#include "app/principal/commands.h"
 #include "app/principal/registry_store.h"
 #include "documents/doss_settings.h"
 #include "documents/document_kinds.h"
@@ -420,6 +420,170 @@ TEST_F(SaveTest, AModificationReplacesItsLinesAndUpdatesItsHeader)
     ASSERT_EQ(Sauver(p), TIssueSauvegarde::Enregistre);
     EXPECT_EQ(Un(u"SELECT TbDoc_Reste_du FROM TbFre"_s), u"0"_s);
     EXPECT_EQ(Un(u"SELECT TbDoc_PmtTotal_YN FROM TbFre"_s), u"Y"_s);
+}
+
+} // namespace
+
+namespace {
+
+// The whole path a user takes: the main window's command opens the header
+// step, which opens the editor, whose line dialog adds the lines; the
+// editor's button saves.
+class SaveEndToEndTest : public SaveTest {
+protected:
+    void SetUp() override
+    {
+        SaveTest::SetUp();
+        Client(u"5"_s, u"Boulangerie Martin"_s, u"75011"_s, u"Paris"_s);
+        EcritRegistreDoss(u"Doss_NmTableTxAncienChgtTva"_s, u"TbTva002"_s);
+        EcritRegistreDoss(u"Doss_GererChgtTxTvaYN"_s, u"N"_s);
+        EcrireParamDossier(principal, u"Doss_IntegrerStkYN"_s, u"TbDoss_IntegrerStkYN"_s, u"Y"_s);
+        Produit(11, u"Ramettes de papier"_s, u"10"_s);
+        Produit(12, u"Livres"_s, u"20"_s);
+        principal.resize(1100, 600);
+        principal.show();
+        QCoreApplication::processEvents();
+        principal.MultiPagePpal->SetActivePageIndex(0);
+        principal.MultiPagePpalChange(principal.MultiPagePpal);
+    }
+
+    struct TLigneSaisie {
+        QString Designation;
+        int Produit, Code;
+        QString Qte, PU;
+    };
+    // One line through the line dialog, for a product that moves stock now,
+    // as the product search hands it over.
+    void AjouterLigne(TListFact &f, const TLigneSaisie &L)
+    {
+        host.OnForm<TFrmSaiLigne>([&](TFrmSaiLigne &d) {
+            d.EdtEcrLgDesignation->SetText(L.Designation);
+            d.EdtPrdtBase->SetText(QString::number(L.Produit));
+            d.MvtStkIciYN = u"Y"_s;
+            for (int i = 1; i < d.CbxTxTvaS->Count(); ++i)
+                if (d.CbxTxTvaS->Object(i) == L.Code)
+                    d.CbxTxTvaS->SetItemIndex(i);
+            d.CbxTxTvaSChange();
+            for (const auto &[e, t] : {std::pair{d.EdtQte, L.Qte}, {d.EdtPU, L.PU}}) {
+                e->setFocus();
+                e->SetText(t);
+                ui::RunHandler(e->OnExit);
+            }
+            d.BtnValidB->click();
+        });
+        f.BtnAjoutLigne->click();
+    }
+    // A new invoice for the customer in the header step's entry page, saved.
+    void SaisirFacture(TFrmListSaiFre &h, const std::vector<TLigneSaisie> &Lignes,
+                       const std::function<void(TListFact &)> &AvantValidation = {})
+    {
+        ui::TypeText(h.EdtChxClient, u"Boulangerie Martin"_s);
+        QTest::keyClick(h.EdtChxClient, Qt::Key_Return);
+        h.EdtJour->SetText(u"02"_s);
+        h.EdtJourEch->SetText(u"02"_s);
+        host.OnForm<TListFact>([&](TListFact &f) {
+            for (const TLigneSaisie &l : Lignes)
+                AjouterLigne(f, l);
+            if (AvantValidation)
+                AvantValidation(f);
+            EXPECT_TRUE(f.BtnValiderTerminer->isEnabled());
+            f.BtnValiderTerminer->click();
+            EXPECT_FALSE(f.isVisible());
+        });
+        h.NxToolButton6->click();
+    }
+    static QStringList Liste(const TFrmListSaiFre &h, int Colonne)
+    {
+        QStringList l;
+        for (int r = 0; r < h.NextGrid1->RowCount(); ++r)
+            l << h.NextGrid1->Cell(Colonne, r);
+        return l;
+    }
+};
+
+TEST_F(SaveEndToEndTest, AnInvoiceFromTheMainWindowToTheInvoiceTab)
+{
+    host.OnForm<TFrmListSaiFre>([&](TFrmListSaiFre &h) {
+        SaisirFacture(h, {{u"Ramettes de papier"_s, 11, 1, u"2"_s, u"50,00"_s}, {u"Livres"_s, 12, 2, u"3"_s, u"10,00"_s}});
+        EXPECT_EQ(h.sPageControl1->ActivePageIndex(), h.sPageControl1->indexOf(h.sTabSheet1));
+        EXPECT_EQ(h.LstFrs, QStringList{u"1"_s});
+        EXPECT_EQ(h.LstFrsMontant, QStringList{u"151,65"_s});
+        EXPECT_EQ(Liste(h, 2), QStringList{u"151,65"_s});
+        host.Answer(ui::mrYes);
+        h.Close();
+    });
+    ExecuterCommande(principal, u"QBtnAClick"_s);
+
+    EXPECT_EQ(Un(u"SELECT TbDoc_Total_Ht FROM TbFre"_s), u"130"_s);
+    EXPECT_EQ(Un(u"SELECT TbDoc_Total_Tva FROM TbFre"_s), u"21,65"_s);
+    EXPECT_EQ(Un(u"SELECT TbDoc_Total_ttc FROM TbFre"_s), u"151,65"_s);
+    EXPECT_EQ(Un(u"SELECT TbDoc_Reste_du FROM TbFre"_s), u"151,65"_s);
+    EXPECT_EQ(Un(u"SELECT TbDoc_NomIdentifiant FROM TbFre"_s), u"Boulangerie Martin"_s);
+    EXPECT_EQ(Un(u"SELECT Count(*) FROM TbLgFr"_s), u"2"_s);
+    EXPECT_EQ(Un(u"SELECT TbAdr_TypeListeAB FROM TbAdr"_s), u"LA"_s);
+    EXPECT_EQ(Un(u"SELECT Count(*) FROM TbCommentDocs"_s), u"1"_s);
+    EXPECT_EQ(Values(u"SELECT TbDoc_CodeTable_CodeLigne FROM TbTvaVteRepart ORDER BY TbDoc_IdLigneTva"_s),
+              (QStringList{u"21"_s, u"22"_s}));
+    EXPECT_EQ(Values(u"SELECT TbTES_Qte_Mvt FROM TbTES ORDER BY TbTES_NmIdPrdt"_s), (QStringList{u"-2"_s, u"-3"_s}));
+    EXPECT_EQ(Values(u"SELECT TbPrdt_Qte_StkActuel FROM TbPrdt ORDER BY TbPrdt_NmIdPrdt"_s),
+              (QStringList{u"8"_s, u"17"_s}));
+    ASSERT_EQ(principal.NextGridPal->RowCount(), 1);
+    EXPECT_EQ(principal.NextGridPal->Cell(0, 0), u"000001"_s);
+}
+
+TEST_F(SaveEndToEndTest, AFailedSaveKeepsTheEditorOpenAndTheListUnchanged)
+{
+    host.OnForm<TFrmListSaiFre>([&](TFrmListSaiFre &h) {
+        ui::TypeText(h.EdtChxClient, u"Boulangerie Martin"_s);
+        QTest::keyClick(h.EdtChxClient, Qt::Key_Return);
+        h.EdtJour->SetText(u"02"_s);
+        h.EdtJourEch->SetText(u"02"_s);
+        host.OnForm<TListFact>([&](TListFact &f) {
+            AjouterLigne(f, {u"Livres"_s, 12, 2, u"3"_s, u"10,00"_s});
+            const QString juste = f.IdReferenceExterne;
+            f.IdReferenceExterne = u"FA-0000000000001"_s;
+            f.BtnValiderTerminer->click();
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_TRUE(h.LstFrs.isEmpty());
+            EXPECT_EQ(Comptes(), QStringList(kTablesEcrites.size(), u"0"_s));
+            f.IdReferenceExterne = juste;
+            f.BtnValiderTerminer->click();
+            EXPECT_FALSE(f.isVisible());
+        });
+        h.NxToolButton6->click();
+        EXPECT_EQ(h.LstFrs, QStringList{u"1"_s});
+        host.Answer(ui::mrYes);
+        h.Close();
+    });
+    ExecuterCommande(principal, u"QBtnAClick"_s);
+    EXPECT_EQ(Comptes(), (QStringList{u"1"_s, u"1"_s, u"1"_s, u"1"_s, u"1"_s, u"1"_s, u"1"_s}));
+    EXPECT_EQ(Un(u"SELECT TbPrdt_Qte_StkActuel FROM TbPrdt WHERE TbPrdt_NmIdPrdt = 12"_s), u"17"_s);
+}
+
+// With QUIVANE_SHOTS set to a folder, a picture of the header step's list
+// after three invoices.
+TEST_F(SaveEndToEndTest, TheListAfterThreeInvoices)
+{
+    const QString folder = qEnvironmentVariable("QUIVANE_SHOTS");
+    host.OnForm<TFrmListSaiFre>([&](TFrmListSaiFre &h) {
+        for (const QString &qte : {u"1"_s, u"2"_s, u"3"_s}) {
+            if (h.sPageControl1->ActivePageIndex() != h.sPageControl1->indexOf(h.sTabSheet2))
+                h.ToolBtnNvelleSaisie->click();
+            SaisirFacture(h, {{u"Livres"_s, 12, 2, qte, u"10,00"_s}});
+        }
+        EXPECT_EQ(Liste(h, 0), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+        EXPECT_EQ(Liste(h, 2), (QStringList{u"10,55"_s, u"21,10"_s, u"31,65"_s}));
+        const QPixmap shot = h.grab();
+        EXPECT_FALSE(shot.isNull());
+        if (!folder.isEmpty())
+            shot.save(folder + u"/entete_liste_trois_factures.png"_s);
+        host.Answer(ui::mrYes);
+        h.Close();
+    });
+    ExecuterCommande(principal, u"QBtnAClick"_s);
+    EXPECT_EQ(Values(u"SELECT TbTES_Qte_Mvt FROM TbTES ORDER BY TbTES_IdRefDoc"_s),
+              (QStringList{u"-1"_s, u"-2"_s, u"-3"_s}));
+    EXPECT_EQ(Un(u"SELECT TbPrdt_Qte_StkActuel FROM TbPrdt WHERE TbPrdt_NmIdPrdt = 12"_s), u"14"_s);
 }
 
 } // namespace
