@@ -399,6 +399,8 @@ void TListFact::FormShow()
         EdtSTyp->SetText(QString());
         if (IdTypeAction == u"C"_s)
             Principal->ExeSqlX(u"TbLW"_s, u"TRUNCATE TABLE TbLW"_s);
+        else if (IdTypeAction == u"M"_s)
+            OuvrirDocumentStocke();
         const bool ht = IdSelectTva != u"TTC"_s;
         NextGrid1->setColumnHidden(ColPuHt, !ht);
         NextGrid1->setColumnHidden(ColTotalHt, !ht);
@@ -406,6 +408,8 @@ void TListFact::FormShow()
         NextGrid1->setColumnHidden(ColTotalTtc, ht);
     } else if (sorte == 9) {
         PresentationFrmLF();
+        if (IdTypeAction == u"M"_s)
+            OuvrirDocumentStocke();
     }
     if (EdtInsGen->isEnabled() && EdtInsGen->isVisible())
         EdtInsGen->setFocus();

@@ -139,6 +139,9 @@ public:
     void BtnContinuerClick();
     // The document as the save writes it, from the fields and both grids.
     TDocumentSaisi DocumentSaisi();
+    // A stored document opened for modification or copy: its lines into
+    // TbLW and the grid, a copy renumbered as a new document, the totals.
+    void OuvrirDocumentStocke();
 
     // ---- Totals (frm_list_fact_totals.cpp)
     void CalcTvaSql();

@@ -1,6 +1,7 @@
 // The editor's save: the document as its fields and grids hold it goes to
 // the save rules, then back to the header step's list, and the editor
-// closes without the loss question.
+// closes without the loss question. And the other way: a stored document
+// opened for modification or copy.
 
 #include <optional>
 
@@ -8,9 +9,33 @@
 #include "app/principal/principal.h"
 #include "documents/editor/frm_list_fact.h"
 #include "documents/header/frm_list_sai_fre.h"
+#include "documents/save/document_load.h"
 #include "documents/save/document_save.h"
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+std::vector<QStringList> Lignes(const ui::Grid &G)
+{
+    std::vector<QStringList> l;
+    for (int r = 0; r < G.RowCount(); ++r) {
+        QStringList ligne;
+        for (int c = 0; c < TListFact::NbColonnes; ++c)
+            ligne << G.Cell(c, r);
+        l.push_back(std::move(ligne));
+    }
+    return l;
+}
+
+void EcrireLignes(ui::Grid &G, const std::vector<QStringList> &Lignes)
+{
+    for (int r = 0; r < G.RowCount() && r < static_cast<int>(Lignes.size()); ++r)
+        for (int c = 0; c < TListFact::NbColonnes; ++c)
+            G.SetCell(c, r, Lignes[static_cast<size_t>(r)].value(c));
+}
+
+} // namespace
 
 void TListFact::BtnContinuerClick() { NxBtnValiderContinuer(); }
 
@@ -23,12 +48,7 @@ TDocumentSaisi TListFact::DocumentSaisi()
     d.IdTypeAction = IdTypeAction;
     d.IdWTableDoc = IdWTableDoc;
     d.IdWTableLnDoc = IdWTableLnDoc;
-    for (int r = 0; r < NextGrid1->RowCount(); ++r) {
-        QStringList ligne;
-        for (int c = 0; c < NbColonnes; ++c)
-            ligne << NextGrid1->Cell(c, r);
-        d.Lignes.push_back(std::move(ligne));
-    }
+    d.Lignes = Lignes(*NextGrid1);
     for (int r = 0; r < NextGrid2->RowCount(); ++r)
         d.Tva.push_back(
             {NextGrid2->Cell(0, r), NextGrid2->Cell(1, r), NextGrid2->Cell(2, r), NextGrid2->Cell(3, r)});
@@ -73,6 +93,9 @@ TDocumentSaisi TListFact::DocumentSaisi()
     d.IdCodeMentionSiExo = IdCodeMentionSiExo;
     d.EnvDcIdRefExt2Frm = EnvDcIdRefExt2Frm;
     d.IdPrEcChiffrageBlBdcYN = IdPrEcChiffrageBlBdcYN;
+    d.IdCtrleModifMontantTtc = IdCtrleModifMontantTtc;
+    d.LgUtCopieDocSur = LgUtCopieDocSur;
+    d.EdtAchTTCFre = EdtAchTTCFre->Text();
     d.IdCtrlemodifPmtPartiel = IdCtrlemodifPmtPartiel;
     d.IdCtrlemodifPmtTotal = IdCtrlemodifPmtTotal;
     d.IdCtrlemodifPmtAttente = IdCtrlemodifPmtAttente;
@@ -134,4 +157,36 @@ void TListFact::NxBtnValiderContinuer()
     OkPrFermetureParFrmYN = u"Y"_s;
     Close();
     Principal->MajNgTabul(QString());
+}
+
+void TListFact::OuvrirDocumentStocke()
+{
+    OuvModif_Vers_TBProv(*Principal, IdWTableLnDoc, IdNumDoc->Caption(), 0, &FresModif);
+    ChargerGrilleDepuisTbLW();
+    std::vector<QStringList> lignes = Lignes(*NextGrid1);
+    const auto entete = [this] {
+        return TValeursEnteteLignes{IdNumDoc->Caption(), LblIdCltFr->Caption(), LblIdEch->Caption(),
+                                    LblIdPmt->Caption(),  LgDateAnneeDoc,       IdNomTableTva,
+                                    LgDateDocIso,         LgDateIdSemaine,      LgDateMoisDoc};
+    };
+    if (LgUtCopieDocSur == u"Y"_s) {
+        // A copy is saved as a new document under the number the header
+        // step took for it, with a comment row of its own.
+        IdTypeAction = u"C"_s;
+        IdPrEcRefLgTbCmt = 0;
+        if (Entete) {
+            Entete->EdtTypeAction->SetCaption(u"C"_s);
+            if (!Entete->IdRefCrDocCopieSur->Caption().trimmed().isEmpty())
+                IdNumDoc->SetCaption(Entete->IdRefCrDocCopieSur->Caption().trimmed());
+        }
+        if (ReindexNG(*Principal, IdWTableLnDoc, entete(), lignes)) {
+            EcrireLignes(*NextGrid1, lignes);
+            LW_Vers_TBProv(0);
+        }
+    } else {
+        LPE = ProduitsDesLignes(lignes);
+    }
+    ui::RunHandler([this] { CalcTvaSql(); });
+    ValeursEnteteDansLignes(entete(), lignes);
+    EcrireLignes(*NextGrid1, lignes);
 }

@@ -390,6 +390,7 @@ void CheminDocument(TPrincipal &P, TDocumentSaisi &D, const std::function<void(i
         Position(40);
         ValidFinSaisieUpdateDOC(P, D);
         Position(60);
+        ControleFinSiModifEtPmtEnCours(P, D);
     } else {
         SelectMaxTbAdr(P, D);
         if (Rapide(D.IdNonListAYN1, u"RapideLA"))
@@ -427,6 +428,7 @@ void CheminAchat(TPrincipal &P, TDocumentSaisi &D, const std::function<void(int)
         ValidFinSaisieInsertLng(P, D, 0, 0);
         Position(70);
         ValidFinSaisieUpdateDOC(P, D);
+        ControleFinSiModifEtPmtEnCours(P, D);
     } else {
         Position(40);
         if (Rapide(D.IdNonListAYN1, u"RapideLA"))
@@ -620,6 +622,85 @@ void MajMajFichPrdt(TPrincipal &P, const TDocumentSaisi &D, int Depart)
     });
 }
 
+namespace {
+
+// The amount with 2 decimals, blanks removed; a text that is no number
+// ends the save.
+QString DeuxDecimales(const QString &Texte)
+{
+    double v = 0;
+    if (!LireNombre(QString(Texte).remove(u' ').trimmed(), v))
+        ui::Abort();
+    return QString::number(v, 'f', 2);
+}
+
+// The unpaid state on one header row, with its rest due; the statement link
+// goes too when asked.
+void RemettreImpaye(TPrincipal &P, const QString &Table, int Numero, const QString &ResteDu, bool Releve)
+{
+    QString sql = u"UPDATE "_s + Table +
+                  u" SET TbDoc_PmtAttente_YN = 'N', TbDoc_PmtTotal_YN = 'N', TbDoc_Mtant_paye = '', "
+                  u"TbDoc_Reste_du = "_s +
+                  QuotedStr(ResteDu.trimmed()) +
+                  u", TbDoc_PmtPartiel_YN = 'N', TbDoc_Inf_reglt = '', TbDoc_Date_modif = '', "
+                  u"TbDoc_DateRegltIso = '', TbDoc_DateRegltStr = ''"_s;
+    if (Releve)
+        sql += u", TbDoc_IdRlvPmt = '', TbDoc_TotalTtcRlvPmt = '', TbDoc_TotalDocsRlvPmt = ''"_s;
+    Executer(P, sql + u" WHERE TbDoc_NmIdDoc = "_s + QString::number(Numero));
+}
+
+} // namespace
+
+void ControleFinSiModifEtPmtEnCours(TPrincipal &P, TDocumentSaisi &D)
+{
+    const int k = D.Sorte;
+    const bool achat = k == 9;
+    if (D.IdTypeAction != u"M"_s || D.LgUtCopieDocSur == u"Y"_s || !((k >= 0 && k <= 2) || achat))
+        return;
+    if (D.IdCtrlemodifPmtPartiel != u"Y"_s && D.IdCtrlemodifPmtTotal != u"Y"_s &&
+        D.IdCtrlemodifPmtAttente != u"Y"_s)
+        return;
+    const QString nouveau = achat ? D.EdtAchTTCFre : D.LblTotTtc;
+    if (DeuxDecimales(nouveau) == DeuxDecimales(D.IdCtrleModifMontantTtc))
+        return;
+    const int numero = Numero(D);
+    if (!achat) {
+        RemettreImpaye(P, u"TbFre"_s, numero, Montant(P, D.LblTotTtc), false);
+        D.PaiementAnnule = u"Le réglement (ou traite) lié(e) à cette facture a été supprimé(e).\r"_s;
+        return;
+    }
+    const QString releve = P.InterroX(u"Select TbDoc_IdRlvPmt FROM TbAchat WHERE TbDoc_NmIdDoc =  "_s +
+                                      QuotedStr(QString::number(numero)))
+                               .trimmed();
+    if (releve.isEmpty()) {
+        // Paid without a statement: only its own row goes back to unpaid.
+        RemettreImpaye(P, u"TbAchat"_s, numero, Montant(P, nouveau.trimmed().remove(u' ')), true);
+    } else {
+        const int idReleve = EntierStrict(releve);
+        TKLDQuery &q = *P.qQuery3;
+        q.Close();
+        q.SetSQLText(
+            (u"Select TbDoc_NmIdDoc, TbDoc_Total_ttc FROM TbAchat WHERE TbDoc_IdRlvPmt =  "_s + QString::number(idReleve))
+                .toStdString());
+        std::vector<std::pair<int, QString>> factures;
+        try {
+            q.Open();
+            for (q.First(); !q.Eof(); q.Next())
+                factures.emplace_back(
+                    q.Fields(0).AsInteger(),
+                    q.Fields(1).IsNull() ? QString() : QString::fromStdString(q.Fields(1).AsString()));
+        } catch (...) {
+            q.Close();
+            throw;
+        }
+        q.Close();
+        for (const auto &[id, total] : factures)
+            RemettreImpaye(P, u"TbAchat"_s, id, Montant(P, total), true);
+        Executer(P, u"DELETE FROM TbRlvEnctDect WHERE IdRef = '"_s + QString::number(idReleve) + u"'"_s);
+    }
+    D.PaiementAnnule = u"Le réglement lié à cette facture a été supprimé.\r"_s;
+}
+
 void MajGlobTableTvaStat(TPrincipal &P, const TDocumentSaisi &D)
 {
     if (DefNomTableStatTva(D.Sorte).isEmpty())
@@ -675,5 +756,7 @@ TIssueSauvegarde SauverDocument(TPrincipal &P, TDocumentSaisi &D, const std::fun
     if (travail.IdTypeAction == u"M"_s)
         travail.DejaPasse = u"Y"_s;
     D = std::move(travail);
+    if (!D.PaiementAnnule.isEmpty())
+        P.TskMessageBox(64, QString(), QString(), D.PaiementAnnule, u"Remarque... Modification du Total TTC."_s, 64);
     return TIssueSauvegarde::Enregistre;
 }

@@ -52,7 +52,10 @@ struct TDocumentSaisi {
     QString EtatDocAvoirYN = QStringLiteral("N");
     QString EnvIdNomDocument, EnvIdMessageHautA, EnvIdMessageHautB, EnvIdChxCcialRpt;
     QString IdNomTableTva, IdCodeMentionSiExo, EnvDcIdRefExt2Frm, IdPrEcChiffrageBlBdcYN;
-    QString IdCtrlemodifPmtPartiel, IdCtrlemodifPmtTotal, IdCtrlemodifPmtAttente;
+    // The total and payment flags the document had when it was opened, a
+    // copy ("Y"), and the total typed for a purchase invoice.
+    QString IdCtrleModifMontantTtc, IdCtrlemodifPmtPartiel, IdCtrlemodifPmtTotal, IdCtrlemodifPmtAttente;
+    QString LgUtCopieDocSur, EdtAchTTCFre;
 
     int IdPrEcIdEtat = 0, IdPrEcRefLgTbCmt = 0;
     QString IdPrEcTxtMemoCmt, IdPrEcTxtFichSiteCmt;
@@ -75,6 +78,8 @@ struct TDocumentSaisi {
     QString IdMaxListeAdr;
     int IdMaxListeCmt = 0;
     QString VarDocIdEtat, VarDocIdCmt;
+    // The notice of a payment cancelled by the save, shown once committed.
+    QString PaiementAnnule;
 };
 
 enum class TIssueSauvegarde { Enregistre, Refuse };
@@ -114,6 +119,12 @@ void ReindexNgEtSuppLng(TPrincipal &P, TDocumentSaisi &D);
 void SuppLngTES(TPrincipal &P, const TDocumentSaisi &D);
 void MajTES(TPrincipal &P, const TDocumentSaisi &D, int Depart);
 void MajMajFichPrdt(TPrincipal &P, const TDocumentSaisi &D, int Depart);
+
+// A paid invoice or purchase invoice modified to another total loses its
+// payment: its own row, and for a purchase invoice every invoice of its
+// payment statement, go back to unpaid and the statement row goes. Sets
+// PaiementAnnule to the notice when a payment was cancelled.
+void ControleFinSiModifEtPmtEnCours(TPrincipal &P, TDocumentSaisi &D);
 
 // The VAT statistics rows of the document and the labels of their codes.
 void MajGlobTableTvaStat(TPrincipal &P, const TDocumentSaisi &D);

@@ -8,6 +8,7 @@
 #include "documents/hand_over.h"
 #include "documents/line/frm_sai_ligne.h"
 #include "documents/save/document_columns.h"
+#include "documents/save/document_load.h"
 #include "documents/save/document_save.h"
 #include "tests/documents/header_fixture.h"
 
@@ -584,6 +585,145 @@ TEST_F(SaveEndToEndTest, TheListAfterThreeInvoices)
     EXPECT_EQ(Values(u"SELECT TbTES_Qte_Mvt FROM TbTES ORDER BY TbTES_IdRefDoc"_s),
               (QStringList{u"-1"_s, u"-2"_s, u"-3"_s}));
     EXPECT_EQ(Un(u"SELECT TbPrdt_Qte_StkActuel FROM TbPrdt WHERE TbPrdt_NmIdPrdt = 12"_s), u"14"_s);
+}
+
+} // namespace
+
+
+namespace {
+
+TEST_F(SaveTest, AStoredDocumentLoadsIntoTheWorkTable)
+{
+    TDocumentSaisi d = Document(1, u"17"_s);
+    Ligne(d, 1, 11, u"2,50"_s, u"25,00"_s);
+    Ligne(d, 2, 12, u"1,00"_s, u"10,00"_s);
+    ASSERT_EQ(Sauver(d), TIssueSauvegarde::Enregistre);
+    Exec(u"INSERT INTO TbLgFr (TbLg_NmIdDoc, TbLg_Designation) VALUES (18, 'Autre')"_s);
+    Exec(u"INSERT INTO TbLW (TbLg_NmIdDoc) VALUES (99)"_s);
+    const QStringList ids = Values(u"SELECT TbLg_NmIdLgDoc FROM TbLgFr WHERE TbLg_NmIdDoc = 17"_s);
+    QStringList premier;
+    for (int fois = 0; fois < 2; ++fois) {
+        QStringList fres{u"vieux"_s};
+        ASSERT_TRUE(OuvModif_Vers_TBProv(principal, u"TbLgFr"_s, u"17"_s, 0, &fres));
+        EXPECT_EQ(fres, ids);
+        EXPECT_EQ(Values(u"SELECT TbLg_Designation FROM TbLW"_s), QStringList(2, u"l'article"_s));
+        EXPECT_EQ(Values(u"SELECT TbLg_Qte FROM TbLW ORDER BY TbLg_Position_Serie"_s),
+                  (QStringList{u"2,5"_s, u"1"_s}));
+        QStringList tout;
+        for (const QString &c : {u"TbLg_NmIdLgDoc"_s, u"TbLg_Total_HT"_s, u"TbLg_Tva_NmTb"_s, u"TbLg_NmIdPrdt"_s})
+            tout << Values(u"SELECT "_s + c + u" FROM TbLW ORDER BY TbLg_Position_Serie"_s);
+        if (fois == 0)
+            premier = tout;
+        else
+            EXPECT_EQ(tout, premier);
+    }
+    EXPECT_EQ(premier.mid(0, 2), ids);
+
+    QStringList fres;
+    ASSERT_TRUE(OuvModif_Vers_TBProv(principal, u"TbLgFr"_s, u"30"_s, 0, &fres));
+    EXPECT_TRUE(fres.isEmpty());
+    EXPECT_EQ(Un(u"SELECT Count(*) FROM TbLW"_s), u"0"_s);
+    EXPECT_FALSE(OuvModif_Vers_TBProv(principal, u"TbLgFr"_s, u"17 OR 1=1"_s, 0, &fres));
+    EXPECT_EQ(Textes().back(), u"6065 - Bloque OuvModif_Vers_TBProv. Vérifier si l'application est déjà ouverte."_s);
+}
+
+TEST_F(SaveTest, ACopyGetsIdsAfterTheHighestAndItsOwnNumber)
+{
+    Exec(u"INSERT INTO TbLgFr (TbLg_NmIdLgDoc, TbLg_NmIdDoc) VALUES (120, 3)"_s);
+    TDocumentSaisi d = Document(1, u"3"_s);
+    for (int s = 1; s <= 3; ++s)
+        Ligne(d, s, 11, u"1,00"_s, u"1,00"_s);
+    TValeursEnteteLignes e{u" 9 "_s, u"5"_s, u"2"_s, u"3"_s, u"2026"_s, u"TbTva002"_s, u"2026-03-02"_s, u"10"_s, u"3"_s};
+    ASSERT_TRUE(ReindexNG(principal, u"TbLgFr"_s, e, d.Lignes));
+    QStringList ids, numeros, dates;
+    for (const QStringList &l : d.Lignes) {
+        ids << l[TListFact::ColNmIdLgDoc];
+        numeros << l[TListFact::ColNmIdDoc];
+        dates << l[TListFact::ColDateIsoFmt] + u"/"_s + l[TListFact::ColImpNmTb] + u"/"_s + l[TListFact::ColCodePmt];
+    }
+    EXPECT_EQ(ids, (QStringList{u"121"_s, u"122"_s, u"123"_s}));
+    EXPECT_EQ(numeros, QStringList(3, u"9"_s));
+    EXPECT_EQ(dates, QStringList(3, u"2026-03-02/NoTbImp/3"_s));
+    EXPECT_EQ(ProduitsDesLignes(d.Lignes), QStringList{u"11"_s});
+}
+
+// A modification of a paid invoice, whose header step read a total of
+// 120,00 and the payment flags.
+class PaymentResetTest : public SaveTest {
+protected:
+    void SetUp() override
+    {
+        SaveTest::SetUp();
+        TDocumentSaisi d = Document(1);
+        Ligne(d, 1, 0, u"1,00"_s, u"100,00"_s, u"1"_s, false);
+        d.LblTotTtc = u"120,00"_s;
+        ASSERT_EQ(Sauver(d), TIssueSauvegarde::Enregistre);
+        Exec(u"UPDATE TbFre SET TbDoc_PmtTotal_YN = 'Y', TbDoc_Mtant_paye = 120, TbDoc_Reste_du = 0, "
+             u"TbDoc_DateRegltStr = '20260310'"_s);
+    }
+    TDocumentSaisi Modification(const QString &Total)
+    {
+        TDocumentSaisi m = Document(1);
+        m.IdTypeAction = u"M"_s;
+        m.FresModif = Values(u"SELECT TbLg_NmIdLgDoc FROM TbLgFr"_s);
+        m.IdPrEcRefLgTbCmt = 1;
+        m.IdCtrleModifMontantTtc = u"120,00"_s;
+        m.IdCtrlemodifPmtTotal = u"Y"_s;
+        Ligne(m, 1, 0, u"1,00"_s, u"100,00"_s, u"1"_s, false);
+        m.LblTotTtc = Total;
+        return m;
+    }
+};
+
+TEST_F(PaymentResetTest, ANewTotalCancelsThePaymentAndTheSameTotalKeepsIt)
+{
+    const struct {
+        const char16_t *Total;
+        bool Copie;
+        bool Annule;
+    } cas[] = {{u"120,00", false, false}, {u"120,004", false, false}, {u"130,00", true, false}, {u"1 130,00", false, true}};
+    for (const auto &c : cas) {
+        TDocumentSaisi m = Modification(QString::fromUtf16(c.Total));
+        if (c.Copie)
+            m.LgUtCopieDocSur = u"Y"_s;
+        const size_t avant = host.Dialogs().size();
+        ASSERT_EQ(Sauver(m), TIssueSauvegarde::Enregistre);
+        EXPECT_EQ(Un(u"SELECT TbDoc_PmtTotal_YN FROM TbFre"_s), c.Annule ? u"N"_s : u"Y"_s) << QString::fromUtf16(c.Total).toStdString();
+        EXPECT_EQ(Un(u"SELECT TbDoc_Reste_du FROM TbFre"_s), c.Annule ? u"1130"_s : u"0"_s) << QString::fromUtf16(c.Total).toStdString();
+        EXPECT_EQ(Un(u"SELECT TbDoc_Mtant_paye FROM TbFre"_s), c.Annule ? u"<NULL>"_s : u"120"_s);
+        EXPECT_EQ(host.Dialogs().size(), avant + (c.Annule ? 1 : 0));
+    }
+    EXPECT_EQ(host.Dialogs().back().Text, u"Le réglement (ou traite) lié(e) à cette facture a été supprimé(e).\r"_s);
+    EXPECT_EQ(host.Dialogs().back().Title, u"Remarque... Modification du Total TTC."_s);
+    EXPECT_EQ(Un(u"SELECT TbDoc_DateRegltStr FROM TbFre"_s), u"<NULL>"_s);
+}
+
+TEST_F(PaymentResetTest, APaidPurchaseInvoiceWithAndWithoutStatement)
+{
+    Exec(u"DELETE FROM TbAchat"_s);
+    Exec(u"DELETE FROM TbRlvEnctDect"_s);
+    for (int id : {1, 2, 3})
+        Exec(u"INSERT INTO TbAchat (TbDoc_NmIdDoc, TbDoc_Total_ttc, TbDoc_Reste_du, TbDoc_PmtTotal_YN, "
+             u"TbDoc_IdRlvPmt) VALUES (%1, %2, 0, 'Y', 4)"_s.arg(id)
+                 .arg(id * 10));
+    Exec(u"INSERT INTO TbAchat (TbDoc_NmIdDoc, TbDoc_Total_ttc, TbDoc_Reste_du, TbDoc_PmtTotal_YN) "
+         u"VALUES (5, 50, 0, 'Y')"_s);
+    Exec(u"INSERT INTO TbRlvEnctDect (IdRef) VALUES (4)"_s);
+    for (const QString &numero : {u"2"_s, u"5"_s}) {
+        TDocumentSaisi a = Document(9, numero);
+        a.IdTypeAction = u"M"_s;
+        a.IdCtrleModifMontantTtc = numero == u"2"_s ? u"20,00"_s : u"50,00"_s;
+        a.IdCtrlemodifPmtTotal = u"Y"_s;
+        a.EdtAchTTCFre = u"25,00"_s;
+        a.LblTotTtc = u"25,00"_s;
+        ASSERT_EQ(Sauver(a), TIssueSauvegarde::Enregistre);
+        EXPECT_EQ(Textes().back(), u"Le réglement lié à cette facture a été supprimé.\r"_s);
+    }
+    EXPECT_EQ(Values(u"SELECT TbDoc_Reste_du FROM TbAchat ORDER BY TbDoc_NmIdDoc"_s),
+              (QStringList{u"10"_s, u"25"_s, u"30"_s, u"25"_s}));
+    EXPECT_EQ(Values(u"SELECT TbDoc_PmtTotal_YN FROM TbAchat"_s), QStringList(4, u"N"_s));
+    EXPECT_EQ(Values(u"SELECT TbDoc_IdRlvPmt FROM TbAchat"_s), QStringList(4, u"<NULL>"_s));
+    EXPECT_EQ(Un(u"SELECT Count(*) FROM TbRlvEnctDect"_s), u"0"_s);
 }
 
 } // namespace
