@@ -727,3 +727,100 @@ TEST_F(PaymentResetTest, APaidPurchaseInvoiceWithAndWithoutStatement)
 }
 
 } // namespace
+
+namespace {
+
+class ChangeEndToEndTest : public SaveEndToEndTest {
+protected:
+    // Selects a document of the main window's grid by a click on its row.
+    void Choisir(int Id)
+    {
+        ui::Grid &g = *principal.NextGridPal;
+        for (int r = 0; r < g.RowCount(); ++r)
+            if (g.Cell(0, r).toInt() == Id) {
+                QTest::mouseClick(g.viewport(), Qt::LeftButton, {},
+                                  QPoint(g.columnViewportPosition(3) + 20, g.rowViewportPosition(r) + 5));
+                return;
+            }
+        ADD_FAILURE() << "no row " << Id;
+    }
+    static int Rang(const TListFact &f, const QString &Produit)
+    {
+        for (int r = 0; r < f.NextGrid1->RowCount(); ++r)
+            if (f.NextGrid1->Cell(TListFact::ColNmIdPrdt, r) == Produit)
+                return r;
+        return -1;
+    }
+};
+
+TEST_F(ChangeEndToEndTest, ModifyThenCopyAnInvoiceFromTheInvoiceTab)
+{
+    host.OnForm<TFrmListSaiFre>([&](TFrmListSaiFre &h) {
+        SaisirFacture(h, {{u"Ramettes de papier"_s, 11, 1, u"2"_s, u"50,00"_s}, {u"Livres"_s, 12, 2, u"3"_s, u"10,00"_s}});
+        host.Answer(ui::mrYes);
+        h.Close();
+    });
+    ExecuterCommande(principal, u"QBtnAClick"_s);
+    const QStringList anciens = Values(u"SELECT TbLg_NmIdLgDoc FROM TbLgFr ORDER BY TbLg_NmIdLgDoc"_s);
+    ASSERT_EQ(anciens.size(), 2);
+
+    // Modification: one line's quantity changed, the other line removed.
+    Choisir(1);
+    host.OnForm<TFrmListSaiFre>([&](TFrmListSaiFre &h) {
+        host.OnForm<TListFact>([&](TListFact &f) {
+            EXPECT_EQ(f.IdTypeAction, u"M"_s);
+            EXPECT_EQ(f.FresModif, anciens);
+            EXPECT_EQ(f.LPE, (QStringList{u"11"_s, u"12"_s}));
+            ASSERT_EQ(f.NextGrid1->RowCount(), 2);
+            EXPECT_EQ(f.LblTotTtc->Caption(), u"151,65"_s);
+            const int papier = Rang(f, u"11"_s);
+            f.NextGrid1->SetCell(TListFact::ColQte, papier, u"5,00"_s);
+            f.NextGrid1->SetCell(TListFact::ColTotalHt, papier, u"250,00"_s);
+            f.NextGrid1->removeRow(Rang(f, u"12"_s));
+            ASSERT_TRUE(f.LW_Vers_TBProv(0));
+            f.CalcTvaSql();
+            f.BtnValiderTerminer->click();
+            EXPECT_FALSE(f.isVisible());
+        });
+        h.NxToolButton6->click();
+        EXPECT_EQ(h.LstFrsMontant, QStringList{u"300,00"_s});
+        host.Answer(ui::mrYes);
+        h.Close();
+    });
+    ui::RunHandler([&] { principal.ModifDocGrille(1); });
+    EXPECT_EQ(Un(u"SELECT TbDoc_Total_ttc FROM TbFre"_s), u"300"_s);
+    EXPECT_EQ(Un(u"SELECT TbDoc_Reste_du FROM TbFre"_s), u"300"_s);
+    EXPECT_EQ(Values(u"SELECT TbLg_NmIdLgDoc FROM TbLgFr"_s), QStringList{QString::number(anciens.back().toInt() + 1)});
+    EXPECT_EQ(Values(u"SELECT TbTES_Qte_Mvt FROM TbTES"_s), QStringList{u"-5"_s});
+    EXPECT_EQ(Values(u"SELECT TbPrdt_Qte_StkActuel FROM TbPrdt ORDER BY TbPrdt_NmIdPrdt"_s),
+              (QStringList{u"5"_s, u"20"_s}));
+    EXPECT_EQ(Values(u"SELECT TbDoc_CodeTable_CodeLigne FROM TbTvaVteRepart"_s), QStringList{u"21"_s});
+
+    // A copy: a new invoice under the next number; the source stays.
+    Choisir(1);
+    host.OnForm<TFrmListSaiFre>([&](TFrmListSaiFre &h) {
+        host.OnForm<TListFact>([&](TListFact &f) {
+            EXPECT_EQ(f.IdTypeAction, u"C"_s);
+            EXPECT_EQ(f.IdNumDoc->Caption(), u"2"_s);
+            EXPECT_EQ(f.LblTotTtc->Caption(), u"300,00"_s);
+            f.BtnValiderTerminer->click();
+            EXPECT_FALSE(f.isVisible());
+        });
+        // A copy is dated anew.
+        h.EdtJour->SetText(u"02"_s);
+        h.EdtJourEch->SetText(u"02"_s);
+        h.NxToolButton6->click();
+        host.Answer(ui::mrYes);
+        h.Close();
+    });
+    ui::RunHandler([&] { principal.CopieSurDocGrille(1); });
+    EXPECT_EQ(Values(u"SELECT TbDoc_NmIdDoc FROM TbFre ORDER BY TbDoc_NmIdDoc"_s), (QStringList{u"1"_s, u"2"_s}));
+    EXPECT_EQ(Values(u"SELECT TbDoc_Total_ttc FROM TbFre ORDER BY TbDoc_NmIdDoc"_s), (QStringList{u"300"_s, u"300"_s}));
+    EXPECT_EQ(Values(u"SELECT TbLg_NmIdDoc FROM TbLgFr ORDER BY TbLg_NmIdDoc"_s), (QStringList{u"1"_s, u"2"_s}));
+    EXPECT_EQ(Values(u"SELECT TbComt_TypeRefIntId FROM TbCommentDocs ORDER BY TbComt_Id"_s),
+              (QStringList{u"1"_s, u"2"_s}));
+    EXPECT_EQ(Values(u"SELECT TbTES_Qte_Mvt FROM TbTES ORDER BY TbTES_IdRefDoc"_s), (QStringList{u"-5"_s, u"-5"_s}));
+    EXPECT_EQ(Un(u"SELECT TbPrdt_Qte_StkActuel FROM TbPrdt WHERE TbPrdt_NmIdPrdt = 11"_s), u"0"_s);
+}
+
+} // namespace
