@@ -508,10 +508,24 @@ void ValidFinSaisieInsertLng(TPrincipal &P, const TDocumentSaisi &D, int IdTable
     const QString table = IdTable == 0 ? Table(D.IdWTableLnDoc) : u"TbModelComFr"_s;
     const QString entete = u"INSERT INTO "_s + table + u"("_s + ListeColonnes(ColonnesLignes()) + u" ) VALUES ( "_s;
     const int n = static_cast<int>(ColonnesLignes().size());
+    // Line ids are the keys a modification deletes by: a new document never
+    // takes one that the lines table holds already (rows reloaded from the
+    // work table carry its keys); the engine numbers those instead.
+    int libre = 0;
+    if (IdTable == 0 && D.IdTypeAction != u"M"_s) {
+        const QString max = P.InterroX(u"select Max(TbLg_NmIdLgDoc) From "_s + table).trimmed();
+        libre = max.isEmpty() ? 0 : EntierStrict(max);
+    }
     for (const QStringList &ligne : D.Lignes) {
         QStringList v;
         for (int c = 0; c < n; ++c) {
             QString t = ligne.value(c);
+            if (c == ColNmIdLgDoc && IdTable == 0 && D.IdTypeAction != u"M"_s) {
+                bool ok = false;
+                const int id = t.trimmed().toInt(&ok);
+                if (!ok || id <= libre)
+                    t.clear();
+            }
             if (c == ColQte || (c >= ColRemiseCalcul && c <= ColTotalTva))
                 t = Montant(P, t);
             if (c == ColIdModele)

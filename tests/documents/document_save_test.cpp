@@ -240,6 +240,28 @@ TEST_F(SaveTest, ANewInvoiceWithItsRowsInOrder)
     EXPECT_EQ(Un(u"SELECT TbPrdt_Qte_StkActuel FROM TbPrdt WHERE TbPrdt_NmIdPrdt = 11"_s), u"6"_s);
 }
 
+TEST_F(SaveTest, ANewDocumentNeverReusesALineIdOfTheTable)
+{
+    TDocumentSaisi d = Document(1);
+    Ligne(d, 1, 0, u"1,00"_s, u"1,00"_s, u"1"_s, false);
+    ASSERT_EQ(Sauver(d), TIssueSauvegarde::Enregistre);
+    const int pris = Un(u"SELECT TbLg_NmIdLgDoc FROM TbLgFr"_s).toInt();
+    // Rows that came back from the work table with its keys, and a copy's
+    // rows numbered past the table's highest.
+    TDocumentSaisi e = Document(1, u"8"_s);
+    Ligne(e, 1, 0, u"1,00"_s, u"1,00"_s, u"1"_s, false);
+    Ligne(e, 2, 0, u"1,00"_s, u"1,00"_s, u"1"_s, false);
+    e.Lignes[0][TListFact::ColNmIdLgDoc] = QString::number(pris);
+    e.Lignes[1][TListFact::ColNmIdLgDoc] = QString::number(pris + 50);
+    ASSERT_EQ(Sauver(e), TIssueSauvegarde::Enregistre);
+    const QStringList ids = Values(u"SELECT TbLg_NmIdLgDoc FROM TbLgFr WHERE TbLg_NmIdDoc = 8 ORDER BY TbLg_Position_Serie"_s);
+    ASSERT_EQ(ids.size(), 2);
+    EXPECT_NE(ids[0].toInt(), pris);
+    EXPECT_EQ(ids[1], QString::number(pris + 50));
+    EXPECT_EQ(Values(u"SELECT TbLg_NmIdDoc FROM TbLgFr WHERE TbLg_NmIdLgDoc = "_s + QString::number(pris)),
+              QStringList{u"7"_s});
+}
+
 TEST_F(SaveTest, BottomBlockAndStockDirectionByKind)
 {
     Produit(11, u"Pain"_s, u"10"_s);
@@ -410,11 +432,12 @@ TEST_F(SaveTest, AModificationReplacesItsLinesAndUpdatesItsHeader)
     EXPECT_EQ(Textes().back(),
               u"La validation ne peut être executée deux fois. Fermer et recommencer l'opération. Merci.\r"_s);
 
-    // A modified quote keeps the rest due it had.
+    // A paid invoice modified with the same total keeps its rest due.
     Exec(u"UPDATE TbFre SET TbDoc_PmtTotal_YN = 'Y', TbDoc_Reste_du = 0"_s);
     TDocumentSaisi p = Document(1);
     p.IdTypeAction = u"M"_s;
     p.IdCtrlemodifPmtTotal = u"Y"_s;
+    p.IdCtrleModifMontantTtc = u"60,00"_s;
     p.IdPrEcRefLgTbCmt = 1;
     Ligne(p, 1, 11, u"5,00"_s, u"50,00"_s);
     p.LblTotTtc = u"60,00"_s;
@@ -591,6 +614,25 @@ TEST_F(SaveEndToEndTest, TheListAfterThreeInvoices)
 
 
 namespace {
+
+TEST_F(SaveTest, AModifiedQuoteKeepsItsRestDue)
+{
+    TDocumentSaisi d = Document(3);
+    Ligne(d, 1, 0, u"1,00"_s, u"10,00"_s, u"1"_s, false);
+    d.LblTotTtc = u"12,00"_s;
+    ASSERT_EQ(Sauver(d), TIssueSauvegarde::Enregistre);
+    Exec(u"UPDATE TbDev SET TbDoc_Reste_du = 7"_s);
+    TDocumentSaisi m = d;
+    m.IdTypeAction = u"M"_s;
+    m.DejaPasse.clear();
+    m.IdPrEcRefLgTbCmt = 1;
+    m.FresModif = Values(u"SELECT TbLg_NmIdLgDoc FROM TbLgDev"_s);
+    m.LblTotTtc = u"24,00"_s;
+    ASSERT_EQ(Sauver(m), TIssueSauvegarde::Enregistre);
+    EXPECT_EQ(Un(u"SELECT TbDoc_Total_ttc FROM TbDev"_s), u"24"_s);
+    EXPECT_EQ(Un(u"SELECT TbDoc_Reste_du FROM TbDev"_s), u"7"_s);
+    EXPECT_EQ(Un(u"SELECT Count(*) FROM TbLgDev"_s), u"1"_s);
+}
 
 TEST_F(SaveTest, AStoredDocumentLoadsIntoTheWorkTable)
 {
