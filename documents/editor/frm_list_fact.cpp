@@ -69,8 +69,7 @@ void TListFact::CreerHaut()
     auto *barre = new QHBoxLayout;
     BtnAbandonner = new ui::SpeedButton(this, u"BtnAbandonner"_s, u"Abandonner"_s);
     BtnValiderTerminer = new ui::SpeedButton(this, u"BtnValiderTerminer"_s, u"Valider - Terminer la saisie."_s);
-    // The save comes with its own work.
-    BtnValiderTerminer->setEnabled(false);
+    BtnValiderTerminer->OnClick = [this] { BtnContinuerClick(); };
     BtnAbandonner->OnClick = [this] {
         GlobDdeAbandonLigneCreationYN = u"Y"_s;
         Close();
@@ -267,9 +266,10 @@ void TListFact::CreerBas()
     totaux->addWidget(BtnValidIcone, 0, 3);
     totaux->addWidget(BtnCreerModele, 1, 3);
     totaux->addWidget(BtnValiderAchat, 2, 3);
-    for (QWidget *w : std::initializer_list<QWidget *>{BtnMonterBis, BtnDescendreBis, BtnValidIcone, BtnCreerModele,
-                                                       BtnValiderAchat})
+    for (QWidget *w : std::initializer_list<QWidget *>{BtnMonterBis, BtnDescendreBis, BtnCreerModele})
         w->setEnabled(false);
+    BtnValidIcone->OnClick = [this] { NxBtnValiderContinuer(); };
+    BtnValiderAchat->OnClick = [this] { NxBtnValiderContinuer(); };
     totaux->setColumnStretch(1, 1);
     bas->addWidget(NxHeaderPanel1, 1);
     static_cast<QVBoxLayout *>(layout())->addLayout(bas);
@@ -400,6 +400,8 @@ void TListFact::FormShow()
         EdtSTyp->SetText(QString());
         if (IdTypeAction == u"C"_s)
             Principal->ExeSqlX(u"TbLW"_s, u"TRUNCATE TABLE TbLW"_s);
+        else if (IdTypeAction == u"M"_s)
+            OuvrirDocumentStocke();
         const bool ht = IdSelectTva != u"TTC"_s;
         NextGrid1->setColumnHidden(ColPuHt, !ht);
         NextGrid1->setColumnHidden(ColTotalHt, !ht);
@@ -408,6 +410,8 @@ void TListFact::FormShow()
     } else if (sorte == 9) {
         PresentationFrmLF();
         NextGrid1->OnDblClick = [this] { ModifLigneAchat(*this); };
+        if (IdTypeAction == u"M"_s)
+            OuvrirDocumentStocke();
     }
     if (EdtInsGen->isEnabled() && EdtInsGen->isVisible())
         EdtInsGen->setFocus();

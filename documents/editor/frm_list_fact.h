@@ -5,8 +5,8 @@
 // of the kind (an invoice turns into a credit note below zero). Opened by
 // the header step with the hand-over as its request. Its methods are spread
 // by role: frm_list_fact.cpp (layout, opening, presentation, closing),
-// _grid.cpp (grid and work table), _lines.cpp (line commands) and
-// _totals.cpp (totals and VAT).
+// _grid.cpp (grid and work table), _lines.cpp (line commands),
+// _totals.cpp (totals and VAT) and _save.cpp (the save).
 
 #include <QString>
 #include <QStringList>
@@ -22,6 +22,7 @@
 
 class TAppSettingsD;
 class TFormRequest;
+struct TDocumentSaisi;
 class TFrmListSaiFre;
 
 class TListFact : public ui::Form {
@@ -97,6 +98,14 @@ public:
     QString EnvDcIdRefExt2Frm, IdPrEcChiffrageBlBdcYN;
     // The header step that opened the editor, while it is shown.
     TFrmListSaiFre *Entete = nullptr;
+    // The save: the display name, the print block codes, the state and
+    // comment key it chose, "Y" once a modification was committed, and for
+    // a modification the ids of the stored lines and their products.
+    QString IdStrIdentifiant;
+    int IdDocPresentHt = 0, IdDocPresentBas = 0;
+    QString VarDocIdEtat, VarDocIdCmt;
+    QString DejaPasse;
+    QStringList FresModif, LPE;
 
     // ---- Opening, presentation, closing (frm_list_fact.cpp)
     void PresentationFrmLF();
@@ -124,6 +133,15 @@ public:
     // Opens the line dialog for a new series; Transm "Btn" or "Key".
     void AjoutLigne(const QString &Transm);
     void EdtInsGenKeyPress(QChar &Key);
+
+    // ---- The save (frm_list_fact_save.cpp)
+    void NxBtnValiderContinuer();
+    void BtnContinuerClick();
+    // The document as the save writes it, from the fields and both grids.
+    TDocumentSaisi DocumentSaisi();
+    // A stored document opened for modification or copy: its lines into
+    // TbLW and the grid, a copy renumbered as a new document, the totals.
+    void OuvrirDocumentStocke();
 
     // ---- Totals (frm_list_fact_totals.cpp)
     void CalcTvaSql();

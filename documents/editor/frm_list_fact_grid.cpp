@@ -13,20 +13,11 @@
 #include "documents/editor/editor_wording.h"
 #include "documents/editor/frm_list_fact.h"
 #include "documents/number_entry.h"
+#include "documents/save/document_columns.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-QString TListFact::NomColonne(int Colonne)
-{
-    static const char *const kNoms[NbColonnes] = {
-        "NmIdLgDoc", "NmIdDoc", "NmIdCltFeur", "Libre", "Position_LigneP", "NmIdPrdt", "IdPrdtInt", "IdPrdtExt",
-        "Position_Seq", "Position_Serie", "Position_TypLgn", "Position_Odd", "Designation", "IdUnite", "Qte",
-        "TxtUnite", "Pc_remise", "RemiseCalcul", "PU_HT", "PU_TTC", "Total_HT", "Total_TTC", "Total_tva",
-        "Code_Tva", "Code_Imp", "StockablePrev1Y_2N", "Stockable1Y_2N", "IdStyle", "IdCpta", "Visible", "Annee",
-        "Reliquat", "CodeEch", "CodePmt", "TypeTxtDoc", "TypeIdDoc", "ValStk", "Destock", "IdModele", "Tva_NmTb",
-        "Imp_NmTb", "DateIsoFmt", "IdSemaine", "IdMois"};
-    return u"TbLg_"_s + QString::fromLatin1(kNoms[Colonne]);
-}
+QString TListFact::NomColonne(int Colonne) { return ColonnesLignes().at(Colonne); }
 
 QString TListFact::StringRe(const QString &Element) const
 {

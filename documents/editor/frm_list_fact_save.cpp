@@ -1,0 +1,192 @@
+// The editor's save: the document as its fields and grids hold it goes to
+// the save rules, then back to the header step's list, and the editor
+// closes without the loss question. And the other way: a stored document
+// opened for modification or copy.
+
+#include <optional>
+
+#include "app/forms/frm_gauge.h"
+#include "app/principal/principal.h"
+#include "documents/editor/frm_list_fact.h"
+#include "documents/header/frm_list_sai_fre.h"
+#include "documents/save/document_load.h"
+#include "documents/save/document_save.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+std::vector<QStringList> Lignes(const ui::Grid &G)
+{
+    std::vector<QStringList> l;
+    for (int r = 0; r < G.RowCount(); ++r) {
+        QStringList ligne;
+        for (int c = 0; c < TListFact::NbColonnes; ++c)
+            ligne << G.Cell(c, r);
+        l.push_back(std::move(ligne));
+    }
+    return l;
+}
+
+void EcrireLignes(ui::Grid &G, const std::vector<QStringList> &Lignes)
+{
+    for (int r = 0; r < G.RowCount() && r < static_cast<int>(Lignes.size()); ++r)
+        for (int c = 0; c < TListFact::NbColonnes; ++c)
+            G.SetCell(c, r, Lignes[static_cast<size_t>(r)].value(c));
+}
+
+} // namespace
+
+void TListFact::BtnContinuerClick() { NxBtnValiderContinuer(); }
+
+TDocumentSaisi TListFact::DocumentSaisi()
+{
+    TDocumentSaisi d;
+    d.Sorte = Sorte();
+    d.IdNumDoc = IdNumDoc->Caption();
+    d.LblIdCltFr = LblIdCltFr->Caption();
+    d.IdTypeAction = IdTypeAction;
+    d.IdWTableDoc = IdWTableDoc;
+    d.IdWTableLnDoc = IdWTableLnDoc;
+    d.Lignes = Lignes(*NextGrid1);
+    for (int r = 0; r < NextGrid2->RowCount(); ++r)
+        d.Tva.push_back(
+            {NextGrid2->Cell(0, r), NextGrid2->Cell(1, r), NextGrid2->Cell(2, r), NextGrid2->Cell(3, r)});
+    d.IdNonListAYN1 = IdNonListAYN1;
+    d.Civ1 = Civ1, d.Nom1 = Nom1, d.AdrA1 = AdrA1, d.AdrB1 = AdrB1, d.Cp1 = Cp1, d.Ville1 = Ville1;
+    d.Pays1 = Pays1, d.TvaInt1 = TvaInt1;
+    d.IdNonListBYN2 = IdNonListBYN2;
+    d.Civ2 = Civ2, d.Nom2 = Nom2, d.AdrA2 = AdrA2, d.AdrB2 = AdrB2, d.Cp2 = Cp2, d.Ville2 = Ville2;
+    d.Pays2 = Pays2;
+    d.IdUtilListA1 = IdUtilListA1;
+    d.IdUtilListB2 = IdUtilListB2;
+    d.IdStrIdentifiant = IdStrIdentifiant;
+    d.IdDocPresentHt = IdDocPresentHt;
+    d.IdDocPresentBas = IdDocPresentBas;
+    d.IdReferenceExterne = IdReferenceExterne;
+    d.IdSelectTva = IdSelectTva;
+    d.IdLgRbtnExoTva = IdLgRbtnExoTva;
+    d.IdAffMentTvaYN = IdAffMentTvaYN;
+    d.IdTiersCP = IdTiersCP;
+    d.IdTiersVille = IdTiersVille;
+    d.LgDateDocStd = LgDateDocStd;
+    d.LgDateDocIso = LgDateDocIso;
+    d.LgDateAnneeDoc = LgDateAnneeDoc;
+    d.LgDateMoisDoc = LgDateMoisDoc;
+    d.LgDateStringDoc = LgDateStringDoc;
+    d.LgDateIdSemaine = LgDateIdSemaine;
+    d.LgDateEchStd = LgDateEchStd;
+    d.LgDateEchIso = LgDateEchIso;
+    d.LgDateStringEch = LgDateStringEch;
+    d.LblIdEch = LblIdEch->Caption();
+    d.LblIdPmt = LblIdPmt->Caption();
+    d.IdPageControl = IdPageControl;
+    d.LblTotHT = LblTotHT->Caption();
+    d.LblTotTva = LblTotTva->Caption();
+    d.LblTotTtc = LblTotTtc->Caption();
+    d.EtatDocAvoirYN = EtatDocAvoirYN;
+    d.EnvIdNomDocument = EnvIdNomDocument;
+    d.EnvIdMessageHautA = EnvIdMessageHautA;
+    d.EnvIdMessageHautB = EnvIdMessageHautB;
+    d.EnvIdChxCcialRpt = EnvIdChxCcialRpt;
+    d.IdNomTableTva = IdNomTableTva;
+    d.IdCodeMentionSiExo = IdCodeMentionSiExo;
+    d.EnvDcIdRefExt2Frm = EnvDcIdRefExt2Frm;
+    d.IdPrEcChiffrageBlBdcYN = IdPrEcChiffrageBlBdcYN;
+    d.IdCtrleModifMontantTtc = IdCtrleModifMontantTtc;
+    d.LgUtCopieDocSur = LgUtCopieDocSur;
+    d.EdtAchTTCFre = EdtAchTTCFre->Text();
+    d.IdCtrlemodifPmtPartiel = IdCtrlemodifPmtPartiel;
+    d.IdCtrlemodifPmtTotal = IdCtrlemodifPmtTotal;
+    d.IdCtrlemodifPmtAttente = IdCtrlemodifPmtAttente;
+    d.IdPrEcIdEtat = IdPrEcIdEtat;
+    d.IdPrEcRefLgTbCmt = IdPrEcRefLgTbCmt;
+    d.IdPrEcTxtMemoCmt = IdPrEcTxtMemoCmt;
+    d.IdPrEcTxtFichSiteCmt = IdPrEcTxtFichSiteCmt;
+    d.GestionStkYN = FctIdGestionStkYN();
+    if (!IdDocXMvtStk.trimmed().isEmpty())
+        d.IdDocXMvtStk = IdDocXMvtStk;
+    d.LPE = LPE;
+    d.FresModif = FresModif;
+    d.AccordPassageResteRepYN = AccordPassageResteRepYN;
+    d.DejaPasse = DejaPasse;
+    d.VarDocIdEtat = VarDocIdEtat;
+    d.VarDocIdCmt = VarDocIdCmt;
+    return d;
+}
+
+void TListFact::NxBtnValiderContinuer()
+{
+    const int k = Sorte();
+    if (k < 0 || k > 9)
+        return;
+    if (k == 9) {
+        if (!LW_Vers_TBProv(0))
+            ui::Abort();
+        CalcTvaSql();
+    } else {
+        DetermineAvoir();
+    }
+    TDocumentSaisi d = DocumentSaisi();
+    // Shown from the first step on, hidden on every way out.
+    std::optional<GaugeShown> jauge;
+    const auto position = [&jauge](int Position) {
+        if (!FrmGauge)
+            return;
+        if (!jauge) {
+            FrmGauge->ProgressBar1->SetMax(100);
+            jauge.emplace(*FrmGauge);
+        }
+        FrmGauge->ProgressBar1->SetPosition(Position);
+    };
+    if (SauverDocument(*Principal, d, position) != TIssueSauvegarde::Enregistre)
+        return;
+    if (k != 9)
+        position(100);
+    jauge.reset();
+    IdStrIdentifiant = d.IdStrIdentifiant;
+    IdDocPresentHt = d.IdDocPresentHt;
+    IdDocPresentBas = d.IdDocPresentBas;
+    VarDocIdEtat = d.VarDocIdEtat;
+    VarDocIdCmt = d.VarDocIdCmt;
+    DejaPasse = d.DejaPasse;
+    EnvIdNomDocument = d.EnvIdNomDocument;
+    if (Entete)
+        Entete->AjouterDocumentSaisi(IdNumDoc->Caption().trimmed(), IdStrIdentifiant.trimmed(),
+                                     LgDateDocStd.trimmed(), LblTotTtc->Caption().trimmed());
+    OkPrFermetureParFrmYN = u"Y"_s;
+    Close();
+    Principal->MajNgTabul(QString());
+}
+
+void TListFact::OuvrirDocumentStocke()
+{
+    OuvModif_Vers_TBProv(*Principal, IdWTableLnDoc, IdNumDoc->Caption(), 0, &FresModif);
+    ChargerGrilleDepuisTbLW();
+    std::vector<QStringList> lignes = Lignes(*NextGrid1);
+    const auto entete = [this] {
+        return TValeursEnteteLignes{IdNumDoc->Caption(), LblIdCltFr->Caption(), LblIdEch->Caption(),
+                                    LblIdPmt->Caption(),  LgDateAnneeDoc,       IdNomTableTva,
+                                    LgDateDocIso,         LgDateIdSemaine,      LgDateMoisDoc};
+    };
+    if (LgUtCopieDocSur == u"Y"_s) {
+        // A copy is saved as a new document under the number the header
+        // step took for it, with a comment row of its own.
+        IdTypeAction = u"C"_s;
+        IdPrEcRefLgTbCmt = 0;
+        if (Entete) {
+            Entete->EdtTypeAction->SetCaption(u"C"_s);
+            if (!Entete->IdRefCrDocCopieSur->Caption().trimmed().isEmpty())
+                IdNumDoc->SetCaption(Entete->IdRefCrDocCopieSur->Caption().trimmed());
+        }
+        if (ReindexNG(*Principal, IdWTableLnDoc, entete(), lignes)) {
+            EcrireLignes(*NextGrid1, lignes);
+            LW_Vers_TBProv(0);
+        }
+    } else {
+        LPE = ProduitsDesLignes(lignes);
+    }
+    ui::RunHandler([this] { CalcTvaSql(); });
+    ValeursEnteteDansLignes(entete(), lignes);
+    EcrireLignes(*NextGrid1, lignes);
+}

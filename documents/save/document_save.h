@@ -1,0 +1,135 @@
+#pragma once
+// The save of a document entered in the editor: its state and comment row,
+// its billing and delivery addresses, its lines, its header row (inserted,
+// or updated for a modification), its stock movements with the new stock of
+// its products and its VAT statistics rows, written in that order on the
+// open company's database.
+//
+// SauverDocument runs every statement of one save in one transaction: a
+// failing step shows its message (or lets the engine's error go to the
+// caller's handler) and the transaction rolls back, so a save either writes
+// the whole document or nothing, and a second try writes it once. The
+// editor fills a TDocumentSaisi from its fields and grids, calls it, and
+// hands the result back to the header step only when it returns Enregistre.
+//
+// Every value goes into its statement as a quoted literal with apostrophes
+// doubled; only integer keys (the document number, line and comment ids)
+// go in unquoted, and only once read as integers.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class TPrincipal;
+
+// One row of the editor's VAT grid, as shown: the VAT code, the rate
+// ("20,00"), the total before VAT and the VAT of the rate.
+struct TLigneTva {
+    QString Code, Taux, TotalHt, TotalTva;
+};
+
+struct TDocumentSaisi {
+    int Sorte = 0;          // the document kind (LblTypDocLst)
+    QString IdNumDoc;       // the document number
+    QString LblIdCltFr;     // the party id, "0" for a party without a card
+    QString IdTypeAction;   // "C" new document or copy, "M" modification
+    QString IdWTableDoc, IdWTableLnDoc;
+    std::vector<QStringList> Lignes; // the grid's rows, the 44 columns of the lines tables
+    std::vector<TLigneTva> Tva;      // the VAT grid
+
+    QString IdNonListAYN1, Civ1, Nom1, AdrA1, AdrB1, Cp1, Ville1, Pays1, TvaInt1;
+    QString IdNonListBYN2, Civ2, Nom2, AdrA2, AdrB2, Cp2, Ville2, Pays2;
+    int IdUtilListA1 = 0, IdUtilListB2 = 0;
+    QString IdStrIdentifiant;
+    int IdDocPresentHt = 0, IdDocPresentBas = 0;
+
+    QString IdReferenceExterne, IdSelectTva, IdLgRbtnExoTva, IdAffMentTvaYN, IdTiersCP, IdTiersVille;
+    QString LgDateDocStd, LgDateDocIso, LgDateAnneeDoc, LgDateMoisDoc, LgDateStringDoc, LgDateIdSemaine;
+    QString LgDateEchStd, LgDateEchIso, LgDateStringEch;
+    QString LblIdEch, LblIdPmt, IdPageControl;
+    QString LblTotHT, LblTotTva, LblTotTtc; // the totals as shown
+    QString EtatDocAvoirYN = QStringLiteral("N");
+    QString EnvIdNomDocument, EnvIdMessageHautA, EnvIdMessageHautB, EnvIdChxCcialRpt;
+    QString IdNomTableTva, IdCodeMentionSiExo, EnvDcIdRefExt2Frm, IdPrEcChiffrageBlBdcYN;
+    // The total and payment flags the document had when it was opened, a
+    // copy ("Y"), and the total typed for a purchase invoice.
+    QString IdCtrleModifMontantTtc, IdCtrlemodifPmtPartiel, IdCtrlemodifPmtTotal, IdCtrlemodifPmtAttente;
+    QString LgUtCopieDocSur, EdtAchTTCFre;
+
+    int IdPrEcIdEtat = 0, IdPrEcRefLgTbCmt = 0;
+    QString IdPrEcTxtMemoCmt, IdPrEcTxtFichSiteCmt;
+
+    // Stock: the company integrates stock ("Y"), the kind whose documents
+    // move the stock of sales ("1" or "4"), and the products of the lines as
+    // the document was opened for modification (LPE).
+    QString GestionStkYN = QStringLiteral("N");
+    QString IdDocXMvtStk = QStringLiteral("1");
+    QStringList LPE;
+    // The ids of the stored lines as the document was opened (modification).
+    QStringList FresModif;
+    // Purchase invoices: "N" while the charge split leaves a rest.
+    QString AccordPassageResteRepYN = QStringLiteral("Y");
+    // "Y" once a modification has been committed by this editor.
+    QString DejaPasse;
+
+    // Set by the save: the next ids, and the state and comment key the
+    // header row takes.
+    QString IdMaxListeAdr;
+    int IdMaxListeCmt = 0;
+    QString VarDocIdEtat, VarDocIdCmt;
+    // The notice of a payment cancelled by the save, shown once committed.
+    QString PaiementAnnule;
+};
+
+enum class TIssueSauvegarde { Enregistre, Refuse };
+
+// "yyyy-MM-dd" as an engine date (days since 1899-12-30, no time of day);
+// std::invalid_argument for a text that is no such date.
+double ISO8601ToDateTime(const QString &Value);
+// The two-letter code of a kind in TbAdr_TypeDoc; empty for kind 2 and any
+// kind without one.
+QString PassageIntToStrTypeDoc(int Sorte);
+// The VAT statistics table of a kind; empty for kinds without one.
+QString DefNomTableStatTva(int Sorte);
+
+// Next ids: highest plus 1, 1 for an empty table.
+void SelectMaxTbAdr(TPrincipal &P, TDocumentSaisi &D);
+void SelectMaxTbCmt(TPrincipal &P, TDocumentSaisi &D);
+// Billing ("LA") and delivery ("LB") address rows.
+void InsertIdListeA(TPrincipal &P, const TDocumentSaisi &D);
+void UpdateIdListeA(TPrincipal &P, const TDocumentSaisi &D);
+void InsertIdListeB(TPrincipal &P, const TDocumentSaisi &D);
+void UpdateIdListeB(TPrincipal &P, const TDocumentSaisi &D);
+// The state and comment row.
+void InsertIdListeCmtEtat(TPrincipal &P, const TDocumentSaisi &D);
+void UpdateIdListeCmtEtat(TPrincipal &P, const TDocumentSaisi &D);
+
+// One row per grid row: IdTable 0 into the document's lines table, 1 into
+// TbModelComFr; IdValeur goes into TbLg_IdModele of every row.
+void ValidFinSaisieInsertLng(TPrincipal &P, const TDocumentSaisi &D, int IdTable, int IdValeur);
+// The header row of a new document, and the update of a modified one.
+void ValidFinSaisieInsertDOC(TPrincipal &P, TDocumentSaisi &D);
+void ValidFinSaisieUpdateDOC(TPrincipal &P, TDocumentSaisi &D);
+// New line ids after the table's highest, and the stored lines deleted.
+void ReindexNgEtSuppLng(TPrincipal &P, TDocumentSaisi &D);
+
+// Stock movements of the document: deleted, written from its lines, and
+// the stock of its products recomputed.
+void SuppLngTES(TPrincipal &P, const TDocumentSaisi &D);
+void MajTES(TPrincipal &P, const TDocumentSaisi &D, int Depart);
+void MajMajFichPrdt(TPrincipal &P, const TDocumentSaisi &D, int Depart);
+
+// A paid invoice or purchase invoice modified to another total loses its
+// payment: its own row, and for a purchase invoice every invoice of its
+// payment statement, go back to unpaid and the statement row goes. Sets
+// PaiementAnnule to the notice when a payment was cancelled.
+void ControleFinSiModifEtPmtEnCours(TPrincipal &P, TDocumentSaisi &D);
+
+// The VAT statistics rows of the document and the labels of their codes.
+void MajGlobTableTvaStat(TPrincipal &P, const TDocumentSaisi &D);
+
+// The whole save, in one transaction. Position follows the progress (10 to
+// 100). Refuse: a message said why and nothing was written. A failing step
+// rolls everything back and throws (SilentAbort once its message was shown).
+TIssueSauvegarde SauverDocument(TPrincipal &P, TDocumentSaisi &D, const std::function<void(int)> &Position);
