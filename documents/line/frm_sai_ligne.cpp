@@ -7,6 +7,7 @@
 
 #include "app/core/form_openers.h"
 #include "app/principal/principal.h"
+#include "app/principal/registry_store.h"
 #include "documents/doss_settings.h"
 #include "documents/editor/frm_list_fact.h"
 #include "documents/number_entry.h"
@@ -93,7 +94,13 @@ TFrmSaiLigne::TFrmSaiLigne(TListFact &Editeur) : FEditeur(Editeur)
     NxToolBtnNvPrdt = new ui::SpeedButton(this, u"NxToolBtnNvPrdt"_s, u"Nouveau Produit - Service"_s);
     barre->addWidget(NxToolBtnAnnuler);
     barre->addWidget(NxToolBtnValider);
+    NxToolBtnArbo = new ui::SpeedButton(this, u"NxToolBtnArbo"_s, u"⊞"_s);
+    NxToolBtnArbo->setToolTip(u"Arborescence Produits-Services"_s);
+    NxToolBtnListe = new ui::SpeedButton(this, u"NxToolBtnListe"_s, u"☰"_s);
+    NxToolBtnListe->setToolTip(u"Consulter Liste Produits-Services"_s);
     barre->addWidget(NxToolBtnNvPrdt);
+    barre->addWidget(NxToolBtnArbo);
+    barre->addWidget(NxToolBtnListe);
     barre->addStretch(1);
     layout->addLayout(barre);
 
@@ -102,8 +109,22 @@ TFrmSaiLigne::TFrmSaiLigne(TListFact &Editeur) : FEditeur(Editeur)
     EdtRechPrdt = Saisie(this, u"EdtRechPrdt"_s, 80);
     EdtRechPrdt->setPlaceholderText(u"< Saisir ici et Appuyer sur la touche ENTREE  pour lancer une recherche >"_s);
     BtnRecherchePrdtEtServB = new ui::Button(this, u"BtnRecherchePrdtEtServB"_s, u"Recherche produits - services"_s);
+    BtnAjoutPrdtB = new ui::Button(this, u"BtnAjoutPrdtB"_s, u"+"_s);
+    BtnAjoutPrdtB->setToolTip(u"Ajout Produit-Service"_s);
+    BtnListePrdtB = new ui::Button(this, u"BtnListePrdtB"_s, u"☰"_s);
+    BtnListePrdtB->setToolTip(u"Consulter Liste Produits-Services"_s);
+    BtnArboPrdtB = new ui::Button(this, u"BtnArboPrdtB"_s, u"⊞"_s);
+    BtnArboPrdtB->setToolTip(u"Arborescence Produits-Services"_s);
+    BtnChoixPosBtnPrdts = new ui::Button(this, u"BtnChoixPosBtnPrdts"_s);
+    BtnChoixPosBtnPrdts->setToolTip(u"Changer la position des boutons de commandes"_s);
+    for (ui::Button *b : {BtnAjoutPrdtB, BtnListePrdtB, BtnArboPrdtB, BtnChoixPosBtnPrdts})
+        b->setFixedWidth(32);
     recherche->addWidget(EdtRechPrdt, 1);
     recherche->addWidget(BtnRecherchePrdtEtServB);
+    recherche->addWidget(BtnAjoutPrdtB);
+    recherche->addWidget(BtnListePrdtB);
+    recherche->addWidget(BtnArboPrdtB);
+    recherche->addWidget(BtnChoixPosBtnPrdts);
     layout->addLayout(recherche);
     LblResultatRecherche = new ui::Label(this, u"LblResultatRecherche"_s, u">>"_s);
     layout->addWidget(LblResultatRecherche);
@@ -201,8 +222,11 @@ TFrmSaiLigne::TFrmSaiLigne(TListFact &Editeur) : FEditeur(Editeur)
     }
 
     // The product commands come with the product search.
-    for (QWidget *w : std::initializer_list<QWidget *>{NxToolBtnNvPrdt, EdtRechPrdt, BtnRecherchePrdtEtServB})
+    for (QWidget *w : std::initializer_list<QWidget *>{NxToolBtnNvPrdt, NxToolBtnArbo, NxToolBtnListe, BtnAjoutPrdtB,
+                                                       BtnListePrdtB, BtnArboPrdtB, EdtRechPrdt,
+                                                       BtnRecherchePrdtEtServB})
         w->setEnabled(false);
+    BtnChoixPosBtnPrdts->OnClick = [this] { BtnChoixPosBtnPrdtsClick(); };
     BtnAjoutUnite->setEnabled(TFormOpeners::Instance().Has(formes::ListesDiverses));
 
     for (ui::Edit *e : {EdtQte, EdtPU, EdtPrxUnitTTC, EdtRemise, EdtTotHt, EdtTotTtc})
@@ -247,7 +271,8 @@ TFrmSaiLigne::TFrmSaiLigne(TListFact &Editeur) : FEditeur(Editeur)
         MajCbxUnite();
     };
     BtnValidB->OnClick = [this] { BtnValidBClick(); };
-    NxToolBtnValider->OnClick = [this] { BtnValidBClick(); };
+    NxToolBtnValider->OnClick = [this] { NxToolBtnValiderClick(); };
+    sBtnValidModif->OnClick = [this] { sBtnValidModifClick(); };
     NxToolBtnAnnuler->OnClick = [this] { NxToolBtnAnnulerClick(); };
 }
 
@@ -255,6 +280,7 @@ void TFrmSaiLigne::FormShow()
 {
     for (ui::Label *l : {LblHintQte, LblHintPU, LblHintRemise})
         l->hide();
+    PlacerBoutonsPrdts(LectRegistreDoss(u"Doss_EcrLignePosBtnMenuHB"_s));
     DejaPasseTvaExoMsg = u"N"_s;
     LblResultatRecherche->SetCaption(QString());
     bool ok = false;
@@ -274,6 +300,23 @@ void TFrmSaiLigne::FormShow()
         EdtEcrLgDesignation->SetText(IdTextTransm);
         (IdTextTransm.isEmpty() ? EdtEcrLgDesignation : EdtQte)->setFocus();
     }
+}
+
+void TFrmSaiLigne::PlacerBoutonsPrdts(const QString &Position)
+{
+    const bool haut = Position.trimmed() != u"B"_s;
+    for (QWidget *w : std::initializer_list<QWidget *>{NxToolBtnNvPrdt, NxToolBtnArbo, NxToolBtnListe})
+        w->setVisible(haut);
+    for (QWidget *w : std::initializer_list<QWidget *>{BtnAjoutPrdtB, BtnListePrdtB, BtnArboPrdtB})
+        w->setVisible(!haut);
+    BtnChoixPosBtnPrdts->SetCaption(haut ? u"▼"_s : u"▲"_s);
+}
+
+void TFrmSaiLigne::BtnChoixPosBtnPrdtsClick()
+{
+    const QString autre = NxToolBtnNvPrdt->isVisibleTo(this) ? u"B"_s : u"H"_s;
+    PlacerBoutonsPrdts(autre);
+    EcritRegistreDoss(u"Doss_EcrLignePosBtnMenuHB"_s, autre);
 }
 
 void TFrmSaiLigne::Presenter()

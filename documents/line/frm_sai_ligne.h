@@ -23,6 +23,8 @@ public:
     // ---- Fields handed over by the editor
     QString IdTypeDocX, IdTvaHtTtcSel, IdExoTva, IdDocStkGestion, IdLibListe, IdCtrlTransm, IdTextTransm;
     QString MvtStkIciYN, MvtStkPrevYN;
+    // Modify mode: the document's entry mode.
+    QString IdTypeSaisiDoc;
 
     // ---- Own fields
     int ArrondisPuGlob = 2;
@@ -30,7 +32,8 @@ public:
     QString DejaPasseTvaExoMsg = QStringLiteral("N");
 
     // ---- Controls
-    ui::SpeedButton *NxToolBtnAnnuler, *NxToolBtnValider, *NxToolBtnNvPrdt;
+    ui::SpeedButton *NxToolBtnAnnuler, *NxToolBtnValider, *NxToolBtnNvPrdt, *NxToolBtnArbo, *NxToolBtnListe;
+    ui::Button *BtnAjoutPrdtB, *BtnListePrdtB, *BtnArboPrdtB, *BtnChoixPosBtnPrdts;
     ui::Edit *EdtRechPrdt;
     ui::Button *BtnRecherchePrdtEtServB;
     ui::Label *LblResultatRecherche;
@@ -55,6 +58,10 @@ public:
     void BtnAjoutTvaClick();
     void BtnViderPdrtServClick();
     void BtnViderTitreEtComtsClick();
+    // The product commands on the top bar ("H") or beside the search ("B").
+    void PlacerBoutonsPrdts(const QString &Position);
+    void BtnChoixPosBtnPrdtsClick();
+    bool ModeModification() const;
 
     // ---- Amounts and validation (frm_sai_ligne_validation.cpp)
     void CtrlEtFormatDec(ui::Edit *Edit, const QString &Formatage, const QString &TypeSortie);
@@ -63,6 +70,8 @@ public:
     void CtrleCommunMdfCrtMsg();
     QString CbxTvaYSiAbsentExoAvcDoss();
     void BtnValidBClick();
+    void sBtnValidModifClick();
+    void NxToolBtnValiderClick();
     void NxToolBtnAnnulerClick();
 
 protected:
@@ -71,6 +80,8 @@ protected:
 private:
     void Presenter();
     void EcrireSerie();
+    // The checks and the zero-total question shared by both validations.
+    void ControlerAvantEcriture();
     bool FTransmis = false;
     TListFact &FEditeur;
 };
