@@ -64,4 +64,8 @@ inline const QString AvertissementDlgPmt = QStringLiteral("TFrmAvertissementDlgP
 // entries of their own, registered once the cards create records.
 inline const QString FicheTiers = QStringLiteral("TFrmChxLw/Fiche");
 inline const QString FicheProduit = QStringLiteral("TFrmChxLwPrdt/Fiche");
+// The product list that picks a product for a document line, and the
+// product tree.
+inline const QString ListeProduits = QStringLiteral("TFrmChxLwPrdt");
+inline const QString ArbreProduits = QStringLiteral("TFrmExTree");
 } // namespace formes

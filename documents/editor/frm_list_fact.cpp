@@ -187,8 +187,6 @@ void TListFact::CreerHaut()
     cmd->addWidget(BtnDescendre, 1, 2);
     cmd->addWidget(GbxOptionSaisie, 2, 0, 1, 3);
     zone->addWidget(PnlCommandes, 2);
-    // Free entry only until the product search exists.
-    RbtnListe->setEnabled(false);
     BtnAjoutLigne->OnClick = [this] { BtnAjoutClick(); };
     BtnModifLigne->OnClick = [this] { NextGrid1DblClick(); };
     BtnSupprLigne->OnClick = [this] { BtnSupprimerClick(); };

@@ -27,8 +27,6 @@ QString Reprise(QString Texte, int Decimales)
     return LireNombre(Texte, v) ? FormatNombre(v, Decimales) : Texte;
 }
 
-QString VersYN(const QString &UnDeux) { return UnDeux.trimmed() == u"1"_s ? u"Y"_s : u"N"_s; }
-
 } // namespace
 
 int TListFact::SerieLigne(int Ligne) const { return NextGrid1->Cell(ColPositionSerie, Ligne).trimmed().toInt(); }
@@ -121,8 +119,8 @@ void TListFact::NextGrid1DblClick()
                 dialogue->EdtPU->SetText(Reprise(NextGrid1->Cell(ColPuHt, r), pu));
             }
             dialogue->EdtCodeTva->SetText(NextGrid1->Cell(ColCodeTva, r).trimmed());
-            dialogue->MvtStkIciYN = VersYN(NextGrid1->Cell(ColStockable, r));
-            dialogue->MvtStkPrevYN = VersYN(NextGrid1->Cell(ColStockablePrev, r));
+            dialogue->MvtStkIciYN = Conversion12versYN(NextGrid1->Cell(ColStockable, r).trimmed());
+            dialogue->MvtStkPrevYN = Conversion12versYN(NextGrid1->Cell(ColStockablePrev, r).trimmed());
         }
     }
     dialogue->BtnValidB->hide();

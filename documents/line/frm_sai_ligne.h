@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include "app/core/pick_targets.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/containers.h"
@@ -14,8 +15,12 @@
 #include "platform/ui/text_controls.h"
 
 class TListFact;
+namespace ui {
+class PopupMenu;
+class MenuItem;
+}
 
-class TFrmSaiLigne : public ui::Form {
+class TFrmSaiLigne : public ui::Form, public TProductPickTarget {
     Q_OBJECT
 public:
     explicit TFrmSaiLigne(TListFact &Editeur);
@@ -30,6 +35,14 @@ public:
     int ArrondisPuGlob = 2;
     QString IdNomTablePrdt;
     QString DejaPasseTvaExoMsg = QStringLiteral("N");
+    // The stock decision of the line (frm_sai_ligne_stock.cpp).
+    QString IdUtilsGbxMvtYN, SelPrdtEnCours = QStringLiteral("N"), ReapproPrdtIdentifieStkYN = QStringLiteral("Y");
+    QString MsgPrevStk1;
+    // The last product transferred (frm_sai_ligne_produits.cpp).
+    QString Prdt_Commentaire_Titre, Prdt_Commentaire_01, Prdt_Commentaire_02, Prdt_Commentaire_03,
+        Prdt_Commentaire_04, Prdt_Commentaire_05, Prdt_Organisation_Reports;
+    QString MsgAlerteActifYNPrdt, MsgAlerteTextePrdt;
+    QString ArretHintSiKeyPress = QStringLiteral("N");
 
     // ---- Controls
     ui::SpeedButton *NxToolBtnAnnuler, *NxToolBtnValider, *NxToolBtnNvPrdt, *NxToolBtnArbo, *NxToolBtnListe;
@@ -44,7 +57,13 @@ public:
     ui::ComboBox *CbxChoixUnite, *CbxTxTvaS;
     ui::Button *BtnAjoutUnite, *BtnAjoutTva, *BtnViderPdrtServ, *BtnViderTitreEtComts;
     ui::Edit *EdtTitre, *EdtCom1, *EdtCom2, *EdtCom3, *EdtCom4, *EdtCom5;
-    ui::GroupBox *GprBoxStk;
+    ui::GroupBox *GprBoxStk, *InPnlStkDescription;
+    ui::RadioButton *RbtnLngStkOui, *RbtnLngStkNon;
+    ui::Label *LblInfStk, *LblInPnlStkTexte, *LblInfosStock;
+    ui::Edit *EdtMemoDesignation, *EdtMemoRefExt;
+    ui::Button *BtnReprisePrdt;
+    ui::PopupMenu *PopMenuReprise;
+    ui::MenuItem *MnRepriseModifier, *MnRepriseListe, *MnRepriseCreer;
     ui::Edit *EdtIdLnModif, *EdtLnDer;
     ui::Button *BtnValidB, *sBtnValidModif;
 
@@ -62,6 +81,35 @@ public:
     void PlacerBoutonsPrdts(const QString &Position);
     void BtnChoixPosBtnPrdtsClick();
     bool ModeModification() const;
+
+    // ---- Product search and transfer (frm_sai_ligne_produits.cpp)
+    // The chosen product of a picker: its id compared exactly.
+    void RecevoirProduit(const QString &IdProduit) override;
+    void EdtChxPrdtKeyPress(QChar &Key);
+    bool ProcedurePrdts(const QString &depart);
+    bool ProcedurePrdtsClicBtn(const QString &depart);
+    void BtnRecherchePrdtEtServBClick();
+    // Qua is a product id or the beginning of a designation, compared with
+    // OperA to Qua followed by OperB ("LIKE" and "%": beginning with Qua).
+    void ReportDonneePrdt(const QString &Qua, int oussa, const QString &OperA, const QString &OperB);
+    void LanctReportsTitreComs();
+    void LanctMsgAlertePrdt();
+    QString VerifDossLctMsgYNPrdt();
+    void RenvoiCbxValTva(const QString &Valtva);
+    void RenvoiCbxChoixUnite(const QString &ValUnit);
+    void NouveauProduit();
+    void ListeProduits();
+    void ArboProduits();
+    void ReprisePrdt();
+
+    // ---- Stock decision (frm_sai_ligne_stock.cpp)
+    void RepereProduitMvtPrevGbxYN(const QString &OuvChangtReport, const QString &PrdtStockeEcMvtYN,
+                                   const QString &PrdtStockePrevMvtYN, const QString &PrdtStockeYN,
+                                   const QString &IdIntProdt, const QString &IdExtProdt, const QString &ProdtDesign,
+                                   const QString &ProdtQte, const QString &ProdtLimStk);
+    void ValidationStkFermeture();
+    QString FctLngIdGestionStkYN();
+    QString InfBloquGbxMvtStk();
 
     // ---- Amounts and validation (frm_sai_ligne_validation.cpp)
     void CtrlEtFormatDec(ui::Edit *Edit, const QString &Formatage, const QString &TypeSortie);
@@ -82,6 +130,13 @@ private:
     void EcrireSerie();
     // The checks and the zero-total question shared by both validations.
     void ControlerAvantEcriture();
+    void PasDeStock();
+    void GroupeSelonParam();
+    void OublierProduit();
+    void Panneau(const QString &Titre, const QString &Texte = {});
+    void ReporterVente(const QString &Stockable, const QString &Design, const QString &Qte);
+    void ReporterReappro(const QString &Stockable);
+    void ControleProduitOuverture(bool Reappro, const QString &Design, const QString &Ref);
     bool FTransmis = false;
     TListFact &FEditeur;
 };

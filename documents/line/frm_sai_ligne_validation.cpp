@@ -178,6 +178,9 @@ bool TFrmSaiLigne::ModeModification() const { return FEditeur.EdtSTyp->Text() ==
 
 void TFrmSaiLigne::ControlerAvantEcriture()
 {
+    if (IdTypeDocX == u"8"_s && ReapproPrdtIdentifieStkYN == u"N"_s)
+        Refus(u"Ce produit n'est pas stockable ou n'existe pas.\rIl faut que le produit soit stockable (voir fiche "
+              u"produit) ou il faut créer ce produit."_s);
     CtrleCommunMdfCrtMsg();
     TentativesCalculsFin();
     const bool ttc = IdTvaHtTtcSel == u"TTC"_s;
@@ -291,9 +294,9 @@ void TFrmSaiLigne::EcrireSerie()
         g.SetCell(E::ColTxtUnite, r, TexteUnite());
         g.SetCell(E::ColIdUnite, r, Net(EdtCodeUnite));
         g.SetCell(E::ColPcRemise, r, Net(EdtRemise));
-        // The stock decision comes with the product search: no movement.
-        g.SetCell(E::ColStockablePrev, r, MvtStkPrevYN == u"Y"_s ? u"1"_s : u"2"_s);
-        g.SetCell(E::ColStockable, r, MvtStkIciYN == u"Y"_s ? u"1"_s : u"2"_s);
+        ValidationStkFermeture();
+        g.SetCell(E::ColStockablePrev, r, ConversionYNvers12(MvtStkPrevYN));
+        g.SetCell(E::ColStockable, r, ConversionYNvers12(MvtStkIciYN));
         const int pu = DecimalesPrixUnitaire(ArrondisPuGlob);
         if (ttc) {
             g.SetCell(E::ColTotalTtc, r, Reformate(EdtTotTtc->Text()));
