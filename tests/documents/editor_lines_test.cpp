@@ -183,6 +183,34 @@ TEST_F(EditorLinesTest, ModifyingASeriesBringsTheLaterSeriesBack)
     });
 }
 
+TEST_F(EditorLinesTest, AChangedLineIncludingVatAsksAboutAZeroTotal)
+{
+    Editeur(
+        [&](TListFact &f) {
+            host.OnForm<TFrmSaiLigne>([&](TFrmSaiLigne &d) {
+                d.EdtEcrLgDesignation->SetText(u"Abonnement"_s);
+                Taux(d, 1);
+                Saisir(d.EdtQte, u"1"_s);
+                Saisir(d.EdtPrxUnitTTC, u"12"_s);
+                d.BtnValidB->click();
+            });
+            f.BtnAjoutLigne->click();
+            host.OnForm<TFrmSaiLigne>([&](TFrmSaiLigne &d) {
+                EXPECT_EQ(d.EdtPrxUnitTTC->Text(), u"12,00"_s);
+                Saisir(d.EdtPrxUnitTTC, u"0"_s);
+                host.Answer(ui::mrNo);
+                d.sBtnValidModif->click();
+                EXPECT_EQ(Textes().back(), u"Le Total de la ligne est égal à 0. Voulez-vous valider et continuer ?"_s);
+                EXPECT_TRUE(d.isVisible());
+                d.NxToolBtnAnnuler->click();
+            });
+            f.NextGrid1->SetSelectedRow(0);
+            f.BtnModifLigne->click();
+            EXPECT_EQ(f.NextGrid1->Cell(TListFact::ColTotalTtc, 0), u"12,00"_s);
+        },
+        u"TTC"_s);
+}
+
 TEST_F(EditorLinesTest, AFailedModificationLeavesTheGridAndTheWorkTableAsTheyWere)
 {
     // Too long for the unit column of TbLW: the last rewrite fails.

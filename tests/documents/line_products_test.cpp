@@ -140,6 +140,8 @@ TEST_F(LineProductsTest, AProductFromTheListIsTakenByItsWholeNumber)
 TEST_F(LineProductsTest, TitleAndCommentsByTheProductsOptionAndThePurchasePrice)
 {
     Produit({1, u"Papier"_s, u"Y"_s, u"2"_s});
+    Exec(u"UPDATE TbPrdt SET TbPrdt_Msg_Actif = 'Y', TbPrdt_Txt_Msg = 'Papier fragile' WHERE TbPrdt_NmIdPrdt = 1"_s);
+    EcritRegistreDoss(u"Doss_MsgActivPrdtsYN"_s, u"N"_s);
     Produit({2, u"Ramette"_s, u"Y"_s, u"NULL"_s});
     Editeur([&](TListFact &f) {
         Ligne(f, QString(), [&](TFrmSaiLigne &d) {
@@ -153,6 +155,13 @@ TEST_F(LineProductsTest, TitleAndCommentsByTheProductsOptionAndThePurchasePrice)
             d.BtnRecherchePrdtEtServB->click();
             EXPECT_EQ(d.EdtTitre->Text(), u"Titre produit"_s);
             EXPECT_TRUE(d.EdtCom2->Text().isEmpty());
+            // The product's alert, once the company shows them.
+            EXPECT_TRUE(Textes().isEmpty());
+            EcritRegistreDoss(u"Doss_MsgActivPrdtsYN"_s, u"Y"_s);
+            d.BtnRecherchePrdtEtServB->click();
+            ASSERT_EQ(Textes().size(), 1);
+            EXPECT_EQ(host.Dialogs().back().Title, u"Message / produit - service."_s);
+            EXPECT_EQ(host.Dialogs().back().Text, u"Papier fragile"_s);
         });
     });
     Editeur(
