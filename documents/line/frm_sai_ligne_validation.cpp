@@ -195,10 +195,18 @@ void TFrmSaiLigne::ControlerAvantEcriture()
 void TFrmSaiLigne::BtnValidBClick()
 {
     ControlerAvantEcriture();
+    ui::Grid &g = *FEditeur.NextGrid1;
+    const int avant = g.RowCount();
     EcrireSerie();
+    // A series TbLW refuses leaves the grid: the two never part, and the
+    // dialog stays open to correct it.
+    if (!FEditeur.LW_Vers_TBProv(0)) {
+        g.setRowCount(avant);
+        FEditeur.MajPresentNG();
+        ui::Abort();
+    }
     SetModalResult(ui::mrOk);
-    if (FEditeur.LW_Vers_TBProv(0))
-        FEditeur.CalcTvaSql();
+    FEditeur.CalcTvaSql();
 }
 
 void TFrmSaiLigne::sBtnValidModifClick()

@@ -211,7 +211,7 @@ TEST_F(EditorLinesTest, AChangedLineIncludingVatAsksAboutAZeroTotal)
         u"TTC"_s);
 }
 
-TEST_F(EditorLinesTest, AFailedModificationLeavesTheGridAndTheWorkTableAsTheyWere)
+TEST_F(EditorLinesTest, ASeriesTheWorkTableRefusesLeavesGridAndWorkTableAsTheyWere)
 {
     // Too long for the unit column of TbLW: the last rewrite fails.
     Exec(u"INSERT INTO TbUnite (Designation, Visible) VALUES ('Kilogrammes nets', 'Y')"_s);
@@ -237,6 +237,19 @@ TEST_F(EditorLinesTest, AFailedModificationLeavesTheGridAndTheWorkTableAsTheyWer
         });
         f.NextGrid1->SetSelectedRow(1);
         f.BtnModifLigne->click();
+        // A new series that TbLW refuses is not kept either.
+        host.OnForm<TFrmSaiLigne>([&](TFrmSaiLigne &d) {
+            d.EdtEcrLgDesignation->SetText(u"Sucre"_s);
+            Taux(d, 1);
+            d.CbxChoixUnite->SetItemIndex(d.CbxChoixUnite->findText(u"Kilogrammes nets"_s));
+            d.CbxChoixUniteChange();
+            Saisir(d.EdtQte, u"1"_s);
+            Saisir(d.EdtPU, u"2"_s);
+            d.BtnValidB->click();
+            EXPECT_TRUE(d.isVisible());
+            d.NxToolBtnAnnuler->click();
+        });
+        f.BtnAjoutLigne->click();
         EXPECT_EQ(Colonne(f, TListFact::ColDesignation), attendu);
         EXPECT_EQ(Colonne(f, TListFact::ColQte), (QStringList{u"1,00"_s, u"2,00"_s, u"3,00"_s}));
         EXPECT_EQ(TbLW(u"TbLg_Designation"_s), attendu);
