@@ -10,6 +10,8 @@
 #include "db/access/database.h"
 #include "db/query/query.h"
 #include "platform/settings/settings_file.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/nav_bar.h"
 #include "platform/ui/timer.h"
 #include "app/principal/principal_data_fixture.h"
 
@@ -206,6 +208,7 @@ TEST_F(ChooserTest, OpeningRepointsTheDatabasesAndLoadsTheCompanysOwnSettings)
     EXPECT_EQ(principal.AffDoc_EdtSrtDoc6, u"Siret un"_s);
     EXPECT_EQ(principal.IdNommageTiers, 3);
     EXPECT_EQ(LectRegistreDoss(u"Doss_IdNomTiers"_s), u"3"_s); // the settings mirror ran
+    EXPECT_EQ(principal.Find<ui::PopupMenu>(u"Clients1"_s)->title(), u"Adhérents"_s);
     EXPECT_EQ(alerts, QStringList{u"Bonjour deux"_s});
     EXPECT_TRUE(principal.AutoriserLctAlrm);
     EXPECT_TRUE(principal.OuvertureEventTmr->Enabled());
@@ -220,6 +223,8 @@ TEST_F(ChooserTest, OpeningRepointsTheDatabasesAndLoadsTheCompanysOwnSettings)
     EXPECT_EQ(principal.OK_BLOQ_SAIMODFRES_YN, u"N"_s);
     EXPECT_EQ(principal.AffDoc_EdtTelDoc1, u"Tel un"_s);
     EXPECT_EQ(principal.IdNommageTiers, 2);
+    EXPECT_EQ(principal.Find<ui::PopupMenu>(u"Clients1"_s)->title(), u"Membres"_s);
+    EXPECT_EQ(principal.Find<ui::NavBarItem>(u"LnkClientAutreRelancer"_s)->Caption(), u"Relancer les membres"_s);
     EXPECT_EQ(alerts.size(), 1); // company 1 has no alert message
     EXPECT_EQ(principal.windowTitle(), u"Quivane  --  [EXEMPLE DE SOCIETE]"_s);
 }
