@@ -453,7 +453,7 @@ void TFrmChxDoss::EtapesOuvertureDossier(QObject *Sender, const QString &Id)
 
     // The company's alert message; a failure to read it opens anyway.
     try {
-        if (ParamDossier(u"MsgActivDossYN"_s) == u"Y" && p.AfficherAlerte)
+        if (ParamDossier(u"MsgActivDossYN"_s) == u"Y")
             p.AfficherAlerte(
                 p.InterroX(u"SELECT TbDoss_MsgDossA1YN FROM TbDoss WHERE TbDoss_IdDoss = '1'"_s));
     } catch (const std::exception &) {
