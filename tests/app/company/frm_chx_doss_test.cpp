@@ -230,6 +230,16 @@ TEST_F(ChooserTest, OpeningRepointsTheDatabasesAndLoadsTheCompanysOwnSettings)
     EXPECT_EQ(principal.Find<ui::NavBarItem>(u"LnkClientAutreRelancer"_s)->Caption(), u"Relancer les membres"_s);
     EXPECT_EQ(principal.NxAlertWindow1->PopupCount(), 1); // company 1 has no alert message
     EXPECT_EQ(principal.windowTitle(), u"Quivane  --  [EXEMPLE DE SOCIETE]"_s);
+
+    // The message asked for but left blank (as in the example company): no
+    // empty window pops up.
+    Exec(*principal.qQuery, u"UPDATE TbDoss SET TbDoss_MsgActivDossYN = 'Y', TbDoss_MsgDossA1YN = '  '"_s);
+    EcritRegistreDoss(u"Doss_MsgActivDossYN"_s, u"Y"_s);
+    Show(u"App"_s, [&](TFrmChxDoss &f) {
+        Choose(f, u"1"_s);
+        f.BtnOuvrirDossier->Click();
+    });
+    EXPECT_EQ(principal.NxAlertWindow1->PopupCount(), 1);
 }
 
 TEST_F(ChooserTest, AMissingCompanyFileStopsTheOpeningAndKeepsTheChooserOpen)
