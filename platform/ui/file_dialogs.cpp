@@ -3,8 +3,31 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace ui {
+
+namespace {
+
+// Runs the dialog, wide enough that the detail columns show a whole French
+// date ("17/12/2026 21:35") and a size in octets.
+QString Executer(QFileDialog &Dialog)
+{
+    Dialog.resize(860, 500);
+    if (auto *vue = Dialog.findChild<QTreeView *>()) {
+        QHeaderView *entete = vue->header();
+        entete->resizeSection(0, 380);
+        entete->resizeSection(1, 90);
+        entete->resizeSection(2, 110);
+        entete->resizeSection(3, 150);
+    }
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+        return {};
+    return Dialog.selectedFiles().constFirst();
+}
+
+} // namespace
 
 QString DossierDeDepart(const QString &Folder)
 {
@@ -18,12 +41,17 @@ QString DossierDeDepart(const QString &Folder)
 
 QString ChoisirDossier(QWidget *Parent, const QString &Titre, const QString &Folder)
 {
-    return QFileDialog::getExistingDirectory(Parent, Titre, DossierDeDepart(Folder));
+    QFileDialog dialog(Parent, Titre, DossierDeDepart(Folder));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return Executer(dialog);
 }
 
 QString ChoisirFichier(QWidget *Parent, const QString &Titre, const QString &Folder, const QString &Filtre)
 {
-    return QFileDialog::getOpenFileName(Parent, Titre, DossierDeDepart(Folder), Filtre);
+    QFileDialog dialog(Parent, Titre, DossierDeDepart(Folder), Filtre);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return Executer(dialog);
 }
 
 } // namespace ui
