@@ -55,20 +55,32 @@ protected:
     // totals and dates.
     void Document(const QString &Doc, const QString &Ligne, int Bloc, const QString &Chiffre = u"Y"_s)
     {
-        Exec(u"INSERT INTO %1 (TbDoc_NmIdDoc, TbDoc_NmIdCltFeur, TbDoc_RefExt, TbDoc_Date_Doc_Str, TbDoc_Total_ttc, "
+        Essai(u"INSERT INTO %1 (TbDoc_NmIdDoc, TbDoc_NmIdCltFeur, TbDoc_RefExt, TbDoc_Date_Doc_Str, TbDoc_Total_ttc, "
              u"TbDoc_TypeBlocBasId, TbDoc_BaseTvaHt_Ttc, TbDoc_NomTbTva, TbDoc_Mode_Pmt, TbDoc_Code_ech, "
              u"TbDoc_Date_EchIso, TbDoc_ChiffrageB_OkY_N, TbDoc_TvaExoDebEnctId, TbDoc_AffMentionTvaYN) "
              u"VALUES (1, 1, 'FA-2021-0815', '20210820', 34891.92, %2, 'HT', 'TbTva002', 1, 7, '2021-09-19', "
              u"'%3', 52, 'Y')"_s.arg(Doc)
                  .arg(Bloc)
                  .arg(Chiffre));
-        Exec(u"INSERT INTO %1 (TbLg_NmIdLgDoc, TbLg_NmIdDoc, TbLg_NmIdCltFeur, TbLg_Libre, TbLg_Position_Serie, "
-             u"TbLg_Position_Seq, TbLg_Position_TypLgn, TbLg_IdPrdtInt, TbLg_Designation, TbLg_Qte, TbLg_TxtUnite, "
-             u"TbLg_Pc_remise, TbLg_PU_HT, TbLg_PU_TTC, TbLg_Total_HT, TbLg_Total_TTC, TbLg_Code_Tva) "
-             u"SELECT TbLg_NmIdLgDoc, TbLg_NmIdDoc, TbLg_NmIdCltFeur, TbLg_Libre, TbLg_Position_Serie, "
-             u"TbLg_Position_Seq, TbLg_Position_TypLgn, TbLg_IdPrdtInt, TbLg_Designation, TbLg_Qte, TbLg_TxtUnite, "
-             u"TbLg_Pc_remise, TbLg_PU_HT, TbLg_PU_TTC, TbLg_Total_HT, TbLg_Total_TTC, TbLg_Code_Tva FROM TbLgFr"_s
-                 .arg(Ligne));
+        const QString colonnes = u"TbLg_NmIdLgDoc, TbLg_NmIdDoc, TbLg_NmIdCltFeur, TbLg_Libre, TbLg_Position_Serie, "
+                                 u"TbLg_Position_Seq, TbLg_Position_TypLgn, TbLg_IdPrdtInt, TbLg_Designation, TbLg_Qte, "
+                                 u"TbLg_TxtUnite, TbLg_Pc_remise, TbLg_PU_HT, TbLg_PU_TTC, TbLg_Total_HT, "
+                                 u"TbLg_Total_TTC, TbLg_Code_Tva"_s;
+        // Purchase lines hold shorter designations: the product line only.
+        if (Ligne == u"TbLgAchat")
+            Essai(u"INSERT INTO TbLgAchat (%1) VALUES (14, 1, 1, 0, 1, 2, 'P', '0001', 'NOUVEAU PRODUIT - EXEMPLE', "
+                  u"2300, 'Mètres', '2', 12.9, 15.48, 29076.6, 34891.92, 1)"_s.arg(colonnes));
+        else
+            Essai(u"INSERT INTO %1 (%2) SELECT %2 FROM TbLgFr"_s.arg(Ligne, colonnes));
+    }
+    void Essai(const QString &Sql)
+    {
+        try {
+            Exec(Sql);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << e.what() << ": " << Sql.toStdString();
+            throw;
+        }
     }
     void Documents()
     {
@@ -77,7 +89,7 @@ protected:
         Document(u"TbBdC"_s, u"TbLgBdC"_s, 50);
         Document(u"TbAchat"_s, u"TbLgAchat"_s, 0);
         if (Values(u"SELECT TbDCF_NmIdCltFr FROM TbFR WHERE TbDCF_NmIdCltFr = 1"_s).isEmpty())
-            Exec(u"INSERT INTO TbFR (TbDCF_NmIdCltFr, TbDCF_Nom, TbDCF_Adr1, TbDCF_CP, TbDCF_Ville) VALUES (1, "
+            Essai(u"INSERT INTO TbFR (TbDCF_NmIdCltFr, TbDCF_Nom, TbDCF_Adr1, TbDCF_CP, TbDCF_Ville) VALUES (1, "
                  u"'FOURNISSEUR EXEMPLE', '3 RUE DU FOURNISSEUR', '69000', 'LYON')"_s);
     }
     // The longest values the fields hold: 50-character names and address
@@ -239,10 +251,14 @@ TEST_F(ShippedLayoutTest, EveryKindAndStyleKeepsItsLongestTextsInsideTheirRectan
             principal.EnvoiImpression(300, u"TbCLT"_s, QString());
             principal.NomDocumentImpr = u"Liste des clients"_s;
         }
+        // Rows as the list fills them: products (code, external code,
+        // designation, stock, family) or parties (name, address lines,
+        // postcode, town, phone).
         for (int i = 0; i < 40; ++i)
-            Exec(u"INSERT INTO TbImpressProv (Cols1, Cols2, Cols3, Cols4, Cols5, Cols6, Cols7) VALUES ('NOM %1', "
-                 u"'12 RUE DE LA LISTE', 'DESIGNATION DE LA LIGNE %1', '12', '75000', 'PARIS', '01 02 03 04 05')"_s
-                     .arg(i));
+            Exec(kind == 200 ? u"INSERT INTO TbImpressProv (Cols1, Cols2, Cols3, Cols4, Cols5) VALUES ('PRD-%1', "
+                               u"'EXT-%1', 'DESIGNATION DU PRODUIT DE LA LISTE NUMERO %1', '12', '3')"_s.arg(i)
+                             : u"INSERT INTO TbImpressProv (Cols1, Cols2, Cols3, Cols4, Cols5, Cols6, Cols7) VALUES "
+                               u"('NOM %1', '12 RUE DE LA LISTE', '', '', '75000', 'PARIS', '01 02 03 04 05')"_s.arg(i));
         auto f = Rendu(1, kind);
         EXPECT_EQ(f->Pages().PageCount(), 2) << kind;
         EXPECT_TRUE(Textes(*f).contains(principal.NomDocumentImpr)) << Textes(*f).toStdString();
