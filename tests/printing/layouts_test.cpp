@@ -239,6 +239,19 @@ TEST_F(ShippedLayoutTest, EveryKindAndStyleKeepsItsLongestTextsInsideTheirRectan
                 canvas::WritePdf(f->Pages(), QDir::temp().filePath(u"quivane_k%1_s%2.pdf"_s.arg(kind).arg(style)),
                                  u"x"_s);
         }
+    // The issuer zone compacted when its address lines are empty: what
+    // moves up lands on nothing.
+    Style(1, 1);
+    for (const QString &vides : {u"TbDoss_Adr1 = ''"_s, u"TbDoss_Adr2 = ''"_s, u"TbDoss_Adr1 = '', TbDoss_Adr2 = ''"_s})
+        for (int style = 1; style <= 6; ++style) {
+            Exec(u"UPDATE TbDoss SET TbDoss_Adr1 = 'RUE A', TbDoss_Adr2 = 'RUE B'"_s);
+            Exec(u"UPDATE TbDoss SET "_s + vides);
+            Style(1, style);
+            auto f = Rendu(1, 1);
+            const QStringList faults = Chevauchements(f->Pages());
+            EXPECT_TRUE(faults.isEmpty()) << vides.toStdString() << " style " << style << "\n"
+                                          << faults.join(u'\n').toStdString();
+        }
     // The lists, full pages of them.
     principal.EnvoiImpression(200, u"TbPrdt"_s, QString());
     principal.NomDocumentImpr = u"Liste des produits"_s;
