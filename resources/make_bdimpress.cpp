@@ -93,6 +93,10 @@ int main(int argc, char **argv)
         for (int i = 2; i < argc; ++i) {
             const std::string path = argv[i];
             if (EndsWith(path, ".txt")) {
+                // The layout rows go in as one transaction: a few thousand
+                // rows that would otherwise reach the disk one by one.
+                if (!database.InTransaction())
+                    database.StartTransaction();
                 layouts::Model model = layouts::ParseModel(ReadText(argv[i]), path);
                 for (const auto &done : models)
                     if (done.first.Number == model.Number)
@@ -109,6 +113,8 @@ int main(int argc, char **argv)
                 query.ExecSQL();
             }
         }
+        if (database.InTransaction())
+            database.Commit();
         for (const auto &m : models)
             CheckModel(query, m.first, m.second);
         query.Close();

@@ -213,6 +213,8 @@ TEST_F(ShippedLayoutTest, ExampleInvoiceInStyleThreeSavedAsPdfReadsAsTheInvoice)
     Imprimer(1, 1, kAffichageApercu);
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
     const QString texte = Sortie(u"pdftotext"_s, {u"-layout"_s, path + u".pdf"_s, u"-"_s});
+    if (qEnvironmentVariableIsSet("QUIVANE_SHOTS"))
+        QFile::copy(path + u".pdf"_s, QDir::temp().filePath(u"quivane_exemple.pdf"_s));
     for (const QString &attendu :
          {u"NOM DE LA SOCIETE"_s, u"75000"_s, u"PARIS"_s, u"Sa capital de 5000 euros"_s, u"FACTURE"_s, u"00001"_s,
           u"20/08/2021"_s, u"EXEMPLE DE CLIENT"_s, u"12 RUE DE L'EXEMPLE"_s, u"NOUVEAU PRODUIT - EXEMPLE"_s,
