@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/core/field_text.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
@@ -32,7 +33,6 @@ constexpr int kCode = 0, kDesignation = 1, kVisible = 3, kVsblDoc1 = 9, kVsblDoc
 
 const QString kSelection = u"Procédez à une selection de ligne ...\r"_s;
 
-QString Texte(const TField &f) { return f.IsNull() ? QString() : QString::fromStdString(f.AsString()); }
 
 QString YN(bool Oui) { return Oui ? u"Y"_s : u"N"_s; }
 
@@ -103,7 +103,7 @@ QString DetermineNmTbTva()
         q.Close();
         q.SetSQLText("SELECT TbDoss_NmTableTxEnCoursTva FROM TbDoss WHERE TbDoss_IdDoss = '1'");
         q.Open();
-        const QString t = q.Eof() ? QString() : Texte(q.Fields(0));
+        const QString t = q.Eof() ? QString() : TexteChamp(q.Fields(0));
         q.Close();
         if (!t.trimmed().isEmpty())
             return t.trimmed();
@@ -274,7 +274,7 @@ void TFmGestMod::ChargtLwMods(const QString &Filtre)
     for (q.First(); !q.Eof(); q.Next()) {
         const int r = NGListeMods->AddRow();
         for (int c = 0; c < NGListeMods->ColumnCount() && c < q.FieldCount(); ++c) {
-            QString v = Texte(q.Fields(c));
+            QString v = TexteChamp(q.Fields(c));
             if (c == kVisible)
                 v = v == u"N"_s ? u"Non"_s : u"Oui"_s;
             NGListeMods->SetCell(c, r, v);

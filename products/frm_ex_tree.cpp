@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/core/field_text.h"
 #include "app/core/form_openers.h"
 #include "app/core/pick_targets.h"
 #include "app/principal/principal.h"
@@ -16,7 +17,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString Texte(const TField &f) { return f.IsNull() ? QString() : QString::fromStdString(f.AsString()); }
 
 } // namespace
 
@@ -54,8 +54,8 @@ void TFrmExTree::RecupInfoBddPrTsl()
         q.SetSQLText(RequeteArborescenceProduits().toStdString());
         q.Open();
         for (q.First(); !q.Eof(); q.Next())
-            lignes.push_back({Texte(q.Fields(0)), Texte(q.Fields(1)), Texte(q.Fields(2)), Texte(q.Fields(3)),
-                              Texte(q.Fields(4)), Texte(q.Fields(5))});
+            lignes.push_back({TexteChamp(q.Fields(0)), TexteChamp(q.Fields(1)), TexteChamp(q.Fields(2)), TexteChamp(q.Fields(3)),
+                              TexteChamp(q.Fields(4)), TexteChamp(q.Fields(5))});
         q.Close();
     } catch (const SilentAbort &) {
         throw;

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "app/core/field_text.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
@@ -39,7 +40,6 @@ ui::Label *Titre(QWidget *Parent, const QString &Name)
     return l;
 }
 
-QString Texte(const TField &Field) { return Field.IsNull() ? QString() : QString::fromStdString(Field.AsString()); }
 
 } // namespace
 
@@ -256,8 +256,8 @@ void TFrmChxDiv::ChargementListe()
         GrdListe->ClearRows();
         for (q.First(); !q.Eof(); q.Next()) {
             const int r = GrdListe->AddRow();
-            GrdListe->SetCell(0, r, Texte(q.Fields(0)));
-            GrdListe->SetCell(1, r, Texte(q.Fields(1)) + (famille ? Texte(q.Fields(4)) : QString()));
+            GrdListe->SetCell(0, r, TexteChamp(q.Fields(0)));
+            GrdListe->SetCell(1, r, TexteChamp(q.Fields(1)) + (famille ? TexteChamp(q.Fields(4)) : QString()));
         }
     } catch (...) {
         q.Close();

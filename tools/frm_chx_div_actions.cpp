@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/core/sql_text.h"
+#include "app/core/field_text.h"
 #include "app/principal/principal.h"
 #include "db/access/table.h"
 #include "db/query/query.h"
@@ -17,7 +18,6 @@ namespace {
 
 const QString kSelection = u"Procédez à une selection de ligne ...\r"_s;
 
-QString Texte(const TField &Field) { return Field.IsNull() ? QString() : QString::fromStdString(Field.AsString()); }
 
 } // namespace
 
@@ -49,8 +49,8 @@ void TFrmChxDiv::BtnModifierClick()
         TypSaiDiv = u"UPDATE"_s;
         if (!q.Eof()) {
             for (ui::Edit *e : {XDesignation, XValeurC})
-                e->SetText(Texte(q.Fields(e->Tag)));
-            famille = Texte(q.Fields(7));
+                e->SetText(TexteChamp(q.Fields(e->Tag)));
+            famille = TexteChamp(q.Fields(7));
         }
     } catch (...) {
         q.Close();

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/principal/principal.h"
+#include "app/core/field_text.h"
 #include "app/core/sql_text.h"
 #include "db/access/table.h"
 #include "db/query/query.h"
@@ -16,10 +17,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString Texte(const TField &Field)
-{
-    return Field.IsNull() ? QString() : QString::fromStdString(Field.AsString());
-}
 
 void Preparer(TKLDQuery &Query, const QString &Sql)
 {
@@ -39,7 +36,7 @@ QString PremiereValeur(TKLDQuery &Query, const QString &Sql)
 {
     Preparer(Query, Sql);
     Query.Open();
-    const QString value = Query.Eof() ? QString() : Texte(Query.Fields(0));
+    const QString value = Query.Eof() ? QString() : TexteChamp(Query.Fields(0));
     Query.Close();
     return value;
 }
@@ -208,7 +205,7 @@ void LireLignes(TKLDQuery &Query, const QString &Sql, ui::StringList &List, cons
         Query.Open();
         for (Query.First(); !Query.Eof(); Query.Next())
             for (int c = 0; c < Query.FieldCount(); ++c)
-                List.Add(Texte(Query.Fields(c)));
+                List.Add(TexteChamp(Query.Fields(c)));
         Query.Close();
     } catch (const std::exception &) {
         Query.Close();
@@ -238,8 +235,8 @@ void TPrincipal::InterroTableauDblEntreeX(const QString &ReqSqlTxt)
         for (qQueryX->First(); !qQueryX->Eof(); qQueryX->Next()) {
             // Both columns are read before either list grows, so that the
             // lists stay the same length.
-            const QString first = Texte(qQueryX->Fields(0));
-            const QString second = Texte(qQueryX->Fields(1));
+            const QString first = TexteChamp(qQueryX->Fields(0));
+            const QString second = TexteChamp(qQueryX->Fields(1));
             TslDblSortie1.Add(first);
             TslDblSortie2.Add(second);
         }

@@ -11,6 +11,7 @@
 #include <array>
 
 #include "app/core/form_openers.h"
+#include "app/core/field_text.h"
 #include "app/core/number_text.h"
 #include "app/principal/principal.h"
 #include "app/core/sql_text.h"
@@ -103,10 +104,6 @@ const std::array<DefColonne, 11> &Colonnes()
     return colonnes;
 }
 
-QString Texte(const TField &Field)
-{
-    return Field.IsNull() ? QString() : QString::fromStdString(Field.AsString());
-}
 
 // "###,###,##0.00": two decimals, a decimal comma and a space between
 // thousands ("1 234,50").
@@ -216,22 +213,22 @@ void TPrincipal::MajNgTabul(const QString &)
         for (qQuery->First(); !qQuery->Eof(); qQuery->Next()) {
             const int row = NextGridPal->AddRow();
             auto cell = [&](int column, const QString &text) { NextGridPal->SetCell(column, row, text); };
-            cell(ColNumDoc, AddLeadingZeros(Texte(qQuery->Fields(0)), 6));
-            cell(ColRefExt, Texte(qQuery->Fields(1)));
+            cell(ColNumDoc, AddLeadingZeros(TexteChamp(qQuery->Fields(0)), 6));
+            cell(ColRefExt, TexteChamp(qQuery->Fields(1)));
             const TField &date = qQuery->Fields(2);
             cell(ColDateDoc, date.IsNull() ? QString()
                                            : QString::fromStdString(platform::FormatDate(date.AsDateTime())));
-            cell(ColNom, Texte(qQuery->Fields(3)));
+            cell(ColNom, TexteChamp(qQuery->Fields(3)));
             if (const TField &total = qQuery->Fields(4); !total.IsNull())
                 cell(ColMontant, FormatMontant(total.AsFloat()));
             const auto tab = static_cast<std::size_t>(MultiPagePpal->ActivePageIndex());
-            if (Texte(qQuery->Fields(5)) == u"Y"_s && tab < Onglets().size())
+            if (TexteChamp(qQuery->Fields(5)) == u"Y"_s && tab < Onglets().size())
                 cell(ColDiv, Onglets()[tab].Mark);
-            cell(ColIdTiers, Texte(qQuery->Fields(6)));
-            const QString etat = Texte(qQuery->Fields(7));
+            cell(ColIdTiers, TexteChamp(qQuery->Fields(6)));
+            const QString etat = TexteChamp(qQuery->Fields(7));
             cell(ColEtatTxt, LectureIdEtat(etat));
             cell(ColEtatId, etat);
-            cell(ColComtId, Texte(qQuery->Fields(8)));
+            cell(ColComtId, TexteChamp(qQuery->Fields(8)));
             cell(ColMailTiers, QString());
         }
         qQuery->Close();

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/core/form_openers.h"
+#include "app/core/field_text.h"
 #include "app/core/now.h"
 #include "app/principal/principal.h"
 #include "app/core/sql_text.h"
@@ -25,10 +26,6 @@ void Armer(ui::Timer &Timer, int Ms)
     Timer.SetEnabled(true);
 }
 
-QString Texte(const TField &Field)
-{
-    return Field.IsNull() ? QString() : QString::fromStdString(Field.AsString());
-}
 
 // The request field that checks one button of a pair "Oui"/"Non" of the form.
 void Cocher(TFormRequest &Request, const QString &Pair, const QString &YN)
@@ -103,7 +100,7 @@ void TPrincipal::ChargementAlrmRemind(QObject *)
         qQueryX->Open();
         const QDateTime now = Maintenant();
         for (qQueryX->First(); !qQueryX->Eof(); qQueryX->Next()) {
-            const auto champ = [this](const char *Name) { return Texte(qQueryX->FieldByName(Name)); };
+            const auto champ = [this](const char *Name) { return TexteChamp(qQueryX->FieldByName(Name)); };
             TRappel r;
             r.ARappelId = EntierStrict(champ("IdAlrm"));
             r.ARappelTitre = champ("TitreAlrm");

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/core/now.h"
+#include "app/core/field_text.h"
 #include "app/principal/principal.h"
 #include "app/core/sql_text.h"
 #include "db/access/table.h"
@@ -18,10 +19,6 @@ namespace {
 // A scheduled change becomes final 12,000 hours after its day.
 constexpr int kJoursAvantChgtDefinitif = 500;
 
-QString Texte(const TField &Field)
-{
-    return Field.IsNull() ? QString() : QString::fromStdString(Field.AsString());
-}
 
 // A day or month on two digits; any length but one or two gives no text.
 QString DeuxChiffres(const QString &Value)
@@ -108,7 +105,7 @@ void TPrincipal::ChargtTslCbxSeriesTvaImp(const QString &NmTable)
         qQueryX->SetSQLText(TrimSql(u"SELECT TbTva_IdSerieTva FROM "_s + NmTable).toStdString());
         qQueryX->Open();
         for (qQueryX->First(); !qQueryX->Eof(); qQueryX->Next()) {
-            const QString id = Texte(qQueryX->Fields(0));
+            const QString id = TexteChamp(qQueryX->Fields(0));
             TslCbx.Add(u"Série "_s + id, EntierStrict(id));
         }
         qQueryX->Close();
@@ -183,15 +180,15 @@ void TPrincipal::RegulListeTauxTva()
     };
     lire(*qQuery3, u"Select * From TbGestTva"_s);
     for (qQuery3->First(); !qQuery3->Eof(); qQuery3->Next()) {
-        const QString serie = Texte(qQuery3->FieldByName("TbTva_IdSerieTva")).trimmed();
+        const QString serie = TexteChamp(qQuery3->FieldByName("TbTva_IdSerieTva")).trimmed();
         // A series table's name comes from the data: it must stay a name.
-        const QString table = Texte(qQuery3->FieldByName("TbTva_NomTable"));
+        const QString table = TexteChamp(qQuery3->FieldByName("TbTva_NomTable"));
         if (!EstIdentifiantSql(table))
             throw std::invalid_argument("nom de table de série de tva");
         lire(*qQuery4, u"SELECT * From "_s + table);
         for (qQuery4->First(); !qQuery4->Eof(); qQuery4->Next())
-            taux.push_back({serie, Texte(qQuery4->FieldByName("TbTva_Id")),
-                            Texte(qQuery4->FieldByName("TbTva_NomCrt")).trimmed()});
+            taux.push_back({serie, TexteChamp(qQuery4->FieldByName("TbTva_Id")),
+                            TexteChamp(qQuery4->FieldByName("TbTva_NomCrt")).trimmed()});
         qQuery4->Close();
     }
     qQuery3->Close();

@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "app/core/form_openers.h"
+#include "app/core/field_text.h"
 #include "app/core/now.h"
 #include "app/core/pick_targets.h"
 #include "app/core/sql_text.h"
@@ -31,7 +32,6 @@ enum : int {
     kEval = 10, kIcone = 11, kTel = 13, kFax = 14, kPort = 15, kContact = 16,
 };
 
-QString Texte(const TField &f) { return f.IsNull() ? QString() : QString::fromStdString(f.AsString()); }
 
 // A step of the pick: any error ends it without a message.
 template <typename F>
@@ -63,13 +63,13 @@ void TFrmChxLwBase::ChargtLwClts(const QString &qoa)
         for (; !q.Eof(); q.Next()) {
             const int r = NextGrid1->AddRow();
             for (int c = 0; c <= 9; ++c)
-                NextGrid1->SetCell(c, r, Texte(q.Fields(c)));
-            const QString eval = Texte(q.Fields(10)), icone = Texte(q.Fields(11));
+                NextGrid1->SetCell(c, r, TexteChamp(q.Fields(c)));
+            const QString eval = TexteChamp(q.Fields(10)), icone = TexteChamp(q.Fields(11));
             NextGrid1->SetRating(kEval, r, eval.isEmpty() ? 0 : eval.toInt());
             const int code = icone.isEmpty() ? 0 : icone.toInt();
             NextGrid1->SetImage(kIcone, r, tiers::IconeTiers(code));
             for (int f = 12; f <= 15; ++f)
-                NextGrid1->SetCell(f + 1, r, Texte(q.Fields(f)));
+                NextGrid1->SetCell(f + 1, r, TexteChamp(q.Fields(f)));
         }
     }
     q.Close();

@@ -1,6 +1,7 @@
 // The card's actions: create, modify, delete and cancel, clearing the card,
 // the report options per document kind and the card's stock controls.
 
+#include "app/core/field_text.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
@@ -16,7 +17,6 @@
 
 #include "app/forms/picture_panel.h"
 #include "platform/images/picture.h"
-#include "platform/locale/cp1252.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -155,10 +155,7 @@ void TFrmChxLwPrdtBase::NxBtnModifierClick()
         if (!q.Eof()) {
             for (int i = 0; i < q.FieldCount(); ++i) {
                 const TField &f = q.Fields(i);
-                // A binary field holds the engine's 8-bit text as it is.
-                const QString texte = f.IsNull()              ? QString()
-                                      : f.DataType() == ftBlob ? QString::fromStdString(platform::Cp1252ToUtf8(f.AsString()))
-                                                               : QString::fromStdString(f.AsString());
+                const QString texte = TexteChamp(f);
                 for (ui::Control *c : Controls()) {
                     if (c->Tag != i || !c->Name().startsWith(u'X'))
                         continue;

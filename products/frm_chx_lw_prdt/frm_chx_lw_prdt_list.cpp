@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include "app/core/field_text.h"
 #include "app/core/now.h"
 #include "app/core/number_text.h"
 #include "app/core/pick_targets.h"
@@ -31,7 +32,7 @@ QString Texte(const TField &Field)
         return QString();
     if (Field.DataType() == ftFloat)
         return QString::number(Field.AsFloat(), 'g', 15).replace(u'.', u',');
-    return QString::fromStdString(Field.AsString());
+    return TexteChamp(Field);
 }
 
 // A number of the stock value, read as the user types it.

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "app/core/field_text.h"
 #include "app/core/now.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
@@ -37,7 +38,6 @@ ui::Label *Note(QWidget *Parent, const QString &Name, const QString &Caption)
     return l;
 }
 
-QString Texte(const TField &Field) { return Field.IsNull() ? QString() : QString::fromStdString(Field.AsString()); }
 
 QString OuiNon(const QString &YN) { return YN == u"Y"_s ? u"Oui"_s : u"Non"_s; }
 
@@ -380,11 +380,11 @@ void TFmGestTva::ChargementGrille()
         ui::GridUpdate update(*GrdTaux);
         for (q.First(); !q.Eof(); q.Next()) {
             const int r = GrdTaux->AddRow();
-            GrdTaux->SetCell(0, r, Texte(q.Fields(0)));
-            GrdTaux->SetCell(1, r, Texte(q.Fields(2)));
-            GrdTaux->SetCell(2, r, Texte(q.Fields(3)));
-            GrdTaux->SetCell(3, r, OuiNon(Texte(q.Fields(4))));
-            GrdTaux->SetCell(4, r, OuiNon(Texte(q.Fields(5))));
+            GrdTaux->SetCell(0, r, TexteChamp(q.Fields(0)));
+            GrdTaux->SetCell(1, r, TexteChamp(q.Fields(2)));
+            GrdTaux->SetCell(2, r, TexteChamp(q.Fields(3)));
+            GrdTaux->SetCell(3, r, OuiNon(TexteChamp(q.Fields(4))));
+            GrdTaux->SetCell(4, r, OuiNon(TexteChamp(q.Fields(5))));
         }
     } catch (...) {
         q.Close();
