@@ -1,4 +1,4 @@
-#include "requests/payment_reset.h"
+#include "app/principal/payment_reset.h"
 
 #include <QStringList>
 

@@ -7,6 +7,7 @@
 
 #include "app/core/sql_text.h"
 #include "app/core/stock_movements.h"
+#include "app/principal/payment_reset.h"
 #include "app/principal/principal.h"
 #include "db/access/transaction_guard.h"
 #include "db/query/query.h"
@@ -679,6 +680,8 @@ void ControleFinSiModifEtPmtEnCours(TPrincipal &P, TDocumentSaisi &D)
         return;
     const int numero = Numero(D);
     if (!achat) {
+        // The editor changes invoices and credit notes as kind 1.
+        MajMajPmtFreVteSansOuAvecRlv(P, 1, numero);
         RemettreImpaye(P, u"TbFre"_s, numero, Montant(P, D.LblTotTtc), false);
         D.PaiementAnnule = u"Le réglement (ou traite) lié(e) à cette facture a été supprimé(e).\r"_s;
         return;

@@ -740,6 +740,21 @@ TEST_F(PaymentResetTest, ANewTotalCancelsThePaymentAndTheSameTotalKeepsIt)
     EXPECT_EQ(Un(u"SELECT TbDoc_DateRegltStr FROM TbFre"_s), u"<NULL>"_s);
 }
 
+TEST_F(PaymentResetTest, AnInvoiceOnAStatementFreesEveryInvoiceOfIt)
+{
+    Exec(u"DELETE FROM TbRlvEnctDect"_s);
+    Exec(u"INSERT INTO TbRlvEnctDect (IdRef) VALUES (7)"_s);
+    Exec(u"UPDATE TbFre SET TbDoc_IdRlvPmt = 7"_s);
+    Exec(u"INSERT INTO TbFre (TbDoc_NmIdDoc, TbDoc_Total_ttc, TbDoc_Reste_du, TbDoc_PmtTotal_YN, TbDoc_IdRlvPmt) "
+         u"VALUES (2, 60, 0, 'Y', 7)"_s);
+    TDocumentSaisi m = Modification(u"130,00"_s);
+    ASSERT_EQ(Sauver(m), TIssueSauvegarde::Enregistre);
+    EXPECT_EQ(Values(u"SELECT TbDoc_Reste_du FROM TbFre ORDER BY TbDoc_Reste_du"_s), (QStringList{u"60"_s, u"130"_s}));
+    EXPECT_EQ(Values(u"SELECT TbDoc_PmtTotal_YN FROM TbFre"_s), QStringList(2, u"N"_s));
+    EXPECT_EQ(Values(u"SELECT TbDoc_IdRlvPmt FROM TbFre"_s), QStringList(2, u"<NULL>"_s));
+    EXPECT_EQ(Un(u"SELECT Count(*) FROM TbRlvEnctDect"_s), u"0"_s);
+}
+
 TEST_F(PaymentResetTest, APaidPurchaseInvoiceWithAndWithoutStatement)
 {
     Exec(u"DELETE FROM TbAchat"_s);

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/principal/company_opening_fixture.h"
+#include "app/principal/payment_reset.h"
 #include "db/access/transaction_guard.h"
-#include "requests/payment_reset.h"
 
 using namespace Qt::Literals::StringLiterals;
 
