@@ -224,6 +224,8 @@ void TFrmChxLwBase::PresentationCreaTiersFrm()
     NmSingulier = l.NmSingulier;
     NmPluriel = l.NmPluriel;
     const bool clients = IdTypeTiersTrait != 2;
+    SGbxDuplicataClients->setVisible(clients);
+    SGbxDuplicataFournisseurs->setVisible(!clients);
     NouvelleFacture1->SetVisible(FVariante.Principale && clients);
     NouveauDevis1->SetVisible(FVariante.Principale && clients);
     NouvelleFactureAchat1->SetVisible(FVariante.Principale && !clients);

@@ -1,6 +1,7 @@
 // The card's lookups, duplicate counts, input checks and tests.
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QUrl>
 
 #include "app/core/form_openers.h"
@@ -125,6 +126,8 @@ void TFrmChxLwBase::MajCbx(ui::ComboBox *Cbx, const QString &Valeur)
     if (Cbx->Count() == 1) {
         Cbx->setEnabled(false);
         Cbx->SetItemIndex(0);
+        if (Cbx->lineEdit())
+            Cbx->lineEdit()->setCursorPosition(0); // the marker reads from its start
         return;
     }
     int position = 0;

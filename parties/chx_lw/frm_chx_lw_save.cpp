@@ -3,6 +3,8 @@
 // that a failure leaves neither; the picture file and the directory copy
 // follow the commit.
 
+#include <utility>
+
 #include "app/core/sql_text.h"
 #include "app/forms/picture_panel.h"
 #include "app/principal/principal.h"
@@ -13,6 +15,7 @@
 #include "parties/chx_lw/frm_chx_lw.h"
 #include "parties/party_card.h"
 #include "parties/party_record.h"
+#include "platform/locale/cp1252.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/caption_panel.h"
 #include "platform/ui/choice_controls.h"
@@ -46,6 +49,11 @@ void TFrmChxLwBase::NxTbtnCreationTiersClick()
     PresentationCreaTiersFrm();
     EdtRechClient->SetText({});
     Vidage();
+    IdSelClient.clear();
+    // A new party does not inherit the last card's delivery-address choice.
+    auto clic = std::exchange(ChkBxAdrLivr->OnClick, {});
+    ChkBxAdrLivr->SetChecked(false);
+    ChkBxAdrLivr->OnClick = std::move(clic);
     if (LanctRegistrePnlFloat(u"H"_s) == u"Y"_s)
         FlxPanel->hide();
     ProceduresCommuneModifOuvCreationTiers();
@@ -73,7 +81,7 @@ void TFrmChxLwBase::ProceduresCommuneModifOuvCreationTiers()
     CtcClicLgnIdLigneBddCtc.clear();
     CtcClicLgnIdLignePosNg.clear();
     InfosActivBtnAnnulerValider.clear();
-    const bool modification = TypSai->Caption() == u"UPDATE"_s;
+    const bool modification = TypSai->Caption() == u"UPDATE"_s && !IdSelClient.isEmpty();
     if (modification)
         ChargtLwCltsCtc();
 
@@ -101,14 +109,19 @@ void TFrmChxLwBase::ChargerFiche(int Id)
     if (!q.Eof()) {
         for (int i = 0; i < q.FieldCount(); ++i) {
             const TField &f = q.Fields(i);
-            const QString valeur = f.IsNull() ? QString() : QString::fromStdString(f.AsString());
+            // The comment is text kept in a BLOB, whose bytes come back as stored.
+            const QString valeur = f.IsNull()            ? QString()
+                                   : f.DataType() == ftBlob ? QString::fromStdString(platform::Cp1252ToUtf8(f.AsString()))
+                                                            : QString::fromStdString(f.AsString());
             for (ui::Control *c : Controls()) {
                 if (c->Tag != i || !c->Name().startsWith(u'X'))
                     continue;
-                if (auto *e = dynamic_cast<ui::Edit *>(c))
+                if (auto *e = dynamic_cast<ui::Edit *>(c)) {
                     e->SetText(valeur);
-                else if (auto *m = dynamic_cast<ui::Memo *>(c))
+                    e->setCursorPosition(0); // a long text shows its start
+                } else if (auto *m = dynamic_cast<ui::Memo *>(c)) {
                     m->SetText(valeur);
+                }
             }
         }
     }

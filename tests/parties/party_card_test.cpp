@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QTest>
 
 #include "app/core/form_openers.h"
@@ -252,6 +253,7 @@ TEST_F(PartyCardTest, TheFirstCustomerIsOneFullRowAndAModifyFromTheCopyKeepsTheC
     Fill(*f, u"  L'Atelier  "_s, u"69001"_s, u"Lyon"_s);
     f->XQST_DCF_Contact->SetText(u"Martin"_s);
     f->XQST_DCF_Remise->SetText(u"12,5"_s);
+    f->XQST_DCF_Comt->SetText(u"Crème brûlée, façon « maison »"_s);
     ASSERT_TRUE(Run([&] { f->NxToolButton5Click(); }));
     EXPECT_EQ(f->sPageControl1->ActivePage(), f->sTabSheet1);
     EXPECT_EQ(f->EdtRechClient->Text(), u"L'Atelier"_s);
@@ -269,6 +271,7 @@ TEST_F(PartyCardTest, TheFirstCustomerIsOneFullRowAndAModifyFromTheCopyKeepsTheC
     auto copie = Form<TFrmChxLwBis>();
     Select(*copie, u"1"_s);
     ASSERT_TRUE(Run([&] { copie->NxTbtnModifierTiersClick(); }));
+    EXPECT_EQ(copie->XQST_DCF_Comt->Text(), u"Crème brûlée, façon « maison »"_s);
     copie->XQST_DCF_Ville->SetText(u"Villeurbanne"_s);
     // The wheel moves the list's row; the card still saves the party it loaded.
     Exec(u"INSERT INTO TbCLT (TbDCF_NmIdCltFr, TbDCF_Nom, TbDCF_Visible) VALUES (2, 'Autre', 'Y')"_s);
@@ -509,6 +512,46 @@ TEST_F(PartyCardTest, EndToEndCreateSearchModifyAndARefusedDeletion)
     EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbCLT WHERE TbDCF_NmIdCltFr = "_s + id), QStringList{u"1"_s});
     EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbAdrCtct WHERE TbAdr_Nom = 'Martin'"_s), QStringList{u"1"_s});
     EXPECT_TRUE(host.Problems().isEmpty()) << host.Problems().join(u'\n').toStdString();
+}
+
+// Not a check: with QUIVANE_SHOTS naming a folder, every page of the card
+// of the example customer, as it opens for a modify.
+TEST_F(PartyCardTest, Shots)
+{
+    const QString folder = qEnvironmentVariable("QUIVANE_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "QUIVANE_SHOTS not set";
+    // The example customer's picture, as the first start writes it.
+    QImage logo(217, 120, QImage::Format_RGB32);
+    logo.fill(QColor(40, 90, 160));
+    {
+        QPainter p(&logo);
+        p.setPen(Qt::white);
+        p.setFont(QFont(u"Sans"_s, 28, QFont::Bold));
+        p.drawText(logo.rect(), Qt::AlignCenter, u"LOGO"_s);
+    }
+    QDir().mkpath(principal.DossChemAppliLoc + principal.NomDossImgs);
+    logo.save(principal.DossChemAppliLoc + principal.NomDossImgs + u"ImgTiersTyp1Doss001TbCLT0001.png"_s, "PNG");
+    Exec(u"INSERT INTO TbAdrCtct (TbAdr_IdLgn, TbAdr_TypeListeAB, TbAdr_TypeTiersId, TbAdr_TypeIdTiersX, TbAdr_Nom, "
+         "TbAdr_Prenom, TbAdr_Fonction, TbAdr_Tel) VALUES (1, 'LA', 1, 1, 'Martin', 'Claire', 'Comptable', "
+         "'04 78 00 00 00')"_s);
+    host.OnForm<TFrmChxLw>([&](TFrmChxLw &f) {
+        f.resize(1100, 720);
+        Select(f, u"1"_s);
+        f.NxTbtnModifier->click();
+        for (int i = 0; i < f.sPageControl2->PageCount(); ++i) {
+            if (!f.sPageControl2->Page(i)->TabVisible())
+                continue;
+            f.sPageControl2->SetActivePageIndex(i);
+            QCoreApplication::processEvents();
+            f.grab().save(u"%1/parties_card_%2.png"_s.arg(folder).arg(i));
+        }
+        f.DdeFermFrm = u"Ok"_s;
+        f.Close();
+    });
+    TFormOpeners::Instance().Open(principal, u"TFrmChxLw"_s,
+                                  {{u"ActivePage"_s, u"sTabSheet1"_s}, {u"IdTypeTiersTrait"_s, u"1"_s},
+                                   {u"TypeOuvertureTiers"_s, u"N"_s}});
 }
 
 } // namespace
