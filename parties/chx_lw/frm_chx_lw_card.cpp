@@ -90,6 +90,7 @@ void TFrmChxLwBase::BrancherFiche()
     };
     sPageControl2->OnChange = [this] { PageFicheChange(); };
     RetourCtcDebut();
+    ActiverSelonFormes();
 }
 
 void TFrmChxLwBase::PageFicheChange()

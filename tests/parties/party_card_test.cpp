@@ -179,6 +179,36 @@ TEST_F(PartyCardTest, LookupCombosFollowTheirListsAndTheCompanyDefault)
     EXPECT_EQ(f->sPageControl1->ActivePage(), f->sTabSheet1);
 }
 
+TEST_F(PartyCardTest, PlusButtonsEditTheListThroughItsFormAndReloadTheCombo)
+{
+    Exec(u"DELETE FROM TbModPmt"_s);
+    auto sans = Form();
+    EXPECT_FALSE(sans->BtnAjoutModPmt->isEnabled()) << "no list editor registered";
+    sans.reset();
+
+    TFormRequest demande;
+    TFormOpeners::Instance().Register(formes::ListesDiverses, [&](TPrincipal &, const TFormRequest &r) {
+        demande = r;
+        Exec(u"INSERT INTO TbModPmt (Designation) VALUES ('Virement')"_s);
+        return 1;
+    });
+    auto f = Form();
+    ASSERT_TRUE(Run([&] { f->NxTbtnCreationTiersClick(); }));
+    ASSERT_EQ(f->CbxModePmt->Count(), 1);
+    EXPECT_FALSE(f->CbxModePmt->isEnabled());
+    ASSERT_TRUE(f->BtnAjoutModPmt->isEnabled());
+    f->BtnAjoutModPmt->click();
+    TFormOpeners::Instance().Unregister(formes::ListesDiverses);
+    EXPECT_EQ(demande, (TFormRequest{{u"ActivePage"_s, u"sTabSheet1"_s},
+                                     {u"TypSaiDiv"_s, u"INSERT"_s},
+                                     {u"IdTableModif"_s, u"TbModPmt"_s}}));
+    ASSERT_EQ(f->CbxModePmt->Count(), 2);
+    EXPECT_TRUE(f->CbxModePmt->isEnabled());
+    EXPECT_EQ(f->CbxModePmt->Item(1), u"Virement"_s);
+    EXPECT_EQ(f->CbxModePmt->ItemIndex(), 0) << "a new party still shows no mode";
+    EXPECT_TRUE(f->XQST_DCF_Mode_Rglt->Text().isEmpty());
+}
+
 TEST_F(PartyCardTest, DiscountSiteAlertAndBankChecks)
 {
     auto f = Form();
