@@ -121,6 +121,14 @@ public:
         return rows;
     }
 
+    void Run(const std::string &SQL)
+    {
+        FQuery->Close();
+        FQuery->SetSQLText(SQL);
+        FQuery->ExecSQL();
+        FQuery->Close();
+    }
+
 private:
     std::string FFolder;
     std::unique_ptr<TKLDDatabase> FDatabase;
@@ -170,6 +178,8 @@ public:
         return rows;
     }
 
+    void Run(const std::string &SQL) { Exec(SQL.c_str()); }
+
 private:
     void Exec(const char *SQL)
     {
@@ -216,6 +226,22 @@ template <typename Db> void ChargerFiche(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kLoads);
 }
 
+// The card's save of a modified customer: the count and the highest number
+// it asks first, then its UPDATE by key.
+template <typename Db> void SauverFiche(benchmark::State &state)
+{
+    Db &db = Shared<Db>();
+    for (auto _ : state)
+        for (std::int32_t i = 0; i < kLoads; ++i) {
+            const std::string id = std::to_string(1 + i * 97 % kCustomers);
+            benchmark::DoNotOptimize(db.Rows("Select Count(*) From TbCLT"));
+            benchmark::DoNotOptimize(db.Rows("select Max(TbDCF_NmIdCltFr) As \"NmIdTiers\" From TbCLT"));
+            db.Run("UPDATE TbCLT SET TbDCF_Nom ='CLIENT " + id + "',TbDCF_Ville ='VILLEURBANNE' WHERE "
+                   "TbDCF_NmIdCltFr = " + id);
+        }
+    state.SetItemsProcessed(state.iterations() * kLoads);
+}
+
 BENCHMARK(ToutAfficher<Engine>)->Name("Engine/ToutAfficher")->Unit(benchmark::kMillisecond);
 BENCHMARK(ToutAfficher<Sqlite>)->Name("SQLite/ToutAfficher")->Unit(benchmark::kMillisecond);
 BENCHMARK(Contient<Engine>)->Name("Engine/Contient")->Unit(benchmark::kMillisecond);
@@ -224,6 +250,8 @@ BENCHMARK(Numero<Engine>)->Name("Engine/Numero")->Unit(benchmark::kMillisecond);
 BENCHMARK(Numero<Sqlite>)->Name("SQLite/Numero")->Unit(benchmark::kMillisecond);
 BENCHMARK(ChargerFiche<Engine>)->Name("Engine/ChargerFiche")->Unit(benchmark::kMillisecond);
 BENCHMARK(ChargerFiche<Sqlite>)->Name("SQLite/ChargerFiche")->Unit(benchmark::kMillisecond);
+BENCHMARK(SauverFiche<Engine>)->Name("Engine/SauverFiche")->Unit(benchmark::kMillisecond);
+BENCHMARK(SauverFiche<Sqlite>)->Name("SQLite/SauverFiche")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -37,6 +37,7 @@ void RegisterPartiesForms()
 {
     TFormOpeners &openers = TFormOpeners::Instance();
     openers.Register(QStringLiteral("TFrmChxLw"), Ouvreur<TFrmChxLw>());
+    openers.Register(formes::FicheTiers, Ouvreur<TFrmChxLw>());
     openers.Register(QStringLiteral("TFrmChxLwBis"), Ouvreur<TFrmChxLwBis>());
     openers.Register(QStringLiteral("TZFrmChxLwBis"), Ouvreur<TZFrmChxLwBis>());
 }

@@ -367,7 +367,9 @@ public:
     // name is given ("Y": the name exists). A failed check is shown and
     // answers "N", respectively "Y".
     QString ControleIntegriteTiers(int IntgTiers, const QString &ValeurEnCtrl);
-    QString ControleNmExisteDejaTiers(int IntgTiers, const QString &ValeurEnCtrl);
+    // A name is compared whole (its "%" and "_" are no wildcards); IdExclu,
+    // when given, is the party being modified, which does not count.
+    QString ControleNmExisteDejaTiers(int IntgTiers, const QString &ValeurEnCtrl, const QString &IdExclu = {});
     QString ControleIntegritePmtEtEchTiers(const QString &ValeurEnCtrl, const QString &TbEchOuModePmt);
     QString ControleIntegriteCiviliteAdr(const QString &ValeurEnCtrl);
     QString ControleIntegriteCiviliteTiers(const QString &ValeurEnCtrl);

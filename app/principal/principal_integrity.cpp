@@ -35,6 +35,15 @@ QString TableTiers(int IntgTiers)
     return {};
 }
 
+// A name compared under LIKE as typed: its wildcards are escaped with "!".
+QString MotifExact(const QString &Value)
+{
+    QString m = Value;
+    m.replace(u'!', u"!!"_s).replace(u'%', u"!%"_s).replace(u'_', u"!_"_s);
+    return m;
+}
+const QString kEchappement = u" ESCAPE '!'"_s;
+
 // Column by key; the empty text for a key outside the list.
 QString Colonne(const QString &Key, std::initializer_list<std::pair<QString, QString>> Columns)
 {
@@ -83,9 +92,12 @@ QString TPrincipal::ControleIntegriteTiers(int IntgTiers, const QString &ValeurE
     return Controle(true, comptages, u"Contrôle integrité erroné Tiers Intgr - Suppression impossible"_s);
 }
 
-QString TPrincipal::ControleNmExisteDejaTiers(int IntgTiers, const QString &ValeurEnCtrl)
+QString TPrincipal::ControleNmExisteDejaTiers(int IntgTiers, const QString &ValeurEnCtrl, const QString &IdExclu)
 {
-    return Controle(false, {{TableTiers(IntgTiers), u"TbDCF_Nom"_s, ValeurEnCtrl, {}}},
+    QString extra = kEchappement;
+    if (!IdExclu.isEmpty())
+        extra += u" AND TbDCF_NmIdCltFr <> "_s + QString::number(EntierStrict(IdExclu));
+    return Controle(false, {{TableTiers(IntgTiers), u"TbDCF_Nom"_s, MotifExact(ValeurEnCtrl), extra}},
                     u"Contrôle integrité erroné Nm Tiers - Suppression impossible"_s);
 }
 
@@ -142,7 +154,7 @@ QString TPrincipal::ControleIntegriteProduitsSimple(const QString &StrProduitNrm
 
 QString TPrincipal::ControleNmExisteDejaPrdts(const QString &ValeurEnCtrl)
 {
-    return Controle(false, {{u"TbPrdt"_s, u"TbPrdt_Designation"_s, ValeurEnCtrl, {}}},
+    return Controle(false, {{u"TbPrdt"_s, u"TbPrdt_Designation"_s, MotifExact(ValeurEnCtrl), kEchappement}},
                     u"Contrôle integrité erroné Nm Prdt - Suppression impossible"_s);
 }
 

@@ -110,7 +110,6 @@ TFrmChxLwBase::TFrmChxLwBase(TPrincipal &Ppal, const TVarianteTiers &Variante)
     Reuautitredesdons1->OnClick = [this] { Reuautitredesdons1Click(); };
     FlxPanel->OnButtonClick = [this](ui::CaptionPanel::CaptionButton b) { FlxPanelButtonClick(static_cast<int>(b)); };
     FlxPanel->OnEndAutoDrag = [this] { FlxPanelEndAutoDrag(); };
-    BtnFicheAbandon->OnClick = [this] { NxTbtnAbandonClick(); };
     sPageControl3->SetActivePageIndex(0);
     sPageControl2->SetActivePageIndex(0);
 
@@ -158,7 +157,8 @@ void TFrmChxLwBase::FormShow()
     }
     Activ_Report_Agd = agd;
     CheckRepertoireAgd->SetChecked(agd == u"Y"_s);
-    PreparerFiche();
+    DejaPasse = u"N"_s;
+    ProceduresCommuneModifOuvCreationTiers();
     PnlMiseAZero();
     ActiverSelonFormes();
     AfficherPanneau();
@@ -196,12 +196,12 @@ void TFrmChxLwBase::ActiverSelonFormes()
     EnvoyerMail1->setEnabled(mail);
     BtnPnlEnvoiMail->setEnabled(mail);
     Reuautitredesdons1->setEnabled(o.Has(u"TFrmRTD"_s));
-    // The card's create and modify, and the spreadsheet menu, come with
-    // their own forms.
-    for (QWidget *w : std::initializer_list<QWidget *>{NxTbtnCreer, NxTbtnModifier, NxTbtnExport,
-                                                       BtnPnlOuvrirFiche, BtnFicheValider})
-        w->setEnabled(false);
-    PpMnModifierTiers->setEnabled(false);
+    // The spreadsheet menu comes with its own form; the lookup lists are
+    // edited in theirs.
+    NxTbtnExport->setEnabled(false);
+    const bool listes = o.Has(formes::ListesDiverses);
+    for (QWidget *w : std::initializer_list<QWidget *>{BtnAjoutCivilite, BtnAjoutModPmt, BtnAjoutEch, BtnAjoutCcialRpt})
+        w->setEnabled(listes);
 }
 
 bool TFrmChxLwBase::PageListe() const { return sPageControl1->ActivePageIndex() == 0; }
@@ -224,6 +224,8 @@ void TFrmChxLwBase::PresentationCreaTiersFrm()
     NmSingulier = l.NmSingulier;
     NmPluriel = l.NmPluriel;
     const bool clients = IdTypeTiersTrait != 2;
+    SGbxDuplicataClients->setVisible(clients);
+    SGbxDuplicataFournisseurs->setVisible(!clients);
     NouvelleFacture1->SetVisible(FVariante.Principale && clients);
     NouveauDevis1->SetVisible(FVariante.Principale && clients);
     NouvelleFactureAchat1->SetVisible(FVariante.Principale && !clients);

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "parties/chx_lw/frm_chx_lw.h"
+#include "parties/chx_lw/frm_chx_lw_builders.h"
 #include "parties/party_icons.h"
 #include "parties/party_record.h"
 #include "platform/ui/buttons.h"
@@ -18,41 +19,8 @@
 #include "platform/ui/track_bar.h"
 
 using namespace Qt::Literals::StringLiterals;
+using namespace tiers::construction;
 
-namespace {
-
-ui::Label *Entete(QWidget *parent, const QString &name)
-{
-    auto *l = new ui::Label(parent, name);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.15);
-    l->setFont(f);
-    l->setAutoFillBackground(true);
-    l->setBackgroundRole(QPalette::Mid);
-    l->setMinimumHeight(26);
-    return l;
-}
-
-ui::SpeedButton *Bouton(QWidget *parent, QBoxLayout *row, const QString &name, const QString &caption)
-{
-    auto *b = new ui::SpeedButton(parent, name, caption);
-    b->setMinimumHeight(28);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    row->addWidget(b);
-    return b;
-}
-
-// A bound edit the user never sees: the carrier of a control that is no edit.
-ui::Edit *Porteur(QWidget *parent, const QString &name, int position)
-{
-    auto *e = new ui::Edit(parent, name);
-    e->Tag = position;
-    e->hide();
-    return e;
-}
-
-} // namespace
 
 void TFrmChxLwBase::CreerPageListe()
 {
@@ -193,101 +161,4 @@ void TFrmChxLwBase::CreerMenu()
                             EnvoyerMail1, Reuautitredesdons1})
         m->SetVisible(FVariante.Principale);
     NextGrid1->SetPopupMenu(PpMnTiers);
-}
-
-void TFrmChxLwBase::CreerPageFiche()
-{
-    auto *v = new QVBoxLayout(sTabSheet2);
-    GpHdTiersCreation = Entete(sTabSheet2, u"GpHdTiersCreation"_s);
-    v->addWidget(GpHdTiersCreation);
-    auto *barre = new QHBoxLayout;
-    BtnFicheAbandon = Bouton(sTabSheet2, barre, u"BtnFicheAbandon"_s, u"Abandonner"_s);
-    BtnFicheValider = Bouton(sTabSheet2, barre, u"BtnFicheValider"_s, u"Valider - Terminer la saisie."_s);
-    barre->addStretch(1);
-    v->addLayout(barre);
-
-    // The two page controls share the card's width half and half.
-    auto *cote = new QHBoxLayout;
-    sPageControl3 = new ui::PageControl(sTabSheet2, u"sPageControl3"_s);
-    sPageControl2 = new ui::PageControl(sTabSheet2, u"sPageControl2"_s);
-    // Its six tabs share half the card: narrow tabs keep them all in sight.
-    sPageControl2->setStyleSheet(u"QTabBar::tab { padding: 3px 5px; }"_s);
-    cote->addWidget(sPageControl3, 1);
-    cote->addWidget(sPageControl2, 1);
-    v->addLayout(cote, 1);
-
-    auto *coord = new ui::TabSheet(sPageControl3, u"sTabSheet3"_s, u"Coordonnées - Adresse"_s);
-    auto *g = new QGridLayout(coord);
-    LblNomTiers = new ui::Label(coord, u"LblNomTiers"_s);
-    XQST_DCF_Nom = new ui::Edit(coord, u"XQST_DCF_Nom"_s);
-    XQST_DCF_Nom->Tag = tiers::cNom;
-    XQST_DCF_Nom->SetMaxLength(50);
-    g->addWidget(LblNomTiers, 0, 0);
-    g->addWidget(XQST_DCF_Nom, 0, 1);
-    CheckRepertoireAgd = new ui::CheckBox(coord, u"CheckRepertoireAgd"_s, FVariante.LibRepertoire);
-    g->addWidget(CheckRepertoireAgd, 1, 1);
-    g->setRowStretch(2, 1);
-    g->setColumnStretch(1, 1);
-
-    auto *complements = new ui::TabSheet(sPageControl2, u"sTabSheet5"_s, u"Compléments"_s);
-    auto *vc = new QVBoxLayout(complements);
-    PgCtrlTiersEch = new ui::PageControl(complements, u"PgCtrlTiersEch"_s);
-    new ui::TabSheet(PgCtrlTiersEch, u"TabEchDate"_s, u"Date"_s);
-    new ui::TabSheet(PgCtrlTiersEch, u"TabEchJours"_s, u"Nombre de jours"_s);
-    XQST_DCF_Ech_Onglet1D2C = Porteur(complements, u"XQST_DCF_Ech_Onglet1D2C"_s, 20);
-    PgCtrlTiersEch->OnChange = [this] {
-        XQST_DCF_Ech_Onglet1D2C->SetText(PgCtrlTiersEch->ActivePageIndex() == 0 ? u"1"_s : u"2"_s);
-    };
-    LblEchInf = new ui::Label(complements, u"LblEchInf"_s);
-    LblEchInf->setWordWrap(true);
-    vc->addWidget(PgCtrlTiersEch);
-    vc->addWidget(LblEchInf);
-    vc->addStretch(1);
-
-    new ui::TabSheet(sPageControl2, u"sPgCtl2TabCtc"_s, u"Contacts"_s);
-    auto *texte = new ui::TabSheet(sPageControl2, u"sTabSheetTxtImg"_s, u"Texte - Image"_s);
-    auto *vt = new QVBoxLayout(texte);
-    GbxTiersPhoto = new ui::GroupBox(texte, u"GbxTiersPhoto"_s, u"Image"_s);
-    vt->addWidget(GbxTiersPhoto);
-    vt->addStretch(1);
-    new ui::TabSheet(sPageControl2, u"sTabSheetLivr"_s, u"Ad. Livr. - Ccial"_s);
-    CreerPageMessages(new ui::TabSheet(sPageControl2, u"sTabSheetMsg"_s, u"Msg alerte"_s));
-    new ui::TabSheet(sPageControl2, u"sTabSheetImpr"_s, u"Impressions"_s);
-    auto *technique = new ui::TabSheet(sPageControl2, u"sTabSheetImgVal"_s, u"Image - valeurs"_s);
-    technique->SetTabVisible(false);
-}
-
-void TFrmChxLwBase::CreerPageMessages(ui::TabSheet *page)
-{
-    auto *v = new QVBoxLayout(page);
-    GbxEvaluation = new ui::GroupBox(page, u"GbxEvaluation"_s, u"Évaluation"_s);
-    auto *ge = new QGridLayout(GbxEvaluation);
-    for (int i = 0; i < 5; ++i) {
-        Base[i] = new ui::Label(GbxEvaluation, u"Base%1"_s.arg(i + 1));
-        Base[i]->setPixmap(tiers::IconeTiers(0).pixmap(16, 16));
-        FlgEva[i] = new ui::Label(GbxEvaluation, u"FlgEva%1"_s.arg(i + 1));
-        FlgEva[i]->setPixmap(tiers::IconeTiers(2).pixmap(16, 16));
-        FlgEva[i]->hide();
-        ge->addWidget(Base[i], 0, i, Qt::AlignCenter);
-        ge->addWidget(FlgEva[i], 0, i, Qt::AlignCenter);
-    }
-    TrackBarEval = new ui::TrackBar(GbxEvaluation, u"TrackBarEval"_s, 0, 5);
-    ge->addWidget(TrackBarEval, 1, 0, 1, 5);
-    XQST_DCF_EvalFlags = Porteur(GbxEvaluation, u"XQST_DCF_EvalFlags"_s, tiers::cEvalFlags);
-    TrackBarEval->OnChange = [this] { TrackBarEvalChange(); };
-
-    GbxIcone = new ui::GroupBox(page, u"GbxIcone"_s, u"Icône"_s);
-    auto *gi = new QHBoxLayout(GbxIcone);
-    ImgIconCols = new ui::Label(GbxIcone, u"ImgIconCols"_s);
-    ImgIconCols->setFixedSize(20, 20);
-    ImgIconCols->setAlignment(Qt::AlignCenter);
-    TrackBarIcones = new ui::TrackBar(GbxIcone, u"TrackBarIcones"_s, 0, 14);
-    gi->addWidget(ImgIconCols);
-    gi->addWidget(TrackBarIcones, 1);
-    XQST_DCF_EvalPicto = Porteur(GbxIcone, u"XQST_DCF_EvalPicto"_s, tiers::cEvalPicto);
-    TrackBarIcones->OnChange = [this] { TrackBarIconesChange(); };
-
-    v->addWidget(GbxEvaluation);
-    v->addWidget(GbxIcone);
-    v->addStretch(1);
 }

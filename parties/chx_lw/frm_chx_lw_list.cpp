@@ -12,6 +12,7 @@
 #include "app/principal/registry_store.h"
 #include "db/query/query.h"
 #include "parties/chx_lw/frm_chx_lw.h"
+#include "app/forms/picture_panel.h"
 #include "parties/party_deletion.h"
 #include "parties/party_icons.h"
 #include "parties/party_search.h"
@@ -176,6 +177,7 @@ void TFrmChxLwBase::Vidage()
         else if (auto *m = dynamic_cast<ui::Memo *>(c))
             m->clear();
     }
+    PanneauImage->Vidage();
 }
 
 void TFrmChxLwBase::NxTbtnSupprTiersClick()
@@ -252,6 +254,8 @@ void TFrmChxLwBase::NextGrid1DblClick()
         if (!cible || !EnSilence([&] { cible->RecevoirTiers(t); }))
             return;
         Close();
+    } else if (TypeOuvertureTiers == u"N"_s) {
+        NxTbtnModifierTiersClick();
     }
 }
 

@@ -1,0 +1,56 @@
+#pragma once
+// The card's rules that need no widget: the numeric keyboard filter, the
+// numeric text for SQL, the web address of a typed site, and the statements
+// that write a party and its contacts.
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace tiers {
+
+// An edit's text and caret, as the keyboard filter sees and changes them.
+struct EtatSaisie {
+    QString Texte;
+    int Debut = 0;    // caret, in characters
+    int Longueur = 0; // selected characters from the caret
+};
+
+// The keyboard filter of the numeric edits: digits, one decimal comma ("."
+// typed as ","), "-" toggling the sign of the whole text, backspace, and "%"
+// and "'". Key becomes the null character when it is swallowed; Enter is
+// swallowed too, the caller moves the focus.
+void VerNumAll(EtatSaisie &Edit, QChar &Key, bool Moins, bool Virgul);
+// Numeric text for SQL: blanks removed, the decimal comma turned into a
+// point when OK_DECIMAL_THOUSND_YN is "N".
+QString StringRe(const QString &Element, const QString &OK_DECIMAL_THOUSND_YN);
+// Zeros added in front up to Len characters; a longer text stays whole.
+QString AddLeadingZeros(const QString &Source, int Len);
+// Whether the text converts with the program's number format (decimal comma).
+bool ConvertitDecimal(const QString &Texte);
+
+// The address the site button opens, empty when there is none: "www..."
+// gets "http://", "htt..." is taken as typed, anything else gets
+// "http://www."; only an http or https address with a host is kept.
+QString AdresseSite(const QString &Saisie);
+
+// The columns the card writes, in table order (the key aside). AvecContact:
+// the main form's card, which edits the main contact's name.
+std::vector<int> ColonnesFiche(bool AvecContact);
+// The whole row of a new party: every column of the table in order, the
+// key Id, the card's columns from Valeur, the others empty.
+QString SqlInsertTiers(const QString &Table, const QString &Id, bool AvecContact,
+                       const std::function<QString(int Position)> &Valeur);
+// The card's columns of party Id; the others keep their values.
+QString SqlUpdateTiers(const QString &Table, int Id, bool AvecContact,
+                       const std::function<QString(int Position)> &Valeur);
+
+// One contact as the card's contact edits hold it.
+struct Contact {
+    QString Nom, Prenom, Fonction, Tel, Fax, Portable, Mail;
+};
+QString SqlInsertContact(const QString &IdLgn, int IdTypeTiers, const QString &IdTiers, const QString &Civilite,
+                         const Contact &C);
+QString SqlUpdateContact(int IdTypeTiers, const QString &IdTiers, const Contact &C, int IdLgn);
+
+} // namespace tiers
