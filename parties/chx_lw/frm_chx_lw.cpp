@@ -12,6 +12,7 @@
 #include "app/forms/frm_confirm.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
+#include "parties/frm_val_libres_tiers.h"
 #include "parties/party_captions.h"
 #include "parties/party_record.h"
 #include "platform/ui/buttons.h"
@@ -159,10 +160,42 @@ void TFrmChxLwBase::FormShow()
     CheckRepertoireAgd->SetChecked(agd == u"Y"_s);
     DejaPasse = u"N"_s;
     ProceduresCommuneModifOuvCreationTiers();
+    MajAffichageEdtsDivEtPublipost();
     PnlMiseAZero();
     ActiverSelonFormes();
     AfficherPanneau();
     sPageControl3->SetActivePageIndex(0);
+}
+
+void TFrmChxLwBase::MajAffichageEdtsDivEtPublipost()
+{
+    using tiers::ValeurLibre;
+    if (IdTypeTiersTrait == 1 || IdTypeTiersTrait == 2) {
+        VDivEdt1 = tiers::NomValeurLibre(IdTypeTiersTrait, ValeurLibre::DiversA);
+        VDivEdt2 = tiers::NomValeurLibre(IdTypeTiersTrait, ValeurLibre::DiversB);
+        VPubliEdt1 = tiers::NomValeurLibre(IdTypeTiersTrait, ValeurLibre::PubliA);
+        VPubliEdt2 = tiers::NomValeurLibre(IdTypeTiersTrait, ValeurLibre::PubliB);
+    }
+    const std::pair<ui::Edit *, std::pair<const QString *, ValeurLibre>> valeurs[] = {
+        {XDivEdt1, {&VDivEdt1, ValeurLibre::DiversA}},
+        {XDivEdt2, {&VDivEdt2, ValeurLibre::DiversB}},
+        {XPubliEdt1, {&VPubliEdt1, ValeurLibre::PubliA}},
+        {XPubliEdt2, {&VPubliEdt2, ValeurLibre::PubliB}}};
+    for (const auto &[edit, valeur] : valeurs)
+        if (auto *l = Find<ui::Label>(u"Lbl"_s + edit->Name()))
+            l->SetCaption(tiers::AffichageLblEdtPubliTxt(*valeur.first, tiers::LibelleDefautValeurLibre(valeur.second)));
+}
+
+void TFrmChxLwBase::RenommerValeurLibre(ui::Edit *Edit, const QString &NomValeur)
+{
+    const auto *l = Find<ui::Label>(u"Lbl"_s + Edit->Name());
+    try {
+        tiers::RenommerValeurLibre(NomValeur, l ? l->Caption() : QString());
+    } catch (...) {
+        MajAffichageEdtsDivEtPublipost();
+        throw;
+    }
+    MajAffichageEdtsDivEtPublipost();
 }
 
 void TFrmChxLwBase::PreparerFiche()

@@ -117,6 +117,10 @@ public:
         *XQST_DCF_NbDupDoc4, *XQST_DCF_NbDupDoc5, *XQST_DCF_PictoNom, *XQST_DCF_PictoAffichageYN,
         *XQST_DCF_PictoZoomVal, *XQST_DCF_PictoExtension, *XQST_DCF_PictoWidth, *XQST_DCF_PictoHeight, *XPubliEdt1,
         *XPubliEdt2, *XDivEdt1, *XDivEdt2;
+    // The free values' rename buttons and the names of their captions for
+    // the form's party kind.
+    ui::SpeedButton *BtnPubliValLibreA, *BtnPubliValLibreB, *BtnPubliValLibreC, *BtnPubliValLibreD;
+    QString VDivEdt1, VDivEdt2, VPubliEdt1, VPubliEdt2;
     ui::Memo *XQST_DCF_Comt;
     ui::ComboBox *CbxCiviliteTiers, *CbxModePmt, *CbxTiersNbJoursEch, *CbxCcialRpt;
     ui::ComboBox *CbxDCF_NbDupDoc1, *CbxDCF_NbDupDoc3, *CbxDCF_NbDupDoc4, *CbxDCF_NbDupDoc5;
@@ -195,6 +199,8 @@ public:
     void NxTbtnCreationTiersClick();
     void NxTbtnModifierTiersClick();
     void ProceduresCommuneModifOuvCreationTiers();
+    void MajAffichageEdtsDivEtPublipost();
+    void RenommerValeurLibre(ui::Edit *Edit, const QString &NomValeur);
     void NxToolButton4Click();
     void SelectMaxListeTiers();
     void ParamPourEcritureTiers();

@@ -40,6 +40,10 @@ void TFrmChxLwBase::BrancherFiche()
 {
     BtnFicheAbandon->OnClick = [this] { NxToolButton4Click(); };
     BtnFicheValider->OnClick = [this] { NxToolButton5Click(); };
+    BtnPubliValLibreA->OnClick = [this] { RenommerValeurLibre(XDivEdt1, VDivEdt1); };
+    BtnPubliValLibreB->OnClick = [this] { RenommerValeurLibre(XDivEdt2, VDivEdt2); };
+    BtnPubliValLibreC->OnClick = [this] { RenommerValeurLibre(XPubliEdt1, VPubliEdt1); };
+    BtnPubliValLibreD->OnClick = [this] { RenommerValeurLibre(XPubliEdt2, VPubliEdt2); };
     SauvegardeFiche = [this] { NxToolButton5Click(); };
     NxTbtnCreer->OnClick = [this] { NxTbtnCreationTiersClick(); };
     NxTbtnModifier->OnClick = [this] { NxTbtnModifierTiersClick(); };

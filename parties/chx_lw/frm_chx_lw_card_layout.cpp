@@ -41,6 +41,15 @@ ui::Edit *Champ(QWidget *parent, QGridLayout *g, int row, int col, const QString
     return e;
 }
 
+// The button beside a free value that renames its caption.
+ui::SpeedButton *Renommer(QWidget *parent, QGridLayout *g, int row, int col, const QString &name)
+{
+    auto *b = new ui::SpeedButton(parent, name, u"..."_s);
+    b->setToolTip(u"Personnaliser le nom du champ."_s);
+    g->addWidget(b, row, col);
+    return b;
+}
+
 ui::SpeedButton *Plus(QWidget *parent, const QString &name)
 {
     auto *b = new ui::SpeedButton(parent, name, u"+"_s);
@@ -322,6 +331,8 @@ void TFrmChxLwBase::CreerPageLivraison(ui::TabSheet *page)
     XQST_DCF_Ccial = Porteur(divers, u"XQST_DCF_Ccial"_s, 25);
     XDivEdt1 = Champ(divers, gd, 1, 0, u"XDivEdt1"_s, u"Valeur Libre 1"_s, 110, 70, 3);
     XDivEdt2 = Champ(divers, gd, 2, 0, u"XDivEdt2"_s, u"Valeur Libre 2"_s, 111, 70, 3);
+    BtnPubliValLibreA = Renommer(divers, gd, 1, 4, u"BtnPubliValLibreA"_s);
+    BtnPubliValLibreB = Renommer(divers, gd, 2, 4, u"BtnPubliValLibreB"_s);
     gd->setColumnStretch(1, 1);
     v->addWidget(divers);
     v->addStretch(1);
@@ -409,6 +420,8 @@ void TFrmChxLwBase::CreerPageImpressions(ui::TabSheet *page)
     auto *gp = new QGridLayout(publi);
     XPubliEdt1 = Champ(publi, gp, 0, 0, u"XPubliEdt1"_s, u"Valeur libre 1 - publipostage"_s, 108, 70);
     XPubliEdt2 = Champ(publi, gp, 1, 0, u"XPubliEdt2"_s, u"Valeur libre 2 - publipostage"_s, 109, 70);
+    BtnPubliValLibreC = Renommer(publi, gp, 0, 2, u"BtnPubliValLibreC"_s);
+    BtnPubliValLibreD = Renommer(publi, gp, 1, 2, u"BtnPubliValLibreD"_s);
     gp->setColumnStretch(1, 1);
     v->addWidget(publi);
     v->addStretch(1);

@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "app/core/field_text.h"
 #include "app/core/sql_text.h"
 #include "app/forms/picture_panel.h"
 #include "app/principal/principal.h"
@@ -15,7 +16,6 @@
 #include "parties/chx_lw/frm_chx_lw.h"
 #include "parties/party_card.h"
 #include "parties/party_record.h"
-#include "platform/locale/cp1252.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/caption_panel.h"
 #include "platform/ui/choice_controls.h"
@@ -109,10 +109,7 @@ void TFrmChxLwBase::ChargerFiche(int Id)
     if (!q.Eof()) {
         for (int i = 0; i < q.FieldCount(); ++i) {
             const TField &f = q.Fields(i);
-            // The comment is text kept in a BLOB, whose bytes come back as stored.
-            const QString valeur = f.IsNull()            ? QString()
-                                   : f.DataType() == ftBlob ? QString::fromStdString(platform::Cp1252ToUtf8(f.AsString()))
-                                                            : QString::fromStdString(f.AsString());
+            const QString valeur = TexteChamp(f);
             for (ui::Control *c : Controls()) {
                 if (c->Tag != i || !c->Name().startsWith(u'X'))
                     continue;

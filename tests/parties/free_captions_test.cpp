@@ -2,7 +2,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "app/core/form_openers.h"
 #include "app/principal/company_opening_fixture.h"
+#include "parties/chx_lw/frm_chx_lw.h"
+#include "parties/openers.h"
 #include "app/principal/registry_store.h"
 #include "parties/frm_val_libres_tiers.h"
 #include "platform/ui/buttons.h"
@@ -62,6 +65,38 @@ TEST_F(FreeCaptionsTest, ARenameIsTrimmedRefusedWhenBlankAndStaysWithItsKind)
     });
     tiers::RenommerValeurLibre(client, u"Remise fidélité"_s);
     EXPECT_EQ(LectRegistreDoss(client), u"Remise fidélité"_s);
+}
+
+// The card's rename buttons, on the real customer and supplier forms.
+TEST_F(FreeCaptionsTest, TheCardsButtonsRenameTheirKindsCaptionOnly)
+{
+    RegisterPartiesForms();
+    const auto ouvrir = [&](int Type, std::function<void(TFrmChxLw &)> Script) {
+        host.OnForm<TFrmChxLw>([Script = std::move(Script)](TFrmChxLw &f) {
+            Script(f);
+            f.Close();
+        });
+        TFormOpeners::Instance().Open(principal, u"TFrmChxLw"_s,
+                                      {{u"ActivePage"_s, u"sTabSheet1"_s},
+                                       {u"IdTypeTiersTrait"_s, QString::number(Type)},
+                                       {u"TypeOuvertureTiers"_s, u"N"_s}});
+    };
+    ouvrir(2, [](TFrmChxLw &) {});
+    EXPECT_EQ(LectRegistreDoss(u"PubliEdt1Frn"_s), u"Valeur libre 1 - publipostage..."_s);
+    ouvrir(1, [&](TFrmChxLw &f) {
+        host.OnForm<TFrmValLibresTiers>([](TFrmValLibresTiers &d) {
+            EXPECT_EQ(d.EdtAncienNom->Text(), u"Valeur libre 1 - publipostage..."_s);
+            d.EdtNouveauNom->SetText(u"Date d'adhésion"_s);
+            d.BtnValiderClick();
+        });
+        QTest::mouseClick(f.BtnPubliValLibreC, Qt::LeftButton);
+        EXPECT_EQ(f.Find<ui::Label>(u"LblXPubliEdt1"_s)->Caption(), u"Date d'adhésion"_s);
+    });
+    ouvrir(2, [](TFrmChxLw &f) {
+        EXPECT_EQ(f.Find<ui::Label>(u"LblXPubliEdt1"_s)->Caption(), u"Valeur libre 1 - publipostage..."_s);
+    });
+    for (const char *forme : {"TFrmChxLw", "TFrmChxLwBis", "TZFrmChxLwBis", "TFrmChxLw/Fiche"})
+        TFormOpeners::Instance().Unregister(QString::fromLatin1(forme));
 }
 
 TEST_F(FreeCaptionsTest, Shots)
