@@ -218,4 +218,34 @@ TEST_F(CycleTest, EachKindFromTheMainWindowCommandToItsTables)
     }
 }
 
+TEST_F(CycleTest, AnInvoiceWithANegativeTotalIsSavedAsACreditNote)
+{
+    Onglet(0);
+    host.OnForm<TFrmListSaiFre>([&](TFrmListSaiFre &h) {
+        EXPECT_EQ(h.IdTypeDocTrait, 1);
+        RemplirEntete(h, u"Boulangerie Martin"_s);
+        host.OnForm<TListFact>([&](TListFact &f) {
+            AjouterLigne(f, u"-1"_s, u"100,00"_s);
+            EXPECT_TRUE(f.LblAvoir->isVisible());
+            EXPECT_EQ(f.LblAvoir->Caption(), u"[avoir]"_s);
+            EXPECT_EQ(f.windowTitle(), u"Création / Modification d'un avoir."_s);
+            EXPECT_EQ(f.LblTotTtc->Caption(), u"-120,00"_s);
+            f.BtnValiderTerminer->click();
+            EXPECT_FALSE(f.isVisible());
+        });
+        h.NxToolButton6->click();
+        EXPECT_EQ(Liste(h, 2), QStringList{u"-120,00"_s});
+        host.Answer(ui::mrYes);
+        h.Close();
+    });
+    ExecuterCommande(principal, u"LnkFreEdtAVOIRClick"_s);
+    ASSERT_FALSE(Textes().isEmpty());
+    EXPECT_EQ(Textes().first(), u"Rappel: Pour un avoir, saisir des quantités ou montants négatifs.\r"_s);
+    EXPECT_EQ(Un(u"SELECT TbDoc_IdNomDoc FROM TbFre"_s), u"AVOIR"_s);
+    EXPECT_EQ(Un(u"SELECT TbDoc_Total_ttc FROM TbFre"_s), u"-120"_s);
+    EXPECT_EQ(Un(u"SELECT TbDoc_Reste_du FROM TbFre"_s), u"-120"_s);
+    ASSERT_EQ(principal.NextGridPal->RowCount(), 1);
+    EXPECT_EQ(principal.NextGridPal->Cell(4, 0), u"-120,00"_s);
+}
+
 } // namespace
