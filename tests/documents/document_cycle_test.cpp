@@ -8,6 +8,8 @@
 #include <QTest>
 
 #include "app/principal/commands.h"
+#include "app/principal/principal.h"
+#include "documents/frm_gest_mod.h"
 #include "app/principal/registry_store.h"
 #include "documents/doss_settings.h"
 #include "documents/document_kinds.h"
@@ -246,6 +248,54 @@ TEST_F(CycleTest, AnInvoiceWithANegativeTotalIsSavedAsACreditNote)
     EXPECT_EQ(Un(u"SELECT TbDoc_Reste_du FROM TbFre"_s), u"-120"_s);
     ASSERT_EQ(principal.NextGridPal->RowCount(), 1);
     EXPECT_EQ(principal.NextGridPal->Cell(4, 0), u"-120,00"_s);
+}
+
+// Once the forms of document entry are registered, every command of the
+// main window that starts or changes a document is available, apart from
+// those that wait for the forms of another part of the program.
+TEST_F(CycleTest, NoDocumentCommandIsLeftDisabled)
+{
+    const QStringList entree = {u"TFrmListSaiFre"_s, u"TListFact"_s, u"TFrmComment"_s, u"TFmGestMod"_s};
+    for (const TCommande &c : Commandes())
+        if (!CommandeDisponible(c.Nom)) {
+            EXPECT_FALSE(entree.contains(c.Forme)) << c.Nom.toStdString();
+        }
+    for (const char16_t *nom : {u"QBtnAClick", u"LnkFreEdtAVOIRClick", u"RBtnAClick", u"SBtnAClick",
+                                u"LnkBdcNouveauClick", u"LancementReappro", u"LancementAchats",
+                                u"Mn1_2bGestionModelesClick"})
+        EXPECT_TRUE(CommandeDisponible(QString::fromUtf16(nom))) << QString::fromUtf16(nom).toStdString();
+    principal.MajDisponibiliteCommandes();
+    int vus = 0;
+    for (const auto &[control, commande] : principal.CommandesSurfaces)
+        if (control && TrouverCommande(commande) && entree.contains(TrouverCommande(commande)->Forme)) {
+            ++vus;
+            EXPECT_TRUE(control->isEnabled()) << commande.toStdString();
+        }
+    EXPECT_GT(vus, 0);
+    // The line model manager opens on its list.
+    bool gestion = false;
+    host.OnForm<TFmGestMod>([&](TFmGestMod &f) {
+        gestion = true;
+        EXPECT_EQ(f.PageControl1->ActivePageIndex(), f.PageControl1->indexOf(f.TabListe));
+        f.Close();
+    });
+    ExecuterCommande(principal, u"Mn1_2bGestionModelesClick"_s);
+    EXPECT_TRUE(gestion);
+}
+
+// Supplier documents take their party from the suppliers, whichever opener
+// sent a customer kind.
+TEST_F(CycleTest, SupplierDocumentsAlwaysTakeTheirPartyFromTheSuppliers)
+{
+    for (int sorte : {5, 8, 9}) {
+        Ouvrir(sorte, [&](TFrmListSaiFre &h) {
+            EXPECT_EQ(h.IdTypeTiers, 2);
+            EXPECT_EQ(h.IdTableTiers, u"TbFR"_s);
+            ui::TypeText(h.EdtChxClient, u"Minoterie"_s);
+            QTest::keyClick(h.EdtChxClient, Qt::Key_Return);
+            EXPECT_EQ(h.LblIdClt->Caption(), u"6"_s) << sorte;
+        });
+    }
 }
 
 } // namespace
