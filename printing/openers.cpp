@@ -54,12 +54,14 @@ int OuvrirVisionneuse(TPrincipal &principal, const TFormRequest &request)
 // layout model of the kind's style.
 bool ModeleDisponible(int kind)
 {
-    if (kind != 1 && kind != 3 && kind != 4 && kind != 5 && kind != 200 && kind != 300)
+    if (kind != 1 && kind != 3 && kind != 4 && kind != 5 && kind != 9 && kind != 200 && kind != 300)
         return false;
     try {
         TKLDQuery q;
         q.SetDatabaseName("dbImp");
-        q.SetSQLText(("SELECT TypeStyleApp FROM TbModLogDoc WHERE IdDoc = " + std::to_string(kind)).c_str());
+        // Purchase invoices print with the settings row of the orders.
+        q.SetSQLText(("SELECT TypeStyleApp FROM TbModLogDoc WHERE IdDoc = " + std::to_string(kind == 9 ? 5 : kind))
+                         .c_str());
         q.Open();
         const std::string style = q.Eof() || q.Fields(0).IsNull() ? std::string() : q.Fields(0).AsString();
         q.Close();

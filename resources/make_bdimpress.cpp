@@ -1,20 +1,25 @@
 // Build tool: makes the print database the program carries. It creates an
 // enciphered database file and runs SQL scripts on it (Windows-1252, one
 // statement per line, lines joined with nothing between them, as the program
-// itself reads its scripts).
+// itself reads its scripts), then writes the rows of the layout models from
+// their sources (UTF-8, layout_source.h) and reads every model back: a model
+// whose rows are not exactly those the page code addresses fails the build.
 //
-//   quivane_mkbdimpress OUTPUT SCRIPT...
+//   quivane_mkbdimpress OUTPUT SCRIPT.sql... MODEL.txt...
 
 #include "db/access/database.h"
 #include "db/query/query.h"
 #include "platform/locale/cp1252.h"
+#include "resources/layout_source.h"
 #include "resources/print_database.h"
 
 #include <cstdio>
 #include <exception>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -30,6 +35,39 @@ std::string ReadScript(const char *path)
         text += line;
     }
     return platform::Cp1252ToUtf8(text);
+}
+
+std::string ReadText(const char *path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error(std::string("cannot read ") + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool EndsWith(const std::string &s, const std::string &end)
+{
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// The rows of each model as the engine reads them: by key and filter, in
+// stored order; their first column must run through the start indices.
+void CheckModel(TKLDQuery &query, const layouts::Model &model, const std::string &name)
+{
+    for (const layouts::TableCheck &c : model.Checks) {
+        query.SetSQLText("SELECT " + c.FirstColumn + " FROM " + c.Table + " where " + c.KeyColumn + " = '" +
+                         std::to_string(model.Number) + "' AND " + c.Filter + " = '1'");
+        query.Open();
+        std::vector<std::string> first;
+        for (query.First(); !query.Eof(); query.Next())
+            first.push_back(query.Fields(0).IsNull() ? std::string() : query.Fields(0).AsString());
+        query.Close();
+        const std::string fault = layouts::CheckRows(c, first);
+        if (!fault.empty())
+            throw std::runtime_error(name + ": modele " + std::to_string(model.Number) + ", " + fault);
+    }
 }
 
 } // namespace
@@ -51,10 +89,34 @@ int main(int argc, char **argv)
         database.CreateDatabase();
         TKLDQuery query("BdImpress");
         query.SetDatabaseName("BdImpress");
+        std::vector<std::pair<layouts::Model, std::string>> models;
         for (int i = 2; i < argc; ++i) {
-            query.SetSQLText(ReadScript(argv[i]));
-            query.ExecSQL();
+            const std::string path = argv[i];
+            if (EndsWith(path, ".txt")) {
+                // The layout rows go in as one transaction: a few thousand
+                // rows that would otherwise reach the disk one by one.
+                if (!database.InTransaction())
+                    database.StartTransaction();
+                layouts::Model model = layouts::ParseModel(ReadText(argv[i]), path);
+                for (const auto &done : models)
+                    if (done.first.Number == model.Number)
+                        throw std::runtime_error(path + ": modele " + std::to_string(model.Number) +
+                                                 " deja decrit par " + done.second);
+                std::string sql;
+                for (const std::string &statement : model.Statements)
+                    sql += statement;
+                query.SetSQLText(sql);
+                query.ExecSQL();
+                models.emplace_back(std::move(model), path);
+            } else {
+                query.SetSQLText(ReadScript(argv[i]));
+                query.ExecSQL();
+            }
         }
+        if (database.InTransaction())
+            database.Commit();
+        for (const auto &m : models)
+            CheckModel(query, m.first, m.second);
         query.Close();
         database.Close();
     } catch (const std::exception &e) {

@@ -451,11 +451,15 @@ void TFrmChxDoss::EtapesOuvertureDossier(QObject *Sender, const QString &Id)
     EcritRegistreDoss(u"PosLngOuvDoss"_s, Id);
     QCoreApplication::processEvents();
 
-    // The company's alert message; a failure to read it opens anyway.
+    // The company's alert message; a failure to read it opens anyway, and a
+    // blank one (the example company asks for it without one) shows nothing.
     try {
-        if (ParamDossier(u"MsgActivDossYN"_s) == u"Y" && p.AfficherAlerte)
-            p.AfficherAlerte(
-                p.InterroX(u"SELECT TbDoss_MsgDossA1YN FROM TbDoss WHERE TbDoss_IdDoss = '1'"_s));
+        if (ParamDossier(u"MsgActivDossYN"_s) == u"Y") {
+            const QString message =
+                p.InterroX(u"SELECT TbDoss_MsgDossA1YN FROM TbDoss WHERE TbDoss_IdDoss = '1'"_s);
+            if (!message.trimmed().isEmpty())
+                p.AfficherAlerte(message);
+        }
     } catch (const std::exception &) {
     }
 

@@ -392,8 +392,7 @@ void TFrmLwChxDoss::BtnTesterMsgClick()
         Info(u"Aucun message saisi ...\rIl faut saisir un message avant de faire ce choix."_s);
         return;
     }
-    if (Principal->AfficherAlerte)
-        Principal->AfficherAlerte(message);
+    Principal->AfficherAlerte(message);
 }
 
 void TFrmLwChxDoss::BtnTesterRibClick()

@@ -64,7 +64,9 @@ inline const QString AvertissementDlgPmt = QStringLiteral("TFrmAvertissementDlgP
 // entries of their own, registered once the cards create records.
 inline const QString FicheTiers = QStringLiteral("TFrmChxLw/Fiche");
 inline const QString FicheProduit = QStringLiteral("TFrmChxLwPrdt/Fiche");
-// The products by family and sub-family, opened by the main window and by
-// the line dialog.
+// The product list that picks a product for a document line, and the
+// products by family and sub-family, opened by the main window and by the
+// line dialog.
+inline const QString ListeProduits = QStringLiteral("TFrmChxLwPrdt");
 inline const QString ArborescenceProduits = QStringLiteral("TFrmExTree");
 } // namespace formes

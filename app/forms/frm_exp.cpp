@@ -1,11 +1,11 @@
 #include "app/forms/frm_exp.h"
 
-#include <QFileDialog>
 #include <QVBoxLayout>
 
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "platform/folders/folders.h"
+#include "platform/ui/file_dialogs.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -79,9 +79,12 @@ TfrmExp::TfrmExp()
     BtnAbandonner = Bouton(this, "BtnAbandonner", u"Abandonner"_s, &TfrmExp::BtnAbandonnerClick, this);
     layout->addWidget(BtnAbandonner, 0, Qt::AlignRight);
 
-    ChoisirDossier = [this](const QString &Titre) { return QFileDialog::getExistingDirectory(this, Titre); };
+    // Both open in the backup folder, where the backups are.
+    ChoisirDossier = [this](const QString &Titre) {
+        return ui::ChoisirDossier(this, Titre, LblCheminSauvgFrm->text());
+    };
     ChoisirFichier = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(), u"Sauvegardes (*.zip *.ZIP)"_s);
+        return ui::ChoisirFichier(this, QString(), LblCheminSauvgFrm->text(), u"Sauvegardes (*.zip *.ZIP)"_s);
     };
 }
 

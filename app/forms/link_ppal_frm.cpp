@@ -1,6 +1,5 @@
 #include "app/forms/link_ppal_frm.h"
 
-#include <QFileDialog>
 #include <algorithm>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -12,6 +11,7 @@
 #include "db/access/table.h"
 #include "db/query/query.h"
 #include "platform/folders/folders.h"
+#include "platform/ui/file_dialogs.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -81,7 +81,7 @@ TLinkPpalFrm::TLinkPpalFrm()
     bas->addWidget(BtnValider);
     layout->addLayout(bas);
 
-    ChoisirFichier = [this] { return QFileDialog::getOpenFileName(this); };
+    ChoisirFichier = [this] { return ui::ChoisirFichier(this, QString()); };
 }
 
 void TLinkPpalFrm::BtnValiderClick()

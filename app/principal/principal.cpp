@@ -4,6 +4,8 @@
 #include "db/access/database.h"
 #include "db/access/table.h"
 #include "db/query/query.h"
+#include "platform/shell/shell.h"
+#include "platform/ui/alert_window.h"
 #include "platform/ui/timer.h"
 
 TPrincipal *Principal = nullptr;
@@ -63,6 +65,9 @@ TPrincipal::TPrincipal()
         timer->SetInterval(1000);
         timer->SetEnabled(true);
     }
+    NxAlertWindow1 = new ui::AlertWindow(this, QStringLiteral("NxAlertWindow1"));
+    NxAlertWindow1->SetCaption(QStringLiteral("Message - dossier"));
+    Bip = [] { platform::MessageBeep(); };
     Principal = this;
     // The window keeps its own placement; every other form opens over it.
     SetPosition(Position::Designed);
@@ -71,6 +76,12 @@ TPrincipal::TPrincipal()
     CreationActionsOnglets();
     CreationMenus();
     CreationSurfaces();
+}
+
+void TPrincipal::AfficherAlerte(const QString &Texte)
+{
+    NxAlertWindow1->SetText(Texte);
+    NxAlertWindow1->Popup();
 }
 
 TPrincipal::~TPrincipal()

@@ -44,6 +44,7 @@ class QIcon;
 class QVBoxLayout;
 
 namespace ui {
+class AlertWindow;
 class Button;
 class ComboBox;
 class GroupBox;
@@ -423,9 +424,13 @@ public:
     int GenerationRappels = 0;
     ui::Timer *OuvertureEventTmr = nullptr;
     ui::Timer *AlarmEvent = nullptr;
-    // Pops up the alert window NxAlertWindow1 with a text; set by the window
-    // that has it.
-    std::function<void(const QString &)> AfficherAlerte;
+    // The alert window (caption "Message - dossier"): the company's message
+    // at its opening, the settings form's test of it and the reminders'
+    // notices. AfficherAlerte pops it up with a text.
+    ui::AlertWindow *NxAlertWindow1 = nullptr;
+    void AfficherAlerte(const QString &Texte);
+    // The system's default beep of a due reminder; tests listen to it here.
+    std::function<void()> Bip;
     void OuvertureEventTmrTimer(QObject *Sender);
     void AlarmEventTimer(QObject *Sender);
     void LectureListeAlrmRemind(QObject *Sender);

@@ -21,6 +21,8 @@ struct Element {
     int Niveau;
     const char *Legende; // nullptr: a separator
     const char *Commande = nullptr; // nullptr: the sub-menu of the elements that follow
+    // The control's own name where a wording rewrites its caption; others are
+    // named by their place.
     const char *Nom = nullptr;
 };
 
@@ -50,7 +52,7 @@ constexpr Element ElementsMainMenu1[] = {
         {1, "Supprimer", "LnkClientSupprimerClick"},
         {1, "Consulter Liste", "LnkClientModifierClick"},
         {1, "Relancer", "LancementRlc"},
-        {1, "Traite Client"},
+        {1, "Traite Client", nullptr, "Mn2_6ClientEditerTraite"},
             {2, "Editer Traite", "EditionTraitesClts"},
             {2, "Supprimer Traite", "SuppressionEditionTraitesClts"},
         {1, "Saisir Règlement"},
@@ -142,14 +144,14 @@ constexpr Element ElementsMainMenu1[] = {
         {1, "Nouvelle Facture", "QBtnAClick"},
         {1, "Nouveau Devis", "RBtnAClick"},
         {1, "Nouveau BL", "SBtnAClick"},
-        {1, "Saisir règlement client"},
+        {1, "Saisir règlement client", nullptr, "Mn6_4VtesSaisieRegltClient"},
             {2, "Règlements - [Hors Chèques]", "SmnBtnPmtHorsChqClick"},
             Separateur(2),
             {2, "Règlements - [Chèques]", "SmnBtnPmtChqClick"},
             {2, "Remise de Chèques ...", "SmnBtnPmtRemChqClick"},
-        {1, "Annuler règlement client", "Mn2_8ClientAnnulPmtClick"},
-        {1, "Relancer un client", "LancementRlc"},
-        {1, "Traite Client"},
+        {1, "Annuler règlement client", "Mn2_8ClientAnnulPmtClick", "Mn6_5VtesAnnulerRegltClient"},
+        {1, "Relancer un client", "LancementRlc", "Mn6_6CltsRelancerClient"},
+        {1, "Traite Client", nullptr, "Mn6_7XX"},
             {2, "Editer Traite", "EditionTraitesClts"},
             {2, "Supprimer Traite", "SuppressionEditionTraitesClts"},
         {1, "Transferts documents"},
@@ -175,7 +177,7 @@ constexpr Element ElementsMainMenu1[] = {
     {0, "Editions", nullptr, "Editions1"},
         {1, "Livre des recettes", "EditionLivreRecettesClts"},
         {1, "Livre des dépenses", "EditionLivreDepensesFrn"},
-        {1, "Documents clients"},
+        {1, "Documents clients", nullptr, "Documentsclients1"},
             {2, "Relances", "LancementRlc"},
             {2, "Traites", "EditionTraitesClts"},
             {2, "Relevés factures", "EditionReleveFreClts"},
@@ -184,7 +186,7 @@ constexpr Element ElementsMainMenu1[] = {
             {2, "Titres paiement", "EditionRlvPmtTitresFrn"},
             {2, "Traites", "EditionTraitesFrn"},
             {2, "Etat des dépenses", "EditionLivreDepensesFrn"},
-        {1, "Liste des clients", "LnkClientModifierClick"},
+        {1, "Liste des clients", "LnkClientModifierClick", "Mn7_5EditionListeClients"},
         {1, "Liste des fournisseurs", "LnkFournModifierClick"},
         {1, "Liste des produits - services", "LnkPrdtsModifierClick"},
         Separateur(1),
@@ -200,7 +202,7 @@ constexpr Element ElementsMainMenu1[] = {
 
 // Drop-down menu of the toolbar button "CLIENTS".
 constexpr Element ElementsPpMenuBtnClients[] = {
-    {0, "Nouveau Client", "PpalToolBtnNvCltClick"},
+    {0, "Nouveau Client", "PpalToolBtnNvCltClick", "NouveauClient1"},
     {0, "Consulter - Modifier la liste", "LnkClientModifierClick"},
     {0, "Imports / Exports données"},
         {1, "Importer des clients ...", "SousMenClientImportsClick"},
@@ -209,7 +211,7 @@ constexpr Element ElementsPpMenuBtnClients[] = {
     {0, "Facturer", "QBtnAClick"},
     Separateur(0),
     {0, "Relancer", "LancementRlc"},
-    {0, "Traite Clients"},
+    {0, "Traite Clients", nullptr, "traiteClients11"},
         {1, "Editer Traite", "EditionTraitesClts"},
         {1, "Supprimer Traite", "SuppressionEditionTraitesClts"},
     Separateur(0),
@@ -362,7 +364,8 @@ void PeuplerMenu(TPrincipal &Principal, ui::PopupMenu *Racine, std::span<const E
         Q_ASSERT(niveau >= 0 && niveau < int(menus.size()));
         menus.resize(niveau + 1);
         ui::PopupMenu *menu = menus.back();
-        const QString nom = menu->objectName() + u'_' + QString::number(menu->actions().size() + 1);
+        const QString nom = element.Nom ? QString::fromLatin1(element.Nom)
+                                        : menu->objectName() + u'_' + QString::number(menu->actions().size() + 1);
         if (!element.Legende) {
             menu->AddSeparator();
         } else if (!element.Commande) {

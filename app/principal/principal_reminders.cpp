@@ -201,10 +201,10 @@ void TPrincipal::ControleLctPdtPassageTimer(QObject *)
                 Cocher(request, u"RbtnSon"_s, LctSon);
                 Cocher(request, u"RbtnVisible"_s, LctVisible);
                 Cocher(request, u"RbtnFichSon"_s, LctSonFichierYN);
-                if (LctToaster == u"Y"_s && AfficherAlerte)
+                if (LctToaster == u"Y"_s)
                     AfficherAlerte(TexteAlerteRappel(LctAYear, LctAMonth, LctADay, LctAHour, LctAMins));
-                if (LctSon == u"Y"_s)
-                    platform::MessageBeep();
+                if (LctSon == u"Y"_s && Bip)
+                    Bip();
                 // Only an audio file is played; any other path is left for
                 // the form to show, and opens on the user's click.
                 std::optional<TSonRappel> son;

@@ -179,14 +179,17 @@ QString U(const char *text) { return QString::fromUtf8(text); }
 
 // The navigation bar: top-level groups, their child groups and items, each
 // item with its command, or with a step of the window's own.
+// A Name is given to the groups and items whose caption follows a wording.
 struct ItemNav {
     const char *Caption;
     const char *Commande;
     void (TPrincipal::*Propre)() = nullptr;
+    const char *Name = nullptr;
 };
 struct GroupeNav {
     const char *Caption;
     std::vector<ItemNav> Items;
+    const char *Name = nullptr;
 };
 struct GroupeHautNav {
     const char *Name;
@@ -200,7 +203,7 @@ const std::vector<GroupeHautNav> &BarreNavigation()
         {"NavGrpFacturesDevis",
          "Factures - Devis",
          {{"FACTURES - AVOIRS",
-           {{"Nouvelle", "QBtnAClick"},
+           {{"Nouvelle", "QBtnAClick", nullptr, "LnkFreNouvelle"},
             {"Modifier", "LnkFreModifierClick"},
             {"Supprimer", "LnkFreSupprimerClick"},
             {"Éditer - Envoi mail", "QBtnBClick"},
@@ -209,7 +212,8 @@ const std::vector<GroupeHautNav> &BarreNavigation()
             {"Règlements factures", "LnkPmtFreCltClick"},
             {"Avoirs clients", "LnkFreEdtAVOIRClick"},
             {"Autres actions - relances", "LnkFreAutresActionsClick"},
-            {"Logo - Présentation Entête", "LnkParamPresStyleClick"}}},
+            {"Logo - Présentation Entête", "LnkParamPresStyleClick"}},
+           "NxFlipPanel1"},
           {"DEVIS",
            {{"Nouveau", "RBtnAClick"},
             {"Modifier", "LnkDevModifierClick"},
@@ -226,13 +230,15 @@ const std::vector<GroupeHautNav> &BarreNavigation()
            {{"Nouveau", "PpalToolBtnNvCltClick"},
             {"Modifier", "LnkClientModifierClick"},
             {"Supprimer", "LnkClientSupprimerClick"},
-            {"Editions", "LnkClientEditionsClick"}}},
+            {"Editions", "LnkClientEditionsClick"}},
+           "NxFlipPanelClientHaut"},
           {"CLIENTS - SAISIES",
            {{"Saisir une facture", "QBtnAClick"},
             {"Editer une traite", "EditionTraitesClts"},
             {"Enregistrer Règlement", "LnkClientEnregisterPaiementClick"},
-            {"Relancer les clients", "LancementRlc"},
-            {"Reçu au titre des dons", "LnkClientRecuTitreDonsClick"}}},
+            {"Relancer les clients", "LancementRlc", nullptr, "LnkClientAutreRelancer"},
+            {"Reçu au titre des dons", "LnkClientRecuTitreDonsClick"}},
+           "NxFlipPanelClientSaisie"},
           {"PRÉSENTATION DOCUMENTS", {{"Présentation des documents", "LnkParamPresStyleClick"}}},
           {"CLIENTS - AUTRES ÉDITIONS",
            {{"Editer - Livre des recettes.", "EditionLivreRecettesClts"},
@@ -523,11 +529,13 @@ void TPrincipal::CreerBarreNavigation(QWidget *Parent)
     for (const GroupeHautNav &haut : BarreNavigation()) {
         ui::NavBarGroup *group = dxNavBar1->AddGroup(U(haut.Name), U(haut.Caption));
         for (const GroupeNav &g : haut.Groupes) {
-            ui::NavBarGroup *child =
-                group->AddChildGroup(u"dxNavBar1Group"_s + QString::number(++numero), U(g.Caption));
+            ++numero;
+            ui::NavBarGroup *child = group->AddChildGroup(
+                g.Name ? U(g.Name) : u"dxNavBar1Group"_s + QString::number(numero), U(g.Caption));
             for (const ItemNav &it : g.Items) {
-                ui::NavBarItem *item =
-                    child->AddItem(u"dxNavBar1Item"_s + QString::number(++numero), U(it.Caption));
+                ++numero;
+                ui::NavBarItem *item = child->AddItem(
+                    it.Name ? U(it.Name) : u"dxNavBar1Item"_s + QString::number(numero), U(it.Caption));
                 if (it.Commande)
                     LierCommande(item, item->OnClick, U(it.Commande));
                 else

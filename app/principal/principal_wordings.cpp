@@ -11,6 +11,7 @@
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/menus.h"
+#include "platform/ui/nav_bar.h"
 #include "platform/ui/text_controls.h"
 
 namespace {
@@ -26,6 +27,12 @@ void SetControlCaption(const ui::Form &form, const QString &name, const QString 
         s->SetCaption(text);
     else if (auto *m = dynamic_cast<ui::MenuItem *>(c))
         m->SetCaption(text);
+    else if (auto *sm = dynamic_cast<ui::PopupMenu *>(c))
+        sm->setTitle(text);
+    else if (auto *ng = dynamic_cast<ui::NavBarGroup *>(c))
+        ng->SetCaption(text);
+    else if (auto *ni = dynamic_cast<ui::NavBarItem *>(c))
+        ni->SetCaption(text);
     else if (auto *l = dynamic_cast<ui::Label *>(c))
         l->SetCaption(text);
     else if (auto *g = dynamic_cast<ui::GroupBox *>(c))

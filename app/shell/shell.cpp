@@ -57,6 +57,7 @@ int TProgramme::Executer() { return QApplication::exec(); }
 
 int LancerQuivane(int argc, char **argv, std::vector<TStartupForm> forms)
 {
+    ImposerLocaleSystemeFrancaise();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quivane"));
     // No display name: Qt would add it to the title of every window.

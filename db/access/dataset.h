@@ -55,6 +55,20 @@ enum TLocateOption : std::uint8_t { loCaseInsensitive = 1, loPartialKey = 2 };
 using TBookmark = std::vector<unsigned char>;
 using TFilterRecordEvent = std::function<void(TKLDDataSet &DataSet, bool &Accept)>;
 using TKLDCalcFieldsEvent = std::function<void(TKLDDataSet &DataSet)>;
+using TKLDDataSetNotifyEvent = std::function<void(TKLDDataSet &DataSet)>;
+
+// What an error handler of Edit, Post or Delete decides: let the error go on
+// (daFail, the default), end the operation silently (daAbort: SilentAbort)
+// or run it again (daRetry).
+enum TDataAction : std::uint8_t { daFail, daAbort, daRetry };
+// E is the EDatabaseError or EKLDException the operation raised.
+using TDataSetErrorEvent = std::function<void(TKLDDataSet &DataSet, const std::exception &E, TDataAction &Action)>;
+
+// A change that a data provider asks the dataset to apply itself.
+enum TUpdateKind : std::uint8_t { ukModify, ukInsert, ukDelete };
+enum TUpdateAction : std::uint8_t { uaFail, uaAbort, uaSkip, uaRetry, uaApplied };
+using TUpdateRecordEvent =
+    std::function<void(TKLDDataSet &DataSet, TUpdateKind UpdateKind, TUpdateAction &UpdateAction)>;
 
 // A dataset that follows another one's current record (a detail table).
 class TKLDMasterLink {
@@ -182,6 +196,21 @@ public:
     // unique indexes included (work tables do not check them at Post).
     bool CheckConstraints();
 
+    // Called once a new record has its defaults (and, in a detail table, its
+    // master fields); what it sets does not count as a change. An exception
+    // it raises abandons the insert.
+    TKLDDataSetNotifyEvent OnNewRecord;
+    // Asked when Edit, Post or Delete fails with a database error.
+    TDataSetErrorEvent OnEditError;
+    TDataSetErrorEvent OnPostError;
+    TDataSetErrorEvent OnDeleteError;
+
+    // -- Data provider: a change the provider hands over (Delta holds the
+    // record) is applied by OnUpdateRecord; true only when it says
+    // uaApplied, false without a handler.
+    TUpdateRecordEvent OnUpdateRecord;
+    bool PSUpdateRecord(TUpdateKind UpdateKind, TKLDDataSet &Delta);
+
     // -- Field data (the SQL engine's access by position; FieldNo from 0)
     void GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess);
     void SetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess);
@@ -286,6 +315,9 @@ private:
     bool InternalFilterRecord(unsigned char *Buffer);
     void SetFilterData(std::string_view Text, std::uint8_t Options);
     bool LocateRecord(std::string_view KeyFields, const Variant &KeyValues, std::uint8_t Options);
+    // Runs Operation, asking ErrorEvent what to do when it fails with a
+    // database error.
+    void CheckOperation(const std::function<void()> &Operation, const TDataSetErrorEvent &ErrorEvent);
     TKLDCursor &RequireHandle(int Code) const;
     // The current record changed: calculated and lookup fields, then the details.
     void RecordChanged();

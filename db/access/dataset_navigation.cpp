@@ -5,6 +5,7 @@
 #include "db/access/dataset_errors.h"
 #include "db/storage/common/exception.h"
 #include "db/storage/table/saved_position.h"
+#include "platform/sync/silent_abort.h"
 
 #include <cstring>
 #include <utility>
@@ -235,11 +236,15 @@ void TKLDDataSet::Edit()
     TKLDCursor &cursor = RequireHandle(10065);
     FEditRecordBuffer = cursor.AllocateRecordBuffer();
     std::memcpy(FEditRecordBuffer, FActiveBuffer, static_cast<std::size_t>(cursor.FRecordSize));
-    cursor.FCurrentRecordBuffer = FActiveBuffer;
-    SetCursorToRecord(FActiveBuffer);
     try {
-        cursor.InternalEdit();
-        CheckEngineError(cursor.ErrorCode(), cursor.ErrorMessage());
+        CheckOperation(
+            [&] {
+                cursor.FCurrentRecordBuffer = FActiveBuffer;
+                SetCursorToRecord(FActiveBuffer);
+                cursor.InternalEdit();
+                CheckEngineError(cursor.ErrorCode(), cursor.ErrorMessage());
+            },
+            OnEditError);
     } catch (...) {
         FreeBuffer(FEditRecordBuffer);
         throw;
@@ -266,6 +271,14 @@ void TKLDDataSet::Insert()
     for (TKLDVariant &value : FCalculatedValues)
         value.Clear(bftUnknown);
     InitNewRecord();
+    if (OnNewRecord) {
+        try {
+            OnNewRecord(*this);
+        } catch (...) {
+            Cancel();
+            throw;
+        }
+    }
     FModified = false;
 }
 
@@ -283,14 +296,18 @@ void TKLDDataSet::Post()
         throw EKLDException(10032, "Dataset is in read only mode");
     TKLDCursor &cursor = RequireHandle(10048);
     const bool inserting = FState == dsInsert;
-    cursor.FCurrentRecordBuffer = FActiveBuffer;
-    if (!inserting) {
-        cursor.FEditRecordBuffer = FEditRecordBuffer;
-        SetCursorToRecord(FActiveBuffer);
-    }
-    cursor.InternalPost(inserting);
-    cursor.FEditRecordBuffer = nullptr;
-    CheckEngineError(cursor.ErrorCode(), cursor.ErrorMessage());
+    CheckOperation(
+        [&] {
+            cursor.FCurrentRecordBuffer = FActiveBuffer;
+            if (!inserting) {
+                cursor.FEditRecordBuffer = FEditRecordBuffer;
+                SetCursorToRecord(FActiveBuffer);
+            }
+            cursor.InternalPost(inserting);
+            cursor.FEditRecordBuffer = nullptr;
+            CheckEngineError(cursor.ErrorCode(), cursor.ErrorMessage());
+        },
+        OnPostError);
     FreeBuffer(FEditRecordBuffer);
     FState = dsBrowse;
     FModified = false;
@@ -343,9 +360,47 @@ void TKLDDataSet::Delete()
         Cancel();
     if (!FHasRecord)
         DatabaseError("Cannot perform this operation on an empty dataset", FName);
-    cursor.FCurrentRecordBuffer = FActiveBuffer;
-    SetCursorToRecord(FActiveBuffer);
-    cursor.InternalDelete();
-    CheckEngineError(cursor.ErrorCode(), cursor.ErrorMessage());
+    CheckOperation(
+        [&] {
+            cursor.FCurrentRecordBuffer = FActiveBuffer;
+            SetCursorToRecord(FActiveBuffer);
+            cursor.InternalDelete();
+            CheckEngineError(cursor.ErrorCode(), cursor.ErrorMessage());
+        },
+        OnDeleteError);
     Resync();
+}
+
+void TKLDDataSet::CheckOperation(const std::function<void()> &Operation, const TDataSetErrorEvent &ErrorEvent)
+{
+    // The handler sees the error; it may have mended the cause and ask again.
+    const auto decide = [&](const std::exception &E) {
+        TDataAction action = daFail;
+        if (ErrorEvent)
+            ErrorEvent(*this, E, action);
+        if (action == daAbort)
+            throw SilentAbort();
+        return action == daRetry;
+    };
+    for (;;) {
+        try {
+            Operation();
+            return;
+        } catch (const EDatabaseError &E) {
+            if (!decide(E))
+                throw;
+        } catch (const EKLDException &E) {
+            if (!decide(E))
+                throw;
+        }
+    }
+}
+
+bool TKLDDataSet::PSUpdateRecord(TUpdateKind UpdateKind, TKLDDataSet &Delta)
+{
+    if (!OnUpdateRecord)
+        return false;
+    TUpdateAction action = uaFail;
+    OnUpdateRecord(Delta, UpdateKind, action);
+    return action == uaApplied;
 }

@@ -198,6 +198,20 @@ void TField::SetAsBoolean(bool Value)
     Write(value);
 }
 
+void TField::Assign(const TField &Source)
+{
+    if (IsBlob() || Source.IsBlob()) {
+        if (Source.IsNull())
+            Clear();
+        else
+            SetAsString(Source.AsString());
+        return;
+    }
+    TKLDVariant value;
+    Source.Read(value);
+    Write(value);
+}
+
 void TField::Clear()
 {
     if (IsBlob()) {

@@ -56,6 +56,8 @@ public:
     void SetAsDateTime(double Value);
     void SetAsBoolean(bool Value);
     void Clear();
+    // Takes Source's value (NULL included).
+    void Assign(const TField &Source);
 
 private:
     void Read(TKLDVariant &Value) const;

@@ -359,6 +359,19 @@ std::int64_t TKLDTable::LastAutoincValue(std::string_view FieldName)
 
 // -- Keys and ranges
 
+TField &TKLDTable::IndexFields(std::int32_t Index)
+{
+    if (Index < 0 || Index >= IndexFieldCount())
+        DatabaseError("Field index out of range", FName);
+    const std::int32_t number = IndexFieldMap()[static_cast<std::size_t>(Index)];
+    for (std::int32_t i = 0; i < FieldCount(); ++i)
+        if (Fields(i).FieldNo() == number && Fields(i).FieldKind() == fkData)
+            return Fields(i);
+    const std::string name = number >= 1 && number <= FieldDefs().Count() ? FieldDefs()[number - 1].Name
+                                                                          : std::to_string(number);
+    DatabaseError("Cannot access index field '" + name + "'", FName);
+}
+
 void TKLDTable::FillKeyBuffer(unsigned char *Buffer, const std::vector<Variant> &Values)
 {
     if (IndexFieldMap().empty())

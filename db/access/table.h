@@ -31,8 +31,6 @@ struct TKLDExportToSqlOptions {
     bool FieldNamesInInserts = false;
 };
 
-using TKLDDataSetNotifyEvent = std::function<void(TKLDDataSet &DataSet)>;
-
 class TKLDTable : public TKLDDataSet {
 public:
     explicit TKLDTable(std::string Name = {}) : TKLDDataSet(std::move(Name)) {}
@@ -93,6 +91,12 @@ public:
     // last record when none.
     void FindNearest(const std::vector<Variant> &KeyValues);
     bool KeyExclusive = false;
+    // The fields of the active index, in index column order; none without one.
+    std::int32_t IndexFieldCount() const { return static_cast<std::int32_t>(IndexFieldMap().size()); }
+    // EDatabaseError "Field index out of range" outside 0 to IndexFieldCount() - 1.
+    TField &IndexFields(std::int32_t Index);
+    // The index field at Index takes the value of Value.
+    void SetIndexFields(std::int32_t Index, const TField &Value) { IndexFields(Index).Assign(Value); }
     // Only records whose keys lie between the two (both included) are seen.
     void SetRange(const std::vector<Variant> &StartValues, const std::vector<Variant> &EndValues);
     void CancelRange();

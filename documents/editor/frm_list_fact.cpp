@@ -1,5 +1,6 @@
 #include "documents/editor/frm_list_fact.h"
 
+#include <QCursor>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -186,16 +187,22 @@ void TListFact::CreerHaut()
     cmd->addWidget(BtnDescendre, 1, 2);
     cmd->addWidget(GbxOptionSaisie, 2, 0, 1, 3);
     zone->addWidget(PnlCommandes, 2);
-    // The other line commands come with their own work.
-    for (QWidget *w : std::initializer_list<QWidget *>{BtnTitre, BtnSautLigne, BtnCommentaire, BtnModifLigne,
-                                                       BtnSupprLigne, BtnMonter, BtnDescendre, RbtnListe})
-        w->setEnabled(false);
-    BtnAjoutLigne->OnClick = [this] { AjoutLigne(u"Btn"_s); };
-    auto *f8 = new QShortcut(QKeySequence(Qt::Key_F8), this);
-    QObject::connect(f8, &QShortcut::activated, this, [this] {
-        if (BtnAjoutLigne->isEnabled() && BtnAjoutLigne->isVisible())
-            ui::RunHandler([this] { AjoutLigne(u"Btn"_s); });
-    });
+    BtnAjoutLigne->OnClick = [this] { BtnAjoutClick(); };
+    BtnModifLigne->OnClick = [this] { NextGrid1DblClick(); };
+    BtnSupprLigne->OnClick = [this] { BtnSupprimerClick(); };
+    BtnTitre->OnClick = [this] { SBtnInserTitreClick(); };
+    BtnSautLigne->OnClick = [this] { SBtnInserSLClick(); };
+    BtnCommentaire->OnClick = [this] { SBtnInserComClick(); };
+    BtnMonter->OnClick = [this] { BtnDirLgHautClick(); };
+    BtnDescendre->OnClick = [this] { BtnDirNgBasClick(); };
+    RbtnLibre->OnClick = [this] { RbtnLibClick(); };
+    RbtnListe->OnClick = [this] { RbtnListeClick(); };
+    // Read before the focused control has them.
+    for (int key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F8}) {
+        auto *raccourci = new QShortcut(QKeySequence(key), this);
+        QObject::connect(raccourci, &QShortcut::activated, this,
+                         [this, key] { ui::RunHandler([this, key] { FormKeyDown(key); }); });
+    }
     layout->addLayout(zone);
 }
 
@@ -223,6 +230,18 @@ void TListFact::CreerGrille()
     NextGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     NextGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     NextGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    NextGrid1->OnDblClick = [this] { NextGrid1DblClick(); };
+    NextGrid1->OnKeyUp = [this](int Key) {
+        if (Key == Qt::Key_Return || Key == Qt::Key_Enter)
+            NextGrid1DblClick();
+    };
+    NextGrid1->OnClick = [this] {
+        const QPoint p = QCursor::pos();
+        PosX = p.x();
+        PosY = p.y();
+        if (NextGrid1->RowCount() == 0)
+            PopMenuVide->Popup(p);
+    };
     static_cast<QVBoxLayout *>(layout())->addWidget(NextGrid1, 1);
 }
 
@@ -266,10 +285,11 @@ void TListFact::CreerBas()
     totaux->addWidget(BtnValidIcone, 0, 3);
     totaux->addWidget(BtnCreerModele, 1, 3);
     totaux->addWidget(BtnValiderAchat, 2, 3);
-    for (QWidget *w : std::initializer_list<QWidget *>{BtnMonterBis, BtnDescendreBis, BtnCreerModele})
-        w->setEnabled(false);
+    BtnCreerModele->setEnabled(false);
     BtnValidIcone->OnClick = [this] { NxBtnValiderContinuer(); };
     BtnValiderAchat->OnClick = [this] { NxBtnValiderContinuer(); };
+    BtnMonterBis->OnClick = [this] { BtnDirLgHautClick(); };
+    BtnDescendreBis->OnClick = [this] { BtnDirNgBasClick(); };
     totaux->setColumnStretch(1, 1);
     bas->addWidget(NxHeaderPanel1, 1);
     static_cast<QVBoxLayout *>(layout())->addLayout(bas);
@@ -284,19 +304,24 @@ void TListFact::CreerMenus()
     MnItalique = MnStyle->AddItem(u"MnItalique"_s, u"Italique"_s);
     PopMenuListFact->AddSeparator();
     MnAjoutLigne = PopMenuListFact->AddItem(u"MnAjoutLigne"_s, u"Ajout Ligne"_s);
+    PopMenuListFact->AddSeparator();
     MnModifier = PopMenuListFact->AddItem(u"MnModifier"_s, u"Modifier ..."_s);
     MnSupprimer = PopMenuListFact->AddItem(u"MnSupprimer"_s, u"Supprimer ..."_s);
+    PopMenuListFact->AddSeparator();
     MnDecalerHaut = PopMenuListFact->AddItem(u"MnDecalerHaut"_s, u"Décaler vers le haut ..."_s);
     MnDecalerBas = PopMenuListFact->AddItem(u"MnDecalerBas"_s, u"Décaler vers le bas ..."_s);
-    for (ui::MenuItem *m : {MnModifier, MnSupprimer, MnDecalerHaut, MnDecalerBas})
-        m->setEnabled(false);
-    MnAjoutLigne->OnClick = [this] { AjoutLigne(u"Btn"_s); };
+    MnAjoutLigne->OnClick = [this] { BtnAjoutClick(); };
+    MnModifier->OnClick = [this] { NextGrid1DblClick(); };
+    MnSupprimer->OnClick = [this] { BtnSupprimerClick(); };
+    MnDecalerHaut->OnClick = [this] { BtnDirLgHautClick(); };
+    MnDecalerBas->OnClick = [this] { BtnDirNgBasClick(); };
     MnGras->OnClick = [this] { AppliquerStyle(1); };
     MnSouligne->OnClick = [this] { AppliquerStyle(2); };
     MnItalique->OnClick = [this] { AppliquerStyle(3); };
     PopMenuVide = new ui::PopupMenu(this, u"PopMenuVide"_s);
     MnAjoutLigneVide = PopMenuVide->AddItem(u"MnAjoutLigneVide"_s, u"Ajout Ligne"_s);
-    MnAjoutLigneVide->OnClick = [this] { AjoutLigne(u"Btn"_s); };
+    MnAjoutLigneVide->OnClick = [this] { BtnAjoutClick(); };
+    PopMenuVide->AddSeparator();
     Infoinsertionlignes1 = PopMenuVide->AddItem(u"Infoinsertionlignes1"_s, u"Insertion ligne ..."_s);
     Infoinsertionlignes1->OnClick = [this] { Infoinsertionlignes1Click(); };
     QObject::connect(NextGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
@@ -77,6 +78,9 @@ public:
     QString AccordPassageResteRepYN;
     QString IdWTableDoc, IdWTableLnDoc, IdWTableTiers;
     int IdSerie = 0;
+    // Where the last mouse press on the grid was, on the screen.
+    int PosX = 0, PosY = 0;
+    int ArrondisPuGlobL = 2;
     QString IdNonListAYN1, Civ1, Nom1, AdrA1, AdrB1, Cp1, Ville1, Pays1, TvaInt1;
     QString IdNonListBYN2, Civ2, Nom2, AdrA2, AdrB2, Cp2, Ville2, Pays2;
     int IdUtilListA1 = 0, IdUtilListB2 = 0;
@@ -117,7 +121,14 @@ public:
     // False when a statement failed: the message was shown and TbLW keeps
     // the rows it had.
     bool LW_Vers_TBProv(int Depart);
-    void ChargerGrilleDepuisTbLW();
+    // Reloads the grid: requests 1 and 2 from TbLW in series order, request
+    // 3 the lines of model ValXInt; rows written from Depart on (appended
+    // while EdtSTyp is "M"). False when it failed: its message was shown and
+    // the grid is as far as it was filled.
+    bool ReclasstLW(int IdReq, int Depart, int ValXInt);
+    // Deletes series IdLgnSupp from TbLW and reloads the grid from it.
+    bool SuppressReclasstLW(int IdReq, int Depart, int IdLgnSupp);
+    void ParamChgtDansNG();
     QString StringRe(const QString &Element) const;
     int FctIdSerie();
     QString FctIdGestionStkYN();
@@ -132,7 +143,19 @@ public:
     // ---- Line commands (frm_list_fact_lines.cpp)
     // Opens the line dialog for a new series; Transm "Btn" or "Key".
     void AjoutLigne(const QString &Transm);
+    void BtnAjoutClick() { AjoutLigne(QStringLiteral("Btn")); }
     void EdtInsGenKeyPress(QChar &Key);
+    void NextGrid1DblClick();
+    void BtnSupprimerClick();
+    void SBtnInserTitreClick();
+    void SBtnInserSLClick();
+    void SBtnInserComClick();
+    void BtnDirLgHautClick();
+    void BtnDirNgBasClick();
+    void RbtnLibClick();
+    void RbtnListeClick();
+    // The function keys of the line commands (F1, F2, F3, F8).
+    void FormKeyDown(int Key);
 
     // ---- The save (frm_list_fact_save.cpp)
     void NxBtnValiderContinuer();
@@ -162,4 +185,11 @@ private:
     void CreerBas();
     void CreerMenus();
     void CalcTvaAchats();
+    void InsererLigneDirecte(const QString &Type);
+    void EchangerSeries(int S, int P);
+    // The first row of series Serie and the row after its last, or -1.
+    std::pair<int, int> BornesSerie(int Serie) const;
+    int SerieLigne(int Ligne) const;
+    // Rows of the open query qQuery4 into the grid from Depart on.
+    void LireVersGrille(int Depart);
 };

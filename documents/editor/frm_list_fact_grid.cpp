@@ -61,37 +61,93 @@ bool TListFact::LW_Vers_TBProv(int Depart)
     }
 }
 
-void TListFact::ChargerGrilleDepuisTbLW()
+void TListFact::LireVersGrille(int Depart)
 {
     TKLDQuery &q = *Principal->qQuery4;
-    q.Close();
-    q.SetSQLText("SELECT * FROM TbLW ORDER BY TbLg_Position_Serie, TbLg_Libre");
-    q.Open();
-    NextGrid1->setUpdatesEnabled(false);
     if (EdtSTyp->Text() != u"M"_s)
         NextGrid1->ClearRows();
-    for (q.First(); !q.Eof(); q.Next()) {
-        const int r = NextGrid1->AddRow();
+    int r = Depart;
+    for (q.First(); !q.Eof(); q.Next(), ++r) {
+        if (NextGrid1->RowCount() <= r)
+            NextGrid1->SetRowCount(r + 1);
         for (int c = 0; c < NbColonnes; ++c) {
             const auto &champ = q.Fields(c);
-            if (champ.IsNull())
-                continue;
-            QString texte = QString::fromStdString(champ.AsString());
-            if (texte.isEmpty())
-                continue;
+            QString texte = champ.IsNull() ? QString() : QString::fromStdString(champ.AsString());
             double v = 0;
             const bool prix = c == ColPuHt || c == ColPuTtc;
             if ((prix || c == ColQte || c == ColPcRemise || c == ColTotalHt || c == ColTotalTtc) &&
-                LireNombre(texte, v))
+                !texte.isEmpty() && LireNombre(texte, v))
                 texte = FormatNombre(v, prix && (GlobGestArrondisPU == 3 || GlobGestArrondisPU == 4)
                                             ? GlobGestArrondisPU
                                             : 2);
             NextGrid1->SetCell(c, r, texte);
         }
     }
-    q.Close();
-    NextGrid1->setUpdatesEnabled(true);
+}
+
+bool TListFact::ReclasstLW(int IdReq, int Depart, int ValXInt)
+{
+    QString sql;
+    if (Sorte() == 9)
+        sql = u"select * FROM TbLw Order By TbLg_Position_Serie"_s;
+    else if (IdReq == 3)
+        sql = u"select * FROM TbModelComFr WHERE TbLg_IdModele = "_s + QString::number(ValXInt) +
+              u" Order By TbLg_Position_Serie, TbLg_Libre"_s;
+    else
+        sql = u"select * FROM TbLw Order By TbLg_Position_Serie, TbLg_Libre"_s;
+    TKLDQuery &q = *Principal->qQuery4;
+    ui::GridUpdate maj(*NextGrid1);
+    try {
+        q.Close();
+        q.SetSQLText(sql.toStdString());
+        q.Open();
+        LireVersGrille(Depart);
+        q.Close();
+    } catch (const std::exception &) {
+        q.Close();
+        ui::ShowMessage(u"bloque RECLASST LW 3275"_s);
+        return false;
+    }
     MajPresentNG();
+    return true;
+}
+
+bool TListFact::SuppressReclasstLW(int, int Depart, int IdLgnSupp)
+{
+    TKLDQuery &q = *Principal->qQuery4;
+    ui::GridUpdate maj(*NextGrid1);
+    try {
+        q.Close();
+        q.SetSQLText((u"DELETE FROM TbLW WHERE TbLg_Position_Serie = "_s + QuotedStr(QString::number(IdLgnSupp)))
+                         .toStdString());
+        q.ExecSQL();
+        q.Close();
+        q.SetSQLText("select * FROM TbLw");
+        q.Open();
+        LireVersGrille(Depart);
+        q.Close();
+    } catch (const std::exception &) {
+        q.Close();
+        ui::ShowMessage(u"bloque RECLASST LW 2795"_s);
+        return false;
+    }
+    MajPresentNG();
+    return true;
+}
+
+void TListFact::ParamChgtDansNG()
+{
+    for (int r = 0; r < NextGrid1->RowCount(); ++r) {
+        NextGrid1->SetCell(ColNmIdCltFeur, r, LblIdCltFr->Caption());
+        NextGrid1->SetCell(ColCodeEch, r, LblIdEch->Caption());
+        NextGrid1->SetCell(ColCodePmt, r, LblIdPmt->Caption());
+        NextGrid1->SetCell(ColAnnee, r, LgDateAnneeDoc);
+        NextGrid1->SetCell(ColTvaNmTb, r, IdNomTableTva);
+        NextGrid1->SetCell(ColImpNmTb, r, u"NoTbImp"_s);
+        NextGrid1->SetCell(ColDateIsoFmt, r, LgDateDocIso);
+        NextGrid1->SetCell(ColIdSemaine, r, LgDateIdSemaine);
+        NextGrid1->SetCell(ColIdMois, r, LgDateMoisDoc);
+    }
 }
 
 int TListFact::FctIdSerie()
@@ -206,18 +262,45 @@ void TListFact::Infoinsertionlignes1Click()
 
 void TListFact::MajPresentNG()
 {
-    // The designation's font follows the line's style code.
-    NextGrid1->setUpdatesEnabled(false);
+    const int sorte = Sorte();
+    if (sorte < 1 || sorte > 8)
+        return;
+    static const QColor kTitre(195, 212, 233), kProduit(189, 222, 255), kTexte(231, 231, 231);
+    static const int kMontants[] = {ColNmIdPrdt, ColIdPrdtExt, ColQte,  ColTxtUnite, ColPcRemise, ColPuHt,
+                                    ColPuTtc,    ColTotalHt,   ColTotalTtc, ColTvaNmTb};
+    ui::GridUpdate maj(*NextGrid1);
+    const auto fond = [this](int C, int R, const QColor &Couleur) {
+        if (!NextGrid1->item(R, C))
+            NextGrid1->SetCell(C, R, QString());
+        NextGrid1->item(R, C)->setBackground(Couleur);
+    };
     for (int r = 0; r < NextGrid1->RowCount(); ++r) {
-        QTableWidgetItem *item = NextGrid1->item(r, ColDesignation);
-        if (!item)
-            continue;
-        const int code = NextGrid1->Cell(ColPositionOdd, r).toInt();
+        const QString type = NextGrid1->Cell(ColPositionTypLgn, r).trimmed();
+        const QChar genre = type.isEmpty() ? QChar() : type[0];
         QFont f = NextGrid1->font();
-        f.setBold(code >= 1 && code <= 4);
-        f.setUnderline(code == 2 || code == 3 || code == 7 || code == 8);
-        f.setItalic(code == 3 || code == 4 || code == 6 || code == 8);
-        item->setFont(f);
+        if (genre == u'P') {
+            f.setBold(true);
+            fond(ColDesignation, r, kProduit);
+            for (int c : kMontants)
+                fond(c, r, kProduit);
+        } else if (genre == u'T' || genre == u'C' || genre == u'S') {
+            f.setBold(genre == u'T');
+            f.setUnderline(genre == u'T');
+            f.setItalic(genre == u'C');
+            fond(ColDesignation, r, genre == u'T' ? kTitre : kTexte);
+            for (int c : kMontants)
+                NextGrid1->SetCell(c, r, QString());
+        }
+        // The style code overrides the font of the kind.
+        const QString style = NextGrid1->Cell(ColPositionOdd, r).trimmed();
+        const int code = style.isEmpty() ? 0 : style[0].digitValue();
+        if (code >= 1 && code <= 8) {
+            f.setBold(code >= 1 && code <= 4);
+            f.setUnderline(code == 2 || code == 3 || code == 7 || code == 8);
+            f.setItalic(code == 3 || code == 4 || code == 6 || code == 8);
+        }
+        if (!NextGrid1->item(r, ColDesignation))
+            NextGrid1->SetCell(ColDesignation, r, QString());
+        NextGrid1->item(r, ColDesignation)->setFont(f);
     }
-    NextGrid1->setUpdatesEnabled(true);
 }

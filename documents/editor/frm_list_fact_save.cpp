@@ -162,7 +162,7 @@ void TListFact::NxBtnValiderContinuer()
 void TListFact::OuvrirDocumentStocke()
 {
     OuvModif_Vers_TBProv(*Principal, IdWTableLnDoc, IdNumDoc->Caption(), 0, &FresModif);
-    ChargerGrilleDepuisTbLW();
+    ReclasstLW(1, 0, 0);
     std::vector<QStringList> lignes = Lignes(*NextGrid1);
     const auto entete = [this] {
         return TValeursEnteteLignes{IdNumDoc->Caption(), LblIdCltFr->Caption(), LblIdEch->Caption(),

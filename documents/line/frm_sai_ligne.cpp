@@ -7,9 +7,11 @@
 
 #include "app/core/form_openers.h"
 #include "app/principal/principal.h"
+#include "app/principal/registry_store.h"
 #include "documents/doss_settings.h"
 #include "documents/editor/frm_list_fact.h"
 #include "documents/number_entry.h"
+#include "platform/ui/menus.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -93,7 +95,13 @@ TFrmSaiLigne::TFrmSaiLigne(TListFact &Editeur) : FEditeur(Editeur)
     NxToolBtnNvPrdt = new ui::SpeedButton(this, u"NxToolBtnNvPrdt"_s, u"Nouveau Produit - Service"_s);
     barre->addWidget(NxToolBtnAnnuler);
     barre->addWidget(NxToolBtnValider);
+    NxToolBtnArbo = new ui::SpeedButton(this, u"NxToolBtnArbo"_s, u"⊞"_s);
+    NxToolBtnArbo->setToolTip(u"Arborescence Produits-Services"_s);
+    NxToolBtnListe = new ui::SpeedButton(this, u"NxToolBtnListe"_s, u"☰"_s);
+    NxToolBtnListe->setToolTip(u"Consulter Liste Produits-Services"_s);
     barre->addWidget(NxToolBtnNvPrdt);
+    barre->addWidget(NxToolBtnArbo);
+    barre->addWidget(NxToolBtnListe);
     barre->addStretch(1);
     layout->addLayout(barre);
 
@@ -102,8 +110,22 @@ TFrmSaiLigne::TFrmSaiLigne(TListFact &Editeur) : FEditeur(Editeur)
     EdtRechPrdt = Saisie(this, u"EdtRechPrdt"_s, 80);
     EdtRechPrdt->setPlaceholderText(u"< Saisir ici et Appuyer sur la touche ENTREE  pour lancer une recherche >"_s);
     BtnRecherchePrdtEtServB = new ui::Button(this, u"BtnRecherchePrdtEtServB"_s, u"Recherche produits - services"_s);
+    BtnAjoutPrdtB = new ui::Button(this, u"BtnAjoutPrdtB"_s, u"+"_s);
+    BtnAjoutPrdtB->setToolTip(u"Ajout Produit-Service"_s);
+    BtnListePrdtB = new ui::Button(this, u"BtnListePrdtB"_s, u"☰"_s);
+    BtnListePrdtB->setToolTip(u"Consulter Liste Produits-Services"_s);
+    BtnArboPrdtB = new ui::Button(this, u"BtnArboPrdtB"_s, u"⊞"_s);
+    BtnArboPrdtB->setToolTip(u"Arborescence Produits-Services"_s);
+    BtnChoixPosBtnPrdts = new ui::Button(this, u"BtnChoixPosBtnPrdts"_s);
+    BtnChoixPosBtnPrdts->setToolTip(u"Changer la position des boutons de commandes"_s);
+    for (ui::Button *b : {BtnAjoutPrdtB, BtnListePrdtB, BtnArboPrdtB, BtnChoixPosBtnPrdts})
+        b->setFixedWidth(32);
     recherche->addWidget(EdtRechPrdt, 1);
     recherche->addWidget(BtnRecherchePrdtEtServB);
+    recherche->addWidget(BtnAjoutPrdtB);
+    recherche->addWidget(BtnListePrdtB);
+    recherche->addWidget(BtnArboPrdtB);
+    recherche->addWidget(BtnChoixPosBtnPrdts);
     layout->addLayout(recherche);
     LblResultatRecherche = new ui::Label(this, u"LblResultatRecherche"_s, u">>"_s);
     layout->addWidget(LblResultatRecherche);
@@ -143,7 +165,15 @@ TFrmSaiLigne::TFrmSaiLigne(TListFact &Editeur) : FEditeur(Editeur)
     BtnViderPdrtServ = new ui::Button(this, u"BtnViderPdrtServ"_s, u"Vider"_s);
     BtnAjoutUnite = new ui::Button(this, u"BtnAjoutUnite"_s, u"+"_s);
     BtnAjoutUnite->setFixedWidth(32);
-    ligne->addWidget(BtnViderPdrtServ, 2, 0);
+    BtnReprisePrdt = new ui::Button(this, u"BtnReprisePrdt"_s, u"Produit ..."_s);
+    auto *sousRef = new QHBoxLayout;
+    sousRef->addWidget(BtnReprisePrdt);
+    sousRef->addWidget(BtnViderPdrtServ);
+    ligne->addLayout(sousRef, 2, 0);
+    PopMenuReprise = new ui::PopupMenu(this, u"PopMenuReprise"_s);
+    MnRepriseModifier = PopMenuReprise->AddItem(u"MnRepriseModifier"_s, u"Modifier"_s);
+    MnRepriseListe = PopMenuReprise->AddItem(u"MnRepriseListe"_s, u"Liste"_s);
+    MnRepriseCreer = PopMenuReprise->AddItem(u"MnRepriseCreer"_s, u"Créer"_s);
     ligne->addWidget(BtnAjoutUnite, 1, 4);
     layout->addLayout(ligne);
 
@@ -185,10 +215,27 @@ TFrmSaiLigne::TFrmSaiLigne(TListFact &Editeur) : FEditeur(Editeur)
     auto *bas = new QHBoxLayout;
     GprBoxStk = new ui::GroupBox(this, u"GprBoxStk"_s, u"Mouvements Stocks"_s);
     GprBoxStk->hide();
+    auto *stk = new QGridLayout(GprBoxStk);
+    RbtnLngStkOui = new ui::RadioButton(GprBoxStk, u"RbtnLngStkOui"_s, u"Oui"_s);
+    RbtnLngStkNon = new ui::RadioButton(GprBoxStk, u"RbtnLngStkNon"_s, u"Non"_s);
+    RbtnLngStkNon->SetChecked(true);
+    LblInfStk = new ui::Label(GprBoxStk, u"LblInfStk"_s);
+    stk->addWidget(RbtnLngStkOui, 0, 0);
+    stk->addWidget(RbtnLngStkNon, 0, 1);
+    stk->addWidget(LblInfStk, 1, 0, 1, 2);
+    InPnlStkDescription = new ui::GroupBox(this, u"InPnlStkDescription"_s, u"Infos Stock"_s);
+    auto *pnl = new QVBoxLayout(InPnlStkDescription);
+    LblInPnlStkTexte = new ui::Label(InPnlStkDescription, u"LblInPnlStkTexte"_s);
+    LblInfosStock = new ui::Label(InPnlStkDescription, u"LblInfosStock"_s, u"Stock actuel: "_s);
+    pnl->addWidget(LblInPnlStkTexte);
+    pnl->addWidget(LblInfosStock);
+    EdtMemoDesignation = Cachee(this, u"EdtMemoDesignation"_s);
+    EdtMemoRefExt = Cachee(this, u"EdtMemoRefExt"_s);
     BtnValidB = new ui::Button(this, u"BtnValidB"_s, u"VALIDER"_s);
     sBtnValidModif = new ui::Button(this, u"sBtnValidModif"_s, u"VALIDER MODIFICATIONS"_s);
     sBtnValidModif->hide();
     bas->addWidget(GprBoxStk);
+    bas->addWidget(InPnlStkDescription);
     bas->addStretch(1);
     bas->addWidget(BtnValidB);
     bas->addWidget(sBtnValidModif);
@@ -200,9 +247,56 @@ TFrmSaiLigne::TFrmSaiLigne(TListFact &Editeur) : FEditeur(Editeur)
         c->setMinimumWidth(190);
     }
 
-    // The product commands come with the product search.
-    for (QWidget *w : std::initializer_list<QWidget *>{NxToolBtnNvPrdt, EdtRechPrdt, BtnRecherchePrdtEtServB})
-        w->setEnabled(false);
+    // The product forms' commands, while those forms exist.
+    const bool liste = TFormOpeners::Instance().Has(formes::ListeProduits);
+    const bool fiche = TFormOpeners::Instance().Has(formes::FicheProduit);
+    const bool arbre = TFormOpeners::Instance().Has(formes::ArborescenceProduits);
+    for (QWidget *w : std::initializer_list<QWidget *>{NxToolBtnNvPrdt, BtnAjoutPrdtB})
+        w->setEnabled(fiche);
+    for (QWidget *w : std::initializer_list<QWidget *>{NxToolBtnListe, BtnListePrdtB, BtnReprisePrdt})
+        w->setEnabled(liste);
+    for (QWidget *w : std::initializer_list<QWidget *>{NxToolBtnArbo, BtnArboPrdtB})
+        w->setEnabled(arbre);
+    MnRepriseCreer->setEnabled(fiche);
+    NxToolBtnNvPrdt->OnClick = [this] { NouveauProduit(); };
+    BtnAjoutPrdtB->OnClick = [this] { NouveauProduit(); };
+    NxToolBtnListe->OnClick = [this] { ListeProduits(); };
+    BtnListePrdtB->OnClick = [this] { ListeProduits(); };
+    NxToolBtnArbo->OnClick = [this] { ArboProduits(); };
+    BtnArboPrdtB->OnClick = [this] { ArboProduits(); };
+    BtnReprisePrdt->OnClick = [this] {
+        PopMenuReprise->Popup(BtnReprisePrdt->mapToGlobal(QPoint(0, BtnReprisePrdt->height())));
+    };
+    // The popup's commands keep their failures to themselves.
+    MnRepriseModifier->OnClick = [this] { ReprisePrdt(); };
+    MnRepriseListe->OnClick = [this] {
+        try {
+            ListeProduits();
+        } catch (const std::exception &) {
+        }
+    };
+    MnRepriseCreer->OnClick = [this] {
+        try {
+            NouveauProduit();
+        } catch (const std::exception &) {
+        }
+    };
+    EdtRechPrdt->OnKeyPress = [this](QChar &Key) { EdtChxPrdtKeyPress(Key); };
+    EdtRechPrdt->OnExit = [this] { EdtRechPrdt->SetColor(Qt::white); };
+    BtnRecherchePrdtEtServB->OnClick = [this] { BtnRecherchePrdtEtServBClick(); };
+    for (ui::Edit *e : {EdtEcrLgDesignation, EdtPrdtExt}) {
+        e->OnChange = [this] {
+            RepereProduitMvtPrevGbxYN(u"Changt"_s, QString(), QString(), QString(), QString(), QString(), QString(),
+                                      QString(), QString());
+        };
+        e->OnKeyPress = [this](QChar &Key) {
+            if (Key == u'\r') {
+                Key = QChar();
+                focusNextChild();
+            }
+        };
+    }
+    BtnChoixPosBtnPrdts->OnClick = [this] { BtnChoixPosBtnPrdtsClick(); };
     BtnAjoutUnite->setEnabled(TFormOpeners::Instance().Has(formes::ListesDiverses));
 
     for (ui::Edit *e : {EdtQte, EdtPU, EdtPrxUnitTTC, EdtRemise, EdtTotHt, EdtTotTtc})
@@ -247,7 +341,8 @@ TFrmSaiLigne::TFrmSaiLigne(TListFact &Editeur) : FEditeur(Editeur)
         MajCbxUnite();
     };
     BtnValidB->OnClick = [this] { BtnValidBClick(); };
-    NxToolBtnValider->OnClick = [this] { BtnValidBClick(); };
+    NxToolBtnValider->OnClick = [this] { NxToolBtnValiderClick(); };
+    sBtnValidModif->OnClick = [this] { sBtnValidModifClick(); };
     NxToolBtnAnnuler->OnClick = [this] { NxToolBtnAnnulerClick(); };
 }
 
@@ -255,25 +350,59 @@ void TFrmSaiLigne::FormShow()
 {
     for (ui::Label *l : {LblHintQte, LblHintPU, LblHintRemise})
         l->hide();
+    PlacerBoutonsPrdts(LectRegistreDoss(u"Doss_EcrLignePosBtnMenuHB"_s));
+    ReapproPrdtIdentifieStkYN = u"Y"_s;
     DejaPasseTvaExoMsg = u"N"_s;
+    LblInfosStock->hide();
+    QFont police = EdtRechPrdt->font();
+    police.setBold(false);
+    EdtRechPrdt->setFont(police);
     LblResultatRecherche->SetCaption(QString());
     bool ok = false;
     ArrondisPuGlob =
         ParamDossier(*Principal, u"Doss_ArrondisVirgulePU"_s, u"TbDoss_ArrondisVirgulePU"_s).trimmed().toInt(&ok);
     if (!ok)
         ArrondisPuGlob = 2;
+    GprBoxStk->hide();
+    GprBoxStk->SetCaption(u"Mouvements Stocks"_s);
+    LblInfStk->hide();
     Presenter();
     InitCbxTva();
     MajCbxTva();
     InitCbxUnite();
     MajCbxUnite();
     IdNomTablePrdt = u"TbPrdt"_s;
-    if (!FTransmis && FEditeur.EdtSTyp->Text() != u"M"_s) {
+    if (!FTransmis && !ModeModification()) {
         FTransmis = true;
         EdtPrdtBase->SetText(u"0"_s);
-        EdtEcrLgDesignation->SetText(IdTextTransm);
-        (IdTextTransm.isEmpty() ? EdtEcrLgDesignation : EdtQte)->setFocus();
+        if (IdLibListe == u"Liste"_s) {
+            EdtRechPrdt->SetText(IdTextTransm);
+            QChar entree(u'\r');
+            ui::RunHandler([&] { EdtChxPrdtKeyPress(entree); });
+            EdtRechPrdt->SetText(QString());
+            EdtQte->setFocus();
+        } else {
+            EdtEcrLgDesignation->SetText(IdTextTransm);
+            (IdTextTransm.isEmpty() ? EdtEcrLgDesignation : EdtQte)->setFocus();
+        }
     }
+}
+
+void TFrmSaiLigne::PlacerBoutonsPrdts(const QString &Position)
+{
+    const bool haut = Position.trimmed() != u"B"_s;
+    for (QWidget *w : std::initializer_list<QWidget *>{NxToolBtnNvPrdt, NxToolBtnArbo, NxToolBtnListe})
+        w->setVisible(haut);
+    for (QWidget *w : std::initializer_list<QWidget *>{BtnAjoutPrdtB, BtnListePrdtB, BtnArboPrdtB})
+        w->setVisible(!haut);
+    BtnChoixPosBtnPrdts->SetCaption(haut ? u"▼"_s : u"▲"_s);
+}
+
+void TFrmSaiLigne::BtnChoixPosBtnPrdtsClick()
+{
+    const QString autre = NxToolBtnNvPrdt->isVisibleTo(this) ? u"B"_s : u"H"_s;
+    PlacerBoutonsPrdts(autre);
+    EcritRegistreDoss(u"Doss_EcrLignePosBtnMenuHB"_s, autre);
 }
 
 void TFrmSaiLigne::Presenter()
@@ -288,15 +417,26 @@ void TFrmSaiLigne::Presenter()
         w->setVisible(!ttc);
     for (QWidget *w : std::initializer_list<QWidget *>{LblPrxUnitTTC, EdtPrxUnitTTC, LblTotTtc, EdtTotTtc})
         w->setVisible(ttc);
-    if (sorte == 5 || sorte == 8) {
+    if (sorte == 5 || sorte == 8)
         LblPU->SetCaption(u"Prix Ach HT"_s);
+    if (sorte == 5) {
+        InPnlStkDescription->hide();
         MvtStkIciYN = u"N"_s;
         MvtStkPrevYN = u"N"_s;
+        return;
     }
-    if (sorte == 8)
+    if (sorte == 8) {
         // The designation column of the supplier deliveries' lines holds 40.
         for (ui::Edit *e : {EdtEcrLgDesignation, EdtTitre, EdtCom1, EdtCom2, EdtCom3, EdtCom4, EdtCom5})
             e->SetMaxLength(40);
+        InPnlStkDescription->show();
+        InPnlStkDescription->SetCaption(u"Remarque Réapprovisionnement"_s);
+        LblInPnlStkTexte->SetCaption(u">> Les produits doivent auparavent être crées..."_s);
+    }
+    // The line's own designation and reference go with the opening, so that
+    // only a real change of either drops the link to its product.
+    RepereProduitMvtPrevGbxYN(u"Ouv"_s, MvtStkIciYN, MvtStkPrevYN, QString(), QString(), EdtPrdtExt->Text().trimmed(),
+                              EdtEcrLgDesignation->Text().trimmed(), QString(), QString());
 }
 
 void TFrmSaiLigne::InitCbxTva()

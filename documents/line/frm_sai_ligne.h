@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include "app/core/pick_targets.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/containers.h"
@@ -14,8 +15,12 @@
 #include "platform/ui/text_controls.h"
 
 class TListFact;
+namespace ui {
+class PopupMenu;
+class MenuItem;
+}
 
-class TFrmSaiLigne : public ui::Form {
+class TFrmSaiLigne : public ui::Form, public TProductPickTarget {
     Q_OBJECT
 public:
     explicit TFrmSaiLigne(TListFact &Editeur);
@@ -23,14 +28,25 @@ public:
     // ---- Fields handed over by the editor
     QString IdTypeDocX, IdTvaHtTtcSel, IdExoTva, IdDocStkGestion, IdLibListe, IdCtrlTransm, IdTextTransm;
     QString MvtStkIciYN, MvtStkPrevYN;
+    // Modify mode: the document's entry mode.
+    QString IdTypeSaisiDoc;
 
     // ---- Own fields
     int ArrondisPuGlob = 2;
     QString IdNomTablePrdt;
     QString DejaPasseTvaExoMsg = QStringLiteral("N");
+    // The stock decision of the line (frm_sai_ligne_stock.cpp).
+    QString IdUtilsGbxMvtYN, SelPrdtEnCours = QStringLiteral("N"), ReapproPrdtIdentifieStkYN = QStringLiteral("Y");
+    QString MsgPrevStk1;
+    // The last product transferred (frm_sai_ligne_produits.cpp).
+    QString Prdt_Commentaire_Titre, Prdt_Commentaire_01, Prdt_Commentaire_02, Prdt_Commentaire_03,
+        Prdt_Commentaire_04, Prdt_Commentaire_05, Prdt_Organisation_Reports;
+    QString MsgAlerteActifYNPrdt, MsgAlerteTextePrdt;
+    QString ArretHintSiKeyPress = QStringLiteral("N");
 
     // ---- Controls
-    ui::SpeedButton *NxToolBtnAnnuler, *NxToolBtnValider, *NxToolBtnNvPrdt;
+    ui::SpeedButton *NxToolBtnAnnuler, *NxToolBtnValider, *NxToolBtnNvPrdt, *NxToolBtnArbo, *NxToolBtnListe;
+    ui::Button *BtnAjoutPrdtB, *BtnListePrdtB, *BtnArboPrdtB, *BtnChoixPosBtnPrdts;
     ui::Edit *EdtRechPrdt;
     ui::Button *BtnRecherchePrdtEtServB;
     ui::Label *LblResultatRecherche;
@@ -41,7 +57,13 @@ public:
     ui::ComboBox *CbxChoixUnite, *CbxTxTvaS;
     ui::Button *BtnAjoutUnite, *BtnAjoutTva, *BtnViderPdrtServ, *BtnViderTitreEtComts;
     ui::Edit *EdtTitre, *EdtCom1, *EdtCom2, *EdtCom3, *EdtCom4, *EdtCom5;
-    ui::GroupBox *GprBoxStk;
+    ui::GroupBox *GprBoxStk, *InPnlStkDescription;
+    ui::RadioButton *RbtnLngStkOui, *RbtnLngStkNon;
+    ui::Label *LblInfStk, *LblInPnlStkTexte, *LblInfosStock;
+    ui::Edit *EdtMemoDesignation, *EdtMemoRefExt;
+    ui::Button *BtnReprisePrdt;
+    ui::PopupMenu *PopMenuReprise;
+    ui::MenuItem *MnRepriseModifier, *MnRepriseListe, *MnRepriseCreer;
     ui::Edit *EdtIdLnModif, *EdtLnDer;
     ui::Button *BtnValidB, *sBtnValidModif;
 
@@ -55,6 +77,39 @@ public:
     void BtnAjoutTvaClick();
     void BtnViderPdrtServClick();
     void BtnViderTitreEtComtsClick();
+    // The product commands on the top bar ("H") or beside the search ("B").
+    void PlacerBoutonsPrdts(const QString &Position);
+    void BtnChoixPosBtnPrdtsClick();
+    bool ModeModification() const;
+
+    // ---- Product search and transfer (frm_sai_ligne_produits.cpp)
+    // The chosen product of a picker: its id compared exactly.
+    void RecevoirProduit(const QString &IdProduit) override;
+    void EdtChxPrdtKeyPress(QChar &Key);
+    bool ProcedurePrdts(const QString &depart);
+    bool ProcedurePrdtsClicBtn(const QString &depart);
+    void BtnRecherchePrdtEtServBClick();
+    // Qua is a product id or the beginning of a designation, compared with
+    // OperA to Qua followed by OperB ("LIKE" and "%": beginning with Qua).
+    void ReportDonneePrdt(const QString &Qua, int oussa, const QString &OperA, const QString &OperB);
+    void LanctReportsTitreComs();
+    void LanctMsgAlertePrdt();
+    QString VerifDossLctMsgYNPrdt();
+    void RenvoiCbxValTva(const QString &Valtva);
+    void RenvoiCbxChoixUnite(const QString &ValUnit);
+    void NouveauProduit();
+    void ListeProduits();
+    void ArboProduits();
+    void ReprisePrdt();
+
+    // ---- Stock decision (frm_sai_ligne_stock.cpp)
+    void RepereProduitMvtPrevGbxYN(const QString &OuvChangtReport, const QString &PrdtStockeEcMvtYN,
+                                   const QString &PrdtStockePrevMvtYN, const QString &PrdtStockeYN,
+                                   const QString &IdIntProdt, const QString &IdExtProdt, const QString &ProdtDesign,
+                                   const QString &ProdtQte, const QString &ProdtLimStk);
+    void ValidationStkFermeture();
+    QString FctLngIdGestionStkYN();
+    QString InfBloquGbxMvtStk();
 
     // ---- Amounts and validation (frm_sai_ligne_validation.cpp)
     void CtrlEtFormatDec(ui::Edit *Edit, const QString &Formatage, const QString &TypeSortie);
@@ -63,6 +118,8 @@ public:
     void CtrleCommunMdfCrtMsg();
     QString CbxTvaYSiAbsentExoAvcDoss();
     void BtnValidBClick();
+    void sBtnValidModifClick();
+    void NxToolBtnValiderClick();
     void NxToolBtnAnnulerClick();
 
 protected:
@@ -71,6 +128,15 @@ protected:
 private:
     void Presenter();
     void EcrireSerie();
+    // The checks and the zero-total question shared by both validations.
+    void ControlerAvantEcriture();
+    void PasDeStock();
+    void GroupeSelonParam();
+    void OublierProduit();
+    void Panneau(const QString &Titre, const QString &Texte = {});
+    void ReporterVente(const QString &Stockable, const QString &Design, const QString &Qte);
+    void ReporterReappro(const QString &Stockable);
+    void ControleProduitOuverture(bool Reappro, const QString &Design, const QString &Ref);
     bool FTransmis = false;
     TListFact &FEditeur;
 };

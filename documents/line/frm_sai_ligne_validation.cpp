@@ -3,10 +3,12 @@
 
 #include <cmath>
 #include <exception>
+#include <vector>
 
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "documents/editor/frm_list_fact.h"
+#include "platform/ui/grid.h"
 #include "documents/line/frm_sai_ligne.h"
 #include "documents/line/line_amounts.h"
 #include "documents/number_entry.h"
@@ -172,8 +174,13 @@ void TFrmSaiLigne::CtrleCommunMdfCrtMsg()
     EdtQte->SetColor(Qt::white);
 }
 
-void TFrmSaiLigne::BtnValidBClick()
+bool TFrmSaiLigne::ModeModification() const { return FEditeur.EdtSTyp->Text() == u"M"_s; }
+
+void TFrmSaiLigne::ControlerAvantEcriture()
 {
+    if (IdTypeDocX == u"8"_s && ReapproPrdtIdentifieStkYN == u"N"_s)
+        Refus(u"Ce produit n'est pas stockable ou n'existe pas.\rIl faut que le produit soit stockable (voir fiche "
+              u"produit) ou il faut créer ce produit."_s);
     CtrleCommunMdfCrtMsg();
     TentativesCalculsFin();
     const bool ttc = IdTvaHtTtcSel == u"TTC"_s;
@@ -182,11 +189,85 @@ void TFrmSaiLigne::BtnValidBClick()
         Principal->TskMessageDlgBs(0, QString(), QString(),
                                    u"Le Total de la ligne est égal à 0. Voulez-vous valider et continuer ?"_s,
                                    ui::MsgDlgType::Confirmation, ui::mbYes | ui::mbNo, 0) != ui::mrYes)
-        return;
+        ui::Abort();
+}
+
+void TFrmSaiLigne::BtnValidBClick()
+{
+    ControlerAvantEcriture();
+    ui::Grid &g = *FEditeur.NextGrid1;
+    const int avant = g.RowCount();
     EcrireSerie();
+    // A series TbLW refuses leaves the grid: the two never part, and the
+    // dialog stays open to correct it.
+    if (!FEditeur.LW_Vers_TBProv(0)) {
+        g.setRowCount(avant);
+        FEditeur.MajPresentNG();
+        ui::Abort();
+    }
     SetModalResult(ui::mrOk);
-    if (FEditeur.LW_Vers_TBProv(0))
-        FEditeur.CalcTvaSql();
+    FEditeur.CalcTvaSql();
+}
+
+void TFrmSaiLigne::sBtnValidModifClick()
+{
+    ControlerAvantEcriture();
+    ui::Grid &g = *FEditeur.NextGrid1;
+    // What the grid held, to put back with TbLW if a step below fails.
+    std::vector<QStringList> avant;
+    for (int r = 0; r < g.RowCount(); ++r) {
+        QStringList ligne;
+        for (int c = 0; c < TListFact::NbColonnes; ++c)
+            ligne << g.Cell(c, r);
+        avant.push_back(ligne);
+    }
+    // TbLW is left alone by a rewrite that failed, so it is written again
+    // only once it no longer holds what the grid held.
+    const auto retablir = [&](bool RecrireTbLW) {
+        g.ClearRows();
+        for (const QStringList &ligne : avant) {
+            const int r = g.AddRow();
+            for (int c = 0; c < TListFact::NbColonnes; ++c)
+                g.SetCell(c, r, ligne[c]);
+        }
+        if (RecrireTbLW)
+            FEditeur.LW_Vers_TBProv(0);
+        FEditeur.MajPresentNG();
+        ui::Abort();
+    };
+    int premiere = 0, suivante = -1;
+    try {
+        premiere = EntierStrict(Net(EdtIdLnModif));
+        if (Net(EdtLnDer) != u"D"_s)
+            suivante = EntierStrict(Net(EdtLnDer));
+    } catch (const std::exception &) {
+        ui::Abort();
+    }
+    if (premiere < 0 || premiere >= g.RowCount() || suivante > g.RowCount())
+        ui::Abort();
+    // The rows after the series wait in TbLW while the series is rewritten.
+    if (suivante >= 0 && !FEditeur.LW_Vers_TBProv(suivante))
+        retablir(false);
+    {
+        ui::GridUpdate maj(g);
+        for (int r = g.RowCount() - 1; r >= premiere; --r)
+            g.removeRow(r);
+        EcrireSerie();
+    }
+    if (suivante >= 0 && !FEditeur.ReclasstLW(2, g.RowCount(), 0))
+        retablir(true);
+    if (!FEditeur.LW_Vers_TBProv(0))
+        retablir(suivante >= 0);
+    FEditeur.CalcTvaSql();
+    SetModalResult(ui::mrOk);
+}
+
+void TFrmSaiLigne::NxToolBtnValiderClick()
+{
+    if (ModeModification())
+        sBtnValidModifClick();
+    else
+        BtnValidBClick();
 }
 
 void TFrmSaiLigne::EcrireSerie()
@@ -209,7 +290,7 @@ void TFrmSaiLigne::EcrireSerie()
         return r;
     };
     const bool ttc = IdTvaHtTtcSel == u"TTC"_s;
-    g.setUpdatesEnabled(false);
+    ui::GridUpdate maj(g);
     if (!Vide(EdtTitre)) {
         const int r = ligne(u"T"_s, u"1"_s, u"2"_s, Net(EdtTitre));
         g.SetCell(E::ColQte, r, Reformate(EdtQte->Text()));
@@ -221,9 +302,9 @@ void TFrmSaiLigne::EcrireSerie()
         g.SetCell(E::ColTxtUnite, r, TexteUnite());
         g.SetCell(E::ColIdUnite, r, Net(EdtCodeUnite));
         g.SetCell(E::ColPcRemise, r, Net(EdtRemise));
-        // The stock decision comes with the product search: no movement.
-        g.SetCell(E::ColStockablePrev, r, MvtStkPrevYN == u"Y"_s ? u"1"_s : u"2"_s);
-        g.SetCell(E::ColStockable, r, MvtStkIciYN == u"Y"_s ? u"1"_s : u"2"_s);
+        ValidationStkFermeture();
+        g.SetCell(E::ColStockablePrev, r, ConversionYNvers12(MvtStkPrevYN));
+        g.SetCell(E::ColStockable, r, ConversionYNvers12(MvtStkIciYN));
         const int pu = DecimalesPrixUnitaire(ArrondisPuGlob);
         if (ttc) {
             g.SetCell(E::ColTotalTtc, r, Reformate(EdtTotTtc->Text()));
@@ -261,7 +342,6 @@ void TFrmSaiLigne::EcrireSerie()
                             u"6"_s, Net(coms[i]));
         g.SetCell(E::ColQte, r, Net(EdtQte));
     }
-    g.setUpdatesEnabled(true);
     FEditeur.MajPresentNG();
 }
 

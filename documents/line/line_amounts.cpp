@@ -34,3 +34,17 @@ QString AvertissementExoneration(const QString &RegimeExo, const QString &TexteT
     const QString t = TexteTaux.trimmed().toUpper();
     return t.contains(u'E') && t.contains(u'X') && t.contains(u'O') ? u"N"_s : u"Y"_s;
 }
+
+QString ConversionYNvers12(const QString &ValeurYN)
+{
+    if (ValeurYN == u"Y"_s)
+        return u"1"_s;
+    return ValeurYN == u"N"_s || ValeurYN.isEmpty() ? u"2"_s : QString();
+}
+
+QString Conversion12versYN(const QString &Valeur12)
+{
+    if (Valeur12 == u"1"_s)
+        return u"Y"_s;
+    return Valeur12 == u"2"_s || Valeur12.isEmpty() ? u"N"_s : QString();
+}

@@ -16,3 +16,7 @@ int DecimalesPrixUnitaire(int Arrondis);
 // "Y" when the document is exempt ("51") and the rate's text lacks one of
 // the letters E, X and O, until the warning has been given once.
 QString AvertissementExoneration(const QString &RegimeExo, const QString &TexteTaux, const QString &DejaPasse);
+// The stock flags of the line dialog and the line's columns: "Y" is "1",
+// "N" or empty is "2", and back; any other text gives an empty text.
+QString ConversionYNvers12(const QString &ValeurYN);
+QString Conversion12versYN(const QString &Valeur12);

@@ -4,15 +4,10 @@
 // the plain message box. No exception ever reaches Qt's event loop.
 
 #include <QObject>
-#include <exception>
 #include <functional>
 #include <utility>
 
-// The exception that ends a handler without a message.
-class SilentAbort : public std::exception {
-public:
-    const char *what() const noexcept override { return "silent abort"; }
-};
+#include "platform/sync/silent_abort.h"
 
 namespace ui {
 

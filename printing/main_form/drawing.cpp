@@ -43,7 +43,7 @@ QRect FromEdges(int left, int top, int right, int bottom) { return QRect(left, t
 
 // Pen, brush and font of the element, and its frame when asked for; the
 // text rectangle, where the shift enters the insets a second time.
-QRect Prepare(canvas::TPageCanvas &c, const Element &e, int shift, bool font, bool resetStyle)
+QRect Prepare(canvas::TPageCanvas &c, const Element &e, int shift, bool font, bool resetStyle, int row = 0)
 {
     c.SetPen({e.I(23) * 10, canvas::ColorFromWin(e.S(20).trimmed().toLongLong()), e.I(22)});
     if (e.S(24).trimmed() == u"C"_s)
@@ -63,15 +63,15 @@ QRect Prepare(canvas::TPageCanvas &c, const Element &e, int shift, bool font, bo
         f.Underline = style == 3;
         c.SetFont(f);
     }
-    const QRect frame = FromEdges(e.I(6), e.I(4) + shift, e.I(7), e.I(5) + shift);
+    const QRect frame = FromEdges(e.I(6), e.I(4) + row + shift, e.I(7), e.I(5) + row + shift);
     if (e.S(21) == u"Y"_s) {
         if (e.I(17) != 0)
             c.RoundRect(frame, e.I(17), e.I(18));
         else
             c.Rectangle(frame);
     }
-    return FromEdges(e.I(6) + e.I(37), e.I(4) + shift + e.I(35) + shift, e.I(7) + e.I(38),
-                     e.I(5) + shift + e.I(36) + shift);
+    return FromEdges(e.I(6) + e.I(37), e.I(4) + row + shift + e.I(35) + shift, e.I(7) + e.I(38),
+                     e.I(5) + row + shift + e.I(36) + shift);
 }
 
 } // namespace
@@ -135,11 +135,13 @@ void TMainForm::DessCols(int LocTsl, int LocLgn, int LocCol, int DcVrt, const QS
     if (!e.Shown())
         return;
     canvas::TPageCanvas &c = FPages->Canvas();
-    const int shift = LocLgn * e.I(40) + DcVrt;
-    const QRect r = Prepare(c, e, shift, true, true);
+    // The row moves the cell, frame and text alike; only the caller's shift
+    // enters the text insets a second time, as for the other elements.
+    const int ligne = LocLgn * e.I(40);
+    const QRect r = Prepare(c, e, DcVrt, true, true, ligne);
     const int champ = e.I(27);
     const bool flottant = e.S(28) == u"Y"_s;
-    const bool document = Id_Doc < 9;
+    const bool document = Id_Doc <= 9;
     const bool ttc = SelTva == u"TTC"_s;
     QString t;
     canvas::Font font = c.CurrentFont();

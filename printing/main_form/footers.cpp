@@ -12,7 +12,7 @@ using namespace Qt::Literals::StringLiterals;
 
 void TMainForm::ExtPiedPal()
 {
-    if (Id_Doc >= 0 && Id_Doc <= 8) {
+    if (Id_Doc >= 0 && Id_Doc <= 9) {
         PiedDocument();
     } else if ((Id_Doc >= 200 && Id_Doc <= 202) || (Id_Doc >= 300 && Id_Doc <= 302)) {
         for (int r : {2500, 2550, 2600, 2650, 2700})
@@ -23,7 +23,7 @@ void TMainForm::ExtPiedPal()
 void TMainForm::ExtPiedSnd()
 {
     const QString NF = u"NF"_s;
-    if (Id_Doc >= 0 && Id_Doc <= 8) {
+    if (Id_Doc >= 0 && Id_Doc <= 9) {
         if (IntTypeImpressBasDoc == 10) {
             DessRect(3400, NF, QString(), 0);
             DessRect(MFrInt.value(41).isEmpty() ? 2950 : 3800, NF, QString(), 0);
@@ -108,15 +108,19 @@ void TMainForm::PiedDocument()
                 mention = MFrInt.value(regime);
             DessRect(450, F, mention, 0);
         }
-        DessRect(3100, F,
-                 (LireNombre(StrTotTtcDoc) < 0 ? u"TOTAL AVOIR (en "_s : u"NET A PAYER (en "_s) + devise + u")"_s, 0);
+        const bool avoir = LireNombre(StrTotTtcDoc) < 0;
+        const QString net = Id_Doc == 9 ? u"TOTAL FACTURE (en "_s : u"NET A PAYER (en "_s;
+        DessRect(3100, F, (avoir ? u"TOTAL AVOIR (en "_s : net) + devise + u")"_s, 0);
         DessRect(3150, NF, QString(), 0);
         DessRect(3200, F, sigleTva.toUpper(), 0);
         DessRect(3250, NF, QString(), 0);
         DessRect(3350, NF, QString(), 0);
         for (int t : {651, 672, 693, 714})
             DessTrait(t, 0);
-        LignesBasTexte(1);
+        // The bottom lines are the company's own terms of sale: not on the
+        // record of a supplier's invoice.
+        if (Id_Doc != 9)
+            LignesBasTexte(1);
     } else if (bloc == 30) {
         DessRect(3000, NF, QString(), 0);
         DessRect(3050, NF, QString(), 0);

@@ -45,7 +45,7 @@ void TMainForm::ExtEnteteSnd() { EntetePage(false); }
 
 void TMainForm::EntetePage(bool Premiere)
 {
-    if (Id_Doc >= 0 && Id_Doc <= 8)
+    if (Id_Doc >= 0 && Id_Doc <= 9)
         EnteteDocument(Premiere);
     else if (Id_Doc == 200 || Id_Doc == 201 || Id_Doc == 300 || Id_Doc == 301 || (!Premiere && (Id_Doc == 202 || Id_Doc == 302)))
         EnteteListe();
@@ -111,11 +111,14 @@ void TMainForm::EnteteDocument(bool Premiere)
     case 3: texteTitre = titre(3); break;
     case 4: texteTitre = titre(4); break;
     case 5: texteTitre = titre(5); break;
+    // A supplier's invoice as the company records it: never titled as one
+    // the company issued.
+    case 9: texteTitre = LireNombre(StrTotTtcDoc) < 0 ? u"AVOIR FOURNISSEUR"_s : u"FACTURE FOURNISSEUR"_s; break;
     default: avecTitre = false;
     }
     if (avecTitre) {
         DessRect(550, F, texteTitre, 0);
-        const bool frn = Id_Doc == 5;
+        const bool frn = Id_Doc == 5 || Id_Doc == 9;
         StrTxtRefTiers = frn ? u"Réf Frn"_s : u"Réf Clt"_s;
         StrTxtRefTiersCcial = frn ? u"Réf Frn/Ccial"_s : u"Réf Clt/Ccial"_s;
     }
@@ -154,7 +157,7 @@ void TMainForm::EnteteDocument(bool Premiere)
         GLOB_REF_B = B;
         GLOB_REF_TT = A + u"-"_s + B;
     }
-    if (Id_Doc >= 1 && Id_Doc <= 8) {
+    if (Id_Doc >= 1 && Id_Doc <= 9) {
         const QString ref = EnteteDoc.value(13);
         if (ref.isEmpty())
             DessRect(1300, NF, QString(), 0);

@@ -51,7 +51,7 @@ void TMainForm::ImpressionTestB(int IdDoc, int)
     FPages->Clear();
     DataTsl.clear();
     DataTslFixe.clear();
-    const bool document = IdDoc >= 1 && IdDoc <= 8;
+    const bool document = IdDoc >= 1 && IdDoc <= 9;
     const bool paysage = IdDoc >= 300;
     LogoPresenceYN = LogoPresenceYN2 = u"N"_s;
     if (document) {
@@ -223,7 +223,7 @@ void TMainForm::ExtCorps(int MaxLnpage, int DocImpr, int NbLigneDoc, int NbCols)
             const int source = EntierOu(TslC.value(TslPosCln + 50 * c + 26), -1);
             DessCols(TslPosCln + 50 * c, i - first + 1, c, DdeDcVrtEntt, ligne, source == 3 ? 3 : 1);
         }
-    if (Id_Doc < 9) {
+    if (Id_Doc <= 9) {
         for (int h : {2000, 2050, 2100, 2150, 2250, 2350})
             DessRect(h, u"NF"_s, QString(), 0);
         if (SelTva == u"HT"_s) {

@@ -21,11 +21,13 @@ struct TablesDuType {
     const char *Doc, *Ligne, *Tiers;
 };
 
-// Kinds the engine has tables for. The others (2, 6 to 9, the batch runs and
-// the books, printed from the request form) stop at preparation.
+// Kinds the engine has tables for. The others (2, 6 to 8, the batch runs and
+// the books, printed from the request form) stop at preparation. Kind 9 is
+// the purchase invoice, the company's record of a supplier's invoice.
 constexpr TablesDuType kTables[] = {
     {1, "TbFre", "TbLgFr", "TbCLT"}, {3, "TbDev", "TbLgDev", "TbCLT"},
     {4, "TbBdl", "TbLgBdl", "TbCLT"}, {5, "TbBdC", "TbLgBdC", "TbFR"},
+    {9, "TbAchat", "TbLgAchat", "TbFR"},
     {200, "TbFre", "TbLgFr", "TbCLT"}, {300, "TbFre", "TbLgFr", "TbCLT"},
 };
 
@@ -65,7 +67,9 @@ QString TMainForm::Valeur(const QString &Sql)
 
 void TMainForm::RecupInfImpress(int DocDecl)
 {
-    if (DocDecl >= 100 && DocDecl <= 102)
+    // The batch runs and the purchase invoices have no settings row of their
+    // own: they print with the logo and style of the orders'.
+    if ((DocDecl >= 100 && DocDecl <= 102) || DocDecl == 9)
         DocDecl = 5;
     try {
         for (const QStringList &row :
@@ -136,7 +140,8 @@ void TMainForm::FormCreation(const QStringList &LstFr, int IdDec, int TypIdDoc)
     ChargerModele(TslR, u"TbImpARect"_s, u"TbRect_ID_Doc"_s, modele, filtre, u"'"_s, 50);
     ChargerModele(TslT, u"TbImpTrait"_s, u"TbTrait_ID_Doc"_s, modele, filtre, u"'"_s, 21);
     ChargerModele(TslC, u"TbImpCols"_s, u"TbCols_ID_Doc"_s, modele, filtre, u"' order by TbCols_RequeteID"_s, 50);
-    const QString zones = modele < 100 ? u"TbImpZAdr"_s + QString::number(TypIdDoc) : u"TbImpZAdr5"_s;
+    const QString zones =
+        modele < 100 ? u"TbImpZAdr"_s + QString::number(TypIdDoc == 9 ? 5 : TypIdDoc) : u"TbImpZAdr5"_s;
     ChargerModele(TslA, zones, u"TbAdr_ID_Doc"_s, modele, filtre, u"'"_s, 50);
     ChargerModele(TslR, u"TbImpTrARect"_s, u"TbRect_ID_Doc"_s, 1, u"Tb_Dc01"_s, u"'"_s, 50);
     ChargerModele(TslA, u"TbImpTrZAdr"_s, u"TbAdr_ID_Doc"_s, 1, u"Tb_Dc01"_s, u"'"_s, 50);

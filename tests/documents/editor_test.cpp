@@ -274,7 +274,7 @@ TEST_F(EditorTest, Pictures)
             Produit(f, 1, u"1"_s, u"100,00"_s);
             ASSERT_TRUE(f.LW_Vers_TBProv(0));
             f.CalcTvaSql();
-            f.ChargerGrilleDepuisTbLW();
+            f.ReclasstLW(1, 0, 0);
             for (const QSize &s : {QSize(1384, 761), QSize(1060, 660)}) {
                 f.resize(s);
                 const QPixmap shot = f.grab();

@@ -1,13 +1,14 @@
 #include <QLayout>
 #include <QTest>
 
+#include "app/principal/commands.h"
 #include "app/principal/registry_store.h"
 #include "documents/doss_settings.h"
 #include "documents/editor/frm_list_fact.h"
 #include "documents/hand_over.h"
 #include "documents/line/frm_sai_ligne.h"
 #include "documents/line/line_amounts.h"
-#include "tests/documents/header_fixture.h"
+#include "tests/documents/line_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,58 +30,6 @@ TEST(LineAmounts, DiscountTotalsAndTheExemptionWarning)
     EXPECT_EQ(AvertissementExoneration(u"51"_s, u"Taux 20 %"_s, u"Y"_s), u"N"_s);
     EXPECT_EQ(AvertissementExoneration(u"52"_s, u"Taux 20 %"_s, u"N"_s), u"N"_s);
 }
-
-class LineDialogTest : public HeaderTest {
-protected:
-    void TearDown() override
-    {
-        EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
-        HeaderTest::TearDown();
-    }
-    // An invoice editor on series TbTva002; the script works it.
-    void Editeur(const std::function<void(TListFact &)> &Script, const QString &Base = u"HT"_s,
-                 const QString &Kind = u"1"_s)
-    {
-        TRemiseEditeur r;
-        r.IdNumDoc = u"42"_s;
-        r.LblIdSeq = u"3"_s;
-        r.LblTypDocLst = Kind;
-        r.IdTypeAction = u"C"_s;
-        r.IdSelectTva = Base;
-        r.IdNomTableTva = u"TbTva002"_s;
-        r.IdLgRbtnExoTva = u"52"_s;
-        TFormRequest R;
-        r.VersRequete(R);
-        host.OnForm<TListFact>([&](TListFact &f) {
-            Script(f);
-            if (f.NextGrid1->RowCount() > 0)
-                host.Answer(ui::mrYes);
-            f.Close();
-        });
-        TFormOpeners::Instance().Open(principal, u"TListFact"_s, R);
-    }
-    static void Saisir(ui::Edit *e, const QString &Texte)
-    {
-        e->setFocus();
-        e->SetText(Texte);
-        if (e->OnExit)
-            ui::RunHandler(e->OnExit);
-    }
-    static void Taux(TFrmSaiLigne &d, int Code)
-    {
-        for (int i = 0; i < d.CbxTxTvaS->Count(); ++i)
-            if (d.CbxTxTvaS->Object(i) == Code && i > 0)
-                d.CbxTxTvaS->SetItemIndex(i);
-        d.CbxTxTvaSChange();
-    }
-    static QStringList Colonne(const TListFact &f, int C)
-    {
-        QStringList l;
-        for (int r = 0; r < f.NextGrid1->RowCount(); ++r)
-            l << f.NextGrid1->Cell(C, r);
-        return l;
-    }
-};
 
 TEST_F(LineDialogTest, AmountsAndTheZeroTotalQuestion)
 {
@@ -238,8 +187,31 @@ TEST_F(LineDialogTest, FromNewInvoiceTwoLinesThroughTheAddButton)
         host.Answer(ui::mrYes);
         h.Close();
     });
-    TFormOpeners::Instance().Open(principal, formes::SaisieEntete,
-                                  {{u"IdTypeDocTrait"_s, u"1"_s}, {u"EdtTypeAction"_s, u"C"_s}, {u"IdTypeTiers"_s, u"1"_s}});
+    ExecuterCommande(principal, u"QBtnAClick"_s);
+}
+
+TEST_F(LineDialogTest, TheProductButtonsKeepTheirPlacePerCompany)
+{
+    Editeur([&](TListFact &f) {
+        host.OnForm<TFrmSaiLigne>([&](TFrmSaiLigne &d) {
+            EXPECT_TRUE(d.NxToolBtnNvPrdt->isVisible());
+            EXPECT_FALSE(d.BtnAjoutPrdtB->isVisible());
+            d.BtnChoixPosBtnPrdts->click();
+            EXPECT_FALSE(d.NxToolBtnNvPrdt->isVisible());
+            EXPECT_TRUE(d.BtnListePrdtB->isVisible());
+            EXPECT_EQ(LectRegistreDoss(u"Doss_EcrLignePosBtnMenuHB"_s), u"B"_s);
+            d.NxToolBtnAnnuler->click();
+        });
+        f.BtnAjoutLigne->click();
+        host.OnForm<TFrmSaiLigne>([&](TFrmSaiLigne &d) {
+            EXPECT_TRUE(d.BtnArboPrdtB->isVisible());
+            d.BtnChoixPosBtnPrdts->click();
+            EXPECT_TRUE(d.NxToolBtnListe->isVisible());
+            EXPECT_EQ(LectRegistreDoss(u"Doss_EcrLignePosBtnMenuHB"_s), u"H"_s);
+            d.NxToolBtnAnnuler->click();
+        });
+        f.BtnAjoutLigne->click();
+    });
 }
 
 // Not a check: with QUIVANE_SHOTS set to a folder, pictures of the line

@@ -69,6 +69,7 @@ TEST_F(DrawingTest, BodyCellLiesItsRowPitchesBelowAndFormatsItsAmount)
         ASSERT_EQ(Ops().size(), 2u);
         EXPECT_EQ(Ops()[0].What, Operation::Rectangle);
         EXPECT_EQ(Ops()[0].Rect.top(), 8000 + 1500);
+        EXPECT_EQ(Ops()[1].Rect, Ops()[0].Rect) << "the text moves with its cell, once";
         EXPECT_EQ(Ops()[0].PenUsed.Width, 50);
         EXPECT_EQ(Ops()[1].Texte, c.Printed) << c.Column << " " << c.Value.toStdString();
         EXPECT_EQ(Ops()[1].Flags.H, canvas::HAlign::Right);

@@ -152,11 +152,11 @@ TEST_F(EngineTest, CreditNoteAndReferencesByKind)
 TEST_F(EngineTest, LayoutRowOutOfItsPlaceAndKindWithoutTablesStopAtPreparation)
 {
     MiseEnPage();
-    ExecImp(u"UPDATE TbImpARect SET TbRect_IdLgn = 151 WHERE TbRect_IdLgn = 150"_s);
+    ExecImp(u"UPDATE TbImpARect SET TbRect_IdLgn = 151 WHERE TbRect_IdLgn = 150 AND TbRect_ID_Doc = 9"_s);
     auto f = ui::Form::Create<TMainForm>(principal);
     EXPECT_FALSE(ui::RunHandler([&] { f->FormCreation({u"1"_s}, 1, 1); }));
     ASSERT_EQ(host.Dialogs().size(), 1u);
-    EXPECT_TRUE(host.Dialogs()[0].Text.contains(u"TbImpARect (modèle 3)"_s)) << host.Dialogs()[0].Text.toStdString();
+    EXPECT_TRUE(host.Dialogs()[0].Text.contains(u"TbImpARect (modèle 9)"_s)) << host.Dialogs()[0].Text.toStdString();
 
     auto g = ui::Form::Create<TMainForm>(principal);
     EXPECT_FALSE(ui::RunHandler([&] { g->FormCreation({u"1"_s}, 1, 2); }));
@@ -226,13 +226,14 @@ namespace {
 
 TEST_F(EngineTest, KindPrintsOnlyWhenItsLayoutModelIsThere)
 {
-    EXPECT_FALSE(ImpressionDisponible(1));
+    for (int kind : {1, 3, 4, 5, 9, 200, 300})
+        EXPECT_TRUE(ImpressionDisponible(kind)) << kind << ": its shipped model";
+    for (int kind : {2, 6, 7, 8, 100, 301})
+        EXPECT_FALSE(ImpressionDisponible(kind)) << kind;
+    ExecImp(u"UPDATE TbModLogDoc SET TypeStyleApp = 9 WHERE IdDoc = 1"_s);
+    EXPECT_FALSE(ImpressionDisponible(1)) << "no model 9";
     MiseEnPage();
     EXPECT_TRUE(ImpressionDisponible(1));
-    EXPECT_FALSE(ImpressionDisponible(3)) << "quotes print with model 1, absent";
-    EXPECT_FALSE(ImpressionDisponible(2));
-    ExecImp(u"UPDATE TbModLogDoc SET TypeStyleApp = 1 WHERE IdDoc = 1"_s);
-    EXPECT_FALSE(ImpressionDisponible(1));
 }
 
 } // namespace

@@ -86,10 +86,11 @@ protected:
         }
     }
 
-    // An invoice layout as model 3 of kind 1 (and the same as model 1 of
-    // the other kinds): title, number, date, customer, page, body columns,
-    // VAT table, totals and their label.
-    void MiseEnPage(int Model = 3, int Kind = 1)
+    // An invoice layout of the test's own as model 9 (no shipped model has
+    // that number), which the settings row of kind 1 then names: title,
+    // number, date, customer, page, body columns, VAT table, totals and their
+    // label.
+    void MiseEnPage(int Model = 9, int Kind = 1)
     {
         QMap<int, Valeurs> rect{
             {550, TexteA(1000, 1600, 12000, 20000)},
@@ -132,7 +133,9 @@ protected:
         Modele(QStringLiteral("TbImpCols"), Model, 12, 50, 1, 48, cols, 12);
         Modele(QStringLiteral("TbImpZAdr") + QString::number(Kind), Model, 20, 50, 1, 48,
                {{0, TexteA(1000, 1500, 1000, 9000, QString(), 1)}});
-        ExecImp(QStringLiteral("UPDATE TbModLogDoc SET CadreBasMentAff = '3' WHERE IdDoc = %1").arg(Kind));
+        ExecImp(QStringLiteral("UPDATE TbModLogDoc SET CadreBasMentAff = '3', TypeStyleApp = %1 WHERE IdDoc = %2")
+                    .arg(Model)
+                    .arg(Kind));
     }
 
     // Runs the print engine on document Id of Kind in the preview or the

@@ -10,6 +10,9 @@
 #include "db/access/database.h"
 #include "db/query/query.h"
 #include "platform/settings/settings_file.h"
+#include "platform/ui/alert_window.h"
+#include "platform/ui/menus.h"
+#include "platform/ui/nav_bar.h"
 #include "platform/ui/timer.h"
 #include "app/principal/principal_data_fixture.h"
 
@@ -176,8 +179,6 @@ TEST_F(ChooserTest, PreSelectsTheCompanyLastOpenedOnlyUnderItsOwnKey)
 TEST_F(ChooserTest, OpeningRepointsTheDatabasesAndLoadsTheCompanysOwnSettings)
 {
     principal.OK_BLOQ_SAIMODFRES_YN = u"N"_s;
-    QStringList alerts;
-    principal.AfficherAlerte = [&](const QString &text) { alerts << text; };
     const int result = Show(u"App"_s, [&](TFrmChxDoss &f) {
         Choose(f, u"2"_s);
         f.BtnOuvrirDossier->Click();
@@ -206,7 +207,12 @@ TEST_F(ChooserTest, OpeningRepointsTheDatabasesAndLoadsTheCompanysOwnSettings)
     EXPECT_EQ(principal.AffDoc_EdtSrtDoc6, u"Siret un"_s);
     EXPECT_EQ(principal.IdNommageTiers, 3);
     EXPECT_EQ(LectRegistreDoss(u"Doss_IdNomTiers"_s), u"3"_s); // the settings mirror ran
-    EXPECT_EQ(alerts, QStringList{u"Bonjour deux"_s});
+    EXPECT_EQ(principal.Find<ui::PopupMenu>(u"Clients1"_s)->title(), u"Adhérents"_s);
+    // The company's message pops up in the main window's alert window.
+    EXPECT_EQ(principal.NxAlertWindow1->PopupCount(), 1);
+    EXPECT_TRUE(principal.NxAlertWindow1->Showing());
+    EXPECT_EQ(principal.NxAlertWindow1->Caption(), u"Message - dossier"_s);
+    EXPECT_EQ(principal.NxAlertWindow1->Text(), u"Bonjour deux"_s);
     EXPECT_TRUE(principal.AutoriserLctAlrm);
     EXPECT_TRUE(principal.OuvertureEventTmr->Enabled());
     EXPECT_EQ(principal.OuvertureEventTmr->Interval(), 16800);
@@ -220,8 +226,20 @@ TEST_F(ChooserTest, OpeningRepointsTheDatabasesAndLoadsTheCompanysOwnSettings)
     EXPECT_EQ(principal.OK_BLOQ_SAIMODFRES_YN, u"N"_s);
     EXPECT_EQ(principal.AffDoc_EdtTelDoc1, u"Tel un"_s);
     EXPECT_EQ(principal.IdNommageTiers, 2);
-    EXPECT_EQ(alerts.size(), 1); // company 1 has no alert message
+    EXPECT_EQ(principal.Find<ui::PopupMenu>(u"Clients1"_s)->title(), u"Membres"_s);
+    EXPECT_EQ(principal.Find<ui::NavBarItem>(u"LnkClientAutreRelancer"_s)->Caption(), u"Relancer les membres"_s);
+    EXPECT_EQ(principal.NxAlertWindow1->PopupCount(), 1); // company 1 has no alert message
     EXPECT_EQ(principal.windowTitle(), u"Quivane  --  [EXEMPLE DE SOCIETE]"_s);
+
+    // The message asked for but left blank (as in the example company): no
+    // empty window pops up.
+    Exec(*principal.qQuery, u"UPDATE TbDoss SET TbDoss_MsgActivDossYN = 'Y', TbDoss_MsgDossA1YN = '  '"_s);
+    EcritRegistreDoss(u"Doss_MsgActivDossYN"_s, u"Y"_s);
+    Show(u"App"_s, [&](TFrmChxDoss &f) {
+        Choose(f, u"1"_s);
+        f.BtnOuvrirDossier->Click();
+    });
+    EXPECT_EQ(principal.NxAlertWindow1->PopupCount(), 1);
 }
 
 TEST_F(ChooserTest, AMissingCompanyFileStopsTheOpeningAndKeepsTheChooserOpen)

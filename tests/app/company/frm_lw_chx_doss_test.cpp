@@ -3,6 +3,9 @@
 
 #include "app/company/frm_lw_chx_doss.h"
 #include "app/principal/settings_mirror.h"
+#include "platform/ui/alert_window.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/text_controls.h"
 #include "app/principal/company_opening_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -330,6 +333,25 @@ TEST_F(SettingsFormTest, FloatingPanelsAreWrittenAtClose)
     EXPECT_EQ(LectRegistreGlob(u"Doss_PnlFloatFrn"_s), u"N"_s);
     EXPECT_EQ(LectRegistreGlob(u"Doss_PnlFloatClient"_s), u"Y"_s);
     Show(u""_s, u"P"_s, [&](TFrmLwChxDoss &f) { EXPECT_FALSE(f.ChkPnlFloatFrn->Checked()); });
+}
+
+TEST_F(SettingsFormTest, TesterPopsTheTypedMessageUpInTheAlertWindow)
+{
+    Show(u""_s, u"P"_s, [&](TFrmLwChxDoss &f) {
+        f.X(u"XQST_Doss_MsgDossA1YN"_s)->SetText(u"   "_s);
+        f.BtnTesterMsg->Click();
+        EXPECT_EQ(principal.NxAlertWindow1->PopupCount(), 0);
+        ASSERT_EQ(host.Dialogs().size(), 1u);
+        EXPECT_EQ(host.Dialogs().back().Text,
+                  u"Aucun message saisi ...\rIl faut saisir un message avant de faire ce choix."_s);
+
+        f.X(u"XQST_Doss_MsgDossA1YN"_s)->SetText(u" Inventaire le 31 "_s);
+        f.BtnTesterMsg->Click();
+        EXPECT_EQ(host.Dialogs().size(), 1u);
+    });
+    EXPECT_EQ(principal.NxAlertWindow1->PopupCount(), 1);
+    EXPECT_EQ(principal.NxAlertWindow1->Caption(), u"Message - dossier"_s);
+    EXPECT_EQ(principal.NxAlertWindow1->Text(), u"Inventaire le 31"_s);
 }
 
 // Pictures of every page, for a look at the layout: written only where

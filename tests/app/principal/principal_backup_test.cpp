@@ -3,7 +3,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
+#include <QApplication>
+#include <QFileDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <zip.h>
 
 #include "app/forms/frm_exp.h"
@@ -430,6 +433,43 @@ TEST_F(BackupTest, DialogKeepsTheChoicesAndRunsTheBackup)
     EXPECT_EQ(host.Dialogs()[1].Text, u"Pas de répertoire en sélection ..."_s);
     EXPECT_EQ(LectRegistreGlob(u"Loca_DossSauvegarde"_s), backups.path());
     EXPECT_EQ(LectRegistreGlob(u"Doss_ActiveReportSvgAutom"_s), u"N"_s);
+}
+
+// The folder a file dialog opened in: it is read once the dialog is up, then
+// the dialog is cancelled.
+QString FolderOpenedBy(const std::function<QString()> &open)
+{
+    QString folder = u"<no dialog>"_s;
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [&folder, poll] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QFileDialog *>(w); dialog && dialog->isVisible()) {
+                folder = dialog->directory().absolutePath();
+                poll->stop();
+                dialog->reject();
+            }
+    });
+    poll->start(10);
+    EXPECT_TRUE(open().isEmpty());
+    delete poll;
+    return folder;
+}
+
+TEST_F(BackupTest, TheBrowsersOpenInTheBackupFolderElseInTheHomeFolder)
+{
+    auto dialog = ui::Form::Create<TfrmExp>();
+    ASSERT_TRUE(dialog->LblCheminSauvgFrm->text().isEmpty());
+    ASSERT_NE(QDir::currentPath(), QDir::homePath());
+    EXPECT_EQ(FolderOpenedBy([&] { return dialog->ChoisirDossier(u"Choisissez le dossier de sauvegarde."_s); }),
+              QDir::homePath());
+    EXPECT_EQ(FolderOpenedBy(dialog->ChoisirFichier), QDir::homePath());
+
+    dialog->LblCheminSauvgFrm->setText(backups.path());
+    EXPECT_EQ(FolderOpenedBy([&] { return dialog->ChoisirDossier(u"Choisissez le dossier de sauvegarde."_s); }),
+              backups.path());
+    EXPECT_EQ(FolderOpenedBy(dialog->ChoisirFichier), backups.path());
+    dialog->LblCheminSauvgFrm->setText(backups.path() + u"/absent"_s);
+    EXPECT_EQ(FolderOpenedBy(dialog->ChoisirFichier), QDir::homePath());
 }
 
 } // namespace

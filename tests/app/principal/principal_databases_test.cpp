@@ -159,9 +159,9 @@ TEST_F(DataFolderTest, APrintDatabaseIsACopyOfTheCarriedOneAndOpensWithItsPasswo
     const std::vector<std::string> tables = principal.KLDDatabase2->GetTablesList();
     const std::set<std::string> names(tables.begin(), tables.end());
     for (const char *name : {"TbModLogDoc", "TbImpARect", "TbImpTrait", "TbImpCols", "TbImpZAdr1", "TbImpZAdr6",
-                             "TbImpTrARect", "TbImpTrZAdr", "TbImpTrTrait"})
+                             "TbImpTrARect", "TbImpTrZAdr", "TbImpTrTrait", "TbStyleDoc"})
         EXPECT_EQ(names.count(name), 1u) << name;
-    EXPECT_EQ(names.size(), 13u);
+    EXPECT_EQ(names.size(), 14u);
     EXPECT_EQ(Open(*principal.tCurTable2, "TbModLogDoc").FieldCount(), 55);
     EXPECT_EQ(Open(*principal.tCurTable2, "TbImpARect").FieldCount(), 50);
     EXPECT_EQ(Open(*principal.tCurTable2, "TbImpTrTrait").FieldCount(), 21);

@@ -195,12 +195,13 @@ TEST_F(FirstRunTest, ACompanyFileOtherThanTheFirstGetsNoSettingsRow)
     EXPECT_EQ(start.Count(*start.principal.qQueryX, u"TbEch"_s), 10);
     EXPECT_EQ(start.Count(*start.principal.qQueryX, u"TbCLT"_s), 0);
 
-    // Its print database is the carried one, with the carried print settings.
+    // Its print database is the carried one, whose print settings are those
+    // of the example step: the invoice prints its bottom lines.
     start.principal.NomBaseImp = u"BaseImpr0002.kld"_s;
     start.principal.CreationBddImp();
     EXPECT_EQ(start.Count(*start.principal.qQuery2, u"TbModLogDoc"_s), 17);
     EXPECT_EQ(start.Print(u"SELECT TypeStyleApp FROM TbModLogDoc WHERE IdDoc = 1"_s), QStringList{u"3"_s});
-    EXPECT_EQ(start.Print(u"SELECT LogoNomFichier FROM TbModLogDoc WHERE IdDoc = 1"_s), QStringList{u"<NULL>"_s});
+    EXPECT_EQ(start.Print(u"SELECT CadreBasMentAff FROM TbModLogDoc WHERE IdDoc = 1"_s), QStringList{u"1"_s});
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/core/form_openers.h"
 #include "app/principal/company_opening_fixture.h"
 #include "platform/shell/shell.h"
+#include "platform/ui/alert_window.h"
 #include "platform/ui/timer.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -35,7 +36,7 @@ protected:
             }
             return 1;
         });
-        principal.AfficherAlerte = [this](const QString &text) { alerts << text; };
+        principal.Bip = [this] { ++beeps; };
     }
     void TearDown() override
     {
@@ -81,7 +82,7 @@ protected:
 
     std::vector<Shown> shown;
     std::function<void()> duringShow;
-    QStringList alerts;
+    int beeps = 0;
 };
 
 TEST_F(ReminderSchedulerTest, OpeningArmsTheLoadingAndAReminderMissedWhileClosedIsShownAtTheFirstCheck)
@@ -107,7 +108,11 @@ TEST_F(ReminderSchedulerTest, OpeningArmsTheLoadingAndAReminderMissedWhileClosed
     EXPECT_EQ(r.value(u"RbtnSonNon"_s), u"Y"_s);
     EXPECT_EQ(r.value(u"RbtnVisibleOui"_s), u"Y"_s);
     EXPECT_FALSE(r.contains(u"RbtnSonOui"_s));
-    EXPECT_EQ(alerts, QStringList{u"\rNouveau Rappel\rDate: 01/03/2026.\rHeure: 09:05.\r"_s});
+    // The notice pops up in the alert window; this reminder does not beep.
+    EXPECT_EQ(principal.NxAlertWindow1->PopupCount(), 1);
+    EXPECT_TRUE(principal.NxAlertWindow1->Showing());
+    EXPECT_EQ(principal.NxAlertWindow1->Text(), u"\rNouveau Rappel\rDate: 01/03/2026.\rHeure: 09:05.\r"_s);
+    EXPECT_EQ(beeps, 0);
     EXPECT_FALSE(principal.BusyAlarm);
     EXPECT_TRUE(principal.AlrmDdeActual);
     EXPECT_FALSE(principal.OuvertureEventTmr->Enabled());
@@ -229,12 +234,24 @@ TEST_F(ReminderSchedulerTest, AStoredPathIsOnlyHandedToTheFormAndNeverOpened)
     EXPECT_TRUE(opened.empty());
 }
 
+TEST_F(ReminderSchedulerTest, AReminderWithSoundBeepsAndOneWithoutNoticeStaysOutOfTheAlertWindow)
+{
+    const QString id = Reminder("Sonnerie", QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+    Exec(u"UPDATE TbAlarmeClock SET EventSonAffich_YN = 'Y', EventToasterNotif_YN = 'N' WHERE IdAlrm = "_s + id);
+    OpenAndLoad();
+    ASSERT_EQ(ShownTitles(), QStringList{u"Sonnerie"_s});
+    EXPECT_EQ(shown[0].request.value(u"RbtnSonOui"_s), u"Y"_s);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(principal.NxAlertWindow1->PopupCount(), 0);
+}
+
 TEST_F(ReminderSchedulerTest, WithoutTheReminderFormNothingIsShownAndTheFlagsStillHold)
 {
     TFormOpeners::Instance().Unregister(u"TFrmAlarm"_s);
     const QString id = Reminder("Sans formulaire", QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
     OpenAndLoad();
-    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_EQ(principal.NxAlertWindow1->PopupCount(), 0);
+    EXPECT_EQ(beeps, 0);
     EXPECT_FALSE(principal.BusyAlarm);
     EXPECT_TRUE(principal.AlrmDdeActual);
     ASSERT_EQ(principal.Rappels.size(), 1u);

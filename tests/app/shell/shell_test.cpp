@@ -3,12 +3,16 @@
 // table rebuild; once the program has ended the engine shows nothing.
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <vector>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +31,7 @@
 #include "db/access/table.h"
 #include "platform/settings/settings_file.h"
 #include "platform/ui/engine_forms.h"
+#include "platform/ui/form.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/scripted_host.h"
@@ -42,7 +47,26 @@ void Cliche(const QString &Name)
     if (folder.isEmpty())
         return;
     QTest::qWait(200); // the windows shown are drawn
-    QGuiApplication::primaryScreen()->grabWindow(0).save(folder + u'/' + Name + u".png"_s);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    QPixmap picture = screen->grabWindow(0);
+    // Under a window manager some X servers leave the managed windows black
+    // in the screen's image: each window is drawn again from its own
+    // contents, the main window first and the active one last.
+    std::vector<QWidget *> windows;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->isMinimized() && w->windowType() != Qt::ToolTip)
+            windows.push_back(w);
+    std::stable_sort(windows.begin(), windows.end(), [](QWidget *a, QWidget *b) {
+        const auto rank = [](QWidget *w) {
+            return w == ui::Form::MainForm() ? 0 : w == QApplication::activeModalWidget() ? 2 : 1;
+        };
+        return rank(a) < rank(b);
+    });
+    QPainter painter(&picture);
+    for (QWidget *w : windows)
+        painter.drawPixmap(w->mapToGlobal(QPoint(0, 0)) - screen->geometry().topLeft(), w->grab());
+    painter.end();
+    picture.save(folder + u'/' + Name + u".png"_s);
 }
 
 // Records the first showing of the engine's wait window.

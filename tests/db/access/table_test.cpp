@@ -9,7 +9,9 @@
 #include "db/access/dataset_errors.h"
 #include "db/access/session.h"
 #include "db/access/table.h"
+#include "db/query/query.h"
 #include "db/storage/common/exception.h"
+#include "platform/sync/silent_abort.h"
 #include "support/engine_error.h"
 #include "support/temp_folder.h"
 
@@ -195,6 +197,163 @@ TEST_P(Table, ChangesCancelledOrRefusedLoseNothing)
     EXPECT_EQ(FTable->RecordCount(), 4);
 
     EXPECT_EQ(NativeErrorOf([&] { FTable->FieldByName("NOM").SetAsString("x"); }), 10007);
+}
+
+TEST_P(Table, NewRecordsTakeWhatOnNewRecordGivesAndItsErrorAbandonsTheInsert)
+{
+    Fill();
+    FTable->OnNewRecord = [](TKLDDataSet &DataSet) {
+        DataSet.FieldByName("NOM").SetAsString("Nouveau");
+        DataSet.FieldByName("SOLDE").SetAsFloat(0.0);
+    };
+    FTable->Insert();
+    EXPECT_EQ(FTable->FieldByName("NOM").AsString(), "Nouveau");
+    EXPECT_FALSE(FTable->Modified());
+    FTable->FieldByName("ID").SetAsInteger(7);
+    FTable->Post();
+    EXPECT_EQ(FTable->RecordCount(), 4);
+
+    ASSERT_TRUE(FTable->Locate("ID", Variant(std::int32_t{1})));
+    FTable->OnNewRecord = [](TKLDDataSet &) { DatabaseError("refusé"); };
+    EXPECT_THROW(FTable->Insert(), EDatabaseError);
+    EXPECT_EQ(FTable->State(), dsBrowse);
+    EXPECT_EQ(FTable->FieldByName("NOM").AsString(), "Crémerie");
+    EXPECT_EQ(FTable->RecordCount(), 4);
+}
+
+TEST_P(Table, APostErrorHandlerMayMendAndRetryAbortOrLetTheErrorGo)
+{
+    Fill();
+    std::vector<std::string> seen;
+    TDataAction answer = daRetry;
+    FTable->OnPostError = [&](TKLDDataSet &DataSet, const std::exception &E, TDataAction &Action) {
+        seen.emplace_back(E.what());
+        EXPECT_EQ(&DataSet, FTable.get());
+        EXPECT_EQ(Action, daFail);
+        if (answer == daRetry)
+            DataSet.FieldByName("ID").SetAsInteger(5);
+        Action = answer;
+    };
+    // A duplicate key: the handler takes a free one and the post goes through.
+    FTable->Insert();
+    FTable->FieldByName("ID").SetAsInteger(2);
+    FTable->Post();
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(FTable->State(), dsBrowse);
+    EXPECT_EQ(FTable->FieldByName("ID").AsInteger(), 5);
+
+    // Abort ends silently; fail lets the engine's error through. The record
+    // stays in insertion both times.
+    FTable->Insert();
+    FTable->FieldByName("ID").SetAsInteger(2);
+    answer = daAbort;
+    EXPECT_THROW(FTable->Post(), SilentAbort);
+    EXPECT_EQ(FTable->State(), dsInsert);
+    answer = daFail;
+    try {
+        FTable->Post();
+        ADD_FAILURE() << "posted a duplicate key";
+    } catch (const SilentAbort &) {
+        ADD_FAILURE() << "aborted";
+    } catch (const std::exception &E) {
+        EXPECT_EQ(seen.back(), E.what());
+    }
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(FTable->State(), dsInsert);
+    FTable->Cancel();
+    EXPECT_EQ(FTable->RecordCount(), 4);
+}
+
+// The engine refuses to edit a query's computed result and to delete from
+// a database opened read-only, below the components' own read-only checks.
+TEST_P(Table, EditAndDeleteErrorsOfTheEngineReachTheirHandlers)
+{
+    if (InMemory())
+        GTEST_SKIP() << "the engine's memory database has no file to open read-only";
+    Fill();
+    TKLDQuery sorted("qTri");
+    sorted.SetDatabaseName("Societe");
+    sorted.SetSQLText("SELECT NOM, SOLDE FROM TbCLT ORDER BY SOLDE");
+    sorted.Open();
+    std::vector<std::string> edits;
+    int retries = 1;
+    sorted.OnEditError = [&](TKLDDataSet &, const std::exception &E, TDataAction &Action) {
+        edits.emplace_back(E.what());
+        if (retries-- > 0)
+            Action = daRetry;
+    };
+    EXPECT_ANY_THROW(sorted.Edit());
+    ASSERT_EQ(edits.size(), 2u) << "asked again after the retry";
+    EXPECT_FALSE(edits[0].empty());
+    EXPECT_EQ(sorted.State(), dsBrowse);
+    sorted.Close();
+
+    FTable->Close();
+    FDatabase->Close();
+    FDatabase->SetReadOnly(true);
+    FTable->Open();
+    ASSERT_TRUE(FTable->Locate("ID", Variant(std::int32_t{1})));
+
+    std::vector<std::string> deletes;
+    FTable->OnDeleteError = [&](TKLDDataSet &, const std::exception &E, TDataAction &Action) {
+        deletes.emplace_back(E.what());
+        Action = daAbort;
+    };
+    EXPECT_THROW(FTable->Delete(), SilentAbort);
+    EXPECT_EQ(deletes.size(), 1u);
+}
+
+TEST_P(Table, AProviderChangeIsAppliedOnlyWhenOnUpdateRecordSaysSo)
+{
+    Fill();
+    auto delta = NewTable();
+    EXPECT_FALSE(FTable->PSUpdateRecord(ukModify, *delta));
+    std::vector<TUpdateKind> kinds;
+    TUpdateAction answer = uaApplied;
+    FTable->OnUpdateRecord = [&](TKLDDataSet &DataSet, TUpdateKind Kind, TUpdateAction &Action) {
+        EXPECT_EQ(&DataSet, delta.get());
+        EXPECT_EQ(Action, uaFail);
+        kinds.push_back(Kind);
+        Action = answer;
+    };
+    EXPECT_TRUE(FTable->PSUpdateRecord(ukInsert, *delta));
+    for (TUpdateAction other : {uaFail, uaAbort, uaSkip, uaRetry}) {
+        answer = other;
+        EXPECT_FALSE(FTable->PSUpdateRecord(ukDelete, *delta));
+    }
+    EXPECT_EQ(kinds.size(), 5u);
+    EXPECT_EQ(kinds.front(), ukInsert);
+}
+
+TEST_P(Table, IndexFieldsAreTheFieldsOfTheActiveIndexInOrder)
+{
+    Fill();
+    ASSERT_EQ(FTable->IndexFieldCount(), 1);
+    EXPECT_EQ(&FTable->IndexFields(0), &FTable->FieldByName("NOM"));
+    for (std::int32_t outside : {-1, 1}) {
+        try {
+            FTable->IndexFields(outside);
+            ADD_FAILURE() << outside;
+        } catch (const EDatabaseError &E) {
+            EXPECT_STREQ(E.what(), "tCurTable: Field index out of range");
+        }
+    }
+    FTable->SetIndexName("PK_TbCLT");
+    EXPECT_EQ(FTable->IndexFields(0).FieldName(), "ID");
+    FTable->SetIndexName("");
+    EXPECT_EQ(FTable->IndexFieldCount(), 0);
+    EXPECT_THROW(FTable->IndexFields(0), EDatabaseError);
+
+    // A key typed by assigning another dataset's field to the index field.
+    auto source = NewTable();
+    source->Open();
+    ASSERT_TRUE(source->Locate("ID", Variant(std::int32_t{3})));
+    FTable->SetIndexName("PK_TbCLT");
+    FTable->SetKey();
+    FTable->SetIndexFields(0, source->FieldByName("ID"));
+    FTable->Post();
+    EXPECT_TRUE(FTable->GotoKey());
+    EXPECT_EQ(FTable->FieldByName("NOM").AsString(), "Épicerie");
 }
 
 TEST_P(Table, BookmarksFollowRecordsAndForgetDeletedOnes)

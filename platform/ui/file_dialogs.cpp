@@ -1,0 +1,57 @@
+#include "platform/ui/file_dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
+
+namespace ui {
+
+namespace {
+
+// Runs the dialog, wide enough that the detail columns show a whole French
+// date ("17/12/2026 21:35") and a size in octets.
+QString Executer(QFileDialog &Dialog)
+{
+    Dialog.resize(860, 500);
+    if (auto *vue = Dialog.findChild<QTreeView *>()) {
+        QHeaderView *entete = vue->header();
+        entete->resizeSection(0, 380);
+        entete->resizeSection(1, 90);
+        entete->resizeSection(2, 110);
+        entete->resizeSection(3, 150);
+    }
+    if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())
+        return {};
+    return Dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+QString DossierDeDepart(const QString &Folder)
+{
+    if (!Folder.isEmpty()) {
+        const QFileInfo info(Folder);
+        if (info.isDir())
+            return info.absoluteFilePath();
+    }
+    return QDir::homePath();
+}
+
+QString ChoisirDossier(QWidget *Parent, const QString &Titre, const QString &Folder)
+{
+    QFileDialog dialog(Parent, Titre, DossierDeDepart(Folder));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return Executer(dialog);
+}
+
+QString ChoisirFichier(QWidget *Parent, const QString &Titre, const QString &Folder, const QString &Filtre)
+{
+    QFileDialog dialog(Parent, Titre, DossierDeDepart(Folder), Filtre);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return Executer(dialog);
+}
+
+} // namespace ui

@@ -1,0 +1,481 @@
+#include "resources/layout_source.h"
+
+#include <charconv>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace layouts {
+
+namespace {
+
+constexpr int kRects = 80, kLines = 45, kCols = 12, kZones = 20;
+
+std::string Quoted(const std::string &s)
+{
+    std::string out = "'";
+    for (char c : s) {
+        out += c;
+        if (c == '\'')
+            out += '\'';
+    }
+    return out + "'";
+}
+
+// The words of a line: blanks separate them, double quotes keep a value's
+// blanks and commas ("" inside quotes is one double quote).
+std::vector<std::string> Words(const std::string &line, const std::string &where)
+{
+    std::vector<std::string> words;
+    std::string cur;
+    bool quoted = false, any = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                cur += "\"\"";
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+                cur += c;
+            } else {
+                cur += c;
+            }
+        } else if (c == '"') {
+            quoted = any = true;
+            cur += c;
+        } else if (c == '#') {
+            break;
+        } else if (c == ' ' || c == '\t') {
+            if (any || !cur.empty())
+                words.push_back(cur);
+            cur.clear();
+            any = false;
+        } else {
+            cur += c;
+            any = true;
+        }
+    }
+    if (quoted)
+        throw LayoutError(where + "guillemet non fermé");
+    if (any || !cur.empty())
+        words.push_back(cur);
+    return words;
+}
+
+// The parts of a value separated by commas outside quotes, unquoted.
+std::vector<std::string> Parts(const std::string &value)
+{
+    std::vector<std::string> parts;
+    std::string cur;
+    bool quoted = false;
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '"') {
+            if (quoted && i + 1 < value.size() && value[i + 1] == '"') {
+                cur += '"';
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+        } else if (c == ',' && !quoted) {
+            parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    parts.push_back(cur);
+    return parts;
+}
+
+int Number(const std::string &s, const std::string &where)
+{
+    int v = 0;
+    const char *end = s.data() + s.size();
+    const auto r = std::from_chars(s.data(), end, v);
+    if (s.empty() || r.ec != std::errc() || r.ptr != end)
+        throw LayoutError(where + "nombre attendu : \"" + s + "\"");
+    return v;
+}
+
+struct Defaults {
+    std::string Font = "Liberation Sans";
+    int Size = 9, Style = 0, Color = 0;
+    std::string Align = "gc";
+};
+
+// One row of 50 values (rectangles, columns, zones): SQL literals, NULL
+// where nothing is said.
+using Row = std::vector<std::string>;
+
+void Align(Row &row, const std::string &code, const std::string &where)
+{
+    static const std::map<char, int> h{{'g', 1}, {'c', 2}, {'d', 3}, {'j', 4}};
+    static const std::map<char, int> v{{'h', 1}, {'c', 2}, {'b', 3}, {'j', 4}};
+    if (code.size() != 2 || !h.count(code[0]) || !v.count(code[1]))
+        throw LayoutError(where + "alignement inconnu : \"" + code + "\"");
+    row[8] = std::to_string(h.at(code[0]));
+    row[9] = std::to_string(v.at(code[1]));
+}
+
+void FontOf(Row &row, const std::vector<std::string> &p, const std::string &where)
+{
+    if (p.size() < 2 || p.size() > 4 || p[0].empty())
+        throw LayoutError(where + "police=FACE,TAILLE[,STYLE[,COULEUR]] attendu");
+    row[13] = Quoted(p[0]);
+    row[14] = std::to_string(Number(p[1], where));
+    if (p.size() > 2) {
+        static const std::map<std::string, int> styles{{"n", 0}, {"g", 1}, {"i", 2}, {"s", 3}};
+        if (!styles.count(p[2]))
+            throw LayoutError(where + "style de police inconnu : \"" + p[2] + "\"");
+        row[16] = std::to_string(styles.at(p[2]));
+    }
+    if (p.size() > 3)
+        row[15] = std::to_string(Number(p[3], where));
+}
+
+class Parser {
+public:
+    Parser(const std::string &name) : FName(name) {}
+
+    Model Run(const std::string &text)
+    {
+        std::istringstream in(text);
+        std::string line;
+        int n = 0;
+        bool head = false;
+        while (std::getline(in, line)) {
+            ++n;
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            const std::string where = FName + ":" + std::to_string(n) + ": ";
+            const std::vector<std::string> w = Words(line, where);
+            if (w.empty())
+                continue;
+            if (!head) {
+                if (w.size() != 3 || w[0] != "modele" || (w[2] != "documents" && w[2] != "liste"))
+                    throw LayoutError(where + "la première ligne doit être \"modele N documents|liste\"");
+                FModel.Number = Number(w[1], where);
+                FModel.Documents = w[2] == "documents";
+                if (FModel.Documents ? (FModel.Number < 1 || FModel.Number > 99)
+                                     : (FModel.Number < 100 || FModel.Number > 999))
+                    throw LayoutError(where + "numéro de modèle hors des bornes de son genre");
+                head = true;
+                continue;
+            }
+            if (w[0] == "defaut")
+                Default(w, where);
+            else if (w[0] == "rect")
+                Element(FRects, kRects, 50, w, where, 'R');
+            else if (w[0] == "zone")
+                Element(FZones, kZones, 50, w, where, 'Z');
+            else if (w[0] == "col")
+                Element(FCols, kCols, 50, w, where, 'C');
+            else if (w[0] == "trait")
+                Line(w, where);
+            else
+                throw LayoutError(where + "élément inconnu : \"" + w[0] + "\"");
+        }
+        if (!head)
+            throw LayoutError(FName + ": modèle vide");
+        Emit();
+        return FModel;
+    }
+
+private:
+    void Default(const std::vector<std::string> &w, const std::string &where)
+    {
+        for (size_t i = 1; i < w.size(); ++i) {
+            const auto eq = w[i].find('=');
+            const std::string key = w[i].substr(0, eq), value = eq == std::string::npos ? "" : w[i].substr(eq + 1);
+            if (key == "police") {
+                const std::vector<std::string> p = Parts(value);
+                Row probe(50, "NULL");
+                FontOf(probe, p, where);
+                FDefaults.Font = p[0];
+                FDefaults.Size = Number(p[1], where);
+                FDefaults.Style = std::stoi(probe[16] == "NULL" ? "0" : probe[16]);
+                FDefaults.Color = p.size() > 3 ? Number(p[3], where) : 0;
+            } else if (key == "align") {
+                Row probe(50, "NULL");
+                Align(probe, value, where);
+                FDefaults.Align = value;
+            } else {
+                throw LayoutError(where + "défaut inconnu : \"" + key + "\"");
+            }
+        }
+    }
+
+    int Slot(int start, int step, int count, const std::string &where)
+    {
+        if (start < 0 || start % step != 0 || start / step >= count)
+            throw LayoutError(where + "indice de départ " + std::to_string(start) + " hors des " +
+                              std::to_string(count) + " emplacements (pas de " + std::to_string(step) + ")");
+        return start / step;
+    }
+
+    void Element(std::map<int, Row> &rows, int count, int step, const std::vector<std::string> &w,
+                 const std::string &where, char kind)
+    {
+        if (w.size() < 6)
+            throw LayoutError(where + w[0] + " INDICE HAUT BAS GAUCHE DROITE attendu");
+        const int start = Number(w[1], where);
+        const int slot = Slot(start, step, count, where);
+        if (rows.count(slot))
+            throw LayoutError(where + w[0] + " " + std::to_string(start) + " déjà décrit");
+        Row row(50, "NULL");
+        const int top = Number(w[2], where), bottom = Number(w[3], where), left = Number(w[4], where),
+                  right = Number(w[5], where);
+        if (bottom <= top || right <= left)
+            throw LayoutError(where + "rectangle vide ou renversé");
+        row[2] = Quoted("Y");
+        row[4] = std::to_string(top), row[5] = std::to_string(bottom);
+        row[6] = std::to_string(left), row[7] = std::to_string(right);
+        Align(row, FDefaults.Align, where);
+        row[10] = Quoted("N");
+        row[13] = Quoted(FDefaults.Font);
+        row[14] = std::to_string(FDefaults.Size);
+        row[15] = std::to_string(FDefaults.Color);
+        row[16] = std::to_string(FDefaults.Style);
+        row[17] = "0", row[18] = "0";
+        row[19] = "0";
+        row[20] = "0";
+        row[21] = Quoted("N");
+        row[22] = "0";
+        row[23] = "1";
+        row[24] = Quoted("C");
+        row[25] = "1";
+        row[26] = Quoted(kind == 'C' ? "1" : "N");
+        row[27] = "0";
+        row[28] = Quoted("N");
+        row[35] = row[36] = row[37] = row[38] = "0";
+        row[40] = "0";
+        bool source = false, champ = false;
+        for (size_t i = 6; i < w.size(); ++i) {
+            const auto eq = w[i].find('=');
+            const std::string key = w[i].substr(0, eq);
+            const bool has = eq != std::string::npos;
+            const std::string value = has ? w[i].substr(eq + 1) : std::string();
+            const std::vector<std::string> p = Parts(value);
+            const auto need = [&](bool ok) {
+                if (!ok)
+                    throw LayoutError(where + "option \"" + w[i] + "\" mal formée");
+            };
+            const auto onlyFor = [&](bool ok) {
+                if (!ok)
+                    throw LayoutError(where + "option \"" + key + "\" sans objet pour " + w[0]);
+            };
+            if (key == "texte") {
+                onlyFor(kind != 'C');
+                need(has && p.size() == 1);
+                row[10] = Quoted("Y");
+                if (!p[0].empty())
+                    row[11] = Quoted(p[0]);
+            } else if (key == "donnee") {
+                onlyFor(kind != 'C');
+                need(has);
+                const int d = Number(value, where);
+                const int max = FModel.Documents ? 67 : FModel.Number == 200 ? 24 : -1;
+                if (d < 0 || d > max)
+                    throw LayoutError(where + "donnée " + value + " hors des valeurs du modèle (0 à " +
+                                      std::to_string(max) + ")");
+                row[10] = Quoted("Y");
+                row[26] = Quoted("Y");
+                row[27] = std::to_string(d);
+            } else if (key == "flottant") {
+                need(!has);
+                row[28] = Quoted("Y");
+            } else if (key == "champ") {
+                onlyFor(kind == 'C');
+                need(has);
+                const int f = Number(value, where);
+                need(f >= 0);
+                row[27] = std::to_string(f);
+                champ = true;
+            } else if (key == "source") {
+                onlyFor(kind == 'C');
+                need(has && (value == "1" || value == "2" || value == "3"));
+                row[26] = Quoted(value);
+                source = true;
+            } else if (key == "pas") {
+                onlyFor(kind == 'C');
+                need(has);
+                row[40] = std::to_string(Number(value, where));
+            } else if (key == "align") {
+                need(has);
+                Align(row, value, where);
+            } else if (key == "police") {
+                need(has);
+                FontOf(row, p, where);
+            } else if (key == "cadre") {
+                need(has && p.size() <= 3);
+                row[21] = Quoted("Y");
+                row[23] = std::to_string(Number(p[0], where));
+                if (p.size() > 1)
+                    row[20] = std::to_string(Number(p[1], where));
+                if (p.size() > 2) {
+                    const int s = Number(p[2], where);
+                    need(s >= 0 && s <= 5);
+                    row[22] = std::to_string(s);
+                }
+            } else if (key == "arrondi") {
+                need(has && p.size() == 2);
+                row[17] = std::to_string(Number(p[0], where));
+                row[18] = std::to_string(Number(p[1], where));
+            } else if (key == "fond") {
+                need(has && p.size() <= 2);
+                row[24] = Quoted(std::to_string(Number(p[0], where)));
+                row[25] = p.size() > 1 ? std::to_string(Number(p[1], where)) : "0";
+            } else if (key == "marge") {
+                need(has && (p.size() == 1 || p.size() == 4));
+                const int t = Number(p[0], where);
+                const int b = p.size() == 4 ? Number(p[1], where) : t;
+                const int l = p.size() == 4 ? Number(p[2], where) : t;
+                const int r = p.size() == 4 ? Number(p[3], where) : t;
+                row[35] = std::to_string(t), row[36] = std::to_string(-b);
+                row[37] = std::to_string(l), row[38] = std::to_string(-r);
+            } else if (key == "genres") {
+                onlyFor(kind == 'Z' && FModel.Documents);
+                need(has);
+                std::set<int> kinds;
+                for (const std::string &k : p) {
+                    const int n = Number(k, where);
+                    need(n >= 1 && n <= 6);
+                    kinds.insert(n);
+                }
+                FZoneKinds[slot] = kinds;
+            } else if (key == "nom") {
+                need(has && p.size() == 1);
+                row[3] = Quoted(p[0]);
+            } else {
+                throw LayoutError(where + "option inconnue : \"" + key + "\"");
+            }
+        }
+        if (kind == 'C' && (!source || !champ))
+            throw LayoutError(where + "une colonne veut champ= et source=");
+        if (row[28] == Quoted("Y") && kind != 'C' && row[26] != Quoted("Y"))
+            throw LayoutError(where + "flottant sans donnee=");
+        // Text rows of zones and rectangles: wrapped text exists only in
+        // rectangles.
+        if (kind != 'R' && (row[8] == "4" || row[9] == "4"))
+            throw LayoutError(where + "texte à la ligne réservé aux rect");
+        rows[slot] = std::move(row);
+    }
+
+    void Line(const std::vector<std::string> &w, const std::string &where)
+    {
+        if (w.size() < 6)
+            throw LayoutError(where + "trait INDICE X1 Y1 X2 Y2 attendu");
+        const int start = Number(w[1], where);
+        const int slot = Slot(start, 21, kLines, where);
+        if (FLines.count(slot))
+            throw LayoutError(where + "trait " + std::to_string(start) + " déjà décrit");
+        Row row(21, "NULL");
+        row[8] = Quoted("Y");
+        for (int i = 0; i < 4; ++i)
+            row[1 + i] = std::to_string(Number(w[2 + i], where));
+        row[5] = "1", row[6] = "0", row[7] = "0";
+        for (size_t i = 6; i < w.size(); ++i) {
+            const auto eq = w[i].find('=');
+            const std::string key = w[i].substr(0, eq);
+            if (eq == std::string::npos)
+                throw LayoutError(where + "option \"" + w[i] + "\" mal formée");
+            const int v = Number(w[i].substr(eq + 1), where);
+            if (key == "epaisseur")
+                row[5] = std::to_string(v);
+            else if (key == "couleur")
+                row[6] = std::to_string(v);
+            else if (key == "style" && v >= 0 && v <= 5)
+                row[7] = std::to_string(v);
+            else
+                throw LayoutError(where + "option de trait inconnue : \"" + w[i] + "\"");
+        }
+        FLines[slot] = std::move(row);
+    }
+
+    // The rows of one table: every slot, hidden where the source says
+    // nothing.
+    void Table(const std::string &table, const std::map<int, Row> &given, int count, int step, int perRow,
+               bool zone, bool columns, int kindOfTable = 0)
+    {
+        const std::string flag = FModel.Documents ? "Tb_Dc01" : "Tb_Dc02";
+        const int key = perRow == 21 ? 9 : 1;
+        const int dc01 = perRow == 21 ? 19 : 48;
+        for (int slot = 0; slot < count; ++slot) {
+            const int start = slot * step;
+            auto it = given.find(slot);
+            // A zone given for some kinds only is hidden in the others' tables.
+            if (zone && it != given.end() && FZoneKinds.count(slot) && !FZoneKinds.at(slot).count(kindOfTable))
+                it = given.end();
+            Row row = it != given.end() ? it->second : Row(perRow, "NULL");
+            if (it == given.end())
+                row[perRow == 21 ? 8 : 2] = Quoted("N");
+            row[0] = std::to_string(start);
+            row[key] = std::to_string(FModel.Number);
+            if (perRow == 50) {
+                if (row[3] == "NULL")
+                    row[3] = Quoted((zone ? "Z" : columns ? "C" : "R") + std::to_string(start));
+                row[12] = std::to_string(columns ? start : slot);
+            } else {
+                if (row[10] == "NULL")
+                    row[10] = Quoted("T" + std::to_string(start));
+                row[11] = std::to_string(slot);
+            }
+            if (zone) {
+                char id[16];
+                std::snprintf(id, sizeof id, "M01_%04d", start);
+                row[41] = Quoted(id);
+            }
+            row[dc01] = Quoted(FModel.Documents ? "1" : "0");
+            row[dc01 + 1] = Quoted(FModel.Documents ? "0" : "1");
+            std::string sql = "INSERT INTO " + table + " VALUES (";
+            for (int i = 0; i < perRow; ++i)
+                sql += (i ? ", " : "") + row[static_cast<size_t>(i)];
+            FModel.Statements.push_back(sql + ");");
+        }
+        const std::string first = perRow == 21 ? "TbTrait_IdLgn" : zone ? "TbAdr_IdLgn" : columns ? "TbCols_IdLgn" : "TbRect_IdLgn";
+        const std::string keyName = perRow == 21 ? "TbTrait_ID_Doc" : zone ? "TbAdr_ID_Doc" : columns ? "TbCols_ID_Doc" : "TbRect_ID_Doc";
+        FModel.Checks.push_back({table, first, keyName, flag, count, step});
+    }
+
+    void Emit()
+    {
+        Table("TbImpARect", FRects, kRects, 50, 50, false, false);
+        Table("TbImpTrait", FLines, kLines, 21, 21, false, false);
+        Table("TbImpCols", FCols, kCols, 50, 50, false, true);
+        if (FModel.Documents) {
+            for (int k = 1; k <= 6; ++k)
+                Table("TbImpZAdr" + std::to_string(k), FZones, kZones, 50, 50, true, false, k);
+        } else {
+            Table("TbImpZAdr5", FZones, kZones, 50, 50, true, false);
+        }
+    }
+
+    std::string FName;
+    Model FModel;
+    Defaults FDefaults;
+    std::map<int, Row> FRects, FLines, FCols, FZones;
+    std::map<int, std::set<int>> FZoneKinds;
+};
+
+} // namespace
+
+Model ParseModel(const std::string &Text, const std::string &Name) { return Parser(Name).Run(Text); }
+
+std::string CheckRows(const TableCheck &Check, const std::vector<std::string> &FirstColumn)
+{
+    if (static_cast<int>(FirstColumn.size()) != Check.Rows)
+        return Check.Table + " : " + std::to_string(FirstColumn.size()) + " lignes au lieu de " +
+               std::to_string(Check.Rows);
+    for (size_t i = 0; i < FirstColumn.size(); ++i) {
+        const std::string expected = std::to_string(static_cast<int>(i) * Check.Step);
+        if (FirstColumn[i] != expected)
+            return Check.Table + " : la ligne " + std::to_string(i + 1) + " commence par " + FirstColumn[i] +
+                   " au lieu de " + expected;
+    }
+    return {};
+}
+
+} // namespace layouts
