@@ -41,8 +41,10 @@ protected:
         EcritRegistreDoss(u"Doss_NmTableTxAncienChgtTva"_s, u"TbTva002"_s);
         EcritRegistreDoss(u"Doss_GererChgtTxTvaYN"_s, u"N"_s);
         EcrireParamDossier(principal, u"Doss_IntegrerStkYN"_s, u"TbDoss_IntegrerStkYN"_s, u"Y"_s);
-        Exec(u"INSERT INTO TbPrdt (TbPrdt_NmIdPrdt, TbPrdt_Designation, TbPrdt_Stockable, TbPrdt_Qte_StkInvent) "
-             u"VALUES (11, 'Ramettes de papier', 'Y', 10)"_s);
+        Exec(u"INSERT INTO TbPrdt (TbPrdt_NmIdPrdt, TbPrdt_Designation, TbPrdt_DesignationAchat, "
+             u"TbPrdt_Stockable, TbPrdt_Prix_VteHT, TbPrdt_Prix_VteTTC, TbPrdt_Prix_Achat, TbPrdt_Tva, "
+             u"TbPrdt_Qte_StkInvent, TbPrdt_Qte_StkActuel, TbPrdt_Visible) VALUES (11, 'Ramettes de papier', "
+             u"'Ramettes de papier', 'Y', 45, 54, 30, 1, 10, 10, 'Y')"_s);
         principal.resize(1100, 600);
         principal.show();
         QCoreApplication::processEvents();
@@ -64,14 +66,14 @@ protected:
         principal.MultiPagePpalChange(principal.MultiPagePpal);
     }
 
-    // One product line through the line dialog: Qte of product 11 at PU,
-    // VAT code 1 of the series (20 %), moving stock at this save.
+    // One product line through the line dialog: product 11 found by its
+    // name, Qte at PU, VAT code 1 of the series (20 %).
     void AjouterLigne(TListFact &f, const QString &Qte, const QString &PU)
     {
         host.OnForm<TFrmSaiLigne>([&](TFrmSaiLigne &d) {
-            d.EdtEcrLgDesignation->SetText(u"Ramettes de papier"_s);
-            d.EdtPrdtBase->SetText(u"11"_s);
-            d.MvtStkIciYN = u"Y"_s;
+            ui::TypeText(d.EdtRechPrdt, u"Ramettes"_s);
+            QTest::keyClick(d.EdtRechPrdt, Qt::Key_Return);
+            EXPECT_EQ(d.EdtEcrLgDesignation->Text(), u"Ramettes de papier"_s);
             for (int i = 1; i < d.CbxTxTvaS->Count(); ++i)
                 if (d.CbxTxTvaS->Object(i) == 1)
                     d.CbxTxTvaS->SetItemIndex(i);
@@ -295,6 +297,61 @@ TEST_F(CycleTest, SupplierDocumentsAlwaysTakeTheirPartyFromTheSuppliers)
             QTest::keyClick(h.EdtChxClient, Qt::Key_Return);
             EXPECT_EQ(h.LblIdClt->Caption(), u"6"_s) << sorte;
         });
+    }
+}
+
+// Not a check: with QUIVANE_SHOTS set to a folder, pictures of the cycle
+// as a person sees it, for an invoice and for a purchase invoice: the
+// header step, the line dialog, the editor, the split dialog.
+TEST_F(CycleTest, Pictures)
+{
+    const QString folder = qEnvironmentVariable("QUIVANE_SHOTS");
+    const auto garder = [&](QWidget &w, const QString &Nom) {
+        QCoreApplication::processEvents();
+        const QPixmap shot = w.grab();
+        EXPECT_FALSE(shot.isNull());
+        if (!folder.isEmpty())
+            shot.save(u"%1/cycle_%2.png"_s.arg(folder, Nom));
+    };
+    for (const char16_t *commande : {u"QBtnAClick", u"LancementAchats"}) {
+        const bool achat = QString::fromUtf16(commande) == u"LancementAchats"_s;
+        host.OnForm<TFrmListSaiFre>([&](TFrmListSaiFre &h) {
+            RemplirEntete(h, achat ? u"Minoterie Le Bihan"_s : u"Boulangerie Martin"_s);
+            garder(h, achat ? u"entete_achat"_s : u"entete_facture"_s);
+            host.OnForm<TListFact>([&](TListFact &f) {
+                f.resize(1384, 761);
+                if (achat) {
+                    host.OnForm<TFrmLigneAchat>([&](TFrmLigneAchat &d) {
+                        d.EdtHtAffect->SetText(u"100,00"_s);
+                        garder(d, u"ligne_achat"_s);
+                        d.BtnModifLgAchat->click();
+                    });
+                    f.NextGrid1->SetSelectedRow(3);
+                    ui::Fire(f.NextGrid1->OnDblClick);
+                    garder(f, u"editeur_achat"_s);
+                } else {
+                    host.OnForm<TFrmSaiLigne>([&](TFrmSaiLigne &d) {
+                        ui::TypeText(d.EdtRechPrdt, u"Ramettes"_s);
+                        QTest::keyClick(d.EdtRechPrdt, Qt::Key_Return);
+                        for (const auto &[e, t] : {std::pair{d.EdtQte, u"2"_s}, {d.EdtPU, u"50,00"_s}}) {
+                            e->setFocus();
+                            e->SetText(t);
+                            ui::RunHandler(e->OnExit);
+                        }
+                        garder(d, u"ligne"_s);
+                        d.BtnValidB->click();
+                    });
+                    f.BtnAjoutLigne->click();
+                    garder(f, u"editeur_facture"_s);
+                }
+                host.Answer(ui::mrYes);
+                f.Close();
+            });
+            h.NxToolButton6->click();
+            host.Answer(ui::mrYes);
+            h.Close();
+        });
+        ExecuterCommande(principal, QString::fromUtf16(commande));
     }
 }
 
