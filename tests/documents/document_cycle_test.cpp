@@ -16,6 +16,7 @@
 #include "documents/editor/frm_list_fact.h"
 #include "documents/line/frm_sai_ligne.h"
 #include "documents/purchase/frm_ligne_achat.h"
+#include "platform/ui/text_controls.h"
 #include "tests/documents/header_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -168,6 +169,14 @@ TEST_F(CycleTest, EachKindFromTheMainWindowCommandToItsTables)
                 editeur = true;
                 EXPECT_EQ(f.LblTxtNmCltFr->Caption(), tiers);
                 if (c.Sorte == 9) {
+                    for (const auto &[nom, texte] :
+                         {std::pair{u"LblAchRapTitre"_s, u"  v  Saisie Rapide (sans répartition) v"_s},
+                          {u"LblAchDetail"_s, u"   v Saisie avec répartition détaillée des charges v"_s}}) {
+                        const auto *l = f.findChild<ui::Label *>(nom);
+                        ASSERT_NE(l, nullptr);
+                        EXPECT_TRUE(l->isVisible());
+                        EXPECT_EQ(l->Caption(), texte);
+                    }
                     // Saved only once nothing is left to split.
                     Affecter(f, 3, u"100"_s);
                     EXPECT_EQ(f.EdtAchRestRep->Text(), u"20,00"_s);
