@@ -261,6 +261,34 @@ TEST_F(CycleTest, AnInvoiceWithANegativeTotalIsSavedAsACreditNote)
     EXPECT_EQ(principal.NextGridPal->Cell(4, 0), u"-120,00"_s);
 }
 
+// A purchase invoice split quickly, without detail: the two quick rows
+// take the amounts and the invoice is saved from "VALIDER LA SAISIE.".
+TEST_F(CycleTest, APurchaseInvoiceSplitQuickly)
+{
+    host.OnForm<TFrmListSaiFre>([&](TFrmListSaiFre &h) {
+        RemplirEntete(h, u"Minoterie Le Bihan"_s);
+        host.OnForm<TListFact>([&](TListFact &f) {
+            for (const auto &[e, t] : {std::pair{f.EdtAchRapHt, u"100"_s}, {f.EdtAchRapTva, u"20"_s}}) {
+                e->setFocus();
+                e->SetText(t);
+                ui::RunHandler(e->OnExit);
+            }
+            EXPECT_EQ(f.EdtAchRestRep->Text(), u"0,00"_s);
+            f.BtnValiderAchat->click();
+            EXPECT_FALSE(f.isVisible());
+        });
+        h.NxToolButton6->click();
+        EXPECT_EQ(Liste(h, 2), QStringList{u"120,00"_s});
+        host.Answer(ui::mrYes);
+        h.Close();
+    });
+    ExecuterCommande(principal, u"LancementAchats"_s);
+    EXPECT_EQ(Un(u"SELECT TbDoc_Total_ttc FROM TbAchat"_s), u"120"_s);
+    EXPECT_EQ(Values(u"SELECT TbLg_Total_HT FROM TbLgAchat WHERE TbLg_Position_Serie > 22 "
+                     u"ORDER BY TbLg_Position_Serie"_s),
+              (QStringList{u"100"_s, u"20"_s}));
+}
+
 // Once the forms of document entry are registered, every command of the
 // main window that starts or changes a document is available, apart from
 // those that wait for the forms of another part of the program.
