@@ -3,6 +3,7 @@
 #include "app/core/form_openers.h"
 #include "documents/editor/frm_list_fact.h"
 #include "documents/frm_comment.h"
+#include "documents/frm_gest_mod.h"
 #include "documents/header/frm_list_sai_fre.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -27,6 +28,12 @@ void RegisterDocumentsForms()
     TFormOpeners::Instance().Register(u"TFrmComment"_s, [](TPrincipal &, const TFormRequest &Requete) {
         auto form = ui::Form::Create<TFrmComment>();
         form->AppliquerRequete(Requete);
+        return form->ShowModal();
+    });
+    // The line model manager, on its list page.
+    TFormOpeners::Instance().Register(u"TFmGestMod"_s, [](TPrincipal &, const TFormRequest &) {
+        auto form = ui::Form::Create<TFmGestMod>();
+        form->PageControl1->SetActivePage(form->TabListe);
         return form->ShowModal();
     });
 }

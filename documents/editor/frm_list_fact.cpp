@@ -149,10 +149,16 @@ void TListFact::CreerHaut()
     auto *rapide = new QGridLayout(PnlVentilRapide);
     EdtAchRapHt = Montant(PnlVentilRapide, u"EdtAchRapHt"_s);
     EdtAchRapTva = Montant(PnlVentilRapide, u"EdtAchRapTva"_s);
-    rapide->addWidget(new ui::Label(PnlVentilRapide, u"LblAchRapHt"_s, u"Total Charges HT"_s), 0, 0);
-    rapide->addWidget(EdtAchRapHt, 0, 1);
-    rapide->addWidget(new ui::Label(PnlVentilRapide, u"LblAchRapTva"_s, u"Total TVA"_s), 1, 0);
-    rapide->addWidget(EdtAchRapTva, 1, 1);
+    rapide->setVerticalSpacing(2);
+    rapide->addWidget(new ui::Label(PnlVentilRapide, u"LblAchRapTitre"_s, u"  v  Saisie Rapide (sans répartition) v"_s),
+                      0, 0, 1, 2);
+    rapide->addWidget(new ui::Label(PnlVentilRapide, u"LblAchRapHt"_s, u"Total Charges HT"_s), 1, 0);
+    rapide->addWidget(EdtAchRapHt, 1, 1);
+    rapide->addWidget(new ui::Label(PnlVentilRapide, u"LblAchRapTva"_s, u"Total TVA"_s), 2, 0);
+    rapide->addWidget(EdtAchRapTva, 2, 1);
+    rapide->addWidget(new ui::Label(PnlVentilRapide, u"LblAchDetail"_s,
+                                    u"   v Saisie avec répartition détaillée des charges v"_s),
+                      3, 0, 1, 2);
     for (ui::Edit *e : {EdtAchRapHt, EdtAchRapTva, EdtAchTTCFre}) {
         e->OnEnter = [e] { e->SetColor(Qt::white); };
         e->OnKeyPress = [e](QChar &Key) { VerNumAll(e, Key, true, true); };
