@@ -3,6 +3,8 @@
 #include "app/core/form_openers.h"
 #include "documents/editor/frm_list_fact.h"
 #include "documents/frm_comment.h"
+#include "documents/frm_gest_mod.h"
+#include "documents/frm_mod_doc.h"
 #include "documents/header/frm_list_sai_fre.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,6 +28,18 @@ void RegisterDocumentsForms()
     // header step, which passes itself to receive the values.
     TFormOpeners::Instance().Register(u"TFrmComment"_s, [](TPrincipal &, const TFormRequest &Requete) {
         auto form = ui::Form::Create<TFrmComment>();
+        form->AppliquerRequete(Requete);
+        return form->ShowModal();
+    });
+    // The model manager, from Fichier > "Gestion Modèles".
+    TFormOpeners::Instance().Register(u"TFmGestMod"_s, [](TPrincipal &, const TFormRequest &) {
+        auto form = ui::Form::Create<TFmGestMod>();
+        return form->ShowModal();
+    });
+    // The naming of a model kept from a new document; the editor passes
+    // itself to receive the name.
+    TFormOpeners::Instance().Register(u"TFmModDoc"_s, [](TPrincipal &, const TFormRequest &Requete) {
+        auto form = ui::Form::Create<TFmModDoc>();
         form->AppliquerRequete(Requete);
         return form->ShowModal();
     });

@@ -63,14 +63,21 @@ bool TListFact::LW_Vers_TBProv(int Depart)
 
 void TListFact::ChargerGrilleDepuisTbLW()
 {
+    ChargerGrille("SELECT * FROM TbLW ORDER BY TbLg_Position_Serie, TbLg_Libre", nullptr);
+}
+
+void TListFact::ChargerGrille(const std::string &Sql, QStringList *Cles)
+{
     TKLDQuery &q = *Principal->qQuery4;
     q.Close();
-    q.SetSQLText("SELECT * FROM TbLW ORDER BY TbLg_Position_Serie, TbLg_Libre");
+    q.SetSQLText(Sql);
     q.Open();
     NextGrid1->setUpdatesEnabled(false);
     if (EdtSTyp->Text() != u"M"_s)
         NextGrid1->ClearRows();
     for (q.First(); !q.Eof(); q.Next()) {
+        if (Cles)
+            *Cles << (q.Fields(0).IsNull() ? QString() : QString::fromStdString(q.Fields(0).AsString()));
         const int r = NextGrid1->AddRow();
         for (int c = 0; c < NbColonnes; ++c) {
             const auto &champ = q.Fields(c);
