@@ -382,6 +382,19 @@ TEST_F(ModelsTest, Shots)
         m.Close();
     });
     TFormOpeners::Instance().Open(principal, u"TFmModDoc"_s);
+    modeles::TDemandeModele dm;
+    dm.Nom = u"Entretien annuel"_s;
+    dm.Factures = true;
+    dm.NomTableTva = u"TbTva002"_s;
+    host.OnForm<TListFact>([&](TListFact &f) {
+        Saisir(f, Ligne(1, u"Révision"_s));
+        f.resize(1060, 660);
+        QTest::qWait(50);
+        EXPECT_TRUE(f.grab().save(folder + u"/editeur_modele.png"_s));
+        host.Answer(ui::mrYes);
+        f.Close();
+    });
+    TFormOpeners::Instance().Open(principal, u"TListFact"_s, modeles::RequeteEditeurModele(dm));
 }
 
 } // namespace
