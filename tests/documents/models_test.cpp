@@ -206,6 +206,9 @@ TEST_F(ModelsTest, AModelKeptFromADocumentIsWrittenWithItOrNotAtAll)
                     u"InfosPrixLgnHtTtc FROM TbListModDoc"_s),
               QStringList{u"Devis type|||Y||||TTC"_s});
     EXPECT_EQ(Rangs(u"SELECT TbLg_Designation, TbLg_IdModele FROM TbModelComFr"_s), QStringList{u"Pose|1"_s});
+    // The header step of a quote offers it.
+    EXPECT_EQ(Values(u"SELECT IdRef FROM TbListModDoc WHERE (Visible = 'Y' OR Visible IS NULL) AND VsblDoc3 = 'Y'"_s),
+              QStringList{u"1"_s});
     EXPECT_EQ(Rangs(u"SELECT TbLg_Designation, TbLg_IdModele FROM TbLgDev"_s),
               QStringList{u"Pose|0"_s});
 }
@@ -354,6 +357,12 @@ TEST_F(ModelsTest, FromTheManagerToAnInvoiceStartedFromTheModel)
             }
             EXPECT_EQ(f.NextGrid1->Cell(TListFact::ColDesignation, 1), u"Main-d'œuvre"_s);
             EXPECT_EQ(f.LblTotHT->Caption(), u"160,00"_s);
+            // Its lines are kept as a second model, saved with the invoice.
+            host.OnForm<TFmModDoc>([&](TFmModDoc &m) {
+                ui::TypeText(m.EdtNomModele, u"Entretien annuel bis"_s);
+                QTest::mouseClick(m.BtnOkModele, Qt::LeftButton);
+            });
+            QTest::mouseClick(f.BtnCreerModele, Qt::LeftButton);
             QTest::mouseClick(f.BtnValiderTerminer, Qt::LeftButton);
             EXPECT_FALSE(f.isVisible());
         });
@@ -367,6 +376,11 @@ TEST_F(ModelsTest, FromTheManagerToAnInvoiceStartedFromTheModel)
                     u"TbLg_Position_Serie"_s),
               (QStringList{u"Révision|5"_s, u"Main-d'œuvre|5"_s}));
     EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbFre"_s), QStringList{u"1"_s});
+    EXPECT_EQ(Rangs(u"SELECT IdRef, Designation, VsblDoc1, VsblDoc3 FROM TbListModDoc ORDER BY IdRef"_s),
+              (QStringList{u"1|Entretien annuel|Y|N"_s, u"2|Entretien annuel bis|Y|"_s}));
+    EXPECT_EQ(Rangs(u"SELECT TbLg_IdModele, TbLg_Designation FROM TbModelComFr ORDER BY TbLg_IdModele, "
+                    u"TbLg_Position_Serie"_s),
+              (QStringList{u"1|Révision"_s, u"1|Main-d'œuvre"_s, u"2|Révision"_s, u"2|Main-d'œuvre"_s}));
 }
 
 // Not a check: with QUIVANE_SHOTS set to a folder, the naming dialog.
