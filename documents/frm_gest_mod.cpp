@@ -9,6 +9,7 @@
 #include "app/principal/registry_store.h"
 #include "db/access/transaction_guard.h"
 #include "db/query/query.h"
+#include "platform/ui/alert_window.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/containers.h"
@@ -125,6 +126,8 @@ TFmGestMod::TFmGestMod()
     layout->addWidget(PageControl1);
     PageListe();
     PageModele();
+    NxAlertWindowModele = new ui::AlertWindow(this, u"NxAlertWindowModele"_s);
+    NxAlertWindowModele->SetCaption(u"Gestion - Modèles"_s);
 }
 
 QWidget *TFmGestMod::PageListe()
@@ -454,5 +457,6 @@ void TFmGestMod::BtnTestModPopUpClick()
         Remarque(u"Aucun message saisi ...\rIl faut saisir un message test avant de faire ce choix."_s);
         return;
     }
-    ui::ShowMessage(message);
+    NxAlertWindowModele->SetText(message);
+    NxAlertWindowModele->Popup();
 }

@@ -11,6 +11,7 @@
 #include "platform/ui/form.h"
 
 namespace ui {
+class AlertWindow;
 class Button;
 class CheckBox;
 class Edit;
@@ -72,6 +73,7 @@ public:
     ui::GroupBox *GbxPrix;
     ui::RadioButton *RbtnHT, *RbtnTTC;
     ui::CheckBox *ChkTous, *ChkFactures, *ChkDevis, *ChkLivraisons, *ChkCommandes;
+    ui::AlertWindow *NxAlertWindowModele;
 
     void ChargtLwMods(const QString &Filtre);
     void BtnRechercheModeleClick();

@@ -4,6 +4,7 @@
 #include "documents/editor/frm_list_fact.h"
 #include "documents/frm_comment.h"
 #include "documents/frm_gest_mod.h"
+#include "documents/frm_mod_doc.h"
 #include "documents/header/frm_list_sai_fre.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -30,10 +31,16 @@ void RegisterDocumentsForms()
         form->AppliquerRequete(Requete);
         return form->ShowModal();
     });
-    // The line model manager, on its list page.
+    // The model manager, from Fichier > "Gestion Modèles".
     TFormOpeners::Instance().Register(u"TFmGestMod"_s, [](TPrincipal &, const TFormRequest &) {
         auto form = ui::Form::Create<TFmGestMod>();
-        form->PageControl1->SetActivePage(form->TabListe);
+        return form->ShowModal();
+    });
+    // The naming of a model kept from a new document; the editor passes
+    // itself to receive the name.
+    TFormOpeners::Instance().Register(u"TFmModDoc"_s, [](TPrincipal &, const TFormRequest &Requete) {
+        auto form = ui::Form::Create<TFmModDoc>();
+        form->AppliquerRequete(Requete);
         return form->ShowModal();
     });
 }

@@ -291,7 +291,20 @@ void TListFact::CreerBas()
     totaux->addWidget(BtnValidIcone, 0, 3);
     totaux->addWidget(BtnCreerModele, 1, 3);
     totaux->addWidget(BtnValiderAchat, 2, 3);
-    BtnCreerModele->setEnabled(false);
+    LblListFactNmMod = new ui::Label(NxHeaderPanel1, u"LblListFactNmMod"_s, u"Modèle - en cours"_s);
+    EdtListFactNmMod = new ui::Edit(NxHeaderPanel1, u"EdtListFactNmMod"_s);
+    EdtListFactNmMod->SetMaxLength(50);
+    EdtListFactNmMod->SetReadOnly(true);
+    BtnListFactAnnulModele = new ui::Button(NxHeaderPanel1, u"BtnListFactAnnulModele"_s, u"<<   Annulation modèle"_s);
+    totaux->addWidget(LblListFactNmMod, 3, 0);
+    totaux->addWidget(EdtListFactNmMod, 3, 1, 1, 2);
+    totaux->addWidget(BtnListFactAnnulModele, 3, 3);
+    for (QWidget *w : std::initializer_list<QWidget *>{LblListFactNmMod, EdtListFactNmMod, BtnListFactAnnulModele})
+        w->hide();
+    BtnCreerModele->OnClick = [this] { BtnCreaListFactModClick(); };
+    BtnListFactAnnulModele->OnClick = [this] { BtnListFactAnnulModeleClick(); };
+    // Kept from a document only once the naming dialog is there.
+    BtnCreerModele->setEnabled(TFormOpeners::Instance().Has(u"TFmModDoc"_s));
     BtnValidIcone->OnClick = [this] { NxBtnValiderContinuer(); };
     BtnValiderAchat->OnClick = [this] { NxBtnValiderContinuer(); };
     BtnMonterBis->OnClick = [this] { BtnDirLgHautClick(); };
@@ -403,6 +416,27 @@ void TListFact::AppliquerRequete(const TFormRequest &R)
         EdtAchTTCFre->SetText(h.EdtAchTTCFre);
     PremierLancmtModifAchat = h.PremierLancmtModifAchat == u"Y"_s;
     Entete = dynamic_cast<TFrmListSaiFre *>(R.Cible);
+    ModG = R.value(u"ModG"_s);
+    if (ModG == u"Y"_s) {
+        ModNomModele = R.value(u"ModNomModele"_s);
+        ModSiInsertUpdt = R.value(u"ModSiInsertUpdt"_s);
+        ModIdRefModeleUpdt = R.value(u"ModIdRefModeleUpdt"_s);
+        ModEstVisibleYN = R.value(u"ModEstVisibleYN"_s);
+        IdTypeCreaModele = R.value(u"IdTypeCreaModele"_s);
+        QString *vsbl[] = {&ModVsblDoc1, &ModVsblDoc2, &ModVsblDoc3, &ModVsblDoc4, &ModVsblDoc5,
+                           &ModVsblDoc6, &ModVsblDoc7, &ModVsblDoc8, &ModVsblDoc9};
+        for (int i = 0; i < 9; ++i)
+            *vsbl[i] = R.value(u"ModVsblDoc"_s + QString::number(i + 1));
+        ModDescriptifLanctYN = R.value(u"ModDescriptifLanctYN"_s);
+        ModDescriptif = R.value(u"ModDescriptif"_s);
+        // A new model is entered as a new document, an existing one as a
+        // modification: no document is loaded for either.
+        IdTypeAction = IdTypeCreaModele == u"M"_s ? u"M"_s : u"C"_s;
+        // A model belongs to no document and no party.
+        for (ui::Label *l : {IdNumDoc, LblIdCltFr})
+            if (l->Caption().trimmed().isEmpty())
+                l->SetCaption(u"0"_s);
+    }
 }
 
 int TListFact::Sorte() const { return LblTypDocLst->Caption().toInt(); }
@@ -426,18 +460,25 @@ void TListFact::FormShow()
         AutomRbt = u"Y"_s;
         (LectRegistreDoss(u"RbtnChxListeYN"_s) == u"N"_s ? RbtnListe : RbtnLibre)->SetChecked(true);
         AutomRbt = u"N"_s;
-        if (IdTypeAction != u"C"_s)
+        LblListFactNmMod->hide();
+        EdtListFactNmMod->hide();
+        BtnListFactAnnulModele->hide();
+        if (IdTypeAction != u"C"_s || LgUtCopieDocSur == u"Y"_s)
             BtnCreerModele->hide();
         EdtSTyp->SetText(QString());
-        if (IdTypeAction == u"C"_s)
+        if (IdTypeAction == u"C"_s || ModG == u"Y"_s)
             Principal->ExeSqlX(u"TbLW"_s, u"TRUNCATE TABLE TbLW"_s);
         else if (IdTypeAction == u"M"_s)
             OuvrirDocumentStocke();
+        if (LgUtDdeModele == u"Y"_s && ModG != u"Y"_s)
+            OuvrirDepuisModele();
         const bool ht = IdSelectTva != u"TTC"_s;
         NextGrid1->setColumnHidden(ColPuHt, !ht);
         NextGrid1->setColumnHidden(ColTotalHt, !ht);
         NextGrid1->setColumnHidden(ColPuTtc, ht);
         NextGrid1->setColumnHidden(ColTotalTtc, ht);
+        if (ModG == u"Y"_s)
+            OuvrirModeModele();
     } else if (sorte == 9) {
         PresentationFrmLF();
         NextGrid1->OnDblClick = [this] { ModifLigneAchat(*this); };

@@ -11,11 +11,13 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/containers.h"
+#include "app/core/pick_targets.h"
 #include "platform/ui/form.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/menus.h"
@@ -23,10 +25,13 @@
 
 class TAppSettingsD;
 class TFormRequest;
+struct TModeleSaisi;
 struct TDocumentSaisi;
 class TFrmListSaiFre;
 
-class TListFact : public ui::Form {
+// A pick target so that the model naming dialog reaches the editor that
+// opened it.
+class TListFact : public ui::Form, public virtual TPickTarget {
     Q_OBJECT
 public:
     TListFact();
@@ -65,6 +70,10 @@ public:
     ui::Label *LblTotHT, *LblTotTtc, *LblTotTva, *LblAvoir;
     ui::Edit *EdtSTyp;
     ui::Button *BtnMonterBis, *BtnDescendreBis, *BtnValidIcone, *BtnCreerModele, *BtnValiderAchat;
+    // The model name box, its label and "<<   Annulation modèle".
+    ui::Label *LblListFactNmMod;
+    ui::Edit *EdtListFactNmMod;
+    ui::Button *BtnListFactAnnulModele;
     ui::PopupMenu *PopMenuListFact, *MnStyle, *PopMenuVide;
     ui::MenuItem *MnGras, *MnSouligne, *MnItalique, *MnAjoutLigneVide, *Infoinsertionlignes1;
     ui::MenuItem *MnAjoutLigne, *MnModifier, *MnSupprimer, *MnDecalerHaut, *MnDecalerBas;
@@ -110,6 +119,13 @@ public:
     QString VarDocIdEtat, VarDocIdCmt;
     QString DejaPasse;
     QStringList FresModif, LPE;
+    // Line models: model mode ("Y"), its settings as the model manager hands
+    // them over, and the model being written ("C" new, "M" existing).
+    QString ModG, ModEstVisibleYN, ModIdRefModeleUpdt, ModNomModele, ModSiInsertUpdt, ModInfoTypeDocs;
+    QString ModVsblDoc1, ModVsblDoc2, ModVsblDoc3, ModVsblDoc4, ModVsblDoc5, ModVsblDoc6, ModVsblDoc7,
+        ModVsblDoc8, ModVsblDoc9;
+    QString ModDescriptifLanctYN, ModDescriptif, ModPosHtTtc;
+    QString IdCreaModele, IdTypeCreaModele;
 
     // ---- Opening, presentation, closing (frm_list_fact.cpp)
     void PresentationFrmLF();
@@ -166,6 +182,21 @@ public:
     // TbLW and the grid, a copy renumbered as a new document, the totals.
     void OuvrirDocumentStocke();
 
+    // ---- Line models (frm_list_fact_model.cpp)
+    // The model's lines into the grid, ordered by series then TbLg_Libre;
+    // while a model is modified their keys go into FresModif. False after
+    // "bloque RECLASST LW 3275".
+    bool ChargerLignesModele(int IdModele);
+    void ReindexModele();
+    // Opening: the editor in model mode, and a document started from the
+    // model chosen in the header step.
+    void OuvrirModeModele();
+    void OuvrirDepuisModele();
+    // The model to write, from the editor's fields.
+    TModeleSaisi ModeleSaisi() const;
+    void BtnCreaListFactModClick();
+    void BtnListFactAnnulModeleClick();
+
     // ---- Totals (frm_list_fact_totals.cpp)
     void CalcTvaSql();
     void DetermineAvoir();
@@ -180,6 +211,8 @@ protected:
     void wheelEvent(class QWheelEvent *Event) override;
 
 private:
+    // The rows a statement reads, into the grid; Cles, when given, receives
+    // the line key of each row read.
     void CreerHaut();
     void CreerGrille();
     void CreerBas();

@@ -128,6 +128,18 @@ void TListFact::NxBtnValiderContinuer()
         DetermineAvoir();
     }
     TDocumentSaisi d = DocumentSaisi();
+    if (k != 9 && ModG == u"Y"_s) {
+        // Model mode: the model is the whole save.
+        TModeleSaisi m = ModeleSaisi();
+        if (!SauverModele(*Principal, m, d))
+            return;
+        IdCreaModele = m.IdCreaModele;
+        OkPrFermetureParFrmYN = u"Y"_s;
+        Close();
+        return;
+    }
+    if (k != 9 && !EdtListFactNmMod->isHidden())
+        d.Modele = ModeleSaisi();
     // Shown from the first step on, hidden on every way out.
     std::optional<GaugeShown> jauge;
     const auto position = [&jauge](int Position) {
@@ -151,6 +163,8 @@ void TListFact::NxBtnValiderContinuer()
     VarDocIdCmt = d.VarDocIdCmt;
     DejaPasse = d.DejaPasse;
     EnvIdNomDocument = d.EnvIdNomDocument;
+    if (d.Modele)
+        IdCreaModele = d.Modele->IdCreaModele;
     if (Entete)
         Entete->AjouterDocumentSaisi(IdNumDoc->Caption().trimmed(), IdStrIdentifiant.trimmed(),
                                      LgDateDocStd.trimmed(), LblTotTtc->Caption().trimmed());

@@ -115,7 +115,9 @@ void TListFact::CalcTvaSql()
 void TListFact::DetermineAvoir()
 {
     const int sorte = Sorte();
-    if (sorte < 0 || sorte > 2)
+    // A model's lines are entered as invoice lines, but under the model's
+    // own captions.
+    if (sorte < 0 || sorte > 2 || ModG == u"Y"_s)
         return;
     const double total = std::round(Nombre(LblTotTtc->Caption()) * 100.0) / 100.0;
     const bool creation = IdTypeAction == u"C"_s;

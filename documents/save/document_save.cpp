@@ -764,10 +764,13 @@ TIssueSauvegarde SauverDocument(TPrincipal &P, TDocumentSaisi &D, const std::fun
     TDocumentSaisi travail = D;
     {
         TKLDTransactionGuard transaction(*P.KLDDatabase1);
-        if (k == 9)
+        if (k == 9) {
             CheminAchat(P, travail, Position);
-        else
+        } else {
+            if (travail.Modele)
+                EcrireModele(P, *travail.Modele, travail);
             CheminDocument(P, travail, Position);
+        }
         transaction.Commit();
     }
     if (travail.IdTypeAction == u"M"_s)

@@ -19,7 +19,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
+
+#include "documents/save/model_save.h"
 
 class TPrincipal;
 
@@ -80,6 +83,9 @@ struct TDocumentSaisi {
     QString VarDocIdEtat, VarDocIdCmt;
     // The notice of a payment cancelled by the save, shown once committed.
     QString PaiementAnnule;
+    // A model to keep from the document's lines, written first in the same
+    // transaction (kinds 1 to 8).
+    std::optional<TModeleSaisi> Modele;
 };
 
 enum class TIssueSauvegarde { Enregistre, Refuse };

@@ -5,6 +5,7 @@
 #include "app/core/form_openers.h"
 #include "app/principal/company_opening_fixture.h"
 #include "documents/frm_gest_mod.h"
+#include "platform/ui/alert_window.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/containers.h"
@@ -160,6 +161,21 @@ TEST_F(ModelManagerTest, DeletingRemovesTheModelWithItsLinesAndVisibilityToggles
     EXPECT_EQ(Values(u"SELECT IdRef FROM TbListModDoc ORDER BY IdRef"_s), (QStringList{u"2"_s, u"3"_s}));
     EXPECT_EQ(Values(u"SELECT TbLg_NmIdLgDoc FROM TbModelComFr"_s), QStringList{u"11"_s});
     EXPECT_EQ(Values(u"SELECT Visible FROM TbListModDoc ORDER BY IdRef"_s), (QStringList{u"Y"_s, u"Y"_s}));
+}
+
+TEST_F(ModelManagerTest, TheMessageTestPopsUpTheAlertWindow)
+{
+    Gerer([&](TFmGestMod &f) {
+        QTest::mouseClick(f.NxBtnListeCreer, Qt::LeftButton);
+        QTest::mouseClick(f.BtnTestModPopUp, Qt::LeftButton);
+        EXPECT_EQ(f.NxAlertWindowModele->PopupCount(), 0);
+        ui::TypeText(f.EdtMessageModele, u"  Penser au dépôt "_s);
+        QTest::mouseClick(f.BtnTestModPopUp, Qt::LeftButton);
+        EXPECT_EQ(f.NxAlertWindowModele->PopupCount(), 1);
+        EXPECT_EQ(f.NxAlertWindowModele->Caption(), u"Gestion - Modèles"_s);
+        EXPECT_EQ(f.NxAlertWindowModele->Text(), u"Penser au dépôt"_s);
+    });
+    EXPECT_EQ(Textes(), QStringList{u"Aucun message saisi ...\rIl faut saisir un message test avant de faire ce choix."_s});
 }
 
 TEST_F(ModelManagerTest, AnArchiveBeingConsultedChangesNothing)
