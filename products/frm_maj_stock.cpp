@@ -16,7 +16,6 @@
 #include "db/query/query.h"
 #include "platform/ui/handler.h"
 #include "products/frm_chx_lw_prdt/frm_chx_lw_prdt.h"
-#include "products/string_re.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -169,7 +168,7 @@ void TFrmMajStock::BtnNxValiderClick()
         throw SilentAbort();
     }
     const bool activer = RecupInterroStkDossYN() == u"N"_s || RecupInterroStkProduitYN() == u"N"_s;
-    EcrireInventaire(StringRe(compte).trimmed(), activer);
+    EcrireInventaire(StringRe(compte, Principal->OK_DECIMAL_THOUSND_YN).trimmed(), activer);
     if (activer) {
         EcritRegistreDoss(u"Doss_IntegrerStkYN"_s, u"Y"_s);
         p.TskMessageBox(0, QString(), QString(),

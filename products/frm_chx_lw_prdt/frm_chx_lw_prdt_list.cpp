@@ -17,7 +17,6 @@
 #include "products/frm_chx_lw_prdt/frm_chx_lw_prdt.h"
 #include "products/frm_maj_stock.h"
 #include "products/product_list_query.h"
-#include "products/string_re.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -130,7 +129,7 @@ void TFrmChxLwPrdtBase::RemplirLigne(int Row, const TKLDQuery &Q, QString *V)
     if (!V)
         return;
     auto normal = [](const TField &f) {
-        QString t = StringRe(Texte(f)).remove(u' ').trimmed();
+        QString t = StringRe(Texte(f), Principal->OK_DECIMAL_THOUSND_YN).remove(u' ').trimmed();
         return t.isEmpty() ? u"0"_s : t;
     };
     const QString P = normal(Q.Fields(14));

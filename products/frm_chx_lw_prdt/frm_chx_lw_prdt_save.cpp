@@ -3,6 +3,7 @@
 // refused or failed save writes nothing and keeps the card on screen.
 
 #include "app/core/sql_text.h"
+#include "app/core/number_text.h"
 #include "app/forms/picture_panel.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
@@ -13,7 +14,6 @@
 #include "products/frm_chx_lw_prdt/frm_chx_lw_prdt.h"
 #include "products/product_card_rules.h"
 #include "products/product_record.h"
-#include "products/string_re.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -153,7 +153,7 @@ void TFrmChxLwPrdtBase::EcrireFiche(const QString &Mode)
         if (DepasseDeblStk != u"Y"_s)
             stockActive = DeblocageFctStock();
         if (creation && !XQST_Prdt_Qte_StkActuel->Text().trimmed().isEmpty())
-            XQST_Prdt_Qte_StkInvent->SetText(StringRe(XQST_Prdt_Qte_StkActuel->Text()).trimmed());
+            XQST_Prdt_Qte_StkInvent->SetText(StringRe(XQST_Prdt_Qte_StkActuel->Text(), Principal->OK_DECIMAL_THOUSND_YN).trimmed());
         if (XQST_Prdt_DesignationAchat->Text().trimmed().isEmpty())
             XQST_Prdt_DesignationAchat->SetText(XQST_Prdt_Designation->Text().trimmed());
         XQST_Prdt_Visible->SetText(u"Y"_s);
@@ -165,10 +165,10 @@ void TFrmChxLwPrdtBase::EcrireFiche(const QString &Mode)
                 texte = edit->Text();
             else if (auto *memo = Find<ui::Memo>(u"XQST_Prdt_"_s + colonne.mid(7)))
                 texte = memo->Text();
-            valeurs.insert(colonne, Numerique(colonne) ? StringRe(texte) : texte);
+            valeurs.insert(colonne, Numerique(colonne) ? StringRe(texte, Principal->OK_DECIMAL_THOUSND_YN) : texte);
         }
         valeurs.insert(u"TbPrdt_NmIdPrdt"_s, IdMaxListePrdts);
-        valeurs.insert(u"TbPrdt_Stock_Cde"_s, StringRe(XQST_Prdt_Stock_alerte->Text()));
+        valeurs.insert(u"TbPrdt_Stock_Cde"_s, StringRe(XQST_Prdt_Stock_alerte->Text(), Principal->OK_DECIMAL_THOUSND_YN));
         valeurs.insert(u"TbPrdt_Msg_Actif"_s, MsgAlrtActifYN);
 
         p.tCurTable->Close();
