@@ -8,7 +8,6 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <algorithm>
 
 #include "app/forms/frm_gauge.h"
 #include "platform/canvas/page_canvas.h"
@@ -164,9 +163,20 @@ TEST_F(EngineTest, TotalsComeFromTheScratchTableRefilledForEachDocumentBehindThe
     EXPECT_EQ(journal.count(u"TRUNCATE TABLE \"TbStTva\""_s), 2);
     EXPECT_EQ(Values(u"SELECT TbStTva_TotHT FROM TbStTva"_s).size(), 1);
     EXPECT_EQ(Values(u"SELECT TbStTva_TotTTC FROM TbStTva"_s).value(0), u"34891,92"_s);
-    const QString insertion = u"INSERT INTO TbStTva ( TbStTva_TotHT , TbStTva_TotTVA , TbStTva_TotTTC  ) VALUES ( "_s;
-    EXPECT_EQ(std::count_if(journal.cbegin(), journal.cend(), [&](const QString &s) { return s.startsWith(insertion); }),
-              2);
+    // The amounts go into SQL in the form the separator setting asks for.
+    for (const auto &[separateur, ligne] :
+         {std::pair{u"N"_s, u"'29076.60','5815.32','34891.92')"_s}, std::pair{u"Y"_s, u"'29076,60','5815,32','34891,92')"_s}}) {
+        principal.OK_DECIMAL_THOUSND_YN = separateur;
+        QStringList suite;
+        auto g = ui::Form::Create<TMainForm>(principal);
+        g->JournalSql = &suite;
+        g->FormCreation({u"1"_s}, 1, 1);
+        g->Rendre();
+        EXPECT_TRUE(suite.contains(u"INSERT INTO TbStTva ( TbStTva_TotHT , TbStTva_TotTVA , TbStTva_TotTTC  ) VALUES ( "_s +
+                                   ligne))
+            << suite.join(u'\n').toStdString();
+        EXPECT_TRUE(Textes(*g).value(0).contains(u"|34 891,92|"_s)) << separateur.toStdString();
+    }
 }
 
 TEST_F(EngineTest, DocumentWithoutProductLinesTotalsZeroAndLeavesTheScratchTableAlone)
