@@ -4,6 +4,8 @@
 
 #include "printing/main_form/main_form.h"
 
+#include "app/core/number_text.h"
+#include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "platform/canvas/page_canvas.h"
 #include "printing/print_numbers.h"
@@ -67,22 +69,36 @@ void TMainForm::PiedDocument()
     const QString NF = u"NF"_s, F = u"F"_s;
     const int bloc = IntTypeImpressBasDoc;
     const bool nonChiffre = (Id_Doc == 4 || Id_Doc == 5) && StrInfoDocChiffrage != u"Y"_s;
-    double ht = 0, tva = 0;
+    // The totals are recomputed from the document's own VAT rows through the
+    // scratch table, emptied first: nothing of an earlier use remains.
+    double ht = 0, tva = 0, ttc = 0;
     if (!LignesTva.empty()) {
+        const QString separateur = FPrincipal.OK_DECIMAL_THOUSND_YN;
+        Executer(u"TRUNCATE TABLE \"TbStTva\""_s);
         for (const QStringList &l : LignesTva) {
-            ht += LireNombre(l.value(2));
-            tva += LireNombre(l.value(3));
+            const QString h = StringRe(l.value(2), separateur);
+            const QString v = StringRe(l.value(3), separateur);
+            const QString t = StringRe(FormatSansGroupe(LireNombre(l.value(2)) + LireNombre(l.value(3))), separateur);
+            Executer(u"INSERT INTO TbStTva ( TbStTva_TotHT , TbStTva_TotTVA , TbStTva_TotTTC  ) VALUES ( "_s +
+                     QuotedStr(h) + u","_s + QuotedStr(v) + u","_s + QuotedStr(t) + u")"_s);
         }
         if (bloc == 10)
             for (int c = 0; c < nbCln2; ++c)
                 for (size_t r = 0; r < LignesTva.size(); ++r)
                     DessCols(TslPosCln2 + 50 * c, static_cast<int>(r) + 1, c, DdeDcVrtEntt, LignesTva[r], 2);
+        const TLignesTexte totaux =
+            Lignes("db", u"select sum(e1.\"TbStTva_TotHT\") AS \"TOTAL HT\", sum(e1.\"TbStTva_TotTVA\") AS "
+                         u"\"TOTAL TVA\",sum(e1.\"TbStTva_TotHT\") + sum(e1.\"TbStTva_TotTVA\") AS \"Total TTC\" "
+                         u"from \"TbStTva\" e1"_s);
+        const QStringList somme = totaux.empty() ? QStringList() : totaux.front();
+        const auto lire = [&](int i) { return somme.value(i).trimmed().isEmpty() ? 0.0 : LireNombre(somme.value(i)); };
+        ht = lire(0), tva = lire(1), ttc = lire(2);
     }
     if (bloc == 10 || bloc == 30 || bloc == 40 || bloc == 50) {
         const bool vide = (bloc == 40 || bloc == 50) && nonChiffre;
         DessRect(200, F, vide ? QString() : FormatMontant(ht), 0);
         DessRect(250, F, vide ? QString() : FormatMontant(tva), 0);
-        DessRect(300, F, vide ? QString() : FormatMontant(ht + tva), 0);
+        DessRect(300, F, vide ? QString() : FormatMontant(ttc), 0);
     }
     const QString sigleTva = RecupSigleTvaCourt();
     const QString devise = RecupSigleDeviseCourt();

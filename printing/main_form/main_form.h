@@ -136,6 +136,9 @@ public:
 
     TPrincipal &Principal() { return FPrincipal; }
 
+    // When set, every statement the engine runs is appended to it as it ran.
+    QStringList *JournalSql = nullptr;
+
 protected:
     void FormShow() override;
     void FormClose() override;
@@ -146,6 +149,8 @@ private:
     // print ("dbImp") database.
     TLignesTexte Lignes(const char *Base, const QString &Sql);
     QString Valeur(const QString &Sql);
+    // Runs a statement that returns no rows on the company database.
+    void Executer(const QString &Sql);
     void ChargerModele(QStringList &Liste, const QString &Table, const QString &Cle, int Modele,
                        const QString &Filtre, const QString &Fin, int ParLigne);
     void EntetePage(bool Premiere);

@@ -6,9 +6,11 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "app/core/sql_text.h"
+#include "app/forms/frm_gauge.h"
 #include "app/principal/principal.h"
 #include "platform/canvas/page_canvas.h"
 #include "printing/print_numbers.h"
@@ -79,6 +81,13 @@ void TMainForm::ImpressionTestB(int IdDoc, int)
     } else if (IdDoc >= 200 && IdDoc <= 202) {
         RecupDonneesFixe();
     }
+    // The progress window follows the entries and is hidden on every way out.
+    std::optional<GaugeShown> progression;
+    if (FrmGauge) {
+        FrmGauge->ProgressBar1->SetMax(qMax(1, static_cast<int>(MLstFres.size())));
+        FrmGauge->ProgressBar1->SetPosition(1);
+        progression.emplace(*FrmGauge);
+    }
     FPages->BeginDoc(paysage);
     int parPage = 25;
     if (IdDoc == 200) {
@@ -94,6 +103,8 @@ void TMainForm::ImpressionTestB(int IdDoc, int)
 
     for (int p = 1; p <= MLstFres.size(); ++p) {
         IdPosDocImpr = p;
+        if (progression)
+            FrmGauge->ProgressBar1->SetPosition(p);
         const QString entree = MLstFres.at(p - 1).trimmed();
         if (document) {
             const int id = EntierOu(entree, -1);

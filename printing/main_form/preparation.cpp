@@ -41,9 +41,12 @@ constexpr TablesDuType kTables[] = {
 
 TLignesTexte TMainForm::Lignes(const char *Base, const QString &Sql)
 {
+    const QString texte = TrimSql(Sql);
+    if (JournalSql)
+        *JournalSql << texte;
     TKLDQuery q;
     q.SetDatabaseName(Base);
-    q.SetSQLText(TrimSql(Sql).toStdString());
+    q.SetSQLText(texte.toStdString());
     q.Open();
     TLignesTexte rows;
     for (q.First(); !q.Eof(); q.Next()) {
@@ -63,6 +66,18 @@ QString TMainForm::Valeur(const QString &Sql)
 {
     const TLignesTexte rows = Lignes("db", Sql);
     return rows.empty() || rows.front().isEmpty() ? QString() : rows.front().front();
+}
+
+void TMainForm::Executer(const QString &Sql)
+{
+    const QString texte = TrimSql(Sql);
+    if (JournalSql)
+        *JournalSql << texte;
+    TKLDQuery q;
+    q.SetDatabaseName("db");
+    q.SetSQLText(texte.toStdString());
+    q.ExecSQL();
+    q.Close();
 }
 
 void TMainForm::RecupInfImpress(int DocDecl)

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/forms/frm_gauge.h"
 #include "platform/canvas/page_canvas.h"
 #include "platform/canvas/page_painter.h"
 #include "platform/canvas/pdf_view_pane.h"
@@ -137,6 +138,58 @@ TEST_F(EngineTest, LinesArePagedByTwentyFiveAndCopiesRepeatTheSequence)
     EXPECT_EQ(f->Pages().PageCount(), 6);
 }
 
+TEST_F(EngineTest, TotalsComeFromTheScratchTableRefilledForEachDocumentBehindTheProgressWindow)
+{
+    MiseEnPage();
+    // Rows a document entry left behind count for nothing.
+    Exec(u"INSERT INTO TbStTva (TbStTva_TotHT, TbStTva_TotTVA, TbStTva_TotTTC) VALUES (1000, 200, 1200)"_s);
+    TFrmGauge gauge;
+    FrmGauge = &gauge;
+    QStringList journal;
+    auto f = ui::Form::Create<TMainForm>(principal);
+    f->JournalSql = &journal;
+    f->FormCreation({u"1"_s, u"1"_s}, 1, 1);
+    f->Rendre();
+    FrmGauge = nullptr;
+    EXPECT_FALSE(gauge.isVisible());
+    EXPECT_EQ(gauge.ProgressBar1->maximum(), 2);
+    EXPECT_EQ(gauge.ProgressBar1->value(), 2);
+
+    const QStringList pages = Textes(*f);
+    ASSERT_EQ(pages.size(), 2);
+    for (const QString &page : pages)
+        for (const QString &total : {u"|29 076,60|"_s, u"|5 815,32|"_s, u"|34 891,92|"_s})
+            EXPECT_TRUE((u"|"_s + page + u"|"_s).contains(total)) << total.toStdString() << " " << page.toStdString();
+    EXPECT_EQ(journal.count(u"TRUNCATE TABLE \"TbStTva\""_s), 2);
+    EXPECT_EQ(Values(u"SELECT TbStTva_TotHT FROM TbStTva"_s).size(), 1);
+    EXPECT_EQ(Values(u"SELECT TbStTva_TotTTC FROM TbStTva"_s).value(0), u"34891,92"_s);
+    // The amounts go into SQL in the form the separator setting asks for.
+    for (const auto &[separateur, ligne] :
+         {std::pair{u"N"_s, u"'29076.60','5815.32','34891.92')"_s}, std::pair{u"Y"_s, u"'29076,60','5815,32','34891,92')"_s}}) {
+        principal.OK_DECIMAL_THOUSND_YN = separateur;
+        QStringList suite;
+        auto g = ui::Form::Create<TMainForm>(principal);
+        g->JournalSql = &suite;
+        g->FormCreation({u"1"_s}, 1, 1);
+        g->Rendre();
+        EXPECT_TRUE(suite.contains(u"INSERT INTO TbStTva ( TbStTva_TotHT , TbStTva_TotTVA , TbStTva_TotTTC  ) VALUES ( "_s +
+                                   ligne))
+            << suite.join(u'\n').toStdString();
+        EXPECT_TRUE(Textes(*g).value(0).contains(u"|34 891,92|"_s)) << separateur.toStdString();
+    }
+}
+
+TEST_F(EngineTest, DocumentWithoutProductLinesTotalsZeroAndLeavesTheScratchTableAlone)
+{
+    MiseEnPage();
+    AjouterLignes(2);
+    Exec(u"INSERT INTO TbStTva (TbStTva_TotHT, TbStTva_TotTVA, TbStTva_TotTTC) VALUES (1000, 200, 1200)"_s);
+    auto f = Rendu(1);
+    const QString page = u"|"_s + Textes(*f).value(0) + u"|"_s;
+    EXPECT_EQ(page.count(u"|0,00|"_s), 3) << page.toStdString();
+    EXPECT_FALSE(page.contains(u"1 200,00"_s));
+}
+
 TEST_F(EngineTest, CreditNoteAndReferencesByKind)
 {
     MiseEnPage();
@@ -147,6 +200,35 @@ TEST_F(EngineTest, CreditNoteAndReferencesByKind)
     EXPECT_TRUE(page.contains(u"|AVOIR|"_s)) << page.toStdString();
     EXPECT_TRUE(page.contains(u"TOTAL AVOIR (en euro)"_s));
     EXPECT_TRUE(page.contains(u"Lu-07/03"_s)) << page.toStdString();
+}
+
+TEST_F(EngineTest, DocumentValuesOutOfTheOrdinaryPrintTheirSafeForm)
+{
+    MiseEnPage();
+    Exec(u"UPDATE TbFre SET TbDoc_Ccial = NULL, TbDoc_NmIdCltFeur = 7, "
+         u"TbDoc_NomTbTva = 'TbDoss' WHERE TbDoc_NmIdDoc = 1"_s);
+    Exec(u"UPDATE TbCLT SET TbDCF_Nom = 'Lu'"_s);
+    Exec(u"UPDATE TbDoss SET TbDoss_SigleTva = '', TbDoss_DeviseShort = ''"_s);
+    auto f = Rendu(1);
+    const QString page = u"|"_s + Textes(*f).value(0) + u"|"_s;
+    EXPECT_TRUE(page.contains(u"|Lu-07|"_s)) << page.toStdString();
+    EXPECT_TRUE(page.contains(u"NET A PAYER (en euro)"_s)) << page.toStdString();
+    // A series table the VAT list does not name is never read: no rate, so
+    // the line, the VAT base, HT and TTC all show the same amount.
+    EXPECT_EQ(page.count(u"|29 076,60|"_s), 4) << page.toStdString();
+    EXPECT_FALSE(page.contains(u"5 815,32"_s));
+}
+
+TEST_F(EngineTest, DateThatDoesNotConvertStopsTheJobNamingTheDocument)
+{
+    MiseEnPage();
+    Exec(u"UPDATE TbFre SET TbDoc_Edite = 'N', TbDoc_Date_Doc_Str = '20211332' WHERE TbDoc_NmIdDoc = 1"_s);
+    Imprimer(1, 1, kAffichageApercu);
+    ASSERT_EQ(host.Dialogs().size(), 1u);
+    EXPECT_TRUE(host.Dialogs()[0].Text.contains(u"La date du document 1 (20211332)"_s))
+        << host.Dialogs()[0].Text.toStdString();
+    EXPECT_TRUE(host.Forms().isEmpty());
+    EXPECT_EQ(Edite(), u"N"_s);
 }
 
 TEST_F(EngineTest, LayoutRowOutOfItsPlaceAndKindWithoutTablesStopAtPreparation)

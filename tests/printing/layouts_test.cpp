@@ -199,6 +199,34 @@ TEST_F(ShippedLayoutTest, EveryModelHasEachRowInItsPlaceAndTheStylesAreListed)
         EXPECT_FALSE(d.trimmed().isEmpty());
 }
 
+TEST_F(ShippedLayoutTest, PreparationReadsTheSettingsRowAndTheModelOfTheKindsStyle)
+{
+    struct Cas {
+        int Kind, Model;
+    };
+    // Invoices print in style 3 as seeded, the other kinds in style 1.
+    for (const Cas c : {Cas{1, 3}, Cas{3, 1}, Cas{5, 1}}) {
+        QStringList journal;
+        auto f = ui::Form::Create<TMainForm>(principal);
+        f->JournalSql = &journal;
+        f->FormCreation({u"1"_s}, 1, c.Kind);
+        const QString m = QString::number(c.Model);
+        const QStringList attendu{
+            u"SELECT * FROM TbModLogDoc WHERE IdDoc = '%1'"_s.arg(c.Kind),
+            u"SELECT * FROM TbImpARect where TbRect_ID_Doc = '%1' AND Tb_Dc01 = '1'"_s.arg(m),
+            u"SELECT * FROM TbImpTrait where TbTrait_ID_Doc = '%1' AND Tb_Dc01 = '1'"_s.arg(m),
+            u"SELECT * FROM TbImpCols where TbCols_ID_Doc = '%1' AND Tb_Dc01 = '1' order by TbCols_RequeteID"_s.arg(m),
+            u"SELECT * FROM TbImpZAdr%1 where TbAdr_ID_Doc = '%2' AND Tb_Dc01 = '1'"_s.arg(c.Kind).arg(m),
+            u"SELECT * FROM TbImpTrARect where TbRect_ID_Doc = '1' AND Tb_Dc01 = '1'"_s,
+            u"SELECT * FROM TbImpTrZAdr where TbAdr_ID_Doc = '1' AND Tb_Dc01 = '1'"_s,
+            u"SELECT * FROM TbImpTrTrait where TbTrait_ID_Doc = '1' AND Tb_Dc01 = '1'"_s};
+        EXPECT_EQ(journal, attendu) << c.Kind;
+        EXPECT_GE(f->TslR.size(), 80 * 50) << c.Kind;
+        EXPECT_EQ(f->TslC.size(), 12 * 50) << c.Kind;
+        EXPECT_EQ(f->TslA.size() % 50, 0) << c.Kind;
+    }
+}
+
 TEST_F(ShippedLayoutTest, ExampleInvoiceInStyleThreeSavedAsPdfReadsAsTheInvoice)
 {
     const QString path = dir.filePath(u"facture"_s);
