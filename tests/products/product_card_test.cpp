@@ -583,6 +583,12 @@ TEST_F(ProductCardTest, ThePreviewShowsTheRowsPictureAndLeavesTheCardsAlone)
         f.NextGrid1->SetSelectedRow(ligne(u"1"_s));
         QTest::mouseClick(f.sSpeedButton7, Qt::LeftButton);
         EXPECT_EQ(f.XQST_Prdt_Lien_Photo->Text(), u"/nulle/part/photo.png"_s);
+        if (const QString shots = qEnvironmentVariable("QUIVANE_SHOTS"); !shots.isEmpty()) {
+            f.sPageControl2->SetActivePage(f.sTabSheet4);
+            f.XQST_Prdt_SiteWebFichTech->SetText(u"www.quivane-demo.fr/fiches/etagere.pdf"_s);
+            f.grab().save(shots + u"/product_card_link.png"_s);
+            f.XQST_Prdt_SiteWebFichTech->SetText(QString());
+        }
         QTest::mouseClick(f.sSpeedButton4, Qt::LeftButton);
         f.Close();
     });
