@@ -38,6 +38,9 @@ const TVarianteTiers kSaisieRapide{u"TiersBis"_s, 750, 900, 300, true, false, tr
                                    u"Ajouter au répertoire..."_s, u"Exporter vers Excel, Calc ..."_s,
                                    u"Voir selection ..."_s};
 
+// The spreadsheet import and export dialog.
+const QString kTableur = u"TFrmXLS"_s;
+
 bool EntierTexte(const QString &t, int &v)
 {
     bool ok = false;
@@ -229,9 +232,10 @@ void TFrmChxLwBase::ActiverSelonFormes()
     EnvoyerMail1->setEnabled(mail);
     BtnPnlEnvoiMail->setEnabled(mail);
     Reuautitredesdons1->setEnabled(o.Has(u"TFrmRTD"_s));
-    // The spreadsheet menu comes with its own form; the lookup lists are
-    // edited in theirs.
-    NxTbtnExport->setEnabled(false);
+    // The spreadsheet menu and the lookup lists are edited in forms of their own.
+    const bool tableur = o.Has(kTableur);
+    MenuExporter->setEnabled(tableur);
+    MenuImporter->setEnabled(tableur);
     const bool listes = o.Has(formes::ListesDiverses);
     for (QWidget *w : std::initializer_list<QWidget *>{BtnAjoutCivilite, BtnAjoutModPmt, BtnAjoutEch, BtnAjoutCcialRpt})
         w->setEnabled(listes);
@@ -419,4 +423,32 @@ void TFrmChxLwBase::changeEvent(QEvent *event)
     Ppal.showMinimized();
     FRestaurer = &Ppal;
     FRestaurer->installEventFilter(this);
+}
+
+// The spreadsheet dialog on a page, the customers' data set preselected on
+// both lists (the user may change it in the dialog).
+void TFrmChxLwBase::OuvrirTableur(int Page)
+{
+    TFormOpeners::Instance().Open(Ppal, kTableur,
+                                  {{u"ActivePageIndex"_s, QString::number(Page)},
+                                   {u"PosOuvCbxE"_s, u"0"_s},
+                                   {u"PosOuvCbxI"_s, u"0"_s}});
+}
+
+void TFrmChxLwBase::I1Click() { OuvrirTableur(0); }
+
+void TFrmChxLwBase::I2Click()
+{
+    // Imported rows show at once, also after a failed import.
+    auto recharger = [this] {
+        EdtRechClient->SetText(QString());
+        ChargtLwClts(QString());
+    };
+    try {
+        OuvrirTableur(1);
+    } catch (...) {
+        recharger();
+        throw;
+    }
+    recharger();
 }

@@ -92,6 +92,12 @@ public:
     ui::SpeedButton *NxTbtnAbandon, *NxTbtnCreer, *NxTbtnModifier, *NxTbtnSupprimer,
         *NxTbtnImprimLstTiers, *NxTbtnExport, *BtnChoisir;
     ui::PopupMenu *PpMnTiers;
+    // The spreadsheet menu: I1 and I2 on the main form, PupMenExporter and
+    // PupMenImporter on the copies.
+    ui::PopupMenu *PopupMenu1;
+    ui::MenuItem *MenuExporter, *MenuImporter;
+    void I1Click();
+    void I2Click();
     ui::MenuItem *PpMnSelectionTiers, *PpMnModifierTiers, *NouvelleFacture1, *NouveauDevis1,
         *NouvelleFactureAchat1, *NouvelleCommande1, *EnvoyerMail1, *Reuautitredesdons1;
 
@@ -281,6 +287,8 @@ private:
     void EnvoyerMail1Click();
     void Reuautitredesdons1Click();
     void ActiverSelonFormes();
+    void CreerMenuTableur();
+    void OuvrirTableur(int Page);
 
     TPrincipal &Ppal;
     TVarianteTiers FVariante;

@@ -38,7 +38,8 @@ void TFrmChxLwBase::CreerPageListe()
         NxTbtnSupprimer->setToolTip(u"Supprimer"_s);
     NxTbtnImprimLstTiers = Bouton(sTabSheet1, barre, u"NxTbtnImprimLstTiers"_s, u"Imprimer"_s);
     NxTbtnExport = Bouton(sTabSheet1, barre, u"NxTbtnExport"_s, u"Exporter - Importer"_s);
-    NxTbtnExport->setToolTip(FVariante.LibExport);
+    NxTbtnExport->setToolTip(FVariante.Principale ? u"Import - Export Excel"_s : u"Import - Export / Excel - Calc"_s);
+    CreerMenuTableur();
     BtnChoisir = Bouton(sTabSheet1, barre, u"BtnChoisir"_s, u"Choisir"_s);
     BtnChoisir->setVisible(!FVariante.Principale);
     barre->addStretch(1);
@@ -161,4 +162,22 @@ void TFrmChxLwBase::CreerMenu()
                             EnvoyerMail1, Reuautitredesdons1})
         m->SetVisible(FVariante.Principale);
     NextGrid1->SetPopupMenu(PpMnTiers);
+}
+
+// The spreadsheet menu: the bar's button drops it down and shows it on a
+// right click. The main form names its items I1 and I2, the copies
+// PupMenExporter and PupMenImporter.
+void TFrmChxLwBase::CreerMenuTableur()
+{
+    PopupMenu1 = new ui::PopupMenu(this, u"PopupMenu1"_s);
+    MenuExporter = PopupMenu1->AddItem(FVariante.Principale ? u"I1"_s : u"PupMenExporter"_s, FVariante.LibExport);
+    MenuImporter = PopupMenu1->AddItem(FVariante.Principale ? u"I2"_s : u"PupMenImporter"_s,
+                                       u"Importer depuis Excel, Calc ..."_s);
+    MenuExporter->OnClick = [this] { I1Click(); };
+    MenuImporter->OnClick = [this] { I2Click(); };
+    NxTbtnExport->SetDropDownMenu(PopupMenu1);
+    NxTbtnExport->OnClick = [this] { PopupMenu1->Popup(NxTbtnExport->mapToGlobal(NxTbtnExport->rect().bottomLeft())); };
+    NxTbtnExport->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(NxTbtnExport, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenu1->Popup(NxTbtnExport->mapToGlobal(p)); });
 }

@@ -8,8 +8,18 @@
 #include <QVBoxLayout>
 
 #include "app/core/app_settings.h"
+#include "app/core/form_openers.h"
+#include "app/principal/principal.h"
+#include "platform/images/picture.h"
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The spreadsheet import and export dialog.
+const QString kTableur = u"TFrmXLS"_s;
+
+} // namespace
 
 TFrmChxLwPrdtBase::TFrmChxLwPrdtBase(const TVarianteFrmPrdt &V) : Variante(V)
 {
@@ -78,7 +88,7 @@ void TFrmChxLwPrdtBase::CreerBarreListe(QWidget *Page)
     sSpeedButton9 = new ui::SpeedButton(sPanel2, u"sSpeedButton9"_s, u"Imprimer"_s);
     sSpeedButton9->setToolTip(u"Imprimer la liste"_s);
     sSpeedButton10 = new ui::SpeedButton(sPanel2, u"sSpeedButton10"_s, u"Exporter"_s);
-    sSpeedButton10->setToolTip(u"Exporter sur Excel, Calc ..."_s);
+    sSpeedButton10->setToolTip(u"Import - Export / Excel - Calc"_s);
     for (QWidget *w : std::initializer_list<QWidget *>{sSpeedButton5, sSpeedButton6, sSpeedButton7, sSpeedButton11})
         barre->addWidget(w);
     if (!Variante.CopieRapide) {
@@ -88,8 +98,7 @@ void TFrmChxLwPrdtBase::CreerBarreListe(QWidget *Page)
     barre->addStretch(1);
     for (QWidget *w : std::initializer_list<QWidget *>{sSpeedButton8, sSpeedButton9, sSpeedButton10})
         barre->addWidget(w);
-    // The export comes with the spreadsheet tools.
-    sSpeedButton10->setEnabled(false);
+    CreerMenuTableur();
 }
 
 void TFrmChxLwPrdtBase::CreerRecherche(QWidget *Page)
@@ -234,11 +243,8 @@ void TFrmChxLwPrdtBase::CreerPanneaux(QWidget *Page)
     BtnPnlPrdtMajStk = new ui::Button(FloatPnlBas, u"BtnPnlPrdtMajStk"_s, u"Stock"_s);
     BtnPnlPrdtAjout = new ui::Button(FloatPnlBas, u"BtnPnlPrdtAjout"_s, u"Créer"_s);
     BtnPnlPrdtImg = new ui::Button(FloatPnlBas, u"BtnPnlPrdtImg"_s, u"Image"_s);
-    // The picture preview comes with the picture viewer.
-    for (ui::Button *b : {BtnPnlPrdtOuvrir, BtnPnlPrdtMajStk, BtnPnlPrdtAjout, BtnPnlPrdtImg}) {
-        b->setEnabled(b != BtnPnlPrdtImg);
+    for (ui::Button *b : {BtnPnlPrdtOuvrir, BtnPnlPrdtMajStk, BtnPnlPrdtAjout, BtnPnlPrdtImg})
         bas->addWidget(b);
-    }
     info->addWidget(FloatPnlBas);
     // The hint line tells what the button under the mouse does.
     for (QWidget *w : std::initializer_list<QWidget *>{FloatPnlBas, BtnPnlPrdtOuvrir, BtnPnlPrdtMajStk, BtnPnlPrdtAjout,
@@ -254,9 +260,9 @@ void TFrmChxLwPrdtBase::CreerPanneaux(QWidget *Page)
     FlxPanelIMG->SetBounds(762, 418, 294, 211);
     auto *img = new QVBoxLayout(FlxPanelIMG->Client());
     img->setContentsMargins(6, 4, 6, 4);
-    PnlImgFlt = new ui::Panel(FlxPanelIMG->Client(), u"PnlImgFlt"_s);
-    img->addWidget(PnlImgFlt, 1);
-    PnlImgFlt->hide();
+    CreerApercu();
+    img->addWidget(PnlImgFlt, 0, Qt::AlignCenter);
+    img->addWidget(PnlZoomEdit);
     FlxPanelIMG->hide();
     FlxPanelIMG->OnButtonClick = [this](ui::CaptionPanel::CaptionButton b) {
         FlxPanelIMGButtonClick(static_cast<int>(b));
@@ -267,3 +273,48 @@ void TFrmChxLwPrdtBase::CreerPanneaux(QWidget *Page)
 TFrmChxLwPrdt::TFrmChxLwPrdt() : TFrmChxLwPrdtBase({false, 800, 658}) {}
 
 TZFrmChxLwPrdt::TZFrmChxLwPrdt() : TFrmChxLwPrdtBase({true, 750, 699}) {}
+
+// The spreadsheet menu: the bar's button drops it down and shows it on a
+// right click; its items work once the spreadsheet dialog is registered.
+void TFrmChxLwPrdtBase::CreerMenuTableur()
+{
+    PopupMenu1 = new ui::PopupMenu(this, u"PopupMenu1"_s);
+    I1 = PopupMenu1->AddItem(u"I1"_s, u"Exporter sur Excel, Calc ..."_s);
+    I2 = PopupMenu1->AddItem(u"I2"_s, u"Importer depuis Excel, Calc ..."_s);
+    I1->OnClick = [this] { I1Click(); };
+    I2->OnClick = [this] { I2Click(); };
+    const bool tableur = TFormOpeners::Instance().Has(kTableur);
+    I1->setEnabled(tableur);
+    I2->setEnabled(tableur);
+    sSpeedButton10->SetDropDownMenu(PopupMenu1);
+    sSpeedButton10->OnClick = [this] { PopupMenu1->Popup(sSpeedButton10->mapToGlobal(sSpeedButton10->rect().bottomLeft())); };
+    sSpeedButton10->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sSpeedButton10, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { PopupMenu1->Popup(sSpeedButton10->mapToGlobal(p)); });
+}
+
+void TFrmChxLwPrdtBase::OuvrirTableur(int Page)
+{
+    TFormOpeners::Instance().Open(*Principal, kTableur,
+                                  {{u"ActivePageIndex"_s, QString::number(Page)},
+                                   {u"PosOuvCbxE"_s, u"2"_s},
+                                   {u"PosOuvCbxI"_s, u"2"_s}});
+}
+
+void TFrmChxLwPrdtBase::I1Click() { OuvrirTableur(0); }
+
+void TFrmChxLwPrdtBase::I2Click()
+{
+    // Imported rows show at once, also after a failed import.
+    auto recharger = [this] {
+        EdtRechPrdt->SetText(QString());
+        ChargtLwPrdts(QString());
+    };
+    try {
+        OuvrirTableur(1);
+    } catch (...) {
+        recharger();
+        throw;
+    }
+    recharger();
+}

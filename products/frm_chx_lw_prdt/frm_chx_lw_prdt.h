@@ -12,6 +12,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "platform/ui/bars.h"
@@ -28,6 +29,9 @@
 
 class TAppSettingsB;
 class TPicturePanel;
+namespace images {
+class Picture;
+}
 namespace ui {
 class AlertWindow;
 }
@@ -129,6 +133,35 @@ public:
     ui::Panel *FloatPnlBas;
     ui::Button *BtnPnlPrdtOuvrir, *BtnPnlPrdtMajStk, *BtnPnlPrdtAjout, *BtnPnlPrdtImg;
     ui::Panel *PnlImgFlt;
+    // The preview's own picture and file fields: a preview never changes what
+    // the card's picture panel writes.
+    ui::Label *ImgPnlFlt;
+    ui::Edit *PnlZoomEdit;
+    std::unique_ptr<images::Picture> ImagePnl;
+    QString FFileNamePnl, FMultiPageFileNamePnl;
+    bool FDirtyPnl = false;
+
+    // The card's link and the hidden photo link.
+    ui::Edit *XQST_Prdt_SiteWebFichTech, *XQST_Prdt_Lien_Photo;
+    ui::SpeedButton *sSpeedButton1, *sSpeedButton2;
+    std::unique_ptr<images::Picture> Image1;
+    // The link's file dialog; tests put their answer in its place. Empty: cancelled.
+    std::function<QString()> ChoisirFichierLien;
+
+    // The spreadsheet menu.
+    ui::PopupMenu *PopupMenu1;
+    ui::MenuItem *I1, *I2;
+    void I1Click();
+    void I2Click();
+
+    // Preview and links.
+    void LoadFilePnl(const QString &FileName);
+    void PnlZoomEditChange();
+    void BtnPnlPrdtImgClick();
+    void BtnPnlPrdtImgDblClick() {}
+    void BtnLanctFtWebExplorerClick();
+    void BtnRecupFichierClick();
+    void ChargtPhotoPrdt();
 
     // Opening, panels and closing.
     void OuvertureNormale();
@@ -255,6 +288,12 @@ private:
     void CreerGrille(QWidget *Page);
     void CreerMenuGrille();
     void CreerPanneaux(QWidget *Page);
+    void CreerApercu();
+    void CreerMenuTableur();
+    // The spreadsheet dialog on a page, products preselected.
+    void OuvrirTableur(int Page);
+    // The selected row's picture in the preview (row detail).
+    void ApercuLigne(int Row);
     void ConnecterListe();
     // Opening step 1: the search field controls, with no action of theirs.
     void RestaurerChampRecherche();

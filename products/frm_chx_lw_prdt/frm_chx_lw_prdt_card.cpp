@@ -50,6 +50,8 @@ void TFrmChxLwPrdtBase::ConnecterFiche()
         NxBtnModifierClick();
     };
     BtnMajStk->OnClick = [this] { BtnMajStkClick(); };
+    sSpeedButton1->OnClick = [this] { BtnLanctFtWebExplorerClick(); };
+    sSpeedButton2->OnClick = [this] { BtnRecupFichierClick(); };
     BtnTesterMsg->OnClick = [this] { BtnTesterMsgClick(); };
 
     const std::pair<ui::ComboBox *, ui::Edit *> combos[] = {
@@ -175,6 +177,7 @@ void TFrmChxLwPrdtBase::NxBtnModifierClick()
         NomRetenuPrdtAvtModif = XQST_Prdt_Designation->Text().trimmed();
         TypSai->SetCaption(u"UPDATE"_s);
         PanneauImage->OuvertureFiche(IdSelPrdt);
+        ChargtPhotoPrdt();
         sPageControl3->SetActivePageIndex(0);
         RecupMvtFicheOuverture = RecupMvtFichePrdts(1);
     } catch (const SilentAbort &) {

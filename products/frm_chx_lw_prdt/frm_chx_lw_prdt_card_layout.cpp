@@ -107,7 +107,8 @@ void TFrmChxLwPrdtBase::CreerPageFiche()
     XQST_Prdt_CpteVte = Porteur(sTabSheet8, u"XQST_Prdt_CpteVte"_s);
     XQST_Prdt_Visible = Porteur(sTabSheet8, u"XQST_Prdt_Visible"_s, u"Y"_s);
     Porteur(sTabSheet8, u"XQST_Prdt_Date_creation"_s);
-    EditFiche(sTabSheet8, u"XQST_Prdt_Lien_Photo"_s, 250)->hide();
+    XQST_Prdt_Lien_Photo = EditFiche(sTabSheet8, u"XQST_Prdt_Lien_Photo"_s, 250);
+    XQST_Prdt_Lien_Photo->hide();
     XQST_Prdt_PictoNom = Porteur(sTabSheet8, u"XQST_Prdt_PictoNom"_s);
     XQST_Prdt_PictoAffichageYN = Porteur(sTabSheet8, u"XQST_Prdt_PictoAffichageYN"_s);
     XQST_Prdt_PictoZoomVal = Porteur(sTabSheet8, u"XQST_Prdt_PictoZoomVal"_s);
@@ -270,11 +271,19 @@ void TFrmChxLwPrdtBase::CreerComplements(QWidget *Page)
 
     auto *divers = new ui::GroupBox(Page, u"GbxFicheTech"_s);
     auto *d = new QGridLayout(divers);
-    ui::Edit *site = EditFiche(divers, u"XQST_Prdt_SiteWebFichTech"_s, 200);
+    ui::Edit *site = XQST_Prdt_SiteWebFichTech = EditFiche(divers, u"XQST_Prdt_SiteWebFichTech"_s, 200);
+    sSpeedButton1 = new ui::SpeedButton(divers, u"sSpeedButton1"_s, u"Ouvrir"_s);
+    sSpeedButton1->setToolTip(u"Ouvrir internet ou le fichier ..."_s);
+    sSpeedButton2 = new ui::SpeedButton(divers, u"sSpeedButton2"_s, u"..."_s);
+    sSpeedButton2->setToolTip(u"Récupérer l'adresse d'un fichier..."_s);
     ui::Edit *barre = EditFiche(divers, u"XQST_Prdt_Code_barre"_s, 13);
     barre->setMaximumWidth(160);
     d->addWidget(Libelle(divers, site, u"Site web ou fichier [Fiche technique, son, image, pdf...]"_s), 0, 0, 1, 2);
-    d->addWidget(site, 1, 0, 1, 2);
+    auto *lien = new QHBoxLayout;
+    lien->addWidget(site, 1);
+    lien->addWidget(sSpeedButton1);
+    lien->addWidget(sSpeedButton2);
+    d->addLayout(lien, 1, 0, 1, 2);
     d->addWidget(Libelle(divers, barre, u"Code Barre [EAN 13]"_s), 2, 0);
     d->addWidget(barre, 2, 1, Qt::AlignLeft);
     d->setColumnStretch(1, 1);

@@ -201,10 +201,7 @@ void TFrmChxLwPrdtBase::NextGrid1Click()
     FlxPanel->SetCaption(cell(3));
     FlxPanel->setToolTip(cell(3));
     FlxPanelIMG->SetCaption(cell(3));
-    FlxPanelIMG->resize(294, 211);
-    // The picture itself is drawn by the picture viewer, which is not here
-    // yet: the panel keeps its empty box.
-    PnlImgFlt->hide();
+    ApercuLigne(row);
 }
 
 void TFrmChxLwPrdtBase::NextGrid1KeyUp(int Key)

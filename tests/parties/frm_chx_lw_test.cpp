@@ -525,4 +525,52 @@ TEST_F(PartyFormTest, Pictures)
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }
 
+TEST_F(PartyFormTest, TheSpreadsheetMenuOpensTheDialogOnCustomersAndImportReloadsTheList)
+{
+    EXPECT_FALSE(Form<TFrmChxLw>(2)->Find<ui::MenuItem>(u"I1"_s)->isEnabled());
+    std::vector<TFormRequest> ouverts;
+    bool echoue = false;
+    TFormOpeners::Instance().Register(u"TFrmXLS"_s, [&](TPrincipal &, const TFormRequest &r) {
+        ouverts.push_back(r);
+        if (echoue)
+            throw std::runtime_error("import interrompu");
+        return 0;
+    });
+    Exec(u"INSERT INTO TbFR (TbDCF_NmIdCltFr, TbDCF_Nom, TbDCF_Visible) VALUES (1, 'VALERIE FOURNIT', 'Y')"_s);
+    Exec(u"INSERT INTO TbFR (TbDCF_NmIdCltFr, TbDCF_Nom, TbDCF_Visible) VALUES (2, 'ATELIER', 'Y')"_s);
+    // The supplier list: the customers' data set is preselected all the same.
+    auto f = Form<TFrmChxLw>(2);
+    EXPECT_EQ(f->NxTbtnExport->toolTip(), u"Import - Export Excel"_s);
+    EXPECT_EQ(f->Find<ui::MenuItem>(u"I1"_s)->Caption(), u"Exporter sur Excel, Calc ..."_s);
+    EXPECT_EQ(f->Find<ui::MenuItem>(u"I2"_s)->Caption(), u"Importer depuis Excel, Calc ..."_s);
+    f->Find<ui::MenuItem>(u"I1"_s)->Click();
+    for (bool e : {false, true}) {
+        echoue = e;
+        f->EdtRechClient->SetText(u"VAL"_s);
+        f->ChargtLwClts(u"VAL"_s);
+        ASSERT_EQ(f->NextGrid1->RowCount(), 1);
+        f->Find<ui::MenuItem>(u"I2"_s)->Click();
+        EXPECT_TRUE(f->EdtRechClient->Text().isEmpty());
+        EXPECT_EQ(f->NextGrid1->RowCount(), 2);
+    }
+    // The two picker copies name their items apart.
+    echoue = false;
+    std::unique_ptr<TFrmChxLwBase> copies[] = {Form<TFrmChxLwBis>(), Form<TZFrmChxLwBis>()};
+    for (const auto &copie : copies) {
+        EXPECT_EQ(copie->NxTbtnExport->toolTip(), u"Import - Export / Excel - Calc"_s);
+        EXPECT_EQ(copie->Find<ui::MenuItem>(u"PupMenExporter"_s)->Caption(), u"Exporter vers Excel, Calc ..."_s);
+        EXPECT_EQ(copie->Find<ui::MenuItem>(u"PupMenImporter"_s)->Caption(), u"Importer depuis Excel, Calc ..."_s);
+        copie->Find<ui::MenuItem>(u"PupMenExporter"_s)->Click();
+    }
+    TFormOpeners::Instance().Unregister(u"TFrmXLS"_s);
+    ASSERT_EQ(ouverts.size(), 5u);
+    const char *pages[] = {"0", "1", "1", "0", "0"};
+    for (std::size_t i = 0; i < ouverts.size(); ++i) {
+        EXPECT_EQ(ouverts[i].value(u"ActivePageIndex"_s), QString::fromLatin1(pages[i])) << i;
+        EXPECT_EQ(ouverts[i].value(u"PosOuvCbxE"_s), u"0"_s);
+        EXPECT_EQ(ouverts[i].value(u"PosOuvCbxI"_s), u"0"_s);
+    }
+    EXPECT_EQ(OnlyDialog().Text, u"import interrompu"_s);
+}
+
 } // namespace

@@ -459,6 +459,51 @@ TEST_F(ProductFormTest, APickedProductGoesToTheFormThatOpenedTheList)
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
 }
 
+TEST_F(ProductFormTest, TheSpreadsheetMenuOpensTheDialogOnProductsAndImportReloadsTheList)
+{
+    Ouvrir<TFrmChxLwPrdt>(Liste(u"N"_s), [](TFrmChxLwPrdt &f) {
+        EXPECT_FALSE(Item(f, u"I1"_s).isEnabled());
+        EXPECT_FALSE(Item(f, u"I2"_s).isEnabled());
+        f.Close();
+    });
+    std::vector<TFormRequest> ouverts;
+    bool echoue = false;
+    TFormOpeners::Instance().Register(u"TFrmXLS"_s, [&](TPrincipal &, const TFormRequest &r) {
+        ouverts.push_back(r);
+        if (r.value(u"ActivePageIndex"_s) == u"1"_s)
+            Produit(10 + static_cast<int>(ouverts.size()), u"IMPORTÉ"_s);
+        if (echoue)
+            throw std::runtime_error("import interrompu");
+        return 0;
+    });
+    Produit(2, u"VIS"_s);
+    Ouvrir<TZFrmChxLwPrdt>(Liste(u"N"_s), [&](TZFrmChxLwPrdt &f) {
+        EXPECT_EQ(Item(f, u"I1"_s).Caption(), u"Exporter sur Excel, Calc ..."_s);
+        EXPECT_EQ(Item(f, u"I2"_s).Caption(), u"Importer depuis Excel, Calc ..."_s);
+        EXPECT_EQ(f.sSpeedButton10->toolTip(), u"Import - Export / Excel - Calc"_s);
+        Item(f, u"I1"_s).Click();
+        for (bool e : {false, true}) {
+            echoue = e;
+            f.EdtRechPrdt->SetText(u"VIS"_s);
+            f.ChargtLwPrdts(u"VIS"_s);
+            ASSERT_EQ(f.NextGrid1->RowCount(), 1);
+            Item(f, u"I2"_s).Click();
+            EXPECT_TRUE(f.EdtRechPrdt->Text().isEmpty());
+            EXPECT_EQ(f.NextGrid1->RowCount(), e ? 4 : 3);
+        }
+        f.Close();
+    });
+    TFormOpeners::Instance().Unregister(u"TFrmXLS"_s);
+    ASSERT_EQ(ouverts.size(), 3u);
+    for (std::size_t i = 0; i < ouverts.size(); ++i) {
+        EXPECT_EQ(ouverts[i].value(u"ActivePageIndex"_s), i == 0 ? u"0"_s : u"1"_s);
+        EXPECT_EQ(ouverts[i].value(u"PosOuvCbxE"_s), u"2"_s);
+        EXPECT_EQ(ouverts[i].value(u"PosOuvCbxI"_s), u"2"_s);
+    }
+    ASSERT_EQ(host.Dialogs().size(), 1u);
+    EXPECT_EQ(host.Dialogs()[0].Text, u"import interrompu"_s);
+}
+
 // Not a check: with QUIVANE_SHOTS set to a folder, grabs the list in modes
 // "N" and "S" with the information panel, and the card opened to create.
 TEST_F(ProductFormTest, Shots)

@@ -14,6 +14,8 @@
 #include "products/frm_chx_lw_prdt/frm_chx_lw_prdt.h"
 #include "products/frm_maj_stock.h"
 #include "products/openers.h"
+#include "platform/shell/shell.h"
+#include "products/frm_chx_lw_prdt/product_link.h"
 #include "products/product_card_rules.h"
 #include "support/temp_folder.h"
 
@@ -429,6 +431,175 @@ TEST_F(ProductCardTest, ThePictureIsWrittenAfterTheCommitAndGoesWithTheProduct)
                                             u"Elément supprimé ...\r"_s}));
     EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbPrdt"_s), QStringList{u"1"_s});
     EXPECT_FALSE(QFileInfo::exists(ecrit));
+}
+
+TEST(ProductLink, OnlyParsedWebAddressesWithAHostOrAbsolutePaths)
+{
+    using produits::TCibleLien;
+    const struct {
+        const char *Saisie;
+        TCibleLien::Genre Sorte;
+        const char *Cible;
+    } cas[] = {
+        {"https://x.fr", TCibleLien::Web, "https://x.fr"},
+        {"  www.quivane-demo.fr ", TCibleLien::Web, "http://www.quivane-demo.fr"},
+        {"quivane.fr", TCibleLien::Web, "http://www.quivane.fr"},
+        {"N:\\a.pdf", TCibleLien::Rien, ""},
+        {"D:\\fiches\\a.pdf", TCibleLien::Rien, ""},
+        {"http://", TCibleLien::Rien, ""},
+        {"htt:x", TCibleLien::Rien, ""},
+        {"javascript:alert(1)", TCibleLien::Rien, ""},
+        {"", TCibleLien::Rien, ""},
+        {"/home/u/fiche.pdf", TCibleLien::Fichier, "/home/u/fiche.pdf"},
+    };
+    for (const auto &c : cas) {
+        const TCibleLien l = produits::CibleLien(QString::fromUtf8(c.Saisie));
+        EXPECT_EQ(l.Sorte, c.Sorte) << c.Saisie;
+        if (c.Sorte != TCibleLien::Rien) {
+            EXPECT_EQ(l.Cible, QString::fromUtf8(c.Cible)) << c.Saisie;
+        }
+    }
+}
+
+TEST_F(ProductCardTest, TheLinkOpensOnlySafeTargetsAndPickingStoresThePath)
+{
+    testsupport::TempFolder dossier;
+    const QString fiche = QString::fromStdString(dossier / "fiche.pdf");
+    const QString script = QString::fromStdString(dossier / "lance.sh");
+    const QString gros = QString::fromStdString(dossier / "gros.bin");
+    for (const QString &f : {fiche, script, gros}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    QFile(script).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_TRUE(QFile(gros).resize(produits::TailleMaxFichierLien));
+    QStringList ouverts;
+    platform::SetOpenHook([&](const QUrl &u) { ouverts << u.toString(); });
+    Ouvrir(produits::FormePrincipale, Liste(), [&](TFrmChxLwPrdt &f) {
+        EXPECT_EQ(f.sSpeedButton1->toolTip(), u"Ouvrir internet ou le fichier ..."_s);
+        EXPECT_EQ(f.sSpeedButton2->toolTip(), u"Récupérer l'adresse d'un fichier..."_s);
+        auto ouvrir = [&](const QString &lien) {
+            f.XQST_Prdt_SiteWebFichTech->SetText(lien);
+            QTest::mouseClick(f.sSpeedButton1, Qt::LeftButton);
+        };
+        for (const QString &l : {u"https://x.fr"_s, u"www.quivane-demo.fr"_s, u"N:\\a.pdf"_s, u""_s, fiche,
+                                 fiche + u".absent"_s, QString::fromStdString(dossier.Path())})
+            ouvrir(l);
+        host.Answer(ui::mrNo);
+        ouvrir(script);
+        host.Answer(ui::mrYes);
+        ouvrir(script);
+
+        // Picking stores the path only; a file of the limit's size is refused.
+        f.ChoisirFichierLien = [&] { return gros; };
+        f.XQST_Prdt_SiteWebFichTech->SetText(u"avant"_s);
+        QTest::mouseClick(f.sSpeedButton2, Qt::LeftButton);
+        EXPECT_EQ(f.XQST_Prdt_SiteWebFichTech->Text(), u"avant"_s);
+        ASSERT_TRUE(QFile(gros).resize(produits::TailleMaxFichierLien - 1));
+        QTest::mouseClick(f.sSpeedButton2, Qt::LeftButton);
+        EXPECT_EQ(f.XQST_Prdt_SiteWebFichTech->Text(), gros);
+        f.ChoisirFichierLien = [] { return QString(); };
+        QTest::mouseClick(f.sSpeedButton2, Qt::LeftButton);
+        EXPECT_EQ(f.XQST_Prdt_SiteWebFichTech->Text(), gros);
+        f.Close();
+    });
+    platform::SetOpenHook({});
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
+    EXPECT_EQ(ouverts, (QStringList{u"https://x.fr"_s, u"http://www.quivane-demo.fr"_s, QUrl::fromLocalFile(fiche).toString(),
+                                    QUrl::fromLocalFile(script).toString()}));
+    const QStringList t = Textes();
+    ASSERT_EQ(t.size(), 3);
+    EXPECT_TRUE(t[0].contains(script));
+    EXPECT_EQ(t[2], u"Le fichier doit avoir une taille inférieure à 1Go."_s);
+}
+
+TEST_F(ProductCardTest, ThePreviewShowsTheRowsPictureAndLeavesTheCardsAlone)
+{
+    testsupport::TempFolder dossier;
+    principal.DossChemAppliLoc = QString::fromStdString(dossier.Path());
+    principal.NomDossImgs = u"/ImgBase/"_s;
+    ASSERT_TRUE(QDir().mkpath(principal.DossChemAppliLoc + u"/ImgBase"_s));
+    const QString exemple = principal.DossChemAppliLoc + u"/ImgBase/ImgPrdtTypDoss001PrdtId0001.jpg"_s;
+    QImage image(193, 205, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(exemple, "JPG"));
+    // Product 2 has a picture flag but a name that leads out of the folder,
+    // product 3 the rule's name but no file.
+    Exec(u"INSERT INTO TbPrdt (TbPrdt_NmIdPrdt, TbPrdt_Designation, TbPrdt_Visible, TbPrdt_PictoNom, "
+         u"TbPrdt_PictoAffichageYN, TbPrdt_PictoZoomVal, TbPrdt_PictoExtension, TbPrdt_PictoWidth, "
+         u"TbPrdt_PictoHeight) VALUES (2, 'Évadé', 'Y', '../../ImgPrdtTypDoss001PrdtId0001', 'Y', 40, '.jpg', 193, 205)"_s);
+    Exec(u"INSERT INTO TbPrdt (TbPrdt_NmIdPrdt, TbPrdt_Designation, TbPrdt_Visible, TbPrdt_PictoNom, "
+         u"TbPrdt_PictoAffichageYN, TbPrdt_PictoZoomVal, TbPrdt_PictoExtension, TbPrdt_PictoWidth, "
+         u"TbPrdt_PictoHeight) VALUES (3, 'Sans fichier', 'Y', 'ImgPrdtTypDoss001PrdtId0003', 'Y', 40, '.jpg', 600, 500)"_s);
+    Exec(u"UPDATE TbPrdt SET TbPrdt_Lien_Photo = '/nulle/part/photo.png' WHERE TbPrdt_NmIdPrdt = 1"_s);
+    Ouvrir(produits::FormePrincipale, Liste(), [&](TFrmChxLwPrdt &f) {
+        EXPECT_TRUE(f.BtnPnlPrdtImg->isEnabled());
+        QTest::mouseClick(f.BtnPnlPrdtImg, Qt::LeftButton);
+        EXPECT_TRUE(f.FlxPanelIMG->isVisible());
+        QTest::mouseClick(f.BtnPnlPrdtImg, Qt::LeftButton);
+        EXPECT_FALSE(f.FlxPanelIMG->isVisible());
+        QTest::mouseClick(f.BtnPnlPrdtImg, Qt::LeftButton);
+
+        auto ligne = [&](const QString &Id) {
+            for (int r = 0; r < f.NextGrid1->RowCount(); ++r)
+                if (f.NextGrid1->Cell(0, r) == Id)
+                    return r;
+            return -1;
+        };
+        auto clic = [&](const QString &Id) {
+            const int row = ligne(Id);
+            ASSERT_GE(row, 0) << Id.toStdString();
+            f.NextGrid1->SetSelectedRow(row);
+            f.NextGrid1Click();
+        };
+        clic(u"1"_s);
+        EXPECT_EQ(f.FlxPanelIMG->size(), QSize(294, 211));
+        EXPECT_EQ(f.PnlZoomEdit->Text(), u"28"_s);
+        EXPECT_TRUE(f.PnlImgFlt->isVisible());
+        EXPECT_EQ(f.PnlImgFlt->size(), QSize(193, 205));
+        EXPECT_EQ(f.ImgPnlFlt->size(), QSize(54, 57));
+        EXPECT_EQ(f.FlxPanelIMG->Caption(), u"NOUVEAU PRODUIT - EXEMPLE"_s);
+        if (const QString shots = qEnvironmentVariable("QUIVANE_SHOTS"); !shots.isEmpty())
+            f.grab().save(shots + u"/product_list_preview.png"_s);
+        for (const QString &id : {u"2"_s, u"3"_s}) {
+            clic(id);
+            EXPECT_EQ(f.FlxPanelIMG->Caption(), u" - Erreur lecture image - "_s) << id.toStdString();
+            EXPECT_FALSE(f.PnlImgFlt->isVisible());
+            EXPECT_EQ(f.FlxPanelIMG->size(), QSize(294, 211));
+        }
+        clic(u"1"_s);
+
+        // The card of product 3, saved after the preview of product 1,
+        // writes no picture of its own and keeps its stored columns.
+        clic(u"3"_s);
+        clic(u"1"_s);
+        f.NextGrid1->SetSelectedRow(ligne(u"3"_s));
+        QTest::mouseClick(f.sSpeedButton7, Qt::LeftButton);
+        EXPECT_TRUE(f.PanneauImage->FFileName.isEmpty());
+        QTest::mouseClick(f.sSpeedButton4, Qt::LeftButton);
+        // Product 1's hidden photo link, whose file is missing, goes back unchanged.
+        QTest::mouseClick(f.BtnTtAfficher, Qt::LeftButton);
+        f.NextGrid1->SetSelectedRow(ligne(u"1"_s));
+        QTest::mouseClick(f.sSpeedButton7, Qt::LeftButton);
+        EXPECT_EQ(f.XQST_Prdt_Lien_Photo->Text(), u"/nulle/part/photo.png"_s);
+        if (const QString shots = qEnvironmentVariable("QUIVANE_SHOTS"); !shots.isEmpty()) {
+            f.sPageControl2->SetActivePage(f.sTabSheet4);
+            f.XQST_Prdt_SiteWebFichTech->SetText(u"www.quivane-demo.fr/fiches/etagere.pdf"_s);
+            f.grab().save(shots + u"/product_card_link.png"_s);
+            f.XQST_Prdt_SiteWebFichTech->SetText(QString());
+        }
+        QTest::mouseClick(f.sSpeedButton4, Qt::LeftButton);
+        f.Close();
+    });
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
+    EXPECT_EQ(Values(u"SELECT TbPrdt_PictoNom FROM TbPrdt WHERE TbPrdt_NmIdPrdt = 3"_s),
+              QStringList{u"ImgPrdtTypDoss001PrdtId0003"_s});
+    EXPECT_EQ(Values(u"SELECT TbPrdt_Lien_Photo FROM TbPrdt WHERE TbPrdt_NmIdPrdt = 1"_s),
+              QStringList{u"/nulle/part/photo.png"_s});
+    EXPECT_FALSE(QFileInfo::exists(principal.DossChemAppliLoc + u"/ImgBase/ImgPrdtTypDoss001PrdtId0003.jpg"_s));
+    QImage relue(exemple);
+    EXPECT_EQ(relue.size(), QSize(193, 205));
 }
 
 } // namespace
