@@ -69,4 +69,6 @@ inline const QString FicheProduit = QStringLiteral("TFrmChxLwPrdt/Fiche");
 // line dialog.
 inline const QString ListeProduits = QStringLiteral("TFrmChxLwPrdt");
 inline const QString ArborescenceProduits = QStringLiteral("TFrmExTree");
+// The spreadsheet export and import, opened by the main window and the lists.
+inline const QString Tableur = QStringLiteral("TFrmXLS");
 } // namespace formes

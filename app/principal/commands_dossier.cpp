@@ -22,7 +22,6 @@ namespace {
 
 const QString kMail = u"TFrmSmptMail"_s;
 const QString kAvisMail = u"TFrmAvertissement"_s;
-const QString kTableur = u"TFrmXLS"_s;
 const QString kStats = u"TFmStats"_s;
 const QString kArretMsgMail = u"Doss_ArretMsgMailParam"_s;
 
@@ -109,7 +108,7 @@ TCommande Presentation(const QString &Nom, int TypeDoc, int SousMenu)
 
 TCommande Tableur(const QString &Nom, int Page, int PosOuvCbxE, int PosOuvCbxI)
 {
-    return Ouvrir(Nom, kTableur,
+    return Ouvrir(Nom, formes::Tableur,
                   {{u"ActivePageIndex"_s, QString::number(Page)},
                    {u"PosOuvCbxE"_s, QString::number(PosOuvCbxE)},
                    {u"PosOuvCbxI"_s, QString::number(PosOuvCbxI)}});

@@ -39,7 +39,6 @@ const TVarianteTiers kSaisieRapide{u"TiersBis"_s, 750, 900, 300, true, false, tr
                                    u"Voir selection ..."_s};
 
 // The spreadsheet import and export dialog.
-const QString kTableur = u"TFrmXLS"_s;
 
 bool EntierTexte(const QString &t, int &v)
 {
@@ -233,7 +232,7 @@ void TFrmChxLwBase::ActiverSelonFormes()
     BtnPnlEnvoiMail->setEnabled(mail);
     Reuautitredesdons1->setEnabled(o.Has(u"TFrmRTD"_s));
     // The spreadsheet menu and the lookup lists are edited in forms of their own.
-    const bool tableur = o.Has(kTableur);
+    const bool tableur = o.Has(formes::Tableur);
     MenuExporter->setEnabled(tableur);
     MenuImporter->setEnabled(tableur);
     const bool listes = o.Has(formes::ListesDiverses);
@@ -429,7 +428,7 @@ void TFrmChxLwBase::changeEvent(QEvent *event)
 // both lists (the user may change it in the dialog).
 void TFrmChxLwBase::OuvrirTableur(int Page)
 {
-    TFormOpeners::Instance().Open(Ppal, kTableur,
+    TFormOpeners::Instance().Open(Ppal, formes::Tableur,
                                   {{u"ActivePageIndex"_s, QString::number(Page)},
                                    {u"PosOuvCbxE"_s, u"0"_s},
                                    {u"PosOuvCbxI"_s, u"0"_s}});

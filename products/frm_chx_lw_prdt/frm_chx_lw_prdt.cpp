@@ -17,7 +17,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // The spreadsheet import and export dialog.
-const QString kTableur = u"TFrmXLS"_s;
 
 } // namespace
 
@@ -283,7 +282,7 @@ void TFrmChxLwPrdtBase::CreerMenuTableur()
     I2 = PopupMenu1->AddItem(u"I2"_s, u"Importer depuis Excel, Calc ..."_s);
     I1->OnClick = [this] { I1Click(); };
     I2->OnClick = [this] { I2Click(); };
-    const bool tableur = TFormOpeners::Instance().Has(kTableur);
+    const bool tableur = TFormOpeners::Instance().Has(formes::Tableur);
     I1->setEnabled(tableur);
     I2->setEnabled(tableur);
     sSpeedButton10->SetDropDownMenu(PopupMenu1);
@@ -295,7 +294,7 @@ void TFrmChxLwPrdtBase::CreerMenuTableur()
 
 void TFrmChxLwPrdtBase::OuvrirTableur(int Page)
 {
-    TFormOpeners::Instance().Open(*Principal, kTableur,
+    TFormOpeners::Instance().Open(*Principal, formes::Tableur,
                                   {{u"ActivePageIndex"_s, QString::number(Page)},
                                    {u"PosOuvCbxE"_s, u"2"_s},
                                    {u"PosOuvCbxI"_s, u"2"_s}});
