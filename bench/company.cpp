@@ -230,10 +230,6 @@ template <typename Db> void Numbering(benchmark::State &state)
     }
 }
 
-template <typename Db> void CustomerSearch(benchmark::State &state) { ReadAll<Db>(state, kCustomerSearch); }
-template <typename Db> void ProductSearch(benchmark::State &state) { ReadAll<Db>(state, kProductSearch); }
-template <typename Db> void VatByRate(benchmark::State &state) { ReadAll<Db>(state, kVatByRate); }
-
 template <typename Db> void SaveInvoice(benchmark::State &state)
 {
     Db &db = Shared<Db>();
@@ -244,9 +240,9 @@ template <typename Db> void SaveInvoice(benchmark::State &state)
 
 SIDE_BY_SIDE(Grid, "Grid");
 SIDE_BY_SIDE(Numbering, "Numbering");
-SIDE_BY_SIDE(CustomerSearch, "CustomerSearch");
-SIDE_BY_SIDE(ProductSearch, "ProductSearch");
-SIDE_BY_SIDE(VatByRate, "VatByRate");
+SIDE_BY_SIDE_WITH(ReadAll, "CustomerSearch", kCustomerSearch);
+SIDE_BY_SIDE_WITH(ReadAll, "ProductSearch", kProductSearch);
+SIDE_BY_SIDE_WITH(ReadAll, "VatByRate", kVatByRate);
 SIDE_BY_SIDE(SaveInvoice, "SaveInvoice");
 
 } // namespace

@@ -125,10 +125,6 @@ public:
 using side_by_side::ReadAll;
 using side_by_side::Shared;
 
-template <typename Db> void ToutAfficher(benchmark::State &state) { ReadAll<Db>(state, kToutAfficher); }
-template <typename Db> void Contient(benchmark::State &state) { ReadAll<Db>(state, kContient); }
-template <typename Db> void Numero(benchmark::State &state) { ReadAll<Db>(state, kNumero); }
-
 // The card loads one customer by the number of the selected row.
 template <typename Db> void ChargerFiche(benchmark::State &state)
 {
@@ -156,9 +152,9 @@ template <typename Db> void SauverFiche(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kLoads);
 }
 
-SIDE_BY_SIDE(ToutAfficher, "ToutAfficher");
-SIDE_BY_SIDE(Contient, "Contient");
-SIDE_BY_SIDE(Numero, "Numero");
+SIDE_BY_SIDE_WITH(ReadAll, "ToutAfficher", kToutAfficher);
+SIDE_BY_SIDE_WITH(ReadAll, "Contient", kContient);
+SIDE_BY_SIDE_WITH(ReadAll, "Numero", kNumero);
 SIDE_BY_SIDE(ChargerFiche, "ChargerFiche");
 SIDE_BY_SIDE(SauverFiche, "SauverFiche");
 

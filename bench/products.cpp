@@ -126,13 +126,9 @@ template <typename Db> void Query(benchmark::State &state, const std::string &SQ
     state.counters["rows"] = static_cast<double>(rows);
 }
 
-template <typename Db> void Opening(benchmark::State &state) { Query<Db>(state, kOpening); }
-template <typename Db> void ShowAll(benchmark::State &state) { Query<Db>(state, kShowAll); }
-template <typename Db> void Contains(benchmark::State &state) { Query<Db>(state, kContains); }
-
-SIDE_BY_SIDE(Opening, "ProductListOpening");
-SIDE_BY_SIDE(ShowAll, "ProductListShowAll");
-SIDE_BY_SIDE(Contains, "ProductListContains");
+SIDE_BY_SIDE_WITH(Query, "ProductListOpening", kOpening);
+SIDE_BY_SIDE_WITH(Query, "ProductListShowAll", kShowAll);
+SIDE_BY_SIDE_WITH(Query, "ProductListContains", kContains);
 
 } // namespace
 

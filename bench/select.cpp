@@ -120,16 +120,11 @@ template <typename Db> void PointLookup(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kLookups);
 }
 
-template <typename Db> void LikeSum(benchmark::State &state) { ReadAll<Db>(state, kLikeSum); }
-template <typename Db> void GroupOrder(benchmark::State &state) { ReadAll<Db>(state, kGroupOrder); }
-template <typename Db> void Join(benchmark::State &state) { ReadAll<Db>(state, kJoin); }
-template <typename Db> void NextId(benchmark::State &state) { ReadAll<Db>(state, kNextId); }
-
 SIDE_BY_SIDE(PointLookup, "PointLookup");
-SIDE_BY_SIDE(LikeSum, "LikeSum");
-SIDE_BY_SIDE(GroupOrder, "GroupOrder");
-SIDE_BY_SIDE(Join, "Join");
-SIDE_BY_SIDE(NextId, "NextId");
+SIDE_BY_SIDE_WITH(ReadAll, "LikeSum", kLikeSum);
+SIDE_BY_SIDE_WITH(ReadAll, "GroupOrder", kGroupOrder);
+SIDE_BY_SIDE_WITH(ReadAll, "Join", kJoin);
+SIDE_BY_SIDE_WITH(ReadAll, "NextId", kNextId);
 
 } // namespace
 

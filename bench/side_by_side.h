@@ -184,3 +184,19 @@ private:
 #define SIDE_BY_SIDE(Workload, Label)                                                                 \
     BENCHMARK(Workload<Engine>)->Name("Engine/" Label)->Unit(benchmark::kMillisecond);              \
     BENCHMARK(Workload<Sqlite>)->Name("SQLite/" Label)->Unit(benchmark::kMillisecond)
+
+// The same for a workload that takes arguments after its state, such as
+// ReadAll and its SELECT.
+#define SIDE_BY_SIDE_WITH(Workload, Label, ...)                                                       \
+    SIDE_BY_SIDE_REGISTER(Engine, Workload, Label, __VA_ARGS__);                                      \
+    SIDE_BY_SIDE_REGISTER(Sqlite, Workload, Label, __VA_ARGS__)
+
+#define SIDE_BY_SIDE_CONCAT_(A, B) A##B
+#define SIDE_BY_SIDE_CONCAT(A, B) SIDE_BY_SIDE_CONCAT_(A, B)
+#define SIDE_BY_SIDE_PREFIX_Engine "Engine/"
+#define SIDE_BY_SIDE_PREFIX_Sqlite "SQLite/"
+#define SIDE_BY_SIDE_REGISTER(Db, Workload, Label, ...)                                               \
+    [[maybe_unused]] auto *const SIDE_BY_SIDE_CONCAT(side_by_side_, __COUNTER__) =                    \
+        benchmark::RegisterBenchmark(SIDE_BY_SIDE_PREFIX_##Db Label,                                  \
+                                     [](benchmark::State &state) { Workload<Db>(state, __VA_ARGS__); }) \
+            ->Unit(benchmark::kMillisecond)
