@@ -7,18 +7,13 @@
 // statistics in one transaction). The ratios (engine time / SQLite time) are
 // printed at the end.
 
-#include "db/access/database.h"
-#include "db/query/query.h"
-
 #include "bench/ratio_reporter.h"
+#include "bench/side_by_side.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
+#include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -151,98 +146,41 @@ std::vector<std::string> SaveStatements(std::int32_t Doc, bool Iso)
     return out;
 }
 
-std::string TempFolder()
-{
-    char pattern[] = "/tmp/quivane-bench-company-XXXXXX";
-    if (!mkdtemp(pattern))
-        throw std::runtime_error("mkdtemp");
-    return pattern;
-}
-
-class Engine {
+class Engine : public side_by_side::EngineFile {
 public:
     static constexpr bool kIso = false;
 
-    Engine() : FFolder(TempFolder())
+    Engine() : EngineFile("company")
     {
-        FDatabase = std::make_unique<TKLDDatabase>(nullptr, "db");
-        FDatabase->SetDatabaseName("db");
-        FDatabase->SetDatabaseFileName(FFolder + "/bench.kld");
-        FDatabase->CreateDatabase();
-        FQuery = std::make_unique<TKLDQuery>("q");
-        FQuery->SetDatabaseName("db");
         for (const char *sql : kSchema)
             Exec(sql);
-        FDatabase->StartTransaction();
+        Database().StartTransaction();
         Fill([this](const std::string &SQL) { Exec(SQL); }, kIso);
-        FDatabase->Commit();
-    }
-    ~Engine()
-    {
-        FQuery.reset();
-        FDatabase.reset();
-        std::filesystem::remove_all(FFolder);
+        Database().Commit();
     }
 
-    void Exec(const std::string &SQL)
-    {
-        FQuery->Close();
-        FQuery->SetSQLText(SQL);
-        FQuery->ExecSQL();
-    }
     void Transaction(const std::vector<std::string> &Statements)
     {
-        FDatabase->StartTransaction();
+        Database().StartTransaction();
         for (const std::string &sql : Statements)
             Exec(sql);
-        FDatabase->Commit();
+        Database().Commit();
     }
-    // Runs a SELECT and reads every field of every row; the row count.
-    std::int64_t Rows(const std::string &SQL)
-    {
-        FQuery->Close();
-        FQuery->SetSQLText(SQL);
-        FQuery->Open();
-        std::int64_t rows = 0;
-        for (FQuery->First(); !FQuery->Eof(); FQuery->Next()) {
-            for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i)
-                benchmark::DoNotOptimize(FQuery->Fields(i).AsString());
-            ++rows;
-        }
-        return rows;
-    }
-
-private:
-    std::string FFolder;
-    std::unique_ptr<TKLDDatabase> FDatabase;
-    std::unique_ptr<TKLDQuery> FQuery;
 };
 
-class Sqlite {
+class Sqlite : public side_by_side::SqliteFile {
 public:
     static constexpr bool kIso = true;
 
-    Sqlite() : FFolder(TempFolder())
+    Sqlite() : SqliteFile("company")
     {
-        if (sqlite3_open((FFolder + "/bench.db").c_str(), &FDb) != SQLITE_OK)
-            throw std::runtime_error("sqlite3_open");
         for (const char *sql : kSchema)
             Exec(sql);
         Exec("BEGIN");
         Fill([this](const std::string &SQL) { Exec(SQL); }, kIso);
         Exec("COMMIT");
     }
-    ~Sqlite()
-    {
-        sqlite3_close(FDb);
-        std::filesystem::remove_all(FFolder);
-    }
 
-    void Exec(const std::string &SQL)
-    {
-        if (sqlite3_exec(FDb, SQL.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(FDb));
-    }
     void Transaction(const std::vector<std::string> &Statements)
     {
         Exec("BEGIN");
@@ -250,31 +188,10 @@ public:
             Exec(sql);
         Exec("COMMIT");
     }
-    std::int64_t Rows(const std::string &SQL)
-    {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(FDb, SQL.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(FDb));
-        std::int64_t rows = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(statement); ++i)
-                benchmark::DoNotOptimize(sqlite3_column_text(statement, i));
-            ++rows;
-        }
-        sqlite3_finalize(statement);
-        return rows;
-    }
-
-private:
-    std::string FFolder;
-    sqlite3 *FDb = nullptr;
 };
 
-template <typename Db> Db &Shared()
-{
-    static Db db;
-    return db;
-}
+using side_by_side::ReadAll;
+using side_by_side::Shared;
 
 template <typename Db> constexpr bool kEngine = std::is_same_v<Db, Engine>;
 
@@ -313,17 +230,6 @@ template <typename Db> void Numbering(benchmark::State &state)
     }
 }
 
-template <typename Db> void Query(benchmark::State &state, const char *SQL)
-{
-    Db &db = Shared<Db>();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(db.Rows(SQL));
-}
-
-template <typename Db> void CustomerSearch(benchmark::State &state) { Query<Db>(state, kCustomerSearch); }
-template <typename Db> void ProductSearch(benchmark::State &state) { Query<Db>(state, kProductSearch); }
-template <typename Db> void VatByRate(benchmark::State &state) { Query<Db>(state, kVatByRate); }
-
 template <typename Db> void SaveInvoice(benchmark::State &state)
 {
     Db &db = Shared<Db>();
@@ -332,18 +238,12 @@ template <typename Db> void SaveInvoice(benchmark::State &state)
         db.Transaction(SaveStatements(++doc, Db::kIso));
 }
 
-BENCHMARK(Grid<Engine>)->Name("Engine/Grid")->Unit(benchmark::kMillisecond);
-BENCHMARK(Grid<Sqlite>)->Name("SQLite/Grid")->Unit(benchmark::kMillisecond);
-BENCHMARK(Numbering<Engine>)->Name("Engine/Numbering")->Unit(benchmark::kMillisecond);
-BENCHMARK(Numbering<Sqlite>)->Name("SQLite/Numbering")->Unit(benchmark::kMillisecond);
-BENCHMARK(CustomerSearch<Engine>)->Name("Engine/CustomerSearch")->Unit(benchmark::kMillisecond);
-BENCHMARK(CustomerSearch<Sqlite>)->Name("SQLite/CustomerSearch")->Unit(benchmark::kMillisecond);
-BENCHMARK(ProductSearch<Engine>)->Name("Engine/ProductSearch")->Unit(benchmark::kMillisecond);
-BENCHMARK(ProductSearch<Sqlite>)->Name("SQLite/ProductSearch")->Unit(benchmark::kMillisecond);
-BENCHMARK(VatByRate<Engine>)->Name("Engine/VatByRate")->Unit(benchmark::kMillisecond);
-BENCHMARK(VatByRate<Sqlite>)->Name("SQLite/VatByRate")->Unit(benchmark::kMillisecond);
-BENCHMARK(SaveInvoice<Engine>)->Name("Engine/SaveInvoice")->Unit(benchmark::kMillisecond);
-BENCHMARK(SaveInvoice<Sqlite>)->Name("SQLite/SaveInvoice")->Unit(benchmark::kMillisecond);
+SIDE_BY_SIDE(Grid, "Grid");
+SIDE_BY_SIDE(Numbering, "Numbering");
+SIDE_BY_SIDE_WITH(ReadAll, "CustomerSearch", kCustomerSearch);
+SIDE_BY_SIDE_WITH(ReadAll, "ProductSearch", kProductSearch);
+SIDE_BY_SIDE_WITH(ReadAll, "VatByRate", kVatByRate);
+SIDE_BY_SIDE(SaveInvoice, "SaveInvoice");
 
 } // namespace
 

@@ -4,20 +4,15 @@
 // the card's load of one customer by its number. The ratios (engine time /
 // SQLite time) are printed at the end.
 
-#include "db/access/database.h"
 #include "db/access/table.h"
-#include "db/query/query.h"
 
 #include "bench/ratio_reporter.h"
+#include "bench/side_by_side.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <stdexcept>
 #include <string>
 
 namespace {
@@ -63,27 +58,12 @@ const std::string kToutAfficher = std::string(kListe) + " ORDER BY TbDCF_Nom";
 const std::string kContient = std::string(kListe) + " AND UPPER(TbDCF_Nom) LIKE '%ATEL%' ORDER BY TbDCF_Nom";
 const std::string kNumero = std::string(kListe) + " AND UPPER(TbDCF_NmIdCltFr) LIKE '12%' ORDER BY TbDCF_Nom";
 
-std::string TempFolder()
-{
-    char pattern[] = "/tmp/quivane-bench-parties-XXXXXX";
-    if (!mkdtemp(pattern))
-        throw std::runtime_error("mkdtemp");
-    return pattern;
-}
-
-class Engine {
+class Engine : public side_by_side::EngineFile {
 public:
-    Engine() : FFolder(TempFolder())
+    Engine() : EngineFile("parties")
     {
-        FDatabase = std::make_unique<TKLDDatabase>(nullptr, "db");
-        FDatabase->SetDatabaseName("db");
-        FDatabase->SetDatabaseFileName(FFolder + "/bench.kld");
-        FDatabase->CreateDatabase();
-        FQuery = std::make_unique<TKLDQuery>("q");
-        FQuery->SetDatabaseName("db");
-        FQuery->SetSQLText(kSchema);
-        FQuery->ExecSQL();
-        FDatabase->StartTransaction();
+        Exec(kSchema);
+        Database().StartTransaction();
         TKLDTable t;
         t.SetDatabaseName("db");
         t.SetTableName("TbCLT");
@@ -96,51 +76,32 @@ public:
             t.Post();
         }
         t.Close();
-        FDatabase->Commit();
-    }
-    ~Engine()
-    {
-        FQuery.reset();
-        FDatabase.reset();
-        std::filesystem::remove_all(FFolder);
+        Database().Commit();
     }
 
+    // Reads every non-NULL field of every row, as the list's fill does.
     std::int64_t Rows(const std::string &SQL)
     {
-        FQuery->Close();
-        FQuery->SetSQLText(SQL);
-        FQuery->Open();
+        TKLDQuery &q = Query();
+        q.Close();
+        q.SetSQLText(SQL);
+        q.Open();
         std::int64_t rows = 0;
-        for (; !FQuery->Eof(); FQuery->Next()) {
-            for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i)
-                if (!FQuery->Fields(i).IsNull())
-                    benchmark::DoNotOptimize(FQuery->Fields(i).AsString());
+        for (; !q.Eof(); q.Next()) {
+            for (std::int32_t i = 0; i < q.FieldCount(); ++i)
+                if (!q.Fields(i).IsNull())
+                    benchmark::DoNotOptimize(q.Fields(i).AsString());
             ++rows;
         }
-        FQuery->Close();
+        q.Close();
         return rows;
     }
-
-    void Run(const std::string &SQL)
-    {
-        FQuery->Close();
-        FQuery->SetSQLText(SQL);
-        FQuery->ExecSQL();
-        FQuery->Close();
-    }
-
-private:
-    std::string FFolder;
-    std::unique_ptr<TKLDDatabase> FDatabase;
-    std::unique_ptr<TKLDQuery> FQuery;
 };
 
-class Sqlite {
+class Sqlite : public side_by_side::SqliteFile {
 public:
-    Sqlite() : FFolder(TempFolder())
+    Sqlite() : SqliteFile("parties")
     {
-        if (sqlite3_open((FFolder + "/bench.db").c_str(), &FDb) != SQLITE_OK)
-            throw std::runtime_error("sqlite3_open");
         Exec(kSchema);
         Exec("BEGIN");
         sqlite3_stmt *insert =
@@ -159,61 +120,10 @@ public:
         sqlite3_finalize(insert);
         Exec("COMMIT");
     }
-    ~Sqlite()
-    {
-        sqlite3_close(FDb);
-        std::filesystem::remove_all(FFolder);
-    }
-
-    std::int64_t Rows(const std::string &SQL)
-    {
-        sqlite3_stmt *statement = Prepare(SQL.c_str());
-        std::int64_t rows = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(statement); ++i)
-                benchmark::DoNotOptimize(sqlite3_column_text(statement, i));
-            ++rows;
-        }
-        sqlite3_finalize(statement);
-        return rows;
-    }
-
-    void Run(const std::string &SQL) { Exec(SQL.c_str()); }
-
-private:
-    void Exec(const char *SQL)
-    {
-        if (sqlite3_exec(FDb, SQL, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(FDb));
-    }
-    sqlite3_stmt *Prepare(const char *SQL)
-    {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(FDb, SQL, -1, &statement, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(FDb));
-        return statement;
-    }
-
-    std::string FFolder;
-    sqlite3 *FDb = nullptr;
 };
 
-template <typename Db> Db &Shared()
-{
-    static Db db;
-    return db;
-}
-
-template <typename Db> void Query(benchmark::State &state, const std::string &SQL)
-{
-    Db &db = Shared<Db>();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(db.Rows(SQL));
-}
-
-template <typename Db> void ToutAfficher(benchmark::State &state) { Query<Db>(state, kToutAfficher); }
-template <typename Db> void Contient(benchmark::State &state) { Query<Db>(state, kContient); }
-template <typename Db> void Numero(benchmark::State &state) { Query<Db>(state, kNumero); }
+using side_by_side::ReadAll;
+using side_by_side::Shared;
 
 // The card loads one customer by the number of the selected row.
 template <typename Db> void ChargerFiche(benchmark::State &state)
@@ -236,22 +146,17 @@ template <typename Db> void SauverFiche(benchmark::State &state)
             const std::string id = std::to_string(1 + i * 97 % kCustomers);
             benchmark::DoNotOptimize(db.Rows("Select Count(*) From TbCLT"));
             benchmark::DoNotOptimize(db.Rows("select Max(TbDCF_NmIdCltFr) As \"NmIdTiers\" From TbCLT"));
-            db.Run("UPDATE TbCLT SET TbDCF_Nom ='CLIENT " + id + "',TbDCF_Ville ='VILLEURBANNE' WHERE "
+            db.Exec("UPDATE TbCLT SET TbDCF_Nom ='CLIENT " + id + "',TbDCF_Ville ='VILLEURBANNE' WHERE "
                    "TbDCF_NmIdCltFr = " + id);
         }
     state.SetItemsProcessed(state.iterations() * kLoads);
 }
 
-BENCHMARK(ToutAfficher<Engine>)->Name("Engine/ToutAfficher")->Unit(benchmark::kMillisecond);
-BENCHMARK(ToutAfficher<Sqlite>)->Name("SQLite/ToutAfficher")->Unit(benchmark::kMillisecond);
-BENCHMARK(Contient<Engine>)->Name("Engine/Contient")->Unit(benchmark::kMillisecond);
-BENCHMARK(Contient<Sqlite>)->Name("SQLite/Contient")->Unit(benchmark::kMillisecond);
-BENCHMARK(Numero<Engine>)->Name("Engine/Numero")->Unit(benchmark::kMillisecond);
-BENCHMARK(Numero<Sqlite>)->Name("SQLite/Numero")->Unit(benchmark::kMillisecond);
-BENCHMARK(ChargerFiche<Engine>)->Name("Engine/ChargerFiche")->Unit(benchmark::kMillisecond);
-BENCHMARK(ChargerFiche<Sqlite>)->Name("SQLite/ChargerFiche")->Unit(benchmark::kMillisecond);
-BENCHMARK(SauverFiche<Engine>)->Name("Engine/SauverFiche")->Unit(benchmark::kMillisecond);
-BENCHMARK(SauverFiche<Sqlite>)->Name("SQLite/SauverFiche")->Unit(benchmark::kMillisecond);
+SIDE_BY_SIDE_WITH(ReadAll, "ToutAfficher", kToutAfficher);
+SIDE_BY_SIDE_WITH(ReadAll, "Contient", kContient);
+SIDE_BY_SIDE_WITH(ReadAll, "Numero", kNumero);
+SIDE_BY_SIDE(ChargerFiche, "ChargerFiche");
+SIDE_BY_SIDE(SauverFiche, "SauverFiche");
 
 } // namespace
 

@@ -5,20 +5,15 @@
 // every field of every row, as the list's fill does. The ratios (engine
 // time / SQLite time) are printed at the end.
 
-#include "db/access/database.h"
 #include "db/access/table.h"
-#include "db/query/query.h"
 
 #include "bench/ratio_reporter.h"
+#include "bench/side_by_side.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <stdexcept>
 #include <string>
 
 namespace {
@@ -69,27 +64,12 @@ std::string Value(std::int32_t i, int f)
     }
 }
 
-std::string TempFolder()
-{
-    char pattern[] = "/tmp/quivane-bench-products-XXXXXX";
-    if (!mkdtemp(pattern))
-        throw std::runtime_error("mkdtemp");
-    return pattern;
-}
-
-class Engine {
+class Engine : public side_by_side::EngineFile {
 public:
-    Engine() : FFolder(TempFolder())
+    Engine() : EngineFile("products")
     {
-        FDatabase = std::make_unique<TKLDDatabase>(nullptr, "db");
-        FDatabase->SetDatabaseName("db");
-        FDatabase->SetDatabaseFileName(FFolder + "/bench.kld");
-        FDatabase->CreateDatabase();
-        FQuery = std::make_unique<TKLDQuery>("q");
-        FQuery->SetDatabaseName("db");
-        FQuery->SetSQLText(kSchema);
-        FQuery->ExecSQL();
-        FDatabase->StartTransaction();
+        Exec(kSchema);
+        Database().StartTransaction();
         TKLDTable products;
         products.SetDatabaseName("db");
         products.SetTableName("TbPrdt");
@@ -101,48 +81,27 @@ public:
             products.Post();
         }
         products.Close();
-        FDatabase->Commit();
-    }
-    ~Engine()
-    {
-        FQuery.reset();
-        FDatabase.reset();
-        std::filesystem::remove_all(FFolder);
+        Database().Commit();
     }
 
     std::int64_t Rows(const std::string &SQL)
     {
-        FQuery->Close();
-        FQuery->SetSQLText(SQL);
-        FQuery->Open();
-        std::int64_t rows = 0;
-        for (FQuery->First(); !FQuery->Eof(); FQuery->Next()) {
-            for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i)
-                benchmark::DoNotOptimize(FQuery->Fields(i).AsString());
-            ++rows;
-        }
-        FQuery->Close();
+        const std::int64_t rows = EngineFile::Rows(SQL);
+        Query().Close();
         return rows;
     }
-
-private:
-    std::string FFolder;
-    std::unique_ptr<TKLDDatabase> FDatabase;
-    std::unique_ptr<TKLDQuery> FQuery;
 };
 
-class Sqlite {
+class Sqlite : public side_by_side::SqliteFile {
 public:
-    Sqlite() : FFolder(TempFolder())
+    Sqlite() : SqliteFile("products")
     {
-        if (sqlite3_open((FFolder + "/bench.db").c_str(), &FDb) != SQLITE_OK)
-            throw std::runtime_error("sqlite3_open");
         Exec(kSchema);
         Exec("BEGIN");
         std::string insert = "INSERT INTO TbPrdt VALUES (?";
         for (int f = 1; f < kFields; ++f)
             insert += ", ?";
-        sqlite3_stmt *statement = Prepare((insert + ")").c_str());
+        sqlite3_stmt *statement = Prepare(insert + ")");
         for (std::int32_t i = 1; i <= kProducts; ++i) {
             for (int f = 0; f < kFields; ++f) {
                 const std::string v = Value(i, f);
@@ -154,48 +113,9 @@ public:
         sqlite3_finalize(statement);
         Exec("COMMIT");
     }
-    ~Sqlite()
-    {
-        sqlite3_close(FDb);
-        std::filesystem::remove_all(FFolder);
-    }
-
-    std::int64_t Rows(const std::string &SQL)
-    {
-        sqlite3_stmt *statement = Prepare(SQL.c_str());
-        std::int64_t rows = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(statement); ++i)
-                benchmark::DoNotOptimize(sqlite3_column_text(statement, i));
-            ++rows;
-        }
-        sqlite3_finalize(statement);
-        return rows;
-    }
-
-private:
-    void Exec(const char *SQL)
-    {
-        if (sqlite3_exec(FDb, SQL, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(FDb));
-    }
-    sqlite3_stmt *Prepare(const char *SQL)
-    {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(FDb, SQL, -1, &statement, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(FDb));
-        return statement;
-    }
-
-    std::string FFolder;
-    sqlite3 *FDb = nullptr;
 };
 
-template <typename Db> Db &Shared()
-{
-    static Db db;
-    return db;
-}
+using side_by_side::Shared;
 
 template <typename Db> void Query(benchmark::State &state, const std::string &SQL)
 {
@@ -206,16 +126,9 @@ template <typename Db> void Query(benchmark::State &state, const std::string &SQ
     state.counters["rows"] = static_cast<double>(rows);
 }
 
-template <typename Db> void Opening(benchmark::State &state) { Query<Db>(state, kOpening); }
-template <typename Db> void ShowAll(benchmark::State &state) { Query<Db>(state, kShowAll); }
-template <typename Db> void Contains(benchmark::State &state) { Query<Db>(state, kContains); }
-
-BENCHMARK(Opening<Engine>)->Name("Engine/ProductListOpening")->Unit(benchmark::kMillisecond);
-BENCHMARK(Opening<Sqlite>)->Name("SQLite/ProductListOpening")->Unit(benchmark::kMillisecond);
-BENCHMARK(ShowAll<Engine>)->Name("Engine/ProductListShowAll")->Unit(benchmark::kMillisecond);
-BENCHMARK(ShowAll<Sqlite>)->Name("SQLite/ProductListShowAll")->Unit(benchmark::kMillisecond);
-BENCHMARK(Contains<Engine>)->Name("Engine/ProductListContains")->Unit(benchmark::kMillisecond);
-BENCHMARK(Contains<Sqlite>)->Name("SQLite/ProductListContains")->Unit(benchmark::kMillisecond);
+SIDE_BY_SIDE_WITH(Query, "ProductListOpening", kOpening);
+SIDE_BY_SIDE_WITH(Query, "ProductListShowAll", kShowAll);
+SIDE_BY_SIDE_WITH(Query, "ProductListContains", kContains);
 
 } // namespace
 

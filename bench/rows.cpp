@@ -6,18 +6,13 @@
 // in one transaction (a document's lines as a save writes them). The ratios (engine time / SQLite
 // time) are printed at the end.
 
-#include "db/access/database.h"
-#include "db/query/query.h"
-
 #include "bench/ratio_reporter.h"
+#include "bench/side_by_side.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <map>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,14 +26,6 @@ constexpr std::int32_t kBatch = 1000;
 const char *const kSchema =
     "CREATE TABLE TbCLT (Id INTEGER, Nom VARCHAR(40), DateCrea DATE, Remise FLOAT, PRIMARY KEY (Id))";
 
-std::string TempFolder()
-{
-    char pattern[] = "/tmp/quivane-bench-rows-XXXXXX";
-    if (!mkdtemp(pattern))
-        throw std::runtime_error("mkdtemp");
-    return pattern;
-}
-
 // The row as the program writes it: every value a quoted text literal.
 std::string LiteralInsert(std::int32_t Id, bool Iso)
 {
@@ -47,69 +34,48 @@ std::string LiteralInsert(std::int32_t Id, bool Iso)
            (Iso ? "2024-03-05" : "05/03/2024") + "', '" + (Iso ? "12.50" : "12,50") + "')";
 }
 
-class Engine {
+class Engine : public side_by_side::EngineFile {
 public:
-    Engine() : FFolder(TempFolder())
+    Engine() : EngineFile("rows")
     {
-        FDatabase = std::make_unique<TKLDDatabase>(nullptr, "db");
-        FDatabase->SetDatabaseName("db");
-        FDatabase->SetDatabaseFileName(FFolder + "/bench.kld");
-        FDatabase->CreateDatabase();
-        FQuery = std::make_unique<TKLDQuery>("q");
-        FQuery->SetDatabaseName("db");
         Exec(kSchema);
-        FDatabase->StartTransaction();
+        Database().StartTransaction();
         for (std::int32_t i = 1; i <= kPrefilled; ++i)
             Exec(LiteralInsert(i, false));
-        FDatabase->Commit();
-    }
-    ~Engine()
-    {
-        FQuery.reset();
-        FDatabase.reset();
-        std::filesystem::remove_all(FFolder);
+        Database().Commit();
     }
 
-    void Exec(const std::string &SQL)
-    {
-        FQuery->SetSQLText(SQL);
-        FQuery->ExecSQL();
-    }
     void PreparedInsert(std::int32_t Id)
     {
+        TKLDQuery &q = Query();
         if (!FPrepared) {
-            FQuery->SetSQLText("INSERT INTO TbCLT (Id, Nom, DateCrea, Remise) VALUES (:Id, :Nom, :DateCrea, :Remise)");
-            FQuery->Prepare();
+            q.SetSQLText("INSERT INTO TbCLT (Id, Nom, DateCrea, Remise) VALUES (:Id, :Nom, :DateCrea, :Remise)");
+            q.Prepare();
             FPrepared = true;
         }
-        FQuery->ParamByName("Id").SetAsInteger(Id);
-        FQuery->ParamByName("Nom").SetAsString("L'Atelier " + std::to_string(Id));
-        FQuery->ParamByName("DateCrea").SetAsString("05/03/2024");
-        FQuery->ParamByName("Remise").SetAsString("12,50");
-        FQuery->ExecSQL();
+        q.ParamByName("Id").SetAsInteger(Id);
+        q.ParamByName("Nom").SetAsString("L'Atelier " + std::to_string(Id));
+        q.ParamByName("DateCrea").SetAsString("05/03/2024");
+        q.ParamByName("Remise").SetAsString("12,50");
+        q.ExecSQL();
     }
     void Unprepare()
     {
-        FQuery->UnPrepare();
+        Query().UnPrepare();
         FPrepared = false;
     }
-    void Begin() { FDatabase->StartTransaction(); }
-    void Commit() { FDatabase->Commit(); }
+    void Begin() { Database().StartTransaction(); }
+    void Commit() { Database().Commit(); }
     static constexpr bool IsoDates = false;
 
 private:
-    std::string FFolder;
-    std::unique_ptr<TKLDDatabase> FDatabase;
-    std::unique_ptr<TKLDQuery> FQuery;
     bool FPrepared = false;
 };
 
-class Sqlite {
+class Sqlite : public side_by_side::SqliteFile {
 public:
-    Sqlite() : FFolder(TempFolder())
+    Sqlite() : SqliteFile("rows")
     {
-        if (sqlite3_open((FFolder + "/bench.db").c_str(), &FDb) != SQLITE_OK)
-            throw std::runtime_error("sqlite3_open");
         Exec("PRAGMA journal_mode=DELETE");
         Exec("PRAGMA synchronous=FULL");
         Exec(kSchema);
@@ -119,18 +85,8 @@ public:
         Exec("COMMIT");
         FInsert = Prepare("INSERT INTO TbCLT (Id, Nom, DateCrea, Remise) VALUES (?, ?, ?, ?)");
     }
-    ~Sqlite()
-    {
-        sqlite3_finalize(FInsert);
-        sqlite3_close(FDb);
-        std::filesystem::remove_all(FFolder);
-    }
+    ~Sqlite() { sqlite3_finalize(FInsert); }
 
-    void Exec(const std::string &SQL)
-    {
-        if (sqlite3_exec(FDb, SQL.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(FDb));
-    }
     void PreparedInsert(std::int32_t Id)
     {
         const std::string name = "L'Atelier " + std::to_string(Id);
@@ -139,7 +95,7 @@ public:
         sqlite3_bind_text(FInsert, 3, "2024-03-05", -1, SQLITE_STATIC);
         sqlite3_bind_text(FInsert, 4, "12.50", -1, SQLITE_STATIC);
         if (sqlite3_step(FInsert) != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(FDb));
+            throw std::runtime_error(sqlite3_errmsg(Handle()));
         sqlite3_reset(FInsert);
     }
     void Unprepare() {}
@@ -148,24 +104,10 @@ public:
     static constexpr bool IsoDates = true;
 
 private:
-    sqlite3_stmt *Prepare(const char *SQL)
-    {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(FDb, SQL, -1, &statement, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(FDb));
-        return statement;
-    }
-
-    std::string FFolder;
-    sqlite3 *FDb = nullptr;
     sqlite3_stmt *FInsert = nullptr;
 };
 
-template <typename Db> Db &Shared()
-{
-    static Db db;
-    return db;
-}
+using side_by_side::Shared;
 
 // Keys above the prefilled rows, never used twice in a run.
 std::int32_t NextKey()

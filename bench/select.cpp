@@ -4,21 +4,15 @@
 // over the lines, the join of headers and lines, and SELECT MAX(id)+1. The
 // ratios (engine time / SQLite time) are printed at the end.
 
-#include "db/access/database.h"
 #include "db/access/table.h"
-#include "db/query/query.h"
 
 #include "bench/ratio_reporter.h"
+#include "bench/side_by_side.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
-#include <memory>
-#include <stdexcept>
 #include <type_traits>
 #include <string>
 #include <vector>
@@ -41,29 +35,13 @@ std::string Label(std::int32_t Line)
     return text;
 }
 
-std::string TempFolder()
-{
-    char pattern[] = "/tmp/quivane-bench-select-XXXXXX";
-    if (!mkdtemp(pattern))
-        throw std::runtime_error("mkdtemp");
-    return pattern;
-}
-
-class Engine {
+class Engine : public side_by_side::EngineFile {
 public:
-    Engine() : FFolder(TempFolder())
+    Engine() : EngineFile("select")
     {
-        FDatabase = std::make_unique<TKLDDatabase>(nullptr, "db");
-        FDatabase->SetDatabaseName("db");
-        FDatabase->SetDatabaseFileName(FFolder + "/bench.kld");
-        FDatabase->CreateDatabase();
-        FQuery = std::make_unique<TKLDQuery>("q");
-        FQuery->SetDatabaseName("db");
-        for (const char *sql : kSchema) {
-            FQuery->SetSQLText(sql);
-            FQuery->ExecSQL();
-        }
-        FDatabase->StartTransaction();
+        for (const char *sql : kSchema)
+            Exec(sql);
+        Database().StartTransaction();
         TKLDTable docs;
         docs.SetDatabaseName("db");
         docs.SetTableName("TbDoc");
@@ -88,44 +66,14 @@ public:
             lines.Post();
         }
         lines.Close();
-        FDatabase->Commit();
+        Database().Commit();
     }
-    ~Engine()
-    {
-        FQuery.reset();
-        FDatabase.reset();
-        std::filesystem::remove_all(FFolder);
-    }
-
-    // Runs a SELECT and reads every field of every row; the row count.
-    std::int64_t Rows(const std::string &SQL, std::int32_t Param = -1)
-    {
-        FQuery->Close();
-        FQuery->SetSQLText(SQL);
-        if (Param >= 0)
-            FQuery->ParamByName("Id").SetAsInteger(Param);
-        FQuery->Open();
-        std::int64_t rows = 0;
-        for (FQuery->First(); !FQuery->Eof(); FQuery->Next()) {
-            for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i)
-                benchmark::DoNotOptimize(FQuery->Fields(i).AsString());
-            ++rows;
-        }
-        return rows;
-    }
-
-private:
-    std::string FFolder;
-    std::unique_ptr<TKLDDatabase> FDatabase;
-    std::unique_ptr<TKLDQuery> FQuery;
 };
 
-class Sqlite {
+class Sqlite : public side_by_side::SqliteFile {
 public:
-    Sqlite() : FFolder(TempFolder())
+    Sqlite() : SqliteFile("select")
     {
-        if (sqlite3_open((FFolder + "/bench.db").c_str(), &FDb) != SQLITE_OK)
-            throw std::runtime_error("sqlite3_open");
         for (const char *sql : kSchema)
             Exec(sql);
         Exec("BEGIN");
@@ -151,50 +99,10 @@ public:
         sqlite3_finalize(line);
         Exec("COMMIT");
     }
-    ~Sqlite()
-    {
-        sqlite3_close(FDb);
-        std::filesystem::remove_all(FFolder);
-    }
-
-    std::int64_t Rows(const std::string &SQL, std::int32_t Param = -1)
-    {
-        sqlite3_stmt *statement = Prepare(SQL.c_str());
-        if (Param >= 0)
-            sqlite3_bind_int(statement, 1, Param);
-        std::int64_t rows = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(statement); ++i)
-                benchmark::DoNotOptimize(sqlite3_column_text(statement, i));
-            ++rows;
-        }
-        sqlite3_finalize(statement);
-        return rows;
-    }
-
-private:
-    void Exec(const char *SQL)
-    {
-        if (sqlite3_exec(FDb, SQL, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(FDb));
-    }
-    sqlite3_stmt *Prepare(const char *SQL)
-    {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(FDb, SQL, -1, &statement, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(FDb));
-        return statement;
-    }
-
-    std::string FFolder;
-    sqlite3 *FDb = nullptr;
 };
 
-template <typename Db> Db &Shared()
-{
-    static Db db;
-    return db;
-}
+using side_by_side::ReadAll;
+using side_by_side::Shared;
 
 const char *const kLikeSum = "SELECT SUM(Amount) FROM TbLg WHERE Label LIKE '%77%'";
 const char *const kGroupOrder = "SELECT Doc, SUM(Amount) AS S FROM TbLg GROUP BY Doc ORDER BY 2 DESC";
@@ -212,28 +120,11 @@ template <typename Db> void PointLookup(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kLookups);
 }
 
-template <typename Db> void Query(benchmark::State &state, const char *SQL)
-{
-    Db &db = Shared<Db>();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(db.Rows(SQL));
-}
-
-template <typename Db> void LikeSum(benchmark::State &state) { Query<Db>(state, kLikeSum); }
-template <typename Db> void GroupOrder(benchmark::State &state) { Query<Db>(state, kGroupOrder); }
-template <typename Db> void Join(benchmark::State &state) { Query<Db>(state, kJoin); }
-template <typename Db> void NextId(benchmark::State &state) { Query<Db>(state, kNextId); }
-
-BENCHMARK(PointLookup<Engine>)->Name("Engine/PointLookup")->Unit(benchmark::kMillisecond);
-BENCHMARK(PointLookup<Sqlite>)->Name("SQLite/PointLookup")->Unit(benchmark::kMillisecond);
-BENCHMARK(LikeSum<Engine>)->Name("Engine/LikeSum")->Unit(benchmark::kMillisecond);
-BENCHMARK(LikeSum<Sqlite>)->Name("SQLite/LikeSum")->Unit(benchmark::kMillisecond);
-BENCHMARK(GroupOrder<Engine>)->Name("Engine/GroupOrder")->Unit(benchmark::kMillisecond);
-BENCHMARK(GroupOrder<Sqlite>)->Name("SQLite/GroupOrder")->Unit(benchmark::kMillisecond);
-BENCHMARK(Join<Engine>)->Name("Engine/Join")->Unit(benchmark::kMillisecond);
-BENCHMARK(Join<Sqlite>)->Name("SQLite/Join")->Unit(benchmark::kMillisecond);
-BENCHMARK(NextId<Engine>)->Name("Engine/NextId")->Unit(benchmark::kMillisecond);
-BENCHMARK(NextId<Sqlite>)->Name("SQLite/NextId")->Unit(benchmark::kMillisecond);
+SIDE_BY_SIDE(PointLookup, "PointLookup");
+SIDE_BY_SIDE_WITH(ReadAll, "LikeSum", kLikeSum);
+SIDE_BY_SIDE_WITH(ReadAll, "GroupOrder", kGroupOrder);
+SIDE_BY_SIDE_WITH(ReadAll, "Join", kJoin);
+SIDE_BY_SIDE_WITH(ReadAll, "NextId", kNextId);
 
 } // namespace
 

@@ -3,17 +3,11 @@
 // a comma join of small tables linked by equalities. The ratios (engine time
 // / SQLite time) are printed at the end.
 
-#include "db/access/database.h"
-#include "db/query/query.h"
-
 #include "bench/ratio_reporter.h"
+#include "bench/side_by_side.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
-#include <filesystem>
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -60,112 +54,35 @@ std::string ChainJoinText()
     return "SELECT t1.Label, t" + std::to_string(n) + ".Label FROM " + from + " WHERE " + where;
 }
 
-std::string TempFolder()
-{
-    char pattern[] = "/tmp/quivane-bench-shapes-XXXXXX";
-    if (!mkdtemp(pattern))
-        throw std::runtime_error("mkdtemp");
-    return pattern;
-}
-
-class Engine {
+class Engine : public side_by_side::EngineFile {
 public:
-    Engine() : FFolder(TempFolder())
+    Engine() : EngineFile("shapes")
     {
-        FDatabase = std::make_unique<TKLDDatabase>(nullptr, "db");
-        FDatabase->SetDatabaseName("db");
-        FDatabase->SetDatabaseFileName(FFolder + "/bench.kld");
-        FDatabase->CreateDatabase();
-        FQuery = std::make_unique<TKLDQuery>("q");
-        FQuery->SetDatabaseName("db");
         // The tables first: a transaction holds rows only.
         const std::vector<std::string> statements = Statements();
         for (bool rows : {false, true}) {
             if (rows)
-                FDatabase->StartTransaction();
+                Database().StartTransaction();
             for (const std::string &sql : statements)
-                if ((sql.rfind("INSERT", 0) == 0) == rows) {
-                    FQuery->SetSQLText(sql);
-                    FQuery->ExecSQL();
-                }
+                if ((sql.rfind("INSERT", 0) == 0) == rows)
+                    Exec(sql);
         }
-        FDatabase->Commit();
+        Database().Commit();
     }
-    ~Engine()
-    {
-        FQuery.reset();
-        FDatabase.reset();
-        std::filesystem::remove_all(FFolder);
-    }
-
-    std::int64_t Rows(const std::string &SQL)
-    {
-        FQuery->Close();
-        FQuery->SetSQLText(SQL);
-        FQuery->Open();
-        std::int64_t rows = 0;
-        for (FQuery->First(); !FQuery->Eof(); FQuery->Next()) {
-            for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i)
-                benchmark::DoNotOptimize(FQuery->Fields(i).AsString());
-            ++rows;
-        }
-        return rows;
-    }
-
-private:
-    std::string FFolder;
-    std::unique_ptr<TKLDDatabase> FDatabase;
-    std::unique_ptr<TKLDQuery> FQuery;
 };
 
-class Sqlite {
+class Sqlite : public side_by_side::SqliteFile {
 public:
-    Sqlite() : FFolder(TempFolder())
+    Sqlite() : SqliteFile("shapes")
     {
-        if (sqlite3_open((FFolder + "/bench.db").c_str(), &FDb) != SQLITE_OK)
-            throw std::runtime_error("sqlite3_open");
         Exec("BEGIN");
         for (const std::string &sql : Statements())
             Exec(sql);
         Exec("COMMIT");
     }
-    ~Sqlite()
-    {
-        sqlite3_close(FDb);
-        std::filesystem::remove_all(FFolder);
-    }
-
-    std::int64_t Rows(const std::string &SQL)
-    {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(FDb, SQL.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(FDb));
-        std::int64_t rows = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            for (int i = 0; i < sqlite3_column_count(statement); ++i)
-                benchmark::DoNotOptimize(sqlite3_column_text(statement, i));
-            ++rows;
-        }
-        sqlite3_finalize(statement);
-        return rows;
-    }
-
-private:
-    void Exec(const std::string &SQL)
-    {
-        if (sqlite3_exec(FDb, SQL.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(FDb));
-    }
-
-    std::string FFolder;
-    sqlite3 *FDb = nullptr;
 };
 
-template <typename Db> Db &Shared()
-{
-    static Db db;
-    return db;
-}
+using side_by_side::Shared;
 
 template <typename Db> void NestedIn(benchmark::State &state)
 {
@@ -182,10 +99,8 @@ template <typename Db> void ChainJoin(benchmark::State &state)
         benchmark::DoNotOptimize(db.Rows(sql));
 }
 
-BENCHMARK(NestedIn<Engine>)->Name("Engine/NestedIn")->Unit(benchmark::kMillisecond);
-BENCHMARK(NestedIn<Sqlite>)->Name("SQLite/NestedIn")->Unit(benchmark::kMillisecond);
-BENCHMARK(ChainJoin<Engine>)->Name("Engine/ChainJoin")->Unit(benchmark::kMillisecond);
-BENCHMARK(ChainJoin<Sqlite>)->Name("SQLite/ChainJoin")->Unit(benchmark::kMillisecond);
+SIDE_BY_SIDE(NestedIn, "NestedIn");
+SIDE_BY_SIDE(ChainJoin, "ChainJoin");
 
 } // namespace
 

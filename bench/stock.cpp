@@ -6,18 +6,11 @@
 // stock, as every writer of movements does. The ratios (engine time / SQLite
 // time) are printed at the end.
 
-#include "db/access/database.h"
-#include "db/query/query.h"
-
 #include "bench/ratio_reporter.h"
+#include "bench/side_by_side.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <stdexcept>
 #include <string>
 
 namespace {
@@ -63,84 +56,32 @@ std::string CardSave(int Id)
            "TbPrdt_Remise ='0', TbPrdt_DesignationAchat ='Vis inox " + n + "' WHERE TbPrdt_NmIdPrdt = " + n;
 }
 
-std::string TempFolder()
-{
-    char pattern[] = "/tmp/quivane-bench-stock-XXXXXX";
-    if (!mkdtemp(pattern))
-        throw std::runtime_error("mkdtemp");
-    return pattern;
-}
-
-class Engine {
+class Engine : public side_by_side::EngineFile {
 public:
-    Engine() : FFolder(TempFolder())
+    Engine() : EngineFile("stock")
     {
-        FDatabase = std::make_unique<TKLDDatabase>(nullptr, "db");
-        FDatabase->SetDatabaseName("db");
-        FDatabase->SetDatabaseFileName(FFolder + "/bench.kld");
-        FDatabase->CreateDatabase();
-        FQuery = std::make_unique<TKLDQuery>("q");
-        FQuery->SetDatabaseName("db");
         Exec(kProductSchema);
         Exec(std::string("CREATE TABLE TbTES (") + kMovementColumns + ", INDEX byTbTES_NmIdPrdt (TbTES_NmIdPrdt))");
-        FDatabase->StartTransaction();
+        Database().StartTransaction();
         for (int i = 1; i <= kProducts; ++i)
             Exec(Product(i));
         for (int i = 1; i <= kMovements; ++i)
             Exec(Movement(i));
-        FDatabase->Commit();
-    }
-    ~Engine()
-    {
-        FQuery.reset();
-        FDatabase.reset();
-        std::filesystem::remove_all(FFolder);
+        Database().Commit();
     }
 
     void Save(int Id)
     {
-        FDatabase->StartTransaction();
+        Database().StartTransaction();
         Exec(CardSave(Id));
-        FDatabase->Commit();
+        Database().Commit();
     }
-    void Recompute(int Id)
-    {
-        const std::string id = "'" + std::to_string(Id) + "'";
-        const double base = Value("SELECT TbPrdt_Qte_StkInvent FROM TbPrdt WHERE TbPrdt_NmIdPrdt = " + id);
-        const double sum = Value("SELECT SUM(TbTES_Qte_Mvt) FROM TbTES WHERE TbTES_NmIdPrdt = " + id);
-        Exec("UPDATE TbPrdt SET TbPrdt_Qte_StkActuel = '" + std::to_string(base + sum) +
-             "' WHERE TbPrdt_NmIdPrdt = " + id);
-    }
-
-private:
-    void Exec(const std::string &SQL)
-    {
-        FQuery->Close();
-        FQuery->SetSQLText(SQL);
-        FQuery->ExecSQL();
-        FQuery->Close();
-    }
-    double Value(const std::string &SQL)
-    {
-        FQuery->Close();
-        FQuery->SetSQLText(SQL);
-        FQuery->Open();
-        const double v = FQuery->Eof() || FQuery->Fields(0).IsNull() ? 0 : FQuery->Fields(0).AsFloat();
-        FQuery->Close();
-        return v;
-    }
-
-    std::string FFolder;
-    std::unique_ptr<TKLDDatabase> FDatabase;
-    std::unique_ptr<TKLDQuery> FQuery;
 };
 
-class Sqlite {
+class Sqlite : public side_by_side::SqliteFile {
 public:
-    Sqlite() : FFolder(TempFolder())
+    Sqlite() : SqliteFile("stock")
     {
-        if (sqlite3_open((FFolder + "/bench.db").c_str(), &FDb) != SQLITE_OK)
-            throw std::runtime_error("sqlite3_open");
         Exec(kProductSchema);
         Exec(std::string("CREATE TABLE TbTES (") + kMovementColumns + ")");
         Exec("CREATE INDEX byTbTES_NmIdPrdt ON TbTES (TbTES_NmIdPrdt)");
@@ -151,11 +92,6 @@ public:
             Exec(Movement(i));
         Exec("COMMIT");
     }
-    ~Sqlite()
-    {
-        sqlite3_close(FDb);
-        std::filesystem::remove_all(FFolder);
-    }
 
     void Save(int Id)
     {
@@ -163,39 +99,19 @@ public:
         Exec(CardSave(Id));
         Exec("COMMIT");
     }
-    void Recompute(int Id)
-    {
-        const std::string id = "'" + std::to_string(Id) + "'";
-        const double base = Value("SELECT TbPrdt_Qte_StkInvent FROM TbPrdt WHERE TbPrdt_NmIdPrdt = " + id);
-        const double sum = Value("SELECT SUM(TbTES_Qte_Mvt) FROM TbTES WHERE TbTES_NmIdPrdt = " + id);
-        Exec("UPDATE TbPrdt SET TbPrdt_Qte_StkActuel = '" + std::to_string(base + sum) +
-             "' WHERE TbPrdt_NmIdPrdt = " + id);
-    }
-
-private:
-    void Exec(const std::string &SQL)
-    {
-        if (sqlite3_exec(FDb, SQL.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(FDb));
-    }
-    double Value(const std::string &SQL)
-    {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(FDb, SQL.c_str(), -1, &statement, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(FDb));
-        const double v = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_double(statement, 0) : 0;
-        sqlite3_finalize(statement);
-        return v;
-    }
-
-    std::string FFolder;
-    sqlite3 *FDb = nullptr;
 };
 
-template <typename Db> Db &Shared()
+using side_by_side::Shared;
+
+// The product's base quantity plus the sum of its movements, written as its
+// current stock.
+template <typename Db> void RecomputeStock(Db &db, int Id)
 {
-    static Db db;
-    return db;
+    const std::string id = "'" + std::to_string(Id) + "'";
+    const double base = db.Number("SELECT TbPrdt_Qte_StkInvent FROM TbPrdt WHERE TbPrdt_NmIdPrdt = " + id);
+    const double sum = db.Number("SELECT SUM(TbTES_Qte_Mvt) FROM TbTES WHERE TbTES_NmIdPrdt = " + id);
+    db.Exec("UPDATE TbPrdt SET TbPrdt_Qte_StkActuel = '" + std::to_string(base + sum) +
+            "' WHERE TbPrdt_NmIdPrdt = " + id);
 }
 
 template <typename Db> void Save(benchmark::State &state)
@@ -211,13 +127,11 @@ template <typename Db> void Recompute(benchmark::State &state)
     Db &db = Shared<Db>();
     int id = 0;
     for (auto _ : state)
-        db.Recompute(id++ % kProducts + 1);
+        RecomputeStock(db, id++ % kProducts + 1);
 }
 
-BENCHMARK(Save<Engine>)->Name("Engine/ProductCardSave")->Unit(benchmark::kMillisecond);
-BENCHMARK(Save<Sqlite>)->Name("SQLite/ProductCardSave")->Unit(benchmark::kMillisecond);
-BENCHMARK(Recompute<Engine>)->Name("Engine/StockRecomputation")->Unit(benchmark::kMillisecond);
-BENCHMARK(Recompute<Sqlite>)->Name("SQLite/StockRecomputation")->Unit(benchmark::kMillisecond);
+SIDE_BY_SIDE(Save, "ProductCardSave");
+SIDE_BY_SIDE(Recompute, "StockRecomputation");
 
 } // namespace
 

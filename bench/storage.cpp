@@ -18,6 +18,7 @@
 #include "db/storage/table/storage_session.h"
 
 #include "bench/ratio_reporter.h"
+#include "bench/side_by_side.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -95,13 +96,7 @@ std::vector<std::int32_t> RandomKeys(std::int32_t Rows)
 
 class TempDir {
 public:
-    TempDir()
-    {
-        char pattern[] = "/tmp/benchstorageXXXXXX";
-        if (!mkdtemp(pattern))
-            throw std::runtime_error("mkdtemp");
-        FPath = pattern;
-    }
+    TempDir() : FPath(side_by_side::TempFolder("storage")) {}
     ~TempDir() { std::filesystem::remove_all(FPath); }
     std::string File(const char *name) const { return FPath + "/" + name; }
     // Every file in the folder: the database and whatever it keeps beside it.
