@@ -6,6 +6,9 @@
 #include "app/core/pick_targets.h"
 #include "app/principal/commands.h"
 #include "app/principal/company_opening_fixture.h"
+#include "app/principal/principal.h"
+#include "app/principal/settings_mirror.h"
+#include "products/frm_chx_lw_prdt/frm_chx_lw_prdt.h"
 #include "platform/ui/tree.h"
 #include "products/frm_ex_tree.h"
 #include "products/openers.h"
@@ -129,6 +132,28 @@ TEST_F(ProductTreeFormTest, FromTheMainWindowAProductOpensOnItsCardAndTheTreeClo
     EXPECT_EQ(demande.value(produits::TypSai), u"UPDATE"_s);
     EXPECT_EQ(demande.value(produits::ActivePage), u"sTabSheet1"_s);
     EXPECT_TRUE(host.Dialogs().empty());
+}
+
+TEST_F(ProductTreeFormTest, ThePriceChangedOnTheCardOpenedFromTheTreeIsSaved)
+{
+    LanctParamRegistreTva(principal);
+    principal.OK_DECIMAL_THOUSND_YN = u"N"_s;
+    host.OnForm<TFrmExTree>([&](TFrmExTree &f) {
+        ui::Tree &t = *f.VirtualStringTree1;
+        QTreeWidgetItem *feuille = Chercher(t, u"NOUVEAU PRODUIT - EXEMPLE - 0001"_s);
+        ASSERT_NE(feuille, nullptr);
+        DoubleCliquer(t, feuille);
+    });
+    host.OnForm<TFrmChxLwPrdt>([&](TFrmChxLwPrdt &f) {
+        EXPECT_EQ(f.XQST_Prdt_Designation->Text(), u"NOUVEAU PRODUIT - EXEMPLE"_s);
+        f.XQST_Prdt_Prix_VteHT->SetText(u"13,5"_s);
+        QTest::mouseClick(f.sSpeedButton4, Qt::LeftButton);
+        f.Close();
+    });
+    ExecuterCommande(principal, u"Arborescence1Click"_s);
+    EXPECT_EQ(Values(u"SELECT TbPrdt_Prix_VteHT FROM TbPrdt WHERE TbPrdt_NmIdPrdt = 1"_s), QStringList{u"13,5"_s});
+    EXPECT_EQ(host.Forms().size(), 2);
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
 }
 
 TEST_F(ProductTreeFormTest, FromTheLineDialogTheProductGoesToTheAskingForm)
