@@ -24,3 +24,21 @@ int TFormOpeners::Open(TPrincipal &principal, const QString &form, const TFormRe
         throw std::logic_error("no opener for the form " + form.toStdString());
     return (*found)(principal, request);
 }
+
+TFormRequest DemandeTableur(int Page, int PosOuvCbxE, int PosOuvCbxI)
+{
+    return {{QStringLiteral("ActivePageIndex"), QString::number(Page)},
+            {QStringLiteral("PosOuvCbxE"), QString::number(PosOuvCbxE)},
+            {QStringLiteral("PosOuvCbxI"), QString::number(PosOuvCbxI)}};
+}
+
+void ImporterDepuisListe(TPrincipal &principal, int Donnees, const std::function<void()> &Recharger)
+{
+    try {
+        TFormOpeners::Instance().Open(principal, formes::Tableur, DemandeTableur(1, Donnees, Donnees));
+    } catch (...) {
+        Recharger();
+        throw;
+    }
+    Recharger();
+}

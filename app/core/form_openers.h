@@ -41,6 +41,13 @@ private:
     QHash<QString, TFormOpener> openers_;
 };
 
+// The spreadsheet form's request: its page (0 export, 1 import) and the data
+// set preselected on its export and import lists.
+TFormRequest DemandeTableur(int Page, int PosOuvCbxE, int PosOuvCbxI);
+// A list's own import: the import page on the list's data set, then
+// Recharger, also after a failed import, so that imported rows show at once.
+void ImporterDepuisListe(TPrincipal &principal, int Donnees, const std::function<void()> &Recharger);
+
 // The class names of the forms that several places of the main window open.
 namespace formes {
 inline const QString Demande = QStringLiteral("TFrmDmde");

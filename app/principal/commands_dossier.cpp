@@ -108,10 +108,7 @@ TCommande Presentation(const QString &Nom, int TypeDoc, int SousMenu)
 
 TCommande Tableur(const QString &Nom, int Page, int PosOuvCbxE, int PosOuvCbxI)
 {
-    return Ouvrir(Nom, formes::Tableur,
-                  {{u"ActivePageIndex"_s, QString::number(Page)},
-                   {u"PosOuvCbxE"_s, QString::number(PosOuvCbxE)},
-                   {u"PosOuvCbxI"_s, QString::number(PosOuvCbxI)}});
+    return Ouvrir(Nom, formes::Tableur, DemandeTableur(Page, PosOuvCbxE, PosOuvCbxI));
 }
 
 } // namespace

@@ -424,30 +424,14 @@ void TFrmChxLwBase::changeEvent(QEvent *event)
     FRestaurer->installEventFilter(this);
 }
 
-// The spreadsheet dialog on a page, the customers' data set preselected on
-// both lists (the user may change it in the dialog).
-void TFrmChxLwBase::OuvrirTableur(int Page)
-{
-    TFormOpeners::Instance().Open(Ppal, formes::Tableur,
-                                  {{u"ActivePageIndex"_s, QString::number(Page)},
-                                   {u"PosOuvCbxE"_s, u"0"_s},
-                                   {u"PosOuvCbxI"_s, u"0"_s}});
-}
-
-void TFrmChxLwBase::I1Click() { OuvrirTableur(0); }
+// The spreadsheet dialog with the customers' data set preselected on both
+// lists (the user may change it in the dialog).
+void TFrmChxLwBase::I1Click() { TFormOpeners::Instance().Open(Ppal, formes::Tableur, DemandeTableur(0, 0, 0)); }
 
 void TFrmChxLwBase::I2Click()
 {
-    // Imported rows show at once, also after a failed import.
-    auto recharger = [this] {
+    ImporterDepuisListe(Ppal, 0, [this] {
         EdtRechClient->SetText(QString());
         ChargtLwClts(QString());
-    };
-    try {
-        OuvrirTableur(1);
-    } catch (...) {
-        recharger();
-        throw;
-    }
-    recharger();
+    });
 }

@@ -288,7 +288,6 @@ private:
     void Reuautitredesdons1Click();
     void ActiverSelonFormes();
     void CreerMenuTableur();
-    void OuvrirTableur(int Page);
 
     TPrincipal &Ppal;
     TVarianteTiers FVariante;

@@ -292,28 +292,16 @@ void TFrmChxLwPrdtBase::CreerMenuTableur()
             [this](const QPoint &p) { PopupMenu1->Popup(sSpeedButton10->mapToGlobal(p)); });
 }
 
-void TFrmChxLwPrdtBase::OuvrirTableur(int Page)
+// The products' data set is preselected on both lists.
+void TFrmChxLwPrdtBase::I1Click()
 {
-    TFormOpeners::Instance().Open(*Principal, formes::Tableur,
-                                  {{u"ActivePageIndex"_s, QString::number(Page)},
-                                   {u"PosOuvCbxE"_s, u"2"_s},
-                                   {u"PosOuvCbxI"_s, u"2"_s}});
+    TFormOpeners::Instance().Open(*Principal, formes::Tableur, DemandeTableur(0, 2, 2));
 }
-
-void TFrmChxLwPrdtBase::I1Click() { OuvrirTableur(0); }
 
 void TFrmChxLwPrdtBase::I2Click()
 {
-    // Imported rows show at once, also after a failed import.
-    auto recharger = [this] {
+    ImporterDepuisListe(*Principal, 2, [this] {
         EdtRechPrdt->SetText(QString());
         ChargtLwPrdts(QString());
-    };
-    try {
-        OuvrirTableur(1);
-    } catch (...) {
-        recharger();
-        throw;
-    }
-    recharger();
+    });
 }

@@ -291,7 +291,6 @@ private:
     void CreerApercu();
     void CreerMenuTableur();
     // The spreadsheet dialog on a page, products preselected.
-    void OuvrirTableur(int Page);
     // The selected row's picture in the preview (row detail).
     void ApercuLigne(int Row);
     void ConnecterListe();
