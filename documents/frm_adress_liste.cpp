@@ -7,17 +7,13 @@
 
 #include "app/core/form_openers.h"
 #include "app/principal/principal.h"
+#include "documents/combo_texts.h"
 #include "documents/header/frm_list_sai_fre.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kVide = u" Cliquez pour créer des valeurs -------------------->"_s;
-const QString kNonDetermine = u"< non déterminé >"_s;
-const QString kErreur = u"< erreur >"_s;
-
-bool Substitut(const QString &Texte) { return Texte == kVide || Texte == kNonDetermine || Texte == kErreur; }
 
 ui::Edit *Saisie(QWidget *Parent, const QString &Name, int Max)
 {

@@ -8,6 +8,7 @@
 #include "app/core/now.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
+#include "documents/combo_texts.h"
 #include "documents/doss_settings.h"
 #include "documents/header/frm_list_sai_fre.h"
 #include "documents/header_dates.h"
@@ -17,12 +18,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString kRemarque = u"Remarque..."_s;
-const QString kVide = u" Cliquez pour créer des valeurs -------------------->"_s;
-const QString kNonDetermine = u"< non déterminé >"_s;
-const QString kErreur = u"< erreur >"_s;
 const QColor kRougeClair(249, 134, 134);
-
-bool Substitut(const QString &Texte) { return Texte == kVide || Texte == kNonDetermine || Texte == kErreur; }
 
 } // namespace
 

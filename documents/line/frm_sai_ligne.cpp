@@ -8,6 +8,7 @@
 #include "app/core/form_openers.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
+#include "documents/combo_texts.h"
 #include "documents/doss_settings.h"
 #include "documents/editor/frm_list_fact.h"
 #include "documents/number_entry.h"
@@ -17,11 +18,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kVide = u" Cliquez pour créer des valeurs -------------------->"_s;
-const QString kNonDetermine = u"< non déterminé >"_s;
-const QString kErreur = u"< erreur >"_s;
-
-bool Substitut(const QString &Texte) { return Texte == kVide || Texte == kNonDetermine || Texte == kErreur; }
 
 ui::Edit *Saisie(QWidget *Parent, const QString &Name, int Max)
 {
