@@ -2,6 +2,7 @@
 
 #include "db/storage/common/exception.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -119,12 +120,22 @@ std::int64_t TKLDMemoryManager::GetMemoryBufferSize(const void *buffer) const
 
 std::int64_t TKLDMemoryManager::GetFreeMemorySize()
 {
-    long pages = sysconf(_SC_AVPHYS_PAGES);
-    long pageSize = sysconf(_SC_PAGESIZE);
-    FFreeSystemMemorySize = static_cast<std::int64_t>(pages) * pageSize;
-    if (FMaxMemorySize != 0 && FMaxMemorySize < FFreeSystemMemorySize)
+    // Every table open and temporary result asks; the system's figure is a
+    // system call, so it is read again only once it is a quarter second old.
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+    std::int64_t free = FFreeSystemMemorySize.load(std::memory_order_relaxed);
+    if (free == 0 || now - FFreeSystemMemoryReadAt.load(std::memory_order_relaxed) >= 250) {
+        const long pages = sysconf(_SC_AVPHYS_PAGES);
+        const long pageSize = sysconf(_SC_PAGESIZE);
+        free = static_cast<std::int64_t>(pages) * pageSize;
+        FFreeSystemMemorySize.store(free, std::memory_order_relaxed);
+        FFreeSystemMemoryReadAt.store(now, std::memory_order_relaxed);
+    }
+    if (FMaxMemorySize != 0 && FMaxMemorySize < free)
         return FMaxMemorySize;
-    return FFreeSystemMemorySize;
+    return free;
 }
 
 TKLDMemoryManager &MemoryManager()

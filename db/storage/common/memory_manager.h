@@ -70,7 +70,8 @@ private:
     // A tally only, orders nothing: relaxed atomic updates are enough, and
     // cost a fraction of a lock taken on every block.
     std::atomic<std::int64_t> FTotalMemAllocated{0};
-    std::int64_t FFreeSystemMemorySize = 0;
+    std::atomic<std::int64_t> FFreeSystemMemorySize{0};
+    std::atomic<std::int64_t> FFreeSystemMemoryReadAt{0};
 };
 
 // The process-wide instance, created without a limit on first use.

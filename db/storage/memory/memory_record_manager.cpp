@@ -4,7 +4,9 @@
 #include "db/storage/memory/memory_blob_table.h"
 #include "db/storage/common/memory_manager.h"
 
+#include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -61,7 +63,11 @@ void TKLDMemoryRecordManager::Empty(std::int32_t)
 
 void TKLDMemoryRecordManager::Grow()
 {
-    const std::int32_t capacity = FAllocatedRecordCount + FAllocRecordsBy;
+    // Half again as much each time: a table filled row by row is copied a
+    // bounded number of times per row, not once per step of FAllocRecordsBy.
+    const std::int32_t capacity = static_cast<std::int32_t>(std::min<std::int64_t>(
+        static_cast<std::int64_t>(FAllocatedRecordCount) + std::max(FAllocRecordsBy, FAllocatedRecordCount / 2),
+        INT32_MAX));
     if (FRecordBuffer)
         MemoryManager().Realloc(FRecordBuffer, static_cast<std::int64_t>(capacity) * FRecordBufferSize);
     else

@@ -62,7 +62,10 @@ bool TKLDTemporaryRecordManager::AddRecord(std::int32_t, const unsigned char *Re
     try {
         bool toCache = FCachedRecordCount < FAllocatedRecordCount;
         if (!toCache && (FDisableTempFiles || FAllocatedRecordCount < FMaxCachedRecordCount)) {
-            std::int64_t capacity = static_cast<std::int64_t>(FAllocatedRecordCount) + FAllocRecordsBy;
+            // Grown by half each time, so that the copies of a realloc stay
+            // linear in the number of rows added.
+            std::int64_t capacity = static_cast<std::int64_t>(FAllocatedRecordCount) +
+                                    std::max(FAllocRecordsBy, FAllocatedRecordCount / 2);
             if (!FDisableTempFiles)
                 capacity = std::min<std::int64_t>(capacity, FMaxCachedRecordCount);
             const std::int64_t bytes = capacity * FRecordBufferSize;
