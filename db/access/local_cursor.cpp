@@ -124,7 +124,7 @@ void TKLDLocalCursor::DeleteTable()
     // The connection forgets the last autoincrement values of the table's
     // fields; a disk table data made just now learns its fields by opening
     // (the closing at the end also closes what is opened here on failure).
-    const bool opening = !FTableData->FieldManager();
+    const bool opening = !FTableData->FieldManager() || FTableData->KeptAfterClose();
     if (opening)
         FTableData->OpenTable(*this);
     // A table whose creation failed has no field manager, so no field.
@@ -248,7 +248,7 @@ void TKLDLocalCursor::CloseTable()
         FTableData = nullptr;
         if (FIsDesignMode && (FInMemory || FTemporary) && IsBuiltInTable())
             table->DeleteTable(this, true);
-        else if (!IsBuiltInTable() && table->CursorList().empty())
+        else if (!IsBuiltInTable() && table->CursorList().empty() && !table->KeptAfterClose())
             store.FreeTableData(table);
     }
     FRecordBitmap.reset();

@@ -6,8 +6,10 @@
 #include "db/storage/disk/system_directory.h"
 #include "db/storage/disk/table_list_file.h"
 #include "db/storage/disk/table_lock_manager.h"
+#include "db/storage/table/table_data.h"
 
 #include <mutex>
+#include <vector>
 
 TKLDDiskDatabaseData::TKLDDiskDatabaseData() = default;
 
@@ -48,6 +50,13 @@ void TKLDDiskDatabaseData::OpenDatabaseFile(bool MultiUser)
 void TKLDDiskDatabaseData::CloseDatabaseFile()
 {
     const std::lock_guard lock(FCSect);
+    // What closed tables kept reads the file through its page manager.
+    std::vector<TKLDTableData *> kept;
+    for (const auto &table : FTableDataList)
+        if (table->KeptAfterClose())
+            kept.push_back(table.get());
+    for (TKLDTableData *table : kept)
+        FreeTableData(table);
     FSystemDir.reset();
     FTableListFile.reset();
     FActiveSessionsFile.reset();

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -209,23 +210,28 @@ void TKLDDiskTableData::CancelChanges(std::int32_t SessionID, bool InTransaction
 
 void TKLDDiskTableData::LoadMetadata()
 {
-    std::int32_t size = 0, decompressed = 0;
-    std::uint8_t algorithm = 0;
-    bool changed = false;
-    FTableMetadataFile->GetFileSize(KLDEngineSessionID, size, decompressed, algorithm, changed, true);
+    // The image is what a later open compares: the managers are read from it.
+    FMetadataImage.clear();
+    std::vector<std::uint8_t> image;
+    FTableMetadataFile->ReadImage(KLDEngineSessionID, image, true);
+    TKLDInternalFileHeader header;
+    std::memcpy(&header, image.data(), sizeof header);
+    const std::int32_t decompressed = header.DecompressedSize;
     TKLDMemoryStream stream(nullptr, decompressed);
     stream.SetSize(decompressed);
-    FTableMetadataFile->ReadFile(KLDEngineSessionID, stream.Memory(), decompressed, true);
+    TKLDInternalDBTransactedAccessFile::DecodeImage(image, stream.Memory(), decompressed);
     stream.SetPosition(0);
     FFieldManager->LoadMetadata(stream);
     FIndexManager->LoadMetadata(stream);
     FConstraintManager->LoadMetadata(stream);
     DiskRecordManager()->LoadMetadata(stream);
     FBlobManager->LoadMetadata(stream);
+    FMetadataImage = std::move(image);
 }
 
 void TKLDDiskTableData::SaveMetadata(std::int32_t SessionID)
 {
+    FMetadataImage.clear();
     TKLDMemoryStream stream;
     FFieldManager->SaveMetadata(stream);
     FIndexManager->SaveMetadata(stream);
@@ -287,6 +293,7 @@ void TKLDDiskTableData::CreateTable(TKLDStorageCursor *Cursor, TKLDFieldDefs &Fi
         FTableName = Cursor->FTableName;
         FDisableTempFiles = Cursor->FDisableTempFiles;
     }
+    DropKept();
     FTableID = FDatabaseData->GetNewObjectId();
     const TTablesLock tables(DiskDatabase());
     try {
@@ -325,7 +332,7 @@ void TKLDDiskTableData::OpenTable(TKLDStorageCursor &Cursor)
         throw EKLDException(20242,
                             "Cannot access table '%s' in exclusive mode. Table is open by other cursors",
                             {FTableName});
-    if (FCursorList.empty()) {
+    if (FCursorList.empty() && !ReuseKept(Cursor)) {
         try {
             FDisableTempFiles = Cursor.FDisableTempFiles;
             std::int32_t metadataPageNo = -1, mostUpdatedPageNo = -1, locksPageNo = -1;
@@ -367,6 +374,54 @@ void TKLDDiskTableData::OpenTable(TKLDStorageCursor &Cursor)
     Cursor.FTableLockedByCursor = true;
 }
 
+bool TKLDDiskTableData::ReuseKept(const TKLDStorageCursor &Cursor)
+{
+    if (!FKept)
+        return false;
+    FKept = false;
+    try {
+        std::int32_t tableID = -1, metadataPageNo = -1, mostUpdatedPageNo = -1, locksPageNo = -1;
+        DiskDatabase().OpenTableFromList(FTableName, tableID, metadataPageNo, mostUpdatedPageNo, locksPageNo);
+        std::vector<std::uint8_t> image;
+        if (!FIsRepairing && Cursor.FDisableTempFiles == FDisableTempFiles && tableID == FTableID &&
+            metadataPageNo == FTableMetadataFile->StartPageNo() &&
+            mostUpdatedPageNo == FTableMostUpdatedFile->StartPageNo() &&
+            locksPageNo == FTableLocksFile->StartPageNo()) {
+            FTableMetadataFile->ReadImage(KLDEngineSessionID, image, true);
+            if (image == FMetadataImage) {
+                LoadMostUpdated(Cursor.SessionID());
+                FExclusive = Cursor.FExclusive;
+                return true;
+            }
+        }
+    } catch (...) {
+        DropKept();
+        throw;
+    }
+    DropKept();
+    return false;
+}
+
+bool TKLDDiskTableData::CanKeep() const
+{
+    if (FMetadataImage.empty() || FIsChangingTableList || FIsRepairing || !FTableLocksFile || !FIndexManager ||
+        !FBlobManager || FBlobManager->BlobCacheCount() > 0)
+        return false;
+    const TKLDIndexDefs &defs = FIndexManager->IndexDefs();
+    for (std::int32_t i = 0; i < defs.GetCount(); ++i)
+        if (defs.GetIndexDef(i)->FTemporary)
+            return false;
+    return true;
+}
+
+void TKLDDiskTableData::DropKept()
+{
+    FKept = false;
+    FMetadataImage.clear();
+    FreeManagers();
+    FreeFileObjects();
+}
+
 void TKLDDiskTableData::RepairOnOpen(std::int32_t SessionID)
 {
     try {
@@ -393,11 +448,14 @@ void TKLDDiskTableData::CloseTable(TKLDStorageCursor &Cursor)
         UnlockTable(Cursor.SessionID(), Cursor.FExclusive ? ltX : ltIS, false);
         Cursor.FTableLockedByCursor = false;
     }
-    // The last cursor takes the managers, temporary indexes included, with it.
+    // The last cursor takes the managers, temporary indexes included, with
+    // it, unless they can be kept for the next open.
     if (FCursorList.size() == 1 && FCursorList.front() == &Cursor) {
         RemoveCursor(Cursor);
-        FreeManagers();
-        FreeFileObjects();
+        if (CanKeep())
+            FKept = true;
+        else
+            DropKept();
         return;
     }
     TKLDTableData::CloseTable(Cursor);
@@ -415,6 +473,8 @@ void TKLDDiskTableData::EmptyTable(TKLDStorageCursor *Cursor)
     TKLDStorageCursor &cursor = *Cursor;
     const TExclusiveCursor exclusive(cursor);
     OpenTable(cursor);
+    // Nothing of an emptied table is kept.
+    FMetadataImage.clear();
     try {
         TKLDTableData::EmptyTable(Cursor);
         FBlobManager->Empty(cursor.SessionID());
@@ -521,6 +581,8 @@ std::int64_t TKLDDiskTableData::LastAutoincValue(std::int32_t FieldNo, TKLDStora
 
 void TKLDDiskTableData::Rollback(std::int32_t SessionID)
 {
+    if (FKept)
+        DropKept();
     if (!FRecordManager)
         return;
     LoadMostUpdated(SessionID);

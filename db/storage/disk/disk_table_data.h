@@ -20,6 +20,15 @@
 //   4 + 8N      4      the table state (change counter)
 //   8 + 8N      4      the row count
 //
+// When its last cursor closes, the table keeps its managers and file objects
+// (unless it holds temporary indexes or BLOB cache entries, or its metadata
+// was written since it was read), with the image of the metadata file they
+// were read from. The next open takes them again when the table list still
+// gives the same table and files and the metadata file's image is still the
+// same, byte for byte, read as a fresh open reads it; everything else a fresh
+// open does (the tables lock, the most-updated state, the table lock) it does
+// as before. A rollback or a closing database file drops what is kept.
+//
 // Lifecycle operations (create, open, close, empty, rename, delete) live in
 // disk_table_data.cpp; rows, navigation and locks in disk_table_rows.cpp.
 
@@ -32,6 +41,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TKLDDiskBlobManager;
 class TKLDDiskRecordManager;
@@ -127,6 +137,7 @@ public:
 
     // Destroys the object when no cursor has the table open.
     void FreeIfNoCursorsConnected();
+    bool KeptAfterClose() const override { return FKept; }
     // Re-reads the most-updated file for the session.
     void LoadMostUpdated(std::int32_t SessionID) override;
     void EndBatchUpdate(std::int32_t SessionID, bool Apply) override;
@@ -163,6 +174,11 @@ private:
     void SaveMetadata(std::int32_t SessionID);
     void SaveMostUpdated(std::int32_t SessionID);
     void RepairOnOpen(std::int32_t SessionID);
+    // The managers and files of the last close, when the table list and the
+    // metadata file show the same table; False, and they are gone, otherwise.
+    bool ReuseKept(const TKLDStorageCursor &Cursor);
+    bool CanKeep() const;
+    void DropKept();
 
     std::int32_t FTableID = -1;
     std::unique_ptr<TKLDTableLocksFile> FTableLocksFile;
@@ -172,4 +188,8 @@ private:
     std::unique_ptr<TKLDTemporaryPageManager> FTemporaryPageManager;
     bool FExclusive = false;
     bool FIsChangingTableList = false;
+    bool FKept = false;
+    // The metadata file as the managers were read from it; empty once they
+    // wrote it.
+    std::vector<std::uint8_t> FMetadataImage;
 };

@@ -277,6 +277,54 @@ void TKLDInternalDBTransactedAccessFile::ReadFile(std::int32_t SessionID, void *
     std::memcpy(Buffer, plain.Bytes(), static_cast<std::size_t>(Count));
 }
 
+void TKLDInternalDBTransactedAccessFile::ReadImage(std::int32_t SessionID, std::vector<std::uint8_t> &Image,
+                                                   bool SynchronizeAllowed)
+{
+    RequireOpened("ReadFile");
+    std::int32_t size, decompressed;
+    std::uint8_t algorithm;
+    bool changed;
+    GetFileSize(SessionID, size, decompressed, algorithm, changed, SynchronizeAllowed);
+    const std::int32_t wanted = KLDInternalFileHeaderSize + size;
+    Image.resize(static_cast<std::size_t>(wanted));
+    std::int32_t done = 0;
+    std::int32_t no = FStartPageNo;
+    while (done < wanted && no != -1) {
+        PageRef page(LPageManager, LPageManager->GetPage(SessionID, no, FPageTypeID, SynchronizeAllowed));
+        std::int32_t n = std::min(wanted - done, page->PageDataSize());
+        std::memcpy(Image.data() + done, page->PageData(), static_cast<std::size_t>(n));
+        done += n;
+        no = page.Header()->NextPageNo;
+    }
+    if (done < wanted)
+        throw EKLDException(30388, "Cannot read internal file. FileSize=%d. ReadSize=%d",
+                            {done - KLDInternalFileHeaderSize, size});
+}
+
+void TKLDInternalDBTransactedAccessFile::DecodeImage(const std::vector<std::uint8_t> &Image, void *Buffer,
+                                                     std::int32_t Count)
+{
+    TKLDInternalFileHeader header;
+    std::memcpy(&header, Image.data(), sizeof header);
+    if (header.DecompressedSize < Count)
+        throw EKLDException(30387, "Cannot read internal file. FileSize=%d. ReadSize=%d",
+                            {header.DecompressedSize, Count});
+    if (Count == 0)
+        return;
+    const std::uint8_t *content = Image.data() + KLDInternalFileHeaderSize;
+    if (header.CompressionAlgorithm == 0) {
+        std::memcpy(Buffer, content, static_cast<std::size_t>(Count));
+        return;
+    }
+    EngineBuffer plain;
+    std::int32_t plainSize = header.DecompressedSize;
+    if (!DecompressBuffer(header.CompressionAlgorithm, content, header.Size, plainSize, plain.Data()) ||
+        plainSize < Count)
+        throw EKLDException(20189, "Table file decompression error. Possible table corruption (%s)",
+                            {GetLastCompressionError()});
+    std::memcpy(Buffer, plain.Bytes(), static_cast<std::size_t>(Count));
+}
+
 void TKLDInternalDBTransactedAccessFile::WriteFile(std::int32_t SessionID, const void *Buffer, std::int32_t Count,
                                                    std::uint8_t Algorithm, std::int32_t CompressionMode)
 {

@@ -15,6 +15,7 @@
 #include "db/storage/common/integer_array.h"
 
 #include <cstdint>
+#include <vector>
 
 class TKLDDiskPageManager;
 
@@ -62,6 +63,12 @@ public:
     std::int32_t GetSize(std::int32_t SessionID);
 
     void ReadFile(std::int32_t SessionID, void *Buffer, std::int32_t Count, bool SynchronizeAllowed);
+    // The file as stored: its header, then its Size content bytes as they
+    // lie in the pages (compressed or not). Two equal images hold the same
+    // content.
+    void ReadImage(std::int32_t SessionID, std::vector<std::uint8_t> &Image, bool SynchronizeAllowed);
+    // The first Count bytes of the content an image holds, decompressed.
+    static void DecodeImage(const std::vector<std::uint8_t> &Image, void *Buffer, std::int32_t Count);
     void WriteFile(std::int32_t SessionID, const void *Buffer, std::int32_t Count, std::uint8_t Algorithm,
                    std::int32_t CompressionMode);
 

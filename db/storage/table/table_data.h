@@ -163,6 +163,9 @@ public:
     // The rows of a query result, which are neither edited, deleted nor
     // checked against constraints.
     virtual bool IsQueryResult() const { return false; }
+    // No cursor has the table open, yet its managers are kept for the next
+    // open: the table data stays with its database.
+    virtual bool KeptAfterClose() const { return false; }
 
     void Lock();
     void Unlock();

@@ -297,6 +297,61 @@ TEST_F(DiskTableTest, MultiUserReadsSeeAnotherProcessesChange)
     EXPECT_EQ(reader.Opened().InternalGetRecordCount(reader), 3);
 }
 
+// A table whose last cursor closed keeps its managers; opened again, it shows
+// what another process did meanwhile: rows added with the metadata unchanged,
+// then an index added, which changes the metadata.
+TEST_F(DiskTableTest, AReopenedTableShowsAnotherProcessesChangesSinceItsClose)
+{
+    Connection c(FName, true);
+    {
+        TableCursor creator(c, "T");
+        TKLDFieldDefs fields;
+        TKLDIndexDefs indexes;
+        AddField(fields, "ID", aftInteger);
+        AddField(fields, "N", aftInteger);
+        AddIndex(indexes, "PK", "ID", true);
+        creator.Create(fields, indexes);
+    }
+    const auto insert = [](TableCursor &Cursor, std::int32_t Id, std::int32_t N) {
+        Cursor.Blank();
+        Cursor.SetInt(0, Id);
+        Cursor.SetInt(1, N);
+        if (!Cursor.Insert())
+            throw std::runtime_error("insert failed");
+    };
+    TableCursor cursor(c, "T");
+    cursor.Open();
+    insert(cursor, 1, 30);
+    insert(cursor, 2, 20);
+    cursor.CloseKeeping();
+    ASSERT_TRUE(cursor.Table().KeptAfterClose());
+
+    ASSERT_TRUE(InChild([&] {
+        Connection other(FName, true);
+        TableCursor writer(other, "T");
+        writer.Open();
+        insert(writer, 3, 10);
+    }));
+    cursor.Open();
+    EXPECT_EQ(cursor.Opened().InternalGetRecordCount(cursor), 3);
+    EXPECT_EQ(IdsInOrder(cursor, IndexIdOf(cursor, "PK")), (std::vector<std::int32_t>{1, 2, 3}));
+    cursor.CloseKeeping();
+    ASSERT_TRUE(cursor.Table().KeptAfterClose());
+
+    ASSERT_TRUE(InChild([&] {
+        Connection other(FName, true);
+        TableCursor writer(other, "T");
+        writer.Open(true);
+        TKLDIndexDefs added;
+        writer.Opened().AddIndex(*AddIndex(added, "IX_N", "N", false), writer);
+        insert(writer, 4, 40);
+    }));
+    cursor.Open();
+    ASSERT_NE(cursor.Opened().IndexManager()->IndexDefs().GetIndexDefByName("IX_N"), nullptr);
+    EXPECT_EQ(IdsInOrder(cursor, IndexIdOf(cursor, "IX_N")), (std::vector<std::int32_t>{3, 2, 1, 4}));
+    cursor.Close();
+}
+
 TEST_F(DiskTableTest, OpeningATableHeldExclusivelyByAnotherProcessFails)
 {
     {

@@ -99,6 +99,16 @@ public:
         FTable = nullptr;
     }
 
+    // Closes as the access layer does: what the table keeps stays with the
+    // connection.
+    void CloseKeeping()
+    {
+        if (!FTable)
+            return;
+        FTable->CloseTable(*this);
+        FTable = nullptr;
+    }
+
     TKLDDiskTableData &Opened() { return *FTable; }
     const TKLDFieldDefs &Fields() { return FTable->FieldManager()->FieldDefs(); }
 
