@@ -77,6 +77,9 @@ public:
     // The repair verdict of the file's opening (the access layer acts on it).
     bool RepairNeeded() const { return FRepairNeeded; }
     bool SingleUserConnected() const { return FSingleUserConnected; }
+    // This process holds the file single-user and may write it: no other
+    // process changes its tables.
+    bool SoleWriter() const { return !FMultiUser && FSingleUserConnected && !FReadOnly; }
 
     TKLDDiskPageManager *DiskPageManager() const { return FDiskPageManager.get(); }
     TKLDDatabaseTableLockManager *TableLockManager() const { return FTableLockManager.get(); }

@@ -327,7 +327,9 @@ void TKLDDiskTableData::CreateTable(TKLDStorageCursor *Cursor, TKLDFieldDefs &Fi
 void TKLDDiskTableData::OpenTable(TKLDStorageCursor &Cursor)
 {
     const TKLDTableLock lock(*this);
-    const TTablesLock tables(DiskDatabase(), FIsChangingTableList);
+    // The tables lock keeps other processes from changing the table list
+    // while the table is read; the sole writer of the file has none.
+    const TTablesLock tables(DiskDatabase(), FIsChangingTableList || DiskDatabase().SoleWriter());
     if (!FCursorList.empty() && Cursor.FExclusive && !FExclusive)
         throw EKLDException(20242,
                             "Cannot access table '%s' in exclusive mode. Table is open by other cursors",
