@@ -13,11 +13,14 @@ constexpr const char *kInvalidBit = "Invalid bit no = %d, number of bits = %d";
 
 } // namespace
 
-TKLDBitsArray::TKLDBitsArray()
-{
-    for (int b = 0; b < 256; ++b)
-        FBitsTable[b] = static_cast<unsigned char>(std::popcount(static_cast<unsigned>(b)));
-}
+const std::array<unsigned char, 256> TKLDBitsArray::FBitsTable = [] {
+    std::array<unsigned char, 256> table{};
+    for (unsigned b = 0; b < 256; ++b)
+        table[b] = static_cast<unsigned char>(std::popcount(b));
+    return table;
+}();
+
+TKLDBitsArray::TKLDBitsArray() = default;
 
 TKLDBitsArray::~TKLDBitsArray()
 {

@@ -64,5 +64,6 @@ private:
     unsigned char *FBits = nullptr;
     std::int32_t FBitCount = 0;
     std::int32_t FNonZeroBitCount = 0;
-    std::array<unsigned char, 256> FBitsTable;
+    // Set bits of every byte value, shared by all arrays.
+    static const std::array<unsigned char, 256> FBitsTable;
 };

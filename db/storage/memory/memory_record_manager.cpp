@@ -10,6 +10,13 @@
 #include <cmath>
 #include <cstring>
 
+const std::array<std::uint8_t, 256> TKLDMemoryRecordManager::FBitsTable = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (unsigned v = 0; v < 256; ++v)
+        table[v] = static_cast<std::uint8_t>(8 - std::popcount(v));
+    return table;
+}();
+
 TKLDMemoryRecordManager::TKLDMemoryRecordManager(std::int32_t RecordBufferSize, std::int32_t AllocRecordsBy,
                                                  TKLDMemoryBlobTable *Blobs)
     : FAllocRecordsBy(AllocRecordsBy > 0 ? AllocRecordsBy : 1000), LBlobs(Blobs)
@@ -17,8 +24,6 @@ TKLDMemoryRecordManager::TKLDMemoryRecordManager(std::int32_t RecordBufferSize, 
     if (RecordBufferSize <= 0)
         throw EKLDException(10011, "Invalid record size = %d", {RecordBufferSize});
     FRecordBufferSize = RecordBufferSize;
-    for (unsigned v = 0; v < 256; ++v)
-        FBitsTable[v] = static_cast<std::uint8_t>(8 - std::popcount(v));
 }
 
 TKLDMemoryRecordManager::~TKLDMemoryRecordManager()

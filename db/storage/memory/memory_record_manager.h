@@ -54,7 +54,8 @@ private:
     std::int32_t FAllocRecordsBy;
     std::int32_t FFirstRecordID = 0;
     std::int32_t FLastRecordID = 0;
-    std::array<std::uint8_t, 256> FBitsTable{};
+    // Clear bits of every byte value (rows not deleted), shared by all managers.
+    static const std::array<std::uint8_t, 256> FBitsTable;
     bool FNoRecordsDeleted = true;
     TKLDMemoryBlobTable *LBlobs;
 };
