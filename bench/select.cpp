@@ -1,10 +1,15 @@
 // SELECT as SQL text through the query component against SQLite on the same
 // data: 10,000 document headers and 100,000 lines. Workloads: a point lookup
 // by key with a parameter, a LIKE scan with SUM, a GROUP BY with ORDER BY
-// over the lines, the join of headers and lines, and SELECT MAX(id)+1. The
-// ratios (engine time / SQLite time) are printed at the end.
+// over the lines, the join of headers and lines, and SELECT MAX(id)+1, the
+// last also over a table of 1,000,000 lines. The ratios (engine time / SQLite
+// time) are printed at the end; the engine's MAX(id)+1 also reports the pages
+// it asks its cache for per statement ("pages"), the same at both sizes.
 
+#include "db/access/base_session.h"
 #include "db/access/table.h"
+#include "db/storage/pages/page_manager.h"
+#include "db/storage/table/database_data.h"
 
 #include "bench/ratio_reporter.h"
 #include "bench/side_by_side.h"
@@ -22,6 +27,7 @@ namespace {
 constexpr std::int32_t kHeaders = 10000;
 constexpr std::int32_t kLines = 100000;
 constexpr std::int32_t kLookups = 200;
+constexpr std::int32_t kBigLines = 1000000;
 
 const char *const kSchema[] = {
     "CREATE TABLE TbDoc (Id INTEGER, Client VARCHAR(40), PRIMARY KEY (Id))",
@@ -37,13 +43,13 @@ std::string Label(std::int32_t Line)
 
 class Engine : public side_by_side::EngineFile {
 public:
-    Engine() : EngineFile("select")
+    explicit Engine(std::int32_t Lines = kLines) : EngineFile("select", Lines == kLines ? "db" : "big")
     {
         for (const char *sql : kSchema)
             Exec(sql);
         Database().StartTransaction();
         TKLDTable docs;
-        docs.SetDatabaseName("db");
+        docs.SetDatabaseName(Database().Name());
         docs.SetTableName("TbDoc");
         docs.Open();
         for (std::int32_t i = 1; i <= kHeaders; ++i) {
@@ -54,10 +60,10 @@ public:
         }
         docs.Close();
         TKLDTable lines;
-        lines.SetDatabaseName("db");
+        lines.SetDatabaseName(Database().Name());
         lines.SetTableName("TbLg");
         lines.Open();
-        for (std::int32_t i = 1; i <= kLines; ++i) {
+        for (std::int32_t i = 1; i <= Lines; ++i) {
             lines.Append();
             lines.Fields(0).SetAsInteger(i);
             lines.Fields(1).SetAsInteger(1 + i % kHeaders);
@@ -68,11 +74,14 @@ public:
         lines.Close();
         Database().Commit();
     }
+
+    // Pages asked for so far by the file's page manager.
+    std::uint64_t PageRequests() { return Database().Handle()->DatabaseData()->PageManager()->PageRequests(); }
 };
 
 class Sqlite : public side_by_side::SqliteFile {
 public:
-    Sqlite() : SqliteFile("select")
+    explicit Sqlite(std::int32_t Lines = kLines) : SqliteFile("select")
     {
         for (const char *sql : kSchema)
             Exec(sql);
@@ -87,7 +96,7 @@ public:
         }
         sqlite3_finalize(doc);
         sqlite3_stmt *line = Prepare("INSERT INTO TbLg VALUES (?, ?, ?, ?)");
-        for (std::int32_t i = 1; i <= kLines; ++i) {
+        for (std::int32_t i = 1; i <= Lines; ++i) {
             const std::string label = Label(i);
             sqlite3_bind_int(line, 1, i);
             sqlite3_bind_int(line, 2, 1 + i % kHeaders);
@@ -120,11 +129,38 @@ template <typename Db> void PointLookup(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kLookups);
 }
 
+// The databases of 1,000,000 lines, made on first use.
+template <typename Db> Db &Big()
+{
+    static Db db(kBigLines);
+    return db;
+}
+
+template <typename Db> void NextIdOn(benchmark::State &state, Db &db)
+{
+    std::uint64_t pages = 0;
+    for (auto _ : state) {
+        if constexpr (std::is_same_v<Db, Engine>) {
+            const std::uint64_t before = db.PageRequests();
+            benchmark::DoNotOptimize(db.Rows(kNextId));
+            pages += db.PageRequests() - before;
+        } else {
+            benchmark::DoNotOptimize(db.Rows(kNextId));
+        }
+    }
+    if constexpr (std::is_same_v<Db, Engine>)
+        state.counters["pages"] = static_cast<double>(pages) / static_cast<double>(state.iterations());
+}
+
+template <typename Db> void NextId(benchmark::State &state) { NextIdOn(state, Shared<Db>()); }
+template <typename Db> void NextIdBig(benchmark::State &state) { NextIdOn(state, Big<Db>()); }
+
 SIDE_BY_SIDE(PointLookup, "PointLookup");
 SIDE_BY_SIDE_WITH(ReadAll, "LikeSum", kLikeSum);
 SIDE_BY_SIDE_WITH(ReadAll, "GroupOrder", kGroupOrder);
 SIDE_BY_SIDE_WITH(ReadAll, "Join", kJoin);
-SIDE_BY_SIDE_WITH(ReadAll, "NextId", kNextId);
+SIDE_BY_SIDE(NextId, "NextId");
+SIDE_BY_SIDE(NextIdBig, "NextId1M");
 
 } // namespace
 

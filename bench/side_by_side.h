@@ -46,17 +46,18 @@ template <typename Db, typename Text> void ReadAll(benchmark::State &state, cons
         benchmark::DoNotOptimize(db.Rows(SQL));
 }
 
-// An engine database created in its own temporary folder, with one query on it.
+// An engine database created in its own temporary folder, with one query on
+// it; a program with two databases names the second.
 class EngineFile {
 public:
-    explicit EngineFile(const std::string &Program) : FFolder(TempFolder(Program))
+    explicit EngineFile(const std::string &Program, const std::string &Name = "db") : FFolder(TempFolder(Program))
     {
-        FDatabase = std::make_unique<TKLDDatabase>(nullptr, "db");
-        FDatabase->SetDatabaseName("db");
+        FDatabase = std::make_unique<TKLDDatabase>(nullptr, Name);
+        FDatabase->SetDatabaseName(Name);
         FDatabase->SetDatabaseFileName(FFolder + "/bench.kld");
         FDatabase->CreateDatabase();
         FQuery = std::make_unique<TKLDQuery>("q");
-        FQuery->SetDatabaseName("db");
+        FQuery->SetDatabaseName(Name);
     }
     ~EngineFile()
     {

@@ -89,6 +89,9 @@ public:
     // one value is still what GetPage would give under the same value, as
     // long as no other process shares the file.
     std::uint64_t ChangeStamp() const { return FChangeStamp; }
+    // Pages asked for so far, whether the caches held them or they were read
+    // from the file: the measure of the pages a statement visits.
+    std::uint64_t PageRequests() const { return FPageRequests; }
     // The session's entry, or nil before its first page operation.
     const TKLDSessionPageInfo *SessionInfo(std::int32_t SessionID) const;
 
@@ -114,6 +117,7 @@ protected:
     // Inline, with its rare steps out of line: every page open comes here.
     TKLDPage *GetCachedPage(std::int32_t SessionID, std::int32_t PageNo, bool SynchronizeAllowed)
     {
+        ++FPageRequests;
         if (SessionID == -1)
             return nullptr;
         TKLDPage *page = SessionInfoFor(SessionID).DirtyPages.Find(PageNo);
@@ -138,6 +142,7 @@ protected:
 
     std::int32_t FPageCount = 0;
     std::uint64_t FChangeStamp = 0;
+    std::uint64_t FPageRequests = 0;
     bool FMultiUser = false;
     bool FIgnoreCRCErrors = false;
 

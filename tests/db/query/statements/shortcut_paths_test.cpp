@@ -4,6 +4,10 @@
 
 #include "db/query/statements/statement_fixture.h"
 
+#include "db/access/base_session.h"
+#include "db/storage/pages/page_manager.h"
+#include "db/storage/table/database_data.h"
+
 #include <string>
 #include <vector>
 
@@ -60,6 +64,40 @@ TEST_F(ShortcutPaths, MinAndMaxAgreeWithEveryRowRead)
     EXPECT_EQ(Value("SELECT MAX(id), MIN(v) FROM t"), "7,7");
     // The table keeps its own order after the shortcut.
     EXPECT_EQ(Value("SELECT id FROM t"), "3");
+}
+
+// The highest key plus one visits the same pages whatever the number of rows:
+// a read of the rows would visit about ten times more at the larger size.
+TEST_F(ShortcutPaths, MaxPlusOneVisitsTheSamePagesAtTenTimesTheRows)
+{
+    Exec("CREATE TABLE TbLg (Id INTEGER, Doc INTEGER, PRIMARY KEY (Id))");
+    std::int32_t rows = 0;
+    const auto growTo = [&](std::int32_t Count) {
+        FDatabase->StartTransaction();
+        auto lines = Table("TbLg");
+        lines->Open();
+        for (; rows < Count; ++rows) {
+            lines->Append();
+            lines->Fields(0).SetAsInteger(rows + 1);
+            lines->Fields(1).SetAsInteger(rows % 97);
+            lines->Post();
+        }
+        lines->Close();
+        FDatabase->Commit();
+    };
+    const TKLDPageManager &pages = *FDatabase->Handle()->DatabaseData()->PageManager();
+    const auto pagesOfMax = [&] {
+        EXPECT_EQ(Value("SELECT MAX(Id) + 1 FROM TbLg"), std::to_string(rows + 1));
+        const std::uint64_t before = pages.PageRequests();
+        EXPECT_EQ(Value("SELECT MAX(Id) + 1 FROM TbLg"), std::to_string(rows + 1));
+        FQuery->Close();
+        return pages.PageRequests() - before;
+    };
+    growTo(2000);
+    const std::uint64_t small = pagesOfMax();
+    growTo(20000);
+    EXPECT_EQ(pagesOfMax(), small);
+    EXPECT_LT(small, 100u);
 }
 
 TEST_F(ShortcutPaths, InOverWholeNumbersAgreesWithTheScan)
