@@ -420,4 +420,39 @@ TEST_F(RowStatements, APreparedInsertIsParsedOnceForValuesOfTheSameTypes)
     EXPECT_EQ(Rows("SELECT A FROM T WHERE B = 'sept'"), (V{"7", "8"}));
 }
 
+// A document's lines as a save writes them: the prepared INSERT run 1,000
+// times in one transaction keeps the statement its first run parsed. The
+// batch that is rolled back leaves the committed one whole, and its key
+// values free.
+TEST_F(RowStatements, APreparedInsertRunAThousandTimesInATransactionIsParsedOnce)
+{
+    Exec("CREATE TABLE TbLg (Id INTEGER, Doc INTEGER, Label VARCHAR(20), PRIMARY KEY (Id))");
+    TKLDQuery insert("qInsert");
+    insert.SetDatabaseName("db");
+    insert.SetSQLText("INSERT INTO TbLg (Id, Doc, Label) VALUES (:Id, :Doc, :Label)");
+    insert.Prepare();
+    const auto batch = [&](std::int32_t First, bool Commit) {
+        FDatabase->StartTransaction();
+        const TKLDSQLCommand *parsed = nullptr;
+        std::int32_t reparsed = 0;
+        for (std::int32_t id = First; id < First + 1000; ++id) {
+            insert.ParamByName("Id").SetAsInteger(id);
+            insert.ParamByName("Doc").SetAsInteger(id / 50);
+            insert.ParamByName("Label").SetAsString("Ligne " + std::to_string(id));
+            insert.ExecSQL();
+            if (parsed && insert.StmtHandle()->Queries.get() != parsed)
+                ++reparsed;
+            parsed = insert.StmtHandle()->Queries.get();
+        }
+        Commit ? FDatabase->Commit() : FDatabase->Rollback();
+        return reparsed;
+    };
+    EXPECT_EQ(batch(1, true), 0);
+    EXPECT_EQ(batch(1001, false), 0);
+    EXPECT_EQ(Rows("SELECT COUNT(*), SUM(Id), MAX(Label) FROM TbLg"), (V{"1000,500500,Ligne 999"}));
+    EXPECT_EQ(batch(1001, true), 0);
+    insert.UnPrepare();
+    EXPECT_EQ(Rows("SELECT COUNT(*), MIN(Id), MAX(Id) FROM TbLg WHERE Doc = 20"), (V{"50,1000,1049"}));
+}
+
 } // namespace
