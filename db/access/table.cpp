@@ -123,7 +123,10 @@ std::unique_ptr<TKLDCursor> TKLDTable::CreateCursorHandle()
     CheckTableName();
     IndexDefs().Updated = false;
     std::unique_ptr<TKLDCursor> cursor = CreateTableCursor();
-    ReadIndexDefs(*cursor);
+    // The open reads the index definitions from the cursor; an index named
+    // by its fields is found among them before.
+    if (FFieldsIndex && !FIndexName.empty())
+        ReadIndexDefs(*cursor);
     const std::string index = ResolvedIndexName();
     if (!index.empty())
         cursor->SetIndexName(index);
