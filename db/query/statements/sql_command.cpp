@@ -227,6 +227,19 @@ std::unique_ptr<TKLDTargetTable> TKLDSQLCommand::OpenTargetTable(TKLDQuery &Quer
                                                                  const std::string &Password, bool InMemory)
 {
     auto target = std::make_unique<TKLDTargetTable>();
+    target->Table = std::make_unique<TKLDTable>();
+    TKLDTable &table = *target->Table;
+    table.SetSessionName(Query.SessionName());
+    table.SetTableName(TableName);
+    if (InMemory || Query.InMemory()) {
+        table.SetInMemory(true);
+        return target;
+    }
+    if (DatabaseFileName.empty()) {
+        table.SetDatabaseName(Query.DatabaseName());
+        return target;
+    }
+    // A table of another file goes through a database of its own.
     target->Database = std::make_unique<TKLDDatabase>(&Query.DBSession());
     TKLDDatabase &database = *target->Database;
     if (TKLDDatabase *own = Query.Database()) {
@@ -245,15 +258,7 @@ std::unique_ptr<TKLDTargetTable> TKLDSQLCommand::OpenTargetTable(TKLDQuery &Quer
     }
     database.SetPassword(Password);
     database.SetSilentMode(true);
-
-    target->Table = std::make_unique<TKLDTable>();
-    TKLDTable &table = *target->Table;
-    table.SetSessionName(Query.SessionName());
-    if (InMemory || Query.InMemory())
-        table.SetInMemory(true);
-    else
-        table.SetDatabaseName(DatabaseFileName.empty() ? Query.DatabaseName() : database.DatabaseName());
-    table.SetTableName(TableName);
+    table.SetDatabaseName(database.DatabaseName());
     return target;
 }
 
