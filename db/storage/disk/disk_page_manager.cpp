@@ -463,18 +463,6 @@ void TKLDDiskPageManager::TruncateDatabase()
 
 // ---- creating and opening --------------------------------------------------
 
-void TKLDDiskPageManager::SizeCache()
-{
-    // 1000 pages (4 MB of 4 KB pages) is less than one table of a company of
-    // realistic size: a scan of a larger one evicts each page before the
-    // next scan comes back to it, and reads the whole table from the file
-    // every time. A database file's cache holds 32 MiB of its pages, 1000 at
-    // least, one per 64 KiB of free memory at most.
-    constexpr std::int64_t CachedBytes = 32 * 1024 * 1024;
-    const std::int64_t pages = std::max<std::int64_t>(1000, CachedBytes / PageSize());
-    SetCacheCapacity(static_cast<std::int32_t>(std::min(MemoryManager().GetFreeMemorySize() / 65536, pages)));
-}
-
 void TKLDDiskPageManager::CreateAndOpenDatabase(const std::string &DatabaseFileName,
                                                 const TKLDPassword &Password, std::uint16_t aPageSize,
                                                 std::uint16_t ExtentPageCount)
@@ -485,7 +473,6 @@ void TKLDDiskPageManager::CreateAndOpenDatabase(const std::string &DatabaseFileN
         throw EKLDException(20237, "Invalid database format");
     InitHeaders();
     SetPageSizes(aPageSize, KLDDiskPageHeaderSize);
-    SizeCache();
     FPassword = Password;
     FDatabaseFile.CreateAndOpenFile(DatabaseFileName);
     FDatabaseFile.SetKeepSize(!FMultiUser);
@@ -581,7 +568,6 @@ void TKLDDiskPageManager::OpenDatabase(const std::string &DatabaseFileName, TKLD
             FDBHeader.HeaderSize <= 0)
             throw EKLDException(20237, "Invalid database format");
         SetPageSizes(FDBHeader.PageSize, KLDDiskPageHeaderSize);
-        SizeCache();
         FOffsetToCryptoHeader = start + FDBHeader.HeaderSize;
         FOffsetToLockedBytes = FOffsetToCryptoHeader + sizeof(TKLDCryptoHeader);
         ReadCryptoHeader();

@@ -186,9 +186,6 @@ protected:
 private:
     class PageImage;
 
-    // The shared cache's capacity for the file's page size.
-    void SizeCache();
-
     // What the manager is doing, which says what guards a write of the file.
     enum class TState : std::uint8_t {
         Idle,
