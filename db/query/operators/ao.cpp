@@ -323,7 +323,8 @@ void TKLDAO::GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, bool Co
 
 void TKLDAO::CopyLinkValue(std::int32_t SrcFieldNo, std::int32_t DestFieldNo)
 {
-    GetFieldValue(FValue, SrcFieldNo, true, true);
+    // The value is written at once: it may stay in its source's buffer.
+    GetFieldValue(FValue, SrcFieldNo, false, true);
     if (!FValue.IsNull())
         FResultDataset->SetFieldValue(FValue, DestFieldNo, true);
     FValue.Clear();
@@ -615,9 +616,40 @@ void TKLDAO::Materialize()
 {
     if (FIsMaterialized)
         return;
+    FStoredLinks = StoredLinks();
     CreateResultTable();
     FillResultTable();
     FinishMaterialization();
+}
+
+std::vector<std::int32_t> TKLDAO::StoredLinks() const
+{
+    std::vector<std::int32_t> visible;
+    for (std::int32_t i = 0; i < FieldCount(); ++i)
+        if (!Link(i).IsHidden)
+            visible.push_back(i);
+    // The statement's result shows only its select list: the other visible
+    // links (join columns, columns read by conditions below) are not copied
+    // into it, unless the rows go to a named table, which keeps them all.
+    const bool named = !FResultTableName.empty() && FIsRootAO && FResultImmediate;
+    if (!FIsRootAO || named || FResultFieldsOrder.empty())
+        return visible;
+    std::vector<bool> needed(static_cast<std::size_t>(FieldCount()), false);
+    for (std::int32_t no : FResultFieldsOrder)
+        needed[static_cast<std::size_t>(no)] = true;
+    for (std::int32_t no : FDistinctFieldsMap)
+        needed[static_cast<std::size_t>(no)] = true;
+    for (const std::string &name : FResultIndexFieldsList) {
+        std::int32_t no = -1;
+        if (!FindFieldInFieldLinks(name, no))
+            return visible;
+        needed[static_cast<std::size_t>(no)] = true;
+    }
+    std::vector<std::int32_t> stored;
+    for (std::int32_t no : visible)
+        if (needed[static_cast<std::size_t>(no)])
+            stored.push_back(no);
+    return stored;
 }
 
 void TKLDAO::CreateResultTable()
@@ -633,9 +665,8 @@ void TKLDAO::CreateResultTable()
                                 "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d",
                                 {FTableName, l.FieldName, l.DisplayName, no});
     }
-    for (const TKLDFieldLink &l : FFieldLinks) {
-        if (l.IsHidden)
-            continue;
+    for (std::int32_t no : FStoredLinks) {
+        const TKLDFieldLink &l = Link(no);
         // A computed text whose length no operand tells still needs one.
         const std::int32_t size = IsSizedAdvancedFieldType(l.FieldType) && l.FieldSize <= 0 ? 255 : l.FieldSize;
         t.FieldDefs().Add(SurfaceName(l.FieldName), AdvancedFieldTypeToFieldType(StoredType(l.FieldType)), size);
@@ -692,10 +723,7 @@ void TKLDAO::FillResultTable()
 {
     TKLDTable &t = *FResultDataset;
     std::vector<TKLDVariant> saved(FDistinctFieldsMap.size());
-    std::vector<std::int32_t> visible;
-    for (std::int32_t i = 0; i < FieldCount(); ++i)
-        if (!Link(i).IsHidden)
-            visible.push_back(i);
+    const std::vector<std::int32_t> &visible = FStoredLinks;
     std::int64_t rowNo = 0;
     std::int64_t kept = 0;
     for (First(); !GetEof(); Next()) {
@@ -734,10 +762,8 @@ void TKLDAO::FillResultTable()
 void TKLDAO::FinishMaterialization()
 {
     TKLDTable &t = *FResultDataset;
-    std::vector<std::int32_t> visible;
-    for (std::int32_t i = 0; i < FieldCount(); ++i)
-        if (!Link(i).IsHidden)
-            visible.push_back(i);
+    const std::vector<std::int32_t> visible = std::move(FStoredLinks);
+    FStoredLinks.clear();
     if (HasOrderBy() && !FDistinctApplied && t.IndexName().empty()) {
         for (std::string &name : FResultIndexFieldsList) {
             std::int32_t no = -1;
@@ -769,8 +795,12 @@ void TKLDAO::FinishMaterialization()
         l.FieldNo = static_cast<std::int32_t>(k);
         l.DirectAccess = true;
     }
-    for (TKLDFieldLink &l : FFieldLinks)
-        if (l.IsHidden) {
+    std::vector<bool> stored(FFieldLinks.size(), false);
+    for (std::int32_t no : visible)
+        stored[static_cast<std::size_t>(no)] = true;
+    // A link with no column in the table reads nothing any more.
+    for (std::size_t i = 0; i < FFieldLinks.size(); ++i)
+        if (TKLDFieldLink &l = FFieldLinks[i]; !stored[i]) {
             l.AO = nullptr;
             l.Dataset = nullptr;
             l.Expr = nullptr;

@@ -6,8 +6,12 @@
 #include "db/storage/common/same_text.h"
 
 #include <algorithm>
+#include <cstring>
+#include <numeric>
 
 namespace {
+
+bool IsIntegral(TKLDAdvancedFieldType Type) { return Type >= aftShortint && Type <= aftAutoIncCardinal; }
 
 std::string JoinNames(const std::vector<std::string> &Names)
 {
@@ -102,7 +106,277 @@ void TKLDAOJoin::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDSt
 {
     if (FJoinCondition)
         FJoinCondition->AssignAO(this, ParentQueryAO, ParentCursor);
-    TKLDAO::Execute(IsRootAO, ParentQueryAO, ParentCursor);
+    if (!CanHash()) {
+        TKLDAO::Execute(IsRootAO, ParentQueryAO, ParentCursor);
+        return;
+    }
+    FIsRootAO = IsRootAO;
+    FHashMode = true;
+    // The right side is read in storage order: it needs no index.
+    FRightAO->SetIndex("", "", "");
+    MarkLinksRead();
+    FLeftAO->Execute(false, ParentQueryAO, ParentCursor);
+    FRightAO->Execute(false, ParentQueryAO, ParentCursor);
+    BuildHashTable();
+    if (!KeepRowsInMemory()) {
+        Materialize();
+        if (HasOrderBy() && FResultDataset && FResultDataset->Active())
+            ApplyResultIndex(*FResultDataset, true);
+    }
+    FHashMode = false;
+    FBuildColumnOf.clear();
+    FBuildCells.clear();
+    FGroupOf.clear();
+    FGroupStart.clear();
+    FGroupRows.clear();
+    FMember = FMemberEnd = 0;
+}
+
+void TKLDAOJoin::MarkLinksRead()
+{
+    const std::size_t count = static_cast<std::size_t>(FieldCount());
+    FLinksRead.assign(count, false);
+    const bool inMemory = FParentReadsMemory && !FIsRootAO;
+    if (inMemory && FReadByParent.size() == count) {
+        FLinksRead = FReadByParent;
+    } else if (FIsRootAO && !inMemory) {
+        for (std::int32_t no : StoredLinks())
+            FLinksRead[static_cast<std::size_t>(no)] = true;
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            FLinksRead[i] = !FFieldLinks[i].IsHidden;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (FFieldLinks[i].IsHidden)
+            FLinksRead[i] = false;
+    for (TKLDAO *child : {FLeftAO.get(), FRightAO.get()}) {
+        auto *join = dynamic_cast<TKLDAOJoin *>(child);
+        if (!join)
+            continue;
+        join->FParentReadsMemory = true;
+        join->FReadByParent.assign(static_cast<std::size_t>(join->FieldCount()), false);
+        for (std::size_t i = 0; i < count; ++i)
+            if (FLinksRead[i] && FFieldLinks[i].AO == join)
+                join->FReadByParent[static_cast<std::size_t>(FFieldLinks[i].FieldNo)] = true;
+        const std::int32_t key = Link(child == FLeftAO.get() ? FFields1.front() : FFields2.front()).FieldNo;
+        join->FReadByParent[static_cast<std::size_t>(key)] = true;
+    }
+}
+
+bool TKLDAOJoin::CanHash() const
+{
+    if (FJoinType != ajtInner || FFields1.size() != 1 || (FJoinCondition && !FJoinCondition->IsEmpty()) ||
+        (FFilterExpr && !FFilterExpr->IsEmpty()) || !FLeftAO || !FRightAO)
+        return false;
+    return IsIntegral(Link(FFields1.front()).FieldType) && IsIntegral(Link(FFields2.front()).FieldType);
+}
+
+std::uint64_t TKLDAOJoin::RowOrder(TKLDAO &Child) const
+{
+    if (auto *join = dynamic_cast<TKLDAOJoin *>(&Child); join && join->FInMemory)
+        return join->FMemPos;
+    const TBookmark mark = RowsOf(Child).GetBookmark();
+    if (mark.size() < 6)
+        return 0;
+    std::int32_t page = 0;
+    std::uint16_t item = 0;
+    std::memcpy(&page, mark.data(), 4);
+    std::memcpy(&item, mark.data() + 4, 2);
+    return (static_cast<std::uint64_t>(static_cast<std::int64_t>(page) + 0x80000000LL) << 16) | item;
+}
+
+void TKLDAOJoin::BuildHashTable()
+{
+    TKLDAO &right = *FRightAO;
+    FBuildColumnOf.assign(static_cast<std::size_t>(right.FieldCount()), -1);
+    FBuildWidth = 0;
+    std::vector<std::int32_t> stored;
+    for (std::size_t i = 0; i < FFieldLinks.size(); ++i)
+        if (const TKLDFieldLink &l = FFieldLinks[i];
+            FLinksRead[i] && l.AO == &right && FBuildColumnOf[static_cast<std::size_t>(l.FieldNo)] < 0) {
+            FBuildColumnOf[static_cast<std::size_t>(l.FieldNo)] = FBuildWidth++;
+            stored.push_back(l.FieldNo);
+        }
+    const std::int32_t keyNo = Link(FFields2.front()).FieldNo;
+    std::vector<std::int64_t> keys;
+    std::vector<std::uint64_t> orders;
+    bool inOrder = true;
+    for (right.First(); !right.GetEof(); right.Next()) {
+        right.GetFieldValue(FKey, keyNo, false, true);
+        // A NULL key matches nothing.
+        if (FKey.IsNull())
+            continue;
+        keys.push_back(FKey.AsInt64());
+        const std::uint64_t order = RowOrder(right);
+        if (!orders.empty() && order < orders.back())
+            inOrder = false;
+        orders.push_back(order);
+        for (std::int32_t no : stored) {
+            FBuildCells.emplace_back();
+            right.GetFieldValue(FBuildCells.back(), no, true, true);
+        }
+    }
+    FKey.Clear();
+    FGroupOf.clear();
+    FGroupOf.reserve(keys.size());
+    std::vector<std::uint32_t> groupOfRow(keys.size());
+    std::vector<std::uint32_t> counts;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const auto [it, added] = FGroupOf.try_emplace(keys[i], static_cast<std::uint32_t>(counts.size()));
+        if (added)
+            counts.push_back(0);
+        ++counts[it->second];
+        groupOfRow[i] = it->second;
+    }
+    FGroupStart.assign(counts.size() + 1, 0);
+    for (std::size_t g = 0; g < counts.size(); ++g)
+        FGroupStart[g + 1] = FGroupStart[g] + counts[g];
+    std::vector<std::uint32_t> fill(FGroupStart.begin(), FGroupStart.end() - 1);
+    FGroupRows.assign(keys.size(), 0);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        FGroupRows[fill[groupOfRow[i]]++] = static_cast<std::uint32_t>(i);
+    if (!inOrder)
+        for (std::size_t g = 0; g < counts.size(); ++g)
+            std::stable_sort(FGroupRows.begin() + FGroupStart[g], FGroupRows.begin() + FGroupStart[g + 1],
+                             [&](std::uint32_t a, std::uint32_t b) { return orders[a] < orders[b]; });
+}
+
+void TKLDAOJoin::HashAdvance(bool NextRow)
+{
+    if (NextRow) {
+        if (++FMember < FMemberEnd)
+            return;
+        FLeftAO->Next();
+    }
+    for (; !FLeftAO->GetEof(); FLeftAO->Next()) {
+        GetFieldValue(FKey, FFields1.front(), false, true);
+        if (FKey.IsNull())
+            continue;
+        const auto it = FGroupOf.find(FKey.AsInt64());
+        if (it == FGroupOf.end())
+            continue;
+        FMember = FGroupStart[it->second];
+        FMemberEnd = FGroupStart[it->second + 1];
+        return;
+    }
+    FMember = FMemberEnd = 0;
+    FEof = true;
+}
+
+bool TKLDAOJoin::KeepRowsInMemory()
+{
+    if (!FParentReadsMemory || FIsRootAO || FTopRowCount >= 0 || FFirstRowNo > 1 || FDistinctApplied)
+        return false;
+    std::vector<std::int32_t> visible;
+    std::vector<std::int32_t> columnOf(static_cast<std::size_t>(FieldCount()), -1);
+    for (std::int32_t i = 0; i < FieldCount(); ++i)
+        if (FLinksRead[static_cast<std::size_t>(i)]) {
+            columnOf[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(visible.size());
+            visible.push_back(i);
+        }
+    // The order asked for, ascending on integer columns: an index would
+    // give equal keys in the rows' order, as a stable sort does.
+    std::vector<std::int32_t> sortColumns;
+    for (std::size_t i = 0; i < FResultIndexFieldsList.size(); ++i) {
+        std::int32_t no = -1;
+        if (!FindFieldInFieldLinks(FResultIndexFieldsList[i], no) || columnOf[static_cast<std::size_t>(no)] < 0 ||
+            !IsIntegral(Link(no).FieldType) || FResultIndexAscDescFieldsList[i] == "DESC")
+            return false;
+        sortColumns.push_back(columnOf[static_cast<std::size_t>(no)]);
+    }
+    FMemWidth = static_cast<std::int32_t>(visible.size());
+    FMemCells.clear();
+    std::size_t rows = 0;
+    for (First(); !GetEof(); Next()) {
+        for (std::int32_t no : visible) {
+            FMemCells.emplace_back();
+            GetFieldValue(FMemCells.back(), no, true, true);
+        }
+        ++rows;
+    }
+    FMemOrder.resize(rows);
+    std::iota(FMemOrder.begin(), FMemOrder.end(), 0U);
+    if (!sortColumns.empty()) {
+        const auto cell = [&](std::uint32_t Row, std::int32_t Column) -> const TKLDVariant & {
+            return FMemCells[static_cast<std::size_t>(Row) * static_cast<std::size_t>(FMemWidth) +
+                             static_cast<std::size_t>(Column)];
+        };
+        std::stable_sort(FMemOrder.begin(), FMemOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+            for (std::int32_t column : sortColumns) {
+                const TKLDVariant &x = cell(a, column), &y = cell(b, column);
+                if (x.IsNull() || y.IsNull()) {
+                    if (x.IsNull() != y.IsNull())
+                        return x.IsNull();
+                    continue;
+                }
+                const std::int64_t p = x.AsInt64(), q = y.AsInt64();
+                if (p != q)
+                    return p < q;
+            }
+            return false;
+        });
+    }
+    ClearOrderBy();
+    for (std::int32_t i = 0; i < FieldCount(); ++i) {
+        TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(i)];
+        l.Dataset = nullptr;
+        l.Expr = nullptr;
+        l.IsExpression = false;
+        const std::int32_t column = columnOf[static_cast<std::size_t>(i)];
+        l.AO = column < 0 ? nullptr : this;
+        if (column >= 0)
+            l.FieldNo = column;
+    }
+    FLeftAONull = FRightAONull = false;
+    FLeftAO.reset();
+    FRightAO.reset();
+    FInMemory = true;
+    FIsMaterialized = true;
+    FMemPos = 0;
+    return true;
+}
+
+void TKLDAOJoin::First()
+{
+    if (FInMemory)
+        FMemPos = 0;
+    else
+        TKLDAO::First();
+}
+
+void TKLDAOJoin::Next()
+{
+    if (!FInMemory)
+        TKLDAO::Next();
+    else if (FMemPos < FMemOrder.size())
+        ++FMemPos;
+}
+
+bool TKLDAOJoin::GetEof() { return FInMemory ? FMemPos >= FMemOrder.size() : TKLDAO::GetEof(); }
+
+std::int64_t TKLDAOJoin::GetRecordCount()
+{
+    return FInMemory ? static_cast<std::int64_t>(FMemOrder.size()) : TKLDAO::GetRecordCount();
+}
+
+void TKLDAOJoin::GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, bool Copy)
+{
+    if (FInMemory) {
+        if (FMemPos < FMemOrder.size())
+            Value.Assign(FMemCells[static_cast<std::size_t>(FMemOrder[FMemPos]) * static_cast<std::size_t>(FMemWidth) +
+                                   static_cast<std::size_t>(Link.FieldNo)],
+                         Copy);
+        return;
+    }
+    if (FHashMode && Link.AO && Link.AO == FRightAO.get()) {
+        const std::int32_t column = FBuildColumnOf[static_cast<std::size_t>(Link.FieldNo)];
+        if (column >= 0 && FMember < FMemberEnd)
+            Value.Assign(FBuildCells[static_cast<std::size_t>(FGroupRows[FMember]) * static_cast<std::size_t>(FBuildWidth) +
+                                     static_cast<std::size_t>(column)],
+                         Copy);
+        return;
+    }
+    TKLDAO::GetLinkValue(Value, Link, Copy);
 }
 
 std::int64_t TKLDAOJoin::InternalGetRecordCount()
@@ -161,6 +435,13 @@ bool TKLDAOJoin::ConditionPasses()
 void TKLDAOJoin::InternalFirst()
 {
     FLeftAONull = FRightAONull = false;
+    if (FHashMode) {
+        FEof = false;
+        FMember = FMemberEnd = 0;
+        FLeftAO->First();
+        HashAdvance(false);
+        return;
+    }
     FScannedIsRight = FJoinType != ajtRightOuter;
     FDriving = FScannedIsRight ? FLeftAO.get() : FRightAO.get();
     FScanned = FScannedIsRight ? FRightAO.get() : FLeftAO.get();
@@ -179,6 +460,10 @@ void TKLDAOJoin::InternalFirst()
 void TKLDAOJoin::InternalNext()
 {
     FLeftAONull = FRightAONull = false;
+    if (FHashMode) {
+        HashAdvance(true);
+        return;
+    }
     if (FRightPass) {
         FRightAO->Next();
         EmitUnmatchedRightRows();
