@@ -2,6 +2,7 @@
 
 #include "db/access/cursor.h"
 #include "db/access/database.h"
+#include "db/access/dataset_errors.h"
 #include "db/access/table.h"
 #include "db/sql/expr_node.h"
 #include "db/sql/expression.h"
@@ -12,6 +13,7 @@
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -724,6 +726,23 @@ void TKLDAO::FillResultTable()
     TKLDTable &t = *FResultDataset;
     std::vector<TKLDVariant> saved(FDistinctFieldsMap.size());
     const std::vector<std::int32_t> &visible = FStoredLinks;
+    // Rows of a work table without BLOBs and without DISTINCT go into its
+    // cursor straight from a record buffer: the table is read again only
+    // once it is full.
+    TKLDCursor *direct = FResultIsTemporary && !FDistinctApplied ? t.Handle() : nullptr;
+    for (std::int32_t k = 0; direct && k < direct->FFieldDefs.GetCount(); ++k)
+        if (direct->FFieldDefs.GetDef(k)->IsBLOB())
+            direct = nullptr;
+    unsigned char *record = direct ? direct->AllocateRecordBuffer() : nullptr;
+    struct Freeing {
+        TKLDCursor *Cursor;
+        unsigned char *&Record;
+        ~Freeing()
+        {
+            if (Record)
+                Cursor->FreeRecordBuffer(Record);
+        }
+    } freeing{direct, record};
     std::int64_t rowNo = 0;
     std::int64_t kept = 0;
     for (First(); !GetEof(); Next()) {
@@ -746,6 +765,24 @@ void TKLDAO::FillResultTable()
             if (allEqual && kept > 0)
                 continue;
         }
+        if (direct) {
+            direct->InternalInitRecord(record, true);
+            std::memset(record + direct->FBookmarkOffset, 0xFF, 6);
+            record[direct->FBookmarkOffset + 6] = bfInserted;
+            for (std::size_t k = 0; k < visible.size(); ++k) {
+                GetFieldValue(FValue, visible[k], false, true);
+                if (!FValue.IsNull())
+                    direct->SetFieldValue(FValue, static_cast<std::int32_t>(k), true, record);
+                FValue.Clear();
+            }
+            unsigned char *current = direct->FCurrentRecordBuffer;
+            direct->FCurrentRecordBuffer = record;
+            direct->InternalPost(true);
+            direct->FCurrentRecordBuffer = current;
+            CheckEngineError(direct->ErrorCode(), direct->ErrorMessage());
+            ++kept;
+            continue;
+        }
         t.Append();
         for (std::size_t k = 0; k < visible.size(); ++k)
             CopyLinkValue(visible[k], static_cast<std::int32_t>(k));
@@ -757,6 +794,8 @@ void TKLDAO::FillResultTable()
         ++kept;
     }
     FTopRowCount = -1;
+    if (direct)
+        t.First();
 }
 
 void TKLDAO::FinishMaterialization()

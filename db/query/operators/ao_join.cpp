@@ -1,5 +1,6 @@
 #include "db/query/operators/ao_join.h"
 
+#include "db/access/cursor.h"
 #include "db/access/table.h"
 #include "db/sql/expression.h"
 #include "db/storage/common/exception.h"
@@ -12,6 +13,35 @@
 namespace {
 
 bool IsIntegral(TKLDAdvancedFieldType Type) { return Type >= aftShortint && Type <= aftAutoIncCardinal; }
+
+// The key of a column of an integral type, read from the value's bytes.
+std::int64_t KeyOf(const TKLDVariant &Value)
+{
+    const auto read = [&](auto Number) -> std::int64_t {
+        if (Value.DataSize() < static_cast<std::int32_t>(sizeof Number))
+            return Value.AsInt64();
+        std::memcpy(&Number, Value.pData(), sizeof Number);
+        return static_cast<std::int64_t>(Number);
+    };
+    switch (Value.DataType()) {
+    case bftSignedInt8:
+        return read(std::int8_t{});
+    case bftSignedInt16:
+        return read(std::int16_t{});
+    case bftSignedInt32:
+        return read(std::int32_t{});
+    case bftSignedInt64:
+        return read(std::int64_t{});
+    case bftUnsignedInt8:
+        return read(std::uint8_t{});
+    case bftUnsignedInt16:
+        return read(std::uint16_t{});
+    case bftUnsignedInt32:
+        return read(std::uint32_t{});
+    default:
+        return Value.AsInt64();
+    }
+}
 
 std::string JoinNames(const std::vector<std::string> &Names)
 {
@@ -175,14 +205,12 @@ std::uint64_t TKLDAOJoin::RowOrder(TKLDAO &Child) const
 {
     if (auto *join = dynamic_cast<TKLDAOJoin *>(&Child); join && join->FInMemory)
         return join->FMemPos;
-    const TBookmark mark = RowsOf(Child).GetBookmark();
-    if (mark.size() < 6)
+    // The record the child's table was last moved to.
+    const TKLDCursor *cursor = RowsOf(Child).Handle();
+    if (!cursor)
         return 0;
-    std::int32_t page = 0;
-    std::uint16_t item = 0;
-    std::memcpy(&page, mark.data(), 4);
-    std::memcpy(&item, mark.data() + 4, 2);
-    return (static_cast<std::uint64_t>(static_cast<std::int64_t>(page) + 0x80000000LL) << 16) | item;
+    const TKLDPageItemID id = cursor->CurrentRecordID;
+    return (static_cast<std::uint64_t>(static_cast<std::int64_t>(id.PageNo) + 0x80000000LL) << 16) | id.PageItemNo;
 }
 
 void TKLDAOJoin::BuildHashTable()
@@ -206,7 +234,7 @@ void TKLDAOJoin::BuildHashTable()
         // A NULL key matches nothing.
         if (FKey.IsNull())
             continue;
-        keys.push_back(FKey.AsInt64());
+        keys.push_back(KeyOf(FKey));
         const std::uint64_t order = RowOrder(right);
         if (!orders.empty() && order < orders.back())
             inOrder = false;
@@ -252,7 +280,7 @@ void TKLDAOJoin::HashAdvance(bool NextRow)
         GetFieldValue(FKey, FFields1.front(), false, true);
         if (FKey.IsNull())
             continue;
-        const auto it = FGroupOf.find(FKey.AsInt64());
+        const auto it = FGroupOf.find(KeyOf(FKey));
         if (it == FGroupOf.end())
             continue;
         FMember = FGroupStart[it->second];
@@ -309,7 +337,7 @@ bool TKLDAOJoin::KeepRowsInMemory()
                         return x.IsNull();
                     continue;
                 }
-                const std::int64_t p = x.AsInt64(), q = y.AsInt64();
+                const std::int64_t p = KeyOf(x), q = KeyOf(y);
                 if (p != q)
                     return p < q;
             }
