@@ -219,6 +219,9 @@ std::int32_t TKLDAO::FieldExists(std::string_view FieldName, std::string_view Ta
     fromChild(FRightAO.get());
     for (std::int32_t i = 0; i < FieldCount(); ++i) {
         const TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(i)];
+        // Names of another length never match: most links of a wide join.
+        if (l.FieldName.size() != FieldName.size() && l.DisplayName.size() != FieldName.size())
+            continue;
         if ((SameText(FieldName, l.FieldName) || SameText(FieldName, l.DisplayName)) &&
             (tableMatches(l) || (FIsAOTable && !TableName.empty())) &&
             !(ScanOnlyVisibleFields && l.IsHidden)) {
@@ -343,16 +346,35 @@ void TKLDAO::MakeUniqueFieldNames()
         if (l.FieldName.empty())
             l.FieldName = GenerateUniqueName("Expr");
     }
+    // A join of many tables has many links: the names before i are
+    // compared by a hash of their letters in one case first.
+    const auto hashOf = [](const std::string &Name) {
+        std::uint64_t h = 1469598103934665603ULL;
+        for (char c : Name)
+            h = (h ^ static_cast<unsigned char>(platform::UpperCaseCp1252(c))) * 1099511628211ULL;
+        return h;
+    };
+    // Open addressing over the links named so far: slot holds link + 1.
+    std::size_t size = 16;
+    while (size < 2 * FFieldLinks.size())
+        size *= 2;
+    std::vector<std::uint32_t> slots(size, 0);
     const auto clashes = [&](std::size_t i) {
-        for (std::size_t j = 0; j < i; ++j)
-            if (SameText(FFieldLinks[j].FieldName, FFieldLinks[i].FieldName))
+        const std::string &name = FFieldLinks[i].FieldName;
+        for (std::size_t k = hashOf(name) & (size - 1); slots[k]; k = (k + 1) & (size - 1))
+            if (SameText(FFieldLinks[slots[k] - 1].FieldName, name))
                 return true;
         return false;
     };
     // X, then X_1, X_12, X_123: each clash appends the next counter value.
-    for (std::size_t i = 1; i < FFieldLinks.size(); ++i)
+    for (std::size_t i = 0; i < FFieldLinks.size(); ++i) {
         for (int counter = 1; clashes(i); ++counter)
             FFieldLinks[i].FieldName += counter == 1 ? std::string("_1") : std::to_string(counter);
+        std::size_t k = hashOf(FFieldLinks[i].FieldName) & (size - 1);
+        while (slots[k])
+            k = (k + 1) & (size - 1);
+        slots[k] = static_cast<std::uint32_t>(i + 1);
+    }
 }
 
 // -- Configuration

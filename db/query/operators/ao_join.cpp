@@ -70,6 +70,7 @@ TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO
     if (!FDekart && !IsNatural && FieldList1.size() != FieldList2.size())
         throw EKLDException(10330, "Error - different list lengths. L1 = %d, L2 = %d",
                             {static_cast<std::int32_t>(FieldList1.size()), static_cast<std::int32_t>(FieldList2.size())});
+    FFieldLinks.reserve(static_cast<std::size_t>(FLeftAO->FieldCount() + FRightAO->FieldCount()));
     for (TKLDAO *child : {FLeftAO.get(), FRightAO.get()})
         for (std::int32_t i = 0; i < child->FieldCount(); ++i)
             AddChildLink(*child, i, child->Link(i).FieldName);
