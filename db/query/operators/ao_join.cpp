@@ -196,7 +196,7 @@ void TKLDAOJoin::MarkLinksRead()
 
 bool TKLDAOJoin::CanHash() const
 {
-    if (FJoinType != ajtInner || FFields1.size() != 1 || (FJoinCondition && !FJoinCondition->IsEmpty()) ||
+    if ((FJoinType != ajtInner && FJoinType != ajtLeftOuter) || FFields1.size() != 1 || (FJoinCondition && !FJoinCondition->IsEmpty()) ||
         (FFilterExpr && !FFilterExpr->IsEmpty()) || !FLeftAO || !FRightAO)
         return false;
     return IsIntegral(Link(FFields1.front()).FieldType) && IsIntegral(Link(FFields2.front()).FieldType);
@@ -279,11 +279,15 @@ void TKLDAOJoin::HashAdvance(bool NextRow)
     }
     for (; !FLeftAO->GetEof(); FLeftAO->Next()) {
         GetFieldValue(FKey, FFields1.front(), false, true);
-        if (FKey.IsNull())
-            continue;
-        const auto it = FGroupOf.find(KeyOf(FKey));
-        if (it == FGroupOf.end())
-            continue;
+        const auto it = FKey.IsNull() ? FGroupOf.end() : FGroupOf.find(KeyOf(FKey));
+        if (it == FGroupOf.end()) {
+            if (FJoinType != ajtLeftOuter)
+                continue;
+            // An unmatched left row, its right side NULL.
+            FMember = FMemberEnd = 0;
+            FRightAONull = true;
+            return;
+        }
         FMember = FGroupStart[it->second];
         FMemberEnd = FGroupStart[it->second + 1];
         return;
@@ -398,6 +402,8 @@ void TKLDAOJoin::GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, boo
         return;
     }
     if (FHashMode && Link.AO && Link.AO == FRightAO.get()) {
+        if (FRightAONull)
+            return;
         const std::int32_t column = FBuildColumnOf[static_cast<std::size_t>(Link.FieldNo)];
         if (column >= 0 && FMember < FMemberEnd)
             Value.Assign(FBuildCells[static_cast<std::size_t>(FGroupRows[FMember]) * static_cast<std::size_t>(FBuildWidth) +

@@ -7,13 +7,15 @@
 // remaining ON condition is tested on every candidate pair. Outer joins give
 // unmatched rows with the other side's columns reading NULL.
 //
-// An inner join on one pair of integer columns with nothing else to test
-// hashes its right side instead: the right rows are read once in storage
-// order and grouped by key, each group in record order (the order an index
-// on the key gives to equal keys), and the left side, sorted on its key as
-// for the merge, looks its group up. The rows and their order are those of
-// the merge. Such a join below another hashed join keeps its rows in memory
-// rather than in a work table, sorted there on the key its parent asks for.
+// An inner or left join on one pair of integer columns with nothing else
+// to test hashes its right side instead: the right rows are read once in
+// storage order and grouped by key, each group in record order (the order
+// an index on the key gives to equal keys), and the left side, sorted on
+// its key as for the merge, looks its group up (a left row without one is
+// given with the right side NULL). The rows and their order are those of
+// the merge. Such a join below another hashed join keeps its rows in
+// memory rather than in a work table, sorted there on the key its parent
+// asks for.
 
 #include "db/access/dataset.h"
 #include "db/query/operators/ao.h"

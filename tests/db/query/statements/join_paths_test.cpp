@@ -85,6 +85,13 @@ TEST_F(JoinPaths, HashedJoinsGiveTheMergedRowsInTheirOrder)
          "SELECT c.s, a.id FROM c, b, a WHERE c.k = b.n AND b.k = a.k AND c.k - b.n = 0 AND b.k - a.k = 0"},
         {"SELECT a.v, x.s FROM a JOIN b ON a.k = b.k JOIN c x ON x.k = b.n",
          "SELECT a.v, x.s FROM a JOIN b ON a.k = b.k AND a.k - b.k = 0 JOIN c x ON x.k = b.n AND x.k - b.n = 0"},
+        // Left joins: unmatched and NULL keys keep their row.
+        {"SELECT a.v, b.id FROM a LEFT JOIN b ON a.k = b.k",
+         "SELECT a.v, b.id FROM a LEFT JOIN b ON a.k = b.k AND a.k - b.k = 0"},
+        {"SELECT c.s, b.w, a.v FROM c LEFT JOIN b ON c.k = b.n LEFT JOIN a ON a.k = b.k",
+         "SELECT c.s, b.w, a.v FROM c LEFT JOIN b ON c.k = b.n AND c.k - b.n = 0 LEFT JOIN a ON a.k = b.k AND a.k - b.k = 0"},
+        {"SELECT a.v, b.w FROM a LEFT JOIN b ON a.k = b.k WHERE b.w IS NULL",
+         "SELECT a.v, b.w FROM a LEFT JOIN b ON a.k = b.k AND a.k - b.k = 0 WHERE b.w IS NULL"},
         // What the statement does with the joined rows.
         {"SELECT DISTINCT a.v FROM a, b WHERE a.k = b.k", "SELECT DISTINCT a.v FROM a, b WHERE a.k = b.k AND a.k - b.k = 0"},
         {"SELECT TOP 3 b.w, a.v FROM a, b WHERE a.k = b.k",
