@@ -56,6 +56,39 @@ TKLDTable &RowsOf(TKLDAO &Child) { return *Child.ResultDataset(); }
 
 } // namespace
 
+void TKLDJoinCells::Clear()
+{
+    FCells.clear();
+    FBytes.clear();
+}
+
+void TKLDJoinCells::Add(const TKLDVariant &Value)
+{
+    TCell cell{FBytes.size() * sizeof(std::uint64_t), Value.DataSize(), Value.DataType(), Value.IsNull()};
+    if (!cell.Null && cell.Size > 0) {
+        // Whole words: every value starts aligned.
+        const std::size_t words = (static_cast<std::size_t>(cell.Size) + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t);
+        FBytes.resize(FBytes.size() + words, 0);
+        std::memcpy(reinterpret_cast<unsigned char *>(FBytes.data()) + cell.Offset, Value.pData(),
+                    static_cast<std::size_t>(cell.Size));
+    }
+    FCells.push_back(cell);
+}
+
+void TKLDJoinCells::Read(std::size_t No, TKLDVariant &Value, bool Copy) const
+{
+    const TCell &cell = FCells[No];
+    if (cell.Null) {
+        Value.Clear(cell.Type);
+        return;
+    }
+    // An empty value still has an address: only NULL has none.
+    static const std::uint64_t empty = 0;
+    const unsigned char *bytes = cell.Size > 0 ? reinterpret_cast<const unsigned char *>(FBytes.data()) + cell.Offset
+                                               : reinterpret_cast<const unsigned char *>(&empty);
+    Value.SetData(bytes, cell.Size, cell.Type, Copy);
+}
+
 TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO> RightChild,
                        TKLDJoinType JoinType, bool IsNatural, const TKLDFieldItems &FieldList1,
                        const TKLDFieldItems &FieldList2, std::unique_ptr<TKLDExpression> JoinCondition)
@@ -156,7 +189,7 @@ void TKLDAOJoin::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDSt
     }
     FHashMode = false;
     FBuildColumnOf.clear();
-    FBuildCells.clear();
+    FBuildCells.Clear();
     FGroupOf.clear();
     FGroupStart.clear();
     FGroupRows.clear();
@@ -241,11 +274,12 @@ void TKLDAOJoin::BuildHashTable()
             inOrder = false;
         orders.push_back(order);
         for (std::int32_t no : stored) {
-            FBuildCells.emplace_back();
-            right.GetFieldValue(FBuildCells.back(), no, true, true);
+            right.GetFieldValue(FValue, no, false, true);
+            FBuildCells.Add(FValue);
         }
     }
     FKey.Clear();
+    FValue.Clear();
     FGroupOf.clear();
     FGroupOf.reserve(keys.size());
     std::vector<std::uint32_t> groupOfRow(keys.size());
@@ -318,35 +352,31 @@ bool TKLDAOJoin::KeepRowsInMemory()
         sortColumns.push_back(columnOf[static_cast<std::size_t>(no)]);
     }
     FMemWidth = static_cast<std::int32_t>(visible.size());
-    FMemCells.clear();
+    FMemCells.Clear();
+    // The sort keys, row after row, column after column; NULL first.
+    std::vector<std::pair<bool, std::int64_t>> keys;
     std::size_t rows = 0;
     for (First(); !GetEof(); Next()) {
         for (std::int32_t no : visible) {
-            FMemCells.emplace_back();
-            GetFieldValue(FMemCells.back(), no, true, true);
+            GetFieldValue(FValue, no, false, true);
+            FMemCells.Add(FValue);
+        }
+        for (std::int32_t column : sortColumns) {
+            GetFieldValue(FValue, visible[static_cast<std::size_t>(column)], false, true);
+            keys.emplace_back(!FValue.IsNull(), FValue.IsNull() ? 0 : KeyOf(FValue));
         }
         ++rows;
     }
+    FValue.Clear();
     FMemOrder.resize(rows);
     std::iota(FMemOrder.begin(), FMemOrder.end(), 0U);
     if (!sortColumns.empty()) {
-        const auto cell = [&](std::uint32_t Row, std::int32_t Column) -> const TKLDVariant & {
-            return FMemCells[static_cast<std::size_t>(Row) * static_cast<std::size_t>(FMemWidth) +
-                             static_cast<std::size_t>(Column)];
-        };
+        const std::size_t width = sortColumns.size();
         std::stable_sort(FMemOrder.begin(), FMemOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
-            for (std::int32_t column : sortColumns) {
-                const TKLDVariant &x = cell(a, column), &y = cell(b, column);
-                if (x.IsNull() || y.IsNull()) {
-                    if (x.IsNull() != y.IsNull())
-                        return x.IsNull();
-                    continue;
-                }
-                const std::int64_t p = KeyOf(x), q = KeyOf(y);
-                if (p != q)
-                    return p < q;
-            }
-            return false;
+            return std::lexicographical_compare(keys.begin() + static_cast<std::ptrdiff_t>(a * width),
+                                                keys.begin() + static_cast<std::ptrdiff_t>((a + 1) * width),
+                                                keys.begin() + static_cast<std::ptrdiff_t>(b * width),
+                                                keys.begin() + static_cast<std::ptrdiff_t>((b + 1) * width));
         });
     }
     ClearOrderBy();
@@ -396,9 +426,9 @@ void TKLDAOJoin::GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, boo
 {
     if (FInMemory) {
         if (FMemPos < FMemOrder.size())
-            Value.Assign(FMemCells[static_cast<std::size_t>(FMemOrder[FMemPos]) * static_cast<std::size_t>(FMemWidth) +
-                                   static_cast<std::size_t>(Link.FieldNo)],
-                         Copy);
+            FMemCells.Read(static_cast<std::size_t>(FMemOrder[FMemPos]) * static_cast<std::size_t>(FMemWidth) +
+                               static_cast<std::size_t>(Link.FieldNo),
+                           Value, Copy);
         return;
     }
     if (FHashMode && Link.AO && Link.AO == FRightAO.get()) {
@@ -406,9 +436,9 @@ void TKLDAOJoin::GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, boo
             return;
         const std::int32_t column = FBuildColumnOf[static_cast<std::size_t>(Link.FieldNo)];
         if (column >= 0 && FMember < FMemberEnd)
-            Value.Assign(FBuildCells[static_cast<std::size_t>(FGroupRows[FMember]) * static_cast<std::size_t>(FBuildWidth) +
-                                     static_cast<std::size_t>(column)],
-                         Copy);
+            FBuildCells.Read(static_cast<std::size_t>(FGroupRows[FMember]) * static_cast<std::size_t>(FBuildWidth) +
+                                 static_cast<std::size_t>(column),
+                             Value, Copy);
         return;
     }
     TKLDAO::GetLinkValue(Value, Link, Copy);

@@ -20,11 +20,32 @@
 #include "db/access/dataset.h"
 #include "db/query/operators/ao.h"
 
-#include <deque>
 #include <set>
 #include <unordered_map>
 
 enum TKLDJoinType : std::uint8_t { ajtCross, ajtInner, ajtLeftOuter, ajtRightOuter, ajtFullOuter };
+
+// Values kept by a hashed join, row after row: their bytes in one buffer,
+// so that keeping a value allocates nothing of its own.
+class TKLDJoinCells {
+public:
+    void Clear();
+    void Add(const TKLDVariant &Value);
+    // Value reads cell No; without Copy it points into the buffer, which
+    // stays while no cell is added.
+    void Read(std::size_t No, TKLDVariant &Value, bool Copy) const;
+    bool IsNull(std::size_t No) const { return FCells[No].Null; }
+
+private:
+    struct TCell {
+        std::size_t Offset;
+        std::int32_t Size;
+        TKLDBaseFieldType Type;
+        bool Null;
+    };
+    std::vector<TCell> FCells;
+    std::vector<std::uint64_t> FBytes;
+};
 
 class TKLDAOJoin : public TKLDAO {
 public:
@@ -112,7 +133,7 @@ private:
     // for a column the join does not read.
     std::vector<std::int32_t> FBuildColumnOf;
     std::int32_t FBuildWidth = 0;
-    std::deque<TKLDVariant> FBuildCells;
+    TKLDJoinCells FBuildCells;
     std::unordered_map<std::int64_t, std::uint32_t> FGroupOf;
     // Group g holds the rows FGroupRows[FGroupStart[g]] to FGroupRows[FGroupStart[g + 1] - 1].
     std::vector<std::uint32_t> FGroupStart;
@@ -124,7 +145,7 @@ private:
     // This join's own rows in memory: every visible link has a column.
     bool FInMemory = false;
     std::int32_t FMemWidth = 0;
-    std::deque<TKLDVariant> FMemCells;
+    TKLDJoinCells FMemCells;
     std::vector<std::uint32_t> FMemOrder;
     std::size_t FMemPos = 0;
 };
