@@ -85,6 +85,10 @@ TEST_F(JoinPaths, HashedJoinsGiveTheMergedRowsInTheirOrder)
          "SELECT c.s, a.id FROM c, b, a WHERE c.k = b.n AND b.k = a.k AND c.k - b.n = 0 AND b.k - a.k = 0"},
         {"SELECT a.v, x.s FROM a JOIN b ON a.k = b.k JOIN c x ON x.k = b.n",
          "SELECT a.v, x.s FROM a JOIN b ON a.k = b.k AND a.k - b.k = 0 JOIN c x ON x.k = b.n AND x.k - b.n = 0"},
+        {"SELECT a.v, d.w FROM (a JOIN b ON a.k = b.k) JOIN (c JOIN d ON c.n = d.k) ON b.n = c.k",
+         "SELECT a.v, d.w FROM (a JOIN b ON a.k = b.k AND a.k - b.k = 0) JOIN (c JOIN d ON c.n = d.k AND "
+         "c.n - d.k = 0) ON b.n = c.k AND b.n - c.k = 0"},
+        {"SELECT x.v, y.v FROM a x JOIN a y ON x.k = y.id", "SELECT x.v, y.v FROM a x JOIN a y ON x.k = y.id AND x.k - y.id = 0"},
         // Left joins: unmatched and NULL keys keep their row.
         {"SELECT a.v, b.id FROM a LEFT JOIN b ON a.k = b.k",
          "SELECT a.v, b.id FROM a LEFT JOIN b ON a.k = b.k AND a.k - b.k = 0"},
@@ -115,6 +119,7 @@ TEST_F(JoinPaths, HashedJoinsGiveTheMergedRowsInTheirOrder)
     EXPECT_EQ(Rows("SELECT a.id, b.id FROM a, b WHERE a.k = b.k"),
               (std::vector<std::string>{"1,10", "1,50", "3,10", "3,50", "4,30", "4,80", "4,60", "7,30", "7,80",
                                         "7,60"}));
+    EXPECT_EQ(Rows("SELECT a.v FROM (a JOIN b ON a.k = b.k) JOIN (c JOIN d ON c.n = d.k) ON b.n = c.k").size(), 16u);
     EXPECT_EQ(Rows("SELECT v FROM a WHERE id IN (SELECT b.w FROM b, c WHERE b.n = c.k)"),
               (std::vector<std::string>{"a1", "a7", "a2", "a5", "a3"}));
 }
