@@ -191,6 +191,7 @@ void TKLDAOJoin::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDSt
     FBuildColumnOf.clear();
     FBuildCells.Clear();
     FGroupOf.clear();
+    FTupleIds.clear();
     FGroupStart.clear();
     FGroupRows.clear();
     FMember = FMemberEnd = 0;
@@ -222,17 +223,54 @@ void TKLDAOJoin::MarkLinksRead()
         for (std::size_t i = 0; i < count; ++i)
             if (FLinksRead[i] && FFieldLinks[i].AO == join)
                 join->FReadByParent[static_cast<std::size_t>(FFieldLinks[i].FieldNo)] = true;
-        const std::int32_t key = Link(child == FLeftAO.get() ? FFields1.front() : FFields2.front()).FieldNo;
-        join->FReadByParent[static_cast<std::size_t>(key)] = true;
+        for (std::int32_t key : child == FLeftAO.get() ? FFields1 : FFields2)
+            join->FReadByParent[static_cast<std::size_t>(Link(key).FieldNo)] = true;
     }
 }
 
 bool TKLDAOJoin::CanHash() const
 {
-    if ((FJoinType != ajtInner && FJoinType != ajtLeftOuter) || FFields1.size() != 1 || (FJoinCondition && !FJoinCondition->IsEmpty()) ||
+    if ((FJoinType != ajtInner && FJoinType != ajtLeftOuter) || FFields1.empty() || (FJoinCondition && !FJoinCondition->IsEmpty()) ||
         (FFilterExpr && !FFilterExpr->IsEmpty()) || !FLeftAO || !FRightAO)
         return false;
-    return IsIntegral(Link(FFields1.front()).FieldType) && IsIntegral(Link(FFields2.front()).FieldType);
+    for (std::size_t i = 0; i < FFields1.size(); ++i)
+        if (!IsIntegral(Link(FFields1[i]).FieldType) || !IsIntegral(Link(FFields2[i]).FieldType))
+            return false;
+    return true;
+}
+
+bool TKLDAOJoin::ReadKey(TKLDAO *Side, const std::vector<std::int32_t> &Fields, bool Building, std::int64_t &Key)
+{
+    const bool own = Side == nullptr;
+    const auto read = [&](std::int32_t No) {
+        if (own)
+            GetFieldValue(FKey, No, false, true);
+        else
+            Side->GetFieldValue(FKey, Link(No).FieldNo, false, true);
+        return !FKey.IsNull();
+    };
+    if (Fields.size() == 1) {
+        if (!read(Fields.front()))
+            return false;
+        Key = KeyOf(FKey);
+        return true;
+    }
+    // Several columns: each distinct list of values is given a number.
+    FTuple.clear();
+    for (std::int32_t no : Fields) {
+        if (!read(no))
+            return false;
+        FTuple.push_back(KeyOf(FKey));
+    }
+    if (Building) {
+        Key = FTupleIds.try_emplace(FTuple, static_cast<std::int64_t>(FTupleIds.size())).first->second;
+        return true;
+    }
+    const auto it = FTupleIds.find(FTuple);
+    if (it == FTupleIds.end())
+        return false;
+    Key = it->second;
+    return true;
 }
 
 std::uint64_t TKLDAOJoin::RowOrder(TKLDAO &Child) const
@@ -259,16 +297,15 @@ void TKLDAOJoin::BuildHashTable()
             FBuildColumnOf[static_cast<std::size_t>(l.FieldNo)] = FBuildWidth++;
             stored.push_back(l.FieldNo);
         }
-    const std::int32_t keyNo = Link(FFields2.front()).FieldNo;
     std::vector<std::int64_t> keys;
     std::vector<std::uint64_t> orders;
     bool inOrder = true;
     for (right.First(); !right.GetEof(); right.Next()) {
-        right.GetFieldValue(FKey, keyNo, false, true);
         // A NULL key matches nothing.
-        if (FKey.IsNull())
+        std::int64_t key = 0;
+        if (!ReadKey(&right, FFields2, true, key))
             continue;
-        keys.push_back(KeyOf(FKey));
+        keys.push_back(key);
         const std::uint64_t order = RowOrder(right);
         if (!orders.empty() && order < orders.back())
             inOrder = false;
@@ -312,8 +349,8 @@ void TKLDAOJoin::HashAdvance(bool NextRow)
         FLeftAO->Next();
     }
     for (; !FLeftAO->GetEof(); FLeftAO->Next()) {
-        GetFieldValue(FKey, FFields1.front(), false, true);
-        const auto it = FKey.IsNull() ? FGroupOf.end() : FGroupOf.find(KeyOf(FKey));
+        std::int64_t key = 0;
+        const auto it = ReadKey(nullptr, FFields1, false, key) ? FGroupOf.find(key) : FGroupOf.end();
         if (it == FGroupOf.end()) {
             if (FJoinType != ajtLeftOuter)
                 continue;

@@ -7,8 +7,8 @@
 // remaining ON condition is tested on every candidate pair. Outer joins give
 // unmatched rows with the other side's columns reading NULL.
 //
-// An inner or left join on one pair of integer columns with nothing else
-// to test hashes its right side instead: the right rows are read once in
+// An inner or left join on pairs of integer columns with nothing else to
+// test hashes its right side instead: the right rows are read once in
 // storage order and grouped by key, each group in record order (the order
 // an index on the key gives to equal keys), and the left side, sorted on
 // its key as for the merge, looks its group up (a left row without one is
@@ -20,6 +20,7 @@
 #include "db/access/dataset.h"
 #include "db/query/operators/ao.h"
 
+#include <map>
 #include <set>
 #include <unordered_map>
 
@@ -79,6 +80,10 @@ private:
     bool CanHash() const;
     void BuildHashTable();
     void HashAdvance(bool NextRow);
+    // The key of the current row of Side (the join itself when nullptr,
+    // reading its own links Fields, else the child's columns under them);
+    // false for a NULL part, or on the left for values no right row has.
+    bool ReadKey(TKLDAO *Side, const std::vector<std::int32_t> &Fields, bool Building, std::int64_t &Key);
     // The position of the child's current row in its storage: equal keys
     // are kept in this order.
     std::uint64_t RowOrder(TKLDAO &Child) const;
@@ -141,6 +146,8 @@ private:
     std::uint32_t FMember = 0;
     std::uint32_t FMemberEnd = 0;
     TKLDVariant FKey;
+    std::vector<std::int64_t> FTuple;
+    std::map<std::vector<std::int64_t>, std::int64_t> FTupleIds;
 
     // This join's own rows in memory: every visible link has a column.
     bool FInMemory = false;

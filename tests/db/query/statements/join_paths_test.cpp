@@ -89,6 +89,11 @@ TEST_F(JoinPaths, HashedJoinsGiveTheMergedRowsInTheirOrder)
          "SELECT a.v, d.w FROM (a JOIN b ON a.k = b.k AND a.k - b.k = 0) JOIN (c JOIN d ON c.n = d.k AND "
          "c.n - d.k = 0) ON b.n = c.k AND b.n - c.k = 0"},
         {"SELECT x.v, y.v FROM a x JOIN a y ON x.k = y.id", "SELECT x.v, y.v FROM a x JOIN a y ON x.k = y.id AND x.k - y.id = 0"},
+        // Two pairs of columns.
+        {"SELECT b.id, c.s FROM b, c WHERE b.n = c.k AND b.k = c.n",
+         "SELECT b.id, c.s FROM b, c WHERE b.n = c.k AND b.k = c.n AND b.n - c.k = 0"},
+        {"SELECT b.id, c.s FROM b LEFT JOIN c ON b.n = c.k AND c.n = b.k",
+         "SELECT b.id, c.s FROM b LEFT JOIN c ON b.n = c.k AND c.n = b.k AND b.n - c.k = 0"},
         // Left joins: unmatched and NULL keys keep their row.
         {"SELECT a.v, b.id FROM a LEFT JOIN b ON a.k = b.k",
          "SELECT a.v, b.id FROM a LEFT JOIN b ON a.k = b.k AND a.k - b.k = 0"},
@@ -119,6 +124,8 @@ TEST_F(JoinPaths, HashedJoinsGiveTheMergedRowsInTheirOrder)
     EXPECT_EQ(Rows("SELECT a.id, b.id FROM a, b WHERE a.k = b.k"),
               (std::vector<std::string>{"1,10", "1,50", "3,10", "3,50", "4,30", "4,80", "4,60", "7,30", "7,80",
                                         "7,60"}));
+    EXPECT_EQ(Rows("SELECT b.id, c.s FROM b, c WHERE b.n = c.k AND b.k = c.n"),
+              (std::vector<std::string>{"30,c2c", "80,c2c", "60,c4b"}));
     EXPECT_EQ(Rows("SELECT a.v FROM (a JOIN b ON a.k = b.k) JOIN (c JOIN d ON c.n = d.k) ON b.n = c.k").size(), 16u);
     EXPECT_EQ(Rows("SELECT v FROM a WHERE id IN (SELECT b.w FROM b, c WHERE b.n = c.k)"),
               (std::vector<std::string>{"a1", "a7", "a2", "a5", "a3"}));
