@@ -13,6 +13,7 @@
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -348,10 +349,16 @@ void TKLDAO::MakeUniqueFieldNames()
     }
     // A join of many tables has many links: the names before i are
     // compared by a hash of their letters in one case first.
+    static const std::array<unsigned char, 256> upper = [] {
+        std::array<unsigned char, 256> table{};
+        for (std::size_t c = 0; c < table.size(); ++c)
+            table[c] = static_cast<unsigned char>(platform::UpperCaseCp1252(static_cast<char>(c)));
+        return table;
+    }();
     const auto hashOf = [](const std::string &Name) {
         std::uint64_t h = 1469598103934665603ULL;
         for (char c : Name)
-            h = (h ^ static_cast<unsigned char>(platform::UpperCaseCp1252(c))) * 1099511628211ULL;
+            h = (h ^ upper[static_cast<unsigned char>(c)]) * 1099511628211ULL;
         return h;
     };
     // Open addressing over the links named so far: slot holds link + 1.
