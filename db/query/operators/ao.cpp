@@ -2,6 +2,7 @@
 
 #include "db/access/cursor.h"
 #include "db/access/database.h"
+#include "db/access/dataset_errors.h"
 #include "db/access/table.h"
 #include "db/sql/expr_node.h"
 #include "db/sql/expression.h"
@@ -12,6 +13,8 @@
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -217,6 +220,9 @@ std::int32_t TKLDAO::FieldExists(std::string_view FieldName, std::string_view Ta
     fromChild(FRightAO.get());
     for (std::int32_t i = 0; i < FieldCount(); ++i) {
         const TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(i)];
+        // Names of another length never match: most links of a wide join.
+        if (l.FieldName.size() != FieldName.size() && l.DisplayName.size() != FieldName.size())
+            continue;
         if ((SameText(FieldName, l.FieldName) || SameText(FieldName, l.DisplayName)) &&
             (tableMatches(l) || (FIsAOTable && !TableName.empty())) &&
             !(ScanOnlyVisibleFields && l.IsHidden)) {
@@ -323,7 +329,8 @@ void TKLDAO::GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, bool Co
 
 void TKLDAO::CopyLinkValue(std::int32_t SrcFieldNo, std::int32_t DestFieldNo)
 {
-    GetFieldValue(FValue, SrcFieldNo, true, true);
+    // The value is written at once: it may stay in its source's buffer.
+    GetFieldValue(FValue, SrcFieldNo, false, true);
     if (!FValue.IsNull())
         FResultDataset->SetFieldValue(FValue, DestFieldNo, true);
     FValue.Clear();
@@ -340,16 +347,41 @@ void TKLDAO::MakeUniqueFieldNames()
         if (l.FieldName.empty())
             l.FieldName = GenerateUniqueName("Expr");
     }
+    // A join of many tables has many links: the names before i are
+    // compared by a hash of their letters in one case first.
+    static const std::array<unsigned char, 256> upper = [] {
+        std::array<unsigned char, 256> table{};
+        for (std::size_t c = 0; c < table.size(); ++c)
+            table[c] = static_cast<unsigned char>(platform::UpperCaseCp1252(static_cast<char>(c)));
+        return table;
+    }();
+    const auto hashOf = [](const std::string &Name) {
+        std::uint64_t h = 1469598103934665603ULL;
+        for (char c : Name)
+            h = (h ^ upper[static_cast<unsigned char>(c)]) * 1099511628211ULL;
+        return h;
+    };
+    // Open addressing over the links named so far: slot holds link + 1.
+    std::size_t size = 16;
+    while (size < 2 * FFieldLinks.size())
+        size *= 2;
+    std::vector<std::uint32_t> slots(size, 0);
     const auto clashes = [&](std::size_t i) {
-        for (std::size_t j = 0; j < i; ++j)
-            if (SameText(FFieldLinks[j].FieldName, FFieldLinks[i].FieldName))
+        const std::string &name = FFieldLinks[i].FieldName;
+        for (std::size_t k = hashOf(name) & (size - 1); slots[k]; k = (k + 1) & (size - 1))
+            if (SameText(FFieldLinks[slots[k] - 1].FieldName, name))
                 return true;
         return false;
     };
     // X, then X_1, X_12, X_123: each clash appends the next counter value.
-    for (std::size_t i = 1; i < FFieldLinks.size(); ++i)
+    for (std::size_t i = 0; i < FFieldLinks.size(); ++i) {
         for (int counter = 1; clashes(i); ++counter)
             FFieldLinks[i].FieldName += counter == 1 ? std::string("_1") : std::to_string(counter);
+        std::size_t k = hashOf(FFieldLinks[i].FieldName) & (size - 1);
+        while (slots[k])
+            k = (k + 1) & (size - 1);
+        slots[k] = static_cast<std::uint32_t>(i + 1);
+    }
 }
 
 // -- Configuration
@@ -615,9 +647,40 @@ void TKLDAO::Materialize()
 {
     if (FIsMaterialized)
         return;
+    FStoredLinks = StoredLinks();
     CreateResultTable();
     FillResultTable();
     FinishMaterialization();
+}
+
+std::vector<std::int32_t> TKLDAO::StoredLinks() const
+{
+    std::vector<std::int32_t> visible;
+    for (std::int32_t i = 0; i < FieldCount(); ++i)
+        if (!Link(i).IsHidden)
+            visible.push_back(i);
+    // The statement's result shows only its select list: the other visible
+    // links (join columns, columns read by conditions below) are not copied
+    // into it, unless the rows go to a named table, which keeps them all.
+    const bool named = !FResultTableName.empty() && FIsRootAO && FResultImmediate;
+    if (!FIsRootAO || named || FResultFieldsOrder.empty())
+        return visible;
+    std::vector<bool> needed(static_cast<std::size_t>(FieldCount()), false);
+    for (std::int32_t no : FResultFieldsOrder)
+        needed[static_cast<std::size_t>(no)] = true;
+    for (std::int32_t no : FDistinctFieldsMap)
+        needed[static_cast<std::size_t>(no)] = true;
+    for (const std::string &name : FResultIndexFieldsList) {
+        std::int32_t no = -1;
+        if (!FindFieldInFieldLinks(name, no))
+            return visible;
+        needed[static_cast<std::size_t>(no)] = true;
+    }
+    std::vector<std::int32_t> stored;
+    for (std::int32_t no : visible)
+        if (needed[static_cast<std::size_t>(no)])
+            stored.push_back(no);
+    return stored;
 }
 
 void TKLDAO::CreateResultTable()
@@ -633,9 +696,8 @@ void TKLDAO::CreateResultTable()
                                 "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d",
                                 {FTableName, l.FieldName, l.DisplayName, no});
     }
-    for (const TKLDFieldLink &l : FFieldLinks) {
-        if (l.IsHidden)
-            continue;
+    for (std::int32_t no : FStoredLinks) {
+        const TKLDFieldLink &l = Link(no);
         // A computed text whose length no operand tells still needs one.
         const std::int32_t size = IsSizedAdvancedFieldType(l.FieldType) && l.FieldSize <= 0 ? 255 : l.FieldSize;
         t.FieldDefs().Add(SurfaceName(l.FieldName), AdvancedFieldTypeToFieldType(StoredType(l.FieldType)), size);
@@ -692,10 +754,24 @@ void TKLDAO::FillResultTable()
 {
     TKLDTable &t = *FResultDataset;
     std::vector<TKLDVariant> saved(FDistinctFieldsMap.size());
-    std::vector<std::int32_t> visible;
-    for (std::int32_t i = 0; i < FieldCount(); ++i)
-        if (!Link(i).IsHidden)
-            visible.push_back(i);
+    const std::vector<std::int32_t> &visible = FStoredLinks;
+    // Rows of a work table without BLOBs and without DISTINCT go into its
+    // cursor straight from a record buffer: the table is read again only
+    // once it is full.
+    TKLDCursor *direct = FResultIsTemporary && !FDistinctApplied ? t.Handle() : nullptr;
+    for (std::int32_t k = 0; direct && k < direct->FFieldDefs.GetCount(); ++k)
+        if (direct->FFieldDefs.GetDef(k)->IsBLOB())
+            direct = nullptr;
+    unsigned char *record = direct ? direct->AllocateRecordBuffer() : nullptr;
+    struct Freeing {
+        TKLDCursor *Cursor;
+        unsigned char *&Record;
+        ~Freeing()
+        {
+            if (Record)
+                Cursor->FreeRecordBuffer(Record);
+        }
+    } freeing{direct, record};
     std::int64_t rowNo = 0;
     std::int64_t kept = 0;
     for (First(); !GetEof(); Next()) {
@@ -718,6 +794,24 @@ void TKLDAO::FillResultTable()
             if (allEqual && kept > 0)
                 continue;
         }
+        if (direct) {
+            direct->InternalInitRecord(record, true);
+            std::memset(record + direct->FBookmarkOffset, 0xFF, 6);
+            record[direct->FBookmarkOffset + 6] = bfInserted;
+            for (std::size_t k = 0; k < visible.size(); ++k) {
+                GetFieldValue(FValue, visible[k], false, true);
+                if (!FValue.IsNull())
+                    direct->SetFieldValue(FValue, static_cast<std::int32_t>(k), true, record);
+                FValue.Clear();
+            }
+            unsigned char *current = direct->FCurrentRecordBuffer;
+            direct->FCurrentRecordBuffer = record;
+            direct->InternalPost(true);
+            direct->FCurrentRecordBuffer = current;
+            CheckEngineError(direct->ErrorCode(), direct->ErrorMessage());
+            ++kept;
+            continue;
+        }
         t.Append();
         for (std::size_t k = 0; k < visible.size(); ++k)
             CopyLinkValue(visible[k], static_cast<std::int32_t>(k));
@@ -729,15 +823,15 @@ void TKLDAO::FillResultTable()
         ++kept;
     }
     FTopRowCount = -1;
+    if (direct)
+        t.First();
 }
 
 void TKLDAO::FinishMaterialization()
 {
     TKLDTable &t = *FResultDataset;
-    std::vector<std::int32_t> visible;
-    for (std::int32_t i = 0; i < FieldCount(); ++i)
-        if (!Link(i).IsHidden)
-            visible.push_back(i);
+    const std::vector<std::int32_t> visible = std::move(FStoredLinks);
+    FStoredLinks.clear();
     if (HasOrderBy() && !FDistinctApplied && t.IndexName().empty()) {
         for (std::string &name : FResultIndexFieldsList) {
             std::int32_t no = -1;
@@ -769,8 +863,12 @@ void TKLDAO::FinishMaterialization()
         l.FieldNo = static_cast<std::int32_t>(k);
         l.DirectAccess = true;
     }
-    for (TKLDFieldLink &l : FFieldLinks)
-        if (l.IsHidden) {
+    std::vector<bool> stored(FFieldLinks.size(), false);
+    for (std::int32_t no : visible)
+        stored[static_cast<std::size_t>(no)] = true;
+    // A link with no column in the table reads nothing any more.
+    for (std::size_t i = 0; i < FFieldLinks.size(); ++i)
+        if (TKLDFieldLink &l = FFieldLinks[i]; !stored[i]) {
             l.AO = nullptr;
             l.Dataset = nullptr;
             l.Expr = nullptr;

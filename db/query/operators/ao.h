@@ -169,6 +169,9 @@ protected:
     void ClearOrderBy();
     bool HasOrderBy() const { return !FResultIndexFieldsList.empty(); }
     void Materialize();
+    // The links whose values the result table holds: the visible ones, or
+    // for the statement's result only those it shows, orders or compares.
+    std::vector<std::int32_t> StoredLinks() const;
     // Appends a link that reads column FieldNo of Child.
     TKLDFieldLink &AddChildLink(TKLDAO &Child, std::int32_t FieldNo, std::string Name);
 
@@ -185,6 +188,7 @@ protected:
     TKLDStringList FResultIndexFieldsList;
     TKLDStringList FResultIndexAscDescFieldsList;
     TKLDStringList FResultIndexCaseInsFieldsList;
+    std::vector<std::int32_t> FStoredLinks;
     TKLDVariant FValue;
     std::vector<TKLDFieldLink> FFieldLinks;
     std::unique_ptr<TKLDAO> FLeftAO;

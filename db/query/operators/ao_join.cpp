@@ -1,13 +1,47 @@
 #include "db/query/operators/ao_join.h"
 
+#include "db/access/cursor.h"
 #include "db/access/table.h"
 #include "db/sql/expression.h"
 #include "db/storage/common/exception.h"
 #include "db/storage/common/same_text.h"
 
 #include <algorithm>
+#include <cstring>
+#include <numeric>
 
 namespace {
+
+bool IsIntegral(TKLDAdvancedFieldType Type) { return Type >= aftShortint && Type <= aftAutoIncCardinal; }
+
+// The key of a column of an integral type, read from the value's bytes.
+std::int64_t KeyOf(const TKLDVariant &Value)
+{
+    const auto read = [&](auto Number) -> std::int64_t {
+        if (Value.DataSize() < static_cast<std::int32_t>(sizeof Number))
+            return Value.AsInt64();
+        std::memcpy(&Number, Value.pData(), sizeof Number);
+        return static_cast<std::int64_t>(Number);
+    };
+    switch (Value.DataType()) {
+    case bftSignedInt8:
+        return read(std::int8_t{});
+    case bftSignedInt16:
+        return read(std::int16_t{});
+    case bftSignedInt32:
+        return read(std::int32_t{});
+    case bftSignedInt64:
+        return read(std::int64_t{});
+    case bftUnsignedInt8:
+        return read(std::uint8_t{});
+    case bftUnsignedInt16:
+        return read(std::uint16_t{});
+    case bftUnsignedInt32:
+        return read(std::uint32_t{});
+    default:
+        return Value.AsInt64();
+    }
+}
 
 std::string JoinNames(const std::vector<std::string> &Names)
 {
@@ -21,6 +55,39 @@ std::string JoinNames(const std::vector<std::string> &Names)
 TKLDTable &RowsOf(TKLDAO &Child) { return *Child.ResultDataset(); }
 
 } // namespace
+
+void TKLDJoinCells::Clear()
+{
+    FCells.clear();
+    FBytes.clear();
+}
+
+void TKLDJoinCells::Add(const TKLDVariant &Value)
+{
+    TCell cell{FBytes.size() * sizeof(std::uint64_t), Value.DataSize(), Value.DataType(), Value.IsNull()};
+    if (!cell.Null && cell.Size > 0) {
+        // Whole words: every value starts aligned.
+        const std::size_t words = (static_cast<std::size_t>(cell.Size) + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t);
+        FBytes.resize(FBytes.size() + words, 0);
+        std::memcpy(reinterpret_cast<unsigned char *>(FBytes.data()) + cell.Offset, Value.pData(),
+                    static_cast<std::size_t>(cell.Size));
+    }
+    FCells.push_back(cell);
+}
+
+void TKLDJoinCells::Read(std::size_t No, TKLDVariant &Value, bool Copy) const
+{
+    const TCell &cell = FCells[No];
+    if (cell.Null) {
+        Value.Clear(cell.Type);
+        return;
+    }
+    // An empty value still has an address: only NULL has none.
+    static const std::uint64_t empty = 0;
+    const unsigned char *bytes = cell.Size > 0 ? reinterpret_cast<const unsigned char *>(FBytes.data()) + cell.Offset
+                                               : reinterpret_cast<const unsigned char *>(&empty);
+    Value.SetData(bytes, cell.Size, cell.Type, Copy);
+}
 
 TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO> RightChild,
                        TKLDJoinType JoinType, bool IsNatural, const TKLDFieldItems &FieldList1,
@@ -36,6 +103,7 @@ TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO
     if (!FDekart && !IsNatural && FieldList1.size() != FieldList2.size())
         throw EKLDException(10330, "Error - different list lengths. L1 = %d, L2 = %d",
                             {static_cast<std::int32_t>(FieldList1.size()), static_cast<std::int32_t>(FieldList2.size())});
+    FFieldLinks.reserve(static_cast<std::size_t>(FLeftAO->FieldCount() + FRightAO->FieldCount()));
     for (TKLDAO *child : {FLeftAO.get(), FRightAO.get()})
         for (std::int32_t i = 0; i < child->FieldCount(); ++i)
             AddChildLink(*child, i, child->Link(i).FieldName);
@@ -102,7 +170,315 @@ void TKLDAOJoin::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDSt
 {
     if (FJoinCondition)
         FJoinCondition->AssignAO(this, ParentQueryAO, ParentCursor);
-    TKLDAO::Execute(IsRootAO, ParentQueryAO, ParentCursor);
+    if (!CanHash()) {
+        TKLDAO::Execute(IsRootAO, ParentQueryAO, ParentCursor);
+        return;
+    }
+    FIsRootAO = IsRootAO;
+    FHashMode = true;
+    // The right side is read in storage order: it needs no index.
+    FRightAO->SetIndex("", "", "");
+    MarkLinksRead();
+    FLeftAO->Execute(false, ParentQueryAO, ParentCursor);
+    FRightAO->Execute(false, ParentQueryAO, ParentCursor);
+    BuildHashTable();
+    if (!KeepRowsInMemory()) {
+        Materialize();
+        if (HasOrderBy() && FResultDataset && FResultDataset->Active())
+            ApplyResultIndex(*FResultDataset, true);
+    }
+    FHashMode = false;
+    FBuildColumnOf.clear();
+    FBuildCells.Clear();
+    FGroupOf.clear();
+    FTupleIds.clear();
+    FGroupStart.clear();
+    FGroupRows.clear();
+    FMember = FMemberEnd = 0;
+}
+
+void TKLDAOJoin::MarkLinksRead()
+{
+    const std::size_t count = static_cast<std::size_t>(FieldCount());
+    FLinksRead.assign(count, false);
+    const bool inMemory = FParentReadsMemory && !FIsRootAO;
+    if (inMemory && FReadByParent.size() == count) {
+        FLinksRead = FReadByParent;
+    } else if (FIsRootAO && !inMemory) {
+        for (std::int32_t no : StoredLinks())
+            FLinksRead[static_cast<std::size_t>(no)] = true;
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            FLinksRead[i] = !FFieldLinks[i].IsHidden;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (FFieldLinks[i].IsHidden)
+            FLinksRead[i] = false;
+    for (TKLDAO *child : {FLeftAO.get(), FRightAO.get()}) {
+        auto *join = dynamic_cast<TKLDAOJoin *>(child);
+        if (!join)
+            continue;
+        join->FParentReadsMemory = true;
+        join->FReadByParent.assign(static_cast<std::size_t>(join->FieldCount()), false);
+        for (std::size_t i = 0; i < count; ++i)
+            if (FLinksRead[i] && FFieldLinks[i].AO == join)
+                join->FReadByParent[static_cast<std::size_t>(FFieldLinks[i].FieldNo)] = true;
+        for (std::int32_t key : child == FLeftAO.get() ? FFields1 : FFields2)
+            join->FReadByParent[static_cast<std::size_t>(Link(key).FieldNo)] = true;
+    }
+}
+
+bool TKLDAOJoin::CanHash() const
+{
+    if ((FJoinType != ajtInner && FJoinType != ajtLeftOuter) || FFields1.empty() || (FJoinCondition && !FJoinCondition->IsEmpty()) ||
+        (FFilterExpr && !FFilterExpr->IsEmpty()) || !FLeftAO || !FRightAO)
+        return false;
+    for (std::size_t i = 0; i < FFields1.size(); ++i)
+        if (!IsIntegral(Link(FFields1[i]).FieldType) || !IsIntegral(Link(FFields2[i]).FieldType))
+            return false;
+    return true;
+}
+
+bool TKLDAOJoin::ReadKey(TKLDAO *Side, const std::vector<std::int32_t> &Fields, bool Building, std::int64_t &Key)
+{
+    const bool own = Side == nullptr;
+    const auto read = [&](std::int32_t No) {
+        if (own)
+            GetFieldValue(FKey, No, false, true);
+        else
+            Side->GetFieldValue(FKey, Link(No).FieldNo, false, true);
+        return !FKey.IsNull();
+    };
+    if (Fields.size() == 1) {
+        if (!read(Fields.front()))
+            return false;
+        Key = KeyOf(FKey);
+        return true;
+    }
+    // Several columns: each distinct list of values is given a number.
+    FTuple.clear();
+    for (std::int32_t no : Fields) {
+        if (!read(no))
+            return false;
+        FTuple.push_back(KeyOf(FKey));
+    }
+    if (Building) {
+        Key = FTupleIds.try_emplace(FTuple, static_cast<std::int64_t>(FTupleIds.size())).first->second;
+        return true;
+    }
+    const auto it = FTupleIds.find(FTuple);
+    if (it == FTupleIds.end())
+        return false;
+    Key = it->second;
+    return true;
+}
+
+std::uint64_t TKLDAOJoin::RowOrder(TKLDAO &Child) const
+{
+    if (auto *join = dynamic_cast<TKLDAOJoin *>(&Child); join && join->FInMemory)
+        return join->FMemPos;
+    // The record the child's table was last moved to.
+    const TKLDCursor *cursor = RowsOf(Child).Handle();
+    if (!cursor)
+        return 0;
+    const TKLDPageItemID id = cursor->CurrentRecordID;
+    return (static_cast<std::uint64_t>(static_cast<std::int64_t>(id.PageNo) + 0x80000000LL) << 16) | id.PageItemNo;
+}
+
+void TKLDAOJoin::BuildHashTable()
+{
+    TKLDAO &right = *FRightAO;
+    FBuildColumnOf.assign(static_cast<std::size_t>(right.FieldCount()), -1);
+    FBuildWidth = 0;
+    std::vector<std::int32_t> stored;
+    for (std::size_t i = 0; i < FFieldLinks.size(); ++i)
+        if (const TKLDFieldLink &l = FFieldLinks[i];
+            FLinksRead[i] && l.AO == &right && FBuildColumnOf[static_cast<std::size_t>(l.FieldNo)] < 0) {
+            FBuildColumnOf[static_cast<std::size_t>(l.FieldNo)] = FBuildWidth++;
+            stored.push_back(l.FieldNo);
+        }
+    std::vector<std::int64_t> keys;
+    std::vector<std::uint64_t> orders;
+    bool inOrder = true;
+    for (right.First(); !right.GetEof(); right.Next()) {
+        // A NULL key matches nothing.
+        std::int64_t key = 0;
+        if (!ReadKey(&right, FFields2, true, key))
+            continue;
+        keys.push_back(key);
+        const std::uint64_t order = RowOrder(right);
+        if (!orders.empty() && order < orders.back())
+            inOrder = false;
+        orders.push_back(order);
+        for (std::int32_t no : stored) {
+            right.GetFieldValue(FValue, no, false, true);
+            FBuildCells.Add(FValue);
+        }
+    }
+    FKey.Clear();
+    FValue.Clear();
+    FGroupOf.clear();
+    FGroupOf.reserve(keys.size());
+    std::vector<std::uint32_t> groupOfRow(keys.size());
+    std::vector<std::uint32_t> counts;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const auto [it, added] = FGroupOf.try_emplace(keys[i], static_cast<std::uint32_t>(counts.size()));
+        if (added)
+            counts.push_back(0);
+        ++counts[it->second];
+        groupOfRow[i] = it->second;
+    }
+    FGroupStart.assign(counts.size() + 1, 0);
+    for (std::size_t g = 0; g < counts.size(); ++g)
+        FGroupStart[g + 1] = FGroupStart[g] + counts[g];
+    std::vector<std::uint32_t> fill(FGroupStart.begin(), FGroupStart.end() - 1);
+    FGroupRows.assign(keys.size(), 0);
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        FGroupRows[fill[groupOfRow[i]]++] = static_cast<std::uint32_t>(i);
+    if (!inOrder)
+        for (std::size_t g = 0; g < counts.size(); ++g)
+            std::stable_sort(FGroupRows.begin() + FGroupStart[g], FGroupRows.begin() + FGroupStart[g + 1],
+                             [&](std::uint32_t a, std::uint32_t b) { return orders[a] < orders[b]; });
+}
+
+void TKLDAOJoin::HashAdvance(bool NextRow)
+{
+    if (NextRow) {
+        if (++FMember < FMemberEnd)
+            return;
+        FLeftAO->Next();
+    }
+    for (; !FLeftAO->GetEof(); FLeftAO->Next()) {
+        std::int64_t key = 0;
+        const auto it = ReadKey(nullptr, FFields1, false, key) ? FGroupOf.find(key) : FGroupOf.end();
+        if (it == FGroupOf.end()) {
+            if (FJoinType != ajtLeftOuter)
+                continue;
+            // An unmatched left row, its right side NULL.
+            FMember = FMemberEnd = 0;
+            FRightAONull = true;
+            return;
+        }
+        FMember = FGroupStart[it->second];
+        FMemberEnd = FGroupStart[it->second + 1];
+        return;
+    }
+    FMember = FMemberEnd = 0;
+    FEof = true;
+}
+
+bool TKLDAOJoin::KeepRowsInMemory()
+{
+    if (!FParentReadsMemory || FIsRootAO || FTopRowCount >= 0 || FFirstRowNo > 1 || FDistinctApplied)
+        return false;
+    std::vector<std::int32_t> visible;
+    std::vector<std::int32_t> columnOf(static_cast<std::size_t>(FieldCount()), -1);
+    for (std::int32_t i = 0; i < FieldCount(); ++i)
+        if (FLinksRead[static_cast<std::size_t>(i)]) {
+            columnOf[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(visible.size());
+            visible.push_back(i);
+        }
+    // The order asked for, ascending on integer columns: an index would
+    // give equal keys in the rows' order, as a stable sort does.
+    std::vector<std::int32_t> sortColumns;
+    for (std::size_t i = 0; i < FResultIndexFieldsList.size(); ++i) {
+        std::int32_t no = -1;
+        if (!FindFieldInFieldLinks(FResultIndexFieldsList[i], no) || columnOf[static_cast<std::size_t>(no)] < 0 ||
+            !IsIntegral(Link(no).FieldType) || FResultIndexAscDescFieldsList[i] == "DESC")
+            return false;
+        sortColumns.push_back(columnOf[static_cast<std::size_t>(no)]);
+    }
+    FMemWidth = static_cast<std::int32_t>(visible.size());
+    FMemCells.Clear();
+    // The sort keys, row after row, column after column; NULL first.
+    std::vector<std::pair<bool, std::int64_t>> keys;
+    std::size_t rows = 0;
+    for (First(); !GetEof(); Next()) {
+        for (std::int32_t no : visible) {
+            GetFieldValue(FValue, no, false, true);
+            FMemCells.Add(FValue);
+        }
+        for (std::int32_t column : sortColumns) {
+            GetFieldValue(FValue, visible[static_cast<std::size_t>(column)], false, true);
+            keys.emplace_back(!FValue.IsNull(), FValue.IsNull() ? 0 : KeyOf(FValue));
+        }
+        ++rows;
+    }
+    FValue.Clear();
+    FMemOrder.resize(rows);
+    std::iota(FMemOrder.begin(), FMemOrder.end(), 0U);
+    if (!sortColumns.empty()) {
+        const std::size_t width = sortColumns.size();
+        std::stable_sort(FMemOrder.begin(), FMemOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return std::lexicographical_compare(keys.begin() + static_cast<std::ptrdiff_t>(a * width),
+                                                keys.begin() + static_cast<std::ptrdiff_t>((a + 1) * width),
+                                                keys.begin() + static_cast<std::ptrdiff_t>(b * width),
+                                                keys.begin() + static_cast<std::ptrdiff_t>((b + 1) * width));
+        });
+    }
+    ClearOrderBy();
+    for (std::int32_t i = 0; i < FieldCount(); ++i) {
+        TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(i)];
+        l.Dataset = nullptr;
+        l.Expr = nullptr;
+        l.IsExpression = false;
+        const std::int32_t column = columnOf[static_cast<std::size_t>(i)];
+        l.AO = column < 0 ? nullptr : this;
+        if (column >= 0)
+            l.FieldNo = column;
+    }
+    FLeftAONull = FRightAONull = false;
+    FLeftAO.reset();
+    FRightAO.reset();
+    FInMemory = true;
+    FIsMaterialized = true;
+    FMemPos = 0;
+    return true;
+}
+
+void TKLDAOJoin::First()
+{
+    if (FInMemory)
+        FMemPos = 0;
+    else
+        TKLDAO::First();
+}
+
+void TKLDAOJoin::Next()
+{
+    if (!FInMemory)
+        TKLDAO::Next();
+    else if (FMemPos < FMemOrder.size())
+        ++FMemPos;
+}
+
+bool TKLDAOJoin::GetEof() { return FInMemory ? FMemPos >= FMemOrder.size() : TKLDAO::GetEof(); }
+
+std::int64_t TKLDAOJoin::GetRecordCount()
+{
+    return FInMemory ? static_cast<std::int64_t>(FMemOrder.size()) : TKLDAO::GetRecordCount();
+}
+
+void TKLDAOJoin::GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, bool Copy)
+{
+    if (FInMemory) {
+        if (FMemPos < FMemOrder.size())
+            FMemCells.Read(static_cast<std::size_t>(FMemOrder[FMemPos]) * static_cast<std::size_t>(FMemWidth) +
+                               static_cast<std::size_t>(Link.FieldNo),
+                           Value, Copy);
+        return;
+    }
+    if (FHashMode && Link.AO && Link.AO == FRightAO.get()) {
+        if (FRightAONull)
+            return;
+        const std::int32_t column = FBuildColumnOf[static_cast<std::size_t>(Link.FieldNo)];
+        if (column >= 0 && FMember < FMemberEnd)
+            FBuildCells.Read(static_cast<std::size_t>(FGroupRows[FMember]) * static_cast<std::size_t>(FBuildWidth) +
+                                 static_cast<std::size_t>(column),
+                             Value, Copy);
+        return;
+    }
+    TKLDAO::GetLinkValue(Value, Link, Copy);
 }
 
 std::int64_t TKLDAOJoin::InternalGetRecordCount()
@@ -161,6 +537,13 @@ bool TKLDAOJoin::ConditionPasses()
 void TKLDAOJoin::InternalFirst()
 {
     FLeftAONull = FRightAONull = false;
+    if (FHashMode) {
+        FEof = false;
+        FMember = FMemberEnd = 0;
+        FLeftAO->First();
+        HashAdvance(false);
+        return;
+    }
     FScannedIsRight = FJoinType != ajtRightOuter;
     FDriving = FScannedIsRight ? FLeftAO.get() : FRightAO.get();
     FScanned = FScannedIsRight ? FRightAO.get() : FLeftAO.get();
@@ -179,6 +562,10 @@ void TKLDAOJoin::InternalFirst()
 void TKLDAOJoin::InternalNext()
 {
     FLeftAONull = FRightAONull = false;
+    if (FHashMode) {
+        HashAdvance(true);
+        return;
+    }
     if (FRightPass) {
         FRightAO->Next();
         EmitUnmatchedRightRows();

@@ -6,13 +6,47 @@
 // pairs every driving row scans the whole other side (a nested loop). The
 // remaining ON condition is tested on every candidate pair. Outer joins give
 // unmatched rows with the other side's columns reading NULL.
+//
+// An inner or left join on pairs of integer columns with nothing else to
+// test hashes its right side instead: the right rows are read once in
+// storage order and grouped by key, each group in record order (the order
+// an index on the key gives to equal keys), and the left side, sorted on
+// its key as for the merge, looks its group up (a left row without one is
+// given with the right side NULL). The rows and their order are those of
+// the merge. Such a join below another hashed join keeps its rows in
+// memory rather than in a work table, sorted there on the key its parent
+// asks for.
 
 #include "db/access/dataset.h"
 #include "db/query/operators/ao.h"
 
+#include <map>
 #include <set>
+#include <unordered_map>
 
 enum TKLDJoinType : std::uint8_t { ajtCross, ajtInner, ajtLeftOuter, ajtRightOuter, ajtFullOuter };
+
+// Values kept by a hashed join, row after row: their bytes in one buffer,
+// so that keeping a value allocates nothing of its own.
+class TKLDJoinCells {
+public:
+    void Clear();
+    void Add(const TKLDVariant &Value);
+    // Value reads cell No; without Copy it points into the buffer, which
+    // stays while no cell is added.
+    void Read(std::size_t No, TKLDVariant &Value, bool Copy) const;
+    bool IsNull(std::size_t No) const { return FCells[No].Null; }
+
+private:
+    struct TCell {
+        std::size_t Offset;
+        std::int32_t Size;
+        TKLDBaseFieldType Type;
+        bool Null;
+    };
+    std::vector<TCell> FCells;
+    std::vector<std::uint64_t> FBytes;
+};
 
 class TKLDAOJoin : public TKLDAO {
 public:
@@ -24,6 +58,10 @@ public:
 
     void Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO,
                  TKLDStorageCursor *ParentCursor) override;
+    void First() override;
+    void Next() override;
+    bool GetEof() override;
+    std::int64_t GetRecordCount() override;
 
     TKLDJoinType FJoinType;
     bool FDekart = false;
@@ -35,8 +73,26 @@ protected:
     void InternalNext() override;
     bool InternalGetEof() override { return FEof; }
     std::int64_t InternalGetRecordCount() override;
+    void GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, bool Copy) override;
 
 private:
+    // -- Hashed join
+    bool CanHash() const;
+    void BuildHashTable();
+    void HashAdvance(bool NextRow);
+    // The key of the current row of Side (the join itself when nullptr,
+    // reading its own links Fields, else the child's columns under them);
+    // false for a NULL part, or on the left for values no right row has.
+    bool ReadKey(TKLDAO *Side, const std::vector<std::int32_t> &Fields, bool Building, std::int64_t &Key);
+    // The position of the child's current row in its storage: equal keys
+    // are kept in this order.
+    std::uint64_t RowOrder(TKLDAO &Child) const;
+    // Keeps the rows in memory, sorted on the order asked for, when the
+    // parent can read them there; false leaves them to a work table.
+    bool KeepRowsInMemory();
+    // What the parent or the result reads, and what that asks of the children.
+    void MarkLinksRead();
+
     // Compares the pair keys of the children's current rows, three-valued.
     TKLDCompareResult CompareKeys();
     bool ConditionPasses();
@@ -70,4 +126,33 @@ private:
     // unmatched ones that follows the left rows.
     std::set<TBookmark> FMatchedRight;
     bool FRightPass = false;
+
+    bool FHashMode = false;
+    // The parent is a hashed join that reads these rows from memory, and
+    // the links it reads (empty: every visible one).
+    bool FParentReadsMemory = false;
+    std::vector<bool> FReadByParent;
+    // The links read from this join while it runs hashed.
+    std::vector<bool> FLinksRead;
+    // The right side's stored columns: the right link numbers' column, -1
+    // for a column the join does not read.
+    std::vector<std::int32_t> FBuildColumnOf;
+    std::int32_t FBuildWidth = 0;
+    TKLDJoinCells FBuildCells;
+    std::unordered_map<std::int64_t, std::uint32_t> FGroupOf;
+    // Group g holds the rows FGroupRows[FGroupStart[g]] to FGroupRows[FGroupStart[g + 1] - 1].
+    std::vector<std::uint32_t> FGroupStart;
+    std::vector<std::uint32_t> FGroupRows;
+    std::uint32_t FMember = 0;
+    std::uint32_t FMemberEnd = 0;
+    TKLDVariant FKey;
+    std::vector<std::int64_t> FTuple;
+    std::map<std::vector<std::int64_t>, std::int64_t> FTupleIds;
+
+    // This join's own rows in memory: every visible link has a column.
+    bool FInMemory = false;
+    std::int32_t FMemWidth = 0;
+    TKLDJoinCells FMemCells;
+    std::vector<std::uint32_t> FMemOrder;
+    std::size_t FMemPos = 0;
 };

@@ -1,0 +1,143 @@
+// Joins on whole-number columns are hashed, and a chain of them keeps its
+// intermediate rows in memory. Each statement here is checked, row by row
+// and in order, against the same statement with a further condition across
+// both sides of every join, which keeps the plain merge of sorted inputs.
+
+#include "db/query/statements/statement_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class JoinPaths : public StatementTest {
+protected:
+    void SetUp() override
+    {
+        StatementTest::SetUp();
+        Exec("CREATE TABLE a (id INTEGER, k INTEGER, v VARCHAR(10), PRIMARY KEY (id))");
+        Exec("CREATE TABLE b (id INTEGER, k SMALLINT, n LARGEINT, w INTEGER, PRIMARY KEY (id))");
+        Exec("CREATE TABLE c (k INTEGER, n INTEGER, s VARCHAR(10))");
+        Exec("CREATE TABLE d (k AUTOINC, w VARCHAR(10))");
+        // Keys out of order, repeated on both sides, NULL on both sides, and
+        // some without a partner.
+        const std::vector<std::string> rows = {
+            "a VALUES (4, 3, 'a4')",  "a VALUES (1, 1, 'a1')",  "a VALUES (7, 3, 'a7')",
+            "a VALUES (2, NULL, 'a2')", "a VALUES (9, 2, 'a9')",  "a VALUES (5, 8, 'a5')",
+            "a VALUES (3, 1, 'a3')",  "b VALUES (30, 3, 2, 7)", "b VALUES (10, 1, 4, 5)",
+            "b VALUES (20, 3, 1, 5)", "b VALUES (40, NULL, 2, 1)", "b VALUES (50, 1, NULL, 9)",
+            "b VALUES (60, 3, 4, 2)", "b VALUES (70, 6, 1, 3)", "c VALUES (2, 1, 'c2')",
+            "c VALUES (4, 2, 'c4')",  "c VALUES (1, NULL, 'c1')", "c VALUES (4, 3, 'c4b')",
+            "c VALUES (2, 2, 'c2b')", "d (w) VALUES ('d1')",    "d (w) VALUES ('d2')",
+            "d (w) VALUES ('d3')",
+        };
+        for (const std::string &row : rows)
+            Exec("INSERT INTO " + row);
+        // Freed slots are taken again: storage order and key order part.
+        Exec("DELETE FROM b WHERE id = 20");
+        Exec("DELETE FROM c WHERE s = 'c2'");
+        Exec("INSERT INTO b VALUES (80, 3, 2, 6)");
+        Exec("INSERT INTO c VALUES (2, 3, 'c2c')");
+    }
+    // The rows in the order given, fields joined by ",", NULL as "-".
+    std::vector<std::string> Rows(const std::string &SQL)
+    {
+        FQuery->Close();
+        FQuery->SetSQLText(SQL);
+        FQuery->Open();
+        std::vector<std::string> rows;
+        for (FQuery->First(); !FQuery->Eof(); FQuery->Next()) {
+            std::string row;
+            for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i)
+                row += (i ? "," : "") + (FQuery->Fields(i).IsNull() ? std::string("-") : FQuery->Fields(i).AsString());
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    std::vector<std::string> Columns(const std::string &SQL)
+    {
+        FQuery->Close();
+        FQuery->SetSQLText(SQL);
+        FQuery->Open();
+        std::vector<std::string> names;
+        for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i)
+            names.push_back(FQuery->Fields(i).FieldName());
+        return names;
+    }
+};
+
+TEST_F(JoinPaths, HashedJoinsGiveTheMergedRowsInTheirOrder)
+{
+    const struct {
+        const char *SQL;
+        const char *Plain;
+    } cases[] = {
+        {"SELECT a.v, b.w FROM a JOIN b ON a.k = b.k", "SELECT a.v, b.w FROM a JOIN b ON a.k = b.k AND a.k - b.k = 0"},
+        {"SELECT b.id, a.id FROM a JOIN b ON b.k = a.k", "SELECT b.id, a.id FROM a JOIN b ON b.k = a.k AND b.k - a.k = 0"},
+        {"SELECT * FROM b, a WHERE a.k = b.k", "SELECT * FROM b, a WHERE a.k = b.k AND a.k - b.k = 0"},
+        {"SELECT a.v, b.id FROM a, b WHERE a.k = b.k AND b.w > 4",
+         "SELECT a.v, b.id FROM a, b WHERE a.k = b.k AND b.w > 4 AND a.k - b.k = 0"},
+        // A chain: the inner joins' rows stay in memory, sorted on the next key.
+        {"SELECT a.v, c.s, d.w FROM a, b, c, d WHERE a.k = b.k AND b.n = c.k AND c.n = d.k",
+         "SELECT a.v, c.s, d.w FROM a, b, c, d WHERE a.k = b.k AND b.n = c.k AND c.n = d.k "
+         "AND a.k - b.k = 0 AND b.n - c.k = 0 AND c.n - d.k = 0"},
+        {"SELECT c.s, a.id FROM c, b, a WHERE c.k = b.n AND b.k = a.k",
+         "SELECT c.s, a.id FROM c, b, a WHERE c.k = b.n AND b.k = a.k AND c.k - b.n = 0 AND b.k - a.k = 0"},
+        {"SELECT a.v, x.s FROM a JOIN b ON a.k = b.k JOIN c x ON x.k = b.n",
+         "SELECT a.v, x.s FROM a JOIN b ON a.k = b.k AND a.k - b.k = 0 JOIN c x ON x.k = b.n AND x.k - b.n = 0"},
+        {"SELECT a.v, d.w FROM (a JOIN b ON a.k = b.k) JOIN (c JOIN d ON c.n = d.k) ON b.n = c.k",
+         "SELECT a.v, d.w FROM (a JOIN b ON a.k = b.k AND a.k - b.k = 0) JOIN (c JOIN d ON c.n = d.k AND "
+         "c.n - d.k = 0) ON b.n = c.k AND b.n - c.k = 0"},
+        {"SELECT x.v, y.v FROM a x JOIN a y ON x.k = y.id", "SELECT x.v, y.v FROM a x JOIN a y ON x.k = y.id AND x.k - y.id = 0"},
+        // Two pairs of columns.
+        {"SELECT b.id, c.s FROM b, c WHERE b.n = c.k AND b.k = c.n",
+         "SELECT b.id, c.s FROM b, c WHERE b.n = c.k AND b.k = c.n AND b.n - c.k = 0"},
+        {"SELECT b.id, c.s FROM b LEFT JOIN c ON b.n = c.k AND c.n = b.k",
+         "SELECT b.id, c.s FROM b LEFT JOIN c ON b.n = c.k AND c.n = b.k AND b.n - c.k = 0"},
+        // Left joins: unmatched and NULL keys keep their row.
+        {"SELECT a.v, b.id FROM a LEFT JOIN b ON a.k = b.k",
+         "SELECT a.v, b.id FROM a LEFT JOIN b ON a.k = b.k AND a.k - b.k = 0"},
+        {"SELECT c.s, b.w, a.v FROM c LEFT JOIN b ON c.k = b.n LEFT JOIN a ON a.k = b.k",
+         "SELECT c.s, b.w, a.v FROM c LEFT JOIN b ON c.k = b.n AND c.k - b.n = 0 LEFT JOIN a ON a.k = b.k AND a.k - b.k = 0"},
+        {"SELECT a.v, b.w FROM a LEFT JOIN b ON a.k = b.k WHERE b.w IS NULL",
+         "SELECT a.v, b.w FROM a LEFT JOIN b ON a.k = b.k AND a.k - b.k = 0 WHERE b.w IS NULL"},
+        // What the statement does with the joined rows.
+        {"SELECT DISTINCT a.v FROM a, b WHERE a.k = b.k", "SELECT DISTINCT a.v FROM a, b WHERE a.k = b.k AND a.k - b.k = 0"},
+        {"SELECT TOP 3 b.w, a.v FROM a, b WHERE a.k = b.k",
+         "SELECT TOP 3 b.w, a.v FROM a, b WHERE a.k = b.k AND a.k - b.k = 0"},
+        {"SELECT a.v FROM a, b WHERE a.k = b.k ORDER BY b.w DESC, a.id",
+         "SELECT a.v FROM a, b WHERE a.k = b.k AND a.k - b.k = 0 ORDER BY b.w DESC, a.id"},
+        {"SELECT a.v, COUNT(*) AS n FROM a, b WHERE a.k = b.k GROUP BY a.v",
+         "SELECT a.v, COUNT(*) AS n FROM a, b WHERE a.k = b.k AND a.k - b.k = 0 GROUP BY a.v"},
+        {"SELECT a.v, s.w FROM a JOIN (SELECT k, w FROM b WHERE w > 2) s ON a.k = s.k",
+         "SELECT a.v, s.w FROM a JOIN (SELECT k, w FROM b WHERE w > 2) s ON a.k = s.k AND a.k - s.k = 0"},
+        {"SELECT a.v, b.w FROM a JOIN b ON a.k = b.k WHERE a.id > 100",
+         "SELECT a.v, b.w FROM a JOIN b ON a.k = b.k AND a.k - b.k = 0 WHERE a.id > 100"},
+    };
+    for (const auto &c : cases) {
+        const std::vector<std::string> plain = Rows(c.Plain);
+        EXPECT_EQ(Rows(c.SQL), plain) << c.SQL;
+        EXPECT_EQ(Columns(c.SQL), Columns(c.Plain)) << c.SQL;
+    }
+    // The rows themselves, so that both plans cannot be wrong together: b's
+    // row 80 took the slot of a deleted row, and equal keys come in slot order.
+    EXPECT_EQ(Rows("SELECT a.id, b.id FROM a, b WHERE a.k = b.k"),
+              (std::vector<std::string>{"1,10", "1,50", "3,10", "3,50", "4,30", "4,80", "4,60", "7,30", "7,80",
+                                        "7,60"}));
+    EXPECT_EQ(Rows("SELECT b.id, c.s FROM b, c WHERE b.n = c.k AND b.k = c.n"),
+              (std::vector<std::string>{"30,c2c", "80,c2c", "60,c4b"}));
+    EXPECT_EQ(Rows("SELECT a.v FROM (a JOIN b ON a.k = b.k) JOIN (c JOIN d ON c.n = d.k) ON b.n = c.k").size(), 16u);
+    EXPECT_EQ(Rows("SELECT v FROM a WHERE id IN (SELECT b.w FROM b, c WHERE b.n = c.k)"),
+              (std::vector<std::string>{"a1", "a7", "a2", "a5", "a3"}));
+}
+
+TEST_F(JoinPaths, RowsKeptInATableKeepEveryJoinedColumn)
+{
+    Exec("SELECT a.v, b.w INTO r1 FROM a JOIN b ON a.k = b.k");
+    Exec("SELECT a.v, b.w INTO r2 FROM a JOIN b ON a.k = b.k AND a.k - b.k = 0");
+    EXPECT_EQ(Columns("SELECT * FROM r1"), Columns("SELECT * FROM r2"));
+    EXPECT_EQ(Rows("SELECT * FROM r1"), Rows("SELECT * FROM r2"));
+    EXPECT_EQ(Rows("SELECT * FROM r1").size(), 10u);
+}
+
+} // namespace
