@@ -145,6 +145,8 @@ bool SameCharCp1252(char a, char b, bool ignoreCase)
     return t[static_cast<unsigned char>(a)] == t[static_cast<unsigned char>(b)];
 }
 
+const std::uint16_t *Cp1252CharClasses(bool ignoreCase) { return collation().cp1252[ignoreCase ? 1 : 0].data(); }
+
 bool SameCharUtf16(char16_t a, char16_t b, bool ignoreCase)
 {
     if (a == b)

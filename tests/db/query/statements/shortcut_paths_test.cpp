@@ -1,6 +1,7 @@
 // The shortcuts a SELECT may take, checked against the rows read one by one:
-// MIN and MAX from the ends of an index, and IN over an uncorrelated
-// subquery of whole numbers searched in its sorted values.
+// MIN and MAX from the ends of an index, IN over an uncorrelated subquery of
+// whole numbers searched in its sorted values, and a LIKE pattern compiled
+// once.
 
 #include "db/query/statements/statement_fixture.h"
 
@@ -33,6 +34,18 @@ protected:
         for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i)
             row += (i ? "," : "") + (FQuery->Fields(i).IsNull() ? std::string("-") : FQuery->Fields(i).AsString());
         return row;
+    }
+    // The first column of every row, joined by "|".
+    std::string Column(const std::string &SQL)
+    {
+        FQuery->Close();
+        FQuery->SetSQLText(SQL);
+        FQuery->Open();
+        std::string rows;
+        for (FQuery->First(); !FQuery->Eof(); FQuery->Next())
+            rows += (rows.empty() ? "" : "|") +
+                    (FQuery->Fields(0).IsNull() ? std::string("-") : FQuery->Fields(0).AsString());
+        return rows;
     }
 };
 
@@ -81,6 +94,24 @@ TEST_F(ShortcutPaths, InOverWholeNumbersAgreesWithTheScan)
     };
     for (const auto &c : cases)
         EXPECT_EQ(Value(c.SQL), c.Expected) << c.SQL;
+}
+
+// One LIKE node meets a new pattern on every row, and texts that fill
+// their column to the last character.
+TEST_F(ShortcutPaths, LikeAndCaseFunctionsFollowEveryRow)
+{
+    Exec("CREATE TABLE p (id INTEGER, s VARCHAR(5), pat VARCHAR(6), PRIMARY KEY (id))");
+    for (const char *row : {"(1, 'abcde', 'a%e')", "(2, 'abc', '%b%')", "(3, 'xyz', 'a%')", "(4, 'Été', '_t_')",
+                            "(5, NULL, '%')", "(6, 'abcde', 'abcd')", "(7, 'ÉTÉ', 'été')", "(8, 'a%b', 'a!%b')"})
+        Exec(std::string("INSERT INTO p VALUES ") + row);
+    EXPECT_EQ(Column("SELECT id FROM p WHERE s LIKE pat ORDER BY id"), "1|2|4|5");
+    EXPECT_EQ(Column("SELECT id FROM p WHERE s NOT LIKE pat ORDER BY id"), "3|6|7|8");
+    EXPECT_EQ(Column("SELECT id FROM p WHERE UPPER(s) LIKE UPPER(pat) ORDER BY id"), "1|2|4|5|7");
+    EXPECT_EQ(Column("SELECT id FROM p WHERE s LIKE pat ESCAPE '!' ORDER BY id"), "1|2|4|5|8");
+    EXPECT_EQ(Column("SELECT id FROM p WHERE s LIKE '%C%' ORDER BY id"), "");
+    EXPECT_EQ(Column("SELECT UPPER(s) FROM p ORDER BY id"), "ABCDE|ABC|XYZ|ÉTÉ|-|ABCDE|ÉTÉ|A%B");
+    EXPECT_EQ(Column("SELECT LOWER(s) FROM p ORDER BY id"), "abcde|abc|xyz|été|-|abcde|été|a%b");
+    EXPECT_EQ(Column("SELECT id FROM p WHERE UPPER(s) = 'ABCDE' ORDER BY id"), "1|6");
 }
 
 } // namespace
