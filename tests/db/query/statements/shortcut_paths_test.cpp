@@ -1,7 +1,7 @@
 // The shortcuts a SELECT may take, checked against the rows read one by one:
 // MIN and MAX from the ends of an index, IN over an uncorrelated subquery of
-// whole numbers searched in its sorted values, and a LIKE pattern compiled
-// once.
+// whole numbers searched in its sorted values, index bounds computed from
+// constants and outer columns, and a LIKE pattern compiled once.
 
 #include "db/query/statements/statement_fixture.h"
 
@@ -94,6 +94,51 @@ TEST_F(ShortcutPaths, InOverWholeNumbersAgreesWithTheScan)
     };
     for (const auto &c : cases)
         EXPECT_EQ(Value(c.SQL), c.Expected) << c.SQL;
+}
+
+// "id + 0" is no column, so the plain statement reads every row.
+TEST_F(ShortcutPaths, ComputedBoundsAgreeWithTheScan)
+{
+    for (std::int32_t i = 10; i < 40; ++i)
+        Exec("INSERT INTO t VALUES (" + std::to_string(i) + ", " + std::to_string(i % 7) + ", " +
+             std::to_string(i) + ".5, 'x')");
+    const char *const conditions[] = {
+        "id > 2 + 1 AND id < 40 - 28",
+        "id >= 3 * 4 AND id <= 30 / 2",
+        "v < 2 + 1",
+        "v > 7 - 10 AND v <= 1 * 2",
+        // A bound that is no whole number, or cannot be computed, is left to each row.
+        "id < 10 / 4 + 10",
+        "v < 0.5 + 2",
+        "id < 2147483647 + 1",
+    };
+    for (const char *c : conditions) {
+        const std::string where(c);
+        std::string plain = where;
+        for (const char *column : {"id", "v"})
+            for (std::size_t at = 0; (at = plain.find(column, at)) != std::string::npos; at += 6)
+                plain.replace(at, std::string(column).size(), std::string("(") + column + " + 0)");
+        EXPECT_EQ(Column("SELECT id FROM t WHERE " + where + " ORDER BY id"),
+                  Column("SELECT id FROM t WHERE " + plain + " ORDER BY id"))
+            << where;
+    }
+    const struct {
+        const char *SQL, *Plain;
+    } correlated[] = {
+        {"SELECT COUNT(*) FROM t a WHERE EXISTS (SELECT b.id FROM t b WHERE b.id > a.id AND b.id < a.id + 3)",
+         "SELECT COUNT(*) FROM t a WHERE EXISTS (SELECT b.id FROM t b WHERE b.id + 0 > a.id AND b.id + 0 < a.id + 3)"},
+        {"SELECT SUM((SELECT b.v FROM t b WHERE b.id = a.id * 2 - 10)) FROM t a",
+         "SELECT SUM((SELECT b.v FROM t b WHERE b.id + 0 = a.id * 2 - 10)) FROM t a"},
+        {"SELECT COUNT(*) FROM t a WHERE a.v IN (SELECT b.v FROM t b WHERE b.v <= a.id - 30)",
+         "SELECT COUNT(*) FROM t a WHERE a.v IN (SELECT b.v FROM t b WHERE b.v + 0 <= a.id - 30)"},
+    };
+    for (const auto &c : correlated)
+        EXPECT_EQ(Value(c.SQL), Value(c.Plain)) << c.SQL;
+    EXPECT_EQ(Value(correlated[0].SQL), "34");
+
+    // A bound that fails to compute fails only where the row test would.
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM e WHERE id < 1 / 0"), "0");
+    EXPECT_THROW(Value("SELECT COUNT(*) FROM t WHERE id < 1 / 0"), EKLDException);
 }
 
 // One LIKE node meets a new pattern on every row, and texts that fill
