@@ -94,6 +94,24 @@ TEST_F(ShortcutPaths, InOverWholeNumbersAgreesWithTheScan)
     };
     for (const auto &c : cases)
         EXPECT_EQ(Value(c.SQL), c.Expected) << c.SQL;
+    // Texts, NULLs and quantified comparisons of an uncorrelated subquery,
+    // whose values are read once, against the same subquery made
+    // correlated, which reads its rows again for every question.
+    const char *const uncorrelated[] = {
+        "SELECT COUNT(*) FROM t a WHERE a.s IN (SELECT b.s FROM t b WHERE b.id > 2%s)",
+        "SELECT COUNT(*) FROM t a WHERE a.s NOT IN (SELECT b.s FROM t b WHERE b.id > 2%s)",
+        "SELECT COUNT(*) FROM t a WHERE a.d IN (SELECT b.d FROM t b WHERE b.id < 8%s)",
+        "SELECT COUNT(*) FROM t a WHERE a.s > ALL (SELECT b.s FROM t b WHERE b.id < 6%s)",
+        "SELECT COUNT(*) FROM t a WHERE a.d < ANY (SELECT b.d FROM t b WHERE b.id > 1%s)",
+        "SELECT COUNT(*) FROM t a WHERE a.id = (SELECT MAX(b.id) FROM t b WHERE b.s < 'c'%s)",
+    };
+    for (const char *text : uncorrelated) {
+        const std::string sql(text);
+        const std::size_t at = sql.find("%s");
+        const std::string plain = sql.substr(0, at) + sql.substr(at + 2);
+        const std::string correlated = sql.substr(0, at) + " AND a.id = a.id" + sql.substr(at + 2);
+        EXPECT_EQ(Value(plain), Value(correlated)) << plain;
+    }
 }
 
 // "id + 0" is no column, so the plain statement reads every row.
