@@ -193,20 +193,26 @@ bool TKLDExprNodeSubquery::CanBeAssigned(TKLDExprRowSource *AO, TKLDExprRowSourc
 
 TKLDAdvancedFieldType TKLDExprNodeSubquery::GetDataType()
 {
+    if (FDataType != aftUnknown)
+        return FDataType;
     std::unique_ptr<TKLDSQLUnion> statement = CreateStatement();
     std::unique_ptr<TKLDAO> tree = statement->BuildAOTree(*LDataset, true, nullptr, nullptr, true);
     const std::vector<std::int32_t> columns = tree->OutputFields();
     if (columns.empty())
         throw EKLDException(30283, "Cannot determine expression type");
-    return tree->GetFieldType(columns.front());
+    FDataType = tree->GetFieldType(columns.front());
+    return FDataType;
 }
 
 std::int32_t TKLDExprNodeSubquery::GetDataSize()
 {
+    if (FDataSize >= 0)
+        return FDataSize;
     std::unique_ptr<TKLDSQLUnion> statement = CreateStatement();
     std::unique_ptr<TKLDAO> tree = statement->BuildAOTree(*LDataset, true, nullptr, nullptr, true);
     const std::vector<std::int32_t> columns = tree->OutputFields();
-    return columns.empty() ? 0 : tree->GetFieldSize(columns.front());
+    FDataSize = columns.empty() ? 0 : tree->GetFieldSize(columns.front());
+    return FDataSize;
 }
 
 void TKLDExprNodeSubquery::Run()

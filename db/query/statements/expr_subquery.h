@@ -73,6 +73,10 @@ private:
     void LoadWholeNumbers();
 
     std::unique_ptr<TKLDSQLUnion> FSubquery;
+    // The type and size of the first column, found once: they are the
+    // statement's, whatever row the outer query stands on.
+    TKLDAdvancedFieldType FDataType = aftUnknown;
+    std::int32_t FDataSize = -1;
     bool FCorrelationKnown = false;
     std::vector<TKLDVariant> FFieldValues;
     TKLDVariant FPriorValueToCheck;
