@@ -1,6 +1,7 @@
 // Query shapes the forms and reports build, against SQLite on the same data:
-// an uncorrelated IN (SELECT ...) nested three deep over 1,000-row tables, and
-// a comma join of small tables linked by equalities. The ratios (engine time
+// an uncorrelated IN (SELECT ...) nested three deep over 1,000-row tables,
+// correlated subqueries that reach the inner table by its key (an equality,
+// a range), and a comma join of small tables linked by equalities. The ratios (engine time
 // / SQLite time) are printed at the end.
 
 #include "bench/ratio_reporter.h"
@@ -40,6 +41,14 @@ std::vector<std::string> Statements()
 const char *const kNestedIn =
     "SELECT COUNT(*) FROM TbNa WHERE Ref IN (SELECT Id FROM TbNb WHERE Ref IN (SELECT Id FROM TbNc WHERE Ref IN "
     "(SELECT Id FROM TbNd WHERE Val < 500)))";
+
+// One inner row per outer row, found by the inner table's primary key.
+const char *const kCorrelatedEqual =
+    "SELECT COUNT(*) FROM TbNa a WHERE a.Val < (SELECT b.Val FROM TbNb b WHERE b.Id = a.Ref)";
+// A few inner rows per outer row, in a range of the inner table's primary key.
+const char *const kCorrelatedRange =
+    "SELECT COUNT(*) FROM TbNa a WHERE EXISTS (SELECT b.Id FROM TbNb b WHERE b.Id > a.Ref AND b.Id < a.Ref + 4 "
+    "AND b.Val > a.Val)";
 
 // t1.Nxt = t2.Id AND t2.Nxt = t3.Id ...: one row of the result per row of t1.
 std::string ChainJoinText()
@@ -82,6 +91,7 @@ public:
     }
 };
 
+using side_by_side::ReadAll;
 using side_by_side::Shared;
 
 template <typename Db> void NestedIn(benchmark::State &state)
@@ -100,6 +110,8 @@ template <typename Db> void ChainJoin(benchmark::State &state)
 }
 
 SIDE_BY_SIDE(NestedIn, "NestedIn");
+SIDE_BY_SIDE_WITH(ReadAll, "CorrelatedEqual", kCorrelatedEqual);
+SIDE_BY_SIDE_WITH(ReadAll, "CorrelatedRange", kCorrelatedRange);
 SIDE_BY_SIDE(ChainJoin, "ChainJoin");
 
 } // namespace

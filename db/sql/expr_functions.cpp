@@ -105,7 +105,24 @@ TKLDVariant &TKLDExprNodeStringFunction::GetDataValue()
 
 void TKLDExprNodeStringFunction::EvaluateText()
 {
-    Value.Assign(Children.at(0)->GetDataValue(), true);
+    const TKLDVariant &source = Children.at(0)->GetDataValue();
+    if ((Operator == doUPPER || Operator == doLOWER) && !source.IsNull() &&
+        (source.DataType() == bftVarchar || source.DataType() == bftChar)) {
+        // An 8-bit text that ends with a zero byte within its data: its
+        // characters and that byte are copied and change case in place.
+        const char *from = static_cast<const char *>(source.pData());
+        const std::size_t length = strnlen(from, static_cast<std::size_t>(source.DataSize()));
+        if (length > 0 && length < static_cast<std::size_t>(source.DataSize())) {
+            Value.SetData(from, static_cast<std::int32_t>(length + 1), source.DataType(), true);
+            char *text = static_cast<char *>(Value.pData());
+            if (Operator == doUPPER)
+                platform::UpperCaseCp1252InPlace(text, length);
+            else
+                platform::LowerCaseCp1252InPlace(text, length);
+            return;
+        }
+    }
+    Value.Assign(source, true);
     if (!IsTextType(Value.DataType()))
         Value.Cast(bftVarchar);
     std::int32_t start = 1, count = -1;

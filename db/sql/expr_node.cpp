@@ -2,6 +2,7 @@
 
 #include "db/sql/expr_functions.h"
 #include "db/sql/expr_operands.h"
+#include "db/sql/expr_operators.h"
 #include "db/sql/value_conversion.h"
 #include "db/storage/common/exception.h"
 #include "platform/locale/cp1252.h"
@@ -126,8 +127,16 @@ bool TKLDExprNode::CanUseNodeAsConst(const TKLDExprNode *Node)
 {
     if (dynamic_cast<const TKLDExprNodeConst *>(Node))
         return true;
-    const auto *f = dynamic_cast<const TKLDExprNodeField *>(Node);
-    return f && f->FGetFromParent;
+    if (const auto *f = dynamic_cast<const TKLDExprNodeField *>(Node))
+        return f->FGetFromParent;
+    if (!dynamic_cast<const TKLDExprNodeArithmetic *>(Node) || Node->Children.empty())
+        return false;
+    switch (Node->Operator) {
+    case doADD: case doSUB: case doMUL: case doDIV: break;
+    default: return false;
+    }
+    return std::all_of(Node->Children.begin(), Node->Children.end(),
+                       [](const auto &c) { return c && CanUseNodeAsConst(c.get()); });
 }
 
 std::size_t TKLDExprNode::ChildIndex(const TKLDExprNode *Child) const

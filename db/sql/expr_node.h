@@ -94,7 +94,8 @@ public:
 
     // A field of the current query, alone or directly under UPPER or LOWER.
     static bool CanUseNodeAsField(const TKLDExprNode *Node);
-    // A constant, or a field of the outer query (constant while the inner one runs).
+    // A constant, a field of the outer query (constant while the inner one
+    // runs), or +, -, * and / over those (a + 4 of the outer query).
     static bool CanUseNodeAsConst(const TKLDExprNode *Node);
 
     std::vector<std::unique_ptr<TKLDExprNode>> Children;

@@ -198,6 +198,22 @@ void TKLDExprNodeBoolean::EvaluateBetween()
     SetLogicalResult((a == cmprEqual || a == cmprGreater) && (b == cmprEqual || b == cmprLower));
 }
 
+namespace {
+
+// The 8-bit text of a value up to its first zero byte: its own data when it
+// is already 8-bit text, else its conversion kept in Copy.
+std::string_view AnsiTextView(const TKLDVariant &Value, std::string &Copy)
+{
+    if ((Value.DataType() == bftVarchar || Value.DataType() == bftChar) && !Value.IsNull()) {
+        const char *data = static_cast<const char *>(Value.pData());
+        return {data, strnlen(data, static_cast<std::size_t>(Value.DataSize()))};
+    }
+    Copy = Value.AsAnsiString();
+    return {Copy.c_str()};
+}
+
+} // namespace
+
 void TKLDExprNodeBoolean::EvaluateLike()
 {
     const TKLDVariant &text = Children.at(0)->GetDataValue();
@@ -217,10 +233,14 @@ void TKLDExprNodeBoolean::EvaluateLike()
         const std::u16string e = useEscape ? KLDAnsiToWide(EscapeStr) : std::u16string(u" ");
         match = MatchLikePatternW(t.c_str(), p.c_str(), useEscape, e[0], FCaseInsensitive);
     } else {
-        const std::string t = text.IsNull() ? std::string() : text.AsAnsiString();
-        const std::string p = pattern.AsAnsiString();
-        match = MatchLikePatternA(t.c_str(), p.c_str(), useEscape, useEscape ? EscapeStr[0] : ' ',
-                                  FCaseInsensitive);
+        // 8-bit texts are read where they are, and the pattern is compiled
+        // again only when it changes.
+        std::string patternCopy, textCopy;
+        const std::string_view p = AnsiTextView(pattern, patternCopy);
+        const char escape = useEscape ? EscapeStr[0] : ' ';
+        if (!FLikePattern.CompiledFor(useEscape, escape, FCaseInsensitive) || FLikePattern.Source() != p)
+            FLikePattern.Compile(p, useEscape, escape, FCaseInsensitive);
+        match = FLikePattern.Matches(text.IsNull() ? std::string_view() : AnsiTextView(text, textCopy));
     }
     SetLogicalResult(match);
 }

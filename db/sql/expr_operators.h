@@ -6,6 +6,7 @@
 
 #include "db/sql/data_operator.h"
 #include "db/sql/expr_node.h"
+#include "db/storage/common/like_pattern.h"
 #include "db/storage/table/navigation.h"
 
 #include <string>
@@ -70,6 +71,9 @@ private:
     void EvaluateBetween();
     void EvaluateLike();
     void NegateUnlessNull();
+
+    // The last 8-bit LIKE pattern, compiled.
+    TKLDLikePatternA FLikePattern;
 };
 
 // doADD (any number of operands), doSUB (unary minus), doMUL, doDIV and the

@@ -174,7 +174,18 @@ bool TKLDExprNodeComparison::CanUseIndex(std::int32_t IndexColumnNo,
     if (IndexColumnNo > 0 && (ConditionSearchOperator != scEqual || Operator != doEQ))
         return false;
     TKLDVariant key;
-    return KeyValueOf(constNode->GetDataValue(), *field, key);
+    if (!dynamic_cast<TKLDExprNodeArithmetic *>(constNode))
+        return KeyValueOf(constNode->GetDataValue(), *field, key);
+    // A computed bound serves numbers and dates only. One that cannot be
+    // computed leaves the comparison to each row, which then raises what
+    // it raised before.
+    if (text)
+        return false;
+    try {
+        return KeyValueOf(constNode->GetDataValue(), *field, key);
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 void TKLDExprNodeComparison::AddAsIndexScanCondition(TKLDScanSearchConditionArray &ScanConditions,

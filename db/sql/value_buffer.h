@@ -7,17 +7,28 @@
 #include <cstring>
 #include <string>
 
-// A converted copy from the engine allocator, freed when it goes out of scope.
+// A converted copy, freed when it goes out of scope. A result of up to
+// kInline bytes stays in the object itself: numbers, dates and short texts
+// convert without touching the allocator.
 struct TKLDValueBuffer {
+    static constexpr std::int32_t kInline = 16;
     void *Data = nullptr;
     std::int32_t Size = 0;
+    alignas(8) unsigned char Inline[kInline];
     TKLDValueBuffer() = default;
     TKLDValueBuffer(const TKLDValueBuffer &) = delete;
     TKLDValueBuffer &operator=(const TKLDValueBuffer &) = delete;
     ~TKLDValueBuffer()
     {
-        if (Data)
+        if (Data && Data != Inline)
             MemoryManager().FreeAndNillMem(Data);
+    }
+    // Room for Size bytes, inline when they fit; Data and Size are set.
+    void *Reserve(std::int32_t Bytes)
+    {
+        Data = Bytes <= kInline ? static_cast<void *>(Inline) : MemoryManager().GetMem(Bytes);
+        Size = Bytes;
+        return Data;
     }
 };
 

@@ -703,6 +703,14 @@ void *ConvertValueBuffer(const void *Source, std::int32_t SourceSize,
     return result;
 }
 
+void ConvertValueBuffer(const void *Source, std::int32_t SourceSize,
+                        TKLDBaseFieldType SourceType, TKLDBaseFieldType TargetType,
+                        TKLDValueBuffer &Result)
+{
+    const Bytes data = Convert(Source, SourceSize, SourceType, TargetType);
+    std::memcpy(Result.Reserve(static_cast<std::int32_t>(data.size())), data.data(), data.size());
+}
+
 TKLDCompareResult CompareValueBuffers(const void *Left, const void *Right,
                                       TKLDBaseFieldType LeftType, TKLDBaseFieldType RightType,
                                       bool LeftIsNull, bool RightIsNull,
@@ -727,12 +735,14 @@ TKLDCompareResult CompareValueBuffers(const void *Left, const void *Right,
         throw EKLDException(30140, "Value is Null");
     TKLDValueBuffer left, right;
     if (LeftType != common) {
-        ConvertValueBuffer(Left, LeftSize, LeftType, common, left.Data, LeftSize);
+        ConvertValueBuffer(Left, LeftSize, LeftType, common, left);
         Left = left.Data;
+        LeftSize = left.Size;
     }
     if (RightType != common) {
-        ConvertValueBuffer(Right, RightSize, RightType, common, right.Data, RightSize);
+        ConvertValueBuffer(Right, RightSize, RightType, common, right);
         Right = right.Data;
+        RightSize = right.Size;
     }
     // One order for index keys and SQL comparisons.
     return CompareStoredValues(common, Left, false, Right, false, CompareLength, CaseInsensitive,

@@ -29,6 +29,11 @@ void ConvertValueBuffer(const void *Source, std::int32_t SourceSize,
                         void *&Result, std::int32_t &ResultSize);
 void *ConvertValueBuffer(const void *Source, std::int32_t SourceSize,
                          TKLDBaseFieldType SourceType, TKLDBaseFieldType TargetType);
+// The same into Result, which must be empty; a small result is kept inline.
+struct TKLDValueBuffer;
+void ConvertValueBuffer(const void *Source, std::int32_t SourceSize,
+                        TKLDBaseFieldType SourceType, TKLDBaseFieldType TargetType,
+                        TKLDValueBuffer &Result);
 
 // Compares two buffers of possibly different types. NULL sides answer the
 // null results before anything else. CompareLength bounds text comparisons in

@@ -11,14 +11,6 @@
 
 namespace {
 
-void *CopyToEngineMemory(const void *Source, std::int32_t Size)
-{
-    void *p = MemoryManager().GetMem(Size);
-    if (Size > 0)
-        std::memcpy(p, Source, static_cast<std::size_t>(Size));
-    return p;
-}
-
 [[noreturn]] void RaiseValueIsNull() { throw EKLDException(30016, "Value is Null"); }
 
 } // namespace
@@ -32,11 +24,40 @@ TKLDVariant &TKLDVariant::operator=(const TKLDVariant &Source)
     return *this;
 }
 
+TKLDVariant::TKLDVariant(TKLDVariant &&Source) noexcept { MoveFrom(Source); }
+
+TKLDVariant &TKLDVariant::operator=(TKLDVariant &&Source) noexcept
+{
+    if (this != &Source) {
+        FreeData();
+        MoveFrom(Source);
+    }
+    return *this;
+}
+
+void TKLDVariant::MoveFrom(TKLDVariant &Source) noexcept
+{
+    FDataType = Source.FDataType;
+    FDataSize = Source.FDataSize;
+    FIsDataLinked = Source.FIsDataLinked;
+    FIsNull = Source.FIsNull;
+    if (Source.FPData == Source.FInline) {
+        std::memcpy(FInline, Source.FInline, static_cast<std::size_t>(FDataSize));
+        FPData = FInline;
+    } else {
+        FPData = Source.FPData;
+    }
+    Source.FPData = nullptr;
+    Source.FDataSize = 0;
+    Source.FIsDataLinked = false;
+    Source.FIsNull = true;
+}
+
 TKLDVariant::~TKLDVariant() { FreeData(); }
 
 void TKLDVariant::FreeData()
 {
-    if (FPData && !FIsDataLinked)
+    if (OwnsAllocated())
         MemoryManager().FreeAndNillMem(FPData);
     FPData = nullptr;
     FDataSize = 0;
@@ -48,6 +69,26 @@ void TKLDVariant::Adopt(void *Buffer, std::int32_t Size)
 {
     FreeData();
     FPData = Buffer;
+    FDataSize = Size;
+    FIsNull = false;
+}
+
+void TKLDVariant::KeepCopy(const void *Buffer, std::int32_t Size)
+{
+    if (Size <= kInline) {
+        unsigned char bytes[kInline];
+        if (Size > 0)
+            std::memcpy(bytes, Buffer, static_cast<std::size_t>(Size));
+        FreeData();
+        if (Size > 0)
+            std::memcpy(FInline, bytes, static_cast<std::size_t>(Size));
+        FPData = FInline;
+    } else {
+        void *copy = MemoryManager().GetMem(Size);
+        std::memcpy(copy, Buffer, static_cast<std::size_t>(Size));
+        FreeData();
+        FPData = copy;
+    }
     FDataSize = Size;
     FIsNull = false;
 }
@@ -78,16 +119,17 @@ void TKLDVariant::Assign(const TKLDVariant &Source, bool CopyDataFlag)
 {
     if (this == &Source)
         return;
-    Clear(Source.FDataType);
-    if (Source.FPData) {
-        if (CopyDataFlag) {
-            FPData = CopyToEngineMemory(Source.FPData, Source.FDataSize);
-        } else {
+    if (Source.FPData && CopyDataFlag) {
+        KeepCopy(Source.FPData, Source.FDataSize);
+    } else {
+        Clear();
+        if (Source.FPData) {
             FPData = Source.FPData;
             FIsDataLinked = true;
         }
+        FDataSize = Source.FDataSize;
     }
-    FDataSize = Source.FDataSize;
+    FDataType = Source.FDataType;
     FIsNull = Source.FIsNull;
 }
 
@@ -106,10 +148,7 @@ void TKLDVariant::SetData(const void *Buffer, std::int32_t Size, TKLDBaseFieldTy
         if (Size > 0 && FPData != Buffer)
             std::memmove(FPData, Buffer, static_cast<std::size_t>(Size));
     } else {
-        void *copy = CopyToEngineMemory(Buffer, Size);
-        FreeData();
-        FPData = copy;
-        FDataSize = Size;
+        KeepCopy(Buffer, Size);
     }
     FDataType = DataType;
     FIsNull = false;
@@ -164,7 +203,7 @@ template <typename R, typename Use> R TKLDVariant::ReadAs(TKLDBaseFieldType T, U
     if (FDataType == T)
         return Read(FPData, FDataSize);
     TKLDValueBuffer converted;
-    ConvertValueBuffer(FPData, FDataSize, FDataType, T, converted.Data, converted.Size);
+    ConvertValueBuffer(FPData, FDataSize, FDataType, T, converted);
     return Read(converted.Data, converted.Size);
 }
 
@@ -193,13 +232,12 @@ void TKLDVariant::SetTyped(TKLDBaseFieldType T, const void *Buffer, std::int32_t
     if (IsStringFieldType(T) && Size <= (IsWideStringFieldType(T) ? 2 : 1))
         return;
     if (FDataType == T) {
-        Adopt(CopyToEngineMemory(Buffer, Size), Size);
+        KeepCopy(Buffer, Size);
         return;
     }
-    void *converted = nullptr;
-    std::int32_t size = 0;
-    ConvertValueBuffer(Buffer, Size, T, FDataType, converted, size);
-    Adopt(converted, size);
+    TKLDValueBuffer converted;
+    ConvertValueBuffer(Buffer, Size, T, FDataType, converted);
+    KeepCopy(converted.Data, converted.Size);
 }
 
 std::int8_t TKLDVariant::AsShortint() const { return GetFixed<std::int8_t>(bftSignedInt8); }

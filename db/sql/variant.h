@@ -18,8 +18,10 @@
 //   LOGICAL                 16 bits: 0 False, True written as 0xFFFF
 //   CURRENCY                IEEE 754 double holding the amount itself
 //   BYTES, VARBYTES         bytes
-// The empty text is NULL. Owned data comes from the engine allocator; linked
-// data belongs to a record buffer or another value and is never freed here.
+// The empty text is NULL. Owned data of up to kInline bytes (every number,
+// date and logical, short texts) lives in the value itself; larger owned data
+// comes from the engine allocator. Linked data belongs to a record buffer or
+// another value and is never freed here.
 //
 // Stream form (SaveToStream / LoadFromStream):
 //   offset  size  field
@@ -44,6 +46,9 @@ public:
     // Copies own their data, whatever the source held.
     TKLDVariant(const TKLDVariant &Source);
     TKLDVariant &operator=(const TKLDVariant &Source);
+    // A move takes allocated data over and copies inline data.
+    TKLDVariant(TKLDVariant &&Source) noexcept;
+    TKLDVariant &operator=(TKLDVariant &&Source) noexcept;
     ~TKLDVariant();
 
     // Frees owned data; the value becomes a NULL of DataType, not linked.
@@ -150,8 +155,15 @@ public:
     void TryToReduceWideStringToAnsiString();
 
 private:
+    static constexpr std::int32_t kInline = 16;
+
     void FreeData();
     void Adopt(void *Buffer, std::int32_t Size);
+    // Frees the old data and keeps an owned copy of Size bytes at Buffer,
+    // which may be the old data itself.
+    void KeepCopy(const void *Buffer, std::int32_t Size);
+    bool OwnsAllocated() const { return FPData && !FIsDataLinked && FPData != FInline; }
+    void MoveFrom(TKLDVariant &Source) noexcept;
     void SetTyped(TKLDBaseFieldType T, const void *Buffer, std::int32_t Size);
     // The data as type T: the stored bytes, or a converted copy that Use reads.
     template <typename R, typename Use> R ReadAs(TKLDBaseFieldType T, Use &&Read) const;
@@ -162,4 +174,5 @@ private:
     void *FPData = nullptr;
     bool FIsDataLinked = false;
     bool FIsNull = true;
+    alignas(8) unsigned char FInline[kInline];
 };

@@ -222,8 +222,7 @@ void Arithmetic(TKLDVariant &Left, const TKLDVariant &Right, TArithmetic Op)
     const void *right = Right.pData();
     std::int32_t rightSize = Right.DataSize();
     if (Right.DataType() != common) {
-        ConvertValueBuffer(Right.pData(), Right.DataSize(), Right.DataType(), common,
-                           converted.Data, converted.Size);
+        ConvertValueBuffer(Right.pData(), Right.DataSize(), Right.DataType(), common, converted);
         right = converted.Data;
         rightSize = converted.Size;
     }
@@ -251,10 +250,9 @@ void TKLDVariant::Cast(TKLDBaseFieldType NewDataType)
         FDataType = bftVarchar;
         return;
     }
-    void *converted = nullptr;
-    std::int32_t size = 0;
-    ConvertValueBuffer(FPData, FDataSize, FDataType, NewDataType, converted, size);
-    Adopt(converted, size);
+    TKLDValueBuffer converted;
+    ConvertValueBuffer(FPData, FDataSize, FDataType, NewDataType, converted);
+    KeepCopy(converted.Data, converted.Size);
     FDataType = NewDataType;
 }
 

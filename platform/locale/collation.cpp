@@ -4,6 +4,7 @@
 
 #include <unicode/ucol.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -59,11 +60,86 @@ template <typename CharOf> ClassTable classesOf(const UCollator *c, CharOf charO
     return t;
 }
 
+int strcoll16(const UCollator *c, const UChar *a, std::size_t na, const UChar *b, std::size_t nb);
+
+// Texts made only of ASCII letters, digits and spaces carry one collation
+// element per character with nothing to expand, contract or normalise: the
+// collator orders them by their primary weights, then (case counting) by
+// their case, lower first. Weights holds the primary rank of each such
+// character (0 for every other) and Upper its case; both are read from the
+// collator itself and checked against it pair by pair, else left empty.
+struct SimpleWeights {
+    std::array<std::uint8_t, 256> primary{};
+    std::array<std::uint8_t, 256> upper{};
+    bool usable = false;
+
+    static bool simple(int c) { return c == ' ' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+    SimpleWeights(const UCollator *tertiary, const UCollator *secondary)
+    {
+        std::vector<UChar> chars;
+        for (int c = 0; c < 128; ++c)
+            if (simple(c))
+                chars.push_back(static_cast<UChar>(c));
+        std::vector<UChar> sorted = chars;
+        std::stable_sort(sorted.begin(), sorted.end(), [&](UChar a, UChar b) {
+            return strcoll16(secondary, &a, 1, &b, 1) < 0;
+        });
+        std::uint8_t rank = 0;
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            if (i == 0 || strcoll16(secondary, &sorted[i - 1], 1, &sorted[i], 1) != 0)
+                ++rank;
+            primary[sorted[i]] = rank;
+            upper[sorted[i]] = sorted[i] >= 'A' && sorted[i] <= 'Z';
+        }
+        for (UChar a : chars)
+            for (UChar b : chars) {
+                const int p = primary[a] == primary[b] ? 0 : primary[a] < primary[b] ? -1 : 1;
+                const int t = p != 0 ? p : upper[a] == upper[b] ? 0 : upper[a] ? 1 : -1;
+                if (strcoll16(secondary, &a, 1, &b, 1) != p || strcoll16(tertiary, &a, 1, &b, 1) != t)
+                    return;
+            }
+        usable = true;
+    }
+
+    // -2 when a text holds another character.
+    int compare(std::string_view a, std::string_view b, bool ignoreCase) const
+    {
+        if (!usable)
+            return -2;
+        for (const char c : a)
+            if (!primary[static_cast<unsigned char>(c)])
+                return -2;
+        for (const char c : b)
+            if (!primary[static_cast<unsigned char>(c)])
+                return -2;
+        const std::size_t n = std::min(a.size(), b.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint8_t pa = primary[static_cast<unsigned char>(a[i])];
+            const std::uint8_t pb = primary[static_cast<unsigned char>(b[i])];
+            if (pa != pb)
+                return pa < pb ? -1 : 1;
+        }
+        if (a.size() != b.size())
+            return a.size() < b.size() ? -1 : 1;
+        if (ignoreCase)
+            return 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint8_t ua = upper[static_cast<unsigned char>(a[i])];
+            const std::uint8_t ub = upper[static_cast<unsigned char>(b[i])];
+            if (ua != ub)
+                return ua ? 1 : -1;
+        }
+        return 0;
+    }
+};
+
 struct Collation {
     CollatorPtr caseSensitive = openCollator(UCOL_TERTIARY);
     CollatorPtr caseInsensitive = openCollator(UCOL_SECONDARY);
     ClassTable cp1252[2];
     ClassTable latin1[2];
+    SimpleWeights simple{caseSensitive.get(), caseInsensitive.get()};
 
     Collation()
     {
@@ -128,6 +204,8 @@ private:
 
 int CompareCp1252(std::string_view a, std::string_view b, bool ignoreCase)
 {
+    if (const int simple = collation().simple.compare(a, b, ignoreCase); simple != -2)
+        return simple;
     Widened wa(a), wb(b);
     return strcoll16(collation().get(ignoreCase), wa.data(), wa.size(), wb.data(), wb.size());
 }
@@ -144,6 +222,8 @@ bool SameCharCp1252(char a, char b, bool ignoreCase)
     const ClassTable &t = collation().cp1252[ignoreCase ? 1 : 0];
     return t[static_cast<unsigned char>(a)] == t[static_cast<unsigned char>(b)];
 }
+
+const std::uint16_t *Cp1252CharClasses(bool ignoreCase) { return collation().cp1252[ignoreCase ? 1 : 0].data(); }
 
 bool SameCharUtf16(char16_t a, char16_t b, bool ignoreCase)
 {

@@ -3,6 +3,7 @@
 // so that sort and index order never depend on the machine's locale. Case is
 // ignored on request; accents always count. Punctuation is compared, not skipped.
 
+#include <cstdint>
 #include <string_view>
 
 namespace platform {
@@ -14,5 +15,8 @@ int CompareUtf16(std::u16string_view a, std::u16string_view b, bool ignoreCase);
 // Whether two single characters compare as equal.
 bool SameCharCp1252(char a, char b, bool ignoreCase);
 bool SameCharUtf16(char16_t a, char16_t b, bool ignoreCase);
+// The equality class of each of the 256 Windows-1252 characters: two compare
+// as equal exactly when their classes are, as SameCharCp1252 answers.
+const std::uint16_t *Cp1252CharClasses(bool ignoreCase);
 
 } // namespace platform

@@ -139,12 +139,16 @@ std::string FormatFloat(double value)
     if (std::isinf(value))
         return value > 0 ? "INF" : "-INF";
     char buf[40];
-    // A zero reads "0" whatever its sign: an amount is never "-0".
-    std::snprintf(buf, sizeof buf, "%.15G", value == 0 ? 0.0 : value);
-    std::string out = buf;
+    // A zero reads "0" whatever its sign: an amount is never "-0". The text
+    // is printf's "%.15G", which to_chars gives without the stream machinery.
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value == 0 ? 0.0 : value,
+                                         std::chars_format::general, 15);
+    std::string out(buf, ec == std::errc() ? end : buf);
     for (char &c : out)
         if (c == '.')
             c = Formats().DecimalSeparator;
+        else if (c == 'e')
+            c = 'E';
     return out;
 }
 

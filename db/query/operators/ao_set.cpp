@@ -464,12 +464,11 @@ void TKLDAOGroupBy::AddRow()
             l.Expr->Accumulate();
 }
 
-std::vector<TKLDVariant> TKLDAOGroupBy::GroupKey()
+void TKLDAOGroupBy::GroupKey(std::vector<TKLDVariant> &Key)
 {
-    std::vector<TKLDVariant> key(FFields.size());
+    Key.resize(FFields.size());
     for (std::size_t i = 0; i < FFields.size(); ++i)
-        GetFieldValue(key[i], FFields[i], true, true);
-    return key;
+        GetFieldValue(Key[i], FFields[i], true, true);
 }
 
 void TKLDAOGroupBy::InternalFirst()
@@ -510,7 +509,8 @@ void TKLDAOGroupBy::InternalNext()
         return;
     }
     StartGroup();
-    const std::vector<TKLDVariant> key = GroupKey();
+    std::vector<TKLDVariant> &key = FKey;
+    GroupKey(key);
     AddRow();
     TKLDTable &rows = *child.ResultDataset();
     while (true) {
@@ -520,7 +520,8 @@ void TKLDAOGroupBy::InternalNext()
             rows.Last();
             return;
         }
-        const std::vector<TKLDVariant> next = GroupKey();
+        std::vector<TKLDVariant> &next = FNextKey;
+        GroupKey(next);
         bool same = true;
         for (std::size_t i = 0; i < key.size() && same; ++i) {
             try {

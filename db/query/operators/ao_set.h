@@ -79,7 +79,8 @@ protected:
 private:
     void StartGroup();
     void AddRow();
-    std::vector<TKLDVariant> GroupKey();
+    // The grouping columns of the current row, into Key.
+    void GroupKey(std::vector<TKLDVariant> &Key);
     bool OnlyCountAll() const;
     // MIN and MAX of columns leading an index of an unfiltered stored table,
     // read from the index's first or last key; False when any aggregate
@@ -87,6 +88,8 @@ private:
     bool BoundsFromIndexes();
 
     std::vector<std::int32_t> FFields;
+    // The group's key and the next row's, kept from row to row.
+    std::vector<TKLDVariant> FKey, FNextKey;
     bool FFirstTimeCalled = false;
     bool FEOF = false;
 };

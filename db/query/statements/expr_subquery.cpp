@@ -193,20 +193,26 @@ bool TKLDExprNodeSubquery::CanBeAssigned(TKLDExprRowSource *AO, TKLDExprRowSourc
 
 TKLDAdvancedFieldType TKLDExprNodeSubquery::GetDataType()
 {
+    if (FDataType != aftUnknown)
+        return FDataType;
     std::unique_ptr<TKLDSQLUnion> statement = CreateStatement();
     std::unique_ptr<TKLDAO> tree = statement->BuildAOTree(*LDataset, true, nullptr, nullptr, true);
     const std::vector<std::int32_t> columns = tree->OutputFields();
     if (columns.empty())
         throw EKLDException(30283, "Cannot determine expression type");
-    return tree->GetFieldType(columns.front());
+    FDataType = tree->GetFieldType(columns.front());
+    return FDataType;
 }
 
 std::int32_t TKLDExprNodeSubquery::GetDataSize()
 {
+    if (FDataSize >= 0)
+        return FDataSize;
     std::unique_ptr<TKLDSQLUnion> statement = CreateStatement();
     std::unique_ptr<TKLDAO> tree = statement->BuildAOTree(*LDataset, true, nullptr, nullptr, true);
     const std::vector<std::int32_t> columns = tree->OutputFields();
-    return columns.empty() ? 0 : tree->GetFieldSize(columns.front());
+    FDataSize = columns.empty() ? 0 : tree->GetFieldSize(columns.front());
+    return FDataSize;
 }
 
 void TKLDExprNodeSubquery::Run()
@@ -242,12 +248,35 @@ void TKLDExprNodeSubquery::Run()
     FSubquery = std::move(statement);
     FPriorResultInitalized = false;
     FWholeNumbersKnown = false;
+    FValues.clear();
+    FValuesKnown = false;
 }
 
 template <typename Visit> void TKLDExprNodeSubquery::ForEachValue(Visit &&Visitor)
 {
     TKLDAO &root = *FSubquery->RootAO();
     const std::int32_t column = root.OutputFields().front();
+    if (!FCorrelated) {
+        // The rows are read only as far as a question needs, as they were
+        // when every question read them, so that a row which fails is met
+        // no sooner.
+        for (const TKLDVariant &value : FValues)
+            if (!Visitor(value))
+                return;
+        if (FValuesKnown)
+            return;
+        root.First();
+        for (std::size_t i = 0; i < FValues.size() && !root.GetEof(); ++i)
+            root.Next();
+        for (; !root.GetEof(); root.Next()) {
+            TKLDVariant &value = FValues.emplace_back();
+            root.GetFieldValue(value, column, true, true);
+            if (!Visitor(value))
+                return;
+        }
+        FValuesKnown = true;
+        return;
+    }
     for (root.First(); !root.GetEof(); root.Next()) {
         TKLDVariant value;
         root.GetFieldValue(value, column, true, true);

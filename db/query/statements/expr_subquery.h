@@ -65,18 +65,27 @@ private:
     std::unique_ptr<TKLDSQLUnion> CreateStatement();
     // Runs the SELECT when it must, and checks the shape of its result.
     void Run();
-    // The first column of each row in turn; False past the last.
+    // The first column of each row in turn; False past the last. An
+    // uncorrelated result is read once and its values kept.
     template <typename Visit> void ForEachValue(Visit &&Visitor);
     // Sorts the first column of a result read once when every value but
     // NULL is a whole number, so that IN is a binary search.
     void LoadWholeNumbers();
 
     std::unique_ptr<TKLDSQLUnion> FSubquery;
+    // The type and size of the first column, found once: they are the
+    // statement's, whatever row the outer query stands on.
+    TKLDAdvancedFieldType FDataType = aftUnknown;
+    std::int32_t FDataSize = -1;
     bool FCorrelationKnown = false;
     std::vector<TKLDVariant> FFieldValues;
     TKLDVariant FPriorValueToCheck;
     bool FPriorResult = false;
     bool FPriorResultInitalized = false;
+    // The values of an uncorrelated result read so far; all of them once
+    // FValuesKnown.
+    std::vector<TKLDVariant> FValues;
+    bool FValuesKnown = false;
     std::vector<std::int64_t> FWholeNumbers;
     bool FWholeNumbersKnown = false;
     bool FAllWholeNumbers = false;

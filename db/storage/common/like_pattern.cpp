@@ -2,6 +2,7 @@
 
 #include "platform/locale/collation.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -73,9 +74,66 @@ bool match(const Char *text, const std::vector<PatternItem<Char>> &items, Same s
 bool MatchLikePatternA(const char *Text, const char *Pattern, bool UseEscape, char EscapeChar,
                        bool CaseInsensitive)
 {
-    return match(Text, compile(Pattern, UseEscape, EscapeChar), [&](char a, char b) {
-        return platform::SameCharCp1252(a, b, CaseInsensitive);
-    });
+    TKLDLikePatternA pattern;
+    pattern.Compile(Pattern, UseEscape, EscapeChar, CaseInsensitive);
+    return pattern.Matches(Text);
+}
+
+void TKLDLikePatternA::Compile(std::string_view Pattern, bool UseEscape, char EscapeChar, bool CaseInsensitive)
+{
+    FSource.assign(Pattern);
+    FUseEscape = UseEscape;
+    FEscapeChar = EscapeChar;
+    FCaseInsensitive = CaseInsensitive;
+    FClasses = platform::Cp1252CharClasses(CaseInsensitive);
+    FItems.clear();
+    const std::string_view text(FSource.c_str());
+    for (const PatternItem<char> &item : compile(text.data(), UseEscape, EscapeChar)) {
+        switch (item.kind) {
+        case Item::AnyRun: FItems.push_back({kAnyRun, 0}); break;
+        case Item::AnyOne: FItems.push_back({kAnyOne, 0}); break;
+        case Item::Literal: FItems.push_back({kLiteral, FClasses[static_cast<unsigned char>(item.ch)]}); break;
+        case Item::Never: FItems.push_back({kNever, 0}); break;
+        }
+    }
+    FCompiled = true;
+}
+
+bool TKLDLikePatternA::Matches(std::string_view Text) const
+{
+    // The walk of match() above, on character classes.
+    const std::size_t count = FItems.size();
+    std::size_t p = 0;
+    std::size_t starItem = count;
+    std::size_t starText = 0;
+    std::size_t t = 0;
+    const std::size_t end = std::min(Text.size(), Text.find('\0'));
+    while (t < end) {
+        const TItem *item = p < count ? &FItems[p] : nullptr;
+        if (item && (item->Kind == kAnyOne ||
+                     (item->Kind == kLiteral && item->Class == FClasses[static_cast<unsigned char>(Text[t])]))) {
+            ++p;
+            ++t;
+        } else if (item && item->Kind == kAnyRun) {
+            starItem = p++;
+            starText = t;
+            // The next literal must come first: skip the characters that cannot start it.
+            if (p < count && FItems[p].Kind == kLiteral) {
+                const std::uint16_t wanted = FItems[p].Class;
+                while (t < end && FClasses[static_cast<unsigned char>(Text[t])] != wanted)
+                    ++t;
+                starText = t;
+            }
+        } else if (starItem < count) {
+            p = starItem + 1;
+            t = ++starText;
+        } else {
+            return false;
+        }
+    }
+    while (p < count && FItems[p].Kind == kAnyRun)
+        ++p;
+    return p == count;
 }
 
 bool MatchLikePatternW(const char16_t *Text, const char16_t *Pattern, bool UseEscape,

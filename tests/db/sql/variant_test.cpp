@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -198,6 +200,63 @@ TEST(Variant, LinkedDataIsReadButNeverWrittenOrFreed)
     TKLDVariant owned(copy);
     EXPECT_NE(owned.pData(), v.pData());
     EXPECT_EQ(owned.AsInteger(), 13);
+}
+
+// Short data lives in the value, longer data in the engine allocator; a
+// copy, a move or a reassignment from the value's own data must keep every
+// byte whichever side of that line the value stands.
+TEST(Variant, CopiesAndMovesKeepShortAndLongData)
+{
+    const std::string texts[] = {"", "a", std::string(15, 'b'), std::string(16, 'c'), std::string(40, 'd')};
+    for (const std::string &text : texts) {
+        TKLDVariant v(bftVarchar);
+        v.SetAsAnsiString(text);
+        TKLDVariant copy(v);
+        EXPECT_EQ(copy.AsAnsiString(), text);
+        if (!text.empty()) {
+            EXPECT_NE(copy.pData(), v.pData());
+        }
+        TKLDVariant moved(std::move(copy));
+        EXPECT_EQ(moved.AsAnsiString(), text);
+        EXPECT_TRUE(copy.IsNull());
+        TKLDVariant assigned(bftSignedInt64);
+        assigned.SetAsInt64(7);
+        assigned = moved;
+        EXPECT_EQ(assigned.AsAnsiString(), text);
+        assigned = std::move(moved);
+        EXPECT_EQ(assigned.AsAnsiString(), text);
+        // From its own data, shorter and at the same size.
+        if (!text.empty()) {
+            assigned.SetData(assigned.pData(), assigned.DataSize(), bftVarchar, true);
+            EXPECT_EQ(assigned.AsAnsiString(), text);
+            TKLDVariant linked;
+            linked.Assign(assigned, false);
+            assigned.Assign(linked, true);
+            EXPECT_EQ(assigned.AsAnsiString(), text);
+            assigned.SetData(static_cast<const char *>(assigned.pData()) + 1, assigned.DataSize() - 1, bftVarchar,
+                             true);
+            EXPECT_EQ(assigned.AsAnsiString(), text.substr(1));
+        }
+    }
+    // Values in a growing vector move with their data.
+    std::vector<TKLDVariant> values;
+    for (std::int32_t i = 0; i < 100; ++i) {
+        values.emplace_back(bftVarchar);
+        values.back().SetAsAnsiString(std::string(static_cast<std::size_t>(i % 30), 'x') + std::to_string(i));
+    }
+    for (std::int32_t i = 0; i < 100; ++i)
+        EXPECT_EQ(values[static_cast<std::size_t>(i)].AsAnsiString(),
+                  std::string(static_cast<std::size_t>(i % 30), 'x') + std::to_string(i));
+    // Conversions and arithmetic on short data.
+    TKLDVariant n(bftSignedInt32);
+    n.SetAsInteger(41);
+    n.Add(TKLDVariant(n));
+    EXPECT_EQ(n.AsInteger(), 82);
+    n.Cast(bftVarchar);
+    EXPECT_EQ(n.AsAnsiString(), "82");
+    n.Cast(bftDouble);
+    EXPECT_EQ(n.AsDouble(), 82.0);
+    EXPECT_EQ(n.AsInt64(), 82);
 }
 
 TEST(Variant, CopyDataToAddress)

@@ -54,6 +54,33 @@ TEST(Cp1252, FixedCaseTables)
     EXPECT_EQ(LowerCaseCp1252(upper), lower);
 }
 
+// Texts of letters, digits and spaces are ordered without the collator;
+// the collator, given the same texts in UTF-16, must agree on every pair.
+TEST(Collation, PlainTextsOrderAsTheCollatorOrdersThem)
+{
+    const std::string alphabet = " 09AaBbEeMmZz-";
+    std::uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    auto word = [&] {
+        std::string w;
+        for (std::uint32_t n = next() >> 16 & 7; n > 0; --n)
+            w.push_back(alphabet[(next() >> 16) % alphabet.size()]);
+        return w;
+    };
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (int i = 0; i < 20000; ++i) {
+        const std::string a = word(), b = i % 5 ? word() : a;
+        const std::u16string wa(a.begin(), a.end()), wb(b.begin(), b.end());
+        for (bool ignoreCase : {false, true})
+            ASSERT_EQ(sign(CompareCp1252(a, b, ignoreCase)), sign(CompareUtf16(wa, wb, ignoreCase)))
+                << "'" << a << "' '" << b << "' " << ignoreCase;
+    }
+    EXPECT_LT(CompareCp1252("Martin 12", "martin 2", true), 0);
+    EXPECT_LT(CompareCp1252("abc", "ABC", false), 0);
+    EXPECT_EQ(CompareCp1252("abc", "ABC", true), 0);
+    EXPECT_LT(CompareCp1252("a b", "ab", false), 0);
+}
+
 TEST(Collation, FrenchOrderIndependentOfTheMachine)
 {
     std::vector<std::string> words;

@@ -1,6 +1,7 @@
 // The shortcuts a SELECT may take, checked against the rows read one by one:
-// MIN and MAX from the ends of an index, and IN over an uncorrelated
-// subquery of whole numbers searched in its sorted values.
+// MIN and MAX from the ends of an index, IN over an uncorrelated subquery of
+// whole numbers searched in its sorted values, index bounds computed from
+// constants and outer columns, and a LIKE pattern compiled once.
 
 #include "db/query/statements/statement_fixture.h"
 
@@ -37,6 +38,18 @@ protected:
         for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i)
             row += (i ? "," : "") + (FQuery->Fields(i).IsNull() ? std::string("-") : FQuery->Fields(i).AsString());
         return row;
+    }
+    // The first column of every row, joined by "|".
+    std::string Column(const std::string &SQL)
+    {
+        FQuery->Close();
+        FQuery->SetSQLText(SQL);
+        FQuery->Open();
+        std::string rows;
+        for (FQuery->First(); !FQuery->Eof(); FQuery->Next())
+            rows += (rows.empty() ? "" : "|") +
+                    (FQuery->Fields(0).IsNull() ? std::string("-") : FQuery->Fields(0).AsString());
+        return rows;
     }
 };
 
@@ -119,6 +132,87 @@ TEST_F(ShortcutPaths, InOverWholeNumbersAgreesWithTheScan)
     };
     for (const auto &c : cases)
         EXPECT_EQ(Value(c.SQL), c.Expected) << c.SQL;
+    // Texts, NULLs and quantified comparisons of an uncorrelated subquery,
+    // whose values are read once, against the same subquery made
+    // correlated, which reads its rows again for every question.
+    const char *const uncorrelated[] = {
+        "SELECT COUNT(*) FROM t a WHERE a.s IN (SELECT b.s FROM t b WHERE b.id > 2%s)",
+        "SELECT COUNT(*) FROM t a WHERE a.s NOT IN (SELECT b.s FROM t b WHERE b.id > 2%s)",
+        "SELECT COUNT(*) FROM t a WHERE a.d IN (SELECT b.d FROM t b WHERE b.id < 8%s)",
+        "SELECT COUNT(*) FROM t a WHERE a.s > ALL (SELECT b.s FROM t b WHERE b.id < 6%s)",
+        "SELECT COUNT(*) FROM t a WHERE a.d < ANY (SELECT b.d FROM t b WHERE b.id > 1%s)",
+        "SELECT COUNT(*) FROM t a WHERE a.id = (SELECT MAX(b.id) FROM t b WHERE b.s < 'c'%s)",
+    };
+    for (const char *text : uncorrelated) {
+        const std::string sql(text);
+        const std::size_t at = sql.find("%s");
+        const std::string plain = sql.substr(0, at) + sql.substr(at + 2);
+        const std::string correlated = sql.substr(0, at) + " AND a.id = a.id" + sql.substr(at + 2);
+        EXPECT_EQ(Value(plain), Value(correlated)) << plain;
+    }
+}
+
+// "id + 0" is no column, so the plain statement reads every row.
+TEST_F(ShortcutPaths, ComputedBoundsAgreeWithTheScan)
+{
+    for (std::int32_t i = 10; i < 40; ++i)
+        Exec("INSERT INTO t VALUES (" + std::to_string(i) + ", " + std::to_string(i % 7) + ", " +
+             std::to_string(i) + ".5, 'x')");
+    const char *const conditions[] = {
+        "id > 2 + 1 AND id < 40 - 28",
+        "id >= 3 * 4 AND id <= 30 / 2",
+        "v < 2 + 1",
+        "v > 7 - 10 AND v <= 1 * 2",
+        // A bound that is no whole number, or cannot be computed, is left to each row.
+        "id < 10 / 4 + 10",
+        "v < 0.5 + 2",
+        "id < 2147483647 + 1",
+    };
+    for (const char *c : conditions) {
+        const std::string where(c);
+        std::string plain = where;
+        for (const char *column : {"id", "v"})
+            for (std::size_t at = 0; (at = plain.find(column, at)) != std::string::npos; at += 6)
+                plain.replace(at, std::string(column).size(), std::string("(") + column + " + 0)");
+        EXPECT_EQ(Column("SELECT id FROM t WHERE " + where + " ORDER BY id"),
+                  Column("SELECT id FROM t WHERE " + plain + " ORDER BY id"))
+            << where;
+    }
+    const struct {
+        const char *SQL, *Plain;
+    } correlated[] = {
+        {"SELECT COUNT(*) FROM t a WHERE EXISTS (SELECT b.id FROM t b WHERE b.id > a.id AND b.id < a.id + 3)",
+         "SELECT COUNT(*) FROM t a WHERE EXISTS (SELECT b.id FROM t b WHERE b.id + 0 > a.id AND b.id + 0 < a.id + 3)"},
+        {"SELECT SUM((SELECT b.v FROM t b WHERE b.id = a.id * 2 - 10)) FROM t a",
+         "SELECT SUM((SELECT b.v FROM t b WHERE b.id + 0 = a.id * 2 - 10)) FROM t a"},
+        {"SELECT COUNT(*) FROM t a WHERE a.v IN (SELECT b.v FROM t b WHERE b.v <= a.id - 30)",
+         "SELECT COUNT(*) FROM t a WHERE a.v IN (SELECT b.v FROM t b WHERE b.v + 0 <= a.id - 30)"},
+    };
+    for (const auto &c : correlated)
+        EXPECT_EQ(Value(c.SQL), Value(c.Plain)) << c.SQL;
+    EXPECT_EQ(Value(correlated[0].SQL), "34");
+
+    // A bound that fails to compute fails only where the row test would.
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM e WHERE id < 1 / 0"), "0");
+    EXPECT_THROW(Value("SELECT COUNT(*) FROM t WHERE id < 1 / 0"), EKLDException);
+}
+
+// One LIKE node meets a new pattern on every row, and texts that fill
+// their column to the last character.
+TEST_F(ShortcutPaths, LikeAndCaseFunctionsFollowEveryRow)
+{
+    Exec("CREATE TABLE p (id INTEGER, s VARCHAR(5), pat VARCHAR(6), PRIMARY KEY (id))");
+    for (const char *row : {"(1, 'abcde', 'a%e')", "(2, 'abc', '%b%')", "(3, 'xyz', 'a%')", "(4, 'Été', '_t_')",
+                            "(5, NULL, '%')", "(6, 'abcde', 'abcd')", "(7, 'ÉTÉ', 'été')", "(8, 'a%b', 'a!%b')"})
+        Exec(std::string("INSERT INTO p VALUES ") + row);
+    EXPECT_EQ(Column("SELECT id FROM p WHERE s LIKE pat ORDER BY id"), "1|2|4|5");
+    EXPECT_EQ(Column("SELECT id FROM p WHERE s NOT LIKE pat ORDER BY id"), "3|6|7|8");
+    EXPECT_EQ(Column("SELECT id FROM p WHERE UPPER(s) LIKE UPPER(pat) ORDER BY id"), "1|2|4|5|7");
+    EXPECT_EQ(Column("SELECT id FROM p WHERE s LIKE pat ESCAPE '!' ORDER BY id"), "1|2|4|5|8");
+    EXPECT_EQ(Column("SELECT id FROM p WHERE s LIKE '%C%' ORDER BY id"), "");
+    EXPECT_EQ(Column("SELECT UPPER(s) FROM p ORDER BY id"), "ABCDE|ABC|XYZ|ÉTÉ|-|ABCDE|ÉTÉ|A%B");
+    EXPECT_EQ(Column("SELECT LOWER(s) FROM p ORDER BY id"), "abcde|abc|xyz|été|-|abcde|été|a%b");
+    EXPECT_EQ(Column("SELECT id FROM p WHERE UPPER(s) = 'ABCDE' ORDER BY id"), "1|6");
 }
 
 } // namespace

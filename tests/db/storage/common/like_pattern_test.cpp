@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 // "%" matches any run, the empty one too, however many "%" stand together.
 TEST(Like, Patterns)
@@ -54,4 +55,38 @@ TEST(Like, EscapeAndCase)
     EXPECT_FALSE(MatchLikePatternA(eteUpper.c_str(), eteBare.c_str(), false, 0, true));
     EXPECT_TRUE(MatchLikePatternW(u"ŒUVRE", u"œuv%", false, 0, true));
     EXPECT_FALSE(MatchLikePatternW(u"ŒUVRE", u"œuv%", false, 0, false));
+}
+
+// One compiled pattern serves many texts, each read up to its length or its
+// first zero byte, and answers as the one-shot match does.
+TEST(Like, CompiledPatternMatchesManyTexts)
+{
+    TKLDLikePatternA pattern;
+    pattern.Compile("%b_d%", false, 0, false);
+    EXPECT_TRUE(pattern.CompiledFor(false, 0, false));
+    EXPECT_FALSE(pattern.CompiledFor(false, 0, true));
+    EXPECT_EQ(pattern.Source(), "%b_d%");
+    const struct {
+        std::string_view text;
+        bool matches;
+    } cases[] = {
+        {"abcd", true}, {"bxd", true}, {"bbbxd", true}, {"abd", false},
+        {"", false}, {"bcdz", true}, {std::string_view("bcd\0bcd", 7), true},
+        {std::string_view("ab\0cd", 5), false}, {std::string_view("abcde", 3), false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(pattern.Matches(c.text), c.matches) << c.text;
+        const std::string text(c.text);
+        EXPECT_EQ(MatchLikePatternA(text.c_str(), "%b_d%", false, 0, false), c.matches) << c.text;
+    }
+    // A pattern cut by a zero byte ends there.
+    pattern.Compile(std::string_view("a%\0z", 4), false, 0, false);
+    EXPECT_TRUE(pattern.Matches("abc"));
+    const std::string ete = platform::Utf8ToCp1252("%été");
+    pattern.Compile(ete, false, 0, true);
+    EXPECT_TRUE(pattern.Matches(platform::Utf8ToCp1252("L'ÉTÉ")));
+    EXPECT_FALSE(pattern.Matches(platform::Utf8ToCp1252("L'ETE")));
+    pattern.Compile("10!%%", true, '!', false);
+    EXPECT_TRUE(pattern.Matches("10%x"));
+    EXPECT_FALSE(pattern.Matches("100"));
 }
