@@ -237,7 +237,8 @@ public:
     void SetFiltered(bool Value);
     void SetOnFilterRecord(TFilterRecordEvent Value);
     bool IsFilterEventActive() const { return FFiltered && static_cast<bool>(FOnFilterRecord); }
-    void SetSQLFilter(TKLDExpression *FilterExpr, TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor);
+    void SetSQLFilter(TKLDExpression *FilterExpr, TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor,
+                      std::string_view StatementTableName = {});
 
     // -- Projection (the SQL engine's SELECT list)
     void ApplyProjection(const TKLDStringList &FieldNamesList, const TKLDStringList &AliasList);

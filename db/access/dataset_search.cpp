@@ -116,9 +116,11 @@ void TKLDDataSet::SetOnFilterRecord(TFilterRecordEvent Value)
 }
 
 void TKLDDataSet::SetSQLFilter(TKLDExpression *FilterExpr, TKLDExprRowSource *ParentQueryAO,
-                               TKLDStorageCursor *ParentCursor)
+                               TKLDStorageCursor *ParentCursor, std::string_view StatementTableName)
 {
-    RequireHandle(10300).SetSQLFilter(FilterExpr, ParentQueryAO, ParentCursor);
+    TKLDCursor &cursor = RequireHandle(10300);
+    cursor.FStatementTableName = StatementTableName;
+    cursor.SetSQLFilter(FilterExpr, ParentQueryAO, ParentCursor);
 }
 
 // -- Projection

@@ -246,7 +246,12 @@ bool TKLDExprNodeField::CanBeAssigned(TKLDExprRowSource *AO, TKLDExprRowSource *
                        .size() == 1) {
         found = true;
         FGetFromParent = true;
-    } else {
+    } else if (ParentCursor && (FTableName.empty() || ParentCursor->FStatementTableName.empty() ||
+                                SameText(FTableName, ParentCursor->FStatementTableName) ||
+                                SameText(FTableName, ParentCursor->FTableName))) {
+        // A column qualified by another table (one of this statement's
+        // own, say) is not the outer row's even where the outer table has
+        // a column of that name.
         std::int32_t fieldNo = -1;
         if (FindFieldInCursor(ParentCursor, fieldNo)) {
             found = true;

@@ -1026,5 +1026,5 @@ void TKLDAOTable::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDS
         ClearOrderBy();
     }
     if (FFilterExpr && !FFilterExpr->IsEmpty())
-        t.SetSQLFilter(FFilterExpr.get(), ParentQueryAO, ParentCursor);
+        t.SetSQLFilter(FFilterExpr.get(), ParentQueryAO, ParentCursor, FTableAlias.empty() ? FTableName : FTableAlias);
 }

@@ -44,6 +44,10 @@ public:
     bool IsViewRestricted() const;
 
     std::string FTableName;
+    // The name a SELECT gives the table (its alias, else its name) when the
+    // SELECT filters it; empty otherwise. A subquery of that filter takes a
+    // column from this cursor only under this name, or under none.
+    std::string FStatementTableName;
     TKLDStorageSession *FSession = nullptr;
     std::int32_t FIndexID = -1;
     bool FReadOnly = false;

@@ -403,6 +403,26 @@ TEST_F(Select, Subqueries)
         << message;
 }
 
+// The outer table has a column k too: a subquery's c.k is still c's, in a
+// condition across the subquery's own tables as in its join equality.
+TEST_F(Select, QualifiedColumnsOfASubqueryAreItsOwn)
+{
+    Make("o", "id INTEGER, k INTEGER, v VARCHAR(5)", {{"1", "1", "o1"}, {"2", "5", "o2"}, {"3", "1", "o3"}, {"9", "2", "o9"}});
+    Make("b", "id INTEGER, n LARGEINT, w INTEGER", {{"10", "4", "1"}, {"20", "1", "3"}, {"30", "2", "9"}, {"40", "7", "2"}});
+    Make("c", "k INTEGER, s VARCHAR(5)", {{"4", "x"}, {"1", "y"}, {"2", "z"}});
+    const V all{"o1", "o3", "o9"};
+    for (const char *sql : {
+             "SELECT v FROM o WHERE id IN (SELECT b.w FROM b, c WHERE b.n = c.k)",
+             "SELECT v FROM o WHERE id IN (SELECT b.w FROM b, c WHERE b.n = c.k AND b.n - c.k = 0)",
+             "SELECT v FROM o WHERE id IN (SELECT b.w FROM b JOIN c ON b.n = c.k AND b.n - c.k = 0)",
+             "SELECT v FROM o x WHERE x.id IN (SELECT b.w FROM b, c WHERE b.n = c.k AND c.k + 0 = b.n)",
+         })
+        EXPECT_EQ(Rows(sql), all) << sql;
+    // An outer column is still reached under its table's name or alias.
+    EXPECT_EQ(Rows("SELECT v FROM o WHERE EXISTS (SELECT 1 FROM c WHERE c.k = o.k)"), (V{"o1", "o3", "o9"}));
+    EXPECT_EQ(Rows("SELECT v FROM o x WHERE EXISTS (SELECT 1 FROM c WHERE c.k = x.k AND c.s = 'y')"), (V{"o1", "o3"}));
+}
+
 // The per-rate VAT queries of the document editor over its work table.
 TEST_F(Select, VatBreakdown)
 {
