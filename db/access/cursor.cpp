@@ -196,6 +196,7 @@ void TKLDCursor::DisableRecordBitmap()
 {
     if (FRecordBitmap)
         FRecordBitmap->Clear();
+    ForgetScanPlan();
 }
 
 void TKLDCursor::ResetRange()

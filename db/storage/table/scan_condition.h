@@ -97,3 +97,34 @@ public:
 
     std::vector<std::unique_ptr<TKLDScanSearchCondition>> Items;
 };
+
+// What a navigation plan of a cursor was built from, besides the expressions'
+// own contents: the same key means the same conditions.
+struct TKLDScanPlanKey {
+    const void *Table = nullptr;
+    TKLDScanExpression *Filter = nullptr;
+    TKLDScanExpression *SQLFilter = nullptr;
+    const unsigned char *RangeStart = nullptr;
+    const unsigned char *RangeEnd = nullptr;
+    std::int32_t IndexID = -1;
+    std::int32_t IndexCount = 0;
+    std::int32_t RangeStartKeyFieldCount = 0;
+    std::int32_t RangeEndKeyFieldCount = 0;
+    bool RangeStartExclusive = false;
+    bool RangeEndExclusive = false;
+    bool GoForward = true;
+
+    bool operator==(const TKLDScanPlanKey &) const = default;
+};
+
+// The conditions of a pass through a cursor's view, built, merged and chosen
+// when the pass starts and reused by each of its steps.
+struct TKLDScanPlan {
+    TKLDScanPlanKey Key;
+    // The range ends' contents when the plan was built.
+    std::vector<unsigned char> RangeStartKey, RangeEndKey;
+    TKLDScanSearchConditionArray Conditions;
+    std::int32_t Start = -1, End = -1;
+    // The conditions contradict each other.
+    bool Empty = false;
+};

@@ -3,6 +3,7 @@
 #include "db/storage/table/index_position_cache.h"
 #include "db/storage/common/memory_manager.h"
 #include "db/storage/table/record_bitmap.h"
+#include "db/storage/table/scan_condition.h"
 #include "db/storage/table/storage_session.h"
 
 #include <cstring>
@@ -45,6 +46,12 @@ void TKLDStorageCursor::FreeRecordBuffer(unsigned char *&Buffer) const
 {
     if (Buffer)
         MemoryManager().FreeAndNil(Buffer);
+}
+
+void TKLDStorageCursor::ForgetScanPlan()
+{
+    FScanPlan.reset();
+    ++FScanPlanGeneration;
 }
 
 bool TKLDStorageCursor::IsViewRestricted() const

@@ -15,6 +15,7 @@
 class TKLDIndexPositionCache;
 class TKLDRecordBitmap;
 class TKLDScanExpression;
+struct TKLDScanPlan;
 class TKLDStorageSession;
 
 class TKLDStorageCursor {
@@ -42,6 +43,9 @@ public:
     bool IsDistinctApplied() const { return FDistinctFieldCount > 0; }
     // A filter, a range or DISTINCT hides records of the table.
     bool IsViewRestricted() const;
+    // Drops the plan kept for the steps of a pass: whatever restricts the
+    // view has changed.
+    void ForgetScanPlan();
 
     std::string FTableName;
     // The name a SELECT gives the table (its alias, else its name) when the
@@ -108,4 +112,8 @@ public:
     // in the cursor's index; both made by the table on first use.
     std::unique_ptr<TKLDRecordBitmap> FRecordBitmap;
     std::unique_ptr<TKLDIndexPositionCache> FIndexPositionCache;
+    // The conditions of the current pass through a restricted view, built
+    // when the pass starts and reused by its steps.
+    std::unique_ptr<TKLDScanPlan> FScanPlan;
+    std::uint32_t FScanPlanGeneration = 0;
 };

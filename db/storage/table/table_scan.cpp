@@ -190,6 +190,12 @@ private:
         }
     };
 
+    TKLDScanPlanKey PlanKey(bool GoForward) const;
+    bool SameRangeKeys(const TKLDScanPlan &Plan) const;
+    // Conditions built, merged and chosen; nothing chosen when Empty.
+    std::unique_ptr<TKLDScanPlan> BuildPlan(const TKLDScanPlanKey &Key, bool GoForward,
+                                            TKLDScanExpression *Expression,
+                                            TKLDSearchCondition Condition);
     bool FindInBitmap(bool Restart, TKLDRecordBitmap &Bitmap, bool GoForward,
                       TKLDPageItemID &FoundRecordID);
     bool ScanWithChosenConditions(TScanRequest &Request, TKLDPageItemID &FoundRecordID);
@@ -263,6 +269,65 @@ TKLDGetRecordResult TTableScan::Navigate(TKLDGetRecordMode Mode, bool FillBitmap
     return nav.GetRecordResult;
 }
 
+TKLDScanPlanKey TTableScan::PlanKey(bool GoForward) const
+{
+    TKLDScanPlanKey key;
+    key.Table = &FTable;
+    key.Filter = FCursor.FFilterExpression;
+    key.SQLFilter = FCursor.FSQLFilterExpression;
+    key.RangeStart = FCursor.FRangeStartBuffer;
+    key.RangeEnd = FCursor.FRangeEndBuffer;
+    key.IndexID = FCursor.FIndexID;
+    key.IndexCount = FTable.IndexManager()->IndexDefs().GetCount();
+    key.RangeStartKeyFieldCount = FCursor.FRangeStartKeyFieldCount;
+    key.RangeEndKeyFieldCount = FCursor.FRangeEndKeyFieldCount;
+    key.RangeStartExclusive = FCursor.FRangeStartExclusive;
+    key.RangeEndExclusive = FCursor.FRangeEndExclusive;
+    key.GoForward = GoForward;
+    return key;
+}
+
+std::vector<unsigned char> CopyOfKey(const unsigned char *Buffer, std::int32_t Size)
+{
+    if (!Buffer || Size <= 0)
+        return {};
+    return {Buffer, Buffer + Size};
+}
+
+bool SameKey(const std::vector<unsigned char> &Copy, const unsigned char *Buffer, std::int32_t Size)
+{
+    if (!Buffer || Size <= 0)
+        return Copy.empty();
+    return Copy.size() == static_cast<std::size_t>(Size) &&
+           std::memcmp(Copy.data(), Buffer, Copy.size()) == 0;
+}
+
+bool TTableScan::SameRangeKeys(const TKLDScanPlan &Plan) const
+{
+    return SameKey(Plan.RangeStartKey, FCursor.FRangeStartBuffer, FCursor.FKeyBufferSize) &&
+           SameKey(Plan.RangeEndKey, FCursor.FRangeEndBuffer, FCursor.FKeyBufferSize);
+}
+
+std::unique_ptr<TKLDScanPlan> TTableScan::BuildPlan(const TKLDScanPlanKey &Key, bool GoForward,
+                                                    TKLDScanExpression *Expression,
+                                                    TKLDSearchCondition Condition)
+{
+    auto plan = std::make_unique<TKLDScanPlan>();
+    plan->Key = Key;
+    plan->RangeStartKey = CopyOfKey(FCursor.FRangeStartBuffer, FCursor.FKeyBufferSize);
+    plan->RangeEndKey = CopyOfKey(FCursor.FRangeEndBuffer, FCursor.FKeyBufferSize);
+    TKLDScanSearchConditionArray &conditions = plan->Conditions;
+    TKLDAccessPath path(FTable, FCursor);
+    path.BuildScanConditions(conditions, GoForward, Expression, Condition);
+    conditions.CreateIndexScanConditionsFromExpressions(FTable.IndexManager()->IndexDefs(), FSessionID);
+    path.MergeConditions(conditions, plan->Empty);
+    if (plan->Empty)
+        return plan;
+    path.ChooseScanConditions(conditions, GoForward, plan->Start, plan->End);
+    conditions.RemoveUnusedConditionsCreatedFromExpressions(plan->Start, plan->End);
+    return plan;
+}
+
 bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Condition,
                         bool FillBitmap, TKLDRecordBitmap *Bitmap, bool GoForward, bool Restart,
                         TKLDPageItemID &FoundRecordID)
@@ -275,28 +340,35 @@ bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Cond
     if (Bitmap && Bitmap->Active())
         return FindInBitmap(Restart, *Bitmap, GoForward, FoundRecordID);
 
-    TKLDScanSearchConditionArray conditions;
-    TKLDAccessPath path(FTable, FCursor);
-    path.BuildScanConditions(conditions, GoForward, Expression, Condition);
-    conditions.CreateIndexScanConditionsFromExpressions(FTable.IndexManager()->IndexDefs(), FSessionID);
-    bool empty = false;
-    path.MergeConditions(conditions, empty);
+    // A step of a pass through the cursor's view takes the plan its start
+    // built while nothing it was built from has changed. The DISTINCT bound
+    // moves at each step and is never kept.
+    const bool keepPlan = !Expression && Condition == scNone && !FCursor.IsDistinctApplied();
+    const TKLDScanPlanKey key = keepPlan ? PlanKey(GoForward) : TKLDScanPlanKey{};
+    // Out of the cursor while in use, so that whatever the step sets off on
+    // the cursor cannot free it; back only if nothing dropped it meanwhile.
+    std::unique_ptr<TKLDScanPlan> plan;
+    if (keepPlan)
+        plan = std::move(FCursor.FScanPlan);
+    if (!plan || Restart || !(plan->Key == key) || !SameRangeKeys(*plan))
+        plan = BuildPlan(key, GoForward, Expression, Condition);
+    const std::uint32_t generation = FCursor.FScanPlanGeneration;
+    const bool empty = plan->Empty;
+    bool found = false;
+    if (!empty) {
+        const TExtractedConditions extracted(plan->Conditions, plan->Start, plan->End);
+        const TKLDScopedBuffer buffer(ScanBufferSize(FTable, FCursor));
+        TScanRequest request{plan->Conditions, plan->Start, plan->End, buffer.get(),
+                             FillBitmap,       Bitmap,      GoForward, Restart};
+        found = ScanWithChosenConditions(request, FoundRecordID);
+    }
+    if (keepPlan && generation == FCursor.FScanPlanGeneration)
+        FCursor.FScanPlan = std::move(plan);
     if (empty) {
         // Nothing can match: the empty bitmap is complete.
         if (FillBitmap && Bitmap)
             Bitmap->SetActive(true);
         return false;
-    }
-    std::int32_t start = -1, end = -1;
-    path.ChooseScanConditions(conditions, GoForward, start, end);
-    conditions.RemoveUnusedConditionsCreatedFromExpressions(start, end);
-    bool found;
-    {
-        const TExtractedConditions extracted(conditions, start, end);
-        const TKLDScopedBuffer buffer(ScanBufferSize(FTable, FCursor));
-        TScanRequest request{conditions, start,   end,       buffer.get(),
-                             FillBitmap, Bitmap, GoForward, Restart};
-        found = ScanWithChosenConditions(request, FoundRecordID);
     }
     if (FillBitmap && Bitmap)
         Bitmap->SetActive(true);

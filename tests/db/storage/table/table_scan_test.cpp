@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using scan_test::Filter;
 using scan_test::Fixture;
 
@@ -120,6 +122,40 @@ TEST_F(TableScan, RangeOnTheCursorIndex)
     f.Cursor.FKeyFieldCount = 1;
     EXPECT_FALSE(f.Tbl.FindKey(f.Cursor, scEqual));
     EXPECT_EQ(multiplesOfThree.Evaluations, evaluations);
+}
+
+// The steps of one pass share the conditions built at its start: a filter
+// or range changed between two steps still holds from the next step on.
+TEST_F(TableScan, RestrictionChangedBetweenStepsHoldsFromTheNextStep)
+{
+    Filter even{[](const unsigned char *r) { return Fixture::A(r) % 2 == 0; }};
+    const auto step = [&](TKLDGetRecordMode mode) {
+        return f.Tbl.GetRecordBuffer(f.Cursor, mode) == grrOK ? f.CurrentA() : -1;
+    };
+    f.Cursor.FFilterExpression = &multiplesOfThree;
+    f.Cursor.FirstPosition = true;
+    EXPECT_EQ(step(grmNext), 3);
+    f.Cursor.FFilterExpression = &even;
+    EXPECT_EQ(step(grmNext), 4);
+    EXPECT_EQ(step(grmPrior), 2) << "the other direction";
+    f.Cursor.FFilterExpression = nullptr;
+
+    f.Cursor.FIndexID = f.AddIndex({"A"});
+    auto from = f.Row(3), to = f.Row(8);
+    f.Cursor.FRangeStartBuffer = from.data();
+    f.Cursor.FRangeStartKeyFieldCount = 1;
+    f.Cursor.FRangeEndBuffer = to.data();
+    f.Cursor.FRangeEndKeyFieldCount = 1;
+    f.Cursor.FirstPosition = true;
+    EXPECT_EQ(step(grmNext), 3);
+    EXPECT_EQ(step(grmNext), 4);
+    const auto five = f.Row(5);
+    std::copy(five.begin(), five.end(), to.begin()); // the same buffer, another end
+    EXPECT_EQ(step(grmNext), 5);
+    EXPECT_EQ(step(grmNext), -1);
+    f.Cursor.FRangeEndExclusive = true;
+    f.Cursor.FirstPosition = true;
+    EXPECT_EQ(f.Walk(true), (std::vector<std::int32_t>{3, 4}));
 }
 
 TEST_F(TableScan, RangeOnADescendingIndex)
