@@ -213,6 +213,9 @@ public:
     void SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bDistinct) override;
     // The select list restricts the visible fields of a live result.
     void ApplyProjectionForLiveResult();
+    // Whether Execute may be called again on the executed operator: it then
+    // only sets the filter again, with no order or DISTINCT to apply twice.
+    bool CanExecuteAgain() const { return !HasOrderBy() && !FDistinctApplied && !FReadsBackward; }
 
     void First() override;
     void Next() override;

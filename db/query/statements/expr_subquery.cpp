@@ -167,12 +167,14 @@ std::unique_ptr<TKLDSQLUnion> TKLDExprNodeSubquery::CreateStatement()
 void TKLDExprNodeSubquery::AssignAO(TKLDExprRowSource *AO, TKLDExprRowSource *, TKLDStorageCursor *)
 {
     LAO = AO;
+    FMayExecAgain = false;
 }
 
 void TKLDExprNodeSubquery::AssignCursor(TKLDStorageCursor *Cursor, TKLDExprRowSource *ParentQueryAO,
                                         TKLDStorageCursor *)
 {
     LCursor = Cursor;
+    FMayExecAgain = false;
     if (ParentQueryAO && !LAO)
         LAO = ParentQueryAO;
     LCursorRecordBuffer = Cursor ? Cursor->FCurrentRecordBuffer : nullptr;
@@ -223,13 +225,21 @@ void TKLDExprNodeSubquery::Run()
     }
     if (!FCorrelated && FSubquery)
         return;
+    // The tree of the last run is run again while the outer query it was
+    // built for stands: it only reads the outer row's new values.
+    std::unique_ptr<TKLDSQLUnion> statement;
+    if (std::exchange(FMayExecAgain, false))
+        statement = std::move(FSubquery);
     FSubquery.reset();
-    std::unique_ptr<TKLDSQLUnion> statement = CreateStatement();
     {
         const TCursorBuffer buffer(LCursor, LCursorRecordBuffer);
-        bool readOnly = true;
-        statement->ExecSQL(*LDataset, false, true, readOnly, dynamic_cast<TKLDAO *>(LAO),
-                           dynamic_cast<TKLDCursor *>(LCursor));
+        if (!statement || !statement->ExecAgain(dynamic_cast<TKLDAO *>(LAO), dynamic_cast<TKLDCursor *>(LCursor))) {
+            statement.reset();
+            statement = CreateStatement();
+            bool readOnly = true;
+            statement->ExecSQL(*LDataset, false, true, readOnly, dynamic_cast<TKLDAO *>(LAO),
+                               dynamic_cast<TKLDCursor *>(LCursor));
+        }
     }
     TKLDAO &root = *statement->RootAO();
     const std::vector<std::int32_t> columns = root.OutputFields();
@@ -246,6 +256,7 @@ void TKLDExprNodeSubquery::Run()
         }
     }
     FSubquery = std::move(statement);
+    FMayExecAgain = FCorrelated;
     FPriorResultInitalized = false;
     FWholeNumbersKnown = false;
     FValues.clear();

@@ -3,7 +3,8 @@
 // row, EXISTS, IN and ANY/ALL questions about its result. It keeps where the
 // SELECT starts in the statement's token stream and parses it again each
 // time it needs a statement object. A subquery that refers to the outer
-// query (correlated) runs again for every question; any other runs once.
+// query (correlated) runs again for every question, on the tree of its last
+// run when that tree allows it; any other runs once.
 //
 // Also the provider that lets the expression parser make aggregate and
 // subquery nodes and open tables for LAST_AUTOINC.
@@ -73,6 +74,8 @@ private:
     void LoadWholeNumbers();
 
     std::unique_ptr<TKLDSQLUnion> FSubquery;
+    // FSubquery was run for the outer query as it is assigned now.
+    bool FMayExecAgain = false;
     // The type and size of the first column, found once: they are the
     // statement's, whatever row the outer query stands on.
     TKLDAdvancedFieldType FDataType = aftUnknown;

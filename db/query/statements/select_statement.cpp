@@ -858,6 +858,42 @@ void TKLDSQLUnion::Reparse()
     LLex->SetCurrentTokenNo(token);
 }
 
+void TKLDSQLUnion::Execute(TKLDAO &Root, bool IsRoot, TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor)
+{
+    if (!Root.OpenTables())
+        throw EKLDException(20225, "Table is locked");
+    bool locked = false;
+    for (int attempt = 0; attempt < 900 && !locked; ++attempt) {
+        locked = Root.LockTables();
+        if (!locked) {
+            if (!Root.UnlockTables())
+                throw EKLDException(20226, "Cannot unlock table");
+            platform::SleepMs(100);
+        }
+    }
+    if (!locked)
+        throw EKLDException(20225, "Table is locked");
+    try {
+        Root.Execute(IsRoot, ParentQueryAO, ParentCursor);
+    } catch (...) {
+        Root.UnlockTables();
+        throw;
+    }
+    if (!Root.UnlockTables())
+        throw EKLDException(20227, "Cannot unlock table");
+}
+
+bool TKLDSQLUnion::ExecAgain(TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor)
+{
+    auto *table = dynamic_cast<TKLDAOTable *>(FRootAO.get());
+    if (!table || !IntoTable.empty() || !table->CanExecuteAgain())
+        return false;
+    RowsAffected = 0;
+    Execute(*table, false, ParentQueryAO, ParentCursor);
+    ResultDataset = table->ResultDataset();
+    return true;
+}
+
 void TKLDSQLUnion::ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool &ReadOnly, TKLDAO *ParentQueryAO,
                            TKLDCursor *ParentCursor)
 {
@@ -871,27 +907,7 @@ void TKLDSQLUnion::ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool
     if (!IntoTable.empty() && !root.FIsAOTable && IntoImmediate)
         root.SetResultTable(inMemory, true, IntoTable,
                             IntoDatabase.empty() && !IntoMemory ? Query.DatabaseName() : IntoDatabase);
-    if (!root.OpenTables())
-        throw EKLDException(20225, "Table is locked");
-    bool locked = false;
-    for (int attempt = 0; attempt < 900 && !locked; ++attempt) {
-        locked = root.LockTables();
-        if (!locked) {
-            if (!root.UnlockTables())
-                throw EKLDException(20226, "Cannot unlock table");
-            platform::SleepMs(100);
-        }
-    }
-    if (!locked)
-        throw EKLDException(20225, "Table is locked");
-    try {
-        root.Execute(IsRoot, ParentQueryAO, ParentCursor);
-    } catch (...) {
-        root.UnlockTables();
-        throw;
-    }
-    if (!root.UnlockTables())
-        throw EKLDException(20227, "Cannot unlock table");
+    Execute(root, IsRoot, ParentQueryAO, ParentCursor);
     if (IsRoot) {
         ReadOnly = !RequestLive || (!root.FIsAOTable && IntoTable.empty());
         if (auto *table = dynamic_cast<TKLDAOTable *>(&root); table && RequestLive)

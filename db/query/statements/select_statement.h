@@ -145,6 +145,11 @@ public:
     std::unique_ptr<TKLDAO> BuildAOTree(TKLDQuery &Query, bool RequestLive, TKLDAO *ParentQueryAO,
                                         TKLDCursor *ParentCursor, bool AllowNotAppliedConditions);
     TKLDAO *RootAO() const { return FRootAO.get(); }
+    // Runs the tree of the last ExecSQL again when it is one table read
+    // under its filter, which reads the outer row's values whenever it is
+    // tested: the table stays open and positioned by the new values. False,
+    // doing nothing, for any other tree.
+    bool ExecAgain(TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor);
 
     std::unique_ptr<TKLDQueryExprNode> FRootNode;
     std::vector<TKLDSortSpecification> OrderBySpecs;
@@ -163,6 +168,8 @@ private:
     // A parse is used by one tree: a second run parses the command again.
     void Reparse();
     void CopyIntoTable(TKLDQuery &Query);
+    // Opens, locks and executes Root, then unlocks it.
+    void Execute(TKLDAO &Root, bool IsRoot, TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor);
 
     std::int32_t FCommandNo = 0;
     std::int32_t FTokenNo = 0;

@@ -197,6 +197,65 @@ TEST_F(ShortcutPaths, ComputedBoundsAgreeWithTheScan)
     EXPECT_THROW(Value("SELECT COUNT(*) FROM t WHERE id < 1 / 0"), EKLDException);
 }
 
+// A correlated subquery over one table runs again on the tree of its last
+// run: every outer row, NULL included, still gets its own answer, a row
+// whose answer breaks the subquery's shape still fails, and a statement that
+// writes the table the subquery reads sees what a new tree would see (an
+// ORDER BY makes the subquery build its tree again for every row).
+TEST_F(ShortcutPaths, CorrelatedSubqueryAnswersEveryOuterRow)
+{
+    Exec("CREATE TABLE r (id INTEGER, ref INTEGER, PRIMARY KEY (id))");
+    const char *const rows[] = {"(1, 5)", "(2, NULL)", "(3, 1)", "(4, 4)", "(5, 9)", "(6, 5)", "(7, NULL)", "(8, 3)"};
+    for (const char *row : rows)
+        Exec(std::string("INSERT INTO r VALUES ") + row);
+    const struct {
+        const char *SQL, *Expected;
+    } cases[] = {
+        {"SELECT (SELECT b.v FROM t b WHERE b.id = a.ref%s) AS x, a.id FROM r a ORDER BY a.id", "12|-|7|-|-4|12|-|-"},
+        {"SELECT a.id FROM r a WHERE a.id < (SELECT b.v FROM t b WHERE b.id = a.ref%s) ORDER BY a.id", "1|3|6"},
+        {"SELECT a.id FROM r a WHERE EXISTS (SELECT b.id FROM t b WHERE b.id > a.ref AND b.id < a.ref + 3%s) "
+         "ORDER BY a.id",
+         "1|3|4|6|8"},
+        {"SELECT a.id FROM r a WHERE NOT EXISTS (SELECT b.id FROM t b WHERE b.id > a.ref AND b.id < a.ref + 3%s) "
+         "ORDER BY a.id",
+         "2|5|7"},
+        {"SELECT a.id FROM r a WHERE a.ref IN (SELECT b.id FROM t b WHERE b.id <= a.id%s) ORDER BY a.id", "3|6|8"},
+        {"SELECT a.id FROM r a WHERE a.ref > ALL (SELECT b.id FROM t b WHERE b.id < a.id%s) ORDER BY a.id", "1|4|5"},
+    };
+    const auto with = [](const char *Text, const char *Insert) {
+        std::string sql(Text);
+        return sql.replace(sql.find("%s"), 2, Insert);
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Column(with(c.SQL, "")), c.Expected) << c.SQL;
+        EXPECT_EQ(Column(with(c.SQL, " ORDER BY b.id")), c.Expected) << c.SQL;
+    }
+    // One statement after another over changed rows.
+    Exec("UPDATE t SET v = id * 10");
+    EXPECT_EQ(Column(with(cases[0].SQL, "")), "50|-|10|-|90|50|-|30");
+
+    // Only the last outer row finds two rows.
+    for (const char *rebuild : {"", " ORDER BY b.id"}) {
+        const char *const scalar = "SELECT a.id FROM r a WHERE a.id > (SELECT b.id FROM t b WHERE b.id = a.ref OR "
+                                   "(a.id = %s AND b.id > 4)%s) ORDER BY a.id";
+        std::string last = with(scalar, "8");
+        EXPECT_EQ(NativeErrorOf([&] { Column(with(last.c_str(), rebuild)); }), 20247) << rebuild;
+        std::string none = with(scalar, "9");
+        EXPECT_EQ(Column(with(none.c_str(), rebuild)), "3|6|8") << rebuild;
+    }
+
+    // The subquery reads the table its statement writes, row after row.
+    std::string written[2];
+    for (int rebuilt = 0; rebuilt < 2; ++rebuilt) {
+        Exec("DELETE FROM r");
+        for (const char *row : rows)
+            Exec(std::string("INSERT INTO r VALUES ") + row);
+        Exec(with("UPDATE r SET ref = (SELECT b.ref FROM r b WHERE b.id = r.id + 1%s)", rebuilt ? " ORDER BY b.id" : ""));
+        written[rebuilt] = Column("SELECT ref FROM r ORDER BY id");
+    }
+    EXPECT_EQ(written[0], written[1]);
+}
+
 // One LIKE node meets a new pattern on every row, and texts that fill
 // their column to the last character.
 TEST_F(ShortcutPaths, LikeAndCaseFunctionsFollowEveryRow)
