@@ -238,6 +238,24 @@ std::int32_t TKLDInternalDBTransactedAccessFile::GetSize(std::int32_t SessionID)
     return decompressed;
 }
 
+std::int32_t TKLDInternalDBTransactedAccessFile::ReadPages(std::int32_t SessionID, std::uint8_t *Out,
+                                                          std::int32_t Skip, std::int32_t Wanted,
+                                                          bool SynchronizeAllowed)
+{
+    std::int32_t done = 0;
+    std::int32_t no = FStartPageNo;
+    std::int32_t offset = Skip;
+    while (done < Wanted && no != -1) {
+        PageRef page(LPageManager, LPageManager->GetPage(SessionID, no, FPageTypeID, SynchronizeAllowed));
+        const std::int32_t n = std::min(Wanted - done, page->PageDataSize() - offset);
+        std::memcpy(Out + done, page->PageData() + offset, static_cast<std::size_t>(n));
+        done += n;
+        offset = 0;
+        no = page.Header()->NextPageNo;
+    }
+    return done;
+}
+
 void TKLDInternalDBTransactedAccessFile::ReadFile(std::int32_t SessionID, void *Buffer, std::int32_t Count,
                                                   bool SynchronizeAllowed)
 {
@@ -253,17 +271,7 @@ void TKLDInternalDBTransactedAccessFile::ReadFile(std::int32_t SessionID, void *
     EngineBuffer packed(algorithm != 0 ? size : 0);
     const std::int32_t wanted = algorithm != 0 ? size : Count;
     auto *out = algorithm != 0 ? packed.Bytes() : static_cast<std::uint8_t *>(Buffer);
-    std::int32_t done = 0;
-    std::int32_t no = FStartPageNo;
-    std::int32_t offset = KLDInternalFileHeaderSize;
-    while (done < wanted && no != -1) {
-        PageRef page(LPageManager, LPageManager->GetPage(SessionID, no, FPageTypeID, SynchronizeAllowed));
-        std::int32_t n = std::min(wanted - done, page->PageDataSize() - offset);
-        std::memcpy(out + done, page->PageData() + offset, static_cast<std::size_t>(n));
-        done += n;
-        offset = 0;
-        no = page.Header()->NextPageNo;
-    }
+    const std::int32_t done = ReadPages(SessionID, out, KLDInternalFileHeaderSize, wanted, SynchronizeAllowed);
     if (done < wanted)
         throw EKLDException(30388, "Cannot read internal file. FileSize=%d. ReadSize=%d", {done, wanted});
     if (algorithm == 0)
@@ -287,15 +295,7 @@ void TKLDInternalDBTransactedAccessFile::ReadImage(std::int32_t SessionID, std::
     GetFileSize(SessionID, size, decompressed, algorithm, changed, SynchronizeAllowed);
     const std::int32_t wanted = KLDInternalFileHeaderSize + size;
     Image.resize(static_cast<std::size_t>(wanted));
-    std::int32_t done = 0;
-    std::int32_t no = FStartPageNo;
-    while (done < wanted && no != -1) {
-        PageRef page(LPageManager, LPageManager->GetPage(SessionID, no, FPageTypeID, SynchronizeAllowed));
-        std::int32_t n = std::min(wanted - done, page->PageDataSize());
-        std::memcpy(Image.data() + done, page->PageData(), static_cast<std::size_t>(n));
-        done += n;
-        no = page.Header()->NextPageNo;
-    }
+    const std::int32_t done = ReadPages(SessionID, Image.data(), 0, wanted, SynchronizeAllowed);
     if (done < wanted)
         throw EKLDException(30388, "Cannot read internal file. FileSize=%d. ReadSize=%d",
                             {done - KLDInternalFileHeaderSize, size});

@@ -83,6 +83,10 @@ public:
     bool IsOpened() const { return FStartPageNo != -1; }
 
 private:
+    // Copies Wanted bytes of the page chain, from Skip bytes into its first
+    // page, to Out; the bytes copied, fewer when the chain ends first.
+    std::int32_t ReadPages(std::int32_t SessionID, std::uint8_t *Out, std::int32_t Skip, std::int32_t Wanted,
+                           bool SynchronizeAllowed);
     void RequireOpened(const char *Operation) const;
 
     TKLDDiskPageManager *LPageManager;
