@@ -173,6 +173,10 @@ std::int32_t TKLDAO::FieldExists(std::string_view FieldName, std::string_view Ta
     if (FIsAOTable && !TableName.empty() && !SameText(TableName, FTableName) &&
         !SameText(TableName, FTableAlias))
         return 0;
+    // A derived table over a join answers for its own name: below it, its
+    // columns are found by their names alone.
+    if (!FIsAOTable && !TableName.empty() && !FTableAlias.empty() && SameText(TableName, FTableAlias))
+        TableName = {};
     const bool unhideOwn = Unhide && !UnhideChildrenOnly;
     std::vector<std::int32_t> counted;
     const auto count = [&](std::int32_t i) {

@@ -455,3 +455,25 @@ TEST_F(Select, VatBreakdown)
 }
 
 } // namespace
+
+
+// A derived table over a join is reached under its alias, in a comma join,
+// a JOIN's ON condition and its own select list; its hidden columns stay out.
+TEST_F(Select, DerivedTableOverAJoinAnswersForItsAlias)
+{
+    Make("a", "id INTEGER, x VARCHAR(5)", {{"1", "p"}, {"3", "q"}, {"9", "r"}, {"4", "s"}});
+    Make("b", "id INTEGER, n INTEGER, w INTEGER", {{"10", "4", "1"}, {"20", "1", "3"}, {"30", "2", "9"}, {"40", "7", "4"}});
+    Make("c", "k INTEGER, s VARCHAR(5)", {{"4", "x"}, {"1", "y"}, {"2", "z"}});
+    const std::string t = "(SELECT b.w, c.s, c.k AS ck FROM b, c WHERE b.n = c.k) t";
+    const std::pair<std::string, V> cases[] = {
+        {"SELECT COUNT(*) FROM a, " + t + " WHERE a.id = t.w", {"3"}},
+        {"SELECT a.x, t.s FROM a, " + t + " WHERE a.id = t.w", {"p,x", "q,y", "r,z"}},
+        {"SELECT a.x FROM " + t + ", a WHERE t.w = a.id AND t.ck > 1", {"p", "r"}},
+        {"SELECT a.x, t.s FROM a LEFT JOIN " + t + " ON a.id = t.w", {"p,x", "q,y", "r,z", "s,-"}},
+        {"SELECT t.w, t.ck FROM " + t, {"1,4", "3,1", "9,2"}},
+        {"SELECT t.* FROM " + t, {"1,x,4", "3,y,1", "9,z,2"}},
+    };
+    for (const auto &[sql, rows] : cases)
+        EXPECT_EQ(Rows(sql), rows) << sql;
+    EXPECT_EQ(OpenError("SELECT t.n FROM " + t), 10305);
+}
