@@ -197,6 +197,18 @@ std::int32_t TKLDAO::FieldExists(std::string_view FieldName, std::string_view Ta
         std::vector<std::int32_t> answers;
         if (Child->FieldExists(FieldName, TableName, Unhide, &answers, false, false) == 0)
             return;
+        // A derived table's columns come in the order of its select list.
+        if (Child->FIsDerivedTable) {
+            for (std::int32_t no : answers)
+                for (std::int32_t i = 0; i < FieldCount(); ++i)
+                    if (const TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(i)];
+                        l.AO == Child && l.FieldNo == no) {
+                        if (!l.IsExpression && !(ScanOnlyVisibleFields && l.IsHidden))
+                            count(i);
+                        break;
+                    }
+            return;
+        }
         for (std::int32_t i = 0; i < FieldCount(); ++i) {
             const TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(i)];
             if (l.AO == Child && !l.IsExpression && Contains(answers, l.FieldNo) &&
@@ -204,6 +216,11 @@ std::int32_t TKLDAO::FieldExists(std::string_view FieldName, std::string_view Ta
                 count(i);
         }
     };
+    if (star && FIsDerivedTable && FHasSetResultFields) {
+        for (std::int32_t i : FResultFieldsOrder)
+            count(i);
+        return static_cast<std::int32_t>(counted.size());
+    }
     if (star) {
         if (FIsAOTable || !hasChildren) {
             for (std::int32_t i = 0; i < FieldCount(); ++i)

@@ -138,6 +138,9 @@ public:
     // A join whose outer-join flag stops conditions being pushed below it.
     bool FIsOuterJoin = false;
     bool FHasSetResultFields = false;
+    // The root of a derived table of the FROM list: * below it is its
+    // select list, not every column of its tables.
+    bool FIsDerivedTable = false;
     std::int64_t FTopRowCount = -1;
     std::int64_t FFirstRowNo = -1;
     std::string FResultTableName;

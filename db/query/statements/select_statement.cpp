@@ -545,6 +545,7 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildFromItem(TKLDTableReference &Item, T
             FSubqueryHasNotAppliedConditions = true;
         root->FTableAlias = Item.Pseudonym;
         root->FTableName = Item.Pseudonym;
+        root->FIsDerivedTable = true;
         return root;
     }
     std::unique_ptr<TKLDAO> left =

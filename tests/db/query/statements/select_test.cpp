@@ -458,7 +458,8 @@ TEST_F(Select, VatBreakdown)
 
 
 // A derived table over a join is reached under its alias, in a comma join,
-// a JOIN's ON condition and its own select list; its hidden columns stay out.
+// a JOIN's ON condition and its own select list; its hidden columns stay out,
+// of * as of a name.
 TEST_F(Select, DerivedTableOverAJoinAnswersForItsAlias)
 {
     Make("a", "id INTEGER, x VARCHAR(5)", {{"1", "p"}, {"3", "q"}, {"9", "r"}, {"4", "s"}});
@@ -472,6 +473,9 @@ TEST_F(Select, DerivedTableOverAJoinAnswersForItsAlias)
         {"SELECT a.x, t.s FROM a LEFT JOIN " + t + " ON a.id = t.w", {"p,x", "q,y", "r,z", "s,-"}},
         {"SELECT t.w, t.ck FROM " + t, {"1,4", "3,1", "9,2"}},
         {"SELECT t.* FROM " + t, {"1,x,4", "3,y,1", "9,z,2"}},
+        {"SELECT * FROM a, " + t + " WHERE a.id = t.w AND t.ck = 4", {"1,p,1,x,4"}},
+        {"SELECT * FROM a, (SELECT b.w FROM b WHERE b.n = 7) u WHERE a.id = u.w", {"4,s,4"}},
+        {"SELECT a.x, u.* FROM a JOIN (SELECT b.w, b.n FROM b) u ON a.id = u.w WHERE u.n > 3", {"p,1,4", "s,4,7"}},
     };
     for (const auto &[sql, rows] : cases)
         EXPECT_EQ(Rows(sql), rows) << sql;
