@@ -471,10 +471,125 @@ void TKLDAOGroupBy::GroupKey(std::vector<TKLDVariant> &Key)
         GetFieldValue(Key[i], FFields[i], true, true);
 }
 
+bool TKLDAOGroupBy::CanSortInMemory() const
+{
+    const TKLDAO *child = FLeftAO.get();
+    if (FAllFields || !child || !child->FIsAOTable || child->FTopRowCount >= 0 || FFields.empty())
+        return false;
+    const auto integral = [](TKLDAdvancedFieldType Type) { return Type >= aftShortint && Type <= aftAutoIncCardinal; };
+    for (std::int32_t no : FFields)
+        if (Link(no).AO != child || Link(no).IsExpression || !integral(Link(no).FieldType))
+            return false;
+    for (const TKLDFieldLink &l : FFieldLinks)
+        if (!l.IsExpression && l.AO == child && !l.IsHidden && (l.FieldType == aftUnknown || l.FieldType >= aftBlob))
+            return false;
+    return true;
+}
+
+void TKLDAOGroupBy::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor)
+{
+    // HAVING reads its columns once bound: they count among those kept.
+    if (FFilterExpr)
+        FFilterExpr->AssignAO(this, ParentQueryAO, ParentCursor);
+    FSortInMemory = CanSortInMemory();
+    // The table is then read as stored: no index is built for the groups.
+    if (FSortInMemory)
+        FLeftAO->SetIndex("", "", "");
+    TKLDAO::Execute(IsRootAO, ParentQueryAO, ParentCursor);
+    FSortInMemory = FRowsInMemory = false;
+    FCellOf.clear();
+    FCells.Clear();
+    FOrder.clear();
+}
+
+void TKLDAOGroupBy::ReadRowsIntoMemory()
+{
+    TKLDAO &child = *FLeftAO;
+    FCellOf.assign(static_cast<std::size_t>(child.FieldCount()), -1);
+    FWidth = 0;
+    std::vector<std::int32_t> kept;
+    const auto keep = [&](const TKLDFieldLink &l) {
+        std::int32_t &cell = FCellOf[static_cast<std::size_t>(l.FieldNo)];
+        if (cell < 0) {
+            cell = FWidth++;
+            kept.push_back(l.FieldNo);
+        }
+    };
+    for (std::int32_t no : FFields)
+        keep(Link(no));
+    for (const TKLDFieldLink &l : FFieldLinks)
+        if (!l.IsExpression && l.AO == &child && !l.IsHidden)
+            keep(l);
+    // Per row: NULL or not and the value of each grouping column, then the
+    // record the row was read from.
+    const std::size_t keyWidth = 2 * FFields.size() + 1;
+    std::vector<std::int64_t> keys;
+    FCells.Clear();
+    std::size_t rows = 0;
+    for (child.First(); !child.GetEof(); child.Next(), ++rows) {
+        for (std::int32_t no : kept) {
+            child.GetFieldValue(FValue, no, false, true);
+            FCells.Add(FValue);
+        }
+        for (std::int32_t no : FFields) {
+            child.GetFieldValue(FValue, Link(no).FieldNo, false, true);
+            keys.push_back(FValue.IsNull() ? 0 : 1);
+            keys.push_back(FValue.IsNull() ? 0 : FValue.AsInt64());
+        }
+        const TKLDCursor *cursor = child.ResultDataset()->Handle();
+        const TKLDPageItemID id = cursor ? cursor->CurrentRecordID : TKLDPageItemID{};
+        keys.push_back((static_cast<std::int64_t>(id.PageNo) << 16) | id.PageItemNo);
+    }
+    FValue.Clear();
+    FOrder.resize(rows);
+    for (std::size_t r = 0; r < rows; ++r)
+        FOrder[r] = static_cast<std::uint32_t>(r);
+    std::sort(FOrder.begin(), FOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return std::lexicographical_compare(keys.begin() + static_cast<std::ptrdiff_t>(a * keyWidth),
+                                            keys.begin() + static_cast<std::ptrdiff_t>((a + 1) * keyWidth),
+                                            keys.begin() + static_cast<std::ptrdiff_t>(b * keyWidth),
+                                            keys.begin() + static_cast<std::ptrdiff_t>((b + 1) * keyWidth));
+    });
+    FRowsInMemory = true;
+}
+
+void TKLDAOGroupBy::GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, bool Copy)
+{
+    if (FRowsInMemory && FLeftAO && Link.AO == FLeftAO.get()) {
+        const std::int32_t cell = FCellOf[static_cast<std::size_t>(Link.FieldNo)];
+        if (cell >= 0 && FRow < FOrder.size())
+            FCells.Read(static_cast<std::size_t>(FOrder[FRow]) * static_cast<std::size_t>(FWidth) +
+                            static_cast<std::size_t>(cell),
+                        Value, Copy);
+        return;
+    }
+    TKLDAO::GetLinkValue(Value, Link, Copy);
+}
+
+bool TKLDAOGroupBy::SameKey(const std::vector<TKLDVariant> &Key, const std::vector<TKLDVariant> &Next)
+{
+    bool same = true;
+    for (std::size_t i = 0; i < Key.size() && same; ++i) {
+        try {
+            same = Key[i].Compare(Next[i], false, false, false) == cmprEqual;
+        } catch (const EKLDException &e) {
+            throw EKLDException(10340, "Cannot compare values for fields: %s, %s. Error: %s",
+                                {Link(FFields[i]).FieldName, Link(FFields[i]).FieldName, std::string(e.what())});
+        }
+    }
+    return same;
+}
+
 void TKLDAOGroupBy::InternalFirst()
 {
     FEOF = false;
-    FLeftAO->First();
+    if (FSortInMemory) {
+        if (!FRowsInMemory)
+            ReadRowsIntoMemory();
+        FRow = FNextRow = 0;
+    } else {
+        FLeftAO->First();
+    }
     FFirstTimeCalled = true;
     InternalNext();
 }
@@ -502,6 +617,25 @@ void TKLDAOGroupBy::InternalNext()
         child.First();
         return;
     }
+    if (FSortInMemory) {
+        FRow = FNextRow;
+        if (FRow >= FOrder.size()) {
+            FEOF = true;
+            return;
+        }
+        StartGroup();
+        GroupKey(FKey);
+        AddRow();
+        // The group row's plain columns read the group's last row.
+        while (++FRow < FOrder.size()) {
+            GroupKey(FNextKey);
+            if (!SameKey(FKey, FNextKey))
+                break;
+            AddRow();
+        }
+        FNextRow = FRow--;
+        return;
+    }
     if (!first)
         child.Next();
     if (child.GetEof()) {
@@ -522,16 +656,7 @@ void TKLDAOGroupBy::InternalNext()
         }
         std::vector<TKLDVariant> &next = FNextKey;
         GroupKey(next);
-        bool same = true;
-        for (std::size_t i = 0; i < key.size() && same; ++i) {
-            try {
-                same = key[i].Compare(next[i], false, false, false) == cmprEqual;
-            } catch (const EKLDException &e) {
-                throw EKLDException(10340, "Cannot compare values for fields: %s, %s. Error: %s",
-                                    {Link(FFields[i]).FieldName, Link(FFields[i]).FieldName, std::string(e.what())});
-            }
-        }
-        if (!same) {
+        if (!SameKey(key, next)) {
             rows.Prior();
             return;
         }
