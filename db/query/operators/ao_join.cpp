@@ -131,6 +131,7 @@ TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO
         for (std::int32_t i = 0; i < child->FieldCount(); ++i)
             AddChildLink(*child, i, child->Link(i).FieldName);
     const std::int32_t leftCount = FLeftAO->FieldCount();
+    FLeftLinkCount = leftCount;
     if (IsNatural) {
         for (std::int32_t i = 0; i < leftCount; ++i)
             for (std::int32_t j = 0; j < FRightAO->FieldCount(); ++j) {
