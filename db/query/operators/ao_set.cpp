@@ -9,6 +9,7 @@
 #include "db/storage/common/same_text.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -542,14 +543,30 @@ void TKLDAOGroupBy::ReadRowsIntoMemory()
     }
     FValue.Clear();
     FOrder.resize(rows);
-    for (std::size_t r = 0; r < rows; ++r)
-        FOrder[r] = static_cast<std::uint32_t>(r);
-    std::sort(FOrder.begin(), FOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return std::lexicographical_compare(keys.begin() + static_cast<std::ptrdiff_t>(a * keyWidth),
-                                            keys.begin() + static_cast<std::ptrdiff_t>((a + 1) * keyWidth),
-                                            keys.begin() + static_cast<std::ptrdiff_t>(b * keyWidth),
-                                            keys.begin() + static_cast<std::ptrdiff_t>((b + 1) * keyWidth));
-    });
+    if (FFields.size() == 1) {
+        // One column: the rows' keys side by side sort faster than through the rows' numbers.
+        struct TRow {
+            std::int64_t NotNull, Key, Record;
+            std::uint32_t No;
+        };
+        std::vector<TRow> sorted(rows);
+        for (std::size_t r = 0; r < rows; ++r)
+            sorted[r] = {keys[r * 3], keys[r * 3 + 1], keys[r * 3 + 2], static_cast<std::uint32_t>(r)};
+        std::sort(sorted.begin(), sorted.end(), [](const TRow &a, const TRow &b) {
+            return std::tie(a.NotNull, a.Key, a.Record) < std::tie(b.NotNull, b.Key, b.Record);
+        });
+        for (std::size_t r = 0; r < rows; ++r)
+            FOrder[r] = sorted[r].No;
+    } else {
+        for (std::size_t r = 0; r < rows; ++r)
+            FOrder[r] = static_cast<std::uint32_t>(r);
+        std::sort(FOrder.begin(), FOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return std::lexicographical_compare(keys.begin() + static_cast<std::ptrdiff_t>(a * keyWidth),
+                                                keys.begin() + static_cast<std::ptrdiff_t>((a + 1) * keyWidth),
+                                                keys.begin() + static_cast<std::ptrdiff_t>(b * keyWidth),
+                                                keys.begin() + static_cast<std::ptrdiff_t>((b + 1) * keyWidth));
+        });
+    }
     FRowsInMemory = true;
 }
 
