@@ -731,7 +731,8 @@ void TKLDAOJoin::GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, boo
         return;
     }
     if (FChainMode) {
-        const auto [table, cell] = FChainCellOf[static_cast<std::size_t>(&Link - FFieldLinks.data())];
+        const auto no = static_cast<std::size_t>(&Link - FFieldLinks.data());
+        const auto [table, cell] = no < FChainCellOf.size() ? FChainCellOf[no] : std::pair{-1, -1};
         if (table >= 0 && FChainPos < FChainCount) {
             const TChainTable &t = FChainTables[static_cast<std::size_t>(table)];
             const std::size_t row = FChainRows[FChainPos * FChainTables.size() + static_cast<std::size_t>(table)];
