@@ -85,6 +85,15 @@ TEST_F(GroupPaths, GroupsSortedInMemoryGiveTheIndexedRowsInTheirOrder)
     };
     for (const auto &c : cases)
         EXPECT_EQ(Rows(c.SQL), Rows(c.Plain)) << c.SQL;
+    // A table in memory, its freed slots taken again.
+    Exec("CREATE TABLE MEMORY t (id INTEGER, k INTEGER, x FLOAT, m MEMO)");
+    for (const char *row : {"(1, 2, 1e16, 'm')", "(2, 1, 1, 'm')", "(3, 2, 1, 'm')", "(4, NULL, 1, 'm')",
+                            "(5, 2, -1e16, 'm')", "(6, 1, 0.5, 'm')"})
+        Exec(std::string("INSERT INTO MEMORY t VALUES ") + row);
+    Exec("DELETE FROM MEMORY t WHERE id = 3");
+    Exec("INSERT INTO MEMORY t VALUES (7, 2, 1, 'm')");
+    EXPECT_EQ(Rows("SELECT k, SUM(x), COUNT(*) FROM MEMORY t GROUP BY k"),
+              Rows("SELECT k, SUM(x), COUNT(*) FROM MEMORY t GROUP BY k HAVING COUNT(m) >= 0"));
     // The groups themselves, so that both plans cannot be wrong together:
     // NULL first, and each sum taken in record order.
     EXPECT_EQ(Rows("SELECT k, COUNT(*) AS n, SUM(x) - 2 AS s FROM h GROUP BY k"),

@@ -189,6 +189,16 @@ TEST_F(JoinPaths, ChainsJoinedAtOnceGiveTheLeftToRightRowsInTheirOrder)
         EXPECT_EQ(Rows(c.SQL), plain) << c.SQL;
         EXPECT_EQ(Columns(c.SQL), Columns(c.Plain)) << c.SQL;
     }
+    // A table in memory, its freed slots taken again.
+    Exec("CREATE TABLE MEMORY p (id INTEGER, k INTEGER)");
+    for (const char *row : {"(1, 3)", "(2, 1)", "(3, 3)", "(4, NULL)", "(5, 1)"})
+        Exec(std::string("INSERT INTO MEMORY p VALUES ") + row);
+    Exec("DELETE FROM MEMORY p WHERE id = 3");
+    Exec("INSERT INTO MEMORY p VALUES (6, 3)");
+    EXPECT_EQ(Rows("SELECT p.id, a.id, b.id FROM MEMORY p, a, b WHERE a.k = b.k AND b.k = p.k"),
+              Rows("SELECT p.id, a.id, b.id FROM MEMORY p, a, b WHERE a.k = b.k AND b.k = p.k AND p.id - a.id < 1000"));
+    EXPECT_EQ(Rows("SELECT p.id, a.id, b.id FROM a, MEMORY p, b WHERE a.k = p.k AND b.k = p.k"),
+              Rows("SELECT p.id, a.id, b.id FROM a, MEMORY p, b WHERE a.k = p.k AND b.k = p.k AND p.id - a.id < 1000"));
     // The same rows whatever the order of the list, so that both plans
     // cannot be wrong together.
     std::vector<std::string> linked = Rows("SELECT a.id, b.id, c.s, d.w FROM a, b, c, d WHERE a.k = b.k AND b.n = c.k AND c.n = d.k");
