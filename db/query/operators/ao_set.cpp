@@ -9,7 +9,9 @@
 #include "db/storage/common/same_text.h"
 
 #include <algorithm>
+#include <limits>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -543,7 +545,47 @@ void TKLDAOGroupBy::ReadRowsIntoMemory()
     }
     FValue.Clear();
     FOrder.resize(rows);
-    if (FFields.size() == 1) {
+    bool inRecordOrder = true;
+    for (std::size_t r = 1; r < rows && inRecordOrder; ++r)
+        inRecordOrder = keys[(r - 1) * keyWidth + keyWidth - 1] < keys[r * keyWidth + keyWidth - 1];
+    if (FFields.size() == 1 && inRecordOrder) {
+        // Rows read in record order: each key's rows are already in the
+        // order asked for, and only the distinct keys need sorting.
+        std::unordered_map<std::int64_t, std::uint32_t> groupOf;
+        std::vector<std::pair<std::int64_t, std::int64_t>> groupKeys;
+        std::vector<std::uint32_t> groupOfRow(rows), counts;
+        // NULL is a group of its own, below every value.
+        std::uint32_t nullGroup = std::numeric_limits<std::uint32_t>::max();
+        for (std::size_t r = 0; r < rows; ++r) {
+            const auto next = static_cast<std::uint32_t>(groupKeys.size());
+            std::uint32_t g = nullGroup;
+            if (keys[r * 3] == 0 && nullGroup == std::numeric_limits<std::uint32_t>::max()) {
+                g = nullGroup = next;
+                groupKeys.emplace_back(0, 0);
+            } else if (keys[r * 3] != 0) {
+                const auto [it, added] = groupOf.try_emplace(keys[r * 3 + 1], next);
+                if (added)
+                    groupKeys.emplace_back(1, keys[r * 3 + 1]);
+                g = it->second;
+            }
+            if (g == next)
+                counts.push_back(0);
+            ++counts[g];
+            groupOfRow[r] = g;
+        }
+        std::vector<std::uint32_t> byKey(groupKeys.size());
+        for (std::size_t g = 0; g < byKey.size(); ++g)
+            byKey[g] = static_cast<std::uint32_t>(g);
+        std::sort(byKey.begin(), byKey.end(), [&](std::uint32_t a, std::uint32_t b) { return groupKeys[a] < groupKeys[b]; });
+        std::vector<std::uint32_t> start(groupKeys.size());
+        std::uint32_t at = 0;
+        for (std::uint32_t g : byKey) {
+            start[g] = at;
+            at += counts[g];
+        }
+        for (std::size_t r = 0; r < rows; ++r)
+            FOrder[start[groupOfRow[r]]++] = static_cast<std::uint32_t>(r);
+    } else if (FFields.size() == 1) {
         // One column: the rows' keys side by side sort faster than through the rows' numbers.
         struct TRow {
             std::int64_t NotNull, Key, Record;
