@@ -1,8 +1,9 @@
 // Query shapes the forms and reports build, against SQLite on the same data:
 // an uncorrelated IN (SELECT ...) nested three deep over 1,000-row tables,
 // correlated subqueries that reach the inner table by its key (an equality,
-// a range), and a comma join of small tables linked by equalities. The ratios (engine time
-// / SQLite time) are printed at the end.
+// a range), and a comma join of small tables linked by equalities, listed in
+// order and shuffled. The ratios (engine time / SQLite time) are printed at
+// the end.
 
 #include "bench/ratio_reporter.h"
 #include "bench/side_by_side.h"
@@ -51,15 +52,18 @@ const char *const kCorrelatedRange =
     "AND b.Val > a.Val)";
 
 // t1.Nxt = t2.Id AND t2.Nxt = t3.Id ...: one row of the result per row of t1.
-std::string ChainJoinText()
+// Shuffled, the tables are listed as t1, t8, t15, t2, ...: tables next to
+// each other in the list meet through no equality.
+std::string ChainJoinText(bool Shuffled = false)
 {
     const std::int32_t n = kJoinTables;
     std::string from, where;
-    for (std::int32_t t = 1; t <= n; ++t) {
-        from += (t > 1 ? ", TbJ" : "TbJ") + std::to_string(t) + " t" + std::to_string(t);
-        if (t > 1)
-            where += std::string(t > 2 ? " AND " : "") + "t" + std::to_string(t - 1) + ".Nxt = t" + std::to_string(t) + ".Id";
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t t = Shuffled ? 1 + i * 7 % n : 1 + i;
+        from += (i > 0 ? ", TbJ" : "TbJ") + std::to_string(t) + " t" + std::to_string(t);
     }
+    for (std::int32_t t = 2; t <= n; ++t)
+        where += std::string(t > 2 ? " AND " : "") + "t" + std::to_string(t - 1) + ".Nxt = t" + std::to_string(t) + ".Id";
     return "SELECT t1.Label, t" + std::to_string(n) + ".Label FROM " + from + " WHERE " + where;
 }
 
@@ -112,7 +116,16 @@ template <typename Db> void ChainJoin(benchmark::State &state)
 SIDE_BY_SIDE(NestedIn, "NestedIn");
 SIDE_BY_SIDE_WITH(ReadAll, "CorrelatedEqual", kCorrelatedEqual);
 SIDE_BY_SIDE_WITH(ReadAll, "CorrelatedRange", kCorrelatedRange);
+template <typename Db> void ChainJoinShuffled(benchmark::State &state)
+{
+    Db &db = Shared<Db>();
+    const std::string sql = ChainJoinText(true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db.Rows(sql));
+}
+
 SIDE_BY_SIDE(ChainJoin, "ChainJoin");
+SIDE_BY_SIDE(ChainJoinShuffled, "ChainJoinShuffled");
 
 } // namespace
 

@@ -209,6 +209,24 @@ std::int32_t TKLDAO::FieldExists(std::string_view FieldName, std::string_view Ta
                     }
             return;
         }
+        // Links made one per column of both children, the left's first:
+        // each answer has its link at a known place, checked there (in
+        // the links' order, as the scan below counts them).
+        if (FLeftLinkCount >= 0 && std::is_sorted(answers.begin(), answers.end())) {
+            const std::int32_t offset = Child == FLeftAO.get() ? 0 : FLeftLinkCount;
+            const bool placed = std::all_of(answers.begin(), answers.end(), [&](std::int32_t No) {
+                const std::int32_t i = offset + No;
+                return i < FieldCount() && FFieldLinks[static_cast<std::size_t>(i)].AO == Child &&
+                       FFieldLinks[static_cast<std::size_t>(i)].FieldNo == No;
+            });
+            if (placed) {
+                for (std::int32_t no : answers)
+                    if (const TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(offset + no)];
+                        !l.IsExpression && !(ScanOnlyVisibleFields && l.IsHidden))
+                        count(offset + no);
+                return;
+            }
+        }
         for (std::int32_t i = 0; i < FieldCount(); ++i) {
             const TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(i)];
             if (l.AO == Child && !l.IsExpression && Contains(answers, l.FieldNo) &&

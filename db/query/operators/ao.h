@@ -194,6 +194,10 @@ protected:
     std::vector<std::int32_t> FStoredLinks;
     TKLDVariant FValue;
     std::vector<TKLDFieldLink> FFieldLinks;
+    // Set by an operator whose links start with one per column of its left
+    // child, then one per column of its right child, in their order: the
+    // number of the left's. -1 for any other arrangement.
+    std::int32_t FLeftLinkCount = -1;
     std::unique_ptr<TKLDAO> FLeftAO;
     std::unique_ptr<TKLDAO> FRightAO;
 

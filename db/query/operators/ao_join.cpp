@@ -54,6 +54,29 @@ std::string JoinNames(const std::vector<std::string> &Names)
 // The child's result table: its rows are read to position and bookmark it.
 TKLDTable &RowsOf(TKLDAO &Child) { return *Child.ResultDataset(); }
 
+// The stored table column that link No of AO reads, through the joins
+// below it: false for an expression or a link that reads nothing.
+bool ChainLinkSource(TKLDAO *AO, std::int32_t No, const std::vector<TKLDAOTable *> &Tables, std::size_t &Table,
+                     std::int32_t &FieldNo)
+{
+    while (!AO->FIsAOTable) {
+        const TKLDFieldLink &l = AO->Link(No);
+        if (l.IsExpression || !l.AO || l.AO == AO)
+            return false;
+        AO = l.AO;
+        No = l.FieldNo;
+    }
+    const TKLDFieldLink &l = AO->Link(No);
+    if (l.IsExpression || !l.Dataset)
+        return false;
+    const auto it = std::find(Tables.begin(), Tables.end(), AO);
+    if (it == Tables.end())
+        return false;
+    Table = static_cast<std::size_t>(it - Tables.begin());
+    FieldNo = No;
+    return true;
+}
+
 } // namespace
 
 void TKLDJoinCells::Clear()
@@ -108,6 +131,7 @@ TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO
         for (std::int32_t i = 0; i < child->FieldCount(); ++i)
             AddChildLink(*child, i, child->Link(i).FieldName);
     const std::int32_t leftCount = FLeftAO->FieldCount();
+    FLeftLinkCount = leftCount;
     if (IsNatural) {
         for (std::int32_t i = 0; i < leftCount; ++i)
             for (std::int32_t j = 0; j < FRightAO->FieldCount(); ++j) {
@@ -170,6 +194,14 @@ void TKLDAOJoin::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDSt
 {
     if (FJoinCondition)
         FJoinCondition->AssignAO(this, ParentQueryAO, ParentCursor);
+    FIsRootAO = IsRootAO;
+    if (RunChain(ParentQueryAO, ParentCursor)) {
+        Materialize();
+        if (HasOrderBy() && FResultDataset && FResultDataset->Active())
+            ApplyResultIndex(*FResultDataset, true);
+        ClearChain();
+        return;
+    }
     if (!CanHash()) {
         TKLDAO::Execute(IsRootAO, ParentQueryAO, ParentCursor);
         return;
@@ -226,6 +258,236 @@ void TKLDAOJoin::MarkLinksRead()
         for (std::int32_t key : child == FLeftAO.get() ? FFields1 : FFields2)
             join->FReadByParent[static_cast<std::size_t>(Link(key).FieldNo)] = true;
     }
+}
+
+bool TKLDAOJoin::CollectChain(std::vector<TKLDAOTable *> &Tables,
+                              std::vector<std::vector<std::pair<std::size_t, std::size_t>>> &Steps,
+                              std::vector<TChainColumn> &Columns)
+{
+    // The joins down the left side, this one first.
+    std::vector<TKLDAOJoin *> joins;
+    TKLDAO *node = this;
+    bool linked = false;
+    while (auto *join = dynamic_cast<TKLDAOJoin *>(node)) {
+        auto *right = dynamic_cast<TKLDAOTable *>(join->FRightAO.get());
+        if ((join->FJoinType != ajtInner && join->FJoinType != ajtCross) ||
+            (join->FJoinCondition && !join->FJoinCondition->IsEmpty()) ||
+            (join->FFilterExpr && !join->FFilterExpr->IsEmpty()) || join->FIsMaterialized || join->FInMemory ||
+            !right || (join != this && (join->FDistinctApplied || join->FTopRowCount >= 0)))
+            return false;
+        linked = linked || !join->FFields1.empty();
+        joins.push_back(join);
+        node = join->FLeftAO.get();
+    }
+    auto *first = dynamic_cast<TKLDAOTable *>(node);
+    if (!first || joins.size() < 2 || !linked)
+        return false;
+    Tables.assign(1, first);
+    for (auto it = joins.rbegin(); it != joins.rend(); ++it)
+        Tables.push_back(static_cast<TKLDAOTable *>((*it)->FRightAO.get()));
+    const auto columnOf = [&](std::size_t Table, std::int32_t FieldNo) {
+        for (std::size_t c = 0; c < Columns.size(); ++c)
+            if (Columns[c].Table == Table && Columns[c].FieldNo == FieldNo)
+                return c;
+        Columns.push_back({Table, FieldNo, {}, {}});
+        return Columns.size() - 1;
+    };
+    Steps.assign(Tables.size(), {});
+    for (std::size_t k = 1; k < Tables.size(); ++k) {
+        TKLDAOJoin &join = *joins[joins.size() - k];
+        for (std::size_t i = 0; i < join.FFields1.size(); ++i) {
+            std::size_t a = 0, b = 0;
+            std::int32_t fa = 0, fb = 0;
+            if (!IsIntegral(join.Link(join.FFields1[i]).FieldType) || !IsIntegral(join.Link(join.FFields2[i]).FieldType) ||
+                !ChainLinkSource(&join, join.FFields1[i], Tables, a, fa) ||
+                !ChainLinkSource(&join, join.FFields2[i], Tables, b, fb) || a >= k || b != k)
+                return false;
+            Steps[k].emplace_back(columnOf(a, fa), columnOf(b, fb));
+        }
+    }
+    return true;
+}
+
+bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor)
+{
+    std::vector<TKLDAOTable *> tables;
+    std::vector<std::vector<std::pair<std::size_t, std::size_t>>> steps;
+    std::vector<TChainColumn> columns;
+    if (!CollectChain(tables, steps, columns))
+        return false;
+    const std::size_t n = tables.size();
+    FChainTables.assign(n, {});
+    for (std::size_t t = 0; t < n; ++t) {
+        FChainTables[t].AO = tables[t];
+        FChainTables[t].CellOf.assign(static_cast<std::size_t>(tables[t]->FieldCount()), -1);
+    }
+    // The columns this join gives: what its parent or the result reads.
+    FChainCellOf.assign(FFieldLinks.size(), {-1, -1});
+    for (std::size_t i = 0; i < FFieldLinks.size(); ++i) {
+        std::size_t t = 0;
+        std::int32_t f = 0;
+        if (FFieldLinks[i].IsHidden || FFieldLinks[i].IsExpression ||
+            !ChainLinkSource(this, static_cast<std::int32_t>(i), tables, t, f))
+            continue;
+        TChainTable &table = FChainTables[t];
+        std::int32_t &cell = table.CellOf[static_cast<std::size_t>(f)];
+        if (cell < 0)
+            cell = table.Width++;
+        FChainCellOf[i] = {static_cast<std::int32_t>(t), cell};
+    }
+    // Each table once, in the order it is stored or its filter gives.
+    for (std::size_t t = 0; t < n; ++t) {
+        TChainTable &table = FChainTables[t];
+        TKLDAOTable &ao = *table.AO;
+        table.ReadByKey = !steps[t == 0 ? 1 : t].empty();
+        ao.SetIndex("", "", "");
+        ao.Execute(false, ParentQueryAO, ParentCursor);
+        std::vector<std::int32_t> kept(static_cast<std::size_t>(table.Width));
+        for (std::size_t f = 0; f < table.CellOf.size(); ++f)
+            if (table.CellOf[f] >= 0)
+                kept[static_cast<std::size_t>(table.CellOf[f])] = static_cast<std::int32_t>(f);
+        std::int64_t rank = 0;
+        for (ao.First(); !ao.GetEof(); ao.Next(), ++rank) {
+            for (std::int32_t f : kept) {
+                ao.GetFieldValue(FValue, f, false, true);
+                table.Cells.Add(FValue);
+            }
+            for (TChainColumn &column : columns)
+                if (column.Table == t) {
+                    ao.GetFieldValue(FKey, column.FieldNo, false, true);
+                    column.Null.push_back(FKey.IsNull());
+                    column.Keys.push_back(FKey.IsNull() ? 0 : KeyOf(FKey));
+                }
+            table.Order.push_back(table.ReadByKey ? static_cast<std::int64_t>(RowOrder(ao)) : rank);
+        }
+        FValue.Clear();
+        FKey.Clear();
+    }
+    const auto rowsOf = [&](std::size_t t) { return FChainTables[t].Order.size(); };
+    // The order of the search: the smallest table first, then always the
+    // smallest of those an equality links to the tables already placed.
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (const auto &step : steps)
+        pairs.insert(pairs.end(), step.begin(), step.end());
+    std::vector<bool> placed(n, false);
+    std::vector<std::size_t> order;
+    // For each place: the pairs to a placed table, as (own column, other column).
+    std::vector<std::vector<std::pair<std::size_t, std::size_t>>> tests(n);
+    while (order.size() < n) {
+        std::size_t best = n;
+        bool bestLinked = false;
+        for (std::size_t t = 0; t < n; ++t) {
+            if (placed[t])
+                continue;
+            const bool isLinked = std::any_of(pairs.begin(), pairs.end(), [&](const auto &p) {
+                const std::size_t a = columns[p.first].Table, b = columns[p.second].Table;
+                return (a == t && placed[b]) || (b == t && placed[a]);
+            });
+            if (best == n || (isLinked && !bestLinked) || (isLinked == bestLinked && rowsOf(t) < rowsOf(best))) {
+                best = t;
+                bestLinked = isLinked;
+            }
+        }
+        for (const auto &p : pairs) {
+            const std::size_t a = columns[p.first].Table, b = columns[p.second].Table;
+            if (a == best && placed[b])
+                tests[order.size()].emplace_back(p.first, p.second);
+            else if (b == best && placed[a])
+                tests[order.size()].emplace_back(p.second, p.first);
+        }
+        placed[best] = true;
+        order.push_back(best);
+    }
+    // Each place's first pair is looked up among the table's keys, sorted.
+    std::vector<std::vector<std::pair<std::int64_t, std::uint32_t>>> lookup(n);
+    for (std::size_t p = 0; p < n; ++p) {
+        if (tests[p].empty())
+            continue;
+        const TChainColumn &own = columns[tests[p].front().first];
+        for (std::size_t r = 0; r < own.Keys.size(); ++r)
+            if (!own.Null[r])
+                lookup[p].emplace_back(own.Keys[r], static_cast<std::uint32_t>(r));
+        std::sort(lookup[p].begin(), lookup[p].end());
+    }
+    std::vector<std::uint32_t> current(n, 0);
+    std::vector<std::uint32_t> found;
+    const auto matches = [&](std::size_t Place, std::uint32_t Row) {
+        for (std::size_t i = 1; i < tests[Place].size(); ++i) {
+            const TChainColumn &own = columns[tests[Place][i].first];
+            const TChainColumn &other = columns[tests[Place][i].second];
+            const std::uint32_t otherRow = current[other.Table];
+            if (own.Null[Row] || other.Null[otherRow] || own.Keys[Row] != other.Keys[otherRow])
+                return false;
+        }
+        return true;
+    };
+    const auto visit = [&](const auto &Self, std::size_t Place) -> void {
+        if (Place == n) {
+            found.insert(found.end(), current.begin(), current.end());
+            return;
+        }
+        const std::size_t t = order[Place];
+        if (tests[Place].empty()) {
+            for (std::uint32_t r = 0; r < rowsOf(t); ++r) {
+                current[t] = r;
+                Self(Self, Place + 1);
+            }
+            return;
+        }
+        const TChainColumn &other = columns[tests[Place].front().second];
+        const std::uint32_t otherRow = current[other.Table];
+        if (other.Null[otherRow])
+            return;
+        const std::int64_t key = other.Keys[otherRow];
+        const auto &keys = lookup[Place];
+        for (auto it = std::lower_bound(keys.begin(), keys.end(), std::make_pair(key, std::uint32_t{0}));
+             it != keys.end() && it->first == key; ++it)
+            if (matches(Place, it->second)) {
+                current[t] = it->second;
+                Self(Self, Place + 1);
+            }
+    };
+    visit(visit, 0);
+    // The chain's own order: the keys of its joins from the last one down,
+    // then the tables' rows from the left.
+    std::vector<std::size_t> sortColumns;
+    for (std::size_t k = n; k-- > 1;)
+        for (const auto &p : steps[k])
+            sortColumns.push_back(p.first);
+    const std::size_t width = sortColumns.size() + n;
+    FChainCount = found.size() / n;
+    std::vector<std::int64_t> sortKeys(FChainCount * width);
+    for (std::size_t r = 0; r < FChainCount; ++r) {
+        const std::uint32_t *rows = found.data() + r * n;
+        std::int64_t *key = sortKeys.data() + r * width;
+        for (std::size_t c : sortColumns)
+            *key++ = columns[c].Keys[rows[columns[c].Table]];
+        for (std::size_t t = 0; t < n; ++t)
+            *key++ = FChainTables[t].Order[rows[t]];
+    }
+    std::vector<std::uint32_t> byOrder(FChainCount);
+    std::iota(byOrder.begin(), byOrder.end(), 0U);
+    std::sort(byOrder.begin(), byOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return std::lexicographical_compare(sortKeys.begin() + static_cast<std::ptrdiff_t>(a * width),
+                                            sortKeys.begin() + static_cast<std::ptrdiff_t>((a + 1) * width),
+                                            sortKeys.begin() + static_cast<std::ptrdiff_t>(b * width),
+                                            sortKeys.begin() + static_cast<std::ptrdiff_t>((b + 1) * width));
+    });
+    FChainRows.resize(found.size());
+    for (std::size_t r = 0; r < FChainCount; ++r)
+        std::copy_n(found.begin() + static_cast<std::ptrdiff_t>(byOrder[r] * n), n,
+                    FChainRows.begin() + static_cast<std::ptrdiff_t>(r * n));
+    FChainMode = true;
+    return true;
+}
+
+void TKLDAOJoin::ClearChain()
+{
+    FChainMode = false;
+    FChainTables.clear();
+    FChainRows.clear();
+    FChainCellOf.clear();
+    FChainPos = FChainCount = 0;
 }
 
 bool TKLDAOJoin::CanHash() const
@@ -468,6 +730,16 @@ void TKLDAOJoin::GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, boo
                            Value, Copy);
         return;
     }
+    if (FChainMode) {
+        const auto no = static_cast<std::size_t>(&Link - FFieldLinks.data());
+        const auto [table, cell] = no < FChainCellOf.size() ? FChainCellOf[no] : std::pair{-1, -1};
+        if (table >= 0 && FChainPos < FChainCount) {
+            const TChainTable &t = FChainTables[static_cast<std::size_t>(table)];
+            const std::size_t row = FChainRows[FChainPos * FChainTables.size() + static_cast<std::size_t>(table)];
+            t.Cells.Read(row * static_cast<std::size_t>(t.Width) + static_cast<std::size_t>(cell), Value, Copy);
+        }
+        return;
+    }
     if (FHashMode && Link.AO && Link.AO == FRightAO.get()) {
         if (FRightAONull)
             return;
@@ -537,6 +809,11 @@ bool TKLDAOJoin::ConditionPasses()
 void TKLDAOJoin::InternalFirst()
 {
     FLeftAONull = FRightAONull = false;
+    if (FChainMode) {
+        FChainPos = 0;
+        FEof = FChainCount == 0;
+        return;
+    }
     if (FHashMode) {
         FEof = false;
         FMember = FMemberEnd = 0;
@@ -562,6 +839,10 @@ void TKLDAOJoin::InternalFirst()
 void TKLDAOJoin::InternalNext()
 {
     FLeftAONull = FRightAONull = false;
+    if (FChainMode) {
+        FEof = ++FChainPos >= FChainCount;
+        return;
+    }
     if (FHashMode) {
         HashAdvance(true);
         return;

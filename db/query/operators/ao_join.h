@@ -16,6 +16,16 @@
 // the merge. Such a join below another hashed join keeps its rows in
 // memory rather than in a work table, sorted there on the key its parent
 // asks for.
+//
+// A left-deep chain of inner and cross joins over stored tables on pairs of
+// integer columns (a comma list of tables linked by equalities) runs at
+// once from its top join: every table is read once under its own filter,
+// the tables are joined in an order where each one meets the tables before
+// it through an equality (a cross product only where nothing links them),
+// and the matches are then sorted into the order the chain, joined left to
+// right, gives: on the last join's key first, down to the first join's,
+// then on the tables' rows from the left (a table's rows in the order it
+// is read, or in record order for one read through its key).
 
 #include "db/access/dataset.h"
 #include "db/query/operators/ao.h"
@@ -48,6 +58,8 @@ private:
     std::vector<std::uint64_t> FBytes;
 };
 
+class TKLDAOTable;
+
 class TKLDAOJoin : public TKLDAO {
 public:
     // Takes the children and the condition; the lists name the paired
@@ -76,6 +88,32 @@ protected:
     void GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, bool Copy) override;
 
 private:
+    // -- A chain run at once
+    struct TChainTable {
+        TKLDAOTable *AO = nullptr;
+        // The table's link numbers' cell column, -1 for one not kept.
+        std::vector<std::int32_t> CellOf;
+        std::int32_t Width = 0;
+        TKLDJoinCells Cells;
+        // Where each row stands in the order the chain reads the table.
+        std::vector<std::int64_t> Order;
+        bool ReadByKey = false;
+    };
+    // An integer column of a chain table, by rows (Null marks NULL).
+    struct TChainColumn {
+        std::size_t Table = 0;
+        std::int32_t FieldNo = 0;
+        std::vector<std::int64_t> Keys;
+        std::vector<bool> Null;
+    };
+    // The tables of the chain under this join, left to right, and each
+    // join's pairs (left column, right column) as TChainColumn numbers,
+    // joins from the bottom; false when this join does not top such a chain.
+    bool CollectChain(std::vector<TKLDAOTable *> &Tables, std::vector<std::vector<std::pair<std::size_t, std::size_t>>> &Steps,
+                      std::vector<TChainColumn> &Columns);
+    bool RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor);
+    void ClearChain();
+
     // -- Hashed join
     bool CanHash() const;
     void BuildHashTable();
@@ -148,6 +186,15 @@ private:
     TKLDVariant FKey;
     std::vector<std::int64_t> FTuple;
     std::map<std::vector<std::int64_t>, std::int64_t> FTupleIds;
+
+    bool FChainMode = false;
+    std::vector<TChainTable> FChainTables;
+    // The matched rows, one row number per table, in the chain's order.
+    std::vector<std::uint32_t> FChainRows;
+    std::size_t FChainPos = 0;
+    std::size_t FChainCount = 0;
+    // This join's links: (table, cell column), table -1 for none.
+    std::vector<std::pair<std::int32_t, std::int32_t>> FChainCellOf;
 
     // This join's own rows in memory: every visible link has a column.
     bool FInMemory = false;

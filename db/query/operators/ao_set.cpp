@@ -9,6 +9,9 @@
 #include "db/storage/common/same_text.h"
 
 #include <algorithm>
+#include <limits>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -471,10 +474,181 @@ void TKLDAOGroupBy::GroupKey(std::vector<TKLDVariant> &Key)
         GetFieldValue(Key[i], FFields[i], true, true);
 }
 
+bool TKLDAOGroupBy::CanSortInMemory() const
+{
+    const TKLDAO *child = FLeftAO.get();
+    if (FAllFields || !child || !child->FIsAOTable || child->FTopRowCount >= 0 || FFields.empty())
+        return false;
+    const auto integral = [](TKLDAdvancedFieldType Type) { return Type >= aftShortint && Type <= aftAutoIncCardinal; };
+    for (std::int32_t no : FFields)
+        if (Link(no).AO != child || Link(no).IsExpression || !integral(Link(no).FieldType))
+            return false;
+    for (const TKLDFieldLink &l : FFieldLinks)
+        if (!l.IsExpression && l.AO == child && !l.IsHidden && (l.FieldType == aftUnknown || l.FieldType >= aftBlob))
+            return false;
+    return true;
+}
+
+void TKLDAOGroupBy::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor)
+{
+    // HAVING reads its columns once bound: they count among those kept.
+    if (FFilterExpr)
+        FFilterExpr->AssignAO(this, ParentQueryAO, ParentCursor);
+    FSortInMemory = CanSortInMemory();
+    // The table is then read as stored: no index is built for the groups.
+    if (FSortInMemory)
+        FLeftAO->SetIndex("", "", "");
+    TKLDAO::Execute(IsRootAO, ParentQueryAO, ParentCursor);
+    FSortInMemory = FRowsInMemory = false;
+    FCellOf.clear();
+    FCells.Clear();
+    FOrder.clear();
+}
+
+void TKLDAOGroupBy::ReadRowsIntoMemory()
+{
+    TKLDAO &child = *FLeftAO;
+    FCellOf.assign(static_cast<std::size_t>(child.FieldCount()), -1);
+    FWidth = 0;
+    std::vector<std::int32_t> kept;
+    const auto keep = [&](const TKLDFieldLink &l) {
+        std::int32_t &cell = FCellOf[static_cast<std::size_t>(l.FieldNo)];
+        if (cell < 0) {
+            cell = FWidth++;
+            kept.push_back(l.FieldNo);
+        }
+    };
+    for (std::int32_t no : FFields)
+        keep(Link(no));
+    for (const TKLDFieldLink &l : FFieldLinks)
+        if (!l.IsExpression && l.AO == &child && !l.IsHidden)
+            keep(l);
+    // Per row: NULL or not and the value of each grouping column, then the
+    // record the row was read from.
+    const std::size_t keyWidth = 2 * FFields.size() + 1;
+    std::vector<std::int64_t> keys;
+    FCells.Clear();
+    std::size_t rows = 0;
+    for (child.First(); !child.GetEof(); child.Next(), ++rows) {
+        for (std::int32_t no : kept) {
+            child.GetFieldValue(FValue, no, false, true);
+            FCells.Add(FValue);
+        }
+        for (std::int32_t no : FFields) {
+            child.GetFieldValue(FValue, Link(no).FieldNo, false, true);
+            keys.push_back(FValue.IsNull() ? 0 : 1);
+            keys.push_back(FValue.IsNull() ? 0 : FValue.AsInt64());
+        }
+        const TKLDCursor *cursor = child.ResultDataset()->Handle();
+        const TKLDPageItemID id = cursor ? cursor->CurrentRecordID : TKLDPageItemID{};
+        keys.push_back((static_cast<std::int64_t>(id.PageNo) << 16) | id.PageItemNo);
+    }
+    FValue.Clear();
+    FOrder.resize(rows);
+    bool inRecordOrder = true;
+    for (std::size_t r = 1; r < rows && inRecordOrder; ++r)
+        inRecordOrder = keys[(r - 1) * keyWidth + keyWidth - 1] < keys[r * keyWidth + keyWidth - 1];
+    if (FFields.size() == 1 && inRecordOrder) {
+        // Rows read in record order: each key's rows are already in the
+        // order asked for, and only the distinct keys need sorting.
+        std::unordered_map<std::int64_t, std::uint32_t> groupOf;
+        std::vector<std::pair<std::int64_t, std::int64_t>> groupKeys;
+        std::vector<std::uint32_t> groupOfRow(rows), counts;
+        // NULL is a group of its own, below every value.
+        std::uint32_t nullGroup = std::numeric_limits<std::uint32_t>::max();
+        for (std::size_t r = 0; r < rows; ++r) {
+            const auto next = static_cast<std::uint32_t>(groupKeys.size());
+            std::uint32_t g = nullGroup;
+            if (keys[r * 3] == 0 && nullGroup == std::numeric_limits<std::uint32_t>::max()) {
+                g = nullGroup = next;
+                groupKeys.emplace_back(0, 0);
+            } else if (keys[r * 3] != 0) {
+                const auto [it, added] = groupOf.try_emplace(keys[r * 3 + 1], next);
+                if (added)
+                    groupKeys.emplace_back(1, keys[r * 3 + 1]);
+                g = it->second;
+            }
+            if (g == next)
+                counts.push_back(0);
+            ++counts[g];
+            groupOfRow[r] = g;
+        }
+        std::vector<std::uint32_t> byKey(groupKeys.size());
+        for (std::size_t g = 0; g < byKey.size(); ++g)
+            byKey[g] = static_cast<std::uint32_t>(g);
+        std::sort(byKey.begin(), byKey.end(), [&](std::uint32_t a, std::uint32_t b) { return groupKeys[a] < groupKeys[b]; });
+        std::vector<std::uint32_t> start(groupKeys.size());
+        std::uint32_t at = 0;
+        for (std::uint32_t g : byKey) {
+            start[g] = at;
+            at += counts[g];
+        }
+        for (std::size_t r = 0; r < rows; ++r)
+            FOrder[start[groupOfRow[r]]++] = static_cast<std::uint32_t>(r);
+    } else if (FFields.size() == 1) {
+        // One column: the rows' keys side by side sort faster than through the rows' numbers.
+        struct TRow {
+            std::int64_t NotNull, Key, Record;
+            std::uint32_t No;
+        };
+        std::vector<TRow> sorted(rows);
+        for (std::size_t r = 0; r < rows; ++r)
+            sorted[r] = {keys[r * 3], keys[r * 3 + 1], keys[r * 3 + 2], static_cast<std::uint32_t>(r)};
+        std::sort(sorted.begin(), sorted.end(), [](const TRow &a, const TRow &b) {
+            return std::tie(a.NotNull, a.Key, a.Record) < std::tie(b.NotNull, b.Key, b.Record);
+        });
+        for (std::size_t r = 0; r < rows; ++r)
+            FOrder[r] = sorted[r].No;
+    } else {
+        for (std::size_t r = 0; r < rows; ++r)
+            FOrder[r] = static_cast<std::uint32_t>(r);
+        std::sort(FOrder.begin(), FOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return std::lexicographical_compare(keys.begin() + static_cast<std::ptrdiff_t>(a * keyWidth),
+                                                keys.begin() + static_cast<std::ptrdiff_t>((a + 1) * keyWidth),
+                                                keys.begin() + static_cast<std::ptrdiff_t>(b * keyWidth),
+                                                keys.begin() + static_cast<std::ptrdiff_t>((b + 1) * keyWidth));
+        });
+    }
+    FRowsInMemory = true;
+}
+
+void TKLDAOGroupBy::GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, bool Copy)
+{
+    if (FRowsInMemory && FLeftAO && Link.AO == FLeftAO.get()) {
+        const std::int32_t cell = FCellOf[static_cast<std::size_t>(Link.FieldNo)];
+        if (cell >= 0 && FRow < FOrder.size())
+            FCells.Read(static_cast<std::size_t>(FOrder[FRow]) * static_cast<std::size_t>(FWidth) +
+                            static_cast<std::size_t>(cell),
+                        Value, Copy);
+        return;
+    }
+    TKLDAO::GetLinkValue(Value, Link, Copy);
+}
+
+bool TKLDAOGroupBy::SameKey(const std::vector<TKLDVariant> &Key, const std::vector<TKLDVariant> &Next)
+{
+    bool same = true;
+    for (std::size_t i = 0; i < Key.size() && same; ++i) {
+        try {
+            same = Key[i].Compare(Next[i], false, false, false) == cmprEqual;
+        } catch (const EKLDException &e) {
+            throw EKLDException(10340, "Cannot compare values for fields: %s, %s. Error: %s",
+                                {Link(FFields[i]).FieldName, Link(FFields[i]).FieldName, std::string(e.what())});
+        }
+    }
+    return same;
+}
+
 void TKLDAOGroupBy::InternalFirst()
 {
     FEOF = false;
-    FLeftAO->First();
+    if (FSortInMemory) {
+        if (!FRowsInMemory)
+            ReadRowsIntoMemory();
+        FRow = FNextRow = 0;
+    } else {
+        FLeftAO->First();
+    }
     FFirstTimeCalled = true;
     InternalNext();
 }
@@ -502,6 +676,25 @@ void TKLDAOGroupBy::InternalNext()
         child.First();
         return;
     }
+    if (FSortInMemory) {
+        FRow = FNextRow;
+        if (FRow >= FOrder.size()) {
+            FEOF = true;
+            return;
+        }
+        StartGroup();
+        GroupKey(FKey);
+        AddRow();
+        // The group row's plain columns read the group's last row.
+        while (++FRow < FOrder.size()) {
+            GroupKey(FNextKey);
+            if (!SameKey(FKey, FNextKey))
+                break;
+            AddRow();
+        }
+        FNextRow = FRow--;
+        return;
+    }
     if (!first)
         child.Next();
     if (child.GetEof()) {
@@ -522,16 +715,7 @@ void TKLDAOGroupBy::InternalNext()
         }
         std::vector<TKLDVariant> &next = FNextKey;
         GroupKey(next);
-        bool same = true;
-        for (std::size_t i = 0; i < key.size() && same; ++i) {
-            try {
-                same = key[i].Compare(next[i], false, false, false) == cmprEqual;
-            } catch (const EKLDException &e) {
-                throw EKLDException(10340, "Cannot compare values for fields: %s, %s. Error: %s",
-                                    {Link(FFields[i]).FieldName, Link(FFields[i]).FieldName, std::string(e.what())});
-            }
-        }
-        if (!same) {
+        if (!SameKey(key, next)) {
             rows.Prior();
             return;
         }

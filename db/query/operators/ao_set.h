@@ -5,6 +5,7 @@
 // grouping with aggregates and HAVING, and TOP.
 
 #include "db/query/operators/ao.h"
+#include "db/query/operators/ao_join.h"
 
 enum TKLDUnionType : std::uint8_t { autUnion, autIntersect, autExcept };
 
@@ -66,6 +67,7 @@ public:
                   std::vector<TKLDSelectListItem> &FieldRefs);
 
     void SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bDistinct) override;
+    void Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor) override;
 
     bool FAllFields = false;
     std::string GroupByFields;
@@ -75,8 +77,17 @@ protected:
     void InternalNext() override;
     bool InternalGetEof() override { return FEOF; }
     std::int64_t InternalGetRecordCount() override { return FLeftAO ? FLeftAO->GetRecordCount() : 0; }
+    void GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, bool Copy) override;
 
 private:
+    // Groups on integer columns of a stored table: its rows are read once
+    // in storage order, the columns the groups read kept in memory, and
+    // sorted there as the table's index on the grouping columns gives them
+    // (NULL first, equal keys in record order), instead of building that
+    // index over the table and reading its rows through it.
+    bool CanSortInMemory() const;
+    void ReadRowsIntoMemory();
+    bool SameKey(const std::vector<TKLDVariant> &Key, const std::vector<TKLDVariant> &Next);
     void StartGroup();
     void AddRow();
     // The grouping columns of the current row, into Key.
@@ -92,4 +103,16 @@ private:
     std::vector<TKLDVariant> FKey, FNextKey;
     bool FFirstTimeCalled = false;
     bool FEOF = false;
+
+    bool FSortInMemory = false;
+    bool FRowsInMemory = false;
+    // The child's link numbers' cell column, -1 for one not kept.
+    std::vector<std::int32_t> FCellOf;
+    std::int32_t FWidth = 0;
+    TKLDJoinCells FCells;
+    // The rows in the order of the grouping columns; links read row FRow of it.
+    std::vector<std::uint32_t> FOrder;
+    std::size_t FRow = 0;
+    // The first row of the next group.
+    std::size_t FNextRow = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "db/query/statements/statement_fixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,75 @@ TEST_F(JoinPaths, RowsKeptInATableKeepEveryJoinedColumn)
     EXPECT_EQ(Columns("SELECT * FROM r1"), Columns("SELECT * FROM r2"));
     EXPECT_EQ(Rows("SELECT * FROM r1"), Rows("SELECT * FROM r2"));
     EXPECT_EQ(Rows("SELECT * FROM r1").size(), 10u);
+}
+
+// A comma list of three tables or more, linked by equalities, is joined at
+// once in an order its equalities give, then sorted into the order of the
+// joins taken left to right. The plain plan is kept by a further condition
+// across the first two tables (on columns never NULL), which no join run at
+// once accepts.
+TEST_F(JoinPaths, ChainsJoinedAtOnceGiveTheLeftToRightRowsInTheirOrder)
+{
+    const struct {
+        const char *SQL;
+        const char *Plain;
+    } cases[] = {
+        // Listed out of order: the first tables meet through no equality.
+        {"SELECT a.v, c.s, d.w FROM d, a, c, b WHERE a.k = b.k AND b.n = c.k AND c.n = d.k",
+         "SELECT a.v, c.s, d.w FROM d, a, c, b WHERE a.k = b.k AND b.n = c.k AND c.n = d.k AND d.k - a.id < 1000"},
+        {"SELECT * FROM c, a, b WHERE a.k = b.k AND b.n = c.k",
+         "SELECT * FROM c, a, b WHERE a.k = b.k AND b.n = c.k AND c.k - a.id < 1000"},
+        {"SELECT b.id, a.id, c.s FROM b, c, a WHERE c.k = b.n AND a.k = b.k",
+         "SELECT b.id, a.id, c.s FROM b, c, a WHERE c.k = b.n AND a.k = b.k AND b.id - c.k < 1000"},
+        // Two pairs on one join, a table twice, filters on single tables.
+        {"SELECT x.v, y.v, b.id FROM a x, c, b, a y WHERE x.k = b.k AND b.n = c.k AND y.k = c.n AND y.id = b.k",
+         "SELECT x.v, y.v, b.id FROM a x, c, b, a y WHERE x.k = b.k AND b.n = c.k AND y.k = c.n AND y.id = b.k "
+         "AND x.id - c.k < 1000"},
+        {"SELECT a.v, c.s FROM c, d, a, b WHERE b.w > 2 AND a.k = b.k AND b.n = c.k AND c.n = d.k AND a.id < 9",
+         "SELECT a.v, c.s FROM c, d, a, b WHERE b.w > 2 AND a.k = b.k AND b.n = c.k AND c.n = d.k AND a.id < 9 "
+         "AND c.k - d.k < 1000"},
+        // Tables no equality links: cross products, inside and at the end.
+        {"SELECT a.id, c.s, b.id, d.w FROM a, c, b, d WHERE a.k = b.k AND c.n = d.k",
+         "SELECT a.id, c.s, b.id, d.w FROM a, c, b, d WHERE a.k = b.k AND c.n = d.k AND a.id - c.k < 1000"},
+        {"SELECT a.id, b.id, d.w FROM a, b, d WHERE a.k = b.k",
+         "SELECT a.id, b.id, d.w FROM a, b, d WHERE a.k = b.k AND a.id - b.id < 1000"},
+        // What the statement does with the joined rows.
+        {"SELECT DISTINCT c.s FROM d, c, b WHERE b.n = c.k AND c.n = d.k",
+         "SELECT DISTINCT c.s FROM d, c, b WHERE b.n = c.k AND c.n = d.k AND d.k - c.k < 1000"},
+        {"SELECT TOP 4 a.v, b.id FROM c, a, b WHERE a.k = b.k AND b.n = c.k",
+         "SELECT TOP 4 a.v, b.id FROM c, a, b WHERE a.k = b.k AND b.n = c.k AND c.k - a.id < 1000"},
+        {"SELECT a.v, b.w FROM c, a, b WHERE a.k = b.k AND b.n = c.k ORDER BY b.w DESC",
+         "SELECT a.v, b.w FROM c, a, b WHERE a.k = b.k AND b.n = c.k AND c.k - a.id < 1000 ORDER BY b.w DESC"},
+        {"SELECT a.v, COUNT(*) AS n, MAX(c.n) AS e FROM c, a, b WHERE a.k = b.k AND b.n = c.k GROUP BY a.v",
+         "SELECT a.v, COUNT(*) AS n, MAX(c.n) AS e FROM c, a, b WHERE a.k = b.k AND b.n = c.k AND c.k - a.id < 1000 "
+         "GROUP BY a.v"},
+        {"SELECT v FROM a WHERE id IN (SELECT b.w FROM c, d, b WHERE b.n = c.k AND c.n = d.k)",
+         "SELECT v FROM a WHERE id IN (SELECT b.w FROM c, d, b WHERE b.n = c.k AND c.n = d.k AND c.k - d.k < 1000)"},
+    };
+    for (const auto &c : cases) {
+        const std::vector<std::string> plain = Rows(c.Plain);
+        EXPECT_EQ(Rows(c.SQL), plain) << c.SQL;
+        EXPECT_EQ(Columns(c.SQL), Columns(c.Plain)) << c.SQL;
+    }
+    // A table in memory, its freed slots taken again.
+    Exec("CREATE TABLE MEMORY p (id INTEGER, k INTEGER)");
+    for (const char *row : {"(1, 3)", "(2, 1)", "(3, 3)", "(4, NULL)", "(5, 1)"})
+        Exec(std::string("INSERT INTO MEMORY p VALUES ") + row);
+    Exec("DELETE FROM MEMORY p WHERE id = 3");
+    Exec("INSERT INTO MEMORY p VALUES (6, 3)");
+    EXPECT_EQ(Rows("SELECT p.id, a.id, b.id FROM MEMORY p, a, b WHERE a.k = b.k AND b.k = p.k"),
+              Rows("SELECT p.id, a.id, b.id FROM MEMORY p, a, b WHERE a.k = b.k AND b.k = p.k AND p.id - a.id < 1000"));
+    EXPECT_EQ(Rows("SELECT p.id, a.id, b.id FROM a, MEMORY p, b WHERE a.k = p.k AND b.k = p.k"),
+              Rows("SELECT p.id, a.id, b.id FROM a, MEMORY p, b WHERE a.k = p.k AND b.k = p.k AND p.id - a.id < 1000"));
+    // The same rows whatever the order of the list, so that both plans
+    // cannot be wrong together.
+    std::vector<std::string> linked = Rows("SELECT a.id, b.id, c.s, d.w FROM a, b, c, d WHERE a.k = b.k AND b.n = c.k AND c.n = d.k");
+    std::vector<std::string> shuffled = Rows("SELECT a.id, b.id, c.s, d.w FROM d, a, c, b WHERE a.k = b.k AND b.n = c.k AND c.n = d.k");
+    EXPECT_FALSE(linked.empty());
+    EXPECT_NE(linked, shuffled);
+    std::sort(linked.begin(), linked.end());
+    std::sort(shuffled.begin(), shuffled.end());
+    EXPECT_EQ(linked, shuffled);
 }
 
 } // namespace
