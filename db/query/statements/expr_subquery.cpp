@@ -11,6 +11,7 @@
 #include "db/storage/common/exception.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 namespace {
@@ -246,10 +247,21 @@ void TKLDExprNodeSubquery::Run()
     if (FMustHaveOneField && columns.size() != 1)
         throw EKLDException(20246, "Subquery must have only one result field, but subquery's FieldCount=%d",
                             {static_cast<std::int32_t>(columns.size())});
-    // A scalar subquery without rows is NULL, as in the select list.
+    // A scalar subquery without rows is NULL, as in the select list. The
+    // first row's value is its answer: it is read on the way, and a failure
+    // to read it is raised only when the answer is asked for, after the
+    // one-row check, as a second read would raise it.
+    FScalar.Clear();
+    FScalarError = nullptr;
     if (FMustHaveOneRow) {
         root.First();
         if (!root.GetEof()) {
+            try {
+                if (!columns.empty())
+                    root.GetFieldValue(FScalar, columns.front(), true, true);
+            } catch (...) {
+                FScalarError = std::current_exception();
+            }
             root.Next();
             if (!root.GetEof())
                 throw EKLDException(20247, "Subquery must have only one row");
@@ -300,6 +312,12 @@ TKLDVariant &TKLDExprNodeSubquery::GetDataValue()
 {
     Run();
     Value.Clear();
+    if (FMustHaveOneRow) {
+        if (FScalarError)
+            std::rethrow_exception(FScalarError);
+        Value.Assign(FScalar, true);
+        return Value;
+    }
     ForEachValue([&](const TKLDVariant &v) {
         Value.Assign(v, true);
         return false;

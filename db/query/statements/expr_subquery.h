@@ -12,6 +12,7 @@
 #include "db/sql/expr_node.h"
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,10 @@ private:
     std::int32_t FDataSize = -1;
     bool FCorrelationKnown = false;
     std::vector<TKLDVariant> FFieldValues;
+    // A one-row subquery's answer, read by its last run, or why it could not
+    // be read.
+    TKLDVariant FScalar;
+    std::exception_ptr FScalarError;
     TKLDVariant FPriorValueToCheck;
     bool FPriorResult = false;
     bool FPriorResultInitalized = false;
