@@ -122,10 +122,10 @@ void TKLDExprNode::AddKeyValue(TKLDScanSearchCondition &Bound, const TKLDExprNod
 
 TKLDExprNodeField *TKLDExprNodeComparison::GetFieldNode(TKLDExprNode *Node)
 {
-    if (auto *field = dynamic_cast<TKLDExprNodeField *>(Node))
+    if (auto *field = AsField(Node))
         return field;
     if (Node && (Node->Operator == doUPPER || Node->Operator == doLOWER) && Node->Children.size() == 1)
-        return dynamic_cast<TKLDExprNodeField *>(Node->Children[0].get());
+        return AsField(Node->Children[0].get());
     return nullptr;
 }
 
@@ -145,7 +145,7 @@ void TKLDExprNodeComparison::GetFieldAndConstNodes(TKLDExprNode *&FieldNode, TKL
     const TKLDDataOperator caseOp = FieldNode->Operator;
     if (caseOp != doUPPER && caseOp != doLOWER)
         return;
-    const auto *constant = dynamic_cast<const TKLDExprNodeConst *>(ConstNode);
+    const auto *constant = AsConst(ConstNode);
     if (!constant || !(caseOp == doUPPER ? constant->IsUpperCase() : constant->IsLowerCase())) {
         FieldNode = ConstNode = nullptr;
         return;
@@ -174,7 +174,7 @@ bool TKLDExprNodeComparison::CanUseIndex(std::int32_t IndexColumnNo,
     if (IndexColumnNo > 0 && (ConditionSearchOperator != scEqual || Operator != doEQ))
         return false;
     TKLDVariant key;
-    if (!dynamic_cast<TKLDExprNodeArithmetic *>(constNode))
+    if (constNode->Kind() != TKLDExprNodeKind::Arithmetic)
         return KeyValueOf(constNode->GetDataValue(), *field, key);
     // A computed bound serves numbers and dates only. One that cannot be
     // computed leaves the comparison to each row, which then raises what

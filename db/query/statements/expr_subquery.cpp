@@ -168,6 +168,7 @@ std::unique_ptr<TKLDSQLUnion> TKLDExprNodeSubquery::CreateStatement()
 void TKLDExprNodeSubquery::AssignAO(TKLDExprRowSource *AO, TKLDExprRowSource *, TKLDStorageCursor *)
 {
     LAO = AO;
+    FParentAO = dynamic_cast<TKLDAO *>(AO);
     FMayExecAgain = false;
 }
 
@@ -175,9 +176,12 @@ void TKLDExprNodeSubquery::AssignCursor(TKLDStorageCursor *Cursor, TKLDExprRowSo
                                         TKLDStorageCursor *)
 {
     LCursor = Cursor;
+    FParentCursor = dynamic_cast<TKLDCursor *>(Cursor);
     FMayExecAgain = false;
-    if (ParentQueryAO && !LAO)
+    if (ParentQueryAO && !LAO) {
         LAO = ParentQueryAO;
+        FParentAO = dynamic_cast<TKLDAO *>(LAO);
+    }
     LCursorRecordBuffer = Cursor ? Cursor->FCurrentRecordBuffer : nullptr;
 }
 
@@ -234,12 +238,11 @@ void TKLDExprNodeSubquery::Run()
     FSubquery.reset();
     {
         const TCursorBuffer buffer(LCursor, LCursorRecordBuffer);
-        if (!statement || !statement->ExecAgain(dynamic_cast<TKLDAO *>(LAO), dynamic_cast<TKLDCursor *>(LCursor))) {
+        if (!statement || !statement->ExecAgain(FParentAO, FParentCursor)) {
             statement.reset();
             statement = CreateStatement();
             bool readOnly = true;
-            statement->ExecSQL(*LDataset, false, true, readOnly, dynamic_cast<TKLDAO *>(LAO),
-                               dynamic_cast<TKLDCursor *>(LCursor));
+            statement->ExecSQL(*LDataset, false, true, readOnly, FParentAO, FParentCursor);
         }
     }
     TKLDAO &root = *statement->RootAO();

@@ -29,6 +29,7 @@ public:
     ~TKLDExprNodeSubquery() override;
 
     TKLDVariant &GetDataValue() override;
+    TKLDExprSubqueryQuestions *SubqueryQuestions() override { return this; }
     void ResetSubqueryFieldValues() override;
     TKLDVariant *GetSubqueryFieldValue(std::int32_t FieldNo) override;
     bool Exists() override;
@@ -74,6 +75,9 @@ private:
     // NULL is a whole number, so that IN is a binary search.
     void LoadWholeNumbers();
 
+    // LAO and LCursor as the statement takes them.
+    TKLDAO *FParentAO = nullptr;
+    TKLDCursor *FParentCursor = nullptr;
     std::unique_ptr<TKLDSQLUnion> FSubquery;
     // FSubquery was run for the outer query as it is assigned now.
     bool FMayExecAgain = false;
