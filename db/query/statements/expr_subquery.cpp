@@ -198,36 +198,40 @@ bool TKLDExprNodeSubquery::CanBeAssigned(TKLDExprRowSource *AO, TKLDExprRowSourc
     return applied;
 }
 
-TKLDAdvancedFieldType TKLDExprNodeSubquery::GetDataType()
+void TKLDExprNodeSubquery::Study()
 {
-    if (FDataType != aftUnknown)
-        return FDataType;
+    if (FStudied)
+        return;
     std::unique_ptr<TKLDSQLUnion> statement = CreateStatement();
     std::unique_ptr<TKLDAO> tree = statement->BuildAOTree(*LDataset, true, nullptr, nullptr, true);
+    const bool correlated = !statement->AllConditionsApplied();
     const std::vector<std::int32_t> columns = tree->OutputFields();
-    if (columns.empty())
+    FCorrelated = correlated;
+    FHasColumn = !columns.empty();
+    if (FHasColumn) {
+        FDataType = tree->GetFieldType(columns.front());
+        FDataSize = tree->GetFieldSize(columns.front());
+    }
+    FStudied = true;
+}
+
+TKLDAdvancedFieldType TKLDExprNodeSubquery::GetDataType()
+{
+    Study();
+    if (!FHasColumn)
         throw EKLDException(30283, "Cannot determine expression type");
-    FDataType = tree->GetFieldType(columns.front());
     return FDataType;
 }
 
 std::int32_t TKLDExprNodeSubquery::GetDataSize()
 {
-    if (FDataSize >= 0)
-        return FDataSize;
-    std::unique_ptr<TKLDSQLUnion> statement = CreateStatement();
-    std::unique_ptr<TKLDAO> tree = statement->BuildAOTree(*LDataset, true, nullptr, nullptr, true);
-    const std::vector<std::int32_t> columns = tree->OutputFields();
-    FDataSize = columns.empty() ? 0 : tree->GetFieldSize(columns.front());
+    Study();
     return FDataSize;
 }
 
 void TKLDExprNodeSubquery::Run()
 {
-    if (!FCorrelationKnown) {
-        FCorrelated = !CanBeAssigned(nullptr, nullptr, nullptr, false);
-        FCorrelationKnown = true;
-    }
+    Study();
     if (!FCorrelated && FSubquery)
         return;
     // The tree of the last run is run again while the outer query it was
