@@ -190,6 +190,11 @@ void TKLDExprNodeSubquery::AssignCursorBuffer(unsigned char *Buffer, bool) { LCu
 bool TKLDExprNodeSubquery::CanBeAssigned(TKLDExprRowSource *AO, TKLDExprRowSource *, TKLDStorageCursor *ParentCursor,
                                          bool)
 {
+    // A SELECT that applies every condition without an outer query applies
+    // them under any.
+    Study();
+    if (!FCorrelated)
+        return true;
     std::unique_ptr<TKLDSQLUnion> statement = CreateStatement();
     std::unique_ptr<TKLDAO> tree = statement->BuildAOTree(*LDataset, true, dynamic_cast<TKLDAO *>(AO),
                                                           dynamic_cast<TKLDCursor *>(ParentCursor), true);
