@@ -16,6 +16,7 @@
 #include "db/storage/common/same_text.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -207,7 +208,7 @@ void TKLDExprNodeComparison::AddAsIndexScanCondition(TKLDScanSearchConditionArra
     TKLDScanSearchCondition bound;
     StartBound(bound, *field, IndexDef, condition, FPartialKey);
     AddKeyValue(bound, *field, &constNode->GetDataValue(), Expression);
-    ScanConditions.AddCondition(bound);
+    ScanConditions.AddCondition(std::move(bound));
     // NULL keys sort at the open end of a one-sided range towards them, and a
     // comparison with NULL is never true: the range stops before them. This
     // bound stands for no node, so that it alone never takes the comparison
@@ -221,7 +222,7 @@ void TKLDExprNodeComparison::AddAsIndexScanCondition(TKLDScanSearchConditionArra
     AddKeyValue(notNull, *field, nullptr, Expression);
     notNull.ParentExpressions.clear();
     notNull.ParentExpressionNodes.clear();
-    ScanConditions.AddCondition(notNull);
+    ScanConditions.AddCondition(std::move(notNull));
 }
 
 void TKLDExprNodeComparison::ExtendIndexScanCondition(TKLDScanSearchCondition &ScanCondition,
@@ -289,7 +290,7 @@ void TKLDExprNodeBoolean::AddAsIndexScanCondition(TKLDScanSearchConditionArray &
     TKLDScanSearchCondition bound;
     StartBound(bound, *field, IndexDef, condition, false);
     AddKeyValue(bound, *field, nullptr, Expression);
-    ScanConditions.AddCondition(bound);
+    ScanConditions.AddCondition(std::move(bound));
 }
 
 void TKLDExprNodeBoolean::ExtendIndexScanCondition(TKLDScanSearchCondition &ScanCondition,

@@ -526,7 +526,9 @@ bool TTableScan::ScanIndexInPhysicalOrder(TScanRequest &Request, TKLDPageItemID 
         if (check && !(ReadByID(FTable, FSessionID, id, Request.Buffer) &&
                        IsRecordMatching(Request, id, Request.Buffer)))
             continue;
-        if (Request.Bitmap)
+        // A bitmap that is not filled is used only once complete, which the
+        // stop at the first record of a key never makes it.
+        if (Request.Bitmap && !(uniqueEqual && !Request.FillBitmap))
             Request.Bitmap->ShowRecord(id);
         if (Request.FillBitmap)
             continue;
