@@ -19,6 +19,7 @@ public:
     using TKLDExprNode::TKLDExprNode;
 
     TKLDVariant &GetDataValue() override;
+    TKLDExprNodeKind Kind() const override { return TKLDExprNodeKind::StringFunction; }
     TKLDAdvancedFieldType GetDataType() override;
     std::int32_t GetDataSize() override;
 

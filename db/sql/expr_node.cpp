@@ -113,11 +113,11 @@ bool TKLDExprNode::CanBeUsedInGroupBy(std::string_view GroupByFields)
 
 bool TKLDExprNode::CanUseNodeAsField(const TKLDExprNode *Node)
 {
-    if (const auto *f = dynamic_cast<const TKLDExprNodeField *>(Node))
+    if (const auto *f = AsField(Node))
         return !f->FGetFromParent;
-    if (dynamic_cast<const TKLDExprNodeStringFunction *>(Node) &&
+    if (Node && Node->Kind() == TKLDExprNodeKind::StringFunction &&
         (Node->Operator == doUPPER || Node->Operator == doLOWER) && Node->Children.size() == 1) {
-        const auto *f = dynamic_cast<const TKLDExprNodeField *>(Node->Children[0].get());
+        const auto *f = AsField(Node->Children[0].get());
         return f && !f->FGetFromParent;
     }
     return false;
@@ -125,11 +125,13 @@ bool TKLDExprNode::CanUseNodeAsField(const TKLDExprNode *Node)
 
 bool TKLDExprNode::CanUseNodeAsConst(const TKLDExprNode *Node)
 {
-    if (dynamic_cast<const TKLDExprNodeConst *>(Node))
+    if (!Node)
+        return false;
+    if (Node->Kind() == TKLDExprNodeKind::Const)
         return true;
-    if (const auto *f = dynamic_cast<const TKLDExprNodeField *>(Node))
+    if (const auto *f = AsField(Node))
         return f->FGetFromParent;
-    if (!dynamic_cast<const TKLDExprNodeArithmetic *>(Node) || Node->Children.empty())
+    if (Node->Kind() != TKLDExprNodeKind::Arithmetic || Node->Children.empty())
         return false;
     switch (Node->Operator) {
     case doADD: case doSUB: case doMUL: case doDIV: break;

@@ -28,6 +28,10 @@ class TKLDStorageCursor;
 
 enum TKLDQuantifier : std::uint8_t { qUNDEFINED, qALL, qANY };
 
+// The classes of node that scans and evaluation ask about at every row,
+// where a dynamic_cast would cost more than the question.
+enum class TKLDExprNodeKind : std::uint8_t { Other, Const, Field, Arithmetic, StringFunction, Boolean };
+
 // What a subquery node answers about its result; the comparison and logical
 // nodes ask it for ANY and ALL, EXISTS and IN. The statement layer makes
 // these nodes (expression_services.h).
@@ -56,6 +60,10 @@ public:
 
     virtual void PrepareOperandTypes();
     virtual TKLDVariant &GetDataValue() = 0;
+    // The node's class, when it is one of TKLDExprNodeKind.
+    virtual TKLDExprNodeKind Kind() const { return TKLDExprNodeKind::Other; }
+    // A subquery node's questions; nullptr for any other node.
+    virtual TKLDExprSubqueryQuestions *SubqueryQuestions() { return nullptr; }
     virtual void ResetSubqueryFieldValues() {}
     virtual TKLDVariant *GetSubqueryFieldValue(std::int32_t) { return nullptr; }
     virtual bool IsAggregated();

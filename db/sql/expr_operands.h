@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 class TKLDExprNodeConst : public TKLDExprNode {
 public:
@@ -13,6 +14,7 @@ public:
     explicit TKLDExprNodeConst(const TKLDVariant &Literal) { Value.Assign(Literal, true); }
 
     TKLDVariant &GetDataValue() override { return Value; }
+    TKLDExprNodeKind Kind() const override { return TKLDExprNodeKind::Const; }
     TKLDAdvancedFieldType GetDataType() override;
     // Characters of 8-bit text, bytes of UTF-16 text, 0 otherwise.
     std::int32_t GetDataSize() override;
@@ -40,6 +42,7 @@ public:
     TKLDExprNodeField(TKLDStorageCursor *Cursor, std::string FieldName, std::string TableName);
 
     TKLDVariant &GetDataValue() override;
+    TKLDExprNodeKind Kind() const override { return TKLDExprNodeKind::Field; }
     void AssignAO(TKLDExprRowSource *AO, TKLDExprRowSource *ParentQueryAO,
                   TKLDStorageCursor *ParentCursor) override;
     void AssignCursor(TKLDStorageCursor *Cursor, TKLDExprRowSource *ParentQueryAO,
@@ -79,3 +82,15 @@ private:
     void BindToCursor(TKLDStorageCursor *Cursor, std::int32_t FieldNo);
     std::string QualifiedName() const;
 };
+
+// Node as a constant or a field reference, nullptr when it is neither.
+template <typename Node> auto *AsConst(Node *N)
+{
+    using Const = std::conditional_t<std::is_const_v<Node>, const TKLDExprNodeConst, TKLDExprNodeConst>;
+    return N && N->Kind() == TKLDExprNodeKind::Const ? static_cast<Const *>(N) : nullptr;
+}
+template <typename Node> auto *AsField(Node *N)
+{
+    using Field = std::conditional_t<std::is_const_v<Node>, const TKLDExprNodeField, TKLDExprNodeField>;
+    return N && N->Kind() == TKLDExprNodeKind::Field ? static_cast<Field *>(N) : nullptr;
+}

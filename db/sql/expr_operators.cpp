@@ -31,8 +31,8 @@ void TKLDExprNodeComparison::PrepareOperandTypes()
 {
     TKLDExprNode::PrepareOperandTypes();
     for (std::size_t i = 0; i < 2; ++i) {
-        auto *field = dynamic_cast<TKLDExprNodeField *>(Children[i].get());
-        auto *constant = dynamic_cast<TKLDExprNodeConst *>(Children[1 - i].get());
+        auto *field = AsField(Children[i].get());
+        auto *constant = AsConst(Children[1 - i].get());
         if (!field || !constant || !IsStringFieldType(field->FBaseFieldType) ||
             IsWideStringFieldType(field->FBaseFieldType) || !constant->Value.IsWideStringDataType())
             continue;
@@ -44,7 +44,7 @@ void TKLDExprNodeComparison::PrepareOperandTypes()
 TKLDVariant &TKLDExprNodeComparison::GetDataValue()
 {
     if (FQuantifier != qUNDEFINED) {
-        auto *sub = dynamic_cast<TKLDExprSubqueryQuestions *>(Children[1].get());
+        auto *sub = Children[1]->SubqueryQuestions();
         if (!sub)
             throw EKLDException(30368, "Quantified comparisons need a subquery");
         SetLogicalResult(sub->QuantifiedCompare(Operator, FQuantifier, Children[0]->GetDataValue()));
@@ -139,7 +139,7 @@ TKLDVariant &TKLDExprNodeBoolean::GetDataValue()
             NegateUnlessNull();
         break;
     case doEXISTS: {
-        auto *sub = dynamic_cast<TKLDExprSubqueryQuestions *>(Children.at(0).get());
+        auto *sub = Children.at(0)->SubqueryQuestions();
         if (!sub)
             throw EKLDException(30368, "EXISTS needs a subquery");
         SetLogicalResult(sub->Exists());
@@ -173,7 +173,7 @@ void TKLDExprNodeBoolean::EvaluateIn()
 {
     const TKLDVariant &tested = Children.at(0)->GetDataValue();
     if (Children.size() == 2)
-        if (auto *sub = dynamic_cast<TKLDExprSubqueryQuestions *>(Children[1].get())) {
+        if (auto *sub = Children[1]->SubqueryQuestions()) {
             const TKLDVariant value(tested);
             SetLogicalResult(sub->IsValueIn(value));
             return;

@@ -52,6 +52,7 @@ public:
                                  bool PartialKey = false, std::string aEscapeStr = {});
 
     TKLDVariant &GetDataValue() override;
+    TKLDExprNodeKind Kind() const override { return TKLDExprNodeKind::Boolean; }
 
     // IS NULL and IS NOT NULL on a column serve an index column of that name.
     bool CanUseIndex(std::int32_t IndexColumnNo, TKLDSearchCondition ConditionSearchOperator,
@@ -83,6 +84,7 @@ public:
     using TKLDExprNode::TKLDExprNode;
 
     TKLDVariant &GetDataValue() override;
+    TKLDExprNodeKind Kind() const override { return TKLDExprNodeKind::Arithmetic; }
     TKLDAdvancedFieldType GetDataType() override;
 
 private:

@@ -16,6 +16,7 @@
 #include "db/storage/common/same_text.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -122,10 +123,10 @@ void TKLDExprNode::AddKeyValue(TKLDScanSearchCondition &Bound, const TKLDExprNod
 
 TKLDExprNodeField *TKLDExprNodeComparison::GetFieldNode(TKLDExprNode *Node)
 {
-    if (auto *field = dynamic_cast<TKLDExprNodeField *>(Node))
+    if (auto *field = AsField(Node))
         return field;
     if (Node && (Node->Operator == doUPPER || Node->Operator == doLOWER) && Node->Children.size() == 1)
-        return dynamic_cast<TKLDExprNodeField *>(Node->Children[0].get());
+        return AsField(Node->Children[0].get());
     return nullptr;
 }
 
@@ -145,7 +146,7 @@ void TKLDExprNodeComparison::GetFieldAndConstNodes(TKLDExprNode *&FieldNode, TKL
     const TKLDDataOperator caseOp = FieldNode->Operator;
     if (caseOp != doUPPER && caseOp != doLOWER)
         return;
-    const auto *constant = dynamic_cast<const TKLDExprNodeConst *>(ConstNode);
+    const auto *constant = AsConst(ConstNode);
     if (!constant || !(caseOp == doUPPER ? constant->IsUpperCase() : constant->IsLowerCase())) {
         FieldNode = ConstNode = nullptr;
         return;
@@ -174,7 +175,7 @@ bool TKLDExprNodeComparison::CanUseIndex(std::int32_t IndexColumnNo,
     if (IndexColumnNo > 0 && (ConditionSearchOperator != scEqual || Operator != doEQ))
         return false;
     TKLDVariant key;
-    if (!dynamic_cast<TKLDExprNodeArithmetic *>(constNode))
+    if (constNode->Kind() != TKLDExprNodeKind::Arithmetic)
         return KeyValueOf(constNode->GetDataValue(), *field, key);
     // A computed bound serves numbers and dates only. One that cannot be
     // computed leaves the comparison to each row, which then raises what
@@ -207,7 +208,7 @@ void TKLDExprNodeComparison::AddAsIndexScanCondition(TKLDScanSearchConditionArra
     TKLDScanSearchCondition bound;
     StartBound(bound, *field, IndexDef, condition, FPartialKey);
     AddKeyValue(bound, *field, &constNode->GetDataValue(), Expression);
-    ScanConditions.AddCondition(bound);
+    ScanConditions.AddCondition(std::move(bound));
     // NULL keys sort at the open end of a one-sided range towards them, and a
     // comparison with NULL is never true: the range stops before them. This
     // bound stands for no node, so that it alone never takes the comparison
@@ -221,7 +222,7 @@ void TKLDExprNodeComparison::AddAsIndexScanCondition(TKLDScanSearchConditionArra
     AddKeyValue(notNull, *field, nullptr, Expression);
     notNull.ParentExpressions.clear();
     notNull.ParentExpressionNodes.clear();
-    ScanConditions.AddCondition(notNull);
+    ScanConditions.AddCondition(std::move(notNull));
 }
 
 void TKLDExprNodeComparison::ExtendIndexScanCondition(TKLDScanSearchCondition &ScanCondition,
@@ -289,7 +290,7 @@ void TKLDExprNodeBoolean::AddAsIndexScanCondition(TKLDScanSearchConditionArray &
     TKLDScanSearchCondition bound;
     StartBound(bound, *field, IndexDef, condition, false);
     AddKeyValue(bound, *field, nullptr, Expression);
-    ScanConditions.AddCondition(bound);
+    ScanConditions.AddCondition(std::move(bound));
 }
 
 void TKLDExprNodeBoolean::ExtendIndexScanCondition(TKLDScanSearchCondition &ScanCondition,

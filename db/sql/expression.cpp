@@ -197,8 +197,8 @@ void TKLDExpression::AssignCursorBuffer(unsigned char *Buffer, bool ApplyToParen
 
 bool TKLDExpression::IsEmpty() const
 {
-    return !FRootExprNode || (dynamic_cast<const TKLDExprNodeBoolean *>(FRootExprNode.get()) &&
-                              FRootExprNode->Children.empty());
+    return !FRootExprNode ||
+           (FRootExprNode->Kind() == TKLDExprNodeKind::Boolean && FRootExprNode->Children.empty());
 }
 
 bool TKLDExpression::IsField() const

@@ -14,7 +14,7 @@ namespace {
 
 bool IsAnd(const TKLDExprNode *Node)
 {
-    return Node && Node->Operator == doAND && dynamic_cast<const TKLDExprNodeBoolean *>(Node);
+    return Node && Node->Operator == doAND && Node->Kind() == TKLDExprNodeKind::Boolean;
 }
 
 // Takes Node out of the tree under Parent without freeing it.

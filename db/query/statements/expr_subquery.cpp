@@ -11,6 +11,7 @@
 #include "db/storage/common/exception.h"
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 
 namespace {
@@ -66,6 +67,20 @@ private:
 };
 
 bool IsWholeNumber(TKLDBaseFieldType Type) { return Type >= bftSignedInt8 && Type <= bftUnsignedInt32; }
+
+// A whole number read in its own type, with no conversion to 64 bits.
+std::int64_t WholeNumberOf(const TKLDVariant &Value)
+{
+    switch (Value.DataType()) {
+    case bftSignedInt8: return Value.AsShortint();
+    case bftSignedInt16: return Value.AsSmallint();
+    case bftSignedInt32: return Value.AsInteger();
+    case bftUnsignedInt8: return Value.AsByte();
+    case bftUnsignedInt16: return Value.AsWord();
+    case bftUnsignedInt32: return Value.AsCardinal();
+    default: return Value.AsInt64();
+    }
+}
 
 bool Holds(TKLDDataOperator Operator, TKLDCompareResult Result)
 {
@@ -167,6 +182,7 @@ std::unique_ptr<TKLDSQLUnion> TKLDExprNodeSubquery::CreateStatement()
 void TKLDExprNodeSubquery::AssignAO(TKLDExprRowSource *AO, TKLDExprRowSource *, TKLDStorageCursor *)
 {
     LAO = AO;
+    FParentAO = dynamic_cast<TKLDAO *>(AO);
     FMayExecAgain = false;
 }
 
@@ -174,9 +190,12 @@ void TKLDExprNodeSubquery::AssignCursor(TKLDStorageCursor *Cursor, TKLDExprRowSo
                                         TKLDStorageCursor *)
 {
     LCursor = Cursor;
+    FParentCursor = dynamic_cast<TKLDCursor *>(Cursor);
     FMayExecAgain = false;
-    if (ParentQueryAO && !LAO)
+    if (ParentQueryAO && !LAO) {
         LAO = ParentQueryAO;
+        FParentAO = dynamic_cast<TKLDAO *>(LAO);
+    }
     LCursorRecordBuffer = Cursor ? Cursor->FCurrentRecordBuffer : nullptr;
 }
 
@@ -185,6 +204,11 @@ void TKLDExprNodeSubquery::AssignCursorBuffer(unsigned char *Buffer, bool) { LCu
 bool TKLDExprNodeSubquery::CanBeAssigned(TKLDExprRowSource *AO, TKLDExprRowSource *, TKLDStorageCursor *ParentCursor,
                                          bool)
 {
+    // A SELECT that applies every condition without an outer query applies
+    // them under any.
+    Study();
+    if (!FCorrelated)
+        return true;
     std::unique_ptr<TKLDSQLUnion> statement = CreateStatement();
     std::unique_ptr<TKLDAO> tree = statement->BuildAOTree(*LDataset, true, dynamic_cast<TKLDAO *>(AO),
                                                           dynamic_cast<TKLDCursor *>(ParentCursor), true);
@@ -193,36 +217,40 @@ bool TKLDExprNodeSubquery::CanBeAssigned(TKLDExprRowSource *AO, TKLDExprRowSourc
     return applied;
 }
 
-TKLDAdvancedFieldType TKLDExprNodeSubquery::GetDataType()
+void TKLDExprNodeSubquery::Study()
 {
-    if (FDataType != aftUnknown)
-        return FDataType;
+    if (FStudied)
+        return;
     std::unique_ptr<TKLDSQLUnion> statement = CreateStatement();
     std::unique_ptr<TKLDAO> tree = statement->BuildAOTree(*LDataset, true, nullptr, nullptr, true);
+    const bool correlated = !statement->AllConditionsApplied();
     const std::vector<std::int32_t> columns = tree->OutputFields();
-    if (columns.empty())
+    FCorrelated = correlated;
+    FHasColumn = !columns.empty();
+    if (FHasColumn) {
+        FDataType = tree->GetFieldType(columns.front());
+        FDataSize = tree->GetFieldSize(columns.front());
+    }
+    FStudied = true;
+}
+
+TKLDAdvancedFieldType TKLDExprNodeSubquery::GetDataType()
+{
+    Study();
+    if (!FHasColumn)
         throw EKLDException(30283, "Cannot determine expression type");
-    FDataType = tree->GetFieldType(columns.front());
     return FDataType;
 }
 
 std::int32_t TKLDExprNodeSubquery::GetDataSize()
 {
-    if (FDataSize >= 0)
-        return FDataSize;
-    std::unique_ptr<TKLDSQLUnion> statement = CreateStatement();
-    std::unique_ptr<TKLDAO> tree = statement->BuildAOTree(*LDataset, true, nullptr, nullptr, true);
-    const std::vector<std::int32_t> columns = tree->OutputFields();
-    FDataSize = columns.empty() ? 0 : tree->GetFieldSize(columns.front());
+    Study();
     return FDataSize;
 }
 
 void TKLDExprNodeSubquery::Run()
 {
-    if (!FCorrelationKnown) {
-        FCorrelated = !CanBeAssigned(nullptr, nullptr, nullptr, false);
-        FCorrelationKnown = true;
-    }
+    Study();
     if (!FCorrelated && FSubquery)
         return;
     // The tree of the last run is run again while the outer query it was
@@ -233,12 +261,11 @@ void TKLDExprNodeSubquery::Run()
     FSubquery.reset();
     {
         const TCursorBuffer buffer(LCursor, LCursorRecordBuffer);
-        if (!statement || !statement->ExecAgain(dynamic_cast<TKLDAO *>(LAO), dynamic_cast<TKLDCursor *>(LCursor))) {
+        if (!statement || !statement->ExecAgain(FParentAO, FParentCursor)) {
             statement.reset();
             statement = CreateStatement();
             bool readOnly = true;
-            statement->ExecSQL(*LDataset, false, true, readOnly, dynamic_cast<TKLDAO *>(LAO),
-                               dynamic_cast<TKLDCursor *>(LCursor));
+            statement->ExecSQL(*LDataset, false, true, readOnly, FParentAO, FParentCursor);
         }
     }
     TKLDAO &root = *statement->RootAO();
@@ -246,10 +273,21 @@ void TKLDExprNodeSubquery::Run()
     if (FMustHaveOneField && columns.size() != 1)
         throw EKLDException(20246, "Subquery must have only one result field, but subquery's FieldCount=%d",
                             {static_cast<std::int32_t>(columns.size())});
-    // A scalar subquery without rows is NULL, as in the select list.
+    // A scalar subquery without rows is NULL, as in the select list. The
+    // first row's value is its answer: it is read on the way, and a failure
+    // to read it is raised only when the answer is asked for, after the
+    // one-row check, as a second read would raise it.
+    FScalar.Clear();
+    FScalarError = nullptr;
     if (FMustHaveOneRow) {
         root.First();
         if (!root.GetEof()) {
+            try {
+                if (!columns.empty())
+                    root.GetFieldValue(FScalar, columns.front(), true, true);
+            } catch (...) {
+                FScalarError = std::current_exception();
+            }
             root.Next();
             if (!root.GetEof())
                 throw EKLDException(20247, "Subquery must have only one row");
@@ -300,6 +338,12 @@ TKLDVariant &TKLDExprNodeSubquery::GetDataValue()
 {
     Run();
     Value.Clear();
+    if (FMustHaveOneRow) {
+        if (FScalarError)
+            std::rethrow_exception(FScalarError);
+        Value.Assign(FScalar, true);
+        return Value;
+    }
     ForEachValue([&](const TKLDVariant &v) {
         Value.Assign(v, true);
         return false;
@@ -345,7 +389,7 @@ void TKLDExprNodeSubquery::LoadWholeNumbers()
             return true;
         FAllWholeNumbers = IsWholeNumber(v.DataType());
         if (FAllWholeNumbers)
-            FWholeNumbers.push_back(v.AsInt64());
+            FWholeNumbers.push_back(WholeNumberOf(v));
         return FAllWholeNumbers;
     });
     if (FAllWholeNumbers)
@@ -363,7 +407,7 @@ bool TKLDExprNodeSubquery::IsValueIn(const TKLDVariant &Tested)
         if (!FWholeNumbersKnown)
             LoadWholeNumbers();
         if (FAllWholeNumbers)
-            return std::binary_search(FWholeNumbers.begin(), FWholeNumbers.end(), Tested.AsInt64());
+            return std::binary_search(FWholeNumbers.begin(), FWholeNumbers.end(), WholeNumberOf(Tested));
     }
     if (!FCorrelated && FPriorResultInitalized && Tested.Compare(FPriorValueToCheck, false, false, false) == cmprEqual)
         return FPriorResult;

@@ -12,6 +12,7 @@
 #include "db/sql/expr_node.h"
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,7 @@ public:
     ~TKLDExprNodeSubquery() override;
 
     TKLDVariant &GetDataValue() override;
+    TKLDExprSubqueryQuestions *SubqueryQuestions() override { return this; }
     void ResetSubqueryFieldValues() override;
     TKLDVariant *GetSubqueryFieldValue(std::int32_t FieldNo) override;
     bool Exists() override;
@@ -73,15 +75,25 @@ private:
     // NULL is a whole number, so that IN is a binary search.
     void LoadWholeNumbers();
 
+    // LAO and LCursor as the statement takes them.
+    TKLDAO *FParentAO = nullptr;
+    TKLDCursor *FParentCursor = nullptr;
     std::unique_ptr<TKLDSQLUnion> FSubquery;
     // FSubquery was run for the outer query as it is assigned now.
     bool FMayExecAgain = false;
-    // The type and size of the first column, found once: they are the
-    // statement's, whatever row the outer query stands on.
+    // Builds the tree of the SELECT alone once, for what does not depend on
+    // the outer query's row: the type and size of the first column, and
+    // whether the SELECT needs the outer query (FCorrelated).
+    void Study();
+    bool FStudied = false;
+    bool FHasColumn = false;
     TKLDAdvancedFieldType FDataType = aftUnknown;
-    std::int32_t FDataSize = -1;
-    bool FCorrelationKnown = false;
+    std::int32_t FDataSize = 0;
     std::vector<TKLDVariant> FFieldValues;
+    // A one-row subquery's answer, read by its last run, or why it could not
+    // be read.
+    TKLDVariant FScalar;
+    std::exception_ptr FScalarError;
     TKLDVariant FPriorValueToCheck;
     bool FPriorResult = false;
     bool FPriorResultInitalized = false;

@@ -4,12 +4,15 @@
 #include "db/storage/common/memory_manager.h"
 #include "db/storage/common/stream.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
 namespace {
 
 constexpr const char *kInvalidBit = "Invalid bit no = %d, number of bits = %d";
+// Beyond this many bytes an array grows by what it needs only.
+constexpr std::int32_t kMaxDoubling = 1 << 24;
 
 } // namespace
 
@@ -49,14 +52,22 @@ void TKLDBitsArray::SetSize(std::int32_t Value)
     if (Value == 0) {
         if (FBits)
             MemoryManager().FreeAndNil(FBits);
-        FBitCount = FNonZeroBitCount = 0;
+        FBitCount = FNonZeroBitCount = FCapacity = 0;
         return;
     }
+    // An array grown bit by bit, as a scan marks records in order, takes
+    // its bytes in doubling steps; the bytes past the count stay clear.
     const std::int32_t bytes = (Value + 7) / 8;
-    if (!FBits)
+    if (!FBits) {
         FBits = MemoryManager().AllocMemAs<unsigned char>(bytes);
-    else if (bytes != ByteCount())
-        MemoryManager().Realloc(FBits, bytes, true);
+        FCapacity = bytes;
+    } else if (bytes > FCapacity) {
+        const std::int32_t capacity = std::max(bytes, FCapacity <= kMaxDoubling ? FCapacity * 2 : bytes);
+        MemoryManager().Realloc(FBits, capacity, true);
+        FCapacity = capacity;
+    } else if (bytes < ByteCount()) {
+        std::memset(FBits + bytes, 0, static_cast<std::size_t>(ByteCount() - bytes));
+    }
     const bool shrinking = Value < FBitCount;
     FBitCount = Value;
     if (shrinking) {

@@ -64,6 +64,8 @@ private:
     unsigned char *FBits = nullptr;
     std::int32_t FBitCount = 0;
     std::int32_t FNonZeroBitCount = 0;
+    // Bytes allocated at FBits, ByteCount() or more; those past ByteCount() are clear.
+    std::int32_t FCapacity = 0;
     // Set bits of every byte value, shared by all arrays.
     static const std::array<unsigned char, 256> FBitsTable;
 };

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -266,7 +267,7 @@ void TKLDAccessPath::MergeConditions(TKLDScanSearchConditionArray &Array, bool &
                 }
             }
             if (!anyChanged)
-                merged.AddCondition(*c);
+                merged.AddCondition(std::move(*c));
         }
     }
     RemoveDuplicateConditions(merged);
@@ -379,6 +380,13 @@ void TKLDAccessPath::ChooseCheapestIndexScan(const TKLDScanSearchConditionArray 
             const TKLDScanSearchCondition &next = *Array.Items[static_cast<std::size_t>(i + 1)];
             if (IsIndexCondition(next) && next.IndexID == c.IndexID)
                 pair = i + 1;
+        }
+        // A bound costed with the one before it as a range covers at least
+        // that range's entries alone: it cannot be cheaper.
+        if (pair == -1 && i > 0) {
+            const TKLDScanSearchCondition &before = *Array.Items[static_cast<std::size_t>(i - 1)];
+            if (IsIndexCondition(before) && before.IndexID == c.IndexID)
+                continue;
         }
         const double cost = IndexScanCost(Array, i, pair);
         if (cost < best) {

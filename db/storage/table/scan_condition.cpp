@@ -60,6 +60,29 @@ void TKLDScanSearchConditionArray::AddCondition(const TKLDScanSearchCondition &S
     Items.push_back(std::move(c));
 }
 
+void TKLDScanSearchConditionArray::AddCondition(TKLDScanSearchCondition &&ScanSearchCondition)
+{
+    if (ScanSearchCondition.FExternalKeyRecordBuffer) {
+        AddCondition(std::as_const(ScanSearchCondition));
+        return;
+    }
+    if (!ScanSearchCondition.Expression && ScanSearchCondition.IndexID == -1)
+        throw EKLDException(10388, "Invalid scan condition - indexID = %d, count = %d",
+                            {ScanSearchCondition.IndexID, Count()});
+    auto c = std::make_unique<TKLDScanSearchCondition>();
+    c->KeyRecordBuffer = std::exchange(ScanSearchCondition.KeyRecordBuffer, nullptr);
+    c->Condition = ScanSearchCondition.Condition;
+    c->KeyRecordBufferSize = ScanSearchCondition.KeyRecordBufferSize;
+    c->KeyFieldCount = ScanSearchCondition.KeyFieldCount;
+    c->IndexID = ScanSearchCondition.IndexID;
+    c->Expression = ScanSearchCondition.Expression;
+    c->CreatedFromExpression = ScanSearchCondition.CreatedFromExpression;
+    c->PartialCompare = ScanSearchCondition.PartialCompare;
+    c->ParentExpressions = std::move(ScanSearchCondition.ParentExpressions);
+    c->ParentExpressionNodes = std::move(ScanSearchCondition.ParentExpressionNodes);
+    Items.push_back(std::move(c));
+}
+
 void TKLDScanSearchConditionArray::Delete(std::int32_t ItemNo)
 {
     if (ItemNo < 0 || ItemNo >= Count())

@@ -83,6 +83,8 @@ public:
     void AddExpression(TKLDScanExpression *Expression);
     // Appends a copy; raises 10388 for a condition with neither expression nor index.
     void AddCondition(const TKLDScanSearchCondition &ScanSearchCondition);
+    // The same, taking the condition's own key buffer instead of copying it.
+    void AddCondition(TKLDScanSearchCondition &&ScanSearchCondition);
     // Raises 10413 for a number out of range, 10414 for an empty entry.
     void Delete(std::int32_t ItemNo);
 

@@ -508,6 +508,12 @@ bool TTableScan::ScanIndexInPhysicalOrder(TScanRequest &Request, TKLDPageItemID 
     // equality follows the current record's own entry.
     const bool fromCurrent =
         !Request.Restart && oneColumnEqual && ReadByID(FTable, FSessionID, id, Request.Buffer);
+    // A unique index holds one record of a key: when the current record has
+    // it, no other record does.
+    const TKLDIndexDef &def = index.IndexDef();
+    if (fromCurrent && uniqueEqual && (def.FUnique || def.FPrimary) &&
+        IsConditionMet(FTable, start, Request.Buffer))
+        return false;
     if (Request.Bitmap && Request.Restart)
         ResetBitmap(*Request.Bitmap, -1);
     const bool check = NeedRecordCheck(Request);
@@ -520,7 +526,9 @@ bool TTableScan::ScanIndexInPhysicalOrder(TScanRequest &Request, TKLDPageItemID 
         if (check && !(ReadByID(FTable, FSessionID, id, Request.Buffer) &&
                        IsRecordMatching(Request, id, Request.Buffer)))
             continue;
-        if (Request.Bitmap)
+        // A bitmap that is not filled is used only once complete, which the
+        // stop at the first record of a key never makes it.
+        if (Request.Bitmap && !(uniqueEqual && !Request.FillBitmap))
             Request.Bitmap->ShowRecord(id);
         if (Request.FillBitmap)
             continue;

@@ -256,6 +256,69 @@ TEST_F(ShortcutPaths, CorrelatedSubqueryAnswersEveryOuterRow)
     EXPECT_EQ(written[0], written[1]);
 }
 
+// A one-row subquery answers with the value its shape check read: a value
+// that cannot be computed fails as its row is read, before a second row is
+// looked for, and a second row fails on its own outer row, whether the tree
+// is run again or built anew.
+TEST_F(ShortcutPaths, ScalarSubqueryFailsWhereItsAnswerFails)
+{
+    Exec("CREATE TABLE r (id INTEGER, ref INTEGER, PRIMARY KEY (id))");
+    for (const char *row : {"(1, 5)", "(2, NULL)", "(3, 1)", "(4, 4)"})
+        Exec(std::string("INSERT INTO r VALUES ") + row);
+    const int divide = NativeErrorOf([&] { Column("SELECT id / (id - id) FROM t"); });
+    ASSERT_NE(divide, 0);
+    const struct {
+        const char *Select, *Where;
+        int Error;
+        const char *Expected;
+    } cases[] = {
+        {"b.v * 2", "b.id = a.ref", 0, "1|3"},
+        {"b.v / (b.id - b.id)", "b.id = a.ref", divide, nullptr},
+        {"b.v / (b.id - b.id)", "b.id = a.ref AND a.id = 3", divide, nullptr},
+        {"b.v / (b.id - b.id)", "b.id = a.ref OR (a.id = 1 AND b.id > 4)", divide, nullptr},
+        {"b.v", "b.id = a.ref OR (a.id = 3 AND b.id > 4)", 20247, nullptr},
+        {"b.v / (b.id - b.id + 1)", "b.id = a.ref AND a.id <> 3", 0, "1"},
+    };
+    for (const auto &c : cases)
+        for (const char *rebuild : {"", " ORDER BY b.id"}) {
+            const std::string sql = std::string("SELECT a.id FROM r a WHERE a.id < (SELECT ") + c.Select +
+                                    " FROM t b WHERE " + c.Where + rebuild + ") ORDER BY a.id";
+            if (c.Error)
+                EXPECT_EQ(NativeErrorOf([&] { Column(sql); }), c.Error) << sql;
+            else
+                EXPECT_EQ(Column(sql), c.Expected) << sql;
+        }
+}
+
+// A unique index holds one record of a key, NULL included: once a search
+// by the whole key stands on it, the next step finds nothing. The same
+// questions through a computed key read every row.
+TEST_F(ShortcutPaths, UniqueKeyEqualityFindsItsOneRow)
+{
+    Exec("CREATE TABLE q (id INTEGER, u INTEGER, PRIMARY KEY (id))");
+    Exec("CREATE UNIQUE INDEX iu ON q (u)");
+    Exec("CREATE TABLE r (id INTEGER, ref INTEGER, PRIMARY KEY (id))");
+    for (const char *row : {"(4, 30)", "(1, 10)", "(6, NULL)", "(2, 20)", "(9, 40)"})
+        Exec(std::string("INSERT INTO q VALUES ") + row);
+    for (const char *row : {"(1, 20)", "(2, NULL)", "(3, 40)", "(4, 20)", "(5, 15)", "(6, 10)"})
+        Exec(std::string("INSERT INTO r VALUES ") + row);
+    const struct {
+        const char *SQL, *Expected;
+    } cases[] = {
+        {"SELECT a.id FROM r a WHERE a.id < (SELECT b.id FROM q b WHERE %s = a.ref) ORDER BY a.id", "1|3"},
+        {"SELECT a.id FROM r a WHERE EXISTS (SELECT b.id FROM q b WHERE %s = a.ref) ORDER BY a.id", "1|3|4|6"},
+        {"SELECT a.id FROM r a WHERE a.ref IN (SELECT b.u FROM q b WHERE %s = a.ref) ORDER BY a.id", "1|3|4|6"},
+        {"SELECT COUNT(*) FROM q b WHERE %s = 20", "1"},
+        {"SELECT COUNT(*) FROM q b WHERE b.u IS NULL AND %s IS NULL", "1"},
+    };
+    for (const auto &c : cases)
+        for (const char *key : {"b.u", "b.u + 0"}) {
+            std::string sql(c.SQL);
+            sql.replace(sql.find("%s"), 2, key);
+            EXPECT_EQ(Column(sql), c.Expected) << sql;
+        }
+}
+
 // One LIKE node meets a new pattern on every row, and texts that fill
 // their column to the last character.
 TEST_F(ShortcutPaths, LikeAndCaseFunctionsFollowEveryRow)

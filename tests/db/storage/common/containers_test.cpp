@@ -142,6 +142,29 @@ TEST(BitsArray, SelectRankAndCounts)
     EXPECT_EQ(b.GetBitPositionByBitNo(19), 4);
 }
 
+// An array grown one bit at a time, as a scan marks records, keeps every
+// bit; shrunk and grown again, it brings none of the dropped bits back.
+TEST(BitsArray, GrowingBitByBitThenShrinking)
+{
+    TKLDBitsArray b;
+    for (std::int32_t i = 0; i < 1000; ++i) {
+        b.SetSize(i + 1);
+        b.SetBit(i, i % 3 == 0);
+    }
+    EXPECT_EQ(b.GetNonZeroBitCount(), 334);
+    EXPECT_EQ(b.GetBitNoByBitPosition(333), 999);
+    b.SetSize(100);
+    EXPECT_EQ(b.GetNonZeroBitCount(), 34);
+    b.SetSize(1000);
+    EXPECT_EQ(b.GetNonZeroBitCount(), 34);
+    std::int32_t found = -1;
+    EXPECT_TRUE(b.Find(true, false, 0, found));
+    EXPECT_EQ(found, 99);
+    TKLDMemoryStream s;
+    b.SaveToStream(s);
+    EXPECT_EQ(s.Size(), 8 + 125);
+}
+
 TEST(BitsArray, StreamForm)
 {
     TKLDMemoryStream s;
