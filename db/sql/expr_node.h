@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+class TKLDExprNodeConst;
 class TKLDExprNodeField;
 class TKLDExprRowSource;
 class TKLDExpression;
@@ -56,6 +57,10 @@ public:
 
     virtual void PrepareOperandTypes();
     virtual TKLDVariant &GetDataValue() = 0;
+    // The node as a column reference or a constant, without a cast on the
+    // paths evaluated for every row; nullptr for any other node.
+    virtual TKLDExprNodeField *AsField() { return nullptr; }
+    virtual TKLDExprNodeConst *AsConst() { return nullptr; }
     virtual void ResetSubqueryFieldValues() {}
     virtual TKLDVariant *GetSubqueryFieldValue(std::int32_t) { return nullptr; }
     virtual bool IsAggregated();

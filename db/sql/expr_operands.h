@@ -13,6 +13,7 @@ public:
     explicit TKLDExprNodeConst(const TKLDVariant &Literal) { Value.Assign(Literal, true); }
 
     TKLDVariant &GetDataValue() override { return Value; }
+    TKLDExprNodeConst *AsConst() override { return this; }
     TKLDAdvancedFieldType GetDataType() override;
     // Characters of 8-bit text, bytes of UTF-16 text, 0 otherwise.
     std::int32_t GetDataSize() override;
@@ -40,6 +41,7 @@ public:
     TKLDExprNodeField(TKLDStorageCursor *Cursor, std::string FieldName, std::string TableName);
 
     TKLDVariant &GetDataValue() override;
+    TKLDExprNodeField *AsField() override { return this; }
     void AssignAO(TKLDExprRowSource *AO, TKLDExprRowSource *ParentQueryAO,
                   TKLDStorageCursor *ParentCursor) override;
     void AssignCursor(TKLDStorageCursor *Cursor, TKLDExprRowSource *ParentQueryAO,

@@ -197,8 +197,8 @@ void TKLDExpression::AssignCursorBuffer(unsigned char *Buffer, bool ApplyToParen
 
 bool TKLDExpression::IsEmpty() const
 {
-    return !FRootExprNode || (dynamic_cast<const TKLDExprNodeBoolean *>(FRootExprNode.get()) &&
-                              FRootExprNode->Children.empty());
+    return !FRootExprNode || (FRootExprNode->Children.empty() &&
+                              dynamic_cast<const TKLDExprNodeBoolean *>(FRootExprNode.get()));
 }
 
 bool TKLDExpression::IsField() const
