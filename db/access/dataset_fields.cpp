@@ -60,7 +60,7 @@ TField &TKLDDataSet::FieldByName(std::string_view FieldName) const
 
 // -- Values of the fields
 
-void TKLDDataSet::ReadField(const TField &Field, TKLDVariant &Value)
+void TKLDDataSet::ReadField(const TField &Field, TKLDVariant &Value, bool LinkData)
 {
     if (IsCalculatedField(Field)) {
         Value = CalculatedValue(Field);
@@ -73,7 +73,7 @@ void TKLDDataSet::ReadField(const TField &Field, TKLDVariant &Value)
     }
     TKLDCursor &cursor = RequireHandle(10050);
     const TBufferKeeper keeper(cursor, buffer);
-    cursor.GetFieldValue(Value, Field.FieldNo() - 1, false);
+    cursor.GetFieldValue(Value, Field.FieldNo() - 1, false, !LinkData);
 }
 
 void TKLDDataSet::WriteField(const TField &Field, TKLDVariant &Value)
