@@ -212,7 +212,9 @@ public:
     bool PSUpdateRecord(TUpdateKind UpdateKind, TKLDDataSet &Delta);
 
     // -- Field data (the SQL engine's access by position; FieldNo from 0)
-    void GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess);
+    // CopyData false leaves a stored value in the record buffer, valid until
+    // the dataset moves or changes; a BLOB's value is always a copy.
+    void GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess, bool CopyData = true);
     void SetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess);
     void CopyFieldValue(std::int32_t SrcFieldNo, bool UseDirectFieldAccess, std::int32_t DestFieldNo,
                         TKLDDataSet *DestDataset);

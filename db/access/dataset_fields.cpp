@@ -98,14 +98,14 @@ void TKLDDataSet::WriteField(const TField &Field, TKLDVariant &Value)
         FModified = true;
 }
 
-void TKLDDataSet::GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess)
+void TKLDDataSet::GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess, bool CopyData)
 {
     TKLDCursor &cursor = RequireHandle(10315);
     const TKLDFieldDefs &defs = DirectAccess ? cursor.FFieldDefs : cursor.FVisibleFieldDefs;
     const TKLDFieldDef *def = FieldNo >= 0 && FieldNo < defs.GetCount() ? defs.GetDef(FieldNo) : nullptr;
     if (!def || !def->IsBLOB()) {
         const TBufferKeeper keeper(cursor, GetActiveRecordBuffer());
-        cursor.GetFieldValue(Value, FieldNo, DirectAccess);
+        cursor.GetFieldValue(Value, FieldNo, DirectAccess, CopyData);
         return;
     }
     Value.Clear(def->FBaseFieldType);
