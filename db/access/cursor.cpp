@@ -107,7 +107,7 @@ void TKLDCursor::SetFieldData(std::int32_t FieldNo, const void *Buffer, unsigned
     SetFieldDataToRecordBuffer(PhysicalFieldNo(FieldNo, false), FFieldDefs, Buffer, RecordBuffer);
 }
 
-void TKLDCursor::GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess) const
+void TKLDCursor::GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess, bool CopyData) const
 {
     const TKLDFieldDef &field = CheckedField(FieldNo, DirectAccess, 20191, 10317);
     const std::int32_t physical = PhysicalFieldNo(FieldNo, DirectAccess);
@@ -115,7 +115,7 @@ void TKLDCursor::GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool Di
         Value.Clear(bftUnknown);
         return;
     }
-    Value.SetData(FCurrentRecordBuffer + field.FMemoryOffset, field.FMemoryDataSize, field.FBaseFieldType, true);
+    Value.SetData(FCurrentRecordBuffer + field.FMemoryOffset, field.FMemoryDataSize, field.FBaseFieldType, CopyData);
 }
 
 void TKLDCursor::SetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess,

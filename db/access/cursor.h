@@ -168,7 +168,9 @@ public:
     bool GetFieldData(std::int32_t FieldNo, void *Buffer, const unsigned char *RecordBuffer) const;
     void SetFieldData(std::int32_t FieldNo, const void *Buffer, unsigned char *RecordBuffer) const;
     // From CurrentRecordBuffer; a NULL field gives a NULL of bftUnknown.
-    void GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess) const;
+    // CopyData false links Value to the current record buffer: it is valid
+    // while that buffer holds the record.
+    void GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess, bool CopyData = true) const;
     // Into RecordBuffer (nullptr: CurrentRecordBuffer); Value is cast in
     // place to the field's type.
     void SetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess,

@@ -212,12 +212,16 @@ public:
     bool PSUpdateRecord(TUpdateKind UpdateKind, TKLDDataSet &Delta);
 
     // -- Field data (the SQL engine's access by position; FieldNo from 0)
-    void GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess);
+    // CopyData false leaves a stored value in the record buffer, valid until
+    // the dataset moves or changes; a BLOB's value is always a copy.
+    void GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess, bool CopyData = true);
     void SetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess);
     void CopyFieldValue(std::int32_t SrcFieldNo, bool UseDirectFieldAccess, std::int32_t DestFieldNo,
                         TKLDDataSet *DestDataset);
-    // Values of the fields of the current record, as TField reads and writes them.
-    void ReadField(const TField &Field, TKLDVariant &Value);
+    // Values of the fields of the current record, as TField reads and writes
+    // them. LinkData leaves a stored value in the record buffer, for a reader
+    // done with it before the dataset moves or changes.
+    void ReadField(const TField &Field, TKLDVariant &Value, bool LinkData = false);
     void WriteField(const TField &Field, TKLDVariant &Value);
 
     // -- BLOBs

@@ -60,7 +60,7 @@ TField &TKLDDataSet::FieldByName(std::string_view FieldName) const
 
 // -- Values of the fields
 
-void TKLDDataSet::ReadField(const TField &Field, TKLDVariant &Value)
+void TKLDDataSet::ReadField(const TField &Field, TKLDVariant &Value, bool LinkData)
 {
     if (IsCalculatedField(Field)) {
         Value = CalculatedValue(Field);
@@ -73,7 +73,7 @@ void TKLDDataSet::ReadField(const TField &Field, TKLDVariant &Value)
     }
     TKLDCursor &cursor = RequireHandle(10050);
     const TBufferKeeper keeper(cursor, buffer);
-    cursor.GetFieldValue(Value, Field.FieldNo() - 1, false);
+    cursor.GetFieldValue(Value, Field.FieldNo() - 1, false, !LinkData);
 }
 
 void TKLDDataSet::WriteField(const TField &Field, TKLDVariant &Value)
@@ -98,14 +98,14 @@ void TKLDDataSet::WriteField(const TField &Field, TKLDVariant &Value)
         FModified = true;
 }
 
-void TKLDDataSet::GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess)
+void TKLDDataSet::GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess, bool CopyData)
 {
     TKLDCursor &cursor = RequireHandle(10315);
     const TKLDFieldDefs &defs = DirectAccess ? cursor.FFieldDefs : cursor.FVisibleFieldDefs;
     const TKLDFieldDef *def = FieldNo >= 0 && FieldNo < defs.GetCount() ? defs.GetDef(FieldNo) : nullptr;
     if (!def || !def->IsBLOB()) {
         const TBufferKeeper keeper(cursor, GetActiveRecordBuffer());
-        cursor.GetFieldValue(Value, FieldNo, DirectAccess);
+        cursor.GetFieldValue(Value, FieldNo, DirectAccess, CopyData);
         return;
     }
     Value.Clear(def->FBaseFieldType);

@@ -7,6 +7,8 @@
 #include "platform/locale/cp1252.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -51,6 +53,8 @@ bool TField::IsBlob() const
 
 void TField::Read(TKLDVariant &Value) const { FDataSet.ReadField(*this, Value); }
 
+void TField::Peek(TKLDVariant &Value) const { FDataSet.ReadField(*this, Value, true); }
+
 void TField::Write(TKLDVariant &Value) { FDataSet.WriteField(*this, Value); }
 
 std::string TField::ReadBlob() const
@@ -76,7 +80,7 @@ bool TField::IsNull() const
         return stream->GetSize() == 0;
     }
     TKLDVariant value;
-    Read(value);
+    Peek(value);
     return value.IsNull();
 }
 
@@ -90,46 +94,52 @@ std::string TField::AsString() const
         return FDataType == ftMemo || FDataType == ftFmtMemo ? platform::Cp1252ToUtf8(bytes) : bytes;
     }
     TKLDVariant value;
-    Read(value);
+    Peek(value);
     if (value.IsNull())
         return {};
     if (value.IsWideStringDataType())
         return platform::Utf16ToUtf8(value.AsWideString());
+    // Stored 8-bit text converts from the record's bytes, up to its end.
+    if (value.DataType() == bftVarchar) {
+        const auto *text = static_cast<const char *>(value.pData());
+        return platform::Cp1252ToUtf8(
+            std::string_view(text, ::strnlen(text, static_cast<std::size_t>(value.DataSize()))));
+    }
     return platform::Cp1252ToUtf8(value.AsAnsiString());
 }
 
 std::int32_t TField::AsInteger() const
 {
     TKLDVariant value;
-    Read(value);
+    Peek(value);
     return value.IsNull() ? 0 : value.AsInteger();
 }
 
 std::int64_t TField::AsLargeInt() const
 {
     TKLDVariant value;
-    Read(value);
+    Peek(value);
     return value.IsNull() ? 0 : value.AsInt64();
 }
 
 double TField::AsFloat() const
 {
     TKLDVariant value;
-    Read(value);
+    Peek(value);
     return value.IsNull() ? 0.0 : value.AsDouble();
 }
 
 double TField::AsDateTime() const
 {
     TKLDVariant value;
-    Read(value);
+    Peek(value);
     return value.IsNull() ? 0.0 : value.AsTDateTime();
 }
 
 bool TField::AsBoolean() const
 {
     TKLDVariant value;
-    Read(value);
+    Peek(value);
     return !value.IsNull() && value.AsBoolean();
 }
 
@@ -138,7 +148,7 @@ Variant TField::Value() const
     if (IsBlob())
         return IsNull() ? Variant::Null() : Variant(AsString());
     TKLDVariant value;
-    Read(value);
+    Peek(value);
     if (value.IsNull())
         return Variant::Null();
     if (value.IsStringDataType() || value.IsWideStringDataType())

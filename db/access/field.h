@@ -61,6 +61,9 @@ public:
 
 private:
     void Read(TKLDVariant &Value) const;
+    // The value for the getters, which are done with it at once: it may
+    // point into the record buffer instead of being copied.
+    void Peek(TKLDVariant &Value) const;
     void Write(TKLDVariant &Value);
     std::string ReadBlob() const;
     void WriteBlob(std::string_view Bytes);

@@ -159,7 +159,9 @@ TKLDExprNode *TKLDExprNode::WrapChildInCast(std::size_t Index, TKLDAdvancedField
 
 void TKLDExprNode::SetLogicalResult(bool Result)
 {
-    Value.Clear(bftLogical);
+    // A logical value of its own is overwritten in place, row after row.
+    if (Value.DataType() != bftLogical || Value.IsDataLinked() || !Value.pData())
+        Value.Clear(bftLogical);
     Value.SetAsBoolean(Result);
 }
 

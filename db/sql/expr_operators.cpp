@@ -6,6 +6,7 @@
 #include "db/sql/reserved_words.h"
 #include "db/sql/rounding.h"
 #include "db/sql/value_conversion.h"
+#include "db/storage/common/bits_array.h"
 #include "db/storage/common/exception.h"
 
 #include <cmath>
@@ -50,9 +51,12 @@ TKLDVariant &TKLDExprNodeComparison::GetDataValue()
         SetLogicalResult(sub->QuantifiedCompare(Operator, FQuantifier, Children[0]->GetDataValue()));
         return Value;
     }
-    const TKLDVariant &left = Children[0]->GetDataValue();
-    const TKLDVariant &right = Children[1]->GetDataValue();
-    const TKLDCompareResult r = left.Compare(right, F3ValueLogic, FCaseInsensitive, FPartialKey);
+    TKLDCompareResult r;
+    if (!CompareColumnWithConstant(r)) {
+        const TKLDVariant &left = Children[0]->GetDataValue();
+        const TKLDVariant &right = Children[1]->GetDataValue();
+        r = left.Compare(right, F3ValueLogic, FCaseInsensitive, FPartialKey);
+    }
     bool result = false;
     switch (Operator) {
     case doEQ: result = r == cmprEqual; break;
@@ -65,6 +69,35 @@ TKLDVariant &TKLDExprNodeComparison::GetDataValue()
     }
     SetLogicalResult(result);
     return Value;
+}
+
+bool TKLDExprNodeComparison::CompareColumnWithConstant(TKLDCompareResult &Result)
+{
+    if (Children[0]->Kind() != TKLDExprNodeKind::Field || Children[1]->Kind() != TKLDExprNodeKind::Const)
+        return false;
+    const auto *column = static_cast<const TKLDExprNodeField *>(Children[0].get());
+    const auto *constant = static_cast<const TKLDExprNodeConst *>(Children[1].get());
+    if (!column->LRecordBuffer || column->FBaseFieldType == bftClob || column->FBaseFieldType == bftWideClob)
+        return false;
+    // The column's value would hold its bytes in the record, or be NULL.
+    const unsigned char *record = column->LRecordBuffer;
+    const bool columnNull = IsBitSet(column->FFieldNo, record);
+    const TKLDVariant &value = constant->Value;
+    const TKLDCompareResult r = CompareValueBuffers(
+        columnNull ? nullptr : record + column->FFieldOffsetInBuffer, value.pData(),
+        column->FBaseFieldType, value.DataType(), columnNull, value.IsNull(),
+        FPartialKey ? value.StrLen() : -1, FCaseInsensitive, KLDDefaultLocale,
+        columnNull ? 0 : column->FFieldSize, value.DataSize());
+    Result = r;
+    if (!F3ValueLogic) {
+        switch (r) {
+        case cmprLeftNull: Result = cmprLower; break;
+        case cmprRightNull: Result = cmprGreater; break;
+        case cmprBothNull: Result = cmprEqual; break;
+        default: break;
+        }
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------

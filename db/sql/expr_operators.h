@@ -44,6 +44,11 @@ public:
 
     bool F3ValueLogic;
     TKLDQuantifier FQuantifier;
+
+private:
+    // A column of a record buffer compared with a constant, as their two
+    // values would compare; False (nothing set) for any other operands.
+    bool CompareColumnWithConstant(TKLDCompareResult &Result);
 };
 
 class TKLDExprNodeBoolean : public TKLDExprNode {

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -711,6 +712,52 @@ void ConvertValueBuffer(const void *Source, std::int32_t SourceSize,
     std::memcpy(Result.Reserve(static_cast<std::int32_t>(data.size())), data.data(), data.size());
 }
 
+namespace {
+
+// An integer as the integer type T holds it once cast there: the cast
+// keeps the low bits, as IntegerData does.
+std::int64_t WrappedInteger(std::int64_t V, TKLDBaseFieldType T)
+{
+    const auto u = static_cast<std::uint64_t>(V);
+    switch (T) {
+    case bftSignedInt8: return static_cast<std::int8_t>(static_cast<std::uint8_t>(u));
+    case bftSignedInt16: return static_cast<std::int16_t>(static_cast<std::uint16_t>(u));
+    case bftSignedInt32: return static_cast<std::int32_t>(static_cast<std::uint32_t>(u));
+    case bftSignedInt64: return V;
+    case bftUnsignedInt8: return static_cast<std::uint8_t>(u);
+    case bftUnsignedInt16: return static_cast<std::uint16_t>(u);
+    default: return static_cast<std::uint32_t>(u);
+    }
+}
+
+template <typename T> TKLDCompareResult OrderOf(T A, T B)
+{
+    return A < B ? cmprLower : B < A ? cmprGreater : cmprEqual;
+}
+
+// Integers of two widths, or an integer and a double, compared in their
+// common type without building the converted copies: the same casts as
+// Convert, on the stack. Nothing for other pairs.
+std::optional<TKLDCompareResult> CompareMixedNumbers(const void *Left, const void *Right,
+                                                     TKLDBaseFieldType LeftType,
+                                                     TKLDBaseFieldType RightType,
+                                                     TKLDBaseFieldType Common)
+{
+    const bool leftInteger = IsIntegerType(LeftType), rightInteger = IsIntegerType(RightType);
+    if (leftInteger && rightInteger && IsIntegerType(Common))
+        return OrderOf(WrappedInteger(LoadInteger(Left, LeftType), Common),
+                       WrappedInteger(LoadInteger(Right, RightType), Common));
+    if (Common != bftDouble || !(leftInteger || LeftType == bftDouble) ||
+        !(rightInteger || RightType == bftDouble))
+        return std::nullopt;
+    const auto asDouble = [](const void *P, TKLDBaseFieldType T) {
+        return T == bftDouble ? Load<double>(P) : static_cast<double>(LoadInteger(P, T));
+    };
+    return OrderOf(asDouble(Left, LeftType), asDouble(Right, RightType));
+}
+
+} // namespace
+
 TKLDCompareResult CompareValueBuffers(const void *Left, const void *Right,
                                       TKLDBaseFieldType LeftType, TKLDBaseFieldType RightType,
                                       bool LeftIsNull, bool RightIsNull,
@@ -733,6 +780,10 @@ TKLDCompareResult CompareValueBuffers(const void *Left, const void *Right,
     }
     if (!Left || !Right)
         throw EKLDException(30140, "Value is Null");
+    if (LeftType != common || RightType != common)
+        if (const std::optional<TKLDCompareResult> r =
+                CompareMixedNumbers(Left, Right, LeftType, RightType, common))
+            return *r;
     TKLDValueBuffer left, right;
     if (LeftType != common) {
         ConvertValueBuffer(Left, LeftSize, LeftType, common, left);

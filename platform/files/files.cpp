@@ -119,6 +119,43 @@ std::int64_t ReadAt(const FileHandle &f, void *buffer, std::int64_t count, std::
     return done;
 }
 
+std::int64_t ReadAtScattered(const FileHandle &f, const ReadBufferRef *buffers, std::int32_t count,
+                             std::int64_t offset)
+{
+    iovec local[32];
+    std::vector<iovec> many;
+    if (count > static_cast<std::int32_t>(std::size(local)))
+        many.resize(static_cast<std::size_t>(count));
+    iovec *parts = many.empty() ? local : many.data();
+    std::size_t used = 0;
+    for (std::int32_t i = 0; i < count; ++i)
+        if (buffers[i].Count > 0)
+            parts[used++] = {buffers[i].Data, static_cast<std::size_t>(buffers[i].Count)};
+    std::int64_t done = 0;
+    std::size_t first = 0;
+    while (first < used) {
+        const int n = static_cast<int>(std::min<std::size_t>(used - first, IOV_MAX));
+        const ssize_t got = ::preadv(f.Fd(), parts + first, n, offset + done);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (got == 0)
+            break;
+        done += got;
+        // A short read goes on from the byte it stopped at.
+        auto left = static_cast<std::size_t>(got);
+        while (first < used && left >= parts[first].iov_len)
+            left -= parts[first++].iov_len;
+        if (first < used) {
+            parts[first].iov_base = static_cast<char *>(parts[first].iov_base) + left;
+            parts[first].iov_len -= left;
+        }
+    }
+    return done;
+}
+
 std::int64_t WriteAt(const FileHandle &f, const void *buffer, std::int64_t count, std::int64_t offset)
 {
     const WriteBufferRef one{buffer, count};

@@ -44,6 +44,14 @@ FileHandle CreateNewFile(const std::string &path);
 // the end of the file.
 std::int64_t ReadAt(const FileHandle &f, void *buffer, std::int64_t count, std::int64_t offset);
 std::int64_t WriteAt(const FileHandle &f, const void *buffer, std::int64_t count, std::int64_t offset);
+// The bytes from offset on read into the buffers one after the other, in as
+// few system calls as the system allows; the bytes read in all.
+struct ReadBufferRef {
+    void *Data;
+    std::int64_t Count;
+};
+std::int64_t ReadAtScattered(const FileHandle &f, const ReadBufferRef *buffers, std::int32_t count,
+                             std::int64_t offset);
 // The buffers written one after the other from offset on, in as few system
 // calls as the system allows. To the test hooks and a crash simulation it is
 // the same writes made one by one: each buffer is a step and may be cut short

@@ -361,9 +361,7 @@ void TKLDAO::GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, bool Co
     }
     if (!Link.Dataset || (Link.Dataset->Bof() && Link.Dataset->Eof()))
         return;
-    Link.Dataset->GetFieldValue(Value, Link.FieldNo, Link.DirectAccess);
-    if (Copy && Value.IsDataLinked())
-        Value = TKLDVariant(Value);
+    Link.Dataset->GetFieldValue(Value, Link.FieldNo, Link.DirectAccess, Copy);
 }
 
 void TKLDAO::CopyLinkValue(std::int32_t SrcFieldNo, std::int32_t DestFieldNo)

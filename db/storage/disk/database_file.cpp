@@ -2,12 +2,14 @@
 
 #include "db/storage/disk/database_format.h"
 #include "db/storage/common/exception.h"
+#include "db/storage/common/memory_manager.h"
 #include "platform/sync/sync.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,7 +34,7 @@ bool signatureAt(const std::uint8_t *p)
 
 } // namespace
 
-TKLDDatabaseFile::~TKLDDatabaseFile() = default;
+TKLDDatabaseFile::~TKLDDatabaseFile() { FreeReadAhead(); }
 
 void TKLDDatabaseFile::RequireOpened(const char *Operation) const
 {
@@ -126,6 +128,7 @@ void TKLDDatabaseFile::CloseFile()
     FIsOpened = false;
     FKeepSize = false;
     FKnownSize = -1;
+    DropReadAhead();
 }
 
 bool TKLDDatabaseFile::ReopenDatabaseFile()
@@ -200,6 +203,7 @@ void TKLDDatabaseFile::SetSize(std::int64_t Size)
 {
     RequireOpened("SetSize");
     FKnownSize = -1;
+    DropReadAhead();
     if (Size < 0 || !Retried([&] { return platform::SetFileSize(FHandle, Size); })) {
         int error = Size < 0 ? EINVAL : errno;
         throw EKLDException(30370, "Cannot Truncate File '%s' to %d bytes. ErrorCode:%d. ErrorMessage: %s",
@@ -217,11 +221,109 @@ bool TKLDDatabaseFile::ReadBuffer(void *Buffer, std::int64_t Count, std::int64_t
         errno = EINVAL;
         return false;
     }
+    if (ReadFromReadAhead(Buffer, Count, Position))
+        return true;
     std::int64_t done = -1;
-    if (!Retried([&] { return (done = platform::ReadAt(FHandle, Buffer, Count, Position)) >= 0; }))
+    if (!Retried([&] { return ReadAhead(Buffer, Count, Position, done); }))
         return false;
     FPosition = Position + done;
     return true;
+}
+
+namespace {
+
+// Pages of a table are mostly read in file order; one read brings the pages
+// that follow too, the system call paid once for all of them.
+constexpr std::int32_t kReadAheadPages = 16;
+
+} // namespace
+
+std::int32_t TKLDDatabaseFile::ReadAheadSlot(std::int64_t Count, std::int64_t Position) const
+{
+    if (FAheadPages == 0 || Count != FAheadPageSize || Position < FAheadStart ||
+        (Position - FAheadStart) % Count != 0)
+        return -1;
+    const std::int64_t slot = (Position - FAheadStart) / Count;
+    if (slot >= FAheadPages || !FAhead[static_cast<std::size_t>(slot)])
+        return -1;
+    return static_cast<std::int32_t>(slot);
+}
+
+bool TKLDDatabaseFile::ReadFromReadAhead(void *Buffer, std::int64_t Count, std::int64_t Position)
+{
+    const std::int32_t slot = ReadAheadSlot(Count, Position);
+    if (slot < 0)
+        return false;
+    std::memcpy(Buffer, FAhead[static_cast<std::size_t>(slot)], static_cast<std::size_t>(Count));
+    FPosition = Position + Count;
+    return true;
+}
+
+void *TKLDDatabaseFile::TakeReadAhead(std::int64_t Count, std::int64_t Position)
+{
+    if (!FIsOpened)
+        return nullptr;
+    const std::int32_t slot = ReadAheadSlot(Count, Position);
+    if (slot < 0)
+        return nullptr;
+    void *block = std::exchange(FAhead[static_cast<std::size_t>(slot)], nullptr);
+    FPosition = Position + Count;
+    return block;
+}
+
+bool TKLDDatabaseFile::ReadAhead(void *Buffer, std::int64_t Count, std::int64_t Position, std::int64_t &Done)
+{
+    const bool follows =
+        FKeepSize && Count > 0 && Count <= 64 * 1024 &&
+        (Position == FLastReadEnd || (FAheadPages > 0 && Count == FAheadPageSize &&
+                                      Position == FAheadStart + FAheadPages * Count));
+    FLastReadEnd = -1;
+    if (!follows) {
+        // The pages read ahead stay for the scan this read came between.
+        Done = platform::ReadAt(FHandle, Buffer, Count, Position);
+        if (Done < 0)
+            return false;
+        if (FKeepSize)
+            FLastReadEnd = Position + Done;
+        return true;
+    }
+    FAheadPages = 0;
+    if (Count != FAheadPageSize) {
+        FreeReadAhead();
+        FAheadPageSize = Count;
+    }
+    FAhead.resize(kReadAheadPages - 1, nullptr);
+    platform::ReadBufferRef parts[kReadAheadPages];
+    parts[0] = {Buffer, Count};
+    std::int32_t used = 1;
+    // Short of engine memory, the read brings what the pages it has hold.
+    try {
+        for (void *&block : FAhead) {
+            if (!block)
+                block = MemoryManager().GetMem(Count);
+            parts[used++] = {block, Count};
+        }
+    } catch (const EKLDException &) {
+    }
+    const std::int64_t got = platform::ReadAtScattered(FHandle, parts, used, Position);
+    if (got < 0)
+        return false;
+    Done = std::min(got, Count);
+    // Only whole pages are kept; a page cut by the end of the file is read
+    // again when asked for.
+    FAheadStart = Position + Count;
+    FAheadPages = static_cast<std::int32_t>(std::max<std::int64_t>(got - Count, 0) / Count);
+    FLastReadEnd = Position + Done;
+    return true;
+}
+
+void TKLDDatabaseFile::FreeReadAhead()
+{
+    FAheadPages = 0;
+    for (void *&block : FAhead)
+        if (block)
+            MemoryManager().FreeAndNillMem(block);
+    FAhead.clear();
 }
 
 void TKLDDatabaseFile::ReadBuffer(void *Buffer, std::int64_t Count, std::int64_t Position, int ErrorCode)
@@ -249,6 +351,7 @@ void TKLDDatabaseFile::WriteBuffers(const platform::WriteBufferRef *Buffers, std
                             {Position, FFileName, FPosition, platform::FileSize(FHandle)});
     const std::int64_t known = FKnownSize;
     FKnownSize = -1;
+    DropReadAhead();
     if (!Retried([&] { return platform::WriteAtGathered(FHandle, Buffers, Count, Position) == total; }))
         Fail(ErrorCode, "Write to", Position, total, errno);
     FPosition = Position + total;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum TKLDShareMode : std::uint8_t { smExclusive, smShareDenyNone, smShareDenyWrite };
 
@@ -39,10 +40,14 @@ public:
     std::int64_t GetSize();
     // For a file no other handle writes: the size is asked of the system
     // once, then followed through this object's writes and size changes.
+    // Such a file also reads ahead: a read that follows the one before it
+    // in the file fetches the bytes after it as well, for the reads that
+    // come next (a scan's pages one after the other) to take from memory.
     void SetKeepSize(bool Keep)
     {
         FKeepSize = Keep;
         FKnownSize = -1;
+        DropReadAhead();
     }
     // Moves the position to the new length and ends the file there.
     void SetSize(std::int64_t Size);
@@ -50,6 +55,10 @@ public:
     // A read that reaches the end of the file succeeds with fewer bytes and
     // leaves the rest of Buffer as it was.
     bool ReadBuffer(void *Buffer, std::int64_t Count, std::int64_t Position);
+    // The engine-memory block (MemoryManager) holding the Count bytes at
+    // Position when they were read ahead, handed over to the caller as the
+    // read itself; nullptr otherwise.
+    void *TakeReadAhead(std::int64_t Count, std::int64_t Position);
     void ReadBuffer(void *Buffer, std::int64_t Count, std::int64_t Position, int ErrorCode);
     void WriteBuffer(const void *Buffer, std::int64_t Count, std::int64_t Position, int ErrorCode);
     // The buffers one after the other from Position on.
@@ -81,6 +90,20 @@ private:
     void RequireClosed(const char *Operation) const;
     bool OpenHandle();
     template <typename Op> bool Retried(Op op);
+    // Count bytes at Position copied from a page read ahead; False when
+    // they are not one such page.
+    bool ReadFromReadAhead(void *Buffer, std::int64_t Count, std::int64_t Position);
+    // A read of Count bytes at Position, with the pages after it when it
+    // continues the read before it; False when the system failed the call.
+    bool ReadAhead(void *Buffer, std::int64_t Count, std::int64_t Position, std::int64_t &Done);
+    // The slot of the page of Count bytes at Position read ahead, or -1.
+    std::int32_t ReadAheadSlot(std::int64_t Count, std::int64_t Position) const;
+    void FreeReadAhead();
+    void DropReadAhead()
+    {
+        FAheadPages = 0;
+        FLastReadEnd = -1;
+    }
     [[noreturn]] void Fail(int ErrorCode, const char *What, std::int64_t Position, std::int64_t Count,
                            int Errno);
 
@@ -93,4 +116,13 @@ private:
     std::int64_t FPosition = 0;
     bool FKeepSize = false;
     std::int64_t FKnownSize = -1; // -1 when it must be asked again
+    // The pages read ahead, FAheadPageSize bytes each from engine memory:
+    // the first FAheadPages of FAhead hold the file's bytes from FAheadStart
+    // on, but for those already handed over (null).
+    std::vector<void *> FAhead;
+    std::int64_t FAheadPageSize = 0;
+    std::int64_t FAheadStart = 0;
+    std::int32_t FAheadPages = 0;
+    // Where the last read from the system ended; -1 when unknown.
+    std::int64_t FLastReadEnd = -1;
 };

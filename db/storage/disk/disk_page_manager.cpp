@@ -814,12 +814,20 @@ bool TKLDDiskPageManager::InternalReadPage(TKLDPage &aPage)
     // A new buffer is filled by the read: it is cleared only when the read
     // fails or stops at the end of the file.
     const bool fresh = !aPage.PageBuffer;
+    const std::int64_t offset = PageOffset(aPage.PageNo);
+    bool read = false;
     if (fresh) {
-        aPage.PageBuffer = MemoryManager().GetMemAs<std::uint8_t>(PageSize());
+        // A page the file read ahead comes as it was read, without a copy.
+        if (void *ahead = FDatabaseFile.TakeReadAhead(PageSize(), offset)) {
+            aPage.PageBuffer = static_cast<std::uint8_t *>(ahead);
+            read = true;
+        } else {
+            aPage.PageBuffer = MemoryManager().GetMemAs<std::uint8_t>(PageSize());
+        }
         aPage.OwnBuffer = true;
     }
-    const std::int64_t offset = PageOffset(aPage.PageNo);
-    bool read = FDatabaseFile.ReadBuffer(aPage.PageBuffer, PageSize(), offset);
+    if (!read)
+        read = FDatabaseFile.ReadBuffer(aPage.PageBuffer, PageSize(), offset);
     if (fresh && (!read || FDatabaseFile.GetPosition() - offset < PageSize())) {
         aPage.ClearPageBuffer();
         aPage.InitHeader();

@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -432,6 +434,57 @@ TEST_F(ExpressionOnCursor, LocateAndAnyRecordMatch)
     SetRecord(std::nullopt, std::nullopt, true);
     e.ParseForIsAnyRecordMatchCondition(&Cursor, "Id", doLT, five);
     EXPECT_TRUE(e.GetResult());
+}
+
+// A column compared with a constant is read straight from the record; the
+// constant compared with the column goes through both values. Both orders
+// answer alike for every operator, for a NULL column and in both logics.
+TEST_F(ExpressionOnCursor, ColumnAgainstConstantAnswersAsTheMirroredComparison)
+{
+    struct Mirror {
+        TKLDDataOperator Op, Mirrored;
+    };
+    const Mirror ops[] = {{doEQ, doEQ}, {doNE, doNE}, {doLT, doGT},
+                          {doGT, doLT}, {doLE, doGE}, {doGE, doLE}};
+    std::vector<TKLDVariant> numbers(6), texts(3);
+    numbers[0].SetAsInteger(7);
+    numbers[1].SetAsInteger(8);
+    numbers[2].SetAsInt64(6);
+    numbers[3].SetAsInt64(7);
+    numbers[4].SetAsDouble(7.5);
+    numbers[5].SetAsSmallint(-3);
+    texts[0].SetAsAnsiString(platform::Utf8ToCp1252("crémerie"));
+    texts[1].SetAsAnsiString("Cr");
+    texts[2].SetAsAnsiString("Dalle");
+    const auto answer = [](TKLDExprNode &Node) {
+        const TKLDVariant &v = Node.GetDataValue();
+        return v.IsNull() ? -1 : int(v.AsBoolean());
+    };
+    int checked = 0;
+    for (const bool nullRecord : {false, true}) {
+        SetRecord(nullRecord ? std::nullopt : std::optional<std::int32_t>(7),
+                  nullRecord ? std::nullopt : std::optional<std::string>("Crémerie"), true);
+        for (const bool threeValued : {false, true})
+            for (const bool caseInsensitive : {false, true})
+                for (const Mirror &m : ops)
+                    for (const auto &[column, values] : {std::pair{"Id", &numbers}, std::pair{"Name", &texts}})
+                        for (const TKLDVariant &value : *values) {
+                            TKLDExprNodeComparison direct(
+                                m.Op, std::make_unique<TKLDExprNodeField>(&Cursor, column, ""),
+                                std::make_unique<TKLDExprNodeConst>(value), threeValued,
+                                caseInsensitive, false);
+                            TKLDExprNodeComparison mirrored(
+                                m.Mirrored, std::make_unique<TKLDExprNodeConst>(value),
+                                std::make_unique<TKLDExprNodeField>(&Cursor, column, ""), threeValued,
+                                caseInsensitive, false);
+                            EXPECT_EQ(answer(direct), answer(mirrored))
+                                << column << " " << OperatorDisplayName(m.Op) << " "
+                                << value.AsAnsiString() << (nullRecord ? " on NULL" : "")
+                                << (threeValued ? " 3VL" : " 2VL");
+                            ++checked;
+                        }
+    }
+    EXPECT_EQ(checked, 2 * 2 * 2 * 6 * 9);
 }
 
 TEST(ExpressionDefault, WholeTextMustBeOneValueExpression)

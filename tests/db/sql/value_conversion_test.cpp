@@ -1,13 +1,19 @@
 #include "db/sql/value_conversion.h"
 #include "db/storage/common/date_time.h"
 
+#include "db/sql/value_buffer.h"
 #include "db/sql/variant.h"
 #include "db/storage/common/exception.h"
+#include "db/storage/common/value_compare.h"
 #include "support/engine_error.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -244,6 +250,63 @@ TEST(CompareValueBuffers, AcrossTypes)
                                           KLDDefaultLocale, c.L.DataSize(), c.R.DataSize())),
                   int(c.Expected))
             << c.L.AsAnsiString() << " vs " << c.R.AsAnsiString();
+}
+
+// Numbers of two types compare as their copies converted to the common
+// type would, wrapped integers and widened doubles included.
+TEST(CompareValueBuffers, MixedNumbersCompareAsTheirConvertedCopies)
+{
+    struct Number {
+        TKLDBaseFieldType Type;
+        std::int64_t Integer;
+        double Real;
+    };
+    const TKLDBaseFieldType types[] = {bftSignedInt8,   bftSignedInt16,   bftSignedInt32,
+                                       bftSignedInt64,  bftUnsignedInt8,  bftUnsignedInt16,
+                                       bftUnsignedInt32, bftDouble};
+    const double reals[] = {-1e19, -65536.5, -129, -1, -0.25, 0, 0.5, 127, 200, 65535, 4294967296.0};
+    std::vector<Number> numbers;
+    for (TKLDBaseFieldType t : types)
+        for (double r : reals)
+            numbers.push_back({t, static_cast<std::int64_t>(std::max(-9e18, std::min(9e18, r))), r});
+    numbers.push_back({bftSignedInt64, INT64_MIN, 0});
+    numbers.push_back({bftSignedInt64, INT64_MAX, 0});
+    // The stored bytes of a number in its type, the integer cast as C++ does.
+    const auto bytesOf = [](const Number &n) {
+        std::vector<unsigned char> b(8);
+        const auto put = [&](auto v) { std::memcpy(b.data(), &v, sizeof v); b.resize(sizeof v); };
+        switch (n.Type) {
+        case bftSignedInt8: put(static_cast<std::int8_t>(n.Integer)); break;
+        case bftSignedInt16: put(static_cast<std::int16_t>(n.Integer)); break;
+        case bftSignedInt32: put(static_cast<std::int32_t>(n.Integer)); break;
+        case bftSignedInt64: put(n.Integer); break;
+        case bftUnsignedInt8: put(static_cast<std::uint8_t>(n.Integer)); break;
+        case bftUnsignedInt16: put(static_cast<std::uint16_t>(n.Integer)); break;
+        case bftUnsignedInt32: put(static_cast<std::uint32_t>(n.Integer)); break;
+        default: put(n.Real); break;
+        }
+        return b;
+    };
+    int compared = 0;
+    for (const Number &l : numbers)
+        for (const Number &r : numbers) {
+            if (l.Type == r.Type)
+                continue;
+            const std::vector<unsigned char> lb = bytesOf(l), rb = bytesOf(r);
+            const TKLDBaseFieldType common = GetCommonBaseFieldType(l.Type, r.Type, true);
+            TKLDValueBuffer lc, rc;
+            ConvertValueBuffer(lb.data(), int(lb.size()), l.Type, common, lc);
+            ConvertValueBuffer(rb.data(), int(rb.size()), r.Type, common, rc);
+            const TKLDCompareResult expected =
+                CompareStoredValues(common, lc.Data, false, rc.Data, false, -1, false, lc.Size, rc.Size);
+            ASSERT_EQ(int(CompareValueBuffers(lb.data(), rb.data(), l.Type, r.Type, false, false, -1,
+                                              false, KLDDefaultLocale, int(lb.size()), int(rb.size()))),
+                      int(expected))
+                << int(l.Type) << ":" << l.Integer << "/" << l.Real << " vs " << int(r.Type) << ":"
+                << r.Integer << "/" << r.Real;
+            ++compared;
+        }
+    EXPECT_GT(compared, 5000);
 }
 
 TEST(CompareValueBuffers, NullsComeFirstAndEqualEachOther)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -88,6 +89,62 @@ TEST_F(DatabaseFileTest, TransfersLengthAndLocks)
     EXPECT_TRUE(f.UnlockByte(360));
     EXPECT_FALSE(f.UnlockByte(360));
     EXPECT_TRUE(g.LockByte(360));
+}
+
+// A file only this handle writes reads ahead when reads follow each other.
+// Every read, in a run or not, shows what the file holds at that moment:
+// the handle's writes and size changes in between included.
+TEST_F(DatabaseFileTest, ReadsAheadShowTheFileAsItIsNow)
+{
+    constexpr std::int64_t page = 4096;
+    std::vector<std::uint8_t> model(static_cast<std::size_t>(40 * page + 100));
+    for (std::size_t i = 0; i < model.size(); ++i)
+        model[i] = static_cast<std::uint8_t>(i / page + 1);
+    Fill(model);
+    struct Step {
+        char Op; // 'r' read, 'w' write, 's' size change
+        std::int64_t Page;
+    };
+    const Step steps[] = {
+        {'r', 0}, {'r', 1}, {'r', 2}, {'w', 5}, {'r', 3}, {'r', 4}, {'r', 5}, {'r', 6},
+        {'r', 0}, {'r', 7}, {'r', 8}, {'w', 30}, {'r', 9}, {'r', 10}, {'r', 11}, {'r', 12},
+        {'r', 13}, {'r', 14}, {'r', 15}, {'r', 16}, {'r', 17}, {'r', 18}, {'r', 19}, {'r', 20},
+        {'s', 25}, {'r', 21}, {'r', 22}, {'r', 23}, {'r', 24}, {'r', 25}, {'s', 42}, {'r', 26},
+        {'r', 27}, {'r', 28}, {'r', 29}, {'r', 30}, {'r', 31}, {'r', 40}, {'r', 41}, {'r', 37},
+        {'r', 38}, {'r', 39}, {'r', 40}, {'r', 41}, {'r', 42}};
+    for (const bool keepSize : {true, false}) {
+        Fill(model);
+        std::vector<std::uint8_t> now = model;
+        TKLDDatabaseFile f;
+        f.OpenFile(FName, amReadWrite, smExclusive);
+        f.SetKeepSize(keepSize);
+        std::uint8_t written = 0x80;
+        for (const Step &s : steps) {
+            const std::int64_t at = s.Page * page;
+            if (s.Op == 'w') {
+                const std::vector<std::uint8_t> bytes(page, ++written);
+                f.WriteBuffer(bytes.data(), page, at, 10469);
+                if (now.size() < static_cast<std::size_t>(at + page))
+                    now.resize(static_cast<std::size_t>(at + page));
+                std::copy(bytes.begin(), bytes.end(), now.begin() + at);
+                continue;
+            }
+            if (s.Op == 's') {
+                f.SetSize(at);
+                now.resize(static_cast<std::size_t>(at), 0);
+                continue;
+            }
+            std::vector<std::uint8_t> buffer(page, 0xFF);
+            ASSERT_TRUE(f.ReadBuffer(buffer.data(), page, at)) << s.Page;
+            const std::int64_t held = std::clamp<std::int64_t>(std::int64_t(now.size()) - at, 0, page);
+            EXPECT_EQ(f.GetPosition(), at + held) << s.Page << (keepSize ? " ahead" : "");
+            std::vector<std::uint8_t> expected(page, 0xFF);
+            std::copy(now.begin() + std::min<std::int64_t>(at, std::int64_t(now.size())),
+                      now.begin() + std::min<std::int64_t>(at + held, std::int64_t(now.size())),
+                      expected.begin());
+            EXPECT_EQ(buffer, expected) << "page " << s.Page << (keepSize ? " ahead" : "");
+        }
+    }
 }
 
 TEST_F(DatabaseFileTest, SignatureSearch)
