@@ -186,7 +186,10 @@ void TKLDDataSet::OpenCursor()
             throw EKLDException(20001, "Error creating table handle");
         InternalOpen();
         FState = dsBrowse;
-        First();
+        if (FOpenUnpositioned)
+            ClearRecord();
+        else
+            First();
     } catch (...) {
         CloseCursor();
         throw;
@@ -212,11 +215,11 @@ void TKLDDataSet::InternalOpen()
     const TKLDConstraintDefs &constraints = cursor.FConstraintDefs ? *cursor.FConstraintDefs : empty;
     BuildFieldDefs(cursor.FVisibleFieldDefs, constraints, FFieldDefs);
     EngineDefsToAdvFieldDefs(cursor.FVisibleFieldDefs, cursor.FFieldDefs, constraints, FAdvFieldDefs);
-    FRestructureFieldDefs = FAdvFieldDefs;
+    FRestructureFieldsPending = true;
     if (TKLDIndexDefs *indexes = cursor.GetIndexDefs()) {
         BuildIndexDefs(*indexes, FIndexDefs);
         EngineIndexDefsToAdvIndexDefs(*indexes, FAdvIndexDefs);
-        FRestructureIndexDefs = FAdvIndexDefs;
+        FRestructureIndexesPending = true;
     }
     BuildIndexFieldMap();
     FFields.clear();
@@ -238,7 +241,6 @@ void TKLDDataSet::InternalOpen()
         ActivateFilters();
     else
         DeactivateFilters();
-    AllocKeyBuffers();
     ResetCursorRange();
     SetupCursorHandle();
 }
@@ -285,9 +287,12 @@ void TKLDDataSet::FreeBuffer(unsigned char *&Buffer) const
 
 // -- Key buffers and the index
 
-void TKLDDataSet::AllocKeyBuffers()
+void TKLDDataSet::AllocKeyBuffers() const
 {
-    TKLDCursor &cursor = RequireHandle(10281);
+    // A closed dataset has none.
+    if (FKeyBuffers[0] || !FHandle)
+        return;
+    TKLDCursor &cursor = *FHandle;
     try {
         for (unsigned char *&buffer : FKeyBuffers) {
             buffer = cursor.AllocateKeyRecordBuffer();
@@ -299,7 +304,7 @@ void TKLDDataSet::AllocKeyBuffers()
     }
 }
 
-void TKLDDataSet::FreeKeyBuffers()
+void TKLDDataSet::FreeKeyBuffers() const
 {
     for (unsigned char *&buffer : FKeyBuffers)
         FreeBuffer(buffer);

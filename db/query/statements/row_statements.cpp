@@ -393,6 +393,7 @@ void TKLDSQLInsert::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, TKLD
     RowsAffected = 0;
     std::unique_ptr<TKLDTargetTable> target = OpenTargetTable(Query, DatabaseFileName, TableName, Password, IntoMemory);
     TKLDTable &table = *target->Table;
+    table.SetOpenUnpositioned(true);
     table.Open();
     if (InternalSelecter)
         InsertFromSelect(Query, table);
