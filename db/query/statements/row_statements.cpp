@@ -391,15 +391,30 @@ std::vector<std::int32_t> TKLDSQLInsert::TargetFields(const TKLDTable &Table, st
 void TKLDSQLInsert::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, TKLDCursor *)
 {
     RowsAffected = 0;
-    std::unique_ptr<TKLDTargetTable> target = OpenTargetTable(Query, DatabaseFileName, TableName, Password, IntoMemory);
-    TKLDTable &table = *target->Table;
-    table.SetOpenUnpositioned(true);
-    table.Open();
-    if (InternalSelecter)
-        InsertFromSelect(Query, table);
-    else
-        InsertValues(table);
-    table.Close();
+    // A table of another file comes with a database of its own, made for each run.
+    const bool keep = DatabaseFileName.empty() && !IntoMemory && !Query.InMemory();
+    if (!keep || !FTarget || FTargetSession != Query.SessionName() || FTargetDatabase != Query.DatabaseName()) {
+        FTarget.reset();
+        FTarget = OpenTargetTable(Query, DatabaseFileName, TableName, Password, IntoMemory);
+        FTarget->Table->SetOpenUnpositioned(true);
+        FTargetSession = Query.SessionName();
+        FTargetDatabase = Query.DatabaseName();
+    }
+    try {
+        TKLDTable &table = *FTarget->Table;
+        table.Open();
+        if (InternalSelecter)
+            InsertFromSelect(Query, table);
+        else
+            InsertValues(table);
+        table.Close();
+    } catch (...) {
+        // What failed goes with its component, closed as it goes.
+        FTarget.reset();
+        throw;
+    }
+    if (!keep)
+        FTarget.reset();
 }
 
 namespace {
