@@ -317,6 +317,9 @@ protected:
     void Resync();
     // A cursor passed in from outside is not freed with the dataset.
     TKLDCursor *FExternalHandle = nullptr;
+    // A cursor whose field lists the next open takes as they are: one just
+    // opened or projected, which reading its table again would only copy.
+    TKLDCursor *FCursorDefsCurrent = nullptr;
     std::string FName;
 
 private:

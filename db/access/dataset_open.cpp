@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -200,6 +201,7 @@ void TKLDDataSet::CloseCursor()
 {
     for (TKLDMasterLink *link : std::vector<TKLDMasterLink *>(FMasterLinks))
         link->MasterClosed();
+    FCursorDefsCurrent = nullptr;
     InternalClose();
     FState = dsInactive;
     if (FHandle)
@@ -210,7 +212,8 @@ void TKLDDataSet::CloseCursor()
 void TKLDDataSet::InternalOpen()
 {
     TKLDCursor &cursor = *FHandle;
-    cursor.InternalInitFieldDefs();
+    if (std::exchange(FCursorDefsCurrent, nullptr) != &cursor)
+        cursor.InternalInitFieldDefs();
     const TKLDConstraintDefs empty;
     const TKLDConstraintDefs &constraints = cursor.FConstraintDefs ? *cursor.FConstraintDefs : empty;
     BuildFieldDefs(cursor.FVisibleFieldDefs, constraints, FFieldDefs);
