@@ -153,6 +153,11 @@ public:
         TakeRestructureIndexDefs();
         return FRestructureIndexDefs;
     }
+    // For a component private to a statement, which seldom reads them: the
+    // full definitions and the structure to restructure are built when
+    // first reached while open, not by every open (the open still raises
+    // what building them would); once closed they are those last built.
+    void SetFullDefsOnDemand(bool Value) { FFullDefsOnDemand = Value; }
 
     // -- Fields of the open dataset
     std::int32_t FieldCount() const { return static_cast<std::int32_t>(FFields.size()); }
@@ -390,8 +395,18 @@ private:
     // The restructure lists still to be copied from the full definitions.
     bool FRestructureFieldsPending = false;
     bool FRestructureIndexesPending = false;
+    bool FFullDefsOnDemand = false;
+    // The full definitions still to be built from the open cursor.
+    bool FFullDefsPending = false;
+    void BuildFullDefs();
+    void TakeFullDefs()
+    {
+        if (FFullDefsPending)
+            BuildFullDefs();
+    }
     void TakeRestructureFieldDefs()
     {
+        TakeFullDefs();
         if (FRestructureFieldsPending) {
             FRestructureFieldsPending = false;
             FRestructureFieldDefs = FAdvFieldDefs;
@@ -399,6 +414,7 @@ private:
     }
     void TakeRestructureIndexDefs()
     {
+        TakeFullDefs();
         if (FRestructureIndexesPending) {
             FRestructureIndexesPending = false;
             FRestructureIndexDefs = FAdvIndexDefs;

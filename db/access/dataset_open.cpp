@@ -217,13 +217,13 @@ void TKLDDataSet::InternalOpen()
     const TKLDConstraintDefs empty;
     const TKLDConstraintDefs &constraints = cursor.FConstraintDefs ? *cursor.FConstraintDefs : empty;
     BuildFieldDefs(cursor.FVisibleFieldDefs, constraints, FFieldDefs);
-    EngineDefsToAdvFieldDefs(cursor.FVisibleFieldDefs, cursor.FFieldDefs, constraints, FAdvFieldDefs);
-    FRestructureFieldsPending = true;
-    if (TKLDIndexDefs *indexes = cursor.GetIndexDefs()) {
+    if (TKLDIndexDefs *indexes = cursor.GetIndexDefs())
         BuildIndexDefs(*indexes, FIndexDefs);
-        EngineIndexDefsToAdvIndexDefs(*indexes, FAdvIndexDefs);
-        FRestructureIndexesPending = true;
-    }
+    FFullDefsPending = true;
+    if (FFullDefsOnDemand)
+        CheckEngineConstraintDefs(cursor.FFieldDefs, constraints);
+    else
+        BuildFullDefs();
     BuildIndexFieldMap();
     FFields.clear();
     for (std::int32_t i = 0; i < FFieldDefs.Count(); ++i) {
@@ -248,8 +248,25 @@ void TKLDDataSet::InternalOpen()
     SetupCursorHandle();
 }
 
+void TKLDDataSet::BuildFullDefs()
+{
+    FFullDefsPending = false;
+    if (!FHandle)
+        return;
+    TKLDCursor &cursor = *FHandle;
+    const TKLDConstraintDefs empty;
+    const TKLDConstraintDefs &constraints = cursor.FConstraintDefs ? *cursor.FConstraintDefs : empty;
+    EngineDefsToAdvFieldDefs(cursor.FVisibleFieldDefs, cursor.FFieldDefs, constraints, FAdvFieldDefs);
+    FRestructureFieldsPending = true;
+    if (TKLDIndexDefs *indexes = cursor.GetIndexDefs()) {
+        EngineIndexDefsToAdvIndexDefs(*indexes, FAdvIndexDefs);
+        FRestructureIndexesPending = true;
+    }
+}
+
 void TKLDDataSet::InternalClose()
 {
+    FFullDefsPending = false;
     for (TKLDBLOBStream *stream : FBlobStreams)
         stream->Detach();
     FBlobStreams.clear();

@@ -237,6 +237,7 @@ std::unique_ptr<TKLDTable> TKLDSQLRowStatement::OpenSecondTable(const TKLDTable 
     else
         table->SetDatabaseName(Result.DatabaseName());
     table->SetTableName(Result.TableName());
+    table->SetFullDefsOnDemand(true);
     table->Open();
     return table;
 }
@@ -397,6 +398,7 @@ void TKLDSQLInsert::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, TKLD
         FTarget.reset();
         FTarget = OpenTargetTable(Query, DatabaseFileName, TableName, Password, IntoMemory);
         FTarget->Table->SetOpenUnpositioned(true);
+        FTarget->Table->SetFullDefsOnDemand(true);
         FTargetSession = Query.SessionName();
         FTargetDatabase = Query.DatabaseName();
     }

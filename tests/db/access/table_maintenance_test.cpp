@@ -250,6 +250,26 @@ TEST_F(TableMaintenance, RestructureDefinitionsAreThoseOfTheLastOpen)
     EXPECT_EQ(table->AdvFieldDefs()[1].Name, "NOM");
 }
 
+TEST_F(TableMaintenance, DefinitionsBuiltOnDemandAreThoseAnOpenBuilds)
+{
+    Customers("TbCLT", {{1, "un"}})->Close();
+    auto eager = Table("TbCLT");
+    auto lazy = Table("TbCLT");
+    lazy->SetFullDefsOnDemand(true);
+    eager->Open();
+    lazy->Open();
+    for (TKLDTable *table : {eager.get(), lazy.get()}) {
+        ASSERT_EQ(table->AdvFieldDefs().Count(), 2);
+        EXPECT_EQ(table->AdvFieldDefs()[0].Name, "ID");
+        EXPECT_TRUE(table->AdvFieldDefs()[0].Required);
+        EXPECT_EQ(table->AdvFieldDefs()[1].Size, 30);
+        ASSERT_EQ(table->AdvIndexDefs().Count(), 1);
+        EXPECT_EQ(table->AdvIndexDefs()[0].Fields, "ID");
+        EXPECT_EQ(table->RestructureFieldDefs().Count(), 2);
+        EXPECT_EQ(table->RestructureIndexDefs().Count(), 1);
+    }
+}
+
 TEST_F(TableMaintenance, AnOpenTableSeesIndexesAddedAndDeletedThroughAnother)
 {
     auto table = Customers("TbCLT", {{1, "un"}});
