@@ -211,7 +211,10 @@ std::string Utf16ToCp1252(std::u16string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] < 0x80; ++i)
+        out += static_cast<char>(text[i]);
+    while (i < text.size()) {
         char32_t cp = decodeUtf16(text, i);
         unsigned char b;
         if (!UnicodeToCp1252(cp, b))

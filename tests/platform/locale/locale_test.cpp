@@ -23,6 +23,7 @@ TEST(Cp1252, RoundTripsEveryByte)
     EXPECT_EQ(Utf8ToCp1252("Œuvre à 5 €"), "\x8cuvre \xe0 5 \x80");
     EXPECT_EQ(Utf8ToCp1252("Prix à 5 €"), "Prix \xe0 5 \x80");
     EXPECT_EQ(Cp1252ToUtf8("Caf\xe9 \x80"), "Café €");
+    EXPECT_EQ(Utf16ToCp1252(u"Prix à 5 €"), "Prix \xe0 5 \x80");
     EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("žluť 😀")), "žluť 😀");
 }
 
