@@ -353,6 +353,31 @@ TKLDConstraintDef *AddConstraintFromIndexDef(const TKLDIndexDef &Index, std::str
     return def;
 }
 
+namespace {
+
+// The field of a NOT NULL or CHECK constraint; nullptr for a key constraint.
+const TKLDFieldDef *ConstrainedField(const TKLDFieldDefs &All, const TKLDConstraintDef &Constraint)
+{
+    if (Constraint.FConstraintType == ctPK || Constraint.FConstraintType == ctUnique)
+        return nullptr;
+    if (Constraint.FConstraintType != ctNotNull && Constraint.FConstraintType != ctCheck)
+        throw EKLDException(30039, "Not implemented yet");
+    const auto &column = static_cast<const TKLDColumnConstraintDef &>(Constraint);
+    const auto *field = static_cast<const TKLDFieldDef *>(All.GetDefByObjectId(column.FColumnObjectID));
+    if (!field)
+        throw EKLDException(Constraint.FConstraintType == ctNotNull ? 30032 : 30031, "Field #%d not found",
+                            {column.FColumnObjectID});
+    return field;
+}
+
+} // namespace
+
+void CheckEngineConstraintDefs(const TKLDFieldDefs &All, const TKLDConstraintDefs &Constraints)
+{
+    for (std::int32_t c = 0; c < Constraints.GetCount(); ++c)
+        ConstrainedField(All, *Constraints.GetDef(c));
+}
+
 void EngineDefsToAdvFieldDefs(const TKLDFieldDefs &Visible, const TKLDFieldDefs &All,
                               const TKLDConstraintDefs &Constraints, TKLDAdvFieldDefs &AdvFieldDefs)
 {
@@ -378,15 +403,10 @@ void EngineDefsToAdvFieldDefs(const TKLDFieldDefs &Visible, const TKLDFieldDefs 
     }
     for (std::int32_t c = 0; c < Constraints.GetCount(); ++c) {
         const TKLDConstraintDef &constraint = *Constraints.GetDef(c);
-        if (constraint.FConstraintType == ctPK || constraint.FConstraintType == ctUnique)
-            continue;
-        if (constraint.FConstraintType != ctNotNull && constraint.FConstraintType != ctCheck)
-            throw EKLDException(30039, "Not implemented yet");
-        const auto &column = static_cast<const TKLDColumnConstraintDef &>(constraint);
-        const bool notNull = constraint.FConstraintType == ctNotNull;
-        const TKLDFieldDef *field = static_cast<const TKLDFieldDef *>(All.GetDefByObjectId(column.FColumnObjectID));
+        const TKLDFieldDef *field = ConstrainedField(All, constraint);
         if (!field)
-            throw EKLDException(notNull ? 30032 : 30031, "Field #%d not found", {column.FColumnObjectID});
+            continue;
+        const bool notNull = constraint.FConstraintType == ctNotNull;
         const std::int32_t visible = Visible.GetDefNumberByObjectId(field->FObjectID);
         if (visible < 0)
             continue;

@@ -136,6 +136,8 @@ TKLDConstraintDef *AddConstraintFromIndexDef(const TKLDIndexDef &Index, std::str
 // 30039 for a constraint kind that has no field form.
 void EngineDefsToAdvFieldDefs(const TKLDFieldDefs &Visible, const TKLDFieldDefs &All,
                               const TKLDConstraintDefs &Constraints, TKLDAdvFieldDefs &AdvFieldDefs);
+// The errors EngineDefsToAdvFieldDefs would raise, without building anything.
+void CheckEngineConstraintDefs(const TKLDFieldDefs &All, const TKLDConstraintDefs &Constraints);
 
 // One engine index. EKLDException 20048 for an empty name, 20049 without
 // fields, 20050 for a field FieldDefs does not have.

@@ -108,6 +108,9 @@ public:
     void SetInMemory(bool Value);
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool Value);
+    // Opens on no record, as on an empty table, without reading the first
+    // one: for a component that only inserts.
+    void SetOpenUnpositioned(bool Value) { FOpenUnpositioned = Value; }
     // The held database's session, else the one named SessionName, else the default.
     TKLDSession &DBSession() const;
     TKLDDatabase *Database() const { return FDatabase; }
@@ -128,10 +131,33 @@ public:
     std::int32_t KeySize() const { return FKeySize; }
     // The full definitions (opening fills them from the cursor) and the
     // structure a restructure or a copy creates (a copy of them, to edit).
-    TKLDAdvFieldDefs &AdvFieldDefs() { return FAdvFieldDefs; }
-    TKLDAdvIndexDefs &AdvIndexDefs() { return FAdvIndexDefs; }
-    TKLDAdvFieldDefs &RestructureFieldDefs() { return FRestructureFieldDefs; }
-    TKLDAdvIndexDefs &RestructureIndexDefs() { return FRestructureIndexDefs; }
+    // Most opens never restructure: the copy is made when either list is
+    // first reached after the open.
+    TKLDAdvFieldDefs &AdvFieldDefs()
+    {
+        TakeRestructureFieldDefs();
+        return FAdvFieldDefs;
+    }
+    TKLDAdvIndexDefs &AdvIndexDefs()
+    {
+        TakeRestructureIndexDefs();
+        return FAdvIndexDefs;
+    }
+    TKLDAdvFieldDefs &RestructureFieldDefs()
+    {
+        TakeRestructureFieldDefs();
+        return FRestructureFieldDefs;
+    }
+    TKLDAdvIndexDefs &RestructureIndexDefs()
+    {
+        TakeRestructureIndexDefs();
+        return FRestructureIndexDefs;
+    }
+    // For a component private to a statement, which seldom reads them: the
+    // full definitions and the structure to restructure are built when
+    // first reached while open, not by every open (the open still raises
+    // what building them would); once closed they are those last built.
+    void SetFullDefsOnDemand(bool Value) { FFullDefsOnDemand = Value; }
 
     // -- Fields of the open dataset
     std::int32_t FieldCount() const { return static_cast<std::int32_t>(FFields.size()); }
@@ -287,7 +313,12 @@ protected:
     bool ResetCursorRange();
     // Key buffers: 0 lookup key, 1 range start, 2 range end, 3 and 4 the
     // applied range, 5 spare; each a record with a trailer at the key offset.
-    unsigned char *KeyBuffer(int Index) const { return FKeyBuffers.at(static_cast<std::size_t>(Index)); }
+    // Most opens never search by key: the buffers are made on first use.
+    unsigned char *KeyBuffer(int Index) const
+    {
+        AllocKeyBuffers();
+        return FKeyBuffers.at(static_cast<std::size_t>(Index));
+    }
     // The record buffer a search may read into without touching the current record.
     unsigned char *ScratchBuffer() const { return FScratchBuffer; }
     // Reads the record the cursor stands on; falls back on the next, then
@@ -295,6 +326,9 @@ protected:
     void Resync();
     // A cursor passed in from outside is not freed with the dataset.
     TKLDCursor *FExternalHandle = nullptr;
+    // A cursor whose field lists the next open takes as they are: one just
+    // opened or projected, which reading its table again would only copy.
+    TKLDCursor *FCursorDefsCurrent = nullptr;
     std::string FName;
 
 private:
@@ -303,8 +337,8 @@ private:
     void InternalOpen();
     void InternalClose();
     void FreeCursorHandle();
-    void AllocKeyBuffers();
-    void FreeKeyBuffers();
+    void AllocKeyBuffers() const;
+    void FreeKeyBuffers() const;
     void FreeBuffer(unsigned char *&Buffer) const;
     void ResolveDatabaseSession();
 
@@ -349,6 +383,7 @@ private:
     std::string FSessionName;
     bool FInMemory = false;
     bool FReadOnly = false;
+    bool FOpenUnpositioned = false;
     TDataSetState FState = dsInactive;
     TKLDDatabase *FDatabase = nullptr;
     std::uint16_t FDBFlags = 0;
@@ -361,6 +396,34 @@ private:
     TKLDAdvIndexDefs FAdvIndexDefs;
     TKLDAdvFieldDefs FRestructureFieldDefs;
     TKLDAdvIndexDefs FRestructureIndexDefs;
+    // The restructure lists still to be copied from the full definitions.
+    bool FRestructureFieldsPending = false;
+    bool FRestructureIndexesPending = false;
+    bool FFullDefsOnDemand = false;
+    // The full definitions still to be built from the open cursor.
+    bool FFullDefsPending = false;
+    void BuildFullDefs();
+    void TakeFullDefs()
+    {
+        if (FFullDefsPending)
+            BuildFullDefs();
+    }
+    void TakeRestructureFieldDefs()
+    {
+        TakeFullDefs();
+        if (FRestructureFieldsPending) {
+            FRestructureFieldsPending = false;
+            FRestructureFieldDefs = FAdvFieldDefs;
+        }
+    }
+    void TakeRestructureIndexDefs()
+    {
+        TakeFullDefs();
+        if (FRestructureIndexesPending) {
+            FRestructureIndexesPending = false;
+            FRestructureIndexDefs = FAdvIndexDefs;
+        }
+    }
     std::vector<std::unique_ptr<TField>> FFields;
     std::vector<std::int32_t> FIndexFieldMap;
     std::int32_t FKeySize = 0;
@@ -371,7 +434,7 @@ private:
     unsigned char *FSavedBuffer = nullptr;
     unsigned char *FEditRecordBuffer = nullptr;
     unsigned char *FFilterBuffer = nullptr;
-    std::array<unsigned char *, 6> FKeyBuffers{};
+    mutable std::array<unsigned char *, 6> FKeyBuffers{};
     bool FHasRecord = false;
     bool FSavedHasRecord = false;
     bool FBOF = true;

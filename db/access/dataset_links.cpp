@@ -87,8 +87,8 @@ void TKLDDataSet::EnterKeyState(int Index, bool Clear)
 {
     CheckBrowseMode();
     TKLDCursor &cursor = *FHandle;
-    unsigned char *buffer = FKeyBuffers.at(static_cast<std::size_t>(Index));
-    std::memcpy(FKeyBuffers[5], buffer, static_cast<std::size_t>(cursor.FKeyBufferSize));
+    unsigned char *buffer = KeyBuffer(Index);
+    std::memcpy(KeyBuffer(5), buffer, static_cast<std::size_t>(cursor.FKeyBufferSize));
     if (Clear)
         cursor.InternalInitKeyBuffer(buffer);
     FKeyIndex = Index;
@@ -103,7 +103,7 @@ void TKLDDataSet::EndKeyState(bool Keep)
     if (Keep)
         FKeyBuffer[cursor.FKeyOffset] = FModified ? 1 : 0;
     else
-        std::memcpy(FKeyBuffer, FKeyBuffers[5], static_cast<std::size_t>(cursor.FKeyBufferSize));
+        std::memcpy(FKeyBuffer, KeyBuffer(5), static_cast<std::size_t>(cursor.FKeyBufferSize));
     FKeyBuffer = nullptr;
     FModified = false;
     FState = dsBrowse;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -186,7 +187,10 @@ void TKLDDataSet::OpenCursor()
             throw EKLDException(20001, "Error creating table handle");
         InternalOpen();
         FState = dsBrowse;
-        First();
+        if (FOpenUnpositioned)
+            ClearRecord();
+        else
+            First();
     } catch (...) {
         CloseCursor();
         throw;
@@ -197,6 +201,7 @@ void TKLDDataSet::CloseCursor()
 {
     for (TKLDMasterLink *link : std::vector<TKLDMasterLink *>(FMasterLinks))
         link->MasterClosed();
+    FCursorDefsCurrent = nullptr;
     InternalClose();
     FState = dsInactive;
     if (FHandle)
@@ -207,17 +212,18 @@ void TKLDDataSet::CloseCursor()
 void TKLDDataSet::InternalOpen()
 {
     TKLDCursor &cursor = *FHandle;
-    cursor.InternalInitFieldDefs();
+    if (std::exchange(FCursorDefsCurrent, nullptr) != &cursor)
+        cursor.InternalInitFieldDefs();
     const TKLDConstraintDefs empty;
     const TKLDConstraintDefs &constraints = cursor.FConstraintDefs ? *cursor.FConstraintDefs : empty;
     BuildFieldDefs(cursor.FVisibleFieldDefs, constraints, FFieldDefs);
-    EngineDefsToAdvFieldDefs(cursor.FVisibleFieldDefs, cursor.FFieldDefs, constraints, FAdvFieldDefs);
-    FRestructureFieldDefs = FAdvFieldDefs;
-    if (TKLDIndexDefs *indexes = cursor.GetIndexDefs()) {
+    if (TKLDIndexDefs *indexes = cursor.GetIndexDefs())
         BuildIndexDefs(*indexes, FIndexDefs);
-        EngineIndexDefsToAdvIndexDefs(*indexes, FAdvIndexDefs);
-        FRestructureIndexDefs = FAdvIndexDefs;
-    }
+    FFullDefsPending = true;
+    if (FFullDefsOnDemand)
+        CheckEngineConstraintDefs(cursor.FFieldDefs, constraints);
+    else
+        BuildFullDefs();
     BuildIndexFieldMap();
     FFields.clear();
     for (std::int32_t i = 0; i < FFieldDefs.Count(); ++i) {
@@ -238,13 +244,29 @@ void TKLDDataSet::InternalOpen()
         ActivateFilters();
     else
         DeactivateFilters();
-    AllocKeyBuffers();
     ResetCursorRange();
     SetupCursorHandle();
 }
 
+void TKLDDataSet::BuildFullDefs()
+{
+    FFullDefsPending = false;
+    if (!FHandle)
+        return;
+    TKLDCursor &cursor = *FHandle;
+    const TKLDConstraintDefs empty;
+    const TKLDConstraintDefs &constraints = cursor.FConstraintDefs ? *cursor.FConstraintDefs : empty;
+    EngineDefsToAdvFieldDefs(cursor.FVisibleFieldDefs, cursor.FFieldDefs, constraints, FAdvFieldDefs);
+    FRestructureFieldsPending = true;
+    if (TKLDIndexDefs *indexes = cursor.GetIndexDefs()) {
+        EngineIndexDefsToAdvIndexDefs(*indexes, FAdvIndexDefs);
+        FRestructureIndexesPending = true;
+    }
+}
+
 void TKLDDataSet::InternalClose()
 {
+    FFullDefsPending = false;
     for (TKLDBLOBStream *stream : FBlobStreams)
         stream->Detach();
     FBlobStreams.clear();
@@ -285,9 +307,12 @@ void TKLDDataSet::FreeBuffer(unsigned char *&Buffer) const
 
 // -- Key buffers and the index
 
-void TKLDDataSet::AllocKeyBuffers()
+void TKLDDataSet::AllocKeyBuffers() const
 {
-    TKLDCursor &cursor = RequireHandle(10281);
+    // A closed dataset has none.
+    if (FKeyBuffers[0] || !FHandle)
+        return;
+    TKLDCursor &cursor = *FHandle;
     try {
         for (unsigned char *&buffer : FKeyBuffers) {
             buffer = cursor.AllocateKeyRecordBuffer();
@@ -299,7 +324,7 @@ void TKLDDataSet::AllocKeyBuffers()
     }
 }
 
-void TKLDDataSet::FreeKeyBuffers()
+void TKLDDataSet::FreeKeyBuffers() const
 {
     for (unsigned char *&buffer : FKeyBuffers)
         FreeBuffer(buffer);

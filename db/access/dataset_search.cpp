@@ -152,11 +152,13 @@ void TKLDDataSet::ApplyProjection(const TKLDStringList &FieldNamesList, const TK
     } releasing{*this};
     CloseCursor();
     FExternalHandle = &cursor;
+    FCursorDefsCurrent = &cursor;
     try {
         OpenCursor();
     } catch (...) {
         cursor.FSettingProjection = false;
         FExternalHandle = &cursor;
+        FCursorDefsCurrent = nullptr;
         OpenCursor();
         throw;
     }

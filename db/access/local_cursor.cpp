@@ -446,7 +446,9 @@ void TKLDLocalCursor::RefreshIndexAndConstraintDefs()
 
 TKLDIndexDefs *TKLDLocalCursor::GetIndexDefs()
 {
-    if (FIndexDefs && FTableData)
+    // Asked for several times by every open: copied again only when the
+    // table's indexes changed since.
+    if (FIndexDefs && FTableData && !FIndexDefs->SameAs(FTableData->IndexManager()->IndexDefs()))
         FIndexDefs->Assign(FTableData->IndexManager()->IndexDefs());
     return FIndexDefs.get();
 }

@@ -285,6 +285,8 @@ TKLDCursor *TKLDQuery::BindParamsAndExecute(bool Open)
     if (cursor) {
         cursor->FSettingProjection = true;
         FExternalHandle = cursor;
+        // The statement's result was opened by the statement itself.
+        FCursorDefsCurrent = cursor;
         cursor->FReadOnly = processor.FReadOnly || (Database() && Database()->ReadOnly());
     }
     return cursor;

@@ -2,6 +2,7 @@
 
 #include "db/access/dataset_errors.h"
 #include "db/storage/common/exception.h"
+#include "db/storage/common/same_text.h"
 #include "platform/locale/cp1252.h"
 
 #include <cctype>
@@ -79,8 +80,34 @@ void TParam::Assign(const TParam &Source)
     FBound = Source.FBound;
 }
 
+namespace {
+
+bool IsAscii(std::string_view Text)
+{
+    for (const char c : Text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
 TParam *TParams::FindParam(std::string_view Name) const
 {
+    // Statements bound in a loop look their parameters up by name each time.
+    // An ASCII name is valid UTF-8 and Windows-1252 alike and compares as
+    // its key would, without building the key.
+    if (IsAscii(Name)) {
+        for (const auto &p : FItems) {
+            if (IsAscii(p->Name())) {
+                if (SameText(p->Name(), Name))
+                    return p.get();
+            } else if (NameKey(p->Name()) == NameKey(Name)) {
+                return p.get();
+            }
+        }
+        return nullptr;
+    }
     const std::string wanted = NameKey(Name);
     for (const auto &p : FItems)
         if (NameKey(p->Name()) == wanted)

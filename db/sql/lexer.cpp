@@ -327,8 +327,12 @@ private:
 TKLDLexer::TKLDLexer(std::string_view SQLScript, const TKLDSQLParams *SQLParams, bool NoParams)
     : FSQL(SQLScript)
 {
+    // Only a text with other than ASCII characters can be bad UTF-8.
+    const bool ascii =
+        std::all_of(FSQL.begin(), FSQL.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     try {
-        platform::Utf8ToUtf16(FSQL);
+        if (!ascii)
+            platform::Utf8ToUtf16(FSQL);
     } catch (const std::runtime_error &) {
         throw EKLDException(30360, "SQL text is not valid UTF-8");
     }

@@ -2,6 +2,7 @@
 
 #include "platform/locale/cp1252.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <unordered_map>
@@ -62,6 +63,18 @@ int FindReservedWord(std::string_view Text)
             m.emplace(KReservedWords[i], static_cast<int>(i));
         return m;
     }();
-    const auto found = index.find(platform::UpperCaseCp1252(Text));
+    static const std::size_t longest = [] {
+        std::size_t n = 0;
+        for (const std::string_view word : KReservedWords)
+            n = std::max(n, word.size());
+        return n;
+    }();
+    // Upper-cased in place: no word of the table is longer than the buffer.
+    std::array<char, 64> upper;
+    if (Text.size() > longest || Text.size() > upper.size())
+        return -1;
+    std::copy(Text.begin(), Text.end(), upper.begin());
+    platform::UpperCaseCp1252InPlace(upper.data(), Text.size());
+    const auto found = index.find(std::string_view(upper.data(), Text.size()));
     return found == index.end() ? -1 : found->second;
 }

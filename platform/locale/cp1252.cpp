@@ -81,6 +81,15 @@ std::string describe(char32_t cp)
 }
 
 // Reads one code point of UTF-8 at i and moves i past it.
+// The length of the text's leading run of 7-bit characters.
+std::size_t asciiPrefix(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
+        ++i;
+    return i;
+}
+
 char32_t decodeUtf8(std::string_view s, std::size_t &i)
 {
     auto bad = [&]() -> char32_t {
@@ -160,18 +169,27 @@ bool UnicodeToCp1252(char32_t cp, unsigned char &out)
 
 std::string Cp1252ToUtf8(std::string_view text)
 {
+    // Names and most values are ASCII, the same bytes in both encodings.
+    const std::size_t ascii = asciiPrefix(text);
+    if (ascii == text.size())
+        return std::string(text);
     std::string out;
-    out.reserve(text.size());
-    for (char c : text)
+    out.reserve(text.size() + 8);
+    out.append(text.substr(0, ascii));
+    for (char c : text.substr(ascii))
         appendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(c)));
     return out;
 }
 
 std::string Utf8ToCp1252(std::string_view text)
 {
+    const std::size_t ascii = asciiPrefix(text);
+    if (ascii == text.size())
+        return std::string(text);
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
+    out.append(text.substr(0, ascii));
+    for (std::size_t i = ascii; i < text.size();) {
         char32_t cp = decodeUtf8(text, i);
         unsigned char b;
         if (!UnicodeToCp1252(cp, b))
@@ -193,7 +211,10 @@ std::string Utf16ToCp1252(std::u16string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] < 0x80; ++i)
+        out += static_cast<char>(text[i]);
+    while (i < text.size()) {
         char32_t cp = decodeUtf16(text, i);
         unsigned char b;
         if (!UnicodeToCp1252(cp, b))

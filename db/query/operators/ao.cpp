@@ -57,6 +57,8 @@ TKLDAO::TKLDAO(std::unique_ptr<TKLDAO> LeftAO, std::unique_ptr<TKLDAO> RightAO, 
     else if (FLeftAO && FLeftAO->ResultDataset())
         FResultDataset->SetSessionName(FLeftAO->ResultDataset()->SessionName());
     FDisableTempFiles = (FLeftAO && FLeftAO->FDisableTempFiles) || (FRightAO && FRightAO->FDisableTempFiles);
+    // The operator's tables are its own: the program reads their rows through cursors.
+    FResultDataset->SetFullDefsOnDemand(true);
 }
 
 TKLDAO::~TKLDAO()
@@ -924,6 +926,7 @@ TKLDAOTable::TKLDAOTable(std::string TableName, std::string TableAlias, TKLDData
     : TKLDAO(nullptr, nullptr, std::move(TableName), std::move(TableAlias)), FDatabase(DB)
 {
     FResultDataset = std::move(Table);
+    FResultDataset->SetFullDefsOnDemand(true);
     FResultIsTemporary = false;
     FDisableTempFiles = DB && DB->DisableTempFiles();
     FIsAOTable = true;

@@ -237,6 +237,7 @@ std::unique_ptr<TKLDTable> TKLDSQLRowStatement::OpenSecondTable(const TKLDTable 
     else
         table->SetDatabaseName(Result.DatabaseName());
     table->SetTableName(Result.TableName());
+    table->SetFullDefsOnDemand(true);
     table->Open();
     return table;
 }
@@ -391,14 +392,31 @@ std::vector<std::int32_t> TKLDSQLInsert::TargetFields(const TKLDTable &Table, st
 void TKLDSQLInsert::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, TKLDCursor *)
 {
     RowsAffected = 0;
-    std::unique_ptr<TKLDTargetTable> target = OpenTargetTable(Query, DatabaseFileName, TableName, Password, IntoMemory);
-    TKLDTable &table = *target->Table;
-    table.Open();
-    if (InternalSelecter)
-        InsertFromSelect(Query, table);
-    else
-        InsertValues(table);
-    table.Close();
+    // A table of another file comes with a database of its own, made for each run.
+    const bool keep = DatabaseFileName.empty() && !IntoMemory && !Query.InMemory();
+    if (!keep || !FTarget || FTargetSession != Query.SessionName() || FTargetDatabase != Query.DatabaseName()) {
+        FTarget.reset();
+        FTarget = OpenTargetTable(Query, DatabaseFileName, TableName, Password, IntoMemory);
+        FTarget->Table->SetOpenUnpositioned(true);
+        FTarget->Table->SetFullDefsOnDemand(true);
+        FTargetSession = Query.SessionName();
+        FTargetDatabase = Query.DatabaseName();
+    }
+    try {
+        TKLDTable &table = *FTarget->Table;
+        table.Open();
+        if (InternalSelecter)
+            InsertFromSelect(Query, table);
+        else
+            InsertValues(table);
+        table.Close();
+    } catch (...) {
+        // What failed goes with its component, closed as it goes.
+        FTarget.reset();
+        throw;
+    }
+    if (!keep)
+        FTarget.reset();
 }
 
 namespace {

@@ -73,6 +73,12 @@ private:
 
     TToken FValuesToken;
     TToken FSelectToken;
+    // The target component of the last run, closed; a prepared INSERT run
+    // again on the query's own database takes it back instead of making
+    // another. FTargetSession and FTargetDatabase are the names it was made for.
+    std::unique_ptr<TKLDTargetTable> FTarget;
+    std::string FTargetSession;
+    std::string FTargetDatabase;
 };
 
 class TKLDSQLUpdate : public TKLDSQLRowStatement {

@@ -11,20 +11,26 @@ bool SameText(std::string_view A, std::string_view B)
                       [](char a, char b) { return platform::UpperCaseCp1252(a) == platform::UpperCaseCp1252(b); });
 }
 
-namespace {
-
-bool IsAscii(std::string_view Text)
-{
-    return std::all_of(Text.begin(), Text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-} // namespace
-
 bool SameUtf8Text(std::string_view A, std::string_view B)
 {
-    // ASCII is the same in both: nearly every name needs no conversion.
-    if (A == B || (IsAscii(A) && IsAscii(B)))
-        return SameText(A, B);
+    // ASCII is the same in both: nearly every name needs no conversion. An
+    // ASCII character converts to itself at the same place, so the names
+    // differ at the first ASCII pair that differs, and an ASCII run cannot
+    // match a longer name.
+    if (A == B)
+        return true;
+    const std::size_t common = std::min(A.size(), B.size());
+    std::size_t i = 0;
+    for (; i < common; ++i) {
+        const auto a = static_cast<unsigned char>(A[i]);
+        const auto b = static_cast<unsigned char>(B[i]);
+        if ((a | b) >= 0x80)
+            break;
+        if (platform::UpperCaseCp1252(static_cast<char>(a)) != platform::UpperCaseCp1252(static_cast<char>(b)))
+            return false;
+    }
+    if (i == common)
+        return A.size() == B.size();
     std::string a, b;
     try {
         a = platform::Utf8ToCp1252(A);

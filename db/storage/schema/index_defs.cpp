@@ -160,6 +160,23 @@ TKLDMetaObjectDef *TKLDIndexDefs::InternalAddCreated()
     return FDefsList[InternalAdd(std::make_unique<TKLDIndexDef>())].get();
 }
 
+bool TKLDIndexDefs::SameAs(const TKLDIndexDefs &Source) const
+{
+    if (GetCount() != Source.GetCount())
+        return false;
+    for (std::int32_t i = 0; i < GetCount(); ++i) {
+        const TKLDIndexDef &a = *GetIndexDef(i);
+        const TKLDIndexDef &b = *Source.GetIndexDef(i);
+        if (a.FName != b.FName || a.FObjectID != b.FObjectID || a.FSchemaName != b.FSchemaName ||
+            a.FSchemaID != b.FSchemaID || a.FIndexType != b.FIndexType || a.FUnique != b.FUnique ||
+            a.FPrimary != b.FPrimary || a.FRootPageNo != b.FRootPageNo || a.FTemporary != b.FTemporary ||
+            a.FSessionID != b.FSessionID || a.FTableState != b.FTableState || a.FNeedRebuild != b.FNeedRebuild ||
+            a.FIndexColumns != b.FIndexColumns)
+            return false;
+    }
+    return true;
+}
+
 void TKLDIndexDefs::LoadFromStream(TKLDStream &Stream)
 {
     Clear();

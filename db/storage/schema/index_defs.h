@@ -30,6 +30,8 @@ struct TKLDIndexColumn {
     bool FCaseInsensitive = false;
     // The most bytes of the column's value an index key keeps.
     std::int32_t FMaxIndexedSize = 0;
+
+    bool operator==(const TKLDIndexColumn &) const = default;
 };
 
 class TKLDIndexDef : public TKLDMetaObjectDef {
@@ -103,6 +105,8 @@ public:
     TKLDMetaObjectDef *InternalAddCreated() override;
     void LoadFromStream(TKLDStream &Stream) override;
     void SaveToStream(TKLDStream &Stream) const override;
+    // Whether Assign(Source) would leave the list as it is.
+    bool SameAs(const TKLDIndexDefs &Source) const;
 
 protected:
     std::string_view ClassName() const override { return "TKLDIndexDefs"; }

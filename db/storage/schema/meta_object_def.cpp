@@ -114,6 +114,7 @@ TKLDMetaObjectDef *TKLDMetaObjectDefs::InternalAddCreated()
 void TKLDMetaObjectDefs::Assign(const TKLDMetaObjectDefs &Source)
 {
     Clear();
+    FDefsList.reserve(Source.FDefsList.size());
     for (const auto &def : Source.FDefsList) {
         if (GetDefNumberByName(def->FName) >= 0)
             throw EKLDException(10424, "Duplicate field name %s", {def->FName});

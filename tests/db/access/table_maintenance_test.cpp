@@ -230,6 +230,63 @@ TEST_F(TableMaintenance, BatchMoveModes)
     EXPECT_EQ(bare->RecordCount(), 3);
 }
 
+TEST_F(TableMaintenance, RestructureDefinitionsAreThoseOfTheLastOpen)
+{
+    auto table = Customers("TbCLT", {{1, "un"}});
+    // Editing the full definitions leaves the structure to restructure as it was opened.
+    table->AdvFieldDefs()[1].Name = "AUTRE";
+    table->AdvFieldDefs().Add("SOLDE", aftDouble);
+    table->AdvIndexDefs().Clear();
+    ASSERT_EQ(table->RestructureFieldDefs().Count(), 2);
+    EXPECT_EQ(table->RestructureFieldDefs()[1].Name, "NOM");
+    EXPECT_EQ(table->RestructureIndexDefs().Count(), 1);
+    // An edit of the structure lasts until the next open.
+    table->RestructureFieldDefs().DeleteFieldDef("NOM");
+    table->Close();
+    EXPECT_EQ(table->RestructureFieldDefs().Count(), 1);
+    table->Open();
+    EXPECT_EQ(table->RestructureFieldDefs().Count(), 2);
+    EXPECT_EQ(table->RestructureIndexDefs().Count(), 1);
+    EXPECT_EQ(table->AdvFieldDefs()[1].Name, "NOM");
+}
+
+TEST_F(TableMaintenance, DefinitionsBuiltOnDemandAreThoseAnOpenBuilds)
+{
+    Customers("TbCLT", {{1, "un"}})->Close();
+    auto eager = Table("TbCLT");
+    auto lazy = Table("TbCLT");
+    lazy->SetFullDefsOnDemand(true);
+    eager->Open();
+    lazy->Open();
+    for (TKLDTable *table : {eager.get(), lazy.get()}) {
+        ASSERT_EQ(table->AdvFieldDefs().Count(), 2);
+        EXPECT_EQ(table->AdvFieldDefs()[0].Name, "ID");
+        EXPECT_TRUE(table->AdvFieldDefs()[0].Required);
+        EXPECT_EQ(table->AdvFieldDefs()[1].Size, 30);
+        ASSERT_EQ(table->AdvIndexDefs().Count(), 1);
+        EXPECT_EQ(table->AdvIndexDefs()[0].Fields, "ID");
+        EXPECT_EQ(table->RestructureFieldDefs().Count(), 2);
+        EXPECT_EQ(table->RestructureIndexDefs().Count(), 1);
+    }
+}
+
+TEST_F(TableMaintenance, AnOpenTableSeesIndexesAddedAndDeletedThroughAnother)
+{
+    auto table = Customers("TbCLT", {{1, "un"}});
+    auto other = Table("TbCLT");
+    other->Open();
+    table->AddIndex("IdxNom", "NOM", 0);
+    other->UpdateIndexDefs();
+    EXPECT_NE(other->IndexDefs().Find("IdxNom"), nullptr);
+    other->SetIndexName("IdxNom");
+    EXPECT_EQ(other->FieldByName("NOM").AsString(), "un");
+    other->SetIndexName("");
+    table->DeleteIndex("IdxNom");
+    other->UpdateIndexDefs();
+    EXPECT_EQ(other->IndexDefs().Find("IdxNom"), nullptr);
+    EXPECT_NE(other->IndexDefs().Find("PK"), nullptr);
+}
+
 TEST_F(TableMaintenance, RestructureKeepsRowsOrLeavesTheTableAsItWas)
 {
     auto table = Customers("TbCLT", {{1, "un"}, {2, "deux"}});

@@ -52,6 +52,33 @@ TEST_F(Query, ParametersFollowTheText)
     EXPECT_THROW(FQuery->ParamByName("Nope"), EDatabaseError);
 }
 
+TEST_F(Query, ParameterNamesCompareWithoutCase)
+{
+    FQuery->SetSQLText("SELECT :Id, :Daté, :Œuvre, :Id2 FROM T");
+    ASSERT_EQ(FQuery->ParamCount(), 4);
+    const struct {
+        const char *Asked;
+        const char *Found; // nullptr: no such parameter
+    } cases[] = {
+        {"Id", "Id"},     {"id", "Id"},     {"ID", "Id"},       {"iD2", "Id2"},
+        {"Daté", "Daté"}, {"DATÉ", "Daté"}, {"daté", "Daté"},   {"œuvre", "Œuvre"},
+        {"Date", nullptr}, {"I", nullptr},  {"Id ", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Asked);
+        const TParam *found = FQuery->Params().FindParam(c.Asked);
+        if (!c.Found) {
+            EXPECT_EQ(found, nullptr);
+            continue;
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->Name(), c.Found);
+    }
+    // A name the engine cannot hold is refused, not merely missing.
+    EXPECT_EQ(NativeErrorOf([&] { FQuery->Params().FindParam("\xff"); }), 30360);
+    EXPECT_EQ(NativeErrorOf([&] { FQuery->Params().FindParam("Ī"); }), 30374);
+}
+
 TEST_F(Query, PreparedStatementsStayBetweenRuns)
 {
     FQuery->SetSQLText("CREATE TABLE IF NOT EXISTS :T (A INTEGER)");

@@ -21,6 +21,9 @@ TEST(Cp1252, RoundTripsEveryByte)
     EXPECT_EQ(Utf16ToCp1252(Cp1252ToUtf16(all)), all);
     EXPECT_EQ(Cp1252ToUtf8("\x80\x9c\xe9"), "€œé");
     EXPECT_EQ(Utf8ToCp1252("Œuvre à 5 €"), "\x8cuvre \xe0 5 \x80");
+    EXPECT_EQ(Utf8ToCp1252("Prix à 5 €"), "Prix \xe0 5 \x80");
+    EXPECT_EQ(Cp1252ToUtf8("Caf\xe9 \x80"), "Café €");
+    EXPECT_EQ(Utf16ToCp1252(u"Prix à 5 €"), "Prix \xe0 5 \x80");
     EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("žluť 😀")), "žluť 😀");
 }
 
@@ -33,7 +36,7 @@ TEST(Cp1252, RefusesWhatItCannotHoldNamingIt)
     };
     for (const Case &c : {Case{"prix Ω", 0x3A9, "U+03A9 \"Ω\""}, Case{"a😀", 0x1F600, "U+1F600"},
                           Case{"\xC3(", 0xC3, "0xC3"}, Case{"\xE2\x82", 0xE2, "0xE2"},
-                          Case{"\xC0\xAF", 0xC0, "0xC0"}}) {
+                          Case{"\xC0\xAF", 0xC0, "0xC0"}, Case{"ab\xC3(", 0xC3, "offset 2"}}) {
         try {
             Utf8ToCp1252(c.utf8);
             ADD_FAILURE() << c.named;

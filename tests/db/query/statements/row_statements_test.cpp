@@ -420,6 +420,35 @@ TEST_F(RowStatements, APreparedInsertIsParsedOnceForValuesOfTheSameTypes)
     EXPECT_EQ(Rows("SELECT A FROM T WHERE B = 'sept'"), (V{"7", "8"}));
 }
 
+// A prepared INSERT holds nothing on its table between runs, not even after
+// a run that failed: the table can be changed, dropped and made again, and
+// the next run writes into the table as it is then.
+TEST_F(RowStatements, APreparedInsertLeavesItsTableFreeBetweenRuns)
+{
+    Exec("CREATE TABLE T (A INTEGER, B VARCHAR(10), PRIMARY KEY (A))");
+    TKLDQuery insert("qInsert");
+    insert.SetDatabaseName("db");
+    insert.SetSQLText("INSERT INTO T (A, B) VALUES (:A, :B)");
+    insert.Prepare();
+    const auto run = [&](std::int32_t A) {
+        insert.ParamByName("A").SetAsInteger(A);
+        insert.ParamByName("B").SetAsString("b" + std::to_string(A));
+        insert.ExecSQL();
+    };
+    run(1);
+    EXPECT_ANY_THROW(run(1));
+    Exec("ALTER TABLE T ADD (C INTEGER)");
+    run(2);
+    EXPECT_EQ(Rows("SELECT * FROM T"), (V{"1,b1,-", "2,b2,-"}));
+    Exec("DROP TABLE T");
+    EXPECT_ANY_THROW(run(3));
+    Exec("CREATE TABLE T (Z FLOAT, B VARCHAR(10), A INTEGER)");
+    run(4);
+    EXPECT_EQ(Rows("SELECT * FROM T"), (V{"-,b4,4"}));
+    EXPECT_TRUE(insert.Prepared());
+    insert.UnPrepare();
+}
+
 // A document's lines as a save writes them: the prepared INSERT run 1,000
 // times in one transaction keeps the statement its first run parsed. The
 // batch that is rolled back leaves the committed one whole, and its key
