@@ -39,21 +39,6 @@ protected:
         Exec("DELETE FROM h WHERE id = 3");
         Exec("INSERT INTO h VALUES (7, 20, 1, 'm')");
     }
-    // The rows in the order given, fields joined by ",", NULL as "-".
-    std::vector<std::string> Rows(const std::string &SQL)
-    {
-        FQuery->Close();
-        FQuery->SetSQLText(SQL);
-        FQuery->Open();
-        std::vector<std::string> rows;
-        for (FQuery->First(); !FQuery->Eof(); FQuery->Next()) {
-            std::string row;
-            for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i)
-                row += (i ? "," : "") + (FQuery->Fields(i).IsNull() ? std::string("-") : FQuery->Fields(i).AsString());
-            rows.push_back(row);
-        }
-        return rows;
-    }
 };
 
 TEST_F(GroupPaths, GroupsSortedInMemoryGiveTheIndexedRowsInTheirOrder)
@@ -84,7 +69,7 @@ TEST_F(GroupPaths, GroupsSortedInMemoryGiveTheIndexedRowsInTheirOrder)
          "FROM g"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Rows(c.SQL), Rows(c.Plain)) << c.SQL;
+        EXPECT_EQ(RowsAsRead(c.SQL), RowsAsRead(c.Plain)) << c.SQL;
     // A table in memory, its freed slots taken again.
     Exec("CREATE TABLE MEMORY t (id INTEGER, k INTEGER, x FLOAT, m MEMO)");
     for (const char *row : {"(1, 2, 1e16, 'm')", "(2, 1, 1, 'm')", "(3, 2, 1, 'm')", "(4, NULL, 1, 'm')",
@@ -92,11 +77,12 @@ TEST_F(GroupPaths, GroupsSortedInMemoryGiveTheIndexedRowsInTheirOrder)
         Exec(std::string("INSERT INTO MEMORY t VALUES ") + row);
     Exec("DELETE FROM MEMORY t WHERE id = 3");
     Exec("INSERT INTO MEMORY t VALUES (7, 2, 1, 'm')");
-    EXPECT_EQ(Rows("SELECT k, SUM(x), COUNT(*) FROM MEMORY t GROUP BY k"),
-              Rows("SELECT k, SUM(x), COUNT(*) FROM MEMORY t GROUP BY k HAVING COUNT(m) >= 0"));
+    EXPECT_EQ(RowsAsRead("SELECT k, SUM(x), COUNT(*) FROM MEMORY t GROUP BY k"),
+              RowsAsRead("SELECT k, SUM(x), COUNT(*) FROM MEMORY t GROUP BY k HAVING COUNT(m) >= 0"));
+    Exec("DROP TABLE MEMORY t");
     // The groups themselves, so that both plans cannot be wrong together:
     // NULL first, and each sum taken in record order.
-    EXPECT_EQ(Rows("SELECT k, COUNT(*) AS n, SUM(x) - 2 AS s FROM h GROUP BY k"),
+    EXPECT_EQ(RowsAsRead("SELECT k, COUNT(*) AS n, SUM(x) - 2 AS s FROM h GROUP BY k"),
               (std::vector<std::string>{"-,1,0", "10,2,-1,25", "20,3,-2"}));
 }
 

@@ -40,31 +40,6 @@ protected:
         Exec("INSERT INTO b VALUES (80, 3, 2, 6)");
         Exec("INSERT INTO c VALUES (2, 3, 'c2c')");
     }
-    // The rows in the order given, fields joined by ",", NULL as "-".
-    std::vector<std::string> Rows(const std::string &SQL)
-    {
-        FQuery->Close();
-        FQuery->SetSQLText(SQL);
-        FQuery->Open();
-        std::vector<std::string> rows;
-        for (FQuery->First(); !FQuery->Eof(); FQuery->Next()) {
-            std::string row;
-            for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i)
-                row += (i ? "," : "") + (FQuery->Fields(i).IsNull() ? std::string("-") : FQuery->Fields(i).AsString());
-            rows.push_back(row);
-        }
-        return rows;
-    }
-    std::vector<std::string> Columns(const std::string &SQL)
-    {
-        FQuery->Close();
-        FQuery->SetSQLText(SQL);
-        FQuery->Open();
-        std::vector<std::string> names;
-        for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i)
-            names.push_back(FQuery->Fields(i).FieldName());
-        return names;
-    }
 };
 
 TEST_F(JoinPaths, HashedJoinsGiveTheMergedRowsInTheirOrder)
@@ -116,19 +91,19 @@ TEST_F(JoinPaths, HashedJoinsGiveTheMergedRowsInTheirOrder)
          "SELECT a.v, b.w FROM a JOIN b ON a.k = b.k AND a.k - b.k = 0 WHERE a.id > 100"},
     };
     for (const auto &c : cases) {
-        const std::vector<std::string> plain = Rows(c.Plain);
-        EXPECT_EQ(Rows(c.SQL), plain) << c.SQL;
+        const std::vector<std::string> plain = RowsAsRead(c.Plain);
+        EXPECT_EQ(RowsAsRead(c.SQL), plain) << c.SQL;
         EXPECT_EQ(Columns(c.SQL), Columns(c.Plain)) << c.SQL;
     }
     // The rows themselves, so that both plans cannot be wrong together: b's
     // row 80 took the slot of a deleted row, and equal keys come in slot order.
-    EXPECT_EQ(Rows("SELECT a.id, b.id FROM a, b WHERE a.k = b.k"),
+    EXPECT_EQ(RowsAsRead("SELECT a.id, b.id FROM a, b WHERE a.k = b.k"),
               (std::vector<std::string>{"1,10", "1,50", "3,10", "3,50", "4,30", "4,80", "4,60", "7,30", "7,80",
                                         "7,60"}));
-    EXPECT_EQ(Rows("SELECT b.id, c.s FROM b, c WHERE b.n = c.k AND b.k = c.n"),
+    EXPECT_EQ(RowsAsRead("SELECT b.id, c.s FROM b, c WHERE b.n = c.k AND b.k = c.n"),
               (std::vector<std::string>{"30,c2c", "80,c2c", "60,c4b"}));
-    EXPECT_EQ(Rows("SELECT a.v FROM (a JOIN b ON a.k = b.k) JOIN (c JOIN d ON c.n = d.k) ON b.n = c.k").size(), 16u);
-    EXPECT_EQ(Rows("SELECT v FROM a WHERE id IN (SELECT b.w FROM b, c WHERE b.n = c.k)"),
+    EXPECT_EQ(RowsAsRead("SELECT a.v FROM (a JOIN b ON a.k = b.k) JOIN (c JOIN d ON c.n = d.k) ON b.n = c.k").size(), 16u);
+    EXPECT_EQ(RowsAsRead("SELECT v FROM a WHERE id IN (SELECT b.w FROM b, c WHERE b.n = c.k)"),
               (std::vector<std::string>{"a1", "a7", "a2", "a5", "a3"}));
 }
 
@@ -137,8 +112,8 @@ TEST_F(JoinPaths, RowsKeptInATableKeepEveryJoinedColumn)
     Exec("SELECT a.v, b.w INTO r1 FROM a JOIN b ON a.k = b.k");
     Exec("SELECT a.v, b.w INTO r2 FROM a JOIN b ON a.k = b.k AND a.k - b.k = 0");
     EXPECT_EQ(Columns("SELECT * FROM r1"), Columns("SELECT * FROM r2"));
-    EXPECT_EQ(Rows("SELECT * FROM r1"), Rows("SELECT * FROM r2"));
-    EXPECT_EQ(Rows("SELECT * FROM r1").size(), 10u);
+    EXPECT_EQ(RowsAsRead("SELECT * FROM r1"), RowsAsRead("SELECT * FROM r2"));
+    EXPECT_EQ(RowsAsRead("SELECT * FROM r1").size(), 10u);
 }
 
 // A comma list of three tables or more, linked by equalities, is joined at
@@ -185,8 +160,8 @@ TEST_F(JoinPaths, ChainsJoinedAtOnceGiveTheLeftToRightRowsInTheirOrder)
          "SELECT v FROM a WHERE id IN (SELECT b.w FROM c, d, b WHERE b.n = c.k AND c.n = d.k AND c.k - d.k < 1000)"},
     };
     for (const auto &c : cases) {
-        const std::vector<std::string> plain = Rows(c.Plain);
-        EXPECT_EQ(Rows(c.SQL), plain) << c.SQL;
+        const std::vector<std::string> plain = RowsAsRead(c.Plain);
+        EXPECT_EQ(RowsAsRead(c.SQL), plain) << c.SQL;
         EXPECT_EQ(Columns(c.SQL), Columns(c.Plain)) << c.SQL;
     }
     // A table in memory, its freed slots taken again.
@@ -195,14 +170,15 @@ TEST_F(JoinPaths, ChainsJoinedAtOnceGiveTheLeftToRightRowsInTheirOrder)
         Exec(std::string("INSERT INTO MEMORY p VALUES ") + row);
     Exec("DELETE FROM MEMORY p WHERE id = 3");
     Exec("INSERT INTO MEMORY p VALUES (6, 3)");
-    EXPECT_EQ(Rows("SELECT p.id, a.id, b.id FROM MEMORY p, a, b WHERE a.k = b.k AND b.k = p.k"),
-              Rows("SELECT p.id, a.id, b.id FROM MEMORY p, a, b WHERE a.k = b.k AND b.k = p.k AND p.id - a.id < 1000"));
-    EXPECT_EQ(Rows("SELECT p.id, a.id, b.id FROM a, MEMORY p, b WHERE a.k = p.k AND b.k = p.k"),
-              Rows("SELECT p.id, a.id, b.id FROM a, MEMORY p, b WHERE a.k = p.k AND b.k = p.k AND p.id - a.id < 1000"));
+    EXPECT_EQ(RowsAsRead("SELECT p.id, a.id, b.id FROM MEMORY p, a, b WHERE a.k = b.k AND b.k = p.k"),
+              RowsAsRead("SELECT p.id, a.id, b.id FROM MEMORY p, a, b WHERE a.k = b.k AND b.k = p.k AND p.id - a.id < 1000"));
+    EXPECT_EQ(RowsAsRead("SELECT p.id, a.id, b.id FROM a, MEMORY p, b WHERE a.k = p.k AND b.k = p.k"),
+              RowsAsRead("SELECT p.id, a.id, b.id FROM a, MEMORY p, b WHERE a.k = p.k AND b.k = p.k AND p.id - a.id < 1000"));
+    Exec("DROP TABLE MEMORY p");
     // The same rows whatever the order of the list, so that both plans
     // cannot be wrong together.
-    std::vector<std::string> linked = Rows("SELECT a.id, b.id, c.s, d.w FROM a, b, c, d WHERE a.k = b.k AND b.n = c.k AND c.n = d.k");
-    std::vector<std::string> shuffled = Rows("SELECT a.id, b.id, c.s, d.w FROM d, a, c, b WHERE a.k = b.k AND b.n = c.k AND c.n = d.k");
+    std::vector<std::string> linked = RowsAsRead("SELECT a.id, b.id, c.s, d.w FROM a, b, c, d WHERE a.k = b.k AND b.n = c.k AND c.n = d.k");
+    std::vector<std::string> shuffled = RowsAsRead("SELECT a.id, b.id, c.s, d.w FROM d, a, c, b WHERE a.k = b.k AND b.n = c.k AND c.n = d.k");
     EXPECT_FALSE(linked.empty());
     EXPECT_NE(linked, shuffled);
     std::sort(linked.begin(), linked.end());

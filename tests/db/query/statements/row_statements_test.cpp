@@ -30,22 +30,10 @@ protected:
         Exec(SQL);
         return FQuery->RowsAffected();
     }
-    // The rows of a SELECT, fields joined by ",", NULL as "-", sorted.
+    // The rows of a SELECT, sorted.
     std::vector<std::string> Rows(const std::string &SQL)
     {
-        FQuery->Close();
-        FQuery->SetSQLText(SQL);
-        FQuery->Open();
-        std::vector<std::string> rows;
-        for (FQuery->First(); !FQuery->Eof(); FQuery->Next()) {
-            std::string row;
-            for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i) {
-                const TField &field = FQuery->Fields(i);
-                row += (i ? "," : "") + (field.IsNull() ? std::string("-") : field.AsString());
-            }
-            rows.push_back(row);
-        }
-        FQuery->Close();
+        std::vector<std::string> rows = RowsAsRead(SQL);
         std::sort(rows.begin(), rows.end());
         return rows;
     }

@@ -61,14 +61,6 @@ protected:
         std::snprintf(text, sizeof text, "%.10g", Field.AsFloat());
         return text;
     }
-    std::vector<std::string> Columns(const std::string &SQL)
-    {
-        Open(SQL);
-        std::vector<std::string> names;
-        for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i)
-            names.push_back(FQuery->Fields(i).FieldName());
-        return names;
-    }
     int OpenError(const std::string &SQL, std::string *Message = nullptr)
     {
         return NativeErrorOf([&] { Open(SQL); }, Message);

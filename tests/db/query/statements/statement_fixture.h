@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 class StatementTest : public ::testing::Test {
 protected:
@@ -45,6 +46,35 @@ protected:
     int ErrorOf(const std::string &SQL, std::string *Message = nullptr)
     {
         return NativeErrorOf([&] { Exec(SQL); }, Message);
+    }
+    // The rows of a SELECT in the order read, fields joined by ",", NULL as "-".
+    std::vector<std::string> RowsAsRead(const std::string &SQL)
+    {
+        FQuery->Close();
+        FQuery->SetSQLText(SQL);
+        FQuery->Open();
+        std::vector<std::string> rows;
+        for (FQuery->First(); !FQuery->Eof(); FQuery->Next()) {
+            std::string row;
+            for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i) {
+                const TField &field = FQuery->Fields(i);
+                row += (i ? "," : "") + (field.IsNull() ? std::string("-") : field.AsString());
+            }
+            rows.push_back(row);
+        }
+        FQuery->Close();
+        return rows;
+    }
+    std::vector<std::string> Columns(const std::string &SQL)
+    {
+        FQuery->Close();
+        FQuery->SetSQLText(SQL);
+        FQuery->Open();
+        std::vector<std::string> names;
+        for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i)
+            names.push_back(FQuery->Fields(i).FieldName());
+        FQuery->Close();
+        return names;
     }
     std::unique_ptr<TKLDTable> Table(const std::string &Name)
     {
