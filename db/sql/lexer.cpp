@@ -361,21 +361,29 @@ const TKLDVariant *TKLDLexer::NewValue(const TParamSource &Source, const TKLDSQL
 
 bool TKLDLexer::CanRebind(const TKLDSQLParams *SQLParams) const
 {
+    FRebindValues.clear();
     if (FValuesRead)
         return false;
+    FRebindValues.reserve(FParamValues.size());
     for (std::size_t i = 0; i < FParamValues.size(); ++i) {
         const TKLDVariant *value = NewValue(FParamSources[i], SQLParams);
         const TKLDVariant &old = *FParamValues[i];
-        if (!value || value->DataType() != old.DataType() || value->IsNull() != old.IsNull())
+        if (!value || value->DataType() != old.DataType() || value->IsNull() != old.IsNull()) {
+            FRebindValues.clear();
             return false;
+        }
+        FRebindValues.push_back(value);
     }
     return true;
 }
 
 void TKLDLexer::Rebind(const TKLDSQLParams *SQLParams)
 {
+    // The values CanRebind found for these parameters, each looked up once.
+    const bool found = FRebindValues.size() == FParamValues.size();
     for (std::size_t i = 0; i < FParamValues.size(); ++i)
-        FParamValues[i]->Assign(*NewValue(FParamSources[i], SQLParams), true);
+        FParamValues[i]->Assign(found ? *FRebindValues[i] : *NewValue(FParamSources[i], SQLParams), true);
+    FRebindValues.clear();
 }
 
 TSQLCommand *TKLDLexer::Current()

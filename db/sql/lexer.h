@@ -127,6 +127,8 @@ private:
     std::vector<std::unique_ptr<TKLDVariant>> FParamValues;
     std::vector<TParamSource> FParamSources;
     bool FValuesRead = false;
+    // What the last CanRebind found, in the order of FParamValues.
+    mutable std::vector<const TKLDVariant *> FRebindValues;
 };
 
 // True for a reserved-word token that is Word, or any one when Word is rwNone.
