@@ -242,6 +242,19 @@ void TKLDQuery::SetParamsFromMaster()
     }
 }
 
+namespace {
+
+// A text of ASCII characters other than NUL.
+bool IsAscii(const std::string &Text)
+{
+    return std::all_of(Text.begin(), Text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u > 0 && u < 0x80;
+    });
+}
+
+} // namespace
+
 TKLDCursor *TKLDQuery::BindParamsAndExecute(bool Open)
 {
     TKLDSQLProcessor &processor = *FStmtHandle;
@@ -273,7 +286,15 @@ TKLDCursor *TKLDQuery::BindParamsAndExecute(bool Open)
                 value.Clear(bftWideVarchar);
                 value.SetAsWideString(platform::Utf8ToUtf16(param.Value().AsString()));
                 break;
-            default: value.SetAsVariant(EngineKeyValues(param.Value())); break;
+            default:
+                // An ASCII text is the same bytes in UTF-8, UTF-16 and the
+                // 8-bit text it becomes: it skips the UTF-16 copy.
+                if (const Variant &given = param.Value();
+                    value.DataType() == bftVarchar && given.VarType() == varString && IsAscii(given.AsString()))
+                    value.SetAsAnsiString(given.AsString());
+                else
+                    value.SetAsVariant(EngineKeyValues(given));
+                break;
             }
         }
     }

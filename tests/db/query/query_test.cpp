@@ -8,6 +8,11 @@
 #include "db/access/field.h"
 #include "db/query/sql_processor.h"
 #include "db/sql/variant.h"
+#include "platform/locale/cp1252.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -124,6 +129,33 @@ TEST_F(Query, ParametersBoundByFieldType)
     EXPECT_DOUBLE_EQ(bound.GetValue(4)->AsTTime(), 0.75);
     EXPECT_EQ(bound.GetValue(5)->Name, "Nom");
     EXPECT_EQ(bound.GetValue(5)->AsWideString(), u"Crémerie");
+}
+
+TEST_F(Query, TextParametersBindAsTheirUtf16Form)
+{
+    // Each text bound as a string parameter holds what its UTF-16 form
+    // gives when narrowed to 8 bits: type, NULL, size and bytes.
+    const std::vector<std::string> texts = {"", "A", "L'Atelier 12", "05/03/2024", "12,50", std::string(300, 'x'),
+                                            "a\x7F~", "Crémerie", "€uro", "é", std::string("a\0b", 3)};
+    FQuery->SetParamCheck(false);
+    FQuery->SetSQLText("CREATE TABLE IF NOT EXISTS T (A INTEGER)");
+    FQuery->Params().CreateParam("Nom");
+    FQuery->Prepare();
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text);
+        FQuery->ParamByName("Nom").SetAsString(text);
+        FQuery->ExecSQL();
+        const TKLDVariant &bound = *FQuery->StmtHandle()->FSQLParams.GetValue(0);
+        TKLDVariant expected;
+        expected.Clear(bftVarchar);
+        expected.SetAsWideString(platform::Utf8ToUtf16(text));
+        EXPECT_EQ(bound.DataType(), expected.DataType());
+        EXPECT_EQ(bound.IsNull(), expected.IsNull());
+        ASSERT_EQ(bound.DataSize(), expected.DataSize());
+        if (expected.DataSize() > 0) {
+            EXPECT_EQ(std::memcmp(bound.pData(), expected.pData(), static_cast<std::size_t>(expected.DataSize())), 0);
+        }
+    }
 }
 
 TEST_F(Query, ParametersFromTheMaster)
