@@ -501,7 +501,9 @@ int TKLDBTreeRecordIndex::CompareRecordBuffersByIndex(const std::uint8_t *Buffer
                                                       std::int32_t IndexFieldCount)
 {
     const TCompareScope scope(FKeyRef, IndexFieldCount);
-    TKLDKeyBuffer a = FKeyRef.AllocFullKeyBuffer(), b = FKeyRef.AllocFullKeyBuffer();
+    // Condition merging and range checks compare keys for every candidate:
+    // the two keys live on the stack when they fit.
+    const TKLDScopedKeyBuffer a(FKeyRef.FFullKeySize), b(FKeyRef.FFullKeySize);
     FKeyRef.MakeFullKeyFromRecordBuffer(Buffer1, a.get());
     FKeyRef.MakeFullKeyFromRecordBuffer(Buffer2, b.get());
     return FKeyRef.CompareFullKeys(a.get(), b.get());
@@ -528,9 +530,16 @@ std::int64_t TKLDBTreeRecordIndex::GetApproxRangeRecordCount(
 {
     const bool firstIsLower = CompareConditions(RangeCondition1, RangeCondition2) < 0;
     const TKLDScanSearchCondition &lower = firstIsLower ? RangeCondition1 : RangeCondition2;
-    TKLDScanSearchCondition upper;
-    upper.Assign(firstIsLower ? RangeCondition2 : RangeCondition1);
-    upper.KeyFieldCount = lower.KeyFieldCount;
+    const TKLDScanSearchCondition &given = firstIsLower ? RangeCondition2 : RangeCondition1;
+    // The upper end is read over the lower end's columns; a copy only when
+    // it has a different count of them.
+    TKLDScanSearchCondition widened;
+    if (given.KeyFieldCount != lower.KeyFieldCount) {
+        widened.Assign(given);
+        widened.KeyFieldCount = lower.KeyFieldCount;
+    }
+    const TKLDScanSearchCondition &upper =
+        given.KeyFieldCount != lower.KeyFieldCount ? widened : given;
     TKLDKeyPath from, to;
     if (!FindByCondition(SessionID, true, lower, false, from, 20125))
         return 0;

@@ -100,6 +100,48 @@ TEST_P(IndexRange, ComparisonsNeverSelectNullKeys)
     }
 }
 
+TEST_P(IndexRange, MergedBoundsOnWideAndCompoundKeysAgreeWithTheScan)
+{
+    // Keys longer than most, alike over their first 280 characters, and a
+    // two-column index whose bounds cover one or both columns.
+    const std::string pad(280, 'x');
+    const auto key = [&](char c) { return "'" + pad + c + "'"; };
+    const std::string wheres[] = {
+        "K > " + key('b') + " AND K >= " + key('c'),
+        "K >= " + key('b') + " AND K < " + key('d') + " AND K <= " + key('e'),
+        "K = " + key('c') + " AND K = " + key('c'),
+        "K = " + key('c') + " AND K = " + key('d'),
+        "K > " + key('a') + " AND K < " + key('z') + " AND K <> " + key('c'),
+        "N = 2 AND M > 1 AND M < 9",
+        "N = 2 AND M >= 3 AND M > 1",
+        "N >= 1 AND N < 3 AND M > 3",
+        "N > 1 AND N <= 3",
+        "N = 3 AND M = 4 AND N = 3",
+    };
+    std::vector<V> plain;
+    for (const char *index : {"", "CREATE INDEX I ON T (K)", "CREATE INDEX I ON T (N, M)",
+                              "CREATE UNIQUE INDEX I ON T (N DESC, M)"}) {
+        Exec("CREATE TABLE T (A INTEGER, K VARCHAR(300), N INTEGER, M INTEGER)");
+        FMade = true;
+        for (int i = 1; i <= 12; ++i)
+            Exec("INSERT INTO T VALUES (" + std::to_string(i) + ", " + key(static_cast<char>('a' + i % 6)) +
+                 ", " + std::to_string(i % 4) + ", " + std::to_string(i) + ")");
+        if (*index)
+            Exec(index);
+        for (std::size_t w = 0; w < std::size(wheres); ++w) {
+            const V rows = Sorted("SELECT A FROM T WHERE " + wheres[w]);
+            if (!*index)
+                plain.push_back(rows);
+            else
+                EXPECT_EQ(rows, plain[w]) << index << " WHERE " << wheres[w].substr(0, 60);
+        }
+        Exec("DROP TABLE T");
+        FMade = false;
+    }
+    EXPECT_EQ(plain[0], (V{"10", "11", "2", "3", "4", "5", "8", "9"}));
+    EXPECT_EQ(plain[3], V{});
+}
+
 TEST_P(IndexRange, TemporaryIndexGoesWithItsStatement)
 {
     Make("");
