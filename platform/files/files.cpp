@@ -52,6 +52,39 @@ int openCreated(const std::string &path, int flags)
     return fd;
 }
 
+// The buffers of one vectored read or write, kept in place for the short
+// runs of pages most calls move, and the step past what a call moved: a
+// part moved in part goes on from the byte it stopped at.
+class IoParts {
+public:
+    explicit IoParts(std::int32_t Count)
+    {
+        if (Count > static_cast<std::int32_t>(std::size(FLocal)))
+            FMany.resize(static_cast<std::size_t>(Count));
+    }
+    void Add(void *Data, std::size_t Size) { Parts()[FUsed++] = {Data, Size}; }
+    bool Done() const { return FFirst >= FUsed; }
+    const iovec *Next() { return Parts() + FFirst; }
+    int NextCount() const { return static_cast<int>(std::min<std::size_t>(FUsed - FFirst, IOV_MAX)); }
+    void Advance(std::size_t Moved)
+    {
+        iovec *parts = Parts();
+        while (FFirst < FUsed && Moved >= parts[FFirst].iov_len)
+            Moved -= parts[FFirst++].iov_len;
+        if (FFirst < FUsed) {
+            parts[FFirst].iov_base = static_cast<char *>(parts[FFirst].iov_base) + Moved;
+            parts[FFirst].iov_len -= Moved;
+        }
+    }
+
+private:
+    iovec *Parts() { return FMany.empty() ? FLocal : FMany.data(); }
+    iovec FLocal[32];
+    std::vector<iovec> FMany;
+    std::size_t FUsed = 0;
+    std::size_t FFirst = 0;
+};
+
 } // namespace
 
 FileHandle &FileHandle::operator=(FileHandle &&o) noexcept
@@ -122,20 +155,13 @@ std::int64_t ReadAt(const FileHandle &f, void *buffer, std::int64_t count, std::
 std::int64_t ReadAtScattered(const FileHandle &f, const ReadBufferRef *buffers, std::int32_t count,
                              std::int64_t offset)
 {
-    iovec local[32];
-    std::vector<iovec> many;
-    if (count > static_cast<std::int32_t>(std::size(local)))
-        many.resize(static_cast<std::size_t>(count));
-    iovec *parts = many.empty() ? local : many.data();
-    std::size_t used = 0;
+    IoParts parts(count);
     for (std::int32_t i = 0; i < count; ++i)
         if (buffers[i].Count > 0)
-            parts[used++] = {buffers[i].Data, static_cast<std::size_t>(buffers[i].Count)};
+            parts.Add(buffers[i].Data, static_cast<std::size_t>(buffers[i].Count));
     std::int64_t done = 0;
-    std::size_t first = 0;
-    while (first < used) {
-        const int n = static_cast<int>(std::min<std::size_t>(used - first, IOV_MAX));
-        const ssize_t got = ::preadv(f.Fd(), parts + first, n, offset + done);
+    while (!parts.Done()) {
+        const ssize_t got = ::preadv(f.Fd(), parts.Next(), parts.NextCount(), offset + done);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -144,14 +170,7 @@ std::int64_t ReadAtScattered(const FileHandle &f, const ReadBufferRef *buffers, 
         if (got == 0)
             break;
         done += got;
-        // A short read goes on from the byte it stopped at.
-        auto left = static_cast<std::size_t>(got);
-        while (first < used && left >= parts[first].iov_len)
-            left -= parts[first++].iov_len;
-        if (first < used) {
-            parts[first].iov_base = static_cast<char *>(parts[first].iov_base) + left;
-            parts[first].iov_len -= left;
-        }
+        parts.Advance(static_cast<std::size_t>(got));
     }
     return done;
 }
@@ -165,13 +184,7 @@ std::int64_t WriteAt(const FileHandle &f, const void *buffer, std::int64_t count
 std::int64_t WriteAtGathered(const FileHandle &f, const WriteBufferRef *buffers, std::int32_t count,
                              std::int64_t offset)
 {
-    // Most calls write one page or a short run of pages: no allocation.
-    iovec local[32];
-    std::vector<iovec> many;
-    if (count > static_cast<std::int32_t>(std::size(local)))
-        many.resize(static_cast<std::size_t>(count));
-    iovec *parts = many.empty() ? local : many.data();
-    std::size_t used = 0;
+    IoParts parts(count);
     std::int64_t wanted = 0;
     // A buffer refused whole (the simulated crash, or a hook's -1) or cut
     // short ends the writes.
@@ -194,38 +207,23 @@ std::int64_t WriteAtGathered(const FileHandle &f, const WriteBufferRef *buffers,
             if (crashlog::Active())
                 crashlog::BeforeWrite(f.Fd(), offset + wanted, allowed);
             cut = allowed < buffers[i].Count;
-            parts[used++] = {const_cast<void *>(buffers[i].Data), static_cast<std::size_t>(allowed)};
+            parts.Add(const_cast<void *>(buffers[i].Data), static_cast<std::size_t>(allowed));
             wanted += allowed;
             continue;
         }
-        parts[used++] = {const_cast<void *>(buffers[i].Data), static_cast<std::size_t>(buffers[i].Count)};
+        parts.Add(const_cast<void *>(buffers[i].Data), static_cast<std::size_t>(buffers[i].Count));
         wanted += buffers[i].Count;
     }
     std::int64_t done = 0;
-    std::size_t first = 0;
     while (done < wanted) {
-        const int n = static_cast<int>(std::min<std::size_t>(used - first, IOV_MAX));
-        ssize_t written = ::pwritev(f.Fd(), parts + first, n, offset + done);
+        const ssize_t written = ::pwritev(f.Fd(), parts.Next(), parts.NextCount(), offset + done);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
             return -1;
         }
         done += written;
-        // Past the parts written whole; a part written in part goes on from
-        // where it stopped.
-        for (auto left = static_cast<std::size_t>(written); left > 0;) {
-            iovec &part = parts[first];
-            if (left < part.iov_len) {
-                part.iov_base = static_cast<char *>(part.iov_base) + left;
-                part.iov_len -= left;
-                break;
-            }
-            left -= part.iov_len;
-            ++first;
-        }
-        while (first < used && parts[first].iov_len == 0)
-            ++first;
+        parts.Advance(static_cast<std::size_t>(written));
     }
     if (cut)
         errno = EIO;
