@@ -14,35 +14,6 @@ namespace {
 
 bool IsIntegral(TKLDAdvancedFieldType Type) { return Type >= aftShortint && Type <= aftAutoIncCardinal; }
 
-// The key of a column of an integral type, read from the value's bytes.
-std::int64_t KeyOf(const TKLDVariant &Value)
-{
-    const auto read = [&](auto Number) -> std::int64_t {
-        if (Value.DataSize() < static_cast<std::int32_t>(sizeof Number))
-            return Value.AsInt64();
-        std::memcpy(&Number, Value.pData(), sizeof Number);
-        return static_cast<std::int64_t>(Number);
-    };
-    switch (Value.DataType()) {
-    case bftSignedInt8:
-        return read(std::int8_t{});
-    case bftSignedInt16:
-        return read(std::int16_t{});
-    case bftSignedInt32:
-        return read(std::int32_t{});
-    case bftSignedInt64:
-        return read(std::int64_t{});
-    case bftUnsignedInt8:
-        return read(std::uint8_t{});
-    case bftUnsignedInt16:
-        return read(std::uint16_t{});
-    case bftUnsignedInt32:
-        return read(std::uint32_t{});
-    default:
-        return Value.AsInt64();
-    }
-}
-
 std::string JoinNames(const std::vector<std::string> &Names)
 {
     std::string joined;
@@ -356,7 +327,7 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
                 if (column.Table == t) {
                     ao.GetFieldValue(FKey, column.FieldNo, false, true);
                     column.Null.push_back(FKey.IsNull());
-                    column.Keys.push_back(FKey.IsNull() ? 0 : KeyOf(FKey));
+                    column.Keys.push_back(FKey.IsNull() ? 0 : FKey.AsInt64());
                 }
             table.Order.push_back(table.ReadByKey ? static_cast<std::int64_t>(RowOrder(ao)) : rank);
         }
@@ -514,7 +485,7 @@ bool TKLDAOJoin::ReadKey(TKLDAO *Side, const std::vector<std::int32_t> &Fields, 
     if (Fields.size() == 1) {
         if (!read(Fields.front()))
             return false;
-        Key = KeyOf(FKey);
+        Key = FKey.AsInt64();
         return true;
     }
     // Several columns: each distinct list of values is given a number.
@@ -522,7 +493,7 @@ bool TKLDAOJoin::ReadKey(TKLDAO *Side, const std::vector<std::int32_t> &Fields, 
     for (std::int32_t no : Fields) {
         if (!read(no))
             return false;
-        FTuple.push_back(KeyOf(FKey));
+        FTuple.push_back(FKey.AsInt64());
     }
     if (Building) {
         Key = FTupleIds.try_emplace(FTuple, static_cast<std::int64_t>(FTupleIds.size())).first->second;
@@ -662,7 +633,7 @@ bool TKLDAOJoin::KeepRowsInMemory()
         }
         for (std::int32_t column : sortColumns) {
             GetFieldValue(FValue, visible[static_cast<std::size_t>(column)], false, true);
-            keys.emplace_back(!FValue.IsNull(), FValue.IsNull() ? 0 : KeyOf(FValue));
+            keys.emplace_back(!FValue.IsNull(), FValue.IsNull() ? 0 : FValue.AsInt64());
         }
         ++rows;
     }

@@ -68,20 +68,6 @@ private:
 
 bool IsWholeNumber(TKLDBaseFieldType Type) { return Type >= bftSignedInt8 && Type <= bftUnsignedInt32; }
 
-// A whole number read in its own type, with no conversion to 64 bits.
-std::int64_t WholeNumberOf(const TKLDVariant &Value)
-{
-    switch (Value.DataType()) {
-    case bftSignedInt8: return Value.AsShortint();
-    case bftSignedInt16: return Value.AsSmallint();
-    case bftSignedInt32: return Value.AsInteger();
-    case bftUnsignedInt8: return Value.AsByte();
-    case bftUnsignedInt16: return Value.AsWord();
-    case bftUnsignedInt32: return Value.AsCardinal();
-    default: return Value.AsInt64();
-    }
-}
-
 bool Holds(TKLDDataOperator Operator, TKLDCompareResult Result)
 {
     switch (Operator) {
@@ -389,7 +375,7 @@ void TKLDExprNodeSubquery::LoadWholeNumbers()
             return true;
         FAllWholeNumbers = IsWholeNumber(v.DataType());
         if (FAllWholeNumbers)
-            FWholeNumbers.push_back(WholeNumberOf(v));
+            FWholeNumbers.push_back(v.AsInt64());
         return FAllWholeNumbers;
     });
     if (FAllWholeNumbers)
@@ -407,7 +393,7 @@ bool TKLDExprNodeSubquery::IsValueIn(const TKLDVariant &Tested)
         if (!FWholeNumbersKnown)
             LoadWholeNumbers();
         if (FAllWholeNumbers)
-            return std::binary_search(FWholeNumbers.begin(), FWholeNumbers.end(), WholeNumberOf(Tested));
+            return std::binary_search(FWholeNumbers.begin(), FWholeNumbers.end(), Tested.AsInt64());
     }
     if (!FCorrelated && FPriorResultInitalized && Tested.Compare(FPriorValueToCheck, false, false, false) == cmprEqual)
         return FPriorResult;
