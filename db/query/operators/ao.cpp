@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <utility>
 
@@ -172,8 +173,8 @@ std::int32_t TKLDAO::FieldExists(std::string_view FieldName, std::string_view Ta
                                  std::vector<std::int32_t> *FieldNumbers, bool UnhideChildrenOnly,
                                  bool ScanOnlyVisibleFields)
 {
-    if (FIsAOTable && !TableName.empty() && !SameText(TableName, FTableName) &&
-        !SameText(TableName, FTableAlias))
+    // Of a wide join, most lookups by table name concern one branch only.
+    if (!TableName.empty() && !MayAnswerFor(TableName))
         return 0;
     // A derived table over a join answers for its own name: below it, its
     // columns are found by their names alone.
@@ -273,6 +274,59 @@ std::int32_t TKLDAO::FieldExists(std::string_view FieldName, std::string_view Ta
         }
     }
     return static_cast<std::int32_t>(counted.size());
+}
+
+bool TKLDAO::MayAnswerFor(std::string_view TableName) const
+{
+    if (TableName.empty())
+        return true;
+    // As FieldExists: a table answers for its own name and alias only.
+    if (FIsAOTable)
+        return SameText(TableName, FTableName) || SameText(TableName, FTableAlias);
+    // A join finds a column through its children or through the names its
+    // links were copied with, all of which are below it; a link computed
+    // here may carry any name.
+    if (!FTableNamesKnown || FExpressionsExists || SameText(TableName, FTableName) ||
+        SameText(TableName, FTableAlias))
+        return true;
+    return std::binary_search(FTableNameHashes.begin(), FTableNameHashes.end(), NameHash(TableName));
+}
+
+bool TKLDAO::CollectTableNames(const TKLDAO &Child, std::vector<std::uint64_t> &Hashes)
+{
+    const auto add = [&](const std::string &Name) {
+        if (!Name.empty())
+            Hashes.push_back(NameHash(Name));
+    };
+    add(Child.FTableName);
+    add(Child.FTableAlias);
+    if (Child.FIsAOTable) {
+        for (const TKLDFieldLink &l : Child.FFieldLinks) {
+            if (l.SourceTable != Child.FTableName)
+                add(l.SourceTable);
+            if (l.SourceAlias != Child.FTableAlias)
+                add(l.SourceAlias);
+        }
+        return true;
+    }
+    if (!Child.FTableNamesKnown || Child.FExpressionsExists)
+        return false;
+    Hashes.insert(Hashes.end(), Child.FTableNameHashes.begin(), Child.FTableNameHashes.end());
+    return true;
+}
+
+std::uint64_t TKLDAO::NameHash(std::string_view Name, std::uint64_t Seed)
+{
+    static const std::array<unsigned char, 256> upper = [] {
+        std::array<unsigned char, 256> table{};
+        for (std::size_t c = 0; c < table.size(); ++c)
+            table[c] = static_cast<unsigned char>(platform::UpperCaseCp1252(static_cast<char>(c)));
+        return table;
+    }();
+    std::uint64_t h = Seed;
+    for (char c : Name)
+        h = (h ^ upper[static_cast<unsigned char>(c)]) * 1099511628211ULL;
+    return h;
 }
 
 bool TKLDAO::FindFieldInFieldLinks(std::string_view FieldName, std::int32_t &FieldNo) const
@@ -388,35 +442,32 @@ void TKLDAO::MakeUniqueFieldNames()
     }
     // A join of many tables has many links: the names before i are
     // compared by a hash of their letters in one case first.
-    static const std::array<unsigned char, 256> upper = [] {
-        std::array<unsigned char, 256> table{};
-        for (std::size_t c = 0; c < table.size(); ++c)
-            table[c] = static_cast<unsigned char>(platform::UpperCaseCp1252(static_cast<char>(c)));
-        return table;
-    }();
-    const auto hashOf = [](const std::string &Name) {
-        std::uint64_t h = 1469598103934665603ULL;
-        for (char c : Name)
-            h = (h ^ upper[static_cast<unsigned char>(c)]) * 1099511628211ULL;
-        return h;
-    };
     // Open addressing over the links named so far: slot holds link + 1.
     std::size_t size = 16;
     while (size < 2 * FFieldLinks.size())
         size *= 2;
     std::vector<std::uint32_t> slots(size, 0);
-    const auto clashes = [&](std::size_t i) {
-        const std::string &name = FFieldLinks[i].FieldName;
-        for (std::size_t k = hashOf(name) & (size - 1); slots[k]; k = (k + 1) & (size - 1))
-            if (SameText(FFieldLinks[slots[k] - 1].FieldName, name))
+    const auto clashes = [&](const std::string &Name, std::uint64_t Hash) {
+        for (std::size_t k = Hash & (size - 1); slots[k]; k = (k + 1) & (size - 1))
+            if (SameText(FFieldLinks[slots[k] - 1].FieldName, Name))
                 return true;
         return false;
     };
-    // X, then X_1, X_12, X_123: each clash appends the next counter value.
+    // X, then X_1, X_12, X_123: each clash appends the next counter value,
+    // and the hash goes on from the name's.
     for (std::size_t i = 0; i < FFieldLinks.size(); ++i) {
-        for (int counter = 1; clashes(i); ++counter)
-            FFieldLinks[i].FieldName += counter == 1 ? std::string("_1") : std::to_string(counter);
-        std::size_t k = hashOf(FFieldLinks[i].FieldName) & (size - 1);
+        std::string &name = FFieldLinks[i].FieldName;
+        std::uint64_t hash = NameHash(name);
+        for (int counter = 1; clashes(name, hash); ++counter) {
+            char digits[16];
+            std::string_view suffix = "_1";
+            if (counter > 1)
+                suffix = std::string_view(digits, static_cast<std::size_t>(
+                                                      std::to_chars(digits, digits + sizeof digits, counter).ptr - digits));
+            name += suffix;
+            hash = NameHash(suffix, hash);
+        }
+        std::size_t k = hash & (size - 1);
         while (slots[k])
             k = (k + 1) & (size - 1);
         slots[k] = static_cast<std::uint32_t>(i + 1);

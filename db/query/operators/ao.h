@@ -200,6 +200,22 @@ protected:
     std::int32_t FLeftLinkCount = -1;
     std::unique_ptr<TKLDAO> FLeftAO;
     std::unique_ptr<TKLDAO> FRightAO;
+    // False when no link can be found through the table name TableName:
+    // FieldExists for it then finds nothing and changes nothing. Known for
+    // a table and for a join over tables and joins; the other kinds may
+    // always answer.
+    bool MayAnswerFor(std::string_view TableName) const;
+    // Set by a join over tables and joins only: the hashes (NameHash) of
+    // every table name and alias below it, those its links were copied with
+    // included, sorted.
+    bool FTableNamesKnown = false;
+    std::vector<std::uint64_t> FTableNameHashes;
+    // Adds the hashes of the names through which Child's columns can be
+    // found; false when they are not known.
+    static bool CollectTableNames(const TKLDAO &Child, std::vector<std::uint64_t> &Hashes);
+    // A hash of Name that names alike but for case share; from the hash of
+    // a prefix as Seed, the hash of the whole name.
+    static std::uint64_t NameHash(std::string_view Name, std::uint64_t Seed = 1469598103934665603ULL);
 
 private:
     void CreateResultTable();

@@ -103,6 +103,14 @@ TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO
             AddChildLink(*child, i, child->Link(i).FieldName);
     const std::int32_t leftCount = FLeftAO->FieldCount();
     FLeftLinkCount = leftCount;
+    FTableNamesKnown =
+        CollectTableNames(*FLeftAO, FTableNameHashes) && CollectTableNames(*FRightAO, FTableNameHashes);
+    if (FTableNamesKnown) {
+        std::sort(FTableNameHashes.begin(), FTableNameHashes.end());
+        FTableNameHashes.erase(std::unique(FTableNameHashes.begin(), FTableNameHashes.end()), FTableNameHashes.end());
+    } else {
+        FTableNameHashes.clear();
+    }
     if (IsNatural) {
         for (std::int32_t i = 0; i < leftCount; ++i)
             for (std::int32_t j = 0; j < FRightAO->FieldCount(); ++j) {

@@ -7,8 +7,13 @@
 
 bool SameText(std::string_view A, std::string_view B)
 {
-    return std::equal(A.begin(), A.end(), B.begin(), B.end(),
-                      [](char a, char b) { return platform::UpperCaseCp1252(a) == platform::UpperCaseCp1252(b); });
+    if (A.size() != B.size())
+        return false;
+    // Names are mostly spelt alike: equal bytes need no case tables.
+    for (std::size_t i = 0; i < A.size(); ++i)
+        if (A[i] != B[i] && platform::UpperCaseCp1252(A[i]) != platform::UpperCaseCp1252(B[i]))
+            return false;
+    return true;
 }
 
 bool SameUtf8Text(std::string_view A, std::string_view B)

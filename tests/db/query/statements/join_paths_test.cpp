@@ -187,3 +187,95 @@ TEST_F(JoinPaths, ChainsJoinedAtOnceGiveTheLeftToRightRowsInTheirOrder)
 }
 
 } // namespace
+
+namespace {
+
+// Names across many tables: the duplicates renamed in the list's order,
+// lookups through names, aliases and derived tables, and the errors of
+// names that are ambiguous or unknown, as a join of two tables gives them.
+TEST_F(JoinPaths, WideListsKeepTheirNamesAndErrors)
+{
+    const auto outcome = [&](const std::string &SQL) {
+        std::string text;
+        std::string message;
+        std::vector<std::string> columns, rows;
+        const int error = NativeErrorOf(
+            [&] {
+                columns = Columns(SQL);
+                rows = RowsAsRead(SQL);
+            },
+            &message);
+        if (error != 0)
+            return "E" + std::to_string(error) + " " + message;
+        for (const std::string &name : columns)
+            text += name + ";";
+        text += " " + std::to_string(rows.size()) + ":";
+        for (std::size_t i = 0; i < rows.size() && i < 3; ++i)
+            text += " " + rows[i];
+        return text;
+    };
+    std::string twelve = "SELECT * FROM a t1";
+    std::string links;
+    for (int t = 2; t <= 12; ++t) {
+        twelve += ", a t" + std::to_string(t);
+        links += std::string(t > 2 ? " AND " : "") + "t" + std::to_string(t - 1) + ".k = t" + std::to_string(t) + ".id";
+    }
+    twelve += " WHERE " + links;
+    const struct {
+        std::string SQL;
+        std::string Expected;
+    } cases[] = {
+        {"SELECT * FROM a, b, c, d, a x, b y WHERE a.k = b.k AND b.n = c.k AND c.n = d.k AND d.k = x.id AND x.k = y.k",
+         "id;k;v;id_1;k_1;n;w;k_12;n_1;s;k_123;w_1;id_12;k_1234;v_1;id_123;k_12345;n_12;w_12; 16: 4,3,a4,30,3,2,7,2,3,c2c,3,d3,3,1,a3,10,1,4,5 4,3,a4,30,3,2,7,2,3,c2c,3,d3,3,1,a3,50,1,-,9 4,3,a4,80,3,2,6,2,3,c2c,3,d3,3,1,a3,10,1,4,5"},
+        {"SELECT * FROM d, a x, c, b y, a, b WHERE a.id = 3 AND a.k = b.k AND b.n = c.k AND c.n = d.k AND d.k = x.id AND x.k = y.k",
+         "E10404 Ambiguous field reference to 'id' - Native error: 10404"},
+        {"SELECT * FROM b y, c, a x, d, b, a WHERE a.k = b.k AND b.n = c.k AND c.n = d.k AND d.k = x.id AND x.k = y.k",
+         "id;k;n;w;k_1;n_1;s;id_1;k_12;v;k_123;w_1;id_12;k_1234;n_12;w_12;id_123;k_12345;v_1; 49: 10,1,4,5,4,3,c4b,3,1,a3,3,d3,30,3,2,7,4,3,a4 10,1,4,5,4,3,c4b,3,1,a3,3,d3,30,3,2,7,1,1,a1 10,1,4,5,4,3,c4b,3,1,a3,3,d3,30,3,2,7,7,3,a7"},
+        {twelve,
+         "id;k;v;id_1;k_1;v_1;id_12;k_12;v_12;id_123;k_123;v_123;id_1234;k_1234;v_1234;id_12345;k_12345;v_12345;id_123456;k_123456;v_123456;id_1234567;k_1234567;v_1234567;id_12345678;k_12345678;v_12345678;id_123456789;k_123456789;v_123456789;id_12345678910;k_12345678910;v_12345678910;id_1234567891011;k_1234567891011;v_1234567891011; 4: 1,1,a1,1,1,a1,1,1,a1,1,1,a1,1,1,a1,1,1,a1,1,1,a1,1,1,a1,1,1,a1,1,1,a1,1,1,a1,1,1,a1 3,1,a3,1,1,a1,1,1,a1,1,1,a1,1,1,a1,1,1,a1,1,1,a1,1,1,a1,1,1,a1,1,1,a1,1,1,a1,1,1,a1 4,3,a4,3,1,a3,1,1,a1,1,1,a1,1,1,a1,1,1,a1,1,1,a1,1,1,a1,1,1,a1,1,1,a1,1,1,a1,1,1,a1"},
+        {"SELECT id_1, k_12, v_1, x.k_1 FROM a, b, c, a x WHERE a.k = b.k AND b.n = c.k AND c.n = x.id",
+         "E10305 Cannot find field x.k_1 - Native error: 10305"},
+        {"SELECT b.id_1, c.k_1, x.v_12 FROM a, b, c, a x WHERE a.k = b.k AND b.n = c.k AND c.n = x.id",
+         "E10305 Cannot find field c.k_1 - Native error: 10305"},
+        {"SELECT id_1, k_12, v_1 FROM a, b, c, a x WHERE a.k = b.k AND b.n = c.k AND c.n = x.id",
+         "id_1;k_12;v_1; 16: 30,2,a2 80,2,a2 30,2,a2"},
+        {"SELECT b.id_1, x.v_1, b.k_1 FROM a, b, c, a x WHERE a.k = b.k AND b.n = c.k AND c.n = x.id",
+         "id_1;v_1;k_1; 16: 30,a2,3 80,a2,3 30,a2,3"},
+        {"SELECT a.v FROM a, b, c WHERE id = n AND b.n = c.k",
+         "E10404 Ambiguous field reference to 'id' - Native error: 10404"},
+        {"SELECT a.v FROM c, a, b WHERE b.n = c.k AND a.k = id",
+         "E10405 Ambiguous field reference to 'id' - Native error: 10405"},
+        {"SELECT a.v FROM a, b, c WHERE a.k = b.k AND n = c.k",
+         "E10404 Ambiguous field reference to 'n' - Native error: 10404"},
+        {"SELECT s FROM a, b, c, d WHERE a.k = b.k AND b.n = c.k AND c.n = d.k AND w = 'd1'",
+         "E10404 Ambiguous field reference to 'w' - Native error: 10404"},
+        {"SELECT a.v FROM a x, b, c WHERE a.k = b.k AND b.n = c.k",
+         "v; 16: a4 a4 a4"},
+        {"SELECT x.v FROM a x, a y, b WHERE a.k = b.k AND y.id = b.w",
+         "E10404 Ambiguous field reference to 'k' - Native error: 10404"},
+        {"SELECT X.V, c.S FROM A X, B, C WHERE x.K = b.K AND B.n = C.k",
+         "V;S; 16: a4,c2c a4,c2b a4,c2c"},
+        {"SELECT a.v, s.w FROM a, (SELECT k, n, w FROM b) s, c WHERE a.k = s.k AND s.n = c.k",
+         "v;w; 16: a4,7 a4,7 a4,6"},
+        {"SELECT a.v FROM a, (SELECT * FROM b) s, c WHERE a.k = b.k AND b.n = c.k",
+         "E30144 Search condition is not applicable - Native error: 30144"},
+        {"SELECT * FROM a, (SELECT * FROM b, c WHERE b.n = c.k) s, d WHERE a.k = s.k AND s.n_1 = d.k",
+         "E10405 Ambiguous field reference to 'k' - Native error: 10405"},
+        {"SELECT a.v FROM a, (SELECT * FROM b, c WHERE b.n = c.k) s, d WHERE a.k = b.k AND c.n = d.k",
+         "v; 16: a1 a3 a4"},
+        {"SELECT a.v, s.m FROM a, (SELECT k, n + 1 AS m FROM b) s, c WHERE a.k = s.k AND s.m = c.k",
+         "v;m; 0:"},
+        {"SELECT a.v FROM a, b, c WHERE z.k = a.k AND b.n = c.k",
+         "E30144 Search condition is not applicable - Native error: 30144"},
+        {"SELECT x.v FROM a x, b x, c WHERE x.k = c.k",
+         "E10404 Ambiguous field reference to 'k' - Native error: 10404"},
+        {"SELECT * FROM a JOIN b ON a.k = b.k, c, d WHERE b.n = c.k AND c.n = d.k",
+         "id;k;v;id_1;k_1;n;w;k_12;n_1;s;k_123;w_1; 16: 4,3,a4,30,3,2,7,2,2,c2b,2,d2 4,3,a4,80,3,2,6,2,2,c2b,2,d2 7,3,a7,30,3,2,7,2,2,c2b,2,d2"},
+        {"SELECT * FROM c, d, a JOIN b ON a.k = b.k WHERE b.n = c.k AND c.n = d.k",
+         "k;n;s;k_1;w;id;k_12;v;id_1;k_1_1;n_1;w_1; 16: 2,2,c2b,2,d2,4,3,a4,30,3,2,7 2,2,c2b,2,d2,4,3,a4,80,3,2,6 2,2,c2b,2,d2,7,3,a7,30,3,2,7"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(outcome(c.SQL), c.Expected) << c.SQL;
+}
+
+} // namespace
