@@ -453,9 +453,34 @@ void TKLDAO::MakeUniqueFieldNames()
                 return true;
         return false;
     };
+    const auto place = [&](std::size_t i, std::uint64_t Hash) {
+        std::size_t k = Hash & (size - 1);
+        while (slots[k])
+            k = (k + 1) & (size - 1);
+        slots[k] = static_cast<std::uint32_t>(i + 1);
+    };
+    // Links copied first from a left child whose names were made unique
+    // here, unchanged since: they clash with none of their own, and their
+    // hashes are known.
+    std::size_t kept = 0;
+    if (FLeftLinkCount > 0 && FLeftAO && FLeftAO->FLinkNameHashes.size() == FLeftAO->FFieldLinks.size() &&
+        static_cast<std::size_t>(FLeftLinkCount) == FLeftAO->FFieldLinks.size() &&
+        FFieldLinks.size() >= FLeftAO->FFieldLinks.size()) {
+        kept = FLeftAO->FFieldLinks.size();
+        for (std::size_t i = 0; i < kept; ++i)
+            if (FFieldLinks[i].FieldName != FLeftAO->FFieldLinks[i].FieldName) {
+                kept = 0;
+                break;
+            }
+    }
+    FLinkNameHashes.resize(FFieldLinks.size());
+    for (std::size_t i = 0; i < kept; ++i) {
+        FLinkNameHashes[i] = FLeftAO->FLinkNameHashes[i];
+        place(i, FLinkNameHashes[i]);
+    }
     // X, then X_1, X_12, X_123: each clash appends the next counter value,
     // and the hash goes on from the name's.
-    for (std::size_t i = 0; i < FFieldLinks.size(); ++i) {
+    for (std::size_t i = kept; i < FFieldLinks.size(); ++i) {
         std::string &name = FFieldLinks[i].FieldName;
         std::uint64_t hash = NameHash(name);
         for (int counter = 1; clashes(name, hash); ++counter) {
@@ -467,10 +492,8 @@ void TKLDAO::MakeUniqueFieldNames()
             name += suffix;
             hash = NameHash(suffix, hash);
         }
-        std::size_t k = hash & (size - 1);
-        while (slots[k])
-            k = (k + 1) & (size - 1);
-        slots[k] = static_cast<std::uint32_t>(i + 1);
+        FLinkNameHashes[i] = hash;
+        place(i, hash);
     }
 }
 

@@ -205,6 +205,9 @@ protected:
     // a table and for a join over tables and joins; the other kinds may
     // always answer.
     bool MayAnswerFor(std::string_view TableName) const;
+    // The NameHash of each link's name as MakeUniqueFieldNames left them,
+    // which then differ from one another.
+    std::vector<std::uint64_t> FLinkNameHashes;
     // Set by a join over tables and joins only: the hashes (NameHash) of
     // every table name and alias below it, those its links were copied with
     // included, sorted.
