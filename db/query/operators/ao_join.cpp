@@ -516,7 +516,8 @@ bool TKLDAOJoin::ReadKey(TKLDAO *Side, const std::vector<std::int32_t> &Fields, 
 
 std::uint64_t TKLDAOJoin::RowOrder(TKLDAO &Child) const
 {
-    if (auto *join = dynamic_cast<TKLDAOJoin *>(&Child); join && join->FInMemory)
+    // A table is no join: most children of a chain are tables.
+    if (auto *join = Child.FIsAOTable ? nullptr : dynamic_cast<TKLDAOJoin *>(&Child); join && join->FInMemory)
         return join->FMemPos;
     // The record the child's table was last moved to.
     const TKLDCursor *cursor = RowsOf(Child).Handle();
