@@ -314,6 +314,9 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
             cell = table.Width++;
         FChainCellOf[i] = {static_cast<std::int32_t>(t), cell};
     }
+    std::vector<std::vector<TChainColumn *>> columnsOf(n);
+    for (TChainColumn &column : columns)
+        columnsOf[column.Table].push_back(&column);
     // Each table once, in the order it is stored or its filter gives.
     for (std::size_t t = 0; t < n; ++t) {
         TChainTable &table = FChainTables[t];
@@ -331,12 +334,11 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
                 ao.GetFieldValue(FValue, f, false, true);
                 table.Cells.Add(FValue);
             }
-            for (TChainColumn &column : columns)
-                if (column.Table == t) {
-                    ao.GetFieldValue(FKey, column.FieldNo, false, true);
-                    column.Null.push_back(FKey.IsNull());
-                    column.Keys.push_back(FKey.IsNull() ? 0 : FKey.AsInt64());
-                }
+            for (TChainColumn *column : columnsOf[t]) {
+                ao.GetFieldValue(FKey, column->FieldNo, false, true);
+                column->Null.push_back(FKey.IsNull());
+                column->Keys.push_back(FKey.IsNull() ? 0 : FKey.AsInt64());
+            }
             table.Order.push_back(table.ReadByKey ? static_cast<std::int64_t>(RowOrder(ao)) : rank);
         }
         FValue.Clear();
@@ -350,6 +352,14 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
         pairs.insert(pairs.end(), step.begin(), step.end());
     std::vector<bool> placed(n, false);
     std::vector<std::size_t> order;
+    // The pairs each table takes part in, in the pairs' order.
+    std::vector<std::vector<std::size_t>> pairsOf(n);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const std::size_t a = columns[pairs[i].first].Table, b = columns[pairs[i].second].Table;
+        pairsOf[a].push_back(i);
+        if (b != a)
+            pairsOf[b].push_back(i);
+    }
     // For each place: the pairs to a placed table, as (own column, other column).
     std::vector<std::vector<std::pair<std::size_t, std::size_t>>> tests(n);
     while (order.size() < n) {
@@ -358,8 +368,8 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
         for (std::size_t t = 0; t < n; ++t) {
             if (placed[t])
                 continue;
-            const bool isLinked = std::any_of(pairs.begin(), pairs.end(), [&](const auto &p) {
-                const std::size_t a = columns[p.first].Table, b = columns[p.second].Table;
+            const bool isLinked = std::any_of(pairsOf[t].begin(), pairsOf[t].end(), [&](std::size_t i) {
+                const std::size_t a = columns[pairs[i].first].Table, b = columns[pairs[i].second].Table;
                 return (a == t && placed[b]) || (b == t && placed[a]);
             });
             if (best == n || (isLinked && !bestLinked) || (isLinked == bestLinked && rowsOf(t) < rowsOf(best))) {
@@ -367,7 +377,8 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
                 bestLinked = isLinked;
             }
         }
-        for (const auto &p : pairs) {
+        for (std::size_t i : pairsOf[best]) {
+            const auto &p = pairs[i];
             const std::size_t a = columns[p.first].Table, b = columns[p.second].Table;
             if (a == best && placed[b])
                 tests[order.size()].emplace_back(p.first, p.second);
