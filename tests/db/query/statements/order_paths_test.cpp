@@ -1,7 +1,9 @@
-// ORDER BY over a result table: its index is built once the rows are in, by
-// sorting them. A TOP larger than the result keeps the index the table grows
-// row by row as the rows come; both must give every row in the same order,
-// ties in the order the rows came.
+// The result table of a SELECT over one table. Its ORDER BY index is built
+// once the rows are in, by sorting them; a TOP larger than the result keeps
+// the index the table grows row by row as the rows come: both must give
+// every row in the same order, ties in the order the rows came. Its columns
+// are copied byte for byte from the table's records, and must read back as
+// the values copied one by one.
 
 #include "db/query/statements/statement_fixture.h"
 
@@ -76,6 +78,26 @@ TEST_F(OrderPaths, TextsOrderByCollationThenByTheRowsOrder)
     // NULLs first (an empty text is stored as NULL), then lower case before
     // upper case, equal texts in the order of their rows.
     EXPECT_EQ(ids, (std::vector<std::string>{"9", "10", "11", "2", "1", "4", "29", "3"}));
+}
+
+TEST_F(OrderPaths, ColumnsCopiedWholeReadAsCopiedOneByOne)
+{
+    Exec("CREATE TABLE k (id INTEGER, a SMALLINT, b LARGEINT, c FLOAT, d DATE, e TIME, f TIMESTAMP, "
+         "g BOOLEAN, h VARCHAR(1), i CHAR(5), j VARCHAR(40))");
+    Exec("INSERT INTO k VALUES (1, -3, 9000000000, -0.5, '2024-02-29', '23:59:58', '2024-02-29 10:11:12', "
+         "TRUE, 'x', 'ab', 'Crème brûlée')");
+    Exec("INSERT INTO k VALUES (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
+    Exec("INSERT INTO k VALUES (3, 32767, -1, 1e300, '1899-12-30', '00:00:00', '2000-01-01 00:00:00', "
+         "FALSE, '', 'abcde', 'Dupont')");
+    // Through a join the columns are copied value by value.
+    Exec("CREATE TABLE one (x INTEGER)");
+    Exec("INSERT INTO one VALUES (1)");
+    const std::string columns = "SELECT k.id, a, b, c, d, e, f, g, h, i, j FROM k";
+    for (const char *order : {" ORDER BY k.id", " ORDER BY j DESC, k.id"}) {
+        const std::vector<std::string> copied = Rows(columns + " WHERE k.id > 0" + order);
+        ASSERT_EQ(copied.size(), 3u);
+        EXPECT_EQ(copied, Rows(columns + ", one WHERE k.id > 0 AND x = 1" + order)) << order;
+    }
 }
 
 } // namespace
