@@ -118,6 +118,12 @@ void TKLDCursor::GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool Di
     Value.SetData(FCurrentRecordBuffer + field.FMemoryOffset, field.FMemoryDataSize, field.FBaseFieldType, CopyData);
 }
 
+bool TKLDCursor::IsFieldNull(std::int32_t FieldNo, bool DirectAccess) const
+{
+    CheckedField(FieldNo, DirectAccess, 20191, 10317);
+    return IsBitSet(PhysicalFieldNo(FieldNo, DirectAccess), FCurrentRecordBuffer);
+}
+
 void TKLDCursor::SetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess,
                                unsigned char *RecordBuffer) const
 {

@@ -171,6 +171,8 @@ public:
     // CopyData false links Value to the current record buffer: it is valid
     // while that buffer holds the record.
     void GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess, bool CopyData = true) const;
+    // Whether GetFieldValue would give NULL, without making the value.
+    bool IsFieldNull(std::int32_t FieldNo, bool DirectAccess) const;
     // Into RecordBuffer (nullptr: CurrentRecordBuffer); Value is cast in
     // place to the field's type.
     void SetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess,

@@ -242,12 +242,17 @@ public:
     // the dataset moves or changes; a BLOB's value is always a copy.
     void GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess, bool CopyData = true);
     void SetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess);
+    // The current record in its cursor's layout, as GetFieldValue reads it
+    // (nil without one), until the dataset moves or changes.
+    const unsigned char *CurrentRecordBytes() const { return GetActiveRecordBuffer(); }
     void CopyFieldValue(std::int32_t SrcFieldNo, bool UseDirectFieldAccess, std::int32_t DestFieldNo,
                         TKLDDataSet *DestDataset);
     // Values of the fields of the current record, as TField reads and writes
     // them. LinkData leaves a stored value in the record buffer, for a reader
     // done with it before the dataset moves or changes.
     void ReadField(const TField &Field, TKLDVariant &Value, bool LinkData = false);
+    // Whether ReadField would give NULL, without making the value.
+    bool FieldIsNull(const TField &Field);
     void WriteField(const TField &Field, TKLDVariant &Value);
 
     // -- BLOBs

@@ -76,6 +76,18 @@ void TKLDDataSet::ReadField(const TField &Field, TKLDVariant &Value, bool LinkDa
     cursor.GetFieldValue(Value, Field.FieldNo() - 1, false, !LinkData);
 }
 
+bool TKLDDataSet::FieldIsNull(const TField &Field)
+{
+    if (IsCalculatedField(Field))
+        return CalculatedValue(Field).IsNull();
+    unsigned char *buffer = GetActiveRecordBuffer();
+    if (!Active() || !buffer)
+        return true;
+    TKLDCursor &cursor = RequireHandle(10050);
+    const TBufferKeeper keeper(cursor, buffer);
+    return cursor.IsFieldNull(Field.FieldNo() - 1, false);
+}
+
 void TKLDDataSet::WriteField(const TField &Field, TKLDVariant &Value)
 {
     if (IsCalculatedField(Field)) {

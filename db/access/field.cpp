@@ -79,9 +79,7 @@ bool TField::IsNull() const
         auto stream = FDataSet.CreateBlobStream(const_cast<TField &>(*this), bmRead);
         return stream->GetSize() == 0;
     }
-    TKLDVariant value;
-    Peek(value);
-    return value.IsNull();
+    return FDataSet.FieldIsNull(*this);
 }
 
 std::string TField::AsString() const

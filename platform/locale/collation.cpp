@@ -132,6 +132,31 @@ struct SimpleWeights {
         }
         return 0;
     }
+
+    // The primary weights (all above 0), a 0 that ends them so that a text
+    // sorts before its extensions, then the case of each character, lower
+    // first: compare's three steps, in its order.
+    bool appendKey(std::string_view s, bool ignoreCase, std::string &key) const
+    {
+        if (!usable)
+            return false;
+        const std::size_t start = key.size();
+        key.resize(start + s.size() + 1 + (ignoreCase ? 0 : s.size()));
+        char *weights = key.data() + start;
+        char *cases = weights + s.size() + 1;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            if (!primary[c]) {
+                key.resize(start);
+                return false;
+            }
+            weights[i] = static_cast<char>(primary[c]);
+            if (!ignoreCase)
+                cases[i] = static_cast<char>(upper[c]);
+        }
+        weights[s.size()] = '\0';
+        return true;
+    }
 };
 
 struct Collation {
@@ -208,6 +233,11 @@ int CompareCp1252(std::string_view a, std::string_view b, bool ignoreCase)
         return simple;
     Widened wa(a), wb(b);
     return strcoll16(collation().get(ignoreCase), wa.data(), wa.size(), wb.data(), wb.size());
+}
+
+bool AppendSimpleSortKeyCp1252(std::string_view text, bool ignoreCase, std::string &key)
+{
+    return collation().simple.appendKey(text, ignoreCase, key);
 }
 
 int CompareUtf16(std::u16string_view a, std::u16string_view b, bool ignoreCase)

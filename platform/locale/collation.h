@@ -4,6 +4,7 @@
 // ignored on request; accents always count. Punctuation is compared, not skipped.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -11,6 +12,12 @@ namespace platform {
 // Negative, 0 or positive as a sorts before, with or after b.
 int CompareCp1252(std::string_view a, std::string_view b, bool ignoreCase);
 int CompareUtf16(std::u16string_view a, std::u16string_view b, bool ignoreCase);
+
+// For a text made only of ASCII letters, digits and spaces: appends to key a
+// string of bytes, none of them a prefix of another's, whose bytewise order
+// is the order CompareCp1252 gives such texts. False, key unchanged, for any
+// other text.
+bool AppendSimpleSortKeyCp1252(std::string_view text, bool ignoreCase, std::string &key);
 
 // Whether two single characters compare as equal.
 bool SameCharCp1252(char a, char b, bool ignoreCase);

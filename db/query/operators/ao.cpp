@@ -6,6 +6,7 @@
 #include "db/access/table.h"
 #include "db/sql/expr_node.h"
 #include "db/sql/expression.h"
+#include "db/storage/common/bits_array.h"
 #include "db/storage/common/exception.h"
 #include "db/storage/common/lock_type.h"
 #include "db/storage/common/unique_name.h"
@@ -876,6 +877,9 @@ void TKLDAO::FillResultTable()
         if (direct->FFieldDefs.GetDef(k)->IsBLOB())
             direct = nullptr;
     unsigned char *record = direct ? direct->AllocateRecordBuffer() : nullptr;
+    std::vector<TByteCopy> copies(visible.size());
+    for (std::size_t k = 0; direct && k < visible.size(); ++k)
+        copies[k] = ByteCopyOf(visible[k], *direct, static_cast<std::int32_t>(k));
     struct Freeing {
         TKLDCursor *Cursor;
         unsigned char *&Record;
@@ -912,6 +916,19 @@ void TKLDAO::FillResultTable()
             std::memset(record + direct->FBookmarkOffset, 0xFF, 6);
             record[direct->FBookmarkOffset + 6] = bfInserted;
             for (std::size_t k = 0; k < visible.size(); ++k) {
+                if (const TByteCopy &copy = copies[k]; copy.Dataset) {
+                    const unsigned char *source = copy.Dataset->CurrentRecordBytes();
+                    if (FLeftAONull || (copy.Dataset->Bof() && copy.Dataset->Eof()))
+                        continue;
+                    if (source) {
+                        if (!IsBitSet(copy.PhysicalFieldNo, source)) {
+                            std::memcpy(record + copy.DestOffset, source + copy.SourceOffset,
+                                        static_cast<std::size_t>(copy.Size));
+                            SetBitInBuffer(false, static_cast<std::int32_t>(k), record);
+                        }
+                        continue;
+                    }
+                }
                 GetFieldValue(FValue, visible[k], false, true);
                 if (!FValue.IsNull())
                     direct->SetFieldValue(FValue, static_cast<std::int32_t>(k), true, record);
@@ -938,6 +955,39 @@ void TKLDAO::FillResultTable()
     FTopRowCount = -1;
     if (direct)
         t.First();
+}
+
+TKLDAO::TByteCopy TKLDAO::ByteCopyOf(std::int32_t LinkNo, const TKLDCursor &Dest, std::int32_t DestFieldNo) const
+{
+    // The value GetFieldValue would give: the child's link reads its table's
+    // current record, and a value of the same type and size is stored whole.
+    // The operators that read their links otherwise (joins and unions, with
+    // two children, and grouping) keep their own way.
+    const TKLDFieldLink &l = Link(LinkNo);
+    if (l.IsExpression || !l.AO || l.AO != FLeftAO.get() || FRightAO || FIsAOGroupBy || !l.AO->FIsAOTable)
+        return {};
+    if (l.FieldNo < 0 || l.FieldNo >= l.AO->FieldCount())
+        return {};
+    const TKLDFieldLink &source = l.AO->Link(l.FieldNo);
+    if (source.IsExpression || source.AO || !source.Dataset || !source.Dataset->Handle())
+        return {};
+    const TKLDCursor &cursor = *source.Dataset->Handle();
+    const TKLDFieldDefs &defs = source.DirectAccess ? cursor.FFieldDefs : cursor.FVisibleFieldDefs;
+    if (source.FieldNo < 0 || source.FieldNo >= defs.GetCount())
+        return {};
+    const TKLDFieldDef &from = *defs.GetDef(source.FieldNo);
+    const TKLDFieldDef &to = *Dest.FFieldDefs.GetDef(DestFieldNo);
+    const bool text = IsStringFieldType(from.FBaseFieldType);
+    if (from.IsBLOB() || to.IsBLOB() || from.FBaseFieldType != to.FBaseFieldType ||
+        from.FMemoryDataSize != to.FMemoryDataSize || (text && from.FMemoryDataSize <= 1))
+        return {};
+    TByteCopy copy;
+    copy.Dataset = source.Dataset;
+    copy.PhysicalFieldNo = source.DirectAccess ? source.FieldNo : from.FFieldNoReference;
+    copy.SourceOffset = from.FMemoryOffset;
+    copy.DestOffset = to.FMemoryOffset;
+    copy.Size = from.FMemoryDataSize;
+    return copy;
 }
 
 void TKLDAO::FinishMaterialization()

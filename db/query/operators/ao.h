@@ -25,6 +25,7 @@
 #include <vector>
 
 class TKLDAO;
+class TKLDCursor;
 class TKLDDatabase;
 class TKLDExpression;
 class TKLDStorageCursor;
@@ -225,6 +226,17 @@ private:
     void FillResultTable();
     void FinishMaterialization();
     void CopyLinkValue(std::int32_t SrcFieldNo, std::int32_t DestFieldNo);
+    // Where stored column DestFieldNo of Dest can be copied byte for byte
+    // from: a column of a stored table read through the only child, of the
+    // same type and size. Nil Dataset for any other column.
+    struct TByteCopy {
+        TKLDTable *Dataset = nullptr;
+        std::int32_t PhysicalFieldNo = 0;
+        std::int32_t SourceOffset = 0;
+        std::int32_t DestOffset = 0;
+        std::int32_t Size = 0;
+    };
+    TByteCopy ByteCopyOf(std::int32_t LinkNo, const TKLDCursor &Dest, std::int32_t DestFieldNo) const;
     void DropResultTable();
 };
 

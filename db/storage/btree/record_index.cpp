@@ -9,10 +9,15 @@
 #include "db/storage/table/scan_condition.h"
 #include "db/storage/table/storage_cursor.h"
 #include "db/storage/table/table_data.h"
+#include "db/storage/btree/sort_key.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -126,20 +131,7 @@ void TKLDBTreeRecordIndex::CreateIndex(TKLDStorageCursor *Cursor, TKLDIndexDef &
     }
     if (!Cursor)
         return;
-    // Every row in storage order, read through the table's record manager.
-    TRowBuffer row(RecordBufferSize());
-    TKLDNavigationInfo nav;
-    nav.GetRecordMode = grmNext;
-    nav.FirstPosition = true;
-    nav.RecordBuffer = row.Data.get();
-    for (;;) {
-        TableData().RecordManager()->GetRecordBuffer(session, nav);
-        if (nav.GetRecordResult != grrOK)
-            break;
-        InsertEntry(session, row.Data.get(), nav.RecordID);
-        nav.FirstPosition = nav.LastPosition = false;
-        nav.GetRecordMode = grmNext;
-    }
+    InsertSorted(session);
 }
 
 void TKLDBTreeRecordIndex::OpenIndex(const TKLDIndexDef &aIndexDef)
@@ -639,4 +631,74 @@ void TKLDBTreeRecordIndex::UpdateRecord(TKLDStorageCursor &Cursor, bool BeforeNe
         DeleteEntry(Cursor.SessionID(), Cursor.FEditRecordBuffer, Cursor.CurrentRecordID, 20250);
     else
         InsertEntry(Cursor.SessionID(), Cursor.FCurrentRecordBuffer, Cursor.CurrentRecordID);
+}
+
+void TKLDBTreeRecordIndex::InsertSorted(std::int32_t SessionID)
+{
+    // The keys of a batch are held in memory up to about this many bytes.
+    constexpr std::size_t kBatchBytes = std::size_t{64} << 20;
+    const auto shortSize = static_cast<std::size_t>(FKeyRef.FShortKeySize);
+    TRowBuffer row(RecordBufferSize());
+    TRowBuffer reread(RecordBufferSize());
+    TKLDNavigationInfo nav;
+    nav.GetRecordMode = grmNext;
+    nav.FirstPosition = true;
+    nav.RecordBuffer = row.Data.get();
+    bool more = true;
+    for (bool firstBatch = true; more; firstBatch = false) {
+        std::string sortKeys;
+        // Where each row's sort key starts; npos for a row without one.
+        std::vector<std::size_t> starts;
+        std::vector<std::size_t> ends;
+        std::vector<std::uint8_t> shortKeys;
+        std::vector<TKLDPageItemID> ids;
+        for (;;) {
+            if (sortKeys.size() + shortKeys.size() >= kBatchBytes)
+                break;
+            TableData().RecordManager()->GetRecordBuffer(SessionID, nav);
+            if (nav.GetRecordResult != grrOK) {
+                more = false;
+                break;
+            }
+            const std::size_t start = sortKeys.size();
+            const bool keyed = AppendEntrySortKey(FKeyRef, row.Data.get(), nav.RecordID, sortKeys);
+            starts.push_back(keyed ? start : std::string::npos);
+            ends.push_back(sortKeys.size());
+            ids.push_back(nav.RecordID);
+            shortKeys.resize(shortKeys.size() + shortSize);
+            FKeyRef.MakeShortKeyFromRecordBuffer(row.Data.get(), shortKeys.data() + shortKeys.size() - shortSize);
+            nav.FirstPosition = nav.LastPosition = false;
+            nav.GetRecordMode = grmNext;
+        }
+        // Two rows with sort keys compare by them, as the index would; any
+        // other pair by the index's own comparison, then by record id. No two
+        // rows are equal: each key ends with the row's distinct record id.
+        const auto before = [&](std::size_t a, std::size_t b) {
+            if (starts[a] != std::string::npos && starts[b] != std::string::npos)
+                return std::string_view(sortKeys).substr(starts[a], ends[a] - starts[a]) <
+                       std::string_view(sortKeys).substr(starts[b], ends[b] - starts[b]);
+            const std::uint8_t *refA = Bytes(&ids[a]);
+            const std::uint8_t *refB = Bytes(&ids[b]);
+            const int c = FKeyRef.CompareShortKeys(shortKeys.data() + a * shortSize,
+                                                   shortKeys.data() + b * shortSize, true, SessionID, refA, refB);
+            return c != 0 ? c < 0 : TKLDBTreeKeyRef::CompareReferences(refA, refB, FKeyRef.FReferenceSize) < 0;
+        };
+        std::vector<std::size_t> order(ids.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(), before);
+        for (const std::size_t i : order) {
+            // In the first batch the entry sorts after every one in the tree:
+            // while the last leaf has room it goes there with no comparison.
+            // Else the row is read for the insert's comparisons and split.
+            if (TKLDBTreePageRef last = firstBatch ? OpenLastLeaf(SessionID) : nullptr;
+                last && last->EntryCount() > 0 && last->HasRoomForEntry()) {
+                last->InsertEntryAt(last->EntryCount(), shortKeys.data() + i * shortSize, Bytes(&ids[i]));
+                last->SetIsDirty(true);
+                continue;
+            }
+            if (!ReadRecord(SessionID, ids[i], reread.Data.get()))
+                throw EKLDException(20170, "Cannot retrieve record for index");
+            InsertEntry(SessionID, reread.Data.get(), ids[i]);
+        }
+    }
 }

@@ -76,6 +76,10 @@ private:
     TKLDTableData &TableData() const;
     TKLDPageManager &PageManager() const;
     void BuildKeyRef();
+    // Fills the empty tree with every row of the table, sorted first (by
+    // their sort keys where the rows have them), so that each entry is
+    // appended to the last leaf rather than searched for from the root.
+    void InsertSorted(std::int32_t SessionID);
     TKLDBTreePageRef Root(std::int32_t SessionID, int NoRootError) const;
     bool FirstPosition(std::int32_t SessionID, TKLDKeyPath &Path, int NoRootError);
     bool LastPosition(std::int32_t SessionID, TKLDKeyPath &Path, int NoRootError);

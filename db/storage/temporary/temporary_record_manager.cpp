@@ -9,11 +9,10 @@
 
 TKLDTemporaryRecordManager::TKLDTemporaryRecordManager(std::int32_t RecordBufferSize,
                                                        std::int32_t RecordsPerPage,
-                                                       std::int32_t AllocRecordsBy,
+                                                       std::int32_t,
                                                        bool DisableTempFiles,
                                                        std::int64_t FreeMemorySize)
-    : FRecordsPerPage(RecordsPerPage > 0 ? RecordsPerPage : 1), FAllocRecordsBy(AllocRecordsBy),
-      FDisableTempFiles(DisableTempFiles)
+    : FRecordsPerPage(RecordsPerPage > 0 ? RecordsPerPage : 1), FDisableTempFiles(DisableTempFiles)
 {
     if (RecordBufferSize == 0)
         throw EKLDException(10124, "Invalid record size = 0");
@@ -23,14 +22,22 @@ TKLDTemporaryRecordManager::TKLDTemporaryRecordManager(std::int32_t RecordBuffer
         FreeMemorySize = MemoryManager().GetFreeMemorySize();
     FMaxCachedRecordCount = static_cast<std::int32_t>(
         std::min<std::int64_t>((FreeMemorySize / 10) / RecordBufferSize, INT32_MAX));
+    constexpr std::int32_t kChunkBytes = 64 * 1024;
+    FChunkRecordCount = std::max(1, kChunkBytes / RecordBufferSize);
     FTempPage = MemoryManager().GetMemAs<unsigned char>(FPageSize);
 }
 
 TKLDTemporaryRecordManager::~TKLDTemporaryRecordManager()
 {
-    if (FCache)
-        MemoryManager().FreeAndNil(FCache);
+    FreeChunks();
     MemoryManager().FreeAndNil(FTempPage);
+}
+
+void TKLDTemporaryRecordManager::FreeChunks()
+{
+    for (unsigned char *&chunk : FChunks)
+        MemoryManager().FreeAndNil(chunk);
+    FChunks.clear();
 }
 
 std::int64_t TKLDTemporaryRecordManager::RecordNoOf(const TKLDPageItemID &RecordID)
@@ -49,10 +56,8 @@ void TKLDTemporaryRecordManager::Empty(std::int32_t)
 {
     FRecordCount = 0;
     FCachedRecordCount = 0;
-    FAllocatedRecordCount = 0;
     FTempPageRecordCount = 0;
-    if (FCache)
-        MemoryManager().FreeAndNil(FCache);
+    FreeChunks();
     FTempPageFile.reset();
 }
 
@@ -60,25 +65,14 @@ bool TKLDTemporaryRecordManager::AddRecord(std::int32_t, const unsigned char *Re
                                            TKLDPageItemID &RecordID)
 {
     try {
-        bool toCache = FCachedRecordCount < FAllocatedRecordCount;
-        if (!toCache && (FDisableTempFiles || FAllocatedRecordCount < FMaxCachedRecordCount)) {
-            // Grown by half each time, so that the copies of a realloc stay
-            // linear in the number of rows added.
-            std::int64_t capacity = static_cast<std::int64_t>(FAllocatedRecordCount) +
-                                    std::max(FAllocRecordsBy, FAllocatedRecordCount / 2);
-            if (!FDisableTempFiles)
-                capacity = std::min<std::int64_t>(capacity, FMaxCachedRecordCount);
-            const std::int64_t bytes = capacity * FRecordBufferSize;
-            if (FCache)
-                MemoryManager().Realloc(FCache, bytes);
-            else
-                FCache = MemoryManager().GetMemAs<unsigned char>(bytes);
-            FAllocatedRecordCount = static_cast<std::int32_t>(capacity);
-            toCache = true;
-        }
+        const bool toCache = FDisableTempFiles || FCachedRecordCount < FMaxCachedRecordCount;
         if (toCache) {
-            std::memcpy(FCache + static_cast<std::int64_t>(FRecordCount) * FRecordBufferSize,
-                        RecordBuffer, FRecordBufferSize);
+            if (FCachedRecordCount == static_cast<std::int64_t>(FChunks.size()) * FChunkRecordCount) {
+                FChunks.reserve(FChunks.size() + 1);
+                FChunks.push_back(MemoryManager().GetMemAs<unsigned char>(
+                    static_cast<std::int64_t>(FChunkRecordCount) * FRecordBufferSize));
+            }
+            std::memcpy(CachedRecord(FRecordCount), RecordBuffer, FRecordBufferSize);
             ++FCachedRecordCount;
         } else {
             if (!FTempPageFile)
@@ -131,9 +125,9 @@ void TKLDTemporaryRecordManager::ReadRecord(std::int64_t RecordNo, unsigned char
                 {position, FTempPageFile->GetSize(), FRecordBufferSize, read});
         return;
     }
-    if (!FCache || !RecordBuffer || RecordNo >= FCachedRecordCount)
+    if (!RecordBuffer || RecordNo < 0 || RecordNo >= FCachedRecordCount)
         throw EKLDException(10127, "Error retrieving record");
-    std::memcpy(RecordBuffer, FCache + RecordNo * FRecordBufferSize, FRecordBufferSize);
+    std::memcpy(RecordBuffer, CachedRecord(RecordNo), FRecordBufferSize);
 }
 
 void TKLDTemporaryRecordManager::GetRecordBuffer(std::int32_t, TKLDNavigationInfo &NavigationInfo)

@@ -4,8 +4,10 @@
 //
 // Record n (0-based, in the order of appending) is identified by n as a
 // 48-bit number: PageNo holds its low 32 bits, PageItemNo the next 16.
-// Records 0 to FMaxCachedRecordCount - 1 live in one buffer of the engine
-// allocator (all of them when temporary files are disabled); every later
+// Records 0 to FMaxCachedRecordCount - 1 live in blocks of the engine
+// allocator of FChunkRecordCount records each (all of them when temporary
+// files are disabled): a table that grows never copies the records it has,
+// and the blocks stay small enough for the heap to reuse them; every later
 // record lives in a temporary records file at byte
 // (n - FMaxCachedRecordCount) x RecordBufferSize. A record bound for the file
 // waits in the pending buffer until the next one is appended or it is read.
@@ -15,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TKLDFileStream;
 
@@ -54,17 +57,22 @@ public:
 
 private:
     void FlushTempPage();
+    void FreeChunks();
+    unsigned char *CachedRecord(std::int64_t RecordNo) const
+    {
+        return FChunks[static_cast<std::size_t>(RecordNo / FChunkRecordCount)] +
+               (RecordNo % FChunkRecordCount) * FRecordBufferSize;
+    }
     void ReadRecord(std::int64_t RecordNo, unsigned char *RecordBuffer);
 
     std::int32_t FRecordsPerPage;
     std::int32_t FPageSize;
     std::int32_t FMaxCachedRecordCount;
-    unsigned char *FCache = nullptr;
+    std::int32_t FChunkRecordCount;
+    std::vector<unsigned char *> FChunks;
     std::int32_t FCachedRecordCount = 0;
-    std::int32_t FAllocatedRecordCount = 0;
     unsigned char *FTempPage = nullptr;
     std::int32_t FTempPageRecordCount = 0;
     std::unique_ptr<TKLDFileStream> FTempPageFile;
-    std::int32_t FAllocRecordsBy;
     bool FDisableTempFiles;
 };

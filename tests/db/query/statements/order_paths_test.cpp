@@ -1,0 +1,103 @@
+// The result table of a SELECT over one table. Its ORDER BY index is built
+// once the rows are in, by sorting them; a TOP larger than the result keeps
+// the index the table grows row by row as the rows come: both must give
+// every row in the same order, ties in the order the rows came. Its columns
+// are copied byte for byte from the table's records, and must read back as
+// the values copied one by one.
+
+#include "db/query/statements/statement_fixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class OrderPaths : public StatementTest {
+protected:
+    void SetUp() override
+    {
+        StatementTest::SetUp();
+        Exec("CREATE TABLE t (id INTEGER, s VARCHAR(40), n INTEGER, f FLOAT)");
+        // Case, accents, punctuation, NULLs, empty texts, duplicates, and
+        // texts that share their first 20 characters (the part an index keeps).
+        const char *texts[] = {"Dupont", "dupont", "DUPONT", "Dupont", "Émile", "emile", "Emile", "élan",
+                               "", "", nullptr, nullptr, "a b", "ab", "a-b", "A B", "10", "9", "Z",
+                               "Abcdefghijklmnopqrst suite", "abcdefghijklmnopqrst Suite",
+                               "Abcdefghijklmnopqrst", "Abcdefghijklmnopqrstu", "abcdefghijklmnopqrsT zz",
+                               "Crémerie du coin", "Cremerie du coin", "l'Atelier", "L ATELIER", "Dupont"};
+        std::int32_t id = 0;
+        for (const char *text : texts) {
+            ++id;
+            const std::string s = text ? "'" + Quoted(text) + "'" : "NULL";
+            const std::string n = id % 4 == 0 ? "NULL" : std::to_string(id % 3);
+            Exec("INSERT INTO t VALUES (" + std::to_string(id) + ", " + s + ", " + n + ", " +
+                 std::to_string((id % 5) - 2.5) + ")");
+        }
+    }
+    static std::string Quoted(const std::string &Text)
+    {
+        std::string q;
+        for (char c : Text)
+            q += c == '\'' ? std::string("''") : std::string(1, c);
+        return q;
+    }
+    std::vector<std::string> Rows(const std::string &SQL)
+    {
+        FQuery->Close();
+        FQuery->SetSQLText(SQL);
+        FQuery->Open();
+        std::vector<std::string> rows;
+        for (FQuery->First(); !FQuery->Eof(); FQuery->Next()) {
+            std::string row;
+            for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i)
+                row += (i ? "," : "") + (FQuery->Fields(i).IsNull() ? std::string("-") : FQuery->Fields(i).AsString());
+            rows.push_back(row);
+        }
+        return rows;
+    }
+};
+
+TEST_F(OrderPaths, SortedBuildGivesTheOrderOfTheIndexGrownRowByRow)
+{
+    const char *orders[] = {"s", "s DESC", "s, n", "n DESC, s", "n, s DESC, f", "f DESC, s"};
+    const char *wheres[] = {"", " WHERE id > 1", " WHERE n IS NULL OR n > 0"};
+    for (const char *where : wheres)
+        for (const char *order : orders) {
+            const std::string tail = std::string(" FROM t") + where + " ORDER BY " + order;
+            const std::vector<std::string> sorted = Rows("SELECT id, s, n, f" + tail);
+            ASSERT_FALSE(sorted.empty());
+            EXPECT_EQ(sorted, Rows("SELECT TOP 1000 id, s, n, f" + tail)) << tail;
+        }
+}
+
+TEST_F(OrderPaths, TextsOrderByCollationThenByTheRowsOrder)
+{
+    std::vector<std::string> ids;
+    for (const std::string &row : Rows("SELECT id FROM t WHERE id IN (1, 2, 3, 4, 9, 10, 11, 29) ORDER BY s"))
+        ids.push_back(row);
+    // NULLs first (an empty text is stored as NULL), then lower case before
+    // upper case, equal texts in the order of their rows.
+    EXPECT_EQ(ids, (std::vector<std::string>{"9", "10", "11", "2", "1", "4", "29", "3"}));
+}
+
+TEST_F(OrderPaths, ColumnsCopiedWholeReadAsCopiedOneByOne)
+{
+    Exec("CREATE TABLE k (id INTEGER, a SMALLINT, b LARGEINT, c FLOAT, d DATE, e TIME, f TIMESTAMP, "
+         "g BOOLEAN, h VARCHAR(1), i CHAR(5), j VARCHAR(40))");
+    Exec("INSERT INTO k VALUES (1, -3, 9000000000, -0.5, '2024-02-29', '23:59:58', '2024-02-29 10:11:12', "
+         "TRUE, 'x', 'ab', 'Crème brûlée')");
+    Exec("INSERT INTO k VALUES (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
+    Exec("INSERT INTO k VALUES (3, 32767, -1, 1e300, '1899-12-30', '00:00:00', '2000-01-01 00:00:00', "
+         "FALSE, '', 'abcde', 'Dupont')");
+    // Through a join the columns are copied value by value.
+    Exec("CREATE TABLE one (x INTEGER)");
+    Exec("INSERT INTO one VALUES (1)");
+    const std::string columns = "SELECT k.id, a, b, c, d, e, f, g, h, i, j FROM k";
+    for (const char *order : {" ORDER BY k.id", " ORDER BY j DESC, k.id"}) {
+        const std::vector<std::string> copied = Rows(columns + " WHERE k.id > 0" + order);
+        ASSERT_EQ(copied.size(), 3u);
+        EXPECT_EQ(copied, Rows(columns + ", one WHERE k.id > 0 AND x = 1" + order)) << order;
+    }
+}
+
+} // namespace
