@@ -64,6 +64,7 @@ TKLDQuery::~TKLDQuery()
     } catch (...) {
         // A destructor cannot report; what the query held is released below.
         FStmtHandle.reset();
+        FKeptStmtHandle.reset();
     }
 }
 
@@ -169,6 +170,7 @@ void TKLDQuery::CloseForDatabase()
 {
     Close();
     UnPrepare();
+    FKeptStmtHandle.reset();
 }
 
 void TKLDQuery::SetDatabaseFlag(int Flag, bool Value)
@@ -200,13 +202,21 @@ void TKLDQuery::PrepareOrUnprepare(bool Value)
     } else {
         if (FCheckRowsAffected && FStmtHandle)
             FRowsAffected = FStmtHandle->FRowsAffected;
-        FStmtHandle.reset();
+        if (FStmtHandle) {
+            FStmtHandle->ReleaseStatement();
+            FKeptStmtHandle = std::move(FStmtHandle);
+        }
     }
     FPrepared = Value;
 }
 
 void TKLDQuery::CreateStatementHandle(const std::string &SQLText)
 {
+    if (std::unique_ptr<TKLDSQLProcessor> kept = std::move(FKeptStmtHandle);
+        kept && kept->FSqlText == SQLText && kept->FRequestLive == FRequestLive && kept->FInMemory == InMemory()) {
+        FStmtHandle = std::move(kept);
+        return;
+    }
     auto processor = std::make_unique<TKLDLocalSQLProcessor>(*this, FRequestLive, InMemory());
     processor->PrepareStatement(SQLText);
     FStmtHandle = std::move(processor);

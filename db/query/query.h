@@ -137,6 +137,9 @@ private:
     TKLDCursor *BindParamsAndExecute(bool Open);
 
     std::unique_ptr<TKLDSQLProcessor> FStmtHandle;
+    // The processor of the last run after it was unprepared, without its
+    // statement: preparing the same text again takes it back, tokens and all.
+    std::unique_ptr<TKLDSQLProcessor> FKeptStmtHandle;
     std::vector<std::string> FSQL;
     bool FPrepared = false;
     TParams FParams;
