@@ -171,6 +171,7 @@ void TKLDQuery::CloseForDatabase()
     Close();
     UnPrepare();
     FKeptStmtHandle.reset();
+    FResultTablePool.Clear();
 }
 
 void TKLDQuery::SetDatabaseFlag(int Flag, bool Value)

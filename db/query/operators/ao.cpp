@@ -1,5 +1,7 @@
 #include "db/query/operators/ao.h"
 
+#include "db/query/operators/result_table_pool.h"
+
 #include "db/access/cursor.h"
 #include "db/access/database.h"
 #include "db/access/dataset_errors.h"
@@ -74,10 +76,20 @@ void TKLDAO::DropResultTable()
         return;
     try {
         FResultDataset->Close();
+        if (FResultIsTemporary && FResultPool && !FResultShape.empty()) {
+            FResultDataset->EmptyTable();
+            FResultPool->Give(FResultShape, std::move(FResultDataset));
+            return;
+        }
         if (FResultIsTemporary)
             FResultDataset->DeleteTable();
     } catch (const std::exception &) {
         // A work table that cannot be removed is left to the end of the process.
+        try {
+            if (FResultIsTemporary && FResultDataset)
+                FResultDataset->DeleteTable();
+        } catch (const std::exception &) {
+        }
     }
     FResultDataset.reset();
 }
@@ -550,6 +562,9 @@ void TKLDAO::ApplyResultIndex(TKLDTable &Table, bool FreeLists)
         bool created = false;
         const std::string index = Table.FindOrCreateIndex(names, FResultIndexAscDescFieldsList,
                                                           FResultIndexCaseInsFieldsList, created);
+        // A work table with an index of its own no longer has the shape it was made with.
+        if (created && &Table == FResultDataset.get())
+            FResultShape.clear();
         Table.UpdateIndexDefs();
         Table.SetIndexName(SurfaceName(index));
     }
@@ -780,10 +795,25 @@ void TKLDAO::CreateResultTable()
     } else {
         t.SetTemporary(true);
         t.SetDisableTempFiles(FDisableTempFiles);
+        FResultIsTemporary = true;
+        FResultShape.clear();
+        if (FResultPool) {
+            FResultShape = TKLDResultTablePool::ShapeOf(t);
+            if (std::unique_ptr<TKLDTable> kept = FResultPool->Take(FResultShape)) {
+                // A kept table that does not open any more (its session's
+                // work tables went with the session) gives way to a new one.
+                try {
+                    kept->Open();
+                    FResultDataset = std::move(kept);
+                    return;
+                } catch (const std::exception &) {
+                    TKLDResultTablePool::Discard(std::move(kept));
+                }
+            }
+        }
         do
             t.SetTableName(GenerateUniqueName("TEMPORARY_TABLE_"));
         while (t.Exists());
-        FResultIsTemporary = true;
     }
     t.CreateTable();
     t.Open();

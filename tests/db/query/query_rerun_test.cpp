@@ -182,6 +182,8 @@ TEST_F(QueryRerun, ARunAfterAFailedOneAnswersAsANewQuery)
 TEST_F(QueryRerun, AClosedQueryHoldsNoTable)
 {
     ASSERT_FALSE(AnswerOf(*FQuery, "SELECT * FROM TbL WHERE Doc = :Doc", Doc(10)).Error);
+    // Its result table was kept for the next run, emptied.
+    EXPECT_EQ(FQuery->ResultTablePool().Count(), 1u);
     // The table it read can be dropped and made again at once.
     Change("DROP TABLE TbL");
     Change("CREATE TABLE TbL (Id INTEGER, Doc INTEGER)");
@@ -199,6 +201,9 @@ TEST_F(QueryRerun, AClosedQueryHoldsNoTable)
         FQuery->Close();
         EXPECT_TRUE(FQuery->Prepared());
     }
+    // Another text frees what the last one kept.
+    FQuery->SetSQLText("SELECT Doc FROM TbL");
+    EXPECT_EQ(FQuery->ResultTablePool().Count(), 0u);
 }
 
 } // namespace
