@@ -72,7 +72,7 @@ void TKLDQuery::SetSQL(const std::vector<std::string> &Lines)
 {
     if (Lines == FSQL)
         return;
-    CloseForDatabase();
+    CloseAndUnprepare();
     FSQL = Lines;
     QueryChanged();
 }
@@ -107,7 +107,7 @@ std::string TKLDQuery::SQLText() const
 
 void TKLDQuery::QueryChanged()
 {
-    CloseForDatabase();
+    CloseAndUnprepare();
     const std::string text = SQLText();
     if (!FParamCheck) {
         FText = text;
@@ -166,11 +166,16 @@ std::int64_t TKLDQuery::RowsAffected() const
     return FPrepared && FStmtHandle ? FStmtHandle->FRowsAffected : FRowsAffected;
 }
 
-void TKLDQuery::CloseForDatabase()
+void TKLDQuery::CloseAndUnprepare()
 {
     Close();
     UnPrepare();
     FKeptStmtHandle.reset();
+}
+
+void TKLDQuery::CloseForDatabase()
+{
+    CloseAndUnprepare();
     FResultTablePool.Clear();
 }
 

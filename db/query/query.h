@@ -133,6 +133,8 @@ private:
     };
 
     void QueryChanged();
+    // Closes and unprepares, keeping the result tables of the last runs.
+    void CloseAndUnprepare();
     void PrepareOrUnprepare(bool Value);
     void CreateStatementHandle(const std::string &SQLText);
     TKLDCursor *RunStatement(bool Open);

@@ -75,12 +75,13 @@ void TKLDAO::DropResultTable()
     if (!FResultDataset)
         return;
     try {
-        FResultDataset->Close();
         if (FResultIsTemporary && FResultPool && !FResultShape.empty()) {
-            FResultDataset->EmptyTable();
-            FResultPool->Give(FResultShape, std::move(FResultDataset));
+            const std::int64_t rows = FResultDataset->Active() ? FResultDataset->RecordCount() : -1;
+            FResultDataset->Close();
+            FResultPool->Give(FResultShape, std::move(FResultDataset), rows);
             return;
         }
+        FResultDataset->Close();
         if (FResultIsTemporary)
             FResultDataset->DeleteTable();
     } catch (const std::exception &) {
@@ -797,7 +798,12 @@ void TKLDAO::CreateResultTable()
         t.SetDisableTempFiles(FDisableTempFiles);
         FResultIsTemporary = true;
         FResultShape.clear();
-        if (FResultPool) {
+        // A column named afresh at every run (an expression without an
+        // alias) never finds a table of its shape.
+        bool stableNames = true;
+        for (std::int32_t i = 0; FResultPool && stableNames && i < t.FieldDefs().Count(); ++i)
+            stableNames = !IsGeneratedUniqueName(t.FieldDefs()[i].Name);
+        if (FResultPool && stableNames) {
             FResultShape = TKLDResultTablePool::ShapeOf(t);
             if (std::unique_ptr<TKLDTable> kept = FResultPool->Take(FResultShape)) {
                 // A kept table that does not open any more (its session's

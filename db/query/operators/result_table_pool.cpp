@@ -9,6 +9,8 @@ namespace {
 // A query alternates between few statements; beyond them a table is not
 // worth its memory.
 constexpr std::size_t MaxKeptTables = 4;
+// Rows a closed query may keep in a table until its next run.
+constexpr std::int64_t MaxKeptRows = 256;
 
 void Append(std::string &Shape, const std::string &Part)
 {
@@ -51,20 +53,37 @@ std::unique_ptr<TKLDTable> TKLDResultTablePool::Take(const std::string &Shape)
 {
     for (auto it = FTables.begin(); it != FTables.end(); ++it)
         if (it->Shape == Shape) {
-            std::unique_ptr<TKLDTable> table = std::move(it->Table);
+            TKept kept = std::move(*it);
             FTables.erase(it);
-            return table;
+            try {
+                if (kept.HoldsRows)
+                    kept.Table->EmptyTable();
+            } catch (const std::exception &) {
+                Delete(*kept.Table);
+                return nullptr;
+            }
+            return std::move(kept.Table);
         }
     return nullptr;
 }
 
-void TKLDResultTablePool::Give(const std::string &Shape, std::unique_ptr<TKLDTable> Table)
+void TKLDResultTablePool::Give(const std::string &Shape, std::unique_ptr<TKLDTable> Table, std::int64_t Rows)
 {
+    bool holdsRows = Rows != 0;
+    if (Rows < 0 || Rows > MaxKeptRows) {
+        try {
+            Table->EmptyTable();
+            holdsRows = false;
+        } catch (const std::exception &) {
+            Delete(*Table);
+            return;
+        }
+    }
     if (FTables.size() >= MaxKeptTables) {
         Delete(*FTables.front().Table);
         FTables.erase(FTables.begin());
     }
-    FTables.push_back({Shape, std::move(Table)});
+    FTables.push_back({Shape, std::move(Table), holdsRows});
 }
 
 void TKLDResultTablePool::Clear()

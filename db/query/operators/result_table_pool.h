@@ -7,11 +7,14 @@
 // altered in between, another text) never takes one of another shape.
 //
 // The query owns the pool; the root operator of its statement takes a table
-// in CreateResultTable and gives it back, emptied, when it is freed. A table
-// that was changed after its creation (an index added for ORDER BY) is
-// deleted instead of given back.
+// in CreateResultTable and gives it back when it is freed. A table that was
+// changed after its creation (an index added for ORDER BY) is deleted
+// instead of given back. A table given back keeps its few rows until it is
+// taken, so that one never taken costs no more than before; a large result
+// is emptied at once, not kept in memory while the query is closed.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,9 +37,9 @@ public:
 
     // A kept table of that shape, closed and empty, or nullptr.
     std::unique_ptr<TKLDTable> Take(const std::string &Shape);
-    // Keeps a closed, empty work table of that shape; the oldest one beyond
-    // the few kept is deleted.
-    void Give(const std::string &Shape, std::unique_ptr<TKLDTable> Table);
+    // Keeps a closed work table of that shape holding Rows rows (-1: not
+    // known); the oldest one beyond the few kept is deleted.
+    void Give(const std::string &Shape, std::unique_ptr<TKLDTable> Table, std::int64_t Rows);
     // Deletes every table kept.
     void Clear();
     // Deletes a table taken that cannot be used, if it still can be.
@@ -47,6 +50,7 @@ private:
     struct TKept {
         std::string Shape;
         std::unique_ptr<TKLDTable> Table;
+        bool HoldsRows = false;
     };
     static void Delete(TKLDTable &Table);
 

@@ -135,6 +135,20 @@ TEST_F(QueryRerun, EveryRunAnswersAsANewQuery)
     }
 }
 
+TEST_F(QueryRerun, AlternatingTextsAnswerAsNewQueries)
+{
+    // More texts than tables kept, and a result too large to keep its rows.
+    std::string values;
+    for (int id = 100; id < 400; ++id)
+        values += (values.empty() ? "" : ", ") + std::string("(") + std::to_string(id) + ", 50, 'L', 1)";
+    Change("INSERT INTO TbL VALUES " + values);
+    for (const std::int32_t doc : {10, 50, 20, 50, 10})
+        for (const char *text : Texts) {
+            SCOPED_TRACE(text);
+            ExpectAsNew(text, Doc(doc));
+        }
+}
+
 TEST_F(QueryRerun, SchemaChangesBetweenRunsAreSeen)
 {
     const std::string text = "SELECT * FROM TbL WHERE Doc = :Doc";
@@ -182,7 +196,7 @@ TEST_F(QueryRerun, ARunAfterAFailedOneAnswersAsANewQuery)
 TEST_F(QueryRerun, AClosedQueryHoldsNoTable)
 {
     ASSERT_FALSE(AnswerOf(*FQuery, "SELECT * FROM TbL WHERE Doc = :Doc", Doc(10)).Error);
-    // Its result table was kept for the next run, emptied.
+    // Its result table was kept for the next run.
     EXPECT_EQ(FQuery->ResultTablePool().Count(), 1u);
     // The table it read can be dropped and made again at once.
     Change("DROP TABLE TbL");
@@ -201,8 +215,8 @@ TEST_F(QueryRerun, AClosedQueryHoldsNoTable)
         FQuery->Close();
         EXPECT_TRUE(FQuery->Prepared());
     }
-    // Another text frees what the last one kept.
-    FQuery->SetSQLText("SELECT Doc FROM TbL");
+    // The database closing frees what the query kept.
+    FQuery->CloseForDatabase();
     EXPECT_EQ(FQuery->ResultTablePool().Count(), 0u);
 }
 
