@@ -64,6 +64,7 @@ TKLDQuery::~TKLDQuery()
     } catch (...) {
         // A destructor cannot report; what the query held is released below.
         FStmtHandle.reset();
+        FKeptStmtHandle.reset();
     }
 }
 
@@ -71,7 +72,7 @@ void TKLDQuery::SetSQL(const std::vector<std::string> &Lines)
 {
     if (Lines == FSQL)
         return;
-    CloseForDatabase();
+    CloseAndUnprepare();
     FSQL = Lines;
     QueryChanged();
 }
@@ -106,7 +107,7 @@ std::string TKLDQuery::SQLText() const
 
 void TKLDQuery::QueryChanged()
 {
-    CloseForDatabase();
+    CloseAndUnprepare();
     const std::string text = SQLText();
     if (!FParamCheck) {
         FText = text;
@@ -165,10 +166,17 @@ std::int64_t TKLDQuery::RowsAffected() const
     return FPrepared && FStmtHandle ? FStmtHandle->FRowsAffected : FRowsAffected;
 }
 
-void TKLDQuery::CloseForDatabase()
+void TKLDQuery::CloseAndUnprepare()
 {
     Close();
     UnPrepare();
+    FKeptStmtHandle.reset();
+}
+
+void TKLDQuery::CloseForDatabase()
+{
+    CloseAndUnprepare();
+    FResultTablePool.Clear();
 }
 
 void TKLDQuery::SetDatabaseFlag(int Flag, bool Value)
@@ -200,13 +208,21 @@ void TKLDQuery::PrepareOrUnprepare(bool Value)
     } else {
         if (FCheckRowsAffected && FStmtHandle)
             FRowsAffected = FStmtHandle->FRowsAffected;
-        FStmtHandle.reset();
+        if (FStmtHandle) {
+            FStmtHandle->ReleaseStatement();
+            FKeptStmtHandle = std::move(FStmtHandle);
+        }
     }
     FPrepared = Value;
 }
 
 void TKLDQuery::CreateStatementHandle(const std::string &SQLText)
 {
+    if (std::unique_ptr<TKLDSQLProcessor> kept = std::move(FKeptStmtHandle);
+        kept && kept->FSqlText == SQLText && kept->FRequestLive == FRequestLive && kept->FInMemory == InMemory()) {
+        FStmtHandle = std::move(kept);
+        return;
+    }
     auto processor = std::make_unique<TKLDLocalSQLProcessor>(*this, FRequestLive, InMemory());
     processor->PrepareStatement(SQLText);
     FStmtHandle = std::move(processor);

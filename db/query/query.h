@@ -12,6 +12,7 @@
 #include "db/access/dataset.h"
 #include "db/sql/expression_services.h"
 #include "db/query/query_params.h"
+#include "db/query/operators/result_table_pool.h"
 
 #include <cstdint>
 #include <memory>
@@ -113,6 +114,8 @@ public:
 
     // The names expressions of the text resolve against.
     TKLDExprDataset &ExprDataset() { return FExprDataset; }
+    // The result tables of its closed runs, for the next ones.
+    TKLDResultTablePool &ResultTablePool() { return FResultTablePool; }
 
 protected:
     std::unique_ptr<TKLDCursor> CreateCursorHandle() override;
@@ -130,13 +133,20 @@ private:
     };
 
     void QueryChanged();
+    // Closes and unprepares, keeping the result tables of the last runs.
+    void CloseAndUnprepare();
     void PrepareOrUnprepare(bool Value);
     void CreateStatementHandle(const std::string &SQLText);
     TKLDCursor *RunStatement(bool Open);
     void SetParamsFromMaster();
     TKLDCursor *BindParamsAndExecute(bool Open);
 
+    // Declared before the processor, whose statement gives its result back here.
+    TKLDResultTablePool FResultTablePool;
     std::unique_ptr<TKLDSQLProcessor> FStmtHandle;
+    // The processor of the last run after it was unprepared, without its
+    // statement: preparing the same text again takes it back, tokens and all.
+    std::unique_ptr<TKLDSQLProcessor> FKeptStmtHandle;
     std::vector<std::string> FSQL;
     bool FPrepared = false;
     TParams FParams;

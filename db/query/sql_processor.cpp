@@ -88,8 +88,12 @@ void TKLDSQLProcessor::RunCommands()
     FParsed = false;
     if (!again) {
         Queries.reset();
-        FLex.reset();
-        FLex = std::make_unique<TKLDLexer>(FSqlText, &FSQLParams, false);
+        // The tokens of the text hold for the new values when each keeps
+        // the type and nullness it had: only the commands are parsed again.
+        if (!FLex || !FLex->RebindForNewParse(&FSQLParams)) {
+            FLex.reset();
+            FLex = std::make_unique<TKLDLexer>(FSqlText, &FSQLParams, false);
+        }
     }
     // Sizes and values from the SQL text can overflow below the statements,
     // where the lower tiers raise the platform's arithmetic errors.
@@ -123,6 +127,14 @@ TKLDCursor *TKLDSQLProcessor::OpenQuery()
 }
 
 void TKLDSQLProcessor::ExecuteQuery() { RunCommands(); }
+
+void TKLDSQLProcessor::ReleaseStatement()
+{
+    Queries.reset();
+    FParsed = false;
+    FReadOnly = false;
+    FRowsAffected = 0;
+}
 
 bool TKLDSQLProcessor::ParseNextCommand()
 {

@@ -9,7 +9,9 @@
 // the query reads. A prepared text of one command that can run again (see
 // TKLDSQLCommand::ParameterConstants) is parsed once: later runs give its
 // parameter tokens and constants the new values, as long as each keeps the
-// type and nullness it was parsed with.
+// type and nullness it was parsed with. Any other run of the same text
+// parses its commands again from the tokens, which take the new values on
+// the same condition.
 
 #include "db/sql/sql_params.h"
 
@@ -41,6 +43,9 @@ public:
     TKLDCursor *OpenQuery();
     // Runs every command and keeps no result.
     void ExecuteQuery();
+    // Frees the last statement and its result, keeping the tokens of the
+    // text for a later run.
+    void ReleaseStatement();
 
     TKLDQuery *KLDQuery;
     bool FReadOnly = false;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -384,6 +385,21 @@ void TKLDLexer::Rebind(const TKLDSQLParams *SQLParams)
     for (std::size_t i = 0; i < FParamValues.size(); ++i)
         FParamValues[i]->Assign(found ? *FRebindValues[i] : *NewValue(FParamSources[i], SQLParams), true);
     FRebindValues.clear();
+}
+
+bool TKLDLexer::RebindForNewParse(const TKLDSQLParams *SQLParams)
+{
+    // What a parse read of the values concerned only that parse.
+    const bool read = std::exchange(FValuesRead, false);
+    if (!CanRebind(SQLParams)) {
+        FValuesRead = read;
+        return false;
+    }
+    Rebind(SQLParams);
+    CurrentCommandNo = -1;
+    for (TSQLCommand &command : Commands)
+        command.CurrentTokenNo = 0;
+    return true;
 }
 
 TSQLCommand *TKLDLexer::Current()

@@ -104,6 +104,11 @@ public:
     bool CanRebind(const TKLDSQLParams *SQLParams) const;
     // After CanRebind: the parameter tokens take the new values.
     void Rebind(const TKLDSQLParams *SQLParams);
+    // For a text parsed again from its tokens: when SQLParams gives every
+    // parameter token a value of the type and nullness it has, the tokens
+    // take the new values, no value counts as read and the first command
+    // comes next; False, changing nothing, otherwise.
+    bool RebindForNewParse(const TKLDSQLParams *SQLParams);
 
     std::string FSQL;
     std::vector<TSQLCommand> Commands;

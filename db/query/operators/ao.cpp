@@ -1,5 +1,7 @@
 #include "db/query/operators/ao.h"
 
+#include "db/query/operators/result_table_pool.h"
+
 #include "db/access/cursor.h"
 #include "db/access/database.h"
 #include "db/access/dataset_errors.h"
@@ -75,11 +77,22 @@ void TKLDAO::DropResultTable()
     if (!FResultDataset)
         return;
     try {
+        if (FResultIsTemporary && FResultPool && !FResultShape.empty()) {
+            const std::int64_t rows = FResultDataset->Active() ? FResultDataset->RecordCount() : -1;
+            FResultDataset->Close();
+            FResultPool->Give(FResultShape, std::move(FResultDataset), rows);
+            return;
+        }
         FResultDataset->Close();
         if (FResultIsTemporary)
             FResultDataset->DeleteTable();
     } catch (const std::exception &) {
         // A work table that cannot be removed is left to the end of the process.
+        try {
+            if (FResultIsTemporary && FResultDataset)
+                FResultDataset->DeleteTable();
+        } catch (const std::exception &) {
+        }
     }
     FResultDataset.reset();
 }
@@ -625,6 +638,9 @@ void TKLDAO::ApplyResultIndex(TKLDTable &Table, bool FreeLists)
         bool created = false;
         const std::string index = Table.FindOrCreateIndex(names, FResultIndexAscDescFieldsList,
                                                           FResultIndexCaseInsFieldsList, created);
+        // A work table with an index of its own no longer has the shape it was made with.
+        if (created && &Table == FResultDataset.get())
+            FResultShape.clear();
         Table.UpdateIndexDefs();
         Table.SetIndexName(SurfaceName(index));
     }
@@ -855,10 +871,30 @@ void TKLDAO::CreateResultTable()
     } else {
         t.SetTemporary(true);
         t.SetDisableTempFiles(FDisableTempFiles);
+        FResultIsTemporary = true;
+        FResultShape.clear();
+        // A column named afresh at every run (an expression without an
+        // alias) never finds a table of its shape.
+        bool stableNames = true;
+        for (std::int32_t i = 0; FResultPool && stableNames && i < t.FieldDefs().Count(); ++i)
+            stableNames = !IsGeneratedUniqueName(t.FieldDefs()[i].Name);
+        if (FResultPool && stableNames) {
+            FResultShape = TKLDResultTablePool::ShapeOf(t);
+            if (std::unique_ptr<TKLDTable> kept = FResultPool->Take(FResultShape)) {
+                // A kept table that does not open any more (its session's
+                // work tables went with the session) gives way to a new one.
+                try {
+                    kept->Open();
+                    FResultDataset = std::move(kept);
+                    return;
+                } catch (const std::exception &) {
+                    TKLDResultTablePool::Discard(std::move(kept));
+                }
+            }
+        }
         do
             t.SetTableName(GenerateUniqueName("TEMPORARY_TABLE_"));
         while (t.Exists());
-        FResultIsTemporary = true;
     }
     t.CreateTable();
     t.Open();

@@ -27,6 +27,7 @@
 class TKLDAO;
 class TKLDCursor;
 class TKLDDatabase;
+class TKLDResultTablePool;
 class TKLDExpression;
 class TKLDStorageCursor;
 class TKLDTable;
@@ -158,6 +159,9 @@ public:
     // the columns this operator does not have.
     TKLDExprRowSource *FParentQueryAO = nullptr;
     TKLDStorageCursor *FParentCursor = nullptr;
+    // Where a temporary result table is taken from and given back to, so
+    // that a statement run again refills one; nullptr to create and delete.
+    TKLDResultTablePool *FResultPool = nullptr;
 
 protected:
     virtual void InternalFirst() {}
@@ -183,6 +187,9 @@ protected:
     std::unique_ptr<TKLDTable> FResultDataset;
     // The result dataset is a temporary table to delete with the operator.
     bool FResultIsTemporary = false;
+    // The shape the temporary result table was created with, while it can
+    // go back to FResultPool; empty when it cannot.
+    std::string FResultShape;
     std::vector<std::int32_t> FResultFieldsOrder;
     bool FLeftAONull = false;
     bool FRightAONull = false;

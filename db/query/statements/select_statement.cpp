@@ -904,6 +904,9 @@ void TKLDSQLUnion::ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool
     FRootAO.reset();
     FRootAO = BuildAOTree(Query, RequestLive, ParentQueryAO, ParentCursor, false);
     TKLDAO &root = *FRootAO;
+    // The statement's result is the query's to read until its next run.
+    if (IsRoot && IntoTable.empty())
+        root.FResultPool = &Query.ResultTablePool();
     const bool inMemory = IntoMemory || Query.InMemory();
     if (!IntoTable.empty() && !root.FIsAOTable && IntoImmediate)
         root.SetResultTable(inMemory, true, IntoTable,

@@ -1,5 +1,6 @@
 #include "db/storage/common/unique_name.h"
 
+#include <cctype>
 #include <cstdint>
 #include <random>
 
@@ -30,4 +31,22 @@ std::string GenerateUniqueName(std::string_view Prefix)
     }
     out += '}';
     return out;
+}
+
+bool IsGeneratedUniqueName(std::string_view Name)
+{
+    constexpr std::size_t Length = 38; // "{" 32 digits, 4 dashes "}"
+    if (Name.size() < Length || Name.back() != '}')
+        return false;
+    const std::string_view guid = Name.substr(Name.size() - Length);
+    for (std::size_t i = 0; i < Length; ++i) {
+        const char c = guid[i];
+        const bool ok = i == 0                                         ? c == '{'
+                        : i == Length - 1                              ? c == '}'
+                        : i == 9 || i == 14 || i == 19 || i == 24      ? c == '-'
+                                                                       : std::isxdigit(static_cast<unsigned char>(c)) != 0;
+        if (!ok)
+            return false;
+    }
+    return true;
 }

@@ -6,3 +6,5 @@
 
 // Prefix followed by a new random GUID, "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
 std::string GenerateUniqueName(std::string_view Prefix);
+// Whether Name ends as a name of GenerateUniqueName does.
+bool IsGeneratedUniqueName(std::string_view Name);

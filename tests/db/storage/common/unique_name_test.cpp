@@ -20,3 +20,17 @@ TEST(UniqueName, PrefixAndBracedUpperCaseGuid)
         seen.insert(GenerateUniqueName(""));
     EXPECT_EQ(seen.size(), 1000u);
 }
+
+TEST(UniqueName, GeneratedNamesAreRecognised)
+{
+    EXPECT_TRUE(IsGeneratedUniqueName(GenerateUniqueName("Expr")));
+    EXPECT_TRUE(IsGeneratedUniqueName(GenerateUniqueName("")));
+    const char *const others[] = {
+        "Expr", "TotalHT", "{}", "Expr{0123456789AB-CDEF-0123-4567-89ABCDEF012}",
+        "Expr{01234567-89AB-CDEF-0123-456789ABCDEF", "Expr{01234567-89AB-CDEF-0123-456789ABCDEG}",
+        "Expr{01234567+89AB-CDEF-0123-456789ABCDEF}", "Expr[01234567-89AB-CDEF-0123-456789ABCDEF}",
+    };
+    for (const char *name : others)
+        EXPECT_FALSE(IsGeneratedUniqueName(name)) << name;
+    EXPECT_TRUE(IsGeneratedUniqueName("Expr{01234567-89AB-CDEF-0123-456789ABCDEF}"));
+}

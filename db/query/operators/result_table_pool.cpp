@@ -1,0 +1,106 @@
+#include "db/query/operators/result_table_pool.h"
+
+#include "db/access/table.h"
+
+#include <exception>
+
+namespace {
+
+// A query alternates between few statements; beyond them a table is not
+// worth its memory.
+constexpr std::size_t MaxKeptTables = 4;
+// Rows a closed query may keep in a table until its next run.
+constexpr std::int64_t MaxKeptRows = 256;
+
+void Append(std::string &Shape, const std::string &Part)
+{
+    Shape += Part;
+    Shape += '\x1f';
+}
+
+} // namespace
+
+TKLDResultTablePool::TKLDResultTablePool() = default;
+
+TKLDResultTablePool::~TKLDResultTablePool() { Clear(); }
+
+std::string TKLDResultTablePool::ShapeOf(TKLDTable &Table)
+{
+    std::string shape;
+    Append(shape, Table.SessionName());
+    Append(shape, Table.DisableTempFiles() ? "1" : "0");
+    const TFieldDefs &fields = Table.FieldDefs();
+    for (std::int32_t i = 0; i < fields.Count(); ++i) {
+        const TFieldDef &f = fields[i];
+        Append(shape, f.Name);
+        Append(shape, std::to_string(static_cast<int>(f.DataType)) + ':' + std::to_string(f.Size) +
+                          (f.Required ? "R" : ""));
+    }
+    shape += '\x1e';
+    const TIndexDefs &indexes = Table.IndexDefs();
+    for (std::int32_t i = 0; i < indexes.Count(); ++i) {
+        const TIndexDef &d = indexes[i];
+        Append(shape, d.Fields);
+        Append(shape, d.DescFields);
+        Append(shape, d.CaseInsFields);
+        Append(shape, std::to_string(d.Options));
+    }
+    Append(shape, Table.IndexName().empty() ? "-" : "I");
+    return shape;
+}
+
+std::unique_ptr<TKLDTable> TKLDResultTablePool::Take(const std::string &Shape)
+{
+    for (auto it = FTables.begin(); it != FTables.end(); ++it)
+        if (it->Shape == Shape) {
+            TKept kept = std::move(*it);
+            FTables.erase(it);
+            try {
+                if (kept.HoldsRows)
+                    kept.Table->EmptyTable();
+            } catch (const std::exception &) {
+                Delete(*kept.Table);
+                return nullptr;
+            }
+            return std::move(kept.Table);
+        }
+    return nullptr;
+}
+
+void TKLDResultTablePool::Give(const std::string &Shape, std::unique_ptr<TKLDTable> Table, std::int64_t Rows)
+{
+    bool holdsRows = Rows != 0;
+    if (Rows < 0 || Rows > MaxKeptRows) {
+        try {
+            Table->EmptyTable();
+            holdsRows = false;
+        } catch (const std::exception &) {
+            Delete(*Table);
+            return;
+        }
+    }
+    if (FTables.size() >= MaxKeptTables) {
+        Delete(*FTables.front().Table);
+        FTables.erase(FTables.begin());
+    }
+    FTables.push_back({Shape, std::move(Table), holdsRows});
+}
+
+void TKLDResultTablePool::Clear()
+{
+    std::vector<TKept> tables = std::move(FTables);
+    FTables.clear();
+    for (TKept &kept : tables)
+        Delete(*kept.Table);
+}
+
+void TKLDResultTablePool::Discard(std::unique_ptr<TKLDTable> Table) { Delete(*Table); }
+
+void TKLDResultTablePool::Delete(TKLDTable &Table)
+{
+    try {
+        Table.DeleteTable();
+    } catch (const std::exception &) {
+        // A work table that cannot be removed is left to the end of the process.
+    }
+}

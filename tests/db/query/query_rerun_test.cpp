@@ -1,0 +1,223 @@
+// A query run again with the same text keeps the tokens of its text and
+// refills a result table of its last runs. Every run must still answer as a
+// new query would: after the tables changed (ALTER, DROP, CREATE, rows),
+// after a failed run, and with parameters of other types or NULL. Each step
+// below runs the text on the one query of the fixture and on a new query,
+// and compares the columns, the rows in their order and the error.
+
+#include "db/query/statements/statement_fixture.h"
+
+#include "db/access/field.h"
+#include "db/query/query_params.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Binder = std::function<void(TParams &)>;
+
+// Columns then rows, fields joined by ",", NULL as "-"; or the error.
+struct TAnswer {
+    int Error = 0;
+    std::vector<std::string> Lines;
+    bool operator==(const TAnswer &) const = default;
+};
+
+TAnswer AnswerOf(TKLDQuery &Query, const std::string &SQL, const Binder &Bind)
+{
+    TAnswer answer;
+    answer.Error = NativeErrorOf([&] {
+        Query.Close();
+        Query.SetSQLText(SQL);
+        if (Bind)
+            Bind(Query.Params());
+        Query.Open();
+        std::string names;
+        for (std::int32_t i = 0; i < Query.FieldCount(); ++i)
+            names += (i ? "," : "") + Query.Fields(i).FieldName();
+        answer.Lines.push_back(names);
+        for (Query.First(); !Query.Eof(); Query.Next()) {
+            std::string row;
+            for (std::int32_t i = 0; i < Query.FieldCount(); ++i) {
+                const TField &field = Query.Fields(i);
+                row += (i ? "," : "") + (field.IsNull() ? std::string("-") : field.AsString());
+            }
+            answer.Lines.push_back(row);
+        }
+        Query.Close();
+    });
+    if (answer.Error)
+        answer.Lines.clear();
+    return answer;
+}
+
+std::ostream &operator<<(std::ostream &Out, const TAnswer &Answer)
+{
+    Out << "error " << Answer.Error;
+    for (const std::string &line : Answer.Lines)
+        Out << " | " << line;
+    return Out;
+}
+
+class QueryRerun : public StatementTest {
+protected:
+    void SetUp() override
+    {
+        StatementTest::SetUp();
+        FChanges = std::make_unique<TKLDQuery>("qChanges");
+        FChanges->SetDatabaseName("db");
+        Change("CREATE TABLE TbL (Id INTEGER, Doc INTEGER, Code VARCHAR(5), HT FLOAT, PRIMARY KEY (Id))");
+        Change("INSERT INTO TbL VALUES (1, 10, 'A', 5.5), (2, 10, 'B', 2), (3, 10, 'A', 1), (4, 20, 'C', 7), "
+               "(5, 20, NULL, 3), (6, 30, 'B', NULL)");
+    }
+    void TearDown() override
+    {
+        FChanges.reset();
+        StatementTest::TearDown();
+    }
+    void Change(const std::string &SQL)
+    {
+        FChanges->Close();
+        FChanges->SetSQLText(SQL);
+        FChanges->ExecSQL();
+    }
+    // The fixture's query and a new one answer alike.
+    void ExpectAsNew(const std::string &SQL, const Binder &Bind = {})
+    {
+        const TAnswer again = AnswerOf(*FQuery, SQL, Bind);
+        TKLDQuery fresh("qFresh");
+        fresh.SetDatabaseName("db");
+        EXPECT_EQ(again, AnswerOf(fresh, SQL, Bind)) << SQL;
+    }
+
+    std::unique_ptr<TKLDQuery> FChanges;
+};
+
+Binder Doc(std::int32_t Value)
+{
+    return [Value](TParams &p) { p.ParamByName("Doc").SetAsInteger(Value); };
+}
+
+// The shapes of SELECT whose result table a run takes again: one table by
+// key, a range, DISTINCT, GROUP BY with correlated subqueries, TOP with ORDER
+// BY, an ORDER BY that adds its index after the rows, and aggregates.
+const char *const Texts[] = {
+    "SELECT * FROM TbL WHERE Doc = :Doc",
+    "SELECT Code, HT FROM TbL WHERE Doc >= :Doc",
+    "SELECT DISTINCT Code FROM TbL WHERE Doc <= :Doc",
+    "SELECT t.Code, (SELECT MAX(u.Id) FROM TbL u WHERE u.Code = t.Code) AS M, SUM(t.HT) AS S "
+    "FROM TbL t WHERE t.Doc = :Doc GROUP BY t.Code",
+    "SELECT TOP 2,1 Id, Code FROM TbL WHERE Doc <= :Doc ORDER BY Id DESC",
+    "SELECT Id, Code FROM TbL WHERE Doc >= :Doc ORDER BY Code, Id",
+    "SELECT COUNT(*) AS N, MAX(Id) + 1 AS M FROM TbL WHERE Doc <> :Doc",
+};
+
+TEST_F(QueryRerun, EveryRunAnswersAsANewQuery)
+{
+    for (const char *text : Texts) {
+        SCOPED_TRACE(text);
+        Change("DELETE FROM TbL WHERE Id > 6");
+        // More rows, then fewer, then none: nothing of a run stays for the next.
+        for (const std::int32_t doc : {10, 20, 30, 10, 99, 10})
+            ExpectAsNew(text, Doc(doc));
+        Change("INSERT INTO TbL VALUES (7, 10, 'D', 4)");
+        ExpectAsNew(text, Doc(10));
+        // Parameters of another type, and NULL.
+        ExpectAsNew(text, [](TParams &p) { p.ParamByName("Doc").SetAsString("20"); });
+        ExpectAsNew(text, [](TParams &p) { p.ParamByName("Doc").SetAsFloat(10.0); });
+        ExpectAsNew(text, [](TParams &p) {
+            p.ParamByName("Doc").Clear();
+            p.ParamByName("Doc").SetDataType(ftInteger);
+        });
+        ExpectAsNew(text, Doc(20));
+    }
+}
+
+TEST_F(QueryRerun, AlternatingTextsAnswerAsNewQueries)
+{
+    // More texts than tables kept, and a result too large to keep its rows.
+    std::string values;
+    for (int id = 100; id < 400; ++id)
+        values += (values.empty() ? "" : ", ") + std::string("(") + std::to_string(id) + ", 50, 'L', 1)";
+    Change("INSERT INTO TbL VALUES " + values);
+    for (const std::int32_t doc : {10, 50, 20, 50, 10})
+        for (const char *text : Texts) {
+            SCOPED_TRACE(text);
+            ExpectAsNew(text, Doc(doc));
+        }
+}
+
+TEST_F(QueryRerun, SchemaChangesBetweenRunsAreSeen)
+{
+    const std::string text = "SELECT * FROM TbL WHERE Doc = :Doc";
+    const struct {
+        const char *Change; // nullptr: none
+    } steps[] = {
+        {nullptr},
+        {"ALTER TABLE TbL ADD (Note VARCHAR(10))"},
+        {"UPDATE TbL SET Note = 'n' + Code"},
+        {"ALTER TABLE TbL DROP (Code)"},
+        {"DROP TABLE TbL"},
+        {"CREATE TABLE TbL (Id VARCHAR(3), Doc INTEGER)"},
+        {"INSERT INTO TbL VALUES ('x', 10), ('y', 10)"},
+        {"DROP TABLE TbL"},
+        {"CREATE TABLE TbL (Id INTEGER, Doc INTEGER, Code VARCHAR(5), HT FLOAT, PRIMARY KEY (Id))"},
+        {"INSERT INTO TbL VALUES (1, 10, 'A', 5.5)"},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Change ? step.Change : "no change");
+        if (step.Change)
+            Change(step.Change);
+        ExpectAsNew(text, Doc(10));
+        ExpectAsNew(text, Doc(10));
+    }
+}
+
+TEST_F(QueryRerun, ARunAfterAFailedOneAnswersAsANewQuery)
+{
+    // The division fails on the row of HT 0, the other documents run.
+    Change("INSERT INTO TbL VALUES (8, 40, 'Z', 0)");
+    const std::string text = "SELECT Id, 10 / HT AS R FROM TbL WHERE Doc = :Doc";
+    for (const std::int32_t doc : {10, 40, 10, 40, 20})
+        ExpectAsNew(text, Doc(doc));
+    // A run that fails because its table is gone, then runs once it is back.
+    Change("DROP TABLE TbL");
+    ExpectAsNew(text, Doc(10));
+    Change("CREATE TABLE TbL (Id INTEGER, Doc INTEGER, HT FLOAT)");
+    Change("INSERT INTO TbL VALUES (1, 10, 4)");
+    ExpectAsNew(text, Doc(10));
+    // A text that does not parse fails alike every time.
+    for (int i = 0; i < 2; ++i)
+        ExpectAsNew("SELECT Id FROM TbL WHERE", {});
+}
+
+TEST_F(QueryRerun, AClosedQueryHoldsNoTable)
+{
+    ASSERT_FALSE(AnswerOf(*FQuery, "SELECT * FROM TbL WHERE Doc = :Doc", Doc(10)).Error);
+    // Its result table was kept for the next run.
+    EXPECT_EQ(FQuery->ResultTablePool().Count(), 1u);
+    // The table it read can be dropped and made again at once.
+    Change("DROP TABLE TbL");
+    Change("CREATE TABLE TbL (Id INTEGER, Doc INTEGER)");
+    Change("INSERT INTO TbL VALUES (9, 10)");
+    ExpectAsNew("SELECT * FROM TbL WHERE Doc = :Doc", Doc(10));
+    // Prepared, it answers as a new query too, run after run.
+    FQuery->Close();
+    FQuery->SetSQLText("SELECT Id FROM TbL WHERE Doc = :Doc");
+    FQuery->ParamByName("Doc").SetAsInteger(10);
+    FQuery->Prepare();
+    for (int i = 0; i < 3; ++i) {
+        FQuery->Open();
+        ASSERT_FALSE(FQuery->Eof());
+        EXPECT_EQ(FQuery->Fields(0).AsString(), "9");
+        FQuery->Close();
+        EXPECT_TRUE(FQuery->Prepared());
+    }
+    // The database closing frees what the query kept.
+    FQuery->CloseForDatabase();
+    EXPECT_EQ(FQuery->ResultTablePool().Count(), 0u);
+}
+
+} // namespace
