@@ -267,7 +267,17 @@ void TKLDLocalCursor::TakeIndexDefs()
 {
     const TKLDIndexDefs &current = FTableData->IndexManager()->IndexDefs();
     std::unique_ptr<TKLDIndexDefs> &kept = FTableData->CursorDefsCopy().Indexes;
-    if (kept && kept->SameAs(current)) {
+    // Inserts move the indexes' states on; the same indexes under the same
+    // names (so none twice) are brought up to date in place.
+    const auto sameNames = [&] {
+        for (std::int32_t i = 0; i < current.GetCount(); ++i)
+            if (kept->GetIndexDef(i)->FName != current.GetIndexDef(i)->FName)
+                return false;
+        return true;
+    };
+    if (kept && kept->GetCount() == current.GetCount() && sameNames()) {
+        for (std::int32_t i = 0; i < current.GetCount(); ++i)
+            kept->GetIndexDef(i)->Assign(*current.GetIndexDef(i));
         FIndexDefs = std::move(kept);
         return;
     }
