@@ -68,6 +68,7 @@ void TKLDCursor::RenameField(std::string_view FieldName, std::string_view NewFie
     if (FFieldDefs.GetFieldDefByName(NewFieldName))
         throw EKLDException(30346, "Cannot rename field '%s'. Field '%s' already exists",
                             {FieldName, NewFieldName});
+    FFieldDefsAsCopied = false;
     field->SetName(NewFieldName);
 }
 
@@ -178,6 +179,7 @@ void TKLDCursor::ApplyProjection(const TKLDStringList &FieldNamesList, const TKL
                             {FieldNamesList.size(), AliasList.size()});
     if (FieldNamesList.empty())
         throw EKLDException(10322, "No fields were specified while setting projection");
+    FFieldDefsAsCopied = false;
     FVisibleFieldDefs.Clear();
     for (std::size_t i = 0; i < FieldNamesList.size(); ++i) {
         const std::int32_t physical = FFieldDefs.GetDefNumberByName(FieldNamesList[i]);

@@ -220,6 +220,10 @@ public:
     TKLDPassword FPassword;
     // A copy of the table's constraints while open.
     std::unique_ptr<TKLDConstraintDefs> FConstraintDefs;
+    // The constraint manager's stamp when FConstraintDefs was copied.
+    std::uint64_t FConstraintDefsStamp = 0;
+    // Both field lists are still as the open copied them: no projection, no rename.
+    bool FFieldDefsAsCopied = false;
     TKLDCompression FBLOBCompression;
     std::unique_ptr<TKLDIndexDefs> FIndexDefs;
     // The BLOB streams open on the current record, owned here; nullptr when closed.

@@ -15,6 +15,7 @@
 #include "db/storage/common/same_text.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -213,8 +214,7 @@ void TKLDLocalCursor::OpenTableByFieldDefs(TKLDFieldDefs &FieldDefs, TKLDIndexDe
         throw;
     }
     InternalFirst();
-    FIndexDefs = std::make_unique<TKLDIndexDefs>();
-    FIndexDefs->Assign(FTableData->IndexManager()->IndexDefs());
+    TakeIndexDefs();
     FBLOBStreams = std::make_unique<std::vector<std::unique_ptr<TKLDLocalBLOBStream>>>();
     FRecordBitmap = std::make_unique<TKLDRecordBitmap>(FTableData);
     FIsOpen = true;
@@ -228,8 +228,7 @@ void TKLDLocalCursor::OpenTable(TKLDTableData &aTableData)
     FTableData = &aTableData;
     FTableData->OpenTable(*this);
     InternalFirst();
-    FIndexDefs = std::make_unique<TKLDIndexDefs>();
-    FIndexDefs->Assign(FTableData->IndexManager()->IndexDefs());
+    TakeIndexDefs();
     FBLOBStreams = std::make_unique<std::vector<std::unique_ptr<TKLDLocalBLOBStream>>>();
     InternalInitFieldDefs();
     FRecordBitmap = std::make_unique<TKLDRecordBitmap>(FTableData);
@@ -244,6 +243,7 @@ void TKLDLocalCursor::CloseTable()
         TKLDTableData *table = FTableData;
         // The streams go before the table data they write into.
         ClearBLOBStreams(false);
+        KeepDefsCopies(*table);
         table->CloseTable(*this);
         FTableData = nullptr;
         if (FIsDesignMode && (FInMemory || FTemporary) && IsBuiltInTable())
@@ -263,18 +263,76 @@ void TKLDLocalCursor::CloseTable()
     FIsOpen = false;
 }
 
+void TKLDLocalCursor::TakeIndexDefs()
+{
+    const TKLDIndexDefs &current = FTableData->IndexManager()->IndexDefs();
+    std::unique_ptr<TKLDIndexDefs> &kept = FTableData->CursorDefsCopy().Indexes;
+    // Inserts move the indexes' states on; the same indexes under the same
+    // names (so none twice) are brought up to date in place.
+    const auto sameNames = [&] {
+        for (std::int32_t i = 0; i < current.GetCount(); ++i)
+            if (kept->GetIndexDef(i)->FName != current.GetIndexDef(i)->FName)
+                return false;
+        return true;
+    };
+    if (kept && kept->GetCount() == current.GetCount() && sameNames()) {
+        for (std::int32_t i = 0; i < current.GetCount(); ++i)
+            kept->GetIndexDef(i)->Assign(*current.GetIndexDef(i));
+        FIndexDefs = std::move(kept);
+        return;
+    }
+    kept.reset();
+    FIndexDefs = std::make_unique<TKLDIndexDefs>();
+    FIndexDefs->Assign(current);
+}
+
+void TKLDLocalCursor::KeepDefsCopies(TKLDTableData &Table)
+{
+    TKLDCursorDefsCopy &kept = Table.CursorDefsCopy();
+    // A projection's fields stay with the cursor for its reopening.
+    if (FFieldDefsAsCopied && !FSettingProjection && FFieldDefs.GetCount() > 0) {
+        kept.Fields.Clear();
+        kept.Fields.SwapDefs(FFieldDefs);
+        kept.Visible.Clear();
+        kept.Visible.SwapDefs(FVisibleFieldDefs);
+    }
+    FFieldDefsAsCopied = false;
+    if (FConstraintDefs) {
+        kept.Constraints = std::move(FConstraintDefs);
+        kept.ConstraintsStamp = FConstraintDefsStamp;
+    }
+    if (FIndexDefs)
+        kept.Indexes = std::move(FIndexDefs);
+}
+
 void TKLDLocalCursor::InternalInitFieldDefs()
 {
     TKLDTableData &table = RequireTableData(20151);
-    FFieldDefs.Clear();
-    FFieldDefs.Assign(table.FieldManager()->FieldDefs());
-    FFieldDefs.RecalcFieldOffsets();
-    if (!FSettingProjection) {
-        FVisibleFieldDefs.Clear();
-        FVisibleFieldDefs.Assign(FFieldDefs);
-        for (std::int32_t i = 0; i < FVisibleFieldDefs.GetCount(); ++i)
-            FVisibleFieldDefs.GetDef(i)->FFieldNoReference = i;
+    const TStoreSection section(*table.DatabaseData());
+    TKLDCursorDefsCopy &kept = table.CursorDefsCopy();
+    const TKLDFieldDefs &fields = std::as_const(*table.FieldManager()).FieldDefs();
+    // The copy a closed cursor left is taken when it holds what copying would give.
+    if (kept.Fields.GetCount() > 0 && kept.Fields.SameAs(fields)) {
+        FFieldDefs.Clear();
+        FFieldDefs.SwapDefs(kept.Fields);
+        if (!FSettingProjection) {
+            FVisibleFieldDefs.Clear();
+            FVisibleFieldDefs.SwapDefs(kept.Visible);
+        }
+    } else {
+        FFieldDefs.Clear();
+        FFieldDefs.Assign(fields);
+        FFieldDefs.RecalcFieldOffsets();
+        if (!FSettingProjection) {
+            FVisibleFieldDefs.Clear();
+            FVisibleFieldDefs.Assign(FFieldDefs);
+            for (std::int32_t i = 0; i < FVisibleFieldDefs.GetCount(); ++i)
+                FVisibleFieldDefs.GetDef(i)->FFieldNoReference = i;
+        }
     }
+    kept.Fields.Clear();
+    kept.Visible.Clear();
+    FFieldDefsAsCopied = !FSettingProjection;
     const std::int32_t count = FFieldDefs.GetCount();
     FFieldValuesOffset = count > 0 ? FFieldDefs.GetDef(0)->FMemoryOffset : 0;
     FBookmarkOffset = count > 0 ? FFieldDefs.GetDef(count - 1)->FMemoryOffset +
@@ -285,8 +343,15 @@ void TKLDLocalCursor::InternalInitFieldDefs()
     FRecordSize = FBookmarkOffset + 7;
     FRecordBufferSize = FRecordSize;
     FCalculatedFieldsOffset = FRecordSize;
-    FConstraintDefs = std::make_unique<TKLDConstraintDefs>();
-    FConstraintDefs->Assign(table.ConstraintManager()->ConstraintDefs());
+    TKLDBaseConstraintManager &constraints = *table.ConstraintManager();
+    if (kept.Constraints && kept.ConstraintsStamp != 0 && kept.ConstraintsStamp == constraints.DefsStamp()) {
+        FConstraintDefs = std::move(kept.Constraints);
+    } else {
+        kept.Constraints.reset();
+        FConstraintDefs = std::make_unique<TKLDConstraintDefs>();
+        FConstraintDefs->Assign(constraints.ReadConstraintDefs());
+    }
+    FConstraintDefsStamp = constraints.DefsStamp();
 }
 
 // -- Table data section
@@ -440,8 +505,11 @@ void TKLDLocalCursor::RefreshIndexAndConstraintDefs()
     TKLDTableData &table = RequireTableData(20151);
     if (FIndexDefs)
         FIndexDefs->Assign(table.IndexManager()->IndexDefs());
-    if (FConstraintDefs)
-        FConstraintDefs->Assign(table.ConstraintManager()->ConstraintDefs());
+    if (FConstraintDefs) {
+        TKLDBaseConstraintManager &constraints = *table.ConstraintManager();
+        FConstraintDefs->Assign(constraints.ReadConstraintDefs());
+        FConstraintDefsStamp = constraints.DefsStamp();
+    }
 }
 
 TKLDIndexDefs *TKLDLocalCursor::GetIndexDefs()

@@ -122,6 +122,10 @@ private:
     void StoreRecordID(unsigned char *RecordBuffer) const;
     TKLDPageItemID RecordIDOf(const unsigned char *RecordBuffer) const;
     void RefreshIndexAndConstraintDefs();
+    // The table's index definitions, from the copy a closed cursor left when it still matches.
+    void TakeIndexDefs();
+    // Leaves the cursor's copies of the definitions for the next cursor on the table.
+    void KeepDefsCopies(TKLDTableData &Table);
     static bool CopyDirectBlob(TKLDLocalCursor &Source, std::int32_t SourceFieldNo, TKLDLocalCursor &Dest,
                                std::int32_t DestFieldNo);
     // Aliases of a projection become the names of the fields they show.

@@ -41,6 +41,7 @@
 #include "db/storage/common/exception.h"
 #include "platform/locale/cp1252.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <stdexcept>
@@ -82,6 +83,11 @@ bool ColumnTypeWord(const TToken &t)
 bool IsParamOf(const TToken &t, bool (*Test)(const TKLDVariant &))
 {
     return t.TokenType == tktParameter && t.ParamValue && Test(*t.ParamValue);
+}
+
+bool IsAsciiText(std::string_view Text)
+{
+    return std::all_of(Text.begin(), Text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 bool LogicalValue(const TKLDVariant &v) { return v.DataType() == bftLogical && !v.IsNull(); }
@@ -868,6 +874,10 @@ PNode TKLDExpression::TParser::Literal()
     } else if (IsParamOf(T, NumericValue) || IsParamOf(T, TextValue)) {
         c->Value.Assign(*T.ParamValue, true);
         c->ParamSource = T.ParamValue;
+    } else if (Type(tktQuotedString) && IsAsciiText(T.Text)) {
+        // What the wide round trip below gives for an ASCII text.
+        c->Value.Clear(bftVarchar);
+        c->Value.SetAsAnsiString(T.Text);
     } else if (Type(tktQuotedString)) {
         std::u16string text;
         try {

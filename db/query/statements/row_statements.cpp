@@ -424,9 +424,9 @@ namespace {
 // The parameter constants under Node; False when a subquery is among its nodes.
 bool CollectParameterConstants(TKLDExprNode &Node, std::vector<TKLDExprNodeConst *> &Constants)
 {
-    if (dynamic_cast<TKLDExprNodeSubquery *>(&Node))
+    if (Node.SubqueryQuestions())
         return false;
-    if (auto *constant = dynamic_cast<TKLDExprNodeConst *>(&Node); constant && constant->ParamSource)
+    if (auto *constant = AsConst(&Node); constant && constant->ParamSource)
         Constants.push_back(constant);
     for (const auto &child : Node.Children)
         if (!CollectParameterConstants(*child, Constants))

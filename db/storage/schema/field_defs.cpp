@@ -3,6 +3,7 @@
 #include "db/storage/common/exception.h"
 #include "db/storage/common/stream.h"
 
+#include <cstring>
 #include <stdexcept>
 #include <typeinfo>
 
@@ -217,6 +218,39 @@ void TKLDFieldDefs::SaveToStream(TKLDStream &Stream) const
     WriteBufferToStream(&count, 4, Stream, 10158);
     for (std::int32_t i = 0; i < count; ++i)
         GetDef(i)->SaveToStream(Stream);
+}
+
+namespace {
+
+bool SameStoredValue(const TKLDStoredValue &A, const TKLDStoredValue &B)
+{
+    return A.DataType() == B.DataType() && A.IsNull() == B.IsNull() && A.DataSize() == B.DataSize() &&
+           (A.IsNull() || std::memcmp(A.Data(), B.Data(), static_cast<std::size_t>(A.DataSize())) == 0);
+}
+
+} // namespace
+
+bool TKLDFieldDefs::SameAs(const TKLDFieldDefs &Source) const
+{
+    if (GetCount() != Source.GetCount())
+        return false;
+    for (std::int32_t i = 0; i < GetCount(); ++i) {
+        const TKLDFieldDef &a = *GetDef(i);
+        const TKLDFieldDef &b = *Source.GetDef(i);
+        if (a.FName != b.FName || a.FObjectID != b.FObjectID || a.FSchemaName != b.FSchemaName ||
+            a.FSchemaID != b.FSchemaID || a.FBaseFieldType != b.FBaseFieldType ||
+            a.FAdvancedFieldType != b.FAdvancedFieldType || a.FFieldSize != b.FFieldSize ||
+            a.FDiskDataSize != b.FDiskDataSize || a.FMemoryDataSize != b.FMemoryDataSize ||
+            a.FDiskOffset != b.FDiskOffset || a.FMemoryOffset != b.FMemoryOffset ||
+            !SameStoredValue(a.FDefaultValue, b.FDefaultValue) ||
+            a.FBLOBCompressionAlgorithm != b.FBLOBCompressionAlgorithm ||
+            a.FBLOBCompressionMode != b.FBLOBCompressionMode || a.FBLOBBlockSize != b.FBLOBBlockSize ||
+            a.FAutoincIncrement != b.FAutoincIncrement || a.FAutoincInitialValue != b.FAutoincInitialValue ||
+            a.FAutoincMinValue != b.FAutoincMinValue || a.FAutoincMaxValue != b.FAutoincMaxValue ||
+            a.FAutoincCycled != b.FAutoincCycled)
+            return false;
+    }
+    return true;
 }
 
 void TKLDFieldDefs::RecalcFieldOffsets()

@@ -101,6 +101,8 @@ public:
     std::int32_t NullFlagsSize() const { return (GetCount() + 7) / 8; }
     std::int32_t GetMemoryRecordBufferSize() const;
     std::int32_t GetDiskRecordBufferSize() const;
+    // Whether every definition holds what Assign would copy from Source.
+    bool SameAs(const TKLDFieldDefs &Source) const;
 
 protected:
     std::string_view ClassName() const override { return "TKLDFieldDefs"; }

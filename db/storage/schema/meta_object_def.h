@@ -86,6 +86,8 @@ public:
     void Insert(std::int32_t Index, std::unique_ptr<TKLDMetaObjectDef> Def);
     void Move(std::int32_t CurIndex, std::int32_t NewIndex);
     void Clear() { FDefsList.clear(); }
+    // Trades definitions with Other (a list of the same kind), without copying.
+    void SwapDefs(TKLDMetaObjectDefs &Other) noexcept { FDefsList.swap(Other.FDefsList); }
 
     // The count read by the last LoadFromStream.
     std::int32_t FLoadedItemCount = 0;

@@ -19,6 +19,12 @@ public:
     virtual ~TKLDBaseConstraintManager() = default;
 
     virtual TKLDConstraintDefs &ConstraintDefs() = 0;
+    // The definitions to read, leaving DefsStamp as it is.
+    virtual const TKLDConstraintDefs &ReadConstraintDefs() { return ConstraintDefs(); }
+    // Changes, to a value no manager had before, whenever the definitions may
+    // have changed: a copy taken at one stamp is still right at the same
+    // stamp. 0 for a manager that does not follow its changes.
+    virtual std::uint64_t DefsStamp() const { return 0; }
     virtual void LoadMetadata(TKLDStream &Stream) = 0;
     virtual void SaveMetadata(TKLDStream &Stream) = 0;
     // Resolves every constraint's field and index names to object ids.

@@ -68,11 +68,16 @@ bool Violation(bool RaiseException, int Code, std::string_view Message,
 
 } // namespace
 
-void TKLDConstraintManager::LoadMetadata(TKLDStream &Stream) { FConstraintDefs.LoadFromStream(Stream); }
+void TKLDConstraintManager::LoadMetadata(TKLDStream &Stream)
+{
+    DefsMayChange();
+    FConstraintDefs.LoadFromStream(Stream);
+}
 void TKLDConstraintManager::SaveMetadata(TKLDStream &Stream) { FConstraintDefs.SaveToStream(Stream); }
 
 void TKLDConstraintManager::LinkObjectId(TKLDConstraintDef &ConstraintDef)
 {
+    DefsMayChange();
     const TKLDFieldDefs &fields = FTableData->FieldManager()->FieldDefs();
     switch (ConstraintDef.FConstraintType) {
     case ctPK:
@@ -115,6 +120,7 @@ void TKLDConstraintManager::LinkObjectIds()
 
 void TKLDConstraintManager::FillConstraintAutoNames()
 {
+    DefsMayChange();
     static std::mt19937 random{std::random_device{}()};
     for (std::int32_t i = 0; i < FConstraintDefs.GetCount(); ++i) {
         TKLDConstraintDef &def = *FConstraintDefs.GetDef(i);
@@ -135,6 +141,7 @@ void TKLDConstraintManager::FillConstraintAutoNames()
 
 void TKLDConstraintManager::AddConstraintFromIndex(const TKLDIndexDef &IndexDef)
 {
+    DefsMayChange();
     TKLDConstraintDefUnique *def;
     if (IndexDef.FPrimary)
         def = FConstraintDefs.AddPK();
@@ -157,6 +164,7 @@ void TKLDConstraintManager::AddConstraintFromIndex(const TKLDIndexDef &IndexDef)
 
 void TKLDConstraintManager::DeleteConstraintForIndexID(std::int32_t IndexObjectID)
 {
+    DefsMayChange();
     for (std::int32_t i = 0; i < FConstraintDefs.GetCount(); ++i) {
         const TKLDConstraintDef &def = *FConstraintDefs.GetDef(i);
         if ((def.FConstraintType == ctPK || def.FConstraintType == ctUnique) &&

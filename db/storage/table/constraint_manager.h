@@ -8,6 +8,7 @@
 #include "db/storage/pages/page_item_id.h"
 #include "db/storage/table/base_constraint_manager.h"
 
+#include <atomic>
 #include <cstdint>
 
 class TKLDTableData;
@@ -16,7 +17,14 @@ class TKLDConstraintManager : public TKLDBaseConstraintManager {
 public:
     explicit TKLDConstraintManager(TKLDTableData &aTableData) : FTableData(&aTableData) {}
 
-    TKLDConstraintDefs &ConstraintDefs() override { return FConstraintDefs; }
+    // The definitions to change: the stamp changes with each call.
+    TKLDConstraintDefs &ConstraintDefs() override
+    {
+        DefsMayChange();
+        return FConstraintDefs;
+    }
+    const TKLDConstraintDefs &ReadConstraintDefs() override { return FConstraintDefs; }
+    std::uint64_t DefsStamp() const override { return FDefsStamp; }
     void LoadMetadata(TKLDStream &Stream) override;
     void SaveMetadata(TKLDStream &Stream) override;
     void LinkObjectId(TKLDConstraintDef &ConstraintDef);
@@ -35,6 +43,13 @@ public:
                           bool CheckUniqueIndexes) override;
 
 private:
+    static std::uint64_t NextDefsStamp()
+    {
+        static std::atomic<std::uint64_t> last{0};
+        return last.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+    void DefsMayChange() { FDefsStamp = NextDefsStamp(); }
+
     // Whether another record already holds the new key of the index.
     bool IsUniqueConstraintFailed(std::int32_t SessionID, std::int32_t IndexObjectID,
                                   bool ToInsert, const unsigned char *OldRecordBuffer,
@@ -42,4 +57,5 @@ private:
 
     TKLDConstraintDefs FConstraintDefs;
     TKLDTableData *FTableData;
+    std::uint64_t FDefsStamp = NextDefsStamp();
 };

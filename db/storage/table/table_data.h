@@ -31,6 +31,20 @@ class TKLDScanExpression;
 class TKLDStorageCursor;
 class TKLDStream;
 
+// What a closed cursor had copied of its table's definitions, given back for
+// the next cursor to take instead of copying them again. Each part is taken
+// only while it still matches the table's: the fields and indexes by their
+// contents, the constraints by their manager's stamp.
+struct TKLDCursorDefsCopy {
+    // With their offsets laid out.
+    TKLDFieldDefs Fields;
+    // The same fields, each referring to itself.
+    TKLDFieldDefs Visible;
+    std::unique_ptr<TKLDConstraintDefs> Constraints;
+    std::uint64_t ConstraintsStamp = 0;
+    std::unique_ptr<TKLDIndexDefs> Indexes;
+};
+
 class TKLDTableData {
 public:
     explicit TKLDTableData(TKLDDatabaseData *aDatabaseData);
@@ -191,6 +205,13 @@ public:
     TKLDBaseConstraintManager *ConstraintManager() const { return FConstraintManager.get(); }
     TKLDBaseRecordManager *RecordManager() const { return FRecordManager.get(); }
     const std::vector<TKLDStorageCursor *> &CursorList() const { return FCursorList; }
+    // What closed cursors left of their copies; the caller holds Lock.
+    TKLDCursorDefsCopy &CursorDefsCopy()
+    {
+        if (!FCursorDefsCopy)
+            FCursorDefsCopy = std::make_unique<TKLDCursorDefsCopy>();
+        return *FCursorDefsCopy;
+    }
 
     bool FIsRepairing = false;
     bool FDisableTempFiles = false;
@@ -216,4 +237,5 @@ protected:
     std::unique_ptr<TKLDBaseIndexManager> FIndexManager;
     std::unique_ptr<TKLDBaseRecordManager> FRecordManager;
     std::vector<TKLDStorageCursor *> FCursorList;
+    std::unique_ptr<TKLDCursorDefsCopy> FCursorDefsCopy;
 };

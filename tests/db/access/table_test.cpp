@@ -458,6 +458,37 @@ TEST_P(Table, PicturesGoThroughBlobStreams)
     EXPECT_EQ(photo.AsString(), picture);
 }
 
+// A closed cursor leaves its copies of the table's definitions for the next
+// one to open; a change another cursor made meanwhile (an index added or
+// deleted, a field renamed) is what the next open shows.
+TEST_P(Table, AnOpenSeesWhatAnotherCursorChangedSinceTheLastClose)
+{
+    const auto shape = [&] {
+        std::unique_ptr<TKLDTable> probe = NewTable();
+        probe->Open();
+        std::string out;
+        for (std::int32_t i = 0; i < probe->FieldCount(); ++i)
+            out += probe->Fields(i).FieldName() + " ";
+        out += std::to_string(probe->IndexDefs().Count());
+        probe->Close();
+        return out;
+    };
+    // The holder keeps the table in memory between the probes.
+    std::unique_ptr<TKLDTable> holder = NewTable();
+    holder->Open();
+    EXPECT_EQ(shape(), "ID NOM SOLDE CREE ACTIF NOTE PHOTO 2");
+    holder->AddIndex("IdxSolde", "SOLDE", ixUnique);
+    EXPECT_EQ(shape(), "ID NOM SOLDE CREE ACTIF NOTE PHOTO 3");
+    holder->DeleteIndex("IdxSolde");
+    EXPECT_EQ(shape(), "ID NOM SOLDE CREE ACTIF NOTE PHOTO 2");
+    holder->Close();
+    std::unique_ptr<TKLDTable> other = NewTable();
+    other->Open();
+    EXPECT_EQ(shape(), "ID NOM SOLDE CREE ACTIF NOTE PHOTO 2");
+    FTable->RenameField("SOLDE", "BALANCE");
+    EXPECT_EQ(shape(), "ID NOM BALANCE CREE ACTIF NOTE PHOTO 2");
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, Table, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "Memory" : "File"; });
 

@@ -198,6 +198,29 @@ TEST(ExpressionValues, LiteralTypesAndReportedTypes)
     EXPECT_EQ(rownum.Get().AsInteger(), 2);
 }
 
+// A quoted text is held as what its wide form narrows to when that loses
+// nothing: an ASCII text and a Windows-1252 one alike, to the byte.
+TEST(ExpressionValues, QuotedTextsHoldTheirNarrowedWideForm)
+{
+    for (const std::string text : {"", "abc", "L'Atelier 12", "tab\there", "é", "Crème 12 €", "ЖЖ", "a日b"}) {
+        SCOPED_TRACE(text);
+        std::string quoted;
+        for (const char c : text)
+            quoted += c == '\'' ? std::string("''") : std::string(1, c);
+        TValue v("'" + quoted + "'");
+        TKLDVariant expected;
+        expected.Clear(bftWideVarchar);
+        expected.SetAsWideString(platform::Utf8ToUtf16(text));
+        expected.TryToReduceWideStringToAnsiString();
+        const TKLDVariant &got = v.Get();
+        EXPECT_EQ(got.DataType(), expected.DataType());
+        ASSERT_EQ(got.DataSize(), expected.DataSize());
+        if (got.DataSize() > 0) {
+            EXPECT_EQ(std::memcmp(got.pData(), expected.pData(), static_cast<std::size_t>(got.DataSize())), 0);
+        }
+    }
+}
+
 TEST(ExpressionValues, NullsAndDomainsRaise)
 {
     EXPECT_EQ(NativeErrorOf([] { TValue("ROUND(NULL)").Get(); }), 30016);

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -434,6 +435,97 @@ TEST_F(RowStatements, APreparedInsertLeavesItsTableFreeBetweenRuns)
     run(4);
     EXPECT_EQ(Rows("SELECT * FROM T"), (V{"-,b4,4"}));
     EXPECT_TRUE(insert.Prepared());
+    insert.UnPrepare();
+}
+
+// Cursors on a table pass their copies of its definitions on to the next
+// one. Each change of the definitions shows at the next open, made here or
+// by another process on the same file while this one has it closed: in the
+// rows a prepared and a literal INSERT store, in a table component's fields
+// and indexes.
+TEST_F(RowStatements, EveryOpenSeesTheTableDefinitionsAsTheyAreThen)
+{
+    Exec("CREATE TABLE T (A INTEGER, B VARCHAR(10) DEFAULT 'x', PRIMARY KEY (A))");
+    FDatabase->Close();
+    FDatabase->SetMultiUser(true);
+    TKLDQuery insert("qInsert");
+    insert.SetDatabaseName("db");
+    insert.SetSQLText("INSERT INTO T (A) VALUES (:A)");
+    insert.Prepare();
+    // Another process changes the file and is gone before the next step.
+    const auto there = [&](const std::string &SQL) {
+        FQuery->Close();
+        FDatabase->Close();
+        const pid_t child = fork();
+        if (child == 0) {
+            int code = 0;
+            try {
+                TKLDSession other("Autre");
+                TKLDDatabase database(&other, "dbAutre");
+                database.SetMultiUser(true);
+                database.SetDatabaseName("Autre");
+                database.SetDatabaseFileName(FileName());
+                TKLDQuery query("qAutre");
+                query.SetSessionName("Autre");
+                query.SetDatabaseName("Autre");
+                query.SetSQLText(SQL);
+                query.ExecSQL();
+            } catch (const std::exception &e) {
+                std::fprintf(stderr, "child: %s\n", e.what());
+                code = 1;
+            }
+            _exit(code);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    };
+    // The fields of the table as a table component opens it, NOT NULL marked
+    // by "!", then the number of its indexes.
+    const auto shape = [&] {
+        TKLDTable table;
+        table.SetDatabaseName("db");
+        table.SetTableName("T");
+        table.Open();
+        std::string out;
+        for (std::int32_t i = 0; i < table.FieldCount(); ++i)
+            out += table.Fields(i).FieldName() + (table.Fields(i).Required() ? "! " : " ");
+        out += std::to_string(table.IndexDefs().Count());
+        table.Close();
+        return out;
+    };
+    const struct {
+        std::function<void()> Change;
+        std::string Shape;
+        // The rows of A = Key, Key + 1 after a prepared insert of Key and a
+        // literal one of Key + 1.
+        V Rows;
+    } steps[] = {
+        {[] {}, "A B 1", {"1,x", "2,x"}},
+        {[&] { Exec("ALTER TABLE T ADD (C INTEGER DEFAULT 5)"); }, "A B C 1", {"3,x,5", "4,x,5"}},
+        {[&] { Exec("CREATE INDEX I ON T (C)"); }, "A B C 2", {"5,x,5", "6,x,5"}},
+        {[&] { Exec("DROP INDEX T.I"); }, "A B C 1", {"7,x,5", "8,x,5"}},
+        {[&] { Exec("ALTER TABLE T RENAME COLUMN B TO D"); }, "A D C 1", {"10,x,5", "9,x,5"}},
+        {[&] { Exec("ALTER TABLE T MODIFY (C INTEGER NOT NULL)"); }, "A D C! 1", {"11,x,5", "12,x,5"}},
+        {[&] { there("ALTER TABLE T ADD (E INTEGER DEFAULT 7)"); }, "A D C! E 1", {"13,x,5,7", "14,x,5,7"}},
+        {[&] { there("ALTER TABLE T MODIFY (E INTEGER NOT NULL)"); }, "A D C! E! 1", {"15,x,5,7", "16,x,5,7"}},
+        {[&] { there("CREATE INDEX J ON T (E)"); }, "A D C! E! 2", {"17,x,5,7", "18,x,5,7"}},
+        {[&] { there("ALTER TABLE T DROP COLUMN D"); }, "A C! E! 2", {"19,5,7", "20,5,7"}},
+    };
+    std::int32_t key = 1;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Shape);
+        step.Change();
+        EXPECT_EQ(shape(), step.Shape);
+        if (!insert.Prepared())
+            insert.Prepare();
+        insert.ParamByName("A").SetAsInteger(key);
+        insert.ExecSQL();
+        Exec("INSERT INTO T (A) VALUES (" + std::to_string(key + 1) + ")");
+        EXPECT_EQ(Rows("SELECT * FROM T WHERE A IN (" + std::to_string(key) + ", " + std::to_string(key + 1) + ")"),
+                  step.Rows);
+        key += 2;
+    }
     insert.UnPrepare();
 }
 
