@@ -220,4 +220,23 @@ TEST_F(QueryRerun, AClosedQueryHoldsNoTable)
     EXPECT_EQ(FQuery->ResultTablePool().Count(), 0u);
 }
 
+TEST_F(QueryRerun, KeptTablesOutliveTheirDatabaseClosing)
+{
+    const std::string text = "SELECT Id, Code FROM TbL WHERE Doc = :Doc";
+    const TAnswer first = AnswerOf(*FQuery, text, Doc(10));
+    ASSERT_FALSE(first.Error);
+    ASSERT_EQ(FQuery->ResultTablePool().Count(), 1u);
+    // Closed, the query is not among the database's open datasets: its kept
+    // table must still give way when the database closes and opens again.
+    FChanges->Close();
+    FDatabase->Close();
+    FDatabase->Open();
+    EXPECT_EQ(AnswerOf(*FQuery, text, Doc(10)), first);
+    // And a database freed before the query leaves it nothing to touch.
+    ASSERT_FALSE(AnswerOf(*FQuery, text, Doc(20)).Error);
+    FChanges.reset();
+    FDatabase.reset();
+    FQuery.reset();
+}
+
 } // namespace
