@@ -113,6 +113,7 @@ TKLDBTreePageRef TKLDBTreeRecordIndex::Root(std::int32_t SessionID, int NoRootEr
 
 void TKLDBTreeRecordIndex::CreateIndex(TKLDStorageCursor *Cursor, TKLDIndexDef &aIndexDef)
 {
+    ForgetFoundPositions();
     FLastLeaf = {};
     TKLDIndex::CreateIndex(Cursor, aIndexDef);
     BuildKeyRef();
@@ -144,6 +145,7 @@ void TKLDBTreeRecordIndex::CreateIndex(TKLDStorageCursor *Cursor, TKLDIndexDef &
 
 void TKLDBTreeRecordIndex::OpenIndex(const TKLDIndexDef &aIndexDef)
 {
+    ForgetFoundPositions();
     FLastLeaf = {};
     TKLDIndex::OpenIndex(aIndexDef);
     BuildKeyRef();
@@ -151,6 +153,7 @@ void TKLDBTreeRecordIndex::OpenIndex(const TKLDIndexDef &aIndexDef)
 
 void TKLDBTreeRecordIndex::DropIndex(std::int32_t SessionID)
 {
+    ForgetFoundPositions();
     FLastLeaf = {};
     Root(SessionID, 20119)->FreeAllPages(SessionID, false);
     FIndexDef->FRootPageNo = -1;
@@ -158,6 +161,7 @@ void TKLDBTreeRecordIndex::DropIndex(std::int32_t SessionID)
 
 void TKLDBTreeRecordIndex::EmptyIndex(std::int32_t SessionID)
 {
+    ForgetFoundPositions();
     FLastLeaf = {};
     TKLDBTreePageRef root = Root(SessionID, 20120);
     root->FreeAllPages(SessionID, true);
@@ -212,14 +216,50 @@ TKLDPageItemID TKLDBTreeRecordIndex::RecordIDAt(std::int32_t SessionID, const TK
 
 bool TKLDBTreeRecordIndex::FindByCondition(std::int32_t SessionID, bool First,
                                            const TKLDScanSearchCondition &Condition,
-                                           bool PartialCompare, TKLDKeyPath &Path, int NoRootError)
+                                           bool PartialCompare, TKLDKeyPath &Path, int NoRootError,
+                                           FoundPositionUse Use)
 {
     TKLDBTreePageRef root = Root(SessionID, NoRootError);
     const TCompareScope scope(FKeyRef, Condition.KeyFieldCount, Condition.KeyRecordBuffer,
                               PartialCompare);
     const ShortKeyOf key(FKeyRef, Condition.KeyRecordBuffer);
     Path.Clear();
-    return root->FindByCondition(SessionID, First, key.get(), Condition.Condition, Path);
+    // Within a read-only scope the same search ends where it ended before.
+    // Only a short key that holds the whole key (no cut text) and no prefix
+    // compare: then equal key bytes make the same search.
+    const std::uint64_t readOnly = Use == fpNone ? 0 : FIndexManager->ReadOnlySearchScope();
+    const bool keep = readOnly != 0 && !PartialCompare && FKeyRef.FShortKeySize == FKeyRef.FFullKeySize;
+    const std::int32_t fieldCount = FKeyRef.FCompareFieldCount;
+    const auto size = static_cast<std::size_t>(FKeyRef.FShortKeySize);
+    if (keep && Use == fpReuse) {
+        for (const FoundPosition &p : FFoundPositions)
+            if (p.Scope == readOnly && p.SessionID == SessionID && p.First == First && p.Condition == Condition.Condition &&
+                p.FieldCount == fieldCount && p.Key.size() == size &&
+                std::memcmp(p.Key.data(), key.get(), size) == 0) {
+                Path.Assign(p.Path);
+                return p.Found;
+            }
+    }
+    const bool found = root->FindByCondition(SessionID, First, key.get(), Condition.Condition, Path);
+    if (keep && Use == fpRemember) {
+        FoundPosition &p = FFoundPositions[FNextFoundPosition];
+        FNextFoundPosition = (FNextFoundPosition + 1) % FFoundPositions.size();
+        p.Scope = readOnly;
+        p.SessionID = SessionID;
+        p.First = First;
+        p.Condition = Condition.Condition;
+        p.FieldCount = fieldCount;
+        p.Key.assign(key.get(), key.get() + size);
+        p.Found = found;
+        p.Path.Assign(Path);
+    }
+    return found;
+}
+
+void TKLDBTreeRecordIndex::ForgetFoundPositions()
+{
+    for (FoundPosition &p : FFoundPositions)
+        p.Scope = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -451,7 +491,7 @@ bool TKLDBTreeRecordIndex::FindRecord(std::int32_t SessionID, bool Restart, bool
     if (Restart || !SearchInfo->Started) {
         if (StartScanCondition) {
             if (!FindByCondition(SessionID, GoForward, *StartScanCondition,
-                                 StartScanCondition->PartialCompare, current, 20121))
+                                 StartScanCondition->PartialCompare, current, 20121, fpReuse))
                 return false;
             if (!Restart) {
                 TKLDKeyPath row;
@@ -477,7 +517,7 @@ bool TKLDBTreeRecordIndex::FindRecord(std::int32_t SessionID, bool Restart, bool
         const TKLDScanSearchCondition &end = EndScanCondition ? *EndScanCondition : *StartScanCondition;
         auto endPath = std::make_unique<TKLDKeyPath>();
         if (!FindByCondition(SessionID, !GoForward, end, StartScanCondition->PartialCompare,
-                             *endPath, 20122))
+                             *endPath, 20122, fpReuse))
             return false;
         SearchInfo->EndPosition = std::move(endPath);
     }
@@ -541,9 +581,10 @@ std::int64_t TKLDBTreeRecordIndex::GetApproxRangeRecordCount(
     const TKLDScanSearchCondition &upper =
         given.KeyFieldCount != lower.KeyFieldCount ? widened : given;
     TKLDKeyPath from, to;
-    if (!FindByCondition(SessionID, true, lower, false, from, 20125))
+    // The scan that follows the estimate starts and stops at these ends.
+    if (!FindByCondition(SessionID, true, lower, false, from, 20125, fpRemember))
         return 0;
-    if (!FindByCondition(SessionID, false, upper, false, to, 20125))
+    if (!FindByCondition(SessionID, false, upper, false, to, 20125, fpRemember))
         return 0;
     const double span = (to.GetApproxRecNoInPercents() - from.GetApproxRecNoInPercents()) *
                         static_cast<double>(TableRecordCount);
@@ -599,6 +640,7 @@ TKLDBTreePageRef TKLDBTreeRecordIndex::OpenLastLeaf(std::int32_t SessionID)
 void TKLDBTreeRecordIndex::InsertEntry(std::int32_t SessionID, const std::uint8_t *RecordBuffer,
                                        const TKLDPageItemID &RecordID)
 {
+    ForgetFoundPositions();
     const ShortKeyOf key(FKeyRef, RecordBuffer);
     // Keys often come in ascending order (counters, dates, codes): such an
     // entry goes after the last one of the last leaf, found without a search
@@ -614,6 +656,7 @@ void TKLDBTreeRecordIndex::InsertEntry(std::int32_t SessionID, const std::uint8_
 void TKLDBTreeRecordIndex::DeleteEntry(std::int32_t SessionID, const std::uint8_t *RecordBuffer,
                                        const TKLDPageItemID &RecordID, int NotFoundError)
 {
+    ForgetFoundPositions();
     TKLDBTreePageRef root = Root(SessionID, 20127);
     const ShortKeyOf key(FKeyRef, RecordBuffer);
     TKLDKeyPath path;

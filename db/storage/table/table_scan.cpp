@@ -335,6 +335,23 @@ bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Cond
     const TKLDTableLock lock(FTable);
     if (FTable.RecordManager()->RecordCount() == 0)
         return false;
+    // The plan's estimates and the scan only read the indexes: a range
+    // costed by its two ends is not searched again to be read.
+    struct TReadOnlySearches {
+        TKLDBaseIndexManager *Indexes;
+        explicit TReadOnlySearches(TKLDBaseIndexManager *I) : Indexes(I)
+        {
+            if (Indexes)
+                Indexes->BeginReadOnlySearches();
+        }
+        TReadOnlySearches(const TReadOnlySearches &) = delete;
+        TReadOnlySearches &operator=(const TReadOnlySearches &) = delete;
+        ~TReadOnlySearches()
+        {
+            if (Indexes)
+                Indexes->EndReadOnlySearches();
+        }
+    } readOnly(FTable.IndexManager());
     if (Bitmap && (FillBitmap || Bitmap->Outdated()))
         ResetBitmap(*Bitmap, FCursor.FIndexID);
     if (Bitmap && Bitmap->Active())

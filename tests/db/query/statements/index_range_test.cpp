@@ -142,6 +142,60 @@ TEST_P(IndexRange, MergedBoundsOnWideAndCompoundKeysAgreeWithTheScan)
     EXPECT_EQ(plain[3], V{});
 }
 
+TEST_P(IndexRange, RangesMovingWithTheOuterRowAgreeWithTheScan)
+{
+    // Each outer row costs and reads a range of its own: its ends, found for
+    // the estimate, must never serve another row's range, nor outlive a
+    // change of the table.
+    const char *const statements[] = {
+        "SELECT X FROM O WHERE EXISTS (SELECT A FROM T WHERE B > O.X AND B < O.X + 3)",
+        "SELECT X FROM O WHERE EXISTS (SELECT A FROM T WHERE B >= O.X - 1 AND B <= O.X AND A > O.X)",
+        "SELECT X, (SELECT COUNT(*) FROM T WHERE B > O.X AND B <= O.X + 4) FROM O",
+        "SELECT X FROM O WHERE NOT EXISTS (SELECT A FROM T WHERE B < O.X AND B > O.X - 2)",
+        "SELECT A FROM T WHERE B > 4 AND B < 9",
+        // A range of the table read within a range of itself.
+        "SELECT A FROM T t WHERE B > 4 AND B < 30 AND EXISTS "
+        "(SELECT A FROM T u WHERE u.B > t.A AND u.B < t.A + 3)",
+    };
+    std::vector<V> plain;
+    for (const char *index : {"", "CREATE INDEX I ON T (B)", "CREATE INDEX I ON T (B DESC)",
+                              "CREATE UNIQUE INDEX I ON T (B)"}) {
+        Exec("CREATE TABLE T (A INTEGER, B INTEGER)");
+        FMade = true;
+        Exec("CREATE TABLE O (X INTEGER)");
+        for (int i = 1; i <= 40; ++i)
+            Exec("INSERT INTO T VALUES (" + std::to_string(i) + ", " +
+                 (i % 9 == 0 ? std::string("NULL") : std::to_string(i * 7 % 41)) + ")");
+        for (const char *x : {"3", "NULL", "3", "10", "11", "-5", "38", "20", "NULL", "21"})
+            Exec(std::string("INSERT INTO O VALUES (") + x + ")");
+        if (*index)
+            Exec(index);
+        std::size_t n = 0;
+        for (int round = 0; round < 2; ++round) {
+            for (const char *sql : statements) {
+                const V rows = Rows(sql);
+                if (!*index)
+                    plain.push_back(rows);
+                else
+                    EXPECT_EQ(rows, plain[n]) << index << ": " << sql << " (round " << round << ")";
+                ++n;
+            }
+            if (round > 0)
+                break;
+            // The same ranges again once rows entered (and, but in the
+            // temporary database, left) them.
+            if (std::string(GetParam()) != "TEMP")
+                Exec("DELETE FROM T WHERE B IN (5, 12, 13)");
+            for (const char *row : {"101, 22", "102, 3", "103, 25", "104, 6"})
+                Exec(std::string("INSERT INTO T VALUES (") + row + ")");
+        }
+        Exec("DROP TABLE O");
+        Exec("DROP TABLE T");
+        FMade = false;
+    }
+    EXPECT_EQ(plain[0], (V{"3", "3", "10", "11", "38", "20", "21"}));
+}
+
 TEST_P(IndexRange, TemporaryIndexGoesWithItsStatement)
 {
     Make("");
