@@ -1,6 +1,7 @@
 #include "db/storage/btree/record_index.h"
 
 #include "db/storage/btree/btree_walk.h"
+#include "db/storage/common/bits_array.h"
 #include "db/storage/common/exception.h"
 #include "db/storage/table/index_manager.h"
 #include "db/storage/table/index_position_cache.h"
@@ -254,6 +255,19 @@ bool TKLDBTreeRecordIndex::FindByCondition(std::int32_t SessionID, bool First,
         p.Path.Assign(Path);
     }
     return found;
+}
+
+bool TKLDBTreeRecordIndex::IsUniqueKeyEquality(const TKLDScanSearchCondition &Condition) const
+{
+    if (Condition.Condition != scEqual || Condition.PartialCompare ||
+        !(FIndexDef->FUnique || FIndexDef->FPrimary) || !Condition.KeyRecordBuffer ||
+        Condition.KeyFieldCount < FKeyRef.GetPartCount())
+        return false;
+    // A unique index may hold several entries whose key has a NULL.
+    for (const TKLDKeyPart &p : FKeyRef.Parts)
+        if (IsBitSet(p.FieldNo, Condition.KeyRecordBuffer))
+            return false;
+    return true;
 }
 
 void TKLDBTreeRecordIndex::ForgetFoundPositions()
@@ -516,9 +530,13 @@ bool TKLDBTreeRecordIndex::FindRecord(std::int32_t SessionID, bool Restart, bool
     if (!SearchInfo->Started && StartScanCondition) {
         const TKLDScanSearchCondition &end = EndScanCondition ? *EndScanCondition : *StartScanCondition;
         auto endPath = std::make_unique<TKLDKeyPath>();
-        if (!FindByCondition(SessionID, !GoForward, end, StartScanCondition->PartialCompare,
-                             *endPath, 20122, fpReuse))
+        if (Restart && &end == StartScanCondition && IsUniqueKeyEquality(end)) {
+            // The entry just found is the only one of its key.
+            endPath->Assign(current);
+        } else if (!FindByCondition(SessionID, !GoForward, end, StartScanCondition->PartialCompare,
+                                    *endPath, 20122, fpReuse)) {
             return false;
+        }
         SearchInfo->EndPosition = std::move(endPath);
     }
     if (!Restart && !(GoForward ? MoveNext(SessionID, current) : MovePrior(SessionID, current)))

@@ -52,6 +52,7 @@ public:
                                     std::int32_t IndexFieldCount) override;
     int CompareConditions(const TKLDScanSearchCondition &Condition1,
                           const TKLDScanSearchCondition &Condition2) override;
+    bool IsUniqueKeyEquality(const TKLDScanSearchCondition &Condition) const override;
     std::int64_t GetApproxRangeRecordCount(std::int32_t SessionID, std::int64_t TableRecordCount,
                                            const TKLDScanSearchCondition &RangeCondition1,
                                            const TKLDScanSearchCondition &RangeCondition2) override;
@@ -129,4 +130,5 @@ private:
     std::array<FoundPosition, 4> FFoundPositions;
     std::size_t FNextFoundPosition = 0;
     void ForgetFoundPositions();
+
 };

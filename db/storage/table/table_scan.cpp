@@ -525,10 +525,9 @@ bool TTableScan::ScanIndexInPhysicalOrder(TScanRequest &Request, TKLDPageItemID 
     // equality follows the current record's own entry.
     const bool fromCurrent =
         !Request.Restart && oneColumnEqual && ReadByID(FTable, FSessionID, id, Request.Buffer);
-    // A unique index holds one record of a key: when the current record has
-    // it, no other record does.
-    const TKLDIndexDef &def = index.IndexDef();
-    if (fromCurrent && uniqueEqual && (def.FUnique || def.FPrimary) &&
+    // A unique index holds one record of a key other than NULL: when the
+    // current record has it, no other record does.
+    if (fromCurrent && uniqueEqual && index.IsUniqueKeyEquality(start) &&
         IsConditionMet(FTable, start, Request.Buffer))
         return false;
     if (Request.Bitmap && Request.Restart)
