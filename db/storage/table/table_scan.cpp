@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -180,6 +181,8 @@ private:
         bool FillBitmap;
         TKLDRecordBitmap *Bitmap;
         bool GoForward, Restart;
+        // Taken out when the scan first needs the expressions without them.
+        std::optional<TExtractedConditions> *Extracted;
         const TKLDScanSearchCondition *StartCondition() const
         {
             return Start >= 0 ? Conditions.Items[static_cast<std::size_t>(Start)].get() : nullptr;
@@ -199,6 +202,9 @@ private:
     bool FindInBitmap(bool Restart, TKLDRecordBitmap &Bitmap, bool GoForward,
                       TKLDPageItemID &FoundRecordID);
     bool ScanWithChosenConditions(TScanRequest &Request, TKLDPageItemID &FoundRecordID);
+    // Takes the chosen conditions out of their expressions and binds these
+    // to the scan buffer, once per request.
+    static void PrepareExpressions(TScanRequest &Request);
     bool ScanTable(TScanRequest &Request, TKLDPageItemID &FoundRecordID);
     bool ScanIndexInIndexOrder(TScanRequest &Request, TKLDPageItemID &FoundRecordID);
     bool ScanIndexInPhysicalOrder(TScanRequest &Request, TKLDPageItemID &FoundRecordID);
@@ -373,10 +379,10 @@ bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Cond
     const bool empty = plan->Empty;
     bool found = false;
     if (!empty) {
-        const TExtractedConditions extracted(plan->Conditions, plan->Start, plan->End);
+        std::optional<TExtractedConditions> extracted;
         const TKLDScopedBuffer buffer(ScanBufferSize(FTable, FCursor));
-        TScanRequest request{plan->Conditions, plan->Start, plan->End, buffer.get(),
-                             FillBitmap,       Bitmap,      GoForward, Restart};
+        TScanRequest request{plan->Conditions, plan->Start, plan->End, buffer.get(), FillBitmap,
+                             Bitmap,           GoForward,   Restart,   &extracted};
         found = ScanWithChosenConditions(request, FoundRecordID);
     }
     if (keepPlan && generation == FCursor.FScanPlanGeneration)
@@ -427,11 +433,22 @@ bool TTableScan::IsRecordMatching(const TScanRequest &Request, const TKLDPageIte
     return PassesRecordFilter(FTable, FCursor, RecordID, RecordBuffer);
 }
 
-bool TTableScan::ScanWithChosenConditions(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
+void TTableScan::PrepareExpressions(TScanRequest &Request)
 {
+    if (Request.Extracted->has_value())
+        return;
+    Request.Extracted->emplace(Request.Conditions, Request.Start, Request.End);
     for (const auto &c : Request.Conditions.Items)
         if (c->Expression)
             c->Expression->AssignCursorBuffer(Request.Buffer, false);
+}
+
+bool TTableScan::ScanWithChosenConditions(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
+{
+    // The next record of a unique key is known to be none before any
+    // expression is needed.
+    if (Request.Start == -1 || Request.Start >= Request.Conditions.Count() || FCursor.FIndexID != -1)
+        PrepareExpressions(Request);
     if (Request.Start == -1)
         return ScanTable(Request, FoundRecordID);
     if (Request.Start >= Request.Conditions.Count())
@@ -530,6 +547,7 @@ bool TTableScan::ScanIndexInPhysicalOrder(TScanRequest &Request, TKLDPageItemID 
     if (fromCurrent && uniqueEqual && index.IsUniqueKeyEquality(start) &&
         IsConditionMet(FTable, start, Request.Buffer))
         return false;
+    PrepareExpressions(Request);
     if (Request.Bitmap && Request.Restart)
         ResetBitmap(*Request.Bitmap, -1);
     const bool check = NeedRecordCheck(Request);
