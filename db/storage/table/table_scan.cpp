@@ -380,10 +380,14 @@ bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Cond
     bool found = false;
     if (!empty) {
         std::optional<TExtractedConditions> extracted;
-        const TKLDScopedBuffer buffer(ScanBufferSize(FTable, FCursor));
-        TScanRequest request{plan->Conditions, plan->Start, plan->End, buffer.get(), FillBitmap,
+        // A cleared buffer, taken from the cursor while in use, as the plan.
+        std::vector<unsigned char> buffer = std::move(FCursor.FScanBuffer);
+        buffer.assign(static_cast<std::size_t>(std::max(ScanBufferSize(FTable, FCursor), 1)), 0);
+        TScanRequest request{plan->Conditions, plan->Start, plan->End, buffer.data(), FillBitmap,
                              Bitmap,           GoForward,   Restart,   &extracted};
         found = ScanWithChosenConditions(request, FoundRecordID);
+        extracted.reset();
+        FCursor.FScanBuffer = std::move(buffer);
     }
     if (keepPlan && generation == FCursor.FScanPlanGeneration)
         FCursor.FScanPlan = std::move(plan);
