@@ -183,6 +183,7 @@ private:
         bool GoForward, Restart;
         // Taken out when the scan first needs the expressions without them.
         std::optional<TExtractedConditions> *Extracted;
+        bool Prepared = false;
         const TKLDScanSearchCondition *StartCondition() const
         {
             return Start >= 0 ? Conditions.Items[static_cast<std::size_t>(Start)].get() : nullptr;
@@ -439,9 +440,12 @@ bool TTableScan::IsRecordMatching(const TScanRequest &Request, const TKLDPageIte
 
 void TTableScan::PrepareExpressions(TScanRequest &Request)
 {
-    if (Request.Extracted->has_value())
+    if (Request.Prepared)
         return;
-    Request.Extracted->emplace(Request.Conditions, Request.Start, Request.End);
+    Request.Prepared = true;
+    // A full pass chose no condition: there is nothing to take out.
+    if (Request.Start != -1 || Request.End != -1)
+        Request.Extracted->emplace(Request.Conditions, Request.Start, Request.End);
     for (const auto &c : Request.Conditions.Items)
         if (c->Expression)
             c->Expression->AssignCursorBuffer(Request.Buffer, false);
