@@ -493,10 +493,24 @@ bool TTableScan::ScanTable(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
             std::memcpy(Request.Buffer, FCursor.FCurrentRecordBuffer,
                         static_cast<std::size_t>(TableRecordSize(FTable)));
     }
-    const auto cache = NewPositionCache();
+    // The cursor's kept cache, out of it while in use; what it holds is
+    // valid only for its index, record and table state.
+    struct TKeptCache {
+        TKLDStorageCursor &Cursor;
+        std::unique_ptr<TKLDIndexPositionCache> Cache;
+        explicit TKeptCache(TKLDStorageCursor &C) : Cursor(C), Cache(std::move(C.FScanPositionCache))
+        {
+            if (!Cache)
+                Cache = NewPositionCache();
+        }
+        TKeptCache(const TKeptCache &) = delete;
+        TKeptCache &operator=(const TKeptCache &) = delete;
+        ~TKeptCache() { Cursor.FScanPositionCache = std::move(Cache); }
+    } kept(FCursor);
+    TKLDIndexPositionCache *const cache = kept.Cache.get();
     const std::int32_t tableState = FTable.RecordManager()->TableState();
     while (true) {
-        ReadRecord(FTable, FSessionID, nav, tableState, cache.get());
+        ReadRecord(FTable, FSessionID, nav, tableState, cache);
         if (nav.GetRecordResult != grrOK)
             return false;
         if (!IsRecordMatching(Request, nav.RecordID, Request.Buffer))
