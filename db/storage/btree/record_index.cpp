@@ -1,6 +1,7 @@
 #include "db/storage/btree/record_index.h"
 
 #include "db/storage/btree/btree_walk.h"
+#include "db/storage/common/bits_array.h"
 #include "db/storage/common/exception.h"
 #include "db/storage/table/index_manager.h"
 #include "db/storage/table/index_position_cache.h"
@@ -118,6 +119,7 @@ TKLDBTreePageRef TKLDBTreeRecordIndex::Root(std::int32_t SessionID, int NoRootEr
 
 void TKLDBTreeRecordIndex::CreateIndex(TKLDStorageCursor *Cursor, TKLDIndexDef &aIndexDef)
 {
+    ForgetFoundPositions();
     FLastLeaf = {};
     TKLDIndex::CreateIndex(Cursor, aIndexDef);
     BuildKeyRef();
@@ -136,6 +138,7 @@ void TKLDBTreeRecordIndex::CreateIndex(TKLDStorageCursor *Cursor, TKLDIndexDef &
 
 void TKLDBTreeRecordIndex::OpenIndex(const TKLDIndexDef &aIndexDef)
 {
+    ForgetFoundPositions();
     FLastLeaf = {};
     TKLDIndex::OpenIndex(aIndexDef);
     BuildKeyRef();
@@ -143,6 +146,7 @@ void TKLDBTreeRecordIndex::OpenIndex(const TKLDIndexDef &aIndexDef)
 
 void TKLDBTreeRecordIndex::DropIndex(std::int32_t SessionID)
 {
+    ForgetFoundPositions();
     FLastLeaf = {};
     Root(SessionID, 20119)->FreeAllPages(SessionID, false);
     FIndexDef->FRootPageNo = -1;
@@ -150,6 +154,7 @@ void TKLDBTreeRecordIndex::DropIndex(std::int32_t SessionID)
 
 void TKLDBTreeRecordIndex::EmptyIndex(std::int32_t SessionID)
 {
+    ForgetFoundPositions();
     FLastLeaf = {};
     TKLDBTreePageRef root = Root(SessionID, 20120);
     root->FreeAllPages(SessionID, true);
@@ -204,14 +209,63 @@ TKLDPageItemID TKLDBTreeRecordIndex::RecordIDAt(std::int32_t SessionID, const TK
 
 bool TKLDBTreeRecordIndex::FindByCondition(std::int32_t SessionID, bool First,
                                            const TKLDScanSearchCondition &Condition,
-                                           bool PartialCompare, TKLDKeyPath &Path, int NoRootError)
+                                           bool PartialCompare, TKLDKeyPath &Path, int NoRootError,
+                                           FoundPositionUse Use)
 {
     TKLDBTreePageRef root = Root(SessionID, NoRootError);
     const TCompareScope scope(FKeyRef, Condition.KeyFieldCount, Condition.KeyRecordBuffer,
                               PartialCompare);
     const ShortKeyOf key(FKeyRef, Condition.KeyRecordBuffer);
     Path.Clear();
-    return root->FindByCondition(SessionID, First, key.get(), Condition.Condition, Path);
+    // Within a read-only scope the same search ends where it ended before.
+    // Only a short key that holds the whole key (no cut text) and no prefix
+    // compare: then equal key bytes make the same search.
+    const std::uint64_t readOnly = Use == fpNone ? 0 : FIndexManager->ReadOnlySearchScope();
+    const bool keep = readOnly != 0 && !PartialCompare && FKeyRef.FShortKeySize == FKeyRef.FFullKeySize;
+    const std::int32_t fieldCount = FKeyRef.FCompareFieldCount;
+    const auto size = static_cast<std::size_t>(FKeyRef.FShortKeySize);
+    if (keep && Use == fpReuse) {
+        for (const FoundPosition &p : FFoundPositions)
+            if (p.Scope == readOnly && p.SessionID == SessionID && p.First == First && p.Condition == Condition.Condition &&
+                p.FieldCount == fieldCount && p.Key.size() == size &&
+                std::memcmp(p.Key.data(), key.get(), size) == 0) {
+                Path.Assign(p.Path);
+                return p.Found;
+            }
+    }
+    const bool found = root->FindByCondition(SessionID, First, key.get(), Condition.Condition, Path);
+    if (keep && Use == fpRemember) {
+        FoundPosition &p = FFoundPositions[FNextFoundPosition];
+        FNextFoundPosition = (FNextFoundPosition + 1) % FFoundPositions.size();
+        p.Scope = readOnly;
+        p.SessionID = SessionID;
+        p.First = First;
+        p.Condition = Condition.Condition;
+        p.FieldCount = fieldCount;
+        p.Key.assign(key.get(), key.get() + size);
+        p.Found = found;
+        p.Path.Assign(Path);
+    }
+    return found;
+}
+
+bool TKLDBTreeRecordIndex::IsUniqueKeyEquality(const TKLDScanSearchCondition &Condition) const
+{
+    if (Condition.Condition != scEqual || Condition.PartialCompare ||
+        !(FIndexDef->FUnique || FIndexDef->FPrimary) || !Condition.KeyRecordBuffer ||
+        Condition.KeyFieldCount < FKeyRef.GetPartCount())
+        return false;
+    // A unique index may hold several entries whose key has a NULL.
+    for (const TKLDKeyPart &p : FKeyRef.Parts)
+        if (IsBitSet(p.FieldNo, Condition.KeyRecordBuffer))
+            return false;
+    return true;
+}
+
+void TKLDBTreeRecordIndex::ForgetFoundPositions()
+{
+    for (FoundPosition &p : FFoundPositions)
+        p.Scope = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -443,7 +497,7 @@ bool TKLDBTreeRecordIndex::FindRecord(std::int32_t SessionID, bool Restart, bool
     if (Restart || !SearchInfo->Started) {
         if (StartScanCondition) {
             if (!FindByCondition(SessionID, GoForward, *StartScanCondition,
-                                 StartScanCondition->PartialCompare, current, 20121))
+                                 StartScanCondition->PartialCompare, current, 20121, fpReuse))
                 return false;
             if (!Restart) {
                 TKLDKeyPath row;
@@ -468,9 +522,13 @@ bool TKLDBTreeRecordIndex::FindRecord(std::int32_t SessionID, bool Restart, bool
     if (!SearchInfo->Started && StartScanCondition) {
         const TKLDScanSearchCondition &end = EndScanCondition ? *EndScanCondition : *StartScanCondition;
         auto endPath = std::make_unique<TKLDKeyPath>();
-        if (!FindByCondition(SessionID, !GoForward, end, StartScanCondition->PartialCompare,
-                             *endPath, 20122))
+        if (Restart && &end == StartScanCondition && IsUniqueKeyEquality(end)) {
+            // The entry just found is the only one of its key.
+            endPath->Assign(current);
+        } else if (!FindByCondition(SessionID, !GoForward, end, StartScanCondition->PartialCompare,
+                                    *endPath, 20122, fpReuse)) {
             return false;
+        }
         SearchInfo->EndPosition = std::move(endPath);
     }
     if (!Restart && !(GoForward ? MoveNext(SessionID, current) : MovePrior(SessionID, current)))
@@ -533,9 +591,10 @@ std::int64_t TKLDBTreeRecordIndex::GetApproxRangeRecordCount(
     const TKLDScanSearchCondition &upper =
         given.KeyFieldCount != lower.KeyFieldCount ? widened : given;
     TKLDKeyPath from, to;
-    if (!FindByCondition(SessionID, true, lower, false, from, 20125))
+    // The scan that follows the estimate starts and stops at these ends.
+    if (!FindByCondition(SessionID, true, lower, false, from, 20125, fpRemember))
         return 0;
-    if (!FindByCondition(SessionID, false, upper, false, to, 20125))
+    if (!FindByCondition(SessionID, false, upper, false, to, 20125, fpRemember))
         return 0;
     const double span = (to.GetApproxRecNoInPercents() - from.GetApproxRecNoInPercents()) *
                         static_cast<double>(TableRecordCount);
@@ -591,6 +650,7 @@ TKLDBTreePageRef TKLDBTreeRecordIndex::OpenLastLeaf(std::int32_t SessionID)
 void TKLDBTreeRecordIndex::InsertEntry(std::int32_t SessionID, const std::uint8_t *RecordBuffer,
                                        const TKLDPageItemID &RecordID)
 {
+    ForgetFoundPositions();
     const ShortKeyOf key(FKeyRef, RecordBuffer);
     // Keys often come in ascending order (counters, dates, codes): such an
     // entry goes after the last one of the last leaf, found without a search
@@ -606,6 +666,7 @@ void TKLDBTreeRecordIndex::InsertEntry(std::int32_t SessionID, const std::uint8_
 void TKLDBTreeRecordIndex::DeleteEntry(std::int32_t SessionID, const std::uint8_t *RecordBuffer,
                                        const TKLDPageItemID &RecordID, int NotFoundError)
 {
+    ForgetFoundPositions();
     TKLDBTreePageRef root = Root(SessionID, 20127);
     const ShortKeyOf key(FKeyRef, RecordBuffer);
     TKLDKeyPath path;

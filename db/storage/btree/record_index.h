@@ -11,7 +11,9 @@
 #include "db/storage/table/index.h"
 #include "db/storage/table/navigation.h"
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 class TKLDPageManager;
 class TKLDTableData;
@@ -50,6 +52,7 @@ public:
                                     std::int32_t IndexFieldCount) override;
     int CompareConditions(const TKLDScanSearchCondition &Condition1,
                           const TKLDScanSearchCondition &Condition2) override;
+    bool IsUniqueKeyEquality(const TKLDScanSearchCondition &Condition) const override;
     std::int64_t GetApproxRangeRecordCount(std::int32_t SessionID, std::int64_t TableRecordCount,
                                            const TKLDScanSearchCondition &RangeCondition1,
                                            const TKLDScanSearchCondition &RangeCondition2) override;
@@ -88,9 +91,11 @@ private:
     TKLDPageItemID RecordIDAt(std::int32_t SessionID, const TKLDKeyPath &Path);
     // First (or last) entry matching the condition, compared over its
     // leading columns and, for texts, as a prefix when PartialCompare is set.
+    // A range estimate remembers what it found; a range scan reuses it.
+    enum FoundPositionUse : std::uint8_t { fpNone, fpRemember, fpReuse };
     bool FindByCondition(std::int32_t SessionID, bool First,
                          const TKLDScanSearchCondition &Condition, bool PartialCompare,
-                         TKLDKeyPath &Path, int NoRootError);
+                         TKLDKeyPath &Path, int NoRootError, FoundPositionUse Use = fpNone);
     void InsertEntry(std::int32_t SessionID, const std::uint8_t *RecordBuffer,
                      const TKLDPageItemID &RecordID);
     // The last leaf, where the last insert found it or from the root; nil
@@ -113,4 +118,21 @@ private:
         std::int32_t PageNo = -1;
     };
     RememberedLeaf FLastLeaf;
+
+    // The last searches by key of the index manager's read-only scope: a
+    // range is found once for its estimate and again for its scan.
+    struct FoundPosition {
+        std::uint64_t Scope = 0;
+        std::int32_t SessionID = -1;
+        bool First = false;
+        TKLDSearchCondition Condition = scNone;
+        std::int32_t FieldCount = 0;
+        std::vector<std::uint8_t> Key;
+        bool Found = false;
+        TKLDKeyPath Path;
+    };
+    std::array<FoundPosition, 4> FFoundPositions;
+    std::size_t FNextFoundPosition = 0;
+    void ForgetFoundPositions();
+
 };

@@ -50,9 +50,12 @@ void TKLDBitsArray::SetSize(std::int32_t Value)
     if (Value < 0)
         throw EKLDException(10395, kInvalidBit, {Value, FBitCount});
     if (Value == 0) {
-        if (FBits)
-            MemoryManager().FreeAndNil(FBits);
-        FBitCount = FNonZeroBitCount = FCapacity = 0;
+        // The bytes stay for the next growth, cleared where bits were set:
+        // a scan restarted per row marks a few far bits each time.
+        if (FBits && FSetHigh > FSetLow)
+            std::memset(FBits + FSetLow, 0, static_cast<std::size_t>(FSetHigh - FSetLow));
+        FBitCount = FNonZeroBitCount = 0;
+        FSetLow = FSetHigh = 0;
         return;
     }
     // An array grown bit by bit, as a scan marks records in order, takes
@@ -91,6 +94,19 @@ void TKLDBitsArray::SetBit(std::int32_t BitNo, bool Value)
         return;
     SetBitInBuffer(Value, BitNo, FBits);
     FNonZeroBitCount += Value ? 1 : -1;
+    if (Value)
+        NoteSetBytes(BitNo / 8, BitNo / 8 + 1);
+}
+
+void TKLDBitsArray::NoteSetBytes(std::int32_t Low, std::int32_t High)
+{
+    if (FSetHigh <= FSetLow) {
+        FSetLow = Low;
+        FSetHigh = High;
+        return;
+    }
+    FSetLow = std::min(FSetLow, Low);
+    FSetHigh = std::max(FSetHigh, High);
 }
 
 void TKLDBitsArray::SetAllBits()
@@ -100,6 +116,7 @@ void TKLDBitsArray::SetAllBits()
     std::memset(FBits, 0xFF, static_cast<std::size_t>(ByteCount()));
     ClearUnusedBits();
     FNonZeroBitCount = FBitCount;
+    NoteSetBytes(0, ByteCount());
 }
 
 bool TKLDBitsArray::FindBit(bool Value, std::int32_t &BitNo) const
@@ -204,6 +221,7 @@ void TKLDBitsArray::LoadFromStream(TKLDStream &Stream)
     if (count > 0) {
         ReadBufferFromStream(FBits, ByteCount(), Stream, 10402);
         ClearUnusedBits();
+        NoteSetBytes(0, ByteCount());
     }
     FNonZeroBitCount = nonZero;
 }

@@ -66,6 +66,9 @@ private:
     std::int32_t FNonZeroBitCount = 0;
     // Bytes allocated at FBits, ByteCount() or more; those past ByteCount() are clear.
     std::int32_t FCapacity = 0;
+    // Only bytes FSetLow ... FSetHigh - 1 may hold set bits (none when empty).
+    std::int32_t FSetLow = 0, FSetHigh = 0;
+    void NoteSetBytes(std::int32_t Low, std::int32_t High);
     // Set bits of every byte value, shared by all arrays.
     static const std::array<unsigned char, 256> FBitsTable;
 };

@@ -245,11 +245,15 @@ void TKLDAccessPath::MergeConditions(TKLDScanSearchConditionArray &Array, bool &
         if (IsIndexCondition(*c) &&
             std::find(indexIDs.begin(), indexIDs.end(), c->IndexID) == indexIDs.end())
             indexIDs.push_back(c->IndexID);
+    // The kept conditions move over as they are; one whose key belongs to
+    // the cursor is copied, so that the plan never points into the cursor.
     TKLDScanSearchConditionArray merged;
+    std::vector<std::size_t> from; // where each kept condition came from
     for (std::int32_t id : indexIDs) {
         const std::int32_t firstKept = merged.Count();
-        for (const auto &c : Array.Items) {
-            if (!IsIndexCondition(*c) || c->IndexID != id)
+        for (std::size_t i = 0; i < Array.Items.size(); ++i) {
+            auto &c = Array.Items[i];
+            if (!c || !IsIndexCondition(*c) || c->IndexID != id)
                 continue;
             bool anyChanged = false;
             for (std::int32_t k = firstKept; k < merged.Count(); ++k) {
@@ -258,22 +262,33 @@ void TKLDAccessPath::MergeConditions(TKLDScanSearchConditionArray &Array, bool &
                     continue;
                 bool changed = false;
                 CombineConditions(kept, *c, changed, Empty);
-                if (Empty)
+                if (Empty) {
+                    // The array stays as it was, but for the keys taken.
+                    for (std::size_t m = 0; m < from.size(); ++m)
+                        if (!Array.Items[from[m]])
+                            Array.Items[from[m]] = std::move(merged.Items[m]);
                     return;
+                }
                 if (changed) {
                     // The kept condition now stands for the dropped one too.
                     kept.CreatedFromExpression = kept.CreatedFromExpression && c->CreatedFromExpression;
                     anyChanged = true;
                 }
             }
-            if (!anyChanged)
-                merged.AddCondition(std::move(*c));
+            if (anyChanged)
+                continue;
+            if (c->FExternalKeyRecordBuffer) {
+                merged.AddCondition(std::as_const(*c));
+            } else {
+                merged.Items.push_back(std::move(c));
+            }
+            from.push_back(i);
         }
     }
     RemoveDuplicateConditions(merged);
-    for (const auto &c : Array.Items)
-        if (c->Expression)
-            merged.AddCondition(*c);
+    for (auto &c : Array.Items)
+        if (c && c->Expression)
+            merged.Items.push_back(std::move(c));
     Array.Items = std::move(merged.Items);
 }
 

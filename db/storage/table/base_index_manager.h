@@ -46,4 +46,24 @@ public:
     {
         return 0;
     }
+
+    // A scope in which the table's indexes are only read (one search of a
+    // cursor: its plan's estimates, then its scan): the indexes may keep
+    // where their searches by key ended and answer the same search again
+    // from it. Scopes nest; each outermost one starts with nothing kept.
+    void BeginReadOnlySearches()
+    {
+        if (FReadOnlySearchDepth++ == 0)
+            ++FReadOnlySearchScope;
+    }
+    void EndReadOnlySearches() { --FReadOnlySearchDepth; }
+    // The current outermost scope, 0 outside any.
+    std::uint64_t ReadOnlySearchScope() const
+    {
+        return FReadOnlySearchDepth > 0 ? FReadOnlySearchScope : 0;
+    }
+
+private:
+    std::int32_t FReadOnlySearchDepth = 0;
+    std::uint64_t FReadOnlySearchScope = 0;
 };

@@ -80,6 +80,9 @@ public:
                                             std::int32_t IndexFieldCount) = 0;
     virtual int CompareConditions(const TKLDScanSearchCondition &Condition1,
                                   const TKLDScanSearchCondition &Condition2) = 0;
+    // Whether at most one entry can match Condition: an equality over every
+    // column of a unique index, without NULL in its key.
+    virtual bool IsUniqueKeyEquality(const TKLDScanSearchCondition &) const { return false; }
     virtual std::int64_t GetApproxRangeRecordCount(std::int32_t SessionID,
                                                    std::int64_t TableRecordCount,
                                                    const TKLDScanSearchCondition &RangeCondition1,

@@ -144,12 +144,10 @@ void TKLDScanSearchConditionArray::RemoveUnusedConditionsCreatedFromExpressions(
 void TKLDScanSearchConditionArray::ExtractChosenConditionsFromExpressions(
     std::int32_t ScanConditionNo, std::int32_t ScanEndConditionNo)
 {
-    std::vector<TKLDScanExpression *> expressions;
-    for (const auto &c : Items)
-        if (c->Expression)
-            expressions.push_back(c->Expression);
-    for (TKLDScanExpression *e : expressions)
-        e->RemoveExtractedNodes(*this, ScanConditionNo, ScanEndConditionNo);
+    // Taking nodes out changes the expressions, never this array.
+    for (std::size_t i = 0; i < Items.size(); ++i)
+        if (TKLDScanExpression *e = Items[i]->Expression)
+            e->RemoveExtractedNodes(*this, ScanConditionNo, ScanEndConditionNo);
 }
 
 void TKLDScanSearchConditionArray::ReturnExtractedConditionsToExpressions(

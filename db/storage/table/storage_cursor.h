@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class TKLDIndexPositionCache;
 class TKLDRecordBitmap;
@@ -116,4 +117,8 @@ public:
     // when the pass starts and reused by its steps.
     std::unique_ptr<TKLDScanPlan> FScanPlan;
     std::uint32_t FScanPlanGeneration = 0;
+    // The record buffer and the position cache of the last search, kept
+    // for the next one.
+    std::vector<unsigned char> FScanBuffer;
+    std::unique_ptr<TKLDIndexPositionCache> FScanPositionCache;
 };

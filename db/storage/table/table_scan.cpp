@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -180,6 +181,9 @@ private:
         bool FillBitmap;
         TKLDRecordBitmap *Bitmap;
         bool GoForward, Restart;
+        // Taken out when the scan first needs the expressions without them.
+        std::optional<TExtractedConditions> *Extracted;
+        bool Prepared = false;
         const TKLDScanSearchCondition *StartCondition() const
         {
             return Start >= 0 ? Conditions.Items[static_cast<std::size_t>(Start)].get() : nullptr;
@@ -199,6 +203,9 @@ private:
     bool FindInBitmap(bool Restart, TKLDRecordBitmap &Bitmap, bool GoForward,
                       TKLDPageItemID &FoundRecordID);
     bool ScanWithChosenConditions(TScanRequest &Request, TKLDPageItemID &FoundRecordID);
+    // Takes the chosen conditions out of their expressions and binds these
+    // to the scan buffer, once per request.
+    static void PrepareExpressions(TScanRequest &Request);
     bool ScanTable(TScanRequest &Request, TKLDPageItemID &FoundRecordID);
     bool ScanIndexInIndexOrder(TScanRequest &Request, TKLDPageItemID &FoundRecordID);
     bool ScanIndexInPhysicalOrder(TScanRequest &Request, TKLDPageItemID &FoundRecordID);
@@ -335,6 +342,23 @@ bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Cond
     const TKLDTableLock lock(FTable);
     if (FTable.RecordManager()->RecordCount() == 0)
         return false;
+    // The plan's estimates and the scan only read the indexes: a range
+    // costed by its two ends is not searched again to be read.
+    struct TReadOnlySearches {
+        TKLDBaseIndexManager *Indexes;
+        explicit TReadOnlySearches(TKLDBaseIndexManager *I) : Indexes(I)
+        {
+            if (Indexes)
+                Indexes->BeginReadOnlySearches();
+        }
+        TReadOnlySearches(const TReadOnlySearches &) = delete;
+        TReadOnlySearches &operator=(const TReadOnlySearches &) = delete;
+        ~TReadOnlySearches()
+        {
+            if (Indexes)
+                Indexes->EndReadOnlySearches();
+        }
+    } readOnly(FTable.IndexManager());
     if (Bitmap && (FillBitmap || Bitmap->Outdated()))
         ResetBitmap(*Bitmap, FCursor.FIndexID);
     if (Bitmap && Bitmap->Active())
@@ -356,11 +380,15 @@ bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Cond
     const bool empty = plan->Empty;
     bool found = false;
     if (!empty) {
-        const TExtractedConditions extracted(plan->Conditions, plan->Start, plan->End);
-        const TKLDScopedBuffer buffer(ScanBufferSize(FTable, FCursor));
-        TScanRequest request{plan->Conditions, plan->Start, plan->End, buffer.get(),
-                             FillBitmap,       Bitmap,      GoForward, Restart};
+        std::optional<TExtractedConditions> extracted;
+        // A cleared buffer, taken from the cursor while in use, as the plan.
+        std::vector<unsigned char> buffer = std::move(FCursor.FScanBuffer);
+        buffer.assign(static_cast<std::size_t>(std::max(ScanBufferSize(FTable, FCursor), 1)), 0);
+        TScanRequest request{plan->Conditions, plan->Start, plan->End, buffer.data(), FillBitmap,
+                             Bitmap,           GoForward,   Restart,   &extracted};
         found = ScanWithChosenConditions(request, FoundRecordID);
+        extracted.reset();
+        FCursor.FScanBuffer = std::move(buffer);
     }
     if (keepPlan && generation == FCursor.FScanPlanGeneration)
         FCursor.FScanPlan = std::move(plan);
@@ -410,11 +438,25 @@ bool TTableScan::IsRecordMatching(const TScanRequest &Request, const TKLDPageIte
     return PassesRecordFilter(FTable, FCursor, RecordID, RecordBuffer);
 }
 
-bool TTableScan::ScanWithChosenConditions(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
+void TTableScan::PrepareExpressions(TScanRequest &Request)
 {
+    if (Request.Prepared)
+        return;
+    Request.Prepared = true;
+    // A full pass chose no condition: there is nothing to take out.
+    if (Request.Start != -1 || Request.End != -1)
+        Request.Extracted->emplace(Request.Conditions, Request.Start, Request.End);
     for (const auto &c : Request.Conditions.Items)
         if (c->Expression)
             c->Expression->AssignCursorBuffer(Request.Buffer, false);
+}
+
+bool TTableScan::ScanWithChosenConditions(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
+{
+    // The next record of a unique key is known to be none before any
+    // expression is needed.
+    if (Request.Start == -1 || Request.Start >= Request.Conditions.Count() || FCursor.FIndexID != -1)
+        PrepareExpressions(Request);
     if (Request.Start == -1)
         return ScanTable(Request, FoundRecordID);
     if (Request.Start >= Request.Conditions.Count())
@@ -451,10 +493,24 @@ bool TTableScan::ScanTable(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
             std::memcpy(Request.Buffer, FCursor.FCurrentRecordBuffer,
                         static_cast<std::size_t>(TableRecordSize(FTable)));
     }
-    const auto cache = NewPositionCache();
+    // The cursor's kept cache, out of it while in use; what it holds is
+    // valid only for its index, record and table state.
+    struct TKeptCache {
+        TKLDStorageCursor &Cursor;
+        std::unique_ptr<TKLDIndexPositionCache> Cache;
+        explicit TKeptCache(TKLDStorageCursor &C) : Cursor(C), Cache(std::move(C.FScanPositionCache))
+        {
+            if (!Cache)
+                Cache = NewPositionCache();
+        }
+        TKeptCache(const TKeptCache &) = delete;
+        TKeptCache &operator=(const TKeptCache &) = delete;
+        ~TKeptCache() { Cursor.FScanPositionCache = std::move(Cache); }
+    } kept(FCursor);
+    TKLDIndexPositionCache *const cache = kept.Cache.get();
     const std::int32_t tableState = FTable.RecordManager()->TableState();
     while (true) {
-        ReadRecord(FTable, FSessionID, nav, tableState, cache.get());
+        ReadRecord(FTable, FSessionID, nav, tableState, cache);
         if (nav.GetRecordResult != grrOK)
             return false;
         if (!IsRecordMatching(Request, nav.RecordID, Request.Buffer))
@@ -508,12 +564,12 @@ bool TTableScan::ScanIndexInPhysicalOrder(TScanRequest &Request, TKLDPageItemID 
     // equality follows the current record's own entry.
     const bool fromCurrent =
         !Request.Restart && oneColumnEqual && ReadByID(FTable, FSessionID, id, Request.Buffer);
-    // A unique index holds one record of a key: when the current record has
-    // it, no other record does.
-    const TKLDIndexDef &def = index.IndexDef();
-    if (fromCurrent && uniqueEqual && (def.FUnique || def.FPrimary) &&
+    // A unique index holds one record of a key other than NULL: when the
+    // current record has it, no other record does.
+    if (fromCurrent && uniqueEqual && index.IsUniqueKeyEquality(start) &&
         IsConditionMet(FTable, start, Request.Buffer))
         return false;
+    PrepareExpressions(Request);
     if (Request.Bitmap && Request.Restart)
         ResetBitmap(*Request.Bitmap, -1);
     const bool check = NeedRecordCheck(Request);

@@ -142,6 +142,118 @@ TEST_P(IndexRange, MergedBoundsOnWideAndCompoundKeysAgreeWithTheScan)
     EXPECT_EQ(plain[3], V{});
 }
 
+TEST_P(IndexRange, RangesMovingWithTheOuterRowAgreeWithTheScan)
+{
+    // Each outer row costs and reads a range of its own: its ends, found for
+    // the estimate, must never serve another row's range, nor outlive a
+    // change of the table.
+    const char *const statements[] = {
+        "SELECT X FROM O WHERE EXISTS (SELECT A FROM T WHERE B > O.X AND B < O.X + 3)",
+        "SELECT X FROM O WHERE EXISTS (SELECT A FROM T WHERE B >= O.X - 1 AND B <= O.X AND A > O.X)",
+        "SELECT X, (SELECT COUNT(*) FROM T WHERE B > O.X AND B <= O.X + 4) FROM O",
+        "SELECT X FROM O WHERE NOT EXISTS (SELECT A FROM T WHERE B < O.X AND B > O.X - 2)",
+        "SELECT A FROM T WHERE B > 4 AND B < 9",
+        // A range of the table read within a range of itself.
+        "SELECT A FROM T t WHERE B > 4 AND B < 30 AND EXISTS "
+        "(SELECT A FROM T u WHERE u.B > t.A AND u.B < t.A + 3)",
+    };
+    std::vector<V> plain;
+    for (const char *index : {"", "CREATE INDEX I ON T (B)", "CREATE INDEX I ON T (B DESC)",
+                              "CREATE UNIQUE INDEX I ON T (B)"}) {
+        Exec("CREATE TABLE T (A INTEGER, B INTEGER)");
+        FMade = true;
+        Exec("CREATE TABLE O (X INTEGER)");
+        for (int i = 1; i <= 40; ++i)
+            Exec("INSERT INTO T VALUES (" + std::to_string(i) + ", " +
+                 (i % 9 == 0 ? std::string("NULL") : std::to_string(i * 7 % 41)) + ")");
+        for (const char *x : {"3", "NULL", "3", "10", "11", "-5", "38", "20", "NULL", "21"})
+            Exec(std::string("INSERT INTO O VALUES (") + x + ")");
+        if (*index)
+            Exec(index);
+        std::size_t n = 0;
+        for (int round = 0; round < 2; ++round) {
+            for (const char *sql : statements) {
+                const V rows = Rows(sql);
+                if (!*index)
+                    plain.push_back(rows);
+                else
+                    EXPECT_EQ(rows, plain[n]) << index << ": " << sql << " (round " << round << ")";
+                ++n;
+            }
+            if (round > 0)
+                break;
+            // The same ranges again once rows entered (and, but in the
+            // temporary database, left) them.
+            if (std::string(GetParam()) != "TEMP")
+                Exec("DELETE FROM T WHERE B IN (5, 12, 13)");
+            for (const char *row : {"101, 22", "102, 3", "103, 25", "104, 6"})
+                Exec(std::string("INSERT INTO T VALUES (") + row + ")");
+        }
+        Exec("DROP TABLE O");
+        Exec("DROP TABLE T");
+        FMade = false;
+    }
+    EXPECT_EQ(plain[0], (V{"3", "3", "10", "11", "38", "20", "21"}));
+}
+
+TEST_P(IndexRange, EqualitiesOnUniqueKeysAgreeWithTheScan)
+{
+    // A unique key matches one entry at most, but several entries may have
+    // NULL in their key, and an equality over fewer columns than the index
+    // has matches as many entries as it likes.
+    const char *const statements[] = {
+        "SELECT X, (SELECT COUNT(*) FROM U WHERE K = O.X) FROM O",
+        "SELECT X FROM O WHERE EXISTS (SELECT A FROM U WHERE K = O.X AND M = O.X + 1)",
+        "SELECT A FROM U WHERE K IS NULL",
+        "SELECT A FROM U WHERE K IS NULL ORDER BY K, A",
+        "SELECT A FROM U WHERE K = 3 ORDER BY K DESC",
+        "SELECT A FROM U WHERE K = 3 AND M IS NULL ORDER BY K, M",
+        "SELECT X, (SELECT A FROM U WHERE K = O.X) FROM O WHERE X <> 3",
+    };
+    struct Set {
+        const char *Extra; // one more row of U
+        std::vector<const char *> Indexes;
+    };
+    // K is unique but for NULLs; the second set has K = 3 twice.
+    const Set sets[] = {
+        {"13, 14, 5", {"CREATE UNIQUE INDEX I ON U (K)", "CREATE UNIQUE INDEX I ON U (K DESC)"}},
+        {"13, 3, 99", {"CREATE UNIQUE INDEX I ON U (K, M)", "CREATE UNIQUE INDEX I ON U (K DESC, M)"}},
+    };
+    std::vector<V> first;
+    for (const Set &set : sets) {
+        std::vector<V> plain;
+        std::vector<const char *> indexes{""};
+        indexes.insert(indexes.end(), set.Indexes.begin(), set.Indexes.end());
+        for (const char *index : indexes) {
+            Exec("CREATE TABLE U (A INTEGER, K INTEGER, M INTEGER)");
+            FMade = true;
+            Exec("CREATE TABLE O (X INTEGER)");
+            for (int i = 1; i <= 12; ++i)
+                Exec("INSERT INTO U VALUES (" + std::to_string(i) + ", " +
+                     (i % 4 == 0 ? std::string("NULL") : std::to_string(i)) + ", " +
+                     (i % 3 == 0 ? std::string("NULL") : std::to_string(i + 1)) + ")");
+            Exec(std::string("INSERT INTO U VALUES (") + set.Extra + ")");
+            for (const char *x : {"3", "NULL", "4", "8", "99", "1", "14"})
+                Exec(std::string("INSERT INTO O VALUES (") + x + ")");
+            if (*index)
+                Exec(index);
+            for (std::size_t n = 0; n < std::size(statements); ++n) {
+                const V rows = Rows(statements[n]);
+                if (!*index)
+                    plain.push_back(rows);
+                else
+                    EXPECT_EQ(rows, plain[n]) << index << ": " << statements[n];
+            }
+            Exec("DROP TABLE O");
+            Exec("DROP TABLE U");
+            FMade = false;
+        }
+        if (first.empty())
+            first = plain;
+    }
+    EXPECT_EQ(first[2], (V{"4", "8", "12"}));
+}
+
 TEST_P(IndexRange, TemporaryIndexGoesWithItsStatement)
 {
     Make("");

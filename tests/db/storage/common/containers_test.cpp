@@ -165,6 +165,47 @@ TEST(BitsArray, GrowingBitByBitThenShrinking)
     EXPECT_EQ(s.Size(), 8 + 125);
 }
 
+// Emptied, an array keeps its bytes for the next growth: whatever way its
+// bits were set (one by one, all at once, from a stream), none comes back.
+TEST(BitsArray, EmptiedThenGrownAgainHoldsNoOldBit)
+{
+    const std::function<void(TKLDBitsArray &)> fills[] = {
+        [](TKLDBitsArray &b) {
+            b.SetSize(70000);
+            for (std::int32_t bit : {69999, 3, 40000, 8})
+                b.SetBit(bit, true);
+            b.SetBit(40000, false);
+        },
+        [](TKLDBitsArray &b) {
+            b.SetSize(5003);
+            b.SetAllBits();
+        },
+        [](TKLDBitsArray &b) {
+            TKLDBitsArray source;
+            source.SetSize(9000);
+            source.SetAllBits();
+            TKLDMemoryStream s;
+            source.SaveToStream(s);
+            s.SetPosition(0);
+            b.LoadFromStream(s);
+        },
+    };
+    TKLDBitsArray b;
+    for (std::size_t round = 0; round < 2; ++round) {
+        for (std::size_t f = 0; f < std::size(fills); ++f) {
+            fills[f](b);
+            EXPECT_GT(b.GetNonZeroBitCount(), 0) << f;
+            b.SetSize(0);
+            EXPECT_EQ(b.GetSize(), 0) << f;
+            b.SetSize(80000);
+            EXPECT_EQ(b.GetNonZeroBitCount(), 0) << f;
+            std::int32_t found = -1;
+            EXPECT_FALSE(b.FindBit(true, found)) << f << " at " << found;
+            b.SetSize(0);
+        }
+    }
+}
+
 TEST(BitsArray, StreamForm)
 {
     TKLDMemoryStream s;
