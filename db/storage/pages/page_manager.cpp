@@ -246,8 +246,10 @@ void TKLDPageManager::EvictUnused()
     for (const TKLDPage *p : gone)
         numbers.push_back(p->PageNo);
     FSharedPages.DeleteSorted(numbers);
-    for (TKLDPage *p : gone)
+    for (TKLDPage *p : gone) {
+        RecyclePageBuffer(*p);
         delete p;
+    }
 }
 
 void TKLDPageManager::DropUnusedSharedPages()

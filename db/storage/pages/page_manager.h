@@ -108,6 +108,10 @@ protected:
     virtual void InternalWritePages(TKLDPage *const *Pages, std::int32_t Count, std::int32_t &Written);
     // Whether a changed page may be written before its session commits.
     virtual bool SpillablePage(std::int32_t PageNo);
+    // A clean page evicted from the shared cache, just before it is freed:
+    // an engine that keeps its buffer for the pages it reads next takes it
+    // and leaves PageBuffer nil.
+    virtual void RecyclePageBuffer(TKLDPage &) {}
 
     void SetPageSizes(std::int32_t PageSize, std::int32_t PageHeaderSize);
     // GetPage in two steps, for an engine that checks a number only before
