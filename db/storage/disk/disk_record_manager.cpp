@@ -202,10 +202,11 @@ bool TKLDDiskRecordManager::DeleteRecord(std::int32_t SessionID, TKLDPageItemID 
     return true;
 }
 
-// A record page is copied only when its header alone says it is one of the
+// A record page is kept only when its header alone says it is one of the
 // table's (whatever AcceptAnyPage answers), and only while no other process
 // shares the file: then a page changes only through this process's page
-// manager, whose change stamp moves on with every change (page_manager.h).
+// manager, whose change stamp moves on with every change, and its data stays
+// where it is while no page is freed (page_manager.h).
 void TKLDDiskRecordManager::KeepPage(std::int32_t SessionID, const TKLDPage &Page)
 {
     FKeptPage.PageNo = -1;
@@ -214,7 +215,8 @@ void TKLDDiskRecordManager::KeepPage(std::int32_t SessionID, const TKLDPage &Pag
     if (LPageManager->MultiUser() || h->State > LastLiveState || h->PageType != ptTableRecord ||
         h->ObjectID != FTableID)
         return;
-    FKeptPage.Data.assign(Page.PageData(), Page.PageData() + Page.PageDataSize());
+    FKeptPage.Data = Page.PageData();
+    FKeptPage.ReleaseStamp = LPageManager->ReleaseStamp();
     FKeptPage.SessionID = SessionID;
     FKeepPending = Page.PageNo;
 }
@@ -230,17 +232,18 @@ void TKLDDiskRecordManager::CommitKeptPage()
     FKeepPending = -1;
 }
 
-// The next or prior row on the kept page, when the copy is still what the
-// page manager would give this session. False when the copy cannot serve the
+// The next or prior row on the kept page, when its data is still what the
+// page manager would give this session. False when the page cannot serve the
 // move or the page holds no further row that way: the caller then reads the
 // page, and its neighbour, as usual.
 bool TKLDDiskRecordManager::ReadOnKeptPage(std::int32_t SessionID, TKLDNavigationInfo &Info)
 {
     const TKeptPage &k = FKeptPage;
     if (k.PageNo < 0 || k.PageNo != Info.RecordID.PageNo || k.SessionID != SessionID ||
-        k.ChangeStamp != LPageManager->ChangeStamp() || LPageManager->MultiUser())
+        k.ChangeStamp != LPageManager->ChangeStamp() || k.ReleaseStamp != LPageManager->ReleaseStamp() ||
+        LPageManager->MultiUser())
         return false;
-    const std::uint8_t *bits = k.Data.data();
+    const std::uint8_t *bits = k.Data;
     const std::int32_t from = Info.RecordID.PageItemNo;
     const std::int32_t slot = Info.GetRecordMode == grmNext ? NextUsedSlot(bits, FMaxRecordsOnPage, from + 1)
                                                             : PriorUsedSlot(bits, FMaxRecordsOnPage, from);

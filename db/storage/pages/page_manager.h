@@ -89,6 +89,10 @@ public:
     // one value is still what GetPage would give under the same value, as
     // long as no other process shares the file.
     std::uint64_t ChangeStamp() const { return FChangeStamp; }
+    // Moves on whenever a page of the caches is freed (evicted, dropped,
+    // written early, released): an address inside a page borrowed under one
+    // value still points into that page, as long as this has not moved.
+    std::uint64_t ReleaseStamp() const { return FReleaseStamp; }
     // Pages asked for so far, whether the caches held them or they were read
     // from the file: the measure of the pages a statement visits.
     std::uint64_t PageRequests() const { return FPageRequests; }
@@ -166,12 +170,14 @@ private:
     [[noreturn]] static void ThrowPageInUse();
     void RemovePageFromList(TKLDSortedPageList &List, std::int32_t PageNo);
     void ReleasePage(TKLDPage *Page);
+    void FreePage(TKLDPage *Page);
     void EvictUnused();
     void SpillDirtyPages(TKLDSessionPageInfo &Info);
 
     std::int32_t FCacheCapacity = 0;
     std::int32_t FDirtyPageLimit = 512;
     std::uint64_t FChangeEpoch = 0;
+    std::uint64_t FReleaseStamp = 0;
     TKLDSortedPageList FSharedPages;
     // Entries are never taken out: a pointer to one stays valid.
     std::vector<std::unique_ptr<TKLDSessionPageInfo>> FSessions;

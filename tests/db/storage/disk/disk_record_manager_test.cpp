@@ -203,6 +203,14 @@ TEST_F(DiskRecordManagerTest, MovesWithinAPageSeeChangesMadeBetweenThem)
              Store.ApplyChanges(1);
          },
          43},
+        {"page left the cache",
+         [&](auto &ids) {
+             // Put back with no room left, the page is freed.
+             Store.SetCacheCapacity(0);
+             Store.PutPage(Store.GetPage(0, ids[0].PageNo, TKLDPageManager::AnyPageType, false));
+             Store.SetCacheCapacity(64);
+         },
+         1},
         {"own change rolled back",
          [&](auto &ids) {
              setValue(0, ids[1], 44);
