@@ -7,6 +7,7 @@
 #include "db/storage/disk/record_page.h"
 #include "db/storage/common/stream.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -113,11 +114,29 @@ void TKLDDiskRecordManager::BuildRowCopyRuns()
         const TKLDFieldDef *f = defs.GetDef(i);
         add(f->FDiskOffset, f->FMemoryOffset, f->FDiskDataSize);
     }
+    // The bytes of the memory layout no run writes, cleared before each copy:
+    // none when the two layouts are the same.
+    std::vector<bool> written(static_cast<std::size_t>(std::max(FRecordBufferSize, 0)));
+    for (const TRowCopyRun &r : FRowCopyRuns)
+        for (std::int32_t b = r.MemoryOffset; b < r.MemoryOffset + r.Size && b < FRecordBufferSize; ++b)
+            written[static_cast<std::size_t>(b)] = true;
+    FRowClearRuns.clear();
+    for (std::int32_t b = 0; b < FRecordBufferSize;) {
+        if (written[static_cast<std::size_t>(b)]) {
+            ++b;
+            continue;
+        }
+        const std::int32_t start = b;
+        while (b < FRecordBufferSize && !written[static_cast<std::size_t>(b)])
+            ++b;
+        FRowClearRuns.push_back({start, b - start});
+    }
 }
 
 void TKLDDiskRecordManager::CopyRowToMemory(const unsigned char *DiskRow, unsigned char *MemRow) const
 {
-    std::memset(MemRow, 0, static_cast<std::size_t>(FRecordBufferSize));
+    for (const TRowClearRun &c : FRowClearRuns)
+        std::memset(MemRow + c.Offset, 0, static_cast<std::size_t>(c.Size));
     for (const TRowCopyRun &r : FRowCopyRuns)
         std::memcpy(MemRow + r.MemoryOffset, DiskRow + r.DiskOffset, static_cast<std::size_t>(r.Size));
 }

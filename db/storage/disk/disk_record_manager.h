@@ -107,6 +107,9 @@ private:
     struct TRowCopyRun {
         std::int32_t DiskOffset, MemoryOffset, Size;
     };
+    struct TRowClearRun {
+        std::int32_t Offset, Size;
+    };
     void BuildRowCopyRuns();
     void CopyRowToMemory(const unsigned char *DiskRow, unsigned char *MemRow) const;
     // The other way, as the field manager's MemRecordBufferToDiskRecordBuffer.
@@ -120,4 +123,5 @@ private:
     TKeptPage FKeptPage;
     std::int32_t FKeepPending = -1;
     std::vector<TRowCopyRun> FRowCopyRuns;
+    std::vector<TRowClearRun> FRowClearRuns;
 };
