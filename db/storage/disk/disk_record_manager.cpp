@@ -141,6 +141,21 @@ void TKLDDiskRecordManager::CopyRowToMemory(const unsigned char *DiskRow, unsign
         std::memcpy(MemRow + r.MemoryOffset, DiskRow + r.DiskOffset, static_cast<std::size_t>(r.Size));
 }
 
+void TKLDDiskRecordManager::CopyRowForRead(const unsigned char *DiskRow, const TKLDNavigationInfo &Info) const
+{
+    if (!Info.FieldsRead) {
+        CopyRowToMemory(DiskRow, Info.RecordBuffer);
+        return;
+    }
+    const TKLDFieldDefs &defs = LFieldManager->FieldDefs();
+    std::memcpy(Info.RecordBuffer, DiskRow, static_cast<std::size_t>(defs.NullFlagsSize()));
+    for (std::int32_t no : *Info.FieldsRead) {
+        const TKLDFieldDef *f = defs.GetDef(no);
+        std::memcpy(Info.RecordBuffer + f->FMemoryOffset, DiskRow + f->FDiskOffset,
+                    static_cast<std::size_t>(f->FDiskDataSize));
+    }
+}
+
 void TKLDDiskRecordManager::CopyRowToDisk(const unsigned char *MemRow, unsigned char *DiskRow) const
 {
     std::memset(DiskRow, 0, static_cast<std::size_t>(FDiskRecordBufferSize));
@@ -273,7 +288,7 @@ bool TKLDDiskRecordManager::ReadOnKeptPage(std::int32_t SessionID, TKLDNavigatio
     if (Info.RecordBuffer) {
         const std::int64_t offset =
             (FMaxRecordsOnPage + 7) / 8 + static_cast<std::int64_t>(slot) * FDiskRecordBufferSize;
-        CopyRowToMemory(bits + offset, Info.RecordBuffer);
+        CopyRowForRead(bits + offset, Info);
     }
     Info.FirstPosition = false;
     Info.LastPosition = false;
@@ -385,7 +400,7 @@ void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigati
     if (Info.GetRecordResult != grrOK)
         return;
     if (Info.RecordBuffer)
-        CopyRowToMemory(FTempDiskRecordBuffer, Info.RecordBuffer);
+        CopyRowForRead(FTempDiskRecordBuffer, Info);
     Info.FirstPosition = false;
     Info.LastPosition = false;
 }

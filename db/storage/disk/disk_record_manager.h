@@ -112,6 +112,8 @@ private:
     };
     void BuildRowCopyRuns();
     void CopyRowToMemory(const unsigned char *DiskRow, unsigned char *MemRow) const;
+    // The whole row, or only the fields Info asks for (navigation.h).
+    void CopyRowForRead(const unsigned char *DiskRow, const TKLDNavigationInfo &Info) const;
     // The other way, as the field manager's MemRecordBufferToDiskRecordBuffer.
     void CopyRowToDisk(const unsigned char *MemRow, unsigned char *DiskRow) const;
     // Remembers where the data of a record page of the table lies that the
