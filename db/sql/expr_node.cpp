@@ -67,6 +67,14 @@ void TKLDExprNode::AssignCursorBuffer(unsigned char *Buffer, bool ApplyToParentQ
         c->AssignCursorBuffer(Buffer, ApplyToParentQueryFields);
 }
 
+bool TKLDExprNode::CollectBufferFields(std::vector<std::int32_t> &FieldNos) const
+{
+    for (const auto &c : Children)
+        if (!c->CollectBufferFields(FieldNos))
+            return false;
+    return true;
+}
+
 TKLDAdvancedFieldType TKLDExprNode::GetDataType()
 {
     TKLDAdvancedFieldType type = aftUnknown;

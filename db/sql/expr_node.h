@@ -76,6 +76,10 @@ public:
     virtual void AssignCursor(TKLDStorageCursor *Cursor, TKLDExprRowSource *ParentQueryAO,
                               TKLDStorageCursor *ParentCursor);
     virtual void AssignCursorBuffer(unsigned char *Buffer, bool ApplyToParentQueryFields);
+    // Appends the numbers of the fields this node and its children read from
+    // the buffer AssignCursorBuffer binds them to (not the outer query's);
+    // False when one of them reads more of that record than its fields.
+    virtual bool CollectBufferFields(std::vector<std::int32_t> &FieldNos) const;
     // Raises 30283 when there are no children or they have no common type.
     virtual TKLDAdvancedFieldType GetDataType();
     virtual std::int32_t GetDataSize();

@@ -196,6 +196,16 @@ void TKLDExprNodeField::AssignCursorBuffer(unsigned char *Buffer, bool ApplyToPa
         LRecordBuffer = Buffer;
 }
 
+bool TKLDExprNodeField::CollectBufferFields(std::vector<std::int32_t> &FieldNos) const
+{
+    if (FGetFromParent)
+        return true;
+    if (FFieldNo < 0)
+        return false;
+    FieldNos.push_back(FFieldNo);
+    return true;
+}
+
 TKLDVariant &TKLDExprNodeField::GetDataValue()
 {
     Value.Clear(FBaseFieldType);

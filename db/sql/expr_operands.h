@@ -48,6 +48,7 @@ public:
     void AssignCursor(TKLDStorageCursor *Cursor, TKLDExprRowSource *ParentQueryAO,
                       TKLDStorageCursor *ParentCursor) override;
     void AssignCursorBuffer(unsigned char *Buffer, bool ApplyToParentQueryFields) override;
+    bool CollectBufferFields(std::vector<std::int32_t> &FieldNos) const override;
     // Raises 30284 while unbound.
     TKLDAdvancedFieldType GetDataType() override;
     std::int32_t GetDataSize() override { return FFieldSize; }

@@ -10,6 +10,7 @@
 #include "db/storage/common/exception.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -83,6 +84,16 @@ bool TKLDExprNodeComparison::CompareColumnWithConstant(TKLDCompareResult &Result
     const unsigned char *record = column->LRecordBuffer;
     const bool columnNull = IsBitSet(column->FFieldNo, record);
     const TKLDVariant &value = constant->Value;
+    // A whole number of the column's own type, the usual filter of a scan:
+    // compared in place.
+    if (!columnNull && !value.IsNull() && column->FBaseFieldType == bftSignedInt32 &&
+        value.DataType() == bftSignedInt32) {
+        std::int32_t a, b;
+        std::memcpy(&a, record + column->FFieldOffsetInBuffer, sizeof a);
+        std::memcpy(&b, value.pData(), sizeof b);
+        Result = a < b ? cmprLower : b < a ? cmprGreater : cmprEqual;
+        return true;
+    }
     const TKLDCompareResult r = CompareValueBuffers(
         columnNull ? nullptr : record + column->FFieldOffsetInBuffer, value.pData(),
         column->FBaseFieldType, value.DataType(), columnNull, value.IsNull(),

@@ -201,6 +201,11 @@ bool TKLDExpression::IsEmpty() const
            (FRootExprNode->Kind() == TKLDExprNodeKind::Boolean && FRootExprNode->Children.empty());
 }
 
+bool TKLDExpression::CollectBufferFields(std::vector<std::int32_t> &FieldNos) const
+{
+    return !FRootExprNode || FRootExprNode->CollectBufferFields(FieldNos);
+}
+
 bool TKLDExpression::IsField() const
 {
     return dynamic_cast<const TKLDExprNodeField *>(FRootExprNode.get()) != nullptr;

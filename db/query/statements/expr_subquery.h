@@ -43,6 +43,8 @@ public:
     void AssignCursor(TKLDStorageCursor *Cursor, TKLDExprRowSource *ParentQueryAO,
                       TKLDStorageCursor *ParentCursor) override;
     void AssignCursorBuffer(unsigned char *Buffer, bool ApplyToParentQueryFields) override;
+    // A correlated SELECT may read any of the outer record.
+    bool CollectBufferFields(std::vector<std::int32_t> &) const override { return false; }
     // Whether every condition of the nested SELECT can be applied with AO as
     // the outer query.
     bool CanBeAssigned(TKLDExprRowSource *AO, TKLDExprRowSource *ParentQueryAO,

@@ -271,6 +271,36 @@ void *TKLDDatabaseFile::TakeReadAhead(std::int64_t Count, std::int64_t Position)
     return block;
 }
 
+// One cache eviction's worth of page buffers, so that the reads that follow
+// it take them all back.
+constexpr std::size_t kSpareBlocks = 256;
+
+bool TKLDDatabaseFile::KeepSpareBlock(void *Block, std::int64_t Count)
+{
+    if (Count <= 0)
+        return false;
+    if (Count != FSpareSize) {
+        for (void *&b : FSpare)
+            MemoryManager().FreeAndNillMem(b);
+        FSpare.clear();
+        FSpareSize = Count;
+    }
+    if (FSpare.size() >= kSpareBlocks)
+        return false;
+    FSpare.push_back(Block);
+    return true;
+}
+
+void *TKLDDatabaseFile::NewBlock(std::int64_t Count)
+{
+    if (Count == FSpareSize && !FSpare.empty()) {
+        void *b = FSpare.back();
+        FSpare.pop_back();
+        return b;
+    }
+    return MemoryManager().GetMem(Count);
+}
+
 bool TKLDDatabaseFile::ReadAhead(void *Buffer, std::int64_t Count, std::int64_t Position, std::int64_t &Done)
 {
     const bool follows =
@@ -300,7 +330,7 @@ bool TKLDDatabaseFile::ReadAhead(void *Buffer, std::int64_t Count, std::int64_t 
     try {
         for (void *&block : FAhead) {
             if (!block)
-                block = MemoryManager().GetMem(Count);
+                block = NewBlock(Count);
             parts[used++] = {block, Count};
         }
     } catch (const EKLDException &) {
@@ -324,6 +354,9 @@ void TKLDDatabaseFile::FreeReadAhead()
         if (block)
             MemoryManager().FreeAndNillMem(block);
     FAhead.clear();
+    for (void *&block : FSpare)
+        MemoryManager().FreeAndNillMem(block);
+    FSpare.clear();
 }
 
 void TKLDDatabaseFile::ReadBuffer(void *Buffer, std::int64_t Count, std::int64_t Position, int ErrorCode)

@@ -59,6 +59,13 @@ public:
     // Position when they were read ahead, handed over to the caller as the
     // read itself; nullptr otherwise.
     void *TakeReadAhead(std::int64_t Count, std::int64_t Position);
+    // An engine-memory block of at least Count bytes that the caller is done
+    // with (a page buffer leaving the cache), kept for the reads of Count
+    // bytes to come instead of being freed and allocated again; False when
+    // not taken (the caller still owns it).
+    bool KeepSpareBlock(void *Block, std::int64_t Count);
+    // An engine-memory block of Count bytes, spare or new, its bytes undefined.
+    void *NewBlock(std::int64_t Count);
     void ReadBuffer(void *Buffer, std::int64_t Count, std::int64_t Position, int ErrorCode);
     void WriteBuffer(const void *Buffer, std::int64_t Count, std::int64_t Position, int ErrorCode);
     // The buffers one after the other from Position on.
@@ -123,6 +130,10 @@ private:
     std::int64_t FAheadPageSize = 0;
     std::int64_t FAheadStart = 0;
     std::int32_t FAheadPages = 0;
+    // Blocks of FSpareSize bytes given back by KeepSpareBlock, taken first by
+    // NewBlock.
+    std::vector<void *> FSpare;
+    std::int64_t FSpareSize = 0;
     // Where the last read from the system ended; -1 when unknown.
     std::int64_t FLastReadEnd = -1;
 };

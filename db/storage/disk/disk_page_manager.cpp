@@ -822,7 +822,7 @@ bool TKLDDiskPageManager::InternalReadPage(TKLDPage &aPage)
             aPage.PageBuffer = static_cast<std::uint8_t *>(ahead);
             read = true;
         } else {
-            aPage.PageBuffer = MemoryManager().GetMemAs<std::uint8_t>(PageSize());
+            aPage.PageBuffer = static_cast<std::uint8_t *>(FDatabaseFile.NewBlock(PageSize()));
         }
         aPage.OwnBuffer = true;
     }
@@ -846,6 +846,12 @@ bool TKLDDiskPageManager::InternalReadPage(TKLDPage &aPage)
     }
     aPage.Reloaded = true;
     return true;
+}
+
+void TKLDDiskPageManager::RecyclePageBuffer(TKLDPage &aPage)
+{
+    if (aPage.OwnBuffer && aPage.PageBuffer && FDatabaseFile.KeepSpareBlock(aPage.PageBuffer, PageSize()))
+        aPage.PageBuffer = nullptr;
 }
 
 const std::uint8_t *TKLDDiskPageManager::BuildPageImage(TKLDPage &Page, std::uint8_t *Copy)

@@ -177,6 +177,7 @@ protected:
     void InternalAddPage(TKLDPage &aPage) override;
     void InternalRemovePage(std::int32_t PageNo) override;
     bool InternalReadPage(TKLDPage &aPage) override;
+    void RecyclePageBuffer(TKLDPage &aPage) override;
     void InternalWritePage(TKLDPage &aPage) override;
     // Pages that follow each other in the file go in one write; alone in the
     // file, the disk starts on what was written at once.

@@ -7,6 +7,7 @@
 #include "db/storage/disk/record_page.h"
 #include "db/storage/common/stream.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -113,13 +114,46 @@ void TKLDDiskRecordManager::BuildRowCopyRuns()
         const TKLDFieldDef *f = defs.GetDef(i);
         add(f->FDiskOffset, f->FMemoryOffset, f->FDiskDataSize);
     }
+    // The bytes of the memory layout no run writes, cleared before each copy:
+    // none when the two layouts are the same.
+    std::vector<bool> written(static_cast<std::size_t>(std::max(FRecordBufferSize, 0)));
+    for (const TRowCopyRun &r : FRowCopyRuns)
+        for (std::int32_t b = r.MemoryOffset; b < r.MemoryOffset + r.Size && b < FRecordBufferSize; ++b)
+            written[static_cast<std::size_t>(b)] = true;
+    FRowClearRuns.clear();
+    for (std::int32_t b = 0; b < FRecordBufferSize;) {
+        if (written[static_cast<std::size_t>(b)]) {
+            ++b;
+            continue;
+        }
+        const std::int32_t start = b;
+        while (b < FRecordBufferSize && !written[static_cast<std::size_t>(b)])
+            ++b;
+        FRowClearRuns.push_back({start, b - start});
+    }
 }
 
 void TKLDDiskRecordManager::CopyRowToMemory(const unsigned char *DiskRow, unsigned char *MemRow) const
 {
-    std::memset(MemRow, 0, static_cast<std::size_t>(FRecordBufferSize));
+    for (const TRowClearRun &c : FRowClearRuns)
+        std::memset(MemRow + c.Offset, 0, static_cast<std::size_t>(c.Size));
     for (const TRowCopyRun &r : FRowCopyRuns)
         std::memcpy(MemRow + r.MemoryOffset, DiskRow + r.DiskOffset, static_cast<std::size_t>(r.Size));
+}
+
+void TKLDDiskRecordManager::CopyRowForRead(const unsigned char *DiskRow, const TKLDNavigationInfo &Info) const
+{
+    if (!Info.FieldsRead) {
+        CopyRowToMemory(DiskRow, Info.RecordBuffer);
+        return;
+    }
+    const TKLDFieldDefs &defs = LFieldManager->FieldDefs();
+    std::memcpy(Info.RecordBuffer, DiskRow, static_cast<std::size_t>(defs.NullFlagsSize()));
+    for (std::int32_t no : *Info.FieldsRead) {
+        const TKLDFieldDef *f = defs.GetDef(no);
+        std::memcpy(Info.RecordBuffer + f->FMemoryOffset, DiskRow + f->FDiskOffset,
+                    static_cast<std::size_t>(f->FDiskDataSize));
+    }
 }
 
 void TKLDDiskRecordManager::CopyRowToDisk(const unsigned char *MemRow, unsigned char *DiskRow) const
@@ -202,10 +236,11 @@ bool TKLDDiskRecordManager::DeleteRecord(std::int32_t SessionID, TKLDPageItemID 
     return true;
 }
 
-// A record page is copied only when its header alone says it is one of the
+// A record page is kept only when its header alone says it is one of the
 // table's (whatever AcceptAnyPage answers), and only while no other process
 // shares the file: then a page changes only through this process's page
-// manager, whose change stamp moves on with every change (page_manager.h).
+// manager, whose change stamp moves on with every change, and its data stays
+// where it is while no page is freed (page_manager.h).
 void TKLDDiskRecordManager::KeepPage(std::int32_t SessionID, const TKLDPage &Page)
 {
     FKeptPage.PageNo = -1;
@@ -214,7 +249,8 @@ void TKLDDiskRecordManager::KeepPage(std::int32_t SessionID, const TKLDPage &Pag
     if (LPageManager->MultiUser() || h->State > LastLiveState || h->PageType != ptTableRecord ||
         h->ObjectID != FTableID)
         return;
-    FKeptPage.Data.assign(Page.PageData(), Page.PageData() + Page.PageDataSize());
+    FKeptPage.Data = Page.PageData();
+    FKeptPage.ReleaseStamp = LPageManager->ReleaseStamp();
     FKeptPage.SessionID = SessionID;
     FKeepPending = Page.PageNo;
 }
@@ -230,17 +266,18 @@ void TKLDDiskRecordManager::CommitKeptPage()
     FKeepPending = -1;
 }
 
-// The next or prior row on the kept page, when the copy is still what the
-// page manager would give this session. False when the copy cannot serve the
+// The next or prior row on the kept page, when its data is still what the
+// page manager would give this session. False when the page cannot serve the
 // move or the page holds no further row that way: the caller then reads the
 // page, and its neighbour, as usual.
 bool TKLDDiskRecordManager::ReadOnKeptPage(std::int32_t SessionID, TKLDNavigationInfo &Info)
 {
     const TKeptPage &k = FKeptPage;
     if (k.PageNo < 0 || k.PageNo != Info.RecordID.PageNo || k.SessionID != SessionID ||
-        k.ChangeStamp != LPageManager->ChangeStamp() || LPageManager->MultiUser())
+        k.ChangeStamp != LPageManager->ChangeStamp() || k.ReleaseStamp != LPageManager->ReleaseStamp() ||
+        LPageManager->MultiUser())
         return false;
-    const std::uint8_t *bits = k.Data.data();
+    const std::uint8_t *bits = k.Data;
     const std::int32_t from = Info.RecordID.PageItemNo;
     const std::int32_t slot = Info.GetRecordMode == grmNext ? NextUsedSlot(bits, FMaxRecordsOnPage, from + 1)
                                                             : PriorUsedSlot(bits, FMaxRecordsOnPage, from);
@@ -251,7 +288,7 @@ bool TKLDDiskRecordManager::ReadOnKeptPage(std::int32_t SessionID, TKLDNavigatio
     if (Info.RecordBuffer) {
         const std::int64_t offset =
             (FMaxRecordsOnPage + 7) / 8 + static_cast<std::int64_t>(slot) * FDiskRecordBufferSize;
-        CopyRowToMemory(bits + offset, Info.RecordBuffer);
+        CopyRowForRead(bits + offset, Info);
     }
     Info.FirstPosition = false;
     Info.LastPosition = false;
@@ -363,7 +400,7 @@ void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigati
     if (Info.GetRecordResult != grrOK)
         return;
     if (Info.RecordBuffer)
-        CopyRowToMemory(FTempDiskRecordBuffer, Info.RecordBuffer);
+        CopyRowForRead(FTempDiskRecordBuffer, Info);
     Info.FirstPosition = false;
     Info.LastPosition = false;
 }

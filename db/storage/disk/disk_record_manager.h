@@ -93,25 +93,31 @@ private:
     unsigned char *FTempDiskRecordBuffer = nullptr;
 
     // Reading rows in physical order. A move to the next or prior row of the
-    // page the last move read is served from a copy of that page, without
-    // borrowing the page again (see ReadOnKeptPage); a stored row reaches the
-    // caller's buffer by a few block copies worked out once from the field
-    // layout, not field by field.
+    // page the last move read is served from that page's data in the cache,
+    // without borrowing the page again (see ReadOnKeptPage); a stored row
+    // reaches the caller's buffer by a few block copies worked out once from
+    // the field layout, not field by field.
     struct TKeptPage {
         std::int32_t SessionID = -1;
         std::int32_t PageNo = -1; // -1: none
         std::uint64_t ChangeStamp = 0;
-        std::vector<std::uint8_t> Data; // the page data, after the page header
+        std::uint64_t ReleaseStamp = 0;     // the page manager's, while the page was borrowed
+        const std::uint8_t *Data = nullptr; // the page data, after the page header
     };
     struct TRowCopyRun {
         std::int32_t DiskOffset, MemoryOffset, Size;
     };
+    struct TRowClearRun {
+        std::int32_t Offset, Size;
+    };
     void BuildRowCopyRuns();
     void CopyRowToMemory(const unsigned char *DiskRow, unsigned char *MemRow) const;
+    // The whole row, or only the fields Info asks for (navigation.h).
+    void CopyRowForRead(const unsigned char *DiskRow, const TKLDNavigationInfo &Info) const;
     // The other way, as the field manager's MemRecordBufferToDiskRecordBuffer.
     void CopyRowToDisk(const unsigned char *MemRow, unsigned char *DiskRow) const;
-    // Copies the page data of a record page of the table that the session
-    // just read a row of; Commit makes the copy usable once the page is back.
+    // Remembers where the data of a record page of the table lies that the
+    // session just read a row of; Commit makes it usable once the page is back.
     void KeepPage(std::int32_t SessionID, const TKLDPage &Page);
     void CommitKeptPage();
     bool ReadOnKeptPage(std::int32_t SessionID, TKLDNavigationInfo &Info);
@@ -119,4 +125,5 @@ private:
     TKeptPage FKeptPage;
     std::int32_t FKeepPending = -1;
     std::vector<TRowCopyRun> FRowCopyRuns;
+    std::vector<TRowClearRun> FRowClearRuns;
 };

@@ -82,13 +82,19 @@ TKLDSessionPageInfo &TKLDPageManager::FindOrAddSessionInfo(std::int32_t SessionI
     return *(FLastSession = FSessions.back().get());
 }
 
+void TKLDPageManager::FreePage(TKLDPage *Page)
+{
+    ++FReleaseStamp;
+    delete Page;
+}
+
 // A page leaving every list: freed now, or by its last PutPage while in use.
 void TKLDPageManager::ReleasePage(TKLDPage *Page)
 {
     if (Page->UseCount > 0)
         Page->ParentList = nullptr;
     else
-        delete Page;
+        FreePage(Page);
 }
 
 void TKLDPageManager::RemovePageFromList(TKLDSortedPageList &List, std::int32_t PageNo)
@@ -191,7 +197,7 @@ void TKLDPageManager::SpillDirtyPages(TKLDSessionPageInfo &Info)
         numbers.push_back(p->PageNo);
     Info.DirtyPages.DeleteSorted(numbers);
     for (TKLDPage *p : gone)
-        delete p;
+        FreePage(p);
     // Pages that must stay do not make every later page scan them again.
     Info.SpillAt = Info.DirtyPages.Count() + FDirtyPageLimit / 2;
 }
@@ -210,7 +216,7 @@ void TKLDPageManager::PutPage(TKLDPage *aPage)
     if (--aPage->UseCount == 0) {
         aPage->Reloaded = false;
         if (!aPage->ParentList) {
-            delete aPage;
+            FreePage(aPage);
             return;
         }
         if (aPage->ParentList == &FSharedPages) {
@@ -246,8 +252,10 @@ void TKLDPageManager::EvictUnused()
     for (const TKLDPage *p : gone)
         numbers.push_back(p->PageNo);
     FSharedPages.DeleteSorted(numbers);
-    for (TKLDPage *p : gone)
-        delete p;
+    for (TKLDPage *p : gone) {
+        RecyclePageBuffer(*p);
+        FreePage(p);
+    }
 }
 
 void TKLDPageManager::DropUnusedSharedPages()
@@ -256,7 +264,7 @@ void TKLDPageManager::DropUnusedSharedPages()
         TKLDPage *p = FSharedPages.Items(i);
         if (p->UseCount == 0) {
             FSharedPages.Delete(p->PageNo);
-            delete p;
+            FreePage(p);
         }
     }
 }
@@ -308,7 +316,7 @@ void TKLDPageManager::ApplyChanges(std::int32_t SessionID)
                 FSharedPages.Insert(page);
                 page->ParentList = &FSharedPages;
             } else {
-                delete page;
+                FreePage(page);
             }
         }
     };
@@ -348,7 +356,7 @@ void TKLDPageManager::CancelChanges(std::int32_t SessionID)
             throw EKLDException(20088, "Cannot remove used page");
     }
     for (std::int32_t i = 0; i < info->DirtyPages.Count(); ++i)
-        delete info->DirtyPages.Items(i);
+        FreePage(info->DirtyPages.Items(i));
     info->DirtyPages.Clear();
     std::vector<std::int32_t> added;
     added.swap(info->AddedPageNumbers);

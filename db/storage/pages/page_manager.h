@@ -89,6 +89,10 @@ public:
     // one value is still what GetPage would give under the same value, as
     // long as no other process shares the file.
     std::uint64_t ChangeStamp() const { return FChangeStamp; }
+    // Moves on whenever a page of the caches is freed (evicted, dropped,
+    // written early, released): an address inside a page borrowed under one
+    // value still points into that page, as long as this has not moved.
+    std::uint64_t ReleaseStamp() const { return FReleaseStamp; }
     // Pages asked for so far, whether the caches held them or they were read
     // from the file: the measure of the pages a statement visits.
     std::uint64_t PageRequests() const { return FPageRequests; }
@@ -108,6 +112,10 @@ protected:
     virtual void InternalWritePages(TKLDPage *const *Pages, std::int32_t Count, std::int32_t &Written);
     // Whether a changed page may be written before its session commits.
     virtual bool SpillablePage(std::int32_t PageNo);
+    // A clean page evicted from the shared cache, just before it is freed:
+    // an engine that keeps its buffer for the pages it reads next takes it
+    // and leaves PageBuffer nil.
+    virtual void RecyclePageBuffer(TKLDPage &) {}
 
     void SetPageSizes(std::int32_t PageSize, std::int32_t PageHeaderSize);
     // GetPage in two steps, for an engine that checks a number only before
@@ -162,12 +170,14 @@ private:
     [[noreturn]] static void ThrowPageInUse();
     void RemovePageFromList(TKLDSortedPageList &List, std::int32_t PageNo);
     void ReleasePage(TKLDPage *Page);
+    void FreePage(TKLDPage *Page);
     void EvictUnused();
     void SpillDirtyPages(TKLDSessionPageInfo &Info);
 
     std::int32_t FCacheCapacity = 0;
     std::int32_t FDirtyPageLimit = 512;
     std::uint64_t FChangeEpoch = 0;
+    std::uint64_t FReleaseStamp = 0;
     TKLDSortedPageList FSharedPages;
     // Entries are never taken out: a pointer to one stays valid.
     std::vector<std::unique_ptr<TKLDSessionPageInfo>> FSessions;

@@ -203,6 +203,7 @@ TKLDPage *TKLDSortedPageList::FirstByLRU()
         const TKLDPageUse u = LRUOrder.front();
         if (TKLDPage *page = PageOfUse(u.PageNo, u.LRUCount)) {
             LRULastFound = u.LRUCount;
+            LRULastFoundAt = 0;
             return page;
         }
         LRUOrder.pop_front();
@@ -212,11 +213,16 @@ TKLDPage *TKLDSortedPageList::FirstByLRU()
 
 TKLDPage *TKLDSortedPageList::NextByLRU()
 {
-    auto it = std::upper_bound(LRUOrder.begin(), LRUOrder.end(), LRULastFound,
-                               [](std::int64_t Count, const TKLDPageUse &u) { return Count < u.LRUCount; });
+    // The walk goes on from the use it found last while the queue still holds
+    // it there; it is looked for again after the queue changed.
+    auto it = LRULastFoundAt < LRUOrder.size() && LRUOrder[LRULastFoundAt].LRUCount == LRULastFound
+                  ? LRUOrder.begin() + static_cast<std::ptrdiff_t>(LRULastFoundAt) + 1
+                  : std::upper_bound(LRUOrder.begin(), LRUOrder.end(), LRULastFound,
+                                     [](std::int64_t Count, const TKLDPageUse &u) { return Count < u.LRUCount; });
     for (; it != LRUOrder.end(); ++it)
         if (TKLDPage *page = PageOfUse(it->PageNo, it->LRUCount)) {
             LRULastFound = it->LRUCount;
+            LRULastFoundAt = static_cast<std::size_t>(it - LRUOrder.begin());
             return page;
         }
     return nullptr;

@@ -110,6 +110,7 @@ private:
     std::int32_t AllocItemCount = 0;
     std::int64_t LRUCount = 0;
     std::int64_t LRULastFound = 0;
+    std::size_t LRULastFoundAt = 0; // where LRULastFound stood in LRUOrder when found
     std::vector<TKLDPage *> ValueItems;
     std::deque<TKLDPageUse> LRUOrder; // ascending LRUCount
 

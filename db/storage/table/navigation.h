@@ -6,6 +6,7 @@
 #include "db/storage/pages/page_item_id.h"
 
 #include <cstdint>
+#include <vector>
 
 enum TKLDSearchCondition : std::uint8_t {
     scNone,
@@ -32,4 +33,8 @@ struct TKLDNavigationInfo {
     bool FirstPosition = false;
     bool LastPosition = false;
     TKLDGetRecordResult GetRecordResult = grrOK;
+    // When set, only the null flags and these fields (none a BLOB) need to
+    // reach RecordBuffer: a record manager may leave its other bytes as they
+    // were. For a search that tests a few fields of each record.
+    const std::vector<std::int32_t> *FieldsRead = nullptr;
 };

@@ -25,6 +25,9 @@ public:
     virtual bool GetResult() = 0;
     // Nothing left to test: no condition, or every part taken out for a scan.
     virtual bool IsEmpty() const = 0;
+    // Appends the numbers of the fields the condition reads from the bound
+    // record; False when it may read more of the record than those.
+    virtual bool CollectBufferFields(std::vector<std::int32_t> &) const { return false; }
 
     // Appends to ScanConditions one bound (first index column, created from
     // this expression, with its node registered) for each usable pair of a

@@ -212,6 +212,10 @@ private:
     bool ScanIndexInOtherOrder(TScanRequest &Request, TKLDPageItemID &FoundRecordID);
     bool IsRecordMatching(const TScanRequest &Request, const TKLDPageItemID &RecordID,
                           const unsigned char *RecordBuffer);
+    // The fields IsRecordMatching reads of a record, when it reads nothing
+    // else of it (neither a record filter nor a key comparison) and none is a
+    // BLOB; False otherwise.
+    bool FieldsTested(const TScanRequest &Request, std::vector<std::int32_t> &FieldNos) const;
     bool NeedRecordCheck(const TScanRequest &Request) const
     {
         return TKLDAccessPath(FTable, FCursor).NeedRecordCheck(Request.Conditions, Request.Start,
@@ -438,6 +442,26 @@ bool TTableScan::IsRecordMatching(const TScanRequest &Request, const TKLDPageIte
     return PassesRecordFilter(FTable, FCursor, RecordID, RecordBuffer);
 }
 
+bool TTableScan::FieldsTested(const TScanRequest &Request, std::vector<std::int32_t> &FieldNos) const
+{
+    if (FCursor.FilterRecord)
+        return false;
+    for (std::int32_t i = 0; i < Request.Conditions.Count(); ++i) {
+        if (i == Request.Start || i == Request.End)
+            continue;
+        const TKLDScanSearchCondition &c = *Request.Conditions.Items[static_cast<std::size_t>(i)];
+        if (!c.Expression || !c.Expression->CollectBufferFields(FieldNos))
+            return false;
+    }
+    const TKLDFieldDefs &defs = FTable.FieldManager()->FieldDefs();
+    for (std::int32_t no : FieldNos)
+        if (no < 0 || no >= defs.GetCount() || defs.GetDef(no)->IsBLOB())
+            return false;
+    std::sort(FieldNos.begin(), FieldNos.end());
+    FieldNos.erase(std::unique(FieldNos.begin(), FieldNos.end()), FieldNos.end());
+    return true;
+}
+
 void TTableScan::PrepareExpressions(TScanRequest &Request)
 {
     if (Request.Prepared)
@@ -493,6 +517,11 @@ bool TTableScan::ScanTable(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
             std::memcpy(Request.Buffer, FCursor.FCurrentRecordBuffer,
                         static_cast<std::size_t>(TableRecordSize(FTable)));
     }
+    // In physical order a record is read only to be tested: it needs only
+    // the fields the conditions look at.
+    std::vector<std::int32_t> tested;
+    if (nav.IndexID == -1 && FieldsTested(Request, tested))
+        nav.FieldsRead = &tested;
     // The cursor's kept cache, out of it while in use; what it holds is
     // valid only for its index, record and table state.
     struct TKeptCache {

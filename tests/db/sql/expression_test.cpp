@@ -469,13 +469,14 @@ TEST_F(ExpressionOnCursor, ColumnAgainstConstantAnswersAsTheMirroredComparison)
     };
     const Mirror ops[] = {{doEQ, doEQ}, {doNE, doNE}, {doLT, doGT},
                           {doGT, doLT}, {doLE, doGE}, {doGE, doLE}};
-    std::vector<TKLDVariant> numbers(6), texts(3);
+    std::vector<TKLDVariant> numbers(7), texts(3);
     numbers[0].SetAsInteger(7);
     numbers[1].SetAsInteger(8);
     numbers[2].SetAsInt64(6);
     numbers[3].SetAsInt64(7);
     numbers[4].SetAsDouble(7.5);
     numbers[5].SetAsSmallint(-3);
+    numbers[6].SetAsInteger(-6);
     texts[0].SetAsAnsiString(platform::Utf8ToCp1252("crémerie"));
     texts[1].SetAsAnsiString("Cr");
     texts[2].SetAsAnsiString("Dalle");
@@ -507,7 +508,7 @@ TEST_F(ExpressionOnCursor, ColumnAgainstConstantAnswersAsTheMirroredComparison)
                             ++checked;
                         }
     }
-    EXPECT_EQ(checked, 2 * 2 * 2 * 6 * 9);
+    EXPECT_EQ(checked, 2 * 2 * 2 * 6 * 10);
 }
 
 TEST(ExpressionDefault, WholeTextMustBeOneValueExpression)

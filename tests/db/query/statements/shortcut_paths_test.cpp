@@ -9,6 +9,7 @@
 #include "db/storage/pages/page_manager.h"
 #include "db/storage/table/database_data.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,55 @@ TEST_F(ShortcutPaths, LikeAndCaseFunctionsFollowEveryRow)
     EXPECT_EQ(Column("SELECT UPPER(s) FROM p ORDER BY id"), "ABCDE|ABC|XYZ|ÉTÉ|-|ABCDE|ÉTÉ|A%B");
     EXPECT_EQ(Column("SELECT LOWER(s) FROM p ORDER BY id"), "abcde|abc|xyz|été|-|abcde|été|a%b");
     EXPECT_EQ(Column("SELECT id FROM p WHERE UPPER(s) = 'ABCDE' ORDER BY id"), "1|6");
+}
+
+// A scan in physical order reads of each row only the fields its filter
+// tests (the rows hold a BLOB besides), unless the filter may read more (a
+// correlated subquery): the rows found are those a check of every whole row
+// finds.
+TEST_F(ShortcutPaths, FiltersReadingSomeFieldsAgreeWithEveryRow)
+{
+    Exec("CREATE TABLE w (id INTEGER, a INTEGER, s VARCHAR(10), b INTEGER, m MEMO)");
+    struct Row {
+        std::int32_t Id;
+        std::optional<std::int32_t> A;
+        std::optional<std::string> S;
+        std::int32_t B;
+        bool X;
+    };
+    std::vector<Row> rows;
+    for (std::int32_t i = 1; i <= 200; ++i) {
+        Row r{i, std::nullopt, std::nullopt, i % 5, i % 4 == 0};
+        if (i % 11 != 0)
+            r.A = i % 7;
+        if (i % 13 != 0)
+            r.S = "S" + std::to_string(i * 37 % 100);
+        rows.push_back(r);
+        Exec("INSERT INTO w VALUES (" + std::to_string(i) + ", " + (r.A ? std::to_string(*r.A) : "NULL") + ", " +
+             (r.S ? "'" + *r.S + "'" : "NULL") + ", " + std::to_string(r.B) + ", '" + (r.X ? "a x" : "none") + "')");
+    }
+    struct Case {
+        const char *Where;
+        bool (*Holds)(const Row &);
+    };
+    const Case cases[] = {
+        {"a = 3", [](const Row &r) { return r.A == 3; }},
+        {"a = 3 AND b = 1", [](const Row &r) { return r.A == 3 && r.B == 1; }},
+        {"a = 3 OR s = 'S10'", [](const Row &r) { return r.A == 3 || r.S == "S10"; }},
+        {"b + a > 8", [](const Row &r) { return r.A && r.B + *r.A > 8; }},
+        {"UPPER(s) LIKE 'S1%'", [](const Row &r) { return r.S && r.S->starts_with("S1"); }},
+        {"a IS NULL AND b <> 0", [](const Row &r) { return !r.A && r.B != 0; }},
+        {"EXISTS (SELECT * FROM t WHERE t.id = w.b) AND a = 1",
+         [](const Row &r) { return (r.B == 1 || r.B == 3) && r.A == 1; }},
+    };
+    for (const Case &c : cases) {
+        std::string expected;
+        for (const Row &r : rows)
+            if (c.Holds(r))
+                expected += (expected.empty() ? "" : "|") + std::to_string(r.Id);
+        EXPECT_FALSE(expected.empty()) << c.Where;
+        EXPECT_EQ(Column(std::string("SELECT * FROM w WHERE ") + c.Where), expected) << c.Where;
+    }
 }
 
 } // namespace

@@ -474,6 +474,49 @@ TEST_F(DiskPageManagerTest, AddedPagesPastTheLimitLeaveMemory)
     }
 }
 
+// A cache much smaller than the file: every pass reads the pages back, read
+// ahead into buffers that pages leaving the cache gave up. Whatever buffer a
+// page comes in, it holds the file's bytes, through commits between passes
+// and reads out of order.
+TEST_F(DiskPageManagerTest, PagesReadThroughASmallCacheHoldTheFileBytes)
+{
+    std::vector<std::int32_t> pages;
+    {
+        TKLDDiskPageManager m;
+        Create(m);
+        for (int i = 0; i < 60; ++i) {
+            TKLDPage *p = m.AddPage(1, 10);
+            for (std::int32_t b = 0; b < m.PageDataSize(); ++b)
+                p->PageData()[b] = static_cast<std::uint8_t>(i * 7 + b);
+            pages.push_back(p->PageNo);
+            m.PutPage(p);
+        }
+        m.ApplyChanges(1);
+    }
+    TKLDDiskPageManager m;
+    Open(m);
+    m.SetCacheCapacity(8);
+    std::vector<std::uint8_t> file;
+    auto check = [&](std::int32_t no, const char *pass) {
+        const std::size_t offset = 380 + static_cast<std::size_t>(no) * 4096;
+        ASSERT_LE(offset + 4096, file.size());
+        TKLDPage *p = m.GetPage(1, no, 10, false);
+        const bool same = std::equal(p->PageBuffer, p->PageBuffer + 4096, file.begin() + offset);
+        m.PutPage(p);
+        EXPECT_TRUE(same) << pass << ", page " << no;
+    };
+    for (int pass = 0; pass < 4; ++pass) {
+        file = fileBytes(FName);
+        for (std::int32_t no : pages)
+            check(no, "forward");
+        for (std::size_t i = 0; i < pages.size(); i += 7)
+            check(pages[pages.size() - 1 - i], "backward");
+        Change(m, pages[static_cast<std::size_t>(pass * 13)], static_cast<std::uint8_t>(0xA0 + pass));
+        m.ApplyChanges(1);
+    }
+    EXPECT_EQ(FirstDataByte(m, pages[39]), 0xA3);
+}
+
 // Alone in the file, once a transaction has taken its first page, taking and
 // giving back pages (the file growing and pages written early included) needs
 // no header lock: a reader holding it does not hold the writer up, and finds

@@ -88,6 +88,49 @@ TEST(DiskRecordManager, RefusesRowsLargerThanAPage)
     EXPECT_EQ(rm.MaxRecordsOnPage(), 3604);
 }
 
+// A BLOB keeps only its reference in the stored row: the rest of its place
+// in a row read comes cleared, whatever the buffer held, as the field
+// manager's own conversion gives it, on the first row of a page as on those
+// read after it.
+TEST(DiskRecordManager, RowsReadAsTheFieldManagerConvertsThem)
+{
+    TestPageStore store;
+    TKLDBaseFieldManager fields{nullptr};
+    for (TKLDBaseFieldType t : {bftSignedInt32, bftBlob, bftSignedInt32, bftBlob})
+        fields.FFieldDefs.AddCreated()->SetFieldDefDataType(t, 0);
+    fields.RecalcFieldOffsets();
+    const TKLDFieldDefs &defs = fields.FFieldDefs;
+    ASSERT_GT(defs.GetMemoryRecordBufferSize(), defs.GetDiskRecordBufferSize());
+    TKLDDiskRecordManager rm{store, fields, 77};
+    rm.Init(defs.GetMemoryRecordBufferSize(), defs.GetDiskRecordBufferSize());
+    rm.CreateRecordPageIndex();
+    store.ApplyChanges(-2);
+    const auto size = static_cast<std::size_t>(defs.GetMemoryRecordBufferSize());
+    std::vector<std::vector<std::uint8_t>> expected;
+    for (std::uint8_t i = 0; i < 3; ++i) {
+        std::vector<std::uint8_t> row(size);
+        for (std::size_t b = 0; b < size; ++b)
+            row[b] = static_cast<std::uint8_t>(0x51 + i + b);
+        TKLDPageItemID id{};
+        ASSERT_TRUE(rm.AddRecord(0, row.data(), id));
+        std::vector<std::uint8_t> disk(static_cast<std::size_t>(defs.GetDiskRecordBufferSize()));
+        fields.MemRecordBufferToDiskRecordBuffer(row.data(), disk.data());
+        fields.DiskRecordBufferToMemRecordBuffer(disk.data(), row.data());
+        expected.push_back(row);
+    }
+    TKLDNavigationInfo info;
+    info.GetRecordMode = grmNext;
+    info.FirstPosition = true;
+    for (const auto &want : expected) {
+        std::vector<std::uint8_t> got(size, 0xFF);
+        info.RecordBuffer = got.data();
+        rm.GetRecordBuffer(0, info);
+        ASSERT_EQ(info.GetRecordResult, grrOK);
+        EXPECT_EQ(got, want) << "row " << &want - expected.data();
+    }
+    store.ApplyChanges(0);
+}
+
 TEST_F(DiskRecordManagerTest, RowsFillPagesAndAnEmptiedPageIsFreed)
 {
     const std::int32_t m = RM.MaxRecordsOnPage();
@@ -203,6 +246,14 @@ TEST_F(DiskRecordManagerTest, MovesWithinAPageSeeChangesMadeBetweenThem)
              Store.ApplyChanges(1);
          },
          43},
+        {"page left the cache",
+         [&](auto &ids) {
+             // Put back with no room left, the page is freed.
+             Store.SetCacheCapacity(0);
+             Store.PutPage(Store.GetPage(0, ids[0].PageNo, TKLDPageManager::AnyPageType, false));
+             Store.SetCacheCapacity(64);
+         },
+         1},
         {"own change rolled back",
          [&](auto &ids) {
              setValue(0, ids[1], 44);

@@ -151,6 +151,53 @@ TEST(TKLDSortedPageList, LRUWalkAfterManyUsesAndDeletions)
     EXPECT_EQ(list.Count(), static_cast<std::int32_t>(expected.size() / 2));
 }
 
+// A walk during which pages are used again, inserted and deleted (enough
+// uses to compact the queue under the walk): each step meets the live page
+// used next after the one met before, as a plain record of last uses says.
+TEST(TKLDSortedPageList, LRUWalkWhileUsesGoOn)
+{
+    MapPageManager m;
+    std::vector<std::unique_ptr<TKLDPage>> pages;
+    for (std::int32_t no = 0; no < 40; ++no) {
+        pages.push_back(std::make_unique<TKLDPage>(&m));
+        pages.back()->PageNo = no;
+    }
+    TKLDSortedPageList list;
+    std::map<std::int32_t, std::int64_t> lastUse; // page number -> use
+    std::int64_t uses = 0;
+    auto use = [&](std::int32_t no) {
+        if (lastUse.contains(no))
+            list.UpdateLRU(pages[static_cast<std::size_t>(no)].get());
+        else
+            list.Insert(pages[static_cast<std::size_t>(no)].get());
+        lastUse[no] = ++uses;
+    };
+    for (std::int32_t no = 0; no < 40; ++no)
+        use(no);
+    std::mt19937 random(11);
+    std::int64_t met = 0;
+    std::int32_t steps = 0;
+    for (TKLDPage *p = list.FirstByLRU(); p && steps < 400; p = list.NextByLRU(), ++steps) {
+        std::int32_t expected = -1;
+        std::int64_t best = 0;
+        for (auto [no, at] : lastUse)
+            if (at > met && (expected < 0 || at < best))
+                expected = no, best = at;
+        ASSERT_EQ(p->PageNo, expected) << "step " << steps;
+        met = best;
+        for (int k = 0; k < 3; ++k) {
+            const auto no = static_cast<std::int32_t>(random() % pages.size());
+            if (random() % 5 == 0 && lastUse.contains(no) && no != p->PageNo) {
+                list.Delete(no);
+                lastUse.erase(no);
+            } else {
+                use(no);
+            }
+        }
+    }
+    EXPECT_EQ(steps, 400);
+}
+
 // Thousands of numbers inserted in random order, then taken out by every way
 // the list has (bulk, leading run, one by one): after each step every number
 // is found exactly when it is held, and the order stays ascending. A number
