@@ -241,6 +241,9 @@ public:
     // CopyData false leaves a stored value in the record buffer, valid until
     // the dataset moves or changes; a BLOB's value is always a copy.
     void GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess, bool CopyData = true);
+    // The buffer GetFieldValue reads (the cursor's record layout), nullptr
+    // when there is none; valid until the dataset moves or changes.
+    const unsigned char *FieldValuesBuffer() const { return GetActiveRecordBuffer(); }
     void SetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess);
     // The current record in its cursor's layout, as GetFieldValue reads it
     // (nil without one), until the dataset moves or changes.

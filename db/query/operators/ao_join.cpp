@@ -3,6 +3,7 @@
 #include "db/access/cursor.h"
 #include "db/access/table.h"
 #include "db/sql/expression.h"
+#include "db/storage/common/bits_array.h"
 #include "db/storage/common/exception.h"
 #include "db/storage/common/same_text.h"
 
@@ -46,6 +47,42 @@ bool ChainLinkSource(TKLDAO *AO, std::int32_t No, const std::vector<TKLDAOTable 
     Table = static_cast<std::size_t>(it - Tables.begin());
     FieldNo = No;
     return true;
+}
+
+using TRecordColumn = TKLDJoinRecordColumn;
+
+// Link No of Child as such a column: false unless Child is a table and the
+// link one of its stored columns other than a BLOB.
+bool RecordColumnOf(TKLDAO &Child, std::int32_t No, TRecordColumn &Column)
+{
+    TKLDTable *table = Child.FIsAOTable ? Child.ResultDataset() : nullptr;
+    const TKLDCursor *cursor = table ? table->Handle() : nullptr;
+    if (!cursor || No < 0 || No >= Child.FieldCount())
+        return false;
+    const TKLDFieldLink &l = Child.Link(No);
+    if (l.IsExpression || (l.AO && l.AO != &Child) || l.Dataset != table)
+        return false;
+    const TKLDFieldDefs &defs = l.DirectAccess ? cursor->FFieldDefs : cursor->FVisibleFieldDefs;
+    if (l.FieldNo < 0 || l.FieldNo >= defs.GetCount())
+        return false;
+    const std::int32_t physical = l.DirectAccess ? l.FieldNo : defs.GetDef(l.FieldNo)->FFieldNoReference;
+    if (physical < 0 || physical >= cursor->FFieldDefs.GetCount())
+        return false;
+    const TKLDFieldDef &field = *cursor->FFieldDefs.GetDef(physical);
+    if (field.IsBLOB())
+        return false;
+    Column = {physical, field.FMemoryOffset, field.FMemoryDataSize, field.FBaseFieldType};
+    return true;
+}
+
+// Column's value in Record, as the dataset gives it; without Copy it
+// points into the record.
+void ReadRecordColumn(const TRecordColumn &Column, const unsigned char *Record, TKLDVariant &Value, bool Copy = false)
+{
+    if (IsBitSet(Column.Physical, Record))
+        Value.Clear(bftUnknown);
+    else
+        Value.SetData(Record + Column.Offset, Column.Size, Column.Type, Copy);
 }
 
 } // namespace
@@ -192,6 +229,13 @@ void TKLDAOJoin::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDSt
     MarkLinksRead();
     FLeftAO->Execute(false, ParentQueryAO, ParentCursor);
     FRightAO->Execute(false, ParentQueryAO, ParentCursor);
+    // The left table's columns are read from its records' bytes.
+    FLeftTable = FLeftAO->FIsAOTable ? FLeftAO->ResultDataset() : nullptr;
+    FLeftColumnOf.assign(FLeftTable ? FFieldLinks.size() : 0, {});
+    for (std::size_t i = 0; i < FLeftColumnOf.size(); ++i)
+        if (FFieldLinks[i].AO == FLeftAO.get() && !FFieldLinks[i].IsExpression &&
+            !RecordColumnOf(*FLeftAO, FFieldLinks[i].FieldNo, FLeftColumnOf[i]))
+            FLeftColumnOf[i] = {};
     BuildHashTable();
     if (!KeepRowsInMemory()) {
         Materialize();
@@ -199,6 +243,8 @@ void TKLDAOJoin::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDSt
             ApplyResultIndex(*FResultDataset, true);
     }
     FHashMode = false;
+    FLeftColumnOf.clear();
+    FLeftTable = nullptr;
     FBuildColumnOf.clear();
     FBuildCells.Clear();
     FGroupOf.clear();
@@ -550,21 +596,49 @@ void TKLDAOJoin::BuildHashTable()
             FBuildColumnOf[static_cast<std::size_t>(l.FieldNo)] = FBuildWidth++;
             stored.push_back(l.FieldNo);
         }
+    // A table's key and kept columns are read from its records' bytes.
+    std::vector<TRecordColumn> keyColumns(FFields2.size()), storedColumns(stored.size());
+    bool fromRecords = true;
+    for (std::size_t i = 0; i < FFields2.size() && fromRecords; ++i)
+        fromRecords = RecordColumnOf(right, Link(FFields2[i]).FieldNo, keyColumns[i]);
+    for (std::size_t i = 0; i < stored.size() && fromRecords; ++i)
+        fromRecords = RecordColumnOf(right, stored[i], storedColumns[i]);
+    TKLDTable *table = fromRecords ? right.ResultDataset() : nullptr;
+    // The current row's key, false for a NULL part.
+    const auto readKey = [&](const unsigned char *Record, std::int64_t &Key) {
+        if (!Record)
+            return ReadKey(&right, FFields2, true, Key);
+        FTuple.clear();
+        for (const TRecordColumn &column : keyColumns) {
+            ReadRecordColumn(column, Record, FKey);
+            if (FKey.IsNull())
+                return false;
+            FTuple.push_back(FKey.AsInt64());
+        }
+        Key = FTuple.size() == 1
+                  ? FTuple.front()
+                  : FTupleIds.try_emplace(FTuple, static_cast<std::int64_t>(FTupleIds.size())).first->second;
+        return true;
+    };
     std::vector<std::int64_t> keys;
     std::vector<std::uint64_t> orders;
     bool inOrder = true;
     for (right.First(); !right.GetEof(); right.Next()) {
+        const unsigned char *record = table ? table->FieldValuesBuffer() : nullptr;
         // A NULL key matches nothing.
         std::int64_t key = 0;
-        if (!ReadKey(&right, FFields2, true, key))
+        if (!readKey(record, key))
             continue;
         keys.push_back(key);
         const std::uint64_t order = RowOrder(right);
         if (!orders.empty() && order < orders.back())
             inOrder = false;
         orders.push_back(order);
-        for (std::int32_t no : stored) {
-            right.GetFieldValue(FValue, no, false, true);
+        for (std::size_t i = 0; i < stored.size(); ++i) {
+            if (record)
+                ReadRecordColumn(storedColumns[i], record, FValue);
+            else
+                right.GetFieldValue(FValue, stored[i], false, true);
             FBuildCells.Add(FValue);
         }
     }
@@ -730,6 +804,14 @@ void TKLDAOJoin::GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, boo
             t.Cells.Read(row * static_cast<std::size_t>(t.Width) + static_cast<std::size_t>(cell), Value, Copy);
         }
         return;
+    }
+    if (FHashMode && Link.AO && Link.AO == FLeftAO.get() && !FLeftAONull) {
+        const auto no = static_cast<std::size_t>(&Link - FFieldLinks.data());
+        if (no < FLeftColumnOf.size() && FLeftColumnOf[no].Physical >= 0)
+            if (const unsigned char *record = FLeftTable->FieldValuesBuffer()) {
+                ReadRecordColumn(FLeftColumnOf[no], record, Value, Copy);
+                return;
+            }
     }
     if (FHashMode && Link.AO && Link.AO == FRightAO.get()) {
         if (FRightAONull)

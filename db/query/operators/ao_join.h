@@ -58,6 +58,15 @@ private:
     std::vector<std::uint64_t> FBytes;
 };
 
+// A column of a stored table, read from the bytes of the table's current
+// record as its dataset reads it.
+struct TKLDJoinRecordColumn {
+    std::int32_t Physical = -1;
+    std::int32_t Offset = 0;
+    std::int32_t Size = 0;
+    TKLDBaseFieldType Type = bftUnknown;
+};
+
 class TKLDAOTable;
 
 class TKLDAOJoin : public TKLDAO {
@@ -175,6 +184,10 @@ private:
     // The right side's stored columns: the right link numbers' column, -1
     // for a column the join does not read.
     std::vector<std::int32_t> FBuildColumnOf;
+    // The left table's columns under this join's links, read from its
+    // current record's bytes (Physical -1: through the table).
+    std::vector<TKLDJoinRecordColumn> FLeftColumnOf;
+    TKLDTable *FLeftTable = nullptr;
     std::int32_t FBuildWidth = 0;
     TKLDJoinCells FBuildCells;
     std::unordered_map<std::int64_t, std::uint32_t> FGroupOf;

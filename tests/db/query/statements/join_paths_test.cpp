@@ -116,6 +116,39 @@ TEST_F(JoinPaths, RowsKeptInATableKeepEveryJoinedColumn)
     EXPECT_EQ(RowsAsRead("SELECT * FROM r1").size(), 10u);
 }
 
+// The hashed side's columns of every kind, NULL or not, as the plain plan
+// gives them, whether or not its table is read whole.
+TEST_F(JoinPaths, HashedSidesKeepEveryKindOfColumn)
+{
+    Exec("CREATE TABLE e (id INTEGER, k INTEGER, x FLOAT, v VARCHAR(10), t SMALLINT, m MEMO, PRIMARY KEY (id))");
+    for (const char *row : {"(1, 3, 1.5, 'e1', 4, 'm1')", "(2, NULL, 2.5, 'e2', 1, NULL)", "(3, 1, NULL, NULL, NULL, 'm3')",
+                            "(4, 3, -0.25, '', 7, '')", "(5, 8, 1e300, 'e5', 5, 'm5')", "(6, 1, 3.0, 'e6', 3, NULL)"})
+        Exec(std::string("INSERT INTO e VALUES ") + row);
+    Exec("DELETE FROM e WHERE id = 1");
+    Exec("INSERT INTO e VALUES (7, 3, 9.75, 'e7', 9, 'm7')");
+    const struct {
+        const char *SQL;
+        const char *Plain;
+    } cases[] = {
+        {"SELECT a.v, e.x, e.v, e.t FROM a JOIN e ON a.k = e.k",
+         "SELECT a.v, e.x, e.v, e.t FROM a JOIN e ON a.k = e.k AND a.k - e.k = 0"},
+        {"SELECT a.id, e.m, e.x FROM a JOIN e ON a.k = e.k", "SELECT a.id, e.m, e.x FROM a JOIN e ON a.k = e.k AND a.k - e.k = 0"},
+        {"SELECT * FROM a LEFT JOIN e ON a.k = e.k", "SELECT * FROM a LEFT JOIN e ON a.k = e.k AND a.k - e.k = 0"},
+        {"SELECT a.v, e.v FROM a JOIN e ON a.k = e.k AND a.id = e.t",
+         "SELECT a.v, e.v FROM a JOIN e ON a.k = e.k AND a.id = e.t AND a.k - e.k = 0"},
+        {"SELECT a.v, e.x FROM a JOIN e ON a.k = e.k WHERE e.t > 3",
+         "SELECT a.v, e.x FROM a JOIN e ON a.k = e.k AND a.k - e.k = 0 WHERE e.t > 3"},
+        {"SELECT e.v, a.v FROM e LEFT JOIN a ON e.t = a.id", "SELECT e.v, a.v FROM e LEFT JOIN a ON e.t = a.id AND e.t - a.id = 0"},
+    };
+    for (const auto &c : cases) {
+        const std::vector<std::string> plain = RowsAsRead(c.Plain);
+        EXPECT_EQ(RowsAsRead(c.SQL), plain) << c.SQL;
+        EXPECT_EQ(Columns(c.SQL), Columns(c.Plain)) << c.SQL;
+    }
+    EXPECT_EQ(RowsAsRead("SELECT a.id, e.id, e.v FROM a JOIN e ON a.k = e.k"),
+              (std::vector<std::string>{"1,3,-", "1,6,e6", "3,3,-", "3,6,e6", "4,7,e7", "4,4,-", "7,7,e7", "7,4,-", "5,5,e5"}));
+}
+
 // A comma list of three tables or more, linked by equalities, is joined at
 // once in an order its equalities give, then sorted into the order of the
 // joins taken left to right. The plain plan is kept by a further condition
