@@ -41,20 +41,6 @@ protected:
             q += c == '\'' ? std::string("''") : std::string(1, c);
         return q;
     }
-    std::vector<std::string> Rows(const std::string &SQL)
-    {
-        FQuery->Close();
-        FQuery->SetSQLText(SQL);
-        FQuery->Open();
-        std::vector<std::string> rows;
-        for (FQuery->First(); !FQuery->Eof(); FQuery->Next()) {
-            std::string row;
-            for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i)
-                row += (i ? "," : "") + (FQuery->Fields(i).IsNull() ? std::string("-") : FQuery->Fields(i).AsString());
-            rows.push_back(row);
-        }
-        return rows;
-    }
 };
 
 TEST_F(OrderPaths, SortedBuildGivesTheOrderOfTheIndexGrownRowByRow)
@@ -64,16 +50,16 @@ TEST_F(OrderPaths, SortedBuildGivesTheOrderOfTheIndexGrownRowByRow)
     for (const char *where : wheres)
         for (const char *order : orders) {
             const std::string tail = std::string(" FROM t") + where + " ORDER BY " + order;
-            const std::vector<std::string> sorted = Rows("SELECT id, s, n, f" + tail);
+            const std::vector<std::string> sorted = RowsAsRead("SELECT id, s, n, f" + tail);
             ASSERT_FALSE(sorted.empty());
-            EXPECT_EQ(sorted, Rows("SELECT TOP 1000 id, s, n, f" + tail)) << tail;
+            EXPECT_EQ(sorted, RowsAsRead("SELECT TOP 1000 id, s, n, f" + tail)) << tail;
         }
 }
 
 TEST_F(OrderPaths, TextsOrderByCollationThenByTheRowsOrder)
 {
     std::vector<std::string> ids;
-    for (const std::string &row : Rows("SELECT id FROM t WHERE id IN (1, 2, 3, 4, 9, 10, 11, 29) ORDER BY s"))
+    for (const std::string &row : RowsAsRead("SELECT id FROM t WHERE id IN (1, 2, 3, 4, 9, 10, 11, 29) ORDER BY s"))
         ids.push_back(row);
     // NULLs first (an empty text is stored as NULL), then lower case before
     // upper case, equal texts in the order of their rows.
@@ -94,9 +80,9 @@ TEST_F(OrderPaths, ColumnsCopiedWholeReadAsCopiedOneByOne)
     Exec("INSERT INTO one VALUES (1)");
     const std::string columns = "SELECT k.id, a, b, c, d, e, f, g, h, i, j FROM k";
     for (const char *order : {" ORDER BY k.id", " ORDER BY j DESC, k.id"}) {
-        const std::vector<std::string> copied = Rows(columns + " WHERE k.id > 0" + order);
+        const std::vector<std::string> copied = RowsAsRead(columns + " WHERE k.id > 0" + order);
         ASSERT_EQ(copied.size(), 3u);
-        EXPECT_EQ(copied, Rows(columns + ", one WHERE k.id > 0 AND x = 1" + order)) << order;
+        EXPECT_EQ(copied, RowsAsRead(columns + ", one WHERE k.id > 0 AND x = 1" + order)) << order;
     }
 }
 
