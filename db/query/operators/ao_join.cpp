@@ -374,14 +374,30 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
         for (std::size_t f = 0; f < table.CellOf.size(); ++f)
             if (table.CellOf[f] >= 0)
                 kept[static_cast<std::size_t>(table.CellOf[f])] = static_cast<std::int32_t>(f);
+        // A table's kept and key columns are read from its records' bytes.
+        std::vector<TRecordColumn> keptColumns(kept.size()), keyColumns(columnsOf[t].size());
+        bool fromRecords = true;
+        for (std::size_t i = 0; i < kept.size() && fromRecords; ++i)
+            fromRecords = RecordColumnOf(ao, kept[i], keptColumns[i]);
+        for (std::size_t i = 0; i < keyColumns.size() && fromRecords; ++i)
+            fromRecords = RecordColumnOf(ao, columnsOf[t][i]->FieldNo, keyColumns[i]);
+        TKLDTable *stored = fromRecords ? ao.ResultDataset() : nullptr;
         std::int64_t rank = 0;
         for (ao.First(); !ao.GetEof(); ao.Next(), ++rank) {
-            for (std::int32_t f : kept) {
-                ao.GetFieldValue(FValue, f, false, true);
+            const unsigned char *record = stored ? stored->FieldValuesBuffer() : nullptr;
+            for (std::size_t i = 0; i < kept.size(); ++i) {
+                if (record)
+                    ReadRecordColumn(keptColumns[i], record, FValue);
+                else
+                    ao.GetFieldValue(FValue, kept[i], false, true);
                 table.Cells.Add(FValue);
             }
-            for (TChainColumn *column : columnsOf[t]) {
-                ao.GetFieldValue(FKey, column->FieldNo, false, true);
+            for (std::size_t i = 0; i < keyColumns.size(); ++i) {
+                TChainColumn *column = columnsOf[t][i];
+                if (record)
+                    ReadRecordColumn(keyColumns[i], record, FKey);
+                else
+                    ao.GetFieldValue(FKey, column->FieldNo, false, true);
                 column->Null.push_back(FKey.IsNull());
                 column->Keys.push_back(FKey.IsNull() ? 0 : FKey.AsInt64());
             }

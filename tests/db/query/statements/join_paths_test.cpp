@@ -208,6 +208,32 @@ TEST_F(JoinPaths, ChainsJoinedAtOnceGiveTheLeftToRightRowsInTheirOrder)
     EXPECT_EQ(RowsAsRead("SELECT p.id, a.id, b.id FROM a, MEMORY p, b WHERE a.k = p.k AND b.k = p.k"),
               RowsAsRead("SELECT p.id, a.id, b.id FROM a, MEMORY p, b WHERE a.k = p.k AND b.k = p.k AND p.id - a.id < 1000"));
     Exec("DROP TABLE MEMORY p");
+    // Columns of every kind, NULL or not, kept and compared by the chain
+    // (a MEMO is read through its table, the others from the record).
+    Exec("CREATE TABLE e (id INTEGER, k INTEGER, x FLOAT, m MEMO, t SMALLINT, v VARCHAR(10), PRIMARY KEY (id))");
+    for (const char *row : {"(1, 3, 1.5, 'm1', 4, 'e1')", "(2, NULL, 2.5, NULL, 1, 'e2')", "(3, 1, NULL, 'm3', NULL, NULL)",
+                            "(4, 3, -0.25, '', 7, '')", "(5, 8, 1e300, 'm5', 3, 'e5')", "(6, 1, 3.0, NULL, 3, 'e6')"})
+        Exec(std::string("INSERT INTO e VALUES ") + row);
+    Exec("DELETE FROM e WHERE id = 1");
+    Exec("INSERT INTO e VALUES (7, 3, 9.75, 'm7', 2, 'e7')");
+    const struct {
+        const char *SQL;
+        const char *Plain;
+    } kinds[] = {
+        {"SELECT * FROM e, a, b WHERE e.k = a.k AND a.k = b.k",
+         "SELECT * FROM e, a, b WHERE e.k = a.k AND a.k = b.k AND e.id - a.id < 1000"},
+        {"SELECT b.id, e.m, e.x, e.v, a.v FROM b, a, e WHERE e.t = b.k AND a.k = b.k",
+         "SELECT b.id, e.m, e.x, e.v, a.v FROM b, a, e WHERE e.t = b.k AND a.k = b.k AND b.id - a.id < 1000"},
+        {"SELECT e.v, c.s, e.x FROM e, b, c WHERE e.t = b.k AND b.n = c.n",
+         "SELECT e.v, c.s, e.x FROM e, b, c WHERE e.t = b.k AND b.n = c.n AND e.id - b.id < 1000"},
+    };
+    for (const auto &c : kinds) {
+        const std::vector<std::string> plain = RowsAsRead(c.Plain);
+        EXPECT_FALSE(plain.empty()) << c.SQL;
+        EXPECT_EQ(RowsAsRead(c.SQL), plain) << c.SQL;
+        EXPECT_EQ(Columns(c.SQL), Columns(c.Plain)) << c.SQL;
+    }
+    Exec("DROP TABLE e");
     // The same rows whatever the order of the list, so that both plans
     // cannot be wrong together.
     std::vector<std::string> linked = RowsAsRead("SELECT a.id, b.id, c.s, d.w FROM a, b, c, d WHERE a.k = b.k AND b.n = c.k AND c.n = d.k");
