@@ -139,6 +139,15 @@ private:
     bool Sym(std::string_view S) const { return T.TokenType == tktString && T.Text == S; }
     bool Type(TTokenType Ty) const { return T.TokenType == Ty; }
     bool AtEnd() const { return T.TokenType == tktNone; }
+    // A text constant that Literal takes without a conversion that can fail.
+    bool AsciiQuotedText() const { return Type(tktQuotedString) && IsAsciiText(T.Text); }
+    // Whether the token after the current one is "||", "+" or "-".
+    bool FollowedByStringOperator() const
+    {
+        TToken next;
+        L.LookNextToken(next);
+        return next.TokenType == tktString && (next.Text == "||" || next.Text == "+" || next.Text == "-");
+    }
 
     // Where the current token stands, or the last token of the command past its end.
     std::pair<std::int32_t, std::int32_t> Where() const
@@ -719,6 +728,12 @@ PNode TKLDExpression::TParser::DateArithmetic()
         }
     }
     Reset(at);
+    if (AsciiQuotedText() && !FollowedByStringOperator()) {
+        // StringExpression would read just the text constant, with no "-"
+        // after it: only Primary's count of the attempt remains.
+        TGuard guard(*this);
+        return nullptr;
+    }
     if (PNode s = StringExpression()) {
         if (Sym("-")) {
             Next();
@@ -809,6 +824,12 @@ PNode TKLDExpression::TParser::SignedFactor()
 PNode TKLDExpression::TParser::Factor()
 {
     const std::int32_t at = Mark();
+    if (AsciiQuotedText()) {
+        // Primary would read it as a text constant and NumericFunction would
+        // not take it: only Primary's count of the attempt remains.
+        TGuard guard(*this);
+        return nullptr;
+    }
     if (PNode p = Primary()) {
         const auto *c = dynamic_cast<const TKLDExprNodeConst *>(p.get());
         if (!c || c->Value.IsNumericDataType())

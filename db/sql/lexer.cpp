@@ -5,6 +5,7 @@
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <utility>
 
@@ -13,6 +14,27 @@ namespace {
 bool IsWhitespace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsNumber(TTokenType t) { return t == tktInt || t == tktFloat; }
+
+// The characters that always start a token of their own.
+constexpr bool IsStarter(char c)
+{
+    switch (c) {
+    case '>': case '<': case '=': case '(': case ')': case ',': case '/': case '*': case ':': case '?': case '|':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The characters that can end a name or an operator word, or start a comment.
+constexpr std::array<bool, 256> KWordBreaks = [] {
+    std::array<bool, 256> a{};
+    for (const char c : std::string_view(" \t\r\n;.+-"))
+        a[static_cast<unsigned char>(c)] = true;
+    for (int c = 0; c < 256; ++c)
+        a[static_cast<std::size_t>(c)] = a[static_cast<std::size_t>(c)] || IsStarter(static_cast<char>(c));
+    return a;
+}();
 
 } // namespace
 
@@ -28,6 +50,20 @@ public:
     void Run()
     {
         while (P < S.size()) {
+            // Inside a name or an operator word every character up to a break
+            // is taken as it is: only the column moves on.
+            if (FTokenOpen && FOpen->TokenType == tktString) {
+                std::size_t q = P;
+                while (q < S.size() && !KWordBreaks[static_cast<unsigned char>(S[q])]) {
+                    FColumn += (static_cast<unsigned char>(S[q]) & 0xC0) != 0x80;
+                    ++q;
+                }
+                if (q != P) {
+                    FPrev = S[q - 1];
+                    P = q;
+                    continue;
+                }
+            }
             const char c = S[P];
             if (c == ';') {
                 EndCommand();
@@ -81,13 +117,13 @@ private:
         ++P;
     }
 
-    TToken &Open() { return L.Commands.back().Tokens.back(); }
+    // The last token of the current command, once there is one.
+    TToken &Open() { return *FOpen; }
 
     bool StartsNewToken(char c)
     {
-        static constexpr std::string_view starters = "><=(),/*:?|";
         const TTokenType open = Open().TokenType;
-        if (starters.find(c) != std::string_view::npos)
+        if (IsStarter(c))
             return true;
         if (c == '.' && !IsNumber(open))
             return true;
@@ -107,40 +143,41 @@ private:
                                 {std::string(1, c), FLine, FColumn});
         if (t.TokenType == tktDot && IsDigit(c))
             t.TokenType = tktInt;
-        t.Text.push_back(c);
     }
 
     void StartToken(char c)
     {
         if (!FCommandOpen) {
             L.Commands.emplace_back();
+            // About one token for every four characters left, within a bound
+            // that keeps a script of many short commands small.
+            L.Commands.back().Tokens.reserve(std::min<std::size_t>((S.size() - P) / 4 + 4, 48));
             FCommandOpen = true;
             FDepth = 0;
         }
-        TToken token;
-        token.Text.assign(1, c);
-        token.LineNum = FLine;
-        token.ColumnNum = FColumn;
-        L.Commands.back().Tokens.push_back(std::move(token));
+        TToken &t = L.Commands.back().Tokens.emplace_back();
+        FOpen = &t;
+        t.LineNum = FLine;
+        t.ColumnNum = FColumn;
         FTokenOpen = true;
         FNoLookup = false;
-        TToken &t = Open();
+        // A token other than the quoted forms is the run of text from here to
+        // where it ends, taken in one piece by EndToken.
+        FTokenStart = P;
+        FInText = true;
         switch (c) {
         case '\'':
         case '"':
             t.TokenType = tktQuotedString;
-            t.Text.clear();
             ReadQuoted(c, false);
             return;
         case '`':
             t.TokenType = tktString;
-            t.Text.clear();
             FNoLookup = true;
             ReadQuoted('`', true);
             return;
         case '[':
             t.TokenType = tktBracketedString;
-            t.Text.clear();
             FNoLookup = true;
             ReadQuoted(']', false);
             return;
@@ -175,6 +212,7 @@ private:
         if (c == ':' && (Next() == '\'' || Next() == '"' || Next() == '[')) {
             t.TokenType = tktString;
             const char close = Next() == '[' ? ']' : Next();
+            t.Text.push_back(':');
             Step();
             ReadQuoted(close, false);
             return;
@@ -207,10 +245,8 @@ private:
     // of Followers, then ends the token.
     void Absorb(std::string_view Followers)
     {
-        if (P < S.size() && Followers.find(S[P]) != std::string_view::npos) {
-            Open().Text.push_back(S[P]);
+        if (P < S.size() && Followers.find(S[P]) != std::string_view::npos)
             Step();
-        }
         EndToken();
     }
 
@@ -221,32 +257,40 @@ private:
         FQuoteLine = FLine;
         FQuoteColumn = FColumn;
         FQuoteOpen = true;
+        FInText = false;
         Step();
         std::string &text = Open().Text;
+        // Runs of plain characters are appended whole.
+        std::size_t run = P;
         while (P < S.size()) {
             const char c = S[P];
             if (Backquoted && c == '\\') {
+                text.append(S, run, P - run);
                 Step();
                 if (P < S.size() && S[P] != '`') {
                     text.push_back(S[P]);
                     Step();
                 }
+                run = P;
                 continue;
             }
             if (c == Close) {
+                text.append(S, run, P - run);
                 if (Next() == Close && P + 1 < S.size()) {
                     text.push_back(Close);
                     Step();
                     Step();
+                    run = P;
                     continue;
                 }
                 Step();
+                run = P;
                 FQuoteOpen = false;
                 break;
             }
-            text.push_back(c);
             Step();
         }
+        text.append(S, run, P - run);
         EndToken();
     }
 
@@ -256,6 +300,8 @@ private:
             return;
         FTokenOpen = false;
         TToken &t = Open();
+        if (FInText)
+            t.Text.assign(S, FTokenStart, P - FTokenStart);
         if (t.TokenType == tktInt &&
             (t.Text.find('.') != std::string::npos || t.Text.find_first_of("Ee") != std::string::npos))
             t.TokenType = tktFloat;
@@ -318,6 +364,10 @@ private:
     std::size_t P = 0;
     std::int32_t FLine = 1, FColumn = 1;
     char FPrev = 0;
+    TToken *FOpen = nullptr;
+    // Where the open token's text starts, when it is a run of the text.
+    std::size_t FTokenStart = 0;
+    bool FInText = false;
     bool FTokenOpen = false, FNoLookup = false, FCommandOpen = false, FQuoteOpen = false;
     std::int32_t FDepth = 0;
     std::int32_t FOpenLine = 0, FOpenColumn = 0, FCloseLine = 0, FCloseColumn = 0;

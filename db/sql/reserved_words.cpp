@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -54,8 +55,62 @@ std::string_view ReservedWordText(TReservedWord Word)
     return Word < rwNone ? KReservedWords[Word] : std::string_view();
 }
 
+namespace {
+
+// Open addressing over the upper-cased ASCII texts of the words; -1 marks a
+// free slot. Four times more slots than words keep the probes short.
+constexpr std::size_t KWordSlots = 2048;
+
+std::uint32_t WordHash(const char *Text, std::size_t Size)
+{
+    std::uint32_t h = 2166136261u;
+    for (std::size_t i = 0; i < Size; ++i)
+        h = (h ^ static_cast<unsigned char>(Text[i])) * 16777619u;
+    return h;
+}
+
+const std::array<std::int16_t, KWordSlots> &WordSlots()
+{
+    static const std::array<std::int16_t, KWordSlots> slots = [] {
+        std::array<std::int16_t, KWordSlots> a;
+        a.fill(-1);
+        for (std::size_t i = 0; i < KReservedWords.size(); ++i) {
+            const std::string_view w = KReservedWords[i];
+            std::size_t at = WordHash(w.data(), w.size()) & (KWordSlots - 1);
+            bool taken = false; // the first of equal texts wins
+            while (a[at] >= 0 && !(taken = KReservedWords[static_cast<std::size_t>(a[at])] == w))
+                at = (at + 1) & (KWordSlots - 1);
+            if (!taken)
+                a[at] = static_cast<std::int16_t>(i);
+        }
+        return a;
+    }();
+    return slots;
+}
+
+} // namespace
+
 int FindReservedWord(std::string_view Text)
 {
+    // The common case: an ASCII text, where upper-casing only concerns a-z.
+    if (Text.size() <= 32) {
+        std::array<char, 32> upper;
+        bool ascii = true;
+        for (std::size_t i = 0; i < Text.size(); ++i) {
+            const char c = Text[i];
+            ascii &= static_cast<unsigned char>(c) < 0x80;
+            upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+        if (ascii) {
+            const auto &slots = WordSlots();
+            std::size_t at = WordHash(upper.data(), Text.size()) & (KWordSlots - 1);
+            for (; slots[at] >= 0; at = (at + 1) & (KWordSlots - 1))
+                if (KReservedWords[static_cast<std::size_t>(slots[at])] == std::string_view(upper.data(), Text.size()))
+                    return slots[at];
+            return -1;
+        }
+    }
+
     // Every word of the text is looked up: a hash, not a scan of the table.
     static const std::unordered_map<std::string_view, int> index = [] {
         std::unordered_map<std::string_view, int> m;

@@ -221,6 +221,53 @@ TEST(ExpressionValues, QuotedTextsHoldTheirNarrowedWideForm)
     }
 }
 
+// Quoted texts are tried by the numeric, date and text rules in turn: each
+// one gives the same value, stops at the same token and counts its attempts
+// toward the nesting and complexity limits at the same place.
+TEST(ExpressionValues, QuotedTextsStopWhereTheRulesEnd)
+{
+    auto parse = [](const std::string &Sql) -> std::string {
+        try {
+            TValue v(Sql);
+            if (v.Expression.IsEmpty())
+                return "<empty>";
+            const TKLDVariant &r = v.Get();
+            return (r.IsNull() ? std::string("NULL") : r.AsAnsiString()) + " @" +
+                   std::to_string(v.Lexer.GetCurrentTokenNo());
+        } catch (const EKLDException &e) {
+            return e.Message();
+        }
+    };
+    auto nested = [](int Depth, const std::string &Inner, const std::string &Around) {
+        std::string sql = Inner;
+        for (int i = 0; i < Depth; ++i)
+            sql = "(" + sql + Around + ")";
+        return sql;
+    };
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"'a'", "a @1"},
+        {"'abc' + 'd'", "abcd @3"},
+        {"'a' || 'b' || 'c'", "abc @5"},
+        {"'a' - 'b'", "a @1"},
+        {"'2024-03-05' - DATE '2024-03-01'", "2024-03-05 @1"},
+        {"'x' + 1", "x1 @3"},
+        {"1 + 'x'", "1x @3"},
+        {"'12' * 2", "12 @1"},
+        {"'a' + 'b' - 'c'", "ab @3"},
+        {"('a' || 'b') || 'c'", "abc @7"},
+        {"'a' ||", "a @2"},
+        {"-'a'", "<empty>"},
+        {"'05/03/2024' - TODATE('01/03/2024', 'DD/MM/YYYY')", "05/03/202401/11/-2023 @8"},
+        {std::string(10, '(') + "'a'" + std::string(10, ')') + " || 'x'", "ax @23"},
+        {std::string(20, '(') + "'a'" + std::string(20, ')'),
+         "Expression is too complex at line 1, column 21 - Native error: 30377"},
+        {nested(200, "'a'", " || 'b'"), "Expression is nested too deeply at line 1, column 101 - Native error: 30376"},
+        {nested(400, "'a'", " - '1'"), "Expression is nested too deeply at line 1, column 101 - Native error: 30376"},
+    };
+    for (const auto &[sql, expected] : cases)
+        EXPECT_EQ(parse(sql), expected) << sql.substr(0, 80);
+}
+
 TEST(ExpressionValues, NullsAndDomainsRaise)
 {
     EXPECT_EQ(NativeErrorOf([] { TValue("ROUND(NULL)").Get(); }), 30016);
