@@ -447,12 +447,35 @@ bool TKLDSQLInsert::ParameterConstants(std::vector<TKLDExprNodeConst *> &Constan
     return true;
 }
 
+bool TKLDSQLInsert::KeptFieldsHold(const TKLDTable &Table) const
+{
+    // Field names are unique in a table: a field still bearing the name it
+    // was found by is the one a search by name would find.
+    if (FFields.size() != FieldValues.size())
+        return false;
+    const std::int32_t count = Table.FieldCount();
+    for (std::size_t r = 0; r < FFields.size(); ++r) {
+        const std::vector<std::int32_t> &fields = FFields[r];
+        if (fields.size() != FieldValues[r].size())
+            return false;
+        for (std::size_t k = 0; k < fields.size(); ++k)
+            if (fields[k] >= count ||
+                (!FieldNames.empty() && !SameUtf8Text(Table.Fields(fields[k]).FieldName(), FieldNames[k])))
+                return false;
+    }
+    return true;
+}
+
 void TKLDSQLInsert::InsertValues(TKLDTable &Table)
 {
-    // Every row's columns are known before the first row goes in.
-    std::vector<std::vector<std::int32_t>> fields;
-    for (const auto &row : FieldValues)
-        fields.push_back(TargetFields(Table, row.size(), FValuesToken));
+    // Every row's columns are known before the first row goes in; a prepared
+    // INSERT run again finds them where the last run did.
+    if (!KeptFieldsHold(Table)) {
+        FFields.clear();
+        for (const auto &row : FieldValues)
+            FFields.push_back(TargetFields(Table, row.size(), FValuesToken));
+    }
+    const std::vector<std::vector<std::int32_t>> &fields = FFields;
     for (std::size_t r = 0; r < FieldValues.size(); ++r) {
         Table.Insert();
         PostRecord(Table, [&] {

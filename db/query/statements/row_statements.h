@@ -68,6 +68,8 @@ private:
     void ParseValues();
     // The visible field numbers that Count values go to, in order.
     std::vector<std::int32_t> TargetFields(const TKLDTable &Table, std::size_t Count, const TToken &At) const;
+    // True when FFields, found on an earlier run, still names Table's fields.
+    bool KeptFieldsHold(const TKLDTable &Table) const;
     void InsertValues(TKLDTable &Table);
     void InsertFromSelect(TKLDQuery &Query, TKLDTable &Table);
 
@@ -79,6 +81,8 @@ private:
     std::unique_ptr<TKLDTargetTable> FTarget;
     std::string FTargetSession;
     std::string FTargetDatabase;
+    // The visible field numbers of each VALUES row, as the last run found them.
+    std::vector<std::vector<std::int32_t>> FFields;
 };
 
 class TKLDSQLUpdate : public TKLDSQLRowStatement {

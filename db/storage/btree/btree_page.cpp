@@ -237,6 +237,11 @@ bool TKLDBTreePage::AppendLeafEntry(std::int32_t SessionID, const std::uint8_t *
            static_cast<TKLDBTreeLeafController &>(Controller()).AppendLeafEntry(SessionID, Key, Reference);
 }
 
+bool TKLDBTreePage::KeyAfterLastEntry(std::int32_t SessionID, const std::uint8_t *Key)
+{
+    return IsLeaf() && static_cast<TKLDBTreeLeafController &>(Controller()).KeyAfterLastEntry(SessionID, Key);
+}
+
 bool TKLDBTreePage::DeleteLeafEntry(std::int32_t SessionID, const std::uint8_t *Key,
                                     const std::uint8_t *Reference, TKLDKeyPath &KeyPath)
 {

@@ -153,6 +153,9 @@ public:
     // False, with the page unchanged, otherwise.
     bool AppendLeafEntry(std::int32_t SessionID, const std::uint8_t *Key,
                          const std::uint8_t *Reference);
+    // On a leaf with entries: True when Key sorts after the last entry's key
+    // by the comparison a search makes, the record ids aside.
+    bool KeyAfterLastEntry(std::int32_t SessionID, const std::uint8_t *Key);
     void InsertNodeEntry(std::int32_t SessionID, const std::uint8_t *Key,
                          const std::uint8_t *Reference, TKLDKeyPath &KeyPath);
     void DeleteNodeEntry(std::int32_t SessionID, TKLDKeyPath &KeyPath, bool MergeWithLeft);

@@ -282,6 +282,14 @@ bool TKLDBTreeLeafController::AppendLeafEntry(std::int32_t SessionID, const std:
     return true;
 }
 
+bool TKLDBTreeLeafController::KeyAfterLastEntry(std::int32_t SessionID, const std::uint8_t *Key)
+{
+    // As SearchPage compares on a leaf, without a reference to decide ties.
+    const std::int32_t n = FPage->EntryCount();
+    return n > 0 && FPage->LKeyRef->CompareShortKeys(Key, GetPKey(n - 1), true, SessionID, nullptr,
+                                                     GetPReference(n - 1)) > 0;
+}
+
 std::int32_t TKLDBTreeLeafController::FindExactEntry(std::int32_t SessionID,
                                                      const std::uint8_t *Key,
                                                      const std::uint8_t *Reference)

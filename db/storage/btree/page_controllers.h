@@ -106,6 +106,8 @@ public:
     void GetLastEntry(std::int32_t SessionID, std::uint8_t *Key, std::uint8_t *Reference) override;
     // See TKLDBTreePage::AppendLeafEntry.
     bool AppendLeafEntry(std::int32_t SessionID, const std::uint8_t *Key, const std::uint8_t *Reference);
+    // See TKLDBTreePage::KeyAfterLastEntry.
+    bool KeyAfterLastEntry(std::int32_t SessionID, const std::uint8_t *Key);
 
 private:
     // The entry holding exactly Key and Reference, or -1.

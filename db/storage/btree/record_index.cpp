@@ -610,6 +610,10 @@ bool TKLDBTreeRecordIndex::CanInsertRecord(std::int32_t SessionID, const std::ui
         return true;
     TKLDBTreePageRef root = Root(SessionID, 20126);
     const ShortKeyOf key(FKeyRef, RecordBuffer);
+    // A key after the last entry of the tree equals none of them: ascending
+    // keys (counters, dates, codes) are told unique without a search.
+    if (TKLDBTreePageRef last = OpenLastLeaf(SessionID); last && last->KeyAfterLastEntry(SessionID, key.get()))
+        return true;
     TKLDKeyPath path;
     return !root->FindByCondition(SessionID, true, key.get(), scEqual, path);
 }

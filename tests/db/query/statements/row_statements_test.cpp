@@ -529,6 +529,72 @@ TEST_F(RowStatements, EveryOpenSeesTheTableDefinitionsAsTheyAreThen)
     insert.UnPrepare();
 }
 
+// A prepared INSERT finds its columns where its last run found them only
+// while they still bear their names: after each change of the table it
+// writes where a new statement would, or fails as one would.
+TEST_F(RowStatements, APreparedInsertFindsItsColumnsAsTheTableIsAtEachRun)
+{
+    const char *const texts[] = {"INSERT INTO T (B, A) VALUES (:B, :A)", "INSERT INTO T VALUES (:A, :B)"};
+    // The native error and message of the run, empty when it stored its row.
+    const auto run = [](TKLDQuery &Query, std::int32_t A) {
+        std::string message;
+        try {
+            const int error = NativeErrorOf(
+                [&] {
+                    if (!Query.Prepared())
+                        Query.Prepare();
+                    Query.ParamByName("A").SetAsInteger(A);
+                    Query.ParamByName("B").SetAsInteger(A * 10);
+                    Query.ExecSQL();
+                },
+                &message);
+            return error ? std::to_string(error) + " " + message : std::string();
+        } catch (const std::exception &e) {
+            return std::string(e.what());
+        }
+    };
+    TKLDQuery named("qNamed"), plain("qPlain");
+    TKLDQuery *const prepared[] = {&named, &plain};
+    for (std::size_t k = 0; k < 2; ++k) {
+        prepared[k]->SetDatabaseName("db");
+        prepared[k]->SetSQLText(texts[k]);
+    }
+    const struct {
+        std::vector<std::string> Changes;
+        bool NamedFails, PlainFails;
+        V Rows; // sorted
+    } steps[] = {
+        {{"CREATE TABLE T (A INTEGER, B INTEGER, C INTEGER)"}, false, false, {"1,10,-", "2,20,-"}},
+        {{"ALTER TABLE T DROP (A)"}, true, false, {"4,40"}},
+        {{"ALTER TABLE T ADD (A INTEGER)"}, false, false, {"50,-,5", "6,60,-"}},
+        {{"DROP TABLE T", "CREATE TABLE T (B INTEGER)"}, true, true, {}},
+        {{"DROP TABLE T", "CREATE TABLE T (B INTEGER, A INTEGER)"}, false, false, {"10,100", "90,9"}},
+    };
+    std::int32_t key = 1;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Changes.back());
+        for (const std::string &change : step.Changes)
+            Exec(change);
+        const bool fails[] = {step.NamedFails, step.PlainFails};
+        for (std::size_t k = 0; k < 2; ++k, ++key) {
+            const std::string error = run(*prepared[k], key);
+            EXPECT_EQ(!error.empty(), fails[k]) << texts[k] << ": " << error;
+            if (!error.empty()) {
+                TKLDQuery fresh("qFresh");
+                fresh.SetDatabaseName("db");
+                fresh.SetSQLText(texts[k]);
+                EXPECT_EQ(error, run(fresh, key)) << texts[k];
+            }
+        }
+        V rows = Rows("SELECT * FROM T");
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, step.Rows);
+        Exec("DELETE FROM T");
+    }
+    named.UnPrepare();
+    plain.UnPrepare();
+}
+
 // A document's lines as a save writes them: the prepared INSERT run 1,000
 // times in one transaction keeps the statement its first run parsed. The
 // batch that is rolled back leaves the committed one whole, and its key

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <random>
 #include <set>
+#include <string>
 
 using namespace index_test;
 
@@ -187,6 +189,53 @@ TEST_F(RecordIndex, UniqueIndexesCompareNullsAndFullTexts)
     EXPECT_FALSE(Index(onB).CanInsertRecord(0, Row(1, "0123456789-abc").Data.data()));
     EXPECT_TRUE(Index(onB).CanInsertRecord(0, Row(1, "0123456789-abd").Data.data()));
     EXPECT_TRUE(Index(onB).CanInsertRecord(0, Row(1, "0123456789").Data.data()));
+}
+
+// A key after the last entry is told unique without a search from the
+// root: the last key itself, keys before it, truncated texts equal in their
+// indexed part and the end left by a rollback must still answer as the
+// entries say.
+TEST_F(RecordIndex, UniquenessAtAndPastTheEndFollowsTheEntries)
+{
+    const std::int32_t onA = AddIndex({"A"}, true, 0, "UA");
+    const std::int32_t onB = AddIndex({"B"}, true, 10, "UB");
+    Pages.ApplyChanges(0);
+    const auto text = [](std::int32_t k) {
+        char b[32];
+        std::snprintf(b, sizeof b, "0123456789-%06d", k);
+        return std::string(b);
+    };
+    std::mt19937 random(5);
+    std::set<std::int32_t> keys, committed;
+    std::int32_t next = 0;
+    for (int step = 0; step < 1500; ++step) {
+        const int action = static_cast<int>(random() % 100);
+        std::int32_t key = -1;
+        if (action < 70)
+            key = next += 1 + static_cast<std::int32_t>(random() % 2);
+        else if (action < 80)
+            key = static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(next + 1));
+        else if (action < 95) {
+            Pages.ApplyChanges(0);
+            committed = keys;
+        } else {
+            Pages.CancelChanges(0);
+            keys = committed;
+            next = keys.empty() ? 0 : *keys.rbegin();
+        }
+        if (key >= 0 && keys.insert(key).second)
+            Insert(Row(key, text(key).c_str()));
+        const std::int32_t probes[] = {next - 1, next, next + 1,
+                                       static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(next + 2))};
+        for (const std::int32_t probe : probes) {
+            const bool free = keys.count(probe) == 0;
+            ASSERT_EQ(Index(onA).CanInsertRecord(0, Row(probe).Data.data()), free) << step << ": " << probe;
+            ASSERT_EQ(Index(onB).CanInsertRecord(0, Row(1, text(probe).c_str()).Data.data()), free)
+                << step << ": " << probe;
+        }
+    }
+    EXPECT_GT(keys.size(), 500u);
+    static_cast<TKLDBTreeRecordIndex &>(Index(onA)).CheckIntegrity(0);
 }
 
 TEST_F(RecordIndex, UpdatesMoveEntriesOnlyWhenTheKeyChanges)
