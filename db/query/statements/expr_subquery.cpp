@@ -8,6 +8,7 @@
 #include "db/query/operators/expr_aggregate.h"
 #include "db/query/query.h"
 #include "db/query/statements/select_statement.h"
+#include "db/storage/common/bits_array.h"
 #include "db/storage/common/exception.h"
 
 #include <algorithm>
@@ -67,6 +68,40 @@ private:
 };
 
 bool IsWholeNumber(TKLDBaseFieldType Type) { return Type >= bftSignedInt8 && Type <= bftUnsignedInt32; }
+
+// A column of a stored table, read from the bytes of the table's current
+// record.
+struct TRecordColumn {
+    std::int32_t Physical = -1;
+    std::int32_t Offset = 0;
+    std::int32_t Size = 0;
+    TKLDBaseFieldType Type = bftUnknown;
+};
+
+// Output column No of Root as a column of the stored table Root reads (a
+// table of the FROM list, or the copy of its rows): the table, nullptr for
+// an expression, a BLOB or a column read through another operator.
+TKLDTable *RecordColumnOf(const TKLDAO &Root, std::int32_t No, TRecordColumn &Column)
+{
+    TKLDTable *table = Root.FIsAOTable ? Root.ResultDataset() : nullptr;
+    const TKLDCursor *cursor = table ? table->Handle() : nullptr;
+    if (!cursor || No < 0 || No >= Root.FieldCount())
+        return nullptr;
+    const TKLDFieldLink &l = Root.Link(No);
+    if (l.IsExpression || (l.AO && l.AO != &Root) || l.Dataset != table)
+        return nullptr;
+    const TKLDFieldDefs &defs = l.DirectAccess ? cursor->FFieldDefs : cursor->FVisibleFieldDefs;
+    if (l.FieldNo < 0 || l.FieldNo >= defs.GetCount())
+        return nullptr;
+    const std::int32_t physical = l.DirectAccess ? l.FieldNo : defs.GetDef(l.FieldNo)->FFieldNoReference;
+    if (physical < 0 || physical >= cursor->FFieldDefs.GetCount())
+        return nullptr;
+    const TKLDFieldDef &field = *cursor->FFieldDefs.GetDef(physical);
+    if (field.IsBLOB())
+        return nullptr;
+    Column = {physical, field.FMemoryOffset, field.FMemoryDataSize, field.FBaseFieldType};
+    return table;
+}
 
 bool Holds(TKLDDataOperator Operator, TKLDCompareResult Result)
 {
@@ -287,7 +322,7 @@ void TKLDExprNodeSubquery::Run()
     FValuesKnown = false;
 }
 
-template <typename Visit> void TKLDExprNodeSubquery::ForEachValue(Visit &&Visitor)
+template <typename Visit> void TKLDExprNodeSubquery::ForEachValue(Visit &&Visitor, bool ReadsAll)
 {
     TKLDAO &root = *FSubquery->RootAO();
     const std::int32_t column = root.OutputFields().front();
@@ -300,12 +335,29 @@ template <typename Visit> void TKLDExprNodeSubquery::ForEachValue(Visit &&Visito
                 return;
         if (FValuesKnown)
             return;
+        // A stored table's column is read from its current record's bytes,
+        // as its dataset reads it.
+        TRecordColumn stored;
+        TKLDTable *table = RecordColumnOf(root, column, stored);
+        // Every row of whole numbers is read: the rows a condition picks
+        // are found in one pass, which takes them in the order of the steps
+        // when these go forward.
+        const auto *live = ReadsAll && table && IsWholeNumber(stored.Type) ? dynamic_cast<TKLDAOTable *>(&root)
+                                                                            : nullptr;
+        if (live && live->CanExecuteAgain())
+            table->RecordCount();
         root.First();
         for (std::size_t i = 0; i < FValues.size() && !root.GetEof(); ++i)
             root.Next();
         for (; !root.GetEof(); root.Next()) {
             TKLDVariant &value = FValues.emplace_back();
-            root.GetFieldValue(value, column, true, true);
+            const unsigned char *record = table ? table->FieldValuesBuffer() : nullptr;
+            if (!record)
+                root.GetFieldValue(value, column, true, true);
+            else if (IsBitSet(stored.Physical, record))
+                value.Clear(bftUnknown);
+            else
+                value.SetData(record + stored.Offset, stored.Size, stored.Type, true);
             if (!Visitor(value))
                 return;
         }
@@ -377,11 +429,38 @@ void TKLDExprNodeSubquery::LoadWholeNumbers()
         if (FAllWholeNumbers)
             FWholeNumbers.push_back(v.AsInt64());
         return FAllWholeNumbers;
-    });
-    if (FAllWholeNumbers)
-        std::sort(FWholeNumbers.begin(), FWholeNumbers.end());
-    else
+    }, true);
+    FWholeNumberBits.clear();
+    if (!FAllWholeNumbers) {
         FWholeNumbers.clear();
+        return;
+    }
+    std::sort(FWholeNumbers.begin(), FWholeNumbers.end());
+    if (FWholeNumbers.empty())
+        return;
+    // Values close together are kept as bits from the lowest, when these
+    // take no more room than the values themselves and a page.
+    FWholeNumbersLow = FWholeNumbers.front();
+    const std::uint64_t span =
+        static_cast<std::uint64_t>(FWholeNumbers.back()) - static_cast<std::uint64_t>(FWholeNumbersLow);
+    if (span / 64 >= FWholeNumbers.size() + 512)
+        return;
+    FWholeNumberBits.assign(static_cast<std::size_t>(span / 64 + 1), 0);
+    for (const std::int64_t n : FWholeNumbers) {
+        const auto bit = static_cast<std::uint64_t>(n) - static_cast<std::uint64_t>(FWholeNumbersLow);
+        FWholeNumberBits[static_cast<std::size_t>(bit / 64)] |= std::uint64_t{1} << (bit % 64);
+    }
+}
+
+bool TKLDExprNodeSubquery::HasWholeNumber(std::int64_t Number) const
+{
+    if (FWholeNumberBits.empty())
+        return std::binary_search(FWholeNumbers.begin(), FWholeNumbers.end(), Number);
+    if (Number < FWholeNumbersLow)
+        return false;
+    const auto bit = static_cast<std::uint64_t>(Number) - static_cast<std::uint64_t>(FWholeNumbersLow);
+    return bit / 64 < FWholeNumberBits.size() &&
+           (FWholeNumberBits[static_cast<std::size_t>(bit / 64)] >> (bit % 64) & 1) != 0;
 }
 
 bool TKLDExprNodeSubquery::IsValueIn(const TKLDVariant &Tested)
@@ -393,7 +472,7 @@ bool TKLDExprNodeSubquery::IsValueIn(const TKLDVariant &Tested)
         if (!FWholeNumbersKnown)
             LoadWholeNumbers();
         if (FAllWholeNumbers)
-            return std::binary_search(FWholeNumbers.begin(), FWholeNumbers.end(), Tested.AsInt64());
+            return HasWholeNumber(Tested.AsInt64());
     }
     if (!FCorrelated && FPriorResultInitalized && Tested.Compare(FPriorValueToCheck, false, false, false) == cmprEqual)
         return FPriorResult;

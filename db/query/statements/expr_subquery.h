@@ -71,11 +71,13 @@ private:
     // Runs the SELECT when it must, and checks the shape of its result.
     void Run();
     // The first column of each row in turn; False past the last. An
-    // uncorrelated result is read once and its values kept.
-    template <typename Visit> void ForEachValue(Visit &&Visitor);
+    // uncorrelated result is read once and its values kept. ReadsAll: the
+    // visitor stops at no whole number.
+    template <typename Visit> void ForEachValue(Visit &&Visitor, bool ReadsAll = false);
     // Sorts the first column of a result read once when every value but
     // NULL is a whole number, so that IN is a binary search.
     void LoadWholeNumbers();
+    bool HasWholeNumber(std::int64_t Number) const;
 
     // LAO and LCursor as the statement takes them.
     TKLDAO *FParentAO = nullptr;
@@ -106,6 +108,10 @@ private:
     std::vector<std::int64_t> FWholeNumbers;
     bool FWholeNumbersKnown = false;
     bool FAllWholeNumbers = false;
+    // FWholeNumbers as bits from FWholeNumbersLow when they lie close
+    // together; empty otherwise.
+    std::vector<std::uint64_t> FWholeNumberBits;
+    std::int64_t FWholeNumbersLow = 0;
 };
 
 // While a statement of Query parses, the subqueries its expressions hold

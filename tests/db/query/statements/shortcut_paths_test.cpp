@@ -153,6 +153,50 @@ TEST_F(ShortcutPaths, InOverWholeNumbersAgreesWithTheScan)
     }
 }
 
+// The values of a stored table's column, read from its records in one pass
+// over the rows its condition picks, answer IN as the same subquery made
+// correlated answers it reading its rows one by one: NULLs, a deleted row,
+// values far apart and close together, a result copied by DISTINCT, nested
+// subqueries, and an error met on the way.
+TEST_F(ShortcutPaths, InOverStoredColumnsAgreesWithTheRowsReadOneByOne)
+{
+    Exec("CREATE TABLE n (id INTEGER, k INTEGER, w SMALLINT, x FLOAT, PRIMARY KEY (id))");
+    for (const char *row : {"(1, 4, 2, 4.0)", "(2, NULL, -3, 2.5)", "(3, 7, NULL, NULL)", "(4, -2147483647, 0, 7.0)",
+                            "(5, 2147483647, 7, -3.0)", "(6, 4, 1000, 4.5)", "(7, 12, -3, 12.0)", "(8, NULL, NULL, 1.0)",
+                            "(9, 2, 12, 2.0)"})
+        Exec(std::string("INSERT INTO n VALUES ") + row);
+    Exec("DELETE FROM n WHERE id = 6");
+    const char *const cases[] = {
+        "SELECT a.id FROM n a WHERE a.k IN (SELECT b.k FROM n b WHERE b.id > 1%s)",
+        "SELECT a.id FROM n a WHERE a.k NOT IN (SELECT b.k FROM n b WHERE b.id > 1%s)",
+        "SELECT a.id FROM n a WHERE a.w IN (SELECT b.w FROM n b WHERE b.id <> 4%s)",
+        "SELECT a.id FROM n a WHERE a.w NOT IN (SELECT b.w FROM n b WHERE b.x > 0%s)",
+        "SELECT a.id FROM n a WHERE a.k IN (SELECT b.w FROM n b WHERE b.w IS NOT NULL%s)",
+        "SELECT a.id FROM n a WHERE a.x IN (SELECT b.w FROM n b WHERE b.id > 0%s)",
+        "SELECT a.id FROM n a WHERE a.id NOT IN (SELECT b.k FROM n b WHERE b.w > 1000%s)",
+        "SELECT a.id FROM n a WHERE a.id IN (SELECT DISTINCT b.w FROM n b WHERE b.id > 1%s)",
+        "SELECT a.id FROM n a WHERE a.id IN (SELECT b.w FROM n b WHERE b.id IN (SELECT c.k FROM n c WHERE c.w > 0)%s)",
+        "SELECT a.id FROM n a WHERE a.w IN (SELECT b.k FROM n b WHERE b.id IN (SELECT c.w FROM n c WHERE c.k > 2)%s)",
+        "SELECT a.id FROM n a WHERE a.k IN (SELECT b.k FROM n b WHERE b.k / (b.id - 5) > 0%s)",
+        "SELECT a.id FROM n a WHERE a.k IN (SELECT b.k FROM n b WHERE b.id <> 5 AND b.k / (b.id - 5) > 0%s)",
+    };
+    int failed = 0;
+    for (const char *text : cases) {
+        const std::string sql = std::string(text) + " ORDER BY a.id";
+        const std::size_t at = sql.find("%s");
+        const std::string plain = sql.substr(0, at) + sql.substr(at + 2);
+        const std::string correlated = sql.substr(0, at) + " AND a.id = a.id" + sql.substr(at + 2);
+        std::string rows, message, correlatedRows, correlatedMessage;
+        const int error = NativeErrorOf([&] { rows = Column(plain); }, &message);
+        failed += error != 0;
+        EXPECT_EQ(error, NativeErrorOf([&] { correlatedRows = Column(correlated); }, &correlatedMessage)) << plain;
+        EXPECT_EQ(message, correlatedMessage) << plain;
+        EXPECT_EQ(rows, correlatedRows) << plain;
+    }
+    EXPECT_GE(failed, 1);
+    EXPECT_EQ(Column("SELECT a.id FROM n a WHERE a.w IN (SELECT b.k FROM n b WHERE b.id > 1) ORDER BY a.id"), "1|5|9");
+}
+
 // "id + 0" is no column, so the plain statement reads every row.
 TEST_F(ShortcutPaths, ComputedBoundsAgreeWithTheScan)
 {
