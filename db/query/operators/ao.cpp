@@ -343,6 +343,37 @@ std::uint64_t TKLDAO::NameHash(std::string_view Name, std::uint64_t Seed)
     return h;
 }
 
+TKLDTable *TKLDAO::RecordColumnOf(std::int32_t No, TKLDRecordColumn &Column) const
+{
+    TKLDTable *table = FIsAOTable ? ResultDataset() : nullptr;
+    const TKLDCursor *cursor = table ? table->Handle() : nullptr;
+    if (!cursor || No < 0 || No >= FieldCount())
+        return nullptr;
+    const TKLDFieldLink &l = Link(No);
+    if (l.IsExpression || (l.AO && l.AO != this) || l.Dataset != table)
+        return nullptr;
+    const TKLDFieldDefs &defs = l.DirectAccess ? cursor->FFieldDefs : cursor->FVisibleFieldDefs;
+    if (l.FieldNo < 0 || l.FieldNo >= defs.GetCount())
+        return nullptr;
+    const std::int32_t physical = l.DirectAccess ? l.FieldNo : defs.GetDef(l.FieldNo)->FFieldNoReference;
+    if (physical < 0 || physical >= cursor->FFieldDefs.GetCount())
+        return nullptr;
+    const TKLDFieldDef &field = *cursor->FFieldDefs.GetDef(physical);
+    if (field.IsBLOB())
+        return nullptr;
+    Column = {physical, field.FMemoryOffset, field.FMemoryDataSize, field.FBaseFieldType};
+    return table;
+}
+
+void TKLDAO::ReadRecordColumn(const TKLDRecordColumn &Column, const unsigned char *Record, TKLDVariant &Value,
+                              bool Copy)
+{
+    if (IsBitSet(Column.Physical, Record))
+        Value.Clear(bftUnknown);
+    else
+        Value.SetData(Record + Column.Offset, Column.Size, Column.Type, Copy);
+}
+
 bool TKLDAO::FindFieldInFieldLinks(std::string_view FieldName, std::int32_t &FieldNo) const
 {
     for (int pass = 0; pass < 2; ++pass)

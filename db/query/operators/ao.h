@@ -62,6 +62,15 @@ struct TKLDFieldLink {
 // A growable list of select-list items: GROUP BY, join and CORRESPONDING lists.
 using TKLDFieldItems = std::vector<TKLDSelectListItem>;
 
+// A column of a stored table, read from the bytes of the table's current
+// record as its dataset reads it.
+struct TKLDRecordColumn {
+    std::int32_t Physical = -1;
+    std::int32_t Offset = 0;
+    std::int32_t Size = 0;
+    TKLDBaseFieldType Type = bftUnknown;
+};
+
 class TKLDAO : public TKLDExprRowSource {
 public:
     TKLDAO(std::unique_ptr<TKLDAO> LeftAO, std::unique_ptr<TKLDAO> RightAO,
@@ -130,6 +139,14 @@ public:
     std::int32_t FieldCount() const { return static_cast<std::int32_t>(FFieldLinks.size()); }
     const TKLDFieldLink &Link(std::int32_t FieldNo) const;
     TKLDTable *ResultDataset() const { return FResultDataset.get(); }
+    // Link No as a column of the stored table this operator reads: that
+    // table, or nullptr for an operator that is not a table, an expression,
+    // a BLOB or a column read through another operator.
+    TKLDTable *RecordColumnOf(std::int32_t No, TKLDRecordColumn &Column) const;
+    // Column's value in Record, as the dataset gives it; without Copy it
+    // points into the record.
+    static void ReadRecordColumn(const TKLDRecordColumn &Column, const unsigned char *Record, TKLDVariant &Value,
+                                 bool Copy = false);
     TKLDAO *LeftAO() const { return FLeftAO.get(); }
     TKLDAO *RightAO() const { return FRightAO.get(); }
     TKLDExpression *Filter() const { return FFilterExpr.get(); }

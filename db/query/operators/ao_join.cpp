@@ -49,42 +49,6 @@ bool ChainLinkSource(TKLDAO *AO, std::int32_t No, const std::vector<TKLDAOTable 
     return true;
 }
 
-using TRecordColumn = TKLDJoinRecordColumn;
-
-// Link No of Child as such a column: false unless Child is a table and the
-// link one of its stored columns other than a BLOB.
-bool RecordColumnOf(TKLDAO &Child, std::int32_t No, TRecordColumn &Column)
-{
-    TKLDTable *table = Child.FIsAOTable ? Child.ResultDataset() : nullptr;
-    const TKLDCursor *cursor = table ? table->Handle() : nullptr;
-    if (!cursor || No < 0 || No >= Child.FieldCount())
-        return false;
-    const TKLDFieldLink &l = Child.Link(No);
-    if (l.IsExpression || (l.AO && l.AO != &Child) || l.Dataset != table)
-        return false;
-    const TKLDFieldDefs &defs = l.DirectAccess ? cursor->FFieldDefs : cursor->FVisibleFieldDefs;
-    if (l.FieldNo < 0 || l.FieldNo >= defs.GetCount())
-        return false;
-    const std::int32_t physical = l.DirectAccess ? l.FieldNo : defs.GetDef(l.FieldNo)->FFieldNoReference;
-    if (physical < 0 || physical >= cursor->FFieldDefs.GetCount())
-        return false;
-    const TKLDFieldDef &field = *cursor->FFieldDefs.GetDef(physical);
-    if (field.IsBLOB())
-        return false;
-    Column = {physical, field.FMemoryOffset, field.FMemoryDataSize, field.FBaseFieldType};
-    return true;
-}
-
-// Column's value in Record, as the dataset gives it; without Copy it
-// points into the record.
-void ReadRecordColumn(const TRecordColumn &Column, const unsigned char *Record, TKLDVariant &Value, bool Copy = false)
-{
-    if (IsBitSet(Column.Physical, Record))
-        Value.Clear(bftUnknown);
-    else
-        Value.SetData(Record + Column.Offset, Column.Size, Column.Type, Copy);
-}
-
 } // namespace
 
 void TKLDJoinCells::Clear()
@@ -234,7 +198,7 @@ void TKLDAOJoin::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDSt
     FLeftColumnOf.assign(FLeftTable ? FFieldLinks.size() : 0, {});
     for (std::size_t i = 0; i < FLeftColumnOf.size(); ++i)
         if (FFieldLinks[i].AO == FLeftAO.get() && !FFieldLinks[i].IsExpression &&
-            !RecordColumnOf(*FLeftAO, FFieldLinks[i].FieldNo, FLeftColumnOf[i]))
+            !FLeftAO->RecordColumnOf(FFieldLinks[i].FieldNo, FLeftColumnOf[i]))
             FLeftColumnOf[i] = {};
     BuildHashTable();
     if (!KeepRowsInMemory()) {
@@ -375,12 +339,12 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
             if (table.CellOf[f] >= 0)
                 kept[static_cast<std::size_t>(table.CellOf[f])] = static_cast<std::int32_t>(f);
         // A table's kept and key columns are read from its records' bytes.
-        std::vector<TRecordColumn> keptColumns(kept.size()), keyColumns(columnsOf[t].size());
+        std::vector<TKLDRecordColumn> keptColumns(kept.size()), keyColumns(columnsOf[t].size());
         bool fromRecords = true;
         for (std::size_t i = 0; i < kept.size() && fromRecords; ++i)
-            fromRecords = RecordColumnOf(ao, kept[i], keptColumns[i]);
+            fromRecords = ao.RecordColumnOf(kept[i], keptColumns[i]) != nullptr;
         for (std::size_t i = 0; i < keyColumns.size() && fromRecords; ++i)
-            fromRecords = RecordColumnOf(ao, columnsOf[t][i]->FieldNo, keyColumns[i]);
+            fromRecords = ao.RecordColumnOf(columnsOf[t][i]->FieldNo, keyColumns[i]) != nullptr;
         TKLDTable *stored = fromRecords ? ao.ResultDataset() : nullptr;
         std::int64_t rank = 0;
         for (ao.First(); !ao.GetEof(); ao.Next(), ++rank) {
@@ -613,19 +577,19 @@ void TKLDAOJoin::BuildHashTable()
             stored.push_back(l.FieldNo);
         }
     // A table's key and kept columns are read from its records' bytes.
-    std::vector<TRecordColumn> keyColumns(FFields2.size()), storedColumns(stored.size());
+    std::vector<TKLDRecordColumn> keyColumns(FFields2.size()), storedColumns(stored.size());
     bool fromRecords = true;
     for (std::size_t i = 0; i < FFields2.size() && fromRecords; ++i)
-        fromRecords = RecordColumnOf(right, Link(FFields2[i]).FieldNo, keyColumns[i]);
+        fromRecords = right.RecordColumnOf(Link(FFields2[i]).FieldNo, keyColumns[i]) != nullptr;
     for (std::size_t i = 0; i < stored.size() && fromRecords; ++i)
-        fromRecords = RecordColumnOf(right, stored[i], storedColumns[i]);
+        fromRecords = right.RecordColumnOf(stored[i], storedColumns[i]) != nullptr;
     TKLDTable *table = fromRecords ? right.ResultDataset() : nullptr;
     // The current row's key, false for a NULL part.
     const auto readKey = [&](const unsigned char *Record, std::int64_t &Key) {
         if (!Record)
             return ReadKey(&right, FFields2, true, Key);
         FTuple.clear();
-        for (const TRecordColumn &column : keyColumns) {
+        for (const TKLDRecordColumn &column : keyColumns) {
             ReadRecordColumn(column, Record, FKey);
             if (FKey.IsNull())
                 return false;

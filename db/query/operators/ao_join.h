@@ -58,15 +58,6 @@ private:
     std::vector<std::uint64_t> FBytes;
 };
 
-// A column of a stored table, read from the bytes of the table's current
-// record as its dataset reads it.
-struct TKLDJoinRecordColumn {
-    std::int32_t Physical = -1;
-    std::int32_t Offset = 0;
-    std::int32_t Size = 0;
-    TKLDBaseFieldType Type = bftUnknown;
-};
-
 class TKLDAOTable;
 
 class TKLDAOJoin : public TKLDAO {
@@ -186,7 +177,7 @@ private:
     std::vector<std::int32_t> FBuildColumnOf;
     // The left table's columns under this join's links, read from its
     // current record's bytes (Physical -1: through the table).
-    std::vector<TKLDJoinRecordColumn> FLeftColumnOf;
+    std::vector<TKLDRecordColumn> FLeftColumnOf;
     TKLDTable *FLeftTable = nullptr;
     std::int32_t FBuildWidth = 0;
     TKLDJoinCells FBuildCells;

@@ -69,40 +69,6 @@ private:
 
 bool IsWholeNumber(TKLDBaseFieldType Type) { return Type >= bftSignedInt8 && Type <= bftUnsignedInt32; }
 
-// A column of a stored table, read from the bytes of the table's current
-// record.
-struct TRecordColumn {
-    std::int32_t Physical = -1;
-    std::int32_t Offset = 0;
-    std::int32_t Size = 0;
-    TKLDBaseFieldType Type = bftUnknown;
-};
-
-// Output column No of Root as a column of the stored table Root reads (a
-// table of the FROM list, or the copy of its rows): the table, nullptr for
-// an expression, a BLOB or a column read through another operator.
-TKLDTable *RecordColumnOf(const TKLDAO &Root, std::int32_t No, TRecordColumn &Column)
-{
-    TKLDTable *table = Root.FIsAOTable ? Root.ResultDataset() : nullptr;
-    const TKLDCursor *cursor = table ? table->Handle() : nullptr;
-    if (!cursor || No < 0 || No >= Root.FieldCount())
-        return nullptr;
-    const TKLDFieldLink &l = Root.Link(No);
-    if (l.IsExpression || (l.AO && l.AO != &Root) || l.Dataset != table)
-        return nullptr;
-    const TKLDFieldDefs &defs = l.DirectAccess ? cursor->FFieldDefs : cursor->FVisibleFieldDefs;
-    if (l.FieldNo < 0 || l.FieldNo >= defs.GetCount())
-        return nullptr;
-    const std::int32_t physical = l.DirectAccess ? l.FieldNo : defs.GetDef(l.FieldNo)->FFieldNoReference;
-    if (physical < 0 || physical >= cursor->FFieldDefs.GetCount())
-        return nullptr;
-    const TKLDFieldDef &field = *cursor->FFieldDefs.GetDef(physical);
-    if (field.IsBLOB())
-        return nullptr;
-    Column = {physical, field.FMemoryOffset, field.FMemoryDataSize, field.FBaseFieldType};
-    return table;
-}
-
 bool Holds(TKLDDataOperator Operator, TKLDCompareResult Result)
 {
     switch (Operator) {
@@ -337,8 +303,8 @@ template <typename Visit> void TKLDExprNodeSubquery::ForEachValue(Visit &&Visito
             return;
         // A stored table's column is read from its current record's bytes,
         // as its dataset reads it.
-        TRecordColumn stored;
-        TKLDTable *table = RecordColumnOf(root, column, stored);
+        TKLDRecordColumn stored;
+        TKLDTable *table = root.RecordColumnOf(column, stored);
         // Every row of whole numbers is read: the rows a condition picks
         // are found in one pass, which takes them in the order of the steps
         // when these go forward.
@@ -354,10 +320,8 @@ template <typename Visit> void TKLDExprNodeSubquery::ForEachValue(Visit &&Visito
             const unsigned char *record = table ? table->FieldValuesBuffer() : nullptr;
             if (!record)
                 root.GetFieldValue(value, column, true, true);
-            else if (IsBitSet(stored.Physical, record))
-                value.Clear(bftUnknown);
             else
-                value.SetData(record + stored.Offset, stored.Size, stored.Type, true);
+                TKLDAO::ReadRecordColumn(stored, record, value, true);
             if (!Visitor(value))
                 return;
         }
