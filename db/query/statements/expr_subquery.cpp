@@ -154,7 +154,7 @@ TKLDExprNodeSubquery::TKLDExprNodeSubquery(bool MustHaveOneField, bool MustHaveO
       FCommandNo(Lexer.CurrentCommandNo), FTokenNo(Lexer.GetCurrentTokenNo())
 {
     const TKLDSubqueryParseScope scope(Query);
-    TKLDSQLCommand::Create<TKLDSQLUnion>(Lexer, Query);
+    FParsed = TKLDSQLCommand::Create<TKLDSQLUnion>(Lexer, Query);
 }
 
 TKLDExprNodeSubquery::~TKLDExprNodeSubquery() = default;
@@ -208,7 +208,7 @@ void TKLDExprNodeSubquery::Study()
 {
     if (FStudied)
         return;
-    std::unique_ptr<TKLDSQLUnion> statement = CreateStatement();
+    std::unique_ptr<TKLDSQLUnion> statement = FParsed ? std::move(FParsed) : CreateStatement();
     std::unique_ptr<TKLDAO> tree = statement->BuildAOTree(*LDataset, true, nullptr, nullptr, true);
     const bool correlated = !statement->AllConditionsApplied();
     const std::vector<std::int32_t> columns = tree->OutputFields();

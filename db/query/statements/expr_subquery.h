@@ -90,6 +90,9 @@ private:
     // whether the SELECT needs the outer query (FCorrelated).
     void Study();
     bool FStudied = false;
+    // The statement the node's own parse made, kept for Study to build on
+    // instead of parsing the same tokens again.
+    std::unique_ptr<TKLDSQLUnion> FParsed;
     bool FHasColumn = false;
     TKLDAdvancedFieldType FDataType = aftUnknown;
     std::int32_t FDataSize = 0;
