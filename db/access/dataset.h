@@ -245,9 +245,6 @@ public:
     // when there is none; valid until the dataset moves or changes.
     const unsigned char *FieldValuesBuffer() const { return GetActiveRecordBuffer(); }
     void SetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess);
-    // The current record in its cursor's layout, as GetFieldValue reads it
-    // (nil without one), until the dataset moves or changes.
-    const unsigned char *CurrentRecordBytes() const { return GetActiveRecordBuffer(); }
     void CopyFieldValue(std::int32_t SrcFieldNo, bool UseDirectFieldAccess, std::int32_t DestFieldNo,
                         TKLDDataSet *DestDataset);
     // Values of the fields of the current record, as TField reads and writes

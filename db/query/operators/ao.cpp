@@ -984,7 +984,7 @@ void TKLDAO::FillResultTable()
             record[direct->FBookmarkOffset + 6] = bfInserted;
             for (std::size_t k = 0; k < visible.size(); ++k) {
                 if (const TByteCopy &copy = copies[k]; copy.Dataset) {
-                    const unsigned char *source = copy.Dataset->CurrentRecordBytes();
+                    const unsigned char *source = copy.Dataset->FieldValuesBuffer();
                     if (FLeftAONull || (copy.Dataset->Bof() && copy.Dataset->Eof()))
                         continue;
                     if (source) {
@@ -1031,30 +1031,18 @@ TKLDAO::TByteCopy TKLDAO::ByteCopyOf(std::int32_t LinkNo, const TKLDCursor &Dest
     // The operators that read their links otherwise (joins and unions, with
     // two children, and grouping) keep their own way.
     const TKLDFieldLink &l = Link(LinkNo);
-    if (l.IsExpression || !l.AO || l.AO != FLeftAO.get() || FRightAO || FIsAOGroupBy || !l.AO->FIsAOTable)
+    if (l.IsExpression || !l.AO || l.AO != FLeftAO.get() || FRightAO || FIsAOGroupBy)
         return {};
-    if (l.FieldNo < 0 || l.FieldNo >= l.AO->FieldCount())
+    TKLDRecordColumn column;
+    TKLDTable *table = l.AO->RecordColumnOf(l.FieldNo, column);
+    if (!table)
         return {};
-    const TKLDFieldLink &source = l.AO->Link(l.FieldNo);
-    if (source.IsExpression || source.AO || !source.Dataset || !source.Dataset->Handle())
-        return {};
-    const TKLDCursor &cursor = *source.Dataset->Handle();
-    const TKLDFieldDefs &defs = source.DirectAccess ? cursor.FFieldDefs : cursor.FVisibleFieldDefs;
-    if (source.FieldNo < 0 || source.FieldNo >= defs.GetCount())
-        return {};
-    const TKLDFieldDef &from = *defs.GetDef(source.FieldNo);
     const TKLDFieldDef &to = *Dest.FFieldDefs.GetDef(DestFieldNo);
-    const bool text = IsStringFieldType(from.FBaseFieldType);
-    if (from.IsBLOB() || to.IsBLOB() || from.FBaseFieldType != to.FBaseFieldType ||
-        from.FMemoryDataSize != to.FMemoryDataSize || (text && from.FMemoryDataSize <= 1))
+    const bool text = IsStringFieldType(column.Type);
+    if (to.IsBLOB() || column.Type != to.FBaseFieldType || column.Size != to.FMemoryDataSize ||
+        (text && column.Size <= 1))
         return {};
-    TByteCopy copy;
-    copy.Dataset = source.Dataset;
-    copy.PhysicalFieldNo = source.DirectAccess ? source.FieldNo : from.FFieldNoReference;
-    copy.SourceOffset = from.FMemoryOffset;
-    copy.DestOffset = to.FMemoryOffset;
-    copy.Size = from.FMemoryDataSize;
-    return copy;
+    return {table, column.Physical, column.Offset, to.FMemoryOffset, column.Size};
 }
 
 void TKLDAO::FinishMaterialization()
