@@ -104,6 +104,11 @@ TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO
             AddChildLink(*child, i, child->Link(i).FieldName);
     const std::int32_t leftCount = FLeftAO->FieldCount();
     FLeftLinkCount = leftCount;
+    // Until they are made unique, the links' names are the children's: the
+    // left child's index finds those of its links.
+    FLeftNamesIndexed = NamesIndexed(*FLeftAO) &&
+                        std::all_of(FFieldLinks.begin(), FFieldLinks.end(),
+                                    [](const TKLDFieldLink &l) { return l.DisplayName.empty(); });
     FTableNamesKnown =
         CollectTableNames(*FLeftAO, FTableNameHashes) && CollectTableNames(*FRightAO, FTableNameHashes);
     if (FTableNamesKnown) {
@@ -166,12 +171,20 @@ TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO
         FLeftAO->SetIndex(JoinNames(left), "", "");
         FRightAO->SetIndex(JoinNames(right), "", "");
     }
+    FLeftNamesIndexed = false;
     MakeUniqueFieldNames();
+    // Copied links carry no display name: their field names find them.
+    FNamesIndexed = std::none_of(FFieldLinks.begin(), FFieldLinks.end(), [](const TKLDFieldLink &l) {
+        return !l.DisplayName.empty() || l.IsExpression;
+    });
     FIsMaterialized = false;
 }
 
 void TKLDAOJoin::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor)
 {
+    // The links are read, then rewired to the rows kept: they are looked
+    // through from here on.
+    ForgetNameIndex();
     if (FJoinCondition)
         FJoinCondition->AssignAO(this, ParentQueryAO, ParentCursor);
     FIsRootAO = IsRootAO;
@@ -311,11 +324,17 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
         FChainTables[t].CellOf.assign(static_cast<std::size_t>(tables[t]->FieldCount()), -1);
     }
     // The columns this join gives: what its parent or the result reads.
+    // The rows are copied into the result table at once, which reads only
+    // the links it stores, unless a computed link reads the others.
+    std::vector<bool> stored(FFieldLinks.size(), FExpressionsExists);
+    if (!FExpressionsExists)
+        for (std::int32_t no : StoredLinks())
+            stored[static_cast<std::size_t>(no)] = true;
     FChainCellOf.assign(FFieldLinks.size(), {-1, -1});
     for (std::size_t i = 0; i < FFieldLinks.size(); ++i) {
         std::size_t t = 0;
         std::int32_t f = 0;
-        if (FFieldLinks[i].IsHidden || FFieldLinks[i].IsExpression ||
+        if (FFieldLinks[i].IsHidden || FFieldLinks[i].IsExpression || !stored[i] ||
             !ChainLinkSource(this, static_cast<std::int32_t>(i), tables, t, f))
             continue;
         TChainTable &table = FChainTables[t];
