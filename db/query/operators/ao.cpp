@@ -28,6 +28,32 @@ bool Contains(const std::vector<std::int32_t> &List, std::int32_t Value)
     return std::find(List.begin(), List.end(), Value) != List.end();
 }
 
+// The links one lookup counted: a few, kept on the stack.
+class TCountedLinks {
+public:
+    void push_back(std::int32_t No)
+    {
+        if (FCount < FInline.size())
+            FInline[FCount] = No;
+        else
+            FMore.push_back(No);
+        ++FCount;
+    }
+    std::size_t size() const { return FCount; }
+    friend bool Contains(const TCountedLinks &List, std::int32_t Value)
+    {
+        const std::size_t inl = std::min(List.FCount, List.FInline.size());
+        return std::find(List.FInline.begin(), List.FInline.begin() + static_cast<std::ptrdiff_t>(inl), Value) !=
+                   List.FInline.begin() + static_cast<std::ptrdiff_t>(inl) ||
+               Contains(List.FMore, Value);
+    }
+
+private:
+    std::array<std::int32_t, 8> FInline{};
+    std::size_t FCount = 0;
+    std::vector<std::int32_t> FMore;
+};
+
 std::string JoinNames(const TKLDStringList &Names)
 {
     std::string joined;
@@ -144,6 +170,7 @@ void TKLDAO::CheckFieldNo(std::int32_t FieldNo, int Code) const
 TKLDFieldLink &TKLDAO::AddChildLink(TKLDAO &Child, std::int32_t FieldNo, std::string Name)
 {
     const TKLDFieldLink &src = Child.Link(FieldNo);
+    FNamesIndexed = false;
     TKLDFieldLink &l = FFieldLinks.emplace_back();
     l.FieldName = std::move(Name);
     l.FieldType = src.FieldType;
@@ -195,7 +222,7 @@ std::int32_t TKLDAO::FieldExists(std::string_view FieldName, std::string_view Ta
     if (!FIsAOTable && !TableName.empty() && !FTableAlias.empty() && SameText(TableName, FTableAlias))
         TableName = {};
     const bool unhideOwn = Unhide && !UnhideChildrenOnly;
-    std::vector<std::int32_t> counted;
+    TCountedLinks counted;
     const auto count = [&](std::int32_t i) {
         counted.push_back(i);
         if (FieldNumbers && !Contains(*FieldNumbers, i))
@@ -211,7 +238,16 @@ std::int32_t TKLDAO::FieldExists(std::string_view FieldName, std::string_view Ta
     const auto fromChild = [&](TKLDAO *Child) {
         if (!Child)
             return;
+        // The child's answers go to a list this operator keeps between
+        // lookups (taken for the call: a lookup that comes back here finds
+        // it empty).
         std::vector<std::int32_t> answers;
+        answers.swap(FChildAnswers);
+        answers.clear();
+        struct TGiveBack {
+            std::vector<std::int32_t> &List, &Kept;
+            ~TGiveBack() { Kept.swap(List); }
+        } giveBack{answers, FChildAnswers};
         if (Child->FieldExists(FieldName, TableName, Unhide, &answers, false, false) == 0)
             return;
         // A derived table's columns come in the order of its select list.
@@ -274,6 +310,32 @@ std::int32_t TKLDAO::FieldExists(std::string_view FieldName, std::string_view Ta
     }
     fromChild(FLeftAO.get());
     fromChild(FRightAO.get());
+    // Links named only by their field names, indexed by them (here, or
+    // for the links copied from the left child, there): the first link of
+    // that name that passes is among those of its hash.
+    const TKLDAO *indexed = FNamesIndexed ? this : FLeftNamesIndexed ? FLeftAO.get() : nullptr;
+    if (indexed && !FieldName.empty()) {
+        const std::uint64_t hash = NameHash(FieldName);
+        const std::size_t mask = indexed->FNameSlots.size() - 1;
+        std::size_t first = FFieldLinks.size();
+        for (std::size_t k = hash & mask; indexed->FNameSlots[k]; k = (k + 1) & mask) {
+            const std::size_t i = indexed->FNameSlots[k] - 1;
+            const TKLDFieldLink &l = FFieldLinks[i];
+            if (i < first && indexed->FLinkNameHashes[i] == hash && SameText(FieldName, l.FieldName) &&
+                tableMatches(l) && !(ScanOnlyVisibleFields && l.IsHidden))
+                first = i;
+        }
+        // The right child's links, after the left's, are looked through.
+        for (std::size_t i = indexed == this ? first : indexed->FFieldLinks.size(); i < first; ++i) {
+            const TKLDFieldLink &l = FFieldLinks[i];
+            if ((SameText(FieldName, l.FieldName) || SameText(FieldName, l.DisplayName)) && tableMatches(l) &&
+                !(ScanOnlyVisibleFields && l.IsHidden))
+                first = i;
+        }
+        if (first < FFieldLinks.size() && !Contains(counted, static_cast<std::int32_t>(first)))
+            count(static_cast<std::int32_t>(first));
+        return static_cast<std::int32_t>(counted.size());
+    }
     for (std::int32_t i = 0; i < FieldCount(); ++i) {
         const TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(i)];
         // Names of another length never match: most links of a wide join.
@@ -491,10 +553,12 @@ void TKLDAO::MakeUniqueFieldNames()
     std::size_t size = 16;
     while (size < 2 * FFieldLinks.size())
         size *= 2;
-    std::vector<std::uint32_t> slots(size, 0);
+    FNamesIndexed = false;
+    std::vector<std::uint32_t> &slots = FNameSlots;
+    slots.assign(size, 0);
     const auto clashes = [&](const std::string &Name, std::uint64_t Hash) {
         for (std::size_t k = Hash & (size - 1); slots[k]; k = (k + 1) & (size - 1))
-            if (SameText(FFieldLinks[slots[k] - 1].FieldName, Name))
+            if (FLinkNameHashes[slots[k] - 1] == Hash && SameText(FFieldLinks[slots[k] - 1].FieldName, Name))
                 return true;
         return false;
     };
@@ -519,9 +583,14 @@ void TKLDAO::MakeUniqueFieldNames()
             }
     }
     FLinkNameHashes.resize(FFieldLinks.size());
-    for (std::size_t i = 0; i < kept; ++i) {
-        FLinkNameHashes[i] = FLeftAO->FLinkNameHashes[i];
-        place(i, FLinkNameHashes[i]);
+    if (kept)
+        std::copy_n(FLeftAO->FLinkNameHashes.begin(), kept, FLinkNameHashes.begin());
+    // A table of the same size holds them where the child placed them.
+    if (kept && FLeftAO->FNameSlots.size() == size) {
+        slots = FLeftAO->FNameSlots;
+    } else {
+        for (std::size_t i = 0; i < kept; ++i)
+            place(i, FLinkNameHashes[i]);
     }
     // X, then X_1, X_12, X_123: each clash appends the next counter value,
     // and the hash goes on from the name's.
@@ -683,6 +752,8 @@ void TKLDAO::ApplyResultIndex(TKLDTable &Table, bool FreeLists)
 
 void TKLDAO::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bDistinct)
 {
+    // Display names and computed links come from here on.
+    FNamesIndexed = false;
     FResultFieldsOrder.clear();
     if (FieldRefs.empty()) {
         FieldExists("*", "", true, &FResultFieldsOrder, false, false);

@@ -233,6 +233,17 @@ protected:
     // The NameHash of each link's name as MakeUniqueFieldNames left them,
     // which then differ from one another.
     std::vector<std::uint64_t> FLinkNameHashes;
+    // Open addressing over FLinkNameHashes, a slot holding link + 1. While
+    // FNamesIndexed the links are found by their field names through it:
+    // no link has a display name and none was added or renamed since.
+    std::vector<std::uint32_t> FNameSlots;
+    bool FNamesIndexed = false;
+    // Set while the first links are the left child's, under its names,
+    // which it indexes, and no link has a display name.
+    bool FLeftNamesIndexed = false;
+    static bool NamesIndexed(const TKLDAO &AO) { return AO.FNamesIndexed; }
+    void ForgetNameIndex() { FNamesIndexed = false; }
+    std::vector<std::int32_t> FChildAnswers;
     // Set by a join over tables and joins only: the hashes (NameHash) of
     // every table name and alias below it, those its links were copied with
     // included, sorted.

@@ -104,6 +104,11 @@ TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO
             AddChildLink(*child, i, child->Link(i).FieldName);
     const std::int32_t leftCount = FLeftAO->FieldCount();
     FLeftLinkCount = leftCount;
+    // Until they are made unique, the links' names are the children's: the
+    // left child's index finds those of its links.
+    FLeftNamesIndexed = NamesIndexed(*FLeftAO) &&
+                        std::all_of(FFieldLinks.begin(), FFieldLinks.end(),
+                                    [](const TKLDFieldLink &l) { return l.DisplayName.empty(); });
     FTableNamesKnown =
         CollectTableNames(*FLeftAO, FTableNameHashes) && CollectTableNames(*FRightAO, FTableNameHashes);
     if (FTableNamesKnown) {
@@ -163,15 +168,25 @@ TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO
             left.push_back(FLeftAO->Link(Link(FFields1[i]).FieldNo).FieldName);
             right.push_back(FRightAO->Link(Link(FFields2[i]).FieldNo).FieldName);
         }
-        FLeftAO->SetIndex(JoinNames(left), "", "");
-        FRightAO->SetIndex(JoinNames(right), "", "");
+        // Given to the children when this join runs as a merge or hashed:
+        // a chain run at once reads its tables as stored.
+        FChildIndexes = {JoinNames(left), JoinNames(right)};
+        FChildIndexesPending = true;
     }
+    FLeftNamesIndexed = false;
     MakeUniqueFieldNames();
+    // Copied links carry no display name: their field names find them.
+    FNamesIndexed = std::none_of(FFieldLinks.begin(), FFieldLinks.end(), [](const TKLDFieldLink &l) {
+        return !l.DisplayName.empty() || l.IsExpression;
+    });
     FIsMaterialized = false;
 }
 
 void TKLDAOJoin::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor)
 {
+    // The links are read, then rewired to the rows kept: they are looked
+    // through from here on.
+    ForgetNameIndex();
     if (FJoinCondition)
         FJoinCondition->AssignAO(this, ParentQueryAO, ParentCursor);
     FIsRootAO = IsRootAO;
@@ -181,6 +196,11 @@ void TKLDAOJoin::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDSt
             ApplyResultIndex(*FResultDataset, true);
         ClearChain();
         return;
+    }
+    if (FChildIndexesPending) {
+        FChildIndexesPending = false;
+        FLeftAO->SetIndex(FChildIndexes[0], "", "");
+        FRightAO->SetIndex(FChildIndexes[1], "", "");
     }
     if (!CanHash()) {
         TKLDAO::Execute(IsRootAO, ParentQueryAO, ParentCursor);
@@ -311,11 +331,17 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
         FChainTables[t].CellOf.assign(static_cast<std::size_t>(tables[t]->FieldCount()), -1);
     }
     // The columns this join gives: what its parent or the result reads.
+    // The rows are copied into the result table at once, which reads only
+    // the links it stores, unless a computed link reads the others.
+    std::vector<bool> copied(FFieldLinks.size(), FExpressionsExists);
+    if (!FExpressionsExists)
+        for (std::int32_t no : StoredLinks())
+            copied[static_cast<std::size_t>(no)] = true;
     FChainCellOf.assign(FFieldLinks.size(), {-1, -1});
     for (std::size_t i = 0; i < FFieldLinks.size(); ++i) {
         std::size_t t = 0;
         std::int32_t f = 0;
-        if (FFieldLinks[i].IsHidden || FFieldLinks[i].IsExpression ||
+        if (FFieldLinks[i].IsHidden || FFieldLinks[i].IsExpression || !copied[i] ||
             !ChainLinkSource(this, static_cast<std::int32_t>(i), tables, t, f))
             continue;
         TChainTable &table = FChainTables[t];
@@ -346,6 +372,13 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
         for (std::size_t i = 0; i < keyColumns.size() && fromRecords; ++i)
             fromRecords = ao.RecordColumnOf(columnsOf[t][i]->FieldNo, keyColumns[i]) != nullptr;
         TKLDTable *stored = fromRecords ? ao.ResultDataset() : nullptr;
+        // Room for a small table's rows at once.
+        table.Order.reserve(16);
+        table.Cells.Reserve(16 * kept.size(), 64 * kept.size());
+        for (TChainColumn *column : columnsOf[t]) {
+            column->Keys.reserve(16);
+            column->Null.reserve(16);
+        }
         std::int64_t rank = 0;
         for (ao.First(); !ao.GetEof(); ao.Next(), ++rank) {
             const unsigned char *record = stored ? stored->FieldValuesBuffer() : nullptr;

@@ -30,6 +30,7 @@
 #include "db/access/dataset.h"
 #include "db/query/operators/ao.h"
 
+#include <array>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -41,6 +42,12 @@ enum TKLDJoinType : std::uint8_t { ajtCross, ajtInner, ajtLeftOuter, ajtRightOut
 class TKLDJoinCells {
 public:
     void Clear();
+    // Room for Cells values of Words words of bytes in all.
+    void Reserve(std::size_t Cells, std::size_t Words)
+    {
+        FCells.reserve(Cells);
+        FBytes.reserve(Words);
+    }
     void Add(const TKLDVariant &Value);
     // Value reads cell No; without Copy it points into the buffer, which
     // stays while no cell is added.
@@ -146,6 +153,9 @@ private:
 
     std::vector<std::int32_t> FFields1;
     std::vector<std::int32_t> FFields2;
+    // The orders the children are read in for the pairs, left and right.
+    std::array<std::string, 2> FChildIndexes;
+    bool FChildIndexesPending = false;
     std::unique_ptr<TKLDExpression> FJoinCondition;
     bool FEof = true;
     // The driving and the scanned child for this run.

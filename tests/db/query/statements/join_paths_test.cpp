@@ -186,6 +186,16 @@ TEST_F(JoinPaths, ChainsJoinedAtOnceGiveTheLeftToRightRowsInTheirOrder)
          "SELECT TOP 4 a.v, b.id FROM c, a, b WHERE a.k = b.k AND b.n = c.k AND c.k - a.id < 1000"},
         {"SELECT a.v, b.w FROM c, a, b WHERE a.k = b.k AND b.n = c.k ORDER BY b.w DESC",
          "SELECT a.v, b.w FROM c, a, b WHERE a.k = b.k AND b.n = c.k AND c.k - a.id < 1000 ORDER BY b.w DESC"},
+        // Columns the result does not show: ordered on, computed from.
+        {"SELECT a.v FROM c, a, b WHERE a.k = b.k AND b.n = c.k ORDER BY c.s DESC, b.id",
+         "SELECT a.v FROM c, a, b WHERE a.k = b.k AND b.n = c.k AND c.k - a.id < 1000 ORDER BY c.s DESC, b.id"},
+        {"SELECT a.v, b.id, c.n, c.s FROM c, a, b WHERE a.k = b.k AND b.n = c.k",
+         "SELECT a.v, b.id, c.n, c.s FROM c, a, b WHERE a.k = b.k AND b.n = c.k AND c.k - a.id < 1000"},
+        // Equalities naming columns by the names the joins gave them.
+        {"SELECT a.v, c.s FROM a, b, c WHERE a.k = b.k AND k_1 = c.k",
+         "SELECT a.v, c.s FROM a, b, c WHERE a.k = b.k AND b.k = c.k AND c.k - a.id < 1000"},
+        {"SELECT a.v, d.w FROM a, b, c, d WHERE a.k = b.k AND b.n = c.k AND n_1 = d.k",
+         "SELECT a.v, d.w FROM a, b, c, d WHERE a.k = b.k AND b.n = c.k AND c.n = d.k AND d.k - a.id < 1000"},
         {"SELECT a.v, COUNT(*) AS n, MAX(c.n) AS e FROM c, a, b WHERE a.k = b.k AND b.n = c.k GROUP BY a.v",
          "SELECT a.v, COUNT(*) AS n, MAX(c.n) AS e FROM c, a, b WHERE a.k = b.k AND b.n = c.k AND c.k - a.id < 1000 "
          "GROUP BY a.v"},
@@ -196,6 +206,22 @@ TEST_F(JoinPaths, ChainsJoinedAtOnceGiveTheLeftToRightRowsInTheirOrder)
         const std::vector<std::string> plain = RowsAsRead(c.Plain);
         EXPECT_EQ(RowsAsRead(c.SQL), plain) << c.SQL;
         EXPECT_EQ(Columns(c.SQL), Columns(c.Plain)) << c.SQL;
+    }
+    // A computed column reads the chain's columns that the result does not
+    // show: the same rows, each computed from the columns shown above.
+    {
+        std::vector<std::string> expected;
+        for (const std::string &row :
+             RowsAsRead("SELECT a.v, b.id, c.n, c.s FROM c, a, b WHERE a.k = b.k AND b.n = c.k AND c.k - a.id < 1000")) {
+            std::vector<std::string> parts;
+            for (std::size_t start = 0, end = 0; end != std::string::npos; start = end + 1)
+                parts.push_back(row.substr(start, (end = row.find(',', start)) - start));
+            ASSERT_EQ(parts.size(), 4U) << row;
+            const std::string z = parts[2] == "-" ? "-" : std::to_string(std::stoi(parts[1]) * 10 + std::stoi(parts[2]));
+            expected.push_back(parts[0] + "," + z + "," + parts[3]);
+        }
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(RowsAsRead("SELECT a.v, b.id * 10 + c.n AS z, c.s FROM c, a, b WHERE a.k = b.k AND b.n = c.k"), expected);
     }
     // A table in memory, its freed slots taken again.
     Exec("CREATE TABLE MEMORY p (id INTEGER, k INTEGER)");
