@@ -449,6 +449,60 @@ bool TKLDAOGroupBy::BoundsFromIndexes()
     return true;
 }
 
+bool TKLDAOGroupBy::AccumulateFromRecords()
+{
+    TKLDAO &child = *FLeftAO;
+    if (FFilterExpr || FLeftAONull || !child.FIsAOTable)
+        return false;
+    struct TOperand {
+        TKLDExprNodeAggregated *Aggregate;
+        TKLDRecordColumn Column;
+    };
+    std::vector<TOperand> operands;
+    TKLDTable *table = nullptr;
+    // In the order AddRow accumulates them, so that a failing one fails first.
+    for (const TKLDFieldLink &l : FFieldLinks) {
+        if (!l.IsAggregate)
+            continue;
+        std::vector<TKLDExprNodeAggregated *> found;
+        if (!l.Expr->Root() || !CollectAggregates(*l.Expr->Root(), found))
+            return false;
+        for (TKLDExprNodeAggregated *aggregate : found) {
+            TOperand operand{aggregate, {}};
+            if (aggregate->Operator != doCOUNTALL) {
+                auto *field = aggregate->Children.size() == 1
+                                  ? dynamic_cast<TKLDExprNodeField *>(aggregate->Children[0].get())
+                                  : nullptr;
+                if (!field || field->LAO != this || field->LRecordBuffer || field->FGetFromParent ||
+                    field->FFieldNo < 0 || field->FFieldNo >= FieldCount())
+                    return false;
+                const TKLDFieldLink &own = Link(field->FFieldNo);
+                if (own.AO != &child || own.IsExpression)
+                    return false;
+                TKLDTable *stored = child.RecordColumnOf(own.FieldNo, operand.Column);
+                if (!stored || (table && stored != table))
+                    return false;
+                table = stored;
+            }
+            operands.push_back(operand);
+        }
+    }
+    if (operands.empty())
+        return false;
+    for (child.First(); !child.GetEof(); child.Next()) {
+        const unsigned char *record = table ? table->FieldValuesBuffer() : nullptr;
+        for (const TOperand &operand : operands) {
+            if (record && operand.Aggregate->Operator != doCOUNTALL)
+                // A DISTINCT aggregate keeps the values it has seen.
+                ReadRecordColumn(operand.Column, record, FValue, operand.Aggregate->distinct);
+            operand.Aggregate->AccumulateValue(FValue);
+        }
+    }
+    FValue.Clear();
+    child.First();
+    return true;
+}
+
 void TKLDAOGroupBy::StartGroup()
 {
     if (FFilterExpr)
@@ -669,7 +723,7 @@ void TKLDAOGroupBy::InternalNext()
                     l.Expr->SetCountAll(child.GetRecordCount());
             return;
         }
-        if (BoundsFromIndexes())
+        if (BoundsFromIndexes() || AccumulateFromRecords())
             return;
         for (child.First(); !child.GetEof(); child.Next())
             AddRow();
