@@ -489,15 +489,24 @@ bool TKLDAOGroupBy::AccumulateFromRecords()
     }
     if (operands.empty())
         return false;
-    for (child.First(); !child.GetEof(); child.Next()) {
-        const unsigned char *record = table ? table->FieldValuesBuffer() : nullptr;
+    const auto accumulate = [&](const unsigned char *Record) {
         for (const TOperand &operand : operands) {
-            if (record && operand.Aggregate->Operator != doCOUNTALL)
+            if (operand.Aggregate->Operator != doCOUNTALL)
                 // A DISTINCT aggregate keeps the values it has seen.
-                ReadRecordColumn(operand.Column, record, FValue, operand.Aggregate->distinct);
+                ReadRecordColumn(operand.Column, Record, FValue, operand.Aggregate->distinct);
             operand.Aggregate->AccumulateValue(FValue);
         }
-    }
+    };
+    // A table read whole in storage order hands its records over without
+    // the dataset's moves; its cursor stays where it was.
+    std::vector<std::int32_t> fields;
+    for (const TOperand &operand : operands)
+        if (operand.Aggregate->Operator != doCOUNTALL)
+            fields.push_back(operand.Column.Physical);
+    TKLDCursor *cursor = table && child.FTopRowCount < 0 && child.FFirstRowNo < 0 ? table->Handle() : nullptr;
+    if (!cursor || !cursor->VisitRecords(fields, accumulate))
+        for (child.First(); !child.GetEof(); child.Next())
+            accumulate(table ? table->FieldValuesBuffer() : nullptr);
     FValue.Clear();
     child.First();
     return true;

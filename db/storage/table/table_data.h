@@ -17,6 +17,7 @@
 #include "db/storage/table/record_manager.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +109,14 @@ public:
     // current buffer and moves the cursor there.
     virtual TKLDGetRecordResult GetRecordBuffer(TKLDStorageCursor &Cursor,
                                                 TKLDGetRecordMode GetRecordMode);
+    // Every record of a cursor whose view is the whole table in physical
+    // order (no range, filter, record filter, DISTINCT or index), in the
+    // order its moves would meet them, without moving it: Visit sees each in
+    // a buffer of the cursor's layout that holds the NULL flags and the
+    // fields Fields names, nothing else. False, having read nothing, for any
+    // other cursor or a BLOB field.
+    virtual bool VisitRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields,
+                              const std::function<void(const unsigned char *)> &Visit);
     // The first visible record for which the expression holds: the cursor
     // moves there and reads it. Without a match the cursor stays. A nullptr
     // expression raises 10272.

@@ -711,6 +711,36 @@ void CheckRecordBitmap(TKLDTableData &Table, TKLDStorageCursor &Cursor)
 
 } // namespace
 
+bool TKLDTableData::VisitRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields,
+                                 const std::function<void(const unsigned char *)> &Visit)
+{
+    const TKLDTableLock lock(*this);
+    if (!FRecordManager)
+        throw EKLDException(10015, "Nil pointer occured");
+    if (Cursor.IsViewRestricted() || Cursor.FIndexID != -1 || Cursor.FilterRecord || Cursor.IsDistinctApplied())
+        return false;
+    const TKLDFieldDefs &defs = FieldManager()->FieldDefs();
+    for (std::int32_t no : Fields)
+        if (no < 0 || no >= defs.GetCount() || defs.GetDef(no)->IsBLOB())
+            return false;
+    if (FRecordManager->RecordCount() == 0)
+        return true;
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(std::max(ScanBufferSize(*this, Cursor), 1)), 0);
+    TKLDNavigationInfo nav;
+    nav.GetRecordMode = grmNext;
+    nav.RecordBuffer = buffer.data();
+    nav.FirstPosition = true;
+    nav.FieldsRead = &Fields;
+    while (true) {
+        FRecordManager->GetRecordBuffer(Cursor.SessionID(), nav);
+        if (nav.GetRecordResult == grrError)
+            throw EKLDException(10026, "Cannot retrieve record");
+        if (nav.GetRecordResult != grrOK)
+            return true;
+        Visit(buffer.data());
+    }
+}
+
 TKLDGetRecordResult TKLDTableData::GetRecordBuffer(TKLDStorageCursor &Cursor,
                                                    TKLDGetRecordMode GetRecordMode)
 {

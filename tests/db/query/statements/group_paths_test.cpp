@@ -141,6 +141,16 @@ TEST_F(GroupPaths, WholeTableAggregatesAgreeWithThePlainWalk)
     // The values themselves, so that both plans cannot be wrong together.
     EXPECT_EQ(RowsAsRead("SELECT COUNT(i), MAX(i), MIN(v), MAX(v), SUM(l), AVG(s) FROM a"),
               (std::vector<std::string>{"4,3,Alpha,zeta,3,3,5"}));
+    // A table in memory, read by its own engine.
+    Exec("CREATE TABLE MEMORY t (i INTEGER, v VARCHAR(8), f FLOAT, m MEMO)");
+    for (const char *row : {"(4, 'd', 1e16, 'm')", "(NULL, NULL, NULL, 'm')", "(2, 'b', 1, 'm')", "(9, 'z', -1e16, 'm')"})
+        Exec(std::string("INSERT INTO MEMORY t VALUES ") + row);
+    Exec("DELETE FROM MEMORY t WHERE i = 2");
+    for (const char *sql : {"SELECT MAX(i), MIN(v), SUM(f), COUNT(v), AVG(i) FROM MEMORY t",
+                            "SELECT MAX(v), COUNT(*) FROM MEMORY t WHERE i > 3"})
+        EXPECT_EQ(RowsAsRead(sql), RowsAsRead(std::string(sql) + " HAVING COUNT(m) >= 0")) << sql;
+    EXPECT_EQ(RowsAsRead("SELECT MAX(i), MIN(v), COUNT(v) FROM MEMORY t"), (std::vector<std::string>{"9,d,2"}));
+    Exec("DROP TABLE MEMORY t");
     Exec("DELETE FROM a");
     check();
     EXPECT_EQ(RowsAsRead("SELECT COUNT(i), MAX(i), SUM(f), COUNT(*) FROM a"), (std::vector<std::string>{"0,-,-,0"}));
