@@ -122,7 +122,8 @@ public:
     // The records of the whole table, each as the table's VisitRecords
     // gives it; False when the cursor cannot (its view is restricted, it has
     // an order, or its engine reads no other way).
-    virtual bool VisitRecords(const std::vector<std::int32_t> &, const std::function<void(const unsigned char *)> &)
+    virtual bool VisitRecords(const std::vector<std::int32_t> &, bool,
+                              const std::function<void(const unsigned char *)> &)
     {
         return false;
     }

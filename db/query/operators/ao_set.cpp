@@ -499,12 +499,22 @@ bool TKLDAOGroupBy::AccumulateFromRecords()
     };
     // A table read whole in storage order hands its records over without
     // the dataset's moves; its cursor stays where it was.
+    // The counts, and MIN and MAX of whole numbers, come out the same in any
+    // order and cannot fail on a value. A sum's rounding depends on its
+    // order, and equal text or reals may differ (case, a signed zero): the
+    // first met stays.
     std::vector<std::int32_t> fields;
-    for (const TOperand &operand : operands)
-        if (operand.Aggregate->Operator != doCOUNTALL)
+    bool anyOrder = true;
+    for (const TOperand &operand : operands) {
+        const TKLDDataOperator op = operand.Aggregate->Operator;
+        const TKLDBaseFieldType type = operand.Column.Type;
+        const bool whole = type >= bftSignedInt8 && type <= bftUnsignedInt32;
+        anyOrder = anyOrder && (op == doCOUNT || op == doCOUNTALL || ((op == doMIN || op == doMAX) && whole));
+        if (op != doCOUNTALL)
             fields.push_back(operand.Column.Physical);
+    }
     TKLDCursor *cursor = table && child.FTopRowCount < 0 && child.FFirstRowNo < 0 ? table->Handle() : nullptr;
-    if (!cursor || !cursor->VisitRecords(fields, accumulate))
+    if (!cursor || !cursor->VisitRecords(fields, anyOrder, accumulate))
         for (child.First(); !child.GetEof(); child.Next())
             accumulate(table ? table->FieldValuesBuffer() : nullptr);
     FValue.Clear();

@@ -182,10 +182,10 @@ TKLDGetRecordResult TKLDDiskTableData::NavigateCursor(TKLDStorageCursor &Cursor,
 }
 
 bool TKLDDiskTableData::VisitRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields,
-                                     const std::function<void(const unsigned char *)> &Visit)
+                                     bool AnyOrder, const std::function<void(const unsigned char *)> &Visit)
 {
     const TKLDTableLock lock(*this);
-    return !MultiUser() && TKLDTableData::VisitRecords(Cursor, Fields, Visit);
+    return !MultiUser() && TKLDTableData::VisitRecords(Cursor, Fields, AnyOrder, Visit);
 }
 
 TKLDGetRecordResult TKLDDiskTableData::GetRecordBuffer(TKLDStorageCursor &Cursor,

@@ -114,8 +114,12 @@ public:
     // order its moves would meet them, without moving it: Visit sees each in
     // a buffer of the cursor's layout that holds the NULL flags and the
     // fields Fields names, nothing else. False, having read nothing, for any
-    // other cursor or a BLOB field.
-    virtual bool VisitRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields,
+    // other cursor or a BLOB field. With AnyOrder the caller does not mind
+    // the order: successive such passes then go alternately from the last
+    // record back and from the first, so that a table larger than the page
+    // cache starts where the previous pass left its pages cached instead of
+    // where it evicted them.
+    virtual bool VisitRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields, bool AnyOrder,
                               const std::function<void(const unsigned char *)> &Visit);
     // The first visible record for which the expression holds: the cursor
     // moves there and reads it. Without a match the cursor stays. A nullptr
@@ -247,4 +251,6 @@ protected:
     std::unique_ptr<TKLDBaseRecordManager> FRecordManager;
     std::vector<TKLDStorageCursor *> FCursorList;
     std::unique_ptr<TKLDCursorDefsCopy> FCursorDefsCopy;
+    // The next pass of VisitRecords in any order goes backward.
+    bool FNextVisitBackward = false;
 };

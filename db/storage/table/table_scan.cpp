@@ -711,7 +711,7 @@ void CheckRecordBitmap(TKLDTableData &Table, TKLDStorageCursor &Cursor)
 
 } // namespace
 
-bool TKLDTableData::VisitRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields,
+bool TKLDTableData::VisitRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields, bool AnyOrder,
                                  const std::function<void(const unsigned char *)> &Visit)
 {
     const TKLDTableLock lock(*this);
@@ -726,10 +726,14 @@ bool TKLDTableData::VisitRecords(TKLDStorageCursor &Cursor, const std::vector<st
     if (FRecordManager->RecordCount() == 0)
         return true;
     std::vector<unsigned char> buffer(static_cast<std::size_t>(std::max(ScanBufferSize(*this, Cursor), 1)), 0);
+    const bool backward = AnyOrder && FNextVisitBackward;
+    if (AnyOrder)
+        FNextVisitBackward = !FNextVisitBackward;
     TKLDNavigationInfo nav;
-    nav.GetRecordMode = grmNext;
+    nav.GetRecordMode = backward ? grmPrior : grmNext;
     nav.RecordBuffer = buffer.data();
-    nav.FirstPosition = true;
+    nav.FirstPosition = !backward;
+    nav.LastPosition = backward;
     nav.FieldsRead = &Fields;
     while (true) {
         FRecordManager->GetRecordBuffer(Cursor.SessionID(), nav);

@@ -105,8 +105,9 @@ TEST_F(GroupPaths, WholeTableAggregatesAgreeWithThePlainWalk)
         "NULL, NULL)",
         "(7, 4, 0, 0, 65535, 0, 0, -1e16, -0.75, 0, 0, DATE '1999-12-31', TIME '00:00:00', "
         "TIMESTAMP '1999-12-31 23:59:59', TRUE, '', '', '', 'm')",
+        // Text equal but for case: the one met first is the answer.
         "(1, 9, 1, 1, 1, 1, 1, 0.1, 1, 1, 1, DATE '2024-03-15', TIME '10:20:30', TIMESTAMP '2024-03-15 10:20:30', "
-        "FALSE, 'abc', 'zeta', 'wide', 'm')",
+        "FALSE, 'ABC', 'ZETA', 'WIDE', 'm')",
     };
     for (const std::string &row : rows)
         Exec(std::string("INSERT INTO a ") + columns + " VALUES " + row);
@@ -126,15 +127,21 @@ TEST_F(GroupPaths, WholeTableAggregatesAgreeWithThePlainWalk)
     statements.push_back("SELECT COUNT(*), MAX(i) + 1, MIN(v), COUNT(*) * 2 FROM a");
     statements.push_back("SELECT COUNT(*) FROM a WHERE v > 'b'");
     statements.push_back("SELECT MAX(i), MIN(i + 1), COUNT(m) FROM a");
+    // Each statement twice: passes over the table may take turns in their
+    // direction where the order cannot change the answer.
     const auto check = [&] {
         for (const std::string &sql : statements) {
             const std::string plain = sql + " HAVING COUNT(m) >= 0";
-            std::vector<std::string> read, expected;
-            std::string message, expectedMessage;
-            const int error = NativeErrorOf([&] { read = RowsAsRead(sql); }, &message);
+            std::vector<std::string> expected;
+            std::string expectedMessage;
             const int expectedError = NativeErrorOf([&] { expected = RowsAsRead(plain); }, &expectedMessage);
-            EXPECT_EQ(error, expectedError) << sql << ": " << message << " / " << expectedMessage;
-            EXPECT_EQ(read, expected) << sql;
+            for (int run = 0; run < 2; ++run) {
+                std::vector<std::string> read;
+                std::string message;
+                const int error = NativeErrorOf([&] { read = RowsAsRead(sql); }, &message);
+                EXPECT_EQ(error, expectedError) << sql << ": " << message << " / " << expectedMessage;
+                EXPECT_EQ(read, expected) << sql;
+            }
         }
     };
     check();
@@ -147,6 +154,7 @@ TEST_F(GroupPaths, WholeTableAggregatesAgreeWithThePlainWalk)
         Exec(std::string("INSERT INTO MEMORY t VALUES ") + row);
     Exec("DELETE FROM MEMORY t WHERE i = 2");
     for (const char *sql : {"SELECT MAX(i), MIN(v), SUM(f), COUNT(v), AVG(i) FROM MEMORY t",
+                            "SELECT MAX(i), COUNT(v), MIN(i) FROM MEMORY t", "SELECT MAX(i), COUNT(v), MIN(i) FROM MEMORY t",
                             "SELECT MAX(v), COUNT(*) FROM MEMORY t WHERE i > 3"})
         EXPECT_EQ(RowsAsRead(sql), RowsAsRead(std::string(sql) + " HAVING COUNT(m) >= 0")) << sql;
     EXPECT_EQ(RowsAsRead("SELECT MAX(i), MIN(v), COUNT(v) FROM MEMORY t"), (std::vector<std::string>{"9,d,2"}));
