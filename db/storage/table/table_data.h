@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TKLDDatabaseData;
@@ -115,12 +116,15 @@ public:
     // a buffer of the cursor's layout that holds the NULL flags and the
     // fields Fields names, nothing else. False, having read nothing, for any
     // other cursor or a BLOB field. With AnyOrder the caller does not mind
-    // the order: successive such passes then go alternately from the last
-    // record back and from the first, so that a table larger than the page
-    // cache starts where the previous pass left its pages cached instead of
-    // where it evicted them.
+    // the order (see TakeTurnBackward).
     virtual bool VisitRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields, bool AnyOrder,
                               const std::function<void(const unsigned char *)> &Visit);
+    // Whether a whole pass over the table whose order does not matter goes
+    // from the last record back. Such passes take turns, backward and
+    // forward, so that on a table larger than the page cache each starts
+    // among the pages the previous one left cached instead of those it
+    // evicted.
+    bool TakeTurnBackward() { return std::exchange(FNextVisitBackward, !FNextVisitBackward); }
     // The first visible record for which the expression holds: the cursor
     // moves there and reads it. Without a match the cursor stays. A nullptr
     // expression raises 10272.
