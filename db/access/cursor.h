@@ -38,6 +38,7 @@
 #include "db/storage/table/storage_cursor.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -118,6 +119,14 @@ public:
 
     virtual std::int64_t GetRecordCount() = 0;
     virtual TKLDGetRecordResult GetRecordBuffer(TKLDGetRecordMode GetRecordMode) = 0;
+    // The records of the whole table, each as the table's VisitRecords
+    // gives it; False when the cursor cannot (its view is restricted, it has
+    // an order, or its engine reads no other way).
+    virtual bool VisitRecords(const std::vector<std::int32_t> &, bool,
+                              const std::function<void(const unsigned char *)> &)
+    {
+        return false;
+    }
     virtual void SetRecNo(std::int64_t Value) = 0;
     virtual std::int64_t GetRecNo() = 0;
     virtual int CompareRecordsOrder(const TKLDPageItemID &RecordID1,

@@ -427,6 +427,14 @@ TKLDGetRecordResult TKLDLocalCursor::GetRecordBuffer(TKLDGetRecordMode GetRecord
     return table.GetRecordBuffer(*this, GetRecordMode);
 }
 
+bool TKLDLocalCursor::VisitRecords(const std::vector<std::int32_t> &Fields, bool AnyOrder,
+                                   const std::function<void(const unsigned char *)> &Visit)
+{
+    TKLDTableData &table = RequireTableData(20151);
+    const TKLDTableLock section(table);
+    return table.VisitRecords(*this, Fields, AnyOrder, Visit);
+}
+
 std::int64_t TKLDLocalCursor::GetRecordCount() { return RequireTableData(20151).GetRecordCount(*this); }
 void TKLDLocalCursor::SetRecNo(std::int64_t Value) { RequireTableData(20151).SetRecNo(*this, Value); }
 std::int64_t TKLDLocalCursor::GetRecNo() { return RequireTableData(20151).GetRecNo(*this); }

@@ -80,6 +80,8 @@ public:
     // the buffer AssignCursorBuffer binds them to (not the outer query's);
     // False when one of them reads more of that record than its fields.
     virtual bool CollectBufferFields(std::vector<std::int32_t> &FieldNos) const;
+    // No record can make the node's evaluation raise an error.
+    virtual bool CannotFail() const { return false; }
     // Raises 30283 when there are no children or they have no common type.
     virtual TKLDAdvancedFieldType GetDataType();
     virtual std::int32_t GetDataSize();

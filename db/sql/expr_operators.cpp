@@ -111,8 +111,33 @@ bool TKLDExprNodeComparison::CompareColumnWithConstant(TKLDCompareResult &Result
     return true;
 }
 
+bool TKLDExprNodeComparison::CannotFail() const
+{
+    switch (Operator) {
+    case doEQ: case doNE: case doGT: case doLT: case doGE: case doLE: break;
+    default: return false;
+    }
+    if (FQuantifier != qUNDEFINED || Children.size() != 2 || Children[0]->Kind() != TKLDExprNodeKind::Field ||
+        Children[1]->Kind() != TKLDExprNodeKind::Const)
+        return false;
+    const auto *column = static_cast<const TKLDExprNodeField *>(Children[0].get());
+    const auto *constant = static_cast<const TKLDExprNodeConst *>(Children[1].get());
+    return !column->FGetFromParent && column->FFieldNo >= 0 && column->FBaseFieldType == bftSignedInt32 &&
+           !constant->Value.IsNull() && constant->Value.DataType() == bftSignedInt32;
+}
+
 // ---------------------------------------------------------------------------
 // Logical operators
+
+bool TKLDExprNodeBoolean::CannotFail() const
+{
+    if ((Operator != doAND && Operator != doOR) || Children.empty())
+        return false;
+    for (const auto &c : Children)
+        if (!c || !c->CannotFail())
+            return false;
+    return true;
+}
 
 TKLDExprNodeBoolean::TKLDExprNodeBoolean(TKLDDataOperator Op, bool CaseInsensitive,
                                          bool PartialKey, std::string aEscapeStr)

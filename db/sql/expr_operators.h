@@ -37,6 +37,8 @@ public:
     bool RefillIndexKey(TKLDScanSearchCondition &Bound) override;
     // An equality of two plain columns, one of each operator.
     bool IsJoinCondition(TKLDExprRowSource *AO1, TKLDExprRowSource *AO2) override;
+    // A column of the record and a constant, both 32-bit whole numbers.
+    bool CannotFail() const override;
 
     // The compared column (possibly under UPPER or LOWER) and the constant,
     // the second child winning; both nullptr when an UPPER or LOWER column
@@ -73,6 +75,8 @@ public:
 
     TKLDVariant &GetDataValue() override;
     TKLDExprNodeKind Kind() const override { return TKLDExprNodeKind::Boolean; }
+    // AND and OR of parts that cannot fail.
+    bool CannotFail() const override;
 
     // IS NULL and IS NOT NULL on a column serve an index column of that name.
     bool CanUseIndex(std::int32_t IndexColumnNo, TKLDSearchCondition ConditionSearchOperator,

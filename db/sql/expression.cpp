@@ -206,6 +206,8 @@ bool TKLDExpression::CollectBufferFields(std::vector<std::int32_t> &FieldNos) co
     return !FRootExprNode || FRootExprNode->CollectBufferFields(FieldNos);
 }
 
+bool TKLDExpression::CannotFail() const { return IsEmpty() || FRootExprNode->CannotFail(); }
+
 bool TKLDExpression::IsField() const
 {
     return dynamic_cast<const TKLDExprNodeField *>(FRootExprNode.get()) != nullptr;

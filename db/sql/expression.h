@@ -81,6 +81,7 @@ public:
     // No tree, or an AND whose parts were all taken away.
     bool IsEmpty() const override;
     bool CollectBufferFields(std::vector<std::int32_t> &FieldNos) const override;
+    bool CannotFail() const override;
     bool IsField() const;
     // Raises 30198 when the root is not a field.
     void GetFieldInfo(std::string &TableName, std::string &FieldName) const;

@@ -449,6 +449,79 @@ bool TKLDAOGroupBy::BoundsFromIndexes()
     return true;
 }
 
+bool TKLDAOGroupBy::AccumulateFromRecords()
+{
+    TKLDAO &child = *FLeftAO;
+    if (FFilterExpr || FLeftAONull || !child.FIsAOTable)
+        return false;
+    struct TOperand {
+        TKLDExprNodeAggregated *Aggregate;
+        TKLDRecordColumn Column;
+    };
+    std::vector<TOperand> operands;
+    TKLDTable *table = nullptr;
+    // In the order AddRow accumulates them, so that a failing one fails first.
+    for (const TKLDFieldLink &l : FFieldLinks) {
+        if (!l.IsAggregate)
+            continue;
+        std::vector<TKLDExprNodeAggregated *> found;
+        if (!l.Expr->Root() || !CollectAggregates(*l.Expr->Root(), found))
+            return false;
+        for (TKLDExprNodeAggregated *aggregate : found) {
+            TOperand operand{aggregate, {}};
+            if (aggregate->Operator != doCOUNTALL) {
+                auto *field = aggregate->Children.size() == 1
+                                  ? dynamic_cast<TKLDExprNodeField *>(aggregate->Children[0].get())
+                                  : nullptr;
+                if (!field || field->LAO != this || field->LRecordBuffer || field->FGetFromParent ||
+                    field->FFieldNo < 0 || field->FFieldNo >= FieldCount())
+                    return false;
+                const TKLDFieldLink &own = Link(field->FFieldNo);
+                if (own.AO != &child || own.IsExpression)
+                    return false;
+                TKLDTable *stored = child.RecordColumnOf(own.FieldNo, operand.Column);
+                if (!stored || (table && stored != table))
+                    return false;
+                table = stored;
+            }
+            operands.push_back(operand);
+        }
+    }
+    if (operands.empty())
+        return false;
+    const auto accumulate = [&](const unsigned char *Record) {
+        for (const TOperand &operand : operands) {
+            if (operand.Aggregate->Operator != doCOUNTALL)
+                // A DISTINCT aggregate keeps the values it has seen.
+                ReadRecordColumn(operand.Column, Record, FValue, operand.Aggregate->distinct);
+            operand.Aggregate->AccumulateValue(FValue);
+        }
+    };
+    // A table read whole in storage order hands its records over without
+    // the dataset's moves; its cursor stays where it was.
+    // The counts, and MIN and MAX of whole numbers, come out the same in any
+    // order and cannot fail on a value. A sum's rounding depends on its
+    // order, and equal text or reals may differ (case, a signed zero): the
+    // first met stays.
+    std::vector<std::int32_t> fields;
+    bool anyOrder = true;
+    for (const TOperand &operand : operands) {
+        const TKLDDataOperator op = operand.Aggregate->Operator;
+        const TKLDBaseFieldType type = operand.Column.Type;
+        const bool whole = type >= bftSignedInt8 && type <= bftUnsignedInt32;
+        anyOrder = anyOrder && (op == doCOUNT || op == doCOUNTALL || ((op == doMIN || op == doMAX) && whole));
+        if (op != doCOUNTALL)
+            fields.push_back(operand.Column.Physical);
+    }
+    TKLDCursor *cursor = table && child.FTopRowCount < 0 && child.FFirstRowNo < 0 ? table->Handle() : nullptr;
+    if (!cursor || !cursor->VisitRecords(fields, anyOrder, accumulate))
+        for (child.First(); !child.GetEof(); child.Next())
+            accumulate(table ? table->FieldValuesBuffer() : nullptr);
+    FValue.Clear();
+    child.First();
+    return true;
+}
+
 void TKLDAOGroupBy::StartGroup()
 {
     if (FFilterExpr)
@@ -669,7 +742,7 @@ void TKLDAOGroupBy::InternalNext()
                     l.Expr->SetCountAll(child.GetRecordCount());
             return;
         }
-        if (BoundsFromIndexes())
+        if (BoundsFromIndexes() || AccumulateFromRecords())
             return;
         for (child.First(); !child.GetEof(); child.Next())
             AddRow();

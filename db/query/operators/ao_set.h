@@ -97,6 +97,11 @@ private:
     // read from the index's first or last key; False when any aggregate
     // needs the rows.
     bool BoundsFromIndexes();
+    // Aggregates whose operands are all columns of the stored table below
+    // (or COUNT(*)), with no HAVING: one pass over its rows, each operand
+    // read from the record's bytes rather than through the expression and
+    // the links. False, having read nothing, for any other aggregate.
+    bool AccumulateFromRecords();
 
     std::vector<std::int32_t> FFields;
     // The group's key and the next row's, kept from row to row.

@@ -58,7 +58,15 @@ void TKLDExprNodeAggregated::Accumulate()
         return;
     }
     TKLDExprNode::Accumulate();
-    const TKLDVariant &operand = Children.at(0)->GetDataValue();
+    AccumulateValue(Children.at(0)->GetDataValue());
+}
+
+void TKLDExprNodeAggregated::AccumulateValue(const TKLDVariant &operand)
+{
+    if (Operator == doCOUNTALL) {
+        ++count;
+        return;
+    }
     if (operand.IsNull())
         return;
     if (distinct && !FirstSeen(operand))

@@ -25,6 +25,9 @@ public:
                        TKLDStorageCursor *ParentCursor, bool ForHavingClause) override;
     void Init() override;
     void Accumulate() override;
+    // What Accumulate does with the operand's value of the row, for a caller
+    // that reads the operand itself; COUNT(*) only counts.
+    void AccumulateValue(const TKLDVariant &Operand);
     void SetCountAll(std::int64_t RecordCount) override { count = RecordCount; }
     bool CanBeUsedInGroupBy(std::string_view) override { return true; }
 

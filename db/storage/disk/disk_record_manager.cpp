@@ -250,6 +250,13 @@ void TKLDDiskRecordManager::KeepPage(std::int32_t SessionID, const TKLDPage &Pag
         h->ObjectID != FTableID)
         return;
     FKeptPage.Data = Page.PageData();
+    // The page's rows are read one after another: the start of each is
+    // asked of memory now, at once, rather than each in its turn.
+    const std::uint8_t *rows = FKeptPage.Data + (FMaxRecordsOnPage + 7) / 8;
+    const std::int64_t step = std::max<std::int64_t>(FDiskRecordBufferSize, 64);
+    for (std::int64_t at = 0, end = static_cast<std::int64_t>(FMaxRecordsOnPage) * FDiskRecordBufferSize; at < end;
+         at += step)
+        __builtin_prefetch(rows + at);
     FKeptPage.ReleaseStamp = LPageManager->ReleaseStamp();
     FKeptPage.SessionID = SessionID;
     FKeepPending = Page.PageNo;

@@ -103,6 +103,10 @@ public:
     // mode under the shared table lock, after the most-updated state is
     // re-read (grrError when the lock cannot be had).
     TKLDGetRecordResult GetRecordBuffer(TKLDStorageCursor &Cursor, TKLDGetRecordMode GetRecordMode) override;
+    // Only while no other process shares the file: a shared file's reads
+    // each take the table lock and the most-updated state.
+    bool VisitRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields, bool AnyOrder,
+                      const std::function<void(const unsigned char *)> &Visit) override;
     // The same frame around the searches and record numbers; a lock that
     // cannot be had raises "Table is locked" (20214 to 20217).
     bool Locate(TKLDStorageCursor &Cursor, TKLDScanExpression *SearchExpression) override;

@@ -181,6 +181,13 @@ TKLDGetRecordResult TKLDDiskTableData::NavigateCursor(TKLDStorageCursor &Cursor,
     return nav.GetRecordResult;
 }
 
+bool TKLDDiskTableData::VisitRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields,
+                                     bool AnyOrder, const std::function<void(const unsigned char *)> &Visit)
+{
+    const TKLDTableLock lock(*this);
+    return !MultiUser() && TKLDTableData::VisitRecords(Cursor, Fields, AnyOrder, Visit);
+}
+
 TKLDGetRecordResult TKLDDiskTableData::GetRecordBuffer(TKLDStorageCursor &Cursor,
                                                        TKLDGetRecordMode GetRecordMode)
 {

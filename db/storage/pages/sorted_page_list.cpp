@@ -7,6 +7,7 @@
 
 std::int32_t TKLDSortedPageList::FindPosition(std::int32_t PageNo) const
 {
+    Settle();
     auto begin = KeyItems.begin();
     return static_cast<std::int32_t>(std::lower_bound(begin, begin + ItemCount, PageNo) - begin);
 }
@@ -22,18 +23,46 @@ void TKLDSortedPageList::Insert(TKLDPage *Page)
     if (!AddSlot(Page->PageNo, Page, LRUCount + 1))
         throw EKLDException(20163, "TSortedPageList.Insert - element already exists, key = %d", {Page->PageNo});
     ++LRUCount;
-    InsertAt(FindPosition(Page->PageNo), Page->PageNo, Page);
+    Append(Page->PageNo, Page);
     QueueUse(Page->PageNo, LRUCount);
 }
 
-void TKLDSortedPageList::InsertAt(std::int32_t Position, std::int32_t PageNo, TKLDPage *Page)
+void TKLDSortedPageList::Append(std::int32_t PageNo, TKLDPage *Page)
 {
+    const bool inOrder = FSortedCount == ItemCount &&
+                         (ItemCount == 0 || KeyItems[static_cast<std::size_t>(ItemCount - 1)] < PageNo);
     SetSize(ItemCount + 1);
-    auto p = static_cast<std::size_t>(Position), last = static_cast<std::size_t>(ItemCount - 1);
-    std::move_backward(KeyItems.begin() + p, KeyItems.begin() + last, KeyItems.begin() + last + 1);
-    std::move_backward(ValueItems.begin() + p, ValueItems.begin() + last, ValueItems.begin() + last + 1);
-    KeyItems[p] = PageNo;
-    ValueItems[p] = Page;
+    const auto last = static_cast<std::size_t>(ItemCount - 1);
+    KeyItems[last] = PageNo;
+    ValueItems[last] = Page;
+    if (inOrder)
+        FSortedCount = ItemCount;
+}
+
+void TKLDSortedPageList::MergeAppended() const
+{
+    const auto sorted = static_cast<std::size_t>(FSortedCount), count = static_cast<std::size_t>(ItemCount);
+    FAppended.clear();
+    for (std::size_t i = sorted; i < count; ++i)
+        FAppended.emplace_back(KeyItems[i], ValueItems[i]);
+    std::sort(FAppended.begin(), FAppended.end(),
+              [](const auto &a, const auto &b) { return a.first < b.first; });
+    // From the end: the greater of the two runs' last entries goes last.
+    std::size_t a = sorted, b = FAppended.size(), out = count;
+    while (b > 0) {
+        --out;
+        if (a > 0 && KeyItems[a - 1] > FAppended[b - 1].first) {
+            --a;
+            KeyItems[out] = KeyItems[a];
+            ValueItems[out] = ValueItems[a];
+        } else {
+            --b;
+            KeyItems[out] = FAppended[b].first;
+            ValueItems[out] = FAppended[b].second;
+        }
+    }
+    FAppended.clear();
+    FSortedCount = ItemCount;
 }
 
 void TKLDSortedPageList::Delete(std::int32_t PageNo)
@@ -60,6 +89,7 @@ void TKLDSortedPageList::DeleteAt(std::int32_t Position)
 
 void TKLDSortedPageList::DeleteSorted(const std::vector<std::int32_t> &PageNos)
 {
+    Settle();
     std::size_t kept = 0, next = 0;
     for (std::size_t i = 0, end = static_cast<std::size_t>(ItemCount); i < end; ++i) {
         if (next < PageNos.size() && KeyItems[i] == PageNos[next]) {
@@ -80,6 +110,7 @@ void TKLDSortedPageList::DeleteFirst(std::int32_t Count)
 {
     if (Count <= 0)
         return;
+    Settle();
     auto n = static_cast<std::size_t>(Count), end = static_cast<std::size_t>(ItemCount);
     for (std::size_t i = 0; i < n; ++i)
         RemoveSlot(KeyItems[i]);
@@ -90,7 +121,7 @@ void TKLDSortedPageList::DeleteFirst(std::int32_t Count)
 
 void TKLDSortedPageList::Clear()
 {
-    ItemCount = 0;
+    ItemCount = FSortedCount = 0;
     LRUOrder.clear();
     ClearSlots();
 }
@@ -98,7 +129,7 @@ void TKLDSortedPageList::Clear()
 void TKLDSortedPageList::SetSize(std::int32_t NewSize)
 {
     if (NewSize == 0) {
-        ItemCount = 0;
+        ItemCount = FSortedCount = 0;
         AllocItemCount = 0;
         KeyItems = {};
         ValueItems = {};
@@ -109,6 +140,8 @@ void TKLDSortedPageList::SetSize(std::int32_t NewSize)
         FSlotsUsed = 0;
         return;
     }
+    if (NewSize < ItemCount)
+        Settle();
     if (NewSize > AllocItemCount) {
         AllocBy = std::min(AllocBy * 2, MaxAllocBy);
         AllocItemCount = AllocItemCount + AllocBy > NewSize ? AllocItemCount + AllocBy : NewSize;
@@ -128,6 +161,7 @@ void TKLDSortedPageList::SetSize(std::int32_t NewSize)
             Rehash(slots);
     }
     ItemCount = NewSize;
+    FSortedCount = std::min(FSortedCount, NewSize);
 }
 
 bool TKLDSortedPageList::AddSlot(std::int32_t PageNo, TKLDPage *Page, std::int64_t Count)

@@ -11,6 +11,12 @@
 // costs a probe or two instead of a binary search, and needs no position in
 // the arrays, which shift on every insertion and deletion.
 //
+// A new number goes at the end of the arrays, and the entries added since
+// the order was last needed are sorted and merged in one pass when it is
+// needed again (a position, an entry by index, a deletion): a scan that
+// reads hundreds of pages between two evictions does not shift the arrays
+// for each of them.
+//
 // Every insertion or use is also queued in counter order, so the LRU walk
 // reads the queue instead of scanning every entry for each step; queued uses
 // made stale by a later use or a deletion are skipped and dropped as the
@@ -18,6 +24,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <utility>
 #include <vector>
 
 class TKLDPage;
@@ -47,7 +54,11 @@ public:
 
     void SetSize(std::int32_t NewSize);
     std::int32_t Count() const { return ItemCount; }
-    TKLDPage *Items(std::int32_t Index) const { return ValueItems[static_cast<std::size_t>(Index)]; }
+    TKLDPage *Items(std::int32_t Index) const
+    {
+        Settle();
+        return ValueItems[static_cast<std::size_t>(Index)];
+    }
     std::int32_t Capacity() const { return AllocItemCount; }
     // Where PageNo is, or would be inserted.
     std::int32_t FindPosition(std::int32_t PageNo) const;
@@ -87,7 +98,14 @@ private:
     void ClearSlots();
 
     std::int32_t IndexOf(std::int32_t PageNo) const;
-    void InsertAt(std::int32_t Position, std::int32_t PageNo, TKLDPage *Page);
+    void Append(std::int32_t PageNo, TKLDPage *Page);
+    // Brings the entries appended since the order was last needed into it.
+    void Settle() const
+    {
+        if (FSortedCount != ItemCount)
+            MergeAppended();
+    }
+    void MergeAppended() const;
     void DeleteAt(std::int32_t Position);
     void QueueUse(std::int32_t PageNo, std::int64_t Count);
     // The page whose entry still carries that counter (its last use), or nil.
@@ -102,7 +120,11 @@ private:
         std::int32_t PageNo;
     };
 
-    std::vector<std::int32_t> KeyItems;
+    // Sorted up to FSortedCount, appended beyond it; const look-ups settle
+    // them.
+    mutable std::vector<std::int32_t> KeyItems;
+    mutable std::int32_t FSortedCount = 0;
+    mutable std::vector<std::pair<std::int32_t, TKLDPage *>> FAppended;
     std::int32_t ItemCount = 0;
     std::int32_t AllocBy = 1000;
     std::int32_t deAllocBy = 1000;
@@ -111,7 +133,7 @@ private:
     std::int64_t LRUCount = 0;
     std::int64_t LRULastFound = 0;
     std::size_t LRULastFoundAt = 0; // where LRULastFound stood in LRUOrder when found
-    std::vector<TKLDPage *> ValueItems;
+    mutable std::vector<TKLDPage *> ValueItems;
     std::deque<TKLDPageUse> LRUOrder; // ascending LRUCount
 
     std::vector<TKLDPageSlot> FSlots; // a power of two of them, or none

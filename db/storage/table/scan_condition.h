@@ -28,6 +28,9 @@ public:
     // Appends the numbers of the fields the condition reads from the bound
     // record; False when it may read more of the record than those.
     virtual bool CollectBufferFields(std::vector<std::int32_t> &) const { return false; }
+    // No record of the table can make the test raise an error, so that the
+    // records may be tested in any order with the same outcome.
+    virtual bool CannotFail() const { return false; }
 
     // Appends to ScanConditions one bound (first index column, created from
     // this expression, with its node registered) for each usable pair of a

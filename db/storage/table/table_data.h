@@ -17,8 +17,10 @@
 #include "db/storage/table/record_manager.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TKLDDatabaseData;
@@ -108,6 +110,21 @@ public:
     // current buffer and moves the cursor there.
     virtual TKLDGetRecordResult GetRecordBuffer(TKLDStorageCursor &Cursor,
                                                 TKLDGetRecordMode GetRecordMode);
+    // Every record of a cursor whose view is the whole table in physical
+    // order (no range, filter, record filter, DISTINCT or index), in the
+    // order its moves would meet them, without moving it: Visit sees each in
+    // a buffer of the cursor's layout that holds the NULL flags and the
+    // fields Fields names, nothing else. False, having read nothing, for any
+    // other cursor or a BLOB field. With AnyOrder the caller does not mind
+    // the order (see TakeTurnBackward).
+    virtual bool VisitRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields, bool AnyOrder,
+                              const std::function<void(const unsigned char *)> &Visit);
+    // Whether a whole pass over the table whose order does not matter goes
+    // from the last record back. Such passes take turns, backward and
+    // forward, so that on a table larger than the page cache each starts
+    // among the pages the previous one left cached instead of those it
+    // evicted.
+    bool TakeTurnBackward() { return std::exchange(FNextVisitBackward, !FNextVisitBackward); }
     // The first visible record for which the expression holds: the cursor
     // moves there and reads it. Without a match the cursor stays. A nullptr
     // expression raises 10272.
@@ -238,4 +255,6 @@ protected:
     std::unique_ptr<TKLDBaseRecordManager> FRecordManager;
     std::vector<TKLDStorageCursor *> FCursorList;
     std::unique_ptr<TKLDCursorDefsCopy> FCursorDefsCopy;
+    // The next pass of VisitRecords in any order goes backward.
+    bool FNextVisitBackward = false;
 };

@@ -215,6 +215,10 @@ private:
     std::vector<std::int32_t> IndexIDs() const;
     bool FindInBitmap(bool Restart, TKLDRecordBitmap &Bitmap, bool GoForward,
                       TKLDPageItemID &FoundRecordID);
+    bool IsLargerThanCache() const;
+    // Every condition is an expression that cannot fail, and the cursor has
+    // neither a record filter, DISTINCT nor an index order.
+    bool AllConditionsCannotFail(const TKLDScanSearchConditionArray &Conditions) const;
     bool ScanWithChosenConditions(TScanRequest &Request, TKLDPageItemID &FoundRecordID);
     // Takes the chosen conditions out of their expressions and binds these
     // to the scan buffer, once per request.
@@ -544,6 +548,19 @@ bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Cond
         plan = BuildPlan(key, GoForward, Expression, Condition);
     const std::uint32_t generation = FCursor.FScanPlanGeneration;
     const bool empty = plan->Empty;
+    // The first step of a pass in storage order through a table larger than
+    // the page cache whose test cannot fail finds every record the view
+    // holds at once, in a pass of either direction, and the steps then read
+    // the complete bitmap in storage order: the same records in the same
+    // order, with the pages the previous pass left cached read first.
+    const bool wholePass = keepPlan && Restart && GoForward && !FillBitmap && Bitmap && !empty &&
+                           plan->Start == -1 && plan->End == -1 && IsLargerThanCache() &&
+                           AllConditionsCannotFail(plan->Conditions);
+    if (wholePass) {
+        FillBitmap = true;
+        GoForward = !FTable.TakeTurnBackward();
+        ResetBitmap(*Bitmap, FCursor.FIndexID);
+    }
     bool found = false;
     if (!empty) {
         std::optional<TExtractedConditions> extracted;
@@ -569,7 +586,27 @@ bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Cond
     if (Restart && Bitmap && Bitmap->Active() && Bitmap->IndexBased() && FCursor.IsDistinctApplied())
         OpenTableIndex(FTable, FCursor.FIndexID, 10380)
             .ApplyDistinctToRecordBitmap(FSessionID, Bitmap, FCursor.FDistinctFieldCount);
+    if (wholePass)
+        return FindInBitmap(true, *Bitmap, true, FoundRecordID);
     return found;
+}
+
+bool TTableScan::IsLargerThanCache() const
+{
+    // The page cache holds at most 1000 pages of 4 KiB; beyond about half
+    // of that a pass's turn starts to matter.
+    constexpr std::int64_t kLargeTable = 2 * 1024 * 1024;
+    return FTable.RecordManager()->RecordCount() * TableRecordSize(FTable) > kLargeTable;
+}
+
+bool TTableScan::AllConditionsCannotFail(const TKLDScanSearchConditionArray &Conditions) const
+{
+    if (FCursor.FilterRecord || FCursor.IsDistinctApplied() || FCursor.FIndexID != -1)
+        return false;
+    for (const auto &c : Conditions.Items)
+        if (!c->Expression || !c->Expression->CannotFail())
+            return false;
+    return true;
 }
 
 bool TTableScan::FindInBitmap(bool Restart, TKLDRecordBitmap &Bitmap, bool GoForward,
@@ -872,6 +909,38 @@ void CheckRecordBitmap(TKLDTableData &Table, TKLDStorageCursor &Cursor)
 }
 
 } // namespace
+
+bool TKLDTableData::VisitRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields, bool AnyOrder,
+                                 const std::function<void(const unsigned char *)> &Visit)
+{
+    const TKLDTableLock lock(*this);
+    if (!FRecordManager)
+        throw EKLDException(10015, "Nil pointer occured");
+    if (Cursor.IsViewRestricted() || Cursor.FIndexID != -1 || Cursor.FilterRecord || Cursor.IsDistinctApplied())
+        return false;
+    const TKLDFieldDefs &defs = FieldManager()->FieldDefs();
+    for (std::int32_t no : Fields)
+        if (no < 0 || no >= defs.GetCount() || defs.GetDef(no)->IsBLOB())
+            return false;
+    if (FRecordManager->RecordCount() == 0)
+        return true;
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(std::max(ScanBufferSize(*this, Cursor), 1)), 0);
+    const bool backward = AnyOrder && TakeTurnBackward();
+    TKLDNavigationInfo nav;
+    nav.GetRecordMode = backward ? grmPrior : grmNext;
+    nav.RecordBuffer = buffer.data();
+    nav.FirstPosition = !backward;
+    nav.LastPosition = backward;
+    nav.FieldsRead = &Fields;
+    while (true) {
+        FRecordManager->GetRecordBuffer(Cursor.SessionID(), nav);
+        if (nav.GetRecordResult == grrError)
+            throw EKLDException(10026, "Cannot retrieve record");
+        if (nav.GetRecordResult != grrOK)
+            return true;
+        Visit(buffer.data());
+    }
+}
 
 TKLDGetRecordResult TKLDTableData::GetRecordBuffer(TKLDStorageCursor &Cursor,
                                                    TKLDGetRecordMode GetRecordMode)

@@ -86,4 +86,82 @@ TEST_F(GroupPaths, GroupsSortedInMemoryGiveTheIndexedRowsInTheirOrder)
               (std::vector<std::string>{"-,1,0", "10,2,-1,25", "20,3,-2"}));
 }
 
+// Aggregates over a whole table read their operands from the records'
+// bytes. Each statement is checked against the same statement with a HAVING
+// part that keeps the plain walk, for every kind of column, with NULLs,
+// freed slots taken again, a condition, errors and an empty table.
+TEST_F(GroupPaths, WholeTableAggregatesAgreeWithThePlainWalk)
+{
+    Exec("CREATE TABLE a (i INTEGER, s SMALLINT, t SHORTINT, l LARGEINT, w WORD, b BYTE, u CARDINAL, n AUTOINC, "
+         "f FLOAT, g SINGLE, e EXTENDED, c CURRENCY, d DATE, tm TIME, ts TIMESTAMP, o BOOLEAN, ch CHAR(4), "
+         "v VARCHAR(8), wv WIDEVARCHAR(8), m MEMO)");
+    const char *const columns = "(i, s, t, l, w, b, u, f, g, e, c, d, tm, ts, o, ch, v, wv, m)";
+    const std::vector<std::string> rows = {
+        "(3, -2, 5, 9000000000, 7, 200, 4000000000, 1e16, 0.25, 1.5, 12.34, DATE '2024-03-15', TIME '10:20:30', "
+        "TIMESTAMP '2024-03-15 10:20:30', TRUE, 'abc', 'zeta', 'wide', 'm')",
+        "(1, 4, -5, -9000000000, 2, 3, 1, 1, 0.5, -2.5, -1.01, DATE '2023-01-02', TIME '23:59:59', "
+        "TIMESTAMP '2023-01-02 00:00:01', FALSE, 'b', 'Alpha', 'Zed', 'm')",
+        "(NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+        "NULL, NULL)",
+        "(7, 4, 0, 0, 65535, 0, 0, -1e16, -0.75, 0, 0, DATE '1999-12-31', TIME '00:00:00', "
+        "TIMESTAMP '1999-12-31 23:59:59', TRUE, '', '', '', 'm')",
+        // Text equal but for case: the one met first is the answer.
+        "(1, 9, 1, 1, 1, 1, 1, 0.1, 1, 1, 1, DATE '2024-03-15', TIME '10:20:30', TIMESTAMP '2024-03-15 10:20:30', "
+        "FALSE, 'ABC', 'ZETA', 'WIDE', 'm')",
+    };
+    for (const std::string &row : rows)
+        Exec(std::string("INSERT INTO a ") + columns + " VALUES " + row);
+    Exec("DELETE FROM a WHERE i = 7");
+    Exec(std::string("INSERT INTO a ") + columns + " VALUES (2, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, DATE '2020-02-29', " +
+         "TIME '12:00:00', TIMESTAMP '2020-02-29 12:00:00', TRUE, 'ab', 'beta', 'b', 'm')");
+    const std::vector<std::string> numeric = {"i", "s", "t", "l", "w", "b", "u", "n", "f", "g", "e", "c"};
+    std::vector<std::string> statements;
+    for (const char *column : {"i", "s", "t", "l", "w", "b", "u", "n", "f", "g", "e", "c", "d", "tm", "ts", "o",
+                               "ch", "v", "wv"}) {
+        const std::string c = column;
+        statements.push_back("SELECT COUNT(" + c + "), MIN(" + c + "), MAX(" + c + ") FROM a");
+        statements.push_back("SELECT MAX(" + c + ") AS x, MIN(" + c + ") FROM a WHERE i > 1");
+        // A numeric aggregate of the others raises, as through the plain walk.
+        statements.push_back("SELECT SUM(" + c + "), AVG(" + c + ") FROM a");
+    }
+    statements.push_back("SELECT COUNT(*), MAX(i) + 1, MIN(v), COUNT(*) * 2 FROM a");
+    statements.push_back("SELECT COUNT(*) FROM a WHERE v > 'b'");
+    statements.push_back("SELECT MAX(i), MIN(i + 1), COUNT(m) FROM a");
+    // Each statement twice: passes over the table may take turns in their
+    // direction where the order cannot change the answer.
+    const auto check = [&] {
+        for (const std::string &sql : statements) {
+            const std::string plain = sql + " HAVING COUNT(m) >= 0";
+            std::vector<std::string> expected;
+            std::string expectedMessage;
+            const int expectedError = NativeErrorOf([&] { expected = RowsAsRead(plain); }, &expectedMessage);
+            for (int run = 0; run < 2; ++run) {
+                std::vector<std::string> read;
+                std::string message;
+                const int error = NativeErrorOf([&] { read = RowsAsRead(sql); }, &message);
+                EXPECT_EQ(error, expectedError) << sql << ": " << message << " / " << expectedMessage;
+                EXPECT_EQ(read, expected) << sql;
+            }
+        }
+    };
+    check();
+    // The values themselves, so that both plans cannot be wrong together.
+    EXPECT_EQ(RowsAsRead("SELECT COUNT(i), MAX(i), MIN(v), MAX(v), SUM(l), AVG(s) FROM a"),
+              (std::vector<std::string>{"4,3,Alpha,zeta,3,3,5"}));
+    // A table in memory, read by its own engine.
+    Exec("CREATE TABLE MEMORY t (i INTEGER, v VARCHAR(8), f FLOAT, m MEMO)");
+    for (const char *row : {"(4, 'd', 1e16, 'm')", "(NULL, NULL, NULL, 'm')", "(2, 'b', 1, 'm')", "(9, 'z', -1e16, 'm')"})
+        Exec(std::string("INSERT INTO MEMORY t VALUES ") + row);
+    Exec("DELETE FROM MEMORY t WHERE i = 2");
+    for (const char *sql : {"SELECT MAX(i), MIN(v), SUM(f), COUNT(v), AVG(i) FROM MEMORY t",
+                            "SELECT MAX(i), COUNT(v), MIN(i) FROM MEMORY t", "SELECT MAX(i), COUNT(v), MIN(i) FROM MEMORY t",
+                            "SELECT MAX(v), COUNT(*) FROM MEMORY t WHERE i > 3"})
+        EXPECT_EQ(RowsAsRead(sql), RowsAsRead(std::string(sql) + " HAVING COUNT(m) >= 0")) << sql;
+    EXPECT_EQ(RowsAsRead("SELECT MAX(i), MIN(v), COUNT(v) FROM MEMORY t"), (std::vector<std::string>{"9,d,2"}));
+    Exec("DROP TABLE MEMORY t");
+    Exec("DELETE FROM a");
+    check();
+    EXPECT_EQ(RowsAsRead("SELECT COUNT(i), MAX(i), SUM(f), COUNT(*) FROM a"), (std::vector<std::string>{"0,-,-,0"}));
+}
+
 } // namespace

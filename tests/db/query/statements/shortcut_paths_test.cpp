@@ -431,4 +431,43 @@ TEST_F(ShortcutPaths, FiltersReadingSomeFieldsAgreeWithEveryRow)
     }
 }
 
+// On a table larger than the page cache, a pass in storage order whose test
+// cannot fail finds its rows in a pass of either direction, the two taking
+// turns: each statement, run twice, gives the rows in the order a test that
+// may fail (read row by row) gives them, after freed slots were taken again.
+TEST_F(ShortcutPaths, PassesOverALargeTableTakeTurnsAndKeepTheirRows)
+{
+    Exec("CREATE TABLE big (id INTEGER, a INTEGER, pad VARCHAR(1000))");
+    const std::string pad(900, 'p');
+    FDatabase->StartTransaction();
+    {
+        std::unique_ptr<TKLDTable> big = Table("big");
+        big->Open();
+        const auto add = [&](std::int32_t Id) {
+            big->Append();
+            big->Fields(0).SetAsInteger(Id);
+            if (Id % 17 != 0)
+                big->Fields(1).SetAsInteger(Id % 9);
+            big->Fields(2).SetAsString(pad);
+            big->Post();
+        };
+        for (std::int32_t id = 1; id <= 2400; ++id)
+            add(id);
+        big->Close();
+    }
+    FDatabase->Commit();
+    Exec("DELETE FROM big WHERE a = 4");
+    for (std::int32_t id = 5001; id <= 5100; ++id)
+        Exec("INSERT INTO big (id, a, pad) VALUES (" + std::to_string(id) + ", " + std::to_string(id % 9) + ", 'q')");
+    Exec("UPDATE big SET a = 20 WHERE id = 1234");
+    Exec("UPDATE big SET a = 21 WHERE id = 5050");
+    for (const char *where : {"a = 3", "a > 5 AND a < 8", "a = 20 OR a = 21", "a <> 2", "a = 4", "id >= 5090"}) {
+        const std::string plain = Column(std::string("SELECT id FROM big WHERE (") + where + ") AND id + 0 > 0");
+        EXPECT_FALSE(plain.empty() && std::string(where) != "a = 4") << where;
+        for (int run = 0; run < 2; ++run)
+            EXPECT_EQ(Column(std::string("SELECT id FROM big WHERE ") + where), plain) << where << " run " << run;
+    }
+    EXPECT_EQ(Column("SELECT id FROM big WHERE a = 20 OR a = 21"), "1234|5050");
+}
+
 } // namespace
