@@ -17,6 +17,7 @@
 #include "platform/sync/sync.h"
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -246,6 +247,7 @@ std::unique_ptr<TKLDTable> TKLDSQLRowStatement::OpenSecondTable(const TKLDTable 
 
 TKLDSQLInsert::~TKLDSQLInsert()
 {
+    DropTarget();
     // The statement's expressions may read the query's subquery results.
     InternalSelecter.reset();
     FieldValues.clear();
@@ -395,7 +397,7 @@ void TKLDSQLInsert::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, TKLD
     // A table of another file comes with a database of its own, made for each run.
     const bool keep = DatabaseFileName.empty() && !IntoMemory && !Query.InMemory();
     if (!keep || !FTarget || FTargetSession != Query.SessionName() || FTargetDatabase != Query.DatabaseName()) {
-        FTarget.reset();
+        DropTarget();
         FTarget = OpenTargetTable(Query, DatabaseFileName, TableName, Password, IntoMemory);
         FTarget->Table->SetOpenUnpositioned(true);
         FTarget->Table->SetFullDefsOnDemand(true);
@@ -404,19 +406,53 @@ void TKLDSQLInsert::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, TKLD
     }
     try {
         TKLDTable &table = *FTarget->Table;
-        table.Open();
+        // Still open, it was left so in this transaction by the last run.
+        if (!table.Active())
+            table.Open();
         if (InternalSelecter)
             InsertFromSelect(Query, table);
         else
             InsertValues(table);
-        table.Close();
+        TKLDCursor &cursor = *table.Handle();
+        if (keep && !InternalSelecter && InTransaction(cursor)) {
+            if (!FKeptBy) {
+                cursor.FSession->Keep(*this);
+                FKeptBy = cursor.FSession;
+            }
+        } else {
+            ForgetKept();
+            table.Close();
+        }
     } catch (...) {
         // What failed goes with its component, closed as it goes.
-        FTarget.reset();
+        DropTarget();
         throw;
     }
     if (!keep)
+        DropTarget();
+}
+
+void TKLDSQLInsert::ReleaseKept()
+{
+    FKeptBy = nullptr;
+    try {
+        if (FTarget)
+            FTarget->Table->Close();
+    } catch (...) {
         FTarget.reset();
+    }
+}
+
+void TKLDSQLInsert::ForgetKept()
+{
+    if (FKeptBy)
+        std::exchange(FKeptBy, nullptr)->Forget(*this);
+}
+
+void TKLDSQLInsert::DropTarget()
+{
+    ForgetKept();
+    FTarget.reset();
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "db/sql/expression.h"
 #include "db/query/statements/select_statement.h"
 #include "db/query/statements/sql_command.h"
+#include "db/storage/table/storage_session.h"
 
 #include <cstdint>
 #include <memory>
@@ -40,7 +41,7 @@ protected:
     static std::unique_ptr<TKLDTable> OpenSecondTable(const TKLDTable &Result);
 };
 
-class TKLDSQLInsert : public TKLDSQLRowStatement {
+class TKLDSQLInsert : public TKLDSQLRowStatement, private TKLDTransactionKept {
 public:
     ~TKLDSQLInsert() override;
 
@@ -72,13 +73,21 @@ private:
     bool KeptFieldsHold(const TKLDTable &Table) const;
     void InsertValues(TKLDTable &Table);
     void InsertFromSelect(TKLDQuery &Query, TKLDTable &Table);
+    // The session lets go of the target at the end of its transaction.
+    void ReleaseKept() override;
+    // Takes the target off its session's list; DropTarget also frees it.
+    void ForgetKept();
+    void DropTarget();
 
     TToken FValuesToken;
     TToken FSelectToken;
-    // The target component of the last run, closed; a prepared INSERT run
-    // again on the query's own database takes it back instead of making
-    // another. FTargetSession and FTargetDatabase are the names it was made for.
+    // The target component of the last run; a prepared INSERT run again on
+    // the query's own database takes it back instead of making another.
+    // FTargetSession and FTargetDatabase are the names it was made for. It is
+    // closed between runs, except within a transaction: a VALUES insert then
+    // leaves it open, on FKeptBy's list, until the transaction ends.
     std::unique_ptr<TKLDTargetTable> FTarget;
+    TKLDStorageSession *FKeptBy = nullptr;
     std::string FTargetSession;
     std::string FTargetDatabase;
     // The visible field numbers of each VALUES row, as the last run found them.
