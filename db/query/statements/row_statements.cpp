@@ -247,7 +247,6 @@ std::unique_ptr<TKLDTable> TKLDSQLRowStatement::OpenSecondTable(const TKLDTable 
 
 TKLDSQLInsert::~TKLDSQLInsert()
 {
-    DropTarget();
     // The statement's expressions may read the query's subquery results.
     InternalSelecter.reset();
     FieldValues.clear();
@@ -391,68 +390,71 @@ std::vector<std::int32_t> TKLDSQLInsert::TargetFields(const TKLDTable &Table, st
     return fields;
 }
 
-void TKLDSQLInsert::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, TKLDCursor *)
+TKLDInsertTarget::TKLDInsertTarget(TKLDQuery &Query, std::unique_ptr<TKLDTargetTable> Target, std::string TableName)
+    : FTarget(std::move(Target)), FSessionName(Query.SessionName()), FDatabaseName(Query.DatabaseName()),
+      FTableName(std::move(TableName))
 {
-    RowsAffected = 0;
-    // A table of another file comes with a database of its own, made for each run.
-    const bool keep = DatabaseFileName.empty() && !IntoMemory && !Query.InMemory();
-    if (!keep || !FTarget || FTargetSession != Query.SessionName() || FTargetDatabase != Query.DatabaseName()) {
-        DropTarget();
-        FTarget = OpenTargetTable(Query, DatabaseFileName, TableName, Password, IntoMemory);
-        FTarget->Table->SetOpenUnpositioned(true);
-        FTarget->Table->SetFullDefsOnDemand(true);
-        FTargetSession = Query.SessionName();
-        FTargetDatabase = Query.DatabaseName();
-    }
-    try {
-        TKLDTable &table = *FTarget->Table;
-        // Still open, it was left so in this transaction by the last run.
-        if (!table.Active())
-            table.Open();
-        if (InternalSelecter)
-            InsertFromSelect(Query, table);
-        else
-            InsertValues(table);
-        TKLDCursor &cursor = *table.Handle();
-        if (keep && !InternalSelecter && InTransaction(cursor)) {
-            if (!FKeptBy) {
-                cursor.FSession->Keep(*this);
-                FKeptBy = cursor.FSession;
-            }
-        } else {
-            ForgetKept();
-            table.Close();
-        }
-    } catch (...) {
-        // What failed goes with its component, closed as it goes.
-        DropTarget();
-        throw;
-    }
-    if (!keep)
-        DropTarget();
+    FTarget->Table->SetOpenUnpositioned(true);
+    FTarget->Table->SetFullDefsOnDemand(true);
 }
 
-void TKLDSQLInsert::ReleaseKept()
+TKLDInsertTarget::~TKLDInsertTarget() { Forget(); }
+
+bool TKLDInsertTarget::MadeFor(const TKLDQuery &Query, const std::string &TableName) const
+{
+    return TableName == FTableName && Query.SessionName() == FSessionName && Query.DatabaseName() == FDatabaseName;
+}
+
+void TKLDInsertTarget::AfterRun(bool KeepOpen)
+{
+    TKLDTable &table = Table();
+    TKLDCursor &cursor = *table.Handle();
+    if (KeepOpen && InTransaction(cursor)) {
+        if (!FKeptBy) {
+            cursor.FSession->Keep(*this);
+            FKeptBy = cursor.FSession;
+        }
+        return;
+    }
+    Forget();
+    table.Close();
+}
+
+void TKLDInsertTarget::ReleaseKept()
 {
     FKeptBy = nullptr;
-    try {
-        if (FTarget)
-            FTarget->Table->Close();
-    } catch (...) {
-        FTarget.reset();
-    }
+    Table().Close();
 }
 
-void TKLDSQLInsert::ForgetKept()
+void TKLDInsertTarget::Forget()
 {
     if (FKeptBy)
         std::exchange(FKeptBy, nullptr)->Forget(*this);
 }
 
-void TKLDSQLInsert::DropTarget()
+void TKLDSQLInsert::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, TKLDCursor *)
 {
-    ForgetKept();
-    FTarget.reset();
+    RowsAffected = 0;
+    // A table of another file comes with a database of its own, made for each run.
+    const bool keep = DatabaseFileName.empty() && !IntoMemory && !Query.InMemory();
+    std::unique_ptr<TKLDInsertTarget> target;
+    if (keep)
+        target = Query.TakeInsertTarget(TableName);
+    if (!target)
+        target = std::make_unique<TKLDInsertTarget>(
+            Query, OpenTargetTable(Query, DatabaseFileName, TableName, Password, IntoMemory), TableName);
+    // What fails goes with its component, closed as it goes.
+    TKLDTable &table = target->Table();
+    // Still open, it was left so in this transaction by the last run.
+    if (!table.Active())
+        table.Open();
+    if (InternalSelecter)
+        InsertFromSelect(Query, table);
+    else
+        InsertValues(table);
+    target->AfterRun(!InternalSelecter);
+    if (keep)
+        Query.KeepInsertTarget(std::move(target));
 }
 
 namespace {

@@ -41,7 +41,38 @@ protected:
     static std::unique_ptr<TKLDTable> OpenSecondTable(const TKLDTable &Result);
 };
 
-class TKLDSQLInsert : public TKLDSQLRowStatement, private TKLDTransactionKept {
+// The target component of an INSERT into a table of the query's own
+// database. The query keeps it from one INSERT run to the next, so that an
+// INSERT into the same table, prepared or not, takes it back instead of
+// making another. It is closed between runs, except within a transaction,
+// where an INSERT ... VALUES leaves it open, on its session's list, until
+// the transaction ends.
+class TKLDInsertTarget final : private TKLDTransactionKept {
+public:
+    TKLDInsertTarget(TKLDQuery &Query, std::unique_ptr<TKLDTargetTable> Target, std::string TableName);
+    ~TKLDInsertTarget();
+    TKLDInsertTarget(const TKLDInsertTarget &) = delete;
+    TKLDInsertTarget &operator=(const TKLDInsertTarget &) = delete;
+
+    // Whether it is the component an INSERT into TableName on Query's database would make.
+    bool MadeFor(const TKLDQuery &Query, const std::string &TableName) const;
+    TKLDTable &Table() const { return *FTarget->Table; }
+    // After a run that went well: left open within a transaction when
+    // KeepOpen, else closed.
+    void AfterRun(bool KeepOpen);
+
+private:
+    void ReleaseKept() override;
+    void Forget();
+
+    std::unique_ptr<TKLDTargetTable> FTarget;
+    std::string FSessionName;
+    std::string FDatabaseName;
+    std::string FTableName;
+    TKLDStorageSession *FKeptBy = nullptr;
+};
+
+class TKLDSQLInsert : public TKLDSQLRowStatement {
 public:
     ~TKLDSQLInsert() override;
 
@@ -73,23 +104,8 @@ private:
     bool KeptFieldsHold(const TKLDTable &Table) const;
     void InsertValues(TKLDTable &Table);
     void InsertFromSelect(TKLDQuery &Query, TKLDTable &Table);
-    // The session lets go of the target at the end of its transaction.
-    void ReleaseKept() override;
-    // Takes the target off its session's list; DropTarget also frees it.
-    void ForgetKept();
-    void DropTarget();
-
     TToken FValuesToken;
     TToken FSelectToken;
-    // The target component of the last run; a prepared INSERT run again on
-    // the query's own database takes it back instead of making another.
-    // FTargetSession and FTargetDatabase are the names it was made for. It is
-    // closed between runs, except within a transaction: a VALUES insert then
-    // leaves it open, on FKeptBy's list, until the transaction ends.
-    std::unique_ptr<TKLDTargetTable> FTarget;
-    TKLDStorageSession *FKeptBy = nullptr;
-    std::string FTargetSession;
-    std::string FTargetDatabase;
     // The visible field numbers of each VALUES row, as the last run found them.
     std::vector<std::vector<std::int32_t>> FFields;
 };
