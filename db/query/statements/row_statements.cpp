@@ -177,9 +177,10 @@ TKLDSQLRowStatement::~TKLDSQLRowStatement() = default;
 
 void TKLDSQLRowStatement::NextToken(int Code)
 {
-    const TToken last = Token;
+    const std::int32_t line = Token.LineNum;
+    const std::int32_t column = Token.ColumnNum;
     if (!ReadNextToken())
-        throw EKLDException(Code, UnexpectedEnd, {last.LineNum, last.ColumnNum});
+        throw EKLDException(Code, UnexpectedEnd, {line, column});
 }
 
 void TKLDSQLRowStatement::CheckEnd() const
@@ -379,8 +380,16 @@ std::vector<std::int32_t> TKLDSQLInsert::TargetFields(const TKLDTable &Table, st
     if (!FieldNames.empty()) {
         if (FieldNames.size() != Count)
             RaiseCountMismatch(FieldNames.size(), Count, At);
-        for (const std::string &name : FieldNames)
-            fields.push_back(Table.FieldByName(name).FieldNo() - 1);
+        // Columns are most often listed in the table's order, and field
+        // names are unique in a table: the field at the column's place,
+        // when it bears the name, is the one a search by name would find.
+        const auto count = static_cast<std::size_t>(Table.FieldCount());
+        for (std::size_t k = 0; k < FieldNames.size(); ++k) {
+            const TField *field = k < count ? &Table.Fields(static_cast<std::int32_t>(k)) : nullptr;
+            if (!field || !SameUtf8Text(field->FieldName(), FieldNames[k]))
+                field = &Table.FieldByName(FieldNames[k]);
+            fields.push_back(field->FieldNo() - 1);
+        }
         return fields;
     }
     if (Count > static_cast<std::size_t>(Table.FieldCount()))
