@@ -404,6 +404,7 @@ TKLDInsertTarget::TKLDInsertTarget(TKLDQuery &Query, std::unique_ptr<TKLDTargetT
       FTableName(std::move(TableName))
 {
     FTarget->Table->SetOpenUnpositioned(true);
+    FTarget->Table->SetPostUnpositioned(true);
     FTarget->Table->SetFullDefsOnDemand(true);
 }
 
