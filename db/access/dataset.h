@@ -111,6 +111,9 @@ public:
     // Opens on no record, as on an empty table, without reading the first
     // one: for a component that only inserts.
     void SetOpenUnpositioned(bool Value) { FOpenUnpositioned = Value; }
+    // Each post leaves the dataset on no record, without reading the posted
+    // one back: for a component that only inserts.
+    void SetPostUnpositioned(bool Value) { FPostUnpositioned = Value; }
     // The held database's session, else the one named SessionName, else the default.
     TKLDSession &DBSession() const;
     TKLDDatabase *Database() const { return FDatabase; }
@@ -389,6 +392,7 @@ private:
     bool FInMemory = false;
     bool FReadOnly = false;
     bool FOpenUnpositioned = false;
+    bool FPostUnpositioned = false;
     TDataSetState FState = dsInactive;
     TKLDDatabase *FDatabase = nullptr;
     std::uint16_t FDBFlags = 0;

@@ -311,7 +311,10 @@ void TKLDDataSet::Post()
     FreeBuffer(FEditRecordBuffer);
     FState = dsBrowse;
     FModified = false;
-    Resync();
+    if (FPostUnpositioned)
+        ClearRecord();
+    else
+        Resync();
 }
 
 void TKLDDataSet::InternalCancel()

@@ -96,11 +96,18 @@ bool TKLDLocalCursor::IsBuiltInTable() const
 
 bool TKLDLocalCursor::SessionInTransaction() const { return FSession && FSession->FInTransaction; }
 
+void TKLDLocalCursor::ReleaseSessionKept() const
+{
+    if (FSession)
+        FSession->ReleaseKept();
+}
+
 // -- Tables
 
 void TKLDLocalCursor::CreateTable(TKLDFieldDefs &FieldDefs, TKLDIndexDefs &IndexDefs,
                                   TKLDConstraintDefs &ConstraintDefs)
 {
+    ReleaseSessionKept();
     TKLDDatabaseData &store = SessionDatabaseData();
     const TStoreSection section(store);
     CloseTable();
@@ -113,6 +120,7 @@ void TKLDLocalCursor::CreateTable(TKLDFieldDefs &FieldDefs, TKLDIndexDefs &Index
 
 void TKLDLocalCursor::DeleteTable()
 {
+    ReleaseSessionKept();
     TKLDDatabaseData &store = SessionDatabaseData();
     const TStoreSection section(store);
     CloseTable();
@@ -149,6 +157,7 @@ void TKLDLocalCursor::DeleteTable()
 
 void TKLDLocalCursor::EmptyTable()
 {
+    ReleaseSessionKept();
     TKLDDatabaseData &store = SessionDatabaseData();
     const TStoreSection section(store);
     CloseTable();
@@ -163,6 +172,7 @@ void TKLDLocalCursor::EmptyTable()
 
 void TKLDLocalCursor::RenameTable(std::string_view NewTableName)
 {
+    ReleaseSessionKept();
     TKLDDatabaseData &store = SessionDatabaseData();
     const TStoreSection section(store);
     CloseTable();
@@ -188,6 +198,8 @@ void TKLDLocalCursor::OpenTableByFieldDefs(TKLDFieldDefs &FieldDefs, TKLDIndexDe
 {
     if (FIsOpen)
         return;
+    if (FExclusive)
+        ReleaseSessionKept();
     TKLDDatabaseData &store = SessionDatabaseData();
     const TStoreSection section(store);
     FTableData = store.FindTableData(*this);
@@ -373,6 +385,7 @@ void TKLDLocalCursor::InternalInitRecord(unsigned char *RecordBuffer, bool Inser
 
 void TKLDLocalCursor::RenameField(std::string_view FieldName, std::string_view NewFieldName)
 {
+    ReleaseSessionKept();
     RequireTableData(20151).RenameField(FieldName, NewFieldName);
 }
 

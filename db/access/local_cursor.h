@@ -121,6 +121,9 @@ private:
     bool LockTableForChange(TKLDTableData &Table, TKLDLockType LockType, std::int32_t Tries,
                             std::int32_t DelayMS);
     bool SessionInTransaction() const;
+    // What the session keeps open in its transaction is let go before an
+    // operation that needs a table to itself.
+    void ReleaseSessionKept() const;
     void StoreRecordID(unsigned char *RecordBuffer) const;
     TKLDPageItemID RecordIDOf(const unsigned char *RecordBuffer) const;
     void RefreshIndexAndConstraintDefs();

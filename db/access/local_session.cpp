@@ -28,6 +28,7 @@ TKLDLocalSession::~TKLDLocalSession()
     // A destructor cannot report: the database component disconnects first,
     // this only makes sure no store keeps a pointer to a freed session.
     try {
+        ReleaseKept();
         SetConnected(false);
     } catch (...) {
         FDatabaseData = nullptr;
@@ -76,6 +77,7 @@ void TKLDLocalSession::Connect()
 
 void TKLDLocalSession::Disconnect()
 {
+    ReleaseKept();
     TKLDDatabaseDataList &list = DatabaseDataList();
     const TKLDDatabaseDataListLock lock(list);
     TKLDDatabaseData *store = FDatabaseData;
@@ -158,6 +160,7 @@ void TKLDLocalSession::RequireTransaction() const
 void TKLDLocalSession::Commit(bool DoFlushBuffers)
 {
     RequireTransaction();
+    ReleaseKept();
     if (FDatabaseData)
         FDatabaseData->Commit(FSessionID, DoFlushBuffers);
     FInTransaction = false;
@@ -166,6 +169,7 @@ void TKLDLocalSession::Commit(bool DoFlushBuffers)
 void TKLDLocalSession::Rollback()
 {
     RequireTransaction();
+    ReleaseKept();
     if (FDatabaseData)
         FDatabaseData->Rollback(FSessionID);
     FInTransaction = false;

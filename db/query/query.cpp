@@ -4,6 +4,7 @@
 #include "db/access/database.h"
 #include "db/access/dataset_errors.h"
 #include "db/query/sql_processor.h"
+#include "db/query/statements/row_statements.h"
 #include "db/sql/variant.h"
 #include "db/storage/common/exception.h"
 #include "platform/locale/cp1252.h"
@@ -177,6 +178,33 @@ void TKLDQuery::CloseForDatabase()
 {
     CloseAndUnprepare();
     FResultTablePool.Clear();
+    FInsertTargets.clear();
+}
+
+namespace {
+
+// The tables a run of INSERTs goes round: a document's header, lines,
+// addresses and totals.
+constexpr std::size_t KeptInsertTargets = 4;
+
+} // namespace
+
+std::unique_ptr<TKLDInsertTarget> TKLDQuery::TakeInsertTarget(const std::string &TableName)
+{
+    for (auto it = FInsertTargets.rbegin(); it != FInsertTargets.rend(); ++it)
+        if ((*it)->MadeFor(*this, TableName)) {
+            std::unique_ptr<TKLDInsertTarget> target = std::move(*it);
+            FInsertTargets.erase(std::next(it).base());
+            return target;
+        }
+    return nullptr;
+}
+
+void TKLDQuery::KeepInsertTarget(std::unique_ptr<TKLDInsertTarget> Target)
+{
+    if (FInsertTargets.size() == KeptInsertTargets)
+        FInsertTargets.erase(FInsertTargets.begin());
+    FInsertTargets.push_back(std::move(Target));
 }
 
 void TKLDQuery::SetDatabaseFlag(int Flag, bool Value)

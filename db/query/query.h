@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+class TKLDInsertTarget;
 class TKLDQuery;
 class TKLDSQLProcessor;
 
@@ -116,6 +117,10 @@ public:
     TKLDExprDataset &ExprDataset() { return FExprDataset; }
     // The result tables of its closed runs, for the next ones.
     TKLDResultTablePool &ResultTablePool() { return FResultTablePool; }
+    // The target components of the last INSERT runs, each for the next
+    // INSERT into its table: nullptr when none is kept for TableName.
+    std::unique_ptr<TKLDInsertTarget> TakeInsertTarget(const std::string &TableName);
+    void KeepInsertTarget(std::unique_ptr<TKLDInsertTarget> Target);
 
 protected:
     std::unique_ptr<TKLDCursor> CreateCursorHandle() override;
@@ -143,6 +148,8 @@ private:
 
     // Declared before the processor, whose statement gives its result back here.
     TKLDResultTablePool FResultTablePool;
+    // The most recent last.
+    std::vector<std::unique_ptr<TKLDInsertTarget>> FInsertTargets;
     std::unique_ptr<TKLDSQLProcessor> FStmtHandle;
     // The processor of the last run after it was unprepared, without its
     // statement: preparing the same text again takes it back, tokens and all.

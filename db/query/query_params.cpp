@@ -51,6 +51,18 @@ TFieldType TypeOfVariant(const Variant &Value)
 
 bool IsNameChar(unsigned char c) { return std::isalnum(c) || c == '_' || c >= 0x80; }
 
+// The characters at which the parameter scan has something to decide: the
+// openings of quoted forms and comments, and the parameter mark.
+struct TScanStops {
+    bool Stop[256] = {};
+    constexpr TScanStops()
+    {
+        for (const unsigned char c : {'\'', '"', '[', '`', '-', '/', ':'})
+            Stop[c] = true;
+    }
+};
+constexpr TScanStops ScanStops;
+
 } // namespace
 
 void TParam::SetValue(const Variant &Value)
@@ -140,13 +152,15 @@ std::string TParams::ParseSQL(std::string_view SQL, bool DoCreate)
 {
     std::size_t i = 0;
     while (i < SQL.size()) {
+        if (!ScanStops.Stop[static_cast<unsigned char>(SQL[i])]) {
+            ++i;
+            continue;
+        }
         const char c = SQL[i];
         if (c == '\'' || c == '"' || c == '[' || c == '`') {
             const char close = c == '[' ? ']' : c;
-            std::size_t end = i + 1;
-            while (end < SQL.size() && SQL[end] != close)
-                ++end;
-            i = end + 1;
+            const std::size_t end = SQL.find(close, i + 1);
+            i = end == std::string_view::npos ? SQL.size() : end + 1;
             continue;
         }
         if (c == '-' && i + 1 < SQL.size() && SQL[i + 1] == '-') {

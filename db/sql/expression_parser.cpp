@@ -110,7 +110,7 @@ public:
     PNode Condition();
     PNode ValueExpression();
     PNode Subquery(bool MustHaveOneField, bool MustHaveOneRow);
-    const TToken &Tok() const { return T; }
+    const TToken &Tok() const { return T(); }
 
 private:
     // Bounds recursion and the total work of one parse.
@@ -131,16 +131,31 @@ private:
         TParser &FP;
     };
 
-    void Read() { L.GetCurrentToken(T); }
-    void Next() { L.GetNextToken(T); }
+    // The tokens are read in place, not copied.
+    void Read() { Take(L.CurrentTokenInPlace()); }
+    void Next() { Take(L.NextTokenInPlace()); }
     std::int32_t Mark() const { return L.GetCurrentTokenNo(); }
-    void Reset(std::int32_t M) { L.SetCurrentTokenNo(M, T); }
-    bool Word(TReservedWord W) const { return IsReservedWord(T, W); }
-    bool Sym(std::string_view S) const { return T.TokenType == tktString && T.Text == S; }
-    bool Type(TTokenType Ty) const { return T.TokenType == Ty; }
-    bool AtEnd() const { return T.TokenType == tktNone; }
+    void Reset(std::int32_t M) { Take(L.SetCurrentTokenNoInPlace(M)); }
+    // Past the end the current token is tktNone, placed where the last token read stands.
+    void Take(const TToken *Token)
+    {
+        if (Token) {
+            FT = Token;
+            return;
+        }
+        if (FT != &FEnd) {
+            FEnd.LineNum = FT->LineNum;
+            FEnd.ColumnNum = FT->ColumnNum;
+            FT = &FEnd;
+        }
+    }
+    const TToken &T() const { return *FT; }
+    bool Word(TReservedWord W) const { return IsReservedWord(T(), W); }
+    bool Sym(std::string_view S) const { return T().TokenType == tktString && T().Text == S; }
+    bool Type(TTokenType Ty) const { return T().TokenType == Ty; }
+    bool AtEnd() const { return T().TokenType == tktNone; }
     // A text constant that Literal takes without a conversion that can fail.
-    bool AsciiQuotedText() const { return Type(tktQuotedString) && IsAsciiText(T.Text); }
+    bool AsciiQuotedText() const { return Type(tktQuotedString) && IsAsciiText(T().Text); }
     // Whether the token after the current one is "||", "+" or "-".
     bool FollowedByStringOperator() const
     {
@@ -153,7 +168,7 @@ private:
     std::pair<std::int32_t, std::int32_t> Where() const
     {
         if (!AtEnd())
-            return {T.LineNum, T.ColumnNum};
+            return {T().LineNum, T().ColumnNum};
         const std::int32_t c = L.CurrentCommandNo;
         if (c < 0 || c >= L.NumCommands() || L.Commands[static_cast<std::size_t>(c)].Tokens.empty())
             return {0, 0};
@@ -170,7 +185,7 @@ private:
     {
         const auto [line, column] = Where();
         throw EKLDException(Code, "Token '%s' expected, but '%s' found at line %d, column %d",
-                            {What, KLDUtf8{T.Text}, line, column});
+                            {What, KLDUtf8{T().Text}, line, column});
     }
     [[noreturn]] void ArgumentExpected(int Code, std::string_view Function)
     {
@@ -189,7 +204,7 @@ private:
     [[noreturn]] void FoundError(int Code, std::string_view Message)
     {
         const auto [line, column] = Where();
-        throw EKLDException(Code, Message, {KLDUtf8{T.Text}, line, column});
+        throw EKLDException(Code, Message, {KLDUtf8{T().Text}, line, column});
     }
     void ExpectRight(int Code)
     {
@@ -266,7 +281,8 @@ private:
 
     TKLDExpression &E;
     TKLDLexer &L;
-    TToken T;
+    TToken FEnd;
+    const TToken *FT = &FEnd;
     std::int32_t FDepth = 0;
     std::int64_t FSteps = 0;
     std::unordered_set<std::int64_t> FFailures;
@@ -351,7 +367,7 @@ PNode TKLDExpression::TParser::TruthTest()
     }
     const auto [line, column] = Where();
     throw EKLDException(30067, "Token '%s' expected, but '%s' found at line %d, column %d",
-                        {"TRUE, FALSE or UNKNOWN", KLDUtf8{T.Text}, line, column});
+                        {"TRUE, FALSE or UNKNOWN", KLDUtf8{T().Text}, line, column});
 }
 
 PNode TKLDExpression::TParser::BooleanPrimary()
@@ -384,9 +400,9 @@ PNode TKLDExpression::TParser::Predicate()
         Next();
         return c;
     }
-    if (IsParamOf(T, LogicalValue)) {
-        auto c = Make<TKLDExprNodeConst>(*T.ParamValue);
-        c->ParamSource = T.ParamValue;
+    if (IsParamOf(T(), LogicalValue)) {
+        auto c = Make<TKLDExprNodeConst>(*T().ParamValue);
+        c->ParamSource = T().ParamValue;
         Next();
         return c;
     }
@@ -530,11 +546,11 @@ PNode TKLDExpression::TParser::Like(PNode Left, bool Negated)
     if (Word(rwESCAPE)) {
         Next();
         hasEscape = true;
-        if (T.TokenType == tktParameter)
+        if (T().TokenType == tktParameter)
             L.MarkValuesRead();
-        const std::string text = T.TokenType == tktParameter && T.ParamValue
-                                     ? T.ParamValue->AsAnsiString()
-                                     : EngineText(T);
+        const std::string text = T().TokenType == tktParameter && T().ParamValue
+                                     ? T().ParamValue->AsAnsiString()
+                                     : EngineText(T());
         if (text.size() != 1) {
             const auto [line, column] = Where();
             throw EKLDException(20294,
@@ -653,8 +669,8 @@ PNode TKLDExpression::TParser::NullConstant()
         Next();
         return Make<TKLDExprNodeConst>(TKLDVariant(bftSignedInt32));
     }
-    if (IsParamOf(T, NullValue)) {
-        const TKLDBaseFieldType type = T.ParamValue->DataType();
+    if (IsParamOf(T(), NullValue)) {
+        const TKLDBaseFieldType type = T().ParamValue->DataType();
         Next();
         return Make<TKLDExprNodeConst>(TKLDVariant(type == bftUnknown ? bftSignedInt32 : type));
     }
@@ -681,11 +697,11 @@ PNode TKLDExpression::TParser::ValueExpression()
     if (PNode s = StringExpression())
         return s;
     Reset(at);
-    if (Word(rwTRUE) || Word(rwFALSE) || IsParamOf(T, LogicalValue)) {
+    if (Word(rwTRUE) || Word(rwFALSE) || IsParamOf(T(), LogicalValue)) {
         auto c = Make<TKLDExprNodeConst>();
         if (Type(tktParameter)) {
-            c->Value.Assign(*T.ParamValue, true);
-            c->ParamSource = T.ParamValue;
+            c->Value.Assign(*T().ParamValue, true);
+            c->ParamSource = T().ParamValue;
         } else
             c->Value.SetAsBoolean(Word(rwTRUE));
         Next();
@@ -699,7 +715,7 @@ PNode TKLDExpression::TParser::ValueExpression()
         if (!Type(tktQuotedString))
             FoundError(30480, "String argument expected for function 'MimeToBin()', but '%s' found at line %d, column %d");
         auto text = Make<TKLDExprNodeConst>();
-        text->Value.SetAsAnsiString(EngineText(T));
+        text->Value.SetAsAnsiString(EngineText(T()));
         Next();
         ExpectRight(30481);
         auto n = Make<TKLDExprNodeBlob>(doMIMETOBIN);
@@ -875,8 +891,8 @@ PNode TKLDExpression::TParser::Literal()
     auto c = Make<TKLDExprNodeConst>();
     if (Type(tktInt)) {
         std::int64_t v = 0;
-        const auto r = std::from_chars(T.Text.data(), T.Text.data() + T.Text.size(), v);
-        if (r.ec != std::errc() || r.ptr != T.Text.data() + T.Text.size())
+        const auto r = std::from_chars(T().Text.data(), T().Text.data() + T().Text.size(), v);
+        if (r.ec != std::errc() || r.ptr != T().Text.data() + T().Text.size())
             FoundError(30373, "Integer '%s' out of range at line %d, column %d");
         if (v > -2147483647 && v < 2147483647) {
             c->Value.Clear(bftSignedInt32);
@@ -887,22 +903,22 @@ PNode TKLDExpression::TParser::Literal()
         }
     } else if (Type(tktFloat)) {
         double v = 0;
-        const auto r = std::from_chars(T.Text.data(), T.Text.data() + T.Text.size(), v);
-        if (r.ec != std::errc() || r.ptr != T.Text.data() + T.Text.size())
+        const auto r = std::from_chars(T().Text.data(), T().Text.data() + T().Text.size(), v);
+        if (r.ec != std::errc() || r.ptr != T().Text.data() + T().Text.size())
             FoundError(30062, "Invalid numeric symbol '%s' at line %d, column %d");
         c->Value.Clear(bftDouble);
         c->Value.SetAsDouble(v);
-    } else if (IsParamOf(T, NumericValue) || IsParamOf(T, TextValue)) {
-        c->Value.Assign(*T.ParamValue, true);
-        c->ParamSource = T.ParamValue;
-    } else if (Type(tktQuotedString) && IsAsciiText(T.Text)) {
+    } else if (IsParamOf(T(), NumericValue) || IsParamOf(T(), TextValue)) {
+        c->Value.Assign(*T().ParamValue, true);
+        c->ParamSource = T().ParamValue;
+    } else if (Type(tktQuotedString) && IsAsciiText(T().Text)) {
         // What the wide round trip below gives for an ASCII text.
         c->Value.Clear(bftVarchar);
-        c->Value.SetAsAnsiString(T.Text);
+        c->Value.SetAsAnsiString(T().Text);
     } else if (Type(tktQuotedString)) {
         std::u16string text;
         try {
-            text = platform::Utf8ToUtf16(T.Text);
+            text = platform::Utf8ToUtf16(T().Text);
         } catch (const platform::UnrepresentableCharacter &) {
             FoundError(30360, "Invalid text '%s' at line %d, column %d");
         }
@@ -910,7 +926,7 @@ PNode TKLDExpression::TParser::Literal()
         c->Value.SetAsWideString(text);
         c->Value.TryToReduceWideStringToAnsiString();
     } else if (Word(rwDATE) || Word(rwTIME) || Word(rwTIMESTAMP)) {
-        const TReservedWord w = T.ReservedWord;
+        const TReservedWord w = T().ReservedWord;
         Next();
         const char *mask = w == rwDATE ? "YYYY-MM-DD" : w == rwTIME ? "HH:MM:SS" : "YYYY-MM-DD HH:MM:SS";
         if (!Type(tktQuotedString)) {
@@ -918,14 +934,14 @@ PNode TKLDExpression::TParser::Literal()
             const std::string kind = w == rwDATE ? "Date" : w == rwTIME ? "Time" : "Timestamp";
             throw EKLDException(w == rwDATE ? 20283 : w == rwTIME ? 20285 : 20287,
                                 kind + " string expected \"" + mask + "\", but found \"%s\" at line %d, column %d",
-                                {KLDUtf8{T.Text}, line, column});
+                                {KLDUtf8{T().Text}, line, column});
         }
         double v = 0;
         bool ok = false;
         try {
-            ok = w == rwDATE ? TryParseSQLDate(T.Text, v)
-                 : w == rwTIME ? TryParseSQLTime(T.Text, v)
-                               : TryParseSQLDateTime(T.Text, v);
+            ok = w == rwDATE ? TryParseSQLDate(T().Text, v)
+                 : w == rwTIME ? TryParseSQLTime(T().Text, v)
+                               : TryParseSQLDateTime(T().Text, v);
         } catch (const std::invalid_argument &) {
             ok = false;
         }
@@ -947,14 +963,14 @@ PNode TKLDExpression::TParser::Literal()
 
 PNode TKLDExpression::TParser::FieldReference()
 {
-    if ((!Type(tktString) && !Type(tktBracketedString) && !ColumnTypeWord(T)) || IsOperatorSymbol(T))
+    if ((!Type(tktString) && !Type(tktBracketedString) && !ColumnTypeWord(T())) || IsOperatorSymbol(T()))
         return nullptr;
     TToken after;
     L.LookNextToken(after);
     if (after.TokenType == tktLeftParenthesis)
         return nullptr;
     const std::int32_t at = Mark();
-    std::string first = EngineText(T);
+    std::string first = EngineText(T());
     Next();
     if (Type(tktDot)) {
         Next();
@@ -962,7 +978,7 @@ PNode TKLDExpression::TParser::FieldReference()
             Reset(at);
             return nullptr;
         }
-        std::string field = EngineText(T);
+        std::string field = EngineText(T());
         Next();
         return Make<TKLDExprNodeField>(E.LCursor, std::move(field), std::move(first));
     }
@@ -1090,7 +1106,7 @@ PNode TKLDExpression::TParser::Cast()
         return nullptr;
     }
     Next();
-    const TSQLFieldType *row = FindSQLFieldType(platform::UpperCaseCp1252(EngineText(T)));
+    const TSQLFieldType *row = FindSQLFieldType(platform::UpperCaseCp1252(EngineText(T())));
     const TKLDAdvancedFieldType type = row ? row->AdvancedFieldType : aftUnknown;
     if (!IsComparableAdvancedFieldType(type))
         throw EKLDException(30077, "Cannot convert an expression to specified type: '%s'",
@@ -1162,7 +1178,7 @@ PNode TKLDExpression::TParser::NumericFunction()
     if (Word(rwLAST_AUTOINC)) {
         Next();
         ExpectLeft(30086);
-        const std::string table = EngineText(T);
+        const std::string table = EngineText(T());
         Next();
         bool inMemory = E.FInMemory;
         if (Word(rwMEMORY)) {
@@ -1172,7 +1188,7 @@ PNode TKLDExpression::TParser::NumericFunction()
         if (!Type(tktComma))
             Expected(30334, ",");
         Next();
-        const std::string column = EngineText(T);
+        const std::string column = EngineText(T());
         Next();
         ExpectRight(30089);
         return Make<TKLDExprNodeSystem>(doLASTAUTOINC, E.FSessionName, E.FDatabaseName, table,
@@ -1231,10 +1247,10 @@ PNode TKLDExpression::TParser::MathFunction()
             n->AddChild(std::move(digits));
             if (Type(tktComma)) {
                 Next();
-                if (!Type(tktReservedWord) || T.ReservedWord < rwHALFEVEN || T.ReservedWord > rwRNDUP)
+                if (!Type(tktReservedWord) || T().ReservedWord < rwHALFEVEN || T().ReservedWord > rwRNDUP)
                     ArgumentExpected(30505, "ROUND");
                 auto mode = Make<TKLDExprNodeConst>();
-                mode->Value.SetAsInteger(T.ReservedWord);
+                mode->Value.SetAsInteger(T().ReservedWord);
                 n->AddChild(std::move(mode));
                 Next();
             }
@@ -1274,7 +1290,7 @@ std::string TKLDExpression::TParser::FormatText(int Code)
 {
     if (!Type(tktQuotedString))
         FoundError(Code, "Const DateFormat string expected, but '%s' found at line %d, column %d");
-    std::string mask = EngineText(T);
+    std::string mask = EngineText(T());
     Next();
     return mask;
 }
@@ -1293,7 +1309,7 @@ PNode TKLDExpression::TParser::StringFunction()
             const auto [line, column] = Where();
             throw EKLDException(30092,
                                 "String argument expected for function '%s', but '%s' found at line %d, column %d",
-                                {OperatorDisplayName(op), KLDUtf8{T.Text}, line, column});
+                                {OperatorDisplayName(op), KLDUtf8{T().Text}, line, column});
         }
         ExpectRight(30091);
         auto n = Make<TKLDExprNodeStringFunction>(op);
@@ -1356,9 +1372,9 @@ PNode TKLDExpression::TParser::DatePrimary()
         ExpectRight(30106);
         return Checked(Make<TKLDExprNodeDateFunction>(doTODATE, std::move(text), mask));
     }
-    if (IsParamOf(T, DateValue)) {
-        auto c = Make<TKLDExprNodeConst>(*T.ParamValue);
-        c->ParamSource = T.ParamValue;
+    if (IsParamOf(T(), DateValue)) {
+        auto c = Make<TKLDExprNodeConst>(*T().ParamValue);
+        c->ParamSource = T().ParamValue;
         Next();
         return c;
     }

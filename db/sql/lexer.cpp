@@ -506,6 +506,27 @@ bool TKLDLexer::GetNextToken(TToken &Token)
     return found;
 }
 
+const TToken *TKLDLexer::CurrentTokenInPlace() const
+{
+    const TSQLCommand *c = Current();
+    if (!c || c->CurrentTokenNo < 0 || c->CurrentTokenNo >= c->NumTokens())
+        return nullptr;
+    return &c->Tokens[static_cast<std::size_t>(c->CurrentTokenNo)];
+}
+
+const TToken *TKLDLexer::NextTokenInPlace()
+{
+    if (TSQLCommand *c = Current())
+        c->CurrentTokenNo = std::min(c->CurrentTokenNo + 1, c->NumTokens());
+    return CurrentTokenInPlace();
+}
+
+const TToken *TKLDLexer::SetCurrentTokenNoInPlace(std::int32_t TokenNo)
+{
+    SetCurrentTokenNo(TokenNo);
+    return CurrentTokenInPlace();
+}
+
 bool TKLDLexer::GetNextSpecifiedToken(TToken &Token, TTokenTypes TokenTypes)
 {
     while (GetNextToken(Token))

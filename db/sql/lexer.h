@@ -82,6 +82,11 @@ public:
     bool LookNextToken(TToken &Token) const;
     // LookNextToken, then the cursor moves on whether or not there was a token.
     bool GetNextToken(TToken &Token);
+    // The same in place, valid while the lexer's tokens stay as they are;
+    // nullptr outside a command's tokens.
+    const TToken *CurrentTokenInPlace() const;
+    const TToken *NextTokenInPlace();
+    const TToken *SetCurrentTokenNoInPlace(std::int32_t TokenNo);
     // Steps forward until the current token's type is in TokenTypes.
     bool GetNextSpecifiedToken(TToken &Token, TTokenTypes TokenTypes);
     std::int32_t GetCurrentTokenNo() const;

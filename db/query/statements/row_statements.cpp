@@ -17,6 +17,7 @@
 #include "platform/sync/sync.h"
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -176,9 +177,10 @@ TKLDSQLRowStatement::~TKLDSQLRowStatement() = default;
 
 void TKLDSQLRowStatement::NextToken(int Code)
 {
-    const TToken last = Token;
+    const std::int32_t line = Token.LineNum;
+    const std::int32_t column = Token.ColumnNum;
     if (!ReadNextToken())
-        throw EKLDException(Code, UnexpectedEnd, {last.LineNum, last.ColumnNum});
+        throw EKLDException(Code, UnexpectedEnd, {line, column});
 }
 
 void TKLDSQLRowStatement::CheckEnd() const
@@ -378,8 +380,16 @@ std::vector<std::int32_t> TKLDSQLInsert::TargetFields(const TKLDTable &Table, st
     if (!FieldNames.empty()) {
         if (FieldNames.size() != Count)
             RaiseCountMismatch(FieldNames.size(), Count, At);
-        for (const std::string &name : FieldNames)
-            fields.push_back(Table.FieldByName(name).FieldNo() - 1);
+        // Columns are most often listed in the table's order, and field
+        // names are unique in a table: the field at the column's place,
+        // when it bears the name, is the one a search by name would find.
+        const auto count = static_cast<std::size_t>(Table.FieldCount());
+        for (std::size_t k = 0; k < FieldNames.size(); ++k) {
+            const TField *field = k < count ? &Table.Fields(static_cast<std::int32_t>(k)) : nullptr;
+            if (!field || !SameUtf8Text(field->FieldName(), FieldNames[k]))
+                field = &Table.FieldByName(FieldNames[k]);
+            fields.push_back(field->FieldNo() - 1);
+        }
         return fields;
     }
     if (Count > static_cast<std::size_t>(Table.FieldCount()))
@@ -389,34 +399,72 @@ std::vector<std::int32_t> TKLDSQLInsert::TargetFields(const TKLDTable &Table, st
     return fields;
 }
 
+TKLDInsertTarget::TKLDInsertTarget(TKLDQuery &Query, std::unique_ptr<TKLDTargetTable> Target, std::string TableName)
+    : FTarget(std::move(Target)), FSessionName(Query.SessionName()), FDatabaseName(Query.DatabaseName()),
+      FTableName(std::move(TableName))
+{
+    FTarget->Table->SetOpenUnpositioned(true);
+    FTarget->Table->SetPostUnpositioned(true);
+    FTarget->Table->SetFullDefsOnDemand(true);
+}
+
+TKLDInsertTarget::~TKLDInsertTarget() { Forget(); }
+
+bool TKLDInsertTarget::MadeFor(const TKLDQuery &Query, const std::string &TableName) const
+{
+    return TableName == FTableName && Query.SessionName() == FSessionName && Query.DatabaseName() == FDatabaseName;
+}
+
+void TKLDInsertTarget::AfterRun(bool KeepOpen)
+{
+    TKLDTable &table = Table();
+    TKLDCursor &cursor = *table.Handle();
+    if (KeepOpen && InTransaction(cursor)) {
+        if (!FKeptBy) {
+            cursor.FSession->Keep(*this);
+            FKeptBy = cursor.FSession;
+        }
+        return;
+    }
+    Forget();
+    table.Close();
+}
+
+void TKLDInsertTarget::ReleaseKept()
+{
+    FKeptBy = nullptr;
+    Table().Close();
+}
+
+void TKLDInsertTarget::Forget()
+{
+    if (FKeptBy)
+        std::exchange(FKeptBy, nullptr)->Forget(*this);
+}
+
 void TKLDSQLInsert::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, TKLDCursor *)
 {
     RowsAffected = 0;
     // A table of another file comes with a database of its own, made for each run.
     const bool keep = DatabaseFileName.empty() && !IntoMemory && !Query.InMemory();
-    if (!keep || !FTarget || FTargetSession != Query.SessionName() || FTargetDatabase != Query.DatabaseName()) {
-        FTarget.reset();
-        FTarget = OpenTargetTable(Query, DatabaseFileName, TableName, Password, IntoMemory);
-        FTarget->Table->SetOpenUnpositioned(true);
-        FTarget->Table->SetFullDefsOnDemand(true);
-        FTargetSession = Query.SessionName();
-        FTargetDatabase = Query.DatabaseName();
-    }
-    try {
-        TKLDTable &table = *FTarget->Table;
+    std::unique_ptr<TKLDInsertTarget> target;
+    if (keep)
+        target = Query.TakeInsertTarget(TableName);
+    if (!target)
+        target = std::make_unique<TKLDInsertTarget>(
+            Query, OpenTargetTable(Query, DatabaseFileName, TableName, Password, IntoMemory), TableName);
+    // What fails goes with its component, closed as it goes.
+    TKLDTable &table = target->Table();
+    // Still open, it was left so in this transaction by the last run.
+    if (!table.Active())
         table.Open();
-        if (InternalSelecter)
-            InsertFromSelect(Query, table);
-        else
-            InsertValues(table);
-        table.Close();
-    } catch (...) {
-        // What failed goes with its component, closed as it goes.
-        FTarget.reset();
-        throw;
-    }
-    if (!keep)
-        FTarget.reset();
+    if (InternalSelecter)
+        InsertFromSelect(Query, table);
+    else
+        InsertValues(table);
+    target->AfterRun(!InternalSelecter);
+    if (keep)
+        Query.KeepInsertTarget(std::move(target));
 }
 
 namespace {

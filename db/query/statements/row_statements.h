@@ -10,6 +10,7 @@
 #include "db/sql/expression.h"
 #include "db/query/statements/select_statement.h"
 #include "db/query/statements/sql_command.h"
+#include "db/storage/table/storage_session.h"
 
 #include <cstdint>
 #include <memory>
@@ -38,6 +39,37 @@ protected:
     // and a second component on the same table to change them through.
     static TKLDTable &LiveResult(TKLDSQLSelect &Select, bool ReadOnly);
     static std::unique_ptr<TKLDTable> OpenSecondTable(const TKLDTable &Result);
+};
+
+// The target component of an INSERT into a table of the query's own
+// database. The query keeps it from one INSERT run to the next, so that an
+// INSERT into the same table, prepared or not, takes it back instead of
+// making another. It is closed between runs, except within a transaction,
+// where an INSERT ... VALUES leaves it open, on its session's list, until
+// the transaction ends.
+class TKLDInsertTarget final : private TKLDTransactionKept {
+public:
+    TKLDInsertTarget(TKLDQuery &Query, std::unique_ptr<TKLDTargetTable> Target, std::string TableName);
+    ~TKLDInsertTarget();
+    TKLDInsertTarget(const TKLDInsertTarget &) = delete;
+    TKLDInsertTarget &operator=(const TKLDInsertTarget &) = delete;
+
+    // Whether it is the component an INSERT into TableName on Query's database would make.
+    bool MadeFor(const TKLDQuery &Query, const std::string &TableName) const;
+    TKLDTable &Table() const { return *FTarget->Table; }
+    // After a run that went well: left open within a transaction when
+    // KeepOpen, else closed.
+    void AfterRun(bool KeepOpen);
+
+private:
+    void ReleaseKept() override;
+    void Forget();
+
+    std::unique_ptr<TKLDTargetTable> FTarget;
+    std::string FSessionName;
+    std::string FDatabaseName;
+    std::string FTableName;
+    TKLDStorageSession *FKeptBy = nullptr;
 };
 
 class TKLDSQLInsert : public TKLDSQLRowStatement {
@@ -72,15 +104,8 @@ private:
     bool KeptFieldsHold(const TKLDTable &Table) const;
     void InsertValues(TKLDTable &Table);
     void InsertFromSelect(TKLDQuery &Query, TKLDTable &Table);
-
     TToken FValuesToken;
     TToken FSelectToken;
-    // The target component of the last run, closed; a prepared INSERT run
-    // again on the query's own database takes it back instead of making
-    // another. FTargetSession and FTargetDatabase are the names it was made for.
-    std::unique_ptr<TKLDTargetTable> FTarget;
-    std::string FTargetSession;
-    std::string FTargetDatabase;
     // The visible field numbers of each VALUES row, as the last run found them.
     std::vector<std::vector<std::int32_t>> FFields;
 };

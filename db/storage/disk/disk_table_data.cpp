@@ -273,7 +273,13 @@ void TKLDDiskTableData::LoadMostUpdated(std::int32_t SessionID)
     bool changed = false;
     FTableMostUpdatedFile->GetFileSize(SessionID, size, decompressed, algorithm, changed, !loaded);
     std::vector<unsigned char> buffer(static_cast<std::size_t>(decompressed));
-    FTableMostUpdatedFile->ReadFile(SessionID, buffer.data(), decompressed, changed);
+    // A first page that was not read afresh is read again as it is: the
+    // header just read describes the content.
+    if (changed)
+        FTableMostUpdatedFile->ReadFile(SessionID, buffer.data(), decompressed, changed);
+    else
+        FTableMostUpdatedFile->ReadFileWithHeader(SessionID, buffer.data(), decompressed, size, decompressed,
+                                                  algorithm, false);
     std::int32_t offset = 0;
     FFieldManager->LoadMostUpdated(buffer.data(), decompressed, offset);
     DiskRecordManager()->LoadMostUpdated(buffer.data(), decompressed, offset);

@@ -264,22 +264,32 @@ void TKLDInternalDBTransactedAccessFile::ReadFile(std::int32_t SessionID, void *
     std::uint8_t algorithm;
     bool changed;
     GetFileSize(SessionID, size, decompressed, algorithm, changed, SynchronizeAllowed);
-    if (decompressed < Count)
-        throw EKLDException(30387, "Cannot read internal file. FileSize=%d. ReadSize=%d", {decompressed, Count});
+    ReadFileWithHeader(SessionID, Buffer, Count, size, decompressed, algorithm, SynchronizeAllowed);
+}
+
+void TKLDInternalDBTransactedAccessFile::ReadFileWithHeader(std::int32_t SessionID, void *Buffer,
+                                                            std::int32_t Count, std::int32_t Size,
+                                                            std::int32_t DecompressedSize, std::uint8_t Algorithm,
+                                                            bool SynchronizeAllowed)
+{
+    RequireOpened("ReadFile");
+    if (DecompressedSize < Count)
+        throw EKLDException(30387, "Cannot read internal file. FileSize=%d. ReadSize=%d",
+                            {DecompressedSize, Count});
 
     // A compressed content is read whole, then inflated.
-    EngineBuffer packed(algorithm != 0 ? size : 0);
-    const std::int32_t wanted = algorithm != 0 ? size : Count;
-    auto *out = algorithm != 0 ? packed.Bytes() : static_cast<std::uint8_t *>(Buffer);
+    EngineBuffer packed(Algorithm != 0 ? Size : 0);
+    const std::int32_t wanted = Algorithm != 0 ? Size : Count;
+    auto *out = Algorithm != 0 ? packed.Bytes() : static_cast<std::uint8_t *>(Buffer);
     const std::int32_t done = ReadPages(SessionID, out, KLDInternalFileHeaderSize, wanted, SynchronizeAllowed);
     if (done < wanted)
         throw EKLDException(30388, "Cannot read internal file. FileSize=%d. ReadSize=%d", {done, wanted});
-    if (algorithm == 0)
+    if (Algorithm == 0)
         return;
 
     EngineBuffer plain;
-    std::int32_t plainSize = decompressed;
-    if (!DecompressBuffer(algorithm, packed.Bytes(), size, plainSize, plain.Data()) || plainSize < Count)
+    std::int32_t plainSize = DecompressedSize;
+    if (!DecompressBuffer(Algorithm, packed.Bytes(), Size, plainSize, plain.Data()) || plainSize < Count)
         throw EKLDException(20189, "Table file decompression error. Possible table corruption (%s)",
                             {GetLastCompressionError()});
     std::memcpy(Buffer, plain.Bytes(), static_cast<std::size_t>(Count));

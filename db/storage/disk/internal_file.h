@@ -63,6 +63,11 @@ public:
     std::int32_t GetSize(std::int32_t SessionID);
 
     void ReadFile(std::int32_t SessionID, void *Buffer, std::int32_t Count, bool SynchronizeAllowed);
+    // ReadFile for a caller that has just had the header from GetFileSize
+    // with the first page as it was: the header is not read again.
+    void ReadFileWithHeader(std::int32_t SessionID, void *Buffer, std::int32_t Count, std::int32_t Size,
+                            std::int32_t DecompressedSize, std::uint8_t CompressionAlgorithm,
+                            bool SynchronizeAllowed);
     // The file as stored: its header, then its Size content bytes as they
     // lie in the pages (compressed or not). Two equal images hold the same
     // content.

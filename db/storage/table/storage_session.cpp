@@ -42,3 +42,22 @@ void TKLDStorageSession::DeleteObject(std::int32_t ID)
     if (it != FSessionNamedObjectList.end())
         FSessionNamedObjectList.erase(it);
 }
+
+void TKLDStorageSession::Keep(TKLDTransactionKept &Kept)
+{
+    if (std::find(FKept.begin(), FKept.end(), &Kept) == FKept.end())
+        FKept.push_back(&Kept);
+}
+
+void TKLDStorageSession::Forget(TKLDTransactionKept &Kept) { std::erase(FKept, &Kept); }
+
+void TKLDStorageSession::ReleaseKept()
+{
+    // Each is taken off the list before it is told, so that what it closes
+    // may come back here.
+    while (!FKept.empty()) {
+        TKLDTransactionKept *kept = FKept.back();
+        FKept.pop_back();
+        kept->ReleaseKept();
+    }
+}

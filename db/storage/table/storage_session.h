@@ -32,6 +32,18 @@ public:
     std::int64_t FValue;
 };
 
+// What a statement of a session keeps open for the rest of the session's
+// transaction, so that its next run in the transaction need not open it
+// again. The session lets go of it when the transaction ends, and before an
+// operation that needs a table to itself; it then closes what it kept.
+class TKLDTransactionKept {
+public:
+    virtual void ReleaseKept() = 0;
+
+protected:
+    ~TKLDTransactionKept() = default;
+};
+
 class TKLDStorageSession {
 public:
     TKLDStorageSession() = default;
@@ -51,6 +63,11 @@ public:
     TKLDSessionNamedObject *GetObjectByID(std::int32_t ID) const;
     void DeleteObject(std::int32_t ID);
 
+    // Kept is told once, by ReleaseKept, unless it is forgotten before.
+    void Keep(TKLDTransactionKept &Kept);
+    void Forget(TKLDTransactionKept &Kept);
+    void ReleaseKept();
+
     // -1 until a database gives the connection a number.
     std::int32_t FSessionID = -1;
     bool FInTransaction = false;
@@ -58,6 +75,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<TKLDSessionNamedObject>> FSessionNamedObjectList;
+    std::vector<TKLDTransactionKept *> FKept;
 };
 
 // The session number of the engine's own work, without a cursor.

@@ -595,6 +595,116 @@ TEST_F(RowStatements, APreparedInsertFindsItsColumnsAsTheTableIsAtEachRun)
     plain.UnPrepare();
 }
 
+// Within a transaction an INSERT, prepared or not, may hold its table from
+// one run to the next, but nothing the transaction does between runs sees
+// the difference: reads and changes through other statements, an exclusive
+// table component, an emptied table, a refused row. When the transaction
+// ends, however it ends, the table is free again, even for another session
+// that wants it to itself.
+TEST_F(RowStatements, AnInsertInATransactionLeavesTheTableToEachStepBetweenRuns)
+{
+    auto insert = std::make_unique<TKLDQuery>("qInsert");
+    insert->SetDatabaseName("db");
+    bool literal = false;
+    const auto run = [&](std::int32_t A) {
+        const std::string a = std::to_string(A);
+        if (literal) {
+            Exec("INSERT INTO T (A, B) VALUES (" + a + ", 'b" + a + "')");
+            return;
+        }
+        if (!insert->Prepared()) {
+            insert->SetSQLText("INSERT INTO T (A, B) VALUES (:A, :B)");
+            insert->Prepare();
+        }
+        insert->ParamByName("A").SetAsInteger(A);
+        insert->ParamByName("B").SetAsString("b" + a);
+        insert->ExecSQL();
+    };
+    const auto exclusive = [&](const std::string &Session, const std::string &Database) {
+        TKLDTable table;
+        table.SetSessionName(Session);
+        table.SetDatabaseName(Database);
+        table.SetTableName("T");
+        table.SetExclusive(true);
+        table.Open();
+        const std::int64_t count = table.RecordCount();
+        table.Close();
+        return count;
+    };
+    // Another session of this process opens the table for itself alone.
+    const auto another = [&] {
+        TKLDSession other("Autre");
+        TKLDDatabase database(&other, "dbAutre");
+        database.SetDatabaseName("Autre");
+        database.SetDatabaseFileName(FileName());
+        return exclusive("Autre", "Autre");
+    };
+    const struct {
+        std::string Step;
+        std::function<void()> Between;
+        V Rows; // after the step and a run of the next key
+    } steps[] = {
+        {"read", [&] { EXPECT_EQ(Rows("SELECT * FROM T"), (V{"1,b1"})); }, {"1,b1", "2,b2"}},
+        {"update and delete",
+         [&] {
+             Exec("UPDATE T SET B = 'u' WHERE A = 2");
+             Exec("DELETE FROM T WHERE A = 1");
+         },
+         {"2,u", "3,b3"}},
+        {"another table", [&] { Exec("INSERT INTO U VALUES (1)"); }, {"2,u", "3,b3", "4,b4"}},
+        {"exclusive component", [&] { EXPECT_EQ(exclusive("Default", "db"), 3); }, {"2,u", "3,b3", "4,b4", "5,b5"}},
+        {"refused row", [&] { EXPECT_ANY_THROW(run(5)); }, {"2,u", "3,b3", "4,b4", "5,b5", "6,b6"}},
+        {"emptied", [&] { Exec("TRUNCATE TABLE T"); }, {"7,b7"}},
+    };
+    for (const bool text : {false, true}) {
+        SCOPED_TRACE(text ? "literal" : "prepared");
+        literal = text;
+        Exec("CREATE TABLE T (A INTEGER, B VARCHAR(10), PRIMARY KEY (A))");
+        Exec("CREATE TABLE U (A INTEGER)");
+        FDatabase->StartTransaction();
+        run(1);
+        std::int32_t key = 2;
+        for (const auto &step : steps) {
+            SCOPED_TRACE(step.Step);
+            step.Between();
+            run(key++);
+            EXPECT_EQ(Rows("SELECT * FROM T"), step.Rows);
+        }
+        FDatabase->Commit();
+        EXPECT_EQ(another(), 1);
+
+        FDatabase->StartTransaction();
+        run(8);
+        FDatabase->Rollback();
+        EXPECT_EQ(another(), 1);
+        EXPECT_EQ(Rows("SELECT * FROM T"), (V{"7,b7"}));
+        Exec("DROP TABLE T");
+        Exec("DROP TABLE U");
+    }
+
+    // A statement gone or a database closed within the transaction leaves
+    // nothing behind.
+    literal = false;
+    Exec("CREATE TABLE T (A INTEGER, B VARCHAR(10), PRIMARY KEY (A))");
+    FDatabase->StartTransaction();
+    run(1);
+    insert.reset();
+    FDatabase->Commit();
+    EXPECT_EQ(another(), 1);
+    insert = std::make_unique<TKLDQuery>("qInsert");
+    insert->SetDatabaseName("db");
+    FDatabase->StartTransaction();
+    run(2);
+    FDatabase->Close();
+    FDatabase->Open();
+    EXPECT_EQ(Rows("SELECT * FROM T"), (V{"1,b1"}));
+    FDatabase->StartTransaction();
+    run(2);
+    FDatabase->Commit();
+    EXPECT_EQ(another(), 2);
+    Exec("DROP TABLE T");
+}
+
 // A document's lines as a save writes them: the prepared INSERT run 1,000
 // times in one transaction keeps the statement its first run parsed. The
 // batch that is rolled back leaves the committed one whole, and its key
