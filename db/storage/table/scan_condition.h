@@ -4,6 +4,7 @@
 // sees the SQL layer's expressions only through TKLDScanExpression, which the
 // SQL layer's expression class implements.
 
+#include "db/storage/table/index.h"
 #include "db/storage/table/navigation.h"
 
 #include <cstdint>
@@ -132,4 +133,10 @@ struct TKLDScanPlan {
     std::int32_t Start = -1, End = -1;
     // The conditions contradict each other.
     bool Empty = false;
+    // Where the last step of a pass in record order through an index on one
+    // value stopped, and on which record, in which state of the table: the
+    // next step from that record goes on from there while nothing changed.
+    std::unique_ptr<TKLDIndexSearchInfo> Step;
+    TKLDPageItemID StepRecord{};
+    std::int32_t StepTableState = 0;
 };
