@@ -4,7 +4,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 namespace platform {
 
@@ -62,6 +64,42 @@ bool parseTimeAt(std::string_view s, std::size_t &i, double &value)
     if (expect(s, i, sep) && (!readNumber(s, i, 2, second, n) || n != 2))
         return false;
     return TryEncodeTime(hour, minute, second, 0, value);
+}
+
+// Writes |value| at out when it is the double nearest to a decimal m / 10^k
+// of at most 15 significant digits, 1E-4 <= |value| < 1E15, k <= 7: "%.15G"
+// rounds such a value back to that decimal, in fixed notation. The digits end
+// at out's returned end; nullptr leaves other values to the general path.
+char *writeShortDecimal(double value, char *out)
+{
+    static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    const double a = std::fabs(value);
+    if (!(a >= 1e-4 && a < 1e15))
+        return nullptr;
+    for (int k = 0; k < static_cast<int>(std::size(kPowers)); ++k) {
+        const double scaled = std::nearbyint(a * kPowers[k]);
+        if (scaled >= 1e15)
+            return nullptr;
+        if (scaled / kPowers[k] != a)
+            continue;
+        auto m = static_cast<std::uint64_t>(scaled);
+        char digits[24];
+        int n = 0;
+        for (; m != 0 || n <= k; m /= 10)
+            digits[n++] = static_cast<char>('0' + m % 10);
+        int low = 0;
+        while (low < k && digits[low] == '0')
+            ++low;
+        if (value < 0)
+            *out++ = '-';
+        for (int i = n - 1; i >= low; --i) {
+            *out++ = digits[i];
+            if (i == k && i != low)
+                *out++ = '.';
+        }
+        return out;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -139,6 +177,13 @@ std::string FormatFloat(double value)
     if (std::isinf(value))
         return value > 0 ? "INF" : "-INF";
     char buf[40];
+    // Amounts and quantities are mostly short decimals, written directly.
+    if (char *end = writeShortDecimal(value, buf)) {
+        for (char *c = buf; c != end; ++c)
+            if (*c == '.')
+                *c = Formats().DecimalSeparator;
+        return std::string(buf, end);
+    }
     // A zero reads "0" whatever its sign: an amount is never "-0". The text
     // is printf's "%.15G", which to_chars gives without the stream machinery.
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value == 0 ? 0.0 : value,

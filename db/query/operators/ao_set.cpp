@@ -593,6 +593,7 @@ void TKLDAOGroupBy::ReadRowsIntoMemory()
     };
     for (std::int32_t no : FFields)
         keep(Link(no));
+    const std::size_t keyCells = kept.size();
     for (const TKLDFieldLink &l : FFieldLinks)
         if (!l.IsExpression && l.AO == &child && !l.IsHidden)
             keep(l);
@@ -601,16 +602,31 @@ void TKLDAOGroupBy::ReadRowsIntoMemory()
     const std::size_t keyWidth = 2 * FFields.size() + 1;
     std::vector<std::int64_t> keys;
     FCells.Clear();
+    // The table's columns are read from its current record's bytes; a NULL
+    // is read again through the dataset, which gives it its type.
+    std::vector<TKLDRecordColumn> columns(kept.size());
+    TKLDTable *table = child.ResultDataset();
+    for (std::size_t i = 0; i < kept.size() && table; ++i)
+        if (child.RecordColumnOf(kept[i], columns[i]) != table)
+            table = nullptr;
+    // The grouping columns' values in the current row, by cell.
+    std::vector<std::pair<bool, std::int64_t>> values(keyCells);
     std::size_t rows = 0;
     for (child.First(); !child.GetEof(); child.Next(), ++rows) {
-        for (std::int32_t no : kept) {
-            child.GetFieldValue(FValue, no, false, true);
+        const unsigned char *record = table ? table->FieldValuesBuffer() : nullptr;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            if (record)
+                ReadRecordColumn(columns[i], record, FValue);
+            if (!record || FValue.IsNull())
+                child.GetFieldValue(FValue, kept[i], false, true);
             FCells.Add(FValue);
+            if (i < keyCells)
+                values[i] = {!FValue.IsNull(), FValue.IsNull() ? 0 : FValue.AsInt64()};
         }
         for (std::int32_t no : FFields) {
-            child.GetFieldValue(FValue, Link(no).FieldNo, false, true);
-            keys.push_back(FValue.IsNull() ? 0 : 1);
-            keys.push_back(FValue.IsNull() ? 0 : FValue.AsInt64());
+            const auto &[notNull, value] = values[static_cast<std::size_t>(FCellOf[static_cast<std::size_t>(Link(no).FieldNo)])];
+            keys.push_back(notNull ? 1 : 0);
+            keys.push_back(value);
         }
         const TKLDCursor *cursor = child.ResultDataset()->Handle();
         const TKLDPageItemID id = cursor ? cursor->CurrentRecordID : TKLDPageItemID{};

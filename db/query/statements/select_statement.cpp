@@ -157,19 +157,25 @@ namespace {
 // Groups of the rows a condition picks from one table are read in the
 // groups' order. When no index of the table gives that order, the picked
 // rows are copied first, so that the index is built over them rather than
-// over the whole table.
+// over the whole table; groups on whole-number columns are sorted in memory
+// from the table's own rows and need no copy.
 bool GroupsNeedCopiedRows(TKLDAO &Source, const TKLDFieldItems &GroupByFields)
 {
     TKLDTable *table = Source.ResultDataset();
     if (!Source.FIsAOTable || !table || GroupByFields.empty())
         return false;
     TKLDStringList names;
+    bool integral = true;
     for (const TKLDSelectListItem &item : GroupByFields) {
         std::vector<std::int32_t> found;
         if (Source.FieldExists(item.FieldName, item.TableName, false, &found, false, false) != 1)
             return false;
-        names.push_back(Source.Link(found.front()).FieldName);
+        const TKLDFieldLink &link = Source.Link(found.front());
+        names.push_back(link.FieldName);
+        integral = integral && !link.IsExpression && link.FieldType >= aftShortint && link.FieldType <= aftAutoIncCardinal;
     }
+    if (integral)
+        return false;
     const TKLDStringList ascending(names.size(), "ASC"), cases(names.size(), "CASE");
     return !table->IndexExists(names, ascending, cases);
 }

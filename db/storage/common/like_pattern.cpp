@@ -96,6 +96,22 @@ void TKLDLikePatternA::Compile(std::string_view Pattern, bool UseEscape, char Es
         case Item::Never: FItems.push_back({kNever, 0}); break;
         }
     }
+    FInside.clear();
+    const std::size_t count = FItems.size();
+    if (count >= 3 && FItems.front().Kind == kAnyRun && FItems.back().Kind == kAnyRun) {
+        for (std::size_t i = 1; i + 1 < count; ++i) {
+            // The one byte of the text's range whose class is the literal's.
+            int only = -1;
+            for (int b = 1; b < 256 && only != -2; ++b)
+                if (FItems[i].Kind == kLiteral && FClasses[b] == FItems[i].Class)
+                    only = only == -1 ? b : -2;
+            if (only < 0) {
+                FInside.clear();
+                break;
+            }
+            FInside.push_back(static_cast<char>(only));
+        }
+    }
     FCompiled = true;
 }
 
@@ -108,6 +124,8 @@ bool TKLDLikePatternA::Matches(std::string_view Text) const
     std::size_t starText = 0;
     std::size_t t = 0;
     const std::size_t end = std::min(Text.size(), Text.find('\0'));
+    if (!FInside.empty())
+        return Text.substr(0, end).find(FInside) != std::string_view::npos;
     while (t < end) {
         const TItem *item = p < count ? &FItems[p] : nullptr;
         if (item && (item->Kind == kAnyOne ||

@@ -37,6 +37,9 @@ private:
         std::uint16_t Class;
     };
     std::vector<TItem> FItems;
+    // For "%" literals "%" whose characters each match one byte alone: those
+    // bytes, searched for as they are. Empty for any other pattern.
+    std::string FInside;
     const std::uint16_t *FClasses = nullptr;
     std::string FSource;
     bool FCompiled = false;

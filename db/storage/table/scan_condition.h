@@ -4,6 +4,7 @@
 // sees the SQL layer's expressions only through TKLDScanExpression, which the
 // SQL layer's expression class implements.
 
+#include "db/storage/table/index.h"
 #include "db/storage/table/navigation.h"
 
 #include <cstdint>
@@ -148,6 +149,12 @@ struct TKLDScanPlan {
     // The number of the cursor's recipe that takes the plan back when the
     // pass ends, 0 for none.
     std::uint32_t RecipeNo = 0;
+    // Where the last step of a pass in record order through an index on one
+    // value stopped, and on which record, in which state of the table: the
+    // next step from that record goes on from there while nothing changed.
+    std::unique_ptr<TKLDIndexSearchInfo> Step;
+    TKLDPageItemID StepRecord{};
+    std::int32_t StepTableState = 0;
 };
 
 // The key comparisons of a merge, between conditions named by their place

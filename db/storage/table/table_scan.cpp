@@ -184,6 +184,8 @@ private:
         // Taken out when the scan first needs the expressions without them.
         std::optional<TExtractedConditions> *Extracted;
         bool Prepared = false;
+        // The plan kept for the pass's next step, nullptr for one used once.
+        TKLDScanPlan *Plan = nullptr;
         const TKLDScanSearchCondition *StartCondition() const
         {
             return Start >= 0 ? Conditions.Items[static_cast<std::size_t>(Start)].get() : nullptr;
@@ -569,6 +571,8 @@ bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Cond
         buffer.assign(static_cast<std::size_t>(std::max(ScanBufferSize(FTable, FCursor), 1)), 0);
         TScanRequest request{plan->Conditions, plan->Start, plan->End, buffer.data(), FillBitmap,
                              Bitmap,           GoForward,   Restart,   &extracted};
+        if (keepPlan)
+            request.Plan = plan.get();
         found = ScanWithChosenConditions(request, FoundRecordID);
         extracted.reset();
         FCursor.FScanBuffer = std::move(buffer);
@@ -802,7 +806,18 @@ bool TTableScan::ScanIndexInPhysicalOrder(TScanRequest &Request, TKLDPageItemID 
         ResetBitmap(*Request.Bitmap, -1);
     const bool check = NeedRecordCheck(Request);
     TKLDBaseRecordManager &records = *FTable.RecordManager();
-    const auto info = index.CreateSearchInfo();
+    // A step forward from the record the last step found goes on from that
+    // step's place while the table is unchanged, rather than finding the
+    // key and the record again.
+    TKLDScanPlan *const plan = uniqueEqual && Request.GoForward && !Request.FillBitmap ? Request.Plan : nullptr;
+    std::unique_ptr<TKLDIndexSearchInfo> info;
+    if (plan && plan->Step && fromCurrent && plan->StepRecord == current &&
+        plan->StepTableState == records.TableState())
+        info = std::move(plan->Step);
+    else
+        info = index.CreateSearchInfo();
+    if (plan)
+        plan->Step.reset();
     bool have = false;
     TKLDPageItemID best{};
     while (index.FindRecord(FSessionID, !fromCurrent && !info->Started, Request.GoForward,
@@ -828,6 +843,11 @@ bool TTableScan::ScanIndexInPhysicalOrder(TScanRequest &Request, TKLDPageItemID 
         }
         if (uniqueEqual && (Request.Restart || Request.GoForward))
             break;
+    }
+    if (plan && have) {
+        plan->Step = std::move(info);
+        plan->StepRecord = best;
+        plan->StepTableState = records.TableState();
     }
     if (Request.Bitmap && Request.Restart && !Request.FillBitmap && !uniqueEqual)
         Request.Bitmap->SetActive(true);

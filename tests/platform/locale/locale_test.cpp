@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -115,6 +119,43 @@ TEST(WideCase, OneCodeUnitForOne)
     EXPECT_EQ(LowerCaseUtf16(u"ÀÉÎÕÜ"), u"àéîõü");
     const std::u16string emoji = u"a😀";
     EXPECT_EQ(UpperCaseUtf16(emoji), u"A😀");
+}
+
+// Every number reads as printf's "%.15G" with the decimal comma: short
+// decimals near powers of ten and the limits of the fixed notation, values
+// just off a short decimal, and random doubles of every size.
+TEST(Formats, FloatTextIsPrintfsWithTheDecimalComma)
+{
+    const auto printf15 = [](double v) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.15G", v == 0 ? 0.0 : v);
+        std::string s = buf;
+        std::replace(s.begin(), s.end(), '.', ',');
+        return s;
+    };
+    std::vector<double> values = {0.0001, 0.00010000000000000002, 0.00009999999999999999, 1e15, 999999999999999.0,
+                                  99999999999999.9, 9999999.9999999, 0.1234567, 0.12345678, 1e-5, 123456789012345.6,
+                                  0.5, 2.5, 1e7, 4503599627370497.0, 0.30000000000000004, 1.0 / 3, 2.0 / 3,
+                                  1e300, 5e-324, 9.999999999999999e14, 0.99999999999999994};
+    for (std::int64_t i = -2000; i <= 2000; ++i)
+        for (double scale : {1.0, 0.25, 0.01, 0.001, 1e-4, 1e-7, 1e5, 1e10})
+            values.push_back(static_cast<double>(i) * scale);
+    std::uint64_t state = 42;
+    const auto next = [&] { return state = state * 6364136223846793005ULL + 1442695040888963407ULL; };
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t bits = next();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (std::isfinite(v))
+            values.push_back(v);
+        const double d = static_cast<double>(static_cast<std::int64_t>(next() % 2000000000) - 1000000000) /
+                         std::pow(10.0, static_cast<double>(next() % 12));
+        values.push_back(d);
+        values.push_back(std::nextafter(d, 1e300));
+        values.push_back(std::nextafter(d, -1e300));
+    }
+    for (double v : values)
+        ASSERT_EQ(FormatFloat(v), printf15(v)) << std::hexfloat << v;
 }
 
 TEST(Formats, FrenchTexts)

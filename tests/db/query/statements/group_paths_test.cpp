@@ -64,6 +64,19 @@ TEST_F(GroupPaths, GroupsSortedInMemoryGiveTheIndexedRowsInTheirOrder)
         {"SELECT k, SUM(x) FROM h GROUP BY k", "SELECT k, SUM(x) FROM h GROUP BY k HAVING COUNT(m) >= 0"},
         {"SELECT k, SUM(x) FROM h WHERE id > 1 GROUP BY k",
          "SELECT k, SUM(x) FROM h WHERE id > 1 GROUP BY k HAVING COUNT(m) >= 0"},
+        // A condition on a table with no index on the key: the picked rows
+        // are sorted in memory, not copied; subqueries read each group's key.
+        {"SELECT k, SUM(x) FROM g WHERE id > 2 GROUP BY k",
+         "SELECT k, SUM(x) FROM g WHERE id > 2 GROUP BY k HAVING COUNT(m) >= 0"},
+        {"SELECT k, j, COUNT(*), MAX(v) FROM g WHERE id <> 4 AND v <> 'z' GROUP BY k, j",
+         "SELECT k, j, COUNT(*), MAX(v) FROM g WHERE id <> 4 AND v <> 'z' GROUP BY k, j HAVING COUNT(m) >= 0"},
+        {"SELECT k, (SELECT h.x FROM h WHERE h.id = g.k) AS r, SUM(x) AS s FROM g WHERE id < 11 GROUP BY k",
+         "SELECT k, (SELECT h.x FROM h WHERE h.id = g.k) AS r, SUM(x) AS s FROM g WHERE id < 11 GROUP BY k "
+         "HAVING COUNT(m) >= 0"},
+        {"SELECT k, ROUND(SUM(x) * (SELECT h.x FROM h WHERE h.id = g.k + 3) / 100, 2) AS t FROM g "
+         "WHERE k IS NOT NULL AND v <> 'z' GROUP BY k",
+         "SELECT k, ROUND(SUM(x) * (SELECT h.x FROM h WHERE h.id = g.k + 3) / 100, 2) AS t FROM g "
+         "WHERE k IS NOT NULL AND v <> 'z' GROUP BY k HAVING COUNT(m) >= 0"},
         {"SELECT v, (SELECT SUM(h.x) FROM h WHERE h.k > g.id GROUP BY h.k HAVING h.k = 20) AS s FROM g",
          "SELECT v, (SELECT SUM(h.x) FROM h WHERE h.k > g.id GROUP BY h.k HAVING h.k = 20 AND COUNT(h.m) >= 0) AS s "
          "FROM g"},

@@ -265,6 +265,77 @@ TEST_P(IndexRange, EqualitiesOnUniqueKeysAgreeWithTheScan)
     EXPECT_EQ(first[2], (V{"4", "8", "12"}));
 }
 
+// A filtered table read in record order through an index on one value goes
+// from each record to the next one of that value, also when records are
+// changed, removed or added between two steps (a removed record's slot is
+// taken again by the next one added).
+TEST_P(IndexRange, StepsThroughOneValueFollowTheTableBetweenThem)
+{
+    // The temporary database takes no change under an open cursor.
+    if (std::string(GetParam()) == "TEMP")
+        return;
+    Exec("CREATE TABLE T (A INTEGER, B INTEGER)");
+    FMade = true;
+    for (int a = 1; a <= 9; ++a)
+        Exec("INSERT INTO T VALUES (" + std::to_string(a) + ", " + (a % 3 == 0 ? "1" : "2") + ")");
+    Exec("CREATE INDEX I ON T (B)");
+    TKLDTable t;
+    t.SetDatabaseName(GetParam());
+    t.SetTableName("T");
+    t.Open();
+    t.SetFilter("B = 2");
+    t.SetFiltered(true);
+    const auto a = [&] { return t.Eof() ? std::string("eof") : t.FieldByName("A").AsString(); };
+    const struct {
+        const char *Between; // run before the step, nothing when empty
+        const char *Then;    // A of the record the step reaches
+    } steps[] = {
+        {"", "2"},
+        {"UPDATE T SET B = 1 WHERE A = 4", "5"},
+        {"", "7"},
+        {"UPDATE T SET B = 2 WHERE A = 9", "8"},
+        {"DELETE FROM T WHERE A = 1", "9"},
+        {"", "eof"},
+    };
+    t.First();
+    EXPECT_EQ(a(), "1");
+    for (const auto &step : steps) {
+        if (*step.Between)
+            Exec(step.Between);
+        t.Next();
+        EXPECT_EQ(a(), step.Then) << step.Between;
+    }
+    // The walk again, once a removed record's slot holds a new one.
+    Exec("DELETE FROM T WHERE A = 5");
+    t.First();
+    EXPECT_EQ(a(), "2");
+    t.Next();
+    EXPECT_EQ(a(), "7");
+    Exec("INSERT INTO T VALUES (10, 2)");
+    t.Next();
+    EXPECT_EQ(a(), "8");
+    std::vector<std::string> rest;
+    for (t.Next(); !t.Eof(); t.Next())
+        rest.push_back(a());
+    // What a pass started now reads after 8: the new record stands where
+    // its slot is.
+    TKLDTable fresh;
+    fresh.SetDatabaseName(GetParam());
+    fresh.SetTableName("T");
+    fresh.Open();
+    fresh.SetFilter("B = 2");
+    fresh.SetFiltered(true);
+    V all;
+    for (fresh.First(); !fresh.Eof(); fresh.Next())
+        all.push_back(fresh.FieldByName("A").AsString());
+    fresh.Close();
+    const auto eight = std::find(all.begin(), all.end(), "8");
+    ASSERT_NE(eight, all.end());
+    EXPECT_EQ(rest, V(eight + 1, all.end()));
+    EXPECT_EQ(all.size(), 5U);
+    t.Close();
+}
+
 TEST_P(IndexRange, TemporaryIndexGoesWithItsStatement)
 {
     Make("");

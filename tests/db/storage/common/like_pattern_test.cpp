@@ -90,3 +90,28 @@ TEST(Like, CompiledPatternMatchesManyTexts)
     EXPECT_TRUE(pattern.Matches("10%x"));
     EXPECT_FALSE(pattern.Matches("100"));
 }
+
+// A text searched for anywhere ("%...%") answers as the character walk does,
+// with and without case, accented letters and zero bytes included.
+TEST(Like, SearchAnywhereAnswersAsTheWalk)
+{
+    const char *patterns[] = {"%77%", "%%b%", "%été%", "%E%", "%Œuv%", "%a%%", "%ab%c%", "%l'é%"};
+    const char *texts[] = {"Article 007701", "Article 07", "", "77", "L'ÉTÉ", "l'été", "ete", "ŒUVRE",
+                           "œuvre", "aab", "abxc", "AB", "b", "7 7"};
+    for (const char *p : patterns)
+        for (bool caseless : {false, true}) {
+            TKLDLikePatternA pattern;
+            pattern.Compile(platform::Utf8ToCp1252(p), false, 0, caseless);
+            for (const char *t : texts) {
+                const std::u16string wtext = platform::Utf8ToUtf16(t), wpattern = platform::Utf8ToUtf16(p);
+                EXPECT_EQ(pattern.Matches(platform::Utf8ToCp1252(t)),
+                          MatchLikePatternW(wtext.c_str(), wpattern.c_str(), false, 0, caseless))
+                    << t << " LIKE " << p << (caseless ? " (any case)" : "");
+            }
+        }
+    TKLDLikePatternA pattern;
+    pattern.Compile("%cd%", false, 0, false);
+    EXPECT_TRUE(pattern.Matches("abcd"));
+    EXPECT_FALSE(pattern.Matches(std::string_view("abc\0cd", 6)));
+    EXPECT_FALSE(pattern.Matches(std::string_view("abcd", 3)));
+}
