@@ -857,11 +857,12 @@ void TKLDAO::CreateResultTable()
                                 "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d",
                                 {FTableName, l.FieldName, l.DisplayName, no});
     }
-    for (std::int32_t no : FStoredLinks) {
-        const TKLDFieldLink &l = Link(no);
+    FPlaceNamed = PlaceNamesFit(named);
+    for (std::size_t k = 0; k < FStoredLinks.size(); ++k) {
+        const TKLDFieldLink &l = Link(FStoredLinks[k]);
         // A computed text whose length no operand tells still needs one.
         const std::int32_t size = IsSizedAdvancedFieldType(l.FieldType) && l.FieldSize <= 0 ? 255 : l.FieldSize;
-        t.FieldDefs().Add(SurfaceName(l.FieldName), AdvancedFieldTypeToFieldType(StoredType(l.FieldType)), size);
+        t.FieldDefs().Add(SurfaceName(StoredName(l, k)), AdvancedFieldTypeToFieldType(StoredType(l.FieldType)), size);
     }
     // A part whose parent reads no column of it still counts its rows, and a
     // table needs one field: a spare one that no link reads.
@@ -929,6 +930,34 @@ void TKLDAO::CreateResultTable()
     }
     t.CreateTable();
     t.Open();
+}
+
+std::string TKLDAO::PlaceName(std::size_t StoredNo) { return "Expr#" + std::to_string(StoredNo + 1); }
+
+bool TKLDAO::PlaceNamesFit(bool Named) const
+{
+    // Only the statement's own result is shown through its projection, and
+    // only there no index or DISTINCT names its columns.
+    if (!FResultPool || !FIsRootAO || Named || FResultFieldsOrder.empty() || HasOrderBy() || FDistinctApplied)
+        return false;
+    bool generated = false;
+    for (std::int32_t no : FStoredLinks) {
+        const std::string &name = Link(no).FieldName;
+        // A column that bears a name of that form keeps them all as they are.
+        if (name.size() > 5 && SameText(std::string_view(name).substr(0, 5), "Expr#"))
+            return false;
+        generated = generated || IsGeneratedUniqueName(name);
+    }
+    return generated;
+}
+
+const std::string &TKLDAO::StoredName(const TKLDFieldLink &Link, std::size_t StoredNo)
+{
+    if (FPlaceNamed && IsGeneratedUniqueName(Link.FieldName)) {
+        FPlaceNameText = PlaceName(StoredNo);
+        return FPlaceNameText;
+    }
+    return Link.FieldName;
 }
 
 void TKLDAO::FillResultTable()
@@ -1067,7 +1096,10 @@ void TKLDAO::FinishMaterialization()
                 throw EKLDException(10314,
                                     "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d",
                                     {FTableName, l.FieldName, l.DisplayName, no});
-            names.push_back(l.FieldName);
+            const auto stored = std::find(visible.begin(), visible.end(), no);
+            names.push_back(FPlaceNamed && stored != visible.end()
+                                ? StoredName(l, static_cast<std::size_t>(stored - visible.begin()))
+                                : l.FieldName);
             aliases.push_back(l.DisplayName);
         }
         t.ApplyProjection(names, aliases);
