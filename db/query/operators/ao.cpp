@@ -1074,6 +1074,28 @@ TKLDAO::TByteCopy TKLDAO::ByteCopyOf(std::int32_t LinkNo, const TKLDCursor &Dest
     return {table, column.Physical, column.Offset, to.FMemoryOffset, column.Size};
 }
 
+namespace {
+
+// Whether Table already shows the columns Names under the names Aliases, in
+// that order, as the projection would: a result of every stored column under
+// its own name is shown as it is.
+bool ShowsProjection(const TKLDTable &Table, const TKLDStringList &Names, const TKLDStringList &Aliases)
+{
+    const TKLDCursor *cursor = Table.Handle();
+    if (!cursor || cursor->FVisibleFieldDefs.GetCount() != static_cast<std::int32_t>(Names.size()))
+        return false;
+    for (std::size_t i = 0; i < Names.size(); ++i) {
+        const std::int32_t physical = cursor->FFieldDefs.GetDefNumberByName(Names[i]);
+        const TKLDFieldDef &shown = *cursor->FVisibleFieldDefs.GetDef(static_cast<std::int32_t>(i));
+        if (physical < 0 || shown.FFieldNoReference != physical ||
+            shown.FName != (Aliases[i].empty() ? cursor->FFieldDefs.GetDef(physical)->FName : Aliases[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void TKLDAO::FinishMaterialization()
 {
     TKLDTable &t = *FResultDataset;
@@ -1102,7 +1124,8 @@ void TKLDAO::FinishMaterialization()
                                 : l.FieldName);
             aliases.push_back(l.DisplayName);
         }
-        t.ApplyProjection(names, aliases);
+        if (!ShowsProjection(t, names, aliases))
+            t.ApplyProjection(names, aliases);
     }
     for (std::size_t k = 0; k < visible.size(); ++k) {
         TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(visible[k])];
@@ -1138,6 +1161,9 @@ TKLDAOTable::TKLDAOTable(std::string TableName, std::string TableAlias, TKLDData
 {
     FResultDataset = std::move(Table);
     FResultDataset->SetFullDefsOnDemand(true);
+    // Every reader positions the table itself, once its filter, range or
+    // index is set.
+    FResultDataset->SetOpenUnpositioned(true);
     FResultIsTemporary = false;
     FDisableTempFiles = DB && DB->DisableTempFiles();
     FIsAOTable = true;
