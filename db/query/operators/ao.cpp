@@ -61,6 +61,9 @@ TKLDAO::TKLDAO(std::unique_ptr<TKLDAO> LeftAO, std::unique_ptr<TKLDAO> RightAO, 
     else if (FLeftAO && FLeftAO->ResultDataset())
         FResultDataset->SetSessionName(FLeftAO->ResultDataset()->SessionName());
     FDisableTempFiles = (FLeftAO && FLeftAO->FDisableTempFiles) || (FRightAO && FRightAO->FDisableTempFiles);
+    // Most operators have a link per column of their children, and a few of their own.
+    FFieldLinks.reserve(static_cast<std::size_t>((FLeftAO ? FLeftAO->FieldCount() : 0) +
+                                                 (FRightAO ? FRightAO->FieldCount() : 0) + 8));
     // The operator's tables are its own: the program reads their rows through cursors.
     FResultDataset->SetFullDefsOnDemand(true);
 }
@@ -1174,6 +1177,7 @@ TKLDAOTable::TKLDAOTable(std::string TableName, std::string TableAlias, TKLDData
                             {FTableName, FResultDataset->InMemory() ? 1 : 0, std::string(e.what())});
     }
     const TKLDCursor &cursor = *FResultDataset->Handle();
+    FFieldLinks.reserve(static_cast<std::size_t>(cursor.FFieldDefs.GetCount() + 8));
     for (std::int32_t i = 0; i < cursor.FFieldDefs.GetCount(); ++i) {
         const TKLDFieldDef &def = *cursor.FFieldDefs.GetDef(i);
         TKLDFieldLink &l = FFieldLinks.emplace_back();
@@ -1235,8 +1239,10 @@ bool TKLDAOTable::ReadPrimaryKeyBackward(TKLDTable &Table)
     if (!Table.IndexExists(names, ascending, FResultIndexCaseInsFieldsList))
         return false;
     // The key's columns exactly: its rows then have no ties, which a
-    // backward read would give in the other order.
-    Table.UpdateIndexDefs();
+    // backward read would give in the other order. The definitions read
+    // when the table opened still hold: finding the index made none.
+    if (!Table.IndexDefs().Updated)
+        Table.UpdateIndexDefs();
     const TIndexDefs &defs = Table.IndexDefs();
     for (std::int32_t i = 0; i < defs.Count(); ++i) {
         const TIndexDef &def = defs[i];
