@@ -1127,8 +1127,14 @@ void TKLDAO::FinishMaterialization()
                                 : l.FieldName);
             aliases.push_back(l.DisplayName);
         }
-        if (!ShowsProjection(t, names, aliases))
-            t.ApplyProjection(names, aliases);
+        if (!ShowsProjection(t, names, aliases)) {
+            // The query reads a result of its own pool through the table's
+            // cursor, which it opens anew: the table itself need not reopen.
+            if (FResultPool && FResultIsTemporary && t.Handle())
+                t.Handle()->ApplyProjection(names, aliases);
+            else
+                t.ApplyProjection(names, aliases);
+        }
     }
     for (std::size_t k = 0; k < visible.size(); ++k) {
         TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(visible[k])];
