@@ -114,6 +114,14 @@ std::string FormatDate(double value)
 {
     int y, m, d;
     DecodeDate(value, y, m, d);
+    // Years 0 to 9999 are written digit by digit, as printf writes them.
+    if (y >= 0 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= 31) {
+        char buf[10] = {char('0' + d / 10), char('0' + d % 10),          '/',
+                        char('0' + m / 10), char('0' + m % 10),          '/',
+                        char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10),
+                        char('0' + y % 10)};
+        return std::string(buf, sizeof buf);
+    }
     char buf[48];
     std::snprintf(buf, sizeof buf, "%02d/%02d/%04d", d, m, y);
     return buf;
@@ -123,6 +131,11 @@ std::string FormatTime(double value)
 {
     int h, n, s, ms;
     DecodeTime(value, h, n, s, ms);
+    if (h >= 0 && h <= 99 && n >= 0 && n <= 59 && s >= 0 && s <= 59) {
+        const char buf[8] = {char('0' + h / 10), char('0' + h % 10), ':', char('0' + n / 10),
+                             char('0' + n % 10), ':',                 char('0' + s / 10), char('0' + s % 10)};
+        return std::string(buf, sizeof buf);
+    }
     char buf[48];
     std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, n, s);
     return buf;

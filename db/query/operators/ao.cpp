@@ -87,6 +87,9 @@ TKLDAO::TKLDAO(std::unique_ptr<TKLDAO> LeftAO, std::unique_ptr<TKLDAO> RightAO, 
     else if (FLeftAO && FLeftAO->ResultDataset())
         FResultDataset->SetSessionName(FLeftAO->ResultDataset()->SessionName());
     FDisableTempFiles = (FLeftAO && FLeftAO->FDisableTempFiles) || (FRightAO && FRightAO->FDisableTempFiles);
+    // Most operators have a link per column of their children, and a few of their own.
+    FFieldLinks.reserve(static_cast<std::size_t>((FLeftAO ? FLeftAO->FieldCount() : 0) +
+                                                 (FRightAO ? FRightAO->FieldCount() : 0) + 8));
     // The operator's tables are its own: the program reads their rows through cursors.
     FResultDataset->SetFullDefsOnDemand(true);
 }
@@ -928,11 +931,12 @@ void TKLDAO::CreateResultTable()
                                 "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d",
                                 {FTableName, l.FieldName, l.DisplayName, no});
     }
-    for (std::int32_t no : FStoredLinks) {
-        const TKLDFieldLink &l = Link(no);
+    FPlaceNamed = PlaceNamesFit(named);
+    for (std::size_t k = 0; k < FStoredLinks.size(); ++k) {
+        const TKLDFieldLink &l = Link(FStoredLinks[k]);
         // A computed text whose length no operand tells still needs one.
         const std::int32_t size = IsSizedAdvancedFieldType(l.FieldType) && l.FieldSize <= 0 ? 255 : l.FieldSize;
-        t.FieldDefs().Add(SurfaceName(l.FieldName), AdvancedFieldTypeToFieldType(StoredType(l.FieldType)), size);
+        t.FieldDefs().Add(SurfaceName(StoredName(l, k)), AdvancedFieldTypeToFieldType(StoredType(l.FieldType)), size);
     }
     // A part whose parent reads no column of it still counts its rows, and a
     // table needs one field: a spare one that no link reads.
@@ -1000,6 +1004,34 @@ void TKLDAO::CreateResultTable()
     }
     t.CreateTable();
     t.Open();
+}
+
+std::string TKLDAO::PlaceName(std::size_t StoredNo) { return "Expr#" + std::to_string(StoredNo + 1); }
+
+bool TKLDAO::PlaceNamesFit(bool Named) const
+{
+    // Only the statement's own result is shown through its projection, and
+    // only there no index or DISTINCT names its columns.
+    if (!FResultPool || !FIsRootAO || Named || FResultFieldsOrder.empty() || HasOrderBy() || FDistinctApplied)
+        return false;
+    bool generated = false;
+    for (std::int32_t no : FStoredLinks) {
+        const std::string &name = Link(no).FieldName;
+        // A column that bears a name of that form keeps them all as they are.
+        if (name.size() > 5 && SameText(std::string_view(name).substr(0, 5), "Expr#"))
+            return false;
+        generated = generated || IsGeneratedUniqueName(name);
+    }
+    return generated;
+}
+
+const std::string &TKLDAO::StoredName(const TKLDFieldLink &Link, std::size_t StoredNo)
+{
+    if (FPlaceNamed && IsGeneratedUniqueName(Link.FieldName)) {
+        FPlaceNameText = PlaceName(StoredNo);
+        return FPlaceNameText;
+    }
+    return Link.FieldName;
 }
 
 void TKLDAO::FillResultTable()
@@ -1116,6 +1148,28 @@ TKLDAO::TByteCopy TKLDAO::ByteCopyOf(std::int32_t LinkNo, const TKLDCursor &Dest
     return {table, column.Physical, column.Offset, to.FMemoryOffset, column.Size};
 }
 
+namespace {
+
+// Whether Table already shows the columns Names under the names Aliases, in
+// that order, as the projection would: a result of every stored column under
+// its own name is shown as it is.
+bool ShowsProjection(const TKLDTable &Table, const TKLDStringList &Names, const TKLDStringList &Aliases)
+{
+    const TKLDCursor *cursor = Table.Handle();
+    if (!cursor || cursor->FVisibleFieldDefs.GetCount() != static_cast<std::int32_t>(Names.size()))
+        return false;
+    for (std::size_t i = 0; i < Names.size(); ++i) {
+        const std::int32_t physical = cursor->FFieldDefs.GetDefNumberByName(Names[i]);
+        const TKLDFieldDef &shown = *cursor->FVisibleFieldDefs.GetDef(static_cast<std::int32_t>(i));
+        if (physical < 0 || shown.FFieldNoReference != physical ||
+            shown.FName != (Aliases[i].empty() ? cursor->FFieldDefs.GetDef(physical)->FName : Aliases[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void TKLDAO::FinishMaterialization()
 {
     TKLDTable &t = *FResultDataset;
@@ -1138,10 +1192,20 @@ void TKLDAO::FinishMaterialization()
                 throw EKLDException(10314,
                                     "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d",
                                     {FTableName, l.FieldName, l.DisplayName, no});
-            names.push_back(l.FieldName);
+            const auto stored = std::find(visible.begin(), visible.end(), no);
+            names.push_back(FPlaceNamed && stored != visible.end()
+                                ? StoredName(l, static_cast<std::size_t>(stored - visible.begin()))
+                                : l.FieldName);
             aliases.push_back(l.DisplayName);
         }
-        t.ApplyProjection(names, aliases);
+        if (!ShowsProjection(t, names, aliases)) {
+            // The query reads a result of its own pool through the table's
+            // cursor, which it opens anew: the table itself need not reopen.
+            if (FResultPool && FResultIsTemporary && t.Handle())
+                t.Handle()->ApplyProjection(names, aliases);
+            else
+                t.ApplyProjection(names, aliases);
+        }
     }
     for (std::size_t k = 0; k < visible.size(); ++k) {
         TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(visible[k])];
@@ -1177,6 +1241,9 @@ TKLDAOTable::TKLDAOTable(std::string TableName, std::string TableAlias, TKLDData
 {
     FResultDataset = std::move(Table);
     FResultDataset->SetFullDefsOnDemand(true);
+    // Every reader positions the table itself, once its filter, range or
+    // index is set.
+    FResultDataset->SetOpenUnpositioned(true);
     FResultIsTemporary = false;
     FDisableTempFiles = DB && DB->DisableTempFiles();
     FIsAOTable = true;
@@ -1187,6 +1254,7 @@ TKLDAOTable::TKLDAOTable(std::string TableName, std::string TableAlias, TKLDData
                             {FTableName, FResultDataset->InMemory() ? 1 : 0, std::string(e.what())});
     }
     const TKLDCursor &cursor = *FResultDataset->Handle();
+    FFieldLinks.reserve(static_cast<std::size_t>(cursor.FFieldDefs.GetCount() + 8));
     for (std::int32_t i = 0; i < cursor.FFieldDefs.GetCount(); ++i) {
         const TKLDFieldDef &def = *cursor.FFieldDefs.GetDef(i);
         TKLDFieldLink &l = FFieldLinks.emplace_back();
@@ -1248,8 +1316,10 @@ bool TKLDAOTable::ReadPrimaryKeyBackward(TKLDTable &Table)
     if (!Table.IndexExists(names, ascending, FResultIndexCaseInsFieldsList))
         return false;
     // The key's columns exactly: its rows then have no ties, which a
-    // backward read would give in the other order.
-    Table.UpdateIndexDefs();
+    // backward read would give in the other order. The definitions read
+    // when the table opened still hold: finding the index made none.
+    if (!Table.IndexDefs().Updated)
+        Table.UpdateIndexDefs();
     const TIndexDefs &defs = Table.IndexDefs();
     for (std::int32_t i = 0; i < defs.Count(); ++i) {
         const TIndexDef &def = defs[i];

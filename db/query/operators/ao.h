@@ -273,6 +273,17 @@ private:
     };
     TByteCopy ByteCopyOf(std::int32_t LinkNo, const TKLDCursor &Dest, std::int32_t DestFieldNo) const;
     void DropResultTable();
+    // A pooled result of the statement shows its columns under their
+    // aliases: those named afresh at every run (expressions without an
+    // alias) are stored under names of their place instead, so that the
+    // next run finds a table of the same shape.
+    static std::string PlaceName(std::size_t StoredNo);
+    bool PlaceNamesFit(bool Named) const;
+    // The name stored column StoredNo, which holds Link, has in the table.
+    const std::string &StoredName(const TKLDFieldLink &Link, std::size_t StoredNo);
+
+    bool FPlaceNamed = false;
+    std::string FPlaceNameText;
 };
 
 // A stored table of the FROM clause; its table component is owned.

@@ -2,6 +2,7 @@
 
 #include "db/access/table.h"
 
+#include <charconv>
 #include <exception>
 
 namespace {
@@ -18,6 +19,13 @@ void Append(std::string &Shape, const std::string &Part)
     Shape += '\x1f';
 }
 
+void AppendNumber(std::string &Shape, std::int64_t Value)
+{
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, Value);
+    Shape.append(digits, end);
+}
+
 } // namespace
 
 TKLDResultTablePool::TKLDResultTablePool() = default;
@@ -27,14 +35,19 @@ TKLDResultTablePool::~TKLDResultTablePool() { Clear(); }
 std::string TKLDResultTablePool::ShapeOf(TKLDTable &Table)
 {
     std::string shape;
+    shape.reserve(256);
     Append(shape, Table.SessionName());
     Append(shape, Table.DisableTempFiles() ? "1" : "0");
     const TFieldDefs &fields = Table.FieldDefs();
     for (std::int32_t i = 0; i < fields.Count(); ++i) {
         const TFieldDef &f = fields[i];
         Append(shape, f.Name);
-        Append(shape, std::to_string(static_cast<int>(f.DataType)) + ':' + std::to_string(f.Size) +
-                          (f.Required ? "R" : ""));
+        AppendNumber(shape, static_cast<int>(f.DataType));
+        shape += ':';
+        AppendNumber(shape, f.Size);
+        if (f.Required)
+            shape += 'R';
+        shape += '\x1f';
     }
     shape += '\x1e';
     const TIndexDefs &indexes = Table.IndexDefs();
@@ -43,7 +56,8 @@ std::string TKLDResultTablePool::ShapeOf(TKLDTable &Table)
         Append(shape, d.Fields);
         Append(shape, d.DescFields);
         Append(shape, d.CaseInsFields);
-        Append(shape, std::to_string(d.Options));
+        AppendNumber(shape, d.Options);
+        shape += '\x1f';
     }
     Append(shape, Table.IndexName().empty() ? "-" : "I");
     return shape;

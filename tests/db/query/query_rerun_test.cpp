@@ -9,6 +9,7 @@
 
 #include "db/access/field.h"
 #include "db/query/query_params.h"
+#include "db/storage/common/unique_name.h"
 
 #include <functional>
 #include <string>
@@ -35,8 +36,11 @@ TAnswer AnswerOf(TKLDQuery &Query, const std::string &SQL, const Binder &Bind)
             Bind(Query.Params());
         Query.Open();
         std::string names;
-        for (std::int32_t i = 0; i < Query.FieldCount(); ++i)
-            names += (i ? "," : "") + Query.Fields(i).FieldName();
+        // A column nobody named is named afresh by every query.
+        for (std::int32_t i = 0; i < Query.FieldCount(); ++i) {
+            const std::string &name = Query.Fields(i).FieldName();
+            names += (i ? "," : "") + (IsGeneratedUniqueName(name) ? name.substr(0, name.find('{')) + "{}" : name);
+        }
         answer.Lines.push_back(names);
         for (Query.First(); !Query.Eof(); Query.Next()) {
             std::string row;
@@ -102,7 +106,9 @@ Binder Doc(std::int32_t Value)
 
 // The shapes of SELECT whose result table a run takes again: one table by
 // key, a range, DISTINCT, GROUP BY with correlated subqueries, TOP with ORDER
-// BY, an ORDER BY that adds its index after the rows, and aggregates.
+// BY, an ORDER BY that adds its index after the rows, and aggregates, with
+// and without names (one of them named as the table's own column names
+// would be), also ordered.
 const char *const Texts[] = {
     "SELECT * FROM TbL WHERE Doc = :Doc",
     "SELECT Code, HT FROM TbL WHERE Doc >= :Doc",
@@ -112,6 +118,10 @@ const char *const Texts[] = {
     "SELECT TOP 2,1 Id, Code FROM TbL WHERE Doc <= :Doc ORDER BY Id DESC",
     "SELECT Id, Code FROM TbL WHERE Doc >= :Doc ORDER BY Code, Id",
     "SELECT COUNT(*) AS N, MAX(Id) + 1 AS M FROM TbL WHERE Doc <> :Doc",
+    "SELECT COUNT(*), MAX(Id) + 1, MIN(HT) AS L FROM TbL WHERE Doc <> :Doc",
+    "SELECT COUNT(*) AS \"Expr#1\", MAX(Id) + 1 FROM TbL WHERE Doc <> :Doc",
+    "SELECT Code, COUNT(*), SUM(HT) FROM TbL WHERE Doc <= :Doc GROUP BY Code ORDER BY 2 DESC, 1",
+    "SELECT Id * 2, Code FROM TbL WHERE Doc = :Doc",
 };
 
 TEST_F(QueryRerun, EveryRunAnswersAsANewQuery)
@@ -218,6 +228,25 @@ TEST_F(QueryRerun, AClosedQueryHoldsNoTable)
     // The database closing frees what the query kept.
     FQuery->CloseForDatabase();
     EXPECT_EQ(FQuery->ResultTablePool().Count(), 0u);
+}
+
+TEST_F(QueryRerun, UnnamedColumnsKeepTheirResultTable)
+{
+    // Named afresh at every run, the columns still find the table of the
+    // last run, whose rows were its own.
+    const std::string text = "SELECT COUNT(*), MAX(Id) + 1 FROM TbL WHERE Doc = :Doc";
+    for (const std::int32_t doc : {10, 20, 99, 10}) {
+        ExpectAsNew(text, Doc(doc));
+        EXPECT_EQ(FQuery->ResultTablePool().Count(), 1u);
+    }
+    FQuery->Close();
+    FQuery->SetSQLText(text);
+    FQuery->ParamByName("Doc").SetAsInteger(20);
+    FQuery->Open();
+    ASSERT_EQ(FQuery->FieldCount(), 2);
+    EXPECT_NE(FQuery->Fields(0).FieldName(), FQuery->Fields(1).FieldName());
+    EXPECT_EQ(FQuery->Fields(0).AsString() + "," + FQuery->Fields(1).AsString(), "2,6");
+    EXPECT_EQ(FQuery->FieldByName(FQuery->Fields(1).FieldName()).AsInteger(), 6);
 }
 
 TEST_F(QueryRerun, KeptTablesOutliveTheirDatabaseClosing)

@@ -191,3 +191,26 @@ TEST(Formats, FrenchTexts)
     EXPECT_FALSE(TryParseFloat("1.5", v));
     EXPECT_FALSE(TryParseFloat("1,5x", v));
 }
+
+// Dates and times read as printf writes them, over the years 1 to 9999, the
+// start and end of months and every second of a day's hours.
+TEST(Formats, DateAndTimeTextsAsPrintfWritesThem)
+{
+    char text[48];
+    for (int year : {1, 9, 10, 99, 100, 999, 1000, 1899, 1900, 1999, 2000, 2024, 2099, 9999})
+        for (int month = 1; month <= 12; ++month)
+            for (int day : {1, 9, 10, 28}) {
+                std::snprintf(text, sizeof text, "%02d/%02d/%04d", day, month, year);
+                EXPECT_EQ(FormatDate(EncodeDate(year, month, day)), text);
+            }
+    EXPECT_EQ(FormatDate(EncodeDate(2024, 2, 29)), "29/02/2024");
+    EXPECT_EQ(FormatDate(EncodeDate(2023, 12, 31)), "31/12/2023");
+    for (int hour = 0; hour < 24; ++hour)
+        for (int minute : {0, 9, 10, 59})
+            for (int second : {0, 1, 9, 10, 30, 59}) {
+                std::snprintf(text, sizeof text, "%02d:%02d:%02d", hour, minute, second);
+                EXPECT_EQ(FormatTime(EncodeTime(hour, minute, second, 0)), text);
+                EXPECT_EQ(FormatDateTime(EncodeDate(2024, 3, 5) + EncodeTime(hour, minute, second, 0)),
+                          hour || minute || second ? "05/03/2024 " + std::string(text) : "05/03/2024");
+            }
+}

@@ -74,6 +74,11 @@ TEST_F(Select, ResultColumnNames)
     EXPECT_EQ(Columns("SELECT a, a FROM t"), (V{"a", "a_1"}));
     EXPECT_EQ(Columns("SELECT a AS n, b FROM t"), (V{"n", "b"}));
     EXPECT_EQ(Rows("SELECT a, a FROM t"), (V{"1,1"}));
+    // Shown as written, in the order written, whatever the stored names.
+    EXPECT_EQ(Columns("SELECT * FROM t"), (V{"a", "b"}));
+    EXPECT_EQ(Columns("SELECT A, B FROM t"), (V{"A", "B"}));
+    EXPECT_EQ(Columns("SELECT b, a FROM t"), (V{"b", "a"}));
+    EXPECT_EQ(Rows("SELECT b, a FROM t"), (V{"x,1"}));
     const V expr = Columns("SELECT a + 1 FROM t");
     ASSERT_EQ(expr.size(), 1u);
     EXPECT_EQ(expr[0].rfind("Expr{", 0), 0u) << expr[0];
