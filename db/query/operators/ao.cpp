@@ -579,7 +579,8 @@ void TKLDAO::MakeUniqueFieldNames()
         static_cast<std::size_t>(FLeftLinkCount) == FLeftAO->FFieldLinks.size() &&
         FFieldLinks.size() >= FLeftAO->FFieldLinks.size()) {
         kept = FLeftAO->FFieldLinks.size();
-        for (std::size_t i = 0; i < kept; ++i)
+        // Copied just now from a child that indexes its names: the same.
+        for (std::size_t i = 0; i < kept && !FLeftNamesIndexed; ++i)
             if (FFieldLinks[i].FieldName != FLeftAO->FFieldLinks[i].FieldName) {
                 kept = 0;
                 break;

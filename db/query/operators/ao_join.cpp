@@ -173,8 +173,8 @@ TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO
         FChildIndexes = {JoinNames(left), JoinNames(right)};
         FChildIndexesPending = true;
     }
-    FLeftNamesIndexed = false;
     MakeUniqueFieldNames();
+    FLeftNamesIndexed = false;
     // Copied links carry no display name: their field names find them.
     FNamesIndexed = std::none_of(FFieldLinks.begin(), FFieldLinks.end(), [](const TKLDFieldLink &l) {
         return !l.DisplayName.empty() || l.IsExpression;
