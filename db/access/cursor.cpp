@@ -230,6 +230,9 @@ void TKLDCursor::ApplyRange(unsigned char *StartBuffer, unsigned char *EndBuffer
 void TKLDCursor::SetSQLFilter(TKLDExpression *FilterExpr, TKLDExprRowSource *ParentQueryAO,
                               TKLDStorageCursor *ParentCursor)
 {
+    // The bounds kept for a filter belong to that filter's tree.
+    if (FilterExpr != FSQLFilterExpression)
+        FScanRecipe.reset();
     FSQLFilterExpression = FilterExpr;
     if (FilterExpr)
         FilterExpr->AssignCursor(this, ParentQueryAO, ParentCursor);

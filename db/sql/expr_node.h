@@ -100,6 +100,14 @@ public:
                                           TKLDExpression *)
     {
     }
+    // After a CanUseIndex that answered false: whether the constant's value
+    // alone refused the index (NULL, outside the column's type, failing to
+    // compute), so that another value may be accepted.
+    virtual bool IndexKeyRefused() const { return false; }
+    // Writes again the key value this node gave Bound, from the constant's
+    // current value, the operands and the index being those it was made
+    // with; false when that value gives no key.
+    virtual bool RefillIndexKey(TKLDScanSearchCondition &) { return false; }
     virtual bool IsJoinCondition(TKLDExprRowSource *, TKLDExprRowSource *) { return false; }
     virtual void ReplacePseudonyms(std::span<const TKLDSelectListItem> SelectList);
     virtual bool CanBeUsedInGroupBy(std::string_view GroupByFields);
@@ -117,10 +125,13 @@ public:
     bool FPartialKey;
 
 protected:
-    // Writes Value (nullptr for NULL) as the next key value of Bound, at the
-    // place of Field in its cursor's record layout, and registers this node.
+    // Writes Key (already in the field's type; nullptr for NULL) as the next
+    // key value of Bound, at the place of Field in its cursor's record
+    // layout, and registers this node.
     void AddKeyValue(TKLDScanSearchCondition &Bound, const TKLDExprNodeField &Field,
-                     const TKLDVariant *Value, TKLDExpression *Expression);
+                     const TKLDVariant *Key, TKLDExpression *Expression);
+    // Writes Key (nullptr for NULL) at the place of Field in a key buffer.
+    static void WriteKeyValue(unsigned char *Buffer, const TKLDExprNodeField &Field, const TKLDVariant *Key);
     // Starts a bound for an index: a key buffer of the field's cursor.
     static void StartBound(TKLDScanSearchCondition &Bound, const TKLDExprNodeField &Field,
                            const TKLDIndexDef &IndexDef, TKLDSearchCondition Condition,

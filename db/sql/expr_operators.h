@@ -30,8 +30,11 @@ public:
                      const TKLDIndexDef &IndexDef, std::int32_t SessionID) override;
     void AddAsIndexScanCondition(TKLDScanSearchConditionArray &ScanConditions,
                                  const TKLDIndexDef &IndexDef, TKLDExpression *Expression) override;
+    // Both take the key the CanUseIndex just before computed.
     void ExtendIndexScanCondition(TKLDScanSearchCondition &ScanCondition,
                                   const TKLDIndexDef &IndexDef, TKLDExpression *Expression) override;
+    bool IndexKeyRefused() const override { return FIndexKeyRefused; }
+    bool RefillIndexKey(TKLDScanSearchCondition &Bound) override;
     // An equality of two plain columns, one of each operator.
     bool IsJoinCondition(TKLDExprRowSource *AO1, TKLDExprRowSource *AO2) override;
 
@@ -49,6 +52,18 @@ private:
     // A column of a record buffer compared with a constant, as their two
     // values would compare; False (nothing set) for any other operands.
     bool CompareColumnWithConstant(TKLDCompareResult &Result);
+    // What CanUseIndex asks of the operands' kinds and the index, apart from
+    // the constant's value.
+    bool IndexColumnFits(std::int32_t IndexColumnNo, TKLDSearchCondition ConditionSearchOperator,
+                         const TKLDIndexDef &IndexDef, std::int32_t SessionID);
+    // The constant's current value as a key of the column, in FIndexKey.
+    bool ComputeIndexKey();
+
+    // The operands of the last IndexColumnFits that answered true.
+    TKLDExprNode *FKeyFieldNode = nullptr;
+    TKLDExprNode *FKeyConstNode = nullptr;
+    TKLDVariant FIndexKey;
+    bool FIndexKeyRefused = false;
 };
 
 class TKLDExprNodeBoolean : public TKLDExprNode {
@@ -66,6 +81,8 @@ public:
                                  const TKLDIndexDef &IndexDef, TKLDExpression *Expression) override;
     void ExtendIndexScanCondition(TKLDScanSearchCondition &ScanCondition,
                                   const TKLDIndexDef &IndexDef, TKLDExpression *Expression) override;
+    // The key is NULL whatever the values.
+    bool RefillIndexKey(TKLDScanSearchCondition &Bound) override;
 
     // The LIKE escape character, 8-bit text; empty without ESCAPE.
     std::string EscapeStr;

@@ -103,16 +103,18 @@ void TKLDExprNode::StartBound(TKLDScanSearchCondition &Bound, const TKLDExprNode
     Bound.PartialCompare = PartialCompare;
 }
 
-void TKLDExprNode::AddKeyValue(TKLDScanSearchCondition &Bound, const TKLDExprNodeField &Field,
-                               const TKLDVariant *Value, TKLDExpression *Expression)
+void TKLDExprNode::WriteKeyValue(unsigned char *Buffer, const TKLDExprNodeField &Field, const TKLDVariant *Key)
 {
     const TKLDFieldDef *def = Field.LCursor->FFieldDefs.GetDef(Field.FFieldNo);
-    unsigned char *key = Bound.KeyRecordBuffer;
-    std::memset(key + def->FMemoryOffset, 0, static_cast<std::size_t>(def->FMemoryDataSize));
-    TKLDVariant converted;
-    const bool hasValue = Value && KeyValueOf(*Value, Field, converted) &&
-                          converted.CopyDataToAddress(key + def->FMemoryOffset, def->FMemoryDataSize);
-    SetBitInBuffer(!hasValue, Field.FFieldNo, key);
+    std::memset(Buffer + def->FMemoryOffset, 0, static_cast<std::size_t>(def->FMemoryDataSize));
+    const bool hasValue = Key && Key->CopyDataToAddress(Buffer + def->FMemoryOffset, def->FMemoryDataSize);
+    SetBitInBuffer(!hasValue, Field.FFieldNo, Buffer);
+}
+
+void TKLDExprNode::AddKeyValue(TKLDScanSearchCondition &Bound, const TKLDExprNodeField &Field,
+                               const TKLDVariant *Key, TKLDExpression *Expression)
+{
+    WriteKeyValue(Bound.KeyRecordBuffer, Field, Key);
     ++Bound.KeyFieldCount;
     Bound.ParentExpressions.push_back(Expression);
     Bound.ParentExpressionNodes.push_back(this);
@@ -154,9 +156,9 @@ void TKLDExprNodeComparison::GetFieldAndConstNodes(TKLDExprNode *&FieldNode, TKL
     FCaseInsensitive = true;
 }
 
-bool TKLDExprNodeComparison::CanUseIndex(std::int32_t IndexColumnNo,
-                                         TKLDSearchCondition ConditionSearchOperator,
-                                         const TKLDIndexDef &IndexDef, std::int32_t SessionID)
+bool TKLDExprNodeComparison::IndexColumnFits(std::int32_t IndexColumnNo,
+                                             TKLDSearchCondition ConditionSearchOperator,
+                                             const TKLDIndexDef &IndexDef, std::int32_t SessionID)
 {
     TKLDExprNode *fieldNode, *constNode;
     GetFieldAndConstNodes(fieldNode, constNode);
@@ -170,23 +172,56 @@ bool TKLDExprNodeComparison::CanUseIndex(std::int32_t IndexColumnNo,
     const bool text = IsStringFieldType(field->FBaseFieldType);
     if (text && IndexDef.GetIndexColumn(IndexColumnNo).FCaseInsensitive != FCaseInsensitive)
         return false;
-    if (text && constNode->GetDataSize() >= field->FFieldSize)
-        return false;
     if (IndexColumnNo > 0 && (ConditionSearchOperator != scEqual || Operator != doEQ))
         return false;
-    TKLDVariant key;
-    if (constNode->Kind() != TKLDExprNodeKind::Arithmetic)
-        return KeyValueOf(constNode->GetDataValue(), *field, key);
-    // A computed bound serves numbers and dates only. One that cannot be
-    // computed leaves the comparison to each row, which then raises what
-    // it raised before.
-    if (text)
+    // A computed bound serves numbers and dates only.
+    if (text && constNode->Kind() == TKLDExprNodeKind::Arithmetic)
         return false;
+    FKeyFieldNode = fieldNode;
+    FKeyConstNode = constNode;
+    return true;
+}
+
+bool TKLDExprNodeComparison::ComputeIndexKey()
+{
+    TKLDExprNodeField *field = GetFieldNode(FKeyFieldNode);
+    TKLDExprNode *constNode = FKeyConstNode;
+    if (!field || !constNode)
+        return false;
+    if (IsStringFieldType(field->FBaseFieldType) && constNode->GetDataSize() >= field->FFieldSize)
+        return false;
+    if (constNode->Kind() != TKLDExprNodeKind::Arithmetic)
+        return KeyValueOf(constNode->GetDataValue(), *field, FIndexKey);
+    // One that cannot be computed leaves the comparison to each row, which
+    // then raises what it raised before.
     try {
-        return KeyValueOf(constNode->GetDataValue(), *field, key);
+        return KeyValueOf(constNode->GetDataValue(), *field, FIndexKey);
     } catch (const std::exception &) {
         return false;
     }
+}
+
+bool TKLDExprNodeComparison::CanUseIndex(std::int32_t IndexColumnNo,
+                                         TKLDSearchCondition ConditionSearchOperator,
+                                         const TKLDIndexDef &IndexDef, std::int32_t SessionID)
+{
+    FIndexKeyRefused = false;
+    if (!IndexColumnFits(IndexColumnNo, ConditionSearchOperator, IndexDef, SessionID))
+        return false;
+    FIndexKeyRefused = !ComputeIndexKey();
+    return !FIndexKeyRefused;
+}
+
+bool TKLDExprNodeComparison::RefillIndexKey(TKLDScanSearchCondition &Bound)
+{
+    // The operands that served the index, still this node's.
+    auto isChild = [this](const TKLDExprNode *Node) {
+        return Node && Children.size() == 2 && (Children[0].get() == Node || Children[1].get() == Node);
+    };
+    if (!isChild(FKeyFieldNode) || !isChild(FKeyConstNode) || !ComputeIndexKey())
+        return false;
+    WriteKeyValue(Bound.KeyRecordBuffer, *GetFieldNode(FKeyFieldNode), &FIndexKey);
+    return true;
 }
 
 void TKLDExprNodeComparison::AddAsIndexScanCondition(TKLDScanSearchConditionArray &ScanConditions,
@@ -207,7 +242,7 @@ void TKLDExprNodeComparison::AddAsIndexScanCondition(TKLDScanSearchConditionArra
     const TKLDSearchCondition condition = BoundFor(op, descending);
     TKLDScanSearchCondition bound;
     StartBound(bound, *field, IndexDef, condition, FPartialKey);
-    AddKeyValue(bound, *field, &constNode->GetDataValue(), Expression);
+    AddKeyValue(bound, *field, &FIndexKey, Expression);
     ScanConditions.AddCondition(std::move(bound));
     // NULL keys sort at the open end of a one-sided range towards them, and a
     // comparison with NULL is never true: the range stops before them. This
@@ -231,7 +266,7 @@ void TKLDExprNodeComparison::ExtendIndexScanCondition(TKLDScanSearchCondition &S
     TKLDExprNode *fieldNode, *constNode;
     GetFieldAndConstNodes(fieldNode, constNode);
     if (TKLDExprNodeField *field = GetFieldNode(fieldNode); field && constNode && field->LCursor)
-        AddKeyValue(ScanCondition, *field, &constNode->GetDataValue(), Expression);
+        AddKeyValue(ScanCondition, *field, &FIndexKey, Expression);
 }
 
 bool TKLDExprNodeComparison::IsJoinCondition(TKLDExprRowSource *AO1, TKLDExprRowSource *AO2)
@@ -301,3 +336,5 @@ void TKLDExprNodeBoolean::ExtendIndexScanCondition(TKLDScanSearchCondition &Scan
     if (field && field->LCursor)
         AddKeyValue(ScanCondition, *field, nullptr, Expression);
 }
+
+bool TKLDExprNodeBoolean::RefillIndexKey(TKLDScanSearchCondition &) { return true; }

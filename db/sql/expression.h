@@ -118,6 +118,8 @@ public:
     bool ExtendMultiFieldIndexConditionFromNode(TKLDExprNode *Node,
                                                 TKLDScanSearchCondition &ScanCondition,
                                                 const TKLDIndexDef &IndexDef);
+    bool BoundsFollowValues() const override { return !FBoundRefusedForValue; }
+    bool RefillIndexScanCondition(TKLDScanSearchCondition &Bound, std::int32_t Part) override;
     // The removed nodes are not freed: the scan gives them back with AddNode.
     void RemoveExtractedNodes(TKLDScanSearchConditionArray &ScanConditions,
                               std::int32_t ScanConditionNo, std::int32_t ScanEndConditionNo) override;
@@ -144,6 +146,9 @@ private:
     void CopyDatasetNames(TKLDExprDataset *Dataset);
 
     std::unique_ptr<TKLDExprNode> FRootExprNode;
+    // A part refused an index for its constant's value in the bounds made
+    // since the last CreateIndexScanConditions.
+    bool FBoundRefusedForValue = false;
     // The lexer of a filter or DEFAULT text, kept for the tree's life.
     std::unique_ptr<TKLDLexer> FOwnLexer;
 };

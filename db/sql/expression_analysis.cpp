@@ -110,6 +110,7 @@ void TKLDExpression::CreateIndexScanConditions(TKLDIndexDefs &IndexDefs,
                                                TKLDScanSearchConditionArray &ScanConditions,
                                                std::int32_t SessionID)
 {
+    FBoundRefusedForValue = false;
     if (FRootExprNode)
         TryCreateIndexScanConditionsFromNode(FRootExprNode.get(), IndexDefs, ScanConditions, SessionID);
 }
@@ -128,6 +129,8 @@ void TKLDExpression::TryCreateIndexScanConditionsFromNode(TKLDExprNode *Node, TK
         const TKLDIndexDef &def = *IndexDefs.GetIndexDef(i);
         if (Node->CanUseIndex(0, scNone, def, SessionID))
             Node->AddAsIndexScanCondition(ScanConditions, def, this);
+        else if (Node->IndexKeyRefused())
+            FBoundRefusedForValue = true;
     }
 }
 
@@ -148,10 +151,19 @@ bool TKLDExpression::ExtendMultiFieldIndexConditionFromNode(TKLDExprNode *Node,
         return std::any_of(Node->Children.begin(), Node->Children.end(), [&](auto &child) {
             return ExtendMultiFieldIndexConditionFromNode(child.get(), ScanCondition, IndexDef);
         });
-    if (!Node->CanUseIndex(ScanCondition.KeyFieldCount, ScanCondition.Condition, IndexDef, -1))
+    if (!Node->CanUseIndex(ScanCondition.KeyFieldCount, ScanCondition.Condition, IndexDef, -1)) {
+        FBoundRefusedForValue = FBoundRefusedForValue || Node->IndexKeyRefused();
         return false;
+    }
     Node->ExtendIndexScanCondition(ScanCondition, IndexDef, this);
     return true;
+}
+
+bool TKLDExpression::RefillIndexScanCondition(TKLDScanSearchCondition &Bound, std::int32_t Part)
+{
+    if (Part < 0 || static_cast<std::size_t>(Part) >= Bound.ParentExpressionNodes.size())
+        return false;
+    return Bound.ParentExpressionNodes[static_cast<std::size_t>(Part)]->RefillIndexKey(Bound);
 }
 
 void TKLDExpression::RemoveExtractedNodes(TKLDScanSearchConditionArray &ScanConditions,

@@ -46,6 +46,16 @@ public:
                                       std::int32_t ScanEndConditionNo) = 0;
     // Puts a node taken out by RemoveExtractedNodes back.
     virtual void AddNode(TKLDExprNode *Node) = 0;
+
+    // Whether the bounds made since the last CreateIndexScanConditions would
+    // be made alike for other values of the conditions' constant sides (an
+    // outer query's columns): no condition was refused an index for its
+    // constant's value alone.
+    virtual bool BoundsFollowValues() const { return false; }
+    // Writes again key column Part of Bound, which this expression made over
+    // the same indexes, from its constant's current value; false when that
+    // value gives no key (the bounds are then made anew).
+    virtual bool RefillIndexScanCondition(TKLDScanSearchCondition &, std::int32_t) { return false; }
 };
 
 class TKLDScanSearchCondition {
@@ -120,6 +130,16 @@ struct TKLDScanPlanKey {
     bool GoForward = true;
 
     bool operator==(const TKLDScanPlanKey &) const = default;
+};
+
+// The bounds an SQL filter made for a cursor, before they were merged and
+// chosen: the filter's next run (the subquery's next outer row) writes its
+// new values into their keys instead of making them again.
+struct TKLDScanRecipe {
+    TKLDScanPlanKey Key;
+    // The table's indexes when the bounds were made.
+    std::vector<std::int32_t> IndexIDs;
+    TKLDScanSearchConditionArray Conditions;
 };
 
 // The conditions of a pass through a cursor's view, built, merged and chosen

@@ -17,6 +17,7 @@ class TKLDIndexPositionCache;
 class TKLDRecordBitmap;
 class TKLDScanExpression;
 struct TKLDScanPlan;
+struct TKLDScanRecipe;
 class TKLDStorageSession;
 
 class TKLDStorageCursor {
@@ -117,6 +118,8 @@ public:
     // when the pass starts and reused by its steps.
     std::unique_ptr<TKLDScanPlan> FScanPlan;
     std::uint32_t FScanPlanGeneration = 0;
+    // The bounds of the SQL filter, kept across its passes while it stays.
+    std::unique_ptr<TKLDScanRecipe> FScanRecipe;
     // The record buffer and the position cache of the last search, kept
     // for the next one.
     std::vector<unsigned char> FScanBuffer;

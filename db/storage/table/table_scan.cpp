@@ -200,6 +200,13 @@ private:
     std::unique_ptr<TKLDScanPlan> BuildPlan(const TKLDScanPlanKey &Key, bool GoForward,
                                             TKLDScanExpression *Expression,
                                             TKLDSearchCondition Condition);
+    // The SQL filter's bounds from the cursor's recipe, refilled with the
+    // current values; false (the recipe dropped) when they must be made anew.
+    bool ConditionsFromRecipe(const TKLDScanPlanKey &Key, TKLDScanSearchConditionArray &Conditions);
+    // Keeps the unmerged conditions of Key as the cursor's recipe when the
+    // SQL filter alone made them and would make them alike for other values.
+    void KeepRecipe(const TKLDScanPlanKey &Key, const TKLDScanSearchConditionArray &Conditions);
+    std::vector<std::int32_t> IndexIDs() const;
     bool FindInBitmap(bool Restart, TKLDRecordBitmap &Bitmap, bool GoForward,
                       TKLDPageItemID &FoundRecordID);
     bool ScanWithChosenConditions(TScanRequest &Request, TKLDPageItemID &FoundRecordID);
@@ -329,14 +336,82 @@ std::unique_ptr<TKLDScanPlan> TTableScan::BuildPlan(const TKLDScanPlanKey &Key, 
     plan->RangeEndKey = CopyOfKey(FCursor.FRangeEndBuffer, FCursor.FKeyBufferSize);
     TKLDScanSearchConditionArray &conditions = plan->Conditions;
     TKLDAccessPath path(FTable, FCursor);
-    path.BuildScanConditions(conditions, GoForward, Expression, Condition);
-    conditions.CreateIndexScanConditionsFromExpressions(FTable.IndexManager()->IndexDefs(), FSessionID);
+    if (!ConditionsFromRecipe(Key, conditions)) {
+        path.BuildScanConditions(conditions, GoForward, Expression, Condition);
+        conditions.CreateIndexScanConditionsFromExpressions(FTable.IndexManager()->IndexDefs(), FSessionID);
+        KeepRecipe(Key, conditions);
+    }
     path.MergeConditions(conditions, plan->Empty);
     if (plan->Empty)
         return plan;
     path.ChooseScanConditions(conditions, GoForward, plan->Start, plan->End);
     conditions.RemoveUnusedConditionsCreatedFromExpressions(plan->Start, plan->End);
     return plan;
+}
+
+std::vector<std::int32_t> TTableScan::IndexIDs() const
+{
+    const TKLDIndexDefs &defs = FTable.IndexManager()->IndexDefs();
+    std::vector<std::int32_t> ids;
+    ids.reserve(static_cast<std::size_t>(defs.GetCount()));
+    for (std::int32_t i = 0; i < defs.GetCount(); ++i)
+        ids.push_back(defs.GetIndexDef(i)->FObjectID);
+    return ids;
+}
+
+bool TTableScan::ConditionsFromRecipe(const TKLDScanPlanKey &Key, TKLDScanSearchConditionArray &Conditions)
+{
+    TKLDScanRecipe *recipe = FCursor.FScanRecipe.get();
+    if (!recipe)
+        return false;
+    if (!(recipe->Key == Key) || recipe->IndexIDs != IndexIDs()) {
+        FCursor.FScanRecipe.reset();
+        return false;
+    }
+    for (const auto &c : recipe->Conditions.Items) {
+        for (std::size_t k = 0; k < c->ParentExpressions.size(); ++k) {
+            if (!c->ParentExpressions[k]->RefillIndexScanCondition(*c, static_cast<std::int32_t>(k))) {
+                FCursor.FScanRecipe.reset();
+                return false;
+            }
+        }
+    }
+    for (const auto &c : recipe->Conditions.Items) {
+        if (c->Expression)
+            Conditions.AddExpression(c->Expression);
+        else
+            Conditions.AddCondition(*c);
+    }
+    return true;
+}
+
+void TTableScan::KeepRecipe(const TKLDScanPlanKey &Key, const TKLDScanSearchConditionArray &Conditions)
+{
+    FCursor.FScanRecipe.reset();
+    // Only the SQL filter's own bounds: a filter text, a range, a key search
+    // or a DISTINCT step brings conditions of its own.
+    if (!Key.SQLFilter || Key.Filter || Key.RangeStart || Key.RangeEnd || FCursor.IsDistinctApplied())
+        return;
+    if (!Key.SQLFilter->BoundsFollowValues())
+        return;
+    auto recipe = std::make_unique<TKLDScanRecipe>();
+    for (const auto &c : Conditions.Items) {
+        if (c->Expression) {
+            if (c->Expression != Key.SQLFilter)
+                return;
+            recipe->Conditions.AddExpression(c->Expression);
+            continue;
+        }
+        if (!c->CreatedFromExpression || c->ParentExpressions.size() != c->ParentExpressionNodes.size())
+            return;
+        for (TKLDScanExpression *e : c->ParentExpressions)
+            if (e != Key.SQLFilter)
+                return;
+        recipe->Conditions.AddCondition(*c);
+    }
+    recipe->Key = Key;
+    recipe->IndexIDs = IndexIDs();
+    FCursor.FScanRecipe = std::move(recipe);
 }
 
 bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Condition,

@@ -156,10 +156,19 @@ TEST_P(IndexRange, RangesMovingWithTheOuterRowAgreeWithTheScan)
         // A range of the table read within a range of itself.
         "SELECT A FROM T t WHERE B > 4 AND B < 30 AND EXISTS "
         "(SELECT A FROM T u WHERE u.B > t.A AND u.B < t.A + 3)",
+        // The bounds kept from one outer row take the next row's values: an
+        // end that only some rows give (a half is no integer key), an end
+        // that only some rows keep against a constant, ranges empty for
+        // every row, and a second column of the index.
+        "SELECT X FROM O WHERE EXISTS (SELECT A FROM T WHERE B > O.X / 2.0 AND B < O.X)",
+        "SELECT X, (SELECT COUNT(*) FROM T WHERE B > O.X AND B > 10 AND B < O.X + 15) FROM O",
+        "SELECT X FROM O WHERE EXISTS (SELECT A FROM T WHERE B > O.X + 2 AND B < O.X)",
+        "SELECT X FROM O WHERE EXISTS (SELECT A FROM T WHERE B > O.X AND B < O.X + 1)",
+        "SELECT X, (SELECT A FROM T WHERE B = O.X * 7 AND A = O.X) FROM O",
     };
     std::vector<V> plain;
     for (const char *index : {"", "CREATE INDEX I ON T (B)", "CREATE INDEX I ON T (B DESC)",
-                              "CREATE UNIQUE INDEX I ON T (B)"}) {
+                              "CREATE UNIQUE INDEX I ON T (B)", "CREATE INDEX I ON T (B, A)"}) {
         Exec("CREATE TABLE T (A INTEGER, B INTEGER)");
         FMade = true;
         Exec("CREATE TABLE O (X INTEGER)");
@@ -194,6 +203,8 @@ TEST_P(IndexRange, RangesMovingWithTheOuterRowAgreeWithTheScan)
         FMade = false;
     }
     EXPECT_EQ(plain[0], (V{"3", "3", "10", "11", "38", "20", "21"}));
+    EXPECT_EQ(plain[8], V{});
+    EXPECT_EQ(plain[9], V{});
 }
 
 TEST_P(IndexRange, EqualitiesOnUniqueKeysAgreeWithTheScan)
