@@ -332,6 +332,13 @@ bool TKLDAccessPath::FindDirectIndexCondition(const TKLDScanSearchConditionArray
     return false;
 }
 
+bool TKLDAccessPath::ChoiceIgnoresKeys(const TKLDScanSearchConditionArray &Array)
+{
+    std::int32_t start = -1;
+    return std::none_of(Array.Items.begin(), Array.Items.end(), [](const auto &c) { return IsIndexCondition(*c); }) ||
+           FindDirectIndexCondition(Array, start);
+}
+
 double TKLDAccessPath::PageDataSize() const
 {
     return FTable.PageManager() ? FTable.PageManager()->PageDataSize() : 0;

@@ -44,6 +44,9 @@ public:
     // The numbers of the start and end conditions, -1 for none (a full pass).
     void ChooseScanConditions(const TKLDScanSearchConditionArray &Array, bool GoForward,
                               std::int32_t &ScanConditionNo, std::int32_t &ScanEndConditionNo);
+    // Whether ChooseScanConditions decides without comparing or costing the
+    // keys: no index condition, or one read directly.
+    bool ChoiceIgnoresKeys(const TKLDScanSearchConditionArray &Array);
     // Pages read to scan the range of the start (and end) condition.
     double IndexScanCost(const TKLDScanSearchConditionArray &Array, std::int32_t Start,
                          std::int32_t End);

@@ -132,16 +132,6 @@ struct TKLDScanPlanKey {
     bool operator==(const TKLDScanPlanKey &) const = default;
 };
 
-// The bounds an SQL filter made for a cursor, before they were merged and
-// chosen: the filter's next run (the subquery's next outer row) writes its
-// new values into their keys instead of making them again.
-struct TKLDScanRecipe {
-    TKLDScanPlanKey Key;
-    // The table's indexes when the bounds were made.
-    std::vector<std::int32_t> IndexIDs;
-    TKLDScanSearchConditionArray Conditions;
-};
-
 // The conditions of a pass through a cursor's view, built, merged and chosen
 // when the pass starts and reused by each of its steps.
 struct TKLDScanPlan {
@@ -152,4 +142,23 @@ struct TKLDScanPlan {
     std::int32_t Start = -1, End = -1;
     // The conditions contradict each other.
     bool Empty = false;
+    // The number of the cursor's recipe that takes the plan back when the
+    // pass ends, 0 for none.
+    std::uint32_t RecipeNo = 0;
+};
+
+// The bounds an SQL filter made for a cursor, before they were merged and
+// chosen: the filter's next run (the subquery's next outer row) writes its
+// new values into their keys instead of making them again. When neither
+// the merge nor the choice compared keys (one bound per index, and no
+// bound or an equality read directly), the last plan itself is kept and
+// only its keys are written.
+struct TKLDScanRecipe {
+    TKLDScanPlanKey Key;
+    // The table's indexes when the bounds were made.
+    std::vector<std::int32_t> IndexIDs;
+    TKLDScanSearchConditionArray Conditions;
+    std::uint32_t No = 0;
+    bool PlanKept = false;
+    std::unique_ptr<TKLDScanPlan> Plan;
 };

@@ -50,6 +50,9 @@ void TKLDStorageCursor::FreeRecordBuffer(unsigned char *&Buffer) const
 
 void TKLDStorageCursor::ForgetScanPlan()
 {
+    if (FScanPlan && FScanRecipe && FScanPlan->RecipeNo == FScanRecipe->No && FScanRecipe->PlanKept &&
+        !FScanRecipe->Plan)
+        FScanRecipe->Plan = std::move(FScanPlan);
     FScanPlan.reset();
     ++FScanPlanGeneration;
 }

@@ -120,6 +120,7 @@ public:
     std::uint32_t FScanPlanGeneration = 0;
     // The bounds of the SQL filter, kept across its passes while it stays.
     std::unique_ptr<TKLDScanRecipe> FScanRecipe;
+    std::uint32_t FScanRecipeCount = 0;
     // The record buffer and the position cache of the last search, kept
     // for the next one.
     std::vector<unsigned char> FScanBuffer;

@@ -206,6 +206,10 @@ private:
     // Keeps the unmerged conditions of Key as the cursor's recipe when the
     // SQL filter alone made them and would make them alike for other values.
     void KeepRecipe(const TKLDScanPlanKey &Key, const TKLDScanSearchConditionArray &Conditions);
+    // The plan the cursor's recipe kept, its keys refilled; nullptr when
+    // there is none or a value gives no key (the recipe then dropped).
+    std::unique_ptr<TKLDScanPlan> PlanFromRecipe(const TKLDScanPlanKey &Key);
+    bool RecipeFits(const TKLDScanRecipe &Recipe, const TKLDScanPlanKey &Key) const;
     std::vector<std::int32_t> IndexIDs() const;
     bool FindInBitmap(bool Restart, TKLDRecordBitmap &Bitmap, bool GoForward,
                       TKLDPageItemID &FoundRecordID);
@@ -330,6 +334,8 @@ std::unique_ptr<TKLDScanPlan> TTableScan::BuildPlan(const TKLDScanPlanKey &Key, 
                                                     TKLDScanExpression *Expression,
                                                     TKLDSearchCondition Condition)
 {
+    if (std::unique_ptr<TKLDScanPlan> kept = PlanFromRecipe(Key))
+        return kept;
     auto plan = std::make_unique<TKLDScanPlan>();
     plan->Key = Key;
     plan->RangeStartKey = CopyOfKey(FCursor.FRangeStartBuffer, FCursor.FKeyBufferSize);
@@ -341,10 +347,25 @@ std::unique_ptr<TKLDScanPlan> TTableScan::BuildPlan(const TKLDScanPlanKey &Key, 
         conditions.CreateIndexScanConditionsFromExpressions(FTable.IndexManager()->IndexDefs(), FSessionID);
         KeepRecipe(Key, conditions);
     }
+    // One bound per index: the merge compares no keys.
+    TKLDScanRecipe *recipe = FCursor.FScanRecipe.get();
+    std::vector<std::int32_t> bounded;
+    for (const auto &c : conditions.Items) {
+        if (!recipe || c->Expression)
+            continue;
+        if (std::find(bounded.begin(), bounded.end(), c->IndexID) != bounded.end())
+            recipe = nullptr;
+        else
+            bounded.push_back(c->IndexID);
+    }
     path.MergeConditions(conditions, plan->Empty);
     if (plan->Empty)
         return plan;
     path.ChooseScanConditions(conditions, GoForward, plan->Start, plan->End);
+    if (recipe && path.ChoiceIgnoresKeys(conditions)) {
+        recipe->PlanKept = true;
+        plan->RecipeNo = recipe->No;
+    }
     conditions.RemoveUnusedConditionsCreatedFromExpressions(plan->Start, plan->End);
     return plan;
 }
@@ -359,12 +380,42 @@ std::vector<std::int32_t> TTableScan::IndexIDs() const
     return ids;
 }
 
+bool TTableScan::RecipeFits(const TKLDScanRecipe &Recipe, const TKLDScanPlanKey &Key) const
+{
+    if (!(Recipe.Key == Key))
+        return false;
+    const TKLDIndexDefs &defs = FTable.IndexManager()->IndexDefs();
+    if (static_cast<std::size_t>(defs.GetCount()) != Recipe.IndexIDs.size())
+        return false;
+    for (std::int32_t i = 0; i < defs.GetCount(); ++i)
+        if (defs.GetIndexDef(i)->FObjectID != Recipe.IndexIDs[static_cast<std::size_t>(i)])
+            return false;
+    return true;
+}
+
+std::unique_ptr<TKLDScanPlan> TTableScan::PlanFromRecipe(const TKLDScanPlanKey &Key)
+{
+    TKLDScanRecipe *recipe = FCursor.FScanRecipe.get();
+    if (!recipe || !recipe->Plan || !RecipeFits(*recipe, Key))
+        return nullptr;
+    std::unique_ptr<TKLDScanPlan> plan = std::move(recipe->Plan);
+    for (const auto &c : plan->Conditions.Items) {
+        for (std::size_t k = 0; k < c->ParentExpressions.size(); ++k) {
+            if (!c->ParentExpressions[k]->RefillIndexScanCondition(*c, static_cast<std::int32_t>(k))) {
+                FCursor.FScanRecipe.reset();
+                return nullptr;
+            }
+        }
+    }
+    return plan;
+}
+
 bool TTableScan::ConditionsFromRecipe(const TKLDScanPlanKey &Key, TKLDScanSearchConditionArray &Conditions)
 {
     TKLDScanRecipe *recipe = FCursor.FScanRecipe.get();
     if (!recipe)
         return false;
-    if (!(recipe->Key == Key) || recipe->IndexIDs != IndexIDs()) {
+    if (!RecipeFits(*recipe, Key)) {
         FCursor.FScanRecipe.reset();
         return false;
     }
@@ -411,6 +462,7 @@ void TTableScan::KeepRecipe(const TKLDScanPlanKey &Key, const TKLDScanSearchCond
     }
     recipe->Key = Key;
     recipe->IndexIDs = IndexIDs();
+    recipe->No = ++FCursor.FScanRecipeCount;
     FCursor.FScanRecipe = std::move(recipe);
 }
 
