@@ -164,7 +164,7 @@ bool TKLDAccessPath::CanCombineConditions(const TKLDScanSearchCondition &C1,
 }
 
 void TKLDAccessPath::CombineConditions(TKLDScanSearchCondition &C1, const TKLDScanSearchCondition &C2,
-                                       bool &Changed, bool &Empty)
+                                       bool &Changed, bool &Empty, int *Order)
 {
     Changed = false;
     if (C1.Condition == scNone || C2.Condition == scNone)
@@ -173,6 +173,8 @@ void TKLDAccessPath::CombineConditions(TKLDScanSearchCondition &C1, const TKLDSc
     const std::int32_t columns = std::min(C1.KeyFieldCount, C2.KeyFieldCount);
     const int cmp = index.CompareRecordBuffersByIndex(C1.KeyRecordBuffer, C2.KeyRecordBuffer, columns);
     const std::size_t order = cmp < 0 ? 0 : cmp == 0 ? 1 : 2;
+    if (Order)
+        *Order = static_cast<int>(order) - 1;
     TOutcome outcome = KCombine[C1.Condition - scEqual][C2.Condition - scEqual][order];
     const bool c1Most = C1.KeyFieldCount >= C2.KeyFieldCount;
     const bool c1Fewest = C1.KeyFieldCount <= C2.KeyFieldCount;
@@ -216,28 +218,40 @@ bool TKLDAccessPath::ConditionsEqual(const TKLDScanSearchCondition &C1,
                                              C1.KeyFieldCount) == 0;
 }
 
-void TKLDAccessPath::RemoveDuplicateConditions(TKLDScanSearchConditionArray &Array)
+void TKLDAccessPath::RemoveDuplicateConditions(TKLDScanSearchConditionArray &Array, TKLDMergeTrace *Trace,
+                                               const std::vector<std::size_t> *From)
 {
     for (std::int32_t i = 0; i < Array.Count();) {
         TKLDScanSearchCondition &c = *Array.Items[static_cast<std::size_t>(i)];
         bool duplicated = false;
         for (std::int32_t j = i + 1; j < Array.Count() && !duplicated; ++j) {
             TKLDScanSearchCondition &other = *Array.Items[static_cast<std::size_t>(j)];
-            if (IsIndexCondition(other) && ConditionsEqual(c, other)) {
+            if (!IsIndexCondition(other))
+                continue;
+            // Only conditions alike but for their keys compare the keys.
+            if (Trace && From && Trace->KeysKept && c.IndexID == other.IndexID && c.Condition == other.Condition &&
+                c.Condition != scNone && c.KeyFieldCount == other.KeyFieldCount)
+                Trace->Steps.push_back({static_cast<std::int32_t>((*From)[static_cast<std::size_t>(i)]),
+                                        static_cast<std::int32_t>((*From)[static_cast<std::size_t>(j)]),
+                                        c.KeyFieldCount, TKLDMergeTrace::KUnequal});
+            if (ConditionsEqual(c, other)) {
                 // The survivor may be dropped as merely derived from an
                 // expression only when both were.
                 other.CreatedFromExpression = other.CreatedFromExpression && c.CreatedFromExpression;
                 duplicated = true;
             }
         }
-        if (duplicated)
+        if (duplicated) {
             Array.Delete(i);
-        else
+            if (Trace)
+                Trace->KeysKept = false;
+        } else {
             ++i;
+        }
     }
 }
 
-void TKLDAccessPath::MergeConditions(TKLDScanSearchConditionArray &Array, bool &Empty)
+void TKLDAccessPath::MergeConditions(TKLDScanSearchConditionArray &Array, bool &Empty, TKLDMergeTrace *Trace)
 {
     Empty = false;
     std::vector<std::int32_t> indexIDs;
@@ -261,7 +275,18 @@ void TKLDAccessPath::MergeConditions(TKLDScanSearchConditionArray &Array, bool &
                 if (!CanCombineConditions(kept, *c))
                     continue;
                 bool changed = false;
-                CombineConditions(kept, *c, changed, Empty);
+                int order = 0;
+                const unsigned char *key = kept.KeyRecordBuffer;
+                const TKLDSearchCondition kind = kept.Condition;
+                const std::int32_t columns = kept.KeyFieldCount;
+                CombineConditions(kept, *c, changed, Empty, &order);
+                if (Trace && kind != scNone && c->Condition != scNone) {
+                    Trace->Steps.push_back({static_cast<std::int32_t>(from[static_cast<std::size_t>(k)]),
+                                            static_cast<std::int32_t>(i), std::min(columns, c->KeyFieldCount),
+                                            order});
+                    if (kept.KeyRecordBuffer != key || kept.Condition != kind || kept.KeyFieldCount != columns)
+                        Trace->KeysKept = false;
+                }
                 if (Empty) {
                     // The array stays as it was, but for the keys taken.
                     for (std::size_t m = 0; m < from.size(); ++m)
@@ -285,7 +310,9 @@ void TKLDAccessPath::MergeConditions(TKLDScanSearchConditionArray &Array, bool &
             from.push_back(i);
         }
     }
-    RemoveDuplicateConditions(merged);
+    RemoveDuplicateConditions(merged, Trace, &from);
+    if (Trace)
+        Trace->From = from;
     for (auto &c : Array.Items)
         if (c && c->Expression)
             merged.Items.push_back(std::move(c));

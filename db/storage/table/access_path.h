@@ -9,6 +9,7 @@
 #include "db/storage/table/navigation.h"
 
 #include <cstdint>
+#include <vector>
 
 class TKLDIndex;
 class TKLDScanExpression;
@@ -19,6 +20,8 @@ class TKLDTableData;
 
 // The open index IndexID of the table; NilError when the table has no such index.
 TKLDIndex &OpenTableIndex(TKLDTableData &Table, std::int32_t IndexID, int NilError);
+
+struct TKLDMergeTrace;
 
 class TKLDAccessPath {
 public:
@@ -31,15 +34,18 @@ public:
                              TKLDScanExpression *Expression, TKLDSearchCondition Condition);
     // Intersects the index conditions of each index and drops duplicates;
     // Empty (and the array left as it was) when they contradict each other.
-    void MergeConditions(TKLDScanSearchConditionArray &Array, bool &Empty);
+    void MergeConditions(TKLDScanSearchConditionArray &Array, bool &Empty, TKLDMergeTrace *Trace = nullptr);
     // An equality may not absorb a strict bound over more columns.
     static bool CanCombineConditions(const TKLDScanSearchCondition &C1,
                                      const TKLDScanSearchCondition &C2);
     // C1 becomes the intersection of both (Changed), or Empty, or both stay.
+    // Order, when given, receives how C1's key compared with C2's (-1, 0, 1).
     void CombineConditions(TKLDScanSearchCondition &C1, const TKLDScanSearchCondition &C2,
-                           bool &Changed, bool &Empty);
+                           bool &Changed, bool &Empty, int *Order = nullptr);
     bool ConditionsEqual(const TKLDScanSearchCondition &C1, const TKLDScanSearchCondition &C2);
-    void RemoveDuplicateConditions(TKLDScanSearchConditionArray &Array);
+    // With Trace, From gives each condition's place before the merge.
+    void RemoveDuplicateConditions(TKLDScanSearchConditionArray &Array, TKLDMergeTrace *Trace = nullptr,
+                                   const std::vector<std::size_t> *From = nullptr);
 
     // The numbers of the start and end conditions, -1 for none (a full pass).
     void ChooseScanConditions(const TKLDScanSearchConditionArray &Array, bool GoForward,

@@ -147,12 +147,28 @@ struct TKLDScanPlan {
     std::uint32_t RecipeNo = 0;
 };
 
+// The key comparisons of a merge, between conditions named by their place
+// before it: while the merge kept every condition's own key and kind and
+// dropped no duplicate, another merge of the same conditions whose
+// comparisons all come out alike ends alike but for the keys.
+struct TKLDMergeTrace {
+    struct TStep {
+        std::int32_t First, Second, Columns;
+        int Order; // -1, 0, 1, or KUnequal
+    };
+    static constexpr int KUnequal = 2;
+    std::vector<TStep> Steps;
+    // The place before the merge of each index condition after it.
+    std::vector<std::size_t> From;
+    bool KeysKept = true;
+};
+
 // The bounds an SQL filter made for a cursor, before they were merged and
 // chosen: the filter's next run (the subquery's next outer row) writes its
-// new values into their keys instead of making them again. When neither
-// the merge nor the choice compared keys (one bound per index, and no
-// bound or an equality read directly), the last plan itself is kept and
-// only its keys are written.
+// new values into their keys instead of making them again. When the merge
+// kept every bound's own key and the choice took every bound left, the
+// last plan itself is kept: the next run writes its keys, checks that the
+// merge's comparisons and the choice come out alike, and reads by it.
 struct TKLDScanRecipe {
     TKLDScanPlanKey Key;
     // The table's indexes when the bounds were made.
@@ -160,5 +176,8 @@ struct TKLDScanRecipe {
     TKLDScanSearchConditionArray Conditions;
     std::uint32_t No = 0;
     bool PlanKept = false;
+    TKLDMergeTrace Merge;
+    // The choice costed the keys: it is made again.
+    bool ChoiceCompared = false;
     std::unique_ptr<TKLDScanPlan> Plan;
 };

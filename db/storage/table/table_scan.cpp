@@ -210,6 +210,8 @@ private:
     // there is none or a value gives no key (the recipe then dropped).
     std::unique_ptr<TKLDScanPlan> PlanFromRecipe(const TKLDScanPlanKey &Key);
     bool RecipeFits(const TKLDScanRecipe &Recipe, const TKLDScanPlanKey &Key) const;
+    // Writes the keys of the bounds made from the SQL filter from its current values.
+    static bool RefillConditions(TKLDScanSearchConditionArray &Conditions);
     std::vector<std::int32_t> IndexIDs() const;
     bool FindInBitmap(bool Restart, TKLDRecordBitmap &Bitmap, bool GoForward,
                       TKLDPageItemID &FoundRecordID);
@@ -347,26 +349,22 @@ std::unique_ptr<TKLDScanPlan> TTableScan::BuildPlan(const TKLDScanPlanKey &Key, 
         conditions.CreateIndexScanConditionsFromExpressions(FTable.IndexManager()->IndexDefs(), FSessionID);
         KeepRecipe(Key, conditions);
     }
-    // One bound per index: the merge compares no keys.
     TKLDScanRecipe *recipe = FCursor.FScanRecipe.get();
-    std::vector<std::int32_t> bounded;
-    for (const auto &c : conditions.Items) {
-        if (!recipe || c->Expression)
-            continue;
-        if (std::find(bounded.begin(), bounded.end(), c->IndexID) != bounded.end())
-            recipe = nullptr;
-        else
-            bounded.push_back(c->IndexID);
-    }
-    path.MergeConditions(conditions, plan->Empty);
+    TKLDMergeTrace trace;
+    path.MergeConditions(conditions, plan->Empty, recipe ? &trace : nullptr);
     if (plan->Empty)
         return plan;
     path.ChooseScanConditions(conditions, GoForward, plan->Start, plan->End);
-    if (recipe && path.ChoiceIgnoresKeys(conditions)) {
-        recipe->PlanKept = true;
-        plan->RecipeNo = recipe->No;
-    }
+    const std::int32_t count = conditions.Count();
     conditions.RemoveUnusedConditionsCreatedFromExpressions(plan->Start, plan->End);
+    if (recipe) {
+        recipe->PlanKept = trace.KeysKept && conditions.Count() == count;
+        if (recipe->PlanKept) {
+            recipe->ChoiceCompared = !path.ChoiceIgnoresKeys(conditions);
+            recipe->Merge = std::move(trace);
+            plan->RecipeNo = recipe->No;
+        }
+    }
     return plan;
 }
 
@@ -393,19 +391,60 @@ bool TTableScan::RecipeFits(const TKLDScanRecipe &Recipe, const TKLDScanPlanKey 
     return true;
 }
 
+bool TTableScan::RefillConditions(TKLDScanSearchConditionArray &Conditions)
+{
+    for (const auto &c : Conditions.Items)
+        for (std::size_t k = 0; k < c->ParentExpressions.size(); ++k)
+            if (!c->ParentExpressions[k]->RefillIndexScanCondition(*c, static_cast<std::int32_t>(k)))
+                return false;
+    return true;
+}
+
 std::unique_ptr<TKLDScanPlan> TTableScan::PlanFromRecipe(const TKLDScanPlanKey &Key)
 {
     TKLDScanRecipe *recipe = FCursor.FScanRecipe.get();
     if (!recipe || !recipe->Plan || !RecipeFits(*recipe, Key))
         return nullptr;
-    std::unique_ptr<TKLDScanPlan> plan = std::move(recipe->Plan);
-    for (const auto &c : plan->Conditions.Items) {
-        for (std::size_t k = 0; k < c->ParentExpressions.size(); ++k) {
-            if (!c->ParentExpressions[k]->RefillIndexScanCondition(*c, static_cast<std::int32_t>(k))) {
-                FCursor.FScanRecipe.reset();
+    if (!recipe->Merge.Steps.empty()) {
+        if (!RefillConditions(recipe->Conditions)) {
+            FCursor.FScanRecipe.reset();
+            return nullptr;
+        }
+        const auto &items = recipe->Conditions.Items;
+        for (const TKLDMergeTrace::TStep &step : recipe->Merge.Steps) {
+            const TKLDScanSearchCondition &first = *items.at(static_cast<std::size_t>(step.First));
+            const TKLDScanSearchCondition &second = *items.at(static_cast<std::size_t>(step.Second));
+            const int cmp = OpenTableIndex(FTable, first.IndexID, 20058)
+                                .CompareRecordBuffersByIndex(first.KeyRecordBuffer, second.KeyRecordBuffer, step.Columns);
+            const bool alike = step.Order == TKLDMergeTrace::KUnequal ? cmp != 0 : (cmp > 0) - (cmp < 0) == step.Order;
+            if (!alike) {
+                recipe->Plan.reset();
                 return nullptr;
             }
         }
+    }
+    std::unique_ptr<TKLDScanPlan> plan = std::move(recipe->Plan);
+    if (recipe->Merge.Steps.empty()) {
+        if (!RefillConditions(plan->Conditions)) {
+            FCursor.FScanRecipe.reset();
+            return nullptr;
+        }
+    } else {
+        // The keys were written for the comparisons: each kept bound takes
+        // its own.
+        for (std::size_t i = 0; i < recipe->Merge.From.size(); ++i) {
+            TKLDScanSearchCondition &to = *plan->Conditions.Items.at(i);
+            const TKLDScanSearchCondition &from = *recipe->Conditions.Items.at(recipe->Merge.From[i]);
+            if (to.KeyRecordBufferSize != from.KeyRecordBufferSize || !to.KeyRecordBuffer || !from.KeyRecordBuffer)
+                return nullptr;
+            std::memcpy(to.KeyRecordBuffer, from.KeyRecordBuffer, static_cast<std::size_t>(to.KeyRecordBufferSize));
+        }
+    }
+    if (recipe->ChoiceCompared) {
+        std::int32_t start = -1, end = -1;
+        TKLDAccessPath(FTable, FCursor).ChooseScanConditions(plan->Conditions, Key.GoForward, start, end);
+        if (start != plan->Start || end != plan->End)
+            return nullptr;
     }
     return plan;
 }
@@ -419,13 +458,9 @@ bool TTableScan::ConditionsFromRecipe(const TKLDScanPlanKey &Key, TKLDScanSearch
         FCursor.FScanRecipe.reset();
         return false;
     }
-    for (const auto &c : recipe->Conditions.Items) {
-        for (std::size_t k = 0; k < c->ParentExpressions.size(); ++k) {
-            if (!c->ParentExpressions[k]->RefillIndexScanCondition(*c, static_cast<std::int32_t>(k))) {
-                FCursor.FScanRecipe.reset();
-                return false;
-            }
-        }
+    if (!RefillConditions(recipe->Conditions)) {
+        FCursor.FScanRecipe.reset();
+        return false;
     }
     for (const auto &c : recipe->Conditions.Items) {
         if (c->Expression)
