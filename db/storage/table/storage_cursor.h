@@ -121,6 +121,8 @@ public:
     // The bounds of the SQL filter, kept across its passes while it stays.
     std::unique_ptr<TKLDScanRecipe> FScanRecipe;
     std::uint32_t FScanRecipeCount = 0;
+    // The SQL filter of the last plan built without a recipe.
+    const TKLDScanExpression *FScanRecipeSeen = nullptr;
     // The record buffer and the position cache of the last search, kept
     // for the next one.
     std::vector<unsigned char> FScanBuffer;

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -485,6 +486,10 @@ void TTableScan::KeepRecipe(const TKLDScanPlanKey &Key, const TKLDScanSearchCond
     if (!Key.SQLFilter || Key.Filter || Key.RangeStart || Key.RangeEnd || FCursor.IsDistinctApplied())
         return;
     if (!Key.SQLFilter->BoundsFollowValues())
+        return;
+    // A filter read in one pass (a statement's own table) never takes its
+    // bounds again: they are kept from the second pass.
+    if (std::exchange(FCursor.FScanRecipeSeen, Key.SQLFilter) != Key.SQLFilter)
         return;
     auto recipe = std::make_unique<TKLDScanRecipe>();
     for (const auto &c : Conditions.Items) {
