@@ -51,8 +51,12 @@ void TKLDStorageCursor::FreeRecordBuffer(unsigned char *&Buffer) const
 void TKLDStorageCursor::ForgetScanPlan()
 {
     if (FScanPlan && FScanRecipe && FScanPlan->RecipeNo == FScanRecipe->No && FScanRecipe->PlanKept &&
-        !FScanRecipe->Plan)
+        !FScanRecipe->Plan) {
+        // The next pass writes other keys: where this one's last step
+        // stopped means nothing to it.
+        FScanPlan->Step.reset();
         FScanRecipe->Plan = std::move(FScanPlan);
+    }
     FScanPlan.reset();
     ++FScanPlanGeneration;
 }
