@@ -245,7 +245,9 @@ void TKLDAOJoin::MarkLinksRead()
     const bool inMemory = FParentReadsMemory && !FIsRootAO;
     if (inMemory && FReadByParent.size() == count) {
         FLinksRead = FReadByParent;
-    } else if (FIsRootAO && !inMemory) {
+    } else if (FIsRootAO && !inMemory && !FExpressionsExists) {
+        // A computed column reads links the result does not store: then
+        // every visible link is read.
         for (std::int32_t no : StoredLinks())
             FLinksRead[static_cast<std::size_t>(no)] = true;
     } else {

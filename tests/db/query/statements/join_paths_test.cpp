@@ -89,6 +89,14 @@ TEST_F(JoinPaths, HashedJoinsGiveTheMergedRowsInTheirOrder)
          "SELECT a.v, s.w FROM a JOIN (SELECT k, w FROM b WHERE w > 2) s ON a.k = s.k AND a.k - s.k = 0"},
         {"SELECT a.v, b.w FROM a JOIN b ON a.k = b.k WHERE a.id > 100",
          "SELECT a.v, b.w FROM a JOIN b ON a.k = b.k AND a.k - b.k = 0 WHERE a.id > 100"},
+        // Computed columns reading columns of either side the list does not show.
+        {"SELECT a.id * 10 + b.w AS z FROM a JOIN b ON a.k = b.k",
+         "SELECT a.id * 10 + b.w AS z FROM a JOIN b ON a.k = b.k AND a.k - b.k = 0"},
+        {"SELECT c.s, b.id + c.n AS z FROM c LEFT JOIN b ON b.n = c.k",
+         "SELECT c.s, b.id + c.n AS z FROM c LEFT JOIN b ON b.n = c.k AND b.n - c.k = 0"},
+        {"SELECT a.v, b.id * 10 + c.n AS z FROM c, a, b WHERE a.k = b.k AND b.n = c.k AND c.k - a.id < 1000",
+         "SELECT a.v, b.id * 10 + c.n AS z FROM c, a, b WHERE a.k = b.k AND b.n = c.k AND c.k - a.id < 1000 "
+         "AND a.k - b.k = 0 AND b.n - c.k = 0"},
     };
     for (const auto &c : cases) {
         const std::vector<std::string> plain = RowsAsRead(c.Plain);
