@@ -94,6 +94,11 @@ TKLDAO::TKLDAO(std::unique_ptr<TKLDAO> LeftAO, std::unique_ptr<TKLDAO> RightAO, 
     FResultDataset->SetFullDefsOnDemand(true);
 }
 
+TKLDAO::TKLDAO(std::string TableName, std::string TableAlias, std::unique_ptr<TKLDTable> Table)
+    : FTableName(std::move(TableName)), FTableAlias(std::move(TableAlias)), FResultDataset(std::move(Table))
+{
+}
+
 TKLDAO::~TKLDAO()
 {
     if (FIsLocked)
@@ -1238,9 +1243,8 @@ void TKLDAO::FinishMaterialization()
 
 TKLDAOTable::TKLDAOTable(std::string TableName, std::string TableAlias, TKLDDatabase *DB,
                          std::unique_ptr<TKLDTable> Table)
-    : TKLDAO(nullptr, nullptr, std::move(TableName), std::move(TableAlias)), FDatabase(DB)
+    : TKLDAO(std::move(TableName), std::move(TableAlias), std::move(Table)), FDatabase(DB)
 {
-    FResultDataset = std::move(Table);
     FResultDataset->SetFullDefsOnDemand(true);
     // Every reader positions the table itself, once its filter, range or
     // index is set.

@@ -181,6 +181,9 @@ public:
     TKLDResultTablePool *FResultPool = nullptr;
 
 protected:
+    // An operator without children over a table of its own.
+    TKLDAO(std::string TableName, std::string TableAlias, std::unique_ptr<TKLDTable> Table);
+
     virtual void InternalFirst() {}
     virtual void InternalNext() {}
     virtual bool InternalGetEof() { return false; }
