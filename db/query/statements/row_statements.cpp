@@ -150,6 +150,20 @@ double TextToFloat(const TKLDVariant &Value)
     }
 }
 
+// The visible field number of the field Name, looked for at Hint first:
+// columns are most often listed in the table's order, and field names are
+// unique in a table, so the field at Hint, when it bears the name, is the
+// one a search by name would find.
+std::int32_t FieldNoOf(const TKLDTable &Table, const std::string &Name, std::int32_t Hint)
+{
+    if (Hint >= 0 && Hint < Table.FieldCount()) {
+        const TField &field = Table.Fields(Hint);
+        if (SameUtf8Text(field.FieldName(), Name))
+            return field.FieldNo() - 1;
+    }
+    return Table.FieldByName(Name).FieldNo() - 1;
+}
+
 bool IsByteValue(const TKLDVariant &Value)
 {
     const TKLDBaseFieldType type = Value.DataType();
@@ -380,16 +394,8 @@ std::vector<std::int32_t> TKLDSQLInsert::TargetFields(const TKLDTable &Table, st
     if (!FieldNames.empty()) {
         if (FieldNames.size() != Count)
             RaiseCountMismatch(FieldNames.size(), Count, At);
-        // Columns are most often listed in the table's order, and field
-        // names are unique in a table: the field at the column's place,
-        // when it bears the name, is the one a search by name would find.
-        const auto count = static_cast<std::size_t>(Table.FieldCount());
-        for (std::size_t k = 0; k < FieldNames.size(); ++k) {
-            const TField *field = k < count ? &Table.Fields(static_cast<std::int32_t>(k)) : nullptr;
-            if (!field || !SameUtf8Text(field->FieldName(), FieldNames[k]))
-                field = &Table.FieldByName(FieldNames[k]);
-            fields.push_back(field->FieldNo() - 1);
-        }
+        for (const std::string &name : FieldNames)
+            fields.push_back(FieldNoOf(Table, name, fields.empty() ? 0 : fields.back() + 1));
         return fields;
     }
     if (Count > static_cast<std::size_t>(Table.FieldCount()))
@@ -725,7 +731,7 @@ void TKLDSQLUpdate::ExecSQL(TKLDQuery &Query, bool IsRoot, bool, bool &ReadOnly,
     const TTableDataLock dataLock(cursor);
     std::vector<std::int32_t> fieldNos;
     for (const std::string &name : FieldNames)
-        fieldNos.push_back(target->FieldByName(name).FieldNo() - 1);
+        fieldNos.push_back(FieldNoOf(*target, name, fieldNos.empty() ? 0 : fieldNos.back() + 1));
     // Field references are checked before any row changes.
     if (IsFieldValuesSubquery)
         FieldValuesSubqueryExpr->AssignCursor(target->Handle(), nullptr, nullptr);
