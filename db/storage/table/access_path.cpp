@@ -94,7 +94,7 @@ double EntrySize(TKLDIndex &Index)
 
 TKLDIndex &OpenTableIndex(TKLDTableData &Table, std::int32_t IndexID, int NilError)
 {
-    auto *manager = dynamic_cast<TKLDIndexManager *>(Table.IndexManager());
+    auto *manager = Table.IndexManager() ? Table.IndexManager()->AsIndexManager() : nullptr;
     if (!manager || !manager->IndexDefs().GetDefByObjectId(IndexID))
         throw EKLDException(NilError, "Pointer is nil");
     return manager->OpenIndex(IndexID);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 class TKLDFieldDefs;
+class TKLDIndexManager;
 class TKLDStorageCursor;
 class TKLDStream;
 
@@ -20,6 +21,9 @@ public:
     virtual ~TKLDBaseIndexManager() = default;
 
     virtual TKLDIndexDefs &IndexDefs() = 0;
+    // The B-tree index manager this is, or nullptr: asked at every index
+    // search, cheaper than a cast.
+    virtual TKLDIndexManager *AsIndexManager() { return nullptr; }
     virtual void LoadMetadata(TKLDStream &Stream) = 0;
     virtual void SaveMetadata(TKLDStream &Stream) = 0;
     // Takes copies of the definitions of a table being created.

@@ -25,6 +25,7 @@ public:
     ~TKLDIndexManager() override;
 
     TKLDIndexDefs &IndexDefs() override { return FIndexDefs; }
+    TKLDIndexManager *AsIndexManager() override { return this; }
     void LoadMetadata(TKLDStream &Stream) override;
     void SaveMetadata(TKLDStream &Stream) override;
     void CreateIndexDefs(const TKLDIndexDefs &aIndexDefs) override;

@@ -26,7 +26,7 @@ namespace {
 
 TKLDIndexManager &IndexesOf(const TKLDTableData &Table)
 {
-    auto *manager = dynamic_cast<TKLDIndexManager *>(Table.IndexManager());
+    auto *manager = Table.IndexManager() ? Table.IndexManager()->AsIndexManager() : nullptr;
     if (!manager)
         throw EKLDException(10380, "Nil pointer occured");
     return *manager;
@@ -796,6 +796,13 @@ bool TTableScan::ScanIndexInPhysicalOrder(TScanRequest &Request, TKLDPageItemID 
     const bool oneColumnEqual = start.Condition == scEqual && index.IndexDef().ColumnCount() == 1;
     const bool uniqueEqual = oneColumnEqual && !start.PartialCompare;
     const TKLDPageItemID current = FCursor.CurrentRecordID;
+    TKLDBaseRecordManager &records = *FTable.RecordManager();
+    // A step forward from the record the last step found by a unique key,
+    // the table unchanged since: that record has the key, no other has.
+    if (!Request.Restart && uniqueEqual && Request.GoForward && !Request.FillBitmap && Request.Plan &&
+        Request.Plan->Step && Request.Plan->StepRecord == current &&
+        Request.Plan->StepTableState == records.TableState() && index.IsUniqueKeyEquality(start))
+        return false;
     TKLDPageItemID id = current;
     // Equal keys stand in record-id order, so the next record of a one-column
     // equality follows the current record's own entry.
@@ -810,7 +817,6 @@ bool TTableScan::ScanIndexInPhysicalOrder(TScanRequest &Request, TKLDPageItemID 
     if (Request.Bitmap && Request.Restart)
         ResetBitmap(*Request.Bitmap, -1);
     const bool check = NeedRecordCheck(Request);
-    TKLDBaseRecordManager &records = *FTable.RecordManager();
     // A step forward from the record the last step found goes on from that
     // step's place while the table is unchanged, rather than finding the
     // key and the record again.

@@ -336,6 +336,45 @@ TEST_P(IndexRange, StepsThroughOneValueFollowTheTableBetweenThem)
     t.Close();
 }
 
+// A filtered table read through a unique index on its filter's one value
+// holds one record of it: the step after it finds nothing while the table
+// is as it was, and the record that took that value since otherwise.
+TEST_P(IndexRange, StepsThroughOneUniqueValueFollowTheTableBetweenThem)
+{
+    if (std::string(GetParam()) == "TEMP")
+        return;
+    Make("CREATE UNIQUE INDEX I ON T (A)");
+    TKLDTable t;
+    t.SetDatabaseName(GetParam());
+    t.SetTableName("T");
+    t.Open();
+    t.SetFilter("A = 2");
+    t.SetFiltered(true);
+    const auto b = [&] { return t.Eof() ? std::string("eof") : t.FieldByName("B").AsString(); };
+    const struct {
+        std::vector<const char *> Between; // run after the first step
+        V Then;                            // B of the records the next steps reach
+    } walks[] = {
+        {{}, {}},
+        // The record found loses the value, a later one takes it.
+        {{"UPDATE T SET A = 0 WHERE A = 2", "UPDATE T SET A = 2 WHERE B = 3"}, {"3"}},
+        // The record found keeps it while another one is changed.
+        {{"UPDATE T SET B = 8 WHERE A = 3"}, {}},
+    };
+    for (const auto &walk : walks) {
+        t.First();
+        const std::string first = b();
+        for (const char *sql : walk.Between)
+            Exec(sql);
+        V rest;
+        for (t.Next(); !t.Eof(); t.Next())
+            rest.push_back(b());
+        EXPECT_NE(first, "eof");
+        EXPECT_EQ(rest, walk.Then) << (walk.Between.empty() ? "" : walk.Between.front());
+    }
+    t.Close();
+}
+
 TEST_P(IndexRange, TemporaryIndexGoesWithItsStatement)
 {
     Make("");
