@@ -10,18 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-
-std::string JoinNames(const std::vector<std::string> &Names)
-{
-    std::string joined;
-    for (const std::string &name : Names)
-        joined += (joined.empty() ? "" : ";") + name;
-    return joined;
-}
-
-} // namespace
-
 std::vector<std::string> SplitFieldNames(std::string_view Fields)
 {
     std::vector<std::string> names;
@@ -43,6 +31,11 @@ std::vector<std::string> SplitFieldNames(std::string_view Fields)
 TFieldDef &TFieldDefs::Add(std::string_view Name, TFieldType DataType, std::int32_t Size, bool Required)
 {
     return FItems.emplace_back(TFieldDef{std::string(Name), DataType, Size, Required});
+}
+
+TFieldDef &TFieldDefs::AddTaking(std::string &&Name, TFieldType DataType, std::int32_t Size, bool Required)
+{
+    return FItems.emplace_back(TFieldDef{std::move(Name), DataType, Size, Required});
 }
 
 std::int32_t TFieldDefs::IndexOf(std::string_view Name) const
@@ -89,6 +82,7 @@ const TIndexDef &TIndexDefs::FindIndexForFields(std::string_view Fields) const
 void BuildFieldDefs(const TKLDFieldDefs &Engine, const TKLDConstraintDefs &Constraints, TFieldDefs &FieldDefs)
 {
     FieldDefs.Clear();
+    FieldDefs.Reserve(static_cast<std::size_t>(Engine.GetCount()));
     for (std::int32_t i = 0; i < Engine.GetCount(); ++i) {
         const TKLDFieldDef &field = *Engine.GetDef(i);
         bool required = false;
@@ -98,34 +92,48 @@ void BuildFieldDefs(const TKLDFieldDefs &Engine, const TKLDConstraintDefs &Const
                        SameText(static_cast<const TKLDColumnConstraintDef &>(constraint).FColumnName, field.FName);
         }
         const std::int32_t size = IsSizedAdvancedFieldType(field.FAdvancedFieldType) ? field.FFieldSize : 0;
-        FieldDefs.Add(platform::Cp1252ToUtf8(field.FName), AdvancedFieldTypeToFieldType(field.FAdvancedFieldType),
-                      size, required);
+        FieldDefs.AddTaking(platform::Cp1252ToUtf8(field.FName),
+                            AdvancedFieldTypeToFieldType(field.FAdvancedFieldType), size, required);
     }
 }
 
 void BuildIndexDefs(const TKLDIndexDefs &Engine, TIndexDefs &IndexDefs)
 {
     IndexDefs.Clear();
+    IndexDefs.Reserve(static_cast<std::size_t>(Engine.GetCount()));
     for (std::int32_t i = 0; i < Engine.GetCount(); ++i) {
         const TKLDIndexDef &index = *Engine.GetIndexDef(i);
         if (index.FTemporary)
             continue;
-        std::vector<std::string> fields, descending, caseInsensitive;
+        // The names joined by ";" as they come, without a list of them.
+        std::string fields, descending, caseInsensitive;
+        std::size_t descendingCount = 0, caseInsensitiveCount = 0;
+        const auto append = [](std::string &Joined, std::string_view Name) {
+            if (!Joined.empty())
+                Joined += ';';
+            Joined += Name;
+        };
         for (const TKLDIndexColumn &column : index.FIndexColumns) {
-            fields.push_back(platform::Cp1252ToUtf8(column.FFieldName));
-            if (column.FDescending)
-                descending.push_back(fields.back());
-            if (column.FCaseInsensitive)
-                caseInsensitive.push_back(fields.back());
+            const std::string name = platform::Cp1252ToUtf8(column.FFieldName);
+            append(fields, name);
+            if (column.FDescending) {
+                append(descending, name);
+                ++descendingCount;
+            }
+            if (column.FCaseInsensitive) {
+                append(caseInsensitive, name);
+                ++caseInsensitiveCount;
+            }
         }
         // An index descending (or ignoring case) over all its fields says so in its options.
+        const std::size_t columns = index.FIndexColumns.size();
         const std::uint8_t options = static_cast<std::uint8_t>(
             (index.FPrimary ? ixPrimary : 0) | (index.FUnique ? ixUnique : 0) |
-            (descending.size() == fields.size() ? ixDescending : 0) |
-            (caseInsensitive.size() == fields.size() ? ixCaseInsensitive : 0));
-        TIndexDef &def = IndexDefs.Add(platform::Cp1252ToUtf8(index.FName), JoinNames(fields), options);
-        def.DescFields = JoinNames(descending);
-        def.CaseInsFields = JoinNames(caseInsensitive);
+            (descendingCount == columns ? ixDescending : 0) |
+            (caseInsensitiveCount == columns ? ixCaseInsensitive : 0));
+        TIndexDef &def = IndexDefs.Add(platform::Cp1252ToUtf8(index.FName), fields, options);
+        def.DescFields = std::move(descending);
+        def.CaseInsFields = std::move(caseInsensitive);
     }
     IndexDefs.Updated = true;
 }

@@ -25,6 +25,9 @@ struct TFieldDef {
 class TFieldDefs {
 public:
     TFieldDef &Add(std::string_view Name, TFieldType DataType, std::int32_t Size = 0, bool Required = false);
+    // The same, taking the name's storage.
+    TFieldDef &AddTaking(std::string &&Name, TFieldType DataType, std::int32_t Size, bool Required);
+    void Reserve(std::size_t Count) { FItems.reserve(Count); }
     void Clear() { FItems.clear(); }
     std::int32_t Count() const { return static_cast<std::int32_t>(FItems.size()); }
     const TFieldDef &operator[](std::int32_t Index) const { return FItems.at(static_cast<std::size_t>(Index)); }
@@ -58,6 +61,7 @@ struct TIndexDef {
 class TIndexDefs {
 public:
     TIndexDef &Add(std::string_view Name, std::string_view Fields, std::uint8_t Options = 0);
+    void Reserve(std::size_t Count) { FItems.reserve(Count); }
     void Clear() { FItems.clear(); }
     std::int32_t Count() const { return static_cast<std::int32_t>(FItems.size()); }
     const TIndexDef &operator[](std::int32_t Index) const { return FItems.at(static_cast<std::size_t>(Index)); }

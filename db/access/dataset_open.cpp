@@ -226,6 +226,7 @@ void TKLDDataSet::InternalOpen()
         BuildFullDefs();
     BuildIndexFieldMap();
     FFields.clear();
+    FFields.reserve(static_cast<std::size_t>(FFieldDefs.Count()) + FDeclaredFields.size());
     for (std::int32_t i = 0; i < FFieldDefs.Count(); ++i) {
         const TFieldDef &def = FFieldDefs[i];
         FFields.push_back(std::make_unique<TField>(*this, def.Name, i + 1, def.DataType, def.Size, def.Required));

@@ -58,7 +58,7 @@ std::ptrdiff_t TKLDTableListFile::Find(std::string_view TableName) const
 {
     const std::string_view wanted = TableName.substr(0, 255);
     for (std::size_t i = 0; i < FTableList.size(); ++i)
-        if (SameText(FTableList[i].Name(), wanted))
+        if (SameText(FTableList[i].NameView(), wanted))
             return static_cast<std::ptrdiff_t>(i);
     return -1;
 }

@@ -28,7 +28,8 @@ struct TKLDTableListItem {
     std::int32_t MostUpdatedFilePageNo;
     std::int32_t LocksFilePageNo;
 
-    std::string Name() const { return std::string(reinterpret_cast<const char *>(TableName + 1), TableName[0]); }
+    std::string Name() const { return std::string(NameView()); }
+    std::string_view NameView() const { return {reinterpret_cast<const char *>(TableName + 1), TableName[0]}; }
     void SetName(std::string_view Value);
 };
 #pragma pack(pop)

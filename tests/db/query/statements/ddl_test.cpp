@@ -183,6 +183,38 @@ TEST_F(Definition, AlterKeepsRows)
     EXPECT_EQ(w->RecordCount(), 2);
 }
 
+// The dataset's view of an index: its field lists joined by ";" and the
+// options that say a list covers every field.
+TEST_F(Definition, IndexDefinitionsAsTheDatasetSeesThem)
+{
+    Exec("CREATE TABLE L (A INTEGER, B VARCHAR(10), C INTEGER)");
+    struct TCase {
+        const char *Columns, *Fields, *DescFields, *CaseInsFields;
+        std::uint8_t Options;
+    };
+    const TCase cases[] = {
+        {"A", "A", "", "", 0},
+        {"A DESC, B DESC", "A;B", "A;B", "", ixDescending},
+        {"A, B NOCASE, C DESC", "A;B;C", "C", "B", 0},
+        {"B NOCASE", "B", "", "B", ixCaseInsensitive},
+        {"C DESC, B DESC NOCASE, A", "C;B;A", "C;B", "B", 0},
+    };
+    auto t = Table("L");
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Columns);
+        Exec(std::string("CREATE INDEX IX ON L (") + c.Columns + ")");
+        t->UpdateIndexDefs();
+        const TIndexDef *ix = t->IndexDefs().Find("IX");
+        ASSERT_NE(ix, nullptr);
+        EXPECT_EQ(ix->Fields, c.Fields);
+        EXPECT_EQ(ix->DescFields, c.DescFields);
+        EXPECT_EQ(ix->CaseInsFields, c.CaseInsFields);
+        EXPECT_EQ(ix->Options & (ixDescending | ixCaseInsensitive), c.Options);
+        EXPECT_EQ(ix->Options & (ixPrimary | ixUnique), 0);
+        Exec("DROP INDEX L.IX");
+    }
+}
+
 TEST_F(Definition, IndexesAndTruncate)
 {
     Exec("CREATE TABLE T (A INTEGER, B VARCHAR(10))");
