@@ -64,6 +64,18 @@ public:
                     continue;
                 }
             }
+            // So are the digits of a number.
+            if (FTokenOpen && IsNumber(FOpen->TokenType)) {
+                std::size_t q = P;
+                while (q < S.size() && IsDigit(S[q]))
+                    ++q;
+                if (q != P) {
+                    FColumn += static_cast<std::int32_t>(q - P);
+                    FPrev = S[q - 1];
+                    P = q;
+                    continue;
+                }
+            }
             const char c = S[P];
             if (c == ';') {
                 EndCommand();
@@ -84,6 +96,9 @@ public:
                     Step();
                     Step();
                 }
+            } else if (IsWhitespace(c)) {
+                EndToken();
+                SkipBlanks();
             } else {
                 const bool starts = FTokenOpen ? StartsNewToken(c) : !IsWhitespace(c);
                 if (FTokenOpen && (starts || IsWhitespace(c)))
@@ -115,6 +130,52 @@ private:
         }
         FPrev = S[P];
         ++P;
+    }
+
+    // Steps past the characters up to the next Close (or backslash in a
+    // backquoted name), counted as Step counts them.
+    void SkipQuotedRun(char Close, bool Backquoted)
+    {
+        std::size_t q = P;
+        std::int32_t line = FLine, column = FColumn;
+        while (q < S.size()) {
+            const auto u = static_cast<unsigned char>(S[q]);
+            if (u == static_cast<unsigned char>(Close) || (Backquoted && u == '\\'))
+                break;
+            if (u == '\n') {
+                ++line;
+                column = 1;
+            } else if (u != '\r' && (u & 0xC0) != 0x80) {
+                ++column;
+            }
+            ++q;
+        }
+        if (q == P)
+            return;
+        FPrev = S[q - 1];
+        P = q;
+        FLine = line;
+        FColumn = column;
+    }
+
+    // Steps past a run of blanks that end no more than the token before them.
+    void SkipBlanks()
+    {
+        std::size_t q = P;
+        std::int32_t line = FLine, column = FColumn;
+        while (q < S.size() && IsWhitespace(S[q])) {
+            if (S[q] == '\n') {
+                ++line;
+                column = 1;
+            } else if (S[q] != '\r') {
+                ++column;
+            }
+            ++q;
+        }
+        FPrev = S[q - 1];
+        P = q;
+        FLine = line;
+        FColumn = column;
     }
 
     // The last token of the current command, once there is one.
@@ -263,6 +324,9 @@ private:
         // Runs of plain characters are appended whole.
         std::size_t run = P;
         while (P < S.size()) {
+            SkipQuotedRun(Close, Backquoted);
+            if (P >= S.size())
+                break;
             const char c = S[P];
             if (Backquoted && c == '\\') {
                 text.append(S, run, P - run);

@@ -197,6 +197,15 @@ void TKLDSQLRowStatement::NextToken(int Code)
         throw EKLDException(Code, UnexpectedEnd, {line, column});
 }
 
+TToken TKLDSQLRowStatement::TokenNo(std::int32_t No) const
+{
+    TToken token;
+    const TSQLCommand &command = LLex->Commands.at(static_cast<std::size_t>(LLex->CurrentCommandNo));
+    if (No >= 0 && No < command.NumTokens())
+        token = command.Tokens[static_cast<std::size_t>(No)];
+    return token;
+}
+
 void TKLDSQLRowStatement::CheckEnd() const
 {
     TToken rest;
@@ -363,18 +372,20 @@ void TKLDSQLInsert::ParseValues()
         NextToken(30203);
         if (Token.TokenType != tktLeftParenthesis)
             RaiseAtToken(30214, "'(' symbol expected, but '%s' found at line %d, column %d");
-        const TToken rowStart = Token;
+        // Token numbers rather than copies: a token is only needed for an error.
+        const std::int32_t rowStart = LLex->GetCurrentTokenNo();
         std::vector<std::unique_ptr<TKLDExpression>> &row = FieldValues.emplace_back();
         for (;;) {
             NextToken(30203);
-            const TToken start = Token;
+            const std::int32_t start = LLex->GetCurrentTokenNo();
+            const std::int32_t startLine = Token.LineNum, startColumn = Token.ColumnNum;
             auto value = std::make_unique<TKLDExpression>();
             value->ParseForValueExpression(&LQuery->ExprDataset(), *LLex);
             if (value->IsEmpty())
-                RaiseAtToken(30357, ValueExpected, start);
+                RaiseAtToken(30357, ValueExpected, TokenNo(start));
             row.push_back(std::move(value));
             if (!ReadCurrentToken())
-                throw EKLDException(30203, UnexpectedEnd, {start.LineNum, start.ColumnNum});
+                throw EKLDException(30203, UnexpectedEnd, {startLine, startColumn});
             if (Token.TokenType == tktRightParenthesis)
                 break;
             if (Token.TokenType != tktComma)
@@ -382,7 +393,7 @@ void TKLDSQLInsert::ParseValues()
         }
         // Every row, not only the first: a short row would fill the wrong columns.
         if (!FieldNames.empty() && FieldNames.size() != row.size())
-            RaiseCountMismatch(FieldNames.size(), row.size(), rowStart);
+            RaiseCountMismatch(FieldNames.size(), row.size(), TokenNo(rowStart));
         ReadNextToken();
     } while (Token.TokenType == tktComma);
 }

@@ -30,6 +30,9 @@ protected:
     void NextToken(int Code);
     // Nothing may follow the statement.
     void CheckEnd() const;
+    // A copy of token No of the current command (tktNone outside it), for
+    // an error at a place the parse has left.
+    TToken TokenNo(std::int32_t No) const;
     // The value into column FieldNo (visible number) of Table's current
     // record, read in the column's own type: the empty text is NULL, texts
     // become numbers (a point, else the program's decimal separator), dates

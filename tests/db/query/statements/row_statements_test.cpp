@@ -104,6 +104,26 @@ TEST_F(RowStatements, ParseErrors)
     EXPECT_EQ(message.find("S3cret"), std::string::npos) << message;
 }
 
+TEST_F(RowStatements, InsertValueErrorsNameTheirPlace)
+{
+    Exec("CREATE TABLE t (a INTEGER, b VARCHAR(20))");
+    const struct {
+        const char *SQL;
+        int Code;
+        const char *Place;
+    } cases[] = {
+        // The short row's own parenthesis, not the first row's.
+        {"INSERT INTO t (a, b) VALUES (1, 'x'), (3)", 20259, "2 <> 1. Found at line 1, column 39"},
+        {"INSERT INTO t VALUES (1,\n  , 'y')", 30357, "',' at line 2, column 3"},
+        {"INSERT INTO t VALUES ('a text of some length', )", 30357, "')' at line 1, column 48"},
+    };
+    for (const auto &c : cases) {
+        std::string message;
+        EXPECT_EQ(ErrorOf(c.SQL, &message), c.Code) << c.SQL;
+        EXPECT_NE(message.find(c.Place), std::string::npos) << c.SQL << ": " << message;
+    }
+}
+
 TEST_F(RowStatements, InsertFromSelect)
 {
     Exec("CREATE TABLE u (x INTEGER, y VARCHAR(5))");
