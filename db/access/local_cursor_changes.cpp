@@ -196,7 +196,8 @@ void TKLDLocalCursor::InternalPost(bool ToInsert)
     try {
         if (ToInsert) {
             table.LoadMostUpdated(SessionID());
-            table.FieldManager()->ApplyAutoincsToRecordBuffer(FSession, FCurrentRecordBuffer);
+            if (!FNoAutoincs)
+                table.FieldManager()->ApplyAutoincsToRecordBuffer(FSession, FCurrentRecordBuffer);
         }
         if (!IsTemporaryTable() && !CheckConstraintsOrRaise(ToInsert))
             return;

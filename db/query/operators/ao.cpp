@@ -1065,6 +1065,39 @@ void TKLDAO::FillResultTable()
                 Cursor->FreeRecordBuffer(Record);
         }
     } freeing{direct, record};
+    // A work table gets no defaults: every row starts from the same blank
+    // record, made once, and without autoincrement fields an insert has
+    // none to give.
+    std::vector<unsigned char> blank;
+    bool blankRows = direct && direct->FTemporary;
+    struct TAutoincs {
+        TKLDCursor *Cursor = nullptr;
+        bool Saved = false;
+        ~TAutoincs()
+        {
+            if (Cursor)
+                Cursor->FNoAutoincs = Saved;
+        }
+    } autoincs;
+    if (direct) {
+        bool any = false;
+        for (std::int32_t k = 0; k < direct->FFieldDefs.GetCount(); ++k)
+            any = any || direct->FFieldDefs.GetDef(k)->IsAutoinc();
+        if (!any) {
+            autoincs.Cursor = direct;
+            autoincs.Saved = direct->FNoAutoincs;
+            direct->FNoAutoincs = true;
+        }
+    }
+    if (blankRows) {
+        const std::int32_t size = direct->FFieldDefs.GetMemoryRecordBufferSize();
+        blankRows = size <= direct->FRecordBufferSize;
+        if (blankRows) {
+            blank.resize(static_cast<std::size_t>(size));
+            direct->InternalInitRecord(record, true);
+            std::memcpy(blank.data(), record, blank.size());
+        }
+    }
     std::int64_t rowNo = 0;
     std::int64_t kept = 0;
     for (First(); !GetEof(); Next()) {
@@ -1088,7 +1121,10 @@ void TKLDAO::FillResultTable()
                 continue;
         }
         if (direct) {
-            direct->InternalInitRecord(record, true);
+            if (blankRows)
+                std::memcpy(record, blank.data(), blank.size());
+            else
+                direct->InternalInitRecord(record, true);
             std::memset(record + direct->FBookmarkOffset, 0xFF, 6);
             record[direct->FBookmarkOffset + 6] = bfInserted;
             for (std::size_t k = 0; k < visible.size(); ++k) {

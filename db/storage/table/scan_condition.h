@@ -146,6 +146,8 @@ struct TKLDScanPlan {
     std::int32_t Start = -1, End = -1;
     // The conditions contradict each other.
     bool Empty = false;
+    // The table's memory record size, measured by the pass's first step.
+    std::int32_t RecordSize = 0;
     // The number of the cursor's recipe that takes the plan back when the
     // pass ends, 0 for none.
     std::uint32_t RecipeNo = 0;

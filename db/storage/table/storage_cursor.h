@@ -65,6 +65,9 @@ public:
     bool FIsRepairing = false;
     bool FTableLockedByCursor = false;
     bool FBatchUpdate = false;
+    // Set by a writer that has checked the table has no autoincrement field:
+    // an insert then skips giving them values.
+    bool FNoAutoincs = false;
 
     // The buffer the next operation reads into or writes from, and the record
     // as it was when editing began.

@@ -185,6 +185,8 @@ private:
         // Taken out when the scan first needs the expressions without them.
         std::optional<TExtractedConditions> *Extracted;
         bool Prepared = false;
+        // The table's memory record size.
+        std::int32_t RecordSize = 0;
         // The plan kept for the pass's next step, nullptr for one used once.
         TKLDScanPlan *Plan = nullptr;
         const TKLDScanSearchCondition *StartCondition() const
@@ -573,9 +575,13 @@ bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Cond
         std::optional<TExtractedConditions> extracted;
         // A cleared buffer, taken from the cursor while in use, as the plan.
         std::vector<unsigned char> buffer = std::move(FCursor.FScanBuffer);
-        buffer.assign(static_cast<std::size_t>(std::max(ScanBufferSize(FTable, FCursor), 1)), 0);
+        if (plan->RecordSize == 0)
+            plan->RecordSize = TableRecordSize(FTable);
+        buffer.assign(
+            static_cast<std::size_t>(std::max({plan->RecordSize, FCursor.FRecordBufferSize, 1})), 0);
         TScanRequest request{plan->Conditions, plan->Start, plan->End, buffer.data(), FillBitmap,
                              Bitmap,           GoForward,   Restart,   &extracted};
+        request.RecordSize = plan->RecordSize;
         if (keepPlan)
             request.Plan = plan.get();
         found = ScanWithChosenConditions(request, FoundRecordID);
@@ -723,7 +729,7 @@ bool TTableScan::ScanTable(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
         // Index order finds its place by the current record's key.
         if (FCursor.FCurrentRecordBuffer)
             std::memcpy(Request.Buffer, FCursor.FCurrentRecordBuffer,
-                        static_cast<std::size_t>(TableRecordSize(FTable)));
+                        static_cast<std::size_t>(Request.RecordSize));
     }
     // In physical order a record is read only to be tested: it needs only
     // the fields the conditions look at.
