@@ -120,15 +120,22 @@ TEST(Lexer, LinesAndColumnsCountCharactersFromOne)
     EXPECT_EQ(std::make_pair(t[3].LineNum, t[3].ColumnNum), std::make_pair(3, 2));
 }
 
+// Parameters id = 7 and x = 'deux'; gives id.
+TKLDSQLParam *AddIdAndX(TKLDSQLParams &Params)
+{
+    TKLDSQLParam *id = Params.AddCreated();
+    id->Name = "id";
+    id->SetAsInteger(7);
+    TKLDSQLParam *x = Params.AddCreated();
+    x->Name = "x";
+    x->SetAsAnsiString("deux");
+    return id;
+}
+
 TEST(Lexer, ParametersBindCopiesOfTheirValues)
 {
     TKLDSQLParams params;
-    TKLDSQLParam *id = params.AddCreated();
-    id->Name = "id";
-    id->SetAsInteger(7);
-    TKLDSQLParam *second = params.AddCreated();
-    second->Name = "x";
-    second->SetAsAnsiString("deux");
+    TKLDSQLParam *id = AddIdAndX(params);
 
     TKLDLexer lex("WHERE id = :Id; ? ?", &params, false);
     id->SetAsInteger(8); // the tokens hold the values of tokenizing time
@@ -406,12 +413,7 @@ TEST(Lexer, TokensPositionsAndErrorsOfMixedTexts)
          ""},
     };
     TKLDSQLParams params;
-    TKLDSQLParam *id = params.AddCreated();
-    id->Name = "id";
-    id->SetAsInteger(7);
-    TKLDSQLParam *x = params.AddCreated();
-    x->Name = "x";
-    x->SetAsAnsiString("deux");
+    AddIdAndX(params);
     params.AddCreated()->Name = "my param";
     for (const Case &c : cases) {
         EXPECT_EQ(DumpTokens(c.Sql, &params, false), c.WithParams) << c.Sql;

@@ -66,6 +66,15 @@ protected:
             count += t.AdvIndexDefs()[i].Temporary ? 1 : 0;
         return count;
     }
+    // Table T of the database, open and filtered on Filter.
+    void OpenFiltered(TKLDTable &Table, const char *Filter)
+    {
+        Table.SetDatabaseName(GetParam());
+        Table.SetTableName("T");
+        Table.Open();
+        Table.SetFilter(Filter);
+        Table.SetFiltered(true);
+    }
     using V = std::vector<std::string>;
     bool FMade = false;
 };
@@ -280,11 +289,7 @@ TEST_P(IndexRange, StepsThroughOneValueFollowTheTableBetweenThem)
         Exec("INSERT INTO T VALUES (" + std::to_string(a) + ", " + (a % 3 == 0 ? "1" : "2") + ")");
     Exec("CREATE INDEX I ON T (B)");
     TKLDTable t;
-    t.SetDatabaseName(GetParam());
-    t.SetTableName("T");
-    t.Open();
-    t.SetFilter("B = 2");
-    t.SetFiltered(true);
+    OpenFiltered(t, "B = 2");
     const auto a = [&] { return t.Eof() ? std::string("eof") : t.FieldByName("A").AsString(); };
     const struct {
         const char *Between; // run before the step, nothing when empty
@@ -320,11 +325,7 @@ TEST_P(IndexRange, StepsThroughOneValueFollowTheTableBetweenThem)
     // What a pass started now reads after 8: the new record stands where
     // its slot is.
     TKLDTable fresh;
-    fresh.SetDatabaseName(GetParam());
-    fresh.SetTableName("T");
-    fresh.Open();
-    fresh.SetFilter("B = 2");
-    fresh.SetFiltered(true);
+    OpenFiltered(fresh, "B = 2");
     V all;
     for (fresh.First(); !fresh.Eof(); fresh.Next())
         all.push_back(fresh.FieldByName("A").AsString());
@@ -345,11 +346,7 @@ TEST_P(IndexRange, StepsThroughOneUniqueValueFollowTheTableBetweenThem)
         return;
     Make("CREATE UNIQUE INDEX I ON T (A)");
     TKLDTable t;
-    t.SetDatabaseName(GetParam());
-    t.SetTableName("T");
-    t.Open();
-    t.SetFilter("A = 2");
-    t.SetFiltered(true);
+    OpenFiltered(t, "A = 2");
     const auto b = [&] { return t.Eof() ? std::string("eof") : t.FieldByName("B").AsString(); };
     const struct {
         std::vector<const char *> Between; // run after the first step
