@@ -10,6 +10,7 @@
 #include "db/sql/expression.h"
 #include "db/storage/common/bits_array.h"
 #include "db/storage/common/exception.h"
+#include "db/storage/common/scope_exit.h"
 #include "db/storage/common/lock_type.h"
 #include "db/storage/common/unique_name.h"
 #include "db/storage/common/same_text.h"
@@ -252,10 +253,7 @@ std::int32_t TKLDAO::FieldExists(std::string_view FieldName, std::string_view Ta
         std::vector<std::int32_t> answers;
         answers.swap(FChildAnswers);
         answers.clear();
-        struct TGiveBack {
-            std::vector<std::int32_t> &List, &Kept;
-            ~TGiveBack() { Kept.swap(List); }
-        } giveBack{answers, FChildAnswers};
+        const TScopeExit givingBack([&] { FChildAnswers.swap(answers); });
         if (Child->FieldExists(FieldName, TableName, Unhide, &answers, false, false) == 0)
             return;
         // A derived table's columns come in the order of its select list.
@@ -1070,25 +1068,16 @@ void TKLDAO::FillResultTable()
     // none to give.
     std::vector<unsigned char> blank;
     bool blankRows = direct && direct->FTemporary;
-    struct TAutoincs {
-        TKLDCursor *Cursor = nullptr;
-        bool Saved = false;
-        ~TAutoincs()
-        {
-            if (Cursor)
-                Cursor->FNoAutoincs = Saved;
-        }
-    } autoincs;
-    if (direct) {
-        bool any = false;
-        for (std::int32_t k = 0; k < direct->FFieldDefs.GetCount(); ++k)
-            any = any || direct->FFieldDefs.GetDef(k)->IsAutoinc();
-        if (!any) {
-            autoincs.Cursor = direct;
-            autoincs.Saved = direct->FNoAutoincs;
-            direct->FNoAutoincs = true;
-        }
-    }
+    bool noAutoincs = direct != nullptr;
+    for (std::int32_t k = 0; noAutoincs && k < direct->FFieldDefs.GetCount(); ++k)
+        noAutoincs = !direct->FFieldDefs.GetDef(k)->IsAutoinc();
+    const bool savedNoAutoincs = direct && direct->FNoAutoincs;
+    if (noAutoincs)
+        direct->FNoAutoincs = true;
+    const TScopeExit restoring([&] {
+        if (noAutoincs)
+            direct->FNoAutoincs = savedNoAutoincs;
+    });
     if (blankRows) {
         const std::int32_t size = direct->FFieldDefs.GetMemoryRecordBufferSize();
         blankRows = size <= direct->FRecordBufferSize;
