@@ -1117,7 +1117,15 @@ void TKLDAO::FillResultTable()
             std::memset(record + direct->FBookmarkOffset, 0xFF, 6);
             record[direct->FBookmarkOffset + 6] = bfInserted;
             for (std::size_t k = 0; k < visible.size(); ++k) {
-                if (const TByteCopy &copy = copies[k]; copy.Dataset) {
+                const TByteCopy &copy = copies[k];
+                if (copy.Kept) {
+                    if (const unsigned char *bytes = KeptBytes(visible[k])) {
+                        std::memcpy(record + copy.DestOffset, bytes, static_cast<std::size_t>(copy.Size));
+                        SetBitInBuffer(false, static_cast<std::int32_t>(k), record);
+                    }
+                    continue;
+                }
+                if (copy.Dataset) {
                     const unsigned char *source = copy.Dataset->FieldValuesBuffer();
                     if (FLeftAONull || (copy.Dataset->Bof() && copy.Dataset->Eof()))
                         continue;
@@ -1169,14 +1177,18 @@ TKLDAO::TByteCopy TKLDAO::ByteCopyOf(std::int32_t LinkNo, const TKLDCursor &Dest
         return {};
     TKLDRecordColumn column;
     TKLDTable *table = l.AO->RecordColumnOf(l.FieldNo, column);
-    if (!table)
-        return {};
+    return table ? ByteCopyInto(table, column, Dest, DestFieldNo) : TByteCopy{};
+}
+
+TKLDAO::TByteCopy TKLDAO::ByteCopyInto(TKLDTable *Table, const TKLDRecordColumn &Column, const TKLDCursor &Dest,
+                                       std::int32_t DestFieldNo)
+{
     const TKLDFieldDef &to = *Dest.FFieldDefs.GetDef(DestFieldNo);
-    const bool text = IsStringFieldType(column.Type);
-    if (to.IsBLOB() || column.Type != to.FBaseFieldType || column.Size != to.FMemoryDataSize ||
-        (text && column.Size <= 1))
+    const bool text = IsStringFieldType(Column.Type);
+    if (Column.Physical < 0 || to.IsBLOB() || Column.Type != to.FBaseFieldType || Column.Size != to.FMemoryDataSize ||
+        (text && Column.Size <= 1))
         return {};
-    return {table, column.Physical, column.Offset, to.FMemoryOffset, column.Size};
+    return {Table, !Table, Column.Physical, Column.Offset, to.FMemoryOffset, Column.Size};
 }
 
 namespace {

@@ -197,6 +197,30 @@ protected:
     void ClearOrderBy();
     bool HasOrderBy() const { return !FResultIndexFieldsList.empty(); }
     void Materialize();
+    // Where stored column DestFieldNo of Dest can be copied byte for byte
+    // from: a column of the current record of Dataset, or the bytes the
+    // operator keeps of such a column (Kept, read through KeptBytes), of the
+    // same type and size. Neither for any other column.
+    struct TByteCopy {
+        TKLDTable *Dataset = nullptr;
+        bool Kept = false;
+        std::int32_t PhysicalFieldNo = 0;
+        std::int32_t SourceOffset = 0;
+        std::int32_t DestOffset = 0;
+        std::int32_t Size = 0;
+    };
+    // By default a column of a stored table read through the only child.
+    virtual TByteCopy ByteCopyOf(std::int32_t LinkNo, const TKLDCursor &Dest, std::int32_t DestFieldNo) const;
+    // Column of Table (nullptr for bytes the operator keeps) when a value of
+    // it is stored whole in field DestFieldNo of Dest.
+    static TByteCopy ByteCopyInto(TKLDTable *Table, const TKLDRecordColumn &Column, const TKLDCursor &Dest,
+                                  std::int32_t DestFieldNo);
+    // The current row's bytes of a Kept link, nullptr for NULL.
+    virtual const unsigned char *KeptBytes(std::int32_t LinkNo) const
+    {
+        static_cast<void>(LinkNo);
+        return nullptr;
+    }
     // The links whose values the result table holds: the visible ones, or
     // for the statement's result only those it shows, orders or compares.
     std::vector<std::int32_t> StoredLinks() const;
@@ -264,17 +288,6 @@ private:
     void FillResultTable();
     void FinishMaterialization();
     void CopyLinkValue(std::int32_t SrcFieldNo, std::int32_t DestFieldNo);
-    // Where stored column DestFieldNo of Dest can be copied byte for byte
-    // from: a column of a stored table read through the only child, of the
-    // same type and size. Nil Dataset for any other column.
-    struct TByteCopy {
-        TKLDTable *Dataset = nullptr;
-        std::int32_t PhysicalFieldNo = 0;
-        std::int32_t SourceOffset = 0;
-        std::int32_t DestOffset = 0;
-        std::int32_t Size = 0;
-    };
-    TByteCopy ByteCopyOf(std::int32_t LinkNo, const TKLDCursor &Dest, std::int32_t DestFieldNo) const;
     void DropResultTable();
     // A pooled result of the statement shows its columns under their
     // aliases: those named afresh at every run (expressions without an

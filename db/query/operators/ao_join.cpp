@@ -70,18 +70,24 @@ void TKLDJoinCells::Add(const TKLDVariant &Value)
     FCells.push_back(cell);
 }
 
+const unsigned char *TKLDJoinCells::Bytes(std::size_t No) const
+{
+    const TCell &cell = FCells[No];
+    if (cell.Null)
+        return nullptr;
+    // An empty value still has an address: only NULL has none.
+    static const std::uint64_t empty = 0;
+    return cell.Size > 0 ? reinterpret_cast<const unsigned char *>(FBytes.data()) + cell.Offset
+                         : reinterpret_cast<const unsigned char *>(&empty);
+}
+
 void TKLDJoinCells::Read(std::size_t No, TKLDVariant &Value, bool Copy) const
 {
     const TCell &cell = FCells[No];
-    if (cell.Null) {
+    if (cell.Null)
         Value.Clear(cell.Type);
-        return;
-    }
-    // An empty value still has an address: only NULL has none.
-    static const std::uint64_t empty = 0;
-    const unsigned char *bytes = cell.Size > 0 ? reinterpret_cast<const unsigned char *>(FBytes.data()) + cell.Offset
-                                               : reinterpret_cast<const unsigned char *>(&empty);
-    Value.SetData(bytes, cell.Size, cell.Type, Copy);
+    else
+        Value.SetData(Bytes(No), cell.Size, cell.Type, Copy);
 }
 
 TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO> RightChild,
@@ -230,6 +236,7 @@ void TKLDAOJoin::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDSt
     FLeftColumnOf.clear();
     FLeftTable = nullptr;
     FBuildColumnOf.clear();
+    FBuildColumns.clear();
     FBuildCells.Clear();
     FGroupOf.clear();
     FTupleIds.clear();
@@ -619,6 +626,7 @@ void TKLDAOJoin::BuildHashTable()
     for (std::size_t i = 0; i < stored.size() && fromRecords; ++i)
         fromRecords = right.RecordColumnOf(stored[i], storedColumns[i]) != nullptr;
     TKLDTable *table = fromRecords ? right.ResultDataset() : nullptr;
+    FBuildColumns = table ? storedColumns : std::vector<TKLDRecordColumn>{};
     // The current row's key, false for a NULL part.
     const auto readKey = [&](const unsigned char *Record, std::int64_t &Key) {
         if (!Record)
@@ -839,6 +847,31 @@ void TKLDAOJoin::GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, boo
         return;
     }
     TKLDAO::GetLinkValue(Value, Link, Copy);
+}
+
+TKLDAO::TByteCopy TKLDAOJoin::ByteCopyOf(std::int32_t LinkNo, const TKLDCursor &Dest, std::int32_t DestFieldNo) const
+{
+    if (!FHashMode)
+        return TKLDAO::ByteCopyOf(LinkNo, Dest, DestFieldNo);
+    const TKLDFieldLink &l = Link(LinkNo);
+    const auto no = static_cast<std::size_t>(LinkNo);
+    if (l.IsExpression || !l.AO)
+        return {};
+    if (l.AO == FLeftAO.get())
+        return no < FLeftColumnOf.size() ? ByteCopyInto(FLeftTable, FLeftColumnOf[no], Dest, DestFieldNo) : TByteCopy{};
+    if (l.AO != FRightAO.get() || FBuildColumns.empty())
+        return {};
+    const std::int32_t column = FBuildColumnOf[static_cast<std::size_t>(l.FieldNo)];
+    return column < 0 ? TByteCopy{} : ByteCopyInto(nullptr, FBuildColumns[static_cast<std::size_t>(column)], Dest, DestFieldNo);
+}
+
+const unsigned char *TKLDAOJoin::KeptBytes(std::int32_t LinkNo) const
+{
+    if (FRightAONull || FMember >= FMemberEnd)
+        return nullptr;
+    const std::int32_t column = FBuildColumnOf[static_cast<std::size_t>(Link(LinkNo).FieldNo)];
+    return FBuildCells.Bytes(static_cast<std::size_t>(FGroupRows[FMember]) * static_cast<std::size_t>(FBuildWidth) +
+                             static_cast<std::size_t>(column));
 }
 
 std::int64_t TKLDAOJoin::InternalGetRecordCount()

@@ -53,6 +53,8 @@ public:
     // stays while no cell is added.
     void Read(std::size_t No, TKLDVariant &Value, bool Copy) const;
     bool IsNull(std::size_t No) const { return FCells[No].Null; }
+    // The bytes of cell No, nullptr for NULL; they stay while no cell is added.
+    const unsigned char *Bytes(std::size_t No) const;
 
 private:
     struct TCell {
@@ -93,6 +95,10 @@ protected:
     bool InternalGetEof() override { return FEof; }
     std::int64_t InternalGetRecordCount() override;
     void GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, bool Copy) override;
+    // Hashed, the left table's record and the right rows' kept columns are
+    // copied into the result byte for byte.
+    TByteCopy ByteCopyOf(std::int32_t LinkNo, const TKLDCursor &Dest, std::int32_t DestFieldNo) const override;
+    const unsigned char *KeptBytes(std::int32_t LinkNo) const override;
 
 private:
     // -- A chain run at once
@@ -185,6 +191,9 @@ private:
     // The right side's stored columns: the right link numbers' column, -1
     // for a column the join does not read.
     std::vector<std::int32_t> FBuildColumnOf;
+    // The right table's columns the kept ones are byte copies of, by kept
+    // column; empty when they were read otherwise.
+    std::vector<TKLDRecordColumn> FBuildColumns;
     // The left table's columns under this join's links, read from its
     // current record's bytes (Physical -1: through the table).
     std::vector<TKLDRecordColumn> FLeftColumnOf;

@@ -157,6 +157,38 @@ TEST_F(JoinPaths, HashedSidesKeepEveryKindOfColumn)
               (std::vector<std::string>{"1,3,-", "1,6,e6", "3,3,-", "3,6,e6", "4,7,e7", "4,4,-", "7,7,e7", "7,4,-", "5,5,e5"}));
 }
 
+// A hashed join's result takes the columns of both tables byte for byte
+// where their type and size allow it: columns of every width, NULL or not,
+// from either side, read back and ordered on as the plain plan gives them.
+TEST_F(JoinPaths, HashedResultsCopyColumnsOfEveryWidth)
+{
+    Exec("CREATE TABLE f (id INTEGER, k INTEGER, o BOOLEAN, y BYTE, d DATE, ts TIMESTAMP, n LARGEINT, c CURRENCY, "
+         "v1 VARCHAR(1), v VARCHAR(30), PRIMARY KEY (id))");
+    for (const char *row : {"(1, 3, TRUE, 7, '2024-02-29', '2024-02-29 13:45:00', 9000000000, 12.5, 'x', 'long text here')",
+                            "(2, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
+                            "(3, 3, FALSE, 0, '1999-12-31', '1999-12-31 23:59:59', -1, -0.01, '', 'a')",
+                            "(4, NULL, TRUE, 255, '2000-01-01', '2000-01-01 00:00:00', 0, 0, 'y', '')"})
+        Exec(std::string("INSERT INTO f VALUES ") + row);
+    const struct {
+        const char *SQL;
+        const char *Plain;
+    } cases[] = {
+        {"SELECT a.id, a.v, f.o, f.y, f.d, f.ts, f.n, f.c, f.v1, f.v FROM a JOIN f ON a.k = f.k",
+         "SELECT a.id, a.v, f.o, f.y, f.d, f.ts, f.n, f.c, f.v1, f.v FROM a JOIN f ON a.k = f.k AND a.k - f.k = 0"},
+        {"SELECT a.v, f.v, f.c, f.d FROM a LEFT JOIN f ON a.k = f.k ORDER BY f.v, a.v",
+         "SELECT a.v, f.v, f.c, f.d FROM a LEFT JOIN f ON a.k = f.k AND a.k - f.k = 0 ORDER BY f.v, a.v"},
+        {"SELECT f.v, f.ts, f.o, a.v, a.id FROM f LEFT JOIN a ON f.id = a.id",
+         "SELECT f.v, f.ts, f.o, a.v, a.id FROM f LEFT JOIN a ON f.id = a.id AND f.id - a.id = 0"},
+        {"SELECT TOP 2 f.n, a.v FROM f JOIN a ON f.k = a.k", "SELECT TOP 2 f.n, a.v FROM f JOIN a ON f.k = a.k AND f.k - a.k = 0"},
+    };
+    for (const auto &c : cases) {
+        const std::vector<std::string> plain = RowsAsRead(c.Plain);
+        EXPECT_EQ(RowsAsRead(c.SQL), plain) << c.SQL;
+    }
+    EXPECT_EQ(RowsAsRead("SELECT a.id, f.id, f.v FROM a JOIN f ON a.k = f.k"),
+              (std::vector<std::string>{"1,2,-", "3,2,-", "4,1,long text here", "4,3,a", "7,1,long text here", "7,3,a"}));
+}
+
 // A comma list of three tables or more, linked by equalities, is joined at
 // once in an order its equalities give, then sorted into the order of the
 // joins taken left to right. The plain plan is kept by a further condition
