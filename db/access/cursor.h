@@ -123,7 +123,7 @@ public:
     // gives it; False when the cursor cannot (its view is restricted, it has
     // an order, or its engine reads no other way).
     virtual bool VisitRecords(const std::vector<std::int32_t> &, bool,
-                              const std::function<void(const unsigned char *)> &)
+                              const std::function<void(const unsigned char *, const TKLDPageItemID &)> &)
     {
         return false;
     }

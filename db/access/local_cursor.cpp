@@ -441,7 +441,7 @@ TKLDGetRecordResult TKLDLocalCursor::GetRecordBuffer(TKLDGetRecordMode GetRecord
 }
 
 bool TKLDLocalCursor::VisitRecords(const std::vector<std::int32_t> &Fields, bool AnyOrder,
-                                   const std::function<void(const unsigned char *)> &Visit)
+                                   const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit)
 {
     TKLDTableData &table = RequireTableData(20151);
     const TKLDTableLock section(table);

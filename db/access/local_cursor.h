@@ -65,7 +65,7 @@ public:
     std::int64_t GetRecordCount() override;
     TKLDGetRecordResult GetRecordBuffer(TKLDGetRecordMode GetRecordMode) override;
     bool VisitRecords(const std::vector<std::int32_t> &Fields, bool AnyOrder,
-                      const std::function<void(const unsigned char *)> &Visit) override;
+                      const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit) override;
     void SetRecNo(std::int64_t Value) override;
     std::int64_t GetRecNo() override;
     int CompareRecordsOrder(const TKLDPageItemID &RecordID1, const TKLDPageItemID &RecordID2) override;

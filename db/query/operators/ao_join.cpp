@@ -23,6 +23,12 @@ std::string JoinNames(const std::vector<std::string> &Names)
     return joined;
 }
 
+// Where a table's row stands among the equal keys of a hashed join.
+std::uint64_t OrderOf(const TKLDPageItemID &ID)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::int64_t>(ID.PageNo) + 0x80000000LL) << 16) | ID.PageItemNo;
+}
+
 // The child's result table: its rows are read to position and bookmark it.
 TKLDTable &RowsOf(TKLDAO &Child) { return *Child.ResultDataset(); }
 
@@ -602,8 +608,7 @@ std::uint64_t TKLDAOJoin::RowOrder(TKLDAO &Child) const
     const TKLDCursor *cursor = RowsOf(Child).Handle();
     if (!cursor)
         return 0;
-    const TKLDPageItemID id = cursor->CurrentRecordID;
-    return (static_cast<std::uint64_t>(static_cast<std::int64_t>(id.PageNo) + 0x80000000LL) << 16) | id.PageItemNo;
+    return OrderOf(cursor->CurrentRecordID);
 }
 
 void TKLDAOJoin::BuildHashTable()
@@ -646,25 +651,35 @@ void TKLDAOJoin::BuildHashTable()
     std::vector<std::int64_t> keys;
     std::vector<std::uint64_t> orders;
     bool inOrder = true;
-    for (right.First(); !right.GetEof(); right.Next()) {
-        const unsigned char *record = table ? table->FieldValuesBuffer() : nullptr;
+    const auto take = [&](const unsigned char *Record, std::uint64_t Order) {
         // A NULL key matches nothing.
         std::int64_t key = 0;
-        if (!readKey(record, key))
-            continue;
+        if (!readKey(Record, key))
+            return;
         keys.push_back(key);
-        const std::uint64_t order = RowOrder(right);
-        if (!orders.empty() && order < orders.back())
+        if (!orders.empty() && Order < orders.back())
             inOrder = false;
-        orders.push_back(order);
+        orders.push_back(Order);
         for (std::size_t i = 0; i < stored.size(); ++i) {
-            if (record)
-                ReadRecordColumn(storedColumns[i], record, FValue);
+            if (Record)
+                ReadRecordColumn(storedColumns[i], Record, FValue);
             else
                 right.GetFieldValue(FValue, stored[i], false, true);
             FBuildCells.Add(FValue);
         }
-    }
+    };
+    // A table read whole in storage order hands its records over without
+    // the dataset's moves.
+    std::vector<std::int32_t> fields;
+    for (const std::vector<TKLDRecordColumn> *columns : {&keyColumns, &storedColumns})
+        for (const TKLDRecordColumn &column : *columns)
+            fields.push_back(column.Physical);
+    TKLDCursor *cursor = table && right.FTopRowCount < 0 && right.FFirstRowNo < 0 ? table->Handle() : nullptr;
+    if (!cursor || !cursor->VisitRecords(fields, false, [&](const unsigned char *Record, const TKLDPageItemID &ID) {
+            take(Record, OrderOf(ID));
+        }))
+        for (right.First(); !right.GetEof(); right.Next())
+            take(table ? table->FieldValuesBuffer() : nullptr, RowOrder(right));
     FKey.Clear();
     FValue.Clear();
     FGroupOf.clear();

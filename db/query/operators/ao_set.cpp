@@ -489,7 +489,7 @@ bool TKLDAOGroupBy::AccumulateFromRecords()
     }
     if (operands.empty())
         return false;
-    const auto accumulate = [&](const unsigned char *Record) {
+    const auto accumulate = [&](const unsigned char *Record, const TKLDPageItemID & = {}) {
         for (const TOperand &operand : operands) {
             if (operand.Aggregate->Operator != doCOUNTALL)
                 // A DISTINCT aggregate keeps the values it has seen.

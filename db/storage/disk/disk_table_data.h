@@ -106,7 +106,7 @@ public:
     // Only while no other process shares the file: a shared file's reads
     // each take the table lock and the most-updated state.
     bool VisitRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields, bool AnyOrder,
-                      const std::function<void(const unsigned char *)> &Visit) override;
+                      const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit) override;
     // The same frame around the searches and record numbers; a lock that
     // cannot be had raises "Table is locked" (20214 to 20217).
     bool Locate(TKLDStorageCursor &Cursor, TKLDScanExpression *SearchExpression) override;

@@ -182,7 +182,7 @@ TKLDGetRecordResult TKLDDiskTableData::NavigateCursor(TKLDStorageCursor &Cursor,
 }
 
 bool TKLDDiskTableData::VisitRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields,
-                                     bool AnyOrder, const std::function<void(const unsigned char *)> &Visit)
+                                     bool AnyOrder, const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit)
 {
     const TKLDTableLock lock(*this);
     return !MultiUser() && TKLDTableData::VisitRecords(Cursor, Fields, AnyOrder, Visit);

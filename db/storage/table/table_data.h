@@ -114,11 +114,11 @@ public:
     // order (no range, filter, record filter, DISTINCT or index), in the
     // order its moves would meet them, without moving it: Visit sees each in
     // a buffer of the cursor's layout that holds the NULL flags and the
-    // fields Fields names, nothing else. False, having read nothing, for any
-    // other cursor or a BLOB field. With AnyOrder the caller does not mind
-    // the order (see TakeTurnBackward).
+    // fields Fields names, nothing else, with its record's ID. False, having
+    // read nothing, for any other cursor or a BLOB field. With AnyOrder the
+    // caller does not mind the order (see TakeTurnBackward).
     virtual bool VisitRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields, bool AnyOrder,
-                              const std::function<void(const unsigned char *)> &Visit);
+                              const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit);
     // Whether a whole pass over the table whose order does not matter goes
     // from the last record back. Such passes take turns, backward and
     // forward, so that on a table larger than the page cache each starts

@@ -948,7 +948,7 @@ void CheckRecordBitmap(TKLDTableData &Table, TKLDStorageCursor &Cursor)
 } // namespace
 
 bool TKLDTableData::VisitRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields, bool AnyOrder,
-                                 const std::function<void(const unsigned char *)> &Visit)
+                                 const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit)
 {
     const TKLDTableLock lock(*this);
     if (!FRecordManager)
@@ -975,7 +975,7 @@ bool TKLDTableData::VisitRecords(TKLDStorageCursor &Cursor, const std::vector<st
             throw EKLDException(10026, "Cannot retrieve record");
         if (nav.GetRecordResult != grrOK)
             return true;
-        Visit(buffer.data());
+        Visit(buffer.data(), nav.RecordID);
     }
 }
 
