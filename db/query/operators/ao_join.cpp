@@ -23,6 +23,28 @@ std::string JoinNames(const std::vector<std::string> &Names)
     return joined;
 }
 
+// A whole number of Column in Record, not NULL, as AsInt64 reads it; false
+// for a type it reads otherwise.
+bool ReadWhole(const TKLDRecordColumn &Column, const unsigned char *Record, std::int64_t &Value)
+{
+    const auto widen = [&](auto Number) {
+        if (Column.Size < static_cast<std::int32_t>(sizeof Number))
+            return false;
+        std::memcpy(&Number, Record + Column.Offset, sizeof Number);
+        Value = static_cast<std::int64_t>(Number);
+        return true;
+    };
+    switch (Column.Type) {
+    case bftSignedInt8: return widen(std::int8_t{});
+    case bftSignedInt16: return widen(std::int16_t{});
+    case bftSignedInt32: return widen(std::int32_t{});
+    case bftUnsignedInt8: return widen(std::uint8_t{});
+    case bftUnsignedInt16: return widen(std::uint16_t{});
+    case bftUnsignedInt32: return widen(std::uint32_t{});
+    default: return false;
+    }
+}
+
 // Where a table's row stands among the equal keys of a hashed join.
 std::uint64_t OrderOf(const TKLDPageItemID &ID)
 {
@@ -65,13 +87,21 @@ void TKLDJoinCells::Clear()
 
 void TKLDJoinCells::Add(const TKLDVariant &Value)
 {
-    TCell cell{FBytes.size() * sizeof(std::uint64_t), Value.DataSize(), Value.DataType(), Value.IsNull()};
-    if (!cell.Null && cell.Size > 0) {
+    if (Value.IsNull())
+        FCells.push_back({FBytes.size() * sizeof(std::uint64_t), Value.DataSize(), Value.DataType(), true});
+    else
+        Add(static_cast<const unsigned char *>(Value.pData()), Value.DataSize(), Value.DataType());
+}
+
+void TKLDJoinCells::Add(const unsigned char *Bytes, std::int32_t Size, TKLDBaseFieldType Type)
+{
+    // A NULL read from a record has no type, as ReadRecordColumn gives it.
+    TCell cell{FBytes.size() * sizeof(std::uint64_t), Bytes ? Size : 0, Bytes ? Type : bftUnknown, !Bytes};
+    if (Bytes && Size > 0) {
         // Whole words: every value starts aligned.
-        const std::size_t words = (static_cast<std::size_t>(cell.Size) + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t);
+        const std::size_t words = (static_cast<std::size_t>(Size) + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t);
         FBytes.resize(FBytes.size() + words, 0);
-        std::memcpy(reinterpret_cast<unsigned char *>(FBytes.data()) + cell.Offset, Value.pData(),
-                    static_cast<std::size_t>(cell.Size));
+        std::memcpy(reinterpret_cast<unsigned char *>(FBytes.data()) + cell.Offset, Bytes, static_cast<std::size_t>(Size));
     }
     FCells.push_back(cell);
 }
@@ -638,10 +668,14 @@ void TKLDAOJoin::BuildHashTable()
             return ReadKey(&right, FFields2, true, Key);
         FTuple.clear();
         for (const TKLDRecordColumn &column : keyColumns) {
-            ReadRecordColumn(column, Record, FKey);
-            if (FKey.IsNull())
+            if (IsBitSet(column.Physical, Record))
                 return false;
-            FTuple.push_back(FKey.AsInt64());
+            std::int64_t whole = 0;
+            if (!ReadWhole(column, Record, whole)) {
+                ReadRecordColumn(column, Record, FKey);
+                whole = FKey.AsInt64();
+            }
+            FTuple.push_back(whole);
         }
         Key = FTuple.size() == 1
                   ? FTuple.front()
@@ -661,10 +695,12 @@ void TKLDAOJoin::BuildHashTable()
             inOrder = false;
         orders.push_back(Order);
         for (std::size_t i = 0; i < stored.size(); ++i) {
-            if (Record)
-                ReadRecordColumn(storedColumns[i], Record, FValue);
-            else
-                right.GetFieldValue(FValue, stored[i], false, true);
+            if (const TKLDRecordColumn &column = storedColumns[i]; Record) {
+                FBuildCells.Add(IsBitSet(column.Physical, Record) ? nullptr : Record + column.Offset, column.Size,
+                                column.Type);
+                continue;
+            }
+            right.GetFieldValue(FValue, stored[i], false, true);
             FBuildCells.Add(FValue);
         }
     };

@@ -49,6 +49,8 @@ public:
         FBytes.reserve(Words);
     }
     void Add(const TKLDVariant &Value);
+    // A value of Size bytes at Bytes, nullptr for NULL.
+    void Add(const unsigned char *Bytes, std::int32_t Size, TKLDBaseFieldType Type);
     // Value reads cell No; without Copy it points into the buffer, which
     // stays while no cell is added.
     void Read(std::size_t No, TKLDVariant &Value, bool Copy) const;
