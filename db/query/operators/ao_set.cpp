@@ -612,12 +612,14 @@ void TKLDAOGroupBy::ReadRowsIntoMemory()
     // The grouping columns' values in the current row, by cell.
     std::vector<std::pair<bool, std::int64_t>> values(keyCells);
     std::size_t rows = 0;
-    for (child.First(); !child.GetEof(); child.Next(), ++rows) {
-        const unsigned char *record = table ? table->FieldValuesBuffer() : nullptr;
+    // Visited is a record handed over by the table without the dataset's
+    // moves: its NULLs are read as the dataset reads those of a column that
+    // is not a BLOB, with no type.
+    const auto take = [&](const unsigned char *Record, const TKLDPageItemID &ID, bool Visited) {
         for (std::size_t i = 0; i < kept.size(); ++i) {
-            if (record)
-                ReadRecordColumn(columns[i], record, FValue);
-            if (!record || FValue.IsNull())
+            if (Record)
+                ReadRecordColumn(columns[i], Record, FValue);
+            if (!Record || (FValue.IsNull() && !Visited))
                 child.GetFieldValue(FValue, kept[i], false, true);
             FCells.Add(FValue);
             if (i < keyCells)
@@ -628,10 +630,24 @@ void TKLDAOGroupBy::ReadRowsIntoMemory()
             keys.push_back(notNull ? 1 : 0);
             keys.push_back(value);
         }
-        const TKLDCursor *cursor = child.ResultDataset()->Handle();
-        const TKLDPageItemID id = cursor ? cursor->CurrentRecordID : TKLDPageItemID{};
-        keys.push_back((static_cast<std::int64_t>(id.PageNo) << 16) | id.PageItemNo);
-    }
+        keys.push_back((static_cast<std::int64_t>(ID.PageNo) << 16) | ID.PageItemNo);
+        ++rows;
+    };
+    // A table read whole in storage order hands its records over without
+    // the dataset's moves.
+    std::vector<std::int32_t> fields;
+    for (const TKLDRecordColumn &column : columns)
+        fields.push_back(column.Physical);
+    TKLDCursor *visited =
+        table && child.FIsAOTable && child.FTopRowCount < 0 && child.FFirstRowNo < 0 ? table->Handle() : nullptr;
+    if (!visited || !visited->VisitRecords(fields, false, [&](const unsigned char *Record, const TKLDPageItemID &ID) {
+            take(Record, ID, true);
+        }))
+        for (child.First(); !child.GetEof(); child.Next()) {
+            const TKLDCursor *cursor = child.ResultDataset()->Handle();
+            take(table ? table->FieldValuesBuffer() : nullptr, cursor ? cursor->CurrentRecordID : TKLDPageItemID{},
+                 false);
+        }
     FValue.Clear();
     FOrder.resize(rows);
     bool inRecordOrder = true;
