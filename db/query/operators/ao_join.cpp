@@ -99,9 +99,12 @@ void TKLDJoinCells::Add(const unsigned char *Bytes, std::int32_t Size, TKLDBaseF
     TCell cell{FBytes.size() * sizeof(std::uint64_t), Bytes ? Size : 0, Bytes ? Type : bftUnknown, !Bytes};
     if (Bytes && Size > 0) {
         // Whole words: every value starts aligned.
-        const std::size_t words = (static_cast<std::size_t>(Size) + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t);
-        FBytes.resize(FBytes.size() + words, 0);
-        std::memcpy(reinterpret_cast<unsigned char *>(FBytes.data()) + cell.Offset, Bytes, static_cast<std::size_t>(Size));
+        // Word by word: a row's few words grow the buffer without a general insert.
+        for (std::int32_t left = Size; left > 0; left -= static_cast<std::int32_t>(sizeof(std::uint64_t))) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, Bytes + (Size - left), std::min<std::size_t>(static_cast<std::size_t>(left), sizeof word));
+            FBytes.push_back(word);
+        }
     }
     FCells.push_back(cell);
 }
