@@ -5,6 +5,7 @@
 #include "db/query/operators/expr_aggregate.h"
 #include "db/sql/expr_operands.h"
 #include "db/sql/expression.h"
+#include "db/storage/common/bits_array.h"
 #include "db/storage/common/exception.h"
 #include "db/storage/common/same_text.h"
 
@@ -617,6 +618,15 @@ void TKLDAOGroupBy::ReadRowsIntoMemory()
     // is not a BLOB, with no type.
     const auto take = [&](const unsigned char *Record, const TKLDPageItemID &ID, bool Visited) {
         for (std::size_t i = 0; i < kept.size(); ++i) {
+            if (const TKLDRecordColumn &column = columns[i]; Visited) {
+                const unsigned char *bytes = IsBitSet(column.Physical, Record) ? nullptr : Record + column.Offset;
+                FCells.Add(bytes, column.Size, column.Type);
+                if (i < keyCells && bytes)
+                    FValue.SetData(bytes, column.Size, column.Type, false);
+                if (i < keyCells)
+                    values[i] = {bytes != nullptr, bytes ? FValue.AsInt64() : 0};
+                continue;
+            }
             if (Record)
                 ReadRecordColumn(columns[i], Record, FValue);
             if (!Record || (FValue.IsNull() && !Visited))
