@@ -98,8 +98,8 @@ void TKLDJoinCells::Add(const unsigned char *Bytes, std::int32_t Size, TKLDBaseF
     // A NULL read from a record has no type, as ReadRecordColumn gives it.
     TCell cell{FBytes.size() * sizeof(std::uint64_t), Bytes ? Size : 0, Bytes ? Type : bftUnknown, !Bytes};
     if (Bytes && Size > 0) {
-        // Whole words: every value starts aligned.
-        // Word by word: a row's few words grow the buffer without a general insert.
+        // Whole words, so that every value starts aligned, appended one by
+        // one: a value is a few words, which need no general insert.
         for (std::int32_t left = Size; left > 0; left -= static_cast<std::int32_t>(sizeof(std::uint64_t))) {
             std::uint64_t word = 0;
             std::memcpy(&word, Bytes + (Size - left), std::min<std::size_t>(static_cast<std::size_t>(left), sizeof word));
