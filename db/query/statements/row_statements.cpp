@@ -501,15 +501,17 @@ bool CollectParameterConstants(TKLDExprNode &Node, std::vector<TKLDExprNodeConst
 
 } // namespace
 
-bool TKLDSQLInsert::ParameterConstants(std::vector<TKLDExprNodeConst *> &Constants)
+const std::vector<TKLDExprNodeConst *> *TKLDSQLInsert::ParameterConstants()
 {
-    if (InternalSelecter)
-        return false;
-    for (const auto &row : FieldValues)
-        for (const auto &value : row)
-            if (!value->Root() || !CollectParameterConstants(*value->Root(), Constants))
-                return false;
-    return true;
+    if (!std::exchange(FConstantsFound, true)) {
+        FRunsAgain = !InternalSelecter;
+        for (const auto &row : FieldValues)
+            for (const auto &value : row)
+                FRunsAgain = FRunsAgain && value->Root() && CollectParameterConstants(*value->Root(), FConstants);
+        if (!FRunsAgain)
+            FConstants.clear();
+    }
+    return FRunsAgain ? &FConstants : nullptr;
 }
 
 bool TKLDSQLInsert::KeptFieldsHold(const TKLDTable &Table) const
