@@ -239,7 +239,8 @@ void TKLDSQLRowStatement::AssignValueToField(const TKLDVariant *Value, TKLDTable
     case ftTime: converted.SetAsTDateTime(Value->AsTTime()); break;
     case ftDateTime:
     case ftTimeStamp: converted.SetAsTDateTime(Value->AsTDateTime()); break;
-    default: converted.Assign(*Value, true); break;
+    // Read in place: the field copies the bytes, a cast makes its own.
+    default: converted.Assign(*Value, false); break;
     }
     Table.WriteField(field, converted);
 }
