@@ -376,6 +376,7 @@ void TKLDSQLInsert::ParseValues()
         // Token numbers rather than copies: a token is only needed for an error.
         const std::int32_t rowStart = LLex->GetCurrentTokenNo();
         std::vector<std::unique_ptr<TKLDExpression>> &row = FieldValues.emplace_back();
+        row.reserve(FieldNames.size());
         for (;;) {
             NextToken(30203);
             const std::int32_t start = LLex->GetCurrentTokenNo();
@@ -403,6 +404,7 @@ std::vector<std::int32_t> TKLDSQLInsert::TargetFields(const TKLDTable &Table, st
                                                        const TToken &At) const
 {
     std::vector<std::int32_t> fields;
+    fields.reserve(Count);
     if (!FieldNames.empty()) {
         if (FieldNames.size() != Count)
             RaiseCountMismatch(FieldNames.size(), Count, At);
