@@ -110,7 +110,7 @@ TParam *TParams::FindParam(std::string_view Name) const
     if (IsAscii(Name)) {
         for (const auto &p : FItems) {
             if (p->AsciiName()) {
-                if (SameText(p->Name(), Name))
+                if (p->Name().size() == Name.size() && SameText(p->Name(), Name))
                     return p.get();
             } else if (NameKey(p->Name()) == NameKey(Name)) {
                 return p.get();
