@@ -303,13 +303,23 @@ TKLDCursor *TKLDQuery::BindParamsAndExecute(bool Open)
 {
     TKLDSQLProcessor &processor = *FStmtHandle;
     if (FParams.Count() > 0) {
-        processor.FSQLParams.Clear();
+        TKLDSQLParams &values = processor.FSQLParams;
+        if (values.GetCount() != FParams.Count()) {
+            values.Clear();
+            for (std::int32_t i = 0; i < FParams.Count(); ++i)
+                values.AddCreated();
+        }
         for (std::int32_t i = 0; i < FParams.Count(); ++i) {
             const TParam &param = FParams.Items(i);
-            TKLDSQLParam &value = *processor.FSQLParams.AddCreated();
+            TKLDSQLParam &value = *values.GetValue(i);
             value.Name = param.Name();
-            if (param.DataType() != ftUnknown)
-                value.Clear(AdvancedToBaseFieldType(FieldTypeToAdvancedFieldType(param.DataType())));
+            const TKLDBaseFieldType type = param.DataType() == ftUnknown
+                                               ? bftUnknown
+                                               : AdvancedToBaseFieldType(FieldTypeToAdvancedFieldType(param.DataType()));
+            // Every value set below replaces the whole of the last one, so a
+            // value of the same type keeps its block for the new bytes.
+            if (param.IsNull() || type == bftUnknown || value.DataType() != type)
+                value.Clear(type);
             if (param.IsNull())
                 continue;
             switch (param.DataType()) {

@@ -63,7 +63,17 @@ struct TScanStops {
 };
 constexpr TScanStops ScanStops;
 
+bool IsAscii(std::string_view Text)
+{
+    for (const char c : Text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
 } // namespace
+
+TParam::TParam(std::string Name) : FName(std::move(Name)), FAsciiName(IsAscii(FName)) {}
 
 void TParam::SetValue(const Variant &Value)
 {
@@ -92,18 +102,6 @@ void TParam::Assign(const TParam &Source)
     FBound = Source.FBound;
 }
 
-namespace {
-
-bool IsAscii(std::string_view Text)
-{
-    for (const char c : Text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
-} // namespace
-
 TParam *TParams::FindParam(std::string_view Name) const
 {
     // Statements bound in a loop look their parameters up by name each time.
@@ -111,8 +109,8 @@ TParam *TParams::FindParam(std::string_view Name) const
     // its key would, without building the key.
     if (IsAscii(Name)) {
         for (const auto &p : FItems) {
-            if (IsAscii(p->Name())) {
-                if (SameText(p->Name(), Name))
+            if (p->AsciiName()) {
+                if (p->Name().size() == Name.size() && SameText(p->Name(), Name))
                     return p.get();
             } else if (NameKey(p->Name()) == NameKey(Name)) {
                 return p.get();

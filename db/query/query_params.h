@@ -15,9 +15,11 @@
 
 class TParam {
 public:
-    explicit TParam(std::string Name = {}) : FName(std::move(Name)) {}
+    explicit TParam(std::string Name = {});
 
     const std::string &Name() const { return FName; }
+    // Whether the name is all ASCII, which compares without building its key.
+    bool AsciiName() const { return FAsciiName; }
     TFieldType DataType() const { return FDataType; }
     void SetDataType(TFieldType Value) { FDataType = Value; }
     // NULL or empty: a null parameter.
@@ -47,6 +49,7 @@ private:
     void SetTyped(TFieldType Type, const Variant &Value);
 
     std::string FName;
+    bool FAsciiName;
     TFieldType FDataType = ftUnknown;
     Variant FValue = Variant::Null();
     bool FBound = false;

@@ -62,12 +62,12 @@ bool TKLDSQLProcessor::RebindParsedCommand()
 {
     if (!FParsed || !Queries || !FLex || FLex->NumCommands() != 1 || !FLex->CanRebind(&FSQLParams))
         return false;
-    std::vector<TKLDExprNodeConst *> constants;
-    if (!Queries->ParameterConstants(constants))
+    const std::vector<TKLDExprNodeConst *> *constants = Queries->ParameterConstants();
+    if (!constants)
         return false;
     // A constant the parse changed after its copy (a pattern it cut, a text
     // it narrowed) holds more than the parameter's value.
-    for (const TKLDExprNodeConst *constant : constants) {
+    for (const TKLDExprNodeConst *constant : *constants) {
         const TKLDVariant &value = constant->Value;
         const TKLDVariant &source = *constant->ParamSource;
         if (value.DataType() != source.DataType() || value.IsNull() != source.IsNull() ||
@@ -76,7 +76,7 @@ bool TKLDSQLProcessor::RebindParsedCommand()
             return false;
     }
     FLex->Rebind(&FSQLParams);
-    for (TKLDExprNodeConst *constant : constants)
+    for (TKLDExprNodeConst *constant : *constants)
         constant->Value.Assign(*constant->ParamSource, true);
     return true;
 }

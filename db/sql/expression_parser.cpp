@@ -686,6 +686,14 @@ PNode TKLDExpression::TParser::ValueExpression()
     const std::int32_t at = Mark();
     if (KnownFailure(1, at))
         return nullptr;
+    if (AsciiQuotedText() && !FollowedByStringOperator()) {
+        // A text value alone, as VALUES lists hold them: Arithmetic and
+        // DateArithmetic would each count one attempt and leave it to
+        // StringExpression.
+        { TGuard arithmetic(*this); }
+        { TGuard date(*this); }
+        return StringExpression();
+    }
     if (PNode a = Arithmetic()) {
         if (!Sym("||"))
             return a;

@@ -33,8 +33,9 @@ TKLDSQLParam *TKLDSQLParams::AddCreated()
 
 TKLDSQLParam *TKLDSQLParams::GetParamByName(std::string_view Name) const
 {
+    // Every run of a prepared text looks each of its parameters up here.
     for (const auto &p : FParamList)
-        if (SameText(p->Name, Name))
+        if (p->Name.size() == Name.size() && SameText(p->Name, Name))
             return p.get();
     return nullptr;
 }

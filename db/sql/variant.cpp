@@ -83,6 +83,10 @@ void TKLDVariant::KeepCopy(const void *Buffer, std::int32_t Size)
         if (Size > 0)
             std::memcpy(FInline, bytes, static_cast<std::size_t>(Size));
         FPData = FInline;
+    } else if (OwnsAllocated() && FDataSize == Size) {
+        // A value bound again and again keeps its length: its block serves.
+        if (FPData != Buffer)
+            std::memmove(FPData, Buffer, static_cast<std::size_t>(Size));
     } else {
         void *copy = MemoryManager().GetMem(Size);
         std::memcpy(copy, Buffer, static_cast<std::size_t>(Size));
@@ -225,11 +229,17 @@ void TKLDVariant::SetTyped(TKLDBaseFieldType T, const void *Buffer, std::int32_t
         FIsNull = false;
         return;
     }
+    const bool empty = IsStringFieldType(T) && Size <= (IsWideStringFieldType(T) ? 2 : 1);
+    // Without a conversion the old data may take the new bytes in place.
+    if (FDataType == T && !empty) {
+        KeepCopy(Buffer, Size);
+        return;
+    }
     // The old data goes first: a conversion that fails leaves a NULL.
     FreeData();
     if (FDataType == bftUnknown)
         FDataType = T;
-    if (IsStringFieldType(T) && Size <= (IsWideStringFieldType(T) ? 2 : 1))
+    if (empty)
         return;
     if (FDataType == T) {
         KeepCopy(Buffer, Size);

@@ -239,7 +239,8 @@ void TKLDSQLRowStatement::AssignValueToField(const TKLDVariant *Value, TKLDTable
     case ftTime: converted.SetAsTDateTime(Value->AsTTime()); break;
     case ftDateTime:
     case ftTimeStamp: converted.SetAsTDateTime(Value->AsTDateTime()); break;
-    default: converted.Assign(*Value, true); break;
+    // Read in place: the field copies the bytes, a cast makes its own.
+    default: converted.Assign(*Value, false); break;
     }
     Table.WriteField(field, converted);
 }
@@ -375,6 +376,7 @@ void TKLDSQLInsert::ParseValues()
         // Token numbers rather than copies: a token is only needed for an error.
         const std::int32_t rowStart = LLex->GetCurrentTokenNo();
         std::vector<std::unique_ptr<TKLDExpression>> &row = FieldValues.emplace_back();
+        row.reserve(FieldNames.size());
         for (;;) {
             NextToken(30203);
             const std::int32_t start = LLex->GetCurrentTokenNo();
@@ -402,6 +404,7 @@ std::vector<std::int32_t> TKLDSQLInsert::TargetFields(const TKLDTable &Table, st
                                                        const TToken &At) const
 {
     std::vector<std::int32_t> fields;
+    fields.reserve(Count);
     if (!FieldNames.empty()) {
         if (FieldNames.size() != Count)
             RaiseCountMismatch(FieldNames.size(), Count, At);
@@ -501,15 +504,17 @@ bool CollectParameterConstants(TKLDExprNode &Node, std::vector<TKLDExprNodeConst
 
 } // namespace
 
-bool TKLDSQLInsert::ParameterConstants(std::vector<TKLDExprNodeConst *> &Constants)
+const std::vector<TKLDExprNodeConst *> *TKLDSQLInsert::ParameterConstants()
 {
-    if (InternalSelecter)
-        return false;
-    for (const auto &row : FieldValues)
-        for (const auto &value : row)
-            if (!value->Root() || !CollectParameterConstants(*value->Root(), Constants))
-                return false;
-    return true;
+    if (!std::exchange(FConstantsFound, true)) {
+        FRunsAgain = !InternalSelecter;
+        for (const auto &row : FieldValues)
+            for (const auto &value : row)
+                FRunsAgain = FRunsAgain && value->Root() && CollectParameterConstants(*value->Root(), FConstants);
+        if (!FRunsAgain)
+            FConstants.clear();
+    }
+    return FRunsAgain ? &FConstants : nullptr;
 }
 
 bool TKLDSQLInsert::KeptFieldsHold(const TKLDTable &Table) const

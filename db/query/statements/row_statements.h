@@ -83,7 +83,7 @@ public:
     void ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool &ReadOnly, TKLDAO *ParentQueryAO,
                  TKLDCursor *ParentCursor) override;
     // INSERT ... VALUES without subqueries runs again as it was parsed.
-    bool ParameterConstants(std::vector<TKLDExprNodeConst *> &Constants) override;
+    const std::vector<TKLDExprNodeConst *> *ParameterConstants() override;
 
     std::string TableName;
     std::string DatabaseFileName;
@@ -111,6 +111,10 @@ private:
     TToken FSelectToken;
     // The visible field numbers of each VALUES row, as the last run found them.
     std::vector<std::vector<std::int32_t>> FFields;
+    // The parsed values never change: their parameter constants are found once.
+    bool FConstantsFound = false;
+    bool FRunsAgain = false;
+    std::vector<TKLDExprNodeConst *> FConstants;
 };
 
 class TKLDSQLUpdate : public TKLDSQLRowStatement {

@@ -62,9 +62,9 @@ public:
                          TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor) = 0;
     // A statement that can run again with new parameter values of the same
     // types gives the constants it copied from parameters, so that they take
-    // the new values instead of the text being parsed again; False for a
+    // the new values instead of the text being parsed again; nullptr for a
     // statement that must be parsed for every run.
-    virtual bool ParameterConstants(std::vector<TKLDExprNodeConst *> &) { return false; }
+    virtual const std::vector<TKLDExprNodeConst *> *ParameterConstants() { return nullptr; }
     // The result of the last ExecSQL; it lives as long as the statement.
     virtual TKLDCursor *GetResultCursor() { return nullptr; }
     virtual TKLDDataSet *GetResultDataset() { return nullptr; }

@@ -268,6 +268,31 @@ TEST(ExpressionValues, QuotedTextsStopWhereTheRulesEnd)
         EXPECT_EQ(parse(sql), expected) << sql.substr(0, 80);
 }
 
+// A text alone, which the value rule takes straight to the text rule, still
+// counts the attempts of the numeric and date rules: the complexity limit
+// stops parentheses around it at the same depth and token.
+TEST(ExpressionValues, ATextAloneCountsEveryRulesAttempt)
+{
+    const std::pair<int, std::string> cases[] = {
+        {11, "ok @23"},
+        {12, "Expression is too complex at line 1, column 13 - Native error: 30377"},
+        {14, "Expression is too complex at line 1, column 15 - Native error: 30377"},
+        {17, "Expression is too complex at line 1, column 18 - Native error: 30377"},
+    };
+    for (const auto &[depth, expected] : cases) {
+        const std::string sql = std::string(static_cast<std::size_t>(depth), '(') + "'a'" +
+                                std::string(static_cast<std::size_t>(depth), ')') + ", 1";
+        std::string got;
+        try {
+            TValue v(sql);
+            got = "ok @" + std::to_string(v.Lexer.GetCurrentTokenNo());
+        } catch (const EKLDException &e) {
+            got = e.Message();
+        }
+        EXPECT_EQ(got, expected) << depth;
+    }
+}
+
 TEST(ExpressionValues, NullsAndDomainsRaise)
 {
     EXPECT_EQ(NativeErrorOf([] { TValue("ROUND(NULL)").Get(); }), 30016);

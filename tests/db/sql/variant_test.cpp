@@ -259,6 +259,50 @@ TEST(Variant, CopiesAndMovesKeepShortAndLongData)
     EXPECT_EQ(n.AsInt64(), 82);
 }
 
+// A long text set again at the same size is copied into the block it has;
+// every other step still leaves exactly the bytes and nullness it set.
+TEST(Variant, ALongTextSetAgainAtItsSizeKeepsItsBlock)
+{
+    const std::string a(20, 'a'), b(20, 'b'), c(20, 'c'), d(25, 'd');
+    TKLDVariant v;
+    v.SetAsAnsiString(a);
+    const void *block = v.pData();
+    v.SetAsAnsiString(b);
+    EXPECT_EQ(v.pData(), block);
+    EXPECT_EQ(v.AsAnsiString(), b);
+    v.SetNull();
+    v.SetAsAnsiString(c);
+    EXPECT_FALSE(v.IsNull());
+    EXPECT_EQ(v.pData(), block);
+    EXPECT_EQ(v.AsAnsiString(), c);
+    v.SetAsAnsiString(d);
+    EXPECT_EQ(v.AsAnsiString(), d);
+    v.SetAsAnsiString("");
+    EXPECT_TRUE(v.IsNull());
+    v.SetAsAnsiString(a);
+    EXPECT_EQ(v.AsAnsiString(), a);
+
+    // A value reading another's block gets a copy of its own.
+    TKLDVariant linked;
+    linked.Assign(v, false);
+    linked.SetAsAnsiString(b);
+    EXPECT_NE(linked.pData(), v.pData());
+    EXPECT_EQ(v.AsAnsiString(), a);
+    EXPECT_EQ(linked.AsAnsiString(), b);
+
+    // Another type still converts; a wide text at its size keeps its block too.
+    TKLDVariant number(bftSignedInt32);
+    number.SetAsInteger(1);
+    EXPECT_EQ(NativeErrorOf([&] { number.SetAsAnsiString(std::string(17, 'x')); }), 30051);
+    EXPECT_TRUE(number.IsNull());
+    TKLDVariant wide;
+    wide.SetAsWideString(u"wide text of twenty!");
+    block = wide.pData();
+    wide.SetAsWideString(u"WIDE TEXT OF TWENTY!");
+    EXPECT_EQ(wide.pData(), block);
+    EXPECT_EQ(wide.AsWideString(), u"WIDE TEXT OF TWENTY!");
+}
+
 TEST(Variant, CopyDataToAddress)
 {
     char buffer[8] = {};

@@ -760,4 +760,39 @@ TEST_F(RowStatements, APreparedInsertRunAThousandTimesInATransactionIsParsedOnce
     EXPECT_EQ(Rows("SELECT COUNT(*), MIN(Id), MAX(Id) FROM TbLg WHERE Doc = 20"), (V{"50,1000,1049"}));
 }
 
+// Each run of a prepared INSERT writes its own values, long texts of the
+// length of the last run's among them: the rows are those that a new query
+// for each row writes.
+TEST_F(RowStatements, APreparedInsertWritesEachRunsTextsAsANewQueryWould)
+{
+    Exec("CREATE TABLE TbP (Id INTEGER, Label VARCHAR(40), Note VARCHAR(40))");
+    Exec("CREATE TABLE TbN (Id INTEGER, Label VARCHAR(40), Note VARCHAR(40))");
+    const std::string sql = " (Id, Label, Note) VALUES (:Id, :Label, :Note)";
+    TKLDQuery prepared("qPrepared");
+    prepared.SetDatabaseName("db");
+    prepared.SetSQLText("INSERT INTO TbP" + sql);
+    prepared.Prepare();
+    const Variant null;
+    const Variant labels[] = {Variant(std::string(20, 'a')), Variant(std::string(20, 'b')), null,
+                              Variant(std::string(20, 'c')), Variant(std::string(30, 'd')), Variant(std::string()),
+                              Variant(std::string(20, 'e')), Variant(7), Variant(std::string(20, 'f'))};
+    std::int32_t id = 0;
+    for (const Variant &label : labels) {
+        ++id;
+        TKLDQuery fresh("qFresh");
+        fresh.SetDatabaseName("db");
+        fresh.SetSQLText("INSERT INTO TbN" + sql);
+        for (TKLDQuery *q : {&prepared, &fresh}) {
+            q->ParamByName("Id").SetAsInteger(id);
+            q->ParamByName("Label").SetValue(label);
+            q->ParamByName("Note").SetValue(id % 2 ? label : Variant(std::string(20, 'n')));
+            q->ExecSQL();
+        }
+    }
+    prepared.UnPrepare();
+    const V written = Rows("SELECT * FROM TbN ORDER BY Id");
+    EXPECT_EQ(written.size(), std::size(labels));
+    EXPECT_EQ(Rows("SELECT * FROM TbP ORDER BY Id"), written);
+}
+
 } // namespace
