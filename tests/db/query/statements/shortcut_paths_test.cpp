@@ -586,4 +586,36 @@ TEST_F(ShortcutPaths, NearbyLookupsAgreeWithTheRows)
     EXPECT_EQ(written[0], written[1]);
 }
 
+// Index searches compare a key of one whole number in place: NULL, both ends
+// of the range, signs and repeats, in ascending and descending indexes and as
+// the first column of a longer one, find what the rows read one by one find.
+TEST_F(ShortcutPaths, WholeNumberKeysAgreeWithTheRows)
+{
+    Exec("CREATE TABLE n (id INTEGER, a INTEGER, d INTEGER, c INTEGER, w INTEGER, PRIMARY KEY (id))");
+    Exec("CREATE INDEX ina ON n (a)");
+    Exec("CREATE INDEX ind ON n (d DESC)");
+    Exec("CREATE INDEX inc ON n (c, w)");
+    const char *const values[] = {"NULL", "-2147483648", "-65536", "-1", "0", "1", "7", "7", "7", "256",
+                                  "65535", "2147483647", "NULL", "-7", "7", "16777216"};
+    std::int32_t id = 0;
+    for (const char *v : values)
+        for (const char *w : {"1", "NULL", "-3"}) {
+            const std::string value(v);
+            ++id;
+            Exec("INSERT INTO n VALUES (" + std::to_string(id) + ", " + value + ", " + value + ", " + value + ", " +
+                 w + ")");
+        }
+    for (const char *column : {"a", "d", "c"})
+        for (const char *op : {"=", "<", "<=", ">", ">="})
+            for (const char *constant : {"-2147483648", "-7", "-1", "0", "7", "255", "65536", "2147483647"}) {
+                const std::string where = std::string(column) + " " + op + " " + constant;
+                const std::string plain = std::string(column) + " + 0 " + op + " " + constant;
+                EXPECT_EQ(Column("SELECT id FROM n WHERE " + where + " ORDER BY id"),
+                          Column("SELECT id FROM n WHERE " + plain + " ORDER BY id"))
+                    << where;
+            }
+    EXPECT_EQ(Column("SELECT id FROM n WHERE a >= -1 AND a < 7 ORDER BY id"), "10|11|12|13|14|15|16|17|18");
+    EXPECT_EQ(Column("SELECT id FROM n WHERE c = 7 AND w = -3 ORDER BY id"), "21|24|27|45");
+}
+
 } // namespace
