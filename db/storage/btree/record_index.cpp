@@ -559,15 +559,15 @@ bool TKLDBTreeRecordIndex::FindRecord(std::int32_t SessionID, bool Restart, bool
     }
     if (!SearchInfo->Started && StartScanCondition) {
         const TKLDScanSearchCondition &end = EndScanCondition ? *EndScanCondition : *StartScanCondition;
-        auto endPath = std::make_unique<TKLDKeyPath>();
+        TKLDKeyPath endPath;
         if (Restart && &end == StartScanCondition && IsUniqueKeyEquality(end)) {
             // The entry just found is the only one of its key.
-            endPath->Assign(current);
+            endPath.Assign(current);
         } else if (!FindByCondition(SessionID, !GoForward, end, StartScanCondition->PartialCompare,
-                                    *endPath, 20122, fpReuse)) {
+                                    endPath, 20122, fpReuse)) {
             return false;
         }
-        SearchInfo->EndPosition = std::move(endPath);
+        SearchInfo->EndPosition.emplace().Assign(endPath);
     }
     if (!Restart && !(GoForward ? MoveNext(SessionID, current) : MovePrior(SessionID, current)))
         return false;
