@@ -243,8 +243,12 @@ bool TKLDBTreeRecordIndex::FindByCondition(std::int32_t SessionID, bool First,
         found = Root(SessionID, NoRootError)->FindByCondition(SessionID, First, key.get(), Condition.Condition, Path);
     }
     // Taken once the pages are back: putting back a changed one moves the stamp.
-    if (found && exact && Path.Count > 1)
-        FLastSearch = {SessionID, PageManager().ChangeStamp(), FIndexDef->FRootPageNo, Path};
+    if (found && exact && Path.Count > 1) {
+        FLastSearch.SessionID = SessionID;
+        FLastSearch.Stamp = PageManager().ChangeStamp();
+        FLastSearch.RootPageNo = FIndexDef->FRootPageNo;
+        FLastSearch.Path.Assign(Path);
+    }
     if (keep && Use == fpRemember) {
         FoundPosition &p = FFoundPositions[FNextFoundPosition];
         FNextFoundPosition = (FNextFoundPosition + 1) % FFoundPositions.size();
