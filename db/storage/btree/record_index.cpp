@@ -237,13 +237,16 @@ bool TKLDBTreeRecordIndex::FindByCondition(std::int32_t SessionID, bool First,
     // With the whole key in the short key and no prefix compare, the nodes
     // order keys exactly as the leaves do.
     const bool exact = !PartialCompare && FKeyRef.FShortKeySize == FKeyRef.FFullKeySize;
-    bool found = exact && FindInLastLeaf(SessionID, First, key.get(), Condition.Condition, Path);
+    const bool inLastLeaf = exact && FindInLastLeaf(SessionID, First, key.get(), Condition.Condition, Path);
+    bool found = inLastLeaf;
     if (!found) {
         Path.Clear();
         found = Root(SessionID, NoRootError)->FindByCondition(SessionID, First, key.get(), Condition.Condition, Path);
     }
     // Taken once the pages are back: putting back a changed one moves the stamp.
     if (found && exact && Path.Count > 1) {
+        FLastSearch.Near = inLastLeaf || (FLastSearch.SessionID == SessionID && FLastSearch.Path.Count == Path.Count &&
+                                          FLastSearch.Path.Last().PageNo == Path.Last().PageNo);
         FLastSearch.SessionID = SessionID;
         FLastSearch.Stamp = PageManager().ChangeStamp();
         FLastSearch.RootPageNo = FIndexDef->FRootPageNo;
@@ -289,7 +292,7 @@ bool TKLDBTreeRecordIndex::FindInLastLeaf(std::int32_t SessionID, bool First, co
 {
     const LastSearch &last = FLastSearch;
     TKLDPageManager &pm = PageManager();
-    if (last.SessionID != SessionID || last.Stamp != pm.ChangeStamp() || pm.MultiUser() ||
+    if (!last.Near || last.SessionID != SessionID || last.Stamp != pm.ChangeStamp() || pm.MultiUser() ||
         last.RootPageNo != FIndexDef->FRootPageNo)
         return false;
     // The matches must run on from the entry found: the first of a key or

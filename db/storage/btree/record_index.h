@@ -144,6 +144,9 @@ private:
         std::uint64_t Stamp = 0;
         std::int32_t RootPageNo = -1;
         TKLDKeyPath Path;
+        // The leaf is tried only while searches keep to one leaf: scattered
+        // keys go from the root without a try that would fail.
+        bool Near = false;
     };
     LastSearch FLastSearch;
     // The search answered in the last search's leaf alone, when the entry it
