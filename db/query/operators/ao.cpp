@@ -204,6 +204,20 @@ std::vector<std::int32_t> TKLDAO::OutputFields() const
     return visible;
 }
 
+std::int32_t TKLDAO::OutputFieldCount(std::int32_t &First) const
+{
+    if (!FResultFieldsOrder.empty()) {
+        First = FResultFieldsOrder.front();
+        return static_cast<std::int32_t>(FResultFieldsOrder.size());
+    }
+    First = -1;
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < FieldCount(); ++i)
+        if (!FFieldLinks[static_cast<std::size_t>(i)].IsHidden && count++ == 0)
+            First = i;
+    return count;
+}
+
 TKLDExprRowField TKLDAO::FieldInfo(std::int32_t FieldNo)
 {
     CheckFieldNo(FieldNo, 10306);

@@ -136,6 +136,9 @@ public:
 
     // The output columns: link numbers in output order.
     std::vector<std::int32_t> OutputFields() const;
+    // How many output columns there are, and the first (-1 for none),
+    // without making their list.
+    std::int32_t OutputFieldCount(std::int32_t &First) const;
     std::int32_t FieldCount() const { return static_cast<std::int32_t>(FFieldLinks.size()); }
     const TKLDFieldLink &Link(std::int32_t FieldNo) const;
     TKLDTable *ResultDataset() const { return FResultDataset.get(); }

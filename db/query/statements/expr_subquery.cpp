@@ -256,10 +256,11 @@ void TKLDExprNodeSubquery::Run()
         }
     }
     TKLDAO &root = *statement->RootAO();
-    const std::vector<std::int32_t> columns = root.OutputFields();
-    if (FMustHaveOneField && columns.size() != 1)
+    std::int32_t first = -1;
+    const std::int32_t columns = root.OutputFieldCount(first);
+    if (FMustHaveOneField && columns != 1)
         throw EKLDException(20246, "Subquery must have only one result field, but subquery's FieldCount=%d",
-                            {static_cast<std::int32_t>(columns.size())});
+                            {columns});
     // A scalar subquery without rows is NULL, as in the select list. The
     // first row's value is its answer: it is read on the way, and a failure
     // to read it is raised only when the answer is asked for, after the
@@ -270,8 +271,8 @@ void TKLDExprNodeSubquery::Run()
         root.First();
         if (!root.GetEof()) {
             try {
-                if (!columns.empty())
-                    root.GetFieldValue(FScalar, columns.front(), true, true);
+                if (columns > 0)
+                    root.GetFieldValue(FScalar, first, true, true);
             } catch (...) {
                 FScalarError = std::current_exception();
             }

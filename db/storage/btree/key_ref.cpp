@@ -222,6 +222,17 @@ void TKLDRecordKeyRef::MakeFullKeyFromRecord(std::int32_t SessionID,
     MakeFullKeyFromRecordBuffer(row.get(), KeyBuffer);
 }
 
+bool TKLDRecordKeyRef::ComparesOneInt32(bool &Descending) const
+{
+    Descending = false;
+    if (FCompareFieldCount != 1 || Parts.empty())
+        return false;
+    const TKLDKeyPart &p = Parts.front();
+    Descending = p.Descending;
+    return p.DataType == bftSignedInt32 && p.OffsetInShortKeyBuffer == 0 && p.AddedSize == 0 &&
+           p.ShortSize == 1 + static_cast<std::int32_t>(sizeof(std::int32_t));
+}
+
 int TKLDRecordKeyRef::CompareShortKeys(const std::uint8_t *KeyBuffer1,
                                        const std::uint8_t *KeyBuffer2, bool MayUseFullKeys,
                                        std::int32_t SessionID, const std::uint8_t *Reference1,

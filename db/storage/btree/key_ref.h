@@ -75,6 +75,15 @@ public:
                                  const std::uint8_t *Reference1,
                                  const std::uint8_t *Reference2) = 0;
     virtual int CompareFullKeys(const std::uint8_t *KeyBuffer1, const std::uint8_t *KeyBuffer2) = 0;
+    // True when comparisons look at one part alone, a signed 32-bit number
+    // held whole after a null flag at the start of the short key, so that
+    // two keys of which neither is NULL compare by that number (reversed
+    // when Descending).
+    virtual bool ComparesOneInt32(bool &Descending) const
+    {
+        Descending = false;
+        return false;
+    }
 
     std::int32_t GetPartCount() const { return static_cast<std::int32_t>(Parts.size()); }
     TKLDKeyBuffer AllocShortKeyBuffer() const;
@@ -121,6 +130,7 @@ public:
     TKLDRecordKeyRef() = default;
 
     void SetPartCount(std::int32_t Count) override;
+    bool ComparesOneInt32(bool &Descending) const override;
     // Builds the parts from the index columns and the table's fields (20043,
     // 20044, 20295).
     void Assign(const TKLDIndexDef &IndexDef, const TKLDTableData &TableData);

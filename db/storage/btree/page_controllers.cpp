@@ -42,8 +42,20 @@ std::int32_t TKLDBTreePageController::SearchPage(bool MayUseFullKeys, std::int32
     const bool leaf = FPage->IsLeaf();
     // On a leaf the entry's record id lets truncated parts be decided by the
     // row's full value; a node's references are page numbers.
+    // A key of one whole number that is not NULL is compared in place.
+    bool descending = false;
+    const bool oneInt = keyRef.ComparesOneInt32(descending) && Key[0] != 1;
+    std::int32_t key = 0;
+    if (oneInt)
+        std::memcpy(&key, Key + 1, sizeof key);
     const auto compareAt = [&](std::int32_t Position) {
         const std::uint8_t *entry = first + Position * entrySize;
+        if (oneInt && entry[0] != 1) {
+            std::int32_t value;
+            std::memcpy(&value, entry + 1, sizeof value);
+            const int c = (key > value) - (key < value);
+            return descending ? -c : c;
+        }
         return keyRef.CompareShortKeys(Key, entry, MayUseFullKeys, SessionID, nullptr,
                                        leaf ? entry + keySize : nullptr);
     };

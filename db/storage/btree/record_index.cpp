@@ -212,7 +212,8 @@ bool TKLDBTreeRecordIndex::FindByCondition(std::int32_t SessionID, bool First,
                                            bool PartialCompare, TKLDKeyPath &Path, int NoRootError,
                                            FoundPositionUse Use)
 {
-    TKLDBTreePageRef root = Root(SessionID, NoRootError);
+    if (FIndexDef->FRootPageNo == -1)
+        InvalidPageNumber(NoRootError);
     const TCompareScope scope(FKeyRef, Condition.KeyFieldCount, Condition.KeyRecordBuffer,
                               PartialCompare);
     const ShortKeyOf key(FKeyRef, Condition.KeyRecordBuffer);
@@ -233,7 +234,24 @@ bool TKLDBTreeRecordIndex::FindByCondition(std::int32_t SessionID, bool First,
                 return p.Found;
             }
     }
-    const bool found = root->FindByCondition(SessionID, First, key.get(), Condition.Condition, Path);
+    // With the whole key in the short key and no prefix compare, the nodes
+    // order keys exactly as the leaves do.
+    const bool exact = !PartialCompare && FKeyRef.FShortKeySize == FKeyRef.FFullKeySize;
+    const bool inLastLeaf = exact && FindInLastLeaf(SessionID, First, key.get(), Condition.Condition, Path);
+    bool found = inLastLeaf;
+    if (!found) {
+        Path.Clear();
+        found = Root(SessionID, NoRootError)->FindByCondition(SessionID, First, key.get(), Condition.Condition, Path);
+    }
+    // Taken once the pages are back: putting back a changed one moves the stamp.
+    if (found && exact && Path.Count > 1) {
+        FLastSearch.Near = inLastLeaf || (FLastSearch.SessionID == SessionID && FLastSearch.Path.Count == Path.Count &&
+                                          FLastSearch.Path.Last().PageNo == Path.Last().PageNo);
+        FLastSearch.SessionID = SessionID;
+        FLastSearch.Stamp = PageManager().ChangeStamp();
+        FLastSearch.RootPageNo = FIndexDef->FRootPageNo;
+        FLastSearch.Path.Assign(Path);
+    }
     if (keep && Use == fpRemember) {
         FoundPosition &p = FFoundPositions[FNextFoundPosition];
         FNextFoundPosition = (FNextFoundPosition + 1) % FFoundPositions.size();
@@ -266,6 +284,33 @@ void TKLDBTreeRecordIndex::ForgetFoundPositions()
 {
     for (FoundPosition &p : FFoundPositions)
         p.Scope = 0;
+    FLastSearch.SessionID = -1;
+}
+
+bool TKLDBTreeRecordIndex::FindInLastLeaf(std::int32_t SessionID, bool First, const std::uint8_t *Key,
+                                          TKLDSearchCondition Operator, TKLDKeyPath &Path)
+{
+    const LastSearch &last = FLastSearch;
+    TKLDPageManager &pm = PageManager();
+    if (!last.Near || last.SessionID != SessionID || last.Stamp != pm.ChangeStamp() || pm.MultiUser() ||
+        last.RootPageNo != FIndexDef->FRootPageNo)
+        return false;
+    // The matches must run on from the entry found: the first of a key or
+    // of those above a key, the last of a key or of those below one.
+    const bool onward = Operator == scEqual ||
+                        (First ? Operator == scGreater || Operator == scGreaterEqual
+                               : Operator == scLower || Operator == scLowerEqual);
+    if (!onward)
+        return false;
+    Path.Assign(last.Path);
+    Path.DeleteLastItem();
+    TKLDBTreePageRef leaf = TKLDBTreePage::GetIndexPage(pm, FKeyRef, SessionID, last.Path.Last().PageNo);
+    if (!leaf->IsLeaf() || !leaf->FindByCondition(SessionID, First, Key, Operator, Path))
+        return false;
+    // The neighbour passed over in the leaf does not match, nor then any
+    // entry beyond it.
+    const TKLDKeyPathItem &at = Path.Last();
+    return First ? at.EntryNo > 0 : at.EntryNo + 1 < at.EntryCount;
 }
 
 // ---------------------------------------------------------------------------
@@ -521,15 +566,15 @@ bool TKLDBTreeRecordIndex::FindRecord(std::int32_t SessionID, bool Restart, bool
     }
     if (!SearchInfo->Started && StartScanCondition) {
         const TKLDScanSearchCondition &end = EndScanCondition ? *EndScanCondition : *StartScanCondition;
-        auto endPath = std::make_unique<TKLDKeyPath>();
+        TKLDKeyPath endPath;
         if (Restart && &end == StartScanCondition && IsUniqueKeyEquality(end)) {
             // The entry just found is the only one of its key.
-            endPath->Assign(current);
+            endPath.Assign(current);
         } else if (!FindByCondition(SessionID, !GoForward, end, StartScanCondition->PartialCompare,
-                                    *endPath, 20122, fpReuse)) {
+                                    endPath, 20122, fpReuse)) {
             return false;
         }
-        SearchInfo->EndPosition = std::move(endPath);
+        SearchInfo->EndPosition.emplace().Assign(endPath);
     }
     if (!Restart && !(GoForward ? MoveNext(SessionID, current) : MovePrior(SessionID, current)))
         return false;

@@ -135,4 +135,24 @@ private:
     std::size_t FNextFoundPosition = 0;
     void ForgetFoundPositions();
 
+    // Where the last search by key ended, root to leaf: lookups of nearby
+    // keys (a correlated subquery's, row after row) end in the same leaf.
+    // Trusted only for that session and root while the page manager's
+    // change stamp has not moved, so while every page reads as it did.
+    struct LastSearch {
+        std::int32_t SessionID = -1;
+        std::uint64_t Stamp = 0;
+        std::int32_t RootPageNo = -1;
+        TKLDKeyPath Path;
+        // The leaf is tried only while searches keep to one leaf: scattered
+        // keys go from the root without a try that would fail.
+        bool Near = false;
+    };
+    LastSearch FLastSearch;
+    // The search answered in the last search's leaf alone, when the entry it
+    // finds there has a neighbour in that leaf on the side away from the
+    // matches: no entry of another leaf can then come first.
+    bool FindInLastLeaf(std::int32_t SessionID, bool First, const std::uint8_t *Key,
+                        TKLDSearchCondition Operator, TKLDKeyPath &Path);
+
 };

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class TKLDIndexManager;
 class TKLDIndexPositionCache;
@@ -19,8 +20,17 @@ class TKLDStorageCursor;
 struct TKLDIndexSearchInfo {
     bool Forward = true;  // set by the first successful step
     bool Started = false; // until the first successful step
-    std::unique_ptr<TKLDKeyPath> EndPosition; // known once the scan's end is found
+    std::optional<TKLDKeyPath> EndPosition; // known once the scan's end is found
     TKLDKeyPath CurrentPosition;
+
+    // As made anew, for another scan.
+    void Reset()
+    {
+        Forward = true;
+        Started = false;
+        EndPosition.reset();
+        CurrentPosition = TKLDKeyPath{};
+    }
 };
 
 // What DISTINCT needs of a cursor's set of visible records, addressed by

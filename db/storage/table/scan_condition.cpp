@@ -4,6 +4,7 @@
 #include "db/storage/common/memory_manager.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -154,20 +155,36 @@ void TKLDScanSearchConditionArray::ReturnExtractedConditionsToExpressions(
     std::int32_t ScanConditionNo, std::int32_t ScanEndConditionNo)
 {
     // A node shared by both chosen bounds (or one bound chosen as both) goes
-    // back once, or the expression would test it twice.
-    std::vector<std::pair<TKLDScanExpression *, TKLDExprNode *>> given;
-    for (std::int32_t no : {ScanConditionNo, ScanEndConditionNo}) {
-        if (no < 0 || no >= Count())
-            continue;
-        const TKLDScanSearchCondition &c = *Items[static_cast<std::size_t>(no)];
-        const std::size_t n = std::min(c.ParentExpressions.size(), c.ParentExpressionNodes.size());
-        for (std::size_t k = 0; k < n; ++k) {
-            std::pair<TKLDScanExpression *, TKLDExprNode *> p{c.ParentExpressions[k],
-                                                               c.ParentExpressionNodes[k]};
-            if (std::find(given.begin(), given.end(), p) != given.end())
+    // back once, or the expression would test it twice. Runs after every
+    // step of a scan: the pairs given before are looked up in place.
+    std::array<const TKLDScanSearchCondition *, 2> chosen{};
+    const std::array<std::int32_t, 2> nos{ScanConditionNo, ScanEndConditionNo};
+    for (std::size_t j = 0; j < chosen.size(); ++j)
+        if (nos[j] >= 0 && nos[j] < Count())
+            chosen[j] = Items[static_cast<std::size_t>(nos[j])].get();
+    const auto pairs = [](const TKLDScanSearchCondition &c) {
+        return std::min(c.ParentExpressions.size(), c.ParentExpressionNodes.size());
+    };
+    const auto givenBefore = [&](std::size_t J, std::size_t K) {
+        const TKLDScanSearchCondition &c = *chosen[J];
+        for (std::size_t j = 0; j <= J; ++j) {
+            if (!chosen[j])
                 continue;
-            given.push_back(p);
-            p.first->AddNode(p.second);
+            const TKLDScanSearchCondition &d = *chosen[j];
+            const std::size_t end = j < J ? pairs(d) : K;
+            for (std::size_t k = 0; k < end; ++k)
+                if (d.ParentExpressions[k] == c.ParentExpressions[K] &&
+                    d.ParentExpressionNodes[k] == c.ParentExpressionNodes[K])
+                    return true;
         }
+        return false;
+    };
+    for (std::size_t j = 0; j < chosen.size(); ++j) {
+        if (!chosen[j])
+            continue;
+        const TKLDScanSearchCondition &c = *chosen[j];
+        for (std::size_t k = 0; k < pairs(c); ++k)
+            if (!givenBefore(j, k))
+                c.ParentExpressions[k]->AddNode(c.ParentExpressionNodes[k]);
     }
 }

@@ -155,6 +155,7 @@ struct TKLDScanPlan {
     // value stopped, and on which record, in which state of the table: the
     // next step from that record goes on from there while nothing changed.
     std::unique_ptr<TKLDIndexSearchInfo> Step;
+    const TKLDIndex *StepIndex = nullptr;
     TKLDPageItemID StepRecord{};
     std::int32_t StepTableState = 0;
 };

@@ -54,7 +54,10 @@ void TKLDStorageCursor::ForgetScanPlan()
         !FScanRecipe->Plan) {
         // The next pass writes other keys: where this one's last step
         // stopped means nothing to it.
-        FScanPlan->Step.reset();
+        if (FScanPlan->Step) {
+            FSpareSearchInfo = std::move(FScanPlan->Step);
+            FSpareSearchInfoIndex = FScanPlan->StepIndex;
+        }
         FScanRecipe->Plan = std::move(FScanPlan);
     }
     FScanPlan.reset();

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+class TKLDIndex;
 class TKLDIndexPositionCache;
+struct TKLDIndexSearchInfo;
 class TKLDRecordBitmap;
 class TKLDScanExpression;
 struct TKLDScanPlan;
@@ -130,4 +132,8 @@ public:
     // for the next one.
     std::vector<unsigned char> FScanBuffer;
     std::unique_ptr<TKLDIndexPositionCache> FScanPositionCache;
+    // The state of a range scan that ended, made by that index, for the
+    // next scan of the same index to start again from blank.
+    std::unique_ptr<TKLDIndexSearchInfo> FSpareSearchInfo;
+    const TKLDIndex *FSpareSearchInfoIndex = nullptr;
 };

@@ -238,6 +238,10 @@ private:
     // else of it (neither a record filter nor a key comparison) and none is a
     // BLOB; False otherwise.
     bool FieldsTested(const TScanRequest &Request, std::vector<std::int32_t> &FieldNos) const;
+    // A blank search info of the index: the cursor's spare when that index
+    // made it, else a new one.
+    std::unique_ptr<TKLDIndexSearchInfo> SearchInfoOf(const TKLDIndex &Index);
+    void KeepSpareSearchInfo(const TKLDIndex &Index, std::unique_ptr<TKLDIndexSearchInfo> Info);
     bool NeedRecordCheck(const TScanRequest &Request) const
     {
         return TKLDAccessPath(FTable, FCursor).NeedRecordCheck(Request.Conditions, Request.Start,
@@ -832,7 +836,7 @@ bool TTableScan::ScanIndexInPhysicalOrder(TScanRequest &Request, TKLDPageItemID 
         plan->StepTableState == records.TableState())
         info = std::move(plan->Step);
     else
-        info = index.CreateSearchInfo();
+        info = SearchInfoOf(index);
     if (plan)
         plan->Step.reset();
     bool have = false;
@@ -863,14 +867,32 @@ bool TTableScan::ScanIndexInPhysicalOrder(TScanRequest &Request, TKLDPageItemID 
     }
     if (plan && have) {
         plan->Step = std::move(info);
+        plan->StepIndex = &index;
         plan->StepRecord = best;
         plan->StepTableState = records.TableState();
+    } else {
+        KeepSpareSearchInfo(index, std::move(info));
     }
     if (Request.Bitmap && Request.Restart && !Request.FillBitmap && !uniqueEqual)
         Request.Bitmap->SetActive(true);
     if (have)
         FoundRecordID = best;
     return have;
+}
+
+std::unique_ptr<TKLDIndexSearchInfo> TTableScan::SearchInfoOf(const TKLDIndex &Index)
+{
+    if (!FCursor.FSpareSearchInfo || FCursor.FSpareSearchInfoIndex != &Index)
+        return Index.CreateSearchInfo();
+    std::unique_ptr<TKLDIndexSearchInfo> info = std::move(FCursor.FSpareSearchInfo);
+    info->Reset();
+    return info;
+}
+
+void TTableScan::KeepSpareSearchInfo(const TKLDIndex &Index, std::unique_ptr<TKLDIndexSearchInfo> Info)
+{
+    FCursor.FSpareSearchInfo = std::move(Info);
+    FCursor.FSpareSearchInfoIndex = &Index;
 }
 
 bool TTableScan::ScanIndexInOtherOrder(TScanRequest &Request, TKLDPageItemID &FoundRecordID)

@@ -9,6 +9,7 @@
 #include "db/storage/pages/page_manager.h"
 #include "db/storage/table/database_data.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -468,6 +469,153 @@ TEST_F(ShortcutPaths, PassesOverALargeTableTakeTurnsAndKeepTheirRows)
             EXPECT_EQ(Column(std::string("SELECT id FROM big WHERE ") + where), plain) << where << " run " << run;
     }
     EXPECT_EQ(Column("SELECT id FROM big WHERE a = 20 OR a = 21"), "1234|5050");
+}
+
+// Lookups of nearby keys, outer row after outer row, start in the leaf the
+// last one ended in: each finds what a search from the root finds, over keys
+// that repeat across leaves, with outer keys that climb and fall, while a
+// transaction adds and removes rows, after its rollback, and in a statement
+// that writes the index it reads. The counts are checked against the rows.
+TEST_F(ShortcutPaths, NearbyLookupsAgreeWithTheRows)
+{
+    Exec("CREATE TABLE k (id INTEGER, v INTEGER, PRIMARY KEY (id))");
+    Exec("CREATE INDEX ikv ON k (v)");
+    Exec("CREATE TABLE o (id INTEGER, x INTEGER, PRIMARY KEY (id))");
+    // Runs of seven equal keys over several leaves.
+    std::map<std::int32_t, std::int32_t> rows;
+    for (std::int32_t id = 1; id <= 3000; ++id)
+        rows[id] = id / 7;
+    // Up by three, then down by two, past both ends.
+    std::vector<std::int32_t> outer;
+    for (std::int32_t x = -2; x <= 432; x += 3)
+        outer.push_back(x);
+    for (std::int32_t x = 431; x >= -2; x -= 2)
+        outer.push_back(x);
+    FDatabase->StartTransaction();
+    {
+        std::unique_ptr<TKLDTable> k = Table("k");
+        k->Open();
+        for (const auto &[id, v] : rows) {
+            k->Append();
+            k->Fields(0).SetAsInteger(id);
+            k->Fields(1).SetAsInteger(v);
+            k->Post();
+        }
+        k->Close();
+        std::unique_ptr<TKLDTable> o = Table("o");
+        o->Open();
+        for (std::size_t i = 0; i < outer.size(); ++i) {
+            o->Append();
+            o->Fields(0).SetAsInteger(static_cast<std::int32_t>(i));
+            o->Fields(1).SetAsInteger(outer[i]);
+            o->Post();
+        }
+        o->Close();
+    }
+    FDatabase->Commit();
+    const struct {
+        const char *Where;
+        bool (*Holds)(std::int32_t Id, std::int32_t V, std::int32_t X);
+    } cases[] = {
+        {"b.v = a.x", [](std::int32_t, std::int32_t v, std::int32_t x) { return v == x; }},
+        {"b.v > a.x AND b.v < a.x + 3", [](std::int32_t, std::int32_t v, std::int32_t x) { return v > x && v < x + 3; }},
+        {"b.v >= a.x AND b.v <= a.x + 1", [](std::int32_t, std::int32_t v, std::int32_t x) { return v >= x && v <= x + 1; }},
+        {"b.id > a.x AND b.id < a.x + 4", [](std::int32_t id, std::int32_t, std::int32_t x) { return id > x && id < x + 4; }},
+    };
+    const auto check = [&](const char *When) {
+        for (const auto &c : cases) {
+            std::int64_t expected = 0;
+            const std::vector<std::pair<std::int32_t, std::int32_t>> all(rows.begin(), rows.end());
+            for (std::int32_t x : outer)
+                for (const auto &[rowId, v] : all)
+                    expected += c.Holds(rowId, v, x) ? 1 : 0;
+            EXPECT_EQ(Value(std::string("SELECT SUM((SELECT COUNT(*) FROM k b WHERE ") + c.Where + ")) FROM o a"),
+                      std::to_string(expected))
+                << c.Where << " " << When;
+        }
+    };
+    check("as built");
+
+    FDatabase->StartTransaction();
+    const std::map<std::int32_t, std::int32_t> built = rows;
+    Exec("DELETE FROM k WHERE id >= 1000 AND id < 1400");
+    rows.erase(rows.lower_bound(1000), rows.lower_bound(1400));
+    {
+        std::unique_ptr<TKLDTable> k = Table("k");
+        k->Open();
+        for (std::int32_t id = 4001; id <= 4300; ++id) {
+            k->Append();
+            k->Fields(0).SetAsInteger(id);
+            k->Fields(1).SetAsInteger(id % 431);
+            k->Post();
+            rows[id] = id % 431;
+        }
+        k->Close();
+    }
+    check("in the transaction");
+    FDatabase->Rollback();
+    rows = built;
+    check("after the rollback");
+
+    // The leaf a search ended in may be gone with the transaction that
+    // added it.
+    FDatabase->StartTransaction();
+    {
+        std::unique_ptr<TKLDTable> k = Table("k");
+        k->Open();
+        for (std::int32_t id = 5001; id <= 5400; ++id) {
+            k->Append();
+            k->Fields(0).SetAsInteger(id);
+            k->Fields(1).SetAsInteger(1000);
+            k->Post();
+        }
+        k->Close();
+    }
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM k WHERE v = 1000"), "400");
+    FDatabase->Rollback();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM k WHERE v = 428"), "5");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM k WHERE v >= 400 AND v <= 1000"), "201");
+
+    std::string written[2];
+    for (int plain = 0; plain < 2; ++plain) {
+        Exec("UPDATE k SET v = id / 7");
+        Exec(std::string("UPDATE k SET v = (SELECT COUNT(*) FROM k b WHERE ") + (plain ? "b.v + 0" : "b.v") +
+             " > k.v - 2 AND b.v < k.v + 1) WHERE id > 2900");
+        written[plain] = Value("SELECT SUM(v * id) FROM k");
+    }
+    EXPECT_EQ(written[0], written[1]);
+}
+
+// Index searches compare a key of one whole number in place: NULL, both ends
+// of the range, signs and repeats, in ascending and descending indexes and as
+// the first column of a longer one, find what the rows read one by one find.
+TEST_F(ShortcutPaths, WholeNumberKeysAgreeWithTheRows)
+{
+    Exec("CREATE TABLE n (id INTEGER, a INTEGER, d INTEGER, c INTEGER, w INTEGER, PRIMARY KEY (id))");
+    Exec("CREATE INDEX ina ON n (a)");
+    Exec("CREATE INDEX ind ON n (d DESC)");
+    Exec("CREATE INDEX inc ON n (c, w)");
+    const char *const values[] = {"NULL", "-2147483648", "-65536", "-1", "0", "1", "7", "7", "7", "256",
+                                  "65535", "2147483647", "NULL", "-7", "7", "16777216"};
+    std::int32_t id = 0;
+    for (const char *v : values)
+        for (const char *w : {"1", "NULL", "-3"}) {
+            const std::string value(v);
+            ++id;
+            Exec("INSERT INTO n VALUES (" + std::to_string(id) + ", " + value + ", " + value + ", " + value + ", " +
+                 w + ")");
+        }
+    for (const char *column : {"a", "d", "c"})
+        for (const char *op : {"=", "<", "<=", ">", ">="})
+            for (const char *constant : {"-2147483648", "-7", "-1", "0", "7", "255", "65536", "2147483647"}) {
+                const std::string where = std::string(column) + " " + op + " " + constant;
+                const std::string plain = std::string(column) + " + 0 " + op + " " + constant;
+                EXPECT_EQ(Column("SELECT id FROM n WHERE " + where + " ORDER BY id"),
+                          Column("SELECT id FROM n WHERE " + plain + " ORDER BY id"))
+                    << where;
+            }
+    EXPECT_EQ(Column("SELECT id FROM n WHERE a >= -1 AND a < 7 ORDER BY id"), "10|11|12|13|14|15|16|17|18");
+    EXPECT_EQ(Column("SELECT id FROM n WHERE c = 7 AND w = -3 ORDER BY id"), "21|24|27|45");
 }
 
 } // namespace
