@@ -590,8 +590,11 @@ void TKLDAO::MakeUniqueFieldNames()
             }
     }
     FLinkNameHashes.resize(FFieldLinks.size());
-    if (kept)
+    FNameRuns.clear();
+    if (kept) {
         std::copy_n(FLeftAO->FLinkNameHashes.begin(), kept, FLinkNameHashes.begin());
+        FNameRuns = FLeftAO->FNameRuns;
+    }
     // A table of the same size holds them where the child placed them.
     if (kept && FLeftAO->FNameSlots.size() == size) {
         slots = FLeftAO->FNameSlots;
@@ -603,8 +606,26 @@ void TKLDAO::MakeUniqueFieldNames()
     // and the hash goes on from the name's.
     for (std::size_t i = kept; i < FFieldLinks.size(); ++i) {
         std::string &name = FFieldLinks[i].FieldName;
-        std::uint64_t hash = NameHash(name);
-        for (int counter = 1; clashes(name, hash); ++counter) {
+        const std::uint64_t base = NameHash(name);
+        std::uint64_t hash = base;
+        if (!clashes(name, hash)) {
+            FLinkNameHashes[i] = hash;
+            place(i, hash);
+            continue;
+        }
+        // The extensions up to the run's last all clash: they are links' names.
+        const auto run = std::find_if(FNameRuns.begin(), FNameRuns.end(), [&](const TNameRun &r) {
+            const std::string &last = FFieldLinks[r.Link].FieldName;
+            return r.BaseHash == base && last.size() > name.size() &&
+                   SameText(std::string_view(last).substr(0, name.size()), name);
+        });
+        int counter = 1;
+        if (run != FNameRuns.end()) {
+            name += std::string_view(FFieldLinks[run->Link].FieldName).substr(name.size());
+            hash = FLinkNameHashes[run->Link];
+            counter = run->Counter + 1;
+        }
+        for (;; ++counter) {
             char digits[16];
             std::string_view suffix = "_1";
             if (counter > 1)
@@ -612,7 +633,14 @@ void TKLDAO::MakeUniqueFieldNames()
                                                       std::to_chars(digits, digits + sizeof digits, counter).ptr - digits));
             name += suffix;
             hash = NameHash(suffix, hash);
+            if (!clashes(name, hash))
+                break;
         }
+        const TNameRun now{base, static_cast<std::uint32_t>(i), counter};
+        if (run != FNameRuns.end())
+            *run = now;
+        else
+            FNameRuns.push_back(now);
         FLinkNameHashes[i] = hash;
         place(i, hash);
     }

@@ -240,6 +240,15 @@ protected:
     // FNamesIndexed the links are found by their field names through it:
     // no link has a display name and none was added or renamed since.
     std::vector<std::uint32_t> FNameSlots;
+    // For each name MakeUniqueFieldNames had to extend, the link that holds
+    // its last extension and that one's counter: every shorter extension is
+    // a link's name too, so a later link of that name goes on from there.
+    struct TNameRun {
+        std::uint64_t BaseHash = 0;
+        std::uint32_t Link = 0;
+        int Counter = 0;
+    };
+    std::vector<TNameRun> FNameRuns;
     bool FNamesIndexed = false;
     // Set while the first links are the left child's, under its names,
     // which it indexes, and no link has a display name.
