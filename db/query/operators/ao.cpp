@@ -193,6 +193,21 @@ TKLDFieldLink &TKLDAO::AddChildLink(TKLDAO &Child, std::int32_t FieldNo, std::st
     return l;
 }
 
+TKLDFieldLink &TKLDAO::AddChildLink(TKLDAO &Child, std::int32_t FieldNo)
+{
+    FNamesIndexed = false;
+    TKLDFieldLink &l = FFieldLinks.emplace_back(Child.Link(FieldNo));
+    l.DisplayName.clear();
+    l.AO = &Child;
+    l.Dataset = nullptr;
+    l.DirectAccess = true;
+    l.FieldNo = FieldNo;
+    l.IsExpression = false;
+    l.IsAggregate = false;
+    l.Expr = nullptr;
+    return l;
+}
+
 std::vector<std::int32_t> TKLDAO::OutputFields() const
 {
     if (!FResultFieldsOrder.empty())

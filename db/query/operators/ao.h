@@ -202,6 +202,9 @@ protected:
     std::vector<std::int32_t> StoredLinks() const;
     // Appends a link that reads column FieldNo of Child.
     TKLDFieldLink &AddChildLink(TKLDAO &Child, std::int32_t FieldNo, std::string Name);
+    // The same under the child's name: the link is copied whole, each of
+    // its names once, then made to read the child.
+    TKLDFieldLink &AddChildLink(TKLDAO &Child, std::int32_t FieldNo);
 
     std::unique_ptr<TKLDExpression> FFilterExpr;
     std::unique_ptr<TKLDTable> FResultDataset;
