@@ -391,7 +391,7 @@ bool TKLDAO::MayAnswerFor(std::string_view TableName) const
 
 bool TKLDAO::CollectTableNames(const TKLDAO &Child, std::vector<std::uint64_t> &Hashes)
 {
-    const auto add = [&](const std::string &Name) {
+    const auto add = [&](std::string_view Name) {
         if (!Name.empty())
             Hashes.push_back(NameHash(Name));
     };
@@ -399,9 +399,9 @@ bool TKLDAO::CollectTableNames(const TKLDAO &Child, std::vector<std::uint64_t> &
     add(Child.FTableAlias);
     if (Child.FIsAOTable) {
         for (const TKLDFieldLink &l : Child.FFieldLinks) {
-            if (l.SourceTable != Child.FTableName)
+            if (std::string_view(l.SourceTable) != Child.FTableName)
                 add(l.SourceTable);
-            if (l.SourceAlias != Child.FTableAlias)
+            if (std::string_view(l.SourceAlias) != Child.FTableAlias)
                 add(l.SourceAlias);
         }
         return true;
@@ -826,7 +826,7 @@ void TKLDAO::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bD
                 l.IsExpression = true;
                 l.IsAggregate = aggregated;
                 l.Expr = expr;
-                l.SourceTable = FTableName;
+                l.SourceTable = TKLDSharedName(FTableName);
                 FExpressionsExists = true;
                 FResultFieldsOrder.push_back(FieldCount() - 1);
                 if (!FIsAOGroupBy && !aggregated) {
@@ -1328,6 +1328,7 @@ TKLDAOTable::TKLDAOTable(std::string TableName, std::string TableAlias, TKLDData
     }
     const TKLDCursor &cursor = *FResultDataset->Handle();
     FFieldLinks.reserve(static_cast<std::size_t>(cursor.FFieldDefs.GetCount() + 8));
+    const TKLDSharedName table(FTableName), alias(FTableAlias);
     for (std::int32_t i = 0; i < cursor.FFieldDefs.GetCount(); ++i) {
         const TKLDFieldDef &def = *cursor.FFieldDefs.GetDef(i);
         TKLDFieldLink &l = FFieldLinks.emplace_back();
@@ -1337,8 +1338,8 @@ TKLDAOTable::TKLDAOTable(std::string TableName, std::string TableAlias, TKLDData
         l.FieldType = def.FAdvancedFieldType;
         l.FieldSize = def.FFieldSize;
         l.IsHidden = true;
-        l.SourceTable = FTableName;
-        l.SourceAlias = FTableAlias;
+        l.SourceTable = table;
+        l.SourceAlias = alias;
     }
 }
 

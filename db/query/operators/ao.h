@@ -34,6 +34,22 @@ class TKLDTable;
 
 using TKLDStringList = std::vector<std::string>;
 
+// A name held once for every link that carries it: the links of a join
+// are copied from its children's, level after level, in a long list of
+// tables. Empty unless made from a name that is not.
+class TKLDSharedName {
+public:
+    TKLDSharedName() = default;
+    explicit TKLDSharedName(std::string_view Name)
+        : FName(Name.empty() ? nullptr : std::make_shared<const std::string>(Name))
+    {
+    }
+    operator std::string_view() const { return FName ? std::string_view(*FName) : std::string_view(); }
+
+private:
+    std::shared_ptr<const std::string> FName;
+};
+
 // One column an operator can yield. Exactly one source is used, in this
 // order: Expr when IsExpression, else Dataset, else AO.
 struct TKLDFieldLink {
@@ -55,8 +71,8 @@ struct TKLDFieldLink {
     TKLDExpression *Expr = nullptr;
     // The table name and alias of the stored table the column comes from, so
     // that a qualified name still finds it once the operator is materialised.
-    std::string SourceTable;
-    std::string SourceAlias;
+    TKLDSharedName SourceTable;
+    TKLDSharedName SourceAlias;
 };
 
 // A growable list of select-list items: GROUP BY, join and CORRESPONDING lists.
