@@ -110,6 +110,7 @@ public:
     // current value, the operands and the index being those it was made
     // with; false when that value gives no key.
     virtual bool RefillIndexKey(TKLDScanSearchCondition &) { return false; }
+    // An equality between a column of each side; only a comparison is one.
     virtual bool IsJoinCondition(TKLDExprRowSource *, TKLDExprRowSource *) { return false; }
     virtual void ReplacePseudonyms(std::span<const TKLDSelectListItem> SelectList);
     virtual bool CanBeUsedInGroupBy(std::string_view GroupByFields);

@@ -275,7 +275,7 @@ bool TKLDExprNodeComparison::IsJoinCondition(TKLDExprRowSource *AO1, TKLDExprRow
         return false;
     int side[2] = {0, 0};
     for (std::size_t i = 0; i < 2; ++i) {
-        const auto *field = dynamic_cast<const TKLDExprNodeField *>(Children[i].get());
+        const TKLDExprNodeField *field = AsField(Children[i].get());
         if (!field || field->FGetFromParent)
             return false;
         const bool visible = field->FScanOnlyVisibleFieldsInAO;

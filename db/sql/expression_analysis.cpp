@@ -74,7 +74,7 @@ std::int32_t TKLDExpression::ExtractJoinConditions(TKLDExprRowSource *AO1, TKLDE
     if (!root)
         return 0;
     if (!IsAnd(root)) {
-        if (!dynamic_cast<TKLDExprNodeComparison *>(root) || !root->IsJoinCondition(AO1, AO2))
+        if (!root->IsJoinCondition(AO1, AO2))
             return 0;
         takePair(*root);
         FRootExprNode.reset();
@@ -82,7 +82,7 @@ std::int32_t TKLDExpression::ExtractJoinConditions(TKLDExprRowSource *AO1, TKLDE
     }
     std::int32_t count = 0;
     for (auto it = root->Children.begin(); it != root->Children.end();) {
-        if (dynamic_cast<TKLDExprNodeComparison *>(it->get()) && (*it)->IsJoinCondition(AO1, AO2)) {
+        if ((*it)->IsJoinCondition(AO1, AO2)) {
             takePair(**it);
             it = root->Children.erase(it);
             ++count;

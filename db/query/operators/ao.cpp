@@ -193,6 +193,21 @@ TKLDFieldLink &TKLDAO::AddChildLink(TKLDAO &Child, std::int32_t FieldNo, std::st
     return l;
 }
 
+TKLDFieldLink &TKLDAO::AddChildLink(TKLDAO &Child, std::int32_t FieldNo)
+{
+    FNamesIndexed = false;
+    TKLDFieldLink &l = FFieldLinks.emplace_back(Child.Link(FieldNo));
+    l.DisplayName.clear();
+    l.AO = &Child;
+    l.Dataset = nullptr;
+    l.DirectAccess = true;
+    l.FieldNo = FieldNo;
+    l.IsExpression = false;
+    l.IsAggregate = false;
+    l.Expr = nullptr;
+    return l;
+}
+
 std::vector<std::int32_t> TKLDAO::OutputFields() const
 {
     if (!FResultFieldsOrder.empty())
@@ -390,7 +405,7 @@ bool TKLDAO::MayAnswerFor(std::string_view TableName) const
 
 bool TKLDAO::CollectTableNames(const TKLDAO &Child, std::vector<std::uint64_t> &Hashes)
 {
-    const auto add = [&](const std::string &Name) {
+    const auto add = [&](std::string_view Name) {
         if (!Name.empty())
             Hashes.push_back(NameHash(Name));
     };
@@ -398,9 +413,9 @@ bool TKLDAO::CollectTableNames(const TKLDAO &Child, std::vector<std::uint64_t> &
     add(Child.FTableAlias);
     if (Child.FIsAOTable) {
         for (const TKLDFieldLink &l : Child.FFieldLinks) {
-            if (l.SourceTable != Child.FTableName)
+            if (std::string_view(l.SourceTable) != Child.FTableName)
                 add(l.SourceTable);
-            if (l.SourceAlias != Child.FTableAlias)
+            if (std::string_view(l.SourceAlias) != Child.FTableAlias)
                 add(l.SourceAlias);
         }
         return true;
@@ -604,8 +619,11 @@ void TKLDAO::MakeUniqueFieldNames()
             }
     }
     FLinkNameHashes.resize(FFieldLinks.size());
-    if (kept)
+    FNameRuns.clear();
+    if (kept) {
         std::copy_n(FLeftAO->FLinkNameHashes.begin(), kept, FLinkNameHashes.begin());
+        FNameRuns = FLeftAO->FNameRuns;
+    }
     // A table of the same size holds them where the child placed them.
     if (kept && FLeftAO->FNameSlots.size() == size) {
         slots = FLeftAO->FNameSlots;
@@ -617,8 +635,26 @@ void TKLDAO::MakeUniqueFieldNames()
     // and the hash goes on from the name's.
     for (std::size_t i = kept; i < FFieldLinks.size(); ++i) {
         std::string &name = FFieldLinks[i].FieldName;
-        std::uint64_t hash = NameHash(name);
-        for (int counter = 1; clashes(name, hash); ++counter) {
+        const std::uint64_t base = NameHash(name);
+        std::uint64_t hash = base;
+        if (!clashes(name, hash)) {
+            FLinkNameHashes[i] = hash;
+            place(i, hash);
+            continue;
+        }
+        // The extensions up to the run's last all clash: they are links' names.
+        const auto run = std::find_if(FNameRuns.begin(), FNameRuns.end(), [&](const TNameRun &r) {
+            const std::string &last = FFieldLinks[r.Link].FieldName;
+            return r.BaseHash == base && last.size() > name.size() &&
+                   SameText(std::string_view(last).substr(0, name.size()), name);
+        });
+        int counter = 1;
+        if (run != FNameRuns.end()) {
+            name += std::string_view(FFieldLinks[run->Link].FieldName).substr(name.size());
+            hash = FLinkNameHashes[run->Link];
+            counter = run->Counter + 1;
+        }
+        for (;; ++counter) {
             char digits[16];
             std::string_view suffix = "_1";
             if (counter > 1)
@@ -626,7 +662,14 @@ void TKLDAO::MakeUniqueFieldNames()
                                                       std::to_chars(digits, digits + sizeof digits, counter).ptr - digits));
             name += suffix;
             hash = NameHash(suffix, hash);
+            if (!clashes(name, hash))
+                break;
         }
+        const TNameRun now{base, static_cast<std::uint32_t>(i), counter};
+        if (run != FNameRuns.end())
+            *run = now;
+        else
+            FNameRuns.push_back(now);
         FLinkNameHashes[i] = hash;
         place(i, hash);
     }
@@ -797,7 +840,7 @@ void TKLDAO::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bD
                 l.IsExpression = true;
                 l.IsAggregate = aggregated;
                 l.Expr = expr;
-                l.SourceTable = FTableName;
+                l.SourceTable = TKLDSharedName(FTableName);
                 FExpressionsExists = true;
                 FResultFieldsOrder.push_back(FieldCount() - 1);
                 if (!FIsAOGroupBy && !aggregated) {
@@ -1311,6 +1354,7 @@ TKLDAOTable::TKLDAOTable(std::string TableName, std::string TableAlias, TKLDData
     }
     const TKLDCursor &cursor = *FResultDataset->Handle();
     FFieldLinks.reserve(static_cast<std::size_t>(cursor.FFieldDefs.GetCount() + 8));
+    const TKLDSharedName table(FTableName), alias(FTableAlias);
     for (std::int32_t i = 0; i < cursor.FFieldDefs.GetCount(); ++i) {
         const TKLDFieldDef &def = *cursor.FFieldDefs.GetDef(i);
         TKLDFieldLink &l = FFieldLinks.emplace_back();
@@ -1320,8 +1364,8 @@ TKLDAOTable::TKLDAOTable(std::string TableName, std::string TableAlias, TKLDData
         l.FieldType = def.FAdvancedFieldType;
         l.FieldSize = def.FFieldSize;
         l.IsHidden = true;
-        l.SourceTable = FTableName;
-        l.SourceAlias = FTableAlias;
+        l.SourceTable = table;
+        l.SourceAlias = alias;
     }
 }
 

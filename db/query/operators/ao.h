@@ -34,6 +34,22 @@ class TKLDTable;
 
 using TKLDStringList = std::vector<std::string>;
 
+// A name held once for every link that carries it: the links of a join
+// are copied from its children's, level after level, in a long list of
+// tables. Empty unless made from a name that is not.
+class TKLDSharedName {
+public:
+    TKLDSharedName() = default;
+    explicit TKLDSharedName(std::string_view Name)
+        : FName(Name.empty() ? nullptr : std::make_shared<const std::string>(Name))
+    {
+    }
+    operator std::string_view() const { return FName ? std::string_view(*FName) : std::string_view(); }
+
+private:
+    std::shared_ptr<const std::string> FName;
+};
+
 // One column an operator can yield. Exactly one source is used, in this
 // order: Expr when IsExpression, else Dataset, else AO.
 struct TKLDFieldLink {
@@ -55,8 +71,8 @@ struct TKLDFieldLink {
     TKLDExpression *Expr = nullptr;
     // The table name and alias of the stored table the column comes from, so
     // that a qualified name still finds it once the operator is materialised.
-    std::string SourceTable;
-    std::string SourceAlias;
+    TKLDSharedName SourceTable;
+    TKLDSharedName SourceAlias;
 };
 
 // A growable list of select-list items: GROUP BY, join and CORRESPONDING lists.
@@ -229,6 +245,9 @@ protected:
     std::vector<std::int32_t> StoredLinks() const;
     // Appends a link that reads column FieldNo of Child.
     TKLDFieldLink &AddChildLink(TKLDAO &Child, std::int32_t FieldNo, std::string Name);
+    // The same under the child's name: the link is copied whole, each of
+    // its names once, then made to read the child.
+    TKLDFieldLink &AddChildLink(TKLDAO &Child, std::int32_t FieldNo);
 
     std::unique_ptr<TKLDExpression> FFilterExpr;
     std::unique_ptr<TKLDTable> FResultDataset;
@@ -267,6 +286,15 @@ protected:
     // FNamesIndexed the links are found by their field names through it:
     // no link has a display name and none was added or renamed since.
     std::vector<std::uint32_t> FNameSlots;
+    // For each name MakeUniqueFieldNames had to extend, the link that holds
+    // its last extension and that one's counter: every shorter extension is
+    // a link's name too, so a later link of that name goes on from there.
+    struct TNameRun {
+        std::uint64_t BaseHash = 0;
+        std::uint32_t Link = 0;
+        int Counter = 0;
+    };
+    std::vector<TNameRun> FNameRuns;
     bool FNamesIndexed = false;
     // Set while the first links are the left child's, under its names,
     // which it indexes, and no link has a display name.

@@ -146,7 +146,7 @@ TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO
     FFieldLinks.reserve(static_cast<std::size_t>(FLeftAO->FieldCount() + FRightAO->FieldCount()));
     for (TKLDAO *child : {FLeftAO.get(), FRightAO.get()})
         for (std::int32_t i = 0; i < child->FieldCount(); ++i)
-            AddChildLink(*child, i, child->Link(i).FieldName);
+            AddChildLink(*child, i);
     const std::int32_t leftCount = FLeftAO->FieldCount();
     FLeftLinkCount = leftCount;
     // Until they are made unique, the links' names are the children's: the

@@ -141,30 +141,50 @@ bool TKLDBitsArray::Find(bool Restart, bool GoForward, std::int32_t CurBitNo,
     if (FNonZeroBitCount == 0)
         return false;
     std::int32_t b = Restart ? (GoForward ? 0 : FBitCount - 1) : (GoForward ? CurBitNo + 1 : CurBitNo - 1);
+    // Set bits lie in bytes FSetLow ... FSetHigh - 1 only, and none past the
+    // count: those bytes are read, a word at a time where they are clear.
+    const std::int32_t low = FSetLow, high = std::min(FSetHigh, ByteCount());
+    const auto clearWord = [&](std::int32_t At) {
+        std::uint64_t word;
+        std::memcpy(&word, FBits + At, sizeof word);
+        return word == 0;
+    };
     if (GoForward) {
-        for (b = std::max(b, 0); b < FBitCount; ++b) {
-            if ((b & 7) == 0 && FBits[b / 8] == 0) {
-                b += 7;
-                continue;
-            }
-            if (IsBitSet(b, FBits)) {
-                FoundBitNo = b;
-                return true;
-            }
+        b = std::max(b, 0);
+        if (b >= FBitCount)
+            return false;
+        std::int32_t i = b / 8;
+        unsigned byte = i < low ? 0u : FBits[i] & (0xFFu << (b & 7));
+        i = std::max(i, low - 1);
+        while (byte == 0) {
+            if (++i >= high)
+                return false;
+            while (i + 8 <= high && clearWord(i))
+                i += 8;
+            if (i >= high)
+                return false;
+            byte = FBits[i];
         }
-    } else {
-        for (b = std::min(b, FBitCount - 1); b >= 0; --b) {
-            if ((b & 7) == 7 && FBits[b / 8] == 0) {
-                b -= 7;
-                continue;
-            }
-            if (IsBitSet(b, FBits)) {
-                FoundBitNo = b;
-                return true;
-            }
-        }
+        FoundBitNo = i * 8 + std::countr_zero(byte);
+        return true;
     }
-    return false;
+    b = std::min(b, FBitCount - 1);
+    if (b < 0)
+        return false;
+    std::int32_t i = b / 8;
+    unsigned byte = i >= high ? 0u : FBits[i] & (0xFFu >> (7 - (b & 7)));
+    i = std::min(i, high);
+    while (byte == 0) {
+        if (--i < low)
+            return false;
+        while (i - 7 >= low && clearWord(i - 7))
+            i -= 8;
+        if (i < low)
+            return false;
+        byte = FBits[i];
+    }
+    FoundBitNo = i * 8 + static_cast<std::int32_t>(std::bit_width(byte)) - 1;
+    return true;
 }
 
 std::int32_t TKLDBitsArray::GetBitNoByBitPosition(std::int32_t BitPosition) const

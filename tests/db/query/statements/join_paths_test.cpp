@@ -346,6 +346,10 @@ TEST_F(JoinPaths, WideListsKeepTheirNamesAndErrors)
         links += std::string(t > 2 ? " AND " : "") + "t" + std::to_string(t - 1) + ".k = t" + std::to_string(t) + ".id";
     }
     twelve += " WHERE " + links;
+    Exec("CREATE TABLE e (id INTEGER, ID_12 INTEGER, Id_1_1 INTEGER)");
+    Exec("INSERT INTO e VALUES (4, 3, 5)");
+    Exec("CREATE TABLE f (ID INTEGER, Id_1 INTEGER, v INTEGER)");
+    Exec("INSERT INTO f VALUES (1, 7, 2)");
     const struct {
         std::string SQL;
         std::string Expected;
@@ -394,6 +398,12 @@ TEST_F(JoinPaths, WideListsKeepTheirNamesAndErrors)
          "E30144 Search condition is not applicable - Native error: 30144"},
         {"SELECT x.v FROM a x, b x, c WHERE x.k = c.k",
          "E10404 Ambiguous field reference to 'k' - Native error: 10404"},
+        // Names already taken among the renamed ones, in either case.
+        {"SELECT * FROM e p, a q, a r, a s WHERE p.ID_12 = q.id AND q.k = r.id AND r.k = s.id",
+         "id;ID_12;Id_1_1;id_1;k;v;id_123;k_1;v_1;id_1234;k_12;v_12; 1: 4,3,5,3,1,a3,1,1,a1,1,1,a1"},
+        {"SELECT * FROM a p, a q, f r, a s, a t WHERE p.k = q.id AND q.k = r.ID AND r.Id_1 = s.id AND s.k = t.id",
+         "id;k;v;id_1;k_1;v_1;ID_12;Id_1_1;v_12;id_123;k_12;v_123;id_1234;k_123;v_1234; 4: 1,1,a1,1,1,a1,1,7,2,7,3,a7,3,1,a3 "
+         "3,1,a3,1,1,a1,1,7,2,7,3,a7,3,1,a3 4,3,a4,3,1,a3,1,7,2,7,3,a7,3,1,a3"},
         {"SELECT * FROM a JOIN b ON a.k = b.k, c, d WHERE b.n = c.k AND c.n = d.k",
          "id;k;v;id_1;k_1;n;w;k_12;n_1;s;k_123;w_1; 16: 4,3,a4,30,3,2,7,2,2,c2b,2,d2 4,3,a4,80,3,2,6,2,2,c2b,2,d2 7,3,a7,30,3,2,7,2,2,c2b,2,d2"},
         {"SELECT * FROM c, d, a JOIN b ON a.k = b.k WHERE b.n = c.k AND c.n = d.k",

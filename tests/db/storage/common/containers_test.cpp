@@ -206,6 +206,61 @@ TEST(BitsArray, EmptiedThenGrownAgainHoldsNoOldBit)
     }
 }
 
+// The next set bit in either direction, from every place, is the one a
+// walk bit by bit finds: sparse and dense arrays of sizes around a word,
+// their bits set one by one or all at once, cleared again, shrunk, grown.
+TEST(BitsArray, FindGivesTheNextSetBitAsAWalkDoes)
+{
+    const auto walk = [](const TKLDBitsArray &b, bool Forward, std::int32_t From) {
+        for (std::int32_t i = From; i >= 0 && i < b.GetSize(); i += Forward ? 1 : -1)
+            if (b.GetBit(i))
+                return i;
+        return -1;
+    };
+    const auto check = [&](const TKLDBitsArray &b, const std::string &What) {
+        for (bool forward : {true, false}) {
+            for (std::int32_t cur = -2; cur <= b.GetSize() + 1; ++cur) {
+                std::int32_t found = -1;
+                const bool any = b.Find(false, forward, cur, found);
+                const std::int32_t expected = walk(b, forward, forward ? std::max(cur + 1, 0) : std::min(cur - 1, b.GetSize() - 1));
+                ASSERT_EQ(any ? found : -1, expected) << What << (forward ? " forward from " : " backward from ") << cur;
+            }
+            std::int32_t found = -1;
+            const bool any = b.Find(true, forward, 0, found);
+            ASSERT_EQ(any ? found : -1, walk(b, forward, forward ? 0 : b.GetSize() - 1)) << What << " restart";
+        }
+    };
+    std::uint32_t seed = 12345;
+    const auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (std::int32_t size : {1, 7, 8, 9, 63, 64, 65, 71, 130, 1000}) {
+        for (std::uint32_t every : {1u, 3u, 17u, 97u, 100000u}) {
+            TKLDBitsArray b;
+            b.SetSize(size);
+            const std::string what = std::to_string(size) + " bits, 1 in " + std::to_string(every);
+            for (std::int32_t i = 0; i < size; ++i)
+                if (next() % every == 0)
+                    b.SetBit(i, true);
+            check(b, what);
+            for (std::int32_t i = 0; i < size; i += 2)
+                b.SetBit(i, false);
+            check(b, what + ", even ones cleared");
+            b.SetSize(size / 2 + 1);
+            check(b, what + ", shrunk");
+            b.SetSize(size + 70);
+            b.SetBit(size + 69, true);
+            check(b, what + ", grown");
+        }
+        TKLDBitsArray all;
+        all.SetSize(size);
+        all.SetAllBits();
+        check(all, std::to_string(size) + " bits all set");
+        all.SetSize(0);
+        all.SetSize(size + 9);
+        all.SetBit(size + 8, true);
+        check(all, std::to_string(size) + " bits emptied, the last set");
+    }
+}
+
 TEST(BitsArray, StreamForm)
 {
     TKLDMemoryStream s;
