@@ -1,7 +1,9 @@
 #include "platform/locale/cp1252.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace platform {
 
@@ -80,16 +82,23 @@ std::string describe(char32_t cp)
         "The character " + describe(cp) + " cannot be stored in 8-bit text (Windows-1252)", cp);
 }
 
-// Reads one code point of UTF-8 at i and moves i past it.
-// The length of the text's leading run of 7-bit characters.
+// The length of the text's leading run of 7-bit characters, looked at
+// eight bytes at a time: every value read converts its text.
 std::size_t asciiPrefix(std::string_view text)
 {
     std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (word & 0x8080808080808080ull)
+            break;
+    }
     while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
         ++i;
     return i;
 }
 
+// Reads one code point of UTF-8 at i and moves i past it.
 char32_t decodeUtf8(std::string_view s, std::size_t &i)
 {
     auto bad = [&]() -> char32_t {

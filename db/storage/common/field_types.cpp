@@ -79,6 +79,39 @@ template <typename Pred> const TSQLFieldType *firstRow(Pred pred)
     return nullptr;
 }
 
+// The first row of each type's value, looked up by its value: every table
+// open converts each column's types, so the search is made once.
+struct TFirstRows {
+    std::array<std::int16_t, 256> ByAdvanced{}, ByBase{}, ByField{};
+};
+
+constexpr TFirstRows makeFirstRows()
+{
+    TFirstRows t;
+    t.ByAdvanced.fill(-1);
+    t.ByBase.fill(-1);
+    t.ByField.fill(-1);
+    for (std::size_t i = kSQLFieldTypes.size(); i-- > 0;) {
+        const TSQLFieldType &row = kSQLFieldTypes[i];
+        const auto no = static_cast<std::int16_t>(i);
+        t.ByAdvanced[row.AdvancedFieldType] = no;
+        t.ByBase[row.BaseFieldType] = no;
+        t.ByField[row.FieldType] = no;
+    }
+    return t;
+}
+
+constexpr TFirstRows kFirstRows = makeFirstRows();
+
+const TSQLFieldType *rowAt(std::int16_t No)
+{
+    return No < 0 ? nullptr : &kSQLFieldTypes[static_cast<std::size_t>(No)];
+}
+
+const TSQLFieldType *firstRowOf(TKLDAdvancedFieldType t) { return rowAt(kFirstRows.ByAdvanced[t]); }
+const TSQLFieldType *firstRowOf(TKLDBaseFieldType t) { return rowAt(kFirstRows.ByBase[t]); }
+const TSQLFieldType *firstRowOf(TFieldType t) { return rowAt(kFirstRows.ByField[t]); }
+
 } // namespace
 
 std::span<const TSQLFieldType> SQLFieldTypes() { return kSQLFieldTypes; }
@@ -90,19 +123,19 @@ const TSQLFieldType *FindSQLFieldType(std::string_view Name)
 
 TKLDBaseFieldType AdvancedToBaseFieldType(TKLDAdvancedFieldType t)
 {
-    const auto *row = firstRow([&](const TSQLFieldType &r) { return r.AdvancedFieldType == t; });
+    const auto *row = firstRowOf(t);
     return row ? row->BaseFieldType : bftUnknown;
 }
 
 TKLDAdvancedFieldType BaseToAdvancedFieldType(TKLDBaseFieldType t)
 {
-    const auto *row = firstRow([&](const TSQLFieldType &r) { return r.BaseFieldType == t; });
+    const auto *row = firstRowOf(t);
     return row ? row->AdvancedFieldType : aftUnknown;
 }
 
 TKLDAdvancedFieldType FieldTypeToAdvancedFieldType(TFieldType t)
 {
-    const auto *row = firstRow([&](const TSQLFieldType &r) { return r.FieldType == t; });
+    const auto *row = firstRowOf(t);
     if (!row)
         throw EKLDException(30289, "Unknown DataType: '%s'", {std::to_string(static_cast<int>(t))});
     return row->AdvancedFieldType;
@@ -110,19 +143,19 @@ TKLDAdvancedFieldType FieldTypeToAdvancedFieldType(TFieldType t)
 
 TFieldType AdvancedFieldTypeToFieldType(TKLDAdvancedFieldType t)
 {
-    const auto *row = firstRow([&](const TSQLFieldType &r) { return r.AdvancedFieldType == t; });
+    const auto *row = firstRowOf(t);
     return row ? row->FieldType : ftUnknown;
 }
 
 std::string AdvancedFieldTypeToSqlName(TKLDAdvancedFieldType t)
 {
-    const auto *row = firstRow([&](const TSQLFieldType &r) { return r.AdvancedFieldType == t; });
+    const auto *row = firstRowOf(t);
     return row ? std::string(row->SqlName) : "Unknown";
 }
 
 std::string BaseFieldTypeToSqlName(TKLDBaseFieldType t)
 {
-    const auto *row = firstRow([&](const TSQLFieldType &r) { return r.BaseFieldType == t; });
+    const auto *row = firstRowOf(t);
     return row ? std::string(row->SqlName) : "Unknown";
 }
 

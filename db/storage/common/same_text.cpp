@@ -3,16 +3,45 @@
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
+
+namespace {
+
+// The upper case of each 8-bit character, read in place: names are
+// compared at every step of building a statement.
+const std::array<unsigned char, 256> &UpperCases()
+{
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t{};
+        for (std::size_t c = 0; c < t.size(); ++c)
+            t[c] = static_cast<unsigned char>(platform::UpperCaseCp1252(static_cast<char>(c)));
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
 
 bool SameText(std::string_view A, std::string_view B)
 {
     if (A.size() != B.size())
         return false;
-    // Names are mostly spelt alike: equal bytes need no case tables.
-    for (std::size_t i = 0; i < A.size(); ++i)
-        if (A[i] != B[i] && platform::UpperCaseCp1252(A[i]) != platform::UpperCaseCp1252(B[i]))
+    // Names are mostly spelt alike, or share a prefix: equal bytes, eight
+    // at a time, need no case tables.
+    std::size_t i = 0;
+    while (i + 8 <= A.size() && std::memcmp(A.data() + i, B.data() + i, 8) == 0)
+        i += 8;
+    if (i == A.size())
+        return true;
+    const std::array<unsigned char, 256> &upper = UpperCases();
+    for (; i < A.size(); ++i) {
+        const auto a = static_cast<unsigned char>(A[i]);
+        const auto b = static_cast<unsigned char>(B[i]);
+        if (a != b && upper[a] != upper[b])
             return false;
+    }
     return true;
 }
 

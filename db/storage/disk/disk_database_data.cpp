@@ -6,8 +6,10 @@
 #include "db/storage/disk/system_directory.h"
 #include "db/storage/disk/table_list_file.h"
 #include "db/storage/disk/table_lock_manager.h"
+#include "db/storage/common/same_text.h"
 #include "db/storage/table/table_data.h"
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -151,6 +153,15 @@ void TKLDDiskDatabaseData::GetTablesList(std::vector<std::string> &List)
     std::vector<std::string> names;
     FTableListFile->GetTablesList(names);
     List.insert(List.end(), names.begin(), names.end());
+}
+
+bool TKLDDiskDatabaseData::TableExists(std::string_view TableName)
+{
+    const std::lock_guard lock(FCSect);
+    std::vector<std::string> tables;
+    GetTablesList(tables);
+    return std::any_of(tables.begin(), tables.end(),
+                       [&](const std::string &t) { return SameText(t, TableName); });
 }
 
 std::int32_t TKLDDiskDatabaseData::GetNewObjectId()

@@ -47,6 +47,7 @@ public:
     // The last session leaving inside a transaction rolls it back first.
     void DisconnectSession(TKLDStorageSession &Session) override;
     void GetTablesList(std::vector<std::string> &List) override;
+    bool TableExists(std::string_view TableName) override;
     // A new file of FPageSize, FPageCountInExtent and FMaxSessionCount, with
     // FPassword; closed again afterwards.
     void CreateDatabase() override;

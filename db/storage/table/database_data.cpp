@@ -75,11 +75,11 @@ void TKLDDatabaseData::Rollback(std::int32_t SessionID)
 
 bool TKLDDatabaseData::TableExists(std::string_view TableName)
 {
+    // The names GetTablesList copies, read where they are: a work table
+    // taken again for a statement's result is looked for at every run.
     const std::lock_guard lock(FCSect);
-    std::vector<std::string> tables;
-    GetTablesList(tables);
-    return std::any_of(tables.begin(), tables.end(),
-                       [&](const std::string &t) { return SameText(t, TableName); });
+    return std::any_of(FTableDataList.begin(), FTableDataList.end(),
+                       [&](const auto &t) { return SameText(t->TableName(), TableName); });
 }
 
 void TKLDDatabaseData::FreeTableData(TKLDTableData *TableData)

@@ -52,7 +52,8 @@ public:
     // the process.
     virtual bool IsDatabaseFile() const { return false; }
 
-    bool TableExists(std::string_view TableName);
+    // A table of that name ignoring case is in GetTablesList.
+    virtual bool TableExists(std::string_view TableName);
     // Frees a held table data.
     void FreeTableData(TKLDTableData *TableData);
 

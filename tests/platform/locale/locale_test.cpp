@@ -31,6 +31,32 @@ TEST(Cp1252, RoundTripsEveryByte)
     EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("žluť 😀")), "žluť 😀");
 }
 
+// The run of 7-bit characters before the first other one is found by words:
+// an 8-bit character at each place of texts of every length up to past two
+// words converts as a byte-by-byte reading converts it, and a bad byte is
+// named at its own offset.
+TEST(Cp1252, ConvertsAnEightBitCharacterAtAnyPlace)
+{
+    for (std::size_t length = 1; length <= 20; ++length)
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string cp1252(length, 'a'), utf8;
+            cp1252[at] = '\xe9';
+            for (std::size_t i = 0; i < length; ++i)
+                utf8 += i == at ? std::string("é") : std::string(1, 'a');
+            EXPECT_EQ(Cp1252ToUtf8(cp1252), utf8) << length << ' ' << at;
+            EXPECT_EQ(Utf8ToCp1252(utf8), cp1252) << length << ' ' << at;
+            EXPECT_EQ(Cp1252ToUtf8(std::string(length, 'a')), std::string(length, 'a'));
+            std::string bad(length, 'a');
+            bad[at] = '\xff';
+            try {
+                Utf8ToCp1252(bad);
+                ADD_FAILURE() << length << ' ' << at;
+            } catch (const UnrepresentableCharacter &e) {
+                EXPECT_NE(std::string(e.what()).find("offset " + std::to_string(at)), std::string::npos) << e.what();
+            }
+        }
+}
+
 TEST(Cp1252, RefusesWhatItCannotHoldNamingIt)
 {
     struct Case {

@@ -39,6 +39,35 @@ TEST(FieldTypes, TableLookupsTakeTheFirstMatchingRow)
     EXPECT_EQ(FindSQLFieldType("money"), nullptr);
 }
 
+// The lookups by value answer as a search of the table from its first row,
+// for every value an enum's byte can hold.
+TEST(FieldTypes, LookupsByValueMatchTheTableSearch)
+{
+    const auto first = [](auto Matches) -> const TSQLFieldType * {
+        for (const TSQLFieldType &row : SQLFieldTypes())
+            if (Matches(row))
+                return &row;
+        return nullptr;
+    };
+    for (int v = 0; v < 256; ++v) {
+        const auto adv = static_cast<TKLDAdvancedFieldType>(v);
+        const auto base = static_cast<TKLDBaseFieldType>(v);
+        const auto field = static_cast<TFieldType>(v);
+        const TSQLFieldType *byAdv = first([&](const TSQLFieldType &r) { return r.AdvancedFieldType == adv; });
+        const TSQLFieldType *byBase = first([&](const TSQLFieldType &r) { return r.BaseFieldType == base; });
+        const TSQLFieldType *byField = first([&](const TSQLFieldType &r) { return r.FieldType == field; });
+        EXPECT_EQ(AdvancedToBaseFieldType(adv), byAdv ? byAdv->BaseFieldType : bftUnknown) << v;
+        EXPECT_EQ(AdvancedFieldTypeToFieldType(adv), byAdv ? byAdv->FieldType : ftUnknown) << v;
+        EXPECT_EQ(AdvancedFieldTypeToSqlName(adv), byAdv ? std::string(byAdv->SqlName) : "Unknown") << v;
+        EXPECT_EQ(BaseToAdvancedFieldType(base), byBase ? byBase->AdvancedFieldType : aftUnknown) << v;
+        EXPECT_EQ(BaseFieldTypeToSqlName(base), byBase ? std::string(byBase->SqlName) : "Unknown") << v;
+        if (byField)
+            EXPECT_EQ(FieldTypeToAdvancedFieldType(field), byField->AdvancedFieldType) << v;
+        else
+            EXPECT_EQ(NativeErrorOf([&] { FieldTypeToAdvancedFieldType(field); }), 30289) << v;
+    }
+}
+
 TEST(FieldTypes, Predicates)
 {
     EXPECT_TRUE(IsNumericFieldType(bftCurrency));

@@ -3,9 +3,13 @@
 
 #include "db/storage/common/same_text.h"
 
+#include "platform/locale/cp1252.h"
+
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -36,6 +40,33 @@ TEST(SameText, Utf8NamesCompareAsTheEngineHoldsThem)
         EXPECT_EQ(SameUtf8Text(c.A, c.B), c.Same) << c.A << " / " << c.B;
         EXPECT_EQ(SameUtf8Text(c.B, c.A), c.Same) << c.B << " / " << c.A;
     }
+}
+
+// Two names are alike when each pair of their characters is alike by the
+// platform's upper case, whichever byte pair differs and wherever.
+TEST(SameText, EveryBytePairComparesByTheUpperCase)
+{
+    const auto alike = [](char a, char b) {
+        return a == b || platform::UpperCaseCp1252(a) == platform::UpperCaseCp1252(b);
+    };
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b) {
+            const char ca = static_cast<char>(a), cb = static_cast<char>(b);
+            const bool same = alike(ca, cb);
+            ASSERT_EQ(SameText(std::string(1, ca), std::string(1, cb)), same) << a << ' ' << b;
+            for (const auto &[x0, y0] : {std::pair{"TbDoc_NmIdD", "TBDOC_NMIDD"},
+                                          std::pair{"TbDoc_NmIdDoc_Ref", "TbDoc_NmIdDoc_Ref"}})
+                for (std::size_t at : {0u, 5u, 8u, 11u, 16u}) {
+                    std::string x = x0, y = y0;
+                    if (at > x.size())
+                        continue;
+                    x.insert(at, 1, ca);
+                    y.insert(at, 1, cb);
+                    ASSERT_EQ(SameText(x, y), same) << a << ' ' << b << ' ' << x;
+                }
+        }
+    EXPECT_FALSE(SameText("TbDoc", "TbDocs"));
+    EXPECT_TRUE(SameText("", ""));
 }
 
 } // namespace

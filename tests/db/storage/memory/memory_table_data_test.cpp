@@ -6,6 +6,7 @@
 #include "db/storage/memory/memory_record_manager.h"
 #include "db/storage/memory/memory_table_data.h"
 #include "db/storage/common/memory_manager.h"
+#include "db/storage/common/same_text.h"
 #include "db/storage/schema/record_field_access.h"
 #include "db/storage/table/storage_cursor.h"
 #include "db/storage/table/storage_session.h"
@@ -299,4 +300,41 @@ TEST(MemoryDatabase, TheProcessHasOneMemoryDatabaseWhoseTablesGoWhenDeleted)
     EXPECT_FALSE(memory.TableExists("TbMem"));
     memory.DisconnectSession(a);
     memory.DisconnectSession(b);
+}
+
+// A name is found as a search of the table list finds it, whatever its case,
+// with 8-bit letters too, while the table is held and after it went.
+TEST(MemoryDatabase, TableExistsAnswersAsTheTableListSearch)
+{
+    TKLDMemoryDatabaseData &memory = BuiltInMemoryDatabase();
+    TKLDStorageSession session;
+    memory.ConnectSession(session);
+    TKLDStorageCursor cursor;
+    cursor.FSession = &session;
+    const auto listed = [&](std::string_view Name) {
+        std::vector<std::string> tables;
+        memory.GetTablesList(tables);
+        for (const std::string &t : tables)
+            if (SameText(t, Name))
+                return true;
+        return false;
+    };
+    const std::vector<std::string> names = {"TbM\xe9nage", "TBM\xc9NAGE", "tbm\xe9nage", "TbMenage",
+                                            "TbM\xe9nag", "TbM\xe9nageX", "TbAutre", ""};
+    std::vector<TKLDTableData *> held;
+    for (const char *name : {"TbM\xe9nage", "TbAutre"}) {
+        cursor.FTableName = name;
+        held.push_back(memory.FindOrCreateTableData(cursor));
+    }
+    for (const std::string &name : names)
+        EXPECT_EQ(memory.TableExists(name), listed(name)) << name;
+    EXPECT_TRUE(memory.TableExists("TBM\xc9NAGE"));
+    cursor.FTableName = "TbM\xe9nage";
+    held.front()->DeleteTable(&cursor, false);
+    for (const std::string &name : names)
+        EXPECT_EQ(memory.TableExists(name), listed(name)) << name;
+    EXPECT_FALSE(memory.TableExists("TbM\xe9nage"));
+    cursor.FTableName = "TbAutre";
+    held.back()->DeleteTable(&cursor, false);
+    memory.DisconnectSession(session);
 }
