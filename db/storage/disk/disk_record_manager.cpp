@@ -273,11 +273,30 @@ void TKLDDiskRecordManager::CommitKeptPage()
     FKeepPending = -1;
 }
 
+const TKLDRowTests *TKLDDiskRecordManager::DiskRowTests(const TKLDNavigationInfo &Info)
+{
+    if (!Info.RowTests)
+        return nullptr;
+    const TKLDFieldDefs &defs = LFieldManager->FieldDefs();
+    FDiskRowTests.clear();
+    for (const TKLDRowTest &t : *Info.RowTests) {
+        const TKLDFieldDef *f = t.FieldNo >= 0 && t.FieldNo < defs.GetCount() ? defs.GetDef(t.FieldNo) : nullptr;
+        // Only a test of a value read where the row's copy puts it.
+        if (!f || f->FBaseFieldType != bftSignedInt32 || f->FMemoryOffset != t.Offset ||
+            f->FDiskDataSize != sizeof t.Constant)
+            return nullptr;
+        FDiskRowTests.push_back(t);
+        FDiskRowTests.back().Offset = f->FDiskOffset;
+    }
+    return &FDiskRowTests;
+}
+
 // The next or prior row on the kept page, when its data is still what the
 // page manager would give this session. False when the page cannot serve the
 // move or the page holds no further row that way: the caller then reads the
 // page, and its neighbour, as usual.
-bool TKLDDiskRecordManager::ReadOnKeptPage(std::int32_t SessionID, TKLDNavigationInfo &Info)
+bool TKLDDiskRecordManager::ReadOnKeptPage(std::int32_t SessionID, TKLDNavigationInfo &Info,
+                                           const TKLDRowTests *Tests)
 {
     const TKeptPage &k = FKeptPage;
     if (k.PageNo < 0 || k.PageNo != Info.RecordID.PageNo || k.SessionID != SessionID ||
@@ -285,18 +304,24 @@ bool TKLDDiskRecordManager::ReadOnKeptPage(std::int32_t SessionID, TKLDNavigatio
         LPageManager->MultiUser())
         return false;
     const std::uint8_t *bits = k.Data;
-    const std::int32_t from = Info.RecordID.PageItemNo;
-    const std::int32_t slot = Info.GetRecordMode == grmNext ? NextUsedSlot(bits, FMaxRecordsOnPage, from + 1)
-                                                            : PriorUsedSlot(bits, FMaxRecordsOnPage, from);
-    if (slot < 0)
-        return false;
+    const std::uint8_t *rows = bits + (FMaxRecordsOnPage + 7) / 8;
+    const bool next = Info.GetRecordMode == grmNext;
+    std::int32_t slot = Info.RecordID.PageItemNo;
+    while (true) {
+        const std::int32_t from = slot;
+        slot = next ? NextUsedSlot(bits, FMaxRecordsOnPage, from + 1) : PriorUsedSlot(bits, FMaxRecordsOnPage, from);
+        if (slot < 0) {
+            // The rows passed over are behind the move now.
+            Info.RecordID.PageItemNo = static_cast<std::uint16_t>(from);
+            return false;
+        }
+        if (!Tests || PassesRowTests(*Tests, rows + static_cast<std::int64_t>(slot) * FDiskRecordBufferSize))
+            break;
+    }
     Info.RecordID = {k.PageNo, static_cast<std::uint16_t>(slot)};
     Info.GetRecordResult = grrOK;
-    if (Info.RecordBuffer) {
-        const std::int64_t offset =
-            (FMaxRecordsOnPage + 7) / 8 + static_cast<std::int64_t>(slot) * FDiskRecordBufferSize;
-        CopyRowForRead(bits + offset, Info);
-    }
+    if (Info.RecordBuffer)
+        CopyRowForRead(rows + static_cast<std::int64_t>(slot) * FDiskRecordBufferSize, Info);
     Info.FirstPosition = false;
     Info.LastPosition = false;
     return true;
@@ -334,78 +359,86 @@ bool TKLDDiskRecordManager::ReadFirstOrLast(std::int32_t SessionID, bool First, 
 
 void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigationInfo &Info)
 {
-    Info.GetRecordResult = grrError;
     if (FRecordCount == 0) {
         Info.GetRecordResult = grrEOF;
         return;
     }
     const TKLDGetRecordMode mode = Info.GetRecordMode;
-    FKeepPending = -1;
-    if (Info.FirstPosition) {
-        if (mode == grmNext && ReadFirstOrLast(SessionID, true, Info))
-            CommitKeptPage();
-        else if (mode == grmPrior)
-            Info.GetRecordResult = grrBOF;
-    } else if (Info.LastPosition) {
-        if (mode == grmPrior && ReadFirstOrLast(SessionID, false, Info))
-            CommitKeptPage();
-        else if (mode == grmNext)
-            Info.GetRecordResult = grrEOF;
-    } else if ((mode == grmNext || mode == grmPrior) && ReadOnKeptPage(SessionID, Info)) {
-        return;
-    } else {
-        const std::int32_t pageNo = Info.RecordID.PageNo;
-        bool passes = false;
-        TKLDPageItemID id = Info.RecordID;
-        std::int32_t neighbour = -1;
-        if (pageNo > 0) {
-            PageRef page(*LPageManager, LPageManager->GetPage(SessionID, pageNo, TKLDPageManager::AnyPageType, true));
-            passes = PassesPageCheck(*page);
-            if (passes) {
-                TKLDSmallRecordPage rp(&*page, FDiskRecordBufferSize, FMaxRecordsOnPage);
-                if (mode == grmNext) {
-                    Info.GetRecordResult = grrEOF;
-                    if (rp.GetNextRecordID(id)) {
-                        ReadRow(*page, id, Info, 20145);
-                        KeepPage(SessionID, *page);
-                    } else if (FRecordPageIndex->GetNextRecordPage(SessionID, pageNo, neighbour)) {
-                        PageRef next(*LPageManager,
-                                     LPageManager->GetPage(SessionID, neighbour, ptTableRecord, true));
-                        TKLDSmallRecordPage np(&*next, FDiskRecordBufferSize, FMaxRecordsOnPage);
-                        np.GetFirstRecordID(id);
-                        ReadRow(*next, id, Info, 20146);
-                        KeepPage(SessionID, *next);
+    const TKLDRowTests *tests = mode == grmCurrent ? nullptr : DiskRowTests(Info);
+    for (;;) {
+        Info.GetRecordResult = grrError;
+        FKeepPending = -1;
+        if (Info.FirstPosition) {
+            if (mode == grmNext && ReadFirstOrLast(SessionID, true, Info))
+                CommitKeptPage();
+            else if (mode == grmPrior)
+                Info.GetRecordResult = grrBOF;
+        } else if (Info.LastPosition) {
+            if (mode == grmPrior && ReadFirstOrLast(SessionID, false, Info))
+                CommitKeptPage();
+            else if (mode == grmNext)
+                Info.GetRecordResult = grrEOF;
+        } else if ((mode == grmNext || mode == grmPrior) && ReadOnKeptPage(SessionID, Info, tests)) {
+            return;
+        } else {
+            const std::int32_t pageNo = Info.RecordID.PageNo;
+            bool passes = false;
+            TKLDPageItemID id = Info.RecordID;
+            std::int32_t neighbour = -1;
+            if (pageNo > 0) {
+                PageRef page(*LPageManager, LPageManager->GetPage(SessionID, pageNo, TKLDPageManager::AnyPageType, true));
+                passes = PassesPageCheck(*page);
+                if (passes) {
+                    TKLDSmallRecordPage rp(&*page, FDiskRecordBufferSize, FMaxRecordsOnPage);
+                    if (mode == grmNext) {
+                        Info.GetRecordResult = grrEOF;
+                        if (rp.GetNextRecordID(id)) {
+                            ReadRow(*page, id, Info, 20145);
+                            KeepPage(SessionID, *page);
+                        } else if (FRecordPageIndex->GetNextRecordPage(SessionID, pageNo, neighbour)) {
+                            PageRef next(*LPageManager,
+                                         LPageManager->GetPage(SessionID, neighbour, ptTableRecord, true));
+                            TKLDSmallRecordPage np(&*next, FDiskRecordBufferSize, FMaxRecordsOnPage);
+                            np.GetFirstRecordID(id);
+                            ReadRow(*next, id, Info, 20146);
+                            KeepPage(SessionID, *next);
+                        }
+                    } else if (mode == grmPrior) {
+                        Info.GetRecordResult = grrBOF;
+                        if (rp.GetPriorRecordID(id)) {
+                            ReadRow(*page, id, Info, 20147);
+                            KeepPage(SessionID, *page);
+                        } else if (FRecordPageIndex->GetPriorRecordPage(SessionID, pageNo, neighbour)) {
+                            PageRef prior(*LPageManager,
+                                          LPageManager->GetPage(SessionID, neighbour, ptTableRecord, true));
+                            TKLDSmallRecordPage pp(&*prior, FDiskRecordBufferSize, FMaxRecordsOnPage);
+                            pp.GetLastRecordID(id);
+                            ReadRow(*prior, id, Info, 20148);
+                            KeepPage(SessionID, *prior);
+                        }
+                    } else if (mode == grmCurrent && rp.GetRecordBuffer(id, FTempDiskRecordBuffer)) {
+                        Info.GetRecordResult = grrOK;
                     }
-                } else if (mode == grmPrior) {
-                    Info.GetRecordResult = grrBOF;
-                    if (rp.GetPriorRecordID(id)) {
-                        ReadRow(*page, id, Info, 20147);
-                        KeepPage(SessionID, *page);
-                    } else if (FRecordPageIndex->GetPriorRecordPage(SessionID, pageNo, neighbour)) {
-                        PageRef prior(*LPageManager,
-                                      LPageManager->GetPage(SessionID, neighbour, ptTableRecord, true));
-                        TKLDSmallRecordPage pp(&*prior, FDiskRecordBufferSize, FMaxRecordsOnPage);
-                        pp.GetLastRecordID(id);
-                        ReadRow(*prior, id, Info, 20148);
-                        KeepPage(SessionID, *prior);
-                    }
-                } else if (mode == grmCurrent && rp.GetRecordBuffer(id, FTempDiskRecordBuffer)) {
-                    Info.GetRecordResult = grrOK;
                 }
             }
+            if (!passes) {
+                // The row's page went away: going forward ends, going back starts
+                // again from the table's last row.
+                if (mode == grmNext)
+                    Info.GetRecordResult = grrEOF;
+                else if (mode == grmPrior)
+                    ReadFirstOrLast(SessionID, false, Info);
+            }
+            CommitKeptPage();
         }
-        if (!passes) {
-            // The row's page went away: going forward ends, going back starts
-            // again from the table's last row.
-            if (mode == grmNext)
-                Info.GetRecordResult = grrEOF;
-            else if (mode == grmPrior)
-                ReadFirstOrLast(SessionID, false, Info);
-        }
-        CommitKeptPage();
+        if (Info.GetRecordResult != grrOK)
+            return;
+        if (!tests || PassesRowTests(*tests, FTempDiskRecordBuffer))
+            break;
+        // Passed over: the move goes on from that row.
+        Info.FirstPosition = false;
+        Info.LastPosition = false;
     }
-    if (Info.GetRecordResult != grrOK)
-        return;
     if (Info.RecordBuffer)
         CopyRowForRead(FTempDiskRecordBuffer, Info);
     Info.FirstPosition = false;

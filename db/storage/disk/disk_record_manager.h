@@ -120,10 +120,15 @@ private:
     // session just read a row of; Commit makes it usable once the page is back.
     void KeepPage(std::int32_t SessionID, const TKLDPage &Page);
     void CommitKeptPage();
-    bool ReadOnKeptPage(std::int32_t SessionID, TKLDNavigationInfo &Info);
+    // Passes over the rows that fail Tests (stored layout), when given.
+    bool ReadOnKeptPage(std::int32_t SessionID, TKLDNavigationInfo &Info, const TKLDRowTests *Tests);
+    // Info's row tests made for the stored row's layout; nullptr when there
+    // are none or one tests a value elsewhere than the row's copy puts it.
+    const TKLDRowTests *DiskRowTests(const TKLDNavigationInfo &Info);
 
     TKeptPage FKeptPage;
     std::int32_t FKeepPending = -1;
     std::vector<TRowCopyRun> FRowCopyRuns;
     std::vector<TRowClearRun> FRowClearRuns;
+    TKLDRowTests FDiskRowTests;
 };

@@ -189,6 +189,9 @@ private:
         std::int32_t RecordSize = 0;
         // The plan kept for the pass's next step, nullptr for one used once.
         TKLDScanPlan *Plan = nullptr;
+        // What the expressions test, when row tests say all of it.
+        bool HasRowTests = false;
+        TKLDRowTests RowTests{};
         const TKLDScanSearchCondition *StartCondition() const
         {
             return Start >= 0 ? Conditions.Items[static_cast<std::size_t>(Start)].get() : nullptr;
@@ -642,6 +645,9 @@ bool TTableScan::FindInBitmap(bool Restart, TKLDRecordBitmap &Bitmap, bool GoFor
 bool TTableScan::IsRecordMatching(const TScanRequest &Request, const TKLDPageItemID &RecordID,
                                   const unsigned char *RecordBuffer)
 {
+    if (Request.HasRowTests && RecordBuffer == Request.Buffer)
+        return PassesRowTests(Request.RowTests, RecordBuffer) &&
+               PassesRecordFilter(FTable, FCursor, RecordID, RecordBuffer);
     for (std::int32_t i = 0; i < Request.Conditions.Count(); ++i) {
         if (i == Request.Start || i == Request.End)
             continue;
@@ -687,6 +693,15 @@ void TTableScan::PrepareExpressions(TScanRequest &Request)
     for (const auto &c : Request.Conditions.Items)
         if (c->Expression)
             c->Expression->AssignCursorBuffer(Request.Buffer, false);
+    Request.HasRowTests = true;
+    for (std::int32_t i = 0; i < Request.Conditions.Count() && Request.HasRowTests; ++i) {
+        if (i == Request.Start || i == Request.End)
+            continue;
+        const TKLDScanExpression *e = Request.Conditions.Items[static_cast<std::size_t>(i)]->Expression;
+        Request.HasRowTests = e && e->RowTests(Request.Buffer, Request.RowTests);
+    }
+    if (!Request.HasRowTests)
+        Request.RowTests.clear();
 }
 
 bool TTableScan::ScanWithChosenConditions(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
@@ -736,6 +751,10 @@ bool TTableScan::ScanTable(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
     std::vector<std::int32_t> tested;
     if (nav.IndexID == -1 && FieldsTested(Request, tested))
         nav.FieldsRead = &tested;
+    // A row failing them would fail the test below: the record manager may
+    // pass over it unread.
+    if (nav.IndexID == -1 && Request.HasRowTests && !Request.RowTests.empty() && !FCursor.FilterRecord)
+        nav.RowTests = &Request.RowTests;
     // The cursor's kept cache, out of it while in use; what it holds is
     // valid only for its index, record and table state.
     struct TKeptCache {

@@ -470,4 +470,51 @@ TEST_F(ShortcutPaths, PassesOverALargeTableTakeTurnsAndKeepTheirRows)
     EXPECT_EQ(Column("SELECT id FROM big WHERE a = 20 OR a = 21"), "1234|5050");
 }
 
+// A filter of whole-number columns against constants is tested on each row's
+// bytes, the rows failing it passed over unread: every operator, either side,
+// with NULLs and freed slots, finds the rows the same filter made fallible
+// finds, in a small table read row by row and in a pass through one larger
+// than the page cache (both directions, run twice); an UPDATE changes those.
+TEST_F(ShortcutPaths, RowTestsAgreeWithTheFilterTheyStandFor)
+{
+    const char *const wheres[] = {
+        "a = 3", "a <> 3", "a < 3", "a > 3", "a <= 3", "a >= 3", "3 > a", "-1 <= a", "a = 3 AND b < 2",
+        "a >= 2 AND a <= 5 AND b <> 0", "a = 99", "b = 1 AND a IS NULL", "a > 2 OR b = 0",
+    };
+    for (const std::int32_t count : {300, 2300}) {
+        const std::string name = "r" + std::to_string(count);
+        Exec("CREATE TABLE " + name + " (id INTEGER, a INTEGER, b INTEGER, pad VARCHAR(1000))");
+        const std::string pad(count > 1000 ? 900 : 200, 'p');
+        FDatabase->StartTransaction();
+        {
+            std::unique_ptr<TKLDTable> t = Table(name);
+            t->Open();
+            for (std::int32_t id = 1; id <= count; ++id) {
+                t->Append();
+                t->Fields(0).SetAsInteger(id);
+                if (id % 7 != 0)
+                    t->Fields(1).SetAsInteger(id % 6);
+                t->Fields(2).SetAsInteger(id % 3);
+                t->Fields(3).SetAsString(pad);
+                t->Post();
+            }
+            t->Close();
+        }
+        FDatabase->Commit();
+        Exec("DELETE FROM " + name + " WHERE a = 4");
+        Exec("INSERT INTO " + name + " (id, a, b, pad) VALUES (9001, 3, 1, 'q')");
+        for (const char *where : wheres) {
+            const std::string plain =
+                Column("SELECT id FROM " + name + " WHERE (" + where + ") AND id + 0 > 0");
+            EXPECT_FALSE(plain.empty() && std::string(where) != "a = 99") << where;
+            for (int run = 0; run < 2; ++run)
+                EXPECT_EQ(Column("SELECT id FROM " + name + " WHERE " + where), plain)
+                    << name << ": " << where << " run " << run;
+        }
+        const std::string before = Column("SELECT id FROM " + name + " WHERE a <= 1 AND id + 0 > 0");
+        Exec("UPDATE " + name + " SET b = 7 WHERE a <= 1");
+        EXPECT_EQ(Column("SELECT id FROM " + name + " WHERE b + 0 = 7"), before) << name;
+    }
+}
+
 } // namespace
