@@ -291,6 +291,24 @@ const TKLDRowTests *TKLDDiskRecordManager::DiskRowTests(const TKLDNavigationInfo
     return &FDiskRowTests;
 }
 
+std::int32_t TKLDDiskRecordManager::PassingSlot(const TKLDRowTests &Tests, const std::uint8_t *Bits,
+                                                TKLDNavigationInfo &Info) const
+{
+    const std::uint8_t *rows = Bits + (FMaxRecordsOnPage + 7) / 8;
+    const bool next = Info.GetRecordMode == grmNext;
+    for (std::int32_t slot = Info.RecordID.PageItemNo;;) {
+        const std::int32_t from = slot;
+        slot = next ? NextUsedSlot(Bits, FMaxRecordsOnPage, from + 1) : PriorUsedSlot(Bits, FMaxRecordsOnPage, from);
+        if (slot < 0) {
+            // The rows passed over are behind the move now.
+            Info.RecordID.PageItemNo = static_cast<std::uint16_t>(from);
+            return -1;
+        }
+        if (PassesRowTests(Tests, rows + static_cast<std::int64_t>(slot) * FDiskRecordBufferSize))
+            return slot;
+    }
+}
+
 // The next or prior row on the kept page, when its data is still what the
 // page manager would give this session. False when the page cannot serve the
 // move or the page holds no further row that way: the caller then reads the
@@ -304,24 +322,19 @@ bool TKLDDiskRecordManager::ReadOnKeptPage(std::int32_t SessionID, TKLDNavigatio
         LPageManager->MultiUser())
         return false;
     const std::uint8_t *bits = k.Data;
-    const std::uint8_t *rows = bits + (FMaxRecordsOnPage + 7) / 8;
-    const bool next = Info.GetRecordMode == grmNext;
-    std::int32_t slot = Info.RecordID.PageItemNo;
-    while (true) {
-        const std::int32_t from = slot;
-        slot = next ? NextUsedSlot(bits, FMaxRecordsOnPage, from + 1) : PriorUsedSlot(bits, FMaxRecordsOnPage, from);
-        if (slot < 0) {
-            // The rows passed over are behind the move now.
-            Info.RecordID.PageItemNo = static_cast<std::uint16_t>(from);
-            return false;
-        }
-        if (!Tests || PassesRowTests(*Tests, rows + static_cast<std::int64_t>(slot) * FDiskRecordBufferSize))
-            break;
-    }
+    const std::int32_t from = Info.RecordID.PageItemNo;
+    const std::int32_t slot = Tests ? PassingSlot(*Tests, bits, Info)
+                              : Info.GetRecordMode == grmNext ? NextUsedSlot(bits, FMaxRecordsOnPage, from + 1)
+                                                              : PriorUsedSlot(bits, FMaxRecordsOnPage, from);
+    if (slot < 0)
+        return false;
     Info.RecordID = {k.PageNo, static_cast<std::uint16_t>(slot)};
     Info.GetRecordResult = grrOK;
-    if (Info.RecordBuffer)
-        CopyRowForRead(rows + static_cast<std::int64_t>(slot) * FDiskRecordBufferSize, Info);
+    if (Info.RecordBuffer) {
+        const std::int64_t offset =
+            (FMaxRecordsOnPage + 7) / 8 + static_cast<std::int64_t>(slot) * FDiskRecordBufferSize;
+        CopyRowForRead(bits + offset, Info);
+    }
     Info.FirstPosition = false;
     Info.LastPosition = false;
     return true;
@@ -330,11 +343,21 @@ bool TKLDDiskRecordManager::ReadOnKeptPage(std::int32_t SessionID, TKLDNavigatio
 void TKLDDiskRecordManager::ReadRow(const TKLDPage &Page, const TKLDPageItemID &RecordID, TKLDNavigationInfo &Info,
                                     int ErrorCode)
 {
-    TKLDSmallRecordPage rp(const_cast<TKLDPage *>(&Page), FDiskRecordBufferSize, FMaxRecordsOnPage);
-    if (!rp.GetRecordBuffer(RecordID, FTempDiskRecordBuffer))
+    const TKLDSmallRecordPage rp(const_cast<TKLDPage *>(&Page), FDiskRecordBufferSize, FMaxRecordsOnPage);
+    const std::uint8_t *row = rp.RecordData(RecordID);
+    if (!row)
         throw EKLDException(ErrorCode, "Record not found");
     Info.RecordID = RecordID;
     Info.GetRecordResult = grrOK;
+    TakeRow(row, Info);
+}
+
+// Straight from the page, while it is borrowed.
+void TKLDDiskRecordManager::TakeRow(const unsigned char *DiskRow, TKLDNavigationInfo &Info)
+{
+    FRowPassedOver = FMoveTests && !PassesRowTests(*FMoveTests, DiskRow);
+    if (!FRowPassedOver && Info.RecordBuffer)
+        CopyRowForRead(DiskRow, Info);
 }
 
 bool TKLDDiskRecordManager::ReadFirstOrLast(std::int32_t SessionID, bool First, TKLDNavigationInfo &Info)
@@ -364,9 +387,11 @@ void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigati
         return;
     }
     const TKLDGetRecordMode mode = Info.GetRecordMode;
-    const TKLDRowTests *tests = mode == grmCurrent ? nullptr : DiskRowTests(Info);
+    const TKLDRowTests *tests = Info.RowTests && mode != grmCurrent ? DiskRowTests(Info) : nullptr;
+    FMoveTests = tests;
     for (;;) {
         Info.GetRecordResult = grrError;
+        FRowPassedOver = false;
         FKeepPending = -1;
         if (Info.FirstPosition) {
             if (mode == grmNext && ReadFirstOrLast(SessionID, true, Info))
@@ -416,8 +441,11 @@ void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigati
                             ReadRow(*prior, id, Info, 20148);
                             KeepPage(SessionID, *prior);
                         }
-                    } else if (mode == grmCurrent && rp.GetRecordBuffer(id, FTempDiskRecordBuffer)) {
-                        Info.GetRecordResult = grrOK;
+                    } else if (mode == grmCurrent) {
+                        if (const std::uint8_t *row = rp.RecordData(id)) {
+                            Info.GetRecordResult = grrOK;
+                            TakeRow(row, Info);
+                        }
                     }
                 }
             }
@@ -433,14 +461,12 @@ void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigati
         }
         if (Info.GetRecordResult != grrOK)
             return;
-        if (!tests || PassesRowTests(*tests, FTempDiskRecordBuffer))
+        if (!FRowPassedOver)
             break;
         // Passed over: the move goes on from that row.
         Info.FirstPosition = false;
         Info.LastPosition = false;
     }
-    if (Info.RecordBuffer)
-        CopyRowForRead(FTempDiskRecordBuffer, Info);
     Info.FirstPosition = false;
     Info.LastPosition = false;
 }

@@ -81,6 +81,8 @@ private:
     // Whether the page may be read as a record page of this table.
     bool PassesPageCheck(const TKLDPage &Page) const;
     void ReadRow(const TKLDPage &Page, const TKLDPageItemID &RecordID, TKLDNavigationInfo &Info, int ErrorCode);
+    // Copies the row for Info unless the move's tests pass it over.
+    void TakeRow(const unsigned char *DiskRow, TKLDNavigationInfo &Info);
     bool ReadFirstOrLast(std::int32_t SessionID, bool First, TKLDNavigationInfo &Info);
 
     std::unique_ptr<TKLDBTreeRecordPageIndex> FRecordPageIndex;
@@ -122,6 +124,9 @@ private:
     void CommitKeptPage();
     // Passes over the rows that fail Tests (stored layout), when given.
     bool ReadOnKeptPage(std::int32_t SessionID, TKLDNavigationInfo &Info, const TKLDRowTests *Tests);
+    // The slot of the next or prior row of the page from Info's that passes
+    // Tests, or -1 with Info's row moved to the last one passed over.
+    std::int32_t PassingSlot(const TKLDRowTests &Tests, const std::uint8_t *Bits, TKLDNavigationInfo &Info) const;
     // Info's row tests made for the stored row's layout; nullptr when there
     // are none or one tests a value elsewhere than the row's copy puts it.
     const TKLDRowTests *DiskRowTests(const TKLDNavigationInfo &Info);
@@ -131,4 +136,7 @@ private:
     std::vector<TRowCopyRun> FRowCopyRuns;
     std::vector<TRowClearRun> FRowClearRuns;
     TKLDRowTests FDiskRowTests;
+    // The tests of the move under way, and whether its last row failed them.
+    const TKLDRowTests *FMoveTests = nullptr;
+    bool FRowPassedOver = false;
 };
