@@ -162,6 +162,11 @@ struct TKLDScanPlan {
     std::unique_ptr<TKLDIndexSearchInfo> Step;
     TKLDPageItemID StepRecord{};
     std::int32_t StepTableState = 0;
+    // The row tests that stand for the conditions' expressions, when
+    // HasRowTests: made by the first step of the pass that needs them.
+    bool RowTestsMade = false;
+    bool HasRowTests = false;
+    TKLDRowTests RowTests;
 };
 
 // The key comparisons of a merge, between conditions named by their place
