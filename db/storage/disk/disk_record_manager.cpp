@@ -314,7 +314,7 @@ std::int32_t TKLDDiskRecordManager::PassingSlot(const TKLDRowTests &Tests, const
 // move or the page holds no further row that way: the caller then reads the
 // page, and its neighbour, as usual.
 bool TKLDDiskRecordManager::ReadOnKeptPage(std::int32_t SessionID, TKLDNavigationInfo &Info,
-                                           const TKLDRowTests *Tests)
+                                           const TKLDRowTests *Tests, bool &Exhausted)
 {
     const TKeptPage &k = FKeptPage;
     if (k.PageNo < 0 || k.PageNo != Info.RecordID.PageNo || k.SessionID != SessionID ||
@@ -326,8 +326,10 @@ bool TKLDDiskRecordManager::ReadOnKeptPage(std::int32_t SessionID, TKLDNavigatio
     const std::int32_t slot = Tests ? PassingSlot(*Tests, bits, Info)
                               : Info.GetRecordMode == grmNext ? NextUsedSlot(bits, FMaxRecordsOnPage, from + 1)
                                                               : PriorUsedSlot(bits, FMaxRecordsOnPage, from);
-    if (slot < 0)
+    if (slot < 0) {
+        Exhausted = true;
         return false;
+    }
     Info.RecordID = {k.PageNo, static_cast<std::uint16_t>(slot)};
     Info.GetRecordResult = grrOK;
     if (Info.RecordBuffer) {
@@ -358,6 +360,24 @@ void TKLDDiskRecordManager::TakeRow(const unsigned char *DiskRow, TKLDNavigation
     FRowPassedOver = FMoveTests && !PassesRowTests(*FMoveTests, DiskRow);
     if (!FRowPassedOver && Info.RecordBuffer)
         CopyRowForRead(DiskRow, Info);
+}
+
+void TKLDDiskRecordManager::ReadNeighbour(std::int32_t SessionID, std::int32_t PageNo, bool Next,
+                                          TKLDNavigationInfo &Info)
+{
+    std::int32_t neighbour = -1;
+    if (!(Next ? FRecordPageIndex->GetNextRecordPage(SessionID, PageNo, neighbour)
+               : FRecordPageIndex->GetPriorRecordPage(SessionID, PageNo, neighbour)))
+        return;
+    PageRef page(*LPageManager, LPageManager->GetPage(SessionID, neighbour, ptTableRecord, true));
+    const TKLDSmallRecordPage rp(&*page, FDiskRecordBufferSize, FMaxRecordsOnPage);
+    TKLDPageItemID id{};
+    if (Next)
+        rp.GetFirstRecordID(id);
+    else
+        rp.GetLastRecordID(id);
+    ReadRow(*page, id, Info, Next ? 20146 : 20148);
+    KeepPage(SessionID, *page);
 }
 
 bool TKLDDiskRecordManager::ReadFirstOrLast(std::int32_t SessionID, bool First, TKLDNavigationInfo &Info)
@@ -392,6 +412,7 @@ void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigati
     for (;;) {
         Info.GetRecordResult = grrError;
         FRowPassedOver = false;
+        bool exhausted = false;
         FKeepPending = -1;
         if (Info.FirstPosition) {
             if (mode == grmNext && ReadFirstOrLast(SessionID, true, Info))
@@ -403,13 +424,17 @@ void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigati
                 CommitKeptPage();
             else if (mode == grmNext)
                 Info.GetRecordResult = grrEOF;
-        } else if ((mode == grmNext || mode == grmPrior) && ReadOnKeptPage(SessionID, Info, tests)) {
+        } else if ((mode == grmNext || mode == grmPrior) && ReadOnKeptPage(SessionID, Info, tests, exhausted)) {
             return;
+        } else if (exhausted) {
+            // Its neighbour's row, without borrowing the kept page again.
+            Info.GetRecordResult = mode == grmNext ? grrEOF : grrBOF;
+            ReadNeighbour(SessionID, Info.RecordID.PageNo, mode == grmNext, Info);
+            CommitKeptPage();
         } else {
             const std::int32_t pageNo = Info.RecordID.PageNo;
             bool passes = false;
             TKLDPageItemID id = Info.RecordID;
-            std::int32_t neighbour = -1;
             if (pageNo > 0) {
                 PageRef page(*LPageManager, LPageManager->GetPage(SessionID, pageNo, TKLDPageManager::AnyPageType, true));
                 passes = PassesPageCheck(*page);
@@ -420,26 +445,16 @@ void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigati
                         if (rp.GetNextRecordID(id)) {
                             ReadRow(*page, id, Info, 20145);
                             KeepPage(SessionID, *page);
-                        } else if (FRecordPageIndex->GetNextRecordPage(SessionID, pageNo, neighbour)) {
-                            PageRef next(*LPageManager,
-                                         LPageManager->GetPage(SessionID, neighbour, ptTableRecord, true));
-                            TKLDSmallRecordPage np(&*next, FDiskRecordBufferSize, FMaxRecordsOnPage);
-                            np.GetFirstRecordID(id);
-                            ReadRow(*next, id, Info, 20146);
-                            KeepPage(SessionID, *next);
+                        } else {
+                            ReadNeighbour(SessionID, pageNo, true, Info);
                         }
                     } else if (mode == grmPrior) {
                         Info.GetRecordResult = grrBOF;
                         if (rp.GetPriorRecordID(id)) {
                             ReadRow(*page, id, Info, 20147);
                             KeepPage(SessionID, *page);
-                        } else if (FRecordPageIndex->GetPriorRecordPage(SessionID, pageNo, neighbour)) {
-                            PageRef prior(*LPageManager,
-                                          LPageManager->GetPage(SessionID, neighbour, ptTableRecord, true));
-                            TKLDSmallRecordPage pp(&*prior, FDiskRecordBufferSize, FMaxRecordsOnPage);
-                            pp.GetLastRecordID(id);
-                            ReadRow(*prior, id, Info, 20148);
-                            KeepPage(SessionID, *prior);
+                        } else {
+                            ReadNeighbour(SessionID, pageNo, false, Info);
                         }
                     } else if (mode == grmCurrent) {
                         if (const std::uint8_t *row = rp.RecordData(id)) {

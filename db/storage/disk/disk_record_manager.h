@@ -84,6 +84,9 @@ private:
     // Copies the row for Info unless the move's tests pass it over.
     void TakeRow(const unsigned char *DiskRow, TKLDNavigationInfo &Info);
     bool ReadFirstOrLast(std::int32_t SessionID, bool First, TKLDNavigationInfo &Info);
+    // The first (Next) or last row of the record page after or before PageNo,
+    // if there is one.
+    void ReadNeighbour(std::int32_t SessionID, std::int32_t PageNo, bool Next, TKLDNavigationInfo &Info);
 
     std::unique_ptr<TKLDBTreeRecordPageIndex> FRecordPageIndex;
     TKLDPageManager *LPageManager;
@@ -123,7 +126,9 @@ private:
     void KeepPage(std::int32_t SessionID, const TKLDPage &Page);
     void CommitKeptPage();
     // Passes over the rows that fail Tests (stored layout), when given.
-    bool ReadOnKeptPage(std::int32_t SessionID, TKLDNavigationInfo &Info, const TKLDRowTests *Tests);
+    // Exhausted: the kept page could serve the move but holds no further row.
+    bool ReadOnKeptPage(std::int32_t SessionID, TKLDNavigationInfo &Info, const TKLDRowTests *Tests,
+                        bool &Exhausted);
     // The slot of the next or prior row of the page from Info's that passes
     // Tests, or -1 with Info's row moved to the last one passed over.
     std::int32_t PassingSlot(const TKLDRowTests &Tests, const std::uint8_t *Bits, TKLDNavigationInfo &Info) const;
