@@ -295,18 +295,42 @@ std::int32_t TKLDDiskRecordManager::PassingSlot(const TKLDRowTests &Tests, const
                                                 TKLDNavigationInfo &Info) const
 {
     const std::uint8_t *rows = Bits + (FMaxRecordsOnPage + 7) / 8;
-    const bool next = Info.GetRecordMode == grmNext;
-    for (std::int32_t slot = Info.RecordID.PageItemNo;;) {
-        const std::int32_t from = slot;
-        slot = next ? NextUsedSlot(Bits, FMaxRecordsOnPage, from + 1) : PriorUsedSlot(Bits, FMaxRecordsOnPage, from);
-        if (slot < 0) {
-            // The rows passed over are behind the move now.
-            Info.RecordID.PageItemNo = static_cast<std::uint16_t>(from);
-            return -1;
+    const std::int64_t size = FDiskRecordBufferSize;
+    const TKLDRowTest *first = Tests.data(), *end = first + Tests.size();
+    const auto passes = [&](std::int32_t Slot) {
+        const unsigned char *row = rows + Slot * size;
+        for (const TKLDRowTest *t = first; t != end; ++t)
+            if (!t->Passes(row, t->Offset))
+                return false;
+        return true;
+    };
+    std::int32_t last = Info.RecordID.PageItemNo;
+    if (Info.GetRecordMode == grmNext) {
+        // The used slots above, a byte of the slot bitmap at a time.
+        for (std::int32_t s = last + 1; s < FMaxRecordsOnPage;) {
+            const auto b = static_cast<std::uint8_t>(Bits[s >> 3] >> (s & 7));
+            if (!b) {
+                s = (s | 7) + 1;
+                continue;
+            }
+            s += std::countr_zero(b);
+            if (s >= FMaxRecordsOnPage)
+                break;
+            if (passes(s))
+                return s;
+            last = s++;
         }
-        if (PassesRowTests(Tests, rows + static_cast<std::int64_t>(slot) * FDiskRecordBufferSize))
-            return slot;
+    } else {
+        for (std::int32_t s = std::min(last, FMaxRecordsOnPage) - 1; s >= 0; --s)
+            if ((Bits[s >> 3] >> (s & 7)) & 1) {
+                if (passes(s))
+                    return s;
+                last = s;
+            }
     }
+    // The rows passed over are behind the move now.
+    Info.RecordID.PageItemNo = static_cast<std::uint16_t>(last);
+    return -1;
 }
 
 // The next or prior row on the kept page, when its data is still what the
