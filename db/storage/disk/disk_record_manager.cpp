@@ -431,12 +431,16 @@ void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigati
         return;
     }
     const TKLDGetRecordMode mode = Info.GetRecordMode;
+    bool exhausted = false;
+    // The usual step of a pass without tests, first.
+    if (!Info.RowTests && !Info.FirstPosition && !Info.LastPosition && mode != grmCurrent &&
+        ReadOnKeptPage(SessionID, Info, nullptr, exhausted))
+        return;
     const TKLDRowTests *tests = Info.RowTests && mode != grmCurrent ? DiskRowTests(Info) : nullptr;
     FMoveTests = tests;
     for (;;) {
         Info.GetRecordResult = grrError;
         FRowPassedOver = false;
-        bool exhausted = false;
         FKeepPending = -1;
         if (Info.FirstPosition) {
             if (mode == grmNext && ReadFirstOrLast(SessionID, true, Info))
@@ -505,6 +509,7 @@ void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigati
         // Passed over: the move goes on from that row.
         Info.FirstPosition = false;
         Info.LastPosition = false;
+        exhausted = false;
     }
     Info.FirstPosition = false;
     Info.LastPosition = false;
