@@ -82,6 +82,9 @@ public:
     virtual bool CollectBufferFields(std::vector<std::int32_t> &FieldNos) const;
     // No record can make the node's evaluation raise an error.
     virtual bool CannotFail() const { return false; }
+    // Appends the row tests that hold exactly when the node is true for the
+    // record in Buffer (TKLDScanExpression::RowTests); False when there are none.
+    virtual bool AppendRowTests(const unsigned char * /*Buffer*/, TKLDRowTests &) const { return false; }
     // Raises 30283 when there are no children or they have no common type.
     virtual TKLDAdvancedFieldType GetDataType();
     virtual std::int32_t GetDataSize();

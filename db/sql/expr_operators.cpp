@@ -58,18 +58,21 @@ TKLDVariant &TKLDExprNodeComparison::GetDataValue()
         const TKLDVariant &right = Children[1]->GetDataValue();
         r = left.Compare(right, F3ValueLogic, FCaseInsensitive, FPartialKey);
     }
-    bool result = false;
+    SetLogicalResult(Holds(r));
+    return Value;
+}
+
+bool TKLDExprNodeComparison::Holds(TKLDCompareResult R) const
+{
     switch (Operator) {
-    case doEQ: result = r == cmprEqual; break;
-    case doNE: result = F3ValueLogic ? (r == cmprLower || r == cmprGreater) : r != cmprEqual; break;
-    case doGT: result = r == cmprGreater; break;
-    case doLT: result = r == cmprLower; break;
-    case doGE: result = r == cmprEqual || r == cmprGreater; break;
-    case doLE: result = r == cmprEqual || r == cmprLower; break;
+    case doEQ: return R == cmprEqual;
+    case doNE: return F3ValueLogic ? (R == cmprLower || R == cmprGreater) : R != cmprEqual;
+    case doGT: return R == cmprGreater;
+    case doLT: return R == cmprLower;
+    case doGE: return R == cmprEqual || R == cmprGreater;
+    case doLE: return R == cmprEqual || R == cmprLower;
     default: RaiseUnknownOperator(30117, Operator);
     }
-    SetLogicalResult(result);
-    return Value;
 }
 
 bool TKLDExprNodeComparison::CompareColumnWithConstant(TKLDCompareResult &Result)
@@ -126,6 +129,27 @@ bool TKLDExprNodeComparison::CannotFail() const
            !constant->Value.IsNull() && constant->Value.DataType() == bftSignedInt32;
 }
 
+bool TKLDExprNodeComparison::AppendRowTests(const unsigned char *Buffer, TKLDRowTests &Tests) const
+{
+    if (!Buffer || !CannotFail())
+        return false;
+    const auto *column = static_cast<const TKLDExprNodeField *>(Children[0].get());
+    const auto *constant = static_cast<const TKLDExprNodeConst *>(Children[1].get());
+    if (column->LRecordBuffer != Buffer)
+        return false;
+    TKLDRowTest t;
+    t.FieldNo = column->FFieldNo;
+    t.Offset = column->FFieldOffsetInBuffer;
+    std::memcpy(&t.Constant, constant->Value.pData(), sizeof t.Constant);
+    // As CompareColumnWithConstant orders a NULL column.
+    t.Lower = Holds(cmprLower);
+    t.Equal = Holds(cmprEqual);
+    t.Greater = Holds(cmprGreater);
+    t.Null = Holds(F3ValueLogic ? cmprLeftNull : cmprLower);
+    Tests.push_back(t);
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Logical operators
 
@@ -135,6 +159,16 @@ bool TKLDExprNodeBoolean::CannotFail() const
         return false;
     for (const auto &c : Children)
         if (!c || !c->CannotFail())
+            return false;
+    return true;
+}
+
+bool TKLDExprNodeBoolean::AppendRowTests(const unsigned char *Buffer, TKLDRowTests &Tests) const
+{
+    if (Operator != doAND)
+        return false;
+    for (const auto &c : Children)
+        if (!c || !c->AppendRowTests(Buffer, Tests))
             return false;
     return true;
 }

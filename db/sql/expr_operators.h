@@ -39,6 +39,8 @@ public:
     bool IsJoinCondition(TKLDExprRowSource *AO1, TKLDExprRowSource *AO2) override;
     // A column of the record and a constant, both 32-bit whole numbers.
     bool CannotFail() const override;
+    // Those of CannotFail, the column bound to Buffer.
+    bool AppendRowTests(const unsigned char *Buffer, TKLDRowTests &Tests) const override;
 
     // The compared column (possibly under UPPER or LOWER) and the constant,
     // the second child winning; both nullptr when an UPPER or LOWER column
@@ -54,6 +56,8 @@ private:
     // A column of a record buffer compared with a constant, as their two
     // values would compare; False (nothing set) for any other operands.
     bool CompareColumnWithConstant(TKLDCompareResult &Result);
+    // Whether the operator holds for operands that compare so.
+    bool Holds(TKLDCompareResult R) const;
     // What CanUseIndex asks of the operands' kinds and the index, apart from
     // the constant's value.
     bool IndexColumnFits(std::int32_t IndexColumnNo, TKLDSearchCondition ConditionSearchOperator,
@@ -77,6 +81,8 @@ public:
     TKLDExprNodeKind Kind() const override { return TKLDExprNodeKind::Boolean; }
     // AND and OR of parts that cannot fail.
     bool CannotFail() const override;
+    // An AND of parts that have them.
+    bool AppendRowTests(const unsigned char *Buffer, TKLDRowTests &Tests) const override;
 
     // IS NULL and IS NOT NULL on a column serve an index column of that name.
     bool CanUseIndex(std::int32_t IndexColumnNo, TKLDSearchCondition ConditionSearchOperator,

@@ -208,6 +208,11 @@ bool TKLDExpression::CollectBufferFields(std::vector<std::int32_t> &FieldNos) co
 
 bool TKLDExpression::CannotFail() const { return IsEmpty() || FRootExprNode->CannotFail(); }
 
+bool TKLDExpression::RowTests(const unsigned char *Buffer, TKLDRowTests &Tests) const
+{
+    return IsEmpty() || FRootExprNode->AppendRowTests(Buffer, Tests);
+}
+
 bool TKLDExpression::IsField() const
 {
     return dynamic_cast<const TKLDExprNodeField *>(FRootExprNode.get()) != nullptr;

@@ -82,6 +82,7 @@ public:
     bool IsEmpty() const override;
     bool CollectBufferFields(std::vector<std::int32_t> &FieldNos) const override;
     bool CannotFail() const override;
+    bool RowTests(const unsigned char *Buffer, TKLDRowTests &Tests) const override;
     bool IsField() const;
     // Raises 30198 when the root is not a field.
     void GetFieldInfo(std::string &TableName, std::string &FieldName) const;

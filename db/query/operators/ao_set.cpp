@@ -10,6 +10,8 @@
 #include "db/storage/common/same_text.h"
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <tuple>
 #include <unordered_map>
@@ -515,9 +517,42 @@ bool TKLDAOGroupBy::AccumulateFromRecords()
             fields.push_back(operand.Column.Physical);
     }
     TKLDCursor *cursor = table && child.FTopRowCount < 0 && child.FFirstRowNo < 0 ? table->Handle() : nullptr;
-    if (!cursor || !cursor->VisitRecords(fields, anyOrder, accumulate))
+    // MIN and MAX of 32-bit whole numbers alone keep the winning value as
+    // it is stored and hand each aggregate that one only: what it would keep
+    // of every value, met in any order.
+    struct TBound {
+        std::int32_t Value = 0;
+        bool Have = false;
+    };
+    std::vector<TBound> bounds;
+    if (std::all_of(operands.begin(), operands.end(), [](const TOperand &o) {
+            return (o.Aggregate->Operator == doMIN || o.Aggregate->Operator == doMAX) && !o.Aggregate->distinct &&
+                   o.Column.Type == bftSignedInt32 && o.Column.Size == sizeof(std::int32_t);
+        }))
+        bounds.resize(operands.size());
+    const auto bound = [&](const unsigned char *Record) {
+        for (std::size_t i = 0; i < operands.size(); ++i) {
+            const TKLDRecordColumn &column = operands[i].Column;
+            if (IsBitSet(column.Physical, Record))
+                continue;
+            std::int32_t v;
+            std::memcpy(&v, Record + column.Offset, sizeof v);
+            TBound &b = bounds[i];
+            if (!b.Have || (operands[i].Aggregate->Operator == doMAX ? b.Value < v : v < b.Value))
+                b = {v, true};
+        }
+    };
+    const std::function<void(const unsigned char *)> visit =
+        bounds.empty() ? std::function<void(const unsigned char *)>(accumulate)
+                       : std::function<void(const unsigned char *)>(bound);
+    if (!cursor || !cursor->VisitRecords(fields, anyOrder, visit))
         for (child.First(); !child.GetEof(); child.Next())
-            accumulate(table ? table->FieldValuesBuffer() : nullptr);
+            visit(table ? table->FieldValuesBuffer() : nullptr);
+    for (std::size_t i = 0; i < bounds.size(); ++i)
+        if (bounds[i].Have) {
+            FValue.SetData(&bounds[i].Value, sizeof bounds[i].Value, bftSignedInt32, true);
+            operands[i].Aggregate->AccumulateValue(FValue);
+        }
     FValue.Clear();
     child.First();
     return true;

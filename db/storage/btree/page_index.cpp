@@ -147,11 +147,37 @@ void TKLDBTreePageIndex::RememberPosition(std::int32_t SessionID, std::int32_t L
         FRemembered.Mark = TKLDPageEpochMark::Now(*LPageManager, SessionID);
         FRemembered.RootPageNo = FRootPageNo;
     }
+    if (FRemembered.LeafNo != LeafNo)
+        FRemembered.LeafCopied = false;
     FRemembered.LeafNo = LeafNo;
     FRemembered.EntryNo = EntryNo;
     FRemembered.PageNo = PageNo;
     if (IsLastLeaf)
         FRemembered.LastLeafNo = LeafNo;
+}
+
+bool TKLDBTreePageIndex::StepOnCopiedLeaf(std::int32_t SessionID, std::int32_t PageNo, bool Forward,
+                                          std::int32_t &Neighbour)
+{
+    if (!FRemembered.LeafCopied || FRemembered.PageNo != PageNo || !RememberedHolds(SessionID))
+        return false;
+    const std::int32_t step = Forward ? FRemembered.EntryNo + 1 : FRemembered.EntryNo - 1;
+    if (step < 0 || step >= static_cast<std::int32_t>(FLeafPages.size()))
+        return false;
+    Neighbour = FLeafPages[static_cast<std::size_t>(step)];
+    FRemembered.EntryNo = step;
+    FRemembered.PageNo = Neighbour;
+    return true;
+}
+
+void TKLDBTreePageIndex::CopyRememberedLeaf(const TKLDBTreePage &Leaf)
+{
+    if (FRemembered.LeafNo != Leaf.GetPageNo())
+        return;
+    FLeafPages.resize(static_cast<std::size_t>(Leaf.EntryCount()));
+    for (std::int32_t i = 0; i < Leaf.EntryCount(); ++i)
+        FLeafPages[static_cast<std::size_t>(i)] = PageNoAt(Leaf, i);
+    FRemembered.LeafCopied = true;
 }
 
 TKLDBTreePageRef TKLDBTreePageIndex::OpenRememberedLeaf(std::int32_t SessionID,
@@ -372,6 +398,10 @@ bool TKLDBTreeRecordPageIndex::GetLastRecordPage(std::int32_t SessionID, std::in
 bool TKLDBTreeRecordPageIndex::StepToRecordPage(std::int32_t SessionID, std::int32_t CurrentPageNo,
                                                 bool Forward, std::int32_t &PageNo)
 {
+    // A pass steps along one leaf entry after entry: its page numbers are
+    // read once, until an entry is entered or removed or the epoch moves.
+    if (StepOnCopiedLeaf(SessionID, CurrentPageNo, Forward, PageNo))
+        return true;
     std::int32_t entry = -1;
     if (TKLDBTreePageRef leaf = OpenRememberedLeaf(SessionID, CurrentPageNo, entry)) {
         // The neighbouring entry of the leaf, else the nearest entry of its
@@ -380,6 +410,7 @@ bool TKLDBTreeRecordPageIndex::StepToRecordPage(std::int32_t SessionID, std::int
         if (step >= 0 && step < leaf->EntryCount()) {
             PageNo = PageNoAt(*leaf, step);
             RememberPosition(SessionID, leaf->GetPageNo(), step, PageNo, leaf->RightPageNo() == -1);
+            CopyRememberedLeaf(*leaf);
             return true;
         }
         const std::int32_t neighbourNo = Forward ? leaf->RightPageNo() : leaf->LeftPageNo();
@@ -392,6 +423,7 @@ bool TKLDBTreeRecordPageIndex::StepToRecordPage(std::int32_t SessionID, std::int
             const std::int32_t at = Forward ? 0 : neighbour->EntryCount() - 1;
             PageNo = PageNoAt(*neighbour, at);
             RememberPosition(SessionID, neighbourNo, at, PageNo, neighbour->RightPageNo() == -1);
+            CopyRememberedLeaf(*neighbour);
             return true;
         }
         ForgetPosition();

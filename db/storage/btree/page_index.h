@@ -24,6 +24,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 
 class TKLDBTreePageIndex {
@@ -97,6 +98,8 @@ private:
         std::int32_t EntryNo = -1;
         std::int32_t PageNo = -1;
         std::int32_t LastLeafNo = -1;
+        // FLeafPages holds the page numbers of leaf LeafNo's entries.
+        bool LeafCopied = false;
     };
     bool RememberedHolds(std::int32_t SessionID) const;
     // The first entry from First towards Last (either way) whose count is
@@ -111,6 +114,16 @@ private:
     TKLDBTreePageRef OpenLastLeaf(std::int32_t SessionID);
 
     RememberedPosition FRemembered;
+
+protected:
+    // The remembered entry's neighbour that way on the copied leaf; False
+    // when the leaf was not copied, or the entry is at its end.
+    bool StepOnCopiedLeaf(std::int32_t SessionID, std::int32_t PageNo, bool Forward, std::int32_t &Neighbour);
+    // Copies the page numbers of the remembered leaf, Leaf.
+    void CopyRememberedLeaf(const TKLDBTreePage &Leaf);
+
+private:
+    std::vector<std::int32_t> FLeafPages;
 
     // What the searches for room have learnt, for one limit: on the last
     // leaf every entry below LastBelow, and on the first leaf every entry

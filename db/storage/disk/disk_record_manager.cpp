@@ -273,11 +273,72 @@ void TKLDDiskRecordManager::CommitKeptPage()
     FKeepPending = -1;
 }
 
+const TKLDRowTests *TKLDDiskRecordManager::DiskRowTests(const TKLDNavigationInfo &Info)
+{
+    if (!Info.RowTests)
+        return nullptr;
+    const TKLDFieldDefs &defs = LFieldManager->FieldDefs();
+    FDiskRowTests.clear();
+    for (const TKLDRowTest &t : *Info.RowTests) {
+        const TKLDFieldDef *f = t.FieldNo >= 0 && t.FieldNo < defs.GetCount() ? defs.GetDef(t.FieldNo) : nullptr;
+        // Only a test of a value read where the row's copy puts it.
+        if (!f || f->FBaseFieldType != bftSignedInt32 || f->FMemoryOffset != t.Offset ||
+            f->FDiskDataSize != sizeof t.Constant)
+            return nullptr;
+        FDiskRowTests.push_back(t);
+        FDiskRowTests.back().Offset = f->FDiskOffset;
+    }
+    return &FDiskRowTests;
+}
+
+std::int32_t TKLDDiskRecordManager::PassingSlot(const TKLDRowTests &Tests, const std::uint8_t *Bits,
+                                                TKLDNavigationInfo &Info) const
+{
+    const std::uint8_t *rows = Bits + (FMaxRecordsOnPage + 7) / 8;
+    const std::int64_t size = FDiskRecordBufferSize;
+    const TKLDRowTest *first = Tests.data(), *end = first + Tests.size();
+    const auto passes = [&](std::int32_t Slot) {
+        const unsigned char *row = rows + Slot * size;
+        for (const TKLDRowTest *t = first; t != end; ++t)
+            if (!t->Passes(row, t->Offset))
+                return false;
+        return true;
+    };
+    std::int32_t last = Info.RecordID.PageItemNo;
+    if (Info.GetRecordMode == grmNext) {
+        // The used slots above, a byte of the slot bitmap at a time.
+        for (std::int32_t s = last + 1; s < FMaxRecordsOnPage;) {
+            const auto b = static_cast<std::uint8_t>(Bits[s >> 3] >> (s & 7));
+            if (!b) {
+                s = (s | 7) + 1;
+                continue;
+            }
+            s += std::countr_zero(b);
+            if (s >= FMaxRecordsOnPage)
+                break;
+            if (passes(s))
+                return s;
+            last = s++;
+        }
+    } else {
+        for (std::int32_t s = std::min(last, FMaxRecordsOnPage) - 1; s >= 0; --s)
+            if ((Bits[s >> 3] >> (s & 7)) & 1) {
+                if (passes(s))
+                    return s;
+                last = s;
+            }
+    }
+    // The rows passed over are behind the move now.
+    Info.RecordID.PageItemNo = static_cast<std::uint16_t>(last);
+    return -1;
+}
+
 // The next or prior row on the kept page, when its data is still what the
 // page manager would give this session. False when the page cannot serve the
 // move or the page holds no further row that way: the caller then reads the
 // page, and its neighbour, as usual.
-bool TKLDDiskRecordManager::ReadOnKeptPage(std::int32_t SessionID, TKLDNavigationInfo &Info)
+bool TKLDDiskRecordManager::ReadOnKeptPage(std::int32_t SessionID, TKLDNavigationInfo &Info,
+                                           const TKLDRowTests *Tests, bool &Exhausted)
 {
     const TKeptPage &k = FKeptPage;
     if (k.PageNo < 0 || k.PageNo != Info.RecordID.PageNo || k.SessionID != SessionID ||
@@ -286,10 +347,13 @@ bool TKLDDiskRecordManager::ReadOnKeptPage(std::int32_t SessionID, TKLDNavigatio
         return false;
     const std::uint8_t *bits = k.Data;
     const std::int32_t from = Info.RecordID.PageItemNo;
-    const std::int32_t slot = Info.GetRecordMode == grmNext ? NextUsedSlot(bits, FMaxRecordsOnPage, from + 1)
-                                                            : PriorUsedSlot(bits, FMaxRecordsOnPage, from);
-    if (slot < 0)
+    const std::int32_t slot = Tests ? PassingSlot(*Tests, bits, Info)
+                              : Info.GetRecordMode == grmNext ? NextUsedSlot(bits, FMaxRecordsOnPage, from + 1)
+                                                              : PriorUsedSlot(bits, FMaxRecordsOnPage, from);
+    if (slot < 0) {
+        Exhausted = true;
         return false;
+    }
     Info.RecordID = {k.PageNo, static_cast<std::uint16_t>(slot)};
     Info.GetRecordResult = grrOK;
     if (Info.RecordBuffer) {
@@ -305,11 +369,39 @@ bool TKLDDiskRecordManager::ReadOnKeptPage(std::int32_t SessionID, TKLDNavigatio
 void TKLDDiskRecordManager::ReadRow(const TKLDPage &Page, const TKLDPageItemID &RecordID, TKLDNavigationInfo &Info,
                                     int ErrorCode)
 {
-    TKLDSmallRecordPage rp(const_cast<TKLDPage *>(&Page), FDiskRecordBufferSize, FMaxRecordsOnPage);
-    if (!rp.GetRecordBuffer(RecordID, FTempDiskRecordBuffer))
+    const TKLDSmallRecordPage rp(const_cast<TKLDPage *>(&Page), FDiskRecordBufferSize, FMaxRecordsOnPage);
+    const std::uint8_t *row = rp.RecordData(RecordID);
+    if (!row)
         throw EKLDException(ErrorCode, "Record not found");
     Info.RecordID = RecordID;
     Info.GetRecordResult = grrOK;
+    TakeRow(row, Info);
+}
+
+// Straight from the page, while it is borrowed.
+void TKLDDiskRecordManager::TakeRow(const unsigned char *DiskRow, TKLDNavigationInfo &Info)
+{
+    FRowPassedOver = FMoveTests && !PassesRowTests(*FMoveTests, DiskRow);
+    if (!FRowPassedOver && Info.RecordBuffer)
+        CopyRowForRead(DiskRow, Info);
+}
+
+void TKLDDiskRecordManager::ReadNeighbour(std::int32_t SessionID, std::int32_t PageNo, bool Next,
+                                          TKLDNavigationInfo &Info)
+{
+    std::int32_t neighbour = -1;
+    if (!(Next ? FRecordPageIndex->GetNextRecordPage(SessionID, PageNo, neighbour)
+               : FRecordPageIndex->GetPriorRecordPage(SessionID, PageNo, neighbour)))
+        return;
+    PageRef page(*LPageManager, LPageManager->GetPage(SessionID, neighbour, ptTableRecord, true));
+    const TKLDSmallRecordPage rp(&*page, FDiskRecordBufferSize, FMaxRecordsOnPage);
+    TKLDPageItemID id{};
+    if (Next)
+        rp.GetFirstRecordID(id);
+    else
+        rp.GetLastRecordID(id);
+    ReadRow(*page, id, Info, Next ? 20146 : 20148);
+    KeepPage(SessionID, *page);
 }
 
 bool TKLDDiskRecordManager::ReadFirstOrLast(std::int32_t SessionID, bool First, TKLDNavigationInfo &Info)
@@ -334,80 +426,91 @@ bool TKLDDiskRecordManager::ReadFirstOrLast(std::int32_t SessionID, bool First, 
 
 void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigationInfo &Info)
 {
-    Info.GetRecordResult = grrError;
     if (FRecordCount == 0) {
         Info.GetRecordResult = grrEOF;
         return;
     }
     const TKLDGetRecordMode mode = Info.GetRecordMode;
-    FKeepPending = -1;
-    if (Info.FirstPosition) {
-        if (mode == grmNext && ReadFirstOrLast(SessionID, true, Info))
-            CommitKeptPage();
-        else if (mode == grmPrior)
-            Info.GetRecordResult = grrBOF;
-    } else if (Info.LastPosition) {
-        if (mode == grmPrior && ReadFirstOrLast(SessionID, false, Info))
-            CommitKeptPage();
-        else if (mode == grmNext)
-            Info.GetRecordResult = grrEOF;
-    } else if ((mode == grmNext || mode == grmPrior) && ReadOnKeptPage(SessionID, Info)) {
+    bool exhausted = false;
+    // The usual step of a pass without tests, first.
+    if (!Info.RowTests && !Info.FirstPosition && !Info.LastPosition && mode != grmCurrent &&
+        ReadOnKeptPage(SessionID, Info, nullptr, exhausted))
         return;
-    } else {
-        const std::int32_t pageNo = Info.RecordID.PageNo;
-        bool passes = false;
-        TKLDPageItemID id = Info.RecordID;
-        std::int32_t neighbour = -1;
-        if (pageNo > 0) {
-            PageRef page(*LPageManager, LPageManager->GetPage(SessionID, pageNo, TKLDPageManager::AnyPageType, true));
-            passes = PassesPageCheck(*page);
-            if (passes) {
-                TKLDSmallRecordPage rp(&*page, FDiskRecordBufferSize, FMaxRecordsOnPage);
-                if (mode == grmNext) {
-                    Info.GetRecordResult = grrEOF;
-                    if (rp.GetNextRecordID(id)) {
-                        ReadRow(*page, id, Info, 20145);
-                        KeepPage(SessionID, *page);
-                    } else if (FRecordPageIndex->GetNextRecordPage(SessionID, pageNo, neighbour)) {
-                        PageRef next(*LPageManager,
-                                     LPageManager->GetPage(SessionID, neighbour, ptTableRecord, true));
-                        TKLDSmallRecordPage np(&*next, FDiskRecordBufferSize, FMaxRecordsOnPage);
-                        np.GetFirstRecordID(id);
-                        ReadRow(*next, id, Info, 20146);
-                        KeepPage(SessionID, *next);
+    const TKLDRowTests *tests = Info.RowTests && mode != grmCurrent ? DiskRowTests(Info) : nullptr;
+    FMoveTests = tests;
+    for (;;) {
+        Info.GetRecordResult = grrError;
+        FRowPassedOver = false;
+        FKeepPending = -1;
+        if (Info.FirstPosition) {
+            if (mode == grmNext && ReadFirstOrLast(SessionID, true, Info))
+                CommitKeptPage();
+            else if (mode == grmPrior)
+                Info.GetRecordResult = grrBOF;
+        } else if (Info.LastPosition) {
+            if (mode == grmPrior && ReadFirstOrLast(SessionID, false, Info))
+                CommitKeptPage();
+            else if (mode == grmNext)
+                Info.GetRecordResult = grrEOF;
+        } else if ((mode == grmNext || mode == grmPrior) && ReadOnKeptPage(SessionID, Info, tests, exhausted)) {
+            return;
+        } else if (exhausted) {
+            // Its neighbour's row, without borrowing the kept page again.
+            Info.GetRecordResult = mode == grmNext ? grrEOF : grrBOF;
+            ReadNeighbour(SessionID, Info.RecordID.PageNo, mode == grmNext, Info);
+            CommitKeptPage();
+        } else {
+            const std::int32_t pageNo = Info.RecordID.PageNo;
+            bool passes = false;
+            TKLDPageItemID id = Info.RecordID;
+            if (pageNo > 0) {
+                PageRef page(*LPageManager, LPageManager->GetPage(SessionID, pageNo, TKLDPageManager::AnyPageType, true));
+                passes = PassesPageCheck(*page);
+                if (passes) {
+                    TKLDSmallRecordPage rp(&*page, FDiskRecordBufferSize, FMaxRecordsOnPage);
+                    if (mode == grmNext) {
+                        Info.GetRecordResult = grrEOF;
+                        if (rp.GetNextRecordID(id)) {
+                            ReadRow(*page, id, Info, 20145);
+                            KeepPage(SessionID, *page);
+                        } else {
+                            ReadNeighbour(SessionID, pageNo, true, Info);
+                        }
+                    } else if (mode == grmPrior) {
+                        Info.GetRecordResult = grrBOF;
+                        if (rp.GetPriorRecordID(id)) {
+                            ReadRow(*page, id, Info, 20147);
+                            KeepPage(SessionID, *page);
+                        } else {
+                            ReadNeighbour(SessionID, pageNo, false, Info);
+                        }
+                    } else if (mode == grmCurrent) {
+                        if (const std::uint8_t *row = rp.RecordData(id)) {
+                            Info.GetRecordResult = grrOK;
+                            TakeRow(row, Info);
+                        }
                     }
-                } else if (mode == grmPrior) {
-                    Info.GetRecordResult = grrBOF;
-                    if (rp.GetPriorRecordID(id)) {
-                        ReadRow(*page, id, Info, 20147);
-                        KeepPage(SessionID, *page);
-                    } else if (FRecordPageIndex->GetPriorRecordPage(SessionID, pageNo, neighbour)) {
-                        PageRef prior(*LPageManager,
-                                      LPageManager->GetPage(SessionID, neighbour, ptTableRecord, true));
-                        TKLDSmallRecordPage pp(&*prior, FDiskRecordBufferSize, FMaxRecordsOnPage);
-                        pp.GetLastRecordID(id);
-                        ReadRow(*prior, id, Info, 20148);
-                        KeepPage(SessionID, *prior);
-                    }
-                } else if (mode == grmCurrent && rp.GetRecordBuffer(id, FTempDiskRecordBuffer)) {
-                    Info.GetRecordResult = grrOK;
                 }
             }
+            if (!passes) {
+                // The row's page went away: going forward ends, going back starts
+                // again from the table's last row.
+                if (mode == grmNext)
+                    Info.GetRecordResult = grrEOF;
+                else if (mode == grmPrior)
+                    ReadFirstOrLast(SessionID, false, Info);
+            }
+            CommitKeptPage();
         }
-        if (!passes) {
-            // The row's page went away: going forward ends, going back starts
-            // again from the table's last row.
-            if (mode == grmNext)
-                Info.GetRecordResult = grrEOF;
-            else if (mode == grmPrior)
-                ReadFirstOrLast(SessionID, false, Info);
-        }
-        CommitKeptPage();
+        if (Info.GetRecordResult != grrOK)
+            return;
+        if (!FRowPassedOver)
+            break;
+        // Passed over: the move goes on from that row.
+        Info.FirstPosition = false;
+        Info.LastPosition = false;
+        exhausted = false;
     }
-    if (Info.GetRecordResult != grrOK)
-        return;
-    if (Info.RecordBuffer)
-        CopyRowForRead(FTempDiskRecordBuffer, Info);
     Info.FirstPosition = false;
     Info.LastPosition = false;
 }

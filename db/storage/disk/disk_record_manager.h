@@ -81,7 +81,12 @@ private:
     // Whether the page may be read as a record page of this table.
     bool PassesPageCheck(const TKLDPage &Page) const;
     void ReadRow(const TKLDPage &Page, const TKLDPageItemID &RecordID, TKLDNavigationInfo &Info, int ErrorCode);
+    // Copies the row for Info unless the move's tests pass it over.
+    void TakeRow(const unsigned char *DiskRow, TKLDNavigationInfo &Info);
     bool ReadFirstOrLast(std::int32_t SessionID, bool First, TKLDNavigationInfo &Info);
+    // The first (Next) or last row of the record page after or before PageNo,
+    // if there is one.
+    void ReadNeighbour(std::int32_t SessionID, std::int32_t PageNo, bool Next, TKLDNavigationInfo &Info);
 
     std::unique_ptr<TKLDBTreeRecordPageIndex> FRecordPageIndex;
     TKLDPageManager *LPageManager;
@@ -120,10 +125,23 @@ private:
     // session just read a row of; Commit makes it usable once the page is back.
     void KeepPage(std::int32_t SessionID, const TKLDPage &Page);
     void CommitKeptPage();
-    bool ReadOnKeptPage(std::int32_t SessionID, TKLDNavigationInfo &Info);
+    // Passes over the rows that fail Tests (stored layout), when given.
+    // Exhausted: the kept page could serve the move but holds no further row.
+    bool ReadOnKeptPage(std::int32_t SessionID, TKLDNavigationInfo &Info, const TKLDRowTests *Tests,
+                        bool &Exhausted);
+    // The slot of the next or prior row of the page from Info's that passes
+    // Tests, or -1 with Info's row moved to the last one passed over.
+    std::int32_t PassingSlot(const TKLDRowTests &Tests, const std::uint8_t *Bits, TKLDNavigationInfo &Info) const;
+    // Info's row tests made for the stored row's layout; nullptr when there
+    // are none or one tests a value elsewhere than the row's copy puts it.
+    const TKLDRowTests *DiskRowTests(const TKLDNavigationInfo &Info);
 
     TKeptPage FKeptPage;
     std::int32_t FKeepPending = -1;
     std::vector<TRowCopyRun> FRowCopyRuns;
     std::vector<TRowClearRun> FRowClearRuns;
+    TKLDRowTests FDiskRowTests;
+    // The tests of the move under way, and whether its last row failed them.
+    const TKLDRowTests *FMoveTests = nullptr;
+    bool FRowPassedOver = false;
 };

@@ -35,6 +35,11 @@ public:
     bool UpdateRecord(const std::uint8_t *RecordBuffer, const TKLDPageItemID &RecordID);
     bool DeleteRecord(const TKLDPageItemID &RecordID);
     bool GetRecordBuffer(const TKLDPageItemID &RecordID, std::uint8_t *RecordBuffer) const;
+    // The stored row in place, nullptr when the slot holds none.
+    const std::uint8_t *RecordData(const TKLDPageItemID &RecordID) const
+    {
+        return IsUsed(RecordID.PageItemNo) ? Slot(RecordID.PageItemNo) : nullptr;
+    }
 
     std::int32_t GetRecordCount() const;
     // Lowest and highest used slot; an empty page raises 20143 and 20144.

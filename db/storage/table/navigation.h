@@ -4,6 +4,7 @@
 // BLOB field.
 
 #include "db/storage/pages/page_item_id.h"
+#include "db/storage/table/row_test.h"
 
 #include <cstdint>
 #include <vector>
@@ -37,4 +38,8 @@ struct TKLDNavigationInfo {
     // reach RecordBuffer: a record manager may leave its other bytes as they
     // were. For a search that tests a few fields of each record.
     const std::vector<std::int32_t> *FieldsRead = nullptr;
+    // When set, a move to the next or prior row may pass over the rows that
+    // fail one of these tests (made for RecordBuffer's layout) without
+    // reading them. For a search whose whole test they are.
+    const TKLDRowTests *RowTests = nullptr;
 };

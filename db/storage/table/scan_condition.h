@@ -6,6 +6,7 @@
 
 #include "db/storage/table/index.h"
 #include "db/storage/table/navigation.h"
+#include "db/storage/table/row_test.h"
 
 #include <cstdint>
 #include <memory>
@@ -32,6 +33,10 @@ public:
     // No record of the table can make the test raise an error, so that the
     // records may be tested in any order with the same outcome.
     virtual bool CannotFail() const { return false; }
+    // Appends tests that together hold exactly when the condition does for
+    // the record in Buffer, to which it is bound; False when the condition
+    // is more than an AND of comparisons of that kind (row_test.h).
+    virtual bool RowTests(const unsigned char * /*Buffer*/, TKLDRowTests &) const { return false; }
 
     // Appends to ScanConditions one bound (first index column, created from
     // this expression, with its node registered) for each usable pair of a
@@ -158,6 +163,11 @@ struct TKLDScanPlan {
     const TKLDIndex *StepIndex = nullptr;
     TKLDPageItemID StepRecord{};
     std::int32_t StepTableState = 0;
+    // The row tests that stand for the conditions' expressions, when
+    // HasRowTests: made by the first step of the pass that needs them.
+    bool RowTestsMade = false;
+    bool HasRowTests = false;
+    TKLDRowTests RowTests;
 };
 
 // The key comparisons of a merge, between conditions named by their place

@@ -189,6 +189,10 @@ private:
         std::int32_t RecordSize = 0;
         // The plan kept for the pass's next step, nullptr for one used once.
         TKLDScanPlan *Plan = nullptr;
+        // The row tests that say all the expressions test, or nullptr;
+        // the plan's, or those of a request without one.
+        const TKLDRowTests *RowTests = nullptr;
+        TKLDRowTests OwnRowTests{};
         const TKLDScanSearchCondition *StartCondition() const
         {
             return Start >= 0 ? Conditions.Items[static_cast<std::size_t>(Start)].get() : nullptr;
@@ -557,8 +561,11 @@ bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Cond
     std::unique_ptr<TKLDScanPlan> plan;
     if (keepPlan)
         plan = std::move(FCursor.FScanPlan);
-    if (!plan || Restart || !(plan->Key == key) || !SameRangeKeys(*plan))
+    if (!plan || Restart || !(plan->Key == key) || !SameRangeKeys(*plan)) {
         plan = BuildPlan(key, GoForward, Expression, Condition);
+        // A plan kept by the recipe may have been tested with other values.
+        plan->RowTestsMade = false;
+    }
     const std::uint32_t generation = FCursor.FScanPlanGeneration;
     const bool empty = plan->Empty;
     // The first step of a pass in storage order through a table larger than
@@ -646,6 +653,9 @@ bool TTableScan::FindInBitmap(bool Restart, TKLDRecordBitmap &Bitmap, bool GoFor
 bool TTableScan::IsRecordMatching(const TScanRequest &Request, const TKLDPageItemID &RecordID,
                                   const unsigned char *RecordBuffer)
 {
+    if (Request.RowTests && RecordBuffer == Request.Buffer)
+        return PassesRowTests(*Request.RowTests, RecordBuffer) &&
+               PassesRecordFilter(FTable, FCursor, RecordID, RecordBuffer);
     for (std::int32_t i = 0; i < Request.Conditions.Count(); ++i) {
         if (i == Request.Start || i == Request.End)
             continue;
@@ -691,6 +701,25 @@ void TTableScan::PrepareExpressions(TScanRequest &Request)
     for (const auto &c : Request.Conditions.Items)
         if (c->Expression)
             c->Expression->AssignCursorBuffer(Request.Buffer, false);
+    TKLDScanPlan *plan = Request.Plan;
+    if (!plan || !plan->RowTestsMade) {
+        TKLDRowTests &tests = plan ? plan->RowTests : Request.OwnRowTests;
+        tests.clear();
+        bool all = true;
+        for (std::int32_t i = 0; i < Request.Conditions.Count() && all; ++i) {
+            if (i == Request.Start || i == Request.End)
+                continue;
+            const TKLDScanExpression *e = Request.Conditions.Items[static_cast<std::size_t>(i)]->Expression;
+            all = e && e->RowTests(Request.Buffer, tests);
+        }
+        if (!plan) {
+            Request.RowTests = all ? &tests : nullptr;
+            return;
+        }
+        plan->RowTestsMade = true;
+        plan->HasRowTests = all;
+    }
+    Request.RowTests = plan->HasRowTests ? &plan->RowTests : nullptr;
 }
 
 bool TTableScan::ScanWithChosenConditions(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
@@ -740,6 +769,10 @@ bool TTableScan::ScanTable(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
     std::vector<std::int32_t> tested;
     if (nav.IndexID == -1 && FieldsTested(Request, tested))
         nav.FieldsRead = &tested;
+    // A row failing them would fail the test below: the record manager may
+    // pass over it unread.
+    if (nav.IndexID == -1 && Request.RowTests && !Request.RowTests->empty() && !FCursor.FilterRecord)
+        nav.RowTests = Request.RowTests;
     // The cursor's kept cache, out of it while in use; what it holds is
     // valid only for its index, record and table state.
     struct TKeptCache {

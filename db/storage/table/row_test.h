@@ -1,0 +1,40 @@
+#pragma once
+// A test a scan makes on a row's own bytes in place of its filter expression:
+// a 32-bit whole-number column against a constant. The SQL layer gives them
+// for a condition that is nothing more (TKLDScanExpression::RowTests).
+
+#include "db/storage/common/bits_array.h"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+struct TKLDRowTest {
+    std::int32_t FieldNo = -1; // its null flag
+    std::int32_t Offset = 0;   // of its value in the record buffer the condition reads
+    std::int32_t Constant = 0;
+    // Whether the row passes with the column lower than, equal to or
+    // greater than the constant, or NULL.
+    bool Lower = false, Equal = false, Greater = false, Null = false;
+
+    // Row laid out with the null flags first and this column's value at ValueOffset.
+    bool Passes(const unsigned char *Row, std::int32_t ValueOffset) const
+    {
+        if (IsBitSet(FieldNo, Row))
+            return Null;
+        std::int32_t v;
+        std::memcpy(&v, Row + ValueOffset, sizeof v);
+        return v < Constant ? Lower : Constant < v ? Greater : Equal;
+    }
+};
+
+using TKLDRowTests = std::vector<TKLDRowTest>;
+
+// All of them pass on a record buffer laid out as the tests were made for.
+inline bool PassesRowTests(const TKLDRowTests &Tests, const unsigned char *Record)
+{
+    for (const TKLDRowTest &t : Tests)
+        if (!t.Passes(Record, t.Offset))
+            return false;
+    return true;
+}
