@@ -492,7 +492,7 @@ bool TKLDAOGroupBy::AccumulateFromRecords()
     }
     if (operands.empty())
         return false;
-    const auto accumulate = [&](const unsigned char *Record, const TKLDPageItemID & = {}) {
+    const auto accumulate = [&](const unsigned char *Record, const TKLDPageItemID &) {
         for (const TOperand &operand : operands) {
             if (operand.Aggregate->Operator != doCOUNTALL)
                 // A DISTINCT aggregate keeps the values it has seen.
@@ -530,7 +530,7 @@ bool TKLDAOGroupBy::AccumulateFromRecords()
                    o.Column.Type == bftSignedInt32 && o.Column.Size == sizeof(std::int32_t);
         }))
         bounds.resize(operands.size());
-    const auto bound = [&](const unsigned char *Record) {
+    const auto bound = [&](const unsigned char *Record, const TKLDPageItemID &) {
         for (std::size_t i = 0; i < operands.size(); ++i) {
             const TKLDRecordColumn &column = operands[i].Column;
             if (IsBitSet(column.Physical, Record))
@@ -542,12 +542,11 @@ bool TKLDAOGroupBy::AccumulateFromRecords()
                 b = {v, true};
         }
     };
-    const std::function<void(const unsigned char *)> visit =
-        bounds.empty() ? std::function<void(const unsigned char *)>(accumulate)
-                       : std::function<void(const unsigned char *)>(bound);
+    using TVisit = std::function<void(const unsigned char *, const TKLDPageItemID &)>;
+    const TVisit visit = bounds.empty() ? TVisit(accumulate) : TVisit(bound);
     if (!cursor || !cursor->VisitRecords(fields, anyOrder, visit))
         for (child.First(); !child.GetEof(); child.Next())
-            visit(table ? table->FieldValuesBuffer() : nullptr);
+            visit(table ? table->FieldValuesBuffer() : nullptr, {});
     for (std::size_t i = 0; i < bounds.size(); ++i)
         if (bounds[i].Have) {
             FValue.SetData(&bounds[i].Value, sizeof bounds[i].Value, bftSignedInt32, true);
