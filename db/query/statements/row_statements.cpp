@@ -235,7 +235,8 @@ void TKLDSQLRowStatement::AssignValueToField(const TKLDVariant *Value, TKLDTable
     case ftFloat:
     case ftCurrency:
     case ftBCD: converted.SetAsDouble(Value->IsStringDataType() ? TextToFloat(*Value) : Value->AsDouble()); break;
-    case ftDate: converted.SetAsTDateTime(Value->AsTDate()); break;
+    // The day a date-time of this date would be cast back to.
+    case ftDate: converted.SetAsTDate(Value->AsTDate()); break;
     case ftTime: converted.SetAsTDateTime(Value->AsTTime()); break;
     case ftDateTime:
     case ftTimeStamp: converted.SetAsTDateTime(Value->AsTDateTime()); break;

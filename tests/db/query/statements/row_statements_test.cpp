@@ -795,4 +795,69 @@ TEST_F(RowStatements, APreparedInsertWritesEachRunsTextsAsANewQueryWould)
     EXPECT_EQ(Rows("SELECT * FROM TbP ORDER BY Id"), written);
 }
 
+// A parameter into a DATE field, of each kind a program binds: the day
+// stored, or the error, is the one a value read as a date and written through
+// a date-time gave. The prepared query takes the texts and NULLs in turn.
+TEST_F(RowStatements, AParameterIntoADateFieldStoresTheDayItNames)
+{
+    Exec("CREATE TABLE TbD (Id INTEGER, D DATE)");
+    const std::string sql = "INSERT INTO TbD (Id, D) VALUES (:Id, :D)";
+    const std::string badText = "30051 Cannot cast from 'STRING' to 'DATE' - Native error: 30051";
+    const struct {
+        Variant Value;
+        std::string Stored;
+    } cases[] = {
+        {Variant("05/03/2024"), "05/03/2024"},
+        {Variant("2024-03-05"), "05/03/2024"},
+        {Variant("29/02/2024"), "29/02/2024"},
+        {Variant("29/02/2023"), badText},
+        {Variant("01/01/0001"), "01/01/0001"},
+        {Variant("31/12/9999"), "31/12/9999"},
+        {Variant("05/03/2024 13:45:00"), badText},
+        {Variant(""), "-"},
+        {Variant("abc"), badText},
+        {Variant::Null(), "-"},
+        {Variant("30/12/1899"), "30/12/1899"},
+        {Variant::Date(45356.75), "05/03/2024"},
+        {Variant::Date(-0.5), "30/12/1899"},
+        {Variant(std::int32_t{45356}), "07/03/0125"},
+        {Variant(std::int32_t{0}), "31/12/0000"},
+        {Variant(std::int32_t{-700000}), "18/06/-1916"},
+        {Variant(std::int32_t{2147483647}), "11/07/5879611"},
+        {Variant(std::int32_t{INT32_MIN}), "30/12/1899"},
+        {Variant(45356.9), "07/03/0125"},
+        {Variant(1e300), "30051 Cannot cast from 'FLOAT' to 'DATE' - Native error: 30051"},
+    };
+    TKLDQuery prepared("qPrepared");
+    prepared.SetDatabaseName("db");
+    prepared.SetSQLText(sql);
+    prepared.Prepare();
+    std::int32_t id = 0;
+    const auto stored = [&](TKLDQuery &Query, const Variant &Value) {
+        ++id;
+        std::string message;
+        const int error = NativeErrorOf(
+            [&] {
+                Query.ParamByName("Id").SetAsInteger(id);
+                Query.ParamByName("D").SetValue(Value);
+                Query.ExecSQL();
+            },
+            &message);
+        if (error)
+            return std::to_string(error) + " " + message;
+        const V rows = RowsAsRead("SELECT D FROM TbD WHERE Id = " + std::to_string(id));
+        return rows.size() == 1 ? rows[0] : "rows: " + std::to_string(rows.size());
+    };
+    for (const auto &c : cases) {
+        TKLDQuery fresh("qFresh");
+        fresh.SetDatabaseName("db");
+        fresh.SetSQLText(sql);
+        EXPECT_EQ(stored(fresh, c.Value), c.Stored) << id;
+        if (c.Value.VarType() == varString || c.Value.IsNull()) {
+            EXPECT_EQ(stored(prepared, c.Value), c.Stored) << id;
+        }
+    }
+    prepared.UnPrepare();
+}
+
 } // namespace
