@@ -522,7 +522,7 @@ bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Cond
                         bool FillBitmap, TKLDRecordBitmap *Bitmap, bool GoForward, bool Restart,
                         TKLDPageItemID &FoundRecordID)
 {
-    const TKLDTableLock lock(FTable);
+    // Every caller holds the database lock.
     if (FTable.RecordManager()->RecordCount() == 0)
         return false;
     // The plan's estimates and the scan only read the indexes: a range
@@ -1005,6 +1005,12 @@ TKLDGetRecordResult TKLDTableData::GetRecordBuffer(TKLDStorageCursor &Cursor,
                                                    TKLDGetRecordMode GetRecordMode)
 {
     const TKLDTableLock lock(*this);
+    return GetRecordBufferLocked(Cursor, GetRecordMode);
+}
+
+TKLDGetRecordResult TKLDTableData::GetRecordBufferLocked(TKLDStorageCursor &Cursor,
+                                                         TKLDGetRecordMode GetRecordMode)
+{
     if (!FRecordManager)
         throw EKLDException(10015, "Nil pointer occured");
     if (FRecordManager->RecordCount() == 0)
