@@ -120,13 +120,21 @@ bool TKLDExprNodeComparison::CannotFail() const
     case doEQ: case doNE: case doGT: case doLT: case doGE: case doLE: break;
     default: return false;
     }
-    if (FQuantifier != qUNDEFINED || Children.size() != 2 || Children[0]->Kind() != TKLDExprNodeKind::Field ||
-        Children[1]->Kind() != TKLDExprNodeKind::Const)
+    if (FQuantifier != qUNDEFINED || Children.size() != 2 || Children[0]->Kind() != TKLDExprNodeKind::Field)
         return false;
     const auto *column = static_cast<const TKLDExprNodeField *>(Children[0].get());
+    if (column->FGetFromParent || column->FFieldNo < 0 || column->FBaseFieldType != bftSignedInt32)
+        return false;
+    if (Children[1]->Kind() == TKLDExprNodeKind::Field) {
+        // The outer row's whole number, read from its record.
+        const auto *outer = static_cast<const TKLDExprNodeField *>(Children[1].get());
+        return outer->FGetFromParent && !outer->LAO && outer->LRecordBuffer && outer->FFieldNo >= 0 &&
+               outer->FBaseFieldType == bftSignedInt32;
+    }
+    if (Children[1]->Kind() != TKLDExprNodeKind::Const)
+        return false;
     const auto *constant = static_cast<const TKLDExprNodeConst *>(Children[1].get());
-    return !column->FGetFromParent && column->FFieldNo >= 0 && column->FBaseFieldType == bftSignedInt32 &&
-           !constant->Value.IsNull() && constant->Value.DataType() == bftSignedInt32;
+    return !constant->Value.IsNull() && constant->Value.DataType() == bftSignedInt32;
 }
 
 bool TKLDExprNodeComparison::AppendRowTests(const unsigned char *Buffer, TKLDRowTests &Tests) const

@@ -217,6 +217,12 @@ void Arithmetic(TKLDVariant &Left, const TKLDVariant &Right, TArithmetic Op)
         return;
     }
     const TKLDBaseFieldType common = GetCommonBaseFieldType(Left.DataType(), Right.DataType(), false);
+    // Two 32-bit integers, as key bounds like "a.Ref + 4" are: worked in place.
+    if (common == bftSignedInt32 && Left.DataType() == common && Right.DataType() == common) {
+        const std::int32_t v = Int32Operation(Op, Load<std::int32_t>(Left.pData()), Load<std::int32_t>(Right.pData()));
+        Left.SetData(&v, sizeof v, common, true);
+        return;
+    }
     Left.Cast(common);
     TKLDValueBuffer converted;
     const void *right = Right.pData();

@@ -1455,6 +1455,23 @@ void TKLDAOTable::First()
         TKLDAO::First();
 }
 
+void TKLDAOTable::FirstOfAny()
+{
+    TKLDCursor *cursor = FResultDataset->Handle();
+    if (!cursor || !CanExecuteAgain() || FTopRowCount != -1 || FFirstRowNo != -1) {
+        First();
+        return;
+    }
+    struct TAnyRecord {
+        TKLDCursor &Cursor;
+        explicit TAnyRecord(TKLDCursor &C) : Cursor(C) { Cursor.FAnyRecordWillDo = true; }
+        TAnyRecord(const TAnyRecord &) = delete;
+        TAnyRecord &operator=(const TAnyRecord &) = delete;
+        ~TAnyRecord() { Cursor.FAnyRecordWillDo = false; }
+    } any(*cursor);
+    First();
+}
+
 void TKLDAOTable::Next()
 {
     if (FReadsBackward)

@@ -349,6 +349,9 @@ public:
     bool CanExecuteAgain() const { return !HasOrderBy() && !FDistinctApplied && !FReadsBackward; }
 
     void First() override;
+    // First for a reader that asks only whether a row comes, and reads
+    // nothing of it: any matching row may stand first.
+    void FirstOfAny();
     void Next() override;
     bool GetEof() override;
 

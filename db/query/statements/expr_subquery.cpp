@@ -378,7 +378,10 @@ bool TKLDExprNodeSubquery::Exists()
 {
     Run();
     TKLDAO &root = *FSubquery->RootAO();
-    root.First();
+    if (root.FIsAOTable)
+        static_cast<TKLDAOTable &>(root).FirstOfAny();
+    else
+        root.First();
     return !root.GetEof();
 }
 

@@ -596,6 +596,22 @@ int TKLDBTreeRecordIndex::CompareRecordBuffersByIndex(const std::uint8_t *Buffer
                                                       std::int32_t IndexFieldCount)
 {
     const TCompareScope scope(FKeyRef, IndexFieldCount);
+    // One whole number is compared in place, as its full keys would be
+    // (NULL first).
+    if (FKeyRef.FCompareFieldCount == 1) {
+        const TKLDKeyPart &p = FKeyRef.Parts.front();
+        if (p.DataType == bftSignedInt32 && p.FullSize == 1 + static_cast<std::int32_t>(sizeof(std::int32_t))) {
+            const bool null1 = IsBitSet(p.FieldNo, Buffer1), null2 = IsBitSet(p.FieldNo, Buffer2);
+            int c = null1 ? (null2 ? 0 : -1) : null2 ? 1 : 0;
+            if (!null1 && !null2) {
+                std::int32_t x, y;
+                std::memcpy(&x, Buffer1 + p.OffsetInRecordBuffer, sizeof x);
+                std::memcpy(&y, Buffer2 + p.OffsetInRecordBuffer, sizeof y);
+                c = x < y ? -1 : y < x ? 1 : 0;
+            }
+            return p.Descending ? -c : c;
+        }
+    }
     // Condition merging and range checks compare keys for every candidate:
     // the two keys live on the stack when they fit.
     const TKLDScopedKeyBuffer a(FKeyRef.FFullKeySize), b(FKeyRef.FFullKeySize);

@@ -194,7 +194,7 @@ TKLDGetRecordResult TKLDDiskTableData::GetRecordBuffer(TKLDStorageCursor &Cursor
     const TKLDTableLock lock(*this);
     // The cursor's view (range, filters, DISTINCT) is the shared scan's work.
     if (!MultiUser())
-        return TKLDTableData::GetRecordBuffer(Cursor, GetRecordMode);
+        return GetRecordBufferLocked(Cursor, GetRecordMode);
     const std::int32_t session = Cursor.SessionID();
     if (!LockTable(session, ltS, ReadLockTries, ReadLockDelayMS, true))
         return grrError;
@@ -208,7 +208,7 @@ TKLDGetRecordResult TKLDDiskTableData::GetRecordBuffer(TKLDStorageCursor &Cursor
             FIndexManager->SynchronizeTemporaryIndexes(&Cursor, changed);
             if (changed)
                 FTemporaryPageManager->ApplyChanges(session);
-            result = TKLDTableData::GetRecordBuffer(Cursor, GetRecordMode);
+            result = GetRecordBufferLocked(Cursor, GetRecordMode);
         } catch (...) {
             cache.EndWorkWithTable(session, FTableID);
             throw;

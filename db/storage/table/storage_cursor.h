@@ -136,4 +136,7 @@ public:
     // next scan of the same index to start again from blank.
     std::unique_ptr<TKLDIndexSearchInfo> FSpareSearchInfo;
     const TKLDIndex *FSpareSearchInfoIndex = nullptr;
+    // Set while a first read asks only whether the view holds a record: a
+    // pass in record order through an index range may give any it finds.
+    bool FAnyRecordWillDo = false;
 };

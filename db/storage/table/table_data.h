@@ -245,6 +245,8 @@ protected:
     void AssignObjectIds(TKLDMetaObjectDefs &Defs);
     // The memory record size; a table without fields raises 10131 outside design mode.
     std::int32_t GetRecordBufferSize() const;
+    // GetRecordBuffer under the database lock its caller already holds.
+    TKLDGetRecordResult GetRecordBufferLocked(TKLDStorageCursor &Cursor, TKLDGetRecordMode GetRecordMode);
 
     TKLDPageManager *FPageManager = nullptr;
     TKLDDatabaseData *FDatabaseData;

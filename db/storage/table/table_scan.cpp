@@ -238,6 +238,8 @@ private:
     bool ScanIndexInOtherOrder(TScanRequest &Request, TKLDPageItemID &FoundRecordID);
     bool IsRecordMatching(const TScanRequest &Request, const TKLDPageItemID &RecordID,
                           const unsigned char *RecordBuffer);
+    // No condition the records are tested on, past the index range, can raise.
+    bool TestsCannotFail(const TScanRequest &Request) const;
     // The fields IsRecordMatching reads of a record, when it reads nothing
     // else of it (neither a record filter nor a key comparison) and none is a
     // BLOB; False otherwise.
@@ -526,7 +528,7 @@ bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Cond
                         bool FillBitmap, TKLDRecordBitmap *Bitmap, bool GoForward, bool Restart,
                         TKLDPageItemID &FoundRecordID)
 {
-    const TKLDTableLock lock(FTable);
+    // Every caller holds the database lock.
     if (FTable.RecordManager()->RecordCount() == 0)
         return false;
     // The plan's estimates and the scan only read the indexes: a range
@@ -668,6 +670,18 @@ bool TTableScan::IsRecordMatching(const TScanRequest &Request, const TKLDPageIte
         }
     }
     return PassesRecordFilter(FTable, FCursor, RecordID, RecordBuffer);
+}
+
+bool TTableScan::TestsCannotFail(const TScanRequest &Request) const
+{
+    if (FCursor.FilterRecord)
+        return false;
+    for (std::int32_t i = 0; i < Request.Conditions.Count(); ++i) {
+        const TKLDScanSearchCondition &c = *Request.Conditions.Items[static_cast<std::size_t>(i)];
+        if (i != Request.Start && i != Request.End && (!c.Expression || !c.Expression->CannotFail()))
+            return false;
+    }
+    return true;
 }
 
 bool TTableScan::FieldsTested(const TScanRequest &Request, std::vector<std::int32_t> &FieldNos) const
@@ -864,6 +878,11 @@ bool TTableScan::ScanIndexInPhysicalOrder(TScanRequest &Request, TKLDPageItemID 
     // step's place while the table is unchanged, rather than finding the
     // key and the record again.
     TKLDScanPlan *const plan = uniqueEqual && Request.GoForward && !Request.FillBitmap ? Request.Plan : nullptr;
+    // A first read that asks only whether a record matches takes the first
+    // found, when no test of a record can fail: which record comes first
+    // changes no answer, and no later record's test goes unraised.
+    const bool anyWillDo = FCursor.FAnyRecordWillDo && Request.Restart && Request.GoForward &&
+                           !Request.FillBitmap && TestsCannotFail(Request);
     std::unique_ptr<TKLDIndexSearchInfo> info;
     if (plan && plan->Step && fromCurrent && plan->StepRecord == current &&
         plan->StepTableState == records.TableState())
@@ -895,7 +914,7 @@ bool TTableScan::ScanIndexInPhysicalOrder(TScanRequest &Request, TKLDPageItemID 
             best = id;
             have = true;
         }
-        if (uniqueEqual && (Request.Restart || Request.GoForward))
+        if (anyWillDo || (uniqueEqual && (Request.Restart || Request.GoForward)))
             break;
     }
     if (plan && have) {
@@ -906,7 +925,7 @@ bool TTableScan::ScanIndexInPhysicalOrder(TScanRequest &Request, TKLDPageItemID 
     } else {
         KeepSpareSearchInfo(index, std::move(info));
     }
-    if (Request.Bitmap && Request.Restart && !Request.FillBitmap && !uniqueEqual)
+    if (Request.Bitmap && Request.Restart && !Request.FillBitmap && !uniqueEqual && !anyWillDo)
         Request.Bitmap->SetActive(true);
     if (have)
         FoundRecordID = best;
@@ -1038,6 +1057,12 @@ TKLDGetRecordResult TKLDTableData::GetRecordBuffer(TKLDStorageCursor &Cursor,
                                                    TKLDGetRecordMode GetRecordMode)
 {
     const TKLDTableLock lock(*this);
+    return GetRecordBufferLocked(Cursor, GetRecordMode);
+}
+
+TKLDGetRecordResult TKLDTableData::GetRecordBufferLocked(TKLDStorageCursor &Cursor,
+                                                         TKLDGetRecordMode GetRecordMode)
+{
     if (!FRecordManager)
         throw EKLDException(10015, "Nil pointer occured");
     if (FRecordManager->RecordCount() == 0)

@@ -274,6 +274,84 @@ TEST_P(IndexRange, EqualitiesOnUniqueKeysAgreeWithTheScan)
     EXPECT_EQ(first[2], (V{"4", "8", "12"}));
 }
 
+TEST_P(IndexRange, ExistsTakingAnyMatchAgreesWithCountingThem)
+{
+    // EXISTS over an index range in record order may stop at the first match
+    // it meets, not the first by record id, where no other record's test can
+    // raise: it must answer as counting every match does.
+    const char *const conditions[] = {
+        "B > O.X AND B < O.X + 4 AND C > O.Y",
+        "B >= O.X AND B <= O.X + 2",
+        "B > O.X AND B < O.X + 5 AND C > O.Y AND C < 9",
+        "B > O.X AND B < O.X AND C > O.Y",
+        "B > O.X AND B < O.X + 9 AND C + 1 > O.Y",
+    };
+    // The rows, or the error.
+    const auto outcome = [&](const std::string &SQL) {
+        try {
+            return Rows(SQL);
+        } catch (const std::exception &e) {
+            return V{"error", e.what()};
+        }
+    };
+    for (const char *index : {"CREATE INDEX I ON T (B)", "CREATE UNIQUE INDEX I ON T (B)",
+                              "CREATE INDEX I ON T (B DESC)", "CREATE INDEX I ON T (B, C)"}) {
+        Exec("CREATE TABLE T (A INTEGER, B INTEGER, C INTEGER)");
+        FMade = true;
+        Exec("CREATE TABLE O (X INTEGER, Y INTEGER)");
+        // Even keys out of record order, some NULL; C falls and rises along B.
+        for (int i = 1; i <= 30; ++i)
+            Exec("INSERT INTO T VALUES (" + std::to_string(i) + ", " +
+                 (i % 11 == 0 ? std::string("NULL") : std::to_string(i * 13 % 31 * 2)) + ", " +
+                 (i % 7 == 0 ? std::string("NULL") : std::to_string(i * 5 % 12)) + ")");
+        for (const char *row : {"3, 4", "NULL, 1", "10, NULL", "12, 0", "20, 9", "-4, 2", "28, 3", "15, 11"})
+            Exec(std::string("INSERT INTO O VALUES (") + row + ")");
+        Exec(index);
+        for (int round = 0; round < 2; ++round) {
+            for (const char *c : conditions) {
+                const std::string where = std::string("(SELECT A FROM T WHERE ") + c + ")";
+                const std::string count = std::string("(SELECT COUNT(*) FROM T WHERE ") + c + ")";
+                EXPECT_EQ(outcome("SELECT X FROM O WHERE EXISTS " + where),
+                          outcome("SELECT X FROM O WHERE " + count + " > 0"))
+                    << index << ": " << c << " (round " << round << ")";
+                EXPECT_EQ(outcome("SELECT X FROM O WHERE NOT EXISTS " + where),
+                          outcome("SELECT X FROM O WHERE " + count + " = 0"))
+                    << index << ": " << c << " (round " << round << ")";
+            }
+            if (round > 0)
+                break;
+            // Records leave and enter the ranges, taking freed slots.
+            if (std::string(GetParam()) != "TEMP")
+                Exec("DELETE FROM T WHERE A IN (2, 9, 17)");
+            for (const char *row : {"101, 5, 8", "102, 13, 1", "103, 23, 7", "104, 21, NULL"})
+                Exec(std::string("INSERT INTO T VALUES (") + row + ")");
+        }
+        Exec("DROP TABLE O");
+        Exec("DROP TABLE T");
+        FMade = false;
+    }
+}
+
+TEST_P(IndexRange, ExistsOverARangeRaisesForAnyRecordOfIt)
+{
+    // A record of the range whose test raises, after one that matches: the
+    // pass through the range in record order tests it too.
+    Exec("CREATE TABLE T (A INTEGER, B INTEGER, C INTEGER)");
+    FMade = true;
+    Exec("CREATE TABLE O (X INTEGER)");
+    for (int i = 1; i <= 200; ++i)
+        Exec("INSERT INTO T VALUES (" + std::to_string(i) + ", " + std::to_string(i) + ", 9)");
+    Exec("INSERT INTO T VALUES (201, 52, 7)");
+    Exec("INSERT INTO O VALUES (50)");
+    Exec("CREATE INDEX I ON T (B)");
+    EXPECT_THROW(Rows("SELECT X FROM O WHERE EXISTS (SELECT A FROM T WHERE B > O.X AND B < O.X + 4 AND "
+                      "100 / (C - 7) > 0)"),
+                 std::exception);
+    EXPECT_EQ(Rows("SELECT X FROM O WHERE EXISTS (SELECT A FROM T WHERE B > O.X AND B < O.X + 4 AND C > 8)"),
+              V{"50"});
+    Exec("DROP TABLE O");
+}
+
 // A filtered table read in record order through an index on one value goes
 // from each record to the next one of that value, also when records are
 // changed, removed or added between two steps (a removed record's slot is
