@@ -103,7 +103,9 @@ std::string TField::AsString() const
         return platform::Cp1252ToUtf8(
             std::string_view(text, ::strnlen(text, static_cast<std::size_t>(value.DataSize()))));
     }
-    return platform::Cp1252ToUtf8(value.AsAnsiString());
+    std::string text = value.AsAnsiString();
+    platform::Cp1252ToUtf8InPlace(text);
+    return text;
 }
 
 std::int32_t TField::AsInteger() const

@@ -1,7 +1,9 @@
 #include "platform/locale/cp1252.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace platform {
 
@@ -84,7 +86,13 @@ std::string describe(char32_t cp)
 // The length of the text's leading run of 7-bit characters.
 std::size_t asciiPrefix(std::string_view text)
 {
+    // Eight bytes at a time: every text read out of the engine passes here.
     std::size_t i = 0;
+    for (std::uint64_t word; i + 8 <= text.size(); i += 8) {
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & 0x8080808080808080u)
+            break;
+    }
     while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
         ++i;
     return i;
@@ -179,6 +187,12 @@ std::string Cp1252ToUtf8(std::string_view text)
     for (char c : text.substr(ascii))
         appendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(c)));
     return out;
+}
+
+void Cp1252ToUtf8InPlace(std::string &text)
+{
+    if (asciiPrefix(text) != text.size())
+        text = Cp1252ToUtf8(text);
 }
 
 std::string Utf8ToCp1252(std::string_view text)

@@ -31,6 +31,33 @@ TEST(Cp1252, RoundTripsEveryByte)
     EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("žluť 😀")), "žluť 😀");
 }
 
+// The ASCII scan reads words: a high byte at any place, near a word's edge
+// or in the tail, must still be converted.
+TEST(Cp1252, HighByteAnywhereIsConverted)
+{
+    const auto byByte = [](const std::string &text) {
+        std::u16string wide;
+        for (char c : text)
+            wide += Cp1252ToUnicode(static_cast<unsigned char>(c));
+        return Utf16ToUtf8(wide);
+    };
+    for (std::size_t length = 0; length <= 20; ++length)
+        for (std::size_t high = 0; high <= length; ++high)
+            for (char byte : {'\x80', '\xe9', '\xff'}) {
+                std::string text;
+                for (std::size_t i = 0; i < length; ++i)
+                    text += static_cast<char>('a' + i);
+                if (high < length)
+                    text[high] = byte;
+                const std::string expected = byByte(text);
+                std::string inPlace = text;
+                Cp1252ToUtf8InPlace(inPlace);
+                ASSERT_EQ(inPlace, expected) << length << " " << high;
+                ASSERT_EQ(Cp1252ToUtf8(text), expected) << length << " " << high;
+                ASSERT_EQ(Utf8ToCp1252(expected), text) << length << " " << high;
+            }
+}
+
 TEST(Cp1252, RefusesWhatItCannotHoldNamingIt)
 {
     struct Case {
