@@ -16,10 +16,17 @@ namespace {
 
 constexpr std::string_view InvalidFieldNumber = "Invalid field number - FieldNo = %d, FieldCount = %d";
 
+[[noreturn]] void RaiseInvalidFieldNo(std::int32_t FieldNo, std::int32_t Count, int Error)
+{
+    throw EKLDException(Error, InvalidFieldNumber, {FieldNo, Count});
+}
+
+// Every field read checks here: the raise stays out of line so that the
+// check itself inlines.
 void CheckFieldNo(std::int32_t FieldNo, std::int32_t Count, int Error)
 {
-    if (FieldNo < 0 || FieldNo >= Count)
-        throw EKLDException(Error, InvalidFieldNumber, {FieldNo, Count});
+    if (FieldNo < 0 || FieldNo >= Count) [[unlikely]]
+        RaiseInvalidFieldNo(FieldNo, Count, Error);
 }
 
 // The end of the zero-terminated text of Size bytes (or of Size / 2 code units).

@@ -95,15 +95,17 @@ std::string TField::AsString() const
     Peek(value);
     if (value.IsNull())
         return {};
-    if (value.IsWideStringDataType())
-        return platform::Utf16ToUtf8(value.AsWideString());
     // Stored 8-bit text converts from the record's bytes, up to its end.
     if (value.DataType() == bftVarchar) {
         const auto *text = static_cast<const char *>(value.pData());
         return platform::Cp1252ToUtf8(
             std::string_view(text, ::strnlen(text, static_cast<std::size_t>(value.DataSize()))));
     }
-    return platform::Cp1252ToUtf8(value.AsAnsiString());
+    if (value.IsWideStringDataType())
+        return platform::Utf16ToUtf8(value.AsWideString());
+    std::string text = value.AsAnsiString();
+    platform::Cp1252ToUtf8InPlace(text);
+    return text;
 }
 
 std::int32_t TField::AsInteger() const

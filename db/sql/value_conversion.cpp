@@ -712,6 +712,17 @@ void ConvertValueBuffer(const void *Source, std::int32_t SourceSize,
     std::memcpy(Result.Reserve(static_cast<std::int32_t>(data.size())), data.data(), data.size());
 }
 
+std::string ConvertValueToAnsiText(const void *Source, std::int32_t SourceSize, TKLDBaseFieldType SourceType)
+{
+    if (IsIntegerType(SourceType))
+        return std::to_string(LoadInteger(Source, SourceType));
+    if (IsFloatType(SourceType))
+        return KLDFloatToText(LoadFloat(Source, SourceType));
+    Bytes text = Convert(Source, SourceSize, SourceType, bftVarchar);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+
 namespace {
 
 // An integer as the integer type T holds it once cast there: the cast

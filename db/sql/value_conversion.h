@@ -7,6 +7,7 @@
 #include "db/storage/common/value_compare.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The type a mixed operation works in; bftUnknown when the pair has none. The
@@ -34,6 +35,11 @@ struct TKLDValueBuffer;
 void ConvertValueBuffer(const void *Source, std::int32_t SourceSize,
                         TKLDBaseFieldType SourceType, TKLDBaseFieldType TargetType,
                         TKLDValueBuffer &Result);
+
+// The 8-bit text Source converts to, as ConvertValueBuffer gives it to
+// bftVarchar up to its terminator: numbers format straight into the result,
+// the other types take the general conversion.
+std::string ConvertValueToAnsiText(const void *Source, std::int32_t SourceSize, TKLDBaseFieldType SourceType);
 
 // Compares two buffers of possibly different types. NULL sides answer the
 // null results before anything else. CompareLength bounds text comparisons in

@@ -320,7 +320,9 @@ std::string TKLDVariant::AsAnsiString() const
             bytes.pop_back();
         return bytes;
     }
-    return ReadAs<std::string>(bftVarchar, AnsiTextOfBuffer);
+    if (FDataType == bftVarchar)
+        return AnsiTextOfBuffer(FPData, FDataSize);
+    return ConvertValueToAnsiText(FPData, FDataSize, FDataType);
 }
 
 std::u16string TKLDVariant::AsWideString() const

@@ -83,19 +83,45 @@ std::string describe(char32_t cp)
 }
 
 // The length of the text's leading run of 7-bit characters, looked at
-// eight bytes at a time: every value read converts its text.
+// eight bytes at a time: every text read out of the engine passes here.
 std::size_t asciiPrefix(std::string_view text)
 {
     std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, sizeof word);
-        if (word & 0x8080808080808080ull)
+    for (std::uint64_t word; i + 8 <= text.size(); i += 8) {
+        std::memcpy(&word, text.data() + i, 8);
+        if (word & 0x8080808080808080u)
             break;
     }
     while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80)
         ++i;
     return i;
+}
+
+// Whether every byte of the text is 7-bit, the common case of every text read
+// out of the engine: words of a short text overlap rather than going byte by byte.
+bool isAscii(std::string_view text)
+{
+    const char *p = text.data();
+    const std::size_t n = text.size();
+    if (n >= 8) {
+        std::uint64_t word, high = 0;
+        for (std::size_t i = 0; i + 8 <= n; i += 8) {
+            std::memcpy(&word, p + i, 8);
+            high |= word;
+        }
+        std::memcpy(&word, p + n - 8, 8);
+        return !((high | word) & 0x8080808080808080u);
+    }
+    if (n >= 4) {
+        std::uint32_t first, last;
+        std::memcpy(&first, p, 4);
+        std::memcpy(&last, p + n - 4, 4);
+        return !((first | last) & 0x80808080u);
+    }
+    unsigned high = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        high |= static_cast<unsigned char>(p[i]);
+    return high < 0x80;
 }
 
 // Reads one code point of UTF-8 at i and moves i past it.
@@ -179,15 +205,21 @@ bool UnicodeToCp1252(char32_t cp, unsigned char &out)
 std::string Cp1252ToUtf8(std::string_view text)
 {
     // Names and most values are ASCII, the same bytes in both encodings.
-    const std::size_t ascii = asciiPrefix(text);
-    if (ascii == text.size())
+    if (isAscii(text))
         return std::string(text);
+    const std::size_t ascii = asciiPrefix(text);
     std::string out;
     out.reserve(text.size() + 8);
     out.append(text.substr(0, ascii));
     for (char c : text.substr(ascii))
         appendUtf8(out, Cp1252ToUnicode(static_cast<unsigned char>(c)));
     return out;
+}
+
+void Cp1252ToUtf8InPlace(std::string &text)
+{
+    if (!isAscii(text))
+        text = Cp1252ToUtf8(text);
 }
 
 std::string Utf8ToCp1252(std::string_view text)

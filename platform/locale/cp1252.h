@@ -35,6 +35,8 @@ char16_t Cp1252ToUnicode(unsigned char c);
 bool UnicodeToCp1252(char32_t cp, unsigned char &out);
 
 std::string Cp1252ToUtf8(std::string_view text);
+// The same on a text already owned: an ASCII text, the most common, stays as it is.
+void Cp1252ToUtf8InPlace(std::string &text);
 std::string Utf8ToCp1252(std::string_view text);
 std::u16string Cp1252ToUtf16(std::string_view text);
 std::string Utf16ToCp1252(std::u16string_view text);

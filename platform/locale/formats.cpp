@@ -66,11 +66,12 @@ bool parseTimeAt(std::string_view s, std::size_t &i, double &value)
     return TryEncodeTime(hour, minute, second, 0, value);
 }
 
-// Writes |value| at out when it is the double nearest to a decimal m / 10^k
-// of at most 15 significant digits, 1E-4 <= |value| < 1E15, k <= 7: "%.15G"
-// rounds such a value back to that decimal, in fixed notation. The digits end
-// at out's returned end; nullptr leaves other values to the general path.
-char *writeShortDecimal(double value, char *out)
+// The text of value when it is the double nearest to a decimal m / 10^k of
+// at most 15 significant digits, 1E-4 <= |value| < 1E15, k <= 7: "%.15G"
+// rounds such a value back to that decimal, in fixed notation. The text is
+// written backwards so that it ends at end; nullptr leaves other values to
+// the general path.
+char *writeShortDecimal(double value, char separator, char *end)
 {
     static constexpr double kPowers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
     const double a = std::fabs(value);
@@ -82,22 +83,20 @@ char *writeShortDecimal(double value, char *out)
             return nullptr;
         if (scaled / kPowers[k] != a)
             continue;
+        // The first k that holds the value leaves no trailing zero: with
+        // one, k - 1 would have held it already.
         auto m = static_cast<std::uint64_t>(scaled);
-        char digits[24];
-        int n = 0;
-        for (; m != 0 || n <= k; m /= 10)
-            digits[n++] = static_cast<char>('0' + m % 10);
-        int low = 0;
-        while (low < k && digits[low] == '0')
-            ++low;
+        char *p = end;
+        for (int i = 0; i < k; ++i, m /= 10)
+            *--p = static_cast<char>('0' + m % 10);
+        if (k > 0)
+            *--p = separator;
+        do
+            *--p = static_cast<char>('0' + m % 10);
+        while ((m /= 10) != 0);
         if (value < 0)
-            *out++ = '-';
-        for (int i = n - 1; i >= low; --i) {
-            *out++ = digits[i];
-            if (i == k && i != low)
-                *out++ = '.';
-        }
-        return out;
+            *--p = '-';
+        return p;
     }
     return nullptr;
 }
@@ -191,12 +190,8 @@ std::string FormatFloat(double value)
         return value > 0 ? "INF" : "-INF";
     char buf[40];
     // Amounts and quantities are mostly short decimals, written directly.
-    if (char *end = writeShortDecimal(value, buf)) {
-        for (char *c = buf; c != end; ++c)
-            if (*c == '.')
-                *c = Formats().DecimalSeparator;
-        return std::string(buf, end);
-    }
+    if (char *begin = writeShortDecimal(value, Formats().DecimalSeparator, std::end(buf)))
+        return std::string(begin, std::end(buf));
     // A zero reads "0" whatever its sign: an amount is never "-0". The text
     // is printf's "%.15G", which to_chars gives without the stream machinery.
     const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value == 0 ? 0.0 : value,

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -324,6 +325,36 @@ TEST_P(LocalCursor, ARefusedTextOrACancelledEditChangesNothing)
     EXPECT_EQ(rows.FCursor.ErrorCode(), 0);
     ASSERT_TRUE(rows.Find(1));
     EXPECT_EQ(rows.ReadBlob(PHOTO), "ancienne");
+}
+
+// A field number outside the record is refused with its own code and both
+// numbers, whichever way the field is read or written.
+TEST_P(LocalCursor, AFieldNumberOutsideTheRecordIsRefused)
+{
+    auto session = Connect();
+    Rows rows(*session);
+    rows.Create();
+    rows.Open();
+    rows.Insert(1, "Crémerie", 1.0, "ancienne");
+    ASSERT_TRUE(rows.Find(1));
+    TKLDVariant value;
+    struct Case {
+        std::function<void()> Call;
+        int Error;
+    };
+    const Case cases[] = {
+        {[&] { rows.FCursor.GetFieldValue(value, 99, false); }, 10317},
+        {[&] { rows.FCursor.GetFieldValue(value, -1, true); }, 20191},
+        {[&] { rows.FCursor.IsFieldNull(99, false); }, 10317},
+        {[&] { rows.FCursor.SetFieldValue(value, 99, false, nullptr); }, 20193},
+        {[&] { rows.FCursor.SetFieldValue(value, -1, true, nullptr); }, 20192},
+    };
+    for (const Case &c : cases) {
+        std::string message;
+        EXPECT_EQ(NativeErrorOf(c.Call, &message), c.Error) << message;
+        EXPECT_NE(message.find("Invalid field number - FieldNo = "), std::string::npos) << message;
+    }
+    EXPECT_EQ(rows.Text(NOM), "Crémerie");
 }
 
 TEST_P(LocalCursor, RecordsCopiedFieldByFieldKeepTheirPictures)

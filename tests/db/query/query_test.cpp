@@ -100,6 +100,71 @@ TEST_F(Query, PreparedStatementsStayBetweenRuns)
     EXPECT_FALSE(FQuery->Prepared());
 }
 
+// Every kind of field as text, as grids and lists read it: numbers and dates
+// in the program's formats, 8-bit texts with their accents, NULL as "" and
+// a value without a text as its error.
+TEST_F(Query, FieldsReadAsText)
+{
+    Exec("CREATE TABLE TbTypes (C CHAR(6), V VARCHAR(20), W WIDESTRING(10), I8 SHORTINT, I16 SMALLINT, "
+         "I32 INTEGER, I64 LARGEINT, U8 BYTE, U16 WORD, U32 CARDINAL, S SINGLE, D FLOAT, E EXTENDED, "
+         "L BOOLEAN, M MONEY, DT DATE, TM TIME, TS TIMESTAMP)");
+    struct Row {
+        const char *Text;
+        std::int64_t Integer;
+        double Real;
+    };
+    const Row rows[] = {{"Noël", -1, -1234.5},
+                        {"à €", 2147483647, 1.0 / 3},
+                        {"plain", -2147483647 - 1, 1e30},
+                        {"", 0, -0.0}};
+    auto table = Table("TbTypes");
+    table->Open();
+    for (const Row &row : rows) {
+        table->Append();
+        for (const char *name : {"C", "V", "W"})
+            table->FieldByName(name).SetAsString(row.Text);
+        for (const char *name : {"I8", "I16", "I32", "U8", "U16", "U32"})
+            table->FieldByName(name).SetAsInteger(static_cast<std::int32_t>(row.Integer));
+        table->FieldByName("I64").SetAsLargeInt(row.Integer * 4294967296);
+        for (const char *name : {"S", "D", "E", "M"})
+            table->FieldByName(name).SetAsFloat(row.Real);
+        table->FieldByName("L").SetAsBoolean(row.Integer < 0);
+        for (const char *name : {"DT", "TM", "TS"})
+            table->FieldByName(name).SetAsDateTime(45000.75 + row.Real / 1e30);
+        table->Post();
+    }
+    table->Append();
+    table->Post();
+    table->Close();
+    FQuery->SetSQLText("SELECT * FROM TbTypes");
+    FQuery->Open();
+    std::vector<std::string> texts;
+    for (FQuery->First(); !FQuery->Eof(); FQuery->Next()) {
+        std::string text;
+        for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i) {
+            text += i ? "|" : "";
+            try {
+                text += FQuery->Fields(i).AsString();
+            } catch (const EKLDException &e) {
+                text += "#" + std::to_string(e.NativeError);
+            }
+        }
+        texts.push_back(text);
+    }
+    FQuery->Close();
+    const std::vector<std::string> expected = {
+        "Noël|Noël|Noël|-1|-1|-1|-4294967296|255|65535|4294967295|-1234,5|-1234,5|-1234,5|True|-1234,5|"
+        "15/03/2023|18:00:00|15/03/2023 18:00:00",
+        "à €|à €|à €|-1|-1|2147483647|9223372032559808512|255|65535|2147483647|0,333333343267441|"
+        "0,333333333333333|0,333333333333333|False|0,3333|15/03/2023|18:00:00|15/03/2023 18:00:00",
+        "plain|plain|plain|0|0|-2147483648|-9223372036854775808|0|0|2147483648|1,00000001504747E+30|1E+30|"
+        "1E+30|True|#30051|16/03/2023|18:00:00|16/03/2023 18:00:00",
+        "|||0|0|0|0|0|0|0|0|0|0|False|0|15/03/2023|18:00:00|15/03/2023 18:00:00",
+        "|||||||||||||||||",
+    };
+    EXPECT_EQ(texts, expected);
+}
+
 TEST_F(Query, ParametersBoundByFieldType)
 {
     FQuery->SetParamCheck(false);

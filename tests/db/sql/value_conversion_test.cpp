@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -221,6 +223,70 @@ struct BufferCase {
     bool CaseInsensitive;
     TKLDCompareResult Expected;
 };
+
+// The direct text of a value is the general conversion's to 8-bit text,
+// failures included, for every source type.
+TEST(Cast, DirectTextIsTheConvertedText)
+{
+    const auto raw = [](TKLDBaseFieldType type, const void *data, std::size_t size) {
+        TKLDVariant v;
+        v.SetData(data, static_cast<std::int32_t>(size), type, true);
+        return v;
+    };
+    const auto with = [](const std::function<void(TKLDVariant &)> &set) {
+        TKLDVariant v;
+        set(v);
+        return v;
+    };
+    const TKLDDateTime stamps[] = {{KLDNoDate, 0}, {KLDNoDate, 45296789}, {0, 0}, {45000, 86399999}, {-693593, 1}};
+    std::vector<TKLDVariant> values;
+    for (std::int64_t i : {std::int64_t{0}, std::int64_t{-1}, std::int64_t{127}, std::int64_t{-128},
+                           std::int64_t{65535}, std::int64_t{INT32_MIN}, std::int64_t{INT32_MAX},
+                           std::int64_t{UINT32_MAX}, INT64_MIN, INT64_MAX}) {
+        values.push_back(with([&](TKLDVariant &v) { v.SetAsShortint(static_cast<std::int8_t>(i)); }));
+        values.push_back(with([&](TKLDVariant &v) { v.SetAsSmallint(static_cast<std::int16_t>(i)); }));
+        values.push_back(with([&](TKLDVariant &v) { v.SetAsInteger(static_cast<std::int32_t>(i)); }));
+        values.push_back(with([&](TKLDVariant &v) { v.SetAsInt64(i); }));
+        values.push_back(with([&](TKLDVariant &v) { v.SetAsByte(static_cast<std::uint8_t>(i)); }));
+        values.push_back(with([&](TKLDVariant &v) { v.SetAsWord(static_cast<std::uint16_t>(i)); }));
+        values.push_back(with([&](TKLDVariant &v) { v.SetAsCardinal(static_cast<std::uint32_t>(i)); }));
+    }
+    for (double d : {0.0, -0.0, 0.1, -2.5, 1.0 / 3, 123456789.125, 1e15, 1e16, -1e300, 5e-324, 1e-7, DBL_MAX,
+                     HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+        values.push_back(with([&](TKLDVariant &v) { v.SetAsSingle(static_cast<float>(d)); }));
+        values.push_back(with([&](TKLDVariant &v) { v.SetAsDouble(d); }));
+        values.push_back(with([&](TKLDVariant &v) { v.SetAsExtended(d * 1.5L); }));
+        values.push_back(with([&](TKLDVariant &v) { v.SetAsCurrency(d); }));
+    }
+    for (const TKLDDateTime &stamp : stamps) {
+        values.push_back(with([&](TKLDVariant &v) { v.SetAsKLDDate(stamp.Date); }));
+        values.push_back(with([&](TKLDVariant &v) { v.SetAsKLDTime(stamp.Time); }));
+        values.push_back(with([&](TKLDVariant &v) { v.SetAsKLDDateTime(stamp); }));
+    }
+    values.push_back(with([](TKLDVariant &v) { v.SetAsBoolean(true); }));
+    values.push_back(with([](TKLDVariant &v) { v.SetAsBoolean(false); }));
+    values.push_back(Text("Caf\xe9 \x80"));
+    values.push_back(Wide(u"Caf\u00e9 \u20ac"));
+    values.push_back(Wide(u"\u0394elta"));
+    values.push_back(raw(bftChar, "ab\xe9\0", 4));
+    values.push_back(raw(bftClob, "sans fin", 8));
+    values.push_back(raw(bftWideChar, u"ab", 6));
+    values.push_back(raw(bftBlob, "\x01\x02", 2));
+    const auto outcome = [](const std::function<std::string()> &text) {
+        std::string out, message;
+        const int error = NativeErrorOf([&] { out = text(); }, &message);
+        return error ? std::to_string(error) + " " + message : out;
+    };
+    for (const TKLDVariant &v : values) {
+        const std::string expected = outcome([&] {
+            TKLDValueBuffer converted;
+            ConvertValueBuffer(v.pData(), v.DataSize(), v.DataType(), bftVarchar, converted);
+            return AnsiTextOfBuffer(converted.Data, converted.Size);
+        });
+        EXPECT_EQ(outcome([&] { return ConvertValueToAnsiText(v.pData(), v.DataSize(), v.DataType()); }), expected)
+            << int(v.DataType());
+    }
+}
 
 TEST(CompareValueBuffers, AcrossTypes)
 {

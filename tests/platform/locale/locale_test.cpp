@@ -31,28 +31,42 @@ TEST(Cp1252, RoundTripsEveryByte)
     EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("žluť 😀")), "žluť 😀");
 }
 
-// The run of 7-bit characters before the first other one is found by words:
-// an 8-bit character at each place of texts of every length up to past two
-// words converts as a byte-by-byte reading converts it, and a bad byte is
+// The 7-bit runs are found by words: a high byte at any place of texts of
+// every length up to past two words, near a word's edge or in the tail,
+// converts as a byte-by-byte reading converts it, and a bad UTF-8 byte is
 // named at its own offset.
-TEST(Cp1252, ConvertsAnEightBitCharacterAtAnyPlace)
+TEST(Cp1252, HighByteAnywhereIsConverted)
 {
-    for (std::size_t length = 1; length <= 20; ++length)
-        for (std::size_t at = 0; at < length; ++at) {
-            std::string cp1252(length, 'a'), utf8;
-            cp1252[at] = '\xe9';
-            for (std::size_t i = 0; i < length; ++i)
-                utf8 += i == at ? std::string("é") : std::string(1, 'a');
-            EXPECT_EQ(Cp1252ToUtf8(cp1252), utf8) << length << ' ' << at;
-            EXPECT_EQ(Utf8ToCp1252(utf8), cp1252) << length << ' ' << at;
-            EXPECT_EQ(Cp1252ToUtf8(std::string(length, 'a')), std::string(length, 'a'));
+    const auto byByte = [](const std::string &text) {
+        std::u16string wide;
+        for (char c : text)
+            wide += Cp1252ToUnicode(static_cast<unsigned char>(c));
+        return Utf16ToUtf8(wide);
+    };
+    for (std::size_t length = 0; length <= 20; ++length)
+        for (std::size_t high = 0; high <= length; ++high) {
+            for (char byte : {'\x80', '\xe9', '\xff'}) {
+                std::string text;
+                for (std::size_t i = 0; i < length; ++i)
+                    text += static_cast<char>('a' + i);
+                if (high < length)
+                    text[high] = byte;
+                const std::string expected = byByte(text);
+                std::string inPlace = text;
+                Cp1252ToUtf8InPlace(inPlace);
+                ASSERT_EQ(inPlace, expected) << length << " " << high;
+                ASSERT_EQ(Cp1252ToUtf8(text), expected) << length << " " << high;
+                ASSERT_EQ(Utf8ToCp1252(expected), text) << length << " " << high;
+            }
+            if (high == length)
+                continue;
             std::string bad(length, 'a');
-            bad[at] = '\xff';
+            bad[high] = '\xff';
             try {
                 Utf8ToCp1252(bad);
-                ADD_FAILURE() << length << ' ' << at;
+                ADD_FAILURE() << length << ' ' << high;
             } catch (const UnrepresentableCharacter &e) {
-                EXPECT_NE(std::string(e.what()).find("offset " + std::to_string(at)), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find("offset " + std::to_string(high)), std::string::npos) << e.what();
             }
         }
 }
