@@ -139,7 +139,8 @@ bool TKLDExprNodeComparison::CannotFail() const
 
 bool TKLDExprNodeComparison::AppendRowTests(const unsigned char *Buffer, TKLDRowTests &Tests) const
 {
-    if (!Buffer || !CannotFail())
+    // Only a constant is known when the tests are made, not an outer row's value.
+    if (!Buffer || !CannotFail() || Children[1]->Kind() != TKLDExprNodeKind::Const)
         return false;
     const auto *column = static_cast<const TKLDExprNodeField *>(Children[0].get());
     const auto *constant = static_cast<const TKLDExprNodeConst *>(Children[1].get());
