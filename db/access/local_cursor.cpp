@@ -435,9 +435,8 @@ void TKLDLocalCursor::CopyFieldValue(std::int32_t SrcFieldNo, bool DirectAccess,
 
 TKLDGetRecordResult TKLDLocalCursor::GetRecordBuffer(TKLDGetRecordMode GetRecordMode)
 {
-    TKLDTableData &table = RequireTableData(20151);
-    const TKLDTableLock section(table);
-    return table.GetRecordBuffer(*this, GetRecordMode);
+    // Every engine's read takes the table's section for the whole read.
+    return RequireTableData(20151).GetRecordBuffer(*this, GetRecordMode);
 }
 
 bool TKLDLocalCursor::VisitRecords(const std::vector<std::int32_t> &Fields, bool AnyOrder,
