@@ -139,6 +139,10 @@ public:
     virtual void InternalEdit() = 0;
     virtual void InternalCancel(bool ToInsert) = 0;
     virtual void InternalPost(bool ToInsert) = 0;
+    // Posts the new record in CurrentRecordBuffer into a work table that
+    // this cursor alone fills and nothing reads until it is full (an
+    // operator's result), with the outcome InternalPost(true) would give.
+    virtual void InternalPostWorkRecord() { InternalPost(true); }
     virtual void InternalDelete() = 0;
     virtual bool IsRecordLocked() = 0;
 

@@ -76,6 +76,7 @@ public:
     void InternalEdit() override;
     void InternalCancel(bool ToInsert) override;
     void InternalPost(bool ToInsert) override;
+    void InternalPostWorkRecord() override;
     void InternalDelete() override;
     bool IsRecordLocked() override;
 

@@ -234,6 +234,23 @@ void TKLDLocalCursor::InternalPost(bool ToInsert)
     FErrorCode = table.UpdateRecord(*this) ? kldecOK : kldecUpdateRecord;
 }
 
+void TKLDLocalCursor::InternalPostWorkRecord()
+{
+    // A table of the temporary engine keeps its records, indexes and pages
+    // to itself and takes no locks, defaults nor constraints: with no
+    // autoincrement to give and no BLOB, its insert is the whole post and
+    // needs no section of the database the sessions share.
+    if (!FTemporary || !FNoAutoincs || (FBLOBStreams && !FBLOBStreams->empty()) || !IsTemporaryTable()) {
+        InternalPost(true);
+        return;
+    }
+    FErrorCode = kldecOK;
+    FErrorMessage.clear();
+    FErrorCode = FTableData->InsertRecord(*this) ? kldecOK : kldecAddRecord;
+    StoreRecordID(FCurrentRecordBuffer);
+    FCurrentRecordBuffer[FBookmarkOffset + 6] = BookmarkInserted;
+}
+
 bool TKLDLocalCursor::CheckConstraintsOrRaise(bool ToInsert)
 {
     TKLDBaseConstraintManager *manager = FTableData->ConstraintManager();

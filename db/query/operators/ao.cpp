@@ -1202,7 +1202,7 @@ void TKLDAO::FillResultTable()
             }
             unsigned char *current = direct->FCurrentRecordBuffer;
             direct->FCurrentRecordBuffer = record;
-            direct->InternalPost(true);
+            direct->InternalPostWorkRecord();
             direct->FCurrentRecordBuffer = current;
             CheckEngineError(direct->ErrorCode(), direct->ErrorMessage());
             ++kept;

@@ -5,11 +5,13 @@
 // searches, filters and BLOB streams, then read back after reopening.
 
 #include "db/access/blob_stream.h"
+#include "db/access/cursor.h"
 #include "db/access/database.h"
 #include "db/access/dataset_errors.h"
 #include "db/access/session.h"
 #include "db/access/table.h"
 #include "db/query/query.h"
+#include "db/sql/variant.h"
 #include "db/storage/common/exception.h"
 #include "platform/sync/silent_abort.h"
 #include "support/engine_error.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -568,6 +571,83 @@ TEST(Databases, MisuseIsReportedBeforeAnythingOpens)
     EXPECT_EQ(NativeErrorOf([&] { table.CreateTable(); }, &message), 30453);
     EXPECT_NE(message.find("'TbVide' with field: NOM"), std::string::npos) << message;
     EXPECT_EQ(TKLDDataSet::CurrentVersion(), "7.92 ");
+}
+
+TEST(WorkTables, ARecordPostedAsAWorkRecordIsPostedAsByInternalPost)
+{
+    // Two work tables of the same shape take the same rows the way an
+    // operator fills its result, one through each post: the same outcomes,
+    // the same record IDs, the same rows in storage order and in the order of
+    // their index (which keeps a key met twice, as a work table takes no
+    // constraint).
+    struct Row {
+        std::int32_t Id;
+        const char *Nom;
+    };
+    const Row rows[] = {{2, "deux"}, {1, "un"}, {2, "doublon"}, {3, "trois"}};
+    struct Outcome {
+        int Code;
+        std::string Message;
+        std::string Bookmark;
+        bool operator==(const Outcome &) const = default;
+    };
+    const auto fill = [&](const char *Name, bool AsWorkRecord) {
+        TKLDTable table;
+        table.SetTemporary(true);
+        table.SetTableName(Name);
+        table.FieldDefs().Add("ID", ftInteger);
+        table.FieldDefs().Add("NOM", ftString, 10);
+        table.IndexDefs().Add("IdxId", "ID", ixUnique);
+        table.CreateTable();
+        table.Open();
+        TKLDCursor &cursor = *table.Handle();
+        cursor.FNoAutoincs = true;
+        unsigned char *record = cursor.AllocateRecordBuffer();
+        std::vector<Outcome> outcomes;
+        for (const Row &row : rows) {
+            cursor.InternalInitRecord(record, true);
+            std::memset(record + cursor.FBookmarkOffset, 0xFF, 6);
+            record[cursor.FBookmarkOffset + 6] = bfInserted;
+            TKLDVariant id;
+            id.SetAsInteger(row.Id);
+            cursor.SetFieldValue(id, 0, true, record);
+            TKLDVariant nom;
+            nom.SetAsAnsiString(row.Nom);
+            cursor.SetFieldValue(nom, 1, true, record);
+            unsigned char *current = cursor.FCurrentRecordBuffer;
+            cursor.FCurrentRecordBuffer = record;
+            std::string raised;
+            const int code = NativeErrorOf(
+                [&] {
+                    if (AsWorkRecord)
+                        cursor.InternalPostWorkRecord();
+                    else
+                        cursor.InternalPost(true);
+                },
+                &raised);
+            cursor.FCurrentRecordBuffer = current;
+            outcomes.push_back({code ? code : cursor.ErrorCode(), code ? raised : cursor.ErrorMessage(),
+                                std::string(reinterpret_cast<const char *>(record + cursor.FBookmarkOffset), 7)});
+        }
+        cursor.FreeRecordBuffer(record);
+        std::vector<std::string> read;
+        for (const char *index : {"", "IdxId"}) {
+            table.SetIndexName(index);
+            for (table.First(); !table.Eof(); table.Next())
+                read.push_back(table.FieldByName("ID").AsString() + " " + table.FieldByName("NOM").AsString());
+        }
+        table.Close();
+        table.DeleteTable();
+        return std::pair(outcomes, read);
+    };
+    const auto [posted, postedRows] = fill("TbPost", false);
+    const auto [work, workRows] = fill("TbTravail", true);
+    ASSERT_EQ(work.size(), posted.size());
+    for (std::size_t i = 0; i < work.size(); ++i)
+        EXPECT_EQ(work[i], posted[i]) << rows[i].Id << " " << rows[i].Nom << ": " << work[i].Message;
+    EXPECT_EQ(workRows, postedRows);
+    EXPECT_EQ(workRows, (std::vector<std::string>{"2 deux", "1 un", "2 doublon", "3 trois", "1 un", "2 deux",
+                                                  "2 doublon", "3 trois"}));
 }
 
 TEST(Databases, FailedCreationOfAWorkTableCleansUp)
