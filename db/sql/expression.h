@@ -146,8 +146,20 @@ private:
 
     void SetRoot(std::unique_ptr<TKLDExprNode> Root);
     void CopyDatasetNames(TKLDExprDataset *Dataset);
+    // Takes Node, a part of And, out for a scan, keeping its place.
+    void TakeOut(TKLDExprNode &And, TKLDExprNode *Node);
+    // How many parts of And written before Place are out.
+    std::size_t OutBefore(const TKLDExprNode *And, std::size_t Place) const;
 
     std::unique_ptr<TKLDExprNode> FRootExprNode;
+    // A part out for a scan: the AND it came from and its place there as
+    // written.
+    struct TTakenOut {
+        TKLDExprNode *Node;
+        TKLDExprNode *And;
+        std::size_t Place;
+    };
+    std::vector<TTakenOut> FTakenOut;
     // A part refused an index for its constant's value in the bounds made
     // since the last CreateIndexScanConditions.
     bool FBoundRefusedForValue = false;

@@ -17,19 +17,17 @@ bool IsAnd(const TKLDExprNode *Node)
     return Node && Node->Operator == doAND && Node->Kind() == TKLDExprNodeKind::Boolean;
 }
 
-// Takes Node out of the tree under Parent without freeing it.
-bool Detach(TKLDExprNode &Parent, TKLDExprNode *Node)
+// The AND under Parent (or Parent) that holds Node as a part.
+TKLDExprNode *AndHolding(TKLDExprNode &Parent, const TKLDExprNode *Node)
 {
-    for (auto it = Parent.Children.begin(); it != Parent.Children.end(); ++it) {
-        if (it->get() == Node) {
-            (void)it->release();
-            Parent.Children.erase(it);
-            return true;
-        }
-        if (IsAnd(it->get()) && Detach(**it, Node))
-            return true;
+    for (const auto &child : Parent.Children) {
+        if (child.get() == Node)
+            return &Parent;
+        if (IsAnd(child.get()))
+            if (TKLDExprNode *holder = AndHolding(*child, Node))
+                return holder;
     }
-    return false;
+    return nullptr;
 }
 
 } // namespace
@@ -37,6 +35,18 @@ bool Detach(TKLDExprNode &Parent, TKLDExprNode *Node)
 void TKLDExpression::AddNode(TKLDExprNode *Node)
 {
     std::unique_ptr<TKLDExprNode> node(Node);
+    // A part a scan took out goes back where it stood, so that the parts
+    // are tested in their written order, which decides what raises.
+    const auto taken =
+        std::find_if(FTakenOut.begin(), FTakenOut.end(), [&](const TTakenOut &t) { return t.Node == Node; });
+    if (taken != FTakenOut.end()) {
+        const TTakenOut t = *taken;
+        FTakenOut.erase(taken);
+        auto &parts = t.And->Children;
+        parts.insert(parts.begin() + static_cast<std::ptrdiff_t>(t.Place - OutBefore(t.And, t.Place)),
+                     std::move(node));
+        return;
+    }
     if (!FRootExprNode) {
         FRootExprNode = std::move(node);
         return;
@@ -166,6 +176,27 @@ bool TKLDExpression::RefillIndexScanCondition(TKLDScanSearchCondition &Bound, st
     return Bound.ParentExpressionNodes[static_cast<std::size_t>(Part)]->RefillIndexKey(Bound);
 }
 
+std::size_t TKLDExpression::OutBefore(const TKLDExprNode *And, std::size_t Place) const
+{
+    return static_cast<std::size_t>(std::count_if(FTakenOut.begin(), FTakenOut.end(), [&](const TTakenOut &t) {
+        return t.And == And && t.Place < Place;
+    }));
+}
+
+void TKLDExpression::TakeOut(TKLDExprNode &And, TKLDExprNode *Node)
+{
+    const auto it = std::find_if(And.Children.begin(), And.Children.end(),
+                                 [&](const auto &part) { return part.get() == Node; });
+    // Its place among the parts as written: past those out before it.
+    const auto now = static_cast<std::size_t>(it - And.Children.begin());
+    std::size_t place = now;
+    while (now + OutBefore(&And, place + 1) != place)
+        place = now + OutBefore(&And, place + 1);
+    (void)it->release();
+    And.Children.erase(it);
+    FTakenOut.push_back({Node, &And, place});
+}
+
 void TKLDExpression::RemoveExtractedNodes(TKLDScanSearchConditionArray &ScanConditions,
                                           std::int32_t ScanConditionNo,
                                           std::int32_t ScanEndConditionNo)
@@ -181,8 +212,8 @@ void TKLDExpression::RemoveExtractedNodes(TKLDScanSearchConditionArray &ScanCond
             TKLDExprNode *node = bound.ParentExpressionNodes[k];
             if (FRootExprNode.get() == node)
                 (void)FRootExprNode.release();
-            else if (IsAnd(FRootExprNode.get()))
-                Detach(*FRootExprNode, node);
+            else if (TKLDExprNode *holder = IsAnd(FRootExprNode.get()) ? AndHolding(*FRootExprNode, node) : nullptr)
+                TakeOut(*holder, node);
         }
     }
 }

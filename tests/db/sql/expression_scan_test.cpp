@@ -134,7 +134,28 @@ TEST_F(ExpressionScan, ChosenNodesLeaveTheConditionForTheScanAndComeBack)
     EXPECT_NE(e->Root()->Children[0].get(), equality);
     array.ReturnExtractedConditionsToExpressions(1, -1);
     ASSERT_EQ(e->Root()->Children.size(), 2u);
-    EXPECT_EQ(e->Root()->Children[1].get(), equality) << "given back at the end";
+    EXPECT_EQ(e->Root()->Children[0].get(), equality) << "given back in its place";
+
+    // Two bounds among other parts go back between them, in written order.
+    auto parts = Filter("B = 'odd' AND A >= 1 AND B = 'even' AND A <= 5");
+    const auto order = [&] {
+        std::vector<const TKLDExprNode *> nodes;
+        for (const auto &child : parts->Root()->Children)
+            nodes.push_back(child.get());
+        return nodes;
+    };
+    const std::vector<const TKLDExprNode *> written = order();
+    TKLDScanSearchConditionArray bounds;
+    bounds.AddExpression(parts.get());
+    bounds.CreateIndexScanConditionsFromExpressions(Defs(), 0);
+    // The expression, A >= 1, A <= 5 and the bound above NULL keys.
+    ASSERT_EQ(bounds.Count(), 4);
+    for (const auto &[start, end] : {std::pair{1, 2}, std::pair{2, 1}, std::pair{2, -1}}) {
+        bounds.ExtractChosenConditionsFromExpressions(start, end);
+        EXPECT_EQ(parts->Root()->Children.size(), end == -1 ? 3u : 2u);
+        bounds.ReturnExtractedConditionsToExpressions(start, end);
+        EXPECT_EQ(order(), written) << start << ", " << end;
+    }
 
     auto single = Filter("A = 1");
     TKLDScanSearchConditionArray one;

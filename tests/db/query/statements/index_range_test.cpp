@@ -9,6 +9,7 @@
 #include "db/query/statements/statement_fixture.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace {
@@ -350,6 +351,80 @@ TEST_P(IndexRange, ExistsOverARangeRaisesForAnyRecordOfIt)
     EXPECT_EQ(Rows("SELECT X FROM O WHERE EXISTS (SELECT A FROM T WHERE B > O.X AND B < O.X + 4 AND C > 8)"),
               V{"50"});
     Exec("DROP TABLE O");
+}
+
+TEST_P(IndexRange, ConditionThatCanRaiseAnswersAsTheScanWhateverTheForm)
+{
+    // The parts of a condition are tested in their written order, so that a
+    // later part that can raise is reached by the same records whichever
+    // path reads them: a part an index bound stood for in one run of a
+    // correlated subquery is back in its place for the next, where an outer
+    // NULL takes the bound away and the scan tests every record.
+    const struct {
+        const char *Condition;
+        bool Raises; // in the first round already, where no range holds C = 7
+    } cases[] = {
+        {"B > O.X AND B < O.X + 9 AND 100 / (C - 7) > O.Y", false},
+        {"B > O.X AND 100 / (C - 7) > O.Y", true},
+        {"B > 14 AND B < 24 AND 100 / (C - 7) > 1", false},
+    };
+    const auto outcome = [&](const std::string &SQL) {
+        try {
+            return Rows(SQL);
+        } catch (const EKLDException &e) {
+            return V{"error " + std::to_string(e.NativeError), e.what()};
+        }
+    };
+    const auto raised = [](const V &Outcome) { return !Outcome.empty() && Outcome.front() == "error 30128"; };
+    // Each form of each case, read with no index then with each one; the
+    // second round adds a record of some ranges whose test raises, which
+    // every form then raises.
+    std::map<std::string, V> plain;
+    for (const char *index : {"", "CREATE INDEX I ON T (B)", "CREATE INDEX I ON T (B DESC)",
+                              "CREATE UNIQUE INDEX I ON T (B)"}) {
+        Exec("CREATE TABLE T (A INTEGER, B INTEGER, C INTEGER)");
+        FMade = true;
+        Exec("CREATE TABLE O (X INTEGER, Y INTEGER)");
+        for (int i = 1; i <= 30; ++i)
+            Exec("INSERT INTO T VALUES (" + std::to_string(i) + ", " +
+                 (i % 11 == 0 ? std::string("NULL") : std::to_string(i * 13 % 31 * 2)) + ", " +
+                 (i % 7 == 0 ? std::string("NULL") : std::to_string(i * 5 % 12)) + ")");
+        for (const char *row : {"3, 4", "NULL, 1", "10, NULL", "12, 0", "20, 9", "-4, 2", "28, 3", "15, 11"})
+            Exec(std::string("INSERT INTO O VALUES (") + row + ")");
+        if (*index)
+            Exec(index);
+        for (int round = 0; round < 2; ++round) {
+            if (round > 0)
+                Exec("INSERT INTO T VALUES (103, 19, 7)");
+            for (const auto &c : cases) {
+                const std::string where = std::string(" FROM T WHERE ") + c.Condition + ")";
+                const std::string forms[] = {
+                    "SELECT X FROM O WHERE EXISTS (SELECT A" + where,
+                    "SELECT X FROM O WHERE NOT EXISTS (SELECT A" + where,
+                    "SELECT X FROM O WHERE (SELECT COUNT(*)" + where + " > 0",
+                    "SELECT X FROM O WHERE (SELECT COUNT(*)" + where + " = 0",
+                    "SELECT (SELECT COUNT(*)" + where + " FROM O",
+                };
+                for (const std::string &sql : forms) {
+                    const std::string key = std::to_string(round) + sql;
+                    if (!*index) {
+                        plain[key] = outcome(sql);
+                        EXPECT_EQ(raised(plain[key]), c.Raises || round > 0) << sql << " (round " << round << ")";
+                    } else {
+                        EXPECT_EQ(outcome(sql), plain[key]) << index << ": " << sql << " (round " << round << ")";
+                    }
+                }
+                // Counting answers as EXISTS does, its rows or its error.
+                const std::string what =
+                    std::string(index) + ": " + c.Condition + " (round " + std::to_string(round) + ")";
+                EXPECT_EQ(outcome(forms[2]), outcome(forms[0])) << what;
+                EXPECT_EQ(outcome(forms[3]), outcome(forms[1])) << what;
+            }
+        }
+        Exec("DROP TABLE O");
+        Exec("DROP TABLE T");
+        FMade = false;
+    }
 }
 
 // A filtered table read in record order through an index on one value goes
