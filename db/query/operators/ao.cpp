@@ -255,6 +255,13 @@ std::int32_t TKLDAO::FieldExists(std::string_view FieldName, std::string_view Ta
     // Of a wide join, most lookups by table name concern one branch only.
     if (!TableName.empty() && !MayAnswerFor(TableName))
         return 0;
+    return FieldsFound(FieldName, TableName, Unhide, FieldNumbers, UnhideChildrenOnly, ScanOnlyVisibleFields);
+}
+
+std::int32_t TKLDAO::FieldsFound(std::string_view FieldName, std::string_view TableName, bool Unhide,
+                                 std::vector<std::int32_t> *FieldNumbers, bool UnhideChildrenOnly,
+                                 bool ScanOnlyVisibleFields)
+{
     // A derived table over a join answers for its own name: below it, its
     // columns are found by their names alone.
     if (!FIsAOTable && !TableName.empty() && !FTableAlias.empty() && SameText(TableName, FTableAlias))
@@ -274,7 +281,7 @@ std::int32_t TKLDAO::FieldExists(std::string_view FieldName, std::string_view Ta
     const bool star = FieldName == "*";
     const bool hasChildren = FLeftAO || FRightAO;
     const auto fromChild = [&](TKLDAO *Child) {
-        if (!Child)
+        if (!Child || (!TableName.empty() && !Child->MayAnswerFor(TableName)))
             return;
         // The child's answers go to a list this operator keeps between
         // lookups (taken for the call: a lookup that comes back here finds
@@ -283,7 +290,7 @@ std::int32_t TKLDAO::FieldExists(std::string_view FieldName, std::string_view Ta
         answers.swap(FChildAnswers);
         answers.clear();
         const TScopeExit givingBack([&] { FChildAnswers.swap(answers); });
-        if (Child->FieldExists(FieldName, TableName, Unhide, &answers, false, false) == 0)
+        if (Child->FieldsFound(FieldName, TableName, Unhide, &answers, false, false) == 0)
             return;
         // A derived table's columns come in the order of its select list.
         if (Child->FIsDerivedTable) {

@@ -279,6 +279,11 @@ protected:
     // a table and for a join over tables and joins; the other kinds may
     // always answer.
     bool MayAnswerFor(std::string_view TableName) const;
+    // FieldExists once MayAnswerFor(TableName) holds: a join asks it of a
+    // child first, so that a child of another branch is not entered.
+    std::int32_t FieldsFound(std::string_view FieldName, std::string_view TableName, bool Unhide,
+                             std::vector<std::int32_t> *FieldNumbers, bool UnhideChildrenOnly,
+                             bool ScanOnlyVisibleFields);
     // The NameHash of each link's name as MakeUniqueFieldNames left them,
     // which then differ from one another.
     std::vector<std::uint64_t> FLinkNameHashes;

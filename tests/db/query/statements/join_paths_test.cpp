@@ -406,6 +406,12 @@ TEST_F(JoinPaths, WideListsKeepTheirNamesAndErrors)
          "3,1,a3,1,1,a1,1,7,2,7,3,a7,3,1,a3 4,3,a4,3,1,a3,1,7,2,7,3,a7,3,1,a3"},
         {"SELECT * FROM a JOIN b ON a.k = b.k, c, d WHERE b.n = c.k AND c.n = d.k",
          "id;k;v;id_1;k_1;n;w;k_12;n_1;s;k_123;w_1; 16: 4,3,a4,30,3,2,7,2,2,c2b,2,d2 4,3,a4,80,3,2,6,2,2,c2b,2,d2 7,3,a7,30,3,2,7,2,2,c2b,2,d2"},
+        // Qualified names found down one branch only, past joins and a
+        // derived table over a join that answer for none of them.
+        {"SELECT b.w, c.s, d.w, a.v FROM d, a JOIN b ON a.k = b.k, c WHERE b.n = c.k AND c.n = d.k",
+         "w;s;w_1;v; 16: 7,c2b,d2,a4 6,c2b,d2,a4 7,c2b,d2,a7"},
+        {"SELECT s.w, s.k_1, d.w, s.v FROM d, (SELECT * FROM a JOIN b ON a.k = b.k) s WHERE s.n = d.k AND s.id_1 = 30",
+         "w;k_1;w_1;v; 2: 7,3,d2,a4 7,3,d2,a7"},
         {"SELECT * FROM c, d, a JOIN b ON a.k = b.k WHERE b.n = c.k AND c.n = d.k",
          "k;n;s;k_1;w;id;k_12;v;id_1;k_1_1;n_1;w_1; 16: 2,2,c2b,2,d2,4,3,a4,30,3,2,7 2,2,c2b,2,d2,4,3,a4,80,3,2,6 2,2,c2b,2,d2,7,3,a7,30,3,2,7"},
     };
