@@ -857,16 +857,20 @@ void TKLDBTreeRecordIndex::InsertSorted(std::int32_t SessionID)
             std::iota(order.begin(), order.end(), std::size_t{0});
             std::stable_sort(order.begin(), order.end(), before);
         }
+        // Held from one entry to the next while nothing else changes the tree.
+        TKLDBTreePageRef last;
         for (const std::size_t i : order) {
             // In the first batch the entry sorts after every one in the tree:
             // while the last leaf has room it goes there with no comparison.
             // Else the row is read for the insert's comparisons and split.
-            if (TKLDBTreePageRef last = firstBatch ? OpenLastLeaf(SessionID) : nullptr;
-                last && last->EntryCount() > 0 && last->HasRoomForEntry()) {
+            if (firstBatch && !last)
+                last = OpenLastLeaf(SessionID);
+            if (last && last->EntryCount() > 0 && last->HasRoomForEntry()) {
                 last->InsertEntryAt(last->EntryCount(), shortKeys.data() + i * shortSize, Bytes(&ids[i]));
                 last->SetIsDirty(true);
                 continue;
             }
+            last = nullptr;
             if (!ReadRecord(SessionID, ids[i], reread.Data.get()))
                 throw EKLDException(20170, "Cannot retrieve record for index");
             InsertEntry(SessionID, reread.Data.get(), ids[i]);

@@ -7,7 +7,10 @@
 
 #include "db/query/statements/statement_fixture.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -89,6 +92,34 @@ TEST_F(OrderPaths, KeysSharingTheirStartOrderByTheirDifference)
             ids += (ids.empty() ? "" : " ") + row;
         EXPECT_EQ(ids, c.Ids) << c.Tail;
     }
+}
+
+TEST_F(OrderPaths, RowsOverManyLeavesComeInKeyThenRowOrder)
+{
+    // Enough rows to fill and split several leaves as the index is built;
+    // every text twice, so that ties span the leaves too.
+    constexpr int kRows = 1200;
+    Exec("CREATE TABLE m (id INTEGER, s VARCHAR(40))");
+    std::string inserts;
+    std::vector<std::pair<int, int>> keys;
+    for (int id = 1; id <= kRows; ++id) {
+        const int value = id * 37 % (kRows / 2);
+        char text[32];
+        std::snprintf(text, sizeof text, "CLIENT %05d", value);
+        inserts += "INSERT INTO m VALUES (" + std::to_string(id) + ", '" + text + "');";
+        keys.emplace_back(value, id);
+    }
+    Exec(inserts);
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::string> ascending;
+    for (const auto &[value, id] : keys)
+        ascending.push_back(std::to_string(id));
+    std::vector<std::string> descending;
+    std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (const auto &[value, id] : keys)
+        descending.push_back(std::to_string(id));
+    EXPECT_EQ(RowsAsRead("SELECT id FROM m ORDER BY s"), ascending);
+    EXPECT_EQ(RowsAsRead("SELECT id FROM m ORDER BY s DESC"), descending);
 }
 
 TEST_F(OrderPaths, TextsOrderByCollationThenByTheRowsOrder)
