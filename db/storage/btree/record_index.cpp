@@ -69,6 +69,46 @@ public:
     }
 };
 
+// The rows of a batch that all have sort keys, as a stable sort by key would
+// order them. Every key is compared past the bytes all keys share, first by
+// its next eight bytes read as one number, which mostly decides it.
+std::vector<std::size_t> OrderByKeys(std::string_view Keys, const std::vector<std::size_t> &Starts,
+                                     const std::vector<std::size_t> &Ends)
+{
+    const auto key = [&](std::size_t row) { return Keys.substr(Starts[row], Ends[row] - Starts[row]); };
+    std::size_t common = Starts.empty() ? 0 : key(0).size();
+    for (std::size_t row = 1; row < Starts.size() && common > 0; ++row) {
+        const std::string_view a = key(0).substr(0, common);
+        const std::string_view b = key(row);
+        common = static_cast<std::size_t>(
+            std::mismatch(a.begin(), a.end(), b.begin(), b.begin() + std::min(a.size(), b.size())).first -
+            a.begin());
+    }
+    struct Entry {
+        std::uint64_t Head;
+        std::size_t Row;
+    };
+    std::vector<Entry> entries(Starts.size());
+    for (std::size_t row = 0; row < entries.size(); ++row) {
+        const std::string_view rest = key(row).substr(common);
+        std::uint64_t head = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            head = head << 8 | (i < rest.size() ? static_cast<unsigned char>(rest[i]) : 0u);
+        entries[row] = {head, row};
+    }
+    std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
+        if (a.Head != b.Head)
+            return a.Head < b.Head;
+        const int c = key(a.Row).substr(common).compare(key(b.Row).substr(common));
+        return c != 0 ? c < 0 : a.Row < b.Row;
+    });
+    std::vector<std::size_t> order;
+    order.reserve(entries.size());
+    for (const Entry &entry : entries)
+        order.push_back(entry.Row);
+    return order;
+}
+
 } // namespace
 
 TKLDBTreeRecordIndex::TKLDBTreeRecordIndex(TKLDIndexManager &aIndexManager)
@@ -809,19 +849,28 @@ void TKLDBTreeRecordIndex::InsertSorted(std::int32_t SessionID)
                                                    shortKeys.data() + b * shortSize, true, SessionID, refA, refB);
             return c != 0 ? c < 0 : TKLDBTreeKeyRef::CompareReferences(refA, refB, FKeyRef.FReferenceSize) < 0;
         };
-        std::vector<std::size_t> order(ids.size());
-        std::iota(order.begin(), order.end(), std::size_t{0});
-        std::stable_sort(order.begin(), order.end(), before);
+        std::vector<std::size_t> order;
+        if (std::find(starts.begin(), starts.end(), std::string::npos) == starts.end()) {
+            order = OrderByKeys(sortKeys, starts, ends);
+        } else {
+            order.resize(ids.size());
+            std::iota(order.begin(), order.end(), std::size_t{0});
+            std::stable_sort(order.begin(), order.end(), before);
+        }
+        // Held from one entry to the next while nothing else changes the tree.
+        TKLDBTreePageRef last;
         for (const std::size_t i : order) {
             // In the first batch the entry sorts after every one in the tree:
             // while the last leaf has room it goes there with no comparison.
             // Else the row is read for the insert's comparisons and split.
-            if (TKLDBTreePageRef last = firstBatch ? OpenLastLeaf(SessionID) : nullptr;
-                last && last->EntryCount() > 0 && last->HasRoomForEntry()) {
+            if (firstBatch && !last)
+                last = OpenLastLeaf(SessionID);
+            if (last && last->EntryCount() > 0 && last->HasRoomForEntry()) {
                 last->InsertEntryAt(last->EntryCount(), shortKeys.data() + i * shortSize, Bytes(&ids[i]));
                 last->SetIsDirty(true);
                 continue;
             }
+            last = nullptr;
             if (!ReadRecord(SessionID, ids[i], reread.Data.get()))
                 throw EKLDException(20170, "Cannot retrieve record for index");
             InsertEntry(SessionID, reread.Data.get(), ids[i]);

@@ -7,7 +7,10 @@
 
 #include "db/query/statements/statement_fixture.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,6 +57,69 @@ TEST_F(OrderPaths, SortedBuildGivesTheOrderOfTheIndexGrownRowByRow)
             ASSERT_FALSE(sorted.empty());
             EXPECT_EQ(sorted, RowsAsRead("SELECT TOP 1000 id, s, n, f" + tail)) << tail;
         }
+}
+
+TEST_F(OrderPaths, KeysSharingTheirStartOrderByTheirDifference)
+{
+    // Texts of the simple set with a long shared start, differing in the
+    // eight bytes after it or only past them, by case, length and duplicates.
+    Exec("CREATE TABLE p (id INTEGER, s VARCHAR(40), n INTEGER)");
+    const char *texts[] = {"CLIENT 00017 SARL", "client 00017 sarl", "CLIENT 00017 SARL", "CLIENT 00017",
+                           "CLIENT 00017 SARLA", "CLIENT 00017 SARK", "Client 00017 Sarl", "CLIENT 0001",
+                           "CLIENT 00016 ZZ", "CLIENT 00018", "CLIENT 00017 SARL", "CLIENT 00017 sarl",
+                           "CLIENT", "CLIENT 00017 SARL B", "CLIENT 00017 SARL A", "client 00017 SARL"};
+    std::int32_t id = 0;
+    for (const char *text : texts) {
+        ++id;
+        Exec("INSERT INTO p VALUES (" + std::to_string(id) + ", '" + text + "', " + std::to_string(id % 2) + ")");
+    }
+    // A text before its extensions, lower case before upper case, equal texts
+    // in the order of their rows.
+    const struct {
+        const char *Tail;
+        const char *Ids;
+    } cases[] = {
+        {"ORDER BY s", "13 8 9 4 6 2 16 7 12 1 3 11 15 14 5 10"},
+        {"ORDER BY s DESC", "10 5 14 15 1 3 11 12 7 16 2 6 4 9 8 13"},
+        {"ORDER BY n, s", "8 4 6 2 16 12 14 10 13 9 7 1 3 11 15 5"},
+        {"ORDER BY s, id DESC", "13 8 9 4 6 2 16 7 12 11 3 1 15 14 5 10"},
+        {"WHERE s LIKE 'CLIENT 00017%' ORDER BY s DESC, n DESC", "5 14 15 1 3 11 12 6 4"},
+        {"WHERE s LIKE 'CLIENT 00017%' ORDER BY n, s", "4 6 12 14 1 3 11 15 5"},
+    };
+    for (const auto &c : cases) {
+        std::string ids;
+        for (const std::string &row : RowsAsRead(std::string("SELECT id FROM p ") + c.Tail))
+            ids += (ids.empty() ? "" : " ") + row;
+        EXPECT_EQ(ids, c.Ids) << c.Tail;
+    }
+}
+
+TEST_F(OrderPaths, RowsOverManyLeavesComeInKeyThenRowOrder)
+{
+    // Enough rows to fill and split several leaves as the index is built;
+    // every text twice, so that ties span the leaves too.
+    constexpr int kRows = 1200;
+    Exec("CREATE TABLE m (id INTEGER, s VARCHAR(40))");
+    std::string inserts;
+    std::vector<std::pair<int, int>> keys;
+    for (int id = 1; id <= kRows; ++id) {
+        const int value = id * 37 % (kRows / 2);
+        char text[32];
+        std::snprintf(text, sizeof text, "CLIENT %05d", value);
+        inserts += "INSERT INTO m VALUES (" + std::to_string(id) + ", '" + text + "');";
+        keys.emplace_back(value, id);
+    }
+    Exec(inserts);
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::string> ascending;
+    for (const auto &[value, id] : keys)
+        ascending.push_back(std::to_string(id));
+    std::vector<std::string> descending;
+    std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (const auto &[value, id] : keys)
+        descending.push_back(std::to_string(id));
+    EXPECT_EQ(RowsAsRead("SELECT id FROM m ORDER BY s"), ascending);
+    EXPECT_EQ(RowsAsRead("SELECT id FROM m ORDER BY s DESC"), descending);
 }
 
 TEST_F(OrderPaths, TextsOrderByCollationThenByTheRowsOrder)
