@@ -334,12 +334,15 @@ void TKLDExprNodeBoolean::EvaluateLike()
         return;
     // A NULL text is matched as the empty text of the pattern's type.
     const TKLDBaseFieldType textType = text.IsNull() ? pattern.DataType() : text.DataType();
-    const TKLDBaseFieldType common = GetCommonBaseFieldType(textType, pattern.DataType(), false);
-    if (!IsStringFieldType(common))
+    // Two 8-bit texts always share an 8-bit type: the per-row case skips the type table.
+    auto isAnsi = [](TKLDBaseFieldType t) { return t == bftChar || t == bftVarchar; };
+    const bool ansi = isAnsi(textType) && isAnsi(pattern.DataType());
+    const TKLDBaseFieldType common = ansi ? textType : GetCommonBaseFieldType(textType, pattern.DataType(), false);
+    if (!ansi && !IsStringFieldType(common))
         throw EKLDException(30120, "Non-string argument in function '%s'", {"LIKE"});
     const bool useEscape = !EscapeStr.empty();
     bool match;
-    if (IsWideStringFieldType(common)) {
+    if (!ansi && IsWideStringFieldType(common)) {
         const std::u16string t = text.IsNull() ? std::u16string() : text.AsWideString();
         const std::u16string p = pattern.AsWideString();
         const std::u16string e = useEscape ? KLDAnsiToWide(EscapeStr) : std::u16string(u" ");

@@ -336,6 +336,27 @@ TEST(ExpressionConditions, ThreeValuedLogic)
         EXPECT_EQ(Condition(sql), expected) << sql;
 }
 
+// Two 8-bit texts skip the common-type lookup; texts of other types, CHAR
+// against VARCHAR, and operands that are no text must keep their outcome.
+TEST(ExpressionConditions, LikeOperandTypes)
+{
+    const std::vector<std::pair<std::string, std::optional<bool>>> cases = {
+        {"CAST('ab' AS CHAR(3)) LIKE 'ab%'", true},
+        {"'xab' LIKE CAST('%ab' AS CHAR(3))", true},
+        {"CAST(NULL AS CHAR(3)) LIKE 'x'", false},
+        {"'été' LIKE '_T%'", false},
+        {"UPPER('été') LIKE 'ÉT_'", true},
+        {"'a%b' LIKE 'a!%_' ESCAPE '!'", true},
+        {"'a' LIKE NULL", std::nullopt},
+        {"125 LIKE '12%'", true},
+        {"'ЖЖа' LIKE 'Ж_а'", true},
+        {"'abc' LIKE 'Ж%'", false},
+    };
+    for (const auto &[sql, expected] : cases)
+        EXPECT_EQ(Condition(sql), expected) << sql;
+    EXPECT_EQ(NativeErrorOf([] { Condition("1 LIKE 2"); }), 30120);
+}
+
 TEST(ExpressionConditions, ParseErrorsNameTokenAndPlace)
 {
     auto filter = [](const std::string &Sql) {
