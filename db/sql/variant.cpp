@@ -257,21 +257,10 @@ std::int64_t TKLDVariant::AsInt64() const
 {
     // Joins, groups and IN lists read whole numbers of every width here: a
     // narrower one widens from its bytes, as the general conversion would.
-    const auto widen = [&](auto Number) -> std::int64_t {
-        if (IsNull() || FDataSize < static_cast<std::int32_t>(sizeof Number))
-            return GetFixed<std::int64_t>(bftSignedInt64);
-        std::memcpy(&Number, FPData, sizeof Number);
-        return static_cast<std::int64_t>(Number);
-    };
-    switch (FDataType) {
-    case bftSignedInt8: return widen(std::int8_t{});
-    case bftSignedInt16: return widen(std::int16_t{});
-    case bftSignedInt32: return widen(std::int32_t{});
-    case bftUnsignedInt8: return widen(std::uint8_t{});
-    case bftUnsignedInt16: return widen(std::uint16_t{});
-    case bftUnsignedInt32: return widen(std::uint32_t{});
-    default: return GetFixed<std::int64_t>(bftSignedInt64);
-    }
+    std::int64_t value;
+    if (!IsNull() && ReadWholeNumber(FDataType, FPData, FDataSize, value))
+        return value;
+    return GetFixed<std::int64_t>(bftSignedInt64);
 }
 std::uint8_t TKLDVariant::AsByte() const { return GetFixed<std::uint8_t>(bftUnsignedInt8); }
 std::uint16_t TKLDVariant::AsWord() const { return GetFixed<std::uint16_t>(bftUnsignedInt16); }

@@ -23,28 +23,6 @@ std::string JoinNames(const std::vector<std::string> &Names)
     return joined;
 }
 
-// A whole number of Column in Record, not NULL, as AsInt64 reads it; false
-// for a type it reads otherwise.
-bool ReadWhole(const TKLDRecordColumn &Column, const unsigned char *Record, std::int64_t &Value)
-{
-    const auto widen = [&](auto Number) {
-        if (Column.Size < static_cast<std::int32_t>(sizeof Number))
-            return false;
-        std::memcpy(&Number, Record + Column.Offset, sizeof Number);
-        Value = static_cast<std::int64_t>(Number);
-        return true;
-    };
-    switch (Column.Type) {
-    case bftSignedInt8: return widen(std::int8_t{});
-    case bftSignedInt16: return widen(std::int16_t{});
-    case bftSignedInt32: return widen(std::int32_t{});
-    case bftUnsignedInt8: return widen(std::uint8_t{});
-    case bftUnsignedInt16: return widen(std::uint16_t{});
-    case bftUnsignedInt32: return widen(std::uint32_t{});
-    default: return false;
-    }
-}
-
 // Where a table's row stands among the equal keys of a hashed join.
 std::uint64_t OrderOf(const TKLDPageItemID &ID)
 {
@@ -674,7 +652,7 @@ void TKLDAOJoin::BuildHashTable()
             if (IsBitSet(column.Physical, Record))
                 return false;
             std::int64_t whole = 0;
-            if (!ReadWhole(column, Record, whole)) {
+            if (!ReadWholeNumber(column.Type, Record + column.Offset, column.Size, whole)) {
                 ReadRecordColumn(column, Record, FKey);
                 whole = FKey.AsInt64();
             }

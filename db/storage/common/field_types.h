@@ -8,6 +8,7 @@
 // stored values: never reorder or renumber them.
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -157,6 +158,28 @@ bool IsComparableAdvancedFieldType(TKLDAdvancedFieldType t);
 // Byte size of a value of a storage type; Length counts characters or bytes
 // where it matters. Raises 30050 for a type without a value size.
 std::int32_t GetBaseFieldTypeDataSize(TKLDBaseFieldType BaseFieldType, std::int32_t Length);
+
+// A stored whole number of 32 bits or fewer, widened to 64: false for any
+// other type, or when Size is too small for the type.
+inline bool ReadWholeNumber(TKLDBaseFieldType Type, const void *Data, std::int32_t Size, std::int64_t &Value)
+{
+    const auto widen = [&](auto Number) {
+        if (Size < static_cast<std::int32_t>(sizeof Number))
+            return false;
+        std::memcpy(&Number, Data, sizeof Number);
+        Value = static_cast<std::int64_t>(Number);
+        return true;
+    };
+    switch (Type) {
+    case bftSignedInt8: return widen(std::int8_t{});
+    case bftSignedInt16: return widen(std::int16_t{});
+    case bftSignedInt32: return widen(std::int32_t{});
+    case bftUnsignedInt8: return widen(std::uint8_t{});
+    case bftUnsignedInt16: return widen(std::uint16_t{});
+    case bftUnsignedInt32: return widen(std::uint32_t{});
+    default: return false;
+    }
+}
 
 // Copies one value into a new block of the engine allocator owned by the
 // caller. Text types copy their zero-terminated text with its terminator; the
