@@ -8,6 +8,7 @@
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>
+#include <cstring>
 
 TKLDExprNode::TKLDExprNode(TKLDDataOperator Op, bool CaseInsensitive, bool PartialKey)
     : Operator(Op), FCaseInsensitive(CaseInsensitive), FPartialKey(PartialKey)
@@ -168,8 +169,12 @@ TKLDExprNode *TKLDExprNode::WrapChildInCast(std::size_t Index, TKLDAdvancedField
 void TKLDExprNode::SetLogicalResult(bool Result)
 {
     // A logical value of its own is overwritten in place, row after row.
-    if (Value.DataType() != bftLogical || Value.IsDataLinked() || !Value.pData())
-        Value.Clear(bftLogical);
+    if (Value.DataType() == bftLogical && !Value.IsDataLinked() && !Value.IsNull()) {
+        const std::uint16_t stored = Result ? 0xFFFF : 0;
+        std::memcpy(Value.pData(), &stored, sizeof stored);
+        return;
+    }
+    Value.Clear(bftLogical);
     Value.SetAsBoolean(Result);
 }
 

@@ -203,6 +203,12 @@ void TKLDExprNodeBoolean::NegateUnlessNull()
 
 TKLDVariant &TKLDExprNodeBoolean::GetDataValue()
 {
+    // The result of the last row is overwritten in place.
+    bool match;
+    if ((Operator == doLIKE || Operator == doNOTLIKE) && LikeColumnInPlace(match)) {
+        SetLogicalResult(match != (Operator == doNOTLIKE));
+        return Value;
+    }
     SetNullLogicalResult();
     bool isNull = false;
     switch (Operator) {
@@ -312,11 +318,13 @@ void TKLDExprNodeBoolean::EvaluateBetween()
 
 namespace {
 
+bool IsAnsiText(TKLDBaseFieldType Type) { return Type == bftChar || Type == bftVarchar; }
+
 // The 8-bit text of a value up to its first zero byte: its own data when it
 // is already 8-bit text, else its conversion kept in Copy.
 std::string_view AnsiTextView(const TKLDVariant &Value, std::string &Copy)
 {
-    if ((Value.DataType() == bftVarchar || Value.DataType() == bftChar) && !Value.IsNull()) {
+    if (IsAnsiText(Value.DataType()) && !Value.IsNull()) {
         const char *data = static_cast<const char *>(Value.pData());
         return {data, strnlen(data, static_cast<std::size_t>(Value.DataSize()))};
     }
@@ -325,6 +333,54 @@ std::string_view AnsiTextView(const TKLDVariant &Value, std::string &Copy)
 }
 
 } // namespace
+
+bool TKLDExprNodeBoolean::LikePatternIsCompiled(const TKLDVariant &Pattern) const
+{
+    const bool useEscape = !EscapeStr.empty();
+    if (!FLikePattern.CompiledFor(useEscape, useEscape ? EscapeStr[0] : ' ', FCaseInsensitive) ||
+        !IsAnsiText(Pattern.DataType()) || Pattern.IsNull())
+        return false;
+    // The source up to the pattern's first zero byte, found without
+    // measuring it: the source holds none.
+    const std::string_view source = FLikePattern.Source();
+    const auto size = static_cast<std::size_t>(Pattern.DataSize());
+    const char *data = static_cast<const char *>(Pattern.pData());
+    return size >= source.size() && (size == source.size() || data[source.size()] == '\0') &&
+           std::memcmp(data, source.data(), source.size()) == 0;
+}
+
+const TKLDLikePatternA &TKLDExprNodeBoolean::CompiledLikePattern(const TKLDVariant &Pattern)
+{
+    if (LikePatternIsCompiled(Pattern))
+        return FLikePattern;
+    std::string copy;
+    const std::string_view p = AnsiTextView(Pattern, copy);
+    const bool useEscape = !EscapeStr.empty();
+    const char escape = useEscape ? EscapeStr[0] : ' ';
+    if (!FLikePattern.CompiledFor(useEscape, escape, FCaseInsensitive) || FLikePattern.Source() != p)
+        FLikePattern.Compile(p, useEscape, escape, FCaseInsensitive);
+    return FLikePattern;
+}
+
+bool TKLDExprNodeBoolean::LikeColumnInPlace(bool &Match)
+{
+    if (Children.size() != 2 || Children[0]->Kind() != TKLDExprNodeKind::Field ||
+        Children[1]->Kind() != TKLDExprNodeKind::Const)
+        return false;
+    const auto *column = static_cast<const TKLDExprNodeField *>(Children[0].get());
+    const TKLDVariant &pattern = Children[1]->Value;
+    if (!column->LRecordBuffer || !IsAnsiText(column->FBaseFieldType) || pattern.IsNull() ||
+        !IsAnsiText(pattern.DataType()))
+        return false;
+    const TKLDLikePatternA &compiled = LikePatternIsCompiled(pattern) ? FLikePattern : CompiledLikePattern(pattern);
+    // The bytes the field's value would link; the match stops at their first zero byte.
+    const unsigned char *record = column->LRecordBuffer;
+    Match = compiled.Matches(IsBitSet(column->FFieldNo, record)
+                                 ? std::string_view()
+                                 : std::string_view(reinterpret_cast<const char *>(record + column->FFieldOffsetInBuffer),
+                                                    static_cast<std::size_t>(column->FFieldSize)));
+    return true;
+}
 
 void TKLDExprNodeBoolean::EvaluateLike()
 {
@@ -335,8 +391,7 @@ void TKLDExprNodeBoolean::EvaluateLike()
     // A NULL text is matched as the empty text of the pattern's type.
     const TKLDBaseFieldType textType = text.IsNull() ? pattern.DataType() : text.DataType();
     // Two 8-bit texts always share an 8-bit type: the per-row case skips the type table.
-    auto isAnsi = [](TKLDBaseFieldType t) { return t == bftChar || t == bftVarchar; };
-    const bool ansi = isAnsi(textType) && isAnsi(pattern.DataType());
+    const bool ansi = IsAnsiText(textType) && IsAnsiText(pattern.DataType());
     const TKLDBaseFieldType common = ansi ? textType : GetCommonBaseFieldType(textType, pattern.DataType(), false);
     if (!ansi && !IsStringFieldType(common))
         throw EKLDException(30120, "Non-string argument in function '%s'", {"LIKE"});
@@ -348,14 +403,10 @@ void TKLDExprNodeBoolean::EvaluateLike()
         const std::u16string e = useEscape ? KLDAnsiToWide(EscapeStr) : std::u16string(u" ");
         match = MatchLikePatternW(t.c_str(), p.c_str(), useEscape, e[0], FCaseInsensitive);
     } else {
-        // 8-bit texts are read where they are, and the pattern is compiled
-        // again only when it changes.
-        std::string patternCopy, textCopy;
-        const std::string_view p = AnsiTextView(pattern, patternCopy);
-        const char escape = useEscape ? EscapeStr[0] : ' ';
-        if (!FLikePattern.CompiledFor(useEscape, escape, FCaseInsensitive) || FLikePattern.Source() != p)
-            FLikePattern.Compile(p, useEscape, escape, FCaseInsensitive);
-        match = FLikePattern.Matches(text.IsNull() ? std::string_view() : AnsiTextView(text, textCopy));
+        // 8-bit texts are read where they are.
+        std::string textCopy;
+        const TKLDLikePatternA &compiled = CompiledLikePattern(pattern);
+        match = compiled.Matches(text.IsNull() ? std::string_view() : AnsiTextView(text, textCopy));
     }
     SetLogicalResult(match);
 }

@@ -103,6 +103,14 @@ private:
     void EvaluateIn();
     void EvaluateBetween();
     void EvaluateLike();
+    // LIKE of an 8-bit text column of a record buffer with an 8-bit constant,
+    // the usual filter of a scan: the column's bytes are matched where they
+    // lie. False (Match unset) for any other operands.
+    bool LikeColumnInPlace(bool &Match);
+    // Whether FLikePattern was compiled from the 8-bit text Pattern.
+    bool LikePatternIsCompiled(const TKLDVariant &Pattern) const;
+    // The 8-bit Pattern compiled, again only when it changed.
+    const TKLDLikePatternA &CompiledLikePattern(const TKLDVariant &Pattern);
     void NegateUnlessNull();
 
     // The last 8-bit LIKE pattern, compiled.

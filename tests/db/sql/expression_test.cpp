@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -602,6 +603,83 @@ TEST_F(ExpressionOnCursor, ColumnAgainstConstantAnswersAsTheMirroredComparison)
                         }
     }
     EXPECT_EQ(checked, 2 * 2 * 2 * 6 * 10);
+}
+
+// A text column under LIKE with a constant is matched in the record; the
+// same operands read through a node of no known kind take the plain way.
+// Both answer as a plain node made for the case alone, for every record and
+// pattern, while kept from case to case: each pattern meets the one
+// compiled before.
+TEST_F(ExpressionOnCursor, LikeOfAColumnInPlaceAnswersAsThePlainLike)
+{
+    class Passing : public TKLDExprNode {
+    public:
+        explicit Passing(std::unique_ptr<TKLDExprNode> Child) { AddChild(std::move(Child)); }
+        TKLDVariant &GetDataValue() override { return Children[0]->GetDataValue(); }
+    };
+    struct Pattern {
+        std::string Bytes; // as stored in the constant, zero byte and any bytes after it
+        bool Null = false;
+    };
+    const Pattern patterns[] = {
+        {"%rém%"}, {"%rém%"}, {"%rèm%"}, {"Cr%"}, {"%e"}, {"_ré%ie"}, {"%"}, {""}, {"CRÉ%"},
+        {"Cr\\%"}, {"C_"}, {{"C%\0xy", 5}}, {"C%"}, {"C%i"}, {{"%\0", 2}}, {"", true}, {"x%"},
+    };
+    // The last one is NULL over the bytes of a text.
+    const std::optional<std::string> names[] = {"Crémerie", "", "C%", std::nullopt, "crÉmerie", "Crème"};
+    const auto answer = [](TKLDExprNode &Node) {
+        const TKLDVariant &v = Node.GetDataValue();
+        return v.IsNull() ? -1 : int(v.AsBoolean());
+    };
+    int checked = 0;
+    for (const TKLDDataOperator op : {doLIKE, doNOTLIKE})
+        for (const bool caseInsensitive : {false, true})
+            for (const std::string escape : {"", "\\"}) {
+                // The column and the constant, read in place or through Passing.
+                const auto like = [&](bool InPlace) {
+                    auto node = std::make_unique<TKLDExprNodeBoolean>(op, caseInsensitive, false, escape);
+                    auto field = std::make_unique<TKLDExprNodeField>(&Cursor, "Name", "");
+                    auto constant = std::make_unique<TKLDExprNodeConst>();
+                    if (InPlace) {
+                        node->AddChild(std::move(field));
+                        node->AddChild(std::move(constant));
+                    } else {
+                        node->AddChild(std::make_unique<Passing>(std::move(field)));
+                        node->AddChild(std::make_unique<Passing>(std::move(constant)));
+                    }
+                    return node;
+                };
+                const auto constantOf = [](TKLDExprNode &Like) -> TKLDVariant & {
+                    TKLDExprNode *c = Like.Children[1].get();
+                    return (c->Children.empty() ? c : c->Children[0].get())->Value;
+                };
+                const std::unique_ptr<TKLDExprNode> inPlace = like(true), plain = like(false);
+                for (const std::optional<std::string> &name : names) {
+                    SetRecord(7, name, true);
+                    if (&name == &names[std::size(names) - 1])
+                        SetBitInBuffer(true, 1, Buffer.data());
+                    for (const Pattern &p : patterns) {
+                        const std::unique_ptr<TKLDExprNode> alone = like(false);
+                        const std::string bytes = platform::Utf8ToCp1252(p.Bytes);
+                        for (TKLDExprNode *n : {inPlace.get(), plain.get(), alone.get()}) {
+                            TKLDVariant &c = constantOf(*n);
+                            c.Clear(bftVarchar);
+                            if (!p.Null)
+                                c.SetData(bytes.c_str(), static_cast<std::int32_t>(bytes.size() + 1), bftVarchar, true);
+                        }
+                        const int expected = answer(*alone);
+                        const std::string text = (name ? *name : "NULL") +
+                                                 (IsBitSet(1, Buffer.data()) ? " (NULL) " : " ") +
+                                                 OperatorDisplayName(op) + " '" + p.Bytes.c_str() + "'" +
+                                                 (caseInsensitive ? " no case" : "") +
+                                                 (escape.empty() ? "" : " escape");
+                        EXPECT_EQ(answer(*inPlace), expected) << text;
+                        EXPECT_EQ(answer(*plain), expected) << text;
+                        ++checked;
+                    }
+                }
+            }
+    EXPECT_EQ(checked, 2 * 2 * 2 * 6 * 17);
 }
 
 TEST(ExpressionDefault, WholeTextMustBeOneValueExpression)
