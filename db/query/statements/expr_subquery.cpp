@@ -218,6 +218,10 @@ void TKLDExprNodeSubquery::Study()
         FDataType = tree->GetFieldType(columns.front());
         FDataSize = tree->GetFieldSize(columns.front());
     }
+    if (statement->CanFinishForOuterQuery(*tree)) {
+        FStudiedStatement = std::move(statement);
+        FStudiedTree = std::move(tree);
+    }
     FStudied = true;
 }
 
@@ -250,9 +254,14 @@ void TKLDExprNodeSubquery::Run()
         const TCursorBuffer buffer(LCursor, LCursorRecordBuffer);
         if (!statement || !statement->ExecAgain(FParentAO, FParentCursor)) {
             statement.reset();
-            statement = CreateStatement();
-            bool readOnly = true;
-            statement->ExecSQL(*LDataset, false, true, readOnly, FParentAO, FParentCursor);
+            if (FStudiedStatement) {
+                statement = std::move(FStudiedStatement);
+                statement->ExecBuilt(std::move(FStudiedTree), FParentAO, FParentCursor);
+            } else {
+                statement = CreateStatement();
+                bool readOnly = true;
+                statement->ExecSQL(*LDataset, false, true, readOnly, FParentAO, FParentCursor);
+            }
         }
     }
     TKLDAO &root = *statement->RootAO();

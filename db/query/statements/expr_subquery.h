@@ -2,7 +2,8 @@
 // The subquery node: a nested SELECT inside an expression, answering scalar,
 // row, EXISTS, IN and ANY/ALL questions about its result. It keeps where the
 // SELECT starts in the statement's token stream and parses it again each
-// time it needs a statement object. A subquery that refers to the outer
+// time it needs a statement object, but for its first run when the tree it
+// studied can serve it. A subquery that refers to the outer
 // query (correlated) runs again for every question, on the tree of its last
 // run when that tree allows it; any other runs once.
 //
@@ -93,6 +94,11 @@ private:
     // The statement the node's own parse made, kept for Study to build on
     // instead of parsing the same tokens again.
     std::unique_ptr<TKLDSQLUnion> FParsed;
+    // Study's statement and tree, when the first run can finish that tree
+    // for its outer query instead of parsing and building the SELECT again
+    // (the tree goes first: it reads the statement).
+    std::unique_ptr<TKLDSQLUnion> FStudiedStatement;
+    std::unique_ptr<TKLDAO> FStudiedTree;
     bool FHasColumn = false;
     TKLDAdvancedFieldType FDataType = aftUnknown;
     std::int32_t FDataSize = 0;

@@ -901,6 +901,54 @@ bool TKLDSQLUnion::ExecAgain(TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor)
     return true;
 }
 
+namespace {
+
+bool HoldsSubquery(TKLDExprNode &Node)
+{
+    return Node.SubqueryQuestions() ||
+           std::any_of(Node.Children.begin(), Node.Children.end(), [](const auto &c) { return HoldsSubquery(*c); });
+}
+
+} // namespace
+
+bool TKLDSQLUnion::CanFinishForOuterQuery(const TKLDAO &Root) const
+{
+    if (FRootNode->NodeType != qetSelect || !OrderBySpecs.empty() || !IntoTable.empty() || !Root.FIsAOTable)
+        return false;
+    const TKLDSQLSelect &select = *FRootNode->SelectCommand;
+    // Only an expression of the select list reads the outer query while
+    // the tree is built.
+    if (select.FromTables.size() != 1 || select.FromTables.front()->TableType != attTable ||
+        !select.GroupByFields.empty() || select.HavingCondition || select.Distinct || select.TopRowCount >= 0 ||
+        select.FirstRowNo >= 0 || !select.OrderBySpecs.empty() ||
+        std::any_of(select.SelectList.begin(), select.SelectList.end(),
+                    [](const TKLDSelectListItem &i) { return i.IsExpression; }))
+        return false;
+    const TKLDExpression *left = select.SearchCondition.get();
+    if (!left || left->IsEmpty())
+        return true;
+    // The parts an outer query lets the table test join it in their order
+    // only when none went before them.
+    return !Root.Filter() && !HoldsSubquery(*left->Root());
+}
+
+void TKLDSQLUnion::ExecBuilt(std::unique_ptr<TKLDAO> Root, TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor)
+{
+    RowsAffected = 0;
+    FBuilt = true;
+    FRootAO = std::move(Root);
+    TKLDAO &root = *FRootAO;
+    root.FParentQueryAO = ParentQueryAO;
+    root.FParentCursor = ParentCursor;
+    if (TKLDExpression *left = FRootNode->SelectCommand->SearchCondition.get()) {
+        ApplyFilterParts(*left, &root, ParentQueryAO, ParentCursor, true, false);
+        if (!left->IsEmpty())
+            throw EKLDException(30144, "Search condition is not applicable");
+    }
+    Execute(root, false, ParentQueryAO, ParentCursor);
+    ResultDataset = root.ResultDataset();
+}
+
 void TKLDSQLUnion::ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool &ReadOnly, TKLDAO *ParentQueryAO,
                            TKLDCursor *ParentCursor)
 {

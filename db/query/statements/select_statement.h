@@ -150,6 +150,15 @@ public:
     // tested: the table stays open and positioned by the new values. False,
     // doing nothing, for any other tree.
     bool ExecAgain(TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor);
+    // Whether Root, which BuildAOTree made with no outer query, is the tree a
+    // build for an outer query makes once the conditions left over are
+    // offered to it: one stored table read under the conditions of its
+    // columns, where either all or none were applied and none left holds a
+    // subquery.
+    bool CanFinishForOuterQuery(const TKLDAO &Root) const;
+    // ExecSQL of a subquery for ParentQueryAO and ParentCursor on Root, a
+    // tree that CanFinishForOuterQuery accepted, instead of a new build.
+    void ExecBuilt(std::unique_ptr<TKLDAO> Root, TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor);
 
     std::unique_ptr<TKLDQueryExprNode> FRootNode;
     std::vector<TKLDSortSpecification> OrderBySpecs;

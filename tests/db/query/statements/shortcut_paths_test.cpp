@@ -336,6 +336,74 @@ TEST_F(ShortcutPaths, ScalarSubqueryFailsWhereItsAnswerFails)
         }
 }
 
+// A subquery over one table first runs on the tree built to study it, given
+// the conditions on the outer row then: its answers and its failures are
+// those of a tree built anew for the outer query (an ORDER BY makes the
+// subquery build one), whatever the conditions hold, in the select list of
+// a grouping query too; a subquery that never runs fails nothing.
+TEST_F(ShortcutPaths, StudiedSubqueryTreeAnswersAsABuiltOne)
+{
+    Exec("CREATE TABLE r (id INTEGER, ref INTEGER, n FLOAT, PRIMARY KEY (id))");
+    Exec("CREATE TABLE z (id INTEGER, ref INTEGER, n FLOAT, PRIMARY KEY (id))");
+    for (const char *row : {"(1, 5, 2.5)", "(2, NULL, 1)", "(3, 1, 4)", "(4, 5, 8)", "(5, 9, 16)", "(6, 3, 32)"})
+        Exec(std::string("INSERT INTO r VALUES ") + row);
+    const auto with = [](std::string SQL, const char *Insert) {
+        for (std::size_t at; (at = SQL.find("%s")) != std::string::npos;)
+            SQL.replace(at, 2, Insert);
+        return SQL;
+    };
+    const auto rows = [&](const std::string &SQL) {
+        std::string joined;
+        for (const std::string &row : RowsAsRead(SQL))
+            joined += (joined.empty() ? "" : "|") + row;
+        return joined;
+    };
+    // Numbers read as text have a decimal comma.
+    const char *const vat = "SELECT a.ref, (SELECT b.d FROM t b WHERE b.id = a.ref%s) AS x, SUM(a.n), "
+                            "ROUND(SUM(a.n) * (SELECT b.v AS w FROM t b WHERE b.id = a.ref%s) / 100, 2) FROM r a";
+    const struct {
+        std::string SQL;
+        const char *Expected;
+    } cases[] = {
+        {std::string(vat) + " WHERE a.ref IN (1, 5, 9) GROUP BY a.ref", "1,-2,25,4,0,28|5,8,10,5,1,26|9,-,16,-0,64"},
+        {"SELECT a.id, (SELECT b.s FROM t b WHERE a.ref = b.id%s) FROM r a ORDER BY a.id", "1,c|2,-|3,a|4,c|5,-|6,b"},
+        {"SELECT a.id, (SELECT b.s FROM t b WHERE b.v > 0 AND b.id = a.ref%s) FROM r a ORDER BY a.id",
+         "1,c|2,-|3,a|4,c|5,-|6,-"},
+        {"SELECT a.id, (SELECT b.s FROM t b WHERE b.id = a.ref AND b.v > 0%s) FROM r a ORDER BY a.id",
+         "1,c|2,-|3,a|4,c|5,-|6,-"},
+        {"SELECT a.id, (SELECT b.s FROM t b WHERE b.id = a.id + 4 OR b.id = a.ref - 20%s) FROM r a ORDER BY a.id",
+         "1,c|2,-|3,z|4,-|5,-|6,-"},
+        {"SELECT a.id, (SELECT b.id FROM t b WHERE b.s = 'z'%s) FROM r a ORDER BY a.id", "1,7|2,7|3,7|4,7|5,7|6,7"},
+        {"SELECT a.id FROM r a WHERE EXISTS (SELECT * FROM t b WHERE b.id = a.ref%s) ORDER BY a.id", "1|3|4|5|6"},
+        {"SELECT a.id FROM r a WHERE a.n > (SELECT b.v FROM t b WHERE b.id = a.ref%s) ORDER BY a.id", "5"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(rows(with(c.SQL, "")), c.Expected) << c.SQL;
+        EXPECT_EQ(rows(with(c.SQL, " ORDER BY b.id")), c.Expected) << c.SQL;
+    }
+    // A condition no query can test, two rows for one outer row, a column
+    // not found, a NULL that ROUND refuses; over rows and over none (z).
+    const struct {
+        std::string SQL;
+        int Error;
+    } failing[] = {
+        {"SELECT a.id, (SELECT b.v FROM t b WHERE b.id = a.ref AND b.nothing = 1%s) FROM r a", 30144},
+        {"SELECT a.id FROM r a WHERE a.n > (SELECT b.v FROM t b WHERE b.id > a.ref%s)", 20247},
+        {"SELECT a.id, (SELECT b.nothing FROM t b WHERE b.id = a.ref%s) FROM r a", 10305},
+        {std::string(vat) + " GROUP BY a.ref", 30016},
+    };
+    for (const auto &c : failing)
+        for (const char *outer : {"r a", "z a"}) {
+            std::string sql = c.SQL;
+            sql.replace(sql.rfind("r a"), 3, outer);
+            std::string studied, built;
+            const int error = NativeErrorOf([&] { rows(with(sql, "")); }, &studied);
+            EXPECT_EQ(NativeErrorOf([&] { rows(with(sql, " ORDER BY b.id")); }, &built), error) << sql;
+            EXPECT_EQ(studied, built) << sql;
+            EXPECT_EQ(error, outer[0] == 'r' || c.Error == 10305 ? c.Error : 0) << sql;
+        }
+}
+
 // A unique index holds one record of a key, NULL included: once a search
 // by the whole key stands on it, the next step finds nothing. The same
 // questions through a computed key read every row.
