@@ -77,6 +77,7 @@ void TKLDCursor::RenameField(std::string_view FieldName, std::string_view NewFie
                             {FieldName, NewFieldName});
     FFieldDefsAsCopied = false;
     field->SetName(NewFieldName);
+    FFieldDefs.NamesChanged();
 }
 
 TKLDIndexDefs *TKLDCursor::GetIndexDefs() { return FIndexDefs.get(); }

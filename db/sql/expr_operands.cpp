@@ -101,11 +101,21 @@ bool TKLDExprNodeField::FindFieldInCursor(const TKLDStorageCursor *Cursor,
 {
     if (!Cursor)
         return false;
+    const TKLDFieldDefs &defs = Cursor->FFieldDefs;
+    if (FFoundStamp == defs.Stamp() && FFoundName == FFieldName) {
+        FieldNo = FFoundNo;
+        return true;
+    }
     for (const std::string *name : {&FFieldName, &FFieldNameInAO}) {
         if (name->empty())
             continue;
-        const std::int32_t n = Cursor->FFieldDefs.GetDefNumberByName(*name);
+        const std::int32_t n = defs.GetDefNumberByName(*name);
         if (n >= 0) {
+            if (name == &FFieldName) {
+                FFoundStamp = defs.Stamp();
+                FFoundNo = n;
+                FFoundName = FFieldName;
+            }
             FieldNo = n;
             return true;
         }

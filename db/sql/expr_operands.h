@@ -82,6 +82,12 @@ public:
 private:
     void BindToCursor(TKLDStorageCursor *Cursor, std::int32_t FieldNo);
     std::string QualifiedName() const;
+
+    // Where the name FFoundName was found in the field list of this stamp:
+    // bound again to the same cursor, row after row, it is not looked up again.
+    mutable std::uint64_t FFoundStamp = 0;
+    mutable std::int32_t FFoundNo = -1;
+    mutable std::string FFoundName;
 };
 
 // Node as a constant or a field reference, nullptr when it is neither.

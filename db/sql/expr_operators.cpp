@@ -139,17 +139,26 @@ bool TKLDExprNodeComparison::CannotFail() const
 
 bool TKLDExprNodeComparison::AppendRowTests(const unsigned char *Buffer, TKLDRowTests &Tests) const
 {
-    // Only a constant is known when the tests are made, not an outer row's value.
-    if (!Buffer || !CannotFail() || Children[1]->Kind() != TKLDExprNodeKind::Const)
+    if (!Buffer || !CannotFail())
         return false;
     const auto *column = static_cast<const TKLDExprNodeField *>(Children[0].get());
-    const auto *constant = static_cast<const TKLDExprNodeConst *>(Children[1].get());
     if (column->LRecordBuffer != Buffer)
         return false;
     TKLDRowTest t;
     t.FieldNo = column->FFieldNo;
     t.Offset = column->FFieldOffsetInBuffer;
-    std::memcpy(&t.Constant, constant->Value.pData(), sizeof t.Constant);
+    if (Children[1]->Kind() == TKLDExprNodeKind::Const) {
+        std::memcpy(&t.Constant, static_cast<const TKLDExprNodeConst *>(Children[1].get())->Value.pData(),
+                    sizeof t.Constant);
+    } else {
+        // The outer row stays where it is while the scan's step tests the
+        // rows; a NULL of it is left to the expression.
+        const auto *outer = static_cast<const TKLDExprNodeField *>(Children[1].get());
+        if (FPartialKey || IsBitSet(outer->FFieldNo, outer->LRecordBuffer))
+            return false;
+        std::memcpy(&t.Constant, outer->LRecordBuffer + outer->FFieldOffsetInBuffer, sizeof t.Constant);
+        t.OuterRow = true;
+    }
     // As CompareColumnWithConstant orders a NULL column.
     t.Lower = Holds(cmprLower);
     t.Equal = Holds(cmprEqual);

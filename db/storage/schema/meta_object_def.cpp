@@ -6,6 +6,7 @@
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 std::string ToShortString(std::string_view Text)
@@ -69,6 +70,7 @@ void CheckIndex(std::int32_t Index, std::int32_t Limit)
 void TKLDMetaObjectDefs::SetDef(std::int32_t Index, std::unique_ptr<TKLDMetaObjectDef> Value)
 {
     FDefsList.at(Index) = std::move(Value);
+    NamesChanged();
 }
 
 std::int32_t TKLDMetaObjectDefs::GetDefNumberByName(std::string_view Name) const
@@ -99,9 +101,16 @@ TKLDMetaObjectDef *TKLDMetaObjectDefs::GetDefByObjectId(std::int32_t ID) const
     return i < 0 ? nullptr : FDefsList[i].get();
 }
 
+void TKLDMetaObjectDefs::NamesChanged() noexcept
+{
+    static std::atomic<std::uint64_t> last{0};
+    FStamp = last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 std::int32_t TKLDMetaObjectDefs::InternalAdd(std::unique_ptr<TKLDMetaObjectDef> Def)
 {
     FDefsList.push_back(std::move(Def));
+    NamesChanged();
     return GetCount() - 1;
 }
 
@@ -126,12 +135,14 @@ void TKLDMetaObjectDefs::Delete(std::int32_t Index)
 {
     CheckIndex(Index, GetCount());
     FDefsList.erase(FDefsList.begin() + Index);
+    NamesChanged();
 }
 
 void TKLDMetaObjectDefs::Insert(std::int32_t Index, std::unique_ptr<TKLDMetaObjectDef> Def)
 {
     CheckIndex(Index, GetCount() + 1);
     FDefsList.insert(FDefsList.begin() + Index, std::move(Def));
+    NamesChanged();
 }
 
 void TKLDMetaObjectDefs::Move(std::int32_t CurIndex, std::int32_t NewIndex)
@@ -141,4 +152,5 @@ void TKLDMetaObjectDefs::Move(std::int32_t CurIndex, std::int32_t NewIndex)
     auto def = std::move(FDefsList[CurIndex]);
     FDefsList.erase(FDefsList.begin() + CurIndex);
     FDefsList.insert(FDefsList.begin() + NewIndex, std::move(def));
+    NamesChanged();
 }

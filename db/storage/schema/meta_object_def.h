@@ -55,7 +55,7 @@ public:
 
 class TKLDMetaObjectDefs {
 public:
-    TKLDMetaObjectDefs() = default;
+    TKLDMetaObjectDefs() { NamesChanged(); }
     TKLDMetaObjectDefs(const TKLDMetaObjectDefs &) = delete;
     TKLDMetaObjectDefs &operator=(const TKLDMetaObjectDefs &) = delete;
     virtual ~TKLDMetaObjectDefs() = default;
@@ -85,9 +85,26 @@ public:
     void Delete(std::int32_t Index);
     void Insert(std::int32_t Index, std::unique_ptr<TKLDMetaObjectDef> Def);
     void Move(std::int32_t CurIndex, std::int32_t NewIndex);
-    void Clear() { FDefsList.clear(); }
+    void Clear()
+    {
+        FDefsList.clear();
+        NamesChanged();
+    }
     // Trades definitions with Other (a list of the same kind), without copying.
-    void SwapDefs(TKLDMetaObjectDefs &Other) noexcept { FDefsList.swap(Other.FDefsList); }
+    void SwapDefs(TKLDMetaObjectDefs &Other) noexcept
+    {
+        FDefsList.swap(Other.FDefsList);
+        NamesChanged();
+        Other.NamesChanged();
+    }
+
+    // Moves whenever the list gains, loses or reorders definitions, and when
+    // a definition of it is renamed in place, which says so by NamesChanged
+    // (one named as it is added needs not: nothing looked it up before). No
+    // two lists ever share one, so that a name looked up at one stamp is at
+    // the same place while the stamp stays.
+    std::uint64_t Stamp() const { return FStamp; }
+    void NamesChanged() noexcept;
 
     // The count read by the last LoadFromStream.
     std::int32_t FLoadedItemCount = 0;
@@ -96,4 +113,7 @@ protected:
     virtual std::string_view ClassName() const = 0;
 
     std::vector<std::unique_ptr<TKLDMetaObjectDef>> FDefsList;
+
+private:
+    std::uint64_t FStamp = 0;
 };

@@ -1,7 +1,8 @@
 #pragma once
 // A test a scan makes on a row's own bytes in place of its filter expression:
-// a 32-bit whole-number column against a constant. The SQL layer gives them
-// for a condition that is nothing more (TKLDScanExpression::RowTests).
+// a 32-bit whole-number column against a constant, or against the value an
+// outer row holds while the test is made. The SQL layer gives them for a
+// condition that is nothing more (TKLDScanExpression::RowTests).
 
 #include "db/storage/common/bits_array.h"
 
@@ -16,6 +17,8 @@ struct TKLDRowTest {
     // Whether the row passes with the column lower than, equal to or
     // greater than the constant, or NULL.
     bool Lower = false, Equal = false, Greater = false, Null = false;
+    // Constant is the outer row's value: the test holds for one step only.
+    bool OuterRow = false;
 
     // Row laid out with the null flags first and this column's value at ValueOffset.
     bool Passes(const unsigned char *Row, std::int32_t ValueOffset) const

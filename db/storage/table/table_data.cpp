@@ -167,6 +167,7 @@ void TKLDTableData::RenameField(std::string_view FieldName, std::string_view New
         throw EKLDException(30344, "Cannot rename field '%s'. Field '%s' already exists",
                             {FieldName, NewFieldName});
     field->SetName(NewFieldName);
+    defs.NamesChanged();
     FIndexManager->RenameField(FieldName, field->FName);
 }
 

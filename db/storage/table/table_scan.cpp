@@ -730,7 +730,9 @@ void TTableScan::PrepareExpressions(TScanRequest &Request)
             Request.RowTests = all ? &tests : nullptr;
             return;
         }
-        plan->RowTestsMade = true;
+        // Tests of an outer row's values are made again at the next step.
+        plan->RowTestsMade =
+            std::none_of(tests.begin(), tests.end(), [](const TKLDRowTest &t) { return t.OuterRow; });
         plan->HasRowTests = all;
     }
     Request.RowTests = plan->HasRowTests ? &plan->RowTests : nullptr;

@@ -483,6 +483,43 @@ TEST_F(ExpressionOnCursor, FieldsReadTheRecordBuffer)
     EXPECT_EQ(NativeErrorOf([&] { Filter("Missing = 1"); }), 30115);
 }
 
+// A field bound again to the same cursor finds its column wherever the
+// cursor's list has put it since: moved, renamed, removed, inserted, swapped,
+// or under a new name of its own.
+TEST_F(ExpressionOnCursor, AFieldBoundAgainFollowsItsCursorsList)
+{
+    TKLDExprNodeField id(&Cursor, "Id", "");
+    TKLDFieldDefs &defs = Cursor.FFieldDefs;
+    const auto rebound = [&] {
+        id.AssignCursor(&Cursor, nullptr, nullptr);
+        return id.FFieldNo;
+    };
+    EXPECT_EQ(rebound(), 0);
+    EXPECT_EQ(rebound(), 0);
+    defs.Move(0, 2); // Name, Born, Id
+    EXPECT_EQ(rebound(), 2);
+    defs.GetDef(2)->SetName("Key");
+    defs.GetDef(0)->SetName("id");
+    defs.NamesChanged();
+    EXPECT_EQ(rebound(), 0);
+    defs.Delete(0); // Born, Key
+    auto again = std::make_unique<TKLDFieldDef>();
+    again->SetName("ID");
+    again->SetFieldDefDataType(aftInteger, 0);
+    defs.Insert(1, std::move(again)); // Born, ID, Key
+    EXPECT_EQ(rebound(), 1);
+    TKLDFieldDefs other;
+    for (const char *name : {"Id", "Other"}) {
+        TKLDFieldDef *f = other.AddCreated();
+        f->SetName(name);
+        f->SetFieldDefDataType(aftInteger, 0);
+    }
+    defs.SwapDefs(other);
+    EXPECT_EQ(rebound(), 0);
+    id.FFieldName = "Other";
+    EXPECT_EQ(rebound(), 1);
+}
+
 TEST_F(ExpressionOnCursor, ParserBuildsTheDocumentedTrees)
 {
     TKLDExpression e;

@@ -733,6 +733,56 @@ TEST_F(ShortcutPaths, RowTestsAgreeWithTheFilterTheyStandFor)
     }
 }
 
+// A subquery's comparison of its column with an outer row's whole number is
+// tested on the rows with that row's value: each outer row, NULL on either
+// side, a pass over the table or an index range, one step or several, agree
+// with the same comparison left to the expression ("b.v + 0").
+TEST_F(ShortcutPaths, RowTestsOfAnOuterRowAgreeWithTheExpression)
+{
+    Exec("CREATE TABLE r (id INTEGER, ref INTEGER, w INTEGER, PRIMARY KEY (id))");
+    for (const char *row : {"(1, 1, 7)", "(2, 3, NULL)", "(3, 0, -4)", "(4, 5, 12)", "(5, NULL, 3)", "(6, 2, 7)",
+                            "(7, 7, 100)", "(8, 4, -100)"})
+        Exec(std::string("INSERT INTO r VALUES ") + row);
+    Exec("CREATE TABLE u (id INTEGER, v INTEGER, pad VARCHAR(200), PRIMARY KEY (id))");
+    FDatabase->StartTransaction();
+    {
+        std::unique_ptr<TKLDTable> u = Table("u");
+        u->Open();
+        for (std::int32_t id = 1; id <= 400; ++id) {
+            u->Append();
+            u->Fields(0).SetAsInteger(id);
+            if (id % 9 != 0)
+                u->Fields(1).SetAsInteger(id * 37 % 23 - 8);
+            u->Fields(2).SetAsString(std::string(150, 'p'));
+            u->Post();
+        }
+        u->Close();
+    }
+    FDatabase->Commit();
+    const char *const shapes[] = {
+        "SELECT a.id FROM r a WHERE EXISTS (SELECT b.id FROM %t b WHERE b.v%c) ORDER BY a.id",
+        "SELECT a.id FROM r a WHERE NOT EXISTS (SELECT b.id FROM %t b WHERE b.v%c) ORDER BY a.id",
+        "SELECT a.id FROM r a WHERE EXISTS (SELECT b.id FROM %t b WHERE b.id > a.ref AND b.id < a.ref + 4 "
+        "AND b.v%c) ORDER BY a.id",
+        "SELECT (SELECT COUNT(*) FROM %t b WHERE b.v%c) FROM r a ORDER BY a.id",
+        "SELECT (SELECT MAX(b.id) FROM %t b WHERE b.id >= a.ref AND b.v%c) FROM r a ORDER BY a.id",
+        "SELECT a.id FROM r a WHERE a.ref IN (SELECT b.id FROM %t b WHERE b.v%c) ORDER BY a.id",
+        "SELECT (SELECT COUNT(*) FROM r c, %t b WHERE c.id = b.id AND b.v%c) FROM r a ORDER BY a.id",
+        "SELECT (SELECT COUNT(*) FROM %t b, r c WHERE c.id = b.id AND b.v%c) FROM r a ORDER BY a.id",
+        "SELECT a.id FROM r a WHERE a.w > ANY (SELECT b.v FROM %t b WHERE b.v%c) ORDER BY a.id",
+    };
+    const auto with = [](std::string SQL, const std::string &Table, const std::string &Condition) {
+        SQL.replace(SQL.find("%t"), 2, Table);
+        return SQL.replace(SQL.find("%c"), 2, Condition);
+    };
+    for (const char *table : {"t", "u"})
+        for (const char *op : {" = ", " <> ", " < ", " > ", " <= ", " >= "})
+            for (const char *shape : shapes) {
+                const std::string plain = Column(with(shape, table, std::string(" + 0") + op + "a.w"));
+                EXPECT_EQ(Column(with(shape, table, std::string(op) + "a.w")), plain) << table << op << shape;
+            }
+}
+
 } // namespace
 
 namespace {
