@@ -621,8 +621,9 @@ bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Cond
 
 bool TTableScan::IsLargerThanCache() const
 {
-    // The page cache holds at most 1000 pages of 4 KiB; beyond about half
-    // of that a pass's turn starts to matter.
+    // About half of the smallest page cache (a temporary store's 1000 pages
+    // of 4 KiB, or a database file's when memory is short): beyond it a
+    // pass's turn starts to matter.
     constexpr std::int64_t kLargeTable = 2 * 1024 * 1024;
     return FTable.RecordManager()->RecordCount() * TableRecordSize(FTable) > kLargeTable;
 }
