@@ -8,6 +8,8 @@
 #include "db/sql/value_conversion.h"
 #include "db/storage/common/bits_array.h"
 #include "db/storage/common/exception.h"
+#include "db/storage/common/value_compare.h"
+#include "platform/locale/cp1252.h"
 
 #include <cmath>
 #include <cstring>
@@ -137,13 +139,137 @@ bool TKLDExprNodeComparison::CannotFail() const
     return !constant->Value.IsNull() && constant->Value.DataType() == bftSignedInt32;
 }
 
+namespace {
+
+bool IsAnsiText(TKLDBaseFieldType Type) { return Type == bftVarchar || Type == bftChar; }
+
+// An 8-bit text column of the record in Buffer, read as its value would be.
+const TKLDExprNodeField *AnsiColumnOf(const TKLDExprNode *Node, const unsigned char *Buffer)
+{
+    const auto *column = AsField(Node);
+    return column && !column->FGetFromParent && column->FFieldNo >= 0 && column->LRecordBuffer == Buffer &&
+                   IsAnsiText(column->FBaseFieldType)
+               ? column
+               : nullptr;
+}
+
+// The text a column's value holds, up to its first zero byte.
+std::string_view StoredText(const unsigned char *Value, std::int32_t Size)
+{
+    const char *text = reinterpret_cast<const char *>(Value);
+    return {text, strnlen(text, static_cast<std::size_t>(Size))};
+}
+
+// A text column against a text constant of its type, in the order of
+// CompareColumnWithConstant for them.
+class TTextComparisonTest final : public TKLDRowValueTest {
+public:
+    TTextComparisonTest(const TKLDVariant &Constant, TKLDBaseFieldType Type, std::int32_t Size,
+                        std::int32_t CompareLength, bool CaseInsensitive)
+        : FConstant(static_cast<const char *>(Constant.pData()), static_cast<std::size_t>(Constant.DataSize())),
+          FTextSize(strnlen(FConstant.data(), FConstant.size())),
+          FType(Type), FSize(Size), FCompareLength(CompareLength), FCaseInsensitive(CaseInsensitive)
+    {
+    }
+    bool Passes(const unsigned char *Value) const override
+    {
+        // The same characters compare equal in any collation.
+        if (FCompareLength < 0 && StoredText(Value, FSize) == std::string_view(FConstant.data(), FTextSize))
+            return Equal;
+        const TKLDCompareResult r =
+            CompareStoredValues(FType, Value, false, FConstant.data(), false, FCompareLength, FCaseInsensitive,
+                                FSize, static_cast<std::int32_t>(FConstant.size()));
+        return r == cmprLower ? Lower : r == cmprEqual ? Equal : Greater;
+    }
+    bool Lower = false, Equal = false, Greater = false;
+
+private:
+    std::string FConstant;
+    std::size_t FTextSize; // of FConstant, up to its terminator
+    TKLDBaseFieldType FType;
+    std::int32_t FSize, FCompareLength;
+    bool FCaseInsensitive;
+};
+
+// A text column, or its UPPER or LOWER, against a LIKE pattern, matched as
+// EvaluateLike matches the text that column or function gives.
+class TLikeTest final : public TKLDRowValueTest {
+public:
+    TLikeTest(std::string_view Pattern, bool UseEscape, char Escape, bool CaseInsensitive, TKLDDataOperator Case,
+              std::int32_t Size, bool Negated)
+        : FCase(Case), FSize(Size), FNegated(Negated)
+    {
+        FPattern.Compile(Pattern, UseEscape, Escape, CaseInsensitive);
+        for (int c = 0; c < 256; ++c) {
+            const char ch = static_cast<char>(c);
+            FCaseOf[c] = Case == doUPPER ? platform::UpperCaseCp1252(ch)
+                         : Case == doLOWER ? platform::LowerCaseCp1252(ch)
+                                           : ch;
+        }
+    }
+    bool Passes(const unsigned char *Value) const override { return Matches(StoredText(Value, FSize)) != FNegated; }
+    // A NULL text is matched as the empty text.
+    bool PassesNull() const { return FPattern.Matches({}) != FNegated; }
+
+private:
+    bool Matches(std::string_view Text) const
+    {
+        if (FCase == doUNDEFINED || Text.empty())
+            return FPattern.Matches(Text);
+        char local[256];
+        std::string large;
+        char *to = local;
+        if (Text.size() > sizeof local) {
+            large.resize(Text.size());
+            to = large.data();
+        }
+        for (std::size_t i = 0; i < Text.size(); ++i)
+            to[i] = FCaseOf[static_cast<unsigned char>(Text[i])];
+        return FPattern.Matches({to, Text.size()});
+    }
+
+    TKLDLikePatternA FPattern;
+    char FCaseOf[256]; // each character after UPPER or LOWER
+    TKLDDataOperator FCase; // doUPPER, doLOWER or doUNDEFINED
+    std::int32_t FSize;
+    bool FNegated;
+};
+
+} // namespace
+
 bool TKLDExprNodeComparison::AppendRowTests(const unsigned char *Buffer, TKLDRowTests &Tests) const
 {
     // Only a constant is known when the tests are made, not an outer row's value.
-    if (!Buffer || !CannotFail() || Children[1]->Kind() != TKLDExprNodeKind::Const)
+    if (!Buffer || Children.size() != 2 || Children[1]->Kind() != TKLDExprNodeKind::Const)
         return false;
-    const auto *column = static_cast<const TKLDExprNodeField *>(Children[0].get());
     const auto *constant = static_cast<const TKLDExprNodeConst *>(Children[1].get());
+    if (!CannotFail()) {
+        // A text column against a text constant of its own type compares
+        // their stored bytes, with no conversion that could fail.
+        const TKLDExprNodeField *text = AnsiColumnOf(Children[0].get(), Buffer);
+        if (FQuantifier != qUNDEFINED || !text || constant->Value.IsNull() ||
+            constant->Value.DataType() != text->FBaseFieldType)
+            return false;
+        switch (Operator) {
+        case doEQ: case doNE: case doGT: case doLT: case doGE: case doLE: break;
+        default: return false;
+        }
+        auto test = std::make_shared<TTextComparisonTest>(constant->Value, text->FBaseFieldType, text->FFieldSize,
+                                                          FPartialKey ? constant->Value.StrLen() : -1,
+                                                          FCaseInsensitive);
+        test->Lower = Holds(cmprLower);
+        test->Equal = Holds(cmprEqual);
+        test->Greater = Holds(cmprGreater);
+        TKLDRowTest t;
+        t.FieldNo = text->FFieldNo;
+        t.Offset = text->FFieldOffsetInBuffer;
+        t.Null = Holds(F3ValueLogic ? cmprLeftNull : cmprLower);
+        t.Value = std::move(test);
+        t.Size = text->FFieldSize;
+        Tests.push_back(std::move(t));
+        return true;
+    }
+    const auto *column = static_cast<const TKLDExprNodeField *>(Children[0].get());
     if (column->LRecordBuffer != Buffer)
         return false;
     TKLDRowTest t;
@@ -174,11 +300,43 @@ bool TKLDExprNodeBoolean::CannotFail() const
 
 bool TKLDExprNodeBoolean::AppendRowTests(const unsigned char *Buffer, TKLDRowTests &Tests) const
 {
+    if (Operator == doLIKE || Operator == doNOTLIKE)
+        return AppendLikeRowTest(Buffer, Tests);
     if (Operator != doAND)
         return false;
     for (const auto &c : Children)
         if (!c || !c->AppendRowTests(Buffer, Tests))
             return false;
+    return true;
+}
+
+bool TKLDExprNodeBoolean::AppendLikeRowTest(const unsigned char *Buffer, TKLDRowTests &Tests) const
+{
+    if (!Buffer || Children.size() != 2)
+        return false;
+    const TKLDExprNode *text = Children[0].get();
+    TKLDDataOperator textCase = doUNDEFINED;
+    if (text->Kind() == TKLDExprNodeKind::StringFunction && (text->Operator == doUPPER || text->Operator == doLOWER) &&
+        text->Children.size() == 1) {
+        textCase = text->Operator;
+        text = text->Children[0].get();
+    }
+    const TKLDExprNodeField *column = AnsiColumnOf(text, Buffer);
+    const auto *pattern = AsConst(Children[1].get());
+    if (!column || !pattern || pattern->Value.IsNull() || !IsAnsiText(pattern->Value.DataType()))
+        return false;
+    const bool useEscape = !EscapeStr.empty();
+    auto test = std::make_shared<TLikeTest>(
+        StoredText(static_cast<const unsigned char *>(pattern->Value.pData()), pattern->Value.DataSize()), useEscape,
+                                            useEscape ? EscapeStr[0] : ' ', FCaseInsensitive, textCase,
+                                            column->FFieldSize, Operator == doNOTLIKE);
+    TKLDRowTest t;
+    t.FieldNo = column->FFieldNo;
+    t.Offset = column->FFieldOffsetInBuffer;
+    t.Null = test->PassesNull();
+    t.Value = std::move(test);
+    t.Size = column->FFieldSize;
+    Tests.push_back(std::move(t));
     return true;
 }
 

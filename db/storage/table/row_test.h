@@ -1,13 +1,25 @@
 #pragma once
 // A test a scan makes on a row's own bytes in place of its filter expression:
-// a 32-bit whole-number column against a constant. The SQL layer gives them
-// for a condition that is nothing more (TKLDScanExpression::RowTests).
+// a 32-bit whole-number column against a constant, or a test of a column's
+// stored value that the SQL layer supplies (a text comparison, LIKE). The SQL
+// layer gives them for a condition that is nothing more
+// (TKLDScanExpression::RowTests).
 
 #include "db/storage/common/bits_array.h"
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
+
+// Whether a row whose column is not NULL passes, from the column's stored
+// bytes; made by the SQL layer for one condition and shared by the copies of
+// its row test.
+class TKLDRowValueTest {
+public:
+    virtual ~TKLDRowValueTest() = default;
+    virtual bool Passes(const unsigned char *Value) const = 0;
+};
 
 struct TKLDRowTest {
     std::int32_t FieldNo = -1; // its null flag
@@ -16,12 +28,18 @@ struct TKLDRowTest {
     // Whether the row passes with the column lower than, equal to or
     // greater than the constant, or NULL.
     bool Lower = false, Equal = false, Greater = false, Null = false;
+    // When set, the test of a column that is not NULL in place of the
+    // comparison with Constant; it reads Size bytes of the value.
+    std::shared_ptr<const TKLDRowValueTest> Value;
+    std::int32_t Size = 0;
 
     // Row laid out with the null flags first and this column's value at ValueOffset.
     bool Passes(const unsigned char *Row, std::int32_t ValueOffset) const
     {
         if (IsBitSet(FieldNo, Row))
             return Null;
+        if (Value)
+            return Value->Passes(Row + ValueOffset);
         std::int32_t v;
         std::memcpy(&v, Row + ValueOffset, sizeof v);
         return v < Constant ? Lower : Constant < v ? Greater : Equal;
