@@ -39,8 +39,9 @@ public:
     bool IsJoinCondition(TKLDExprRowSource *AO1, TKLDExprRowSource *AO2) override;
     // A column of the record and a constant, both 32-bit whole numbers.
     bool CannotFail() const override;
-    // Those of CannotFail, or an 8-bit text column against a constant of its
-    // type; the column bound to Buffer.
+    // Those of CannotFail, or an 8-bit text column (or the UPPER or LOWER of
+    // a VARCHAR or 32-bit whole-number column) against a text constant of
+    // its type; the column bound to Buffer.
     bool AppendRowTests(const unsigned char *Buffer, TKLDRowTests &Tests) const override;
 
     // The compared column (possibly under UPPER or LOWER) and the constant,
@@ -83,7 +84,8 @@ public:
     // AND and OR of parts that cannot fail.
     bool CannotFail() const override;
     // An AND of parts that have them, or a LIKE of an 8-bit text column
-    // (alone or under UPPER or LOWER) and a constant pattern.
+    // (alone or under UPPER or LOWER, as a whole-number column may be) and
+    // a constant pattern.
     bool AppendRowTests(const unsigned char *Buffer, TKLDRowTests &Tests) const override;
 
     // IS NULL and IS NOT NULL on a column serve an index column of that name.
