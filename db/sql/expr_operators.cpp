@@ -311,7 +311,8 @@ bool TKLDExprNodeComparison::AppendRowTests(const unsigned char *Buffer, TKLDRow
         const TKLDExprNodeField *column = ColumnOf(operand, Buffer, textCase != doUNDEFINED);
         if (FQuantifier != qUNDEFINED || !column || constant->Value.IsNull())
             return false;
-        // UPPER and LOWER give a VARCHAR, a CHAR column's only when it is empty.
+        // UPPER and LOWER of a VARCHAR or of a number give a VARCHAR; of a
+        // CHAR, a CHAR unless the text is empty, which is left to the tree.
         const TKLDBaseFieldType type = textCase == doUNDEFINED ? column->FBaseFieldType : bftVarchar;
         if (constant->Value.DataType() != type || (textCase != doUNDEFINED && column->FBaseFieldType == bftChar))
             return false;
