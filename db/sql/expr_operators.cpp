@@ -8,7 +8,10 @@
 #include "db/sql/value_conversion.h"
 #include "db/storage/common/bits_array.h"
 #include "db/storage/common/exception.h"
+#include "db/storage/common/value_compare.h"
+#include "platform/locale/cp1252.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -137,10 +140,203 @@ bool TKLDExprNodeComparison::CannotFail() const
     return !constant->Value.IsNull() && constant->Value.DataType() == bftSignedInt32;
 }
 
+namespace {
+
+bool IsAnsiText(TKLDBaseFieldType Type) { return Type == bftVarchar || Type == bftChar; }
+
+// A column of the record in Buffer, of one of the types asked for.
+const TKLDExprNodeField *ColumnOf(const TKLDExprNode *Node, const unsigned char *Buffer, bool WholeNumber)
+{
+    const auto *column = AsField(Node);
+    return column && !column->FGetFromParent && column->FFieldNo >= 0 && column->LRecordBuffer == Buffer &&
+                   (IsAnsiText(column->FBaseFieldType) ||
+                    (WholeNumber && column->FBaseFieldType == bftSignedInt32))
+               ? column
+               : nullptr;
+}
+
+// The text a column's value holds, up to its first zero byte.
+std::string_view StoredText(const unsigned char *Value, std::int32_t Size)
+{
+    const char *text = reinterpret_cast<const char *>(Value);
+    return {text, strnlen(text, static_cast<std::size_t>(Size))};
+}
+
+// The operand under UPPER or LOWER, with that function in Case; the operand
+// itself, with doUNDEFINED, otherwise.
+const TKLDExprNode *CaseOperand(const TKLDExprNode *Node, TKLDDataOperator &Case)
+{
+    Case = doUNDEFINED;
+    if (Node->Kind() != TKLDExprNodeKind::StringFunction || (Node->Operator != doUPPER && Node->Operator != doLOWER) ||
+        Node->Children.size() != 1)
+        return Node;
+    Case = Node->Operator;
+    return Node->Children[0].get();
+}
+
+// The text an 8-bit text column, or the UPPER or LOWER of such a column or
+// of a 32-bit whole-number column, gives for a stored value: a number's
+// text is its decimal digits, as its cast to VARCHAR writes them, and the
+// case changes character by character through the Windows-1252 tables.
+class TColumnText {
+public:
+    TColumnText(TKLDDataOperator Case, std::int32_t Size, bool WholeNumber)
+        : FCase(Case), FSize(Size), FWholeNumber(WholeNumber)
+    {
+        for (int c = 0; c < 256; ++c) {
+            const char ch = static_cast<char>(c);
+            FCaseOf[c] = Case == doUPPER ? platform::UpperCaseCp1252(ch)
+                         : Case == doLOWER ? platform::LowerCaseCp1252(ch)
+                                           : ch;
+        }
+    }
+    // Use's answer for that text.
+    template <typename TUse> bool Read(const unsigned char *Value, TUse &&Use) const
+    {
+        char digits[16];
+        std::string_view text;
+        if (FWholeNumber) {
+            std::int32_t v;
+            std::memcpy(&v, Value, sizeof v);
+            text = {digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits)};
+        } else {
+            text = StoredText(Value, FSize);
+        }
+        if (FCase == doUNDEFINED || text.empty())
+            return Use(text);
+        char local[256];
+        std::string large;
+        char *to = local;
+        if (text.size() > sizeof local) {
+            large.resize(text.size());
+            to = large.data();
+        }
+        for (std::size_t i = 0; i < text.size(); ++i)
+            to[i] = FCaseOf[static_cast<unsigned char>(text[i])];
+        return Use(std::string_view(to, text.size()));
+    }
+    // UPPER and LOWER give NULL for an empty text.
+    bool CaseChanged() const { return FCase != doUNDEFINED; }
+
+private:
+    char FCaseOf[256];
+    TKLDDataOperator FCase; // doUPPER, doLOWER or doUNDEFINED
+    std::int32_t FSize;
+    bool FWholeNumber;
+};
+
+// A column's text against a text constant of its type, in the order the
+// comparison gives them: CompareColumnWithConstant for the column itself,
+// TKLDVariant::Compare for its UPPER or LOWER, both through
+// CompareValueBuffers to CompareStoredValues for two texts of one type.
+class TTextComparisonTest final : public TKLDRowValueTest {
+public:
+    TTextComparisonTest(TColumnText Text, const TKLDVariant &Constant, std::int32_t CompareLength,
+                        bool CaseInsensitive)
+        : FText(std::move(Text)),
+          FConstant(static_cast<const char *>(Constant.pData()), static_cast<std::size_t>(Constant.DataSize())),
+          FType(Constant.DataType()), FCompareLength(CompareLength), FCaseInsensitive(CaseInsensitive)
+    {
+        FCompared = StoredText(reinterpret_cast<const unsigned char *>(FConstant.data()),
+                               static_cast<std::int32_t>(FConstant.size()));
+        if (FCompareLength >= 0)
+            FCompared = FCompared.substr(0, static_cast<std::size_t>(FCompareLength));
+    }
+    TTextComparisonTest(const TTextComparisonTest &) = delete;
+    TTextComparisonTest &operator=(const TTextComparisonTest &) = delete;
+    bool Passes(const unsigned char *Value) const override
+    {
+        return FText.Read(Value, [this](std::string_view Text) {
+            if (Text.empty() && FText.CaseChanged())
+                return Null;
+            // The same characters compare equal in any collation.
+            const std::string_view compared =
+                FCompareLength >= 0 ? Text.substr(0, static_cast<std::size_t>(FCompareLength)) : Text;
+            if (compared == FCompared)
+                return Equal;
+            const TKLDCompareResult r =
+                CompareStoredValues(FType, Text.data(), false, FConstant.data(), false, FCompareLength,
+                                    FCaseInsensitive, static_cast<std::int32_t>(Text.size()),
+                                    static_cast<std::int32_t>(FConstant.size()));
+            return r == cmprLower ? Lower : r == cmprEqual ? Equal : Greater;
+        });
+    }
+    bool Lower = false, Equal = false, Greater = false, Null = false;
+
+private:
+    TColumnText FText;
+    std::string FConstant;
+    std::string_view FCompared; // the part of FConstant compared
+    TKLDBaseFieldType FType;
+    std::int32_t FCompareLength;
+    bool FCaseInsensitive;
+};
+
+// A column's text against a LIKE pattern, matched as EvaluateLike matches
+// it (a NULL text as the empty text).
+class TLikeTest final : public TKLDRowValueTest {
+public:
+    TLikeTest(TColumnText Text, std::string_view Pattern, bool UseEscape, char Escape, bool CaseInsensitive,
+              bool Negated)
+        : FText(std::move(Text)), FNegated(Negated)
+    {
+        FPattern.Compile(Pattern, UseEscape, Escape, CaseInsensitive);
+    }
+    bool Passes(const unsigned char *Value) const override
+    {
+        return FText.Read(Value, [this](std::string_view Text) { return FPattern.Matches(Text) != FNegated; });
+    }
+    bool PassesNull() const { return FPattern.Matches({}) != FNegated; }
+
+private:
+    TColumnText FText;
+    TKLDLikePatternA FPattern;
+    bool FNegated;
+};
+
+} // namespace
+
 bool TKLDExprNodeComparison::AppendRowTests(const unsigned char *Buffer, TKLDRowTests &Tests) const
 {
-    if (!Buffer || !CannotFail())
+    if (!Buffer || Children.size() != 2)
         return false;
+    if (!CannotFail()) {
+        const auto *constant = AsConst(Children[1].get());
+        if (!constant)
+            return false;
+        // A text column, or its UPPER or LOWER, against a text constant of
+        // its type compares their stored bytes, with no conversion that
+        // could fail.
+        TKLDDataOperator textCase;
+        const TKLDExprNode *operand = CaseOperand(Children[0].get(), textCase);
+        const TKLDExprNodeField *column = ColumnOf(operand, Buffer, textCase != doUNDEFINED);
+        if (FQuantifier != qUNDEFINED || !column || constant->Value.IsNull())
+            return false;
+        // UPPER and LOWER of a VARCHAR or of a number give a VARCHAR; of a
+        // CHAR, a CHAR unless the text is empty, which is left to the tree.
+        const TKLDBaseFieldType type = textCase == doUNDEFINED ? column->FBaseFieldType : bftVarchar;
+        if (constant->Value.DataType() != type || (textCase != doUNDEFINED && column->FBaseFieldType == bftChar))
+            return false;
+        switch (Operator) {
+        case doEQ: case doNE: case doGT: case doLT: case doGE: case doLE: break;
+        default: return false;
+        }
+        auto test = std::make_shared<TTextComparisonTest>(
+            TColumnText(textCase, column->FFieldSize, column->FBaseFieldType == bftSignedInt32), constant->Value,
+            FPartialKey ? constant->Value.StrLen() : -1, FCaseInsensitive);
+        test->Lower = Holds(cmprLower);
+        test->Equal = Holds(cmprEqual);
+        test->Greater = Holds(cmprGreater);
+        test->Null = Holds(F3ValueLogic ? cmprLeftNull : cmprLower);
+        TKLDRowTest t;
+        t.FieldNo = column->FFieldNo;
+        t.Offset = column->FFieldOffsetInBuffer;
+        t.Null = test->Null;
+        t.Value = std::move(test);
+        t.Size = column->FFieldSize;
+        Tests.push_back(std::move(t));
+        return true;
+    }
     const auto *column = static_cast<const TKLDExprNodeField *>(Children[0].get());
     if (column->LRecordBuffer != Buffer)
         return false;
@@ -183,11 +379,39 @@ bool TKLDExprNodeBoolean::CannotFail() const
 
 bool TKLDExprNodeBoolean::AppendRowTests(const unsigned char *Buffer, TKLDRowTests &Tests) const
 {
+    if (Operator == doLIKE || Operator == doNOTLIKE)
+        return AppendLikeRowTest(Buffer, Tests);
     if (Operator != doAND)
         return false;
     for (const auto &c : Children)
         if (!c || !c->AppendRowTests(Buffer, Tests))
             return false;
+    return true;
+}
+
+bool TKLDExprNodeBoolean::AppendLikeRowTest(const unsigned char *Buffer, TKLDRowTests &Tests) const
+{
+    if (!Buffer || Children.size() != 2)
+        return false;
+    // A number's text comes from its cast only under UPPER or LOWER.
+    TKLDDataOperator textCase;
+    const TKLDExprNode *operand = CaseOperand(Children[0].get(), textCase);
+    const TKLDExprNodeField *column = ColumnOf(operand, Buffer, textCase != doUNDEFINED);
+    const auto *pattern = AsConst(Children[1].get());
+    if (!column || !pattern || pattern->Value.IsNull() || !IsAnsiText(pattern->Value.DataType()))
+        return false;
+    const bool useEscape = !EscapeStr.empty();
+    auto test = std::make_shared<TLikeTest>(
+        TColumnText(textCase, column->FFieldSize, column->FBaseFieldType == bftSignedInt32),
+        StoredText(static_cast<const unsigned char *>(pattern->Value.pData()), pattern->Value.DataSize()),
+        useEscape, useEscape ? EscapeStr[0] : ' ', FCaseInsensitive, Operator == doNOTLIKE);
+    TKLDRowTest t;
+    t.FieldNo = column->FFieldNo;
+    t.Offset = column->FFieldOffsetInBuffer;
+    t.Null = test->PassesNull();
+    t.Value = std::move(test);
+    t.Size = column->FFieldSize;
+    Tests.push_back(std::move(t));
     return true;
 }
 
@@ -326,8 +550,6 @@ void TKLDExprNodeBoolean::EvaluateBetween()
 }
 
 namespace {
-
-bool IsAnsiText(TKLDBaseFieldType Type) { return Type == bftChar || Type == bftVarchar; }
 
 // The 8-bit text of a value up to its first zero byte: its own data when it
 // is already 8-bit text, else its conversion kept in Copy.

@@ -39,7 +39,9 @@ public:
     bool IsJoinCondition(TKLDExprRowSource *AO1, TKLDExprRowSource *AO2) override;
     // A column of the record and a constant, both 32-bit whole numbers.
     bool CannotFail() const override;
-    // Those of CannotFail, the column bound to Buffer.
+    // Those of CannotFail, or an 8-bit text column (or the UPPER or LOWER of
+    // a VARCHAR or 32-bit whole-number column) against a text constant of
+    // its type; the column bound to Buffer.
     bool AppendRowTests(const unsigned char *Buffer, TKLDRowTests &Tests) const override;
 
     // The compared column (possibly under UPPER or LOWER) and the constant,
@@ -81,7 +83,9 @@ public:
     TKLDExprNodeKind Kind() const override { return TKLDExprNodeKind::Boolean; }
     // AND and OR of parts that cannot fail.
     bool CannotFail() const override;
-    // An AND of parts that have them.
+    // An AND of parts that have them, or a LIKE of an 8-bit text column
+    // (alone or under UPPER or LOWER, as a whole-number column may be) and
+    // a constant pattern.
     bool AppendRowTests(const unsigned char *Buffer, TKLDRowTests &Tests) const override;
 
     // IS NULL and IS NOT NULL on a column serve an index column of that name.
@@ -111,6 +115,7 @@ private:
     bool LikePatternIsCompiled(const TKLDVariant &Pattern) const;
     // The 8-bit Pattern compiled, again only when it changed.
     const TKLDLikePatternA &CompiledLikePattern(const TKLDVariant &Pattern);
+    bool AppendLikeRowTest(const unsigned char *Buffer, TKLDRowTests &Tests) const;
     void NegateUnlessNull();
 
     // The last 8-bit LIKE pattern, compiled.

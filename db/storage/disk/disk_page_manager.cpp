@@ -68,8 +68,15 @@ private:
 
 TKLDDiskPageManager::TKLDDiskPageManager()
 {
-    SetPageSizes(4096, KLDDiskPageHeaderSize);
+    SetSizes(4096);
     InitHeaders();
+}
+
+void TKLDDiskPageManager::SetSizes(std::int32_t aPageSize)
+{
+    SetPageSizes(aPageSize, KLDDiskPageHeaderSize);
+    SetCacheCapacity(static_cast<std::int32_t>(
+        std::min(CacheBytes, MemoryManager().GetFreeMemorySize() / 16) / aPageSize));
 }
 
 TKLDDiskPageManager::~TKLDDiskPageManager()
@@ -472,7 +479,7 @@ void TKLDDiskPageManager::CreateAndOpenDatabase(const std::string &DatabaseFileN
     if (!validSizes(aPageSize, ExtentPageCount))
         throw EKLDException(20237, "Invalid database format");
     InitHeaders();
-    SetPageSizes(aPageSize, KLDDiskPageHeaderSize);
+    SetSizes(aPageSize);
     FPassword = Password;
     FDatabaseFile.CreateAndOpenFile(DatabaseFileName);
     FDatabaseFile.SetKeepSize(!FMultiUser);
@@ -567,7 +574,7 @@ void TKLDDiskPageManager::OpenDatabase(const std::string &DatabaseFileName, TKLD
         if (!knownVersion || !validSizes(FDBHeader.PageSize, FDBHeader.PageCountInExtent) ||
             FDBHeader.HeaderSize <= 0)
             throw EKLDException(20237, "Invalid database format");
-        SetPageSizes(FDBHeader.PageSize, KLDDiskPageHeaderSize);
+        SetSizes(FDBHeader.PageSize);
         FOffsetToCryptoHeader = start + FDBHeader.HeaderSize;
         FOffsetToLockedBytes = FOffsetToCryptoHeader + sizeof(TKLDCryptoHeader);
         ReadCryptoHeader();

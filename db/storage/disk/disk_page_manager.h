@@ -72,6 +72,11 @@ public:
     // 4500 attempts 20 ms apart: the header and object-id locks.
     static constexpr std::int32_t HeaderLockTries = 4500;
     static constexpr std::int32_t HeaderLockDelayMS = 20;
+    // The clean pages kept between passes, whatever the file's page size:
+    // enough for the customers, products and recent documents of a company
+    // (its customer table alone is about 5 MiB for 10,000 customers), at
+    // most a sixteenth of the free memory.
+    static constexpr std::int64_t CacheBytes = 16 * 1024 * 1024;
 
     TKLDDiskPageManager();
     ~TKLDDiskPageManager() override;
@@ -202,6 +207,8 @@ private:
     };
 
     void InitHeaders();
+    // The page sizes and the cache capacity that follows from them.
+    void SetSizes(std::int32_t aPageSize);
     void RequireOpened(int ErrorCode) const;
     bool IsSystemPage(std::int32_t PageNo) const;
     bool IsEnciphered(const TKLDPage &Page) const;

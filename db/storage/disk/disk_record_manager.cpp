@@ -282,8 +282,9 @@ const TKLDRowTests *TKLDDiskRecordManager::DiskRowTests(const TKLDNavigationInfo
     for (const TKLDRowTest &t : *Info.RowTests) {
         const TKLDFieldDef *f = t.FieldNo >= 0 && t.FieldNo < defs.GetCount() ? defs.GetDef(t.FieldNo) : nullptr;
         // Only a test of a value read where the row's copy puts it.
-        if (!f || f->FBaseFieldType != bftSignedInt32 || f->FMemoryOffset != t.Offset ||
-            f->FDiskDataSize != sizeof t.Constant)
+        if (!f || f->FMemoryOffset != t.Offset ||
+            (t.Value ? f->IsBLOB() || t.Size > f->FDiskDataSize
+                     : f->FBaseFieldType != bftSignedInt32 || f->FDiskDataSize != sizeof t.Constant))
             return nullptr;
         FDiskRowTests.push_back(t);
         FDiskRowTests.back().Offset = f->FDiskOffset;

@@ -1,14 +1,26 @@
 #pragma once
 // A test a scan makes on a row's own bytes in place of its filter expression:
-// a 32-bit whole-number column against a constant, or against the value an
-// outer row holds while the test is made. The SQL layer gives them for a
-// condition that is nothing more (TKLDScanExpression::RowTests).
+// a 32-bit whole-number column against a constant or against the value an
+// outer row holds while the test is made, or a test of a column's stored
+// value that the SQL layer supplies (a text comparison, LIKE). The SQL layer
+// gives them for a condition that is nothing more
+// (TKLDScanExpression::RowTests).
 
 #include "db/storage/common/bits_array.h"
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
+
+// Whether a row whose column is not NULL passes, from the column's stored
+// bytes; made by the SQL layer for one condition and shared by the copies of
+// its row test.
+class TKLDRowValueTest {
+public:
+    virtual ~TKLDRowValueTest() = default;
+    virtual bool Passes(const unsigned char *Value) const = 0;
+};
 
 struct TKLDRowTest {
     std::int32_t FieldNo = -1; // its null flag
@@ -19,12 +31,18 @@ struct TKLDRowTest {
     bool Lower = false, Equal = false, Greater = false, Null = false;
     // Constant is the outer row's value: the test holds for one step only.
     bool OuterRow = false;
+    // When set, the test of a column that is not NULL in place of the
+    // comparison with Constant; it reads Size bytes of the value.
+    std::shared_ptr<const TKLDRowValueTest> Value;
+    std::int32_t Size = 0;
 
     // Row laid out with the null flags first and this column's value at ValueOffset.
     bool Passes(const unsigned char *Row, std::int32_t ValueOffset) const
     {
         if (IsBitSet(FieldNo, Row))
             return Null;
+        if (Value)
+            return Value->Passes(Row + ValueOffset);
         std::int32_t v;
         std::memcpy(&v, Row + ValueOffset, sizeof v);
         return v < Constant ? Lower : Constant < v ? Greater : Equal;

@@ -168,6 +168,11 @@ struct TKLDScanPlan {
     bool RowTestsMade = false;
     bool HasRowTests = false;
     TKLDRowTests RowTests;
+    // The fields a step in storage order reads of each record, when
+    // HasFieldsTested: found by the first step that asks.
+    bool FieldsTestedMade = false;
+    bool HasFieldsTested = false;
+    std::vector<std::int32_t> FieldsTested;
 };
 
 // The key comparisons of a merge, between conditions named by their place

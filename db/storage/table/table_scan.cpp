@@ -244,6 +244,9 @@ private:
     // else of it (neither a record filter nor a key comparison) and none is a
     // BLOB; False otherwise.
     bool FieldsTested(const TScanRequest &Request, std::vector<std::int32_t> &FieldNos) const;
+    // Those fields: the plan's, found once for its pass, or found in Own for
+    // a request without a plan; nullptr when FieldsTested has none.
+    const std::vector<std::int32_t> *TestedFields(const TScanRequest &Request, std::vector<std::int32_t> &Own) const;
     // A blank search info of the index: the cursor's spare when that index
     // made it, else a new one.
     std::unique_ptr<TKLDIndexSearchInfo> SearchInfoOf(const TKLDIndex &Index);
@@ -567,6 +570,7 @@ bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Cond
         plan = BuildPlan(key, GoForward, Expression, Condition);
         // A plan kept by the recipe may have been tested with other values.
         plan->RowTestsMade = false;
+        plan->FieldsTestedMade = false;
     }
     const std::uint32_t generation = FCursor.FScanPlanGeneration;
     const bool empty = plan->Empty;
@@ -621,8 +625,9 @@ bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Cond
 
 bool TTableScan::IsLargerThanCache() const
 {
-    // The page cache holds at most 1000 pages of 4 KiB; beyond about half
-    // of that a pass's turn starts to matter.
+    // About half of the smallest page cache (a temporary store's 1000 pages
+    // of 4 KiB, or a database file's when memory is short): beyond it a
+    // pass's turn starts to matter.
     constexpr std::int64_t kLargeTable = 2 * 1024 * 1024;
     return FTable.RecordManager()->RecordCount() * TableRecordSize(FTable) > kLargeTable;
 }
@@ -704,6 +709,23 @@ bool TTableScan::FieldsTested(const TScanRequest &Request, std::vector<std::int3
     return true;
 }
 
+const std::vector<std::int32_t> *TTableScan::TestedFields(const TScanRequest &Request,
+                                                         std::vector<std::int32_t> &Own) const
+{
+    // A record filter reads the whole record, and may come and go between steps.
+    if (FCursor.FilterRecord)
+        return nullptr;
+    TKLDScanPlan *plan = Request.Plan;
+    if (!plan)
+        return FieldsTested(Request, Own) ? &Own : nullptr;
+    if (!plan->FieldsTestedMade) {
+        plan->FieldsTested.clear();
+        plan->HasFieldsTested = FieldsTested(Request, plan->FieldsTested);
+        plan->FieldsTestedMade = true;
+    }
+    return plan->HasFieldsTested ? &plan->FieldsTested : nullptr;
+}
+
 void TTableScan::PrepareExpressions(TScanRequest &Request)
 {
     if (Request.Prepared)
@@ -783,8 +805,8 @@ bool TTableScan::ScanTable(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
     // In physical order a record is read only to be tested: it needs only
     // the fields the conditions look at.
     std::vector<std::int32_t> tested;
-    if (nav.IndexID == -1 && FieldsTested(Request, tested))
-        nav.FieldsRead = &tested;
+    if (nav.IndexID == -1)
+        nav.FieldsRead = TestedFields(Request, tested);
     // A row failing them would fail the test below: the record manager may
     // pass over it unread.
     if (nav.IndexID == -1 && Request.RowTests && !Request.RowTests->empty() && !FCursor.FilterRecord)

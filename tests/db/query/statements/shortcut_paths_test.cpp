@@ -783,6 +783,70 @@ TEST_F(ShortcutPaths, RowTestsOfAnOuterRowAgreeWithTheExpression)
             }
 }
 
+// Comparisons of an 8-bit text column with a text constant, and LIKE, on
+// such a column alone or under UPPER or LOWER (as a whole-number column may
+// be), are tested on each row's bytes too: with NULLs, empty texts,
+// accents, case, wildcards in the data, texts that fill their column, a CHAR
+// column and negative numbers, each finds the rows the same filter made
+// fallible finds, read row by row and in passes through a larger table.
+TEST_F(ShortcutPaths, TextRowTestsAgreeWithTheFilterTheyStandFor)
+{
+    const char *const texts[] = {"abc", "ABC", "Abc", "été", "ÉTÉ", "a%b", "a_b", "zzzzzzzz", "Y", "y",
+                                 "b", "ab", "abcd", "ab ", "àbc", "œuf", "x", "Straße"};
+    const char *const chars[] = {"ab", "b", "x", "ÉTÉ", "a_b", "Y", "abc", "àb"};
+    const char *const wheres[] = {
+        "s = 'abc'", "s <> 'abc'", "s < 'b'", "s >= 'ab'", "s > 'ABC'", "s <= 'été'", "s = 'Y'",
+        "s = 'zzzzzzzz'", "c = 'ab'", "c < 'b'", "s LIKE 'a%'", "s NOT LIKE '%b%'", "UPPER(s) LIKE '%AB%'",
+        "LOWER(s) LIKE 'é%'", "UPPER(s) LIKE '%É%'", "s LIKE 'a!%b' ESCAPE '!'", "s LIKE '_b_'",
+        "UPPER(s) NOT LIKE 'A%'", "s LIKE '%'", "UPPER(c) LIKE 'A%'", "LOWER(s) LIKE '%straße%'",
+        "s = 'abc' AND a < 3", "UPPER(s) LIKE '%B%' AND a >= 2 AND s <> 'abc'", "s LIKE 'a%' OR a = 1",
+        "UPPER(n) LIKE '1%'", "LOWER(n) LIKE '-%3'", "UPPER(n) NOT LIKE '%0%'", "UPPER(n) LIKE '-2147483648'",
+        "UPPER(id) LIKE '12%' AND s = 'abc'", "n LIKE '1%'", "UPPER(s) = 'ABC'", "LOWER(s) >= 'b'",
+        "UPPER(s) LIKE 'AB%'", "UPPER(s) <> 'ÉTÉ'", "LOWER(s) < 'b'", "UPPER(n) = '-963'", "LOWER(n) < '5'",
+        "UPPER(n) LIKE '-1%'", "UPPER(c) = 'AB'", "s < 'a'", "UPPER(s) < 'B'",
+    };
+    for (const std::int32_t count : {300, 2300}) {
+        const std::string name = "x" + std::to_string(count);
+        Exec("CREATE TABLE " + name + " (id INTEGER, a INTEGER, s VARCHAR(8), c CHAR(3), n INTEGER, pad VARCHAR(1000))");
+        const std::string pad(count > 1000 ? 900 : 20, 'p');
+        FDatabase->StartTransaction();
+        {
+            std::unique_ptr<TKLDTable> t = Table(name);
+            t->Open();
+            for (std::int32_t id = 1; id <= count; ++id) {
+                t->Append();
+                t->Fields(0).SetAsInteger(id);
+                t->Fields(1).SetAsInteger(id % 5);
+                if (id % 11 != 0)
+                    t->Fields(2).SetAsString(texts[id % std::size(texts)]);
+                if (id % 7 != 0)
+                    t->Fields(3).SetAsString(chars[id % std::size(chars)]);
+                if (id % 13 != 0)
+                    t->Fields(4).SetAsInteger(id * 37 % 2001 - 1000);
+                t->Fields(5).SetAsString(pad);
+                t->Post();
+            }
+            t->Close();
+        }
+        FDatabase->Commit();
+        Exec("DELETE FROM " + name + " WHERE s = 'y'");
+        Exec("INSERT INTO " + name + " (id, a, s, c, n, pad) VALUES (9001, 3, 'abc', 'ab', -2147483648, 'q')");
+        Exec("INSERT INTO " + name + " (id, a, s, c, n, pad) VALUES (9002, 3, 'abc', 'ab', 2147483647, 'q')");
+        Exec("INSERT INTO " + name + " (id, a, s, c, n, pad) VALUES (9003, 1, '', '', 0, 'q')");
+        for (const char *where : wheres) {
+            const std::string plain = Column("SELECT id FROM " + name + " WHERE (" + where + ") AND id + 0 > 0");
+            EXPECT_FALSE(plain.empty()) << where;
+            for (int run = 0; run < 2; ++run)
+                EXPECT_EQ(Column("SELECT id FROM " + name + " WHERE " + where), plain)
+                    << name << ": " << where << " run " << run;
+        }
+        EXPECT_EQ(Column("SELECT id FROM " + name + " WHERE s = 'y' AND id + 0 > 0"), "");
+        const std::string before = Column("SELECT id FROM " + name + " WHERE UPPER(s) LIKE 'A%' AND id + 0 > 0");
+        Exec("UPDATE " + name + " SET a = 7 WHERE UPPER(s) LIKE 'A%'");
+        EXPECT_EQ(Column("SELECT id FROM " + name + " WHERE a + 0 = 7"), before) << name;
+    }
+}
+
 } // namespace
 
 namespace {

@@ -517,6 +517,44 @@ TEST_F(DiskPageManagerTest, PagesReadThroughASmallCacheHoldTheFileBytes)
     EXPECT_EQ(FirstDataByte(m, pages[39]), 0xA3);
 }
 
+// The cache is sized in bytes: a customer table of 1,200 pages of 4 KiB, past
+// what a cache of 1000 pages keeps, is read from the file once, and the
+// second pass finds every page cached even though the file changed behind
+// the manager's back. A larger page size gives as many bytes in fewer pages.
+TEST_F(DiskPageManagerTest, TheCacheKeepsACompanysTableBetweenPasses)
+{
+    constexpr int kPages = 1200;
+    std::vector<std::int32_t> pages;
+    {
+        TKLDDiskPageManager m;
+        Create(m);
+        for (int i = 0; i < kPages; ++i) {
+            TKLDPage *p = m.AddPage(1, 10);
+            std::memset(p->PageData(), 0x20 + i % 64, 64);
+            pages.push_back(p->PageNo);
+            m.PutPage(p);
+        }
+        m.ApplyChanges(1);
+    }
+    TKLDDiskPageManager m;
+    Open(m);
+    for (std::int32_t no : pages)
+        FirstDataByte(m, no);
+    {
+        std::fstream f(FName, std::ios::in | std::ios::out | std::ios::binary);
+        for (std::int32_t no : pages) {
+            f.seekp(380 + static_cast<std::streamoff>(no) * 4096 + KLDDiskPageHeaderSize);
+            f.put(static_cast<char>(0xEE));
+        }
+    }
+    for (int i = 0; i < kPages; ++i)
+        ASSERT_EQ(FirstDataByte(m, pages[static_cast<std::size_t>(i)]), 0x20 + i % 64) << "page " << i;
+
+    TKLDDiskPageManager large;
+    large.CreateAndOpenDatabase(FFolder / "large.kld", {"", craRijndael_128}, 16384, 8);
+    EXPECT_EQ(large.CacheCapacity() * 16384, m.CacheCapacity() * 4096);
+}
+
 // Alone in the file, once a transaction has taken its first page, taking and
 // giving back pages (the file growing and pages written early included) needs
 // no header lock: a reader holding it does not hold the writer up, and finds
