@@ -31,6 +31,9 @@ protected:
                                 "(5, 12, 8, 'c')", "(7, NULL, 3, 'z')"})
             Exec(std::string("INSERT INTO t VALUES ") + row);
     }
+    // A file page cache smaller than the larger tables some cases build, so
+    // that passes through them put pages out as they go.
+    void KeepFewPagesCached() { FDatabase->Handle()->DatabaseData()->PageManager()->SetCacheCapacity(128); }
     std::string Value(const std::string &SQL)
     {
         FQuery->Close();
@@ -506,6 +509,7 @@ TEST_F(ShortcutPaths, FiltersReadingSomeFieldsAgreeWithEveryRow)
 // may fail (read row by row) gives them, after freed slots were taken again.
 TEST_F(ShortcutPaths, PassesOverALargeTableTakeTurnsAndKeepTheirRows)
 {
+    KeepFewPagesCached();
     Exec("CREATE TABLE big (id INTEGER, a INTEGER, pad VARCHAR(1000))");
     const std::string pad(900, 'p');
     FDatabase->StartTransaction();
@@ -693,6 +697,7 @@ TEST_F(ShortcutPaths, WholeNumberKeysAgreeWithTheRows)
 // than the page cache (both directions, run twice); an UPDATE changes those.
 TEST_F(ShortcutPaths, RowTestsAgreeWithTheFilterTheyStandFor)
 {
+    KeepFewPagesCached();
     const char *const wheres[] = {
         "a = 3", "a <> 3", "a < 3", "a > 3", "a <= 3", "a >= 3", "3 > a", "-1 <= a", "a = 3 AND b < 2",
         "a >= 2 AND a <= 5 AND b <> 0", "a = 99", "b = 1 AND a IS NULL", "a > 2 OR b = 0",
@@ -791,6 +796,7 @@ TEST_F(ShortcutPaths, RowTestsOfAnOuterRowAgreeWithTheExpression)
 // fallible finds, read row by row and in passes through a larger table.
 TEST_F(ShortcutPaths, TextRowTestsAgreeWithTheFilterTheyStandFor)
 {
+    KeepFewPagesCached();
     const char *const texts[] = {"abc", "ABC", "Abc", "été", "ÉTÉ", "a%b", "a_b", "zzzzzzzz", "Y", "y",
                                  "b", "ab", "abcd", "ab ", "àbc", "œuf", "x", "Straße"};
     const char *const chars[] = {"ab", "b", "x", "ÉTÉ", "a_b", "Y", "abc", "àb"};
