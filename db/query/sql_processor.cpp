@@ -83,11 +83,12 @@ bool TKLDSQLProcessor::RebindParsedCommand()
         }
         FConstantTokens = std::move(tokens);
     }
-    // The constants take the new values straight from the parameters: the
-    // tokens keep those they were parsed with, which only a new parse reads,
-    // and it rebinds them first.
+    // The constants read the new values in the parameters themselves, which
+    // stay as they are until the next run binds them again, and this links
+    // the constants anew: the tokens keep the values they were parsed with,
+    // which only a new parse reads, and it rebinds them first.
     for (std::size_t i = 0; i < constants->size(); ++i)
-        (*constants)[i]->Value.Assign(FLex->ReboundValue((*FConstantTokens)[i]), true);
+        (*constants)[i]->Value.Assign(FLex->ReboundValue((*FConstantTokens)[i]), false);
     return true;
 }
 
