@@ -165,6 +165,10 @@ public:
     // -- Fields of the open dataset
     std::int32_t FieldCount() const { return static_cast<std::int32_t>(FFields.size()); }
     TField &Fields(std::int32_t Index) const { return *FFields.at(static_cast<std::size_t>(Index)); }
+    // Which making of the field list the fields are, a number no list of any
+    // dataset had before; 0 while closed. The fields and their names stay
+    // as they are while it holds.
+    std::uint64_t FieldsMade() const { return FFieldsMade; }
     // nullptr / EDatabaseError "Field 'x' not found" when no field has the name (case ignored).
     TField *FindField(std::string_view FieldName) const;
     TField &FieldByName(std::string_view FieldName) const;
@@ -434,6 +438,7 @@ private:
         }
     }
     std::vector<std::unique_ptr<TField>> FFields;
+    std::uint64_t FFieldsMade = 0;
     std::vector<std::int32_t> FIndexFieldMap;
     std::int32_t FKeySize = 0;
 

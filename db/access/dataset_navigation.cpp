@@ -294,16 +294,21 @@ void TKLDDataSet::Post()
         throw EKLDException(10030, "Dataset is not in insert or edit mode");
     if (FReadOnly)
         throw EKLDException(10032, "Dataset is in read only mode");
-    TKLDCursor &cursor = RequireHandle(10048);
-    const bool inserting = FState == dsInsert;
+    // Two pointers' worth of capture: the operation fits in place, with no
+    // block allocated for each row posted.
+    const struct {
+        TKLDCursor &Cursor;
+        bool Inserting;
+    } post{RequireHandle(10048), FState == dsInsert};
     CheckOperation(
-        [&] {
+        [this, &post] {
+            TKLDCursor &cursor = post.Cursor;
             cursor.FCurrentRecordBuffer = FActiveBuffer;
-            if (!inserting) {
+            if (!post.Inserting) {
                 cursor.FEditRecordBuffer = FEditRecordBuffer;
                 SetCursorToRecord(FActiveBuffer);
             }
-            cursor.InternalPost(inserting);
+            cursor.InternalPost(post.Inserting);
             cursor.FEditRecordBuffer = nullptr;
             CheckEngineError(cursor.ErrorCode(), cursor.ErrorMessage());
         },

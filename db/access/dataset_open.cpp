@@ -13,12 +13,19 @@
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
 namespace {
 
 bool IsMemoryName(std::string_view Name) { return SameText(Name, "MEMORY"); }
+
+std::uint64_t NextFieldsMade()
+{
+    static std::atomic<std::uint64_t> made{0};
+    return ++made;
+}
 
 } // namespace
 
@@ -226,6 +233,7 @@ void TKLDDataSet::InternalOpen()
         BuildFullDefs();
     BuildIndexFieldMap();
     FFields.clear();
+    FFieldsMade = NextFieldsMade();
     FFields.reserve(static_cast<std::size_t>(FFieldDefs.Count()) + FDeclaredFields.size());
     for (std::int32_t i = 0; i < FFieldDefs.Count(); ++i) {
         const TFieldDef &def = FFieldDefs[i];
@@ -281,6 +289,7 @@ void TKLDDataSet::InternalClose()
         FHandle->FCurrentRecordBuffer = nullptr;
     }
     FFields.clear();
+    FFieldsMade = 0;
     FCalculatedValues.clear();
     FIndexFieldMap.clear();
     FKeySize = 0;

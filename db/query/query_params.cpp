@@ -6,6 +6,7 @@
 #include "platform/locale/cp1252.h"
 
 #include <cctype>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -106,18 +107,24 @@ TParam *TParams::FindParam(std::string_view Name) const
 {
     // Statements bound in a loop look their parameters up by name each time.
     // An ASCII name is valid UTF-8 and Windows-1252 alike and compares as
-    // its key would, without building the key.
-    if (IsAscii(Name)) {
-        for (const auto &p : FItems) {
-            if (p->AsciiName()) {
-                if (p->Name().size() == Name.size() && SameText(p->Name(), Name))
-                    return p.get();
-            } else if (NameKey(p->Name()) == NameKey(Name)) {
+    // its key would, without building the key. Only an ASCII name can match
+    // an ASCII parameter's: whether Name is one is asked only past them.
+    std::optional<bool> ascii;
+    for (const auto &p : FItems) {
+        if (p->AsciiName()) {
+            if (p->Name().size() == Name.size() && SameText(p->Name(), Name))
                 return p.get();
-            }
+            continue;
         }
-        return nullptr;
+        if (!ascii)
+            ascii = IsAscii(Name);
+        if (!*ascii)
+            break;
+        if (NameKey(p->Name()) == NameKey(Name))
+            return p.get();
     }
+    if (ascii ? *ascii : IsAscii(Name))
+        return nullptr;
     const std::string wanted = NameKey(Name);
     for (const auto &p : FItems)
         if (NameKey(p->Name()) == wanted)

@@ -65,19 +65,30 @@ bool TKLDSQLProcessor::RebindParsedCommand()
     const std::vector<TKLDExprNodeConst *> *constants = Queries->ParameterConstants();
     if (!constants)
         return false;
-    // A constant the parse changed after its copy (a pattern it cut, a text
-    // it narrowed) holds more than the parameter's value.
-    for (const TKLDExprNodeConst *constant : *constants) {
-        const TKLDVariant &value = constant->Value;
-        const TKLDVariant &source = *constant->ParamSource;
-        if (value.DataType() != source.DataType() || value.IsNull() != source.IsNull() ||
-            value.DataSize() != source.DataSize() ||
-            (value.DataSize() > 0 && std::memcmp(value.pData(), source.pData(), value.DataSize()) != 0))
-            return false;
+    if (!FConstantTokens) {
+        // A constant the parse changed after its copy (a pattern it cut, a
+        // text it narrowed) holds more than the parameter's value.
+        std::vector<std::int32_t> tokens;
+        tokens.reserve(constants->size());
+        for (const TKLDExprNodeConst *constant : *constants) {
+            const TKLDVariant &value = constant->Value;
+            const TKLDVariant &source = *constant->ParamSource;
+            if (value.DataType() != source.DataType() || value.IsNull() != source.IsNull() ||
+                value.DataSize() != source.DataSize() ||
+                (value.DataSize() > 0 && std::memcmp(value.pData(), source.pData(), value.DataSize()) != 0))
+                return false;
+            tokens.push_back(FLex->ParamValueIndex(constant->ParamSource));
+            if (tokens.back() < 0)
+                return false;
+        }
+        FConstantTokens = std::move(tokens);
     }
-    FLex->Rebind(&FSQLParams);
-    for (TKLDExprNodeConst *constant : *constants)
-        constant->Value.Assign(*constant->ParamSource, true);
+    // The constants read the new values in the parameters themselves, which
+    // stay as they are until the next run binds them again, and this links
+    // the constants anew: the tokens keep the values they were parsed with,
+    // which only a new parse reads, and it rebinds them first.
+    for (std::size_t i = 0; i < constants->size(); ++i)
+        (*constants)[i]->Value.Assign(FLex->ReboundValue((*FConstantTokens)[i]), false);
     return true;
 }
 
@@ -143,6 +154,7 @@ bool TKLDSQLProcessor::ParseNextCommand()
     if (!FLex->GetNextCommand())
         return false;
     Queries.reset();
+    FConstantTokens.reset();
     TKLDLexer &lex = *FLex;
     TKLDQuery &query = *KLDQuery;
     TToken first;

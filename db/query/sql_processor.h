@@ -17,8 +17,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TKLDCursor;
 class TKLDLexer;
@@ -66,6 +68,10 @@ private:
     bool RebindParsedCommand();
 
     bool FParsed = false;
+    // For each parameter constant of the parsed command, the parameter token
+    // it copies; set by its first run again, once the constants are found to
+    // hold the tokens' values unchanged.
+    std::optional<std::vector<std::int32_t>> FConstantTokens;
 };
 
 // The processor of the local engine, the one the query component makes.

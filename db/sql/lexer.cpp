@@ -501,6 +501,14 @@ void TKLDLexer::Rebind(const TKLDSQLParams *SQLParams)
     FRebindValues.clear();
 }
 
+std::int32_t TKLDLexer::ParamValueIndex(const TKLDVariant *Value) const
+{
+    for (std::size_t i = 0; i < FParamValues.size(); ++i)
+        if (FParamValues[i].get() == Value)
+            return static_cast<std::int32_t>(i);
+    return -1;
+}
+
 bool TKLDLexer::RebindForNewParse(const TKLDSQLParams *SQLParams)
 {
     // What a parse read of the values concerned only that parse.

@@ -109,6 +109,14 @@ public:
     bool CanRebind(const TKLDSQLParams *SQLParams) const;
     // After CanRebind: the parameter tokens take the new values.
     void Rebind(const TKLDSQLParams *SQLParams);
+    // Which parameter token's value lies at Value; -1 for none.
+    std::int32_t ParamValueIndex(const TKLDVariant *Value) const;
+    // After CanRebind: the new value for the parameter token at Index, which
+    // keeps the value it was parsed with.
+    const TKLDVariant &ReboundValue(std::int32_t Index) const
+    {
+        return *FRebindValues[static_cast<std::size_t>(Index)];
+    }
     // For a text parsed again from its tokens: when SQLParams gives every
     // parameter token a value of the type and nullness it has, the tokens
     // take the new values, no value counts as read and the first command

@@ -341,6 +341,14 @@ std::u16string WideClobOf(const void *P, std::int32_t Size)
     return out;
 }
 
+// Whether Text starts as the SQL date forms do, with a run of four digits:
+// a day written the locale's way ("05/03/2024") skips both forms' reading.
+bool MayBeSQLDate(std::string_view Text)
+{
+    const auto digit = [&](std::size_t i) { return Text[i] >= '0' && Text[i] <= '9'; };
+    return Text.size() >= 4 && digit(0) && digit(1) && digit(2) && digit(3) && (Text.size() == 4 || !digit(4));
+}
+
 // ---------------------------------------------------------------- conversions by source
 
 Bytes FromText(std::string_view Ansi, const std::u16string *Wide, bool IsClob,
@@ -387,19 +395,20 @@ Bytes FromText(std::string_view Ansi, const std::u16string *Wide, bool IsClob,
     }
     if (IsDateTimeFieldType(To)) {
         const std::string text = ansiText();
+        const bool sqlDate = sqlForms && MayBeSQLDate(text);
         double dt = 0;
         bool ok = false;
         try {
             switch (To) {
             case bftDate:
-                ok = (sqlForms && (TryParseSQLDateTime(text, dt) || TryParseSQLDate(text, dt))) ||
+                ok = (sqlDate && (TryParseSQLDateTime(text, dt) || TryParseSQLDate(text, dt))) ||
                      KLDTryTextToDate(text, dt);
                 break;
             case bftTime:
                 ok = (sqlForms && TryParseSQLTime(text, dt)) || KLDTryTextToTime(text, dt);
                 break;
             default:
-                ok = (sqlForms && (TryParseSQLDateTime(text, dt) || TryParseSQLDate(text, dt))) ||
+                ok = (sqlDate && (TryParseSQLDateTime(text, dt) || TryParseSQLDate(text, dt))) ||
                      KLDTryTextToDateTime(text, dt);
                 break;
             }

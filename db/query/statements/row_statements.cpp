@@ -524,6 +524,9 @@ bool TKLDSQLInsert::KeptFieldsHold(const TKLDTable &Table) const
     // was found by is the one a search by name would find.
     if (FFields.size() != FieldValues.size())
         return false;
+    // The same field list as at the last check: the same fields, and names.
+    if (Table.FieldsMade() != 0 && Table.FieldsMade() == FFieldsHeldIn)
+        return true;
     const std::int32_t count = Table.FieldCount();
     for (std::size_t r = 0; r < FFields.size(); ++r) {
         const std::vector<std::int32_t> &fields = FFields[r];
@@ -534,6 +537,7 @@ bool TKLDSQLInsert::KeptFieldsHold(const TKLDTable &Table) const
                 (!FieldNames.empty() && !SameUtf8Text(Table.Fields(fields[k]).FieldName(), FieldNames[k])))
                 return false;
     }
+    FFieldsHeldIn = Table.FieldsMade();
     return true;
 }
 
@@ -543,8 +547,10 @@ void TKLDSQLInsert::InsertValues(TKLDTable &Table)
     // INSERT run again finds them where the last run did.
     if (!KeptFieldsHold(Table)) {
         FFields.clear();
+        FFieldsHeldIn = 0;
         for (const auto &row : FieldValues)
             FFields.push_back(TargetFields(Table, row.size(), FValuesToken));
+        FFieldsHeldIn = Table.FieldsMade();
     }
     const std::vector<std::vector<std::int32_t>> &fields = FFields;
     for (std::size_t r = 0; r < FieldValues.size(); ++r) {

@@ -111,6 +111,9 @@ private:
     TToken FSelectToken;
     // The visible field numbers of each VALUES row, as the last run found them.
     std::vector<std::vector<std::int32_t>> FFields;
+    // The making of the target's field list in which FFields were last found
+    // to hold; 0 for none.
+    mutable std::uint64_t FFieldsHeldIn = 0;
     // The parsed values never change: their parameter constants are found once.
     bool FConstantsFound = false;
     bool FRunsAgain = false;

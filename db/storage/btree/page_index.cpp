@@ -258,7 +258,7 @@ std::int32_t TKLDBTreePageIndex::FirstPageNotBelow(const TKLDBTreePage &Leaf, st
 }
 
 bool TKLDBTreePageIndex::FindPageWithRoom(std::int32_t SessionID, std::int32_t Amount,
-                                          std::int32_t &PageNo)
+                                          std::int32_t &PageNo, THeldEntry *Held)
 {
     const std::int32_t limit = RoomLimit(Amount);
     KnownFull &known = KnownFullFor(SessionID, limit);
@@ -273,6 +273,8 @@ bool TKLDBTreePageIndex::FindPageWithRoom(std::int32_t SessionID, std::int32_t A
         if (CountAt(*leaf, n - 1) < limit) {
             PageNo = PageNoAt(*leaf, n - 1);
             RememberPosition(SessionID, leaf->GetPageNo(), n - 1, PageNo, true);
+            if (Held)
+                *Held = {std::move(leaf), n - 1};
             return true;
         }
         // Then from the end down to the entries already known to be full.
@@ -307,12 +309,24 @@ bool TKLDBTreePageIndex::FindPageWithRoom(std::int32_t SessionID, std::int32_t A
 }
 
 void TKLDBTreePageIndex::AddAmount(std::int32_t SessionID, std::int32_t PageNo,
-                                   std::int32_t Amount)
+                                   std::int32_t Amount, THeldEntry *Held)
 {
     if (FRootPageNo == -1)
         InvalidPageNumber(20118);
     std::int32_t entry = -1;
-    TKLDBTreePageRef leaf = OpenRememberedLeaf(SessionID, PageNo, entry);
+    TKLDBTreePageRef leaf;
+    // The entry the search left held, as the remembered one would give it.
+    if (Held && Held->Leaf && FRemembered.PageNo == PageNo && RememberedHolds(SessionID) &&
+        Held->Leaf->GetPageNo() == FRemembered.LeafNo && Held->EntryNo == FRemembered.EntryNo &&
+        Held->Leaf->IsLeaf() && Held->EntryNo < Held->Leaf->EntryCount() &&
+        PageNoAt(*Held->Leaf, Held->EntryNo) == PageNo) {
+        leaf = std::move(Held->Leaf);
+        entry = Held->EntryNo;
+    } else {
+        if (Held)
+            Held->Leaf.reset();
+        leaf = OpenRememberedLeaf(SessionID, PageNo, entry);
+    }
     if (!leaf) {
         TKLDKeyPath path;
         if (!FindPage(SessionID, PageNo, path)) {

@@ -56,6 +56,13 @@ public:
     TKLDPageKeyRef FKeyRef;
     TKLDPageManager *LPageManager;
 
+    // The leaf entry a search for room ended on, held for the count that
+    // follows it at once: the leaf is not read again. Released with it.
+    struct THeldEntry {
+        TKLDBTreePageRef Leaf;
+        std::int32_t EntryNo = -1;
+    };
+
 protected:
     bool GetFirstPosition(std::int32_t SessionID, TKLDKeyPath &Path);
     bool GetLastPosition(std::int32_t SessionID, TKLDKeyPath &Path);
@@ -68,10 +75,14 @@ protected:
     std::int32_t GetPageNo(std::int32_t SessionID, const TKLDKeyPath &Path);
 
     // A page with room for Amount more, from the last leaf backwards, then the
-    // first leaf forwards.
-    bool FindPageWithRoom(std::int32_t SessionID, std::int32_t Amount, std::int32_t &PageNo);
-    // Adds Amount to the page's count, entering the page when it is new.
-    void AddAmount(std::int32_t SessionID, std::int32_t PageNo, std::int32_t Amount);
+    // first leaf forwards; the last page found on the last leaf is held in
+    // Held when given.
+    bool FindPageWithRoom(std::int32_t SessionID, std::int32_t Amount, std::int32_t &PageNo,
+                          THeldEntry *Held = nullptr);
+    // Adds Amount to the page's count, entering the page when it is new; at
+    // the entry in Held when it still holds the page.
+    void AddAmount(std::int32_t SessionID, std::int32_t PageNo, std::int32_t Amount,
+                   THeldEntry *Held = nullptr);
     // Sets the count to NewItemCount, or lowers it by Amount when
     // NewItemCount is negative; a count of 0 removes the page.
     void RemoveAmount(std::int32_t SessionID, std::int32_t PageNo, std::int32_t Amount,
@@ -149,13 +160,13 @@ public:
 
     std::int32_t RoomLimit(std::int32_t Amount) const override;
 
-    bool FindPageForNewRecord(std::int32_t SessionID, std::int32_t &PageNo)
+    bool FindPageForNewRecord(std::int32_t SessionID, std::int32_t &PageNo, THeldEntry *Held = nullptr)
     {
-        return FindPageWithRoom(SessionID, 1, PageNo);
+        return FindPageWithRoom(SessionID, 1, PageNo, Held);
     }
-    void AddRecord(std::int32_t SessionID, std::int32_t PageNo, std::int32_t AddCount)
+    void AddRecord(std::int32_t SessionID, std::int32_t PageNo, std::int32_t AddCount, THeldEntry *Held = nullptr)
     {
-        AddAmount(SessionID, PageNo, AddCount);
+        AddAmount(SessionID, PageNo, AddCount, Held);
     }
     void DeleteRecord(std::int32_t SessionID, std::int32_t PageNo, std::int32_t NewItemCount)
     {

@@ -709,14 +709,13 @@ bool TKLDBTreeRecordIndex::CanInsertRecord(std::int32_t SessionID, const std::ui
 {
     if (!FIndexDef->FUnique && !FIndexDef->FPrimary)
         return true;
-    TKLDBTreePageRef root = Root(SessionID, 20126);
     const ShortKeyOf key(FKeyRef, RecordBuffer);
     // A key after the last entry of the tree equals none of them: ascending
     // keys (counters, dates, codes) are told unique without a search.
     if (TKLDBTreePageRef last = OpenLastLeaf(SessionID); last && last->KeyAfterLastEntry(SessionID, key.get()))
         return true;
     TKLDKeyPath path;
-    return !root->FindByCondition(SessionID, true, key.get(), scEqual, path);
+    return !Root(SessionID, 20126)->FindByCondition(SessionID, true, key.get(), scEqual, path);
 }
 
 bool TKLDBTreeRecordIndex::SameFullKeys(const std::uint8_t *Buffer1, const std::uint8_t *Buffer2)

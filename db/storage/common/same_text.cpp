@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -22,6 +23,26 @@ const std::array<unsigned char, 256> &UpperCases()
     return table;
 }
 
+// The bytes from i to the end of two texts of n bytes, fewer than eight, are
+// the same, read as a few overlapping words: the end of a name costs no loop.
+bool SameTail(const char *A, const char *B, std::size_t i, std::size_t n)
+{
+    const auto same = [&](std::size_t at, auto word) {
+        std::memcpy(&word, A + at, sizeof word);
+        decltype(word) other;
+        std::memcpy(&other, B + at, sizeof other);
+        return word == other;
+    };
+    const std::size_t left = n - i;
+    if (n >= 8)
+        return same(n - 8, std::uint64_t{});
+    if (left >= 4)
+        return same(i, std::uint32_t{}) && same(n - 4, std::uint32_t{});
+    if (left >= 2)
+        return same(i, std::uint16_t{}) && same(n - 2, std::uint16_t{});
+    return A[i] == B[i];
+}
+
 } // namespace
 
 bool SameText(std::string_view A, std::string_view B)
@@ -33,7 +54,7 @@ bool SameText(std::string_view A, std::string_view B)
     std::size_t i = 0;
     while (i + 8 <= A.size() && std::memcmp(A.data() + i, B.data() + i, 8) == 0)
         i += 8;
-    if (i == A.size())
+    if (i == A.size() || (i + 8 > A.size() && SameTail(A.data(), B.data(), i, A.size())))
         return true;
     const std::array<unsigned char, 256> &upper = UpperCases();
     for (; i < A.size(); ++i) {

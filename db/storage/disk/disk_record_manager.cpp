@@ -178,8 +178,9 @@ bool TKLDDiskRecordManager::AddRecord(std::int32_t SessionID, const unsigned cha
     const std::int32_t state = FTableState;
     try {
         std::int32_t pageNo = -1;
+        TKLDBTreePageIndex::THeldEntry held;
         TKLDPage *page;
-        if (FRecordPageIndex->FindPageForNewRecord(SessionID, pageNo))
+        if (FRecordPageIndex->FindPageForNewRecord(SessionID, pageNo, &held))
             page = LPageManager->GetPage(SessionID, pageNo, ptTableRecord, true);
         else {
             page = LPageManager->AddPage(SessionID, ptTableRecord);
@@ -191,7 +192,7 @@ bool TKLDDiskRecordManager::AddRecord(std::int32_t SessionID, const unsigned cha
         rp.AddRecord(FTempDiskRecordBuffer, RecordID);
         ++FRecordCount;
         ++FTableState;
-        FRecordPageIndex->AddRecord(SessionID, page->PageNo, 1);
+        FRecordPageIndex->AddRecord(SessionID, page->PageNo, 1, &held);
         return true;
     } catch (...) {
         // The caller cancels the session's page changes.

@@ -145,13 +145,13 @@ void TKLDSortedPageList::SetSize(std::int32_t NewSize)
     if (NewSize > AllocItemCount) {
         AllocBy = std::min(AllocBy * 2, MaxAllocBy);
         AllocItemCount = AllocItemCount + AllocBy > NewSize ? AllocItemCount + AllocBy : NewSize;
-        KeyItems.resize(static_cast<std::size_t>(AllocItemCount));
-        ValueItems.resize(static_cast<std::size_t>(AllocItemCount));
+        // Room for the step, but only the entries in use are made: a list
+        // emptied at every commit does not clear a whole step for one page.
+        KeyItems.reserve(static_cast<std::size_t>(AllocItemCount));
+        ValueItems.reserve(static_cast<std::size_t>(AllocItemCount));
     } else if (NewSize < ItemCount && AllocItemCount - NewSize > deAllocBy) {
         deAllocBy = std::min(deAllocBy * 2, MaxAllocBy);
         AllocItemCount = NewSize;
-        KeyItems.resize(static_cast<std::size_t>(NewSize));
-        ValueItems.resize(static_cast<std::size_t>(NewSize));
         // The table shrinks with the arrays, to the size that keeps it at
         // most half full.
         std::uint32_t slots = 16;
@@ -160,6 +160,8 @@ void TKLDSortedPageList::SetSize(std::int32_t NewSize)
         if (slots < FSlots.size())
             Rehash(slots);
     }
+    KeyItems.resize(static_cast<std::size_t>(NewSize));
+    ValueItems.resize(static_cast<std::size_t>(NewSize));
     ItemCount = NewSize;
     FSortedCount = std::min(FSortedCount, NewSize);
 }

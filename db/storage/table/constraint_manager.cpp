@@ -209,17 +209,20 @@ bool TKLDConstraintManager::CheckConstraints(std::int32_t SessionID,
             const auto &def = static_cast<const TKLDConstraintDefUnique &>(constraint);
             const bool primary = def.FConstraintType == ctPK;
             if (primary) {
-                std::string names;
                 bool allNull = true;
                 for (const TKLDConstraintColumn &column : def.Columns) {
                     const TKLDFieldDef &field = FieldByID(fields, column.ColumnObjectID, 30329);
-                    names += (names.empty() ? "" : ",") + field.FName;
                     allNull = allNull && isNull(field);
                 }
-                if (allNull)
+                // The names are spelt out only for the message.
+                if (allNull) {
+                    std::string names;
+                    for (const TKLDConstraintColumn &column : def.Columns)
+                        names += (names.empty() ? "" : ",") + FieldByID(fields, column.ColumnObjectID, 30329).FName;
                     return Violation(RaiseException, 30330,
                                      "Constraint '%s' violated. Value in field '%s' cannot be null",
                                      {def.Name(), names});
+                }
             }
             if (IsUniqueConstraintFailed(SessionID, def.FIndexObjectID, ToInsert, OldRecordBuffer,
                                          NewRecordBuffer))

@@ -163,6 +163,25 @@ TEST_P(Table, RowsWrittenThroughFieldsReadBackAfterReopening)
     EXPECT_FALSE(table->FieldByName("ACTIF").AsBoolean());
 }
 
+// Each opening makes a field list of its own: its number is none that an
+// earlier list of this or another table had, and a closed table has none.
+TEST_P(Table, EveryOpeningMakesItsOwnFieldList)
+{
+    EXPECT_EQ(FTable->FieldsMade(), 0u);
+    FTable->Open();
+    const std::uint64_t first = FTable->FieldsMade();
+    EXPECT_NE(first, 0u);
+    std::unique_ptr<TKLDTable> other = NewTable();
+    other->Open();
+    EXPECT_NE(other->FieldsMade(), 0u);
+    EXPECT_NE(other->FieldsMade(), first);
+    FTable->Close();
+    EXPECT_EQ(FTable->FieldsMade(), 0u);
+    FTable->Open();
+    EXPECT_NE(FTable->FieldsMade(), first);
+    EXPECT_NE(FTable->FieldsMade(), other->FieldsMade());
+}
+
 TEST_P(Table, ChangesCancelledOrRefusedLoseNothing)
 {
     Fill();

@@ -84,6 +84,21 @@ TEST_F(Query, ParameterNamesCompareWithoutCase)
     EXPECT_EQ(NativeErrorOf([&] { FQuery->Params().FindParam("Ī"); }), 30374);
 }
 
+// With only ASCII names among the parameters, an accented name asked matches
+// none of them and a name the engine cannot hold is still refused; each
+// 8-bit character of the upper half keeps its upper case in that half, so
+// that no ASCII name compares alike with another.
+TEST_F(Query, ASCIIParameterNamesMatchOnlyASCIINames)
+{
+    FQuery->SetSQLText("SELECT :Id, :Nom FROM T");
+    EXPECT_EQ(FQuery->Params().FindParam("nom"), &FQuery->ParamByName("Nom"));
+    EXPECT_EQ(FQuery->Params().FindParam("Ïd"), nullptr);
+    EXPECT_EQ(NativeErrorOf([&] { FQuery->Params().FindParam("\xff"); }), 30360);
+    EXPECT_EQ(NativeErrorOf([&] { FQuery->Params().FindParam("Ī"); }), 30374);
+    for (int c = 0x80; c < 0x100; ++c)
+        EXPECT_GE(static_cast<unsigned char>(platform::UpperCaseCp1252(static_cast<char>(c))), 0x80) << c;
+}
+
 TEST_F(Query, PreparedStatementsStayBetweenRuns)
 {
     FQuery->SetSQLText("CREATE TABLE IF NOT EXISTS :T (A INTEGER)");

@@ -1,6 +1,7 @@
 #include "db/sql/value_conversion.h"
 #include "db/storage/common/date_time.h"
 
+#include "db/sql/locale_services.h"
 #include "db/sql/value_buffer.h"
 #include "db/sql/variant.h"
 #include "db/storage/common/exception.h"
@@ -15,6 +16,8 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -118,6 +121,42 @@ TEST(Cast, TextToDateTakesSqlFormsOnlyFrom8BitText)
     const TKLDDateTime dt = CastOf(Text("2024-03-01 10:30:00"), bftDateTime).AsKLDDateTime();
     EXPECT_EQ(dt.Date, day);
     EXPECT_EQ(dt.Time, 37800000);
+}
+
+// A text that cannot open with the SQL forms' four-digit year goes straight
+// to the locale's reading: for texts on either side of that test, the day,
+// date-time or error is the one trying the SQL forms first gives.
+TEST(Cast, TextToDateSkipsTheSqlFormsOnlyWhereTheyCannotRead)
+{
+    const auto plain = [](const std::string &T, bool DateTime) -> std::optional<double> {
+        double v = 0;
+        try {
+            if (TryParseSQLDateTime(T, v) || TryParseSQLDate(T, v) ||
+                (DateTime ? KLDTryTextToDateTime(T, v) : KLDTryTextToDate(T, v)))
+                return v;
+        } catch (const std::exception &) {
+        }
+        return std::nullopt;
+    };
+    for (const std::string t :
+         {"2024-03-01", "2024-03-01 10:30:00", "2024/03/01", "2024-3-1", "2024-03-01x", "2024", "20240301",
+          "02024-03-01", "024-03-01", "2024-02-30", "05/03/2024", "1/2/2024", "05/03/2024 13:45:00", "12-03-2024",
+          "abcd-01-01", " 2024-03-01", "2024a03a01"}) {
+        const std::optional<double> day = plain(t, false);
+        if (day)
+            EXPECT_EQ(CastOf(Text(t), bftDate).AsKLDDate(), DateTimeToKLDDate(*day)) << t;
+        else
+            EXPECT_EQ(NativeErrorOf([&] { CastOf(Text(t), bftDate); }), 30051) << t;
+        const std::optional<double> moment = plain(t, true);
+        if (moment) {
+            const TKLDDateTime expected = DateTimeToKLDDateTime(*moment);
+            const TKLDDateTime cast = CastOf(Text(t), bftDateTime).AsKLDDateTime();
+            EXPECT_EQ(cast.Date, expected.Date) << t;
+            EXPECT_EQ(cast.Time, expected.Time) << t;
+        } else {
+            EXPECT_EQ(NativeErrorOf([&] { CastOf(Text(t), bftDateTime); }), 30051) << t;
+        }
+    }
 }
 
 TEST(Cast, TextToLogical)

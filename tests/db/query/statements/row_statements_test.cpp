@@ -795,6 +795,50 @@ TEST_F(RowStatements, APreparedInsertWritesEachRunsTextsAsANewQueryWould)
     EXPECT_EQ(Rows("SELECT * FROM TbP ORDER BY Id"), written);
 }
 
+// The constants of a prepared INSERT take each run's values from the
+// parameters, the tokens keeping those of the parse: a parameter read twice,
+// under operators and functions, texts that grow and shrink across the
+// inline size, and runs of another type that parse again in between. Each
+// run writes what a new query writes.
+TEST_F(RowStatements, APreparedInsertsConstantsTakeEachRunsValues)
+{
+    Exec("CREATE TABLE TbP (Id INTEGER, A VARCHAR(60), B VARCHAR(60), N INTEGER)");
+    Exec("CREATE TABLE TbN (Id INTEGER, A VARCHAR(60), B VARCHAR(60), N INTEGER)");
+    const std::string sql = " (Id, A, B, N) VALUES (:Id, :T || '-' || :T, UPPER(:U), :Id * 10 + 1)";
+    TKLDQuery prepared("qPrepared");
+    prepared.SetDatabaseName("db");
+    prepared.SetSQLText("INSERT INTO TbP" + sql);
+    prepared.Prepare();
+    const struct {
+        Variant T, U;
+    } cases[] = {
+        {Variant(std::string("ab")), Variant(std::string("cd"))},
+        {Variant(std::string(20, 'e')), Variant(std::string("fg"))},
+        {Variant(std::string("h")), Variant(std::string(25, 'i'))},
+        {Variant(std::int32_t{7}), Variant(std::string("jk"))},
+        {Variant(std::int32_t{8}), Variant(std::string("lm"))},
+        {Variant(std::string("no")), Variant(std::string(18, 'p'))},
+        {Variant(std::string("qr")), Variant(std::string("st"))},
+    };
+    std::int32_t id = 0;
+    for (const auto &c : cases) {
+        ++id;
+        TKLDQuery fresh("qFresh");
+        fresh.SetDatabaseName("db");
+        fresh.SetSQLText("INSERT INTO TbN" + sql);
+        for (TKLDQuery *q : {&prepared, &fresh}) {
+            q->ParamByName("Id").SetAsInteger(id);
+            q->ParamByName("T").SetValue(c.T);
+            q->ParamByName("U").SetValue(c.U);
+            q->ExecSQL();
+        }
+    }
+    prepared.UnPrepare();
+    const V written = Rows("SELECT * FROM TbN");
+    EXPECT_EQ(written.size(), std::size(cases));
+    EXPECT_EQ(Rows("SELECT * FROM TbP"), written);
+}
+
 // A parameter into a DATE field, of each kind a program binds: the day
 // stored, or the error, is the one a value read as a date and written through
 // a date-time gave. The prepared query takes the texts and NULLs in turn.

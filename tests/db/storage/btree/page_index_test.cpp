@@ -210,6 +210,45 @@ TEST_F(RecordPageIndex, RememberedPositionsGiveTheAnswersOfAFreshSearch)
     EXPECT_NO_THROW(Index.Validate(0, rows));
 }
 
+// A row counted at the entry its search held, with other changes of the
+// index in between at times (a row gone, a row on a page of its own): every
+// page keeps the count of its rows, as counting without the held entry does.
+TEST_F(RecordPageIndex, ARowCountedAtTheHeldEntryCountsAsAnyOther)
+{
+    std::mt19937 random(5);
+    std::map<std::int32_t, std::int32_t> counts; // page -> rows
+    for (int step = 0; step < 1000; ++step) {
+        TKLDBTreePageIndex::THeldEntry held;
+        std::int32_t page = 0;
+        if (!Index.FindPageForNewRecord(0, page, &held)) {
+            page = counts.empty() ? 100 : counts.rbegin()->first + 1 + static_cast<std::int32_t>(random() % 3);
+        } else if (random() % 4 == 0 && !counts.empty()) {
+            auto it = std::next(counts.begin(), static_cast<long>(random() % counts.size()));
+            Index.DeleteRecord(0, it->first, -1);
+            if (--it->second == 0)
+                counts.erase(it);
+            if (!counts.count(page))
+                continue;
+        } else if (random() % 4 == 0) {
+            const std::int32_t alone = counts.rbegin()->first + 1;
+            Index.AddRecord(0, alone, 1);
+            ++counts[alone];
+        }
+        Index.AddRecord(0, page, 1, &held);
+        ++counts[page];
+        if (step % 50 == 0)
+            PM.ApplyChanges(0);
+        std::int64_t before = 0;
+        for (const auto &[no, count] : counts) {
+            std::int64_t recNo = -1;
+            Index.GetRecNoByRecord(0, no, 0, recNo);
+            ASSERT_EQ(recNo, before) << step << " " << no;
+            before += count;
+        }
+        ASSERT_NO_THROW(Index.Validate(0, before)) << step;
+    }
+}
+
 // A search that found no room remembers which entries are full; a page
 // entered below what it knows, or a count lowered, must be found again.
 TEST_F(RecordPageIndex, RoomMadeBelowWhatASearchFoundFullIsFound)

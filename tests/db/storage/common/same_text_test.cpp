@@ -69,4 +69,25 @@ TEST(SameText, EveryBytePairComparesByTheUpperCase)
     EXPECT_TRUE(SameText("", ""));
 }
 
+// Names of every length up to two words, alike or differing in one place
+// (by case only, or not), compare as character by character: the words that
+// read a name's end overlap nowhere they should not.
+TEST(SameText, EveryLengthAndPlaceComparesCharacterByCharacter)
+{
+    const std::string base = "NmIdDocRefTiersAB";
+    for (std::size_t n = 1; n <= base.size(); ++n)
+        for (std::size_t at = 0; at < n; ++at)
+            for (const char other : {static_cast<char>(base[at] ^ 0x20), 'x', '\xE9'}) {
+                const std::string x = base.substr(0, n);
+                std::string y = x;
+                y[at] = other;
+                bool same = true;
+                for (std::size_t i = 0; i < n; ++i)
+                    same = same && platform::UpperCaseCp1252(x[i]) == platform::UpperCaseCp1252(y[i]);
+                ASSERT_EQ(SameText(x, y), same) << x << " / " << y;
+                ASSERT_EQ(SameText(y, x), same) << y << " / " << x;
+                ASSERT_TRUE(SameText(x, x)) << x;
+            }
+}
+
 } // namespace

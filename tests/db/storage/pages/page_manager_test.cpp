@@ -258,6 +258,42 @@ TEST(TKLDSortedPageList, FindAfterBulkDeletions)
     check("refilled");
 }
 
+// A list cleared, or emptied page by page, and filled again with fewer pages
+// holds only those, in order, whatever it held before; its capacity grows by
+// the same steps as before.
+TEST(TKLDSortedPageList, RefilledListsHoldOnlyTheirNewPages)
+{
+    MapPageManager m;
+    std::vector<std::unique_ptr<TKLDPage>> pages;
+    for (std::int32_t no = 0; no < 2500; ++no) {
+        pages.push_back(std::make_unique<TKLDPage>(&m));
+        pages.back()->PageNo = no * 11 % 2503;
+    }
+    for (const bool cleared : {true, false}) {
+        TKLDSortedPageList list;
+        for (auto &p : pages)
+            list.Insert(p.get());
+        EXPECT_EQ(list.Capacity(), 6000);
+        if (cleared)
+            list.Clear();
+        else
+            for (auto &p : pages)
+                list.Delete(p->PageNo);
+        std::map<std::int32_t, TKLDPage *> held;
+        for (std::size_t i = 0; i < 40; ++i) {
+            TKLDPage *p = pages[(i * 37 + 5) % pages.size()].get();
+            list.Insert(p);
+            held[p->PageNo] = p;
+        }
+        ASSERT_EQ(list.Count(), 40) << cleared;
+        std::int32_t i = 0;
+        for (auto [no, page] : held)
+            EXPECT_EQ(list.Items(i++), page) << cleared << " " << no;
+        for (auto &p : pages)
+            EXPECT_EQ(list.Find(p->PageNo), held.contains(p->PageNo) ? p.get() : nullptr) << cleared;
+    }
+}
+
 TEST(TKLDPage, TableStatesAndEnlargedBuffers)
 {
     MapPageManager m;
