@@ -241,9 +241,28 @@ bool TKLDBTreeRecordIndex::MovePrior(std::int32_t SessionID, TKLDKeyPath &Path)
 
 TKLDPageItemID TKLDBTreeRecordIndex::RecordIDAt(std::int32_t SessionID, const TKLDKeyPath &Path)
 {
-    TKLDBTreePageRef leaf = KLDBTreeOpenLeaf(PageManager(), FKeyRef, SessionID, Path, 20068);
+    TKLDPageManager &pm = PageManager();
+    KeptLeaf &k = FKeptLeaf;
     TKLDPageItemID id;
-    std::memcpy(&id, leaf->GetPReference(Path.Last().EntryNo), sizeof id);
+    if (Path.Count > 0) {
+        const TKLDKeyPathItem &at = Path.Last();
+        if (at.PageNo == k.PageNo && at.EntryNo >= 0 && at.EntryNo < k.EntryCount && k.SessionID == SessionID &&
+            k.ChangeStamp == pm.ChangeStamp() && k.ReleaseStamp == pm.ReleaseStamp() && !pm.MultiUser() &&
+            k.Page->UseCount == 0) {
+            std::memcpy(&id, k.Page->PageData() + k.References + std::int64_t(at.EntryNo) * k.EntrySize, sizeof id);
+            return id;
+        }
+    }
+    k.PageNo = -1;
+    {
+        TKLDBTreePageRef leaf = KLDBTreeOpenLeaf(pm, FKeyRef, SessionID, Path, 20068);
+        std::memcpy(&id, leaf->GetPReference(Path.Last().EntryNo), sizeof id);
+        const TKLDPage *page = leaf->Page();
+        k = {SessionID, Path.Last().PageNo, page, leaf->EntryCount(), leaf->EntrySize(),
+             leaf->GetPReference(0) - page->PageData(), 0, pm.ReleaseStamp()};
+    }
+    // Once the leaf is back: putting back a page the session changed moves the stamp.
+    k.ChangeStamp = pm.ChangeStamp();
     return id;
 }
 

@@ -119,6 +119,23 @@ private:
     };
     RememberedLeaf FLastLeaf;
 
+    // Where the references of the leaf that RecordIDAt read last lie in its
+    // page: a walk reads entry after entry of one leaf. Trusted for that
+    // session while the page manager's change stamp and release stamp have
+    // not moved (no page changed or freed since), no other process writes the
+    // file and nobody borrows the page (a change under way).
+    struct KeptLeaf {
+        std::int32_t SessionID = -1;
+        std::int32_t PageNo = -1;
+        const TKLDPage *Page = nullptr;
+        std::int32_t EntryCount = 0;
+        std::int32_t EntrySize = 0;
+        std::int64_t References = 0; // the first entry's, from the page data
+        std::uint64_t ChangeStamp = 0;
+        std::uint64_t ReleaseStamp = 0; // while the page was borrowed
+    };
+    KeptLeaf FKeptLeaf;
+
     // The last searches by key of the index manager's read-only scope: a
     // range is found once for its estimate and again for its scan.
     struct FoundPosition {

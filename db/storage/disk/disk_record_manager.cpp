@@ -242,7 +242,7 @@ bool TKLDDiskRecordManager::DeleteRecord(std::int32_t SessionID, TKLDPageItemID 
 // shares the file: then a page changes only through this process's page
 // manager, whose change stamp moves on with every change, and its data stays
 // where it is while no page is freed (page_manager.h).
-void TKLDDiskRecordManager::KeepPage(std::int32_t SessionID, const TKLDPage &Page)
+void TKLDDiskRecordManager::KeepPage(std::int32_t SessionID, const TKLDPage &Page, bool RowsInTurn)
 {
     FKeptPage.PageNo = -1;
     FKeepPending = -1;
@@ -255,8 +255,8 @@ void TKLDDiskRecordManager::KeepPage(std::int32_t SessionID, const TKLDPage &Pag
     // asked of memory now, at once, rather than each in its turn.
     const std::uint8_t *rows = FKeptPage.Data + (FMaxRecordsOnPage + 7) / 8;
     const std::int64_t step = std::max<std::int64_t>(FDiskRecordBufferSize, 64);
-    for (std::int64_t at = 0, end = static_cast<std::int64_t>(FMaxRecordsOnPage) * FDiskRecordBufferSize; at < end;
-         at += step)
+    const std::int64_t end = RowsInTurn ? static_cast<std::int64_t>(FMaxRecordsOnPage) * FDiskRecordBufferSize : 0;
+    for (std::int64_t at = 0; at < end; at += step)
         __builtin_prefetch(rows + at);
     FKeptPage.ReleaseStamp = LPageManager->ReleaseStamp();
     FKeptPage.SessionID = SessionID;
@@ -335,6 +335,31 @@ std::int32_t TKLDDiskRecordManager::PassingSlot(const TKLDRowTests &Tests, const
     return -1;
 }
 
+bool TKLDDiskRecordManager::KeptPageServes(std::int32_t SessionID, std::int32_t PageNo) const
+{
+    const TKeptPage &k = FKeptPage;
+    return k.PageNo >= 0 && k.PageNo == PageNo && k.SessionID == SessionID &&
+           k.ChangeStamp == LPageManager->ChangeStamp() && k.ReleaseStamp == LPageManager->ReleaseStamp() &&
+           !LPageManager->MultiUser();
+}
+
+bool TKLDDiskRecordManager::ReadCurrentOnKeptPage(std::int32_t SessionID, TKLDNavigationInfo &Info)
+{
+    if (!KeptPageServes(SessionID, Info.RecordID.PageNo))
+        return false;
+    const std::uint8_t *bits = FKeptPage.Data;
+    const std::int32_t slot = Info.RecordID.PageItemNo;
+    if (slot >= FMaxRecordsOnPage || !((bits[slot >> 3] >> (slot & 7)) & 1)) {
+        Info.GetRecordResult = grrError;
+        return true;
+    }
+    Info.GetRecordResult = grrOK;
+    if (Info.RecordBuffer)
+        CopyRowForRead(bits + (FMaxRecordsOnPage + 7) / 8 + static_cast<std::int64_t>(slot) * FDiskRecordBufferSize,
+                       Info);
+    return true;
+}
+
 // The next or prior row on the kept page, when its data is still what the
 // page manager would give this session. False when the page cannot serve the
 // move or the page holds no further row that way: the caller then reads the
@@ -343,9 +368,7 @@ bool TKLDDiskRecordManager::ReadOnKeptPage(std::int32_t SessionID, TKLDNavigatio
                                            const TKLDRowTests *Tests, bool &Exhausted)
 {
     const TKeptPage &k = FKeptPage;
-    if (k.PageNo < 0 || k.PageNo != Info.RecordID.PageNo || k.SessionID != SessionID ||
-        k.ChangeStamp != LPageManager->ChangeStamp() || k.ReleaseStamp != LPageManager->ReleaseStamp() ||
-        LPageManager->MultiUser())
+    if (!KeptPageServes(SessionID, Info.RecordID.PageNo))
         return false;
     const std::uint8_t *bits = k.Data;
     const std::int32_t from = Info.RecordID.PageItemNo;
@@ -434,9 +457,10 @@ void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigati
     }
     const TKLDGetRecordMode mode = Info.GetRecordMode;
     bool exhausted = false;
-    // The usual step of a pass without tests, first.
-    if (!Info.RowTests && !Info.FirstPosition && !Info.LastPosition && mode != grmCurrent &&
-        ReadOnKeptPage(SessionID, Info, nullptr, exhausted))
+    // The usual step of a pass without tests, and a row of the kept page, first.
+    if (!Info.FirstPosition && !Info.LastPosition &&
+        (mode == grmCurrent ? ReadCurrentOnKeptPage(SessionID, Info)
+                            : !Info.RowTests && ReadOnKeptPage(SessionID, Info, nullptr, exhausted)))
         return;
     const TKLDRowTests *tests = Info.RowTests && mode != grmCurrent ? DiskRowTests(Info) : nullptr;
     FMoveTests = tests;
@@ -491,6 +515,7 @@ void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigati
                             Info.GetRecordResult = grrOK;
                             TakeRow(row, Info);
                         }
+                        KeepPage(SessionID, *page, false);
                     }
                 }
             }

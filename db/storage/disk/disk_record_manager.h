@@ -123,8 +123,14 @@ private:
     void CopyRowToDisk(const unsigned char *MemRow, unsigned char *DiskRow) const;
     // Remembers where the data of a record page of the table lies that the
     // session just read a row of; Commit makes it usable once the page is back.
-    void KeepPage(std::int32_t SessionID, const TKLDPage &Page);
+    // RowsInTurn: a move in physical order, which reads the page's other rows next.
+    void KeepPage(std::int32_t SessionID, const TKLDPage &Page, bool RowsInTurn = true);
     void CommitKeptPage();
+    // Whether the kept page is PageNo and still what the page manager would give the session.
+    bool KeptPageServes(std::int32_t SessionID, std::int32_t PageNo) const;
+    // The row Info names, when it lies on the kept page: an index walk reads
+    // the row it stands on again, and its next row is often on the same page.
+    bool ReadCurrentOnKeptPage(std::int32_t SessionID, TKLDNavigationInfo &Info);
     // Passes over the rows that fail Tests (stored layout), when given.
     // Exhausted: the kept page could serve the move but holds no further row.
     bool ReadOnKeptPage(std::int32_t SessionID, TKLDNavigationInfo &Info, const TKLDRowTests *Tests,

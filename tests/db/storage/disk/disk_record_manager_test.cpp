@@ -277,6 +277,90 @@ TEST_F(DiskRecordManagerTest, MovesWithinAPageSeeChangesMadeBetweenThem)
     }
 }
 
+// A row read again by its id (as an index walk checks the row it stands on)
+// may be served from the page the last read kept; whatever happened to the
+// page in between, it must come as the reading session would read it now.
+TEST_F(DiskRecordManagerTest, RowsReadAgainSeeChangesMadeBetweenThem)
+{
+    ASSERT_GE(RM.MaxRecordsOnPage(), 4);
+    auto setValue = [&](std::int32_t session, const TKLDPageItemID &id, std::int32_t value) {
+        std::memcpy(Row.data() + Fields.FFieldDefs.GetDef(0)->FMemoryOffset, &value, 4);
+        EXPECT_TRUE(RM.UpdateRecord(session, Row.data(), id));
+    };
+    auto current = [&](TKLDPageItemID id) { return Nav(grmCurrent, id); };
+    struct Case {
+        const char *name;
+        // Run between the two reads; the row to read the second time.
+        std::function<TKLDPageItemID(const std::vector<TKLDPageItemID> &)> between;
+        std::int32_t expected; // -1: no such row
+        std::int32_t afterFirst = 1; // the row after the first one then
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](auto &ids) { return ids[1]; }, 1},
+        {"a neighbour on the page", [](auto &ids) { return ids[2]; }, 2},
+        {"an empty slot of the page", [](auto &ids) { return TKLDPageItemID{ids[1].PageNo, 3}; }, -1},
+        {"own update", [&](auto &ids) { setValue(0, ids[1], 41); return ids[1]; }, 41, 41},
+        {"own delete",
+         [&](auto &ids) {
+             TKLDPageItemID gone = ids[1];
+             RM.DeleteRecord(0, gone);
+             return ids[1];
+         },
+         -1, 2},
+        {"own insert rolled back",
+         [&](auto &) {
+             const TKLDPageItemID added = Add(7);
+             EXPECT_EQ(current(added), 7);
+             Store.CancelChanges(0);
+             return added;
+         },
+         -1},
+        {"own delete rolled back",
+         [&](auto &ids) {
+             TKLDPageItemID gone = ids[1];
+             RM.DeleteRecord(0, gone);
+             EXPECT_EQ(current(ids[1]), -1);
+             Store.CancelChanges(0);
+             return ids[1];
+         },
+         1},
+        {"other session's change, not committed", [&](auto &ids) { setValue(1, ids[1], 42); return ids[1]; }, 1},
+        {"other session's change committed",
+         [&](auto &ids) {
+             setValue(1, ids[1], 43);
+             EXPECT_EQ(current(ids[1]), 1);
+             Store.ApplyChanges(1);
+             return ids[1];
+         },
+         43, 43},
+        {"page left the cache",
+         [&](auto &ids) {
+             Store.SetCacheCapacity(0);
+             Store.PutPage(Store.GetPage(0, ids[0].PageNo, TKLDPageManager::AnyPageType, false));
+             Store.SetCacheCapacity(64);
+             return ids[1];
+         },
+         1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RM.Empty(0);
+        Store.ApplyChanges(0);
+        Ids.clear();
+        for (std::int32_t i = 0; i < 3; ++i)
+            Ids.push_back(Add(i));
+        Store.ApplyChanges(0);
+        EXPECT_EQ(current(Ids[1]), 1);
+        EXPECT_EQ(current(c.between(Ids)), c.expected);
+        // A move from a row read again goes on as from any row.
+        TKLDPageItemID id = Ids[0];
+        EXPECT_EQ(current(id), 0);
+        EXPECT_EQ(Nav(grmNext, id), c.afterFirst);
+        Store.ApplyChanges(0);
+        Store.ApplyChanges(1);
+    }
+}
+
 // A step to the neighbour page may go on from where the last step ended in
 // the record page index, but only while the index is as it was: pages that
 // left it meanwhile, before or after the current one, change what is next.

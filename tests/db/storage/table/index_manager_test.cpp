@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -177,6 +180,92 @@ TEST_F(RecordIndex, NavigationWalksInKeyOrderAndContinuesPastADeletedRow)
     std::int32_t a;
     std::memcpy(&a, buffer.data() + 1, 4);
     EXPECT_EQ(a, 5);
+}
+
+// A walk reads entry after entry of one leaf, and may take them from the
+// leaf it read last: between its steps, entries come and go around it (leaves
+// split, empty and leave the tree), and each step must still give the row
+// that now follows the last one, both ways.
+TEST_F(RecordIndex, WalkStepsFollowEntriesChangedBetweenThem)
+{
+    const std::int32_t index = AddIndex({"A"});
+    std::map<std::int32_t, TKLDPageItemID> rows; // the model: key to record id
+    auto add = [&](std::int32_t a) {
+        if (!rows.contains(a))
+            rows[a] = Insert(Row(a));
+    };
+    auto remove = [&](std::int32_t a) {
+        if (auto it = rows.find(a); it != rows.end()) {
+            Delete(it->second);
+            rows.erase(it);
+        }
+    };
+    for (std::int32_t a = 0; a < 20000; a += 10)
+        add(a);
+    // The change made after the step that reached a row, by step number.
+    const std::map<std::int32_t, std::function<void(std::int32_t)>> changes = {
+        {3, [&](std::int32_t a) { add(a + 5); }},                // just ahead, on the same leaf
+        {4, [&](std::int32_t a) { remove(a + 10); }},            // the next row goes
+        {7, [&](std::int32_t a) { remove(a - 10); add(a - 5); }}, // behind
+        {20, [&](std::int32_t a) {
+             for (std::int32_t k = 1; k < 700; ++k)
+                 add(a + k); // the leaf splits, more than once
+         }},
+        {30, [&](std::int32_t) {
+             // Committed with no room in the cache: the leaves are freed and read again.
+             Pages.SetCacheCapacity(0);
+             Pages.ApplyChanges(0);
+             Pages.SetCacheCapacity(4096);
+         }},
+        {31, [&](std::int32_t a) { remove(a + 10); }},
+        {900, [&](std::int32_t a) {
+             for (std::int32_t k = a + 1; k < a + 6000; ++k)
+                 remove(k); // leaves empty and leave the tree
+         }},
+        {1000, [&](std::int32_t a) {
+             for (std::int32_t k = 0; k < 200; ++k)
+                 remove(a - 1 - k); // behind, for the way back
+         }},
+    };
+    TKLDIndexPositionCache cache(TKLDIndexPositionCache::KeyPathPtr(
+        new TKLDKeyPath, [](TKLDKeyPath *p) { delete p; }));
+    std::vector<unsigned char> buffer(106);
+    TKLDNavigationInfo nav;
+    nav.IndexID = index;
+    nav.RecordBuffer = buffer.data();
+    for (const TKLDGetRecordMode mode : {grmNext, grmPrior}) {
+        SCOPED_TRACE(mode == grmNext ? "forward" : "backward");
+        nav.GetRecordMode = mode;
+        nav.FirstPosition = mode == grmNext;
+        nav.LastPosition = mode == grmPrior;
+        std::optional<std::int32_t> last;
+        for (std::int32_t step = 0;; ++step) {
+            Table.Indexes().GetRecordBuffer(0, nav, &cache, Table.Records().TableState());
+            std::optional<std::int32_t> want;
+            if (mode == grmNext) {
+                auto it = last ? rows.upper_bound(*last) : rows.begin();
+                if (it != rows.end())
+                    want = it->first;
+            } else {
+                auto it = last ? rows.lower_bound(*last) : rows.end();
+                if (it != rows.begin())
+                    want = std::prev(it)->first;
+            }
+            if (nav.GetRecordResult != grrOK) {
+                EXPECT_FALSE(want) << "after " << last.value_or(-1);
+                break;
+            }
+            std::int32_t a;
+            std::memcpy(&a, buffer.data() + 1, 4);
+            ASSERT_EQ(std::optional<std::int32_t>(a), want) << "step " << step;
+            ASSERT_EQ(nav.RecordID, rows.at(a));
+            last = a;
+            if (auto c = changes.find(step); c != changes.end() && mode == grmNext)
+                c->second(a);
+            if (auto c = changes.find(step + 1000); c != changes.end() && mode == grmPrior)
+                c->second(a);
+        }
+    }
 }
 
 TEST_F(RecordIndex, UniqueIndexesCompareNullsAndFullTexts)
