@@ -376,9 +376,10 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
             cell = table.Width++;
         FChainCellOf[i] = {static_cast<std::int32_t>(t), cell};
     }
-    std::vector<std::vector<TChainColumn *>> columnsOf(n);
-    for (TChainColumn &column : columns)
-        columnsOf[column.Table].push_back(&column);
+    // Each table's lists, made again in the same room for the next one.
+    std::vector<TChainColumn *> keys;
+    std::vector<std::int32_t> kept, fields;
+    std::vector<TKLDRecordColumn> keptColumns, keyColumns;
     // Each table once, in the order it is stored or its filter gives.
     for (std::size_t t = 0; t < n; ++t) {
         TChainTable &table = FChainTables[t];
@@ -386,46 +387,74 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
         table.ReadByKey = !steps[t == 0 ? 1 : t].empty();
         ao.SetIndex("", "", "");
         ao.Execute(false, ParentQueryAO, ParentCursor);
-        std::vector<std::int32_t> kept(static_cast<std::size_t>(table.Width));
+        keys.clear();
+        for (TChainColumn &column : columns)
+            if (column.Table == t)
+                keys.push_back(&column);
+        kept.assign(static_cast<std::size_t>(table.Width), 0);
         for (std::size_t f = 0; f < table.CellOf.size(); ++f)
             if (table.CellOf[f] >= 0)
                 kept[static_cast<std::size_t>(table.CellOf[f])] = static_cast<std::int32_t>(f);
         // A table's kept and key columns are read from its records' bytes.
-        std::vector<TKLDRecordColumn> keptColumns(kept.size()), keyColumns(columnsOf[t].size());
+        keptColumns.assign(kept.size(), {});
+        keyColumns.assign(keys.size(), {});
         bool fromRecords = true;
         for (std::size_t i = 0; i < kept.size() && fromRecords; ++i)
             fromRecords = ao.RecordColumnOf(kept[i], keptColumns[i]) != nullptr;
         for (std::size_t i = 0; i < keyColumns.size() && fromRecords; ++i)
-            fromRecords = ao.RecordColumnOf(columnsOf[t][i]->FieldNo, keyColumns[i]) != nullptr;
+            fromRecords = ao.RecordColumnOf(keys[i]->FieldNo, keyColumns[i]) != nullptr;
         TKLDTable *stored = fromRecords ? ao.ResultDataset() : nullptr;
         // Room for a small table's rows at once.
         table.Order.reserve(16);
         table.Cells.Reserve(16 * kept.size(), 64 * kept.size());
-        for (TChainColumn *column : columnsOf[t]) {
+        for (TChainColumn *column : keys) {
             column->Keys.reserve(16);
             column->Null.reserve(16);
         }
-        std::int64_t rank = 0;
-        for (ao.First(); !ao.GetEof(); ao.Next(), ++rank) {
-            const unsigned char *record = stored ? stored->FieldValuesBuffer() : nullptr;
+        const auto take = [&](const unsigned char *Record, std::int64_t Order) {
             for (std::size_t i = 0; i < kept.size(); ++i) {
-                if (record)
-                    ReadRecordColumn(keptColumns[i], record, FValue);
-                else
-                    ao.GetFieldValue(FValue, kept[i], false, true);
+                if (const TKLDRecordColumn &column = keptColumns[i]; Record) {
+                    table.Cells.Add(IsBitSet(column.Physical, Record) ? nullptr : Record + column.Offset, column.Size,
+                                    column.Type);
+                    continue;
+                }
+                ao.GetFieldValue(FValue, kept[i], false, true);
                 table.Cells.Add(FValue);
             }
             for (std::size_t i = 0; i < keyColumns.size(); ++i) {
-                TChainColumn *column = columnsOf[t][i];
-                if (record)
-                    ReadRecordColumn(keyColumns[i], record, FKey);
+                TChainColumn *column = keys[i];
+                const TKLDRecordColumn &key = keyColumns[i];
+                std::int64_t whole = 0;
+                if (Record && !IsBitSet(key.Physical, Record) &&
+                    ReadWholeNumber(key.Type, Record + key.Offset, key.Size, whole)) {
+                    column->Null.push_back(false);
+                    column->Keys.push_back(whole);
+                    continue;
+                }
+                if (Record)
+                    ReadRecordColumn(key, Record, FKey);
                 else
                     ao.GetFieldValue(FKey, column->FieldNo, false, true);
                 column->Null.push_back(FKey.IsNull());
                 column->Keys.push_back(FKey.IsNull() ? 0 : FKey.AsInt64());
             }
-            table.Order.push_back(table.ReadByKey ? static_cast<std::int64_t>(RowOrder(ao)) : rank);
-        }
+            table.Order.push_back(Order);
+        };
+        // A table read whole in storage order hands its records over
+        // without the dataset's moves, in the order they would meet them.
+        fields.clear();
+        for (const std::vector<TKLDRecordColumn> *list : {&keptColumns, &keyColumns})
+            for (const TKLDRecordColumn &column : *list)
+                fields.push_back(column.Physical);
+        TKLDCursor *cursor =
+            stored && ao.CanExecuteAgain() && ao.FTopRowCount < 0 && ao.FFirstRowNo < 0 ? stored->Handle() : nullptr;
+        std::int64_t rank = 0;
+        if (!cursor || !cursor->VisitRecords(fields, false, [&](const unsigned char *Record, const TKLDPageItemID &ID) {
+                take(Record, table.ReadByKey ? static_cast<std::int64_t>(OrderOf(ID)) : rank++);
+            }))
+            for (ao.First(); !ao.GetEof(); ao.Next(), ++rank)
+                take(stored ? stored->FieldValuesBuffer() : nullptr,
+                     table.ReadByKey ? static_cast<std::int64_t>(RowOrder(ao)) : rank);
         FValue.Clear();
         FKey.Clear();
     }
