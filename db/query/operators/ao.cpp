@@ -208,6 +208,24 @@ TKLDFieldLink &TKLDAO::AddChildLink(TKLDAO &Child, std::int32_t FieldNo)
     return l;
 }
 
+void TKLDAO::AddChildLinks(TKLDAO &Child)
+{
+    FNamesIndexed = false;
+    const std::size_t first = FFieldLinks.size();
+    FFieldLinks.insert(FFieldLinks.end(), Child.FFieldLinks.begin(), Child.FFieldLinks.end());
+    for (std::size_t i = first; i < FFieldLinks.size(); ++i) {
+        TKLDFieldLink &l = FFieldLinks[i];
+        l.DisplayName.clear();
+        l.AO = &Child;
+        l.Dataset = nullptr;
+        l.DirectAccess = true;
+        l.FieldNo = static_cast<std::int32_t>(i - first);
+        l.IsExpression = false;
+        l.IsAggregate = false;
+        l.Expr = nullptr;
+    }
+}
+
 std::vector<std::int32_t> TKLDAO::OutputFields() const
 {
     if (!FResultFieldsOrder.empty())

@@ -250,6 +250,8 @@ protected:
     // The same under the child's name: the link is copied whole, each of
     // its names once, then made to read the child.
     TKLDFieldLink &AddChildLink(TKLDAO &Child, std::int32_t FieldNo);
+    // AddChildLink(Child, i) for every link i of Child, in their order.
+    void AddChildLinks(TKLDAO &Child);
 
     std::unique_ptr<TKLDExpression> FFilterExpr;
     std::unique_ptr<TKLDTable> FResultDataset;

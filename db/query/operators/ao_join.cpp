@@ -123,8 +123,7 @@ TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO
                             {static_cast<std::int32_t>(FieldList1.size()), static_cast<std::int32_t>(FieldList2.size())});
     FFieldLinks.reserve(static_cast<std::size_t>(FLeftAO->FieldCount() + FRightAO->FieldCount()));
     for (TKLDAO *child : {FLeftAO.get(), FRightAO.get()})
-        for (std::int32_t i = 0; i < child->FieldCount(); ++i)
-            AddChildLink(*child, i);
+        AddChildLinks(*child);
     const std::int32_t leftCount = FLeftAO->FieldCount();
     FLeftLinkCount = leftCount;
     // Until they are made unique, the links' names are the children's: the
