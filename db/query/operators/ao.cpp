@@ -431,9 +431,11 @@ bool TKLDAO::MayAnswerFor(const TAskedTable &Table) const
     const std::string_view TableName = Table.Name();
     if (TableName.empty())
         return true;
-    // As FieldExists: a table answers for its own name and alias only.
+    // As FieldExists: a table answers for its own name and alias only,
+    // which most names asked of a wide join's tables differ from in length.
     if (FIsAOTable)
-        return SameText(TableName, FTableName) || SameText(TableName, FTableAlias);
+        return (TableName.size() == FTableName.size() && SameText(TableName, FTableName)) ||
+               (TableName.size() == FTableAlias.size() && SameText(TableName, FTableAlias));
     // A join finds a column through its children or through the names its
     // links were copied with, all of which are below it; a link computed
     // here may carry any name.
