@@ -1395,7 +1395,10 @@ TKLDAOTable::TKLDAOTable(std::string TableName, std::string TableAlias, TKLDData
                             {FTableName, FResultDataset->InMemory() ? 1 : 0, std::string(e.what())});
     }
     const TKLDCursor &cursor = *FResultDataset->Handle();
-    FFieldLinks.reserve(static_cast<std::size_t>(cursor.FFieldDefs.GetCount() + 8));
+    // A link per column: a table seldom computes columns of its own, and
+    // the list of a small one then stays small enough for the allocator's
+    // quick reuse.
+    FFieldLinks.reserve(static_cast<std::size_t>(cursor.FFieldDefs.GetCount()));
     const TKLDSharedName table(FTableName), alias(FTableAlias);
     for (std::int32_t i = 0; i < cursor.FFieldDefs.GetCount(); ++i) {
         const TKLDFieldDef &def = *cursor.FFieldDefs.GetDef(i);
