@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <span>
 
 namespace {
 
@@ -316,14 +317,19 @@ bool TKLDAOJoin::CollectChain(std::vector<TKLDAOTable *> &Tables,
     auto *first = dynamic_cast<TKLDAOTable *>(node);
     if (!first || joins.size() < 2 || !linked)
         return false;
+    Tables.reserve(joins.size() + 1);
     Tables.assign(1, first);
-    for (auto it = joins.rbegin(); it != joins.rend(); ++it)
+    std::size_t pairCount = 0;
+    for (auto it = joins.rbegin(); it != joins.rend(); ++it) {
         Tables.push_back(static_cast<TKLDAOTable *>((*it)->FRightAO.get()));
+        pairCount += (*it)->FFields1.size();
+    }
+    Columns.reserve(2 * pairCount);
     const auto columnOf = [&](std::size_t Table, std::int32_t FieldNo) {
         for (std::size_t c = 0; c < Columns.size(); ++c)
             if (Columns[c].Table == Table && Columns[c].FieldNo == FieldNo)
                 return c;
-        Columns.push_back({Table, FieldNo, {}, {}});
+        Columns.push_back({Table, FieldNo, {}});
         return Columns.size() - 1;
     };
     Steps.assign(Tables.size(), {});
@@ -406,10 +412,8 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
         // Room for a small table's rows at once.
         table.Order.reserve(16);
         table.Cells.Reserve(16 * kept.size(), 64 * kept.size());
-        for (TChainColumn *column : keys) {
+        for (TChainColumn *column : keys)
             column->Keys.reserve(16);
-            column->Null.reserve(16);
-        }
         const auto take = [&](const unsigned char *Record, std::int64_t Order) {
             for (std::size_t i = 0; i < kept.size(); ++i) {
                 if (const TKLDRecordColumn &column = keptColumns[i]; Record) {
@@ -426,16 +430,14 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
                 std::int64_t whole = 0;
                 if (Record && !IsBitSet(key.Physical, Record) &&
                     ReadWholeNumber(key.Type, Record + key.Offset, key.Size, whole)) {
-                    column->Null.push_back(false);
-                    column->Keys.push_back(whole);
+                    column->Keys.push_back({whole, false});
                     continue;
                 }
                 if (Record)
                     ReadRecordColumn(key, Record, FKey);
                 else
                     ao.GetFieldValue(FKey, column->FieldNo, false, true);
-                column->Null.push_back(FKey.IsNull());
-                column->Keys.push_back(FKey.IsNull() ? 0 : FKey.AsInt64());
+                column->Keys.push_back({FKey.IsNull() ? 0 : FKey.AsInt64(), FKey.IsNull()});
             }
             table.Order.push_back(Order);
         };
@@ -460,29 +462,53 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
     const auto rowsOf = [&](std::size_t t) { return FChainTables[t].Order.size(); };
     // The order of the search: the smallest table first, then always the
     // smallest of those an equality links to the tables already placed.
+    // The lists by table and by place below are each kept in one vector,
+    // those of t (or of place p) from Start[t] to Start[t + 1].
     std::vector<std::pair<std::size_t, std::size_t>> pairs;
     for (const auto &step : steps)
         pairs.insert(pairs.end(), step.begin(), step.end());
     std::vector<bool> placed(n, false);
     std::vector<std::size_t> order;
+    order.reserve(n);
     // The pairs each table takes part in, in the pairs' order.
-    std::vector<std::vector<std::size_t>> pairsOf(n);
+    std::vector<std::size_t> pairsStart(n + 1, 0), pairsOf;
+    const auto tablesOf = [&](std::size_t i) {
+        return std::pair{columns[pairs[i].first].Table, columns[pairs[i].second].Table};
+    };
     for (std::size_t i = 0; i < pairs.size(); ++i) {
-        const std::size_t a = columns[pairs[i].first].Table, b = columns[pairs[i].second].Table;
-        pairsOf[a].push_back(i);
+        const auto [a, b] = tablesOf(i);
+        ++pairsStart[a + 1];
         if (b != a)
-            pairsOf[b].push_back(i);
+            ++pairsStart[b + 1];
     }
+    for (std::size_t t = 0; t < n; ++t)
+        pairsStart[t + 1] += pairsStart[t];
+    pairsOf.resize(pairsStart[n]);
+    {
+        std::vector<std::size_t> fill(pairsStart.begin(), pairsStart.end() - 1);
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            const auto [a, b] = tablesOf(i);
+            pairsOf[fill[a]++] = i;
+            if (b != a)
+                pairsOf[fill[b]++] = i;
+        }
+    }
+    const auto pairsOfTable = [&](std::size_t t) {
+        return std::span(pairsOf.data() + pairsStart[t], pairsStart[t + 1] - pairsStart[t]);
+    };
     // For each place: the pairs to a placed table, as (own column, other column).
-    std::vector<std::vector<std::pair<std::size_t, std::size_t>>> tests(n);
+    std::vector<std::pair<std::size_t, std::size_t>> testList;
+    std::vector<std::size_t> testStart;
+    testStart.reserve(n + 1);
     while (order.size() < n) {
         std::size_t best = n;
         bool bestLinked = false;
         for (std::size_t t = 0; t < n; ++t) {
             if (placed[t])
                 continue;
-            const bool isLinked = std::any_of(pairsOf[t].begin(), pairsOf[t].end(), [&](std::size_t i) {
-                const std::size_t a = columns[pairs[i].first].Table, b = columns[pairs[i].second].Table;
+            const auto own = pairsOfTable(t);
+            const bool isLinked = std::any_of(own.begin(), own.end(), [&](std::size_t i) {
+                const auto [a, b] = tablesOf(i);
                 return (a == t && placed[b]) || (b == t && placed[a]);
             });
             if (best == n || (isLinked && !bestLinked) || (isLinked == bestLinked && rowsOf(t) < rowsOf(best))) {
@@ -490,36 +516,45 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
                 bestLinked = isLinked;
             }
         }
-        for (std::size_t i : pairsOf[best]) {
+        testStart.push_back(testList.size());
+        for (std::size_t i : pairsOfTable(best)) {
             const auto &p = pairs[i];
-            const std::size_t a = columns[p.first].Table, b = columns[p.second].Table;
+            const auto [a, b] = tablesOf(i);
             if (a == best && placed[b])
-                tests[order.size()].emplace_back(p.first, p.second);
+                testList.emplace_back(p.first, p.second);
             else if (b == best && placed[a])
-                tests[order.size()].emplace_back(p.second, p.first);
+                testList.emplace_back(p.second, p.first);
         }
         placed[best] = true;
         order.push_back(best);
     }
+    testStart.push_back(testList.size());
+    const auto testsOf = [&](std::size_t Place) {
+        return std::span(testList.data() + testStart[Place], testStart[Place + 1] - testStart[Place]);
+    };
     // Each place's first pair is looked up among the table's keys, sorted.
-    std::vector<std::vector<std::pair<std::int64_t, std::uint32_t>>> lookup(n);
+    std::vector<std::pair<std::int64_t, std::uint32_t>> lookupList;
+    std::vector<std::size_t> lookupStart(n + 1, 0);
     for (std::size_t p = 0; p < n; ++p) {
-        if (tests[p].empty())
+        lookupStart[p] = lookupList.size();
+        if (testsOf(p).empty())
             continue;
-        const TChainColumn &own = columns[tests[p].front().first];
+        const TChainColumn &own = columns[testsOf(p).front().first];
         for (std::size_t r = 0; r < own.Keys.size(); ++r)
-            if (!own.Null[r])
-                lookup[p].emplace_back(own.Keys[r], static_cast<std::uint32_t>(r));
-        std::sort(lookup[p].begin(), lookup[p].end());
+            if (!own.Keys[r].Null)
+                lookupList.emplace_back(own.Keys[r].Value, static_cast<std::uint32_t>(r));
+        std::sort(lookupList.begin() + static_cast<std::ptrdiff_t>(lookupStart[p]), lookupList.end());
     }
+    lookupStart[n] = lookupList.size();
     std::vector<std::uint32_t> current(n, 0);
     std::vector<std::uint32_t> found;
-    const auto matches = [&](std::size_t Place, std::uint32_t Row) {
-        for (std::size_t i = 1; i < tests[Place].size(); ++i) {
-            const TChainColumn &own = columns[tests[Place][i].first];
-            const TChainColumn &other = columns[tests[Place][i].second];
+    const auto matches = [&](std::span<const std::pair<std::size_t, std::size_t>> Tests, std::uint32_t Row) {
+        for (std::size_t i = 1; i < Tests.size(); ++i) {
+            const TChainColumn &own = columns[Tests[i].first];
+            const TChainColumn &other = columns[Tests[i].second];
             const std::uint32_t otherRow = current[other.Table];
-            if (own.Null[Row] || other.Null[otherRow] || own.Keys[Row] != other.Keys[otherRow])
+            const TChainKey &mine = own.Keys[Row], &theirs = other.Keys[otherRow];
+            if (mine.Null || theirs.Null || mine.Value != theirs.Value)
                 return false;
         }
         return true;
@@ -530,22 +565,24 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
             return;
         }
         const std::size_t t = order[Place];
-        if (tests[Place].empty()) {
+        const auto tests = testsOf(Place);
+        if (tests.empty()) {
             for (std::uint32_t r = 0; r < rowsOf(t); ++r) {
                 current[t] = r;
                 Self(Self, Place + 1);
             }
             return;
         }
-        const TChainColumn &other = columns[tests[Place].front().second];
+        const TChainColumn &other = columns[tests.front().second];
         const std::uint32_t otherRow = current[other.Table];
-        if (other.Null[otherRow])
+        if (other.Keys[otherRow].Null)
             return;
-        const std::int64_t key = other.Keys[otherRow];
-        const auto &keys = lookup[Place];
-        for (auto it = std::lower_bound(keys.begin(), keys.end(), std::make_pair(key, std::uint32_t{0}));
-             it != keys.end() && it->first == key; ++it)
-            if (matches(Place, it->second)) {
+        const std::int64_t key = other.Keys[otherRow].Value;
+        const auto first = lookupList.begin() + static_cast<std::ptrdiff_t>(lookupStart[Place]);
+        const auto last = lookupList.begin() + static_cast<std::ptrdiff_t>(lookupStart[Place + 1]);
+        for (auto it = std::lower_bound(first, last, std::make_pair(key, std::uint32_t{0})); it != last && it->first == key;
+             ++it)
+            if (matches(tests, it->second)) {
                 current[t] = it->second;
                 Self(Self, Place + 1);
             }
@@ -564,7 +601,7 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
         const std::uint32_t *rows = found.data() + r * n;
         std::int64_t *key = sortKeys.data() + r * width;
         for (std::size_t c : sortColumns)
-            *key++ = columns[c].Keys[rows[columns[c].Table]];
+            *key++ = columns[c].Keys[rows[columns[c].Table]].Value;
         for (std::size_t t = 0; t < n; ++t)
             *key++ = FChainTables[t].Order[rows[t]];
     }

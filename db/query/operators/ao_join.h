@@ -114,12 +114,15 @@ private:
         std::vector<std::int64_t> Order;
         bool ReadByKey = false;
     };
-    // An integer column of a chain table, by rows (Null marks NULL).
+    // An integer column of a chain table, by rows: the value, 0 for NULL.
+    struct TChainKey {
+        std::int64_t Value = 0;
+        bool Null = false;
+    };
     struct TChainColumn {
         std::size_t Table = 0;
         std::int32_t FieldNo = 0;
-        std::vector<std::int64_t> Keys;
-        std::vector<bool> Null;
+        std::vector<TChainKey> Keys;
     };
     // The tables of the chain under this join, left to right, and each
     // join's pairs (left column, right column) as TChainColumn numbers,
