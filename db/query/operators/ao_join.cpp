@@ -16,14 +16,6 @@ namespace {
 
 bool IsIntegral(TKLDAdvancedFieldType Type) { return Type >= aftShortint && Type <= aftAutoIncCardinal; }
 
-std::string JoinNames(const std::vector<std::string> &Names)
-{
-    std::string joined;
-    for (const std::string &name : Names)
-        joined += (joined.empty() ? "" : ";") + name;
-    return joined;
-}
-
 // Where a table's row stands among the equal keys of a hashed join.
 std::uint64_t OrderOf(const TKLDPageItemID &ID)
 {
@@ -154,16 +146,19 @@ TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO
                 FRightAO->FieldExists(name, "", true, nullptr, false, false);
             }
     } else if (!FDekart) {
-        std::vector<std::int32_t> a, b;
+        // Each pair's columns as found, then put left first.
+        FFields1.reserve(FieldList1.size());
+        FFields2.reserve(FieldList1.size());
+        std::vector<std::int32_t> found;
         for (std::size_t i = 0; i < FieldList1.size(); ++i) {
             const TKLDSelectListItem &f1 = FieldList1[i];
-            std::vector<std::int32_t> found;
+            found.clear();
             const std::int32_t n = FieldExists(f1.FieldName, f1.TableName, true, &found, false, false);
             if (n != 1)
                 throw EKLDException(10331,
                                     "Invalid field for join operation. Table name = '%s', FieldName = '%s', i = %d, FieldExists = %d",
                                     {f1.TableName, f1.FieldName, static_cast<std::int32_t>(i), n});
-            a.push_back(found.front());
+            FFields1.push_back(found.front());
             const TKLDSelectListItem &f2 = FieldList2[i];
             found.clear();
             const std::int32_t m = FieldExists(f2.FieldName, f2.TableName, true, &found, false, false);
@@ -171,29 +166,32 @@ TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO
                 throw EKLDException(10332,
                                     "Invalid field for join operation. Table name = '%s', FieldName = '%s', i = %d, FieldExists = %d",
                                     {f2.TableName, f2.FieldName, static_cast<std::int32_t>(i), m});
-            b.push_back(found.front());
+            FFields2.push_back(found.front());
         }
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            const bool aLeft = a[i] < leftCount;
-            const bool bLeft = b[i] < leftCount;
+        for (std::size_t i = 0; i < FFields1.size(); ++i) {
+            const bool aLeft = FFields1[i] < leftCount;
+            const bool bLeft = FFields2[i] < leftCount;
             if (aLeft == bLeft)
                 throw EKLDException(10334,
                                     "Both join fields are from the same table. Field1 = '%s', Field2 = '%s', No1 = %d, No2 = %d.",
-                                    {FieldList1[i].FieldName, FieldList2[i].FieldName, a[i], b[i]});
-            FFields1.push_back(aLeft ? a[i] : b[i]);
-            FFields2.push_back(aLeft ? b[i] : a[i]);
+                                    {FieldList1[i].FieldName, FieldList2[i].FieldName, FFields1[i], FFields2[i]});
+            if (!aLeft)
+                std::swap(FFields1[i], FFields2[i]);
         }
     }
     FFieldsLink = !FFields1.empty();
     if (FFieldsLink) {
-        std::vector<std::string> left, right;
+        // Given to the children when this join runs as a merge or hashed,
+        // ";"-separated: a chain run at once reads its tables as stored.
+        const auto add = [](std::string &Names, const std::string &Name) {
+            if (!Names.empty())
+                Names += ';';
+            Names += Name;
+        };
         for (std::size_t i = 0; i < FFields1.size(); ++i) {
-            left.push_back(FLeftAO->Link(Link(FFields1[i]).FieldNo).FieldName);
-            right.push_back(FRightAO->Link(Link(FFields2[i]).FieldNo).FieldName);
+            add(FChildIndexes[0], FLeftAO->Link(Link(FFields1[i]).FieldNo).FieldName);
+            add(FChildIndexes[1], FRightAO->Link(Link(FFields2[i]).FieldNo).FieldName);
         }
-        // Given to the children when this join runs as a merge or hashed:
-        // a chain run at once reads its tables as stored.
-        FChildIndexes = {JoinNames(left), JoinNames(right)};
         FChildIndexesPending = true;
     }
     MakeUniqueFieldNames();
