@@ -327,7 +327,7 @@ bool TKLDAOJoin::CollectChain(std::vector<TKLDAOTable *> &Tables,
         for (std::size_t c = 0; c < Columns.size(); ++c)
             if (Columns[c].Table == Table && Columns[c].FieldNo == FieldNo)
                 return c;
-        Columns.push_back({Table, FieldNo, {}});
+        Columns.push_back({Table, FieldNo, 0, 0});
         return Columns.size() - 1;
     };
     Steps.assign(Tables.size(), {});
@@ -355,10 +355,23 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
         return false;
     const std::size_t n = tables.size();
     FChainTables.assign(n, {});
+    // The lists by table each live in one vector, those of table t from
+    // Start[t] to Start[t + 1]: each table's link numbers' cell column (-1
+    // for one not kept), and where each of its rows stands in the order
+    // the chain reads the table.
+    std::vector<std::size_t> cellStart(n + 1, 0), orderStart(n + 1, 0);
     for (std::size_t t = 0; t < n; ++t) {
         FChainTables[t].AO = tables[t];
-        FChainTables[t].CellOf.assign(static_cast<std::size_t>(tables[t]->FieldCount()), -1);
+        cellStart[t + 1] = cellStart[t] + static_cast<std::size_t>(tables[t]->FieldCount());
     }
+    std::vector<std::int32_t> cellOf(cellStart[n], -1);
+    std::vector<std::int64_t> orders;
+    orders.reserve(16 * n);
+    std::vector<TChainKey> chainKeys;
+    chainKeys.reserve(16 * columns.size());
+    const auto keyOf = [&](const TChainColumn &Column, std::size_t Row) -> const TChainKey & {
+        return chainKeys[Column.Base + Row * Column.Stride];
+    };
     // The columns this join gives: what its parent or the result reads.
     // The rows are copied into the result table at once, which reads only
     // the links it stores, unless a computed link reads the others.
@@ -374,7 +387,7 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
             !ChainLinkSource(this, static_cast<std::int32_t>(i), tables, t, f))
             continue;
         TChainTable &table = FChainTables[t];
-        std::int32_t &cell = table.CellOf[static_cast<std::size_t>(f)];
+        std::int32_t &cell = cellOf[cellStart[t] + static_cast<std::size_t>(f)];
         if (cell < 0)
             cell = table.Width++;
         FChainCellOf[i] = {static_cast<std::int32_t>(t), cell};
@@ -395,9 +408,9 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
             if (column.Table == t)
                 keys.push_back(&column);
         kept.assign(static_cast<std::size_t>(table.Width), 0);
-        for (std::size_t f = 0; f < table.CellOf.size(); ++f)
-            if (table.CellOf[f] >= 0)
-                kept[static_cast<std::size_t>(table.CellOf[f])] = static_cast<std::int32_t>(f);
+        for (std::size_t f = cellStart[t]; f < cellStart[t + 1]; ++f)
+            if (cellOf[f] >= 0)
+                kept[static_cast<std::size_t>(cellOf[f])] = static_cast<std::int32_t>(f - cellStart[t]);
         // A table's kept and key columns are read from its records' bytes.
         keptColumns.assign(kept.size(), {});
         keyColumns.assign(keys.size(), {});
@@ -408,10 +421,11 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
             fromRecords = ao.RecordColumnOf(keys[i]->FieldNo, keyColumns[i]) != nullptr;
         TKLDTable *stored = fromRecords ? ao.ResultDataset() : nullptr;
         // Room for a small table's rows at once.
-        table.Order.reserve(16);
         table.Cells.Reserve(16 * kept.size(), 64 * kept.size());
-        for (TChainColumn *column : keys)
-            column->Keys.reserve(16);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            keys[i]->Base = chainKeys.size() + i;
+            keys[i]->Stride = keys.size();
+        }
         const auto take = [&](const unsigned char *Record, std::int64_t Order) {
             for (std::size_t i = 0; i < kept.size(); ++i) {
                 if (const TKLDRecordColumn &column = keptColumns[i]; Record) {
@@ -428,16 +442,16 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
                 std::int64_t whole = 0;
                 if (Record && !IsBitSet(key.Physical, Record) &&
                     ReadWholeNumber(key.Type, Record + key.Offset, key.Size, whole)) {
-                    column->Keys.push_back({whole, false});
+                    chainKeys.push_back({whole, false});
                     continue;
                 }
                 if (Record)
                     ReadRecordColumn(key, Record, FKey);
                 else
                     ao.GetFieldValue(FKey, column->FieldNo, false, true);
-                column->Keys.push_back({FKey.IsNull() ? 0 : FKey.AsInt64(), FKey.IsNull()});
+                chainKeys.push_back({FKey.IsNull() ? 0 : FKey.AsInt64(), FKey.IsNull()});
             }
-            table.Order.push_back(Order);
+            orders.push_back(Order);
         };
         // A table read whole in storage order hands its records over
         // without the dataset's moves, in the order they would meet them.
@@ -454,10 +468,11 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
             for (ao.First(); !ao.GetEof(); ao.Next(), ++rank)
                 take(stored ? stored->FieldValuesBuffer() : nullptr,
                      table.ReadByKey ? static_cast<std::int64_t>(RowOrder(ao)) : rank);
+        orderStart[t + 1] = orders.size();
         FValue.Clear();
         FKey.Clear();
     }
-    const auto rowsOf = [&](std::size_t t) { return FChainTables[t].Order.size(); };
+    const auto rowsOf = [&](std::size_t t) { return orderStart[t + 1] - orderStart[t]; };
     // The order of the search: the smallest table first, then always the
     // smallest of those an equality links to the tables already placed.
     // The lists by table and by place below are each kept in one vector,
@@ -538,9 +553,9 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
         if (testsOf(p).empty())
             continue;
         const TChainColumn &own = columns[testsOf(p).front().first];
-        for (std::size_t r = 0; r < own.Keys.size(); ++r)
-            if (!own.Keys[r].Null)
-                lookupList.emplace_back(own.Keys[r].Value, static_cast<std::uint32_t>(r));
+        for (std::size_t r = 0; r < rowsOf(own.Table); ++r)
+            if (const TChainKey &k = keyOf(own, r); !k.Null)
+                lookupList.emplace_back(k.Value, static_cast<std::uint32_t>(r));
         std::sort(lookupList.begin() + static_cast<std::ptrdiff_t>(lookupStart[p]), lookupList.end());
     }
     lookupStart[n] = lookupList.size();
@@ -551,7 +566,7 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
             const TChainColumn &own = columns[Tests[i].first];
             const TChainColumn &other = columns[Tests[i].second];
             const std::uint32_t otherRow = current[other.Table];
-            const TChainKey &mine = own.Keys[Row], &theirs = other.Keys[otherRow];
+            const TChainKey &mine = keyOf(own, Row), &theirs = keyOf(other, otherRow);
             if (mine.Null || theirs.Null || mine.Value != theirs.Value)
                 return false;
         }
@@ -573,9 +588,9 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
         }
         const TChainColumn &other = columns[tests.front().second];
         const std::uint32_t otherRow = current[other.Table];
-        if (other.Keys[otherRow].Null)
+        if (keyOf(other, otherRow).Null)
             return;
-        const std::int64_t key = other.Keys[otherRow].Value;
+        const std::int64_t key = keyOf(other, otherRow).Value;
         const auto first = lookupList.begin() + static_cast<std::ptrdiff_t>(lookupStart[Place]);
         const auto last = lookupList.begin() + static_cast<std::ptrdiff_t>(lookupStart[Place + 1]);
         for (auto it = std::lower_bound(first, last, std::make_pair(key, std::uint32_t{0})); it != last && it->first == key;
@@ -599,9 +614,9 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
         const std::uint32_t *rows = found.data() + r * n;
         std::int64_t *key = sortKeys.data() + r * width;
         for (std::size_t c : sortColumns)
-            *key++ = columns[c].Keys[rows[columns[c].Table]].Value;
+            *key++ = keyOf(columns[c], rows[columns[c].Table]).Value;
         for (std::size_t t = 0; t < n; ++t)
-            *key++ = FChainTables[t].Order[rows[t]];
+            *key++ = orders[orderStart[t] + rows[t]];
     }
     std::vector<std::uint32_t> byOrder(FChainCount);
     std::iota(byOrder.begin(), byOrder.end(), 0U);
