@@ -294,7 +294,7 @@ void TKLDAOJoin::MarkLinksRead()
 }
 
 bool TKLDAOJoin::CollectChain(std::vector<TKLDAOTable *> &Tables,
-                              std::vector<std::vector<std::pair<std::size_t, std::size_t>>> &Steps,
+                              std::vector<std::pair<std::size_t, std::size_t>> &Pairs, std::vector<std::size_t> &StepStart,
                               std::vector<TChainColumn> &Columns)
 {
     // The joins down the left side, this one first.
@@ -330,8 +330,10 @@ bool TKLDAOJoin::CollectChain(std::vector<TKLDAOTable *> &Tables,
         Columns.push_back({Table, FieldNo, 0, 0});
         return Columns.size() - 1;
     };
-    Steps.assign(Tables.size(), {});
+    Pairs.reserve(pairCount);
+    StepStart.assign(Tables.size() + 1, 0);
     for (std::size_t k = 1; k < Tables.size(); ++k) {
+        StepStart[k] = Pairs.size();
         TKLDAOJoin &join = *joins[joins.size() - k];
         for (std::size_t i = 0; i < join.FFields1.size(); ++i) {
             std::size_t a = 0, b = 0;
@@ -340,20 +342,25 @@ bool TKLDAOJoin::CollectChain(std::vector<TKLDAOTable *> &Tables,
                 !ChainLinkSource(&join, join.FFields1[i], Tables, a, fa) ||
                 !ChainLinkSource(&join, join.FFields2[i], Tables, b, fb) || a >= k || b != k)
                 return false;
-            Steps[k].emplace_back(columnOf(a, fa), columnOf(b, fb));
+            Pairs.emplace_back(columnOf(a, fa), columnOf(b, fb));
         }
     }
+    StepStart[Tables.size()] = Pairs.size();
     return true;
 }
 
 bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor)
 {
     std::vector<TKLDAOTable *> tables;
-    std::vector<std::vector<std::pair<std::size_t, std::size_t>>> steps;
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    std::vector<std::size_t> stepStart;
     std::vector<TChainColumn> columns;
-    if (!CollectChain(tables, steps, columns))
+    if (!CollectChain(tables, pairs, stepStart, columns))
         return false;
     const std::size_t n = tables.size();
+    const auto stepOf = [&](std::size_t k) {
+        return std::span(pairs.data() + stepStart[k], stepStart[k + 1] - stepStart[k]);
+    };
     FChainTables.assign(n, {});
     // The lists by table each live in one vector, those of table t from
     // Start[t] to Start[t + 1]: each table's link numbers' cell column (-1
@@ -400,7 +407,7 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
     for (std::size_t t = 0; t < n; ++t) {
         TChainTable &table = FChainTables[t];
         TKLDAOTable &ao = *table.AO;
-        table.ReadByKey = !steps[t == 0 ? 1 : t].empty();
+        table.ReadByKey = !stepOf(t == 0 ? 1 : t).empty();
         ao.SetIndex("", "", "");
         ao.Execute(false, ParentQueryAO, ParentCursor);
         keys.clear();
@@ -477,9 +484,6 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
     // smallest of those an equality links to the tables already placed.
     // The lists by table and by place below are each kept in one vector,
     // those of t (or of place p) from Start[t] to Start[t + 1].
-    std::vector<std::pair<std::size_t, std::size_t>> pairs;
-    for (const auto &step : steps)
-        pairs.insert(pairs.end(), step.begin(), step.end());
     std::vector<bool> placed(n, false);
     std::vector<std::size_t> order;
     order.reserve(n);
@@ -605,7 +609,7 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
     // then the tables' rows from the left.
     std::vector<std::size_t> sortColumns;
     for (std::size_t k = n; k-- > 1;)
-        for (const auto &p : steps[k])
+        for (const auto &p : stepOf(k))
             sortColumns.push_back(p.first);
     const std::size_t width = sortColumns.size() + n;
     FChainCount = found.size() / n;

@@ -124,11 +124,13 @@ private:
         std::size_t Base = 0;
         std::size_t Stride = 0;
     };
-    // The tables of the chain under this join, left to right, and each
-    // join's pairs (left column, right column) as TChainColumn numbers,
-    // joins from the bottom; false when this join does not top such a chain.
-    bool CollectChain(std::vector<TKLDAOTable *> &Tables, std::vector<std::vector<std::pair<std::size_t, std::size_t>>> &Steps,
-                      std::vector<TChainColumn> &Columns);
+    // The tables of the chain under this join, left to right, and the
+    // joins' pairs (left column, right column) as TChainColumn numbers,
+    // joins from the bottom: the join that adds table k has Pairs[StepStart[k]]
+    // to Pairs[StepStart[k + 1] - 1]. False when this join does not top
+    // such a chain.
+    bool CollectChain(std::vector<TKLDAOTable *> &Tables, std::vector<std::pair<std::size_t, std::size_t>> &Pairs,
+                      std::vector<std::size_t> &StepStart, std::vector<TChainColumn> &Columns);
     bool RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor);
     void ClearChain();
 
