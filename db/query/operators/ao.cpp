@@ -464,6 +464,8 @@ bool TKLDAO::CollectTableNames(const TKLDAO &Child, std::vector<std::uint64_t> &
     }
     if (!Child.FTableNamesKnown || Child.FExpressionsExists)
         return false;
+    // With room for the names of a table joined next to it.
+    Hashes.reserve(Hashes.size() + Child.FTableNameHashes.size() + 4);
     Hashes.insert(Hashes.end(), Child.FTableNameHashes.begin(), Child.FTableNameHashes.end());
     return true;
 }
