@@ -279,10 +279,8 @@ bool TKLDExprNodeComparison::IsJoinCondition(TKLDExprRowSource *AO1, TKLDExprRow
         if (!field || field->FGetFromParent)
             return false;
         const bool visible = field->FScanOnlyVisibleFieldsInAO;
-        const std::size_t in1 =
-            AO1->FieldExists(field->FTableName, field->FFieldName, visible, !visible, false).size();
-        const std::size_t in2 =
-            AO2->FieldExists(field->FTableName, field->FFieldName, visible, !visible, false).size();
+        const std::size_t in1 = AO1->CountFields(field->FTableName, field->FFieldName, visible, !visible, false);
+        const std::size_t in2 = AO2->CountFields(field->FTableName, field->FFieldName, visible, !visible, false);
         if (in1 + in2 > 1)
             throw EKLDException(i == 0 ? 10404 : 10405, "Ambiguous field reference to '%s'",
                                 {field->FFieldName});

@@ -38,6 +38,13 @@ public:
     virtual std::vector<std::int32_t> FieldExists(std::string_view TableName,
                                                   std::string_view FieldName, bool OnlyVisible,
                                                   bool Unhide, bool ChildrenOnly) = 0;
+    // How many columns FieldExists finds, with the same effect on them,
+    // without listing them.
+    virtual std::size_t CountFields(std::string_view TableName, std::string_view FieldName, bool OnlyVisible,
+                                    bool Unhide, bool ChildrenOnly)
+    {
+        return FieldExists(TableName, FieldName, OnlyVisible, Unhide, ChildrenOnly).size();
+    }
     virtual TKLDExprRowField FieldInfo(std::int32_t FieldNo) = 0;
     virtual void GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool Copy,
                                bool AccessHidden) = 0;

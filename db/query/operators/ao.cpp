@@ -208,6 +208,24 @@ TKLDFieldLink &TKLDAO::AddChildLink(TKLDAO &Child, std::int32_t FieldNo)
     return l;
 }
 
+void TKLDAO::AddChildLinks(TKLDAO &Child)
+{
+    FNamesIndexed = false;
+    const std::size_t first = FFieldLinks.size();
+    FFieldLinks.insert(FFieldLinks.end(), Child.FFieldLinks.begin(), Child.FFieldLinks.end());
+    for (std::size_t i = first; i < FFieldLinks.size(); ++i) {
+        TKLDFieldLink &l = FFieldLinks[i];
+        l.DisplayName.clear();
+        l.AO = &Child;
+        l.Dataset = nullptr;
+        l.DirectAccess = true;
+        l.FieldNo = static_cast<std::int32_t>(i - first);
+        l.IsExpression = false;
+        l.IsAggregate = false;
+        l.Expr = nullptr;
+    }
+}
+
 std::vector<std::int32_t> TKLDAO::OutputFields() const
 {
     if (!FResultFieldsOrder.empty())
@@ -248,24 +266,38 @@ std::vector<std::int32_t> TKLDAO::FieldExists(std::string_view TableName, std::s
     return found;
 }
 
+std::size_t TKLDAO::CountFields(std::string_view TableName, std::string_view FieldName, bool OnlyVisible,
+                                bool Unhide, bool ChildrenOnly)
+{
+    // A named link is counted once, as it is listed once; "*" may count
+    // one twice.
+    if (FieldName == "*")
+        return FieldExists(TableName, FieldName, OnlyVisible, Unhide, ChildrenOnly).size();
+    return static_cast<std::size_t>(FieldExists(FieldName, TableName, Unhide, nullptr, ChildrenOnly, OnlyVisible));
+}
+
 std::int32_t TKLDAO::FieldExists(std::string_view FieldName, std::string_view TableName, bool Unhide,
                                  std::vector<std::int32_t> *FieldNumbers, bool UnhideChildrenOnly,
                                  bool ScanOnlyVisibleFields)
 {
     // Of a wide join, most lookups by table name concern one branch only.
-    if (!TableName.empty() && !MayAnswerFor(TableName))
+    const TAskedTable table(TableName);
+    if (!TableName.empty() && !MayAnswerFor(table))
         return 0;
-    return FieldsFound(FieldName, TableName, Unhide, FieldNumbers, UnhideChildrenOnly, ScanOnlyVisibleFields);
+    return FieldsFound(FieldName, table, Unhide, FieldNumbers, UnhideChildrenOnly, ScanOnlyVisibleFields);
 }
 
-std::int32_t TKLDAO::FieldsFound(std::string_view FieldName, std::string_view TableName, bool Unhide,
+std::int32_t TKLDAO::FieldsFound(std::string_view FieldName, const TAskedTable &Table, bool Unhide,
                                  std::vector<std::int32_t> *FieldNumbers, bool UnhideChildrenOnly,
                                  bool ScanOnlyVisibleFields)
 {
+    std::string_view TableName = Table.Name();
     // A derived table over a join answers for its own name: below it, its
     // columns are found by their names alone.
     if (!FIsAOTable && !TableName.empty() && !FTableAlias.empty() && SameText(TableName, FTableAlias))
         TableName = {};
+    const TAskedTable unnamed({});
+    const TAskedTable &asked = TableName.empty() ? unnamed : Table;
     const bool unhideOwn = Unhide && !UnhideChildrenOnly;
     TCountedLinks counted;
     const auto count = [&](std::int32_t i) {
@@ -281,7 +313,7 @@ std::int32_t TKLDAO::FieldsFound(std::string_view FieldName, std::string_view Ta
     const bool star = FieldName == "*";
     const bool hasChildren = FLeftAO || FRightAO;
     const auto fromChild = [&](TKLDAO *Child) {
-        if (!Child || (!TableName.empty() && !Child->MayAnswerFor(TableName)))
+        if (!Child || (!TableName.empty() && !Child->MayAnswerFor(asked)))
             return;
         // The child's answers go to a list this operator keeps between
         // lookups (taken for the call: a lookup that comes back here finds
@@ -290,7 +322,7 @@ std::int32_t TKLDAO::FieldsFound(std::string_view FieldName, std::string_view Ta
         answers.swap(FChildAnswers);
         answers.clear();
         const TScopeExit givingBack([&] { FChildAnswers.swap(answers); });
-        if (Child->FieldsFound(FieldName, TableName, Unhide, &answers, false, false) == 0)
+        if (Child->FieldsFound(FieldName, asked, Unhide, &answers, false, false) == 0)
             return;
         // A derived table's columns come in the order of its select list.
         if (Child->FIsDerivedTable) {
@@ -394,20 +426,23 @@ std::int32_t TKLDAO::FieldsFound(std::string_view FieldName, std::string_view Ta
     return static_cast<std::int32_t>(counted.size());
 }
 
-bool TKLDAO::MayAnswerFor(std::string_view TableName) const
+bool TKLDAO::MayAnswerFor(const TAskedTable &Table) const
 {
+    const std::string_view TableName = Table.Name();
     if (TableName.empty())
         return true;
-    // As FieldExists: a table answers for its own name and alias only.
+    // As FieldExists: a table answers for its own name and alias only,
+    // which most names asked of a wide join's tables differ from in length.
     if (FIsAOTable)
-        return SameText(TableName, FTableName) || SameText(TableName, FTableAlias);
+        return (TableName.size() == FTableName.size() && SameText(TableName, FTableName)) ||
+               (TableName.size() == FTableAlias.size() && SameText(TableName, FTableAlias));
     // A join finds a column through its children or through the names its
     // links were copied with, all of which are below it; a link computed
     // here may carry any name.
-    if (!FTableNamesKnown || FExpressionsExists || SameText(TableName, FTableName) ||
-        SameText(TableName, FTableAlias))
+    if (!FTableNamesKnown || FExpressionsExists || (!FTableName.empty() && SameText(TableName, FTableName)) ||
+        (!FTableAlias.empty() && SameText(TableName, FTableAlias)))
         return true;
-    return std::binary_search(FTableNameHashes.begin(), FTableNameHashes.end(), NameHash(TableName));
+    return std::binary_search(FTableNameHashes.begin(), FTableNameHashes.end(), Table.Hash());
 }
 
 bool TKLDAO::CollectTableNames(const TKLDAO &Child, std::vector<std::uint64_t> &Hashes)
@@ -429,6 +464,8 @@ bool TKLDAO::CollectTableNames(const TKLDAO &Child, std::vector<std::uint64_t> &
     }
     if (!Child.FTableNamesKnown || Child.FExpressionsExists)
         return false;
+    // With room for the names of a table joined next to it.
+    Hashes.reserve(Hashes.size() + Child.FTableNameHashes.size() + 4);
     Hashes.insert(Hashes.end(), Child.FTableNameHashes.begin(), Child.FTableNameHashes.end());
     return true;
 }
@@ -1360,7 +1397,10 @@ TKLDAOTable::TKLDAOTable(std::string TableName, std::string TableAlias, TKLDData
                             {FTableName, FResultDataset->InMemory() ? 1 : 0, std::string(e.what())});
     }
     const TKLDCursor &cursor = *FResultDataset->Handle();
-    FFieldLinks.reserve(static_cast<std::size_t>(cursor.FFieldDefs.GetCount() + 8));
+    // A link per column: a table seldom computes columns of its own, and
+    // the list of a small one then stays small enough for the allocator's
+    // quick reuse.
+    FFieldLinks.reserve(static_cast<std::size_t>(cursor.FFieldDefs.GetCount()));
     const TKLDSharedName table(FTableName), alias(FTableAlias);
     for (std::int32_t i = 0; i < cursor.FFieldDefs.GetCount(); ++i) {
         const TKLDFieldDef &def = *cursor.FFieldDefs.GetDef(i);

@@ -123,6 +123,8 @@ public:
     std::vector<std::int32_t> FieldExists(std::string_view TableName, std::string_view FieldName,
                                           bool OnlyVisible, bool Unhide,
                                           bool ChildrenOnly) override;
+    std::size_t CountFields(std::string_view TableName, std::string_view FieldName, bool OnlyVisible, bool Unhide,
+                            bool ChildrenOnly) override;
     TKLDExprRowField FieldInfo(std::int32_t FieldNo) override;
     void GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool Copy,
                        bool AccessHidden) override;
@@ -248,6 +250,8 @@ protected:
     // The same under the child's name: the link is copied whole, each of
     // its names once, then made to read the child.
     TKLDFieldLink &AddChildLink(TKLDAO &Child, std::int32_t FieldNo);
+    // AddChildLink(Child, i) for every link i of Child, in their order.
+    void AddChildLinks(TKLDAO &Child);
 
     std::unique_ptr<TKLDExpression> FFilterExpr;
     std::unique_ptr<TKLDTable> FResultDataset;
@@ -274,14 +278,34 @@ protected:
     std::int32_t FLeftLinkCount = -1;
     std::unique_ptr<TKLDAO> FLeftAO;
     std::unique_ptr<TKLDAO> FRightAO;
-    // False when no link can be found through the table name TableName:
+    // The table name a lookup asks for: its NameHash is made once, when a
+    // join first needs it, for every operator the lookup goes through.
+    class TAskedTable {
+    public:
+        explicit TAskedTable(std::string_view Name) : FName(Name) {}
+        std::string_view Name() const { return FName; }
+        std::uint64_t Hash() const
+        {
+            if (!FHashed) {
+                FHash = NameHash(FName);
+                FHashed = true;
+            }
+            return FHash;
+        }
+
+    private:
+        std::string_view FName;
+        mutable std::uint64_t FHash = 0;
+        mutable bool FHashed = false;
+    };
+    // False when no link can be found through the table name asked for:
     // FieldExists for it then finds nothing and changes nothing. Known for
     // a table and for a join over tables and joins; the other kinds may
     // always answer.
-    bool MayAnswerFor(std::string_view TableName) const;
-    // FieldExists once MayAnswerFor(TableName) holds: a join asks it of a
+    bool MayAnswerFor(const TAskedTable &Table) const;
+    // FieldExists once MayAnswerFor(Table) holds: a join asks it of a
     // child first, so that a child of another branch is not entered.
-    std::int32_t FieldsFound(std::string_view FieldName, std::string_view TableName, bool Unhide,
+    std::int32_t FieldsFound(std::string_view FieldName, const TAskedTable &Table, bool Unhide,
                              std::vector<std::int32_t> *FieldNumbers, bool UnhideChildrenOnly,
                              bool ScanOnlyVisibleFields);
     // The NameHash of each link's name as MakeUniqueFieldNames left them,

@@ -10,18 +10,11 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <span>
 
 namespace {
 
 bool IsIntegral(TKLDAdvancedFieldType Type) { return Type >= aftShortint && Type <= aftAutoIncCardinal; }
-
-std::string JoinNames(const std::vector<std::string> &Names)
-{
-    std::string joined;
-    for (const std::string &name : Names)
-        joined += (joined.empty() ? "" : ";") + name;
-    return joined;
-}
 
 // Where a table's row stands among the equal keys of a hashed join.
 std::uint64_t OrderOf(const TKLDPageItemID &ID)
@@ -123,8 +116,7 @@ TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO
                             {static_cast<std::int32_t>(FieldList1.size()), static_cast<std::int32_t>(FieldList2.size())});
     FFieldLinks.reserve(static_cast<std::size_t>(FLeftAO->FieldCount() + FRightAO->FieldCount()));
     for (TKLDAO *child : {FLeftAO.get(), FRightAO.get()})
-        for (std::int32_t i = 0; i < child->FieldCount(); ++i)
-            AddChildLink(*child, i);
+        AddChildLinks(*child);
     const std::int32_t leftCount = FLeftAO->FieldCount();
     FLeftLinkCount = leftCount;
     // Until they are made unique, the links' names are the children's: the
@@ -154,16 +146,19 @@ TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO
                 FRightAO->FieldExists(name, "", true, nullptr, false, false);
             }
     } else if (!FDekart) {
-        std::vector<std::int32_t> a, b;
+        // Each pair's columns as found, then put left first.
+        FFields1.reserve(FieldList1.size());
+        FFields2.reserve(FieldList1.size());
+        std::vector<std::int32_t> found;
         for (std::size_t i = 0; i < FieldList1.size(); ++i) {
             const TKLDSelectListItem &f1 = FieldList1[i];
-            std::vector<std::int32_t> found;
+            found.clear();
             const std::int32_t n = FieldExists(f1.FieldName, f1.TableName, true, &found, false, false);
             if (n != 1)
                 throw EKLDException(10331,
                                     "Invalid field for join operation. Table name = '%s', FieldName = '%s', i = %d, FieldExists = %d",
                                     {f1.TableName, f1.FieldName, static_cast<std::int32_t>(i), n});
-            a.push_back(found.front());
+            FFields1.push_back(found.front());
             const TKLDSelectListItem &f2 = FieldList2[i];
             found.clear();
             const std::int32_t m = FieldExists(f2.FieldName, f2.TableName, true, &found, false, false);
@@ -171,29 +166,32 @@ TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO
                 throw EKLDException(10332,
                                     "Invalid field for join operation. Table name = '%s', FieldName = '%s', i = %d, FieldExists = %d",
                                     {f2.TableName, f2.FieldName, static_cast<std::int32_t>(i), m});
-            b.push_back(found.front());
+            FFields2.push_back(found.front());
         }
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            const bool aLeft = a[i] < leftCount;
-            const bool bLeft = b[i] < leftCount;
+        for (std::size_t i = 0; i < FFields1.size(); ++i) {
+            const bool aLeft = FFields1[i] < leftCount;
+            const bool bLeft = FFields2[i] < leftCount;
             if (aLeft == bLeft)
                 throw EKLDException(10334,
                                     "Both join fields are from the same table. Field1 = '%s', Field2 = '%s', No1 = %d, No2 = %d.",
-                                    {FieldList1[i].FieldName, FieldList2[i].FieldName, a[i], b[i]});
-            FFields1.push_back(aLeft ? a[i] : b[i]);
-            FFields2.push_back(aLeft ? b[i] : a[i]);
+                                    {FieldList1[i].FieldName, FieldList2[i].FieldName, FFields1[i], FFields2[i]});
+            if (!aLeft)
+                std::swap(FFields1[i], FFields2[i]);
         }
     }
     FFieldsLink = !FFields1.empty();
     if (FFieldsLink) {
-        std::vector<std::string> left, right;
+        // Given to the children when this join runs as a merge or hashed,
+        // ";"-separated: a chain run at once reads its tables as stored.
+        const auto add = [](std::string &Names, const std::string &Name) {
+            if (!Names.empty())
+                Names += ';';
+            Names += Name;
+        };
         for (std::size_t i = 0; i < FFields1.size(); ++i) {
-            left.push_back(FLeftAO->Link(Link(FFields1[i]).FieldNo).FieldName);
-            right.push_back(FRightAO->Link(Link(FFields2[i]).FieldNo).FieldName);
+            add(FChildIndexes[0], FLeftAO->Link(Link(FFields1[i]).FieldNo).FieldName);
+            add(FChildIndexes[1], FRightAO->Link(Link(FFields2[i]).FieldNo).FieldName);
         }
-        // Given to the children when this join runs as a merge or hashed:
-        // a chain run at once reads its tables as stored.
-        FChildIndexes = {JoinNames(left), JoinNames(right)};
         FChildIndexesPending = true;
     }
     MakeUniqueFieldNames();
@@ -296,7 +294,7 @@ void TKLDAOJoin::MarkLinksRead()
 }
 
 bool TKLDAOJoin::CollectChain(std::vector<TKLDAOTable *> &Tables,
-                              std::vector<std::vector<std::pair<std::size_t, std::size_t>>> &Steps,
+                              std::vector<std::pair<std::size_t, std::size_t>> &Pairs, std::vector<std::size_t> &StepStart,
                               std::vector<TChainColumn> &Columns)
 {
     // The joins down the left side, this one first.
@@ -317,18 +315,25 @@ bool TKLDAOJoin::CollectChain(std::vector<TKLDAOTable *> &Tables,
     auto *first = dynamic_cast<TKLDAOTable *>(node);
     if (!first || joins.size() < 2 || !linked)
         return false;
+    Tables.reserve(joins.size() + 1);
     Tables.assign(1, first);
-    for (auto it = joins.rbegin(); it != joins.rend(); ++it)
+    std::size_t pairCount = 0;
+    for (auto it = joins.rbegin(); it != joins.rend(); ++it) {
         Tables.push_back(static_cast<TKLDAOTable *>((*it)->FRightAO.get()));
+        pairCount += (*it)->FFields1.size();
+    }
+    Columns.reserve(2 * pairCount);
     const auto columnOf = [&](std::size_t Table, std::int32_t FieldNo) {
         for (std::size_t c = 0; c < Columns.size(); ++c)
             if (Columns[c].Table == Table && Columns[c].FieldNo == FieldNo)
                 return c;
-        Columns.push_back({Table, FieldNo, {}, {}});
+        Columns.push_back({Table, FieldNo, 0, 0});
         return Columns.size() - 1;
     };
-    Steps.assign(Tables.size(), {});
+    Pairs.reserve(pairCount);
+    StepStart.assign(Tables.size() + 1, 0);
     for (std::size_t k = 1; k < Tables.size(); ++k) {
+        StepStart[k] = Pairs.size();
         TKLDAOJoin &join = *joins[joins.size() - k];
         for (std::size_t i = 0; i < join.FFields1.size(); ++i) {
             std::size_t a = 0, b = 0;
@@ -337,25 +342,43 @@ bool TKLDAOJoin::CollectChain(std::vector<TKLDAOTable *> &Tables,
                 !ChainLinkSource(&join, join.FFields1[i], Tables, a, fa) ||
                 !ChainLinkSource(&join, join.FFields2[i], Tables, b, fb) || a >= k || b != k)
                 return false;
-            Steps[k].emplace_back(columnOf(a, fa), columnOf(b, fb));
+            Pairs.emplace_back(columnOf(a, fa), columnOf(b, fb));
         }
     }
+    StepStart[Tables.size()] = Pairs.size();
     return true;
 }
 
 bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor)
 {
     std::vector<TKLDAOTable *> tables;
-    std::vector<std::vector<std::pair<std::size_t, std::size_t>>> steps;
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    std::vector<std::size_t> stepStart;
     std::vector<TChainColumn> columns;
-    if (!CollectChain(tables, steps, columns))
+    if (!CollectChain(tables, pairs, stepStart, columns))
         return false;
     const std::size_t n = tables.size();
+    const auto stepOf = [&](std::size_t k) {
+        return std::span(pairs.data() + stepStart[k], stepStart[k + 1] - stepStart[k]);
+    };
     FChainTables.assign(n, {});
+    // The lists by table each live in one vector, those of table t from
+    // Start[t] to Start[t + 1]: each table's link numbers' cell column (-1
+    // for one not kept), and where each of its rows stands in the order
+    // the chain reads the table.
+    std::vector<std::size_t> cellStart(n + 1, 0), orderStart(n + 1, 0);
     for (std::size_t t = 0; t < n; ++t) {
         FChainTables[t].AO = tables[t];
-        FChainTables[t].CellOf.assign(static_cast<std::size_t>(tables[t]->FieldCount()), -1);
+        cellStart[t + 1] = cellStart[t] + static_cast<std::size_t>(tables[t]->FieldCount());
     }
+    std::vector<std::int32_t> cellOf(cellStart[n], -1);
+    std::vector<std::int64_t> orders;
+    orders.reserve(16 * n);
+    std::vector<TChainKey> chainKeys;
+    chainKeys.reserve(16 * columns.size());
+    const auto keyOf = [&](const TChainColumn &Column, std::size_t Row) -> const TChainKey & {
+        return chainKeys[Column.Base + Row * Column.Stride];
+    };
     // The columns this join gives: what its parent or the result reads.
     // The rows are copied into the result table at once, which reads only
     // the links it stores, unless a computed link reads the others.
@@ -371,90 +394,138 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
             !ChainLinkSource(this, static_cast<std::int32_t>(i), tables, t, f))
             continue;
         TChainTable &table = FChainTables[t];
-        std::int32_t &cell = table.CellOf[static_cast<std::size_t>(f)];
+        std::int32_t &cell = cellOf[cellStart[t] + static_cast<std::size_t>(f)];
         if (cell < 0)
             cell = table.Width++;
         FChainCellOf[i] = {static_cast<std::int32_t>(t), cell};
     }
-    std::vector<std::vector<TChainColumn *>> columnsOf(n);
-    for (TChainColumn &column : columns)
-        columnsOf[column.Table].push_back(&column);
+    // Each table's lists, made again in the same room for the next one.
+    std::vector<TChainColumn *> keys;
+    std::vector<std::int32_t> kept, fields;
+    std::vector<TKLDRecordColumn> keptColumns, keyColumns;
     // Each table once, in the order it is stored or its filter gives.
     for (std::size_t t = 0; t < n; ++t) {
         TChainTable &table = FChainTables[t];
         TKLDAOTable &ao = *table.AO;
-        table.ReadByKey = !steps[t == 0 ? 1 : t].empty();
+        table.ReadByKey = !stepOf(t == 0 ? 1 : t).empty();
         ao.SetIndex("", "", "");
         ao.Execute(false, ParentQueryAO, ParentCursor);
-        std::vector<std::int32_t> kept(static_cast<std::size_t>(table.Width));
-        for (std::size_t f = 0; f < table.CellOf.size(); ++f)
-            if (table.CellOf[f] >= 0)
-                kept[static_cast<std::size_t>(table.CellOf[f])] = static_cast<std::int32_t>(f);
+        keys.clear();
+        for (TChainColumn &column : columns)
+            if (column.Table == t)
+                keys.push_back(&column);
+        kept.assign(static_cast<std::size_t>(table.Width), 0);
+        for (std::size_t f = cellStart[t]; f < cellStart[t + 1]; ++f)
+            if (cellOf[f] >= 0)
+                kept[static_cast<std::size_t>(cellOf[f])] = static_cast<std::int32_t>(f - cellStart[t]);
         // A table's kept and key columns are read from its records' bytes.
-        std::vector<TKLDRecordColumn> keptColumns(kept.size()), keyColumns(columnsOf[t].size());
+        keptColumns.assign(kept.size(), {});
+        keyColumns.assign(keys.size(), {});
         bool fromRecords = true;
         for (std::size_t i = 0; i < kept.size() && fromRecords; ++i)
             fromRecords = ao.RecordColumnOf(kept[i], keptColumns[i]) != nullptr;
         for (std::size_t i = 0; i < keyColumns.size() && fromRecords; ++i)
-            fromRecords = ao.RecordColumnOf(columnsOf[t][i]->FieldNo, keyColumns[i]) != nullptr;
+            fromRecords = ao.RecordColumnOf(keys[i]->FieldNo, keyColumns[i]) != nullptr;
         TKLDTable *stored = fromRecords ? ao.ResultDataset() : nullptr;
         // Room for a small table's rows at once.
-        table.Order.reserve(16);
         table.Cells.Reserve(16 * kept.size(), 64 * kept.size());
-        for (TChainColumn *column : columnsOf[t]) {
-            column->Keys.reserve(16);
-            column->Null.reserve(16);
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            keys[i]->Base = chainKeys.size() + i;
+            keys[i]->Stride = keys.size();
         }
-        std::int64_t rank = 0;
-        for (ao.First(); !ao.GetEof(); ao.Next(), ++rank) {
-            const unsigned char *record = stored ? stored->FieldValuesBuffer() : nullptr;
+        const auto take = [&](const unsigned char *Record, std::int64_t Order) {
             for (std::size_t i = 0; i < kept.size(); ++i) {
-                if (record)
-                    ReadRecordColumn(keptColumns[i], record, FValue);
-                else
-                    ao.GetFieldValue(FValue, kept[i], false, true);
+                if (const TKLDRecordColumn &column = keptColumns[i]; Record) {
+                    table.Cells.Add(IsBitSet(column.Physical, Record) ? nullptr : Record + column.Offset, column.Size,
+                                    column.Type);
+                    continue;
+                }
+                ao.GetFieldValue(FValue, kept[i], false, true);
                 table.Cells.Add(FValue);
             }
             for (std::size_t i = 0; i < keyColumns.size(); ++i) {
-                TChainColumn *column = columnsOf[t][i];
-                if (record)
-                    ReadRecordColumn(keyColumns[i], record, FKey);
+                TChainColumn *column = keys[i];
+                const TKLDRecordColumn &key = keyColumns[i];
+                std::int64_t whole = 0;
+                if (Record && !IsBitSet(key.Physical, Record) &&
+                    ReadWholeNumber(key.Type, Record + key.Offset, key.Size, whole)) {
+                    chainKeys.push_back({whole, false});
+                    continue;
+                }
+                if (Record)
+                    ReadRecordColumn(key, Record, FKey);
                 else
                     ao.GetFieldValue(FKey, column->FieldNo, false, true);
-                column->Null.push_back(FKey.IsNull());
-                column->Keys.push_back(FKey.IsNull() ? 0 : FKey.AsInt64());
+                chainKeys.push_back({FKey.IsNull() ? 0 : FKey.AsInt64(), FKey.IsNull()});
             }
-            table.Order.push_back(table.ReadByKey ? static_cast<std::int64_t>(RowOrder(ao)) : rank);
-        }
+            orders.push_back(Order);
+        };
+        // A table read whole in storage order hands its records over
+        // without the dataset's moves, in the order they would meet them.
+        fields.clear();
+        for (const std::vector<TKLDRecordColumn> *list : {&keptColumns, &keyColumns})
+            for (const TKLDRecordColumn &column : *list)
+                fields.push_back(column.Physical);
+        TKLDCursor *cursor =
+            stored && ao.CanExecuteAgain() && ao.FTopRowCount < 0 && ao.FFirstRowNo < 0 ? stored->Handle() : nullptr;
+        std::int64_t rank = 0;
+        if (!cursor || !cursor->VisitRecords(fields, false, [&](const unsigned char *Record, const TKLDPageItemID &ID) {
+                take(Record, table.ReadByKey ? static_cast<std::int64_t>(OrderOf(ID)) : rank++);
+            }))
+            for (ao.First(); !ao.GetEof(); ao.Next(), ++rank)
+                take(stored ? stored->FieldValuesBuffer() : nullptr,
+                     table.ReadByKey ? static_cast<std::int64_t>(RowOrder(ao)) : rank);
+        orderStart[t + 1] = orders.size();
         FValue.Clear();
         FKey.Clear();
     }
-    const auto rowsOf = [&](std::size_t t) { return FChainTables[t].Order.size(); };
+    const auto rowsOf = [&](std::size_t t) { return orderStart[t + 1] - orderStart[t]; };
     // The order of the search: the smallest table first, then always the
     // smallest of those an equality links to the tables already placed.
-    std::vector<std::pair<std::size_t, std::size_t>> pairs;
-    for (const auto &step : steps)
-        pairs.insert(pairs.end(), step.begin(), step.end());
+    // The lists by table and by place below are each kept in one vector,
+    // those of t (or of place p) from Start[t] to Start[t + 1].
     std::vector<bool> placed(n, false);
     std::vector<std::size_t> order;
+    order.reserve(n);
     // The pairs each table takes part in, in the pairs' order.
-    std::vector<std::vector<std::size_t>> pairsOf(n);
+    std::vector<std::size_t> pairsStart(n + 1, 0), pairsOf;
+    const auto tablesOf = [&](std::size_t i) {
+        return std::pair{columns[pairs[i].first].Table, columns[pairs[i].second].Table};
+    };
     for (std::size_t i = 0; i < pairs.size(); ++i) {
-        const std::size_t a = columns[pairs[i].first].Table, b = columns[pairs[i].second].Table;
-        pairsOf[a].push_back(i);
+        const auto [a, b] = tablesOf(i);
+        ++pairsStart[a + 1];
         if (b != a)
-            pairsOf[b].push_back(i);
+            ++pairsStart[b + 1];
     }
+    for (std::size_t t = 0; t < n; ++t)
+        pairsStart[t + 1] += pairsStart[t];
+    pairsOf.resize(pairsStart[n]);
+    {
+        std::vector<std::size_t> fill(pairsStart.begin(), pairsStart.end() - 1);
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            const auto [a, b] = tablesOf(i);
+            pairsOf[fill[a]++] = i;
+            if (b != a)
+                pairsOf[fill[b]++] = i;
+        }
+    }
+    const auto pairsOfTable = [&](std::size_t t) {
+        return std::span(pairsOf.data() + pairsStart[t], pairsStart[t + 1] - pairsStart[t]);
+    };
     // For each place: the pairs to a placed table, as (own column, other column).
-    std::vector<std::vector<std::pair<std::size_t, std::size_t>>> tests(n);
+    std::vector<std::pair<std::size_t, std::size_t>> testList;
+    std::vector<std::size_t> testStart;
+    testStart.reserve(n + 1);
     while (order.size() < n) {
         std::size_t best = n;
         bool bestLinked = false;
         for (std::size_t t = 0; t < n; ++t) {
             if (placed[t])
                 continue;
-            const bool isLinked = std::any_of(pairsOf[t].begin(), pairsOf[t].end(), [&](std::size_t i) {
-                const std::size_t a = columns[pairs[i].first].Table, b = columns[pairs[i].second].Table;
+            const auto own = pairsOfTable(t);
+            const bool isLinked = std::any_of(own.begin(), own.end(), [&](std::size_t i) {
+                const auto [a, b] = tablesOf(i);
                 return (a == t && placed[b]) || (b == t && placed[a]);
             });
             if (best == n || (isLinked && !bestLinked) || (isLinked == bestLinked && rowsOf(t) < rowsOf(best))) {
@@ -462,36 +533,45 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
                 bestLinked = isLinked;
             }
         }
-        for (std::size_t i : pairsOf[best]) {
+        testStart.push_back(testList.size());
+        for (std::size_t i : pairsOfTable(best)) {
             const auto &p = pairs[i];
-            const std::size_t a = columns[p.first].Table, b = columns[p.second].Table;
+            const auto [a, b] = tablesOf(i);
             if (a == best && placed[b])
-                tests[order.size()].emplace_back(p.first, p.second);
+                testList.emplace_back(p.first, p.second);
             else if (b == best && placed[a])
-                tests[order.size()].emplace_back(p.second, p.first);
+                testList.emplace_back(p.second, p.first);
         }
         placed[best] = true;
         order.push_back(best);
     }
+    testStart.push_back(testList.size());
+    const auto testsOf = [&](std::size_t Place) {
+        return std::span(testList.data() + testStart[Place], testStart[Place + 1] - testStart[Place]);
+    };
     // Each place's first pair is looked up among the table's keys, sorted.
-    std::vector<std::vector<std::pair<std::int64_t, std::uint32_t>>> lookup(n);
+    std::vector<std::pair<std::int64_t, std::uint32_t>> lookupList;
+    std::vector<std::size_t> lookupStart(n + 1, 0);
     for (std::size_t p = 0; p < n; ++p) {
-        if (tests[p].empty())
+        lookupStart[p] = lookupList.size();
+        if (testsOf(p).empty())
             continue;
-        const TChainColumn &own = columns[tests[p].front().first];
-        for (std::size_t r = 0; r < own.Keys.size(); ++r)
-            if (!own.Null[r])
-                lookup[p].emplace_back(own.Keys[r], static_cast<std::uint32_t>(r));
-        std::sort(lookup[p].begin(), lookup[p].end());
+        const TChainColumn &own = columns[testsOf(p).front().first];
+        for (std::size_t r = 0; r < rowsOf(own.Table); ++r)
+            if (const TChainKey &k = keyOf(own, r); !k.Null)
+                lookupList.emplace_back(k.Value, static_cast<std::uint32_t>(r));
+        std::sort(lookupList.begin() + static_cast<std::ptrdiff_t>(lookupStart[p]), lookupList.end());
     }
+    lookupStart[n] = lookupList.size();
     std::vector<std::uint32_t> current(n, 0);
     std::vector<std::uint32_t> found;
-    const auto matches = [&](std::size_t Place, std::uint32_t Row) {
-        for (std::size_t i = 1; i < tests[Place].size(); ++i) {
-            const TChainColumn &own = columns[tests[Place][i].first];
-            const TChainColumn &other = columns[tests[Place][i].second];
+    const auto matches = [&](std::span<const std::pair<std::size_t, std::size_t>> Tests, std::uint32_t Row) {
+        for (std::size_t i = 1; i < Tests.size(); ++i) {
+            const TChainColumn &own = columns[Tests[i].first];
+            const TChainColumn &other = columns[Tests[i].second];
             const std::uint32_t otherRow = current[other.Table];
-            if (own.Null[Row] || other.Null[otherRow] || own.Keys[Row] != other.Keys[otherRow])
+            const TChainKey &mine = keyOf(own, Row), &theirs = keyOf(other, otherRow);
+            if (mine.Null || theirs.Null || mine.Value != theirs.Value)
                 return false;
         }
         return true;
@@ -502,22 +582,24 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
             return;
         }
         const std::size_t t = order[Place];
-        if (tests[Place].empty()) {
+        const auto tests = testsOf(Place);
+        if (tests.empty()) {
             for (std::uint32_t r = 0; r < rowsOf(t); ++r) {
                 current[t] = r;
                 Self(Self, Place + 1);
             }
             return;
         }
-        const TChainColumn &other = columns[tests[Place].front().second];
+        const TChainColumn &other = columns[tests.front().second];
         const std::uint32_t otherRow = current[other.Table];
-        if (other.Null[otherRow])
+        if (keyOf(other, otherRow).Null)
             return;
-        const std::int64_t key = other.Keys[otherRow];
-        const auto &keys = lookup[Place];
-        for (auto it = std::lower_bound(keys.begin(), keys.end(), std::make_pair(key, std::uint32_t{0}));
-             it != keys.end() && it->first == key; ++it)
-            if (matches(Place, it->second)) {
+        const std::int64_t key = keyOf(other, otherRow).Value;
+        const auto first = lookupList.begin() + static_cast<std::ptrdiff_t>(lookupStart[Place]);
+        const auto last = lookupList.begin() + static_cast<std::ptrdiff_t>(lookupStart[Place + 1]);
+        for (auto it = std::lower_bound(first, last, std::make_pair(key, std::uint32_t{0})); it != last && it->first == key;
+             ++it)
+            if (matches(tests, it->second)) {
                 current[t] = it->second;
                 Self(Self, Place + 1);
             }
@@ -527,7 +609,7 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
     // then the tables' rows from the left.
     std::vector<std::size_t> sortColumns;
     for (std::size_t k = n; k-- > 1;)
-        for (const auto &p : steps[k])
+        for (const auto &p : stepOf(k))
             sortColumns.push_back(p.first);
     const std::size_t width = sortColumns.size() + n;
     FChainCount = found.size() / n;
@@ -536,9 +618,9 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
         const std::uint32_t *rows = found.data() + r * n;
         std::int64_t *key = sortKeys.data() + r * width;
         for (std::size_t c : sortColumns)
-            *key++ = columns[c].Keys[rows[columns[c].Table]];
+            *key++ = keyOf(columns[c], rows[columns[c].Table]).Value;
         for (std::size_t t = 0; t < n; ++t)
-            *key++ = FChainTables[t].Order[rows[t]];
+            *key++ = orders[orderStart[t] + rows[t]];
     }
     std::vector<std::uint32_t> byOrder(FChainCount);
     std::iota(byOrder.begin(), byOrder.end(), 0U);

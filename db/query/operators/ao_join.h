@@ -106,26 +106,31 @@ private:
     // -- A chain run at once
     struct TChainTable {
         TKLDAOTable *AO = nullptr;
-        // The table's link numbers' cell column, -1 for one not kept.
-        std::vector<std::int32_t> CellOf;
         std::int32_t Width = 0;
         TKLDJoinCells Cells;
-        // Where each row stands in the order the chain reads the table.
-        std::vector<std::int64_t> Order;
         bool ReadByKey = false;
     };
-    // An integer column of a chain table, by rows (Null marks NULL).
+    // A value of an integer column of a chain table, 0 for NULL.
+    struct TChainKey {
+        std::int64_t Value = 0;
+        bool Null = false;
+    };
+    // An integer column of a chain table: its value of row r is key
+    // Base + r * Stride of the chain's, which keeps each table's key
+    // columns row after row.
     struct TChainColumn {
         std::size_t Table = 0;
         std::int32_t FieldNo = 0;
-        std::vector<std::int64_t> Keys;
-        std::vector<bool> Null;
+        std::size_t Base = 0;
+        std::size_t Stride = 0;
     };
-    // The tables of the chain under this join, left to right, and each
-    // join's pairs (left column, right column) as TChainColumn numbers,
-    // joins from the bottom; false when this join does not top such a chain.
-    bool CollectChain(std::vector<TKLDAOTable *> &Tables, std::vector<std::vector<std::pair<std::size_t, std::size_t>>> &Steps,
-                      std::vector<TChainColumn> &Columns);
+    // The tables of the chain under this join, left to right, and the
+    // joins' pairs (left column, right column) as TChainColumn numbers,
+    // joins from the bottom: the join that adds table k has Pairs[StepStart[k]]
+    // to Pairs[StepStart[k + 1] - 1]. False when this join does not top
+    // such a chain.
+    bool CollectChain(std::vector<TKLDAOTable *> &Tables, std::vector<std::pair<std::size_t, std::size_t>> &Pairs,
+                      std::vector<std::size_t> &StepStart, std::vector<TChainColumn> &Columns);
     bool RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor);
     void ClearChain();
 

@@ -149,6 +149,47 @@ TEST_F(OperatorTree, NaturalJoinWithoutCommonColumnGivesEveryPair)
     EXPECT_EQ(Rows(cross).size(), 6u);
 }
 
+TEST_F(OperatorTree, CountingALookupFindsAndUnhidesWhatListingItDoes)
+{
+    Make("L", {{1, "a"}});
+    Make("R", {{1, "x"}});
+    // ((L l, R r), L x): names found below, renamed here, or nowhere; "l"
+    // is also the table name of x.
+    const auto tree = [&] {
+        auto inner = std::make_unique<TKLDAOJoin>(Scan("L", "l"), Scan("R", "r"), ajtCross, false, TKLDFieldItems{},
+                                                  TKLDFieldItems{}, nullptr);
+        return std::make_unique<TKLDAOJoin>(std::move(inner), Scan("L", "x"), ajtCross, false, TKLDFieldItems{},
+                                            TKLDFieldItems{}, nullptr);
+    };
+    const auto hidden = [](const TKLDAO &AO) {
+        std::string marks;
+        for (std::int32_t i = 0; i < AO.FieldCount(); ++i)
+            marks += AO.Link(i).IsHidden ? 'h' : 'v';
+        return marks;
+    };
+    const struct {
+        const char *Table;
+        const char *Field;
+        bool OnlyVisible;
+        bool Unhide;
+        std::size_t Count;
+    } lookups[] = {
+        {"", "k", false, true, 3},   {"", "k", true, false, 0},  {"l", "k", false, true, 2},
+        {"x", "v", false, false, 1}, {"", "v_1", false, true, 1}, {"r", "k_1", false, true, 1},
+        {"q", "k", false, true, 0},  {"", "*", false, true, 6},   {"x", "*", false, true, 2},
+    };
+    for (const auto &l : lookups) {
+        const auto counted = tree();
+        const auto listed = tree();
+        const std::size_t n = counted->CountFields(l.Table, l.Field, l.OnlyVisible, l.Unhide, false);
+        EXPECT_EQ(n, l.Count) << l.Table << "." << l.Field;
+        EXPECT_EQ(n, listed->FieldExists(l.Table, l.Field, l.OnlyVisible, l.Unhide, false).size())
+            << l.Table << "." << l.Field;
+        EXPECT_EQ(hidden(*counted), hidden(*listed)) << l.Table << "." << l.Field;
+        EXPECT_EQ(hidden(*counted->LeftAO()), hidden(*listed->LeftAO())) << l.Table << "." << l.Field;
+    }
+}
+
 TEST_F(OperatorTree, SetOperationsOnDuplicates)
 {
     Make("A", {{1, "a"}, {2, "a"}, {2, "a"}});
