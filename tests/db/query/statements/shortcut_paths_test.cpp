@@ -654,6 +654,56 @@ TEST_F(ShortcutPaths, NearbyLookupsAgreeWithTheRows)
     EXPECT_EQ(written[0], written[1]);
 }
 
+// A lookup that ends in the leaf the last one ended in reads the found
+// entry's record there: the rows it names, by a unique key and by a key of
+// equal runs, read nearby and far apart, are the rows themselves.
+TEST_F(ShortcutPaths, NearbyLookupsReadTheirOwnRows)
+{
+    Exec("CREATE TABLE k (id INTEGER, v INTEGER, PRIMARY KEY (id))");
+    Exec("CREATE INDEX ikv ON k (v)");
+    Exec("CREATE TABLE o (id INTEGER, x INTEGER, PRIMARY KEY (id))");
+    std::vector<std::int32_t> outer;
+    for (std::int32_t x = -2; x <= 3003; x += 3)
+        outer.push_back(x);
+    for (std::int32_t i = 0; i < 400; ++i)
+        outer.push_back((i * 1237) % 3005);
+    FDatabase->StartTransaction();
+    {
+        std::unique_ptr<TKLDTable> k = Table("k");
+        k->Open();
+        for (std::int32_t id = 1; id <= 3000; ++id) {
+            k->Append();
+            k->Fields(0).SetAsInteger(id);
+            k->Fields(1).SetAsInteger(id / 7);
+            k->Post();
+        }
+        k->Close();
+        std::unique_ptr<TKLDTable> o = Table("o");
+        o->Open();
+        for (std::size_t i = 0; i < outer.size(); ++i) {
+            o->Append();
+            o->Fields(0).SetAsInteger(static_cast<std::int32_t>(i));
+            o->Fields(1).SetAsInteger(outer[i]);
+            o->Post();
+        }
+        o->Close();
+    }
+    FDatabase->Commit();
+    std::int64_t byId = 0, byValue = 0;
+    for (std::size_t i = 0; i < outer.size(); ++i) {
+        const std::int32_t x = outer[i];
+        const auto weight = static_cast<std::int64_t>(i % 11 + 1);
+        if (x >= 1 && x <= 3000)
+            byId += weight * (x / 7);
+        for (std::int32_t id = std::max(1, x * 7); id <= std::min(3000, x * 7 + 6); ++id)
+            byValue += weight * id;
+    }
+    EXPECT_EQ(Value("SELECT SUM((a.id - a.id / 11 * 11 + 1) * (SELECT b.v FROM k b WHERE b.id = a.x)) FROM o a"),
+              std::to_string(byId));
+    EXPECT_EQ(Value("SELECT SUM((a.id - a.id / 11 * 11 + 1) * (SELECT SUM(b.id) FROM k b WHERE b.v = a.x)) FROM o a"),
+              std::to_string(byValue));
+}
+
 // Index searches compare a key of one whole number in place: NULL, both ends
 // of the range, signs and repeats, in ascending and descending indexes and as
 // the first column of a longer one, find what the rows read one by one find.
