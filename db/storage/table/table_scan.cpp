@@ -500,8 +500,9 @@ void TTableScan::KeepRecipe(const TKLDScanPlanKey &Key, const TKLDScanSearchCond
     if (!Key.SQLFilter->BoundsFollowValues())
         return;
     // A filter read in one pass (a statement's own table) never takes its
-    // bounds again: they are kept from the second pass.
-    if (std::exchange(FCursor.FScanRecipeSeen, Key.SQLFilter) != Key.SQLFilter)
+    // bounds again: they are kept from the second pass, or from the first
+    // for a filter that reads an outer row.
+    if (std::exchange(FCursor.FScanRecipeSeen, Key.SQLFilter) != Key.SQLFilter && !FCursor.FSQLFilterReadsOuterRow)
         return;
     auto recipe = std::make_unique<TKLDScanRecipe>();
     for (const auto &c : Conditions.Items) {

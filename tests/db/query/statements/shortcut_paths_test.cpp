@@ -9,6 +9,7 @@
 #include "db/storage/pages/page_manager.h"
 #include "db/storage/table/database_data.h"
 
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -300,6 +301,34 @@ TEST_F(ShortcutPaths, CorrelatedSubqueryAnswersEveryOuterRow)
         written[rebuilt] = Column("SELECT ref FROM r ORDER BY id");
     }
     EXPECT_EQ(written[0], written[1]);
+}
+
+// The bounds a subquery's filter made for its first outer row serve the
+// next ones: whichever outer row comes first (a key, NULL, a value no key
+// holds, one out of range), every row answers as without an index.
+TEST_F(ShortcutPaths, BoundsOfTheFirstOuterRowServeTheNext)
+{
+    Exec("CREATE TABLE q (n INTEGER, x INTEGER, y FLOAT, PRIMARY KEY (n))");
+    const char *const rows[] = {"5, 5)", "NULL, NULL)", "3, 2.5)", "2000000000, 1e12)",
+                                "9, 9)", "1, 1)",       "-4, -4)", "7, 7)"};
+    const char *const shapes[] = {
+        "SELECT (SELECT b.v FROM t b WHERE b.id%s = a.x) FROM q a ORDER BY a.n",
+        "SELECT (SELECT b.v FROM t b WHERE b.id%s = a.y) FROM q a ORDER BY a.n",
+        "SELECT (SELECT COUNT(*) FROM t b WHERE b.id%s >= a.x AND b.id < a.x + 4) FROM q a ORDER BY a.n",
+        "SELECT (SELECT MIN(b.id) FROM t b WHERE b.v%s = a.x) FROM q a ORDER BY a.n",
+    };
+    const std::size_t count = std::size(rows);
+    for (std::size_t first = 0; first < count; ++first) {
+        Exec("DELETE FROM q");
+        for (std::size_t i = 0; i < count; ++i)
+            Exec("INSERT INTO q VALUES (" + std::to_string((i + count - first) % count) + ", " + rows[i]);
+        for (const char *shape : shapes) {
+            char indexed[300], plain[300];
+            std::snprintf(indexed, sizeof indexed, shape, "");
+            std::snprintf(plain, sizeof plain, shape, " + 0");
+            EXPECT_EQ(Column(indexed), Column(plain)) << indexed << " from row " << first;
+        }
+    }
 }
 
 // A one-row subquery answers with the value its shape check read: a value
