@@ -242,6 +242,7 @@ void TKLDCursor::SetSQLFilter(TKLDExpression *FilterExpr, TKLDExprRowSource *Par
     if (FilterExpr != FSQLFilterExpression)
         FScanRecipe.reset();
     FSQLFilterExpression = FilterExpr;
+    FSQLFilterReadsOuterRow = FilterExpr && (ParentQueryAO || ParentCursor);
     if (FilterExpr)
         FilterExpr->AssignCursor(this, ParentQueryAO, ParentCursor);
     DisableRecordBitmap();

@@ -892,7 +892,7 @@ void TKLDSQLUnion::Execute(TKLDAO &Root, bool IsRoot, TKLDAO *ParentQueryAO, TKL
 
 bool TKLDSQLUnion::ExecAgain(TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor)
 {
-    auto *table = dynamic_cast<TKLDAOTable *>(FRootAO.get());
+    auto *table = FRootAO && FRootAO->FIsAOTable ? static_cast<TKLDAOTable *>(FRootAO.get()) : nullptr;
     if (!table || !IntoTable.empty() || !table->CanExecuteAgain())
         return false;
     RowsAffected = 0;

@@ -269,7 +269,7 @@ TKLDPageItemID TKLDBTreeRecordIndex::RecordIDAt(std::int32_t SessionID, const TK
 bool TKLDBTreeRecordIndex::FindByCondition(std::int32_t SessionID, bool First,
                                            const TKLDScanSearchCondition &Condition,
                                            bool PartialCompare, TKLDKeyPath &Path, int NoRootError,
-                                           FoundPositionUse Use)
+                                           FoundPositionUse Use, std::optional<TKLDPageItemID> *FoundRecordID)
 {
     if (FIndexDef->FRootPageNo == -1)
         InvalidPageNumber(NoRootError);
@@ -296,7 +296,8 @@ bool TKLDBTreeRecordIndex::FindByCondition(std::int32_t SessionID, bool First,
     // With the whole key in the short key and no prefix compare, the nodes
     // order keys exactly as the leaves do.
     const bool exact = !PartialCompare && FKeyRef.FShortKeySize == FKeyRef.FFullKeySize;
-    const bool inLastLeaf = exact && FindInLastLeaf(SessionID, First, key.get(), Condition.Condition, Path);
+    const bool inLastLeaf =
+        exact && FindInLastLeaf(SessionID, First, key.get(), Condition.Condition, Path, FoundRecordID);
     bool found = inLastLeaf;
     if (!found) {
         Path.Clear();
@@ -347,7 +348,8 @@ void TKLDBTreeRecordIndex::ForgetFoundPositions()
 }
 
 bool TKLDBTreeRecordIndex::FindInLastLeaf(std::int32_t SessionID, bool First, const std::uint8_t *Key,
-                                          TKLDSearchCondition Operator, TKLDKeyPath &Path)
+                                          TKLDSearchCondition Operator, TKLDKeyPath &Path,
+                                          std::optional<TKLDPageItemID> *FoundRecordID)
 {
     const LastSearch &last = FLastSearch;
     TKLDPageManager &pm = PageManager();
@@ -369,7 +371,14 @@ bool TKLDBTreeRecordIndex::FindInLastLeaf(std::int32_t SessionID, bool First, co
     // The neighbour passed over in the leaf does not match, nor then any
     // entry beyond it.
     const TKLDKeyPathItem &at = Path.Last();
-    return First ? at.EntryNo > 0 : at.EntryNo + 1 < at.EntryCount;
+    if (!(First ? at.EntryNo > 0 : at.EntryNo + 1 < at.EntryCount))
+        return false;
+    if (FoundRecordID) {
+        TKLDPageItemID id;
+        std::memcpy(&id, leaf->GetPReference(at.EntryNo), sizeof id);
+        *FoundRecordID = id;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -598,10 +607,12 @@ bool TKLDBTreeRecordIndex::FindRecord(std::int32_t SessionID, bool Restart, bool
             std::swap(StartScanCondition, EndScanCondition);
     }
     TKLDKeyPath &current = SearchInfo->CurrentPosition;
+    // The record ID of the entry a restart finds, when its leaf was read to find it.
+    std::optional<TKLDPageItemID> foundID;
     if (Restart || !SearchInfo->Started) {
         if (StartScanCondition) {
-            if (!FindByCondition(SessionID, GoForward, *StartScanCondition,
-                                 StartScanCondition->PartialCompare, current, 20121, fpReuse))
+            if (!FindByCondition(SessionID, GoForward, *StartScanCondition, StartScanCondition->PartialCompare,
+                                 current, 20121, fpReuse, Restart ? &foundID : nullptr))
                 return false;
             if (!Restart) {
                 TKLDKeyPath row;
@@ -642,7 +653,7 @@ bool TKLDBTreeRecordIndex::FindRecord(std::int32_t SessionID, bool Restart, bool
         if (GoForward ? c > 0 : c < 0)
             return false;
     }
-    RecordID = RecordIDAt(SessionID, current);
+    RecordID = foundID ? *foundID : RecordIDAt(SessionID, current);
     if (!SearchInfo->Started) {
         SearchInfo->Forward = GoForward;
         SearchInfo->Started = true;

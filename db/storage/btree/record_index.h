@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class TKLDPageManager;
@@ -92,10 +93,13 @@ private:
     // First (or last) entry matching the condition, compared over its
     // leading columns and, for texts, as a prefix when PartialCompare is set.
     // A range estimate remembers what it found; a range scan reuses it.
+    // FoundRecordID takes the found entry's record ID when its leaf was read
+    // on the way, and is left empty otherwise.
     enum FoundPositionUse : std::uint8_t { fpNone, fpRemember, fpReuse };
     bool FindByCondition(std::int32_t SessionID, bool First,
                          const TKLDScanSearchCondition &Condition, bool PartialCompare,
-                         TKLDKeyPath &Path, int NoRootError, FoundPositionUse Use = fpNone);
+                         TKLDKeyPath &Path, int NoRootError, FoundPositionUse Use = fpNone,
+                         std::optional<TKLDPageItemID> *FoundRecordID = nullptr);
     void InsertEntry(std::int32_t SessionID, const std::uint8_t *RecordBuffer,
                      const TKLDPageItemID &RecordID);
     // The last leaf, where the last insert found it or from the root; nil
@@ -170,6 +174,7 @@ private:
     // finds there has a neighbour in that leaf on the side away from the
     // matches: no entry of another leaf can then come first.
     bool FindInLastLeaf(std::int32_t SessionID, bool First, const std::uint8_t *Key,
-                        TKLDSearchCondition Operator, TKLDKeyPath &Path);
+                        TKLDSearchCondition Operator, TKLDKeyPath &Path,
+                        std::optional<TKLDPageItemID> *FoundRecordID);
 
 };

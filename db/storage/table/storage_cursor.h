@@ -128,6 +128,9 @@ public:
     std::uint32_t FScanRecipeCount = 0;
     // The SQL filter of the last plan built without a recipe.
     const TKLDScanExpression *FScanRecipeSeen = nullptr;
+    // The SQL filter reads an outer query's row: it is read again for the
+    // next one.
+    bool FSQLFilterReadsOuterRow = false;
     // The record buffer and the position cache of the last search, kept
     // for the next one.
     std::vector<unsigned char> FScanBuffer;

@@ -224,6 +224,9 @@ private:
     std::vector<std::int32_t> IndexIDs() const;
     bool FindInBitmap(bool Restart, TKLDRecordBitmap &Bitmap, bool GoForward,
                       TKLDPageItemID &FoundRecordID);
+    // The plan's last step found the current record by a whole unique key,
+    // in a table unchanged since: a step forward finds nothing.
+    bool IsPastUniqueStep(const TKLDScanPlan &Plan);
     bool IsLargerThanCache() const;
     // Every condition is an expression that cannot fail, and the cursor has
     // neither a record filter, DISTINCT nor an index order.
@@ -503,8 +506,9 @@ void TTableScan::KeepRecipe(const TKLDScanPlanKey &Key, const TKLDScanSearchCond
     if (!Key.SQLFilter->BoundsFollowValues())
         return;
     // A filter read in one pass (a statement's own table) never takes its
-    // bounds again: they are kept from the second pass.
-    if (std::exchange(FCursor.FScanRecipeSeen, Key.SQLFilter) != Key.SQLFilter)
+    // bounds again: they are kept from the second pass, or from the first
+    // for a filter that reads an outer row.
+    if (std::exchange(FCursor.FScanRecipeSeen, Key.SQLFilter) != Key.SQLFilter && !FCursor.FSQLFilterReadsOuterRow)
         return;
     auto recipe = std::make_unique<TKLDScanRecipe>();
     for (const auto &c : Conditions.Items) {
@@ -574,6 +578,12 @@ bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Cond
     }
     const std::uint32_t generation = FCursor.FScanPlanGeneration;
     const bool empty = plan->Empty;
+    if (keepPlan && !Restart && GoForward && !FillBitmap && !empty && FCursor.FIndexID == -1 &&
+        plan->Start >= 0 && plan->Start < plan->Conditions.Count() && IsPastUniqueStep(*plan)) {
+        if (generation == FCursor.FScanPlanGeneration)
+            FCursor.FScanPlan = std::move(plan);
+        return false;
+    }
     // The first step of a pass in storage order through a table larger than
     // the page cache whose test cannot fail finds every record the view
     // holds at once, in a pass of either direction, and the steps then read
@@ -621,6 +631,17 @@ bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Cond
     if (wholePass)
         return FindInBitmap(true, *Bitmap, true, FoundRecordID);
     return found;
+}
+
+bool TTableScan::IsPastUniqueStep(const TKLDScanPlan &Plan)
+{
+    // A step forward from the record the last step found by a unique key,
+    // the table unchanged since: that record has the key, no other has.
+    const TKLDScanSearchCondition &start = *Plan.Conditions.Items[static_cast<std::size_t>(Plan.Start)];
+    TKLDIndex &index = OpenTableIndex(FTable, start.IndexID, 20058);
+    return start.Condition == scEqual && index.IndexDef().ColumnCount() == 1 && !start.PartialCompare &&
+           Plan.Step && Plan.StepRecord == FCursor.CurrentRecordID &&
+           Plan.StepTableState == FTable.RecordManager()->TableState() && index.IsUniqueKeyEquality(start);
 }
 
 bool TTableScan::IsLargerThanCache() const
@@ -878,12 +899,6 @@ bool TTableScan::ScanIndexInPhysicalOrder(TScanRequest &Request, TKLDPageItemID 
     const bool uniqueEqual = oneColumnEqual && !start.PartialCompare;
     const TKLDPageItemID current = FCursor.CurrentRecordID;
     TKLDBaseRecordManager &records = *FTable.RecordManager();
-    // A step forward from the record the last step found by a unique key,
-    // the table unchanged since: that record has the key, no other has.
-    if (!Request.Restart && uniqueEqual && Request.GoForward && !Request.FillBitmap && Request.Plan &&
-        Request.Plan->Step && Request.Plan->StepRecord == current &&
-        Request.Plan->StepTableState == records.TableState() && index.IsUniqueKeyEquality(start))
-        return false;
     TKLDPageItemID id = current;
     // Equal keys stand in record-id order, so the next record of a one-column
     // equality follows the current record's own entry.

@@ -9,6 +9,7 @@
 #include "db/storage/pages/page_manager.h"
 #include "db/storage/table/database_data.h"
 
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -303,6 +304,34 @@ TEST_F(ShortcutPaths, CorrelatedSubqueryAnswersEveryOuterRow)
         written[rebuilt] = Column("SELECT ref FROM r ORDER BY id");
     }
     EXPECT_EQ(written[0], written[1]);
+}
+
+// The bounds a subquery's filter made for its first outer row serve the
+// next ones: whichever outer row comes first (a key, NULL, a value no key
+// holds, one out of range), every row answers as without an index.
+TEST_F(ShortcutPaths, BoundsOfTheFirstOuterRowServeTheNext)
+{
+    Exec("CREATE TABLE q (n INTEGER, x INTEGER, y FLOAT, PRIMARY KEY (n))");
+    const char *const rows[] = {"5, 5)", "NULL, NULL)", "3, 2.5)", "2000000000, 1e12)",
+                                "9, 9)", "1, 1)",       "-4, -4)", "7, 7)"};
+    const char *const shapes[] = {
+        "SELECT (SELECT b.v FROM t b WHERE b.id%s = a.x) FROM q a ORDER BY a.n",
+        "SELECT (SELECT b.v FROM t b WHERE b.id%s = a.y) FROM q a ORDER BY a.n",
+        "SELECT (SELECT COUNT(*) FROM t b WHERE b.id%s >= a.x AND b.id < a.x + 4) FROM q a ORDER BY a.n",
+        "SELECT (SELECT MIN(b.id) FROM t b WHERE b.v%s = a.x) FROM q a ORDER BY a.n",
+    };
+    const std::size_t count = std::size(rows);
+    for (std::size_t first = 0; first < count; ++first) {
+        Exec("DELETE FROM q");
+        for (std::size_t i = 0; i < count; ++i)
+            Exec("INSERT INTO q VALUES (" + std::to_string((i + count - first) % count) + ", " + rows[i]);
+        for (const char *shape : shapes) {
+            char indexed[300], plain[300];
+            std::snprintf(indexed, sizeof indexed, shape, "");
+            std::snprintf(plain, sizeof plain, shape, " + 0");
+            EXPECT_EQ(Column(indexed), Column(plain)) << indexed << " from row " << first;
+        }
+    }
 }
 
 // A one-row subquery answers with the value its shape check read: a value
@@ -656,6 +685,56 @@ TEST_F(ShortcutPaths, NearbyLookupsAgreeWithTheRows)
         written[plain] = Value("SELECT SUM(v * id) FROM k");
     }
     EXPECT_EQ(written[0], written[1]);
+}
+
+// A lookup that ends in the leaf the last one ended in reads the found
+// entry's record there: the rows it names, by a unique key and by a key of
+// equal runs, read nearby and far apart, are the rows themselves.
+TEST_F(ShortcutPaths, NearbyLookupsReadTheirOwnRows)
+{
+    Exec("CREATE TABLE k (id INTEGER, v INTEGER, PRIMARY KEY (id))");
+    Exec("CREATE INDEX ikv ON k (v)");
+    Exec("CREATE TABLE o (id INTEGER, x INTEGER, PRIMARY KEY (id))");
+    std::vector<std::int32_t> outer;
+    for (std::int32_t x = -2; x <= 3003; x += 3)
+        outer.push_back(x);
+    for (std::int32_t i = 0; i < 400; ++i)
+        outer.push_back((i * 1237) % 3005);
+    FDatabase->StartTransaction();
+    {
+        std::unique_ptr<TKLDTable> k = Table("k");
+        k->Open();
+        for (std::int32_t id = 1; id <= 3000; ++id) {
+            k->Append();
+            k->Fields(0).SetAsInteger(id);
+            k->Fields(1).SetAsInteger(id / 7);
+            k->Post();
+        }
+        k->Close();
+        std::unique_ptr<TKLDTable> o = Table("o");
+        o->Open();
+        for (std::size_t i = 0; i < outer.size(); ++i) {
+            o->Append();
+            o->Fields(0).SetAsInteger(static_cast<std::int32_t>(i));
+            o->Fields(1).SetAsInteger(outer[i]);
+            o->Post();
+        }
+        o->Close();
+    }
+    FDatabase->Commit();
+    std::int64_t byId = 0, byValue = 0;
+    for (std::size_t i = 0; i < outer.size(); ++i) {
+        const std::int32_t x = outer[i];
+        const auto weight = static_cast<std::int64_t>(i % 11 + 1);
+        if (x >= 1 && x <= 3000)
+            byId += weight * (x / 7);
+        for (std::int32_t id = std::max(1, x * 7); id <= std::min(3000, x * 7 + 6); ++id)
+            byValue += weight * id;
+    }
+    EXPECT_EQ(Value("SELECT SUM((a.id - a.id / 11 * 11 + 1) * (SELECT b.v FROM k b WHERE b.id = a.x)) FROM o a"),
+              std::to_string(byId));
+    EXPECT_EQ(Value("SELECT SUM((a.id - a.id / 11 * 11 + 1) * (SELECT SUM(b.id) FROM k b WHERE b.v = a.x)) FROM o a"),
+              std::to_string(byValue));
 }
 
 // Index searches compare a key of one whole number in place: NULL, both ends
