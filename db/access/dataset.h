@@ -434,6 +434,8 @@ private:
         }
     }
     std::vector<std::unique_ptr<TField>> FFields;
+    // The fields of the last open, once closed; empty while open.
+    std::vector<std::unique_ptr<TField>> FKeptFields;
     std::vector<std::int32_t> FIndexFieldMap;
     std::int32_t FKeySize = 0;
 

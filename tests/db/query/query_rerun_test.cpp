@@ -8,6 +8,7 @@
 #include "db/query/statements/statement_fixture.h"
 
 #include "db/access/field.h"
+#include "db/access/table.h"
 #include "db/query/query_params.h"
 #include "db/storage/common/unique_name.h"
 
@@ -266,6 +267,79 @@ TEST_F(QueryRerun, KeptTablesOutliveTheirDatabaseClosing)
     FChanges.reset();
     FDatabase.reset();
     FQuery.reset();
+}
+
+// A field as the program sees it: name, number, type, size, NOT NULL, kind
+// and value; then the definition the dataset shows for it.
+std::string FieldsOf(TKLDDataSet &Data)
+{
+    std::string text;
+    for (std::int32_t i = 0; i < Data.FieldCount(); ++i) {
+        const TField &f = Data.Fields(i);
+        text += f.FieldName() + "#" + std::to_string(f.FieldNo()) + ":" + std::to_string(f.DataType()) + "/" +
+                std::to_string(f.Size()) + (f.Required() ? "R" : "") + "k" + std::to_string(f.FieldKind()) + "=" +
+                (f.FieldKind() != fkData || f.IsNull() ? std::string("-") : f.AsString()) + ";";
+    }
+    for (std::int32_t i = 0; i < Data.FieldDefs().Count(); ++i) {
+        const TFieldDef &d = Data.FieldDefs()[i];
+        text += "|" + d.Name + ":" + std::to_string(d.DataType) + "/" + std::to_string(d.Size) + (d.Required ? "R" : "");
+    }
+    return text;
+}
+
+// A dataset opened again keeps the fields of its last open that are the
+// same in every way: each step changes one thing of one column (its size,
+// type, NOT NULL, name, place, the number of columns), and the fields must
+// still be those of a new dataset.
+TEST_F(QueryRerun, ReopenedFieldsAreThoseOfANewDataset)
+{
+    const char *const tables[] = {
+        "F1 (X VARCHAR(5), Y INTEGER)", "F2 (X VARCHAR(8), Y INTEGER)",          "F3 (X VARCHAR(8), Y FLOAT)",
+        "F4 (X VARCHAR(8) NOT NULL, Y FLOAT)", "F5 (Z VARCHAR(8), Y FLOAT)", "F6 (Y FLOAT, Z VARCHAR(8))",
+        "F7 (Y FLOAT)",
+    };
+    for (const char *table : tables) {
+        const std::string name(table, 2);
+        Change(std::string("CREATE TABLE ") + table);
+        const std::string values = name == "F4" ? "(X, Y) VALUES ('x', 4)" : "(Y) VALUES (" + std::string(1, name[1]) + ")";
+        Change("INSERT INTO " + name + " " + values);
+    }
+    const auto expectAsNew = [&](const std::string &SQL) {
+        FQuery->Close();
+        FQuery->SetSQLText(SQL);
+        FQuery->Open();
+        TKLDQuery fresh("qFresh");
+        fresh.SetDatabaseName("db");
+        fresh.SetSQLText(SQL);
+        fresh.Open();
+        EXPECT_EQ(FieldsOf(*FQuery), FieldsOf(fresh)) << SQL;
+    };
+    for (const char *table : tables)
+        expectAsNew("SELECT * FROM " + std::string(table, 2));
+    expectAsNew("SELECT * FROM F1");
+    expectAsNew("SELECT * FROM F1");
+
+    // A table with a calculated field opened over each table in turn, then
+    // again once a column came before that field.
+    TKLDTable kept;
+    kept.SetDatabaseName("db");
+    kept.AddCalculatedField("C", ftInteger);
+    const auto expectTableAsNew = [&](const std::string &Name) {
+        kept.SetTableName(Name);
+        kept.Open();
+        TKLDTable fresh;
+        fresh.SetDatabaseName("db");
+        fresh.SetTableName(Name);
+        fresh.AddCalculatedField("C", ftInteger);
+        fresh.Open();
+        EXPECT_EQ(FieldsOf(kept), FieldsOf(fresh)) << Name;
+        kept.Close();
+    };
+    for (const char *table : tables)
+        expectTableAsNew(std::string(table, 2));
+    expectTableAsNew("F7");
+    Change("ALTER TABLE F7 ADD (C2 INTEGER)");
+    expectTableAsNew("F7");
 }
 
 } // namespace
