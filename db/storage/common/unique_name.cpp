@@ -1,6 +1,5 @@
 #include "db/storage/common/unique_name.h"
 
-#include <cctype>
 #include <cstdint>
 #include <random>
 
@@ -33,20 +32,23 @@ std::string GenerateUniqueName(std::string_view Prefix)
     return out;
 }
 
+namespace {
+
+// The hexadecimal digits of any locale, without the library's call per character.
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+} // namespace
+
 bool IsGeneratedUniqueName(std::string_view Name)
 {
     constexpr std::size_t Length = 38; // "{" 32 digits, 4 dashes "}"
     if (Name.size() < Length || Name.back() != '}')
         return false;
     const std::string_view guid = Name.substr(Name.size() - Length);
-    for (std::size_t i = 0; i < Length; ++i) {
-        const char c = guid[i];
-        const bool ok = i == 0                                         ? c == '{'
-                        : i == Length - 1                              ? c == '}'
-                        : i == 9 || i == 14 || i == 19 || i == 24      ? c == '-'
-                                                                       : std::isxdigit(static_cast<unsigned char>(c)) != 0;
-        if (!ok)
+    if (guid.front() != '{' || guid[9] != '-' || guid[14] != '-' || guid[19] != '-' || guid[24] != '-')
+        return false;
+    for (std::size_t i = 1; i < Length - 1; ++i)
+        if (i != 9 && i != 14 && i != 19 && i != 24 && !IsHexDigit(guid[i]))
             return false;
-    }
     return true;
 }
