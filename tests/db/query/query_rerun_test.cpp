@@ -270,7 +270,7 @@ TEST_F(QueryRerun, KeptTablesOutliveTheirDatabaseClosing)
 }
 
 // A field as the program sees it: name, number, type, size, NOT NULL, kind
-// and value; then the definition the dataset shows for it.
+// and value; then the definitions the dataset shows of fields and indexes.
 std::string FieldsOf(TKLDDataSet &Data)
 {
     std::string text;
@@ -284,26 +284,35 @@ std::string FieldsOf(TKLDDataSet &Data)
         const TFieldDef &d = Data.FieldDefs()[i];
         text += "|" + d.Name + ":" + std::to_string(d.DataType) + "/" + std::to_string(d.Size) + (d.Required ? "R" : "");
     }
+    for (std::int32_t i = 0; i < Data.IndexDefs().Count(); ++i) {
+        const TIndexDef &d = Data.IndexDefs()[i];
+        text += "|" + d.Name + "(" + d.Fields + ")" + std::to_string(d.Options) + "/" + d.DescFields + "/" +
+                d.CaseInsFields;
+    }
     return text;
 }
 
 // A dataset opened again keeps the fields of its last open that are the
 // same in every way: each step changes one thing of one column (its size,
-// type, NOT NULL, name, place, the number of columns), and the fields must
-// still be those of a new dataset.
+// type, NOT NULL, name, place, the number of columns, the indexes), and the
+// fields and definitions must still be those of a new dataset.
 TEST_F(QueryRerun, ReopenedFieldsAreThoseOfANewDataset)
 {
     const char *const tables[] = {
         "F1 (X VARCHAR(5), Y INTEGER)", "F2 (X VARCHAR(8), Y INTEGER)",          "F3 (X VARCHAR(8), Y FLOAT)",
-        "F4 (X VARCHAR(8) NOT NULL, Y FLOAT)", "F5 (Z VARCHAR(8), Y FLOAT)", "F6 (Y FLOAT, Z VARCHAR(8))",
-        "F7 (Y FLOAT)",
+        "F4 (X VARCHAR(8) NOT NULL, Y FLOAT, PRIMARY KEY (X))", "F5 (Z VARCHAR(8), Y FLOAT, PRIMARY KEY (Z))",
+        "F6 (Y FLOAT, Z VARCHAR(8))", "F7 (Y FLOAT)",
     };
     for (const char *table : tables) {
         const std::string name(table, 2);
         Change(std::string("CREATE TABLE ") + table);
-        const std::string values = name == "F4" ? "(X, Y) VALUES ('x', 4)" : "(Y) VALUES (" + std::string(1, name[1]) + ")";
+        const std::string values = name == "F4"   ? "(X, Y) VALUES ('x', 4)"
+                                   : name == "F5" ? "(Z, Y) VALUES ('z', 5)"
+                                                  : "(Y) VALUES (" + std::string(1, name[1]) + ")";
         Change("INSERT INTO " + name + " " + values);
     }
+    Change("CREATE INDEX F5ByYZ ON F5 (Y DESC, Z)");
+    Change("CREATE INDEX F6ByZ ON F6 (Z)");
     const auto expectAsNew = [&](const std::string &SQL) {
         FQuery->Close();
         FQuery->SetSQLText(SQL);
