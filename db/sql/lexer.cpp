@@ -503,6 +503,8 @@ void TKLDLexer::Rebind(const TKLDSQLParams *SQLParams)
 
 bool TKLDLexer::RebindForNewParse(const TKLDSQLParams *SQLParams)
 {
+    if (FTokensRewritten)
+        return false;
     // What a parse read of the values concerned only that parse.
     const bool read = std::exchange(FValuesRead, false);
     if (!CanRebind(SQLParams)) {

@@ -160,6 +160,32 @@ TEST_F(QueryRerun, AlternatingTextsAnswerAsNewQueries)
         }
 }
 
+TEST_F(QueryRerun, RowStatementsRunAgainChangeRowsAgain)
+{
+    // The same DELETE, UPDATE and INSERT texts run again, after each other
+    // and in turn, while another query adds the rows they change.
+    const auto rowsAfter = [&](const std::string &SQL) {
+        Change(SQL);
+        return FChanges->RowsAffected();
+    };
+    const auto insert = [&](const std::string &Row) {
+        FQuery->Close();
+        FQuery->SetSQLText("INSERT INTO TbL VALUES " + Row);
+        FQuery->ExecSQL();
+    };
+    for (int round = 0; round < 3; ++round) {
+        insert("(7, 70, 'X', 1)");
+        insert("(8, 70, 'X', 2)");
+        EXPECT_EQ(rowsAfter("UPDATE TbL SET HT = HT + 1 WHERE Doc = 70"), 2);
+        EXPECT_EQ(rowsAfter("DELETE FROM TbL WHERE Id = 8"), 1);
+        EXPECT_EQ(rowsAfter("INSERT INTO TbL VALUES (8, 70, 'X', 2)"), 1);
+        EXPECT_EQ(rowsAfter("DELETE FROM TbL WHERE Id > 6"), 2);
+        insert("(9, 70, 'X', 3)");
+        EXPECT_EQ(rowsAfter("DELETE FROM TbL WHERE Id > 6"), 1);
+        EXPECT_EQ(AnswerOf(*FQuery, "SELECT COUNT(*) AS N FROM TbL", {}).Lines.back(), "6");
+    }
+}
+
 TEST_F(QueryRerun, SchemaChangesBetweenRunsAreSeen)
 {
     const std::string text = "SELECT * FROM TbL WHERE Doc = :Doc";
