@@ -160,6 +160,29 @@ TEST_F(QueryRerun, AlternatingTextsAnswerAsNewQueries)
         }
 }
 
+TEST_F(QueryRerun, TextsTakenInTurnKeepTheirOwnTokens)
+{
+    // Each text finds its tokens again after the others ran, with values of
+    // another type or NULL in between, and with more texts than are kept.
+    const Binder binders[] = {
+        Doc(10),
+        [](TParams &p) { p.ParamByName("Doc").SetAsString("20"); },
+        [](TParams &p) {
+            p.ParamByName("Doc").Clear();
+            p.ParamByName("Doc").SetDataType(ftInteger);
+        },
+        Doc(30),
+    };
+    const std::string texts[] = {Texts[0], Texts[6], "SELECT COUNT(*) FROM TbL", Texts[1],
+                                 Texts[0], Texts[3], "SELECT MAX(Id) FROM TbL",   Texts[9]};
+    for (int round = 0; round < 2; ++round)
+        for (const Binder &bind : binders)
+            for (const std::string &text : texts) {
+                SCOPED_TRACE(text);
+                ExpectAsNew(text, text.find(":Doc") != std::string::npos ? bind : Binder());
+            }
+}
+
 TEST_F(QueryRerun, RowStatementsRunAgainChangeRowsAgain)
 {
     // The same DELETE, UPDATE and INSERT texts run again, after each other
