@@ -437,10 +437,9 @@ bool TKLDAOGroupBy::BoundsFromIndexes()
     const bool plainColumns = FStoredLinks.empty() || std::any_of(FStoredLinks.begin(), FStoredLinks.end(),
                                                                   [&](std::int32_t No) { return !Link(No).IsExpression; });
     for (const TBound &bound : bounds) {
-        table->SetIndexName(bound.Index);
         // NULL keys are passed over; an empty table leaves the value NULL.
         const bool max = bound.Aggregate->Operator == doMAX;
-        max ? table->Last() : table->First();
+        table->MoveToIndexEnd(bound.Index, max);
         while (!(table->Bof() && table->Eof())) {
             bound.Aggregate->Accumulate();
             if (!bound.Aggregate->Value.IsNull())
