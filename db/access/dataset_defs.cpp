@@ -97,21 +97,14 @@ void BuildFieldDefs(const TKLDFieldDefs &Engine, const TKLDConstraintDefs &Const
 
 void BuildIndexDefs(const TKLDIndexDefs &Engine, TIndexDefs &IndexDefs)
 {
-    // Built again over the same indexes, the definitions keep their texts' storage.
+    IndexDefs.Clear();
     IndexDefs.Reserve(static_cast<std::size_t>(Engine.GetCount()));
-    std::size_t built = 0;
-    std::string name;
     for (std::int32_t i = 0; i < Engine.GetCount(); ++i) {
         const TKLDIndexDef &index = *Engine.GetIndexDef(i);
         if (index.FTemporary)
             continue;
-        if (built == static_cast<std::size_t>(IndexDefs.Count()))
-            IndexDefs.Resize(built + 1);
-        TIndexDef &def = IndexDefs[static_cast<std::int32_t>(built++)];
         // The names joined by ";" as they come, without a list of them.
-        def.Fields.clear();
-        def.DescFields.clear();
-        def.CaseInsFields.clear();
+        std::string fields, descending, caseInsensitive;
         std::size_t descendingCount = 0, caseInsensitiveCount = 0;
         const auto append = [](std::string &Joined, std::string_view Name) {
             if (!Joined.empty())
@@ -119,25 +112,26 @@ void BuildIndexDefs(const TKLDIndexDefs &Engine, TIndexDefs &IndexDefs)
             Joined += Name;
         };
         for (const TKLDIndexColumn &column : index.FIndexColumns) {
-            name.assign(column.FFieldName);
-            platform::Cp1252ToUtf8InPlace(name);
-            append(def.Fields, name);
+            const std::string name = platform::Cp1252ToUtf8(column.FFieldName);
+            append(fields, name);
             if (column.FDescending) {
-                append(def.DescFields, name);
+                append(descending, name);
                 ++descendingCount;
             }
             if (column.FCaseInsensitive) {
-                append(def.CaseInsFields, name);
+                append(caseInsensitive, name);
                 ++caseInsensitiveCount;
             }
         }
         // An index descending (or ignoring case) over all its fields says so in its options.
         const std::size_t columns = index.FIndexColumns.size();
-        def.Options = static_cast<std::uint8_t>((index.FPrimary ? ixPrimary : 0) | (index.FUnique ? ixUnique : 0) |
-                                                (descendingCount == columns ? ixDescending : 0) |
-                                                (caseInsensitiveCount == columns ? ixCaseInsensitive : 0));
-        def.Name.assign(index.FName);
-        platform::Cp1252ToUtf8InPlace(def.Name);
+        const std::uint8_t options = static_cast<std::uint8_t>(
+            (index.FPrimary ? ixPrimary : 0) | (index.FUnique ? ixUnique : 0) |
+            (descendingCount == columns ? ixDescending : 0) |
+            (caseInsensitiveCount == columns ? ixCaseInsensitive : 0));
+        TIndexDef &def = IndexDefs.Add(platform::Cp1252ToUtf8(index.FName), fields, options);
+        def.DescFields = std::move(descending);
+        def.CaseInsFields = std::move(caseInsensitive);
     }
-    IndexDefs.Resize(built);
+    IndexDefs.Updated = true;
 }
