@@ -439,6 +439,8 @@ private:
     }
     std::vector<std::unique_ptr<TField>> FFields;
     std::uint64_t FFieldsMade = 0;
+    // The fields of the last open, once closed; empty while open.
+    std::vector<std::unique_ptr<TField>> FKeptFields;
     std::vector<std::int32_t> FIndexFieldMap;
     std::int32_t FKeySize = 0;
 

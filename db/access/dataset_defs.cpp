@@ -33,11 +33,6 @@ TFieldDef &TFieldDefs::Add(std::string_view Name, TFieldType DataType, std::int3
     return FItems.emplace_back(TFieldDef{std::string(Name), DataType, Size, Required});
 }
 
-TFieldDef &TFieldDefs::AddTaking(std::string &&Name, TFieldType DataType, std::int32_t Size, bool Required)
-{
-    return FItems.emplace_back(TFieldDef{std::move(Name), DataType, Size, Required});
-}
-
 std::int32_t TFieldDefs::IndexOf(std::string_view Name) const
 {
     for (std::size_t i = 0; i < FItems.size(); ++i)
@@ -81,8 +76,8 @@ const TIndexDef &TIndexDefs::FindIndexForFields(std::string_view Fields) const
 
 void BuildFieldDefs(const TKLDFieldDefs &Engine, const TKLDConstraintDefs &Constraints, TFieldDefs &FieldDefs)
 {
-    FieldDefs.Clear();
-    FieldDefs.Reserve(static_cast<std::size_t>(Engine.GetCount()));
+    // Built again over the same columns, the definitions keep their names' storage.
+    FieldDefs.Resize(static_cast<std::size_t>(Engine.GetCount()));
     for (std::int32_t i = 0; i < Engine.GetCount(); ++i) {
         const TKLDFieldDef &field = *Engine.GetDef(i);
         bool required = false;
@@ -91,9 +86,12 @@ void BuildFieldDefs(const TKLDFieldDefs &Engine, const TKLDConstraintDefs &Const
             required = constraint.FConstraintType == ctNotNull &&
                        SameText(static_cast<const TKLDColumnConstraintDef &>(constraint).FColumnName, field.FName);
         }
-        const std::int32_t size = IsSizedAdvancedFieldType(field.FAdvancedFieldType) ? field.FFieldSize : 0;
-        FieldDefs.AddTaking(platform::Cp1252ToUtf8(field.FName),
-                            AdvancedFieldTypeToFieldType(field.FAdvancedFieldType), size, required);
+        TFieldDef &def = FieldDefs[i];
+        def.Name.assign(field.FName);
+        platform::Cp1252ToUtf8InPlace(def.Name);
+        def.DataType = AdvancedFieldTypeToFieldType(field.FAdvancedFieldType);
+        def.Size = IsSizedAdvancedFieldType(field.FAdvancedFieldType) ? field.FFieldSize : 0;
+        def.Required = required;
     }
 }
 

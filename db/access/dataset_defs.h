@@ -25,9 +25,9 @@ struct TFieldDef {
 class TFieldDefs {
 public:
     TFieldDef &Add(std::string_view Name, TFieldType DataType, std::int32_t Size = 0, bool Required = false);
-    // The same, taking the name's storage.
-    TFieldDef &AddTaking(std::string &&Name, TFieldType DataType, std::int32_t Size, bool Required);
     void Reserve(std::size_t Count) { FItems.reserve(Count); }
+    // Keeps the first Count definitions, adding blank ones.
+    void Resize(std::size_t Count) { FItems.resize(Count); }
     void Clear() { FItems.clear(); }
     std::int32_t Count() const { return static_cast<std::int32_t>(FItems.size()); }
     const TFieldDef &operator[](std::int32_t Index) const { return FItems.at(static_cast<std::size_t>(Index)); }

@@ -235,16 +235,29 @@ void TKLDDataSet::InternalOpen()
     FFields.clear();
     FFieldsMade = NextFieldsMade();
     FFields.reserve(static_cast<std::size_t>(FFieldDefs.Count()) + FDeclaredFields.size());
+    // A field of the last open that is the same in every way is taken again.
+    const auto add = [this](const std::string &Name, TFieldType DataType, std::int32_t Size, bool Required,
+                            TFieldKind Kind) {
+        const std::size_t at = FFields.size();
+        const auto number = static_cast<std::int32_t>(at) + 1;
+        if (at < FKeptFields.size()) {
+            const TField &kept = *FKeptFields[at];
+            if (kept.FieldName() == Name && kept.DataType() == DataType && kept.Size() == Size &&
+                kept.Required() == Required && kept.FieldKind() == Kind) {
+                FFields.push_back(std::move(FKeptFields[at]));
+                return;
+            }
+        }
+        FFields.push_back(std::make_unique<TField>(*this, Name, number, DataType, Size, Required));
+        FFields.back()->SetFieldKind(Kind);
+    };
     for (std::int32_t i = 0; i < FFieldDefs.Count(); ++i) {
         const TFieldDef &def = FFieldDefs[i];
-        FFields.push_back(std::make_unique<TField>(*this, def.Name, i + 1, def.DataType, def.Size, def.Required));
+        add(def.Name, def.DataType, def.Size, def.Required, fkData);
     }
-    for (const TFieldDeclaration &declared : FDeclaredFields) {
-        const auto number = static_cast<std::int32_t>(FFields.size()) + 1;
-        FFields.push_back(
-            std::make_unique<TField>(*this, declared.FieldName, number, declared.DataType, declared.Size, false));
-        FFields.back()->SetFieldKind(declared.Kind);
-    }
+    for (const TFieldDeclaration &declared : FDeclaredFields)
+        add(declared.FieldName, declared.DataType, declared.Size, false, declared.Kind);
+    FKeptFields.clear();
     FCalculatedValues.assign(FDeclaredFields.size(), TKLDVariant());
     FActiveBuffer = cursor.AllocateRecordBuffer();
     FScratchBuffer = cursor.AllocateRecordBuffer();
@@ -288,6 +301,8 @@ void TKLDDataSet::InternalClose()
         FreeBuffer(FSavedBuffer);
         FHandle->FCurrentRecordBuffer = nullptr;
     }
+    // Kept for the next open, which takes those it shows again.
+    FKeptFields.swap(FFields);
     FFields.clear();
     FFieldsMade = 0;
     FCalculatedValues.clear();

@@ -167,14 +167,20 @@ std::string TKLDTable::ResolvedIndexName() const
 
 void TKLDTable::SetIndex(std::string_view Value, bool FieldsIndex)
 {
+    if (SwitchIndex(Value, FieldsIndex))
+        Resync();
+}
+
+bool TKLDTable::SwitchIndex(std::string_view Value, bool FieldsIndex)
+{
     if (Active())
         CheckBrowseMode();
     if (Value == FIndexName && FieldsIndex == FFieldsIndex)
-        return;
+        return false;
     const std::string previous = std::exchange(FIndexName, std::string(Value));
     const bool previousKind = std::exchange(FFieldsIndex, FieldsIndex);
     if (!Active())
-        return;
+        return false;
     try {
         SwitchToIndex(platform::Cp1252ToUtf8(ResolvedIndexName()));
     } catch (...) {
@@ -182,7 +188,13 @@ void TKLDTable::SetIndex(std::string_view Value, bool FieldsIndex)
         FFieldsIndex = previousKind;
         throw;
     }
-    Resync();
+    return true;
+}
+
+void TKLDTable::MoveToIndexEnd(std::string_view IndexName, bool AtLast)
+{
+    SwitchIndex(IndexName, false);
+    AtLast ? Last() : First();
 }
 
 // -- Table maintenance

@@ -55,6 +55,9 @@ public:
     void SetIndexName(std::string_view Value) { SetIndex(Value, false); }
     std::string IndexFieldNames() const { return FFieldsIndex ? FIndexName : std::string(); }
     void SetIndexFieldNames(std::string_view Value) { SetIndex(Value, true); }
+    // SetIndexName then Last (or First), without looking for the current
+    // record under the new index before the move.
+    void MoveToIndexEnd(std::string_view IndexName, bool AtLast);
     // Reads the index definitions again, from the open cursor or from the table.
     void UpdateIndexDefs();
 
@@ -196,6 +199,8 @@ private:
     std::unique_ptr<TKLDLocalCursor> OperationCursor() const;
     std::unique_ptr<TKLDLocalCursor> CreateTableCursor();
     void SetIndex(std::string_view Value, bool FieldsIndex);
+    // Whether an open table changed to that index, its record still to find.
+    bool SwitchIndex(std::string_view Value, bool FieldsIndex);
     void ReadIndexDefs(TKLDCursor &Cursor);
     // The engine name of the index that IndexName or IndexFieldNames give.
     std::string ResolvedIndexName() const;

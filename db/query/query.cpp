@@ -65,7 +65,7 @@ TKLDQuery::~TKLDQuery()
     } catch (...) {
         // A destructor cannot report; what the query held is released below.
         FStmtHandle.reset();
-        FKeptStmtHandle.reset();
+        FKeptStmtHandles.clear();
     }
 }
 
@@ -171,12 +171,12 @@ void TKLDQuery::CloseAndUnprepare()
 {
     Close();
     UnPrepare();
-    FKeptStmtHandle.reset();
 }
 
 void TKLDQuery::CloseForDatabase()
 {
     CloseAndUnprepare();
+    FKeptStmtHandles.clear();
     FResultTablePool.Clear();
     FInsertTargets.clear();
 }
@@ -186,6 +186,8 @@ namespace {
 // The tables a run of INSERTs goes round: a document's header, lines,
 // addresses and totals.
 constexpr std::size_t KeptInsertTargets = 4;
+// A query alternates between few texts: a count, then a maximum.
+constexpr std::size_t KeptStmtHandles = 4;
 
 } // namespace
 
@@ -238,7 +240,9 @@ void TKLDQuery::PrepareOrUnprepare(bool Value)
             FRowsAffected = FStmtHandle->FRowsAffected;
         if (FStmtHandle) {
             FStmtHandle->ReleaseStatement();
-            FKeptStmtHandle = std::move(FStmtHandle);
+            if (FKeptStmtHandles.size() == KeptStmtHandles)
+                FKeptStmtHandles.erase(FKeptStmtHandles.begin());
+            FKeptStmtHandles.push_back(std::move(FStmtHandle));
         }
     }
     FPrepared = Value;
@@ -246,11 +250,13 @@ void TKLDQuery::PrepareOrUnprepare(bool Value)
 
 void TKLDQuery::CreateStatementHandle(const std::string &SQLText)
 {
-    if (std::unique_ptr<TKLDSQLProcessor> kept = std::move(FKeptStmtHandle);
-        kept && kept->FSqlText == SQLText && kept->FRequestLive == FRequestLive && kept->FInMemory == InMemory()) {
-        FStmtHandle = std::move(kept);
-        return;
-    }
+    for (auto it = FKeptStmtHandles.rbegin(); it != FKeptStmtHandles.rend(); ++it)
+        if (const TKLDSQLProcessor &kept = **it;
+            kept.FSqlText == SQLText && kept.FRequestLive == FRequestLive && kept.FInMemory == InMemory()) {
+            FStmtHandle = std::move(*it);
+            FKeptStmtHandles.erase(std::next(it).base());
+            return;
+        }
     auto processor = std::make_unique<TKLDLocalSQLProcessor>(*this, FRequestLive, InMemory());
     processor->PrepareStatement(SQLText);
     FStmtHandle = std::move(processor);

@@ -138,7 +138,8 @@ private:
     };
 
     void QueryChanged();
-    // Closes and unprepares, keeping the result tables of the last runs.
+    // Closes and unprepares, keeping the result tables and the processors
+    // of the last runs.
     void CloseAndUnprepare();
     void PrepareOrUnprepare(bool Value);
     void CreateStatementHandle(const std::string &SQLText);
@@ -151,9 +152,10 @@ private:
     // The most recent last.
     std::vector<std::unique_ptr<TKLDInsertTarget>> FInsertTargets;
     std::unique_ptr<TKLDSQLProcessor> FStmtHandle;
-    // The processor of the last run after it was unprepared, without its
-    // statement: preparing the same text again takes it back, tokens and all.
-    std::unique_ptr<TKLDSQLProcessor> FKeptStmtHandle;
+    // The processors of the last runs once unprepared, without their
+    // statements, the most recent last: preparing one of their texts again
+    // takes its processor back, tokens and all.
+    std::vector<std::unique_ptr<TKLDSQLProcessor>> FKeptStmtHandles;
     std::vector<std::string> FSQL;
     bool FPrepared = false;
     TParams FParams;

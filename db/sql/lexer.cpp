@@ -511,6 +511,8 @@ std::int32_t TKLDLexer::ParamValueIndex(const TKLDVariant *Value) const
 
 bool TKLDLexer::RebindForNewParse(const TKLDSQLParams *SQLParams)
 {
+    if (FTokensRewritten)
+        return false;
     // What a parse read of the values concerned only that parse.
     const bool read = std::exchange(FValuesRead, false);
     if (!CanRebind(SQLParams)) {

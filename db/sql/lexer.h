@@ -103,6 +103,9 @@ public:
     // (a name, a pattern it rewrites, a count) says so here: its result then
     // holds only for the values it was parsed with.
     void MarkValuesRead() { FValuesRead = true; }
+    // A parse that rewrites the tokens (DELETE read as a SELECT) says so
+    // here: they no longer read as the text for a new parse.
+    void MarkTokensRewritten() { FTokensRewritten = true; }
     // Whether SQLParams gives every parameter token a value of the type and
     // nullness it was parsed with, no value having been read by the parse:
     // the parse then holds for the new values.
@@ -117,10 +120,11 @@ public:
     {
         return *FRebindValues[static_cast<std::size_t>(Index)];
     }
-    // For a text parsed again from its tokens: when SQLParams gives every
-    // parameter token a value of the type and nullness it has, the tokens
-    // take the new values, no value counts as read and the first command
-    // comes next; False, changing nothing, otherwise.
+    // For a text parsed again from its tokens: when no parse rewrote them
+    // and SQLParams gives every parameter token a value of the type and
+    // nullness it has, the tokens take the new values, no value counts as
+    // read and the first command comes next; False, changing nothing,
+    // otherwise.
     bool RebindForNewParse(const TKLDSQLParams *SQLParams);
 
     std::string FSQL;
@@ -145,6 +149,7 @@ private:
     std::vector<std::unique_ptr<TKLDVariant>> FParamValues;
     std::vector<TParamSource> FParamSources;
     bool FValuesRead = false;
+    bool FTokensRewritten = false;
     // What the last CanRebind found, in the order of FParamValues.
     mutable std::vector<const TKLDVariant *> FRebindValues;
 };

@@ -433,11 +433,13 @@ bool TKLDAOGroupBy::BoundsFromIndexes()
     }
     if (bounds.empty())
         return false;
+    // The links being copied into the result, while it is made.
+    const bool plainColumns = FStoredLinks.empty() || std::any_of(FStoredLinks.begin(), FStoredLinks.end(),
+                                                                  [&](std::int32_t No) { return !Link(No).IsExpression; });
     for (const TBound &bound : bounds) {
-        table->SetIndexName(bound.Index);
         // NULL keys are passed over; an empty table leaves the value NULL.
         const bool max = bound.Aggregate->Operator == doMAX;
-        max ? table->Last() : table->First();
+        table->MoveToIndexEnd(bound.Index, max);
         while (!(table->Bof() && table->Eof())) {
             bound.Aggregate->Accumulate();
             if (!bound.Aggregate->Value.IsNull())
@@ -447,8 +449,12 @@ bool TKLDAOGroupBy::BoundsFromIndexes()
                 break;
         }
     }
-    table->SetIndexName("");
-    child.First();
+    // The group row's plain columns read the first row; without them the
+    // child is not read again.
+    if (plainColumns) {
+        table->SetIndexName("");
+        child.First();
+    }
     return true;
 }
 
@@ -795,7 +801,8 @@ void TKLDAOGroupBy::InternalFirst()
         if (!FRowsInMemory)
             ReadRowsIntoMemory();
         FRow = FNextRow = 0;
-    } else {
+    } else if (!FAllFields || OnlyCountAll()) {
+        // A group of every row positions its child itself, except to count it.
         FLeftAO->First();
     }
     FFirstTimeCalled = true;

@@ -805,6 +805,7 @@ void TKLDSQLDelete::Parse()
     star.Text = "*";
     star.ParamValue = nullptr;
     tokens.insert(tokens.begin(), select);
+    LLex->MarkTokensRewritten();
     LLex->SetCurrentTokenNo(0);
     InternalSelecter = Create<TKLDSQLSelect>(*LLex, *LQuery);
     CheckEnd();

@@ -1,6 +1,6 @@
 #include "db/storage/common/unique_name.h"
 
-#include <cctype>
+#include <array>
 #include <cstdint>
 #include <random>
 
@@ -33,20 +33,29 @@ std::string GenerateUniqueName(std::string_view Prefix)
     return out;
 }
 
+namespace {
+
+// What each character of "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" may be: a
+// hexadecimal digit of any locale (without the library's call for each), or
+// the one character shown.
+constexpr std::string_view GuidForm = "{........-....-....-....-............}";
+
+constexpr std::array<bool, 256> HexDigits = [] {
+    std::array<bool, 256> digits{};
+    for (const char c : std::string_view("0123456789ABCDEFabcdef"))
+        digits[static_cast<unsigned char>(c)] = true;
+    return digits;
+}();
+
+} // namespace
+
 bool IsGeneratedUniqueName(std::string_view Name)
 {
-    constexpr std::size_t Length = 38; // "{" 32 digits, 4 dashes "}"
-    if (Name.size() < Length || Name.back() != '}')
+    if (Name.size() < GuidForm.size())
         return false;
-    const std::string_view guid = Name.substr(Name.size() - Length);
-    for (std::size_t i = 0; i < Length; ++i) {
-        const char c = guid[i];
-        const bool ok = i == 0                                         ? c == '{'
-                        : i == Length - 1                              ? c == '}'
-                        : i == 9 || i == 14 || i == 19 || i == 24      ? c == '-'
-                                                                       : std::isxdigit(static_cast<unsigned char>(c)) != 0;
-        if (!ok)
+    const std::string_view guid = Name.substr(Name.size() - GuidForm.size());
+    for (std::size_t i = 0; i < GuidForm.size(); ++i)
+        if (GuidForm[i] == '.' ? !HexDigits[static_cast<unsigned char>(guid[i])] : guid[i] != GuidForm[i])
             return false;
-    }
     return true;
 }

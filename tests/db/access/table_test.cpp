@@ -378,6 +378,41 @@ TEST_P(Table, IndexFieldsAreTheFieldsOfTheActiveIndexInOrder)
     EXPECT_EQ(FTable->FieldByName("NOM").AsString(), "Épicerie");
 }
 
+// Moving to an end of another index lands where SetIndexName then First or
+// Last lands, from any record, on an empty table and on the same index.
+TEST_P(Table, MovesToAnIndexEndLandAsAChangeOfIndexThenAMove)
+{
+    const auto where = [](TKLDTable &Table) {
+        return Table.IndexName() + ":" + (Table.Bof() ? "B" : "") + (Table.Eof() ? "E" : "") +
+               (Table.Bof() && Table.Eof() ? std::string() : Table.FieldByName("NOM").AsString());
+    };
+    auto plain = NewTable();
+    const auto expectAlike = [&](const std::string &From, const char *Index, bool AtLast) {
+        for (TKLDTable *table : {FTable.get(), plain.get()}) {
+            table->SetIndexName(From);
+            table->First();
+            table->Next();
+        }
+        FTable->MoveToIndexEnd(Index, AtLast);
+        plain->SetIndexName(Index);
+        AtLast ? plain->Last() : plain->First();
+        EXPECT_EQ(where(*FTable), where(*plain)) << From << " to " << Index << (AtLast ? " last" : " first");
+    };
+    FTable->Open();
+    plain->Open();
+    for (const bool atLast : {true, false})
+        expectAlike("", "IdxNom", atLast);
+    Fill();
+    plain->Close();
+    plain->Open();
+    for (const char *from : {"", "IdxNom", "PK_TbCLT"})
+        for (const char *index : {"IdxNom", "PK_TbCLT"})
+            for (const bool atLast : {true, false})
+                expectAlike(from, index, atLast);
+    EXPECT_THROW(FTable->MoveToIndexEnd("NoSuchIndex", true), std::exception);
+    EXPECT_EQ(FTable->IndexName(), "PK_TbCLT");
+}
+
 TEST_P(Table, BookmarksFollowRecordsAndForgetDeletedOnes)
 {
     Fill();

@@ -8,6 +8,7 @@
 #include "db/query/statements/statement_fixture.h"
 
 #include "db/access/field.h"
+#include "db/access/table.h"
 #include "db/query/query_params.h"
 #include "db/storage/common/unique_name.h"
 
@@ -159,6 +160,55 @@ TEST_F(QueryRerun, AlternatingTextsAnswerAsNewQueries)
         }
 }
 
+TEST_F(QueryRerun, TextsTakenInTurnKeepTheirOwnTokens)
+{
+    // Each text finds its tokens again after the others ran, with values of
+    // another type or NULL in between, and with more texts than are kept.
+    const Binder binders[] = {
+        Doc(10),
+        [](TParams &p) { p.ParamByName("Doc").SetAsString("20"); },
+        [](TParams &p) {
+            p.ParamByName("Doc").Clear();
+            p.ParamByName("Doc").SetDataType(ftInteger);
+        },
+        Doc(30),
+    };
+    const std::string texts[] = {Texts[0], Texts[6], "SELECT COUNT(*) FROM TbL", Texts[1],
+                                 Texts[0], Texts[3], "SELECT MAX(Id) FROM TbL",   Texts[9]};
+    for (int round = 0; round < 2; ++round)
+        for (const Binder &bind : binders)
+            for (const std::string &text : texts) {
+                SCOPED_TRACE(text);
+                ExpectAsNew(text, text.find(":Doc") != std::string::npos ? bind : Binder());
+            }
+}
+
+TEST_F(QueryRerun, RowStatementsRunAgainChangeRowsAgain)
+{
+    // The same DELETE, UPDATE and INSERT texts run again, after each other
+    // and in turn, while another query adds the rows they change.
+    const auto rowsAfter = [&](const std::string &SQL) {
+        Change(SQL);
+        return FChanges->RowsAffected();
+    };
+    const auto insert = [&](const std::string &Row) {
+        FQuery->Close();
+        FQuery->SetSQLText("INSERT INTO TbL VALUES " + Row);
+        FQuery->ExecSQL();
+    };
+    for (int round = 0; round < 3; ++round) {
+        insert("(7, 70, 'X', 1)");
+        insert("(8, 70, 'X', 2)");
+        EXPECT_EQ(rowsAfter("UPDATE TbL SET HT = HT + 1 WHERE Doc = 70"), 2);
+        EXPECT_EQ(rowsAfter("DELETE FROM TbL WHERE Id = 8"), 1);
+        EXPECT_EQ(rowsAfter("INSERT INTO TbL VALUES (8, 70, 'X', 2)"), 1);
+        EXPECT_EQ(rowsAfter("DELETE FROM TbL WHERE Id > 6"), 2);
+        insert("(9, 70, 'X', 3)");
+        EXPECT_EQ(rowsAfter("DELETE FROM TbL WHERE Id > 6"), 1);
+        EXPECT_EQ(AnswerOf(*FQuery, "SELECT COUNT(*) AS N FROM TbL", {}).Lines.back(), "6");
+    }
+}
+
 TEST_F(QueryRerun, SchemaChangesBetweenRunsAreSeen)
 {
     const std::string text = "SELECT * FROM TbL WHERE Doc = :Doc";
@@ -266,6 +316,88 @@ TEST_F(QueryRerun, KeptTablesOutliveTheirDatabaseClosing)
     FChanges.reset();
     FDatabase.reset();
     FQuery.reset();
+}
+
+// A field as the program sees it: name, number, type, size, NOT NULL, kind
+// and value; then the definitions the dataset shows of fields and indexes.
+std::string FieldsOf(TKLDDataSet &Data)
+{
+    std::string text;
+    for (std::int32_t i = 0; i < Data.FieldCount(); ++i) {
+        const TField &f = Data.Fields(i);
+        text += f.FieldName() + "#" + std::to_string(f.FieldNo()) + ":" + std::to_string(f.DataType()) + "/" +
+                std::to_string(f.Size()) + (f.Required() ? "R" : "") + "k" + std::to_string(f.FieldKind()) + "=" +
+                (f.FieldKind() != fkData || f.IsNull() ? std::string("-") : f.AsString()) + ";";
+    }
+    for (std::int32_t i = 0; i < Data.FieldDefs().Count(); ++i) {
+        const TFieldDef &d = Data.FieldDefs()[i];
+        text += "|" + d.Name + ":" + std::to_string(d.DataType) + "/" + std::to_string(d.Size) + (d.Required ? "R" : "");
+    }
+    for (std::int32_t i = 0; i < Data.IndexDefs().Count(); ++i) {
+        const TIndexDef &d = Data.IndexDefs()[i];
+        text += "|" + d.Name + "(" + d.Fields + ")" + std::to_string(d.Options) + "/" + d.DescFields + "/" +
+                d.CaseInsFields;
+    }
+    return text;
+}
+
+// A dataset opened again keeps the fields of its last open that are the
+// same in every way: each step changes one thing of one column (its size,
+// type, NOT NULL, name, place, the number of columns, the indexes), and the
+// fields and definitions must still be those of a new dataset.
+TEST_F(QueryRerun, ReopenedFieldsAreThoseOfANewDataset)
+{
+    const char *const tables[] = {
+        "F1 (X VARCHAR(5), Y INTEGER)", "F2 (X VARCHAR(8), Y INTEGER)",          "F3 (X VARCHAR(8), Y FLOAT)",
+        "F4 (X VARCHAR(8) NOT NULL, Y FLOAT, PRIMARY KEY (X))", "F5 (Z VARCHAR(8), Y FLOAT, PRIMARY KEY (Z))",
+        "F6 (Y FLOAT, Z VARCHAR(8))", "F7 (Y FLOAT)",
+    };
+    for (const char *table : tables) {
+        const std::string name(table, 2);
+        Change(std::string("CREATE TABLE ") + table);
+        const std::string values = name == "F4"   ? "(X, Y) VALUES ('x', 4)"
+                                   : name == "F5" ? "(Z, Y) VALUES ('z', 5)"
+                                                  : "(Y) VALUES (" + std::string(1, name[1]) + ")";
+        Change("INSERT INTO " + name + " " + values);
+    }
+    Change("CREATE INDEX F5ByYZ ON F5 (Y DESC, Z)");
+    Change("CREATE INDEX F6ByZ ON F6 (Z)");
+    const auto expectAsNew = [&](const std::string &SQL) {
+        FQuery->Close();
+        FQuery->SetSQLText(SQL);
+        FQuery->Open();
+        TKLDQuery fresh("qFresh");
+        fresh.SetDatabaseName("db");
+        fresh.SetSQLText(SQL);
+        fresh.Open();
+        EXPECT_EQ(FieldsOf(*FQuery), FieldsOf(fresh)) << SQL;
+    };
+    for (const char *table : tables)
+        expectAsNew("SELECT * FROM " + std::string(table, 2));
+    expectAsNew("SELECT * FROM F1");
+    expectAsNew("SELECT * FROM F1");
+
+    // A table with a calculated field opened over each table in turn, then
+    // again once a column came before that field.
+    TKLDTable kept;
+    kept.SetDatabaseName("db");
+    kept.AddCalculatedField("C", ftInteger);
+    const auto expectTableAsNew = [&](const std::string &Name) {
+        kept.SetTableName(Name);
+        kept.Open();
+        TKLDTable fresh;
+        fresh.SetDatabaseName("db");
+        fresh.SetTableName(Name);
+        fresh.AddCalculatedField("C", ftInteger);
+        fresh.Open();
+        EXPECT_EQ(FieldsOf(kept), FieldsOf(fresh)) << Name;
+        kept.Close();
+    };
+    for (const char *table : tables)
+        expectTableAsNew(std::string(table, 2));
+    expectTableAsNew("F7");
+    Change("ALTER TABLE F7 ADD (C2 INTEGER)");
+    expectTableAsNew("F7");
 }
 
 } // namespace

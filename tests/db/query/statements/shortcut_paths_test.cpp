@@ -85,6 +85,31 @@ TEST_F(ShortcutPaths, MinAndMaxAgreeWithEveryRowRead)
     EXPECT_EQ(Value("SELECT id FROM t"), "3");
 }
 
+// A whole-table group positions its table only where a path reads it: MIN
+// and MAX from the ends of an index, COUNT(*), and the aggregates read row
+// by row agree, run after run on one query, and a plain column beside them
+// is refused alike.
+TEST_F(ShortcutPaths, WholeTableAggregatesAgreeWithTheRowsReadOneByOne)
+{
+    const struct {
+        const char *SQL, *Plain;
+    } cases[] = {
+        {"SELECT MAX(id) + 1 FROM t", "SELECT MAX(id + 0) + 1 FROM t"},
+        {"SELECT MIN(v), MAX(id) FROM t", "SELECT MIN(v + 0), MAX(id + 0) FROM t"},
+        {"SELECT COUNT(*) FROM t", "SELECT COUNT(id) FROM t"},
+        {"SELECT MAX(id), COUNT(*) FROM t", "SELECT MAX(id + 0), COUNT(id) FROM t"},
+        {"SELECT COUNT(*) FROM t WHERE v > 0", "SELECT COUNT(id) FROM t WHERE v + 0 > 0"},
+        {"SELECT MIN(v), MAX(id) FROM e", "SELECT MIN(v + 0), MAX(id + 0) FROM e"},
+    };
+    for (int run = 0; run < 2; ++run)
+        for (const auto &c : cases)
+            EXPECT_EQ(Value(c.SQL), Value(c.Plain)) << c.SQL;
+    EXPECT_EQ(Value("SELECT MAX(id), COUNT(*) FROM t"), "9,5");
+    const auto errorOf = [&](const std::string &SQL) { return NativeErrorOf([&] { Value(SQL); }); };
+    EXPECT_EQ(errorOf("SELECT MAX(id), s FROM t"), 10342);
+    EXPECT_EQ(errorOf("SELECT MAX(id + 0), s FROM t"), 10342);
+}
+
 // The highest key plus one visits the same pages whatever the number of rows:
 // a read of the rows would visit about ten times more at the larger size.
 TEST_F(ShortcutPaths, MaxPlusOneVisitsTheSamePagesAtTenTimesTheRows)

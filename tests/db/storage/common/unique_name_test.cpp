@@ -33,4 +33,5 @@ TEST(UniqueName, GeneratedNamesAreRecognised)
     for (const char *name : others)
         EXPECT_FALSE(IsGeneratedUniqueName(name)) << name;
     EXPECT_TRUE(IsGeneratedUniqueName("Expr{01234567-89AB-CDEF-0123-456789ABCDEF}"));
+    EXPECT_TRUE(IsGeneratedUniqueName("{abcdef01-89ab-cdef-0123-456789abcdef}"));
 }
