@@ -367,7 +367,7 @@ private:
                 break;
             const char c = S[P];
             if (Backquoted && c == '\\') {
-                text.append(S, run, P - run);
+                text.append(S.data() + run, P - run);
                 Step();
                 if (P < S.size() && S[P] != '`') {
                     text.push_back(S[P]);
@@ -376,7 +376,7 @@ private:
                 run = P;
                 continue;
             }
-            text.append(S, run, P - run);
+            text.append(S.data() + run, P - run);
             if (Next() == Close && P + 1 < S.size()) {
                 text.push_back(Close);
                 Step();
@@ -389,7 +389,7 @@ private:
             FQuoteOpen = false;
             break;
         }
-        text.append(S, run, P - run);
+        text.append(S.data() + run, P - run);
         EndToken();
     }
 
@@ -399,8 +399,9 @@ private:
             return;
         FTokenOpen = false;
         TToken &t = Open();
+        // The text is still empty: appending skips the checks of an assignment.
         if (FInText)
-            t.Text.assign(S, FTokenStart, P - FTokenStart);
+            t.Text.append(S.data() + FTokenStart, P - FTokenStart);
         if (t.TokenType != tktString || FNoLookup)
             return;
         if (!FNoParams && !t.Text.empty() && (t.Text[0] == ':' || t.Text[0] == '?')) {

@@ -105,6 +105,24 @@ bool EqualsUpperCased(std::string_view Text, std::string_view Word)
     return true;
 }
 
+// A bit for each word's length, first two and last letters upper-cased:
+// most names that are no word are turned away on it before the hash.
+constexpr std::uint32_t FilterKey(std::string_view Text)
+{
+    const auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(KUpper[static_cast<unsigned char>(Text[i])]); };
+    const std::size_t n = Text.size();
+    return ((static_cast<std::uint32_t>(n) << 24 | at(0) << 16 | at(n > 1 ? 1 : 0) << 8 | at(n - 1)) * 0x9E3779B1u) >> 20;
+}
+
+constexpr std::array<std::uint64_t, 64> KWordFilter = [] {
+    std::array<std::uint64_t, 64> a{};
+    for (const std::string_view word : KReservedWords) {
+        const std::uint32_t key = FilterKey(word);
+        a[key >> 6] |= std::uint64_t{1} << (key & 63);
+    }
+    return a;
+}();
+
 constexpr std::size_t KLongestWord = [] {
     std::size_t n = 0;
     for (const std::string_view word : KReservedWords)
@@ -117,6 +135,9 @@ constexpr std::size_t KLongestWord = [] {
 int FindReservedWord(std::string_view Text)
 {
     if (Text.empty() || Text.size() > KLongestWord)
+        return -1;
+    const std::uint32_t key = FilterKey(Text);
+    if (!((KWordFilter[key >> 6] >> (key & 63)) & 1))
         return -1;
     const auto &slots = WordSlots();
     for (std::size_t at = WordHash(Text.data(), Text.size()); slots[at].Word >= 0; at = (at + 1) & (KWordSlots - 1))
