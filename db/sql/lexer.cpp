@@ -601,9 +601,10 @@ bool TKLDLexer::LookNextToken(TToken &Token) const
 
 bool TKLDLexer::GetNextToken(TToken &Token)
 {
-    const bool found = LookNextToken(Token);
+    TSQLCommand *c = Current();
+    const bool found = TokenAt(c, c ? c->CurrentTokenNo + 1 : -1, Token);
     // Stops one past the end, which reads the same as any later number.
-    if (TSQLCommand *c = Current())
+    if (c)
         c->CurrentTokenNo = std::min(c->CurrentTokenNo + 1, c->NumTokens());
     return found;
 }
