@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
-#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -55,22 +53,6 @@ constexpr std::array<std::uint8_t, 256> KCharClass = [] {
 std::uint8_t CharClass(char c) { return KCharClass[static_cast<unsigned char>(c)]; }
 bool IsWhitespace(char c) { return CharClass(c) & kBlank; }
 bool IsDigit(char c) { return CharClass(c) & kDigit; }
-
-// Whether the text has a byte outside ASCII, eight bytes at a time.
-bool HasNonAscii(std::string_view Text)
-{
-    std::size_t i = 0;
-    for (; i + 8 <= Text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, Text.data() + i, sizeof word);
-        if (word & 0x8080808080808080u)
-            return true;
-    }
-    for (; i < Text.size(); ++i)
-        if (static_cast<unsigned char>(Text[i]) >= 0x80)
-            return true;
-    return false;
-}
 
 } // namespace
 
@@ -474,13 +456,8 @@ private:
 TKLDLexer::TKLDLexer(std::string_view SQLScript, const TKLDSQLParams *SQLParams, bool NoParams)
     : FSQL(SQLScript)
 {
-    // Only a text with other than ASCII characters can be bad UTF-8.
-    try {
-        if (HasNonAscii(FSQL))
-            platform::Utf8ToUtf16(FSQL);
-    } catch (const std::runtime_error &) {
+    if (!platform::IsValidUtf8(FSQL))
         throw EKLDException(30360, "SQL text is not valid UTF-8");
-    }
     TTokenizer(*this, SQLParams, NoParams).Run();
 }
 
