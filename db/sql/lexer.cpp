@@ -6,14 +6,18 @@
 
 #include <algorithm>
 #include <array>
-#include <stdexcept>
 #include <utility>
 
 namespace {
 
-bool IsWhitespace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsNumber(TTokenType t) { return t == tktInt || t == tktFloat; }
+// What the tokenizer asks of a character, one table lookup each.
+enum : std::uint8_t {
+    kBlank = 1,        // space, tab, CR, LF
+    kDigit = 2,        // 0-9
+    kWordBreak = 4,    // ends a name or an operator word (a blank, ";", ".", "+", "-", a starter)
+    kNumberPart = 8,   // may follow the first digit of a number: a digit, ".", "E", "e", "+", "-"
+    kContinuation = 16 // a UTF-8 continuation byte: no column of its own
+};
 
 // The characters that always start a token of their own.
 constexpr bool IsStarter(char c)
@@ -26,20 +30,35 @@ constexpr bool IsStarter(char c)
     }
 }
 
-// The characters that can end a name or an operator word, or start a comment.
-constexpr std::array<bool, 256> KWordBreaks = [] {
-    std::array<bool, 256> a{};
-    for (const char c : std::string_view(" \t\r\n;.+-"))
-        a[static_cast<unsigned char>(c)] = true;
-    for (int c = 0; c < 256; ++c)
-        a[static_cast<std::size_t>(c)] = a[static_cast<std::size_t>(c)] || IsStarter(static_cast<char>(c));
+constexpr std::array<std::uint8_t, 256> KCharClass = [] {
+    std::array<std::uint8_t, 256> a{};
+    for (int i = 0; i < 256; ++i) {
+        const char c = static_cast<char>(i);
+        std::uint8_t f = 0;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+            f |= kBlank | kWordBreak;
+        if (c >= '0' && c <= '9')
+            f |= kDigit | kNumberPart;
+        if (c == ';' || c == '.' || c == '+' || c == '-' || IsStarter(c))
+            f |= kWordBreak;
+        if (c == '.' || c == 'E' || c == 'e' || c == '+' || c == '-')
+            f |= kNumberPart;
+        if ((i & 0xC0) == 0x80)
+            f |= kContinuation;
+        a[static_cast<std::size_t>(i)] = f;
+    }
     return a;
 }();
+
+std::uint8_t CharClass(char c) { return KCharClass[static_cast<unsigned char>(c)]; }
+bool IsWhitespace(char c) { return CharClass(c) & kBlank; }
+bool IsDigit(char c) { return CharClass(c) & kDigit; }
 
 } // namespace
 
 // One pass over the text. The position only moves forward, every read is
-// bounded by the text's size, and nothing recurses.
+// bounded by the text's size, and nothing recurses. Each token is read whole
+// from its first character; between tokens only blanks, comments and ";".
 class TKLDLexer::TTokenizer {
 public:
     TTokenizer(TKLDLexer &Lexer, const TKLDSQLParams *Params, bool NoParams)
@@ -50,44 +69,18 @@ public:
     void Run()
     {
         while (P < S.size()) {
-            // Inside a name or an operator word every character up to a break
-            // is taken as it is: only the column moves on.
-            if (FTokenOpen && FOpen->TokenType == tktString) {
-                std::size_t q = P;
-                while (q < S.size() && !KWordBreaks[static_cast<unsigned char>(S[q])]) {
-                    FColumn += (static_cast<unsigned char>(S[q]) & 0xC0) != 0x80;
-                    ++q;
-                }
-                if (q != P) {
-                    FPrev = S[q - 1];
-                    P = q;
-                    continue;
-                }
-            }
-            // So are the digits of a number.
-            if (FTokenOpen && IsNumber(FOpen->TokenType)) {
-                std::size_t q = P;
-                while (q < S.size() && IsDigit(S[q]))
-                    ++q;
-                if (q != P) {
-                    FColumn += static_cast<std::int32_t>(q - P);
-                    FPrev = S[q - 1];
-                    P = q;
-                    continue;
-                }
-            }
             const char c = S[P];
-            if (c == ';') {
+            if (IsWhitespace(c)) {
+                SkipBlanks();
+            } else if (c == ';') {
                 EndCommand();
                 Step();
             } else if (c == '-' && Next() == '-') {
-                EndToken();
                 while (P < S.size() && S[P] != '\n')
                     Step();
                 if (P < S.size())
                     Step();
             } else if (c == '/' && Next() == '*') {
-                EndToken();
                 Step();
                 Step();
                 while (P < S.size() && !(S[P] == '*' && Next() == '/'))
@@ -96,20 +89,8 @@ public:
                     Step();
                     Step();
                 }
-            } else if (IsWhitespace(c)) {
-                EndToken();
-                SkipBlanks();
             } else {
-                const bool starts = FTokenOpen ? StartsNewToken(c) : !IsWhitespace(c);
-                if (FTokenOpen && (starts || IsWhitespace(c)))
-                    EndToken();
-                if (starts) {
-                    StartToken(c);
-                } else {
-                    if (FTokenOpen && !IsWhitespace(c))
-                        Append(c);
-                    Step();
-                }
+                StartToken(c);
             }
         }
         EndCommand();
@@ -128,7 +109,6 @@ private:
         } else if (c != '\r' && (c & 0xC0) != 0x80) {
             ++FColumn;
         }
-        FPrev = S[P];
         ++P;
     }
 
@@ -138,27 +118,27 @@ private:
     {
         std::size_t q = P;
         std::int32_t line = FLine, column = FColumn;
-        while (q < S.size()) {
-            const auto u = static_cast<unsigned char>(S[q]);
-            if (u == static_cast<unsigned char>(Close) || (Backquoted && u == '\\'))
+        const char stop = Backquoted ? '\\' : Close;
+        for (; q < S.size(); ++q) {
+            const char c = S[q];
+            if (c == Close || c == stop)
                 break;
-            if (u == '\n') {
+            const std::uint8_t f = CharClass(c);
+            if (!(f & (kBlank | kContinuation))) {
+                ++column;
+            } else if (c == '\n') {
                 ++line;
                 column = 1;
-            } else if (u != '\r' && (u & 0xC0) != 0x80) {
+            } else if ((f & kBlank) && c != '\r') {
                 ++column;
             }
-            ++q;
         }
-        if (q == P)
-            return;
-        FPrev = S[q - 1];
         P = q;
         FLine = line;
         FColumn = column;
     }
 
-    // Steps past a run of blanks that end no more than the token before them.
+    // Steps past a run of blanks.
     void SkipBlanks()
     {
         std::size_t q = P;
@@ -172,7 +152,6 @@ private:
             }
             ++q;
         }
-        FPrev = S[q - 1];
         P = q;
         FLine = line;
         FColumn = column;
@@ -181,29 +160,52 @@ private:
     // The last token of the current command, once there is one.
     TToken &Open() { return *FOpen; }
 
-    bool StartsNewToken(char c)
+    // The rest of a name or an operator word: every character up to a break,
+    // taken as it is.
+    void ReadWord()
     {
-        const TTokenType open = Open().TokenType;
-        if (IsStarter(c))
-            return true;
-        if (c == '.' && !IsNumber(open))
-            return true;
-        if (open == tktDot && !IsDigit(c) && !IsWhitespace(c))
-            return true;
-        if (open == tktString && (c == '+' || c == '-'))
-            return true;
-        return IsNumber(open) && (c == '+' || c == '-') && FPrev != 'E' && FPrev != 'e';
+        std::size_t q = P;
+        std::int32_t column = FColumn;
+        for (; q < S.size(); ++q) {
+            const std::uint8_t f = CharClass(S[q]);
+            if (f & kWordBreak)
+                break;
+            column += !(f & kContinuation);
+        }
+        P = q;
+        FColumn = column;
+        EndToken();
     }
 
-    void Append(char c)
+    // The rest of a number, the position past its first digit (or its point):
+    // digits, points and exponent marks, a sign right after an exponent mark.
+    // A sign elsewhere, a blank, ";" or a starter ends it; any other
+    // character is an error.
+    void ReadNumber(bool Fractional)
     {
-        TToken &t = Open();
-        if (IsNumber(t.TokenType) && !IsDigit(c) && c != '.' && c != 'E' && c != 'e' && c != '+' &&
-            c != '-')
+        for (; P < S.size(); ++P, ++FColumn) {
+            const char c = S[P];
+            const std::uint8_t f = CharClass(c);
+            if (f & kDigit)
+                continue;
+            if (c == '.' || c == 'E' || c == 'e') {
+                Fractional = true;
+                continue;
+            }
+            if (c == '+' || c == '-') {
+                const char prev = S[P - 1];
+                if ((prev == 'E' || prev == 'e') && !(c == '-' && Next() == '-'))
+                    continue;
+                break;
+            }
+            if ((f & kBlank) || c == ';' || IsStarter(c))
+                break;
             throw EKLDException(30062, "Invalid numeric symbol '%s' at line %d, column %d",
                                 {std::string(1, c), FLine, FColumn});
-        if (t.TokenType == tktDot && IsDigit(c))
-            t.TokenType = tktInt;
+        }
+        if (Fractional)
+            Open().TokenType = tktFloat;
+        EndToken();
     }
 
     void StartToken(char c)
@@ -264,8 +266,39 @@ private:
             EndToken();
             return;
         case '.':
+            // A point before a digit starts a number.
             t.TokenType = tktDot;
             Step();
+            if (P < S.size() && IsDigit(S[P])) {
+                t.TokenType = tktInt;
+                ReadNumber(true);
+            } else {
+                EndToken();
+            }
+            return;
+        case '-':
+        case '+':
+        case '*':
+        case '/':
+        case '=':
+            t.TokenType = tktString;
+            Step();
+            EndToken();
+            return;
+        case '|':
+            t.TokenType = tktString;
+            Step();
+            Absorb("|");
+            return;
+        case '<':
+            t.TokenType = tktString;
+            Step();
+            Absorb("=>");
+            return;
+        case '>':
+            t.TokenType = tktString;
+            Step();
+            Absorb("=");
             return;
         default:
             break;
@@ -278,28 +311,15 @@ private:
             ReadQuoted(close, false);
             return;
         }
-        t.TokenType = IsDigit(c) ? tktInt : tktString;
-        Step();
-        switch (c) {
-        case '-':
-        case '+':
-        case '*':
-        case '/':
-        case '=':
-            EndToken();
-            return;
-        case '|':
-            Absorb("|");
-            return;
-        case '<':
-            Absorb("=>");
-            return;
-        case '>':
-            Absorb("=");
-            return;
-        default:
+        if (IsDigit(c)) {
+            t.TokenType = tktInt;
+            Step();
+            ReadNumber(false);
             return;
         }
+        t.TokenType = tktString;
+        Step();
+        ReadWord();
     }
 
     // Takes the character at the position into the open token when it is one
@@ -329,7 +349,7 @@ private:
                 break;
             const char c = S[P];
             if (Backquoted && c == '\\') {
-                text.append(S, run, P - run);
+                text.append(S.data() + run, P - run);
                 Step();
                 if (P < S.size() && S[P] != '`') {
                     text.push_back(S[P]);
@@ -338,23 +358,20 @@ private:
                 run = P;
                 continue;
             }
-            if (c == Close) {
-                text.append(S, run, P - run);
-                if (Next() == Close && P + 1 < S.size()) {
-                    text.push_back(Close);
-                    Step();
-                    Step();
-                    run = P;
-                    continue;
-                }
+            text.append(S.data() + run, P - run);
+            if (Next() == Close && P + 1 < S.size()) {
+                text.push_back(Close);
+                Step();
                 Step();
                 run = P;
-                FQuoteOpen = false;
-                break;
+                continue;
             }
             Step();
+            run = P;
+            FQuoteOpen = false;
+            break;
         }
-        text.append(S, run, P - run);
+        text.append(S.data() + run, P - run);
         EndToken();
     }
 
@@ -364,11 +381,9 @@ private:
             return;
         FTokenOpen = false;
         TToken &t = Open();
+        // The text is still empty: appending skips the checks of an assignment.
         if (FInText)
-            t.Text.assign(S, FTokenStart, P - FTokenStart);
-        if (t.TokenType == tktInt &&
-            (t.Text.find('.') != std::string::npos || t.Text.find_first_of("Ee") != std::string::npos))
-            t.TokenType = tktFloat;
+            t.Text.append(S.data() + FTokenStart, P - FTokenStart);
         if (t.TokenType != tktString || FNoLookup)
             return;
         if (!FNoParams && !t.Text.empty() && (t.Text[0] == ':' || t.Text[0] == '?')) {
@@ -427,7 +442,6 @@ private:
     const bool FNoParams;
     std::size_t P = 0;
     std::int32_t FLine = 1, FColumn = 1;
-    char FPrev = 0;
     TToken *FOpen = nullptr;
     // Where the open token's text starts, when it is a run of the text.
     std::size_t FTokenStart = 0;
@@ -442,15 +456,8 @@ private:
 TKLDLexer::TKLDLexer(std::string_view SQLScript, const TKLDSQLParams *SQLParams, bool NoParams)
     : FSQL(SQLScript)
 {
-    // Only a text with other than ASCII characters can be bad UTF-8.
-    const bool ascii =
-        std::all_of(FSQL.begin(), FSQL.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    try {
-        if (!ascii)
-            platform::Utf8ToUtf16(FSQL);
-    } catch (const std::runtime_error &) {
+    if (!platform::IsValidUtf8(FSQL))
         throw EKLDException(30360, "SQL text is not valid UTF-8");
-    }
     TTokenizer(*this, SQLParams, NoParams).Run();
 }
 
@@ -573,9 +580,10 @@ bool TKLDLexer::LookNextToken(TToken &Token) const
 
 bool TKLDLexer::GetNextToken(TToken &Token)
 {
-    const bool found = LookNextToken(Token);
+    TSQLCommand *c = Current();
+    const bool found = TokenAt(c, c ? c->CurrentTokenNo + 1 : -1, Token);
     // Stops one past the end, which reads the same as any later number.
-    if (TSQLCommand *c = Current())
+    if (c)
         c->CurrentTokenNo = std::min(c->CurrentTokenNo + 1, c->NumTokens());
     return found;
 }

@@ -1,12 +1,8 @@
 #include "db/sql/reserved_words.h"
 
-#include "platform/locale/cp1252.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <string>
-#include <unordered_map>
 
 namespace {
 
@@ -57,79 +53,96 @@ std::string_view ReservedWordText(TReservedWord Word)
 
 namespace {
 
-// Open addressing over the upper-cased ASCII texts of the words; -1 marks a
-// free slot. Four times more slots than words keep the probes short.
-constexpr std::size_t KWordSlots = 2048;
+// ASCII upper-casing: a-z only. Upper-casing in Windows-1252 keeps every
+// byte past ASCII past it, so a text with such a byte matches no word here.
+constexpr std::array<unsigned char, 256> KUpper = [] {
+    std::array<unsigned char, 256> a{};
+    for (int c = 0; c < 256; ++c)
+        a[static_cast<std::size_t>(c)] = static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return a;
+}();
+
+// Open addressing over the words, hashed on their length and their first two
+// and last two letters upper-cased: the text needs no upper-cased copy.
+constexpr std::size_t KWordSlots = 1024;
+
+struct TWordSlot {
+    std::int16_t Word = -1; // -1: a free slot
+    std::uint8_t Size = 0;
+};
 
 std::uint32_t WordHash(const char *Text, std::size_t Size)
 {
-    std::uint32_t h = 2166136261u;
-    for (std::size_t i = 0; i < Size; ++i)
-        h = (h ^ static_cast<unsigned char>(Text[i])) * 16777619u;
-    return h;
+    const auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(KUpper[static_cast<unsigned char>(Text[i])]); };
+    const std::uint32_t h = static_cast<std::uint32_t>(Size) * 0x9E3779B1u ^ at(0) * 0x85EBCA77u ^
+                            at(1 % Size) * 0xC2B2AE3Du ^ at(Size - 1) * 0x27D4EB2Fu ^ at(Size - 1 - (Size > 1)) * 0x165667B1u;
+    return (h ^ (h >> 15)) & (KWordSlots - 1);
 }
 
-const std::array<std::int16_t, KWordSlots> &WordSlots()
+const std::array<TWordSlot, KWordSlots> &WordSlots()
 {
-    static const std::array<std::int16_t, KWordSlots> slots = [] {
-        std::array<std::int16_t, KWordSlots> a;
-        a.fill(-1);
+    static const std::array<TWordSlot, KWordSlots> slots = [] {
+        std::array<TWordSlot, KWordSlots> a{};
         for (std::size_t i = 0; i < KReservedWords.size(); ++i) {
             const std::string_view w = KReservedWords[i];
-            std::size_t at = WordHash(w.data(), w.size()) & (KWordSlots - 1);
+            std::size_t at = WordHash(w.data(), w.size());
             bool taken = false; // the first of equal texts wins
-            while (a[at] >= 0 && !(taken = KReservedWords[static_cast<std::size_t>(a[at])] == w))
+            while (a[at].Word >= 0 && !(taken = KReservedWords[static_cast<std::size_t>(a[at].Word)] == w))
                 at = (at + 1) & (KWordSlots - 1);
             if (!taken)
-                a[at] = static_cast<std::int16_t>(i);
+                a[at] = {static_cast<std::int16_t>(i), static_cast<std::uint8_t>(w.size())};
         }
         return a;
     }();
     return slots;
 }
 
+bool EqualsUpperCased(std::string_view Text, std::string_view Word)
+{
+    for (std::size_t i = 0; i < Text.size(); ++i)
+        if (KUpper[static_cast<unsigned char>(Text[i])] != static_cast<unsigned char>(Word[i]))
+            return false;
+    return true;
+}
+
+// A bit for each word's length, first two and last letters upper-cased:
+// most names that are no word are turned away on it before the hash.
+constexpr std::uint32_t FilterKey(std::string_view Text)
+{
+    const auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(KUpper[static_cast<unsigned char>(Text[i])]); };
+    const std::size_t n = Text.size();
+    return ((static_cast<std::uint32_t>(n) << 24 | at(0) << 16 | at(n > 1 ? 1 : 0) << 8 | at(n - 1)) * 0x9E3779B1u) >> 20;
+}
+
+constexpr std::array<std::uint64_t, 64> KWordFilter = [] {
+    std::array<std::uint64_t, 64> a{};
+    for (const std::string_view word : KReservedWords) {
+        const std::uint32_t key = FilterKey(word);
+        a[key >> 6] |= std::uint64_t{1} << (key & 63);
+    }
+    return a;
+}();
+
+constexpr std::size_t KLongestWord = [] {
+    std::size_t n = 0;
+    for (const std::string_view word : KReservedWords)
+        n = std::max(n, word.size());
+    return n;
+}();
+
 } // namespace
 
 int FindReservedWord(std::string_view Text)
 {
-    // The common case: an ASCII text, where upper-casing only concerns a-z.
-    if (Text.size() <= 32) {
-        std::array<char, 32> upper;
-        bool ascii = true;
-        for (std::size_t i = 0; i < Text.size(); ++i) {
-            const char c = Text[i];
-            ascii &= static_cast<unsigned char>(c) < 0x80;
-            upper[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-        }
-        if (ascii) {
-            const auto &slots = WordSlots();
-            std::size_t at = WordHash(upper.data(), Text.size()) & (KWordSlots - 1);
-            for (; slots[at] >= 0; at = (at + 1) & (KWordSlots - 1))
-                if (KReservedWords[static_cast<std::size_t>(slots[at])] == std::string_view(upper.data(), Text.size()))
-                    return slots[at];
-            return -1;
-        }
-    }
-
-    // Every word of the text is looked up: a hash, not a scan of the table.
-    static const std::unordered_map<std::string_view, int> index = [] {
-        std::unordered_map<std::string_view, int> m;
-        for (std::size_t i = 0; i < KReservedWords.size(); ++i)
-            m.emplace(KReservedWords[i], static_cast<int>(i));
-        return m;
-    }();
-    static const std::size_t longest = [] {
-        std::size_t n = 0;
-        for (const std::string_view word : KReservedWords)
-            n = std::max(n, word.size());
-        return n;
-    }();
-    // Upper-cased in place: no word of the table is longer than the buffer.
-    std::array<char, 64> upper;
-    if (Text.size() > longest || Text.size() > upper.size())
+    if (Text.empty() || Text.size() > KLongestWord)
         return -1;
-    std::copy(Text.begin(), Text.end(), upper.begin());
-    platform::UpperCaseCp1252InPlace(upper.data(), Text.size());
-    const auto found = index.find(std::string_view(upper.data(), Text.size()));
-    return found == index.end() ? -1 : found->second;
+    const std::uint32_t key = FilterKey(Text);
+    if (!((KWordFilter[key >> 6] >> (key & 63)) & 1))
+        return -1;
+    const auto &slots = WordSlots();
+    for (std::size_t at = WordHash(Text.data(), Text.size()); slots[at].Word >= 0; at = (at + 1) & (KWordSlots - 1))
+        if (slots[at].Size == Text.size() &&
+            EqualsUpperCased(Text, KReservedWords[static_cast<std::size_t>(slots[at].Word)]))
+            return slots[at].Word;
+    return -1;
 }

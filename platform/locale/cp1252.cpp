@@ -124,22 +124,17 @@ bool isAscii(std::string_view text)
     return high < 0x80;
 }
 
-// Reads one code point of UTF-8 at i and moves i past it.
-char32_t decodeUtf8(std::string_view s, std::size_t &i)
+// Reads one code point of UTF-8 at i into cp and moves i past it; false,
+// leaving i where it was, on malformed input.
+bool tryDecodeUtf8(std::string_view s, std::size_t &i, char32_t &cp)
 {
-    auto bad = [&]() -> char32_t {
-        char code[48];
-        std::snprintf(code, sizeof code, "Invalid UTF-8 text: byte 0x%02X at offset %zu",
-                      static_cast<unsigned char>(s[i]), i);
-        throw UnrepresentableCharacter(code, static_cast<unsigned char>(s[i]));
-    };
     unsigned char b = static_cast<unsigned char>(s[i]);
     if (b < 0x80) {
         ++i;
-        return b;
+        cp = b;
+        return true;
     }
     int extra;
-    char32_t cp;
     char32_t least;
     if ((b & 0xE0) == 0xC0) {
         extra = 1, cp = b & 0x1F, least = 0x80;
@@ -148,19 +143,32 @@ char32_t decodeUtf8(std::string_view s, std::size_t &i)
     } else if ((b & 0xF8) == 0xF0) {
         extra = 3, cp = b & 0x07, least = 0x10000;
     } else {
-        return bad();
+        return false;
     }
     if (i + extra >= s.size())
-        return bad();
+        return false;
     for (int k = 1; k <= extra; ++k) {
         unsigned char c = static_cast<unsigned char>(s[i + k]);
         if ((c & 0xC0) != 0x80)
-            return bad();
+            return false;
         cp = (cp << 6) | (c & 0x3F);
     }
     if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return bad();
+        return false;
     i += extra + 1;
+    return true;
+}
+
+// Reads one code point of UTF-8 at i and moves i past it.
+char32_t decodeUtf8(std::string_view s, std::size_t &i)
+{
+    char32_t cp;
+    if (!tryDecodeUtf8(s, i, cp)) {
+        char code[48];
+        std::snprintf(code, sizeof code, "Invalid UTF-8 text: byte 0x%02X at offset %zu",
+                      static_cast<unsigned char>(s[i]), i);
+        throw UnrepresentableCharacter(code, static_cast<unsigned char>(s[i]));
+    }
     return cp;
 }
 
@@ -280,6 +288,17 @@ std::u16string Utf8ToUtf16(std::string_view text)
         }
     }
     return out;
+}
+
+bool IsValidUtf8(std::string_view text)
+{
+    for (std::size_t i = asciiPrefix(text); i < text.size();) {
+        char32_t cp;
+        if (!tryDecodeUtf8(text, i, cp))
+            return false;
+        i += asciiPrefix(text.substr(i));
+    }
+    return true;
 }
 
 std::string Utf16ToUtf8(std::u16string_view text)

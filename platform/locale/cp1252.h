@@ -44,6 +44,8 @@ std::string Utf16ToCp1252(std::u16string_view text);
 // UTF-8 <-> UTF-16, refusing malformed input in the same way.
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
+// Whether Utf8ToUtf16 takes the text, without making the copy.
+bool IsValidUtf8(std::string_view text);
 
 // Fixed case tables: the letters of Windows-1252 that have a partner in it
 // (a-z, the accented letters, š/Š, œ/Œ, ž/Ž, ÿ/Ÿ); ß and µ keep their case.

@@ -2,6 +2,7 @@
 
 #include "db/sql/sql_params.h"
 #include "db/storage/common/exception.h"
+#include "platform/locale/cp1252.h"
 
 #include <gtest/gtest.h>
 
@@ -411,6 +412,58 @@ TEST(Lexer, TokensPositionsAndErrorsOfMixedTexts)
          "2/292[a\r\n\xc3\xa9" "b]1:1 1/292[x]3:5 2/292[\xc3\xa9'z]4:1 1/292[y]4:8 ;",
          "",
          ""},
+        {"1--c\n2 1e--x\n3 1/*c*/2 1e-/*x*/2 1E+-3",
+         "4/292[1]1:1 4/292[2]2:1 5/292[1e]2:3 4/292[3]3:1 4/292[1]3:3 4/292[2]3:9 5/292[1e-]3:11 4/292[2]3:19 5/292[1E+]3:21 1/292[-]3:24 4/292[3]3:25 ;",
+         "",
+         ""},
+        {"1'a'",
+         "! Invalid numeric symbol ''' at line 1, column 2 - Native error: 30062",
+         "",
+         ""},
+        {"1[a]",
+         "! Invalid numeric symbol '[' at line 1, column 2 - Native error: 30062",
+         "",
+         ""},
+        {"1`a`",
+         "! Invalid numeric symbol '`' at line 1, column 2 - Native error: 30062",
+         "",
+         ""},
+        {"1\xc3\xa9",
+         "! Invalid numeric symbol '\xC3\x83' at line 1, column 2 - Native error: 30062",
+         "",
+         ""},
+        {".5e-3x",
+         "! Invalid numeric symbol 'x' at line 1, column 6 - Native error: 30062",
+         "",
+         ""},
+        {". 5 .x a.b.c ;.5;",
+         "11/292[.]1:1 4/292[5]1:3 11/292[.]1:5 1/292[x]1:6 1/292[a]1:8 11/292[.]1:9 1/292[b]1:10 11/292[.]1:11 1/292[c]1:12 ;5/292[.5]1:15 ;",
+         "",
+         ""},
+        {"1:a 1?x 1|2 1<2 1(2) 1.e+5 2e x--",
+         "! Value for parameter 'a' not found - Native error: 30358",
+         "",
+         "4/292[1]1:1 1/292[:a]1:2 4/292[1]1:5 1/292[?x]1:6 4/292[1]1:9 1/292[|]1:10 4/292[2]1:11 4/292[1]1:13 1/292[<]1:14 4/292[2]1:15 4/292[1]1:17 8/292[(]1:18 4/292[2]1:19 9/292[)]1:20 5/292[1.e+5]1:22 5/292[2e]1:28 1/292[x]1:31 ;"},
+        {"'a''",
+         "! Unterminated string at line 1, column 1 - Native error: 30061",
+         "",
+         ""},
+        {"[a]]",
+         "! Unterminated string at line 1, column 1 - Native error: 30061",
+         "",
+         ""},
+        {"`a\\",
+         "! Unterminated string at line 1, column 1 - Native error: 30061",
+         "",
+         ""},
+        {"3;4e+",
+         "4/292[3]1:1 ;5/292[4e+]1:3 ;",
+         "",
+         ""},
+        {"\xc3\x89.\"\xc3\xa9\" \xc3\xa9" "1 1\xc3\xa9",
+         "! Invalid numeric symbol '\xC3\x83' at line 1, column 11 - Native error: 30062",
+         "",
+         ""},
     };
     TKLDSQLParams params;
     AddIdAndX(params);
@@ -440,6 +493,28 @@ TEST(Lexer, EveryReservedWordIsFoundInAnyCase)
     EXPECT_EQ(FindReservedWord(""), -1);
     EXPECT_EQ(FindReservedWord("SELECT\xc3\xa9"), -1);
     EXPECT_EQ(FindReservedWord(std::string(40, 'A')), -1);
+}
+
+// The lookup against the plain way: Windows-1252 upper-casing, then a scan
+// of the table, for every word with every byte put in, on or after it.
+TEST(Lexer, ReservedWordLookupMatchesUpperCasedScan)
+{
+    const auto plain = [](std::string Text) {
+        platform::UpperCaseCp1252InPlace(Text.data(), Text.size());
+        for (int w = 0; w < rwNone; ++w)
+            if (ReservedWordText(static_cast<TReservedWord>(w)) == Text)
+                return w;
+        return -1;
+    };
+    for (int w = 0; w < rwNone; ++w) {
+        const std::string text(ReservedWordText(static_cast<TReservedWord>(w)));
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            for (const std::string &probe : {text.substr(1) + c, std::string(1, c) + text.substr(1),
+                                              text + c, text.substr(0, text.size() - 1) + c})
+                ASSERT_EQ(FindReservedWord(probe), plain(probe)) << probe;
+        }
+    }
 }
 
 TEST(Lexer, WalkingLooksAheadAndStepsBack)

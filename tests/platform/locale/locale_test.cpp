@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,41 @@ TEST(Cp1252, RoundTripsEveryByte)
     EXPECT_EQ(Cp1252ToUtf8("Caf\xe9 \x80"), "Café €");
     EXPECT_EQ(Utf16ToCp1252(u"Prix à 5 €"), "Prix \xe0 5 \x80");
     EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("žluť 😀")), "žluť 😀");
+}
+
+// The check without the copy takes what the conversion takes: every text of
+// one or two bytes, and the border cases of longer sequences (overlong
+// forms, surrogates, past U+10FFFF, cut short, a bad follower) at every
+// place of ASCII texts of up to past two words.
+TEST(Cp1252, Utf8CheckAgreesWithTheConversion)
+{
+    const auto converts = [](const std::string &text) {
+        try {
+            Utf8ToUtf16(text);
+            return true;
+        } catch (const std::runtime_error &) {
+            return false;
+        }
+    };
+    for (int a = 0; a < 256; ++a) {
+        const std::string one(1, static_cast<char>(a));
+        ASSERT_EQ(IsValidUtf8(one), converts(one)) << a;
+        for (int b = 0; b < 256; ++b) {
+            const std::string two = one + static_cast<char>(b);
+            ASSERT_EQ(IsValidUtf8(two), converts(two)) << a << " " << b;
+        }
+    }
+    const std::vector<std::string> sequences = {
+        "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xc0\x80", "\xc1\xbf", "\xe0\x80\x80", "\xe0\xa0\x80",
+        "\xed\x9f\xbf", "\xed\xa0\x80", "\xed\xbf\xbf", "\xee\x80\x80", "\xf0\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf",
+        "\xf4\x90\x80\x80", "\xf8\x88\x80\x80", "\xe2\x82", "\xf0\x9f\x98", "\xe2\x28\xac", "\x80", "\xbf", "\xff",
+    };
+    for (const std::string &sequence : sequences)
+        for (std::size_t before = 0; before <= 18; ++before)
+            for (const std::string after : {"", "a", "abcdefghi", "\xc3\xa9"}) {
+                const std::string text = std::string(before, 'x') + sequence + after;
+                ASSERT_EQ(IsValidUtf8(text), converts(text)) << before << " " << after;
+            }
 }
 
 // The 7-bit runs are found by words: a high byte at any place of texts of
