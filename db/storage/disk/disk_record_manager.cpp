@@ -211,10 +211,26 @@ bool TKLDDiskRecordManager::UpdateRecord(std::int32_t SessionID, const unsigned 
         return false;
     TKLDSmallRecordPage rp(&*page, FDiskRecordBufferSize, FMaxRecordsOnPage);
     CopyRowToDisk(RecordBuffer, FTempDiskRecordBuffer);
+    // The same bytes again leave the page clean and the table's state where
+    // it is, so that the commit writes nothing. Not with BLOBs: one may have
+    // been rewritten under the same reference.
+    const std::uint8_t *stored = rp.RecordData(RecordID);
+    if (stored && std::memcmp(stored, FTempDiskRecordBuffer, static_cast<std::size_t>(FDiskRecordBufferSize)) == 0 &&
+        !HasBlobFields())
+        return true;
     if (!rp.UpdateRecord(FTempDiskRecordBuffer, RecordID))
         return false;
     ++FTableState;
     return true;
+}
+
+bool TKLDDiskRecordManager::HasBlobFields() const
+{
+    const TKLDFieldDefs &defs = LFieldManager->FieldDefs();
+    for (std::int32_t i = 0; i < defs.GetCount(); ++i)
+        if (defs.GetDef(i)->IsBLOB())
+            return true;
+    return false;
 }
 
 bool TKLDDiskRecordManager::DeleteRecord(std::int32_t SessionID, TKLDPageItemID &RecordID)

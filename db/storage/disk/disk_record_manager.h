@@ -80,6 +80,7 @@ private:
     class PageRef;
     // Whether the page may be read as a record page of this table.
     bool PassesPageCheck(const TKLDPage &Page) const;
+    bool HasBlobFields() const;
     void ReadRow(const TKLDPage &Page, const TKLDPageItemID &RecordID, TKLDNavigationInfo &Info, int ErrorCode);
     // Copies the row for Info unless the move's tests pass it over.
     void TakeRow(const unsigned char *DiskRow, TKLDNavigationInfo &Info);

@@ -261,12 +261,15 @@ bool TKLDDiskTableData::UpdateRecord(TKLDStorageCursor &Cursor)
     }
     Indexes().UpdateRecord(Cursor, true);
     FBlobManager->WriteBlobs(session, Cursor.FCurrentRecordBuffer);
+    const std::int32_t state = FRecordManager->TableState();
     const bool updated =
         FRecordManager->UpdateRecord(session, Cursor.FCurrentRecordBuffer, Cursor.CurrentRecordID);
     Indexes().UpdateRecord(Cursor, false);
     if (!updated)
         return false;
-    SaveMostUpdated(session);
+    // A row written back unchanged leaves the table's header as it was.
+    if (FRecordManager->TableState() != state)
+        SaveMostUpdated(session);
     if (!Cursor.FBatchUpdate)
         Commit(Cursor);
     return true;

@@ -19,7 +19,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -171,6 +173,35 @@ TEST_F(RowStatements, UpdateForms)
     EXPECT_EQ(Run("UPDATE t SET a = (SELECT MAX(c) FROM u)"), 3);
     EXPECT_EQ(Rows("SELECT a FROM t"), (V{"22", "22", "22"}));
     EXPECT_EQ(Run("UPDATE t SET a = 0 WHERE id = 99"), 0);
+}
+
+// A row written back with the bytes it has leaves the file as it was; any
+// other change still reaches the file and every later read.
+TEST_F(RowStatements, AnUpdateToTheValuesARowHasLeavesTheFileAsItWas)
+{
+    const auto bytes = [this] {
+        std::ifstream in(FileName(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const bool blob : {false, true}) {
+        Exec(std::string("CREATE TABLE t (a INTEGER, b VARCHAR(5), c ") + (blob ? "BLOB" : "INTEGER") + ")");
+        Exec("CREATE INDEX ia ON t (a)");
+        Exec("INSERT INTO t VALUES (1, 'xyz', 5), (2, 'xyz', 5)");
+        // A shorter text over a longer one, then the same again.
+        EXPECT_EQ(Run("UPDATE t SET b = 'x' WHERE a = 2"), 1) << blob;
+        const std::string before = bytes();
+        EXPECT_EQ(Run("UPDATE t SET b = 'x' WHERE a = 2"), 1) << blob;
+        EXPECT_EQ(Run("UPDATE t SET a = a, b = b, c = c"), 2) << blob;
+        if (!blob) {
+            EXPECT_EQ(bytes(), before);
+        }
+        EXPECT_EQ(Rows("SELECT a, b FROM t WHERE b = 'x'"), (V{"2,x"})) << blob;
+        EXPECT_EQ(Run("UPDATE t SET b = 'y' WHERE a = 2"), 1) << blob;
+        EXPECT_NE(bytes(), before) << blob;
+        EXPECT_EQ(Rows("SELECT a, b FROM t WHERE b = 'x'"), V{}) << blob;
+        EXPECT_EQ(Rows("SELECT a, b FROM t"), (V{"1,xyz", "2,y"})) << blob;
+        Exec("DROP TABLE t");
+    }
 }
 
 TEST_F(RowStatements, Delete)
