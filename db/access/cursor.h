@@ -186,6 +186,10 @@ public:
     void GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess, bool CopyData = true) const;
     // Whether GetFieldValue would give NULL, without making the value.
     bool IsFieldNull(std::int32_t FieldNo, bool DirectAccess) const;
+    // A visible field's bytes in Record, nullptr for NULL, with its
+    // definition in Def; bad numbers raise as GetFieldValue does.
+    const unsigned char *FieldCell(std::int32_t FieldNo, const unsigned char *Record,
+                                   const TKLDFieldDef *&Def) const;
     // Into RecordBuffer (nullptr: CurrentRecordBuffer); Value is cast in
     // place to the field's type.
     void SetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess,

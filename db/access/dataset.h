@@ -39,6 +39,7 @@ class TKLDCursor;
 class TKLDDatabase;
 class TKLDExpression;
 class TKLDExprRowSource;
+class TKLDFieldDef;
 class TKLDLocalBLOBStream;
 class TKLDSession;
 class TKLDStorageCursor;
@@ -260,6 +261,10 @@ public:
     void ReadField(const TField &Field, TKLDVariant &Value, bool LinkData = false);
     // Whether ReadField would give NULL, without making the value.
     bool FieldIsNull(const TField &Field);
+    // A data field's bytes in the current record, read in place by the
+    // getters: nullptr when it is NULL or there is no record. Raises as
+    // ReadField does.
+    const unsigned char *DataFieldCell(const TField &Field, const TKLDFieldDef *&Def) const;
     void WriteField(const TField &Field, TKLDVariant &Value);
 
     // -- BLOBs
@@ -463,3 +468,18 @@ private:
     bool FFiltered = false;
     TFilterRecordEvent FOnFilterRecord;
 };
+
+// Inline: the field getters ask for it at every value read.
+inline unsigned char *TKLDDataSet::GetActiveRecordBuffer() const
+{
+    switch (FState) {
+    case dsBrowse: return FHasRecord ? FActiveBuffer : nullptr;
+    case dsEdit:
+    case dsInsert: return FActiveBuffer;
+    case dsSetKey: return FKeyBuffer;
+    case dsCalcFields: return FActiveBuffer;
+    case dsFilter: return FFilterBuffer;
+    case dsOldValue: return FEditRecordBuffer;
+    default: return nullptr;
+    }
+}

@@ -80,12 +80,16 @@ bool TKLDDataSet::FieldIsNull(const TField &Field)
 {
     if (IsCalculatedField(Field))
         return CalculatedValue(Field).IsNull();
-    unsigned char *buffer = GetActiveRecordBuffer();
+    const TKLDFieldDef *def = nullptr;
+    return DataFieldCell(Field, def) == nullptr;
+}
+
+const unsigned char *TKLDDataSet::DataFieldCell(const TField &Field, const TKLDFieldDef *&Def) const
+{
+    const unsigned char *buffer = GetActiveRecordBuffer();
     if (!Active() || !buffer)
-        return true;
-    TKLDCursor &cursor = RequireHandle(10050);
-    const TBufferKeeper keeper(cursor, buffer);
-    return cursor.IsFieldNull(Field.FieldNo() - 1, false);
+        return nullptr;
+    return RequireHandle(10050).FieldCell(Field.FieldNo() - 1, buffer, Def);
 }
 
 void TKLDDataSet::WriteField(const TField &Field, TKLDVariant &Value)

@@ -394,16 +394,3 @@ void TKLDDataSet::SwitchToIndex(std::string_view IndexName)
     BuildIndexFieldMap();
 }
 
-unsigned char *TKLDDataSet::GetActiveRecordBuffer() const
-{
-    switch (FState) {
-    case dsBrowse: return FHasRecord ? FActiveBuffer : nullptr;
-    case dsEdit:
-    case dsInsert: return FActiveBuffer;
-    case dsSetKey: return FKeyBuffer;
-    case dsCalcFields: return FActiveBuffer;
-    case dsFilter: return FFilterBuffer;
-    case dsOldValue: return FEditRecordBuffer;
-    default: return nullptr;
-    }
-}

@@ -3,6 +3,7 @@
 #include "db/access/blob_stream.h"
 #include "db/access/dataset.h"
 #include "db/sql/variant.h"
+#include "db/storage/schema/field_defs.h"
 #include "db/storage/common/exception.h"
 #include "platform/locale/cp1252.h"
 
@@ -53,7 +54,20 @@ bool TField::IsBlob() const
 
 void TField::Read(TKLDVariant &Value) const { FDataSet.ReadField(*this, Value); }
 
-void TField::Peek(TKLDVariant &Value) const { FDataSet.ReadField(*this, Value, true); }
+// The value ReadField links, taken from the record buffer at the field's
+// place with one look-up of its definition: the getters read every cell.
+void TField::Peek(TKLDVariant &Value) const
+{
+    if (FFieldKind != fkData) {
+        FDataSet.ReadField(*this, Value, true);
+        return;
+    }
+    const TKLDFieldDef *def = nullptr;
+    if (const unsigned char *cell = FDataSet.DataFieldCell(*this, def))
+        Value.SetData(cell, def->FMemoryDataSize, def->FBaseFieldType, false);
+    else
+        Value.Clear(bftUnknown);
+}
 
 void TField::Write(TKLDVariant &Value) { FDataSet.WriteField(*this, Value); }
 

@@ -1,0 +1,112 @@
+// Values read through the fields of a result in place from the record buffer
+// against the value the dataset copies out for the same field: every type,
+// NULLs, Windows-1252 texts beyond ASCII, a calculated field, and a dataset
+// closed or without a record.
+
+#include "db/query/statements/statement_fixture.h"
+
+#include "db/access/field.h"
+#include "db/sql/variant.h"
+
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace {
+
+using FieldValues = StatementTest;
+
+// What a getter gives, or the native error it raises.
+template <typename T> std::string Outcome(const std::function<T()> &Get)
+{
+    try {
+        if constexpr (std::is_same_v<T, std::string>)
+            return "=" + Get();
+        else
+            return "=" + std::to_string(Get());
+    } catch (const EKLDException &error) {
+        return "!" + std::to_string(error.NativeError);
+    }
+}
+
+// Each getter of Field against the same reading of the copied value.
+void ExpectSameAsCopy(TKLDDataSet &DataSet, const TField &Field)
+{
+    SCOPED_TRACE(Field.FieldName());
+    TKLDVariant copy;
+    DataSet.ReadField(Field, copy);
+    const bool null = copy.IsNull();
+    EXPECT_EQ(Field.IsNull(), null);
+    EXPECT_EQ(Outcome<std::int32_t>([&] { return Field.AsInteger(); }),
+              Outcome<std::int32_t>([&] { return null ? 0 : copy.AsInteger(); }));
+    EXPECT_EQ(Outcome<std::int64_t>([&] { return Field.AsLargeInt(); }),
+              Outcome<std::int64_t>([&] { return null ? 0 : copy.AsInt64(); }));
+    EXPECT_EQ(Outcome<double>([&] { return Field.AsFloat(); }),
+              Outcome<double>([&] { return null ? 0.0 : copy.AsDouble(); }));
+    EXPECT_EQ(Outcome<double>([&] { return Field.AsDateTime(); }),
+              Outcome<double>([&] { return null ? 0.0 : copy.AsTDateTime(); }));
+    EXPECT_EQ(Outcome<bool>([&] { return Field.AsBoolean(); }),
+              Outcome<bool>([&] { return !null && copy.AsBoolean(); }));
+    EXPECT_EQ(Field.Value().IsNull(), null);
+}
+
+TEST_F(FieldValues, ReadInPlaceAsTheCopiedValue)
+{
+    Exec("CREATE TABLE T (ID INTEGER, S SMALLINT, L LARGEINT, F FLOAT, D DATE, V VARCHAR(12), "
+         "C CHAR(6), W WIDESTRING(8), M MEMO)");
+    Exec("INSERT INTO T VALUES (1, 2, 3000000000, 2.5, '2023-03-15', 'Crémerie €', 'ab', 'Œuvre', 'Été')");
+    Exec("INSERT INTO T VALUES (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
+    Exec("INSERT INTO T VALUES (3, -7, -1, -0.125, '1899-12-30', '42', 'çà', 'x', 'plain')");
+    Exec("INSERT INTO T VALUES (4, 0, 0, 0, '2000-01-01', 'abcdefghijkl', '', '', '')");
+    EXPECT_EQ(RowsAsRead("SELECT V, C, W, M FROM T ORDER BY ID"),
+              (std::vector<std::string>{"Crémerie €,ab,Œuvre,Été", "-,-,-,-", "42,çà,x,plain",
+                                        "abcdefghijkl,-,-,-"}));
+    FQuery->SetSQLText("SELECT * FROM T ORDER BY ID");
+    FQuery->Open();
+    for (FQuery->First(); !FQuery->Eof(); FQuery->Next())
+        for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i)
+            ExpectSameAsCopy(*FQuery, FQuery->Fields(i));
+    FQuery->Close();
+}
+
+TEST_F(FieldValues, CalculatedFieldsAndNoRecord)
+{
+    Exec("CREATE TABLE T (ID INTEGER, V VARCHAR(10))");
+    auto table = Table("T");
+    table->AddCalculatedField("Libelle", ftString, 20);
+    table->OnCalcFields = [](TKLDDataSet &DataSet) {
+        if (!DataSet.FieldByName("V").IsNull())
+            DataSet.FieldByName("Libelle").SetAsString("« " + DataSet.FieldByName("V").AsString() + " »");
+    };
+    table->Open();
+    TField &id = table->FieldByName("ID");
+    TField &text = table->FieldByName("V");
+    TField &calculated = table->FieldByName("Libelle");
+    for (const TField *field : {&id, &text, &calculated})
+        ExpectSameAsCopy(*table, *field);
+    EXPECT_TRUE(text.IsNull());
+    EXPECT_EQ(text.AsString(), "");
+    table->Append();
+    id.SetAsInteger(1);
+    text.SetAsString("Épicerie");
+    table->Post();
+    table->Append();
+    id.SetAsInteger(2);
+    table->Post();
+    std::vector<std::string> read;
+    for (table->First(); !table->Eof(); table->Next()) {
+        for (const TField *field : {&id, &text, &calculated})
+            ExpectSameAsCopy(*table, *field);
+        read.push_back(id.AsString() + "|" + text.AsString() + "|" + calculated.AsString());
+    }
+    EXPECT_EQ(read, (std::vector<std::string>{"1|Épicerie|« Épicerie »", "2||"}));
+    table->Close();
+    for (const TField *field : {&id, &text}) {
+        EXPECT_TRUE(field->IsNull());
+        EXPECT_EQ(field->AsString(), "");
+        EXPECT_EQ(field->AsInteger(), 0);
+    }
+}
+
+} // namespace
