@@ -165,7 +165,7 @@ std::string TKLDTable::ResolvedIndexName() const
     return platform::Utf8ToCp1252(IndexDefs().FindIndexForFields(FIndexName).Name);
 }
 
-void TKLDTable::SetIndex(std::string_view Value, bool FieldsIndex)
+void TKLDTable::SetIndex(std::string_view Value, bool FieldsIndex, bool Reread)
 {
     if (Active())
         CheckBrowseMode();
@@ -182,7 +182,8 @@ void TKLDTable::SetIndex(std::string_view Value, bool FieldsIndex)
         FFieldsIndex = previousKind;
         throw;
     }
-    Resync();
+    if (Reread || !IsEmpty())
+        Resync();
 }
 
 // -- Table maintenance

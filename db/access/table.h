@@ -55,6 +55,9 @@ public:
     void SetIndexName(std::string_view Value) { SetIndex(Value, false); }
     std::string IndexFieldNames() const { return FFieldsIndex ? FIndexName : std::string(); }
     void SetIndexFieldNames(std::string_view Value) { SetIndex(Value, true); }
+    // SetIndexName for a reader that positions the table next: a table on no
+    // record stays there rather than reading a record of the new index.
+    void SetIndexNameUnread(std::string_view Value) { SetIndex(Value, false, false); }
     // Reads the index definitions again, from the open cursor or from the table.
     void UpdateIndexDefs();
 
@@ -195,7 +198,7 @@ private:
     // A cursor for one table operation, exclusive and writable.
     std::unique_ptr<TKLDLocalCursor> OperationCursor() const;
     std::unique_ptr<TKLDLocalCursor> CreateTableCursor();
-    void SetIndex(std::string_view Value, bool FieldsIndex);
+    void SetIndex(std::string_view Value, bool FieldsIndex, bool Reread = true);
     void ReadIndexDefs(TKLDCursor &Cursor);
     // The engine name of the index that IndexName or IndexFieldNames give.
     std::string ResolvedIndexName() const;
