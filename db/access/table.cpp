@@ -176,7 +176,7 @@ void TKLDTable::SetIndex(std::string_view Value, bool FieldsIndex, bool Reread)
     if (!Active())
         return;
     try {
-        SwitchToIndex(platform::Cp1252ToUtf8(ResolvedIndexName()));
+        SwitchToIndex(ResolvedIndexName());
     } catch (...) {
         FIndexName = previous;
         FFieldsIndex = previousKind;
