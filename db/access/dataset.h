@@ -325,6 +325,7 @@ protected:
 
     // Index of the cursor: the map of its fields (physical numbers + 1).
     void BuildIndexFieldMap();
+    // IndexName as the engine holds it (Windows-1252).
     void SwitchToIndex(std::string_view IndexName);
     const std::vector<std::int32_t> &IndexFieldMap() const { return FIndexFieldMap; }
     bool ResetCursorRange();

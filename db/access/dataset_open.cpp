@@ -390,7 +390,7 @@ void TKLDDataSet::BuildIndexFieldMap()
 void TKLDDataSet::SwitchToIndex(std::string_view IndexName)
 {
     ResetCursorRange();
-    RequireHandle(10381).SetIndexName(platform::Utf8ToCp1252(IndexName));
+    RequireHandle(10381).SetIndexName(IndexName);
     BuildIndexFieldMap();
 }
 

@@ -165,9 +165,9 @@ std::string TKLDTable::ResolvedIndexName() const
     return platform::Utf8ToCp1252(IndexDefs().FindIndexForFields(FIndexName).Name);
 }
 
-void TKLDTable::SetIndex(std::string_view Value, bool FieldsIndex)
+void TKLDTable::SetIndex(std::string_view Value, bool FieldsIndex, bool Reread)
 {
-    if (SwitchIndex(Value, FieldsIndex))
+    if (SwitchIndex(Value, FieldsIndex) && (Reread || !IsEmpty()))
         Resync();
 }
 
@@ -182,7 +182,7 @@ bool TKLDTable::SwitchIndex(std::string_view Value, bool FieldsIndex)
     if (!Active())
         return false;
     try {
-        SwitchToIndex(platform::Cp1252ToUtf8(ResolvedIndexName()));
+        SwitchToIndex(ResolvedIndexName());
     } catch (...) {
         FIndexName = previous;
         FFieldsIndex = previousKind;

@@ -58,6 +58,9 @@ public:
     // SetIndexName then Last (or First), without looking for the current
     // record under the new index before the move.
     void MoveToIndexEnd(std::string_view IndexName, bool AtLast);
+    // SetIndexName for a reader that positions the table next: a table on no
+    // record stays there rather than reading a record of the new index.
+    void SetIndexNameUnread(std::string_view Value) { SetIndex(Value, false, false); }
     // Reads the index definitions again, from the open cursor or from the table.
     void UpdateIndexDefs();
 
@@ -198,7 +201,7 @@ private:
     // A cursor for one table operation, exclusive and writable.
     std::unique_ptr<TKLDLocalCursor> OperationCursor() const;
     std::unique_ptr<TKLDLocalCursor> CreateTableCursor();
-    void SetIndex(std::string_view Value, bool FieldsIndex);
+    void SetIndex(std::string_view Value, bool FieldsIndex, bool Reread = true);
     // Whether an open table changed to that index, its record still to find.
     bool SwitchIndex(std::string_view Value, bool FieldsIndex);
     void ReadIndexDefs(TKLDCursor &Cursor);

@@ -1486,7 +1486,8 @@ bool TKLDAOTable::ReadPrimaryKeyBackward(TKLDTable &Table)
             Table.FindOrCreateIndex(names, ascending, FResultIndexCaseInsFieldsList, created);
         if (created || !SameText(SurfaceName(index), def.Name))
             return false;
-        Table.SetIndexName(def.Name);
+        // First and Next read it from its last row.
+        Table.SetIndexNameUnread(def.Name);
         FReadsBackward = true;
         ClearOrderBy();
         return true;

@@ -251,6 +251,41 @@ TEST_F(Select, OrderAgainstThePrimaryKeyAsWithoutIt)
     EXPECT_EQ(live.back(), "0");
 }
 
+// A table read from its key's end, which it starts on no record, gives the
+// rows of a table without the key wherever it is read: run again per outer
+// row, inside IN, in a derived table, in a join, after UNION, and empty.
+TEST_F(Select, KeyReadFromItsEndInEveryContextAsWithoutIt)
+{
+    std::vector<std::vector<std::string>> rows, outer;
+    for (int i = 0; i < 30; ++i)
+        rows.push_back({std::to_string((i * 7) % 30), std::to_string(i % 4)});
+    for (int i = 0; i < 4; ++i)
+        outer.push_back({std::to_string(i)});
+    Make("k", "a INTEGER, b INTEGER, PRIMARY KEY (a)", rows);
+    Make("plain", "a INTEGER, b INTEGER", rows);
+    Make("ke", "a INTEGER, b INTEGER, PRIMARY KEY (a)", {});
+    Make("plaine", "a INTEGER, b INTEGER", {});
+    Make("o", "x INTEGER", outer);
+    const char *const queries[] = {
+        "SELECT x, (SELECT TOP 1 a FROM $ WHERE b = o.x ORDER BY a DESC) FROM o",
+        "SELECT x FROM o WHERE x IN (SELECT TOP 3 b FROM $ ORDER BY a DESC)",
+        "SELECT d.a FROM (SELECT TOP 4 a FROM $ ORDER BY a DESC) d",
+        "SELECT TOP 5 t.a, o.x FROM $ t, o WHERE t.b = o.x ORDER BY t.a DESC",
+        "SELECT TOP 5 a FROM $ ORDER BY a DESC UNION SELECT x FROM o",
+        "SELECT TOP 3 a FROM $e ORDER BY a DESC",
+        "SELECT x, (SELECT TOP 1 a FROM $e ORDER BY a DESC) FROM o",
+    };
+    const auto named = [](std::string Query, const std::string &Table) {
+        for (std::size_t at = Query.find('$'); at != std::string::npos; at = Query.find('$', at))
+            Query.replace(at, 1, Table);
+        return Query;
+    };
+    for (const char *query : queries) {
+        const V expected = Rows(named(query, "plain"));
+        EXPECT_EQ(Rows(named(query, "k")), expected) << query;
+    }
+}
+
 // Groups of the rows a condition picks come out the same whether an index
 // gives the groups' order or the picked rows are copied and ordered first:
 // aggregates, HAVING, a correlated look-up per group as the VAT breakdown
