@@ -51,6 +51,9 @@ public:
     void ParseForBooleanExpression(TKLDExprDataset *Dataset, TKLDLexer &Lexer);
     // Leaves the expression empty when no value expression stands there.
     void ParseForValueExpression(TKLDExprDataset *Dataset, TKLDLexer &Lexer);
+    // The same for a value of a VALUES list, most often a lone literal, which
+    // needs neither the grammar's descent nor the dataset's names.
+    void ParseForListedValue(TKLDExprDataset *Dataset, TKLDLexer &Lexer);
     void ParseForRowSubqueryExpression(TKLDExprDataset *Dataset, TKLDLexer &Lexer);
     // True when the whole text (UTF-8) is one value expression; never raises.
     bool ParseForDefaultValueExpression(std::string_view DefaultValue);

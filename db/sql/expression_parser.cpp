@@ -110,6 +110,7 @@ public:
     PNode Condition();
     PNode ValueExpression();
     PNode Subquery(bool MustHaveOneField, bool MustHaveOneRow);
+    PNode LoneLiteral();
     const TToken &Tok() const { return T(); }
 
 private:
@@ -162,6 +163,19 @@ private:
         TToken next;
         L.LookNextToken(next);
         return next.TokenType == tktString && (next.Text == "||" || next.Text == "+" || next.Text == "-");
+    }
+
+    // The token N places after the current one; nullptr past the command's end.
+    const TToken *Ahead(std::int32_t N) const
+    {
+        const std::int32_t c = L.CurrentCommandNo;
+        if (c < 0 || c >= L.NumCommands())
+            return nullptr;
+        const std::vector<TToken> &tokens = L.Commands[static_cast<std::size_t>(c)].Tokens;
+        const std::int64_t at = static_cast<std::int64_t>(Mark()) + N;
+        if (at < 0 || at >= static_cast<std::int64_t>(tokens.size()))
+            return nullptr;
+        return &tokens[static_cast<std::size_t>(at)];
     }
 
     // Where the current token stands, or the last token of the command past its end.
@@ -732,6 +746,31 @@ PNode TKLDExpression::TParser::ValueExpression()
     }
     RememberFailure(1, at);
     return nullptr;
+}
+
+// A number, a quoted text or NULL, with a sign for a number, directly ended
+// by "," or ")": the node ValueExpression builds for it, without its descent
+// through every rule. Nothing, the lexer where it was, for anything else.
+PNode TKLDExpression::TParser::LoneLiteral()
+{
+    const bool sign = Sym("-") || Sym("+");
+    const TToken *literal = sign ? Ahead(1) : FT;
+    if (!literal || !(literal->TokenType == tktInt || literal->TokenType == tktFloat ||
+                      (!sign && (literal->TokenType == tktQuotedString || IsReservedWord(*literal, rwNULL)))))
+        return nullptr;
+    const TToken *after = Ahead(sign ? 2 : 1);
+    if (!after || (after->TokenType != tktComma && after->TokenType != tktRightParenthesis))
+        return nullptr;
+    if (!sign)
+        return Word(rwNULL) ? NullConstant() : Literal();
+    const bool minus = Sym("-");
+    Next();
+    PNode f = Literal();
+    if (!minus)
+        return f;
+    auto n = Make<TKLDExprNodeArithmetic>(doSUB);
+    n->AddChild(std::move(f));
+    return Checked(std::move(n));
 }
 
 PNode TKLDExpression::TParser::DateArithmetic()
@@ -1423,6 +1462,21 @@ void TKLDExpression::ParseForValueExpression(TKLDExprDataset *Dataset, TKLDLexer
     TParser parser(*this, Lexer);
     SetRoot(parser.ValueExpression());
     Token = parser.Tok();
+}
+
+void TKLDExpression::ParseForListedValue(TKLDExprDataset *Dataset, TKLDLexer &Lexer)
+{
+    {
+        TParser parser(*this, Lexer);
+        if (PNode literal = parser.LoneLiteral()) {
+            LDataset = Dataset;
+            LLex = &Lexer;
+            SetRoot(std::move(literal));
+            Token = parser.Tok();
+            return;
+        }
+    }
+    ParseForValueExpression(Dataset, Lexer);
 }
 
 void TKLDExpression::ParseForRowSubqueryExpression(TKLDExprDataset *Dataset, TKLDLexer &Lexer)

@@ -383,7 +383,7 @@ void TKLDSQLInsert::ParseValues()
             const std::int32_t start = LLex->GetCurrentTokenNo();
             const std::int32_t startLine = Token.LineNum, startColumn = Token.ColumnNum;
             auto value = std::make_unique<TKLDExpression>();
-            value->ParseForValueExpression(&LQuery->ExprDataset(), *LLex);
+            value->ParseForListedValue(&LQuery->ExprDataset(), *LLex);
             if (value->IsEmpty())
                 RaiseAtToken(30357, ValueExpected, TokenNo(start));
             row.push_back(std::move(value));

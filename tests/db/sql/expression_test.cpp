@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <typeinfo>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -301,6 +303,68 @@ TEST(ExpressionValues, NullsAndDomainsRaise)
     EXPECT_EQ(NativeErrorOf([] { TValue("CASE WHEN NULL THEN 1 END").Get(); }), 30016);
     EXPECT_EQ(NativeErrorOf([] { TValue("SQRT(-1)").Get(); }), 30369);
     EXPECT_EQ(NativeErrorOf([] { TValue("CEIL(1E20)").Get(); }), 30370);
+}
+
+// A value of a VALUES list takes a shortcut for a lone literal: the same
+// tree, values, stopping token and errors as the full grammar, also where a
+// literal is followed by more of an expression and the shortcut must not apply.
+TEST(ExpressionValues, ListedValuesParseAsValueExpressions)
+{
+    std::function<std::string(const TKLDExprNode &)> tree = [&](const TKLDExprNode &n) {
+        std::string s = std::string(typeid(n).name()) + " op" + std::to_string(n.Operator);
+        if (const auto *c = dynamic_cast<const TKLDExprNodeConst *>(&n)) {
+            const TKLDVariant &v = c->Value;
+            s += " type" + std::to_string(v.DataType()) + (v.IsNull() ? " null" : " size" + std::to_string(v.DataSize()));
+            if (!v.IsNull() && v.DataSize() > 0)
+                s += " [" + std::string(static_cast<const char *>(v.pData()), static_cast<std::size_t>(v.DataSize())) + "]";
+        }
+        s += " (";
+        for (const auto &child : n.Children)
+            s += tree(*child) + ",";
+        return s + ")";
+    };
+    // Sql's value starts after its first token when Sql opens with "(", as in a VALUES list.
+    auto parse = [&](const std::string &Sql, bool Listed) -> std::string {
+        TKLDLexer lexer(Sql, nullptr, false);
+        lexer.GetNextCommand();
+        if (Sql[0] == '(')
+            lexer.NextTokenInPlace();
+        TKLDExpression e;
+        try {
+            if (Listed)
+                e.ParseForListedValue(nullptr, lexer);
+            else
+                e.ParseForValueExpression(nullptr, lexer);
+        } catch (const EKLDException &x) {
+            return x.Message();
+        }
+        std::string s = e.Root() ? tree(*e.Root()) : "<empty>";
+        s += " @" + std::to_string(lexer.GetCurrentTokenNo()) + " " + e.Token.Text;
+        if (e.Root()) {
+            std::string value;
+            const std::string error = Message([&] {
+                const TKLDVariant &v = *e.GetValue(true);
+                value = v.IsNull() ? std::string("NULL") : v.AsAnsiString();
+            });
+            s += " = " + value + error;
+        }
+        return s;
+    };
+    const char *values[] = {
+        "0", "2147483646", "2147483647", "-2147483647", "-2147483648", "9223372036854775807",
+        "-9223372036854775807", "9223372036854775808", "+12", "-12", "1.5", "-1.5", "+2.5E3", "1E-3",
+        "6.02e23", "-1.25E+10", "'abc'", "''", "'L''Atelier'", "''''", "'Crème brûlée 12 €'", "'ŒŠŽœšžŸ'",
+        "'ЖЖ'", "'2026-12-19'", "'19/12/2026 08:30'", "NULL", "1 + 2", "-1 * 3", "2 - 1", "'a' || 'b'",
+        "'a' + 'b'", "'2024-03-05' - DATE '2024-03-01'", "NULL + 1", "- 'a'", "-NULL", "- -1", "DATE '2024-03-01'",
+        "TRUE", "x",
+    };
+    for (const std::string value : values) {
+        for (const char *end : {")", ", 1)"}) {
+            const std::string sql = "(" + value + end;
+            EXPECT_EQ(parse(sql, true), parse(sql, false)) << sql;
+        }
+        EXPECT_EQ(parse(value, true), parse(value, false)) << value;
+    }
 }
 
 TEST(ExpressionConditions, ThreeValuedLogic)
