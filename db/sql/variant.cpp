@@ -1,7 +1,9 @@
 #include "db/sql/variant.h"
 
+#include "db/sql/locale_services.h"
 #include "db/sql/value_buffer.h"
 #include "db/sql/value_conversion.h"
+#include "db/storage/common/date_time.h"
 #include "db/storage/common/exception.h"
 #include "db/storage/common/memory_manager.h"
 #include "db/storage/schema/stored_value.h"
@@ -267,7 +269,21 @@ std::uint16_t TKLDVariant::AsWord() const { return GetFixed<std::uint16_t>(bftUn
 std::uint32_t TKLDVariant::AsCardinal() const { return GetFixed<std::uint32_t>(bftUnsignedInt32); }
 float TKLDVariant::AsSingle() const { return GetFixed<float>(bftSingle); }
 double TKLDVariant::AsDouble() const { return GetFixed<double>(bftDouble); }
-std::int32_t TKLDVariant::AsKLDDate() const { return GetFixed<std::int32_t>(bftDate); }
+std::int32_t TKLDVariant::AsKLDDate() const
+{
+    // A day typed the program's way ("05/03/2024") has no digit third, so the
+    // cast reads it only as the program's date: read here without the layers
+    // of the general cast, which still reads every other text and raises.
+    if (!IsNull() && FPData && (FDataType == bftChar || FDataType == bftVarchar)) {
+        const char *s = static_cast<const char *>(FPData);
+        const std::string_view text =
+            FDataSize < 0 ? std::string_view(s) : std::string_view(s, strnlen(s, static_cast<std::size_t>(FDataSize)));
+        double day;
+        if (text.size() >= 3 && !(text[2] >= '0' && text[2] <= '9') && KLDTryTextToDate(text, day))
+            return DateTimeToKLDDate(day);
+    }
+    return GetFixed<std::int32_t>(bftDate);
+}
 std::int32_t TKLDVariant::AsKLDTime() const { return GetFixed<std::int32_t>(bftTime); }
 TKLDDateTime TKLDVariant::AsKLDDateTime() const { return GetFixed<TKLDDateTime>(bftDateTime); }
 // A time of day alone has the no-date as its date: the platform puts it on its day 0.

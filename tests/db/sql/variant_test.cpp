@@ -1,5 +1,8 @@
 #include "db/sql/variant.h"
 
+#include "db/sql/value_buffer.h"
+#include "db/sql/value_conversion.h"
+
 #include "db/storage/common/exception.h"
 #include "db/storage/schema/stored_value.h"
 #include "db/storage/common/stream.h"
@@ -422,6 +425,35 @@ TEST(Variant, BlobReadsAsItsBytesLessTheTextTerminator)
     EXPECT_EQ(v.DataSize(), 4);
     EXPECT_EQ(v.AsAnsiString(), "abc");
     EXPECT_EQ(v.AsVariant().AsString(), "abc");
+}
+
+// The date read straight from a text must be the general cast's, value or error.
+TEST(Variant, DateOfTextAsTheGeneralCastReadsIt)
+{
+    const auto outcome = [](auto Read) {
+        std::int32_t day = 0;
+        std::string message;
+        const int code = NativeErrorOf([&] { day = Read(); }, &message);
+        return code ? std::to_string(code) + " " + message : std::to_string(day);
+    };
+    const char *texts[] = {"05/03/2024", "31/12/1999",  "29/02/2024",  "29/02/2023", "00/01/2024",
+                           "05/13/2024", "01/01/0001",  "31/12/9999",  "05/03/24",   "5/3/2024",
+                           "05/3/2024",  " 05/03/2024", "05/03/2024 ", "05-03-2024", "05/03/20245",
+                           "05/03/202",  "05/03/2024x", "ab/cd/efgh",  "2024-03-05", "05/03/2024 10:00",
+                           "12",         "1/1",         ""};
+    for (const TKLDBaseFieldType type : {bftVarchar, bftChar})
+        for (const char *text : texts) {
+            TKLDVariant v;
+            v.SetData(text, static_cast<std::int32_t>(std::strlen(text) + 1), type, true);
+            const std::string plain = outcome([&] {
+                TKLDValueBuffer converted;
+                ConvertValueBuffer(v.pData(), v.DataSize(), v.DataType(), bftDate, converted);
+                std::int32_t day;
+                std::memcpy(&day, converted.Data, sizeof day);
+                return day;
+            });
+            EXPECT_EQ(outcome([&] { return v.AsKLDDate(); }), plain) << text << " as type " << type;
+        }
 }
 
 } // namespace
