@@ -210,18 +210,19 @@ bool TryParseFloat(std::string_view text, double &value)
     text = trim(text);
     if (text.empty() || text.size() > 64)
         return false;
-    std::string s(text);
-    for (char &c : s) {
-        if (c == '.')
+    // The number is read from a copy on the stack that has the point.
+    char s[64];
+    const char separator = Formats().DecimalSeparator;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '.')
             return false;
-        if (c == Formats().DecimalSeparator)
-            c = '.';
+        s[i] = text[i] == separator ? '.' : text[i];
     }
-    const char *first = s.data();
+    const char *first = s;
     if (*first == '+')
         ++first;
-    auto [end, ec] = std::from_chars(first, s.data() + s.size(), value);
-    return ec == std::errc() && end == s.data() + s.size();
+    auto [end, ec] = std::from_chars(first, s + text.size(), value);
+    return ec == std::errc() && end == s + text.size();
 }
 
 } // namespace platform
