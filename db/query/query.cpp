@@ -10,6 +10,7 @@
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>
+#include <utility>
 
 // -- Data source and data link
 
@@ -78,9 +79,11 @@ void TKLDQuery::SetSQL(const std::vector<std::string> &Lines)
     QueryChanged();
 }
 
-void TKLDQuery::SetSQLText(std::string_view Text)
+namespace {
+
+// Calls Line for each line of Text, without its "\n" or "\r\n" ending.
+template <typename F> void ForEachLine(std::string_view Text, F Line)
 {
-    std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < Text.size()) {
         std::size_t end = Text.find('\n', start);
@@ -89,9 +92,27 @@ void TKLDQuery::SetSQLText(std::string_view Text)
         std::string_view line = Text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        lines.emplace_back(line);
+        Line(line);
         start = end + 1;
     }
+}
+
+} // namespace
+
+void TKLDQuery::SetSQLText(std::string_view Text)
+{
+    // The same text set again changes nothing (see SetSQL): compared in place,
+    // it is not copied into lines.
+    std::size_t count = 0;
+    bool same = true;
+    ForEachLine(Text, [&](std::string_view Line) {
+        same = same && count < FSQL.size() && FSQL[count] == Line;
+        ++count;
+    });
+    if (same && count == FSQL.size())
+        return;
+    std::vector<std::string> lines;
+    ForEachLine(Text, [&](std::string_view Line) { lines.emplace_back(Line); });
     SetSQL(lines);
 }
 
@@ -109,9 +130,15 @@ std::string TKLDQuery::SQLText() const
 void TKLDQuery::QueryChanged()
 {
     CloseAndUnprepare();
-    const std::string text = SQLText();
+    std::string text = SQLText();
     if (!FParamCheck) {
-        FText = text;
+        FText = std::move(text);
+        return;
+    }
+    // Without a ':' the text names no parameter.
+    if (text.find(':') == std::string::npos) {
+        FParams.Clear();
+        FText = std::move(text);
         return;
     }
     TParams fresh;

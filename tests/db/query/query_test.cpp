@@ -57,6 +57,55 @@ TEST_F(Query, ParametersFollowTheText)
     EXPECT_THROW(FQuery->ParamByName("Nope"), EDatabaseError);
 }
 
+TEST_F(Query, TextSetAgainLeavesTheQueryAsItIs)
+{
+    // The parameter is made again only when the lines of the text change.
+    struct Case {
+        const char *Text;
+        std::vector<std::string> Lines;
+        bool Same;
+    };
+    const char *first = "SELECT :Id\nFROM T";
+    const Case cases[] = {
+        {"SELECT :Id\nFROM T", {"SELECT :Id", "FROM T"}, true},
+        {"SELECT :Id\r\nFROM T", {"SELECT :Id", "FROM T"}, true},
+        {"SELECT :Id\nFROM T\n", {"SELECT :Id", "FROM T"}, true},
+        {"SELECT :Id\r\nFROM T\r\n", {"SELECT :Id", "FROM T"}, true},
+        {"SELECT :Id\nFROM T\n\n", {"SELECT :Id", "FROM T", ""}, false},
+        {"SELECT :Id\n\nFROM T", {"SELECT :Id", "", "FROM T"}, false},
+        {"SELECT :Id", {"SELECT :Id"}, false},
+        {"SELECT :Id\nFROM T\nWHERE 1", {"SELECT :Id", "FROM T", "WHERE 1"}, false},
+        {"SELECT :Id\nFROM U", {"SELECT :Id", "FROM U"}, false},
+        {"SELECT :Id\rFROM T", {"SELECT :Id\rFROM T"}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Text);
+        FQuery->SetSQLText(first);
+        const TParam *before = &FQuery->ParamByName("Id");
+        FQuery->SetSQLText(c.Text);
+        EXPECT_EQ(FQuery->SQL(), c.Lines);
+        EXPECT_EQ(&FQuery->ParamByName("Id") == before, c.Same);
+    }
+    FQuery->SetSQLText("");
+    EXPECT_TRUE(FQuery->SQL().empty());
+    FQuery->SetSQLText("\n");
+    EXPECT_EQ(FQuery->SQL(), std::vector<std::string>{""});
+}
+
+TEST_F(Query, TextWithoutColonHasNoParameters)
+{
+    FQuery->SetSQLText("DROP TABLE :Id");
+    FQuery->SetSQLText("DROP TABLE Id");
+    EXPECT_EQ(FQuery->ParamCount(), 0);
+    EXPECT_THROW(FQuery->ParamByName("Id"), EDatabaseError);
+
+    // Without the check, the parameters stay whatever the text.
+    FQuery->SetSQLText("DROP TABLE :Id");
+    FQuery->SetParamCheck(false);
+    FQuery->SetSQLText("DROP TABLE T");
+    EXPECT_EQ(FQuery->ParamCount(), 1);
+}
+
 TEST_F(Query, ParameterNamesCompareWithoutCase)
 {
     FQuery->SetSQLText("SELECT :Id, :Daté, :Œuvre, :Id2 FROM T");
