@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,6 +36,27 @@ protected:
     // A file page cache smaller than the larger tables some cases build, so
     // that passes through them put pages out as they go.
     void KeepFewPagesCached() { FDatabase->Handle()->DatabaseData()->PageManager()->SetCacheCapacity(128); }
+    // Appends rows of two whole numbers, the first two columns of Name.
+    void AppendPairs(const std::string &Name, const std::vector<std::pair<std::int32_t, std::int32_t>> &Rows)
+    {
+        std::unique_ptr<TKLDTable> t = Table(Name);
+        t->Open();
+        for (const auto &[a, b] : Rows) {
+            t->Append();
+            t->Fields(0).SetAsInteger(a);
+            t->Fields(1).SetAsInteger(b);
+            t->Post();
+        }
+        t->Close();
+    }
+    // The values of Column numbered from 0, as rows of (number, value).
+    static std::vector<std::pair<std::int32_t, std::int32_t>> Numbered(const std::vector<std::int32_t> &Column)
+    {
+        std::vector<std::pair<std::int32_t, std::int32_t>> rows;
+        for (std::size_t i = 0; i < Column.size(); ++i)
+            rows.emplace_back(static_cast<std::int32_t>(i), Column[i]);
+        return rows;
+    }
     std::string Value(const std::string &SQL)
     {
         FQuery->Close();
@@ -618,26 +640,8 @@ TEST_F(ShortcutPaths, NearbyLookupsAgreeWithTheRows)
     for (std::int32_t x = 431; x >= -2; x -= 2)
         outer.push_back(x);
     FDatabase->StartTransaction();
-    {
-        std::unique_ptr<TKLDTable> k = Table("k");
-        k->Open();
-        for (const auto &[id, v] : rows) {
-            k->Append();
-            k->Fields(0).SetAsInteger(id);
-            k->Fields(1).SetAsInteger(v);
-            k->Post();
-        }
-        k->Close();
-        std::unique_ptr<TKLDTable> o = Table("o");
-        o->Open();
-        for (std::size_t i = 0; i < outer.size(); ++i) {
-            o->Append();
-            o->Fields(0).SetAsInteger(static_cast<std::int32_t>(i));
-            o->Fields(1).SetAsInteger(outer[i]);
-            o->Post();
-        }
-        o->Close();
-    }
+    AppendPairs("k", {rows.begin(), rows.end()});
+    AppendPairs("o", Numbered(outer));
     FDatabase->Commit();
     const struct {
         const char *Where;
@@ -666,18 +670,10 @@ TEST_F(ShortcutPaths, NearbyLookupsAgreeWithTheRows)
     const std::map<std::int32_t, std::int32_t> built = rows;
     Exec("DELETE FROM k WHERE id >= 1000 AND id < 1400");
     rows.erase(rows.lower_bound(1000), rows.lower_bound(1400));
-    {
-        std::unique_ptr<TKLDTable> k = Table("k");
-        k->Open();
-        for (std::int32_t id = 4001; id <= 4300; ++id) {
-            k->Append();
-            k->Fields(0).SetAsInteger(id);
-            k->Fields(1).SetAsInteger(id % 431);
-            k->Post();
-            rows[id] = id % 431;
-        }
-        k->Close();
-    }
+    std::vector<std::pair<std::int32_t, std::int32_t>> added;
+    for (std::int32_t id = 4001; id <= 4300; ++id)
+        added.emplace_back(id, rows[id] = id % 431);
+    AppendPairs("k", added);
     check("in the transaction");
     FDatabase->Rollback();
     rows = built;
@@ -686,17 +682,10 @@ TEST_F(ShortcutPaths, NearbyLookupsAgreeWithTheRows)
     // The leaf a search ended in may be gone with the transaction that
     // added it.
     FDatabase->StartTransaction();
-    {
-        std::unique_ptr<TKLDTable> k = Table("k");
-        k->Open();
-        for (std::int32_t id = 5001; id <= 5400; ++id) {
-            k->Append();
-            k->Fields(0).SetAsInteger(id);
-            k->Fields(1).SetAsInteger(1000);
-            k->Post();
-        }
-        k->Close();
-    }
+    std::vector<std::pair<std::int32_t, std::int32_t>> gone;
+    for (std::int32_t id = 5001; id <= 5400; ++id)
+        gone.emplace_back(id, 1000);
+    AppendPairs("k", gone);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM k WHERE v = 1000"), "400");
     FDatabase->Rollback();
     EXPECT_EQ(Value("SELECT COUNT(*) FROM k WHERE v = 428"), "5");
@@ -725,27 +714,12 @@ TEST_F(ShortcutPaths, NearbyLookupsReadTheirOwnRows)
         outer.push_back(x);
     for (std::int32_t i = 0; i < 400; ++i)
         outer.push_back((i * 1237) % 3005);
+    std::vector<std::pair<std::int32_t, std::int32_t>> keys;
+    for (std::int32_t id = 1; id <= 3000; ++id)
+        keys.emplace_back(id, id / 7);
     FDatabase->StartTransaction();
-    {
-        std::unique_ptr<TKLDTable> k = Table("k");
-        k->Open();
-        for (std::int32_t id = 1; id <= 3000; ++id) {
-            k->Append();
-            k->Fields(0).SetAsInteger(id);
-            k->Fields(1).SetAsInteger(id / 7);
-            k->Post();
-        }
-        k->Close();
-        std::unique_ptr<TKLDTable> o = Table("o");
-        o->Open();
-        for (std::size_t i = 0; i < outer.size(); ++i) {
-            o->Append();
-            o->Fields(0).SetAsInteger(static_cast<std::int32_t>(i));
-            o->Fields(1).SetAsInteger(outer[i]);
-            o->Post();
-        }
-        o->Close();
-    }
+    AppendPairs("k", keys);
+    AppendPairs("o", Numbered(outer));
     FDatabase->Commit();
     std::int64_t byId = 0, byValue = 0;
     for (std::size_t i = 0; i < outer.size(); ++i) {
