@@ -1550,6 +1550,29 @@ void TKLDAOTable::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDS
         t.ApplyDistinct(names, asc, cases);
         ClearOrderBy();
     }
-    if (FFilterExpr && !FFilterExpr->IsEmpty())
+    FBoundFilter = {};
+    if (FFilterExpr && !FFilterExpr->IsEmpty()) {
         t.SetSQLFilter(FFilterExpr.get(), ParentQueryAO, ParentCursor, FTableAlias.empty() ? FTableName : FTableAlias);
+        FBoundFilter = FilterBinding(ParentQueryAO, ParentCursor);
+    }
+}
+
+TKLDAOTable::TFilterBinding TKLDAOTable::FilterBinding(TKLDExprRowSource *ParentQueryAO,
+                                                       TKLDStorageCursor *ParentCursor) const
+{
+    return {FFilterExpr.get(), ParentQueryAO, ParentCursor, ParentCursor ? ParentCursor->FCurrentRecordBuffer : nullptr};
+}
+
+bool TKLDAOTable::ExecuteForNewOuterRow(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor)
+{
+    TKLDCursor *own = FResultDataset->Handle();
+    if (!FBoundFilter.Filter || !own || own->FSQLFilterExpression != FBoundFilter.Filter || HasOrderBy() ||
+        FDistinctApplied)
+        return false;
+    const TFilterBinding now = FilterBinding(ParentQueryAO, ParentCursor);
+    if (now.Filter != FBoundFilter.Filter || now.ParentQueryAO != FBoundFilter.ParentQueryAO ||
+        now.ParentCursor != FBoundFilter.ParentCursor || now.ParentBuffer != FBoundFilter.ParentBuffer)
+        return false;
+    own->DisableRecordBitmap();
+    return true;
 }

@@ -376,6 +376,12 @@ public:
     // Whether Execute may be called again on the executed operator: it then
     // only sets the filter again, with no order or DISTINCT to apply twice.
     bool CanExecuteAgain() const { return !HasOrderBy() && !FDistinctApplied && !FReadsBackward; }
+    // Execute again under the outer query, cursor and outer record buffer
+    // the last Execute bound the filter to, the filter unchanged since: its
+    // fields read the outer row's new values where they read the old ones,
+    // so only the plan and bitmap the old values chose are dropped. False,
+    // doing nothing, when anything it was bound to changed.
+    bool ExecuteForNewOuterRow(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor);
 
     void First() override;
     // First for a reader that asks only whether a row comes, and reads
@@ -396,6 +402,16 @@ private:
     bool ReadPrimaryKeyBackward(TKLDTable &Table);
 
     bool FReadsBackward = false;
+    // What the last Execute bound the filter to; Filter null when it bound
+    // none. The table's own record buffer is bound again by every test.
+    struct TFilterBinding {
+        const TKLDExpression *Filter = nullptr;
+        const TKLDExprRowSource *ParentQueryAO = nullptr;
+        const TKLDStorageCursor *ParentCursor = nullptr;
+        const unsigned char *ParentBuffer = nullptr;
+    };
+    TFilterBinding FBoundFilter;
+    TFilterBinding FilterBinding(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor) const;
     std::vector<std::string> FProjectionNames;
     std::vector<std::string> FProjectionAliases;
 };

@@ -853,6 +853,7 @@ std::unique_ptr<TKLDAO> TKLDSQLUnion::BuildAOTree(TKLDQuery &Query, bool Request
 
 void TKLDSQLUnion::Reparse()
 {
+    FBindingCheckedFor = nullptr;
     FRootAO.reset();
     OrderBySpecs.clear();
     const std::int32_t command = LLex->CurrentCommandNo;
@@ -865,7 +866,8 @@ void TKLDSQLUnion::Reparse()
     LLex->SetCurrentTokenNo(token);
 }
 
-void TKLDSQLUnion::Execute(TKLDAO &Root, bool IsRoot, TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor)
+void TKLDSQLUnion::Execute(TKLDAO &Root, bool IsRoot, TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor,
+                           bool ForNewOuterRow)
 {
     if (!Root.OpenTables())
         throw EKLDException(20225, "Table is locked");
@@ -881,24 +883,14 @@ void TKLDSQLUnion::Execute(TKLDAO &Root, bool IsRoot, TKLDAO *ParentQueryAO, TKL
     if (!locked)
         throw EKLDException(20225, "Table is locked");
     try {
-        Root.Execute(IsRoot, ParentQueryAO, ParentCursor);
+        if (!ForNewOuterRow || !static_cast<TKLDAOTable &>(Root).ExecuteForNewOuterRow(ParentQueryAO, ParentCursor))
+            Root.Execute(IsRoot, ParentQueryAO, ParentCursor);
     } catch (...) {
         Root.UnlockTables();
         throw;
     }
     if (!Root.UnlockTables())
         throw EKLDException(20227, "Cannot unlock table");
-}
-
-bool TKLDSQLUnion::ExecAgain(TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor)
-{
-    auto *table = FRootAO && FRootAO->FIsAOTable ? static_cast<TKLDAOTable *>(FRootAO.get()) : nullptr;
-    if (!table || !IntoTable.empty() || !table->CanExecuteAgain())
-        return false;
-    RowsAffected = 0;
-    Execute(*table, false, ParentQueryAO, ParentCursor);
-    ResultDataset = table->ResultDataset();
-    return true;
 }
 
 namespace {
@@ -910,6 +902,23 @@ bool HoldsSubquery(TKLDExprNode &Node)
 }
 
 } // namespace
+
+bool TKLDSQLUnion::ExecAgain(TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor)
+{
+    auto *table = FRootAO && FRootAO->FIsAOTable ? static_cast<TKLDAOTable *>(FRootAO.get()) : nullptr;
+    if (!table || !IntoTable.empty() || !table->CanExecuteAgain())
+        return false;
+    RowsAffected = 0;
+    // A subquery of the filter is assigned its outer query again with it.
+    if (FBindingCheckedFor != table) {
+        const TKLDExpression *filter = table->Filter();
+        FKeepsBinding = filter && !filter->IsEmpty() && !HoldsSubquery(*filter->Root());
+        FBindingCheckedFor = table;
+    }
+    Execute(*table, false, ParentQueryAO, ParentCursor, FKeepsBinding);
+    ResultDataset = table->ResultDataset();
+    return true;
+}
 
 bool TKLDSQLUnion::CanFinishForOuterQuery(const TKLDAO &Root) const
 {
@@ -936,6 +945,7 @@ void TKLDSQLUnion::ExecBuilt(std::unique_ptr<TKLDAO> Root, TKLDAO *ParentQueryAO
 {
     RowsAffected = 0;
     FBuilt = true;
+    FBindingCheckedFor = nullptr;
     FRootAO = std::move(Root);
     TKLDAO &root = *FRootAO;
     root.FParentQueryAO = ParentQueryAO;
@@ -956,6 +966,7 @@ void TKLDSQLUnion::ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool
     if (std::exchange(FBuilt, true))
         Reparse();
     FRootAO.reset();
+    FBindingCheckedFor = nullptr;
     FRootAO = BuildAOTree(Query, RequestLive, ParentQueryAO, ParentCursor, false);
     TKLDAO &root = *FRootAO;
     // The statement's result is the query's to read until its next run.

@@ -177,12 +177,19 @@ private:
     // A parse is used by one tree: a second run parses the command again.
     void Reparse();
     void CopyIntoTable(TKLDQuery &Query);
-    // Opens, locks and executes Root, then unlocks it.
-    void Execute(TKLDAO &Root, bool IsRoot, TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor);
+    // Opens, locks and executes Root, then unlocks it. ForNewOuterRow: Root
+    // is a table that ran for the same outer query and keeps its filter's
+    // binding when nothing it was bound to changed.
+    void Execute(TKLDAO &Root, bool IsRoot, TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor,
+                 bool ForNewOuterRow = false);
 
     std::int32_t FCommandNo = 0;
     std::int32_t FTokenNo = 0;
     bool FBuilt = false;
+    // Whether ExecAgain may keep the filter's binding, for the tree it
+    // last ran.
+    const TKLDAO *FBindingCheckedFor = nullptr;
+    bool FKeepsBinding = false;
     std::unique_ptr<TKLDAO> FRootAO;
 };
 
