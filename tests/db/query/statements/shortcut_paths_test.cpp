@@ -353,6 +353,36 @@ TEST_F(ShortcutPaths, CorrelatedSubqueryAnswersEveryOuterRow)
     EXPECT_EQ(written[0], written[1]);
 }
 
+// A subquery run again for the next outer row on the tree of its last run,
+// its filter still bound to the outer row: an outer query over a join
+// (whose rows two cursors give), a filter holding a subquery of its own, and
+// two subqueries over the same outer row all answer as their forms without
+// an index, each statement run twice.
+TEST_F(ShortcutPaths, RerunSubqueryReadsEachOuterRowWhereItIs)
+{
+    Exec("CREATE TABLE r (id INTEGER, ref INTEGER, PRIMARY KEY (id))");
+    for (const char *row : {"(1, 5)", "(2, NULL)", "(3, 1)", "(4, 4)", "(5, 9)", "(6, 5)", "(7, 3)", "(8, 3)"})
+        Exec(std::string("INSERT INTO r VALUES ") + row);
+    const char *const shapes[] = {
+        "SELECT a.id, c.id FROM r a, r c WHERE c.id = a.ref AND EXISTS (SELECT b.id FROM t b WHERE b.id%s = c.ref) "
+        "ORDER BY a.id",
+        "SELECT a.id, (SELECT b.v FROM t b WHERE b.id%s = c.ref) FROM r a, r c WHERE c.id = a.ref ORDER BY a.id",
+        "SELECT a.id FROM r a WHERE EXISTS (SELECT b.id FROM t b WHERE b.id%s = a.ref AND b.id < "
+        "(SELECT MAX(d.id) FROM r d WHERE d.ref = b.id)) ORDER BY a.id",
+        "SELECT a.id, (SELECT b.s FROM t b WHERE b.id%s = a.ref) FROM r a WHERE a.id * 3 > "
+        "(SELECT b.v FROM t b WHERE b.id%s = a.ref + 2) ORDER BY a.id",
+    };
+    for (const char *shape : shapes) {
+        char indexed[400], plain[400];
+        std::snprintf(indexed, sizeof indexed, shape, "", "");
+        std::snprintf(plain, sizeof plain, shape, " + 0", " + 0");
+        const std::vector<std::string> expected = RowsAsRead(plain);
+        EXPECT_FALSE(expected.empty()) << plain;
+        for (int run = 0; run < 2; ++run)
+            EXPECT_EQ(RowsAsRead(indexed), expected) << indexed << " run " << run;
+    }
+}
+
 // The bounds a subquery's filter made for its first outer row serve the
 // next ones: whichever outer row comes first (a key, NULL, a value no key
 // holds, one out of range), every row answers as without an index.
