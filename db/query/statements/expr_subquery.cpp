@@ -254,6 +254,7 @@ void TKLDExprNodeSubquery::Run()
         const TCursorBuffer buffer(LCursor, LCursorRecordBuffer);
         if (!statement || !statement->ExecAgain(FParentAO, FParentCursor)) {
             statement.reset();
+            FScalarColumnKnown = false;
             if (FStudiedStatement) {
                 statement = std::move(FStudiedStatement);
                 statement->ExecBuilt(std::move(FStudiedTree), FParentAO, FParentCursor);
@@ -281,7 +282,7 @@ void TKLDExprNodeSubquery::Run()
         if (!root.GetEof()) {
             try {
                 if (columns > 0)
-                    root.GetFieldValue(FScalar, first, true, true);
+                    ReadScalar(root, first);
             } catch (...) {
                 FScalarError = std::current_exception();
             }
@@ -296,6 +297,21 @@ void TKLDExprNodeSubquery::Run()
     FWholeNumbersKnown = false;
     FValues.clear();
     FValuesKnown = false;
+}
+
+void TKLDExprNodeSubquery::ReadScalar(TKLDAO &Root, std::int32_t Column)
+{
+    // A stored table's column is read from its current record's bytes, as
+    // its dataset reads it.
+    if (!FScalarColumnKnown) {
+        FScalarTable = Root.RecordColumnOf(Column, FScalarColumn);
+        FScalarColumnKnown = true;
+    }
+    const unsigned char *record = FScalarTable ? FScalarTable->FieldValuesBuffer() : nullptr;
+    if (record)
+        TKLDAO::ReadRecordColumn(FScalarColumn, record, FScalar, true);
+    else
+        Root.GetFieldValue(FScalar, Column, true, true);
 }
 
 template <typename Visit> void TKLDExprNodeSubquery::ForEachValue(Visit &&Visitor, bool ReadsAll)

@@ -10,6 +10,7 @@
 // Also the provider that lets the expression parser make aggregate and
 // subquery nodes and open tables for LAST_AUTOINC.
 
+#include "db/query/operators/ao.h"
 #include "db/sql/expr_node.h"
 
 #include <cstdint>
@@ -71,6 +72,8 @@ private:
     std::unique_ptr<TKLDSQLUnion> CreateStatement();
     // Runs the SELECT when it must, and checks the shape of its result.
     void Run();
+    // FScalar from Column of Root's current row.
+    void ReadScalar(TKLDAO &Root, std::int32_t Column);
     // The first column of each row in turn; False past the last. An
     // uncorrelated result is read once and its values kept. ReadsAll: the
     // visitor stops at no whole number.
@@ -107,6 +110,11 @@ private:
     // be read.
     TKLDVariant FScalar;
     std::exception_ptr FScalarError;
+    // Where a run of the same tree reads the answer: the stored table whose
+    // current record holds it, or none when the tree reads it otherwise.
+    bool FScalarColumnKnown = false;
+    TKLDTable *FScalarTable = nullptr;
+    TKLDRecordColumn FScalarColumn;
     TKLDVariant FPriorValueToCheck;
     bool FPriorResult = false;
     bool FPriorResultInitalized = false;
