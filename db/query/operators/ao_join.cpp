@@ -323,12 +323,19 @@ bool TKLDAOJoin::CollectChain(std::vector<TKLDAOTable *> &Tables,
         pairCount += (*it)->FFields1.size();
     }
     Columns.reserve(2 * pairCount);
+    // Each column's number by its table's field; 2 * pairCount, more than
+    // there can be, for none yet.
+    std::vector<std::size_t> fieldStart(Tables.size() + 1, 0);
+    for (std::size_t t = 0; t < Tables.size(); ++t)
+        fieldStart[t + 1] = fieldStart[t] + static_cast<std::size_t>(Tables[t]->FieldCount());
+    std::vector<std::size_t> columnAt(fieldStart.back(), 2 * pairCount);
     const auto columnOf = [&](std::size_t Table, std::int32_t FieldNo) {
-        for (std::size_t c = 0; c < Columns.size(); ++c)
-            if (Columns[c].Table == Table && Columns[c].FieldNo == FieldNo)
-                return c;
-        Columns.push_back({Table, FieldNo, 0, 0});
-        return Columns.size() - 1;
+        std::size_t &c = columnAt[fieldStart[Table] + static_cast<std::size_t>(FieldNo)];
+        if (c == 2 * pairCount) {
+            c = Columns.size();
+            Columns.push_back({Table, FieldNo, 0, 0});
+        }
+        return c;
     };
     Pairs.reserve(pairCount);
     StepStart.assign(Tables.size() + 1, 0);
