@@ -323,12 +323,19 @@ bool TKLDAOJoin::CollectChain(std::vector<TKLDAOTable *> &Tables,
         pairCount += (*it)->FFields1.size();
     }
     Columns.reserve(2 * pairCount);
+    // Each column's number by its table's field; 2 * pairCount, more than
+    // there can be, for none yet.
+    std::vector<std::size_t> fieldStart(Tables.size() + 1, 0);
+    for (std::size_t t = 0; t < Tables.size(); ++t)
+        fieldStart[t + 1] = fieldStart[t] + static_cast<std::size_t>(Tables[t]->FieldCount());
+    std::vector<std::size_t> columnAt(fieldStart.back(), 2 * pairCount);
     const auto columnOf = [&](std::size_t Table, std::int32_t FieldNo) {
-        for (std::size_t c = 0; c < Columns.size(); ++c)
-            if (Columns[c].Table == Table && Columns[c].FieldNo == FieldNo)
-                return c;
-        Columns.push_back({Table, FieldNo, 0, 0});
-        return Columns.size() - 1;
+        std::size_t &c = columnAt[fieldStart[Table] + static_cast<std::size_t>(FieldNo)];
+        if (c == 2 * pairCount) {
+            c = Columns.size();
+            Columns.push_back({Table, FieldNo, 0, 0});
+        }
+        return c;
     };
     Pairs.reserve(pairCount);
     StepStart.assign(Tables.size() + 1, 0);
@@ -399,6 +406,11 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
             cell = table.Width++;
         FChainCellOf[i] = {static_cast<std::int32_t>(t), cell};
     }
+    // Room for small tables' rows at once.
+    std::size_t rowCells = 0;
+    for (const TChainTable &table : FChainTables)
+        rowCells += static_cast<std::size_t>(table.Width);
+    FChainCells.Reserve(16 * rowCells, 64 * rowCells);
     // Each table's lists, made again in the same room for the next one.
     std::vector<TChainColumn *> keys;
     std::vector<std::int32_t> kept, fields;
@@ -427,8 +439,7 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
         for (std::size_t i = 0; i < keyColumns.size() && fromRecords; ++i)
             fromRecords = ao.RecordColumnOf(keys[i]->FieldNo, keyColumns[i]) != nullptr;
         TKLDTable *stored = fromRecords ? ao.ResultDataset() : nullptr;
-        // Room for a small table's rows at once.
-        table.Cells.Reserve(16 * kept.size(), 64 * kept.size());
+        table.Base = FChainCells.Size();
         for (std::size_t i = 0; i < keys.size(); ++i) {
             keys[i]->Base = chainKeys.size() + i;
             keys[i]->Stride = keys.size();
@@ -436,12 +447,12 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
         const auto take = [&](const unsigned char *Record, std::int64_t Order) {
             for (std::size_t i = 0; i < kept.size(); ++i) {
                 if (const TKLDRecordColumn &column = keptColumns[i]; Record) {
-                    table.Cells.Add(IsBitSet(column.Physical, Record) ? nullptr : Record + column.Offset, column.Size,
+                    FChainCells.Add(IsBitSet(column.Physical, Record) ? nullptr : Record + column.Offset, column.Size,
                                     column.Type);
                     continue;
                 }
                 ao.GetFieldValue(FValue, kept[i], false, true);
-                table.Cells.Add(FValue);
+                FChainCells.Add(FValue);
             }
             for (std::size_t i = 0; i < keyColumns.size(); ++i) {
                 TChainColumn *column = keys[i];
@@ -517,17 +528,15 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
     std::vector<std::pair<std::size_t, std::size_t>> testList;
     std::vector<std::size_t> testStart;
     testStart.reserve(n + 1);
+    // The tables an equality links to a placed one, marked as each is placed.
+    std::vector<bool> linked(n, false);
     while (order.size() < n) {
         std::size_t best = n;
         bool bestLinked = false;
         for (std::size_t t = 0; t < n; ++t) {
             if (placed[t])
                 continue;
-            const auto own = pairsOfTable(t);
-            const bool isLinked = std::any_of(own.begin(), own.end(), [&](std::size_t i) {
-                const auto [a, b] = tablesOf(i);
-                return (a == t && placed[b]) || (b == t && placed[a]);
-            });
+            const bool isLinked = linked[t];
             if (best == n || (isLinked && !bestLinked) || (isLinked == bestLinked && rowsOf(t) < rowsOf(best))) {
                 best = t;
                 bestLinked = isLinked;
@@ -541,6 +550,7 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
                 testList.emplace_back(p.first, p.second);
             else if (b == best && placed[a])
                 testList.emplace_back(p.second, p.first);
+            linked[a == best ? b : a] = true;
         }
         placed[best] = true;
         order.push_back(best);
@@ -642,6 +652,7 @@ void TKLDAOJoin::ClearChain()
 {
     FChainMode = false;
     FChainTables.clear();
+    FChainCells.Clear();
     FChainRows.clear();
     FChainCellOf.clear();
     FChainPos = FChainCount = 0;
@@ -938,7 +949,8 @@ void TKLDAOJoin::GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, boo
         if (table >= 0 && FChainPos < FChainCount) {
             const TChainTable &t = FChainTables[static_cast<std::size_t>(table)];
             const std::size_t row = FChainRows[FChainPos * FChainTables.size() + static_cast<std::size_t>(table)];
-            t.Cells.Read(row * static_cast<std::size_t>(t.Width) + static_cast<std::size_t>(cell), Value, Copy);
+            FChainCells.Read(t.Base + row * static_cast<std::size_t>(t.Width) + static_cast<std::size_t>(cell), Value,
+                             Copy);
         }
         return;
     }

@@ -55,6 +55,7 @@ public:
     // stays while no cell is added.
     void Read(std::size_t No, TKLDVariant &Value, bool Copy) const;
     bool IsNull(std::size_t No) const { return FCells[No].Null; }
+    std::size_t Size() const { return FCells.size(); }
     // The bytes of cell No, nullptr for NULL; they stay while no cell is added.
     const unsigned char *Bytes(std::size_t No) const;
 
@@ -104,10 +105,13 @@ protected:
 
 private:
     // -- A chain run at once
+    // A table of the chain: its kept cells, Width a row, start at cell
+    // Base of the chain's, which keeps every table's rows one table after
+    // the other.
     struct TChainTable {
         TKLDAOTable *AO = nullptr;
         std::int32_t Width = 0;
-        TKLDJoinCells Cells;
+        std::size_t Base = 0;
         bool ReadByKey = false;
     };
     // A value of an integer column of a chain table, 0 for NULL.
@@ -219,6 +223,7 @@ private:
 
     bool FChainMode = false;
     std::vector<TChainTable> FChainTables;
+    TKLDJoinCells FChainCells;
     // The matched rows, one row number per table, in the chain's order.
     std::vector<std::uint32_t> FChainRows;
     std::size_t FChainPos = 0;
