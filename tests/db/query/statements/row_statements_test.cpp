@@ -424,10 +424,11 @@ TEST_F(RowStatements, APreparedInsertIsParsedOnceForValuesOfTheSameTypes)
         insert.ParamByName("B").SetValue(B);
         insert.ParamByName("B").SetDataType(BType);
         insert.ParamByName("C").SetValue(C);
-        const TKLDSQLCommand *before = insert.StmtHandle()->Queries.get();
+        const bool wasParsed = insert.StmtHandle()->Queries != nullptr;
+        const std::int64_t parses = insert.StmtHandle()->ParseCount();
         insert.ExecSQL();
         EXPECT_EQ(insert.RowsAffected(), 1);
-        return before && insert.StmtHandle()->Queries.get() == before;
+        return wasParsed && insert.StmtHandle()->ParseCount() == parses;
     };
     const struct {
         Variant A, B;
@@ -452,9 +453,9 @@ TEST_F(RowStatements, APreparedInsertIsParsedOnceForValuesOfTheSameTypes)
     insert.ParamByName("Table").SetAsString("T");
     for (const std::int32_t a : {7, 8}) {
         insert.ParamByName("A").SetAsInteger(a);
-        const TKLDSQLCommand *before = insert.StmtHandle()->Queries.get();
+        const std::int64_t parses = insert.StmtHandle()->ParseCount();
         insert.ExecSQL();
-        EXPECT_TRUE(!before || insert.StmtHandle()->Queries.get() != before) << "a name is read at each run";
+        EXPECT_EQ(insert.StmtHandle()->ParseCount(), parses + 1) << "a name is read at each run";
     }
     insert.UnPrepare();
     EXPECT_EQ(Rows("SELECT A FROM T WHERE B = 'sept'"), (V{"7", "8"}));
@@ -769,16 +770,16 @@ TEST_F(RowStatements, APreparedInsertRunAThousandTimesInATransactionIsParsedOnce
     insert.Prepare();
     const auto batch = [&](std::int32_t First, bool Commit) {
         FDatabase->StartTransaction();
-        const TKLDSQLCommand *parsed = nullptr;
-        std::int32_t reparsed = 0;
+        std::optional<std::int64_t> parses;
+        std::int64_t reparsed = 0;
         for (std::int32_t id = First; id < First + 1000; ++id) {
             insert.ParamByName("Id").SetAsInteger(id);
             insert.ParamByName("Doc").SetAsInteger(id / 50);
             insert.ParamByName("Label").SetAsString("Ligne " + std::to_string(id));
             insert.ExecSQL();
-            if (parsed && insert.StmtHandle()->Queries.get() != parsed)
-                ++reparsed;
-            parsed = insert.StmtHandle()->Queries.get();
+            if (parses)
+                reparsed += insert.StmtHandle()->ParseCount() - *parses;
+            parses = insert.StmtHandle()->ParseCount();
         }
         Commit ? FDatabase->Commit() : FDatabase->Rollback();
         return reparsed;
