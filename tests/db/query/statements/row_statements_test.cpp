@@ -827,6 +827,31 @@ TEST_F(RowStatements, APreparedInsertWritesEachRunsTextsAsANewQueryWould)
     EXPECT_EQ(Rows("SELECT * FROM TbP ORDER BY Id"), written);
 }
 
+// A text parameter is stored as its characters whatever its length and
+// wherever its first non-ASCII character stands: in the first or a later
+// block of eight bytes, or in the bytes past the last whole block.
+TEST_F(RowStatements, APreparedInsertStoresTextsWithAnAccentAnywhere)
+{
+    Exec("CREATE TABLE TbT (Id INTEGER, Label VARCHAR(40))");
+    TKLDQuery insert("qInsert");
+    insert.SetDatabaseName("db");
+    insert.SetSQLText("INSERT INTO TbT (Id, Label) VALUES (:Id, :Label)");
+    insert.Prepare();
+    V labels;
+    for (const std::size_t length : {1u, 7u, 8u, 9u, 16u, 19u})
+        labels.push_back(std::string(length, 'a'));
+    for (std::size_t at = 0; at < 19; ++at)
+        labels.push_back(std::string(at, 'b') + "\xC3\xA9" + std::string(18 - at, 'c'));
+    std::int32_t id = 0;
+    for (const std::string &label : labels) {
+        insert.ParamByName("Id").SetAsInteger(++id);
+        insert.ParamByName("Label").SetAsString(label);
+        insert.ExecSQL();
+    }
+    insert.UnPrepare();
+    EXPECT_EQ(RowsAsRead("SELECT Label FROM TbT ORDER BY Id"), labels);
+}
+
 // The constants of a prepared INSERT take each run's values from the
 // parameters, the tokens keeping those of the parse: a parameter read twice,
 // under operators and functions, texts that grow and shrink across the
