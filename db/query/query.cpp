@@ -10,6 +10,8 @@
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 // -- Data source and data link
@@ -321,13 +323,28 @@ void TKLDQuery::SetParamsFromMaster()
 
 namespace {
 
-// A text of ASCII characters other than NUL.
+// A text of ASCII characters other than NUL; eight bytes at a time, as
+// every text parameter is asked at every run.
 bool IsAscii(const std::string &Text)
 {
-    return std::all_of(Text.begin(), Text.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u > 0 && u < 0x80;
-    });
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    const char *p = Text.data();
+    std::size_t n = Text.size();
+    for (; n >= 8; n -= 8, p += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        // A high bit set, or a NUL byte (its borrow sets the high bit of a
+        // byte that had none).
+        if ((w & highs) != 0 || ((w - ones) & ~w & highs) != 0)
+            return false;
+    }
+    for (; n > 0; --n, ++p) {
+        const auto u = static_cast<unsigned char>(*p);
+        if (u == 0 || u >= 0x80)
+            return false;
+    }
+    return true;
 }
 
 } // namespace

@@ -84,10 +84,10 @@ void TParam::SetValue(const Variant &Value)
     FBound = true;
 }
 
-void TParam::SetTyped(TFieldType Type, const Variant &Value)
+void TParam::SetTyped(TFieldType Type, Variant Value)
 {
     FDataType = Type;
-    FValue = Value;
+    FValue = std::move(Value);
     FBound = true;
 }
 

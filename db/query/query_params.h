@@ -46,7 +46,7 @@ public:
     void Assign(const TParam &Source);
 
 private:
-    void SetTyped(TFieldType Type, const Variant &Value);
+    void SetTyped(TFieldType Type, Variant Value);
 
     std::string FName;
     bool FAsciiName;

@@ -155,6 +155,7 @@ bool TKLDSQLProcessor::ParseNextCommand()
         return false;
     Queries.reset();
     FConstantTokens.reset();
+    ++FParseCount;
     TKLDLexer &lex = *FLex;
     TKLDQuery &query = *KLDQuery;
     TToken first;

@@ -59,6 +59,9 @@ public:
     TKLDSQLParams FSQLParams;
     // The command being run, or the last one run.
     std::unique_ptr<TKLDSQLCommand> Queries;
+    // How many commands were parsed, each parse again counted: a run that
+    // reused the parsed command leaves it unchanged.
+    std::int64_t ParseCount() const { return FParseCount; }
 
 private:
     void RunCommands();
@@ -68,6 +71,7 @@ private:
     bool RebindParsedCommand();
 
     bool FParsed = false;
+    std::int64_t FParseCount = 0;
     // For each parameter constant of the parsed command, the parameter token
     // it copies; set by its first run again, once the constants are found to
     // hold the tokens' values unchanged.

@@ -272,17 +272,25 @@ void TKLDDiskTableData::LoadMostUpdated(std::int32_t SessionID)
     std::uint8_t algorithm = 0;
     bool changed = false;
     FTableMostUpdatedFile->GetFileSize(SessionID, size, decompressed, algorithm, changed, !loaded);
-    std::vector<unsigned char> buffer(static_cast<std::size_t>(decompressed));
+    // Read before every row inserted: on the stack unless the table is very
+    // wide, as SaveMostUpdated writes it. Every byte is read over.
+    std::array<unsigned char, 4096> local;
+    std::vector<unsigned char> wide;
+    unsigned char *buffer = local.data();
+    if (static_cast<std::size_t>(decompressed) > local.size()) {
+        wide.resize(static_cast<std::size_t>(decompressed));
+        buffer = wide.data();
+    }
     // A first page that was not read afresh is read again as it is: the
     // header just read describes the content.
     if (changed)
-        FTableMostUpdatedFile->ReadFile(SessionID, buffer.data(), decompressed, changed);
+        FTableMostUpdatedFile->ReadFile(SessionID, buffer, decompressed, changed);
     else
-        FTableMostUpdatedFile->ReadFileWithHeader(SessionID, buffer.data(), decompressed, size, decompressed,
-                                                  algorithm, false);
+        FTableMostUpdatedFile->ReadFileWithHeader(SessionID, buffer, decompressed, size, decompressed, algorithm,
+                                                  false);
     std::int32_t offset = 0;
-    FFieldManager->LoadMostUpdated(buffer.data(), decompressed, offset);
-    DiskRecordManager()->LoadMostUpdated(buffer.data(), decompressed, offset);
+    FFieldManager->LoadMostUpdated(buffer, decompressed, offset);
+    DiskRecordManager()->LoadMostUpdated(buffer, decompressed, offset);
     cache.SetIsMostUpdatedLoaded(SessionID, FTableID, FRecordManager->FTableState);
 }
 

@@ -180,7 +180,8 @@ bool TKLDConstraintManager::IsUniqueConstraintFailed(std::int32_t SessionID,
                                                      const unsigned char *OldRecordBuffer,
                                                      const unsigned char *NewRecordBuffer)
 {
-    auto *indexes = dynamic_cast<TKLDIndexManager *>(FTableData->IndexManager());
+    TKLDBaseIndexManager *manager = FTableData->IndexManager();
+    TKLDIndexManager *indexes = manager ? manager->AsIndexManager() : nullptr;
     if (!indexes)
         throw EKLDException(30036, "Not implemented yet");
     TKLDIndex &index = indexes->OpenIndex(IndexObjectID);

@@ -424,10 +424,11 @@ TEST_F(RowStatements, APreparedInsertIsParsedOnceForValuesOfTheSameTypes)
         insert.ParamByName("B").SetValue(B);
         insert.ParamByName("B").SetDataType(BType);
         insert.ParamByName("C").SetValue(C);
-        const TKLDSQLCommand *before = insert.StmtHandle()->Queries.get();
+        const bool wasParsed = insert.StmtHandle()->Queries != nullptr;
+        const std::int64_t parses = insert.StmtHandle()->ParseCount();
         insert.ExecSQL();
         EXPECT_EQ(insert.RowsAffected(), 1);
-        return before && insert.StmtHandle()->Queries.get() == before;
+        return wasParsed && insert.StmtHandle()->ParseCount() == parses;
     };
     const struct {
         Variant A, B;
@@ -452,9 +453,9 @@ TEST_F(RowStatements, APreparedInsertIsParsedOnceForValuesOfTheSameTypes)
     insert.ParamByName("Table").SetAsString("T");
     for (const std::int32_t a : {7, 8}) {
         insert.ParamByName("A").SetAsInteger(a);
-        const TKLDSQLCommand *before = insert.StmtHandle()->Queries.get();
+        const std::int64_t parses = insert.StmtHandle()->ParseCount();
         insert.ExecSQL();
-        EXPECT_TRUE(!before || insert.StmtHandle()->Queries.get() != before) << "a name is read at each run";
+        EXPECT_EQ(insert.StmtHandle()->ParseCount(), parses + 1) << "a name is read at each run";
     }
     insert.UnPrepare();
     EXPECT_EQ(Rows("SELECT A FROM T WHERE B = 'sept'"), (V{"7", "8"}));
@@ -769,16 +770,16 @@ TEST_F(RowStatements, APreparedInsertRunAThousandTimesInATransactionIsParsedOnce
     insert.Prepare();
     const auto batch = [&](std::int32_t First, bool Commit) {
         FDatabase->StartTransaction();
-        const TKLDSQLCommand *parsed = nullptr;
-        std::int32_t reparsed = 0;
+        std::optional<std::int64_t> parses;
+        std::int64_t reparsed = 0;
         for (std::int32_t id = First; id < First + 1000; ++id) {
             insert.ParamByName("Id").SetAsInteger(id);
             insert.ParamByName("Doc").SetAsInteger(id / 50);
             insert.ParamByName("Label").SetAsString("Ligne " + std::to_string(id));
             insert.ExecSQL();
-            if (parsed && insert.StmtHandle()->Queries.get() != parsed)
-                ++reparsed;
-            parsed = insert.StmtHandle()->Queries.get();
+            if (parses)
+                reparsed += insert.StmtHandle()->ParseCount() - *parses;
+            parses = insert.StmtHandle()->ParseCount();
         }
         Commit ? FDatabase->Commit() : FDatabase->Rollback();
         return reparsed;
@@ -824,6 +825,31 @@ TEST_F(RowStatements, APreparedInsertWritesEachRunsTextsAsANewQueryWould)
     const V written = Rows("SELECT * FROM TbN ORDER BY Id");
     EXPECT_EQ(written.size(), std::size(labels));
     EXPECT_EQ(Rows("SELECT * FROM TbP ORDER BY Id"), written);
+}
+
+// A text parameter is stored as its characters whatever its length and
+// wherever its first non-ASCII character stands: in the first or a later
+// block of eight bytes, or in the bytes past the last whole block.
+TEST_F(RowStatements, APreparedInsertStoresTextsWithAnAccentAnywhere)
+{
+    Exec("CREATE TABLE TbT (Id INTEGER, Label VARCHAR(40))");
+    TKLDQuery insert("qInsert");
+    insert.SetDatabaseName("db");
+    insert.SetSQLText("INSERT INTO TbT (Id, Label) VALUES (:Id, :Label)");
+    insert.Prepare();
+    V labels;
+    for (const std::size_t length : {1u, 7u, 8u, 9u, 16u, 19u})
+        labels.push_back(std::string(length, 'a'));
+    for (std::size_t at = 0; at < 19; ++at)
+        labels.push_back(std::string(at, 'b') + "\xC3\xA9" + std::string(18 - at, 'c'));
+    std::int32_t id = 0;
+    for (const std::string &label : labels) {
+        insert.ParamByName("Id").SetAsInteger(++id);
+        insert.ParamByName("Label").SetAsString(label);
+        insert.ExecSQL();
+    }
+    insert.UnPrepare();
+    EXPECT_EQ(RowsAsRead("SELECT Label FROM TbT ORDER BY Id"), labels);
 }
 
 // The constants of a prepared INSERT take each run's values from the
