@@ -105,6 +105,25 @@ void TParam::Assign(const TParam &Source)
 
 TParam *TParams::FindParam(std::string_view Name) const
 {
+    if (FDistinctNames && FNext < FItems.size()) {
+        TParam &next = *FItems[FNext];
+        if (next.AsciiName() && next.Name().size() == Name.size() && SameText(next.Name(), Name)) {
+            FNext = FNext + 1 < FItems.size() ? FNext + 1 : 0;
+            return &next;
+        }
+    }
+    TParam *found = FindParamFromStart(Name);
+    if (found)
+        for (std::size_t i = 0; i < FItems.size(); ++i)
+            if (FItems[i].get() == found) {
+                FNext = i + 1 < FItems.size() ? i + 1 : 0;
+                break;
+            }
+    return found;
+}
+
+TParam *TParams::FindParamFromStart(std::string_view Name) const
+{
     // Statements bound in a loop look their parameters up by name each time.
     // An ASCII name is valid UTF-8 and Windows-1252 alike and compares as
     // its key would, without building the key. Only an ASCII name can match
@@ -142,6 +161,8 @@ TParam &TParams::ParamByName(std::string_view Name) const
 
 TParam &TParams::CreateParam(std::string_view Name)
 {
+    if (FindParamFromStart(Name))
+        FDistinctNames = false;
     FItems.push_back(std::make_unique<TParam>(std::string(Name)));
     return *FItems.back();
 }

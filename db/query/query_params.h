@@ -68,11 +68,22 @@ public:
     // EDatabaseError "Parameter 'x' not found" when none.
     TParam &ParamByName(std::string_view Name) const;
     TParam &CreateParam(std::string_view Name);
-    void Clear() { FItems.clear(); }
+    void Clear()
+    {
+        FItems.clear();
+        FDistinctNames = true;
+        FNext = 0;
+    }
     // The values of Source's parameters go to the same-named ones here.
     void AssignValues(const TParams &Source);
     // Moves Source's parameters in place of these.
-    void TakeFrom(TParams &Source) { FItems = std::move(Source.FItems); }
+    void TakeFrom(TParams &Source)
+    {
+        FItems = std::move(Source.FItems);
+        FDistinctNames = Source.FDistinctNames;
+        FNext = 0;
+        Source.Clear();
+    }
 
     // The names after ":" outside quotes and comments, each once, in order of
     // first appearance; with DoCreate, a parameter is made for each new name.
@@ -80,5 +91,13 @@ public:
     std::string ParseSQL(std::string_view SQL, bool DoCreate);
 
 private:
+    // The first parameter of that name, looked for from the first one.
+    TParam *FindParamFromStart(std::string_view Name) const;
+
     std::vector<std::unique_ptr<TParam>> FItems;
+    // No two parameters share a name: the one a name finds is the only one.
+    bool FDistinctNames = true;
+    // Where the next search by name starts looking: past the last one found,
+    // as a program sets a statement's parameters mostly in their order.
+    mutable std::size_t FNext = 0;
 };

@@ -28,6 +28,22 @@ namespace {
 constexpr std::uint16_t TableMetaDataPageType = 8;
 constexpr std::uint16_t TableMostUpdatedPageType = 9;
 
+// The bytes of a table's most-updated data, read and written at every row
+// inserted: on the stack unless the table is very wide. Not zeroed.
+class TMostUpdatedBuffer {
+public:
+    explicit TMostUpdatedBuffer(std::int32_t Size)
+    {
+        if (static_cast<std::size_t>(Size) > FLocal.size())
+            FWide.resize(static_cast<std::size_t>(Size));
+    }
+    unsigned char *Data() { return FWide.empty() ? FLocal.data() : FWide.data(); }
+
+private:
+    std::array<unsigned char, 4096> FLocal;
+    std::vector<unsigned char> FWide;
+};
+
 // The file's tables lock, taken unless Skip, released on every path.
 class TTablesLock {
 public:
@@ -245,15 +261,9 @@ void TKLDDiskTableData::SaveMetadata(std::int32_t SessionID)
 void TKLDDiskTableData::SaveMostUpdated(std::int32_t SessionID)
 {
     const std::int32_t size = (8 * FFieldManager->FieldDefs().GetCount() + 8) * 4;
-    // Written after every row: on the stack unless the table is very wide.
     // Both parts fill their bytes from offset 0 on, and only those are written.
-    std::array<unsigned char, 4096> local;
-    std::vector<unsigned char> wide;
-    unsigned char *buffer = local.data();
-    if (static_cast<std::size_t>(size) > local.size()) {
-        wide.resize(static_cast<std::size_t>(size));
-        buffer = wide.data();
-    }
+    TMostUpdatedBuffer bytes(size);
+    unsigned char *buffer = bytes.Data();
     std::int32_t offset = 0;
     FFieldManager->SaveMostUpdated(buffer, size, offset);
     DiskRecordManager()->SaveMostUpdated(buffer, size, offset);
@@ -272,15 +282,9 @@ void TKLDDiskTableData::LoadMostUpdated(std::int32_t SessionID)
     std::uint8_t algorithm = 0;
     bool changed = false;
     FTableMostUpdatedFile->GetFileSize(SessionID, size, decompressed, algorithm, changed, !loaded);
-    // Read before every row inserted: on the stack unless the table is very
-    // wide, as SaveMostUpdated writes it. Every byte is read over.
-    std::array<unsigned char, 4096> local;
-    std::vector<unsigned char> wide;
-    unsigned char *buffer = local.data();
-    if (static_cast<std::size_t>(decompressed) > local.size()) {
-        wide.resize(static_cast<std::size_t>(decompressed));
-        buffer = wide.data();
-    }
+    // Every byte is read over before it is decoded.
+    TMostUpdatedBuffer bytes(decompressed);
+    unsigned char *buffer = bytes.Data();
     // A first page that was not read afresh is read again as it is: the
     // header just read describes the content.
     if (changed)

@@ -133,6 +133,30 @@ TEST_F(Query, ParameterNamesCompareWithoutCase)
     EXPECT_EQ(NativeErrorOf([&] { FQuery->Params().FindParam("Ī"); }), 30374);
 }
 
+// A search by name finds the same parameter whatever was asked before it:
+// in the parameters' order, backwards, the same twice, after a miss. Of two
+// parameters of one name, the first is found.
+TEST_F(Query, AParameterIsFoundWhateverWasAskedBefore)
+{
+    FQuery->SetSQLText("SELECT :A, :Bé, :C, :D FROM T");
+    ASSERT_EQ(FQuery->ParamCount(), 4);
+    TParams &params = FQuery->Params();
+    const std::vector<std::pair<const char *, std::int32_t>> asked = {
+        {"A", 0}, {"bé", 1}, {"C", 2}, {"D", 3}, {"A", 0}, {"D", 3}, {"C", 2}, {"c", 2},
+        {"B", -1}, {"d", 3}, {"A", 0}, {"C", 2}, {"BÉ", 1}, {"D", 3}, {"E", -1}, {"A", 0},
+    };
+    for (const auto &[name, index] : asked) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(params.FindParam(name), index < 0 ? nullptr : &params.Items(index));
+    }
+    params.CreateParam("c");
+    params.CreateParam("A");
+    for (const auto &[name, index] : asked) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(params.FindParam(name), index < 0 ? nullptr : &params.Items(index));
+    }
+}
+
 // With only ASCII names among the parameters, an accented name asked matches
 // none of them and a name the engine cannot hold is still refused; each
 // 8-bit character of the upper half keeps its upper case in that half, so
