@@ -23,7 +23,7 @@ bool RefersToField(const TKLDExprNode *Root)
     while (!pending.empty()) {
         const TKLDExprNode *n = pending.back();
         pending.pop_back();
-        if (dynamic_cast<const TKLDExprNodeField *>(n))
+        if (AsField(n))
             return true;
         for (const auto &c : n->Children)
             pending.push_back(c.get());

@@ -215,12 +215,12 @@ bool TKLDExpression::RowTests(const unsigned char *Buffer, TKLDRowTests &Tests) 
 
 bool TKLDExpression::IsField() const
 {
-    return dynamic_cast<const TKLDExprNodeField *>(FRootExprNode.get()) != nullptr;
+    return AsField(FRootExprNode.get()) != nullptr;
 }
 
 void TKLDExpression::GetFieldInfo(std::string &TableName, std::string &FieldName) const
 {
-    const auto *f = dynamic_cast<const TKLDExprNodeField *>(FRootExprNode.get());
+    const auto *f = AsField(FRootExprNode.get());
     if (!f)
         throw EKLDException(30198, "Node is not a field");
     TableName = f->FTableName;
@@ -234,7 +234,7 @@ bool TKLDExpression::IsFieldsExpression() const
     if (IsField())
         return true;
     for (const auto &c : FRootExprNode->Children)
-        if (dynamic_cast<const TKLDExprNodeField *>(c.get()))
+        if (AsField(c.get()))
             return true;
     return false;
 }

@@ -503,7 +503,7 @@ PNode TKLDExpression::TParser::Comparison(TKLDDataOperator Op, PNode Left, PNode
     bool partial = false;
     if (E.FPartialKey) {
         for (TKLDExprNode *side : {Left.get(), Right.get()}) {
-            auto *c = dynamic_cast<TKLDExprNodeConst *>(side);
+            auto *c = AsConst(side);
             if (c && c->ParamSource)
                 L.MarkValuesRead();
             if (!c || c->Value.IsNull() || !c->Value.IsStringDataType())
@@ -527,10 +527,10 @@ PNode TKLDExpression::TParser::Comparison(TKLDDataOperator Op, PNode Left, PNode
             partial = true;
         }
     }
-    auto *lf = dynamic_cast<TKLDExprNodeField *>(Left.get());
-    auto *rf = dynamic_cast<TKLDExprNodeField *>(Right.get());
-    auto *lc = dynamic_cast<TKLDExprNodeConst *>(Left.get());
-    auto *rc = dynamic_cast<TKLDExprNodeConst *>(Right.get());
+    auto *lf = AsField(Left.get());
+    auto *rf = AsField(Right.get());
+    auto *lc = AsConst(Left.get());
+    auto *rc = AsConst(Right.get());
     auto textOrDate = [](const TKLDExprNodeConst *c) {
         const TKLDBaseFieldType t = c->Value.DataType();
         return IsStringFieldType(t) || IsDateTimeFieldType(t);
@@ -574,7 +574,7 @@ PNode TKLDExpression::TParser::Like(PNode Left, bool Negated)
         escape = text;
         Next();
     }
-    auto *c = dynamic_cast<TKLDExprNodeConst *>(pattern.get());
+    auto *c = AsConst(pattern.get());
     // Whether a pattern becomes a prefix comparison depends on its value.
     if (c && c->ParamSource)
         L.MarkValuesRead();
@@ -894,7 +894,7 @@ PNode TKLDExpression::TParser::Factor()
         return nullptr;
     }
     if (PNode p = Primary()) {
-        const auto *c = dynamic_cast<const TKLDExprNodeConst *>(p.get());
+        const auto *c = AsConst(p.get());
         if (!c || c->Value.IsNumericDataType())
             return p;
         // String and date constants are read by the string and date rules.
