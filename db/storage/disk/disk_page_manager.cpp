@@ -984,8 +984,22 @@ void TKLDDiskPageManager::WritePageRegion(const void *Buffer, std::int32_t PageN
 void TKLDDiskPageManager::SaveCommitImages(const TKLDSessionPageInfo &Info)
 {
     FJournal->Save(FOffsetToDBHeader, sizeof(TKLDDBHeader));
-    for (std::int32_t i = 0; i < Info.DirtyPages.Count(); ++i)
-        FJournal->Save(PageOffset(Info.DirtyPages.Items(i)->PageNo), PageSize());
+    // Alone in the file, a page this session took is free in the committed
+    // state (the free-space journal, rolled back after this one, frees it)
+    // or at least referred to by no committed page: its old bytes are never
+    // read again, and it needs no image.
+    std::vector<std::int32_t> added;
+    if (!FMultiUser) {
+        added = Info.AddedPageNumbers;
+        std::sort(added.begin(), added.end());
+    }
+    for (std::int32_t i = 0; i < Info.DirtyPages.Count(); ++i) {
+        const std::int32_t no = Info.DirtyPages.Items(i)->PageNo;
+        if (std::binary_search(added.begin(), added.end(), no))
+            FJournal->Skip(PageOffset(no), PageSize());
+        else
+            FJournal->Save(PageOffset(no), PageSize());
+    }
     for (std::int32_t no : Info.RemovedPageNumbers)
         for (std::int32_t page : {no, FDatabaseFreeSpaceManager->PFSPageFor(no),
                                   FDatabaseFreeSpaceManager->EAMPageFor(no)})

@@ -258,24 +258,56 @@ void TKLDDiskTableData::SaveMetadata(std::int32_t SessionID)
                                   acaZLIB, 1);
 }
 
+std::int32_t TKLDDiskTableData::MostUpdatedSize() const
+{
+    return (8 * FFieldManager->FieldDefs().GetCount() + 8) * 4;
+}
+
+std::int32_t TKLDDiskTableData::EncodeMostUpdated(unsigned char *Buffer, std::int32_t Size) const
+{
+    // Both parts fill their bytes from offset 0 on, and only those are written.
+    std::int32_t offset = 0;
+    FFieldManager->SaveMostUpdated(Buffer, Size, offset);
+    DiskRecordManager()->SaveMostUpdated(Buffer, Size, offset);
+    if (offset > Size)
+        throw EKLDException(20164, "Invalid table header data");
+    return offset;
+}
+
 void TKLDDiskTableData::SaveMostUpdated(std::int32_t SessionID)
 {
-    const std::int32_t size = (8 * FFieldManager->FieldDefs().GetCount() + 8) * 4;
-    // Both parts fill their bytes from offset 0 on, and only those are written.
+    const std::int32_t size = MostUpdatedSize();
     TMostUpdatedBuffer bytes(size);
     unsigned char *buffer = bytes.Data();
-    std::int32_t offset = 0;
-    FFieldManager->SaveMostUpdated(buffer, size, offset);
-    DiskRecordManager()->SaveMostUpdated(buffer, size, offset);
-    if (offset > size)
-        throw EKLDException(20164, "Invalid table header data");
-    FTableMostUpdatedFile->WriteFile(SessionID, buffer, offset, acaNone, 0);
+    const std::int32_t length = EncodeMostUpdated(buffer, size);
+    FSavedMostUpdatedMark = {};
+    FTableMostUpdatedFile->WriteFile(SessionID, buffer, length, acaNone, 0);
+    FSavedMostUpdated.assign(buffer, buffer + length);
+    FSavedMostUpdatedMark = TKLDPageEpochMark::Now(*FPageManager, SessionID);
+}
+
+bool TKLDDiskTableData::MostUpdatedCurrent(std::int32_t SessionID) const
+{
+    // The record count is stored in 32 bits: a larger one would not come back.
+    if (!FFieldManager || !FRecordManager || !FSavedMostUpdatedMark.Holds(*FPageManager, SessionID) ||
+        FRecordManager->RecordCount() < 0 || FRecordManager->RecordCount() > UINT32_MAX)
+        return false;
+    const std::int32_t size = MostUpdatedSize();
+    TMostUpdatedBuffer bytes(size);
+    unsigned char *buffer = bytes.Data();
+    const std::int32_t length = EncodeMostUpdated(buffer, size);
+    return static_cast<std::size_t>(length) == FSavedMostUpdated.size() &&
+           std::memcmp(buffer, FSavedMostUpdated.data(), FSavedMostUpdated.size()) == 0;
 }
 
 void TKLDDiskTableData::LoadMostUpdated(std::int32_t SessionID)
 {
     if (!FTableMostUpdatedFile)
         throw EKLDException(20176, "Pointer is nil");
+    // Read before every row inserted: alone in the file, the session that
+    // wrote the data last reads back what the managers already hold.
+    if (MostUpdatedCurrent(SessionID))
+        return;
     TKLDDiskTablePagesCacheManager &cache = DiskPageManager().TablePagesCacheManager();
     const bool loaded = cache.GetIsMostUpdatedLoaded(SessionID, FTableID);
     std::int32_t size = 0, decompressed = 0;

@@ -177,6 +177,13 @@ private:
     void LoadMetadata();
     void SaveMetadata(std::int32_t SessionID);
     void SaveMostUpdated(std::int32_t SessionID);
+    // The managers' most-updated data encoded in Buffer (at least
+    // MostUpdatedSize() bytes); its length.
+    std::int32_t MostUpdatedSize() const;
+    std::int32_t EncodeMostUpdated(unsigned char *Buffer, std::int32_t Size) const;
+    // True when a load for the session would read back what the managers
+    // hold: it wrote them last, as they are, and reads the same pages since.
+    bool MostUpdatedCurrent(std::int32_t SessionID) const;
     void RepairOnOpen(std::int32_t SessionID);
     // The managers and files of the last close, when the table list and the
     // metadata file show the same table; False, and they are gone, otherwise.
@@ -196,4 +203,8 @@ private:
     // The metadata file as the managers were read from it; empty once they
     // wrote it.
     std::vector<std::uint8_t> FMetadataImage;
+    // The most-updated data as last written, and by which session when: it
+    // is what that session reads while the pages' epoch has not moved.
+    std::vector<unsigned char> FSavedMostUpdated;
+    TKLDPageEpochMark FSavedMostUpdatedMark;
 };

@@ -4,6 +4,7 @@
 #include "db/storage/disk/database_format.h"
 #include "db/storage/common/exception.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -121,6 +122,12 @@ void TKLDCommitJournal::Save(std::int64_t Offset, std::int64_t Count)
     FCovered[Offset] = Offset + Count;
     ++FEntries;
     FDurable = false;
+}
+
+void TKLDCommitJournal::Skip(std::int64_t Offset, std::int64_t Count)
+{
+    if (Count > 0 && !Covers(Offset, Count))
+        FCovered[Offset] = std::max(FCovered[Offset], Offset + Count);
 }
 
 void TKLDCommitJournal::Flush()

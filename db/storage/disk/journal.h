@@ -87,6 +87,9 @@ public:
     // Bytes from Offset on need no image either: another journal, rolled back
     // after this one, ends the file there.
     void SetImageLimit(std::int64_t Offset) { FImageLimit = Offset; }
+    // The range needs no image: nothing the rollback puts back refers to its
+    // bytes. Its writes then wait for no flush.
+    void Skip(std::int64_t Offset, std::int64_t Count);
     // Of the database file when the journal began.
     std::int64_t Length() const { return FLength; }
     // Writes what is queued and makes it durable.

@@ -962,3 +962,53 @@ TEST_F(RowStatements, AParameterIntoADateFieldStoresTheDayItNames)
 }
 
 } // namespace
+
+namespace {
+
+// Every insert numbers its row from the table's counters as the session last
+// stored them: a row refused after it was numbered, a rollback and a commit
+// each leave the next number (and the row count) where a fresh read of the
+// file puts it, within a transaction and outside one.
+TEST_F(RowStatements, AnInsertNumbersItsRowFromTheCountersAsStored)
+{
+    Exec("CREATE TABLE T (Id AUTOINC, Code INTEGER, PRIMARY KEY (Code))");
+    TKLDQuery insert("qInsert");
+    insert.SetDatabaseName("db");
+    insert.SetSQLText("INSERT INTO T (Code) VALUES (:Code)");
+    insert.Prepare();
+    const auto add = [&](std::int32_t Code) {
+        insert.ParamByName("Code").SetAsInteger(Code);
+        try {
+            insert.ExecSQL();
+        } catch (const EKLDEngineError &e) {
+            return e.ErrorCode();
+        }
+        return 0;
+    };
+    const V expected[] = {{"10,1", "20,2", "30,3", "60,4"},
+                          {"10,5", "20,6", "30,7", "40,8", "50,9", "60,10"}};
+    for (bool transaction : {true, false}) {
+        SCOPED_TRACE(transaction);
+        Exec("DELETE FROM T");
+        if (transaction)
+            FDatabase->StartTransaction();
+        EXPECT_EQ(add(10), 0);
+        EXPECT_EQ(add(20), 0);
+        EXPECT_NE(add(10), 0) << "refused after it was numbered";
+        EXPECT_EQ(add(30), 0);
+        if (transaction) {
+            FDatabase->Commit();
+            FDatabase->StartTransaction();
+        }
+        EXPECT_EQ(add(40), 0);
+        EXPECT_EQ(add(50), 0);
+        if (transaction)
+            FDatabase->Rollback();
+        EXPECT_EQ(add(60), 0);
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM T"), (V{transaction ? "4" : "6"}));
+        EXPECT_EQ(Rows("SELECT Code, Id FROM T"), expected[transaction ? 0 : 1]);
+    }
+    insert.UnPrepare();
+}
+
+} // namespace

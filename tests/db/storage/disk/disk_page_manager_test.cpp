@@ -657,69 +657,94 @@ TEST_F(DiskPageManagerTest, ACommitCutOffLeavesTheFileAsBefore)
 // turn: on reopening the file holds the whole commit or none of it, and the
 // next commit works. With one writing process the file is then exactly as
 // before; with several, the page the commit took may stay taken.
+// The page the commit takes lies past the end of a full file, or among free
+// pages inside it, which the commit writes without an image: undone, the
+// file is as before but for that page's bytes, and the page is free.
 TEST_F(DiskPageManagerTest, AKillAtAnyStepOfACommitLeavesItUndoneOrDone)
 {
-    {
-        TKLDDiskPageManager m;
-        Create(m);
-        for (int i = 0; i < 4; ++i)
-            AddCommitted(m, static_cast<std::uint8_t>(i)); // pages 2 to 5: the file is full
-    }
-    const auto before = fileBytes(FName);
-    for (bool multiUser : {false, true}) {
-        bool finished = false;
-        for (int kill = 1; !finished && !HasFailure(); ++kill) {
-            SCOPED_TRACE(testing::Message() << "multi-user " << multiUser << ", killed at step " << kill);
-            pid_t pid = fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0) {
-                TKLDDiskPageManager m;
-                Open(m, "", multiUser);
-                int step = 0;
-                auto die = [&step, kill] {
-                    if (++step == kill)
-                        _exit(3);
-                };
-                platform::SetFaultHooks({[die](int, std::int64_t, std::int64_t count) {
-                                             die();
-                                             return count;
-                                         },
-                                         [die](int) {
-                                             die();
-                                             return true;
-                                         }});
-                TKLDPage *p = m.AddPage(1, 10);
-                std::memset(p->PageData(), 0xAB, 64);
-                m.PutPage(p);
-                Change(m, 2, 0xCD);
-                m.ApplyChanges(1);
-                _exit(0);
-            }
-            int status = -1;
-            waitpid(pid, &status, 0);
-            ASSERT_TRUE(WIFEXITED(status));
-            finished = WEXITSTATUS(status) == 0;
-            {
-                TKLDDiskPageManager m;
-                Open(m, "", multiUser);
-                EXPECT_FALSE(FRepairNeeded);
-                bool done = FirstDataByte(m, 2) == 0xCD;
-                EXPECT_TRUE(done || !finished);
-                if (done) {
-                    EXPECT_EQ(FirstDataByte(m, 6), 0xAB) << "a commit found done is done whole";
-                } else {
-                    EXPECT_EQ(FirstDataByte(m, 2), 0);
+    for (int committed : {4, 5}) {
+        {
+            TKLDDiskPageManager m;
+            Create(m);
+            for (int i = 0; i < committed; ++i)
+                AddCommitted(m, static_cast<std::uint8_t>(i)); // pages 2 on
+        }
+        const auto before = fileBytes(FName);
+        const std::int32_t taken = committed + 2;
+        const std::size_t takenAt = 380 + static_cast<std::size_t>(taken) * 4096;
+        ASSERT_EQ(before.size() > takenAt, committed == 5) << "the page taken is inside the file";
+        // The file's bytes but those of the page taken.
+        auto outsideTaken = [takenAt](std::vector<std::uint8_t> b) {
+            if (b.size() > takenAt)
+                std::fill_n(b.begin() + static_cast<std::ptrdiff_t>(takenAt), 4096, 0);
+            return b;
+        };
+        for (bool multiUser : {false, true}) {
+            bool finished = false;
+            for (int kill = 1; !finished && !HasFailure(); ++kill) {
+                SCOPED_TRACE(testing::Message() << committed << " pages, multi-user " << multiUser
+                                                << ", killed at step " << kill);
+                pid_t pid = fork();
+                ASSERT_GE(pid, 0);
+                if (pid == 0) {
+                    TKLDDiskPageManager m;
+                    Open(m, "", multiUser);
+                    int step = 0;
+                    auto die = [&step, kill] {
+                        if (++step == kill)
+                            _exit(3);
+                    };
+                    platform::SetFaultHooks({[die](int, std::int64_t, std::int64_t count) {
+                                                 die();
+                                                 return count;
+                                             },
+                                             [die](int) {
+                                                 die();
+                                                 return true;
+                                             }});
+                    TKLDPage *p = m.AddPage(1, 10);
+                    if (p->PageNo != taken)
+                        _exit(4);
+                    std::memset(p->PageData(), 0xAB, 64);
+                    m.PutPage(p);
+                    Change(m, 2, 0xCD);
+                    m.ApplyChanges(1);
+                    _exit(0);
                 }
-                m.CloseDatabase();
-                EXPECT_TRUE(done || multiUser || fileBytes(FName) == before) << "as if it had never started";
+                int status = -1;
+                waitpid(pid, &status, 0);
+                ASSERT_TRUE(WIFEXITED(status));
+                ASSERT_NE(WEXITSTATUS(status), 4) << "the commit takes page " << taken;
+                finished = WEXITSTATUS(status) == 0;
+                bool done = false;
+                {
+                    TKLDDiskPageManager m;
+                    Open(m, "", multiUser);
+                    EXPECT_FALSE(FRepairNeeded);
+                    done = FirstDataByte(m, 2) == 0xCD;
+                    EXPECT_TRUE(done || !finished);
+                    if (done) {
+                        EXPECT_EQ(FirstDataByte(m, taken), 0xAB) << "a commit found done is done whole";
+                    } else {
+                        EXPECT_EQ(FirstDataByte(m, 2), 0);
+                        EXPECT_TRUE(multiUser || !m.FreeSpaceManager()->GetPageUsageFromPFS(taken));
+                    }
+                    m.CloseDatabase();
+                    EXPECT_TRUE(done || multiUser || outsideTaken(fileBytes(FName)) == outsideTaken(before))
+                        << "as if it had never started";
+                    EXPECT_TRUE(done || multiUser || committed == 5 || fileBytes(FName) == before);
+                }
+                {
+                    TKLDDiskPageManager m;
+                    Open(m, "", multiUser);
+                    std::int32_t no = -1;
+                    EXPECT_EQ(NativeErrorOf([&] { no = AddCommitted(m, 0x5A); }), 0);
+                    EXPECT_TRUE(done || multiUser || no == taken) << "the page is taken again";
+                }
+                std::ofstream(FName, std::ios::binary | std::ios::trunc)
+                    .write(reinterpret_cast<const char *>(before.data()),
+                           static_cast<std::streamsize>(before.size()));
             }
-            {
-                TKLDDiskPageManager m;
-                Open(m, "", multiUser);
-                EXPECT_EQ(NativeErrorOf([&] { AddCommitted(m, 0x5A); }), 0);
-            }
-            std::ofstream(FName, std::ios::binary | std::ios::trunc)
-                .write(reinterpret_cast<const char *>(before.data()), static_cast<std::streamsize>(before.size()));
         }
     }
 }
