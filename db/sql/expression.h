@@ -17,6 +17,7 @@
 #include "db/storage/table/scan_condition.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <span>
@@ -102,9 +103,13 @@ public:
     void AddAndMoveNodesFromExpression(TKLDExpression &Expr);
     // Takes out the equalities joining a column of AO1 with one of AO2 (in
     // either order) and lists each pair in written order; their number.
+    // A part whose first operand is a column of a table for which
+    // MayHaveTable, when given, is false is passed over without asking AO1
+    // and AO2: the caller knows that neither has a table of that name.
     std::int32_t ExtractJoinConditions(TKLDExprRowSource *AO1, TKLDExprRowSource *AO2,
                                        std::vector<TKLDSelectListItem> &FieldList1,
-                                       std::vector<TKLDSelectListItem> &FieldList2);
+                                       std::vector<TKLDSelectListItem> &FieldList2,
+                                       const std::function<bool(std::string_view)> &MayHaveTable = {});
     // A reference to a select-list alias of a column becomes that column.
     void ReplacePseudonyms(std::span<const TKLDSelectListItem> SelectList);
     // Every field outside an aggregate is one of the ";"-separated fields.

@@ -71,8 +71,17 @@ void TKLDExpression::AddAndMoveNodesFromExpression(TKLDExpression &Expr)
 
 std::int32_t TKLDExpression::ExtractJoinConditions(TKLDExprRowSource *AO1, TKLDExprRowSource *AO2,
                                                    std::vector<TKLDSelectListItem> &FieldList1,
-                                                   std::vector<TKLDSelectListItem> &FieldList2)
+                                                   std::vector<TKLDSelectListItem> &FieldList2,
+                                                   const std::function<bool(std::string_view)> &MayHaveTable)
 {
+    // Such a part names its first column in neither source: it is no join
+    // condition, and asking the sources would find nothing to unhide.
+    const auto passedOver = [&](const TKLDExprNode &Part) {
+        if (!MayHaveTable || Part.Children.empty())
+            return false;
+        const TKLDExprNodeField *field = AsField(Part.Children[0].get());
+        return field && !field->FTableName.empty() && !MayHaveTable(field->FTableName);
+    };
     auto takePair = [&](TKLDExprNode &equality) {
         TKLDSelectListItem first, second;
         static_cast<TKLDExprNodeField &>(*equality.Children[0]).FillItem(first);
@@ -84,7 +93,7 @@ std::int32_t TKLDExpression::ExtractJoinConditions(TKLDExprRowSource *AO1, TKLDE
     if (!root)
         return 0;
     if (!IsAnd(root)) {
-        if (!root->IsJoinCondition(AO1, AO2))
+        if (passedOver(*root) || !root->IsJoinCondition(AO1, AO2))
             return 0;
         takePair(*root);
         FRootExprNode.reset();
@@ -92,7 +101,7 @@ std::int32_t TKLDExpression::ExtractJoinConditions(TKLDExprRowSource *AO1, TKLDE
     }
     std::int32_t count = 0;
     for (auto it = root->Children.begin(); it != root->Children.end();) {
-        if ((*it)->IsJoinCondition(AO1, AO2)) {
+        if (!passedOver(**it) && (*it)->IsJoinCondition(AO1, AO2)) {
             takePair(**it);
             it = root->Children.erase(it);
             ++count;

@@ -101,6 +101,10 @@ public:
     virtual bool GetEof();
     virtual std::int64_t GetRecordCount();
 
+    // A hash of Name that names alike but for case share; from the hash of
+    // a prefix as Seed, the hash of the whole name.
+    static std::uint64_t NameHash(std::string_view Name, std::uint64_t Seed = 1469598103934665603ULL);
+
     virtual void MakeUniqueFieldNames();
     virtual void Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO,
                          TKLDStorageCursor *ParentCursor);
@@ -339,9 +343,6 @@ protected:
     // Adds the hashes of the names through which Child's columns can be
     // found; false when they are not known.
     static bool CollectTableNames(const TKLDAO &Child, std::vector<std::uint64_t> &Hashes);
-    // A hash of Name that names alike but for case share; from the hash of
-    // a prefix as Seed, the hash of the whole name.
-    static std::uint64_t NameHash(std::string_view Name, std::uint64_t Seed = 1469598103934665603ULL);
 
 private:
     void CreateResultTable();

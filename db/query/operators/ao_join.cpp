@@ -124,11 +124,24 @@ TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO
     FLeftNamesIndexed = NamesIndexed(*FLeftAO) &&
                         std::all_of(FFieldLinks.begin(), FFieldLinks.end(),
                                     [](const TKLDFieldLink &l) { return l.DisplayName.empty(); });
-    FTableNamesKnown =
-        CollectTableNames(*FLeftAO, FTableNameHashes) && CollectTableNames(*FRightAO, FTableNameHashes);
+    FTableNamesKnown = CollectTableNames(*FLeftAO, FTableNameHashes);
+    const std::size_t leftNames = FTableNameHashes.size();
+    FTableNamesKnown = FTableNamesKnown && CollectTableNames(*FRightAO, FTableNameHashes);
     if (FTableNamesKnown) {
-        std::sort(FTableNameHashes.begin(), FTableNameHashes.end());
-        FTableNameHashes.erase(std::unique(FTableNameHashes.begin(), FTableNameHashes.end()), FTableNameHashes.end());
+        // A join's names come sorted, and a table adds a few: each of the
+        // right child's is put in its place among those before it.
+        std::vector<std::uint64_t> &hashes = FTableNameHashes;
+        const auto begin = hashes.begin();
+        if (!std::is_sorted(begin, begin + static_cast<std::ptrdiff_t>(leftNames)))
+            std::sort(begin, begin + static_cast<std::ptrdiff_t>(leftNames));
+        for (std::size_t i = leftNames; i < hashes.size(); ++i) {
+            const std::uint64_t hash = hashes[i];
+            const auto end = begin + static_cast<std::ptrdiff_t>(i);
+            const auto at = std::upper_bound(begin, end, hash);
+            std::move_backward(at, end, end + 1);
+            *at = hash;
+        }
+        hashes.erase(std::unique(begin, hashes.end()), hashes.end());
     } else {
         FTableNameHashes.clear();
     }

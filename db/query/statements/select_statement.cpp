@@ -36,6 +36,7 @@
 #include "platform/sync/sync.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -606,16 +607,33 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildAOTree(TKLDQuery &Query, bool Reques
     };
     // Source: the FROM items, joined left to right.
     std::unique_ptr<TKLDAO> source;
+    // Of a list of stored tables, the hashes of the names and aliases of the
+    // tables joined so far, sorted: a column named by another table's name
+    // is in neither side of the next join.
+    const bool storedTablesOnly = std::all_of(FromTables.begin(), FromTables.end(),
+                                              [](const auto &Item) { return Item->TableType == attTable; });
+    std::vector<std::uint64_t> tablesSoFar;
+    std::function<bool(std::string_view)> mayHaveTable;
+    if (storedTablesOnly)
+        mayHaveTable = [&](std::string_view Name) {
+            return std::binary_search(tablesSoFar.begin(), tablesSoFar.end(), TKLDAO::NameHash(Name));
+        };
     for (auto &item : FromTables) {
         std::unique_ptr<TKLDAO> next =
             BuildFromItem(*item, Query, ParentQueryAO, ParentCursor, AllowNotAppliedConditions);
+        if (storedTablesOnly)
+            for (const std::string *name : {&next->FTableName, &next->FTableAlias})
+                if (!name->empty()) {
+                    const std::uint64_t hash = TKLDAO::NameHash(*name);
+                    tablesSoFar.insert(std::lower_bound(tablesSoFar.begin(), tablesSoFar.end(), hash), hash);
+                }
         if (!source) {
             source = std::move(next);
             continue;
         }
         TKLDFieldItems list1, list2;
         if (SearchCondition)
-            SearchCondition->ExtractJoinConditions(source.get(), next.get(), list1, list2);
+            SearchCondition->ExtractJoinConditions(source.get(), next.get(), list1, list2, mayHaveTable);
         const TKLDJoinType type = list1.empty() ? ajtCross : ajtInner;
         source = std::make_unique<TKLDAOJoin>(std::move(source), std::move(next), type, false, list1, list2,
                                               nullptr);

@@ -394,6 +394,12 @@ TEST_F(JoinPaths, WideListsKeepTheirNamesAndErrors)
          "v; 16: a1 a3 a4"},
         {"SELECT a.v, s.m FROM a, (SELECT k, n + 1 AS m FROM b) s, c WHERE a.k = s.k AND s.m = c.k",
          "v;m; 0:"},
+        // Parts that name a table only joined further on, and one named
+        // in another case than its tables.
+        {"SELECT a.v, c.s FROM a, b, c WHERE c.k = b.n AND b.k = a.k",
+         "v;s; 16: a4,c2c a4,c2b a4,c2c"},
+        {"SELECT x.v FROM A x, a y, b WHERE a.K = b.k AND y.id = b.w",
+         "E10404 Ambiguous field reference to 'K' - Native error: 10404"},
         {"SELECT a.v FROM a, b, c WHERE z.k = a.k AND b.n = c.k",
          "E30144 Search condition is not applicable - Native error: 30144"},
         {"SELECT x.v FROM a x, b x, c WHERE x.k = c.k",
