@@ -411,6 +411,56 @@ TEST_F(ShortcutPaths, BoundsOfTheFirstOuterRowServeTheNext)
     }
 }
 
+// A subquery's next outer row reads by the index range the first chose,
+// though a wider range of its own would cost a whole pass: a narrow range
+// comes first, then ranges over the whole table, none, NULL bounds and
+// crossed ones, then the same rows the other way round. Every answer, and
+// the failure of a one-row subquery that finds two rows, is that of the
+// form without an index.
+TEST_F(ShortcutPaths, NextOuterRowsKeepTheFirstRangeChosen)
+{
+    Exec("CREATE TABLE w (id INTEGER, v INTEGER, PRIMARY KEY (id))");
+    std::vector<std::pair<std::int32_t, std::int32_t>> rows;
+    for (std::int32_t i = 1; i <= 400; ++i)
+        rows.emplace_back(i, i * 37 % 101);
+    AppendPairs("w", rows);
+    Exec("CREATE TABLE o (id INTEGER, lo INTEGER, hi INTEGER, v INTEGER, PRIMARY KEY (id))");
+    const char *const outer[] = {"10, 14, 3",   "0, 401, 99",  "-5, 1000, 100", "NULL, 30, 0", "20, NULL, 0",
+                                 "50, 40, 0",   "399, 401, 0", "1, 3, 200",     "0, 401, 0",   "100, 102, 40"};
+    const std::size_t count = std::size(outer);
+    const char *const shapes[] = {
+        "SELECT a.id FROM o a WHERE EXISTS (SELECT b.id FROM w b WHERE b.id%s > a.lo AND b.id%s < a.hi AND "
+        "b.v > a.v) ORDER BY a.id",
+        "SELECT a.id FROM o a WHERE NOT EXISTS (SELECT b.id FROM w b WHERE b.id%s >= a.lo AND b.id%s <= a.hi + 1 "
+        "AND b.v >= a.v) ORDER BY a.id",
+        "SELECT a.id, (SELECT b.id FROM w b WHERE b.id%s >= a.lo AND b.id%s <= a.hi AND b.v > a.v + 60) FROM o a "
+        "WHERE a.id <> 2 AND a.id <> 9 ORDER BY a.id",
+        "SELECT a.id, (SELECT b.v FROM w b WHERE b.id%s > a.lo AND b.id%s < a.hi AND b.v = a.v) FROM o a "
+        "ORDER BY a.id",
+    };
+    for (int reversed = 0; reversed < 2; ++reversed) {
+        Exec("DELETE FROM o");
+        for (std::size_t i = 0; i < count; ++i)
+            Exec("INSERT INTO o VALUES (" + std::to_string(reversed ? count - i : i + 1) + ", " + outer[i] + ")");
+        for (const char *shape : shapes) {
+            char indexed[400], plain[400];
+            std::snprintf(indexed, sizeof indexed, shape, "", "");
+            std::snprintf(plain, sizeof plain, shape, " + 0", " + 0");
+            const std::vector<std::string> expected = RowsAsRead(plain);
+            EXPECT_FALSE(expected.empty()) << plain;
+            EXPECT_EQ(RowsAsRead(indexed), expected) << indexed << (reversed ? " reversed" : "");
+        }
+        // The whole table's range finds two rows.
+        const char *const two = "SELECT a.id FROM o a WHERE a.id > (SELECT b.id FROM w b WHERE b.id%s >= a.lo AND "
+                                "b.id%s <= a.hi AND b.v > a.v + 99) ORDER BY a.id";
+        char indexed[400], plain[400];
+        std::snprintf(indexed, sizeof indexed, two, "", "");
+        std::snprintf(plain, sizeof plain, two, " + 0", " + 0");
+        EXPECT_EQ(NativeErrorOf([&] { RowsAsRead(plain); }), 20247);
+        EXPECT_EQ(NativeErrorOf([&] { RowsAsRead(indexed); }), 20247) << (reversed ? "reversed" : "");
+    }
+}
+
 // A one-row subquery answers with the value its shape check read: a value
 // that cannot be computed fails as its row is read, before a second row is
 // looked for, and a second row fails on its own outer row, whether the tree
