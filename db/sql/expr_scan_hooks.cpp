@@ -218,7 +218,26 @@ bool TKLDExprNodeComparison::RefillIndexKey(TKLDScanSearchCondition &Bound)
     auto isChild = [this](const TKLDExprNode *Node) {
         return Node && Children.size() == 2 && (Children[0].get() == Node || Children[1].get() == Node);
     };
-    if (!isChild(FKeyFieldNode) || !isChild(FKeyConstNode) || !ComputeIndexKey())
+    if (!isChild(FKeyFieldNode) || !isChild(FKeyConstNode))
+        return false;
+    // A whole number of the column's own type read from a record (the outer
+    // row's) is its key as it stands: its bytes are copied, and NULL gives no
+    // key, as through its value.
+    const TKLDExprNodeField *key = AsField(FKeyFieldNode);
+    const TKLDExprNodeField *from = AsField(FKeyConstNode);
+    if (key && from && from->LRecordBuffer && key->LCursor && from->FBaseFieldType == key->FBaseFieldType &&
+        from->FBaseFieldType >= bftSignedInt8 && from->FBaseFieldType <= bftUnsignedInt32) {
+        const TKLDFieldDef *def = key->LCursor->FFieldDefs.GetDef(key->FFieldNo);
+        if (def && def->FMemoryDataSize == from->FFieldSize) {
+            if (IsBitSet(from->FFieldNo, from->LRecordBuffer))
+                return false;
+            std::memcpy(Bound.KeyRecordBuffer + def->FMemoryOffset, from->LRecordBuffer + from->FFieldOffsetInBuffer,
+                        static_cast<std::size_t>(from->FFieldSize));
+            SetBitInBuffer(false, key->FFieldNo, Bound.KeyRecordBuffer);
+            return true;
+        }
+    }
+    if (!ComputeIndexKey())
         return false;
     WriteKeyValue(Bound.KeyRecordBuffer, *GetFieldNode(FKeyFieldNode), &FIndexKey);
     return true;

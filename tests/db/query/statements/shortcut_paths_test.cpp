@@ -461,6 +461,38 @@ TEST_F(ShortcutPaths, NextOuterRowsKeepTheFirstRangeChosen)
     }
 }
 
+// An outer row's whole number becomes the key of an index column of its
+// own type as its bytes stand, of another type through its value: columns
+// of both sizes, negative numbers, zero, NULL and values no key holds all
+// answer as without an index.
+TEST_F(ShortcutPaths, OuterWholeNumbersAreKeysOfTheirOwnColumns)
+{
+    Exec("CREATE TABLE k (s SMALLINT, i INTEGER, v INTEGER, PRIMARY KEY (s))");
+    Exec("CREATE INDEX ki ON k (i)");
+    for (const char *row : {"(-3, -30, 1)", "(0, 0, 2)", "(2, 20, 3)", "(7, 70000, 4)", "(-32768, NULL, 5)"})
+        Exec(std::string("INSERT INTO k VALUES ") + row);
+    Exec("CREATE TABLE m (n INTEGER, s SMALLINT, i INTEGER, PRIMARY KEY (n))");
+    for (const char *row : {"(1, 2, 20)", "(2, NULL, NULL)", "(3, -3, -30)", "(4, 0, 0)", "(5, 5, 70000)",
+                            "(6, -32768, 3)", "(7, 7, -2147483648)"})
+        Exec(std::string("INSERT INTO m VALUES ") + row);
+    const char *const shapes[] = {
+        "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.s%s = a.s) ORDER BY a.n",
+        "SELECT a.n FROM m a WHERE a.n > (SELECT b.v FROM k b WHERE b.i%s = a.i) ORDER BY a.n",
+        "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.s%s = a.i) ORDER BY a.n",
+        "SELECT a.n FROM m a WHERE a.n > (SELECT b.v FROM k b WHERE b.i%s = a.s) ORDER BY a.n",
+        "SELECT a.n FROM m a WHERE NOT EXISTS (SELECT b.v FROM k b WHERE b.i%s = a.i) ORDER BY a.n",
+        "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.s%s > a.s AND b.i%s <= a.i) ORDER BY a.n",
+    };
+    for (const char *shape : shapes) {
+        char indexed[300], plain[300];
+        std::snprintf(indexed, sizeof indexed, shape, "", "");
+        std::snprintf(plain, sizeof plain, shape, " + 0", " + 0");
+        const std::vector<std::string> expected = RowsAsRead(plain);
+        EXPECT_FALSE(expected.empty()) << plain;
+        EXPECT_EQ(RowsAsRead(indexed), expected) << indexed;
+    }
+}
+
 // A one-row subquery answers with the value its shape check read: a value
 // that cannot be computed fails as its row is read, before a second row is
 // looked for, and a second row fails on its own outer row, whether the tree
