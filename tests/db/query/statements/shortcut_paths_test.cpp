@@ -462,9 +462,10 @@ TEST_F(ShortcutPaths, NextOuterRowsKeepTheFirstRangeChosen)
 }
 
 // An outer row's whole number becomes the key of an index column of its
-// own type as its bytes stand, of another type through its value: columns
-// of both sizes, negative numbers, zero, NULL and values no key holds all
-// answer as without an index.
+// own type as its bytes stand, of another type through its value, and so
+// does its sum with a constant that stays in the types' range: columns of
+// both sizes, negative numbers, zero, NULL, values no key holds and sums
+// past a type's end all answer, or fail, as without an index.
 TEST_F(ShortcutPaths, OuterWholeNumbersAreKeysOfTheirOwnColumns)
 {
     Exec("CREATE TABLE k (s SMALLINT, i INTEGER, v INTEGER, PRIMARY KEY (s))");
@@ -473,7 +474,7 @@ TEST_F(ShortcutPaths, OuterWholeNumbersAreKeysOfTheirOwnColumns)
         Exec(std::string("INSERT INTO k VALUES ") + row);
     Exec("CREATE TABLE m (n INTEGER, s SMALLINT, i INTEGER, PRIMARY KEY (n))");
     for (const char *row : {"(1, 2, 20)", "(2, NULL, NULL)", "(3, -3, -30)", "(4, 0, 0)", "(5, 5, 70000)",
-                            "(6, -32768, 3)", "(7, 7, -2147483648)"})
+                            "(6, -32768, 3)", "(7, 7, -2147483648)", "(8, 32767, 2147483647)"})
         Exec(std::string("INSERT INTO m VALUES ") + row);
     const char *const shapes[] = {
         "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.s%s = a.s) ORDER BY a.n",
@@ -482,14 +483,23 @@ TEST_F(ShortcutPaths, OuterWholeNumbersAreKeysOfTheirOwnColumns)
         "SELECT a.n FROM m a WHERE a.n > (SELECT b.v FROM k b WHERE b.i%s = a.s) ORDER BY a.n",
         "SELECT a.n FROM m a WHERE NOT EXISTS (SELECT b.v FROM k b WHERE b.i%s = a.i) ORDER BY a.n",
         "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.s%s > a.s AND b.i%s <= a.i) ORDER BY a.n",
+        "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.s%s = a.s + 2) ORDER BY a.n",
+        "SELECT a.n FROM m a WHERE a.n > (SELECT b.v FROM k b WHERE b.i%s = 20 + a.i) ORDER BY a.n",
+        "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.s%s > a.s + 1 AND b.s%s <= a.s + 9) "
+        "ORDER BY a.n",
+        "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.s%s = a.i + 4) ORDER BY a.n",
+        "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.i%s < a.s + 70000) ORDER BY a.n",
+        "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.i%s >= a.i + 1) ORDER BY a.n",
     };
     for (const char *shape : shapes) {
         char indexed[300], plain[300];
         std::snprintf(indexed, sizeof indexed, shape, "", "");
         std::snprintf(plain, sizeof plain, shape, " + 0", " + 0");
-        const std::vector<std::string> expected = RowsAsRead(plain);
-        EXPECT_FALSE(expected.empty()) << plain;
-        EXPECT_EQ(RowsAsRead(indexed), expected) << indexed;
+        std::vector<std::string> expected, rows;
+        const int plainError = NativeErrorOf([&] { expected = RowsAsRead(plain); });
+        EXPECT_TRUE(plainError != 0 || !expected.empty()) << plain;
+        EXPECT_EQ(NativeErrorOf([&] { rows = RowsAsRead(indexed); }), plainError) << indexed;
+        EXPECT_EQ(rows, expected) << indexed;
     }
 }
 
