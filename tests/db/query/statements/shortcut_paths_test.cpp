@@ -9,7 +9,6 @@
 #include "db/storage/pages/page_manager.h"
 #include "db/storage/table/database_data.h"
 
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -56,6 +55,17 @@ protected:
         for (std::size_t i = 0; i < Column.size(); ++i)
             rows.emplace_back(static_cast<std::int32_t>(i), Column[i]);
         return rows;
+    }
+    // Shape with every "%s" left out, so that an index serves its column,
+    // and made " + 0", so that none can: (indexed, plain).
+    static std::pair<std::string, std::string> IndexedAndPlain(const std::string &Shape)
+    {
+        std::string indexed = Shape, plain = Shape;
+        for (std::size_t at; (at = indexed.find("%s")) != std::string::npos;)
+            indexed.erase(at, 2);
+        for (std::size_t at = 0; (at = plain.find("%s", at)) != std::string::npos; at += 4)
+            plain.replace(at, 2, " + 0");
+        return {indexed, plain};
     }
     std::string Value(const std::string &SQL)
     {
@@ -373,9 +383,7 @@ TEST_F(ShortcutPaths, RerunSubqueryReadsEachOuterRowWhereItIs)
         "(SELECT b.v FROM t b WHERE b.id%s = a.ref + 2) ORDER BY a.id",
     };
     for (const char *shape : shapes) {
-        char indexed[400], plain[400];
-        std::snprintf(indexed, sizeof indexed, shape, "", "");
-        std::snprintf(plain, sizeof plain, shape, " + 0", " + 0");
+        const auto [indexed, plain] = IndexedAndPlain(shape);
         const std::vector<std::string> expected = RowsAsRead(plain);
         EXPECT_FALSE(expected.empty()) << plain;
         for (int run = 0; run < 2; ++run)
@@ -403,9 +411,7 @@ TEST_F(ShortcutPaths, BoundsOfTheFirstOuterRowServeTheNext)
         for (std::size_t i = 0; i < count; ++i)
             Exec("INSERT INTO q VALUES (" + std::to_string((i + count - first) % count) + ", " + rows[i]);
         for (const char *shape : shapes) {
-            char indexed[300], plain[300];
-            std::snprintf(indexed, sizeof indexed, shape, "");
-            std::snprintf(plain, sizeof plain, shape, " + 0");
+            const auto [indexed, plain] = IndexedAndPlain(shape);
             EXPECT_EQ(Column(indexed), Column(plain)) << indexed << " from row " << first;
         }
     }
@@ -443,9 +449,7 @@ TEST_F(ShortcutPaths, NextOuterRowsKeepTheFirstRangeChosen)
         for (std::size_t i = 0; i < count; ++i)
             Exec("INSERT INTO o VALUES (" + std::to_string(reversed ? count - i : i + 1) + ", " + outer[i] + ")");
         for (const char *shape : shapes) {
-            char indexed[400], plain[400];
-            std::snprintf(indexed, sizeof indexed, shape, "", "");
-            std::snprintf(plain, sizeof plain, shape, " + 0", " + 0");
+            const auto [indexed, plain] = IndexedAndPlain(shape);
             const std::vector<std::string> expected = RowsAsRead(plain);
             EXPECT_FALSE(expected.empty()) << plain;
             EXPECT_EQ(RowsAsRead(indexed), expected) << indexed << (reversed ? " reversed" : "");
@@ -453,9 +457,7 @@ TEST_F(ShortcutPaths, NextOuterRowsKeepTheFirstRangeChosen)
         // The whole table's range finds two rows.
         const char *const two = "SELECT a.id FROM o a WHERE a.id > (SELECT b.id FROM w b WHERE b.id%s >= a.lo AND "
                                 "b.id%s <= a.hi AND b.v > a.v + 99) ORDER BY a.id";
-        char indexed[400], plain[400];
-        std::snprintf(indexed, sizeof indexed, two, "", "");
-        std::snprintf(plain, sizeof plain, two, " + 0", " + 0");
+        const auto [indexed, plain] = IndexedAndPlain(two);
         EXPECT_EQ(NativeErrorOf([&] { RowsAsRead(plain); }), 20247);
         EXPECT_EQ(NativeErrorOf([&] { RowsAsRead(indexed); }), 20247) << (reversed ? "reversed" : "");
     }
@@ -492,9 +494,7 @@ TEST_F(ShortcutPaths, OuterWholeNumbersAreKeysOfTheirOwnColumns)
         "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.i%s >= a.i + 1) ORDER BY a.n",
     };
     for (const char *shape : shapes) {
-        char indexed[300], plain[300];
-        std::snprintf(indexed, sizeof indexed, shape, "", "");
-        std::snprintf(plain, sizeof plain, shape, " + 0", " + 0");
+        const auto [indexed, plain] = IndexedAndPlain(shape);
         std::vector<std::string> expected, rows;
         const int plainError = NativeErrorOf([&] { expected = RowsAsRead(plain); });
         EXPECT_TRUE(plainError != 0 || !expected.empty()) << plain;
