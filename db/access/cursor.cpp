@@ -250,6 +250,9 @@ void TKLDCursor::SetSQLFilter(TKLDExpression *FilterExpr, TKLDExprRowSource *Par
     // The bounds kept for a filter belong to that filter's tree.
     if (FilterExpr != FSQLFilterExpression)
         FScanRecipe.reset();
+    // Whether its tests can raise depends on what the filter reads.
+    else if (FScanRecipe && FScanRecipe->Plan)
+        FScanRecipe->Plan->ResidualKnown = false;
     FSQLFilterExpression = FilterExpr;
     FSQLFilterReadsOuterRow = FilterExpr && (ParentQueryAO || ParentCursor);
     if (FilterExpr)

@@ -15,6 +15,7 @@
 #include "db/storage/table/storage_cursor.h"
 #include "db/storage/common/same_text.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -47,6 +48,70 @@ TKLDSearchCondition BoundFor(TKLDDataOperator Op, bool Descending)
     case doLE: return Descending ? scGreaterEqual : scLowerEqual;
     default: return scNone;
     }
+}
+
+// Whole numbers of at most 32 bits, as stored in a record.
+std::int32_t WholeNumberSize(TKLDBaseFieldType Type)
+{
+    switch (Type) {
+    case bftSignedInt8: case bftUnsignedInt8: return 1;
+    case bftSignedInt16: case bftUnsignedInt16: return 2;
+    case bftSignedInt32: case bftUnsignedInt32: return 4;
+    default: return 0;
+    }
+}
+
+bool FitsWholeNumber(TKLDBaseFieldType Type, std::int64_t Number)
+{
+    switch (Type) {
+    case bftSignedInt8: return Number >= INT8_MIN && Number <= INT8_MAX;
+    case bftUnsignedInt8: return Number >= 0 && Number <= UINT8_MAX;
+    case bftSignedInt16: return Number >= INT16_MIN && Number <= INT16_MAX;
+    case bftUnsignedInt16: return Number >= 0 && Number <= UINT16_MAX;
+    case bftSignedInt32: return Number >= INT32_MIN && Number <= INT32_MAX;
+    case bftUnsignedInt32: return Number >= 0 && Number <= UINT32_MAX;
+    default: return false;
+    }
+}
+
+template <typename T> void WriteAs(unsigned char *Address, std::int64_t Number)
+{
+    const auto n = static_cast<T>(Number);
+    std::memcpy(Address, &n, sizeof n);
+}
+
+void PutWholeNumber(TKLDBaseFieldType Type, unsigned char *Address, std::int64_t Number)
+{
+    switch (Type) {
+    case bftSignedInt8: WriteAs<std::int8_t>(Address, Number); break;
+    case bftUnsignedInt8: WriteAs<std::uint8_t>(Address, Number); break;
+    case bftSignedInt16: WriteAs<std::int16_t>(Address, Number); break;
+    case bftUnsignedInt16: WriteAs<std::uint16_t>(Address, Number); break;
+    case bftSignedInt32: WriteAs<std::int32_t>(Address, Number); break;
+    default: WriteAs<std::uint32_t>(Address, Number); break;
+    }
+}
+
+// Node is a record's whole number (not NULL) plus a whole constant, and Sum
+// their sum, standing in the type of each: no typing of the addition
+// overflows it.
+bool SumOfRecordNumber(const TKLDExprNode *Node, std::int64_t &Sum)
+{
+    if (!Node || Node->Kind() != TKLDExprNodeKind::Arithmetic || Node->Operator != doADD || Node->Children.size() != 2)
+        return false;
+    const TKLDExprNode *first = Node->Children[0].get(), *second = Node->Children[1].get();
+    const TKLDExprNodeField *field = AsField(first) ? AsField(first) : AsField(second);
+    const TKLDExprNodeConst *constant = AsConst(first) ? AsConst(first) : AsConst(second);
+    std::int64_t number = 0;
+    if (!field || !constant || !field->LRecordBuffer || IsBitSet(field->FFieldNo, field->LRecordBuffer) ||
+        !ReadWholeNumber(field->FBaseFieldType, field->LRecordBuffer + field->FFieldOffsetInBuffer,
+                         field->FFieldSize, number))
+        return false;
+    const TKLDVariant &value = constant->Value;
+    if (value.IsNull() || WholeNumberSize(value.DataType()) == 0)
+        return false;
+    Sum = number + value.AsInt64();
+    return FitsWholeNumber(field->FBaseFieldType, Sum) && FitsWholeNumber(value.DataType(), Sum);
 }
 
 // The constant in the field's own type, when it converts without loss; a
@@ -218,7 +283,37 @@ bool TKLDExprNodeComparison::RefillIndexKey(TKLDScanSearchCondition &Bound)
     auto isChild = [this](const TKLDExprNode *Node) {
         return Node && Children.size() == 2 && (Children[0].get() == Node || Children[1].get() == Node);
     };
-    if (!isChild(FKeyFieldNode) || !isChild(FKeyConstNode) || !ComputeIndexKey())
+    if (!isChild(FKeyFieldNode) || !isChild(FKeyConstNode))
+        return false;
+    const TKLDExprNodeField *key = AsField(FKeyFieldNode);
+    const TKLDFieldDef *def = key && key->LCursor ? key->LCursor->FFieldDefs.GetDef(key->FFieldNo) : nullptr;
+    if (def) {
+        // A whole number of the column's own type read from a record (the
+        // outer row's) is its key as it stands: its bytes are copied, and
+        // NULL gives no key, as through its value.
+        const TKLDExprNodeField *from = AsField(FKeyConstNode);
+        if (from && from->LRecordBuffer && from->FBaseFieldType == key->FBaseFieldType &&
+            from->FBaseFieldType >= bftSignedInt8 && from->FBaseFieldType <= bftUnsignedInt32 &&
+            def->FMemoryDataSize == from->FFieldSize) {
+            if (IsBitSet(from->FFieldNo, from->LRecordBuffer))
+                return false;
+            std::memcpy(Bound.KeyRecordBuffer + def->FMemoryOffset, from->LRecordBuffer + from->FFieldOffsetInBuffer,
+                        static_cast<std::size_t>(from->FFieldSize));
+            SetBitInBuffer(false, key->FFieldNo, Bound.KeyRecordBuffer);
+            return true;
+        }
+        // A record's whole number plus a whole constant, when the sum stands
+        // in the type of each and the column's, is that sum however the
+        // addition is typed.
+        std::int64_t sum = 0;
+        if (SumOfRecordNumber(FKeyConstNode, sum) && FitsWholeNumber(key->FBaseFieldType, sum) &&
+            def->FMemoryDataSize == WholeNumberSize(key->FBaseFieldType)) {
+            PutWholeNumber(key->FBaseFieldType, Bound.KeyRecordBuffer + def->FMemoryOffset, sum);
+            SetBitInBuffer(false, key->FFieldNo, Bound.KeyRecordBuffer);
+            return true;
+        }
+    }
+    if (!ComputeIndexKey())
         return false;
     WriteKeyValue(Bound.KeyRecordBuffer, *GetFieldNode(FKeyFieldNode), &FIndexKey);
     return true;

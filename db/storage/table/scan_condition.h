@@ -173,6 +173,10 @@ struct TKLDScanPlan {
     bool FieldsTestedMade = false;
     bool HasFieldsTested = false;
     std::vector<std::int32_t> FieldsTested;
+    // Whether no test left to the records, the chosen conditions taken out,
+    // can raise: found by the first step that takes them out.
+    bool ResidualKnown = false;
+    bool ResidualCannotFail = false;
 };
 
 // The key comparisons of a merge, between conditions named by their place

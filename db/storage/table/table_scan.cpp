@@ -219,6 +219,16 @@ private:
     // there is none or a value gives no key (the recipe then dropped).
     std::unique_ptr<TKLDScanPlan> PlanFromRecipe(const TKLDScanPlanKey &Key);
     bool RecipeFits(const TKLDScanRecipe &Recipe, const TKLDScanPlanKey &Key) const;
+    // Whether the next outer row of an SQL filter reads by the index range
+    // Plan chose for an earlier one, though the costs of its new keys might
+    // choose another range or none. In storage order, every choice finds the
+    // same records in the same order, and no test that could be left to the
+    // records raises: only the first choice's cost is ever compared.
+    bool KeepsChoice(const TKLDScanPlan &Plan) const
+    {
+        return FCursor.FSQLFilterReadsOuterRow && FCursor.FIndexID == -1 && !FCursor.FilterRecord &&
+               !FCursor.IsDistinctApplied() && Plan.Start >= 0 && Plan.ResidualKnown && Plan.ResidualCannotFail;
+    }
     // Writes the keys of the bounds made from the SQL filter from its current values.
     static bool RefillConditions(TKLDScanSearchConditionArray &Conditions);
     std::vector<std::int32_t> IndexIDs() const;
@@ -465,7 +475,7 @@ std::unique_ptr<TKLDScanPlan> TTableScan::PlanFromRecipe(const TKLDScanPlanKey &
             std::memcpy(to.KeyRecordBuffer, from.KeyRecordBuffer, static_cast<std::size_t>(to.KeyRecordBufferSize));
         }
     }
-    if (recipe->ChoiceCompared) {
+    if (recipe->ChoiceCompared && !KeepsChoice(*plan)) {
         std::int32_t start = -1, end = -1;
         TKLDAccessPath(FTable, FCursor).ChooseScanConditions(plan->Conditions, Key.GoForward, start, end);
         if (start != plan->Start || end != plan->End)
@@ -612,6 +622,8 @@ bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Cond
         if (keepPlan)
             request.Plan = plan.get();
         found = ScanWithChosenConditions(request, FoundRecordID);
+        if (keepPlan && request.Prepared && !std::exchange(plan->ResidualKnown, true))
+            plan->ResidualCannotFail = TestsCannotFail(request);
         extracted.reset();
         FCursor.FScanBuffer = std::move(buffer);
     }

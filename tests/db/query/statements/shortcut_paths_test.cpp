@@ -9,7 +9,6 @@
 #include "db/storage/pages/page_manager.h"
 #include "db/storage/table/database_data.h"
 
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -56,6 +55,17 @@ protected:
         for (std::size_t i = 0; i < Column.size(); ++i)
             rows.emplace_back(static_cast<std::int32_t>(i), Column[i]);
         return rows;
+    }
+    // Shape with every "%s" left out, so that an index serves its column,
+    // and made " + 0", so that none can: (indexed, plain).
+    static std::pair<std::string, std::string> IndexedAndPlain(const std::string &Shape)
+    {
+        std::string indexed = Shape, plain = Shape;
+        for (std::size_t at; (at = indexed.find("%s")) != std::string::npos;)
+            indexed.erase(at, 2);
+        for (std::size_t at = 0; (at = plain.find("%s", at)) != std::string::npos; at += 4)
+            plain.replace(at, 2, " + 0");
+        return {indexed, plain};
     }
     std::string Value(const std::string &SQL)
     {
@@ -373,9 +383,7 @@ TEST_F(ShortcutPaths, RerunSubqueryReadsEachOuterRowWhereItIs)
         "(SELECT b.v FROM t b WHERE b.id%s = a.ref + 2) ORDER BY a.id",
     };
     for (const char *shape : shapes) {
-        char indexed[400], plain[400];
-        std::snprintf(indexed, sizeof indexed, shape, "", "");
-        std::snprintf(plain, sizeof plain, shape, " + 0", " + 0");
+        const auto [indexed, plain] = IndexedAndPlain(shape);
         const std::vector<std::string> expected = RowsAsRead(plain);
         EXPECT_FALSE(expected.empty()) << plain;
         for (int run = 0; run < 2; ++run)
@@ -403,11 +411,95 @@ TEST_F(ShortcutPaths, BoundsOfTheFirstOuterRowServeTheNext)
         for (std::size_t i = 0; i < count; ++i)
             Exec("INSERT INTO q VALUES (" + std::to_string((i + count - first) % count) + ", " + rows[i]);
         for (const char *shape : shapes) {
-            char indexed[300], plain[300];
-            std::snprintf(indexed, sizeof indexed, shape, "");
-            std::snprintf(plain, sizeof plain, shape, " + 0");
+            const auto [indexed, plain] = IndexedAndPlain(shape);
             EXPECT_EQ(Column(indexed), Column(plain)) << indexed << " from row " << first;
         }
+    }
+}
+
+// A subquery's next outer row reads by the index range the first chose,
+// though a wider range of its own would cost a whole pass: a narrow range
+// comes first, then ranges over the whole table, none, NULL bounds and
+// crossed ones, then the same rows the other way round. Every answer, and
+// the failure of a one-row subquery that finds two rows, is that of the
+// form without an index.
+TEST_F(ShortcutPaths, NextOuterRowsKeepTheFirstRangeChosen)
+{
+    Exec("CREATE TABLE w (id INTEGER, v INTEGER, PRIMARY KEY (id))");
+    std::vector<std::pair<std::int32_t, std::int32_t>> rows;
+    for (std::int32_t i = 1; i <= 400; ++i)
+        rows.emplace_back(i, i * 37 % 101);
+    AppendPairs("w", rows);
+    Exec("CREATE TABLE o (id INTEGER, lo INTEGER, hi INTEGER, v INTEGER, PRIMARY KEY (id))");
+    const char *const outer[] = {"10, 14, 3",   "0, 401, 99",  "-5, 1000, 100", "NULL, 30, 0", "20, NULL, 0",
+                                 "50, 40, 0",   "399, 401, 0", "1, 3, 200",     "0, 401, 0",   "100, 102, 40"};
+    const std::size_t count = std::size(outer);
+    const char *const shapes[] = {
+        "SELECT a.id FROM o a WHERE EXISTS (SELECT b.id FROM w b WHERE b.id%s > a.lo AND b.id%s < a.hi AND "
+        "b.v > a.v) ORDER BY a.id",
+        "SELECT a.id FROM o a WHERE NOT EXISTS (SELECT b.id FROM w b WHERE b.id%s >= a.lo AND b.id%s <= a.hi + 1 "
+        "AND b.v >= a.v) ORDER BY a.id",
+        "SELECT a.id, (SELECT b.id FROM w b WHERE b.id%s >= a.lo AND b.id%s <= a.hi AND b.v > a.v + 60) FROM o a "
+        "WHERE a.id <> 2 AND a.id <> 9 ORDER BY a.id",
+        "SELECT a.id, (SELECT b.v FROM w b WHERE b.id%s > a.lo AND b.id%s < a.hi AND b.v = a.v) FROM o a "
+        "ORDER BY a.id",
+    };
+    for (int reversed = 0; reversed < 2; ++reversed) {
+        Exec("DELETE FROM o");
+        for (std::size_t i = 0; i < count; ++i)
+            Exec("INSERT INTO o VALUES (" + std::to_string(reversed ? count - i : i + 1) + ", " + outer[i] + ")");
+        for (const char *shape : shapes) {
+            const auto [indexed, plain] = IndexedAndPlain(shape);
+            const std::vector<std::string> expected = RowsAsRead(plain);
+            EXPECT_FALSE(expected.empty()) << plain;
+            EXPECT_EQ(RowsAsRead(indexed), expected) << indexed << (reversed ? " reversed" : "");
+        }
+        // The whole table's range finds two rows.
+        const char *const two = "SELECT a.id FROM o a WHERE a.id > (SELECT b.id FROM w b WHERE b.id%s >= a.lo AND "
+                                "b.id%s <= a.hi AND b.v > a.v + 99) ORDER BY a.id";
+        const auto [indexed, plain] = IndexedAndPlain(two);
+        EXPECT_EQ(NativeErrorOf([&] { RowsAsRead(plain); }), 20247);
+        EXPECT_EQ(NativeErrorOf([&] { RowsAsRead(indexed); }), 20247) << (reversed ? "reversed" : "");
+    }
+}
+
+// An outer row's whole number becomes the key of an index column of its
+// own type as its bytes stand, of another type through its value, and so
+// does its sum with a constant that stays in the types' range: columns of
+// both sizes, negative numbers, zero, NULL, values no key holds and sums
+// past a type's end all answer, or fail, as without an index.
+TEST_F(ShortcutPaths, OuterWholeNumbersAreKeysOfTheirOwnColumns)
+{
+    Exec("CREATE TABLE k (s SMALLINT, i INTEGER, v INTEGER, PRIMARY KEY (s))");
+    Exec("CREATE INDEX ki ON k (i)");
+    for (const char *row : {"(-3, -30, 1)", "(0, 0, 2)", "(2, 20, 3)", "(7, 70000, 4)", "(-32768, NULL, 5)"})
+        Exec(std::string("INSERT INTO k VALUES ") + row);
+    Exec("CREATE TABLE m (n INTEGER, s SMALLINT, i INTEGER, PRIMARY KEY (n))");
+    for (const char *row : {"(1, 2, 20)", "(2, NULL, NULL)", "(3, -3, -30)", "(4, 0, 0)", "(5, 5, 70000)",
+                            "(6, -32768, 3)", "(7, 7, -2147483648)", "(8, 32767, 2147483647)"})
+        Exec(std::string("INSERT INTO m VALUES ") + row);
+    const char *const shapes[] = {
+        "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.s%s = a.s) ORDER BY a.n",
+        "SELECT a.n FROM m a WHERE a.n > (SELECT b.v FROM k b WHERE b.i%s = a.i) ORDER BY a.n",
+        "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.s%s = a.i) ORDER BY a.n",
+        "SELECT a.n FROM m a WHERE a.n > (SELECT b.v FROM k b WHERE b.i%s = a.s) ORDER BY a.n",
+        "SELECT a.n FROM m a WHERE NOT EXISTS (SELECT b.v FROM k b WHERE b.i%s = a.i) ORDER BY a.n",
+        "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.s%s > a.s AND b.i%s <= a.i) ORDER BY a.n",
+        "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.s%s = a.s + 2) ORDER BY a.n",
+        "SELECT a.n FROM m a WHERE a.n > (SELECT b.v FROM k b WHERE b.i%s = 20 + a.i) ORDER BY a.n",
+        "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.s%s > a.s + 1 AND b.s%s <= a.s + 9) "
+        "ORDER BY a.n",
+        "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.s%s = a.i + 4) ORDER BY a.n",
+        "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.i%s < a.s + 70000) ORDER BY a.n",
+        "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.i%s >= a.i + 1) ORDER BY a.n",
+    };
+    for (const char *shape : shapes) {
+        const auto [indexed, plain] = IndexedAndPlain(shape);
+        std::vector<std::string> expected, rows;
+        const int plainError = NativeErrorOf([&] { expected = RowsAsRead(plain); });
+        EXPECT_TRUE(plainError != 0 || !expected.empty()) << plain;
+        EXPECT_EQ(NativeErrorOf([&] { rows = RowsAsRead(indexed); }), plainError) << indexed;
+        EXPECT_EQ(rows, expected) << indexed;
     }
 }
 
