@@ -375,7 +375,14 @@ private:
     // Runs Operation, asking ErrorEvent what to do when it fails with a
     // database error.
     void CheckOperation(const std::function<void()> &Operation, const TDataSetErrorEvent &ErrorEvent);
-    TKLDCursor &RequireHandle(int Code) const;
+    // Inline: every field read asks for it; the raise stays out of line.
+    TKLDCursor &RequireHandle(int Code) const
+    {
+        if (!FHandle) [[unlikely]]
+            RaiseNoHandle(Code);
+        return *FHandle;
+    }
+    [[noreturn]] static void RaiseNoHandle(int Code);
     // The current record changed: calculated and lookup fields, then the details.
     void RecordChanged();
     void CalculateFields();
