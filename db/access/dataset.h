@@ -480,8 +480,10 @@ private:
 // Inline: the field getters ask for it at every value read.
 inline unsigned char *TKLDDataSet::GetActiveRecordBuffer() const
 {
+    // Browsing, the state of nearly every read, without the jump table.
+    if (FState == dsBrowse)
+        return FHasRecord ? FActiveBuffer : nullptr;
     switch (FState) {
-    case dsBrowse: return FHasRecord ? FActiveBuffer : nullptr;
     case dsEdit:
     case dsInsert: return FActiveBuffer;
     case dsSetKey: return FKeyBuffer;
