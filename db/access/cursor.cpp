@@ -133,13 +133,9 @@ bool TKLDCursor::IsFieldNull(std::int32_t FieldNo, bool DirectAccess) const
     return IsBitSet(PhysicalFieldNo(FieldNo, DirectAccess), FCurrentRecordBuffer);
 }
 
-const unsigned char *TKLDCursor::FieldCell(std::int32_t FieldNo, const unsigned char *Record,
-                                           const TKLDFieldDef *&Def) const
+void TKLDCursor::RaiseBadCellFieldNo(std::int32_t FieldNo) const
 {
-    CheckFieldNo(FieldNo, FVisibleFieldDefs.GetCount(), 10317);
-    const std::int32_t physical = FVisibleFieldDefs.GetDef(FieldNo)->FFieldNoReference;
-    Def = FFieldDefs.GetDef(physical);
-    return IsBitSet(physical, Record) ? nullptr : Record + Def->FMemoryOffset;
+    RaiseInvalidFieldNo(FieldNo, FVisibleFieldDefs.GetCount(), 10317);
 }
 
 void TKLDCursor::SetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess,

@@ -28,6 +28,7 @@
 
 #include "db/sql/data_operator.h"
 #include "db/sql/platform_variant.h"
+#include "db/storage/common/bits_array.h"
 #include "db/storage/common/lock_type.h"
 #include "db/storage/compression/compression.h"
 #include "db/storage/crypto/password.h"
@@ -188,8 +189,15 @@ public:
     bool IsFieldNull(std::int32_t FieldNo, bool DirectAccess) const;
     // A visible field's bytes in Record, nullptr for NULL, with its
     // definition in Def; bad numbers raise as GetFieldValue does.
-    const unsigned char *FieldCell(std::int32_t FieldNo, const unsigned char *Record,
-                                   const TKLDFieldDef *&Def) const;
+    // Inline: the field getters of a dataset ask for it at every value read.
+    const unsigned char *FieldCell(std::int32_t FieldNo, const unsigned char *Record, const TKLDFieldDef *&Def) const
+    {
+        if (FieldNo < 0 || FieldNo >= FVisibleFieldDefs.GetCount()) [[unlikely]]
+            RaiseBadCellFieldNo(FieldNo);
+        const std::int32_t physical = FVisibleFieldDefs.GetDef(FieldNo)->FFieldNoReference;
+        Def = FFieldDefs.GetDef(physical);
+        return IsBitSet(physical, Record) ? nullptr : Record + Def->FMemoryOffset;
+    }
     // Into RecordBuffer (nullptr: CurrentRecordBuffer); Value is cast in
     // place to the field's type.
     void SetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess,
@@ -258,6 +266,7 @@ protected:
     const TKLDFieldDef &CheckedField(std::int32_t FieldNo, bool DirectAccess, int DirectError,
                                      int VisibleError) const;
     std::int32_t PhysicalFieldNo(std::int32_t FieldNo, bool DirectAccess) const;
+    [[noreturn]] void RaiseBadCellFieldNo(std::int32_t FieldNo) const;
 
     // The parsed dataset filter that FFilterExpression points at.
     std::unique_ptr<TKLDExpression> FOwnedFilterExpression;

@@ -375,7 +375,14 @@ private:
     // Runs Operation, asking ErrorEvent what to do when it fails with a
     // database error.
     void CheckOperation(const std::function<void()> &Operation, const TDataSetErrorEvent &ErrorEvent);
-    TKLDCursor &RequireHandle(int Code) const;
+    // Inline: every field read asks for it; the raise stays out of line.
+    TKLDCursor &RequireHandle(int Code) const
+    {
+        if (!FHandle) [[unlikely]]
+            RaiseNoHandle(Code);
+        return *FHandle;
+    }
+    [[noreturn]] static void RaiseNoHandle(int Code);
     // The current record changed: calculated and lookup fields, then the details.
     void RecordChanged();
     void CalculateFields();
@@ -473,8 +480,10 @@ private:
 // Inline: the field getters ask for it at every value read.
 inline unsigned char *TKLDDataSet::GetActiveRecordBuffer() const
 {
+    // Browsing, the state of nearly every read, without the jump table.
+    if (FState == dsBrowse)
+        return FHasRecord ? FActiveBuffer : nullptr;
     switch (FState) {
-    case dsBrowse: return FHasRecord ? FActiveBuffer : nullptr;
     case dsEdit:
     case dsInsert: return FActiveBuffer;
     case dsSetKey: return FKeyBuffer;

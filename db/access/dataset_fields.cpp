@@ -86,8 +86,9 @@ bool TKLDDataSet::FieldIsNull(const TField &Field)
 
 const unsigned char *TKLDDataSet::DataFieldCell(const TField &Field, const TKLDFieldDef *&Def) const
 {
+    // A closed dataset has no active buffer.
     const unsigned char *buffer = GetActiveRecordBuffer();
-    if (!Active() || !buffer)
+    if (!buffer)
         return nullptr;
     return RequireHandle(10050).FieldCell(Field.FieldNo() - 1, buffer, Def);
 }

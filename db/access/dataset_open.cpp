@@ -58,12 +58,7 @@ TKLDDataSet::~TKLDDataSet()
 
 std::unique_ptr<TKLDCursor> TKLDDataSet::CreateCursorHandle() { return nullptr; }
 
-TKLDCursor &TKLDDataSet::RequireHandle(int Code) const
-{
-    if (!FHandle)
-        throw EKLDException(Code, "Nil pointer occured");
-    return *FHandle;
-}
+void TKLDDataSet::RaiseNoHandle(int Code) { throw EKLDException(Code, "Nil pointer occured"); }
 
 void TKLDDataSet::CheckInactive() const
 {

@@ -2,6 +2,7 @@
 
 #include "db/access/blob_stream.h"
 #include "db/access/dataset.h"
+#include "db/sql/value_conversion.h"
 #include "db/sql/variant.h"
 #include "db/storage/schema/field_defs.h"
 #include "db/storage/common/exception.h"
@@ -24,6 +25,27 @@ std::string MemoText(std::string_view Utf8)
         throw EKLDException(30051, "Cannot cast from '%s' to '%s': the character %s has no 8-bit form",
                             {"WideString", "Clob", code});
     }
+}
+
+// Stored 8-bit text, up to its end.
+std::string VarcharText(const void *Cell, std::int32_t Size)
+{
+    const auto *text = static_cast<const char *>(Cell);
+    return platform::Cp1252ToUtf8(std::string_view(text, ::strnlen(text, static_cast<std::size_t>(Size))));
+}
+
+// A value's text in UTF-8; empty for NULL.
+std::string TextOf(const TKLDVariant &Value)
+{
+    if (Value.IsNull())
+        return {};
+    if (Value.DataType() == bftVarchar)
+        return VarcharText(Value.pData(), Value.DataSize());
+    if (Value.IsWideStringDataType())
+        return platform::Utf16ToUtf8(Value.AsWideString());
+    std::string text = Value.AsAnsiString();
+    platform::Cp1252ToUtf8InPlace(text);
+    return text;
 }
 
 } // namespace
@@ -93,7 +115,10 @@ bool TField::IsNull() const
         auto stream = FDataSet.CreateBlobStream(const_cast<TField &>(*this), bmRead);
         return stream->GetSize() == 0;
     }
-    return FDataSet.FieldIsNull(*this);
+    if (FFieldKind != fkData)
+        return FDataSet.FieldIsNull(*this);
+    const TKLDFieldDef *def = nullptr;
+    return FDataSet.DataFieldCell(*this, def) == nullptr;
 }
 
 std::string TField::AsString() const
@@ -105,21 +130,24 @@ std::string TField::AsString() const
                                                              bytes.size() / 2));
         return FDataType == ftMemo || FDataType == ftFmtMemo ? platform::Cp1252ToUtf8(bytes) : bytes;
     }
+    if (FFieldKind == fkData) {
+        // Stored 8-bit text and integers convert from the record's bytes.
+        const TKLDFieldDef *def = nullptr;
+        const unsigned char *cell = FDataSet.DataFieldCell(*this, def);
+        if (!cell)
+            return {};
+        if (def->FBaseFieldType == bftVarchar)
+            return VarcharText(cell, def->FMemoryDataSize);
+        // An integer's text is ASCII, the same in both encodings.
+        if (def->FBaseFieldType >= bftSignedInt8 && def->FBaseFieldType <= bftUnsignedInt32)
+            return ConvertValueToAnsiText(cell, def->FMemoryDataSize, def->FBaseFieldType);
+        TKLDVariant value;
+        value.SetData(cell, def->FMemoryDataSize, def->FBaseFieldType, false);
+        return TextOf(value);
+    }
     TKLDVariant value;
     Peek(value);
-    if (value.IsNull())
-        return {};
-    // Stored 8-bit text converts from the record's bytes, up to its end.
-    if (value.DataType() == bftVarchar) {
-        const auto *text = static_cast<const char *>(value.pData());
-        return platform::Cp1252ToUtf8(
-            std::string_view(text, ::strnlen(text, static_cast<std::size_t>(value.DataSize()))));
-    }
-    if (value.IsWideStringDataType())
-        return platform::Utf16ToUtf8(value.AsWideString());
-    std::string text = value.AsAnsiString();
-    platform::Cp1252ToUtf8InPlace(text);
-    return text;
+    return TextOf(value);
 }
 
 std::int32_t TField::AsInteger() const
