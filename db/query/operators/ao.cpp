@@ -1563,15 +1563,21 @@ TKLDAOTable::TFilterBinding TKLDAOTable::FilterBinding(TKLDExprRowSource *Parent
     return {FFilterExpr.get(), ParentQueryAO, ParentCursor, ParentCursor ? ParentCursor->FCurrentRecordBuffer : nullptr};
 }
 
-bool TKLDAOTable::ExecuteForNewOuterRow(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor)
+bool TKLDAOTable::KeepsFilterBinding(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor) const
 {
-    TKLDCursor *own = FResultDataset->Handle();
+    const TKLDCursor *own = FResultDataset ? FResultDataset->Handle() : nullptr;
     if (!FBoundFilter.Filter || !own || own->FSQLFilterExpression != FBoundFilter.Filter || HasOrderBy() ||
         FDistinctApplied)
         return false;
     const TFilterBinding now = FilterBinding(ParentQueryAO, ParentCursor);
-    if (now.Filter != FBoundFilter.Filter || now.ParentQueryAO != FBoundFilter.ParentQueryAO ||
-        now.ParentCursor != FBoundFilter.ParentCursor || now.ParentBuffer != FBoundFilter.ParentBuffer)
+    return now.Filter == FBoundFilter.Filter && now.ParentQueryAO == FBoundFilter.ParentQueryAO &&
+           now.ParentCursor == FBoundFilter.ParentCursor && now.ParentBuffer == FBoundFilter.ParentBuffer;
+}
+
+bool TKLDAOTable::ExecuteForNewOuterRow(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor)
+{
+    TKLDCursor *own = FResultDataset->Handle();
+    if (!KeepsFilterBinding(ParentQueryAO, ParentCursor))
         return false;
     own->DisableRecordBitmap();
     return true;

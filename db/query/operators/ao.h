@@ -383,6 +383,8 @@ public:
     // so only the plan and bitmap the old values chose are dropped. False,
     // doing nothing, when anything it was bound to changed.
     bool ExecuteForNewOuterRow(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor);
+    // Whether ExecuteForNewOuterRow would find the filter bound as it is.
+    bool KeepsFilterBinding(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor) const;
 
     void First() override;
     // First for a reader that asks only whether a row comes, and reads

@@ -1,7 +1,11 @@
 #include "db/query/statements/expr_subquery.h"
 
 #include "db/access/cursor.h"
+#include "db/access/local_cursor.h"
 #include "db/access/table.h"
+#include "db/sql/expr_operands.h"
+#include "db/sql/expr_operators.h"
+#include "db/sql/expression.h"
 #include "db/sql/expression_services.h"
 #include "db/sql/lexer.h"
 #include "db/query/operators/ao.h"
@@ -10,6 +14,11 @@
 #include "db/query/statements/select_statement.h"
 #include "db/storage/common/bits_array.h"
 #include "db/storage/common/exception.h"
+#include "db/storage/common/same_text.h"
+#include "db/storage/schema/index_defs.h"
+#include "db/storage/table/access_path.h"
+#include "db/storage/table/index.h"
+#include "db/storage/table/scan_condition.h"
 
 #include <algorithm>
 #include <exception>
@@ -68,6 +77,34 @@ private:
 };
 
 bool IsWholeNumber(TKLDBaseFieldType Type) { return Type >= bftSignedInt8 && Type <= bftUnsignedInt32; }
+
+bool HoldsSubqueryNode(TKLDExprNode &Node)
+{
+    return Node.SubqueryQuestions() || std::any_of(Node.Children.begin(), Node.Children.end(),
+                                                   [](const auto &c) { return HoldsSubqueryNode(*c); });
+}
+
+bool ReadsCursor(const TKLDExprNode &Node, const TKLDStorageCursor *Cursor)
+{
+    if (Node.Kind() == TKLDExprNodeKind::Field && static_cast<const TKLDExprNodeField &>(Node).LCursor == Cursor)
+        return true;
+    return std::any_of(Node.Children.begin(), Node.Children.end(),
+                       [&](const auto &c) { return ReadsCursor(*c, Cursor); });
+}
+
+// The equalities an AND of the filter's top holds.
+void CollectEqualities(TKLDExprNode &Node, std::vector<TKLDExprNodeComparison *> &Equalities)
+{
+    if (Node.Operator == doAND && Node.Kind() == TKLDExprNodeKind::Boolean) {
+        for (auto &c : Node.Children)
+            CollectEqualities(*c, Equalities);
+        return;
+    }
+    auto *comparison = dynamic_cast<TKLDExprNodeComparison *>(&Node);
+    if (comparison && comparison->Operator == doEQ && comparison->FQuantifier == qUNDEFINED &&
+        comparison->Children.size() == 2)
+        Equalities.push_back(comparison);
+}
 
 bool Holds(TKLDDataOperator Operator, TKLDCompareResult Result)
 {
@@ -157,7 +194,18 @@ TKLDExprNodeSubquery::TKLDExprNodeSubquery(bool MustHaveOneField, bool MustHaveO
     FParsed = TKLDSQLCommand::Create<TKLDSQLUnion>(Lexer, Query);
 }
 
-TKLDExprNodeSubquery::~TKLDExprNodeSubquery() = default;
+struct TKLDExprNodeSubquery::TKeyLookup {
+    TKLDAOTable *Table = nullptr;
+    TKLDExpression *Filter = nullptr;
+    TKLDExprNodeComparison *Equality = nullptr;
+    TKLDLocalCursor *Cursor = nullptr;
+    TKLDScanSearchCondition Key;
+    std::unique_ptr<TKLDIndexSearchInfo> Info;
+    std::vector<unsigned char> Record;
+};
+
+// The look-up reads the tree: it goes first.
+TKLDExprNodeSubquery::~TKLDExprNodeSubquery() { FKeyLookup.reset(); }
 
 std::unique_ptr<TKLDSQLUnion> TKLDExprNodeSubquery::CreateStatement()
 {
@@ -239,10 +287,13 @@ std::int32_t TKLDExprNodeSubquery::GetDataSize()
     return FDataSize;
 }
 
-void TKLDExprNodeSubquery::Run()
+void TKLDExprNodeSubquery::Run(bool MayLookUp)
 {
     Study();
     if (!FCorrelated && FSubquery)
+        return;
+    FLookedUp = false;
+    if (MayLookUp && FMayExecAgain && FSubquery && LookUpKey())
         return;
     // The tree of the last run is run again while the outer query it was
     // built for stands: it only reads the outer row's new values.
@@ -255,6 +306,8 @@ void TKLDExprNodeSubquery::Run()
         if (!statement || !statement->ExecAgain(FParentAO, FParentCursor)) {
             statement.reset();
             FScalarColumnKnown = false;
+            FKeyLookup.reset();
+            FKeyLookupMade = false;
             if (FStudiedStatement) {
                 statement = std::move(FStudiedStatement);
                 statement->ExecBuilt(std::move(FStudiedTree), FParentAO, FParentCursor);
@@ -362,9 +415,118 @@ template <typename Visit> void TKLDExprNodeSubquery::ForEachValue(Visit &&Visito
     }
 }
 
+
+std::unique_ptr<TKLDExprNodeSubquery::TKeyLookup> TKLDExprNodeSubquery::MakeKeyLookup(TKLDAO &Root) const
+{
+    if (!Root.FIsAOTable || (FMustHaveOneRow && !FScalarTable))
+        return nullptr;
+    auto &table = static_cast<TKLDAOTable &>(Root);
+    TKLDExpression *filter = table.Filter();
+    auto *cursor = table.ResultDataset() ? dynamic_cast<TKLDLocalCursor *>(table.ResultDataset()->Handle()) : nullptr;
+    if (!table.CanExecuteAgain() || !filter || filter->IsEmpty() || !cursor || !cursor->TableData() ||
+        cursor->FSQLFilterExpression != filter || cursor->FFilterExpression || cursor->FilterRecord ||
+        cursor->IsRangeApplied() || cursor->IsDistinctApplied() || cursor->IsIndexApplied() || !cursor->FIndexDefs ||
+        HoldsSubqueryNode(*filter->Root()))
+        return nullptr;
+    std::vector<TKLDExprNodeComparison *> equalities;
+    CollectEqualities(*filter->Root(), equalities);
+    for (TKLDExprNodeComparison *equality : equalities) {
+        TKLDExprNode *first = equality->Children[0].get(), *second = equality->Children[1].get();
+        if (first->Kind() != TKLDExprNodeKind::Field || static_cast<TKLDExprNodeField *>(first)->LCursor != cursor)
+            std::swap(first, second);
+        if (first->Kind() != TKLDExprNodeKind::Field)
+            continue;
+        const auto &key = static_cast<const TKLDExprNodeField &>(*first);
+        if (key.LCursor != cursor || !IsWholeNumber(key.FBaseFieldType) || ReadsCursor(*second, cursor) ||
+            !TKLDExprNode::CanUseNodeAsConst(second))
+            continue;
+        for (std::int32_t i = 0; i < cursor->FIndexDefs->GetCount(); ++i) {
+            const TKLDIndexDef &def = *cursor->FIndexDefs->GetIndexDef(i);
+            if (!(def.FUnique || def.FPrimary) || def.FTemporary || def.ColumnCount() != 1 ||
+                !SameText(def.GetIndexColumn(0).FFieldName, key.FFieldName))
+                continue;
+            // The operands the key is made from, as the filter's own plan
+            // takes them.
+            if (!equality->CanUseIndex(0, scEqual, def, cursor->SessionID()) && !equality->IndexKeyRefused())
+                continue;
+            auto lookup = std::make_unique<TKeyLookup>();
+            lookup->Table = &table;
+            lookup->Filter = filter;
+            lookup->Equality = equality;
+            lookup->Cursor = cursor;
+            lookup->Key.Condition = scEqual;
+            lookup->Key.KeyRecordBuffer = cursor->AllocateRecordBuffer();
+            lookup->Key.KeyRecordBufferSize = cursor->FRecordBufferSize;
+            lookup->Key.KeyFieldCount = 1;
+            lookup->Key.IndexID = def.FObjectID;
+            lookup->Info = OpenTableIndex(*cursor->TableData(), def.FObjectID, 20058).CreateSearchInfo();
+            return lookup;
+        }
+    }
+    return nullptr;
+}
+
+bool TKLDExprNodeSubquery::LookUpKey()
+{
+    if (!FKeyLookupMade) {
+        // A one-row answer's column is known once a row was read.
+        if (FMustHaveOneRow && !FScalarColumnKnown)
+            return false;
+        FKeyLookup = MakeKeyLookup(*FSubquery->RootAO());
+        FKeyLookupMade = true;
+    }
+    if (!FKeyLookup)
+        return false;
+    TKeyLookup &lookup = *FKeyLookup;
+    const TCursorBuffer buffer(LCursor, LCursorRecordBuffer);
+    if (!lookup.Table->KeepsFilterBinding(FParentAO, FParentCursor) || !lookup.Equality->RefillIndexKey(lookup.Key))
+        return false;
+    // The tables are opened and locked as for a run; a lock not had at once
+    // is left to the run, which waits for it.
+    if (!lookup.Table->OpenTables())
+        return false;
+    if (!lookup.Table->LockTables()) {
+        if (!lookup.Table->UnlockTables())
+            throw EKLDException(20226, "Cannot unlock table");
+        return false;
+    }
+    TKLDKeyLookup found = TKLDKeyLookup::Missing;
+    bool passes = false;
+    try {
+        found = FindByUniqueKey(*lookup.Cursor->TableData(), *lookup.Cursor, lookup.Key, *lookup.Info, lookup.Record);
+        // A filter that is the key's equality alone holds for the record of
+        // the key, which its search, like the index's, tests no further.
+        if (found == TKLDKeyLookup::Found && lookup.Filter->Root() == lookup.Equality) {
+            passes = true;
+        } else if (found == TKLDKeyLookup::Found) {
+            lookup.Filter->AssignCursorBuffer(lookup.Record.data(), false);
+            passes = lookup.Filter->GetResult();
+        }
+    } catch (...) {
+        lookup.Table->UnlockTables();
+        throw;
+    }
+    if (!lookup.Table->UnlockTables())
+        throw EKLDException(20227, "Cannot unlock table");
+    if (found == TKLDKeyLookup::NotUnique)
+        return false;
+    FScalar.Clear();
+    FScalarError = nullptr;
+    if (passes && FMustHaveOneRow) {
+        try {
+            TKLDAO::ReadRecordColumn(FScalarColumn, lookup.Record.data(), FScalar, true);
+        } catch (...) {
+            FScalarError = std::current_exception();
+        }
+    }
+    FLookedUp = true;
+    FLookedUpRow = passes;
+    return true;
+}
+
 TKLDVariant &TKLDExprNodeSubquery::GetDataValue()
 {
-    Run();
+    Run(FMustHaveOneRow);
     Value.Clear();
     if (FMustHaveOneRow) {
         if (FScalarError)
@@ -401,7 +563,9 @@ TKLDVariant *TKLDExprNodeSubquery::GetSubqueryFieldValue(std::int32_t FieldNo)
 
 bool TKLDExprNodeSubquery::Exists()
 {
-    Run();
+    Run(true);
+    if (FLookedUp)
+        return FLookedUpRow;
     TKLDAO &root = *FSubquery->RootAO();
     if (root.FIsAOTable)
         static_cast<TKLDAOTable &>(root).FirstOfAny();

@@ -71,7 +71,25 @@ private:
     // position is kept.
     std::unique_ptr<TKLDSQLUnion> CreateStatement();
     // Runs the SELECT when it must, and checks the shape of its result.
-    void Run();
+    // MayLookUp: the question reads only the one-row answer or whether a row
+    // comes, which a look-up by a unique key may give (FLookedUp).
+    void Run(bool MayLookUp = false);
+    // The tree of the last run again for the outer row's values, when it is
+    // one table whose filter sets its whole one-column unique key equal to
+    // an outer value: the record of that key is found through the index and
+    // tested against the whole filter, under the locks of a run. False,
+    // nothing done, when the tree is of another shape, the filter is bound
+    // otherwise, or the outer value gives no key (NULL, a value the key's
+    // type does not hold): the tree then runs as it is.
+    bool LookUpKey();
+    struct TKeyLookup;
+    std::unique_ptr<TKeyLookup> MakeKeyLookup(TKLDAO &Root) const;
+    // Made once per tree (dropped with it), when its first answer was read.
+    std::unique_ptr<TKeyLookup> FKeyLookup;
+    bool FKeyLookupMade = false;
+    // The last run was a look-up, which found a row that passes the filter.
+    bool FLookedUp = false;
+    bool FLookedUpRow = false;
     // FScalar from Column of Root's current row.
     void ReadScalar(TKLDAO &Root, std::int32_t Column);
     // The first column of each row in turn; False past the last. An

@@ -21,6 +21,18 @@ class TKLDTableData;
 // The open index IndexID of the table; NilError when the table has no such index.
 TKLDIndex &OpenTableIndex(TKLDTableData &Table, std::int32_t IndexID, int NilError);
 
+class TKLDIndexSearchInfo;
+
+enum class TKLDKeyLookup : std::uint8_t { Found, Missing, NotUnique };
+
+// Under the table's lock: the one record whose key Key (an equality over
+// the whole of a unique index) gives, read into Buffer. NotUnique when Key
+// is no such equality (a NULL in it), and nothing was looked for. Buffer
+// is sized for the table's records and Cursor's layout; Info is the
+// caller's, reset here.
+TKLDKeyLookup FindByUniqueKey(TKLDTableData &Table, TKLDStorageCursor &Cursor, const TKLDScanSearchCondition &Key,
+                              TKLDIndexSearchInfo &Info, std::vector<unsigned char> &Buffer);
+
 struct TKLDMergeTrace;
 
 class TKLDAccessPath {

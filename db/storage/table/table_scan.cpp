@@ -1180,6 +1180,24 @@ bool TKLDTableData::Locate(TKLDStorageCursor &Cursor, TKLDScanExpression *Search
     return true;
 }
 
+TKLDKeyLookup FindByUniqueKey(TKLDTableData &Table, TKLDStorageCursor &Cursor, const TKLDScanSearchCondition &Key,
+                              TKLDIndexSearchInfo &Info, std::vector<unsigned char> &Buffer)
+{
+    const std::int32_t sessionID = Cursor.SessionID();
+    const TKLDTableLock lock(Table);
+    TKLDIndex &index = OpenTableIndex(Table, Key.IndexID, 20058);
+    if (!index.IsUniqueKeyEquality(Key))
+        return TKLDKeyLookup::NotUnique;
+    if (Table.RecordManager()->RecordCount() == 0)
+        return TKLDKeyLookup::Missing;
+    Info.Reset();
+    TKLDPageItemID id;
+    if (!index.FindRecord(sessionID, true, true, &Key, nullptr, nullptr, id, &Info))
+        return TKLDKeyLookup::Missing;
+    Buffer.assign(static_cast<std::size_t>(std::max(ScanBufferSize(Table, Cursor), 1)), 0);
+    return ReadByID(Table, sessionID, id, Buffer.data()) ? TKLDKeyLookup::Found : TKLDKeyLookup::Missing;
+}
+
 bool TKLDTableData::FindKey(TKLDStorageCursor &Cursor, TKLDSearchCondition SearchCondition)
 {
     const TKLDTableLock lock(*this);

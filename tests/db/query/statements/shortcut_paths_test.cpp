@@ -1091,4 +1091,109 @@ TEST_F(ShortcutPaths, MinAndMaxOfStoredWholeNumbersAgreeWithEveryValue)
     EXPECT_EQ(Value("SELECT MAX(a), MIN(b), MAX(n) FROM m"), "2147483647,-2147483648,-");
 }
 
+// A subquery over one table whose filter holds its whole unique key equal
+// to an outer value, with or without other conditions: every outer row
+// (a key, one no record holds, NULL, a text) answers as the form whose
+// key no index serves, with the same error where that form fails, and a
+// statement run again after its table changed reads the change.
+TEST_F(ShortcutPaths, UniqueKeyOfAnOuterValueAnswersAsEveryRowRead)
+{
+    Exec("CREATE TABLE o (id INTEGER, ref INTEGER, w INTEGER, txt VARCHAR(10), PRIMARY KEY (id))");
+    for (const char *row : {"(1, 5, 20, '5')", "(2, 4, 3, 'x')", "(3, NULL, 9, NULL)", "(4, 1, NULL, '1')",
+                            "(5, 3, 8, ' 3')", "(6, 9, -9, '9.0')", "(7, 7, 100, '7')"})
+        Exec(std::string("INSERT INTO o VALUES ") + row);
+    const auto outcome = [&](const std::string &SQL) {
+        std::vector<std::string> rows;
+        const int error = NativeErrorOf([&] { rows = RowsAsRead(SQL); });
+        if (error != 0)
+            return std::vector<std::string>{"error " + std::to_string(error)};
+        return rows;
+    };
+    const char *const shapes[] = {
+        "SELECT a.id, (SELECT b.v FROM t b WHERE b.id%s = a.ref) FROM o a ORDER BY a.id",
+        "SELECT a.id, (SELECT b.s FROM t b WHERE a.ref = b.id%s AND b.v < a.w) FROM o a ORDER BY a.id",
+        "SELECT COUNT(*) FROM o a WHERE a.w > (SELECT b.v FROM t b WHERE b.id%s = a.ref)",
+        "SELECT a.id FROM o a WHERE EXISTS (SELECT b.id FROM t b WHERE b.id%s = a.ref AND b.v < a.w) ORDER BY a.id",
+        "SELECT a.id FROM o a WHERE NOT EXISTS (SELECT b.id FROM t b WHERE b.id%s = a.ref AND b.v < a.w) "
+        "ORDER BY a.id",
+        "SELECT a.id FROM o a WHERE EXISTS (SELECT b.id FROM t b WHERE b.id%s = a.ref AND (b.d > 0 OR b.s = 'a')) "
+        "ORDER BY a.id",
+        "SELECT a.id, (SELECT b.d FROM t b WHERE b.id%s = a.ref + 2 AND b.s IS NOT NULL) FROM o a ORDER BY a.id",
+        "SELECT a.id, (SELECT b.v FROM t b WHERE b.id%s = a.txt) FROM o a WHERE a.id <> 2 ORDER BY a.id",
+        "SELECT a.id, (SELECT b.v FROM t b WHERE b.id%s = a.txt) FROM o a ORDER BY a.id",
+        "SELECT a.id FROM o a WHERE EXISTS (SELECT b.id FROM t b WHERE b.id%s = a.txt AND b.v > 0) ORDER BY a.id",
+        "SELECT a.id, (SELECT b.v FROM t b WHERE b.id%s = a.ref OR b.v = a.w) FROM o a WHERE a.id <> 1 ORDER BY a.id",
+    };
+    for (const char *shape : shapes) {
+        const auto [indexed, plain] = IndexedAndPlain(shape);
+        const std::vector<std::string> expected = outcome(plain);
+        EXPECT_FALSE(expected.empty()) << plain;
+        EXPECT_EQ(outcome(indexed), expected) << indexed;
+    }
+
+    // One statement run again after the row it found was deleted, put back
+    // with another value, and another key added.
+    TKLDQuery writer("qWriter");
+    writer.SetDatabaseName("db");
+    const auto write = [&](const char *SQL) {
+        writer.SetSQLText(SQL);
+        writer.ExecSQL();
+    };
+    for (const char *suffix : {"", " + 0"}) {
+        std::string sql = std::string("SELECT a.id, (SELECT b.v FROM t b WHERE b.id") + suffix +
+                          " = a.ref AND b.v > 0) FROM o a ORDER BY a.id";
+        const auto read = [&] {
+            std::string rows;
+            for (FQuery->First(); !FQuery->Eof(); FQuery->Next())
+                rows += (rows.empty() ? "" : "|") +
+                        (FQuery->Fields(1).IsNull() ? std::string("-") : FQuery->Fields(1).AsString());
+            return rows;
+        };
+        FQuery->Close();
+        FQuery->SetSQLText(sql);
+        FQuery->Open();
+        EXPECT_EQ(read(), "12|-|-|7|-|-|-") << sql;
+        FQuery->Close();
+        write("DELETE FROM t WHERE id = 5");
+        write("INSERT INTO t VALUES (4, 40, 0, 'd')");
+        FQuery->Open();
+        EXPECT_EQ(read(), "-|40|-|7|-|-|-") << sql;
+        FQuery->Close();
+        write("INSERT INTO t VALUES (5, 15, 8, 'c')");
+        write("UPDATE t SET v = 2 WHERE id = 9");
+        FQuery->Open();
+        EXPECT_EQ(read(), "15|40|-|7|-|2|-") << sql;
+        FQuery->Close();
+        write("DELETE FROM t WHERE id = 4");
+        write("UPDATE t SET v = 12 WHERE id = 5");
+        write("UPDATE t SET v = -4 WHERE id = 9");
+    }
+
+    // A unique index other than the primary key, dropped between two runs
+    // of one statement.
+    Exec("CREATE TABLE q (id INTEGER, u INTEGER, PRIMARY KEY (id))");
+    Exec("CREATE UNIQUE INDEX iqu ON q (u)");
+    for (const char *row : {"(1, 9)", "(2, 5)", "(3, NULL)", "(4, 1)"})
+        Exec(std::string("INSERT INTO q VALUES ") + row);
+    const char *const unique = "SELECT a.id, (SELECT b.id FROM q b WHERE b.u%s = a.ref) FROM o a ORDER BY a.id";
+    const auto [indexed, plain] = IndexedAndPlain(unique);
+    const std::vector<std::string> expected = outcome(plain);
+    EXPECT_EQ(expected, (std::vector<std::string>{"1,2", "2,-", "3,-", "4,4", "5,-", "6,1", "7,-"}));
+    FQuery->Close();
+    FQuery->SetSQLText(indexed);
+    FQuery->Open();
+    FQuery->Close();
+    write("DROP INDEX q.iqu");
+    write("INSERT INTO q VALUES (5, 7)");
+    std::vector<std::string> after = expected;
+    after[6] = "7,5";
+    FQuery->Open();
+    std::vector<std::string> rows;
+    for (FQuery->First(); !FQuery->Eof(); FQuery->Next())
+        rows.push_back(FQuery->Fields(0).AsString() + "," +
+                       (FQuery->Fields(1).IsNull() ? std::string("-") : FQuery->Fields(1).AsString()));
+    EXPECT_EQ(rows, after);
+    FQuery->Close();
+}
+
 } // namespace
