@@ -157,7 +157,19 @@ TKLDExprNodeSubquery::TKLDExprNodeSubquery(bool MustHaveOneField, bool MustHaveO
     FParsed = TKLDSQLCommand::Create<TKLDSQLUnion>(Lexer, Query);
 }
 
+TKLDExprNodeSubquery::TKLDExprNodeSubquery(const TKLDExprNodeSubquery &Source)
+    : TKLDExprNode(), FMustHaveOneField(Source.FMustHaveOneField), FMustHaveOneRow(Source.FMustHaveOneRow),
+      LDataset(Source.LDataset),
+      LLexer(Source.LLexer), FCommandNo(Source.FCommandNo), FTokenNo(Source.FTokenNo)
+{
+}
+
 TKLDExprNodeSubquery::~TKLDExprNodeSubquery() = default;
+
+std::unique_ptr<TKLDExprNode> TKLDExprNodeSubquery::Clone() const
+{
+    return CopyInto(std::unique_ptr<TKLDExprNode>(new TKLDExprNodeSubquery(*this)));
+}
 
 std::unique_ptr<TKLDSQLUnion> TKLDExprNodeSubquery::CreateStatement()
 {

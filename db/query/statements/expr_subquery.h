@@ -30,6 +30,9 @@ public:
     ~TKLDExprNodeSubquery() override;
 
     TKLDVariant &GetDataValue() override;
+    // A node for the same SELECT, parsed again from its tokens when it is
+    // first needed, and not yet run.
+    std::unique_ptr<TKLDExprNode> Clone() const override;
     TKLDExprSubqueryQuestions *SubqueryQuestions() override { return this; }
     void ResetSubqueryFieldValues() override;
     TKLDVariant *GetSubqueryFieldValue(std::int32_t FieldNo) override;
@@ -66,6 +69,9 @@ public:
     bool FCorrelated = true;
 
 private:
+    // The node Clone makes: Source's SELECT, not parsed yet.
+    explicit TKLDExprNodeSubquery(const TKLDExprNodeSubquery &Source);
+
     // A new statement object parsed from the recorded position; the lexer's
     // position is kept.
     std::unique_ptr<TKLDSQLUnion> CreateStatement();
