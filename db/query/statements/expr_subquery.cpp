@@ -151,7 +151,8 @@ TKLDSubqueryParseScope::~TKLDSubqueryParseScope() { GParsingQuery = FPrevious; }
 TKLDExprNodeSubquery::TKLDExprNodeSubquery(bool MustHaveOneField, bool MustHaveOneRow, TKLDQuery &Query,
                                            TKLDLexer &Lexer)
     : FMustHaveOneField(MustHaveOneField), FMustHaveOneRow(MustHaveOneRow), LDataset(&Query), LLexer(&Lexer),
-      FCommandNo(Lexer.CurrentCommandNo), FTokenNo(Lexer.GetCurrentTokenNo())
+      FCommandNo(Lexer.CurrentCommandNo), FTokenNo(Lexer.GetCurrentTokenNo()),
+      FSpareStatements(std::make_shared<std::vector<std::unique_ptr<TKLDSQLUnion>>>())
 {
     const TKLDSubqueryParseScope scope(Query);
     FParsed = TKLDSQLCommand::Create<TKLDSQLUnion>(Lexer, Query);
@@ -160,11 +161,31 @@ TKLDExprNodeSubquery::TKLDExprNodeSubquery(bool MustHaveOneField, bool MustHaveO
 TKLDExprNodeSubquery::TKLDExprNodeSubquery(const TKLDExprNodeSubquery &Source)
     : TKLDExprNode(), FMustHaveOneField(Source.FMustHaveOneField), FMustHaveOneRow(Source.FMustHaveOneRow),
       LDataset(Source.LDataset),
-      LLexer(Source.LLexer), FCommandNo(Source.FCommandNo), FTokenNo(Source.FTokenNo)
+      LLexer(Source.LLexer), FCommandNo(Source.FCommandNo), FTokenNo(Source.FTokenNo),
+      FSpareStatements(Source.FSpareStatements)
 {
 }
 
-TKLDExprNodeSubquery::~TKLDExprNodeSubquery() = default;
+TKLDExprNodeSubquery::~TKLDExprNodeSubquery()
+{
+    // The studied tree reads its statement: it goes first.
+    FStudiedTree.reset();
+    try {
+        KeepStatement(std::move(FSubquery));
+        KeepStatement(std::move(FStudiedStatement));
+        KeepStatement(std::move(FParsed));
+    } catch (...) {
+        // A statement that cannot be freed cleanly is not kept; the members
+        // free what is left.
+    }
+}
+
+void TKLDExprNodeSubquery::KeepStatement(std::unique_ptr<TKLDSQLUnion> Statement)
+{
+    constexpr std::size_t KeptStatements = 2;
+    if (Statement && FSpareStatements->size() < KeptStatements && Statement->ReleaseRun())
+        FSpareStatements->push_back(std::move(Statement));
+}
 
 std::unique_ptr<TKLDExprNode> TKLDExprNodeSubquery::Clone() const
 {
@@ -173,6 +194,11 @@ std::unique_ptr<TKLDExprNode> TKLDExprNodeSubquery::Clone() const
 
 std::unique_ptr<TKLDSQLUnion> TKLDExprNodeSubquery::CreateStatement()
 {
+    if (!FSpareStatements->empty()) {
+        std::unique_ptr<TKLDSQLUnion> statement = std::move(FSpareStatements->back());
+        FSpareStatements->pop_back();
+        return statement;
+    }
     const TLexerPosition position(*LLexer, FCommandNo, FTokenNo);
     const TKLDSubqueryParseScope scope(*LDataset);
     return TKLDSQLCommand::Create<TKLDSQLUnion>(*LLexer, *LDataset);
@@ -213,6 +239,7 @@ bool TKLDExprNodeSubquery::CanBeAssigned(TKLDExprRowSource *AO, TKLDExprRowSourc
                                                           dynamic_cast<TKLDCursor *>(ParentCursor), true);
     const bool applied = statement->AllConditionsApplied();
     tree.reset();
+    KeepStatement(std::move(statement));
     return applied;
 }
 
@@ -261,11 +288,11 @@ void TKLDExprNodeSubquery::Run()
     std::unique_ptr<TKLDSQLUnion> statement;
     if (std::exchange(FMayExecAgain, false))
         statement = std::move(FSubquery);
-    FSubquery.reset();
+    KeepStatement(std::move(FSubquery));
     {
         const TCursorBuffer buffer(LCursor, LCursorRecordBuffer);
         if (!statement || !statement->ExecAgain(FParentAO, FParentCursor)) {
-            statement.reset();
+            KeepStatement(std::move(statement));
             if (FStudiedStatement) {
                 statement = std::move(FStudiedStatement);
                 statement->ExecBuilt(std::move(FStudiedTree), FParentAO, FParentCursor);
