@@ -231,6 +231,9 @@ bool TKLDSQLProcessor::ParseNextCommand()
         TToken rest;
         if (lex.GetCurrentToken(rest))
             RaiseAt(20260, "End of SQL command expected, but '%s' found at line %d, column %d", rest);
+        // Such a text runs again on its parse (RunsParsedCommandAgain).
+        if (lex.NumCommands() == 1 && !lex.HasParameters())
+            Queries->KeepParse();
     }
     return true;
 }

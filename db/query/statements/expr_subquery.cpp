@@ -156,6 +156,8 @@ TKLDExprNodeSubquery::TKLDExprNodeSubquery(bool MustHaveOneField, bool MustHaveO
 {
     const TKLDSubqueryParseScope scope(Query);
     FParsed = TKLDSQLCommand::Create<TKLDSQLUnion>(Lexer, Query);
+    // The node and its copies build on their statements again.
+    FParsed->KeepParse();
 }
 
 TKLDExprNodeSubquery::TKLDExprNodeSubquery(const TKLDExprNodeSubquery &Source)
@@ -201,7 +203,9 @@ std::unique_ptr<TKLDSQLUnion> TKLDExprNodeSubquery::CreateStatement()
     }
     const TLexerPosition position(*LLexer, FCommandNo, FTokenNo);
     const TKLDSubqueryParseScope scope(*LDataset);
-    return TKLDSQLCommand::Create<TKLDSQLUnion>(*LLexer, *LDataset);
+    std::unique_ptr<TKLDSQLUnion> statement = TKLDSQLCommand::Create<TKLDSQLUnion>(*LLexer, *LDataset);
+    statement->KeepParse();
+    return statement;
 }
 
 void TKLDExprNodeSubquery::AssignAO(TKLDExprRowSource *AO, TKLDExprRowSource *, TKLDStorageCursor *)

@@ -561,7 +561,7 @@ bool CopyExpression(const std::unique_ptr<TKLDExpression> &From, std::unique_ptr
 
 bool TKLDSQLSelect::PrepareExpressionsForBuild()
 {
-    if (!FParsedExpressions && !FExpressionsCannotBeCopied && FExpressionsFresh) {
+    if (FKeepsParse && !FParsedExpressions && !FExpressionsCannotBeCopied && FExpressionsFresh) {
         auto parsed = std::make_unique<TParsedExpressions>();
         bool copied = CopyExpression(SearchCondition, parsed->Search) && CopyExpression(HavingCondition, parsed->Having);
         for (const auto &expr : FSelectExprs)
@@ -605,6 +605,15 @@ bool TKLDSQLSelect::CanBuildAgain()
         can = can && (!Item.SubQuery || Item.SubQuery->CanBuildAgain());
     });
     return can;
+}
+
+void TKLDSQLSelect::KeepParse()
+{
+    FKeepsParse = true;
+    ForEachFromItem(FromTables, [](TKLDTableReference &Item) {
+        if (Item.SubQuery)
+            Item.SubQuery->KeepParse();
+    });
 }
 
 void TKLDSQLSelect::ReleaseBuild()
@@ -930,6 +939,11 @@ void TKLDSQLUnion::ReleaseBuild()
 {
     FRootAO.reset();
     ForEachSelect(*FRootNode, [](TKLDSQLSelect &Select) { Select.ReleaseBuild(); });
+}
+
+void TKLDSQLUnion::KeepParse()
+{
+    ForEachSelect(*FRootNode, [](TKLDSQLSelect &Select) { Select.KeepParse(); });
 }
 
 bool TKLDSQLUnion::CanRunAgain() { return IntoTable.empty() && CanBuildAgain(); }

@@ -95,6 +95,9 @@ public:
     // Frees the tree and the tables of the last build, and readies the
     // expressions for the next.
     void ReleaseBuild();
+    // The first build keeps copies of the expressions (and so in the
+    // blocks of its FROM items), for builds after it.
+    void KeepParse();
 
     // The operator tree; with AllowNotAppliedConditions False, condition
     // parts that no operator can test are an error.
@@ -159,6 +162,7 @@ private:
     // No build used the expressions yet.
     bool FExpressionsFresh = true;
     bool FExpressionsCannotBeCopied = false;
+    bool FKeepsParse = false;
 };
 
 class TKLDSQLUnion : public TKLDSQLCursorCommand {
@@ -173,6 +177,7 @@ public:
     // parse (TKLDSQLSelect::CanBuildAgain).
     bool CanRunAgain() override;
     bool ReleaseRun() override;
+    void KeepParse() override;
     bool CanBuildAgain();
     // Frees the trees and tables of the last build in every block.
     void ReleaseBuild();

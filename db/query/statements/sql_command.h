@@ -68,6 +68,9 @@ public:
     // Whether ExecSQL can run the statement again on its parse, its last
     // run having succeeded.
     virtual bool CanRunAgain() { return false; }
+    // Readies a statement that is to run more than once: it then keeps what
+    // it needs to run again on its parse.
+    virtual void KeepParse() {}
     // Frees the result, the operator tree and the tables of the last run,
     // keeping the parse for the next ExecSQL: False, freeing nothing, when
     // the statement cannot run again on its parse.
