@@ -13,6 +13,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <utility>
 #include <stdexcept>
 
 namespace {
@@ -92,10 +93,19 @@ bool TKLDSQLProcessor::RebindParsedCommand()
     return true;
 }
 
+bool TKLDSQLProcessor::RunsParsedCommandAgain()
+{
+    const bool kept = std::exchange(FKeptCommand, false);
+    if ((kept || FParsed) && Queries && FLex && FLex->NumCommands() == 1 && !FLex->HasParameters() &&
+        Queries->CanRunAgain())
+        return true;
+    return RebindParsedCommand();
+}
+
 void TKLDSQLProcessor::RunCommands()
 {
     FRowsAffected = 0;
-    const bool again = RebindParsedCommand();
+    const bool again = RunsParsedCommandAgain();
     FParsed = false;
     if (!again) {
         Queries.reset();
@@ -141,7 +151,10 @@ void TKLDSQLProcessor::ExecuteQuery() { RunCommands(); }
 
 void TKLDSQLProcessor::ReleaseStatement()
 {
-    Queries.reset();
+    FKeptCommand = FParsed && Queries && FLex && FLex->NumCommands() == 1 && !FLex->HasParameters() &&
+                   Queries->ReleaseRun();
+    if (!FKeptCommand)
+        Queries.reset();
     FParsed = false;
     FReadOnly = false;
     FRowsAffected = 0;
@@ -219,6 +232,9 @@ bool TKLDSQLProcessor::ParseNextCommand()
         TToken rest;
         if (lex.GetCurrentToken(rest))
             RaiseAt(20260, "End of SQL command expected, but '%s' found at line %d, column %d", rest);
+        // Such a text runs again on its parse (RunsParsedCommandAgain).
+        if (lex.NumCommands() == 1 && !lex.HasParameters())
+            Queries->KeepParse();
     }
     return true;
 }

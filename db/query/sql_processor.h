@@ -11,7 +11,9 @@
 // parameter tokens and constants the new values, as long as each keeps the
 // type and nullness it was parsed with. Any other run of the same text
 // parses its commands again from the tokens, which take the new values on
-// the same condition.
+// the same condition. A text of one SELECT without parameters keeps its
+// statement once it ran, closed or not: later runs build on its parse
+// (TKLDSQLCommand::CanRunAgain); a failed run drops it.
 
 #include "db/sql/sql_params.h"
 
@@ -69,9 +71,14 @@ private:
     // The last run parsed one command that ran: it takes the parameters'
     // new values and the text is not parsed again when it can.
     bool RebindParsedCommand();
+    // The parsed command runs again as it is: one command of a text without
+    // parameters that can run again on its parse.
+    bool RunsParsedCommandAgain();
 
     bool FParsed = false;
     std::int64_t FParseCount = 0;
+    // ReleaseStatement kept the statement of a run that succeeded.
+    bool FKeptCommand = false;
     // For each parameter constant of the parsed command, the parameter token
     // it copies; set by its first run again, once the constants are found to
     // hold the tokens' values unchanged.

@@ -19,6 +19,10 @@ public:
     using TKLDExprNode::TKLDExprNode;
 
     TKLDVariant &GetDataValue() override;
+    std::unique_ptr<TKLDExprNode> Clone() const override
+    {
+        return CopyInto(std::make_unique<TKLDExprNodeStringFunction>());
+    }
     TKLDExprNodeKind Kind() const override { return TKLDExprNodeKind::StringFunction; }
     TKLDAdvancedFieldType GetDataType() override;
     std::int32_t GetDataSize() override;

@@ -24,6 +24,23 @@ TKLDExprNode *TKLDExprNode::AddChild(std::unique_ptr<TKLDExprNode> Child)
     return Children.back().get();
 }
 
+std::unique_ptr<TKLDExprNode> TKLDExprNode::CopyInto(std::unique_ptr<TKLDExprNode> Copy) const
+{
+    Copy->Operator = Operator;
+    Copy->Value.Assign(Value, true);
+    Copy->FCaseInsensitive = FCaseInsensitive;
+    Copy->FPartialKey = FPartialKey;
+    Copy->FHeight = FHeight;
+    Copy->Children.reserve(Children.size());
+    for (const auto &child : Children) {
+        std::unique_ptr<TKLDExprNode> copy = child->Clone();
+        if (!copy)
+            return nullptr;
+        Copy->Children.push_back(std::move(copy));
+    }
+    return Copy;
+}
+
 void TKLDExprNode::PrepareOperandTypes()
 {
     for (auto &c : Children)

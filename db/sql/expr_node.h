@@ -60,6 +60,10 @@ public:
 
     virtual void PrepareOperandTypes();
     virtual TKLDVariant &GetDataValue() = 0;
+    // A copy of the node and of the tree below it as the parse left them,
+    // for a statement that builds another operator tree from one parse;
+    // nullptr when this node, or one below it, cannot be copied.
+    virtual std::unique_ptr<TKLDExprNode> Clone() const { return nullptr; }
     // The node's class, when it is one of TKLDExprNodeKind.
     virtual TKLDExprNodeKind Kind() const { return TKLDExprNodeKind::Other; }
     // A subquery node's questions; nullptr for any other node.
@@ -131,6 +135,11 @@ public:
     bool FPartialKey;
 
 protected:
+    // Gives Copy, a new node of this node's class, the operator, value,
+    // flags and copies of the children: Copy, or nullptr when a child
+    // cannot be copied.
+    std::unique_ptr<TKLDExprNode> CopyInto(std::unique_ptr<TKLDExprNode> Copy) const;
+
     // Writes Key (already in the field's type; nullptr for NULL) as the next
     // key value of Bound, at the place of Field in its cursor's record
     // layout, and registers this node.

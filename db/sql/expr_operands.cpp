@@ -82,6 +82,31 @@ void TKLDExprNodeConst::TruncateForPartialCompare()
 // ---------------------------------------------------------------------------
 // Field references
 
+std::unique_ptr<TKLDExprNode> TKLDExprNodeConst::Clone() const
+{
+    auto copy = std::make_unique<TKLDExprNodeConst>();
+    copy->ParamSource = ParamSource;
+    return CopyInto(std::move(copy));
+}
+
+std::unique_ptr<TKLDExprNode> TKLDExprNodeField::Clone() const
+{
+    auto copy = std::make_unique<TKLDExprNodeField>(nullptr, FFieldName, FTableName);
+    copy->LCursor = LCursor;
+    copy->LAO = LAO;
+    copy->LRecordBuffer = LRecordBuffer;
+    copy->FFieldNameInAO = FFieldNameInAO;
+    copy->FFieldNo = FFieldNo;
+    copy->FFieldOffsetInBuffer = FFieldOffsetInBuffer;
+    copy->FFieldType = FFieldType;
+    copy->FBaseFieldType = FBaseFieldType;
+    copy->FFieldSize = FFieldSize;
+    copy->FFieldPrecision = FFieldPrecision;
+    copy->FGetFromParent = FGetFromParent;
+    copy->FScanOnlyVisibleFieldsInAO = FScanOnlyVisibleFieldsInAO;
+    return CopyInto(std::move(copy));
+}
+
 TKLDExprNodeField::TKLDExprNodeField(TKLDStorageCursor *Cursor, std::string FieldName,
                                      std::string TableName)
     : TKLDExprNode(doUNDEFINED, true, false), FTableName(std::move(TableName)),

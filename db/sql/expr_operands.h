@@ -14,6 +14,7 @@ public:
     explicit TKLDExprNodeConst(const TKLDVariant &Literal) { Value.Assign(Literal, true); }
 
     TKLDVariant &GetDataValue() override { return Value; }
+    std::unique_ptr<TKLDExprNode> Clone() const override;
     TKLDExprNodeKind Kind() const override { return TKLDExprNodeKind::Const; }
     TKLDAdvancedFieldType GetDataType() override;
     // Characters of 8-bit text, bytes of UTF-16 text, 0 otherwise.
@@ -42,6 +43,7 @@ public:
     TKLDExprNodeField(TKLDStorageCursor *Cursor, std::string FieldName, std::string TableName);
 
     TKLDVariant &GetDataValue() override;
+    std::unique_ptr<TKLDExprNode> Clone() const override;
     TKLDExprNodeKind Kind() const override { return TKLDExprNodeKind::Field; }
     void AssignAO(TKLDExprRowSource *AO, TKLDExprRowSource *ParentQueryAO,
                   TKLDStorageCursor *ParentCursor) override;

@@ -28,8 +28,17 @@ TKLDExprNodeComparison::TKLDExprNodeComparison(TKLDDataOperator Op,
     : TKLDExprNode(Op, CaseInsensitive, PartialKey), F3ValueLogic(TrueFalseNullLogic),
       FQuantifier(Quantifier)
 {
-    AddChild(std::move(Node1));
-    AddChild(std::move(Node2));
+    // A copy's operands come with the copy of the node (Clone).
+    if (Node1)
+        AddChild(std::move(Node1));
+    if (Node2)
+        AddChild(std::move(Node2));
+}
+
+std::unique_ptr<TKLDExprNode> TKLDExprNodeComparison::Clone() const
+{
+    return CopyInto(std::make_unique<TKLDExprNodeComparison>(Operator, nullptr, nullptr, F3ValueLogic,
+                                                             FCaseInsensitive, FPartialKey, FQuantifier));
 }
 
 void TKLDExprNodeComparison::PrepareOperandTypes()
@@ -419,6 +428,11 @@ TKLDExprNodeBoolean::TKLDExprNodeBoolean(TKLDDataOperator Op, bool CaseInsensiti
                                          bool PartialKey, std::string aEscapeStr)
     : TKLDExprNode(Op, CaseInsensitive, PartialKey), EscapeStr(std::move(aEscapeStr))
 {
+}
+
+std::unique_ptr<TKLDExprNode> TKLDExprNodeBoolean::Clone() const
+{
+    return CopyInto(std::make_unique<TKLDExprNodeBoolean>(Operator, FCaseInsensitive, FPartialKey, EscapeStr));
 }
 
 bool TKLDExprNodeBoolean::Truth(TKLDExprNode &Node, bool &IsNull)

@@ -24,6 +24,7 @@ public:
     // Narrows a UTF-16 constant compared with an 8-bit text field, once.
     void PrepareOperandTypes() override;
     TKLDVariant &GetDataValue() override;
+    std::unique_ptr<TKLDExprNode> Clone() const override;
 
     // A column compared with a constant serves an index column of that name.
     bool CanUseIndex(std::int32_t IndexColumnNo, TKLDSearchCondition ConditionSearchOperator,
@@ -80,6 +81,7 @@ public:
                                  bool PartialKey = false, std::string aEscapeStr = {});
 
     TKLDVariant &GetDataValue() override;
+    std::unique_ptr<TKLDExprNode> Clone() const override;
     TKLDExprNodeKind Kind() const override { return TKLDExprNodeKind::Boolean; }
     // AND and OR of parts that cannot fail.
     bool CannotFail() const override;
@@ -129,6 +131,7 @@ public:
     using TKLDExprNode::TKLDExprNode;
 
     TKLDVariant &GetDataValue() override;
+    std::unique_ptr<TKLDExprNode> Clone() const override { return CopyInto(std::make_unique<TKLDExprNodeArithmetic>()); }
     TKLDExprNodeKind Kind() const override { return TKLDExprNodeKind::Arithmetic; }
     TKLDAdvancedFieldType GetDataType() override;
 

@@ -201,6 +201,27 @@ bool TKLDExpression::IsEmpty() const
            (FRootExprNode->Kind() == TKLDExprNodeKind::Boolean && FRootExprNode->Children.empty());
 }
 
+std::unique_ptr<TKLDExpression> TKLDExpression::Clone() const
+{
+    if (!FTakenOut.empty() || FOwnLexer)
+        return nullptr;
+    auto copy = std::make_unique<TKLDExpression>();
+    if (FRootExprNode && !(copy->FRootExprNode = FRootExprNode->Clone()))
+        return nullptr;
+    copy->LLex = LLex;
+    copy->Token = Token;
+    copy->LCursor = LCursor;
+    copy->LDataset = LDataset;
+    copy->FCaseInsensitive = FCaseInsensitive;
+    copy->FPartialKey = FPartialKey;
+    copy->F3ValueLogic = F3ValueLogic;
+    copy->FInMemory = FInMemory;
+    copy->FDatabaseName = FDatabaseName;
+    copy->FSessionName = FSessionName;
+    copy->FBoundRefusedForValue = FBoundRefusedForValue;
+    return copy;
+}
+
 bool TKLDExpression::CollectBufferFields(std::vector<std::int32_t> &FieldNos) const
 {
     return !FRootExprNode || FRootExprNode->CollectBufferFields(FieldNos);

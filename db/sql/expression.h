@@ -134,6 +134,10 @@ public:
     void RemoveExtractedNodes(TKLDScanSearchConditionArray &ScanConditions,
                               std::int32_t ScanConditionNo, std::int32_t ScanEndConditionNo) override;
 
+    // A copy of a parsed expression (see TKLDExprNode::Clone); nullptr when
+    // a node cannot be copied or a scan holds parts of it.
+    std::unique_ptr<TKLDExpression> Clone() const;
+
     TKLDExprNode *Root() const { return FRootExprNode.get(); }
     std::unique_ptr<TKLDExprNode> ReleaseRoot() { return std::move(FRootExprNode); }
 

@@ -110,6 +110,8 @@ public:
     // nullness it was parsed with, no value having been read by the parse:
     // the parse then holds for the new values.
     bool CanRebind(const TKLDSQLParams *SQLParams) const;
+    // Whether a token of the text is a parameter.
+    bool HasParameters() const { return !FParamValues.empty(); }
     // After CanRebind: the parameter tokens take the new values.
     void Rebind(const TKLDSQLParams *SQLParams);
     // Which parameter token's value lies at Value; -1 for none.

@@ -25,6 +25,13 @@ TKLDExprNodeAggregated::TKLDExprNodeAggregated(TKLDDataOperator Op, bool Distinc
     AddChild(std::move(Node));
 }
 
+std::unique_ptr<TKLDExprNode> TKLDExprNodeAggregated::Clone() const
+{
+    auto copy = std::make_unique<TKLDExprNodeAggregated>(Operator);
+    copy->distinct = distinct;
+    return CopyInto(std::move(copy));
+}
+
 bool TKLDExprNodeAggregated::CanBeAssigned(TKLDExprRowSource *AO, TKLDExprRowSource *ParentQueryAO,
                                            TKLDStorageCursor *ParentCursor, bool)
 {

@@ -16,6 +16,7 @@ public:
     TKLDExprNodeAggregated(TKLDDataOperator Op, bool Distinct, std::unique_ptr<TKLDExprNode> Node);
 
     TKLDVariant &GetDataValue() override;
+    std::unique_ptr<TKLDExprNode> Clone() const override;
     TKLDAdvancedFieldType GetDataType() override;
     std::int32_t GetDataSize() override;
     bool IsAggregated() override { return true; }

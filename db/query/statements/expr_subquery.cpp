@@ -188,10 +188,13 @@ TKLDSubqueryParseScope::~TKLDSubqueryParseScope() { GParsingQuery = FPrevious; }
 TKLDExprNodeSubquery::TKLDExprNodeSubquery(bool MustHaveOneField, bool MustHaveOneRow, TKLDQuery &Query,
                                            TKLDLexer &Lexer)
     : FMustHaveOneField(MustHaveOneField), FMustHaveOneRow(MustHaveOneRow), LDataset(&Query), LLexer(&Lexer),
-      FCommandNo(Lexer.CurrentCommandNo), FTokenNo(Lexer.GetCurrentTokenNo())
+      FCommandNo(Lexer.CurrentCommandNo), FTokenNo(Lexer.GetCurrentTokenNo()),
+      FSpareStatements(std::make_shared<std::vector<std::unique_ptr<TKLDSQLUnion>>>())
 {
     const TKLDSubqueryParseScope scope(Query);
     FParsed = TKLDSQLCommand::Create<TKLDSQLUnion>(Lexer, Query);
+    // The node and its copies build on their statements again.
+    FParsed->KeepParse();
 }
 
 struct TKLDExprNodeSubquery::TKeyLookup {
@@ -204,14 +207,53 @@ struct TKLDExprNodeSubquery::TKeyLookup {
     std::vector<unsigned char> Record;
 };
 
-// The look-up reads the tree: it goes first.
-TKLDExprNodeSubquery::~TKLDExprNodeSubquery() { FKeyLookup.reset(); }
+TKLDExprNodeSubquery::TKLDExprNodeSubquery(const TKLDExprNodeSubquery &Source)
+    : TKLDExprNode(), FMustHaveOneField(Source.FMustHaveOneField), FMustHaveOneRow(Source.FMustHaveOneRow),
+      LDataset(Source.LDataset),
+      LLexer(Source.LLexer), FCommandNo(Source.FCommandNo), FTokenNo(Source.FTokenNo),
+      FSpareStatements(Source.FSpareStatements)
+{
+}
+
+TKLDExprNodeSubquery::~TKLDExprNodeSubquery()
+{
+    // The look-up and the studied tree read the statements: they go first.
+    FKeyLookup.reset();
+    FStudiedTree.reset();
+    try {
+        KeepStatement(std::move(FSubquery));
+        KeepStatement(std::move(FStudiedStatement));
+        KeepStatement(std::move(FParsed));
+    } catch (...) {
+        // A statement that cannot be freed cleanly is not kept; the members
+        // free what is left.
+    }
+}
+
+void TKLDExprNodeSubquery::KeepStatement(std::unique_ptr<TKLDSQLUnion> Statement)
+{
+    constexpr std::size_t KeptStatements = 2;
+    if (Statement && FSpareStatements->size() < KeptStatements && Statement->ReleaseRun())
+        FSpareStatements->push_back(std::move(Statement));
+}
+
+std::unique_ptr<TKLDExprNode> TKLDExprNodeSubquery::Clone() const
+{
+    return CopyInto(std::unique_ptr<TKLDExprNode>(new TKLDExprNodeSubquery(*this)));
+}
 
 std::unique_ptr<TKLDSQLUnion> TKLDExprNodeSubquery::CreateStatement()
 {
+    if (!FSpareStatements->empty()) {
+        std::unique_ptr<TKLDSQLUnion> statement = std::move(FSpareStatements->back());
+        FSpareStatements->pop_back();
+        return statement;
+    }
     const TLexerPosition position(*LLexer, FCommandNo, FTokenNo);
     const TKLDSubqueryParseScope scope(*LDataset);
-    return TKLDSQLCommand::Create<TKLDSQLUnion>(*LLexer, *LDataset);
+    std::unique_ptr<TKLDSQLUnion> statement = TKLDSQLCommand::Create<TKLDSQLUnion>(*LLexer, *LDataset);
+    statement->KeepParse();
+    return statement;
 }
 
 void TKLDExprNodeSubquery::AssignAO(TKLDExprRowSource *AO, TKLDExprRowSource *, TKLDStorageCursor *)
@@ -249,6 +291,7 @@ bool TKLDExprNodeSubquery::CanBeAssigned(TKLDExprRowSource *AO, TKLDExprRowSourc
                                                           dynamic_cast<TKLDCursor *>(ParentCursor), true);
     const bool applied = statement->AllConditionsApplied();
     tree.reset();
+    KeepStatement(std::move(statement));
     return applied;
 }
 
@@ -300,14 +343,19 @@ void TKLDExprNodeSubquery::Run(bool MayLookUp)
     std::unique_ptr<TKLDSQLUnion> statement;
     if (std::exchange(FMayExecAgain, false))
         statement = std::move(FSubquery);
-    FSubquery.reset();
+    if (FSubquery) {
+        // The look-up reads the tree that goes.
+        FKeyLookup.reset();
+        FKeyLookupMade = false;
+    }
+    KeepStatement(std::move(FSubquery));
     {
         const TCursorBuffer buffer(LCursor, LCursorRecordBuffer);
         if (!statement || !statement->ExecAgain(FParentAO, FParentCursor)) {
-            statement.reset();
             FScalarColumnKnown = false;
             FKeyLookup.reset();
             FKeyLookupMade = false;
+            KeepStatement(std::move(statement));
             if (FStudiedStatement) {
                 statement = std::move(FStudiedStatement);
                 statement->ExecBuilt(std::move(FStudiedTree), FParentAO, FParentCursor);

@@ -31,6 +31,9 @@ public:
     ~TKLDExprNodeSubquery() override;
 
     TKLDVariant &GetDataValue() override;
+    // A node for the same SELECT, parsed again from its tokens when it is
+    // first needed, and not yet run.
+    std::unique_ptr<TKLDExprNode> Clone() const override;
     TKLDExprSubqueryQuestions *SubqueryQuestions() override { return this; }
     void ResetSubqueryFieldValues() override;
     TKLDVariant *GetSubqueryFieldValue(std::int32_t FieldNo) override;
@@ -67,9 +70,16 @@ public:
     bool FCorrelated = true;
 
 private:
-    // A new statement object parsed from the recorded position; the lexer's
-    // position is kept.
+    // The node Clone makes: Source's SELECT, not parsed yet.
+    explicit TKLDExprNodeSubquery(const TKLDExprNodeSubquery &Source);
+
+    // A statement object for the SELECT: one an earlier copy of the node
+    // left, or a new one parsed from the recorded position (the lexer's
+    // position is kept).
     std::unique_ptr<TKLDSQLUnion> CreateStatement();
+    // Frees the tree of Statement and leaves its parse to the next
+    // CreateStatement of the node or of its copies, when it can run again.
+    void KeepStatement(std::unique_ptr<TKLDSQLUnion> Statement);
     // Runs the SELECT when it must, and checks the shape of its result.
     // MayLookUp: the question reads only the one-row answer or whether a row
     // comes, which a look-up by a unique key may give (FLookedUp).
@@ -115,6 +125,9 @@ private:
     // The statement the node's own parse made, kept for Study to build on
     // instead of parsing the same tokens again.
     std::unique_ptr<TKLDSQLUnion> FParsed;
+    // The statements that the node and its copies finished with, shared by
+    // them (they live in one SELECT block).
+    std::shared_ptr<std::vector<std::unique_ptr<TKLDSQLUnion>>> FSpareStatements;
     // Study's statement and tree, when the first run can finish that tree
     // for its outer query instead of parsing and building the SELECT again
     // (the tree goes first: it reads the statement).

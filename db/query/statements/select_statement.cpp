@@ -533,6 +533,103 @@ bool TKLDSQLSelect::AllConditionsApplied()
 
 // -- SELECT block: the operator tree
 
+namespace {
+
+// Item and the items it joins, each before those it joins.
+template <typename F> void ForEachFromItem(TKLDTableReference &Item, F &Visit)
+{
+    Visit(Item);
+    if (Item.LeftTable)
+        ForEachFromItem(*Item.LeftTable, Visit);
+    if (Item.RightTable)
+        ForEachFromItem(*Item.RightTable, Visit);
+}
+
+template <typename F> void ForEachFromItem(std::vector<std::unique_ptr<TKLDTableReference>> &Items, F &&Visit)
+{
+    for (auto &item : Items)
+        ForEachFromItem(*item, Visit);
+}
+
+// To := a copy of From, nullptr for none; False when From cannot be copied.
+bool CopyExpression(const std::unique_ptr<TKLDExpression> &From, std::unique_ptr<TKLDExpression> &To)
+{
+    To = From ? From->Clone() : nullptr;
+    return !From || To;
+}
+
+} // namespace
+
+bool TKLDSQLSelect::PrepareExpressionsForBuild()
+{
+    if (FKeepsParse && !FParsedExpressions && !FExpressionsCannotBeCopied && FExpressionsFresh) {
+        auto parsed = std::make_unique<TParsedExpressions>();
+        bool copied = CopyExpression(SearchCondition, parsed->Search) && CopyExpression(HavingCondition, parsed->Having);
+        for (const auto &expr : FSelectExprs)
+            copied = copied && CopyExpression(expr, parsed->Select.emplace_back());
+        ForEachFromItem(FromTables, [&](TKLDTableReference &Item) {
+            copied = copied && CopyExpression(Item.SearchCondition, parsed->On.emplace_back());
+        });
+        for (const TKLDSelectListItem &item : SelectList) {
+            const auto at = std::find_if(FSelectExprs.begin(), FSelectExprs.end(),
+                                         [&](const auto &e) { return item.ValueExpr && e.get() == item.ValueExpr; });
+            parsed->SelectItemExprs.push_back(at == FSelectExprs.end() ? -1
+                                                                       : static_cast<std::int32_t>(at - FSelectExprs.begin()));
+        }
+        if (copied)
+            FParsedExpressions = std::move(parsed);
+        else
+            FExpressionsCannotBeCopied = true;
+    }
+    if (std::exchange(FExpressionsFresh, false))
+        return true;
+    if (!FParsedExpressions)
+        return false;
+    TParsedExpressions &parsed = *FParsedExpressions;
+    bool copied = CopyExpression(parsed.Search, SearchCondition) && CopyExpression(parsed.Having, HavingCondition);
+    for (std::size_t i = 0; i < FSelectExprs.size(); ++i)
+        copied = copied && CopyExpression(parsed.Select[i], FSelectExprs[i]);
+    std::size_t on = 0;
+    ForEachFromItem(FromTables, [&](TKLDTableReference &Item) {
+        copied = copied && CopyExpression(parsed.On[on++], Item.SearchCondition);
+    });
+    for (std::size_t i = 0; i < SelectList.size(); ++i)
+        if (const std::int32_t expr = parsed.SelectItemExprs[i]; expr >= 0)
+            SelectList[i].ValueExpr = FSelectExprs[static_cast<std::size_t>(expr)].get();
+    return copied;
+}
+
+bool TKLDSQLSelect::CanBuildAgain()
+{
+    bool can = FExpressionsFresh || FParsedExpressions;
+    ForEachFromItem(FromTables, [&](TKLDTableReference &Item) {
+        can = can && (!Item.SubQuery || Item.SubQuery->CanBuildAgain());
+    });
+    return can;
+}
+
+void TKLDSQLSelect::KeepParse()
+{
+    FKeepsParse = true;
+    ForEachFromItem(FromTables, [](TKLDTableReference &Item) {
+        if (Item.SubQuery)
+            Item.SubQuery->KeepParse();
+    });
+}
+
+void TKLDSQLSelect::ReleaseBuild()
+{
+    FRootAO.reset();
+    ForEachFromItem(FromTables, [&](TKLDTableReference &Item) {
+        Item.ExternalDBToFree.reset();
+        if (Item.SubQuery)
+            Item.SubQuery->ReleaseBuild();
+    });
+    // The expressions of the last build may hold the trees of their subqueries.
+    if (!FExpressionsFresh && PrepareExpressionsForBuild())
+        FExpressionsFresh = true;
+}
+
 std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildFromItem(TKLDTableReference &Item, TKLDQuery &Query,
                                                      TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor,
                                                      bool AllowNotAppliedConditions)
@@ -599,6 +696,7 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildAOTree(TKLDQuery &Query, bool Reques
                                                    TKLDCursor *ParentCursor, bool AllowNotAppliedConditions)
 {
     ResultDataset = &Query;
+    PrepareExpressionsForBuild();
     FSubqueryHasNotAppliedConditions = false;
     std::vector<TKLDSelectListItem> list = AllFields ? std::vector<TKLDSelectListItem>{} : SelectList;
     const auto bindToParent = [&](TKLDAO &AO) {
@@ -833,6 +931,51 @@ std::unique_ptr<TKLDQueryExprNode> TKLDSQLUnion::ParsePrimary()
 
 bool TKLDSQLUnion::AllConditionsApplied() { return FRootNode->AllConditionsApplied(); }
 
+namespace {
+
+// The SELECT blocks under Node, left to right.
+template <typename F> void ForEachSelect(TKLDQueryExprNode &Node, F &&Visit)
+{
+    if (Node.NodeType == qetSelect) {
+        Visit(*Node.SelectCommand);
+        return;
+    }
+    ForEachSelect(*Node.Left, Visit);
+    ForEachSelect(*Node.Right, Visit);
+}
+
+} // namespace
+
+bool TKLDSQLUnion::CanBuildAgain()
+{
+    bool can = true;
+    ForEachSelect(*FRootNode, [&](TKLDSQLSelect &Select) { can = can && Select.CanBuildAgain(); });
+    return can;
+}
+
+void TKLDSQLUnion::ReleaseBuild()
+{
+    FRootAO.reset();
+    ForEachSelect(*FRootNode, [](TKLDSQLSelect &Select) { Select.ReleaseBuild(); });
+}
+
+void TKLDSQLUnion::KeepParse()
+{
+    ForEachSelect(*FRootNode, [](TKLDSQLSelect &Select) { Select.KeepParse(); });
+}
+
+bool TKLDSQLUnion::CanRunAgain() { return IntoTable.empty() && CanBuildAgain(); }
+
+bool TKLDSQLUnion::ReleaseRun()
+{
+    if (!CanRunAgain())
+        return false;
+    ReleaseBuild();
+    ResultDataset = nullptr;
+    RowsAffected = 0;
+    return true;
+}
+
 std::unique_ptr<TKLDAO> TKLDSQLUnion::BuildNode(TKLDQueryExprNode &Node, TKLDQuery &Query, bool RequestLive,
                                                 TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor,
                                                 bool AllowNotAppliedConditions)
@@ -981,7 +1124,7 @@ void TKLDSQLUnion::ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool
                            TKLDCursor *ParentCursor)
 {
     RowsAffected = 0;
-    if (std::exchange(FBuilt, true))
+    if (std::exchange(FBuilt, true) && !CanBuildAgain())
         Reparse();
     FRootAO.reset();
     FBindingCheckedFor = nullptr;

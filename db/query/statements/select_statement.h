@@ -89,6 +89,15 @@ public:
     void ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool &ReadOnly, TKLDAO *ParentQueryAO,
                  TKLDCursor *ParentCursor) override;
     bool AllConditionsApplied() override;
+    // Whether the block, and each one in its FROM items, can build another
+    // tree from its parse.
+    bool CanBuildAgain();
+    // Frees the tree and the tables of the last build, and readies the
+    // expressions for the next.
+    void ReleaseBuild();
+    // The first build keeps copies of the expressions (and so in the
+    // blocks of its FROM items), for builds after it.
+    void KeepParse();
 
     // The operator tree; with AllowNotAppliedConditions False, condition
     // parts that no operator can test are an error.
@@ -128,9 +137,32 @@ private:
     std::unique_ptr<TKLDAO> BuildFromItem(TKLDTableReference &Item, TKLDQuery &Query, TKLDAO *ParentQueryAO,
                                           TKLDCursor *ParentCursor, bool AllowNotAppliedConditions);
 
+    // A build moves the parts of the conditions into the tree and binds
+    // every expression to it, so each build works on copies of the
+    // expressions as parsed, the first on the parse itself: it keeps the
+    // copies first. False when the expressions were built on and no copy
+    // could be kept: the parse serves no other build.
+    bool PrepareExpressionsForBuild();
+
     // The expressions of the select list, owned here for the tree's life.
     std::vector<std::unique_ptr<TKLDExpression>> FSelectExprs;
     std::unique_ptr<TKLDAO> FRootAO;
+
+    // The expressions as parsed, for the builds after the first.
+    struct TParsedExpressions {
+        std::unique_ptr<TKLDExpression> Search;
+        std::unique_ptr<TKLDExpression> Having;
+        std::vector<std::unique_ptr<TKLDExpression>> Select;
+        // The ON conditions of the FROM items, in the order ForEachFromItem visits them.
+        std::vector<std::unique_ptr<TKLDExpression>> On;
+        // For each item of the select list, its expression in Select, or -1.
+        std::vector<std::int32_t> SelectItemExprs;
+    };
+    std::unique_ptr<TParsedExpressions> FParsedExpressions;
+    // No build used the expressions yet.
+    bool FExpressionsFresh = true;
+    bool FExpressionsCannotBeCopied = false;
+    bool FKeepsParse = false;
 };
 
 class TKLDSQLUnion : public TKLDSQLCursorCommand {
@@ -141,6 +173,14 @@ public:
     void ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool &ReadOnly, TKLDAO *ParentQueryAO,
                  TKLDCursor *ParentCursor) override;
     bool AllConditionsApplied() override;
+    // A SELECT without INTO whose blocks can build another tree from the
+    // parse (TKLDSQLSelect::CanBuildAgain).
+    bool CanRunAgain() override;
+    bool ReleaseRun() override;
+    void KeepParse() override;
+    bool CanBuildAgain();
+    // Frees the trees and tables of the last build in every block.
+    void ReleaseBuild();
 
     std::unique_ptr<TKLDAO> BuildAOTree(TKLDQuery &Query, bool RequestLive, TKLDAO *ParentQueryAO,
                                         TKLDCursor *ParentCursor, bool AllowNotAppliedConditions);

@@ -65,6 +65,16 @@ public:
     // the new values instead of the text being parsed again; nullptr for a
     // statement that must be parsed for every run.
     virtual const std::vector<TKLDExprNodeConst *> *ParameterConstants() { return nullptr; }
+    // Whether ExecSQL can run the statement again on its parse, its last
+    // run having succeeded.
+    virtual bool CanRunAgain() { return false; }
+    // Readies a statement that is to run more than once: it then keeps what
+    // it needs to run again on its parse.
+    virtual void KeepParse() {}
+    // Frees the result, the operator tree and the tables of the last run,
+    // keeping the parse for the next ExecSQL: False, freeing nothing, when
+    // the statement cannot run again on its parse.
+    virtual bool ReleaseRun() { return false; }
     // The result of the last ExecSQL; it lives as long as the statement.
     virtual TKLDCursor *GetResultCursor() { return nullptr; }
     virtual TKLDDataSet *GetResultDataset() { return nullptr; }

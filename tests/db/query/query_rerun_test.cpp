@@ -10,6 +10,8 @@
 #include "db/access/field.h"
 #include "db/access/table.h"
 #include "db/query/query_params.h"
+#include "db/query/sql_processor.h"
+#include "db/query/statements/sql_command.h"
 #include "db/storage/common/unique_name.h"
 
 #include <functional>
@@ -232,6 +234,69 @@ TEST_F(QueryRerun, SchemaChangesBetweenRunsAreSeen)
             Change(step.Change);
         ExpectAsNew(text, Doc(10));
         ExpectAsNew(text, Doc(10));
+    }
+}
+
+// Texts without parameters keep their parsed statement from run to run: a
+// build must find every condition, join and subquery as parsed, and the
+// tables as they are now.
+TEST_F(QueryRerun, ParsedStatementsAnswerAsNewAfterEachChange)
+{
+    Change("CREATE TABLE TbR (Code VARCHAR(5), Rate FLOAT, PRIMARY KEY (Code))");
+    Change("INSERT INTO TbR VALUES ('A', 20), ('B', 5.5), ('C', 10)");
+    const char *const texts[] = {
+        "SELECT t.Code, (SELECT r.Rate FROM TbR r WHERE r.Code = t.Code) AS R, SUM(t.HT) AS S, "
+        "ROUND(SUM(t.HT) * (SELECT r.Rate FROM TbR r WHERE r.Code = t.Code) / 100, 2) AS V "
+        "FROM TbL t WHERE t.Doc = 10 AND t.Code <> 'Z' GROUP BY t.Code",
+        "SELECT t.Id, r.Rate FROM TbL t JOIN TbR r ON r.Code = t.Code AND r.Rate > 6 WHERE t.Doc <= 20",
+        "SELECT t.Id, r.Rate FROM TbL t LEFT JOIN TbR r ON r.Code = t.Code AND r.Rate > 6 ORDER BY t.Id",
+        "SELECT t.Id, r.Rate FROM TbL t, TbR r WHERE t.Code = r.Code AND t.HT > 1 ORDER BY 2, 1",
+        "SELECT Code, COUNT(*) AS N FROM TbL WHERE Id > 1 GROUP BY Code HAVING COUNT(*) > 1",
+        "SELECT x.Code FROM (SELECT Code, HT FROM TbL WHERE Doc = 10) x WHERE x.HT >= 1",
+        "SELECT Id FROM TbL WHERE Code IN (SELECT Code FROM TbR WHERE Rate < 15) ORDER BY Id",
+        "SELECT Id FROM TbL WHERE Doc = 10 UNION SELECT Id FROM TbL WHERE UPPER(Code) = 'C'",
+        "SELECT MAX(Id) + 1 FROM TbL",
+        "SELECT * FROM TbL WHERE Id = 3",
+    };
+    const char *const changes[] = {
+        nullptr,
+        "INSERT INTO TbL VALUES (7, 10, 'C', 4)",
+        "CREATE INDEX IxCode ON TbL (Code)",
+        "UPDATE TbR SET Rate = 7 WHERE Code = 'B'",
+        "ALTER TABLE TbL ADD (Note VARCHAR(10))",
+        "DROP INDEX TbL.IxCode",
+        "ALTER TABLE TbL DROP (HT)",
+        "ALTER TABLE TbL ADD (HT INTEGER)",
+        "UPDATE TbL SET HT = Id",
+        "DROP TABLE TbR",
+        "CREATE TABLE TbR (Code VARCHAR(5), Rate INTEGER)",
+        "INSERT INTO TbR VALUES ('A', 3), ('C', 30)",
+    };
+    // Prepared, the query builds every run on the one parse.
+    FQuery->Close();
+    FQuery->SetSQLText(texts[0]);
+    FQuery->Prepare();
+    const TKLDSQLCommand *parsed = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        FQuery->Open();
+        EXPECT_EQ(FQuery->RecordCount(), 2);
+        if (parsed) {
+            EXPECT_EQ(FQuery->StmtHandle()->Queries.get(), parsed);
+        }
+        parsed = FQuery->StmtHandle()->Queries.get();
+        FQuery->Close();
+        Change("INSERT INTO TbL VALUES (" + std::to_string(20 + i) + ", 10, 'A', 1)");
+    }
+    Change("DELETE FROM TbL WHERE Id >= 20");
+    for (const char *change : changes) {
+        SCOPED_TRACE(change ? change : "no change");
+        if (change)
+            Change(change);
+        for (const char *text : texts) {
+            SCOPED_TRACE(text);
+            ExpectAsNew(text);
+            ExpectAsNew(text);
+        }
     }
 }
 
