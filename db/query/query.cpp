@@ -361,7 +361,7 @@ TKLDCursor *TKLDQuery::BindParamsAndExecute(bool Open)
         }
         for (std::int32_t i = 0; i < FParams.Count(); ++i) {
             const TParam &param = FParams.Items(i);
-            TKLDSQLParam &value = *values.GetValue(i);
+            TKLDSQLParam &value = values.At(i);
             value.Name = param.Name();
             const TKLDBaseFieldType type = param.DataType() == ftUnknown
                                                ? bftUnknown

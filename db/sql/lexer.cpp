@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -474,11 +475,31 @@ const TKLDVariant *TKLDLexer::NewValue(const TParamSource &Source, const TKLDSQL
 {
     if (!SQLParams)
         return nullptr;
+    const std::int32_t index = NewValueIndex(Source, *SQLParams);
+    return index < 0 ? nullptr : SQLParams->GetValue(index);
+}
+
+std::int32_t TKLDLexer::NewValueIndex(const TParamSource &Source, const TKLDSQLParams &SQLParams)
+{
     if (!Source.Name.empty())
-        return SQLParams->GetParamByName(Source.Name);
-    if (Source.Position >= 0 && Source.Position < SQLParams->GetCount())
-        return SQLParams->GetValue(Source.Position);
-    return nullptr;
+        return SQLParams.IndexOfName(Source.Name);
+    if (Source.Position >= 0 && Source.Position < SQLParams.GetCount())
+        return Source.Position;
+    return -1;
+}
+
+bool TKLDLexer::SameNamesAsFound(const TKLDSQLParams &SQLParams) const
+{
+    if (FFoundIndexes.size() != FParamValues.size() ||
+        FFoundNames.size() != static_cast<std::size_t>(SQLParams.GetCount()))
+        return false;
+    for (std::size_t k = 0; k < FFoundNames.size(); ++k) {
+        const std::string &name = SQLParams.At(static_cast<std::int32_t>(k)).Name;
+        const std::string &found = FFoundNames[k];
+        if (name.size() != found.size() || std::memcmp(name.data(), found.data(), name.size()) != 0)
+            return false;
+    }
+    return true;
 }
 
 bool TKLDLexer::CanRebind(const TKLDSQLParams *SQLParams) const
@@ -486,15 +507,30 @@ bool TKLDLexer::CanRebind(const TKLDSQLParams *SQLParams) const
     FRebindValues.clear();
     if (FValuesRead)
         return false;
+    if (!SQLParams)
+        return FParamValues.empty();
+    // A prepared text runs again and again with the same names bound: the
+    // places found the last time serve without a look-up by name.
+    const bool found = SameNamesAsFound(*SQLParams);
+    if (!found)
+        FFoundIndexes.clear();
     FRebindValues.reserve(FParamValues.size());
     for (std::size_t i = 0; i < FParamValues.size(); ++i) {
-        const TKLDVariant *value = NewValue(FParamSources[i], SQLParams);
+        const std::int32_t index = found ? FFoundIndexes[i] : NewValueIndex(FParamSources[i], *SQLParams);
+        const TKLDVariant *value = index < 0 ? nullptr : &SQLParams->At(index);
         const TKLDVariant &old = *FParamValues[i];
         if (!value || value->DataType() != old.DataType() || value->IsNull() != old.IsNull()) {
             FRebindValues.clear();
             return false;
         }
         FRebindValues.push_back(value);
+        if (!found)
+            FFoundIndexes.push_back(index);
+    }
+    if (!found) {
+        FFoundNames.clear();
+        for (std::int32_t k = 0; k < SQLParams->GetCount(); ++k)
+            FFoundNames.push_back(SQLParams->GetValue(k)->Name);
     }
     return true;
 }

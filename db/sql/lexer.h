@@ -147,6 +147,10 @@ private:
     const TSQLCommand *Current() const;
     TKLDVariant *OwnValue(const TKLDVariant &Value, TParamSource Source);
     const TKLDVariant *NewValue(const TParamSource &Source, const TKLDSQLParams *SQLParams) const;
+    // The index in SQLParams of the value for Source; -1 for none.
+    static std::int32_t NewValueIndex(const TParamSource &Source, const TKLDSQLParams &SQLParams);
+    // Whether SQLParams holds the names FFoundNames holds, in that order.
+    bool SameNamesAsFound(const TKLDSQLParams &SQLParams) const;
 
     std::vector<std::unique_ptr<TKLDVariant>> FParamValues;
     std::vector<TParamSource> FParamSources;
@@ -154,6 +158,10 @@ private:
     bool FTokensRewritten = false;
     // What the last CanRebind found, in the order of FParamValues.
     mutable std::vector<const TKLDVariant *> FRebindValues;
+    // Where the last CanRebind that found every value found each one, and
+    // the names the list held then: a name's place depends on those alone.
+    mutable std::vector<std::int32_t> FFoundIndexes;
+    mutable std::vector<std::string> FFoundNames;
 };
 
 // True for a reserved-word token that is Word, or any one when Word is rwNone.

@@ -33,9 +33,14 @@ TKLDSQLParam *TKLDSQLParams::AddCreated()
 
 TKLDSQLParam *TKLDSQLParams::GetParamByName(std::string_view Name) const
 {
-    // Every run of a prepared text looks each of its parameters up here.
-    for (const auto &p : FParamList)
-        if (p->Name.size() == Name.size() && SameText(p->Name, Name))
-            return p.get();
-    return nullptr;
+    const std::int32_t index = IndexOfName(Name);
+    return index < 0 ? nullptr : FParamList[static_cast<std::size_t>(index)].get();
+}
+
+std::int32_t TKLDSQLParams::IndexOfName(std::string_view Name) const
+{
+    for (std::size_t i = 0; i < FParamList.size(); ++i)
+        if (FParamList[i]->Name.size() == Name.size() && SameText(FParamList[i]->Name, Name))
+            return static_cast<std::int32_t>(i);
+    return -1;
 }

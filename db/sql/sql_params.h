@@ -31,6 +31,10 @@ public:
     void Clear() { FParamList.clear(); }
     // The first parameter of that name, letter case ignored; nullptr when none.
     TKLDSQLParam *GetParamByName(std::string_view Name) const;
+    // The parameter at Index, which must lie in range.
+    TKLDSQLParam &At(std::int32_t Index) const { return *FParamList[static_cast<std::size_t>(Index)]; }
+    // The index of that parameter; -1 when none.
+    std::int32_t IndexOfName(std::string_view Name) const;
 
 private:
     std::vector<std::unique_ptr<TKLDSQLParam>> FParamList;

@@ -16,6 +16,7 @@
 #include "platform/locale/formats.h"
 #include "platform/sync/sync.h"
 
+#include <cstring>
 #include <exception>
 #include <utility>
 
@@ -135,7 +136,16 @@ double TextToFloat(const TKLDVariant &Value)
     // The program writes its own separator in most texts: both forms are
     // tried without raising, and only a text neither reads raises.
     if (Value.DataType() == bftChar || Value.DataType() == bftVarchar) {
-        const std::string text = Value.AsAnsiString();
+        // A VARCHAR's bytes up to their terminator are its text: read in place.
+        std::string copy;
+        std::string_view text;
+        if (Value.DataType() == bftVarchar && !Value.IsNull()) {
+            const char *s = static_cast<const char *>(Value.pData());
+            text = std::string_view(s, strnlen(s, static_cast<std::size_t>(Value.DataSize())));
+        } else {
+            copy = Value.AsAnsiString();
+            text = copy;
+        }
         double number = 0;
         if (TryTextToDouble(text, number) || platform::TryParseFloat(text, number))
             return number;

@@ -161,6 +161,60 @@ TEST(Lexer, ParametersBindCopiesOfTheirValues)
     EXPECT_EQ(quoted.Commands.at(0).Tokens.at(1).Text, "my param");
 }
 
+// A parsed text runs again with the values the list holds under the names now
+// bound, wherever they stand in it and in whatever letter case.
+TEST(Lexer, RebindTakesEachValueByItsNameInTheListAsItIsNow)
+{
+    TKLDSQLParams params;
+    AddIdAndX(params);
+    TKLDLexer lex("WHERE id = :Id AND x = :x", &params, false);
+    const auto &tokens = lex.Commands.at(0).Tokens;
+    const auto bound = [&] {
+        return std::to_string(tokens.at(3).ParamValue->AsInteger()) + " " + tokens.at(7).ParamValue->AsAnsiString();
+    };
+    ASSERT_EQ(bound(), "7 deux");
+
+    params.At(0).SetAsInteger(8);
+    ASSERT_TRUE(lex.CanRebind(&params));
+    lex.Rebind(&params);
+    EXPECT_EQ(bound(), "8 deux");
+
+    // The same names in the other order: each value follows its name.
+    params.Clear();
+    TKLDSQLParam *x = params.AddCreated();
+    x->Name = "X";
+    x->SetAsAnsiString("trois");
+    TKLDSQLParam *id = params.AddCreated();
+    id->Name = "ID";
+    id->SetAsInteger(10);
+    ASSERT_TRUE(lex.CanRebind(&params));
+    lex.Rebind(&params);
+    EXPECT_EQ(bound(), "10 trois");
+
+    // A name moved to another place is found there.
+    params.Clear();
+    AddIdAndX(params);
+    params.At(0).SetAsInteger(11);
+    ASSERT_TRUE(lex.CanRebind(&params));
+    TKLDSQLParam *first = params.AddCreated();
+    first->Name = "x";
+    first->SetAsAnsiString("quatre");
+    params.At(1).Name = "y";
+    ASSERT_TRUE(lex.CanRebind(&params));
+    lex.Rebind(&params);
+    EXPECT_EQ(bound(), "11 quatre");
+
+    // A name gone, or a value of another type, does not rebind.
+    params.At(2).Name = "z";
+    EXPECT_FALSE(lex.CanRebind(&params));
+    params.At(2).Name = "x";
+    params.At(0).Clear(bftVarchar);
+    params.At(0).SetAsAnsiString("12");
+    EXPECT_FALSE(lex.CanRebind(&params));
+    EXPECT_FALSE(lex.CanRebind(nullptr));
+    EXPECT_EQ(bound(), "11 quatre");
+}
+
 TEST(Lexer, ErrorsNameThePlace)
 {
     TKLDSQLParams one;
