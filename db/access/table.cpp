@@ -29,7 +29,42 @@ void SetKeyTrailer(unsigned char *Buffer, std::int32_t KeyOffset, bool Exclusive
     std::memcpy(Buffer + KeyOffset + 2, &FieldCount, 4);
 }
 
+// The blocks of dropped tables a thread keeps. The store is plain data, so
+// that a table dropped while the thread ends finds it still there; the
+// guard gives the blocks back when the thread ends and stops the keeping.
+constexpr int MaxKeptTableBlocks = 64;
+thread_local void *keptTableBlocks[MaxKeptTableBlocks];
+thread_local int keptTableBlockCount = 0;
+
+struct TKeptTableBlocksGuard {
+    ~TKeptTableBlocksGuard()
+    {
+        while (keptTableBlockCount > 0)
+            ::operator delete(keptTableBlocks[--keptTableBlockCount]);
+        keptTableBlockCount = -1;
+    }
+};
+thread_local TKeptTableBlocksGuard keptTableBlocksGuard;
+
 } // namespace
+
+void *TKLDTable::operator new(std::size_t Size)
+{
+    if (Size == sizeof(TKLDTable) && keptTableBlockCount > 0)
+        return keptTableBlocks[--keptTableBlockCount];
+    return ::operator new(Size);
+}
+
+void TKLDTable::operator delete(void *Block, std::size_t Size) noexcept
+{
+    if (Size == sizeof(TKLDTable) && keptTableBlockCount >= 0 && keptTableBlockCount < MaxKeptTableBlocks) {
+        // The guard is made on the thread's first keeping, so that it runs.
+        static_cast<void>(&keptTableBlocksGuard);
+        keptTableBlocks[keptTableBlockCount++] = Block;
+        return;
+    }
+    ::operator delete(Block);
+}
 
 // -- Names and definitions
 

@@ -9,6 +9,7 @@
 #include "db/access/dataset.h"
 #include "db/access/dataset_copy.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -36,6 +37,10 @@ public:
     explicit TKLDTable(std::string Name = {}) : TKLDDataSet(std::move(Name)) {}
     TKLDTable(const TKLDTable &) = delete;
     TKLDTable &operator=(const TKLDTable &) = delete;
+    // A statement makes and drops a table for each one it names: the memory
+    // of a dropped table is kept for the next one the thread makes.
+    static void *operator new(std::size_t Size);
+    static void operator delete(void *Block, std::size_t Size) noexcept;
 
     const std::string &TableName() const { return FTableName; }
     // Another name needs a closed table.

@@ -66,6 +66,15 @@ bool SameText(std::string_view A, std::string_view B)
     return true;
 }
 
+std::uint64_t SameTextHash(std::string_view Name)
+{
+    const std::array<unsigned char, 256> &upper = UpperCases();
+    std::uint64_t hash = 1469598103934665603ULL;
+    for (const char c : Name)
+        hash = (hash ^ upper[static_cast<unsigned char>(c)]) * 1099511628211ULL;
+    return hash;
+}
+
 bool SameUtf8Text(std::string_view A, std::string_view B)
 {
     // ASCII is the same in both: nearly every name needs no conversion. An

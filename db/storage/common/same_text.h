@@ -4,10 +4,14 @@
 // of their letters, on the fixed Windows-1252 case tables, so that "Télé"
 // and "TÉLÉ" name the same table, whatever the machine's locale.
 
+#include <cstdint>
 #include <string_view>
 
 // Two 8-bit (Windows-1252) names.
 bool SameText(std::string_view A, std::string_view B);
+// A hash of an 8-bit name that is the same for every name SameText takes
+// for it.
+std::uint64_t SameTextHash(std::string_view Name);
 // Two names as the engine's surface speaks them, in UTF-8: compared as the
 // engine holds them. A name that Windows-1252 cannot hold names nothing the
 // engine keeps; it matches only itself, byte for byte.

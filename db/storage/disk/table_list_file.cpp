@@ -37,6 +37,7 @@ void TKLDTableListFile::CloseFile()
 {
     FHandle.CloseFile();
     FTableList.clear();
+    ListChanged();
 }
 
 void TKLDTableListFile::Load()
@@ -46,6 +47,7 @@ void TKLDTableListFile::Load()
     FHandle.ReadFile(KLDSystemSessionID, list.data(),
                      static_cast<std::int32_t>(list.size() * sizeof(TKLDTableListItem)), true);
     FTableList = std::move(list);
+    ListChanged();
 }
 
 void TKLDTableListFile::Save()
@@ -57,10 +59,22 @@ void TKLDTableListFile::Save()
 std::ptrdiff_t TKLDTableListFile::Find(std::string_view TableName) const
 {
     const std::string_view wanted = TableName.substr(0, 255);
-    for (std::size_t i = 0; i < FTableList.size(); ++i)
-        if (SameText(FTableList[i].NameView(), wanted))
-            return static_cast<std::ptrdiff_t>(i);
-    return -1;
+    if (!FByNameValid) {
+        FByName.clear();
+        FByName.reserve(FTableList.size());
+        for (std::size_t i = 0; i < FTableList.size(); ++i)
+            FByName.emplace(SameTextHash(FTableList[i].NameView()), i);
+        FByNameValid = true;
+    }
+    // The first entry of that name, as a walk of the list would find it.
+    std::ptrdiff_t found = -1;
+    const auto [begin, end] = FByName.equal_range(SameTextHash(wanted));
+    for (auto it = begin; it != end; ++it) {
+        const auto i = static_cast<std::ptrdiff_t>(it->second);
+        if ((found < 0 || i < found) && SameText(FTableList[it->second].NameView(), wanted))
+            found = i;
+    }
+    return found;
 }
 
 void TKLDTableListFile::AddTable(std::int32_t TableID, std::string_view TableName, std::int32_t MetadataFilePageNo,
@@ -75,6 +89,7 @@ void TKLDTableListFile::AddTable(std::int32_t TableID, std::string_view TableNam
     item.MostUpdatedFilePageNo = MostUpdatedFilePageNo;
     item.LocksFilePageNo = LocksFilePageNo;
     FTableList.push_back(item);
+    ListChanged();
 }
 
 void TKLDTableListFile::OpenTable(std::string_view TableName, std::int32_t &TableID,
@@ -97,6 +112,7 @@ void TKLDTableListFile::RemoveTable(std::string_view TableName)
     if (i < 0)
         throw EKLDException(30405, "Table '%s' does not exist.", {TableName});
     FTableList.erase(FTableList.begin() + i);
+    ListChanged();
 }
 
 void TKLDTableListFile::RenameTable(std::string_view TableName, std::string_view NewTableName)
@@ -105,6 +121,7 @@ void TKLDTableListFile::RenameTable(std::string_view TableName, std::string_view
     if (i < 0)
         throw EKLDException(30397, "Table '%s' does not exist.", {TableName});
     FTableList[static_cast<std::size_t>(i)].SetName(NewTableName);
+    ListChanged();
 }
 
 bool TKLDTableListFile::TableExists(std::string_view TableName) const { return Find(TableName) >= 0; }

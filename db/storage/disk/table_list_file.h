@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #pragma pack(push, 1)
@@ -63,7 +64,13 @@ public:
 
 private:
     std::ptrdiff_t Find(std::string_view TableName) const;
+    // The list changed: the entries by name are made again when next asked.
+    void ListChanged() { FByNameValid = false; }
 
     TKLDInternalDBTransactedAccessFile FHandle;
     std::vector<TKLDTableListItem> FTableList;
+    // The entries of FTableList by the SameTextHash of their names, made by
+    // Find on its first look-up after the list changed.
+    mutable std::unordered_multimap<std::uint64_t, std::size_t> FByName;
+    mutable bool FByNameValid = false;
 };

@@ -43,9 +43,16 @@ void TKLDDatabaseData::GetTablesList(std::vector<std::string> &List)
 TKLDTableData *TKLDDatabaseData::FindTableData(const TKLDStorageCursor &Cursor)
 {
     const std::lock_guard lock(FCSect);
+    const std::string_view name = Cursor.FTableName;
+    const std::uint64_t hash = SameTextHash(name);
+    if (const auto found = FFoundTableData.find(hash);
+        found != FFoundTableData.end() && SameText(found->second->TableName(), name))
+        return found->second;
     for (const auto &table : FTableDataList)
-        if (SameText(table->TableName(), Cursor.FTableName))
+        if (SameText(table->TableName(), name)) {
+            FFoundTableData.insert_or_assign(hash, table.get());
             return table.get();
+        }
     return nullptr;
 }
 
@@ -87,8 +94,10 @@ void TKLDDatabaseData::FreeTableData(TKLDTableData *TableData)
     const std::lock_guard lock(FCSect);
     const auto it = std::find_if(FTableDataList.begin(), FTableDataList.end(),
                                  [&](const auto &t) { return t.get() == TableData; });
-    if (it != FTableDataList.end())
-        FTableDataList.erase(it);
+    if (it == FTableDataList.end())
+        return;
+    std::erase_if(FFoundTableData, [&](const auto &found) { return found.second == TableData; });
+    FTableDataList.erase(it);
 }
 
 TKLDTableData *TKLDDatabaseData::AddTableData(std::unique_ptr<TKLDTableData> TableData)

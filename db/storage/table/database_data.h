@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TKLDPageManager;
@@ -75,6 +76,10 @@ protected:
     std::recursive_mutex FCSect;
     std::vector<TKLDStorageSession *> FSessionList;
     std::vector<std::unique_ptr<TKLDTableData>> FTableDataList;
+    // The table data FindTableData last found for a name, by the name's
+    // SameTextHash: a table data renamed since no longer answers to it, one
+    // freed is taken out.
+    std::unordered_map<std::uint64_t, TKLDTableData *> FFoundTableData;
     std::string FDatabaseName;
     TKLDPageManager *FPageManager = nullptr;
 };

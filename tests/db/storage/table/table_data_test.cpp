@@ -154,6 +154,32 @@ TEST_F(TableDataTest, CursorsOnNamesDifferingInCaseShareOneTable)
     EXPECT_FALSE(db.TableExists("T"));
 }
 
+TEST_F(TableDataTest, TableDataIsFoundUnderItsCurrentNameOnly)
+{
+    TKLDTableData &first = Create("Un");
+    TKLDTableData &second = Create("Deux");
+    const auto find = [&](const char *Name) {
+        TKLDStorageCursor reader;
+        reader.FTableName = Name;
+        return db.FindTableData(reader);
+    };
+    EXPECT_EQ(find("UN"), &first);
+    EXPECT_EQ(find("deux"), &second);
+    first.RenameTable("Trois", &cursor);
+    EXPECT_EQ(find("un"), nullptr);
+    EXPECT_EQ(find("TROIS"), &first);
+    second.RenameTable("Un", &cursor);
+    EXPECT_EQ(find("un"), &second);
+    EXPECT_EQ(find("Deux"), nullptr);
+    // A freed table data is no longer found; a new one takes its name.
+    db.FreeTableData(&second);
+    EXPECT_EQ(find("Un"), nullptr);
+    TKLDTableData &again = Create("UN");
+    EXPECT_EQ(find("un"), &again);
+    EXPECT_EQ(again.TableName(), "UN");
+    EXPECT_EQ(find("Trois"), &first);
+}
+
 TEST_F(TableDataTest, CreationGivesObjectIdsAndTableNames)
 {
     TTestTableData &table = Create("T");
