@@ -13,6 +13,12 @@
 
 class TKLDExprNodeField;
 
+// The comparison Op with its operands swapped: "5 < A" compares A > 5.
+TKLDDataOperator Mirrored(TKLDDataOperator Op);
+// The bound on an index column, ascending or descending, that a comparison
+// of the column (on its left) by Op sets; scNone for an operator that sets none.
+TKLDSearchCondition BoundFor(TKLDDataOperator Op, bool Descending);
+
 class TKLDExprNodeComparison : public TKLDExprNode {
 public:
     // TrueFalseNullLogic off folds NULL into the order: NULL first, equal to NULL.

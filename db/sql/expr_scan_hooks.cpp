@@ -26,30 +26,6 @@ bool IsRangeOperator(TKLDDataOperator Op)
     return Op == doEQ || Op == doGT || Op == doLT || Op == doGE || Op == doLE;
 }
 
-// "5 < A" compares A > 5.
-TKLDDataOperator Mirrored(TKLDDataOperator Op)
-{
-    switch (Op) {
-    case doGT: return doLT;
-    case doLT: return doGT;
-    case doGE: return doLE;
-    case doLE: return doGE;
-    default: return Op;
-    }
-}
-
-TKLDSearchCondition BoundFor(TKLDDataOperator Op, bool Descending)
-{
-    switch (Op) {
-    case doEQ: return scEqual;
-    case doGT: return Descending ? scLower : scGreater;
-    case doLT: return Descending ? scGreater : scLower;
-    case doGE: return Descending ? scLowerEqual : scGreaterEqual;
-    case doLE: return Descending ? scGreaterEqual : scLowerEqual;
-    default: return scNone;
-    }
-}
-
 // Whole numbers of at most 32 bits, as stored in a record.
 std::int32_t WholeNumberSize(TKLDBaseFieldType Type)
 {
@@ -141,6 +117,29 @@ bool KeyValueOf(const TKLDVariant &Constant, const TKLDExprNodeField &Field, TKL
 }
 
 } // namespace
+
+TKLDDataOperator Mirrored(TKLDDataOperator Op)
+{
+    switch (Op) {
+    case doGT: return doLT;
+    case doLT: return doGT;
+    case doGE: return doLE;
+    case doLE: return doGE;
+    default: return Op;
+    }
+}
+
+TKLDSearchCondition BoundFor(TKLDDataOperator Op, bool Descending)
+{
+    switch (Op) {
+    case doEQ: return scEqual;
+    case doGT: return Descending ? scLower : scGreater;
+    case doLT: return Descending ? scGreater : scLower;
+    case doGE: return Descending ? scLowerEqual : scGreaterEqual;
+    case doLE: return Descending ? scGreaterEqual : scLowerEqual;
+    default: return scNone;
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Shared steps

@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -92,18 +94,43 @@ bool ReadsCursor(const TKLDExprNode &Node, const TKLDStorageCursor *Cursor)
                        [&](const auto &c) { return ReadsCursor(*c, Cursor); });
 }
 
-// The equalities an AND of the filter's top holds.
-void CollectEqualities(TKLDExprNode &Node, std::vector<TKLDExprNodeComparison *> &Equalities)
+// The conditions an AND of the filter's top holds.
+void CollectConjuncts(TKLDExprNode &Node, std::vector<TKLDExprNode *> &Conjuncts)
 {
     if (Node.Operator == doAND && Node.Kind() == TKLDExprNodeKind::Boolean) {
         for (auto &c : Node.Children)
-            CollectEqualities(*c, Equalities);
+            CollectConjuncts(*c, Conjuncts);
         return;
     }
+    Conjuncts.push_back(&Node);
+}
+
+// The operator of Node read with Cursor's column Field on its left, when
+// Node compares that whole-number column with a value of the outer row;
+// doUNDEFINED otherwise.
+TKLDDataOperator KeyComparison(TKLDExprNode &Node, const TKLDStorageCursor *Cursor, const std::string &Field,
+                               const TKLDExprNodeField *&Key)
+{
     auto *comparison = dynamic_cast<TKLDExprNodeComparison *>(&Node);
-    if (comparison && comparison->Operator == doEQ && comparison->FQuantifier == qUNDEFINED &&
-        comparison->Children.size() == 2)
-        Equalities.push_back(comparison);
+    if (!comparison || comparison->FQuantifier != qUNDEFINED || comparison->Children.size() != 2)
+        return doUNDEFINED;
+    TKLDExprNode *first = comparison->Children[0].get(), *second = comparison->Children[1].get();
+    const bool swapped = first->Kind() != TKLDExprNodeKind::Field ||
+                         static_cast<TKLDExprNodeField *>(first)->LCursor != Cursor;
+    if (swapped)
+        std::swap(first, second);
+    if (first->Kind() != TKLDExprNodeKind::Field)
+        return doUNDEFINED;
+    const auto &key = static_cast<const TKLDExprNodeField &>(*first);
+    if (key.LCursor != Cursor || !IsWholeNumber(key.FBaseFieldType) || !SameText(key.FFieldName, Field) ||
+        ReadsCursor(*second, Cursor) || !TKLDExprNode::CanUseNodeAsConst(second))
+        return doUNDEFINED;
+    Key = &key;
+    switch (comparison->Operator) {
+    case doEQ: case doGT: case doGE: case doLT: case doLE:
+        return swapped ? Mirrored(comparison->Operator) : comparison->Operator;
+    default: return doUNDEFINED;
+    }
 }
 
 bool Holds(TKLDDataOperator Operator, TKLDCompareResult Result)
@@ -200,9 +227,16 @@ TKLDExprNodeSubquery::TKLDExprNodeSubquery(bool MustHaveOneField, bool MustHaveO
 struct TKLDExprNodeSubquery::TKeyLookup {
     TKLDAOTable *Table = nullptr;
     TKLDExpression *Filter = nullptr;
-    TKLDExprNodeComparison *Equality = nullptr;
+    // The comparisons Keys are refilled from, in turn: one equality, or a
+    // lower and/or an upper bound. A range with no lower bound starts past
+    // the NULL keys, at a key of its own (nil).
+    std::vector<TKLDExprNodeComparison *> Bounds;
+    // The filter's conditions but those of the bounds, and their tests of
+    // the record's bytes for the current outer row.
+    std::vector<TKLDExprNode *> Rest;
+    TKLDRowTests Tests;
     TKLDLocalCursor *Cursor = nullptr;
-    TKLDScanSearchCondition Key;
+    TKLDScanSearchCondition Keys[2];
     std::unique_ptr<TKLDIndexSearchInfo> Info;
     std::vector<unsigned char> Record;
 };
@@ -476,40 +510,66 @@ std::unique_ptr<TKLDExprNodeSubquery::TKeyLookup> TKLDExprNodeSubquery::MakeKeyL
         cursor->IsRangeApplied() || cursor->IsDistinctApplied() || cursor->IsIndexApplied() || !cursor->FIndexDefs ||
         HoldsSubqueryNode(*filter->Root()))
         return nullptr;
-    std::vector<TKLDExprNodeComparison *> equalities;
-    CollectEqualities(*filter->Root(), equalities);
-    for (TKLDExprNodeComparison *equality : equalities) {
-        TKLDExprNode *first = equality->Children[0].get(), *second = equality->Children[1].get();
-        if (first->Kind() != TKLDExprNodeKind::Field || static_cast<TKLDExprNodeField *>(first)->LCursor != cursor)
-            std::swap(first, second);
-        if (first->Kind() != TKLDExprNodeKind::Field)
+    std::vector<TKLDExprNode *> conjuncts;
+    CollectConjuncts(*filter->Root(), conjuncts);
+    for (std::int32_t i = 0; i < cursor->FIndexDefs->GetCount(); ++i) {
+        const TKLDIndexDef &def = *cursor->FIndexDefs->GetIndexDef(i);
+        if (!(def.FUnique || def.FPrimary) || def.FTemporary || def.ColumnCount() != 1)
             continue;
-        const auto &key = static_cast<const TKLDExprNodeField &>(*first);
-        if (key.LCursor != cursor || !IsWholeNumber(key.FBaseFieldType) || ReadsCursor(*second, cursor) ||
-            !TKLDExprNode::CanUseNodeAsConst(second))
-            continue;
-        for (std::int32_t i = 0; i < cursor->FIndexDefs->GetCount(); ++i) {
-            const TKLDIndexDef &def = *cursor->FIndexDefs->GetIndexDef(i);
-            if (!(def.FUnique || def.FPrimary) || def.FTemporary || def.ColumnCount() != 1 ||
-                !SameText(def.GetIndexColumn(0).FFieldName, key.FFieldName))
-                continue;
+        const bool descending = def.GetIndexColumn(0).FDescending;
+        TKLDExprNodeComparison *bounds[3] = {}; // equality, lower, upper
+        TKLDSearchCondition conditions[3] = {scEqual, scNone, scNone};
+        const TKLDExprNodeField *keyField = nullptr;
+        auto lookup = std::make_unique<TKeyLookup>();
+        for (TKLDExprNode *node : conjuncts) {
+            const TKLDDataOperator op = KeyComparison(*node, cursor, def.GetIndexColumn(0).FFieldName, keyField);
+            const std::size_t slot = op == doEQ ? 0 : op == doGT || op == doGE ? 1 : 2;
+            const TKLDSearchCondition condition = BoundFor(op, false);
+            auto *comparison = static_cast<TKLDExprNodeComparison *>(node);
             // The operands the key is made from, as the filter's own plan
             // takes them.
-            if (!equality->CanUseIndex(0, scEqual, def, cursor->SessionID()) && !equality->IndexKeyRefused())
-                continue;
-            auto lookup = std::make_unique<TKeyLookup>();
-            lookup->Table = &table;
-            lookup->Filter = filter;
-            lookup->Equality = equality;
-            lookup->Cursor = cursor;
-            lookup->Key.Condition = scEqual;
-            lookup->Key.KeyRecordBuffer = cursor->AllocateRecordBuffer();
-            lookup->Key.KeyRecordBufferSize = cursor->FRecordBufferSize;
-            lookup->Key.KeyFieldCount = 1;
-            lookup->Key.IndexID = def.FObjectID;
-            lookup->Info = OpenTableIndex(*cursor->TableData(), def.FObjectID, 20058).CreateSearchInfo();
-            return lookup;
+            if (op != doUNDEFINED && !bounds[slot] && (slot == 0 || !descending) &&
+                (comparison->CanUseIndex(0, condition, def, cursor->SessionID()) || comparison->IndexKeyRefused())) {
+                bounds[slot] = comparison;
+                conditions[slot] = condition;
+            } else {
+                lookup->Rest.push_back(node);
+            }
         }
+        if (bounds[0]) {
+            lookup->Rest.clear();
+            std::copy_if(conjuncts.begin(), conjuncts.end(), std::back_inserter(lookup->Rest),
+                         [&](const TKLDExprNode *Node) { return Node != bounds[0]; });
+            lookup->Bounds = {bounds[0]};
+            lookup->Keys[0].Condition = scEqual;
+        } else if ((bounds[1] || bounds[2]) && !FMustHaveOneRow &&
+                   std::all_of(lookup->Rest.begin(), lookup->Rest.end(),
+                               [](const TKLDExprNode *Node) { return Node->CannotFail(); })) {
+            // Many records may be in range: they are tested in the index's
+            // order, which gives the answer of any other order while no test
+            // of the rest of the filter can fail.
+            lookup->Bounds = {bounds[1], bounds[2]};
+            lookup->Keys[0].Condition = bounds[1] ? conditions[1] : scGreater;
+            lookup->Keys[1].Condition = conditions[2];
+            if (!bounds[2])
+                lookup->Bounds.pop_back();
+        } else {
+            continue;
+        }
+        lookup->Table = &table;
+        lookup->Filter = filter;
+        lookup->Cursor = cursor;
+        for (std::size_t k = 0; k < lookup->Bounds.size(); ++k) {
+            TKLDScanSearchCondition &key = lookup->Keys[k];
+            key.KeyRecordBuffer = cursor->AllocateRecordBuffer();
+            key.KeyRecordBufferSize = cursor->FRecordBufferSize;
+            key.KeyFieldCount = 1;
+            key.IndexID = def.FObjectID;
+            if (!lookup->Bounds[k])
+                SetBitInBuffer(true, keyField->FFieldNo, key.KeyRecordBuffer);
+        }
+        lookup->Info = OpenTableIndex(*cursor->TableData(), def.FObjectID, 20058).CreateSearchInfo();
+        return lookup;
     }
     return nullptr;
 }
@@ -527,8 +587,11 @@ bool TKLDExprNodeSubquery::LookUpKey()
         return false;
     TKeyLookup &lookup = *FKeyLookup;
     const TCursorBuffer buffer(LCursor, LCursorRecordBuffer);
-    if (!lookup.Table->KeepsFilterBinding(FParentAO, FParentCursor) || !lookup.Equality->RefillIndexKey(lookup.Key))
+    if (!lookup.Table->KeepsFilterBinding(FParentAO, FParentCursor))
         return false;
+    for (std::size_t k = 0; k < lookup.Bounds.size(); ++k)
+        if (lookup.Bounds[k] && !lookup.Bounds[k]->RefillIndexKey(lookup.Keys[k]))
+            return false;
     // The tables are opened and locked as for a run; a lock not had at once
     // is left to the run, which waits for it.
     if (!lookup.Table->OpenTables())
@@ -539,17 +602,31 @@ bool TKLDExprNodeSubquery::LookUpKey()
         return false;
     }
     TKLDKeyLookup found = TKLDKeyLookup::Missing;
-    bool passes = false;
     try {
-        found = FindByUniqueKey(*lookup.Cursor->TableData(), *lookup.Cursor, lookup.Key, *lookup.Info, lookup.Record);
-        // A filter that is the key's equality alone holds for the record of
-        // the key, which its search, like the index's, tests no further.
-        if (found == TKLDKeyLookup::Found && lookup.Filter->Root() == lookup.Equality) {
-            passes = true;
-        } else if (found == TKLDKeyLookup::Found) {
-            lookup.Filter->AssignCursorBuffer(lookup.Record.data(), false);
-            passes = lookup.Filter->GetResult();
-        }
+        // The first record read binds the filter and makes the rest's tests
+        // of its bytes, which the records after it share; the whole filter
+        // is asked where there are none. With no rest, every record passes.
+        struct {
+            TKeyLookup &Lookup;
+            bool Bound = false, RowTests = false;
+        } test{lookup};
+        std::function<bool(unsigned char *)> accept;
+        if (!lookup.Rest.empty())
+            accept = [&test](unsigned char *Record) {
+                TKeyLookup &l = test.Lookup;
+                if (!test.Bound) {
+                    l.Filter->AssignCursorBuffer(Record, false);
+                    l.Tests.clear();
+                    test.RowTests = std::all_of(l.Rest.begin(), l.Rest.end(), [&](const TKLDExprNode *Node) {
+                        return Node->AppendRowTests(Record, l.Tests);
+                    });
+                    test.Bound = true;
+                }
+                return test.RowTests ? PassesRowTests(l.Tests, Record) : l.Filter->GetResult();
+            };
+        found = FindInIndexRange(*lookup.Cursor->TableData(), *lookup.Cursor, lookup.Keys[0],
+                                 lookup.Bounds.size() > 1 ? &lookup.Keys[1] : nullptr, *lookup.Info, lookup.Record,
+                                 accept);
     } catch (...) {
         lookup.Table->UnlockTables();
         throw;
@@ -558,6 +635,7 @@ bool TKLDExprNodeSubquery::LookUpKey()
         throw EKLDException(20227, "Cannot unlock table");
     if (found == TKLDKeyLookup::NotUnique)
         return false;
+    const bool passes = found == TKLDKeyLookup::Found;
     FScalar.Clear();
     FScalarError = nullptr;
     if (passes && FMustHaveOneRow) {

@@ -86,10 +86,12 @@ private:
     void Run(bool MayLookUp = false);
     // The tree of the last run again for the outer row's values, when it is
     // one table whose filter sets its whole one-column unique key equal to
-    // an outer value: the record of that key is found through the index and
-    // tested against the whole filter, under the locks of a run. False,
+    // an outer value, or (asked whether a row comes, the rest of the filter
+    // unable to fail) bounds it from below and/or above by outer values:
+    // the records of the key or range are found through the index, under
+    // the locks of a run, until one passes the rest of the filter. False,
     // nothing done, when the tree is of another shape, the filter is bound
-    // otherwise, or the outer value gives no key (NULL, a value the key's
+    // otherwise, or an outer value gives no key (NULL, a value the key's
     // type does not hold): the tree then runs as it is.
     bool LookUpKey();
     struct TKeyLookup;

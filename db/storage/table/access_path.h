@@ -9,6 +9,7 @@
 #include "db/storage/table/navigation.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class TKLDIndex;
@@ -25,13 +26,15 @@ class TKLDIndexSearchInfo;
 
 enum class TKLDKeyLookup : std::uint8_t { Found, Missing, NotUnique };
 
-// Under the table's lock: the one record whose key Key (an equality over
-// the whole of a unique index) gives, read into Buffer. NotUnique when Key
-// is no such equality (a NULL in it), and nothing was looked for. Buffer
-// is sized for the table's records and Cursor's layout; Info is the
-// caller's, reset here.
-TKLDKeyLookup FindByUniqueKey(TKLDTableData &Table, TKLDStorageCursor &Cursor, const TKLDScanSearchCondition &Key,
-                              TKLDIndexSearchInfo &Info, std::vector<unsigned char> &Buffer);
+// Under the table's lock: the first record, in the order of Start's index,
+// from bound Start to bound End (nil: Start's own range) that Accept (nil:
+// any) takes, read into Buffer. NotUnique when Start is an equality but not
+// over the whole of a unique index without a NULL, and nothing was looked
+// for. Buffer is sized for the table's records and Cursor's layout; Info is
+// the caller's, reset here.
+TKLDKeyLookup FindInIndexRange(TKLDTableData &Table, TKLDStorageCursor &Cursor, const TKLDScanSearchCondition &Start,
+                               const TKLDScanSearchCondition *End, TKLDIndexSearchInfo &Info,
+                               std::vector<unsigned char> &Buffer, const std::function<bool(unsigned char *)> &Accept);
 
 struct TKLDMergeTrace;
 

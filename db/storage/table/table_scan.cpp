@@ -18,6 +18,7 @@
 #include "db/storage/table/table_lock.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -1180,22 +1181,24 @@ bool TKLDTableData::Locate(TKLDStorageCursor &Cursor, TKLDScanExpression *Search
     return true;
 }
 
-TKLDKeyLookup FindByUniqueKey(TKLDTableData &Table, TKLDStorageCursor &Cursor, const TKLDScanSearchCondition &Key,
-                              TKLDIndexSearchInfo &Info, std::vector<unsigned char> &Buffer)
+TKLDKeyLookup FindInIndexRange(TKLDTableData &Table, TKLDStorageCursor &Cursor, const TKLDScanSearchCondition &Start,
+                               const TKLDScanSearchCondition *End, TKLDIndexSearchInfo &Info,
+                               std::vector<unsigned char> &Buffer, const std::function<bool(unsigned char *)> &Accept)
 {
     const std::int32_t sessionID = Cursor.SessionID();
     const TKLDTableLock lock(Table);
-    TKLDIndex &index = OpenTableIndex(Table, Key.IndexID, 20058);
-    if (!index.IsUniqueKeyEquality(Key))
+    TKLDIndex &index = OpenTableIndex(Table, Start.IndexID, 20058);
+    if (Start.Condition == scEqual && !index.IsUniqueKeyEquality(Start))
         return TKLDKeyLookup::NotUnique;
     if (Table.RecordManager()->RecordCount() == 0)
         return TKLDKeyLookup::Missing;
     Info.Reset();
+    Buffer.resize(static_cast<std::size_t>(std::max(ScanBufferSize(Table, Cursor), 1)));
     TKLDPageItemID id;
-    if (!index.FindRecord(sessionID, true, true, &Key, nullptr, nullptr, id, &Info))
-        return TKLDKeyLookup::Missing;
-    Buffer.assign(static_cast<std::size_t>(std::max(ScanBufferSize(Table, Cursor), 1)), 0);
-    return ReadByID(Table, sessionID, id, Buffer.data()) ? TKLDKeyLookup::Found : TKLDKeyLookup::Missing;
+    while (index.FindRecord(sessionID, !Info.Started, true, &Start, End, Buffer.data(), id, &Info))
+        if (ReadByID(Table, sessionID, id, Buffer.data()) && (!Accept || Accept(Buffer.data())))
+            return TKLDKeyLookup::Found;
+    return TKLDKeyLookup::Missing;
 }
 
 bool TKLDTableData::FindKey(TKLDStorageCursor &Cursor, TKLDSearchCondition SearchCondition)

@@ -58,6 +58,23 @@ protected:
     }
     // Shape with every "%s" left out, so that an index serves its column,
     // and made " + 0", so that none can: (indexed, plain).
+    // The rows SQL reads, or the native error it raises.
+    std::vector<std::string> Outcome(const std::string &SQL)
+    {
+        std::vector<std::string> rows;
+        const int error = NativeErrorOf([&] { rows = RowsAsRead(SQL); });
+        if (error != 0)
+            return {"error " + std::to_string(error)};
+        return rows;
+    }
+    // Runs SQL through a query of its own, leaving FQuery as it stands.
+    void WriteAside(const char *SQL)
+    {
+        TKLDQuery writer("qWriter");
+        writer.SetDatabaseName("db");
+        writer.SetSQLText(SQL);
+        writer.ExecSQL();
+    }
     static std::pair<std::string, std::string> IndexedAndPlain(const std::string &Shape)
     {
         std::string indexed = Shape, plain = Shape;
@@ -1102,13 +1119,6 @@ TEST_F(ShortcutPaths, UniqueKeyOfAnOuterValueAnswersAsEveryRowRead)
     for (const char *row : {"(1, 5, 20, '5')", "(2, 4, 3, 'x')", "(3, NULL, 9, NULL)", "(4, 1, NULL, '1')",
                             "(5, 3, 8, ' 3')", "(6, 9, -9, '9.0')", "(7, 7, 100, '7')"})
         Exec(std::string("INSERT INTO o VALUES ") + row);
-    const auto outcome = [&](const std::string &SQL) {
-        std::vector<std::string> rows;
-        const int error = NativeErrorOf([&] { rows = RowsAsRead(SQL); });
-        if (error != 0)
-            return std::vector<std::string>{"error " + std::to_string(error)};
-        return rows;
-    };
     const char *const shapes[] = {
         "SELECT a.id, (SELECT b.v FROM t b WHERE b.id%s = a.ref) FROM o a ORDER BY a.id",
         "SELECT a.id, (SELECT b.s FROM t b WHERE a.ref = b.id%s AND b.v < a.w) FROM o a ORDER BY a.id",
@@ -1126,19 +1136,13 @@ TEST_F(ShortcutPaths, UniqueKeyOfAnOuterValueAnswersAsEveryRowRead)
     };
     for (const char *shape : shapes) {
         const auto [indexed, plain] = IndexedAndPlain(shape);
-        const std::vector<std::string> expected = outcome(plain);
+        const std::vector<std::string> expected = Outcome(plain);
         EXPECT_FALSE(expected.empty()) << plain;
-        EXPECT_EQ(outcome(indexed), expected) << indexed;
+        EXPECT_EQ(Outcome(indexed), expected) << indexed;
     }
 
     // One statement run again after the row it found was deleted, put back
     // with another value, and another key added.
-    TKLDQuery writer("qWriter");
-    writer.SetDatabaseName("db");
-    const auto write = [&](const char *SQL) {
-        writer.SetSQLText(SQL);
-        writer.ExecSQL();
-    };
     for (const char *suffix : {"", " + 0"}) {
         std::string sql = std::string("SELECT a.id, (SELECT b.v FROM t b WHERE b.id") + suffix +
                           " = a.ref AND b.v > 0) FROM o a ORDER BY a.id";
@@ -1154,19 +1158,19 @@ TEST_F(ShortcutPaths, UniqueKeyOfAnOuterValueAnswersAsEveryRowRead)
         FQuery->Open();
         EXPECT_EQ(read(), "12|-|-|7|-|-|-") << sql;
         FQuery->Close();
-        write("DELETE FROM t WHERE id = 5");
-        write("INSERT INTO t VALUES (4, 40, 0, 'd')");
+        WriteAside("DELETE FROM t WHERE id = 5");
+        WriteAside("INSERT INTO t VALUES (4, 40, 0, 'd')");
         FQuery->Open();
         EXPECT_EQ(read(), "-|40|-|7|-|-|-") << sql;
         FQuery->Close();
-        write("INSERT INTO t VALUES (5, 15, 8, 'c')");
-        write("UPDATE t SET v = 2 WHERE id = 9");
+        WriteAside("INSERT INTO t VALUES (5, 15, 8, 'c')");
+        WriteAside("UPDATE t SET v = 2 WHERE id = 9");
         FQuery->Open();
         EXPECT_EQ(read(), "15|40|-|7|-|2|-") << sql;
         FQuery->Close();
-        write("DELETE FROM t WHERE id = 4");
-        write("UPDATE t SET v = 12 WHERE id = 5");
-        write("UPDATE t SET v = -4 WHERE id = 9");
+        WriteAside("DELETE FROM t WHERE id = 4");
+        WriteAside("UPDATE t SET v = 12 WHERE id = 5");
+        WriteAside("UPDATE t SET v = -4 WHERE id = 9");
     }
 
     // A unique index other than the primary key, dropped between two runs
@@ -1177,14 +1181,14 @@ TEST_F(ShortcutPaths, UniqueKeyOfAnOuterValueAnswersAsEveryRowRead)
         Exec(std::string("INSERT INTO q VALUES ") + row);
     const char *const unique = "SELECT a.id, (SELECT b.id FROM q b WHERE b.u%s = a.ref) FROM o a ORDER BY a.id";
     const auto [indexed, plain] = IndexedAndPlain(unique);
-    const std::vector<std::string> expected = outcome(plain);
+    const std::vector<std::string> expected = Outcome(plain);
     EXPECT_EQ(expected, (std::vector<std::string>{"1,2", "2,-", "3,-", "4,4", "5,-", "6,1", "7,-"}));
     FQuery->Close();
     FQuery->SetSQLText(indexed);
     FQuery->Open();
     FQuery->Close();
-    write("DROP INDEX q.iqu");
-    write("INSERT INTO q VALUES (5, 7)");
+    WriteAside("DROP INDEX q.iqu");
+    WriteAside("INSERT INTO q VALUES (5, 7)");
     std::vector<std::string> after = expected;
     after[6] = "7,5";
     FQuery->Open();
@@ -1194,6 +1198,95 @@ TEST_F(ShortcutPaths, UniqueKeyOfAnOuterValueAnswersAsEveryRowRead)
                        (FQuery->Fields(1).IsNull() ? std::string("-") : FQuery->Fields(1).AsString()));
     EXPECT_EQ(rows, after);
     FQuery->Close();
+}
+
+// A subquery over one table whose filter bounds its whole unique key by
+// outer values from below, above or both, open or closed, with or without
+// other conditions: every outer row (ranges holding records, empty and
+// crossed ones, NULL, a text) answers as the form whose key no index
+// serves, errors included, and a statement run again after its table
+// changed reads the change.
+TEST_F(ShortcutPaths, UniqueKeyRangeOfOuterValuesAnswersAsEveryRowRead)
+{
+    Exec("CREATE TABLE o (id INTEGER, ref INTEGER, w INTEGER, txt VARCHAR(10), PRIMARY KEY (id))");
+    for (const char *row : {"(1, 5, 20, '5')", "(2, 4, 3, 'x')", "(3, NULL, 9, NULL)", "(4, 1, NULL, '1')",
+                            "(5, 3, 8, ' 3')", "(6, 9, -9, '9.0')", "(7, 7, 100, '7')", "(8, 0, 0, '0')"})
+        Exec(std::string("INSERT INTO o VALUES ") + row);
+    Exec("CREATE TABLE q (id INTEGER, u INTEGER, PRIMARY KEY (id))");
+    Exec("CREATE UNIQUE INDEX iqu ON q (u)");
+    for (const char *row : {"(1, 9)", "(2, 5)", "(3, NULL)", "(4, 1)", "(5, 7)", "(6, 3)"})
+        Exec(std::string("INSERT INTO q VALUES ") + row);
+    const std::string exists = "SELECT a.id FROM o a WHERE EXISTS (SELECT b.id FROM t b WHERE ";
+    const std::string notExists = "SELECT a.id FROM o a WHERE NOT EXISTS (SELECT b.id FROM t b WHERE ";
+    const std::string order = ") ORDER BY a.id";
+    const std::string filters[] = {
+        "b.id%s > a.ref AND b.id%s < a.ref + 4 AND b.v > a.w",
+        "b.id%s >= a.ref AND b.id%s <= a.ref + 2",
+        "b.id%s > a.ref AND b.id%s < a.ref + 2",
+        "a.ref < b.id%s AND b.v < a.w",
+        "b.id%s < a.ref AND b.v > a.w",
+        "a.ref >= b.id%s",
+        "b.id%s <= a.ref - 2 AND b.id%s > a.w - 95",
+        "b.id%s > a.ref + 3 AND b.id%s < a.ref",
+        "b.id%s > a.ref AND b.id%s < a.ref + 1",
+        "b.id%s > a.ref AND b.id%s < a.ref + 6 AND (b.d > 0 OR b.s = 'a')",
+        "b.id%s > a.ref AND b.id%s < a.ref + 6 AND b.d / (b.v - 7) > 0",
+        "b.id%s > a.txt AND b.id%s < a.ref + 4",
+        "b.id%s > a.ref AND b.v%s < a.w",
+        "b.id%s > a.ref AND b.id%s > a.w AND b.id%s < 8",
+    };
+    std::vector<std::string> shapes;
+    for (const std::string &filter : filters) {
+        shapes.push_back(exists + filter + order);
+        shapes.push_back(notExists + filter + order);
+    }
+    shapes.push_back(exists + "b.id%s > a.txt AND b.id%s < a.ref + 4) AND a.id <> 2 ORDER BY a.id");
+    shapes.push_back("SELECT COUNT(*) FROM o a WHERE EXISTS (SELECT b.id FROM q b WHERE b.u%s < a.ref AND b.id <> 2)");
+    shapes.push_back("SELECT a.id FROM o a WHERE NOT EXISTS (SELECT b.id FROM q b WHERE b.u%s <= a.ref AND "
+                     "b.u%s >= a.w) ORDER BY a.id");
+    shapes.push_back("SELECT a.id, (SELECT b.v FROM t b WHERE b.id%s > a.ref AND b.id%s < a.ref + 3) FROM o a "
+                     "ORDER BY a.id");
+    // Of EXISTS and NOT EXISTS over one filter, one finds rows.
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const auto [indexed, plain] = IndexedAndPlain(shapes[i]);
+        const std::vector<std::string> expected = Outcome(plain);
+        found += expected.size();
+        if (i % 2 == 1 || i >= 2 * std::size(filters)) {
+            EXPECT_NE(found, 0U) << plain;
+            found = 0;
+        }
+        EXPECT_EQ(Outcome(indexed), expected) << indexed;
+    }
+
+    // One statement run again after rows in its ranges were deleted, added
+    // and changed.
+    std::vector<std::string> runs[2];
+    for (int form = 0; form < 2; ++form) {
+        const auto [indexed, plain] = IndexedAndPlain(exists + filters[0] + order);
+        FQuery->Close();
+        FQuery->SetSQLText(form == 0 ? indexed : plain);
+        const auto read = [&] {
+            std::string rows;
+            FQuery->Open();
+            for (FQuery->First(); !FQuery->Eof(); FQuery->Next())
+                rows += (rows.empty() ? "" : "|") + FQuery->Fields(0).AsString();
+            FQuery->Close();
+            runs[form].push_back(rows);
+        };
+        read();
+        WriteAside("DELETE FROM t WHERE id = 7");
+        WriteAside("INSERT INTO t VALUES (4, 40, 0, 'd')");
+        read();
+        WriteAside("INSERT INTO t VALUES (7, 150, 3, 'z')");
+        WriteAside("UPDATE t SET v = 9 WHERE id = 5");
+        read();
+        WriteAside("DELETE FROM t WHERE id = 4");
+        WriteAside("UPDATE t SET v = NULL WHERE id = 7");
+        WriteAside("UPDATE t SET v = 12 WHERE id = 5");
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_EQ(runs[0], (std::vector<std::string>{"2|5|8", "2|5|8", "1|2|5|8"}));
 }
 
 } // namespace
