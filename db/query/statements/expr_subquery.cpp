@@ -525,10 +525,10 @@ std::unique_ptr<TKLDExprNodeSubquery::TKeyLookup> TKLDExprNodeSubquery::MakeKeyL
             const TKLDDataOperator op = KeyComparison(*node, cursor, def.GetIndexColumn(0).FFieldName, keyField);
             const std::size_t slot = op == doEQ ? 0 : op == doGT || op == doGE ? 1 : 2;
             const TKLDSearchCondition condition = BoundFor(op, false);
-            auto *comparison = static_cast<TKLDExprNodeComparison *>(node);
+            auto *comparison = op != doUNDEFINED ? static_cast<TKLDExprNodeComparison *>(node) : nullptr;
             // The operands the key is made from, as the filter's own plan
             // takes them.
-            if (op != doUNDEFINED && !bounds[slot] && (slot == 0 || !descending) &&
+            if (comparison && !bounds[slot] && (slot == 0 || !descending) &&
                 (comparison->CanUseIndex(0, condition, def, cursor->SessionID()) || comparison->IndexKeyRefused())) {
                 bounds[slot] = comparison;
                 conditions[slot] = condition;
