@@ -41,6 +41,12 @@ public:
     }
     bool DeleteRecord(std::int32_t, TKLDPageItemID &) override { return false; }
     void GetRecordBuffer(std::int32_t SessionID, TKLDNavigationInfo &NavigationInfo) override;
+    // Records are only ever appended or all removed: a record is gone when its
+    // number is past the count.
+    bool IsCurrentRecordGone(std::int32_t, const TKLDNavigationInfo &NavigationInfo) override
+    {
+        return FRecordCount != 0 && RecordNoOf(NavigationInfo.RecordID) >= FRecordCount;
+    }
     std::int32_t CompareRecordID(const TKLDPageItemID &RecordID1,
                                  const TKLDPageItemID &RecordID2) override;
     std::int64_t GetApproximateRecNo(std::int32_t SessionID,
