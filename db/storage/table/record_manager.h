@@ -38,6 +38,8 @@ public:
     {
         return ReadCurrentRecordIsGone(SessionID, NavigationInfo);
     }
+    // A hint that the record is read soon; nothing is read or checked.
+    virtual void PrefetchRecord(const TKLDPageItemID &) {}
     // Negative, 0 or positive by physical order.
     virtual std::int32_t CompareRecordID(const TKLDPageItemID &RecordID1,
                                          const TKLDPageItemID &RecordID2) = 0;

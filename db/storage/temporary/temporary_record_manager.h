@@ -47,6 +47,15 @@ public:
     {
         return FRecordCount != 0 && RecordNoOf(NavigationInfo.RecordID) >= FRecordCount;
     }
+    void PrefetchRecord(const TKLDPageItemID &RecordID) override
+    {
+        const std::int64_t n = RecordNoOf(RecordID);
+        if (n < 0 || n >= FCachedRecordCount)
+            return;
+        const unsigned char *bytes = CachedRecord(n);
+        for (std::int32_t at = 0; at < FRecordBufferSize; at += 64)
+            __builtin_prefetch(bytes + at);
+    }
     std::int32_t CompareRecordID(const TKLDPageItemID &RecordID1,
                                  const TKLDPageItemID &RecordID2) override;
     std::int64_t GetApproximateRecNo(std::int32_t SessionID,
