@@ -400,6 +400,15 @@ void TKLDBTreeRecordIndex::Found(std::int32_t SessionID, TKLDNavigationInfo &Nav
     NavigationInfo.GetRecordResult = grrOK;
     NavigationInfo.FirstPosition = NavigationInfo.LastPosition = false;
     NavigationInfo.RecordID = RecordIDAt(SessionID, Path);
+    // The record a walk reads next, from the leaf just read: its bytes are
+    // fetched into the cache while this one is copied out.
+    const KeptLeaf &k = FKeptLeaf;
+    const std::int32_t following = Path.Last().EntryNo + (NavigationInfo.GetRecordMode == grmPrior ? -1 : 1);
+    if (k.PageNo == Path.Last().PageNo && following >= 0 && following < k.EntryCount) {
+        TKLDPageItemID id;
+        std::memcpy(&id, k.Page->PageData() + k.References + std::int64_t(following) * k.EntrySize, sizeof id);
+        TableData().RecordManager()->PrefetchRecord(id);
+    }
     ReadRow(SessionID, NavigationInfo);
     if (IndexPositionCache) {
         IndexPositionCache->IndexID = FIndexDef->FObjectID;

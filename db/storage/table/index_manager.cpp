@@ -3,6 +3,7 @@
 
 #include "db/storage/btree/record_index.h"
 #include "db/storage/table/database_data.h"
+#include "db/storage/table/index_position_cache.h"
 #include "db/storage/common/exception.h"
 #include "db/storage/common/memory_manager.h"
 #include "db/storage/table/storage_cursor.h"
@@ -187,11 +188,13 @@ void TKLDIndexManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigationInf
     TKLDIndex &index = OpenIndex(NavigationInfo.IndexID);
     bool gone = false;
     if (!NavigationInfo.FirstPosition && !NavigationInfo.LastPosition) {
-        TKLDNavigationInfo current = NavigationInfo;
-        current.GetRecordResult = grrOK;
-        current.GetRecordMode = grmCurrent;
-        FTableData->RecordManager()->GetRecordBuffer(SessionID, current);
-        gone = current.GetRecordResult == grrError;
+        // Without a position kept for the record, the index finds it by the
+        // key in its stored bytes.
+        TKLDBaseRecordManager &records = *FTableData->RecordManager();
+        gone = IndexPositionCache && IndexPositionCache->IsValidFor(index.IndexDef().FObjectID,
+                                                                    NavigationInfo.RecordID, TableState)
+                   ? records.IsCurrentRecordGone(SessionID, NavigationInfo)
+                   : records.ReadCurrentRecordIsGone(SessionID, NavigationInfo);
     }
     if (gone)
         index.GetClosestRecordBuffer(SessionID, NavigationInfo, IndexPositionCache, TableState);

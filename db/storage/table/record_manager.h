@@ -22,6 +22,24 @@ public:
     virtual bool DeleteRecord(std::int32_t SessionID, TKLDPageItemID &RecordID) = 0;
     // Reads the current, next or prior record in physical order.
     virtual void GetRecordBuffer(std::int32_t SessionID, TKLDNavigationInfo &NavigationInfo) = 0;
+    // Whether the record at NavigationInfo.RecordID is gone (reading it in
+    // grmCurrent mode fails); read, it is left in NavigationInfo.RecordBuffer.
+    bool ReadCurrentRecordIsGone(std::int32_t SessionID, const TKLDNavigationInfo &NavigationInfo)
+    {
+        TKLDNavigationInfo current = NavigationInfo;
+        current.GetRecordResult = grrOK;
+        current.GetRecordMode = grmCurrent;
+        GetRecordBuffer(SessionID, current);
+        return current.GetRecordResult == grrError;
+    }
+    // The same answer, for a caller that does not need the record's bytes; a
+    // manager that can tell without reading them answers directly.
+    virtual bool IsCurrentRecordGone(std::int32_t SessionID, const TKLDNavigationInfo &NavigationInfo)
+    {
+        return ReadCurrentRecordIsGone(SessionID, NavigationInfo);
+    }
+    // A hint that the record is read soon; nothing is read or checked.
+    virtual void PrefetchRecord(const TKLDPageItemID &) {}
     // Negative, 0 or positive by physical order.
     virtual std::int32_t CompareRecordID(const TKLDPageItemID &RecordID1,
                                          const TKLDPageItemID &RecordID2) = 0;

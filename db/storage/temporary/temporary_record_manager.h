@@ -41,6 +41,21 @@ public:
     }
     bool DeleteRecord(std::int32_t, TKLDPageItemID &) override { return false; }
     void GetRecordBuffer(std::int32_t SessionID, TKLDNavigationInfo &NavigationInfo) override;
+    // Records are only ever appended or all removed: a record is gone when its
+    // number is past the count.
+    bool IsCurrentRecordGone(std::int32_t, const TKLDNavigationInfo &NavigationInfo) override
+    {
+        return FRecordCount != 0 && RecordNoOf(NavigationInfo.RecordID) >= FRecordCount;
+    }
+    void PrefetchRecord(const TKLDPageItemID &RecordID) override
+    {
+        const std::int64_t n = RecordNoOf(RecordID);
+        if (n < 0 || n >= FCachedRecordCount)
+            return;
+        const unsigned char *bytes = CachedRecord(n);
+        for (std::int32_t at = 0; at < FRecordBufferSize; at += 64)
+            __builtin_prefetch(bytes + at);
+    }
     std::int32_t CompareRecordID(const TKLDPageItemID &RecordID1,
                                  const TKLDPageItemID &RecordID2) override;
     std::int64_t GetApproximateRecNo(std::int32_t SessionID,
