@@ -126,7 +126,7 @@ TKLDPageManager &TKLDBTreeRecordIndex::PageManager() const
 
 std::int32_t TKLDBTreeRecordIndex::RecordBufferSize() const
 {
-    return TableData().FieldManager()->FieldDefs().GetMemoryRecordBufferSize();
+    return TableData().FieldManager()->MemoryRecordBufferSize();
 }
 
 bool TKLDBTreeRecordIndex::ReadRecord(std::int32_t SessionID, const TKLDPageItemID &RecordID,

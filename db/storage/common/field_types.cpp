@@ -159,55 +159,9 @@ std::string BaseFieldTypeToSqlName(TKLDBaseFieldType t)
     return row ? std::string(row->SqlName) : "Unknown";
 }
 
-bool IsBLOBFieldType(TKLDBaseFieldType t)
-{
-    return t == bftBlob || t == bftClob || t == bftWideClob;
-}
-
-bool IsBLOBAdvancedFieldType(TKLDAdvancedFieldType t)
-{
-    return t == aftBlob || t == aftGraphic || t == aftMemo || t == aftFormattedMemo ||
-           t == aftWideMemo;
-}
-
-bool IsStringFieldType(TKLDBaseFieldType t)
-{
-    return t == bftChar || t == bftWideChar || t == bftVarchar || t == bftWideVarchar;
-}
-
-bool IsStringAdvancedFieldType(TKLDAdvancedFieldType t)
-{
-    return t == aftChar || t == aftString || t == aftWideChar || t == aftWideString ||
-           t == aftGuid;
-}
-
-bool IsWideStringFieldType(TKLDBaseFieldType t) { return t == bftWideChar || t == bftWideVarchar; }
-
-bool IsWideStringAdvancedFieldType(TKLDAdvancedFieldType t)
-{
-    return t == aftWideChar || t == aftWideString;
-}
-
-bool IsBytesAdvancedFieldType(TKLDAdvancedFieldType t) { return t == aftBytes || t == aftVarBytes; }
-
-bool IsAutoincAdvancedFieldType(TKLDAdvancedFieldType t)
-{
-    return t >= aftAutoInc && t <= aftAutoIncCardinal;
-}
-
-bool IsNumericFieldType(TKLDBaseFieldType t)
-{
-    return (t >= bftSignedInt8 && t <= bftExtended) || t == bftCurrency;
-}
-
 bool IsNumericAdvancedFieldType(TKLDAdvancedFieldType t)
 {
     return IsNumericFieldType(AdvancedToBaseFieldType(t));
-}
-
-bool IsDateTimeFieldType(TKLDBaseFieldType t)
-{
-    return t == bftDate || t == bftTime || t == bftDateTime;
 }
 
 bool IsDateTimeAdvancedFieldType(TKLDAdvancedFieldType t)
@@ -215,14 +169,3 @@ bool IsDateTimeAdvancedFieldType(TKLDAdvancedFieldType t)
     return IsDateTimeFieldType(AdvancedToBaseFieldType(t));
 }
 
-bool IsSizedAdvancedFieldType(TKLDAdvancedFieldType t)
-{
-    return t == aftChar || t == aftString || t == aftWideChar || t == aftWideString ||
-           t == aftBytes || t == aftVarBytes;
-}
-
-bool IsComparableAdvancedFieldType(TKLDAdvancedFieldType t)
-{
-    return (t >= aftChar && t <= aftTimeStamp) || t == aftMemo || t == aftFormattedMemo ||
-           t == aftWideMemo;
-}

@@ -139,21 +139,55 @@ TFieldType AdvancedFieldTypeToFieldType(TKLDAdvancedFieldType AdvancedFieldType)
 std::string AdvancedFieldTypeToSqlName(TKLDAdvancedFieldType AdvancedFieldType);
 std::string BaseFieldTypeToSqlName(TKLDBaseFieldType BaseFieldType);
 
-bool IsBLOBFieldType(TKLDBaseFieldType t);
-bool IsBLOBAdvancedFieldType(TKLDAdvancedFieldType t);
-bool IsStringFieldType(TKLDBaseFieldType t);
-bool IsStringAdvancedFieldType(TKLDAdvancedFieldType t);
-bool IsWideStringFieldType(TKLDBaseFieldType t);
-bool IsWideStringAdvancedFieldType(TKLDAdvancedFieldType t);
-bool IsBytesAdvancedFieldType(TKLDAdvancedFieldType t);
-bool IsAutoincAdvancedFieldType(TKLDAdvancedFieldType t);
-bool IsNumericFieldType(TKLDBaseFieldType t);
+inline bool IsBLOBFieldType(TKLDBaseFieldType t)
+{
+    return t == bftBlob || t == bftClob || t == bftWideClob;
+}
+inline bool IsBLOBAdvancedFieldType(TKLDAdvancedFieldType t)
+{
+    return t == aftBlob || t == aftGraphic || t == aftMemo || t == aftFormattedMemo ||
+           t == aftWideMemo;
+}
+inline bool IsStringFieldType(TKLDBaseFieldType t)
+{
+    return t == bftChar || t == bftWideChar || t == bftVarchar || t == bftWideVarchar;
+}
+inline bool IsStringAdvancedFieldType(TKLDAdvancedFieldType t)
+{
+    return t == aftChar || t == aftString || t == aftWideChar || t == aftWideString ||
+           t == aftGuid;
+}
+inline bool IsWideStringFieldType(TKLDBaseFieldType t) { return t == bftWideChar || t == bftWideVarchar; }
+inline bool IsWideStringAdvancedFieldType(TKLDAdvancedFieldType t)
+{
+    return t == aftWideChar || t == aftWideString;
+}
+inline bool IsBytesAdvancedFieldType(TKLDAdvancedFieldType t) { return t == aftBytes || t == aftVarBytes; }
+inline bool IsAutoincAdvancedFieldType(TKLDAdvancedFieldType t)
+{
+    return t >= aftAutoInc && t <= aftAutoIncCardinal;
+}
+inline bool IsNumericFieldType(TKLDBaseFieldType t)
+{
+    return (t >= bftSignedInt8 && t <= bftExtended) || t == bftCurrency;
+}
 bool IsNumericAdvancedFieldType(TKLDAdvancedFieldType t);
-bool IsDateTimeFieldType(TKLDBaseFieldType t);
+inline bool IsDateTimeFieldType(TKLDBaseFieldType t)
+{
+    return t == bftDate || t == bftTime || t == bftDateTime;
+}
 bool IsDateTimeAdvancedFieldType(TKLDAdvancedFieldType t);
 // The types whose declared size matters.
-bool IsSizedAdvancedFieldType(TKLDAdvancedFieldType t);
-bool IsComparableAdvancedFieldType(TKLDAdvancedFieldType t);
+inline bool IsSizedAdvancedFieldType(TKLDAdvancedFieldType t)
+{
+    return t == aftChar || t == aftString || t == aftWideChar || t == aftWideString ||
+           t == aftBytes || t == aftVarBytes;
+}
+inline bool IsComparableAdvancedFieldType(TKLDAdvancedFieldType t)
+{
+    return (t >= aftChar && t <= aftTimeStamp) || t == aftMemo || t == aftFormattedMemo ||
+           t == aftWideMemo;
+}
 
 // Byte size of a value of a storage type; Length counts characters or bytes
 // where it matters. Raises 30050 for a type without a value size.

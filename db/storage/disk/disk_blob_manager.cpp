@@ -496,6 +496,8 @@ void TKLDDiskBlobManager::DeleteBlob(std::int32_t SessionID, unsigned char *Reco
 
 void TKLDDiskBlobManager::WriteBlobs(std::int32_t SessionID, unsigned char *RecordBuffer)
 {
+    if (!LFieldManager->HasBlobFields())
+        return;
     const TKLDFieldDefs &defs = LFieldManager->FieldDefs();
     for (std::int32_t i = 0; i < defs.GetCount(); ++i)
         if (defs.GetDef(i)->IsBLOB())
@@ -504,6 +506,8 @@ void TKLDDiskBlobManager::WriteBlobs(std::int32_t SessionID, unsigned char *Reco
 
 void TKLDDiskBlobManager::DeleteBlobs(std::int32_t SessionID, unsigned char *RecordBuffer)
 {
+    if (!LFieldManager->HasBlobFields())
+        return;
     const TKLDFieldDefs &defs = LFieldManager->FieldDefs();
     for (std::int32_t i = 0; i < defs.GetCount(); ++i)
         if (defs.GetDef(i)->IsBLOB())

@@ -30,6 +30,19 @@ void TKLDBaseFieldManager::LoadMetadata(TKLDStream &Stream)
     InitLastAutoIncValues();
 }
 
+void TKLDBaseFieldManager::RecalcFieldOffsets()
+{
+    FFieldDefs.RecalcFieldOffsets();
+    FMemoryRecordBufferSize = FFieldDefs.GetMemoryRecordBufferSize();
+    FHasBlobs = FHasAutoincs = FHasDefaults = false;
+    for (std::int32_t i = 0; i < FFieldDefs.GetCount(); ++i) {
+        const TKLDFieldDef *f = FFieldDefs.GetDef(i);
+        FHasBlobs = FHasBlobs || f->IsBLOB();
+        FHasAutoincs = FHasAutoincs || f->IsAutoinc();
+        FHasDefaults = FHasDefaults || (!f->IsBLOB() && !f->FDefaultValue.IsNull());
+    }
+}
+
 void TKLDBaseFieldManager::InitLastAutoIncValues()
 {
     FLastAutoIncValues.assign(static_cast<std::size_t>(FFieldDefs.GetCount()), 0);
@@ -137,6 +150,8 @@ std::int64_t TKLDBaseFieldManager::IncLastAutoinc(std::int32_t FieldNo)
 void TKLDBaseFieldManager::ApplyDefaultValuesToRecordBuffer(TKLDStorageSession *,
                                                             unsigned char *RecordBuffer)
 {
+    if (!FHasDefaults)
+        return;
     for (std::int32_t i = 0; i < FFieldDefs.GetCount(); ++i) {
         TKLDFieldDef *f = FFieldDefs.GetDef(i);
         if (f->IsBLOB() || f->FDefaultValue.IsNull())
@@ -161,6 +176,8 @@ void TKLDBaseFieldManager::ApplyDefaultValuesToRecordBuffer(TKLDStorageSession *
 void TKLDBaseFieldManager::ApplyAutoincsToRecordBuffer(TKLDStorageSession *Session,
                                                        unsigned char *RecordBuffer)
 {
+    if (!FHasAutoincs)
+        return;
     for (std::int32_t i = 0; i < FFieldDefs.GetCount(); ++i) {
         const TKLDFieldDef *f = FFieldDefs.GetDef(i);
         if (!f->IsAutoinc())

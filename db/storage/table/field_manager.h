@@ -28,7 +28,12 @@ public:
     // Loading recomputes the offsets and restarts the counters.
     void LoadMetadata(TKLDStream &Stream);
     void SaveMetadata(TKLDStream &Stream) const { FFieldDefs.SaveToStream(Stream); }
-    void RecalcFieldOffsets() { FFieldDefs.RecalcFieldOffsets(); }
+    // Lays the record out and notes what the per-record work below needs:
+    // the memory record size and whether any field is a BLOB, an
+    // autoincrement or has a default. Called whenever the definitions change.
+    void RecalcFieldOffsets();
+    std::int32_t MemoryRecordBufferSize() const { return FMemoryRecordBufferSize; }
+    bool HasBlobFields() const { return FHasBlobs; }
     // Each autoincrement field's counter at its initial value, 0 for the others.
     void InitLastAutoIncValues();
 
@@ -66,4 +71,10 @@ public:
     TKLDFieldDefs FFieldDefs;
     TKLDTableData *FTableData;
     std::vector<std::int64_t> FLastAutoIncValues;
+
+private:
+    std::int32_t FMemoryRecordBufferSize = 0;
+    bool FHasBlobs = false;
+    bool FHasAutoincs = false;
+    bool FHasDefaults = false;
 };

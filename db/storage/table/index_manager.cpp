@@ -228,7 +228,7 @@ void TKLDIndexManager::DeleteRecord(TKLDStorageCursor &Cursor)
     TKLDNavigationInfo current;
     current.GetRecordMode = grmCurrent;
     current.RecordID = Cursor.CurrentRecordID;
-    const std::int32_t size = FTableData->FieldManager()->FieldDefs().GetMemoryRecordBufferSize();
+    const std::int32_t size = FTableData->FieldManager()->MemoryRecordBufferSize();
     TKLDKeyBuffer row(MemoryManager().AllocMemAs<std::uint8_t>(std::max(size, 1)));
     current.RecordBuffer = row.get();
     FTableData->RecordManager()->GetRecordBuffer(Cursor.SessionID(), current);

@@ -271,5 +271,5 @@ std::int32_t TKLDTableData::GetRecordBufferSize() const
     const TKLDFieldDefs &defs = FFieldManager->FieldDefs();
     if (defs.GetCount() == 0 && !IsDesignMode())
         throw EKLDException(10131, "Error creating table - no fields were specified");
-    return defs.GetMemoryRecordBufferSize();
+    return FFieldManager->MemoryRecordBufferSize();
 }

@@ -140,6 +140,38 @@ TEST_F(FieldManagerTest, DefaultsAreCopiedAndChecked)
     EXPECT_EQ(NativeErrorOf([&] { fm.ApplyDefaultValuesToRecordBuffer(&session, r.data()); }), 20056);
 }
 
+// The layout notes which per-record steps apply: a field given a default or
+// an autoincrement after a first layout without any is served once laid out
+// again, and the record size follows.
+TEST_F(FieldManagerTest, RelayoutFollowsAddedDefaultsAndAutoincs)
+{
+    Add("I", aftInteger);
+    Ready();
+    EXPECT_FALSE(fm.HasBlobFields());
+    EXPECT_EQ(fm.MemoryRecordBufferSize(), fm.FieldDefs().GetMemoryRecordBufferSize());
+    auto r = NewRecord();
+    fm.ApplyDefaultValuesToRecordBuffer(&session, r.data());
+    fm.ApplyAutoincsToRecordBuffer(&session, r.data());
+    EXPECT_TRUE(IsBitSet(0, r.data()));
+
+    Add("A", aftAutoInc);
+    const std::int32_t nine = 9;
+    Add("D", aftInteger)->FDefaultValue.Assign(bftSignedInt32, &nine, 4);
+    Add("B", aftBlob);
+    Ready();
+    EXPECT_TRUE(fm.HasBlobFields());
+    EXPECT_EQ(fm.MemoryRecordBufferSize(), fm.FieldDefs().GetMemoryRecordBufferSize());
+    r = NewRecord();
+    fm.ApplyDefaultValuesToRecordBuffer(&session, r.data());
+    fm.ApplyAutoincsToRecordBuffer(&session, r.data());
+    std::int32_t a = 0, d = 0;
+    std::memcpy(&a, r.data() + fm.FieldDefs().GetDef(1)->FMemoryOffset, 4);
+    std::memcpy(&d, r.data() + fm.FieldDefs().GetDef(2)->FMemoryOffset, 4);
+    EXPECT_TRUE(IsBitSet(0, r.data()));
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(d, 9);
+}
+
 TEST_F(FieldManagerTest, DiskImageAndComparisonIgnoreBlobPrivateBytes)
 {
     Add("I", aftInteger);
