@@ -352,6 +352,66 @@ TEST_F(DiskTableTest, AReopenedTableShowsAnotherProcessesChangesSinceItsClose)
     cursor.Close();
 }
 
+// Alone in the file, a kept table is taken again without reading its
+// metadata while no page changed; an index added through another cursor, or
+// a change to another table, is still seen at the next open.
+TEST_F(DiskTableTest, AKeptTableOfTheSoleProcessShowsChangesMadeSinceItsClose)
+{
+    Connection c(FName, false);
+    for (const char *name : {"T", "U"}) {
+        TableCursor creator(c, name);
+        TKLDFieldDefs fields;
+        TKLDIndexDefs indexes;
+        AddField(fields, "ID", aftInteger);
+        AddField(fields, "N", aftInteger);
+        AddIndex(indexes, "PK", "ID", true);
+        creator.Create(fields, indexes);
+    }
+    const auto insert = [](TableCursor &Cursor, std::int32_t Id, std::int32_t N) {
+        Cursor.Blank();
+        Cursor.SetInt(0, Id);
+        Cursor.SetInt(1, N);
+        if (!Cursor.Insert())
+            throw std::runtime_error("insert failed");
+    };
+    TableCursor cursor(c, "T");
+    cursor.Open();
+    insert(cursor, 1, 30);
+    insert(cursor, 2, 20);
+    cursor.CloseKeeping();
+    ASSERT_TRUE(cursor.Table().KeptAfterClose());
+    // Nothing changed: the same managers serve the next open.
+    cursor.Open();
+    EXPECT_EQ(IdsInOrder(cursor, IndexIdOf(cursor, "PK")), (std::vector<std::int32_t>{1, 2}));
+    cursor.CloseKeeping();
+    ASSERT_TRUE(cursor.Table().KeptAfterClose());
+
+    {
+        TableCursor other(c, "U");
+        other.Open();
+        insert(other, 7, 70);
+        other.CloseKeeping();
+    }
+    cursor.Open();
+    EXPECT_EQ(cursor.Opened().InternalGetRecordCount(cursor), 2);
+    EXPECT_EQ(cursor.Opened().IndexManager()->IndexDefs().GetIndexDefByName("IX_N"), nullptr);
+    cursor.CloseKeeping();
+    ASSERT_TRUE(cursor.Table().KeptAfterClose());
+
+    {
+        TableCursor writer(c, "T");
+        writer.Open(true);
+        TKLDIndexDefs added;
+        writer.Opened().AddIndex(*AddIndex(added, "IX_N", "N", false), writer);
+        insert(writer, 3, 10);
+        writer.CloseKeeping();
+    }
+    cursor.Open();
+    ASSERT_NE(cursor.Opened().IndexManager()->IndexDefs().GetIndexDefByName("IX_N"), nullptr);
+    EXPECT_EQ(IdsInOrder(cursor, IndexIdOf(cursor, "IX_N")), (std::vector<std::int32_t>{3, 2, 1}));
+    cursor.Close();
+}
+
 TEST_F(DiskTableTest, OpeningATableHeldExclusivelyByAnotherProcessFails)
 {
     {
