@@ -434,17 +434,13 @@ bool TKLDDiskTableData::ReuseKept(const TKLDStorageCursor &Cursor)
     try {
         std::int32_t tableID = -1, metadataPageNo = -1, mostUpdatedPageNo = -1, locksPageNo = -1;
         DiskDatabase().OpenTableFromList(FTableName, tableID, metadataPageNo, mostUpdatedPageNo, locksPageNo);
-        std::vector<std::uint8_t> image;
         if (!FIsRepairing && Cursor.FDisableTempFiles == FDisableTempFiles && tableID == FTableID &&
             metadataPageNo == FTableMetadataFile->StartPageNo() &&
             mostUpdatedPageNo == FTableMostUpdatedFile->StartPageNo() &&
-            locksPageNo == FTableLocksFile->StartPageNo()) {
-            FTableMetadataFile->ReadImage(KLDEngineSessionID, image, true);
-            if (image == FMetadataImage) {
-                LoadMostUpdated(Cursor.SessionID());
-                FExclusive = Cursor.FExclusive;
-                return true;
-            }
+            locksPageNo == FTableLocksFile->StartPageNo() && KeptMetadataCurrent()) {
+            LoadMostUpdated(Cursor.SessionID());
+            FExclusive = Cursor.FExclusive;
+            return true;
         }
     } catch (...) {
         DropKept();
@@ -452,6 +448,16 @@ bool TKLDDiskTableData::ReuseKept(const TKLDStorageCursor &Cursor)
     }
     DropKept();
     return false;
+}
+
+bool TKLDDiskTableData::KeptMetadataCurrent()
+{
+    // Alone in the file, with no page changed, read afresh or added since
+    // the table was kept, the metadata are those it was read from.
+    if (FKeptMark.Holds(*FPageManager, KLDEngineSessionID) && FKeptChangeStamp == FPageManager->ChangeStamp())
+        return true;
+    FTableMetadataFile->ReadImage(KLDEngineSessionID, FReadImage, true);
+    return FReadImage == FMetadataImage;
 }
 
 bool TKLDDiskTableData::CanKeep() const
@@ -504,8 +510,11 @@ void TKLDDiskTableData::CloseTable(TKLDStorageCursor &Cursor)
     // it, unless they can be kept for the next open.
     if (FCursorList.size() == 1 && FCursorList.front() == &Cursor) {
         RemoveCursor(Cursor);
-        if (CanKeep())
+        if (CanKeep()) {
             FKept = true;
+            FKeptMark = TKLDPageEpochMark::Now(*FPageManager, KLDEngineSessionID);
+            FKeptChangeStamp = FPageManager->ChangeStamp();
+        }
         else
             DropKept();
         return;

@@ -188,6 +188,7 @@ private:
     // The managers and files of the last close, when the table list and the
     // metadata file show the same table; False, and they are gone, otherwise.
     bool ReuseKept(const TKLDStorageCursor &Cursor);
+    bool KeptMetadataCurrent();
     bool CanKeep() const;
     void DropKept();
 
@@ -203,6 +204,13 @@ private:
     // The metadata file as the managers were read from it; empty once they
     // wrote it.
     std::vector<std::uint8_t> FMetadataImage;
+    // The file's metadata read again before a kept table is used, kept so
+    // the next open reads into the same memory.
+    std::vector<std::uint8_t> FReadImage;
+    // No page of the file changed since the table was kept: its metadata
+    // are still those of FMetadataImage.
+    TKLDPageEpochMark FKeptMark;
+    std::uint64_t FKeptChangeStamp = 0;
     // The most-updated data as last written, and by which session when: it
     // is what that session reads while the pages' epoch has not moved.
     std::vector<unsigned char> FSavedMostUpdated;

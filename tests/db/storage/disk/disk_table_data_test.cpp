@@ -86,6 +86,42 @@ std::int32_t IndexIdOf(TableCursor &c, const char *Name)
     return c.Opened().IndexManager()->IndexDefs().GetIndexDefByName(Name)->FObjectID;
 }
 
+// Table Name(ID, N) with its primary index PK on ID.
+void CreateIdAndN(Connection &c, const char *Name)
+{
+    TableCursor creator(c, Name);
+    TKLDFieldDefs fields;
+    TKLDIndexDefs indexes;
+    AddField(fields, "ID", aftInteger);
+    AddField(fields, "N", aftInteger);
+    AddIndex(indexes, "PK", "ID", true);
+    creator.Create(fields, indexes);
+}
+
+void insert(TableCursor &Cursor, std::int32_t Id, std::int32_t N)
+{
+    Cursor.Blank();
+    Cursor.SetInt(0, Id);
+    Cursor.SetInt(1, N);
+    if (!Cursor.Insert())
+        throw std::runtime_error("insert failed");
+}
+
+// Rows (1, 30) and (2, 20), then closed as the access layer closes.
+void OpenFillAndKeep(TableCursor &Cursor)
+{
+    Cursor.Open();
+    insert(Cursor, 1, 30);
+    insert(Cursor, 2, 20);
+    Cursor.CloseKeeping();
+}
+
+void AddIndexOnN(TableCursor &Writer)
+{
+    TKLDIndexDefs added;
+    Writer.Opened().AddIndex(*AddIndex(added, "IX_N", "N", false), Writer);
+}
+
 } // namespace
 
 TEST_F(DiskTableTest, TableWrittenByOneProcessReadsBackInAnother)
@@ -256,15 +292,7 @@ TEST_F(DiskTableTest, DeletingMovesTheCursorToANeighbour)
 TEST_F(DiskTableTest, MultiUserReadsSeeAnotherProcessesChange)
 {
     Connection c(FName, true);
-    {
-        TableCursor creator(c, "T");
-        TKLDFieldDefs fields;
-        TKLDIndexDefs indexes;
-        AddField(fields, "ID", aftInteger);
-        AddField(fields, "N", aftInteger);
-        AddIndex(indexes, "PK", "ID", true);
-        creator.Create(fields, indexes);
-    }
+    CreateIdAndN(c, "T");
     TableCursor reader(c, "T");
     reader.Open();
     for (std::int32_t id : {1, 2}) {
@@ -303,27 +331,9 @@ TEST_F(DiskTableTest, MultiUserReadsSeeAnotherProcessesChange)
 TEST_F(DiskTableTest, AReopenedTableShowsAnotherProcessesChangesSinceItsClose)
 {
     Connection c(FName, true);
-    {
-        TableCursor creator(c, "T");
-        TKLDFieldDefs fields;
-        TKLDIndexDefs indexes;
-        AddField(fields, "ID", aftInteger);
-        AddField(fields, "N", aftInteger);
-        AddIndex(indexes, "PK", "ID", true);
-        creator.Create(fields, indexes);
-    }
-    const auto insert = [](TableCursor &Cursor, std::int32_t Id, std::int32_t N) {
-        Cursor.Blank();
-        Cursor.SetInt(0, Id);
-        Cursor.SetInt(1, N);
-        if (!Cursor.Insert())
-            throw std::runtime_error("insert failed");
-    };
+    CreateIdAndN(c, "T");
     TableCursor cursor(c, "T");
-    cursor.Open();
-    insert(cursor, 1, 30);
-    insert(cursor, 2, 20);
-    cursor.CloseKeeping();
+    OpenFillAndKeep(cursor);
     ASSERT_TRUE(cursor.Table().KeptAfterClose());
 
     ASSERT_TRUE(InChild([&] {
@@ -342,13 +352,54 @@ TEST_F(DiskTableTest, AReopenedTableShowsAnotherProcessesChangesSinceItsClose)
         Connection other(FName, true);
         TableCursor writer(other, "T");
         writer.Open(true);
-        TKLDIndexDefs added;
-        writer.Opened().AddIndex(*AddIndex(added, "IX_N", "N", false), writer);
+        AddIndexOnN(writer);
         insert(writer, 4, 40);
     }));
     cursor.Open();
     ASSERT_NE(cursor.Opened().IndexManager()->IndexDefs().GetIndexDefByName("IX_N"), nullptr);
     EXPECT_EQ(IdsInOrder(cursor, IndexIdOf(cursor, "IX_N")), (std::vector<std::int32_t>{3, 2, 1, 4}));
+    cursor.Close();
+}
+
+// Alone in the file, a kept table is taken again without reading its
+// metadata while no page changed; an index added through another cursor, or
+// a change to another table, is still seen at the next open.
+TEST_F(DiskTableTest, AKeptTableOfTheSoleProcessShowsChangesMadeSinceItsClose)
+{
+    Connection c(FName, false);
+    for (const char *name : {"T", "U"})
+        CreateIdAndN(c, name);
+    TableCursor cursor(c, "T");
+    OpenFillAndKeep(cursor);
+    ASSERT_TRUE(cursor.Table().KeptAfterClose());
+    // Nothing changed: the same managers serve the next open.
+    cursor.Open();
+    EXPECT_EQ(IdsInOrder(cursor, IndexIdOf(cursor, "PK")), (std::vector<std::int32_t>{1, 2}));
+    cursor.CloseKeeping();
+    ASSERT_TRUE(cursor.Table().KeptAfterClose());
+
+    {
+        TableCursor other(c, "U");
+        other.Open();
+        insert(other, 7, 70);
+        other.CloseKeeping();
+    }
+    cursor.Open();
+    EXPECT_EQ(cursor.Opened().InternalGetRecordCount(cursor), 2);
+    EXPECT_EQ(cursor.Opened().IndexManager()->IndexDefs().GetIndexDefByName("IX_N"), nullptr);
+    cursor.CloseKeeping();
+    ASSERT_TRUE(cursor.Table().KeptAfterClose());
+
+    {
+        TableCursor writer(c, "T");
+        writer.Open(true);
+        AddIndexOnN(writer);
+        insert(writer, 3, 10);
+        writer.CloseKeeping();
+    }
+    cursor.Open();
+    ASSERT_NE(cursor.Opened().IndexManager()->IndexDefs().GetIndexDefByName("IX_N"), nullptr);
+    EXPECT_EQ(IdsInOrder(cursor, IndexIdOf(cursor, "IX_N")), (std::vector<std::int32_t>{3, 2, 1}));
     cursor.Close();
 }
 
