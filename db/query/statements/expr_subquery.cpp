@@ -432,6 +432,10 @@ void TKLDExprNodeSubquery::Run(bool MayLookUp, bool ReadsValue)
     FWholeNumbersKnown = false;
     FValues.clear();
     FValuesKnown = false;
+    // The first row's value of a tree not yet read is looked up as on its
+    // next runs.
+    if (MayLookUp && ReadsValue && !FMustHaveOneRow && FCorrelated)
+        LookUpKey(true);
 }
 
 void TKLDExprNodeSubquery::ReadScalar(TKLDAO &Root, std::int32_t Column)
