@@ -364,13 +364,13 @@ std::int32_t TKLDExprNodeSubquery::GetDataSize()
     return FDataSize;
 }
 
-void TKLDExprNodeSubquery::Run(bool MayLookUp)
+void TKLDExprNodeSubquery::Run(bool MayLookUp, bool ReadsValue)
 {
     Study();
     if (!FCorrelated && FSubquery)
         return;
     FLookedUp = false;
-    if (MayLookUp && FMayExecAgain && FSubquery && LookUpKey())
+    if (MayLookUp && FMayExecAgain && FSubquery && LookUpKey(ReadsValue || FMustHaveOneRow))
         return;
     // The tree of the last run is run again while the outer query it was
     // built for stands: it only reads the outer row's new values.
@@ -432,6 +432,10 @@ void TKLDExprNodeSubquery::Run(bool MayLookUp)
     FWholeNumbersKnown = false;
     FValues.clear();
     FValuesKnown = false;
+    // The first row's value of a tree not yet read is looked up as on its
+    // next runs.
+    if (MayLookUp && ReadsValue && !FMustHaveOneRow && FCorrelated)
+        LookUpKey(true);
 }
 
 void TKLDExprNodeSubquery::ReadScalar(TKLDAO &Root, std::int32_t Column)
@@ -574,7 +578,7 @@ std::unique_ptr<TKLDExprNodeSubquery::TKeyLookup> TKLDExprNodeSubquery::MakeKeyL
     return nullptr;
 }
 
-bool TKLDExprNodeSubquery::LookUpKey()
+bool TKLDExprNodeSubquery::LookUpKey(bool ReadsValue)
 {
     if (!FKeyLookupMade) {
         // A one-row answer's column is known once a row was read.
@@ -586,6 +590,19 @@ bool TKLDExprNodeSubquery::LookUpKey()
     if (!FKeyLookup)
         return false;
     TKeyLookup &lookup = *FKeyLookup;
+    if (ReadsValue) {
+        if (lookup.Keys[0].Condition != scEqual)
+            return false;
+        if (!FScalarColumnKnown) {
+            const std::vector<std::int32_t> columns = lookup.Table->OutputFields();
+            if (columns.empty())
+                return false;
+            FScalarTable = lookup.Table->RecordColumnOf(columns.front(), FScalarColumn);
+            FScalarColumnKnown = true;
+        }
+        if (!FScalarTable)
+            return false;
+    }
     const TCursorBuffer buffer(LCursor, LCursorRecordBuffer);
     if (!lookup.Table->KeepsFilterBinding(FParentAO, FParentCursor))
         return false;
@@ -638,7 +655,7 @@ bool TKLDExprNodeSubquery::LookUpKey()
     const bool passes = found == TKLDKeyLookup::Found;
     FScalar.Clear();
     FScalarError = nullptr;
-    if (passes && FMustHaveOneRow) {
+    if (passes && ReadsValue) {
         try {
             TKLDAO::ReadRecordColumn(FScalarColumn, lookup.Record.data(), FScalar, true);
         } catch (...) {
@@ -652,9 +669,9 @@ bool TKLDExprNodeSubquery::LookUpKey()
 
 TKLDVariant &TKLDExprNodeSubquery::GetDataValue()
 {
-    Run(FMustHaveOneRow);
+    Run(true, true);
     Value.Clear();
-    if (FMustHaveOneRow) {
+    if (FMustHaveOneRow || FLookedUp) {
         if (FScalarError)
             std::rethrow_exception(FScalarError);
         Value.Assign(FScalar, true);

@@ -81,9 +81,10 @@ private:
     // CreateStatement of the node or of its copies, when it can run again.
     void KeepStatement(std::unique_ptr<TKLDSQLUnion> Statement);
     // Runs the SELECT when it must, and checks the shape of its result.
-    // MayLookUp: the question reads only the one-row answer or whether a row
-    // comes, which a look-up by a unique key may give (FLookedUp).
-    void Run(bool MayLookUp = false);
+    // MayLookUp: the question reads only the one-row answer, the first row's
+    // value or whether a row comes, which a look-up by a unique key may give
+    // (FLookedUp). ReadsValue: it reads the first row's value (FScalar).
+    void Run(bool MayLookUp = false, bool ReadsValue = false);
     // The tree of the last run again for the outer row's values, when it is
     // one table whose filter sets its whole one-column unique key equal to
     // an outer value, or (asked whether a row comes, the rest of the filter
@@ -92,8 +93,10 @@ private:
     // the locks of a run, until one passes the rest of the filter. False,
     // nothing done, when the tree is of another shape, the filter is bound
     // otherwise, or an outer value gives no key (NULL, a value the key's
-    // type does not hold): the tree then runs as it is.
-    bool LookUpKey();
+    // type does not hold): the tree then runs as it is. ReadsValue: the
+    // value of the row found is read into FScalar, which takes a key
+    // equality (one row at most, the first of any order).
+    bool LookUpKey(bool ReadsValue);
     struct TKeyLookup;
     std::unique_ptr<TKeyLookup> MakeKeyLookup(TKLDAO &Root) const;
     // Made once per tree (dropped with it), when its first answer was read.

@@ -1133,6 +1133,12 @@ TEST_F(ShortcutPaths, UniqueKeyOfAnOuterValueAnswersAsEveryRowRead)
         "SELECT a.id, (SELECT b.v FROM t b WHERE b.id%s = a.txt) FROM o a ORDER BY a.id",
         "SELECT a.id FROM o a WHERE EXISTS (SELECT b.id FROM t b WHERE b.id%s = a.txt AND b.v > 0) ORDER BY a.id",
         "SELECT a.id, (SELECT b.v FROM t b WHERE b.id%s = a.ref OR b.v = a.w) FROM o a WHERE a.id <> 1 ORDER BY a.id",
+        // Within an expression of the select list, alone and by group.
+        "SELECT a.id, a.w * (SELECT b.v FROM t b WHERE b.id%s = a.ref AND b.v < a.w) - 1 FROM o a ORDER BY a.id",
+        "SELECT a.id, 1 + (SELECT b.v FROM t b WHERE b.id%s > a.ref AND b.id%s < a.ref + 3) FROM o a ORDER BY a.id",
+        "SELECT a.ref, (SELECT b.v FROM t b WHERE b.id%s = a.ref), ROUND(SUM(a.w) * (SELECT b.v FROM t b "
+        "WHERE b.id%s = a.ref) / 7, 2) FROM o a GROUP BY a.ref",
+        "SELECT a.id, 2 * (SELECT b.v FROM t b WHERE b.id%s = a.txt) FROM o a ORDER BY a.id",
     };
     for (const char *shape : shapes) {
         const auto [indexed, plain] = IndexedAndPlain(shape);
