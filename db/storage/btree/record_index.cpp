@@ -643,7 +643,9 @@ bool TKLDBTreeRecordIndex::FindRecord(std::int32_t SessionID, bool Restart, bool
             return false;
         }
     }
-    if (!SearchInfo->Started && StartScanCondition) {
+    const bool openEnd = SearchInfo->OpenEnd && GoForward && StartScanCondition &&
+                         (StartScanCondition->Condition == scGreater || StartScanCondition->Condition == scGreaterEqual);
+    if (!SearchInfo->Started && StartScanCondition && !openEnd) {
         const TKLDScanSearchCondition &end = EndScanCondition ? *EndScanCondition : *StartScanCondition;
         TKLDKeyPath endPath;
         if (Restart && &end == StartScanCondition && IsUniqueKeyEquality(end)) {

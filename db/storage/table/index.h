@@ -21,6 +21,9 @@ struct TKLDIndexSearchInfo {
     bool Forward = true;  // set by the first successful step
     bool Started = false; // until the first successful step
     std::optional<TKLDKeyPath> EndPosition; // known once the scan's end is found
+    // A walk forward from a lower bound is not stopped at an upper one: the
+    // caller tests each record's key against it.
+    bool OpenEnd = false;
     TKLDKeyPath CurrentPosition;
 
     // As made anew, for another scan.
@@ -29,6 +32,7 @@ struct TKLDIndexSearchInfo {
         Forward = true;
         Started = false;
         EndPosition.reset();
+        OpenEnd = false;
         CurrentPosition = TKLDKeyPath{};
     }
 };
