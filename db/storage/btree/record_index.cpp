@@ -644,7 +644,8 @@ bool TKLDBTreeRecordIndex::FindRecord(std::int32_t SessionID, bool Restart, bool
         }
     }
     const bool openEnd = SearchInfo->OpenEnd && GoForward && StartScanCondition &&
-                         (StartScanCondition->Condition == scGreater || StartScanCondition->Condition == scGreaterEqual);
+                         (StartScanCondition->Condition == scGreater || StartScanCondition->Condition == scGreaterEqual ||
+                          StartScanCondition->Condition == scEqual);
     if (!SearchInfo->Started && StartScanCondition && !openEnd) {
         const TKLDScanSearchCondition &end = EndScanCondition ? *EndScanCondition : *StartScanCondition;
         TKLDKeyPath endPath;
