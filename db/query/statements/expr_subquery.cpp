@@ -235,6 +235,8 @@ struct TKLDExprNodeSubquery::TKeyLookup {
     // the record's bytes for the current outer row.
     std::vector<TKLDExprNode *> Rest;
     TKLDRowTests Tests;
+    // The record buffer Filter reads, while no run of the tree rebinds it.
+    const unsigned char *FilterBoundTo = nullptr;
     TKLDLocalCursor *Cursor = nullptr;
     TKLDScanSearchCondition Keys[2];
     std::unique_ptr<TKLDIndexSearchInfo> Info;
@@ -372,6 +374,9 @@ void TKLDExprNodeSubquery::Run(bool MayLookUp, bool ReadsValue)
     FLookedUp = false;
     if (MayLookUp && FMayExecAgain && FSubquery && LookUpKey(ReadsValue || FMustHaveOneRow))
         return;
+    // The run binds the filter to its own cursor.
+    if (FKeyLookup)
+        FKeyLookup->FilterBoundTo = nullptr;
     // The tree of the last run is run again while the outer query it was
     // built for stands: it only reads the outer row's new values.
     std::unique_ptr<TKLDSQLUnion> statement;
@@ -632,7 +637,10 @@ bool TKLDExprNodeSubquery::LookUpKey(bool ReadsValue)
             accept = [&test](unsigned char *Record) {
                 TKeyLookup &l = test.Lookup;
                 if (!test.Bound) {
-                    l.Filter->AssignCursorBuffer(Record, false);
+                    if (l.FilterBoundTo != Record) {
+                        l.Filter->AssignCursorBuffer(Record, false);
+                        l.FilterBoundTo = Record;
+                    }
                     l.Tests.clear();
                     test.RowTests = std::all_of(l.Rest.begin(), l.Rest.end(), [&](const TKLDExprNode *Node) {
                         return Node->AppendRowTests(Record, l.Tests);

@@ -643,7 +643,10 @@ bool TKLDBTreeRecordIndex::FindRecord(std::int32_t SessionID, bool Restart, bool
             return false;
         }
     }
-    if (!SearchInfo->Started && StartScanCondition) {
+    const bool openEnd = SearchInfo->OpenEnd && GoForward && StartScanCondition &&
+                         (StartScanCondition->Condition == scGreater || StartScanCondition->Condition == scGreaterEqual ||
+                          StartScanCondition->Condition == scEqual);
+    if (!SearchInfo->Started && StartScanCondition && !openEnd) {
         const TKLDScanSearchCondition &end = EndScanCondition ? *EndScanCondition : *StartScanCondition;
         TKLDKeyPath endPath;
         if (Restart && &end == StartScanCondition && IsUniqueKeyEquality(end)) {
@@ -674,10 +677,9 @@ int TKLDBTreeRecordIndex::CompareRecordBuffersByIndex(const std::uint8_t *Buffer
                                                       const std::uint8_t *Buffer2,
                                                       std::int32_t IndexFieldCount)
 {
-    const TCompareScope scope(FKeyRef, IndexFieldCount);
     // One whole number is compared in place, as its full keys would be
     // (NULL first).
-    if (FKeyRef.FCompareFieldCount == 1) {
+    if (std::clamp(IndexFieldCount, 0, FKeyRef.GetPartCount()) == 1) {
         const TKLDKeyPart &p = FKeyRef.Parts.front();
         if (p.DataType == bftSignedInt32 && p.FullSize == 1 + static_cast<std::int32_t>(sizeof(std::int32_t))) {
             const bool null1 = IsBitSet(p.FieldNo, Buffer1), null2 = IsBitSet(p.FieldNo, Buffer2);
@@ -691,6 +693,7 @@ int TKLDBTreeRecordIndex::CompareRecordBuffersByIndex(const std::uint8_t *Buffer
             return p.Descending ? -c : c;
         }
     }
+    const TCompareScope scope(FKeyRef, IndexFieldCount);
     // Condition merging and range checks compare keys for every candidate:
     // the two keys live on the stack when they fit.
     const TKLDScopedKeyBuffer a(FKeyRef.FFullKeySize), b(FKeyRef.FFullKeySize);

@@ -21,6 +21,10 @@ struct TKLDIndexSearchInfo {
     bool Forward = true;  // set by the first successful step
     bool Started = false; // until the first successful step
     std::optional<TKLDKeyPath> EndPosition; // known once the scan's end is found
+    // A walk forward from a lower bound is not stopped at an upper one, nor
+    // one from an equality at its last entry: the caller tests each record's
+    // key against the bound, or reads only the first entry of a unique key.
+    bool OpenEnd = false;
     TKLDKeyPath CurrentPosition;
 
     // As made anew, for another scan.
@@ -29,6 +33,7 @@ struct TKLDIndexSearchInfo {
         Forward = true;
         Started = false;
         EndPosition.reset();
+        OpenEnd = false;
         CurrentPosition = TKLDKeyPath{};
     }
 };

@@ -1193,11 +1193,32 @@ TKLDKeyLookup FindInIndexRange(TKLDTableData &Table, TKLDStorageCursor &Cursor, 
     if (Table.RecordManager()->RecordCount() == 0)
         return TKLDKeyLookup::Missing;
     Info.Reset();
+    // From a lower bound, each record's key is tested against the upper one
+    // rather than the index searched for where the range ends.
+    const bool fromLower = Start.Condition == scGreater || Start.Condition == scGreaterEqual;
+    const bool testEnd = fromLower && End && !End->PartialCompare &&
+                         (End->Condition == scLower || End->Condition == scLowerEqual);
+    // A unique key's one entry is read alone.
+    const bool unique = Start.Condition == scEqual;
+    Info.OpenEnd = unique || (fromLower && (!End || testEnd));
     Buffer.resize(static_cast<std::size_t>(std::max(ScanBufferSize(Table, Cursor), 1)));
     TKLDPageItemID id;
-    while (index.FindRecord(sessionID, !Info.Started, true, &Start, End, Buffer.data(), id, &Info))
-        if (ReadByID(Table, sessionID, id, Buffer.data()) && (!Accept || Accept(Buffer.data())))
+    while (index.FindRecord(sessionID, !Info.Started, true, &Start, End, Buffer.data(), id, &Info)) {
+        if (!ReadByID(Table, sessionID, id, Buffer.data())) {
+            if (unique)
+                break;
+            continue;
+        }
+        if (testEnd) {
+            const int c = index.CompareRecordBuffersByIndex(Buffer.data(), End->KeyRecordBuffer, End->KeyFieldCount);
+            if (End->Condition == scLower ? c >= 0 : c > 0)
+                return TKLDKeyLookup::Missing;
+        }
+        if (!Accept || Accept(Buffer.data()))
             return TKLDKeyLookup::Found;
+        if (unique)
+            break;
+    }
     return TKLDKeyLookup::Missing;
 }
 
