@@ -255,3 +255,9 @@ void RaiseUnknownOperator(int NativeErrorCode, TKLDDataOperator Op)
 {
     throw EKLDException(NativeErrorCode, "Unknown operator: '%s'", {OperatorDisplayName(Op)});
 }
+
+bool TKLDExprNode::HoldsSubquery()
+{
+    return SubqueryQuestions() ||
+           std::any_of(Children.begin(), Children.end(), [](const auto &c) { return c->HoldsSubquery(); });
+}

@@ -68,6 +68,8 @@ public:
     virtual TKLDExprNodeKind Kind() const { return TKLDExprNodeKind::Other; }
     // A subquery node's questions; nullptr for any other node.
     virtual TKLDExprSubqueryQuestions *SubqueryQuestions() { return nullptr; }
+    // True when this node or one below it is a subquery.
+    bool HoldsSubquery();
     virtual void ResetSubqueryFieldValues() {}
     virtual TKLDVariant *GetSubqueryFieldValue(std::int32_t) { return nullptr; }
     virtual bool IsAggregated();

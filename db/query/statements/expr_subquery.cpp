@@ -80,12 +80,6 @@ private:
 
 bool IsWholeNumber(TKLDBaseFieldType Type) { return Type >= bftSignedInt8 && Type <= bftUnsignedInt32; }
 
-bool HoldsSubqueryNode(TKLDExprNode &Node)
-{
-    return Node.SubqueryQuestions() || std::any_of(Node.Children.begin(), Node.Children.end(),
-                                                   [](const auto &c) { return HoldsSubqueryNode(*c); });
-}
-
 bool ReadsCursor(const TKLDExprNode &Node, const TKLDStorageCursor *Cursor)
 {
     if (Node.Kind() == TKLDExprNodeKind::Field && static_cast<const TKLDExprNodeField &>(Node).LCursor == Cursor)
@@ -517,7 +511,7 @@ std::unique_ptr<TKLDExprNodeSubquery::TKeyLookup> TKLDExprNodeSubquery::MakeKeyL
     if (!table.CanExecuteAgain() || !filter || filter->IsEmpty() || !cursor || !cursor->TableData() ||
         cursor->FSQLFilterExpression != filter || cursor->FFilterExpression || cursor->FilterRecord ||
         cursor->IsRangeApplied() || cursor->IsDistinctApplied() || cursor->IsIndexApplied() || !cursor->FIndexDefs ||
-        HoldsSubqueryNode(*filter->Root()))
+        filter->Root()->HoldsSubquery())
         return nullptr;
     std::vector<TKLDExprNode *> conjuncts;
     CollectConjuncts(*filter->Root(), conjuncts);

@@ -1054,16 +1054,6 @@ void TKLDSQLUnion::Execute(TKLDAO &Root, bool IsRoot, TKLDAO *ParentQueryAO, TKL
         throw EKLDException(20227, "Cannot unlock table");
 }
 
-namespace {
-
-bool HoldsSubquery(TKLDExprNode &Node)
-{
-    return Node.SubqueryQuestions() ||
-           std::any_of(Node.Children.begin(), Node.Children.end(), [](const auto &c) { return HoldsSubquery(*c); });
-}
-
-} // namespace
-
 bool TKLDSQLUnion::ExecAgain(TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor)
 {
     auto *table = FRootAO && FRootAO->FIsAOTable ? static_cast<TKLDAOTable *>(FRootAO.get()) : nullptr;
@@ -1073,7 +1063,7 @@ bool TKLDSQLUnion::ExecAgain(TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor)
     // A subquery of the filter is assigned its outer query again with it.
     if (FBindingCheckedFor != table) {
         const TKLDExpression *filter = table->Filter();
-        FKeepsBinding = filter && !filter->IsEmpty() && !HoldsSubquery(*filter->Root());
+        FKeepsBinding = filter && !filter->IsEmpty() && !filter->Root()->HoldsSubquery();
         FBindingCheckedFor = table;
     }
     Execute(*table, false, ParentQueryAO, ParentCursor, FKeepsBinding);
@@ -1099,7 +1089,7 @@ bool TKLDSQLUnion::CanFinishForOuterQuery(const TKLDAO &Root) const
         return true;
     // The parts an outer query lets the table test join it in their order
     // only when none went before them.
-    return !Root.Filter() && !HoldsSubquery(*left->Root());
+    return !Root.Filter() && !left->Root()->HoldsSubquery();
 }
 
 void TKLDSQLUnion::ExecBuilt(std::unique_ptr<TKLDAO> Root, TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor)

@@ -41,6 +41,27 @@ protected:
         return rows;
     }
     using V = std::vector<std::string>;
+    // Runs "INSERT INTO TbP" + Columns prepared once, and "INSERT INTO TbN" +
+    // Columns as a new query, once for each of Count rows; Bind gives both
+    // the parameters of row Id (1 on).
+    void InsertPreparedAndNew(const std::string &Columns, std::int32_t Count,
+                              const std::function<void(TKLDQuery &, std::int32_t Id)> &Bind)
+    {
+        TKLDQuery prepared("qPrepared");
+        prepared.SetDatabaseName("db");
+        prepared.SetSQLText("INSERT INTO TbP" + Columns);
+        prepared.Prepare();
+        for (std::int32_t id = 1; id <= Count; ++id) {
+            TKLDQuery fresh("qFresh");
+            fresh.SetDatabaseName("db");
+            fresh.SetSQLText("INSERT INTO TbN" + Columns);
+            for (TKLDQuery *q : {&prepared, &fresh}) {
+                Bind(*q, id);
+                q->ExecSQL();
+            }
+        }
+        prepared.UnPrepare();
+    }
 };
 
 TEST_F(RowStatements, InsertValues)
@@ -799,29 +820,18 @@ TEST_F(RowStatements, APreparedInsertWritesEachRunsTextsAsANewQueryWould)
 {
     Exec("CREATE TABLE TbP (Id INTEGER, Label VARCHAR(40), Note VARCHAR(40))");
     Exec("CREATE TABLE TbN (Id INTEGER, Label VARCHAR(40), Note VARCHAR(40))");
-    const std::string sql = " (Id, Label, Note) VALUES (:Id, :Label, :Note)";
-    TKLDQuery prepared("qPrepared");
-    prepared.SetDatabaseName("db");
-    prepared.SetSQLText("INSERT INTO TbP" + sql);
-    prepared.Prepare();
     const Variant null;
     const Variant labels[] = {Variant(std::string(20, 'a')), Variant(std::string(20, 'b')), null,
                               Variant(std::string(20, 'c')), Variant(std::string(30, 'd')), Variant(std::string()),
                               Variant(std::string(20, 'e')), Variant(7), Variant(std::string(20, 'f'))};
-    std::int32_t id = 0;
-    for (const Variant &label : labels) {
-        ++id;
-        TKLDQuery fresh("qFresh");
-        fresh.SetDatabaseName("db");
-        fresh.SetSQLText("INSERT INTO TbN" + sql);
-        for (TKLDQuery *q : {&prepared, &fresh}) {
-            q->ParamByName("Id").SetAsInteger(id);
-            q->ParamByName("Label").SetValue(label);
-            q->ParamByName("Note").SetValue(id % 2 ? label : Variant(std::string(20, 'n')));
-            q->ExecSQL();
-        }
-    }
-    prepared.UnPrepare();
+    InsertPreparedAndNew(" (Id, Label, Note) VALUES (:Id, :Label, :Note)",
+                         static_cast<std::int32_t>(std::size(labels)),
+                         [&](TKLDQuery &q, std::int32_t id) {
+                             const Variant &label = labels[id - 1];
+                             q.ParamByName("Id").SetAsInteger(id);
+                             q.ParamByName("Label").SetValue(label);
+                             q.ParamByName("Note").SetValue(id % 2 ? label : Variant(std::string(20, 'n')));
+                         });
     const V written = Rows("SELECT * FROM TbN ORDER BY Id");
     EXPECT_EQ(written.size(), std::size(labels));
     EXPECT_EQ(Rows("SELECT * FROM TbP ORDER BY Id"), written);
@@ -861,11 +871,6 @@ TEST_F(RowStatements, APreparedInsertsConstantsTakeEachRunsValues)
 {
     Exec("CREATE TABLE TbP (Id INTEGER, A VARCHAR(60), B VARCHAR(60), N INTEGER)");
     Exec("CREATE TABLE TbN (Id INTEGER, A VARCHAR(60), B VARCHAR(60), N INTEGER)");
-    const std::string sql = " (Id, A, B, N) VALUES (:Id, :T || '-' || :T, UPPER(:U), :Id * 10 + 1)";
-    TKLDQuery prepared("qPrepared");
-    prepared.SetDatabaseName("db");
-    prepared.SetSQLText("INSERT INTO TbP" + sql);
-    prepared.Prepare();
     const struct {
         Variant T, U;
     } cases[] = {
@@ -877,20 +882,13 @@ TEST_F(RowStatements, APreparedInsertsConstantsTakeEachRunsValues)
         {Variant(std::string("no")), Variant(std::string(18, 'p'))},
         {Variant(std::string("qr")), Variant(std::string("st"))},
     };
-    std::int32_t id = 0;
-    for (const auto &c : cases) {
-        ++id;
-        TKLDQuery fresh("qFresh");
-        fresh.SetDatabaseName("db");
-        fresh.SetSQLText("INSERT INTO TbN" + sql);
-        for (TKLDQuery *q : {&prepared, &fresh}) {
-            q->ParamByName("Id").SetAsInteger(id);
-            q->ParamByName("T").SetValue(c.T);
-            q->ParamByName("U").SetValue(c.U);
-            q->ExecSQL();
-        }
-    }
-    prepared.UnPrepare();
+    InsertPreparedAndNew(" (Id, A, B, N) VALUES (:Id, :T || '-' || :T, UPPER(:U), :Id * 10 + 1)",
+                         static_cast<std::int32_t>(std::size(cases)),
+                         [&](TKLDQuery &q, std::int32_t id) {
+                             q.ParamByName("Id").SetAsInteger(id);
+                             q.ParamByName("T").SetValue(cases[id - 1].T);
+                             q.ParamByName("U").SetValue(cases[id - 1].U);
+                         });
     const V written = Rows("SELECT * FROM TbN");
     EXPECT_EQ(written.size(), std::size(cases));
     EXPECT_EQ(Rows("SELECT * FROM TbP"), written);

@@ -9,6 +9,7 @@
 #include "db/storage/pages/page_manager.h"
 #include "db/storage/table/database_data.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -48,6 +49,24 @@ protected:
         }
         t->Close();
     }
+    // Appends rows 1 to Count to Name in one transaction; Fill sets the
+    // fields of row Id.
+    void AppendRows(const std::string &Name, std::int32_t Count,
+                    const std::function<void(TKLDTable &, std::int32_t Id)> &Fill)
+    {
+        FDatabase->StartTransaction();
+        {
+            std::unique_ptr<TKLDTable> t = Table(Name);
+            t->Open();
+            for (std::int32_t id = 1; id <= Count; ++id) {
+                t->Append();
+                Fill(*t, id);
+                t->Post();
+            }
+            t->Close();
+        }
+        FDatabase->Commit();
+    }
     // The values of Column numbered from 0, as rows of (number, value).
     static std::vector<std::pair<std::int32_t, std::int32_t>> Numbered(const std::vector<std::int32_t> &Column)
     {
@@ -56,8 +75,6 @@ protected:
             rows.emplace_back(static_cast<std::int32_t>(i), Column[i]);
         return rows;
     }
-    // Shape with every "%s" left out, so that an index serves its column,
-    // and made " + 0", so that none can: (indexed, plain).
     // The rows SQL reads, or the native error it raises.
     std::vector<std::string> Outcome(const std::string &SQL)
     {
@@ -75,6 +92,8 @@ protected:
         writer.SetSQLText(SQL);
         writer.ExecSQL();
     }
+    // Shape with every "%s" left out, so that an index serves its column,
+    // and made " + 0", so that none can: (indexed, plain).
     static std::pair<std::string, std::string> IndexedAndPlain(const std::string &Shape)
     {
         std::string indexed = Shape, plain = Shape;
@@ -923,22 +942,13 @@ TEST_F(ShortcutPaths, RowTestsAgreeWithTheFilterTheyStandFor)
         const std::string name = "r" + std::to_string(count);
         Exec("CREATE TABLE " + name + " (id INTEGER, a INTEGER, b INTEGER, pad VARCHAR(1000))");
         const std::string pad(count > 1000 ? 900 : 200, 'p');
-        FDatabase->StartTransaction();
-        {
-            std::unique_ptr<TKLDTable> t = Table(name);
-            t->Open();
-            for (std::int32_t id = 1; id <= count; ++id) {
-                t->Append();
-                t->Fields(0).SetAsInteger(id);
-                if (id % 7 != 0)
-                    t->Fields(1).SetAsInteger(id % 6);
-                t->Fields(2).SetAsInteger(id % 3);
-                t->Fields(3).SetAsString(pad);
-                t->Post();
-            }
-            t->Close();
-        }
-        FDatabase->Commit();
+        AppendRows(name, count, [&](TKLDTable &t, std::int32_t id) {
+            t.Fields(0).SetAsInteger(id);
+            if (id % 7 != 0)
+                t.Fields(1).SetAsInteger(id % 6);
+            t.Fields(2).SetAsInteger(id % 3);
+            t.Fields(3).SetAsString(pad);
+        });
         Exec("DELETE FROM " + name + " WHERE a = 4");
         Exec("INSERT INTO " + name + " (id, a, b, pad) VALUES (9001, 3, 1, 'q')");
         for (const char *where : wheres) {
@@ -1032,26 +1042,17 @@ TEST_F(ShortcutPaths, TextRowTestsAgreeWithTheFilterTheyStandFor)
         const std::string name = "x" + std::to_string(count);
         Exec("CREATE TABLE " + name + " (id INTEGER, a INTEGER, s VARCHAR(8), c CHAR(3), n INTEGER, pad VARCHAR(1000))");
         const std::string pad(count > 1000 ? 900 : 20, 'p');
-        FDatabase->StartTransaction();
-        {
-            std::unique_ptr<TKLDTable> t = Table(name);
-            t->Open();
-            for (std::int32_t id = 1; id <= count; ++id) {
-                t->Append();
-                t->Fields(0).SetAsInteger(id);
-                t->Fields(1).SetAsInteger(id % 5);
-                if (id % 11 != 0)
-                    t->Fields(2).SetAsString(texts[id % std::size(texts)]);
-                if (id % 7 != 0)
-                    t->Fields(3).SetAsString(chars[id % std::size(chars)]);
-                if (id % 13 != 0)
-                    t->Fields(4).SetAsInteger(id * 37 % 2001 - 1000);
-                t->Fields(5).SetAsString(pad);
-                t->Post();
-            }
-            t->Close();
-        }
-        FDatabase->Commit();
+        AppendRows(name, count, [&](TKLDTable &t, std::int32_t id) {
+            t.Fields(0).SetAsInteger(id);
+            t.Fields(1).SetAsInteger(id % 5);
+            if (id % 11 != 0)
+                t.Fields(2).SetAsString(texts[id % std::size(texts)]);
+            if (id % 7 != 0)
+                t.Fields(3).SetAsString(chars[id % std::size(chars)]);
+            if (id % 13 != 0)
+                t.Fields(4).SetAsInteger(id * 37 % 2001 - 1000);
+            t.Fields(5).SetAsString(pad);
+        });
         Exec("DELETE FROM " + name + " WHERE s = 'y'");
         Exec("INSERT INTO " + name + " (id, a, s, c, n, pad) VALUES (9001, 3, 'abc', 'ab', -2147483648, 'q')");
         Exec("INSERT INTO " + name + " (id, a, s, c, n, pad) VALUES (9002, 3, 'abc', 'ab', 2147483647, 'q')");

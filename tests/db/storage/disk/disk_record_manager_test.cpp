@@ -68,6 +68,16 @@ protected:
             seen.push_back(v);
         return seen;
     }
+    // Empties the table and applies three rows, 0, 1 and 2, kept in Ids.
+    void StartWithThreeRows()
+    {
+        RM.Empty(0);
+        Store.ApplyChanges(0);
+        Ids.clear();
+        for (std::int32_t i = 0; i < 3; ++i)
+            Ids.push_back(Add(i));
+        Store.ApplyChanges(0);
+    }
 
     TestPageStore Store;
     TKLDBaseFieldManager Fields{nullptr};
@@ -265,12 +275,7 @@ TEST_F(DiskRecordManagerTest, MovesWithinAPageSeeChangesMadeBetweenThem)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        RM.Empty(0);
-        Store.ApplyChanges(0);
-        Ids.clear();
-        for (std::int32_t i = 0; i < 3; ++i)
-            Ids.push_back(Add(i));
-        Store.ApplyChanges(0);
+        StartWithThreeRows();
         EXPECT_EQ(nextAfterFirst(c.between), c.expected);
         Store.ApplyChanges(0);
         Store.ApplyChanges(1);
@@ -344,12 +349,7 @@ TEST_F(DiskRecordManagerTest, RowsReadAgainSeeChangesMadeBetweenThem)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        RM.Empty(0);
-        Store.ApplyChanges(0);
-        Ids.clear();
-        for (std::int32_t i = 0; i < 3; ++i)
-            Ids.push_back(Add(i));
-        Store.ApplyChanges(0);
+        StartWithThreeRows();
         EXPECT_EQ(current(Ids[1]), 1);
         EXPECT_EQ(current(c.between(Ids)), c.expected);
         // A move from a row read again goes on as from any row.
