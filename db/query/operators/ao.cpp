@@ -520,7 +520,7 @@ bool TKLDAO::FindFieldInFieldLinks(std::string_view FieldName, std::int32_t &Fie
     for (int pass = 0; pass < 2; ++pass)
         for (std::int32_t i = 0; i < FieldCount(); ++i) {
             const TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(i)];
-            if (SameText(FieldName, pass == 0 ? l.FieldName : l.DisplayName)) {
+            if (SameText(FieldName, pass == 0 ? l.FieldName.Text() : l.DisplayName)) {
                 FieldNo = i;
                 return true;
             }
@@ -584,7 +584,7 @@ void TKLDAO::GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool Copy, 
     if (l.IsHidden && !AccessHidden)
         throw EKLDException(10310,
                             "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d",
-                            {FTableName, l.FieldName, l.DisplayName, FieldNo});
+                            {FTableName, l.FieldName.Text(), l.DisplayName, FieldNo});
     if (l.IsExpression) {
         if (TKLDVariant *v = l.Expr->GetValue(true))
             Value.Assign(*v, true);
@@ -635,7 +635,7 @@ void TKLDAO::MakeUniqueFieldNames()
     FNamesIndexed = false;
     std::vector<std::uint32_t> &slots = FNameSlots;
     slots.assign(size, 0);
-    const auto clashes = [&](const std::string &Name, std::uint64_t Hash) {
+    const auto clashes = [&](std::string_view Name, std::uint64_t Hash) {
         for (std::size_t k = Hash & (size - 1); slots[k]; k = (k + 1) & (size - 1))
             if (FLinkNameHashes[slots[k] - 1] == Hash && SameText(FFieldLinks[slots[k] - 1].FieldName, Name))
                 return true;
@@ -678,19 +678,19 @@ void TKLDAO::MakeUniqueFieldNames()
     // X, then X_1, X_12, X_123: each clash appends the next counter value,
     // and the hash goes on from the name's.
     for (std::size_t i = kept; i < FFieldLinks.size(); ++i) {
-        std::string &name = FFieldLinks[i].FieldName;
-        const std::uint64_t base = NameHash(name);
+        const std::string_view written = FFieldLinks[i].FieldName;
+        const std::uint64_t base = NameHash(written);
         std::uint64_t hash = base;
-        if (!clashes(name, hash)) {
+        if (!clashes(written, hash)) {
             FLinkNameHashes[i] = hash;
             place(i, hash);
             continue;
         }
+        std::string name(written);
         // The extensions up to the run's last all clash: they are links' names.
         const auto run = std::find_if(FNameRuns.begin(), FNameRuns.end(), [&](const TNameRun &r) {
-            const std::string &last = FFieldLinks[r.Link].FieldName;
-            return r.BaseHash == base && last.size() > name.size() &&
-                   SameText(std::string_view(last).substr(0, name.size()), name);
+            const std::string_view last = FFieldLinks[r.Link].FieldName;
+            return r.BaseHash == base && last.size() > name.size() && SameText(last.substr(0, name.size()), name);
         });
         int counter = 1;
         if (run != FNameRuns.end()) {
@@ -709,6 +709,7 @@ void TKLDAO::MakeUniqueFieldNames()
             if (!clashes(name, hash))
                 break;
         }
+        FFieldLinks[i].FieldName = name;
         const TNameRun now{base, static_cast<std::uint32_t>(i), counter};
         if (run != FNameRuns.end())
             *run = now;
@@ -919,7 +920,7 @@ void TKLDAO::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bD
         TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(no)];
         if (l.DisplayName.empty())
             l.DisplayName = l.FieldName;
-        names += (names.empty() ? "" : ";") + l.FieldName;
+        names += (names.empty() ? "" : ";") + l.FieldName.Text();
     }
     if (bDistinct)
         ApplyDistinct(names);
@@ -1034,7 +1035,7 @@ void TKLDAO::CreateResultTable()
         if (l.IsHidden)
             throw EKLDException(10312,
                                 "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d",
-                                {FTableName, l.FieldName, l.DisplayName, no});
+                                {FTableName, l.FieldName.Text(), l.DisplayName, no});
     }
     FPlaceNamed = PlaceNamesFit(named);
     for (std::size_t k = 0; k < FStoredLinks.size(); ++k) {
@@ -1052,7 +1053,7 @@ void TKLDAO::CreateResultTable()
         for (std::size_t i = 0; i < FResultIndexFieldsList.size(); ++i) {
             std::int32_t no = -1;
             const std::string name = FindFieldInFieldLinks(FResultIndexFieldsList[i], no)
-                                         ? Link(no).FieldName
+                                         ? Link(no).FieldName.Text()
                                          : FResultIndexFieldsList[i];
             names.push_back(SurfaceName(name));
             if (FResultIndexAscDescFieldsList[i] == "DESC")
@@ -1130,12 +1131,10 @@ bool TKLDAO::PlaceNamesFit(bool Named) const
     return generated;
 }
 
-const std::string &TKLDAO::StoredName(const TKLDFieldLink &Link, std::size_t StoredNo)
+std::string TKLDAO::StoredName(const TKLDFieldLink &Link, std::size_t StoredNo)
 {
-    if (FPlaceNamed && IsGeneratedUniqueName(Link.FieldName)) {
-        FPlaceNameText = PlaceName(StoredNo);
-        return FPlaceNameText;
-    }
+    if (FPlaceNamed && IsGeneratedUniqueName(Link.FieldName))
+        return PlaceName(StoredNo);
     return Link.FieldName;
 }
 
@@ -1335,11 +1334,11 @@ void TKLDAO::FinishMaterialization()
             if (l.IsHidden)
                 throw EKLDException(10314,
                                     "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d",
-                                    {FTableName, l.FieldName, l.DisplayName, no});
+                                    {FTableName, l.FieldName.Text(), l.DisplayName, no});
             const auto stored = std::find(visible.begin(), visible.end(), no);
             names.push_back(FPlaceNamed && stored != visible.end()
                                 ? StoredName(l, static_cast<std::size_t>(stored - visible.begin()))
-                                : l.FieldName);
+                                : l.FieldName.Text());
             aliases.push_back(l.DisplayName);
         }
         if (!ShowsProjection(t, names, aliases)) {

@@ -18,7 +18,10 @@
 #include "db/sql/variant.h"
 #include "db/storage/common/field_types.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,10 +53,84 @@ private:
     std::shared_ptr<const std::string> FName;
 };
 
+// A link's field name. A join's links keep their children's names, level
+// after level in a long list of tables: a short name is held in place, a
+// longer one once for every copy, so that copying a link allocates nothing.
+class TKLDLinkName {
+public:
+    TKLDLinkName() noexcept { FInline[0] = 0; }
+    TKLDLinkName(std::string_view Name) { Assign(Name); }
+    TKLDLinkName(const std::string &Name) { Assign(Name); }
+    TKLDLinkName(const char *Name) { Assign(Name); }
+    TKLDLinkName(const TKLDLinkName &Other) noexcept : FSize(Other.FSize)
+    {
+        std::memcpy(FInline, Other.FInline, sizeof FInline);
+        if (Shared())
+            FShared->Refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    TKLDLinkName(TKLDLinkName &&Other) noexcept : FSize(Other.FSize)
+    {
+        std::memcpy(FInline, Other.FInline, sizeof FInline);
+        Other.FSize = 0;
+    }
+    TKLDLinkName &operator=(TKLDLinkName Other) noexcept
+    {
+        std::swap(FSize, Other.FSize);
+        char bytes[sizeof FInline];
+        std::memcpy(bytes, FInline, sizeof bytes);
+        std::memcpy(FInline, Other.FInline, sizeof bytes);
+        std::memcpy(Other.FInline, bytes, sizeof bytes);
+        return *this;
+    }
+    ~TKLDLinkName() { Release(); }
+
+    std::string_view View() const
+    {
+        return Shared() ? std::string_view(FShared->Text, FSize) : std::string_view(FInline, FSize);
+    }
+    std::string Text() const { return std::string(View()); }
+    operator std::string_view() const { return View(); }
+    operator std::string() const { return Text(); }
+    bool empty() const { return FSize == 0; }
+    std::size_t size() const { return FSize; }
+    friend bool operator==(const TKLDLinkName &A, const TKLDLinkName &B) { return A.View() == B.View(); }
+    friend bool operator==(const TKLDLinkName &A, std::string_view B) { return A.View() == B; }
+
+private:
+    struct TBlock {
+        std::atomic<std::size_t> Refs;
+        char Text[1];
+    };
+    bool Shared() const { return FSize > sizeof FInline; }
+    void Assign(std::string_view Name)
+    {
+        FSize = Name.size();
+        if (!Shared()) {
+            std::memcpy(FInline, Name.data(), Name.size());
+            return;
+        }
+        void *room = ::operator new(offsetof(TBlock, Text) + Name.size());
+        FShared = new (room) TBlock{{1}, {0}};
+        std::memcpy(FShared->Text, Name.data(), Name.size());
+    }
+    void Release() noexcept
+    {
+        if (Shared() && FShared->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            FShared->~TBlock();
+            ::operator delete(FShared);
+        }
+    }
+    std::size_t FSize = 0;
+    union {
+        char FInline[16];
+        TBlock *FShared;
+    };
+};
+
 // One column an operator can yield. Exactly one source is used, in this
 // order: Expr when IsExpression, else Dataset, else AO.
 struct TKLDFieldLink {
-    std::string FieldName;
+    TKLDLinkName FieldName;
     // The name shown to the user (the select-list alias, else the written name).
     std::string DisplayName;
     TKLDAdvancedFieldType FieldType = aftUnknown;
@@ -357,10 +434,9 @@ private:
     static std::string PlaceName(std::size_t StoredNo);
     bool PlaceNamesFit(bool Named) const;
     // The name stored column StoredNo, which holds Link, has in the table.
-    const std::string &StoredName(const TKLDFieldLink &Link, std::size_t StoredNo);
+    std::string StoredName(const TKLDFieldLink &Link, std::size_t StoredNo);
 
     bool FPlaceNamed = false;
-    std::string FPlaceNameText;
 };
 
 // A stored table of the FROM clause; its table component is owned.

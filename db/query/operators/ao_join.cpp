@@ -1035,7 +1035,7 @@ TKLDCompareResult TKLDAOJoin::CompareKeys()
             result = l.Compare(r, true, false, false);
         } catch (const EKLDException &e) {
             throw EKLDException(10328, "Cannot compare values for fields: %s, %s. Error: %s",
-                                {Link(FFields1[i]).FieldName, Link(FFields2[i]).FieldName, std::string(e.what())});
+                                {Link(FFields1[i]).FieldName.Text(), Link(FFields2[i]).FieldName.Text(), std::string(e.what())});
         }
     }
     FLeftAONull = leftNull;

@@ -29,7 +29,7 @@ std::string JoinNames(const std::vector<std::string> &Names)
 
 std::string ShownName(const TKLDFieldLink &Link)
 {
-    return Link.DisplayName.empty() ? Link.FieldName : Link.DisplayName;
+    return Link.DisplayName.empty() ? Link.FieldName.Text() : Link.DisplayName;
 }
 
 } // namespace
@@ -144,7 +144,7 @@ TKLDCompareResult TKLDAOUnion::CompareRows()
         } catch (const EKLDException &e) {
             FShowLeft = showLeft;
             throw EKLDException(10335, "Cannot compare values for fields: %s, %s. Error: %s",
-                                {FFieldLinks[i].FieldName, FFieldLinks[i].FieldName, std::string(e.what())});
+                                {FFieldLinks[i].FieldName.Text(), FFieldLinks[i].FieldName.Text(), std::string(e.what())});
         }
         if (c != cmprEqual) {
             FShowLeft = showLeft;
@@ -316,7 +316,7 @@ void TKLDAOGroupBy::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, 
         if (!l.IsHidden && l.IsExpression && !l.Expr->CanBeUsedInGroupBy(GroupByFields))
             throw EKLDException(20269,
                                 "Expression (Name=\"%s\", DisplayName=\"%s\") cannot be used with GROUP BY. Possibly expression is not aggregate, but it uses fields not included into group fields",
-                                {l.FieldName, l.DisplayName});
+                                {l.FieldName.Text(), l.DisplayName});
     for (const TKLDSelectListItem &item : plain) {
         if (item.AllFields)
             continue;
@@ -327,7 +327,7 @@ void TKLDAOGroupBy::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, 
             if (std::find(FFields.begin(), FFields.end(), no) == FFields.end())
                 throw EKLDException(10342,
                                     "Field is not included in GROUP BY list. Table name = '%s', Field name = '%s', FieldNo = %d, Found field name = '%s'",
-                                    {item.TableName, item.FieldName, no, Link(no).FieldName});
+                                    {item.TableName, item.FieldName, no, Link(no).FieldName.Text()});
     }
 }
 
@@ -788,7 +788,7 @@ bool TKLDAOGroupBy::SameKey(const std::vector<TKLDVariant> &Key, const std::vect
             same = Key[i].Compare(Next[i], false, false, false) == cmprEqual;
         } catch (const EKLDException &e) {
             throw EKLDException(10340, "Cannot compare values for fields: %s, %s. Error: %s",
-                                {Link(FFields[i]).FieldName, Link(FFields[i]).FieldName, std::string(e.what())});
+                                {Link(FFields[i]).FieldName.Text(), Link(FFields[i]).FieldName.Text(), std::string(e.what())});
         }
     }
     return same;

@@ -264,4 +264,33 @@ TEST(Aggregate, AverageCanBeReadAgainAndIntegerSumsDoNotWrap)
     EXPECT_EQ(sum.GetDataValue().AsInt64(), 4'000'000'000);
 }
 
+// Link names are held in place up to a size and shared beyond it: every
+// copy, move and assignment keeps the text, whichever of the two each side is.
+TEST(LinkName, CopiesMovesAndAssignmentsKeepTheText)
+{
+    const std::vector<std::string> names = {"", "Id", std::string(15, 'a'), std::string(16, 'b'),
+                                            std::string(17, 'c'), "Label_12345678910111213141516171819"};
+    for (const std::string &a : names)
+        for (const std::string &b : names) {
+            SCOPED_TRACE(a + " / " + b);
+            auto first = std::make_unique<TKLDLinkName>(a);
+            TKLDLinkName copy(*first);
+            TKLDLinkName assigned(b);
+            assigned = *first;
+            first.reset();
+            EXPECT_EQ(copy.View(), a);
+            EXPECT_EQ(assigned.View(), a);
+            EXPECT_EQ(copy.size(), a.size());
+            EXPECT_EQ(copy.empty(), a.empty());
+            TKLDLinkName moved(std::move(copy));
+            EXPECT_EQ(moved.View(), a);
+            assigned = TKLDLinkName(b);
+            EXPECT_EQ(assigned.View(), b);
+            assigned = assigned;
+            EXPECT_EQ(assigned.View(), b);
+            EXPECT_EQ(std::string(assigned), b);
+            EXPECT_EQ(moved == assigned, a == b);
+        }
+}
+
 } // namespace
