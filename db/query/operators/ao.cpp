@@ -676,7 +676,9 @@ void TKLDAO::MakeUniqueFieldNames()
             place(i, FLinkNameHashes[i]);
     }
     // X, then X_1, X_12, X_123: each clash appends the next counter value,
-    // and the hash goes on from the name's.
+    // and the hash goes on from the name's. The extended names are made in
+    // one string, whose room serves them all.
+    std::string name;
     for (std::size_t i = kept; i < FFieldLinks.size(); ++i) {
         const std::string_view written = FFieldLinks[i].FieldName;
         const std::uint64_t base = NameHash(written);
@@ -686,7 +688,7 @@ void TKLDAO::MakeUniqueFieldNames()
             place(i, hash);
             continue;
         }
-        std::string name(written);
+        name.assign(written);
         // The extensions up to the run's last all clash: they are links' names.
         const auto run = std::find_if(FNameRuns.begin(), FNameRuns.end(), [&](const TNameRun &r) {
             const std::string_view last = FFieldLinks[r.Link].FieldName;
@@ -885,7 +887,7 @@ void TKLDAO::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bD
                 l.IsExpression = true;
                 l.IsAggregate = aggregated;
                 l.Expr = expr;
-                l.SourceTable = TKLDSharedName(FTableName);
+                l.SourceTable = FTableName;
                 FExpressionsExists = true;
                 FResultFieldsOrder.push_back(FieldCount() - 1);
                 if (!FIsAOGroupBy && !aggregated) {
@@ -1400,7 +1402,7 @@ TKLDAOTable::TKLDAOTable(std::string TableName, std::string TableAlias, TKLDData
     // the list of a small one then stays small enough for the allocator's
     // quick reuse.
     FFieldLinks.reserve(static_cast<std::size_t>(cursor.FFieldDefs.GetCount()));
-    const TKLDSharedName table(FTableName), alias(FTableAlias);
+    const TKLDLinkName table(FTableName), alias(FTableAlias);
     for (std::int32_t i = 0; i < cursor.FFieldDefs.GetCount(); ++i) {
         const TKLDFieldDef &def = *cursor.FFieldDefs.GetDef(i);
         TKLDFieldLink &l = FFieldLinks.emplace_back();

@@ -37,25 +37,10 @@ class TKLDTable;
 
 using TKLDStringList = std::vector<std::string>;
 
-// A name held once for every link that carries it: the links of a join
-// are copied from its children's, level after level, in a long list of
-// tables. Empty unless made from a name that is not.
-class TKLDSharedName {
-public:
-    TKLDSharedName() = default;
-    explicit TKLDSharedName(std::string_view Name)
-        : FName(Name.empty() ? nullptr : std::make_shared<const std::string>(Name))
-    {
-    }
-    operator std::string_view() const { return FName ? std::string_view(*FName) : std::string_view(); }
-
-private:
-    std::shared_ptr<const std::string> FName;
-};
-
-// A link's field name. A join's links keep their children's names, level
-// after level in a long list of tables: a short name is held in place, a
-// longer one once for every copy, so that copying a link allocates nothing.
+// A link's field name or the name of the table it comes from. A join's
+// links keep their children's names, level after level in a long list of
+// tables: a short name is held in place, a longer one once for every copy,
+// so that copying a link allocates nothing.
 class TKLDLinkName {
 public:
     TKLDLinkName() noexcept { FInline[0] = 0; }
@@ -148,8 +133,8 @@ struct TKLDFieldLink {
     TKLDExpression *Expr = nullptr;
     // The table name and alias of the stored table the column comes from, so
     // that a qualified name still finds it once the operator is materialised.
-    TKLDSharedName SourceTable;
-    TKLDSharedName SourceAlias;
+    TKLDLinkName SourceTable;
+    TKLDLinkName SourceAlias;
 };
 
 // A growable list of select-list items: GROUP BY, join and CORRESPONDING lists.
