@@ -520,7 +520,7 @@ bool TKLDAO::FindFieldInFieldLinks(std::string_view FieldName, std::int32_t &Fie
     for (int pass = 0; pass < 2; ++pass)
         for (std::int32_t i = 0; i < FieldCount(); ++i) {
             const TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(i)];
-            if (SameText(FieldName, pass == 0 ? l.FieldName.Text() : l.DisplayName)) {
+            if (SameText(FieldName, pass == 0 ? l.FieldName.View() : l.DisplayName.View())) {
                 FieldNo = i;
                 return true;
             }
@@ -584,7 +584,7 @@ void TKLDAO::GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool Copy, 
     if (l.IsHidden && !AccessHidden)
         throw EKLDException(10310,
                             "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d",
-                            {FTableName, l.FieldName.Text(), l.DisplayName, FieldNo});
+                            {FTableName, l.FieldName.Text(), l.DisplayName.Text(), FieldNo});
     if (l.IsExpression) {
         if (TKLDVariant *v = l.Expr->GetValue(true))
             Value.Assign(*v, true);
@@ -1037,7 +1037,7 @@ void TKLDAO::CreateResultTable()
         if (l.IsHidden)
             throw EKLDException(10312,
                                 "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d",
-                                {FTableName, l.FieldName.Text(), l.DisplayName, no});
+                                {FTableName, l.FieldName.Text(), l.DisplayName.Text(), no});
     }
     FPlaceNamed = PlaceNamesFit(named);
     for (std::size_t k = 0; k < FStoredLinks.size(); ++k) {
@@ -1336,7 +1336,7 @@ void TKLDAO::FinishMaterialization()
             if (l.IsHidden)
                 throw EKLDException(10314,
                                     "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d",
-                                    {FTableName, l.FieldName.Text(), l.DisplayName, no});
+                                    {FTableName, l.FieldName.Text(), l.DisplayName.Text(), no});
             const auto stored = std::find(visible.begin(), visible.end(), no);
             names.push_back(FPlaceNamed && stored != visible.end()
                                 ? StoredName(l, static_cast<std::size_t>(stored - visible.begin()))

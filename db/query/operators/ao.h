@@ -78,6 +78,11 @@ public:
     operator std::string() const { return Text(); }
     bool empty() const { return FSize == 0; }
     std::size_t size() const { return FSize; }
+    void clear() noexcept
+    {
+        Release();
+        FSize = 0;
+    }
     friend bool operator==(const TKLDLinkName &A, const TKLDLinkName &B) { return A.View() == B.View(); }
     friend bool operator==(const TKLDLinkName &A, std::string_view B) { return A.View() == B; }
 
@@ -117,7 +122,7 @@ private:
 struct TKLDFieldLink {
     TKLDLinkName FieldName;
     // The name shown to the user (the select-list alias, else the written name).
-    std::string DisplayName;
+    TKLDLinkName DisplayName;
     TKLDAdvancedFieldType FieldType = aftUnknown;
     std::int32_t FieldPrecision = 0;
     std::int32_t FieldSize = 0;

@@ -29,7 +29,7 @@ std::string JoinNames(const std::vector<std::string> &Names)
 
 std::string ShownName(const TKLDFieldLink &Link)
 {
-    return Link.DisplayName.empty() ? Link.FieldName.Text() : Link.DisplayName;
+    return Link.DisplayName.empty() ? Link.FieldName.Text() : Link.DisplayName.Text();
 }
 
 } // namespace
@@ -316,7 +316,7 @@ void TKLDAOGroupBy::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, 
         if (!l.IsHidden && l.IsExpression && !l.Expr->CanBeUsedInGroupBy(GroupByFields))
             throw EKLDException(20269,
                                 "Expression (Name=\"%s\", DisplayName=\"%s\") cannot be used with GROUP BY. Possibly expression is not aggregate, but it uses fields not included into group fields",
-                                {l.FieldName.Text(), l.DisplayName});
+                                {l.FieldName.Text(), l.DisplayName.Text()});
     for (const TKLDSelectListItem &item : plain) {
         if (item.AllFields)
             continue;

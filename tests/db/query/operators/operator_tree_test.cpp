@@ -290,6 +290,11 @@ TEST(LinkName, CopiesMovesAndAssignmentsKeepTheText)
             EXPECT_EQ(assigned.View(), b);
             EXPECT_EQ(std::string(assigned), b);
             EXPECT_EQ(moved == assigned, a == b);
+            TKLDLinkName cleared(moved);
+            cleared.clear();
+            EXPECT_TRUE(cleared.empty());
+            EXPECT_EQ(cleared.View(), "");
+            EXPECT_EQ(moved.View(), a);
         }
 }
 
