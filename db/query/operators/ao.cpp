@@ -196,34 +196,15 @@ TKLDFieldLink &TKLDAO::AddChildLink(TKLDAO &Child, std::int32_t FieldNo, std::st
 TKLDFieldLink &TKLDAO::AddChildLink(TKLDAO &Child, std::int32_t FieldNo)
 {
     FNamesIndexed = false;
-    TKLDFieldLink &l = FFieldLinks.emplace_back(Child.Link(FieldNo));
-    l.DisplayName.clear();
-    l.AO = &Child;
-    l.Dataset = nullptr;
-    l.DirectAccess = true;
-    l.FieldNo = FieldNo;
-    l.IsExpression = false;
-    l.IsAggregate = false;
-    l.Expr = nullptr;
-    return l;
+    return FFieldLinks.emplace_back(Child.Link(FieldNo), &Child, FieldNo);
 }
 
 void TKLDAO::AddChildLinks(TKLDAO &Child)
 {
     FNamesIndexed = false;
-    const std::size_t first = FFieldLinks.size();
-    FFieldLinks.insert(FFieldLinks.end(), Child.FFieldLinks.begin(), Child.FFieldLinks.end());
-    for (std::size_t i = first; i < FFieldLinks.size(); ++i) {
-        TKLDFieldLink &l = FFieldLinks[i];
-        l.DisplayName.clear();
-        l.AO = &Child;
-        l.Dataset = nullptr;
-        l.DirectAccess = true;
-        l.FieldNo = static_cast<std::int32_t>(i - first);
-        l.IsExpression = false;
-        l.IsAggregate = false;
-        l.Expr = nullptr;
-    }
+    FFieldLinks.reserve(FFieldLinks.size() + Child.FFieldLinks.size());
+    for (std::size_t i = 0; i < Child.FFieldLinks.size(); ++i)
+        FFieldLinks.emplace_back(Child.FFieldLinks[i], &Child, static_cast<std::int32_t>(i));
 }
 
 std::vector<std::int32_t> TKLDAO::OutputFields() const

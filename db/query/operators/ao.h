@@ -120,6 +120,16 @@ private:
 // One column an operator can yield. Exactly one source is used, in this
 // order: Expr when IsExpression, else Dataset, else AO.
 struct TKLDFieldLink {
+    TKLDFieldLink() = default;
+    // A link that reads link No of Child, which is Of: its names but the
+    // display name, its type and size, its visibility.
+    TKLDFieldLink(const TKLDFieldLink &Of, TKLDAO *Child, std::int32_t No)
+        : FieldName(Of.FieldName), FieldType(Of.FieldType), FieldPrecision(Of.FieldPrecision),
+          FieldSize(Of.FieldSize), AO(Child), IsHidden(Of.IsHidden), FieldNo(No), SourceTable(Of.SourceTable),
+          SourceAlias(Of.SourceAlias)
+    {
+    }
+
     TKLDLinkName FieldName;
     // The name shown to the user (the select-list alias, else the written name).
     TKLDLinkName DisplayName;
