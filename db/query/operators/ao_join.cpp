@@ -402,7 +402,7 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
     // The columns this join gives: what its parent or the result reads.
     // The rows are copied into the result table at once, which reads only
     // the links it stores, unless a computed link reads the others.
-    std::vector<bool> copied(FFieldLinks.size(), FExpressionsExists);
+    std::vector<std::uint8_t> copied(FFieldLinks.size(), FExpressionsExists);
     if (!FExpressionsExists)
         for (std::int32_t no : StoredLinks())
             copied[static_cast<std::size_t>(no)] = true;
@@ -508,7 +508,7 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
     // smallest of those an equality links to the tables already placed.
     // The lists by table and by place below are each kept in one vector,
     // those of t (or of place p) from Start[t] to Start[t + 1].
-    std::vector<bool> placed(n, false);
+    std::vector<std::uint8_t> placed(n, false);
     std::vector<std::size_t> order;
     order.reserve(n);
     // The pairs each table takes part in, in the pairs' order.
@@ -542,7 +542,7 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
     std::vector<std::size_t> testStart;
     testStart.reserve(n + 1);
     // The tables an equality links to a placed one, marked as each is placed.
-    std::vector<bool> linked(n, false);
+    std::vector<std::uint8_t> linked(n, false);
     while (order.size() < n) {
         std::size_t best = n;
         bool bestLinked = false;
