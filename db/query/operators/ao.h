@@ -19,7 +19,6 @@
 #include "db/storage/common/field_types.h"
 
 #include <atomic>
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -51,7 +50,7 @@ public:
     {
         std::memcpy(FInline, Other.FInline, sizeof FInline);
         if (Shared())
-            FShared->Refs.fetch_add(1, std::memory_order_relaxed);
+            Block()->Refs.fetch_add(1, std::memory_order_relaxed);
     }
     TKLDLinkName(TKLDLinkName &&Other) noexcept : FSize(Other.FSize)
     {
@@ -71,7 +70,7 @@ public:
 
     std::string_view View() const
     {
-        return Shared() ? std::string_view(FShared->Text, FSize) : std::string_view(FInline, FSize);
+        return Shared() ? std::string_view(Block()->Text(), FSize) : std::string_view(FInline, FSize);
     }
     std::string Text() const { return std::string(View()); }
     operator std::string_view() const { return View(); }
@@ -87,9 +86,10 @@ public:
     friend bool operator==(const TKLDLinkName &A, std::string_view B) { return A.View() == B; }
 
 private:
+    // A longer name: its count of holders, then its letters.
     struct TBlock {
         std::atomic<std::size_t> Refs;
-        char Text[1];
+        const char *Text() const { return reinterpret_cast<const char *>(this + 1); }
     };
     bool Shared() const { return FSize > sizeof FInline; }
     void Assign(std::string_view Name)
@@ -99,22 +99,28 @@ private:
             std::memcpy(FInline, Name.data(), Name.size());
             return;
         }
-        void *room = ::operator new(offsetof(TBlock, Text) + Name.size());
-        FShared = new (room) TBlock{{1}, {0}};
-        std::memcpy(FShared->Text, Name.data(), Name.size());
+        void *room = ::operator new(sizeof(TBlock) + Name.size());
+        TBlock *block = new (room) TBlock{1};
+        std::memcpy(static_cast<char *>(room) + sizeof(TBlock), Name.data(), Name.size());
+        std::memcpy(FInline, &block, sizeof block);
     }
     void Release() noexcept
     {
-        if (Shared() && FShared->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            FShared->~TBlock();
-            ::operator delete(FShared);
+        if (TBlock *block = Shared() ? Block() : nullptr;
+            block && block->Refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            block->~TBlock();
+            ::operator delete(block);
         }
     }
+    // A longer name's block, when shared, is held in the first bytes.
+    TBlock *Block() const
+    {
+        TBlock *block;
+        std::memcpy(&block, FInline, sizeof block);
+        return block;
+    }
     std::size_t FSize = 0;
-    union {
-        char FInline[16];
-        TBlock *FShared;
-    };
+    alignas(TBlock *) char FInline[16];
 };
 
 // One column an operator can yield. Exactly one source is used, in this
