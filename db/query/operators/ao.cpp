@@ -121,6 +121,11 @@ void TKLDAO::DropResultTable()
         FResultDataset->Close();
         if (FResultIsTemporary)
             FResultDataset->DeleteTable();
+        else if (FTableSlot && FResultDataset->IndexName().empty() && FResultDataset->IndexFieldNames().empty() &&
+                 !FResultDataset->Filtered() && FResultDataset->MasterSource() == nullptr) {
+            *FTableSlot = std::move(FResultDataset);
+            return;
+        }
     } catch (const std::exception &) {
         // A work table that cannot be removed is left to the end of the process.
         try {

@@ -259,6 +259,9 @@ protected:
 
     std::unique_ptr<TKLDExpression> FFilterExpr;
     std::unique_ptr<TKLDTable> FResultDataset;
+    // Where a stored table goes back to, closed, when the operator is freed,
+    // for the next build of the same statement (see TKLDAOTable).
+    std::shared_ptr<std::unique_ptr<TKLDTable>> FTableSlot;
     // The result dataset is a temporary table to delete with the operator.
     bool FResultIsTemporary = false;
     // The shape the temporary result table was created with, while it can
@@ -368,6 +371,10 @@ class TKLDAOTable : public TKLDAO {
 public:
     TKLDAOTable(std::string TableName, std::string TableAlias, TKLDDatabase *DB,
                 std::unique_ptr<TKLDTable> Table);
+    // The table goes back into Slot once closed, when the operator is freed
+    // with no index, filter or master set on it, for the next build to open
+    // again instead of making a new one.
+    void KeepTableIn(std::shared_ptr<std::unique_ptr<TKLDTable>> Slot) { FTableSlot = std::move(Slot); }
 
     void Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO,
                  TKLDStorageCursor *ParentCursor) override;

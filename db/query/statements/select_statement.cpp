@@ -635,12 +635,32 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildFromItem(TKLDTableReference &Item, T
                                                      bool AllowNotAppliedConditions)
 {
     if (Item.TableType == attTable) {
-        std::unique_ptr<TKLDTargetTable> target =
-            OpenTargetTable(Query, Item.DatabaseName, Item.TableName, Item.Password, Item.InMemory);
-        std::unique_ptr<TKLDTable> table = std::move(target->Table);
-        TKLDDatabase *db = Item.DatabaseName.empty() ? Query.Database() : target->Database.get();
-        Item.ExternalDBToFree = std::move(target);
-        return std::make_unique<TKLDAOTable>(Item.TableName, Item.Pseudonym, db, std::move(table));
+        // Only a stored table of the query's own database is kept: another
+        // file's goes with the database made for it.
+        const bool keeps = FKeepsParse && Item.DatabaseName.empty() && !Item.InMemory && !Query.InMemory();
+        std::unique_ptr<TKLDTable> table;
+        if (keeps && Item.KeptTable && *Item.KeptTable) {
+            table = std::move(*Item.KeptTable);
+            if (table->Active() || table->InMemory() || table->SessionName() != Query.SessionName() ||
+                table->DatabaseName() != Query.DatabaseName())
+                table.reset();
+        }
+        TKLDDatabase *db = Query.Database();
+        if (!table) {
+            std::unique_ptr<TKLDTargetTable> target =
+                OpenTargetTable(Query, Item.DatabaseName, Item.TableName, Item.Password, Item.InMemory);
+            table = std::move(target->Table);
+            if (!Item.DatabaseName.empty())
+                db = target->Database.get();
+            Item.ExternalDBToFree = std::move(target);
+        }
+        auto ao = std::make_unique<TKLDAOTable>(Item.TableName, Item.Pseudonym, db, std::move(table));
+        if (keeps) {
+            if (!Item.KeptTable)
+                Item.KeptTable = std::make_shared<std::unique_ptr<TKLDTable>>();
+            ao->KeepTableIn(Item.KeptTable);
+        }
+        return ao;
     }
     if (Item.TableType == attSubQuery) {
         std::unique_ptr<TKLDAO> root =

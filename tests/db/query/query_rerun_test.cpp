@@ -345,6 +345,53 @@ TEST_F(QueryRerun, AClosedQueryHoldsNoTable)
     EXPECT_EQ(FQuery->ResultTablePool().Count(), 0u);
 }
 
+// A statement kept from run to run keeps the tables it read, closed: open
+// at once by another component, exclusively, they are the query's own again
+// at its next run, and a query moved to another database reads that one's.
+TEST_F(QueryRerun, KeptStatementsTablesAreClosedBetweenRuns)
+{
+    TKLDDatabase other(nullptr, "db2");
+    other.SetDatabaseName("db2");
+    other.SetDatabaseFileName(FileName() + "2");
+    other.CreateDatabase();
+    TKLDQuery otherChanges("qOther");
+    otherChanges.SetDatabaseName("db2");
+    for (const char *sql : {"CREATE TABLE TbL (Id INTEGER, Doc INTEGER, Code VARCHAR(5), HT FLOAT)",
+                            "INSERT INTO TbL VALUES (1, 10, 'Z', 9), (2, 10, 'Y', 8)"}) {
+        otherChanges.SetSQLText(sql);
+        otherChanges.ExecSQL();
+    }
+    const std::string text = "SELECT a.Id, b.Code FROM TbL a, TbL b WHERE a.Id = b.Id AND a.Doc = 10 ORDER BY 1";
+    const std::vector<std::string> own = {"Id,Code", "1,A", "2,B", "3,A"};
+    FQuery->Close();
+    FQuery->SetSQLText(text);
+    FQuery->Prepare();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(AnswerOf(*FQuery, text, {}).Lines, own);
+        TKLDTable exclusive;
+        exclusive.SetDatabaseName("db");
+        exclusive.SetTableName("TbL");
+        exclusive.SetExclusive(true);
+        exclusive.Open();
+        EXPECT_EQ(exclusive.RecordCount(), 6);
+        exclusive.Close();
+    }
+    FQuery->Close();
+    FQuery->UnPrepare();
+    ASSERT_FALSE(AnswerOf(*FQuery, text, {}).Error);
+    for (const char *name : {"db2", "db", "db2"}) {
+        FQuery->Close();
+        FQuery->SetDatabaseName(name);
+        const TAnswer answer = AnswerOf(*FQuery, text, {});
+        TKLDQuery fresh("qFresh");
+        fresh.SetDatabaseName(name);
+        EXPECT_EQ(answer, AnswerOf(fresh, text, {})) << name;
+        EXPECT_EQ(answer.Lines.size(), std::string(name) == "db" ? 4u : 3u) << name;
+    }
+    FQuery->Close();
+    FQuery->SetDatabaseName("db");
+}
+
 TEST_F(QueryRerun, UnnamedColumnsKeepTheirResultTable)
 {
     // Named afresh at every run, the columns still find the table of the
