@@ -1421,6 +1421,12 @@ TKLDAOTable::TKLDAOTable(std::string TableName, std::string TableAlias, TKLDData
     }
 }
 
+void TKLDAOTable::KeepTableIn(std::shared_ptr<std::unique_ptr<TKLDTable>> Slot)
+{
+    FTableSlot = std::move(Slot);
+    FResultDataset->SetKeepsBuffersClosed(true);
+}
+
 std::int64_t TKLDAOTable::InternalGetRecordCount() { return FResultDataset->RecordCount(); }
 
 void TKLDAOTable::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bDistinct)

@@ -374,7 +374,7 @@ public:
     // The table goes back into Slot once closed, when the operator is freed
     // with no index, filter or master set on it, for the next build to open
     // again instead of making a new one.
-    void KeepTableIn(std::shared_ptr<std::unique_ptr<TKLDTable>> Slot) { FTableSlot = std::move(Slot); }
+    void KeepTableIn(std::shared_ptr<std::unique_ptr<TKLDTable>> Slot);
 
     void Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO,
                  TKLDStorageCursor *ParentCursor) override;

@@ -376,6 +376,20 @@ TEST_F(QueryRerun, KeptStatementsTablesAreClosedBetweenRuns)
         EXPECT_EQ(exclusive.RecordCount(), 6);
         exclusive.Close();
     }
+    // Its records' buffers too: a memo read, changed and grown between runs.
+    Change("CREATE TABLE TbM (Id INTEGER, M MEMO, PRIMARY KEY (Id))");
+    Change("INSERT INTO TbM VALUES (1, 'short'), (2, NULL)");
+    const std::string memo = "SELECT a.Id, b.M FROM TbM a, TbM b WHERE a.Id = b.Id ORDER BY 1";
+    const char *const memoChanges[] = {"UPDATE TbM SET M = 'longer than the first text' WHERE Id = 1",
+                                       "UPDATE TbM SET M = 'now here' WHERE Id = 2",
+                                       "ALTER TABLE TbM ADD (N VARCHAR(200))", "UPDATE TbM SET M = NULL"};
+    ExpectAsNew(memo);
+    for (const char *change : memoChanges) {
+        SCOPED_TRACE(change);
+        Change(change);
+        ExpectAsNew(memo);
+        ExpectAsNew(memo);
+    }
     FQuery->Close();
     FQuery->UnPrepare();
     ASSERT_FALSE(AnswerOf(*FQuery, text, {}).Error);
