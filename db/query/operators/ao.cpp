@@ -114,6 +114,8 @@ void TKLDAO::DropResultTable()
     try {
         if (FResultIsTemporary && FResultPool && !FResultShape.empty()) {
             const std::int64_t rows = FResultDataset->Active() ? FResultDataset->RecordCount() : -1;
+            // Its next open takes the same buffers again.
+            FResultDataset->SetKeepsBuffersClosed(true);
             FResultDataset->Close();
             FResultPool->Give(FResultShape, std::move(FResultDataset), rows);
             return;
@@ -121,9 +123,9 @@ void TKLDAO::DropResultTable()
         FResultDataset->Close();
         if (FResultIsTemporary)
             FResultDataset->DeleteTable();
-        else if (FTableSlot && FResultDataset->IndexName().empty() && FResultDataset->IndexFieldNames().empty() &&
+        else if (FStoredPool && FResultDataset->IndexName().empty() && FResultDataset->IndexFieldNames().empty() &&
                  !FResultDataset->Filtered() && FResultDataset->MasterSource() == nullptr) {
-            *FTableSlot = std::move(FResultDataset);
+            FStoredPool->Give(std::move(FResultDataset));
             return;
         }
     } catch (const std::exception &) {
@@ -1421,9 +1423,9 @@ TKLDAOTable::TKLDAOTable(std::string TableName, std::string TableAlias, TKLDData
     }
 }
 
-void TKLDAOTable::KeepTableIn(std::shared_ptr<std::unique_ptr<TKLDTable>> Slot)
+void TKLDAOTable::KeepTableIn(TKLDStoredTablePool &Pool)
 {
-    FTableSlot = std::move(Slot);
+    FStoredPool = &Pool;
     FResultDataset->SetKeepsBuffersClosed(true);
 }
 

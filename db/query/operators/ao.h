@@ -28,6 +28,7 @@ class TKLDAO;
 class TKLDCursor;
 class TKLDDatabase;
 class TKLDResultTablePool;
+class TKLDStoredTablePool;
 class TKLDExpression;
 class TKLDStorageCursor;
 class TKLDTable;
@@ -259,9 +260,9 @@ protected:
 
     std::unique_ptr<TKLDExpression> FFilterExpr;
     std::unique_ptr<TKLDTable> FResultDataset;
-    // Where a stored table goes back to, closed, when the operator is freed,
-    // for the next build of the same statement (see TKLDAOTable).
-    std::shared_ptr<std::unique_ptr<TKLDTable>> FTableSlot;
+    // Where a stored table goes back to, closed, when the operator is freed
+    // (see TKLDAOTable::KeepTableIn).
+    TKLDStoredTablePool *FStoredPool = nullptr;
     // The result dataset is a temporary table to delete with the operator.
     bool FResultIsTemporary = false;
     // The shape the temporary result table was created with, while it can
@@ -371,10 +372,10 @@ class TKLDAOTable : public TKLDAO {
 public:
     TKLDAOTable(std::string TableName, std::string TableAlias, TKLDDatabase *DB,
                 std::unique_ptr<TKLDTable> Table);
-    // The table goes back into Slot once closed, when the operator is freed
-    // with no index, filter or master set on it, for the next build to open
-    // again instead of making a new one.
-    void KeepTableIn(std::shared_ptr<std::unique_ptr<TKLDTable>> Slot);
+    // The table goes back to Pool once closed, when the operator is freed
+    // with no index, filter or master set on it, for a next build to open
+    // again instead of making a new one; Pool outlives the operator.
+    void KeepTableIn(TKLDStoredTablePool &Pool);
 
     void Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO,
                  TKLDStorageCursor *ParentCursor) override;

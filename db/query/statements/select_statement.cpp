@@ -637,12 +637,12 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildFromItem(TKLDTableReference &Item, T
     if (Item.TableType == attTable) {
         // Only a stored table of the query's own database is kept: another
         // file's goes with the database made for it.
-        const bool keeps = FKeepsParse && Item.DatabaseName.empty() && !Item.InMemory && !Query.InMemory();
+        const bool keeps = Item.DatabaseName.empty() && !Item.InMemory && !Query.InMemory();
         std::unique_ptr<TKLDTable> table;
-        if (keeps && Item.KeptTable && *Item.KeptTable) {
-            table = std::move(*Item.KeptTable);
-            if (table->Active() || table->InMemory() || table->SessionName() != Query.SessionName() ||
-                table->DatabaseName() != Query.DatabaseName())
+        if (keeps) {
+            table = Query.StoredTablePool().Take(Item.TableName);
+            if (table && (table->Active() || table->InMemory() || table->SessionName() != Query.SessionName() ||
+                          table->DatabaseName() != Query.DatabaseName()))
                 table.reset();
         }
         TKLDDatabase *db = Query.Database();
@@ -655,11 +655,8 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildFromItem(TKLDTableReference &Item, T
             Item.ExternalDBToFree = std::move(target);
         }
         auto ao = std::make_unique<TKLDAOTable>(Item.TableName, Item.Pseudonym, db, std::move(table));
-        if (keeps) {
-            if (!Item.KeptTable)
-                Item.KeptTable = std::make_shared<std::unique_ptr<TKLDTable>>();
-            ao->KeepTableIn(Item.KeptTable);
-        }
+        if (keeps)
+            ao->KeepTableIn(Query.StoredTablePool());
         return ao;
     }
     if (Item.TableType == attSubQuery) {

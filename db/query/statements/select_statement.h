@@ -54,9 +54,6 @@ struct TKLDTableReference {
     std::unique_ptr<TKLDExpression> SearchCondition;
     std::unique_ptr<TKLDSQLUnion> SubQuery;
     std::unique_ptr<TKLDTargetTable> ExternalDBToFree;
-    // A stored table of this statement's database: its table component of
-    // the last build, closed, which the next build opens again.
-    std::shared_ptr<std::unique_ptr<TKLDTable>> KeptTable;
 };
 
 struct TKLDQueryExprNode {

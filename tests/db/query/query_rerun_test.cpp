@@ -343,12 +343,14 @@ TEST_F(QueryRerun, AClosedQueryHoldsNoTable)
     // The database closing frees what the query kept.
     FQuery->CloseForDatabase();
     EXPECT_EQ(FQuery->ResultTablePool().Count(), 0u);
+    EXPECT_EQ(FQuery->StoredTablePool().Count(), 0u);
 }
 
-// A statement kept from run to run keeps the tables it read, closed: open
-// at once by another component, exclusively, they are the query's own again
-// at its next run, and a query moved to another database reads that one's.
-TEST_F(QueryRerun, KeptStatementsTablesAreClosedBetweenRuns)
+// A query keeps the tables its statement read, closed, for its next runs:
+// open at once by another component, exclusively, they are the query's own
+// again at its next run, and a query moved to another database reads that
+// one's.
+TEST_F(QueryRerun, KeptTablesAreClosedBetweenRuns)
 {
     TKLDDatabase other(nullptr, "db2");
     other.SetDatabaseName("db2");
