@@ -123,8 +123,10 @@ void TKLDAO::DropResultTable()
         FResultDataset->Close();
         if (FResultIsTemporary)
             FResultDataset->DeleteTable();
-        else if (FStoredPool && FResultDataset->IndexName().empty() && FResultDataset->IndexFieldNames().empty() &&
-                 !FResultDataset->Filtered() && FResultDataset->MasterSource() == nullptr) {
+        else if (FStoredPool && !FResultDataset->Filtered() && FResultDataset->MasterSource() == nullptr) {
+            // Closed, the table goes back to no index as it was made; the
+            // index an ORDER BY chose is chosen again by the next build.
+            FResultDataset->SetIndexName({});
             FStoredPool->Give(std::move(FResultDataset));
             return;
         }

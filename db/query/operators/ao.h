@@ -372,8 +372,8 @@ class TKLDAOTable : public TKLDAO {
 public:
     TKLDAOTable(std::string TableName, std::string TableAlias, TKLDDatabase *DB,
                 std::unique_ptr<TKLDTable> Table);
-    // The table goes back to Pool once closed, when the operator is freed
-    // with no index, filter or master set on it, for a next build to open
+    // The table goes back to Pool once closed, on no index, when the operator
+    // is freed with no filter or master set on it, for a next build to open
     // again instead of making a new one; Pool outlives the operator.
     void KeepTableIn(TKLDStoredTablePool &Pool);
 

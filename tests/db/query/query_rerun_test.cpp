@@ -378,6 +378,14 @@ TEST_F(QueryRerun, KeptTablesAreClosedBetweenRuns)
         EXPECT_EQ(exclusive.RecordCount(), 6);
         exclusive.Close();
     }
+    // Read backward on its key for one text, a table is read in its own
+    // order by the next.
+    Change("INSERT INTO TbL VALUES (9, 40, 'E', 1), (7, 40, 'F', 2), (8, 40, 'G', 3)");
+    for (int round = 0; round < 2; ++round)
+        for (const char *ordered : {"SELECT Id, Code FROM TbL ORDER BY Id DESC", "SELECT Id, Code FROM TbL",
+                                    "SELECT TOP 3 Id FROM TbL ORDER BY Id DESC", "SELECT Id FROM TbL WHERE Doc = :Doc"})
+            ExpectAsNew(ordered, std::string(ordered).find(":Doc") != std::string::npos ? Doc(40) : Binder());
+    Change("DELETE FROM TbL WHERE Id > 6");
     // Its records' buffers too: a memo read, changed and grown between runs.
     Change("CREATE TABLE TbM (Id INTEGER, M MEMO, PRIMARY KEY (Id))");
     Change("INSERT INTO TbM VALUES (1, 'short'), (2, NULL)");
