@@ -1450,7 +1450,7 @@ void TKLDAOTable::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bo
     TKLDAO::SetResultFields(FieldRefs, bDistinct);
     FProjectionNames.clear();
     FProjectionAliases.clear();
-    if (allFields || FExpressionsExists)
+    if (allFields || FExpressionsExists || !FMayBeLiveResult)
         return;
     for (std::int32_t no : FResultFieldsOrder) {
         FProjectionNames.push_back(Link(no).FieldName);

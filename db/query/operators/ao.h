@@ -382,6 +382,10 @@ public:
     void SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bDistinct) override;
     // The select list restricts the visible fields of a live result.
     void ApplyProjectionForLiveResult();
+    // False for a table whose rows another operator reads (a copy, TOP):
+    // its result is never live, and SetResultFields then keeps no
+    // projection for it.
+    bool FMayBeLiveResult = true;
     // Whether Execute may be called again on the executed operator: it then
     // only sets the filter again, with no order or DISTINCT to apply twice.
     bool CanExecuteAgain() const { return !HasOrderBy() && !FDistinctApplied && !FReadsBackward; }

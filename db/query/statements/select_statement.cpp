@@ -789,6 +789,8 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildAOTree(TKLDQuery &Query, bool Reques
     if (root->FHasSetResultFields)
         root = std::make_unique<TKLDAOTableExpr>(std::move(root));
     const bool copyPlain = !RequestLive && root->FIsAOTable && TopRowCount < 0;
+    if (root->FIsAOTable && (copyPlain || TopRowCount >= 0))
+        static_cast<TKLDAOTable &>(*root).FMayBeLiveResult = false;
     bindToParent(*root);
     root->SetResultFields(list, Distinct && !copyPlain);
     if (grouping && HavingCondition) {
