@@ -416,6 +416,35 @@ TEST_F(QueryRerun, KeptTablesAreClosedBetweenRuns)
     FQuery->SetDatabaseName("db");
 }
 
+// A table read again and again shows the rows of the moment: those a
+// transaction added, then none of them once it rolled back, then those
+// committed, read through the query's kept table and a plain one alike.
+TEST_F(QueryRerun, KeptTablesShowTheRowsOfEachRun)
+{
+    const std::string text = "SELECT a.Id FROM TbL a, TbL b WHERE a.Id = b.Id";
+    const auto count = [&] {
+        const TAnswer answer = AnswerOf(*FQuery, text, {});
+        EXPECT_FALSE(answer.Error);
+        auto t = Table("TbL");
+        t->Open();
+        EXPECT_EQ(t->RecordCount() + 1, static_cast<std::int64_t>(answer.Lines.size()));
+        return answer.Lines.size() - 1;
+    };
+    EXPECT_EQ(count(), 6u);
+    for (const char *end : {"ROLLBACK", "COMMIT"}) {
+        SCOPED_TRACE(end);
+        const std::size_t before = count();
+        Change("START TRANSACTION");
+        Change("INSERT INTO TbL VALUES (" + std::to_string(20 + before) + ", 1, 'T', 1)");
+        EXPECT_EQ(count(), before + 1);
+        Change("INSERT INTO TbL VALUES (" + std::to_string(40 + before) + ", 1, 'T', 1)");
+        EXPECT_EQ(count(), before + 2);
+        Change(end);
+        EXPECT_EQ(count(), std::string(end) == "COMMIT" ? before + 2 : before);
+        EXPECT_EQ(count(), std::string(end) == "COMMIT" ? before + 2 : before);
+    }
+}
+
 TEST_F(QueryRerun, UnnamedColumnsKeepTheirResultTable)
 {
     // Named afresh at every run, the columns still find the table of the
