@@ -112,6 +112,9 @@ public:
     // Opens on no record, as on an empty table, without reading the first
     // one: for a component that only inserts.
     void SetOpenUnpositioned(bool Value) { FOpenUnpositioned = Value; }
+    // Closed, the dataset keeps its record buffers for its next open, which
+    // takes them again when its records are of the same size.
+    void SetKeepsBuffersClosed(bool Value) { FKeepsBuffersClosed = Value; }
     // Each post leaves the dataset on no record, without reading the posted
     // one back: for a component that only inserts.
     void SetPostUnpositioned(bool Value) { FPostUnpositioned = Value; }
@@ -409,6 +412,7 @@ private:
     bool FInMemory = false;
     bool FReadOnly = false;
     bool FOpenUnpositioned = false;
+    bool FKeepsBuffersClosed = false;
     bool FPostUnpositioned = false;
     TDataSetState FState = dsInactive;
     TKLDDatabase *FDatabase = nullptr;
@@ -462,6 +466,11 @@ private:
     // The record before an insert began, to return to when it is cancelled.
     unsigned char *FSavedBuffer = nullptr;
     unsigned char *FEditRecordBuffer = nullptr;
+    // The active, scratch and saved buffers of the last open, once closed,
+    // FKeptBufferSize bytes each (see SetKeepsBuffersClosed).
+    std::array<unsigned char *, 3> FKeptBuffers{};
+    std::int32_t FKeptBufferSize = 0;
+    void FreeKeptBuffers();
     unsigned char *FFilterBuffer = nullptr;
     mutable std::array<unsigned char *, 6> FKeyBuffers{};
     bool FHasRecord = false;

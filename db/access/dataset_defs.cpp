@@ -97,14 +97,22 @@ void BuildFieldDefs(const TKLDFieldDefs &Engine, const TKLDConstraintDefs &Const
 
 void BuildIndexDefs(const TKLDIndexDefs &Engine, TIndexDefs &IndexDefs)
 {
-    IndexDefs.Clear();
-    IndexDefs.Reserve(static_cast<std::size_t>(Engine.GetCount()));
+    // Built again over the same indexes, the definitions keep their texts' storage.
+    std::int32_t count = 0;
+    std::string name;
     for (std::int32_t i = 0; i < Engine.GetCount(); ++i) {
         const TKLDIndexDef &index = *Engine.GetIndexDef(i);
         if (index.FTemporary)
             continue;
+        if (count == IndexDefs.Count())
+            IndexDefs.Resize(static_cast<std::size_t>(count) + 1);
+        TIndexDef &def = IndexDefs[count++];
+        def.Name.assign(index.FName);
+        platform::Cp1252ToUtf8InPlace(def.Name);
         // The names joined by ";" as they come, without a list of them.
-        std::string fields, descending, caseInsensitive;
+        def.Fields.clear();
+        def.DescFields.clear();
+        def.CaseInsFields.clear();
         std::size_t descendingCount = 0, caseInsensitiveCount = 0;
         const auto append = [](std::string &Joined, std::string_view Name) {
             if (!Joined.empty())
@@ -112,26 +120,24 @@ void BuildIndexDefs(const TKLDIndexDefs &Engine, TIndexDefs &IndexDefs)
             Joined += Name;
         };
         for (const TKLDIndexColumn &column : index.FIndexColumns) {
-            const std::string name = platform::Cp1252ToUtf8(column.FFieldName);
-            append(fields, name);
+            name.assign(column.FFieldName);
+            platform::Cp1252ToUtf8InPlace(name);
+            append(def.Fields, name);
             if (column.FDescending) {
-                append(descending, name);
+                append(def.DescFields, name);
                 ++descendingCount;
             }
             if (column.FCaseInsensitive) {
-                append(caseInsensitive, name);
+                append(def.CaseInsFields, name);
                 ++caseInsensitiveCount;
             }
         }
         // An index descending (or ignoring case) over all its fields says so in its options.
         const std::size_t columns = index.FIndexColumns.size();
-        const std::uint8_t options = static_cast<std::uint8_t>(
-            (index.FPrimary ? ixPrimary : 0) | (index.FUnique ? ixUnique : 0) |
-            (descendingCount == columns ? ixDescending : 0) |
-            (caseInsensitiveCount == columns ? ixCaseInsensitive : 0));
-        TIndexDef &def = IndexDefs.Add(platform::Cp1252ToUtf8(index.FName), fields, options);
-        def.DescFields = std::move(descending);
-        def.CaseInsFields = std::move(caseInsensitive);
+        def.Options = static_cast<std::uint8_t>((index.FPrimary ? ixPrimary : 0) | (index.FUnique ? ixUnique : 0) |
+                                                (descendingCount == columns ? ixDescending : 0) |
+                                                (caseInsensitiveCount == columns ? ixCaseInsensitive : 0));
     }
+    IndexDefs.Resize(static_cast<std::size_t>(count));
     IndexDefs.Updated = true;
 }

@@ -63,8 +63,11 @@ public:
     TIndexDef &Add(std::string_view Name, std::string_view Fields, std::uint8_t Options = 0);
     void Reserve(std::size_t Count) { FItems.reserve(Count); }
     void Clear() { FItems.clear(); }
+    // Count definitions, the first ones kept as they are, new ones empty.
+    void Resize(std::size_t Count) { FItems.resize(Count); }
     std::int32_t Count() const { return static_cast<std::int32_t>(FItems.size()); }
     const TIndexDef &operator[](std::int32_t Index) const { return FItems.at(static_cast<std::size_t>(Index)); }
+    TIndexDef &operator[](std::int32_t Index) { return FItems.at(static_cast<std::size_t>(Index)); }
     const TIndexDef *Find(std::string_view Name) const;
     // The first index whose leading fields are Fields (";"-separated, case
     // ignored); EDatabaseError "No index for fields '%s'" when none.

@@ -7,6 +7,7 @@
 #include "db/access/dataset_errors.h"
 #include "db/access/session.h"
 #include "db/storage/common/exception.h"
+#include "db/storage/common/memory_manager.h"
 #include "db/storage/schema/field_defs.h"
 #include "db/storage/schema/index_defs.h"
 #include "db/storage/common/same_text.h"
@@ -54,6 +55,14 @@ TKLDDataSet::~TKLDDataSet()
     } catch (...) {
         FOwnedHandle.reset();
     }
+    FreeKeptBuffers();
+}
+
+void TKLDDataSet::FreeKeptBuffers()
+{
+    for (unsigned char *&buffer : FKeptBuffers)
+        if (buffer)
+            MemoryManager().FreeAndNil(buffer);
 }
 
 std::unique_ptr<TKLDCursor> TKLDDataSet::CreateCursorHandle() { return nullptr; }
@@ -254,9 +263,19 @@ void TKLDDataSet::InternalOpen()
         add(declared.FieldName, declared.DataType, declared.Size, false, declared.Kind);
     FKeptFields.clear();
     FCalculatedValues.assign(FDeclaredFields.size(), TKLDVariant());
-    FActiveBuffer = cursor.AllocateRecordBuffer();
-    FScratchBuffer = cursor.AllocateRecordBuffer();
-    FSavedBuffer = cursor.AllocateRecordBuffer();
+    const bool reuses = FKeptBuffers[0] && FKeptBufferSize == cursor.FRecordBufferSize;
+    const auto buffer = [&](std::size_t No) {
+        if (!reuses)
+            return cursor.AllocateRecordBuffer();
+        unsigned char *kept = std::exchange(FKeptBuffers[No], nullptr);
+        std::memset(kept, 0, static_cast<std::size_t>(FKeptBufferSize));
+        return kept;
+    };
+    if (!reuses)
+        FreeKeptBuffers();
+    FActiveBuffer = buffer(0);
+    FScratchBuffer = buffer(1);
+    FSavedBuffer = buffer(2);
     if (FFiltered)
         ActivateFilters();
     else
@@ -291,6 +310,14 @@ void TKLDDataSet::InternalClose()
         FreeBuffer(FEditRecordBuffer);
         FHandle->FEditRecordBuffer = nullptr;
         FreeKeyBuffers();
+        if (FKeepsBuffersClosed && FActiveBuffer && FScratchBuffer && FSavedBuffer) {
+            FreeKeptBuffers();
+            FKeptBufferSize = FHandle->FRecordBufferSize;
+            FKeptBuffers = {FActiveBuffer, FScratchBuffer, FSavedBuffer};
+            for (unsigned char *buffer : FKeptBuffers)
+                FHandle->ReleaseRecordBuffer(buffer);
+            FActiveBuffer = FScratchBuffer = FSavedBuffer = nullptr;
+        }
         FreeBuffer(FActiveBuffer);
         FreeBuffer(FScratchBuffer);
         FreeBuffer(FSavedBuffer);

@@ -391,9 +391,14 @@ void TKLDLocalCursor::RenameField(std::string_view FieldName, std::string_view N
 
 void TKLDLocalCursor::FreeRecordBuffer(unsigned char *&Buffer) const
 {
+    ReleaseRecordBuffer(Buffer);
+    TKLDCursor::FreeRecordBuffer(Buffer);
+}
+
+void TKLDLocalCursor::ReleaseRecordBuffer(unsigned char *Buffer) const
+{
     if (FTableData && Buffer)
         FTableData->ClearBlobsCacheInRecordBuffer(Buffer);
-    TKLDCursor::FreeRecordBuffer(Buffer);
 }
 
 void TKLDLocalCursor::CopyFieldValue(std::int32_t SrcFieldNo, bool DirectAccess, std::int32_t DestFieldNo,

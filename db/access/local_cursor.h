@@ -61,6 +61,7 @@ public:
                         TKLDCursor &DestCursor) override;
     void InternalInitRecord(unsigned char *RecordBuffer, bool InsertMode) override;
     void FreeRecordBuffer(unsigned char *&Buffer) const override;
+    void ReleaseRecordBuffer(unsigned char *Buffer) const override;
 
     std::int64_t GetRecordCount() override;
     TKLDGetRecordResult GetRecordBuffer(TKLDGetRecordMode GetRecordMode) override;

@@ -207,6 +207,7 @@ void TKLDQuery::CloseForDatabase()
     CloseAndUnprepare();
     FKeptStmtHandles.clear();
     FResultTablePool.Clear();
+    FStoredTablePool.Clear();
     FInsertTargets.clear();
 }
 

@@ -117,6 +117,7 @@ public:
     TKLDExprDataset &ExprDataset() { return FExprDataset; }
     // The result tables of its closed runs, for the next ones.
     TKLDResultTablePool &ResultTablePool() { return FResultTablePool; }
+    TKLDStoredTablePool &StoredTablePool() { return FStoredTablePool; }
     // The target components of the last INSERT runs, each for the next
     // INSERT into its table: nullptr when none is kept for TableName.
     std::unique_ptr<TKLDInsertTarget> TakeInsertTarget(const std::string &TableName);
@@ -149,6 +150,7 @@ private:
 
     // Declared before the processor, whose statement gives its result back here.
     TKLDResultTablePool FResultTablePool;
+    TKLDStoredTablePool FStoredTablePool;
     // The most recent last.
     std::vector<std::unique_ptr<TKLDInsertTarget>> FInsertTargets;
     std::unique_ptr<TKLDSQLProcessor> FStmtHandle;

@@ -114,6 +114,8 @@ void TKLDAO::DropResultTable()
     try {
         if (FResultIsTemporary && FResultPool && !FResultShape.empty()) {
             const std::int64_t rows = FResultDataset->Active() ? FResultDataset->RecordCount() : -1;
+            // Its next open takes the same buffers again.
+            FResultDataset->SetKeepsBuffersClosed(true);
             FResultDataset->Close();
             FResultPool->Give(FResultShape, std::move(FResultDataset), rows);
             return;
@@ -121,6 +123,13 @@ void TKLDAO::DropResultTable()
         FResultDataset->Close();
         if (FResultIsTemporary)
             FResultDataset->DeleteTable();
+        else if (FStoredPool && !FResultDataset->Filtered() && FResultDataset->MasterSource() == nullptr) {
+            // Closed, the table goes back to no index as it was made; the
+            // index an ORDER BY chose is chosen again by the next build.
+            FResultDataset->SetIndexName({});
+            FStoredPool->Give(std::move(FResultDataset));
+            return;
+        }
     } catch (const std::exception &) {
         // A work table that cannot be removed is left to the end of the process.
         try {
@@ -1398,6 +1407,12 @@ TKLDAOTable::TKLDAOTable(std::string TableName, std::string TableAlias, TKLDData
     }
 }
 
+void TKLDAOTable::KeepTableIn(TKLDStoredTablePool &Pool)
+{
+    FStoredPool = &Pool;
+    FResultDataset->SetKeepsBuffersClosed(true);
+}
+
 std::int64_t TKLDAOTable::InternalGetRecordCount() { return FResultDataset->RecordCount(); }
 
 void TKLDAOTable::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bDistinct)
@@ -1417,7 +1432,7 @@ void TKLDAOTable::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bo
     TKLDAO::SetResultFields(FieldRefs, bDistinct);
     FProjectionNames.clear();
     FProjectionAliases.clear();
-    if (allFields || FExpressionsExists)
+    if (allFields || FExpressionsExists || !FMayBeLiveResult)
         return;
     for (std::int32_t no : FResultFieldsOrder) {
         FProjectionNames.push_back(Link(no).FieldName);

@@ -30,6 +30,7 @@ class TKLDAO;
 class TKLDCursor;
 class TKLDDatabase;
 class TKLDResultTablePool;
+class TKLDStoredTablePool;
 class TKLDExpression;
 class TKLDStorageCursor;
 class TKLDTable;
@@ -342,6 +343,9 @@ protected:
 
     std::unique_ptr<TKLDExpression> FFilterExpr;
     std::unique_ptr<TKLDTable> FResultDataset;
+    // Where a stored table goes back to, closed, when the operator is freed
+    // (see TKLDAOTable::KeepTableIn).
+    TKLDStoredTablePool *FStoredPool = nullptr;
     // The result dataset is a temporary table to delete with the operator.
     bool FResultIsTemporary = false;
     // The shape the temporary result table was created with, while it can
@@ -450,12 +454,20 @@ class TKLDAOTable : public TKLDAO {
 public:
     TKLDAOTable(std::string TableName, std::string TableAlias, TKLDDatabase *DB,
                 std::unique_ptr<TKLDTable> Table);
+    // The table goes back to Pool once closed, on no index, when the operator
+    // is freed with no filter or master set on it, for a next build to open
+    // again instead of making a new one; Pool outlives the operator.
+    void KeepTableIn(TKLDStoredTablePool &Pool);
 
     void Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO,
                  TKLDStorageCursor *ParentCursor) override;
     void SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bDistinct) override;
     // The select list restricts the visible fields of a live result.
     void ApplyProjectionForLiveResult();
+    // False for a table whose rows another operator reads (a copy, TOP):
+    // its result is never live, and SetResultFields then keeps no
+    // projection for it.
+    bool FMayBeLiveResult = true;
     // Whether Execute may be called again on the executed operator: it then
     // only sets the filter again, with no order or DISTINCT to apply twice.
     bool CanExecuteAgain() const { return !HasOrderBy() && !FDistinctApplied && !FReadsBackward; }

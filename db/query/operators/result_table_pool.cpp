@@ -3,6 +3,7 @@
 #include "db/access/table.h"
 
 #include <charconv>
+#include <iterator>
 #include <exception>
 
 namespace {
@@ -12,6 +13,8 @@ namespace {
 constexpr std::size_t MaxKeptTables = 4;
 // Rows a closed query may keep in a table until its next run.
 constexpr std::int64_t MaxKeptRows = 256;
+// Stored tables: enough for the joins of a few statements.
+constexpr std::size_t MaxKeptStoredTables = 32;
 
 void Append(std::string &Shape, const std::string &Part)
 {
@@ -107,6 +110,30 @@ void TKLDResultTablePool::Clear()
     for (TKept &kept : tables)
         Delete(*kept.Table);
 }
+
+TKLDStoredTablePool::TKLDStoredTablePool() = default;
+
+TKLDStoredTablePool::~TKLDStoredTablePool() = default;
+
+std::unique_ptr<TKLDTable> TKLDStoredTablePool::Take(const std::string &TableName)
+{
+    for (auto it = FTables.rbegin(); it != FTables.rend(); ++it)
+        if ((*it)->TableName() == TableName) {
+            std::unique_ptr<TKLDTable> table = std::move(*it);
+            FTables.erase(std::next(it).base());
+            return table;
+        }
+    return nullptr;
+}
+
+void TKLDStoredTablePool::Give(std::unique_ptr<TKLDTable> Table)
+{
+    if (FTables.size() >= MaxKeptStoredTables)
+        FTables.erase(FTables.begin());
+    FTables.push_back(std::move(Table));
+}
+
+void TKLDStoredTablePool::Clear() { FTables.clear(); }
 
 void TKLDResultTablePool::Discard(std::unique_ptr<TKLDTable> Table) { Delete(*Table); }
 

@@ -56,3 +56,29 @@ private:
 
     std::vector<TKept> FTables;
 };
+
+// TKLDStoredTablePool: the table components a query's statements read their
+// stored tables through, closed, for its next runs. A statement built again
+// (on a kept parse or parsed anew) opens the one kept under the table's
+// name instead of making a new one: its fields, definitions and buffers are
+// then taken again where they still hold. A closed table holds no lock and
+// no definition that its next open does not check, so keeping it changes
+// nothing of what other components and processes may do with the table.
+class TKLDStoredTablePool {
+public:
+    TKLDStoredTablePool();
+    TKLDStoredTablePool(const TKLDStoredTablePool &) = delete;
+    TKLDStoredTablePool &operator=(const TKLDStoredTablePool &) = delete;
+    ~TKLDStoredTablePool();
+
+    // The table kept last under TableName, closed, or nullptr.
+    std::unique_ptr<TKLDTable> Take(const std::string &TableName);
+    // Keeps a closed table under its name; the oldest one beyond those
+    // kept is freed.
+    void Give(std::unique_ptr<TKLDTable> Table);
+    void Clear();
+    std::size_t Count() const { return FTables.size(); }
+
+private:
+    std::vector<std::unique_ptr<TKLDTable>> FTables;
+};

@@ -635,12 +635,29 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildFromItem(TKLDTableReference &Item, T
                                                      bool AllowNotAppliedConditions)
 {
     if (Item.TableType == attTable) {
-        std::unique_ptr<TKLDTargetTable> target =
-            OpenTargetTable(Query, Item.DatabaseName, Item.TableName, Item.Password, Item.InMemory);
-        std::unique_ptr<TKLDTable> table = std::move(target->Table);
-        TKLDDatabase *db = Item.DatabaseName.empty() ? Query.Database() : target->Database.get();
-        Item.ExternalDBToFree = std::move(target);
-        return std::make_unique<TKLDAOTable>(Item.TableName, Item.Pseudonym, db, std::move(table));
+        // Only a stored table of the query's own database is kept: another
+        // file's goes with the database made for it.
+        const bool keeps = Item.DatabaseName.empty() && !Item.InMemory && !Query.InMemory();
+        std::unique_ptr<TKLDTable> table;
+        if (keeps) {
+            table = Query.StoredTablePool().Take(Item.TableName);
+            if (table && (table->Active() || table->InMemory() || table->SessionName() != Query.SessionName() ||
+                          table->DatabaseName() != Query.DatabaseName()))
+                table.reset();
+        }
+        TKLDDatabase *db = Query.Database();
+        if (!table) {
+            std::unique_ptr<TKLDTargetTable> target =
+                OpenTargetTable(Query, Item.DatabaseName, Item.TableName, Item.Password, Item.InMemory);
+            table = std::move(target->Table);
+            if (!Item.DatabaseName.empty())
+                db = target->Database.get();
+            Item.ExternalDBToFree = std::move(target);
+        }
+        auto ao = std::make_unique<TKLDAOTable>(Item.TableName, Item.Pseudonym, db, std::move(table));
+        if (keeps)
+            ao->KeepTableIn(Query.StoredTablePool());
+        return ao;
     }
     if (Item.TableType == attSubQuery) {
         std::unique_ptr<TKLDAO> root =
@@ -772,6 +789,8 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildAOTree(TKLDQuery &Query, bool Reques
     if (root->FHasSetResultFields)
         root = std::make_unique<TKLDAOTableExpr>(std::move(root));
     const bool copyPlain = !RequestLive && root->FIsAOTable && TopRowCount < 0;
+    if (root->FIsAOTable && (copyPlain || TopRowCount >= 0))
+        static_cast<TKLDAOTable &>(*root).FMayBeLiveResult = false;
     bindToParent(*root);
     root->SetResultFields(list, Distinct && !copyPlain);
     if (grouping && HavingCondition) {

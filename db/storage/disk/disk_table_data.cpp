@@ -325,9 +325,14 @@ void TKLDDiskTableData::LoadMostUpdated(std::int32_t SessionID)
         FTableMostUpdatedFile->ReadFileWithHeader(SessionID, buffer, decompressed, size, decompressed, algorithm,
                                                   false);
     std::int32_t offset = 0;
+    FSavedMostUpdatedMark = {};
     FFieldManager->LoadMostUpdated(buffer, decompressed, offset);
     DiskRecordManager()->LoadMostUpdated(buffer, decompressed, offset);
     cache.SetIsMostUpdatedLoaded(SessionID, FTableID, FRecordManager->FTableState);
+    // What was read stands for the file as this session sees it until a
+    // page changes: the next load finds the managers holding it already.
+    FSavedMostUpdated.assign(buffer, buffer + decompressed);
+    FSavedMostUpdatedMark = TKLDPageEpochMark::Now(*FPageManager, SessionID);
 }
 
 // ---------------------------------------------------------------------------

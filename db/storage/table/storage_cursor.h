@@ -41,6 +41,9 @@ public:
     // A zero-filled buffer of FRecordBufferSize bytes from the engine allocator.
     unsigned char *AllocateRecordBuffer() const;
     virtual void FreeRecordBuffer(unsigned char *&Buffer) const;
+    // Lets go of what the table keeps for Buffer (its BLOB caches) without
+    // freeing it, before the cursor closes and a dataset keeps the buffer.
+    virtual void ReleaseRecordBuffer(unsigned char *Buffer) const { static_cast<void>(Buffer); }
 
     bool IsIndexApplied() const { return FIndexID != -1; }
     bool IsRangeApplied() const { return FRangeStartBuffer || FRangeEndBuffer; }

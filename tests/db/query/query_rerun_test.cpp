@@ -343,6 +343,106 @@ TEST_F(QueryRerun, AClosedQueryHoldsNoTable)
     // The database closing frees what the query kept.
     FQuery->CloseForDatabase();
     EXPECT_EQ(FQuery->ResultTablePool().Count(), 0u);
+    EXPECT_EQ(FQuery->StoredTablePool().Count(), 0u);
+}
+
+// A query keeps the tables its statement read, closed, for its next runs:
+// open at once by another component, exclusively, they are the query's own
+// again at its next run, and a query moved to another database reads that
+// one's.
+TEST_F(QueryRerun, KeptTablesAreClosedBetweenRuns)
+{
+    TKLDDatabase other(nullptr, "db2");
+    other.SetDatabaseName("db2");
+    other.SetDatabaseFileName(FileName() + "2");
+    other.CreateDatabase();
+    TKLDQuery otherChanges("qOther");
+    otherChanges.SetDatabaseName("db2");
+    for (const char *sql : {"CREATE TABLE TbL (Id INTEGER, Doc INTEGER, Code VARCHAR(5), HT FLOAT)",
+                            "INSERT INTO TbL VALUES (1, 10, 'Z', 9), (2, 10, 'Y', 8)"}) {
+        otherChanges.SetSQLText(sql);
+        otherChanges.ExecSQL();
+    }
+    const std::string text = "SELECT a.Id, b.Code FROM TbL a, TbL b WHERE a.Id = b.Id AND a.Doc = 10 ORDER BY 1";
+    const std::vector<std::string> own = {"Id,Code", "1,A", "2,B", "3,A"};
+    FQuery->Close();
+    FQuery->SetSQLText(text);
+    FQuery->Prepare();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(AnswerOf(*FQuery, text, {}).Lines, own);
+        TKLDTable exclusive;
+        exclusive.SetDatabaseName("db");
+        exclusive.SetTableName("TbL");
+        exclusive.SetExclusive(true);
+        exclusive.Open();
+        EXPECT_EQ(exclusive.RecordCount(), 6);
+        exclusive.Close();
+    }
+    // Read backward on its key for one text, a table is read in its own
+    // order by the next.
+    Change("INSERT INTO TbL VALUES (9, 40, 'E', 1), (7, 40, 'F', 2), (8, 40, 'G', 3)");
+    for (int round = 0; round < 2; ++round)
+        for (const char *ordered : {"SELECT Id, Code FROM TbL ORDER BY Id DESC", "SELECT Id, Code FROM TbL",
+                                    "SELECT TOP 3 Id FROM TbL ORDER BY Id DESC", "SELECT Id FROM TbL WHERE Doc = :Doc"})
+            ExpectAsNew(ordered, std::string(ordered).find(":Doc") != std::string::npos ? Doc(40) : Binder());
+    Change("DELETE FROM TbL WHERE Id > 6");
+    // Its records' buffers too: a memo read, changed and grown between runs.
+    Change("CREATE TABLE TbM (Id INTEGER, M MEMO, PRIMARY KEY (Id))");
+    Change("INSERT INTO TbM VALUES (1, 'short'), (2, NULL)");
+    const std::string memo = "SELECT a.Id, b.M FROM TbM a, TbM b WHERE a.Id = b.Id ORDER BY 1";
+    const char *const memoChanges[] = {"UPDATE TbM SET M = 'longer than the first text' WHERE Id = 1",
+                                       "UPDATE TbM SET M = 'now here' WHERE Id = 2",
+                                       "ALTER TABLE TbM ADD (N VARCHAR(200))", "UPDATE TbM SET M = NULL"};
+    ExpectAsNew(memo);
+    for (const char *change : memoChanges) {
+        SCOPED_TRACE(change);
+        Change(change);
+        ExpectAsNew(memo);
+        ExpectAsNew(memo);
+    }
+    FQuery->Close();
+    FQuery->UnPrepare();
+    ASSERT_FALSE(AnswerOf(*FQuery, text, {}).Error);
+    for (const char *name : {"db2", "db", "db2"}) {
+        FQuery->Close();
+        FQuery->SetDatabaseName(name);
+        const TAnswer answer = AnswerOf(*FQuery, text, {});
+        TKLDQuery fresh("qFresh");
+        fresh.SetDatabaseName(name);
+        EXPECT_EQ(answer, AnswerOf(fresh, text, {})) << name;
+        EXPECT_EQ(answer.Lines.size(), std::string(name) == "db" ? 4u : 3u) << name;
+    }
+    FQuery->Close();
+    FQuery->SetDatabaseName("db");
+}
+
+// A table read again and again shows the rows of the moment: those a
+// transaction added, then none of them once it rolled back, then those
+// committed, read through the query's kept table and a plain one alike.
+TEST_F(QueryRerun, KeptTablesShowTheRowsOfEachRun)
+{
+    const std::string text = "SELECT a.Id FROM TbL a, TbL b WHERE a.Id = b.Id";
+    const auto count = [&] {
+        const TAnswer answer = AnswerOf(*FQuery, text, {});
+        EXPECT_FALSE(answer.Error);
+        auto t = Table("TbL");
+        t->Open();
+        EXPECT_EQ(t->RecordCount() + 1, static_cast<std::int64_t>(answer.Lines.size()));
+        return answer.Lines.size() - 1;
+    };
+    EXPECT_EQ(count(), 6u);
+    for (const char *end : {"ROLLBACK", "COMMIT"}) {
+        SCOPED_TRACE(end);
+        const std::size_t before = count();
+        Change("START TRANSACTION");
+        Change("INSERT INTO TbL VALUES (" + std::to_string(20 + before) + ", 1, 'T', 1)");
+        EXPECT_EQ(count(), before + 1);
+        Change("INSERT INTO TbL VALUES (" + std::to_string(40 + before) + ", 1, 'T', 1)");
+        EXPECT_EQ(count(), before + 2);
+        Change(end);
+        EXPECT_EQ(count(), std::string(end) == "COMMIT" ? before + 2 : before);
+        EXPECT_EQ(count(), std::string(end) == "COMMIT" ? before + 2 : before);
+    }
 }
 
 TEST_F(QueryRerun, UnnamedColumnsKeepTheirResultTable)
