@@ -273,6 +273,8 @@ TKLDAOGroupBy::TKLDAOGroupBy(std::unique_ptr<TKLDAO> Child, const TKLDFieldItems
         TKLDFieldLink &l = AddChildLink(child, i, child.Link(i).FieldName);
         l.IsHidden = true;
     }
+    // The computed links come after the child's.
+    FLeftLinkCount = child.FieldCount();
     std::vector<std::string> names;
     for (std::size_t i = 0; i < FieldList.size(); ++i) {
         const TKLDSelectListItem &item = FieldList[i];
