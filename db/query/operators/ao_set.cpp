@@ -619,6 +619,7 @@ void TKLDAOGroupBy::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKL
     FCellOf.clear();
     FCells.Clear();
     FOrder.clear();
+    FRowKeys.clear();
 }
 
 void TKLDAOGroupBy::ReadRowsIntoMemory()
@@ -642,10 +643,11 @@ void TKLDAOGroupBy::ReadRowsIntoMemory()
             keep(l);
     // Per row: NULL or not and the value of each grouping column, then the
     // record the row was read from.
-    const std::size_t keyWidth = 2 * FFields.size() + 1;
+    const std::size_t keyWidth = FKeyWidth = 2 * FFields.size() + 1;
     // Room for a few rows before the buffers grow as they are filled.
     constexpr std::size_t kFirstRows = 16;
-    std::vector<std::int64_t> keys;
+    std::vector<std::int64_t> &keys = FRowKeys;
+    keys.clear();
     keys.reserve(keyWidth * kFirstRows);
     FCells.Clear();
     FCells.Reserve(kept.size() * kFirstRows, kept.size() * kFirstRows);
@@ -862,12 +864,17 @@ void TKLDAOGroupBy::InternalNext()
             return;
         }
         StartGroup();
-        GroupKey(FKey);
         AddRow();
+        // Rows of equal whole-number keys (NULL equal to NULL) are those
+        // whose numbers read agree, the record's place aside.
+        const auto keyOf = [this](std::size_t Row) {
+            return FRowKeys.begin() + static_cast<std::ptrdiff_t>(FOrder[Row] * FKeyWidth);
+        };
+        const auto key = keyOf(FRow);
+        const auto keyEnd = key + static_cast<std::ptrdiff_t>(FKeyWidth - 1);
         // The group row's plain columns read the group's last row.
         while (++FRow < FOrder.size()) {
-            GroupKey(FNextKey);
-            if (!SameKey(FKey, FNextKey))
+            if (!std::equal(key, keyEnd, keyOf(FRow)))
                 break;
             AddRow();
         }
