@@ -223,6 +223,12 @@ void Arithmetic(TKLDVariant &Left, const TKLDVariant &Right, TArithmetic Op)
         Left.SetData(&v, sizeof v, common, true);
         return;
     }
+    // Two doubles, as sums and products of FLOAT columns are: likewise.
+    if (common == bftDouble && Left.DataType() == common && Right.DataType() == common) {
+        const double v = FloatOperation(Op, Load<double>(Left.pData()), Load<double>(Right.pData()));
+        Left.SetData(&v, sizeof v, common, true);
+        return;
+    }
     Left.Cast(common);
     TKLDValueBuffer converted;
     const void *right = Right.pData();
