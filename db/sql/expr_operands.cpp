@@ -284,11 +284,10 @@ bool TKLDExprNodeField::CanBeAssigned(TKLDExprRowSource *AO, TKLDExprRowSource *
 {
     FGetFromParent = false;
     bool found = false;
-    if (AO && AO->FieldExists(FTableName, FFieldName, false, false, ForHavingClause).size() == 1) {
+    if (AO && AO->CountFields(FTableName, FFieldName, false, false, ForHavingClause) == 1) {
         found = true;
     } else if (ParentQueryAO &&
-               ParentQueryAO->FieldExists(FTableName, FFieldName, false, false, ForHavingClause)
-                       .size() == 1) {
+               ParentQueryAO->CountFields(FTableName, FFieldName, false, false, ForHavingClause) == 1) {
         found = true;
         FGetFromParent = true;
     } else if (ParentCursor && (FTableName.empty() || ParentCursor->FStatementTableName.empty() ||

@@ -223,6 +223,18 @@ void Arithmetic(TKLDVariant &Left, const TKLDVariant &Right, TArithmetic Op)
         Left.SetData(&v, sizeof v, common, true);
         return;
     }
+    // Doubles, or a double and a 32-bit integer (cast as a conversion casts
+    // it), as sums and products of FLOAT columns are: likewise.
+    const auto asDouble = [](const TKLDVariant &V) {
+        return V.DataType() == bftDouble ? Load<double>(V.pData())
+                                         : static_cast<double>(Load<std::int32_t>(V.pData()));
+    };
+    const auto fits = [](TKLDBaseFieldType T) { return T == bftDouble || T == bftSignedInt32; };
+    if (common == bftDouble && fits(Left.DataType()) && fits(Right.DataType())) {
+        const double v = FloatOperation(Op, asDouble(Left), asDouble(Right));
+        Left.SetData(&v, sizeof v, common, true);
+        return;
+    }
     Left.Cast(common);
     TKLDValueBuffer converted;
     const void *right = Right.pData();

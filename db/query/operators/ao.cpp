@@ -912,7 +912,8 @@ void TKLDAO::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bD
         TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(no)];
         if (l.DisplayName.empty())
             l.DisplayName = l.FieldName;
-        names += (names.empty() ? "" : ";") + l.FieldName.Text();
+        if (bDistinct)
+            names.append(names.empty() ? "" : ";").append(l.FieldName.View());
     }
     if (bDistinct)
         ApplyDistinct(names);

@@ -273,6 +273,8 @@ TKLDAOGroupBy::TKLDAOGroupBy(std::unique_ptr<TKLDAO> Child, const TKLDFieldItems
         TKLDFieldLink &l = AddChildLink(child, i, child.Link(i).FieldName);
         l.IsHidden = true;
     }
+    // The computed links come after the child's.
+    FLeftLinkCount = child.FieldCount();
     std::vector<std::string> names;
     for (std::size_t i = 0; i < FieldList.size(); ++i) {
         const TKLDSelectListItem &item = FieldList[i];
@@ -617,6 +619,7 @@ void TKLDAOGroupBy::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKL
     FCellOf.clear();
     FCells.Clear();
     FOrder.clear();
+    FRowKeys.clear();
 }
 
 void TKLDAOGroupBy::ReadRowsIntoMemory()
@@ -640,9 +643,14 @@ void TKLDAOGroupBy::ReadRowsIntoMemory()
             keep(l);
     // Per row: NULL or not and the value of each grouping column, then the
     // record the row was read from.
-    const std::size_t keyWidth = 2 * FFields.size() + 1;
-    std::vector<std::int64_t> keys;
+    const std::size_t keyWidth = FKeyWidth = 2 * FFields.size() + 1;
+    // Room for a few rows before the buffers grow as they are filled.
+    constexpr std::size_t kFirstRows = 16;
+    std::vector<std::int64_t> &keys = FRowKeys;
+    keys.clear();
+    keys.reserve(keyWidth * kFirstRows);
     FCells.Clear();
+    FCells.Reserve(kept.size() * kFirstRows, kept.size() * kFirstRows);
     // The table's columns are read from its current record's bytes; a NULL
     // is read again through the dataset, which gives it its type.
     std::vector<TKLDRecordColumn> columns(kept.size());
@@ -711,6 +719,26 @@ void TKLDAOGroupBy::ReadRowsIntoMemory()
         std::vector<std::uint32_t> groupOfRow(rows), counts;
         // NULL is a group of its own, below every value.
         std::uint32_t nullGroup = std::numeric_limits<std::uint32_t>::max();
+        // A few groups are looked through; the map takes over past them.
+        constexpr std::size_t kListedGroups = 16;
+        const auto groupOfKey = [&](std::int64_t Key, std::uint32_t Next) {
+            if (groupOf.empty() && groupKeys.size() <= kListedGroups) {
+                for (std::size_t g = 0; g < groupKeys.size(); ++g)
+                    if (groupKeys[g].first != 0 && groupKeys[g].second == Key)
+                        return static_cast<std::uint32_t>(g);
+                if (groupKeys.size() < kListedGroups) {
+                    groupKeys.emplace_back(1, Key);
+                    return Next;
+                }
+                for (std::size_t g = 0; g < groupKeys.size(); ++g)
+                    if (groupKeys[g].first != 0)
+                        groupOf.emplace(groupKeys[g].second, static_cast<std::uint32_t>(g));
+            }
+            const auto [it, added] = groupOf.try_emplace(Key, Next);
+            if (added)
+                groupKeys.emplace_back(1, Key);
+            return it->second;
+        };
         for (std::size_t r = 0; r < rows; ++r) {
             const auto next = static_cast<std::uint32_t>(groupKeys.size());
             std::uint32_t g = nullGroup;
@@ -718,10 +746,7 @@ void TKLDAOGroupBy::ReadRowsIntoMemory()
                 g = nullGroup = next;
                 groupKeys.emplace_back(0, 0);
             } else if (keys[r * 3] != 0) {
-                const auto [it, added] = groupOf.try_emplace(keys[r * 3 + 1], next);
-                if (added)
-                    groupKeys.emplace_back(1, keys[r * 3 + 1]);
-                g = it->second;
+                g = groupOfKey(keys[r * 3 + 1], next);
             }
             if (g == next)
                 counts.push_back(0);
@@ -839,12 +864,17 @@ void TKLDAOGroupBy::InternalNext()
             return;
         }
         StartGroup();
-        GroupKey(FKey);
         AddRow();
+        // Rows of equal whole-number keys (NULL equal to NULL) are those
+        // whose numbers read agree, the record's place aside.
+        const auto keyOf = [this](std::size_t Row) {
+            return FRowKeys.begin() + static_cast<std::ptrdiff_t>(FOrder[Row] * FKeyWidth);
+        };
+        const auto key = keyOf(FRow);
+        const auto keyEnd = key + static_cast<std::ptrdiff_t>(FKeyWidth - 1);
         // The group row's plain columns read the group's last row.
         while (++FRow < FOrder.size()) {
-            GroupKey(FNextKey);
-            if (!SameKey(FKey, FNextKey))
+            if (!std::equal(key, keyEnd, keyOf(FRow)))
                 break;
             AddRow();
         }

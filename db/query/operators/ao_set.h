@@ -117,6 +117,10 @@ private:
     TKLDJoinCells FCells;
     // The rows in the order of the grouping columns; links read row FRow of it.
     std::vector<std::uint32_t> FOrder;
+    // Per row read, FKeyWidth numbers: NULL or not and the value of each
+    // grouping column, then where the record stands.
+    std::vector<std::int64_t> FRowKeys;
+    std::size_t FKeyWidth = 0;
     std::size_t FRow = 0;
     // The first row of the next group.
     std::size_t FNextRow = 0;

@@ -279,6 +279,44 @@ std::unique_ptr<TKLDTable> TKLDSQLRowStatement::OpenSecondTable(const TKLDTable 
     return table;
 }
 
+// The component UPDATE and DELETE change rows through: the one an INSERT
+// into the table left with the query, when there is one (open again if it
+// was closed), else a second one on the live view's table. A kept one goes
+// back to the query when the change went well, left open within a
+// transaction as the INSERT leaves it; after a failure it goes with the
+// statement, as an INSERT's does.
+class TKLDSQLRowStatement::TSecondTable {
+public:
+    TSecondTable(TKLDQuery &Query, const TKLDTable &Result) : FQuery(Query)
+    {
+        if (!Result.InMemory() && !Query.InMemory() && Result.DatabaseName() == Query.DatabaseName() &&
+            Result.SessionName() == Query.SessionName())
+            FKept = Query.TakeInsertTarget(std::string(Result.TableName()));
+        if (!FKept) {
+            FOwn = OpenSecondTable(Result);
+            return;
+        }
+        if (!FKept->Table().Active())
+            FKept->Table().Open();
+    }
+    TSecondTable(const TSecondTable &) = delete;
+    TSecondTable &operator=(const TSecondTable &) = delete;
+
+    TKLDTable &Table() const { return FKept ? FKept->Table() : *FOwn; }
+    void Done()
+    {
+        if (!FKept)
+            return;
+        FKept->AfterRun(true);
+        FQuery.KeepInsertTarget(std::move(FKept));
+    }
+
+private:
+    TKLDQuery &FQuery;
+    std::unique_ptr<TKLDInsertTarget> FKept;
+    std::unique_ptr<TKLDTable> FOwn;
+};
+
 // -- INSERT
 
 TKLDSQLInsert::~TKLDSQLInsert()
@@ -759,20 +797,26 @@ void TKLDSQLUpdate::ExecSQL(TKLDQuery &Query, bool IsRoot, bool, bool &ReadOnly,
     RowsAffected = 0;
     InternalSelecter->ExecSQL(Query, IsRoot, true, ReadOnly, ParentQueryAO, ParentCursor);
     TKLDTable &result = LiveResult(*InternalSelecter, ReadOnly);
-    std::unique_ptr<TKLDTable> target = OpenSecondTable(result);
-    TKLDCursor &cursor = *result.Handle();
+    TSecondTable second(Query, result);
+    ChangeRowsLocked(result, second.Table());
+    second.Done();
+}
+
+void TKLDSQLUpdate::ChangeRowsLocked(TKLDTable &Result, TKLDTable &Target)
+{
+    TKLDCursor &cursor = *Result.Handle();
     const TTableDataLock dataLock(cursor);
     std::vector<std::int32_t> fieldNos;
     for (const std::string &name : FieldNames)
-        fieldNos.push_back(FieldNoOf(*target, name, fieldNos.empty() ? 0 : fieldNos.back() + 1));
+        fieldNos.push_back(FieldNoOf(Target, name, fieldNos.empty() ? 0 : fieldNos.back() + 1));
     // Field references are checked before any row changes.
     if (IsFieldValuesSubquery)
-        FieldValuesSubqueryExpr->AssignCursor(target->Handle(), nullptr, nullptr);
+        FieldValuesSubqueryExpr->AssignCursor(Target.Handle(), nullptr, nullptr);
     else
         for (const auto &value : FieldValues)
-            value->AssignCursor(target->Handle(), nullptr, nullptr);
+            value->AssignCursor(Target.Handle(), nullptr, nullptr);
     if (InTransaction(cursor)) {
-        ChangeRows(result, *target, fieldNos);
+        ChangeRows(Result, Target, fieldNos);
         return;
     }
     // A cancelled batch takes back what it changed in a database file, but
@@ -783,7 +827,7 @@ void TKLDSQLUpdate::ExecSQL(TKLDQuery &Query, bool IsRoot, bool, bool &ReadOnly,
         {
             const TTableWriteLock lock(cursor, 20223, true);
             try {
-                InBatch(*target->Handle(), [&] { ChangeRows(result, *target, fieldNos); });
+                InBatch(*Target.Handle(), [&] { ChangeRows(Result, Target, fieldNos); });
                 return;
             } catch (const std::exception &) {
                 if (attempt == UpdateAttempts || (RowsAffected > 0 && !undoable))
@@ -836,13 +880,17 @@ void TKLDSQLDelete::ExecSQL(TKLDQuery &Query, bool IsRoot, bool, bool &ReadOnly,
     RowsAffected = 0;
     InternalSelecter->ExecSQL(Query, IsRoot, true, ReadOnly, ParentQueryAO, ParentCursor);
     TKLDTable &result = LiveResult(*InternalSelecter, ReadOnly);
-    std::unique_ptr<TKLDTable> target = OpenSecondTable(result);
-    TKLDCursor &cursor = *result.Handle();
-    const TTableDataLock dataLock(cursor);
-    if (InTransaction(cursor)) {
-        DeleteRows(result, *target);
-        return;
+    TSecondTable second(Query, result);
+    TKLDTable &target = second.Table();
+    {
+        TKLDCursor &cursor = *result.Handle();
+        const TTableDataLock dataLock(cursor);
+        if (InTransaction(cursor)) {
+            DeleteRows(result, target);
+        } else {
+            const TTableWriteLock lock(cursor, 20223, true);
+            InBatch(*target.Handle(), [&] { DeleteRows(result, target); });
+        }
     }
-    const TTableWriteLock lock(cursor, 20223, true);
-    InBatch(*target->Handle(), [&] { DeleteRows(result, *target); });
+    second.Done();
 }

@@ -42,6 +42,7 @@ protected:
     // and a second component on the same table to change them through.
     static TKLDTable &LiveResult(TKLDSQLSelect &Select, bool ReadOnly);
     static std::unique_ptr<TKLDTable> OpenSecondTable(const TKLDTable &Result);
+    class TSecondTable;
 };
 
 // The target component of an INSERT into a table of the query's own
@@ -49,7 +50,8 @@ protected:
 // INSERT into the same table, prepared or not, takes it back instead of
 // making another. It is closed between runs, except within a transaction,
 // where an INSERT ... VALUES leaves it open, on its session's list, until
-// the transaction ends.
+// the transaction ends. UPDATE and DELETE on the table change their rows
+// through it too, and give it back.
 class TKLDInsertTarget final : private TKLDTransactionKept {
 public:
     TKLDInsertTarget(TKLDQuery &Query, std::unique_ptr<TKLDTargetTable> Target, std::string TableName);
@@ -150,6 +152,9 @@ private:
     std::string ParseColumn();
     void BuildInternalSelect(const TToken &At, bool HasWhere);
     void ChangeRows(TKLDTable &Result, TKLDTable &Target, const std::vector<std::int32_t> &FieldNos);
+    // The change of the rows Result shows through Target, under the locks
+    // and, outside a transaction, in a batch tried again while it fails.
+    void ChangeRowsLocked(TKLDTable &Result, TKLDTable &Target);
 };
 
 class TKLDSQLDelete : public TKLDSQLRowStatement {

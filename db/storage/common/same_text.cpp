@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -52,9 +53,20 @@ bool SameText(std::string_view A, std::string_view B)
     // Names are mostly spelt alike, or share a prefix: equal bytes, eight
     // at a time, need no case tables.
     std::size_t i = 0;
-    while (i + 8 <= A.size() && std::memcmp(A.data() + i, B.data() + i, 8) == 0)
-        i += 8;
-    if (i == A.size() || (i + 8 > A.size() && SameTail(A.data(), B.data(), i, A.size())))
+    bool differs = false;
+    for (; i + 8 <= A.size(); i += 8) {
+        std::uint64_t a = 0, b = 0;
+        std::memcpy(&a, A.data() + i, sizeof a);
+        std::memcpy(&b, B.data() + i, sizeof b);
+        if (a != b) {
+            // The letters are compared from the first byte that differs.
+            if constexpr (std::endian::native == std::endian::little)
+                i += static_cast<std::size_t>(std::countr_zero(a ^ b) / 8);
+            differs = true;
+            break;
+        }
+    }
+    if (!differs && (i == A.size() || SameTail(A.data(), B.data(), i, A.size())))
         return true;
     const std::array<unsigned char, 256> &upper = UpperCases();
     for (; i < A.size(); ++i) {

@@ -99,6 +99,32 @@ TEST_F(GroupPaths, GroupsSortedInMemoryGiveTheIndexedRowsInTheirOrder)
               (std::vector<std::string>{"-,1,0", "10,2,-1,25", "20,3,-2"}));
 }
 
+TEST_F(GroupPaths, ManyGroupsInRecordOrderKeepTheirRows)
+{
+    // More distinct keys than are looked through before the groups are
+    // found by a map, met in no order, with NULLs among them.
+    Exec("CREATE TABLE w (id INTEGER, k INTEGER, x FLOAT, m MEMO, PRIMARY KEY (id))");
+    for (int i = 1; i <= 60; ++i) {
+        std::string row = "INSERT INTO w VALUES (";
+        row += std::to_string(i);
+        row += i % 13 == 0 ? ", NULL, " : ", " + std::to_string(i * 37 % 23 - 11) + ", ";
+        row += std::to_string(i);
+        row += ".5, 'm')";
+        Exec(row);
+    }
+    for (int groups : {15, 16, 17, 40})
+        for (const char *select : {"SELECT k, COUNT(*), SUM(x)", "SELECT k, MIN(id), MAX(x)"}) {
+            std::string sql = select;
+            sql += " FROM w WHERE id <= ";
+            sql += std::to_string(groups);
+            sql += " GROUP BY k";
+            EXPECT_EQ(RowsAsRead(sql), RowsAsRead(sql + " HAVING COUNT(m) >= 0")) << sql;
+        }
+    const std::vector<std::string> rows = RowsAsRead("SELECT k, COUNT(*) FROM w GROUP BY k");
+    ASSERT_EQ(rows.size(), 24u);
+    EXPECT_EQ(rows.front(), "-,4");
+}
+
 // Aggregates over a whole table read their operands from the records'
 // bytes. Each statement is checked against the same statement with a HAVING
 // part that keeps the plain walk, for every kind of column, with NULLs,

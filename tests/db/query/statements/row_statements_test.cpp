@@ -778,6 +778,56 @@ TEST_F(RowStatements, AnInsertInATransactionLeavesTheTableToEachStepBetweenRuns)
     Exec("DROP TABLE T");
 }
 
+// UPDATE and DELETE change the rows through the component an INSERT into
+// the table left with the query: open within a transaction, closed and
+// opened again outside one. The rows come out as through a component of
+// their own, a failure part-way leaves the next statements their table,
+// and a rollback takes everything back.
+TEST_F(RowStatements, UpdateAndDeleteGoThroughTheComponentAnInsertLeft)
+{
+    for (const char *end : {"", "COMMIT", "ROLLBACK"}) {
+        const bool transaction = *end != '\0';
+        SCOPED_TRACE(transaction ? end : "autocommit");
+        Exec("CREATE TABLE T (A INTEGER, B VARCHAR(10), PRIMARY KEY (A))");
+        Exec("INSERT INTO T VALUES (9, 'before')");
+        if (transaction)
+            Exec("START TRANSACTION");
+        for (const char *row : {"(1, 'a')", "(2, 'b')", "(3, 'c')"})
+            Exec(std::string("INSERT INTO T VALUES ") + row);
+        const struct {
+            const char *SQL;
+            std::int64_t Rows;
+        } steps[] = {
+            {"UPDATE T SET B = 'u' WHERE A = 2", 1},
+            {"DELETE FROM T WHERE A = 1", 1},
+            {"INSERT INTO T VALUES (4, 'd')", 1},
+            {"DELETE FROM T WHERE A = 7", 0},
+            {"UPDATE T SET B = 'v' WHERE A >= 3 AND A < 9", 2},
+            {"INSERT INTO T VALUES (5, 'e')", 1},
+        };
+        for (const auto &step : steps)
+            EXPECT_EQ(Run(step.SQL), step.Rows) << step.SQL;
+        // A key taken twice fails the UPDATE; the INSERT after it still runs.
+        EXPECT_ANY_THROW(Exec("UPDATE T SET A = 3 WHERE A = 4"));
+        Exec("INSERT INTO T VALUES (6, 'f')");
+        const V changed{"2,u", "3,v", "4,v", "5,e", "6,f", "9,before"};
+        EXPECT_EQ(Rows("SELECT * FROM T"), changed);
+        if (transaction)
+            Exec(end);
+        // Another query reads what the statements left.
+        TKLDQuery other("qOther");
+        other.SetDatabaseName("db");
+        other.SetSQLText("SELECT A FROM T");
+        other.Open();
+        std::int64_t count = 0;
+        for (other.First(); !other.Eof(); other.Next())
+            ++count;
+        other.Close();
+        EXPECT_EQ(count, std::string(end) == "ROLLBACK" ? 1 : 6);
+        Exec("DROP TABLE T");
+    }
+}
+
 // A document's lines as a save writes them: the prepared INSERT run 1,000
 // times in one transaction keeps the statement its first run parsed. The
 // batch that is rolled back leaves the committed one whole, and its key
