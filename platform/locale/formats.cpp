@@ -101,6 +101,43 @@ char *writeShortDecimal(double value, char separator, char *end)
     return nullptr;
 }
 
+// A decimal of at most 15 significant digits and 22 decimals, written
+// [sign]digits[separator digits]: m / 10^k of two doubles that hold them
+// exactly is the correctly rounded value, as the general path reads it.
+// False leaves every other text to that path.
+bool parseShortDecimal(std::string_view s, double &value)
+{
+    static constexpr double kPowers[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char separator = Formats().DecimalSeparator;
+    std::size_t i = 0;
+    const bool negative = s[0] == '-';
+    if (negative || s[0] == '+')
+        ++i;
+    std::uint64_t m = 0;
+    int digits = 0;
+    const std::size_t intStart = i;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits)
+        m = m * 10 + static_cast<std::uint64_t>(s[i] - '0');
+    if (i == intStart)
+        return false;
+    int decimals = 0;
+    if (i < s.size()) {
+        if (s[i] != separator || separator == '.')
+            return false;
+        for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits, ++decimals)
+            m = m * 10 + static_cast<std::uint64_t>(s[i] - '0');
+        if (decimals == 0 || i < s.size())
+            return false;
+    }
+    if (digits > 15 || decimals >= static_cast<int>(std::size(kPowers)))
+        return false;
+    const double v = static_cast<double>(m) / kPowers[decimals];
+    value = negative ? -v : v;
+    return true;
+}
+
 } // namespace
 
 const LocaleFormats &Formats()
@@ -210,6 +247,8 @@ bool TryParseFloat(std::string_view text, double &value)
     text = trim(text);
     if (text.empty() || text.size() > 64)
         return false;
+    if (parseShortDecimal(text, value))
+        return true;
     // The number is read from a copy on the stack that has the point.
     char s[64];
     const char separator = Formats().DecimalSeparator;
