@@ -91,6 +91,13 @@ void TParam::SetTyped(TFieldType Type, Variant Value)
     FBound = true;
 }
 
+void TParam::SetText(TFieldType Type, std::string_view Value)
+{
+    FDataType = Type;
+    FValue.SetString(Value);
+    FBound = true;
+}
+
 void TParam::Clear()
 {
     FValue = Variant::Null();
@@ -107,7 +114,9 @@ TParam *TParams::FindParam(std::string_view Name) const
 {
     if (FDistinctNames && FNext < FItems.size()) {
         TParam &next = *FItems[FNext];
-        if (next.AsciiName() && next.Name().size() == Name.size() && SameText(next.Name(), Name)) {
+        // Mostly spelt as it was declared: the same bytes need no case tables.
+        if (next.AsciiName() && next.Name().size() == Name.size() &&
+            (std::string_view(next.Name()) == Name || SameText(next.Name(), Name))) {
             FNext = FNext + 1 < FItems.size() ? FNext + 1 : 0;
             return &next;
         }

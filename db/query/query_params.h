@@ -31,22 +31,25 @@ public:
 
     // Texts are UTF-8. A parameter without type takes the type of its first value.
     void SetValue(const Variant &Value);
-    void SetAsString(std::string_view Value) { SetTyped(ftString, Variant(std::string(Value))); }
+    void SetAsString(std::string_view Value) { SetText(ftString, Value); }
     void SetAsInteger(std::int32_t Value) { SetTyped(ftInteger, Variant(Value)); }
     void SetAsLargeInt(std::int64_t Value) { SetTyped(ftLargeint, Variant(Value)); }
     void SetAsFloat(double Value) { SetTyped(ftFloat, Variant(Value)); }
     void SetAsBoolean(bool Value) { SetTyped(ftBoolean, Variant(Value)); }
     void SetAsDate(double Value) { SetTyped(ftDate, Variant::Date(Value)); }
     void SetAsDateTime(double Value) { SetTyped(ftDateTime, Variant::Date(Value)); }
-    void SetAsMemo(std::string_view Value) { SetTyped(ftMemo, Variant(std::string(Value))); }
+    void SetAsMemo(std::string_view Value) { SetText(ftMemo, Value); }
     // Raw bytes.
-    void SetAsBlob(std::string_view Value) { SetTyped(ftBlob, Variant(std::string(Value))); }
+    void SetAsBlob(std::string_view Value) { SetText(ftBlob, Value); }
     // Null, keeping the type.
     void Clear();
     void Assign(const TParam &Source);
 
 private:
     void SetTyped(TFieldType Type, Variant Value);
+    // A text value, in the storage of the last one: a statement run again
+    // and again is given texts of much the same length.
+    void SetText(TFieldType Type, std::string_view Value);
 
     std::string FName;
     bool FAsciiName;

@@ -71,6 +71,15 @@ const std::string &Variant::AsString() const
     return s ? *s : empty;
 }
 
+void Variant::SetString(std::string_view Text)
+{
+    FVarType = varString;
+    if (auto *s = std::get_if<std::string>(&FData))
+        s->assign(Text);
+    else
+        FData = std::string(Text);
+}
+
 const std::u16string &Variant::AsWideString() const
 {
     static const std::u16string empty;

@@ -294,8 +294,12 @@ TEST_F(Query, TextParametersBindAsTheirUtf16Form)
     FQuery->SetSQLText("CREATE TABLE IF NOT EXISTS T (A INTEGER)");
     FQuery->Params().CreateParam("Nom");
     FQuery->Prepare();
-    for (const std::string &text : texts) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string &text = texts[i];
         SCOPED_TRACE(text);
+        // A text set over another text or over a number.
+        if (i % 3 == 2)
+            FQuery->ParamByName("Nom").SetAsInteger(7);
         FQuery->ParamByName("Nom").SetAsString(text);
         FQuery->ExecSQL();
         const TKLDVariant &bound = *FQuery->StmtHandle()->FSQLParams.GetValue(0);
