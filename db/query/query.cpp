@@ -362,7 +362,8 @@ TKLDCursor *TKLDQuery::BindParamsAndExecute(bool Open)
         for (std::int32_t i = 0; i < FParams.Count(); ++i) {
             const TParam &param = FParams.Items(i);
             TKLDSQLParam &value = values.At(i);
-            value.Name = param.Name();
+            if (value.Name != param.Name())
+                value.Name = param.Name();
             const TKLDBaseFieldType type = param.DataType() == ftUnknown
                                                ? bftUnknown
                                                : AdvancedToBaseFieldType(FieldTypeToAdvancedFieldType(param.DataType()));
@@ -396,6 +397,9 @@ TKLDCursor *TKLDQuery::BindParamsAndExecute(bool Open)
                 if (const Variant &given = param.Value();
                     value.DataType() == bftVarchar && given.VarType() == varString && IsAscii(given.AsString()))
                     value.SetAsAnsiString(given.AsString());
+                else if (given.VarType() != varString && !given.IsArray())
+                    // What EngineKeyValues would return unchanged.
+                    value.SetAsVariant(given);
                 else
                     value.SetAsVariant(EngineKeyValues(given));
                 break;

@@ -42,9 +42,21 @@ bool expect(std::string_view s, std::size_t &i, char c)
     return false;
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 bool parseDateAt(std::string_view s, std::size_t &i, double &value)
 {
     const char sep = Formats().DateSeparator;
+    // The form dates are written in, two-digit day and month and four-digit
+    // year, read at fixed places; the same day as the general reading below.
+    if (const std::string_view d = s.substr(i); d.size() >= 10 && d[2] == sep && d[5] == sep &&
+                                                isDigit(d[0]) && isDigit(d[1]) && isDigit(d[3]) &&
+                                                isDigit(d[4]) && isDigit(d[6]) && isDigit(d[7]) &&
+                                                isDigit(d[8]) && isDigit(d[9]) && (d.size() == 10 || !isDigit(d[10]))) {
+        i += 10;
+        return TryEncodeDate((d[6] - '0') * 1000 + (d[7] - '0') * 100 + (d[8] - '0') * 10 + (d[9] - '0'),
+                             (d[3] - '0') * 10 + (d[4] - '0'), (d[0] - '0') * 10 + (d[1] - '0'), value);
+    }
     int day, month, year, n;
     if (!readNumber(s, i, 2, day, n) || !expect(s, i, sep) || !readNumber(s, i, 2, month, n) ||
         !expect(s, i, sep) || !readNumber(s, i, 4, year, n) || n == 3)

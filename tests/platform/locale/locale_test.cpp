@@ -311,6 +311,34 @@ TEST(Formats, FloatTextsReadAsCorrectlyRounded)
     }
 }
 
+// Dates in their written form read back as the days they name, and texts
+// near that form (a day that does not exist, a digit too many or too few,
+// a time after the date) read or are refused as the general reading does.
+TEST(Formats, WrittenDatesReadBack)
+{
+    double v = 0;
+    for (int year : {1, 99, 1899, 1900, 2000, 2023, 2024, 9999})
+        for (int month = 1; month <= 12; ++month)
+            for (int day : {1, 9, 10, 28, 29, 30, 31}) {
+                char text[48];
+                std::snprintf(text, sizeof text, "%02d/%02d/%04d", day, month, year);
+                double expected = 0;
+                const bool exists = TryEncodeDate(year, month, day, expected);
+                ASSERT_EQ(TryParseDate(text, v), exists) << text;
+                if (exists) {
+                    EXPECT_EQ(v, expected) << text;
+                    ASSERT_TRUE(TryParseDateTime(std::string(text) + " 12:30", v)) << text;
+                    const double time = EncodeTime(12, 30, 0, 0);
+                    EXPECT_EQ(v, expected < 0 ? expected - time : expected + time) << text;
+                }
+            }
+    for (const char *bad : {"00/01/2024", "01/00/2024", "29/02/2023", "01/13/2024", "01/01/0000", "01/01/20245",
+                            "001/01/2024", "01/01/2024x", "01-01-2024", "0a/01/2024"})
+        EXPECT_FALSE(TryParseDate(bad, v)) << bad;
+    EXPECT_TRUE(TryParseDate("01/01/202", v) == false && TryParseDate("1/01/2024", v));
+    EXPECT_EQ(v, EncodeDate(2024, 1, 1));
+}
+
 // Dates and times read as printf writes them, over the years 1 to 9999, the
 // start and end of months and every second of a day's hours.
 TEST(Formats, DateAndTimeTextsAsPrintfWritesThem)
