@@ -160,7 +160,7 @@ TParam *TParams::FindParamFromStart(std::string_view Name) const
     return nullptr;
 }
 
-TParam &TParams::ParamByName(std::string_view Name) const
+TParam &TParams::FoundByName(std::string_view Name) const
 {
     TParam *p = FindParam(Name);
     if (!p)

@@ -69,7 +69,12 @@ public:
     // Names compare ignoring case; nullptr when none.
     TParam *FindParam(std::string_view Name) const;
     // EDatabaseError "Parameter 'x' not found" when none.
-    TParam &ParamByName(std::string_view Name) const;
+    TParam &ParamByName(std::string_view Name) const
+    {
+        if (TParam *next = NextIfSpelt(Name))
+            return *next;
+        return FoundByName(Name);
+    }
     TParam &CreateParam(std::string_view Name);
     void Clear()
     {
@@ -94,6 +99,25 @@ public:
     std::string ParseSQL(std::string_view SQL, bool DoCreate);
 
 private:
+    // The parameter where the last look-up left off, when Name spells its
+    // name byte for byte: a statement's parameters are mostly set in their
+    // order, by the names they were declared with. Null for any other case.
+    TParam *NextIfSpelt(std::string_view Name) const
+    {
+        if (!FDistinctNames || FNext >= FItems.size())
+            return nullptr;
+        TParam &next = *FItems[FNext];
+        const std::string &own = next.Name();
+        if (!next.AsciiName() || own.size() != Name.size())
+            return nullptr;
+        // Names are short: compared here rather than through a library call.
+        for (std::size_t i = 0; i < own.size(); ++i)
+            if (own[i] != Name[i])
+                return nullptr;
+        FNext = FNext + 1 < FItems.size() ? FNext + 1 : 0;
+        return &next;
+    }
+    TParam &FoundByName(std::string_view Name) const;
     // The first parameter of that name, looked for from the first one.
     TParam *FindParamFromStart(std::string_view Name) const;
 

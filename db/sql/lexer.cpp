@@ -496,8 +496,12 @@ bool TKLDLexer::SameNamesAsFound(const TKLDSQLParams &SQLParams) const
     for (std::size_t k = 0; k < FFoundNames.size(); ++k) {
         const std::string &name = SQLParams.At(static_cast<std::int32_t>(k)).Name;
         const std::string &found = FFoundNames[k];
-        if (name.size() != found.size() || std::memcmp(name.data(), found.data(), name.size()) != 0)
+        if (name.size() != found.size())
             return false;
+        // Parameter names are short: compared here rather than through a library call.
+        for (std::size_t i = 0; i < name.size(); ++i)
+            if (name[i] != found[i])
+                return false;
     }
     return true;
 }
