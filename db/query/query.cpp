@@ -364,6 +364,11 @@ TKLDCursor *TKLDQuery::BindParamsAndExecute(bool Open)
             TKLDSQLParam &value = values.At(i);
             if (value.Name != param.Name())
                 value.Name = param.Name();
+            // Unchanged since this value was bound from it: nothing to redo.
+            // A bind that fails leaves no stamp, so that the next run fails too.
+            if (value.BoundStamp == param.Stamp())
+                continue;
+            value.BoundStamp = 0;
             const TKLDBaseFieldType type = param.DataType() == ftUnknown
                                                ? bftUnknown
                                                : AdvancedToBaseFieldType(FieldTypeToAdvancedFieldType(param.DataType()));
@@ -371,8 +376,10 @@ TKLDCursor *TKLDQuery::BindParamsAndExecute(bool Open)
             // value of the same type keeps its block for the new bytes.
             if (param.IsNull() || type == bftUnknown || value.DataType() != type)
                 value.Clear(type);
-            if (param.IsNull())
+            if (param.IsNull()) {
+                value.BoundStamp = param.Stamp();
                 continue;
+            }
             switch (param.DataType()) {
             case ftUnknown: break;
             case ftTime: value.SetAsTTime(param.Value().AsDouble()); break;
@@ -404,6 +411,7 @@ TKLDCursor *TKLDQuery::BindParamsAndExecute(bool Open)
                     value.SetAsVariant(EngineKeyValues(given));
                 break;
             }
+            value.BoundStamp = param.Stamp();
         }
     }
     if (!Open) {

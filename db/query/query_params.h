@@ -21,7 +21,14 @@ public:
     // Whether the name is all ASCII, which compares without building its key.
     bool AsciiName() const { return FAsciiName; }
     TFieldType DataType() const { return FDataType; }
-    void SetDataType(TFieldType Value) { FDataType = Value; }
+    void SetDataType(TFieldType Value)
+    {
+        FDataType = Value;
+        FStamp = NewStamp();
+    }
+    // Changes with every change of type or value, and is never the same for
+    // two parameters: a value bound under one stamp need not be bound again.
+    std::uint64_t Stamp() const { return FStamp; }
     // NULL or empty: a null parameter.
     const Variant &Value() const { return FValue; }
     bool IsNull() const { return FValue.IsNull() || FValue.IsEmpty(); }
@@ -46,6 +53,9 @@ public:
     void Assign(const TParam &Source);
 
 private:
+    static std::uint64_t NewStamp();
+    // Value is the one held, as a setter of the same type would leave it.
+    bool KeepsItsValue(const Variant &Value) const;
     void SetTyped(TFieldType Type, Variant Value);
     // A text value, in the storage of the last one: a statement run again
     // and again is given texts of much the same length.
@@ -56,6 +66,7 @@ private:
     TFieldType FDataType = ftUnknown;
     Variant FValue = Variant::Null();
     bool FBound = false;
+    std::uint64_t FStamp = NewStamp();
 };
 
 class TParams {

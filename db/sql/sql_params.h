@@ -14,6 +14,9 @@ class TKLDSQLParam : public TKLDVariant {
 public:
     using TKLDVariant::TKLDVariant;
     std::string Name;
+    // The stamp of the program's parameter whose value this holds as it
+    // was bound; 0 for none.
+    std::uint64_t BoundStamp = 0;
 };
 
 class TKLDSQLParams {

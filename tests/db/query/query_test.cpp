@@ -11,6 +11,7 @@
 #include "platform/locale/cp1252.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,49 @@ TEST_F(Query, ParametersBoundByFieldType)
     EXPECT_DOUBLE_EQ(bound.GetValue(4)->AsTTime(), 0.75);
     EXPECT_EQ(bound.GetValue(5)->Name, "Nom");
     EXPECT_EQ(bound.GetValue(5)->AsWideString(), u"Crémerie");
+}
+
+// A parameter given the value it holds again binds as it did; one given
+// another type, NULL or another value binds that, and a value that failed
+// to bind fails again on the next run.
+TEST_F(Query, ParametersSetAgainBindAsBefore)
+{
+    Exec("CREATE TABLE T (A INTEGER, B VARCHAR(10))");
+    FQuery->SetSQLText("INSERT INTO T VALUES (:A, :B)");
+    FQuery->Prepare();
+    const TKLDSQLParams &bound = FQuery->StmtHandle()->FSQLParams;
+    TParam &a = FQuery->ParamByName("A");
+    TParam &b = FQuery->ParamByName("B");
+    const struct {
+        std::function<void()> Set;
+        TKLDBaseFieldType AType;
+        bool BNull;
+    } runs[] = {
+        {[&] { a.SetAsInteger(1), b.SetAsString("x"); }, bftSignedInt32, false},
+        {[&] { a.SetAsInteger(1), b.SetAsString("x"); }, bftSignedInt32, false},
+        {[&] { a.SetAsString("2"); }, bftVarchar, false},
+        {[&] { a.SetAsString("2"), b.SetAsMemo("x"); }, bftVarchar, false},
+        {[&] { a.SetAsInteger(3), b.Clear(); }, bftSignedInt32, true},
+        {[&] { a.SetAsInteger(3), b.SetAsString("x"); }, bftSignedInt32, false},
+        {[&] { b.SetAsString("y"); }, bftSignedInt32, false},
+    };
+    for (std::size_t i = 0; i < std::size(runs); ++i) {
+        SCOPED_TRACE(i);
+        runs[i].Set();
+        FQuery->ExecSQL();
+        EXPECT_EQ(bound.GetValue(0)->DataType(), runs[i].AType);
+        EXPECT_EQ(bound.GetValue(1)->IsNull(), runs[i].BNull);
+    }
+    EXPECT_EQ(RowsAsRead("SELECT A, B FROM T"),
+              (std::vector<std::string>{"1,x", "1,x", "2,x", "2,x", "3,-", "3,x", "3,y"}));
+    FQuery->SetSQLText("INSERT INTO T VALUES (:A, :B)");
+    FQuery->ParamByName("A").SetAsInteger(4);
+    FQuery->ParamByName("B").SetAsMemo("\xFF");
+    EXPECT_ANY_THROW(FQuery->ExecSQL());
+    EXPECT_ANY_THROW(FQuery->ExecSQL());
+    FQuery->ParamByName("B").SetAsMemo("z");
+    FQuery->ExecSQL();
+    EXPECT_EQ(RowsAsRead("SELECT A, B FROM T WHERE A = 4"), (std::vector<std::string>{"4,z"}));
 }
 
 TEST_F(Query, TextParametersBindAsTheirUtf16Form)
