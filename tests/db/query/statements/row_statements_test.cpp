@@ -317,6 +317,67 @@ TEST_F(RowStatements, UniqueKeysFollowEveryChangeOfTheTree)
               (std::vector<std::string>{"1", "2", "5", "9", "30", "40", "41", "42", "43"}));
 }
 
+// A prepared INSERT given the same texts for date, time and number columns
+// run after run writes what a new statement would: the same values while
+// the texts stay, the new ones when they change, NULL, an error for a text
+// that does not read (each time it is given), and the new column types
+// after the table is made again with them.
+TEST_F(RowStatements, TextsReadForTypedColumnsRunAfterRun)
+{
+    Exec("CREATE TABLE t (n INTEGER, d DATE, h TIME, m DATETIME, r FLOAT)");
+    std::unique_ptr<TKLDQuery> insert = std::make_unique<TKLDQuery>("qInsert");
+    insert->SetDatabaseName("db");
+    insert->SetSQLText("INSERT INTO t VALUES (:N, :D, :H, :M, :R)");
+    insert->Prepare();
+    const struct {
+        const char *D, *H, *M, *R;
+        bool Fails;
+    } runs[] = {
+        {"05/03/2024", "10:30", "05/03/2024 10:30:00", "12,50", false},
+        {"05/03/2024", "10:30", "05/03/2024 10:30:00", "12,50", false},
+        {"2024-03-06", "10:30", "05/03/2024 10:30:00", "12.5", false},
+        {"2024-03-06", "11:00", "2024-03-06 11:00:00", "0,1", false},
+        {"31/02/2024", "11:00", "2024-03-06 11:00:00", "0,1", true},
+        {"31/02/2024", "11:00", "2024-03-06 11:00:00", "0,1", true},
+        {"05/03/2024", "11:00", "2024-03-06 11:00:00", "x", true},
+        {"05/03/2024", "11:00", "2024-03-06 11:00:00", "0,1", false},
+        {nullptr, nullptr, nullptr, nullptr, false},
+        {"05/03/2024", "10:30", "05/03/2024 10:30:00", "12,50", false},
+    };
+    for (std::size_t i = 0; i < std::size(runs); ++i) {
+        SCOPED_TRACE(i);
+        insert->ParamByName("N").SetAsInteger(static_cast<std::int32_t>(i));
+        const auto set = [&](const char *Name, const char *Text) {
+            if (Text)
+                insert->ParamByName(Name).SetAsString(Text);
+            else
+                insert->ParamByName(Name).Clear();
+        };
+        set("D", runs[i].D), set("H", runs[i].H), set("M", runs[i].M), set("R", runs[i].R);
+        bool failed = false;
+        try {
+            insert->ExecSQL();
+        } catch (const std::exception &) {
+            failed = true;
+        }
+        EXPECT_EQ(failed, runs[i].Fails);
+    }
+    EXPECT_EQ(RowsAsRead("SELECT n, d, h, m, r FROM t"),
+              (std::vector<std::string>{"0,05/03/2024,10:30:00,05/03/2024 10:30:00,12,5",
+                                        "1,05/03/2024,10:30:00,05/03/2024 10:30:00,12,5",
+                                        "2,06/03/2024,10:30:00,05/03/2024 10:30:00,12,5",
+                                        "3,06/03/2024,11:00:00,06/03/2024 11:00:00,0,1",
+                                        "7,05/03/2024,11:00:00,06/03/2024 11:00:00,0,1", "8,-,-,-,-",
+                                        "9,05/03/2024,10:30:00,05/03/2024 10:30:00,12,5"}));
+    // The same texts into columns of other types.
+    Exec("DROP TABLE t");
+    Exec("CREATE TABLE t (n INTEGER, d VARCHAR(12), h VARCHAR(8), m VARCHAR(20), r CURRENCY)");
+    insert->ParamByName("N").SetAsInteger(20);
+    insert->ExecSQL();
+    EXPECT_EQ(RowsAsRead("SELECT n, d, h, m, r FROM t"),
+              (std::vector<std::string>{"20,05/03/2024,10:30,05/03/2024 10:30:00,12,5"}));
+}
+
 TEST_F(RowStatements, ProgramLiterals)
 {
     Exec("CREATE TABLE TbCLT (TbDCF_NmIdCltFr INTEGER, TbDCF_Nom VARCHAR(30), TbDCF_DateCrea DATE, "
