@@ -359,11 +359,16 @@ TKLDCursor *TKLDQuery::BindParamsAndExecute(bool Open)
             for (std::int32_t i = 0; i < FParams.Count(); ++i)
                 values.AddCreated();
         }
+        // The names change only after the list takes a new stamp.
+        bool renaming = false;
         for (std::int32_t i = 0; i < FParams.Count(); ++i) {
             const TParam &param = FParams.Items(i);
             TKLDSQLParam &value = values.At(i);
-            if (value.Name != param.Name())
+            if (value.Name != param.Name()) {
+                if (!std::exchange(renaming, true))
+                    values.RenamingAll();
                 value.Name = param.Name();
+            }
             // Unchanged since this value was bound from it: nothing to redo.
             // A bind that fails leaves no stamp, so that the next run fails too.
             if (value.BoundStamp == param.Stamp())
@@ -413,6 +418,8 @@ TKLDCursor *TKLDQuery::BindParamsAndExecute(bool Open)
             }
             value.BoundStamp = param.Stamp();
         }
+        if (values.NamesStamp() == 0)
+            values.RenamingAll();
     }
     if (!Open) {
         processor.ExecuteQuery();

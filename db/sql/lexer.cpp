@@ -496,12 +496,8 @@ bool TKLDLexer::SameNamesAsFound(const TKLDSQLParams &SQLParams) const
     for (std::size_t k = 0; k < FFoundNames.size(); ++k) {
         const std::string &name = SQLParams.At(static_cast<std::int32_t>(k)).Name;
         const std::string &found = FFoundNames[k];
-        if (name.size() != found.size())
+        if (name.size() != found.size() || std::memcmp(name.data(), found.data(), name.size()) != 0)
             return false;
-        // Parameter names are short: compared here rather than through a library call.
-        for (std::size_t i = 0; i < name.size(); ++i)
-            if (name[i] != found[i])
-                return false;
     }
     return true;
 }
@@ -515,7 +511,13 @@ bool TKLDLexer::CanRebind(const TKLDSQLParams *SQLParams) const
         return FParamValues.empty();
     // A prepared text runs again and again with the same names bound: the
     // places found the last time serve without a look-up by name.
-    const bool found = SameNamesAsFound(*SQLParams);
+    // A list renamed only after a new stamp holds the same names while its
+    // stamp is the one they were found under.
+    const std::uint64_t stamp = SQLParams->NamesStamp();
+    const bool found = (stamp != 0 && stamp == FFoundNamesStamp && FFoundIndexes.size() == FParamValues.size() &&
+                        FFoundNames.size() == static_cast<std::size_t>(SQLParams->GetCount())) ||
+                       SameNamesAsFound(*SQLParams);
+    FFoundNamesStamp = 0;
     if (!found)
         FFoundIndexes.clear();
     FRebindValues.reserve(FParamValues.size());
@@ -536,6 +538,7 @@ bool TKLDLexer::CanRebind(const TKLDSQLParams *SQLParams) const
         for (std::int32_t k = 0; k < SQLParams->GetCount(); ++k)
             FFoundNames.push_back(SQLParams->GetValue(k)->Name);
     }
+    FFoundNamesStamp = stamp;
     return true;
 }
 

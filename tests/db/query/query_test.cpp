@@ -328,6 +328,31 @@ TEST_F(Query, ParametersSetAgainBindAsBefore)
     EXPECT_EQ(RowsAsRead("SELECT A, B FROM T WHERE A = 4"), (std::vector<std::string>{"4,z"}));
 }
 
+// Parameters made again under other names, in another order, bind by their
+// names on the runs of the prepared statement that follow.
+TEST_F(Query, RemadeParametersBindByTheirNames)
+{
+    Exec("CREATE TABLE T (A INTEGER, B INTEGER)");
+    FQuery->SetParamCheck(false);
+    FQuery->SetSQLText("INSERT INTO T VALUES (:A, :B)");
+    TParams &params = FQuery->Params();
+    const auto remake = [&](const char *First, int FirstValue, const char *Second, int SecondValue) {
+        params.Clear();
+        params.CreateParam(First).SetAsInteger(FirstValue);
+        params.CreateParam(Second).SetAsInteger(SecondValue);
+    };
+    remake("A", 1, "B", 2);
+    FQuery->Prepare();
+    FQuery->ExecSQL();
+    FQuery->ExecSQL();
+    remake("B", 3, "A", 4);
+    FQuery->ExecSQL();
+    FQuery->ExecSQL();
+    remake("a", 5, "b", 6);
+    FQuery->ExecSQL();
+    EXPECT_EQ(RowsAsRead("SELECT A, B FROM T"), (std::vector<std::string>{"1,2", "1,2", "4,3", "4,3", "5,6"}));
+}
+
 TEST_F(Query, TextParametersBindAsTheirUtf16Form)
 {
     // Each text bound as a string parameter holds what its UTF-16 form
