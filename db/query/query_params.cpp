@@ -124,15 +124,13 @@ void TParam::SetTyped(TFieldType Type, Variant Value)
 
 void TParam::SetText(TFieldType Type, std::string_view Value)
 {
-    // A statement run in a loop is mostly given some of the same values again.
-    if (Type == FDataType && FValue.VarType() == varString && std::string_view(FValue.AsString()) == Value) {
-        FBound = true;
-        return;
-    }
-    FStamp = NewStamp();
+    // A statement run in a loop is mostly given some of the same values
+    // again: the same text of the same type keeps its stamp.
+    const bool changed = FValue.SetString(Value) || Type != FDataType;
     FDataType = Type;
-    FValue.SetString(Value);
     FBound = true;
+    if (changed)
+        FStamp = NewStamp();
 }
 
 void TParam::Clear()

@@ -71,13 +71,17 @@ const std::string &Variant::AsString() const
     return s ? *s : empty;
 }
 
-void Variant::SetString(std::string_view Text)
+bool Variant::SetString(std::string_view Text)
 {
-    FVarType = varString;
-    if (auto *s = std::get_if<std::string>(&FData))
+    if (auto *s = std::get_if<std::string>(&FData)) {
+        if (FVarType == varString && std::string_view(*s) == Text)
+            return false;
         s->assign(Text);
-    else
+    } else {
         FData = std::string(Text);
+    }
+    FVarType = varString;
+    return true;
 }
 
 const std::u16string &Variant::AsWideString() const
