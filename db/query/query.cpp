@@ -364,16 +364,18 @@ TKLDCursor *TKLDQuery::BindParamsAndExecute(bool Open)
         for (std::int32_t i = 0; i < FParams.Count(); ++i) {
             const TParam &param = FParams.Items(i);
             TKLDSQLParam &value = values.At(i);
+            // Unchanged since this value was bound from it: nothing to redo,
+            // and the name is the one it was bound under, as a parameter's
+            // name never changes. A bind that fails leaves no stamp, so that
+            // the next run fails too.
+            if (value.BoundStamp == param.Stamp())
+                continue;
+            value.BoundStamp = 0;
             if (value.Name != param.Name()) {
                 if (!std::exchange(renaming, true))
                     values.RenamingAll();
                 value.Name = param.Name();
             }
-            // Unchanged since this value was bound from it: nothing to redo.
-            // A bind that fails leaves no stamp, so that the next run fails too.
-            if (value.BoundStamp == param.Stamp())
-                continue;
-            value.BoundStamp = 0;
             const TKLDBaseFieldType type = param.DataType() == ftUnknown
                                                ? bftUnknown
                                                : AdvancedToBaseFieldType(FieldTypeToAdvancedFieldType(param.DataType()));
