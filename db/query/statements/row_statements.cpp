@@ -570,7 +570,10 @@ void TKLDSQLInsert::InsertValues(TKLDTable &Table)
         FFieldsHeldIn = Table.FieldsMade();
     }
     const std::vector<std::vector<std::int32_t>> &fields = FFields;
-    if (FReadTexts.size() != FieldValues.size()) {
+    // A statement run once reads each text once: the readings are kept from
+    // its second run on.
+    const bool keepReadings = std::exchange(FRunBefore, true);
+    if (keepReadings && FReadTexts.size() != FieldValues.size()) {
         FReadTexts.clear();
         for (const auto &row : FieldValues)
             FReadTexts.emplace_back(row.size());
@@ -579,7 +582,10 @@ void TKLDSQLInsert::InsertValues(TKLDTable &Table)
         Table.Insert();
         PostRecord(Table, [&] {
             for (std::size_t k = 0; k < FieldValues[r].size(); ++k)
-                AssignReadingOnce(FieldValues[r][k]->GetValue(true), Table, fields[r][k], FReadTexts[r][k]);
+                if (keepReadings)
+                    AssignReadingOnce(FieldValues[r][k]->GetValue(true), Table, fields[r][k], FReadTexts[r][k]);
+                else
+                    AssignValueToField(FieldValues[r][k]->GetValue(true), Table, fields[r][k]);
         });
         ++RowsAffected;
     }

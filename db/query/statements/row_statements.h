@@ -132,8 +132,9 @@ private:
         std::string Source;
         TKLDVariant Value;
     };
-    // Per VALUES row and column, as FFields.
+    // Per VALUES row and column, as FFields; from the second run on.
     std::vector<std::vector<TReadText>> FReadTexts;
+    bool FRunBefore = false;
     // As AssignValueToField, through Kept for a text read as a date, time or number.
     static void AssignReadingOnce(const TKLDVariant *Value, TKLDTable &Table, std::int32_t FieldNo, TReadText &Kept);
 };
