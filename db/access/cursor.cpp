@@ -151,8 +151,13 @@ void TKLDCursor::SetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool Di
     Value.Cast(field.FBaseFieldType);
     unsigned char *data = record + field.FMemoryOffset;
     // A shorter value leaves no bytes of the previous one behind it; a longer
-    // one raises before anything is copied.
-    if (Value.DataSize() <= field.FMemoryDataSize)
+    // one raises before anything is copied. A value that fills the field
+    // (a number, a date) from bytes elsewhere needs no clearing first.
+    const std::int32_t size = Value.DataSize();
+    const auto *from = static_cast<const unsigned char *>(Value.pData());
+    const bool fills = size == field.FMemoryDataSize && size > 1 && from &&
+                       (from + size <= data || from >= data + size);
+    if (size <= field.FMemoryDataSize && !fills)
         std::memset(data, 0, static_cast<std::size_t>(field.FMemoryDataSize));
     Value.CopyDataToAddress(data, field.FMemoryDataSize);
     SetBitInBuffer(false, physical, record);

@@ -360,10 +360,23 @@ TKLDCursor *TKLDQuery::BindParamsAndExecute(bool Open)
             for (std::int32_t i = 0; i < FParams.Count(); ++i)
                 values.AddCreated();
         }
+        // The names change only after the list takes a new stamp.
+        bool renaming = false;
         for (std::int32_t i = 0; i < FParams.Count(); ++i) {
             const TParam &param = FParams.Items(i);
             TKLDSQLParam &value = values.At(i);
-            value.Name = param.Name();
+            // Unchanged since this value was bound from it: nothing to redo,
+            // and the name is the one it was bound under, as a parameter's
+            // name never changes. A bind that fails leaves no stamp, so that
+            // the next run fails too.
+            if (value.BoundStamp == param.Stamp())
+                continue;
+            value.BoundStamp = 0;
+            if (value.Name != param.Name()) {
+                if (!std::exchange(renaming, true))
+                    values.RenamingAll();
+                value.Name = param.Name();
+            }
             const TKLDBaseFieldType type = param.DataType() == ftUnknown
                                                ? bftUnknown
                                                : AdvancedToBaseFieldType(FieldTypeToAdvancedFieldType(param.DataType()));
@@ -371,8 +384,10 @@ TKLDCursor *TKLDQuery::BindParamsAndExecute(bool Open)
             // value of the same type keeps its block for the new bytes.
             if (param.IsNull() || type == bftUnknown || value.DataType() != type)
                 value.Clear(type);
-            if (param.IsNull())
+            if (param.IsNull()) {
+                value.BoundStamp = param.Stamp();
                 continue;
+            }
             switch (param.DataType()) {
             case ftUnknown: break;
             case ftTime: value.SetAsTTime(param.Value().AsDouble()); break;
@@ -397,11 +412,17 @@ TKLDCursor *TKLDQuery::BindParamsAndExecute(bool Open)
                 if (const Variant &given = param.Value();
                     value.DataType() == bftVarchar && given.VarType() == varString && IsAscii(given.AsString()))
                     value.SetAsAnsiString(given.AsString());
+                else if (given.VarType() != varString && !given.IsArray())
+                    // What EngineKeyValues would return unchanged.
+                    value.SetAsVariant(given);
                 else
                     value.SetAsVariant(EngineKeyValues(given));
                 break;
             }
+            value.BoundStamp = param.Stamp();
         }
+        if (values.NamesStamp() == 0)
+            values.RenamingAll();
     }
     if (!Open) {
         processor.ExecuteQuery();

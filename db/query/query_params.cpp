@@ -5,6 +5,7 @@
 #include "db/storage/common/same_text.h"
 #include "platform/locale/cp1252.h"
 
+#include <atomic>
 #include <cctype>
 #include <optional>
 #include <stdexcept>
@@ -76,8 +77,33 @@ bool IsAscii(std::string_view Text)
 
 TParam::TParam(std::string Name) : FName(std::move(Name)), FAsciiName(IsAscii(FName)) {}
 
+bool TParam::KeepsItsValue(const Variant &Value) const
+{
+    // Kinds whose equal values are the same value: not floating point, where
+    // 0 and -0 compare equal.
+    switch (Value.VarType()) {
+    case varSmallint:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varInteger:
+    case varLongWord:
+    case varInt64:
+    case varBoolean:
+    case varString: return FValue == Value;
+    default: return false;
+    }
+}
+
+std::uint64_t TParam::NewStamp()
+{
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 void TParam::SetValue(const Variant &Value)
 {
+    FStamp = NewStamp();
     if (FDataType == ftUnknown)
         FDataType = TypeOfVariant(Value);
     FValue = Value;
@@ -86,18 +112,36 @@ void TParam::SetValue(const Variant &Value)
 
 void TParam::SetTyped(TFieldType Type, Variant Value)
 {
+    if (Type == FDataType && KeepsItsValue(Value)) {
+        FBound = true;
+        return;
+    }
+    FStamp = NewStamp();
     FDataType = Type;
     FValue = std::move(Value);
     FBound = true;
 }
 
+void TParam::SetText(TFieldType Type, std::string_view Value)
+{
+    // A statement run in a loop is mostly given some of the same values
+    // again: the same text of the same type keeps its stamp.
+    const bool changed = FValue.SetString(Value) || Type != FDataType;
+    FDataType = Type;
+    FBound = true;
+    if (changed)
+        FStamp = NewStamp();
+}
+
 void TParam::Clear()
 {
+    FStamp = NewStamp();
     FValue = Variant::Null();
 }
 
 void TParam::Assign(const TParam &Source)
 {
+    FStamp = NewStamp();
     FDataType = Source.FDataType;
     FValue = Source.FValue;
     FBound = Source.FBound;
@@ -107,7 +151,9 @@ TParam *TParams::FindParam(std::string_view Name) const
 {
     if (FDistinctNames && FNext < FItems.size()) {
         TParam &next = *FItems[FNext];
-        if (next.AsciiName() && next.Name().size() == Name.size() && SameText(next.Name(), Name)) {
+        // Mostly spelt as it was declared: the same bytes need no case tables.
+        if (next.AsciiName() && next.Name().size() == Name.size() &&
+            (std::string_view(next.Name()) == Name || SameText(next.Name(), Name))) {
             FNext = FNext + 1 < FItems.size() ? FNext + 1 : 0;
             return &next;
         }
@@ -151,7 +197,7 @@ TParam *TParams::FindParamFromStart(std::string_view Name) const
     return nullptr;
 }
 
-TParam &TParams::ParamByName(std::string_view Name) const
+TParam &TParams::FoundByName(std::string_view Name) const
 {
     TParam *p = FindParam(Name);
     if (!p)

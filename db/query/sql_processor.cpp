@@ -88,8 +88,17 @@ bool TKLDSQLProcessor::RebindParsedCommand()
     // stay as they are until the next run binds them again, and this links
     // the constants anew: the tokens keep the values they were parsed with,
     // which only a new parse reads, and it rebinds them first.
-    for (std::size_t i = 0; i < constants->size(); ++i)
-        (*constants)[i]->Value.Assign(FLex->ReboundValue((*FConstantTokens)[i]), false);
+    for (std::size_t i = 0; i < constants->size(); ++i) {
+        TKLDVariant &value = (*constants)[i]->Value;
+        const TKLDVariant &source = FLex->ReboundValue((*FConstantTokens)[i]);
+        // Still linked to the same bytes, of the same size and type: a
+        // parameter bound again in place, or not bound again at all.
+        if (value.IsDataLinked() && source.pData() && value.pData() == source.pData() &&
+            value.DataSize() == source.DataSize() && value.DataType() == source.DataType() &&
+            value.IsNull() == source.IsNull())
+            continue;
+        value.Assign(source, false);
+    }
     return true;
 }
 

@@ -504,6 +504,25 @@ bool TKLDLexer::SameNamesAsFound(const TKLDSQLParams &SQLParams) const
 
 bool TKLDLexer::CanRebind(const TKLDSQLParams *SQLParams) const
 {
+    // A list renamed only after a new stamp holds the same names while its
+    // stamp is the one they were found under; changed in any other way, it
+    // has lost its stamp, so that the values found in it are still its own.
+    const std::uint64_t stamp = SQLParams ? SQLParams->NamesStamp() : 0;
+    const bool sameList = !FValuesRead && stamp != 0 && stamp == FFoundNamesStamp &&
+                          FFoundIndexes.size() == FParamValues.size() &&
+                          FFoundNames.size() == static_cast<std::size_t>(SQLParams->GetCount());
+    if (sameList && FRebindValues.size() == FParamValues.size()) {
+        for (std::size_t i = 0; i < FParamValues.size(); ++i) {
+            const TKLDVariant &value = *FRebindValues[i];
+            const TKLDVariant &old = *FParamValues[i];
+            if (value.DataType() != old.DataType() || value.IsNull() != old.IsNull()) {
+                FRebindValues.clear();
+                FFoundNamesStamp = 0;
+                return false;
+            }
+        }
+        return true;
+    }
     FRebindValues.clear();
     if (FValuesRead)
         return false;
@@ -511,7 +530,8 @@ bool TKLDLexer::CanRebind(const TKLDSQLParams *SQLParams) const
         return FParamValues.empty();
     // A prepared text runs again and again with the same names bound: the
     // places found the last time serve without a look-up by name.
-    const bool found = SameNamesAsFound(*SQLParams);
+    const bool found = sameList || SameNamesAsFound(*SQLParams);
+    FFoundNamesStamp = 0;
     if (!found)
         FFoundIndexes.clear();
     FRebindValues.reserve(FParamValues.size());
@@ -532,6 +552,7 @@ bool TKLDLexer::CanRebind(const TKLDSQLParams *SQLParams) const
         for (std::int32_t k = 0; k < SQLParams->GetCount(); ++k)
             FFoundNames.push_back(SQLParams->GetValue(k)->Name);
     }
+    FFoundNamesStamp = stamp;
     return true;
 }
 

@@ -162,6 +162,9 @@ private:
     // the names the list held then: a name's place depends on those alone.
     mutable std::vector<std::int32_t> FFoundIndexes;
     mutable std::vector<std::string> FFoundNames;
+    // The names stamp of the list when FFoundNames was last found to hold;
+    // 0 for none.
+    mutable std::uint64_t FFoundNamesStamp = 0;
 };
 
 // True for a reserved-word token that is Word, or any one when Word is rwNone.

@@ -71,6 +71,19 @@ const std::string &Variant::AsString() const
     return s ? *s : empty;
 }
 
+bool Variant::SetString(std::string_view Text)
+{
+    if (auto *s = std::get_if<std::string>(&FData)) {
+        if (FVarType == varString && std::string_view(*s) == Text)
+            return false;
+        s->assign(Text);
+    } else {
+        FData = std::string(Text);
+    }
+    FVarType = varString;
+    return true;
+}
+
 const std::u16string &Variant::AsWideString() const
 {
     static const std::u16string empty;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -71,6 +72,9 @@ public:
     const std::string &AsString() const;
     const std::u16string &AsWideString() const;
     const std::vector<Variant> &Elements() const;
+    // Becomes the 8-bit text Text, in the storage of the text it holds, if
+    // any; false when it was that text already.
+    bool SetString(std::string_view Text);
 
     bool operator==(const Variant &Other) const = default;
 

@@ -3,6 +3,8 @@
 #include "db/storage/common/exception.h"
 #include "db/storage/common/same_text.h"
 
+#include <atomic>
+
 namespace {
 
 void CheckIndex(std::int32_t Index, std::int32_t Count)
@@ -23,12 +25,20 @@ void TKLDSQLParams::SetValue(std::int32_t Index, std::unique_ptr<TKLDSQLParam> V
 {
     CheckIndex(Index, GetCount());
     FParamList[static_cast<std::size_t>(Index)] = std::move(Value);
+    FNamesStamp = 0;
 }
 
 TKLDSQLParam *TKLDSQLParams::AddCreated()
 {
     FParamList.push_back(std::make_unique<TKLDSQLParam>(bftUnknown));
+    FNamesStamp = 0;
     return FParamList.back().get();
+}
+
+void TKLDSQLParams::RenamingAll()
+{
+    static std::atomic<std::uint64_t> last{0};
+    FNamesStamp = last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 TKLDSQLParam *TKLDSQLParams::GetParamByName(std::string_view Name) const

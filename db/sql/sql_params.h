@@ -14,6 +14,9 @@ class TKLDSQLParam : public TKLDVariant {
 public:
     using TKLDVariant::TKLDVariant;
     std::string Name;
+    // The stamp of the program's parameter whose value this holds as it
+    // was bound; 0 for none.
+    std::uint64_t BoundStamp = 0;
 };
 
 class TKLDSQLParams {
@@ -28,7 +31,11 @@ public:
     void SetValue(std::int32_t Index, std::unique_ptr<TKLDSQLParam> Value);
     // A new NULL parameter of unknown type, appended; the caller names and sets it.
     TKLDSQLParam *AddCreated();
-    void Clear() { FParamList.clear(); }
+    void Clear()
+    {
+        FParamList.clear();
+        FNamesStamp = 0;
+    }
     // The first parameter of that name, letter case ignored; nullptr when none.
     TKLDSQLParam *GetParamByName(std::string_view Name) const;
     // The parameter at Index, which must lie in range.
@@ -36,6 +43,15 @@ public:
     // The index of that parameter; -1 when none.
     std::int32_t IndexOfName(std::string_view Name) const;
 
+    // Kept by a holder that calls RenamingAll before it changes any name: a
+    // stamp that changes with every change of the names and is never the
+    // same for two lists; 0 (for a list changed since, or names set without
+    // it) stands for none.
+    std::uint64_t NamesStamp() const { return FNamesStamp; }
+    // Names are about to be set: the list takes a new stamp.
+    void RenamingAll();
+
 private:
     std::vector<std::unique_ptr<TKLDSQLParam>> FParamList;
+    std::uint64_t FNamesStamp = 0;
 };

@@ -128,11 +128,12 @@ void TKLDVariant::Assign(const TKLDVariant &Source, bool CopyDataFlag)
     if (Source.FPData && CopyDataFlag) {
         KeepCopy(Source.FPData, Source.FDataSize);
     } else {
-        Clear();
-        if (Source.FPData) {
-            FPData = Source.FPData;
-            FIsDataLinked = true;
-        }
+        // What Clear would leave, then the link: values are linked over and
+        // over as statements run.
+        if (OwnsAllocated())
+            MemoryManager().FreeAndNillMem(FPData);
+        FPData = Source.FPData;
+        FIsDataLinked = Source.FPData != nullptr;
         FDataSize = Source.FDataSize;
     }
     FDataType = Source.FDataType;

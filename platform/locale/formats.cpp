@@ -42,9 +42,21 @@ bool expect(std::string_view s, std::size_t &i, char c)
     return false;
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 bool parseDateAt(std::string_view s, std::size_t &i, double &value)
 {
     const char sep = Formats().DateSeparator;
+    // The form dates are written in, two-digit day and month and four-digit
+    // year, read at fixed places; the same day as the general reading below.
+    if (const std::string_view d = s.substr(i); d.size() >= 10 && d[2] == sep && d[5] == sep &&
+                                                isDigit(d[0]) && isDigit(d[1]) && isDigit(d[3]) &&
+                                                isDigit(d[4]) && isDigit(d[6]) && isDigit(d[7]) &&
+                                                isDigit(d[8]) && isDigit(d[9]) && (d.size() == 10 || !isDigit(d[10]))) {
+        i += 10;
+        return TryEncodeDate((d[6] - '0') * 1000 + (d[7] - '0') * 100 + (d[8] - '0') * 10 + (d[9] - '0'),
+                             (d[3] - '0') * 10 + (d[4] - '0'), (d[0] - '0') * 10 + (d[1] - '0'), value);
+    }
     int day, month, year, n;
     if (!readNumber(s, i, 2, day, n) || !expect(s, i, sep) || !readNumber(s, i, 2, month, n) ||
         !expect(s, i, sep) || !readNumber(s, i, 4, year, n) || n == 3)
@@ -99,6 +111,43 @@ char *writeShortDecimal(double value, char separator, char *end)
         return p;
     }
     return nullptr;
+}
+
+// A decimal of at most 15 significant digits and 22 decimals, written
+// [sign]digits[separator digits]: m / 10^k of two doubles that hold them
+// exactly is the correctly rounded value, as the general path reads it.
+// False leaves every other text to that path.
+bool parseShortDecimal(std::string_view s, double &value)
+{
+    static constexpr double kPowers[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char separator = Formats().DecimalSeparator;
+    std::size_t i = 0;
+    const bool negative = s[0] == '-';
+    if (negative || s[0] == '+')
+        ++i;
+    std::uint64_t m = 0;
+    int digits = 0;
+    const std::size_t intStart = i;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits)
+        m = m * 10 + static_cast<std::uint64_t>(s[i] - '0');
+    if (i == intStart)
+        return false;
+    int decimals = 0;
+    if (i < s.size()) {
+        if (s[i] != separator || separator == '.')
+            return false;
+        for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits, ++decimals)
+            m = m * 10 + static_cast<std::uint64_t>(s[i] - '0');
+        if (decimals == 0 || i < s.size())
+            return false;
+    }
+    if (digits > 15 || decimals >= static_cast<int>(std::size(kPowers)))
+        return false;
+    const double v = static_cast<double>(m) / kPowers[decimals];
+    value = negative ? -v : v;
+    return true;
 }
 
 } // namespace
@@ -210,6 +259,8 @@ bool TryParseFloat(std::string_view text, double &value)
     text = trim(text);
     if (text.empty() || text.size() > 64)
         return false;
+    if (parseShortDecimal(text, value))
+        return true;
     // The number is read from a copy on the stack that has the point.
     char s[64];
     const char separator = Formats().DecimalSeparator;

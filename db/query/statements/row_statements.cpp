@@ -239,7 +239,14 @@ void TKLDSQLRowStatement::AssignValueToField(const TKLDVariant *Value, TKLDTable
         Table.SetFieldValue(converted, FieldNo, false);
         return;
     }
-    switch (field.DataType()) {
+    ConvertForField(*Value, field, converted);
+    Table.WriteField(field, converted);
+}
+
+void TKLDSQLRowStatement::ConvertForField(const TKLDVariant &Source, const TField &Field, TKLDVariant &converted)
+{
+    const TKLDVariant *Value = &Source;
+    switch (Field.DataType()) {
     case ftInteger: converted.SetAsInteger(Value->AsInteger()); break;
     case ftLargeint: converted.SetAsInt64(Value->AsInt64()); break;
     case ftFloat:
@@ -253,7 +260,6 @@ void TKLDSQLRowStatement::AssignValueToField(const TKLDVariant *Value, TKLDTable
     // Read in place: the field copies the bytes, a cast makes its own.
     default: converted.Assign(*Value, false); break;
     }
-    Table.WriteField(field, converted);
 }
 
 TKLDTable &TKLDSQLRowStatement::LiveResult(TKLDSQLSelect &Select, bool ReadOnly)
@@ -595,20 +601,71 @@ void TKLDSQLInsert::InsertValues(TKLDTable &Table)
     // INSERT run again finds them where the last run did.
     if (!KeptFieldsHold(Table)) {
         FFields.clear();
+        FReadTexts.clear();
         FFieldsHeldIn = 0;
         for (const auto &row : FieldValues)
             FFields.push_back(TargetFields(Table, row.size(), FValuesToken));
         FFieldsHeldIn = Table.FieldsMade();
     }
     const std::vector<std::vector<std::int32_t>> &fields = FFields;
+    // A statement run once reads each text once: the readings are kept from
+    // its second run on.
+    const bool keepReadings = std::exchange(FRunBefore, true);
+    if (keepReadings && FReadTexts.size() != FieldValues.size()) {
+        FReadTexts.clear();
+        for (const auto &row : FieldValues)
+            FReadTexts.emplace_back(row.size());
+    }
     for (std::size_t r = 0; r < FieldValues.size(); ++r) {
         Table.Insert();
         PostRecord(Table, [&] {
             for (std::size_t k = 0; k < FieldValues[r].size(); ++k)
-                AssignValueToField(FieldValues[r][k]->GetValue(true), Table, fields[r][k]);
+                if (keepReadings)
+                    AssignReadingOnce(FieldValues[r][k]->GetValue(true), Table, fields[r][k], FReadTexts[r][k]);
+                else
+                    AssignValueToField(FieldValues[r][k]->GetValue(true), Table, fields[r][k]);
         });
         ++RowsAffected;
     }
+}
+
+void TKLDSQLInsert::AssignReadingOnce(const TKLDVariant *Value, TKLDTable &Table, std::int32_t FieldNo,
+                                      TReadText &Kept)
+{
+    if (!Value || Value->IsNull() || (Value->DataType() != bftVarchar && Value->DataType() != bftChar)) {
+        AssignValueToField(Value, Table, FieldNo);
+        return;
+    }
+    TField &field = Table.Fields(FieldNo);
+    const TFieldType type = field.DataType();
+    switch (type) {
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp: break;
+    default: AssignValueToField(Value, Table, FieldNo); return;
+    }
+    // The reading depends on the text's type and bytes and the column's type
+    // alone; a text that fails to read raises each time, as nothing is kept.
+    const std::string_view source(static_cast<const char *>(Value->pData()),
+                                  static_cast<std::size_t>(Value->DataSize()));
+    if (!Kept.Valid || Kept.FieldType != type || Kept.SourceType != Value->DataType() || Kept.Source != source) {
+        Kept.Valid = false;
+        TKLDVariant converted;
+        ConvertForField(*Value, field, converted);
+        Kept.Value.Assign(converted, true);
+        Kept.Source.assign(source);
+        Kept.FieldType = type;
+        Kept.SourceType = Value->DataType();
+        Kept.Valid = true;
+    }
+    // Read in place: the field copies the bytes, a cast makes its own.
+    TKLDVariant value;
+    value.Assign(Kept.Value, false);
+    Table.WriteField(field, value);
 }
 
 void TKLDSQLInsert::InsertFromSelect(TKLDQuery &Query, TKLDTable &Table)

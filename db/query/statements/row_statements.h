@@ -38,6 +38,9 @@ protected:
     // become numbers (a point, else the program's decimal separator), dates
     // ("DD/MM/YYYY", "YYYY-MM-DD") and date-times, BLOBs take bytes.
     static void AssignValueToField(const TKLDVariant *Value, TKLDTable &Table, std::int32_t FieldNo);
+    // Value, neither NULL nor for a BLOB, read in Field's type as
+    // AssignValueToField reads it.
+    static void ConvertForField(const TKLDVariant &Value, const TField &Field, TKLDVariant &Converted);
     // The live view of the table that an internal SELECT found the rows in,
     // and a second component on the same table to change them through.
     static TKLDTable &LiveResult(TKLDSQLSelect &Select, bool ReadOnly);
@@ -120,6 +123,22 @@ private:
     bool FConstantsFound = false;
     bool FRunsAgain = false;
     std::vector<TKLDExprNodeConst *> FConstants;
+
+    // A text read as a date, time or number for a column, kept with the
+    // text: a statement run in a loop mostly writes the same text there
+    // again (a document's date, a rate), which reads as the same value.
+    struct TReadText {
+        bool Valid = false;
+        TFieldType FieldType = ftUnknown;
+        TKLDBaseFieldType SourceType = bftUnknown;
+        std::string Source;
+        TKLDVariant Value;
+    };
+    // Per VALUES row and column, as FFields; from the second run on.
+    std::vector<std::vector<TReadText>> FReadTexts;
+    bool FRunBefore = false;
+    // As AssignValueToField, through Kept for a text read as a date, time or number.
+    static void AssignReadingOnce(const TKLDVariant *Value, TKLDTable &Table, std::int32_t FieldNo, TReadText &Kept);
 };
 
 class TKLDSQLUpdate : public TKLDSQLRowStatement {

@@ -168,11 +168,14 @@ void TKLDBTreePage::InsertEntryAt(std::int32_t Position, const std::uint8_t *Key
     if (!HasRoomForEntry())
         EnlargePageBuffer(GetPageSize() + EntrySize());
     const std::int32_t n = EntryCount();
-    std::memmove(GetPKey(Position + 1), GetPKey(Position),
-                 static_cast<std::size_t>((n - Position) * EntrySize()));
-    std::memset(GetPKey(Position), 0, static_cast<std::size_t>(KeyPrefixSize()));
+    // Appended entries, the common case, move nothing.
+    if (Position < n)
+        std::memmove(GetPKey(Position + 1), GetPKey(Position),
+                     static_cast<std::size_t>((n - Position) * EntrySize()));
     if (Key)
         std::memcpy(GetPKey(Position), Key, static_cast<std::size_t>(KeyPrefixSize()));
+    else
+        std::memset(GetPKey(Position), 0, static_cast<std::size_t>(KeyPrefixSize()));
     std::memcpy(GetPReference(Position), Reference, static_cast<std::size_t>(ReferenceSize()));
     Header().EntryCount = static_cast<std::uint16_t>(n + 1);
 }

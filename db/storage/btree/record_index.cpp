@@ -345,6 +345,7 @@ void TKLDBTreeRecordIndex::ForgetFoundPositions()
     for (FoundPosition &p : FFoundPositions)
         p.Scope = 0;
     FLastSearch.SessionID = -1;
+    FKnownLast.Valid = false;
 }
 
 bool TKLDBTreeRecordIndex::FindInLastLeaf(std::int32_t SessionID, bool First, const std::uint8_t *Key,
@@ -753,9 +754,16 @@ bool TKLDBTreeRecordIndex::CanInsertRecord(std::int32_t SessionID, const std::ui
         return true;
     const ShortKeyOf key(FKeyRef, RecordBuffer);
     // A key after the last entry of the tree equals none of them: ascending
-    // keys (counters, dates, codes) are told unique without a search.
-    if (TKLDBTreePageRef last = OpenLastLeaf(SessionID); last && last->KeyAfterLastEntry(SessionID, key.get()))
+    // keys (counters, dates, codes) are told unique without a search, and
+    // mostly without opening the last leaf, whose last entry the last insert
+    // wrote.
+    if (KeyAfterKnownLast(SessionID, key.get()))
         return true;
+    if (TKLDBTreePageRef last = OpenLastLeaf(SessionID)) {
+        NoteLastEntry(SessionID, *last);
+        if (last->KeyAfterLastEntry(SessionID, key.get()))
+            return true;
+    }
     TKLDKeyPath path;
     return !Root(SessionID, 20126)->FindByCondition(SessionID, true, key.get(), scEqual, path);
 }
@@ -771,6 +779,34 @@ bool TKLDBTreeRecordIndex::CanUpdateRecord(std::int32_t SessionID,
 {
     return SameFullKeys(OldRecordBuffer, NewRecordBuffer) ||
            CanInsertRecord(SessionID, NewRecordBuffer);
+}
+
+void TKLDBTreeRecordIndex::NoteLastEntry(std::int32_t SessionID, const TKLDBTreePage &Leaf)
+{
+    const std::int32_t n = Leaf.EntryCount();
+    if (!Leaf.IsLeaf() || n == 0 || Leaf.RightPageNo() != -1) {
+        FKnownLast.Valid = false;
+        return;
+    }
+    // An entry is its key followed by its reference.
+    const std::int32_t keySize = Leaf.KeyPrefixSize();
+    const auto size = static_cast<std::size_t>(keySize + FKeyRef.FReferenceSize);
+    if (FKnownLast.Entry.size() != size)
+        FKnownLast.Entry.resize(size);
+    std::memcpy(FKnownLast.Entry.data(), Leaf.GetPKey(n - 1), size);
+    FKnownLast.KeySize = keySize;
+    FKnownLast.RootPageNo = FIndexDef->FRootPageNo;
+    FKnownLast.Mark = TKLDPageEpochMark::Now(PageManager(), SessionID);
+    FKnownLast.Valid = true;
+}
+
+bool TKLDBTreeRecordIndex::KeyAfterKnownLast(std::int32_t SessionID, const std::uint8_t *Key)
+{
+    // As KeyAfterLastEntry compares on the last leaf.
+    return FKnownLast.Valid && FKnownLast.RootPageNo == FIndexDef->FRootPageNo &&
+           FKnownLast.Mark.Holds(PageManager(), SessionID) &&
+           FKeyRef.CompareShortKeys(Key, FKnownLast.Entry.data(), true, SessionID, nullptr,
+                                    FKnownLast.Entry.data() + FKnownLast.KeySize) > 0;
 }
 
 TKLDBTreePageRef TKLDBTreeRecordIndex::OpenLastLeaf(std::int32_t SessionID)
@@ -802,8 +838,10 @@ void TKLDBTreeRecordIndex::InsertEntry(std::int32_t SessionID, const std::uint8_
     // entry goes after the last one of the last leaf, found without a search
     // from the root while that leaf has room.
     if (TKLDBTreePageRef last = OpenLastLeaf(SessionID);
-        last && last->AppendLeafEntry(SessionID, key.get(), Bytes(&RecordID)))
+        last && last->AppendLeafEntry(SessionID, key.get(), Bytes(&RecordID))) {
+        NoteLastEntry(SessionID, *last);
         return;
+    }
     TKLDBTreePageRef root = Root(SessionID, 20127);
     TKLDKeyPath path;
     root->InsertLeafEntry(SessionID, key.get(), Bytes(&RecordID), path);
@@ -909,6 +947,7 @@ void TKLDBTreeRecordIndex::InsertSorted(std::int32_t SessionID)
             if (last && last->EntryCount() > 0 && last->HasRoomForEntry()) {
                 last->InsertEntryAt(last->EntryCount(), shortKeys.data() + i * shortSize, Bytes(&ids[i]));
                 last->SetIsDirty(true);
+                FKnownLast.Valid = false;
                 continue;
             }
             last = nullptr;

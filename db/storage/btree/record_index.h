@@ -123,6 +123,24 @@ private:
     };
     RememberedLeaf FLastLeaf;
 
+    // The last entry of the tree (its key then its reference) as last read
+    // or written here, for the uniqueness of ascending keys without opening
+    // the last leaf. Trusted for that session and root while the change
+    // epoch has not moved; every change of the tree made here drops it or
+    // takes its new last entry, and only this object changes the tree.
+    struct KnownLastEntry {
+        bool Valid = false;
+        TKLDPageEpochMark Mark;
+        std::int32_t RootPageNo = -1;
+        std::int32_t KeySize = 0;
+        std::vector<std::uint8_t> Entry;
+    };
+    KnownLastEntry FKnownLast;
+    // Takes the last entry of Leaf, the last leaf of the tree, as known.
+    void NoteLastEntry(std::int32_t SessionID, const TKLDBTreePage &Leaf);
+    // Key sorts after the known last entry, as the last leaf would tell.
+    bool KeyAfterKnownLast(std::int32_t SessionID, const std::uint8_t *Key);
+
     // Where the references of the leaf that RecordIDAt read last lie in its
     // page: a walk reads entry after entry of one leaf. Trusted for that
     // session while the page manager's change stamp and release stamp have

@@ -11,6 +11,7 @@
 #include "platform/locale/cp1252.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,74 @@ TEST_F(Query, ParametersBoundByFieldType)
     EXPECT_EQ(bound.GetValue(5)->AsWideString(), u"Crémerie");
 }
 
+// A parameter given the value it holds again binds as it did; one given
+// another type, NULL or another value binds that, and a value that failed
+// to bind fails again on the next run.
+TEST_F(Query, ParametersSetAgainBindAsBefore)
+{
+    Exec("CREATE TABLE T (A INTEGER, B VARCHAR(10))");
+    FQuery->SetSQLText("INSERT INTO T VALUES (:A, :B)");
+    FQuery->Prepare();
+    const TKLDSQLParams &bound = FQuery->StmtHandle()->FSQLParams;
+    TParam &a = FQuery->ParamByName("A");
+    TParam &b = FQuery->ParamByName("B");
+    const struct {
+        std::function<void()> Set;
+        TKLDBaseFieldType AType;
+        bool BNull;
+    } runs[] = {
+        {[&] { a.SetAsInteger(1), b.SetAsString("x"); }, bftSignedInt32, false},
+        {[&] { a.SetAsInteger(1), b.SetAsString("x"); }, bftSignedInt32, false},
+        {[&] { a.SetAsString("2"); }, bftVarchar, false},
+        {[&] { a.SetAsString("2"), b.SetAsMemo("x"); }, bftVarchar, false},
+        {[&] { a.SetAsInteger(3), b.Clear(); }, bftSignedInt32, true},
+        {[&] { a.SetAsInteger(3), b.SetAsString("x"); }, bftSignedInt32, false},
+        {[&] { b.SetAsString("y"); }, bftSignedInt32, false},
+    };
+    for (std::size_t i = 0; i < std::size(runs); ++i) {
+        SCOPED_TRACE(i);
+        runs[i].Set();
+        FQuery->ExecSQL();
+        EXPECT_EQ(bound.GetValue(0)->DataType(), runs[i].AType);
+        EXPECT_EQ(bound.GetValue(1)->IsNull(), runs[i].BNull);
+    }
+    EXPECT_EQ(RowsAsRead("SELECT A, B FROM T"),
+              (std::vector<std::string>{"1,x", "1,x", "2,x", "2,x", "3,-", "3,x", "3,y"}));
+    FQuery->SetSQLText("INSERT INTO T VALUES (:A, :B)");
+    FQuery->ParamByName("A").SetAsInteger(4);
+    FQuery->ParamByName("B").SetAsMemo("\xFF");
+    EXPECT_ANY_THROW(FQuery->ExecSQL());
+    EXPECT_ANY_THROW(FQuery->ExecSQL());
+    FQuery->ParamByName("B").SetAsMemo("z");
+    FQuery->ExecSQL();
+    EXPECT_EQ(RowsAsRead("SELECT A, B FROM T WHERE A = 4"), (std::vector<std::string>{"4,z"}));
+}
+
+// Parameters made again under other names, in another order, bind by their
+// names on the runs of the prepared statement that follow.
+TEST_F(Query, RemadeParametersBindByTheirNames)
+{
+    Exec("CREATE TABLE T (A INTEGER, B INTEGER)");
+    FQuery->SetParamCheck(false);
+    FQuery->SetSQLText("INSERT INTO T VALUES (:A, :B)");
+    TParams &params = FQuery->Params();
+    const auto remake = [&](const char *First, int FirstValue, const char *Second, int SecondValue) {
+        params.Clear();
+        params.CreateParam(First).SetAsInteger(FirstValue);
+        params.CreateParam(Second).SetAsInteger(SecondValue);
+    };
+    remake("A", 1, "B", 2);
+    FQuery->Prepare();
+    FQuery->ExecSQL();
+    FQuery->ExecSQL();
+    remake("B", 3, "A", 4);
+    FQuery->ExecSQL();
+    FQuery->ExecSQL();
+    remake("a", 5, "b", 6);
+    FQuery->ExecSQL();
+    EXPECT_EQ(RowsAsRead("SELECT A, B FROM T"), (std::vector<std::string>{"1,2", "1,2", "4,3", "4,3", "5,6"}));
+}
+
 TEST_F(Query, TextParametersBindAsTheirUtf16Form)
 {
     // Each text bound as a string parameter holds what its UTF-16 form
@@ -294,8 +363,12 @@ TEST_F(Query, TextParametersBindAsTheirUtf16Form)
     FQuery->SetSQLText("CREATE TABLE IF NOT EXISTS T (A INTEGER)");
     FQuery->Params().CreateParam("Nom");
     FQuery->Prepare();
-    for (const std::string &text : texts) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::string &text = texts[i];
         SCOPED_TRACE(text);
+        // A text set over another text or over a number.
+        if (i % 3 == 2)
+            FQuery->ParamByName("Nom").SetAsInteger(7);
         FQuery->ParamByName("Nom").SetAsString(text);
         FQuery->ExecSQL();
         const TKLDVariant &bound = *FQuery->StmtHandle()->FSQLParams.GetValue(0);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -266,6 +267,76 @@ TEST(Formats, FrenchTexts)
     EXPECT_EQ(v, 2500);
     EXPECT_FALSE(TryParseFloat("1.5", v));
     EXPECT_FALSE(TryParseFloat("1,5x", v));
+}
+
+// Every text with the separator reads as the same text with a point reads
+// through std::from_chars, bit for bit: short decimals, long ones, edges of
+// the exact range, signs, zeros and refused forms.
+TEST(Formats, FloatTextsReadAsCorrectlyRounded)
+{
+    const auto general = [](std::string text, double &value) {
+        for (char &c : text)
+            if (c == ',')
+                c = '.';
+        const char *first = text.data() + (!text.empty() && text[0] == '+' ? 1 : 0);
+        const auto [end, ec] = std::from_chars(first, text.data() + text.size(), value);
+        return ec == std::errc() && end == text.data() + text.size();
+    };
+    std::vector<std::string> texts = {
+        "0", "-0", "+0", "0,0", "-0,0", "12,50", "-1,5", "+3,25", "0,1", "0,3", "1,7976931348623",
+        "999999999999999", "9999999999999999", "123456789012345,6", "0,000000000000000000001",
+        "1,0000000000000000000001", "4503599627370497", "9007199254740993", "0,30000000000000004",
+        "00000000000000012,5", "1,", ",5", "-", "+-5", "1,5,5", "1e5", "2,5E3", "12a"};
+    std::uint64_t seed = 88172645463325252u;
+    for (int i = 0; i < 2000; ++i) {
+        seed ^= seed << 13, seed ^= seed >> 7, seed ^= seed << 17;
+        const int decimals = static_cast<int>(seed % 24);
+        const std::string digits = std::to_string(seed >> (seed % 40));
+        const std::size_t point = digits.size() - std::min(digits.size(), static_cast<std::size_t>(decimals));
+        std::string text = (seed & 1) ? "-" : "";
+        for (std::size_t j = 0; j < digits.size(); ++j) {
+            if (j == point && j > 0)
+                text.push_back(',');
+            text.push_back(digits[j]);
+        }
+        texts.push_back(text);
+    }
+    for (const std::string &text : texts) {
+        double expected = 0, value = 0;
+        const bool read = general(text, expected);
+        ASSERT_EQ(TryParseFloat(text, value), read) << text;
+        if (read) {
+            EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text;
+        }
+    }
+}
+
+// Dates in their written form read back as the days they name, and texts
+// near that form (a day that does not exist, a digit too many or too few,
+// a time after the date) read or are refused as the general reading does.
+TEST(Formats, WrittenDatesReadBack)
+{
+    double v = 0;
+    for (int year : {1, 99, 1899, 1900, 2000, 2023, 2024, 9999})
+        for (int month = 1; month <= 12; ++month)
+            for (int day : {1, 9, 10, 28, 29, 30, 31}) {
+                char text[48];
+                std::snprintf(text, sizeof text, "%02d/%02d/%04d", day, month, year);
+                double expected = 0;
+                const bool exists = TryEncodeDate(year, month, day, expected);
+                ASSERT_EQ(TryParseDate(text, v), exists) << text;
+                if (exists) {
+                    EXPECT_EQ(v, expected) << text;
+                    ASSERT_TRUE(TryParseDateTime(std::string(text) + " 12:30", v)) << text;
+                    const double time = EncodeTime(12, 30, 0, 0);
+                    EXPECT_EQ(v, expected < 0 ? expected - time : expected + time) << text;
+                }
+            }
+    for (const char *bad : {"00/01/2024", "01/00/2024", "29/02/2023", "01/13/2024", "01/01/0000", "01/01/20245",
+                            "001/01/2024", "01/01/2024x", "01-01-2024", "0a/01/2024"})
+        EXPECT_FALSE(TryParseDate(bad, v)) << bad;
+    EXPECT_TRUE(TryParseDate("01/01/202", v) == false && TryParseDate("1/01/2024", v));
+    EXPECT_EQ(v, EncodeDate(2024, 1, 1));
 }
 
 // Dates and times read as printf writes them, over the years 1 to 9999, the

@@ -237,6 +237,147 @@ TEST_F(RowStatements, Delete)
     EXPECT_TRUE(Rows("SELECT a FROM t").empty());
 }
 
+// Unique keys are refused whatever changed the tree since the last insert:
+// a delete or a key update of the last entry, a rollback of larger keys,
+// a row posted through a table component, and long texts whose stored keys
+// are cut short.
+TEST_F(RowStatements, UniqueKeysFollowEveryChangeOfTheTree)
+{
+    Exec("CREATE TABLE t (id INTEGER, s VARCHAR(200), PRIMARY KEY (id))");
+    Exec("CREATE UNIQUE INDEX us ON t (s)");
+    const std::string prefix(150, 'p');
+    // Whether the change was refused: a key violation reaches SQL as the
+    // cursor's engine error.
+    const auto refused = [](const std::function<void()> &Change) {
+        try {
+            Change();
+        } catch (const EKLDEngineError &) {
+            return true;
+        }
+        return false;
+    };
+    const auto insert = [&](int Id, const std::string &S) {
+        return refused([&] { Exec("INSERT INTO t VALUES (" + std::to_string(Id) + ", '" + S + "')"); });
+    };
+    const auto sql = [&](const std::string &SQL) { return refused([&] { Exec(SQL); }); };
+    // The steps run in a transaction, as a document's lines are saved: the
+    // changes of Changes are made in one of their own and rolled back.
+    const auto undone = [&](const std::function<bool()> &Changes) {
+        FDatabase->Commit();
+        FDatabase->StartTransaction();
+        const bool refusedHere = Changes();
+        FDatabase->Rollback();
+        FDatabase->StartTransaction();
+        return refusedHere;
+    };
+    const struct {
+        std::function<bool()> Step;
+        bool Refused;
+    } steps[] = {
+        {[&] { return insert(1, "a"); }, false},
+        {[&] { return insert(2, "b"); }, false},
+        {[&] { return insert(2, "c"); }, true},
+        {[&] { return insert(1, "c"); }, true},
+        {[&] { return insert(3, "b"); }, true},
+        {[&] { return sql("DELETE FROM t WHERE id = 2"); }, false},
+        {[&] { return insert(2, "b"); }, false},
+        {[&] { return sql("UPDATE t SET id = 5, s = 'e' WHERE id = 2"); }, false},
+        {[&] { return insert(5, "x"); }, true},
+        {[&] { return insert(6, "e"); }, true},
+        {[&] { return insert(2, "b"); }, false},
+        {[&] { return undone([&] { return insert(9, "z") || insert(10, "zz"); }); }, false},
+        {[&] { return insert(9, "z"); }, false},
+        {[&] { return insert(9, "w"); }, true},
+        {[&] { return insert(10, "z"); }, true},
+        {[&] {
+             std::unique_ptr<TKLDTable> table = Table("t");
+             table->Open();
+             table->Insert();
+             table->FieldByName("id").SetAsInteger(30);
+             table->FieldByName("s").SetAsString("y");
+             return refused([&] { table->Post(); });
+         },
+         false},
+        {[&] { return insert(30, "q"); }, true},
+        {[&] { return insert(31, "y"); }, true},
+        {[&] { return insert(40, prefix + "A"); }, false},
+        {[&] { return insert(41, prefix + "B"); }, false},
+        {[&] { return insert(42, prefix + "B"); }, true},
+        {[&] { return insert(43, prefix + "C"); }, false},
+        // The last key deleted and a smaller one written after it, undone.
+        {[&] { return undone([&] { return sql("DELETE FROM t WHERE id = 43") || insert(42, "r"); }); }, false},
+        {[&] { return insert(43, "s"); }, true},
+        {[&] { return insert(42, "r"); }, false},
+    };
+    FDatabase->StartTransaction();
+    for (std::size_t i = 0; i < std::size(steps); ++i)
+        EXPECT_EQ(steps[i].Step(), steps[i].Refused) << "step " << i;
+    FDatabase->Commit();
+    EXPECT_EQ(RowsAsRead("SELECT id FROM t ORDER BY id"),
+              (std::vector<std::string>{"1", "2", "5", "9", "30", "40", "41", "42", "43"}));
+}
+
+// A prepared INSERT given the same texts for date, time and number columns
+// run after run writes what a new statement would: the same values while
+// the texts stay, the new ones when they change, NULL, an error for a text
+// that does not read (each time it is given), and the new column types
+// after the table is made again with them.
+TEST_F(RowStatements, TextsReadForTypedColumnsRunAfterRun)
+{
+    Exec("CREATE TABLE t (n INTEGER, d DATE, h TIME, m DATETIME, r FLOAT)");
+    std::unique_ptr<TKLDQuery> insert = std::make_unique<TKLDQuery>("qInsert");
+    insert->SetDatabaseName("db");
+    insert->SetSQLText("INSERT INTO t VALUES (:N, :D, :H, :M, :R)");
+    insert->Prepare();
+    const struct {
+        const char *D, *H, *M, *R;
+        bool Fails;
+    } runs[] = {
+        {"05/03/2024", "10:30", "05/03/2024 10:30:00", "12,50", false},
+        {"05/03/2024", "10:30", "05/03/2024 10:30:00", "12,50", false},
+        {"2024-03-06", "10:30", "05/03/2024 10:30:00", "12.5", false},
+        {"2024-03-06", "11:00", "2024-03-06 11:00:00", "0,1", false},
+        {"31/02/2024", "11:00", "2024-03-06 11:00:00", "0,1", true},
+        {"31/02/2024", "11:00", "2024-03-06 11:00:00", "0,1", true},
+        {"05/03/2024", "11:00", "2024-03-06 11:00:00", "x", true},
+        {"05/03/2024", "11:00", "2024-03-06 11:00:00", "0,1", false},
+        {nullptr, nullptr, nullptr, nullptr, false},
+        {"05/03/2024", "10:30", "05/03/2024 10:30:00", "12,50", false},
+    };
+    for (std::size_t i = 0; i < std::size(runs); ++i) {
+        SCOPED_TRACE(i);
+        insert->ParamByName("N").SetAsInteger(static_cast<std::int32_t>(i));
+        const auto set = [&](const char *Name, const char *Text) {
+            if (Text)
+                insert->ParamByName(Name).SetAsString(Text);
+            else
+                insert->ParamByName(Name).Clear();
+        };
+        set("D", runs[i].D), set("H", runs[i].H), set("M", runs[i].M), set("R", runs[i].R);
+        bool failed = false;
+        try {
+            insert->ExecSQL();
+        } catch (const std::exception &) {
+            failed = true;
+        }
+        EXPECT_EQ(failed, runs[i].Fails);
+    }
+    EXPECT_EQ(RowsAsRead("SELECT n, d, h, m, r FROM t"),
+              (std::vector<std::string>{"0,05/03/2024,10:30:00,05/03/2024 10:30:00,12,5",
+                                        "1,05/03/2024,10:30:00,05/03/2024 10:30:00,12,5",
+                                        "2,06/03/2024,10:30:00,05/03/2024 10:30:00,12,5",
+                                        "3,06/03/2024,11:00:00,06/03/2024 11:00:00,0,1",
+                                        "7,05/03/2024,11:00:00,06/03/2024 11:00:00,0,1", "8,-,-,-,-",
+                                        "9,05/03/2024,10:30:00,05/03/2024 10:30:00,12,5"}));
+    // The same texts into columns of other types.
+    Exec("DROP TABLE t");
+    Exec("CREATE TABLE t (n INTEGER, d VARCHAR(12), h VARCHAR(8), m VARCHAR(20), r CURRENCY)");
+    insert->ParamByName("N").SetAsInteger(20);
+    insert->ExecSQL();
+    EXPECT_EQ(RowsAsRead("SELECT n, d, h, m, r FROM t"),
+              (std::vector<std::string>{"20,05/03/2024,10:30,05/03/2024 10:30:00,12,5"}));
+}
+
 TEST_F(RowStatements, ProgramLiterals)
 {
     Exec("CREATE TABLE TbCLT (TbDCF_NmIdCltFr INTEGER, TbDCF_Nom VARCHAR(30), TbDCF_DateCrea DATE, "
