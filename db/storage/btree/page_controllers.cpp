@@ -59,28 +59,57 @@ std::int32_t TKLDBTreePageController::SearchPage(bool MayUseFullKeys, std::int32
         return keyRef.CompareShortKeys(Key, entry, MayUseFullKeys, SessionID, nullptr,
                                        leaf ? entry + keySize : nullptr);
     };
+    // The first (Mode 0) or last (Mode 1) of the entries equal to the one
+    // at Position, or that one.
+    const auto onKey = [&](std::int32_t Position) {
+        Kind = kppOnKey;
+        std::int32_t i = Position;
+        if (Mode == 0)
+            while (i - 1 >= LowBound && compareAt(i - 1) == 0)
+                --i;
+        else if (Mode == 1)
+            while (i + 1 < n && compareAt(i + 1) == 0)
+                ++i;
+        return i;
+    };
     std::int32_t lo = LowBound;
     std::int32_t hi = n - 1;
+    if (oneInt && !Reference) {
+        // The same search with the key's number and the entries' place held
+        // in registers: only entries holding NULL take the general compare.
+        const int sign = descending ? -1 : 1;
+        while (lo <= hi) {
+            const std::int32_t mid = static_cast<std::int32_t>(static_cast<std::uint32_t>(lo + hi) >> 1);
+            const std::uint8_t *entry = first + static_cast<std::ptrdiff_t>(mid) * entrySize;
+            int c;
+            if (entry[0] != 1) {
+                std::int32_t value;
+                std::memcpy(&value, entry + 1, sizeof value);
+                c = ((key > value) - (key < value)) * sign;
+            } else {
+                c = compareAt(mid);
+            }
+            if (c < 0)
+                hi = mid - 1;
+            else if (c > 0)
+                lo = mid + 1;
+            else
+                return onKey(mid);
+        }
+        Kind = kppBeforeKey;
+        return lo;
+    }
     while (lo <= hi) {
         const std::int32_t mid = (lo + hi) / 2;
         int c = compareAt(mid);
         if (c == 0 && Reference)
             c = CompareReferenceAt(SessionID, mid, Reference, Key);
-        if (c < 0) {
+        if (c < 0)
             hi = mid - 1;
-        } else if (c > 0) {
+        else if (c > 0)
             lo = mid + 1;
-        } else {
-            Kind = kppOnKey;
-            std::int32_t i = mid;
-            if (Mode == 0)
-                while (i - 1 >= LowBound && compareAt(i - 1) == 0)
-                    --i;
-            else if (Mode == 1)
-                while (i + 1 < n && compareAt(i + 1) == 0)
-                    ++i;
-            return i;
-        }
+        else
+            return onKey(mid);
     }
     Kind = kppBeforeKey;
     return lo;
