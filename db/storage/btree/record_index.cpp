@@ -246,9 +246,7 @@ TKLDPageItemID TKLDBTreeRecordIndex::RecordIDAt(std::int32_t SessionID, const TK
     TKLDPageItemID id;
     if (Path.Count > 0) {
         const TKLDKeyPathItem &at = Path.Last();
-        if (at.PageNo == k.PageNo && at.EntryNo >= 0 && at.EntryNo < k.EntryCount && k.SessionID == SessionID &&
-            k.ChangeStamp == pm.ChangeStamp() && k.ReleaseStamp == pm.ReleaseStamp() && !pm.MultiUser() &&
-            k.Page->UseCount == 0) {
+        if (at.EntryNo >= 0 && at.EntryNo < k.EntryCount && KeptLeafOf(SessionID, at.PageNo)) {
             std::memcpy(&id, k.Page->PageData() + k.References + std::int64_t(at.EntryNo) * k.EntrySize, sizeof id);
             return id;
         }
@@ -258,8 +256,15 @@ TKLDPageItemID TKLDBTreeRecordIndex::RecordIDAt(std::int32_t SessionID, const TK
         TKLDBTreePageRef leaf = KLDBTreeOpenLeaf(pm, FKeyRef, SessionID, Path, 20068);
         std::memcpy(&id, leaf->GetPReference(Path.Last().EntryNo), sizeof id);
         const TKLDPage *page = leaf->Page();
-        k = {SessionID, Path.Last().PageNo, page, leaf->EntryCount(), leaf->EntrySize(),
-             leaf->GetPReference(0) - page->PageData(), 0, pm.ReleaseStamp()};
+        k = {SessionID,
+             Path.Last().PageNo,
+             page,
+             leaf->EntryCount(),
+             leaf->EntrySize(),
+             leaf->GetPReference(0) - page->PageData(),
+             leaf->GetPKey(0) - page->PageData(),
+             0,
+             pm.ReleaseStamp()};
     }
     // Once the leaf is back: putting back a page the session changed moves the stamp.
     k.ChangeStamp = pm.ChangeStamp();
@@ -365,6 +370,28 @@ bool TKLDBTreeRecordIndex::FindInLastLeaf(std::int32_t SessionID, bool First, co
         return false;
     Path.Assign(last.Path);
     Path.DeleteLastItem();
+    // The leaf's entries are searched in place while RecordIDAt's view of
+    // them is trusted, without taking the page again.
+    bool descending = false;
+    if (First && Key[0] != 1 && FKeyRef.ComparesOneInt32(descending) && !descending) {
+        if (const KeptLeaf *kept = KeptLeafOf(SessionID, last.Path.Last().PageNo)) {
+            std::int32_t key;
+            std::memcpy(&key, Key + 1, sizeof key);
+            if (const std::optional<std::int32_t> i = FindOneInt32(*kept, key, Operator)) {
+                // As below: the neighbour passed over must be in the leaf.
+                if (*i <= 0)
+                    return false;
+                Path.AddItem(kept->PageNo, *i, kept->EntryCount);
+                if (FoundRecordID) {
+                    TKLDPageItemID id;
+                    std::memcpy(&id, kept->Page->PageData() + kept->References + std::int64_t(*i) * kept->EntrySize,
+                                sizeof id);
+                    *FoundRecordID = id;
+                }
+                return true;
+            }
+        }
+    }
     TKLDBTreePageRef leaf = TKLDBTreePage::GetIndexPage(pm, FKeyRef, SessionID, last.Path.Last().PageNo);
     if (!leaf->IsLeaf() || !leaf->FindByCondition(SessionID, First, Key, Operator, Path))
         return false;
@@ -379,6 +406,51 @@ bool TKLDBTreeRecordIndex::FindInLastLeaf(std::int32_t SessionID, bool First, co
         *FoundRecordID = id;
     }
     return true;
+}
+
+const TKLDBTreeRecordIndex::KeptLeaf *TKLDBTreeRecordIndex::KeptLeafOf(std::int32_t SessionID, std::int32_t PageNo)
+{
+    const KeptLeaf &k = FKeptLeaf;
+    TKLDPageManager &pm = PageManager();
+    if (PageNo != k.PageNo || k.SessionID != SessionID || k.ChangeStamp != pm.ChangeStamp() ||
+        k.ReleaseStamp != pm.ReleaseStamp() || pm.MultiUser() || k.Page->UseCount != 0)
+        return nullptr;
+    return &k;
+}
+
+std::optional<std::int32_t> TKLDBTreeRecordIndex::FindOneInt32(const KeptLeaf &Leaf, std::int32_t Key,
+                                                               TKLDSearchCondition Operator)
+{
+    if (Operator != scEqual && Operator != scGreaterEqual && Operator != scGreater)
+        return std::nullopt;
+    const std::uint8_t *keys = Leaf.Page->PageData() + Leaf.Keys;
+    // The first entry above the key (scGreater) or not below it.
+    const bool above = Operator == scGreater;
+    std::int32_t lo = 0, hi = Leaf.EntryCount;
+    while (lo < hi) {
+        const std::int32_t mid = static_cast<std::int32_t>(static_cast<std::uint32_t>(lo + hi) >> 1);
+        const std::uint8_t *entry = keys + std::int64_t(mid) * Leaf.EntrySize;
+        if (entry[0] == 1)
+            return std::nullopt;
+        std::int32_t value;
+        std::memcpy(&value, entry + 1, sizeof value);
+        if (above ? value <= Key : value < Key)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    if (lo >= Leaf.EntryCount)
+        return -1;
+    if (Operator == scEqual) {
+        const std::uint8_t *entry = keys + std::int64_t(lo) * Leaf.EntrySize;
+        if (entry[0] == 1)
+            return std::nullopt;
+        std::int32_t value;
+        std::memcpy(&value, entry + 1, sizeof value);
+        if (value != Key)
+            return -1;
+    }
+    return lo;
 }
 
 // ---------------------------------------------------------------------------

@@ -135,10 +135,19 @@ private:
         std::int32_t EntryCount = 0;
         std::int32_t EntrySize = 0;
         std::int64_t References = 0; // the first entry's, from the page data
+        std::int64_t Keys = 0;       // the first entry's key, from the page data
         std::uint64_t ChangeStamp = 0;
         std::uint64_t ReleaseStamp = 0; // while the page was borrowed
     };
     KeptLeaf FKeptLeaf;
+    // FKeptLeaf when it holds leaf PageNo for the session and is trusted.
+    const KeptLeaf *KeptLeafOf(std::int32_t SessionID, std::int32_t PageNo);
+    // The entry a search by Operator from the first of Leaf finds for a key
+    // of one whole number (KeyRef::ComparesOneInt32, ascending), read from
+    // its bytes in place: -1 when none, nullopt when an entry holding NULL
+    // is met (the general search decides then).
+    static std::optional<std::int32_t> FindOneInt32(const KeptLeaf &Leaf, std::int32_t Key,
+                                                    TKLDSearchCondition Operator);
 
     // The last searches by key of the index manager's read-only scope: a
     // range is found once for its estimate and again for its scan.

@@ -859,6 +859,63 @@ TEST_F(ShortcutPaths, NearbyLookupsAgreeWithTheRows)
     EXPECT_EQ(written[0], written[1]);
 }
 
+// Lookups of nearby keys over an index whose leaves hold NULL keys next to
+// the numbers, negative and positive (a fifth of the rows are NULL): searches that meet them in the leaf the
+// last one ended in find what the rows read one by one find, before and
+// after rows change.
+TEST_F(ShortcutPaths, NearbyLookupsAmongNullKeysAgreeWithTheRows)
+{
+    Exec("CREATE TABLE k (id INTEGER, v INTEGER, PRIMARY KEY (id))");
+    Exec("CREATE INDEX ikv ON k (v)");
+    Exec("CREATE TABLE o (id INTEGER, x INTEGER, PRIMARY KEY (id))");
+    std::map<std::int32_t, std::optional<std::int32_t>> rows;
+    std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
+    for (std::int32_t id = 1; id <= 3000; ++id) {
+        pairs.emplace_back(id, id / 3 - 100);
+        rows[id] = id % 5 == 0 ? std::nullopt : std::optional<std::int32_t>(id / 3 - 100);
+    }
+    // Up and down over the numbers, the negative ones next to the NULLs.
+    std::vector<std::int32_t> outer;
+    for (std::int32_t x = -103; x <= 905; x += 2)
+        outer.push_back(x);
+    for (std::int32_t x = 904; x >= -103; x -= 3)
+        outer.push_back(x);
+    FDatabase->StartTransaction();
+    AppendPairs("k", pairs);
+    AppendPairs("o", Numbered(outer));
+    FDatabase->Commit();
+    Exec("UPDATE k SET v = NULL WHERE id - id / 5 * 5 = 0");
+    const struct {
+        const char *Where;
+        bool (*Holds)(std::int32_t Id, std::int32_t V, std::int32_t X);
+    } cases[] = {
+        {"b.v = a.x", [](std::int32_t, std::int32_t v, std::int32_t x) { return v == x; }},
+        {"b.v > a.x AND b.v < a.x + 3", [](std::int32_t, std::int32_t v, std::int32_t x) { return v > x && v < x + 3; }},
+        {"b.v >= a.x AND b.v <= a.x", [](std::int32_t, std::int32_t v, std::int32_t x) { return v == x; }},
+        {"b.id = a.x AND b.v >= 0", [](std::int32_t id, std::int32_t v, std::int32_t x) { return id == x && v >= 0; }},
+    };
+    const auto check = [&](const char *When) {
+        for (const auto &c : cases) {
+            std::int64_t expected = 0;
+            for (std::int32_t x : outer)
+                for (const auto &[rowId, v] : rows)
+                    expected += v && c.Holds(rowId, *v, x) ? 1 : 0;
+            EXPECT_EQ(Value(std::string("SELECT SUM((SELECT COUNT(*) FROM k b WHERE ") + c.Where + ")) FROM o a"),
+                      std::to_string(expected))
+                << c.Where << " " << When;
+        }
+    };
+    check("as built");
+    Exec("UPDATE k SET v = NULL WHERE id < 200");
+    Exec("UPDATE k SET v = id WHERE id > 2900");
+    for (auto &[rowId, v] : rows)
+        if (rowId < 200)
+            v.reset();
+        else if (rowId > 2900)
+            v = rowId;
+    check("changed");
+}
+
 // A lookup that ends in the leaf the last one ended in reads the found
 // entry's record there: the rows it names, by a unique key and by a key of
 // equal runs, read nearby and far apart, are the rows themselves.
