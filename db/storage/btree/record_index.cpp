@@ -278,6 +278,8 @@ bool TKLDBTreeRecordIndex::FindByCondition(std::int32_t SessionID, bool First,
 {
     if (FIndexDef->FRootPageNo == -1)
         InvalidPageNumber(NoRootError);
+    if (Use != fpRemember && !PartialCompare && FindNearbyOneInt32(SessionID, First, Condition, Path, FoundRecordID))
+        return true;
     const TCompareScope scope(FKeyRef, Condition.KeyFieldCount, Condition.KeyRecordBuffer,
                               PartialCompare);
     const ShortKeyOf key(FKeyRef, Condition.KeyRecordBuffer);
@@ -370,28 +372,6 @@ bool TKLDBTreeRecordIndex::FindInLastLeaf(std::int32_t SessionID, bool First, co
         return false;
     Path.Assign(last.Path);
     Path.DeleteLastItem();
-    // The leaf's entries are searched in place while RecordIDAt's view of
-    // them is trusted, without taking the page again.
-    bool descending = false;
-    if (First && Key[0] != 1 && FKeyRef.ComparesOneInt32(descending) && !descending) {
-        if (const KeptLeaf *kept = KeptLeafOf(SessionID, last.Path.Last().PageNo)) {
-            std::int32_t key;
-            std::memcpy(&key, Key + 1, sizeof key);
-            if (const std::optional<std::int32_t> i = FindOneInt32(*kept, key, Operator)) {
-                // As below: the neighbour passed over must be in the leaf.
-                if (*i <= 0)
-                    return false;
-                Path.AddItem(kept->PageNo, *i, kept->EntryCount);
-                if (FoundRecordID) {
-                    TKLDPageItemID id;
-                    std::memcpy(&id, kept->Page->PageData() + kept->References + std::int64_t(*i) * kept->EntrySize,
-                                sizeof id);
-                    *FoundRecordID = id;
-                }
-                return true;
-            }
-        }
-    }
     TKLDBTreePageRef leaf = TKLDBTreePage::GetIndexPage(pm, FKeyRef, SessionID, last.Path.Last().PageNo);
     if (!leaf->IsLeaf() || !leaf->FindByCondition(SessionID, First, Key, Operator, Path))
         return false;
@@ -403,6 +383,47 @@ bool TKLDBTreeRecordIndex::FindInLastLeaf(std::int32_t SessionID, bool First, co
     if (FoundRecordID) {
         TKLDPageItemID id;
         std::memcpy(&id, leaf->GetPReference(at.EntryNo), sizeof id);
+        *FoundRecordID = id;
+    }
+    return true;
+}
+
+bool TKLDBTreeRecordIndex::FindNearbyOneInt32(std::int32_t SessionID, bool First,
+                                              const TKLDScanSearchCondition &Condition, TKLDKeyPath &Path,
+                                              std::optional<TKLDPageItemID> *FoundRecordID)
+{
+    // The key: one ascending whole number, compared alone, held whole in
+    // the short key, not NULL.
+    const std::vector<TKLDKeyPart> &parts = FKeyRef.Parts;
+    if (!First || parts.empty() || !Condition.KeyRecordBuffer || std::clamp<std::int32_t>(Condition.KeyFieldCount, 0, FKeyRef.GetPartCount()) != 1 ||
+        FKeyRef.FShortKeySize != FKeyRef.FFullKeySize)
+        return false;
+    const TKLDKeyPart &part = parts.front();
+    if (part.DataType != bftSignedInt32 || part.Descending || part.OffsetInShortKeyBuffer != 0 ||
+        part.AddedSize != 0 || part.ShortSize != 1 + static_cast<std::int32_t>(sizeof(std::int32_t)) ||
+        IsBitSet(part.FieldNo, Condition.KeyRecordBuffer))
+        return false;
+    // As FindInLastLeaf: the leaf the last search ended in, while nothing
+    // changed since, and the neighbour passed over in it.
+    LastSearch &last = FLastSearch;
+    TKLDPageManager &pm = PageManager();
+    if (!last.Near || last.SessionID != SessionID || last.Stamp != pm.ChangeStamp() ||
+        last.RootPageNo != FIndexDef->FRootPageNo || last.Path.Count < 2)
+        return false;
+    const KeptLeaf *kept = KeptLeafOf(SessionID, last.Path.Last().PageNo);
+    if (!kept)
+        return false;
+    std::int32_t key;
+    std::memcpy(&key, Condition.KeyRecordBuffer + part.OffsetInRecordBuffer, sizeof key);
+    const std::optional<std::int32_t> found = FindOneInt32(*kept, key, Condition.Condition);
+    if (!found || *found <= 0)
+        return false;
+    last.Path.Last().EntryNo = *found;
+    Path.Assign(last.Path);
+    if (FoundRecordID) {
+        TKLDPageItemID id;
+        std::memcpy(&id, kept->Page->PageData() + kept->References + std::int64_t(*found) * kept->EntrySize,
+                    sizeof id);
         *FoundRecordID = id;
     }
     return true;

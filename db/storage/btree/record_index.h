@@ -140,6 +140,12 @@ private:
         std::uint64_t ReleaseStamp = 0; // while the page was borrowed
     };
     KeptLeaf FKeptLeaf;
+    // FindByCondition's search from the first entry of a key of one whole
+    // number, done in the bytes of the kept leaf when the last search ended
+    // there and the entry found has a neighbour in it before; False when it
+    // takes the general search.
+    bool FindNearbyOneInt32(std::int32_t SessionID, bool First, const TKLDScanSearchCondition &Condition,
+                            TKLDKeyPath &Path, std::optional<TKLDPageItemID> *FoundRecordID);
     // FKeptLeaf when it holds leaf PageNo for the session and is trusted.
     const KeptLeaf *KeptLeafOf(std::int32_t SessionID, std::int32_t PageNo);
     // The entry a search by Operator from the first of Leaf finds for a key
