@@ -609,10 +609,12 @@ bool TKLDExprNodeSubquery::LookUpKey(bool ReadsValue)
         if (lookup.Bounds[k] && !lookup.Bounds[k]->RefillIndexKey(lookup.Keys[k]))
             return false;
     // The tables are opened and locked as for a run; a lock not had at once
-    // is left to the run, which waits for it.
+    // is left to the run, which waits for it. Where no other process shares
+    // the file locks do nothing, and none are taken.
     if (!lookup.Table->OpenTables())
         return false;
-    if (!lookup.Table->LockTables()) {
+    const bool locks = lookup.Cursor->NeedsLocks();
+    if (locks && !lookup.Table->LockTables()) {
         if (!lookup.Table->UnlockTables())
             throw EKLDException(20226, "Cannot unlock table");
         return false;
@@ -647,10 +649,11 @@ bool TKLDExprNodeSubquery::LookUpKey(bool ReadsValue)
                                  lookup.Bounds.size() > 1 ? &lookup.Keys[1] : nullptr, *lookup.Info, lookup.Record,
                                  accept);
     } catch (...) {
-        lookup.Table->UnlockTables();
+        if (locks)
+            lookup.Table->UnlockTables();
         throw;
     }
-    if (!lookup.Table->UnlockTables())
+    if (locks && !lookup.Table->UnlockTables())
         throw EKLDException(20227, "Cannot unlock table");
     if (found == TKLDKeyLookup::NotUnique)
         return false;

@@ -6,6 +6,9 @@
 #include "db/query/statements/statement_fixture.h"
 
 #include "db/access/base_session.h"
+#include "db/access/cursor.h"
+#include "db/access/session.h"
+#include "db/storage/common/lock_type.h"
 #include "db/storage/pages/page_manager.h"
 #include "db/storage/table/database_data.h"
 
@@ -857,6 +860,40 @@ TEST_F(ShortcutPaths, NearbyLookupsAgreeWithTheRows)
         written[plain] = Value("SELECT SUM(v * id) FROM k");
     }
     EXPECT_EQ(written[0], written[1]);
+}
+
+// Where other processes may share the file, a correlated look-up by key
+// locks the inner table for each outer row and lets it go: the answers are
+// those of single-user access, and another session can hold the table
+// alone once the statements end.
+TEST_F(ShortcutPaths, KeyLookupsSharingTheFileLeaveNoLockBehind)
+{
+    Exec("CREATE TABLE r (id INTEGER, ref INTEGER, PRIMARY KEY (id))");
+    for (std::int32_t id = 1; id <= 40; ++id)
+        Exec("INSERT INTO r VALUES (" + std::to_string(id) + ", " + std::to_string(id * 7 % 11) + ")");
+    const char *const queries[] = {
+        "SELECT a.id FROM r a WHERE a.id > (SELECT b.v FROM t b WHERE b.id = a.ref) ORDER BY a.id",
+        "SELECT a.id FROM r a WHERE EXISTS (SELECT b.id FROM t b WHERE b.id > a.ref AND b.id < a.ref + 2) "
+        "ORDER BY a.id",
+    };
+    std::vector<std::string> alone;
+    for (const char *sql : queries)
+        alone.push_back(Column(sql));
+    FDatabase->Close();
+    FDatabase->SetMultiUser(true);
+    for (std::size_t i = 0; i < std::size(queries); ++i)
+        EXPECT_EQ(Column(queries[i]), alone[i]) << queries[i];
+    TKLDSession other("Autre");
+    TKLDDatabase database(&other, "dbAutre");
+    database.SetMultiUser(true);
+    database.SetDatabaseName("Autre");
+    database.SetDatabaseFileName(FileName());
+    TKLDTable holder;
+    holder.SetSessionName("Autre");
+    holder.SetDatabaseName("Autre");
+    holder.SetTableName("t");
+    holder.Open();
+    EXPECT_TRUE(holder.Handle()->LockTable(ltX, 1, 0, true));
 }
 
 // Lookups of nearby keys over an index whose leaves hold NULL keys next to
