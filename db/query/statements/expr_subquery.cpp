@@ -24,6 +24,7 @@
 #include <exception>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -225,6 +226,8 @@ struct TKLDExprNodeSubquery::TKeyLookup {
     // lower and/or an upper bound. A range with no lower bound starts past
     // the NULL keys, at a key of its own (nil).
     std::vector<TKLDExprNodeComparison *> Bounds;
+    // Where each bound's key lies in the outer record, when it does.
+    std::vector<std::optional<TKLDExprNodeComparison::TRecordKeySource>> Sources;
     // The filter's conditions but those of the bounds, and their tests of
     // the record's bytes for the current outer row.
     std::vector<TKLDExprNode *> Rest;
@@ -562,7 +565,11 @@ std::unique_ptr<TKLDExprNodeSubquery::TKeyLookup> TKLDExprNodeSubquery::MakeKeyL
         lookup->Table = &table;
         lookup->Filter = filter;
         lookup->Cursor = cursor;
+        lookup->Sources.resize(lookup->Bounds.size());
         for (std::size_t k = 0; k < lookup->Bounds.size(); ++k) {
+            TKLDExprNodeComparison::TRecordKeySource source;
+            if (lookup->Bounds[k] && lookup->Bounds[k]->RecordKeySource(source))
+                lookup->Sources[k] = source;
             TKLDScanSearchCondition &key = lookup->Keys[k];
             key.KeyRecordBuffer = cursor->AllocateRecordBuffer();
             key.KeyRecordBufferSize = cursor->FRecordBufferSize;
@@ -605,9 +612,16 @@ bool TKLDExprNodeSubquery::LookUpKey(bool ReadsValue)
     const TCursorBuffer buffer(LCursor, LCursorRecordBuffer);
     if (!lookup.Table->KeepsFilterBinding(FParentAO, FParentCursor))
         return false;
-    for (std::size_t k = 0; k < lookup.Bounds.size(); ++k)
-        if (lookup.Bounds[k] && !lookup.Bounds[k]->RefillIndexKey(lookup.Keys[k]))
+    for (std::size_t k = 0; k < lookup.Bounds.size(); ++k) {
+        TKLDExprNodeComparison *bound = lookup.Bounds[k];
+        if (!bound)
+            continue;
+        std::optional<bool> filled;
+        if (lookup.Sources[k])
+            filled = bound->RefillFromRecord(*lookup.Sources[k], lookup.Keys[k]);
+        if (!(filled ? *filled : bound->RefillIndexKey(lookup.Keys[k])))
             return false;
+    }
     // The tables are opened and locked as for a run; a lock not had at once
     // is left to the run, which waits for it. Where no other process shares
     // the file locks do nothing, and none are taken.
