@@ -445,21 +445,39 @@ std::optional<std::int32_t> TKLDBTreeRecordIndex::FindOneInt32(const KeptLeaf &L
     if (Operator != scEqual && Operator != scGreaterEqual && Operator != scGreater)
         return std::nullopt;
     const std::uint8_t *keys = Leaf.Page->PageData() + Leaf.Keys;
-    // The first entry above the key (scGreater) or not below it.
+    // The first entry above the key (scGreater) or not below it, within
+    // [lo, hi); each probe narrows the range, False on a NULL entry.
     const bool above = Operator == scGreater;
     std::int32_t lo = 0, hi = Leaf.EntryCount;
-    while (lo < hi) {
-        const std::int32_t mid = static_cast<std::int32_t>(static_cast<std::uint32_t>(lo + hi) >> 1);
-        const std::uint8_t *entry = keys + std::int64_t(mid) * Leaf.EntrySize;
+    const auto probe = [&](std::int32_t At) {
+        const std::uint8_t *entry = keys + std::int64_t(At) * Leaf.EntrySize;
         if (entry[0] == 1)
-            return std::nullopt;
+            return false;
         std::int32_t value;
         std::memcpy(&value, entry + 1, sizeof value);
         if (above ? value <= Key : value < Key)
-            lo = mid + 1;
+            lo = At + 1;
         else
-            hi = mid;
+            hi = At;
+        return true;
+    };
+    // Keys that climb by one from entry to entry (numbered rows) put the
+    // entry sought where the first entry's key says: the two entries
+    // around that place are probed first, which then close the range.
+    if (hi > 0) {
+        if (keys[0] == 1)
+            return std::nullopt;
+        std::int32_t first;
+        std::memcpy(&first, keys + 1, sizeof first);
+        const std::int64_t guess = std::int64_t(Key) - first + (above ? 1 : 0);
+        if (guess >= 1 && guess - 1 < hi && !probe(static_cast<std::int32_t>(guess - 1)))
+            return std::nullopt;
+        if (guess >= lo && guess < hi && !probe(static_cast<std::int32_t>(guess)))
+            return std::nullopt;
     }
+    while (lo < hi)
+        if (!probe(static_cast<std::int32_t>(static_cast<std::uint32_t>(lo + hi) >> 1)))
+            return std::nullopt;
     if (lo >= Leaf.EntryCount)
         return -1;
     if (Operator == scEqual) {
