@@ -27,14 +27,15 @@ struct TKLDIndexSearchInfo {
     bool OpenEnd = false;
     TKLDKeyPath CurrentPosition;
 
-    // As made anew, for another scan.
+    // As made anew, for another scan (the position emptied: the scan's
+    // first step sets it).
     void Reset()
     {
         Forward = true;
         Started = false;
         EndPosition.reset();
         OpenEnd = false;
-        CurrentPosition = TKLDKeyPath{};
+        CurrentPosition.Clear();
     }
 };
 
