@@ -232,6 +232,9 @@ struct TKLDExprNodeSubquery::TKeyLookup {
     // the record's bytes for the current outer row.
     std::vector<TKLDExprNode *> Rest;
     TKLDRowTests Tests;
+    // The record buffer Tests were made on while Filter stayed bound to it:
+    // the next outer rows only take their values into them.
+    const unsigned char *TestsFor = nullptr;
     // The record buffer Filter reads, while no run of the tree rebinds it.
     const unsigned char *FilterBoundTo = nullptr;
     TKLDLocalCursor *Cursor = nullptr;
@@ -650,11 +653,16 @@ bool TKLDExprNodeSubquery::LookUpKey(bool ReadsValue)
                     if (l.FilterBoundTo != Record) {
                         l.Filter->AssignCursorBuffer(Record, false);
                         l.FilterBoundTo = Record;
+                        l.TestsFor = nullptr;
                     }
-                    l.Tests.clear();
-                    test.RowTests = std::all_of(l.Rest.begin(), l.Rest.end(), [&](const TKLDExprNode *Node) {
-                        return Node->AppendRowTests(Record, l.Tests);
-                    });
+                    test.RowTests = l.TestsFor == Record && RefreshOuterRowTests(l.Tests);
+                    if (!test.RowTests) {
+                        l.Tests.clear();
+                        test.RowTests = std::all_of(l.Rest.begin(), l.Rest.end(), [&](const TKLDExprNode *Node) {
+                            return Node->AppendRowTests(Record, l.Tests);
+                        });
+                        l.TestsFor = test.RowTests ? Record : nullptr;
+                    }
                     test.Bound = true;
                 }
                 return test.RowTests ? PassesRowTests(l.Tests, Record) : l.Filter->GetResult();

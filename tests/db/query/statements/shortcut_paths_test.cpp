@@ -456,6 +456,34 @@ TEST_F(ShortcutPaths, BoundsOfTheFirstOuterRowServeTheNext)
     }
 }
 
+// The tests of the inner rows' bytes a look-up made for one outer row take
+// the next outer rows' values: an outer NULL between numbers fails the
+// condition it is in, as the expression does, row after row.
+TEST_F(ShortcutPaths, RowTestsOfTheNextOuterRowsTakeTheirValues)
+{
+    Exec("CREATE TABLE w (id INTEGER, v INTEGER, PRIMARY KEY (id))");
+    std::vector<std::pair<std::int32_t, std::int32_t>> rows;
+    for (std::int32_t i = 1; i <= 200; ++i)
+        rows.emplace_back(i, i * 37 % 101);
+    AppendPairs("w", rows);
+    Exec("CREATE TABLE o (id INTEGER, lo INTEGER, v INTEGER, PRIMARY KEY (id))");
+    for (std::int32_t i = 1; i <= 60; ++i)
+        Exec("INSERT INTO o VALUES (" + std::to_string(i) + ", " + std::to_string(i * 3) + ", " +
+             (i % 3 == 0 ? std::string("NULL") : std::to_string(i * 7 % 90)) + ")");
+    const char *const shapes[] = {
+        "SELECT a.id FROM o a WHERE EXISTS (SELECT b.id FROM w b WHERE b.id%s > a.lo AND b.id%s < a.lo + 5 AND "
+        "b.v > a.v) ORDER BY a.id",
+        "SELECT a.id FROM o a WHERE NOT EXISTS (SELECT b.id FROM w b WHERE b.id%s >= a.lo AND b.id%s <= a.lo + 3 "
+        "AND b.v <= a.v) ORDER BY a.id",
+    };
+    for (const char *shape : shapes) {
+        const auto [indexed, plain] = IndexedAndPlain(shape);
+        const std::vector<std::string> expected = RowsAsRead(plain);
+        EXPECT_FALSE(expected.empty()) << plain;
+        EXPECT_EQ(RowsAsRead(indexed), expected) << indexed;
+    }
+}
+
 // A subquery's next outer row reads by the index range the first chose,
 // though a wider range of its own would cost a whole pass: a narrow range
 // comes first, then ranges over the whole table, none, NULL bounds and
