@@ -278,7 +278,7 @@ bool TKLDBTreeRecordIndex::FindByCondition(std::int32_t SessionID, bool First,
 {
     if (FIndexDef->FRootPageNo == -1)
         InvalidPageNumber(NoRootError);
-    if (Use != fpRemember && !PartialCompare && FindNearbyOneInt32(SessionID, First, Condition, Path, FoundRecordID))
+    if (Use != fpRemember && !PartialCompare && FindNearbyOneInt32(SessionID, First, Condition, &Path, FoundRecordID))
         return true;
     const TCompareScope scope(FKeyRef, Condition.KeyFieldCount, Condition.KeyRecordBuffer,
                               PartialCompare);
@@ -332,6 +332,16 @@ bool TKLDBTreeRecordIndex::FindByCondition(std::int32_t SessionID, bool First,
         p.Path.Assign(Path);
     }
     return found;
+}
+
+std::optional<TKLDPageItemID> TKLDBTreeRecordIndex::FindUniqueKeyNearby(std::int32_t SessionID,
+                                                                        const TKLDScanSearchCondition &Equality)
+{
+    std::optional<TKLDPageItemID> id;
+    if (FIndexDef->FRootPageNo == -1 || Equality.PartialCompare ||
+        !FindNearbyOneInt32(SessionID, true, Equality, nullptr, &id))
+        return std::nullopt;
+    return id;
 }
 
 bool TKLDBTreeRecordIndex::IsUniqueKeyEquality(const TKLDScanSearchCondition &Condition) const
@@ -389,7 +399,7 @@ bool TKLDBTreeRecordIndex::FindInLastLeaf(std::int32_t SessionID, bool First, co
 }
 
 bool TKLDBTreeRecordIndex::FindNearbyOneInt32(std::int32_t SessionID, bool First,
-                                              const TKLDScanSearchCondition &Condition, TKLDKeyPath &Path,
+                                              const TKLDScanSearchCondition &Condition, TKLDKeyPath *Path,
                                               std::optional<TKLDPageItemID> *FoundRecordID)
 {
     // The key: one ascending whole number, compared alone, held whole in
@@ -419,7 +429,8 @@ bool TKLDBTreeRecordIndex::FindNearbyOneInt32(std::int32_t SessionID, bool First
     if (!found || *found <= 0)
         return false;
     last.Path.Last().EntryNo = *found;
-    Path.Assign(last.Path);
+    if (Path)
+        Path->Assign(last.Path);
     if (FoundRecordID) {
         TKLDPageItemID id;
         std::memcpy(&id, kept->Page->PageData() + kept->References + std::int64_t(*found) * kept->EntrySize,

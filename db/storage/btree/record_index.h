@@ -54,6 +54,9 @@ public:
     int CompareConditions(const TKLDScanSearchCondition &Condition1,
                           const TKLDScanSearchCondition &Condition2) override;
     bool IsUniqueKeyEquality(const TKLDScanSearchCondition &Condition) const override;
+    // In the leaf the last search ended in, as FindByCondition searches it.
+    std::optional<TKLDPageItemID> FindUniqueKeyNearby(std::int32_t SessionID,
+                                                      const TKLDScanSearchCondition &Equality) override;
     std::int64_t GetApproxRangeRecordCount(std::int32_t SessionID, std::int64_t TableRecordCount,
                                            const TKLDScanSearchCondition &RangeCondition1,
                                            const TKLDScanSearchCondition &RangeCondition2) override;
@@ -143,9 +146,9 @@ private:
     // FindByCondition's search from the first entry of a key of one whole
     // number, done in the bytes of the kept leaf when the last search ended
     // there and the entry found has a neighbour in it before; False when it
-    // takes the general search.
+    // takes the general search. Path (nil: not wanted) is set to the entry.
     bool FindNearbyOneInt32(std::int32_t SessionID, bool First, const TKLDScanSearchCondition &Condition,
-                            TKLDKeyPath &Path, std::optional<TKLDPageItemID> *FoundRecordID);
+                            TKLDKeyPath *Path, std::optional<TKLDPageItemID> *FoundRecordID);
     // FKeptLeaf when it holds leaf PageNo for the session and is trusted.
     const KeptLeaf *KeptLeafOf(std::int32_t SessionID, std::int32_t PageNo);
     // The entry a search by Operator from the first of Leaf finds for a key
