@@ -684,7 +684,7 @@ bool TKLDExprNodeSubquery::LookUpKey(bool ReadsValue)
     FScalarError = nullptr;
     if (passes && ReadsValue) {
         try {
-            TKLDAO::ReadRecordColumn(FScalarColumn, lookup.Record.data(), FScalar, true);
+            TKLDAO::ReadRecordColumn(FScalarColumn, lookup.Record.data(), FScalar, false);
         } catch (...) {
             FScalarError = std::current_exception();
         }
@@ -697,13 +697,13 @@ bool TKLDExprNodeSubquery::LookUpKey(bool ReadsValue)
 TKLDVariant &TKLDExprNodeSubquery::GetDataValue()
 {
     Run(true, true);
-    Value.Clear();
     if (FMustHaveOneRow || FLookedUp) {
         if (FScalarError)
             std::rethrow_exception(FScalarError);
         Value.Assign(FScalar, true);
         return Value;
     }
+    Value.Clear();
     ForEachValue([&](const TKLDVariant &v) {
         Value.Assign(v, true);
         return false;
