@@ -313,9 +313,18 @@ std::optional<bool> TKLDExprNodeComparison::RefillFromRecord(const TRecordKeySou
                              number) ||
             value.IsNull() || WholeNumberSize(value.DataType()) == 0)
             return std::nullopt;
-        const std::int64_t sum = number + value.AsInt64();
-        if (!FitsWholeNumber(from.FBaseFieldType, sum) || !FitsWholeNumber(value.DataType(), sum) ||
-            !FitsWholeNumber(type, sum))
+        // Three 32-bit whole numbers, the usual case, are read and checked
+        // at once.
+        const TKLDBaseFieldType addendType = value.DataType();
+        const bool int32s =
+            from.FBaseFieldType == bftSignedInt32 && addendType == bftSignedInt32 && type == bftSignedInt32;
+        std::int32_t addend32 = 0;
+        if (int32s)
+            std::memcpy(&addend32, value.pData(), sizeof addend32);
+        const std::int64_t sum = number + (int32s ? addend32 : value.AsInt64());
+        if (int32s ? sum < INT32_MIN || sum > INT32_MAX
+                   : !FitsWholeNumber(from.FBaseFieldType, sum) || !FitsWholeNumber(addendType, sum) ||
+                         !FitsWholeNumber(type, sum))
             return std::nullopt;
         PutWholeNumber(type, target, sum);
     }
