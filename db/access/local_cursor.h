@@ -108,6 +108,9 @@ public:
 
     TKLDTableData *TableData() const { return FTableData; }
     TKLDDatabaseData *DatabaseData() const { return FDatabaseData; }
+    // The lock steps run only for a multi-user session on a disk table:
+    // anywhere else taking and letting go of a table lock does nothing.
+    bool NeedsLocks() const;
 
 private:
     // The store of the session's database, taken afresh by every table operation.
@@ -116,8 +119,6 @@ private:
     TKLDTableData &RequireTableData(int ErrorCode) const;
     bool IsTemporaryTable() const;
     bool IsBuiltInTable() const;
-    // The lock steps run only for a multi-user session on a disk table.
-    bool NeedsLocks() const;
     // Takes LockType on the disk table, one try at a time with the table data
     // released between tries so that other sessions can finish.
     bool LockTableForChange(TKLDTableData &Table, TKLDLockType LockType, std::int32_t Tries,

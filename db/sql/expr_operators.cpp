@@ -363,6 +363,9 @@ bool TKLDExprNodeComparison::AppendRowTests(const unsigned char *Buffer, TKLDRow
             return false;
         std::memcpy(&t.Constant, outer->LRecordBuffer + outer->FFieldOffsetInBuffer, sizeof t.Constant);
         t.OuterRow = true;
+        t.OuterRecord = &outer->LRecordBuffer;
+        t.OuterFieldNo = outer->FFieldNo;
+        t.OuterOffset = outer->FFieldOffsetInBuffer;
     }
     // As CompareColumnWithConstant orders a NULL column.
     t.Lower = Holds(cmprLower);

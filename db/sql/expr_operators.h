@@ -9,8 +9,10 @@
 #include "db/storage/common/like_pattern.h"
 #include "db/storage/table/navigation.h"
 
+#include <optional>
 #include <string>
 
+class TKLDExprNodeConst;
 class TKLDExprNodeField;
 
 // The comparison Op with its operands swapped: "5 < A" compares A > 5.
@@ -42,6 +44,22 @@ public:
                                   const TKLDIndexDef &IndexDef, TKLDExpression *Expression) override;
     bool IndexKeyRefused() const override { return FIndexKeyRefused; }
     bool RefillIndexKey(TKLDScanSearchCondition &Bound) override;
+    // Where RefillIndexKey takes the key from a record (the outer row's) as
+    // it stands: a whole number of the key column's type, or one plus a
+    // whole constant. Found once for the operands that served the index and
+    // read again for each record, as RefillIndexKey would.
+    struct TRecordKeySource {
+        const TKLDExprNode *KeyNode = nullptr, *ConstNode = nullptr;
+        const TKLDExprNodeField *Key = nullptr, *From = nullptr;
+        const TKLDExprNodeConst *Addend = nullptr; // nullptr: the number as it stands
+        std::int32_t KeyOffset = 0;
+    };
+    // False when the key comes otherwise.
+    bool RecordKeySource(TRecordKeySource &Source) const;
+    // RefillIndexKey's answer through Source; nullopt when RefillIndexKey
+    // would compute the key another way (the operands changed, no record,
+    // a sum past the types).
+    std::optional<bool> RefillFromRecord(const TRecordKeySource &Source, TKLDScanSearchCondition &Bound) const;
     // An equality of two plain columns, one of each operator.
     bool IsJoinCondition(TKLDExprRowSource *AO1, TKLDExprRowSource *AO2) override;
     // A column of the record and a constant, both 32-bit whole numbers.
@@ -73,6 +91,8 @@ private:
                          const TKLDIndexDef &IndexDef, std::int32_t SessionID);
     // The constant's current value as a key of the column, in FIndexKey.
     bool ComputeIndexKey();
+    // The operands that served the index are still this node's.
+    bool KeyOperandsStand() const;
 
     // The operands of the last IndexColumnFits that answered true.
     TKLDExprNode *FKeyFieldNode = nullptr;

@@ -68,28 +68,6 @@ void PutWholeNumber(TKLDBaseFieldType Type, unsigned char *Address, std::int64_t
     }
 }
 
-// Node is a record's whole number (not NULL) plus a whole constant, and Sum
-// their sum, standing in the type of each: no typing of the addition
-// overflows it.
-bool SumOfRecordNumber(const TKLDExprNode *Node, std::int64_t &Sum)
-{
-    if (!Node || Node->Kind() != TKLDExprNodeKind::Arithmetic || Node->Operator != doADD || Node->Children.size() != 2)
-        return false;
-    const TKLDExprNode *first = Node->Children[0].get(), *second = Node->Children[1].get();
-    const TKLDExprNodeField *field = AsField(first) ? AsField(first) : AsField(second);
-    const TKLDExprNodeConst *constant = AsConst(first) ? AsConst(first) : AsConst(second);
-    std::int64_t number = 0;
-    if (!field || !constant || !field->LRecordBuffer || IsBitSet(field->FFieldNo, field->LRecordBuffer) ||
-        !ReadWholeNumber(field->FBaseFieldType, field->LRecordBuffer + field->FFieldOffsetInBuffer,
-                         field->FFieldSize, number))
-        return false;
-    const TKLDVariant &value = constant->Value;
-    if (value.IsNull() || WholeNumberSize(value.DataType()) == 0)
-        return false;
-    Sum = number + value.AsInt64();
-    return FitsWholeNumber(field->FBaseFieldType, Sum) && FitsWholeNumber(value.DataType(), Sum);
-}
-
 // The constant in the field's own type, when it converts without loss; a
 // bound of a rounded or failed conversion would select other records than
 // the comparison does.
@@ -276,42 +254,92 @@ bool TKLDExprNodeComparison::CanUseIndex(std::int32_t IndexColumnNo,
     return !FIndexKeyRefused;
 }
 
-bool TKLDExprNodeComparison::RefillIndexKey(TKLDScanSearchCondition &Bound)
+bool TKLDExprNodeComparison::KeyOperandsStand() const
 {
-    // The operands that served the index, still this node's.
     auto isChild = [this](const TKLDExprNode *Node) {
         return Node && Children.size() == 2 && (Children[0].get() == Node || Children[1].get() == Node);
     };
-    if (!isChild(FKeyFieldNode) || !isChild(FKeyConstNode))
+    return isChild(FKeyFieldNode) && isChild(FKeyConstNode);
+}
+
+bool TKLDExprNodeComparison::RecordKeySource(TRecordKeySource &Source) const
+{
+    if (!KeyOperandsStand())
         return false;
     const TKLDExprNodeField *key = AsField(FKeyFieldNode);
     const TKLDFieldDef *def = key && key->LCursor ? key->LCursor->FFieldDefs.GetDef(key->FFieldNo) : nullptr;
-    if (def) {
-        // A whole number of the column's own type read from a record (the
-        // outer row's) is its key as it stands: its bytes are copied, and
-        // NULL gives no key, as through its value.
-        const TKLDExprNodeField *from = AsField(FKeyConstNode);
-        if (from && from->LRecordBuffer && from->FBaseFieldType == key->FBaseFieldType &&
-            from->FBaseFieldType >= bftSignedInt8 && from->FBaseFieldType <= bftUnsignedInt32 &&
-            def->FMemoryDataSize == from->FFieldSize) {
-            if (IsBitSet(from->FFieldNo, from->LRecordBuffer))
-                return false;
-            std::memcpy(Bound.KeyRecordBuffer + def->FMemoryOffset, from->LRecordBuffer + from->FFieldOffsetInBuffer,
-                        static_cast<std::size_t>(from->FFieldSize));
-            SetBitInBuffer(false, key->FFieldNo, Bound.KeyRecordBuffer);
-            return true;
-        }
-        // A record's whole number plus a whole constant, when the sum stands
-        // in the type of each and the column's, is that sum however the
-        // addition is typed.
-        std::int64_t sum = 0;
-        if (SumOfRecordNumber(FKeyConstNode, sum) && FitsWholeNumber(key->FBaseFieldType, sum) &&
-            def->FMemoryDataSize == WholeNumberSize(key->FBaseFieldType)) {
-            PutWholeNumber(key->FBaseFieldType, Bound.KeyRecordBuffer + def->FMemoryOffset, sum);
-            SetBitInBuffer(false, key->FFieldNo, Bound.KeyRecordBuffer);
-            return true;
-        }
+    if (!def)
+        return false;
+    Source = {FKeyFieldNode, FKeyConstNode, key, nullptr, nullptr, def->FMemoryOffset};
+    // A whole number of the column's own type is its key as it stands.
+    const TKLDExprNodeField *from = AsField(FKeyConstNode);
+    if (from && from->FBaseFieldType == key->FBaseFieldType && from->FBaseFieldType >= bftSignedInt8 &&
+        from->FBaseFieldType <= bftUnsignedInt32 && def->FMemoryDataSize == from->FFieldSize) {
+        Source.From = from;
+        return true;
     }
+    // A record's whole number plus a whole constant.
+    const TKLDExprNode *sum = FKeyConstNode;
+    if (sum->Kind() != TKLDExprNodeKind::Arithmetic || sum->Operator != doADD || sum->Children.size() != 2 ||
+        def->FMemoryDataSize != WholeNumberSize(key->FBaseFieldType))
+        return false;
+    const TKLDExprNode *first = sum->Children[0].get(), *second = sum->Children[1].get();
+    Source.From = AsField(first) ? AsField(first) : AsField(second);
+    Source.Addend = AsConst(first) ? AsConst(first) : AsConst(second);
+    return Source.From && Source.Addend;
+}
+
+std::optional<bool> TKLDExprNodeComparison::RefillFromRecord(const TRecordKeySource &Source,
+                                                             TKLDScanSearchCondition &Bound) const
+{
+    const TKLDExprNodeField &from = *Source.From;
+    if (Source.KeyNode != FKeyFieldNode || Source.ConstNode != FKeyConstNode || !KeyOperandsStand() ||
+        !from.LRecordBuffer)
+        return std::nullopt;
+    const TKLDBaseFieldType type = Source.Key->FBaseFieldType;
+    unsigned char *target = Bound.KeyRecordBuffer + Source.KeyOffset;
+    if (!Source.Addend) {
+        // Its bytes are copied, and NULL gives no key, as through its value.
+        if (IsBitSet(from.FFieldNo, from.LRecordBuffer))
+            return false;
+        std::memcpy(target, from.LRecordBuffer + from.FFieldOffsetInBuffer, static_cast<std::size_t>(from.FFieldSize));
+    } else {
+        // The sum, when it stands in the type of each and the column's, is
+        // the key however the addition is typed.
+        std::int64_t number = 0;
+        const TKLDVariant &value = Source.Addend->Value;
+        if (IsBitSet(from.FFieldNo, from.LRecordBuffer) ||
+            !ReadWholeNumber(from.FBaseFieldType, from.LRecordBuffer + from.FFieldOffsetInBuffer, from.FFieldSize,
+                             number) ||
+            value.IsNull() || WholeNumberSize(value.DataType()) == 0)
+            return std::nullopt;
+        // Three 32-bit whole numbers, the usual case, are read and checked
+        // at once.
+        const TKLDBaseFieldType addendType = value.DataType();
+        const bool int32s =
+            from.FBaseFieldType == bftSignedInt32 && addendType == bftSignedInt32 && type == bftSignedInt32;
+        std::int32_t addend32 = 0;
+        if (int32s)
+            std::memcpy(&addend32, value.pData(), sizeof addend32);
+        const std::int64_t sum = number + (int32s ? addend32 : value.AsInt64());
+        if (int32s ? sum < INT32_MIN || sum > INT32_MAX
+                   : !FitsWholeNumber(from.FBaseFieldType, sum) || !FitsWholeNumber(addendType, sum) ||
+                         !FitsWholeNumber(type, sum))
+            return std::nullopt;
+        PutWholeNumber(type, target, sum);
+    }
+    SetBitInBuffer(false, Source.Key->FFieldNo, Bound.KeyRecordBuffer);
+    return true;
+}
+
+bool TKLDExprNodeComparison::RefillIndexKey(TKLDScanSearchCondition &Bound)
+{
+    if (!KeyOperandsStand())
+        return false;
+    TRecordKeySource source;
+    if (RecordKeySource(source))
+        if (const std::optional<bool> filled = RefillFromRecord(source, Bound))
+            return *filled;
     if (!ComputeIndexKey())
         return false;
     WriteKeyValue(Bound.KeyRecordBuffer, *GetFieldNode(FKeyFieldNode), &FIndexKey);

@@ -331,6 +331,13 @@ void TKLDVariant::Division(const TKLDVariant &Value)
 TKLDCompareResult TKLDVariant::Compare(const TKLDVariant &Value, bool TrueFalseNullLogic,
                                        bool CaseInsensitive, bool PartialKey) const
 {
+    // Two 32-bit whole numbers, the commonest operands, in their order.
+    if (FDataType == bftSignedInt32 && Value.FDataType == bftSignedInt32 && !IsNull() && !Value.IsNull()) {
+        std::int32_t left, right;
+        std::memcpy(&left, FPData, sizeof left);
+        std::memcpy(&right, Value.FPData, sizeof right);
+        return left < right ? cmprLower : left > right ? cmprGreater : cmprEqual;
+    }
     const std::int32_t length = PartialKey ? Value.StrLen() : -1;
     const TKLDCompareResult r =
         CompareValueBuffers(FPData, Value.FPData, FDataType, Value.FDataType, IsNull(), Value.IsNull(),

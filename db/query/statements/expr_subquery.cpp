@@ -24,6 +24,7 @@
 #include <exception>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -225,10 +226,15 @@ struct TKLDExprNodeSubquery::TKeyLookup {
     // lower and/or an upper bound. A range with no lower bound starts past
     // the NULL keys, at a key of its own (nil).
     std::vector<TKLDExprNodeComparison *> Bounds;
+    // Where each bound's key lies in the outer record, when it does.
+    std::vector<std::optional<TKLDExprNodeComparison::TRecordKeySource>> Sources;
     // The filter's conditions but those of the bounds, and their tests of
     // the record's bytes for the current outer row.
     std::vector<TKLDExprNode *> Rest;
     TKLDRowTests Tests;
+    // The record buffer Tests were made on while Filter stayed bound to it:
+    // the next outer rows only take their values into them.
+    const unsigned char *TestsFor = nullptr;
     // The record buffer Filter reads, while no run of the tree rebinds it.
     const unsigned char *FilterBoundTo = nullptr;
     TKLDLocalCursor *Cursor = nullptr;
@@ -562,7 +568,11 @@ std::unique_ptr<TKLDExprNodeSubquery::TKeyLookup> TKLDExprNodeSubquery::MakeKeyL
         lookup->Table = &table;
         lookup->Filter = filter;
         lookup->Cursor = cursor;
+        lookup->Sources.resize(lookup->Bounds.size());
         for (std::size_t k = 0; k < lookup->Bounds.size(); ++k) {
+            TKLDExprNodeComparison::TRecordKeySource source;
+            if (lookup->Bounds[k] && lookup->Bounds[k]->RecordKeySource(source))
+                lookup->Sources[k] = source;
             TKLDScanSearchCondition &key = lookup->Keys[k];
             key.KeyRecordBuffer = cursor->AllocateRecordBuffer();
             key.KeyRecordBufferSize = cursor->FRecordBufferSize;
@@ -605,14 +615,23 @@ bool TKLDExprNodeSubquery::LookUpKey(bool ReadsValue)
     const TCursorBuffer buffer(LCursor, LCursorRecordBuffer);
     if (!lookup.Table->KeepsFilterBinding(FParentAO, FParentCursor))
         return false;
-    for (std::size_t k = 0; k < lookup.Bounds.size(); ++k)
-        if (lookup.Bounds[k] && !lookup.Bounds[k]->RefillIndexKey(lookup.Keys[k]))
+    for (std::size_t k = 0; k < lookup.Bounds.size(); ++k) {
+        TKLDExprNodeComparison *bound = lookup.Bounds[k];
+        if (!bound)
+            continue;
+        std::optional<bool> filled;
+        if (lookup.Sources[k])
+            filled = bound->RefillFromRecord(*lookup.Sources[k], lookup.Keys[k]);
+        if (!(filled ? *filled : bound->RefillIndexKey(lookup.Keys[k])))
             return false;
+    }
     // The tables are opened and locked as for a run; a lock not had at once
-    // is left to the run, which waits for it.
+    // is left to the run, which waits for it. Where no other process shares
+    // the file locks do nothing, and none are taken.
     if (!lookup.Table->OpenTables())
         return false;
-    if (!lookup.Table->LockTables()) {
+    const bool locks = lookup.Cursor->NeedsLocks();
+    if (locks && !lookup.Table->LockTables()) {
         if (!lookup.Table->UnlockTables())
             throw EKLDException(20226, "Cannot unlock table");
         return false;
@@ -634,11 +653,16 @@ bool TKLDExprNodeSubquery::LookUpKey(bool ReadsValue)
                     if (l.FilterBoundTo != Record) {
                         l.Filter->AssignCursorBuffer(Record, false);
                         l.FilterBoundTo = Record;
+                        l.TestsFor = nullptr;
                     }
-                    l.Tests.clear();
-                    test.RowTests = std::all_of(l.Rest.begin(), l.Rest.end(), [&](const TKLDExprNode *Node) {
-                        return Node->AppendRowTests(Record, l.Tests);
-                    });
+                    test.RowTests = l.TestsFor == Record && RefreshOuterRowTests(l.Tests);
+                    if (!test.RowTests) {
+                        l.Tests.clear();
+                        test.RowTests = std::all_of(l.Rest.begin(), l.Rest.end(), [&](const TKLDExprNode *Node) {
+                            return Node->AppendRowTests(Record, l.Tests);
+                        });
+                        l.TestsFor = test.RowTests ? Record : nullptr;
+                    }
                     test.Bound = true;
                 }
                 return test.RowTests ? PassesRowTests(l.Tests, Record) : l.Filter->GetResult();
@@ -647,10 +671,11 @@ bool TKLDExprNodeSubquery::LookUpKey(bool ReadsValue)
                                  lookup.Bounds.size() > 1 ? &lookup.Keys[1] : nullptr, *lookup.Info, lookup.Record,
                                  accept);
     } catch (...) {
-        lookup.Table->UnlockTables();
+        if (locks)
+            lookup.Table->UnlockTables();
         throw;
     }
-    if (!lookup.Table->UnlockTables())
+    if (locks && !lookup.Table->UnlockTables())
         throw EKLDException(20227, "Cannot unlock table");
     if (found == TKLDKeyLookup::NotUnique)
         return false;
@@ -659,7 +684,7 @@ bool TKLDExprNodeSubquery::LookUpKey(bool ReadsValue)
     FScalarError = nullptr;
     if (passes && ReadsValue) {
         try {
-            TKLDAO::ReadRecordColumn(FScalarColumn, lookup.Record.data(), FScalar, true);
+            TKLDAO::ReadRecordColumn(FScalarColumn, lookup.Record.data(), FScalar, false);
         } catch (...) {
             FScalarError = std::current_exception();
         }
@@ -672,13 +697,13 @@ bool TKLDExprNodeSubquery::LookUpKey(bool ReadsValue)
 TKLDVariant &TKLDExprNodeSubquery::GetDataValue()
 {
     Run(true, true);
-    Value.Clear();
     if (FMustHaveOneRow || FLookedUp) {
         if (FScalarError)
             std::rethrow_exception(FScalarError);
         Value.Assign(FScalar, true);
         return Value;
     }
+    Value.Clear();
     ForEachValue([&](const TKLDVariant &v) {
         Value.Assign(v, true);
         return false;

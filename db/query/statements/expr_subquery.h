@@ -143,7 +143,8 @@ private:
     std::int32_t FDataSize = 0;
     std::vector<TKLDVariant> FFieldValues;
     // A one-row subquery's answer, read by its last run, or why it could not
-    // be read.
+    // be read; a look-up's answer stays in the look-up's record (every run
+    // sets it again before it is read).
     TKLDVariant FScalar;
     std::exception_ptr FScalarError;
     // Where a run of the same tree reads the answer: the stored table whose

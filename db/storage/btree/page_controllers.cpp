@@ -59,31 +59,54 @@ std::int32_t TKLDBTreePageController::SearchPage(bool MayUseFullKeys, std::int32
         return keyRef.CompareShortKeys(Key, entry, MayUseFullKeys, SessionID, nullptr,
                                        leaf ? entry + keySize : nullptr);
     };
-    std::int32_t lo = LowBound;
-    std::int32_t hi = n - 1;
-    while (lo <= hi) {
-        const std::int32_t mid = (lo + hi) / 2;
-        int c = compareAt(mid);
-        if (c == 0 && Reference)
-            c = CompareReferenceAt(SessionID, mid, Reference, Key);
-        if (c < 0) {
-            hi = mid - 1;
-        } else if (c > 0) {
-            lo = mid + 1;
-        } else {
-            Kind = kppOnKey;
-            std::int32_t i = mid;
-            if (Mode == 0)
-                while (i - 1 >= LowBound && compareAt(i - 1) == 0)
-                    --i;
-            else if (Mode == 1)
-                while (i + 1 < n && compareAt(i + 1) == 0)
-                    ++i;
-            return i;
+    // The first (Mode 0) or last (Mode 1) of the entries equal to the one
+    // at Position, or that one.
+    const auto onKey = [&](std::int32_t Position) {
+        Kind = kppOnKey;
+        std::int32_t i = Position;
+        if (Mode == 0)
+            while (i - 1 >= LowBound && compareAt(i - 1) == 0)
+                --i;
+        else if (Mode == 1)
+            while (i + 1 < n && compareAt(i + 1) == 0)
+                ++i;
+        return i;
+    };
+    // The binary search over the entries with Compare(Position) ordering
+    // the key against the entry there.
+    const auto search = [&](auto &&Compare) {
+        std::int32_t lo = LowBound;
+        std::int32_t hi = n - 1;
+        while (lo <= hi) {
+            const std::int32_t mid = static_cast<std::int32_t>(static_cast<std::uint32_t>(lo + hi) >> 1);
+            const int c = Compare(mid);
+            if (c < 0)
+                hi = mid - 1;
+            else if (c > 0)
+                lo = mid + 1;
+            else
+                return onKey(mid);
         }
+        Kind = kppBeforeKey;
+        return lo;
+    };
+    if (oneInt && !Reference) {
+        // The key's number and the entries' place held in registers: only
+        // entries holding NULL take the general compare.
+        const int sign = descending ? -1 : 1;
+        return search([&](std::int32_t Position) {
+            const std::uint8_t *entry = first + static_cast<std::ptrdiff_t>(Position) * entrySize;
+            if (entry[0] == 1)
+                return compareAt(Position);
+            std::int32_t value;
+            std::memcpy(&value, entry + 1, sizeof value);
+            return ((key > value) - (key < value)) * sign;
+        });
     }
-    Kind = kppBeforeKey;
-    return lo;
+    return search([&](std::int32_t Position) {
+        const int c = compareAt(Position);
+        return c == 0 && Reference ? CompareReferenceAt(SessionID, Position, Reference, Key) : c;
+    });
 }
 
 void TKLDBTreePageController::Split(std::int32_t SessionID, TKLDKeyPath &KeyPath)

@@ -246,9 +246,7 @@ TKLDPageItemID TKLDBTreeRecordIndex::RecordIDAt(std::int32_t SessionID, const TK
     TKLDPageItemID id;
     if (Path.Count > 0) {
         const TKLDKeyPathItem &at = Path.Last();
-        if (at.PageNo == k.PageNo && at.EntryNo >= 0 && at.EntryNo < k.EntryCount && k.SessionID == SessionID &&
-            k.ChangeStamp == pm.ChangeStamp() && k.ReleaseStamp == pm.ReleaseStamp() && !pm.MultiUser() &&
-            k.Page->UseCount == 0) {
+        if (at.EntryNo >= 0 && at.EntryNo < k.EntryCount && KeptLeafOf(SessionID, at.PageNo)) {
             std::memcpy(&id, k.Page->PageData() + k.References + std::int64_t(at.EntryNo) * k.EntrySize, sizeof id);
             return id;
         }
@@ -258,8 +256,15 @@ TKLDPageItemID TKLDBTreeRecordIndex::RecordIDAt(std::int32_t SessionID, const TK
         TKLDBTreePageRef leaf = KLDBTreeOpenLeaf(pm, FKeyRef, SessionID, Path, 20068);
         std::memcpy(&id, leaf->GetPReference(Path.Last().EntryNo), sizeof id);
         const TKLDPage *page = leaf->Page();
-        k = {SessionID, Path.Last().PageNo, page, leaf->EntryCount(), leaf->EntrySize(),
-             leaf->GetPReference(0) - page->PageData(), 0, pm.ReleaseStamp()};
+        k = {SessionID,
+             Path.Last().PageNo,
+             page,
+             leaf->EntryCount(),
+             leaf->EntrySize(),
+             leaf->GetPReference(0) - page->PageData(),
+             leaf->GetPKey(0) - page->PageData(),
+             0,
+             pm.ReleaseStamp()};
     }
     // Once the leaf is back: putting back a page the session changed moves the stamp.
     k.ChangeStamp = pm.ChangeStamp();
@@ -273,6 +278,8 @@ bool TKLDBTreeRecordIndex::FindByCondition(std::int32_t SessionID, bool First,
 {
     if (FIndexDef->FRootPageNo == -1)
         InvalidPageNumber(NoRootError);
+    if (Use != fpRemember && !PartialCompare && FindNearbyOneInt32(SessionID, First, Condition, &Path, FoundRecordID))
+        return true;
     const TCompareScope scope(FKeyRef, Condition.KeyFieldCount, Condition.KeyRecordBuffer,
                               PartialCompare);
     const ShortKeyOf key(FKeyRef, Condition.KeyRecordBuffer);
@@ -325,6 +332,16 @@ bool TKLDBTreeRecordIndex::FindByCondition(std::int32_t SessionID, bool First,
         p.Path.Assign(Path);
     }
     return found;
+}
+
+std::optional<TKLDPageItemID> TKLDBTreeRecordIndex::FindUniqueKeyNearby(std::int32_t SessionID,
+                                                                        const TKLDScanSearchCondition &Equality)
+{
+    std::optional<TKLDPageItemID> id;
+    if (FIndexDef->FRootPageNo == -1 || Equality.PartialCompare ||
+        !FindNearbyOneInt32(SessionID, true, Equality, nullptr, &id))
+        return std::nullopt;
+    return id;
 }
 
 bool TKLDBTreeRecordIndex::IsUniqueKeyEquality(const TKLDScanSearchCondition &Condition) const
@@ -380,6 +397,111 @@ bool TKLDBTreeRecordIndex::FindInLastLeaf(std::int32_t SessionID, bool First, co
         *FoundRecordID = id;
     }
     return true;
+}
+
+bool TKLDBTreeRecordIndex::FindNearbyOneInt32(std::int32_t SessionID, bool First,
+                                              const TKLDScanSearchCondition &Condition, TKLDKeyPath *Path,
+                                              std::optional<TKLDPageItemID> *FoundRecordID)
+{
+    // The key: one ascending whole number, compared alone, held whole in
+    // the short key, not NULL.
+    const std::vector<TKLDKeyPart> &parts = FKeyRef.Parts;
+    if (!First || parts.empty() || !Condition.KeyRecordBuffer || std::clamp<std::int32_t>(Condition.KeyFieldCount, 0, FKeyRef.GetPartCount()) != 1 ||
+        FKeyRef.FShortKeySize != FKeyRef.FFullKeySize)
+        return false;
+    const TKLDKeyPart &part = parts.front();
+    if (part.DataType != bftSignedInt32 || part.Descending || part.OffsetInShortKeyBuffer != 0 ||
+        part.AddedSize != 0 || part.ShortSize != 1 + static_cast<std::int32_t>(sizeof(std::int32_t)) ||
+        IsBitSet(part.FieldNo, Condition.KeyRecordBuffer))
+        return false;
+    // As FindInLastLeaf: the leaf the last search ended in, while nothing
+    // changed since, and the neighbour passed over in it.
+    LastSearch &last = FLastSearch;
+    TKLDPageManager &pm = PageManager();
+    if (!last.Near || last.SessionID != SessionID || last.Stamp != pm.ChangeStamp() ||
+        last.RootPageNo != FIndexDef->FRootPageNo || last.Path.Count < 2)
+        return false;
+    const KeptLeaf *kept = KeptLeafOf(SessionID, last.Path.Last().PageNo);
+    if (!kept)
+        return false;
+    std::int32_t key;
+    std::memcpy(&key, Condition.KeyRecordBuffer + part.OffsetInRecordBuffer, sizeof key);
+    const std::optional<std::int32_t> found = FindOneInt32(*kept, key, Condition.Condition);
+    if (!found || *found <= 0)
+        return false;
+    last.Path.Last().EntryNo = *found;
+    if (Path)
+        Path->Assign(last.Path);
+    if (FoundRecordID) {
+        TKLDPageItemID id;
+        std::memcpy(&id, kept->Page->PageData() + kept->References + std::int64_t(*found) * kept->EntrySize,
+                    sizeof id);
+        *FoundRecordID = id;
+    }
+    return true;
+}
+
+const TKLDBTreeRecordIndex::KeptLeaf *TKLDBTreeRecordIndex::KeptLeafOf(std::int32_t SessionID, std::int32_t PageNo)
+{
+    const KeptLeaf &k = FKeptLeaf;
+    TKLDPageManager &pm = PageManager();
+    if (PageNo != k.PageNo || k.SessionID != SessionID || k.ChangeStamp != pm.ChangeStamp() ||
+        k.ReleaseStamp != pm.ReleaseStamp() || pm.MultiUser() || k.Page->UseCount != 0)
+        return nullptr;
+    return &k;
+}
+
+std::optional<std::int32_t> TKLDBTreeRecordIndex::FindOneInt32(const KeptLeaf &Leaf, std::int32_t Key,
+                                                               TKLDSearchCondition Operator)
+{
+    if (Operator != scEqual && Operator != scGreaterEqual && Operator != scGreater)
+        return std::nullopt;
+    const std::uint8_t *keys = Leaf.Page->PageData() + Leaf.Keys;
+    // The first entry above the key (scGreater) or not below it, within
+    // [lo, hi); each probe narrows the range, False on a NULL entry.
+    const bool above = Operator == scGreater;
+    std::int32_t lo = 0, hi = Leaf.EntryCount;
+    const auto probe = [&](std::int32_t At) {
+        const std::uint8_t *entry = keys + std::int64_t(At) * Leaf.EntrySize;
+        if (entry[0] == 1)
+            return false;
+        std::int32_t value;
+        std::memcpy(&value, entry + 1, sizeof value);
+        if (above ? value <= Key : value < Key)
+            lo = At + 1;
+        else
+            hi = At;
+        return true;
+    };
+    // Keys that climb by one from entry to entry (numbered rows) put the
+    // entry sought where the first entry's key says: the two entries
+    // around that place are probed first, which then close the range.
+    if (hi > 0) {
+        if (keys[0] == 1)
+            return std::nullopt;
+        std::int32_t first;
+        std::memcpy(&first, keys + 1, sizeof first);
+        const std::int64_t guess = std::int64_t(Key) - first + (above ? 1 : 0);
+        if (guess >= 1 && guess - 1 < hi && !probe(static_cast<std::int32_t>(guess - 1)))
+            return std::nullopt;
+        if (guess >= lo && guess < hi && !probe(static_cast<std::int32_t>(guess)))
+            return std::nullopt;
+    }
+    while (lo < hi)
+        if (!probe(static_cast<std::int32_t>(static_cast<std::uint32_t>(lo + hi) >> 1)))
+            return std::nullopt;
+    if (lo >= Leaf.EntryCount)
+        return -1;
+    if (Operator == scEqual) {
+        const std::uint8_t *entry = keys + std::int64_t(lo) * Leaf.EntrySize;
+        if (entry[0] == 1)
+            return std::nullopt;
+        std::int32_t value;
+        std::memcpy(&value, entry + 1, sizeof value);
+        if (value != Key)
+            return -1;
+    }
+    return lo;
 }
 
 // ---------------------------------------------------------------------------

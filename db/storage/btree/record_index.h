@@ -54,6 +54,9 @@ public:
     int CompareConditions(const TKLDScanSearchCondition &Condition1,
                           const TKLDScanSearchCondition &Condition2) override;
     bool IsUniqueKeyEquality(const TKLDScanSearchCondition &Condition) const override;
+    // In the leaf the last search ended in, as FindByCondition searches it.
+    std::optional<TKLDPageItemID> FindUniqueKeyNearby(std::int32_t SessionID,
+                                                      const TKLDScanSearchCondition &Equality) override;
     std::int64_t GetApproxRangeRecordCount(std::int32_t SessionID, std::int64_t TableRecordCount,
                                            const TKLDScanSearchCondition &RangeCondition1,
                                            const TKLDScanSearchCondition &RangeCondition2) override;
@@ -153,10 +156,25 @@ private:
         std::int32_t EntryCount = 0;
         std::int32_t EntrySize = 0;
         std::int64_t References = 0; // the first entry's, from the page data
+        std::int64_t Keys = 0;       // the first entry's key, from the page data
         std::uint64_t ChangeStamp = 0;
         std::uint64_t ReleaseStamp = 0; // while the page was borrowed
     };
     KeptLeaf FKeptLeaf;
+    // FindByCondition's search from the first entry of a key of one whole
+    // number, done in the bytes of the kept leaf when the last search ended
+    // there and the entry found has a neighbour in it before; False when it
+    // takes the general search. Path (nil: not wanted) is set to the entry.
+    bool FindNearbyOneInt32(std::int32_t SessionID, bool First, const TKLDScanSearchCondition &Condition,
+                            TKLDKeyPath *Path, std::optional<TKLDPageItemID> *FoundRecordID);
+    // FKeptLeaf when it holds leaf PageNo for the session and is trusted.
+    const KeptLeaf *KeptLeafOf(std::int32_t SessionID, std::int32_t PageNo);
+    // The entry a search by Operator from the first of Leaf finds for a key
+    // of one whole number (KeyRef::ComparesOneInt32, ascending), read from
+    // its bytes in place: -1 when none, nullopt when an entry holding NULL
+    // is met (the general search decides then).
+    static std::optional<std::int32_t> FindOneInt32(const KeptLeaf &Leaf, std::int32_t Key,
+                                                    TKLDSearchCondition Operator);
 
     // The last searches by key of the index manager's read-only scope: a
     // range is found once for its estimate and again for its scan.

@@ -27,14 +27,15 @@ struct TKLDIndexSearchInfo {
     bool OpenEnd = false;
     TKLDKeyPath CurrentPosition;
 
-    // As made anew, for another scan.
+    // As made anew, for another scan (the position emptied: the scan's
+    // first step sets it).
     void Reset()
     {
         Forward = true;
         Started = false;
         EndPosition.reset();
         OpenEnd = false;
-        CurrentPosition = TKLDKeyPath{};
+        CurrentPosition.Clear();
     }
 };
 
@@ -98,6 +99,12 @@ public:
     // Whether at most one entry can match Condition: an equality over every
     // column of a unique index, without NULL in its key.
     virtual bool IsUniqueKeyEquality(const TKLDScanSearchCondition &) const { return false; }
+    // The record of the one entry of a unique key equality (IsUniqueKeyEquality)
+    // when the index finds it without a scan's steps; nullopt to scan.
+    virtual std::optional<TKLDPageItemID> FindUniqueKeyNearby(std::int32_t, const TKLDScanSearchCondition &)
+    {
+        return std::nullopt;
+    }
     virtual std::int64_t GetApproxRangeRecordCount(std::int32_t SessionID,
                                                    std::int64_t TableRecordCount,
                                                    const TKLDScanSearchCondition &RangeCondition1,

@@ -31,6 +31,11 @@ struct TKLDRowTest {
     bool Lower = false, Equal = false, Greater = false, Null = false;
     // Constant is the outer row's value: the test holds for one step only.
     bool OuterRow = false;
+    // Where an OuterRow test's value lies: the outer record, through the
+    // pointer its reader holds, and the value's null flag and offset there.
+    const unsigned char *const *OuterRecord = nullptr;
+    std::int32_t OuterFieldNo = -1;
+    std::int32_t OuterOffset = 0;
     // When set, the test of a column that is not NULL in place of the
     // comparison with Constant; it reads Size bytes of the value.
     std::shared_ptr<const TKLDRowValueTest> Value;
@@ -50,6 +55,22 @@ struct TKLDRowTest {
 };
 
 using TKLDRowTests = std::vector<TKLDRowTest>;
+
+// Takes the outer row's current values into tests made for an earlier outer
+// row; False when one is NULL (its condition is left to the expression) or a
+// test does not say where its value lies.
+inline bool RefreshOuterRowTests(TKLDRowTests &Tests)
+{
+    for (TKLDRowTest &t : Tests) {
+        if (!t.OuterRow)
+            continue;
+        const unsigned char *record = t.OuterRecord ? *t.OuterRecord : nullptr;
+        if (!record || IsBitSet(t.OuterFieldNo, record))
+            return false;
+        std::memcpy(&t.Constant, record + t.OuterOffset, sizeof t.Constant);
+    }
+    return true;
+}
 
 // All of them pass on a record buffer laid out as the tests were made for.
 inline bool PassesRowTests(const TKLDRowTests &Tests, const unsigned char *Record)

@@ -498,23 +498,15 @@ TEST_F(RowStatements, AnUpdateWaitsForItsTableOnThePlatformClock)
     Exec("INSERT INTO T VALUES (1)");
     FDatabase->Close();
     FDatabase->SetMultiUser(true);
-    TKLDSession other("Autre");
-    TKLDDatabase database(&other, "dbAutre");
-    database.SetMultiUser(true);
-    database.SetDatabaseName("Autre");
-    database.SetDatabaseFileName(FileName());
-    TKLDTable reader;
-    reader.SetSessionName("Autre");
-    reader.SetDatabaseName("Autre");
-    reader.SetTableName("T");
-    reader.Open();
-    ASSERT_TRUE(reader.Handle()->LockTable(ltS, 1, 0, true));
+    TOtherSession other(FileName());
+    std::unique_ptr<TKLDTable> reader = other.OpenTable("T");
+    ASSERT_TRUE(reader->Handle()->LockTable(ltS, 1, 0, true));
 
     TFakeClock clock;
     EXPECT_EQ(ErrorOf("UPDATE T SET A = 2"), 20223);
     EXPECT_EQ(clock.Now, 90000u);
     EXPECT_TRUE(std::all_of(clock.Sleeps.begin(), clock.Sleeps.end(), [](std::uint32_t ms) { return ms == 80; }));
-    reader.Close();
+    reader->Close();
     EXPECT_EQ(Rows("SELECT * FROM T"), (V{"1"})) << "nothing changed";
 }
 
@@ -541,17 +533,9 @@ TEST_F(RowStatements, AnInsertIntoATableAnotherSessionHolds)
         SCOPED_TRACE(static_cast<int>(c.Lock));
         std::string outcome = "inserted";
         {
-            TKLDSession other("Autre");
-            TKLDDatabase database(&other, "dbAutre");
-            database.SetMultiUser(true);
-            database.SetDatabaseName("Autre");
-            database.SetDatabaseFileName(FileName());
-            TKLDTable holder;
-            holder.SetSessionName("Autre");
-            holder.SetDatabaseName("Autre");
-            holder.SetTableName("T");
-            holder.Open();
-            ASSERT_TRUE(holder.Handle()->LockTable(c.Lock, 1, 0, true));
+            TOtherSession other(FileName());
+            std::unique_ptr<TKLDTable> holder = other.OpenTable("T");
+            ASSERT_TRUE(holder->Handle()->LockTable(c.Lock, 1, 0, true));
             TFakeClock clock;
             try {
                 Exec("INSERT INTO T VALUES (2)");
@@ -674,11 +658,7 @@ TEST_F(RowStatements, EveryOpenSeesTheTableDefinitionsAsTheyAreThen)
         if (child == 0) {
             int code = 0;
             try {
-                TKLDSession other("Autre");
-                TKLDDatabase database(&other, "dbAutre");
-                database.SetMultiUser(true);
-                database.SetDatabaseName("Autre");
-                database.SetDatabaseFileName(FileName());
+                TOtherSession other(FileName());
                 TKLDQuery query("qAutre");
                 query.SetSessionName("Autre");
                 query.SetDatabaseName("Autre");

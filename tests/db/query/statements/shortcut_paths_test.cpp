@@ -6,6 +6,8 @@
 #include "db/query/statements/statement_fixture.h"
 
 #include "db/access/base_session.h"
+#include "db/access/cursor.h"
+#include "db/storage/common/lock_type.h"
 #include "db/storage/pages/page_manager.h"
 #include "db/storage/table/database_data.h"
 
@@ -102,6 +104,60 @@ protected:
         for (std::size_t at = 0; (at = plain.find("%s", at)) != std::string::npos; at += 4)
             plain.replace(at, 2, " + 0");
         return {indexed, plain};
+    }
+    // Table k (id, v) of Keys, indexed on v, and table o (id, x) of Outer
+    // numbered from 0, in one transaction.
+    void CreateKeysAndOuter(const std::vector<std::pair<std::int32_t, std::int32_t>> &Keys,
+                            const std::vector<std::int32_t> &Outer)
+    {
+        Exec("CREATE TABLE k (id INTEGER, v INTEGER, PRIMARY KEY (id))");
+        Exec("CREATE INDEX ikv ON k (v)");
+        Exec("CREATE TABLE o (id INTEGER, x INTEGER, PRIMARY KEY (id))");
+        FDatabase->StartTransaction();
+        AppendPairs("k", Keys);
+        AppendPairs("o", Numbered(Outer));
+        FDatabase->Commit();
+    }
+    // A condition of the look-ups from o into k, and the same in C++.
+    struct TKeyCase {
+        const char *Where;
+        bool (*Holds)(std::int32_t Id, std::int32_t V, std::int32_t X);
+    };
+    // For each case, the rows of k (id to v, NULL when none) it holds for,
+    // counted per outer x and summed, are those the SELECT counts.
+    void ExpectKeyCounts(const std::vector<TKeyCase> &Cases,
+                         const std::map<std::int32_t, std::optional<std::int32_t>> &Rows,
+                         const std::vector<std::int32_t> &Outer, const char *When)
+    {
+        for (const TKeyCase &c : Cases) {
+            std::int64_t expected = 0;
+            for (std::int32_t x : Outer)
+                for (const auto &[rowId, v] : Rows)
+                    expected += v && c.Holds(rowId, *v, x) ? 1 : 0;
+            EXPECT_EQ(Value(std::string("SELECT SUM((SELECT COUNT(*) FROM k b WHERE ") + c.Where + ")) FROM o a"),
+                      std::to_string(expected))
+                << c.Where << " " << When;
+        }
+    }
+    // Table w (id, v) with rows 1 to Count, v scattered over 0 to 100.
+    void CreateScatteredW(std::int32_t Count)
+    {
+        Exec("CREATE TABLE w (id INTEGER, v INTEGER, PRIMARY KEY (id))");
+        std::vector<std::pair<std::int32_t, std::int32_t>> rows;
+        for (std::int32_t i = 1; i <= Count; ++i)
+            rows.emplace_back(i, i * 37 % 101);
+        AppendPairs("w", rows);
+    }
+    // Shape's rows with its indexed columns as they are, read Runs times,
+    // are those with the columns made plain (IndexedAndPlain), some rows.
+    void ExpectIndexedReadsAsPlain(const std::string &Shape, int Runs = 1, const std::string &Note = {})
+    {
+        const auto [indexed, plain] = IndexedAndPlain(Shape);
+        const std::vector<std::string> expected = RowsAsRead(plain);
+        EXPECT_FALSE(expected.empty()) << plain;
+        for (int run = 0; run < Runs; ++run)
+            EXPECT_EQ(RowsAsRead(indexed), expected) << indexed << Note << (Runs > 1 ? " run " : "")
+                                                     << (Runs > 1 ? std::to_string(run) : "");
     }
     std::string Value(const std::string &SQL)
     {
@@ -418,13 +474,8 @@ TEST_F(ShortcutPaths, RerunSubqueryReadsEachOuterRowWhereItIs)
         "SELECT a.id, (SELECT b.s FROM t b WHERE b.id%s = a.ref) FROM r a WHERE a.id * 3 > "
         "(SELECT b.v FROM t b WHERE b.id%s = a.ref + 2) ORDER BY a.id",
     };
-    for (const char *shape : shapes) {
-        const auto [indexed, plain] = IndexedAndPlain(shape);
-        const std::vector<std::string> expected = RowsAsRead(plain);
-        EXPECT_FALSE(expected.empty()) << plain;
-        for (int run = 0; run < 2; ++run)
-            EXPECT_EQ(RowsAsRead(indexed), expected) << indexed << " run " << run;
-    }
+    for (const char *shape : shapes)
+        ExpectIndexedReadsAsPlain(shape, 2);
 }
 
 // The bounds a subquery's filter made for its first outer row serve the
@@ -453,6 +504,26 @@ TEST_F(ShortcutPaths, BoundsOfTheFirstOuterRowServeTheNext)
     }
 }
 
+// The tests of the inner rows' bytes a look-up made for one outer row take
+// the next outer rows' values: an outer NULL between numbers fails the
+// condition it is in, as the expression does, row after row.
+TEST_F(ShortcutPaths, RowTestsOfTheNextOuterRowsTakeTheirValues)
+{
+    CreateScatteredW(200);
+    Exec("CREATE TABLE o (id INTEGER, lo INTEGER, v INTEGER, PRIMARY KEY (id))");
+    for (std::int32_t i = 1; i <= 60; ++i)
+        Exec("INSERT INTO o VALUES (" + std::to_string(i) + ", " + std::to_string(i * 3) + ", " +
+             (i % 3 == 0 ? std::string("NULL") : std::to_string(i * 7 % 90)) + ")");
+    const char *const shapes[] = {
+        "SELECT a.id FROM o a WHERE EXISTS (SELECT b.id FROM w b WHERE b.id%s > a.lo AND b.id%s < a.lo + 5 AND "
+        "b.v > a.v) ORDER BY a.id",
+        "SELECT a.id FROM o a WHERE NOT EXISTS (SELECT b.id FROM w b WHERE b.id%s >= a.lo AND b.id%s <= a.lo + 3 "
+        "AND b.v <= a.v) ORDER BY a.id",
+    };
+    for (const char *shape : shapes)
+        ExpectIndexedReadsAsPlain(shape);
+}
+
 // A subquery's next outer row reads by the index range the first chose,
 // though a wider range of its own would cost a whole pass: a narrow range
 // comes first, then ranges over the whole table, none, NULL bounds and
@@ -461,11 +532,7 @@ TEST_F(ShortcutPaths, BoundsOfTheFirstOuterRowServeTheNext)
 // form without an index.
 TEST_F(ShortcutPaths, NextOuterRowsKeepTheFirstRangeChosen)
 {
-    Exec("CREATE TABLE w (id INTEGER, v INTEGER, PRIMARY KEY (id))");
-    std::vector<std::pair<std::int32_t, std::int32_t>> rows;
-    for (std::int32_t i = 1; i <= 400; ++i)
-        rows.emplace_back(i, i * 37 % 101);
-    AppendPairs("w", rows);
+    CreateScatteredW(400);
     Exec("CREATE TABLE o (id INTEGER, lo INTEGER, hi INTEGER, v INTEGER, PRIMARY KEY (id))");
     const char *const outer[] = {"10, 14, 3",   "0, 401, 99",  "-5, 1000, 100", "NULL, 30, 0", "20, NULL, 0",
                                  "50, 40, 0",   "399, 401, 0", "1, 3, 200",     "0, 401, 0",   "100, 102, 40"};
@@ -484,12 +551,8 @@ TEST_F(ShortcutPaths, NextOuterRowsKeepTheFirstRangeChosen)
         Exec("DELETE FROM o");
         for (std::size_t i = 0; i < count; ++i)
             Exec("INSERT INTO o VALUES (" + std::to_string(reversed ? count - i : i + 1) + ", " + outer[i] + ")");
-        for (const char *shape : shapes) {
-            const auto [indexed, plain] = IndexedAndPlain(shape);
-            const std::vector<std::string> expected = RowsAsRead(plain);
-            EXPECT_FALSE(expected.empty()) << plain;
-            EXPECT_EQ(RowsAsRead(indexed), expected) << indexed << (reversed ? " reversed" : "");
-        }
+        for (const char *shape : shapes)
+            ExpectIndexedReadsAsPlain(shape, 1, reversed ? " reversed" : "");
         // The whole table's range finds two rows.
         const char *const two = "SELECT a.id FROM o a WHERE a.id > (SELECT b.id FROM w b WHERE b.id%s >= a.lo AND "
                                 "b.id%s <= a.hi AND b.v > a.v + 99) ORDER BY a.id";
@@ -784,9 +847,6 @@ TEST_F(ShortcutPaths, PassesOverALargeTableTakeTurnsAndKeepTheirRows)
 // that writes the index it reads. The counts are checked against the rows.
 TEST_F(ShortcutPaths, NearbyLookupsAgreeWithTheRows)
 {
-    Exec("CREATE TABLE k (id INTEGER, v INTEGER, PRIMARY KEY (id))");
-    Exec("CREATE INDEX ikv ON k (v)");
-    Exec("CREATE TABLE o (id INTEGER, x INTEGER, PRIMARY KEY (id))");
     // Runs of seven equal keys over several leaves.
     std::map<std::int32_t, std::int32_t> rows;
     for (std::int32_t id = 1; id <= 3000; ++id)
@@ -797,30 +857,15 @@ TEST_F(ShortcutPaths, NearbyLookupsAgreeWithTheRows)
         outer.push_back(x);
     for (std::int32_t x = 431; x >= -2; x -= 2)
         outer.push_back(x);
-    FDatabase->StartTransaction();
-    AppendPairs("k", {rows.begin(), rows.end()});
-    AppendPairs("o", Numbered(outer));
-    FDatabase->Commit();
-    const struct {
-        const char *Where;
-        bool (*Holds)(std::int32_t Id, std::int32_t V, std::int32_t X);
-    } cases[] = {
+    CreateKeysAndOuter({rows.begin(), rows.end()}, outer);
+    const std::vector<TKeyCase> cases = {
         {"b.v = a.x", [](std::int32_t, std::int32_t v, std::int32_t x) { return v == x; }},
         {"b.v > a.x AND b.v < a.x + 3", [](std::int32_t, std::int32_t v, std::int32_t x) { return v > x && v < x + 3; }},
         {"b.v >= a.x AND b.v <= a.x + 1", [](std::int32_t, std::int32_t v, std::int32_t x) { return v >= x && v <= x + 1; }},
         {"b.id > a.x AND b.id < a.x + 4", [](std::int32_t id, std::int32_t, std::int32_t x) { return id > x && id < x + 4; }},
     };
     const auto check = [&](const char *When) {
-        for (const auto &c : cases) {
-            std::int64_t expected = 0;
-            const std::vector<std::pair<std::int32_t, std::int32_t>> all(rows.begin(), rows.end());
-            for (std::int32_t x : outer)
-                for (const auto &[rowId, v] : all)
-                    expected += c.Holds(rowId, v, x) ? 1 : 0;
-            EXPECT_EQ(Value(std::string("SELECT SUM((SELECT COUNT(*) FROM k b WHERE ") + c.Where + ")) FROM o a"),
-                      std::to_string(expected))
-                << c.Where << " " << When;
-        }
+        ExpectKeyCounts(cases, {rows.begin(), rows.end()}, outer, When);
     };
     check("as built");
 
@@ -857,6 +902,69 @@ TEST_F(ShortcutPaths, NearbyLookupsAgreeWithTheRows)
         written[plain] = Value("SELECT SUM(v * id) FROM k");
     }
     EXPECT_EQ(written[0], written[1]);
+}
+
+// Where other processes may share the file, a correlated look-up by key
+// locks the inner table for each outer row and lets it go: the answers are
+// those of single-user access, and another session can hold the table
+// alone once the statements end.
+TEST_F(ShortcutPaths, KeyLookupsSharingTheFileLeaveNoLockBehind)
+{
+    Exec("CREATE TABLE r (id INTEGER, ref INTEGER, PRIMARY KEY (id))");
+    for (std::int32_t id = 1; id <= 40; ++id)
+        Exec("INSERT INTO r VALUES (" + std::to_string(id) + ", " + std::to_string(id * 7 % 11) + ")");
+    const char *const queries[] = {
+        "SELECT a.id FROM r a WHERE a.id > (SELECT b.v FROM t b WHERE b.id = a.ref) ORDER BY a.id",
+        "SELECT a.id FROM r a WHERE EXISTS (SELECT b.id FROM t b WHERE b.id > a.ref AND b.id < a.ref + 2) "
+        "ORDER BY a.id",
+    };
+    std::vector<std::string> alone;
+    for (const char *sql : queries)
+        alone.push_back(Column(sql));
+    FDatabase->Close();
+    FDatabase->SetMultiUser(true);
+    for (std::size_t i = 0; i < std::size(queries); ++i)
+        EXPECT_EQ(Column(queries[i]), alone[i]) << queries[i];
+    TOtherSession other(FileName());
+    EXPECT_TRUE(other.OpenTable("t")->Handle()->LockTable(ltX, 1, 0, true));
+}
+
+// Lookups of nearby keys over an index whose leaves hold NULL keys next to
+// the numbers, negative and positive (a fifth of the rows are NULL):
+// searches that meet them in the leaf the last one ended in find what the
+// rows read one by one find, before and after rows change.
+TEST_F(ShortcutPaths, NearbyLookupsAmongNullKeysAgreeWithTheRows)
+{
+    std::map<std::int32_t, std::optional<std::int32_t>> rows;
+    std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
+    for (std::int32_t id = 1; id <= 3000; ++id) {
+        pairs.emplace_back(id, id / 3 - 100);
+        rows[id] = id % 5 == 0 ? std::nullopt : std::optional<std::int32_t>(id / 3 - 100);
+    }
+    // Up and down over the numbers, the negative ones next to the NULLs.
+    std::vector<std::int32_t> outer;
+    for (std::int32_t x = -103; x <= 905; x += 2)
+        outer.push_back(x);
+    for (std::int32_t x = 904; x >= -103; x -= 3)
+        outer.push_back(x);
+    CreateKeysAndOuter(pairs, outer);
+    Exec("UPDATE k SET v = NULL WHERE id - id / 5 * 5 = 0");
+    const std::vector<TKeyCase> cases = {
+        {"b.v = a.x", [](std::int32_t, std::int32_t v, std::int32_t x) { return v == x; }},
+        {"b.v > a.x AND b.v < a.x + 3", [](std::int32_t, std::int32_t v, std::int32_t x) { return v > x && v < x + 3; }},
+        {"b.v >= a.x AND b.v <= a.x", [](std::int32_t, std::int32_t v, std::int32_t x) { return v == x; }},
+        {"b.id = a.x AND b.v >= 0", [](std::int32_t id, std::int32_t v, std::int32_t x) { return id == x && v >= 0; }},
+    };
+    const auto check = [&](const char *When) { ExpectKeyCounts(cases, rows, outer, When); };
+    check("as built");
+    Exec("UPDATE k SET v = NULL WHERE id < 200");
+    Exec("UPDATE k SET v = id WHERE id > 2900");
+    for (auto &[rowId, v] : rows)
+        if (rowId < 200)
+            v.reset();
+        else if (rowId > 2900)
+            v = rowId;
+    check("changed");
 }
 
 // A lookup that ends in the leaf the last one ended in reads the found

@@ -3,6 +3,7 @@
 // default session, and a query component over it.
 
 #include "db/access/database.h"
+#include "db/access/session.h"
 #include "db/access/table.h"
 #include "db/query/query.h"
 #include "support/engine_error.h"
@@ -13,6 +14,32 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// Another session of this process with a file open for several users, as
+// database "Autre".
+class TOtherSession {
+public:
+    explicit TOtherSession(const std::string &FileName)
+    {
+        FDatabase.SetMultiUser(true);
+        FDatabase.SetDatabaseName("Autre");
+        FDatabase.SetDatabaseFileName(FileName);
+    }
+    // One of the file's tables, opened by the session.
+    std::unique_ptr<TKLDTable> OpenTable(const std::string &Name)
+    {
+        auto table = std::make_unique<TKLDTable>();
+        table->SetSessionName("Autre");
+        table->SetDatabaseName("Autre");
+        table->SetTableName(Name);
+        table->Open();
+        return table;
+    }
+
+private:
+    TKLDSession FSession{"Autre"};
+    TKLDDatabase FDatabase{&FSession, "dbAutre"};
+};
 
 class StatementTest : public ::testing::Test {
 protected:
