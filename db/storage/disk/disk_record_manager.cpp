@@ -678,6 +678,18 @@ void TKLDDiskRecordManager::SaveMostUpdated(unsigned char *Buf, std::int32_t Buf
     Offset += 8;
 }
 
+bool TKLDDiskRecordManager::SameMostUpdated(const unsigned char *Buf, std::int32_t Length,
+                                            std::int32_t &Offset) const
+{
+    if (Offset < 0 || Length - Offset < 8)
+        return false;
+    const auto count = static_cast<std::uint32_t>(FRecordCount);
+    if (std::memcmp(Buf + Offset, &FTableState, 4) != 0 || std::memcmp(Buf + Offset + 4, &count, 4) != 0)
+        return false;
+    Offset += 8;
+    return true;
+}
+
 void TKLDDiskRecordManager::LoadMostUpdated(const unsigned char *Buf, std::int32_t BufSize, std::int32_t &Offset)
 {
     if (Offset < 0 || BufSize - Offset < 8)

@@ -66,6 +66,9 @@ public:
     void LoadMetadata(TKLDStream &Stream);
     // Offset moves past the 8 bytes; a part that does not fit in BufSize raises 20164.
     void SaveMostUpdated(unsigned char *Buf, std::int32_t BufSize, std::int32_t &Offset) const;
+    // True, past them, when the Length bytes from Offset on begin with what
+    // SaveMostUpdated would write there.
+    bool SameMostUpdated(const unsigned char *Buf, std::int32_t Length, std::int32_t &Offset) const;
     void LoadMostUpdated(const unsigned char *Buf, std::int32_t BufSize, std::int32_t &Offset);
 
     // Record bitmaps number row (page, slot) as page x M + slot: (last record

@@ -107,6 +107,12 @@ TKLDDiskTableData::TKLDDiskTableData(TKLDDiskDatabaseData *aDatabaseData) : TKLD
 
 TKLDDiskTableData::~TKLDDiskTableData()
 {
+    try {
+        WriteHeldBackHeader();
+    } catch (...) {
+        // A header that cannot be written leaves the file's as it was.
+    }
+    FHeldBackSession.reset();
     FreeManagers();
     FreeFileObjects();
 }
@@ -151,6 +157,7 @@ void TKLDDiskTableData::FreeFileObjects()
 
 void TKLDDiskTableData::FreeManagers()
 {
+    WriteHeldBackHeader();
     FRecordManager.reset();
     FConstraintManager.reset();
     FIndexManager.reset();
@@ -209,6 +216,8 @@ void TKLDDiskTableData::CreateConstraintManager(TKLDConstraintDefs &ConstraintDe
 
 void TKLDDiskTableData::ApplyChanges(std::int32_t SessionID, bool InTransaction)
 {
+    if (!InTransaction)
+        WriteHeldBack(SessionID);
     TKLDTableData::ApplyChanges(SessionID, InTransaction);
     if (FTemporaryPageManager)
         FTemporaryPageManager->ApplyChanges(SessionID);
@@ -276,14 +285,57 @@ std::int32_t TKLDDiskTableData::EncodeMostUpdated(unsigned char *Buffer, std::in
 
 void TKLDDiskTableData::SaveMostUpdated(std::int32_t SessionID)
 {
+    if (FHeldBackSession && *FHeldBackSession != SessionID)
+        WriteHeldBackHeader();
+    KeepMostUpdated();
+    FTableMostUpdatedFile->WriteFile(SessionID, FSavedMostUpdated.data(),
+                                     static_cast<std::int32_t>(FSavedMostUpdated.size()), acaNone, 0);
+    FHeldBackSession.reset();
+    FSavedMostUpdatedMark = TKLDPageEpochMark::Now(*FPageManager, SessionID);
+}
+
+void TKLDDiskTableData::KeepMostUpdated()
+{
     const std::int32_t size = MostUpdatedSize();
     TMostUpdatedBuffer bytes(size);
     unsigned char *buffer = bytes.Data();
     const std::int32_t length = EncodeMostUpdated(buffer, size);
     FSavedMostUpdatedMark = {};
-    FTableMostUpdatedFile->WriteFile(SessionID, buffer, length, acaNone, 0);
     FSavedMostUpdated.assign(buffer, buffer + length);
-    FSavedMostUpdatedMark = TKLDPageEpochMark::Now(*FPageManager, SessionID);
+}
+
+void TKLDDiskTableData::HoldBackMostUpdated(std::int32_t SessionID)
+{
+    if (FHeldBackSession && *FHeldBackSession != SessionID)
+        WriteHeldBackHeader();
+    KeepMostUpdated();
+    FHeldBackSession = SessionID;
+}
+
+void TKLDDiskTableData::WriteHeldBack(std::int32_t SessionID)
+{
+    const TKLDTableLock lock(*this);
+    if (FHeldBackSession == SessionID)
+        WriteHeldBackHeader();
+}
+
+void TKLDDiskTableData::WriteHeldBackHeader()
+{
+    if (!FHeldBackSession || !FTableMostUpdatedFile)
+        return;
+    const std::int32_t session = *FHeldBackSession;
+    FTableMostUpdatedFile->WriteFile(session, FSavedMostUpdated.data(),
+                                     static_cast<std::int32_t>(FSavedMostUpdated.size()), acaNone, 0);
+    FHeldBackSession.reset();
+    FSavedMostUpdatedMark = TKLDPageEpochMark::Now(*FPageManager, session);
+}
+
+bool TKLDDiskTableData::ManagersHoldSaved() const
+{
+    const auto length = static_cast<std::int32_t>(FSavedMostUpdated.size());
+    std::int32_t offset = 0;
+    return FFieldManager->SameMostUpdated(FSavedMostUpdated.data(), length, offset) &&
+           DiskRecordManager()->SameMostUpdated(FSavedMostUpdated.data(), length, offset) && offset == length;
 }
 
 bool TKLDDiskTableData::MostUpdatedCurrent(std::int32_t SessionID) const
@@ -292,18 +344,25 @@ bool TKLDDiskTableData::MostUpdatedCurrent(std::int32_t SessionID) const
     if (!FFieldManager || !FRecordManager || !FSavedMostUpdatedMark.Holds(*FPageManager, SessionID) ||
         FRecordManager->RecordCount() < 0 || FRecordManager->RecordCount() > UINT32_MAX)
         return false;
-    const std::int32_t size = MostUpdatedSize();
-    TMostUpdatedBuffer bytes(size);
-    unsigned char *buffer = bytes.Data();
-    const std::int32_t length = EncodeMostUpdated(buffer, size);
-    return static_cast<std::size_t>(length) == FSavedMostUpdated.size() &&
-           std::memcmp(buffer, FSavedMostUpdated.data(), FSavedMostUpdated.size()) == 0;
+    return ManagersHoldSaved();
 }
 
 void TKLDDiskTableData::LoadMostUpdated(std::int32_t SessionID)
 {
     if (!FTableMostUpdatedFile)
         throw EKLDException(20176, "Pointer is nil");
+    // The session's own header not written yet is read from the bytes kept
+    // for it, as the file would give them back.
+    if (FHeldBackSession == SessionID) {
+        if (!ManagersHoldSaved()) {
+            std::int32_t offset = 0;
+            const auto size = static_cast<std::int32_t>(FSavedMostUpdated.size());
+            FFieldManager->LoadMostUpdated(FSavedMostUpdated.data(), size, offset);
+            DiskRecordManager()->LoadMostUpdated(FSavedMostUpdated.data(), size, offset);
+        }
+        return;
+    }
+    WriteHeldBackHeader();
     // Read before every row inserted: alone in the file, the session that
     // wrote the data last reads back what the managers already hold.
     if (MostUpdatedCurrent(SessionID))
@@ -576,6 +635,7 @@ void TKLDDiskTableData::DeleteTable(TKLDStorageCursor *Cursor, bool DesignMode)
 {
     const TKLDTableLock lock(*this);
     TKLDTableData::DeleteTable(Cursor, DesignMode);
+    WriteHeldBackHeader();
     TKLDStorageCursor &cursor = *Cursor;
     const TTablesLock tables(DiskDatabase());
     const TExclusiveCursor exclusive(cursor);
@@ -647,6 +707,11 @@ std::int64_t TKLDDiskTableData::LastAutoincValue(std::int32_t FieldNo, TKLDStora
 
 void TKLDDiskTableData::Rollback(std::int32_t SessionID)
 {
+    // The session's pages are gone: its header held back goes with them.
+    if (FHeldBackSession == SessionID) {
+        FHeldBackSession.reset();
+        FSavedMostUpdatedMark = {};
+    }
     if (FKept)
         DropKept();
     if (!FRecordManager)

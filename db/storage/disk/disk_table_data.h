@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TKLDDiskBlobManager;
@@ -144,6 +145,7 @@ public:
     bool KeptAfterClose() const override { return FKept; }
     // Re-reads the most-updated file for the session.
     void LoadMostUpdated(std::int32_t SessionID) override;
+    void WriteHeldBack(std::int32_t SessionID) override;
     void EndBatchUpdate(std::int32_t SessionID, bool Apply) override;
 
     // In single-user mode table and record locks always succeed and no
@@ -177,6 +179,14 @@ private:
     void LoadMetadata();
     void SaveMetadata(std::int32_t SessionID);
     void SaveMostUpdated(std::int32_t SessionID);
+    // The header of a row inserted within a transaction is written once,
+    // before the session's pages are applied or whenever another reader of
+    // the header or of the managers comes first.
+    void HoldBackMostUpdated(std::int32_t SessionID);
+    // The managers' header encoded into FSavedMostUpdated, not written yet.
+    void KeepMostUpdated();
+    // Writes a header held back (FSavedMostUpdated), whichever session's it is.
+    void WriteHeldBackHeader();
     // The managers' most-updated data encoded in Buffer (at least
     // MostUpdatedSize() bytes); its length.
     std::int32_t MostUpdatedSize() const;
@@ -184,6 +194,8 @@ private:
     // True when a load for the session would read back what the managers
     // hold: it wrote them last, as they are, and reads the same pages since.
     bool MostUpdatedCurrent(std::int32_t SessionID) const;
+    // The managers encode to FSavedMostUpdated.
+    bool ManagersHoldSaved() const;
     void RepairOnOpen(std::int32_t SessionID);
     // The managers and files of the last close, when the table list and the
     // metadata file show the same table; False, and they are gone, otherwise.
@@ -215,4 +227,7 @@ private:
     // is what that session reads while the pages' epoch has not moved.
     std::vector<unsigned char> FSavedMostUpdated;
     TKLDPageEpochMark FSavedMostUpdatedMark;
+    // The session whose header is held back, unwritten: FSavedMostUpdated
+    // holds its bytes.
+    std::optional<std::int32_t> FHeldBackSession;
 };

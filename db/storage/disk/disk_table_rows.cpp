@@ -240,7 +240,10 @@ bool TKLDDiskTableData::InsertRecord(TKLDStorageCursor &Cursor)
     Indexes().InsertRecord(Cursor);
     Cursor.FirstPosition = false;
     Cursor.LastPosition = false;
-    SaveMostUpdated(session);
+    if (Cursor.FSession && Cursor.FSession->FInTransaction)
+        HoldBackMostUpdated(session);
+    else
+        SaveMostUpdated(session);
     if (!Cursor.FBatchUpdate)
         Commit(Cursor);
     return true;

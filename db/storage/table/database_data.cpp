@@ -67,6 +67,8 @@ TKLDTableData *TKLDDatabaseData::FindOrCreateTableData(TKLDStorageCursor &Cursor
 void TKLDDatabaseData::Commit(std::int32_t SessionID, bool)
 {
     const std::lock_guard lock(FCSect);
+    for (const auto &table : FTableDataList)
+        table->WriteHeldBack(SessionID);
     if (FPageManager)
         FPageManager->ApplyChanges(SessionID);
 }

@@ -77,6 +77,22 @@ void TKLDBaseFieldManager::SaveMostUpdated(unsigned char *Buf, std::int32_t BufS
     Offset += 4 + 8 * n;
 }
 
+bool TKLDBaseFieldManager::SameMostUpdated(const unsigned char *Buf, std::int32_t Length,
+                                           std::int32_t &Offset) const
+{
+    const auto n = static_cast<std::int32_t>(FLastAutoIncValues.size());
+    const std::int64_t end = std::int64_t{Offset} + 4 + 8 * std::int64_t{n};
+    if (Offset < 0 || end > Length)
+        return false;
+    std::int32_t stored = 0;
+    std::memcpy(&stored, Buf + Offset, 4);
+    if (stored != n ||
+        (n > 0 && std::memcmp(Buf + Offset + 4, FLastAutoIncValues.data(), 8 * static_cast<std::size_t>(n)) != 0))
+        return false;
+    Offset = static_cast<std::int32_t>(end);
+    return true;
+}
+
 void TKLDBaseFieldManager::DiskRecordBufferToMemRecordBuffer(const unsigned char *DiskRecordBuffer,
                                                              unsigned char *MemRecordBuffer) const
 {

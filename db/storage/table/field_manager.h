@@ -41,6 +41,9 @@ public:
     // the BufSize bytes of Buf raises 20164.
     void LoadMostUpdated(const unsigned char *Buf, std::int32_t BufSize, std::int32_t &Offset);
     void SaveMostUpdated(unsigned char *Buf, std::int32_t BufSize, std::int32_t &Offset) const;
+    // True, past them, when the Length bytes from Offset on begin with what
+    // SaveMostUpdated would write there.
+    bool SameMostUpdated(const unsigned char *Buf, std::int32_t Length, std::int32_t &Offset) const;
 
     void DiskRecordBufferToMemRecordBuffer(const unsigned char *DiskRecordBuffer,
                                            unsigned char *MemRecordBuffer) const;

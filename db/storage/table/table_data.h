@@ -175,6 +175,9 @@ public:
     virtual std::int64_t LastAutoincValue(std::int32_t, TKLDStorageSession *) { return 0; }
     // Brings the session's temporary indexes back in line with the table.
     virtual void Rollback(std::int32_t SessionID) { RebuildTemporaryIndexes(SessionID); }
+    // Writes what the table holds back of the session's changes until its
+    // commit (a disk table's header); the in-process tables hold nothing back.
+    virtual void WriteHeldBack(std::int32_t) {}
 
     // Sharing with other sessions and processes. The defaults are those of
     // the tables that live in this process only: nobody shares them, so they

@@ -22,9 +22,62 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <stdexcept>
 #include <vector>
 
 namespace {
+
+// A child process that runs Work, tells whether it went well (no exception),
+// then waits until it is killed, holding what Work left open.
+class TPausedChild {
+public:
+    explicit TPausedChild(const std::function<void()> &Work)
+    {
+        int ready[2];
+        if (pipe(ready) != 0)
+            return;
+        FChild = fork();
+        if (FChild == 0) {
+            close(ready[0]);
+            int code = 0;
+            try {
+                Work();
+            } catch (const std::exception &e) {
+                std::fprintf(stderr, "child: %s\n", e.what());
+                code = 1;
+            }
+            const char done = code == 0 ? 'y' : 'n';
+            if (write(ready[1], &done, 1) != 1 || code != 0)
+                _exit(1);
+            pause();
+            _exit(0);
+        }
+        close(ready[1]);
+        char done = 0;
+        FWentWell = FChild > 0 && read(ready[0], &done, 1) == 1 && done == 'y';
+        close(ready[0]);
+    }
+    TPausedChild(const TPausedChild &) = delete;
+    TPausedChild &operator=(const TPausedChild &) = delete;
+    ~TPausedChild() { Kill(); }
+    bool WentWell() const { return FWentWell; }
+    // True when the child died of the signal.
+    bool Kill()
+    {
+        if (FChild <= 0)
+            return false;
+        kill(FChild, SIGKILL);
+        int status = 0;
+        waitpid(FChild, &status, 0);
+        FChild = -1;
+        return WIFSIGNALED(status);
+    }
+
+private:
+    pid_t FChild = -1;
+    bool FWentWell = false;
+};
+
 
 class RowStatements : public StatementTest {
 protected:
@@ -456,36 +509,12 @@ TEST_F(RowStatements, AutocommittedInsertIsSeenByAnotherProcessAndSurvivesKill)
     Exec("CREATE TABLE t (a INTEGER, b VARCHAR(5))");
     FQuery->Close();
     FDatabase->Close();
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        close(ready[0]);
-        int code = 0;
-        try {
-            Exec("INSERT INTO t VALUES (1, 'kept')");
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "child: %s\n", e.what());
-            code = 1;
-        }
-        const char done = code == 0 ? 'y' : 'n';
-        if (write(ready[1], &done, 1) != 1 || code != 0)
-            _exit(1);
-        pause();
-        _exit(0);
-    }
-    close(ready[1]);
-    char done = 0;
-    ASSERT_EQ(read(ready[0], &done, 1), 1);
-    close(ready[0]);
-    EXPECT_EQ(done, 'y');
+    TPausedChild child([&] { Exec("INSERT INTO t VALUES (1, 'kept')"); });
+    EXPECT_TRUE(child.WentWell());
     // The writer still holds the file: this process reads it as it is on disk.
     EXPECT_EQ(Rows("SELECT * FROM t"), (V{"1,kept"}));
     FDatabase->Close();
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(child.Kill());
     EXPECT_EQ(Rows("SELECT * FROM t"), (V{"1,kept"}));
 }
 
@@ -1178,6 +1207,69 @@ TEST_F(RowStatements, AnInsertNumbersItsRowFromTheCountersAsStored)
         EXPECT_EQ(Rows("SELECT Code, Id FROM T"), expected[transaction ? 0 : 1]);
     }
     insert.UnPrepare();
+}
+
+// The header of a table (its row count and counters) changed by a
+// transaction's inserts reaches the file with the commit, as it was after
+// the last row: a process killed within its next transaction leaves the
+// rows and counters of the commit before, in every table it wrote; a
+// rollback leaves those of the last commit and a commit those of its rows.
+TEST_F(RowStatements, ATransactionsInsertsReachTheFileWithItsCommit)
+{
+    Exec("CREATE TABLE T (Id AUTOINC, Code INTEGER, PRIMARY KEY (Code))");
+    Exec("CREATE TABLE U (Id AUTOINC, Code INTEGER)");
+    FQuery->Close();
+    FDatabase->Close();
+    FDatabase->SetMultiUser(true);
+    TPausedChild child([&] {
+        TKLDQuery t("qT"), u("qU");
+        t.SetDatabaseName("db");
+        u.SetDatabaseName("db");
+        t.SetSQLText("INSERT INTO T (Code) VALUES (:Code)");
+        u.SetSQLText("INSERT INTO U (Code) VALUES (:Code)");
+        const auto add = [](TKLDQuery &Query, std::int32_t Code) {
+            Query.ParamByName("Code").SetAsInteger(Code);
+            Query.ExecSQL();
+        };
+        Exec("START TRANSACTION");
+        add(t, 1);
+        add(u, 1);
+        add(t, 2);
+        bool refused = false;
+        try {
+            add(t, 2); // refused after it was numbered
+        } catch (const EKLDEngineError &) {
+            refused = true;
+        }
+        if (!refused)
+            throw std::runtime_error("a second row 2 was taken");
+        add(u, 2);
+        Exec("COMMIT");
+        Exec("START TRANSACTION");
+        add(t, 3);
+        add(u, 3);
+    });
+    EXPECT_TRUE(child.WentWell());
+    EXPECT_TRUE(child.Kill());
+    EXPECT_EQ(Rows("SELECT Id, Code FROM T"), (V{"1,1", "2,2"}));
+    EXPECT_EQ(Rows("SELECT Id, Code FROM U"), (V{"1,1", "2,2"}));
+
+    Exec("START TRANSACTION");
+    Exec("INSERT INTO T (Code) VALUES (4)");
+    Exec("INSERT INTO U (Code) VALUES (4)");
+    Exec("ROLLBACK");
+    Exec("START TRANSACTION");
+    Exec("INSERT INTO U (Code) VALUES (5)");
+    Exec("INSERT INTO T (Code) VALUES (5)");
+    Exec("INSERT INTO T (Code) VALUES (6)");
+    Exec("COMMIT");
+    FQuery->Close();
+    FDatabase->Close();
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM T"), (V{"4"}));
+    EXPECT_EQ(Rows("SELECT Id, Code FROM T"), (V{"1,1", "2,2", "3,5", "4,6"}));
+    EXPECT_EQ(Rows("SELECT Id, Code FROM U"), (V{"1,1", "2,2", "3,5"}));
+    Exec("INSERT INTO U (Code) VALUES (7)");
+    EXPECT_EQ(Rows("SELECT COUNT(*), MAX(Id) FROM U"), (V{"4,4"}));
 }
 
 } // namespace
