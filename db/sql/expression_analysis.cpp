@@ -82,10 +82,15 @@ std::int32_t TKLDExpression::ExtractJoinConditions(TKLDExprRowSource *AO1, TKLDE
         const TKLDExprNodeField *field = AsField(Part.Children[0].get());
         return field && !field->FTableName.empty() && !MayHaveTable(field->FTableName);
     };
+    TKLDExprNode::TJoinColumns found;
     auto takePair = [&](TKLDExprNode &equality) {
         TKLDSelectListItem first, second;
         static_cast<TKLDExprNodeField &>(*equality.Children[0]).FillItem(first);
         static_cast<TKLDExprNodeField &>(*equality.Children[1]).FillItem(second);
+        first.FoundIn = found.In[0];
+        first.FoundNo = found.No[0];
+        second.FoundIn = found.In[1];
+        second.FoundNo = found.No[1];
         FieldList1.push_back(std::move(first));
         FieldList2.push_back(std::move(second));
     };
@@ -93,7 +98,7 @@ std::int32_t TKLDExpression::ExtractJoinConditions(TKLDExprRowSource *AO1, TKLDE
     if (!root)
         return 0;
     if (!IsAnd(root)) {
-        if (passedOver(*root) || !root->IsJoinCondition(AO1, AO2))
+        if (passedOver(*root) || !root->IsJoinCondition(AO1, AO2, found))
             return 0;
         takePair(*root);
         FRootExprNode.reset();
@@ -101,7 +106,7 @@ std::int32_t TKLDExpression::ExtractJoinConditions(TKLDExprRowSource *AO1, TKLDE
     }
     std::int32_t count = 0;
     for (auto it = root->Children.begin(); it != root->Children.end();) {
-        if (!passedOver(**it) && (*it)->IsJoinCondition(AO1, AO2)) {
+        if (!passedOver(**it) && (*it)->IsJoinCondition(AO1, AO2, found)) {
             takePair(**it);
             it = root->Children.erase(it);
             ++count;

@@ -45,6 +45,15 @@ public:
     {
         return FieldExists(TableName, FieldName, OnlyVisible, Unhide, ChildrenOnly).size();
     }
+    // CountFields, and in Only the column's number when it finds just one
+    // (-1 otherwise).
+    virtual std::size_t CountFields(std::string_view TableName, std::string_view FieldName, bool OnlyVisible,
+                                    bool Unhide, bool ChildrenOnly, std::int32_t &Only)
+    {
+        const std::vector<std::int32_t> found = FieldExists(TableName, FieldName, OnlyVisible, Unhide, ChildrenOnly);
+        Only = found.size() == 1 ? found.front() : -1;
+        return found.size();
+    }
     virtual TKLDExprRowField FieldInfo(std::int32_t FieldNo) = 0;
     virtual void GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool Copy,
                                bool AccessHidden) = 0;

@@ -41,6 +41,7 @@ public:
         ++FCount;
     }
     std::size_t size() const { return FCount; }
+    std::int32_t front() const { return FInline[0]; }
     friend bool Contains(const TCountedLinks &List, std::int32_t Value)
     {
         const std::size_t inl = std::min(List.FCount, List.FInline.size());
@@ -266,6 +267,23 @@ std::size_t TKLDAO::CountFields(std::string_view TableName, std::string_view Fie
     return static_cast<std::size_t>(FieldExists(FieldName, TableName, Unhide, nullptr, ChildrenOnly, OnlyVisible));
 }
 
+std::size_t TKLDAO::CountFields(std::string_view TableName, std::string_view FieldName, bool OnlyVisible,
+                                bool Unhide, bool ChildrenOnly, std::int32_t &Only)
+{
+    Only = -1;
+    if (FieldName == "*") {
+        const std::vector<std::int32_t> found = FieldExists(TableName, FieldName, OnlyVisible, Unhide, ChildrenOnly);
+        if (found.size() == 1)
+            Only = found.front();
+        return found.size();
+    }
+    const TAskedTable table(TableName);
+    if (!TableName.empty() && !MayAnswerFor(table))
+        return 0;
+    return static_cast<std::size_t>(
+        FieldsFound(FieldName, table, Unhide, nullptr, ChildrenOnly, OnlyVisible, nullptr, &Only));
+}
+
 std::int32_t TKLDAO::FieldExists(std::string_view FieldName, std::string_view TableName, bool Unhide,
                                  std::vector<std::int32_t> *FieldNumbers, bool UnhideChildrenOnly,
                                  bool ScanOnlyVisibleFields)
@@ -279,17 +297,23 @@ std::int32_t TKLDAO::FieldExists(std::string_view FieldName, std::string_view Ta
 
 std::int32_t TKLDAO::FieldsFound(std::string_view FieldName, const TAskedTable &Table, bool Unhide,
                                  std::vector<std::int32_t> *FieldNumbers, bool UnhideChildrenOnly,
-                                 bool ScanOnlyVisibleFields)
+                                 bool ScanOnlyVisibleFields, const TChildAnswer *Known, std::int32_t *Only)
 {
     std::string_view TableName = Table.Name();
     // A derived table over a join answers for its own name: below it, its
     // columns are found by their names alone.
-    if (!FIsAOTable && !TableName.empty() && !FTableAlias.empty() && SameText(TableName, FTableAlias))
+    if (!FIsAOTable && !TableName.empty() && !FTableAlias.empty() && SameText(TableName, FTableAlias)) {
         TableName = {};
+        Known = nullptr;
+    }
     const TAskedTable unnamed({});
     const TAskedTable &asked = TableName.empty() ? unnamed : Table;
     const bool unhideOwn = Unhide && !UnhideChildrenOnly;
     TCountedLinks counted;
+    const TScopeExit reporting([&] {
+        if (Only)
+            *Only = counted.size() == 1 ? counted.front() : -1;
+    });
     const auto count = [&](std::int32_t i) {
         counted.push_back(i);
         if (FieldNumbers && !Contains(*FieldNumbers, i))
@@ -303,7 +327,8 @@ std::int32_t TKLDAO::FieldsFound(std::string_view FieldName, const TAskedTable &
     const bool star = FieldName == "*";
     const bool hasChildren = FLeftAO || FRightAO;
     const auto fromChild = [&](TKLDAO *Child) {
-        if (!Child || (!TableName.empty() && !Child->MayAnswerFor(asked)))
+        if (!Child || (Known && Known->Child != Child) ||
+            (!Known && !TableName.empty() && !Child->MayAnswerFor(asked)))
             return;
         // The child's answers go to a list this operator keeps between
         // lookups (taken for the call: a lookup that comes back here finds
@@ -312,7 +337,9 @@ std::int32_t TKLDAO::FieldsFound(std::string_view FieldName, const TAskedTable &
         answers.swap(FChildAnswers);
         answers.clear();
         const TScopeExit givingBack([&] { FChildAnswers.swap(answers); });
-        if (Child->FieldsFound(FieldName, asked, Unhide, &answers, false, false) == 0)
+        if (Known)
+            answers.push_back(Known->No);
+        else if (Child->FieldsFound(FieldName, asked, Unhide, &answers, false, false) == 0)
             return;
         // A derived table's columns come in the order of its select list.
         if (Child->FIsDerivedTable) {

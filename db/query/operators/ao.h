@@ -213,6 +213,8 @@ public:
                                           bool ChildrenOnly) override;
     std::size_t CountFields(std::string_view TableName, std::string_view FieldName, bool OnlyVisible, bool Unhide,
                             bool ChildrenOnly) override;
+    std::size_t CountFields(std::string_view TableName, std::string_view FieldName, bool OnlyVisible, bool Unhide,
+                            bool ChildrenOnly, std::int32_t &Only) override;
     TKLDExprRowField FieldInfo(std::int32_t FieldNo) override;
     void GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool Copy,
                        bool AccessHidden) override;
@@ -396,9 +398,18 @@ protected:
     bool MayAnswerFor(const TAskedTable &Table) const;
     // FieldExists once MayAnswerFor(Table) holds: a join asks it of a
     // child first, so that a child of another branch is not entered.
+    // Known, when given, is what the children answer this very look-up (the
+    // one that found anything, Child, finding link No alone), as an earlier
+    // look-up of theirs found it: they are not asked again. Only, when
+    // given, gets the link counted when just one is (-1 otherwise).
+    struct TChildAnswer {
+        const TKLDAO *Child = nullptr;
+        std::int32_t No = -1;
+    };
     std::int32_t FieldsFound(std::string_view FieldName, const TAskedTable &Table, bool Unhide,
                              std::vector<std::int32_t> *FieldNumbers, bool UnhideChildrenOnly,
-                             bool ScanOnlyVisibleFields);
+                             bool ScanOnlyVisibleFields, const TChildAnswer *Known = nullptr,
+                             std::int32_t *Only = nullptr);
     // The NameHash of each link's name as MakeUniqueFieldNames left them,
     // which then differ from one another.
     std::vector<std::uint64_t> FLinkNameHashes;
