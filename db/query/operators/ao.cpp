@@ -277,11 +277,11 @@ std::size_t TKLDAO::CountFields(std::string_view TableName, std::string_view Fie
             Only = found.front();
         return found.size();
     }
-    const TAskedTable table(TableName);
+    const TAskedName table(TableName);
     if (!TableName.empty() && !MayAnswerFor(table))
         return 0;
     return static_cast<std::size_t>(
-        FieldsFound(FieldName, table, Unhide, nullptr, ChildrenOnly, OnlyVisible, nullptr, &Only));
+        FieldsFound(TAskedName(FieldName), table, Unhide, nullptr, ChildrenOnly, OnlyVisible, nullptr, &Only));
 }
 
 std::int32_t TKLDAO::FieldExists(std::string_view FieldName, std::string_view TableName, bool Unhide,
@@ -289,16 +289,17 @@ std::int32_t TKLDAO::FieldExists(std::string_view FieldName, std::string_view Ta
                                  bool ScanOnlyVisibleFields)
 {
     // Of a wide join, most lookups by table name concern one branch only.
-    const TAskedTable table(TableName);
+    const TAskedName table(TableName);
     if (!TableName.empty() && !MayAnswerFor(table))
         return 0;
-    return FieldsFound(FieldName, table, Unhide, FieldNumbers, UnhideChildrenOnly, ScanOnlyVisibleFields);
+    return FieldsFound(TAskedName(FieldName), table, Unhide, FieldNumbers, UnhideChildrenOnly, ScanOnlyVisibleFields);
 }
 
-std::int32_t TKLDAO::FieldsFound(std::string_view FieldName, const TAskedTable &Table, bool Unhide,
+std::int32_t TKLDAO::FieldsFound(const TAskedName &Field, const TAskedName &Table, bool Unhide,
                                  std::vector<std::int32_t> *FieldNumbers, bool UnhideChildrenOnly,
                                  bool ScanOnlyVisibleFields, const TChildAnswer *Known, std::int32_t *Only)
 {
+    const std::string_view FieldName = Field.Name();
     std::string_view TableName = Table.Name();
     // A derived table over a join answers for its own name: below it, its
     // columns are found by their names alone.
@@ -306,8 +307,8 @@ std::int32_t TKLDAO::FieldsFound(std::string_view FieldName, const TAskedTable &
         TableName = {};
         Known = nullptr;
     }
-    const TAskedTable unnamed({});
-    const TAskedTable &asked = TableName.empty() ? unnamed : Table;
+    const TAskedName unnamed({});
+    const TAskedName &asked = TableName.empty() ? unnamed : Table;
     const bool unhideOwn = Unhide && !UnhideChildrenOnly;
     TCountedLinks counted;
     const TScopeExit reporting([&] {
@@ -339,7 +340,7 @@ std::int32_t TKLDAO::FieldsFound(std::string_view FieldName, const TAskedTable &
         const TScopeExit givingBack([&] { FChildAnswers.swap(answers); });
         if (Known)
             answers.push_back(Known->No);
-        else if (Child->FieldsFound(FieldName, asked, Unhide, &answers, false, false) == 0)
+        else if (Child->FieldsFound(Field, asked, Unhide, &answers, false, false) == 0)
             return;
         // A derived table's columns come in the order of its select list.
         if (Child->FIsDerivedTable) {
@@ -406,7 +407,7 @@ std::int32_t TKLDAO::FieldsFound(std::string_view FieldName, const TAskedTable &
     // that name that passes is among those of its hash.
     const TKLDAO *indexed = FNamesIndexed ? this : FLeftNamesIndexed ? FLeftAO.get() : nullptr;
     if (indexed && !FieldName.empty()) {
-        const std::uint64_t hash = NameHash(FieldName);
+        const std::uint64_t hash = Field.Hash();
         const std::size_t mask = indexed->FNameSlots.size() - 1;
         std::size_t first = FFieldLinks.size();
         for (std::size_t k = hash & mask; indexed->FNameSlots[k]; k = (k + 1) & mask) {
@@ -443,7 +444,7 @@ std::int32_t TKLDAO::FieldsFound(std::string_view FieldName, const TAskedTable &
     return static_cast<std::int32_t>(counted.size());
 }
 
-bool TKLDAO::MayAnswerFor(const TAskedTable &Table) const
+bool TKLDAO::MayAnswerFor(const TAskedName &Table) const
 {
     const std::string_view TableName = Table.Name();
     if (TableName.empty())

@@ -371,11 +371,11 @@ protected:
     std::int32_t FLeftLinkCount = -1;
     std::unique_ptr<TKLDAO> FLeftAO;
     std::unique_ptr<TKLDAO> FRightAO;
-    // The table name a lookup asks for: its NameHash is made once, when a
-    // join first needs it, for every operator the lookup goes through.
-    class TAskedTable {
+    // A table or field name a lookup asks for: its NameHash is made once,
+    // when first needed, for every operator the lookup goes through.
+    class TAskedName {
     public:
-        explicit TAskedTable(std::string_view Name) : FName(Name) {}
+        explicit TAskedName(std::string_view Name) : FName(Name) {}
         std::string_view Name() const { return FName; }
         std::uint64_t Hash() const
         {
@@ -395,7 +395,7 @@ protected:
     // FieldExists for it then finds nothing and changes nothing. Known for
     // a table and for a join over tables and joins; the other kinds may
     // always answer.
-    bool MayAnswerFor(const TAskedTable &Table) const;
+    bool MayAnswerFor(const TAskedName &Table) const;
     // FieldExists once MayAnswerFor(Table) holds: a join asks it of a
     // child first, so that a child of another branch is not entered.
     // Known, when given, is what the children answer this very look-up (the
@@ -406,7 +406,7 @@ protected:
         const TKLDAO *Child = nullptr;
         std::int32_t No = -1;
     };
-    std::int32_t FieldsFound(std::string_view FieldName, const TAskedTable &Table, bool Unhide,
+    std::int32_t FieldsFound(const TAskedName &Field, const TAskedName &Table, bool Unhide,
                              std::vector<std::int32_t> *FieldNumbers, bool UnhideChildrenOnly,
                              bool ScanOnlyVisibleFields, const TChildAnswer *Known = nullptr,
                              std::int32_t *Only = nullptr);

@@ -173,11 +173,11 @@ TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO
                     child = c;
             if (!child || f.FoundNo < 0 || f.FieldName == "*")
                 return FieldExists(f.FieldName, f.TableName, true, &found, false, false);
-            const TAskedTable table(f.TableName);
+            const TAskedName table(f.TableName);
             if (!f.TableName.empty() && !MayAnswerFor(table))
                 return 0;
             const TChildAnswer known{child, f.FoundNo};
-            return FieldsFound(f.FieldName, table, true, &found, false, false, &known);
+            return FieldsFound(TAskedName(f.FieldName), table, true, &found, false, false, &known);
         };
         for (std::size_t i = 0; i < FieldList1.size(); ++i) {
             const TKLDSelectListItem &f1 = FieldList1[i];
