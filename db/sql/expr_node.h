@@ -20,6 +20,7 @@
 
 class TKLDExprNodeField;
 class TKLDExprRowSource;
+struct TKLDFoundBefore;
 class TKLDExpression;
 class TKLDIndexDef;
 class TKLDScanSearchCondition;
@@ -126,7 +127,12 @@ public:
         const TKLDExprRowSource *In[2] = {nullptr, nullptr};
         std::int32_t No[2] = {-1, -1};
     };
-    virtual bool IsJoinCondition(TKLDExprRowSource *, TKLDExprRowSource *, TJoinColumns &) { return false; }
+    // Before, when given, holds for each column what its look-ups found at
+    // the step before (where they unhid) and is set to what they find now.
+    virtual bool IsJoinCondition(TKLDExprRowSource *, TKLDExprRowSource *, TJoinColumns &, TKLDFoundBefore *)
+    {
+        return false;
+    }
     virtual void ReplacePseudonyms(std::span<const TKLDSelectListItem> SelectList);
     virtual bool CanBeUsedInGroupBy(std::string_view GroupByFields);
 

@@ -391,7 +391,8 @@ void TKLDExprNodeComparison::ExtendIndexScanCondition(TKLDScanSearchCondition &S
         AddKeyValue(ScanCondition, *field, &FIndexKey, Expression);
 }
 
-bool TKLDExprNodeComparison::IsJoinCondition(TKLDExprRowSource *AO1, TKLDExprRowSource *AO2, TJoinColumns &Found)
+bool TKLDExprNodeComparison::IsJoinCondition(TKLDExprRowSource *AO1, TKLDExprRowSource *AO2, TJoinColumns &Found,
+                                             TKLDFoundBefore *Before)
 {
     Found = {};
     if (Operator != doEQ || Children.size() != 2 || !AO1 || !AO2)
@@ -403,8 +404,16 @@ bool TKLDExprNodeComparison::IsJoinCondition(TKLDExprRowSource *AO1, TKLDExprRow
             return false;
         const bool visible = field->FScanOnlyVisibleFieldsInAO;
         std::int32_t no1 = -1, no2 = -1;
-        const std::size_t in1 = AO1->CountFields(field->FTableName, field->FFieldName, visible, !visible, false, no1);
-        const std::size_t in2 = AO2->CountFields(field->FTableName, field->FFieldName, visible, !visible, false, no2);
+        const TKLDFoundBefore *before = Before && Before[i].Sources[0] ? &Before[i] : nullptr;
+        const std::size_t in1 =
+            AO1->CountFields(field->FTableName, field->FFieldName, visible, !visible, false, no1, before);
+        const std::size_t in2 =
+            AO2->CountFields(field->FTableName, field->FFieldName, visible, !visible, false, no2, nullptr);
+        if (Before) {
+            Before[i] = {};
+            if (!visible && in1 + in2 <= 1)
+                Before[i] = {{AO1, AO2}, in1 == 1 ? AO1 : in2 == 1 ? AO2 : nullptr, in1 == 1 ? no1 : no2};
+        }
         if (in1 + in2 > 1)
             throw EKLDException(i == 0 ? 10404 : 10405, "Ambiguous field reference to '%s'",
                                 {field->FFieldName});

@@ -72,7 +72,8 @@ void TKLDExpression::AddAndMoveNodesFromExpression(TKLDExpression &Expr)
 std::int32_t TKLDExpression::ExtractJoinConditions(TKLDExprRowSource *AO1, TKLDExprRowSource *AO2,
                                                    std::vector<TKLDSelectListItem> &FieldList1,
                                                    std::vector<TKLDSelectListItem> &FieldList2,
-                                                   const std::function<bool(std::string_view)> &MayHaveTable)
+                                                   const std::function<bool(std::string_view)> &MayHaveTable,
+                                                   TKLDJoinSteps *Steps)
 {
     // Such a part names its first column in neither source: it is no join
     // condition, and asking the sources would find nothing to unhide.
@@ -83,6 +84,7 @@ std::int32_t TKLDExpression::ExtractJoinConditions(TKLDExprRowSource *AO1, TKLDE
         return field && !field->FTableName.empty() && !MayHaveTable(field->FTableName);
     };
     TKLDExprNode::TJoinColumns found;
+    const auto before = [&](const TKLDExprNode &Part) { return Steps ? (*Steps)[&Part].data() : nullptr; };
     auto takePair = [&](TKLDExprNode &equality) {
         TKLDSelectListItem first, second;
         static_cast<TKLDExprNodeField &>(*equality.Children[0]).FillItem(first);
@@ -98,7 +100,7 @@ std::int32_t TKLDExpression::ExtractJoinConditions(TKLDExprRowSource *AO1, TKLDE
     if (!root)
         return 0;
     if (!IsAnd(root)) {
-        if (passedOver(*root) || !root->IsJoinCondition(AO1, AO2, found))
+        if (passedOver(*root) || !root->IsJoinCondition(AO1, AO2, found, before(*root)))
             return 0;
         takePair(*root);
         FRootExprNode.reset();
@@ -106,7 +108,7 @@ std::int32_t TKLDExpression::ExtractJoinConditions(TKLDExprRowSource *AO1, TKLDE
     }
     std::int32_t count = 0;
     for (auto it = root->Children.begin(); it != root->Children.end();) {
-        if (!passedOver(**it) && (*it)->IsJoinCondition(AO1, AO2, found)) {
+        if (!passedOver(**it) && (*it)->IsJoinCondition(AO1, AO2, found, before(**it))) {
             takePair(**it);
             it = root->Children.erase(it);
             ++count;

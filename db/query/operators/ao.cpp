@@ -268,7 +268,7 @@ std::size_t TKLDAO::CountFields(std::string_view TableName, std::string_view Fie
 }
 
 std::size_t TKLDAO::CountFields(std::string_view TableName, std::string_view FieldName, bool OnlyVisible,
-                                bool Unhide, bool ChildrenOnly, std::int32_t &Only)
+                                bool Unhide, bool ChildrenOnly, std::int32_t &Only, const TKLDFoundBefore *Before)
 {
     Only = -1;
     if (FieldName == "*") {
@@ -280,8 +280,19 @@ std::size_t TKLDAO::CountFields(std::string_view TableName, std::string_view Fie
     const TAskedName table(TableName);
     if (!TableName.empty() && !MayAnswerFor(table))
         return 0;
-    return static_cast<std::size_t>(
-        FieldsFound(TAskedName(FieldName), table, Unhide, nullptr, ChildrenOnly, OnlyVisible, nullptr, &Only));
+    // Of an operator over the two sources Before was found in, by a
+    // look-up like this one, the children's answers are those.
+    TChildAnswer known;
+    const bool knows = Before && FLeftAO && FRightAO && Unhide && !OnlyVisible && !ChildrenOnly &&
+                       Before->Sources[0] == static_cast<const TKLDExprRowSource *>(FLeftAO.get()) &&
+                       Before->Sources[1] == static_cast<const TKLDExprRowSource *>(FRightAO.get());
+    if (knows) {
+        for (const TKLDAO *child : {FLeftAO.get(), FRightAO.get()})
+            if (Before->In == static_cast<const TKLDExprRowSource *>(child))
+                known = {child, Before->No};
+    }
+    return static_cast<std::size_t>(FieldsFound(TAskedName(FieldName), table, Unhide, nullptr, ChildrenOnly,
+                                                OnlyVisible, knows ? &known : nullptr, &Only));
 }
 
 std::int32_t TKLDAO::FieldExists(std::string_view FieldName, std::string_view TableName, bool Unhide,

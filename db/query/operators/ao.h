@@ -214,7 +214,7 @@ public:
     std::size_t CountFields(std::string_view TableName, std::string_view FieldName, bool OnlyVisible, bool Unhide,
                             bool ChildrenOnly) override;
     std::size_t CountFields(std::string_view TableName, std::string_view FieldName, bool OnlyVisible, bool Unhide,
-                            bool ChildrenOnly, std::int32_t &Only) override;
+                            bool ChildrenOnly, std::int32_t &Only, const TKLDFoundBefore *Before) override;
     TKLDExprRowField FieldInfo(std::int32_t FieldNo) override;
     void GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool Copy,
                        bool AccessHidden) override;
