@@ -20,6 +20,7 @@
 
 class TKLDExprNodeField;
 class TKLDExprRowSource;
+struct TKLDFoundBefore;
 class TKLDExpression;
 class TKLDIndexDef;
 class TKLDScanSearchCondition;
@@ -120,7 +121,18 @@ public:
     // with; false when that value gives no key.
     virtual bool RefillIndexKey(TKLDScanSearchCondition &) { return false; }
     // An equality between a column of each side; only a comparison is one.
-    virtual bool IsJoinCondition(TKLDExprRowSource *, TKLDExprRowSource *) { return false; }
+    // Found gets, for each column, the side that has it and its number
+    // there (nullptr and -1 unless found by a look-up that unhides).
+    struct TJoinColumns {
+        const TKLDExprRowSource *In[2] = {nullptr, nullptr};
+        std::int32_t No[2] = {-1, -1};
+    };
+    // Before, when given, holds for each column what its look-ups found at
+    // the step before (where they unhid) and is set to what they find now.
+    virtual bool IsJoinCondition(TKLDExprRowSource *, TKLDExprRowSource *, TJoinColumns &, TKLDFoundBefore *)
+    {
+        return false;
+    }
     virtual void ReplacePseudonyms(std::span<const TKLDSelectListItem> SelectList);
     virtual bool CanBeUsedInGroupBy(std::string_view GroupByFields);
 

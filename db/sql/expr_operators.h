@@ -61,7 +61,8 @@ public:
     // a sum past the types).
     std::optional<bool> RefillFromRecord(const TRecordKeySource &Source, TKLDScanSearchCondition &Bound) const;
     // An equality of two plain columns, one of each operator.
-    bool IsJoinCondition(TKLDExprRowSource *AO1, TKLDExprRowSource *AO2) override;
+    bool IsJoinCondition(TKLDExprRowSource *AO1, TKLDExprRowSource *AO2, TJoinColumns &Found,
+                         TKLDFoundBefore *Before) override;
     // A column of the record and a constant, both 32-bit whole numbers.
     bool CannotFail() const override;
     // Those of CannotFail, or an 8-bit text column (or the UPPER or LOWER of

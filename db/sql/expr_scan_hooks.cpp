@@ -391,8 +391,10 @@ void TKLDExprNodeComparison::ExtendIndexScanCondition(TKLDScanSearchCondition &S
         AddKeyValue(ScanCondition, *field, &FIndexKey, Expression);
 }
 
-bool TKLDExprNodeComparison::IsJoinCondition(TKLDExprRowSource *AO1, TKLDExprRowSource *AO2)
+bool TKLDExprNodeComparison::IsJoinCondition(TKLDExprRowSource *AO1, TKLDExprRowSource *AO2, TJoinColumns &Found,
+                                             TKLDFoundBefore *Before)
 {
+    Found = {};
     if (Operator != doEQ || Children.size() != 2 || !AO1 || !AO2)
         return false;
     int side[2] = {0, 0};
@@ -401,14 +403,27 @@ bool TKLDExprNodeComparison::IsJoinCondition(TKLDExprRowSource *AO1, TKLDExprRow
         if (!field || field->FGetFromParent)
             return false;
         const bool visible = field->FScanOnlyVisibleFieldsInAO;
-        const std::size_t in1 = AO1->CountFields(field->FTableName, field->FFieldName, visible, !visible, false);
-        const std::size_t in2 = AO2->CountFields(field->FTableName, field->FFieldName, visible, !visible, false);
+        std::int32_t no1 = -1, no2 = -1;
+        const TKLDFoundBefore *before = Before && Before[i].Sources[0] ? &Before[i] : nullptr;
+        const std::size_t in1 =
+            AO1->CountFields(field->FTableName, field->FFieldName, visible, !visible, false, no1, before);
+        const std::size_t in2 =
+            AO2->CountFields(field->FTableName, field->FFieldName, visible, !visible, false, no2, nullptr);
+        if (Before) {
+            Before[i] = {};
+            if (!visible && in1 + in2 <= 1)
+                Before[i] = {{AO1, AO2}, in1 == 1 ? AO1 : in2 == 1 ? AO2 : nullptr, in1 == 1 ? no1 : no2};
+        }
         if (in1 + in2 > 1)
             throw EKLDException(i == 0 ? 10404 : 10405, "Ambiguous field reference to '%s'",
                                 {field->FFieldName});
         if (in1 + in2 == 0)
             return false;
         side[i] = in1 == 1 ? 1 : 2;
+        if (!visible) {
+            Found.In[i] = in1 == 1 ? AO1 : AO2;
+            Found.No[i] = in1 == 1 ? no1 : no2;
+        }
     }
     return side[0] != side[1];
 }

@@ -12,16 +12,19 @@
 
 #include "db/sql/data_operator.h"
 #include "db/sql/expr_node.h"
+#include "db/sql/expression_services.h"
 #include "db/sql/lexer.h"
 #include "db/sql/platform_variant.h"
 #include "db/storage/table/scan_condition.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class TKLDExprDataset;
@@ -101,15 +104,21 @@ public:
     void AddNode(TKLDExprNode *Node) override;
     // Moves Expr's tree in as a further part; Expr is left empty.
     void AddAndMoveNodesFromExpression(TKLDExpression &Expr);
+    // What the parts' column look-ups found at the last step of joining a
+    // FROM list's tables one by one (see IsJoinCondition), by part.
+    using TKLDJoinSteps = std::unordered_map<const TKLDExprNode *, std::array<TKLDFoundBefore, 2>>;
     // Takes out the equalities joining a column of AO1 with one of AO2 (in
     // either order) and lists each pair in written order; their number.
     // A part whose first operand is a column of a table for which
     // MayHaveTable, when given, is false is passed over without asking AO1
     // and AO2: the caller knows that neither has a table of that name.
+    // Steps, given at each step of such a list, keeps the look-ups' answers
+    // for the next.
     std::int32_t ExtractJoinConditions(TKLDExprRowSource *AO1, TKLDExprRowSource *AO2,
                                        std::vector<TKLDSelectListItem> &FieldList1,
                                        std::vector<TKLDSelectListItem> &FieldList2,
-                                       const std::function<bool(std::string_view)> &MayHaveTable = {});
+                                       const std::function<bool(std::string_view)> &MayHaveTable = {},
+                                       TKLDJoinSteps *Steps = nullptr);
     // A reference to a select-list alias of a column becomes that column.
     void ReplacePseudonyms(std::span<const TKLDSelectListItem> SelectList);
     // Every field outside an aggregate is one of the ";"-separated fields.

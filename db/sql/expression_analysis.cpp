@@ -72,7 +72,8 @@ void TKLDExpression::AddAndMoveNodesFromExpression(TKLDExpression &Expr)
 std::int32_t TKLDExpression::ExtractJoinConditions(TKLDExprRowSource *AO1, TKLDExprRowSource *AO2,
                                                    std::vector<TKLDSelectListItem> &FieldList1,
                                                    std::vector<TKLDSelectListItem> &FieldList2,
-                                                   const std::function<bool(std::string_view)> &MayHaveTable)
+                                                   const std::function<bool(std::string_view)> &MayHaveTable,
+                                                   TKLDJoinSteps *Steps)
 {
     // Such a part names its first column in neither source: it is no join
     // condition, and asking the sources would find nothing to unhide.
@@ -82,10 +83,16 @@ std::int32_t TKLDExpression::ExtractJoinConditions(TKLDExprRowSource *AO1, TKLDE
         const TKLDExprNodeField *field = AsField(Part.Children[0].get());
         return field && !field->FTableName.empty() && !MayHaveTable(field->FTableName);
     };
+    TKLDExprNode::TJoinColumns found;
+    const auto before = [&](const TKLDExprNode &Part) { return Steps ? (*Steps)[&Part].data() : nullptr; };
     auto takePair = [&](TKLDExprNode &equality) {
         TKLDSelectListItem first, second;
         static_cast<TKLDExprNodeField &>(*equality.Children[0]).FillItem(first);
         static_cast<TKLDExprNodeField &>(*equality.Children[1]).FillItem(second);
+        first.FoundIn = found.In[0];
+        first.FoundNo = found.No[0];
+        second.FoundIn = found.In[1];
+        second.FoundNo = found.No[1];
         FieldList1.push_back(std::move(first));
         FieldList2.push_back(std::move(second));
     };
@@ -93,7 +100,7 @@ std::int32_t TKLDExpression::ExtractJoinConditions(TKLDExprRowSource *AO1, TKLDE
     if (!root)
         return 0;
     if (!IsAnd(root)) {
-        if (passedOver(*root) || !root->IsJoinCondition(AO1, AO2))
+        if (passedOver(*root) || !root->IsJoinCondition(AO1, AO2, found, before(*root)))
             return 0;
         takePair(*root);
         FRootExprNode.reset();
@@ -101,7 +108,7 @@ std::int32_t TKLDExpression::ExtractJoinConditions(TKLDExprRowSource *AO1, TKLDE
     }
     std::int32_t count = 0;
     for (auto it = root->Children.begin(); it != root->Children.end();) {
-        if (!passedOver(**it) && (*it)->IsJoinCondition(AO1, AO2)) {
+        if (!passedOver(**it) && (*it)->IsJoinCondition(AO1, AO2, found, before(**it))) {
             takePair(**it);
             it = root->Children.erase(it);
             ++count;

@@ -27,6 +27,16 @@ struct TKLDExprRowField {
     std::int32_t FieldPrecision = 0;
 };
 
+class TKLDExprRowSource;
+
+// What one look-up found in two sources asked alike: the one of them that
+// has the column alone (nullptr for neither) and its number there.
+struct TKLDFoundBefore {
+    const TKLDExprRowSource *Sources[2] = {nullptr, nullptr};
+    const TKLDExprRowSource *In = nullptr;
+    std::int32_t No = -1;
+};
+
 // The current row of a relational operator of the query tree.
 class TKLDExprRowSource {
 public:
@@ -44,6 +54,18 @@ public:
                                     bool Unhide, bool ChildrenOnly)
     {
         return FieldExists(TableName, FieldName, OnlyVisible, Unhide, ChildrenOnly).size();
+    }
+    // CountFields, and in Only the column's number when it finds just one
+    // (-1 otherwise). Before, when given, is what the same look-up found in
+    // two sources, which a source made of those two may answer from.
+    virtual std::size_t CountFields(std::string_view TableName, std::string_view FieldName, bool OnlyVisible,
+                                    bool Unhide, bool ChildrenOnly, std::int32_t &Only,
+                                    const TKLDFoundBefore *Before)
+    {
+        static_cast<void>(Before);
+        const std::vector<std::int32_t> found = FieldExists(TableName, FieldName, OnlyVisible, Unhide, ChildrenOnly);
+        Only = found.size() == 1 ? found.front() : -1;
+        return found.size();
     }
     virtual TKLDExprRowField FieldInfo(std::int32_t FieldNo) = 0;
     virtual void GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool Copy,

@@ -41,6 +41,7 @@ public:
         ++FCount;
     }
     std::size_t size() const { return FCount; }
+    std::int32_t front() const { return FInline[0]; }
     friend bool Contains(const TCountedLinks &List, std::int32_t Value)
     {
         const std::size_t inl = std::min(List.FCount, List.FInline.size());
@@ -266,30 +267,65 @@ std::size_t TKLDAO::CountFields(std::string_view TableName, std::string_view Fie
     return static_cast<std::size_t>(FieldExists(FieldName, TableName, Unhide, nullptr, ChildrenOnly, OnlyVisible));
 }
 
+std::size_t TKLDAO::CountFields(std::string_view TableName, std::string_view FieldName, bool OnlyVisible,
+                                bool Unhide, bool ChildrenOnly, std::int32_t &Only, const TKLDFoundBefore *Before)
+{
+    Only = -1;
+    if (FieldName == "*") {
+        const std::vector<std::int32_t> found = FieldExists(TableName, FieldName, OnlyVisible, Unhide, ChildrenOnly);
+        if (found.size() == 1)
+            Only = found.front();
+        return found.size();
+    }
+    const TAskedName table(TableName);
+    if (!TableName.empty() && !MayAnswerFor(table))
+        return 0;
+    // Of an operator over the two sources Before was found in, by a
+    // look-up like this one, the children's answers are those.
+    TChildAnswer known;
+    const bool knows = Before && FLeftAO && FRightAO && Unhide && !OnlyVisible && !ChildrenOnly &&
+                       Before->Sources[0] == static_cast<const TKLDExprRowSource *>(FLeftAO.get()) &&
+                       Before->Sources[1] == static_cast<const TKLDExprRowSource *>(FRightAO.get());
+    if (knows) {
+        for (const TKLDAO *child : {FLeftAO.get(), FRightAO.get()})
+            if (Before->In == static_cast<const TKLDExprRowSource *>(child))
+                known = {child, Before->No};
+    }
+    return static_cast<std::size_t>(FieldsFound(TAskedName(FieldName), table, Unhide, nullptr, ChildrenOnly,
+                                                OnlyVisible, knows ? &known : nullptr, &Only));
+}
+
 std::int32_t TKLDAO::FieldExists(std::string_view FieldName, std::string_view TableName, bool Unhide,
                                  std::vector<std::int32_t> *FieldNumbers, bool UnhideChildrenOnly,
                                  bool ScanOnlyVisibleFields)
 {
     // Of a wide join, most lookups by table name concern one branch only.
-    const TAskedTable table(TableName);
+    const TAskedName table(TableName);
     if (!TableName.empty() && !MayAnswerFor(table))
         return 0;
-    return FieldsFound(FieldName, table, Unhide, FieldNumbers, UnhideChildrenOnly, ScanOnlyVisibleFields);
+    return FieldsFound(TAskedName(FieldName), table, Unhide, FieldNumbers, UnhideChildrenOnly, ScanOnlyVisibleFields);
 }
 
-std::int32_t TKLDAO::FieldsFound(std::string_view FieldName, const TAskedTable &Table, bool Unhide,
+std::int32_t TKLDAO::FieldsFound(const TAskedName &Field, const TAskedName &Table, bool Unhide,
                                  std::vector<std::int32_t> *FieldNumbers, bool UnhideChildrenOnly,
-                                 bool ScanOnlyVisibleFields)
+                                 bool ScanOnlyVisibleFields, const TChildAnswer *Known, std::int32_t *Only)
 {
+    const std::string_view FieldName = Field.Name();
     std::string_view TableName = Table.Name();
     // A derived table over a join answers for its own name: below it, its
     // columns are found by their names alone.
-    if (!FIsAOTable && !TableName.empty() && !FTableAlias.empty() && SameText(TableName, FTableAlias))
+    if (!FIsAOTable && !TableName.empty() && !FTableAlias.empty() && SameText(TableName, FTableAlias)) {
         TableName = {};
-    const TAskedTable unnamed({});
-    const TAskedTable &asked = TableName.empty() ? unnamed : Table;
+        Known = nullptr;
+    }
+    const TAskedName unnamed({});
+    const TAskedName &asked = TableName.empty() ? unnamed : Table;
     const bool unhideOwn = Unhide && !UnhideChildrenOnly;
     TCountedLinks counted;
+    const TScopeExit reporting([&] {
+        if (Only)
+            *Only = counted.size() == 1 ? counted.front() : -1;
+    });
     const auto count = [&](std::int32_t i) {
         counted.push_back(i);
         if (FieldNumbers && !Contains(*FieldNumbers, i))
@@ -303,7 +339,8 @@ std::int32_t TKLDAO::FieldsFound(std::string_view FieldName, const TAskedTable &
     const bool star = FieldName == "*";
     const bool hasChildren = FLeftAO || FRightAO;
     const auto fromChild = [&](TKLDAO *Child) {
-        if (!Child || (!TableName.empty() && !Child->MayAnswerFor(asked)))
+        if (!Child || (Known && Known->Child != Child) ||
+            (!Known && !TableName.empty() && !Child->MayAnswerFor(asked)))
             return;
         // The child's answers go to a list this operator keeps between
         // lookups (taken for the call: a lookup that comes back here finds
@@ -312,7 +349,9 @@ std::int32_t TKLDAO::FieldsFound(std::string_view FieldName, const TAskedTable &
         answers.swap(FChildAnswers);
         answers.clear();
         const TScopeExit givingBack([&] { FChildAnswers.swap(answers); });
-        if (Child->FieldsFound(FieldName, asked, Unhide, &answers, false, false) == 0)
+        if (Known)
+            answers.push_back(Known->No);
+        else if (Child->FieldsFound(Field, asked, Unhide, &answers, false, false) == 0)
             return;
         // A derived table's columns come in the order of its select list.
         if (Child->FIsDerivedTable) {
@@ -379,7 +418,7 @@ std::int32_t TKLDAO::FieldsFound(std::string_view FieldName, const TAskedTable &
     // that name that passes is among those of its hash.
     const TKLDAO *indexed = FNamesIndexed ? this : FLeftNamesIndexed ? FLeftAO.get() : nullptr;
     if (indexed && !FieldName.empty()) {
-        const std::uint64_t hash = NameHash(FieldName);
+        const std::uint64_t hash = Field.Hash();
         const std::size_t mask = indexed->FNameSlots.size() - 1;
         std::size_t first = FFieldLinks.size();
         for (std::size_t k = hash & mask; indexed->FNameSlots[k]; k = (k + 1) & mask) {
@@ -416,7 +455,7 @@ std::int32_t TKLDAO::FieldsFound(std::string_view FieldName, const TAskedTable &
     return static_cast<std::int32_t>(counted.size());
 }
 
-bool TKLDAO::MayAnswerFor(const TAskedTable &Table) const
+bool TKLDAO::MayAnswerFor(const TAskedName &Table) const
 {
     const std::string_view TableName = Table.Name();
     if (TableName.empty())

@@ -213,6 +213,8 @@ public:
                                           bool ChildrenOnly) override;
     std::size_t CountFields(std::string_view TableName, std::string_view FieldName, bool OnlyVisible, bool Unhide,
                             bool ChildrenOnly) override;
+    std::size_t CountFields(std::string_view TableName, std::string_view FieldName, bool OnlyVisible, bool Unhide,
+                            bool ChildrenOnly, std::int32_t &Only, const TKLDFoundBefore *Before) override;
     TKLDExprRowField FieldInfo(std::int32_t FieldNo) override;
     void GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool Copy,
                        bool AccessHidden) override;
@@ -369,11 +371,11 @@ protected:
     std::int32_t FLeftLinkCount = -1;
     std::unique_ptr<TKLDAO> FLeftAO;
     std::unique_ptr<TKLDAO> FRightAO;
-    // The table name a lookup asks for: its NameHash is made once, when a
-    // join first needs it, for every operator the lookup goes through.
-    class TAskedTable {
+    // A table or field name a lookup asks for: its NameHash is made once,
+    // when first needed, for every operator the lookup goes through.
+    class TAskedName {
     public:
-        explicit TAskedTable(std::string_view Name) : FName(Name) {}
+        explicit TAskedName(std::string_view Name) : FName(Name) {}
         std::string_view Name() const { return FName; }
         std::uint64_t Hash() const
         {
@@ -393,12 +395,21 @@ protected:
     // FieldExists for it then finds nothing and changes nothing. Known for
     // a table and for a join over tables and joins; the other kinds may
     // always answer.
-    bool MayAnswerFor(const TAskedTable &Table) const;
+    bool MayAnswerFor(const TAskedName &Table) const;
     // FieldExists once MayAnswerFor(Table) holds: a join asks it of a
     // child first, so that a child of another branch is not entered.
-    std::int32_t FieldsFound(std::string_view FieldName, const TAskedTable &Table, bool Unhide,
+    // Known, when given, is what the children answer this very look-up (the
+    // one that found anything, Child, finding link No alone), as an earlier
+    // look-up of theirs found it: they are not asked again. Only, when
+    // given, gets the link counted when just one is (-1 otherwise).
+    struct TChildAnswer {
+        const TKLDAO *Child = nullptr;
+        std::int32_t No = -1;
+    };
+    std::int32_t FieldsFound(const TAskedName &Field, const TAskedName &Table, bool Unhide,
                              std::vector<std::int32_t> *FieldNumbers, bool UnhideChildrenOnly,
-                             bool ScanOnlyVisibleFields);
+                             bool ScanOnlyVisibleFields, const TChildAnswer *Known = nullptr,
+                             std::int32_t *Only = nullptr);
     // The NameHash of each link's name as MakeUniqueFieldNames left them,
     // which then differ from one another.
     std::vector<std::uint64_t> FLinkNameHashes;

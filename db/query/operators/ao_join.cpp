@@ -163,10 +163,26 @@ TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO
         FFields1.reserve(FieldList1.size());
         FFields2.reserve(FieldList1.size());
         std::vector<std::int32_t> found;
+        // FieldExists(Field, Table, true, &found, false, false); a column
+        // the condition's extraction found in one child, by the look-up the
+        // child would be asked again, is taken from there.
+        const auto lookUp = [&](const TKLDSelectListItem &f) {
+            const TKLDAO *child = nullptr;
+            for (const TKLDAO *c : {FLeftAO.get(), FRightAO.get()})
+                if (f.FoundIn == static_cast<const TKLDExprRowSource *>(c))
+                    child = c;
+            if (!child || f.FoundNo < 0 || f.FieldName == "*")
+                return FieldExists(f.FieldName, f.TableName, true, &found, false, false);
+            const TAskedName table(f.TableName);
+            if (!f.TableName.empty() && !MayAnswerFor(table))
+                return 0;
+            const TChildAnswer known{child, f.FoundNo};
+            return FieldsFound(TAskedName(f.FieldName), table, true, &found, false, false, &known);
+        };
         for (std::size_t i = 0; i < FieldList1.size(); ++i) {
             const TKLDSelectListItem &f1 = FieldList1[i];
             found.clear();
-            const std::int32_t n = FieldExists(f1.FieldName, f1.TableName, true, &found, false, false);
+            const std::int32_t n = lookUp(f1);
             if (n != 1)
                 throw EKLDException(10331,
                                     "Invalid field for join operation. Table name = '%s', FieldName = '%s', i = %d, FieldExists = %d",
@@ -174,7 +190,7 @@ TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO
             FFields1.push_back(found.front());
             const TKLDSelectListItem &f2 = FieldList2[i];
             found.clear();
-            const std::int32_t m = FieldExists(f2.FieldName, f2.TableName, true, &found, false, false);
+            const std::int32_t m = lookUp(f2);
             if (m != 1)
                 throw EKLDException(10332,
                                     "Invalid field for join operation. Table name = '%s', FieldName = '%s', i = %d, FieldExists = %d",

@@ -729,6 +729,9 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildAOTree(TKLDQuery &Query, bool Reques
                                               [](const auto &Item) { return Item->TableType == attTable; });
     std::vector<std::uint64_t> tablesSoFar;
     std::function<bool(std::string_view)> mayHaveTable;
+    // The joined sources, kept as they are, answer each step's look-ups as
+    // they did at the step before.
+    TKLDExpression::TKLDJoinSteps joinSteps;
     if (storedTablesOnly)
         mayHaveTable = [&](std::string_view Name) {
             return std::binary_search(tablesSoFar.begin(), tablesSoFar.end(), TKLDAO::NameHash(Name));
@@ -748,7 +751,8 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildAOTree(TKLDQuery &Query, bool Reques
         }
         TKLDFieldItems list1, list2;
         if (SearchCondition)
-            SearchCondition->ExtractJoinConditions(source.get(), next.get(), list1, list2, mayHaveTable);
+            SearchCondition->ExtractJoinConditions(source.get(), next.get(), list1, list2, mayHaveTable,
+                                                   storedTablesOnly ? &joinSteps : nullptr);
         const TKLDJoinType type = list1.empty() ? ajtCross : ajtInner;
         source = std::make_unique<TKLDAOJoin>(std::move(source), std::move(next), type, false, list1, list2,
                                               nullptr);

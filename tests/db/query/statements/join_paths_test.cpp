@@ -404,6 +404,12 @@ TEST_F(JoinPaths, WideListsKeepTheirNamesAndErrors)
          "E30144 Search condition is not applicable - Native error: 30144"},
         {"SELECT x.v FROM a x, b x, c WHERE x.k = c.k",
          "E10404 Ambiguous field reference to 'k' - Native error: 10404"},
+        // Parts whose second table is joined steps after their first,
+        // asked again at each step until then.
+        {"SELECT a.v, d.w, b.w FROM a, c, d, b WHERE a.k = b.k AND b.n = c.k AND c.n = d.k",
+         "v;w;w_1; 16: a1,d2,5 a3,d2,5 a1,d3,5"},
+        {"SELECT c.s FROM a x, c, b x, d WHERE x.k = d.k",
+         "E10404 Ambiguous field reference to 'k' - Native error: 10404"},
         // Names already taken among the renamed ones, in either case.
         {"SELECT * FROM e p, a q, a r, a s WHERE p.ID_12 = q.id AND q.k = r.id AND r.k = s.id",
          "id;ID_12;Id_1_1;id_1;k;v;id_123;k_1;v_1;id_1234;k_12;v_12; 1: 4,3,5,3,1,a3,1,1,a1,1,1,a1"},
