@@ -760,31 +760,26 @@ void TKLDAO::ApplyDistinct(std::string_view DistinctFields)
 void TKLDAO::SetIndex(std::string_view IndexFieldNames, std::string_view DescFields,
                       std::string_view CaseInsensitiveFields)
 {
-    std::vector<std::string> names, desc, caseIns;
-    const std::vector<std::string> written = [&] {
-        std::vector<std::string> w;
-        std::size_t start = 0;
-        while (start <= IndexFieldNames.size()) {
-            const std::size_t end = std::min(IndexFieldNames.find(';', start), IndexFieldNames.size());
-            std::string part(IndexFieldNames.substr(start, end - start));
-            part.erase(0, part.find_first_not_of(' '));
-            part.erase(part.find_last_not_of(' ') + 1);
-            if (!part.empty())
-                w.push_back(part);
-            start = end + 1;
-        }
-        return w;
-    }();
+    std::vector<std::string> desc, caseIns;
     SplitFieldNames(DescFields, desc);
     SplitFieldNames(CaseInsensitiveFields, caseIns);
     ClearOrderBy();
-    for (const std::string &name : written) {
+    // Each part between the ';', without its spaces around, when not empty.
+    std::size_t start = 0;
+    while (start <= IndexFieldNames.size()) {
+        const std::size_t end = std::min(IndexFieldNames.find(';', start), IndexFieldNames.size());
+        std::string_view name = IndexFieldNames.substr(start, end - start);
+        start = end + 1;
+        const std::size_t first = name.find_first_not_of(' ');
+        if (first == std::string_view::npos)
+            continue;
+        name = name.substr(first, name.find_last_not_of(' ') + 1 - first);
         const auto named = [&](const std::vector<std::string> &List) {
             return std::any_of(List.begin(), List.end(), [&](const std::string &n) { return SameText(n, name); });
         };
-        FResultIndexFieldsList.push_back(name);
-        FResultIndexAscDescFieldsList.push_back(named(desc) ? "DESC" : "ASC");
-        FResultIndexCaseInsFieldsList.push_back(named(caseIns) ? "NO_CASE" : "CASE");
+        FResultIndexFieldsList.emplace_back(name);
+        FResultIndexAscDescFieldsList.emplace_back(named(desc) ? "DESC" : "ASC");
+        FResultIndexCaseInsFieldsList.emplace_back(named(caseIns) ? "NO_CASE" : "CASE");
     }
     if (FDistinctApplied)
         ApplyDistinct(FDistinctFields);
