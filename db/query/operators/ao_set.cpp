@@ -721,6 +721,8 @@ void TKLDAOGroupBy::ReadRowsIntoMemory()
         std::uint32_t nullGroup = std::numeric_limits<std::uint32_t>::max();
         // A few groups are looked through; the map takes over past them.
         constexpr std::size_t kListedGroups = 16;
+        groupKeys.reserve(std::min(rows, kListedGroups));
+        counts.reserve(std::min(rows, kListedGroups));
         const auto groupOfKey = [&](std::int64_t Key, std::uint32_t Next) {
             if (groupOf.empty() && groupKeys.size() <= kListedGroups) {
                 for (std::size_t g = 0; g < groupKeys.size(); ++g)
