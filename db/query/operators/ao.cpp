@@ -1317,6 +1317,8 @@ void TKLDAO::FinishMaterialization()
     const bool project = FIsRootAO && !FResultFieldsOrder.empty();
     if (project) {
         TKLDStringList names, aliases;
+        names.reserve(FResultFieldsOrder.size());
+        aliases.reserve(FResultFieldsOrder.size());
         for (std::int32_t no : FResultFieldsOrder) {
             const TKLDFieldLink &l = Link(no);
             if (l.IsHidden)
