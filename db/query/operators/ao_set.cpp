@@ -627,7 +627,9 @@ void TKLDAOGroupBy::ReadRowsIntoMemory()
     TKLDAO &child = *FLeftAO;
     FCellOf.assign(static_cast<std::size_t>(child.FieldCount()), -1);
     FWidth = 0;
+    // At most one cell per column of the child.
     std::vector<std::int32_t> kept;
+    kept.reserve(FCellOf.size());
     const auto keep = [&](const TKLDFieldLink &l) {
         std::int32_t &cell = FCellOf[static_cast<std::size_t>(l.FieldNo)];
         if (cell < 0) {
@@ -694,6 +696,7 @@ void TKLDAOGroupBy::ReadRowsIntoMemory()
     // A table read whole in storage order hands its records over without
     // the dataset's moves.
     std::vector<std::int32_t> fields;
+    fields.reserve(columns.size());
     for (const TKLDRecordColumn &column : columns)
         fields.push_back(column.Physical);
     TKLDCursor *visited =
