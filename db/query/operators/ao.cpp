@@ -799,31 +799,26 @@ void TKLDAO::ApplyDistinct(std::string_view DistinctFields)
 void TKLDAO::SetIndex(std::string_view IndexFieldNames, std::string_view DescFields,
                       std::string_view CaseInsensitiveFields)
 {
-    std::vector<std::string> names, desc, caseIns;
-    const std::vector<std::string> written = [&] {
-        std::vector<std::string> w;
-        std::size_t start = 0;
-        while (start <= IndexFieldNames.size()) {
-            const std::size_t end = std::min(IndexFieldNames.find(';', start), IndexFieldNames.size());
-            std::string part(IndexFieldNames.substr(start, end - start));
-            part.erase(0, part.find_first_not_of(' '));
-            part.erase(part.find_last_not_of(' ') + 1);
-            if (!part.empty())
-                w.push_back(part);
-            start = end + 1;
-        }
-        return w;
-    }();
+    std::vector<std::string> desc, caseIns;
     SplitFieldNames(DescFields, desc);
     SplitFieldNames(CaseInsensitiveFields, caseIns);
     ClearOrderBy();
-    for (const std::string &name : written) {
+    // Each part between the ';', without its spaces around, when not empty.
+    std::size_t start = 0;
+    while (start <= IndexFieldNames.size()) {
+        const std::size_t end = std::min(IndexFieldNames.find(';', start), IndexFieldNames.size());
+        std::string_view name = IndexFieldNames.substr(start, end - start);
+        start = end + 1;
+        const std::size_t first = name.find_first_not_of(' ');
+        if (first == std::string_view::npos)
+            continue;
+        name = name.substr(first, name.find_last_not_of(' ') + 1 - first);
         const auto named = [&](const std::vector<std::string> &List) {
             return std::any_of(List.begin(), List.end(), [&](const std::string &n) { return SameText(n, name); });
         };
-        FResultIndexFieldsList.push_back(name);
-        FResultIndexAscDescFieldsList.push_back(named(desc) ? "DESC" : "ASC");
-        FResultIndexCaseInsFieldsList.push_back(named(caseIns) ? "NO_CASE" : "CASE");
+        FResultIndexFieldsList.emplace_back(name);
+        FResultIndexAscDescFieldsList.emplace_back(named(desc) ? "DESC" : "ASC");
+        FResultIndexCaseInsFieldsList.emplace_back(named(caseIns) ? "NO_CASE" : "CASE");
     }
     if (FDistinctApplied)
         ApplyDistinct(FDistinctFields);
@@ -1029,6 +1024,7 @@ void TKLDAO::Materialize()
 std::vector<std::int32_t> TKLDAO::StoredLinks() const
 {
     std::vector<std::int32_t> visible;
+    visible.reserve(static_cast<std::size_t>(FieldCount()));
     for (std::int32_t i = 0; i < FieldCount(); ++i)
         if (!Link(i).IsHidden)
             visible.push_back(i);
@@ -1050,6 +1046,7 @@ std::vector<std::int32_t> TKLDAO::StoredLinks() const
         needed[static_cast<std::size_t>(no)] = true;
     }
     std::vector<std::int32_t> stored;
+    stored.reserve(visible.size());
     for (std::int32_t no : visible)
         if (needed[static_cast<std::size_t>(no)])
             stored.push_back(no);
@@ -1361,6 +1358,8 @@ void TKLDAO::FinishMaterialization()
     const bool project = FIsRootAO && !FResultFieldsOrder.empty();
     if (project) {
         TKLDStringList names, aliases;
+        names.reserve(FResultFieldsOrder.size());
+        aliases.reserve(FResultFieldsOrder.size());
         for (std::int32_t no : FResultFieldsOrder) {
             const TKLDFieldLink &l = Link(no);
             if (l.IsHidden)

@@ -627,7 +627,9 @@ void TKLDAOGroupBy::ReadRowsIntoMemory()
     TKLDAO &child = *FLeftAO;
     FCellOf.assign(static_cast<std::size_t>(child.FieldCount()), -1);
     FWidth = 0;
+    // At most one cell per column of the child.
     std::vector<std::int32_t> kept;
+    kept.reserve(FCellOf.size());
     const auto keep = [&](const TKLDFieldLink &l) {
         std::int32_t &cell = FCellOf[static_cast<std::size_t>(l.FieldNo)];
         if (cell < 0) {
@@ -694,6 +696,7 @@ void TKLDAOGroupBy::ReadRowsIntoMemory()
     // A table read whole in storage order hands its records over without
     // the dataset's moves.
     std::vector<std::int32_t> fields;
+    fields.reserve(columns.size());
     for (const TKLDRecordColumn &column : columns)
         fields.push_back(column.Physical);
     TKLDCursor *visited =
@@ -721,6 +724,8 @@ void TKLDAOGroupBy::ReadRowsIntoMemory()
         std::uint32_t nullGroup = std::numeric_limits<std::uint32_t>::max();
         // A few groups are looked through; the map takes over past them.
         constexpr std::size_t kListedGroups = 16;
+        groupKeys.reserve(std::min(rows, kListedGroups));
+        counts.reserve(std::min(rows, kListedGroups));
         const auto groupOfKey = [&](std::int64_t Key, std::uint32_t Next) {
             if (groupOf.empty() && groupKeys.size() <= kListedGroups) {
                 for (std::size_t g = 0; g < groupKeys.size(); ++g)
