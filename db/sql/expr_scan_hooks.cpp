@@ -302,7 +302,11 @@ std::optional<bool> TKLDExprNodeComparison::RefillFromRecord(const TRecordKeySou
         // Its bytes are copied, and NULL gives no key, as through its value.
         if (IsBitSet(from.FFieldNo, from.LRecordBuffer))
             return false;
-        std::memcpy(target, from.LRecordBuffer + from.FFieldOffsetInBuffer, static_cast<std::size_t>(from.FFieldSize));
+        const unsigned char *bytes = from.LRecordBuffer + from.FFieldOffsetInBuffer;
+        if (from.FFieldSize == 4)
+            std::memcpy(target, bytes, 4);
+        else
+            std::memcpy(target, bytes, static_cast<std::size_t>(from.FFieldSize));
     } else {
         // The sum, when it stands in the type of each and the column's, is
         // the key however the addition is typed.
