@@ -243,6 +243,12 @@ bool TKLDExprNodeField::CollectBufferFields(std::vector<std::int32_t> &FieldNos)
 
 TKLDVariant &TKLDExprNodeField::GetDataValue()
 {
+    // A field of the record is linked at once: the link sets the whole value.
+    if (LRecordBuffer && !IsBitSet(FFieldNo, LRecordBuffer) && FBaseFieldType != bftClob &&
+        FBaseFieldType != bftWideClob) {
+        Value.SetData(LRecordBuffer + FFieldOffsetInBuffer, FFieldSize, FBaseFieldType, false);
+        return Value;
+    }
     Value.Clear(FBaseFieldType);
     if (!LRecordBuffer) {
         if (!LAO)
@@ -252,23 +258,20 @@ TKLDVariant &TKLDExprNodeField::GetDataValue()
     }
     if (IsBitSet(FFieldNo, LRecordBuffer))
         return Value;
-    if (FBaseFieldType == bftClob || FBaseFieldType == bftWideClob) {
-        auto *reader = dynamic_cast<TKLDExprBlobReader *>(LCursor);
-        if (!reader)
-            throw EKLDException(30367, "Field '%s' cannot be read here", {FFieldName});
-        const std::string bytes = reader->ReadBlobField(FFieldNo, LRecordBuffer);
-        if (FBaseFieldType == bftClob) {
-            Value.Clear(bftVarchar);
-            Value.SetAsAnsiString(bytes);
-        } else {
-            std::u16string text(bytes.size() / 2, u'\0');
-            std::memcpy(text.data(), bytes.data(), text.size() * 2);
-            Value.Clear(bftWideVarchar);
-            Value.SetAsWideString(text);
-        }
-        return Value;
+    // A CLOB, read through its cursor.
+    auto *reader = dynamic_cast<TKLDExprBlobReader *>(LCursor);
+    if (!reader)
+        throw EKLDException(30367, "Field '%s' cannot be read here", {FFieldName});
+    const std::string bytes = reader->ReadBlobField(FFieldNo, LRecordBuffer);
+    if (FBaseFieldType == bftClob) {
+        Value.Clear(bftVarchar);
+        Value.SetAsAnsiString(bytes);
+    } else {
+        std::u16string text(bytes.size() / 2, u'\0');
+        std::memcpy(text.data(), bytes.data(), text.size() * 2);
+        Value.Clear(bftWideVarchar);
+        Value.SetAsWideString(text);
     }
-    Value.SetData(LRecordBuffer + FFieldOffsetInBuffer, FFieldSize, FBaseFieldType, false);
     return Value;
 }
 

@@ -302,29 +302,38 @@ std::optional<bool> TKLDExprNodeComparison::RefillFromRecord(const TRecordKeySou
         // Its bytes are copied, and NULL gives no key, as through its value.
         if (IsBitSet(from.FFieldNo, from.LRecordBuffer))
             return false;
-        std::memcpy(target, from.LRecordBuffer + from.FFieldOffsetInBuffer, static_cast<std::size_t>(from.FFieldSize));
+        const unsigned char *bytes = from.LRecordBuffer + from.FFieldOffsetInBuffer;
+        if (from.FFieldSize == 4)
+            std::memcpy(target, bytes, 4);
+        else
+            std::memcpy(target, bytes, static_cast<std::size_t>(from.FFieldSize));
+    } else if (const TKLDVariant &value = Source.Addend->Value;
+               from.FBaseFieldType == bftSignedInt32 && from.FFieldSize >= 4 && type == bftSignedInt32 &&
+               value.DataType() == bftSignedInt32 && !value.IsNull()) {
+        // Three 32-bit whole numbers, the usual case, read and checked at
+        // once: the sum must stand in 32 bits.
+        if (IsBitSet(from.FFieldNo, from.LRecordBuffer))
+            return std::nullopt;
+        std::int32_t number, addend;
+        std::memcpy(&number, from.LRecordBuffer + from.FFieldOffsetInBuffer, sizeof number);
+        std::memcpy(&addend, value.pData(), sizeof addend);
+        const std::int64_t sum = std::int64_t(number) + addend;
+        if (sum < INT32_MIN || sum > INT32_MAX)
+            return std::nullopt;
+        const auto key = static_cast<std::int32_t>(sum);
+        std::memcpy(target, &key, sizeof key);
     } else {
         // The sum, when it stands in the type of each and the column's, is
         // the key however the addition is typed.
         std::int64_t number = 0;
-        const TKLDVariant &value = Source.Addend->Value;
         if (IsBitSet(from.FFieldNo, from.LRecordBuffer) ||
             !ReadWholeNumber(from.FBaseFieldType, from.LRecordBuffer + from.FFieldOffsetInBuffer, from.FFieldSize,
                              number) ||
             value.IsNull() || WholeNumberSize(value.DataType()) == 0)
             return std::nullopt;
-        // Three 32-bit whole numbers, the usual case, are read and checked
-        // at once.
-        const TKLDBaseFieldType addendType = value.DataType();
-        const bool int32s =
-            from.FBaseFieldType == bftSignedInt32 && addendType == bftSignedInt32 && type == bftSignedInt32;
-        std::int32_t addend32 = 0;
-        if (int32s)
-            std::memcpy(&addend32, value.pData(), sizeof addend32);
-        const std::int64_t sum = number + (int32s ? addend32 : value.AsInt64());
-        if (int32s ? sum < INT32_MIN || sum > INT32_MAX
-                   : !FitsWholeNumber(from.FBaseFieldType, sum) || !FitsWholeNumber(addendType, sum) ||
-                         !FitsWholeNumber(type, sum))
+        const std::int64_t sum = number + value.AsInt64();
+        if (!FitsWholeNumber(from.FBaseFieldType, sum) || !FitsWholeNumber(value.DataType(), sum) ||
+            !FitsWholeNumber(type, sum))
             return std::nullopt;
         PutWholeNumber(type, target, sum);
     }

@@ -125,7 +125,23 @@ void TKLDVariant::Assign(const TKLDVariant &Source, bool CopyDataFlag)
 {
     if (this == &Source)
         return;
-    if (Source.FPData && CopyDataFlag) {
+    const std::int32_t size = Source.FDataSize;
+    if (Source.FPData && CopyDataFlag && (size == 4 || size == 8) && !OwnsAllocated()) {
+        // A number of 4 or 8 bytes, with nothing to free: read whole, then
+        // written into the inline room.
+        if (size == 4) {
+            std::uint32_t bytes;
+            std::memcpy(&bytes, Source.FPData, sizeof bytes);
+            std::memcpy(FInline, &bytes, sizeof bytes);
+        } else {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, Source.FPData, sizeof bytes);
+            std::memcpy(FInline, &bytes, sizeof bytes);
+        }
+        FPData = FInline;
+        FIsDataLinked = false;
+        FDataSize = size;
+    } else if (Source.FPData && CopyDataFlag) {
         KeepCopy(Source.FPData, Source.FDataSize);
     } else {
         // What Clear would leave, then the link: values are linked over and
@@ -144,11 +160,14 @@ void TKLDVariant::SetData(const void *Buffer, std::int32_t Size, TKLDBaseFieldTy
                           bool CopyDataFlag)
 {
     if (!CopyDataFlag) {
-        Clear(DataType);
+        // What Clear(DataType) would leave, then the link.
+        if (OwnsAllocated())
+            MemoryManager().FreeAndNillMem(FPData);
         FPData = const_cast<void *>(Buffer);
         FDataSize = Size;
         FIsDataLinked = true;
         FIsNull = false;
+        FDataType = DataType;
         return;
     }
     if (FPData && !FIsDataLinked && FDataSize == Size) {

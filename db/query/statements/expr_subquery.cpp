@@ -680,14 +680,17 @@ bool TKLDExprNodeSubquery::LookUpKey(bool ReadsValue)
     if (found == TKLDKeyLookup::NotUnique)
         return false;
     const bool passes = found == TKLDKeyLookup::Found;
-    FScalar.Clear();
     FScalarError = nullptr;
+    // The column read sets the whole answer, NULL included.
     if (passes && ReadsValue) {
         try {
             TKLDAO::ReadRecordColumn(FScalarColumn, lookup.Record.data(), FScalar, false);
         } catch (...) {
+            FScalar.Clear();
             FScalarError = std::current_exception();
         }
+    } else {
+        FScalar.Clear();
     }
     FLookedUp = true;
     FLookedUpRow = passes;

@@ -35,7 +35,8 @@ TKLDIndexManager &IndexesOf(const TKLDTableData &Table)
 
 std::int32_t TableRecordSize(const TKLDTableData &Table)
 {
-    return Table.FieldManager()->FieldDefs().GetMemoryRecordBufferSize();
+    // Kept by the field manager whenever the definitions change.
+    return Table.FieldManager()->MemoryRecordBufferSize();
 }
 
 // Large enough for a record of the table and for the cursor's own layout.

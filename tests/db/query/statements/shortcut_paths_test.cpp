@@ -105,6 +105,17 @@ protected:
             plain.replace(at, 2, " + 0");
         return {indexed, plain};
     }
+    // Shape's rows, or the error it raises, with its indexed columns as they
+    // are and made plain (IndexedAndPlain); the plain form gives rows or fails.
+    void ExpectIndexedAnswersAsPlain(const std::string &Shape)
+    {
+        const auto [indexed, plain] = IndexedAndPlain(Shape);
+        std::vector<std::string> expected, rows;
+        const int plainError = NativeErrorOf([&] { expected = RowsAsRead(plain); });
+        EXPECT_TRUE(plainError != 0 || !expected.empty()) << plain;
+        EXPECT_EQ(NativeErrorOf([&] { rows = RowsAsRead(indexed); }), plainError) << indexed;
+        EXPECT_EQ(rows, expected) << indexed;
+    }
     // Table k (id, v) of Keys, indexed on v, and table o (id, x) of Outer
     // numbered from 0, in one transaction.
     void CreateKeysAndOuter(const std::vector<std::pair<std::int32_t, std::int32_t>> &Keys,
@@ -592,14 +603,39 @@ TEST_F(ShortcutPaths, OuterWholeNumbersAreKeysOfTheirOwnColumns)
         "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.i%s < a.s + 70000) ORDER BY a.n",
         "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.i%s >= a.i + 1) ORDER BY a.n",
     };
-    for (const char *shape : shapes) {
-        const auto [indexed, plain] = IndexedAndPlain(shape);
-        std::vector<std::string> expected, rows;
-        const int plainError = NativeErrorOf([&] { expected = RowsAsRead(plain); });
-        EXPECT_TRUE(plainError != 0 || !expected.empty()) << plain;
-        EXPECT_EQ(NativeErrorOf([&] { rows = RowsAsRead(indexed); }), plainError) << indexed;
-        EXPECT_EQ(rows, expected) << indexed;
-    }
+    for (const char *shape : shapes)
+        ExpectIndexedAnswersAsPlain(shape);
+}
+
+// An outer number plus a constant past a 16-bit key's end is no key: wrapped
+// round, it would name the key at the other end, which the table holds, or
+// bound a range that misses the rows; a 32-bit sum is the key its expression
+// computes, at the ends too. The outer rows at the ends come after others,
+// whose keys the next rows take in place.
+TEST_F(ShortcutPaths, OuterSumsPastTheKeyTypeNameNoKey)
+{
+    Exec("CREATE TABLE k (s SMALLINT, i INTEGER, v INTEGER, PRIMARY KEY (s))");
+    Exec("CREATE INDEX ki ON k (i)");
+    for (const char *row : {"(-32768, -2147483648, 1)", "(-32767, -2147483647, 2)", "(0, 0, 3)",
+                            "(32766, 2147483646, 4)", "(32767, 2147483647, 5)"})
+        Exec(std::string("INSERT INTO k VALUES ") + row);
+    Exec("CREATE TABLE m (n INTEGER, s SMALLINT, i INTEGER, PRIMARY KEY (n))");
+    for (const char *row : {"(1, 0, 0)", "(2, -1, -1)", "(3, 32767, 2147483647)", "(4, 32766, 2147483646)",
+                            "(5, -32768, -2147483648)", "(6, -32767, -2147483647)", "(7, 1, 1)"})
+        Exec(std::string("INSERT INTO m VALUES ") + row);
+    for (const char *shape : {
+             "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.i%s = a.i + 1) ORDER BY a.n",
+             "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.i%s = a.i + 2) ORDER BY a.n",
+             "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.i%s = -2 + a.i) ORDER BY a.n",
+             "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.i%s >= a.i + 1) ORDER BY a.n",
+             "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.i%s < a.i + -1) ORDER BY a.n",
+             "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.s%s = a.s + 1) ORDER BY a.n",
+             "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.s%s = -1 + a.s) ORDER BY a.n",
+             "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.s%s > a.s + 1) ORDER BY a.n",
+             "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.s%s <= a.s + 1 AND b.v > 3) ORDER BY a.n",
+             "SELECT a.n FROM m a WHERE EXISTS (SELECT b.v FROM k b WHERE b.s%s > -1 + a.s AND b.v < 3) ORDER BY a.n",
+         })
+        ExpectIndexedAnswersAsPlain(shape);
 }
 
 // A one-row subquery answers with the value its shape check read: a value
