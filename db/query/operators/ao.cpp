@@ -1085,16 +1085,23 @@ void TKLDAO::CreateResultTable()
             stableNames = !IsGeneratedUniqueName(t.FieldDefs()[i].Name);
         if (FResultPool && stableNames) {
             FResultShape = TKLDResultTablePool::ShapeOf(t);
-            if (std::unique_ptr<TKLDTable> kept = FResultPool->Take(FResultShape)) {
+            bool holdsRows = false;
+            if (std::unique_ptr<TKLDTable> kept = FResultPool->Take(FResultShape, holdsRows)) {
                 // A kept table that does not open any more (its session's
                 // work tables went with the session) gives way to a new one.
+                // One holding rows of its last run opens on no record and
+                // is emptied through the cursor it opened.
                 try {
+                    kept->SetOpenUnpositioned(holdsRows);
                     kept->Open();
-                    FResultDataset = std::move(kept);
-                    return;
+                    kept->SetOpenUnpositioned(false);
+                    if (!holdsRows || kept->Handle()->EmptyOpenWorkTable()) {
+                        FResultDataset = std::move(kept);
+                        return;
+                    }
                 } catch (const std::exception &) {
-                    TKLDResultTablePool::Discard(std::move(kept));
                 }
+                TKLDResultTablePool::Discard(std::move(kept));
             }
         }
         do

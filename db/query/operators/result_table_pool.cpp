@@ -66,21 +66,16 @@ std::string TKLDResultTablePool::ShapeOf(TKLDTable &Table)
     return shape;
 }
 
-std::unique_ptr<TKLDTable> TKLDResultTablePool::Take(const std::string &Shape)
+std::unique_ptr<TKLDTable> TKLDResultTablePool::Take(const std::string &Shape, bool &HoldsRows)
 {
     for (auto it = FTables.begin(); it != FTables.end(); ++it)
         if (it->Shape == Shape) {
-            TKept kept = std::move(*it);
+            std::unique_ptr<TKLDTable> table = std::move(it->Table);
+            HoldsRows = it->HoldsRows;
             FTables.erase(it);
-            try {
-                if (kept.HoldsRows)
-                    kept.Table->EmptyTable();
-            } catch (const std::exception &) {
-                Delete(*kept.Table);
-                return nullptr;
-            }
-            return std::move(kept.Table);
+            return table;
         }
+    HoldsRows = false;
     return nullptr;
 }
 
