@@ -2,7 +2,7 @@
 
 #include "db/access/table.h"
 
-#include <charconv>
+#include <cstring>
 #include <iterator>
 #include <exception>
 
@@ -22,11 +22,13 @@ void Append(std::string &Shape, const std::string &Part)
     Shape += '\x1f';
 }
 
-void AppendNumber(std::string &Shape, std::int64_t Value)
+// A shape is only compared within the process: a number goes in as its
+// bytes, of a fixed width.
+void AppendNumber(std::string &Shape, std::int32_t Value)
 {
-    char digits[24];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, Value);
-    Shape.append(digits, end);
+    char bytes[sizeof Value];
+    std::memcpy(bytes, &Value, sizeof Value);
+    Shape.append(bytes, sizeof bytes);
 }
 
 } // namespace
