@@ -1031,6 +1031,7 @@ void TKLDAO::CreateResultTable()
                                 {FTableName, l.FieldName.Text(), l.DisplayName.Text(), no});
     }
     FPlaceNamed = PlaceNamesFit(named);
+    t.FieldDefs().Reserve(FStoredLinks.size());
     for (std::size_t k = 0; k < FStoredLinks.size(); ++k) {
         const TKLDFieldLink &l = Link(FStoredLinks[k]);
         // A computed text whose length no operand tells still needs one.
