@@ -302,6 +302,9 @@ std::int32_t TKLDAO::FieldsFound(std::string_view FieldName, const TAskedTable &
     };
     const bool star = FieldName == "*";
     const bool hasChildren = FLeftAO || FRightAO;
+    // "*" may count every link.
+    if (star && FieldNumbers)
+        FieldNumbers->reserve(FieldNumbers->size() + FFieldLinks.size());
     const auto fromChild = [&](TKLDAO *Child) {
         if (!Child || (!TableName.empty() && !Child->MayAnswerFor(asked)))
             return;
@@ -898,6 +901,7 @@ void TKLDAO::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bD
                 throw EKLDException(10305, "Cannot find field %s",
                                     {item.TableName.empty() ? name : item.TableName + "." + name});
             if (item.AllFields) {
+                FResultFieldsOrder.reserve(FResultFieldsOrder.size() + found.size());
                 for (std::int32_t no : found)
                     FResultFieldsOrder.push_back(no);
                 continue;
