@@ -994,6 +994,7 @@ void TKLDAO::Materialize()
 std::vector<std::int32_t> TKLDAO::StoredLinks() const
 {
     std::vector<std::int32_t> visible;
+    visible.reserve(static_cast<std::size_t>(FieldCount()));
     for (std::int32_t i = 0; i < FieldCount(); ++i)
         if (!Link(i).IsHidden)
             visible.push_back(i);
@@ -1015,6 +1016,7 @@ std::vector<std::int32_t> TKLDAO::StoredLinks() const
         needed[static_cast<std::size_t>(no)] = true;
     }
     std::vector<std::int32_t> stored;
+    stored.reserve(visible.size());
     for (std::int32_t no : visible)
         if (needed[static_cast<std::size_t>(no)])
             stored.push_back(no);
@@ -1334,6 +1336,8 @@ void TKLDAO::FinishMaterialization()
     const bool project = FIsRootAO && !FResultFieldsOrder.empty();
     if (project) {
         TKLDStringList names, aliases;
+        names.reserve(FResultFieldsOrder.size());
+        aliases.reserve(FResultFieldsOrder.size());
         for (std::int32_t no : FResultFieldsOrder) {
             const TKLDFieldLink &l = Link(no);
             if (l.IsHidden)
