@@ -97,6 +97,15 @@ TKLDAdvFieldDefs &TKLDAdvFieldDefs::operator=(const TKLDAdvFieldDefs &Source)
 
 TKLDAdvFieldDef &TKLDAdvFieldDefs::AddFieldDef() { return *FItems.emplace_back(std::make_unique<TKLDAdvFieldDef>()); }
 
+void TKLDAdvFieldDefs::Resize(std::int32_t Count)
+{
+    const auto count = static_cast<std::size_t>(std::max(Count, 0));
+    if (FItems.size() > count)
+        FItems.resize(count);
+    while (FItems.size() < count)
+        AddFieldDef();
+}
+
 TKLDAdvFieldDef &TKLDAdvFieldDefs::Add(std::string_view Name, TKLDAdvancedFieldType DataType, std::int32_t Size,
                                        bool Required, TCompressionAlgorithm BLOBCompressionAlgorithm,
                                        std::uint8_t BLOBCompressionMode)
@@ -381,11 +390,17 @@ void CheckEngineConstraintDefs(const TKLDFieldDefs &All, const TKLDConstraintDef
 void EngineDefsToAdvFieldDefs(const TKLDFieldDefs &Visible, const TKLDFieldDefs &All,
                               const TKLDConstraintDefs &Constraints, TKLDAdvFieldDefs &AdvFieldDefs)
 {
-    AdvFieldDefs.Clear();
+    // A dataset opened again mostly finds the same fields: their
+    // definitions are filled again where they are, every member set.
+    AdvFieldDefs.Resize(Visible.GetCount());
     for (std::int32_t i = 0; i < Visible.GetCount(); ++i) {
         const TKLDFieldDef &field = *Visible.GetDef(i);
-        TKLDAdvFieldDef &def = AdvFieldDefs.AddFieldDef();
-        def.Name = Surface(field.FName);
+        TKLDAdvFieldDef &def = AdvFieldDefs[i];
+        def.Name.assign(field.FName);
+        platform::Cp1252ToUtf8InPlace(def.Name);
+        def.Required = false;
+        def.MinValue = TKLDVariant();
+        def.MaxValue = TKLDVariant();
         def.ObjectID = field.FObjectID;
         def.DataType = field.FAdvancedFieldType;
         def.Size = field.FAdvancedFieldType == aftGuid ? 0 : field.FFieldSize;

@@ -63,6 +63,9 @@ public:
     // EKLDException 30349 when no definition has the name.
     void DeleteFieldDef(std::string_view FieldName);
     void Clear() { FItems.clear(); }
+    // Keeps the first Count definitions as they are (to be filled again in
+    // place) and adds blank ones up to Count.
+    void Resize(std::int32_t Count);
     void Assign(const TKLDAdvFieldDefs &Source);
 
 private:

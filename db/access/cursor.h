@@ -87,6 +87,10 @@ public:
     virtual void DeleteTable() = 0;
     virtual void EmptyTable() = 0;
     virtual void RenameTable(std::string_view NewTableName) = 0;
+    // Empties the engine work table the cursor has open and leaves it open
+    // before its first record; false, and nothing done, when another cursor
+    // or a BLOB stream reads the table, or it is not a work table.
+    virtual bool EmptyOpenWorkTable() = 0;
 
     virtual void InternalInitFieldDefs() = 0;
     // The definitions only create a missing design-time table of the built-in databases.

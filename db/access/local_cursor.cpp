@@ -170,6 +170,19 @@ void TKLDLocalCursor::EmptyTable()
     FTableData->EmptyTable(this);
 }
 
+bool TKLDLocalCursor::EmptyOpenWorkTable()
+{
+    if (!FIsOpen || !FTableData || !FTemporary || FTableData->CursorList().size() != 1 ||
+        (FBLOBStreams && !FBLOBStreams->empty()))
+        return false;
+    ReleaseSessionKept();
+    const TStoreSection section(*FTableData->DatabaseData());
+    FTableData->EmptyTable(this);
+    ForgetScanPlan();
+    InternalFirst();
+    return true;
+}
+
 void TKLDLocalCursor::RenameTable(std::string_view NewTableName)
 {
     ReleaseSessionKept();

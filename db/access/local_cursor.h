@@ -31,6 +31,7 @@ public:
                      TKLDConstraintDefs &ConstraintDefs) override;
     void DeleteTable() override;
     void EmptyTable() override;
+    bool EmptyOpenWorkTable() override;
     void RenameTable(std::string_view NewTableName) override;
     void InternalInitFieldDefs() override;
     void OpenTableByFieldDefs(TKLDFieldDefs &FieldDefs, TKLDIndexDefs &IndexDefs,

@@ -338,6 +338,9 @@ std::int32_t TKLDAO::FieldsFound(const TAskedName &Field, const TAskedName &Tabl
     };
     const bool star = FieldName == "*";
     const bool hasChildren = FLeftAO || FRightAO;
+    // "*" may count every link.
+    if (star && FieldNumbers)
+        FieldNumbers->reserve(FieldNumbers->size() + FFieldLinks.size());
     const auto fromChild = [&](TKLDAO *Child) {
         if (!Child || (Known && Known->Child != Child) ||
             (!Known && !TableName.empty() && !Child->MayAnswerFor(asked)))
@@ -932,6 +935,7 @@ void TKLDAO::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bD
                 throw EKLDException(10305, "Cannot find field %s",
                                     {item.TableName.empty() ? name : item.TableName + "." + name});
             if (item.AllFields) {
+                FResultFieldsOrder.reserve(FResultFieldsOrder.size() + found.size());
                 for (std::int32_t no : found)
                     FResultFieldsOrder.push_back(no);
                 continue;
@@ -1067,6 +1071,7 @@ void TKLDAO::CreateResultTable()
                                 {FTableName, l.FieldName.Text(), l.DisplayName.Text(), no});
     }
     FPlaceNamed = PlaceNamesFit(named);
+    t.FieldDefs().Reserve(FStoredLinks.size());
     for (std::size_t k = 0; k < FStoredLinks.size(); ++k) {
         const TKLDFieldLink &l = Link(FStoredLinks[k]);
         // A computed text whose length no operand tells still needs one.
@@ -1121,16 +1126,23 @@ void TKLDAO::CreateResultTable()
             stableNames = !IsGeneratedUniqueName(t.FieldDefs()[i].Name);
         if (FResultPool && stableNames) {
             FResultShape = TKLDResultTablePool::ShapeOf(t);
-            if (std::unique_ptr<TKLDTable> kept = FResultPool->Take(FResultShape)) {
+            bool holdsRows = false;
+            if (std::unique_ptr<TKLDTable> kept = FResultPool->Take(FResultShape, holdsRows)) {
                 // A kept table that does not open any more (its session's
                 // work tables went with the session) gives way to a new one.
+                // One holding rows of its last run opens on no record and
+                // is emptied through the cursor it opened.
                 try {
+                    kept->SetOpenUnpositioned(holdsRows);
                     kept->Open();
-                    FResultDataset = std::move(kept);
-                    return;
+                    kept->SetOpenUnpositioned(false);
+                    if (!holdsRows || kept->Handle()->EmptyOpenWorkTable()) {
+                        FResultDataset = std::move(kept);
+                        return;
+                    }
                 } catch (const std::exception &) {
-                    TKLDResultTablePool::Discard(std::move(kept));
                 }
+                TKLDResultTablePool::Discard(std::move(kept));
             }
         }
         do

@@ -2,7 +2,7 @@
 
 #include "db/access/table.h"
 
-#include <charconv>
+#include <cstring>
 #include <iterator>
 #include <exception>
 
@@ -22,11 +22,13 @@ void Append(std::string &Shape, const std::string &Part)
     Shape += '\x1f';
 }
 
-void AppendNumber(std::string &Shape, std::int64_t Value)
+// A shape is only compared within the process: a number goes in as its
+// bytes, of a fixed width.
+void AppendNumber(std::string &Shape, std::int32_t Value)
 {
-    char digits[24];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, Value);
-    Shape.append(digits, end);
+    char bytes[sizeof Value];
+    std::memcpy(bytes, &Value, sizeof Value);
+    Shape.append(bytes, sizeof bytes);
 }
 
 } // namespace
@@ -66,21 +68,16 @@ std::string TKLDResultTablePool::ShapeOf(TKLDTable &Table)
     return shape;
 }
 
-std::unique_ptr<TKLDTable> TKLDResultTablePool::Take(const std::string &Shape)
+std::unique_ptr<TKLDTable> TKLDResultTablePool::Take(const std::string &Shape, bool &HoldsRows)
 {
     for (auto it = FTables.begin(); it != FTables.end(); ++it)
         if (it->Shape == Shape) {
-            TKept kept = std::move(*it);
+            std::unique_ptr<TKLDTable> table = std::move(it->Table);
+            HoldsRows = it->HoldsRows;
             FTables.erase(it);
-            try {
-                if (kept.HoldsRows)
-                    kept.Table->EmptyTable();
-            } catch (const std::exception &) {
-                Delete(*kept.Table);
-                return nullptr;
-            }
-            return std::move(kept.Table);
+            return table;
         }
+    HoldsRows = false;
     return nullptr;
 }
 

@@ -11,7 +11,8 @@
 // changed after its creation (an index added for ORDER BY) is deleted
 // instead of given back. A table given back keeps its few rows until it is
 // taken, so that one never taken costs no more than before; a large result
-// is emptied at once, not kept in memory while the query is closed.
+// is emptied at once, not kept in memory while the query is closed. The few
+// rows kept go when the table is taken, through the cursor it opens.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,8 +36,9 @@ public:
     // where it may spill.
     static std::string ShapeOf(TKLDTable &Table);
 
-    // A kept table of that shape, closed and empty, or nullptr.
-    std::unique_ptr<TKLDTable> Take(const std::string &Shape);
+    // A kept table of that shape, closed, or nullptr. HoldsRows tells that
+    // it still holds rows of its last run: the caller empties it once open.
+    std::unique_ptr<TKLDTable> Take(const std::string &Shape, bool &HoldsRows);
     // Keeps a closed work table of that shape holding Rows rows (-1: not
     // known); the oldest one beyond the few kept is deleted.
     void Give(const std::string &Shape, std::unique_ptr<TKLDTable> Table, std::int64_t Rows);

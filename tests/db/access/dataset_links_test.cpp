@@ -252,4 +252,64 @@ TEST(AdvancedDefinitions, CreateTableNormalisesAndChecksThem)
     EXPECT_EQ(NativeErrorOf([&] { bad.CreateTable(); }), 30499);
 }
 
+TEST(AdvancedDefinitions, AReopenedComponentShowsOnlyItsNewTablesDefinitions)
+{
+    // One component opened on a table of constraints and defaults, then on
+    // tables of the same field names without them, of fewer and of more
+    // fields: nothing of the first table stays in the definitions it shows.
+    const auto make = [](const char *Name, std::int32_t Fields, bool Constrained) {
+        TKLDTable table;
+        table.SetDatabaseName("MEMORY");
+        table.SetTableName(Name);
+        TKLDAdvFieldDef &code = table.AdvFieldDefs().Add("CODE", aftInteger, 0, Constrained);
+        if (Constrained) {
+            code.MinValue.SetAsAnsiString("1");
+            code.MaxValue.SetAsAnsiString("10");
+            code.DefaultValue.SetAsAnsiString("5");
+        }
+        if (Fields > 1)
+            table.AdvFieldDefs().Add("LIB", Constrained ? aftString : aftInteger, 20);
+        if (Fields > 2)
+            table.AdvFieldDefs().Add("NOTE", aftString, 8);
+        table.CreateTable();
+    };
+    make("TbContraint", 2, true);
+    make("TbLibre", 2, false);
+    make("TbCourt", 1, false);
+    make("TbLong", 3, false);
+    TKLDTable table;
+    table.SetDatabaseName("MEMORY");
+    table.SetTableName("TbContraint");
+    table.Open();
+    ASSERT_EQ(table.AdvFieldDefs().Count(), 2);
+    EXPECT_TRUE(table.AdvFieldDefs()[0].Required);
+    EXPECT_EQ(table.AdvFieldDefs()[0].MaxValue.AsInteger(), 10);
+    EXPECT_EQ(table.AdvFieldDefs()[0].DefaultValue.AsInteger(), 5);
+    for (const auto &[name, count] : {std::pair("TbLibre", 2), std::pair("TbCourt", 1), std::pair("TbLong", 3)}) {
+        SCOPED_TRACE(name);
+        table.Close();
+        table.SetTableName(name);
+        table.Open();
+        ASSERT_EQ(table.AdvFieldDefs().Count(), count);
+        const TKLDAdvFieldDef &code = table.AdvFieldDefs()[0];
+        EXPECT_EQ(code.Name, "CODE");
+        EXPECT_FALSE(code.Required);
+        EXPECT_TRUE(code.MinValue.IsNull());
+        EXPECT_TRUE(code.MaxValue.IsNull());
+        EXPECT_TRUE(code.DefaultValue.IsNull());
+        if (count > 1) {
+            EXPECT_EQ(table.AdvFieldDefs()[1].DataType, aftInteger);
+            EXPECT_EQ(table.AdvFieldDefs()[1].Size, 0);
+        }
+        if (count > 2) {
+            EXPECT_EQ(table.AdvFieldDefs()[2].Name, "NOTE");
+        }
+    }
+    table.Close();
+    for (const char *name : {"TbContraint", "TbLibre", "TbCourt", "TbLong"}) {
+        table.SetTableName(name);
+        table.DeleteTable();
+    }
+}
+
 } // namespace

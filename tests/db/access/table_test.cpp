@@ -704,6 +704,68 @@ TEST(WorkTables, ARecordPostedAsAWorkRecordIsPostedAsByInternalPost)
                                                   "2 doublon", "3 trois"}));
 }
 
+TEST(WorkTables, AnOpenWorkTableIsEmptiedOnlyThroughItsOnlyCursor)
+{
+    // Emptied through the cursor that has it open, a work table is left open
+    // before its first record, with its index emptied too; a table that
+    // another cursor reads, or that is not a work table, keeps its rows.
+    const auto make = [](TKLDTable &Table, const char *Name, bool Work) {
+        if (Work)
+            Table.SetTemporary(true);
+        else
+            Table.SetDatabaseName("MEMORY");
+        Table.SetTableName(Name);
+        Table.FieldDefs().Add("ID", ftInteger);
+        Table.IndexDefs().Add("IdxId", "ID", ixUnique);
+        Table.CreateTable();
+        Table.Open();
+    };
+    const auto add = [](TKLDTable &Table, std::vector<std::int32_t> Ids) {
+        for (const std::int32_t id : Ids) {
+            Table.Insert();
+            Table.FieldByName("ID").SetAsInteger(id);
+            Table.Post();
+        }
+    };
+    const auto ids = [](TKLDTable &Table) {
+        std::string read;
+        for (const char *index : {"", "IdxId"}) {
+            Table.SetIndexName(index);
+            for (Table.First(); !Table.Eof(); Table.Next())
+                read += Table.FieldByName("ID").AsString() + " ";
+        }
+        return read;
+    };
+    TKLDTable work;
+    make(work, "TbTravail", true);
+    add(work, {3, 1, 2});
+    {
+        TKLDTable other;
+        other.SetTemporary(true);
+        other.SetTableName("TbTravail");
+        other.Open();
+        EXPECT_FALSE(work.Handle()->EmptyOpenWorkTable());
+        EXPECT_EQ(ids(work), "3 1 2 1 2 3 ");
+    }
+    work.SetIndexName("");
+    work.First();
+    ASSERT_TRUE(work.Handle()->EmptyOpenWorkTable());
+    EXPECT_EQ(work.RecordCount(), 0);
+    // The unique index holds none of the old keys.
+    add(work, {2, 5});
+    EXPECT_EQ(ids(work), "2 5 2 5 ");
+    work.Close();
+    work.DeleteTable();
+
+    TKLDTable stored;
+    make(stored, "TbStocke", false);
+    add(stored, {4, 6});
+    EXPECT_FALSE(stored.Handle()->EmptyOpenWorkTable());
+    EXPECT_EQ(ids(stored), "4 6 4 6 ");
+    stored.Close();
+    stored.DeleteTable();
+}
+
 TEST(Databases, FailedCreationOfAWorkTableCleansUp)
 {
     const std::pair<const char *, int> refusals[] = {{"MEMORY", 10025}, {"TEMP", 10132}};
