@@ -90,22 +90,12 @@ std::int32_t TKLDBTreePageController::SearchPage(bool MayUseFullKeys, std::int32
         Kind = kppBeforeKey;
         return lo;
     };
-    if (oneInt && !Reference) {
-        // The key's number and the entries' place held in registers: only
-        // entries holding NULL take the general compare.
-        const int sign = descending ? -1 : 1;
-        return search([&](std::int32_t Position) {
-            const std::uint8_t *entry = first + static_cast<std::ptrdiff_t>(Position) * entrySize;
-            if (entry[0] == 1)
-                return compareAt(Position);
-            std::int32_t value;
-            std::memcpy(&value, entry + 1, sizeof value);
-            return ((key > value) - (key < value)) * sign;
-        });
-    }
+    // A reference, when given, orders the entries whose keys are equal.
+    if (!Reference)
+        return search(compareAt);
     return search([&](std::int32_t Position) {
         const int c = compareAt(Position);
-        return c == 0 && Reference ? CompareReferenceAt(SessionID, Position, Reference, Key) : c;
+        return c == 0 ? CompareReferenceAt(SessionID, Position, Reference, Key) : c;
     });
 }
 
