@@ -18,11 +18,27 @@ namespace {
 const QString kLstFr = u"LstFr"_s, kIdDec = u"IdDec"_s, kTypIdDoc = u"TypIdDoc"_s, kAffichage = u"Affichage"_s,
               kEnvoiMail = u"EnvoiMail"_s, kEditionSpeciale = u"EditionSpeciale"_s;
 
+// The cash count sheet of the cash count form, drawn over its background.
+int OuvrirFicheCaisse(TPrincipal &principal, const TFicheCaisse &fiche)
+{
+    auto form = ui::Form::Create<TMainForm>(principal);
+    form->CAI_NOM_DOC = fiche.CAI_NOM_DOC;
+    form->CAI_DATE_DOC = fiche.CAI_DATE_DOC;
+    form->CAI_RMQA_DOC = fiche.CAI_RMQA_DOC;
+    form->CAI_RMQB_DOC = fiche.CAI_RMQB_DOC;
+    form->CAI_TOTG_DOC = fiche.CAI_TOTG_DOC;
+    if (!ui::RunHandler([&] { form->ImpressionCAI(fiche.LstCaiQte, fiche.LstCaiTot); }))
+        return ui::mrCancel;
+    return form->MontrerPagesDessinees();
+}
+
 // A print request: prepare, render, then show the preview or the PDF in the
 // viewer. A job that fails is reported and shows nothing; the engine is
 // released on every way out.
 int OuvrirMoteur(TPrincipal &principal, const TFormRequest &request)
 {
+    if (const auto fiche = FicheCaisseDeRequete(request))
+        return OuvrirFicheCaisse(principal, *fiche);
     auto form = ui::Form::Create<TMainForm>(principal);
     form->EnvoiMail = request.value(kEnvoiMail);
     form->EditionSpeciale = request.value(kEditionSpeciale);

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "app/core/form_openers.h"
 
@@ -25,3 +26,17 @@ TFormRequest RequeteImpression(const QStringList &LstFr, int IdDec, int TypIdDoc
 using TImpressionDisponible = std::function<bool(int TypIdDoc)>;
 void InstallerImpressionDisponible(TImpressionDisponible Check);
 bool ImpressionDisponible(int TypIdDoc);
+
+// The cash count sheet as its form hands it to the print engine, which draws
+// it over its background: title, date, two remark lines and grand total,
+// then per denomination (seven notes, then eight coins) the quantity and the
+// total as the form shows them.
+struct TFicheCaisse {
+    QString CAI_NOM_DOC, CAI_DATE_DOC, CAI_RMQA_DOC, CAI_RMQB_DOC, CAI_TOTG_DOC;
+    QStringList LstCaiQte, LstCaiTot;
+};
+// The request that opens the print engine on the sheet; the engine shows it
+// in its preview or the PDF viewer by the main window's DOSS_SCDECR_IMPR.
+TFormRequest RequeteFicheCaisse(const TFicheCaisse &Fiche);
+// The sheet a request carries, nullopt for any other print request.
+std::optional<TFicheCaisse> FicheCaisseDeRequete(const TFormRequest &Requete);

@@ -82,6 +82,26 @@ public:
     int nbCln = 8, TslPosCln = 0, nbCln2 = 4, TslPosCln2 = 400;
     TLignesTexte LignesCorps, LignesTva;
 
+    // The cash count sheet and the donation receipt, drawn over their
+    // background pictures rather than from layout rows (donation_pages.cpp).
+    // Each ends by showing the PDF viewer unless the main window prints to
+    // the preview; RTD_IMPR_DON_YN "Y" then keeps the rendering entry from
+    // drawing over them.
+    QString CAI_NOM_DOC, CAI_DATE_DOC, CAI_RMQA_DOC, CAI_RMQB_DOC, CAI_TOTG_DOC;
+    QString RTD_NUM_RECU, RTD_NOM_BENEF, RTD_ADRESSEA_BENEF, RTD_ADRESSEB_BENEF, RTD_CP_BENEF, RTD_VILLE_BENEF,
+        RTD_OBJET_LNA, RTD_OBJET_LNB, RTD_OBJET_LNC, RTD_DATE_CS1A_DY, RTD_DATE_CS1A_MT, RTD_DATE_CS1A_YR,
+        RTD_DATE_CS2B_DY, RTD_DATE_CS2B_MT, RTD_DATE_CS2B_YR, RTD_DATE_CS3C_DY, RTD_DATE_CS3C_MT,
+        RTD_DATE_CS3C_YR, RTD_TXT_CASE19, RTD_NOM_DONAT, RTD_ADRESSEA_DONAT, RTD_ADRESSEB_DONAT, RTD_CP_DONAT,
+        RTD_VILLE_DONAT, RTD_SOMMECH_DONAT, RTD_SOMMELT_DONAT, RTD_DATE_VERST_DY, RTD_DATE_VERST_MT,
+        RTD_DATE_VERST_YR, RTD_DATE_DOC_DY, RTD_DATE_DOC_MT, RTD_DATE_DOC_YR, RTD_IMPR_DON_YN;
+    // Box numbers of the printed form; 0 or -1 ticks none.
+    int RTD_CBX_PA1 = -1, RTD_CBX_PB1 = -1, RTD_CBX_PB2 = -1, RTD_CBX_PB3 = -1, RTD_CBX_PB4 = -1;
+    void ImpressionCAI(const QStringList &LstCaiQte, const QStringList &LstCaiTot);
+    void ImpressionRTD();
+    // After either: the preview at 150 % when the main window prints to the
+    // preview; the modal result.
+    int MontrerPagesDessinees();
+
     // Preparation and rendering.
     void FormCreation(const QStringList &LstFr, int IdDec, int TypIdDoc);
     // Renders the job unseen and opens it in the PDF viewer.
@@ -158,6 +178,8 @@ private:
     void EnteteListe();
     void PiedDocument();
     void LignesBasTexte(int Onglet);
+    void CommencerPageFond(const QString &Fond, bool Premiere);
+    void TerminerPagesFond();
     void Logos();
     void CalculerTva();
 

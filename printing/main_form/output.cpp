@@ -118,7 +118,7 @@ void TMainForm::ZoomMenu(int percent) { PrintPreview->SetZoom(percent == 100 ? 1
 
 void TMainForm::Rendre()
 {
-    if (FRendu)
+    if (FRendu || RTD_IMPR_DON_YN == u"Y"_s)
         return;
     FRendu = true;
     ArrondisSurPu = RecupNbArrondisPU();
@@ -135,6 +135,8 @@ void TMainForm::FormClose() {}
 
 void TMainForm::FormShowUnvisible()
 {
+    if (RTD_IMPR_DON_YN == u"Y"_s)
+        return;
     Rendre();
     BtnPdfViewClick();
 }
