@@ -8,6 +8,7 @@
 
 #include <string>
 #include "printing/frm_main_form_xx.h"
+#include "printing/frm_rtd.h"
 #include "printing/main_form/main_form.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -59,6 +60,15 @@ int OuvrirMoteur(TPrincipal &principal, const TFormRequest &request)
     return result;
 }
 
+// The donation receipt, with the donor the customer list chose when it
+// opens it.
+int OuvrirRecuDon(TPrincipal &principal, const TFormRequest &request)
+{
+    auto form = ui::Form::Create<TFrmRTD>(principal);
+    form->AppliquerRequete(request);
+    return form->ShowModal();
+}
+
 int OuvrirVisionneuse(TPrincipal &principal, const TFormRequest &request)
 {
     auto form = ui::Form::Create<TMainFormXX>(principal);
@@ -103,5 +113,6 @@ void RegisterPrintingForms()
     TFormOpeners &openers = TFormOpeners::Instance();
     openers.Register(formes::MoteurImpression, OuvrirMoteur);
     openers.Register(u"TMainFormXX"_s, OuvrirVisionneuse);
+    openers.Register(u"TFrmRTD"_s, OuvrirRecuDon);
     InstallerImpressionDisponible(ModeleDisponible);
 }
