@@ -177,7 +177,7 @@ void RecuPage1(Dessin &d)
 
     // Box 1 runs over three lines, each with a date.
     d.Case(fonds::CroixPA1(1));
-    const int g = 2200;
+    const int g = fonds::CroixPA1(1).Left + 500;
     const auto &a = fonds::kDateCase1A, &b = fonds::kDateCase1B, &c3 = fonds::kDateCase1C;
     d.Texte({g, a.Jour.Top, a.Jour.Left - 100, a.Jour.Bottom},
             u"Association ou fondation reconnue d'utilité publique par décret en date du"_s);
