@@ -1,5 +1,6 @@
 #include "printing/amount_words.h"
 
+#include <array>
 #include <cstdint>
 #include <limits>
 
@@ -7,23 +8,40 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kUnites[] = {QString(), u"un"_s,     u"deux"_s,    u"trois"_s,    u"quatre"_s,   u"cinq"_s,
-                           u"six"_s,  u"sept"_s,   u"huit"_s,    u"neuf"_s,     u"dix"_s,      u"onze"_s,
-                           u"douze"_s, u"treize"_s, u"quatorze"_s, u"quinze"_s, u"seize"_s};
+constexpr std::array<std::u16string_view, 17> kUnites{
+    u"",      u"un",     u"deux",     u"trois",  u"quatre", u"cinq",  u"six",  u"sept", u"huit",
+    u"neuf",  u"dix",    u"onze",     u"douze",  u"treize", u"quatorze", u"quinze", u"seize"};
 // By tens digit; 7 and 9 are read as 6 and 8 with ten more units.
-const QString kDizaines[] = {QString(),      QString(),       u"vingt"_s, u"trente"_s,       u"quarante"_s,
-                             u"cinquante"_s, u"soixante"_s,   QString(),  u"quatre-vingt"_s, QString()};
-const QString kEchelles[] = {u"cent"_s, u"mille"_s, u"million"_s, u"milliard"_s};
+constexpr std::array<std::u16string_view, 10> kDizaines{
+    u"", u"", u"vingt", u"trente", u"quarante", u"cinquante", u"soixante", u"", u"quatre-vingt", u""};
+constexpr std::array<std::u16string_view, 4> kEchelles{u"cent", u"mille", u"million", u"milliard"};
 
-// Whether the words so far begin with a scale word that lets "vingt" and
-// "cent" take their plural before it.
-bool AvantMillions(const QString &r) { return r.isEmpty() || r.startsWith(u"-milli"_s); }
+// The words, written from the end towards the start: the longest number
+// takes some 120 characters.
+class Mots {
+public:
+    void Devant(std::u16string_view s)
+    {
+        FDebut -= s.size();
+        std::copy(s.begin(), s.end(), FTexte.begin() + FDebut);
+    }
+    void Devant(char16_t c) { FTexte[--FDebut] = c; }
+    bool Vide() const { return FDebut == FTexte.size(); }
+    std::u16string_view Vue() const { return {FTexte.data() + FDebut, FTexte.size() - FDebut}; }
+    bool CommencePar(std::u16string_view s) const { return Vue().starts_with(s); }
+    // "vingt" and "cent" take their plural at the end and before "million"
+    // or "milliard".
+    bool AvantMillions() const { return Vide() || CommencePar(u"-milli"); }
+    void TiretDevant()
+    {
+        if (!Vide() && !CommencePar(u"-"))
+            Devant(u'-');
+    }
 
-void TiretDevant(QString &r)
-{
-    if (!r.isEmpty() && !r.startsWith(u'-'))
-        r.prepend(u'-');
-}
+private:
+    std::array<char16_t, 256> FTexte{};
+    std::size_t FDebut = FTexte.size();
+};
 
 } // namespace
 
@@ -36,7 +54,7 @@ QString NombreEnToutesLettres(int n)
     const bool negatif = n < 0;
     std::int64_t v = negatif ? -static_cast<std::int64_t>(n) : n;
     int rang = 0;
-    QString r;
+    Mots r;
     while (v != 0) {
         int u = static_cast<int>(v % 10);
         v /= 10;
@@ -46,104 +64,124 @@ QString NombreEnToutesLettres(int n)
             t -= 1;
             u += 10;
         }
-        QString w;
-        if (t >= 2) {
-            w = kDizaines[t];
-            if (t < 8 && (u == 1 || u == 11))
-                w += u"-et"_s;
-        }
-        if (u > 16) {
-            if (!w.isEmpty())
-                w += u'-';
-            w += u"dix"_s;
+        // The two digits' words, tens first: "soixante-et-onze", "quatre-vingt-dix-sept".
+        const bool dizaine = t >= 2;
+        const bool et = dizaine && t < 8 && (u == 1 || u == 11);
+        const bool dix = u > 16;
+        if (dix)
             u -= 10;
-        }
+        if (t == 8 && u == 0 && r.AvantMillions())
+            r.Devant(u's');
         if (u > 0) {
-            if (!w.isEmpty())
-                w += u'-';
-            w += kUnites[u];
+            r.Devant(kUnites[u]);
+            if (dizaine || dix)
+                r.Devant(u'-');
         }
-        if (t == 8 && u == 0 && AvantMillions(r))
-            r.prepend(u's');
-        r.prepend(w);
+        if (dix) {
+            r.Devant(u"dix");
+            if (dizaine)
+                r.Devant(u'-');
+        }
+        if (et)
+            r.Devant(u"-et");
+        if (dizaine)
+            r.Devant(kDizaines[t]);
 
         const int h = static_cast<int>(v % 10);
         v /= 10;
         if (h > 0) {
-            w = (h >= 2 ? kUnites[h] + u'-' : QString()) + kEchelles[0];
-            TiretDevant(r);
-            if (h >= 2 && AvantMillions(r))
-                r.prepend(u's');
-            r.prepend(w);
+            r.TiretDevant();
+            if (h >= 2 && r.AvantMillions())
+                r.Devant(u's');
+            r.Devant(kEchelles[0]);
+            if (h >= 2) {
+                r.Devant(u'-');
+                r.Devant(kUnites[h]);
+            }
         }
 
         if (v != 0) {
             ++rang;
             const int g = static_cast<int>(v % 1000);
-            TiretDevant(r);
+            r.TiretDevant();
             if (g > 1 && rang > 1)
-                r.prepend(u's');
-            if (g > 0)
-                r.prepend(u'-' + kEchelles[rang]);
+                r.Devant(u's');
+            if (g > 0) {
+                r.Devant(kEchelles[rang]);
+                r.Devant(u'-');
+            }
             // "mille", never "un-mille".
             if (g == 1 && rang == 1)
                 v -= 1;
         }
     }
-    r = r.trimmed();
-    if (r.startsWith(u'-'))
-        r.remove(0, 1);
-    return negatif ? u"moins "_s + r : r;
+    std::u16string_view mots = r.Vue();
+    if (mots.starts_with(u'-'))
+        mots.remove_prefix(1);
+    QString resultat;
+    resultat.reserve(static_cast<qsizetype>(mots.size()) + 6);
+    if (negatif)
+        resultat += u"moins "_s;
+    resultat += QStringView(mots.data(), static_cast<qsizetype>(mots.size()));
+    return resultat;
 }
 
 QString MontantEnToutesLettres(const QString &Montant)
 {
-    QString t = Montant.trimmed();
-    t.remove(u' ');
-    t.remove(QChar(0x00A0));
-    t.remove(QChar(0x202F));
-    t.replace(u'.', u',');
-    const bool negatif = t.startsWith(u'-');
-    if (negatif || t.startsWith(u'+'))
-        t.remove(0, 1);
-    const qsizetype virgule = t.indexOf(u',');
-    const QString entiers = virgule < 0 ? t : t.left(virgule);
-    const QString decimales = virgule < 0 ? QString() : t.mid(virgule + 1);
-    if (entiers.isEmpty() && decimales.isEmpty())
-        return {};
-    for (const QString &chiffres : {entiers, decimales})
-        for (QChar c : chiffres)
-            if (!c.isDigit() || c.unicode() > u'9')
-                return {};
-
+    // Digits of the euros and of the decimals, blanks (thousands separators)
+    // skipped, a sign only in front.
     std::int64_t euros = 0;
-    for (QChar c : entiers) {
-        euros = euros * 10 + (c.unicode() - u'0');
-        if (euros > std::numeric_limits<std::int32_t>::max())
+    int chiffres = 0;
+    int decimales[3] = {0, 0, 0};
+    int nbDecimales = 0;
+    bool auDela = false; // a digit other than 0 after the third decimal
+    bool negatif = false, signe = false, virgule = false;
+    for (QChar c : QStringView(Montant)) {
+        const char16_t u = c.unicode();
+        if (u == u' ' || u == 0x00A0 || u == 0x202F || u == u'\t')
+            continue;
+        if ((u == u'-' || u == u'+') && !signe && chiffres == 0 && !virgule) {
+            signe = true;
+            negatif = u == u'-';
+        } else if ((u == u',' || u == u'.') && !virgule) {
+            virgule = true;
+        } else if (u >= u'0' && u <= u'9') {
+            signe = true;
+            if (!virgule) {
+                euros = euros * 10 + (u - u'0');
+                if (euros > std::numeric_limits<std::int32_t>::max())
+                    return {};
+                ++chiffres;
+            } else {
+                if (nbDecimales < 3)
+                    decimales[nbDecimales] = u - u'0';
+                else
+                    auDela = auDela || u != u'0';
+                ++nbDecimales;
+            }
+        } else {
             return {};
+        }
     }
-    // Cents from the first two decimals; what follows rounds them, a half
+    if (chiffres == 0 && nbDecimales == 0)
+        return {};
+    // Cents from the first two decimals; the rest rounds them, a half
     // exactly to the even cent.
-    int centimes = 0;
-    for (int i = 0; i < 2; ++i)
-        centimes = centimes * 10 + (i < decimales.size() ? decimales.at(i).unicode() - u'0' : 0);
-    if (decimales.size() > 2) {
-        const QString reste = decimales.mid(2);
-        const int premier = reste.at(0).unicode() - u'0';
-        bool auDela = false;
-        for (QChar c : reste.mid(1))
-            auDela = auDela || c != u'0';
-        if (premier > 5 || (premier == 5 && (auDela || centimes % 2 == 1)))
-            ++centimes;
-    }
+    int centimes = decimales[0] * 10 + decimales[1];
+    if (decimales[2] > 5 || (decimales[2] == 5 && (auDela || centimes % 2 == 1)))
+        ++centimes;
     if (centimes == 100) {
         centimes = 0;
         if (++euros > std::numeric_limits<std::int32_t>::max())
             return {};
     }
     const int e = static_cast<int>(negatif ? -euros : euros);
-    QString r = NombreEnToutesLettres(e) + u" euro"_s + (e > 1 ? u"s"_s : QString());
-    if (!negatif && centimes > 0)
-        r += u' ' + NombreEnToutesLettres(centimes) + u" centime"_s + (centimes > 1 ? u"s"_s : QString());
+    QString r = NombreEnToutesLettres(e);
+    r += e > 1 ? u" euros"_s : u" euro"_s;
+    if (!negatif && centimes > 0) {
+        r += u' ';
+        r += NombreEnToutesLettres(centimes);
+        r += centimes > 1 ? u" centimes"_s : u" centime"_s;
+    }
     return r;
 }
