@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QRegularExpression>
-#include <cmath>
 
 #include "app/core/number_text.h"
 #include "platform/ui/text_controls.h"
@@ -60,17 +58,7 @@ void VerNumAll(ui::Edit *Edit, QChar &Key, bool Moins, bool Virgul)
     Edit->SetSelLength(longueur);
 }
 
-QString FormatNombre(double Valeur, int Decimales)
-{
-    QString fixe = FloatToFixed(std::abs(Valeur), Decimales);
-    const int virgule = fixe.indexOf(u',');
-    QString entier = virgule < 0 ? fixe : fixe.left(virgule);
-    const QString reste = virgule < 0 ? QString() : fixe.mid(virgule);
-    for (int i = entier.size() - 3; i > 0; i -= 3)
-        entier.insert(i, u' ');
-    const bool negatif = Valeur < 0 && fixe.contains(QRegularExpression(u"[1-9]"_s));
-    return (negatif ? u"-"_s : QString()) + entier + reste;
-}
+QString FormatNombre(double Valeur, int Decimales) { return FormatGroupe(Valeur, Decimales); }
 
 bool LireNombre(const QString &Texte, double &Valeur)
 {

@@ -1,6 +1,5 @@
 #include "printing/print_numbers.h"
 
-#include <cmath>
 #include <stdexcept>
 
 #include "app/core/number_text.h"
@@ -16,21 +15,7 @@ double LireNombre(const QString &Texte)
     throw std::runtime_error(("'" + Texte + "' n'est pas une valeur numérique correcte").toStdString());
 }
 
-QString FormatMontant(double value, int decimals)
-{
-    QString fixed = FloatToFixed(value, decimals);
-    const bool negative = fixed.startsWith(u'-');
-    if (negative)
-        fixed.remove(0, 1);
-    const qsizetype comma = fixed.indexOf(u',');
-    QString whole = comma < 0 ? fixed : fixed.left(comma);
-    const QString rest = comma < 0 ? QString() : fixed.mid(comma);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, u' ');
-    // No "-0,00".
-    const bool zero = std::abs(value) < 0.5 * std::pow(10.0, -decimals);
-    return (negative && !zero ? QStringLiteral("-") : QString()) + whole + rest;
-}
+QString FormatMontant(double value, int decimals) { return FormatGroupe(value, decimals); }
 
 QString FormatSansGroupe(double value) { return FloatToFixed(value, 2); }
 

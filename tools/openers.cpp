@@ -2,9 +2,11 @@
 
 #include "app/core/form_openers.h"
 #include "platform/ui/form.h"
+#include "tools/archives/frm_consult_crea_archive.h"
 #include "tools/frm_chx_div.h"
 #include "tools/gest_tva/fm_gest_tva.h"
 #include "tools/serie_tva.h"
+#include "tools/statistics/fm_stats.h"
 
 void RegisterToolsForms()
 {
@@ -25,5 +27,12 @@ void RegisterToolsForms()
         form->PageCtrl->SetActivePage(request.value(outils::ActivePage) == outils::PageListe ? form->sTabSheet2
                                                                                              : form->sTabSheet1);
         return form->ShowModal();
+    });
+    openers.Register(outils::Statistiques, [](TPrincipal &P, const TFormRequest &) {
+        return ui::Form::Create<TFmStats>(P)->ShowModal();
+    });
+    // The archive form opens on its first page, whatever page is asked.
+    openers.Register(outils::Archives, [](TPrincipal &P, const TFormRequest &) {
+        return ui::Form::Create<TFrmConsultCreaArchive>(P)->ShowModal();
     });
 }

@@ -24,6 +24,10 @@ inline const QString ActivePage = QStringLiteral("ActivePage");
 inline const QString PageListe = QStringLiteral("sTabSheet2");
 inline const QString PageSaisie = QStringLiteral("sTabSheet1");
 
+// The statistics form and the archive form, opened with no field.
+inline const QString Statistiques = QStringLiteral("TFmStats");
+inline const QString Archives = QStringLiteral("TFrmConsultCreaArchive");
+
 } // namespace outils
 
 void RegisterToolsForms();

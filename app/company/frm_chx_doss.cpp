@@ -398,9 +398,12 @@ void TFrmChxDoss::LanctOuvertureDossier()
             return;
         }
         const QString cheminImp = p.DossChemAppliLoc + p.StrMilieuDossBaseImp + nomImp;
+        // A consulted archive was opened read-only; a company file is not.
         p.KLDDatabase1->Close();
+        p.KLDDatabase1->SetReadOnly(false);
         p.KLDDatabase1->SetDatabaseFileName(chemin.toStdString());
         p.KLDDatabase2->Close();
+        p.KLDDatabase2->SetReadOnly(false);
         p.KLDDatabase2->SetDatabaseFileName(cheminImp.toStdString());
         p.NomBaseDt = nomBase;
         p.NomBaseImp = nomImp;

@@ -190,6 +190,11 @@ public:
     // The file names of a new company file: the prefix (or "RirOzAdov",
     // "BaseImpr") followed by its id on four digits and ".kld".
     QString NomFichBddACreer(const QString &DivStr);
+    // The id of the company file to create: the highest registered plus one.
+    static int IdNouveauDossier();
+    // A statement on the global database, as the statement service runs one
+    // on the company database: a failure shows it and ends the handler.
+    static void ExeSqlGlob(const QString &Sql);
     QString NomFichImpACreer(const QString &DivStr);
 
 protected:
@@ -240,12 +245,7 @@ private:
     void CreationDossier();
     // The trimmed text saved into column Position of TbDoss.
     QString ValeurColonne(int Position) const;
-    // The id of the company file to create: the highest registered plus one.
-    int IdNouveauDossier();
     void AppliquerPageDemandee();
-    // A statement on the global database, as the statement service runs one
-    // on the company database: a failure shows it and ends the handler.
-    static void ExeSqlGlob(const QString &Sql);
     // The database connected, so that a transaction can start on it.
     static TKLDDatabase &Connectee(TKLDDatabase &Database);
     // The register columns between the company name and the reference, with

@@ -137,6 +137,9 @@ void TFrmLwChxDoss::CreationDossier()
         p.NomBaseImp = ancienneImp;
         p.KLDDatabase1->SetDatabaseFileName(ancienFichier);
         p.KLDDatabase2->SetDatabaseFileName(ancienFichierImp);
+        // A consulted archive stays read-only.
+        p.KLDDatabase1->SetReadOnly(p.ConsultArchiveYN == u"Y"_s);
+        p.KLDDatabase2->SetReadOnly(p.ConsultArchiveYN == u"Y"_s);
         DdeFermFrmAbortValidDoss = u"ok"_s;
         Info(u"La création du dossier n'a pas abouti : rien n'en a été conservé.\r"_s);
     };
@@ -146,9 +149,11 @@ void TFrmLwChxDoss::CreationDossier()
         p.NomBaseDt = NomBaseInsert;
         p.NomBaseImp = nomImp;
         p.KLDDatabase1->Close();
+        p.KLDDatabase1->SetReadOnly(false);
         p.KLDDatabase1->SetDatabaseFileName(chemin.toStdString());
         p.KLDDatabase1->SetDatabaseName("db");
         p.KLDDatabase2->Close();
+        p.KLDDatabase2->SetReadOnly(false);
         p.KLDDatabase2->SetDatabaseFileName(cheminImp.toStdString());
         p.KLDDatabase2->SetDatabaseName("dbImp");
         fichiersCrees = true;

@@ -27,6 +27,18 @@ QString FloatToFixed(double value, int decimals)
     return s.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
+QString FormatGroupe(double value, int decimals)
+{
+    QString fixed = FloatToFixed(value, decimals);
+    const qsizetype start = fixed.startsWith(QLatin1Char('-')) ? 1 : 0;
+    qsizetype end = fixed.indexOf(QLatin1Char(','));
+    if (end < 0)
+        end = fixed.size();
+    for (qsizetype at = end - 3; at > start; at -= 3)
+        fixed.insert(at, QLatin1Char(' '));
+    return fixed;
+}
+
 QString StringRe(const QString &Element, const QString &OkDecimalThousandYN)
 {
     QString t = Element.trimmed();

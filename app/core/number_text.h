@@ -9,6 +9,9 @@
 std::optional<double> TextToFloat(const QString &text);
 // value in fixed notation with that many decimals and a decimal comma.
 QString FloatToFixed(double value, int decimals);
+// value with that many decimals, a decimal comma and a space between
+// thousands ("-1 234,50"): the pattern "###,###,##0.00".
+QString FormatGroupe(double value, int decimals = 2);
 // An amount as it goes into SQL: trimmed, blanks removed, and the comma
 // turned into a point when the separator flag is "N".
 QString StringRe(const QString &Element, const QString &OkDecimalThousandYN);

@@ -107,15 +107,7 @@ const std::array<DefColonne, 11> &Colonnes()
 
 // "###,###,##0.00": two decimals, a decimal comma and a space between
 // thousands ("1 234,50").
-QString FormatMontant(double Value)
-{
-    QString text = FloatToFixed(Value, 2);
-    const bool negative = text.startsWith(u'-');
-    const qsizetype start = negative ? 1 : 0;
-    for (qsizetype at = text.indexOf(u',') - 3; at > start; at -= 3)
-        text.insert(at, u' ');
-    return text;
-}
+QString FormatMontant(double Value) { return FormatGroupe(Value, 2); }
 
 QString Requete(const Onglet &Tab, const QString &NbLignes)
 {

@@ -278,6 +278,29 @@ bool FileExists(const std::string &path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
+bool CopyToNewFile(const std::string &from, const std::string &to)
+{
+    const FileHandle source = OpenFile(from, FileAccess::Read);
+    if (!source.Valid())
+        return false;
+    const std::int64_t size = FileSize(source);
+    FileHandle target = CreateNewFile(to);
+    if (size < 0 || !target.Valid())
+        return false;
+    std::vector<char> buffer(std::size_t{1} << 20);
+    bool ok = true;
+    for (std::int64_t at = 0; ok && at < size;) {
+        const std::int64_t count = std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), size - at);
+        ok = ReadAt(source, buffer.data(), count, at) == count && WriteAt(target, buffer.data(), count, at) == count;
+        at += count;
+    }
+    ok = ok && FlushFile(target);
+    target.Close();
+    if (!ok)
+        RemoveFile(to);
+    return ok;
+}
+
 bool RemoveFile(const std::string &path)
 {
     if (crashedStep())

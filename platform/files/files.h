@@ -71,6 +71,9 @@ bool SetFileSize(const FileHandle &f, std::int64_t size);
 bool FlushFile(const FileHandle &f);
 
 bool FileExists(const std::string &path);
+// Copies a file into a new one, which must not exist yet, and flushes it;
+// a copy that fails on the way is removed.
+bool CopyToNewFile(const std::string &from, const std::string &to);
 bool RemoveFile(const std::string &path);
 // Renames a file, replacing a file of the new name.
 bool RenameFile(const std::string &from, const std::string &to);

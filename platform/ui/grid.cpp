@@ -145,6 +145,20 @@ int Grid::AddColumn(const QString &header, ColumnKind kind)
     return column;
 }
 
+QString Grid::ColumnHeader(int column) const
+{
+    const QTableWidgetItem *item = horizontalHeaderItem(column);
+    return item ? item->text() : QString();
+}
+
+void Grid::SetColumnHeader(int column, const QString &header)
+{
+    if (QTableWidgetItem *item = horizontalHeaderItem(column))
+        item->setText(header);
+    else
+        setHorizontalHeaderItem(column, new QTableWidgetItem(header));
+}
+
 void Grid::SetColumnAlignment(int column, Qt::Alignment alignment)
 {
     FColumns.at(column).Alignment = alignment;

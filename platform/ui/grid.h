@@ -26,6 +26,8 @@ public:
     Grid(QWidget *parent, const QString &name);
 
     int AddColumn(const QString &header, ColumnKind kind = ColumnKind::Text);
+    QString ColumnHeader(int column) const;
+    void SetColumnHeader(int column, const QString &header);
     ColumnKind Kind(int column) const { return FColumns.at(column).Kind; }
     int ColumnCount() const { return columnCount(); }
     SortType ColumnSortType(int column) const { return FColumns.at(column).Sort; }

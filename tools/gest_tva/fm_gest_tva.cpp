@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "app/core/field_text.h"
+#include "app/core/month_names.h"
 #include "app/core/now.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
@@ -50,13 +51,7 @@ void FiltreJour(QChar &Key)
 
 } // namespace
 
-const QStringList &TFmGestTva::Mois()
-{
-    static const QStringList mois{u"Janvier"_s, u"Février"_s,  u"Mars"_s,     u"Avril"_s,
-                                  u"Mai"_s,     u"Juin"_s,     u"Juillet"_s,  u"Aout"_s,
-                                  u"Septembre"_s, u"Octobre"_s, u"Novembre"_s, u"Décembre"_s};
-    return mois;
-}
+const QStringList &TFmGestTva::Mois() { return NomsMois(); }
 
 TFmGestTva::TFmGestTva(TPrincipal &Principal) : P(Principal)
 {

@@ -1,0 +1,223 @@
+#include "tools/archives/year_archive.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+#include <unistd.h>
+
+#include "app/principal/company_opening_fixture.h"
+#include "db/access/database.h"
+#include "platform/files/files.h"
+#include "platform/folders/folders.h"
+#include "tools/archives/frm_consult_crea_archive.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+TEST(YearArchiveRules, NamesAndFileNames)
+{
+    const QString nom = NomArchive(u"  Ventes 2020 / Sté A: B "_s);
+    EXPECT_EQ(nom, u"Ventes 2020 - Sté A- B"_s);
+    EXPECT_EQ(FichierArchive(nom, 2), u"Ventes 2020 - Sté A- B0002.kld"_s);
+    EXPECT_EQ(FichierArchiveImp(nom, 2), u"Ventes 2020 - Sté A- B0002IMPR.kld"_s);
+    EXPECT_EQ(NomArchive(u"a\\b*c?d\"e<f>g[h]i|j"_s), u"a-b-c-d-e-f-g-h-i-j"_s);
+    for (const QString &refuse : {QString(), u"."_s, u".."_s})
+        EXPECT_FALSE(NomArchiveAdmis(refuse)) << refuse.toStdString();
+    EXPECT_TRUE(NomArchiveAdmis(u"..2020"_s));
+}
+
+TEST(YearArchiveRules, YearsSplitAtTheChosenOneAndTablesGoInTheirOrder)
+{
+    const TPartageAnnees p = PartagerAnnees({2021, 2019, 2020, 2019}, 2020);
+    EXPECT_EQ(p.AArchiver, (QList<int>{2019, 2020}));
+    EXPECT_EQ(p.AGarder, (QList<int>{2021}));
+    QStringList tables;
+    for (const auto &[table, sql] : SuppressionsAnnee(2021))
+        tables << table;
+    EXPECT_EQ(tables, (QStringList{u"TbFre"_s, u"TbLgFr"_s, u"TbAdr"_s, u"TbDev"_s, u"TbLgDev"_s, u"TbBdl"_s,
+                                   u"TbLgBdl"_s, u"TbBdc"_s, u"TbLgBdC"_s, u"TbAchat"_s, u"TbLgAchat"_s,
+                                   u"TbReappro"_s, u"TbLgReappro"_s, u"TbTvaVteRepart"_s, u"TbTvaVteRepartDV"_s,
+                                   u"TbTvaVteRepartBL"_s}));
+    EXPECT_EQ(SuppressionsAnnee(2021).front().second, u"DELETE FROM TbFre WHERE TbDoc_DateAnnee = '2021'"_s);
+}
+
+TEST(YearArchiveRules, TheRegisterRowNamesItsColumnsAndQuotesItsValues)
+{
+    const QString sql = SqlRegistreArchive({u"L'Étoile[2020]"_s, u"a0002.kld"_s, u"a0002IMPR.kld"_s, u"1"_s});
+    EXPECT_TRUE(sql.startsWith(u"INSERT INTO TbGlobArc (TbGlobArc_IdDoss, TbGlobArc_NomDoss, "_s));
+    EXPECT_TRUE(sql.contains(u"VALUES ('', 'L''Étoile[2020]', 'L''Étoile[2020]', '', 'a0002.kld', 'a0002.kld', '', "
+                             u"'a0002IMPR.kld', '1', "_s));
+    EXPECT_EQ(sql.count(u"'Y'"_s), 4);
+}
+
+// A company holding documents of 2019, 2020 and 2021, registered as company 1.
+class YearArchiveTest : public SeededCompanyTest {
+protected:
+    void SetUp() override
+    {
+        SeededCompanyTest::SetUp();
+        principal.IdLgnGlobBddPpal = u"1"_s;
+        principal.NomDuDossierOuvert = u"Sté A"_s;
+        principal.NomBaseDt = QFileInfo(QString::fromStdString(principal.KLDDatabase1->DatabaseFileName())).fileName();
+        principal.NomBaseImp = QFileInfo(QString::fromStdString(principal.KLDDatabase2->DatabaseFileName())).fileName();
+        live = principal.DossChemAppliLoc + principal.StrMilieuDossBaseDt + principal.NomBaseDt;
+        ASSERT_EQ(live.toStdString(), principal.KLDDatabase1->DatabaseFileName());
+        for (const char *t : {"TbFre", "TbLgFr", "TbAdr", "TbDev", "TbLgDev"})
+            Exec(u"DELETE FROM "_s + QString::fromLatin1(t));
+        for (int annee : {2019, 2020, 2021}) {
+            const QString a = QString::number(annee);
+            Exec(u"INSERT INTO TbFre (TbDoc_NmIdDoc, TbDoc_DateAnnee) VALUES (%1, %1)"_s.arg(a));
+            Exec(u"INSERT INTO TbLgFr (TbLg_NmIdDoc, TbLg_Annee) VALUES (%1, %1)"_s.arg(a));
+            Exec(u"INSERT INTO TbAdr (TbAdr_Annee) VALUES (%1)"_s.arg(a));
+            Exec(u"INSERT INTO TbDev (TbDoc_NmIdDoc, TbDoc_DateAnnee) VALUES (%1, %1)"_s.arg(a));
+        }
+        clients = Values(u"SELECT COUNT(*) FROM TbCLT"_s);
+        // Company 1 is registered: the next company id is 2.
+        Add(*principal.tCurTable3, "TbGlob", {{"TbGlob_IdDoss", "1"}, {"TbGlob_NomDoss", "Sté A"}});
+    }
+    void TearDown() override
+    {
+        platform::ClearFaultHooks();
+        SeededCompanyTest::TearDown();
+    }
+    QString Annees(const QString &Table)
+    {
+        return Values(u"SELECT DISTINCT TbDoc_DateAnnee FROM "_s + Table + u" ORDER BY TbDoc_DateAnnee"_s).join(u',');
+    }
+    QString Archive(const QString &Fichier) const
+    {
+        return principal.DossChemAppliLoc + principal.StrMilieuDossBaseArc + Fichier;
+    }
+    QString ArchiveImp(const QString &Fichier) const
+    {
+        return principal.DossChemAppliLoc + principal.StrMilieuDossBaseArcImp + Fichier;
+    }
+    TPartageArchive::Issue Creer(const QString &Nom = u"Ventes 2020"_s)
+    {
+        TPartageArchive partage(principal);
+        return partage.Creer(Nom, u"2020"_s, {2019, 2020, 2021});
+    }
+    // The company database points at the live file again and holds every year.
+    void LiveIntact()
+    {
+        EXPECT_EQ(principal.KLDDatabase1->DatabaseFileName(), live.toStdString());
+        EXPECT_EQ(Annees(u"TbFre"_s), u"2019,2020,2021"_s);
+        EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbLgFr"_s), QStringList{u"3"_s});
+    }
+
+    QString live;
+    QStringList clients;
+};
+
+TEST_F(YearArchiveTest, ASplitKeepsTheChosenYearAndEarlierInTheArchiveAndTheLaterOnesLive)
+{
+    ASSERT_EQ(Creer(), TPartageArchive::Issue::Faite);
+    EXPECT_TRUE(host.Dialogs().empty()) << host.Dialogs().back().Text.toStdString();
+    EXPECT_EQ(Annees(u"TbFre"_s), u"2021"_s);
+    EXPECT_EQ(Annees(u"TbDev"_s), u"2021"_s);
+    EXPECT_EQ(Values(u"SELECT TbAdr_Annee FROM TbAdr"_s), QStringList{u"2021"_s});
+    EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbCLT"_s), clients);
+    EXPECT_EQ(principal.StrAttenteNomArchive, u"Ventes 20200002.kld"_s);
+    EXPECT_TRUE(platform::FileExists(ArchiveImp(u"Ventes 20200002IMPR.kld"_s)));
+
+    // The archive, opened cold, holds 2019 and 2020 and the whole customer file.
+    principal.KLDDatabase1->Close();
+    principal.KLDDatabase1->SetDatabaseFileName(Archive(u"Ventes 20200002.kld"_s).toStdString());
+    EXPECT_EQ(Annees(u"TbFre"_s), u"2019,2020"_s);
+    EXPECT_EQ(Values(u"SELECT TbLg_Annee FROM TbLgFr ORDER BY TbLg_Annee"_s), (QStringList{u"2019"_s, u"2020"_s}));
+    EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbCLT"_s), clients);
+
+    EXPECT_EQ(principal.InterroXG(u"SELECT TbGlobArc_ActifY_N + TbGlobArc_VisibleY_N + TbGlobArc_EstUneArchiveY_N + "
+                                  u"TbGlobArc_ArchivableY_N + TbGlobArc_NomDoss FROM TbGlobArc"_s),
+              u"YYYYSté A[Ventes 2020]"_s);
+}
+
+TEST_F(YearArchiveTest, ATakenNameOrAFailedCopyLeavesTheLiveCompanyWhole)
+{
+    // The print copy of that name is already there.
+    ASSERT_TRUE(platform::CreateFolder(principal.DossChemAppliLoc + principal.StrFinDossBaseArcImp));
+    {
+        const platform::FileHandle f = platform::CreateFile(ArchiveImp(u"Ventes 20200002IMPR.kld"_s).toStdString());
+        ASSERT_TRUE(f.Valid());
+    }
+    EXPECT_EQ(Creer(), TPartageArchive::Issue::Refusee);
+    ASSERT_FALSE(host.Dialogs().empty());
+    EXPECT_TRUE(host.Dialogs().back().Text.startsWith(u"Ce nom est déjà utilisé pour une archive"_s));
+    EXPECT_FALSE(platform::FileExists(Archive(u"Ventes 20200002.kld"_s)));
+    LiveIntact();
+
+    // A copy into the archive folders cut short on the way.
+    platform::SetFaultHooks({[](int fd, std::int64_t, std::int64_t count) -> std::int64_t {
+                                 char chemin[512] = {};
+                                 const QString lien = u"/proc/self/fd/"_s + QString::number(fd);
+                                 const ssize_t n = readlink(lien.toUtf8().constData(), chemin, sizeof chemin - 1);
+                                 const bool archive = n > 0 && QString::fromUtf8(chemin, n).contains(u"RezuVoraArc"_s);
+                                 return archive ? count / 2 : count;
+                             },
+                             {}});
+    EXPECT_EQ(Creer(u"Autre"_s), TPartageArchive::Issue::Anomalie);
+    platform::ClearFaultHooks();
+    EXPECT_TRUE(host.Dialogs().back().Text.startsWith(u"Anomalie pendant la création du fichier d'archive"_s));
+    EXPECT_FALSE(platform::FileExists(Archive(u"Autre0002.kld"_s)));
+    EXPECT_EQ(principal.InterroXG(u"SELECT COUNT(*) FROM TbGlobArc"_s), u"0"_s);
+    LiveIntact();
+}
+
+TEST_F(YearArchiveTest, AConsultedArchiveIsReadOnlyAndAWithdrawnOneLeavesTheListButNotTheDisk)
+{
+    ASSERT_EQ(Creer(), TPartageArchive::Issue::Faite);
+    host.OnForm<TFrmConsultCreaArchive>([&](TFrmConsultCreaArchive &f) {
+        EXPECT_EQ(f.PageCtrl->ActivePage(), f.sTabSheet1);
+        QTest::mouseClick(f.BtnContinuerConsult, Qt::LeftButton);
+        ASSERT_EQ(f.GrdArchives->RowCount(), 1);
+        EXPECT_EQ(f.GrdArchives->Cell(2, 0), u"Ventes 20200002.kld"_s);
+        f.GrdArchives->SetSelectedRow(0);
+        QTest::mouseClick(f.BtnConsulter, Qt::LeftButton);
+    });
+    ui::Form::Create<TFrmConsultCreaArchive>(principal)->ShowModal();
+    EXPECT_EQ(principal.ConsultArchiveYN, u"Y"_s);
+    EXPECT_EQ(principal.KLDDatabase1->DatabaseFileName(), Archive(u"Ventes 20200002.kld"_s).toStdString());
+    EXPECT_EQ(Annees(u"TbFre"_s), u"2019,2020"_s);
+    EXPECT_ANY_THROW(Exec(u"UPDATE TbFre SET TbDoc_Validee = 'Y'"_s));
+
+    // While consulting, the creation is out of reach.
+    host.OnForm<TFrmConsultCreaArchive>([&](TFrmConsultCreaArchive &f) {
+        EXPECT_FALSE(f.BtnContinuerCreation->isEnabled());
+        QTest::mouseClick(f.BtnContinuerConsult, Qt::LeftButton);
+        f.GrdArchives->SetSelectedRow(0);
+        host.Answer(ui::mrYes);
+        QTest::mouseClick(f.BtnSupprimer, Qt::LeftButton);
+        EXPECT_EQ(f.GrdArchives->RowCount(), 0);
+        f.Close();
+    });
+    ui::Form::Create<TFrmConsultCreaArchive>(principal)->ShowModal();
+    EXPECT_EQ(principal.InterroXG(u"SELECT TbGlobArc_ActifY_N + TbGlobArc_VisibleY_N FROM TbGlobArc"_s), u"NN"_s);
+    EXPECT_TRUE(platform::FileExists(Archive(u"Ventes 20200002.kld"_s)));
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
+TEST_F(YearArchiveTest, Shots)
+{
+    const QString folder = qEnvironmentVariable("QUIVANE_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "QUIVANE_SHOTS not set";
+    QDir().mkpath(folder);
+    ASSERT_EQ(Creer(), TPartageArchive::Issue::Faite);
+    host.OnForm<TFrmConsultCreaArchive>([&](TFrmConsultCreaArchive &f) {
+        QTest::qWait(50);
+        EXPECT_TRUE(f.grab().save(folder + u"/archives_accueil.png"_s));
+        QTest::mouseClick(f.BtnContinuerConsult, Qt::LeftButton);
+        QTest::qWait(50);
+        EXPECT_TRUE(f.grab().save(folder + u"/archives_liste.png"_s));
+        f.PageCtrl->SetActivePage(f.sTabSheet1);
+        QTest::mouseClick(f.BtnContinuerCreation, Qt::LeftButton);
+        f.EdtNomArchive->SetText(u"Ventes 2021"_s);
+        QTest::qWait(50);
+        EXPECT_TRUE(f.grab().save(folder + u"/archives_creation.png"_s));
+        f.Close();
+    });
+    ui::Form::Create<TFrmConsultCreaArchive>(principal)->ShowModal();
+}
+
+} // namespace
