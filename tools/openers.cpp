@@ -4,6 +4,7 @@
 #include "platform/ui/form.h"
 #include "tools/frm_chx_div.h"
 #include "tools/gest_tva/fm_gest_tva.h"
+#include "tools/letters/frm_letters.h"
 #include "tools/serie_tva.h"
 
 void RegisterToolsForms()
@@ -24,6 +25,11 @@ void RegisterToolsForms()
             return int(ui::mrCancel);
         form->PageCtrl->SetActivePage(request.value(outils::ActivePage) == outils::PageListe ? form->sTabSheet2
                                                                                              : form->sTabSheet1);
+        return form->ShowModal();
+    });
+    openers.Register(outils::Courrier, [](TPrincipal &P, const TFormRequest &) {
+        auto form = ui::Form::Create<TForm1>(P);
+        form->LocaliserDossierModeles();
         return form->ShowModal();
     });
 }

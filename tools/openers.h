@@ -24,6 +24,9 @@ inline const QString ActivePage = QStringLiteral("ActivePage");
 inline const QString PageListe = QStringLiteral("sTabSheet2");
 inline const QString PageSaisie = QStringLiteral("sTabSheet1");
 
+// The letters form, as the main window's commands name it.
+inline const QString Courrier = QStringLiteral("TForm1");
+
 } // namespace outils
 
 void RegisterToolsForms();
