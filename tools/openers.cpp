@@ -5,6 +5,7 @@
 #include "tools/frm_chx_div.h"
 #include "tools/gest_tva/fm_gest_tva.h"
 #include "tools/letters/frm_letters.h"
+#include "tools/reminders/frm_alarm.h"
 #include "tools/serie_tva.h"
 
 void RegisterToolsForms()
@@ -30,6 +31,13 @@ void RegisterToolsForms()
     openers.Register(outils::Courrier, [](TPrincipal &P, const TFormRequest &) {
         auto form = ui::Form::Create<TForm1>(P);
         form->LocaliserDossierModeles();
+        return form->ShowModal();
+    });
+    // Opened by the main window to manage the reminders, and by the
+    // scheduler to show the one that falls due.
+    openers.Register(formes::Rappels, [](TPrincipal &P, const TFormRequest &request) {
+        auto form = ui::Form::Create<TFrmAlarm>(P);
+        form->AppliquerDemande(request);
         return form->ShowModal();
     });
 }
