@@ -2,6 +2,7 @@
 
 #include "app/core/form_openers.h"
 #include "platform/ui/form.h"
+#include "tools/frm_agenda.h"
 #include "tools/frm_chx_div.h"
 #include "tools/gest_tva/fm_gest_tva.h"
 #include "tools/letters/frm_letters.h"
@@ -39,5 +40,8 @@ void RegisterToolsForms()
         auto form = ui::Form::Create<TFrmAlarm>(P);
         form->AppliquerDemande(request);
         return form->ShowModal();
+    });
+    openers.Register(outils::Agenda, [](TPrincipal &P, const TFormRequest &) {
+        return ui::Form::Create<TFrmAgenda>(P)->ShowModal();
     });
 }

@@ -24,9 +24,10 @@ inline const QString ActivePage = QStringLiteral("ActivePage");
 inline const QString PageListe = QStringLiteral("sTabSheet2");
 inline const QString PageSaisie = QStringLiteral("sTabSheet1");
 
-// The letters form, as the main window's commands name it. The reminder
-// form is formes::Rappels.
+// The letters form and the contact directory, as the main window's
+// commands name them. The reminder form is formes::Rappels.
 inline const QString Courrier = QStringLiteral("TForm1");
+inline const QString Agenda = QStringLiteral("TFrmAgenda");
 
 } // namespace outils
 

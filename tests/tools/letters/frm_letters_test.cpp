@@ -45,7 +45,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const QString &f : {outils::GestionTva, formes::ListesDiverses, outils::Courrier, formes::Rappels})
+        for (const QString &f : {outils::GestionTva, formes::ListesDiverses, outils::Courrier})
             TFormOpeners::Instance().Unregister(f);
         SeededCompanyTest::TearDown();
     }
