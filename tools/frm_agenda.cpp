@@ -22,7 +22,7 @@ namespace {
 
 const QString kOptionReport = u"Doss_ActiveReportAgdChk"_s;
 const QString kOptionListe = u"Doss_ActiveAutoListAgdChk"_s;
-constexpr int kColonnes = 20;
+constexpr int kColNom = 4, kColCp = 8, kColVille = 9;
 
 } // namespace
 
@@ -265,6 +265,7 @@ void TFrmAgenda::FormShow()
 void TFrmAgenda::ChargementListe(const QString &Recherche)
 {
     GrdContacts->ClearRows();
+    Lignes.clear();
     Contact({}, {}, {}, {}, {});
     QString s = Recherche;
     for (const QChar accent : {u'é', u'è', u'à', u'ê'})
@@ -282,11 +283,16 @@ void TFrmAgenda::ChargementListe(const QString &Recherche)
     q.Open();
     const ui::GridUpdate update(*GrdContacts);
     for (q.First(); !q.Eof(); q.Next()) {
-        const int r = GrdContacts->AddRow();
+        auto &ligne = Lignes.emplace_back();
         for (int c = 0; c < kColonnes; ++c)
-            GrdContacts->SetCell(c, r, TexteChamp(q.Fields(c)));
+            ligne[c] = TexteChamp(q.Fields(c));
     }
     q.Close();
+    // Only the shown cells get an item: a list of 10,000 contacts fills at once.
+    GrdContacts->SetRowCount(static_cast<int>(Lignes.size()));
+    for (int r = 0; r < GrdContacts->RowCount(); ++r)
+        for (const int c : {kColNom, kColCp, kColVille})
+            GrdContacts->SetCell(c, r, Lignes[r][c]);
 }
 
 void TFrmAgenda::AfficherLigne(int Row)
@@ -295,7 +301,7 @@ void TFrmAgenda::AfficherLigne(int Row)
         IdModifNgAgd.clear();
         return;
     }
-    const auto cell = [&](int c) { return GrdContacts->Cell(c, Row); };
+    const auto cell = [&](int c) { return Lignes[Row][c]; };
     Contact(cell(4), cell(11), cell(12), cell(13), cell(14));
     IdModifNgAgd = cell(0);
 }
@@ -330,10 +336,10 @@ void TFrmAgenda::BtnModifierClick()
         Info(u"Procédez à une selection de ligne ...\r"_s);
         return;
     }
-    IdModifNgAgd = GrdContacts->Cell(0, r);
+    IdModifNgAgd = Lignes[r][0];
     P.IdElementModifAgd = IdModifNgAgd;
     for (ui::Edit *e : Edits())
-        e->SetText(GrdContacts->Cell(e->Tag, r));
+        e->SetText(Lignes[r][e->Tag]);
     Ecrans->setCurrentWidget(EcranSaisie);
     TypeSaisie = u"UPDATE"_s;
     AfficherSaisie();
@@ -432,7 +438,7 @@ void TFrmAgenda::BtnSupprimerClick()
     if (P.TskMessageDlgBs(0, QString(), QString(), u"Voulez-vous supprimer ce contact ?"_s,
                           ui::MsgDlgType::Confirmation, ui::mbYes | ui::mbNo, 0) != ui::mrYes)
         return;
-    const int id = EntierStrict(GrdContacts->Cell(0, r).trimmed());
+    const int id = EntierStrict(Lignes[r][0].trimmed());
     TKLDQuery &q = *P.qQueryGlob3;
     q.Close();
     q.SetSQLText((u"DELETE FROM TbAgenda WHERE TbAgd_NmIdCltFr = "_s + QString::number(id)).toStdString());

@@ -4,7 +4,9 @@
 // one's numbers, creates, modifies and deletes contacts through the main
 // window's contact writer.
 
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
@@ -48,6 +50,10 @@ public:
     ui::Label *LblNomContact, *LblTel, *LblFax, *LblPortable, *LblMail;
     // The pause of the automatic search, while it runs.
     QTimer *TmrRecherche;
+    // The 20 columns of each listed contact, in grid order; the grid shows
+    // the name, postcode and city of each.
+    static constexpr int kColonnes = 20;
+    std::vector<std::array<QString, kColonnes>> Lignes;
 
     void ChargementListe(const QString &Recherche);
     void BtnNouveauClick();
