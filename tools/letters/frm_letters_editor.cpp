@@ -96,6 +96,8 @@ QWidget *TForm1::ConstruirePageEditeur()
     BtnEnregSous->setToolTip(u"Renommer"_s);
     BtnSupprimer = Outil(GbxModeles, u"BtnSupprimer"_s, {}, u"Supprimer"_s, QStyle::SP_TrashIcon);
     LblCompteur = new ui::Label(GbxModeles, u"LblCompteur"_s);
+    for (QWidget *w : std::initializer_list<QWidget *>{GbxModeles, LblCompteur})
+        w->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     modeles->addWidget(LblChoixModele);
     modeles->addWidget(CbxModeles, 1);
     for (QWidget *w : std::initializer_list<QWidget *>{BtnNouveau, BtnEnregistrer, BtnEnregSous, BtnSupprimer})
@@ -104,6 +106,7 @@ QWidget *TForm1::ConstruirePageEditeur()
     col->addWidget(LblCompteur);
 
     GbxMiseEnForme = new ui::GroupBox(gauche, u"GbxMiseEnForme"_s);
+    GbxMiseEnForme->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     GbxMiseEnForme->setLayout(new QVBoxLayout);
     GbxMiseEnForme->layout()->addWidget(ConstruireMiseEnForme(GbxMiseEnForme));
     col->addWidget(GbxMiseEnForme);
@@ -207,8 +210,12 @@ QWidget *TForm1::ConstruireMiseEnForme(QWidget *Parent)
 
     PilesModes = new QStackedWidget(zone);
     auto *paragraphe = new QWidget(PilesModes);
-    auto *lp = new QHBoxLayout(paragraphe);
-    lp->setContentsMargins(0, 0, 0, 0);
+    auto *lignesParagraphe = new QVBoxLayout(paragraphe);
+    lignesParagraphe->setContentsMargins(0, 0, 0, 0);
+    auto *lp = new QHBoxLayout;
+    auto *lp2 = new QHBoxLayout;
+    lignesParagraphe->addLayout(lp);
+    lignesParagraphe->addLayout(lp2);
     BtnAlignGauche = Outil(paragraphe, u"BtnAlignGauche"_s, u"Gauche"_s, u"Aligner Gauche"_s);
     BtnAlignCentre = Outil(paragraphe, u"BtnAlignCentre"_s, u"Centre"_s, u"Aligner Centre"_s);
     BtnAlignDroite = Outil(paragraphe, u"BtnAlignDroite"_s, u"Droite"_s, u"Aligner Droite"_s);
@@ -219,13 +226,14 @@ QWidget *TForm1::ConstruireMiseEnForme(QWidget *Parent)
         alignements->addButton(b);
         lp->addWidget(b);
     }
+    lp->addStretch();
     BtnRetraitPlus = Outil(paragraphe, u"BtnRetraitPlus"_s, u"Retrait +"_s, u"Retrait lignes"_s);
     BtnRetraitMoins = Outil(paragraphe, u"BtnRetraitMoins"_s, u"Retrait -"_s, u"Retrait lignes"_s);
     BtnFondParagraphe = Outil(paragraphe, u"BtnFondParagraphe"_s, u"Fond"_s, u"Couleur Fond Paragraphe"_s);
     BtnInsererImage = Outil(paragraphe, u"BtnInsererImage"_s, u"Insérer Image-Logo"_s, {});
     for (QToolButton *b : {BtnRetraitPlus, BtnRetraitMoins, BtnFondParagraphe, BtnInsererImage})
-        lp->addWidget(b);
-    lp->addStretch();
+        lp2->addWidget(b);
+    lp2->addStretch();
     PilesModes->addWidget(paragraphe);
 
     auto *police = new QWidget(PilesModes);
@@ -423,6 +431,9 @@ void TForm1::AfficherGroupeModeles(bool Modeles)
     GbxModeles->setVisible(Modeles);
     LblCompteur->setVisible(Modeles);
     GbxMiseEnForme->setVisible(!Modeles);
+    // At once, not at the next turn of the event loop: a picture of the form
+    // taken now shows the group that is there.
+    GbxModeles->parentWidget()->layout()->activate();
 }
 
 void TForm1::AfficherMode(int Mode)
@@ -447,6 +458,7 @@ void TForm1::NouvelEditeurVide()
     c.setBlockCharFormat(normal.Char);
     Editeur->setCurrentCharFormat(normal.Char);
     Editeur->SetModified(false);
+    BarreEtat->clearMessage();
 }
 
 void TForm1::BtnRetourClick()

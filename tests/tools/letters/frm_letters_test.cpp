@@ -179,6 +179,19 @@ TEST_F(LettersTest, ListedModelsFollowTheFolderRules)
     for (const char *hidden : {"x", "wsfoo", "WS bar", "notes", "dossier"})
         EXPECT_FALSE(listed.contains(QString::fromUtf8(hidden))) << hidden;
 
+    // Every carried model reads as a letter; the margins of the last two are their own.
+    for (const QString &model : listed) {
+        if (model == u"Mon modèle"_s)
+            continue;
+        richtext::TLetterDocument letter;
+        EXPECT_TRUE(richtext::ReadLetterFile(letter, folder + model + u".rvf"_s)) << model.toStdString();
+        if (model == u"w Courrier standard - marges 2"_s) {
+            EXPECT_EQ(letter.PrintMargins, (richtext::Margins{25, 25, 25, 25}));
+        } else if (model == u"w Courrier standard"_s) {
+            EXPECT_EQ(letter.PrintMargins, richtext::Margins{});
+        }
+    }
+
     const struct {
         const char *Name, *File;
     } names[] = {{"a/b:c", "a-b-c.rvf"}, {"..", "...rvf"}, {"../../etc/x", "..-..-etc-x.rvf"},
