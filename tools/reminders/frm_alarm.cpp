@@ -52,7 +52,7 @@ TFrmAlarm::TFrmAlarm(TPrincipal &Principal) : P(Principal)
     setMinimumSize(560, 420);
 }
 
-TFrmAlarm::~TFrmAlarm() = default;
+TFrmAlarm::~TFrmAlarm() { P.BusyAlarm = false; }
 
 void TFrmAlarm::Construire()
 {
