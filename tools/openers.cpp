@@ -3,8 +3,11 @@
 #include "app/core/form_openers.h"
 #include "platform/ui/form.h"
 #include "tools/archives/frm_consult_crea_archive.h"
+#include "tools/frm_agenda.h"
 #include "tools/frm_chx_div.h"
 #include "tools/gest_tva/fm_gest_tva.h"
+#include "tools/letters/frm_letters.h"
+#include "tools/reminders/frm_alarm.h"
 #include "tools/serie_tva.h"
 #include "tools/statistics/fm_stats.h"
 
@@ -34,5 +37,20 @@ void RegisterToolsForms()
     // The archive form opens on its first page, whatever page is asked.
     openers.Register(outils::Archives, [](TPrincipal &P, const TFormRequest &) {
         return ui::Form::Create<TFrmConsultCreaArchive>(P)->ShowModal();
+    });
+    openers.Register(outils::Courrier, [](TPrincipal &P, const TFormRequest &) {
+        auto form = ui::Form::Create<TForm1>(P);
+        form->LocaliserDossierModeles();
+        return form->ShowModal();
+    });
+    // Opened by the main window to manage the reminders, and by the
+    // scheduler to show the one that falls due.
+    openers.Register(formes::Rappels, [](TPrincipal &P, const TFormRequest &request) {
+        auto form = ui::Form::Create<TFrmAlarm>(P);
+        form->AppliquerDemande(request);
+        return form->ShowModal();
+    });
+    openers.Register(outils::Agenda, [](TPrincipal &P, const TFormRequest &) {
+        return ui::Form::Create<TFrmAgenda>(P)->ShowModal();
     });
 }

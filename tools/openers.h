@@ -28,6 +28,11 @@ inline const QString PageSaisie = QStringLiteral("sTabSheet1");
 inline const QString Statistiques = QStringLiteral("TFmStats");
 inline const QString Archives = QStringLiteral("TFrmConsultCreaArchive");
 
+// The letters form and the contact directory, as the main window's
+// commands name them. The reminder form is formes::Rappels.
+inline const QString Courrier = QStringLiteral("TForm1");
+inline const QString Agenda = QStringLiteral("TFrmAgenda");
+
 } // namespace outils
 
 void RegisterToolsForms();

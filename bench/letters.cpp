@@ -1,0 +1,258 @@
+// The letters and the contact directory against SQLite on the same data.
+// Workloads: the mail merge of a one-page letter (the carried standard
+// letter) for 500 customers, their rows read by the recipient query, merged
+// one letter per page and written as a PDF; and the contact list of 10,000
+// contacts read by name into the directory's grid. Only the reading differs
+// between the two sides; the ratios (engine time / SQLite time) are printed
+// at the end.
+
+#include "bench/ratio_reporter.h"
+#include "bench/side_by_side.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "db/access/table.h"
+#include "platform/richtext/letter_document.h"
+#include "platform/richtext/letter_print.h"
+#include "platform/ui/grid.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kCustomers = 500;
+constexpr std::int32_t kContacts = 10000;
+
+const char *const kClients =
+    "CREATE TABLE TbCLT (TbDCF_NmIdCltFr INTEGER, TbDCF_RefExt varchar(12), TbDCF_Nom varchar(50), "
+    "TbDCF_Adr1 varchar(50), TbDCF_Adr2 varchar(50), TbDCF_CP varchar(6), TbDCF_Ville varchar(45), "
+    "TbDCF_Pays varchar(25), TbDCF_Visible varchar(1))";
+const char *const kAgenda =
+    "CREATE TABLE TbAgenda (TbAgd_NmIdCltFr INTEGER, TbAgd_NmIdDoss INTEGER, TbAgd_RefExt varchar(12), "
+    "TbAgd_Civilite INTEGER, TbAgd_Nom varchar(50), TbAgd_Adr1 varchar(50), TbAgd_Adr2 varchar(50), "
+    "TbAgd_Adr3 varchar(50), TbAgd_CP varchar(6), TbAgd_Ville varchar(45), TbAgd_Pays varchar(25), "
+    "TbAgd_Tel varchar(20), TbAgd_Fax varchar(20), TbAgd_Portable varchar(20), TbAgd_Mail varchar(60), "
+    "TbAgd_Site_web varchar(60), TbAgd_GpeTiers1C2F varchar(1), TbAgd_TableTiers varchar(10), "
+    "TbAgd_IdTableTiers varchar(6), TbAgd_EstUnTiers1Y2N varchar(1))";
+constexpr int kClientColumns = 9, kAgendaColumns = 20;
+
+const char *const kDestinataires =
+    "SELECT TbDCF_NmIdCltFr, TbDCF_RefExt, TbDCF_Nom, TbDCF_Adr1, TbDCF_Adr2, TbDCF_CP, TbDCF_Ville, TbDCF_Pays "
+    "FROM TbCLT WHERE TbDCF_Visible = 'Y' ORDER BY TbDCF_Nom";
+const char *const kContactsListe = "SELECT * FROM TbAgenda ORDER BY TbAgd_Nom";
+
+std::string Client(std::int32_t i, int c)
+{
+    switch (c) {
+    case 0: return std::to_string(i);
+    case 2: return "CLIENT " + std::to_string(i * 7919 % kCustomers) + " SARL";
+    case 3: return std::to_string(i % 200) + " RUE DES LILAS";
+    case 5: return std::to_string(10000 + i * 37 % 80000);
+    case 6: return "VILLE " + std::to_string(i % 90);
+    case 7: return "FRANCE";
+    case 8: return "Y";
+    default: return "";
+    }
+}
+
+std::string Contact(std::int32_t i, int c)
+{
+    switch (c) {
+    case 0: return std::to_string(i);
+    case 1: return "1";
+    case 4: return "CONTACT " + std::to_string(i * 7919 % kContacts);
+    case 5: return std::to_string(i % 300) + " AVENUE DES QUAIS";
+    case 8: return std::to_string(10000 + i % 80000);
+    case 9: return "VILLE " + std::to_string(i % 900);
+    case 10: return "FRANCE";
+    case 11: return "01 02 03 04 05";
+    case 14: return "contact" + std::to_string(i) + "@exemple.fr";
+    default: return "";
+    }
+}
+
+using Lignes = std::vector<std::vector<std::string>>;
+
+class Engine : public side_by_side::EngineFile {
+public:
+    Engine() : EngineFile("letters")
+    {
+        Fill("TbCLT", kClients, kCustomers, kClientColumns, Client);
+        Fill("TbAgenda", kAgenda, kContacts, kAgendaColumns, Contact);
+    }
+    Lignes Read(const char *SQL)
+    {
+        TKLDQuery &q = Query();
+        q.Close();
+        q.SetSQLText(SQL);
+        q.Open();
+        Lignes rows;
+        for (; !q.Eof(); q.Next()) {
+            auto &row = rows.emplace_back();
+            for (std::int32_t i = 0; i < q.FieldCount(); ++i)
+                row.push_back(q.Fields(i).IsNull() ? std::string() : q.Fields(i).AsString());
+        }
+        q.Close();
+        return rows;
+    }
+
+private:
+    void Fill(const char *Table, const char *Schema, std::int32_t Count, int Columns,
+              std::string (*Value)(std::int32_t, int))
+    {
+        Exec(Schema);
+        Database().StartTransaction();
+        TKLDTable t;
+        t.SetDatabaseName("db");
+        t.SetTableName(Table);
+        t.Open();
+        for (std::int32_t i = 1; i <= Count; ++i) {
+            t.Append();
+            for (int c = 0; c < Columns; ++c)
+                if (const std::string v = Value(i, c); !v.empty())
+                    t.Fields(c).SetAsString(v);
+            t.Post();
+        }
+        t.Close();
+        Database().Commit();
+    }
+};
+
+class Sqlite : public side_by_side::SqliteFile {
+public:
+    Sqlite() : SqliteFile("letters")
+    {
+        Fill("TbCLT", kClients, kCustomers, kClientColumns, Client);
+        Fill("TbAgenda", kAgenda, kContacts, kAgendaColumns, Contact);
+    }
+    Lignes Read(const char *SQL)
+    {
+        sqlite3_stmt *statement = Prepare(SQL);
+        Lignes rows;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            auto &row = rows.emplace_back();
+            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+                const auto *text = sqlite3_column_text(statement, i);
+                row.push_back(text ? reinterpret_cast<const char *>(text) : "");
+            }
+        }
+        sqlite3_finalize(statement);
+        return rows;
+    }
+
+private:
+    void Fill(const char *Table, const char *Schema, std::int32_t Count, int Columns,
+              std::string (*Value)(std::int32_t, int))
+    {
+        Exec(Schema);
+        Exec("BEGIN");
+        std::string marks = "?";
+        for (int c = 1; c < Columns; ++c)
+            marks += ", ?";
+        sqlite3_stmt *insert = Prepare(std::string("INSERT INTO ") + Table + " VALUES (" + marks + ")");
+        for (std::int32_t i = 1; i <= Count; ++i) {
+            for (int c = 0; c < Columns; ++c) {
+                const std::string v = Value(i, c);
+                if (v.empty())
+                    sqlite3_bind_null(insert, c + 1);
+                else
+                    sqlite3_bind_text(insert, c + 1, v.c_str(), -1, SQLITE_TRANSIENT);
+            }
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        Exec("COMMIT");
+    }
+};
+
+using side_by_side::Shared;
+
+// The carried standard letter, one page.
+const richtext::TLetterDocument &Lettre()
+{
+    static richtext::TLetterDocument letter;
+    static const bool loaded = richtext::ReadLetterFile(letter, QStringLiteral(QUIVANE_STANDARD_LETTER));
+    if (!loaded)
+        throw std::runtime_error("lettre type illisible");
+    return letter;
+}
+
+template <typename Db> void Publipostage(benchmark::State &state)
+{
+    Db &db = Shared<Db>();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("courrier.pdf"));
+    int pages = 0;
+    for (auto _ : state) {
+        const Lignes clients = db.Read(kDestinataires);
+        richtext::TLetterDocument out;
+        out.setUndoRedoEnabled(false);
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            const auto &c = clients[i];
+            const int from = richtext::AppendLetter(out, Lettre(), i > 0);
+            richtext::FillFields(out, from, [&c](const QString &Name) {
+                // The recipient's fields and the columns of the query that hold them.
+                static const std::pair<const char *, int> fields[] = {
+                    {"NUMINT", 0}, {"NUMTIERS", 0}, {"NOM", 2},  {"ADRESSE1", 3},
+                    {"ADRESSE2", 4}, {"CP", 5},     {"VILLE", 6}, {"PAYS", 7}};
+                for (const auto &[field, column] : fields)
+                    if (Name == QLatin1String(field))
+                        return QString::fromStdString(c.at(column));
+                return QString();
+            });
+        }
+        if (!richtext::WriteLettersPdf(out, pdf, QStringLiteral("Test")))
+            state.SkipWithError("PDF not written");
+        pages = out.pageCount();
+    }
+    state.counters["letters"] = kCustomers;
+    state.counters["pages"] = pages;
+    state.counters["pdf_KiB"] = QFile(pdf).size() / 1024.0;
+}
+
+// As the directory fills its list: every column kept with its row, the
+// name, postcode and city shown.
+template <typename Db> void ListeContacts(benchmark::State &state)
+{
+    Db &db = Shared<Db>();
+    ui::Grid grid(nullptr, QStringLiteral("GrdContacts"));
+    for (int c = 0; c < 21; ++c)
+        grid.AddColumn(QString::number(c));
+    std::vector<std::array<QString, kAgendaColumns>> lignes;
+    for (auto _ : state) {
+        const Lignes contacts = db.Read(kContactsListe);
+        const ui::GridUpdate update(grid);
+        grid.ClearRows();
+        lignes.clear();
+        for (const auto &row : contacts) {
+            auto &ligne = lignes.emplace_back();
+            for (int c = 0; c < kAgendaColumns; ++c)
+                ligne[c] = QString::fromStdString(row[c]);
+        }
+        grid.SetRowCount(static_cast<int>(lignes.size()));
+        for (int r = 0; r < grid.RowCount(); ++r)
+            for (const int c : {4, 8, 9})
+                grid.SetCell(c, r, lignes[r][c]);
+    }
+    state.counters["contacts"] = grid.RowCount();
+}
+
+SIDE_BY_SIDE(Publipostage, "Publipostage500");
+SIDE_BY_SIDE(ListeContacts, "ListeContacts10000");
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return RunBenchmarksWithRatios(argc, argv);
+}

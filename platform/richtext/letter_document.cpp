@@ -1,0 +1,305 @@
+#include "platform/richtext/letter_document.h"
+
+#include <QBrush>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QUrl>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace richtext {
+
+namespace {
+
+// The style template a run or a paragraph was given, kept with its format.
+constexpr int kStyleName = QTextFormat::UserProperty + 1;
+
+const char *const kMarginNames[] = {"LeftMarginMM", "TopMarginMM", "RightMarginMM", "BottomMarginMM"};
+
+double *MarginField(Margins &M, int I)
+{
+    double *fields[] = {&M.Left, &M.Top, &M.Right, &M.Bottom};
+    return fields[I];
+}
+
+QString NumberText(double Value) { return QString::number(Value, 'g', 10); }
+
+} // namespace
+
+TLetterDocument::TLetterDocument(QObject *parent) : QTextDocument(parent) {}
+
+QVariant TLetterDocument::loadResource(int type, const QUrl &name)
+{
+    if (type != QTextDocument::ImageResource)
+        return {};
+    for (std::size_t i = 0; i < FPictures.size(); ++i)
+        if (FPictures[i] == name.toString())
+            return FImages.at(i);
+    return {};
+}
+
+QString TLetterDocument::AddPicture(const QImage &Picture)
+{
+    const QString name = u"rvimg%1"_s.arg(++FLastPicture);
+    FPictures.push_back(name);
+    FImages.push_back(Picture);
+    return name;
+}
+
+void TLetterDocument::CopyPictures(const TLetterDocument &From)
+{
+    for (std::size_t i = 0; i < From.FPictures.size(); ++i) {
+        bool known = false;
+        for (const QString &n : FPictures)
+            known = known || n == From.FPictures[i];
+        if (!known) {
+            FPictures.push_back(From.FPictures[i]);
+            FImages.push_back(From.FImages[i]);
+        }
+    }
+    FLastPicture = std::max(FLastPicture, From.FLastPicture);
+}
+
+bool TLetterDocument::LoadLetter(const QByteArray &Bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(Bytes);
+    if (decoder.hasError())
+        return false;
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    const QString head = text.left(512).trimmed();
+    if (!head.startsWith(u"<!DOCTYPE"_s, Qt::CaseInsensitive) && !head.startsWith(u"<html"_s, Qt::CaseInsensitive))
+        return false;
+    if (!text.contains(u"<body"_s, Qt::CaseInsensitive))
+        return false;
+
+    Margins margins;
+    static const QRegularExpression meta(
+        uR"re(<meta\s+name="(LeftMarginMM|TopMarginMM|RightMarginMM|BottomMarginMM)"\s+content="([^"]*)")re"_s);
+    for (auto it = meta.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        bool ok = false;
+        const double value = m.captured(2).trimmed().toDouble(&ok);
+        for (int i = 0; i < 4; ++i)
+            if (m.captured(1) == QLatin1String(kMarginNames[i]))
+                *MarginField(margins, i) = ok && value >= 0 ? value : 10;
+    }
+
+    // Pictures carried in the file get names of this document.
+    std::vector<QString> names;
+    std::vector<QImage> images;
+    int last = 0;
+    static const QRegularExpression picture(uR"re(src="data:image/[A-Za-z0-9.+-]+;base64,([A-Za-z0-9+/=\s]*)")re"_s);
+    QString html;
+    qsizetype copied = 0;
+    for (auto it = picture.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        QImage image;
+        image.loadFromData(QByteArray::fromBase64(m.captured(1).toLatin1()));
+        const QString name = u"rvimg%1"_s.arg(++last);
+        names.push_back(name);
+        images.push_back(image);
+        html += QStringView(text).mid(copied, m.capturedStart() - copied);
+        html += u"src=\""_s + name + u'"';
+        copied = m.capturedEnd();
+    }
+    html += QStringView(text).mid(copied);
+
+    FPictures = std::move(names);
+    FImages = std::move(images);
+    FLastPicture = last;
+    PrintMargins = margins;
+    setHtml(html);
+    setModified(false);
+    return true;
+}
+
+QByteArray TLetterDocument::LetterBytes() const
+{
+    QString html = toHtml();
+    for (std::size_t i = 0; i < FPictures.size(); ++i) {
+        const QString src = u"src=\""_s + FPictures[i] + u'"';
+        if (!html.contains(src))
+            continue;
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        FImages[i].save(&buffer, "PNG");
+        html.replace(src, u"src=\"data:image/png;base64,"_s + QString::fromLatin1(png.toBase64()) + u'"');
+    }
+    QString metas;
+    Margins m = PrintMargins;
+    for (int i = 0; i < 4; ++i)
+        metas += u"<meta name=\""_s + QLatin1String(kMarginNames[i]) + u"\" content=\""_s +
+                 NumberText(*MarginField(m, i)) + u"\" />"_s;
+    const qsizetype head = html.indexOf(u"<head>"_s);
+    if (head >= 0)
+        html.insert(head + 6, metas);
+    return html.toUtf8();
+}
+
+bool ReadLetterFile(TLetterDocument &Doc, const QString &Path)
+{
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return Doc.LoadLetter(file.readAll());
+}
+
+bool WriteLetterFile(const TLetterDocument &Doc, const QString &Path)
+{
+    const QByteArray bytes = Doc.LetterBytes();
+    QSaveFile file(Path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+const std::vector<StyleTemplate> &StyleTemplates()
+{
+    static const std::vector<StyleTemplate> templates = [] {
+        const auto style = [](const QString &Name, double Size, bool Bold, bool Italic, int Level) {
+            StyleTemplate t;
+            t.Name = Name;
+            t.Char.setFontFamilies({u"Arial"_s});
+            t.Char.setFontPointSize(Size);
+            t.Char.setFontWeight(Bold ? QFont::Bold : QFont::Normal);
+            t.Char.setFontItalic(Italic);
+            t.Char.setProperty(kStyleName, Name);
+            if (Level > 0) {
+                // 16 and 4 points, in the layout's pixels.
+                t.Block.setTopMargin(16 * 96.0 / 72);
+                t.Block.setBottomMargin(4 * 96.0 / 72);
+                t.Block.setHeadingLevel(Level);
+            }
+            t.Block.setProperty(kStyleName, Name);
+            return t;
+        };
+        std::vector<StyleTemplate> v;
+        v.push_back(style(u"Normal"_s, 10, false, false, 0));
+        v.push_back(style(u"heading 1"_s, 16, true, false, 1));
+        v.push_back(style(u"heading 2"_s, 14, true, true, 2));
+        v.push_back(style(u"heading 3"_s, 13, true, false, 3));
+        StyleTemplate link = style(u"Hyperlink"_s, 10, false, false, 0);
+        link.Char.setFontUnderline(true);
+        link.Char.setForeground(QBrush(Qt::blue));
+        link.TextOnly = true;
+        v.push_back(link);
+        return v;
+    }();
+    return templates;
+}
+
+QString StyleTemplateAt(const QTextCursor &Cursor)
+{
+    const QString text = Cursor.charFormat().property(kStyleName).toString();
+    return text.isEmpty() ? Cursor.blockFormat().property(kStyleName).toString() : text;
+}
+
+void ApplyStyleTemplate(QTextCursor &Cursor, const StyleTemplate &Style)
+{
+    Cursor.beginEditBlock();
+    if (!Style.TextOnly) {
+        QTextBlockFormat block = Cursor.blockFormat();
+        block.setTopMargin(Style.Block.topMargin());
+        block.setBottomMargin(Style.Block.bottomMargin());
+        block.setHeadingLevel(Style.Block.headingLevel());
+        block.setProperty(kStyleName, Style.Name);
+        Cursor.setBlockFormat(block);
+    }
+    QTextCharFormat chars = Style.Char;
+    if (!Style.TextOnly) {
+        chars.setFontUnderline(false);
+        chars.setForeground(QBrush(Qt::black));
+    }
+    if (Cursor.hasSelection())
+        Cursor.mergeCharFormat(chars);
+    else
+        Cursor.mergeBlockCharFormat(chars);
+    Cursor.endEditBlock();
+}
+
+int AppendLetter(TLetterDocument &Out, const TLetterDocument &Letter, bool NewPage)
+{
+    QTextCursor cursor(&Out);
+    cursor.movePosition(QTextCursor::End);
+    if (NewPage)
+        cursor.insertBlock();
+    const int start = cursor.position();
+    cursor.insertFragment(QTextDocumentFragment(&Letter));
+    Out.CopyPictures(Letter);
+    if (NewPage) {
+        QTextCursor first(Out.findBlock(start));
+        QTextBlockFormat format = first.blockFormat();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        first.setBlockFormat(format);
+    }
+    return start;
+}
+
+QString FillFieldsInText(const QString &Text, const std::function<QString(const QString &)> &Value)
+{
+    QString text = Text;
+    qsizetype close = -1;
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (text.at(i) == u'}') {
+            close = i;
+        } else if (text.at(i) == u'{' && close >= 0) {
+            text.replace(i, close - i + 1, Value(text.mid(i + 1, close - i - 1)));
+            close = -1;
+        }
+    }
+    return text;
+}
+
+void FillFields(QTextDocument &Doc, int From, const std::function<QString(const QString &)> &Value)
+{
+    struct Run {
+        int Position;
+        QString Text;
+        QTextCharFormat Format;
+    };
+    // Runs of one format, merged across the fragments the document happens
+    // to keep apart; pictures end a run and are never runs themselves.
+    std::vector<Run> runs;
+    for (QTextBlock block = Doc.findBlock(From); block.isValid(); block = block.next()) {
+        bool open = false;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || fragment.position() < From)
+                continue;
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.isImageFormat()) {
+                open = false;
+                continue;
+            }
+            if (open && runs.back().Format == format &&
+                runs.back().Position + runs.back().Text.size() == fragment.position()) {
+                runs.back().Text += fragment.text();
+            } else {
+                runs.push_back({fragment.position(), fragment.text(), format});
+                open = true;
+            }
+        }
+    }
+    QTextCursor cursor(&Doc);
+    // From the end, so that the positions of the runs before stay right.
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+        if (!it->Text.contains(u'{'))
+            continue;
+        const QString filled = FillFieldsInText(it->Text, Value);
+        if (filled == it->Text)
+            continue;
+        cursor.setPosition(it->Position);
+        cursor.setPosition(it->Position + static_cast<int>(it->Text.size()), QTextCursor::KeepAnchor);
+        cursor.insertText(filled, it->Format);
+    }
+}
+
+} // namespace richtext

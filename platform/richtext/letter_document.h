@@ -1,0 +1,88 @@
+#pragma once
+// A letter of the mail merge: a rich-text document and its print margins.
+//
+// File format (".rvf"): Qt's rich-text HTML in UTF-8, as QTextDocument::toHtml
+// writes it, with two additions in its <head>:
+//   <meta name="LeftMarginMM" content="15" />   and TopMarginMM, RightMarginMM,
+//   BottomMarginMM: the print margins in millimetres, 10 when missing or not
+//   a number;
+// and pictures carried in the file itself, as
+//   <img src="data:image/png;base64,..." />
+// A letter never reads a picture, a style sheet or anything else from a file
+// or the network: only what the file carries is shown.
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextDocument>
+#include <functional>
+#include <vector>
+
+namespace richtext {
+
+struct Margins {
+    double Left = 10, Top = 10, Right = 10, Bottom = 10;
+    bool operator==(const Margins &) const = default;
+};
+
+class TLetterDocument : public QTextDocument {
+    Q_OBJECT
+public:
+    explicit TLetterDocument(QObject *parent = nullptr);
+
+    Margins PrintMargins;
+
+    // Reads a letter; false, the document unchanged, when Bytes is not one.
+    bool LoadLetter(const QByteArray &Bytes);
+    QByteArray LetterBytes() const;
+
+    // Registers Picture under a fresh name; the name, for an image format.
+    QString AddPicture(const QImage &Picture);
+    // Copies the pictures of From that this document does not have yet.
+    void CopyPictures(const TLetterDocument &From);
+
+protected:
+    QVariant loadResource(int type, const QUrl &name) override;
+
+private:
+    std::vector<QString> FPictures;
+    std::vector<QImage> FImages;
+    int FLastPicture = 0;
+};
+
+// Reads the letter at Path into Doc; false, Doc unchanged, when the file
+// cannot be read or is not a letter.
+bool ReadLetterFile(TLetterDocument &Doc, const QString &Path);
+// Writes the letter whole or not at all: a temporary file beside Path,
+// renamed over it once written. False when it cannot be written, the
+// previous file left as it was.
+bool WriteLetterFile(const TLetterDocument &Doc, const QString &Path);
+
+// The named styles that the editor offers.
+struct StyleTemplate {
+    QString Name;
+    QTextCharFormat Char;
+    QTextBlockFormat Block;
+    bool TextOnly = false; // applies to the characters, not the paragraph
+};
+const std::vector<StyleTemplate> &StyleTemplates();
+// The style of the text at the cursor's position, else of its paragraph,
+// else empty.
+QString StyleTemplateAt(const QTextCursor &Cursor);
+void ApplyStyleTemplate(QTextCursor &Cursor, const StyleTemplate &Style);
+
+// Appends a copy of Letter at the end of Out, on a new page when NewPage;
+// the position where the copy starts.
+int AppendLetter(TLetterDocument &Out, const TLetterDocument &Letter, bool NewPage);
+
+// Replaces each "{name}" written within one run of uniform formatting, from
+// position From to the end of Doc, by Value(name). Runs are scanned from
+// their end, so that a value is never scanned again; braces in two runs are
+// left as they are.
+void FillFields(QTextDocument &Doc, int From, const std::function<QString(const QString &)> &Value);
+// The same on one text.
+QString FillFieldsInText(const QString &Text, const std::function<QString(const QString &)> &Value);
+
+} // namespace richtext

@@ -1,0 +1,165 @@
+#include "platform/richtext/letter_document.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPdfDocument>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextTable>
+#include <gtest/gtest.h>
+
+#include "platform/richtext/letter_print.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString Known(const QString &Name)
+{
+    if (Name == u"NOM"_s)
+        return u"Dupont"_s;
+    if (Name == u"VILLE"_s)
+        return u"Lyon"_s;
+    if (Name == u"SELCASE"_s)
+        return {};
+    return u"{erreur: champ non identifié}"_s;
+}
+
+TEST(LetterFieldsTest, EachFieldOfARunIsReplacedOnceFromTheRight)
+{
+    const struct {
+        const char *Text, *Filled;
+    } cases[] = {
+        {"{NOM} {VILLE}", "Dupont Lyon"},
+        {"{{NOM}", "{Dupont"},
+        {"NOM}", "NOM}"},
+        {"{NOM", "{NOM"},
+        {"{nom}", "{erreur: champ non identifié}"},
+        {"{ NOM}", "{erreur: champ non identifié}"},
+        {"[{SELCASE}]", "[]"},
+        {"{NOM}}", "Dupont}"},
+        {"{}", "{erreur: champ non identifié}"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(richtext::FillFieldsInText(QString::fromUtf8(c.Text), Known), QString::fromUtf8(c.Filled))
+            << c.Text;
+}
+
+TEST(LetterFieldsTest, FieldsInNestedTablesAreFilledAndAFieldOfTwoFormatsIsNot)
+{
+    richtext::TLetterDocument doc;
+    QTextCursor c(&doc);
+    c.insertText(u"Ville : {VILLE} "_s);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.insertText(u"{NO"_s, bold);
+    c.insertText(u"M}"_s, QTextCharFormat());
+    QTextTable *outer = c.insertTable(1, 2);
+    outer->cellAt(0, 0).firstCursorPosition().insertText(u"{NOM}"_s);
+    QTextCursor inner = outer->cellAt(0, 1).firstCursorPosition();
+    inner.insertTable(1, 1)->cellAt(0, 0).firstCursorPosition().insertText(u"a {VILLE}"_s);
+
+    richtext::FillFields(doc, 0, Known);
+    const QString text = doc.toPlainText();
+    EXPECT_TRUE(text.startsWith(u"Ville : Lyon {NOM}"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Dupont"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"a Lyon"_s)) << text.toStdString();
+    // The bold half keeps its format.
+    QTextCursor at(&doc);
+    at.setPosition(static_cast<int>(text.indexOf(u"{NO"_s)) + 1);
+    EXPECT_EQ(at.charFormat().fontWeight(), QFont::Bold);
+}
+
+TEST(LetterFileTest, TableAPictureAndMarginsComeBackFromTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"lettre.rvf"_s);
+    richtext::TLetterDocument doc;
+    ASSERT_TRUE(doc.LoadLetter("<html><body><p>Madame, Monsieur {NOM}</p>"
+                               "<table><tr><td>a</td><td>b</td><td>c</td></tr>"
+                               "<tr><td>1</td><td>2</td><td>Prix</td></tr></table><p>Logo : </p></body></html>"));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QTextImageFormat image;
+    image.setName(doc.AddPicture(picture));
+    image.setWidth(40);
+    image.setHeight(30);
+    QTextCursor c(&doc);
+    c.movePosition(QTextCursor::End);
+    c.insertImage(image);
+    doc.PrintMargins = {15, 20, 10, 25};
+    ASSERT_TRUE(richtext::WriteLetterFile(doc, path));
+
+    richtext::TLetterDocument back;
+    ASSERT_TRUE(richtext::ReadLetterFile(back, path));
+    EXPECT_EQ(back.PrintMargins, (richtext::Margins{15, 20, 10, 25}));
+    EXPECT_EQ(back.toPlainText().toStdString(), doc.toPlainText().toStdString());
+    QTextTable *read = nullptr;
+    QString pictureName;
+    for (QTextBlock b = back.begin(); b.isValid(); b = b.next()) {
+        QTextCursor bc(b);
+        if (!read)
+            read = bc.currentTable();
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                pictureName = it.fragment().charFormat().toImageFormat().name();
+    }
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->rows(), 2);
+    EXPECT_EQ(read->columns(), 3);
+    EXPECT_EQ(read->cellAt(1, 2).firstCursorPosition().block().text(), u"Prix"_s);
+    const QImage readPicture = back.resource(QTextDocument::ImageResource, QUrl(pictureName)).value<QImage>();
+    ASSERT_EQ(readPicture.size(), QSize(40, 30));
+    EXPECT_EQ(readPicture.pixelColor(5, 5), QColor(Qt::red));
+
+    // Missing or unreadable margins are 10.
+    richtext::TLetterDocument plain;
+    ASSERT_TRUE(plain.LoadLetter("<html><head><meta name=\"TopMarginMM\" content=\"x\" /></head>"
+                                 "<body><p>a</p></body></html>"));
+    EXPECT_EQ(plain.PrintMargins, richtext::Margins{});
+}
+
+TEST(LetterFileTest, AFileThatIsNotALetterLeavesTheDocumentAndAFailedWriteReportsIt)
+{
+    QTemporaryDir dir;
+    richtext::TLetterDocument doc;
+    doc.setPlainText(u"Lettre en cours"_s);
+    for (const QByteArray &bytes : {QByteArray("\x01\x02RVF binaire\xff", 14), QByteArray("Texte simple"),
+                                    QByteArray("<html><body>\xe9t\xe9</body></html>")})
+        EXPECT_FALSE(doc.LoadLetter(bytes)) << bytes.toStdString();
+    EXPECT_EQ(doc.toPlainText(), u"Lettre en cours"_s);
+
+    const QString path = dir.filePath(u"modele.rvf"_s);
+    ASSERT_TRUE(richtext::WriteLetterFile(doc, path));
+    EXPECT_FALSE(richtext::WriteLetterFile(doc, dir.filePath(u"absent/modele.rvf"_s)));
+    // A folder in the way is left as it is.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"dossier.rvf"_s));
+    EXPECT_FALSE(richtext::WriteLetterFile(doc, dir.filePath(u"dossier.rvf"_s)));
+    EXPECT_TRUE(QFileInfo(dir.filePath(u"dossier.rvf"_s)).isDir());
+}
+
+TEST(LetterPrintTest, MergedLettersStartOnPagesOfTheirOwn)
+{
+    richtext::TLetterDocument letter;
+    letter.setHtml(u"<p>{NOM}</p><p>Bonjour</p>"_s);
+    richtext::TLetterDocument out;
+    const QStringList names{u"Alpha"_s, u"Bravo"_s, u"Charlie"_s};
+    for (int i = 0; i < names.size(); ++i) {
+        const int from = richtext::AppendLetter(out, letter, i > 0);
+        richtext::FillFields(out, from, [&](const QString &) { return names[i]; });
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"courrier.pdf"_s);
+    ASSERT_TRUE(richtext::WriteLettersPdf(out, path, u"Test"_s));
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
+    ASSERT_EQ(pdf.pageCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(pdf.getAllText(i).text().trimmed().startsWith(names[i])) << pdf.getAllText(i).text().toStdString();
+    EXPECT_NEAR(pdf.pagePointSize(0).width(), 210 / 25.4 * 72, 1);
+    EXPECT_NEAR(pdf.pagePointSize(0).height(), 290 / 25.4 * 72, 1);
+}
+
+} // namespace
