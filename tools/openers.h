@@ -24,6 +24,11 @@ inline const QString ActivePage = QStringLiteral("ActivePage");
 inline const QString PageListe = QStringLiteral("sTabSheet2");
 inline const QString PageSaisie = QStringLiteral("sTabSheet1");
 
+// The notice before the mail settings, and the mail settings; the mail form
+// is named in app/core/mail_request.h.
+inline const QString AvertissementMail = QStringLiteral("TFrmAvertissement");
+inline const QString ParametresMail = QStringLiteral("TFrmSmptMail");
+
 } // namespace outils
 
 void RegisterToolsForms();

@@ -28,6 +28,12 @@ QString &CaBundle()
     return bundle;
 }
 
+QStringList &ConnectTo()
+{
+    static QStringList routes;
+    return routes;
+}
+
 void InitCurl()
 {
     static std::once_flag once;
@@ -239,6 +245,8 @@ QByteArray HeaderWord(const QString &Text)
 
 void SetCaBundle(const QString &PemFile) { CaBundle() = PemFile; }
 
+void SetConnectTo(const QStringList &Routes) { ConnectTo() = Routes; }
+
 Outcome Send(const Server &Target, const QString &User, const QString &Password, const Message &Mail,
              const Timeouts &Limits)
 {
@@ -273,6 +281,10 @@ Outcome Send(const Server &Target, const QString &User, const QString &Password,
     const QByteArray ca = CaBundle().toUtf8();
     if (!ca.isEmpty())
         curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+    Owned<curl_slist> routes;
+    for (const QString &route : ConnectTo())
+        Append(routes, route.toUtf8());
+    curl_easy_setopt(c, CURLOPT_CONNECT_TO, routes.get());
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, Limits.ConnectMs);
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, Limits.TotalMs);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);

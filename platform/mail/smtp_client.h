@@ -71,6 +71,12 @@ QByteArray HeaderWord(const QString &Text);
 // PEM certificates); empty: the system's store.
 void SetCaBundle(const QString &PemFile);
 
+// Routes connections: each entry "host:port:otherhost:otherport" sends a
+// connection for host:port to otherhost:otherport, the certificate still
+// checked against host (a relay of the network, or a test's own server on the
+// loopback). Empty: none.
+void SetConnectTo(const QStringList &Routes);
+
 Outcome Send(const Server &Target, const QString &User, const QString &Password, const Message &Mail,
              const Timeouts &Limits = {});
 
