@@ -62,8 +62,8 @@ TFrmAvertissement::TFrmAvertissement()
     bas->addStretch();
     bas->addWidget(BtnContinuer);
     layout->addLayout(bas);
-    resize(560, 400);
-    setMinimumSize(480, 360);
+    resize(560, 330);
+    setMinimumSize(480, 300);
     BtnContinuer->OnClick = [this] { SetModalResult(ui::mrOk); };
 }
 

@@ -214,10 +214,11 @@ void TFrmSmptMail::ChargerFournisseurs()
 void TFrmSmptMail::Consignes(bool Toutes)
 {
     const QStringList lignes = Toutes ? kConsignes : kConsignes.mid(3);
+    QString texte = MemoRemarques->Text();
     for (const QString &l : lignes)
-        MemoRemarques->appendPlainText(l);
-    MemoRemarques->moveCursor(QTextCursor::Start);
-    MemoRemarques->ensureCursorVisible();
+        texte += (texte.isEmpty() ? QString() : u"\n"_s) + l;
+    // Set whole, the text shows from its first line.
+    MemoRemarques->SetText(texte);
 }
 
 void TFrmSmptMail::EdtAdresseChange()
@@ -237,8 +238,10 @@ void TFrmSmptMail::EdtAdresseChange()
         return;
     }
     EdtServeur->SetText(TslServeurs.at(i));
+    QStringList remarques;
     for (const QStringList *l : {&TslRemarque1, &TslRemarque2, &TslRemarque3, &TslRemarque4})
-        MemoRemarques->appendPlainText(l->at(i));
+        remarques << l->at(i);
+    MemoRemarques->SetText(remarques.join(u'\n'));
     Consignes(false);
     LblPropositions->setVisible(true);
     CbxSecurite->setCurrentIndex(CbxSecurite->findText(TslSecurites.at(i)));

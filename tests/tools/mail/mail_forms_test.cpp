@@ -378,4 +378,40 @@ TEST_F(MailFormsTest, TheMailSettingsOpenedFromTheMailFormGiveItTheAddressSaved)
     EXPECT_EQ(LectRegistreGlob(u"Doss_ArretMsgMailParam"_s), u"N"_s);
 }
 
+// Not a check: with QUIVANE_SHOTS naming a folder, the notice, both tabs of
+// the settings form after a known address was typed, and the mail form on
+// a prepared invoice.
+TEST_F(MailFormsTest, Shots)
+{
+    const QString folder = qEnvironmentVariable("QUIVANE_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "QUIVANE_SHOTS not set";
+    StoreSettings(kSender, u"587TLS"_s, kPassword, u"smtp.exemple.fr"_s);
+    host.OnForm<TFrmAvertissement>([&](TFrmAvertissement &a) {
+        QCoreApplication::processEvents();
+        a.grab().save(folder + u"/mail_notice.png"_s);
+        a.BtnContinuer->click();
+    });
+    TFormOpeners::Instance().Open(principal, outils::AvertissementMail);
+    host.OnForm<TFrmSmptMail>([&](TFrmSmptMail &f) {
+        f.EdtAdresse->clear();
+        ui::TypeText(f.EdtAdresse, u"moi@orange.fr"_s);
+        QCoreApplication::processEvents();
+        f.grab().save(folder + u"/mail_settings.png"_s);
+        f.resize(f.minimumSize());
+        QCoreApplication::processEvents();
+        f.grab().save(folder + u"/mail_settings_min.png"_s);
+        host.Answer(ui::mrYes);
+        f.Close();
+    });
+    TFormOpeners::Instance().Open(principal, outils::ParametresMail);
+    OpenMailForm(InvoiceRequest(Pdf()), [&](TFrmEnvoiMail &f) {
+        QCoreApplication::processEvents();
+        f.grab().save(folder + u"/mail_form.png"_s);
+        f.resize(f.minimumSize());
+        QCoreApplication::processEvents();
+        f.grab().save(folder + u"/mail_form_min.png"_s);
+    });
+}
+
 } // namespace
