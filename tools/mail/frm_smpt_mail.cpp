@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 #include "app/core/protected_text.h"
 #include "app/core/sql_text.h"
@@ -271,8 +272,17 @@ void TFrmSmptMail::BtnValiderClick()
     if (securite.isEmpty())
         return Remarque(u"Renseignez l'authentification (Tsl, ssl ...) ou Abandonnez l'opération Merci.\r"_s);
     const QString tape = EdtMotDePasse->Text().trimmed();
-    const QString motDePasse =
-        tape.isEmpty() ? FMotDePasseStocke : ProtegerTexte(tape, courriel::FichierCle(P));
+    QString motDePasse = FMotDePasseStocke;
+    try {
+        if (!tape.isEmpty())
+            motDePasse = ProtegerTexte(tape, courriel::FichierCle(P));
+    } catch (const std::runtime_error &) {
+        // Never stored in the clear: nothing is saved.
+        ui::ShowMessage(u"Le mot de passe n'a pas pu être protégé : rien n'a été enregistré.\r"_s +
+                            courriel::FichierCle(P),
+                        ui::DialogIcon::Error);
+        return;
+    }
     const std::pair<const char16_t *, QString> colonnes[] = {
         {u"TbDoss_MailAdresEnvoi", adresse}, {u"TbDoss_MailAdresSmtp", serveur},
         {u"TbDoss_MailMpAdresEnvoi", motDePasse}, {u"TbDoss_MailNumPort", port},

@@ -154,6 +154,26 @@ TEST_F(MailFormsTest, SavingStoresTheCodeAndAProtectedPasswordThatIsNeverShownAg
     EXPECT_EQ(Stored(u"TbDoss_MailPortAuth"_s), u"465SSL"_s);
 }
 
+TEST_F(MailFormsTest, APasswordThatCannotBeProtectedIsNotSaved)
+{
+    StoreSettings(kSender, u"587TLS"_s, kPassword);
+    const QString before = Stored(u"TbDoss_MailMpAdresEnvoi"_s);
+    // A key others may read protects nothing.
+    QFile::setPermissions(KeyFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    host.OnForm<TFrmSmptMail>([&](TFrmSmptMail &f) {
+        ui::TypeText(f.EdtMotDePasse, u"nouveau"_s);
+        QTest::mouseClick(f.BtnValider, Qt::LeftButton);
+        EXPECT_TRUE(f.isVisible());
+        host.Answer(ui::mrYes);
+        f.Close();
+    });
+    TFormOpeners::Instance().Open(principal, outils::ParametresMail);
+    ExpectNoProblem();
+    ASSERT_FALSE(host.Dialogs().empty());
+    EXPECT_TRUE(host.Dialogs().front().Text.startsWith(u"Le mot de passe n'a pas pu être protégé"_s));
+    EXPECT_EQ(Stored(u"TbDoss_MailMpAdresEnvoi"_s), before);
+}
+
 TEST_F(MailFormsTest, TheAddressTypedProposesAKnownProvidersServerOrEmptiesThem)
 {
     StoreSettings(u"moi@ancien.example"_s, u"587TLS"_s, kPassword, u"smtp.ancien.example"_s);
