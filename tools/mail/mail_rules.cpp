@@ -114,9 +114,7 @@ TParametres LireParametres(TPrincipal &P)
     r.PortAuth = P.InterroX(LectureTbDoss(u"TbDoss_MailPortAuth"_s));
     const QString stocke = P.InterroX(LectureTbDoss(u"TbDoss_MailMpAdresEnvoi"_s));
     r.Serveur = P.InterroX(LectureTbDoss(u"TbDoss_MailAdresSmtp"_s));
-    const std::optional<QString> clair = DeprotegerTexte(stocke, courriel::FichierCle(P));
-    r.MotDePasse = clair.value_or(QString());
-    r.MotDePasseIllisible = !clair;
+    r.MotDePasse = DeprotegerTexte(stocke, courriel::FichierCle(P)).value_or(QString());
     return r;
 }
 

@@ -41,10 +41,9 @@ TMailPrepare PreparerMail(const QString &TypeSpe, int Kind, int Nommage, const Q
                           const QString &DateDoc);
 
 // The company's mailbox settings of TbDoss; the password decrypted. A stored
-// password that does not decrypt counts as none (MotDePasseIllisible tells).
+// password that does not decrypt counts as none.
 struct TParametres {
     QString Adresse, Serveur, PortAuth, MotDePasse;
-    bool MotDePasseIllisible = false;
 };
 TParametres LireParametres(TPrincipal &P);
 // The key file that protects the stored password, in the data folder.
