@@ -12,6 +12,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/core/form_openers.h"
+#include "app/core/mail_request.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "platform/canvas/pdf_view_pane.h"
@@ -51,7 +53,8 @@ TMainFormXX::TMainFormXX(TPrincipal &principal)
     : PdfViewer(new canvas::TPdfViewPane(this)), BtnQuitter(Bouton(u"Quitter"_s, this)),
       BtnEnregistrerPdf(Bouton(u"Enregistrer PDF"_s, this)), BtnImprimer(Bouton(u"Imprimer"_s, this)),
       BtnChercher(Bouton(u"Chercher"_s, this)), BtnZoomPlus(Bouton(u"Zoom +"_s, this)),
-      BtnZoomMoins(Bouton(u"Zoom -"_s, this)), BtnZoom(Bouton(u"Zoom"_s, this)), EdtChercher(new QLineEdit(this)),
+      BtnZoomMoins(Bouton(u"Zoom -"_s, this)), BtnZoom(Bouton(u"Zoom"_s, this)),
+      BtnEnvoiMail(Bouton(u"Envoi / Mail"_s, this)), EdtChercher(new QLineEdit(this)),
       MenuZoom(new QMenu(this)), ChkToujours(new QCheckBox(u"Tjrs utiliser cet aperçu"_s, this)),
       FPrincipal(principal)
 {
@@ -68,7 +71,7 @@ TMainFormXX::TMainFormXX(TPrincipal &principal)
     auto *ruban = new QWidget;
     auto *groupes = new QHBoxLayout(ruban);
     groupes->setContentsMargins(0, 0, 0, 0);
-    groupes->addWidget(Groupe(u"Fichier"_s, {BtnQuitter, BtnEnregistrerPdf, BtnImprimer}));
+    groupes->addWidget(Groupe(u"Fichier"_s, {BtnQuitter, BtnEnregistrerPdf, BtnImprimer, BtnEnvoiMail}));
     groupes->addWidget(Groupe(u"Recherche"_s, {EdtChercher, BtnChercher}));
     groupes->addWidget(Groupe(u"Zoom"_s, {BtnZoomPlus, BtnZoomMoins, BtnZoom}));
     groupes->addWidget(ChkToujours);
@@ -92,11 +95,22 @@ TMainFormXX::TMainFormXX(TPrincipal &principal)
     ui::Connect(BtnZoomPlus, &QToolButton::clicked, this, [this] { PdfViewer->ZoomOut(); });
     ui::Connect(BtnZoomMoins, &QToolButton::clicked, this, [this] { PdfViewer->ZoomIn(); });
     ui::Connect(ChkToujours, &QCheckBox::clicked, this, [this] { ChkToujoursClick(); });
+    ui::Connect(BtnEnvoiMail, &QToolButton::clicked, this, [this] { AppelMail(); });
 }
 
 bool TMainFormXX::LoadFile(const QString &Path) { return PdfViewer->Load(Path); }
 
-void TMainFormXX::FormShow() { ChkToujours->setChecked(FPrincipal.DOSS_SCDECR_IMPR != u"N"_s); }
+void TMainFormXX::FormShow()
+{
+    ChkToujours->setChecked(FPrincipal.DOSS_SCDECR_IMPR != u"N"_s);
+    BtnEnvoiMail->setVisible(OnAppelMail && TFormOpeners::Instance().Has(envoimail::Forme));
+}
+
+void TMainFormXX::AppelMail()
+{
+    if (OnAppelMail)
+        OnAppelMail();
+}
 
 void TMainFormXX::ChkToujoursClick()
 {

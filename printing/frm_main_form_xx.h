@@ -2,6 +2,8 @@
 // The PDF viewer window: a PDF file with its thumbnails, find, zoom, print
 // and save as, and the choice of showing every print here.
 
+#include <functional>
+
 #include "platform/ui/form.h"
 
 class TPrincipal;
@@ -22,7 +24,7 @@ public:
 
     canvas::TPdfViewPane *PdfViewer;
     QToolButton *BtnQuitter, *BtnEnregistrerPdf, *BtnImprimer, *BtnChercher, *BtnZoomPlus, *BtnZoomMoins,
-        *BtnZoom;
+        *BtnZoom, *BtnEnvoiMail;
     QLineEdit *EdtChercher;
     QMenu *MenuZoom;
     QCheckBox *ChkToujours;
@@ -30,6 +32,10 @@ public:
     void EnregistrerPdfClick();
     void ImprimerClick();
     void ChkToujoursClick();
+    // The mail hand-over of the print engine that made the PDF shown; none
+    // for a file opened on its own, which has no document to mail.
+    std::function<void()> OnAppelMail;
+    void AppelMail();
 
 protected:
     void FormShow() override;

@@ -43,6 +43,10 @@ int OuvrirMoteur(TPrincipal &principal, const TFormRequest &request)
     auto form = ui::Form::Create<TMainForm>(principal);
     form->EnvoiMail = request.value(kEnvoiMail);
     form->EditionSpeciale = request.value(kEditionSpeciale);
+    form->MailDocTypeSpeStr_DCC_DON = request.value(u"MailDocTypeSpeStr_DCC_DON"_s);
+    form->MailDateDoc = request.value(u"MailDateDoc"_s);
+    form->MailRefNumDoc = request.value(u"MailRefNumDoc"_s);
+    form->MailMontantDoc = request.value(u"MailMontantDoc"_s);
     const QStringList entrees = request.value(kLstFr).split(u'\n', Qt::SkipEmptyParts);
     const int idDec = request.value(kIdDec).toInt();
     const int kind = request.value(kTypIdDoc).toInt();

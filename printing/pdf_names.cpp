@@ -27,3 +27,21 @@ QString CheminPdfVisionneuse(const QString &Folder, const QDateTime &Moment)
         chemin = dir.filePath(base + u" ("_s + QString::number(n) + u").pdf"_s);
     return chemin;
 }
+
+QString IntituleDocEnvMail(int Kind, int Nommage)
+{
+    static const char *const kFactures[16] = {
+        "VFacture.pdf",   "VFactureproforma.pdf", "VQuittance.pdf",     "VQuittance.pdf",
+        "VQuittance.pdf", "VAppel.pdf",           "VReleve.pdf",        "VAvis.pdf",
+        "VNoteDebit.pdf", "VNoteHonoraire.pdf",   "VAppelFonds.pdf",    "VLoyer.pdf",
+        "VCollecteFonds.pdf", "VNoteFrais.pdf",   "VQuittance.pdf",     "VHonoraire.pdf"};
+    switch (Kind) {
+    case 1: return QString::fromLatin1(Nommage >= 0 && Nommage < 16 ? kFactures[Nommage] : kFactures[0]);
+    case 2: return u"VAvoir.pdf"_s;
+    case 3: return u"VDevis.pdf"_s;
+    case 4: return u"VBonLivraison.pdf"_s;
+    case 5: return u"VBondeCde.pdf"_s;
+    case 9: return u"VFacture.pdf"_s;
+    default: return QString();
+    }
+}

@@ -11,3 +11,7 @@ QString NomFichierPropose(const QString &Texte);
 // long time, ":" and "/" replaced by "_", ".pdf"; a file already there is
 // never replaced, the next free " (2)", " (3)"... is taken.
 QString CheminPdfVisionneuse(const QString &Folder, const QDateTime &Moment);
+// The attachment name of a document of print kind Kind mailed by the print
+// engine; kind 1 by the company's invoice wording Nommage (0-15, any other
+// "VFacture.pdf"). Empty for a kind that has none.
+QString IntituleDocEnvMail(int Kind, int Nommage);

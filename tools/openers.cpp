@@ -1,6 +1,7 @@
 #include "tools/openers.h"
 
 #include "app/core/form_openers.h"
+#include "app/core/mail_request.h"
 #include "platform/ui/form.h"
 #include "tools/archives/frm_consult_crea_archive.h"
 #include "tools/frm_agenda.h"
@@ -8,6 +9,9 @@
 #include "tools/gest_tva/fm_gest_tva.h"
 #include "tools/letters/frm_letters.h"
 #include "tools/reminders/frm_alarm.h"
+#include "tools/mail/frm_avertissement.h"
+#include "tools/mail/frm_envoi_mail.h"
+#include "tools/mail/frm_smpt_mail.h"
 #include "tools/serie_tva.h"
 #include "tools/statistics/fm_stats.h"
 
@@ -52,5 +56,19 @@ void RegisterToolsForms()
     });
     openers.Register(outils::Agenda, [](TPrincipal &P, const TFormRequest &) {
         return ui::Form::Create<TFrmAgenda>(P)->ShowModal();
+    });
+    openers.Register(outils::AvertissementMail,
+                     [](TPrincipal &, const TFormRequest &) { return ui::Form::Create<TFrmAvertissement>()->ShowModal(); });
+    openers.Register(outils::ParametresMail,
+                     [](TPrincipal &P, const TFormRequest &) { return ui::Form::Create<TFrmSmptMail>(P)->ShowModal(); });
+    openers.Register(envoimail::Forme, [](TPrincipal &P, const TFormRequest &request) {
+        auto form = ui::Form::Create<TFrmEnvoiMail>(P);
+        form->EvMailAdresseRecept = request.value(envoimail::AdresseRecept);
+        form->EvMailDocTypeSpeStr_DCC_DON = request.value(envoimail::DocTypeSpe);
+        form->EvMailDocTypeInt = request.value(envoimail::DocTypeInt).toInt();
+        form->EvMailRefNumDoc = request.value(envoimail::RefNumDoc);
+        form->EvMailDateDoc = request.value(envoimail::DateDoc);
+        form->StrCheminPieceJointe = request.value(envoimail::CheminPieceJointe);
+        return form->ShowModal();
     });
 }

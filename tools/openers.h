@@ -33,6 +33,11 @@ inline const QString Archives = QStringLiteral("TFrmConsultCreaArchive");
 inline const QString Courrier = QStringLiteral("TForm1");
 inline const QString Agenda = QStringLiteral("TFrmAgenda");
 
+// The notice before the mail settings, and the mail settings; the mail form
+// is named in app/core/mail_request.h.
+inline const QString AvertissementMail = QStringLiteral("TFrmAvertissement");
+inline const QString ParametresMail = QStringLiteral("TFrmSmptMail");
+
 } // namespace outils
 
 void RegisterToolsForms();

@@ -1,4 +1,5 @@
 #include "app/company/frm_chx_doss.h"
+#include "app/company/company_upgrade.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -409,6 +410,7 @@ void TFrmChxDoss::LanctOuvertureDossier()
         p.NomBaseImp = nomImp;
         p.CheminCompletBddPpal = chemin;
         p.CheminCompletBddPpalIMPR = cheminImp;
+        MettreANiveauDossier(*p.KLDDatabase1);
         p.ConsultArchiveYN.clear();
         // Nobody stays connected from one company to the next: only the user
         // just identified for a protected company is.

@@ -35,6 +35,8 @@ public:
 
     // Request fields.
     QString EditionSpeciale, DateTraiteReleve, SqlTxt, EnvoiMail;
+    // The mail hand-over's fields, when EnvoiMail is "OK".
+    QString MailDocTypeSpeStr_DCC_DON, MailDateDoc, MailRefNumDoc, MailMontantDoc;
 
     // The job: print kind, layout style, tables of the kind, the entries.
     int Id_Doc = 0;
@@ -144,6 +146,9 @@ public:
     void BtnPdfViewClick();
     void SBtnCreerPdfClick();
     void SBtnImprimerClick();
+    // Saves the pages as the kind's attachment in the data folder and opens
+    // the mail form on them, with the document's customer or supplier.
+    void AppelMail();
     // The preview's zoom menu and the print command as the menu shows them.
     void ZoomMenu(int percent);
     void MajMenuFichier();
@@ -151,7 +156,7 @@ public:
     canvas::TPreviewView *PrintPreview = nullptr;
     QAction *ActImprimer = nullptr;
     QToolButton *SBtnImprimer = nullptr, *SBtnCreerPdf = nullptr, *BtnPdfView = nullptr,
-                *SBtnSortir = nullptr;
+                *SBtnSortir = nullptr, *BtnEnvoiMail = nullptr;
     QMenu *MenuZoom = nullptr;
 
     TPrincipal &Principal() { return FPrincipal; }

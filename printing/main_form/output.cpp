@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/core/form_openers.h"
+#include "app/core/mail_request.h"
 #include "app/core/now.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
@@ -90,6 +92,8 @@ void TMainForm::ConstruireFenetre()
     SBtnImprimer = bouton(u"Imprimer"_s, u"Imprimer..."_s);
     SBtnCreerPdf = bouton(u"PDF"_s, u"Créer un Pdf..."_s);
     BtnPdfView = bouton(u"Prévisualisation Outils"_s, u"Prévisualisation Outils"_s);
+    BtnEnvoiMail = bouton(u"Envoi / Mail"_s, u"Envoyer le document par mail..."_s);
+    outils->actions().last()->setVisible(TFormOpeners::Instance().Has(envoimail::Forme));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -107,6 +111,7 @@ void TMainForm::ConstruireFenetre()
     ui::Connect(SBtnCreerPdf, &QToolButton::clicked, this, [this] { SBtnCreerPdfClick(); });
     ui::Connect(pdf, &QAction::triggered, this, [this] { SBtnCreerPdfClick(); });
     ui::Connect(BtnPdfView, &QToolButton::clicked, this, [this] { BtnPdfViewClick(); });
+    ui::Connect(BtnEnvoiMail, &QToolButton::clicked, this, [this] { AppelMail(); });
 }
 
 void TMainForm::MajMenuFichier()
@@ -209,5 +214,6 @@ void TMainForm::BtnPdfViewClick()
     }
     auto viewer = ui::Form::Create<TMainFormXX>(FPrincipal);
     viewer->LoadFile(path);
+    viewer->OnAppelMail = [this] { AppelMail(); };
     viewer->ShowModal();
 }

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/core/mail_request.h"
+#include "app/core/protected_text.h"
+#include "platform/mail/smtp_client.h"
+#include "printing/frm_main_form_xx.h"
+#include "printing/main_form/main_form.h"
+#include "printing/pdf_names.h"
+#include "print_fixture.h"
+#include "support/mime_reader.h"
+#include "support/smtp_peer.h"
+#include "tools/mail/frm_envoi_mail.h"
+#include "tools/openers.h"
+
+using namespace Qt::Literals::StringLiterals;
+using testsupport::SmtpPeer;
+
+namespace {
+
+// The example invoice printed with the mail forms registered, sent to a
+// server of the test's own reached as localhost:587.
+class MailHandoverTest : public PrintLayoutTest {
+protected:
+    void SetUp() override
+    {
+        PrintLayoutTest::SetUp();
+        RegisterToolsForms();
+        MiseEnPage();
+        mail::SetCaBundle(QString::fromStdString(peer.CaFile()));
+        mail::SetConnectTo({u"localhost:587:127.0.0.1:"_s + QString::number(peer.Port())});
+        const QString key = FichierCleProtection(principal.DossChemAppliLoc + principal.DossParent);
+        Exec(u"UPDATE TbDoss SET TbDoss_MailAdresEnvoi = 'emetteur@exemple.fr', TbDoss_MailAdresSmtp = "
+             u"'localhost', TbDoss_MailPortAuth = '587TLS', TbDoss_MailMpAdresEnvoi = '"_s +
+             ProtegerTexte(u"secret-de-test"_s, key) + u"' WHERE TbDoss_IdDoss = '1'"_s);
+        Exec(u"UPDATE TbCLT SET TbDCF_Mail = 'client@exemple.fr'"_s);
+    }
+    void TearDown() override
+    {
+        mail::SetCaBundle(QString());
+        mail::SetConnectTo({});
+        for (const QString &f : {outils::GestionTva, formes::ListesDiverses, outils::AvertissementMail,
+                                 outils::ParametresMail, envoimail::Forme})
+            TFormOpeners::Instance().Unregister(f);
+        PrintLayoutTest::TearDown();
+    }
+    void Print(const QString &Affichage)
+    {
+        TFormOpeners::Instance().Open(principal, formes::MoteurImpression,
+                                      {{u"LstFr"_s, u"1"_s},
+                                       {u"IdDec"_s, u"1"_s},
+                                       {u"TypIdDoc"_s, u"1"_s},
+                                       {u"Affichage"_s, Affichage},
+                                       {u"EnvoiMail"_s, u"OK"_s},
+                                       {u"MailDocTypeSpeStr_DCC_DON"_s, u"DCC"_s},
+                                       {u"MailDateDoc"_s, u"20/08/2021"_s},
+                                       {u"MailRefNumDoc"_s, u"00001"_s}});
+    }
+    // The mail form as the engine opens it: checked, sent, left.
+    void SendFromMailForm(QString &Attachment)
+    {
+        host.OnForm<TFrmEnvoiMail>([&](TFrmEnvoiMail &m) {
+            EXPECT_EQ(m.EdtDestinataire->Text(), u"client@exemple.fr"_s);
+            EXPECT_EQ(m.EdtObjet->Text(), u"Votre Facture N°: 00001 du: 20/08/2021."_s);
+            Attachment = m.StrCheminPieceJointe;
+            QTest::mouseClick(m.BtnEnvoyer, Qt::LeftButton);
+            QTest::mouseClick(m.BtnSortir, Qt::LeftButton);
+        });
+    }
+    void ExpectDelivered(const QString &Attachment)
+    {
+        EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+        ASSERT_FALSE(host.Dialogs().empty());
+        EXPECT_EQ(host.Dialogs().back().Text, u"Envoi Terminé !\r"_s);
+        EXPECT_EQ(Attachment, principal.DossChemAppliLoc + principal.DossParent + u"/VFacture.pdf"_s);
+        const QByteArray message = QByteArray::fromStdString(peer.LastSession().Message);
+        const QList<testsupport::MimePart> parts = testsupport::Parts(message);
+        ASSERT_EQ(parts.size(), 2);
+        EXPECT_TRUE(parts[1].Header("Content-Disposition").contains(u"filename=\"VFacture.pdf\""_s));
+        QFile f(Attachment);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QCryptographicHash::hash(parts[1].Body, QCryptographicHash::Sha256),
+                  QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
+        EXPECT_TRUE(Sortie(u"pdftotext"_s, {Attachment, u"-"_s}).contains(u"EXEMPLE DE CLIENT"_s));
+    }
+
+    SmtpPeer peer{{.Mode = SmtpPeer::Tls::StartTls}};
+};
+
+TEST_F(MailHandoverTest, ThePreviewsMailButtonSendsTheInvoiceAsItsPdf)
+{
+    QString attachment;
+    host.OnForm<TMainForm>([&](TMainForm &f) {
+        ASSERT_FALSE(f.BtnEnvoiMail->isHidden());
+        SendFromMailForm(attachment);
+        f.BtnEnvoiMail->click();
+        f.SetModalResult(ui::mrOk);
+    });
+    Print(kAffichageApercu);
+    ExpectDelivered(attachment);
+}
+
+TEST_F(MailHandoverTest, TheViewersMailButtonSendsTheSameDocument)
+{
+    QString attachment;
+    host.OnForm<TMainFormXX>([&](TMainFormXX &v) {
+        ASSERT_FALSE(v.BtnEnvoiMail->isHidden());
+        SendFromMailForm(attachment);
+        v.BtnEnvoiMail->click();
+        v.BtnQuitter->click();
+    });
+    Print(kAffichagePdf);
+    ExpectDelivered(attachment);
+}
+
+TEST_F(MailHandoverTest, WithoutTheMailFormThereIsNoMailButton)
+{
+    TFormOpeners::Instance().Unregister(envoimail::Forme);
+    host.OnForm<TMainForm>([](TMainForm &f) {
+        EXPECT_FALSE(f.BtnEnvoiMail->isVisibleTo(&f));
+        f.SetModalResult(ui::mrOk);
+    });
+    Print(kAffichageApercu);
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
+TEST(MailAttachmentNames, EachKindAndInvoiceWordingHasItsFile)
+{
+    const std::tuple<int, int, const char *> cases[] = {
+        {1, 0, "VFacture.pdf"},   {1, 1, "VFactureproforma.pdf"}, {1, 2, "VQuittance.pdf"},
+        {1, 14, "VQuittance.pdf"}, {1, 5, "VAppel.pdf"},          {1, 15, "VHonoraire.pdf"},
+        {1, 99, "VFacture.pdf"},  {2, 3, "VAvoir.pdf"},           {3, 0, "VDevis.pdf"},
+        {4, 0, "VBonLivraison.pdf"}, {5, 0, "VBondeCde.pdf"},     {9, 0, "VFacture.pdf"},
+        {200, 0, ""},
+    };
+    for (const auto &[kind, wording, name] : cases)
+        EXPECT_EQ(IntituleDocEnvMail(kind, wording), QString::fromLatin1(name)) << kind << "/" << wording;
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+#include "tools/mail/frm_mot_de_passe_mail.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+using namespace Qt::Literals::StringLiterals;
+
+TFrmMotDePasseMail::TFrmMotDePasseMail()
+    : LblInvite(new ui::Label(this, u"LblInvite"_s, u"Saisir le mot de passe:"_s)),
+      EdtMotDePasse(new ui::Edit(this, u"EdtMotDePasse"_s)), BtnOk(new ui::Button(this, u"BtnOk"_s, u"OK"_s)),
+      BtnAnnuler(new ui::Button(this, u"BtnAnnuler"_s, u"Annuler"_s))
+{
+    SetCaption(u"Mot de passe mail - Emetteur"_s);
+    EdtMotDePasse->setEchoMode(QLineEdit::Password);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(LblInvite);
+    layout->addWidget(EdtMotDePasse);
+    auto *boutons = new QHBoxLayout;
+    boutons->addStretch();
+    boutons->addWidget(BtnOk);
+    boutons->addWidget(BtnAnnuler);
+    layout->addLayout(boutons);
+    BtnOk->setDefault(true);
+    resize(360, 120);
+    BtnOk->OnClick = [this] { SetModalResult(ui::mrOk); };
+    BtnAnnuler->OnClick = [this] { SetModalResult(ui::mrCancel); };
+}
+
+QString TFrmMotDePasseMail::Demander()
+{
+    auto form = ui::Form::Create<TFrmMotDePasseMail>();
+    if (form->ShowModal() != ui::mrOk)
+        return QString();
+    return form->EdtMotDePasse->Text();
+}

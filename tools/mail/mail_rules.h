@@ -1,0 +1,68 @@
+#pragma once
+// The rules of the mail forms that need no widget: the port and security
+// code, the words of the prepared subject and text, the stored mailbox
+// settings and the one SMTP send both forms make.
+
+#include <QString>
+#include <QStringList>
+
+#include "platform/mail/smtp_client.h"
+
+class TPrincipal;
+
+namespace courriel {
+
+// The port and security of a stored code ("587TLS", "465SSL", "25NO", the
+// nine pairs of 25, 465, 587 with NO, SSL, TLS); any other code is not Valide
+// and nothing is sent.
+struct TConnexion {
+    int Port = 0;
+    mail::Security Securite = mail::Security::Plain;
+    bool Valide = false;
+};
+TConnexion DecoderPortAuth(const QString &Code);
+
+// The port ("465", "587", "25") and security ("TLS", "SSL", "NO") of a stored
+// code as the settings form's combos show them; empty when not of that shape.
+QString PortDuCode(const QString &Code);
+QString SecuriteDuCode(const QString &Code);
+
+// The subject word and the noun with its article of a document of print kind
+// Kind under the company's invoice wording Nommage; both left as they were
+// for a wording outside 0-15, both empty for a kind without words.
+void MotsDocument(int Kind, int Nommage, QString &VotreDocObj, QString &ArticleDvt);
+
+// The prepared subject and text of a request: "DCC" a commercial document,
+// "DON" a donation receipt, anything else none.
+struct TMailPrepare {
+    QString Objet, Corps;
+};
+TMailPrepare PreparerMail(const QString &TypeSpe, int Kind, int Nommage, const QString &RefNumDoc,
+                          const QString &DateDoc);
+
+// The company's mailbox settings of TbDoss; the password decrypted. A stored
+// password that does not decrypt counts as none.
+struct TParametres {
+    QString Adresse, Serveur, PortAuth, MotDePasse;
+};
+TParametres LireParametres(TPrincipal &P);
+// The key file that protects the stored password, in the data folder.
+QString FichierCle(TPrincipal &P);
+// The text of a one-column read of the settings row.
+QString LectureTbDoss(const QString &Column);
+
+// The per-company choice that lets the password go unencrypted.
+inline const QString kSansChiffrement = QStringLiteral("Doss_MailSansChiffrementYN");
+bool SansChiffrementAutorise();
+
+inline const QString kRefusSansChiffrement =
+    QStringLiteral("Envoi refusé : le mot de passe circulerait sans chiffrement.\rChoisissez SSL ou TLS, ou "
+                   "cochez 'Autoriser une connexion sans chiffrement'.");
+
+// The SMTP send of both forms, once their checks are done: the user name is
+// the sender address. False for a code that is not one of the nine, and for
+// every refusal of the server, the authentication included.
+bool Envoyer(const QString &Serveur, const TConnexion &Connexion, const QString &Expediteur,
+             const QString &MotDePasse, const mail::Message &Message);
+
+} // namespace courriel
