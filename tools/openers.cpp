@@ -8,10 +8,10 @@
 #include "tools/frm_chx_div.h"
 #include "tools/gest_tva/fm_gest_tva.h"
 #include "tools/letters/frm_letters.h"
-#include "tools/reminders/frm_alarm.h"
 #include "tools/mail/frm_avertissement.h"
 #include "tools/mail/frm_envoi_mail.h"
 #include "tools/mail/frm_smpt_mail.h"
+#include "tools/reminders/frm_alarm.h"
 #include "tools/serie_tva.h"
 #include "tools/statistics/fm_stats.h"
 
