@@ -13,6 +13,7 @@
 #include "products/frm_ex_tree.h"
 #include "products/frm_maj_stock.h"
 #include "products/openers.h"
+#include "quickentry/openers.h"
 #include "requests/openers.h"
 #include "tools/openers.h"
 #include "requests/payment_warnings.h"
@@ -103,5 +104,6 @@ void RegisterForms()
     RegisterProductsForms();
     RegisterRequestsForms();
     RegisterPrintingForms();
+    RegisterQuickentryForms();
     RegisterToolsForms();
 }

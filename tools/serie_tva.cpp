@@ -1,6 +1,5 @@
 #include "tools/serie_tva.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <stdexcept>
 
@@ -62,17 +61,6 @@ bool EstRepereSerieTva(const QString &Text)
 }
 
 QString NomTableSerieTva(int IdSerie) { return u"TbTva"_s + Trois(IdSerie); }
-
-QString SerieTvaSure(TPrincipal &P, const QString &Name)
-{
-    static const QRegularExpression forme(u"^TbTva[0-9]{3}$"_s);
-    if (!forme.match(Name).hasMatch())
-        throw std::invalid_argument("table de série de tva");
-    const QString n = P.InterroX(u"SELECT COUNT(*) FROM TbGestTva WHERE TbTva_NomTable = "_s + QuotedStr(Name));
-    if (n.isEmpty() || EntierStrict(n) == 0)
-        throw std::invalid_argument("série de tva absente du registre");
-    return Name;
-}
 
 int CreerSerieTva(TPrincipal &P)
 {

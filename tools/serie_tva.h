@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include "app/core/vat_statistics.h" // SerieTvaSure
+
 class TPrincipal;
 
 // The placeholders that the series lists show in place of a series.
@@ -19,9 +21,6 @@ bool EstRepereSerieTva(const QString &Text);
 
 // "TbTva" and the number on three digits.
 QString NomTableSerieTva(int IdSerie);
-// Name when it is "TbTva" and three digits and the register lists it;
-// std::invalid_argument otherwise.
-QString SerieTvaSure(TPrincipal &P, const QString &Name);
 
 // The series table and its four rates at 0 (code 1 the default), then its
 // register row, in one transaction; the new series number. Any failure

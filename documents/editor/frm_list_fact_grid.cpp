@@ -13,7 +13,7 @@
 #include "documents/editor/editor_wording.h"
 #include "documents/editor/frm_list_fact.h"
 #include "documents/number_entry.h"
-#include "documents/save/document_columns.h"
+#include "app/core/document_columns.h"
 
 using namespace Qt::Literals::StringLiterals;
 

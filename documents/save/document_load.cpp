@@ -6,7 +6,7 @@
 #include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "documents/editor/editor_wording.h"
-#include "documents/save/document_columns.h"
+#include "app/core/document_columns.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/modal_host.h"
 

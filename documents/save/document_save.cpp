@@ -13,7 +13,7 @@
 #include "db/query/query.h"
 #include "documents/editor/editor_wording.h"
 #include "documents/number_entry.h"
-#include "documents/save/document_columns.h"
+#include "app/core/document_columns.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/modal_host.h"
 
@@ -261,82 +261,6 @@ std::set<int> ProduitsQuiBougent(const TDocumentSaisi &D, int Depart)
     return ids;
 }
 
-QString IdSerieTva(TPrincipal &P, const TDocumentSaisi &D)
-{
-    return P.InterroX(u"SELECT TbTva_IdSerieTva FROM TbGestTva WHERE TbTva_NomTable = "_s +
-                      QuotedStr(D.IdNomTableTva.trimmed()))
-        .trimmed();
-}
-
-void SuppLngMajTableTvaStat(TPrincipal &P, const TDocumentSaisi &D)
-{
-    Bloque(u"Bloque Suppr MajTableTvaSt 758"_s, [&] {
-        Executer(P, u"DELETE FROM "_s + DefNomTableStatTva(D.Sorte) + u" WHERE TbDoc_RefInt ="_s +
-                        QuotedStr(D.IdNumDoc.trimmed()));
-    });
-}
-
-void MajTableTvaStat(TPrincipal &P, const TDocumentSaisi &D)
-{
-    Bloque(u"Bloque MajTableTvaSt 835"_s, [&] {
-        const QString serie = IdSerieTva(P, D);
-        const QString table = DefNomTableStatTva(D.Sorte);
-        for (const TLigneTva &t : D.Tva) {
-            const QHash<QString, QString> v = {
-                {u"TbDoc_NmIdCltFeur"_s, D.LblIdCltFr},
-                {u"TbDoc_NmIdDoss"_s, P.IdLgnGlobBddPpalRegistre},
-                {u"TbDoc_RefInt"_s, D.IdNumDoc},
-                {u"TbDoc_Date"_s, D.LgDateDocStd},
-                {u"TbDoc_DateIsoFmt"_s, u":TbDoc_DateIsoFmt"_s},
-                {u"TbDoc_DateAnnee"_s, D.LgDateAnneeDoc},
-                {u"TbDoc_DateMois"_s, D.LgDateMoisDoc},
-                {u"TbDoc_Date_Ech"_s, D.LgDateEchStd},
-                {u"TbDoc_Date_EchIso"_s, u":TbDoc_Date_EchIso"_s},
-                {u"TbDoc_Date_Doc_Str"_s, D.LgDateStringDoc},
-                {u"TbDoc_Date_Ech_Str"_s, D.LgDateStringEch},
-                {u"TbDoc_Total_Ht"_s, Montant(P, t.TotalHt)},
-                {u"TbDoc_Total_Tva"_s, Montant(P, t.TotalTva)},
-                {u"TbDoc_CodeTable_CodeLigne"_s, serie + t.Code.trimmed()},
-                {u"TbDoc_NomTbTva"_s, D.IdNomTableTva},
-                {u"TbDoc_NomValTaux"_s, t.Taux},
-                {u"TbDoc_BaseTvaHt_Ttc"_s, D.IdSelectTva},
-                {u"TbDoc_IdSemaine"_s, D.LgDateIdSemaine},
-                {u"TbDoc_IdTableTva"_s, serie},
-                {u"TbDoc_IdLigneTva"_s, t.Code},
-            };
-            Executer(P,
-                     u"INSERT INTO "_s + table + u" ( "_s + ListeColonnes(ColonnesStatTva()) + u" ) VALUES ( "_s +
-                         Valeurs(ColonnesStatTva(), v) + u")"_s,
-                     {{"TbDoc_DateIsoFmt", ISO8601ToDateTime(D.LgDateDocIso)},
-                      {"TbDoc_Date_EchIso", ISO8601ToDateTime(D.LgDateEchIso)}});
-        }
-    });
-}
-
-void MajTableCorrespTableLigneTva(TPrincipal &P, const TDocumentSaisi &D)
-{
-    Bloque(u"Bloque TbCorrespTvaCd - 693"_s, [&] {
-        const QString serie = IdSerieTva(P, D);
-        const QString series = Table(D.IdNomTableTva);
-        for (const TLigneTva &t : D.Tva) {
-            const QString code = t.Code.trimmed();
-            // Series and code compared apart: series 1 code 12 and series 11
-            // code 2 share the joined code 112 but not their label.
-            const QString n = P.InterroX(
-                u"Select COUNT(TbCorresp_CodeTableCodeLigne) from TbCorrespTvaCdTableCdLng where TbCorresp_CodeTable = "_s +
-                QuotedStr(serie) + u" AND TbCorresp_CodeLigne = "_s + QuotedStr(code));
-            const QString nom =
-                P.InterroX(u"SELECT TbTva_NomCrt FROM "_s + series + u" WHERE TbTva_Id = "_s + QuotedStr(code));
-            if (n.trimmed() != u"0"_s)
-                continue;
-            Executer(P, u"INSERT INTO TbCorrespTvaCdTableCdLng ( TbCorresp_IdLng ,  TbCorresp_CodeTableCodeLigne , "
-                        u"TbCorresp_CodeTable ,  TbCorresp_CodeLigne , TbCorresp_IntituleLigne   ) VALUES ( '' , "_s +
-                            QuotedStr(serie + code) + u" , "_s + QuotedStr(serie) + u" , "_s + QuotedStr(code) +
-                            u" , "_s + QuotedStr(nom.trimmed()) + u")"_s);
-        }
-    });
-}
-
 void Stock(TPrincipal &P, TDocumentSaisi &D, const std::function<void(int)> &Position)
 {
     if (D.GestionStkYN != u"Y"_s)
@@ -444,14 +368,6 @@ void CheminAchat(TPrincipal &P, TDocumentSaisi &D, const std::function<void(int)
 
 } // namespace
 
-double ISO8601ToDateTime(const QString &Value)
-{
-    const QDate d = QDate::fromString(Value.trimmed(), u"yyyy-MM-dd"_s);
-    if (!d.isValid())
-        throw std::invalid_argument(("'" + Value.toStdString() + "' n'est pas une date correcte").c_str());
-    return static_cast<double>(QDate(1899, 12, 30).daysTo(d));
-}
-
 QString PassageIntToStrTypeDoc(int Sorte)
 {
     switch (Sorte) {
@@ -461,16 +377,6 @@ QString PassageIntToStrTypeDoc(int Sorte)
     case 5: return u"BC"_s;
     case 8: return u"BF"_s;
     case 9: return u"AC"_s;
-    default: return {};
-    }
-}
-
-QString DefNomTableStatTva(int Sorte)
-{
-    switch (Sorte) {
-    case 1: return u"TbTvaVteRepart"_s;
-    case 3: return u"TbTvaVteRepartDV"_s;
-    case 4: return u"TbTvaVteRepartBL"_s;
     default: return {};
     }
 }
@@ -720,18 +626,23 @@ void ControleFinSiModifEtPmtEnCours(TPrincipal &P, TDocumentSaisi &D)
 
 void MajGlobTableTvaStat(TPrincipal &P, const TDocumentSaisi &D)
 {
-    if (DefNomTableStatTva(D.Sorte).isEmpty())
-        return;
-    try {
-        SuppLngMajTableTvaStat(P, D);
-        MajTableTvaStat(P, D);
-        MajTableCorrespTableLigneTva(P, D);
-    } catch (const SilentAbort &) {
-        throw;
-    } catch (const std::exception &) {
-        ui::ShowMessage(u"Bloque Suppr MajGlobTableTvaSt - 712"_s);
-        ui::Abort();
-    }
+    TStatistiquesTva s;
+    s.Sorte = D.Sorte;
+    s.IdNumDoc = D.IdNumDoc;
+    s.LblIdCltFr = D.LblIdCltFr;
+    s.LgDateDocStd = D.LgDateDocStd;
+    s.LgDateDocIso = D.LgDateDocIso;
+    s.LgDateAnneeDoc = D.LgDateAnneeDoc;
+    s.LgDateMoisDoc = D.LgDateMoisDoc;
+    s.LgDateStringDoc = D.LgDateStringDoc;
+    s.LgDateIdSemaine = D.LgDateIdSemaine;
+    s.LgDateEchStd = D.LgDateEchStd;
+    s.LgDateEchIso = D.LgDateEchIso;
+    s.LgDateStringEch = D.LgDateStringEch;
+    s.IdNomTableTva = D.IdNomTableTva;
+    s.IdSelectTva = D.IdSelectTva;
+    s.Tva = D.Tva;
+    ::MajGlobTableTvaStat(P, s);
 }
 
 TIssueSauvegarde SauverDocument(TPrincipal &P, TDocumentSaisi &D, const std::function<void(int)> &Position)

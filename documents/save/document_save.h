@@ -22,15 +22,10 @@
 #include <optional>
 #include <vector>
 
+#include "app/core/vat_statistics.h"
 #include "documents/save/model_save.h"
 
 class TPrincipal;
-
-// One row of the editor's VAT grid, as shown: the VAT code, the rate
-// ("20,00"), the total before VAT and the VAT of the rate.
-struct TLigneTva {
-    QString Code, Taux, TotalHt, TotalTva;
-};
 
 struct TDocumentSaisi {
     int Sorte = 0;          // the document kind (LblTypDocLst)
@@ -90,14 +85,9 @@ struct TDocumentSaisi {
 
 enum class TIssueSauvegarde { Enregistre, Refuse };
 
-// "yyyy-MM-dd" as an engine date (days since 1899-12-30, no time of day);
-// std::invalid_argument for a text that is no such date.
-double ISO8601ToDateTime(const QString &Value);
 // The two-letter code of a kind in TbAdr_TypeDoc; empty for kind 2 and any
 // kind without one.
 QString PassageIntToStrTypeDoc(int Sorte);
-// The VAT statistics table of a kind; empty for kinds without one.
-QString DefNomTableStatTva(int Sorte);
 
 // Next ids: highest plus 1, 1 for an empty table.
 void SelectMaxTbAdr(TPrincipal &P, TDocumentSaisi &D);
@@ -132,7 +122,8 @@ void MajMajFichPrdt(TPrincipal &P, const TDocumentSaisi &D, int Depart);
 // PaiementAnnule to the notice when a payment was cancelled.
 void ControleFinSiModifEtPmtEnCours(TPrincipal &P, TDocumentSaisi &D);
 
-// The VAT statistics rows of the document and the labels of their codes.
+// The VAT statistics rows of the document and the labels of their codes
+// (app/core/vat_statistics.h).
 void MajGlobTableTvaStat(TPrincipal &P, const TDocumentSaisi &D);
 
 // The whole save, in one transaction. Position follows the progress (10 to

@@ -1,6 +1,8 @@
 #include "platform/ui/grid.h"
 
 #include <QCollator>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QContextMenuEvent>
 #include <QDate>
 #include <QHeaderView>
@@ -77,6 +79,81 @@ const QCollator &FrenchCollator(Qt::CaseSensitivity sensitivity)
 
 } // namespace
 
+// The editor of an edited column. Its commit goes through the grid's
+// ValidateCell, so that the column's validator sees every committed text.
+class CellEditorDelegate : public QStyledItemDelegate {
+public:
+    explicit CellEditorDelegate(Grid *grid) : QStyledItemDelegate(grid), FGrid(grid) {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        const Grid::Column &c = FGrid->FColumns.at(static_cast<size_t>(index.column()));
+        if (c.Editor == Grid::EditorKind::List) {
+            auto *combo = new QComboBox(parent);
+            combo->addItems(c.Items);
+            combo->installEventFilter(const_cast<CellEditorDelegate *>(this));
+            return combo;
+        }
+        auto *edit = new QLineEdit(parent);
+        if (c.MaxLength > 0)
+            edit->setMaxLength(c.MaxLength);
+        edit->installEventFilter(const_cast<CellEditorDelegate *>(this));
+        return edit;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        const QString text = index.data().toString();
+        if (auto *combo = qobject_cast<QComboBox *>(editor))
+            combo->setCurrentIndex(std::max(0, combo->findText(text)));
+        else if (auto *edit = qobject_cast<QLineEdit *>(editor))
+            edit->setText(text);
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const override
+    {
+        QString text;
+        if (auto *combo = qobject_cast<QComboBox *>(editor))
+            text = combo->currentText();
+        else if (auto *edit = qobject_cast<QLineEdit *>(editor))
+            text = edit->text();
+        FGrid->ValidateCell(index.column(), index.row(), text);
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *editor = qobject_cast<QWidget *>(object);
+        if (!editor || event->type() != QEvent::KeyPress)
+            return QStyledItemDelegate::eventFilter(object, event);
+        auto *key = static_cast<QKeyEvent *>(event);
+        const int column = FGrid->currentColumn();
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            Fire(FGrid->OnEditEnter, column);
+            return true;
+        }
+        const QString text = key->text();
+        if (FGrid->OnEditKeyPress && text.size() == 1 && !(key->modifiers() & Qt::ControlModifier)) {
+            QChar ch = text.at(0);
+            if (key->key() == Qt::Key_Backspace)
+                ch = QChar(u'\b');
+            const QChar original = ch;
+            Fire(FGrid->OnEditKeyPress, column, ch);
+            if (ch.isNull())
+                return true;
+            if (ch != original) {
+                if (auto *edit = qobject_cast<QLineEdit *>(editor))
+                    edit->insert(QString(ch));
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    Grid *FGrid;
+};
+
 // A cell; it compares with another of its column by the column's sort type,
 // which the grid sets while it sorts.
 class GridItem : public QTableWidgetItem {
@@ -139,7 +216,9 @@ int Grid::AddColumn(const QString &header, ColumnKind kind)
     const int column = columnCount();
     setColumnCount(column + 1);
     setHorizontalHeaderItem(column, new QTableWidgetItem(header));
-    FColumns.push_back({kind});
+    Column c;
+    c.Kind = kind;
+    FColumns.push_back(c);
     if (kind == ColumnKind::Rating)
         setItemDelegateForColumn(column, new RatingDelegate(this));
     return column;
@@ -187,7 +266,10 @@ QTableWidgetItem *Grid::ItemAt(int column, int row)
 {
     QTableWidgetItem *it = item(row, column);
     if (!it) {
-        it = new GridItem(FColumns.at(column).Alignment);
+        const Column &c = FColumns.at(column);
+        it = new GridItem(c.Alignment);
+        if (c.TextColor.isValid())
+            it->setForeground(c.TextColor);
         setItem(row, column, it);
     }
     return it;
@@ -212,6 +294,49 @@ int Grid::Rating(int column, int row) const
 void Grid::SetRating(int column, int row, int stars)
 {
     ItemAt(column, row)->setData(Qt::DisplayRole, std::clamp(stars, 0, kMaxStars));
+}
+
+void Grid::SetColumnEditor(int column, EditorKind kind, int maxLength)
+{
+    Column &c = FColumns.at(column);
+    c.Editor = kind;
+    c.MaxLength = maxLength;
+    if (kind != EditorKind::None) {
+        setSelectionBehavior(QAbstractItemView::SelectItems);
+        setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                        QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+        setItemDelegateForColumn(column, new CellEditorDelegate(this));
+    }
+}
+
+void Grid::SetColumnItems(int column, const QStringList &items) { FColumns.at(column).Items = items; }
+
+void Grid::SetColumnTextColor(int column, const QColor &color)
+{
+    FColumns.at(column).TextColor = color;
+    for (int row = 0; row < rowCount(); ++row)
+        ItemAt(column, row)->setForeground(color);
+}
+
+void Grid::ValidateCell(int column, int row, const QString &text)
+{
+    SetCell(column, row, text);
+    Fire(OnValidate, column, row, text);
+}
+
+void Grid::EditCell(int column, int row)
+{
+    setFocus();
+    setCurrentCell(row, column);
+    if (FColumns.at(column).Editor != EditorKind::None)
+        QTableWidget::edit(model()->index(row, column));
+}
+
+bool Grid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (index.isValid() && FColumns.at(static_cast<size_t>(index.column())).Editor == EditorKind::None)
+        return false;
+    return QTableWidget::edit(index, trigger, event);
 }
 
 void Grid::SetSelectedRow(int row) { setCurrentCell(row, std::max(0, currentColumn())); }

@@ -1,10 +1,13 @@
 #pragma once
 // The list grid: columns of text, pictures or ratings (0 to 5 stars), one
-// row per record, a selected row, and headers that sort on a click.
+// row per record, a selected row, and headers that sort on a click. A
+// column may also be edited in place, through a line edit or a list.
 
+#include <QColor>
 #include <QIcon>
 #include <QMenu>
 #include <QPointer>
+#include <QStringList>
 #include <QTableWidget>
 #include <functional>
 #include <vector>
@@ -59,6 +62,24 @@ public:
     void SetSortable(bool sortable);
     bool Sortable() const { return FSortable; }
 
+    // In-place editing, per column: a line edit of at most MaxLength
+    // characters (0: no limit) or a drop-down list of the column's items.
+    // Once the user commits an edit, the grid writes the text into the cell
+    // and calls the column's validator with it (ValidateCell); nothing else
+    // is written. Editing selects cells rather than rows.
+    enum class EditorKind { None, Text, List };
+    void SetColumnEditor(int column, EditorKind kind, int maxLength = 0);
+    EditorKind ColumnEditor(int column) const { return FColumns.at(column).Editor; }
+    void SetColumnItems(int column, const QStringList &items);
+    QStringList ColumnItems(int column) const { return FColumns.at(column).Items; }
+    // The text colour of every cell of the column.
+    void SetColumnTextColor(int column, const QColor &color);
+    // Writes the text into the cell and runs the column's validator, as a
+    // committed edit does.
+    void ValidateCell(int column, int row, const QString &text);
+    // Focuses the cell and opens its editor.
+    void EditCell(int column, int row);
+
     // Between the two the grid does not repaint; updates nest.
     void BeginUpdate();
     void EndUpdate();
@@ -74,18 +95,31 @@ public:
     std::function<void(int column)> OnHeaderClick;
     // A key was released in the grid (auto-repeat aside): its Qt key code.
     std::function<void(int key)> OnKeyUp;
+    // A character typed in a cell's line edit; set Key to QChar() to drop it.
+    std::function<void(int column, QChar &Key)> OnEditKeyPress;
+    // Enter in a cell's editor: the edit is committed and the editor closed
+    // first; the handler moves the focus on.
+    std::function<void(int column)> OnEditEnter;
+    // The column's validator, run on each committed edit.
+    std::function<void(int column, int row, const QString &text)> OnValidate;
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
     friend class GridItem;
+    friend class CellEditorDelegate;
     struct Column {
-        ColumnKind Kind;
+        ColumnKind Kind = ColumnKind::Text;
         SortType Sort = SortType::Alphabetic;
         Qt::Alignment Alignment = Qt::AlignLeft;
+        EditorKind Editor = EditorKind::None;
+        int MaxLength = 0;
+        QStringList Items;
+        QColor TextColor;
     };
 
     QTableWidgetItem *ItemAt(int column, int row);

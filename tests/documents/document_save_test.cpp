@@ -7,7 +7,7 @@
 #include "documents/editor/frm_list_fact.h"
 #include "documents/hand_over.h"
 #include "documents/line/frm_sai_ligne.h"
-#include "documents/save/document_columns.h"
+#include "app/core/document_columns.h"
 #include "documents/save/document_load.h"
 #include "documents/save/document_save.h"
 #include "tests/documents/header_fixture.h"

@@ -322,7 +322,7 @@ TEST_F(CommandTableTest, ACommandIsAvailableExactlyWhenItsFormIsRegisteredAndOth
     }
     EXPECT_TRUE(host.Dialogs().empty());
     EXPECT_TRUE(host.Forms().isEmpty());
-    // The quick entry belongs to a subsystem still to come.
+    // The quick entry's form is not registered here: its tile stays disabled.
     EXPECT_FALSE(CommandeDisponible(u"Tiles_Fixe_SaisieRapideClick"_s));
 }
 

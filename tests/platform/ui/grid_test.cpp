@@ -1,4 +1,5 @@
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -55,6 +56,55 @@ TEST(GridTest, AColumnSortsByItsSortType)
         EXPECT_EQ(sorted, c.Sorted) << c.Texts.join(u'|').toStdString();
         EXPECT_EQ(clicked, std::vector<int>{column});
     }
+}
+
+// An edited cell reaches its column's validator once committed, with the
+// text its key filter let through; a column without an editor opens none.
+TEST(GridTest, EditedCellsGoThroughTheKeyFilterToTheValidator)
+{
+    ui::Form form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *grid = new ui::Grid(&form, u"Grille"_s);
+    layout->addWidget(grid);
+    grid->AddColumn(u"Texte"_s);
+    grid->AddColumn(u"Quantité"_s);
+    grid->AddColumn(u"Taux"_s);
+    grid->SetColumnEditor(1, ui::Grid::EditorKind::Text, 4);
+    grid->SetColumnEditor(2, ui::Grid::EditorKind::List);
+    grid->SetColumnItems(2, {u"Taux 20 %"_s, u"Taux 5,5"_s});
+    grid->SetRowCount(2);
+    std::vector<std::tuple<int, int, QString>> valides;
+    grid->OnValidate = [&](int c, int r, const QString &t) { valides.emplace_back(c, r, t); };
+    grid->OnEditKeyPress = [](int, QChar &Key) {
+        if (Key == u'.')
+            Key = u',';
+        else if (!Key.isDigit() && Key != u',')
+            Key = QChar();
+    };
+    int entrees = 0;
+    grid->OnEditEnter = [&](int) { ++entrees; };
+    form.show();
+    QCoreApplication::processEvents();
+
+    grid->EditCell(1, 1);
+    auto *editeur = grid->findChild<QLineEdit *>();
+    ASSERT_NE(editeur, nullptr);
+    EXPECT_EQ(editeur->maxLength(), 4);
+    QTest::keyClicks(editeur, u"2a.55"_s);
+    QTest::keyClick(editeur, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(valides.size(), 1u);
+    EXPECT_EQ(valides[0], std::make_tuple(1, 1, u"2,55"_s));
+    EXPECT_EQ(grid->Cell(1, 1), u"2,55"_s);
+    EXPECT_EQ(entrees, 1);
+
+    grid->ValidateCell(2, 0, u"Taux 5,5"_s);
+    EXPECT_EQ(valides.back(), std::make_tuple(2, 0, u"Taux 5,5"_s));
+    grid->EditCell(0, 0);
+    QCoreApplication::processEvents();
+    for (const QLineEdit *e : grid->findChildren<QLineEdit *>())
+        EXPECT_FALSE(e->isVisible()) << "no editor opens on a column without one";
+    EXPECT_EQ(valides.size(), 2u);
 }
 
 } // namespace

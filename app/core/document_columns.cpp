@@ -1,4 +1,4 @@
-#include "documents/save/document_columns.h"
+#include "app/core/document_columns.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,0 +1,333 @@
+#include "quickentry/work_table.h"
+
+#include <QCryptographicHash>
+#include <QTime>
+#include <stdexcept>
+
+#include "app/core/document_columns.h"
+#include "app/core/now.h"
+#include "app/core/sql_text.h"
+#include "app/principal/principal.h"
+#include "db/access/transaction_guard.h"
+#include "db/query/query.h"
+#include "platform/ui/handler.h"
+#include "platform/ui/modal_host.h"
+#include "quickentry/amounts.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace saisierapide {
+
+namespace {
+
+QString Lire(const TKLDQuery &Q, int Champ)
+{
+    const auto &f = Q.Fields(Champ);
+    return f.IsNull() ? QString() : QString::fromStdString(f.AsString());
+}
+
+QString LireNom(const TKLDQuery &Q, const char *Nom)
+{
+    const auto &f = Q.FieldByName(Nom);
+    return f.IsNull() ? QString() : QString::fromStdString(f.AsString());
+}
+
+void Executer(TKLDQuery &Q, const QString &Sql)
+{
+    Q.Close();
+    Q.SetSQLText(TrimSql(Sql).toStdString());
+    try {
+        Q.ExecSQL();
+    } catch (...) {
+        Q.Close();
+        throw;
+    }
+    Q.Close();
+}
+
+double Nombre(const QString &Texte)
+{
+    const auto v = NombreCellule(Texte);
+    if (!v)
+        throw std::invalid_argument("number");
+    return *v;
+}
+
+bool EstColonneNombre(int c) { return c == ColQte || (c >= 17 && c <= 22); }
+
+QString InsertionTbLW(const QStringList &Valeurs)
+{
+    QStringList v;
+    for (const QString &t : Valeurs)
+        v << QuotedStr(t.trimmed());
+    return u"INSERT INTO TbLW ( "_s + ListeColonnes(ColonnesLignes()) + u" ) VALUES ( "_s + v.join(u" , "_s) + u")"_s;
+}
+
+// A short digest of the time of day, milliseconds included: the product
+// row's key to find it again after the reload.
+QString CleLigne()
+{
+    const QString heure = Maintenant().time().toString(u"hh:mm:ss.zzz"_s) +
+                          QString::number(QTime::currentTime().msecsSinceStartOfDay());
+    return QString::fromLatin1(QCryptographicHash::hash(heure.toUtf8(), QCryptographicHash::Md5).toHex().left(8));
+}
+
+} // namespace
+
+int DecimalesPu(TPrincipal &P)
+{
+    const QString v = LireReglage(P, u"Doss_ArrondisVirgulePU"_s, u"TbDoss_ArrondisVirgulePU"_s, u"2"_s).trimmed();
+    if (v == u"3"_s)
+        return 3;
+    return v == u"4"_s ? 4 : 2;
+}
+
+void LW_Vers_TBProvK(TPrincipal &P, const Lignes &L, int Depart, bool Ttc)
+{
+    QString sql;
+    try {
+        Executer(*P.qQuery, u"TRUNCATE TABLE TbLW"_s);
+        int n = DernLigne_UtilsId(L, Ttc);
+        if (n == 0 || Depart == -1)
+            n = static_cast<int>(L.size());
+        // The rows go in together: one commit rather than one per row, and
+        // a failed copy leaves the table empty rather than cut short.
+        TKLDTransactionGuard transaction(*P.KLDDatabase1);
+        for (int r = 0; r < n; ++r) {
+            const Ligne &x = L[static_cast<size_t>(r)];
+            QStringList v;
+            for (int c = 0; c < 44; ++c) {
+                QString t = x.value(c);
+                if (EstColonneNombre(c))
+                    t = TexteNombreSql(t, P.OK_DECIMAL_THOUSND_YN);
+                else if (c == ColIdStyle)
+                    t = NomStyle_ToCode(t);
+                else if (c == 24)
+                    t = x.value(ColCodeTva); // TbLg_Code_Imp
+                v << t;
+            }
+            sql = InsertionTbLW(v);
+            Executer(*P.qQuery, sql);
+        }
+        transaction.Commit();
+    } catch (const std::exception &) {
+        ui::ShowMessage(u"bloque Lw Tb Prov (chgt nm ch tb...) 1440"_s + sql);
+        ui::Abort();
+    }
+}
+
+Lignes TbProv_Vers_LWK(TPrincipal &P, int DecimalesPrix)
+{
+    Lignes L(kLignesRecharge, Ligne(kColonnes));
+    TKLDQuery &q = *P.qQuery;
+    q.Close();
+    q.SetSQLText("SELECT * FROM TbLW Order By TbLg_Position_Serie, TbLg_Libre");
+    q.Open();
+    size_t r = 0;
+    for (q.First(); !q.Eof() && r < L.size(); q.Next(), ++r) {
+        Ligne &x = L[r];
+        for (int j = 0; j < 44; ++j) {
+            const QString v = Lire(q, j);
+            if (j == ColQte || j == ColRemise || j == ColTotalHt || j == ColTotalTtc)
+                x[j] = v.isEmpty() ? QString() : FormatMontant(Nombre(v));
+            else if (j == ColPuHt || j == ColPuTtc)
+                x[j] = v.isEmpty() ? QString() : FormatMontant(Nombre(v), DecimalesPrix);
+            else if (j == ColIdStyle)
+                x[j] = Code_ToNomStyle(v);
+            else if (j == ColCodeTva) {
+                x[j] = v;
+                if (!v.isEmpty()) {
+                    const QString table = Lire(q, ColTvaNmTb).trimmed();
+                    x[ColCbxTva] = EstIdentifiantSql(table)
+                                       ? P.InterroX(u"SELECT TbTva_NomCrt FROM "_s + table + u" WHERE TbTva_Id = "_s +
+                                                    QuotedStr(v))
+                                       : QString();
+                }
+            } else if (j != 24)
+                x[j] = v;
+        }
+    }
+    q.Close();
+    return L;
+}
+
+TProduitRapide ReportDonneePrdt(TPrincipal &P, const QString &Qua, bool Ttc, int DecimalesPrix)
+{
+    const QString id = Qua.trimmed();
+    bool chiffres = !id.isEmpty();
+    for (QChar c : id)
+        chiffres = chiffres && c.isDigit();
+    // A number names one product: compared whole, so that 1 never reads 12.
+    const QString sql = chiffres ? u"SELECT * FROM TbPrdt WHERE TbPrdt_NmIdPrdt = "_s + QuotedStr(id)
+                                 : u"SELECT * FROM TbPrdt WHERE UPPER(TbPrdt_Designation) LIKE "_s +
+                                       QuotedStr(id.toUpper() + u"%"_s);
+    TKLDQuery &q = *P.qQuery;
+    q.Close();
+    q.SetSQLText(sql.toStdString());
+    q.Open();
+    if (q.Eof()) {
+        q.Close();
+        throw std::runtime_error("no such product");
+    }
+    TProduitRapide p;
+    p.EdtPrdtBase = LireNom(q, "TbPrdt_NmIdPrdt").trimmed();
+    p.EdtPrdtExt = LireNom(q, "TbPrdt_Code_Ext").trimmed();
+    p.EdtEcrLgDesignation = LireNom(q, "TbPrdt_Designation").trimmed();
+    const QString titre = LireNom(q, "TbPrdt_Commentaire_Titre").trimmed();
+    QString coms[5];
+    const char *colonnes[5] = {"TbPrdt_Commentaire_01", "TbPrdt_Commentaire_02", "TbPrdt_Commentaire_03",
+                               "TbPrdt_Commentaire_04", "TbPrdt_Commentaire_05"};
+    for (int i = 0; i < 5; ++i)
+        coms[i] = LireNom(q, colonnes[i]).trimmed();
+    const QString option = LireNom(q, "TbPrdt_Reports_Doc01").trimmed();
+    p.MsgAlerteActifYNPrdt = LireNom(q, "TbPrdt_Msg_Actif").trimmed();
+    p.MsgAlerteTextePrdt = LireNom(q, "TbPrdt_Txt_Msg");
+    const QString prix = LireNom(q, Ttc ? "TbPrdt_Prix_VteTTC" : "TbPrdt_Prix_VteHT");
+    const QString tva = LireNom(q, "TbPrdt_Tva").trimmed();
+    const QString unite = LireNom(q, "TbPrdt_Unite").trimmed();
+    const QString stockable = LireNom(q, "TbPrdt_Stockable").trimmed();
+    q.Close();
+
+    if (!option.isEmpty()) {
+        bool ok = false;
+        const int o = option.toInt(&ok);
+        const int choix = ok ? o : 1;
+        if (choix < 1 || choix > 4) {
+            ui::ShowMessage(u"Erreur de destination - report données prdts"_s);
+        } else {
+            if (choix == 1 || choix == 2)
+                p.EdtTitre = titre;
+            if (choix == 1 || choix == 3)
+                for (int i = 0; i < 5; ++i)
+                    p.EdtCom[i] = coms[i];
+        }
+    }
+    const QString pu = FormatMontant(Nombre(prix), DecimalesPrix);
+    (Ttc ? p.EdtPrxUnitTTC : p.EdtPU) = pu;
+    p.EdtCodeTva = tva;
+    if (!unite.isEmpty()) {
+        p.EdtCodeUnite = unite;
+        p.TxtUnite = P.InterroX(u"SELECT Designation FROM TbUnite WHERE IdRef = "_s + QuotedStr(unite)).trimmed();
+    }
+    const QString integre = LireReglage(P, u"Doss_IntegrerStkYN"_s, u"TbDoss_IntegrerStkYN"_s, u"N"_s).trimmed();
+    p.Stocke = integre == u"Y"_s && stockable == u"Y"_s;
+    return p;
+}
+
+void SupprimerSerie(TPrincipal &P, const QString &Serie)
+{
+    try {
+        Executer(*P.qQuery, u"DELETE FROM TbLW WHERE TbLg_Position_Serie ="_s + QuotedStr(Serie.trimmed()));
+    } catch (const std::exception &) {
+        ui::ShowMessage(u"Bloque Suppr MajTableTvaSt 758"_s);
+    }
+}
+
+QString EcrireSerieProduit(TPrincipal &P, const TProduitRapide &Prdt, const QString &Serie, bool Scan, bool Ttc,
+                           const QString &TableTva, int DecimalesPrix)
+{
+    SupprimerSerie(P, Serie);
+    const auto ligne = [&](const QString &Libre, const QString &Seq, const QString &Type, const QString &Odd,
+                           const QString &Style, const QString &Designation) {
+        QStringList v(44);
+        v[ColLibre] = Libre;
+        v[ColSeq] = Seq;
+        v[ColSerie] = Serie;
+        v[ColTypLgn] = Type;
+        v[ColOdd] = Odd;
+        v[ColIdStyle] = Style;
+        v[ColDesignation] = Designation;
+        return v;
+    };
+    if (!Prdt.EdtTitre.trimmed().isEmpty())
+        Executer(*P.qQuery, InsertionTbLW(ligne(u"1"_s, u"1"_s, u"T"_s, u"1"_s, u"1"_s, Prdt.EdtTitre.trimmed())));
+    const QString cle = CleLigne();
+    if (!Prdt.EdtEcrLgDesignation.trimmed().isEmpty()) {
+        QStringList v = ligne(u"2"_s, u"2"_s, u"P"_s, QString(), QString(), Prdt.EdtEcrLgDesignation.trimmed());
+        v[ColNmIdDoc] = u"0"_s;
+        v[ColNmIdPrdt] = Prdt.EdtPrdtBase;
+        v[ColIdPrdtExt] = Prdt.EdtPrdtExt;
+        v[ColIdUnite] = Prdt.EdtCodeUnite;
+        v[ColQte] = Scan ? u"1"_s : QString();
+        v[ColTxtUnite] = Prdt.TxtUnite;
+        const QString pu = Ttc ? Prdt.EdtPrxUnitTTC : Prdt.EdtPU;
+        const QString prix = TexteNombreSql(FormatMontant(Nombre(pu), DecimalesPrix), P.OK_DECIMAL_THOUSND_YN);
+        (Ttc ? v[ColPuTtc] : v[ColPuHt]) = prix;
+        (Ttc ? v[ColTotalTtc] : v[ColTotalHt]) = u"0"_s;
+        if (!Prdt.EdtCodeTva.isEmpty() && !TableTva.isEmpty()) {
+            v[ColCodeTva] = Prdt.EdtCodeTva;
+            v[24] = Prdt.EdtCodeTva;
+            v[ColTvaNmTb] = TableTva;
+        }
+        v[ColStockable] = Prdt.Stocke ? u"1"_s : u"2"_s;
+        v[ColImpNmTb] = cle;
+        Executer(*P.qQuery, InsertionTbLW(v));
+    }
+    int n = 0;
+    for (int k = 5; k >= 1 && n == 0; --k)
+        if (!Prdt.EdtCom[k - 1].trimmed().isEmpty())
+            n = k;
+    for (int k = 1; k <= n; ++k)
+        Executer(*P.qQuery, InsertionTbLW(ligne(QString::number(k + 2), u"1"_s, u"C"_s, u"6"_s, u"6"_s,
+                                                Prdt.EdtCom[k - 1].trimmed())));
+    return cle;
+}
+
+TTotaux CalcTvaSql(TPrincipal &P, const QString &TableTva, bool Ttc)
+{
+    TTotaux t;
+    if (P.InterroX(u"Select COUNT(TbLg_Position_TypLgn) from TbLW where TbLg_Position_TypLgn = 'P'"_s).trimmed() ==
+        u"0"_s)
+        return t;
+    const QString T = QuotedStr(SerieTvaSure(P, TableTva.trimmed()));
+    const QString taux = u"(SELECT e3.\"TbTva_Taux\" FROM "_s + T + u" e3 WHERE e3.\"TbTva_Id\" = e1.\"TbLg_Code_Tva\")"_s;
+    QString sql;
+    if (Ttc) {
+        const QString tva =
+            u"round(sum(e1.\"TbLg_Total_TTC\") - (((sum(e1.\"TbLg_Total_TTC\")/(1+"_s + taux + u"/100)))),2)"_s;
+        sql = u"select e1.\"TbLg_Code_Tva\",  "_s + taux + u" as \"TauxTva\", sum(e1.\"TbLg_Total_TTC\") - "_s + tva +
+              u" AS \"HTSiDepTtc\", "_s + tva + u" AS \"TVAsiDepTtc\""_s;
+    } else {
+        sql = u"select e1.\"TbLg_Code_Tva\",  "_s + taux +
+              u" as \"TauxTva\", sum(e1.\"TbLg_Total_HT\") as \"TotalHT\", ROUND(sum(e1.\"TbLg_Total_HT\") * "_s + taux +
+              u"/100,2) as \"TotalTva\""_s;
+    }
+    sql += u" from \"TbLW\" e1 where e1.\"TbLg_NmIdDoc\" = '0' AND e1.\"TbLg_Position_TypLgn\" = 'P'"
+           u" group by e1.\"TbLg_Code_Tva\""_s;
+
+    TKLDQuery &q4 = *P.qQuery4;
+    q4.Close();
+    q4.SetSQLText(sql.toStdString());
+    q4.Open();
+    struct Montants {
+        double Ht, Tva;
+    };
+    std::vector<Montants> m;
+    for (q4.First(); !q4.Eof(); q4.Next()) {
+        const double ht = ArrondiDecimal(Nombre(Lire(q4, 2)), 2), tva = ArrondiDecimal(Nombre(Lire(q4, 3)), 2);
+        t.Tva.push_back({Lire(q4, 0), FormatMontant(Nombre(Lire(q4, 1))), FormatMontant(ht), FormatMontant(tva)});
+        m.push_back({ht, tva});
+    }
+    q4.Close();
+
+    TKLDQuery &q5 = *P.qQuery5;
+    Executer(q5, u"TRUNCATE TABLE \"TbStTva\""_s);
+    for (const Montants &x : m) {
+        const auto sqlNombre = [&](double v) {
+            return QuotedStr(TexteNombreSql(FormatMontant(v), P.OK_DECIMAL_THOUSND_YN));
+        };
+        Executer(q5, u"INSERT INTO TbStTva ( TbStTva_TotHT , TbStTva_TotTVA , TbStTva_TotTTC  ) VALUES ( "_s +
+                         sqlNombre(x.Ht) + u" , "_s + sqlNombre(x.Tva) + u" , "_s + sqlNombre(x.Ht + x.Tva) + u")"_s);
+    }
+    q5.Close();
+    q5.SetSQLText("select sum(e1.\"TbStTva_TotHT\") AS \"TOTAL HT\", sum(e1.\"TbStTva_TotTVA\") AS \"TOTAL TVA\","
+                  "sum(e1.\"TbStTva_TotHT\") + sum(e1.\"TbStTva_TotTVA\") AS \"Total TTC\" from \"TbStTva\" e1");
+    q5.Open();
+    t.TotHT = FormatMontant(Nombre(Lire(q5, 0)));
+    t.TotTva = FormatMontant(Nombre(Lire(q5, 1)));
+    t.TotTtc = FormatMontant(Nombre(Lire(q5, 2)));
+    q5.Close();
+    return t;
+}
+
+} // namespace saisierapide

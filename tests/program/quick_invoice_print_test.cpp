@@ -1,0 +1,90 @@
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/core/form_openers.h"
+#include "app/principal/company_opening_fixture.h"
+#include "app/principal/settings_mirror.h"
+#include "printing/frm_save_pdf.h"
+#include "printing/main_form/main_form.h"
+#include "program/forms.h"
+#include "quickentry/entry_form/frm_sai_ks.h"
+#include "quickentry/frm_xx_sai.h"
+
+using namespace Qt::Literals::StringLiterals;
+using namespace saisierapide;
+
+namespace {
+
+QString Sortie(const QString &Programme, const QStringList &Arguments)
+{
+    QProcess p;
+    p.start(Programme, Arguments);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The quick entry as the program has it: its invoice written, then printed
+// by the real print engine on the example company's layouts, to a PDF.
+class QuickInvoicePrintTest : public SeededCompanyTest {
+protected:
+    void SetUp() override
+    {
+        SeededCompanyTest::SetUp();
+        principal.OuvertureMajBddExemples(1, 11);
+        LanctParamRegistreTva(principal);
+        RegisterForms();
+        principal.DOSS_SCDECR_IMPR = u"N"_s;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(QuickInvoicePrintTest, TheWrittenInvoiceIsPrintedToAPdf)
+{
+    const QString path = dir.filePath(u"rapide"_s);
+    host.OnForm<TFrmSaiKs>([&](TFrmSaiKs &f) {
+        f.FrmXXSai->EdtListARapNom->SetText(u"Boulangerie Martin"_s);
+        f.FrmXXSai->EdtRapAdrA->SetText(u"3 rue de l'Église"_s);
+        f.FrmXXSai->EdtRapCP->SetText(u"75011"_s);
+        f.FrmXXSai->EdtRapVille->SetText(u"Paris"_s);
+        f.FrmXXSai->BtnValiderClick();
+        const struct {
+            const char16_t *Designation, *Qte, *Pu;
+        } lignes[] = {{u"Baguette tradition", u"3", u"1,10"},
+                      {u"Farine d'épeautre 1 kg", u"2", u"4,00"},
+                      {u"Croissant pur beurre", u"12", u"0,95"}};
+        int r = 0;
+        for (const auto &l : lignes) {
+            f.cxGrid1->ValidateCell(ColDesignation, r, QString::fromUtf16(l.Designation));
+            f.cxGrid1->ValidateCell(ColPuHt, r, QString::fromUtf16(l.Pu));
+            f.cxGrid1->ValidateCell(ColQte, r, QString::fromUtf16(l.Qte));
+            f.cxGrid1->ValidateCell(ColCbxTva, r++, u"Taux 20 %"_s);
+            QCoreApplication::processEvents();
+        }
+        f.BtnImprimer->click();
+    });
+    host.OnForm<TMainForm>([&](TMainForm &f) {
+        host.OnForm<TFrmSavePdf>([&](TFrmSavePdf &s) {
+            s.Dialogue->selectFile(path);
+            QMetaObject::invokeMethod(s.Dialogue, "accept");
+        });
+        f.SBtnCreerPdf->click();
+        f.SetModalResult(ui::mrOk);
+    });
+    TFormOpeners::Instance().Open(principal, u"TFrmSaiKs"_s,
+                                  {{u"IdTypeDocTrait"_s, u"1"_s}, {u"EdtTypeAction"_s, u"C"_s},
+                                   {u"IdTypeTiers"_s, u"1"_s}});
+    for (const auto &d : host.Dialogs())
+        ADD_FAILURE() << d.Title.toStdString() << ": " << d.Text.toStdString();
+    const QString pdf = path + u".pdf"_s;
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << host.Forms().join(u',').toStdString();
+    const QString texte = Sortie(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+    for (const QString &attendu : {u"Boulangerie Martin"_s, u"Farine d'épeautre 1 kg"_s, u"22,70"_s, u"27,24"_s})
+        EXPECT_TRUE(texte.contains(attendu)) << attendu.toStdString() << "\n" << texte.toStdString();
+    if (const QByteArray shots = qgetenv("QUIVANE_SHOTS"); !shots.isEmpty())
+        Sortie(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"80"_s, pdf, QString::fromLocal8Bit(shots) + u"/rapide"_s});
+}
+
+} // namespace
