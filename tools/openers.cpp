@@ -5,6 +5,9 @@
 #include "tools/frm_chx_div.h"
 #include "tools/gest_tva/fm_gest_tva.h"
 #include "tools/serie_tva.h"
+#include "tools/spreadsheet/frm_xls.h"
+
+using namespace Qt::Literals::StringLiterals;
 
 void RegisterToolsForms()
 {
@@ -24,6 +27,13 @@ void RegisterToolsForms()
             return int(ui::mrCancel);
         form->PageCtrl->SetActivePage(request.value(outils::ActivePage) == outils::PageListe ? form->sTabSheet2
                                                                                              : form->sTabSheet1);
+        return form->ShowModal();
+    });
+    openers.Register(formes::Tableur, [](TPrincipal &P, const TFormRequest &request) {
+        auto form = ui::Form::Create<TFrmXLS>(P);
+        form->ActivePageIndex = request.value(u"ActivePageIndex"_s).toInt();
+        form->PosOuvCbxE = request.value(u"PosOuvCbxE"_s).toInt();
+        form->PosOuvCbxI = request.value(u"PosOuvCbxI"_s).toInt();
         return form->ShowModal();
     });
 }
