@@ -46,7 +46,7 @@ std::string Value(std::int32_t i, int c)
     case 8: return "01 02 03 04 05";
     case 9: return "client" + std::to_string(i) + "@exemple.fr";
     case 10: return i % 20 ? "Y" : "N";
-    case 11: return std::to_string(i % 10) + ",5";
+    case 11: return std::to_string(i % 10) + ".5";
     case 12: return std::to_string(i % 6);
     default: return "";
     }
@@ -153,7 +153,7 @@ void RefuserFichier(benchmark::State &state)
     const std::string target = Target(".xlsx");
     sheet::WriteWorkbook(book, QString::fromStdString(target));
     for (auto _ : state) {
-        const QString refus = ControleFeuilleImport(sheet::ReadWorkbook(QString::fromStdString(target)),
+        const QString refus = ControleFeuilleImport(sheet::ReadWorkbook(QString::fromStdString(target), LignesFeuilleImport()),
                                                     QStringLiteral("Liste de Clients"));
         if (refus.isEmpty())
             state.SkipWithError("le fichier n'est pas refusé");

@@ -7,8 +7,6 @@
 #include "tools/serie_tva.h"
 #include "tools/spreadsheet/frm_xls.h"
 
-using namespace Qt::Literals::StringLiterals;
-
 void RegisterToolsForms()
 {
     TFormOpeners &openers = TFormOpeners::Instance();
@@ -31,9 +29,9 @@ void RegisterToolsForms()
     });
     openers.Register(formes::Tableur, [](TPrincipal &P, const TFormRequest &request) {
         auto form = ui::Form::Create<TFrmXLS>(P);
-        form->ActivePageIndex = request.value(u"ActivePageIndex"_s).toInt();
-        form->PosOuvCbxE = request.value(u"PosOuvCbxE"_s).toInt();
-        form->PosOuvCbxI = request.value(u"PosOuvCbxI"_s).toInt();
+        form->ActivePageIndex = request.value(tableur::ActivePageIndex).toInt();
+        form->PosOuvCbxE = request.value(tableur::PosOuvCbxE).toInt();
+        form->PosOuvCbxI = request.value(tableur::PosOuvCbxI).toInt();
         return form->ShowModal();
     });
 }

@@ -95,7 +95,10 @@ QString CellText(const pugi::xml_node &cell)
 
 class TableReader {
 public:
-    TableReader(ReadSheet &Sheet, CellBudget &Budget) : FSheet(Sheet), FBudget(Budget) {}
+    TableReader(ReadSheet &Sheet, CellBudget &Budget, int KeepRows)
+        : FSheet(Sheet), FBudget(Budget), FKeepRows(KeepRows)
+    {
+    }
 
     // The rows of a table or of one of its row groups, in order.
     void Rows(const pugi::xml_node &parent)
@@ -112,6 +115,15 @@ private:
     void Row(const pugi::xml_node &row)
     {
         const int repeat = Repeated(row, "number-rows-repeated");
+        if (FRow >= FKeepRows) {
+            for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling())
+                if ((Is(c, "table-cell") || Is(c, "covered-table-cell")) && !CellText(c).isEmpty()) {
+                    FSheet.LastRow = std::min(FRow + repeat, kMaxRows) - 1;
+                    break;
+                }
+            FRow = std::min(FRow + repeat, kMaxRows);
+            return;
+        }
         std::map<int, QString> cells;
         int column = 0;
         for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
@@ -131,21 +143,24 @@ private:
         if (!cells.empty()) {
             if (FRow + repeat > kMaxRows)
                 Refuse(QStringLiteral("trop de lignes"));
-            FBudget.Take(static_cast<qint64>(cells.size()) * (repeat - 1));
-            for (int k = 0; k < repeat; ++k)
+            const int kept = std::min(repeat, FKeepRows - FRow);
+            FBudget.Take(static_cast<qint64>(cells.size()) * (kept - 1));
+            for (int k = 0; k < kept; ++k)
                 FSheet.Cells[FRow + k] = cells;
+            FSheet.LastRow = FRow + repeat - 1;
         }
         FRow = std::min(FRow + repeat, kMaxRows);
     }
 
     ReadSheet &FSheet;
     CellBudget &FBudget;
+    int FKeepRows;
     int FRow = 0;
 };
 
 } // namespace
 
-ReadBook ReadOds(const QString &Path)
+ReadBook ReadOds(const QString &Path, int KeepRows)
 {
     const std::unique_ptr<platform::ZipMemoryReader> zip = OpenArchive(Path);
     pugi::xml_document doc;
@@ -158,7 +173,7 @@ ReadBook ReadOds(const QString &Path)
             continue;
         ReadSheet &sheet = book.Sheets.emplace_back();
         sheet.Name = Utf8(Attribute(t, "name").value());
-        TableReader(sheet, budget).Rows(t);
+        TableReader(sheet, budget, KeepRows).Rows(t);
     }
     if (book.Sheets.empty())
         Refuse(QStringLiteral("aucune feuille"));

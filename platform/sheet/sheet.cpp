@@ -102,7 +102,7 @@ void WriteWorkbook(const Workbook &Book, const QString &Path, Format Kind)
     temporary.Keep();
 }
 
-int ReadSheet::RowCount() const { return Cells.empty() ? 0 : Cells.rbegin()->first + 1; }
+int ReadSheet::RowCount() const { return LastRow + 1; }
 
 int ReadSheet::CellCount(int Row) const
 {
@@ -119,9 +119,9 @@ QString ReadSheet::Text(int Row, int Column) const
     return cell == row->second.end() ? QString() : cell->second;
 }
 
-ReadBook ReadWorkbook(const QString &Path)
+ReadBook ReadWorkbook(const QString &Path, int KeepRows)
 {
-    return FormatOfPath(Path) == Format::Ods ? detail::ReadOds(Path) : detail::ReadXlsx(Path);
+    return FormatOfPath(Path) == Format::Ods ? detail::ReadOds(Path, KeepRows) : detail::ReadXlsx(Path, KeepRows);
 }
 
 namespace detail {

@@ -90,6 +90,8 @@ void WriteWorkbook(const Workbook &Book, const QString &Path, Format Kind);
 struct ReadSheet {
     QString Name;
     std::map<int, std::map<int, QString>> Cells;
+    // The last row holding a cell, kept or not; -1 for none.
+    int LastRow = -1;
 
     // One past the last row holding a cell.
     int RowCount() const;
@@ -110,7 +112,9 @@ inline constexpr qint64 kMaxCells = 2'000'000;
 inline constexpr int kMaxRows = 1'048'576;
 inline constexpr int kMaxColumns = 16'384;
 
-// The format from the name, as for writing.
-ReadBook ReadWorkbook(const QString &Path);
+// The format from the name, as for writing. Cells of rows from KeepRows on
+// are not kept, only counted in RowCount: a reader that refuses long files
+// learns their length without holding them.
+ReadBook ReadWorkbook(const QString &Path, int KeepRows = kMaxRows);
 
 } // namespace sheet

@@ -10,8 +10,8 @@ namespace sheet::detail {
 
 void WriteXlsx(const Workbook &Book, const QString &Path);
 void WriteOds(const Workbook &Book, const QString &Path);
-ReadBook ReadXlsx(const QString &Path);
-ReadBook ReadOds(const QString &Path);
+ReadBook ReadXlsx(const QString &Path, int KeepRows);
+ReadBook ReadOds(const QString &Path, int KeepRows);
 
 // The number of columns a row of the sheet fills, the widest row's.
 int ColumnCount(const Worksheet &Sheet);

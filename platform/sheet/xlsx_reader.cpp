@@ -57,7 +57,7 @@ QString PartName(const QString &target)
 }
 
 ReadSheet ReadCells(const platform::ZipMemoryReader &zip, const QString &part, const QString &name,
-                    const std::vector<QString> &strings, CellBudget &budget)
+                    const std::vector<QString> &strings, CellBudget &budget, int keepRows)
 {
     ReadSheet sheet;
     sheet.Name = name;
@@ -82,6 +82,11 @@ ReadSheet ReadCells(const platform::ZipMemoryReader &zip, const QString &part, c
             if (const pugi::xml_attribute ref = Attribute(c, "r"); ref && !ParseReference(ref.value(), cr, cc))
                 Refuse(QStringLiteral("référence de cellule invalide"));
             nextColumn = cc + 1;
+            if (cr >= keepRows) {
+                if (*Child(c, "v").text().get() || !ItemText(Child(c, "is")).isEmpty())
+                    sheet.LastRow = std::max(sheet.LastRow, cr);
+                continue;
+            }
             const QString type = Utf8(Attribute(c, "t").value());
             QString text;
             if (type == u"inlineStr") {
@@ -102,6 +107,7 @@ ReadSheet ReadCells(const platform::ZipMemoryReader &zip, const QString &part, c
                 continue;
             budget.Take(1);
             sheet.Cells[cr][cc] = text;
+            sheet.LastRow = std::max(sheet.LastRow, cr);
         }
     }
     return sheet;
@@ -109,7 +115,7 @@ ReadSheet ReadCells(const platform::ZipMemoryReader &zip, const QString &part, c
 
 } // namespace
 
-ReadBook ReadXlsx(const QString &Path)
+ReadBook ReadXlsx(const QString &Path, int KeepRows)
 {
     const std::unique_ptr<platform::ZipMemoryReader> zip = OpenArchive(Path);
 
@@ -150,7 +156,7 @@ ReadBook ReadXlsx(const QString &Path)
         const auto target = targets.find(Utf8(Attribute(s, "id").value()));
         if (target == targets.end())
             Refuse(QStringLiteral("feuille sans partie"));
-        book.Sheets.push_back(ReadCells(*zip, target->second, Utf8(Attribute(s, "name").value()), strings, budget));
+        book.Sheets.push_back(ReadCells(*zip, target->second, Utf8(Attribute(s, "name").value()), strings, budget, KeepRows));
     }
     if (book.Sheets.empty())
         Refuse(QStringLiteral("aucune feuille"));

@@ -21,8 +21,6 @@ class TFrmImportListe : public ui::Form {
 public:
     TFrmImportListe(TPrincipal &Principal, TFrmXLS &Xls);
 
-    QString IdMaxListeClients, IdMaxListePrdts;
-
     ui::Label *LblTitre;
     ui::Grid *GrdDonnees;
     ui::Label *LblAnomalie;

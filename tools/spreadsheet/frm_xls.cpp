@@ -191,7 +191,7 @@ bool TFrmXLS::LireFichier(const QString &RefDefaut)
         return true;
     sheet::ReadBook book;
     try {
-        book = sheet::ReadWorkbook(path);
+        book = sheet::ReadWorkbook(path, LignesFeuilleImport());
     } catch (const sheet::SheetError &) {
         P.TskMessageBox(0, QString(), QString(), u"Document non valide. Vérifiez vos sélections (Feuilles et paramètres)."_s,
                         u"Remarque..."_s, 64);

@@ -29,7 +29,6 @@ public:
     int Idx_Doc = 0;
     int MaxColonne = 13;
     int ArrondisPuGlob = 2;
-    QString IdMaxListeClients, IdMaxListePrdts;
     TTableImport multiArray;
 
     ui::PageControl *PageControl1;

@@ -28,6 +28,8 @@ const std::array<TColonneLue, 14> kColonnesProduits{{{11, true}, {11, true}, {84
 
 int TTableImport::LigneFeuille(int Ligne) { return Ligne + kPremiereLigneDonnees; }
 
+int LignesFeuilleImport() { return kPremiereLigneDonnees + kLignesMax; }
+
 QString ControleFeuilleImport(const sheet::ReadBook &Book, const QString &NomElementImport)
 {
     const sheet::ReadSheet &s = Book.Sheets.at(0);

@@ -35,6 +35,9 @@ namespace coltiers {
 inline constexpr int RefExterne = 0, Civilite = 1, Nom = 2, Mail = 12;
 }
 
+// The sheet rows an import reads; a reading keeps the cells of no others.
+int LignesFeuilleImport();
+
 // The refusal message of a workbook that is not a template of the kind
 // NomElementImport, or of one with more data rows than the table holds;
 // empty when the sheet may be read.

@@ -72,6 +72,12 @@ TEST_P(SheetFormats, AWorkbookReadsBackCellByCell)
     for (int c = 0; c < expected.size(); ++c)
         EXPECT_EQ(s.Text(2, c), expected[c]) << c;
     EXPECT_EQ(s.Text(9, 9), QString());
+
+    // Rows past the kept ones count but hold nothing.
+    const sheet::ReadSheet head = sheet::ReadWorkbook(path, 2).Sheets.at(0);
+    EXPECT_EQ(head.RowCount(), 3);
+    EXPECT_EQ(head.Text(1, 0), u"TITRE É"_s);
+    EXPECT_EQ(head.CellCount(2), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, SheetFormats, ::testing::Values("classeur.xlsx", "classeur.ods"),
