@@ -13,6 +13,7 @@
 #include "tools/mail/frm_smpt_mail.h"
 #include "tools/reminders/frm_alarm.h"
 #include "tools/serie_tva.h"
+#include "tools/spreadsheet/frm_xls.h"
 #include "tools/statistics/fm_stats.h"
 
 void RegisterToolsForms()
@@ -69,6 +70,13 @@ void RegisterToolsForms()
         form->EvMailRefNumDoc = request.value(envoimail::RefNumDoc);
         form->EvMailDateDoc = request.value(envoimail::DateDoc);
         form->StrCheminPieceJointe = request.value(envoimail::CheminPieceJointe);
+        return form->ShowModal();
+    });
+    openers.Register(formes::Tableur, [](TPrincipal &P, const TFormRequest &request) {
+        auto form = ui::Form::Create<TFrmXLS>(P);
+        form->ActivePageIndex = request.value(tableur::ActivePageIndex).toInt();
+        form->PosOuvCbxE = request.value(tableur::PosOuvCbxE).toInt();
+        form->PosOuvCbxI = request.value(tableur::PosOuvCbxI).toInt();
         return form->ShowModal();
     });
 }

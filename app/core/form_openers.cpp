@@ -27,9 +27,9 @@ int TFormOpeners::Open(TPrincipal &principal, const QString &form, const TFormRe
 
 TFormRequest DemandeTableur(int Page, int PosOuvCbxE, int PosOuvCbxI)
 {
-    return {{QStringLiteral("ActivePageIndex"), QString::number(Page)},
-            {QStringLiteral("PosOuvCbxE"), QString::number(PosOuvCbxE)},
-            {QStringLiteral("PosOuvCbxI"), QString::number(PosOuvCbxI)}};
+    return {{tableur::ActivePageIndex, QString::number(Page)},
+            {tableur::PosOuvCbxE, QString::number(PosOuvCbxE)},
+            {tableur::PosOuvCbxI, QString::number(PosOuvCbxI)}};
 }
 
 void ImporterDepuisListe(TPrincipal &principal, int Donnees, const std::function<void()> &Recharger)

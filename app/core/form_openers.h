@@ -42,7 +42,12 @@ private:
 };
 
 // The spreadsheet form's request: its page (0 export, 1 import) and the data
-// set preselected on its export and import lists.
+// set preselected on its export and import lists, under these field names.
+namespace tableur {
+inline const QString ActivePageIndex = QStringLiteral("ActivePageIndex");
+inline const QString PosOuvCbxE = QStringLiteral("PosOuvCbxE");
+inline const QString PosOuvCbxI = QStringLiteral("PosOuvCbxI");
+} // namespace tableur
 TFormRequest DemandeTableur(int Page, int PosOuvCbxE, int PosOuvCbxI);
 // A list's own import: the import page on the list's data set, then
 // Recharger, also after a failed import, so that imported rows show at once.

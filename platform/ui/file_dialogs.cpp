@@ -4,7 +4,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QApplication>
+#include <QRegularExpression>
 #include <QTreeView>
+
+#include "platform/ui/modal_host.h"
 
 namespace ui {
 
@@ -52,6 +56,31 @@ QString ChoisirFichier(QWidget *Parent, const QString &Titre, const QString &Fol
     QFileDialog dialog(Parent, Titre, DossierDeDepart(Folder), Filtre);
     dialog.setFileMode(QFileDialog::ExistingFile);
     return Executer(dialog);
+}
+
+QString ModalHost::FileDialog(const FileDialogSpec &d)
+{
+    QFileDialog dialog(QApplication::activeWindow(), d.Title, DossierDeDepart(d.Folder));
+    dialog.setNameFilters(d.Filters);
+    dialog.setFileMode(d.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setAcceptMode(d.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (d.Save) {
+        // The type chosen gives the suffix of a name typed without one.
+        const auto suffix = [&dialog](const QString &filter) {
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
+            if (m.hasMatch())
+                dialog.setDefaultSuffix(m.captured(1));
+        };
+        if (!d.Filters.isEmpty())
+            suffix(d.Filters.constFirst());
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, suffix);
+    }
+    return Executer(dialog);
+}
+
+QString ChoisirFichierType(const QString &Titre, const QStringList &Filtres, bool Enregistrer, const QString &Folder)
+{
+    return Host().FileDialog({Titre, Folder, Filtres, Enregistrer});
 }
 
 } // namespace ui

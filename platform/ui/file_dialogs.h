@@ -5,6 +5,7 @@
 // wherever the desktop happened to be).
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -18,5 +19,9 @@ QString ChoisirDossier(QWidget *Parent, const QString &Titre, const QString &Fol
 // The chosen file, to open; empty when cancelled.
 QString ChoisirFichier(QWidget *Parent, const QString &Titre, const QString &Folder = {},
                        const QString &Filtre = {});
+
+// A file to open or to save, through the modal host (tests answer it).
+QString ChoisirFichierType(const QString &Titre, const QStringList &Filtres, bool Enregistrer,
+                           const QString &Folder = {});
 
 } // namespace ui

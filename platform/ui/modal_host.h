@@ -4,6 +4,7 @@
 // installs a ScriptedHost that works each form and answers each dialog.
 
 #include <QString>
+#include <QStringList>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,15 @@ class QMessageBox;
 namespace ui {
 
 class Form;
+
+// A file dialog to open or save a file, with its type filters
+// ("Excel (*.xlsx)"); the first filter is chosen first.
+struct FileDialogSpec {
+    QString Title;
+    QString Folder;
+    QStringList Filters;
+    bool Save = false;
+};
 
 // Modal results and dialog button ids, with the values callers compare with
 // (6 yes, 7 no).
@@ -48,6 +58,9 @@ public:
     // The id of the button chosen.
     virtual int TaskDialog(const DialogSpec &dialog) = 0;
     virtual int MessageBox(const DialogSpec &dialog) = 0;
+    // The chosen file, empty when cancelled. A saved file's name ends with
+    // the suffix of the type chosen.
+    virtual QString FileDialog(const FileDialogSpec &dialog);
 };
 
 // The dialog type and the button set that the message routines of the

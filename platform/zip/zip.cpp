@@ -272,4 +272,92 @@ void UnzipInto(const QString &archive, const QString &target, const ZipProgress 
         progress(100.0);
 }
 
+void ZipWriteEntries(const QString &archive, const std::vector<ZipMemoryEntry> &entries)
+{
+    int error = 0;
+    zip_t *za = zip_open(Native(archive).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!za) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, error);
+        const QString message = QString::fromLocal8Bit(zip_error_strerror(&e));
+        zip_error_fini(&e);
+        Fail(QStringLiteral("Impossible de créer ") + archive, message);
+    }
+    std::unique_ptr<zip_t, void (*)(zip_t *)> guard(za, zip_discard);
+    for (const ZipMemoryEntry &entry : entries) {
+        const QByteArray name = entry.Name.toUtf8();
+        // The data stays owned by entries until the archive is closed.
+        zip_source_t *source = zip_source_buffer(za, entry.Data.constData(),
+                                                 static_cast<zip_uint64_t>(entry.Data.size()), 0);
+        if (!source)
+            Fail(QStringLiteral("Ajout impossible ") + entry.Name, ZipMessage(za));
+        const zip_int64_t index = zip_file_add(za, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        if (index < 0) {
+            zip_source_free(source);
+            Fail(QStringLiteral("Ajout impossible ") + entry.Name, ZipMessage(za));
+        }
+        if (zip_set_file_compression(za, static_cast<zip_uint64_t>(index), entry.Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                     entry.Stored ? 0 : 1) != 0)
+            Fail(QStringLiteral("Compression impossible ") + entry.Name, ZipMessage(za));
+    }
+    if (zip_close(za) != 0)
+        Fail(QStringLiteral("Impossible d'écrire ") + archive, ZipMessage(za));
+    guard.release();
+    if (::chmod(Native(archive).c_str(), 0600) != 0)
+        Fail(QStringLiteral("Impossible de protéger ") + archive, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+ZipMemoryReader::ZipMemoryReader(const QString &archive, qint64 MaxEntries) : FArchive(archive)
+{
+    int error = 0;
+    FZip = zip_open(Native(archive).c_str(), ZIP_RDONLY, &error);
+    if (!FZip) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, error);
+        const QString message = QString::fromLocal8Bit(zip_error_strerror(&e));
+        zip_error_fini(&e);
+        Fail(QStringLiteral("Archive illisible ") + archive, message);
+    }
+    if (zip_get_num_entries(FZip, 0) > MaxEntries) {
+        zip_discard(FZip);
+        Fail(QStringLiteral("Archive refusée ") + archive, QStringLiteral("trop d'entrées"));
+    }
+}
+
+ZipMemoryReader::~ZipMemoryReader() { zip_discard(FZip); }
+
+bool ZipMemoryReader::Contains(const QString &entry) const
+{
+    return zip_name_locate(FZip, entry.toUtf8().constData(), 0) >= 0;
+}
+
+QByteArray ZipMemoryReader::Read(const QString &entry, qint64 MaxSize) const
+{
+    const zip_int64_t index = zip_name_locate(FZip, entry.toUtf8().constData(), 0);
+    if (index < 0)
+        Fail(QStringLiteral("Entrée absente ") + entry, FArchive);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(FZip, static_cast<zip_uint64_t>(index), 0, &st) != 0)
+        Fail(QStringLiteral("Entrée illisible ") + entry, ZipMessage(FZip));
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > static_cast<zip_uint64_t>(MaxSize))
+        Fail(QStringLiteral("Entrée refusée ") + entry, QStringLiteral("trop grande"));
+    std::unique_ptr<zip_file_t, FileCloser> in(zip_fopen_index(FZip, static_cast<zip_uint64_t>(index), 0));
+    if (!in)
+        Fail(QStringLiteral("Entrée illisible ") + entry, ZipMessage(FZip));
+    QByteArray data;
+    char buffer[1 << 16];
+    for (;;) {
+        const zip_int64_t n = zip_fread(in.get(), buffer, sizeof buffer);
+        if (n < 0)
+            Fail(QStringLiteral("Entrée illisible ") + entry, QString::fromLocal8Bit(zip_file_strerror(in.get())));
+        if (n == 0)
+            break;
+        if (data.size() + n > MaxSize)
+            Fail(QStringLiteral("Entrée refusée ") + entry, QStringLiteral("trop grande"));
+        data.append(buffer, static_cast<qsizetype>(n));
+    }
+    return data;
+}
+
 } // namespace platform

@@ -6,8 +6,12 @@
 
 #include <QString>
 #include <QStringList>
+#include <QByteArray>
 #include <functional>
 #include <stdexcept>
+#include <vector>
+
+struct zip;
 
 namespace platform {
 
@@ -33,5 +37,38 @@ QStringList ZipEntries(const QString &archive);
 // absolute or climbs out with "..", a symbolic link, or an encrypted entry
 // refuses the whole archive.
 void UnzipInto(const QString &archive, const QString &target, const ZipProgress &progress = {});
+
+// One entry written from memory. Stored entries are not compressed (the
+// first entry of some formats must be, so that readers find it at a fixed
+// place).
+struct ZipMemoryEntry {
+    QString Name;
+    QByteArray Data;
+    bool Stored = false;
+};
+
+// Writes entries, in their order, into a new archive (replacing one of that
+// name), made 0600. A failed write leaves no archive behind.
+void ZipWriteEntries(const QString &archive, const std::vector<ZipMemoryEntry> &entries);
+
+// An archive opened for reading entries into memory, for files that are
+// archives of parts (spreadsheets). It never writes to disk. Opening refuses
+// an archive of more than MaxEntries entries; Read refuses an entry larger
+// than MaxSize bytes once uncompressed, checking what is actually inflated
+// rather than trusting the size the archive claims.
+class ZipMemoryReader {
+public:
+    ZipMemoryReader(const QString &archive, qint64 MaxEntries);
+    ~ZipMemoryReader();
+    ZipMemoryReader(const ZipMemoryReader &) = delete;
+    ZipMemoryReader &operator=(const ZipMemoryReader &) = delete;
+
+    bool Contains(const QString &entry) const;
+    QByteArray Read(const QString &entry, qint64 MaxSize) const;
+
+private:
+    ::zip *FZip;
+    QString FArchive;
+};
 
 } // namespace platform

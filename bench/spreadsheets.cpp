@@ -1,0 +1,170 @@
+// The spreadsheet export and the import's refusal of an oversized file.
+// Export: 10,000 customers read from the database and written as XLSX and
+// as ODS, from the engine and, for the same rows, from SQLite, so that the
+// ratio shows what the engine's read costs beside the file's writing.
+// Refusal: a 10,000-row import file read and refused as too long.
+
+#include "db/access/database.h"
+#include "db/access/table.h"
+#include "tools/spreadsheet/import_reading.h"
+#include "tools/spreadsheet/sheet_layouts.h"
+
+#include "bench/ratio_reporter.h"
+#include "bench/side_by_side.h"
+
+#include <QDate>
+#include <QString>
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr std::int32_t kCustomers = 10000;
+
+const char *const kSchema =
+    "CREATE TABLE TbCLT (TbDCF_NmIdCltFr INTEGER, TbDCF_Civilite INTEGER, TbDCF_Nom varchar(50), "
+    "TbDCF_Adr1 varchar(50), TbDCF_Adr2 varchar(50), TbDCF_CP varchar(6), TbDCF_Ville varchar(45), "
+    "TbDCF_Pays varchar(25), TbDCF_Tel varchar(20), TbDCF_Mail varchar(60), TbDCF_Visible varchar(1), "
+    "TbDCF_Remise FLOAT, TbDCF_EvalFlags INTEGER)";
+constexpr int kColumns = 13;
+
+std::string Value(std::int32_t i, int c)
+{
+    char text[64];
+    switch (c) {
+    case 0: return std::to_string(i);
+    case 1: return std::to_string(1 + i % 4);
+    case 2: std::snprintf(text, sizeof text, "CLIENT %05d %s", i * 7919 % kCustomers, i % 3 ? "SARL" : "ATELIER"); return text;
+    case 3: std::snprintf(text, sizeof text, "%d RUE DES LILAS", i % 200); return text;
+    case 4: return i % 2 ? "BATIMENT B" : "";
+    case 5: std::snprintf(text, sizeof text, "%05d", 10000 + i % 80000); return text;
+    case 6: return "VILLE " + std::to_string(i % 900);
+    case 7: return "FRANCE";
+    case 8: return "01 02 03 04 05";
+    case 9: return "client" + std::to_string(i) + "@exemple.fr";
+    case 10: return i % 20 ? "Y" : "N";
+    case 11: return std::to_string(i % 10) + ".5";
+    case 12: return std::to_string(i % 6);
+    default: return "";
+    }
+}
+
+std::string Target(const char *Suffix) { return side_by_side::TempFolder("spreadsheets") + "/export" + Suffix; }
+
+class Engine : public side_by_side::EngineFile {
+public:
+    Engine() : EngineFile("spreadsheets")
+    {
+        Exec(kSchema);
+        Database().StartTransaction();
+        TKLDTable t;
+        t.SetDatabaseName("db");
+        t.SetTableName("TbCLT");
+        t.Open();
+        for (std::int32_t i = 1; i <= kCustomers; ++i) {
+            t.Append();
+            for (int c = 0; c < kColumns; ++c)
+                if (const std::string v = Value(i, c); !v.empty())
+                    t.Fields(c).SetAsString(v);
+            t.Post();
+        }
+        t.Close();
+        Database().Commit();
+    }
+    sheet::Workbook Classeur()
+    {
+        Query().Close();
+        Query().SetSQLText("SELECT * FROM TbCLT");
+        Query().Open();
+        sheet::Workbook book = ClasseurExport(Query(), QStringLiteral("Liste Clients"), QDate(2026, 12, 19));
+        Query().Close();
+        return book;
+    }
+};
+
+class Sqlite : public side_by_side::SqliteFile {
+public:
+    Sqlite() : SqliteFile("spreadsheets")
+    {
+        Exec(kSchema);
+        Exec("BEGIN");
+        sqlite3_stmt *insert = Prepare("INSERT INTO TbCLT VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        for (std::int32_t i = 1; i <= kCustomers; ++i) {
+            for (int c = 0; c < kColumns; ++c) {
+                const std::string v = Value(i, c);
+                if (v.empty())
+                    sqlite3_bind_null(insert, c + 1);
+                else
+                    sqlite3_bind_text(insert, c + 1, v.c_str(), -1, SQLITE_TRANSIENT);
+            }
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        Exec("COMMIT");
+    }
+    // The same sheet as the engine's: integers as numbers, the rest as text.
+    sheet::Workbook Classeur()
+    {
+        sheet::Workbook book;
+        sheet::Worksheet &ws = book.AddSheet(kFeuilleExport);
+        for (int r = 0; r < 8; ++r)
+            ws.AddRow().AddText(QStringLiteral("EN-TÊTE"));
+        sqlite3_stmt *select = Prepare("SELECT * FROM TbCLT");
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            sheet::Row &row = ws.AddRow();
+            for (int c = 0; c < sqlite3_column_count(select); ++c) {
+                if (sqlite3_column_type(select, c) == SQLITE_INTEGER)
+                    row.AddNumber(static_cast<double>(sqlite3_column_int64(select, c)));
+                else
+                    row.AddText(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(select, c))));
+            }
+        }
+        sqlite3_finalize(select);
+        return book;
+    }
+};
+
+template <typename Db> void Exporter(benchmark::State &state, const char *Suffix)
+{
+    Db &db = side_by_side::Shared<Db>();
+    const std::string target = Target(Suffix);
+    for (auto _ : state)
+        sheet::WriteWorkbook(db.Classeur(), QString::fromStdString(target));
+    std::filesystem::remove_all(std::filesystem::path(target).parent_path());
+    state.SetItemsProcessed(state.iterations() * kCustomers);
+}
+
+SIDE_BY_SIDE_WITH(Exporter, "ExporterXlsx", ".xlsx");
+SIDE_BY_SIDE_WITH(Exporter, "ExporterOds", ".ods");
+
+// An import file of 10,000 customers, refused on its row count.
+void RefuserFichier(benchmark::State &state)
+{
+    sheet::Workbook book = ClasseurModele(0, QDate(2026, 12, 19));
+    for (std::int32_t i = 1; i <= kCustomers; ++i) {
+        sheet::Row &row = book.Sheets[0].AddRow();
+        for (int c = 0; c < kColumns; ++c)
+            row.AddText(QString::fromStdString(Value(i, c)));
+    }
+    const std::string target = Target(".xlsx");
+    sheet::WriteWorkbook(book, QString::fromStdString(target));
+    for (auto _ : state) {
+        const QString refus = ControleFeuilleImport(sheet::ReadWorkbook(QString::fromStdString(target), LignesFeuilleImport()),
+                                                    QStringLiteral("Liste de Clients"));
+        if (refus.isEmpty())
+            state.SkipWithError("le fichier n'est pas refusé");
+    }
+    std::filesystem::remove_all(std::filesystem::path(target).parent_path());
+}
+BENCHMARK(RefuserFichier)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return RunBenchmarksWithRatios(argc, argv);
+}

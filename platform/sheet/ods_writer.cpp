@@ -1,0 +1,299 @@
+// ODS written by hand: the XML is streamed as text (a workbook of a whole
+// table holds a million cells; a document tree of them would cost far more
+// than the file) and zipped with the mimetype entry first and stored, as
+// the format asks.
+
+#include <QDateTime>
+#include <map>
+#include <tuple>
+
+#include "platform/sheet/sheet_formats.h"
+#include "platform/zip/zip.h"
+
+namespace sheet::detail {
+
+namespace {
+
+const char *const kMimeType = "application/vnd.oasis.opendocument.spreadsheet";
+
+// Text as XML character data or attribute value. Characters XML 1.0 cannot
+// carry (control characters other than tab and line ends) are dropped.
+void Escape(QByteArray &out, const QString &text)
+{
+    QString clean;
+    clean.reserve(text.size());
+    for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r')
+            continue;
+        if (u == 0xFFFE || u == 0xFFFF)
+            continue;
+        switch (u) {
+        case u'&': clean += QStringLiteral("&amp;"); break;
+        case u'<': clean += QStringLiteral("&lt;"); break;
+        case u'>': clean += QStringLiteral("&gt;"); break;
+        case u'"': clean += QStringLiteral("&quot;"); break;
+        case u'\n': clean += QStringLiteral("&#10;"); break;
+        case u'\r': clean += QStringLiteral("&#13;"); break;
+        case u'\t': clean += QStringLiteral("&#9;"); break;
+        default: clean += ch;
+        }
+    }
+    out += clean.toUtf8();
+}
+
+QDateTime FromSerial(double Serial)
+{
+    const qint64 ms = static_cast<qint64>(Serial * 86'400'000.0 + (Serial >= 0 ? 0.5 : -0.5));
+    const qint64 days = ms >= 0 ? ms / 86'400'000 : -((-ms + 86'399'999) / 86'400'000);
+    return QDateTime(QDate(1899, 12, 30).addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms - days * 86'400'000)));
+}
+
+// Cell styles by number format, size and weight: "ce1", "ce2", ...
+class CellStyles {
+public:
+    QString For(const Cell &cell)
+    {
+        int number = 0;
+        switch (cell.Kind) {
+        case CellKind::Date: number = 1; break;
+        case CellKind::Time: number = 2; break;
+        case CellKind::DateTime: number = 3; break;
+        default: break;
+        }
+        if (number == 0 && cell.FontSize <= 0 && !cell.Bold)
+            return {};
+        const auto key = std::make_tuple(number, cell.FontSize, cell.Bold);
+        auto found = FStyles.find(key);
+        if (found == FStyles.end())
+            found = FStyles.emplace(key, QStringLiteral("ce%1").arg(FStyles.size() + 1)).first;
+        return found->second;
+    }
+
+    void Write(QByteArray &out) const
+    {
+        out += "<number:date-style style:name=\"N1\"><number:day number:style=\"long\"/><number:text>/</number:text>"
+               "<number:month number:style=\"long\"/><number:text>/</number:text><number:year number:style=\"long\"/>"
+               "</number:date-style>"
+               "<number:time-style style:name=\"N2\"><number:hours number:style=\"long\"/><number:text>:</number:text>"
+               "<number:minutes number:style=\"long\"/><number:text>:</number:text>"
+               "<number:seconds number:style=\"long\"/></number:time-style>"
+               "<number:date-style style:name=\"N3\"><number:day number:style=\"long\"/><number:text>/</number:text>"
+               "<number:month number:style=\"long\"/><number:text>/</number:text><number:year number:style=\"long\"/>"
+               "<number:text> </number:text><number:hours number:style=\"long\"/><number:text>:</number:text>"
+               "<number:minutes number:style=\"long\"/><number:text>:</number:text>"
+               "<number:seconds number:style=\"long\"/></number:date-style>";
+        for (const auto &[key, name] : FStyles) {
+            const auto &[number, size, bold] = key;
+            out += "<style:style style:name=\"" + name.toUtf8() + "\" style:family=\"table-cell\"";
+            if (number)
+                out += " style:data-style-name=\"N" + QByteArray::number(number) + "\"";
+            out += "><style:text-properties";
+            if (size > 0)
+                out += " fo:font-size=\"" + QByteArray::number(size) + "pt\"";
+            if (bold)
+                out += " fo:font-weight=\"bold\"";
+            out += "/></style:style>";
+        }
+    }
+
+private:
+    std::map<std::tuple<int, double, bool>, QString> FStyles;
+};
+
+QByteArray SheetReference(const QString &Name)
+{
+    QByteArray out = "'";
+    QString quoted = Name;
+    quoted.replace(u'\'', QStringLiteral("''"));
+    Escape(out, quoted);
+    return out + "'";
+}
+
+void WriteCell(QByteArray &out, CellStyles &styles, const Cell &cell)
+{
+    out += "<table:table-cell";
+    const QString style = styles.For(cell);
+    if (!style.isEmpty())
+        out += " table:style-name=\"" + style.toUtf8() + "\"";
+    QString shown;
+    switch (cell.Kind) {
+    case CellKind::Text:
+        if (cell.Text.isEmpty()) {
+            out += "/>";
+            return;
+        }
+        out += " office:value-type=\"string\"";
+        shown = cell.Text;
+        break;
+    case CellKind::Number:
+        out += " office:value-type=\"float\" office:value=\"" + NumberText(cell.Number).toUtf8() + "\"";
+        shown = NumberText(cell.Number).replace(u'.', u',');
+        break;
+    case CellKind::Boolean:
+        out += cell.Boolean ? " office:value-type=\"boolean\" office:boolean-value=\"true\""
+                            : " office:value-type=\"boolean\" office:boolean-value=\"false\"";
+        shown = cell.Boolean ? QStringLiteral("VRAI") : QStringLiteral("FAUX");
+        break;
+    case CellKind::Date: {
+        const QDateTime at = FromSerial(cell.Number);
+        out += " office:value-type=\"date\" office:date-value=\"" + at.date().toString(Qt::ISODate).toUtf8() + "\"";
+        shown = at.date().toString(QStringLiteral("dd/MM/yyyy"));
+        break;
+    }
+    case CellKind::Time: {
+        const QTime t = FromSerial(cell.Number).time();
+        out += " office:value-type=\"time\" office:time-value=\"" +
+               t.toString(QStringLiteral("'PT'HH'H'mm'M'ss'S'")).toUtf8() + "\"";
+        shown = t.toString(QStringLiteral("HH:mm:ss"));
+        break;
+    }
+    case CellKind::DateTime: {
+        const QDateTime at = FromSerial(cell.Number);
+        out += " office:value-type=\"date\" office:date-value=\"" +
+               at.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8() + "\"";
+        shown = at.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        break;
+    }
+    }
+    out += "><text:p>";
+    Escape(out, shown);
+    out += "</text:p></table:table-cell>";
+}
+
+void WriteRow(QByteArray &out, CellStyles &styles, const Row &row)
+{
+    out += "<table:table-row>";
+    if (row.Cells.empty())
+        out += "<table:table-cell/>";
+    for (const Cell &cell : row.Cells)
+        WriteCell(out, styles, cell);
+    out += "</table:table-row>";
+}
+
+void WriteTable(QByteArray &body, QByteArray &columnStyles, int &columnStyleCount, CellStyles &styles,
+                const Worksheet &sheet)
+{
+    if (sheet.Rows.size() > static_cast<std::size_t>(kMaxRows))
+        throw SheetError("ODS : trop de lignes");
+    const int columns = std::max(1, ColumnCount(sheet));
+    if (columns > kMaxColumns)
+        throw SheetError("ODS : trop de colonnes");
+    body += "<table:table table:name=\"";
+    Escape(body, sheet.Name);
+    body += "\"";
+    if (sheet.PrintAreaRow >= 0 && sheet.PrintAreaColumn >= 0) {
+        const int lastRow = std::max(static_cast<int>(sheet.Rows.size()) - 1, sheet.PrintAreaRow);
+        const int lastColumn = std::max(columns - 1, sheet.PrintAreaColumn);
+        const QByteArray ref = SheetReference(sheet.Name);
+        body += " table:print-ranges=\"" + ref + "." + ColumnLetters(sheet.PrintAreaColumn).toUtf8() +
+                QByteArray::number(sheet.PrintAreaRow + 1) + ":" + ref + "." + ColumnLetters(lastColumn).toUtf8() +
+                QByteArray::number(lastRow + 1) + "\"";
+    }
+    body += ">";
+
+    std::map<int, int> widths;
+    for (const Row &row : sheet.Rows)
+        for (std::size_t c = 0; c < row.Cells.size(); ++c)
+            if (row.Cells[c].Width > 0)
+                widths[static_cast<int>(c)] = row.Cells[c].Width;
+    for (int c = 0; c < columns; ++c) {
+        const bool header = c == sheet.RepeatColumn;
+        if (header)
+            body += "<table:table-header-columns>";
+        body += "<table:table-column";
+        if (const auto width = widths.find(c); width != widths.end()) {
+            const QByteArray name = "co" + QByteArray::number(++columnStyleCount);
+            columnStyles += "<style:style style:name=\"" + name +
+                            "\" style:family=\"table-column\"><style:table-column-properties style:column-width=\"" +
+                            QByteArray::number(width->second * 2.54 / 96.0, 'f', 3) + "cm\"/></style:style>";
+            body += " table:style-name=\"" + name + "\"";
+        }
+        body += "/>";
+        if (header)
+            body += "</table:table-header-columns>";
+    }
+    for (std::size_t r = 0; r < sheet.Rows.size(); ++r) {
+        const bool header = static_cast<int>(r) == sheet.RepeatRow;
+        if (header)
+            body += "<table:table-header-rows>";
+        WriteRow(body, styles, sheet.Rows[r]);
+        if (header)
+            body += "</table:table-header-rows>";
+    }
+    body += "</table:table>";
+}
+
+QByteArray Settings(const Workbook &Book)
+{
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                     "<office:document-settings xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                     "xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\" office:version=\"1.2\">"
+                     "<office:settings><config:config-item-set config:name=\"ooo:view-settings\">"
+                     "<config:config-item-map-indexed config:name=\"Views\"><config:config-item-map-entry>"
+                     "<config:config-item config:name=\"ViewId\" config:type=\"string\">view1</config:config-item>"
+                     "<config:config-item-map-named config:name=\"Tables\">";
+    for (const Worksheet &sheet : Book.Sheets) {
+        if (sheet.FreezeRow <= 0)
+            continue;
+        const QByteArray row = QByteArray::number(sheet.FreezeRow);
+        out += "<config:config-item-map-entry config:name=\"";
+        Escape(out, sheet.Name);
+        out += "\"><config:config-item config:name=\"VerticalSplitMode\" config:type=\"short\">2</config:config-item>"
+               "<config:config-item config:name=\"VerticalSplitPosition\" config:type=\"int\">" + row +
+               "</config:config-item>"
+               "<config:config-item config:name=\"ActiveSplitRange\" config:type=\"short\">2</config:config-item>"
+               "<config:config-item config:name=\"PositionTop\" config:type=\"int\">0</config:config-item>"
+               "<config:config-item config:name=\"PositionBottom\" config:type=\"int\">" + row +
+               "</config:config-item></config:config-item-map-entry>";
+    }
+    out += "</config:config-item-map-named></config:config-item-map-entry></config:config-item-map-indexed>"
+           "</config:config-item-set></office:settings></office:document-settings>";
+    return out;
+}
+
+} // namespace
+
+void WriteOds(const Workbook &Book, const QString &Path)
+{
+    CellStyles styles;
+    QByteArray body, columnStyles;
+    int columnStyleCount = 0;
+    for (const Worksheet &sheet : Book.Sheets)
+        WriteTable(body, columnStyles, columnStyleCount, styles, sheet);
+
+    QByteArray content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                         "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                         "xmlns:style=\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\" "
+                         "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                         "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+                         "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" "
+                         "xmlns:number=\"urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0\" "
+                         "office:version=\"1.2\"><office:automatic-styles>";
+    content += columnStyles;
+    styles.Write(content);
+    content += "</office:automatic-styles><office:body><office:spreadsheet>";
+    content += body;
+    content += "</office:spreadsheet></office:body></office:document-content>";
+
+    const QByteArray manifest =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<manifest:manifest xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+        "manifest:version=\"1.2\">"
+        "<manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" manifest:media-type=\"" +
+        QByteArray(kMimeType) +
+        "\"/>"
+        "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>"
+        "<manifest:file-entry manifest:full-path=\"settings.xml\" manifest:media-type=\"text/xml\"/>"
+        "</manifest:manifest>";
+    try {
+        platform::ZipWriteEntries(Path, {{QStringLiteral("mimetype"), QByteArray(kMimeType), true},
+                                         {QStringLiteral("META-INF/manifest.xml"), manifest, false},
+                                         {QStringLiteral("content.xml"), content, false},
+                                         {QStringLiteral("settings.xml"), Settings(Book), false}});
+    } catch (const platform::ZipError &e) {
+        throw SheetError(std::string("ODS : ") + e.what());
+    }
+}
+
+} // namespace sheet::detail

@@ -1,0 +1,158 @@
+#include "platform/sheet/sheet.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+#include "platform/sheet/sheet_formats.h"
+
+namespace sheet {
+
+namespace {
+
+Cell &Add(Row &row, CellKind kind, double number)
+{
+    Cell &cell = row.Cells.emplace_back();
+    cell.Kind = kind;
+    cell.Number = number;
+    return cell;
+}
+
+// A temporary file beside the target, removed unless Keep is called.
+class TemporaryBeside {
+public:
+    explicit TemporaryBeside(const QString &Target)
+    {
+        const QFileInfo info(Target);
+        QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                               QStringLiteral(".XXXXXX"));
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0)
+            throw SheetError("Création impossible de " + Target.toStdString() + " : " + std::strerror(errno));
+        ::close(fd);
+        FPath = QFile::decodeName(pattern);
+    }
+    ~TemporaryBeside()
+    {
+        if (!FPath.isEmpty())
+            QFile::remove(FPath);
+    }
+    TemporaryBeside(const TemporaryBeside &) = delete;
+    TemporaryBeside &operator=(const TemporaryBeside &) = delete;
+
+    const QString &Path() const { return FPath; }
+    void Keep() { FPath.clear(); }
+
+private:
+    QString FPath;
+};
+
+} // namespace
+
+Cell &Row::AddText(const QString &Text)
+{
+    Cell &cell = Add(*this, CellKind::Text, 0);
+    cell.Text = Text;
+    return cell;
+}
+
+Cell &Row::AddNumber(double Value) { return Add(*this, CellKind::Number, Value); }
+
+Cell &Row::AddBoolean(bool Value)
+{
+    Cell &cell = Add(*this, CellKind::Boolean, 0);
+    cell.Boolean = Value;
+    return cell;
+}
+
+Cell &Row::AddDate(double Serial) { return Add(*this, CellKind::Date, Serial); }
+Cell &Row::AddTime(double Serial) { return Add(*this, CellKind::Time, Serial); }
+Cell &Row::AddDateTime(double Serial) { return Add(*this, CellKind::DateTime, Serial); }
+
+Row &Worksheet::AddRow() { return Rows.emplace_back(); }
+
+Worksheet &Workbook::AddSheet(const QString &Name)
+{
+    Worksheet &sheet = Sheets.emplace_back();
+    sheet.Name = Name;
+    return sheet;
+}
+
+Format FormatOfPath(const QString &Path)
+{
+    return Path.endsWith(QStringLiteral(".ods"), Qt::CaseInsensitive) ? Format::Ods : Format::Xlsx;
+}
+
+void WriteWorkbook(const Workbook &Book, const QString &Path) { WriteWorkbook(Book, Path, FormatOfPath(Path)); }
+
+void WriteWorkbook(const Workbook &Book, const QString &Path, Format Kind)
+{
+    TemporaryBeside temporary(Path);
+    if (Kind == Format::Ods)
+        detail::WriteOds(Book, temporary.Path());
+    else
+        detail::WriteXlsx(Book, temporary.Path());
+    if (::rename(QFile::encodeName(temporary.Path()).constData(), QFile::encodeName(Path).constData()) != 0)
+        throw SheetError("Écriture impossible de " + Path.toStdString() + " : " + std::strerror(errno));
+    temporary.Keep();
+}
+
+int ReadSheet::RowCount() const { return LastRow + 1; }
+
+int ReadSheet::CellCount(int Row) const
+{
+    const auto row = Cells.find(Row);
+    return row == Cells.end() || row->second.empty() ? 0 : row->second.rbegin()->first + 1;
+}
+
+QString ReadSheet::Text(int Row, int Column) const
+{
+    const auto row = Cells.find(Row);
+    if (row == Cells.end())
+        return {};
+    const auto cell = row->second.find(Column);
+    return cell == row->second.end() ? QString() : cell->second;
+}
+
+ReadBook ReadWorkbook(const QString &Path, int KeepRows)
+{
+    return FormatOfPath(Path) == Format::Ods ? detail::ReadOds(Path, KeepRows) : detail::ReadXlsx(Path, KeepRows);
+}
+
+namespace detail {
+
+int ColumnCount(const Worksheet &Sheet)
+{
+    std::size_t columns = 0;
+    for (const Row &row : Sheet.Rows)
+        columns = std::max(columns, row.Cells.size());
+    return static_cast<int>(columns);
+}
+
+QString ColumnLetters(int Column)
+{
+    QString letters;
+    for (int c = Column + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters;
+}
+
+QString NumberText(double Value) { return QString::number(Value, 'g', QLocale::FloatingPointShortest); }
+
+void CellBudget::Take(qint64 Count)
+{
+    FUsed += Count;
+    if (FUsed > kMaxCells)
+        Refuse(QStringLiteral("trop de cellules"));
+}
+
+void Refuse(const QString &Why) { throw SheetError("Classeur refusé : " + Why.toStdString()); }
+
+} // namespace detail
+
+} // namespace sheet

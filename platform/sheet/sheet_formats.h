@@ -1,0 +1,34 @@
+#pragma once
+// The format writers and readers behind sheet.h, and what they share.
+
+#include <QByteArray>
+#include <QString>
+
+#include "platform/sheet/sheet.h"
+
+namespace sheet::detail {
+
+void WriteXlsx(const Workbook &Book, const QString &Path);
+void WriteOds(const Workbook &Book, const QString &Path);
+ReadBook ReadXlsx(const QString &Path, int KeepRows);
+ReadBook ReadOds(const QString &Path, int KeepRows);
+
+// The number of columns a row of the sheet fills, the widest row's.
+int ColumnCount(const Worksheet &Sheet);
+// "A", "B", ... "Z", "AA" for zero-based columns.
+QString ColumnLetters(int Column);
+// A number as the formats store it: shortest text that reads back exactly.
+QString NumberText(double Value);
+
+// Counts the cells a reader stores against kMaxCells.
+class CellBudget {
+public:
+    void Take(qint64 Count);
+
+private:
+    qint64 FUsed = 0;
+};
+
+[[noreturn]] void Refuse(const QString &Why);
+
+} // namespace sheet::detail

@@ -1,0 +1,152 @@
+// XLSX through libxlsxwriter, in its constant-memory mode: rows are written
+// in order, each streamed out as soon as it is complete.
+
+#include <QFile>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <xlsxwriter.h>
+
+#include "platform/sheet/sheet_formats.h"
+
+namespace sheet::detail {
+
+namespace {
+
+// The largest text a cell of the format holds.
+constexpr qsizetype kMaxText = 32767;
+
+void Check(lxw_error error, const char *what)
+{
+    if (error != LXW_NO_ERROR)
+        throw SheetError(std::string("XLSX : ") + what + " : " + lxw_strerror(error));
+}
+
+// One format per combination of number format, size and weight, made once.
+class Formats {
+public:
+    explicit Formats(lxw_workbook *Book) : FBook(Book) {}
+
+    lxw_format *For(const Cell &cell)
+    {
+        const char *number = nullptr;
+        switch (cell.Kind) {
+        case CellKind::Date: number = "dd/mm/yyyy"; break;
+        case CellKind::Time: number = "hh:mm:ss"; break;
+        case CellKind::DateTime: number = "dd/mm/yyyy hh:mm:ss"; break;
+        default: break;
+        }
+        if (!number && cell.FontSize <= 0 && !cell.Bold)
+            return nullptr;
+        const auto key = std::make_tuple(number ? std::string(number) : std::string(), cell.FontSize, cell.Bold);
+        auto found = FCache.find(key);
+        if (found != FCache.end())
+            return found->second;
+        lxw_format *format = workbook_add_format(FBook);
+        if (!format)
+            throw SheetError("XLSX : format");
+        if (number)
+            format_set_num_format(format, number);
+        if (cell.FontSize > 0)
+            format_set_font_size(format, cell.FontSize);
+        if (cell.Bold)
+            format_set_bold(format);
+        FCache.emplace(key, format);
+        return format;
+    }
+
+private:
+    lxw_workbook *FBook;
+    std::map<std::tuple<std::string, double, bool>, lxw_format *> FCache;
+};
+
+void WriteSheet(lxw_workbook *book, Formats &formats, const Worksheet &sheet)
+{
+    lxw_worksheet *ws = workbook_add_worksheet(book, sheet.Name.toUtf8().constData());
+    if (!ws)
+        throw SheetError("XLSX : feuille refusée " + sheet.Name.toStdString());
+    if (sheet.Rows.size() > static_cast<std::size_t>(kMaxRows))
+        throw SheetError("XLSX : trop de lignes");
+    const int columns = ColumnCount(sheet);
+    if (columns > kMaxColumns)
+        throw SheetError("XLSX : trop de colonnes");
+    // Widths first: constant-memory mode writes the columns before the rows.
+    std::map<int, int> widths;
+    for (const Row &row : sheet.Rows)
+        for (std::size_t c = 0; c < row.Cells.size(); ++c)
+            if (row.Cells[c].Width > 0)
+                widths[static_cast<int>(c)] = row.Cells[c].Width;
+    for (const auto &[column, width] : widths)
+        Check(worksheet_set_column_pixels(ws, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column),
+                                          static_cast<uint32_t>(width), nullptr),
+              "largeur");
+    if (sheet.FreezeRow > 0)
+        worksheet_freeze_panes(ws, static_cast<lxw_row_t>(sheet.FreezeRow), 0);
+    const lxw_row_t lastRow = sheet.Rows.empty() ? 0 : static_cast<lxw_row_t>(sheet.Rows.size() - 1);
+    const lxw_col_t lastColumn = columns == 0 ? 0 : static_cast<lxw_col_t>(columns - 1);
+    if (sheet.PrintAreaRow >= 0 && sheet.PrintAreaColumn >= 0)
+        Check(worksheet_print_area(ws, static_cast<lxw_row_t>(sheet.PrintAreaRow),
+                                   static_cast<lxw_col_t>(sheet.PrintAreaColumn),
+                                   std::max(lastRow, static_cast<lxw_row_t>(sheet.PrintAreaRow)),
+                                   std::max(lastColumn, static_cast<lxw_col_t>(sheet.PrintAreaColumn))),
+              "zone d'impression");
+    if (sheet.RepeatRow >= 0)
+        Check(worksheet_repeat_rows(ws, static_cast<lxw_row_t>(sheet.RepeatRow),
+                                    static_cast<lxw_row_t>(sheet.RepeatRow)),
+              "lignes répétées");
+    if (sheet.RepeatColumn >= 0)
+        Check(worksheet_repeat_columns(ws, static_cast<lxw_col_t>(sheet.RepeatColumn),
+                                       static_cast<lxw_col_t>(sheet.RepeatColumn)),
+              "colonnes répétées");
+
+    for (std::size_t r = 0; r < sheet.Rows.size(); ++r) {
+        const auto row = static_cast<lxw_row_t>(r);
+        const std::vector<Cell> &cells = sheet.Rows[r].Cells;
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const Cell &cell = cells[c];
+            const auto column = static_cast<lxw_col_t>(c);
+            lxw_format *format = formats.For(cell);
+            switch (cell.Kind) {
+            case CellKind::Text:
+                if (cell.Text.isEmpty()) {
+                    if (format)
+                        Check(worksheet_write_blank(ws, row, column, format), "cellule");
+                } else {
+                    Check(worksheet_write_string(ws, row, column, cell.Text.left(kMaxText).toUtf8().constData(),
+                                                 format),
+                          "texte");
+                }
+                break;
+            case CellKind::Boolean:
+                Check(worksheet_write_boolean(ws, row, column, cell.Boolean, format), "booléen");
+                break;
+            case CellKind::Number:
+            case CellKind::Date:
+            case CellKind::Time:
+            case CellKind::DateTime:
+                Check(worksheet_write_number(ws, row, column, cell.Number, format), "nombre");
+                break;
+            }
+        }
+    }
+}
+
+} // namespace
+
+void WriteXlsx(const Workbook &Book, const QString &Path)
+{
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    std::unique_ptr<lxw_workbook, void (*)(lxw_workbook *)> book(
+        workbook_new_opt(QFile::encodeName(Path).constData(), &options), lxw_workbook_free);
+    if (!book)
+        throw SheetError("XLSX : classeur impossible à créer");
+    Formats formats(book.get());
+    for (const Worksheet &sheet : Book.Sheets)
+        WriteSheet(book.get(), formats, sheet);
+    // workbook_close frees the workbook whatever it answers.
+    const lxw_error error = workbook_close(book.release());
+    Check(error, "écriture");
+}
+
+} // namespace sheet::detail
