@@ -1057,6 +1057,42 @@ std::vector<std::int32_t> TKLDAO::StoredLinks() const
     return stored;
 }
 
+void TKLDAO::SeparateStoredNames()
+{
+    const std::size_t count = FStoredLinks.size();
+    if (count < 2)
+        return;
+    std::vector<std::uint64_t> hashes(count);
+    for (std::size_t k = 0; k < count; ++k)
+        hashes[k] = NameHash(Link(FStoredLinks[k]).FieldName);
+    std::vector<std::uint64_t> sorted = hashes;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
+        return;
+    const auto taken = [&](std::string_view Name) {
+        return std::any_of(FFieldLinks.begin(), FFieldLinks.end(),
+                           [&](const TKLDFieldLink &l) { return SameText(l.FieldName.View(), Name); });
+    };
+    for (std::size_t k = 1; k < count; ++k) {
+        TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(FStoredLinks[k])];
+        bool clash = false;
+        for (std::size_t j = 0; j < k && !clash; ++j)
+            clash = hashes[j] == hashes[k] && SameText(Link(FStoredLinks[j]).FieldName.View(), l.FieldName.View());
+        if (!clash)
+            continue;
+        // As the result names a column shown twice: name_1, name_2, ...
+        const std::string written = l.FieldName.Text();
+        std::string name;
+        for (int n = 1; name.empty() || taken(name); ++n)
+            name = written + "_" + std::to_string(n);
+        l.FieldName = name;
+        hashes[k] = NameHash(name);
+        if (FLinkNameHashes.size() == FFieldLinks.size())
+            FLinkNameHashes[static_cast<std::size_t>(FStoredLinks[k])] = hashes[k];
+        FNamesIndexed = false;
+    }
+}
+
 void TKLDAO::CreateResultTable()
 {
     TKLDTable &t = *FResultDataset;
@@ -1070,6 +1106,7 @@ void TKLDAO::CreateResultTable()
                                 "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d",
                                 {FTableName, l.FieldName.Text(), l.DisplayName.Text(), no});
     }
+    SeparateStoredNames();
     FPlaceNamed = PlaceNamesFit(named);
     t.FieldDefs().Reserve(FStoredLinks.size());
     for (std::size_t k = 0; k < FStoredLinks.size(); ++k) {
@@ -1108,6 +1145,7 @@ void TKLDAO::CreateResultTable()
         if (!names.empty())
             t.IndexDefs().Add(GenerateUniqueName("TEMPORARY_INDEX_"), JoinNames(names), ixUnique);
     }
+    std::string shape;
     if (named) {
         t.SetTableName(SurfaceName(FResultTableName));
         t.SetInMemory(FResultInMemory);
@@ -1125,9 +1163,9 @@ void TKLDAO::CreateResultTable()
         for (std::int32_t i = 0; FResultPool && stableNames && i < t.FieldDefs().Count(); ++i)
             stableNames = !IsGeneratedUniqueName(t.FieldDefs()[i].Name);
         if (FResultPool && stableNames) {
-            FResultShape = TKLDResultTablePool::ShapeOf(t);
+            shape = TKLDResultTablePool::ShapeOf(t);
             bool holdsRows = false;
-            if (std::unique_ptr<TKLDTable> kept = FResultPool->Take(FResultShape, holdsRows)) {
+            if (std::unique_ptr<TKLDTable> kept = FResultPool->Take(shape, holdsRows)) {
                 // A kept table that does not open any more (its session's
                 // work tables went with the session) gives way to a new one.
                 // One holding rows of its last run opens on no record and
@@ -1138,6 +1176,7 @@ void TKLDAO::CreateResultTable()
                     kept->SetOpenUnpositioned(false);
                     if (!holdsRows || kept->Handle()->EmptyOpenWorkTable()) {
                         FResultDataset = std::move(kept);
+                        FResultShape = std::move(shape);
                         return;
                     }
                 } catch (const std::exception &) {
@@ -1149,8 +1188,11 @@ void TKLDAO::CreateResultTable()
             t.SetTableName(GenerateUniqueName("TEMPORARY_TABLE_"));
         while (t.Exists());
     }
+    // Only a table made whole goes back to the pool: one whose creation
+    // failed is deleted with the operator.
     t.CreateTable();
     t.Open();
+    FResultShape = std::move(shape);
 }
 
 std::string TKLDAO::PlaceName(std::size_t StoredNo) { return "Expr#" + std::to_string(StoredNo + 1); }
