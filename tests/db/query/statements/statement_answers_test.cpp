@@ -104,6 +104,27 @@ TEST_P(StatementAnswers, AResultTableThatCannotBeMadeIsNotKept)
     }
 }
 
+// EXCEPT and INTERSECT read both sides in the order of their columns,
+// whichever index a side's WHERE picked.
+TEST_P(StatementAnswers, SetOperationsWithASideReadThroughAnIndex)
+{
+    const std::pair<const char *, V> answers[] = {
+        {"SELECT a FROM t WHERE b=10 EXCEPT SELECT a FROM t WHERE a=2", {"1"}},
+        {"SELECT a FROM t WHERE a=1 EXCEPT SELECT a FROM t WHERE b=20", {"1"}},
+        {"SELECT a FROM t WHERE b=10 INTERSECT SELECT a FROM t", {"1"}},
+        {"SELECT a FROM t WHERE b=99 EXCEPT SELECT a FROM t WHERE a=2", {}},
+        {"SELECT a FROM t INTERSECT SELECT a FROM t WHERE b=20", {"2"}},
+        {"SELECT a FROM t WHERE b>=10 EXCEPT SELECT a FROM t WHERE b=10", {"2"}},
+        {"SELECT b FROM t WHERE b=20 INTERSECT ALL SELECT b FROM t WHERE b>10", {"20"}},
+        {"SELECT a FROM t WHERE b=10 UNION SELECT a FROM t WHERE b=20", {"1", "2"}},
+        {"SELECT a FROM t WHERE b=10 UNION ALL SELECT a FROM t WHERE a=1", {"1", "1"}},
+    };
+    Make("t", "a INTEGER, b INTEGER", {"1,10", "2,20"});
+    Exec("CREATE INDEX tb ON t(b)");
+    for (const auto &[sql, rows] : answers)
+        EXPECT_EQ(Sorted(sql), rows) << sql;
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, StatementAnswers, ::testing::Values("db", "MEMORY"),
                          [](const auto &Info) { return std::string(Info.param) == "db" ? "Disk" : "Memory"; });
 
