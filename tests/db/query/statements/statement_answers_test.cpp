@@ -125,6 +125,29 @@ TEST_P(StatementAnswers, SetOperationsWithASideReadThroughAnIndex)
         EXPECT_EQ(Sorted(sql), rows) << sql;
 }
 
+// Values are checked as they are copied: a wider source column is refused
+// only by a value that does not fit, with the error an INSERT of it alone
+// gives, and in a database file nothing of the statement stays.
+TEST_P(StatementAnswers, InsertSelectFromAWiderColumnChecksEachValue)
+{
+    const V copied = {"1,Boulangerie Martinez", "2,Primeurs"};
+    Make("s", "n INTEGER, v VARCHAR(40)", {"1, 'Boulangerie Martinez'", "2, 'Primeurs'"});
+    Make("t2", "n INTEGER, v VARCHAR(20)", {});
+    Exec("INSERT INTO t2 SELECT n, v FROM s");
+    EXPECT_EQ(Sorted("SELECT n, v FROM t2"), copied);
+
+    Exec("INSERT INTO s VALUES (3, 'Boulangerie Martinez.')");
+    Exec("INSERT INTO s VALUES (4, 'Fromagerie')");
+    std::string single, message;
+    const int alone = ErrorOf("INSERT INTO t2 VALUES (3, 'Boulangerie Martinez.')", &single);
+    EXPECT_NE(alone, 0);
+    EXPECT_EQ(ErrorOf("INSERT INTO t2 SELECT n, v FROM s", &message), alone) << message;
+    // MEMORY has no batch to cancel: the rows copied before the refused one
+    // stay there, as after an UPDATE that fails part way.
+    const bool disk = std::string(GetParam()) == "db";
+    EXPECT_EQ(Sorted("SELECT n, v FROM t2"), disk ? copied : (V{copied[0], copied[0], copied[1], copied[1]}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, StatementAnswers, ::testing::Values("db", "MEMORY"),
                          [](const auto &Info) { return std::string(Info.param) == "db" ? "Disk" : "Memory"; });
 
