@@ -1060,35 +1060,47 @@ std::vector<std::int32_t> TKLDAO::StoredLinks() const
 void TKLDAO::SeparateStoredNames()
 {
     const std::size_t count = FStoredLinks.size();
-    if (count < 2)
-        return;
-    std::vector<std::uint64_t> hashes(count);
-    for (std::size_t k = 0; k < count; ++k)
-        hashes[k] = NameHash(Link(FStoredLinks[k]).FieldName);
-    std::vector<std::uint64_t> sorted = hashes;
-    std::sort(sorted.begin(), sorted.end());
-    if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
-        return;
+    const auto nameOf = [&](std::size_t k) { return Link(FStoredLinks[k]).FieldName.View(); };
+    // A result of a few columns is looked through pair by pair, names of
+    // another length passed over at once; a wide one by hashes, in order.
+    constexpr std::size_t FewColumns = 24;
+    std::vector<std::uint64_t> hashes;
+    if (count > FewColumns) {
+        hashes.resize(count);
+        for (std::size_t k = 0; k < count; ++k)
+            hashes[k] = NameHash(nameOf(k));
+        std::vector<std::uint64_t> sorted = hashes;
+        std::sort(sorted.begin(), sorted.end());
+        if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
+            return;
+    }
+    const auto clashes = [&](std::size_t k) {
+        const std::string_view name = nameOf(k);
+        for (std::size_t j = 0; j < k; ++j) {
+            const std::string_view other = nameOf(j);
+            if ((hashes.empty() ? other.size() == name.size() : hashes[j] == hashes[k]) && SameText(other, name))
+                return true;
+        }
+        return false;
+    };
     const auto taken = [&](std::string_view Name) {
         return std::any_of(FFieldLinks.begin(), FFieldLinks.end(),
                            [&](const TKLDFieldLink &l) { return SameText(l.FieldName.View(), Name); });
     };
     for (std::size_t k = 1; k < count; ++k) {
-        TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(FStoredLinks[k])];
-        bool clash = false;
-        for (std::size_t j = 0; j < k && !clash; ++j)
-            clash = hashes[j] == hashes[k] && SameText(Link(FStoredLinks[j]).FieldName.View(), l.FieldName.View());
-        if (!clash)
+        if (!clashes(k))
             continue;
         // As the result names a column shown twice: name_1, name_2, ...
+        TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(FStoredLinks[k])];
         const std::string written = l.FieldName.Text();
         std::string name;
         for (int n = 1; name.empty() || taken(name); ++n)
             name = written + "_" + std::to_string(n);
         l.FieldName = name;
-        hashes[k] = NameHash(name);
+        if (!hashes.empty())
+            hashes[k] = NameHash(name);
         if (FLinkNameHashes.size() == FFieldLinks.size())
-            FLinkNameHashes[static_cast<std::size_t>(FStoredLinks[k])] = hashes[k];
+            FLinkNameHashes[static_cast<std::size_t>(FStoredLinks[k])] = NameHash(name);
         FNamesIndexed = false;
     }
 }

@@ -83,6 +83,15 @@ TEST_P(StatementAnswers, AColumnListedTwiceGivesTwoColumns)
         EXPECT_EQ(Columns(a.SQL), a.Columns) << a.SQL;
         EXPECT_EQ(Sorted(a.SQL), a.Rows) << a.SQL;
     }
+    // A result of many columns, the repeated one among them.
+    std::string wide = "SELECT TOP 1 k";
+    V columns = {"k"};
+    for (int i = 1; i <= 30; ++i) {
+        const std::string name = "e" + std::to_string(i);
+        wide += i == 15 ? ", c.k" : ", k + 0 AS " + name;
+        columns.push_back(i == 15 ? "k_1" : name);
+    }
+    EXPECT_EQ(Columns(wide + " FROM c"), columns);
 }
 
 // A result table that cannot be made leaves nothing in the query's pool,
