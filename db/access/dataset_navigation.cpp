@@ -59,6 +59,19 @@ void TKLDDataSet::ClearRecord()
 
 void TKLDDataSet::Resync()
 {
+    // On no record there is none to find again: the new order is read from
+    // its first record, as an open reads it. A step from the cursor's
+    // record would start from no place of a range read through an index.
+    if (!FHasRecord) {
+        FHandle->InternalFirst();
+        if (ReadRecord(grmNext, false)) {
+            FBOF = true;
+            FEOF = false;
+        } else {
+            ClearRecord();
+        }
+        return;
+    }
     const TKLDPageItemID id = FHandle->CurrentRecordID;
     for (const TKLDGetRecordMode mode : {grmCurrent, grmNext, grmPrior}) {
         FHandle->CurrentRecordID = id;

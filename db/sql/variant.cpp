@@ -9,6 +9,7 @@
 #include "db/storage/schema/stored_value.h"
 #include "db/storage/common/stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -185,11 +186,31 @@ bool TKLDVariant::CopyDataToAddress(void *Buffer, std::int32_t MaxSize) const
     if (IsNull())
         return false;
     if (MaxSize != -1 && FDataSize > MaxSize)
-        throw EKLDException(20056, "Buffer size exceeded");
+        return CopyTextToSmallerAddress(Buffer, MaxSize);
     if (IsStringDataType() && FDataSize <= 1)
         return false;
     std::memcpy(Buffer, FPData, static_cast<std::size_t>(FDataSize));
     return true;
+}
+
+bool TKLDVariant::CopyTextToSmallerAddress(void *Buffer, std::int32_t MaxSize) const
+{
+    // A text read from a column wider than the target carries that
+    // column's padding after its terminator: only its characters and the
+    // terminator have to fit, and the rest of the target is cleared.
+    if (!IsStringDataType())
+        throw EKLDException(20056, "Buffer size exceeded");
+    const auto *text = static_cast<const unsigned char *>(FPData);
+    const std::int32_t unit = IsWideStringDataType() ? 2 : 1;
+    std::int32_t used = 0;
+    while (used + unit <= FDataSize && (text[used] != 0 || (unit == 2 && text[used + 1] != 0)))
+        used += unit;
+    used = std::min(used + unit, FDataSize);
+    if (used > MaxSize)
+        throw EKLDException(20056, "Buffer size exceeded");
+    std::memmove(Buffer, text, static_cast<std::size_t>(used));
+    std::memset(static_cast<unsigned char *>(Buffer) + used, 0, static_cast<std::size_t>(MaxSize - used));
+    return used > unit;
 }
 
 std::int32_t TKLDVariant::StrLen() const

@@ -155,6 +155,8 @@ public:
     void TryToReduceWideStringToAnsiString();
 
 private:
+    // CopyDataToAddress of a value larger than MaxSize.
+    bool CopyTextToSmallerAddress(void *Buffer, std::int32_t MaxSize) const;
     static constexpr std::int32_t kInline = 16;
 
     void FreeData();

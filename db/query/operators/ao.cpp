@@ -1057,6 +1057,54 @@ std::vector<std::int32_t> TKLDAO::StoredLinks() const
     return stored;
 }
 
+void TKLDAO::SeparateStoredNames()
+{
+    const std::size_t count = FStoredLinks.size();
+    const auto nameOf = [&](std::size_t k) { return Link(FStoredLinks[k]).FieldName.View(); };
+    // A result of a few columns is looked through pair by pair, names of
+    // another length passed over at once; a wide one by hashes, in order.
+    constexpr std::size_t FewColumns = 24;
+    std::vector<std::uint64_t> hashes;
+    if (count > FewColumns) {
+        hashes.resize(count);
+        for (std::size_t k = 0; k < count; ++k)
+            hashes[k] = NameHash(nameOf(k));
+        std::vector<std::uint64_t> sorted = hashes;
+        std::sort(sorted.begin(), sorted.end());
+        if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
+            return;
+    }
+    const auto clashes = [&](std::size_t k) {
+        const std::string_view name = nameOf(k);
+        for (std::size_t j = 0; j < k; ++j) {
+            const std::string_view other = nameOf(j);
+            if ((hashes.empty() ? other.size() == name.size() : hashes[j] == hashes[k]) && SameText(other, name))
+                return true;
+        }
+        return false;
+    };
+    const auto taken = [&](std::string_view Name) {
+        return std::any_of(FFieldLinks.begin(), FFieldLinks.end(),
+                           [&](const TKLDFieldLink &l) { return SameText(l.FieldName.View(), Name); });
+    };
+    for (std::size_t k = 1; k < count; ++k) {
+        if (!clashes(k))
+            continue;
+        // As the result names a column shown twice: name_1, name_2, ...
+        TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(FStoredLinks[k])];
+        const std::string written = l.FieldName.Text();
+        std::string name;
+        for (int n = 1; name.empty() || taken(name); ++n)
+            name = written + "_" + std::to_string(n);
+        l.FieldName = name;
+        if (!hashes.empty())
+            hashes[k] = NameHash(name);
+        if (FLinkNameHashes.size() == FFieldLinks.size())
+            FLinkNameHashes[static_cast<std::size_t>(FStoredLinks[k])] = NameHash(name);
+        FNamesIndexed = false;
+    }
+}
+
 void TKLDAO::CreateResultTable()
 {
     TKLDTable &t = *FResultDataset;
@@ -1070,6 +1118,7 @@ void TKLDAO::CreateResultTable()
                                 "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d",
                                 {FTableName, l.FieldName.Text(), l.DisplayName.Text(), no});
     }
+    SeparateStoredNames();
     FPlaceNamed = PlaceNamesFit(named);
     t.FieldDefs().Reserve(FStoredLinks.size());
     for (std::size_t k = 0; k < FStoredLinks.size(); ++k) {
@@ -1108,6 +1157,7 @@ void TKLDAO::CreateResultTable()
         if (!names.empty())
             t.IndexDefs().Add(GenerateUniqueName("TEMPORARY_INDEX_"), JoinNames(names), ixUnique);
     }
+    std::string shape;
     if (named) {
         t.SetTableName(SurfaceName(FResultTableName));
         t.SetInMemory(FResultInMemory);
@@ -1125,9 +1175,9 @@ void TKLDAO::CreateResultTable()
         for (std::int32_t i = 0; FResultPool && stableNames && i < t.FieldDefs().Count(); ++i)
             stableNames = !IsGeneratedUniqueName(t.FieldDefs()[i].Name);
         if (FResultPool && stableNames) {
-            FResultShape = TKLDResultTablePool::ShapeOf(t);
+            shape = TKLDResultTablePool::ShapeOf(t);
             bool holdsRows = false;
-            if (std::unique_ptr<TKLDTable> kept = FResultPool->Take(FResultShape, holdsRows)) {
+            if (std::unique_ptr<TKLDTable> kept = FResultPool->Take(shape, holdsRows)) {
                 // A kept table that does not open any more (its session's
                 // work tables went with the session) gives way to a new one.
                 // One holding rows of its last run opens on no record and
@@ -1138,6 +1188,7 @@ void TKLDAO::CreateResultTable()
                     kept->SetOpenUnpositioned(false);
                     if (!holdsRows || kept->Handle()->EmptyOpenWorkTable()) {
                         FResultDataset = std::move(kept);
+                        FResultShape = std::move(shape);
                         return;
                     }
                 } catch (const std::exception &) {
@@ -1149,8 +1200,11 @@ void TKLDAO::CreateResultTable()
             t.SetTableName(GenerateUniqueName("TEMPORARY_TABLE_"));
         while (t.Exists());
     }
+    // Only a table made whole goes back to the pool: one whose creation
+    // failed is deleted with the operator.
     t.CreateTable();
     t.Open();
+    FResultShape = std::move(shape);
 }
 
 std::string TKLDAO::PlaceName(std::size_t StoredNo) { return "Expr#" + std::to_string(StoredNo + 1); }

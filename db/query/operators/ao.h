@@ -444,6 +444,9 @@ protected:
 
 private:
     void CreateResultTable();
+    // Gives the later of two stored links of one name (a column listed
+    // twice, an alias that is another column's name) a name of its own.
+    void SeparateStoredNames();
     void FillResultTable();
     void FinishMaterialization();
     void CopyLinkValue(std::int32_t SrcFieldNo, std::int32_t DestFieldNo);

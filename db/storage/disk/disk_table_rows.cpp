@@ -227,6 +227,9 @@ bool TKLDDiskTableData::InsertRecord(TKLDStorageCursor &Cursor)
     const TKLDTableLock lock(*this);
     if (!FRecordManager)
         throw EKLDException(20135, "Nil pointer occured");
+    // Refused before anything changes, the row, the count and the
+    // cursors' places stay as they were: the commit would refuse it later.
+    DiskPageManager().RequireWritable();
     if (!Cursor.FCurrentRecordBuffer)
         throw EKLDException(20136, "Nil pointer occured");
     const std::int32_t session = Cursor.SessionID();
@@ -254,6 +257,9 @@ bool TKLDDiskTableData::UpdateRecord(TKLDStorageCursor &Cursor)
     const TKLDTableLock lock(*this);
     if (!FRecordManager)
         throw EKLDException(20138, "Nil pointer occured");
+    // Refused before anything changes, the row, the count and the
+    // cursors' places stay as they were: the commit would refuse it later.
+    DiskPageManager().RequireWritable();
     if (!Cursor.FCurrentRecordBuffer)
         throw EKLDException(20139, "Nil pointer occured");
     const std::int32_t session = Cursor.SessionID();
@@ -283,6 +289,9 @@ bool TKLDDiskTableData::DeleteRecord(TKLDStorageCursor &Cursor)
     const TKLDTableLock lock(*this);
     if (!FRecordManager)
         throw EKLDException(20137, "Nil pointer occured");
+    // Refused before anything changes, the row, the count and the
+    // cursors' places stay as they were: the commit would refuse it later.
+    DiskPageManager().RequireWritable();
     const std::int32_t session = Cursor.SessionID();
     if (MultiUser()) {
         LoadMostUpdated(session);

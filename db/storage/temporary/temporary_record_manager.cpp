@@ -14,8 +14,10 @@ TKLDTemporaryRecordManager::TKLDTemporaryRecordManager(std::int32_t RecordBuffer
                                                        std::int64_t FreeMemorySize)
     : FRecordsPerPage(RecordsPerPage > 0 ? RecordsPerPage : 1), FDisableTempFiles(DisableTempFiles)
 {
-    if (RecordBufferSize == 0)
-        throw EKLDException(10124, "Invalid record size = 0");
+    // A page of records must be addressable: a column declared some
+    // gigabytes wide cannot be held.
+    if (RecordBufferSize <= 0 || RecordBufferSize > INT32_MAX / FRecordsPerPage)
+        throw EKLDException(10124, "Invalid record size = %d", {RecordBufferSize});
     FRecordBufferSize = RecordBufferSize;
     FPageSize = FRecordsPerPage * RecordBufferSize;
     if (FreeMemorySize < 0)

@@ -323,6 +323,72 @@ TEST_P(Table, EditAndDeleteErrorsOfTheEngineReachTheirHandlers)
     };
     EXPECT_THROW(FTable->Delete(), SilentAbort);
     EXPECT_EQ(deletes.size(), 1u);
+    // A refused delete leaves the count and the position as they were.
+    FTable->OnDeleteError = nullptr;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_ANY_THROW(FTable->Delete());
+        EXPECT_EQ(FTable->RecordCount(), 3) << attempt;
+        EXPECT_EQ(FTable->FieldByName("ID").AsInteger(), 1) << attempt;
+    }
+    FTable->Append();
+    FTable->FieldByName("ID").SetAsInteger(4);
+    FTable->FieldByName("NOM").SetAsString("Droguerie");
+    EXPECT_ANY_THROW(FTable->Post());
+    FTable->Cancel();
+    EXPECT_EQ(FTable->RecordCount(), 3);
+    EXPECT_EQ(Names(*FTable), (std::vector<std::string>{"boulangerie", "Crémerie", "Épicerie"}));
+}
+
+// Two components on one table: the record the first one deleted cannot be
+// deleted again through the second, which then removes no other row, not
+// even one of the same values.
+TEST_P(Table, ADeleteThroughAComponentWhoseRecordAnotherDeletedIsRefused)
+{
+    std::unique_ptr<TKLDTable> lines = NewTable();
+    lines->SetTableName("TbLIG");
+    lines->FieldDefs().Add("LIB", ftString, 20);
+    lines->FieldDefs().Add("QTE", ftInteger);
+    lines->IndexDefs().Add("IdxLib", "LIB", ixCaseInsensitive);
+    lines->CreateTable();
+    lines->Open();
+    for (const char *lib : {"Pain", "Pain", "Pain", "Sel"}) {
+        lines->Append();
+        lines->FieldByName("LIB").SetAsString(lib);
+        lines->FieldByName("QTE").SetAsInteger(1);
+        lines->Post();
+    }
+    const auto rows = [&](TKLDTable &Table) {
+        std::vector<std::string> names;
+        for (Table.First(); !Table.Eof(); Table.Next())
+            names.push_back(Table.FieldByName("LIB").AsString());
+        return names;
+    };
+    for (const char *index : {"", "IdxLib"}) {
+        SCOPED_TRACE(index);
+        lines->SetIndexName(index);
+        std::unique_ptr<TKLDTable> stale = NewTable();
+        stale->SetTableName("TbLIG");
+        stale->Open();
+        stale->SetIndexName(index);
+        lines->First();
+        stale->First();
+        const std::vector<std::string> before = rows(*lines);
+        lines->First();
+        lines->Delete();
+        std::int32_t refused = 0;
+        try {
+            stale->Delete();
+        } catch (const EKLDEngineError &E) {
+            refused = E.ErrorCode();
+        }
+        EXPECT_EQ(refused, kldecDeleteDeleted);
+        EXPECT_EQ(stale->RecordCount(), static_cast<std::int64_t>(before.size() - 1));
+        EXPECT_EQ(rows(*lines).size(), before.size() - 1);
+        EXPECT_EQ(rows(*stale).size(), before.size() - 1);
+    }
+    lines->Close();
+    if (InMemory())
+        lines->DeleteTable();
 }
 
 TEST_P(Table, AProviderChangeIsAppliedOnlyWhenOnUpdateRecordSaysSo)

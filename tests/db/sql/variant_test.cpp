@@ -318,6 +318,40 @@ TEST(Variant, CopyDataToAddress)
     EXPECT_STREQ(buffer, "abc");
 }
 
+// A text read with the padding of a wider column fits where its characters
+// and terminator fit; the rest of the place is cleared.
+TEST(Variant, APaddedTextFitsWhereItsCharactersFit)
+{
+    struct Case {
+        TKLDBaseFieldType Type;
+        std::string Bytes; // the value's bytes, padding included
+        std::int32_t Room;
+        bool Fits;
+    };
+    const std::string wide7("s\0e\0p\0t\0", 8);
+    const Case cases[] = {
+        {bftVarchar, std::string("abc\0\0\0\0\0\0\0\0\0", 12), 4, true},
+        {bftVarchar, std::string("abcd\0\0\0\0\0\0\0\0", 12), 4, false},
+        {bftVarchar, std::string("abcdefghijkl", 12), 8, false},
+        {bftVarchar, std::string(12, '\0'), 4, true},
+        {bftWideVarchar, wide7 + std::string(10, '\0'), 10, true},
+        {bftWideVarchar, wide7 + std::string(10, '\0'), 9, false},
+        {bftSignedInt64, std::string(8, '\1'), 4, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Bytes.size());
+        TKLDVariant v;
+        v.SetData(c.Bytes.data(), static_cast<std::int32_t>(c.Bytes.size()), c.Type, true);
+        std::string place(static_cast<std::size_t>(c.Room), 'x');
+        const int error = NativeErrorOf([&] { v.CopyDataToAddress(place.data(), c.Room); });
+        EXPECT_EQ(error, c.Fits ? 0 : 20056);
+        if (c.Fits)
+            EXPECT_EQ(place, c.Bytes.substr(0, static_cast<std::size_t>(c.Room)));
+        else
+            EXPECT_EQ(place, std::string(static_cast<std::size_t>(c.Room), 'x')) << "nothing written";
+    }
+}
+
 TEST(Variant, DataTypeSetterConvertsOrNulls)
 {
     TKLDVariant v;
