@@ -17,6 +17,7 @@
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/file_dialogs.h"
+#include "platform/ui/menus.h"
 #include "printing/presentation/frm_pres_doc.h"
 #include "resources/resources.h"
 
@@ -53,6 +54,19 @@ void TIntegrFrm::FormCreate()
     setObjectName(u"IntegrFrm"_s);
     SetCaption(u"PRÉSENTATION"_s);
     auto *layout = new QHBoxLayout(this);
+    auto *menu = new ui::MainMenu(this, u"MainMenu1"_s);
+    ui::PopupMenu *logo = menu->AddMenu(u"MnLogo"_s, u"Logo"_s);
+    logo->AddItem(u"MnChoixLogo"_s, u"Choix logo - image"_s)->OnClick = [this] { ChoisirImage(); };
+    logo->AddItem(u"MnSauverLogo"_s, u"Sauvegarder le logo"_s)->OnClick = [this] {
+        if (BtnSauvegarder->isEnabled())
+            Sauvegarder();
+        else
+            FPrincipal.TskMessageBox(
+                0, QString(), QString(),
+                u"Commencez par choisir une image pour le logo.\rCliquez sur: \"Ajouter un logo [image]\""_s,
+                u"Remarque..."_s, 64);
+    };
+    layout->setMenuBar(menu);
     ImgPage = new QLabel(this);
     ImgPage->setObjectName(u"ImgPage"_s);
     ImgPage->setFixedSize(kLargeurPage, kHauteurPage);
@@ -71,6 +85,7 @@ void TIntegrFrm::FormCreate()
     cote->addWidget(BtnAjouterLogo);
     LblInfosFichier = new ui::Label(this, u"LblInfosFichier"_s);
     LblInfosFichier->setWordWrap(true);
+    LblInfosFichier->setMinimumHeight(3 * LblInfosFichier->fontMetrics().lineSpacing() + 4);
     cote->addWidget(LblInfosFichier);
 
     auto *champs = new QGridLayout;
@@ -95,6 +110,7 @@ void TIntegrFrm::FormCreate()
     style->setContentsMargins(0, 0, 0, 0);
     style->addWidget(new ui::Label(PnlStyle, u"LblStyle"_s, u"Style Document"_s));
     CbxStyle = new ui::ComboBox(PnlStyle, u"CbxStyle"_s);
+    CbxStyle->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     style->addWidget(CbxStyle);
     cote->addWidget(PnlStyle);
     cote->addStretch(1);
@@ -119,7 +135,7 @@ void TIntegrFrm::FormCreate()
         AfficherPage(style);
     };
     FPicture.SetMaxZoomPercent(500);
-    setMinimumSize(kLargeurPage + 260, kHauteurPage + 24);
+    setMinimumSize(kLargeurPage + 300, kHauteurPage + 24);
 }
 
 void TIntegrFrm::AfficherPage(int Style)
@@ -334,12 +350,6 @@ PlacementLogo TIntegrFrm::Placement() const
 
 void TIntegrFrm::Sauvegarder()
 {
-    if (ValidLanct != u"OK"_s) {
-        FPrincipal.TskMessageBox(0, QString(), QString(),
-                                 u"Commencez par choisir une image pour le logo.\rCliquez sur: \"Ajouter un logo [image]\""_s,
-                                 u"Remarque..."_s, 64);
-        return;
-    }
     try {
         if (FPicture.Empty() || FAffiche.isEmpty() || FNomFichier.isEmpty())
             throw std::runtime_error("image");

@@ -11,6 +11,7 @@
 #include "platform/images/picture.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
+#include "platform/ui/menus.h"
 #include "printing/presentation/frm_integr.h"
 #include "printing/presentation/frm_pres_doc.h"
 #include "printing/presentation/presentation_fixture.h"
@@ -171,6 +172,7 @@ TEST_F(LogoEditorTest, RefusesOversizedAndUnreadablePictures)
         f.write("pas une image");
     }
     host.OnForm<TIntegrFrm>([&](TIntegrFrm &e) {
+        e.Find<ui::MenuItem>(u"MnSauverLogo"_s)->Click();
         e.ChargerImage(trop);
         EXPECT_TRUE(e.ValidLanct.isEmpty());
         e.ChargerImage(faux);
@@ -182,11 +184,13 @@ TEST_F(LogoEditorTest, RefusesOversizedAndUnreadablePictures)
         e.Close();
     });
     TFormOpeners::Instance().Open(principal, u"TIntegrFrm"_s, {{u"IdDoc"_s, u"4"_s}, {u"XPosLogo"_s, u"2"_s}});
-    ASSERT_GE(host.Dialogs().size(), 3u);
-    EXPECT_EQ(host.Dialogs()[0].Text, u"Le fichier image doit avoir une taille inférieure à 2Mo."_s);
-    EXPECT_EQ(host.Dialogs()[1].Text,
+    ASSERT_GE(host.Dialogs().size(), 4u);
+    EXPECT_EQ(host.Dialogs()[0].Text,
+              u"Commencez par choisir une image pour le logo.\rCliquez sur: \"Ajouter un logo [image]\""_s);
+    EXPECT_EQ(host.Dialogs()[1].Text, u"Le fichier image doit avoir une taille inférieure à 2Mo."_s);
+    EXPECT_EQ(host.Dialogs()[2].Text,
               u"Opération annulée - Fichier image-logo erroné ou invalide - Merci de recommencer cette opération."_s);
-    EXPECT_EQ(host.Dialogs()[2].Title, u"Mani"_s);
+    EXPECT_EQ(host.Dialogs()[3].Title, u"Mani"_s);
     EXPECT_EQ(Imp(u"Logo2NomFichier"_s, 4), u"<NULL>"_s);
 }
 
