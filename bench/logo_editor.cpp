@@ -1,5 +1,5 @@
 // The logo editor's save: a 2,199,999-byte JPEG (the largest it accepts)
-// loaded, resampled at 79 % and written as a PNG, then its sixteen-column
+// loaded, resampled at 79 % and written back as a JPEG, then its sixteen-column
 // UPDATE of the settings row; and one page of the presentation settings
 // saved (the twelve one-column updates of the issuer zone). The UPDATEs run on the engine and on SQLite.
 
@@ -82,7 +82,7 @@ template <typename Db> void BM_LogoSave(benchmark::State &state)
 {
     Db &db = side_by_side::Shared<Db>();
     const QString source = Photo();
-    const QString sortie = source + ".png";
+    const QString sortie = source + ".copie.jpg";
     for (auto _ : state) {
         images::Picture picture;
         picture.LoadFromFile(source);

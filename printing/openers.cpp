@@ -72,9 +72,12 @@ int OuvrirPresentation(TPrincipal &principal, const TFormRequest &request)
 // nothing to write back into.
 int OuvrirEditeurLogo(TPrincipal &principal, const TFormRequest &request)
 {
+    const QString kind = request.value(u"IdDoc"_s, u"1"_s);
+    if (kind != u"1"_s && kind != u"3"_s && kind != u"4"_s && kind != u"5"_s)
+        return ui::mrCancel;
     auto form = ui::Form::Create<TIntegrFrm>(principal, nullptr);
     form->XPosLogo = request.value(u"XPosLogo"_s) == u"2"_s ? 2 : 1;
-    form->IdDoc = request.value(u"IdDoc"_s, u"1"_s);
+    form->IdDoc = kind;
     form->IdStylePresentation = request.value(u"IdStylePresentation"_s);
     return form->ShowModal();
 }

@@ -87,13 +87,12 @@ ui::PageControl *TFrmPresDoc::CreerOnglets(ui::TabSheet *Page, const QString &No
                                            std::array<QWidget *, 4> &Contenus)
 {
     auto *layout = new QVBoxLayout(Page);
+    // The page's title, kept out of sight: the bottom panel shows it.
     static const QString titres[] = {u"LabTab0"_s, u"LabTabA"_s, u"LabTabB"_s, u"LabTabC"_s};
-    auto *titre = new ui::Label(Page, titres[PageZone->indexOf(Page)]);
-    titre->hide();
-    (PageZone->indexOf(Page) == 0   ? LabTab0
-     : PageZone->indexOf(Page) == 1 ? LabTabA
-     : PageZone->indexOf(Page) == 2 ? LabTabB
-                                    : LabTabC) = titre;
+    ui::Label **titre[] = {&LabTab0, &LabTabA, &LabTabB, &LabTabC};
+    const int index = PageZone->indexOf(Page);
+    *titre[index] = new ui::Label(Page, titres[index]);
+    (*titre[index])->hide();
     auto *onglets = new ui::PageControl(Page, Nom);
     const QString captions[] = {u"Factures / Avoirs"_s, u"Devis"_s, u"Bons de Livraison"_s,
                                 Long ? u"Bons de Commande et autres documents (relances, traites ...)"_s
