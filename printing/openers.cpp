@@ -10,6 +10,8 @@
 #include "printing/frm_main_form_xx.h"
 #include "printing/frm_rtd.h"
 #include "printing/main_form/main_form.h"
+#include "printing/presentation/frm_integr.h"
+#include "printing/presentation/frm_pres_doc.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -80,6 +82,36 @@ int OuvrirVisionneuse(TPrincipal &principal, const TFormRequest &request)
     return form->ShowModal();
 }
 
+// The presentation settings on the kind and page the main window asks for
+// (TabPosDoc 1, 3, 4 or 5; TabPosEvent 0 to 3).
+int OuvrirPresentation(TPrincipal &principal, const TFormRequest &request)
+{
+    const int kind = request.value(u"TabPosDoc"_s).toInt();
+    const int page = request.value(u"TabPosEvent"_s).toInt();
+    if (kind != 1 && kind != 3 && kind != 4 && kind != 5)
+        return ui::mrCancel;
+    if (page < 0 || page > 3)
+        return ui::mrCancel;
+    auto form = ui::Form::Create<TFrmPresDoc>(principal);
+    if (!ui::RunHandler([&] { form->Preparer(kind, page); }))
+        return ui::mrCancel;
+    return form->ShowModal();
+}
+
+// The logo editor on its own: the picture of a kind and position, with
+// nothing to write back into.
+int OuvrirEditeurLogo(TPrincipal &principal, const TFormRequest &request)
+{
+    const QString kind = request.value(u"IdDoc"_s, u"1"_s);
+    if (kind != u"1"_s && kind != u"3"_s && kind != u"4"_s && kind != u"5"_s)
+        return ui::mrCancel;
+    auto form = ui::Form::Create<TIntegrFrm>(principal, nullptr);
+    form->XPosLogo = request.value(u"XPosLogo"_s) == u"2"_s ? 2 : 1;
+    form->IdDoc = kind;
+    form->IdStylePresentation = request.value(u"IdStylePresentation"_s);
+    return form->ShowModal();
+}
+
 // The kinds the engine prints, when the company's print database holds the
 // layout model of the kind's style.
 bool ModeleDisponible(int kind)
@@ -118,5 +150,7 @@ void RegisterPrintingForms()
     openers.Register(formes::MoteurImpression, OuvrirMoteur);
     openers.Register(u"TMainFormXX"_s, OuvrirVisionneuse);
     openers.Register(u"TFrmRTD"_s, OuvrirRecuDon);
+    openers.Register(formes::PresentationDoc, OuvrirPresentation);
+    openers.Register(u"TIntegrFrm"_s, OuvrirEditeurLogo);
     InstallerImpressionDisponible(ModeleDisponible);
 }

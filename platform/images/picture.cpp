@@ -1,5 +1,7 @@
 #include "platform/images/picture.h"
 
+#include "platform/images/image_files.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -34,6 +36,9 @@ int Picture::ImageCountFromFile(const QString &FileName)
 {
     if (!Readable(FileName))
         return 0;
+    const QByteArray format = Format(QFileInfo(FileName).suffix());
+    if (format == "tif" || format == "tiff")
+        return 1;
     QImageReader reader(FileName);
     if (!reader.canRead())
         return 0;
@@ -52,6 +57,11 @@ void Picture::LoadFromFile(const QString &FileName, int ImageIndex)
 {
     if (!Readable(FileName))
         throw ImageError("Format d'image non reconnu : " + FileName.toStdString());
+    const QByteArray format = Format(QFileInfo(FileName).suffix());
+    if (format == "tif" || format == "tiff") {
+        FImages = {ReadTiff(FileName)};
+        return;
+    }
     QImageReader reader(FileName);
     std::vector<QImage> images;
     do {
@@ -111,6 +121,15 @@ QSize Picture::ZoomedSize() const
 {
     const QSize s = Size();
     return {static_cast<int>(s.width() * FZoom / 100), static_cast<int>(s.height() * FZoom / 100)};
+}
+
+void Picture::Resample(const QSize &Size)
+{
+    if (Size.isEmpty())
+        return;
+    for (QImage &image : FImages)
+        if (image.size() != Size)
+            image = image.scaled(Size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace images

@@ -47,6 +47,8 @@ public:
     void SetMaxZoomPercent(double Max);
     // The picture's size at the zoom, in whole pixels.
     QSize ZoomedSize() const;
+    // Every image scaled to Size, smoothly; an image of that size is kept.
+    void Resample(const QSize &Size);
 
 private:
     std::vector<QImage> FImages;
