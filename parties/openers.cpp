@@ -1,7 +1,7 @@
 #include "parties/openers.h"
 
 #include "app/core/form_openers.h"
-#include "parties/chx_lw/frm_chx_lw.h"
+#include "parties/party_form/frm_chx_lw.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/text_controls.h"
 

@@ -8,7 +8,7 @@
 
 #include <string>
 #include "printing/frm_main_form_xx.h"
-#include "printing/main_form/main_form.h"
+#include "printing/print_engine/main_form.h"
 
 using namespace Qt::Literals::StringLiterals;
 

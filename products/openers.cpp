@@ -2,7 +2,7 @@
 
 #include "app/core/form_openers.h"
 #include "app/core/pick_targets.h"
-#include "products/frm_chx_lw_prdt/frm_chx_lw_prdt.h"
+#include "products/product_form/frm_chx_lw_prdt.h"
 #include "products/frm_ex_tree.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "platform/ui/modal_host.h"
-#include "tools/listes_diverses.h"
-#include "tools/saisie_nombre.h"
+#include "tools/lookup_lists.h"
+#include "tools/number_entry.h"
 
 using namespace Qt::Literals::StringLiterals;
 

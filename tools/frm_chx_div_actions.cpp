@@ -9,8 +9,8 @@
 #include "db/access/table.h"
 #include "db/query/query.h"
 #include "tools/frm_chx_div.h"
-#include "tools/listes_diverses.h"
-#include "tools/saisie_nombre.h"
+#include "tools/lookup_lists.h"
+#include "tools/number_entry.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -3,8 +3,8 @@
 #include "app/core/form_openers.h"
 #include "platform/ui/form.h"
 #include "tools/frm_chx_div.h"
-#include "tools/gest_tva/fm_gest_tva.h"
-#include "tools/serie_tva.h"
+#include "tools/vat_series/fm_gest_tva.h"
+#include "tools/vat_series_rules.h"
 
 void RegisterToolsForms()
 {

@@ -16,7 +16,7 @@
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "documents/document_kinds.h"
-#include "documents/doss_settings.h"
+#include "documents/company_settings.h"
 #include "documents/numbering.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -10,7 +10,7 @@
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "documents/document_kinds.h"
-#include "documents/doss_settings.h"
+#include "documents/company_settings.h"
 #include "documents/frm_adress_liste.h"
 #include "documents/header/frm_list_sai_fre.h"
 #include "documents/header_dates.h"

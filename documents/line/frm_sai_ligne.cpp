@@ -9,7 +9,7 @@
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "documents/combo_texts.h"
-#include "documents/doss_settings.h"
+#include "documents/company_settings.h"
 #include "documents/editor/frm_list_fact.h"
 #include "documents/number_entry.h"
 #include "platform/ui/menus.h"

@@ -38,7 +38,7 @@ public:
     // The stock decision of the line (frm_sai_ligne_stock.cpp).
     QString IdUtilsGbxMvtYN, SelPrdtEnCours = QStringLiteral("N"), ReapproPrdtIdentifieStkYN = QStringLiteral("Y");
     QString MsgPrevStk1;
-    // The last product transferred (frm_sai_ligne_produits.cpp).
+    // The last product transferred (frm_sai_ligne_products.cpp).
     QString Prdt_Commentaire_Titre, Prdt_Commentaire_01, Prdt_Commentaire_02, Prdt_Commentaire_03,
         Prdt_Commentaire_04, Prdt_Commentaire_05, Prdt_Organisation_Reports;
     QString MsgAlerteActifYNPrdt, MsgAlerteTextePrdt;
@@ -82,7 +82,7 @@ public:
     void BtnChoixPosBtnPrdtsClick();
     bool ModeModification() const;
 
-    // ---- Product search and transfer (frm_sai_ligne_produits.cpp)
+    // ---- Product search and transfer (frm_sai_ligne_products.cpp)
     // The chosen product of a picker: its id compared exactly.
     void RecevoirProduit(const QString &IdProduit) override;
     void EdtChxPrdtKeyPress(QChar &Key);

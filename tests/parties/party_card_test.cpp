@@ -7,7 +7,7 @@
 #include "app/forms/picture_panel.h"
 #include "app/principal/commands.h"
 #include "app/principal/company_opening_fixture.h"
-#include "parties/chx_lw/frm_chx_lw.h"
+#include "parties/party_form/frm_chx_lw.h"
 #include "parties/openers.h"
 #include "parties/party_card.h"
 #include "parties/party_record.h"
