@@ -1,7 +1,6 @@
 #include "documents/openers.h"
 
 #include "app/core/form_openers.h"
-#include "documents/editor/frm_list_fact.h"
 #include "documents/frm_comment.h"
 #include "documents/frm_gest_mod.h"
 #include "documents/frm_mod_doc.h"
@@ -15,12 +14,6 @@ void RegisterDocumentsForms()
     // mode, the party kind and, to modify or copy, the document and its party.
     TFormOpeners::Instance().Register(formes::SaisieEntete, [](TPrincipal &, const TFormRequest &Requete) {
         auto form = ui::Form::Create<TFrmListSaiFre>();
-        form->AppliquerRequete(Requete);
-        return form->ShowModal();
-    });
-    // The editor, opened by the header step with its hand-over.
-    TFormOpeners::Instance().Register(u"TListFact"_s, [](TPrincipal &, const TFormRequest &Requete) {
-        auto form = ui::Form::Create<TListFact>();
         form->AppliquerRequete(Requete);
         return form->ShowModal();
     });

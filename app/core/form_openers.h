@@ -4,22 +4,48 @@
 // each form that exists, so that the shell links no feature library. A
 // command whose form is not registered is shown disabled.
 
+//
+// Names: a name used across folders (a form, a request field) is spelled
+// once, here; a name used inside one folder lives in that folder's
+// openers.h.
+
 #include <QHash>
 #include <QString>
 #include <functional>
+#include <memory>
+
+#include "app/core/hand_overs.h"
 
 class TPrincipal;
 
 class TPickTarget;
 
-// The request fields a command sets on the form before showing it
-// ("TypSai" -> "INSERT", an id, a page to show first, ...), and the form
-// that asked, when the opened form is a picker that writes into it
-// (app/core/pick_targets.h).
+// The request fields a command of the main window sets on the form before
+// showing it ("TypSai" -> "INSERT", an id, a page to show first, ...); the
+// form that asked, when the opened form is a picker that writes into it
+// (app/core/pick_targets.h); and what another form hands over, typed
+// (app/core/hand_overs.h).
 class TFormRequest : public QHash<QString, QString> {
 public:
     using QHash<QString, QString>::QHash;
     TPickTarget *Cible = nullptr;
+
+    template <typename T>
+    void Remettre(T Valeur)
+    {
+        FRemise = std::make_shared<const THandOverOf<T>>(std::move(Valeur));
+    }
+    // The hand-over when it is a T; nullptr when there is none or it is
+    // another one.
+    template <typename T>
+    const T *Remis() const
+    {
+        const auto *r = dynamic_cast<const THandOverOf<T> *>(FRemise.get());
+        return r ? &r->Valeur : nullptr;
+    }
+
+private:
+    std::shared_ptr<const THandOver> FRemise;
 };
 
 // Shows the form modally with the request applied; returns its modal result.
@@ -47,6 +73,19 @@ TFormRequest DemandeTableur(int Page, int PosOuvCbxE, int PosOuvCbxI);
 // A list's own import: the import page on the list's data set, then
 // Recharger, also after a failed import, so that imported rows show at once.
 void ImporterDepuisListe(TPrincipal &principal, int Donnees, const std::function<void()> &Recharger);
+
+// The request fields of the header step ("TFrmListSaiFre") that the main
+// window's commands set: the kind, the entry mode ("C" or "M"), the party
+// kind and table, and to modify or copy, the document, its party and "Y".
+namespace entete {
+inline const QString IdTypeDocTrait = QStringLiteral("IdTypeDocTrait");
+inline const QString EdtTypeAction = QStringLiteral("EdtTypeAction");
+inline const QString IdTypeTiers = QStringLiteral("IdTypeTiers");
+inline const QString IdTableTiers = QStringLiteral("IdTableTiers");
+inline const QString IdDocEnModif = QStringLiteral("IdDocEnModif");
+inline const QString IdCltFeurEnModif = QStringLiteral("IdCltFeurEnModif");
+inline const QString CopieDocX = QStringLiteral("CopieDocX");
+} // namespace entete
 
 // The class names of the forms that several places of the main window open.
 namespace formes {

@@ -126,12 +126,12 @@ void ReindexNgEtSuppLngPrModele(TPrincipal &P, const TModeleSaisi &M, std::vecto
 void EcrireModele(TPrincipal &P, TModeleSaisi &M, const TDocumentSaisi &D)
 {
     if (M.ModG != u"Y"_s)
-        RensTypeDocPourModele(M, D.Sorte, D.IdSelectTva);
+        RensTypeDocPourModele(M, D.Remise.Sorte, D.Remise.IdSelectTva);
     // The model's lines take ids of their own in TbModelComFr, a new
     // model's too: a line key is what a later modification deletes by.
     TDocumentSaisi lignes;
     lignes.Lignes = D.Lignes;
-    lignes.IdTypeAction = D.IdTypeAction;
+    lignes.Remise.IdTypeAction = D.Remise.IdTypeAction;
     if (M.IdTypeCreaModele == u"M"_s) {
         M.IdCreaModele = M.ModIdRefModeleUpdt;
         ReindexNgEtSuppLngPrModele(P, M, lignes.Lignes);

@@ -269,38 +269,17 @@ bool TFrmChxLwBase::ControleSiSelection()
     return NextGrid1->RowCount() > 0;
 }
 
-namespace {
-
-// The chosen party as request fields of the form that receives it, under
-// the names of that form's controls.
-void AjouterTiers(TFormRequest &r, const TPickedParty &t)
-{
-    r.insert(u"LblIdClt"_s, t.Id);
-    r.insert(u"EdtChxClient"_s, u"..."_s);
-    r.insert(u"EdtListARapNom"_s, t.Nom);
-    r.insert(u"EdtCiviliteTiers"_s, t.Civilite);
-    r.insert(u"EdtRapAdrA"_s, t.AdrA);
-    r.insert(u"EdtRapAdrB"_s, t.AdrB);
-    r.insert(u"EdtRapCP"_s, t.CP);
-    r.insert(u"EdtRapVille"_s, t.Ville);
-    r.insert(u"EdtPaysTiers"_s, t.Pays);
-    r.insert(u"EdtTvaTiers"_s, t.Tva);
-    r.insert(u"EdtMemoRechTiers"_s, t.Nom);
-}
-
-} // namespace
-
 void TFrmChxLwBase::NouveauDocument(int IdTypeDocTrait, int IdTypeTiers, const QString &IdTableTiers)
 {
     TPickedParty t;
     if (!ControleSiSelection() || !LigneChoisie(t))
         return;
     TypeOuvertureTiers = u"D"_s;
-    TFormRequest r{{u"IdTypeDocTrait"_s, QString::number(IdTypeDocTrait)},
-                   {u"EdtTypeAction"_s, u"C"_s},
-                   {u"IdTypeTiers"_s, QString::number(IdTypeTiers)},
-                   {u"IdTableTiers"_s, IdTableTiers}};
-    AjouterTiers(r, t);
+    TFormRequest r{{entete::IdTypeDocTrait, QString::number(IdTypeDocTrait)},
+                   {entete::EdtTypeAction, u"C"_s},
+                   {entete::IdTypeTiers, QString::number(IdTypeTiers)},
+                   {entete::IdTableTiers, IdTableTiers}};
+    r.Remettre(t);
     TFormOpeners::Instance().Open(Ppal, formes::SaisieEntete, r);
     Close();
 }
@@ -320,11 +299,8 @@ void TFrmChxLwBase::Reuautitredesdons1Click()
     if (!ControleSiSelection() || !LigneChoisie(t))
         return;
     TypeOuvertureTiers = u"DON"_s;
-    TFormOpeners::Instance().Open(Ppal, u"TFrmRTD"_s,
-                                  {{u"LblNomDonateur"_s, t.Nom},
-                                   {u"LblAdrADonateur"_s, t.AdrA},
-                                   {u"LblAdrBDonateur"_s, t.AdrB},
-                                   {u"LblCPDonateur"_s, t.CP},
-                                   {u"LblVilleDonateur"_s, t.Ville}});
+    TFormRequest r;
+    r.Remettre(t);
+    TFormOpeners::Instance().Open(Ppal, u"TFrmRTD"_s, r);
     Close();
 }

@@ -2,7 +2,6 @@
 
 #include "app/principal/registry_store.h"
 #include "documents/editor/frm_list_fact.h"
-#include "documents/hand_over.h"
 #include "tests/documents/header_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -17,23 +16,21 @@ protected:
         HeaderTest::TearDown();
     }
     // The hand-over of a new document of a kind, on series TbTva002.
-    static TFormRequest Remise(int Kind, const QString &Base = u"HT"_s)
+    static TRemiseEditeur Remise(int Kind, const QString &Base = u"HT"_s)
     {
         TRemiseEditeur r;
         r.IdNumDoc = u"42"_s;
         r.LblIdSeq = u"3"_s;
-        r.LblTypDocLst = QString::number(Kind);
+        r.Sorte = Kind;
         r.IdTypeAction = u"C"_s;
         r.IdSelectTva = Base;
         r.IdNomTableTva = u"TbTva002"_s;
         r.LblDateDoc = u"02/03/2026"_s;
         r.LblTxtNmCltFr = u"Boulangerie Martin"_s;
-        TFormRequest R;
-        r.VersRequete(R);
-        return R;
+        return r;
     }
     // Opens the editor; the script works it and closes it.
-    void Ouvrir(const TFormRequest &R, const std::function<void(TListFact &)> &Script)
+    void Ouvrir(const TRemiseEditeur &R, const std::function<void(TListFact &)> &Script)
     {
         host.OnForm<TListFact>([&](TListFact &f) {
             Script(f);
@@ -43,7 +40,7 @@ protected:
                 host.Answer(ui::mrYes);
             f.Close();
         });
-        TFormOpeners::Instance().Open(principal, u"TListFact"_s, R);
+        OuvrirEditeur(R);
     }
     // A product row of the grid: series, VAT code and the total of the basis.
     static void Produit(TListFact &f, int Serie, const QString &Code, const QString &Total, bool Ttc = false)

@@ -29,20 +29,18 @@ protected:
     }
     static void Entree(ui::Edit *e) { QTest::keyClick(e, Qt::Key_Return); }
 
-    // Put in place after the set-up, which registers the real editor.
-    void SetUp() override
+    // The next editor the header step opens records what it was handed and
+    // who opened it, and is closed at once.
+    void Editeur()
     {
-        HeaderTest::SetUp();
-        FEditeur = std::make_unique<FauxFormulaire>(u"TListFact"_s);
+        host.OnForm<TListFact>([this](TListFact &e) {
+            Remises.push_back(e.Remise);
+            Entetes.push_back(e.Entete);
+            e.Close();
+        });
     }
-    void TearDown() override
-    {
-        FEditeur.reset();
-        HeaderTest::TearDown();
-    }
-
-    std::unique_ptr<FauxFormulaire> FEditeur;
-    std::vector<TFormRequest> &Requetes() { return FEditeur->Requetes; }
+    std::vector<TRemiseEditeur> Remises;
+    std::vector<const TFrmListSaiFre *> Entetes;
 };
 
 TEST_F(HeaderStepTest, NewInvoiceFindsTheCustomerAndHandsTheHeaderToTheEditor)
@@ -62,9 +60,10 @@ TEST_F(HeaderStepTest, NewInvoiceFindsTheCustomerAndHandsTheHeaderToTheEditor)
         EXPECT_EQ(f.LblIdClt->Caption(), u"5"_s);
         EXPECT_EQ(f.EdtRapVille->Text(), u"Paris"_s);
         Dater(f, 2, 3, 2026, 1, 4, 2026);
+        Editeur();
         f.NxToolButton6->click();
-        ASSERT_EQ(Requetes().size(), 1u);
-        const TRemiseEditeur r = TRemiseEditeur::DepuisRequete(Requetes()[0]);
+        ASSERT_EQ(Remises.size(), 1u);
+        const TRemiseEditeur r = Remises.at(0);
         EXPECT_EQ(r.IdNumDoc, u"1"_s);
         EXPECT_EQ(r.LblIdSeq, u"1"_s);
         EXPECT_EQ(r.LblIdCltFr, u"5"_s);
@@ -79,19 +78,21 @@ TEST_F(HeaderStepTest, NewInvoiceFindsTheCustomerAndHandsTheHeaderToTheEditor)
         EXPECT_EQ(r.LgDateEchStd, u"01/04/2026"_s);
         EXPECT_EQ(r.LgDateEchIso, u"2026-04-01"_s);
         EXPECT_EQ(r.LgDateIdSemaine, u"10"_s);
-        EXPECT_EQ(r.LblTypDocLst, u"1"_s);
+        EXPECT_EQ(r.Sorte, 1);
         EXPECT_EQ(r.IdTypeAction, u"C"_s);
         EXPECT_EQ(r.IdWTableLnDoc, u"TbLgFr"_s);
         EXPECT_EQ(r, f.DerniereRemise);
-        EXPECT_EQ(Requetes()[0].Cible, &f);
+        EXPECT_EQ(Entetes[0], &f);
         // The editor came back unsaved: the party is kept for the next try.
+        Editeur();
         f.NxToolButton6->click();
-        ASSERT_EQ(Requetes().size(), 2u);
-        EXPECT_EQ(TRemiseEditeur::DepuisRequete(Requetes()[1]).LblIdCltFr, u"5"_s);
+        ASSERT_EQ(Remises.size(), 2u);
+        EXPECT_EQ(Remises.at(1).LblIdCltFr, u"5"_s);
         // A name typed over the chosen one is a party without a card.
         f.EdtListARapNom->SetText(u"Boulangerie Martin et Fils"_s);
+        Editeur();
         f.NxToolButton6->click();
-        EXPECT_EQ(TRemiseEditeur::DepuisRequete(Requetes().back()).LblIdCltFr, u"0"_s);
+        EXPECT_EQ(Remises.back().LblIdCltFr, u"0"_s);
     });
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
     EXPECT_EQ(Textes().back(), u"Voulez-vous quitter la saisie en cours ?"_s);
@@ -222,11 +223,12 @@ TEST_F(HeaderStepTest, VatRegimeModelBasisAndTheBasisOfAnOrder)
         EXPECT_EQ(f.IdTypeTiers, 2);
         Remplir(f);
         f.RbtnChxTvaTTC->click();
+        Editeur();
         f.NxToolButton6->click();
     });
-    ASSERT_EQ(Requetes().size(), 1u);
-    EXPECT_EQ(Requetes()[0].value(u"IdSelectTva"_s), u"HT"_s);
-    EXPECT_EQ(Requetes()[0].value(u"IdWTableTiers"_s), u"TbFR"_s);
+    ASSERT_EQ(Remises.size(), 1u);
+    EXPECT_EQ(Remises[0].IdSelectTva, u"HT"_s);
+    EXPECT_EQ(Remises[0].IdWTableTiers, u"TbFR"_s);
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
 }
 
@@ -236,18 +238,20 @@ TEST_F(HeaderStepTest, DateWindowRefusesFourTimesThenLetsTheDatePass)
     Ouvrir(1, [&](TFrmListSaiFre &f) {
         Remplir(f);
         Dater(f, 9, 5, 2026, 9, 5, 2026);
+        Editeur();
         f.NxToolButton6->click();
-        EXPECT_EQ(Requetes().size(), 1u);
+        EXPECT_EQ(Remises.size(), 1u);
         Dater(f, 10, 5, 2026, 10, 5, 2026);
         for (int i = 0; i < 4; ++i) {
             f.NxToolButton6->click();
-            EXPECT_EQ(Requetes().size(), 1u) << i;
+            EXPECT_EQ(Remises.size(), 1u) << i;
             EXPECT_TRUE(Textes().back().startsWith(u"La date [ 10/05/2026 ] du document n'est pas correcte."_s));
             EXPECT_TRUE(Textes().back().contains(
                 u"La date doit se situer entre le : 15/11/2024 et le : 09/05/2026 ."_s));
         }
+        Editeur();
         f.NxToolButton6->click();
-        EXPECT_EQ(Requetes().size(), 2u);
+        EXPECT_EQ(Remises.size(), 2u);
     });
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
 }
@@ -269,7 +273,7 @@ TEST_F(HeaderStepTest, ChecksOfTheHeaderStopTheValidation)
         EcritRegistreDoss(u"Doss_NmTableTxAncienChgtTva"_s, u"TbTva001; DROP"_s);
         f.NxToolButton6->click();
         EXPECT_EQ(Textes().back(), u"Base Tva non identifiable - Créer des bases tva et recommencez l'opération."_s);
-        EXPECT_TRUE(Requetes().empty());
+        EXPECT_TRUE(Remises.empty());
     });
     EcritRegistreDoss(u"Doss_AvantId1B"_s, u"FACTURE-20"_s);
     EcritRegistreDoss(u"Doss_ApresId1B"_s, u"-A"_s);
@@ -278,7 +282,7 @@ TEST_F(HeaderStepTest, ChecksOfTheHeaderStopTheValidation)
         f.NxToolButton6->click();
         EXPECT_TRUE(Textes().back().startsWith(u"Le numéro du document [ FACTURE-20"_s));
         EXPECT_TRUE(Textes().back().endsWith(u"-A ] est trop long : 15 caractères au plus.\r"_s));
-        EXPECT_TRUE(Requetes().empty());
+        EXPECT_TRUE(Remises.empty());
     });
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
 }

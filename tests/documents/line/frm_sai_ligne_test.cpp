@@ -5,7 +5,6 @@
 #include "app/principal/registry_store.h"
 #include "documents/company_settings.h"
 #include "documents/editor/frm_list_fact.h"
-#include "documents/hand_over.h"
 #include "documents/line/frm_sai_ligne.h"
 #include "documents/line/line_amounts.h"
 #include "tests/documents/line_fixture.h"

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 
 #include "documents/editor/frm_list_fact.h"
-#include "documents/hand_over.h"
 #include "documents/purchase/frm_ligne_achat.h"
 #include "documents/purchase/purchase_rows.h"
 #include "tests/documents/header_fixture.h"
@@ -27,7 +26,7 @@ protected:
     {
         TRemiseEditeur r;
         r.IdNumDoc = u"7"_s;
-        r.LblTypDocLst = u"9"_s;
+        r.Sorte = 9;
         r.IdTypeAction = u"C"_s;
         r.IdSelectTva = u"HT"_s;
         r.IdNomTableTva = u"TbTva002"_s;
@@ -37,14 +36,12 @@ protected:
         r.LblDateDoc = u"02/03/2026"_s;
         r.LblTxtNmCltFr = u"Minoterie Le Bihan"_s;
         r.EdtAchTTCFre = Ttc;
-        TFormRequest R;
-        r.VersRequete(R);
         host.OnForm<TListFact>([&](TListFact &f) {
             Script(f);
             host.Answer(ui::mrYes);
             f.Close();
         });
-        TFormOpeners::Instance().Open(principal, u"TListFact"_s, R);
+        OuvrirEditeur(r);
     }
 };
 

@@ -5,7 +5,6 @@
 #include "documents/company_settings.h"
 #include "documents/document_kinds.h"
 #include "documents/editor/frm_list_fact.h"
-#include "documents/hand_over.h"
 #include "documents/line/frm_sai_ligne.h"
 #include "documents/save/document_columns.h"
 #include "documents/save/document_load.h"
@@ -50,37 +49,37 @@ protected:
     {
         const TDocumentKind *k = DocumentKind(Kind);
         TDocumentSaisi d;
-        d.Sorte = Kind;
-        d.IdNumDoc = Numero;
-        d.LblIdCltFr = u"5"_s;
-        d.IdTypeAction = u"C"_s;
-        d.IdWTableDoc = k->HeaderTable;
-        d.IdWTableLnDoc = k->LinesTable;
-        d.IdNonListAYN1 = u"RapideLA"_s;
-        d.IdNonListBYN2 = u"AdLivNormalLB"_s;
-        d.Nom1 = u"Boulangerie Martin "_s;
-        d.AdrA1 = u"3 rue de l'Église"_s;
-        d.Cp1 = u"75011"_s;
-        d.Ville1 = u"Paris"_s;
-        d.TvaInt1 = u"FR12345678901"_s;
-        d.IdUtilListA1 = 1;
-        d.IdReferenceExterne = u"FA00007"_s;
-        d.IdSelectTva = u"HT"_s;
-        d.IdLgRbtnExoTva = u"52"_s;
-        d.LgDateDocStd = u"02/03/2026"_s;
-        d.LgDateDocIso = u"2026-03-02"_s;
-        d.LgDateAnneeDoc = u"2026"_s;
-        d.LgDateMoisDoc = u"3"_s;
-        d.LgDateStringDoc = u"20260302"_s;
-        d.LgDateIdSemaine = u"10"_s;
-        d.LgDateEchStd = u"01/04/2026"_s;
-        d.LgDateEchIso = u"2026-04-01"_s;
-        d.LgDateStringEch = u"20260401"_s;
-        d.LblIdEch = u"1"_s;
-        d.LblIdPmt = u"1"_s;
-        d.IdPageControl = u"1"_s;
+        d.Remise.Sorte = Kind;
+        d.Remise.IdNumDoc = Numero;
+        d.Remise.LblIdCltFr = u"5"_s;
+        d.Remise.IdTypeAction = u"C"_s;
+        d.Remise.IdWTableDoc = k->HeaderTable;
+        d.Remise.IdWTableLnDoc = k->LinesTable;
+        d.Remise.IdNonListAYN1 = u"RapideLA"_s;
+        d.Remise.IdNonListBYN2 = u"AdLivNormalLB"_s;
+        d.Remise.Nom1 = u"Boulangerie Martin "_s;
+        d.Remise.AdrA1 = u"3 rue de l'Église"_s;
+        d.Remise.Cp1 = u"75011"_s;
+        d.Remise.Ville1 = u"Paris"_s;
+        d.Remise.TvaInt1 = u"FR12345678901"_s;
+        d.Remise.IdUtilListA1 = 1;
+        d.Remise.IdReferenceExterne = u"FA00007"_s;
+        d.Remise.IdSelectTva = u"HT"_s;
+        d.Remise.IdLgRbtnExoTva = u"52"_s;
+        d.Remise.LgDateDocStd = u"02/03/2026"_s;
+        d.Remise.LgDateDocIso = u"2026-03-02"_s;
+        d.Remise.LgDateAnneeDoc = u"2026"_s;
+        d.Remise.LgDateMoisDoc = u"3"_s;
+        d.Remise.LgDateStringDoc = u"20260302"_s;
+        d.Remise.LgDateIdSemaine = u"10"_s;
+        d.Remise.LgDateEchStd = u"01/04/2026"_s;
+        d.Remise.LgDateEchIso = u"2026-04-01"_s;
+        d.Remise.LgDateStringEch = u"20260401"_s;
+        d.Remise.LblIdEch = u"1"_s;
+        d.Remise.LblIdPmt = u"1"_s;
+        d.Remise.IdPageControl = u"1"_s;
         d.LblTotHT = d.LblTotTva = d.LblTotTtc = u"0,00"_s;
-        d.IdNomTableTva = u"TbTva002"_s;
+        d.Remise.IdNomTableTva = u"TbTva002"_s;
         d.GestionStkYN = u"Y"_s;
         return d;
     }
@@ -91,7 +90,7 @@ protected:
         QStringList l;
         for (int c = 0; c < TListFact::NbColonnes; ++c)
             l << QString();
-        l[TListFact::ColNmIdDoc] = d.IdNumDoc;
+        l[TListFact::ColNmIdDoc] = d.Remise.IdNumDoc;
         l[TListFact::ColLibre] = u"2"_s;
         l[TListFact::ColNmIdPrdt] = QString::number(Produit);
         l[TListFact::ColPositionSerie] = QString::number(Serie);
@@ -101,7 +100,7 @@ protected:
         l[TListFact::ColTotalHt] = Total;
         l[TListFact::ColCodeTva] = Code;
         l[TListFact::ColStockable] = Bouge ? u"1"_s : u"2"_s;
-        l[TListFact::ColTvaNmTb] = d.IdNomTableTva;
+        l[TListFact::ColTvaNmTb] = d.Remise.IdNomTableTva;
         d.Lignes.push_back(l);
     }
     TIssueSauvegarde Sauver(TDocumentSaisi &d)
@@ -229,8 +228,8 @@ TEST_F(SaveTest, ANewInvoiceWithItsRowsInOrder)
     TDocumentSaisi e = Document(1, u"8"_s);
     Ligne(e, 1, 11, u"1,00"_s, u"5,00"_s);
     e.Tva = {{u"1"_s, u"20,00"_s, u"5,00"_s, u"1,00"_s}};
-    e.IdNonListBYN2 = u"AdLivRapideLB"_s;
-    e.Nom2 = u"Entrepôt"_s;
+    e.Remise.IdNonListBYN2 = u"AdLivRapideLB"_s;
+    e.Remise.Nom2 = u"Entrepôt"_s;
     ASSERT_EQ(Sauver(e), TIssueSauvegarde::Enregistre);
     EXPECT_EQ(Un(u"SELECT Count(*) FROM TbCorrespTvaCdTableCdLng"_s), u"2"_s);
     EXPECT_EQ(Un(u"SELECT TbComt_Id FROM TbCommentDocs WHERE TbComt_TypeRefIntId = 8"_s), u"2"_s);
@@ -277,9 +276,9 @@ TEST_F(SaveTest, BottomBlockAndStockDirectionByKind)
         TDocumentSaisi d = Document(c.Kind, QString::number(++numero));
         Ligne(d, 1, 11, QString::fromUtf16(c.Qte), u"0,00"_s);
         ASSERT_EQ(Sauver(d), TIssueSauvegarde::Enregistre) << c.Kind;
-        EXPECT_EQ(Un(u"SELECT TbDoc_TypeBlocBasId FROM "_s + table + u" WHERE TbDoc_NmIdDoc = "_s + d.IdNumDoc),
+        EXPECT_EQ(Un(u"SELECT TbDoc_TypeBlocBasId FROM "_s + table + u" WHERE TbDoc_NmIdDoc = "_s + d.Remise.IdNumDoc),
                   QString::fromUtf16(c.Bloc));
-        EXPECT_EQ(Un(u"SELECT TbTES_Qte_Mvt FROM TbTES WHERE TbTES_IdRefDoc = "_s + d.IdNumDoc),
+        EXPECT_EQ(Un(u"SELECT TbTES_Qte_Mvt FROM TbTES WHERE TbTES_IdRefDoc = "_s + d.Remise.IdNumDoc),
                   c.Mvt ? QString::fromUtf16(c.Mvt) : u"<aucune ligne>"_s)
             << c.Kind;
     }
@@ -287,7 +286,7 @@ TEST_F(SaveTest, BottomBlockAndStockDirectionByKind)
 
     // Delivery notes move the stock of sales when the company says so.
     TDocumentSaisi bl = Document(4, u"40"_s);
-    bl.IdDocXMvtStk = u"4"_s;
+    bl.Remise.IdDocXMvtStk = u"4"_s;
     Ligne(bl, 1, 11, u"2,00"_s, u"0,00"_s);
     ASSERT_EQ(Sauver(bl), TIssueSauvegarde::Enregistre);
     EXPECT_EQ(Un(u"SELECT TbTES_Qte_Mvt FROM TbTES WHERE TbTES_IdRefDoc = 40"_s), u"-2"_s);
@@ -312,7 +311,7 @@ TEST_F(SaveTest, AnEmptyGridIsRefusedButAPurchaseInvoiceNeedsNoLine)
 
     Exec(u"DELETE FROM TbAchat"_s);
     TDocumentSaisi a = Document(9, u"3"_s);
-    a.IdReferenceExterne = u"F-2026-118"_s;
+    a.Remise.IdReferenceExterne = u"F-2026-118"_s;
     a.LblTotTtc = u"120,00"_s;
     ASSERT_EQ(Sauver(a), TIssueSauvegarde::Enregistre);
     EXPECT_EQ(Un(u"SELECT TbDoc_TypeBlocBasId FROM TbAchat"_s), u"0"_s);
@@ -321,7 +320,7 @@ TEST_F(SaveTest, AnEmptyGridIsRefusedButAPurchaseInvoiceNeedsNoLine)
     EXPECT_EQ(Un(u"SELECT Count(*) FROM TbCommentDocs"_s), u"0"_s);
 
     a.AccordPassageResteRepYN = u"N"_s;
-    a.IdNumDoc = u"4"_s;
+    a.Remise.IdNumDoc = u"4"_s;
     EXPECT_EQ(Sauver(a), TIssueSauvegarde::Refuse);
     EXPECT_EQ(Textes().back(), u"Revoir la répartition. Le reste à répartir n'est pas égal à 0.\r"_s);
     EXPECT_EQ(Un(u"SELECT Count(*) FROM TbAchat"_s), u"1"_s);
@@ -335,7 +334,7 @@ TEST_F(SaveTest, AQuoteWritesItsOwnStatisticsAndLabelsKeepSeriesAndCodeApart)
     Exec(u"INSERT INTO TbTva011 (TbTva_Id, TbTva_NomCrt) VALUES (2, 'Onze deux')"_s);
     Exec(u"INSERT INTO TbGestTva (TbTva_IdSerieTva, TbTva_StrId, TbTva_NomTable) VALUES (11, '011', 'TbTva011')"_s);
     TDocumentSaisi dv = Document(3);
-    dv.IdNomTableTva = u"TbTva001"_s;
+    dv.Remise.IdNomTableTva = u"TbTva001"_s;
     Ligne(dv, 1, 0, u"1,00"_s, u"10,00"_s, u"12"_s, false);
     Ligne(dv, 2, 0, u"1,00"_s, u"10,00"_s, u"3"_s, false);
     dv.Tva = {{u"12"_s, u"0,00"_s, u"10,00"_s, u"0,00"_s}, {u"3"_s, u"0,00"_s, u"10,00"_s, u"0,00"_s}};
@@ -347,7 +346,7 @@ TEST_F(SaveTest, AQuoteWritesItsOwnStatisticsAndLabelsKeepSeriesAndCodeApart)
               QStringList{u"1"_s});
 
     TDocumentSaisi autre = Document(3, u"8"_s);
-    autre.IdNomTableTva = u"TbTva011"_s;
+    autre.Remise.IdNomTableTva = u"TbTva011"_s;
     Ligne(autre, 1, 0, u"1,00"_s, u"10,00"_s, u"2"_s, false);
     autre.Tva = {{u"2"_s, u"0,00"_s, u"10,00"_s, u"0,00"_s}};
     ASSERT_EQ(Sauver(autre), TIssueSauvegarde::Enregistre);
@@ -363,12 +362,12 @@ TEST_F(SaveTest, AFailedHeaderLeavesNothingAndTheRetryWritesOnce)
     Ligne(d, 1, 11, u"3,00"_s, u"30,00"_s);
     d.Tva = {{u"1"_s, u"20,00"_s, u"30,00"_s, u"6,00"_s}};
     // One character more than TbDoc_RefExt holds.
-    d.IdReferenceExterne = u"FA0000000000007"_s + u"X"_s;
+    d.Remise.IdReferenceExterne = u"FA0000000000007"_s + u"X"_s;
     EXPECT_ANY_THROW(Sauver(d));
     EXPECT_EQ(Comptes(), QStringList(kTablesEcrites.size(), u"0"_s));
     EXPECT_EQ(Un(u"SELECT TbPrdt_Qte_StkActuel FROM TbPrdt"_s), u"<NULL>"_s);
 
-    d.IdReferenceExterne = u"FA00007"_s;
+    d.Remise.IdReferenceExterne = u"FA00007"_s;
     ASSERT_EQ(Sauver(d), TIssueSauvegarde::Enregistre);
     EXPECT_EQ(Comptes(), (QStringList{u"1"_s, u"1"_s, u"1"_s, u"1"_s, u"1"_s, u"1"_s, u"1"_s}));
     EXPECT_EQ(Un(u"SELECT TbPrdt_Qte_StkActuel FROM TbPrdt"_s), u"7"_s);
@@ -380,7 +379,7 @@ TEST_F(SaveTest, AWriterThatFailsShowsItsMessageAndEndsTheSave)
     TDocumentSaisi d = Document(1);
     // A series table that does not exist: the label of its code cannot be
     // read, after the statistics rows and the stock were written.
-    d.IdNomTableTva = u"TbTva009"_s;
+    d.Remise.IdNomTableTva = u"TbTva009"_s;
     Ligne(d, 1, 11, u"3,00"_s, u"30,00"_s);
     d.Tva = {{u"1"_s, u"20,00"_s, u"30,00"_s, u"6,00"_s}};
     EXPECT_THROW(Sauver(d), SilentAbort);
@@ -405,12 +404,12 @@ TEST_F(SaveTest, AModificationReplacesItsLinesAndUpdatesItsHeader)
     const QString max = anciens.back();
 
     TDocumentSaisi m = Document(1);
-    m.IdTypeAction = u"M"_s;
+    m.Remise.IdTypeAction = u"M"_s;
     m.FresModif = anciens;
     m.LPE = {u"11"_s, u"12"_s};
-    m.IdPrEcRefLgTbCmt = 1;
-    m.IdPrEcTxtMemoCmt = u"Livrer l'apres-midi"_s;
-    m.Nom1 = u"Boulangerie Martin et Fils"_s;
+    m.Remise.IdPrEcRefLgTbCmt = 1;
+    m.Remise.IdPrEcTxtMemoCmt = u"Livrer l'apres-midi"_s;
+    m.Remise.Nom1 = u"Boulangerie Martin et Fils"_s;
     Ligne(m, 1, 11, u"5,00"_s, u"50,00"_s);
     m.LblTotTtc = u"60,00"_s;
     ASSERT_EQ(Sauver(m), TIssueSauvegarde::Enregistre);
@@ -435,10 +434,10 @@ TEST_F(SaveTest, AModificationReplacesItsLinesAndUpdatesItsHeader)
     // A paid invoice modified with the same total keeps its rest due.
     Exec(u"UPDATE TbFre SET TbDoc_PmtTotal_YN = 'Y', TbDoc_Reste_du = 0"_s);
     TDocumentSaisi p = Document(1);
-    p.IdTypeAction = u"M"_s;
-    p.IdCtrlemodifPmtTotal = u"Y"_s;
-    p.IdCtrleModifMontantTtc = u"60,00"_s;
-    p.IdPrEcRefLgTbCmt = 1;
+    p.Remise.IdTypeAction = u"M"_s;
+    p.Remise.IdCtrlemodifPmtTotal = u"Y"_s;
+    p.Remise.IdCtrleModifMontantTtc = u"60,00"_s;
+    p.Remise.IdPrEcRefLgTbCmt = 1;
     Ligne(p, 1, 11, u"5,00"_s, u"50,00"_s);
     p.LblTotTtc = u"60,00"_s;
     ASSERT_EQ(Sauver(p), TIssueSauvegarde::Enregistre);
@@ -623,9 +622,9 @@ TEST_F(SaveTest, AModifiedQuoteKeepsItsRestDue)
     ASSERT_EQ(Sauver(d), TIssueSauvegarde::Enregistre);
     Exec(u"UPDATE TbDev SET TbDoc_Reste_du = 7"_s);
     TDocumentSaisi m = d;
-    m.IdTypeAction = u"M"_s;
+    m.Remise.IdTypeAction = u"M"_s;
     m.DejaPasse.clear();
-    m.IdPrEcRefLgTbCmt = 1;
+    m.Remise.IdPrEcRefLgTbCmt = 1;
     m.FresModif = Values(u"SELECT TbLg_NmIdLgDoc FROM TbLgDev"_s);
     m.LblTotTtc = u"24,00"_s;
     ASSERT_EQ(Sauver(m), TIssueSauvegarde::Enregistre);
@@ -706,11 +705,11 @@ protected:
     TDocumentSaisi Modification(const QString &Total)
     {
         TDocumentSaisi m = Document(1);
-        m.IdTypeAction = u"M"_s;
+        m.Remise.IdTypeAction = u"M"_s;
         m.FresModif = Values(u"SELECT TbLg_NmIdLgDoc FROM TbLgFr"_s);
-        m.IdPrEcRefLgTbCmt = 1;
-        m.IdCtrleModifMontantTtc = u"120,00"_s;
-        m.IdCtrlemodifPmtTotal = u"Y"_s;
+        m.Remise.IdPrEcRefLgTbCmt = 1;
+        m.Remise.IdCtrleModifMontantTtc = u"120,00"_s;
+        m.Remise.IdCtrlemodifPmtTotal = u"Y"_s;
         Ligne(m, 1, 0, u"1,00"_s, u"100,00"_s, u"1"_s, false);
         m.LblTotTtc = Total;
         return m;
@@ -727,7 +726,7 @@ TEST_F(PaymentResetTest, ANewTotalCancelsThePaymentAndTheSameTotalKeepsIt)
     for (const auto &c : cas) {
         TDocumentSaisi m = Modification(QString::fromUtf16(c.Total));
         if (c.Copie)
-            m.LgUtCopieDocSur = u"Y"_s;
+            m.Remise.LgUtCopieDocSur = u"Y"_s;
         const size_t avant = host.Dialogs().size();
         ASSERT_EQ(Sauver(m), TIssueSauvegarde::Enregistre);
         EXPECT_EQ(Un(u"SELECT TbDoc_PmtTotal_YN FROM TbFre"_s), c.Annule ? u"N"_s : u"Y"_s) << QString::fromUtf16(c.Total).toStdString();
@@ -768,10 +767,10 @@ TEST_F(PaymentResetTest, APaidPurchaseInvoiceWithAndWithoutStatement)
     Exec(u"INSERT INTO TbRlvEnctDect (IdRef) VALUES (4)"_s);
     for (const QString &numero : {u"2"_s, u"5"_s}) {
         TDocumentSaisi a = Document(9, numero);
-        a.IdTypeAction = u"M"_s;
-        a.IdCtrleModifMontantTtc = numero == u"2"_s ? u"20,00"_s : u"50,00"_s;
-        a.IdCtrlemodifPmtTotal = u"Y"_s;
-        a.EdtAchTTCFre = u"25,00"_s;
+        a.Remise.IdTypeAction = u"M"_s;
+        a.Remise.IdCtrleModifMontantTtc = numero == u"2"_s ? u"20,00"_s : u"50,00"_s;
+        a.Remise.IdCtrlemodifPmtTotal = u"Y"_s;
+        a.Remise.EdtAchTTCFre = u"25,00"_s;
         a.LblTotTtc = u"25,00"_s;
         ASSERT_EQ(Sauver(a), TIssueSauvegarde::Enregistre);
         EXPECT_EQ(Textes().back(), u"Le réglement lié à cette facture a été supprimé.\r"_s);

@@ -7,7 +7,6 @@
 #include "documents/editor/frm_list_fact.h"
 #include "documents/frm_gest_mod.h"
 #include "documents/frm_mod_doc.h"
-#include "documents/hand_over.h"
 #include "documents/save/document_save.h"
 #include "documents/save/model_save.h"
 #include "db/query/query.h"
@@ -53,6 +52,13 @@ protected:
         TFormOpeners::Instance().Unregister(u"TFmGestMod"_s);
         TFormOpeners::Instance().Unregister(u"TFmModDoc"_s);
         HeaderTest::TearDown();
+    }
+    // Opens the editor on a model, as the model page does.
+    static void OuvrirModele(const modeles::TDemandeModele &D)
+    {
+        auto f = ui::Form::Create<TListFact>();
+        f->OuvrirModele(D);
+        f->ShowModal();
     }
     static QStringList Ligne(int Serie, const QString &Designation, const QString &Cle = {})
     {
@@ -176,17 +182,17 @@ TEST_F(ModelsTest, AModelKeptFromADocumentIsWrittenWithItOrNotAtAll)
 {
     const TDocumentKind *k = DocumentKind(3);
     TDocumentSaisi d;
-    d.Sorte = 3;
-    d.IdNumDoc = u"7"_s;
-    d.LblIdCltFr = u"5"_s;
-    d.IdTypeAction = u"C"_s;
-    d.IdWTableDoc = k->HeaderTable;
-    d.IdWTableLnDoc = k->LinesTable;
-    d.IdSelectTva = u"TTC"_s;
-    d.LgDateDocStd = u"02/03/2026"_s;
-    d.LgDateDocIso = d.LgDateEchIso = u"2026-03-02"_s;
+    d.Remise.Sorte = 3;
+    d.Remise.IdNumDoc = u"7"_s;
+    d.Remise.LblIdCltFr = u"5"_s;
+    d.Remise.IdTypeAction = u"C"_s;
+    d.Remise.IdWTableDoc = k->HeaderTable;
+    d.Remise.IdWTableLnDoc = k->LinesTable;
+    d.Remise.IdSelectTva = u"TTC"_s;
+    d.Remise.LgDateDocStd = u"02/03/2026"_s;
+    d.Remise.LgDateDocIso = d.Remise.LgDateEchIso = u"2026-03-02"_s;
     d.LblTotHT = d.LblTotTva = d.LblTotTtc = u"0,00"_s;
-    d.IdNomTableTva = u"TbTva002"_s;
+    d.Remise.IdNomTableTva = u"TbTva002"_s;
     d.Lignes = {Ligne(1, u"Pose"_s)};
     TModeleSaisi m;
     m.IdTypeCreaModele = u"C"_s;
@@ -195,7 +201,7 @@ TEST_F(ModelsTest, AModelKeptFromADocumentIsWrittenWithItOrNotAtAll)
     d.Modele = m;
     // The document fails after the model was written: neither stays.
     TDocumentSaisi rate = d;
-    rate.IdWTableDoc = u"TbInconnue"_s;
+    rate.Remise.IdWTableDoc = u"TbInconnue"_s;
     EXPECT_ANY_THROW(SauverDocument(principal, rate, [](int) {}));
     EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbListModDoc"_s), QStringList{u"0"_s});
     EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbModelComFr"_s), QStringList{u"0"_s});
@@ -246,7 +252,7 @@ TEST_F(ModelsTest, TheEditorModifiesAModelAndWritesNoDocument)
         QTest::mouseClick(f.BtnValiderTerminer, Qt::LeftButton);
         EXPECT_FALSE(f.isVisible());
     });
-    TFormOpeners::Instance().Open(principal, u"TListFact"_s, modeles::RequeteEditeurModele(dm));
+    OuvrirModele(dm);
     EXPECT_TRUE(vu);
     EXPECT_EQ(Rangs(u"SELECT TbLg_NmIdLgDoc, TbLg_Designation FROM TbModelComFr WHERE TbLg_IdModele = 1 ORDER BY "
                     u"TbLg_NmIdLgDoc"_s),
@@ -269,19 +275,17 @@ TEST_F(ModelsTest, ANewModelWithoutSeriesTableShowsNoTotals)
         EXPECT_EQ(f.LblTotTtc->Caption(), u"0,00"_s);
         f.Close();
     });
-    TFormOpeners::Instance().Open(principal, u"TListFact"_s, modeles::RequeteEditeurModele(dm));
+    OuvrirModele(dm);
 }
 
 TEST_F(ModelsTest, NamingAModelFromANewDocument)
 {
     TRemiseEditeur r;
     r.IdNumDoc = u"42"_s;
-    r.LblTypDocLst = u"3"_s;
+    r.Sorte = 3;
     r.IdTypeAction = u"C"_s;
     r.IdSelectTva = u"HT"_s;
     r.IdNomTableTva = u"TbTva002"_s;
-    TFormRequest R;
-    r.VersRequete(R);
     host.OnForm<TListFact>([&](TListFact &f) {
         EXPECT_TRUE(f.BtnCreerModele->isVisible());
         EXPECT_TRUE(f.BtnCreerModele->isEnabled());
@@ -306,7 +310,7 @@ TEST_F(ModelsTest, NamingAModelFromANewDocument)
         EXPECT_FALSE(f.EdtListFactNmMod->isVisible());
         f.Close();
     });
-    TFormOpeners::Instance().Open(principal, u"TListFact"_s, R);
+    OuvrirEditeur(r);
     EXPECT_EQ(Textes(), QStringList{u"Saisir un nom de modèle ou abandonner.\r"_s});
 }
 
@@ -408,7 +412,7 @@ TEST_F(ModelsTest, Shots)
         host.Answer(ui::mrYes);
         f.Close();
     });
-    TFormOpeners::Instance().Open(principal, u"TListFact"_s, modeles::RequeteEditeurModele(dm));
+    OuvrirModele(dm);
 }
 
 } // namespace

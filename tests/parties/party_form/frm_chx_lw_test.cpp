@@ -403,15 +403,17 @@ TEST_F(PartyFormTest, MainFormActionsOpenTheOtherFormsWithTheSelectedParty)
             opened.emplace_back(forme, r);
             return 0;
         });
+    // A string field of the request, or the party handed over typed.
+    const auto partie = [](const TFormRequest &r) { return r.Remis<TPickedParty>(); };
     const struct {
         const char *Action;
         QString Forme, Champ, Valeur;
         bool Ferme;
     } cas[] = {
-        {"NouvelleFacture1", formes::SaisieEntete, u"IdTypeDocTrait"_s, u"1"_s, true},
-        {"NouveauDevis1", formes::SaisieEntete, u"LblIdClt"_s, u"1"_s, true},
+        {"NouvelleFacture1", formes::SaisieEntete, entete::IdTypeDocTrait, u"1"_s, true},
+        {"NouveauDevis1", formes::SaisieEntete, entete::IdTypeDocTrait, u"3"_s, true},
         {"EnvoyerMail1", u"TFrmEnvoiMail"_s, u"EvMailAdresseRecept"_s, u"client.exemple@exemple.fr"_s, false},
-        {"Reuautitredesdons1", u"TFrmRTD"_s, u"LblNomDonateur"_s, u"EXEMPLE DE CLIENT"_s, true},
+        {"Reuautitredesdons1", u"TFrmRTD"_s, {}, {}, true},
     };
     for (const auto &c : cas) {
         host.OnForm<TFrmChxLw>([&](TFrmChxLw &m) {
@@ -426,7 +428,15 @@ TEST_F(PartyFormTest, MainFormActionsOpenTheOtherFormsWithTheSelectedParty)
         TFormOpeners::Instance().Open(principal, u"TFrmChxLw"_s, Request(u"sTabSheet1"_s, u"N"_s));
         ASSERT_EQ(opened.size(), 1u) << c.Action;
         EXPECT_EQ(opened[0].first, c.Forme);
-        EXPECT_EQ(opened[0].second.value(c.Champ), c.Valeur) << c.Action;
+        if (!c.Champ.isEmpty()) {
+            EXPECT_EQ(opened[0].second.value(c.Champ), c.Valeur) << c.Action;
+        }
+        // A new document and a donation receipt get the party itself.
+        if (c.Forme != u"TFrmEnvoiMail"_s) {
+            ASSERT_NE(partie(opened[0].second), nullptr) << c.Action;
+            EXPECT_EQ(partie(opened[0].second)->Id, u"1"_s) << c.Action;
+            EXPECT_EQ(partie(opened[0].second)->Nom, u"EXEMPLE DE CLIENT"_s) << c.Action;
+        }
     }
 
     // Without a selected row: the selection message, nothing opened.
