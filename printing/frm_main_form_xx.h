@@ -4,6 +4,7 @@
 
 #include "platform/ui/form.h"
 
+class TFormRequest;
 class TPrincipal;
 class QCheckBox;
 class QLineEdit;
@@ -19,6 +20,8 @@ public:
     explicit TMainFormXX(TPrincipal &principal);
 
     bool LoadFile(const QString &Path);
+    // The PDF file of the request ("Fichier").
+    void AppliquerRequete(const TFormRequest &Requete);
 
     canvas::TPdfViewPane *PdfViewer;
     QToolButton *BtnQuitter, *BtnEnregistrerPdf, *BtnImprimer, *BtnChercher, *BtnZoomPlus, *BtnZoomMoins,

@@ -6,12 +6,14 @@
 #include <stdexcept>
 
 #include "app/core/field_text.h"
+#include "app/core/form_openers.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "platform/ui/modal_host.h"
 #include "tools/lookup_lists.h"
 #include "tools/number_entry.h"
+#include "tools/openers.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -269,4 +271,16 @@ void TFrmChxDiv::ChargementListe()
 void TFrmChxDiv::Remarque(const QString &Text)
 {
     P.TskMessageBox(0, QString(), QString(), Text, u"Remarque..."_s, 64);
+}
+
+bool TFrmChxDiv::AppliquerRequete(const TFormRequest &Requete)
+{
+    TypSaiDiv = Requete.value(outils::TypSaiDiv);
+    IdTableModif = Requete.value(outils::IdTableModif);
+    if (!ControleDemande()) {
+        SetModalResult(ui::mrCancel);
+        return false;
+    }
+    PageCtrl->SetActivePage(Requete.value(outils::ActivePage) == outils::PageListe ? sTabSheet2 : sTabSheet1);
+    return true;
 }

@@ -1,29 +1,19 @@
 #include "tools/openers.h"
 
-#include "app/core/form_openers.h"
-#include "platform/ui/form.h"
 #include "tools/frm_chx_div.h"
 #include "tools/vat_series/fm_gest_tva.h"
-#include "tools/vat_series_rules.h"
 
-void RegisterToolsForms()
+using namespace Qt::Literals::StringLiterals;
+
+std::vector<TStartupForm> RegisterToolsForms()
 {
-    TFormOpeners &openers = TFormOpeners::Instance();
-    openers.Register(outils::GestionTva, [](TPrincipal &P, const TFormRequest &request) {
-        if (request.contains(outils::IdNouveauTxToY)) {
-            ChangtBascltTxDefautTva(P, QString(), request.value(outils::IdNouveauTxToY));
-            return int(ui::mrOk);
-        }
-        return ui::Form::Create<TFmGestTva>(P)->ShowModal();
-    });
-    openers.Register(formes::ListesDiverses, [](TPrincipal &P, const TFormRequest &request) {
-        auto form = ui::Form::Create<TFrmChxDiv>(P);
-        form->TypSaiDiv = request.value(outils::TypSaiDiv);
-        form->IdTableModif = request.value(outils::IdTableModif);
-        if (!form->ControleDemande())
-            return int(ui::mrCancel);
-        form->PageCtrl->SetActivePage(request.value(outils::ActivePage) == outils::PageListe ? form->sTabSheet2
-                                                                                             : form->sTabSheet1);
-        return form->ShowModal();
-    });
+    RegisterWithRequest<TFmGestTva>(outils::GestionTva);
+    RegisterWithRequest<TFrmChxDiv>(formes::ListesDiverses);
+    return {
+        {u"TFrmEcrSql"_s, 11, {}},      {formes::ListesDiverses, 11, {}}, {u"TFmStats"_s, 11, {}},
+        {u"TFrmConsultCreaArchive"_s, 11, {}}, {u"TFrmEnvoiMail"_s, 11, {}}, {u"TFrmSmptMail"_s, 11, {}},
+        {outils::GestionTva, 11, {}},   {u"TFrmAvertissement"_s, 11, {}}, {u"TForm1"_s, 11, {}},
+        {u"TFormSaveAs"_s, 11, {}},     {formes::Rappels, 11, {}},        {u"TFrmAgenda"_s, 11, {}},
+        {formes::Tableur, 11, {}},      {u"TFrmImportListe"_s, 11, {}},
+    };
 }

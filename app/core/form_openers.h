@@ -3,18 +3,21 @@
 // window knows a form only by its class name; the program's main registers
 // each form that exists, so that the shell links no feature library. A
 // command whose form is not registered is shown disabled.
-
 //
 // Names: a name used across folders (a form, a request field) is spelled
 // once, here; a name used inside one folder lives in that folder's
 // openers.h.
 
 #include <QHash>
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 #include "app/core/hand_overs.h"
+#include "platform/ui/form.h"
 
 class TPrincipal;
 
@@ -66,6 +69,77 @@ public:
 private:
     QHash<QString, TFormOpener> openers_;
 };
+
+// How a folder's openers.cpp registers its forms, as a list. A form is made
+// with the main window when its constructor takes it.
+namespace ouvreurs {
+template <typename T>
+std::unique_ptr<T> Nouvelle(TPrincipal &P)
+{
+    if constexpr (std::is_constructible_v<T, TPrincipal &>)
+        return ui::Form::Create<T>(P);
+    else
+        return ui::Form::Create<T>();
+}
+} // namespace ouvreurs
+
+// A form shown as it is: it takes no request field.
+template <typename T>
+void RegisterModal(const QString &Form)
+{
+    TFormOpeners::Instance().Register(Form, [](TPrincipal &P, const TFormRequest &) {
+        return ouvreurs::Nouvelle<T>(P)->ShowModal();
+    });
+}
+
+// A form that takes the request first, through its AppliquerRequete, then is
+// shown. An AppliquerRequete that returns false was the whole opening (the
+// request refused, or done without showing the form): the form's modal
+// result is returned as it stands.
+template <typename T>
+void RegisterWithRequest(const QString &Form)
+{
+    TFormOpeners::Instance().Register(Form, [](TPrincipal &P, const TFormRequest &R) {
+        auto f = ouvreurs::Nouvelle<T>(P);
+        if constexpr (std::is_same_v<decltype(f->AppliquerRequete(R)), bool>) {
+            if (!f->AppliquerRequete(R))
+                return f->ModalResult();
+        } else {
+            f->AppliquerRequete(R);
+        }
+        return f->ShowModal();
+    });
+}
+
+// A form created once at start-up, after the main window, and kept hidden for
+// the whole run in the global variable of its class. Create is empty while the
+// form is still to come.
+struct TStartupForm {
+    QString Name;
+    int Subsystem;
+    std::function<std::unique_ptr<ui::Form>()> Create;
+};
+
+// The Create of a start-up form of class T kept in global; global goes back
+// to nullptr when the instance is destroyed.
+template <typename T>
+std::function<std::unique_ptr<ui::Form>()> InstanceDemarrage(T *&global)
+{
+    return [&global]() -> std::unique_ptr<ui::Form> {
+        std::unique_ptr<T> form = ui::Form::Create<T>();
+        global = form.get();
+        QObject::connect(form.get(), &QObject::destroyed, [&global] { global = nullptr; });
+        return form;
+    };
+}
+
+// The Create of a start-up form of class T that no global variable keeps:
+// openers make fresh ones.
+template <typename T>
+std::function<std::unique_ptr<ui::Form>()> InstanceDemarrage()
+{
+    return []() -> std::unique_ptr<ui::Form> { return ui::Form::Create<T>(); };
+}
 
 // The spreadsheet form's request: its page (0 export, 1 import) and the data
 // set preselected on its export and import lists.

@@ -8,6 +8,22 @@
 
 #include "app/core/form_openers.h"
 
+// The request fields of the print engine ("TMainForm"): the entries, the
+// declination, the print kind, how the job is shown, and a job to send by
+// mail or a special edition.
+namespace impression {
+inline const QString LstFr = QStringLiteral("LstFr");
+inline const QString IdDec = QStringLiteral("IdDec");
+inline const QString TypIdDoc = QStringLiteral("TypIdDoc");
+inline const QString StrA = QStringLiteral("StrA");
+inline const QString StrB = QStringLiteral("StrB");
+inline const QString Affichage = QStringLiteral("Affichage");
+inline const QString EnvoiMail = QStringLiteral("EnvoiMail");
+inline const QString EditionSpeciale = QStringLiteral("EditionSpeciale");
+// The PDF file the viewer ("TMainFormXX") shows.
+inline const QString Fichier = QStringLiteral("Fichier");
+} // namespace impression
+
 // How the job is shown: the engine's preview window, or built unseen and
 // shown in the PDF viewer.
 inline const QString kAffichageApercu = QStringLiteral("ShowModal");

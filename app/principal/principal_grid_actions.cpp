@@ -428,7 +428,7 @@ void TPrincipal::FrmPpalEditionDocX(int TypeIdDoc, int TypeIdDecl, const QString
     TFormRequest request =
         RequeteImpression({QString::number(FrmPIdDoc)}, TypeIdDecl, TypeIdDoc, DOSS_SCDECR_IMPR);
     if (EnvoiMail == u"OK"_s) {
-        request.insert(u"EnvoiMail"_s, u"OK"_s);
+        request.insert(impression::EnvoiMail, u"OK"_s);
         request.insert(u"MailDocTypeInt"_s, QString::number(TypeIdDoc));
         request.insert(u"MailDocTypeSpeStr_DCC_DON"_s, u"DCC"_s);
         request.insert(u"MailDateDoc"_s, FrmPStrDateDoc);

@@ -6,6 +6,7 @@
 
 #include "app/core/app_settings.h"
 #include "app/core/form_openers.h"
+#include "app/core/print_request.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "documents/company_settings.h"
@@ -71,9 +72,9 @@ void TFrmListSaiFre::ToolBtnEditerListeDocClick()
     if (LstFrs.isEmpty() || !TFormOpeners::Instance().Has(formes::MoteurImpression))
         return;
     TFormOpeners::Instance().Open(*Principal, formes::MoteurImpression,
-                                  {{u"LstFr"_s, LstFrs.join(u"\n"_s)},
-                                   {u"IdDec"_s, u"1"_s},
-                                   {u"TypIdDoc"_s, QString::number(IdTypeDocTrait)}});
+                                  {{impression::LstFr, LstFrs.join(u"\n"_s)},
+                                   {impression::IdDec, u"1"_s},
+                                   {impression::TypIdDoc, QString::number(IdTypeDocTrait)}});
 }
 
 void TFrmListSaiFre::ToolBtnNvelleSaisieClick()

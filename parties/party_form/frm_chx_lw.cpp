@@ -13,6 +13,7 @@
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "parties/frm_val_libres_tiers.h"
+#include "parties/openers.h"
 #include "parties/party_captions.h"
 #include "parties/party_record.h"
 #include "platform/ui/buttons.h"
@@ -434,4 +435,20 @@ void TFrmChxLwBase::I2Click()
         EdtRechClient->SetText(QString());
         ChargtLwClts(QString());
     });
+}
+
+void TFrmChxLwBase::AppliquerRequete(const TFormRequest &R)
+{
+    namespace rq = tiers::requete;
+    sPageControl1->SetActivePage(R.value(rq::ActivePage) == u"sTabSheet2"_s ? sTabSheet2 : sTabSheet1);
+    if (R.contains(rq::TypSai))
+        TypSai->SetCaption(R.value(rq::TypSai));
+    IdTypeTiersTrait = R.value(rq::IdTypeTiersTrait, u"1"_s).toInt();
+    TypeOuvertureTiers = R.value(rq::TypeOuvertureTiers);
+    EdtRechClient->SetText(R.value(rq::EdtRechClient));
+    XQST_DCF_Nom->SetText(R.value(rq::XQST_DCF_Nom));
+    RetourTable = R.value(rq::RetourTable);
+    FrmDde = R.value(rq::FrmDde);
+    FRM_RETOUR = R.value(rq::FRM_RETOUR);
+    Cible = R.Cible;
 }

@@ -55,11 +55,17 @@ struct TVarianteTiers {
     QString LibRepertoire, LibExport, Criteres;
 };
 
+class TFormRequest;
+
 class TFrmChxLwBase : public ui::Form {
     Q_OBJECT
 public:
     TFrmChxLwBase(TPrincipal &Ppal, const TVarianteTiers &Variante);
     ~TFrmChxLwBase() override;
+
+    // The request fields (tiers::requete in parties/openers.h) and the
+    // form to hand the pick to; the target lives only as long as the form.
+    void AppliquerRequete(const TFormRequest &Requete);
 
     // Request fields.
     int IdTypeTiersTrait = 1;

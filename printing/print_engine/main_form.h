@@ -28,10 +28,19 @@ class TPreviewView;
 // Rows of a query, each field as text, null as empty.
 using TLignesTexte = std::vector<QStringList>;
 
+class TFormRequest;
+
 class TMainForm : public ui::Form {
 public:
     explicit TMainForm(TPrincipal &principal);
     ~TMainForm() override;
+
+    // A print request (impression:: in app/core/print_request.h): the job is
+    // prepared and rendered, then shown in the preview (true) or as a PDF in
+    // the viewer (false, mrOk). A job that fails is reported and shows
+    // nothing (false, mrCancel). The main window's grid is refreshed once
+    // the job is done.
+    bool AppliquerRequete(const TFormRequest &Requete);
 
     // Request fields.
     QString EditionSpeciale, DateTraiteReleve, SqlTxt, EnvoiMail;

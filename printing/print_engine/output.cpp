@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/now.h"
+#include "app/core/print_request.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
@@ -131,7 +132,33 @@ void TMainForm::Rendre()
 
 void TMainForm::FormShow() { Rendre(); }
 
-void TMainForm::FormClose() {}
+bool TMainForm::AppliquerRequete(const TFormRequest &Requete)
+{
+    EnvoiMail = Requete.value(impression::EnvoiMail);
+    EditionSpeciale = Requete.value(impression::EditionSpeciale);
+    const QStringList entrees = Requete.value(impression::LstFr).split(u'\n', Qt::SkipEmptyParts);
+    const int idDec = Requete.value(impression::IdDec).toInt();
+    const int kind = Requete.value(impression::TypIdDoc).toInt();
+    if (!ui::RunHandler([&] {
+            FormCreation(entrees, idDec, kind);
+            Rendre();
+        })) {
+        SetModalResult(ui::mrCancel);
+        return false;
+    }
+    if (Requete.value(impression::Affichage) == kAffichageApercu)
+        return true;
+    ui::RunHandler([&] { BtnPdfViewClick(); });
+    ui::RunHandler([&] { FPrincipal.MajNgTabul(QString()); });
+    SetModalResult(ui::mrOk);
+    return false;
+}
+
+// The preview may have marked documents as printed.
+void TMainForm::FormClose()
+{
+    ui::RunHandler([&] { FPrincipal.MajNgTabul(QString()); });
+}
 
 void TMainForm::FormShowUnvisible()
 {

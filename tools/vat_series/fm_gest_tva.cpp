@@ -11,12 +11,14 @@
 #include <stdexcept>
 
 #include "app/core/field_text.h"
+#include "app/core/form_openers.h"
 #include "app/core/now.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "db/query/query.h"
 #include "tools/number_entry.h"
+#include "tools/openers.h"
 #include "tools/vat_series_rules.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -499,4 +501,13 @@ void TFmGestTva::EdtTauxExit()
         return;
     }
     EdtTaux->SetText(t);
+}
+
+bool TFmGestTva::AppliquerRequete(const TFormRequest &Requete)
+{
+    if (!Requete.contains(outils::IdNouveauTxToY))
+        return true;
+    ChangtBascltTxDefautTva(P, QString(), Requete.value(outils::IdNouveauTxToY));
+    SetModalResult(ui::mrOk);
+    return false;
 }

@@ -12,12 +12,17 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/text_controls.h"
 
+class TFormRequest;
 class TPrincipal;
 
 class TFmGestTva : public ui::Form {
     Q_OBJECT
 public:
     explicit TFmGestTva(TPrincipal &Principal);
+
+    // With outils::IdNouveauTxToY, only moves the default-rate flag of the
+    // series in force and is not shown (false, the modal result mrOk).
+    bool AppliquerRequete(const TFormRequest &Requete);
 
     // Table and number of the series chosen as in force, of the scheduled
     // series and of the series shown in the grid.
