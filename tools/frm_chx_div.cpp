@@ -7,6 +7,7 @@
 
 #include "app/core/field_text.h"
 #include "app/core/form_openers.h"
+#include "app/core/query_close_guard.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
@@ -252,7 +253,8 @@ void TFrmChxDiv::ChargementListe()
     q.Close();
     q.SetSQLText(IdStringInterro.toStdString());
     const bool famille = FListe->Table == kSousFamilles && IdStringInterro.contains(u"T2.Designation"_s);
-    try {
+    {
+        TFermeRequeteSurErreur fermeture(q);
         q.Open();
         ui::GridUpdate update(*GrdListe);
         GrdListe->ClearRows();
@@ -261,9 +263,6 @@ void TFrmChxDiv::ChargementListe()
             GrdListe->SetCell(0, r, TexteChamp(q.Fields(0)));
             GrdListe->SetCell(1, r, TexteChamp(q.Fields(1)) + (famille ? TexteChamp(q.Fields(4)) : QString()));
         }
-    } catch (...) {
-        q.Close();
-        throw;
     }
     q.Close();
 }

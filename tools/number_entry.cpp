@@ -2,34 +2,20 @@
 
 #include <QLocale>
 
+#include "app/core/number_keys.h"
 #include "platform/ui/text_controls.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 void FiltreNombre(ui::Edit &Edit, QChar &Key, bool Virgule, bool Moins)
 {
-    const QString t = Edit.Text();
     if (Key == u'\r') {
         if (QWidget *suivant = Edit.nextInFocusChain())
             suivant->setFocus(Qt::TabFocusReason);
         Key = QChar();
-    } else if (Key == u'.') {
-        Key = u',';
+        return;
     }
-    if (Key == u'-') {
-        if (Moins)
-            Edit.SetText(t.startsWith(u'-') ? t.mid(1) : u'-' + t);
-        Key = QChar();
-    } else if (Key == u',') {
-        if (!Virgule || t.contains(u',')) {
-            Key = QChar();
-        } else if (t.isEmpty() || t == u"-"_s) {
-            Edit.SetText(t + u"0,"_s);
-            Key = QChar();
-        }
-    } else if (!Key.isNull() && !Key.isDigit() && Key != u'\b') {
-        Key = QChar();
-    }
+    FiltreTouchesNombre(Edit, Key, Moins, Virgule, false);
 }
 
 QString DeuxDecimales(const QString &Text)

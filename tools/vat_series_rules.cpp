@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <stdexcept>
 
+#include "app/core/query_close_guard.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
@@ -21,16 +22,7 @@ void Executer(TPrincipal &P, const QString &Table, const QString &Sql)
 {
     P.tCurTable->Close();
     P.tCurTable->SetTableName(Table.toStdString());
-    TKLDQuery &q = *P.qQuery;
-    q.Close();
-    q.SetSQLText(TrimSql(Sql).toStdString());
-    try {
-        q.ExecSQL();
-    } catch (...) {
-        q.Close();
-        throw;
-    }
-    q.Close();
+    ExecuterEtFermer(*P.qQuery, TrimSql(Sql).toStdString());
 }
 
 const char *const kColonnesSerie[] = {
@@ -204,14 +196,3 @@ bool TauxSansIntitule(const QString &Label, const QString &Rate)
     return Rate == u"0,00"_s && Label.trimmed().toUpper() == u"TAUX"_s;
 }
 
-void EcrireReglagesTva(TPrincipal &P)
-{
-    EcritRegistreDoss(u"Doss_NmTableTxEnCoursTva"_s, P.ControleNomTbTvaEnVigueurDtEtChgtBasclt());
-    EcritRegistreDoss(u"Doss_GererChgtTxTvaYN"_s, P.EnAttenteChgtTableTvaYN());
-    EcritRegistreDoss(u"Reg_GererChgtTxTvaJour"_s, P.DetermineTvaJourChgt());
-    EcritRegistreDoss(u"Reg_GererChgtTxTvaMois"_s, P.DetermineTvaMoisChgt());
-    EcritRegistreDoss(u"Reg_GererChgtTxTvaAn"_s, P.DetermineTvaAnneeChgt());
-    EcritRegistreDoss(u"Reg_GererChgtLimJours"_s, u"500"_s);
-    EcritRegistreDoss(u"Doss_NmTableTxAncienChgtTva"_s, P.NomTbAncienActuelDsGestTva());
-    EcritRegistreDoss(u"Doss_NmTableTxAttenteChgtTva"_s, P.NomTbFuturChgtDsGestTva());
-}

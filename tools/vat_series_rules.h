@@ -56,5 +56,3 @@ QString IntituleCourtTaux(const QString &Label, const QString &Rate);
 // A rate of 0 keeps a label of its own: "Taux" at 0 is no rate.
 bool TauxSansIntitule(const QString &Label, const QString &Rate);
 
-// The VAT settings of the open company as each opening writes them.
-void EcrireReglagesTva(TPrincipal &P);

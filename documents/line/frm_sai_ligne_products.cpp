@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "app/core/form_openers.h"
+#include "app/core/number_text.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
@@ -30,16 +31,6 @@ TFormRequest Requete(TFrmSaiLigne &Dialogue, const QString &Page, const QString 
     r.insert(u"TypeOuverture"_s, TypeOuverture);
     r.Cible = &Dialogue;
     return r;
-}
-
-bool QueDesChiffres(const QString &Texte)
-{
-    if (Texte.isEmpty())
-        return false;
-    for (const QChar c : Texte)
-        if (!c.isDigit())
-            return false;
-    return true;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "app/core/query_close_guard.h"
 #include "app/core/sql_text.h"
 #include "app/core/stock_movements.h"
 #include "app/principal/payment_reset.h"
@@ -48,11 +49,9 @@ void Executer(TPrincipal &P, const QString &Sql, const std::vector<std::pair<con
     q.SetSQLText(TrimSql(Sql).toStdString());
     for (const auto &[nom, valeur] : Dates)
         q.ParamByName(nom).SetAsDate(valeur);
-    try {
+    {
+        TFermeRequeteSurErreur fermeture(q);
         q.ExecSQL();
-    } catch (...) {
-        q.Close();
-        throw;
     }
     q.Close();
 }
@@ -700,15 +699,13 @@ void ControleFinSiModifEtPmtEnCours(TPrincipal &P, TDocumentSaisi &D)
             (u"Select TbDoc_NmIdDoc, TbDoc_Total_ttc FROM TbAchat WHERE TbDoc_IdRlvPmt =  "_s + QString::number(idReleve))
                 .toStdString());
         std::vector<std::pair<int, QString>> factures;
-        try {
+        {
+            TFermeRequeteSurErreur fermeture(q);
             q.Open();
             for (q.First(); !q.Eof(); q.Next())
                 factures.emplace_back(
                     q.Fields(0).AsInteger(),
                     q.Fields(1).IsNull() ? QString() : QString::fromStdString(q.Fields(1).AsString()));
-        } catch (...) {
-            q.Close();
-            throw;
         }
         q.Close();
         for (const auto &[id, total] : factures)

@@ -1,5 +1,6 @@
 #include "documents/save/model_save.h"
 
+#include "app/core/query_close_guard.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/access/table.h"
@@ -44,16 +45,7 @@ std::vector<TColonne> Colonnes(const TModeleSaisi &M, bool Insertion)
 
 void Executer(TPrincipal &P, const QString &Sql)
 {
-    TKLDQuery &q = *P.qQuery;
-    q.Close();
-    q.SetSQLText(TrimSql(Sql).toStdString());
-    try {
-        q.ExecSQL();
-    } catch (...) {
-        q.Close();
-        throw;
-    }
-    q.Close();
+    ExecuterEtFermer(*P.qQuery, TrimSql(Sql).toStdString());
 }
 
 } // namespace

@@ -5,11 +5,12 @@
 #include <QUrl>
 
 #include "app/core/form_openers.h"
+#include "app/core/number_keys.h"
 #include "app/forms/picture_panel.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
-#include "parties/party_form/frm_chx_lw.h"
 #include "parties/party_card.h"
+#include "parties/party_form/frm_chx_lw.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/alert_window.h"
 #include "platform/ui/buttons.h"
@@ -274,9 +275,9 @@ void TFrmChxLwBase::VerNumAll(ui::Edit *Edit, QChar &Key, bool Moins, bool Virgu
 {
     if (Key == u'\r')
         focusNextChild();
-    tiers::EtatSaisie e{Edit->Text(), Edit->SelStart(), Edit->SelLength()};
+    TSaisieNombre e{Edit->Text(), Edit->SelStart(), Edit->SelLength()};
     const QString avant = e.Texte;
-    tiers::VerNumAll(e, Key, Moins, Virgul);
+    FiltreTouchesNombre(e, Key, Moins, Virgul, true);
     if (e.Texte != avant) {
         Edit->SetText(e.Texte);
         Edit->SetSelStart(e.Debut);

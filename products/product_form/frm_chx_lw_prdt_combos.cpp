@@ -3,6 +3,7 @@
 
 #include "app/core/form_openers.h"
 #include "app/core/now.h"
+#include "app/core/number_keys.h"
 #include "app/core/number_text.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
@@ -10,8 +11,8 @@
 #include "platform/ui/alert_window.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/modal_host.h"
-#include "products/product_form/frm_chx_lw_prdt.h"
 #include "products/product_card_rules.h"
+#include "products/product_form/frm_chx_lw_prdt.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -261,9 +262,7 @@ void TFrmChxLwPrdtBase::VerNumAll(ui::Edit *Edit, QChar &Key, bool Moins, bool V
 {
     // The card lets the percent sign and the apostrophe through; its exit
     // check then refuses them.
-    if (Key == u'%' || Key == u'\'')
-        return;
-    Principal->VerNumAll(Edit, Key, Moins, Virgul);
+    FiltreTouchesNombre(*Edit, Key, Moins, Virgul, true);
 }
 
 void TFrmChxLwPrdtBase::CtrlEtFormatDec(ui::Edit *Edit, const QString &, const QString &)

@@ -1,6 +1,6 @@
 #include "products/product_form/product_link.h"
 
-#include <QUrl>
+#include "app/core/web_address.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -13,16 +13,10 @@ TCibleLien CibleLien(const QString &Saisie)
         return {};
     if (s.startsWith(u'/'))
         return {TCibleLien::Fichier, s};
-    QString adresse;
-    if (s.startsWith(u"www"_s))
-        adresse = u"http://"_s + s;
-    else if (s.startsWith(u"htt"_s))
-        adresse = s;
-    else
-        // A drive path such as "D:\..." lands here too and fails to parse.
-        adresse = u"http://www."_s + s;
-    const QUrl url(adresse, QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != u"http"_s && url.scheme() != u"https"_s) || url.host().isEmpty())
+    // A drive path such as "D:\..." is completed as a web address too, and
+    // is refused.
+    const QString adresse = AdresseWebValide(s);
+    if (adresse.isEmpty())
         return {};
     return {TCibleLien::Web, adresse};
 }

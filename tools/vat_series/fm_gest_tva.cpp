@@ -13,6 +13,7 @@
 #include "app/core/field_text.h"
 #include "app/core/form_openers.h"
 #include "app/core/now.h"
+#include "app/core/query_close_guard.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
@@ -377,7 +378,8 @@ void TFmGestTva::ChargementGrille()
     q.Close();
     q.SetSQLText(("SELECT TbTva_Id, TbTva_Nom, TbTva_NomCrt, TbTva_Taux, TbTva_VisibleYN, TbTva_TvaParDefautYN "
                   "FROM " + table.toStdString() + " Order By TbTva_Id"));
-    try {
+    {
+        TFermeRequeteSurErreur fermeture(q);
         q.Open();
         ui::GridUpdate update(*GrdTaux);
         for (q.First(); !q.Eof(); q.Next()) {
@@ -388,9 +390,6 @@ void TFmGestTva::ChargementGrille()
             GrdTaux->SetCell(3, r, OuiNon(TexteChamp(q.Fields(4))));
             GrdTaux->SetCell(4, r, OuiNon(TexteChamp(q.Fields(5))));
         }
-    } catch (...) {
-        q.Close();
-        throw;
     }
     q.Close();
 }

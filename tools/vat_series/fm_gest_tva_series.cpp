@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "app/core/sql_text.h"
+#include "app/principal/settings_mirror.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "platform/ui/modal_host.h"
