@@ -92,6 +92,23 @@ void TListFact::CreerHaut()
     layout->addLayout(tiers);
 
     auto *zone = new QHBoxLayout;
+    CreerPanneauDocument(*zone);
+    CreerPanneauAchats(*zone);
+    CreerPanneauInsertion(*zone);
+    CreerPanneauVentilation(*zone);
+    CreerPanneauCommandes(*zone);
+    // Read before the focused control has them.
+    for (int key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F8}) {
+        auto *raccourci = new QShortcut(QKeySequence(key), this);
+        QObject::connect(raccourci, &QShortcut::activated, this,
+                         [this, key] { ui::RunHandler([this, key] { FormKeyDown(key); }); });
+    }
+    layout->addLayout(zone);
+}
+
+// The document's date and number, and its hidden keys.
+void TListFact::CreerPanneauDocument(QHBoxLayout &Zone)
+{
     auto *doc = new ui::Panel(this, u"PnlDoc"_s);
     doc->setFrameShape(QFrame::StyledPanel);
     auto *docL = new QGridLayout(doc);
@@ -108,8 +125,12 @@ void TListFact::CreerHaut()
     LblIdEch = Cache(doc, u"LblIdEch"_s);
     LblIdPmt = Cache(doc, u"LblIdPmt"_s);
     LblIdSeq = Cache(doc, u"LblIdSeq"_s);
-    zone->addWidget(doc, 1);
+    Zone.addWidget(doc, 1);
+}
 
+// A purchase invoice's total and what is left to split.
+void TListFact::CreerPanneauAchats(QHBoxLayout &Zone)
+{
     PnlAchats = new ui::Panel(this, u"PnlAchats"_s);
     PnlAchats->setFrameShape(QFrame::StyledPanel);
     auto *achats = new QGridLayout(PnlAchats);
@@ -121,8 +142,12 @@ void TListFact::CreerHaut()
     achats->addWidget(EdtAchTTCFre, 0, 1);
     achats->addWidget(new ui::Label(PnlAchats, u"LblAchRestRep"_s, u"Reste à répartir"_s), 1, 0);
     achats->addWidget(EdtAchRestRep, 1, 1);
-    zone->addWidget(PnlAchats, 1);
+    Zone.addWidget(PnlAchats, 1);
+}
 
+// The insertion of a product, a title, a line break or a comment.
+void TListFact::CreerPanneauInsertion(QHBoxLayout &Zone)
+{
     PnlInsertion = new ui::Panel(this, u"PnlInsertion"_s);
     PnlInsertion->setFrameShape(QFrame::StyledPanel);
     auto *ins = new QGridLayout(PnlInsertion);
@@ -142,8 +167,12 @@ void TListFact::CreerHaut()
     ins->addWidget(BtnTitre, 3, 0);
     ins->addWidget(BtnSautLigne, 3, 1);
     ins->addWidget(BtnCommentaire, 3, 2);
-    zone->addWidget(PnlInsertion, 2);
+    Zone.addWidget(PnlInsertion, 2);
+}
 
+// The quick split of a purchase invoice.
+void TListFact::CreerPanneauVentilation(QHBoxLayout &Zone)
+{
     PnlVentilRapide = new ui::Panel(this, u"PnlVentilRapide"_s);
     PnlVentilRapide->setFrameShape(QFrame::StyledPanel);
     auto *rapide = new QGridLayout(PnlVentilRapide);
@@ -170,8 +199,12 @@ void TListFact::CreerHaut()
                 CalcTvaSql();
         };
     EdtAchTTCFre->OnExit = [this] { CtrlEtFormatDec(EdtAchTTCFre, u"F"_s, u"S"_s); };
-    zone->addWidget(PnlVentilRapide, 1);
+    Zone.addWidget(PnlVentilRapide, 1);
+}
 
+// The line commands and the entry option.
+void TListFact::CreerPanneauCommandes(QHBoxLayout &Zone)
+{
     PnlCommandes = new ui::Panel(this, u"PnlCommandes"_s);
     PnlCommandes->setFrameShape(QFrame::StyledPanel);
     auto *cmd = new QGridLayout(PnlCommandes);
@@ -192,7 +225,7 @@ void TListFact::CreerHaut()
     cmd->addWidget(BtnMonter, 0, 2);
     cmd->addWidget(BtnDescendre, 1, 2);
     cmd->addWidget(GbxOptionSaisie, 2, 0, 1, 3);
-    zone->addWidget(PnlCommandes, 2);
+    Zone.addWidget(PnlCommandes, 2);
     BtnAjoutLigne->OnClick = [this] { BtnAjoutClick(); };
     BtnModifLigne->OnClick = [this] { NextGrid1DblClick(); };
     BtnSupprLigne->OnClick = [this] { BtnSupprimerClick(); };
@@ -203,13 +236,6 @@ void TListFact::CreerHaut()
     BtnDescendre->OnClick = [this] { BtnDirNgBasClick(); };
     RbtnLibre->OnClick = [this] { RbtnLibClick(); };
     RbtnListe->OnClick = [this] { RbtnListeClick(); };
-    // Read before the focused control has them.
-    for (int key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F8}) {
-        auto *raccourci = new QShortcut(QKeySequence(key), this);
-        QObject::connect(raccourci, &QShortcut::activated, this,
-                         [this, key] { ui::RunHandler([this, key] { FormKeyDown(key); }); });
-    }
-    layout->addLayout(zone);
 }
 
 void TListFact::CreerGrille()

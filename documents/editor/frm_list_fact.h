@@ -24,6 +24,7 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/text_controls.h"
 
+class QHBoxLayout;
 class TAppSettingsD;
 class TFormRequest;
 struct TModeleSaisi;
@@ -217,6 +218,12 @@ private:
     // The rows a statement reads, into the grid; Cles, when given, receives
     // the line key of each row read.
     void CreerHaut();
+    // The panels of the band under the party, left to right.
+    void CreerPanneauDocument(QHBoxLayout &Zone);
+    void CreerPanneauAchats(QHBoxLayout &Zone);
+    void CreerPanneauInsertion(QHBoxLayout &Zone);
+    void CreerPanneauVentilation(QHBoxLayout &Zone);
+    void CreerPanneauCommandes(QHBoxLayout &Zone);
     void CreerGrille();
     void CreerBas();
     void CreerMenus();

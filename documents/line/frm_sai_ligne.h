@@ -14,6 +14,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/text_controls.h"
 
+class QVBoxLayout;
 class TListFact;
 namespace ui {
 class PopupMenu;
@@ -126,6 +127,15 @@ protected:
     void FormShow() override;
 
 private:
+    // The form, one panel after another, then its handlers.
+    void CreerBarre(QVBoxLayout &Page);
+    void CreerRecherche(QVBoxLayout &Page);
+    void CreerLigne(QVBoxLayout &Page);
+    void CreerPrix(QVBoxLayout &Page);
+    void CreerTextes(QVBoxLayout &Page);
+    void CreerBas(QVBoxLayout &Page);
+    void BrancherProduits();
+    void BrancherMontants();
     void Presenter();
     void EcrireSerie();
     // The checks and the zero-total question shared by both validations.
