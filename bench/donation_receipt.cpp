@@ -13,7 +13,7 @@
 #include "platform/canvas/page_canvas.h"
 #include "platform/canvas/page_painter.h"
 #include "printing/amount_words.h"
-#include "printing/main_form/main_form.h"
+#include "printing/print_engine/main_form.h"
 
 namespace {
 

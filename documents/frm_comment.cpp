@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/core/web_address.h"
 #include "app/core/form_openers.h"
 #include "app/core/now.h"
 #include "app/core/sql_text.h"
@@ -62,20 +63,9 @@ TCibleLien CibleLienDocument(const QString &Lien)
     const QString t = Lien.trimmed();
     if (t.isEmpty())
         return cible;
-    const QString debut = t.left(3);
-    if (debut == u"www"_s) {
+    if (t.startsWith(u"www"_s) || t.startsWith(u"htt"_s) || !CheminLocal(t)) {
         cible.Quoi = TCibleLien::Genre::Web;
-        cible.Adresse = QUrl(u"http://"_s + t);
-        return cible;
-    }
-    if (debut == u"htt"_s) {
-        cible.Quoi = TCibleLien::Genre::Web;
-        cible.Adresse = QUrl(t);
-        return cible;
-    }
-    if (!CheminLocal(t)) {
-        cible.Quoi = TCibleLien::Genre::Web;
-        cible.Adresse = QUrl(u"http://www."_s + t);
+        cible.Adresse = QUrl(AdresseWebComplete(t));
         return cible;
     }
     QString chemin = t;

@@ -7,6 +7,7 @@
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
+#include "documents/editor/frm_list_fact.h"
 #include "db/access/transaction_guard.h"
 #include "db/query/query.h"
 #include "platform/ui/alert_window.h"
@@ -66,33 +67,6 @@ QString RequeteListeModeles(const QString &Filtre)
         motif.replace(c, u'%');
     return u"SELECT * FROM TbListModDoc WHERE UPPER(Designation) LIKE "_s + QuotedStr(motif.toUpper() + u'%') +
            u" ORDER BY Designation"_s;
-}
-
-TFormRequest RequeteEditeurModele(const TDemandeModele &D)
-{
-    TFormRequest r{
-        {u"ModG"_s, u"Y"_s},
-        {u"ModNomModele"_s, D.Nom},
-        {u"ModSiInsertUpdt"_s, D.Nouveau ? u"INSERT"_s : u"UPDATE"_s},
-        {u"ModIdRefModeleUpdt"_s, D.Nouveau ? QString() : D.IdRef},
-        {u"ModEstVisibleYN"_s, u"Y"_s},
-        {u"IdTypeCreaModele"_s, D.Nouveau ? u"C"_s : u"M"_s},
-        {u"ModVsblDoc1"_s, YN(D.Factures)},
-        {u"ModVsblDoc3"_s, YN(D.Devis)},
-        {u"ModVsblDoc4"_s, YN(D.Livraisons)},
-        {u"ModVsblDoc5"_s, YN(D.Commandes)},
-        {u"ModDescriptifLanctYN"_s, D.Message.isEmpty() ? QString() : u"Y"_s},
-        {u"ModDescriptif"_s, D.Message},
-        {u"IdSelectTva"_s, D.Ttc ? u"TTC"_s : u"HT"_s},
-        // A model's lines are entered as invoice lines, dated 2013.
-        {u"LblTypDocLst"_s, u"1"_s},
-        {u"IdWTableLnDoc"_s, u"TbLgFr"_s},
-        {u"LgDateAnneeDoc"_s, u"2013"_s},
-        {u"IdNomTableTva"_s, D.NomTableTva},
-    };
-    for (const char16_t *k : {u"ModVsblDoc2", u"ModVsblDoc6", u"ModVsblDoc7", u"ModVsblDoc8", u"ModVsblDoc9"})
-        r.insert(QString::fromUtf16(k), QString());
-    return r;
 }
 
 QString DetermineNmTbTva()
@@ -389,7 +363,9 @@ void TFmGestMod::NxBtnCreationContinuerClick()
     d.Livraisons = InfVsblDoc4 == u"Y"_s;
     d.Commandes = InfVsblDoc5 == u"Y"_s;
     d.NomTableTva = modeles::DetermineNmTbTva();
-    TFormOpeners::Instance().Open(*Principal, u"TListFact"_s, modeles::RequeteEditeurModele(d));
+    auto editeur = ui::Form::Create<TListFact>();
+    editeur->OuvrirModele(d);
+    editeur->ShowModal();
     ChargtLwMods({});
     PageControl1->SetActivePage(TabListe);
 }

@@ -31,7 +31,8 @@ namespace modeles {
 // name, whatever its case, in which é, è, à and ê match anything.
 QString RequeteListeModeles(const QString &Filtre);
 
-// What the model page hands to the editor in model mode.
+// What the model page hands to the editor in model mode
+// (TListFact::OuvrirModele).
 struct TDemandeModele {
     bool Nouveau = true;    // "C" a new model, "M" an existing one
     QString IdRef;          // the existing model's key
@@ -41,7 +42,6 @@ struct TDemandeModele {
     bool Factures = false, Devis = false, Livraisons = false, Commandes = false;
     QString NomTableTva;    // the current VAT series table, or "TbTvaXXX"
 };
-TFormRequest RequeteEditeurModele(const TDemandeModele &Demande);
 
 // The series table in force: the company's setting, else its row of TbDoss,
 // else "TbTvaXXX".

@@ -6,7 +6,7 @@
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "documents/document_kinds.h"
-#include "documents/doss_settings.h"
+#include "documents/company_settings.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,7 +1,5 @@
 #include "documents/openers.h"
 
-#include "app/core/form_openers.h"
-#include "documents/editor/frm_list_fact.h"
 #include "documents/frm_comment.h"
 #include "documents/frm_gest_mod.h"
 #include "documents/frm_mod_doc.h"
@@ -9,38 +7,25 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-void RegisterDocumentsForms()
+std::vector<TStartupForm> RegisterDocumentsForms()
 {
     // The header step, for every kind: the request names the kind, the entry
-    // mode, the party kind and, to modify or copy, the document and its party.
-    TFormOpeners::Instance().Register(formes::SaisieEntete, [](TPrincipal &, const TFormRequest &Requete) {
-        auto form = ui::Form::Create<TFrmListSaiFre>();
-        form->AppliquerRequete(Requete);
-        return form->ShowModal();
-    });
-    // The editor, opened by the header step with its hand-over.
-    TFormOpeners::Instance().Register(u"TListFact"_s, [](TPrincipal &, const TFormRequest &Requete) {
-        auto form = ui::Form::Create<TListFact>();
-        form->AppliquerRequete(Requete);
-        return form->ShowModal();
-    });
+    // mode, the party kind and, to modify or copy, the document and its
+    // party; or another form hands over a document or a party.
+    RegisterWithRequest<TFrmListSaiFre>(formes::SaisieEntete);
     // The state and comment form, from a document grid ("Ppal") or from the
     // header step, which passes itself to receive the values.
-    TFormOpeners::Instance().Register(u"TFrmComment"_s, [](TPrincipal &, const TFormRequest &Requete) {
-        auto form = ui::Form::Create<TFrmComment>();
-        form->AppliquerRequete(Requete);
-        return form->ShowModal();
-    });
+    RegisterWithRequest<TFrmComment>(u"TFrmComment"_s);
     // The model manager, from Fichier > "Gestion Modèles".
-    TFormOpeners::Instance().Register(u"TFmGestMod"_s, [](TPrincipal &, const TFormRequest &) {
-        auto form = ui::Form::Create<TFmGestMod>();
-        return form->ShowModal();
-    });
+    RegisterModal<TFmGestMod>(u"TFmGestMod"_s);
     // The naming of a model kept from a new document; the editor passes
     // itself to receive the name.
-    TFormOpeners::Instance().Register(u"TFmModDoc"_s, [](TPrincipal &, const TFormRequest &Requete) {
-        auto form = ui::Form::Create<TFmModDoc>();
-        form->AppliquerRequete(Requete);
-        return form->ShowModal();
-    });
+    RegisterWithRequest<TFmModDoc>(u"TFmModDoc"_s);
+    // The editor, the line dialog, the address list and the purchase split
+    // are opened directly by the forms of this folder.
+    return {
+        {u"TFmSelTvaCopieConv"_s, 5, {}}, {u"TListFact"_s, 5, {}},      {u"TFrmListSaiFre"_s, 5, {}},
+        {u"TFrmAdressListe"_s, 5, {}},    {u"TFmModDoc"_s, 5, {}},      {u"TFrmLigneAchat"_s, 5, {}},
+        {u"TFrmSaiLigne"_s, 5, {}},       {u"TFrmComment"_s, 5, {}},    {u"TFmGestMod"_s, 5, {}},
+    };
 }

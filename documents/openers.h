@@ -1,6 +1,11 @@
 #pragma once
-// Puts the forms of the document entry and editing in the table of openers, under their class
-// names, with their request fields. The only file that names them for the
-// rest of the program.
+// Puts the forms of the document entry and editing in the table of openers,
+// under their class names, and lists their start-up entries. The only file
+// that names them for the rest of the program; their request fields that the
+// main window sets are in app/core/form_openers.h (entete::).
 
-void RegisterDocumentsForms();
+#include <vector>
+
+#include "app/core/form_openers.h"
+
+std::vector<TStartupForm> RegisterDocumentsForms();

@@ -1,9 +1,13 @@
 #pragma once
-// Puts the forms of the customers and suppliers in the table of openers, under their class
-// names, with their request fields. The only file that names them for the
-// rest of the program.
+// Puts the forms of the customers and suppliers in the table of openers,
+// under their class names, with their request fields, and lists their
+// start-up entries. The only file that names them for the rest of the
+// program.
 
 #include <QString>
+#include <vector>
+
+#include "app/core/form_openers.h"
 
 namespace tiers::requete {
 // The page shown first: "sTabSheet1" the list, "sTabSheet2" the card.
@@ -18,4 +22,4 @@ inline const QString FrmDde = QStringLiteral("FrmDde");
 inline const QString FRM_RETOUR = QStringLiteral("FRM_RETOUR");
 } // namespace tiers::requete
 
-void RegisterPartiesForms();
+std::vector<TStartupForm> RegisterPartiesForms();

@@ -1,61 +1,14 @@
 #include "parties/party_card.h"
 
-#include <QUrl>
 #include <algorithm>
 
 #include "app/core/sql_text.h"
+#include "app/core/web_address.h"
 #include "parties/party_record.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace tiers {
-
-void VerNumAll(EtatSaisie &Edit, QChar &Key, bool Moins, bool Virgul)
-{
-    if (Key == u'.')
-        Key = u',';
-    const bool passe = Key == u'\b' || Key == u'%' || Key == u'\'' || Key == u',' || Key == u'-' ||
-                       (Key >= u'0' && Key <= u'9');
-    if (!passe || (Key == u'-' && !Moins) || (Key == u',' && !Virgul)) {
-        Key = QChar();
-        return;
-    }
-    QString &t = Edit.Texte;
-    if (Key == u',') {
-        if (t.contains(u',')) {
-            Key = QChar();
-        } else if (t.isEmpty()) {
-            t = u"0,"_s;
-            Edit.Debut = 2;
-            Edit.Longueur = 0;
-            Key = QChar();
-        } else if (t == u"-"_s) {
-            t = u"-0,"_s;
-            Edit.Debut = 3;
-            Edit.Longueur = 0;
-            Key = QChar();
-        }
-        return;
-    }
-    if (Key != u'-')
-        return;
-    Key = QChar();
-    if (t.size() >= 2) {
-        if (t.startsWith(u'-')) {
-            t.remove(0, 1);
-            if (Edit.Debut == 0 && Edit.Longueur > 0)
-                --Edit.Longueur;
-        } else {
-            t.prepend(u'-');
-        }
-    } else {
-        t = t == u"-"_s ? QString() : u'-' + t;
-    }
-    if (!t.isEmpty())
-        Edit.Debut = t.startsWith(u'-') ? Edit.Debut + 1 : Edit.Debut - 1;
-    Edit.Debut = std::clamp(Edit.Debut, 0, static_cast<int>(t.size()));
-    Edit.Longueur = std::clamp(Edit.Longueur, 0, static_cast<int>(t.size()) - Edit.Debut);
-}
 
 QString StringRe(const QString &Element, const QString &OK_DECIMAL_THOUSND_YN)
 {
@@ -83,20 +36,7 @@ bool ConvertitDecimal(const QString &Texte)
 
 QString AdresseSite(const QString &Saisie)
 {
-    const QString a = Saisie.trimmed();
-    if (a.isEmpty())
-        return {};
-    QString adresse;
-    if (a.startsWith(u"www"_s))
-        adresse = u"http://"_s + a;
-    else if (a.startsWith(u"htt"_s))
-        adresse = a;
-    else
-        adresse = u"http://www."_s + a;
-    const QUrl url(adresse, QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != u"http"_s && url.scheme() != u"https"_s) || url.host().isEmpty())
-        return {};
-    return adresse;
+    return AdresseWebValide(Saisie);
 }
 
 std::vector<int> ColonnesFiche(bool AvecContact)

@@ -1,6 +1,5 @@
 #pragma once
-// The card's rules that need no widget: the numeric keyboard filter, the
-// numeric text for SQL, the web address of a typed site, and the statements
+// The card's rules that need no widget: the numeric text for SQL, the web address of a typed site, and the statements
 // that write a party and its contacts.
 
 #include <QString>
@@ -9,18 +8,6 @@
 
 namespace tiers {
 
-// An edit's text and caret, as the keyboard filter sees and changes them.
-struct EtatSaisie {
-    QString Texte;
-    int Debut = 0;    // caret, in characters
-    int Longueur = 0; // selected characters from the caret
-};
-
-// The keyboard filter of the numeric edits: digits, one decimal comma ("."
-// typed as ","), "-" toggling the sign of the whole text, backspace, and "%"
-// and "'". Key becomes the null character when it is swallowed; Enter is
-// swallowed too, the caller moves the focus.
-void VerNumAll(EtatSaisie &Edit, QChar &Key, bool Moins, bool Virgul);
 // Numeric text for SQL: blanks removed, the decimal comma turned into a
 // point when OK_DECIMAL_THOUSND_YN is "N".
 QString StringRe(const QString &Element, const QString &OK_DECIMAL_THOUSND_YN);

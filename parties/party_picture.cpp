@@ -1,5 +1,6 @@
 #include "parties/party_picture.h"
 
+#include "app/core/number_text.h"
 #include "parties/party_record.h"
 #include "platform/images/picture.h"
 
@@ -24,9 +25,8 @@ bool NomImageStockeValide(int IdTypeTiers, const QString &IdDossier, const QStri
     const QString prefixe = PrefixeImageTiers(IdTypeTiers, IdDossier);
     if (!PictoNom.startsWith(prefixe) || PictoNom.size() < prefixe.size() + 4)
         return false;
-    for (QChar c : PictoNom.mid(prefixe.size()))
-        if (c < u'0' || c > u'9')
-            return false;
+    if (!QueDesChiffres(PictoNom.mid(prefixe.size())))
+        return false;
     if (!PictoExtension.startsWith(u'.') || PictoExtension.size() < 2)
         return false;
     for (QChar c : PictoExtension.mid(1))

@@ -1,5 +1,6 @@
 #include "parties/party_search.h"
 
+#include "app/core/number_text.h"
 #include "app/core/sql_text.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -15,14 +16,6 @@ QString MajusculesAZ(QString t)
         if (c >= u'a' && c <= u'z')
             c = QChar(c.unicode() - u'a' + u'A');
     return t;
-}
-
-bool QueDesChiffres(const QString &t)
-{
-    for (QChar c : t)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
 }
 
 // The user's own wildcards and escape character are made literal; the
@@ -59,7 +52,7 @@ QString RequeteListeTiers(const QString &Table, const QString &Texte, ModeRecher
     const QString visible = u" WHERE TbDCF_Visible = 'Y'"_s;
     const QString ordre = u" ORDER BY TbDCF_Nom"_s;
     const bool contient = Mode == ModeRecherche::Contient;
-    if (QueDesChiffres(T) && !contient) {
+    if ((T.isEmpty() || QueDesChiffres(T)) && !contient) {
         sql += visible;
         if (!T.isEmpty())
             sql += u" AND UPPER(TbDCF_NmIdCltFr) LIKE "_s + QuotedStr(U + u"%"_s);

@@ -14,6 +14,7 @@
 
 #include "app/core/form_openers.h"
 #include "app/core/mail_request.h"
+#include "app/core/print_request.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "platform/canvas/pdf_view_pane.h"
@@ -141,3 +142,5 @@ void TMainFormXX::ImprimerClick()
     if (!PdfViewer->Print(*form->Imprimante, de, a))
         ui::ShowMessage(u"L'impression n'a pas pu être lancée."_s, ui::DialogIcon::Error);
 }
+
+void TMainFormXX::AppliquerRequete(const TFormRequest &Requete) { LoadFile(Requete.value(impression::Fichier)); }

@@ -6,6 +6,7 @@
 
 #include "platform/ui/form.h"
 
+class TFormRequest;
 class TPrincipal;
 class QCheckBox;
 class QLineEdit;
@@ -21,6 +22,8 @@ public:
     explicit TMainFormXX(TPrincipal &principal);
 
     bool LoadFile(const QString &Path);
+    // The PDF file of the request ("Fichier").
+    void AppliquerRequete(const TFormRequest &Requete);
 
     canvas::TPdfViewPane *PdfViewer;
     QToolButton *BtnQuitter, *BtnEnregistrerPdf, *BtnImprimer, *BtnChercher, *BtnZoomPlus, *BtnZoomMoins,

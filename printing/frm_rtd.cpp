@@ -203,9 +203,8 @@ void TFrmRTD::Construire()
 
 void TFrmRTD::AppliquerRequete(const TFormRequest &Requete)
 {
-    for (ui::Label *l : {LblNomDonateur, LblAdrADonateur, LblAdrBDonateur, LblCPDonateur, LblVilleDonateur})
-        if (Requete.contains(l->Name()))
-            l->SetCaption(Requete.value(l->Name()));
+    if (const TPickedParty *donateur = Requete.Remis<TPickedParty>())
+        RecevoirTiers(*donateur);
 }
 
 void TFrmRTD::FormCreate()

@@ -7,7 +7,7 @@
 #include "app/principal/registry_store.h"
 #include "printing/amount_words.h"
 #include "printing/frm_rtd.h"
-#include "printing/main_form/main_form.h"
+#include "printing/print_engine/main_form.h"
 #include "printing/receipt_number.h"
 
 using namespace Qt::Literals::StringLiterals;

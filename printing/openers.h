@@ -1,6 +1,11 @@
 #pragma once
-// Puts the forms of the document printing and presentation in the table of openers, under their class
-// names, with their request fields. The only file that names them for the
-// rest of the program.
+// Puts the forms of the document printing and presentation in the table of
+// openers, under their class names, and lists their start-up entries; their
+// request fields are in app/core/print_request.h. The only file that names
+// them for the rest of the program.
 
-void RegisterPrintingForms();
+#include <vector>
+
+#include "app/core/form_openers.h"
+
+std::vector<TStartupForm> RegisterPrintingForms();

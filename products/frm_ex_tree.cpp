@@ -104,3 +104,9 @@ void TFrmExTree::VirtualStringTree1DblClick()
         ui::Abort();
     }
 }
+
+void TFrmExTree::AppliquerRequete(const TFormRequest &Requete)
+{
+    RetourClic = Requete.value(produits::RetourClic);
+    Cible = dynamic_cast<TProductPickTarget *>(Requete.Cible);
+}

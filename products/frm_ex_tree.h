@@ -9,6 +9,7 @@
 #include "platform/ui/form.h"
 
 class QTreeWidgetItem;
+class TFormRequest;
 class TProductPickTarget;
 struct TNoeudArbre;
 
@@ -21,6 +22,10 @@ class TFrmExTree : public ui::Form {
     Q_OBJECT
 public:
     TFrmExTree();
+
+    // The caller (produits::RetourClic) and the line dialog to hand the
+    // product to.
+    void AppliquerRequete(const TFormRequest &Requete);
 
     // Request fields.
     QString RetourClic; // "L" or "M"

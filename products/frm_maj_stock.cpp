@@ -15,7 +15,7 @@
 #include "db/access/transaction_guard.h"
 #include "db/query/query.h"
 #include "platform/ui/handler.h"
-#include "products/frm_chx_lw_prdt/frm_chx_lw_prdt.h"
+#include "products/product_form/frm_chx_lw_prdt.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,7 +1,9 @@
 #pragma once
-// Puts the forms of the products and stock in the table of openers, under their class
-// names, with their request fields. The only file that names them for the
-// rest of the program.
+// Puts the forms of the products and stock in the table of openers, under
+// their class names, with their request fields, and lists their start-up
+// entries. The only file that names them for the rest of the program.
+
+#include <vector>
 
 #include "app/core/form_openers.h"
 
@@ -27,4 +29,4 @@ inline const QString XQST_Prdt_Designation = QStringLiteral("XQST_Prdt_Designati
 inline const QString RetourClic = QStringLiteral("RetourClic");
 } // namespace produits
 
-void RegisterProductsForms();
+std::vector<TStartupForm> RegisterProductsForms();

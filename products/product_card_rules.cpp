@@ -3,6 +3,7 @@
 #include <QSet>
 #include <stdexcept>
 
+#include "app/core/number_text.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "products/product_record.h"
@@ -40,12 +41,7 @@ QString ChoixSerieTvaProduit(const TSeriesTvaProduit &S, const QDate &Aujourdhui
 
 bool FormeNomSerieTva(const QString &Nom)
 {
-    if (Nom.size() != 8 || !Nom.startsWith(u"TbTva"_s))
-        return false;
-    for (int i = 5; i < 8; ++i)
-        if (Nom[i] < u'0' || Nom[i] > u'9')
-            return false;
-    return true;
+    return Nom.size() == 8 && Nom.startsWith(u"TbTva"_s) && QueDesChiffres(Nom.mid(5));
 }
 
 bool ColonneHorsFichePrdt(const QString &Colonne)

@@ -1,5 +1,6 @@
 #include "products/product_list_query.h"
 
+#include "app/core/number_text.h"
 #include "app/core/sql_text.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -15,14 +16,6 @@ const QString &ChampsListeProduits()
 }
 
 namespace {
-
-bool QueDesChiffres(const QString &S)
-{
-    for (QChar c : S)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
 
 // The search text as a LIKE pattern: a typed "%" or "_" stands for itself
 // (escaped, Echappe then true), the accented letters for any characters, and

@@ -2,8 +2,4 @@
 
 #include "program/forms.h"
 
-int main(int argc, char **argv)
-{
-    RegisterForms();
-    return LancerQuivane(argc, argv, StartupForms());
-}
+int main(int argc, char **argv) { return LancerQuivane(argc, argv, RegisterForms()); }

@@ -1,15 +1,13 @@
 #include "quickentry/openers.h"
 
-#include "app/core/form_openers.h"
 #include "quickentry/entry_form/frm_sai_ks.h"
 
-void RegisterQuickentryForms()
+using namespace Qt::Literals::StringLiterals;
+
+std::vector<TStartupForm> RegisterQuickentryForms()
 {
     // The quick invoice entry, from the main window's quick-entry commands,
     // always for a new invoice of a customer.
-    TFormOpeners::Instance().Register(saisierapide::Forme, [](TPrincipal &, const TFormRequest &Requete) {
-        auto form = ui::Form::Create<TFrmSaiKs>();
-        form->AppliquerRequete(Requete);
-        return form->ShowModal();
-    });
+    RegisterWithRequest<TFrmSaiKs>(saisierapide::Forme);
+    return {{saisierapide::Forme, 10, {}}, {u"TFrmXXSai"_s, 10, {}}};
 }

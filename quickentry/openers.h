@@ -4,15 +4,13 @@
 // program.
 
 #include <QString>
+#include <vector>
+
+#include "app/core/form_openers.h"
 
 namespace saisierapide {
-// The form and its request fields, as the main window's commands set them.
+// The form, opened with the header step's request fields (entete::).
 inline const QString Forme = QStringLiteral("TFrmSaiKs");
-namespace requete {
-inline const QString IdTypeDocTrait = QStringLiteral("IdTypeDocTrait");
-inline const QString EdtTypeAction = QStringLiteral("EdtTypeAction");
-inline const QString IdTypeTiers = QStringLiteral("IdTypeTiers");
-} // namespace requete
 } // namespace saisierapide
 
-void RegisterQuickentryForms();
+std::vector<TStartupForm> RegisterQuickentryForms();

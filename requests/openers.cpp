@@ -1,24 +1,27 @@
 #include "requests/openers.h"
 
-#include "app/core/form_openers.h"
 #include "requests/payment_warnings.h"
 
-namespace {
+using namespace Qt::Literals::StringLiterals;
 
-// The payment warnings take no request field: their texts are their own and
-// their answer goes to the main window's fields.
-template <typename T>
-TFormOpener Modal()
+std::vector<TStartupForm> RegisterRequestsForms()
 {
-    return [](TPrincipal &, const TFormRequest &) { return ui::Form::Create<T>()->ShowModal(); };
-}
-
-} // namespace
-
-void RegisterRequestsForms()
-{
-    TFormOpeners &openers = TFormOpeners::Instance();
-    openers.Register(formes::AvertissementQuestPmt, Modal<TFrmAvertissementQuestPmt>());
-    openers.Register(formes::AvertissementQuestPmtBS, Modal<TFrmAvertissementQuestPmtBS>());
-    openers.Register(formes::AvertissementDlgPmt, Modal<TFrmAvertissementDlgPmt>());
+    // The payment warnings take no request field: their texts are their own
+    // and their answer goes to the main window's fields.
+    RegisterModal<TFrmAvertissementQuestPmt>(formes::AvertissementQuestPmt);
+    RegisterModal<TFrmAvertissementQuestPmtBS>(formes::AvertissementQuestPmtBS);
+    RegisterModal<TFrmAvertissementDlgPmt>(formes::AvertissementDlgPmt);
+    return {
+        {u"TFrmLwDoc"_s, 8, {}},
+        {formes::Demande, 8, {}},
+        {u"TFrmARechTiers"_s, 8, {}},
+        {u"TFrmModifDocX"_s, 8, {}},
+        {u"TAutFrmAction"_s, 8, {}},
+        {formes::AvertissementQuestPmt, 8, InstanceDemarrage<TFrmAvertissementQuestPmt>()},
+        {formes::AvertissementDlgPmt, 8, InstanceDemarrage<TFrmAvertissementDlgPmt>()},
+        {formes::AvertissementQuestPmtBS, 8, InstanceDemarrage<TFrmAvertissementQuestPmtBS>()},
+        {formes::RemiseCheques, 8, {}},
+        {u"TFrmZBank"_s, 8, {}},
+        {u"TFrmRemCaisse"_s, 8, {}},
+    };
 }

@@ -6,12 +6,15 @@
 #include <stdexcept>
 
 #include "app/core/field_text.h"
+#include "app/core/form_openers.h"
+#include "app/core/query_close_guard.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "platform/ui/modal_host.h"
-#include "tools/listes_diverses.h"
-#include "tools/saisie_nombre.h"
+#include "tools/lookup_lists.h"
+#include "tools/number_entry.h"
+#include "tools/openers.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -250,7 +253,8 @@ void TFrmChxDiv::ChargementListe()
     q.Close();
     q.SetSQLText(IdStringInterro.toStdString());
     const bool famille = FListe->Table == kSousFamilles && IdStringInterro.contains(u"T2.Designation"_s);
-    try {
+    {
+        TFermeRequeteSurErreur fermeture(q);
         q.Open();
         ui::GridUpdate update(*GrdListe);
         GrdListe->ClearRows();
@@ -259,9 +263,6 @@ void TFrmChxDiv::ChargementListe()
             GrdListe->SetCell(0, r, TexteChamp(q.Fields(0)));
             GrdListe->SetCell(1, r, TexteChamp(q.Fields(1)) + (famille ? TexteChamp(q.Fields(4)) : QString()));
         }
-    } catch (...) {
-        q.Close();
-        throw;
     }
     q.Close();
 }
@@ -269,4 +270,16 @@ void TFrmChxDiv::ChargementListe()
 void TFrmChxDiv::Remarque(const QString &Text)
 {
     P.TskMessageBox(0, QString(), QString(), Text, u"Remarque..."_s, 64);
+}
+
+bool TFrmChxDiv::AppliquerRequete(const TFormRequest &Requete)
+{
+    TypSaiDiv = Requete.value(outils::TypSaiDiv);
+    IdTableModif = Requete.value(outils::IdTableModif);
+    if (!ControleDemande()) {
+        SetModalResult(ui::mrCancel);
+        return false;
+    }
+    PageCtrl->SetActivePage(Requete.value(outils::ActivePage) == outils::PageListe ? sTabSheet2 : sTabSheet1);
+    return true;
 }

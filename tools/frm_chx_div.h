@@ -12,12 +12,17 @@
 #include "platform/ui/text_controls.h"
 
 class TPrincipal;
+class TFormRequest;
 struct TListeDiverse;
 
 class TFrmChxDiv : public ui::Form {
     Q_OBJECT
 public:
     explicit TFrmChxDiv(TPrincipal &Principal);
+
+    // The request fields (outils:: in tools/openers.h); false, with the
+    // modal result mrCancel, when ControleDemande abandons the opening.
+    bool AppliquerRequete(const TFormRequest &Requete);
 
     // Request fields: "INSERT" (or "UPDATE") and the table edited.
     QString TypSaiDiv;

@@ -3,14 +3,15 @@
 
 #include <stdexcept>
 
+#include "app/core/query_close_guard.h"
 #include "app/core/sql_text.h"
 #include "app/core/field_text.h"
 #include "app/principal/principal.h"
 #include "db/access/table.h"
 #include "db/query/query.h"
 #include "tools/frm_chx_div.h"
-#include "tools/listes_diverses.h"
-#include "tools/saisie_nombre.h"
+#include "tools/lookup_lists.h"
+#include "tools/number_entry.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -44,7 +45,8 @@ void TFrmChxDiv::BtnModifierClick()
     q.Close();
     q.SetSQLText((u"Select * From "_s + FListe->Table + u" WHERE IdRef = "_s + QString::number(code)).toStdString());
     QString famille;
-    try {
+    {
+        TFermeRequeteSurErreur fermeture(q);
         q.Open();
         TypSaiDiv = u"UPDATE"_s;
         if (!q.Eof()) {
@@ -52,9 +54,6 @@ void TFrmChxDiv::BtnModifierClick()
                 e->SetText(TexteChamp(q.Fields(e->Tag)));
             famille = TexteChamp(q.Fields(7));
         }
-    } catch (...) {
-        q.Close();
-        throw;
     }
     q.Close();
     if (FListe->Table == u"TbSFamPrdt"_s) {
@@ -138,11 +137,9 @@ void TFrmChxDiv::BtnValiderClick()
     TKLDQuery &q = *P.qQuery;
     q.Close();
     q.SetSQLText(sql.toStdString());
-    try {
+    {
+        TFermeRequeteSurErreur fermeture(q);
         q.ExecSQL();
-    } catch (...) {
-        q.Close();
-        throw;
     }
     q.Close();
     PageCtrl->SetActivePage(sTabSheet2);

@@ -1,9 +1,13 @@
 #pragma once
 // Puts the forms of the office and administration tools in the table of
-// openers, under their class names, with their request fields. The only file
-// that names them for the rest of the program.
+// openers, under their class names, with their request fields, and lists
+// their start-up entries. The only file that names them for the rest of the
+// program.
 
 #include <QString>
+#include <vector>
+
+#include "app/core/form_openers.h"
 
 namespace outils {
 
@@ -40,4 +44,4 @@ inline const QString ParametresMail = QStringLiteral("TFrmSmptMail");
 
 } // namespace outils
 
-void RegisterToolsForms();
+std::vector<TStartupForm> RegisterToolsForms();

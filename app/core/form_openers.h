@@ -3,23 +3,52 @@
 // window knows a form only by its class name; the program's main registers
 // each form that exists, so that the shell links no feature library. A
 // command whose form is not registered is shown disabled.
+//
+// Names: a name used across folders (a form, a request field) is spelled
+// once, here; a name used inside one folder lives in that folder's
+// openers.h.
 
 #include <QHash>
+#include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "app/core/hand_overs.h"
+#include "platform/ui/form.h"
 
 class TPrincipal;
 
 class TPickTarget;
 
-// The request fields a command sets on the form before showing it
-// ("TypSai" -> "INSERT", an id, a page to show first, ...), and the form
-// that asked, when the opened form is a picker that writes into it
-// (app/core/pick_targets.h).
+// The request fields a command of the main window sets on the form before
+// showing it ("TypSai" -> "INSERT", an id, a page to show first, ...); the
+// form that asked, when the opened form is a picker that writes into it
+// (app/core/pick_targets.h); and what another form hands over, typed
+// (app/core/hand_overs.h).
 class TFormRequest : public QHash<QString, QString> {
 public:
     using QHash<QString, QString>::QHash;
     TPickTarget *Cible = nullptr;
+
+    template <typename T>
+    void Remettre(T Valeur)
+    {
+        FRemise = std::make_shared<const THandOverOf<T>>(std::move(Valeur));
+    }
+    // The hand-over when it is a T; nullptr when there is none or it is
+    // another one.
+    template <typename T>
+    const T *Remis() const
+    {
+        const auto *r = dynamic_cast<const THandOverOf<T> *>(FRemise.get());
+        return r ? &r->Valeur : nullptr;
+    }
+
+private:
+    std::shared_ptr<const THandOver> FRemise;
 };
 
 // Shows the form modally with the request applied; returns its modal result.
@@ -41,6 +70,77 @@ private:
     QHash<QString, TFormOpener> openers_;
 };
 
+// How a folder's openers.cpp registers its forms, as a list. A form is made
+// with the main window when its constructor takes it.
+namespace ouvreurs {
+template <typename T>
+std::unique_ptr<T> Nouvelle(TPrincipal &P)
+{
+    if constexpr (std::is_constructible_v<T, TPrincipal &>)
+        return ui::Form::Create<T>(P);
+    else
+        return ui::Form::Create<T>();
+}
+} // namespace ouvreurs
+
+// A form shown as it is: it takes no request field.
+template <typename T>
+void RegisterModal(const QString &Form)
+{
+    TFormOpeners::Instance().Register(Form, [](TPrincipal &P, const TFormRequest &) {
+        return ouvreurs::Nouvelle<T>(P)->ShowModal();
+    });
+}
+
+// A form that takes the request first, through its AppliquerRequete, then is
+// shown. An AppliquerRequete that returns false was the whole opening (the
+// request refused, or done without showing the form): the form's modal
+// result is returned as it stands.
+template <typename T>
+void RegisterWithRequest(const QString &Form)
+{
+    TFormOpeners::Instance().Register(Form, [](TPrincipal &P, const TFormRequest &R) {
+        auto f = ouvreurs::Nouvelle<T>(P);
+        if constexpr (std::is_same_v<decltype(f->AppliquerRequete(R)), bool>) {
+            if (!f->AppliquerRequete(R))
+                return f->ModalResult();
+        } else {
+            f->AppliquerRequete(R);
+        }
+        return f->ShowModal();
+    });
+}
+
+// A form created once at start-up, after the main window, and kept hidden for
+// the whole run in the global variable of its class. Create is empty while the
+// form is still to come.
+struct TStartupForm {
+    QString Name;
+    int Subsystem;
+    std::function<std::unique_ptr<ui::Form>()> Create;
+};
+
+// The Create of a start-up form of class T kept in global; global goes back
+// to nullptr when the instance is destroyed.
+template <typename T>
+std::function<std::unique_ptr<ui::Form>()> InstanceDemarrage(T *&global)
+{
+    return [&global]() -> std::unique_ptr<ui::Form> {
+        std::unique_ptr<T> form = ui::Form::Create<T>();
+        global = form.get();
+        QObject::connect(form.get(), &QObject::destroyed, [&global] { global = nullptr; });
+        return form;
+    };
+}
+
+// The Create of a start-up form of class T that no global variable keeps:
+// openers make fresh ones.
+template <typename T>
+std::function<std::unique_ptr<ui::Form>()> InstanceDemarrage()
+{
+    return []() -> std::unique_ptr<ui::Form> { return ui::Form::Create<T>(); };
+}
+
 // The spreadsheet form's request: its page (0 export, 1 import) and the data
 // set preselected on its export and import lists, under these field names.
 namespace tableur {
@@ -52,6 +152,19 @@ TFormRequest DemandeTableur(int Page, int PosOuvCbxE, int PosOuvCbxI);
 // A list's own import: the import page on the list's data set, then
 // Recharger, also after a failed import, so that imported rows show at once.
 void ImporterDepuisListe(TPrincipal &principal, int Donnees, const std::function<void()> &Recharger);
+
+// The request fields of the header step ("TFrmListSaiFre") that the main
+// window's commands set: the kind, the entry mode ("C" or "M"), the party
+// kind and table, and to modify or copy, the document, its party and "Y".
+namespace entete {
+inline const QString IdTypeDocTrait = QStringLiteral("IdTypeDocTrait");
+inline const QString EdtTypeAction = QStringLiteral("EdtTypeAction");
+inline const QString IdTypeTiers = QStringLiteral("IdTypeTiers");
+inline const QString IdTableTiers = QStringLiteral("IdTableTiers");
+inline const QString IdDocEnModif = QStringLiteral("IdDocEnModif");
+inline const QString IdCltFeurEnModif = QStringLiteral("IdCltFeurEnModif");
+inline const QString CopieDocX = QStringLiteral("CopieDocX");
+} // namespace entete
 
 // The class names of the forms that several places of the main window open.
 namespace formes {

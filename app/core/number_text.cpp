@@ -1,6 +1,7 @@
 #include "app/core/number_text.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 std::optional<double> TextToFloat(const QString &text)
@@ -47,4 +48,10 @@ QString StringRe(const QString &Element, const QString &OkDecimalThousandYN)
     if (OkDecimalThousandYN == QLatin1String("N"))
         t.replace(QLatin1Char(','), QLatin1Char('.'));
     return t;
+}
+
+bool QueDesChiffres(const QString &Texte)
+{
+    return !Texte.isEmpty() &&
+           std::all_of(Texte.begin(), Texte.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }

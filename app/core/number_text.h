@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+// A text of the digits 0 to 9 and nothing else (an empty one is not).
+bool QueDesChiffres(const QString &Texte);
 // The number of a text, blanks around it allowed; nothing when it is not one.
 std::optional<double> TextToFloat(const QString &text);
 // value in fixed notation with that many decimals and a decimal comma.

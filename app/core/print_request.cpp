@@ -6,12 +6,12 @@ TFormRequest RequeteImpression(const QStringList &LstFr, int IdDec, int TypIdDoc
                                const QString &DOSS_SCDECR_IMPR)
 {
     return {
-        {u"LstFr"_s, LstFr.join(u'\n')},
-        {u"IdDec"_s, QString::number(IdDec)},
-        {u"TypIdDoc"_s, QString::number(TypIdDoc)},
-        {u"StrA"_s, QString()},
-        {u"StrB"_s, QString()},
-        {u"Affichage"_s, DOSS_SCDECR_IMPR == u"N"_s ? kAffichageApercu : kAffichagePdf},
+        {impression::LstFr, LstFr.join(u'\n')},
+        {impression::IdDec, QString::number(IdDec)},
+        {impression::TypIdDoc, QString::number(TypIdDoc)},
+        {impression::StrA, QString()},
+        {impression::StrB, QString()},
+        {impression::Affichage, DOSS_SCDECR_IMPR == u"N"_s ? kAffichageApercu : kAffichagePdf},
     };
 }
 

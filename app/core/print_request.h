@@ -9,6 +9,28 @@
 
 #include "app/core/form_openers.h"
 
+// The request fields of the print engine ("TMainForm"): the entries, the
+// declination, the print kind, how the job is shown, and a job to send by
+// mail or a special edition.
+namespace impression {
+inline const QString LstFr = QStringLiteral("LstFr");
+inline const QString IdDec = QStringLiteral("IdDec");
+inline const QString TypIdDoc = QStringLiteral("TypIdDoc");
+inline const QString StrA = QStringLiteral("StrA");
+inline const QString StrB = QStringLiteral("StrB");
+inline const QString Affichage = QStringLiteral("Affichage");
+inline const QString EnvoiMail = QStringLiteral("EnvoiMail");
+inline const QString EditionSpeciale = QStringLiteral("EditionSpeciale");
+// The PDF file the viewer ("TMainFormXX") shows.
+inline const QString Fichier = QStringLiteral("Fichier");
+// What the mail form prepares its subject and text from, when the grid's
+// "Envoi / Mail" prints a document to send it.
+inline const QString MailDocTypeSpe = QStringLiteral("MailDocTypeSpeStr_DCC_DON");
+inline const QString MailDateDoc = QStringLiteral("MailDateDoc");
+inline const QString MailRefNumDoc = QStringLiteral("MailRefNumDoc");
+inline const QString MailMontantDoc = QStringLiteral("MailMontantDoc");
+} // namespace impression
+
 // How the job is shown: the engine's preview window, or built unseen and
 // shown in the PDF viewer.
 inline const QString kAffichageApercu = QStringLiteral("ShowModal");

@@ -92,11 +92,7 @@ void TFrmChoixDbClick::BtnChoixModificationClick()
         ui::ShowMessage(u"La facture [Editée] ne peut pas être modifiée."_s);
         return;
     }
-    TFormOpeners::Instance().Open(FPrincipal, formes::SaisieEntete,
-                                  {{u"sPageControl1"_s, u"sTabSheet2"_s},
-                                   {u"IdTypeDocTrait"_s, QString::number(kind)},
-                                   {u"EdtTypeAction"_s, u"M"_s},
-                                   {u"IdTypeTiers"_s, u"1"_s},
-                                   {u"IdDocEnModif"_s, QString::number(id)},
-                                   {u"IdCltFeurEnModif"_s, QString::number(party)}});
+    TFormRequest r;
+    r.Remettre(TDocumentAOuvrir{.Sorte = kind, .IdDoc = id, .Action = u"M"_s, .IdTiers = party});
+    TFormOpeners::Instance().Open(FPrincipal, formes::SaisieEntete, r);
 }

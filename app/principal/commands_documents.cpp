@@ -32,9 +32,9 @@ constexpr int kModifSupprReappro = 26;
 // (the header entry) or quickly (the quick entry takes the same fields).
 TFormRequest Creation(int TypeDoc, int TypeTiers)
 {
-    return {{u"IdTypeDocTrait"_s, QString::number(TypeDoc)},
-            {u"EdtTypeAction"_s, u"C"_s},
-            {u"IdTypeTiers"_s, QString::number(TypeTiers)}};
+    return {{entete::IdTypeDocTrait, QString::number(TypeDoc)},
+            {entete::EdtTypeAction, u"C"_s},
+            {entete::IdTypeTiers, QString::number(TypeTiers)}};
 }
 
 TFormRequest AutresActions(int DocOrigine)

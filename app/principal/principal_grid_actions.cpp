@@ -428,12 +428,12 @@ void TPrincipal::FrmPpalEditionDocX(int TypeIdDoc, int TypeIdDecl, const QString
     TFormRequest request =
         RequeteImpression({QString::number(FrmPIdDoc)}, TypeIdDecl, TypeIdDoc, DOSS_SCDECR_IMPR);
     if (EnvoiMail == u"OK"_s) {
-        request.insert(u"EnvoiMail"_s, u"OK"_s);
+        request.insert(impression::EnvoiMail, u"OK"_s);
         request.insert(u"MailDocTypeInt"_s, QString::number(TypeIdDoc));
-        request.insert(u"MailDocTypeSpeStr_DCC_DON"_s, u"DCC"_s);
-        request.insert(u"MailDateDoc"_s, FrmPStrDateDoc);
-        request.insert(u"MailRefNumDoc"_s, FrmPStrNumDoc);
-        request.insert(u"MailMontantDoc"_s, FrmPStrMontantDoc);
+        request.insert(impression::MailDocTypeSpe, u"DCC"_s);
+        request.insert(impression::MailDateDoc, FrmPStrDateDoc);
+        request.insert(impression::MailRefNumDoc, FrmPStrNumDoc);
+        request.insert(impression::MailMontantDoc, FrmPStrMontantDoc);
         request.insert(u"MailAdresseRecept"_s, FrmPStrMailTiers);
         request.insert(u"MailStrVotreDocObj"_s, QString());
         request.insert(u"MailStrVotreCorpsMail"_s, QString());
@@ -480,13 +480,12 @@ void TPrincipal::CopieSurDocGrille(int TypeDoc)
     // and addresses (its PresentationFrm and sTabSheet2Show) before it shows.
     // No lock on printed invoices: the copy is a new document, and the editor
     // refreshes the grid when it is saved.
-    const TFormRequest request{{u"IdDocEnModif"_s, QString::number(id)},
-                               {u"IdCltFeurEnModif"_s, QString::number(party)},
-                               {u"IdTypeTiers"_s, u"1"_s},
-                               {u"IdTypeDocTrait"_s, QString::number(TypeDoc)},
-                               {u"EdtTypeAction"_s, u"M"_s},
-                               {u"CopieDocX"_s, u"Y"_s},
-                               {u"sPageControl1"_s, u"sTabSheet2"_s}};
+    const TFormRequest request{{entete::IdDocEnModif, QString::number(id)},
+                               {entete::IdCltFeurEnModif, QString::number(party)},
+                               {entete::IdTypeTiers, u"1"_s},
+                               {entete::IdTypeDocTrait, QString::number(TypeDoc)},
+                               {entete::EdtTypeAction, u"M"_s},
+                               {entete::CopieDocX, u"Y"_s}};
     progression.Position(70);
     progression.Position(85);
     progression.Masquer();
@@ -504,12 +503,11 @@ void TPrincipal::ModifDocGrille(int TypeDoc)
         ui::Abort();
     }
     TFormOpeners::Instance().Open(*this, formes::SaisieEntete,
-                                  {{u"sPageControl1"_s, u"sTabSheet2"_s},
-                                   {u"IdTypeDocTrait"_s, QString::number(TypeDoc)},
-                                   {u"EdtTypeAction"_s, u"M"_s},
-                                   {u"IdTypeTiers"_s, u"1"_s},
-                                   {u"IdDocEnModif"_s, QString::number(id)},
-                                   {u"IdCltFeurEnModif"_s, QString::number(party)}});
+                                  {{entete::IdTypeDocTrait, QString::number(TypeDoc)},
+                                   {entete::EdtTypeAction, u"M"_s},
+                                   {entete::IdTypeTiers, u"1"_s},
+                                   {entete::IdDocEnModif, QString::number(id)},
+                                   {entete::IdCltFeurEnModif, QString::number(party)}});
 }
 
 void TPrincipal::ModifDocCommentEtat(int TypeDoc)

@@ -2,11 +2,11 @@
 // the key filter and exit check of numeric edits typed with a decimal comma,
 // and opening a file or a web address.
 
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QUrl>
 
+#include "app/core/number_keys.h"
 #include "app/core/number_text.h"
+#include "app/core/web_address.h"
 #include "app/principal/principal.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/text_controls.h"
@@ -35,56 +35,7 @@ QString TPrincipal::AddLeadingZerosDt(const QString &Source, int Len)
 
 void TPrincipal::VerNumAll(ui::Edit *Edit, QChar &Key, bool Moins, bool Virgul)
 {
-    const QChar comma = QLatin1Char(',');
-    const QChar minus = QLatin1Char('-');
-    if (Key == QLatin1Char('\r')) {
-        // Enter goes on to the next control, once this key has been dropped.
-        QCoreApplication::postEvent(Edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
-    }
-    if (Key == QLatin1Char('.'))
-        Key = comma;
-    const bool passes = Key == QLatin1Char('\b') || (Key >= QLatin1Char('0') && Key <= QLatin1Char('9')) ||
-                        (Key == comma && Virgul) || (Key == minus && Moins);
-    if (!passes) {
-        Key = QChar();
-        return;
-    }
-    const QString text = Edit->Text();
-    if (Key == comma) {
-        if (text.contains(comma)) {
-            Key = QChar();
-        } else if (text.isEmpty()) {
-            Edit->SetText(QStringLiteral("0,"));
-            Edit->SetSelStart(2);
-            Key = QChar();
-        } else if (text == minus) {
-            Edit->SetText(QStringLiteral("-0,"));
-            Edit->SetSelStart(3);
-            Key = QChar();
-        }
-        return;
-    }
-    if (Key == minus) {
-        // The minus sign toggles the sign of the number instead of being typed.
-        int start = Edit->SelStart();
-        int length = Edit->SelLength();
-        QString signed_;
-        if (text.size() < 2) {
-            signed_ = text == minus ? QString() : minus + text;
-        } else if (text.startsWith(minus)) {
-            signed_ = text.mid(1);
-            if (start == 0)
-                --length;
-        } else {
-            signed_ = minus + text;
-        }
-        Edit->SetText(signed_);
-        if (!signed_.isEmpty())
-            start += signed_.startsWith(minus) ? 1 : -1;
-        Edit->SetSelStart(std::max(0, start));
-        Edit->SetSelLength(std::max(0, length));
-        Key = QChar();
-    }
+    FiltreTouchesNombre(*Edit, Key, Moins, Virgul, false);
 }
 
 void TPrincipal::CtrlEtFormatDecCalc(ui::Edit *Edit)
@@ -116,14 +67,7 @@ bool IsLocalPath(const QString &t)
 }
 
 // A web address typed without its scheme, or without its "www.", completed.
-QUrl WebAddress(const QString &t)
-{
-    if (t.startsWith(QStringLiteral("www")))
-        return QUrl(QStringLiteral("http://") + t);
-    if (t.startsWith(QStringLiteral("htt")))
-        return QUrl(t);
-    return QUrl(QStringLiteral("http://www.") + t);
-}
+QUrl WebAddress(const QString &t) { return QUrl(AdresseWebComplete(t)); }
 
 } // namespace
 

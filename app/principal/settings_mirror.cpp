@@ -111,7 +111,9 @@ QString Normaliser(const Miroir &M, const QString &Text)
     return Text;
 }
 
-void EcrireValeursTva(TPrincipal &P)
+} // namespace
+
+void EcrireReglagesTva(TPrincipal &P)
 {
     EcritRegistreDoss(u"Doss_NmTableTxEnCoursTva"_s, P.ControleNomTbTvaEnVigueurDtEtChgtBasclt());
     EcritRegistreDoss(u"Doss_GererChgtTxTvaYN"_s, P.EnAttenteChgtTableTvaYN());
@@ -122,8 +124,6 @@ void EcrireValeursTva(TPrincipal &P)
     EcritRegistreDoss(u"Doss_NmTableTxAncienChgtTva"_s, P.NomTbAncienActuelDsGestTva());
     EcritRegistreDoss(u"Doss_NmTableTxAttenteChgtTva"_s, P.NomTbFuturChgtDsGestTva());
 }
-
-} // namespace
 
 void LanctParamRegistreTva(TPrincipal &P)
 {
@@ -155,7 +155,7 @@ void LanctParamRegistreTva(TPrincipal &P)
     for (int i = 0; i < static_cast<int>(miroirs.size()); ++i) {
         mirror(i);
         if (i + 1 == kApresTva)
-            EcrireValeursTva(P);
+            EcrireReglagesTva(P);
         if (i + 1 == kApresIdNomTiers) {
             if (!row)
                 throw std::runtime_error("la ligne des paramètres du dossier manque");

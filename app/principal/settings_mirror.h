@@ -10,3 +10,6 @@ class TPrincipal;
 // A company database without its settings row gets the defaults, then the
 // opening fails (std::runtime_error) at the identity texts.
 void LanctParamRegistreTva(TPrincipal &P);
+// The VAT series values of the open company, as each opening writes them and
+// as the VAT series form writes them again after a change.
+void EcrireReglagesTva(TPrincipal &P);

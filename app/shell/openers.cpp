@@ -6,6 +6,8 @@
 #include "app/forms/frm_choix_db_click.h"
 #include "app/forms/frm_chx_impr_ecr.h"
 #include "app/forms/frm_exp.h"
+#include "app/forms/frm_gauge.h"
+#include "app/forms/frm_repart.h"
 #include "app/forms/frm_reglts.h"
 #include "app/forms/frm_skins.h"
 #include "app/forms/link_ppal_frm.h"
@@ -80,7 +82,7 @@ void RegisterLinkForm()
 
 } // namespace
 
-void RegisterShellForms()
+std::vector<TStartupForm> RegisterShellForms()
 {
     RegisterLauncherDialogs();
     RegisterCompanySettingsForm();
@@ -99,4 +101,18 @@ void RegisterShellForms()
     openers.Register(formes::Sauvegarde, [](TPrincipal &, const TFormRequest &) {
         return ui::Form::Create<TfrmExp>()->ShowModal();
     });
+    return {
+        {u"TFrmGauge"_s, 1, InstanceDemarrage(FrmGauge)},
+        {formes::GestionDossier, 1, {}},
+        {formes::ChoixDossier, 1, InstanceDemarrage<TFrmChxDoss>()},
+        {formes::Sauvegarde, 1, {}},
+        {formes::ChoixDbClick, 1, {}},
+        {u"TFConfirm"_s, 1, {}},
+        {formes::LienPanneau, 1, {}},
+        {formes::Styles, 1, InstanceDemarrage<TFrmSkins>()},
+        {u"TFrmChx_ImprEcr"_s, 1, {}},
+        {u"TAideFrm"_s, 1, {}},
+        {u"TFrmRepart"_s, 1, InstanceFrmRepart},
+        {formes::Reglements, 1, {}},
+    };
 }

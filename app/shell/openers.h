@@ -4,7 +4,11 @@
 // the launcher dialogs of the main window (the print-or-modify choice, the
 // print output choice, the payments chooser), the company file chooser, the
 // company settings form, the style dialog, the backup and restore dialog
-// and the link form. The program calls it once, with the registration of
-// every feature folder.
+// and the link form; and lists the shell's start-up entries. The program
+// calls it once, with the registration of every feature folder.
 
-void RegisterShellForms();
+#include <vector>
+
+#include "app/core/form_openers.h"
+
+std::vector<TStartupForm> RegisterShellForms();

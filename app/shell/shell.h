@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/core/form_openers.h"
 #include "platform/ui/form.h"
 
 class QObject;
@@ -18,28 +19,6 @@ class TSplashForm;
 
 namespace platform {
 class SingleInstance;
-}
-
-// A form created once at start-up, after the main window, and kept hidden for
-// the whole run in the global variable of its class. Create is empty while the
-// form is still to come.
-struct TStartupForm {
-    QString Name;
-    int Subsystem;
-    std::function<std::unique_ptr<ui::Form>()> Create;
-};
-
-// The Create of a start-up form of class T kept in global; global goes back
-// to nullptr when the instance is destroyed.
-template <typename T>
-std::function<std::unique_ptr<ui::Form>()> InstanceDemarrage(T *&global)
-{
-    return [&global]() -> std::unique_ptr<ui::Form> {
-        std::unique_ptr<T> form = ui::Form::Create<T>();
-        global = form.get();
-        QObject::connect(form.get(), &QObject::destroyed, [&global] { global = nullptr; });
-        return form;
-    };
 }
 
 // The text that names the program's single instance.

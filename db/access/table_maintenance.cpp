@@ -7,6 +7,7 @@
 #include "db/access/field.h"
 #include "db/access/local_cursor.h"
 #include "db/access/table.h"
+#include "db/access/table_data_lock.h"
 #include "db/storage/common/exception.h"
 #include "db/storage/common/scope_exit.h"
 #include "db/storage/common/field_types.h"
@@ -54,17 +55,6 @@ void RestorePosition(TKLDDataSet &DataSet, const std::optional<TBookmark> &Posit
     if (!Position->empty() && DataSet.BookmarkValid(*Position))
         DataSet.GotoBookmark(*Position);
 }
-
-class TTableDataLock {
-public:
-    explicit TTableDataLock(TKLDDataSet &DataSet) : FCursor(*DataSet.Handle()) { FCursor.LockTableData(); }
-    TTableDataLock(const TTableDataLock &) = delete;
-    TTableDataLock &operator=(const TTableDataLock &) = delete;
-    ~TTableDataLock() { FCursor.UnlockTableData(); }
-
-private:
-    TKLDCursor &FCursor;
-};
 
 } // namespace
 
@@ -114,7 +104,7 @@ bool TKLDTable::ImportTable(TKLDDataSet &Source, std::string &Log)
     }
     Open();
     const TScopeExit closing([this] { Close(); });
-    const TTableDataLock lock(*this);
+    const TTableDataLock lock(*Handle());
     TKLDOperationProgress progress("Import Table...", SilentProgress(), Bound(BeforeImport, *this),
                                    OnImportProgress, Bound(AfterImport, *this));
     std::string copyLog;
@@ -155,7 +145,7 @@ bool TKLDTable::ExportTable(TKLDDataSet &Destination, const std::function<void()
         return false;
     }
     {
-        const TTableDataLock lock(*this);
+        const TTableDataLock lock(*Handle());
         TKLDOperationProgress progress("Export Table...", SilentProgress(), Bound(BeforeExport, *this),
                                        OnExportProgress, Bound(AfterExport, *this));
         std::string copyLog;

@@ -13,7 +13,7 @@
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "documents/editor/editor_wording.h"
-#include "documents/hand_over.h"
+#include "documents/frm_gest_mod.h"
 #include "documents/header/frm_list_sai_fre.h"
 #include "documents/number_entry.h"
 #include "documents/purchase/purchase_layout.h"
@@ -92,6 +92,23 @@ void TListFact::CreerHaut()
     layout->addLayout(tiers);
 
     auto *zone = new QHBoxLayout;
+    CreerPanneauDocument(*zone);
+    CreerPanneauAchats(*zone);
+    CreerPanneauInsertion(*zone);
+    CreerPanneauVentilation(*zone);
+    CreerPanneauCommandes(*zone);
+    // Read before the focused control has them.
+    for (int key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F8}) {
+        auto *raccourci = new QShortcut(QKeySequence(key), this);
+        QObject::connect(raccourci, &QShortcut::activated, this,
+                         [this, key] { ui::RunHandler([this, key] { FormKeyDown(key); }); });
+    }
+    layout->addLayout(zone);
+}
+
+// The document's date and number, and its hidden keys.
+void TListFact::CreerPanneauDocument(QHBoxLayout &Zone)
+{
     auto *doc = new ui::Panel(this, u"PnlDoc"_s);
     doc->setFrameShape(QFrame::StyledPanel);
     auto *docL = new QGridLayout(doc);
@@ -108,8 +125,12 @@ void TListFact::CreerHaut()
     LblIdEch = Cache(doc, u"LblIdEch"_s);
     LblIdPmt = Cache(doc, u"LblIdPmt"_s);
     LblIdSeq = Cache(doc, u"LblIdSeq"_s);
-    zone->addWidget(doc, 1);
+    Zone.addWidget(doc, 1);
+}
 
+// A purchase invoice's total and what is left to split.
+void TListFact::CreerPanneauAchats(QHBoxLayout &Zone)
+{
     PnlAchats = new ui::Panel(this, u"PnlAchats"_s);
     PnlAchats->setFrameShape(QFrame::StyledPanel);
     auto *achats = new QGridLayout(PnlAchats);
@@ -121,8 +142,12 @@ void TListFact::CreerHaut()
     achats->addWidget(EdtAchTTCFre, 0, 1);
     achats->addWidget(new ui::Label(PnlAchats, u"LblAchRestRep"_s, u"Reste à répartir"_s), 1, 0);
     achats->addWidget(EdtAchRestRep, 1, 1);
-    zone->addWidget(PnlAchats, 1);
+    Zone.addWidget(PnlAchats, 1);
+}
 
+// The insertion of a product, a title, a line break or a comment.
+void TListFact::CreerPanneauInsertion(QHBoxLayout &Zone)
+{
     PnlInsertion = new ui::Panel(this, u"PnlInsertion"_s);
     PnlInsertion->setFrameShape(QFrame::StyledPanel);
     auto *ins = new QGridLayout(PnlInsertion);
@@ -142,8 +167,12 @@ void TListFact::CreerHaut()
     ins->addWidget(BtnTitre, 3, 0);
     ins->addWidget(BtnSautLigne, 3, 1);
     ins->addWidget(BtnCommentaire, 3, 2);
-    zone->addWidget(PnlInsertion, 2);
+    Zone.addWidget(PnlInsertion, 2);
+}
 
+// The quick split of a purchase invoice.
+void TListFact::CreerPanneauVentilation(QHBoxLayout &Zone)
+{
     PnlVentilRapide = new ui::Panel(this, u"PnlVentilRapide"_s);
     PnlVentilRapide->setFrameShape(QFrame::StyledPanel);
     auto *rapide = new QGridLayout(PnlVentilRapide);
@@ -170,8 +199,12 @@ void TListFact::CreerHaut()
                 CalcTvaSql();
         };
     EdtAchTTCFre->OnExit = [this] { CtrlEtFormatDec(EdtAchTTCFre, u"F"_s, u"S"_s); };
-    zone->addWidget(PnlVentilRapide, 1);
+    Zone.addWidget(PnlVentilRapide, 1);
+}
 
+// The line commands and the entry option.
+void TListFact::CreerPanneauCommandes(QHBoxLayout &Zone)
+{
     PnlCommandes = new ui::Panel(this, u"PnlCommandes"_s);
     PnlCommandes->setFrameShape(QFrame::StyledPanel);
     auto *cmd = new QGridLayout(PnlCommandes);
@@ -192,7 +225,7 @@ void TListFact::CreerHaut()
     cmd->addWidget(BtnMonter, 0, 2);
     cmd->addWidget(BtnDescendre, 1, 2);
     cmd->addWidget(GbxOptionSaisie, 2, 0, 1, 3);
-    zone->addWidget(PnlCommandes, 2);
+    Zone.addWidget(PnlCommandes, 2);
     BtnAjoutLigne->OnClick = [this] { BtnAjoutClick(); };
     BtnModifLigne->OnClick = [this] { NextGrid1DblClick(); };
     BtnSupprLigne->OnClick = [this] { BtnSupprimerClick(); };
@@ -203,13 +236,6 @@ void TListFact::CreerHaut()
     BtnDescendre->OnClick = [this] { BtnDirNgBasClick(); };
     RbtnLibre->OnClick = [this] { RbtnLibClick(); };
     RbtnListe->OnClick = [this] { RbtnListeClick(); };
-    // Read before the focused control has them.
-    for (int key : {Qt::Key_F1, Qt::Key_F2, Qt::Key_F3, Qt::Key_F8}) {
-        auto *raccourci = new QShortcut(QKeySequence(key), this);
-        QObject::connect(raccourci, &QShortcut::activated, this,
-                         [this, key] { ui::RunHandler([this, key] { FormKeyDown(key); }); });
-    }
-    layout->addLayout(zone);
 }
 
 void TListFact::CreerGrille()
@@ -353,90 +379,69 @@ void TListFact::CreerMenus()
     });
 }
 
-void TListFact::AppliquerRequete(const TFormRequest &R)
+void TListFact::Ouvrir(const TRemiseEditeur &R, TFrmListSaiFre *Depuis)
 {
-    const TRemiseEditeur h = TRemiseEditeur::DepuisRequete(R);
-    IdNumDoc->SetCaption(h.IdNumDoc);
-    LblIdSeq->SetCaption(h.LblIdSeq);
-    IdReferenceExterne = h.IdReferenceExterne;
-    IdWTableDoc = h.IdWTableDoc;
-    IdWTableLnDoc = h.IdWTableLnDoc;
-    IdWTableTiers = h.IdWTableTiers;
-    LgDateDocStd = h.LgDateDocStd;
-    LgDateEchStd = h.LgDateEchStd;
-    LgDateDocIso = h.LgDateDocIso;
-    LgDateEchIso = h.LgDateEchIso;
-    LgDateStringDoc = h.LgDateStringDoc;
-    LgDateStringEch = h.LgDateStringEch;
-    LgDateIdSemaine = h.LgDateIdSemaine;
-    LblDateDoc->SetCaption(h.LblDateDoc);
-    LgUtDdeModele = h.LgUtDdeModele;
-    LgUtIdRefModele = h.LgUtIdRefModele.toInt();
-    LgDateMoisDoc = h.LgDateMoisDoc;
-    LgDateAnneeDoc = h.LgDateAnneeDoc;
-    IdCtrleModifMontantTtc = h.IdCtrleModifMontantTtc;
-    IdCtrlemodifPmtPartiel = h.IdCtrlemodifPmtPartiel;
-    IdCtrlemodifPmtTotal = h.IdCtrlemodifPmtTotal;
-    IdCtrlemodifPmtAttente = h.IdCtrlemodifPmtAttente;
-    IdNomTableTva = h.IdNomTableTva;
-    LblTypDocLst->SetCaption(h.LblTypDocLst);
-    EnvIdNomDocument = h.EnvIdNomDocument;
-    EnvIdMessageHautA = h.EnvIdMessageHautA;
-    EnvIdMessageHautB = h.EnvIdMessageHautB;
-    EnvIdChxCcialRpt = h.EnvIdChxCcialRpt;
-    IdTypeAction = h.IdTypeAction;
-    LblIdCltFr->SetCaption(h.LblIdCltFr);
-    IdSelectTva = h.IdSelectTva;
-    LblTxtNmCltFr->SetCaption(h.LblTxtNmCltFr);
-    IdLgRbtnExoTva = h.IdLgRbtnExoTva;
-    IdAffMentTvaYN = h.IdAffMentTvaYN;
-    LgUtCopieDocSur = h.LgUtCopieDocSur;
-    IdPageControl = h.IdPageControl;
-    LblIdEch->SetCaption(h.LblIdEch);
-    if (!h.LblIdPmt.isEmpty())
-        LblIdPmt->SetCaption(h.LblIdPmt);
-    IdTiersCP = h.IdTiersCP;
-    IdTiersVille = h.IdTiersVille;
-    IdUtilListA1 = h.IdUtilListA1.toInt();
-    IdNonListAYN1 = h.IdNonListAYN1;
-    Civ1 = h.Civ1, Nom1 = h.Nom1, AdrA1 = h.AdrA1, AdrB1 = h.AdrB1, Cp1 = h.Cp1, Ville1 = h.Ville1;
-    Pays1 = h.Pays1, TvaInt1 = h.TvaInt1;
-    IdUtilListB2 = h.IdUtilListB2.toInt();
-    IdNonListBYN2 = h.IdNonListBYN2;
-    Civ2 = h.Civ2, Nom2 = h.Nom2, AdrA2 = h.AdrA2, AdrB2 = h.AdrB2, Cp2 = h.Cp2, Ville2 = h.Ville2, Pays2 = h.Pays2;
-    EnvDcIdRefExt2Frm = h.EnvDcIdRefExt2Frm;
-    IdDocXMvtStk = h.IdDocXMvtStk;
-    IdCodeMentionSiExo = h.IdCodeMentionSiExo;
-    IdPrEcIdEtat = h.IdPrEcIdEtat.toInt();
-    IdPrEcTxtMemoCmt = h.IdPrEcTxtMemoCmt;
-    IdPrEcRefLgTbCmt = h.IdPrEcRefLgTbCmt.toInt();
-    IdPrEcTxtFichSiteCmt = h.IdPrEcTxtFichSiteCmt;
-    IdPrEcChiffrageBlBdcYN = h.IdPrEcChiffrageBlBdcYN;
-    if (!h.EdtAchTTCFre.isEmpty())
-        EdtAchTTCFre->SetText(h.EdtAchTTCFre);
-    PremierLancmtModifAchat = h.PremierLancmtModifAchat == u"Y"_s;
-    Entete = dynamic_cast<TFrmListSaiFre *>(R.Cible);
-    ModG = R.value(u"ModG"_s);
-    if (ModG == u"Y"_s) {
-        ModNomModele = R.value(u"ModNomModele"_s);
-        ModSiInsertUpdt = R.value(u"ModSiInsertUpdt"_s);
-        ModIdRefModeleUpdt = R.value(u"ModIdRefModeleUpdt"_s);
-        ModEstVisibleYN = R.value(u"ModEstVisibleYN"_s);
-        IdTypeCreaModele = R.value(u"IdTypeCreaModele"_s);
-        QString *vsbl[] = {&ModVsblDoc1, &ModVsblDoc2, &ModVsblDoc3, &ModVsblDoc4, &ModVsblDoc5,
-                           &ModVsblDoc6, &ModVsblDoc7, &ModVsblDoc8, &ModVsblDoc9};
-        for (int i = 0; i < 9; ++i)
-            *vsbl[i] = R.value(u"ModVsblDoc"_s + QString::number(i + 1));
-        ModDescriptifLanctYN = R.value(u"ModDescriptifLanctYN"_s);
-        ModDescriptif = R.value(u"ModDescriptif"_s);
-        // A new model is entered as a new document, an existing one as a
-        // modification: no document is loaded for either.
-        IdTypeAction = IdTypeCreaModele == u"M"_s ? u"M"_s : u"C"_s;
-        // A model belongs to no document and no party.
-        for (ui::Label *l : {IdNumDoc, LblIdCltFr})
-            if (l->Caption().trimmed().isEmpty())
-                l->SetCaption(u"0"_s);
-    }
+    Remise = R;
+    Entete = Depuis;
+    IdNumDoc->SetCaption(R.IdNumDoc);
+    LblIdSeq->SetCaption(R.LblIdSeq);
+    IdReferenceExterne = R.IdReferenceExterne;
+    IdWTableDoc = R.IdWTableDoc;
+    IdWTableLnDoc = R.IdWTableLnDoc;
+    LgDateDocIso = R.LgDateDocIso;
+    LgDateIdSemaine = R.LgDateIdSemaine;
+    LblDateDoc->SetCaption(R.LblDateDoc);
+    LgDateMoisDoc = R.LgDateMoisDoc;
+    LgDateAnneeDoc = R.LgDateAnneeDoc;
+    IdNomTableTva = R.IdNomTableTva;
+    LblTypDocLst->SetCaption(QString::number(R.Sorte));
+    IdTypeAction = R.IdTypeAction;
+    LblIdCltFr->SetCaption(R.LblIdCltFr);
+    IdSelectTva = R.IdSelectTva;
+    LblTxtNmCltFr->SetCaption(R.LblTxtNmCltFr);
+    IdLgRbtnExoTva = R.IdLgRbtnExoTva;
+    LgUtCopieDocSur = R.LgUtCopieDocSur;
+    LblIdEch->SetCaption(R.LblIdEch);
+    if (!R.LblIdPmt.isEmpty())
+        LblIdPmt->SetCaption(R.LblIdPmt);
+    IdNonListBYN2 = R.IdNonListBYN2;
+    Nom2 = R.Nom2;
+    IdDocXMvtStk = R.IdDocXMvtStk;
+    IdPrEcRefLgTbCmt = R.IdPrEcRefLgTbCmt;
+    if (!R.EdtAchTTCFre.isEmpty())
+        EdtAchTTCFre->SetText(R.EdtAchTTCFre);
+    PremierLancmtModifAchat = R.PremierLancmtModifAchat;
+}
+
+void TListFact::OuvrirModele(const modeles::TDemandeModele &D)
+{
+    // A model's lines are entered as invoice lines, dated 2013; it belongs
+    // to no document and no party.
+    TRemiseEditeur r;
+    r.Sorte = 1;
+    r.IdWTableLnDoc = u"TbLgFr"_s;
+    r.LgDateAnneeDoc = u"2013"_s;
+    r.IdNomTableTva = D.NomTableTva;
+    r.IdSelectTva = D.Ttc ? u"TTC"_s : u"HT"_s;
+    r.IdNumDoc = u"0"_s;
+    r.LblIdCltFr = u"0"_s;
+    // A new model is entered as a new document, an existing one as a
+    // modification: no document is loaded for either.
+    r.IdTypeAction = D.Nouveau ? u"C"_s : u"M"_s;
+    Ouvrir(r, nullptr);
+    ModG = u"Y"_s;
+    ModNomModele = D.Nom;
+    ModSiInsertUpdt = D.Nouveau ? u"INSERT"_s : u"UPDATE"_s;
+    ModIdRefModeleUpdt = D.Nouveau ? QString() : D.IdRef;
+    ModEstVisibleYN = u"Y"_s;
+    IdTypeCreaModele = D.Nouveau ? u"C"_s : u"M"_s;
+    const auto YN = [](bool Oui) { return Oui ? u"Y"_s : u"N"_s; };
+    ModVsblDoc1 = YN(D.Factures);
+    ModVsblDoc3 = YN(D.Devis);
+    ModVsblDoc4 = YN(D.Livraisons);
+    ModVsblDoc5 = YN(D.Commandes);
+    ModDescriptifLanctYN = D.Message.isEmpty() ? QString() : u"Y"_s;
+    ModDescriptif = D.Message;
 }
 
 int TListFact::Sorte() const { return LblTypDocLst->Caption().toInt(); }
@@ -470,7 +475,7 @@ void TListFact::FormShow()
             Principal->ExeSqlX(u"TbLW"_s, u"TRUNCATE TABLE TbLW"_s);
         else if (IdTypeAction == u"M"_s)
             OuvrirDocumentStocke();
-        if (LgUtDdeModele == u"Y"_s && ModG != u"Y"_s)
+        if (Remise.LgUtDdeModele == u"Y"_s && ModG != u"Y"_s)
             OuvrirDepuisModele();
         const bool ht = IdSelectTva != u"TTC"_s;
         NextGrid1->setColumnHidden(ColPuHt, !ht);

@@ -18,16 +18,21 @@
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/containers.h"
 #include "app/core/pick_targets.h"
+#include "documents/editor/editor_hand_over.h"
 #include "platform/ui/form.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/text_controls.h"
 
+class QHBoxLayout;
 class TAppSettingsD;
 class TFormRequest;
 struct TModeleSaisi;
 struct TDocumentSaisi;
 class TFrmListSaiFre;
+namespace modeles {
+struct TDemandeModele;
+}
 
 // A pick target so that the model naming dialog reaches the editor that
 // opened it.
@@ -37,8 +42,11 @@ public:
     TListFact();
     ~TListFact() override;
 
-    // The hand-over of the header step; its target is the header itself.
-    void AppliquerRequete(const TFormRequest &Requete);
+    // Opened by the header step with what it hands over; Entete is the
+    // header step, which receives each saved document.
+    void Ouvrir(const TRemiseEditeur &Remise, TFrmListSaiFre *Entete);
+    // Opened by the model page on a new or an existing line model.
+    void OuvrirModele(const modeles::TDemandeModele &Demande);
 
     // Grid columns, in the order of the columns of TbLW.
     enum Colonne {
@@ -85,30 +93,26 @@ public:
     QString AutomRbt = QStringLiteral("N");
     std::unique_ptr<TAppSettingsD> SettingsD;
     QString AccordPassageResteRepYN;
-    QString IdWTableDoc, IdWTableLnDoc, IdWTableTiers;
+    QString IdWTableDoc, IdWTableLnDoc;
     int IdSerie = 0;
     // Where the last mouse press on the grid was, on the screen.
     int PosX = 0, PosY = 0;
     int ArrondisPuGlobL = 2;
-    QString IdNonListAYN1, Civ1, Nom1, AdrA1, AdrB1, Cp1, Ville1, Pays1, TvaInt1;
-    QString IdNonListBYN2, Civ2, Nom2, AdrA2, AdrB2, Cp2, Ville2, Pays2;
-    int IdUtilListA1 = 0, IdUtilListB2 = 0;
-    QString IdTypeAction, IdSelectTva, IdLgRbtnExoTva, IdAffMentTvaYN, IdTiersCP, IdTiersVille;
-    QString LgDateDocStd, LgDateEchStd, LgDateDocIso, LgDateEchIso, LgDateMoisDoc, LgDateAnneeDoc, LgDateIdSemaine;
-    QString LgDateStringDoc, LgDateStringEch;
-    QString LgUtDdeModele, LgUtCopieDocSur;
-    int LgUtIdRefModele = 0;
+    // What the header step handed over, as it handed it; the fields the
+    // editor works with or changes are its own below, written back into the
+    // hand-over when the document is saved (DocumentSaisi).
+    TRemiseEditeur Remise;
+    QString IdNonListBYN2, Nom2;
+    QString IdTypeAction, IdSelectTva, IdLgRbtnExoTva;
+    QString LgDateDocIso, LgDateMoisDoc, LgDateAnneeDoc, LgDateIdSemaine;
+    QString LgUtCopieDocSur;
     QStringList LstCharges, LstCpteCharges;
-    QString IdDocXMvtStk, IdPageControl;
-    QString EnvIdNomDocument, EnvIdMessageHautA, EnvIdMessageHautB, EnvIdChxCcialRpt;
-    QString IdReferenceExterne, IdNomTableTva, IdCodeMentionSiExo;
+    QString IdDocXMvtStk;
+    QString IdReferenceExterne, IdNomTableTva;
     QString EtatDocAvoirYN = QStringLiteral("N");
     bool PremierLancmtModifAchat = false;
-    QString IdCtrleModifMontantTtc, IdCtrlemodifPmtPartiel, IdCtrlemodifPmtTotal, IdCtrlemodifPmtAttente;
-    int IdPrEcIdEtat = 0, IdPrEcRefLgTbCmt = 0;
-    QString IdPrEcTxtMemoCmt, IdPrEcTxtFichSiteCmt;
+    int IdPrEcRefLgTbCmt = 0;
     int IdBarStyle = 453;
-    QString EnvDcIdRefExt2Frm, IdPrEcChiffrageBlBdcYN;
     // The header step that opened the editor, while it is shown.
     TFrmListSaiFre *Entete = nullptr;
     // The save: the display name, the print block codes, the state and
@@ -214,6 +218,12 @@ private:
     // The rows a statement reads, into the grid; Cles, when given, receives
     // the line key of each row read.
     void CreerHaut();
+    // The panels of the band under the party, left to right.
+    void CreerPanneauDocument(QHBoxLayout &Zone);
+    void CreerPanneauAchats(QHBoxLayout &Zone);
+    void CreerPanneauInsertion(QHBoxLayout &Zone);
+    void CreerPanneauVentilation(QHBoxLayout &Zone);
+    void CreerPanneauCommandes(QHBoxLayout &Zone);
     void CreerGrille();
     void CreerBas();
     void CreerMenus();

@@ -9,7 +9,7 @@
 #include "db/access/database.h"
 #include "db/access/transaction_guard.h"
 #include "db/query/query.h"
-#include "documents/doss_settings.h"
+#include "documents/company_settings.h"
 #include "documents/editor/editor_wording.h"
 #include "documents/editor/frm_list_fact.h"
 #include "documents/number_entry.h"

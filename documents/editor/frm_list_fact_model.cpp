@@ -87,7 +87,7 @@ void TListFact::OuvrirModeModele()
 
 void TListFact::OuvrirDepuisModele()
 {
-    if (!ChargerLignesModele(LgUtIdRefModele))
+    if (!ChargerLignesModele(Remise.LgUtIdRefModele))
         return;
     std::vector<QStringList> lignes = LignesGrille(*NextGrid1);
     const TValeursEnteteLignes entete{IdNumDoc->Caption(), LblIdCltFr->Caption(), LblIdEch->Caption(),

@@ -42,70 +42,45 @@ void TListFact::BtnContinuerClick() { NxBtnValiderContinuer(); }
 TDocumentSaisi TListFact::DocumentSaisi()
 {
     TDocumentSaisi d;
-    d.Sorte = Sorte();
-    d.IdNumDoc = IdNumDoc->Caption();
-    d.LblIdCltFr = LblIdCltFr->Caption();
-    d.IdTypeAction = IdTypeAction;
-    d.IdWTableDoc = IdWTableDoc;
-    d.IdWTableLnDoc = IdWTableLnDoc;
+    TRemiseEditeur &r = d.Remise;
+    r = Remise;
+    r.Sorte = Sorte();
+    r.IdNumDoc = IdNumDoc->Caption();
+    r.LblIdCltFr = LblIdCltFr->Caption();
+    r.LblTxtNmCltFr = LblTxtNmCltFr->Caption();
+    r.LblIdEch = LblIdEch->Caption();
+    r.LblIdPmt = LblIdPmt->Caption();
+    r.EdtAchTTCFre = EdtAchTTCFre->Text();
+    r.IdTypeAction = IdTypeAction;
+    r.IdWTableDoc = IdWTableDoc;
+    r.IdWTableLnDoc = IdWTableLnDoc;
+    r.IdNonListBYN2 = IdNonListBYN2;
+    r.Nom2 = Nom2;
+    r.IdReferenceExterne = IdReferenceExterne;
+    r.IdSelectTva = IdSelectTva;
+    r.IdLgRbtnExoTva = IdLgRbtnExoTva;
+    r.LgDateDocIso = LgDateDocIso;
+    r.LgDateAnneeDoc = LgDateAnneeDoc;
+    r.LgDateMoisDoc = LgDateMoisDoc;
+    r.LgDateIdSemaine = LgDateIdSemaine;
+    r.IdNomTableTva = IdNomTableTva;
+    r.LgUtCopieDocSur = LgUtCopieDocSur;
+    r.IdPrEcRefLgTbCmt = IdPrEcRefLgTbCmt;
+    r.PremierLancmtModifAchat = PremierLancmtModifAchat;
+    if (!IdDocXMvtStk.trimmed().isEmpty())
+        r.IdDocXMvtStk = IdDocXMvtStk;
     d.Lignes = Lignes(*NextGrid1);
-    for (int r = 0; r < NextGrid2->RowCount(); ++r)
+    for (int i = 0; i < NextGrid2->RowCount(); ++i)
         d.Tva.push_back(
-            {NextGrid2->Cell(0, r), NextGrid2->Cell(1, r), NextGrid2->Cell(2, r), NextGrid2->Cell(3, r)});
-    d.IdNonListAYN1 = IdNonListAYN1;
-    d.Civ1 = Civ1, d.Nom1 = Nom1, d.AdrA1 = AdrA1, d.AdrB1 = AdrB1, d.Cp1 = Cp1, d.Ville1 = Ville1;
-    d.Pays1 = Pays1, d.TvaInt1 = TvaInt1;
-    d.IdNonListBYN2 = IdNonListBYN2;
-    d.Civ2 = Civ2, d.Nom2 = Nom2, d.AdrA2 = AdrA2, d.AdrB2 = AdrB2, d.Cp2 = Cp2, d.Ville2 = Ville2;
-    d.Pays2 = Pays2;
-    d.IdUtilListA1 = IdUtilListA1;
-    d.IdUtilListB2 = IdUtilListB2;
+            {NextGrid2->Cell(0, i), NextGrid2->Cell(1, i), NextGrid2->Cell(2, i), NextGrid2->Cell(3, i)});
     d.IdStrIdentifiant = IdStrIdentifiant;
     d.IdDocPresentHt = IdDocPresentHt;
     d.IdDocPresentBas = IdDocPresentBas;
-    d.IdReferenceExterne = IdReferenceExterne;
-    d.IdSelectTva = IdSelectTva;
-    d.IdLgRbtnExoTva = IdLgRbtnExoTva;
-    d.IdAffMentTvaYN = IdAffMentTvaYN;
-    d.IdTiersCP = IdTiersCP;
-    d.IdTiersVille = IdTiersVille;
-    d.LgDateDocStd = LgDateDocStd;
-    d.LgDateDocIso = LgDateDocIso;
-    d.LgDateAnneeDoc = LgDateAnneeDoc;
-    d.LgDateMoisDoc = LgDateMoisDoc;
-    d.LgDateStringDoc = LgDateStringDoc;
-    d.LgDateIdSemaine = LgDateIdSemaine;
-    d.LgDateEchStd = LgDateEchStd;
-    d.LgDateEchIso = LgDateEchIso;
-    d.LgDateStringEch = LgDateStringEch;
-    d.LblIdEch = LblIdEch->Caption();
-    d.LblIdPmt = LblIdPmt->Caption();
-    d.IdPageControl = IdPageControl;
     d.LblTotHT = LblTotHT->Caption();
     d.LblTotTva = LblTotTva->Caption();
     d.LblTotTtc = LblTotTtc->Caption();
     d.EtatDocAvoirYN = EtatDocAvoirYN;
-    d.EnvIdNomDocument = EnvIdNomDocument;
-    d.EnvIdMessageHautA = EnvIdMessageHautA;
-    d.EnvIdMessageHautB = EnvIdMessageHautB;
-    d.EnvIdChxCcialRpt = EnvIdChxCcialRpt;
-    d.IdNomTableTva = IdNomTableTva;
-    d.IdCodeMentionSiExo = IdCodeMentionSiExo;
-    d.EnvDcIdRefExt2Frm = EnvDcIdRefExt2Frm;
-    d.IdPrEcChiffrageBlBdcYN = IdPrEcChiffrageBlBdcYN;
-    d.IdCtrleModifMontantTtc = IdCtrleModifMontantTtc;
-    d.LgUtCopieDocSur = LgUtCopieDocSur;
-    d.EdtAchTTCFre = EdtAchTTCFre->Text();
-    d.IdCtrlemodifPmtPartiel = IdCtrlemodifPmtPartiel;
-    d.IdCtrlemodifPmtTotal = IdCtrlemodifPmtTotal;
-    d.IdCtrlemodifPmtAttente = IdCtrlemodifPmtAttente;
-    d.IdPrEcIdEtat = IdPrEcIdEtat;
-    d.IdPrEcRefLgTbCmt = IdPrEcRefLgTbCmt;
-    d.IdPrEcTxtMemoCmt = IdPrEcTxtMemoCmt;
-    d.IdPrEcTxtFichSiteCmt = IdPrEcTxtFichSiteCmt;
     d.GestionStkYN = FctIdGestionStkYN();
-    if (!IdDocXMvtStk.trimmed().isEmpty())
-        d.IdDocXMvtStk = IdDocXMvtStk;
     d.LPE = LPE;
     d.FresModif = FresModif;
     d.AccordPassageResteRepYN = AccordPassageResteRepYN;
@@ -162,12 +137,12 @@ void TListFact::NxBtnValiderContinuer()
     VarDocIdEtat = d.VarDocIdEtat;
     VarDocIdCmt = d.VarDocIdCmt;
     DejaPasse = d.DejaPasse;
-    EnvIdNomDocument = d.EnvIdNomDocument;
+    Remise.EnvIdNomDocument = d.Remise.EnvIdNomDocument;
     if (d.Modele)
         IdCreaModele = d.Modele->IdCreaModele;
     if (Entete)
         Entete->AjouterDocumentSaisi(IdNumDoc->Caption().trimmed(), IdStrIdentifiant.trimmed(),
-                                     LgDateDocStd.trimmed(), LblTotTtc->Caption().trimmed());
+                                     Remise.LgDateDocStd.trimmed(), LblTotTtc->Caption().trimmed());
     OkPrFermetureParFrmYN = u"Y"_s;
     Close();
     Principal->MajNgTabul(QString());

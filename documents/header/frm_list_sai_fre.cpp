@@ -16,7 +16,7 @@
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "documents/document_kinds.h"
-#include "documents/doss_settings.h"
+#include "documents/company_settings.h"
 #include "documents/numbering.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -306,14 +306,23 @@ bool TFrmListSaiFre::Modification() const
 
 void TFrmListSaiFre::AppliquerRequete(const TFormRequest &R)
 {
-    IdTypeDocTrait = R.value(u"IdTypeDocTrait"_s).toInt();
-    EdtTypeAction->SetCaption(R.value(u"EdtTypeAction"_s));
-    IdTypeTiers = R.value(u"IdTypeTiers"_s).toInt();
-    IdDocEnModif = R.value(u"IdDocEnModif"_s).toInt();
-    IdCltFeurEnModif = R.value(u"IdCltFeurEnModif"_s).toInt();
-    CopieDocX = R.value(u"CopieDocX"_s);
-    if (R.contains(u"IdTableTiers"_s))
-        IdTableTiers = R.value(u"IdTableTiers"_s);
+    IdTypeDocTrait = R.value(entete::IdTypeDocTrait).toInt();
+    EdtTypeAction->SetCaption(R.value(entete::EdtTypeAction));
+    IdTypeTiers = R.value(entete::IdTypeTiers).toInt();
+    IdDocEnModif = R.value(entete::IdDocEnModif).toInt();
+    IdCltFeurEnModif = R.value(entete::IdCltFeurEnModif).toInt();
+    CopieDocX = R.value(entete::CopieDocX);
+    if (R.contains(entete::IdTableTiers))
+        IdTableTiers = R.value(entete::IdTableTiers);
+    if (const TDocumentAOuvrir *d = R.Remis<TDocumentAOuvrir>()) {
+        IdTypeDocTrait = d->Sorte;
+        EdtTypeAction->SetCaption(d->Action);
+        IdDocEnModif = d->IdDoc;
+        IdCltFeurEnModif = d->IdTiers;
+        CopieDocX = d->Copie ? u"Y"_s : QString();
+    }
+    if (const TPickedParty *t = R.Remis<TPickedParty>())
+        TiersDepart = *t;
     // The party follows the document kind, whatever the opener sent.
     if (const TDocumentKind *k = Sorte())
         IdTypeTiers = k->PartyKind;
@@ -359,6 +368,15 @@ void TFrmListSaiFre::FormShow()
                                      u"Merci d'abandonner l'opération ou d'annuler la validation."_s,
                                  kRemarque, 0);
         NxToolButton6->setEnabled(false);
+    }
+    // A party handed over by the party list is taken as a pick would take
+    // it, the search text left empty; a failing call-back leaves the written
+    // values in place.
+    if (TiersDepart) {
+        RecevoirTiers(*TiersDepart);
+        ui::RunHandler([&] { ChgtChoixTiersMajCtrls(TiersDepart->Id); });
+        EdtChxClient->SetText(QString());
+        TiersDepart.reset();
     }
 }
 

@@ -12,9 +12,10 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "app/core/pick_targets.h"
-#include "documents/hand_over.h"
+#include "documents/editor/editor_hand_over.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/containers.h"
@@ -33,7 +34,9 @@ public:
     TFrmListSaiFre();
     ~TFrmListSaiFre() override;
 
-    // The request fields the openers set, by name.
+    // The request fields the main window's commands set (entete:: in
+    // app/core/form_openers.h), or a document to open or a party to start
+    // with, handed over by another form.
     void AppliquerRequete(const TFormRequest &Requete);
 
     // ---- Controls
@@ -133,6 +136,8 @@ public:
     QStringList LigneDoc;
     // The last values handed to the editor.
     TRemiseEditeur DerniereRemise;
+    // The party handed over by the opener, taken once the form is shown.
+    std::optional<TPickedParty> TiersDepart;
 
     // ---- Opening, presentation, list and leaving (frm_list_sai_fre.cpp)
     void PresentationFrm();

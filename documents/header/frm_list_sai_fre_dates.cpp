@@ -9,7 +9,7 @@
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "documents/combo_texts.h"
-#include "documents/doss_settings.h"
+#include "documents/company_settings.h"
 #include "documents/header/frm_list_sai_fre.h"
 #include "documents/header_dates.h"
 

@@ -6,9 +6,10 @@
 
 #include "app/core/app_settings.h"
 #include "app/core/form_openers.h"
+#include "app/core/print_request.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
-#include "documents/doss_settings.h"
+#include "documents/company_settings.h"
 #include "documents/header/frm_list_sai_fre.h"
 #include "documents/number_entry.h"
 #include "documents/numbering.h"
@@ -71,9 +72,9 @@ void TFrmListSaiFre::ToolBtnEditerListeDocClick()
     if (LstFrs.isEmpty() || !TFormOpeners::Instance().Has(formes::MoteurImpression))
         return;
     TFormOpeners::Instance().Open(*Principal, formes::MoteurImpression,
-                                  {{u"LstFr"_s, LstFrs.join(u"\n"_s)},
-                                   {u"IdDec"_s, u"1"_s},
-                                   {u"TypIdDoc"_s, QString::number(IdTypeDocTrait)}});
+                                  {{impression::LstFr, LstFrs.join(u"\n"_s)},
+                                   {impression::IdDec, u"1"_s},
+                                   {impression::TypIdDoc, QString::number(IdTypeDocTrait)}});
 }
 
 void TFrmListSaiFre::ToolBtnNvelleSaisieClick()

@@ -7,7 +7,7 @@
 #include "app/core/form_openers.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
-#include "documents/doss_settings.h"
+#include "documents/company_settings.h"
 #include "documents/header/frm_list_sai_fre.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -4,13 +4,13 @@
 
 #include <exception>
 
-#include "app/core/form_openers.h"
 #include "app/core/now.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "documents/document_kinds.h"
-#include "documents/doss_settings.h"
+#include "documents/company_settings.h"
+#include "documents/editor/frm_list_fact.h"
 #include "documents/frm_adress_liste.h"
 #include "documents/header/frm_list_sai_fre.h"
 #include "documents/header_dates.h"
@@ -20,7 +20,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString kRemarque = u"Remarque..."_s;
-const QString kEditeur = u"TListFact"_s;
 
 [[noreturn]] void Refus(const QString &Texte)
 {
@@ -214,7 +213,7 @@ void TFrmListSaiFre::NxToolButton6Click()
     R.LgDateIdSemaine = SemaineIso(DateFmatIso);
     R.LblDateDoc = docStd;
     R.LgUtDdeModele = DdeModele;
-    R.LgUtIdRefModele = QString::number(IdRefModele);
+    R.LgUtIdRefModele = IdRefModele;
     R.LgDateMoisDoc = DateMoisDoc;
     R.LgDateAnneeDoc = DateAnneeDoc;
     R.IdCtrleModifMontantTtc = PourCtrleModifMontantTtc;
@@ -238,11 +237,9 @@ void TFrmListSaiFre::NxToolButton6Click()
         SecondControle(u"A"_s);
         Remettre(R, idTiers);
         DerniereRemise = R;
-        TFormRequest requete;
-        R.VersRequete(requete);
-        requete.Cible = this;
-        if (TFormOpeners::Instance().Has(kEditeur))
-            TFormOpeners::Instance().Open(*Principal, kEditeur, requete);
+        auto editeur = ui::Form::Create<TListFact>();
+        editeur->Ouvrir(R, this);
+        editeur->ShowModal();
     });
     EdtChxClient->SetText(QString());
     // An editor left without saving gives the header back as it was, so
@@ -255,7 +252,7 @@ void TFrmListSaiFre::NxToolButton6Click()
 
 void TFrmListSaiFre::Remettre(TRemiseEditeur &R, const QString &IdTiers)
 {
-    R.LblTypDocLst = QString::number(IdTypeDocTrait);
+    R.Sorte = IdTypeDocTrait;
     R.EnvIdNomDocument = RetourNomDocument;
     R.EnvIdMessageHautA = IdMessageHautA;
     R.EnvIdMessageHautB = IdMessageHautB;
@@ -273,7 +270,7 @@ void TFrmListSaiFre::Remettre(TRemiseEditeur &R, const QString &IdTiers)
     R.LblIdPmt = EdtReportModePmt->Text();
     R.IdTiersCP = IdCpTiers;
     R.IdTiersVille = IdVilleTiers;
-    R.IdUtilListA1 = QString::number(LFIdListA1);
+    R.IdUtilListA1 = LFIdListA1;
     R.IdNonListAYN1 = IdRbtnListeEnvoi;
     R.Civ1 = EdtCiviliteTiers->Text().trimmed();
     R.Nom1 = EdtListARapNom->Text().trimmed();
@@ -283,7 +280,7 @@ void TFrmListSaiFre::Remettre(TRemiseEditeur &R, const QString &IdTiers)
     R.Ville1 = EdtRapVille->Text().trimmed();
     R.Pays1 = EdtPaysTiers->Text().trimmed();
     R.TvaInt1 = EdtTvaTiers->Text().trimmed();
-    R.IdUtilListB2 = QString::number(LFIdListB2);
+    R.IdUtilListB2 = LFIdListB2;
     R.IdNonListBYN2 = LFIdNonListYN2;
     R.Civ2 = LFCiv2;
     R.Nom2 = LFNom2;
@@ -296,16 +293,16 @@ void TFrmListSaiFre::Remettre(TRemiseEditeur &R, const QString &IdTiers)
         CopieDocX == u"Y"_s || IdRefExt2Frm.isEmpty() ? IdRefExterneDoc : IdRefExt2Frm;
     R.IdDocXMvtStk = IdOuvDocXMvtStk;
     R.IdCodeMentionSiExo = RecupIdMentionTvaSiExo();
-    R.IdPrEcIdEtat = QString::number(IdRefEtat);
+    R.IdPrEcIdEtat = IdRefEtat;
     R.IdPrEcTxtMemoCmt = IdTxtMemoCmt;
-    R.IdPrEcRefLgTbCmt = QString::number(IdRefLgTbCmt);
+    R.IdPrEcRefLgTbCmt = IdRefLgTbCmt;
     R.IdPrEcTxtFichSiteCmt = IdTxtFichSiteCmt;
     R.IdPrEcChiffrageBlBdcYN =
         (IdTypeDocTrait == 4 || IdTypeDocTrait == 5) && ChkChiffrageDoc->Checked() ? u"Y"_s : u"N"_s;
     if (IdTypeDocTrait == 9) {
         R.EdtAchTTCFre = EdtMontantFreFr->Text();
         if (EdtTypeAction->Caption() == u"M"_s)
-            R.PremierLancmtModifAchat = u"Y"_s;
+            R.PremierLancmtModifAchat = true;
     }
 }
 

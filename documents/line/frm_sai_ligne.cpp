@@ -9,7 +9,7 @@
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "documents/combo_texts.h"
-#include "documents/doss_settings.h"
+#include "documents/company_settings.h"
 #include "documents/editor/frm_list_fact.h"
 #include "documents/number_entry.h"
 #include "platform/ui/menus.h"
@@ -85,6 +85,19 @@ TFrmSaiLigne::TFrmSaiLigne(TListFact &Editeur) : FEditeur(Editeur)
     resize(980, 560);
     setMinimumSize(820, 520);
     auto *layout = new QVBoxLayout(this);
+    CreerBarre(*layout);
+    CreerRecherche(*layout);
+    CreerLigne(*layout);
+    CreerPrix(*layout);
+    CreerTextes(*layout);
+    CreerBas(*layout);
+    BrancherProduits();
+    BrancherMontants();
+}
+
+// The tool bar: cancel, validate and the product forms.
+void TFrmSaiLigne::CreerBarre(QVBoxLayout &Page)
+{
     auto *barre = new QHBoxLayout;
     NxToolBtnAnnuler = new ui::SpeedButton(this, u"NxToolBtnAnnuler"_s, u"Annuler"_s);
     NxToolBtnValider = new ui::SpeedButton(this, u"NxToolBtnValider"_s, u" Valider"_s);
@@ -99,8 +112,12 @@ TFrmSaiLigne::TFrmSaiLigne(TListFact &Editeur) : FEditeur(Editeur)
     barre->addWidget(NxToolBtnArbo);
     barre->addWidget(NxToolBtnListe);
     barre->addStretch(1);
-    layout->addLayout(barre);
+    Page.addLayout(barre);
+}
 
+// The product search and its buttons.
+void TFrmSaiLigne::CreerRecherche(QVBoxLayout &Page)
+{
     auto *recherche = new QHBoxLayout;
     recherche->addWidget(new ui::Label(this, u"LblRechPrdt"_s, u"Chercher un produit - service :"_s));
     EdtRechPrdt = Saisie(this, u"EdtRechPrdt"_s, 80);
@@ -122,10 +139,14 @@ TFrmSaiLigne::TFrmSaiLigne(TListFact &Editeur) : FEditeur(Editeur)
     recherche->addWidget(BtnListePrdtB);
     recherche->addWidget(BtnArboPrdtB);
     recherche->addWidget(BtnChoixPosBtnPrdts);
-    layout->addLayout(recherche);
+    Page.addLayout(recherche);
     LblResultatRecherche = new ui::Label(this, u"LblResultatRecherche"_s, u">>"_s);
-    layout->addWidget(LblResultatRecherche);
+    Page.addWidget(LblResultatRecherche);
+}
 
+// The line: reference, designation, quantity and unit.
+void TFrmSaiLigne::CreerLigne(QVBoxLayout &Page)
+{
     auto *ligne = new QGridLayout;
     EdtPrdtExt = Saisie(this, u"EdtPrdtExt"_s, 10);
     EdtEcrLgDesignation = Saisie(this, u"EdtEcrLgDesignation"_s, 70);
@@ -171,8 +192,12 @@ TFrmSaiLigne::TFrmSaiLigne(TListFact &Editeur) : FEditeur(Editeur)
     MnRepriseListe = PopMenuReprise->AddItem(u"MnRepriseListe"_s, u"Liste"_s);
     MnRepriseCreer = PopMenuReprise->AddItem(u"MnRepriseCreer"_s, u"Créer"_s);
     ligne->addWidget(BtnAjoutUnite, 1, 4);
-    layout->addLayout(ligne);
+    Page.addLayout(ligne);
+}
 
+// The prices, discount, totals and VAT rate.
+void TFrmSaiLigne::CreerPrix(QVBoxLayout &Page)
+{
     auto *prix = new QGridLayout;
     prix->addWidget(LblPU, 0, 0);
     prix->addWidget(LblPrxUnitTTC, 0, 1);
@@ -192,8 +217,12 @@ TFrmSaiLigne::TFrmSaiLigne(TListFact &Editeur) : FEditeur(Editeur)
     prix->addWidget(LblHintPU, 2, 0);
     prix->addWidget(LblHintRemise, 2, 2);
     prix->addWidget(BtnAjoutTva, 2, 5);
-    layout->addLayout(prix);
+    Page.addLayout(prix);
+}
 
+// The title and comment lines.
+void TFrmSaiLigne::CreerTextes(QVBoxLayout &Page)
+{
     auto *textes = new ui::GroupBox(this, u"GbxTextes"_s, u"Commentaires"_s);
     auto *t = new QGridLayout(textes);
     EdtTitre = Saisie(textes, u"EdtTitre"_s, 80);
@@ -206,8 +235,12 @@ TFrmSaiLigne::TFrmSaiLigne(TListFact &Editeur) : FEditeur(Editeur)
     }
     BtnViderTitreEtComts = new ui::Button(textes, u"BtnViderTitreEtComts"_s, u"Vider"_s);
     t->addWidget(BtnViderTitreEtComts, 6, 0);
-    layout->addWidget(textes, 1);
+    Page.addWidget(textes, 1);
+}
 
+// The stock movement choice, the stock notice and the validation buttons.
+void TFrmSaiLigne::CreerBas(QVBoxLayout &Page)
+{
     auto *bas = new QHBoxLayout;
     GprBoxStk = new ui::GroupBox(this, u"GprBoxStk"_s, u"Mouvements Stocks"_s);
     GprBoxStk->hide();
@@ -235,8 +268,12 @@ TFrmSaiLigne::TFrmSaiLigne(TListFact &Editeur) : FEditeur(Editeur)
     bas->addStretch(1);
     bas->addWidget(BtnValidB);
     bas->addWidget(sBtnValidModif);
-    layout->addLayout(bas);
+    Page.addLayout(bas);
+}
 
+// The product search and the product forms' commands.
+void TFrmSaiLigne::BrancherProduits()
+{
     // The unit and rate lists show their entries whole.
     for (ui::ComboBox *c : {CbxChoixUnite, CbxTxTvaS}) {
         c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -294,7 +331,11 @@ TFrmSaiLigne::TFrmSaiLigne(TListFact &Editeur) : FEditeur(Editeur)
     }
     BtnChoixPosBtnPrdts->OnClick = [this] { BtnChoixPosBtnPrdtsClick(); };
     BtnAjoutUnite->setEnabled(TFormOpeners::Instance().Has(formes::ListesDiverses));
+}
 
+// The amounts, the unit and rate lists and the validation buttons.
+void TFrmSaiLigne::BrancherMontants()
+{
     for (ui::Edit *e : {EdtQte, EdtPU, EdtPrxUnitTTC, EdtRemise, EdtTotHt, EdtTotTtc})
         e->OnKeyPress = [e](QChar &Key) {
             // The line's amounts take no "%" nor apostrophe.

@@ -14,6 +14,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/text_controls.h"
 
+class QVBoxLayout;
 class TListFact;
 namespace ui {
 class PopupMenu;
@@ -38,7 +39,7 @@ public:
     // The stock decision of the line (frm_sai_ligne_stock.cpp).
     QString IdUtilsGbxMvtYN, SelPrdtEnCours = QStringLiteral("N"), ReapproPrdtIdentifieStkYN = QStringLiteral("Y");
     QString MsgPrevStk1;
-    // The last product transferred (frm_sai_ligne_produits.cpp).
+    // The last product transferred (frm_sai_ligne_products.cpp).
     QString Prdt_Commentaire_Titre, Prdt_Commentaire_01, Prdt_Commentaire_02, Prdt_Commentaire_03,
         Prdt_Commentaire_04, Prdt_Commentaire_05, Prdt_Organisation_Reports;
     QString MsgAlerteActifYNPrdt, MsgAlerteTextePrdt;
@@ -82,7 +83,7 @@ public:
     void BtnChoixPosBtnPrdtsClick();
     bool ModeModification() const;
 
-    // ---- Product search and transfer (frm_sai_ligne_produits.cpp)
+    // ---- Product search and transfer (frm_sai_ligne_products.cpp)
     // The chosen product of a picker: its id compared exactly.
     void RecevoirProduit(const QString &IdProduit) override;
     void EdtChxPrdtKeyPress(QChar &Key);
@@ -126,6 +127,15 @@ protected:
     void FormShow() override;
 
 private:
+    // The form, one panel after another, then its handlers.
+    void CreerBarre(QVBoxLayout &Page);
+    void CreerRecherche(QVBoxLayout &Page);
+    void CreerLigne(QVBoxLayout &Page);
+    void CreerPrix(QVBoxLayout &Page);
+    void CreerTextes(QVBoxLayout &Page);
+    void CreerBas(QVBoxLayout &Page);
+    void BrancherProduits();
+    void BrancherMontants();
     void Presenter();
     void EcrireSerie();
     // The checks and the zero-total question shared by both validations.

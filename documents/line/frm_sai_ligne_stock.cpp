@@ -6,7 +6,7 @@
 
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
-#include "documents/doss_settings.h"
+#include "documents/company_settings.h"
 #include "documents/editor/frm_list_fact.h"
 #include "documents/line/frm_sai_ligne.h"
 

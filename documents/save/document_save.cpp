@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "app/core/query_close_guard.h"
 #include "app/core/sql_text.h"
 #include "app/core/stock_movements.h"
 #include "app/principal/payment_reset.h"
@@ -35,7 +36,7 @@ enum {
     ColIdModele = 38,
 };
 
-int Numero(const TDocumentSaisi &D) { return EntierStrict(D.IdNumDoc.trimmed()); }
+int Numero(const TDocumentSaisi &D) { return EntierStrict(D.Remise.IdNumDoc.trimmed()); }
 
 QString Montant(const TPrincipal &P, const QString &Texte) { return StringRe(Texte, P.OK_DECIMAL_THOUSND_YN); }
 
@@ -48,11 +49,9 @@ void Executer(TPrincipal &P, const QString &Sql, const std::vector<std::pair<con
     q.SetSQLText(TrimSql(Sql).toStdString());
     for (const auto &[nom, valeur] : Dates)
         q.ParamByName(nom).SetAsDate(valeur);
-    try {
+    {
+        TFermeRequeteSurErreur fermeture(q);
         q.ExecSQL();
-    } catch (...) {
-        q.Close();
-        throw;
     }
     q.Close();
 }
@@ -100,24 +99,24 @@ bool EstProduitQuiBouge(const QStringList &Ligne)
 QHash<QString, QString> ValeursEntete(TPrincipal &P, TDocumentSaisi &D)
 {
     if (D.EtatDocAvoirYN == u"Y"_s)
-        D.EnvIdNomDocument = u"AVOIR"_s;
+        D.Remise.EnvIdNomDocument = u"AVOIR"_s;
     const QString ttc = Montant(P, D.LblTotTtc);
     return {
-        {u"TbDoc_NmIdDoc"_s, D.IdNumDoc},
-        {u"TbDoc_NmIdCltFeur"_s, D.LblIdCltFr},
+        {u"TbDoc_NmIdDoc"_s, D.Remise.IdNumDoc},
+        {u"TbDoc_NmIdCltFeur"_s, D.Remise.LblIdCltFr},
         {u"TbDoc_NmIdDoss"_s, P.IdLgnGlobBddPpalRegistre},
-        {u"TbDoc_RefExt"_s, D.IdReferenceExterne},
-        {u"TbDoc_Date"_s, D.LgDateDocStd},
+        {u"TbDoc_RefExt"_s, D.Remise.IdReferenceExterne},
+        {u"TbDoc_Date"_s, D.Remise.LgDateDocStd},
         {u"TbDoc_DateIsoFmt"_s, u":TbDoc_DateIsoFmt"_s},
-        {u"TbDoc_DateAnnee"_s, D.LgDateAnneeDoc},
-        {u"TbDoc_DateMois"_s, D.LgDateMoisDoc},
-        {u"TbDoc_Date_Ech"_s, D.LgDateEchStd},
+        {u"TbDoc_DateAnnee"_s, D.Remise.LgDateAnneeDoc},
+        {u"TbDoc_DateMois"_s, D.Remise.LgDateMoisDoc},
+        {u"TbDoc_Date_Ech"_s, D.Remise.LgDateEchStd},
         {u"TbDoc_Date_EchIso"_s, u":TbDoc_Date_EchIso"_s},
-        {u"TbDoc_Date_Doc_Str"_s, D.LgDateStringDoc},
-        {u"TbDoc_Date_Ech_Str"_s, D.LgDateStringEch},
-        {u"TbDoc_Mode_Pmt"_s, D.LblIdPmt},
-        {u"TbDoc_Code_ech"_s, D.LblIdEch},
-        {u"TbDoc_Ech_Onglet1D2C"_s, D.IdPageControl},
+        {u"TbDoc_Date_Doc_Str"_s, D.Remise.LgDateStringDoc},
+        {u"TbDoc_Date_Ech_Str"_s, D.Remise.LgDateStringEch},
+        {u"TbDoc_Mode_Pmt"_s, D.Remise.LblIdPmt},
+        {u"TbDoc_Code_ech"_s, D.Remise.LblIdEch},
+        {u"TbDoc_Ech_Onglet1D2C"_s, D.Remise.IdPageControl},
         {u"TbDoc_Total_Ht"_s, Montant(P, D.LblTotHT)},
         {u"TbDoc_Total_Tva"_s, Montant(P, D.LblTotTva)},
         {u"TbDoc_Total_ttc"_s, ttc},
@@ -126,39 +125,39 @@ QHash<QString, QString> ValeursEntete(TPrincipal &P, TDocumentSaisi &D)
         {u"TbDoc_Niv_relance"_s, u"0"_s},
         {u"TbDoc_NomIdentifiant"_s, D.IdStrIdentifiant},
         {u"TbDoc_Ref_Comt"_s, D.VarDocIdCmt},
-        {u"TbDoc_Ccial"_s, D.EnvIdChxCcialRpt},
-        {u"TbDoc_AffMentionTvaYN"_s, D.IdAffMentTvaYN},
-        {u"TbDoc_NomTbTva"_s, D.IdNomTableTva},
+        {u"TbDoc_Ccial"_s, D.Remise.EnvIdChxCcialRpt},
+        {u"TbDoc_AffMentionTvaYN"_s, D.Remise.IdAffMentTvaYN},
+        {u"TbDoc_NomTbTva"_s, D.Remise.IdNomTableTva},
         {u"TbDoc_PmtPartiel_YN"_s, u"N"_s},
         {u"TbDoc_PmtTotal_YN"_s, u"N"_s},
         {u"TbDoc_TransfFrToBl_YN"_s, u"N"_s},
         {u"TbDoc_TransfDvToFr_YN"_s, u"N"_s},
         {u"TbDoc_TransfBlToFr_YN"_s, u"N"_s},
-        {u"TbDoc_IdNonListeY_N"_s, QString::number(D.IdUtilListA1)},
-        {u"TbDoc_IdNonListeBBY_N"_s, QString::number(D.IdUtilListB2)},
-        {u"TbDoc_TvaExoDebEnctId"_s, D.IdLgRbtnExoTva},
-        {u"TbDoc_BaseTvaHt_Ttc"_s, D.IdSelectTva},
-        {u"TbDoc_IdSemaine"_s, D.LgDateIdSemaine},
-        {u"TbDoc_IdNomDoc"_s, D.EnvIdNomDocument},
-        {u"TbDoc_TypeBlocHtVarA"_s, D.EnvIdMessageHautA},
-        {u"TbDoc_TypeBlocHtVarB"_s, D.EnvIdMessageHautB},
+        {u"TbDoc_IdNonListeY_N"_s, QString::number(D.Remise.IdUtilListA1)},
+        {u"TbDoc_IdNonListeBBY_N"_s, QString::number(D.Remise.IdUtilListB2)},
+        {u"TbDoc_TvaExoDebEnctId"_s, D.Remise.IdLgRbtnExoTva},
+        {u"TbDoc_BaseTvaHt_Ttc"_s, D.Remise.IdSelectTva},
+        {u"TbDoc_IdSemaine"_s, D.Remise.LgDateIdSemaine},
+        {u"TbDoc_IdNomDoc"_s, D.Remise.EnvIdNomDocument},
+        {u"TbDoc_TypeBlocHtVarA"_s, D.Remise.EnvIdMessageHautA},
+        {u"TbDoc_TypeBlocHtVarB"_s, D.Remise.EnvIdMessageHautB},
         {u"TbDoc_TypeBlocBasId"_s, QString::number(D.IdDocPresentBas)},
-        {u"TbDoc_ChiffrageB_OkY_N"_s, D.IdPrEcChiffrageBlBdcYN},
-        {u"TbDoc_Cp"_s, D.IdTiersCP},
-        {u"TbDoc_Ville"_s, D.IdTiersVille},
-        {u"TbDoc_DateCreaDcIsoNoUpdt"_s, D.LgDateDocStd},
-        {u"TbDoc_DateCreaDcStrNoUpdt"_s, D.LgDateStringDoc},
+        {u"TbDoc_ChiffrageB_OkY_N"_s, D.Remise.IdPrEcChiffrageBlBdcYN},
+        {u"TbDoc_Cp"_s, D.Remise.IdTiersCP},
+        {u"TbDoc_Ville"_s, D.Remise.IdTiersVille},
+        {u"TbDoc_DateCreaDcIsoNoUpdt"_s, D.Remise.LgDateDocStd},
+        {u"TbDoc_DateCreaDcStrNoUpdt"_s, D.Remise.LgDateStringDoc},
         {u"TbDoc_CodeEtat"_s, D.VarDocIdEtat},
-        {u"TbDoc_CodeMentionTva"_s, D.IdCodeMentionSiExo},
+        {u"TbDoc_CodeMentionTva"_s, D.Remise.IdCodeMentionSiExo},
         {u"TbDoc_PmtAttente_YN"_s, u"N"_s},
-        {u"TbDoc_RefExt2Tr"_s, D.EnvDcIdRefExt2Frm},
+        {u"TbDoc_RefExt2Tr"_s, D.Remise.EnvDcIdRefExt2Frm},
     };
 }
 
 std::vector<std::pair<const char *, double>> DatesEntete(const TDocumentSaisi &D)
 {
-    return {{"TbDoc_DateIsoFmt", ISO8601ToDateTime(D.LgDateDocIso)},
-            {"TbDoc_Date_EchIso", ISO8601ToDateTime(D.LgDateEchIso)}};
+    return {{"TbDoc_DateIsoFmt", ISO8601ToDateTime(D.Remise.LgDateDocIso)},
+            {"TbDoc_Date_EchIso", ISO8601ToDateTime(D.Remise.LgDateEchIso)}};
 }
 
 // What the update of a modified document leaves as it is: its key, its
@@ -186,24 +185,24 @@ QString Table(const QString &Nom)
 
 void Adresse(TPrincipal &P, const TDocumentSaisi &D, bool Livraison, bool Insertion)
 {
-    const QString kind = QString::number(D.Sorte);
+    const QString kind = QString::number(D.Remise.Sorte);
     const QHash<QString, QString> v = {
         {u"TbAdr_IdLgn"_s, D.IdMaxListeAdr},
         {u"TbAdr_RefDoc_YN"_s, u"Y"_s},
         {u"TbAdr_Visible_YN"_s, u"Y"_s},
-        {u"TbAdr_TypeDoc"_s, PassageIntToStrTypeDoc(D.Sorte)},
+        {u"TbAdr_TypeDoc"_s, PassageIntToStrTypeDoc(D.Remise.Sorte)},
         {u"TbAdr_TypeListeAB"_s, Livraison ? u"LB"_s : u"LA"_s},
         {u"TbAdr_TypeDocId"_s, kind},
-        {u"TbAdr_TypeIdDocX"_s, D.IdNumDoc},
-        {u"TbAdr_Civilite"_s, Livraison ? D.Civ2 : D.Civ1},
-        {u"TbAdr_Nom"_s, Livraison ? D.Nom2 : D.Nom1},
-        {u"TbAdr_Adr1"_s, Livraison ? D.AdrA2 : D.AdrA1},
-        {u"TbAdr_Adr2"_s, Livraison ? D.AdrB2 : D.AdrB1},
-        {u"TbAdr_CP"_s, Livraison ? D.Cp2 : D.Cp1},
-        {u"TbAdr_Ville"_s, Livraison ? D.Ville2 : D.Ville1},
-        {u"TbAdr_Pays"_s, Livraison ? D.Pays2 : D.Pays1},
-        {u"TbAdr_Annee"_s, D.LgDateAnneeDoc},
-        {u"TbAdr_TxtC"_s, Livraison ? QString() : D.TvaInt1},
+        {u"TbAdr_TypeIdDocX"_s, D.Remise.IdNumDoc},
+        {u"TbAdr_Civilite"_s, Livraison ? D.Remise.Civ2 : D.Remise.Civ1},
+        {u"TbAdr_Nom"_s, Livraison ? D.Remise.Nom2 : D.Remise.Nom1},
+        {u"TbAdr_Adr1"_s, Livraison ? D.Remise.AdrA2 : D.Remise.AdrA1},
+        {u"TbAdr_Adr2"_s, Livraison ? D.Remise.AdrB2 : D.Remise.AdrB1},
+        {u"TbAdr_CP"_s, Livraison ? D.Remise.Cp2 : D.Remise.Cp1},
+        {u"TbAdr_Ville"_s, Livraison ? D.Remise.Ville2 : D.Remise.Ville1},
+        {u"TbAdr_Pays"_s, Livraison ? D.Remise.Pays2 : D.Remise.Pays1},
+        {u"TbAdr_Annee"_s, D.Remise.LgDateAnneeDoc},
+        {u"TbAdr_TxtC"_s, Livraison ? QString() : D.Remise.TvaInt1},
     };
     if (Insertion) {
         Executer(P, u"INSERT INTO TbAdr ( "_s + ListeColonnes(ColonnesAdresse()) + u" ) VALUES ( "_s +
@@ -211,30 +210,30 @@ void Adresse(TPrincipal &P, const TDocumentSaisi &D, bool Livraison, bool Insert
         return;
     }
     Executer(P, u"UPDATE TbAdr SET"_s + Affectations(ColonnesAdresse(), v) + u" WHERE TbAdr_TypeIdDocX = "_s +
-                    QuotedStr(D.IdNumDoc.trimmed()) + u" AND TbAdr_TypeListeAB = '"_s +
+                    QuotedStr(D.Remise.IdNumDoc.trimmed()) + u" AND TbAdr_TypeListeAB = '"_s +
                     (Livraison ? u"LB"_s : u"LA"_s) + u"' AND TbAdr_TypeDocId = '"_s + kind + u"'"_s);
 }
 
 void Commentaire(TPrincipal &P, const TDocumentSaisi &D, bool Insertion)
 {
     const QHash<QString, QString> v = {
-        {u"TbComt_Id"_s, QString::number(Insertion ? D.IdMaxListeCmt : D.IdPrEcRefLgTbCmt)},
-        {u"TbComt_TypeDocId"_s, QString::number(D.Sorte)},
-        {u"TbComt_TypeRefIntId"_s, D.IdNumDoc},
-        {u"TbComt_MemoTxt"_s, D.IdPrEcTxtMemoCmt},
+        {u"TbComt_Id"_s, QString::number(Insertion ? D.IdMaxListeCmt : D.Remise.IdPrEcRefLgTbCmt)},
+        {u"TbComt_TypeDocId"_s, QString::number(D.Remise.Sorte)},
+        {u"TbComt_TypeRefIntId"_s, D.Remise.IdNumDoc},
+        {u"TbComt_MemoTxt"_s, D.Remise.IdPrEcTxtMemoCmt},
         {u"TbComt_AffichageYN"_s, u"Y"_s},
         {u"TbComt_VisibleYN"_s, u"Y"_s},
-        {u"TbComt_MoisCreation"_s, D.LgDateMoisDoc},
-        {u"TbComt_AnneeCreation"_s, D.LgDateAnneeDoc},
-        {u"TbComt_EtatLie"_s, QString::number(D.IdPrEcIdEtat)},
-        {u"TbComt_FichSiteDocs_Lien"_s, D.IdPrEcTxtFichSiteCmt},
+        {u"TbComt_MoisCreation"_s, D.Remise.LgDateMoisDoc},
+        {u"TbComt_AnneeCreation"_s, D.Remise.LgDateAnneeDoc},
+        {u"TbComt_EtatLie"_s, QString::number(D.Remise.IdPrEcIdEtat)},
+        {u"TbComt_FichSiteDocs_Lien"_s, D.Remise.IdPrEcTxtFichSiteCmt},
     };
     if (Insertion)
         Executer(P, u"INSERT INTO TbCommentDocs ( "_s + ListeColonnes(ColonnesCommentaire()) + u" ) VALUES ( "_s +
                         Valeurs(ColonnesCommentaire(), v) + u")"_s);
     else
         Executer(P, u"UPDATE TbCommentDocs SET"_s + Affectations(ColonnesCommentaire(), v) +
-                        u" WHERE TbComt_Id = "_s + QString::number(D.IdPrEcRefLgTbCmt));
+                        u" WHERE TbComt_Id = "_s + QString::number(D.Remise.IdPrEcRefLgTbCmt));
 }
 
 // A modified document whose address row is missing gets it inserted, then
@@ -244,7 +243,7 @@ void AdresseModifiee(TPrincipal &P, const TDocumentSaisi &D, bool Livraison)
     const QString existe = u"Select TbAdr_TypeIdDocX From TbAdr Where TbAdr_TypeIdDocX = "_s +
                            QString::number(Numero(D)) + u" AND TbAdr_TypeListeAB = '"_s +
                            (Livraison ? u"LB"_s : u"LA"_s) + u"' AND TbAdr_TypeDocId = '"_s +
-                           QString::number(D.Sorte) + u"'"_s;
+                           QString::number(D.Remise.Sorte) + u"'"_s;
     if (P.InterroX(existe).isEmpty())
         (Livraison ? InsertIdListeB : InsertIdListeA)(P, D);
     if (!P.InterroX(existe).isEmpty())
@@ -265,12 +264,12 @@ void Stock(TPrincipal &P, TDocumentSaisi &D, const std::function<void(int)> &Pos
 {
     if (D.GestionStkYN != u"Y"_s)
         return;
-    const int mvt = D.IdDocXMvtStk.trimmed().toInt();
-    if (D.Sorte != mvt && D.Sorte != 8)
+    const int mvt = D.Remise.IdDocXMvtStk.trimmed().toInt();
+    if (D.Remise.Sorte != mvt && D.Remise.Sorte != 8)
         return;
     const QString n = P.InterroX(u"Select Count(*) From TbTES Where TbTES_IdRefDoc = "_s +
-                                 QuotedStr(D.IdNumDoc.trimmed()) + u" AND TbTES_IdTypeDoc = '"_s +
-                                 QString::number(D.Sorte) + u"'"_s);
+                                 QuotedStr(D.Remise.IdNumDoc.trimmed()) + u" AND TbTES_IdTypeDoc = '"_s +
+                                 QString::number(D.Remise.Sorte) + u"'"_s);
     if (n.trimmed() != u"0"_s && !n.trimmed().isEmpty())
         SuppLngTES(P, D);
     Position(70);
@@ -284,32 +283,32 @@ bool Rapide(const QString &V, const char16_t *Attendu) { return V == QString::fr
 
 void CheminDocument(TPrincipal &P, TDocumentSaisi &D, const std::function<void(int)> &Position)
 {
-    const int k = D.Sorte;
-    if (Rapide(D.IdNonListAYN1, u"RapideLA"))
-        D.IdStrIdentifiant = D.Nom1.trimmed();
+    const int k = D.Remise.Sorte;
+    if (Rapide(D.Remise.IdNonListAYN1, u"RapideLA"))
+        D.IdStrIdentifiant = D.Remise.Nom1.trimmed();
     static const int kBlocs[] = {0, 10, 0, 30, 40, 50, 0, 0, 80};
     if (kBlocs[k] != 0)
         D.IdDocPresentHt = D.IdDocPresentBas = kBlocs[k];
     Position(10);
 
-    if (D.IdPrEcRefLgTbCmt == 0) {
+    if (D.Remise.IdPrEcRefLgTbCmt == 0) {
         SelectMaxTbCmt(P, D);
         InsertIdListeCmtEtat(P, D);
         D.VarDocIdCmt = QString::number(D.IdMaxListeCmt);
     } else {
         UpdateIdListeCmtEtat(P, D);
-        D.VarDocIdCmt = QString::number(D.IdPrEcRefLgTbCmt);
+        D.VarDocIdCmt = QString::number(D.Remise.IdPrEcRefLgTbCmt);
     }
-    D.VarDocIdEtat = QString::number(D.IdPrEcIdEtat);
+    D.VarDocIdEtat = QString::number(D.Remise.IdPrEcIdEtat);
 
-    if (D.IdTypeAction == u"M"_s) {
+    if (D.Remise.IdTypeAction == u"M"_s) {
         ReindexNgEtSuppLng(P, D);
         SelectMaxTbAdr(P, D);
-        if (Rapide(D.IdNonListAYN1, u"RapideLA"))
+        if (Rapide(D.Remise.IdNonListAYN1, u"RapideLA"))
             AdresseModifiee(P, D, false);
         Position(20);
         SelectMaxTbAdr(P, D);
-        if (Rapide(D.IdNonListBYN2, u"AdLivRapideLB"))
+        if (Rapide(D.Remise.IdNonListBYN2, u"AdLivRapideLB"))
             AdresseModifiee(P, D, true);
         ValidFinSaisieInsertLng(P, D, 0, 0);
         Position(40);
@@ -318,11 +317,11 @@ void CheminDocument(TPrincipal &P, TDocumentSaisi &D, const std::function<void(i
         ControleFinSiModifEtPmtEnCours(P, D);
     } else {
         SelectMaxTbAdr(P, D);
-        if (Rapide(D.IdNonListAYN1, u"RapideLA"))
+        if (Rapide(D.Remise.IdNonListAYN1, u"RapideLA"))
             InsertIdListeA(P, D);
         Position(20);
         SelectMaxTbAdr(P, D);
-        if (Rapide(D.IdNonListBYN2, u"AdLivRapideLB"))
+        if (Rapide(D.Remise.IdNonListBYN2, u"AdLivRapideLB"))
             InsertIdListeB(P, D);
         ValidFinSaisieInsertLng(P, D, 0, 0);
         Position(40);
@@ -341,13 +340,13 @@ void CheminAchat(TPrincipal &P, TDocumentSaisi &D, const std::function<void(int)
 {
     Position(10);
     SelectMaxTbAdr(P, D);
-    if (Rapide(D.IdNonListAYN1, u"RapideLA"))
-        D.IdStrIdentifiant = D.Nom1.trimmed();
-    if (D.IdTypeAction == u"M"_s) {
+    if (Rapide(D.Remise.IdNonListAYN1, u"RapideLA"))
+        D.IdStrIdentifiant = D.Remise.Nom1.trimmed();
+    if (D.Remise.IdTypeAction == u"M"_s) {
         ReindexNgEtSuppLng(P, D);
         Position(30);
         SelectMaxTbAdr(P, D);
-        if (Rapide(D.IdNonListAYN1, u"RapideLA"))
+        if (Rapide(D.Remise.IdNonListAYN1, u"RapideLA"))
             AdresseModifiee(P, D, false);
         Position(50);
         ValidFinSaisieInsertLng(P, D, 0, 0);
@@ -356,7 +355,7 @@ void CheminAchat(TPrincipal &P, TDocumentSaisi &D, const std::function<void(int)
         ControleFinSiModifEtPmtEnCours(P, D);
     } else {
         Position(40);
-        if (Rapide(D.IdNonListAYN1, u"RapideLA"))
+        if (Rapide(D.Remise.IdNonListAYN1, u"RapideLA"))
             InsertIdListeA(P, D);
         ValidFinSaisieInsertLng(P, D, 0, 0);
         Position(60);
@@ -412,14 +411,14 @@ void ValidFinSaisieInsertLng(TPrincipal &P, const TDocumentSaisi &D, int IdTable
 {
     if (IdTable != 0 && IdTable != 1)
         throw std::invalid_argument("lines table selector");
-    const QString table = IdTable == 0 ? Table(D.IdWTableLnDoc) : u"TbModelComFr"_s;
+    const QString table = IdTable == 0 ? Table(D.Remise.IdWTableLnDoc) : u"TbModelComFr"_s;
     const QString entete = u"INSERT INTO "_s + table + u"("_s + ListeColonnes(ColonnesLignes()) + u" ) VALUES ( "_s;
     const int n = static_cast<int>(ColonnesLignes().size());
     // Line ids are the keys a modification deletes by: a new document never
     // takes one that the lines table holds already (rows reloaded from the
     // work table carry its keys); the engine numbers those instead.
     int libre = 0;
-    if (IdTable == 0 && D.IdTypeAction != u"M"_s) {
+    if (IdTable == 0 && D.Remise.IdTypeAction != u"M"_s) {
         const QString max = P.InterroX(u"select Max(TbLg_NmIdLgDoc) From "_s + table).trimmed();
         libre = max.isEmpty() ? 0 : EntierStrict(max);
     }
@@ -427,7 +426,7 @@ void ValidFinSaisieInsertLng(TPrincipal &P, const TDocumentSaisi &D, int IdTable
         QStringList v;
         for (int c = 0; c < n; ++c) {
             QString t = ligne.value(c);
-            if (c == ColNmIdLgDoc && IdTable == 0 && D.IdTypeAction != u"M"_s) {
+            if (c == ColNmIdLgDoc && IdTable == 0 && D.Remise.IdTypeAction != u"M"_s) {
                 bool ok = false;
                 const int id = t.trimmed().toInt(&ok);
                 if (!ok || id <= libre)
@@ -445,7 +444,7 @@ void ValidFinSaisieInsertLng(TPrincipal &P, const TDocumentSaisi &D, int IdTable
 
 void ValidFinSaisieInsertDOC(TPrincipal &P, TDocumentSaisi &D)
 {
-    const QString table = Table(D.IdWTableDoc);
+    const QString table = Table(D.Remise.IdWTableDoc);
     const QHash<QString, QString> v = ValeursEntete(P, D);
     const auto dates = DatesEntete(D);
     Executer(P,
@@ -456,12 +455,12 @@ void ValidFinSaisieInsertDOC(TPrincipal &P, TDocumentSaisi &D)
 
 void ValidFinSaisieUpdateDOC(TPrincipal &P, TDocumentSaisi &D)
 {
-    const QString table = Table(D.IdWTableDoc);
+    const QString table = Table(D.Remise.IdWTableDoc);
     const int numero = Numero(D);
     const QHash<QString, QString> v = ValeursEntete(P, D);
-    const bool resteDu = D.IdTypeAction == u"M"_s && D.Sorte >= 0 && D.Sorte <= 2 &&
-                         D.IdCtrlemodifPmtPartiel != u"Y"_s && D.IdCtrlemodifPmtTotal != u"Y"_s &&
-                         D.IdCtrlemodifPmtAttente != u"Y"_s;
+    const bool resteDu = D.Remise.IdTypeAction == u"M"_s && D.Remise.Sorte >= 0 && D.Remise.Sorte <= 2 &&
+                         D.Remise.IdCtrlemodifPmtPartiel != u"Y"_s && D.Remise.IdCtrlemodifPmtTotal != u"Y"_s &&
+                         D.Remise.IdCtrlemodifPmtAttente != u"Y"_s;
     QStringList colonnes;
     for (const QString &c : ColonnesEntete())
         if (!NonModifies().contains(c) || (resteDu && c == u"TbDoc_Reste_du"_s))
@@ -476,7 +475,7 @@ void ValidFinSaisieUpdateDOC(TPrincipal &P, TDocumentSaisi &D)
 void ReindexNgEtSuppLng(TPrincipal &P, TDocumentSaisi &D)
 {
     Bloque(u"Bloque ReindexNgEtSuppLng 5760"_s, [&] {
-        const QString table = Table(D.IdWTableLnDoc);
+        const QString table = Table(D.Remise.IdWTableLnDoc);
         const QString max = P.InterroX(u"select Max(TbLg_NmIdLgDoc) From "_s + table).trimmed();
         const int m = max.isEmpty() ? 1 : EntierStrict(max);
         for (size_t i = 0; i < D.Lignes.size(); ++i) {
@@ -494,8 +493,8 @@ void ReindexNgEtSuppLng(TPrincipal &P, TDocumentSaisi &D)
 void SuppLngTES(TPrincipal &P, const TDocumentSaisi &D)
 {
     Bloque(u"Bloque SuppLngTES 5922"_s, [&] {
-        Executer(P, u"DELETE FROM TbTES WHERE TbTES_IdTypeDoc ="_s + QuotedStr(QString::number(D.Sorte)) +
-                        u" AND TbTES_IdRefDoc ="_s + QuotedStr(D.IdNumDoc.trimmed()));
+        Executer(P, u"DELETE FROM TbTES WHERE TbTES_IdTypeDoc ="_s + QuotedStr(QString::number(D.Remise.Sorte)) +
+                        u" AND TbTES_IdRefDoc ="_s + QuotedStr(D.Remise.IdNumDoc.trimmed()));
     });
 }
 
@@ -503,7 +502,7 @@ void MajTES(TPrincipal &P, const TDocumentSaisi &D, int Depart)
 {
     Bloque(u"Bloque TES 6287"_s, [&] {
         const QDate base(1899, 12, 30);
-        const QDate date = base.addDays(static_cast<qint64>(ISO8601ToDateTime(D.LgDateDocIso)));
+        const QDate date = base.addDays(static_cast<qint64>(ISO8601ToDateTime(D.Remise.LgDateDocIso)));
         const int numero = Numero(D);
         for (size_t r = static_cast<size_t>(std::max(0, Depart)); r < D.Lignes.size(); ++r) {
             const QStringList &ligne = D.Lignes[r];
@@ -514,10 +513,10 @@ void MajTES(TPrincipal &P, const TDocumentSaisi &D, int Depart)
                 throw std::invalid_argument("quantity");
             TMouvementStock m;
             m.IdProduit = EntierStrict(ligne.value(ColNmIdPrdt).trimmed());
-            m.TypeDoc = D.Sorte;
+            m.TypeDoc = D.Remise.Sorte;
             m.IdRefDoc = numero;
             m.Date = date;
-            m.Quantite = QuantiteJournal(D.Sorte, q, false);
+            m.Quantite = QuantiteJournal(D.Remise.Sorte, q, false);
             EcrireMouvementStock(*P.qQuery, m);
         }
     });
@@ -525,11 +524,11 @@ void MajTES(TPrincipal &P, const TDocumentSaisi &D, int Depart)
 
 void MajMajFichPrdt(TPrincipal &P, const TDocumentSaisi &D, int Depart)
 {
-    Bloque(u"5901 - Bloque UPDT PRDT Sur: "_s + D.IdTypeAction, [&] {
+    Bloque(u"5901 - Bloque UPDT PRDT Sur: "_s + D.Remise.IdTypeAction, [&] {
         std::set<int> produits = ProduitsQuiBougent(D, Depart);
         // A modification also recomputes the products the document had when
         // it was opened, so that a product taken off gets its stock back.
-        if (D.IdTypeAction == u"M"_s) {
+        if (D.Remise.IdTypeAction == u"M"_s) {
             std::set<int> tous;
             for (const QString &id : D.LPE)
                 tous.insert(EntierStrict(id.trimmed()));
@@ -574,15 +573,15 @@ void RemettreImpaye(TPrincipal &P, const QString &Table, int Numero, const QStri
 
 void ControleFinSiModifEtPmtEnCours(TPrincipal &P, TDocumentSaisi &D)
 {
-    const int k = D.Sorte;
+    const int k = D.Remise.Sorte;
     const bool achat = k == 9;
-    if (D.IdTypeAction != u"M"_s || D.LgUtCopieDocSur == u"Y"_s || !((k >= 0 && k <= 2) || achat))
+    if (D.Remise.IdTypeAction != u"M"_s || D.Remise.LgUtCopieDocSur == u"Y"_s || !((k >= 0 && k <= 2) || achat))
         return;
-    if (D.IdCtrlemodifPmtPartiel != u"Y"_s && D.IdCtrlemodifPmtTotal != u"Y"_s &&
-        D.IdCtrlemodifPmtAttente != u"Y"_s)
+    if (D.Remise.IdCtrlemodifPmtPartiel != u"Y"_s && D.Remise.IdCtrlemodifPmtTotal != u"Y"_s &&
+        D.Remise.IdCtrlemodifPmtAttente != u"Y"_s)
         return;
-    const QString nouveau = achat ? D.EdtAchTTCFre : D.LblTotTtc;
-    if (DeuxDecimales(nouveau) == DeuxDecimales(D.IdCtrleModifMontantTtc))
+    const QString nouveau = achat ? D.Remise.EdtAchTTCFre : D.LblTotTtc;
+    if (DeuxDecimales(nouveau) == DeuxDecimales(D.Remise.IdCtrleModifMontantTtc))
         return;
     const int numero = Numero(D);
     if (!achat) {
@@ -606,15 +605,13 @@ void ControleFinSiModifEtPmtEnCours(TPrincipal &P, TDocumentSaisi &D)
             (u"Select TbDoc_NmIdDoc, TbDoc_Total_ttc FROM TbAchat WHERE TbDoc_IdRlvPmt =  "_s + QString::number(idReleve))
                 .toStdString());
         std::vector<std::pair<int, QString>> factures;
-        try {
+        {
+            TFermeRequeteSurErreur fermeture(q);
             q.Open();
             for (q.First(); !q.Eof(); q.Next())
                 factures.emplace_back(
                     q.Fields(0).AsInteger(),
                     q.Fields(1).IsNull() ? QString() : QString::fromStdString(q.Fields(1).AsString()));
-        } catch (...) {
-            q.Close();
-            throw;
         }
         q.Close();
         for (const auto &[id, total] : factures)
@@ -627,27 +624,27 @@ void ControleFinSiModifEtPmtEnCours(TPrincipal &P, TDocumentSaisi &D)
 void MajGlobTableTvaStat(TPrincipal &P, const TDocumentSaisi &D)
 {
     TStatistiquesTva s;
-    s.Sorte = D.Sorte;
-    s.IdNumDoc = D.IdNumDoc;
-    s.LblIdCltFr = D.LblIdCltFr;
-    s.LgDateDocStd = D.LgDateDocStd;
-    s.LgDateDocIso = D.LgDateDocIso;
-    s.LgDateAnneeDoc = D.LgDateAnneeDoc;
-    s.LgDateMoisDoc = D.LgDateMoisDoc;
-    s.LgDateStringDoc = D.LgDateStringDoc;
-    s.LgDateIdSemaine = D.LgDateIdSemaine;
-    s.LgDateEchStd = D.LgDateEchStd;
-    s.LgDateEchIso = D.LgDateEchIso;
-    s.LgDateStringEch = D.LgDateStringEch;
-    s.IdNomTableTva = D.IdNomTableTva;
-    s.IdSelectTva = D.IdSelectTva;
+    s.Sorte = D.Remise.Sorte;
+    s.IdNumDoc = D.Remise.IdNumDoc;
+    s.LblIdCltFr = D.Remise.LblIdCltFr;
+    s.LgDateDocStd = D.Remise.LgDateDocStd;
+    s.LgDateDocIso = D.Remise.LgDateDocIso;
+    s.LgDateAnneeDoc = D.Remise.LgDateAnneeDoc;
+    s.LgDateMoisDoc = D.Remise.LgDateMoisDoc;
+    s.LgDateStringDoc = D.Remise.LgDateStringDoc;
+    s.LgDateIdSemaine = D.Remise.LgDateIdSemaine;
+    s.LgDateEchStd = D.Remise.LgDateEchStd;
+    s.LgDateEchIso = D.Remise.LgDateEchIso;
+    s.LgDateStringEch = D.Remise.LgDateStringEch;
+    s.IdNomTableTva = D.Remise.IdNomTableTva;
+    s.IdSelectTva = D.Remise.IdSelectTva;
     s.Tva = D.Tva;
     ::MajGlobTableTvaStat(P, s);
 }
 
 TIssueSauvegarde SauverDocument(TPrincipal &P, TDocumentSaisi &D, const std::function<void(int)> &Position)
 {
-    const int k = D.Sorte;
+    const int k = D.Remise.Sorte;
     if (k < 0 || k > 9)
         return TIssueSauvegarde::Refuse;
     if (k <= 8 && D.Lignes.empty()) {
@@ -662,7 +659,7 @@ TIssueSauvegarde SauverDocument(TPrincipal &P, TDocumentSaisi &D, const std::fun
                         u"Revoir la répartition. Le reste à répartir n'est pas égal à 0.\r"_s, kRemarque, 64);
         return TIssueSauvegarde::Refuse;
     }
-    if (D.IdTypeAction == u"M"_s && D.DejaPasse == u"Y"_s) {
+    if (D.Remise.IdTypeAction == u"M"_s && D.DejaPasse == u"Y"_s) {
         P.TskMessageBox(64, QString(), QString(),
                         u"La validation ne peut être executée deux fois. Fermer et recommencer l'opération. "
                         u"Merci.\r"_s,
@@ -684,7 +681,7 @@ TIssueSauvegarde SauverDocument(TPrincipal &P, TDocumentSaisi &D, const std::fun
         }
         transaction.Commit();
     }
-    if (travail.IdTypeAction == u"M"_s)
+    if (travail.Remise.IdTypeAction == u"M"_s)
         travail.DejaPasse = u"Y"_s;
     D = std::move(travail);
     if (!D.PaiementAnnule.isEmpty())

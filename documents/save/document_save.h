@@ -23,46 +23,26 @@
 #include <vector>
 
 #include "app/core/vat_statistics.h"
+#include "documents/editor/editor_hand_over.h"
 #include "documents/save/model_save.h"
 
 class TPrincipal;
 
 struct TDocumentSaisi {
-    int Sorte = 0;          // the document kind (LblTypDocLst)
-    QString IdNumDoc;       // the document number
-    QString LblIdCltFr;     // the party id, "0" for a party without a card
-    QString IdTypeAction;   // "C" new document or copy, "M" modification
-    QString IdWTableDoc, IdWTableLnDoc;
+    // What the header step handed to the editor, with the editor's current
+    // values of the fields it changes.
+    TRemiseEditeur Remise;
     std::vector<QStringList> Lignes; // the grid's rows, the 44 columns of the lines tables
     std::vector<TLigneTva> Tva;      // the VAT grid
 
-    QString IdNonListAYN1, Civ1, Nom1, AdrA1, AdrB1, Cp1, Ville1, Pays1, TvaInt1;
-    QString IdNonListBYN2, Civ2, Nom2, AdrA2, AdrB2, Cp2, Ville2, Pays2;
-    int IdUtilListA1 = 0, IdUtilListB2 = 0;
     QString IdStrIdentifiant;
     int IdDocPresentHt = 0, IdDocPresentBas = 0;
-
-    QString IdReferenceExterne, IdSelectTva, IdLgRbtnExoTva, IdAffMentTvaYN, IdTiersCP, IdTiersVille;
-    QString LgDateDocStd, LgDateDocIso, LgDateAnneeDoc, LgDateMoisDoc, LgDateStringDoc, LgDateIdSemaine;
-    QString LgDateEchStd, LgDateEchIso, LgDateStringEch;
-    QString LblIdEch, LblIdPmt, IdPageControl;
     QString LblTotHT, LblTotTva, LblTotTtc; // the totals as shown
     QString EtatDocAvoirYN = QStringLiteral("N");
-    QString EnvIdNomDocument, EnvIdMessageHautA, EnvIdMessageHautB, EnvIdChxCcialRpt;
-    QString IdNomTableTva, IdCodeMentionSiExo, EnvDcIdRefExt2Frm, IdPrEcChiffrageBlBdcYN;
-    // The total and payment flags the document had when it was opened, a
-    // copy ("Y"), and the total typed for a purchase invoice.
-    QString IdCtrleModifMontantTtc, IdCtrlemodifPmtPartiel, IdCtrlemodifPmtTotal, IdCtrlemodifPmtAttente;
-    QString LgUtCopieDocSur, EdtAchTTCFre;
 
-    int IdPrEcIdEtat = 0, IdPrEcRefLgTbCmt = 0;
-    QString IdPrEcTxtMemoCmt, IdPrEcTxtFichSiteCmt;
-
-    // Stock: the company integrates stock ("Y"), the kind whose documents
-    // move the stock of sales ("1" or "4"), and the products of the lines as
-    // the document was opened for modification (LPE).
+    // Stock: the company integrates stock ("Y"), and the products of the
+    // lines as the document was opened for modification (LPE).
     QString GestionStkYN = QStringLiteral("N");
-    QString IdDocXMvtStk = QStringLiteral("1");
     QStringList LPE;
     // The ids of the stored lines as the document was opened (modification).
     QStringList FresModif;

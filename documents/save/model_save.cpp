@@ -1,5 +1,6 @@
 #include "documents/save/model_save.h"
 
+#include "app/core/query_close_guard.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/access/table.h"
@@ -44,16 +45,7 @@ std::vector<TColonne> Colonnes(const TModeleSaisi &M, bool Insertion)
 
 void Executer(TPrincipal &P, const QString &Sql)
 {
-    TKLDQuery &q = *P.qQuery;
-    q.Close();
-    q.SetSQLText(TrimSql(Sql).toStdString());
-    try {
-        q.ExecSQL();
-    } catch (...) {
-        q.Close();
-        throw;
-    }
-    q.Close();
+    ExecuterEtFermer(*P.qQuery, TrimSql(Sql).toStdString());
 }
 
 } // namespace
@@ -126,12 +118,12 @@ void ReindexNgEtSuppLngPrModele(TPrincipal &P, const TModeleSaisi &M, std::vecto
 void EcrireModele(TPrincipal &P, TModeleSaisi &M, const TDocumentSaisi &D)
 {
     if (M.ModG != u"Y"_s)
-        RensTypeDocPourModele(M, D.Sorte, D.IdSelectTva);
+        RensTypeDocPourModele(M, D.Remise.Sorte, D.Remise.IdSelectTva);
     // The model's lines take ids of their own in TbModelComFr, a new
     // model's too: a line key is what a later modification deletes by.
     TDocumentSaisi lignes;
     lignes.Lignes = D.Lignes;
-    lignes.IdTypeAction = D.IdTypeAction;
+    lignes.Remise.IdTypeAction = D.Remise.IdTypeAction;
     if (M.IdTypeCreaModele == u"M"_s) {
         M.IdCreaModele = M.ModIdRefModeleUpdt;
         ReindexNgEtSuppLngPrModele(P, M, lignes.Lignes);

@@ -44,6 +44,19 @@ QSpinBox *Champ(QWidget *parent, const QString &nom, QSpinBox *spin)
 
 } // namespace
 
+bool TIntegrFrm::AppliquerRequete(const TFormRequest &Requete)
+{
+    const QString genre = Requete.value(u"IdDoc"_s, u"1"_s);
+    if (genre != u"1"_s && genre != u"3"_s && genre != u"4"_s && genre != u"5"_s) {
+        SetModalResult(ui::mrCancel);
+        return false;
+    }
+    XPosLogo = Requete.value(u"XPosLogo"_s) == u"2"_s ? 2 : 1;
+    IdDoc = genre;
+    IdStylePresentation = Requete.value(u"IdStylePresentation"_s);
+    return true;
+}
+
 TIntegrFrm::TIntegrFrm(TPrincipal &Principal, TFrmPresDoc *Presentation)
     : FPrincipal(Principal), FPresentation(Presentation)
 {

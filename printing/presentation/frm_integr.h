@@ -13,6 +13,7 @@
 #include <QImage>
 #include <optional>
 
+#include "app/core/form_openers.h"
 #include "platform/images/picture.h"
 #include "platform/ui/form.h"
 #include "printing/presentation/presentation_rules.h"
@@ -33,6 +34,11 @@ class TIntegrFrm : public ui::Form {
 public:
     // Presentation: the settings form to write back into, or nullptr.
     TIntegrFrm(TPrincipal &Principal, TFrmPresDoc *Presentation);
+    // On its own, with nothing to write back into.
+    explicit TIntegrFrm(TPrincipal &Principal) : TIntegrFrm(Principal, nullptr) {}
+    // The picture of a kind (IdDoc 1, 3, 4 or 5) and position (XPosLogo 2 the
+    // bottom picture); false, and nothing shown, for another kind.
+    bool AppliquerRequete(const TFormRequest &Requete);
 
     // Request fields.
     int XPosLogo = 1;

@@ -116,6 +116,21 @@ void TFrmPresDoc::ChargtListeTypeDocsApercu()
     CbxChoixModeleApercu->setEnabled(false);
 }
 
+bool TFrmPresDoc::AppliquerRequete(const TFormRequest &Requete)
+{
+    const int genre = Requete.value(u"TabPosDoc"_s).toInt();
+    const int page = Requete.value(u"TabPosEvent"_s).toInt();
+    if ((genre != 1 && genre != 3 && genre != 4 && genre != 5) || page < 0 || page > 3) {
+        SetModalResult(ui::mrCancel);
+        return false;
+    }
+    if (!ui::RunHandler([&] { Preparer(genre, page); })) {
+        SetModalResult(ui::mrCancel);
+        return false;
+    }
+    return true;
+}
+
 void TFrmPresDoc::Preparer(int Genre, int Page)
 {
     PageZone->SetActivePageIndex(0);

@@ -11,6 +11,7 @@
 
 #include <array>
 
+#include "app/core/form_openers.h"
 #include "platform/ui/form.h"
 
 class TPrincipal;
@@ -45,6 +46,9 @@ public:
 
     // The opener's preparation: the page (0 to 3) and kind asked for.
     void Preparer(int Genre, int Page);
+    // The request of the main window: the kind (TabPosDoc 1, 3, 4 or 5) and
+    // the page (TabPosEvent 0 to 3); false, and nothing shown, for another.
+    bool AppliquerRequete(const TFormRequest &Requete);
 
     void ActiveDoc(int Genre);
     void MajAffichageEventPosition(int Event, int Position);

@@ -11,7 +11,7 @@
 #include "app/principal/principal.h"
 #include "documents/frm_gest_mod.h"
 #include "app/principal/registry_store.h"
-#include "documents/doss_settings.h"
+#include "documents/company_settings.h"
 #include "documents/document_kinds.h"
 #include "documents/editor/frm_list_fact.h"
 #include "documents/line/frm_sai_ligne.h"

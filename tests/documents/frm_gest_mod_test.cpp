@@ -4,6 +4,7 @@
 
 #include "app/core/form_openers.h"
 #include "app/principal/company_opening_fixture.h"
+#include "documents/editor/frm_list_fact.h"
 #include "documents/frm_gest_mod.h"
 #include "platform/ui/alert_window.h"
 #include "platform/ui/buttons.h"
@@ -43,7 +44,6 @@ protected:
     }
     void TearDown() override
     {
-        TFormOpeners::Instance().Unregister(u"TListFact"_s);
         SeededCompanyTest::TearDown();
     }
     void Gerer(std::function<void(TFmGestMod &)> Script)
@@ -103,11 +103,11 @@ TEST_F(ModelManagerTest, ListsSearchesAndRefusesAHiddenModel)
 
 TEST_F(ModelManagerTest, ContinuingChecksTheKindsFirstThenHandsTheModelToTheEditor)
 {
-    TFormRequest demande;
-    TFormOpeners::Instance().Register(u"TListFact"_s, [&](TPrincipal &, const TFormRequest &r) {
-        demande = r;
-        return 0;
-    });
+    // What the editor is opened with, read from the editor itself.
+    struct {
+        QString ModG, ModNomModele, IdTypeCreaModele, ModSiInsertUpdt, ModVsblDoc1, ModVsblDoc3, ModVsblDoc2;
+        TRemiseEditeur Remise;
+    } demande;
     Gerer([&](TFmGestMod &f) {
         QTest::mouseClick(f.NxBtnListeCreer, Qt::LeftButton);
         EXPECT_TRUE(f.GbxPrix->isEnabled());
@@ -122,22 +122,28 @@ TEST_F(ModelManagerTest, ContinuingChecksTheKindsFirstThenHandsTheModelToTheEdit
         f.ChkFactures->SetChecked(true);
         QTest::mouseClick(f.NxBtnCreationContinuer, Qt::LeftButton);
         ui::TypeText(f.EdtNomModele, u"  Entretien annuel "_s);
+        host.OnForm<TListFact>([&](TListFact &e) {
+            demande = {e.ModG,        e.ModNomModele, e.IdTypeCreaModele, e.ModSiInsertUpdt,
+                       e.ModVsblDoc1, e.ModVsblDoc3,  e.ModVsblDoc2,      e.Remise};
+            e.Close();
+        });
         QTest::mouseClick(f.NxBtnCreationContinuer, Qt::LeftButton);
         EXPECT_EQ(f.PageControl1->ActivePage(), f.TabListe);
     });
     EXPECT_EQ(Textes(), (QStringList{u"Il faut cocher au moins un type de document concerné par ce modèle ...\r"_s,
                                      u"Saisir un nom de modèle avant de continuer.\r"_s}));
-    EXPECT_EQ(demande.value(u"ModG"_s), u"Y"_s);
-    EXPECT_EQ(demande.value(u"ModNomModele"_s), u"Entretien annuel"_s);
-    EXPECT_EQ(demande.value(u"IdTypeCreaModele"_s), u"C"_s);
-    EXPECT_EQ(demande.value(u"ModSiInsertUpdt"_s), u"INSERT"_s);
-    EXPECT_EQ(demande.value(u"ModVsblDoc1"_s), u"Y"_s);
-    EXPECT_EQ(demande.value(u"ModVsblDoc3"_s), u"N"_s);
-    EXPECT_EQ(demande.value(u"ModVsblDoc2"_s), QString());
-    EXPECT_EQ(demande.value(u"IdSelectTva"_s), u"HT"_s);
-    EXPECT_EQ(demande.value(u"LgDateAnneeDoc"_s), u"2013"_s);
-    EXPECT_EQ(demande.value(u"IdNomTableTva"_s), modeles::DetermineNmTbTva());
-    EXPECT_TRUE(demande.value(u"IdNomTableTva"_s).startsWith(u"TbTva"_s));
+    EXPECT_EQ(demande.ModG, u"Y"_s);
+    EXPECT_EQ(demande.ModNomModele, u"Entretien annuel"_s);
+    EXPECT_EQ(demande.IdTypeCreaModele, u"C"_s);
+    EXPECT_EQ(demande.ModSiInsertUpdt, u"INSERT"_s);
+    EXPECT_EQ(demande.ModVsblDoc1, u"Y"_s);
+    EXPECT_EQ(demande.ModVsblDoc3, u"N"_s);
+    EXPECT_EQ(demande.ModVsblDoc2, QString());
+    EXPECT_EQ(demande.Remise.Sorte, 1);
+    EXPECT_EQ(demande.Remise.IdSelectTva, u"HT"_s);
+    EXPECT_EQ(demande.Remise.LgDateAnneeDoc, u"2013"_s);
+    EXPECT_EQ(demande.Remise.IdNomTableTva, modeles::DetermineNmTbTva());
+    EXPECT_TRUE(demande.Remise.IdNomTableTva.startsWith(u"TbTva"_s));
 }
 
 TEST_F(ModelManagerTest, DeletingRemovesTheModelWithItsLinesAndVisibilityToggles)

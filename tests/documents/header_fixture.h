@@ -10,6 +10,7 @@
 #include "app/core/form_openers.h"
 #include "app/principal/company_opening_fixture.h"
 #include "app/principal/settings_mirror.h"
+#include "documents/editor/frm_list_fact.h"
 #include "documents/header/frm_list_sai_fre.h"
 #include "documents/openers.h"
 
@@ -65,6 +66,15 @@ protected:
                                       {{QStringLiteral("IdTypeDocTrait"), QString::number(Kind)},
                                        {QStringLiteral("EdtTypeAction"), Mode},
                                        {QStringLiteral("IdTypeTiers"), QStringLiteral("1")}});
+    }
+
+    // Opens the editor on a hand-over, as the header step does; the
+    // script given to the host works it.
+    static int OuvrirEditeur(const TRemiseEditeur &R)
+    {
+        auto f = ui::Form::Create<TListFact>();
+        f->Ouvrir(R, nullptr);
+        return f->ShowModal();
     }
 
     // Texts of the dialogs shown since the set-up.

@@ -7,7 +7,6 @@
 #include <functional>
 
 #include "documents/editor/frm_list_fact.h"
-#include "documents/hand_over.h"
 #include "documents/line/frm_sai_ligne.h"
 #include "tests/documents/header_fixture.h"
 
@@ -27,20 +26,18 @@ protected:
         TRemiseEditeur r;
         r.IdNumDoc = u"42"_s;
         r.LblIdSeq = u"3"_s;
-        r.LblTypDocLst = Kind;
+        r.Sorte = Kind.toInt();
         r.IdTypeAction = u"C"_s;
         r.IdSelectTva = Base;
         r.IdNomTableTva = u"TbTva002"_s;
         r.IdLgRbtnExoTva = u"52"_s;
-        TFormRequest R;
-        r.VersRequete(R);
         host.OnForm<TListFact>([&](TListFact &f) {
             Script(f);
             if (f.NextGrid1->RowCount() > 0)
                 host.Answer(ui::mrYes);
             f.Close();
         });
-        TFormOpeners::Instance().Open(principal, u"TListFact"_s, R);
+        OuvrirEditeur(r);
     }
     static void Saisir(ui::Edit *e, const QString &Texte)
     {

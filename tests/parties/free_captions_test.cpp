@@ -4,7 +4,7 @@
 
 #include "app/core/form_openers.h"
 #include "app/principal/company_opening_fixture.h"
-#include "parties/chx_lw/frm_chx_lw.h"
+#include "parties/party_form/frm_chx_lw.h"
 #include "parties/openers.h"
 #include "app/principal/registry_store.h"
 #include "parties/frm_val_libres_tiers.h"

@@ -7,7 +7,7 @@
 #include "app/forms/picture_panel.h"
 #include "app/principal/commands.h"
 #include "app/principal/company_opening_fixture.h"
-#include "parties/chx_lw/frm_chx_lw.h"
+#include "parties/party_form/frm_chx_lw.h"
 #include "parties/openers.h"
 #include "parties/party_card.h"
 #include "parties/party_record.h"
@@ -22,38 +22,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-TEST(PartyCardRules, NumericKeyboardFilter)
-{
-    struct Cas {
-        const char *texte;
-        int debut;
-        char16_t touche;
-        const char *apres;
-        bool avale;
-    } cas[] = {
-        {"10", 2, u'-', "-10", true},  {"-10", 3, u'-', "10", true}, {"", 0, u',', "0,", true},
-        {"-", 1, u',', "-0,", true},   {"5", 1, u'.', "5", false},   {"5,2", 3, u',', "5,2", true},
-        {"5", 1, u'a', "5", true},     {"5", 1, u'%', "5", false},   {"-", 1, u'-', "", true},
-        {"7", 1, u'\r', "7", true},
-    };
-    for (const Cas &c : cas) {
-        SCOPED_TRACE(std::string(c.texte) + " + " + char(c.touche));
-        tiers::EtatSaisie e{QString::fromUtf8(c.texte), c.debut, 0};
-        QChar key(c.touche);
-        tiers::VerNumAll(e, key, true, true);
-        EXPECT_EQ(e.Texte, QString::fromUtf8(c.apres));
-        EXPECT_EQ(key.isNull(), c.avale);
-        if (c.touche == u'.') {
-            EXPECT_EQ(key, QChar(u','));
-        }
-    }
-    tiers::EtatSaisie e{u"3"_s, 1, 0};
-    QChar moins(u'-');
-    tiers::VerNumAll(e, moins, false, true);
-    EXPECT_TRUE(moins.isNull());
-    EXPECT_EQ(e.Texte, u"3"_s);
-}
 
 TEST(PartyCardRules, NumbersSitesAndPadding)
 {

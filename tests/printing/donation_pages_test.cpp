@@ -7,7 +7,7 @@
 #include "platform/canvas/page_canvas.h"
 #include "print_fixture.h"
 #include "printing/frm_main_form_xx.h"
-#include "printing/main_form/main_form.h"
+#include "printing/print_engine/main_form.h"
 #include "resources/form_backgrounds.h"
 #include "resources/resources.h"
 

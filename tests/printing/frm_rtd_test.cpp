@@ -12,7 +12,7 @@
 #include "print_fixture.h"
 #include "printing/frm_main_form_xx.h"
 #include "printing/frm_rtd.h"
-#include "printing/main_form/main_form.h"
+#include "printing/print_engine/main_form.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -44,6 +44,16 @@ protected:
     {
         host.OnForm<TFrmRTD>(std::move(Script));
         TFormOpeners::Instance().Open(principal, u"TFrmRTD"_s, Requete);
+    }
+    // The customer list's hand-over of a donor.
+    static TFormRequest Donateur(const QString &Nom, const QString &Ville)
+    {
+        TPickedParty t;
+        t.Nom = Nom;
+        t.Ville = Ville;
+        TFormRequest r;
+        r.Remettre(t);
+        return r;
     }
     // Closes the form, answering yes to leaving.
     void Fermer(TFrmRTD &f)
@@ -255,7 +265,7 @@ TEST_F(DonationReceiptTest, ChoicesComeBackAtTheNextOpeningAndResetEmptiesTheFor
             EXPECT_EQ(f.LblVilleDonateur->Caption(), u"Lyon"_s);
             Fermer(f);
         },
-        {{u"LblNomDonateur"_s, u"Crémerie Dupont"_s}, {u"LblVilleDonateur"_s, u"Lyon"_s}});
+        Donateur(u"Crémerie Dupont"_s, u"Lyon"_s));
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }
 

@@ -10,7 +10,7 @@
 #include "app/core/protected_text.h"
 #include "platform/mail/smtp_client.h"
 #include "printing/frm_main_form_xx.h"
-#include "printing/main_form/main_form.h"
+#include "printing/print_engine/main_form.h"
 #include "printing/pdf_names.h"
 #include "print_fixture.h"
 #include "support/mime_reader.h"

@@ -4,7 +4,7 @@
 #include "app/core/form_openers.h"
 #include "app/principal/company_opening_fixture.h"
 #include "app/principal/settings_mirror.h"
-#include "products/frm_chx_lw_prdt/frm_chx_lw_prdt.h"
+#include "products/product_form/frm_chx_lw_prdt.h"
 #include "products/frm_maj_stock.h"
 #include "products/openers.h"
 #include "app/core/stock_movements.h"

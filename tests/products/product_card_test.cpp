@@ -11,11 +11,11 @@
 #include "app/principal/settings_mirror.h"
 #include "app/forms/frm_confirm.h"
 #include "app/forms/picture_panel.h"
-#include "products/frm_chx_lw_prdt/frm_chx_lw_prdt.h"
+#include "products/product_form/frm_chx_lw_prdt.h"
 #include "products/frm_maj_stock.h"
 #include "products/openers.h"
 #include "platform/shell/shell.h"
-#include "products/frm_chx_lw_prdt/product_link.h"
+#include "products/product_form/product_link.h"
 #include "products/product_card_rules.h"
 #include "support/temp_folder.h"
 

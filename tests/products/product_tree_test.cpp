@@ -8,7 +8,7 @@
 #include "app/principal/company_opening_fixture.h"
 #include "app/principal/principal.h"
 #include "app/principal/settings_mirror.h"
-#include "products/frm_chx_lw_prdt/frm_chx_lw_prdt.h"
+#include "products/product_form/frm_chx_lw_prdt.h"
 #include "platform/ui/tree.h"
 #include "products/frm_ex_tree.h"
 #include "products/openers.h"

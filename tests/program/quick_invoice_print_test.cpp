@@ -8,7 +8,7 @@
 #include "app/principal/company_opening_fixture.h"
 #include "app/principal/settings_mirror.h"
 #include "printing/frm_save_pdf.h"
-#include "printing/main_form/main_form.h"
+#include "printing/print_engine/main_form.h"
 #include "program/forms.h"
 #include "quickentry/entry_form/frm_sai_ks.h"
 #include "quickentry/frm_xx_sai.h"

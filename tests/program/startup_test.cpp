@@ -27,7 +27,7 @@ protected:
     {
         QDir(QDir::cleanPath(qEnvironmentVariable("XDG_DATA_HOME")) + u"/DaZedEze3"_s).removeRecursively();
         QFile::remove(platform::SettingsFilePath());
-        RegisterForms();
+        Demarrage = RegisterForms();
     }
 
     static int Placement(const QString &name)
@@ -56,6 +56,7 @@ protected:
     }
 
     QTemporaryDir instances; // the mutex and message of the single instance
+    std::vector<TStartupForm> Demarrage; // the forms made at start-up
 };
 
 TEST_F(StartupTest, AFirstRunPreparesEverythingAndTheNextStartIsNotAFirstRun)
@@ -63,7 +64,7 @@ TEST_F(StartupTest, AFirstRunPreparesEverythingAndTheNextStartIsNotAFirstRun)
     {
         ui::ScriptedHost host;
         OuvrirExemple(host);
-        TProgramme programme(StartupForms(), instances.path());
+        TProgramme programme(Demarrage, instances.path());
         ASSERT_TRUE(programme.Demarrer());
         TPrincipal &window = *programme.Fenetre();
         EXPECT_EQ(window.VarTtePremiereOuvertureYN, u"Y"_s);
@@ -104,7 +105,7 @@ TEST_F(StartupTest, AFirstRunPreparesEverythingAndTheNextStartIsNotAFirstRun)
 
     ui::ScriptedHost host;
     OuvrirExemple(host);
-    TProgramme programme(StartupForms(), instances.path());
+    TProgramme programme(Demarrage, instances.path());
     ASSERT_TRUE(programme.Demarrer());
     EXPECT_TRUE(programme.Fenetre()->VarTtePremiereOuvertureYN.isEmpty());
     EXPECT_EQ(programme.Fenetre()->size(), QSize(900, 640));
@@ -118,7 +119,7 @@ TEST_F(StartupTest, CancellingTheChooserAtStartUpEndsTheProgramAndKeepsThePlacem
     ui::ScriptedHost host;
     host.OnForm<TFrmChxDoss>([](TFrmChxDoss &f) { f.sSpeedButton1->Click(); });
     {
-        TProgramme programme(StartupForms(), instances.path());
+        TProgramme programme(Demarrage, instances.path());
         EXPECT_FALSE(programme.Demarrer());
         EXPECT_TRUE(programme.Formes().empty());
     }
@@ -132,14 +133,14 @@ TEST_F(StartupTest, ASecondStartMakesNoWindowAndBringsTheFirstBack)
 {
     ui::ScriptedHost host;
     OuvrirExemple(host);
-    TProgramme first(StartupForms(), instances.path());
+    TProgramme first(Demarrage, instances.path());
     ASSERT_TRUE(first.Demarrer());
     TPrincipal &window = *first.Fenetre();
     window.setWindowState(Qt::WindowMaximized);
     window.setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
     const QWidgetList before = QApplication::topLevelWidgets();
 
-    TProgramme second(StartupForms(), instances.path());
+    TProgramme second(Demarrage, instances.path());
     EXPECT_FALSE(second.Demarrer());
     EXPECT_EQ(second.Fenetre(), nullptr);
     EXPECT_EQ(QApplication::topLevelWidgets(), before);
@@ -153,7 +154,7 @@ TEST_F(StartupTest, MinimizingTheMainWindowTakesTheOtherWindowsAlong)
 {
     ui::ScriptedHost host;
     OuvrirExemple(host);
-    TProgramme programme(StartupForms(), instances.path());
+    TProgramme programme(Demarrage, instances.path());
     ASSERT_TRUE(programme.Demarrer());
     TPrincipal &window = *programme.Fenetre();
     FrmGauge->show();
@@ -170,7 +171,7 @@ TEST_F(StartupTest, AutomaticBackupWithoutAFolderIsReportedAndTheWindowStillClos
 {
     ui::ScriptedHost host;
     OuvrirExemple(host);
-    TProgramme programme(StartupForms(), instances.path());
+    TProgramme programme(Demarrage, instances.path());
     ASSERT_TRUE(programme.Demarrer());
     platform::SettingsKey key =
         platform::SettingsKey::Open(programme.Fenetre()->DossRegistreLocRacine, true);

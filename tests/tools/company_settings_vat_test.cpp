@@ -8,9 +8,9 @@
 #include "app/core/form_openers.h"
 #include "app/principal/company_opening_fixture.h"
 #include "app/principal/settings_mirror.h"
-#include "tools/gest_tva/fm_gest_tva.h"
+#include "tools/vat_series/fm_gest_tva.h"
 #include "tools/openers.h"
-#include "tools/serie_tva.h"
+#include "tools/vat_series_rules.h"
 
 using namespace Qt::Literals::StringLiterals;
 

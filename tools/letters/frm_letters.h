@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/core/form_openers.h"
 #include "platform/richtext/letter_document.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
@@ -41,6 +42,8 @@ public:
     // Finds or creates the model folder; raises, with the message the user
     // sees, when it cannot be created, and the form does not open.
     void LocaliserDossierModeles();
+    // Its opening: the model folder first.
+    void AppliquerRequete(const TFormRequest &) { LocaliserDossierModeles(); }
 
     // The recipient grid's columns.
     enum Colonne { ColIdInt, ColIdExt, ColCiv, ColNom, ColAdr1, ColAdr2, ColAdr3, ColCp, ColVille, ColPays,

@@ -6,6 +6,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/core/form_openers.h"
+#include "app/core/mail_request.h"
 #include "app/principal/commands.h"
 #include "app/principal/principal.h"
 #include "tools/mail/frm_mot_de_passe_mail.h"
@@ -20,6 +22,16 @@ const QString kSansEmetteur =
 const QString kStatutRepos = u"  ...  "_s;
 
 } // namespace
+
+void TFrmEnvoiMail::AppliquerRequete(const TFormRequest &Requete)
+{
+    EvMailAdresseRecept = Requete.value(envoimail::AdresseRecept);
+    EvMailDocTypeSpeStr_DCC_DON = Requete.value(envoimail::DocTypeSpe);
+    EvMailDocTypeInt = Requete.value(envoimail::DocTypeInt).toInt();
+    EvMailRefNumDoc = Requete.value(envoimail::RefNumDoc);
+    EvMailDateDoc = Requete.value(envoimail::DateDoc);
+    StrCheminPieceJointe = Requete.value(envoimail::CheminPieceJointe);
+}
 
 TFrmEnvoiMail::TFrmEnvoiMail(TPrincipal &Principal) : P(Principal)
 {

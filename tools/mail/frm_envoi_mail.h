@@ -3,6 +3,8 @@
 // document attached when its opener gives one. It stays open after a send,
 // whatever the outcome, so that the user can correct and send again.
 
+class TFormRequest;
+
 #include "platform/ui/buttons.h"
 #include "platform/ui/form.h"
 #include "platform/ui/text_controls.h"
@@ -20,6 +22,7 @@ public:
     int EvMailDocTypeInt = 0;
     QString EvMailRefNumDoc, EvMailDateDoc;
     QString StrCheminPieceJointe;
+    void AppliquerRequete(const TFormRequest &Requete);
 
     // The stored settings (the password in clear only here, in memory).
     QString MailCouplPortAuth, MailMp, MailAdrSmtp;

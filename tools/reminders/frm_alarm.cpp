@@ -260,7 +260,7 @@ QWidget *TFrmAlarm::PageLecture()
     return page;
 }
 
-void TFrmAlarm::AppliquerDemande(const TFormRequest &Request)
+void TFrmAlarm::AppliquerRequete(const TFormRequest &Request)
 {
     TypSaiDiv = Request.value(u"TypSaiDiv"_s, TypSaiDiv);
     for (ui::RadioButton *b : {RbtnFichSonOui, RbtnFichSonNon, RbtnSonOui, RbtnSonNon, RbtnToasterOui,

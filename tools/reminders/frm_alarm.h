@@ -21,7 +21,7 @@ public:
     ~TFrmAlarm() override;
 
     // The request of the main window or of the scheduler.
-    void AppliquerDemande(const TFormRequest &Request);
+    void AppliquerRequete(const TFormRequest &Request);
 
     QString TypSaiDiv;
     QString IdTypeOuverture;

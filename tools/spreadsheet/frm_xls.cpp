@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <QVBoxLayout>
 
+#include "app/core/form_openers.h"
 #include "app/core/now.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
@@ -28,6 +29,13 @@ ui::Label *Info(QWidget *Parent, const QString &Name)
 }
 
 } // namespace
+
+void TFrmXLS::AppliquerRequete(const TFormRequest &Requete)
+{
+    ActivePageIndex = Requete.value(tableur::ActivePageIndex).toInt();
+    PosOuvCbxE = Requete.value(tableur::PosOuvCbxE).toInt();
+    PosOuvCbxI = Requete.value(tableur::PosOuvCbxI).toInt();
+}
 
 TFrmXLS::TFrmXLS(TPrincipal &Principal) : P(Principal)
 {

@@ -5,6 +5,8 @@
 // (TFrmImportListe) finishes. Opened modally; its openers set the page and
 // the preselected entries and read nothing back.
 
+class TFormRequest;
+
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/containers.h"
@@ -23,6 +25,7 @@ public:
     // preselected (0 customers, 1 suppliers, 2 products).
     int ActivePageIndex = 0;
     int PosOuvCbxE = 0, PosOuvCbxI = 0;
+    void AppliquerRequete(const TFormRequest &Requete);
 
     QString NomElementExport, SQL_Text_Export, SQL_NmTbl_Export;
     QString NomElementImport;

@@ -3,6 +3,7 @@
 #include "db/access/base_session.h"
 #include "db/access/cursor.h"
 #include "db/access/table.h"
+#include "db/access/table_data_lock.h"
 #include "db/sql/expression.h"
 #include "db/sql/expr_operands.h"
 #include "db/sql/value_conversion.h"
@@ -44,18 +45,6 @@ bool InTransaction(const TKLDCursor &Cursor) { return Cursor.FSession && Cursor.
         20259, "Number of field names does not equal the number of field values: %d <> %d. Found at line %d, column %d",
         {Names, Values, At.LineNum, At.ColumnNum});
 }
-
-// The table-data section of a cursor, held for a whole statement.
-class TTableDataLock {
-public:
-    explicit TTableDataLock(TKLDCursor &Cursor) : FCursor(Cursor) { FCursor.LockTableData(); }
-    TTableDataLock(const TTableDataLock &) = delete;
-    TTableDataLock &operator=(const TTableDataLock &) = delete;
-    ~TTableDataLock() { FCursor.UnlockTableData(); }
-
-private:
-    TKLDCursor &FCursor;
-};
 
 // ltRW on the table for the whole change, and ltXIRW when it can be had at
 // once. While the statement holds the table-data section, it is left

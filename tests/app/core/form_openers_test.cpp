@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/core/form_openers.h"
+#include "app/core/pick_targets.h"
 #include "app/principal/principal.h"
+#include "platform/ui/scripted_host.h"
 
 TEST(FormOpenersTest, OpensARegisteredFormWithItsRequestAndRefusesAnUnknownOne)
 {
@@ -19,4 +21,71 @@ TEST(FormOpenersTest, OpensARegisteredFormWithItsRequestAndRefusesAnUnknownOne)
     openers.Unregister(QStringLiteral("TFrmEssai"));
     EXPECT_FALSE(openers.Has(QStringLiteral("TFrmEssai")));
     EXPECT_THROW(openers.Open(principal, QStringLiteral("TFrmEssai")), std::logic_error);
+}
+
+namespace {
+
+// A form that records what its opener gave it; Montrer false makes its
+// AppliquerRequete the whole opening.
+class TFrmEssai : public ui::Form {
+public:
+    explicit TFrmEssai(TPrincipal &P) : Ppal(&P) {}
+    bool AppliquerRequete(const TFormRequest &R)
+    {
+        Vue = R.value(QStringLiteral("TypSai"));
+        Tiers = R.Remis<TPickedParty>() ? R.Remis<TPickedParty>()->Nom : QString();
+        Document = R.Remis<TDocumentAOuvrir>() != nullptr;
+        if (Vue == QStringLiteral("SANS")) {
+            SetModalResult(ui::mrOk);
+            return false;
+        }
+        return true;
+    }
+    TPrincipal *Ppal;
+    inline static QString Vue, Tiers;
+    inline static bool Document = false;
+};
+
+class TFrmSimple : public ui::Form {};
+
+} // namespace
+
+// The two helpers make the form (with the main window when its constructor
+// takes it), apply the request and show the form, unless AppliquerRequete
+// said the opening was done; the typed hand-over reaches the form only as
+// the type it was given.
+TEST(FormOpenersTest, TheHelpersApplyTheRequestAndTheHandOverIsReadAsItsOwnType)
+{
+    TPrincipal principal;
+    ui::ScriptedHost host;
+    RegisterWithRequest<TFrmEssai>(QStringLiteral("TFrmEssai"));
+    RegisterModal<TFrmSimple>(QStringLiteral("TFrmSimple"));
+
+    TFormRequest r{{QStringLiteral("TypSai"), QStringLiteral("INSERT")}};
+    TPickedParty tiers;
+    tiers.Id = QStringLiteral("5");
+    tiers.Nom = QStringLiteral("Boulangerie Martin");
+    r.Remettre(tiers);
+    host.OnForm<TFrmEssai>([&](TFrmEssai &f) {
+        EXPECT_EQ(f.Ppal, &principal);
+        f.SetModalResult(ui::mrYes);
+        f.Close();
+    });
+    EXPECT_EQ(TFormOpeners::Instance().Open(principal, QStringLiteral("TFrmEssai"), r), ui::mrYes);
+    EXPECT_EQ(TFrmEssai::Vue, QStringLiteral("INSERT"));
+    EXPECT_EQ(TFrmEssai::Tiers, QStringLiteral("Boulangerie Martin"));
+    EXPECT_FALSE(TFrmEssai::Document);
+
+    // Done without being shown: no script is used.
+    EXPECT_EQ(TFormOpeners::Instance().Open(principal, QStringLiteral("TFrmEssai"),
+                                            {{QStringLiteral("TypSai"), QStringLiteral("SANS")}}),
+              ui::mrOk);
+    EXPECT_TRUE(TFrmEssai::Tiers.isEmpty());
+
+    host.OnForm<TFrmSimple>([](TFrmSimple &f) { f.Close(); });
+    TFormOpeners::Instance().Open(principal, QStringLiteral("TFrmSimple"));
+    EXPECT_EQ(host.Forms().size(), 2u);
+    EXPECT_TRUE(host.Problems().isEmpty()) << host.Problems().join(u'\n').toStdString();
+    TFormOpeners::Instance().Unregister(QStringLiteral("TFrmEssai"));
+    TFormOpeners::Instance().Unregister(QStringLiteral("TFrmSimple"));
 }

@@ -150,14 +150,17 @@ TEST_F(LauncherTest, ModifyingFromTheChoiceHonoursThePrintedInvoiceLock)
     principal.OK_BLOQ_SAIMODFRES_YN = u"N"_s;
     Choose(u"1"_s, u"000007"_s, u"12"_s, &TFrmChoixDbClick::BtnChoixModification);
     ASSERT_EQ(openers.Seen.size(), 2u);
-    const TFormRequest &r = openers.Seen[1].Request;
-    EXPECT_EQ(r.value(u"sPageControl1"_s), u"sTabSheet2"_s);
-    EXPECT_EQ(r.value(u"IdTypeDocTrait"_s), u"1"_s);
-    EXPECT_EQ(r.value(u"EdtTypeAction"_s), u"M"_s);
-    EXPECT_EQ(r.value(u"IdTypeTiers"_s), u"1"_s);
-    EXPECT_EQ(r.value(u"IdDocEnModif"_s), u"7"_s);
-    EXPECT_EQ(r.value(u"IdCltFeurEnModif"_s), u"12"_s);
-    EXPECT_EQ(openers.Seen[0].Request.value(u"IdTypeDocTrait"_s), u"3"_s);
+    // The document goes over typed, with no string field.
+    const TDocumentAOuvrir *d = openers.Seen[1].Request.Remis<TDocumentAOuvrir>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(openers.Seen[1].Request.isEmpty());
+    EXPECT_EQ(d->Sorte, 1);
+    EXPECT_EQ(d->Action, u"M"_s);
+    EXPECT_EQ(d->IdDoc, 7);
+    EXPECT_EQ(d->IdTiers, 12);
+    EXPECT_FALSE(d->Copie);
+    ASSERT_NE(openers.Seen[0].Request.Remis<TDocumentAOuvrir>(), nullptr);
+    EXPECT_EQ(openers.Seen[0].Request.Remis<TDocumentAOuvrir>()->Sorte, 3);
     EXPECT_TRUE(host.Problems().isEmpty()) << host.Problems().join(u'\n').toStdString();
 }
 

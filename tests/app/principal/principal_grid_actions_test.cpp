@@ -247,9 +247,9 @@ TEST_F(GridActionsTest, APrintedInvoiceUnderTheLockIsNotModified)
 TEST_F(GridActionsTest, ModifyAndCopyOpenTheHeaderEntryOnTheSelectedDocument)
 {
     const auto modify = [](const QString &kind, const QString &id, const QString &party) {
-        return TFormRequest{{u"sPageControl1"_s, u"sTabSheet2"_s}, {u"IdTypeDocTrait"_s, kind},
-                            {u"EdtTypeAction"_s, u"M"_s},          {u"IdTypeTiers"_s, u"1"_s},
-                            {u"IdDocEnModif"_s, id},               {u"IdCltFeurEnModif"_s, party}};
+        return TFormRequest{{u"IdTypeDocTrait"_s, kind},   {u"EdtTypeAction"_s, u"M"_s},
+                            {u"IdTypeTiers"_s, u"1"_s},   {u"IdDocEnModif"_s, id},
+                            {u"IdCltFeurEnModif"_s, party}};
     };
     principal.OK_BLOQ_SAIMODFRES_YN = u"N"_s;
     Click(5);

@@ -8,7 +8,7 @@
 #include "platform/ui/containers.h"
 #include "platform/ui/text_controls.h"
 #include "printing/frm_save_pdf.h"
-#include "printing/main_form/main_form.h"
+#include "printing/print_engine/main_form.h"
 #include "printing/presentation/frm_integr.h"
 #include "printing/presentation/frm_pres_doc.h"
 #include "printing/presentation/presentation_fixture.h"

@@ -1,0 +1,47 @@
+#pragma once
+// The main window's shared queries serve one statement after another: a
+// statement that fails must not leave its query open for the next one. Kept
+// over the statement and the reading of its rows, the guard closes the query
+// when that scope is left by an exception, which goes on to the caller's
+// handler; the normal way out closes the query itself once it has read what
+// it needs.
+
+#include <exception>
+#include <string>
+
+#include "db/query/query.h"
+
+class TFermeRequeteSurErreur {
+public:
+    explicit TFermeRequeteSurErreur(TKLDQuery &Query) : FQuery(Query), FExceptions(std::uncaught_exceptions()) {}
+    TFermeRequeteSurErreur(const TFermeRequeteSurErreur &) = delete;
+    TFermeRequeteSurErreur &operator=(const TFermeRequeteSurErreur &) = delete;
+    ~TFermeRequeteSurErreur()
+    {
+        if (std::uncaught_exceptions() <= FExceptions)
+            return;
+        // The statement's error is the one reported; a second one while
+        // closing would only hide it.
+        try {
+            FQuery.Close();
+        } catch (...) {
+        }
+    }
+
+private:
+    TKLDQuery &FQuery;
+    int FExceptions;
+};
+
+// Runs a statement on one of the shared queries, left closed afterwards
+// whether it succeeded or failed.
+inline void ExecuterEtFermer(TKLDQuery &Query, const std::string &Sql)
+{
+    Query.Close();
+    Query.SetSQLText(Sql);
+    {
+        TFermeRequeteSurErreur fermeture(Query);
+        Query.ExecSQL();
+    }
+    Query.Close();
+}

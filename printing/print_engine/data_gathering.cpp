@@ -1,0 +1,234 @@
+// The values the layout elements print, in the positional order they are
+// addressed by: 0-24 the issuer, 25-63 the customer's or supplier's card,
+// 64-67 the document (due date, payment mode, number, date).
+
+#include "printing/print_engine/main_form.h"
+
+#include <QDate>
+#include <stdexcept>
+
+#include "app/core/sql_text.h"
+#include "app/principal/principal.h"
+#include "printing/print_numbers.h"
+#include "platform/ui/modal_host.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const char *const kColonnesDoss[] = {
+    "TbDoss_Civ", "TbDoss_Nom", "TbDoss_Adr1", "TbDoss_Adr2", "TbDoss_Adr3", "TbDoss_Cp", "TbDoss_Ville",
+    "TbDoss_Pays", "TbDoss_Tel", "TbDoss_Fax", "TbDoss_Email", "TbDoss_Site_web", "TbDoss_Siren",
+    "TbDoss_Intracom", "TbDoss_K_Forme", "TbDoss_K_Montant", "TbDoss_IdTvaParDefaut",
+    "TbDoss_InfosDerSaiOuDoss", "TbDoss_UtilsDateJour", "TbDoss_AffTiersIdentifTvaYN", "TbDoss_BPAcc",
+    "TbDoss_IdTvaDebExoEnc", "TbDoss_BaseCalcTvaHtTtc", "TbDoss_Logo_YN", "TbDoss_DossPers"};
+
+const char *const kColonnesFiche[] = {
+    "TbDCF_NmIdCltFr", "TbDCF_Mode_Rglt", "TbDCF_Ech_Rglt", "TbDCF_Ccial", "TbDCF_Civilite", "TbDCF_Nom",
+    "TbDCF_Adr1", "TbDCF_Adr2", "TbDCF_Adr3", "TbDCF_CP", "TbDCF_Ville", "TbDCF_Pays", "TbDCF_Tel",
+    "TbDCF_Fax", "TbDCF_Mail", "TbDCF_Tx_Escp", "TbDCF_Contact", "TbDCF_Tva_Int", "TbDCF_Nom_liv",
+    "TbDCF_Adr1_liv", "TbDCF_Adr2_liv", "TbDCF_Adr3_liv", "TbDCF_CP_liv", "TbDCF_Ville_liv",
+    "TbDCF_Pays_liv", "TbDCF_Nom_trp", "TbDCF_Adr1_trp", "TbDCF_Adr2_trp", "TbDCF_Adr3_trp",
+    "TbDCF_CP_trp", "TbDCF_Ville_trp", "TbDCF_Pays_trp", "TbDCF_Devise", "TbDCF_Incoterm",
+    "TbDCF_Rib_Bque", "TbDCF_Rib_Guichet", "TbDCF_Rib_Compte", "TbDCF_Rib_Cle", "TbDCF_Rib_NmTire"};
+
+constexpr int kTailleFiche = 39;
+
+// The column names, each quoted after the table's alias.
+template <size_t N>
+QString Colonnes(const char *const (&names)[N], const QString &Alias)
+{
+    QStringList quoted;
+    for (const char *n : names)
+        quoted << Alias + u".\""_s + QString::fromLatin1(n) + u"\""_s;
+    return quoted.join(u", "_s);
+}
+
+// A lookup code enters SQL only as an integer.
+QString Code(const QString &Texte)
+{
+    const int code = EntierOu(Texte, -1);
+    return code < 0 ? QString() : QString::number(code);
+}
+
+} // namespace
+
+void TMainForm::RecupDonneesFixe()
+{
+    DataTslFixe.clear();
+    const TLignesTexte rows = Lignes("db", u"SELECT "_s + Colonnes(kColonnesDoss, u"T1"_s) + u" FROM TbDoss T1"_s);
+    for (const QStringList &row : rows)
+        DataTslFixe << row;
+    while (DataTslFixe.size() < 25)
+        DataTslFixe << QString();
+}
+
+void TMainForm::RecupDonnees(int RefDoc, int IdDoc)
+{
+    DataTsl = DataTslFixe.mid(0, 25);
+    const QString id = QuotedStr(QString::number(RefDoc));
+    BloqCarListeA = EnteteDoc.value(4) == u"1"_s;
+    BloqCarListeB = EnteteDoc.value(5) == u"1"_s;
+
+    QStringList fiche;
+    const QString tiers = Code(Valeur(u"SELECT DISTINCT TbLg_NmIdCltFeur FROM "_s + IdPTableLigne +
+                                      u" WHERE TbLg_NmIdDoc = "_s + id));
+    if (!tiers.isEmpty()) {
+        const TLignesTexte rows = Lignes("db", u"SELECT "_s + Colonnes(kColonnesFiche, u"t"_s) + u" FROM "_s + IdPTableTiers +
+                                                   u" t WHERE t.TbDCF_NmIdCltFr = "_s + QuotedStr(tiers));
+        if (!rows.empty())
+            fiche = rows.front();
+    }
+    TVA_INTRA_SRC = fiche.value(17);
+    if (!BloqCarListeA && fiche.size() == kTailleFiche)
+        DataTsl << fiche;
+    else
+        for (int i = 0; i < kTailleFiche; ++i)
+            DataTsl << QString();
+
+    const QString adresse = u"Select * From TbAdr Where TbAdr_TypeIdDocX = "_s + QString::number(RefDoc) +
+                            u" AND TbAdr_TypeListeAB = '%1' AND TbAdr_TypeDocId = '"_s + QString::number(IdDoc) +
+                            u"'"_s;
+    if (BloqCarListeA) {
+        const TLignesTexte rows = Lignes("db", adresse.arg(u"LA"_s));
+        if (!rows.empty()) {
+            const QStringList &a = rows.front();
+            DataTsl[42] = a.value(22); // TbAdr_TxtC
+            DataTsl[29] = RecupTxtCiviliteTbCivil(a.value(7));
+            DataTsl[30] = a.value(8);
+            DataTsl[31] = a.value(9);
+            DataTsl[32] = a.value(10);
+            DataTsl[34] = a.value(12);
+            DataTsl[35] = a.value(13);
+            DataTsl[36] = a.value(14);
+        }
+    }
+    AdresseLivraison.clear();
+    if (BloqCarListeB) {
+        const TLignesTexte rows = Lignes("db", adresse.arg(u"LB"_s));
+        if (!rows.empty()) {
+            AdresseLivraison = rows.front();
+            DataTsl[43] = AdresseLivraison.value(8);
+            DataTsl[44] = AdresseLivraison.value(9);
+            DataTsl[45] = AdresseLivraison.value(10);
+            DataTsl[47] = AdresseLivraison.value(12);
+            DataTsl[48] = AdresseLivraison.value(13);
+            DataTsl[49] = AdresseLivraison.value(14);
+        }
+    }
+
+    MentionTvaExo = EnteteDoc.value(17);
+    CodeCcialRpt = EnteteDoc.value(18);
+    const QString dateEch = EnteteDoc.value(16);
+    const QString codeEch = Code(EnteteDoc.value(6));
+    const QString ech = codeEch.isEmpty() ? QString()
+                                          : Valeur(u"select Designation FROM TbEch WHERE IdRef = "_s + codeEch);
+    INF_DT_ECH = ech.isEmpty() ? dateEch : ech + u" - Le: "_s + dateEch;
+    DataTsl << INF_DT_ECH;
+    const QString codePmt = Code(EnteteDoc.value(7));
+    const QString pmt = codePmt.isEmpty() ? QString()
+                                          : Valeur(u"select Designation FROM TbModPmt WHERE IdRef = "_s + codePmt);
+    INF_MD_PMT = pmt.isEmpty() ? u"- Non déterminé -"_s : pmt;
+    DataTsl << INF_MD_PMT;
+    DataTsl << TPrincipal::AddLeadingZeros(QString::number(RefDoc), 6);
+    const QString texte = EnteteDoc.value(8).trimmed();
+    const QDate date = QDate::fromString(texte, u"yyyyMMdd"_s);
+    if (texte.size() != 8 || !date.isValid())
+        throw std::runtime_error(("La date du document " + QString::number(RefDoc) + " (" + texte +
+                                  ") n'est pas une date valide.")
+                                     .toStdString());
+    GLOB_DATE = date.toString(u"dd/MM/yyyy"_s);
+    DataTsl << GLOB_DATE;
+    MentionTvaSiExoTxt.clear();
+    if (SelRegimeTva == u"51"_s) {
+        const QString code = Code(MentionTvaExo);
+        const QString texteMention =
+            code.isEmpty() ? QString() : Valeur(u"select Designation FROM TbMentionTva WHERE IdRef = "_s + code);
+        MentionTvaSiExoTxt = texteMention.isEmpty() ? u"--"_s : texteMention;
+    }
+}
+
+void TMainForm::RecupDonneesDuplDoss(int IdDoc)
+{
+    QteDuplDoss = 0;
+    if (IdDoc < 1 || IdDoc > 5)
+        return;
+    try {
+        const QString n = Valeur(u"SELECT TbDoss_DuplDoc%1T FROM TbDoss WHERE TbDoss_IdDoss = '1'"_s.arg(IdDoc));
+        QteDuplDoss = qMax(0, EntierOu(n, -1));
+    } catch (const std::exception &) {
+        QteDuplDoss = 0;
+    }
+}
+
+void TMainForm::RecupDonneesDuplTiers(int RefDoc, int IdDoc)
+{
+    QteDuplTiers = 0;
+    if (IdDoc < 1 || IdDoc > 5)
+        return;
+    try {
+        const QString tiers = Code(Valeur(u"SELECT DISTINCT TbLg_NmIdCltFeur FROM "_s + IdPTableLigne +
+                                          u" WHERE TbLg_NmIdDoc = "_s + QuotedStr(QString::number(RefDoc))));
+        if (tiers.isEmpty())
+            return;
+        const QString n = Valeur(u"SELECT TbDCF_NbDupDoc%1 FROM %2 WHERE TbDCF_NmIdCltFr = "_s.arg(IdDoc).arg(
+                                     IdPTableTiers) +
+                                 QuotedStr(tiers));
+        QteDuplTiers = qMax(0, EntierOu(n, -1));
+    } catch (const std::exception &) {
+        ui::ShowMessage(u"erreur duplic tiers"_s);
+        QteDuplTiers = 0;
+    }
+}
+
+QString TMainForm::RecupTxtCiviliteTbCivil(const QString &Value)
+{
+    const QString code = Code(Value);
+    if (code.isEmpty())
+        return QString();
+    try {
+        const QString t = Valeur(u"select Designation FROM TbCivil WHERE IdRef = "_s + code);
+        return t.isEmpty() ? QString() : t + u" "_s;
+    } catch (const std::exception &) {
+        return QString();
+    }
+}
+
+int TMainForm::RecupNbArrondisPU()
+{
+    try {
+        const int n = EntierOu(Valeur(u"SELECT TbDoss_ArrondisVirgulePU FROM TbDoss WHERE TbDoss_IdDoss = '1'"_s), -1);
+        return n < 0 ? 2 : n;
+    } catch (const std::exception &) {
+        return 2;
+    }
+}
+
+bool TMainForm::RecupAffNumTvaIntraTiers()
+{
+    try {
+        return Valeur(u"SELECT TbDoss_AffTiersIdentifTvaYN FROM TbDoss WHERE TbDoss_IdDoss = '1'"_s) == u"Y"_s;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+QString TMainForm::RecupSigleTvaCourt()
+{
+    try {
+        const QString s = Valeur(u"SELECT TbDoss_SigleTva FROM TbDoss WHERE TbDoss_IdDoss = '1'"_s).trimmed();
+        return s.isEmpty() ? u"Tva"_s : s;
+    } catch (const std::exception &) {
+        return u"Tva"_s;
+    }
+}
+
+QString TMainForm::RecupSigleDeviseCourt()
+{
+    try {
+        const QString s = Valeur(u"SELECT TbDoss_DeviseShort FROM TbDoss WHERE TbDoss_IdDoss = '1'"_s).trimmed();
+        return s.isEmpty() ? u"euro"_s : s;
+    } catch (const std::exception &) {
+        return u"euro"_s;
+    }
+}

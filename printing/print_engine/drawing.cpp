@@ -1,0 +1,206 @@
+// The four drawing routines: one layout element each on the current page.
+// Value positions inside an element (offsets from its start index):
+//   +2 shown, +4..7 top, bottom, left, right, +8/+9 alignments, +10 text,
+//   +11 caption, +13..16 font, +17/+18 rounding, +20 pen colour, +21 frame,
+//   +22 pen style, +23 pen width (0.1 mm), +24/+25 brush, +26 data (or the
+//   source of a column), +27 data index (or field), +28 float, +35..38 text
+//   insets, +40 row pitch of a body column.
+
+#include "printing/print_engine/main_form.h"
+
+#include "app/core/sql_text.h"
+#include "platform/canvas/page_canvas.h"
+#include "printing/print_numbers.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct Element {
+    const QStringList &L;
+    int At;
+    QString S(int offset) const { return L.value(At + offset); }
+    int I(int offset) const
+    {
+        bool ok = false;
+        const int v = S(offset).trimmed().toInt(&ok);
+        return ok ? v : 0;
+    }
+    bool Shown() const { return S(2) == u"Y"_s; }
+};
+
+canvas::TextFlags Flags(const Element &e, bool wrapAllowed)
+{
+    canvas::TextFlags f;
+    const int h = e.I(8), v = e.I(9);
+    f.H = h == 2 ? canvas::HAlign::Center : h == 3 ? canvas::HAlign::Right : canvas::HAlign::Left;
+    f.V = v == 2 ? canvas::VAlign::Center : v == 3 ? canvas::VAlign::Bottom : canvas::VAlign::Top;
+    f.Wrap = wrapAllowed && (h == 4 || v == 4);
+    return f;
+}
+
+QRect FromEdges(int left, int top, int right, int bottom) { return QRect(left, top, right - left, bottom - top); }
+
+// Pen, brush and font of the element, and its frame when asked for; the
+// text rectangle, where the shift enters the insets a second time.
+QRect Prepare(canvas::TPageCanvas &c, const Element &e, int shift, bool font, bool resetStyle, int row = 0)
+{
+    c.SetPen({e.I(23) * 10, canvas::ColorFromWin(e.S(20).trimmed().toLongLong()), e.I(22)});
+    if (e.S(24).trimmed() == u"C"_s)
+        c.SetBrush({false, Qt::white, canvas::BrushNone});
+    else
+        c.SetBrush({e.I(25) != canvas::BrushNone, canvas::ColorFromWin(e.S(24).trimmed().toLongLong()), e.I(25)});
+    if (font) {
+        canvas::Font f = c.CurrentFont();
+        if (resetStyle)
+            f.Bold = f.Italic = f.Underline = false;
+        f.Face = e.S(13);
+        f.Color = canvas::ColorFromWin(e.S(15).trimmed().toLongLong());
+        f.Size = e.I(14);
+        const int style = e.I(16);
+        f.Bold = style == 1;
+        f.Italic = style == 2;
+        f.Underline = style == 3;
+        c.SetFont(f);
+    }
+    const QRect frame = FromEdges(e.I(6), e.I(4) + row + shift, e.I(7), e.I(5) + row + shift);
+    if (e.S(21) == u"Y"_s) {
+        if (e.I(17) != 0)
+            c.RoundRect(frame, e.I(17), e.I(18));
+        else
+            c.Rectangle(frame);
+    }
+    return FromEdges(e.I(6) + e.I(37), e.I(4) + row + shift + e.I(35) + shift, e.I(7) + e.I(38),
+                     e.I(5) + row + shift + e.I(36) + shift);
+}
+
+} // namespace
+
+void TMainForm::DessRect(int LocTsl, const QString &TypTexte, const QString &EnvoiTexte, int DcVrt)
+{
+    const Element e{TslR, LocTsl};
+    if (!e.Shown())
+        return;
+    canvas::TPageCanvas &c = FPages->Canvas();
+    const bool texte = e.S(10) == u"Y"_s;
+    const QRect r = Prepare(c, e, DcVrt, texte, false);
+    if (!texte)
+        return;
+    canvas::TextFlags flags = Flags(e, true);
+    QString t;
+    if (TypTexte == u"F"_s) {
+        t = EnvoiTexte;
+    } else if (e.S(26) == u"Y"_s) {
+        t = DataTsl.value(e.I(27));
+        if (e.S(28) == u"Y"_s) {
+            t = t.trimmed().isEmpty() ? QString() : FormatSansGroupe(LireNombre(t));
+            flags.Wrap = false;
+        }
+    } else {
+        t = e.S(11);
+    }
+    c.TextRect(r, t, flags);
+}
+
+void TMainForm::DessARect(int LocTsl, const QString &TypTexte, const QString &EnvoiTexte, int DcVrt)
+{
+    const Element e{TslA, LocTsl};
+    if (!e.Shown())
+        return;
+    canvas::TPageCanvas &c = FPages->Canvas();
+    const bool texte = e.S(10) == u"Y"_s;
+    // The compacted part of the issuer zone moves up: the amount comes off
+    // its edges and its insets alike.
+    const int remonte = LocTsl >= RDep ? RAremt : 0;
+    const QRect r = Prepare(c, e, DcVrt - remonte, texte, false);
+    if (!texte)
+        return;
+    QString t = TypTexte == u"F"_s ? EnvoiTexte : e.S(26) == u"Y"_s ? DataTsl.value(e.I(27)) : e.S(11);
+    c.TextRect(r, t, Flags(e, false));
+}
+
+void TMainForm::DessTrait(int LocTsl, int DcVrt)
+{
+    const Element e{TslT, LocTsl};
+    if (e.S(8) != u"Y"_s)
+        return;
+    canvas::TPageCanvas &c = FPages->Canvas();
+    c.SetPen({e.I(5) * 10, canvas::ColorFromWin(e.S(6).trimmed().toLongLong()), e.I(7)});
+    c.Line(e.I(1), e.I(2) + DcVrt, e.I(3), e.I(4) + DcVrt);
+}
+
+void TMainForm::DessCols(int LocTsl, int LocLgn, int LocCol, int DcVrt, const QStringList &Ligne, int Source)
+{
+    const Element e{TslC, LocTsl};
+    if (!e.Shown())
+        return;
+    canvas::TPageCanvas &c = FPages->Canvas();
+    // The row moves the cell, frame and text alike; only the caller's shift
+    // enters the text insets a second time, as for the other elements.
+    const int ligne = LocLgn * e.I(40);
+    const QRect r = Prepare(c, e, DcVrt, true, true, ligne);
+    const int champ = e.I(27);
+    const bool flottant = e.S(28) == u"Y"_s;
+    const bool document = Id_Doc <= 9;
+    const bool ttc = SelTva == u"TTC"_s;
+    QString t;
+    canvas::Font font = c.CurrentFont();
+    if (Source == 1) {
+        const int index = document && (LocCol == 7 || LocCol == 2) && ttc ? champ + 1 : champ;
+        const QString v = Ligne.value(index);
+        if (flottant) {
+            if (LocCol == 7 && document) {
+                const int decimales = ArrondisSurPu == 3 || ArrondisSurPu == 4 ? ArrondisSurPu : 2;
+                t = v.trimmed().isEmpty() ? QString() : FormatMontant(LireNombre(v), decimales);
+            } else if (LocCol == 2 && Id_Doc >= 200) {
+                t.clear();
+            } else {
+                t = v.trimmed().isEmpty() ? QString() : FormatMontant(LireNombre(v));
+            }
+        } else {
+            t = LocCol == 2 && Id_Doc >= 200 && Id_Doc != 200 ? QString() : v;
+        }
+        font.Bold = font.Italic = font.Underline = false;
+        const QString genre = Ligne.value(10);
+        if (genre == u"T"_s) {
+            font.Bold = font.Underline = true;
+            if (LocCol != 1)
+                t.clear();
+        } else if (genre.startsWith(u'C')) {
+            font.Bold = font.Italic = true;
+            if (LocCol != 1)
+                t.clear();
+        } else if (genre == u"P"_s && LocCol == 1) {
+            font.Bold = true;
+        }
+        if (LocCol == 1) {
+            const QString code = Ligne.value(11).trimmed();
+            struct Style {
+                const char *Code;
+                bool B, I, U;
+            };
+            static constexpr Style kStyles[] = {{"1", true, false, false}, {"2", true, false, true},
+                                                {"3", true, true, true},   {"4", true, true, false},
+                                                {"5", false, false, false}, {"6", false, true, false},
+                                                {"7", false, false, true},  {"8", false, true, true}};
+            for (const Style &s : kStyles)
+                if (code == QLatin1String(s.Code)) {
+                    font.Bold = s.B;
+                    font.Italic = s.I;
+                    font.Underline = s.U;
+                }
+        }
+    } else if (Source == 2) {
+        const QString v = Ligne.value(champ);
+        t = flottant && LocCol != 2 && !v.trimmed().isEmpty() ? FormatMontant(LireNombre(v)) : v;
+    } else {
+        const QString v = Ligne.value(champ);
+        t = flottant && !v.trimmed().isEmpty() ? FormatMontant(LireNombre(v)) : v;
+        font.Bold = true;
+    }
+    c.SetFont(font);
+    if ((Id_Doc == 4 || Id_Doc == 5) && StrInfoDocChiffrage != u"Y"_s && (LocCol == 2 || LocCol == 6 || LocCol == 7))
+        t.clear();
+    if (!t.isEmpty())
+        c.TextRect(r, t, Flags(e, false));
+}

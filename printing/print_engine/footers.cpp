@@ -1,0 +1,169 @@
+// The footers: on the last page of an entry the VAT table, the totals
+// recomputed from the lines, the bottom block of the document's type and the
+// mention lines; on the other pages the carried-forward elements.
+
+#include "printing/print_engine/main_form.h"
+
+#include "app/core/number_text.h"
+#include "app/core/sql_text.h"
+#include "app/principal/principal.h"
+#include "platform/canvas/page_canvas.h"
+#include "printing/print_numbers.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+void TMainForm::ExtPiedPal()
+{
+    if (Id_Doc >= 0 && Id_Doc <= 9) {
+        PiedDocument();
+    } else if ((Id_Doc >= 200 && Id_Doc <= 202) || (Id_Doc >= 300 && Id_Doc <= 302)) {
+        for (int r : {2500, 2550, 2600, 2650, 2700})
+            DessRect(r, u"NF"_s, QString(), 0);
+    }
+}
+
+void TMainForm::ExtPiedSnd()
+{
+    const QString NF = u"NF"_s;
+    if (Id_Doc >= 0 && Id_Doc <= 9) {
+        if (IntTypeImpressBasDoc == 10) {
+            DessRect(3400, NF, QString(), 0);
+            DessRect(MFrInt.value(41).isEmpty() ? 2950 : 3800, NF, QString(), 0);
+        } else if (IntTypeImpressBasDoc == 20 || IntTypeImpressBasDoc == 30 || IntTypeImpressBasDoc == 40 ||
+                   IntTypeImpressBasDoc == 50) {
+            DessRect(3400, NF, QString(), 0);
+            DessRect(3450, NF, QString(), 0);
+        }
+    } else if (Id_Doc == 200 || Id_Doc == 201 || Id_Doc == 300 || Id_Doc == 301) {
+        for (int r : {2500, 2550, 2600, 2650, 2700})
+            DessRect(r, NF, QString(), 0);
+    }
+}
+
+void TMainForm::LignesBasTexte(int Onglet)
+{
+    const QString choix = MFrImp.value(26).trimmed();
+    if (choix.isEmpty()) {
+        FPrincipal.TskMessageBox(
+            0, QString(), QString(),
+            u"Revoir les paramétrages Cadre Texte Bas pour l'impression. \r"
+            u"Voir Paramétrages > Personnalisation > Mention bas de page - faire un choix et rectifier sur tous les "
+            u"documents.\r[Erreur voir rectification ci-dessus]"_s,
+            u"Echec Impression Remarques..."_s, 0);
+        ui::Abort();
+    }
+    const QString quatrieme = MFrInt.value(40 + Onglet);
+    if (choix == u"1"_s)
+        DessRect(quatrieme.isEmpty() ? 2950 : 3800, u"NF"_s, QString(), 0);
+    if (choix == u"1"_s || choix == u"3"_s) {
+        DessRect(3500, u"F"_s, MFrInt.value(10 + Onglet), 0);
+        DessRect(3550, u"F"_s, MFrInt.value(20 + Onglet), 0);
+        DessRect(3600, u"F"_s, MFrInt.value(30 + Onglet), 0);
+        if (!quatrieme.isEmpty())
+            DessRect(3750, u"F"_s, quatrieme, 0);
+    }
+}
+
+void TMainForm::PiedDocument()
+{
+    const QString NF = u"NF"_s, F = u"F"_s;
+    const int bloc = IntTypeImpressBasDoc;
+    const bool nonChiffre = (Id_Doc == 4 || Id_Doc == 5) && StrInfoDocChiffrage != u"Y"_s;
+    // The totals are recomputed from the document's own VAT rows through the
+    // scratch table, emptied first: nothing of an earlier use remains.
+    double ht = 0, tva = 0, ttc = 0;
+    if (!LignesTva.empty()) {
+        const QString separateur = FPrincipal.OK_DECIMAL_THOUSND_YN;
+        Executer(u"TRUNCATE TABLE \"TbStTva\""_s);
+        for (const QStringList &l : LignesTva) {
+            const QString h = StringRe(l.value(2), separateur);
+            const QString v = StringRe(l.value(3), separateur);
+            const QString t = StringRe(FormatSansGroupe(LireNombre(l.value(2)) + LireNombre(l.value(3))), separateur);
+            Executer(u"INSERT INTO TbStTva ( TbStTva_TotHT , TbStTva_TotTVA , TbStTva_TotTTC  ) VALUES ( "_s +
+                     QuotedStr(h) + u","_s + QuotedStr(v) + u","_s + QuotedStr(t) + u")"_s);
+        }
+        if (bloc == 10)
+            for (int c = 0; c < nbCln2; ++c)
+                for (size_t r = 0; r < LignesTva.size(); ++r)
+                    DessCols(TslPosCln2 + 50 * c, static_cast<int>(r) + 1, c, DdeDcVrtEntt, LignesTva[r], 2);
+        const TLignesTexte totaux =
+            Lignes("db", u"select sum(e1.\"TbStTva_TotHT\") AS \"TOTAL HT\", sum(e1.\"TbStTva_TotTVA\") AS "
+                         u"\"TOTAL TVA\",sum(e1.\"TbStTva_TotHT\") + sum(e1.\"TbStTva_TotTVA\") AS \"Total TTC\" "
+                         u"from \"TbStTva\" e1"_s);
+        const QStringList somme = totaux.empty() ? QStringList() : totaux.front();
+        const auto lire = [&](int i) { return somme.value(i).trimmed().isEmpty() ? 0.0 : LireNombre(somme.value(i)); };
+        ht = lire(0), tva = lire(1), ttc = lire(2);
+    }
+    if (bloc == 10 || bloc == 30 || bloc == 40 || bloc == 50) {
+        const bool vide = (bloc == 40 || bloc == 50) && nonChiffre;
+        DessRect(200, F, vide ? QString() : FormatMontant(ht), 0);
+        DessRect(250, F, vide ? QString() : FormatMontant(tva), 0);
+        DessRect(300, F, vide ? QString() : FormatMontant(ttc), 0);
+    }
+    const QString sigleTva = RecupSigleTvaCourt();
+    const QString devise = RecupSigleDeviseCourt();
+    if (bloc == 10) {
+        DessRect(2500, NF, QString(), 0);
+        DessRect(2550, F, INF_MD_PMT, 0);
+        DessRect(2600, NF, QString(), 0);
+        DessRect(2650, F, INF_DT_ECH, 0);
+        DessRect(2700, NF, QString(), 0);
+        DessRect(2750, F, sigleTva + u" (*)"_s, 0);
+        DessRect(2800, NF, QString(), 0);
+        DessRect(2850, NF, QString(), 0);
+        DessRect(2900, F, sigleTva.toUpper(), 0);
+        DessRect(3000, NF, QString(), 0);
+        DessRect(3050, NF, QString(), 0);
+        if (SelAffichageYNRegimeTva == u"Y"_s) {
+            bool ok = false;
+            const int regime = SelRegimeTva.trimmed().toInt(&ok);
+            QString mention;
+            if (ok && regime == 51)
+                mention = MentionTvaSiExoTxt;
+            else if (ok && regime != 54)
+                mention = MFrInt.value(regime);
+            DessRect(450, F, mention, 0);
+        }
+        const bool avoir = LireNombre(StrTotTtcDoc) < 0;
+        const QString net = Id_Doc == 9 ? u"TOTAL FACTURE (en "_s : u"NET A PAYER (en "_s;
+        DessRect(3100, F, (avoir ? u"TOTAL AVOIR (en "_s : net) + devise + u")"_s, 0);
+        DessRect(3150, NF, QString(), 0);
+        DessRect(3200, F, sigleTva.toUpper(), 0);
+        DessRect(3250, NF, QString(), 0);
+        DessRect(3350, NF, QString(), 0);
+        for (int t : {651, 672, 693, 714})
+            DessTrait(t, 0);
+        // The bottom lines are the company's own terms of sale: not on the
+        // record of a supplier's invoice.
+        if (Id_Doc != 9)
+            LignesBasTexte(1);
+    } else if (bloc == 30) {
+        DessRect(3000, NF, QString(), 0);
+        DessRect(3050, NF, QString(), 0);
+        DessRect(3100, F, u"TOTAL EN ("_s + devise + u")"_s, 0);
+        DessRect(3150, NF, QString(), 0);
+        DessRect(3200, F, sigleTva.toUpper(), 0);
+        for (int r : {3250, 3650, 3700})
+            DessRect(r, NF, QString(), 0);
+        DessTrait(735, 0);
+        LignesBasTexte(3);
+    } else if (bloc == 40 || bloc == 50) {
+        DessRect(2500, F, u"Mode Liv."_s, 0);
+        DessRect(2550, NF, QString(), 0);
+        DessRect(2600, F, u"Date Liv."_s, 0);
+        for (int r : {2650, 2700, 3000, 3050, 3150})
+            DessRect(r, NF, QString(), 0);
+        if (nonChiffre) {
+            for (int r : {3100, 3200, 3250})
+                DessRect(r, F, QString(), 0);
+        } else {
+            DessRect(3100, F, bloc == 40 ? u"Total Livraison"_s : u"Total Commande"_s, 0);
+            DessRect(3200, F, sigleTva.toUpper(), 0);
+            DessRect(3250, NF, QString(), 0);
+        }
+        DessRect(3350, NF, QString(), 0);
+        DessRect(2750, F, bloc == 40 ? u"Remarques / Livraison"_s : u"Remarques / Commande"_s, 0);
+        DessTrait(714, 0);
+        LignesBasTexte(bloc == 40 ? 4 : 5);
+    }
+}

@@ -1,0 +1,201 @@
+// The header of the pages of a job entry: the first page's, and the one of
+// the following pages that repeats it without compacting the issuer zone
+// again nor printing the document's own delivery address.
+
+#include "printing/print_engine/main_form.h"
+
+#include "app/principal/principal.h"
+#include "platform/canvas/page_canvas.h"
+#include "printing/print_numbers.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+int Entier(const QString &s)
+{
+    bool ok = false;
+    const int v = s.trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+// Amount that the zones of the issuer move up, and the zone from which they
+// do, by which of the two address values are empty and by the style.
+void Compaction(int style, bool vide1, bool vide2, int &RAremt, int &RDep)
+{
+    if (style < 1 || style > 6)
+        return;
+    const int col = style == 1 ? 0 : style == 2 ? 1 : 2;
+    static constexpr int kRemonte[3][3] = {{200, 50, 150}, {500, 250, 150}, {1000, 300, 400}};
+    if (!vide1 && !vide2) {
+        RAremt = 0, RDep = 0;
+    } else if (vide1 && !vide2) {
+        RAremt = kRemonte[0][col], RDep = 100;
+    } else if (!vide1) {
+        RAremt = kRemonte[1][col], RDep = 200;
+    } else {
+        RAremt = kRemonte[2][col], RDep = 200;
+    }
+}
+
+} // namespace
+
+void TMainForm::ExtEntetePal() { EntetePage(true); }
+void TMainForm::ExtEnteteSnd() { EntetePage(false); }
+
+void TMainForm::EntetePage(bool Premiere)
+{
+    if (Id_Doc >= 0 && Id_Doc <= 9)
+        EnteteDocument(Premiere);
+    else if (Id_Doc == 200 || Id_Doc == 201 || Id_Doc == 300 || Id_Doc == 301 || (!Premiere && (Id_Doc == 202 || Id_Doc == 302)))
+        EnteteListe();
+}
+
+void TMainForm::Logos()
+{
+    canvas::TPageCanvas &c = FPages->Canvas();
+    if (LogoPresenceYN == u"Y"_s)
+        c.Picture(QRect(LogoRdmLeft, LogoRdmTop, LogoRdmRight - LogoRdmLeft, LogoRdmBtm - LogoRdmTop), Image1);
+    if (LogoPresenceYN2 == u"Y"_s)
+        c.Picture(QRect(LogoRdmLeft2, LogoRdmTop2, LogoRdmRight2 - LogoRdmLeft2, LogoRdmBtm2 - LogoRdmTop2), Image2);
+}
+
+void TMainForm::EnteteDocument(bool Premiere)
+{
+    const QString NF = u"NF"_s, F = u"F"_s;
+    Logos();
+    DessRect(100, NF, QString(), 0);
+    if (!Premiere)
+        DessRect(150, NF, QString(), 0);
+    if (Premiere) {
+        Adr1 = DataTsl.value(Entier(TslA.value(50 + 27)));
+        Adr2 = DataTsl.value(Entier(TslA.value(100 + 27)));
+        Compaction(Id_Decl, Adr1.isEmpty(), Adr2.isEmpty(), RAremt, RDep);
+    }
+    for (int z : {0, 50, 100, 150, 200, 250})
+        DessARect(z, NF, QString(), 0);
+    if (Id_Doc >= 1 && Id_Doc <= 5) {
+        const TPrincipal &p = FPrincipal;
+        const QString tel[] = {p.AffDoc_EdtTelDoc1, p.AffDoc_EdtTelDoc2, p.AffDoc_EdtTelDoc3, p.AffDoc_EdtTelDoc4,
+                               p.AffDoc_EdtTelDoc5};
+        const QString fax[] = {p.AffDoc_EdtFaxDoc1, p.AffDoc_EdtFaxDoc2, p.AffDoc_EdtFaxDoc3, p.AffDoc_EdtFaxDoc4,
+                               p.AffDoc_EdtFaxDoc5};
+        const QString ape[] = {p.AffDoc_EdtApeDoc1, p.AffDoc_EdtApeDoc2, p.AffDoc_EdtApeDoc3, p.AffDoc_EdtApeDoc4,
+                               p.AffDoc_EdtApeDoc5};
+        const QString srt[] = {p.AffDoc_EdtSrtDoc1, p.AffDoc_EdtSrtDoc2, p.AffDoc_EdtSrtDoc3, p.AffDoc_EdtSrtDoc4,
+                               p.AffDoc_EdtSrtDoc5};
+        const int k = Id_Doc - 1;
+        DessARect(500, F, tel[k], 0);
+        DessARect(550, F, fax[k], 0);
+        DessARect(400, F, ape[k], 0);
+        DessARect(450, F, srt[k], 0);
+    }
+    DessRect(400, F, GlobAffNumTvaIntraTiers ? TVA_INTRA_SRC : QString(), 0);
+    DessRect(500, NF, QString(), 0);
+    QString total = EnteteDoc.value(9);
+    total.remove(u' ');
+    FltTotTtcDoc = total.trimmed().isEmpty() ? 0 : LireNombre(total);
+    StrTotTtcDoc = FormatSansGroupe(FltTotTtcDoc);
+    const QString propre = EnteteDoc.value(12).trimmed();
+    const auto titre = [&](int entree) { return propre.isEmpty() ? MFrInt.value(entree) : propre; };
+    QString texteTitre;
+    bool avecTitre = true;
+    switch (Id_Doc) {
+    case 1:
+        if (LireNombre(StrTotTtcDoc) < 0) {
+            texteTitre = MFrInt.value(2).isEmpty() ? u"AVOIR"_s : MFrInt.value(2);
+        } else {
+            texteTitre = titre(1);
+        }
+        break;
+    case 3: texteTitre = titre(3); break;
+    case 4: texteTitre = titre(4); break;
+    case 5: texteTitre = titre(5); break;
+    // A supplier's invoice as the company records it: never titled as one
+    // the company issued.
+    case 9: texteTitre = LireNombre(StrTotTtcDoc) < 0 ? u"AVOIR FOURNISSEUR"_s : u"FACTURE FOURNISSEUR"_s; break;
+    default: avecTitre = false;
+    }
+    if (avecTitre) {
+        DessRect(550, F, texteTitre, 0);
+        const bool frn = Id_Doc == 5 || Id_Doc == 9;
+        StrTxtRefTiers = frn ? u"Réf Frn"_s : u"Réf Clt"_s;
+        StrTxtRefTiersCcial = frn ? u"Réf Frn/Ccial"_s : u"Réf Clt/Ccial"_s;
+    }
+    DessRect(600, NF, QString(), 0);
+    DessRect(650, F, u"Page: "_s + QString::number(PaginActive) + u" sur "_s + QString::number(PaginTotal), 0);
+    if (IntTypeImpressBasDoc == 10 || IntTypeImpressBasDoc == 40 || IntTypeImpressBasDoc == 50) {
+        DessRect(700, F, BloqCarListeB ? u"Adresse"_s : EnteteDoc.value(10), 0);
+        DessRect(750, F, BloqCarListeB ? u"Livraison:"_s : EnteteDoc.value(11), 0);
+    }
+    if (!Premiere) {
+        for (int r : {800, 850, 900, 950, 1000})
+            DessRect(r, NF, QString(), 0);
+    } else if (BloqCarListeB) {
+        const QStringList &a = AdresseLivraison;
+        DessRect(800, F, a.value(8), 0);
+        DessRect(850, F, a.value(9), 0);
+        DessRect(900, F, a.value(10), 0);
+        DessRect(950, F, a.value(12), 0);
+        DessRect(1000, F, a.value(13) + u"   "_s + a.value(14), 0);
+    }
+    for (int r : {1050, 1100, 1150})
+        DessRect(r, NF, QString(), 0);
+    DessRect(1250, F, GLOB_DATE.trimmed().isEmpty() ? PourMemoDate : GLOB_DATE, 0);
+    const QString A = DataTsl.value(30).left(3).trimmed();
+    const QString B = TPrincipal::AddLeadingZeros(StrRefTiersAff, 2);
+    const QString C = TPrincipal::AddLeadingZeros(CodeCcialRpt, 2);
+    if (!CodeCcialRpt.isEmpty() && CodeCcialRpt != u"0"_s) {
+        DessRect(1200, F, StrTxtRefTiersCcial, 0);
+        DessRect(1350, F, A + u"-"_s + B + u"/"_s + C, 0);
+    } else {
+        DessRect(1200, F, StrTxtRefTiers, 0);
+        DessRect(1350, F, A + u"-"_s + B, 0);
+    }
+    if (Premiere) {
+        GLOB_REF_A = A;
+        GLOB_REF_B = B;
+        GLOB_REF_TT = A + u"-"_s + B;
+    }
+    if (Id_Doc >= 1 && Id_Doc <= 9) {
+        const QString ref = EnteteDoc.value(13);
+        if (ref.isEmpty())
+            DessRect(1300, NF, QString(), 0);
+        else
+            DessRect(1300, F, ref, 0);
+    }
+    for (int r : {1400, 1450, 1500, 1550, 1600, 1650, 1700})
+        DessRect(r, NF, QString(), 0);
+    for (int t : {21, 357, 378, 399, 420, 441, 462, 483, 504, 168, 189, 210})
+        DessTrait(t, 0);
+    for (int z : {600, 650, 700, 750, 800, 850, 900, 950})
+        DessARect(z, NF, QString(), 0);
+    for (int r : {0, 50, 350, 1750, 1800, 1850, 1900, 1950, 2400, 2450, 3750, 3850, 3900, 3950})
+        DessRect(r, NF, QString(), 0);
+    for (int t : {231, 252, 273, 294, 315, 336, 525, 546, 567, 588, 609, 630})
+        DessTrait(t, 0);
+    for (int t = 756; t <= 924; t += 21)
+        DessTrait(t, 0);
+}
+
+void TMainForm::EnteteListe()
+{
+    const QString NF = u"NF"_s, F = u"F"_s;
+    const TPrincipal &p = FPrincipal;
+    DessARect(0, NF, QString(), 0);
+    DessARect(250, NF, QString(), 0);
+    DessRect(500, NF, QString(), 0);
+    DessRect(550, F, p.NomDocumentImpr, 0);
+    if (!p.DateImpression.isEmpty())
+        DessRect(1750, F, u"Edité le: "_s + p.DateImpression + u" - à: "_s + p.HeureImpression, 0);
+    DessRect(1800, F, p.NomSocieteEnCoursImpr, 0);
+    DessRect(1850, NF, QString(), 0);
+    DessRect(1900, NF, QString(), 0);
+    DessRect(1950, F, p.CriteresImpression, 0);
+    DessRect(2400, NF, QString(), 0);
+    DessRect(2450, NF, QString(), 0);
+    for (int t : {0, 21, 42, 63, 84, 105, 126, 147})
+        DessTrait(t, 0);
+    if (Id_Doc >= 300)
+        DessTrait(168, 0);
+}

@@ -1,0 +1,43 @@
+// The mail hand-over: the pages saved as the kind's attachment, then the mail
+// form of the tools, reached through the table of openers.
+
+#include "printing/print_engine/main_form.h"
+
+#include <QDir>
+
+#include "app/core/form_openers.h"
+#include "app/core/mail_request.h"
+#include "app/core/sql_text.h"
+#include "app/principal/principal.h"
+#include "printing/pdf_names.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+void TMainForm::AppelMail()
+{
+    TFormOpeners &openers = TFormOpeners::Instance();
+    if (!openers.Has(envoimail::Forme))
+        return;
+    const QString nom = IntituleDocEnvMail(Id_Doc, FPrincipal.IdNommageAffNomDoc);
+    // The kinds without an attachment name (lists, statements) send their
+    // pages under the invoice's name rather than under no name at all.
+    const QString chemin = FPrincipal.DossChemAppliLoc + FPrincipal.DossParent + u"/"_s +
+                           (nom.isEmpty() ? u"VFacture.pdf"_s : nom);
+    QString adresse;
+    if (!IdPTableLigne.isEmpty() && !IdPTableTiers.isEmpty()) {
+        const QString tiers = Valeur(u"SELECT DISTINCT TbLg_NmIdCltFeur FROM "_s + IdPTableLigne +
+                                     u" WHERE TbLg_NmIdDoc = "_s + QuotedStr(QString::number(InfoDocImpX)));
+        if (!tiers.isEmpty())
+            adresse = Valeur(u"SELECT TbDCF_Mail FROM "_s + IdPTableTiers + u" WHERE TbDCF_NmIdCltFr = "_s +
+                             QuotedStr(tiers));
+    }
+    if (!EcrirePdf(chemin))
+        return;
+    openers.Open(FPrincipal, envoimail::Forme,
+                 {{envoimail::CheminPieceJointe, chemin},
+                  {envoimail::DocTypeInt, QString::number(Id_Doc)},
+                  {envoimail::DateDoc, MailDateDoc},
+                  {envoimail::RefNumDoc, MailRefNumDoc.isEmpty() ? EnteteDoc.value(12).trimmed() : MailRefNumDoc},
+                  {envoimail::DocTypeSpe, MailDocTypeSpeStr_DCC_DON.isEmpty() ? u"DCC"_s : MailDocTypeSpeStr_DCC_DON},
+                  {envoimail::AdresseRecept, adresse}});
+}

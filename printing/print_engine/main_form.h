@@ -1,0 +1,205 @@
+#pragma once
+// The print engine. Each print request makes a fresh engine, sets its request
+// fields, prepares the job (FormCreation), renders it into the page canvas
+// and shows it, in the engine's own preview window or, rendered unseen, as a
+// PDF in the viewer window; then the engine is released.
+//
+// The layout of every page is data: the rows of the print database are
+// flattened into string lists (TslR rectangles, TslT lines, TslC columns,
+// TslA zones) and each element is addressed by the index of its first value.
+// The page parts draw the elements they know by those indices.
+
+#include <QImage>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/form.h"
+
+class TPrincipal;
+class QAction;
+class QMenu;
+class QToolButton;
+namespace canvas {
+class TCanvasDocument;
+class TPreviewView;
+} // namespace canvas
+
+// Rows of a query, each field as text, null as empty.
+using TLignesTexte = std::vector<QStringList>;
+
+class TFormRequest;
+
+class TMainForm : public ui::Form {
+public:
+    explicit TMainForm(TPrincipal &principal);
+    ~TMainForm() override;
+
+    // A print request (impression:: in app/core/print_request.h): the job is
+    // prepared and rendered, then shown in the preview (true) or as a PDF in
+    // the viewer (false, mrOk). A job that fails is reported and shows
+    // nothing (false, mrCancel). The main window's grid is refreshed once
+    // the job is done.
+    bool AppliquerRequete(const TFormRequest &Requete);
+
+    // Request fields.
+    QString EditionSpeciale, DateTraiteReleve, SqlTxt, EnvoiMail;
+    // The mail hand-over's fields, when EnvoiMail is "OK".
+    QString MailDocTypeSpeStr_DCC_DON, MailDateDoc, MailRefNumDoc, MailMontantDoc;
+
+    // The job: print kind, layout style, tables of the kind, the entries.
+    int Id_Doc = 0;
+    int Id_Decl = 0;
+    QString IdPTableDoc, IdPTableLigne, IdPTableTiers;
+    QStringList MLstFres;
+    int DdeDcVrt = 0, DdeDcVrtEntt = 0;
+    // The settings row and the flattened layout rows; TbIntitule texts.
+    QStringList MFrImp, TslR, TslT, TslC, TslA, MFrInt;
+    // Data values of the current entry (issuer, card, document).
+    QStringList DataTsl, DataTslFixe;
+
+    // Per entry.
+    int IdPosDocImpr = 0;
+    int InfoDocImpX = 0;
+    int PaginActive = 0, PaginTotal = 0;
+    QString SelRegimeTva, SelTva, SelAffichageYNRegimeTva, SelNomTableTva, StrRefTiersAff,
+        StrInfoDocChiffrage, PourMemoDate, TypeImpressBasDoc;
+    int IntTypeImpressBasDoc = 10;
+    // The document row of the 20 header columns.
+    QStringList EnteteDoc;
+    QStringList AdresseLivraison; // the 'LB' row when the document has its own
+    QString LogoPresenceYN = QStringLiteral("N"), LogoPresenceYN2 = QStringLiteral("N");
+    int LogoRdmLeft = 0, LogoRdmTop = 0, LogoRdmRight = 0, LogoRdmBtm = 0;
+    int LogoRdmLeft2 = 0, LogoRdmTop2 = 0, LogoRdmRight2 = 0, LogoRdmBtm2 = 0;
+    QImage Image1, Image2;
+
+    // Data gathering.
+    QString INF_DT_ECH, INF_MD_PMT, GLOB_DATE, MentionTvaExo, CodeCcialRpt, MentionTvaSiExoTxt,
+        TVA_INTRA_SRC;
+    bool BloqCarListeA = false, BloqCarListeB = false;
+    int QteDuplDoss = 0, QteDuplTiers = 0;
+    int ArrondisSurPu = 2;
+    bool GlobAffNumTvaIntraTiers = false;
+
+    // Header.
+    QString Adr1, Adr2;
+    int RAremt = 0, RDep = 0;
+    double FltTotTtcDoc = 0;
+    QString StrTotTtcDoc;
+    QString StrTxtRefTiers, StrTxtRefTiersCcial;
+    QString GLOB_REF_A, GLOB_REF_B, GLOB_REF_TT;
+
+    // Body.
+    int nbCln = 8, TslPosCln = 0, nbCln2 = 4, TslPosCln2 = 400;
+    TLignesTexte LignesCorps, LignesTva;
+
+    // The cash count sheet and the donation receipt, drawn over their
+    // background pictures rather than from layout rows (donation_pages.cpp).
+    // Each ends by showing the PDF viewer unless the main window prints to
+    // the preview; RTD_IMPR_DON_YN "Y" then keeps the rendering entry from
+    // drawing over them.
+    QString CAI_NOM_DOC, CAI_DATE_DOC, CAI_RMQA_DOC, CAI_RMQB_DOC, CAI_TOTG_DOC;
+    QString RTD_NUM_RECU, RTD_NOM_BENEF, RTD_ADRESSEA_BENEF, RTD_ADRESSEB_BENEF, RTD_CP_BENEF, RTD_VILLE_BENEF,
+        RTD_OBJET_LNA, RTD_OBJET_LNB, RTD_OBJET_LNC, RTD_DATE_CS1A_DY, RTD_DATE_CS1A_MT, RTD_DATE_CS1A_YR,
+        RTD_DATE_CS2B_DY, RTD_DATE_CS2B_MT, RTD_DATE_CS2B_YR, RTD_DATE_CS3C_DY, RTD_DATE_CS3C_MT,
+        RTD_DATE_CS3C_YR, RTD_TXT_CASE19, RTD_NOM_DONAT, RTD_ADRESSEA_DONAT, RTD_ADRESSEB_DONAT, RTD_CP_DONAT,
+        RTD_VILLE_DONAT, RTD_SOMMECH_DONAT, RTD_SOMMELT_DONAT, RTD_DATE_VERST_DY, RTD_DATE_VERST_MT,
+        RTD_DATE_VERST_YR, RTD_DATE_DOC_DY, RTD_DATE_DOC_MT, RTD_DATE_DOC_YR, RTD_IMPR_DON_YN;
+    // Box numbers of the printed form; 0 or -1 ticks none.
+    int RTD_CBX_PA1 = -1, RTD_CBX_PB1 = -1, RTD_CBX_PB2 = -1, RTD_CBX_PB3 = -1, RTD_CBX_PB4 = -1;
+    void ImpressionCAI(const QStringList &LstCaiQte, const QStringList &LstCaiTot);
+    void ImpressionRTD();
+    // After either: the preview at 150 % when the main window prints to the
+    // preview; the modal result.
+    int MontrerPagesDessinees();
+
+    // Preparation and rendering.
+    void FormCreation(const QStringList &LstFr, int IdDec, int TypIdDoc);
+    // Renders the job unseen and opens it in the PDF viewer.
+    void FormShowUnvisible();
+    void Rendre();
+    void ImpressionTestB(int IdDoc, int IdDecl);
+    void RecupInfImpress(int DocDecl);
+    void RecupIntitule();
+
+    // Data (values for the layout elements).
+    void RecupDonneesFixe();
+    void RecupDonnees(int RefDoc, int IdDoc);
+    void RecupDonneesDuplTiers(int RefDoc, int IdDoc);
+    void RecupDonneesDuplDoss(int IdDoc);
+    QString RecupTxtCiviliteTbCivil(const QString &Value);
+    int RecupNbArrondisPU();
+    bool RecupAffNumTvaIntraTiers();
+    QString RecupSigleTvaCourt();
+    QString RecupSigleDeviseCourt();
+
+    // Drawing of one element.
+    void DessRect(int LocTsl, const QString &TypTexte, const QString &EnvoiTexte, int DcVrt);
+    void DessARect(int LocTsl, const QString &TypTexte, const QString &EnvoiTexte, int DcVrt);
+    void DessTrait(int LocTsl, int DcVrt);
+    void DessCols(int LocTsl, int LocLgn, int LocCol, int DcVrt, const QStringList &Ligne, int Source);
+
+    // Page parts.
+    void ExtCorps(int MaxLnpage, int DocImpr, int NbLigneDoc, int NbCols);
+    void ExtEntetePal();
+    void ExtEnteteSnd();
+    void ExtPiedPal();
+    void ExtPiedSnd();
+
+    // Output. Each document is marked printed once its pages left: a job
+    // sent to a printer or a PDF written.
+    canvas::TCanvasDocument &Pages() { return *FPages; }
+    bool EcrirePdf(const QString &Path);
+    void MarquerEdites();
+    bool Edites() const { return FEdites; }
+    void BtnPdfViewClick();
+    void SBtnCreerPdfClick();
+    void SBtnImprimerClick();
+    // Saves the pages as the kind's attachment in the data folder and opens
+    // the mail form on them, with the document's customer or supplier.
+    void AppelMail();
+    // The preview's zoom menu and the print command as the menu shows them.
+    void ZoomMenu(int percent);
+    void MajMenuFichier();
+
+    canvas::TPreviewView *PrintPreview = nullptr;
+    QAction *ActImprimer = nullptr;
+    QToolButton *SBtnImprimer = nullptr, *SBtnCreerPdf = nullptr, *BtnPdfView = nullptr,
+                *SBtnSortir = nullptr, *BtnEnvoiMail = nullptr;
+    QMenu *MenuZoom = nullptr;
+
+    TPrincipal &Principal() { return FPrincipal; }
+
+    // When set, every statement the engine runs is appended to it as it ran.
+    QStringList *JournalSql = nullptr;
+
+protected:
+    void FormShow() override;
+    void FormClose() override;
+
+private:
+    void ConstruireFenetre();
+    // The text of every field of every row of Sql on the company ("db") or
+    // print ("dbImp") database.
+    TLignesTexte Lignes(const char *Base, const QString &Sql);
+    QString Valeur(const QString &Sql);
+    // Runs a statement that returns no rows on the company database.
+    void Executer(const QString &Sql);
+    void ChargerModele(QStringList &Liste, const QString &Table, const QString &Cle, int Modele,
+                       const QString &Filtre, const QString &Fin, int ParLigne);
+    void EntetePage(bool Premiere);
+    void EnteteDocument(bool Premiere);
+    void EnteteListe();
+    void PiedDocument();
+    void LignesBasTexte(int Onglet);
+    void CommencerPageFond(const QString &Fond, bool Premiere);
+    void TerminerPagesFond();
+    void Logos();
+    void CalculerTva();
+
+    TPrincipal &FPrincipal;
+    std::unique_ptr<canvas::TCanvasDocument> FPages;
+    QStringList FDocsImprimes;
+    bool FEdites = false;
+    bool FRendu = false;
+};

@@ -1,0 +1,252 @@
+// The run: for every entry of the job its body rows, its data values, its
+// page count and copies, then every page as header, body and footer.
+
+#include "printing/print_engine/main_form.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+
+#include "app/core/sql_text.h"
+#include "app/forms/frm_gauge.h"
+#include "app/principal/principal.h"
+#include "platform/canvas/page_canvas.h"
+#include "printing/print_numbers.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const char *const kEntete[] = {
+    "TbDoc_TvaExoDebEnctId", "TbDoc_BaseTvaHt_Ttc", "TbDoc_AffMentionTvaYN", "TbDoc_TypeBlocBasId",
+    "TbDoc_IdNonListeY_N", "TbDoc_IdNonListeBBY_N", "TbDoc_Code_ech", "TbDoc_Mode_Pmt", "TbDoc_Date_Doc_Str",
+    "TbDoc_Total_ttc", "TbDoc_TypeBlocHtVarA", "TbDoc_TypeBlocHtVarB", "TbDoc_IdNomDoc", "TbDoc_RefExt",
+    "TbDoc_NomTbTva", "TbDoc_NmIdCltFeur", "TbDoc_Date_EchIso", "TbDoc_CodeMentionTva", "TbDoc_Ccial",
+    "TbDoc_ChiffrageB_OkY_N"};
+
+int Entier(const QString &s)
+{
+    bool ok = false;
+    const int v = s.trimmed().toInt(&ok);
+    return ok ? v : 0;
+}
+
+// The default bottom block of a kind, for a document that names none.
+int BlocParDefaut(int kind)
+{
+    switch (kind) {
+    case 3: return 30;
+    case 4: return 40;
+    case 5: return 50;
+    default: return 10;
+    }
+}
+
+double Arrondi2(double v) { return std::round(v * 100.0) / 100.0; }
+
+} // namespace
+
+void TMainForm::ImpressionTestB(int IdDoc, int)
+{
+    FPages->Clear();
+    DataTsl.clear();
+    DataTslFixe.clear();
+    const bool document = IdDoc >= 1 && IdDoc <= 9;
+    const bool paysage = IdDoc >= 300;
+    LogoPresenceYN = LogoPresenceYN2 = u"N"_s;
+    if (document) {
+        RecupDonneesDuplDoss(IdDoc);
+        RecupDonneesFixe();
+        // A logo is only a bare file name in the picture folder.
+        const auto logo = [this](int setting, QImage &image, QString &presence) {
+            const QString nom = MFrImp.value(setting).trimmed();
+            presence = u"N"_s;
+            if (MFrImp.value(setting == 27 ? 3 : 4) != u"Y"_s || nom.isEmpty() || nom.contains(u'/') ||
+                nom.contains(u'\\') || nom.startsWith(u'.'))
+                return;
+            const QString chemin = FPrincipal.DossChemAppliLoc + FPrincipal.NomDossImgs + u"/"_s + nom;
+            if (QFileInfo::exists(chemin) && image.load(chemin))
+                presence = u"Y"_s;
+        };
+        logo(27, Image1, LogoPresenceYN);
+        logo(41, Image2, LogoPresenceYN2);
+        const auto bord = [this](int i, int &v) {
+            if (!MFrImp.value(i).trimmed().isEmpty())
+                v = Entier(MFrImp.value(i));
+        };
+        bord(32, LogoRdmLeft), bord(31, LogoRdmTop), bord(30, LogoRdmRight), bord(33, LogoRdmBtm);
+        bord(46, LogoRdmLeft2), bord(45, LogoRdmTop2), bord(44, LogoRdmRight2), bord(47, LogoRdmBtm2);
+    } else if (IdDoc >= 200 && IdDoc <= 202) {
+        RecupDonneesFixe();
+    }
+    // The progress window follows the entries and is hidden on every way out.
+    std::optional<GaugeShown> progression;
+    if (FrmGauge) {
+        FrmGauge->ProgressBar1->SetMax(qMax(1, static_cast<int>(MLstFres.size())));
+        FrmGauge->ProgressBar1->SetPosition(1);
+        progression.emplace(*FrmGauge);
+    }
+    FPages->BeginDoc(paysage);
+    int parPage = 25;
+    if (IdDoc == 200) {
+        parPage = 32, nbCln = 5;
+    } else if (IdDoc == 300) {
+        parPage = 26, nbCln = 6;
+    } else {
+        nbCln = 8;
+    }
+    TslPosCln = 0;
+    nbCln2 = 4;
+    TslPosCln2 = 400;
+
+    for (int p = 1; p <= MLstFres.size(); ++p) {
+        IdPosDocImpr = p;
+        if (progression)
+            FrmGauge->ProgressBar1->SetPosition(p);
+        const QString entree = MLstFres.at(p - 1).trimmed();
+        if (document) {
+            const int id = EntierOu(entree, -1);
+            if (id < 0)
+                throw std::runtime_error(("Document inconnu : " + entree).toStdString());
+            InfoDocImpX = id;
+            const QString cle = QuotedStr(QString::number(id));
+            LignesCorps = Lignes("db", u"SELECT * FROM "_s + IdPTableLigne + u" where TbLg_NmIdDoc = "_s + cle +
+                                           u" Order By TbLg_Position_Serie, TbLg_Libre"_s);
+            QStringList colonnes;
+            for (const char *c : kEntete)
+                colonnes << u"e1.\""_s + QString::fromLatin1(c) + u"\""_s;
+            const TLignesTexte entete = Lignes("db", u"SELECT "_s + colonnes.join(u", "_s) + u" FROM \""_s +
+                                                         IdPTableDoc + u"\" e1 WHERE e1.\"TbDoc_NmIdDoc\" = "_s + cle);
+            if (entete.empty())
+                throw std::runtime_error(("Document introuvable : " + QString::number(id)).toStdString());
+            EnteteDoc = entete.front();
+            SelRegimeTva = EnteteDoc.value(0);
+            SelTva = EnteteDoc.value(1);
+            SelAffichageYNRegimeTva = EnteteDoc.value(2);
+            SelNomTableTva = EnteteDoc.value(14);
+            StrRefTiersAff = EnteteDoc.value(15);
+            StrInfoDocChiffrage = EnteteDoc.value(19);
+            PourMemoDate = EnteteDoc.value(8);
+            TypeImpressBasDoc = EnteteDoc.value(3);
+            const int bloc = EntierOu(TypeImpressBasDoc, -1);
+            IntTypeImpressBasDoc = bloc > 0 ? bloc : BlocParDefaut(IdDoc);
+            LignesTva.clear();
+            CalculerTva();
+            RecupDonnees(id, IdDoc);
+            RecupDonneesDuplTiers(id, IdDoc);
+            FDocsImprimes << QString::number(id);
+        } else {
+            InfoDocImpX = Entier(entree);
+            LignesCorps = Lignes("db", u"SELECT * FROM TbImpressProv"_s);
+            if (IdDoc <= 202)
+                DataTsl = DataTslFixe;
+        }
+        const int nbLignes = static_cast<int>(LignesCorps.size());
+        const int pages = (nbLignes + parPage - 1) / parPage;
+        canvas::Font defaut{u"Times New Roman"_s, 10, canvas::ColorFromWin(16232017), true, false, true};
+        FPages->Canvas().SetFont(defaut);
+        const int copies = document && EnvoiMail != u"OK"_s ? 1 + qMax(QteDuplDoss, QteDuplTiers) : 1;
+        for (int copie = 1; copie <= copies; ++copie) {
+            for (int n = 1; n <= pages; ++n) {
+                PaginTotal = pages;
+                PaginActive = n;
+                if (n == 1)
+                    ExtEntetePal();
+                else
+                    ExtEnteteSnd();
+                ExtCorps(parPage, n, nbLignes, nbCln);
+                if (n == pages)
+                    ExtPiedPal();
+                else
+                    ExtPiedSnd();
+                if (n < pages)
+                    FPages->NewPage();
+            }
+            if (copie < copies)
+                FPages->NewPage();
+        }
+        if (p < MLstFres.size())
+            FPages->NewPage();
+    }
+    FPages->EndDoc();
+}
+
+void TMainForm::CalculerTva()
+{
+    // The series table enters SQL only when the VAT series list names it.
+    const QString serie = SelNomTableTva.trimmed();
+    const bool connue = EstIdentifiantSql(serie) &&
+                        !Lignes("db", u"SELECT * FROM TbGestTva WHERE TbTva_NomTable = "_s + QuotedStr(serie)).empty();
+    struct Groupe {
+        QString Code;
+        double Ht = 0, Ttc = 0;
+    };
+    std::vector<Groupe> groupes;
+    for (const QStringList &l : LignesCorps) {
+        if (l.value(10) != u"P"_s)
+            continue;
+        const QString code = l.value(23).trimmed();
+        auto it = std::find_if(groupes.begin(), groupes.end(), [&](const Groupe &g) { return g.Code == code; });
+        if (it == groupes.end()) {
+            groupes.push_back({code});
+            it = groupes.end() - 1;
+        }
+        it->Ht += l.value(20).trimmed().isEmpty() ? 0 : LireNombre(l.value(20));
+        it->Ttc += l.value(21).trimmed().isEmpty() ? 0 : LireNombre(l.value(21));
+    }
+    std::sort(groupes.begin(), groupes.end(), [](const Groupe &a, const Groupe &b) {
+        return EntierOu(a.Code, -1) < EntierOu(b.Code, -1);
+    });
+    for (const Groupe &g : groupes) {
+        double taux = 0;
+        const int code = EntierOu(g.Code, -1);
+        if (connue && code >= 0) {
+            const QString t = Valeur(u"SELECT TbTva_Taux FROM "_s + serie + u" WHERE TbTva_Id = "_s +
+                                     QString::number(code));
+            taux = t.trimmed().isEmpty() ? 0 : LireNombre(t);
+        }
+        double ht, tva;
+        if (SelTva == u"TTC"_s) {
+            tva = Arrondi2(g.Ttc - g.Ttc / (1 + taux / 100.0));
+            ht = g.Ttc - tva;
+        } else {
+            ht = g.Ht;
+            tva = Arrondi2(g.Ht * taux / 100.0);
+        }
+        // Amounts as the table prints them: its base column shows them as read.
+        LignesTva.push_back({g.Code, FormatSansGroupe(taux), FormatMontant(ht), FormatMontant(tva)});
+    }
+}
+
+void TMainForm::ExtCorps(int MaxLnpage, int DocImpr, int NbLigneDoc, int NbCols)
+{
+    if (Id_Doc >= 302 || NbLigneDoc == 0)
+        return;
+    const int first = MaxLnpage * (DocImpr - 1) + 1;
+    int last = MaxLnpage * DocImpr;
+    if (DocImpr == PaginTotal && NbLigneDoc % MaxLnpage != 0)
+        last = first + NbLigneDoc % MaxLnpage - 1;
+    for (int c = 0; c < NbCols; ++c)
+        for (int i = first; i <= last; ++i) {
+            const QStringList &ligne = LignesCorps.at(static_cast<size_t>(i - 1));
+            const int source = EntierOu(TslC.value(TslPosCln + 50 * c + 26), -1);
+            DessCols(TslPosCln + 50 * c, i - first + 1, c, DdeDcVrtEntt, ligne, source == 3 ? 3 : 1);
+        }
+    if (Id_Doc <= 9) {
+        for (int h : {2000, 2050, 2100, 2150, 2250, 2350})
+            DessRect(h, u"NF"_s, QString(), 0);
+        if (SelTva == u"HT"_s) {
+            DessRect(2200, u"F"_s, u"P.U H.T"_s, 0);
+            DessRect(2300, u"F"_s, u"Total H.T"_s, 0);
+        } else if (SelTva == u"TTC"_s) {
+            DessRect(2200, u"F"_s, u"P.U TTC"_s, 0);
+            DessRect(2300, u"F"_s, u"Total TTC"_s, 0);
+        }
+    } else {
+        const int n = Id_Doc == 300 ? 6 : 5;
+        for (int h = 0; h < n; ++h)
+            DessRect(2000 + 50 * h, u"NF"_s, QString(), 0);
+    }
+}

@@ -1,0 +1,242 @@
+#include <QLayout>
+#include <QTest>
+
+#include "app/principal/commands.h"
+#include "app/principal/registry_store.h"
+#include "documents/company_settings.h"
+#include "documents/editor/frm_list_fact.h"
+#include "documents/line/frm_sai_ligne.h"
+#include "documents/line/line_amounts.h"
+#include "tests/documents/line_fixture.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+TEST(LineAmounts, DiscountTotalsAndTheExemptionWarning)
+{
+    EXPECT_DOUBLE_EQ(FacteurRemise(QString()), 1.0);
+    EXPECT_DOUBLE_EQ(FacteurRemise(u"0,00"_s), 1.0);
+    EXPECT_DOUBLE_EQ(FacteurRemise(u"10"_s), 0.9);
+    EXPECT_THROW(FacteurRemise(u"dix"_s), std::invalid_argument);
+    EXPECT_DOUBLE_EQ(TotalLigne(3, 12.5, 0.9), 33.75);
+    EXPECT_DOUBLE_EQ(TotalLigne(3, 12.5, 0.0), 0.0);
+    EXPECT_DOUBLE_EQ(TotalLigne(1, 0.125, 1.0), 0.13);
+    EXPECT_EQ(DecimalesPrixUnitaire(3), 3);
+    EXPECT_EQ(DecimalesPrixUnitaire(7), 2);
+    EXPECT_EQ(AvertissementExoneration(u"51"_s, u"Taux 20 %"_s, u"N"_s), u"Y"_s);
+    EXPECT_EQ(AvertissementExoneration(u"51"_s, u"Exo."_s, u"N"_s), u"N"_s);
+    EXPECT_EQ(AvertissementExoneration(u"51"_s, u"Taux 20 %"_s, u"Y"_s), u"N"_s);
+    EXPECT_EQ(AvertissementExoneration(u"52"_s, u"Taux 20 %"_s, u"N"_s), u"N"_s);
+}
+
+TEST_F(LineDialogTest, AmountsAndTheZeroTotalQuestion)
+{
+    Editeur([&](TListFact &f) {
+        EXPECT_TRUE(f.BtnAjoutLigne->isEnabled());
+        host.OnForm<TFrmSaiLigne>([&](TFrmSaiLigne &d) {
+            EXPECT_EQ(d.windowTitle(), u"Ajout ligne"_s);
+            EXPECT_EQ(d.EdtEcrLgDesignation->Text(), u"Pain de campagne"_s);
+            EXPECT_EQ(d.EdtPrdtBase->Text(), u"0"_s);
+            Taux(d, 1);
+            Saisir(d.EdtQte, u"3"_s);
+            Saisir(d.EdtPU, u"12,5"_s);
+            Saisir(d.EdtRemise, u"10"_s);
+            EXPECT_EQ(d.EdtQte->Text(), u"3,00"_s);
+            EXPECT_EQ(d.EdtTotHt->Text(), u"33,75"_s);
+            Saisir(d.EdtRemise, u"100"_s);
+            EXPECT_EQ(d.EdtTotHt->Text(), u"0,00"_s);
+            host.Answer(ui::mrNo);
+            d.BtnValidB->click();
+            EXPECT_EQ(host.Dialogs().back().Text,
+                      u"Le Total de la ligne est égal à 0. Voulez-vous valider et continuer ?"_s);
+            EXPECT_TRUE(d.isVisible());
+            Saisir(d.EdtRemise, u"0"_s);
+            d.BtnValidB->click();
+            EXPECT_FALSE(d.isVisible());
+        });
+        ui::TypeText(f.EdtInsGen, u"Pain de campagne"_s);
+        QTest::keyClick(f.EdtInsGen, Qt::Key_Return);
+        EXPECT_TRUE(f.EdtInsGen->Text().isEmpty());
+        ASSERT_EQ(f.NextGrid1->RowCount(), 1);
+        EXPECT_EQ(f.NextGrid1->Cell(TListFact::ColTotalHt, 0), u"37,50"_s);
+        EXPECT_EQ(f.LblTotTtc->Caption(), u"45,00"_s);
+        EXPECT_EQ(Values(u"SELECT TbLg_Designation FROM TbLW"_s), QStringList{u"Pain de campagne"_s});
+    });
+}
+
+TEST_F(LineDialogTest, ASeriesOfTitleProductAndComments)
+{
+    Editeur([&](TListFact &f) {
+        host.OnForm<TFrmSaiLigne>([&](TFrmSaiLigne &d) {
+            d.EdtTitre->SetText(u"Livraison du matin"_s);
+            d.EdtEcrLgDesignation->SetText(u"Croissants"_s);
+            d.EdtCom1->SetText(u"Au beurre"_s);
+            d.EdtCom3->SetText(u"Chauds"_s);
+            Taux(d, 2);
+            Saisir(d.EdtQte, u"12"_s);
+            Saisir(d.EdtPU, u"1,1"_s);
+            d.BtnValidB->click();
+        });
+        f.BtnAjoutLigne->click();
+        EXPECT_EQ(Colonne(f, TListFact::ColPositionTypLgn),
+                  (QStringList{u"T"_s, u"P"_s, u"C1"_s, u"CS"_s, u"C3"_s}));
+        EXPECT_EQ(Colonne(f, TListFact::ColLibre), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s}));
+        EXPECT_EQ(Colonne(f, TListFact::ColPositionOdd), (QStringList{u"2"_s, u"1"_s, u"6"_s, u"6"_s, u"6"_s}));
+        EXPECT_EQ(Colonne(f, TListFact::ColPositionSerie), QStringList(5, u"1"_s));
+        EXPECT_EQ(f.NextGrid1->Cell(TListFact::ColStockable, 1), u"2"_s);
+        EXPECT_EQ(f.NextGrid1->Cell(TListFact::ColStockablePrev, 1), u"2"_s);
+        EXPECT_EQ(f.LblTotHT->Caption(), u"13,20"_s);
+        EXPECT_EQ(f.LblTotTva->Caption(), u"0,73"_s);
+        // The next series follows the highest in the work table.
+        EXPECT_EQ(f.FctIdSerie(), 2);
+    });
+}
+
+TEST_F(LineDialogTest, ChecksOfALine)
+{
+    Editeur([&](TListFact &f) {
+        host.OnForm<TFrmSaiLigne>([&](TFrmSaiLigne &d) {
+            d.EdtEcrLgDesignation->SetText(u"Service"_s);
+            d.CbxTxTvaS->SetItemIndex(0);
+            d.CbxTxTvaSChange();
+            d.BtnValidB->click();
+            EXPECT_TRUE(host.Dialogs().back().Text.startsWith(u"Saisir des valeurs (Qté et/ou Prix unitaire).\r[mettre "
+                                                               u"valeur HT à 0 si nécessaire]."_s));
+            Saisir(d.EdtQte, u"2"_s);
+            Saisir(d.EdtPU, u"50"_s);
+            d.BtnValidB->click();
+            EXPECT_TRUE(host.Dialogs().back().Text.startsWith(u"Il faut renseigner ou créer un taux de tva."_s));
+            d.EdtEcrLgDesignation->SetText(QString());
+            d.BtnValidB->click();
+            EXPECT_TRUE(host.Dialogs().back().Text.startsWith(u"Saisir un nom de produit / service."_s));
+            EXPECT_TRUE(d.isVisible());
+            d.NxToolBtnAnnuler->click();
+        });
+        f.BtnAjoutLigne->click();
+        EXPECT_EQ(f.NextGrid1->RowCount(), 0);
+    });
+}
+
+TEST_F(LineDialogTest, UnitPriceDecimalsAndAPriceIncludingVat)
+{
+    EcrireParamDossier(principal, u"Doss_ArrondisVirgulePU"_s, u"TbDoss_ArrondisVirgulePU"_s, u"3"_s);
+    Editeur(
+        [&](TListFact &f) {
+            host.OnForm<TFrmSaiLigne>([&](TFrmSaiLigne &d) {
+                EXPECT_TRUE(d.EdtPrxUnitTTC->isVisibleTo(&d));
+                EXPECT_FALSE(d.EdtPU->isVisibleTo(&d));
+                d.EdtEcrLgDesignation->SetText(u"Abonnement"_s);
+                Taux(d, 1);
+                Saisir(d.EdtQte, u"1"_s);
+                Saisir(d.EdtPrxUnitTTC, u"1,23456"_s);
+                EXPECT_EQ(d.EdtPrxUnitTTC->Text(), u"1,235"_s);
+                Saisir(d.EdtPrxUnitTTC, u"12"_s);
+                d.BtnValidB->click();
+            });
+            f.BtnAjoutLigne->click();
+            ASSERT_EQ(f.NextGrid1->RowCount(), 1);
+            EXPECT_EQ(f.NextGrid1->Cell(TListFact::ColTotalTtc, 0), u"12,00"_s);
+            EXPECT_EQ(f.NextGrid1->Cell(TListFact::ColTotalHt, 0), u"10,00"_s);
+            EXPECT_EQ(f.NextGrid1->Cell(TListFact::ColPuTtc, 0), u"12,000"_s);
+            EXPECT_EQ(f.LblTotTtc->Caption(), u"12,00"_s);
+        },
+        u"TTC"_s);
+}
+
+TEST_F(LineDialogTest, FromNewInvoiceTwoLinesThroughTheAddButton)
+{
+    Exec(u"DELETE FROM TbLgFr"_s);
+    Client(u"5"_s, u"Boulangerie Martin"_s, u"75011"_s, u"Paris"_s);
+    EcritRegistreDoss(u"Doss_NmTableTxAncienChgtTva"_s, u"TbTva002"_s);
+    EcritRegistreDoss(u"Doss_GererChgtTxTvaYN"_s, u"N"_s);
+    host.OnForm<TFrmListSaiFre>([&](TFrmListSaiFre &h) {
+        ui::TypeText(h.EdtChxClient, u"Boulangerie Martin"_s);
+        QTest::keyClick(h.EdtChxClient, Qt::Key_Return);
+        h.EdtJour->SetText(u"02"_s);
+        h.EdtJourEch->SetText(u"02"_s);
+        host.OnForm<TListFact>([&](TListFact &f) {
+            host.OnForm<TFrmSaiLigne>([&](TFrmSaiLigne &d) {
+                d.EdtTitre->SetText(u"Fournitures"_s);
+                d.EdtEcrLgDesignation->SetText(u"Ramettes de papier"_s);
+                Taux(d, 1);
+                Saisir(d.EdtQte, u"2"_s);
+                Saisir(d.EdtPU, u"50,00"_s);
+                d.BtnValidB->click();
+            });
+            f.BtnAjoutLigne->click();
+            host.OnForm<TFrmSaiLigne>([&](TFrmSaiLigne &d) {
+                d.EdtEcrLgDesignation->SetText(u"Livres"_s);
+                Taux(d, 2);
+                Saisir(d.EdtQte, u"3"_s);
+                Saisir(d.EdtPU, u"10,00"_s);
+                d.BtnValidB->click();
+            });
+            f.BtnAjoutLigne->click();
+            EXPECT_EQ(f.NextGrid1->RowCount(), 3);
+            EXPECT_EQ(Values(u"SELECT TbLg_Designation FROM TbLW ORDER BY TbLg_Position_Serie, TbLg_Libre"_s),
+                      (QStringList{u"Fournitures"_s, u"Ramettes de papier"_s, u"Livres"_s}));
+            EXPECT_EQ(f.LblTotHT->Caption(), u"130,00"_s);
+            EXPECT_EQ(f.LblTotTva->Caption(), u"21,65"_s);
+            EXPECT_EQ(f.LblTotTtc->Caption(), u"151,65"_s);
+            host.Answer(ui::mrYes);
+            f.Close();
+        });
+        h.NxToolButton6->click();
+        host.Answer(ui::mrYes);
+        h.Close();
+    });
+    ExecuterCommande(principal, u"QBtnAClick"_s);
+}
+
+TEST_F(LineDialogTest, TheProductButtonsKeepTheirPlacePerCompany)
+{
+    Editeur([&](TListFact &f) {
+        host.OnForm<TFrmSaiLigne>([&](TFrmSaiLigne &d) {
+            EXPECT_TRUE(d.NxToolBtnNvPrdt->isVisible());
+            EXPECT_FALSE(d.BtnAjoutPrdtB->isVisible());
+            d.BtnChoixPosBtnPrdts->click();
+            EXPECT_FALSE(d.NxToolBtnNvPrdt->isVisible());
+            EXPECT_TRUE(d.BtnListePrdtB->isVisible());
+            EXPECT_EQ(LectRegistreDoss(u"Doss_EcrLignePosBtnMenuHB"_s), u"B"_s);
+            d.NxToolBtnAnnuler->click();
+        });
+        f.BtnAjoutLigne->click();
+        host.OnForm<TFrmSaiLigne>([&](TFrmSaiLigne &d) {
+            EXPECT_TRUE(d.BtnArboPrdtB->isVisible());
+            d.BtnChoixPosBtnPrdts->click();
+            EXPECT_TRUE(d.NxToolBtnListe->isVisible());
+            EXPECT_EQ(LectRegistreDoss(u"Doss_EcrLignePosBtnMenuHB"_s), u"H"_s);
+            d.NxToolBtnAnnuler->click();
+        });
+        f.BtnAjoutLigne->click();
+    });
+}
+
+// Not a check: with QUIVANE_SHOTS set to a folder, pictures of the line
+// dialog for an invoice on a price before VAT and on a price including VAT,
+// and for an order.
+TEST_F(LineDialogTest, Pictures)
+{
+    const QString folder = qEnvironmentVariable("QUIVANE_SHOTS");
+    for (const auto &[base, kind] : {std::pair{u"HT"_s, u"1"_s}, {u"TTC"_s, u"1"_s}, {u"HT"_s, u"5"_s}})
+        Editeur(
+            [&](TListFact &f) {
+                host.OnForm<TFrmSaiLigne>([&](TFrmSaiLigne &d) {
+                    d.EdtEcrLgDesignation->SetText(u"Pain de campagne tranché"_s);
+                    Taux(d, 1);
+                    Saisir(d.EdtQte, u"3"_s);
+                    Saisir(base == u"HT"_s ? d.EdtPU : d.EdtPrxUnitTTC, u"2,5"_s);
+                    d.layout()->activate();
+                    const QPixmap shot = d.grab();
+                    EXPECT_FALSE(shot.isNull());
+                    if (!folder.isEmpty())
+                        shot.save(u"%1/ligne_%2_%3.png"_s.arg(folder, kind, base));
+                    d.NxToolBtnAnnuler->click();
+                });
+                f.BtnAjoutLigne->click();
+            },
+            base, kind);
+}
+
+} // namespace

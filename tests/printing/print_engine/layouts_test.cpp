@@ -1,0 +1,415 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFontMetricsF>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include "platform/canvas/page_canvas.h"
+#include "platform/canvas/page_painter.h"
+#include "platform/folders/folders.h"
+#include "printing/frm_save_pdf.h"
+#include "printing/print_engine/main_form.h"
+#include "printing/print_engine/print_fixture.h"
+#include "resources/layout_source.h"
+
+using namespace Qt::Literals::StringLiterals;
+using canvas::Operation;
+
+namespace {
+
+// The shipped layouts, on the seeded company with the example invoice and a
+// document of every other kind made from it.
+class ShippedLayoutTest : public PrintLayoutTest {
+protected:
+    QStringList Colonne(const QString &Sql)
+    {
+        TKLDQuery q;
+        q.SetDatabaseName("dbImp");
+        q.SetSQLText(Sql.toStdString());
+        q.Open();
+        QStringList values;
+        for (q.First(); !q.Eof(); q.Next())
+            values << (q.Fields(0).IsNull() ? QString() : QString::fromStdString(q.Fields(0).AsString()));
+        q.Close();
+        return values;
+    }
+    std::unique_ptr<TMainForm> Rendu(int Id, int Kind, const QStringList &Entrees = {})
+    {
+        auto f = ui::Form::Create<TMainForm>(principal);
+        f->FormCreation(Entrees.isEmpty() ? QStringList{QString::number(Id)} : Entrees, 1, Kind);
+        f->Rendre();
+        return f;
+    }
+    static QString Textes(TMainForm &f, int page = 0)
+    {
+        QStringList t;
+        for (const auto &op : f.Pages().Page(page).Operations)
+            if (op.What == Operation::Text)
+                t << op.Texte;
+        return u"|"_s + t.join(u'|') + u"|"_s;
+    }
+    // Document 1 of the header and line tables of a kind, copied from the
+    // example invoice: the same customer (or the example supplier), lines,
+    // totals and dates.
+    void Document(const QString &Doc, const QString &Ligne, int Bloc, const QString &Chiffre = u"Y"_s)
+    {
+        Essai(u"INSERT INTO %1 (TbDoc_NmIdDoc, TbDoc_NmIdCltFeur, TbDoc_RefExt, TbDoc_Date_Doc_Str, TbDoc_Total_ttc, "
+             u"TbDoc_TypeBlocBasId, TbDoc_BaseTvaHt_Ttc, TbDoc_NomTbTva, TbDoc_Mode_Pmt, TbDoc_Code_ech, "
+             u"TbDoc_Date_EchIso, TbDoc_ChiffrageB_OkY_N, TbDoc_TvaExoDebEnctId, TbDoc_AffMentionTvaYN) "
+             u"VALUES (1, 1, 'FA-2021-0815', '20210820', 34891.92, %2, 'HT', 'TbTva002', 1, 7, '2021-09-19', "
+             u"'%3', 52, 'Y')"_s.arg(Doc)
+                 .arg(Bloc)
+                 .arg(Chiffre));
+        const QString colonnes = u"TbLg_NmIdLgDoc, TbLg_NmIdDoc, TbLg_NmIdCltFeur, TbLg_Libre, TbLg_Position_Serie, "
+                                 u"TbLg_Position_Seq, TbLg_Position_TypLgn, TbLg_IdPrdtInt, TbLg_Designation, TbLg_Qte, "
+                                 u"TbLg_TxtUnite, TbLg_Pc_remise, TbLg_PU_HT, TbLg_PU_TTC, TbLg_Total_HT, "
+                                 u"TbLg_Total_TTC, TbLg_Code_Tva"_s;
+        // Purchase lines hold shorter designations: the product line only.
+        if (Ligne == u"TbLgAchat")
+            Essai(u"INSERT INTO TbLgAchat (%1) VALUES (14, 1, 1, 0, 1, 2, 'P', '0001', 'NOUVEAU PRODUIT - EXEMPLE', "
+                  u"2300, 'Mètres', '2', 12.9, 15.48, 29076.6, 34891.92, 1)"_s.arg(colonnes));
+        else
+            Essai(u"INSERT INTO %1 (%2) SELECT %2 FROM TbLgFr"_s.arg(Ligne, colonnes));
+    }
+    void Essai(const QString &Sql)
+    {
+        try {
+            Exec(Sql);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << e.what() << ": " << Sql.toStdString();
+            throw;
+        }
+    }
+    void Documents()
+    {
+        Document(u"TbDev"_s, u"TbLgDev"_s, 30);
+        Document(u"TbBdl"_s, u"TbLgBdl"_s, 40);
+        Document(u"TbBdC"_s, u"TbLgBdC"_s, 50);
+        Document(u"TbAchat"_s, u"TbLgAchat"_s, 0);
+        if (Values(u"SELECT TbDCF_NmIdCltFr FROM TbFR WHERE TbDCF_NmIdCltFr = 1"_s).isEmpty())
+            Essai(u"INSERT INTO TbFR (TbDCF_NmIdCltFr, TbDCF_Nom, TbDCF_Adr1, TbDCF_CP, TbDCF_Ville) VALUES (1, "
+                 u"'FOURNISSEUR EXEMPLE', '3 RUE DU FOURNISSEUR', '69000', 'LYON')"_s);
+    }
+    // The longest values the fields hold: 50-character names and address
+    // lines, 15-character numbers.
+    void ValeursLongues()
+    {
+        const QString nom = u"SOCIETE NOUVELLE DES ETABLISSEMENTS MARTIN ET FILS"_s;
+        const QString rue = u"BATIMENT DES ENTREPOTS - 128 BOULEVARD DU COMMERCE"_s;
+        Exec(u"UPDATE TbDoss SET TbDoss_Nom = '%1', TbDoss_Adr1 = '%2', TbDoss_Adr2 = '%2', TbDoss_Cp = '75000', "
+             u"TbDoss_Ville = 'SAINT-REMY-EN-BOUZEMONT-SAINT-GENEST-ET-ISSON', TbDoss_Siren = '123 456 789 00012', "
+             u"TbDoss_Intracom = 'FR 12 123456789', TbDoss_Email = 'comptabilite.clients@etablissements-martin.fr', "
+             u"TbDoss_Site_web = 'www.etablissements-martin-et-fils.fr'"_s.arg(nom, rue));
+        for (const QString &t : {u"TbCLT"_s, u"TbFR"_s})
+            Exec(u"UPDATE %1 SET TbDCF_Nom = '%2', TbDCF_Adr1 = '%3', TbDCF_Adr2 = '%3', TbDCF_Adr3 = '%3', "
+                 u"TbDCF_Ville = 'SAINT-REMY-EN-BOUZEMONT-SAINT-GENEST-ET-ISSON', TbDCF_Pays = 'FRANCE'"_s
+                     .arg(t, nom, rue));
+        Exec(u"UPDATE TbFre SET TbDoc_RefExt = 'FA-2021-0000815'"_s);
+    }
+    void Style(int Kind, int Style)
+    {
+        ExecImp(u"UPDATE TbModLogDoc SET TypeStyleApp = %1 WHERE IdDoc = %2"_s.arg(Style).arg(Kind == 9 ? 5 : Kind));
+    }
+    QTemporaryDir dir;
+};
+
+// Where the text of an operation lies: its advance and line height placed
+// in its rectangle by its alignment (single-line texts), or the wrapped
+// block.
+QRectF Encre(const Operation &op)
+{
+    const QFontMetricsF fm(canvas::PageFont(op.FontUsed));
+    const QRectF r(op.Rect);
+    if (op.Flags.Wrap)
+        return fm.boundingRect(r, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, op.Texte);
+    const double w = fm.horizontalAdvance(op.Texte), h = fm.height();
+    const double x = op.Flags.H == canvas::HAlign::Left     ? r.left()
+                     : op.Flags.H == canvas::HAlign::Center ? r.center().x() - w / 2
+                                                            : r.right() - w;
+    const double y = op.Flags.V == canvas::VAlign::Top      ? r.top()
+                     : op.Flags.V == canvas::VAlign::Center ? r.center().y() - h / 2
+                                                            : r.bottom() - h;
+    return QRectF(x, y, w, h);
+}
+
+// Every text of every page inside its rectangle and on the sheet, and no
+// two texts over one another; the faults, one a line.
+QStringList Chevauchements(const canvas::TCanvasDocument &doc)
+{
+    QStringList faults;
+    for (int p = 0; p < doc.PageCount(); ++p) {
+        const canvas::CanvasPage &page = doc.Page(p);
+        std::vector<std::pair<QRectF, QString>> encres;
+        for (const Operation &op : page.Operations) {
+            if (op.What != Operation::Text || op.Texte.trimmed().isEmpty())
+                continue;
+            const QRectF e = Encre(op);
+            // Half a point of tolerance for the rounding of the metrics.
+            const QRectF large = QRectF(op.Rect).adjusted(-18, -18, 18, 18);
+            if (!large.contains(e))
+                faults << u"page %1: \"%2\" leaves its rectangle (%3 x %4 in %5 x %6)"_s.arg(p + 1)
+                              .arg(op.Texte)
+                              .arg(qRound(e.width()))
+                              .arg(qRound(e.height()))
+                              .arg(op.Rect.width())
+                              .arg(op.Rect.height());
+            if (!QRectF(QPointF(0, 0), QSizeF(page.Size())).contains(QRectF(op.Rect)))
+                faults << u"page %1: \"%2\" off the sheet"_s.arg(p + 1).arg(op.Texte);
+            const QRectF coeur = e.intersected(QRectF(op.Rect)).adjusted(10, 10, -10, -10);
+            for (const auto &[autre, texte] : encres)
+                if (coeur.intersects(autre))
+                    faults << u"page %1: \"%2\" over \"%3\""_s.arg(p + 1).arg(op.Texte, texte);
+            encres.emplace_back(coeur, op.Texte);
+        }
+    }
+    return faults;
+}
+
+TEST_F(ShippedLayoutTest, EveryModelHasEachRowInItsPlaceAndTheStylesAreListed)
+{
+    struct Table {
+        QString Name, First, Key;
+        int Rows, Step;
+    };
+    const Table documents[] = {{u"TbImpARect"_s, u"TbRect_IdLgn"_s, u"TbRect_ID_Doc"_s, 80, 50},
+                               {u"TbImpTrait"_s, u"TbTrait_IdLgn"_s, u"TbTrait_ID_Doc"_s, 45, 21},
+                               {u"TbImpCols"_s, u"TbCols_IdLgn"_s, u"TbCols_ID_Doc"_s, 12, 50}};
+    const auto verifier = [&](const Table &t, int model, const QString &filter) {
+        const QStringList first = Colonne(u"SELECT %1 FROM %2 WHERE %3 = '%4' AND %5 = '1'"_s.arg(t.First, t.Name, t.Key)
+                                              .arg(model)
+                                              .arg(filter));
+        ASSERT_EQ(first.size(), t.Rows) << t.Name.toStdString() << " " << model;
+        for (int i = 0; i < t.Rows; ++i)
+            ASSERT_EQ(first[i], QString::number(i * t.Step)) << t.Name.toStdString() << " " << model;
+    };
+    for (int model : {1, 2, 3, 4, 5, 6, 200, 300}) {
+        const QString filter = model < 100 ? u"Tb_Dc01"_s : u"Tb_Dc02"_s;
+        for (const Table &t : documents)
+            verifier(t, model, filter);
+        for (int kind = 1; kind <= 6; ++kind)
+            if (model < 100 || kind == 5)
+                verifier({u"TbImpZAdr"_s + QString::number(kind), u"TbAdr_IdLgn"_s, u"TbAdr_ID_Doc"_s, 20, 50}, model,
+                         filter);
+    }
+    EXPECT_EQ(Colonne(u"SELECT TbAdr_ID_Rect FROM TbImpZAdr1 WHERE TbAdr_ID_Doc = '3'"_s).value(19), u"M01_0950"_s);
+    EXPECT_EQ(Colonne(u"SELECT IdRef FROM TbStyleDoc"_s), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s}));
+    for (const QString &d : Colonne(u"SELECT Designation FROM TbStyleDoc"_s))
+        EXPECT_FALSE(d.trimmed().isEmpty());
+}
+
+TEST_F(ShippedLayoutTest, PreparationReadsTheSettingsRowAndTheModelOfTheKindsStyle)
+{
+    struct Cas {
+        int Kind, Model;
+    };
+    // Invoices print in style 3 as seeded, the other kinds in style 1.
+    for (const Cas c : {Cas{1, 3}, Cas{3, 1}, Cas{5, 1}}) {
+        QStringList journal;
+        auto f = ui::Form::Create<TMainForm>(principal);
+        f->JournalSql = &journal;
+        f->FormCreation({u"1"_s}, 1, c.Kind);
+        const QString m = QString::number(c.Model);
+        const QStringList attendu{
+            u"SELECT * FROM TbModLogDoc WHERE IdDoc = '%1'"_s.arg(c.Kind),
+            u"SELECT * FROM TbImpARect where TbRect_ID_Doc = '%1' AND Tb_Dc01 = '1'"_s.arg(m),
+            u"SELECT * FROM TbImpTrait where TbTrait_ID_Doc = '%1' AND Tb_Dc01 = '1'"_s.arg(m),
+            u"SELECT * FROM TbImpCols where TbCols_ID_Doc = '%1' AND Tb_Dc01 = '1' order by TbCols_RequeteID"_s.arg(m),
+            u"SELECT * FROM TbImpZAdr%1 where TbAdr_ID_Doc = '%2' AND Tb_Dc01 = '1'"_s.arg(c.Kind).arg(m),
+            u"SELECT * FROM TbImpTrARect where TbRect_ID_Doc = '1' AND Tb_Dc01 = '1'"_s,
+            u"SELECT * FROM TbImpTrZAdr where TbAdr_ID_Doc = '1' AND Tb_Dc01 = '1'"_s,
+            u"SELECT * FROM TbImpTrTrait where TbTrait_ID_Doc = '1' AND Tb_Dc01 = '1'"_s};
+        EXPECT_EQ(journal, attendu) << c.Kind;
+        EXPECT_GE(f->TslR.size(), 80 * 50) << c.Kind;
+        EXPECT_EQ(f->TslC.size(), 12 * 50) << c.Kind;
+        EXPECT_EQ(f->TslA.size() % 50, 0) << c.Kind;
+    }
+}
+
+TEST_F(ShippedLayoutTest, ExampleInvoiceInStyleThreeSavedAsPdfReadsAsTheInvoice)
+{
+    const QString path = dir.filePath(u"facture"_s);
+    host.OnForm<TMainForm>([&](TMainForm &f) {
+        host.OnForm<TFrmSavePdf>([&](TFrmSavePdf &s) {
+            s.Dialogue->selectFile(path);
+            QMetaObject::invokeMethod(s.Dialogue, "accept");
+        });
+        f.SBtnCreerPdf->click();
+        f.SetModalResult(ui::mrOk);
+    });
+    Imprimer(1, 1, kAffichageApercu);
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
+    const QString texte = Sortie(u"pdftotext"_s, {u"-layout"_s, path + u".pdf"_s, u"-"_s});
+    if (qEnvironmentVariableIsSet("QUIVANE_SHOTS"))
+        QFile::copy(path + u".pdf"_s, QDir::temp().filePath(u"quivane_exemple.pdf"_s));
+    for (const QString &attendu :
+         {u"NOM DE LA SOCIETE"_s, u"75000"_s, u"PARIS"_s, u"Sa capital de 5000 euros"_s, u"FACTURE"_s, u"00001"_s,
+          u"20/08/2021"_s, u"EXEMPLE DE CLIENT"_s, u"12 RUE DE L'EXEMPLE"_s, u"NOUVEAU PRODUIT - EXEMPLE"_s,
+          u"2 300,00"_s, u"12,90"_s, u"29 076,60"_s, u"20,00"_s, u"5 815,32"_s, u"34 891,92"_s, u"Chèque"_s,
+          u"NET A PAYER (en euro)"_s, u"La propriété des marchandises"_s, u"Aucun escompte"_s,
+          u"En cas de retard de paiement"_s, u"Indemnité forfaitaire pour frais de recouvrement : 40 €"_s})
+        EXPECT_TRUE(texte.contains(attendu)) << attendu.toStdString() << "\n" << texte.toStdString();
+}
+
+TEST_F(ShippedLayoutTest, EveryKindAndStyleKeepsItsLongestTextsInsideTheirRectangles)
+{
+    Documents();
+    ValeursLongues();
+    const bool photos = qEnvironmentVariableIsSet("QUIVANE_SHOTS");
+    for (int kind : {1, 3, 4, 5, 9})
+        for (int style = 1; style <= 6; ++style) {
+            Style(kind, style);
+            auto f = Rendu(1, kind);
+            ASSERT_EQ(f->Pages().PageCount(), 1);
+            const QStringList faults = Chevauchements(f->Pages());
+            EXPECT_TRUE(faults.isEmpty()) << "kind " << kind << " style " << style << "\n"
+                                          << faults.join(u'\n').toStdString();
+            if (photos)
+                canvas::WritePdf(f->Pages(), QDir::temp().filePath(u"quivane_k%1_s%2.pdf"_s.arg(kind).arg(style)),
+                                 u"x"_s);
+        }
+    // The issuer zone compacted when its address lines are empty: what
+    // moves up lands on nothing.
+    Style(1, 1);
+    for (const QString &vides : {u"TbDoss_Adr1 = ''"_s, u"TbDoss_Adr2 = ''"_s, u"TbDoss_Adr1 = '', TbDoss_Adr2 = ''"_s})
+        for (int style = 1; style <= 6; ++style) {
+            Exec(u"UPDATE TbDoss SET TbDoss_Adr1 = 'RUE A', TbDoss_Adr2 = 'RUE B'"_s);
+            Exec(u"UPDATE TbDoss SET "_s + vides);
+            Style(1, style);
+            auto f = Rendu(1, 1);
+            const QStringList faults = Chevauchements(f->Pages());
+            EXPECT_TRUE(faults.isEmpty()) << vides.toStdString() << " style " << style << "\n"
+                                          << faults.join(u'\n').toStdString();
+        }
+    // The lists, full pages of them.
+    principal.EnvoiImpression(200, u"TbPrdt"_s, QString());
+    principal.NomDocumentImpr = u"Liste des produits"_s;
+    principal.NomSocieteEnCoursImpr = u"NOM DE LA SOCIETE"_s;
+    principal.DateImpression = u"20/08/2021"_s;
+    principal.HeureImpression = u"10:00"_s;
+    principal.CriteresImpression = u"Tous les produits"_s;
+    for (int kind : {200, 300}) {
+        if (kind == 300) {
+            principal.EnvoiImpression(300, u"TbCLT"_s, QString());
+            principal.NomDocumentImpr = u"Liste des clients"_s;
+        }
+        // Rows as the list fills them: products (code, external code,
+        // designation, stock, family) or parties (name, address lines,
+        // postcode, town, phone).
+        for (int i = 0; i < 40; ++i)
+            Exec(kind == 200 ? u"INSERT INTO TbImpressProv (Cols1, Cols2, Cols3, Cols4, Cols5) VALUES ('PRD-%1', "
+                               u"'EXT-%1', 'DESIGNATION DU PRODUIT DE LA LISTE NUMERO %1', '12', '3')"_s.arg(i)
+                             : u"INSERT INTO TbImpressProv (Cols1, Cols2, Cols3, Cols4, Cols5, Cols6, Cols7) VALUES "
+                               u"('NOM %1', '12 RUE DE LA LISTE', '', '', '75000', 'PARIS', '01 02 03 04 05')"_s.arg(i));
+        auto f = Rendu(1, kind);
+        EXPECT_EQ(f->Pages().PageCount(), 2) << kind;
+        EXPECT_TRUE(Textes(*f).contains(principal.NomDocumentImpr)) << Textes(*f).toStdString();
+        const QStringList faults = Chevauchements(f->Pages());
+        EXPECT_TRUE(faults.isEmpty()) << kind << "\n" << faults.join(u'\n').toStdString();
+        if (photos)
+            canvas::WritePdf(f->Pages(), QDir::temp().filePath(u"quivane_k%1.pdf"_s.arg(kind)), u"x"_s);
+    }
+}
+
+TEST_F(ShippedLayoutTest, EachKindPrintsItsOwnTitleAndTotalLabel)
+{
+    Documents();
+    struct Case {
+        int Kind;
+        QStringList Present, Absent;
+    };
+    const Case cases[] = {
+        {1, {u"|FACTURE|"_s, u"NET A PAYER (en euro)"_s, u"Indemnité forfaitaire"_s}, {u"TOTAL EN"_s}},
+        {3, {u"|DEVIS|"_s, u"TOTAL EN (euro)"_s, u"Bon pour accord, date et signature"_s},
+         {u"NET A PAYER"_s, u"Indemnité"_s}},
+        {4, {u"|BON DE LIVRAISON|"_s, u"Mode Liv."_s, u"Date Liv."_s, u"Remarques / Livraison"_s, u"|29 076,60|"_s},
+         {u"NET A PAYER"_s, u"Indemnité"_s}},
+        {5, {u"|BON DE COMMANDE|"_s, u"Réf Frn"_s, u"FOURNISSEUR EXEMPLE"_s}, {u"NET A PAYER"_s}},
+        {9, {u"|FACTURE FOURNISSEUR|"_s, u"|FA-2021-0815|"_s, u"Réf Frn"_s, u"FOURNISSEUR EXEMPLE"_s,
+             u"TOTAL FACTURE (en euro)"_s, u"|34 891,92|"_s},
+         {u"NET A PAYER"_s, u"Indemnité"_s, u"La propriété des marchandises"_s, u"EXEMPLE DE CLIENT"_s}},
+    };
+    for (const Case &c : cases) {
+        auto f = Rendu(1, c.Kind);
+        const QString page = Textes(*f);
+        for (const QString &t : c.Present)
+            EXPECT_TRUE(page.contains(t)) << c.Kind << " " << t.toStdString() << "\n" << page.toStdString();
+        for (const QString &t : c.Absent)
+            EXPECT_FALSE(page.contains(t)) << c.Kind << " " << t.toStdString();
+    }
+    // An unpriced delivery note: no unit price, amount or total.
+    Exec(u"UPDATE TbBdl SET TbDoc_ChiffrageB_OkY_N = 'N'"_s);
+    const QString page = Textes(*Rendu(1, 4));
+    for (const QString &t : {u"12,90"_s, u"29 076,60"_s, u"34 891,92"_s, u"Total Livraison"_s})
+        EXPECT_FALSE(page.contains(t)) << t.toStdString();
+    EXPECT_TRUE(page.contains(u"NOUVEAU PRODUIT - EXEMPLE"_s));
+    // A credit note: an invoice with a negative total.
+    Exec(u"UPDATE TbFre SET TbDoc_Total_ttc = -100"_s);
+    const QString avoir = Textes(*Rendu(1, 1));
+    EXPECT_TRUE(avoir.contains(u"|AVOIR|"_s));
+    EXPECT_TRUE(avoir.contains(u"TOTAL AVOIR (en euro)"_s));
+}
+
+TEST_F(ShippedLayoutTest, IssuerElementSwitchedOffIsNotPrinted)
+{
+    EXPECT_TRUE(Textes(*Rendu(1, 1)).contains(u"|NOM DE LA SOCIETE|"_s));
+    ExecImp(u"UPDATE TbImpZAdr1 SET TbAdr_ActifY_N = 'N' WHERE TbAdr_ID_Rect = 'M01_0000' AND Tb_Dc01 = '1'"_s);
+    const QString page = Textes(*Rendu(1, 1));
+    EXPECT_FALSE(page.contains(u"NOM DE LA SOCIETE"_s));
+    EXPECT_TRUE(page.contains(u"|ADRESSE A|"_s));
+}
+
+TEST_F(ShippedLayoutTest, PrintDatabaseOfACompanyCreatedLaterPrintsItsInvoice)
+{
+    // The print database as a company created after the first run gets it:
+    // the copy of the one the program carries, without the example step.
+    const QString path = principal.DossChemAppliLoc + principal.StrMilieuDossBaseImp + principal.NomBaseImp;
+    principal.KLDDatabase2->Close();
+    ASSERT_TRUE(platform::DeleteFile(path));
+    principal.CreationBddImp();
+    ASSERT_TRUE(host.Dialogs().empty());
+    auto f = Rendu(1, 1);
+    EXPECT_TRUE(host.Dialogs().empty()) << host.Dialogs().front().Text.toStdString();
+    EXPECT_TRUE(Textes(*f).contains(u"La propriété des marchandises"_s));
+}
+
+// The layout source tool refuses what would shift the page code's elements.
+TEST(LayoutSource, RefusesWhatWouldPutARowOutOfItsPlace)
+{
+    const std::string head = "modele 3 documents\n";
+    struct Case {
+        std::string Text, Fault;
+    };
+    const Case cases[] = {
+        {head + "rect 560 0 10 0 10\n", "hors des 80"},
+        {head + "rect 4000 0 10 0 10\n", "hors des 80"},
+        {head + "trait 22 0 0 1 1\n", "hors des 45"},
+        {head + "col 600 0 10 0 10 champ=1 source=1\n", "hors des 12"},
+        {head + "zone 1000 0 10 0 10\n", "hors des 20"},
+        {head + "rect 50 0 10 0 10\nrect 50 0 10 0 10\n", "déjà décrit"},
+        {head + "rect 50 0 10 0 10 donnee=68\n", "hors des valeurs"},
+        {"modele 200 liste\nrect 50 0 10 0 10 donnee=25\n", "hors des valeurs"},
+        {"modele 300 liste\nrect 50 0 10 0 10 donnee=0\n", "hors des valeurs"},
+        {head + "col 50 0 10 0 10 champ=1\n", "champ= et source="},
+        {head + "rect 50 10 0 0 10\n", "vide ou renversé"},
+        {head + "rect 50 0 10 0 10 couleur=3\n", "option inconnue"},
+        {"rect 50 0 10 0 10\n", "première ligne"},
+    };
+    for (const Case &c : cases) {
+        try {
+            layouts::ParseModel(c.Text, "m.txt");
+            ADD_FAILURE() << "accepted: " << c.Text;
+        } catch (const layouts::LayoutError &e) {
+            EXPECT_NE(std::string(e.what()).find(c.Fault), std::string::npos) << e.what();
+            EXPECT_EQ(std::string(e.what()).rfind("m.txt:", 0), 0u) << e.what();
+        }
+    }
+    const layouts::Model m = layouts::ParseModel(head + "rect 3950 0 10 0 10 texte=\"Fin\"\n", "m.txt");
+    ASSERT_EQ(m.Statements.size(), 80u + 45u + 12u + 6u * 20u);
+    EXPECT_EQ(m.Statements[79].rfind("INSERT INTO TbImpARect VALUES (3950, 3, 'Y'", 0), 0u) << m.Statements[79];
+    EXPECT_EQ(m.Statements[0].rfind("INSERT INTO TbImpARect VALUES (0, 3, 'N'", 0), 0u) << m.Statements[0];
+    EXPECT_EQ(layouts::CheckRows(m.Checks[0], {"0", "50"}), "TbImpARect : 2 lignes au lieu de 80");
+}
+
+} // namespace
