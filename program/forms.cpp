@@ -1,5 +1,6 @@
 #include "program/forms.h"
 
+#include "app/core/developer_option.h"
 #include "app/core/form_openers.h"
 #include "app/company/frm_chx_doss.h"
 #include "app/forms/frm_gauge.h"
@@ -14,6 +15,7 @@
 #include "products/frm_maj_stock.h"
 #include "products/openers.h"
 #include "requests/openers.h"
+#include "tools/frm_ecr_sql.h"
 #include "tools/openers.h"
 #include "requests/payment_warnings.h"
 
@@ -31,7 +33,7 @@ std::function<std::unique_ptr<ui::Form>()> Instance()
 std::vector<TStartupForm> StartupForms()
 {
     return {
-        {QStringLiteral("TFrmEcrSql"), 11, {}},
+        {QStringLiteral("TFrmEcrSql"), 11, OptionDeveloppeur() ? InstanceDemarrage(FrmEcrSql) : nullptr},
         {QStringLiteral("TFmSelTvaCopieConv"), 5, {}},
         {QStringLiteral("TMainForm"), 9, {}},
         {QStringLiteral("TListFact"), 5, {}},

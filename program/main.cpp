@@ -4,6 +4,8 @@
 
 int main(int argc, char **argv)
 {
-    RegisterForms();
-    return LancerQuivane(argc, argv, StartupForms());
+    return LancerQuivane(argc, argv, [] {
+        RegisterForms();
+        return StartupForms();
+    });
 }

@@ -1,8 +1,10 @@
 #include "tools/openers.h"
 
+#include "app/core/developer_option.h"
 #include "app/core/form_openers.h"
 #include "platform/ui/form.h"
 #include "tools/frm_chx_div.h"
+#include "tools/frm_ecr_sql.h"
 #include "tools/gest_tva/fm_gest_tva.h"
 #include "tools/serie_tva.h"
 
@@ -26,4 +28,16 @@ void RegisterToolsForms()
                                                                                              : form->sTabSheet1);
         return form->ShowModal();
     });
+    if (OptionDeveloppeur())
+        openers.Register(formes::GenerateurSql, [](TPrincipal &, const TFormRequest &request) {
+            // The instance of the run when the start-up made it.
+            std::unique_ptr<TFrmEcrSql> fresh;
+            TFrmEcrSql *form = FrmEcrSql;
+            if (!form) {
+                fresh = ui::Form::Create<TFrmEcrSql>();
+                form = fresh.get();
+            }
+            form->Proposer(request.value(kNomsProposes).split(u'\n', Qt::SkipEmptyParts));
+            return form->ShowModal();
+        });
 }
