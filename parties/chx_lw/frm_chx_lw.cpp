@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 
 #include "app/core/app_settings.h"
+#include "app/core/developer_option.h"
 #include "app/core/form_openers.h"
 #include "app/forms/frm_confirm.h"
 #include "app/principal/principal.h"
@@ -435,3 +436,5 @@ void TFrmChxLwBase::I2Click()
         ChargtLwClts(QString());
     });
 }
+
+void TFrmChxLwBase::BtnEcrSqlClick() { OuvrirGenerateurSql(*Principal, *this); }

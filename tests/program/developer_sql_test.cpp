@@ -12,6 +12,8 @@
 #include "app/principal/settings_mirror.h"
 #include "db/access/field.h"
 #include "db/access/table.h"
+#include "documents/editor/frm_list_fact.h"
+#include "parties/chx_lw/frm_chx_lw.h"
 #include "products/frm_chx_lw_prdt/frm_chx_lw_prdt.h"
 #include "products/openers.h"
 #include "program/forms.h"
@@ -118,6 +120,52 @@ TEST_F(DeveloperSqlTest, TheProductListsSqlButtonWritesTheProductInsert)
     EXPECT_TRUE(host.Dialogs().empty());
 }
 
+TEST_F(DeveloperSqlTest, EachDevelopersButtonProposesItsOwnFormsControls)
+{
+    FixerOptionDeveloppeur(true);
+    RegisterForms();
+    struct Cas {
+        const char *Nom;
+        std::function<std::unique_ptr<ui::Form>()> Creer;
+        std::function<ui::Button *(ui::Form &)> Bouton;
+    };
+    const Cas cas[] = {
+        {"TFrmChxLw", [&] { return ui::Form::Create<TFrmChxLw>(principal); },
+         [](ui::Form &f) { return static_cast<TFrmChxLwBase &>(f).BtnEcrSql; }},
+        {"TFrmChxLwBis", [&] { return ui::Form::Create<TFrmChxLwBis>(principal); },
+         [](ui::Form &f) { return static_cast<TFrmChxLwBase &>(f).BtnEcrSql; }},
+        {"TZFrmChxLwBis", [&] { return ui::Form::Create<TZFrmChxLwBis>(principal); },
+         [](ui::Form &f) { return static_cast<TFrmChxLwBase &>(f).BtnEcrSql; }},
+        {"TZFrmChxLwPrdt", [] { return ui::Form::Create<TZFrmChxLwPrdt>(); },
+         [](ui::Form &f) { return static_cast<TFrmChxLwPrdtBase &>(f).BtnSqlNonVisible; }},
+        {"TListFact", [] { return ui::Form::Create<TListFact>(); },
+         [](ui::Form &f) { return static_cast<TListFact &>(f).Button4; }},
+    };
+    for (const Cas &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        std::unique_ptr<ui::Form> forme = c.Creer();
+        ui::Button *bouton = c.Bouton(*forme);
+        EXPECT_FALSE(bouton->isHidden());
+        QStringList proposes;
+        host.OnForm<TFrmEcrSql>([&](TFrmEcrSql &g) {
+            for (int i = 0; i < g.LstProposes->Count(); ++i)
+                proposes << g.LstProposes->Item(i);
+            g.Close();
+        });
+        QTest::mouseClick(bouton, Qt::LeftButton);
+        EXPECT_EQ(proposes, NomsComposantsX(*forme));
+    }
+    // The main window, made before the option was set, has its handler.
+    QStringList proposes;
+    host.OnForm<TFrmEcrSql>([&](TFrmEcrSql &g) {
+        proposes << QString::number(g.LstProposes->Count());
+        g.Close();
+    });
+    principal.Button1Click();
+    EXPECT_EQ(proposes, QStringList{QString::number(NomsComposantsX(principal).size())});
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
 TEST_F(DeveloperSqlTest, WithoutTheOptionNothingOfItShows)
 {
     LireOptionDeveloppeur({u"quivane"_s});
@@ -125,6 +173,9 @@ TEST_F(DeveloperSqlTest, WithoutTheOptionNothingOfItShows)
     EXPECT_FALSE(TFormOpeners::Instance().Has(formes::GenerateurSql));
     EXPECT_FALSE(StartupForms().front().Create);
     ListeProduits([](TFrmChxLwPrdt &f) { EXPECT_TRUE(f.BtnSqlNonVisible->isHidden()); });
+    EXPECT_TRUE(principal.Button1->isHidden());
+    EXPECT_TRUE(ui::Form::Create<TFrmChxLw>(principal)->BtnEcrSql->isHidden());
+    EXPECT_TRUE(ui::Form::Create<TListFact>()->Button4->isHidden());
 }
 
 } // namespace
