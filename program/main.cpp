@@ -2,4 +2,4 @@
 
 #include "program/forms.h"
 
-int main(int argc, char **argv) { return LancerQuivane(argc, argv, RegisterForms()); }
+int main(int argc, char **argv) { return LancerQuivane(argc, argv, RegisterForms); }

@@ -1,9 +1,11 @@
 #include "tools/openers.h"
 
+#include "app/core/developer_option.h"
 #include "app/core/mail_request.h"
 #include "tools/archives/frm_consult_crea_archive.h"
 #include "tools/frm_agenda.h"
 #include "tools/frm_chx_div.h"
+#include "tools/frm_ecr_sql.h"
 #include "tools/letters/frm_letters.h"
 #include "tools/mail/frm_avertissement.h"
 #include "tools/mail/frm_envoi_mail.h"
@@ -31,11 +33,33 @@ std::vector<TStartupForm> RegisterToolsForms()
     RegisterModal<TFrmSmptMail>(outils::ParametresMail);
     RegisterWithRequest<TFrmEnvoiMail>(envoimail::Forme);
     RegisterWithRequest<TFrmXLS>(formes::Tableur);
+    // The developer's generator, only with the developer option: one
+    // instance for the run, made at start-up.
+    if (OptionDeveloppeur())
+        TFormOpeners::Instance().Register(formes::GenerateurSql, [](TPrincipal &, const TFormRequest &request) {
+            std::unique_ptr<TFrmEcrSql> fresh;
+            TFrmEcrSql *form = FrmEcrSql;
+            if (!form) {
+                fresh = ui::Form::Create<TFrmEcrSql>();
+                form = fresh.get();
+            }
+            form->Proposer(request.value(kNomsProposes).split(u'\n', Qt::SkipEmptyParts));
+            return form->ShowModal();
+        });
     return {
-        {u"TFrmEcrSql"_s, 11, {}},      {formes::ListesDiverses, 11, {}}, {outils::Statistiques, 11, {}},
-        {outils::Archives, 11, {}},     {envoimail::Forme, 11, {}},       {outils::ParametresMail, 11, {}},
-        {outils::GestionTva, 11, {}},   {outils::AvertissementMail, 11, {}}, {outils::Courrier, 11, {}},
-        {u"TFormSaveAs"_s, 11, {}},     {formes::Rappels, 11, {}},        {outils::Agenda, 11, {}},
-        {formes::Tableur, 11, {}},      {u"TFrmImportListe"_s, 11, {}},
+        {formes::GenerateurSql, 11, OptionDeveloppeur() ? InstanceDemarrage(FrmEcrSql) : nullptr},
+        {formes::ListesDiverses, 11, {}},
+        {outils::Statistiques, 11, {}},
+        {outils::Archives, 11, {}},
+        {envoimail::Forme, 11, {}},
+        {outils::ParametresMail, 11, {}},
+        {outils::GestionTva, 11, {}},
+        {outils::AvertissementMail, 11, {}},
+        {outils::Courrier, 11, {}},
+        {u"TFormSaveAs"_s, 11, {}},
+        {formes::Rappels, 11, {}},
+        {outils::Agenda, 11, {}},
+        {formes::Tableur, 11, {}},
+        {u"TFrmImportListe"_s, 11, {}},
     };
 }

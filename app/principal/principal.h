@@ -570,6 +570,9 @@ public:
     ui::TileItem *Tiles_Fixe_GESTION = nullptr;
     ui::Splitter *cxSplitter2 = nullptr;
     ui::StatusBar *dxStatusBar1 = nullptr;
+    // The developer's "SQL": the generator with the window's "X" controls.
+    ui::Button *Button1 = nullptr;
+    void Button1Click();
     // Enables each control whose command is available, disables the others.
     void MajDisponibiliteCommandes();
     // The tiles: "ENVOI MAIL", "Gestion Dossier", and "<< Retour Acceuil"

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "app/core/developer_option.h"
 #include "app/principal/commands.h"
 #include "app/principal/links_panel.h"
 #include "app/principal/principal.h"
@@ -516,7 +517,12 @@ void TPrincipal::CreerBarreOutils()
                                    Pictogramme(Picto::SaisieRapide, tint, 32),
                                    u"BtnLanctRapideBarrePpalClick"_s));
     toolbar->addStretch(1);
+    Button1 = BoutonDeveloppeur(PanelHaut, u"Button1"_s, u"SQL"_s);
+    Button1->OnClick = [this] { Button1Click(); };
+    toolbar->addWidget(Button1);
 }
+
+void TPrincipal::Button1Click() { OuvrirGenerateurSql(*this, *this); }
 
 void TPrincipal::CreerBarreNavigation(QWidget *Parent)
 {

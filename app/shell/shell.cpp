@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "app/core/developer_option.h"
 #include "app/shell/engine_dialogs_host.h"
 #include "app/shell/french.h"
 #include "app/principal/principal.h"
@@ -55,7 +56,7 @@ bool TProgramme::Demarrer()
 
 int TProgramme::Executer() { return QApplication::exec(); }
 
-int LancerQuivane(int argc, char **argv, std::vector<TStartupForm> forms)
+int LancerQuivane(int argc, char **argv, const std::function<std::vector<TStartupForm>()> &forms)
 {
     ImposerLocaleSystemeFrancaise();
     QApplication app(argc, argv);
@@ -68,7 +69,8 @@ int LancerQuivane(int argc, char **argv, std::vector<TStartupForm> forms)
     // ends when its main window closes, not when the last visible one does.
     QApplication::setQuitOnLastWindowClosed(false);
     InstallerFrancais(app);
-    TProgramme programme(std::move(forms));
+    LireOptionDeveloppeur(QApplication::arguments());
+    TProgramme programme(forms());
     if (!programme.Demarrer())
         return 0;
     return programme.Executer();

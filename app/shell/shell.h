@@ -58,6 +58,8 @@ private:
     std::vector<std::unique_ptr<ui::Form>> FFormes;
 };
 
-// The program's entry: French texts and formats, the start-up with the table
-// of start-up forms, the message loop, the exit code.
-int LancerQuivane(int argc, char **argv, std::vector<TStartupForm> forms);
+// The program's entry: French texts and formats, the command-line options,
+// the start-up with the table of start-up forms (asked for once the options
+// are read, since some forms exist only with them), the message loop, the
+// exit code.
+int LancerQuivane(int argc, char **argv, const std::function<std::vector<TStartupForm>()> &forms);

@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 
 #include "app/core/app_settings.h"
+#include "app/core/developer_option.h"
 #include "app/core/form_openers.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
@@ -225,6 +226,9 @@ void TListFact::CreerPanneauCommandes(QHBoxLayout &Zone)
     cmd->addWidget(BtnMonter, 0, 2);
     cmd->addWidget(BtnDescendre, 1, 2);
     cmd->addWidget(GbxOptionSaisie, 2, 0, 1, 3);
+    Button4 = BoutonDeveloppeur(PnlCommandes, u"Button4"_s, u"sql"_s);
+    Button4->OnClick = [this] { Button4Click(); };
+    cmd->addWidget(Button4, 2, 3);
     Zone.addWidget(PnlCommandes, 2);
     BtnAjoutLigne->OnClick = [this] { BtnAjoutClick(); };
     BtnModifLigne->OnClick = [this] { NextGrid1DblClick(); };
@@ -600,3 +604,7 @@ void TListFact::wheelEvent(QWheelEvent *Event)
         NextGrid1->SetSelectedRow(ligne);
     Event->accept();
 }
+
+void TListFact::Button4Click() { BtnSqlClick(); }
+
+void TListFact::BtnSqlClick() { OuvrirGenerateurSql(*Principal, *this); }

@@ -71,6 +71,10 @@ public:
     ui::Label *LblInfoInsGen;
     ui::Button *BtnTitre, *BtnSautLigne, *BtnCommentaire;
     ui::Button *BtnAjoutLigne, *BtnModifLigne, *BtnSupprLigne, *BtnMonter, *BtnDescendre;
+    // The developer's "sql": the generator with the editor's "X" controls.
+    ui::Button *Button4;
+    void Button4Click();
+    void BtnSqlClick();
     ui::GroupBox *GbxOptionSaisie;
     ui::RadioButton *RbtnLibre, *RbtnListe;
     ui::Grid *NextGrid1, *NextGrid2;

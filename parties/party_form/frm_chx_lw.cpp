@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 
 #include "app/core/app_settings.h"
+#include "app/core/developer_option.h"
 #include "app/core/form_openers.h"
 #include "app/forms/frm_confirm.h"
 #include "app/principal/principal.h"
@@ -452,3 +453,5 @@ void TFrmChxLwBase::AppliquerRequete(const TFormRequest &R)
     FRM_RETOUR = R.value(rq::FRM_RETOUR);
     Cible = R.Cible;
 }
+
+void TFrmChxLwBase::BtnEcrSqlClick() { OuvrirGenerateurSql(*Principal, *this); }

@@ -97,6 +97,9 @@ public:
     ui::Grid *NextGrid1;
     ui::SpeedButton *NxTbtnAbandon, *NxTbtnCreer, *NxTbtnModifier, *NxTbtnSupprimer,
         *NxTbtnImprimLstTiers, *NxTbtnExport, *BtnChoisir;
+    // The developer's "SQL": the generator with the form's "X" controls.
+    ui::Button *BtnEcrSql;
+    void BtnEcrSqlClick();
     ui::PopupMenu *PpMnTiers;
     // The spreadsheet menu: I1 and I2 on the main form, PupMenExporter and
     // PupMenImporter on the copies.

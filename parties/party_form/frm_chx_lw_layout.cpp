@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/core/developer_option.h"
 #include "parties/party_form/frm_chx_lw.h"
 #include "parties/party_form/frm_chx_lw_builders.h"
 #include "parties/party_icons.h"
@@ -43,6 +44,9 @@ void TFrmChxLwBase::CreerPageListe()
     BtnChoisir = Bouton(sTabSheet1, barre, u"BtnChoisir"_s, u"Choisir"_s);
     BtnChoisir->setVisible(!FVariante.Principale);
     barre->addStretch(1);
+    BtnEcrSql = BoutonDeveloppeur(sTabSheet1, u"BtnEcrSql"_s, u"SQL"_s);
+    BtnEcrSql->OnClick = [this] { BtnEcrSqlClick(); };
+    barre->addWidget(BtnEcrSql);
     v->addLayout(barre);
 
     auto *recherche = new QHBoxLayout;

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/app_settings.h"
+#include "app/core/developer_option.h"
 #include "app/core/form_openers.h"
 #include "app/principal/principal.h"
 #include "platform/images/picture.h"
@@ -95,10 +96,15 @@ void TFrmChxLwPrdtBase::CreerBarreListe(QWidget *Page)
         barre->addWidget(Aff_Val_STK);
     }
     barre->addStretch(1);
+    BtnSqlNonVisible = BoutonDeveloppeur(sPanel2, u"BtnSqlNonVisible"_s, u"SQL"_s);
+    BtnSqlNonVisible->OnClick = [this] { BtnSqlNonVisibleClick(); };
+    barre->addWidget(BtnSqlNonVisible);
     for (QWidget *w : std::initializer_list<QWidget *>{sSpeedButton8, sSpeedButton9, sSpeedButton10})
         barre->addWidget(w);
     CreerMenuTableur();
 }
+
+void TFrmChxLwPrdtBase::BtnSqlNonVisibleClick() { OuvrirGenerateurSql(*Principal, *this); }
 
 void TFrmChxLwPrdtBase::CreerRecherche(QWidget *Page)
 {

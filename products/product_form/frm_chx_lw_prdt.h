@@ -113,6 +113,9 @@ public:
     ui::Button *sSpeedButton5, *sSpeedButton6, *sSpeedButton7, *sSpeedButton8;
     ui::SpeedButton *sSpeedButton11, *sSpeedButton9, *sSpeedButton10;
     ui::CheckBox *Aff_Val_STK = nullptr; // main form only
+    // The developer's "SQL": the generator with the card's "X" controls.
+    ui::Button *BtnSqlNonVisible;
+    void BtnSqlNonVisibleClick();
     ui::Panel *NxPanel4;
     ui::Edit *EdtRechPrdt;
     ui::Button *BtnRechercherPrdts, *BtnTtAfficher;
