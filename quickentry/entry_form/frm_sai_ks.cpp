@@ -381,7 +381,7 @@ TFrmSaiKs::~TFrmSaiKs() { qApp->removeEventFilter(this); }
 
 void TFrmSaiKs::AppliquerRequete(const TFormRequest &Requete)
 {
-    namespace rq = saisierapide::requete;
+    namespace rq = entete;
     IdTypeDocTrait = Requete.value(rq::IdTypeDocTrait, u"1"_s).toInt();
     EdtTypeAction->SetCaption(Requete.value(rq::EdtTypeAction, u"C"_s));
     IdTypeTiers = Requete.value(rq::IdTypeTiers, u"1"_s).toInt();

@@ -5,7 +5,7 @@
 #include <QToolButton>
 
 #include "platform/canvas/page_canvas.h"
-#include "print_fixture.h"
+#include "printing/print_engine/print_fixture.h"
 #include "printing/frm_main_form_xx.h"
 #include "printing/print_engine/main_form.h"
 #include "resources/form_backgrounds.h"

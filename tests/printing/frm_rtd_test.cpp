@@ -9,7 +9,7 @@
 #include "platform/canvas/page_canvas.h"
 #include "platform/canvas/pdf_view_pane.h"
 #include "platform/canvas/preview_view.h"
-#include "print_fixture.h"
+#include "printing/print_engine/print_fixture.h"
 #include "printing/frm_main_form_xx.h"
 #include "printing/frm_rtd.h"
 #include "printing/print_engine/main_form.h"

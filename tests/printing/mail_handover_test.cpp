@@ -12,7 +12,7 @@
 #include "printing/frm_main_form_xx.h"
 #include "printing/print_engine/main_form.h"
 #include "printing/pdf_names.h"
-#include "print_fixture.h"
+#include "printing/print_engine/print_fixture.h"
 #include "support/mime_reader.h"
 #include "support/smtp_peer.h"
 #include "tools/mail/frm_envoi_mail.h"

@@ -64,12 +64,20 @@ protected:
     }
 };
 
+// The generator's start-up entry.
+TStartupForm Generateur(const std::vector<TStartupForm> &Demarrage)
+{
+    for (const TStartupForm &f : Demarrage)
+        if (f.Name == formes::GenerateurSql)
+            return f;
+    ADD_FAILURE() << "no start-up entry for the generator";
+    return {};
+}
+
 TEST_F(DeveloperSqlTest, TheProductListsSqlButtonWritesTheProductInsert)
 {
     LireOptionDeveloppeur({u"quivane"_s, u"--developpeur"_s});
-    RegisterForms();
-    const std::vector<TStartupForm> demarrage = StartupForms();
-    EXPECT_TRUE(demarrage.front().Name == u"TFrmEcrSql"_s && demarrage.front().Create);
+    EXPECT_TRUE(Generateur(RegisterForms()).Create);
 
     QStringList proposes;
     QString texte;
@@ -169,9 +177,8 @@ TEST_F(DeveloperSqlTest, EachDevelopersButtonProposesItsOwnFormsControls)
 TEST_F(DeveloperSqlTest, WithoutTheOptionNothingOfItShows)
 {
     LireOptionDeveloppeur({u"quivane"_s});
-    RegisterForms();
+    EXPECT_FALSE(Generateur(RegisterForms()).Create);
     EXPECT_FALSE(TFormOpeners::Instance().Has(formes::GenerateurSql));
-    EXPECT_FALSE(StartupForms().front().Create);
     ListeProduits([](TFrmChxLwPrdt &f) { EXPECT_TRUE(f.BtnSqlNonVisible->isHidden()); });
     EXPECT_TRUE(principal.Button1->isHidden());
     EXPECT_TRUE(ui::Form::Create<TFrmChxLw>(principal)->BtnEcrSql->isHidden());

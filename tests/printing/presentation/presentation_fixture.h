@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "printing/print_fixture.h"
+#include "printing/print_engine/print_fixture.h"
 
 class PresentationTest : public PrintLayoutTest {
 protected:
