@@ -67,7 +67,8 @@ void Save(const QString &file, const QJsonObject &root)
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
         throw SettingsError("the settings folder cannot be created: " + file.toStdString());
     QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly) ||
+    // The settings are the user's alone, like the data files.
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
         f.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !f.commit())
         throw SettingsError("the settings file cannot be written: " + file.toStdString());
 }

@@ -37,6 +37,10 @@ TEST_F(SettingsFileTest, ValuesLastAcrossOpeningsAndNamesIgnoreCase)
     EXPECT_TRUE(file.contains(u"\"Doss_Logo\""_s));
     EXPECT_FALSE(file.contains(u"doss_logo"_s));
     EXPECT_EQ(SettingsKey::Open(kRoot, false).ReadString(u"Doss_Logo"_s), u"b.png"_s);
+    // The file is its user's alone, whatever the umask.
+    const QFileDevice::Permissions autres = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(platform::SettingsFilePath()) & autres, QFileDevice::Permissions());
 }
 
 TEST_F(SettingsFileTest, EveryKeyPathIsAKeyOfItsOwn)
