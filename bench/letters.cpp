@@ -152,24 +152,7 @@ private:
               std::string (*Value)(std::int32_t, int))
     {
         Exec(Schema);
-        Exec("BEGIN");
-        std::string marks = "?";
-        for (int c = 1; c < Columns; ++c)
-            marks += ", ?";
-        sqlite3_stmt *insert = Prepare(std::string("INSERT INTO ") + Table + " VALUES (" + marks + ")");
-        for (std::int32_t i = 1; i <= Count; ++i) {
-            for (int c = 0; c < Columns; ++c) {
-                const std::string v = Value(i, c);
-                if (v.empty())
-                    sqlite3_bind_null(insert, c + 1);
-                else
-                    sqlite3_bind_text(insert, c + 1, v.c_str(), -1, SQLITE_TRANSIENT);
-            }
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        Exec("COMMIT");
+        InsertRows(Table, Count, Columns, Value);
     }
 };
 

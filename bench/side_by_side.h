@@ -170,6 +170,30 @@ public:
         return v;
     }
 
+    // Count rows into Table in one transaction, column c of row i (from 1)
+    // being Value(i, c) as text, or NULL when it is empty.
+    template <typename ValueOf> void InsertRows(const std::string &Table, std::int32_t Count, int Columns, ValueOf Value)
+    {
+        std::string marks = "?";
+        for (int c = 1; c < Columns; ++c)
+            marks += ", ?";
+        Exec("BEGIN");
+        sqlite3_stmt *insert = Prepare("INSERT INTO " + Table + " VALUES (" + marks + ")");
+        for (std::int32_t i = 1; i <= Count; ++i) {
+            for (int c = 0; c < Columns; ++c) {
+                const std::string v = Value(i, c);
+                if (v.empty())
+                    sqlite3_bind_null(insert, c + 1);
+                else
+                    sqlite3_bind_text(insert, c + 1, v.c_str(), -1, SQLITE_TRANSIENT);
+            }
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        Exec("COMMIT");
+    }
+
     sqlite3 *Handle() const { return FDb; }
 
 private:

@@ -90,21 +90,7 @@ public:
     Sqlite() : SqliteFile("spreadsheets")
     {
         Exec(kSchema);
-        Exec("BEGIN");
-        sqlite3_stmt *insert = Prepare("INSERT INTO TbCLT VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)");
-        for (std::int32_t i = 1; i <= kCustomers; ++i) {
-            for (int c = 0; c < kColumns; ++c) {
-                const std::string v = Value(i, c);
-                if (v.empty())
-                    sqlite3_bind_null(insert, c + 1);
-                else
-                    sqlite3_bind_text(insert, c + 1, v.c_str(), -1, SQLITE_TRANSIENT);
-            }
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        Exec("COMMIT");
+        InsertRows("TbCLT", kCustomers, kColumns, Value);
     }
     // The same sheet as the engine's: integers as numbers, the rest as text.
     sheet::Workbook Classeur()
