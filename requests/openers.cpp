@@ -1,6 +1,7 @@
 #include "requests/openers.h"
 
 #include "requests/payment_warnings.h"
+#include "requests/request_routines.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -11,6 +12,7 @@ std::vector<TStartupForm> RegisterRequestsForms()
     RegisterModal<TFrmAvertissementQuestPmt>(formes::AvertissementQuestPmt);
     RegisterModal<TFrmAvertissementQuestPmtBS>(formes::AvertissementQuestPmtBS);
     RegisterModal<TFrmAvertissementDlgPmt>(formes::AvertissementDlgPmt);
+    InscrireTableDemandes();
     return {
         {u"TFrmLwDoc"_s, 8, {}},
         {formes::Demande, 8, {}},

@@ -1,0 +1,51 @@
+#pragma once
+// An amount of money held exactly, as a signed count of cents. Every amount
+// that a payment, a statement or a batch print compares, adds or writes goes
+// through it, so that 0,10 + 0,20 is 0,30 and a rest due reaches 0 exactly.
+//
+// Texts in: "1 234,50", "-12,5", "1234.50", "  7 " (a comma or a point as the
+// decimal mark, blanks or non-breaking spaces between thousands, at most two
+// decimals). Texts out: Sql() "1234.50" for a statement whatever the
+// company's separator setting, Affiche() "1 234,50" as the grids show it.
+
+#include <QString>
+#include <compare>
+#include <cstdint>
+#include <optional>
+
+class TMontant {
+public:
+    constexpr TMontant() = default;
+    static constexpr TMontant Centimes(std::int64_t c) { return TMontant(c); }
+
+    // The amount of a typed or stored text; nothing when it is not one, or
+    // has more than two decimals.
+    static std::optional<TMontant> Lire(const QString &Texte);
+    // A stored FLOAT column read back, rounded half away from zero to the
+    // cent; nothing for a value that is not finite or out of range.
+    static std::optional<TMontant> DepuisDouble(double Valeur);
+
+    constexpr std::int64_t EnCentimes() const { return c_; }
+    double EnDouble() const { return static_cast<double>(c_) / 100.0; }
+    constexpr bool EstNul() const { return c_ == 0; }
+    constexpr bool EstNegatif() const { return c_ < 0; }
+
+    // "1234.50", "-0.05": the text a statement takes.
+    QString Sql() const;
+    // "1 234,50" (a plain space between thousands, a decimal comma).
+    QString Affiche() const;
+
+    // The amount times Pourcent / 100, half away from zero to the cent.
+    TMontant Pourcentage(const TMontant &Pourcent) const;
+
+    constexpr TMontant operator-() const { return TMontant(-c_); }
+    constexpr TMontant operator+(TMontant o) const { return TMontant(c_ + o.c_); }
+    constexpr TMontant operator-(TMontant o) const { return TMontant(c_ - o.c_); }
+    constexpr TMontant &operator+=(TMontant o) { c_ += o.c_; return *this; }
+    constexpr TMontant &operator-=(TMontant o) { c_ -= o.c_; return *this; }
+    constexpr auto operator<=>(const TMontant &) const = default;
+
+private:
+    constexpr explicit TMontant(std::int64_t c) : c_(c) {}
+    std::int64_t c_ = 0;
+};

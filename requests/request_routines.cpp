@@ -1,0 +1,48 @@
+#include "requests/request_routines.h"
+
+#include <QHash>
+#include <algorithm>
+
+#include "app/core/form_openers.h"
+
+namespace {
+QHash<int, TRoutinesDemande> &Table()
+{
+    static QHash<int, TRoutinesDemande> table;
+    return table;
+}
+
+bool Enregistrees(const QStringList &Formes)
+{
+    const auto &o = TFormOpeners::Instance();
+    return std::all_of(Formes.begin(), Formes.end(), [&o](const QString &f) { return o.Has(f); });
+}
+} // namespace
+
+void InscrireDemande(int TypeDde, TRoutinesDemande Routines)
+{
+    Table().insert(TypeDde, std::move(Routines));
+}
+
+void RetirerDemande(int TypeDde)
+{
+    Table().remove(TypeDde);
+}
+
+const TRoutinesDemande *RoutinesDemande(int TypeDde)
+{
+    const auto it = Table().constFind(TypeDde);
+    return it == Table().constEnd() ? nullptr : &*it;
+}
+
+bool DemandeDisponible(int TypeDde)
+{
+    const TRoutinesDemande *r = RoutinesDemande(TypeDde);
+    return r && r->Valider && Enregistrees(r->Formes);
+}
+
+bool PremierChoixDisponible(int TypeDde)
+{
+    const TRoutinesDemande *r = RoutinesDemande(TypeDde);
+    return r && r->PremierChoix && Enregistrees(r->Formes) && Enregistrees(r->FormesPremierChoix);
+}

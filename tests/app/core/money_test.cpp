@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "app/core/money.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+TEST(Money, ReadsTheTextsUsersAndTheEngineWrite)
+{
+    struct Cas {
+        QString texte;
+        std::optional<std::int64_t> centimes;
+    } cas[] = {
+        {u"1 234,50"_s, 123450},     {u"-12,5"_s, -1250},       {u"1234.50"_s, 123450},
+        {u" 7 "_s, 700},             {u",5"_s, 50},             {u"12,"_s, 1200},
+        {u"1\u00a0000,01"_s, 100001}, {u"+3"_s, 300},           {u"0,005"_s, std::nullopt},
+        {u""_s, std::nullopt},       {u"-"_s, std::nullopt},    {u"12a"_s, std::nullopt},
+        {u"1,2,3"_s, std::nullopt},  {u"1e3"_s, std::nullopt},
+    };
+    for (const auto &c : cas) {
+        const auto m = TMontant::Lire(c.texte);
+        ASSERT_EQ(m.has_value(), c.centimes.has_value()) << c.texte.toStdString();
+        if (m) {
+            EXPECT_EQ(m->EnCentimes(), *c.centimes) << c.texte.toStdString();
+        }
+    }
+}
+
+TEST(Money, WritesForSqlAndForTheGrid)
+{
+    struct Cas {
+        std::int64_t centimes;
+        const char *sql;
+        const char *affiche;
+    } cas[] = {
+        {123450, "1234.50", "1 234,50"}, {-5, "-0.05", "-0,05"}, {0, "0.00", "0,00"},
+        {100000000, "1000000.00", "1 000 000,00"}, {-123456789, "-1234567.89", "-1 234 567,89"},
+    };
+    for (const auto &c : cas) {
+        EXPECT_EQ(TMontant::Centimes(c.centimes).Sql(), QString::fromUtf8(c.sql));
+        EXPECT_EQ(TMontant::Centimes(c.centimes).Affiche(), QString::fromUtf8(c.affiche));
+    }
+}
+
+TEST(Money, AddsWithoutDriftAndRoundsHalfAwayFromZero)
+{
+    const TMontant dix = *TMontant::Lire(u"0,10"_s), vingt = *TMontant::Lire(u"0,20"_s);
+    EXPECT_TRUE((*TMontant::Lire(u"0,30"_s) - dix - vingt).EstNul());
+    // Stored FLOAT values come back as the cents that were written.
+    EXPECT_EQ(TMontant::DepuisDouble(0.1 + 0.2)->EnCentimes(), 30);
+    EXPECT_EQ(TMontant::DepuisDouble(0.285)->EnCentimes(), 29);
+    EXPECT_EQ(TMontant::DepuisDouble(-0.285)->EnCentimes(), -29);
+    EXPECT_FALSE(TMontant::DepuisDouble(std::numeric_limits<double>::infinity()));
+    // Margins of a search: 1 % of 1234,56 is 12,35 (12,3456 rounded).
+    const TMontant un = *TMontant::Lire(u"1"_s);
+    EXPECT_EQ(TMontant::Lire(u"1234,56"_s)->Pourcentage(un).EnCentimes(), 1235);
+    EXPECT_EQ(TMontant::Lire(u"-200"_s)->Pourcentage(*TMontant::Lire(u"5"_s)).EnCentimes(), -1000);
+    EXPECT_EQ(TMontant::Centimes(50).Pourcentage(un).EnCentimes(), 1);   // 0,5 cent -> 1
+    EXPECT_EQ(TMontant::Centimes(-50).Pourcentage(un).EnCentimes(), -1);
+}
+
+} // namespace
