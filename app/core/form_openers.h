@@ -166,9 +166,18 @@ inline const QString IdCltFeurEnModif = QStringLiteral("IdCltFeurEnModif");
 inline const QString CopieDocX = QStringLiteral("CopieDocX");
 } // namespace entete
 
+// The conversion form's request: the source document, the kinds it goes from
+// and to ("DV" quote, "BL" delivery note, "FR" invoice).
+namespace conversion {
+inline const QString IdDoc = QStringLiteral("IdDoc");
+inline const QString StrOrg = QStringLiteral("StrOrg");
+inline const QString StrDest = QStringLiteral("StrDest");
+} // namespace conversion
+
 // The class names of the forms that several places of the main window open.
 namespace formes {
 inline const QString Demande = QStringLiteral("TFrmDmde");
+inline const QString Conversion = QStringLiteral("TFrmLwDoc");
 inline const QString SaisieEntete = QStringLiteral("TFrmListSaiFre");
 inline const QString ListesDiverses = QStringLiteral("TFrmChxDiv");
 inline const QString MoteurImpression = QStringLiteral("TMainForm");

@@ -25,7 +25,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kConversion = u"TFrmLwDoc"_s;
 const QString kEtatComment = u"TFrmComment"_s;
 const QString kEnvoiMail = u"TFrmEnvoiMail"_s;
 const QString kCommandeNouveauBdc = u"LnkBdcNouveauClick"_s;
@@ -298,7 +297,7 @@ bool ActionDisponible(Action Quoi, int TypeDoc = 0)
     case Action::Mail:
         return Disponible(formes::MoteurImpression) && ImpressionDisponible(TypeDoc) && Disponible(kEnvoiMail);
     case Action::Convertir:
-        return Disponible(kConversion);
+        return Disponible(formes::Conversion);
     case Action::Modifier:
     case Action::CopieSur:
         return Disponible(formes::SaisieEntete);
@@ -465,8 +464,9 @@ void TPrincipal::ConversionDocGrille(int TypeDoc)
         return;
     }
     TFormOpeners::Instance().Open(
-        *this, kConversion,
-        {{u"IdDoc"_s, QString::number(id)}, {u"StrOrg"_s, origine}, {u"StrDest"_s, destination}});
+        *this, formes::Conversion,
+        {{conversion::IdDoc, QString::number(id)}, {conversion::StrOrg, origine},
+         {conversion::StrDest, destination}});
 }
 
 void TPrincipal::CopieSurDocGrille(int TypeDoc)
