@@ -106,6 +106,8 @@ TEST_F(CommandsTest, EachCommandOpensItsFormWithItsRequestFields)
         {"LnkFournSupprimerClick", "TFrmChxLw",
          {{u"ActivePage"_s, u"sTabSheet1"_s}, {u"TypSai"_s, u"INSERT"_s}, {u"IdTypeTiersTrait"_s, u"2"_s},
           {u"TypeOuvertureTiers"_s, u"N"_s}}},
+        {"SupprimFrnClick", "TFrmChxLw",
+         {{u"ActivePage"_s, u"sTabSheet1"_s}, {u"TypSai"_s, u"DELETE"_s}, {u"IdTypeTiersTrait"_s, u"2"_s}}},
         {"PalToolBtnNvPrdtClick", "TFrmChxLwPrdt/Fiche",
          {{u"ActivePage"_s, u"sTabSheet1"_s}, {u"IdCTableTiers"_s, u"TbPrdt"_s}, {u"TypeOuverture"_s, u"N"_s},
           {u"TypSai"_s, u"INSERT"_s}}},
