@@ -2,6 +2,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include "app/core/form_openers.h"
@@ -72,8 +73,11 @@ TFrmLwChxDoss::TFrmLwChxDoss()
     PageGaucheGenDtLim = new ui::PageControl(sTabSheet1, u"PageGaucheGenDtLim"_s);
     PageDroiteDossDetail = new ui::PageControl(sTabSheet1, u"PageDroiteDossDetail"_s);
     // Each page control takes half of the width, whatever its pages hold.
+    // Narrow tabs keep the seven of the right-hand half in sight at the
+    // form's smallest width, with no scroll arrows.
     for (ui::PageControl *pages : {PageGaucheGenDtLim, PageDroiteDossDetail}) {
         pages->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        pages->tabBar()->setStyleSheet(u"QTabBar::tab { padding: 4px 6px; }"_s);
         cote->addWidget(pages, 1);
     }
 

@@ -53,10 +53,10 @@ const TCommande *TrouverCommande(const QString &Nom)
 bool CommandeDisponible(const QString &Nom)
 {
     const TCommande *commande = TrouverCommande(Nom);
-    if (commande && !commande->Menu.isEmpty())
-        return std::any_of(commande->Menu.begin(), commande->Menu.end(),
-                           [](const QString &n) { return CommandeDisponible(n); });
-    return commande && (commande->Forme.isEmpty() || TFormOpeners::Instance().Has(commande->Forme));
+    if (!commande || (!commande->Forme.isEmpty() && !TFormOpeners::Instance().Has(commande->Forme)))
+        return false;
+    return commande->Menu.isEmpty() || std::any_of(commande->Menu.begin(), commande->Menu.end(),
+                                                   [](const QString &n) { return CommandeDisponible(n); });
 }
 
 void ExecuterCommande(TPrincipal &Principal, const QString &Nom, QWidget *Source)

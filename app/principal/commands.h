@@ -26,16 +26,17 @@ struct TCommande {
     // only once the form is, and their usual request in Requete. Source is
     // the control the command came from (a popup menu opens over it).
     std::function<void(TPrincipal &, QWidget *Source)> Etapes;
-    // The commands of the popup menu that is all the command opens: it is
-    // available while one of them is.
+    // The commands of the popup menu, chooser form or tile page that is all
+    // the command opens: it is available while one of them is.
     QStringList Menu;
 };
 
 // Every command of the main window, in one table.
 const std::vector<TCommande> &Commandes();
 const TCommande *TrouverCommande(const QString &Nom);
-// A command is available when it exists and its form, if it has one, is
-// registered; the controls of an unavailable command are disabled.
+// A command is available when it exists, its form, if it has one, is
+// registered and, when it only leads to other commands, one of them is
+// available; the controls of an unavailable command are disabled.
 bool CommandeDisponible(const QString &Nom);
 // Runs a command; an unavailable one does nothing.
 void ExecuterCommande(TPrincipal &Principal, const QString &Nom, QWidget *Source = nullptr);

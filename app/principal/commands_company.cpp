@@ -10,6 +10,7 @@
 #include "app/principal/commands_groups.h"
 #include "app/core/form_openers.h"
 #include "app/forms/frm_repart.h"
+#include "app/forms/help_window.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "platform/shell/shell.h"
@@ -78,13 +79,18 @@ void Statistiques(TPrincipal &P, QWidget *)
 }
 
 // The user's guide installed beside the program; else the copy the program
-// carries, written into its data folder (a run from the build folder).
+// carries, written into its data folder (a run from the build folder). A
+// desktop without a program to open it gets it in the program's own window.
 void Aide(TPrincipal &P, QWidget *)
 {
+    const auto ouvrir = [](const QString &Guide) {
+        if (!platform::OpenLocalFile(Guide))
+            aide::AfficherGuide(QUrl::fromLocalFile(Guide));
+    };
     const QString dossier = QCoreApplication::applicationDirPath();
     for (const QString &installe : {dossier + u"/Quivane.html"_s, dossier + u"/../share/quivane/Quivane.html"_s})
         if (QFileInfo(installe).isFile()) {
-            platform::OpenLocalFile(QFileInfo(installe).canonicalFilePath());
+            ouvrir(QFileInfo(installe).canonicalFilePath());
             return;
         }
     const QString copie = P.DossChemAppliLoc + P.DossParent + u"/Quivane.html"_s;
@@ -97,7 +103,7 @@ void Aide(TPrincipal &P, QWidget *)
     }
     fichier.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     fichier.close();
-    platform::OpenLocalFile(copie);
+    ouvrir(copie);
 }
 
 TCommande Presentation(const QString &Nom, int TypeDoc, int SousMenu)

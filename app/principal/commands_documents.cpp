@@ -107,6 +107,10 @@ void Documents(std::vector<TCommande> &T)
     T.push_back(Ouvrir(u"SBtnBClick"_s, formes::Demande, Demande(kReedition, 4, 1)));
     T.push_back(Ouvrir(u"LnkBdlCopieSurClick"_s, formes::Demande, Demande(kCopieSur, 4, 1)));
     T.push_back(Ouvrir(u"SBtnCClick"_s, formes::Demande, Demande(kBlVersFacture, 4, 1)));
+    // The tiles of the documents to send by mail again, shown in place of the main ones.
+    T.push_back(Etapes(u"Tiles_Fixe_EnvoiMailClick"_s, QString(),
+                       [](TPrincipal &P, QWidget *) { P.Tiles_Fixe_EnvoiMailClick(); }));
+    T.back().Menu = {u"QBtnBClick"_s, u"RBtnBClick"_s, u"SBtnBClick"_s, u"LnkBdcEditionsClick"_s};
 
     // Purchase documents.
     T.push_back(Ouvrir(u"LnkBdcNouveauClick"_s, formes::SaisieEntete, Creation(5, 2)));

@@ -47,6 +47,9 @@ void TiersEtProduits(std::vector<TCommande> &T)
     for (const QString &nom : {u"LnkFournModifierClick"_s, u"LnkFournEditionsClick"_s,
                                u"LnkFournSupprimerClick"_s})
         T.push_back(Ouvrir(nom, kTiers, Tiers(2, false)));
+    // The supplier list for deleting, without an opening mode.
+    T.push_back(Ouvrir(u"SupprimFrnClick"_s, kTiers,
+                       {{u"ActivePage"_s, u"sTabSheet1"_s}, {u"TypSai"_s, u"DELETE"_s}, {u"IdTypeTiersTrait"_s, u"2"_s}}));
 
     T.push_back(Ouvrir(u"PalToolBtnNvPrdtClick"_s, formes::FicheProduit, Produits(true, u"N"_s, u"INSERT"_s)));
     T.push_back(Ouvrir(u"LnkPrdtsModifierClick"_s, kProduits, Produits(false, u"N"_s, u"UPDATE"_s)));

@@ -57,7 +57,9 @@ void PaiementsEtEditions(std::vector<TCommande> &T)
     T.push_back(Ouvrir(u"SmnBtnPmtHorsChqClick"_s, formes::Demande, Paiement(u"HCHQ"_s)));
     T.push_back(Ouvrir(u"SmnBtnPmtChqClick"_s, formes::Demande, Paiement(u"CHQ"_s)));
     T.push_back(Ouvrir(u"SmnBtnPmtRemChqClick"_s, formes::RemiseCheques));
+    // The chooser is worth opening once one of its buttons works.
     T.push_back(Ouvrir(u"Tile_Acc_PPALItem1Click"_s, formes::Reglements));
+    T.back().Menu = {u"SmnBtnPmtChqClick"_s, u"SmnBtnPmtHorsChqClick"_s, u"SmnBtnPmtRemChqClick"_s};
 
     T.push_back(Ouvrir(u"Mn2_8ClientAnnulPmtClick"_s, formes::Demande, Demande(kAnnulationPaiement, 1, 1)));
     T.push_back(Ouvrir(u"LancementRlc"_s, formes::Demande, Demande(kRelances, 1, 1)));

@@ -41,6 +41,7 @@ class TKLDQuery;
 class TKLDTable;
 class QBoxLayout;
 class QIcon;
+class QMenu;
 class QVBoxLayout;
 
 namespace ui {
@@ -573,8 +574,12 @@ public:
     // The developer's "SQL": the generator with the window's "X" controls.
     ui::Button *Button1 = nullptr;
     void Button1Click();
-    // Enables each control whose command is available, disables the others.
+    // Enables each control whose command is available, disables the others;
+    // a drop-down button is enabled while an item of its menu is.
     void MajDisponibiliteCommandes();
+    // Sets each item of Menu by its command and each sub-menu by its items;
+    // whether one item of Menu is enabled.
+    static bool MajDisponibiliteMenu(QMenu &Menu);
     // The tiles: "ENVOI MAIL", "Gestion Dossier", and "<< Retour Acceuil"
     // (also shown again after a tile of the mail or option panel).
     void Tiles_Fixe_EnvoiMailClick();

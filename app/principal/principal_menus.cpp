@@ -334,20 +334,9 @@ constexpr Element ElementsSousMenuPmtPpal[] = {
     {0, "Remise de Chèques ...", "SmnBtnPmtRemChqClick"},
 };
 
-// Sets the items of Menu enabled or disabled by their command. The items of
-// its sub-menus are set when those open.
-void ActualiserMenu(ui::PopupMenu *Menu)
-{
-    for (QAction *action : Menu->actions()) {
-        const QString commande = action->data().toString();
-        if (!commande.isEmpty())
-            action->setEnabled(CommandeDisponible(commande));
-    }
-}
-
 void ArmerMenu(ui::PopupMenu *Menu)
 {
-    QObject::connect(Menu, &QMenu::aboutToShow, Menu, [Menu] { ActualiserMenu(Menu); });
+    QObject::connect(Menu, &QMenu::aboutToShow, Menu, [Menu] { TPrincipal::MajDisponibiliteMenu(*Menu); });
 }
 
 // Adds Elements to Racine. A control's name is the name of its menu and its
@@ -379,12 +368,28 @@ void PeuplerMenu(TPrincipal &Principal, ui::PopupMenu *Racine, std::span<const E
             item->OnClick = [&Principal, commande] { ExecuterCommande(Principal, commande); };
         }
     }
-    for (ui::PopupMenu *menu : Racine->findChildren<ui::PopupMenu *>())
-        ActualiserMenu(menu);
-    ActualiserMenu(Racine);
+    TPrincipal::MajDisponibiliteMenu(*Racine);
 }
 
 } // namespace
+
+bool TPrincipal::MajDisponibiliteMenu(QMenu &Menu)
+{
+    bool disponible = false;
+    for (QAction *action : Menu.actions()) {
+        if (action->isSeparator())
+            continue;
+        if (QMenu *sousMenu = action->menu()) {
+            action->setEnabled(MajDisponibiliteMenu(*sousMenu));
+        } else {
+            const QString commande = action->data().toString();
+            if (!commande.isEmpty())
+                action->setEnabled(CommandeDisponible(commande));
+        }
+        disponible = disponible || action->isEnabled();
+    }
+    return disponible;
+}
 
 void TPrincipal::CreationMenus()
 {

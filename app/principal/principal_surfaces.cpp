@@ -45,6 +45,8 @@ constexpr int kHauteurBoutonTexte = 28;
 constexpr int kHauteurEntete = ui::HeaderPanel::kHeaderHeight + kHauteurBoutonTexte + 10;
 constexpr int kGrosBouton = 150;
 constexpr int kHauteurBtnRglt = 30;
+// Marks the buttons whose only action is their drop-down menu.
+constexpr const char *kDeroulant = "quivaneDeroulant";
 
 // Pictures of the buttons, drawn in the window's own colours.
 enum class Picto { Theme, Courrier, Rappels, Contacts, Recherche, SaisieRapide, ParamMails, Stats,
@@ -335,7 +337,7 @@ const std::vector<GroupeTuiles> &TuilesAccueil()
          {"Tile_Acc_PPALItem1", "Règlements", "", S, "Tile_Acc_PPALItem1Click"}},
         {{"Tiles_Fixe_GESTION", "Gestion Dossier", "TVA - Devise - Stocks - Présentation - Logo", R,
           nullptr}},
-        {{"Tiles_Fixe_EnvoiMail", "ENVOI MAIL", "& Réimpression", R, nullptr}},
+        {{"Tiles_Fixe_EnvoiMail", "ENVOI MAIL", "& Réimpression", R, "Tiles_Fixe_EnvoiMailClick"}},
         {{"Tiles_Fixe_Stocks", "STOCKS", "Gérer", S, "LnkPrdtsMajStkClick"},
          {"Tiles_Fixe_Courriers", "COURRIERS", "Publipostage", S, "LancementCourrier"},
          {"Tiles_Fixe_Rappels", "RAPPELS", "", S, "LancementCreationRappels"},
@@ -398,6 +400,7 @@ void Deroulant(ui::SpeedButton *button, ui::PopupMenu *menu)
     button->SetDropDownMenu(menu);
     button->setPopupMode(QToolButton::InstantPopup);
     button->setEnabled(menu != nullptr);
+    button->setProperty(kDeroulant, true);
 }
 
 void Gras(QWidget *w)
@@ -766,7 +769,6 @@ void TPrincipal::CreerPresentationC(QWidget *Haut, QVBoxLayout *Layout)
     Tile_Acc_PPAL->raise();
     Tiles_Fixe_GESTION = Find<ui::TileItem>(u"Tiles_Fixe_GESTION"_s);
     Tiles_Fixe_GESTION->OnClick = [this] { Tiles_Fixe_GESTIONClick(); };
-    Find<ui::TileItem>(u"Tiles_Fixe_EnvoiMail"_s)->OnClick = [this] { Tiles_Fixe_EnvoiMailClick(); };
     for (const QString &retour : {u"Tiles_Choix_Retour"_s, u"Tiles_Option_Retour"_s})
         Find<ui::TileItem>(retour)->OnClick = [this] { Tiles_RetourAccueilClick(); };
     Layout->addWidget(GbxPresentationTLS, 1);
@@ -824,6 +826,9 @@ void TPrincipal::MajDisponibiliteCommandes()
     for (const auto &[control, commande] : CommandesSurfaces)
         if (control)
             control->setEnabled(CommandeDisponible(commande));
+    for (QToolButton *button : findChildren<QToolButton *>())
+        if (button->property(kDeroulant).toBool() && button->menu())
+            button->setEnabled(MajDisponibiliteMenu(*button->menu()));
 }
 
 void TPrincipal::Tiles_Fixe_EnvoiMailClick()

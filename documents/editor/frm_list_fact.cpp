@@ -493,6 +493,8 @@ void TListFact::FormShow()
         NextGrid1->OnDblClick = [this] { ModifLigneAchat(*this); };
         if (IdTypeAction == u"M"_s)
             OuvrirDocumentStocke();
+        else if (!ui::RunHandler([this] { MajResteARepartir(0); })) // nothing split yet
+            ui::ShowMessage(u"Erreur Répartition et calcul TVA. Vérifier formatage saisie."_s);
     }
     if (EdtInsGen->isEnabled() && EdtInsGen->isVisible())
         EdtInsGen->setFocus();

@@ -232,6 +232,8 @@ private:
     void CreerBas();
     void CreerMenus();
     void CalcTvaAchats();
+    // "Reste à répartir": the supplier's total less what is split.
+    void MajResteARepartir(double Reparti);
     void InsererLigneDirecte(const QString &Type);
     void EchangerSeries(int S, int P);
     // The first row of series Serie and the row after its last, or -1.

@@ -193,6 +193,16 @@ void TListFact::ControleAchatsVentil()
     }
 }
 
+void TListFact::MajResteARepartir(double Reparti)
+{
+    const QString fournisseur = EdtAchTTCFre->Text().trimmed();
+    EdtAchRestRep->SetText(FormatNombre((fournisseur.isEmpty() ? 0.0 : Nombre(fournisseur)) - Reparti));
+    const double reste = Nombre(EdtAchRestRep->Text());
+    const bool zero = std::abs(reste) <= 1e-16;
+    EdtAchRestRep->SetColor(zero ? QColor(0, 255, 0) : QColor(249, 134, 134));
+    AccordPassageResteRepYN = zero ? u"Y"_s : u"N"_s;
+}
+
 void TListFact::CalcTvaAchats()
 {
     const bool fini = ui::RunHandler([this] {
@@ -221,12 +231,7 @@ void TListFact::CalcTvaAchats()
         LblTotTtc->SetCaption(FormatNombre(somme.isEmpty() ? 0.0 : Nombre(somme)));
         const double ttc = Nombre(LblTotTtc->Caption());
         LblTotHT->SetCaption(FormatNombre(ttc - tva));
-        const QString fournisseur = EdtAchTTCFre->Text().trimmed();
-        EdtAchRestRep->SetText(FormatNombre((fournisseur.isEmpty() ? 0.0 : Nombre(fournisseur)) - ttc));
-        const double reste = Nombre(EdtAchRestRep->Text());
-        const bool zero = std::abs(reste) <= 1e-16;
-        EdtAchRestRep->SetColor(zero ? QColor(0, 255, 0) : QColor(249, 134, 134));
-        AccordPassageResteRepYN = zero ? u"Y"_s : u"N"_s;
+        MajResteARepartir(ttc);
     });
     if (!fini)
         ui::ShowMessage(u"Erreur Répartition et calcul TVA. Vérifier formatage saisie."_s);

@@ -427,7 +427,7 @@ void TFrmListSaiFre::PresentationFrm()
     BtnAjoutEch->setEnabled(o.Has(formes::ListesDiverses));
     BtnAjoutModPmt->setEnabled(o.Has(formes::ListesDiverses));
     BtnEtatComt->setEnabled(o.Has(u"TFrmComment"_s));
-    ToolBtnEditerListeDoc->setEnabled(o.Has(formes::MoteurImpression) && LstFrs.size() > 0);
+    ToolBtnEditerListeDoc->setEnabled(ImpressionListePossible());
 }
 
 void TFrmListSaiFre::NommageRefTables()

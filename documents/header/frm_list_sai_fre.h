@@ -156,6 +156,7 @@ public:
     void ParamComportementStk();
     void RafraichListDoc();
     void ToolBtnEditerListeDocClick();
+    bool ImpressionListePossible() const;
     void ToolBtnNvelleSaisieClick();
     void NettoyageVidageNvelleSaisie();
     // The editor appends a saved document and shows the list.

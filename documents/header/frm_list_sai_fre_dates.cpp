@@ -19,6 +19,7 @@ namespace {
 
 const QString kRemarque = u"Remarque..."_s;
 const QColor kRougeClair(249, 134, 134);
+const QString kAucuneDate = u"00/00/0000"_s;
 
 } // namespace
 
@@ -196,7 +197,10 @@ void TFrmListSaiFre::CbxEchJoursRepercution()
             i < 0 || Substitut(CbxEchJours->Item(i)) ? u"0"_s : QString::number(CbxEchJours->Object(i));
     }
     RetourChgtTiersEch = IdCbxNbJoursEch;
-    EssaiEncodeDateEch();
+    if (!ui::RunHandler([this] { EssaiEncodeDateEch(); })) {
+        ui::ShowMessage(u"La variable Ech ne peut être mise à jour [Chgt Cbx Ech]"_s);
+        ui::Abort();
+    }
 }
 
 void TFrmListSaiFre::EssaiEncodeDateEch()
@@ -214,6 +218,8 @@ void TFrmListSaiFre::EssaiEncodeDateEch()
     const double jours = valeur.trimmed().toDouble(&ok);
     const auto doc = DateAAAAMMJJ(DateStringDocBis);
     if (!ok || !doc || jours != static_cast<int>(jours)) {
+        // No due date is shown for a date that is refused.
+        LblEquivDateEchJours->SetCaption(kAucuneDate);
         Principal->TskMessageBox(0, QString(), QString(), u"[Date du document]\rVérifiez la validité des dates."_s,
                                  kRemarque, 0);
         ui::Abort();
@@ -259,6 +265,7 @@ void TFrmListSaiFre::CbxEchJoursChange()
     const bool choisi = i >= 0 && !Substitut(CbxEchJours->Item(i));
     IdCbxNbJoursEch = choisi ? QString::number(CbxEchJours->Object(i)) : QString();
     if (choisi) {
+        CbxEchJours->setStyleSheet(QString());
         RetourChgtTiersEch = IdCbxNbJoursEch;
         EssaiEncodeDateEch();
     }

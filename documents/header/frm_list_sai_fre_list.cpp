@@ -60,8 +60,14 @@ void TFrmListSaiFre::AjouterDocumentSaisi(const QString &Numero, const QString &
     LstFrsMontant << Total;
     sPageControl1->SetActivePage(sTabSheet1);
     RafraichListDoc();
-    ToolBtnEditerListeDoc->setEnabled(IdTypeDocTrait != 9 &&
-                                      TFormOpeners::Instance().Has(formes::MoteurImpression));
+    ToolBtnEditerListeDoc->setEnabled(ImpressionListePossible());
+}
+
+// The list prints once the engine is there and prints this kind.
+bool TFrmListSaiFre::ImpressionListePossible() const
+{
+    return !LstFrs.isEmpty() && IdTypeDocTrait != 9 && TFormOpeners::Instance().Has(formes::MoteurImpression) &&
+           ImpressionDisponible(IdTypeDocTrait);
 }
 
 void TFrmListSaiFre::ToolBtnEditerListeDocClick()
@@ -69,12 +75,10 @@ void TFrmListSaiFre::ToolBtnEditerListeDocClick()
     LstFrs.clear();
     for (int r = 0; r < NextGrid1->RowCount(); ++r)
         LstFrs << NextGrid1->Cell(0, r);
-    if (LstFrs.isEmpty() || !TFormOpeners::Instance().Has(formes::MoteurImpression))
+    if (!ImpressionListePossible())
         return;
     TFormOpeners::Instance().Open(*Principal, formes::MoteurImpression,
-                                  {{impression::LstFr, LstFrs.join(u"\n"_s)},
-                                   {impression::IdDec, u"1"_s},
-                                   {impression::TypIdDoc, QString::number(IdTypeDocTrait)}});
+                                  RequeteImpression(LstFrs, 1, IdTypeDocTrait, Principal->DOSS_SCDECR_IMPR));
 }
 
 void TFrmListSaiFre::ToolBtnNvelleSaisieClick()

@@ -218,20 +218,26 @@ void TFrmListSaiFre::SuiteChangtCbxModeleCtrleTvaGbx()
 
 void TFrmListSaiFre::CbxChoixModeleChange()
 {
-    const int i = CbxChoixModele->ItemIndex();
-    if (i <= 0) {
-        DdeModele = u"N"_s;
-        IdRefModele = 0;
+    const bool fini = ui::RunHandler([this] {
+        const int i = CbxChoixModele->ItemIndex();
+        if (i <= 0) {
+            DdeModele = u"N"_s;
+            IdRefModele = 0;
+            SuiteChangtCbxModeleCtrleTvaGbx();
+            return;
+        }
+        IdRefModele = CbxChoixModele->Object(i);
+        DdeModele = u"Y"_s;
         SuiteChangtCbxModeleCtrleTvaGbx();
-        return;
+        const QString description = Principal->InterroX(u"SELECT MdlDescription FROM TbListModDoc WHERE IdRef = "_s +
+                                                        QString::number(IdRefModele));
+        if (!description.trimmed().isEmpty())
+            Principal->TskMessageBox(0, QString(), QString(), description.trimmed(), u"Gestion - modèles"_s, 0);
+    });
+    if (!fini) {
+        ui::ShowMessage(u"La variable Choix modèle ne peut être mise à jour [Chgt Cbx Mdl]"_s);
+        ui::Abort();
     }
-    IdRefModele = CbxChoixModele->Object(i);
-    DdeModele = u"Y"_s;
-    SuiteChangtCbxModeleCtrleTvaGbx();
-    const QString description =
-        Principal->InterroX(u"SELECT MdlDescription FROM TbListModDoc WHERE IdRef = "_s + QString::number(IdRefModele));
-    if (!description.trimmed().isEmpty())
-        Principal->TskMessageBox(0, QString(), QString(), description.trimmed(), u"Gestion - modèles"_s, 0);
 }
 
 void TFrmListSaiFre::BtnEtatComtClick()

@@ -237,6 +237,7 @@ void TFrmChxLwBase::ActiverSelonFormes()
     const bool tableur = o.Has(formes::Tableur);
     MenuExporter->setEnabled(tableur);
     MenuImporter->setEnabled(tableur);
+    NxTbtnExport->setEnabled(tableur);
     const bool listes = o.Has(formes::ListesDiverses);
     for (QWidget *w : std::initializer_list<QWidget *>{BtnAjoutCivilite, BtnAjoutModPmt, BtnAjoutEch, BtnAjoutCcialRpt})
         w->setEnabled(listes);

@@ -3,6 +3,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/core/developer_option.h"
@@ -35,8 +36,12 @@ void TFrmChxLwBase::CreerPageListe()
     NxTbtnModifier = Bouton(sTabSheet1, barre, u"NxTbtnModifier"_s, u"Modifier"_s);
     NxTbtnSupprimer = Bouton(sTabSheet1, barre, u"NxTbtnSupprimer"_s,
                              FVariante.Principale ? u"Supprimer"_s : QString());
-    if (!FVariante.Principale)
+    if (!FVariante.Principale) {
+        // The copies show a picture in place of the caption.
         NxTbtnSupprimer->setToolTip(u"Supprimer"_s);
+        NxTbtnSupprimer->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+        NxTbtnSupprimer->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
     NxTbtnImprimLstTiers = Bouton(sTabSheet1, barre, u"NxTbtnImprimLstTiers"_s, u"Imprimer"_s);
     NxTbtnExport = Bouton(sTabSheet1, barre, u"NxTbtnExport"_s, u"Exporter - Importer"_s);
     NxTbtnExport->setToolTip(FVariante.Principale ? u"Import - Export Excel"_s : u"Import - Export / Excel - Calc"_s);

@@ -14,26 +14,36 @@ std::function<void(const QUrl &)> &Hook()
     return hook;
 }
 
-} // namespace
-
-void OpenUrl(const QUrl &url)
+bool &HookOpens()
 {
-    if (Hook())
-        Hook()(url);
-    else
-        QDesktopServices::openUrl(url);
+    static bool opens = true;
+    return opens;
 }
 
-void OpenLocalFile(const QString &path)
+} // namespace
+
+bool OpenUrl(const QUrl &url)
+{
+    if (!Hook())
+        return QDesktopServices::openUrl(url);
+    Hook()(url);
+    return HookOpens();
+}
+
+bool OpenLocalFile(const QString &path)
 {
     QString full = path;
     if (full.startsWith(QStringLiteral("~/")))
         full = QDir::homePath() + full.mid(1);
-    OpenUrl(QUrl::fromLocalFile(full));
+    return OpenUrl(QUrl::fromLocalFile(full));
 }
 
 void MessageBeep() { QApplication::beep(); }
 
-void SetOpenHook(std::function<void(const QUrl &)> hook) { Hook() = std::move(hook); }
+void SetOpenHook(std::function<void(const QUrl &)> hook, bool opens)
+{
+    Hook() = std::move(hook);
+    HookOpens() = opens;
+}
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/ui/form.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -7,6 +8,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/ui/control.h"
@@ -49,11 +51,28 @@ int Form::ShowModal()
     return Host().ShowModal(*this);
 }
 
+void Form::AttachToOpener()
+{
+    if (parentWidget())
+        return;
+    QWidget *opener = QApplication::activeModalWidget();
+    if (!opener || opener == this)
+        opener = QApplication::activeWindow();
+    if (!opener || opener == this)
+        opener = mainForm;
+    if (!opener || opener == this || !opener->window()->windowHandle())
+        return;
+    create();
+    if (QWindow *own = windowHandle())
+        own->setTransientParent(opener->window()->windowHandle());
+}
+
 int Form::ExecModal()
 {
     QEventLoop loop;
     auto connection = connect(this, &Form::Closed, &loop, &QEventLoop::quit);
     setWindowModality(Qt::ApplicationModal);
+    AttachToOpener();
     show();
     if (isVisible())
         loop.exec(QEventLoop::DialogExec);

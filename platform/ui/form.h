@@ -37,6 +37,9 @@ public:
     // has closed.
     int ExecModal();
     bool InModal() const { return FInModal; }
+    // A window of its own stays over the form that opens it: the innermost
+    // modal form still open, else the active window, else the main window.
+    void AttachToOpener();
 
     // Asks the form to close, as its close box does: the close-query event
     // may refuse.

@@ -288,9 +288,6 @@ void TFrmChxLwPrdtBase::CreerMenuTableur()
     I2 = PopupMenu1->AddItem(u"I2"_s, u"Importer depuis Excel, Calc ..."_s);
     I1->OnClick = [this] { I1Click(); };
     I2->OnClick = [this] { I2Click(); };
-    const bool tableur = TFormOpeners::Instance().Has(formes::Tableur);
-    I1->setEnabled(tableur);
-    I2->setEnabled(tableur);
     sSpeedButton10->SetDropDownMenu(PopupMenu1);
     sSpeedButton10->OnClick = [this] { PopupMenu1->Popup(sSpeedButton10->mapToGlobal(sSpeedButton10->rect().bottomLeft())); };
     sSpeedButton10->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -80,6 +80,12 @@ void TFrmChxLwPrdtBase::FormShow()
         b->setEnabled(o.Has(formes::ListesDiverses));
     BtnPrdtGererTva->setEnabled(TypeOuverture == u"D"_s || o.Has(u"TFmGestTva"_s));
     BtnPrdtGererFmFeur->setEnabled(!Variante.CopieRapide && o.Has(u"TFrmChxLwBis"_s));
+    // Both spreadsheet items need the spreadsheet dialog; without it their
+    // button is off too.
+    const bool tableur = o.Has(formes::Tableur);
+    I1->setEnabled(tableur);
+    I2->setEnabled(tableur);
+    sSpeedButton10->setEnabled(tableur);
     PanneauImage->ImgPhoto->hide();
     Stk_Key_PressYN = u"N"_s;
     InterroOuvStkDoss = RecupInterroStkDoss();

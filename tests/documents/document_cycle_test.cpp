@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include "app/core/print_request.h"
 #include "app/principal/commands.h"
 #include "app/principal/principal.h"
 #include "documents/frm_gest_mod.h"
@@ -148,6 +149,22 @@ TEST_F(CycleTest, EachKindFromTheMainWindowCommandToItsTables)
         {u"SBtnAClick", 4, u"Boulangerie Martin", 4},       {u"LnkBdcNouveauClick", 5, u"Minoterie Le Bihan", 5},
         {u"LancementReappro", 8, u"Minoterie Le Bihan", -1}, {u"LancementAchats", 9, u"Minoterie Le Bihan", -1},
     };
+    // The print engine prints the sales kinds and the orders; the list goes
+    // to it as the grids' documents do, in the preview the settings choose.
+    std::vector<TFormRequest> imprimes;
+    TFormOpeners::Instance().Register(formes::MoteurImpression, [&](TPrincipal &, const TFormRequest &r) {
+        imprimes.push_back(r);
+        return 0;
+    });
+    InstallerImpressionDisponible([](int Sorte) { return Sorte == 1 || Sorte == 3 || Sorte == 4 || Sorte == 5; });
+    struct Retrait {
+        ~Retrait()
+        {
+            InstallerImpressionDisponible({});
+            TFormOpeners::Instance().Unregister(formes::MoteurImpression);
+        }
+    } retrait;
+    principal.DOSS_SCDECR_IMPR = u"N"_s;
     for (const Cas &c : cas) {
         const QString commande = QString::fromUtf16(c.Commande);
         const QString tiers = QString::fromUtf16(c.Tiers);
@@ -197,8 +214,15 @@ TEST_F(CycleTest, EachKindFromTheMainWindowCommandToItsTables)
             EXPECT_EQ(Liste(h, 0), QStringList{u"1"_s});
             EXPECT_EQ(Liste(h, 1), QStringList{tiers});
             EXPECT_EQ(Liste(h, 2), QStringList{u"120,00"_s});
-            if (c.Sorte == 9) {
-                EXPECT_FALSE(h.ToolBtnEditerListeDoc->isEnabled());
+            const bool imprimable = c.Sorte != 8 && c.Sorte != 9;
+            EXPECT_EQ(h.ToolBtnEditerListeDoc->isEnabled(), imprimable);
+            imprimes.clear();
+            h.ToolBtnEditerListeDoc->click();
+            if (imprimable) {
+                ASSERT_EQ(imprimes.size(), 1u);
+                EXPECT_EQ(imprimes[0], RequeteImpression({u"1"_s}, 1, c.Sorte, u"N"_s));
+            } else {
+                EXPECT_TRUE(imprimes.empty());
             }
             host.Answer(ui::mrYes);
             h.Close();

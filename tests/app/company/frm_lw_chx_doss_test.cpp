@@ -1,10 +1,13 @@
+#include <QCoreApplication>
 #include <QDir>
+#include <QTabBar>
 #include <QTest>
 
 #include "app/company/frm_lw_chx_doss.h"
 #include "app/principal/settings_mirror.h"
 #include "platform/ui/alert_window.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/containers.h"
 #include "platform/ui/text_controls.h"
 #include "app/principal/company_opening_fixture.h"
 
@@ -76,6 +79,11 @@ TEST_F(SettingsFormTest, OpenCompanySettingsGoIntoTheControls)
     Show(u""_s, u"P"_s, [&](TFrmLwChxDoss &f) {
         EXPECT_EQ(f.TypSai, u"UPDATE"_s);
         EXPECT_EQ(f.PageDroiteDossDetail->ActivePage(), f.Pg1DossCompltTva);
+        // At the form's smallest size every tab of both halves is in sight.
+        f.resize(f.minimumSize());
+        QCoreApplication::processEvents();
+        for (ui::PageControl *p : {f.PageGaucheGenDtLim, f.PageDroiteDossDetail})
+            EXPECT_LE(p->tabBar()->sizeHint().width(), p->width()) << p->objectName().toStdString();
         EXPECT_EQ(f.X(u"XQST_Glob_NomDoss"_s)->Text(), u"Mon dossier"_s);
         EXPECT_EQ(f.X(u"XQST_Doss_Nom"_s)->Text(), u"Crémerie Dupont"_s);
         // Longer than the edit takes when typing: shown whole all the same.

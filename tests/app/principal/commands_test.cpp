@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QDir>
+#include <QTextBrowser>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -106,6 +108,8 @@ TEST_F(CommandsTest, EachCommandOpensItsFormWithItsRequestFields)
         {"LnkFournSupprimerClick", "TFrmChxLw",
          {{u"ActivePage"_s, u"sTabSheet1"_s}, {u"TypSai"_s, u"INSERT"_s}, {u"IdTypeTiersTrait"_s, u"2"_s},
           {u"TypeOuvertureTiers"_s, u"N"_s}}},
+        {"SupprimFrnClick", "TFrmChxLw",
+         {{u"ActivePage"_s, u"sTabSheet1"_s}, {u"TypSai"_s, u"DELETE"_s}, {u"IdTypeTiersTrait"_s, u"2"_s}}},
         {"PalToolBtnNvPrdtClick", "TFrmChxLwPrdt/Fiche",
          {{u"ActivePage"_s, u"sTabSheet1"_s}, {u"IdCTableTiers"_s, u"TbPrdt"_s}, {u"TypeOuverture"_s, u"N"_s},
           {u"TypSai"_s, u"INSERT"_s}}},
@@ -251,6 +255,25 @@ TEST_F(CommandsTest, HelpOpensTheGuideAndStatisticsThatFailSayOnlyWhatTheyMust)
     EXPECT_EQ(QFileInfo(guide).absolutePath(), QFileInfo(folder).absoluteFilePath());
     ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(guide.readAll()).contains(u"<title>Quivane - Aide</title>"_s));
+
+    // A desktop with no browser: the guide opens in the program's window,
+    // a single one however often it is asked for.
+    platform::SetOpenHook([&](const QUrl &url) { opened.push_back(url); }, false);
+    ExecuterCommande(principal, u"Mn8_1AideConsulterClick"_s);
+    ExecuterCommande(principal, u"Mn8_1AideConsulterClick"_s);
+    platform::SetOpenHook({});
+    QTextBrowser *fenetre = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *b = qobject_cast<QTextBrowser *>(w); b && b->isVisible()) {
+            EXPECT_EQ(fenetre, nullptr);
+            fenetre = b;
+        }
+    ASSERT_NE(fenetre, nullptr);
+    EXPECT_EQ(fenetre->windowTitle(), u"Quivane - Aide"_s);
+    EXPECT_EQ(fenetre->source(), opened[0]);
+    EXPECT_FALSE(fenetre->toPlainText().isEmpty());
+    EXPECT_EQ(host.Dialogs().size(), 1u);
+    fenetre->close();
 
     forms.OnOpen = [](const QString &form) {
         if (form == u"TFmStats"_s)

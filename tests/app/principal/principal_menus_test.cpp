@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <QLayout>
 #include <QStringList>
 
@@ -407,7 +408,11 @@ TEST_F(MainMenusTest, AnItemIsEnabledExactlyWhileItsCommandsFormIsRegistered)
             if (action->isSeparator())
                 continue;
             if (action->menu()) {
-                EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+                // A sub-menu is enabled while one of its items is.
+                const QList<QAction *> items = action->menu()->actions();
+                EXPECT_EQ(action->isEnabled(), std::any_of(items.begin(), items.end(), [](const QAction *a) {
+                              return !a->isSeparator() && a->isEnabled();
+                          })) << action->text().toStdString();
                 continue;
             }
             const QString commande = action->data().toString();

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTest>
 
 #include "app/principal/commands.h"
@@ -179,6 +180,139 @@ TEST_F(SurfacesTest, EveryControlRunsACommandThatExistsAndIsEnabledIffAvailable)
         ASSERT_NE(button, nullptr) << name;
         EXPECT_EQ(button->menu(), menu) << name;
         EXPECT_EQ(button->isEnabled(), menu != nullptr) << name;
+    }
+}
+
+// Whether an item of the menu, or of one of its sub-menus, is enabled, once
+// the menus are set as they are when they open.
+bool UnItemActif(QMenu &Menu)
+{
+    emit Menu.aboutToShow();
+    for (QAction *action : Menu.actions())
+        if (!action->isSeparator() && action->isEnabled())
+            return true;
+    return false;
+}
+
+// Every tile, toolbar button and menu item of the main window that is enabled
+// leads to something available: its command, an enabled item of its menu, or
+// a page of tiles of which one is enabled.
+void AucunControleActifQuiNeFaitRien(TPrincipal &P)
+{
+    P.MajDisponibiliteCommandes();
+    QHash<const QObject *, QString> commandes;
+    for (const auto &[control, commande] : P.CommandesSurfaces)
+        commandes.insert(control, commande);
+    const auto mene = [&](const QObject *o, const QString &nom) {
+        if (commandes.contains(o)) {
+            EXPECT_TRUE(CommandeDisponible(commandes.value(o))) << nom.toStdString();
+            return;
+        }
+        ADD_FAILURE() << nom.toStdString() << " is enabled and runs nothing";
+    };
+    const auto pageActive = [](ui::TileControl &page) {
+        for (QWidget *w : page.findChildren<QWidget *>())
+            if (dynamic_cast<ui::TileItem *>(w) && w->isEnabled() && !w->objectName().endsWith(u"_Retour"_s))
+                return true;
+        return false;
+    };
+    // The controls have no meta-object of their own: they are told apart by
+    // their C++ type.
+    for (QWidget *w : P.findChildren<QWidget *>()) {
+        auto *t = dynamic_cast<ui::TileItem *>(w);
+        if (!t || !t->isEnabled() || t->objectName().endsWith(u"_Retour"_s))
+            continue;
+        if (t == P.Tiles_Fixe_GESTION)
+            EXPECT_TRUE(pageActive(*P.Tile_Acc_OPTION));
+        else
+            mene(t, t->objectName());
+    }
+    for (QWidget *w : P.PanelHaut->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        auto *b = dynamic_cast<ui::SpeedButton *>(w);
+        if (!b || !b->isEnabled())
+            continue;
+        if (b->menu())
+            EXPECT_TRUE(UnItemActif(*b->menu())) << b->objectName().toStdString();
+        else
+            mene(b, b->objectName());
+    }
+    QList<QMenu *> menus;
+    for (QAction *a : P.MainMenu1->actions())
+        menus << a->menu();
+    menus << P.PpMenuBtnClients << P.PpMenuBtnFournisseurs << P.PpMenuBtnProduits << P.PpMenuDossier
+          << P.PpMnPres2BtnFacture << P.PpMnPres2BtnDevis << P.PpMnPres2BtnBLivraison << P.PpMnPres2BtnBCde
+          << P.PopRechDocs << P.SousMenuPmtPpal;
+    while (!menus.isEmpty()) {
+        QMenu *menu = menus.takeFirst();
+        emit menu->aboutToShow();
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator() || !a->isEnabled())
+                continue;
+            if (a->menu()) {
+                EXPECT_TRUE(UnItemActif(*a->menu())) << a->text().toStdString();
+                menus << a->menu();
+            } else if (!a->data().toString().isEmpty()) {
+                EXPECT_TRUE(CommandeDisponible(a->data().toString())) << a->text().toStdString();
+            } else {
+                ADD_FAILURE() << a->text().toStdString() << " is enabled and runs nothing";
+            }
+        }
+    }
+}
+
+TEST_F(SurfacesTest, NoControlIsEnabledWhileAllItLeadsToIsUnavailable)
+{
+    // Without the forms of the other parts, then with every one of them.
+    AucunControleActifQuiNeFaitRien(principal);
+    RegisterEveryForm();
+    AucunControleActifQuiNeFaitRien(principal);
+    for (const QString &form : registered)
+        TFormOpeners::Instance().Unregister(form);
+    registered.clear();
+
+    // The controls that only lead to other commands follow the forms these
+    // open: the mail tile its tiles, the payments tile its chooser's buttons,
+    // a toolbar button or sub-menu the items of its menu.
+    const auto sousMenu = [&](ui::PopupMenu *Menu, const QString &Texte) {
+        emit Menu->aboutToShow();
+        for (QAction *a : Menu->actions())
+            if (a->text() == Texte)
+                return a;
+        return static_cast<QAction *>(nullptr);
+    };
+    const struct {
+        const char *Controle;
+        QStringList Formes;
+        bool Actif;
+    } cas[] = {
+        {"Tiles_Fixe_EnvoiMail", {}, false},
+        {"Tiles_Fixe_EnvoiMail", {formes::Demande}, true},
+        {"Tile_Acc_PPALItem1", {formes::Reglements}, false},
+        {"Tile_Acc_PPALItem1", {formes::Reglements, formes::RemiseCheques}, true},
+        {"Tile_Acc_PPALItem1", {formes::Demande}, false},
+        {"BtnLanctClientsBarreOuv", {}, false},
+        {"BtnLanctClientsBarreOuv", {u"TFrmChxLw"_s}, true},
+        {"Import / Export données ...", {}, false},
+        {"Import / Export données ...", {formes::Tableur}, true},
+    };
+    for (const auto &c : cas) {
+        const QString nom = QString::fromUtf8(c.Controle);
+        SCOPED_TRACE(nom.toStdString() + " with " + c.Formes.join(u", "_s).toStdString());
+        for (const QString &f : c.Formes) {
+            TFormOpeners::Instance().Register(f, [](TPrincipal &, const TFormRequest &) { return 0; });
+            registered << f;
+        }
+        principal.MajDisponibiliteCommandes();
+        if (QAction *item = sousMenu(principal.PpMenuBtnProduits, nom)) {
+            EXPECT_EQ(item->isEnabled(), c.Actif);
+        } else {
+            auto *w = principal.findChild<QWidget *>(nom);
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(w->isEnabled(), c.Actif);
+        }
+        for (const QString &f : c.Formes)
+            TFormOpeners::Instance().Unregister(f);
+        registered.clear();
     }
 }
 

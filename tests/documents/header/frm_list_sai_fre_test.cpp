@@ -184,6 +184,22 @@ TEST_F(HeaderStepTest, DueDateFromATermDayPaddingAndTheAmountEdit)
         f.CbxEchJoursChange();
         EXPECT_EQ(f.LblEquivDateEchJours->Caption(), u"02/03/2025"_s);
         EXPECT_EQ(f.EdtJourEch->Text(), u"02"_s);
+        // 31 February is refused and shows no due date; a term chosen after
+        // a refused due date takes the red off the list.
+        f.CbxMois->SetItemIndex(1);
+        EXPECT_FALSE(ui::RunHandler([&] { f.CbxEchJoursRepercution(); }));
+        ASSERT_GE(Textes().size(), 2);
+        EXPECT_EQ(Textes().at(Textes().size() - 2), u"[Date du document]\rVérifiez la validité des dates."_s);
+        EXPECT_EQ(Textes().back(), u"La variable Ech ne peut être mise à jour [Chgt Cbx Ech]"_s);
+        EXPECT_EQ(f.LblEquivDateEchJours->Caption(), u"00/00/0000"_s);
+        f.MontrerModeEch(u"2"_s, false);
+        EXPECT_FALSE(ui::RunHandler([&] { f.AAAAAMMDDToDateEch(u"20250231"_s); }));
+        EXPECT_FALSE(f.CbxEchJours->styleSheet().isEmpty());
+        f.CbxMois->SetItemIndex(0);
+        f.CbxEchJours->SetItemIndex(f.CbxEchJours->findText(u"30 Jours"_s));
+        f.CbxEchJoursChange();
+        EXPECT_TRUE(f.CbxEchJours->styleSheet().isEmpty());
+        EXPECT_EQ(f.LblEquivDateEchJours->Caption(), u"02/03/2025"_s);
         f.EdtJour->SetText(u"7"_s);
         f.CtrlEtFormatDecTxRecup(f.EdtJour);
         EXPECT_EQ(f.EdtJour->Text(), u"07"_s);

@@ -70,6 +70,10 @@ TEST_F(PurchaseSplitTest, ANewPurchaseInvoiceShowsTheTwentyFourRows)
         EXPECT_TRUE(f.PnlVentilRapide->isVisible());
         EXPECT_TRUE(f.PnlAchats->isVisible());
         EXPECT_EQ(f.EdtAchTTCFre->Text(), u"120,00"_s);
+        // Nothing split yet: the whole total is left, and the save refused.
+        EXPECT_EQ(f.EdtAchRestRep->Text(), u"120,00"_s);
+        EXPECT_EQ(f.EdtAchRestRep->Color(), QColor(249, 134, 134));
+        EXPECT_EQ(f.AccordPassageResteRepYN, u"N"_s);
 
         // The quick rows are refused and open nothing.
         for (int ligne : {22, 23}) {

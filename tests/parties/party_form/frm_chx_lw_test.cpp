@@ -538,6 +538,8 @@ TEST_F(PartyFormTest, Pictures)
 TEST_F(PartyFormTest, TheSpreadsheetMenuOpensTheDialogOnCustomersAndImportReloadsTheList)
 {
     EXPECT_FALSE(Form<TFrmChxLw>(2)->Find<ui::MenuItem>(u"I1"_s)->isEnabled());
+    // The bar's button only drops the menu down: off while both items are.
+    EXPECT_FALSE(Form<TFrmChxLw>(2)->NxTbtnExport->isEnabled());
     std::vector<TFormRequest> ouverts;
     bool echoue = false;
     TFormOpeners::Instance().Register(u"TFrmXLS"_s, [&](TPrincipal &, const TFormRequest &r) {
@@ -551,6 +553,7 @@ TEST_F(PartyFormTest, TheSpreadsheetMenuOpensTheDialogOnCustomersAndImportReload
     // The supplier list: the customers' data set is preselected all the same.
     auto f = Form<TFrmChxLw>(2);
     EXPECT_EQ(f->NxTbtnExport->toolTip(), u"Import - Export Excel"_s);
+    EXPECT_TRUE(f->NxTbtnExport->isEnabled());
     EXPECT_EQ(f->Find<ui::MenuItem>(u"I1"_s)->Caption(), u"Exporter sur Excel, Calc ..."_s);
     EXPECT_EQ(f->Find<ui::MenuItem>(u"I2"_s)->Caption(), u"Importer depuis Excel, Calc ..."_s);
     f->Find<ui::MenuItem>(u"I1"_s)->Click();

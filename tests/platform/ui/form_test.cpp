@@ -1,5 +1,6 @@
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "platform/ui/buttons.h"
@@ -126,6 +127,31 @@ TEST(Form, ControlsAreFoundByNameAndWalkedInCreationOrder)
     delete top;
     EXPECT_EQ(form.FindComponent(u"XQST_DCF_Adr1"_s), nullptr);
     EXPECT_EQ(form.Controls().size(), 5u);
+}
+
+// The window manager keeps a modal form over the one that opened it, so
+// that a click on the main window cannot bring it over an open dialog.
+TEST(Form, AModalFormStaysOverTheFormThatOpenedIt)
+{
+    ui::Form main, editeur, dialogue;
+    ui::Form::SetMainForm(&main);
+    main.show();
+    // The form the modal loop shows: over the main window, then the next
+    // over it.
+    for (ui::Form *f : {&editeur, &dialogue}) {
+        f->setWindowModality(Qt::ApplicationModal);
+        f->AttachToOpener();
+        f->show();
+    }
+    ASSERT_NE(editeur.windowHandle(), nullptr);
+    ASSERT_NE(dialogue.windowHandle(), nullptr);
+    EXPECT_EQ(editeur.windowHandle()->transientParent(), main.windowHandle());
+    EXPECT_EQ(dialogue.windowHandle()->transientParent(), editeur.windowHandle());
+    for (ui::Form *f : {&dialogue, &editeur}) {
+        f->hide();
+        f->setWindowModality(Qt::NonModal);
+    }
+    ui::Form::SetMainForm(nullptr);
 }
 
 } // namespace

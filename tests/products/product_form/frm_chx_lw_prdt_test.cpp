@@ -464,6 +464,7 @@ TEST_F(ProductFormTest, TheSpreadsheetMenuOpensTheDialogOnProductsAndImportReloa
     Ouvrir<TFrmChxLwPrdt>(Liste(u"N"_s), [](TFrmChxLwPrdt &f) {
         EXPECT_FALSE(Item(f, u"I1"_s).isEnabled());
         EXPECT_FALSE(Item(f, u"I2"_s).isEnabled());
+        EXPECT_FALSE(f.sSpeedButton10->isEnabled());
         f.Close();
     });
     std::vector<TFormRequest> ouverts;
@@ -481,6 +482,7 @@ TEST_F(ProductFormTest, TheSpreadsheetMenuOpensTheDialogOnProductsAndImportReloa
         EXPECT_EQ(Item(f, u"I1"_s).Caption(), u"Exporter sur Excel, Calc ..."_s);
         EXPECT_EQ(Item(f, u"I2"_s).Caption(), u"Importer depuis Excel, Calc ..."_s);
         EXPECT_EQ(f.sSpeedButton10->toolTip(), u"Import - Export / Excel - Calc"_s);
+        EXPECT_TRUE(f.sSpeedButton10->isEnabled());
         Item(f, u"I1"_s).Click();
         for (bool e : {false, true}) {
             echoue = e;
