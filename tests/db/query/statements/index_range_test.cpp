@@ -91,6 +91,21 @@ TEST_P(IndexRange, ComparisonsNeverSelectNullKeys)
         {"5 >= B", {"2", "4"}},     {"B > 5", {"3"}},           {"B >= 5", {"2", "3"}},
         {"B > 3 AND B < 7", {"2"}}, {"B < 7 AND B < 5", {"4"}}, {"B <= 5 AND A > 1", {"2", "4"}},
         {"B IS NULL", {"1"}},       {"B IS NOT NULL", {"2", "3", "4"}},
+        // BETWEEN takes its range from the index; a NULL bound or NOT
+        // BETWEEN with one selects nothing, reversed bounds nothing either.
+        {"B BETWEEN 3 AND 5", {"2", "4"}},
+        {"B BETWEEN 4 AND 7", {"2", "3"}},
+        {"B BETWEEN 5 AND 5", {"2"}},
+        {"B BETWEEN 7 AND 3", {}},
+        {"B BETWEEN NULL AND 5", {}},
+        {"B BETWEEN 3 AND NULL", {}},
+        {"B NOT BETWEEN 4 AND 6", {"3", "4"}},
+        {"B NOT BETWEEN 7 AND 3", {"2", "3", "4"}},
+        {"B NOT BETWEEN NULL AND 4", {}},
+        {"B BETWEEN 3 AND 5 AND B > 3", {"2"}},
+        {"B BETWEEN 2 AND 9 AND B <= 5", {"2", "4"}},
+        {"B BETWEEN 3.5 AND 7", {"2", "3"}},
+        {"B BETWEEN 3 AND 5 OR A = 3", {"2", "3", "4"}},
     };
     // No index, then each kind of index on B; ORDER BY B on the table
     // without one reads through a temporary index.
