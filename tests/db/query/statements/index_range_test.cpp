@@ -125,6 +125,43 @@ TEST_P(IndexRange, ComparisonsNeverSelectNullKeys)
     }
 }
 
+// BETWEEN compares texts whatever their case: an index that minds case
+// cannot serve it, one that does not gives the same rows as the scan.
+TEST_P(IndexRange, TextBetweenGivesTheRowsOfTheScanWhateverTheIndex)
+{
+    const char *const wheres[] = {"S BETWEEN 'b' AND 'd'", "S BETWEEN 'B' AND 'Dz'", "S BETWEEN 'c' AND 'C'",
+                                  "S BETWEEN 'd' AND 'b'", "S NOT BETWEEN 'b' AND 'D'"};
+    std::map<std::string, V> scanned;
+    for (const char *index : {"", "S", "S NOCASE"}) {
+        Exec("CREATE TABLE T (A INTEGER, S VARCHAR(20))");
+        FMade = true;
+        int a = 0;
+        for (const char *text : {"'a'", "'B'", "'b'", "'c'", "'C'", "'Cz'", "'d'", "'D'", "'e'", "NULL", "'bb'"})
+            Exec("INSERT INTO T VALUES (" + std::to_string(++a) + ", " + text + ")");
+        // Rows outside every range, so that a range is worth its index.
+        std::string others;
+        for (int i = 0; i < 400; ++i)
+            others += "INSERT INTO T VALUES (" + std::to_string(100 + i) + ", 'x" + std::to_string(i) + "');";
+        Exec(others);
+        if (*index) {
+            TKLDTable t;
+            t.SetDatabaseName(GetParam());
+            t.SetTableName("T");
+            t.AddIndex("I", "S", 0, {}, std::string(index) == "S NOCASE" ? "S" : "");
+        }
+        for (const char *where : wheres) {
+            const V rows = Sorted(std::string("SELECT A FROM T WHERE ") + where);
+            if (!*index)
+                scanned[where] = rows;
+            else
+                EXPECT_EQ(rows, scanned[where]) << index << ": " << where;
+        }
+        Exec("DROP TABLE T");
+        FMade = false;
+    }
+    EXPECT_EQ(scanned["S BETWEEN 'c' AND 'C'"], (V{"4", "5"}));
+}
+
 TEST_P(IndexRange, MergedBoundsOnWideAndCompoundKeysAgreeWithTheScan)
 {
     // Keys longer than most, alike over their first 280 characters, and a
