@@ -1,10 +1,11 @@
 // SELECT as SQL text through the query component against SQLite on the same
 // data: 10,000 document headers and 100,000 lines. Workloads: a point lookup
 // by key with a parameter, a LIKE scan with SUM, a GROUP BY with ORDER BY
-// over the lines, the join of headers and lines, and SELECT MAX(id)+1, the
-// last also over a table of 1,000,000 lines. The ratios (engine time / SQLite
-// time) are printed at the end; the engine's MAX(id)+1 also reports the pages
-// it asks its cache for per statement ("pages"), the same at both sizes.
+// over the lines, the join of headers and lines, SELECT MAX(id)+1 and the
+// first 20 rows of a sort on an unindexed amount, the last two also over a
+// table of 1,000,000 lines. The ratios (engine time / SQLite time) are
+// printed at the end; the engine's MAX(id)+1 also reports the pages it asks
+// its cache for per statement ("pages"), the same at both sizes.
 
 #include "db/access/base_session.h"
 #include "db/access/table.h"
@@ -15,6 +16,7 @@
 #include "bench/side_by_side.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <map>
@@ -152,7 +154,25 @@ template <typename Db> void NextIdOn(benchmark::State &state, Db &db)
         state.counters["pages"] = static_cast<double>(pages) / static_cast<double>(state.iterations());
 }
 
+// The first 20 rows of a sort on the unindexed amount; "rss_kb" is how far
+// the process's peak memory rose over the runs: the kept rows do not grow
+// with the table.
+template <typename Db> void TopOn(benchmark::State &state, Db &db)
+{
+    const std::string sql = std::is_same_v<Db, Engine> ? "SELECT TOP 20 * FROM TbLg ORDER BY Amount DESC, Id"
+                                                       : "SELECT * FROM TbLg ORDER BY Amount DESC, Id LIMIT 20";
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db.Rows(sql));
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    state.counters["rss_kb"] = static_cast<double>(after.ru_maxrss - before.ru_maxrss);
+}
+
 template <typename Db> void NextId(benchmark::State &state) { NextIdOn(state, Shared<Db>()); }
+template <typename Db> void Top20(benchmark::State &state) { TopOn(state, Shared<Db>()); }
+template <typename Db> void Top20Big(benchmark::State &state) { TopOn(state, Big<Db>()); }
 template <typename Db> void NextIdBig(benchmark::State &state) { NextIdOn(state, Big<Db>()); }
 
 SIDE_BY_SIDE(PointLookup, "PointLookup");
@@ -161,6 +181,8 @@ SIDE_BY_SIDE_WITH(ReadAll, "GroupOrder", kGroupOrder);
 SIDE_BY_SIDE_WITH(ReadAll, "Join", kJoin);
 SIDE_BY_SIDE(NextId, "NextId");
 SIDE_BY_SIDE(NextIdBig, "NextId1M");
+SIDE_BY_SIDE(Top20, "Top20");
+SIDE_BY_SIDE(Top20Big, "Top20of1M");
 
 } // namespace
 

@@ -11,6 +11,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class TKLDExprNodeConst;
 class TKLDExprNodeField;
@@ -117,14 +119,18 @@ public:
     // a constant pattern.
     bool AppendRowTests(const unsigned char *Buffer, TKLDRowTests &Tests) const override;
 
-    // IS NULL and IS NOT NULL on a column serve an index column of that name.
+    // IS NULL and IS NOT NULL on a column serve an index column of that name;
+    // a column BETWEEN two constants serves the first column of an index as
+    // the range of both bounds, each bound standing for the whole node.
     bool CanUseIndex(std::int32_t IndexColumnNo, TKLDSearchCondition ConditionSearchOperator,
                      const TKLDIndexDef &IndexDef, std::int32_t SessionID) override;
     void AddAsIndexScanCondition(TKLDScanSearchConditionArray &ScanConditions,
                                  const TKLDIndexDef &IndexDef, TKLDExpression *Expression) override;
     void ExtendIndexScanCondition(TKLDScanSearchCondition &ScanCondition,
                                   const TKLDIndexDef &IndexDef, TKLDExpression *Expression) override;
-    // The key is NULL whatever the values.
+    bool IndexKeyRefused() const override { return FIndexKeyRefused; }
+    // The key is NULL whatever the values; a BETWEEN writes its bound's
+    // constant again.
     bool RefillIndexKey(TKLDScanSearchCondition &Bound) override;
 
     // The LIKE escape character, 8-bit text; empty without ESCAPE.
@@ -146,9 +152,19 @@ private:
     const TKLDLikePatternA &CompiledLikePattern(const TKLDVariant &Pattern);
     bool AppendLikeRowTest(const unsigned char *Buffer, TKLDRowTests &Tests) const;
     void NegateUnlessNull();
+    // BETWEEN's bound (1 low, 2 high) as a key of the tested column, in Key.
+    bool BetweenKey(std::size_t Bound, TKLDVariant &Key);
+    bool BetweenOperandsStand() const;
 
     // The last 8-bit LIKE pattern, compiled.
     TKLDLikePatternA FLikePattern;
+    // BETWEEN over an index: the operands that served it, the keys of its
+    // bounds, and the indexes it bounded with whether each is descending,
+    // which tells a refilled bound's side.
+    const TKLDExprNode *FKeyOperands[3] = {nullptr, nullptr, nullptr};
+    TKLDVariant FBetweenKeys[2];
+    std::vector<std::pair<std::int32_t, bool>> FBoundIndexes;
+    bool FIndexKeyRefused = false;
 };
 
 // doADD (any number of operands), doSUB (unary minus), doMUL, doDIV and the

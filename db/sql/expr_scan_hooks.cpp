@@ -15,6 +15,7 @@
 #include "db/storage/table/storage_cursor.h"
 #include "db/storage/common/same_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -438,12 +439,54 @@ bool TKLDExprNodeComparison::IsJoinCondition(TKLDExprRowSource *AO1, TKLDExprRow
 }
 
 // ---------------------------------------------------------------------------
-// IS NULL and IS NOT NULL
+// IS NULL, IS NOT NULL and BETWEEN
+
+bool TKLDExprNodeBoolean::BetweenOperandsStand() const
+{
+    return Children.size() == 3 && Children[0].get() == FKeyOperands[0] && Children[1].get() == FKeyOperands[1] &&
+           Children[2].get() == FKeyOperands[2];
+}
+
+bool TKLDExprNodeBoolean::BetweenKey(std::size_t Bound, TKLDVariant &Key)
+{
+    const TKLDExprNodeField &field = *AsField(Children[0].get());
+    TKLDExprNode &constNode = *Children[Bound];
+    if (IsStringFieldType(field.FBaseFieldType) && constNode.GetDataSize() >= field.FFieldSize)
+        return false;
+    // One that cannot be computed leaves the test to each row, which then
+    // raises what it raised before.
+    try {
+        return KeyValueOf(constNode.GetDataValue(), field, Key);
+    } catch (const std::exception &) {
+        if (constNode.Kind() != TKLDExprNodeKind::Arithmetic)
+            throw;
+        return false;
+    }
+}
 
 bool TKLDExprNodeBoolean::CanUseIndex(std::int32_t IndexColumnNo,
                                       TKLDSearchCondition ConditionSearchOperator,
                                       const TKLDIndexDef &IndexDef, std::int32_t SessionID)
 {
+    if (Operator == doBETWEEN) {
+        FIndexKeyRefused = false;
+        // A range bounds the first column only, as a comparison's does.
+        const auto *field = Children.size() == 3 ? AsField(Children[0].get()) : nullptr;
+        if (IndexColumnNo != 0 || !field || field->FGetFromParent || !field->LCursor ||
+            !CanUseNodeAsConst(Children[1].get()) || !CanUseNodeAsConst(Children[2].get()) ||
+            !IsIndexColumnOf(*field, 0, IndexDef, SessionID) || IsBLOBFieldType(field->FBaseFieldType))
+            return false;
+        // BETWEEN compares texts whatever their case; a computed bound
+        // serves numbers and dates only.
+        if (IsStringFieldType(field->FBaseFieldType) &&
+            (!IndexDef.GetIndexColumn(0).FCaseInsensitive || Children[1]->Kind() == TKLDExprNodeKind::Arithmetic ||
+             Children[2]->Kind() == TKLDExprNodeKind::Arithmetic))
+            return false;
+        for (std::size_t i = 0; i < 3; ++i)
+            FKeyOperands[i] = Children[i].get();
+        FIndexKeyRefused = !BetweenKey(1, FBetweenKeys[0]) || !BetweenKey(2, FBetweenKeys[1]);
+        return !FIndexKeyRefused;
+    }
     if ((Operator != doISNULL && Operator != doISNOTNULL) || Children.size() != 1 ||
         !CanUseNodeAsField(Children[0].get()))
         return false;
@@ -457,15 +500,35 @@ void TKLDExprNodeBoolean::AddAsIndexScanCondition(TKLDScanSearchConditionArray &
                                                   const TKLDIndexDef &IndexDef,
                                                   TKLDExpression *Expression)
 {
+    if (IndexDef.ColumnCount() == 0)
+        throw EKLDException(20255, "Invalid index for search");
+    const bool descending = IndexDef.GetIndexColumn(0).FDescending;
+    if (Operator == doBETWEEN) {
+        const TKLDExprNodeField *field = BetweenOperandsStand() ? AsField(Children[0].get()) : nullptr;
+        if (!field)
+            throw EKLDException(20254, "Pointer is nil");
+        // Both bounds hold a value, and NULL keys sort at an end: the range
+        // leaves them out.
+        for (std::size_t i = 0; i < 2; ++i) {
+            TKLDScanSearchCondition bound;
+            StartBound(bound, *field, IndexDef, BoundFor(i == 0 ? doGE : doLE, descending), false);
+            AddKeyValue(bound, *field, &FBetweenKeys[i], Expression);
+            ScanConditions.AddCondition(std::move(bound));
+        }
+        const auto known = std::find_if(FBoundIndexes.begin(), FBoundIndexes.end(),
+                                        [&](const auto &b) { return b.first == IndexDef.FObjectID; });
+        if (known == FBoundIndexes.end())
+            FBoundIndexes.emplace_back(IndexDef.FObjectID, descending);
+        else
+            known->second = descending;
+        return;
+    }
     const TKLDExprNodeField *field =
         Children.size() == 1 ? TKLDExprNodeComparison::GetFieldNode(Children[0].get()) : nullptr;
     if (!field || !field->LCursor)
         throw EKLDException(20254, "Pointer is nil");
-    if (IndexDef.ColumnCount() == 0)
-        throw EKLDException(20255, "Invalid index for search");
     // NULL sorts before every value.
-    const TKLDSearchCondition condition =
-        Operator == doISNULL ? scEqual : IndexDef.GetIndexColumn(0).FDescending ? scLower : scGreater;
+    const TKLDSearchCondition condition = Operator == doISNULL ? scEqual : descending ? scLower : scGreater;
     TKLDScanSearchCondition bound;
     StartBound(bound, *field, IndexDef, condition, false);
     AddKeyValue(bound, *field, nullptr, Expression);
@@ -475,10 +538,33 @@ void TKLDExprNodeBoolean::AddAsIndexScanCondition(TKLDScanSearchConditionArray &
 void TKLDExprNodeBoolean::ExtendIndexScanCondition(TKLDScanSearchCondition &ScanCondition,
                                                    const TKLDIndexDef &, TKLDExpression *Expression)
 {
+    if (Operator != doISNULL && Operator != doISNOTNULL)
+        return;
     const TKLDExprNodeField *field =
         Children.size() == 1 ? TKLDExprNodeComparison::GetFieldNode(Children[0].get()) : nullptr;
     if (field && field->LCursor)
         AddKeyValue(ScanCondition, *field, nullptr, Expression);
 }
 
-bool TKLDExprNodeBoolean::RefillIndexKey(TKLDScanSearchCondition &) { return true; }
+bool TKLDExprNodeBoolean::RefillIndexKey(TKLDScanSearchCondition &Bound)
+{
+    if (Operator != doBETWEEN)
+        return true;
+    const auto index = std::find_if(FBoundIndexes.begin(), FBoundIndexes.end(),
+                                    [&](const auto &b) { return b.first == Bound.IndexID; });
+    if (index == FBoundIndexes.end() || !BetweenOperandsStand() || Bound.KeyFieldCount != 1)
+        return false;
+    const bool descending = index->second;
+    std::size_t side;
+    if (Bound.Condition == BoundFor(doGE, descending))
+        side = 0;
+    else if (Bound.Condition == BoundFor(doLE, descending))
+        side = 1;
+    else
+        return false;
+    TKLDVariant &key = FBetweenKeys[side];
+    if (!BetweenKey(side + 1, key))
+        return false;
+    WriteKeyValue(Bound.KeyRecordBuffer, *AsField(Children[0].get()), &key);
+    return true;
+}

@@ -868,6 +868,49 @@ void TKLDAO::TakeOrderFromFilteredTable()
     child->ClearOrderBy();
 }
 
+// Beyond so many rows kept, sorting them all through an index costs less.
+constexpr std::int64_t kMostTopRowsKept = 5000;
+
+void TKLDAO::TakeChildOrderForTop()
+{
+    TKLDAO *child = FLeftAO.get();
+    const std::int64_t kept = FTopRowCount + std::max<std::int64_t>(FFirstRowNo - 1, 0);
+    if (!child || FRightAO || !child->HasOrderBy() || FTopRowCount <= 0 || kept > kMostTopRowsKept ||
+        FDistinctApplied || child->FDistinctApplied || (FFilterExpr && !FFilterExpr->IsEmpty()))
+        return;
+    const TKLDStringList &names = child->FResultIndexFieldsList;
+    const TKLDStringList &ways = child->FResultIndexAscDescFieldsList;
+    const TKLDStringList &cases = child->FResultIndexCaseInsFieldsList;
+    // A table read through an index of the order (forward, or backward for
+    // an order all descending) gives its first rows at once.
+    if (child->FIsAOTable) {
+        TKLDTable &table = *child->ResultDataset();
+        if (!table.IndexName().empty() || !table.IndexFieldNames().empty())
+            return;
+        TKLDStringList asked = names;
+        if (table.IndexExists(asked, ways, cases))
+            return;
+        asked = names;
+        if (std::all_of(ways.begin(), ways.end(), [](const std::string &Way) { return Way == "DESC"; }) &&
+            table.IndexExists(asked, TKLDStringList(names.size(), "ASC"), cases))
+            return;
+    }
+    std::vector<TTopOrderColumn> order;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::int32_t no = -1;
+        // Texts are left to the index, whose keys hold their first
+        // characters only and order the rest apart.
+        if (!child->FindFieldInFieldLinks(names[i], no))
+            return;
+        const TKLDAdvancedFieldType type = child->GetFieldType(no);
+        if (!IsComparableAdvancedFieldType(type) || IsBLOBAdvancedFieldType(type) || IsStringAdvancedFieldType(type))
+            return;
+        order.push_back({no, ways[i] == "DESC", cases[i] == "NO_CASE"});
+    }
+    FTopOrder = std::move(order);
+    child->ClearOrderBy();
+}
+
 void TKLDAO::ApplyResultIndex(TKLDTable &Table, bool FreeLists)
 {
     if (Table.IndexName().empty() && Table.IndexFieldNames().empty()) {
@@ -1233,8 +1276,112 @@ std::string TKLDAO::StoredName(const TKLDFieldLink &Link, std::size_t StoredNo)
     return Link.FieldName;
 }
 
+void TKLDAO::FillTopRows()
+{
+    TKLDTable &t = *FResultDataset;
+    const std::vector<std::int32_t> &visible = FStoredLinks;
+    const std::int64_t skipped = std::max<std::int64_t>(FFirstRowNo - 1, 0);
+    const auto kept = static_cast<std::size_t>(skipped + FTopRowCount);
+    struct TRow {
+        std::vector<TKLDVariant> Keys, Values;
+        std::int64_t No = 0;
+    };
+    // Whether A sorts before B: by the order's columns as its index would
+    // sort them (NULL first, all reversed for a descending column), then as
+    // read, as the index leaves rows of one key.
+    const auto before = [&](const TRow &A, const TRow &B) {
+        for (std::size_t i = 0; i < FTopOrder.size(); ++i) {
+            const TKLDCompareResult r = A.Keys[i].Compare(B.Keys[i], false, FTopOrder[i].CaseInsensitive, false);
+            if (r != cmprEqual)
+                return (r == cmprLower) != FTopOrder[i].Descending;
+        }
+        return A.No < B.No;
+    };
+    // A heap of the rows kept, the one sorting last on top. Next holds the
+    // keys of the row read, pointing into it; one kept gets copies of its
+    // keys and values.
+    std::vector<TRow> rows;
+    rows.reserve(kept + 1);
+    TRow next;
+    next.Keys.resize(FTopOrder.size());
+    next.Values.resize(visible.size());
+    std::int64_t rowNo = 0;
+    const auto offer = [&](const auto &ReadValue) {
+        next.No = rowNo++;
+        if (rows.size() == kept && !before(next, rows.front()))
+            return;
+        for (TKLDVariant &key : next.Keys) {
+            TKLDVariant owned;
+            owned.Assign(key, true);
+            key = std::move(owned);
+        }
+        for (std::size_t k = 0; k < visible.size(); ++k)
+            ReadValue(k, next.Values[k]);
+        if (rows.size() == kept) {
+            std::pop_heap(rows.begin(), rows.end(), before);
+            std::swap(rows.back(), next);
+        } else {
+            rows.push_back(std::move(next));
+            next = TRow{};
+            next.Keys.resize(FTopOrder.size());
+            next.Values.resize(visible.size());
+        }
+        std::push_heap(rows.begin(), rows.end(), before);
+    };
+    // A whole table whose columns the result stores as they are hands its
+    // records over in storage order, as its moves would give them, without
+    // them; otherwise the child's rows are read one by one.
+    std::vector<TKLDRecordColumn> keyColumns(FTopOrder.size()), valueColumns(visible.size());
+    std::vector<std::int32_t> fields;
+    TKLDTable *table = nullptr;
+    bool byRecord = FLeftAO->FIsAOTable;
+    for (std::size_t i = 0; byRecord && i < FTopOrder.size(); ++i) {
+        TKLDTable *of = FLeftAO->RecordColumnOf(FTopOrder[i].ChildLink, keyColumns[i]);
+        byRecord = of && (!table || of == table);
+        table = of;
+        fields.push_back(keyColumns[i].Physical);
+    }
+    for (std::size_t k = 0; byRecord && k < visible.size(); ++k) {
+        const TKLDFieldLink &l = Link(visible[k]);
+        TKLDTable *of = l.AO == FLeftAO.get() && !l.IsExpression ? FLeftAO->RecordColumnOf(l.FieldNo, valueColumns[k])
+                                                                   : nullptr;
+        byRecord = of && of == table;
+        fields.push_back(valueColumns[k].Physical);
+    }
+    TKLDCursor *cursor = byRecord && table ? table->Handle() : nullptr;
+    const bool visited =
+        cursor && cursor->VisitRecords(fields, false, [&](const unsigned char *Record, const TKLDPageItemID &) {
+            for (std::size_t i = 0; i < keyColumns.size(); ++i)
+                ReadRecordColumn(keyColumns[i], Record, next.Keys[i]);
+            offer([&](std::size_t K, TKLDVariant &Value) { ReadRecordColumn(valueColumns[K], Record, Value, true); });
+        });
+    if (!visited) {
+        rows.clear();
+        rowNo = 0;
+        for (First(); !GetEof(); Next()) {
+            for (std::size_t i = 0; i < FTopOrder.size(); ++i)
+                FLeftAO->GetFieldValue(next.Keys[i], FTopOrder[i].ChildLink, false, true);
+            offer([&](std::size_t K, TKLDVariant &Value) { GetFieldValue(Value, visible[K], true, true); });
+        }
+    }
+    std::sort_heap(rows.begin(), rows.end(), before);
+    for (std::size_t r = static_cast<std::size_t>(skipped); r < rows.size(); ++r) {
+        t.Append();
+        for (std::size_t k = 0; k < visible.size(); ++k)
+            if (!rows[r].Values[k].IsNull())
+                t.SetFieldValue(rows[r].Values[k], static_cast<std::int32_t>(k), true);
+        t.Post();
+    }
+    FTopRowCount = -1;
+    t.First();
+}
+
 void TKLDAO::FillResultTable()
 {
+    if (!FTopOrder.empty()) {
+        FillTopRows();
+        return;
+    }
     TKLDTable &t = *FResultDataset;
     std::vector<TKLDVariant> saved(FDistinctFieldsMap.size());
     const std::vector<std::int32_t> &visible = FStoredLinks;

@@ -303,6 +303,10 @@ protected:
     virtual void GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, bool Copy);
 
     void CheckFieldNo(std::int32_t FieldNo, int Code) const;
+    // For a TOP: takes the child's order into FTopOrder when no index of its
+    // rows gives it, so that the first rows are kept while read instead of
+    // the whole child sorted.
+    void TakeChildOrderForTop();
     // Orders Table on the ORDER BY columns through an index found or made.
     void ApplyResultIndex(TKLDTable &Table, bool FreeLists);
     void ClearOrderBy();
@@ -363,6 +367,14 @@ protected:
     TKLDStringList FResultIndexAscDescFieldsList;
     TKLDStringList FResultIndexCaseInsFieldsList;
     std::vector<std::int32_t> FStoredLinks;
+    // Set on a TOP over an order that no index gives: the child's ordering
+    // links, whose first rows the result keeps while it reads them.
+    struct TTopOrderColumn {
+        std::int32_t ChildLink = -1;
+        bool Descending = false;
+        bool CaseInsensitive = false;
+    };
+    std::vector<TTopOrderColumn> FTopOrder;
     TKLDVariant FValue;
     std::vector<TKLDFieldLink> FFieldLinks;
     // Set by an operator whose links start with one per column of its left
@@ -448,6 +460,9 @@ private:
     // twice, an alias that is another column's name) a name of its own.
     void SeparateStoredNames();
     void FillResultTable();
+    // FillResultTable of a TOP with FTopOrder: the rows of the child that
+    // sort first, in their order, ties in the order read.
+    void FillTopRows();
     void FinishMaterialization();
     void CopyLinkValue(std::int32_t SrcFieldNo, std::int32_t DestFieldNo);
     void DropResultTable();

@@ -259,6 +259,13 @@ std::int64_t TKLDAOTableExpr::GetRecordCount()
     return PassesRows() ? FLeftAO->GetRecordCount() : TKLDAO::GetRecordCount();
 }
 
+void TKLDAOSQLTopRowCount::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor)
+{
+    if (!std::exchange(FOrderChecked, true))
+        TakeChildOrderForTop();
+    TKLDAOTableExpr::Execute(IsRootAO, ParentQueryAO, ParentCursor);
+}
+
 // -- Grouping
 
 TKLDAOGroupBy::TKLDAOGroupBy(std::unique_ptr<TKLDAO> Child, const TKLDFieldItems &FieldList,

@@ -58,6 +58,11 @@ protected:
 class TKLDAOSQLTopRowCount : public TKLDAOTableExpr {
 public:
     explicit TKLDAOSQLTopRowCount(std::unique_ptr<TKLDAO> Child) : TKLDAOTableExpr(std::move(Child)) {}
+
+    void Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor) override;
+
+private:
+    bool FOrderChecked = false;
 };
 
 class TKLDAOGroupBy : public TKLDAO {

@@ -91,6 +91,21 @@ TEST_P(IndexRange, ComparisonsNeverSelectNullKeys)
         {"5 >= B", {"2", "4"}},     {"B > 5", {"3"}},           {"B >= 5", {"2", "3"}},
         {"B > 3 AND B < 7", {"2"}}, {"B < 7 AND B < 5", {"4"}}, {"B <= 5 AND A > 1", {"2", "4"}},
         {"B IS NULL", {"1"}},       {"B IS NOT NULL", {"2", "3", "4"}},
+        // BETWEEN takes its range from the index; a NULL bound or NOT
+        // BETWEEN with one selects nothing, reversed bounds nothing either.
+        {"B BETWEEN 3 AND 5", {"2", "4"}},
+        {"B BETWEEN 4 AND 7", {"2", "3"}},
+        {"B BETWEEN 5 AND 5", {"2"}},
+        {"B BETWEEN 7 AND 3", {}},
+        {"B BETWEEN NULL AND 5", {}},
+        {"B BETWEEN 3 AND NULL", {}},
+        {"B NOT BETWEEN 4 AND 6", {"3", "4"}},
+        {"B NOT BETWEEN 7 AND 3", {"2", "3", "4"}},
+        {"B NOT BETWEEN NULL AND 4", {}},
+        {"B BETWEEN 3 AND 5 AND B > 3", {"2"}},
+        {"B BETWEEN 2 AND 9 AND B <= 5", {"2", "4"}},
+        {"B BETWEEN 3.5 AND 7", {"2", "3"}},
+        {"B BETWEEN 3 AND 5 OR A = 3", {"2", "3", "4"}},
     };
     // No index, then each kind of index on B; ORDER BY B on the table
     // without one reads through a temporary index.
@@ -108,6 +123,43 @@ TEST_P(IndexRange, ComparisonsNeverSelectNullKeys)
         Exec("DROP TABLE T");
         FMade = false;
     }
+}
+
+// BETWEEN compares texts whatever their case: an index that minds case
+// cannot serve it, one that does not gives the same rows as the scan.
+TEST_P(IndexRange, TextBetweenGivesTheRowsOfTheScanWhateverTheIndex)
+{
+    const char *const wheres[] = {"S BETWEEN 'b' AND 'd'", "S BETWEEN 'B' AND 'Dz'", "S BETWEEN 'c' AND 'C'",
+                                  "S BETWEEN 'd' AND 'b'", "S NOT BETWEEN 'b' AND 'D'"};
+    std::map<std::string, V> scanned;
+    for (const char *index : {"", "S", "S NOCASE"}) {
+        Exec("CREATE TABLE T (A INTEGER, S VARCHAR(20))");
+        FMade = true;
+        int a = 0;
+        for (const char *text : {"'a'", "'B'", "'b'", "'c'", "'C'", "'Cz'", "'d'", "'D'", "'e'", "NULL", "'bb'"})
+            Exec("INSERT INTO T VALUES (" + std::to_string(++a) + ", " + text + ")");
+        // Rows outside every range, so that a range is worth its index.
+        std::string others;
+        for (int i = 0; i < 400; ++i)
+            others += "INSERT INTO T VALUES (" + std::to_string(100 + i) + ", 'x" + std::to_string(i) + "');";
+        Exec(others);
+        if (*index) {
+            TKLDTable t;
+            t.SetDatabaseName(GetParam());
+            t.SetTableName("T");
+            t.AddIndex("I", "S", 0, {}, std::string(index) == "S NOCASE" ? "S" : "");
+        }
+        for (const char *where : wheres) {
+            const V rows = Sorted(std::string("SELECT A FROM T WHERE ") + where);
+            if (!*index)
+                scanned[where] = rows;
+            else
+                EXPECT_EQ(rows, scanned[where]) << index << ": " << where;
+        }
+        Exec("DROP TABLE T");
+        FMade = false;
+    }
+    EXPECT_EQ(scanned["S BETWEEN 'c' AND 'C'"], (V{"4", "5"}));
 }
 
 TEST_P(IndexRange, MergedBoundsOnWideAndCompoundKeysAgreeWithTheScan)

@@ -59,6 +59,44 @@ TEST_F(OrderPaths, SortedBuildGivesTheOrderOfTheIndexGrownRowByRow)
         }
 }
 
+// TOP over an order no index gives keeps its first rows while it reads: the
+// same rows as the start of the whole sort, ties in the order the rows came,
+// over a table, a join and a grouping, with a first row, and past the end.
+TEST_F(OrderPaths, TopOfAnUnindexedOrderIsTheStartOfTheWholeSort)
+{
+    Exec("CREATE TABLE u (k INTEGER, w INTEGER)");
+    for (int k = 0; k < 3; ++k)
+        Exec("INSERT INTO u VALUES (" + std::to_string(k) + ", " + std::to_string(10 - k) + ")");
+    const char *selects[] = {
+        "SELECT %s id, s, n, f FROM t ORDER BY n",
+        "SELECT %s id, s, n, f FROM t ORDER BY n DESC",
+        "SELECT %s id, s FROM t ORDER BY s DESC, n",
+        "SELECT %s id, n FROM t WHERE id > 3 ORDER BY f DESC, n",
+        "SELECT %s id FROM t ORDER BY f, s",
+        "SELECT %s t.id, u.w FROM t, u WHERE t.n = u.k ORDER BY u.w DESC",
+        "SELECT %s n, COUNT(*) AS c FROM t GROUP BY n ORDER BY c DESC",
+    };
+    const struct {
+        const char *Top;
+        std::size_t Count, First;
+    } tops[] = {{"TOP 1", 1, 1}, {"TOP 5", 5, 1}, {"TOP 6,10", 6, 10}, {"TOP 3,25", 3, 25}, {"TOP 100", 100, 1}};
+    for (const char *select : selects) {
+        char whole[200];
+        std::snprintf(whole, sizeof whole, select, "");
+        const std::vector<std::string> sorted = RowsAsRead(whole);
+        ASSERT_FALSE(sorted.empty()) << whole;
+        for (const auto &top : tops) {
+            char text[200];
+            std::snprintf(text, sizeof text, select, top.Top);
+            const std::size_t from = std::min(top.First - 1, sorted.size());
+            const std::size_t to = std::min(from + top.Count, sorted.size());
+            const std::vector<std::string> expected(sorted.begin() + static_cast<std::ptrdiff_t>(from),
+                                                    sorted.begin() + static_cast<std::ptrdiff_t>(to));
+            EXPECT_EQ(RowsAsRead(text), expected) << text;
+        }
+    }
+}
+
 TEST_F(OrderPaths, KeysSharingTheirStartOrderByTheirDifference)
 {
     // Texts of the simple set with a long shared start, differing in the

@@ -279,6 +279,82 @@ TEST_F(ShortcutPaths, MaxPlusOneVisitsTheSamePagesAtTenTimesTheRows)
     EXPECT_LT(small, 100u);
 }
 
+// BETWEEN on an indexed column reads its range through the index as the same
+// range written with >= and <= does: the same rows and the same pages, at
+// ten times the rows too, for whole numbers, dates, amounts and parameters;
+// the unindexed form reads every row.
+TEST_F(ShortcutPaths, BetweenVisitsThePagesOfItsComparisons)
+{
+    Exec("CREATE TABLE TbLg (Id INTEGER, Doc INTEGER, InvDate DATE, Amount FLOAT, PRIMARY KEY (Id))");
+    Exec("CREATE INDEX iDoc ON TbLg (Doc)");
+    Exec("CREATE INDEX iDate ON TbLg (InvDate DESC)");
+    Exec("CREATE INDEX iAmount ON TbLg (Amount)");
+    std::int32_t rows = 0;
+    const auto growTo = [&](std::int32_t Count) {
+        FDatabase->StartTransaction();
+        auto lines = Table("TbLg");
+        lines->Open();
+        for (; rows < Count; ++rows) {
+            lines->Append();
+            lines->Fields(0).SetAsInteger(rows + 1);
+            lines->Fields(1).SetAsInteger(rows % 997);
+            lines->Fields(2).SetAsString(std::to_string(1 + rows % 28) + "/" + std::to_string(1 + rows / 28 % 12) +
+                                         "/2024");
+            if (rows % 50 != 0)
+                lines->Fields(3).SetAsFloat(rows % 1000 * 0.5);
+            lines->Post();
+        }
+        lines->Close();
+        FDatabase->Commit();
+    };
+    const TKLDPageManager &pages = *FDatabase->Handle()->DatabaseData()->PageManager();
+    // The count and the pages of its second run, the first having read them in.
+    const auto countAndPages = [&](const std::string &SQL, std::int32_t Low = -1, std::int32_t High = -1) {
+        const auto count = [&] {
+            FQuery->Close();
+            FQuery->SetSQLText(SQL);
+            if (Low >= 0) {
+                FQuery->ParamByName("Low").SetAsInteger(Low);
+                FQuery->ParamByName("High").SetAsInteger(High);
+            }
+            FQuery->Open();
+            const std::string value = FQuery->Fields(0).AsString();
+            FQuery->Close();
+            return value;
+        };
+        count();
+        const std::uint64_t before = pages.PageRequests();
+        const std::string value = count();
+        return std::make_pair(value, pages.PageRequests() - before);
+    };
+    const struct {
+        const char *Between, *Comparisons;
+    } ranges[] = {
+        {"Doc BETWEEN 10 AND 12", "Doc >= 10 AND Doc <= 12"},
+        {"InvDate BETWEEN '01/03/2024' AND '02/03/2024'", "InvDate >= '01/03/2024' AND InvDate <= '02/03/2024'"},
+        {"Amount BETWEEN 20.5 AND 22", "Amount >= 20.5 AND Amount <= 22"},
+    };
+    for (std::int32_t size : {2000, 20000}) {
+        growTo(size);
+        for (const auto &r : ranges) {
+            const std::string select = "SELECT COUNT(*) FROM TbLg WHERE ";
+            const auto between = countAndPages(select + r.Between);
+            EXPECT_EQ(between, countAndPages(select + r.Comparisons)) << r.Between << " at " << size;
+            EXPECT_NE(between.first, "0") << r.Between;
+            // A few rows of many: read row by row, the same count from more pages.
+            const std::string scan = select + "(" + r.Between + ") OR Id < 0";
+            EXPECT_EQ(countAndPages(scan).first, between.first) << r.Between;
+            EXPECT_GT(countAndPages(scan).second, 2 * between.second) << r.Between << " at " << size;
+        }
+        // A statement with parameters takes each run's range.
+        for (const auto &[low, high] : {std::pair{5, 9}, std::pair{300, 420}, std::pair{9, 5}}) {
+            const auto between = countAndPages("SELECT COUNT(*) FROM TbLg WHERE Doc BETWEEN :Low AND :High", low, high);
+            EXPECT_EQ(between, countAndPages("SELECT COUNT(*) FROM TbLg WHERE Doc >= :Low AND Doc <= :High", low, high))
+                << low << ".." << high;
+        }
+    }
+}
+
 TEST_F(ShortcutPaths, InOverWholeNumbersAgreesWithTheScan)
 {
     const struct {
