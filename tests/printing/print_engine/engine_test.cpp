@@ -316,6 +316,8 @@ public:
             for (const QLabel *l : w->findChildren<QLabel *>())
                 textes << l->text();
             Vues << textes.join(u'|');
+            if (const QByteArray shots = qgetenv("QUIVANE_SHOTS"); !shots.isEmpty())
+                w->grab().save(QString::fromLocal8Bit(shots) + u"/enregistrement.png"_s);
         }
         return false;
     }
