@@ -1,6 +1,8 @@
 #include "printing/frm_main_form_xx.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,11 +124,26 @@ void TMainFormXX::ChkToujoursClick()
 
 void TMainFormXX::EnregistrerPdfClick()
 {
-    const QString path = DemanderFichierPdf(u"Enregistrer PDF"_s, u"PDF Document (*.pdf)"_s, QString());
+    const QString path = DemanderFichierPdf(u"Enregistrer PDF"_s, u"PDF Document (*.pdf)"_s, NomPropose);
     if (path.isEmpty())
         return;
     setEnabled(false);
-    const bool ok = PdfViewer->SaveCopy(path);
+    bool ok = false;
+    {
+        // A large document takes a moment to write: the user sees why the
+        // viewer does not answer.
+        QWidget attente(this, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+        attente.setObjectName(u"FenetreEnregistrement"_s);
+        attente.setWindowTitle(u"Saving..."_s);
+        attente.setWindowModality(Qt::WindowModal);
+        auto *texte = new QLabel(u"Please wait while the document is saved."_s, &attente);
+        auto *l = new QVBoxLayout(&attente);
+        l->setContentsMargins(24, 18, 24, 18);
+        l->addWidget(texte);
+        attente.show();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        ok = PdfViewer->SaveCopy(path);
+    }
     setEnabled(true);
     if (!ok)
         ui::ShowMessage(u"Le fichier PDF n'a pas pu être enregistré :\r"_s + path, ui::DialogIcon::Error);
@@ -143,4 +160,9 @@ void TMainFormXX::ImprimerClick()
         ui::ShowMessage(u"L'impression n'a pas pu être lancée."_s, ui::DialogIcon::Error);
 }
 
-void TMainFormXX::AppliquerRequete(const TFormRequest &Requete) { LoadFile(Requete.value(impression::Fichier)); }
+void TMainFormXX::AppliquerRequete(const TFormRequest &Requete)
+{
+    const QString fichier = Requete.value(impression::Fichier);
+    NomPropose = QFileInfo(fichier).fileName();
+    LoadFile(fichier);
+}

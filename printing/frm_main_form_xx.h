@@ -32,6 +32,8 @@ public:
     QMenu *MenuZoom;
     QCheckBox *ChkToujours;
 
+    // The file name "Enregistrer PDF" proposes, in the user's home folder.
+    QString NomPropose;
     void EnregistrerPdfClick();
     void ImprimerClick();
     void ChkToujoursClick();

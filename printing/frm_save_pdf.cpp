@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QVBoxLayout>
 
+#include "platform/ui/file_dialogs.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 TFrmSavePdf::TFrmSavePdf(const QString &Caption, const QString &Filter, const QString &Proposed)
@@ -16,7 +18,11 @@ TFrmSavePdf::TFrmSavePdf(const QString &Caption, const QString &Filter, const QS
     Dialogue->setFileMode(QFileDialog::AnyFile);
     Dialogue->setNameFilters(Filter.split(u";;"_s));
     Dialogue->setDefaultSuffix(QString());
-    Dialogue->selectFile(Proposed);
+    // A bare name is proposed in the home folder, where the program's other
+    // file dialogs open, never in the working directory.
+    const QFileInfo propose(Proposed);
+    Dialogue->setDirectory(ui::DossierDeDepart(propose.isAbsolute() ? propose.path() : QString()));
+    Dialogue->selectFile(propose.fileName());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Dialogue);

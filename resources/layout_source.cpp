@@ -277,7 +277,7 @@ private:
                 onlyFor(kind != 'C');
                 need(has);
                 const int d = Number(value, where);
-                const int max = FModel.Documents ? 67 : FModel.Number == 200 ? 24 : -1;
+                const int max = FModel.Documents ? 71 : FModel.Number == 200 ? 24 : -1;
                 if (d < 0 || d > max)
                     throw LayoutError(where + "donnée " + value + " hors des valeurs du modèle (0 à " +
                                       std::to_string(max) + ")");
@@ -346,6 +346,10 @@ private:
                     kinds.insert(n);
                 }
                 FZoneKinds[slot] = kinds;
+            } else if (key == "si") {
+                onlyFor(kind != 'C' && FModel.Documents);
+                need(has && value == "apayer");
+                row[29] = Quoted("APAYER");
             } else if (key == "nom") {
                 need(has && p.size() == 1);
                 row[3] = Quoted(p[0]);

@@ -23,7 +23,10 @@
 // Elements: rect | zone | col START TOP BOTTOM LEFT RIGHT, trait START X1 Y1
 // X2 Y2, in 0.01 mm. Options:
 //   texte="..."          a text element with this caption (texte="" for an
-//                        element the page code gives its text)
+//                        element the page code gives its text); with
+//                        donnee=, or on an element the page code fills, a
+//                        caption holding "{}" is the value's label
+//                        (labelled_text.h)
 //   donnee=N             a text element printing DataTsl value N
 //   flottant             value printed as a number
 //   champ=N source=S     body column: field N of the row, source 1, 2 or 3
@@ -37,6 +40,8 @@
 //   marge=N | marge=T,B,L,R            text inset from the frame's edges
 //   genres=1,3           zones of document models: only in the zone tables
 //                        of these kinds (hidden in the others)
+//   si=apayer            document models: printed only on an invoice with
+//                        a sum due (a total above zero)
 //   nom="..."            designation of the row
 // Lines: epaisseur=W couleur=C style=S (defaults 1, 0, 0).
 // Colours are Windows colour integers (red in the lowest byte).

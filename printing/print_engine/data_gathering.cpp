@@ -5,6 +5,7 @@
 #include "printing/print_engine/main_form.h"
 
 #include <QDate>
+#include <cmath>
 #include <stdexcept>
 
 #include "app/core/sql_text.h"
@@ -34,6 +35,21 @@ const char *const kColonnesFiche[] = {
 
 constexpr int kTailleFiche = 39;
 
+// The share capital as printed: an amount in euros ("8 000 €", "7 500,50 €"),
+// or the text as typed when it is no number.
+QString CapitalImprime(const QString &Texte)
+{
+    const QString t = Texte.trimmed();
+    if (t.isEmpty())
+        return QString();
+    try {
+        const double v = LireNombre(t);
+        return FormatMontant(v, std::fmod(v, 1.0) == 0 ? 0 : 2) + u" €"_s;
+    } catch (const std::exception &) {
+        return t;
+    }
+}
+
 // The column names, each quoted after the table's alias.
 template <size_t N>
 QString Colonnes(const char *const (&names)[N], const QString &Alias)
@@ -61,6 +77,13 @@ void TMainForm::RecupDonneesFixe()
         DataTslFixe << row;
     while (DataTslFixe.size() < 25)
         DataTslFixe << QString();
+    // The settings form keeps the SIRET in TbDoss_Siret; older files may
+    // hold it in TbDoss_Siren only.
+    const TLignesTexte ligne = Lignes("db", u"SELECT TbDoss_Siret, TbDoss_Siren, TbDoss_Code_Ape, TbDoss_Rcs, "
+                                            u"TbDoss_K_Montant FROM TbDoss WHERE TbDoss_IdDoss = '1'"_s);
+    const QStringList id = ligne.empty() ? QStringList() : ligne.front();
+    const QString siret = id.value(0).trimmed().isEmpty() ? id.value(1) : id.value(0);
+    DataTslIdentite = {siret.trimmed(), id.value(2).trimmed(), id.value(3).trimmed(), CapitalImprime(id.value(4))};
 }
 
 void TMainForm::RecupDonnees(int RefDoc, int IdDoc)
@@ -139,6 +162,7 @@ void TMainForm::RecupDonnees(int RefDoc, int IdDoc)
                                      .toStdString());
     GLOB_DATE = date.toString(u"dd/MM/yyyy"_s);
     DataTsl << GLOB_DATE;
+    DataTsl << DataTslIdentite;
     MentionTvaSiExoTxt.clear();
     if (SelRegimeTva == u"51"_s) {
         const QString code = Code(MentionTvaExo);

@@ -8,8 +8,11 @@
 
 #include "printing/print_engine/main_form.h"
 
+#include <exception>
+
 #include "app/core/sql_text.h"
 #include "platform/canvas/page_canvas.h"
+#include "printing/print_engine/labelled_text.h"
 #include "printing/print_numbers.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -28,6 +31,26 @@ struct Element {
     }
     bool Shown() const { return S(2) == u"Y"_s; }
 };
+
+// An element the layout keeps for a sum due (+29 "APAYER", the recovery
+// indemnity) prints only on an invoice whose total is above zero: never on
+// a credit note, a quote or an order.
+bool Imprimable(const Element &e, const TMainForm &f)
+{
+    if (!e.Shown())
+        return false;
+    if (e.S(29).trimmed() != u"APAYER"_s)
+        return true;
+    if (f.Id_Doc != 1)
+        return false;
+    QString total = f.EnteteDoc.value(9);
+    total.remove(u' ');
+    try {
+        return !total.trimmed().isEmpty() && LireNombre(total) > 0;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
 
 canvas::TextFlags Flags(const Element &e, bool wrapAllowed)
 {
@@ -79,7 +102,7 @@ QRect Prepare(canvas::TPageCanvas &c, const Element &e, int shift, bool font, bo
 void TMainForm::DessRect(int LocTsl, const QString &TypTexte, const QString &EnvoiTexte, int DcVrt)
 {
     const Element e{TslR, LocTsl};
-    if (!e.Shown())
+    if (!Imprimable(e, *this))
         return;
     canvas::TPageCanvas &c = FPages->Canvas();
     const bool texte = e.S(10) == u"Y"_s;
@@ -89,13 +112,14 @@ void TMainForm::DessRect(int LocTsl, const QString &TypTexte, const QString &Env
     canvas::TextFlags flags = Flags(e, true);
     QString t;
     if (TypTexte == u"F"_s) {
-        t = EnvoiTexte;
+        t = TexteLibelle(e.S(11), EnvoiTexte, DataTsl);
     } else if (e.S(26) == u"Y"_s) {
         t = DataTsl.value(e.I(27));
         if (e.S(28) == u"Y"_s) {
             t = t.trimmed().isEmpty() ? QString() : FormatSansGroupe(LireNombre(t));
             flags.Wrap = false;
         }
+        t = TexteLibelle(e.S(11), t, DataTsl);
     } else {
         t = e.S(11);
     }
@@ -105,7 +129,7 @@ void TMainForm::DessRect(int LocTsl, const QString &TypTexte, const QString &Env
 void TMainForm::DessARect(int LocTsl, const QString &TypTexte, const QString &EnvoiTexte, int DcVrt)
 {
     const Element e{TslA, LocTsl};
-    if (!e.Shown())
+    if (!Imprimable(e, *this))
         return;
     canvas::TPageCanvas &c = FPages->Canvas();
     const bool texte = e.S(10) == u"Y"_s;
@@ -115,7 +139,9 @@ void TMainForm::DessARect(int LocTsl, const QString &TypTexte, const QString &En
     const QRect r = Prepare(c, e, DcVrt - remonte, texte, false);
     if (!texte)
         return;
-    QString t = TypTexte == u"F"_s ? EnvoiTexte : e.S(26) == u"Y"_s ? DataTsl.value(e.I(27)) : e.S(11);
+    const QString t = TypTexte == u"F"_s      ? TexteLibelle(e.S(11), EnvoiTexte, DataTsl)
+                      : e.S(26) == u"Y"_s ? TexteLibelle(e.S(11), DataTsl.value(e.I(27)), DataTsl)
+                                          : e.S(11);
     c.TextRect(r, t, Flags(e, false));
 }
 
@@ -161,7 +187,10 @@ void TMainForm::DessCols(int LocTsl, int LocLgn, int LocCol, int DcVrt, const QS
             t = LocCol == 2 && Id_Doc >= 200 && Id_Doc != 200 ? QString() : v;
         }
         font.Bold = font.Italic = font.Underline = false;
-        const QString genre = Ligne.value(10);
+        // Only document lines carry a line kind and a style code in fields
+        // 10 and 11: a list row holds other values there (a party's or a
+        // product's id), which must not style it.
+        const QString genre = document ? Ligne.value(10) : QString();
         if (genre == u"T"_s) {
             font.Bold = font.Underline = true;
             if (LocCol != 1)
@@ -173,7 +202,7 @@ void TMainForm::DessCols(int LocTsl, int LocLgn, int LocCol, int DcVrt, const QS
         } else if (genre == u"P"_s && LocCol == 1) {
             font.Bold = true;
         }
-        if (LocCol == 1) {
+        if (LocCol == 1 && document) {
             const QString code = Ligne.value(11).trimmed();
             struct Style {
                 const char *Code;

@@ -117,6 +117,7 @@ void TMainForm::EnteteDocument(bool Premiere)
     default: avecTitre = false;
     }
     if (avecTitre) {
+        TitreImprime = texteTitre;
         DessRect(550, F, texteTitre, 0);
         const bool frn = Id_Doc == 5 || Id_Doc == 9;
         StrTxtRefTiers = frn ? u"Réf Frn"_s : u"Réf Clt"_s;

@@ -57,6 +57,10 @@ public:
     QStringList MFrImp, TslR, TslT, TslC, TslA, MFrInt;
     // Data values of the current entry (issuer, card, document).
     QStringList DataTsl, DataTslFixe;
+    // The issuer's legal identity that the 25 issuer values leave out, put
+    // after the document's values (68 SIRET, 69 APE, 70 RCS, 71 the capital
+    // as an amount).
+    QStringList DataTslIdentite;
 
     // Per entry.
     int IdPosDocImpr = 0;
@@ -88,6 +92,8 @@ public:
     QString StrTotTtcDoc;
     QString StrTxtRefTiers, StrTxtRefTiersCcial;
     QString GLOB_REF_A, GLOB_REF_B, GLOB_REF_TT;
+    // The title printed on the last entry's first page ("FACTURE", "DEVIS").
+    QString TitreImprime;
 
     // Body.
     int nbCln = 8, TslPosCln = 0, nbCln2 = 4, TslPosCln2 = 400;
@@ -154,6 +160,9 @@ public:
     bool Edites() const { return FEdites; }
     void BtnPdfViewClick();
     void SBtnCreerPdfClick();
+    // The file name the PDF save dialogs propose: the printed title and the
+    // number of the document, or the list's title.
+    QString NomPdfPropose() const;
     void SBtnImprimerClick();
     // Saves the pages as the kind's attachment in the data folder and opens
     // the mail form on them, with the document's customer or supplier.

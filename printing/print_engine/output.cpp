@@ -215,10 +215,17 @@ void TMainForm::MarquerEdites()
     q.Close();
 }
 
+QString TMainForm::NomPdfPropose() const
+{
+    const QString nom = Id_Doc >= 200 ? FPrincipal.NomDocumentImpr : TitreImprime + u" "_s + DataTsl.value(66);
+    const QString propre = NomFichierPropose(nom);
+    return propre.isEmpty() ? QString() : propre + u".pdf"_s;
+}
+
 void TMainForm::SBtnCreerPdfClick()
 {
-    const QString proposition = NomFichierPropose(EnteteDoc.value(12) + u" "_s + DataTsl.value(66));
-    const QString path = DemanderFichierPdf(u"Save As PDF"_s, u"PDF Files (*.pdf);;All Files (*)"_s, proposition);
+    const QString path =
+        DemanderFichierPdf(u"Save As PDF"_s, u"PDF Files (*.pdf);;All Files (*)"_s, NomPdfPropose());
     if (!path.isEmpty())
         EcrirePdf(path);
 }
@@ -257,6 +264,7 @@ void TMainForm::BtnPdfViewClick()
     }
     auto viewer = ui::Form::Create<TMainFormXX>(FPrincipal);
     viewer->LoadFile(path);
+    viewer->NomPropose = NomPdfPropose();
     viewer->OnAppelMail = [this] { AppelMail(); };
     viewer->ShowModal();
 }

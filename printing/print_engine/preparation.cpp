@@ -3,6 +3,7 @@
 
 #include "printing/print_engine/main_form.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "app/core/sql_text.h"
@@ -111,9 +112,16 @@ void TMainForm::ChargerModele(QStringList &Liste, const QString &Table, const QS
 {
     const QString sql = u"SELECT * FROM "_s + Table + u" where "_s + Cle + u" = '"_s + QString::number(Modele) +
                         u"' AND "_s + Filtre + u" = '1"_s + Fin;
-    for (const QStringList &row : Lignes("dbImp", sql)) {
-        // The page code addresses each element by where its row lies: a row
-        // out of its place would shift every element after it.
+    // The page code addresses each element by its start index, the row's
+    // first column. Rows come back in storage order, which after a deletion
+    // is not theirs (new rows take the freed slots): they are put back in
+    // start-index order first.
+    TLignesTexte rows = Lignes("dbImp", sql);
+    std::stable_sort(rows.begin(), rows.end(), [](const QStringList &a, const QStringList &b) {
+        return EntierOu(a.value(0), -1) < EntierOu(b.value(0), -1);
+    });
+    for (const QStringList &row : rows) {
+        // A row missing or twice would shift every element after it.
         const int debut = static_cast<int>(Liste.size());
         if (row.size() != ParLigne || row.value(0).trimmed() != QString::number(debut))
             Arret(u"Modèle d'impression incorrect : la ligne "_s + row.value(0) + u" de la table "_s + Table +

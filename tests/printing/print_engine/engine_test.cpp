@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -300,6 +301,56 @@ TEST_F(EngineTest, ViewerModeWritesItsPdfInTheArchiveFolderAndUntickingBringsThe
     EXPECT_EQ(files[0], u"02_03_2026 10_15_20.pdf"_s);
     EXPECT_EQ(QFileInfo(folder).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
     EXPECT_EQ(Edite(), u"Y"_s);
+}
+
+// Records the title and text of each window the viewer shows while it
+// saves.
+class GuetteurFenetres : public QObject {
+public:
+    QStringList Vues;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (e->type() == QEvent::Show && w && w->objectName() == u"FenetreEnregistrement") {
+            QStringList textes{w->windowTitle()};
+            for (const QLabel *l : w->findChildren<QLabel *>())
+                textes << l->text();
+            Vues << textes.join(u'|');
+            if (const QByteArray shots = qgetenv("QUIVANE_SHOTS"); !shots.isEmpty())
+                w->grab().save(QString::fromLocal8Bit(shots) + u"/enregistrement.png"_s);
+        }
+        return false;
+    }
+};
+
+TEST_F(EngineTest, ViewerSavesUnderTheDocumentsNameInTheHomeFolderBehindASavingWindow)
+{
+    MiseEnPage();
+    principal.DOSS_SCDECR_IMPR = u"Y"_s;
+    QTemporaryDir home;
+    const QByteArray ancien = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    GuetteurFenetres guetteur;
+    qApp->installEventFilter(&guetteur);
+    QString propose, dossier;
+    host.OnForm<TMainFormXX>([&](TMainFormXX &v) {
+        host.OnForm<TFrmSavePdf>([&](TFrmSavePdf &s) {
+            dossier = s.Dialogue->directory().absolutePath();
+            propose = s.Dialogue->selectedFiles().value(0);
+            QMetaObject::invokeMethod(s.Dialogue, "accept");
+        });
+        v.BtnEnregistrerPdf->click();
+        EXPECT_TRUE(v.isEnabled());
+        v.BtnQuitter->click();
+    });
+    Imprimer(1, 1, kAffichagePdf);
+    qApp->removeEventFilter(&guetteur);
+    qputenv("HOME", ancien);
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
+    EXPECT_EQ(dossier, QDir(home.path()).absolutePath());
+    EXPECT_EQ(propose, QDir(home.path()).filePath(u"FACTURE 000001.pdf"_s));
+    EXPECT_TRUE(QFileInfo::exists(propose));
+    EXPECT_EQ(guetteur.Vues, QStringList{u"Saving...|Please wait while the document is saved."_s});
 }
 
 } // namespace

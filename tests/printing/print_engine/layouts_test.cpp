@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFontMetricsF>
@@ -12,6 +14,7 @@
 #include "printing/frm_save_pdf.h"
 #include "printing/print_engine/main_form.h"
 #include "printing/print_engine/print_fixture.h"
+#include "printing/presentation/presentation_rules.h"
 #include "resources/layout_source.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -107,6 +110,15 @@ protected:
                  u"TbDCF_Ville = 'SAINT-REMY-EN-BOUZEMONT-SAINT-GENEST-ET-ISSON', TbDCF_Pays = 'FRANCE'"_s
                      .arg(t, nom, rue));
         Exec(u"UPDATE TbFre SET TbDoc_RefExt = 'FA-2021-0000815'"_s);
+    }
+    // The identity lines of the presentation settings, empty as in a
+    // company created from the menu.
+    void SansLignesIdentite()
+    {
+        for (int k = 1; k <= 6; ++k) {
+            const auto c = presentation::ChampsAffDoc(principal, k);
+            *c->Tel = *c->Fax = *c->Ape = *c->Srt = QString();
+        }
     }
     void Style(int Kind, int Style)
     {
@@ -248,8 +260,129 @@ TEST_F(ShippedLayoutTest, ExampleInvoiceInStyleThreeSavedAsPdfReadsAsTheInvoice)
           u"20/08/2021"_s, u"EXEMPLE DE CLIENT"_s, u"12 RUE DE L'EXEMPLE"_s, u"NOUVEAU PRODUIT - EXEMPLE"_s,
           u"2 300,00"_s, u"12,90"_s, u"29 076,60"_s, u"20,00"_s, u"5 815,32"_s, u"34 891,92"_s, u"Chèque"_s,
           u"NET A PAYER (en euro)"_s, u"La propriété des marchandises"_s, u"Aucun escompte"_s,
-          u"En cas de retard de paiement"_s, u"Indemnité forfaitaire pour frais de recouvrement : 40 €"_s})
+          u"En cas de retard de paiement"_s, u"Indemnité forfaitaire pour frais de recouvrement : 40 €"_s,
+         u"NV - 01"_s})
         EXPECT_TRUE(texte.contains(attendu)) << attendu.toStdString() << "\n" << texte.toStdString();
+
+    // The legal identity typed in the company settings, then without its
+    // SIRET.
+    SansLignesIdentite();
+    Exec(u"UPDATE TbDoss SET TbDoss_Siret = '123 456 789 00012', TbDoss_Code_Ape = '6201Z', "
+         u"TbDoss_Rcs = 'Paris B 123 456 789', TbDoss_K_Forme = 'SARL', TbDoss_K_Montant = '8000'"_s);
+    const auto pdf = [&](const QString &nom) {
+        host.OnForm<TMainForm>([&](TMainForm &f) {
+            host.OnForm<TFrmSavePdf>([&](TFrmSavePdf &s) {
+                s.Dialogue->selectFile(dir.filePath(nom));
+                QMetaObject::invokeMethod(s.Dialogue, "accept");
+            });
+            f.SBtnCreerPdf->click();
+            f.SetModalResult(ui::mrOk);
+        });
+        Imprimer(1, 1, kAffichageApercu);
+        return Sortie(u"pdftotext"_s, {dir.filePath(nom + u".pdf"_s), u"-"_s});
+    };
+    const QString identite = pdf(u"identite"_s);
+    for (const QString &attendu : {u"SIRET : 123 456 789 00012"_s, u"APE : 6201Z"_s, u"RCS Paris B 123 456 789"_s,
+                                   u"SARL au capital de 8 000 €"_s})
+        EXPECT_TRUE(identite.contains(attendu)) << attendu.toStdString() << "\n" << identite.toStdString();
+    Exec(u"UPDATE TbDoss SET TbDoss_Siret = ''"_s);
+    const QString sansSiret = pdf(u"sans_siret"_s);
+    EXPECT_FALSE(sansSiret.contains(u"SIRET"_s)) << sansSiret.toStdString();
+    EXPECT_TRUE(sansSiret.contains(u"APE : 6201Z"_s));
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
+}
+
+TEST_F(ShippedLayoutTest, LegalIdentityPrintsLabelledOnEveryKindAndStyleAndNothingOfAnEmptyValue)
+{
+    Documents();
+    SansLignesIdentite();
+    struct Cas {
+        QString Settings;
+        QStringList Printed, Absent;
+    };
+    const Cas cases[] = {
+        {u"TbDoss_Tel = '01 23 45 67 89', TbDoss_Fax = '01 23 45 67 90', TbDoss_Siret = '123 456 789 00012', "
+         u"TbDoss_Code_Ape = '6201Z', TbDoss_Rcs = 'Paris B 123 456 789', TbDoss_K_Forme = 'SARL', "
+         u"TbDoss_K_Montant = '7500,5', TbDoss_Intracom = 'FR 12 123456789'"_s,
+         {u"Tél. : 01 23 45 67 89 - Fax : 01 23 45 67 90"_s, u"SIRET : 123 456 789 00012"_s, u"APE : 6201Z"_s,
+          u"RCS Paris B 123 456 789"_s, u"SARL au capital de 7 500,50 €"_s, u"N° TVA : FR 12 123456789"_s},
+         {}},
+        // A SIRET kept where older company files had it; a form without its
+        // capital.
+        {u"TbDoss_Tel = '01 23 45 67 89', TbDoss_Fax = '', TbDoss_Siret = '', TbDoss_Siren = '987 654 321', "
+         u"TbDoss_Code_Ape = '', TbDoss_Rcs = '', TbDoss_K_Forme = 'SAS', TbDoss_K_Montant = '', "
+         u"TbDoss_Intracom = ''"_s,
+         {u"Tél. : 01 23 45 67 89"_s, u"SIRET : 987 654 321"_s, u"SAS"_s},
+         {u"Fax"_s, u"APE"_s, u"RCS"_s, u"capital"_s, u"N° TVA :"_s}},
+        {u"TbDoss_Tel = '', TbDoss_Fax = '', TbDoss_Siret = '', TbDoss_Siren = '', TbDoss_Code_Ape = '', "
+         u"TbDoss_Rcs = '', TbDoss_K_Forme = '', TbDoss_K_Montant = '8000', TbDoss_Intracom = ''"_s,
+         {},
+         {u"Tél"_s, u"SIRET"_s, u"APE"_s, u"RCS"_s, u"capital"_s, u"N° TVA :"_s}},
+    };
+    const bool photos = qEnvironmentVariableIsSet("QUIVANE_SHOTS");
+    for (const Cas &c : cases) {
+        Exec(u"UPDATE TbDoss SET "_s + c.Settings);
+        for (int kind : {1, 3, 4, 5, 9})
+            for (int style = 1; style <= 6; ++style) {
+                Style(kind, style);
+                auto f = Rendu(1, kind);
+                if (photos && &c == cases)
+                    canvas::WritePdf(f->Pages(),
+                                     QDir::temp().filePath(u"quivane_id_k%1_s%2.pdf"_s.arg(kind).arg(style)), u"x"_s);
+                const QString page = Textes(*f);
+                for (const QString &t : c.Printed)
+                    EXPECT_TRUE(page.contains(u"|"_s + t + u"|"_s))
+                        << "kind " << kind << " style " << style << " " << t.toStdString() << "\n"
+                        << page.toStdString();
+                for (const QString &t : c.Absent)
+                    EXPECT_FALSE(page.contains(t)) << "kind " << kind << " style " << style << " " << t.toStdString();
+                const QStringList faults = Chevauchements(f->Pages());
+                EXPECT_TRUE(faults.isEmpty()) << "kind " << kind << " style " << style << "\n"
+                                              << faults.join(u'\n').toStdString();
+            }
+    }
+}
+
+TEST_F(ShippedLayoutTest, BodyPrintsTheLinesReferenceAndListRowsInOneType)
+{
+    // The reference the line dialog writes and the editor's grid shows.
+    Exec(u"UPDATE TbLgFr SET TbLg_IdPrdtExt = '0042' WHERE TbLg_Position_TypLgn = 'P'"_s);
+    for (int style = 1; style <= 6; ++style) {
+        Style(1, style);
+        auto f = Rendu(1, 1);
+        const auto &ops = f->Pages().Page(0).Operations;
+        const auto ref = std::find_if(ops.begin(), ops.end(),
+                                      [](const Operation &op) { return op.What == Operation::Text && op.Texte == u"0042"_s; });
+        ASSERT_NE(ref, ops.end()) << style << Textes(*f).toStdString();
+        EXPECT_LT(ref->Rect.right(), 2500) << "the reference column, left of the designation";
+    }
+
+    // A customer list: fields 10 and 11 of its rows hold the customer's
+    // data and id, not a line kind nor a style code.
+    for (int i = 1; i <= 30; ++i)
+        Exec(u"INSERT INTO TbImpressProv (Cols1, Cols2, Cols5, Cols6, Cols10, ValeurB) VALUES ('CLIENT %1', "
+             u"'%1 RUE DE LA LISTE', '75000', 'PARIS', 'C%1', %1)"_s.arg(i));
+    principal.NomDocumentImpr = u"Liste des clients"_s;
+    auto f = Rendu(1, 300);
+    std::vector<canvas::Font> polices;
+    QStringList adresses, noms;
+    for (int p = 0; p < f->Pages().PageCount(); ++p)
+        for (const Operation &op : f->Pages().Page(p).Operations) {
+            if (op.What != Operation::Text)
+                continue;
+            if (op.Texte.endsWith(u"RUE DE LA LISTE"_s)) {
+                adresses << op.Texte;
+                polices.push_back(op.FontUsed);
+            } else if (op.Texte.startsWith(u"CLIENT "_s)) {
+                noms << op.Texte;
+            }
+        }
+    EXPECT_EQ(adresses.size(), 30);
+    EXPECT_EQ(noms.size(), 30) << "no row loses its other columns";
+    for (const canvas::Font &police : polices) {
+        EXPECT_EQ(police, polices.front());
+        EXPECT_FALSE(police.Bold || police.Italic || police.Underline);
+    }
 }
 
 TEST_F(ShippedLayoutTest, EveryKindAndStyleKeepsItsLongestTextsInsideTheirRectangles)
@@ -344,11 +477,58 @@ TEST_F(ShippedLayoutTest, EachKindPrintsItsOwnTitleAndTotalLabel)
     for (const QString &t : {u"12,90"_s, u"29 076,60"_s, u"34 891,92"_s, u"Total Livraison"_s})
         EXPECT_FALSE(page.contains(t)) << t.toStdString();
     EXPECT_TRUE(page.contains(u"NOUVEAU PRODUIT - EXEMPLE"_s));
-    // A credit note: an invoice with a negative total.
+    // The customer's VAT number with its label, neither when it has none.
+    Exec(u"UPDATE TbCLT SET TbDCF_Tva_Int = 'FR 11 222333444'"_s);
+    EXPECT_TRUE(Textes(*Rendu(1, 1)).contains(u"|N° TVA intracom. : FR 11 222333444|"_s));
+    Exec(u"UPDATE TbCLT SET TbDCF_Tva_Int = ''"_s);
+    EXPECT_FALSE(Textes(*Rendu(1, 1)).contains(u"N° TVA intracom."_s));
+    // A credit note: an invoice with a negative total, nothing due.
     Exec(u"UPDATE TbFre SET TbDoc_Total_ttc = -100"_s);
     const QString avoir = Textes(*Rendu(1, 1));
     EXPECT_TRUE(avoir.contains(u"|AVOIR|"_s));
     EXPECT_TRUE(avoir.contains(u"TOTAL AVOIR (en euro)"_s));
+    EXPECT_FALSE(avoir.contains(u"Indemnité forfaitaire"_s));
+}
+
+TEST_F(ShippedLayoutTest, LayoutRowsStoredOutOfOrderPrintTheSamePage)
+{
+    const auto page = [&] {
+        auto f = Rendu(1, 1);
+        QStringList ops;
+        for (const Operation &op : f->Pages().Page(0).Operations)
+            ops << u"%1 %2,%3 %4x%5 %6 %7 %8"_s.arg(op.What)
+                       .arg(op.Rect.x())
+                       .arg(op.Rect.y())
+                       .arg(op.Rect.width())
+                       .arg(op.Rect.height())
+                       .arg(op.Texte, op.FontUsed.Face)
+                       .arg(op.FontUsed.Bold);
+        return ops;
+    };
+    const QStringList avant = page();
+    // Rows deleted, then written again in another order: they take the
+    // freed slots, out of their place in the table.
+    for (const QString &table : {u"TbImpARect"_s, u"TbImpZAdr1"_s}) {
+        const QString cle = table == u"TbImpARect" ? u"TbRect"_s : u"TbAdr"_s;
+        const QString ou = u" WHERE %1_ID_Doc = 3 AND %1_IdLgn IN (0, 100, 550, 1400)"_s.arg(cle);
+        TKLDQuery q;
+        q.SetDatabaseName("dbImp");
+        q.SetSQLText((u"SELECT * FROM "_s + table + ou).toStdString());
+        q.Open();
+        QStringList lignes;
+        for (q.First(); !q.Eof(); q.Next()) {
+            QStringList v;
+            for (int i = 0; i < q.FieldCount(); ++i)
+                v << (q.Fields(i).IsNull() ? u"NULL"_s : QuotedStr(QString::fromStdString(q.Fields(i).AsString())));
+            lignes.prepend(u"INSERT INTO "_s + table + u" VALUES ("_s + v.join(u',') + u")"_s);
+        }
+        q.Close();
+        ASSERT_GE(lignes.size(), 3) << table.toStdString();
+        ExecImp(u"DELETE FROM "_s + table + ou);
+        for (const QString &l : lignes)
+            ExecImp(l);
+    }
+    EXPECT_EQ(page(), avant);
 }
 
 TEST_F(ShippedLayoutTest, IssuerElementSwitchedOffIsNotPrinted)
@@ -388,7 +568,9 @@ TEST(LayoutSource, RefusesWhatWouldPutARowOutOfItsPlace)
         {head + "col 600 0 10 0 10 champ=1 source=1\n", "hors des 12"},
         {head + "zone 1000 0 10 0 10\n", "hors des 20"},
         {head + "rect 50 0 10 0 10\nrect 50 0 10 0 10\n", "déjà décrit"},
-        {head + "rect 50 0 10 0 10 donnee=68\n", "hors des valeurs"},
+        {head + "rect 50 0 10 0 10 donnee=72\n", "hors des valeurs"},
+        {head + "col 50 0 10 0 10 champ=1 source=1 si=apayer\n", "sans objet"},
+        {head + "rect 50 0 10 0 10 si=toujours\n", "mal formée"},
         {"modele 200 liste\nrect 50 0 10 0 10 donnee=25\n", "hors des valeurs"},
         {"modele 300 liste\nrect 50 0 10 0 10 donnee=0\n", "hors des valeurs"},
         {head + "col 50 0 10 0 10 champ=1\n", "champ= et source="},
