@@ -1,5 +1,6 @@
 #include "requests/openers.h"
 
+#include "requests/frm_modif_doc_x.h"
 #include "requests/payment_warnings.h"
 #include "requests/request_routines.h"
 
@@ -12,6 +13,12 @@ std::vector<TStartupForm> RegisterRequestsForms()
     RegisterModal<TFrmAvertissementQuestPmt>(formes::AvertissementQuestPmt);
     RegisterModal<TFrmAvertissementQuestPmtBS>(formes::AvertissementQuestPmtBS);
     RegisterModal<TFrmAvertissementDlgPmt>(formes::AvertissementDlgPmt);
+    // The payment dialog, opened by the payment routines with the chosen
+    // invoice handed over; without one it does not open.
+    TFormOpeners::Instance().Register(u"TFrmModifDocX"_s, [](TPrincipal &P, const TFormRequest &R) {
+        const TOuvertureModifDocX *o = R.Remis<TOuvertureModifDocX>();
+        return o ? ui::Form::Create<TFrmModifDocX>(P, *o)->ShowModal() : int(ui::mrCancel);
+    });
     InscrireTableDemandes();
     return {
         {u"TFrmLwDoc"_s, 8, {}},

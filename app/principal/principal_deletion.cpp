@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/principal/payment_reset.h"
 #include "app/principal/principal.h"
 #include "db/access/database.h"
 #include "db/access/transaction_guard.h"
@@ -94,27 +95,6 @@ void RestaurerStock(TPrincipal &p, int TypeDoc, int IdDoc)
                                    QString::number(inventory + remaining, 'g', 15) +
                                    u" WHERE TbPrdt_NmIdPrdt = "_s + Cite(product));
     }
-}
-
-// Cancels the payment statement the document belongs to: every document of
-// the statement is unpaid again, and the statement goes.
-void AnnulerReleve(TPrincipal &p, int TypeDoc, int IdDoc)
-{
-    const QString table = TPrincipal::NmTbDocP(TypeDoc);
-    const QString releve = p.InterroX(u"SELECT TbDoc_IdRlvPmt FROM "_s + table +
-                                      u" WHERE TbDoc_NmIdDoc = "_s + Cite(IdDoc));
-    if (releve.trimmed().isEmpty())
-        return;
-    const int id = IdEntier(releve);
-    p.ExeSqlX(table, u"UPDATE "_s + table +
-                         u" SET TbDoc_PmtTotal_YN = 'N', TbDoc_PmtAttente_YN = 'N', "
-                         u"TbDoc_PmtPartiel_YN = 'N', TbDoc_Inf_reglt = NULL, TbDoc_Date_modif = NULL, "
-                         u"TbDoc_DateRegltIso = NULL, TbDoc_DateRegltStr = NULL, TbDoc_Mtant_paye = NULL, "
-                         u"TbDoc_IdRlvPmt = NULL, TbDoc_TotalTtcRlvPmt = NULL, "
-                         u"TbDoc_TotalDocsRlvPmt = NULL, TbDoc_Reste_du = TbDoc_Total_ttc "
-                         u"WHERE TbDoc_IdRlvPmt = "_s +
-                         Cite(id));
-    p.ExeSqlX(u"TbRlvEnctDect"_s, u"DELETE FROM TbRlvEnctDect WHERE IdRef = "_s + Cite(id));
 }
 
 } // namespace
@@ -227,7 +207,7 @@ void TPrincipal::SupprDocGrille(int TypeDoc)
             } else {
                 // A paid invoice is deleted with its payment, printed or not.
                 RestaurerStock(*this, TypeDoc, FrmPIdDoc);
-                AnnulerReleve(*this, TypeDoc, FrmPIdDoc);
+                MajMajPmtFreVteSansOuAvecRlv(*this, TypeDoc, FrmPIdDoc);
                 PpalSortieDeCae(id);
             }
         } else if (TypeDoc == 4) {
