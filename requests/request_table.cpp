@@ -1,6 +1,10 @@
 #include "requests/request_routines.h"
 
+#include "platform/ui/modal_host.h"
+
 // The routine of each request code, one line per code, in code order.
 void InscrireTableDemandes()
 {
+    // Request 20 is kept dressed as the supplier payments, and does nothing.
+    InscrireDemande(20, {[](TDemandeEnCours &) { ui::ShowMessage(QStringLiteral("INACTIF")); }, {}, {}, {}});
 }

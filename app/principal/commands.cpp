@@ -56,7 +56,8 @@ bool CommandeDisponible(const QString &Nom)
     if (commande && !commande->Menu.isEmpty())
         return std::any_of(commande->Menu.begin(), commande->Menu.end(),
                            [](const QString &n) { return CommandeDisponible(n); });
-    return commande && (commande->Forme.isEmpty() || TFormOpeners::Instance().Has(commande->Forme));
+    return commande && (commande->Forme.isEmpty() ||
+                        TFormOpeners::Instance().Disponible(commande->Forme, commande->Requete));
 }
 
 void ExecuterCommande(TPrincipal &Principal, const QString &Nom, QWidget *Source)
