@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QDate>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -75,9 +77,14 @@ public:
         t.Open();
         for (std::int32_t i = 1; i <= kInvoices; ++i) {
             t.Append();
-            for (int c = 0; c < kColumns; ++c)
-                if (const std::string v = Value(i, c); !v.empty())
+            for (int c = 0; c < kColumns; ++c) {
+                const std::string v = Value(i, c);
+                if (c == 3 || c == 4) // dates are days since 1899-12-30
+                    t.Fields(c).SetAsDateTime(double(QDate::fromString(QString::fromStdString(v), Qt::ISODate).toJulianDay() -
+                                                     QDate(1899, 12, 30).toJulianDay()));
+                else if (!v.empty())
                     t.Fields(c).SetAsString(v);
+            }
             t.Post();
         }
         t.Close();
@@ -101,6 +108,8 @@ public:
     }
 };
 
+using side_by_side::Shared;
+
 template <typename Db> void Rechercher(benchmark::State &state)
 {
     Db &db = Shared<Db>();
@@ -112,8 +121,6 @@ template <typename Db> void Rechercher(benchmark::State &state)
         state.SkipWithError("the search did not list every invoice");
     state.SetItemsProcessed(state.iterations() * rows);
 }
-
-using side_by_side::Shared;
 
 SIDE_BY_SIDE(Rechercher, "NomDatesTousUneAnnee");
 

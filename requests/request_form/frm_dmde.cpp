@@ -1,8 +1,10 @@
 #include "requests/request_form/frm_dmde.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <algorithm>
+#include <tuple>
 #include <QHBoxLayout>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -26,30 +28,6 @@ QHBoxLayout *Rangee(QWidget *parent)
     auto *l = new QHBoxLayout(parent);
     l->setContentsMargins(6, 4, 6, 4);
     return l;
-}
-
-// A day edit, a month combo and a year combo side by side; the combos take
-// no typing.
-void GroupeDate(QWidget *parent, QHBoxLayout &l, ui::Edit *&Jour, ui::ComboBox *&Mois, ui::ComboBox *&An,
-                const QString &Nom)
-{
-    Jour = new ui::Edit(parent, u"EdtJour"_s + Nom);
-    Jour->SetMaxLength(2);
-    Jour->setAlignment(Qt::AlignCenter);
-    Jour->setFixedWidth(36);
-    Mois = new ui::ComboBox(parent, u"CbxMois"_s + Nom);
-    Mois->setMinimumWidth(110);
-    An = new ui::ComboBox(parent, u"CbxAn"_s + Nom);
-    An->setMinimumWidth(70);
-    Jour->OnKeyPress = [](QChar &k) {
-        if (k == u'\r')
-            return;
-        if (k != u'\b' && !k.isDigit())
-            k = QChar();
-    };
-    l.addWidget(Jour);
-    l.addWidget(Mois);
-    l.addWidget(An);
 }
 
 } // namespace
@@ -180,6 +158,35 @@ void TFrmDmde::Construire()
         for (int r = 0; r < NextGrid1->RowCount(); ++r)
             NextGrid1->item(r, 10)->setCheckState(Qt::Unchecked);
     };
+    // The user's ticks show or hide the floating panels and are kept per
+    // company; the panels keep where they were dragged to.
+    ui::Connect(Chk_Multi_Edition, &QCheckBox::clicked, this, [this] {
+        const bool oui = Chk_Multi_Edition->Checked();
+        EcritRegistreDoss(u"Dmde_Aff_PnlFlt_MultiEdtYN"_s, oui ? u"Y"_s : u"N"_s);
+        if (oui)
+            ReperagePositionsPnl(u"RgPnlLeftDde"_s, u"RgPnlTopDde"_s);
+        PnlFloat_Impress->setVisible(oui);
+    });
+    ui::Connect(Chk_Export_Edition, &QCheckBox::clicked, this, [this] {
+        const bool oui = Chk_Export_Edition->Checked();
+        EcritRegistreDoss(u"Dmde_Aff_PnlFlt_ExportEdtYN"_s, oui ? u"Y"_s : u"N"_s);
+        if (oui)
+            ReperagePositionsPnl_XL(u"RgPnlLeftDdeXL"_s, u"RgPnlTopDdeXL"_s);
+        PnlFloat_Excel->setVisible(oui);
+    });
+    const std::tuple<ui::CaptionPanel *, QString, QString> panneaux[] = {
+        {PnlFloat_Impress, u"RgPnlLeftDde"_s, u"RgPnlTopDde"_s},
+        {PnlFloat_Excel, u"RgPnlLeftDdeXL"_s, u"RgPnlTopDdeXL"_s}};
+    for (const auto &[panneau, gauche, haut] : panneaux) {
+        panneau->OnButtonClick = [p = panneau](ui::CaptionPanel::CaptionButton b) {
+            if (b == ui::CaptionPanel::CaptionButton::Close)
+                p->hide();
+        };
+        panneau->OnEndAutoDrag = [p = panneau, g = gauche, h = haut] {
+            EcritRegistreGlob(g, QString::number(p->Left()));
+            EcritRegistreGlob(h, QString::number(p->Top()));
+        };
+    }
     RlcAugmNiv->OnClick = [this] {
         auto d = DemandeEnCours();
         MenusDemande().MajRlcLgnVersHautBas(d, 1);
@@ -208,7 +215,7 @@ QWidget *TFrmDmde::ConstruirePanneau()
     l1->addWidget(BtnSelChkBx);
     l1->addWidget(BtnNoSelChkBx);
     l1->addSpacing(20);
-    GroupeDate(RangeeEdition, *l1, EdtJour, CbxMois, CbxAn, QString());
+    GroupeDate(RangeeEdition, *l1, EdtJour, CbxMois, CbxAn, QString(), false);
     LblDateEdt = new ui::Label(RangeeEdition, u"LblDateEdt"_s, u"<< Date d'Edition du (des) document(s)."_s);
     l1->addWidget(LblDateEdt);
     l1->addStretch();
@@ -223,8 +230,10 @@ QWidget *TFrmDmde::ConstruirePanneau()
     l2->addWidget(EdtInfoRefTire);
     l2->addWidget(LblInfoRefTire);
     l2->addSpacing(20);
-    GroupeDate(RangeeEcheance, *l2, EdtJourEch, CbxMoisEch, CbxAnEch, u"Ech"_s);
+    GroupeDate(RangeeEcheance, *l2, EdtJourEch, CbxMoisEch, CbxAnEch, u"Ech"_s, false);
+    // The bills' checks convert whatever is typed here.
     EdtJourEch->OnKeyPress = {};
+    EdtJourEch->OnExit = {};
     LblDateEch = new ui::Label(RangeeEcheance, u"LblDateEch"_s,
                                u"<< Date d'Echéance du (des) document(s). [Traites]"_s);
     l2->addWidget(LblDateEch);
@@ -358,6 +367,7 @@ void TFrmDmde::PresentationEtTablesFrmDde()
     NxBtnPremierChoixX->setIcon(style()->standardIcon(TypeDde == 2 ? QStyle::SP_DialogYesButton
                                                                    : QStyle::SP_TrashIcon));
     NxBtnPremierChoixX->setVisible(!Pres.PremierChoix.isEmpty());
+    NxBtnPremierChoixX->setEnabled(PremierChoixDisponible(TypeDde));
     NxBtnValiderX->setToolTip(Pres.LibelleValider);
     BtnTypeREch->setVisible(Pres.RecherchePar);
 

@@ -21,6 +21,7 @@
 #include "requests/request_form/search_sql.h"
 #include "requests/request_routines.h"
 
+class QBoxLayout;
 class TPrincipal;
 
 // The request fields, under these names.
@@ -157,6 +158,10 @@ private:
     void Construire();
     QWidget *ConstruireOnglets();
     QWidget *ConstruirePanneau();
+    // A day edit, a month combo and a year combo; Blanchir: typing turns
+    // the day edit white again.
+    void GroupeDate(QWidget *parent, QBoxLayout &l, ui::Edit *&Jour, ui::ComboBox *&Mois, ui::ComboBox *&An,
+                    const QString &Nom, bool Blanchir);
     void PresentationEtTablesFrmDde();
     void Lancer(const TRoutineDemande &Routine);
     bool AucuneLigne();

@@ -27,29 +27,6 @@ ui::GroupBox *Groupe(QWidget *parent, const QString &nom, const QString &titre, 
     return g;
 }
 
-void GroupeDate(QWidget *parent, QBoxLayout &l, ui::Edit *&Jour, ui::ComboBox *&Mois, ui::ComboBox *&An,
-                const QString &Nom)
-{
-    Jour = new ui::Edit(parent, u"EdtJour"_s + Nom);
-    Jour->SetMaxLength(2);
-    Jour->setAlignment(Qt::AlignCenter);
-    Jour->setFixedWidth(36);
-    Mois = new ui::ComboBox(parent, u"CbxMois"_s + Nom);
-    Mois->setMinimumWidth(110);
-    An = new ui::ComboBox(parent, u"CbxAn"_s + Nom);
-    An->setMinimumWidth(70);
-    Jour->OnKeyPress = [Jour](QChar &k) {
-        Jour->SetColor(kBlanc);
-        if (k == u'\r')
-            return;
-        if (k != u'\b' && !k.isDigit())
-            k = QChar();
-    };
-    l.addWidget(Jour);
-    l.addWidget(Mois);
-    l.addWidget(An);
-}
-
 // Digits only, and for an amount one decimal comma (a point becomes one)
 // and a sign.
 void FiltreNombre(ui::Edit &Edit, QChar &Key, bool Moins)
@@ -75,6 +52,49 @@ void FiltreNombre(ui::Edit &Edit, QChar &Key, bool Moins)
 }
 
 } // namespace
+
+void TFrmDmde::GroupeDate(QWidget *parent, QBoxLayout &l, ui::Edit *&Jour, ui::ComboBox *&Mois, ui::ComboBox *&An,
+                          const QString &Nom, bool Blanchir)
+{
+    Jour = new ui::Edit(parent, u"EdtJour"_s + Nom);
+    Jour->SetMaxLength(2);
+    Jour->setAlignment(Qt::AlignCenter);
+    Jour->setFixedWidth(36);
+    Mois = new ui::ComboBox(parent, u"CbxMois"_s + Nom);
+    Mois->setMinimumWidth(110);
+    An = new ui::ComboBox(parent, u"CbxAn"_s + Nom);
+    An->setMinimumWidth(70);
+    ui::Edit *jour = Jour;
+    jour->OnKeyPress = [jour, Blanchir](QChar &k) {
+        if (Blanchir)
+            jour->SetColor(kBlanc);
+        if (k == u'\r') {
+            k = QChar();
+            if (QWidget *suivant = jour->nextInFocusChain())
+                suivant->setFocus();
+        } else if (k != u'\b' && !k.isDigit()) {
+            k = QChar();
+        }
+    };
+    // Leaving the day: a day out of 1 to 31 is only pointed out (the date's
+    // conversion refuses it); one digit gets its leading zero.
+    jour->OnExit = [this, jour] {
+        const QString t = jour->Text().trimmed();
+        if (t.isEmpty())
+            return;
+        jour->SetColor(kBlanc);
+        const int jourNum = t.toInt();
+        if (jourNum > 31)
+            Remarque(u"Date incorrecte - La valeur maximale autorisée est 31.\r"_s);
+        if (jourNum < 1)
+            Remarque(u"Date incorrecte - La valeur ne peut être inférieure à 1.\r"_s);
+        if (t.size() == 1)
+            jour->SetText(u"0"_s + t);
+    };
+    l.addWidget(Jour);
+    l.addWidget(Mois);
+    l.addWidget(An);
+}
 
 QWidget *TFrmDmde::ConstruireOnglets()
 {
@@ -138,10 +158,10 @@ QWidget *TFrmDmde::ConstruireOnglets()
     {
         auto *h = new QHBoxLayout(TabDates);
         h->addWidget(new ui::Label(TabDates, u"LblDu"_s, u"Du:"_s));
-        GroupeDate(TabDates, *h, EdtJourDu, CbxMoisDu, CbxAnDu, u"Du"_s);
+        GroupeDate(TabDates, *h, EdtJourDu, CbxMoisDu, CbxAnDu, u"Du"_s, true);
         h->addSpacing(20);
         h->addWidget(new ui::Label(TabDates, u"LblAu"_s, u"Au:"_s));
-        GroupeDate(TabDates, *h, EdtJourAu, CbxMoisAu, CbxAnAu, u"Au"_s);
+        GroupeDate(TabDates, *h, EdtJourAu, CbxMoisAu, CbxAnAu, u"Au"_s, true);
         BtnDateRecherche = new ui::Button(TabDates, u"BtnDateRecherche"_s, u"Rechercher"_s);
         h->addSpacing(20);
         h->addWidget(BtnDateRecherche);
@@ -206,10 +226,10 @@ QWidget *TFrmDmde::ConstruireOnglets()
         l->addWidget(RbtnCltTousBis);
         l->addWidget(RbtnCltCpltBis);
         GrpBoxDateDu = Groupe(TabNomDate, u"GrpBoxDateDu"_s, QString(), l);
-        GroupeDate(GrpBoxDateDu, *l, EdtJourDuBis, CbxMoisDuBis, CbxAnDuBis, u"DuBis"_s);
+        GroupeDate(GrpBoxDateDu, *l, EdtJourDuBis, CbxMoisDuBis, CbxAnDuBis, u"DuBis"_s, true);
         l->addWidget(new ui::Label(GrpBoxDateDu, u"LblDuBis"_s, u"< Du"_s));
         GrpBoxDateAu = Groupe(TabNomDate, u"GrpBoxDateAu"_s, QString(), l);
-        GroupeDate(GrpBoxDateAu, *l, EdtJourAuBis, CbxMoisAuBis, CbxAnAuBis, u"AuBis"_s);
+        GroupeDate(GrpBoxDateAu, *l, EdtJourAuBis, CbxMoisAuBis, CbxAnAuBis, u"AuBis"_s, true);
         LblAuBis = new ui::Label(GrpBoxDateAu, u"LblAuBis"_s, u"< Au"_s);
         l->addWidget(LblAuBis);
         auto *periode = Groupe(TabNomDate, u"GbxPeriodeBis"_s, u"Dates"_s, l);

@@ -4,6 +4,7 @@
 #include "app/core/app_settings.h"
 #include "app/forms/frm_reglts.h"
 #include "app/principal/commands.h"
+#include "app/principal/registry_store.h"
 #include "app/principal/company_opening_fixture.h"
 #include "requests/frm_a_rech_tiers.h"
 #include "requests/frm_aut_frm_action.h"
@@ -23,7 +24,7 @@ protected:
     }
     void TearDown() override
     {
-        for (int code : {0, 4, 11})
+        for (int code : {0, 2, 4, 11, 19})
             RetirerDemande(code);
         SeededCompanyTest::TearDown();
     }
@@ -194,6 +195,21 @@ TEST_F(RequestFormTest, NameAndDatesTabSearchesEveryPartyOrTenYearsOn)
     EXPECT_EQ(host.Dialogs()[0].Text, u"Merci de renseigner une date valide (Date de départ - Du:).\r"_s);
 }
 
+TEST_F(RequestFormTest, LeavingADayPointsOutADayOutOfTheMonthAndPadsOneDigit)
+{
+    StandIn(0);
+    Ouvrir(0, 1, 1, [](TFrmDmde &f) {
+        for (const char *jour : {"45", "0", "7"}) {
+            f.EdtJourDu->SetText(QString::fromUtf8(jour));
+            f.EdtJourDu->OnExit();
+        }
+        EXPECT_EQ(f.EdtJourDu->Text(), u"07"_s);
+    });
+    ASSERT_EQ(host.Dialogs().size(), 2u);
+    EXPECT_EQ(host.Dialogs()[0].Text, u"Date incorrecte - La valeur maximale autorisée est 31.\r"_s);
+    EXPECT_EQ(host.Dialogs()[1].Text, u"Date incorrecte - La valeur ne peut être inférieure à 1.\r"_s);
+}
+
 TEST_F(RequestFormTest, ATypedNameIsTakenAtOnceOrPickedAmongSeveral)
 {
     StandIn(0);
@@ -324,6 +340,58 @@ TEST_F(RequestFormTest, ChooserOffersWhatTheKindHasAndOpensTheRequest)
     });
     factures->ShowModal();
     EXPECT_FALSE(factures->isVisible());
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
+TEST_F(RequestFormTest, TheBooksSumThePeriodAboveTheGrid)
+{
+    StandIn(19);
+    Exec(u"INSERT INTO TbFre (TbDoc_NmIdCltFeur, TbDoc_NomIdentifiant, TbDoc_DateIsoFmt, TbDoc_Total_Ht, "
+         u"TbDoc_Total_Tva, TbDoc_Total_ttc) VALUES (1, 'Alpha', '2026-03-05', 1000, 200, 1200)"_s);
+    Ouvrir(19, 1, 1, [](TFrmDmde &f) {
+        EXPECT_EQ(f.sPageControl1->ActivePage(), f.TabDates);
+        EXPECT_FALSE(f.TabNom->TabVisible());
+        f.EdtJourDu->SetText(u"01"_s);
+        f.EdtJourAu->SetText(u"31"_s);
+        QTest::mouseClick(f.BtnDateRecherche, Qt::LeftButton);
+        EXPECT_EQ(f.LblResultRqLivres->Caption(),
+                  u"Recettes du: 01/03/2026 Au: 31/03/2026 . Soit Totaux HT: 1 000,00 - Tva: 200,00 - "
+                  u"Ttc: 1 200,00 >> 1 Facture(s). "_s);
+        EXPECT_EQ(f.NextGrid1->RowCount(), 1);
+        f.CbxMoisDu->SetItemIndex(3);
+        f.CbxMoisAu->SetItemIndex(3);
+        f.EdtJourAu->SetText(u"30"_s);
+        QTest::mouseClick(f.BtnDateRecherche, Qt::LeftButton);
+        EXPECT_EQ(f.LblResultRqLivres->Caption(), u"Recettes du: 01/04/2026 Au: 30/04/2026 . Soit  Pas de résultat ..."_s);
+        EXPECT_TRUE(f.TotHT.isEmpty());
+        EXPECT_EQ(f.NextGrid1->RowCount(), 0);
+    });
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
+TEST_F(RequestFormTest, BatchPanelOpensWhereItWasLeftWithinTheForm)
+{
+    StandIn(2);
+    EcritRegistreGlob(u"RgPnlLeftDde"_s, u"-150"_s);
+    EcritRegistreGlob(u"RgPnlTopDde"_s, u"40"_s);
+    Ouvrir(2, 1, 1, [](TFrmDmde &f) {
+        EXPECT_FALSE(f.Chk_Multi_Edition->isHidden());
+        EXPECT_FALSE(f.Chk_Export_Edition->isHidden());
+        EXPECT_FALSE(f.PnlFloat_Impress->isHidden());
+        EXPECT_TRUE(f.PnlFloat_Excel->isHidden());
+        EXPECT_EQ(f.PnlFloat_Impress->pos(), QPoint(5, 40));
+        const int w = f.frameGeometry().width();
+        EcritRegistreGlob(u"RgPnlLeftDde"_s, QString::number(w - 25));
+        f.ReperagePositionsPnl(u"RgPnlLeftDde"_s, u"RgPnlTopDde"_s);
+        EXPECT_EQ(f.PnlFloat_Impress->x(), w - 25 - f.PnlFloat_Impress->width());
+        EcritRegistreGlob(u"RgPnlTopDde"_s, QString());
+        f.ReperagePositionsPnl(u"RgPnlLeftDde"_s, u"RgPnlTopDde"_s);
+        EXPECT_EQ(f.PnlFloat_Impress->pos(), QPoint(815, 410));
+        QTest::mouseClick(f.Chk_Multi_Edition, Qt::LeftButton);
+        EXPECT_TRUE(f.PnlFloat_Impress->isHidden());
+    });
+    EXPECT_EQ(LectRegistreDoss(u"Dmde_Aff_PnlFlt_MultiEdtYN"_s), u"N"_s);
+    Ouvrir(2, 9, 2, [](TFrmDmde &f) { EXPECT_TRUE(f.Chk_Multi_Edition->isHidden()); });
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }
 
