@@ -1,7 +1,10 @@
 #include "requests/openers.h"
 
+#include "requests/frm_a_rech_tiers.h"
+#include "requests/frm_aut_frm_action.h"
 #include "requests/frm_modif_doc_x.h"
 #include "requests/payment_warnings.h"
+#include "requests/request_form/frm_dmde.h"
 #include "requests/request_routines.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -20,6 +23,15 @@ std::vector<TStartupForm> RegisterRequestsForms()
         return o ? ui::Form::Create<TFrmModifDocX>(P, *o)->ShowModal() : int(ui::mrCancel);
     });
     InscrireTableDemandes();
+    // The request form can open on a request whose routine exists and
+    // whose forms are registered; the chooser while one of its items can.
+    RegisterWithRequest<TFrmDmde>(formes::Demande, [](const TFormRequest &R) {
+        bool ok = false;
+        const int code = R.value(demande::TypeDde).toInt(&ok);
+        return ok && DemandeDisponible(code);
+    });
+    RegisterWithRequest<TFrmARechTiers>(u"TFrmARechTiers"_s);
+    RegisterWithRequest<TAutFrmAction>(u"TAutFrmAction"_s, &TAutFrmAction::Disponible);
     return {
         {u"TFrmLwDoc"_s, 8, {}},
         {formes::Demande, 8, {}},

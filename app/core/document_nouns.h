@@ -27,3 +27,8 @@ struct TNomsDoc {
     QString DStrDocNmArtPlr;         // "de factures"
     QString D2StrDocNmArtPlr;        // "des factures"
 };
+
+// The forms of kind TypeDoc: invoices (1) under the invoice wording Nommage
+// (0 to 15), credit notes (2, named as invoices), quotes, delivery notes and
+// purchase orders; every form empty for any other kind or wording.
+TNomsDoc NomsDocument(int TypeDoc, int Nommage);

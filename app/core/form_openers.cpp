@@ -8,14 +8,30 @@ TFormOpeners &TFormOpeners::Instance()
     return openers;
 }
 
-void TFormOpeners::Register(const QString &form, TFormOpener opener)
+void TFormOpeners::Register(const QString &form, TFormOpener opener, TFormAvailability available)
 {
     openers_.insert(form, std::move(opener));
+    if (available)
+        available_.insert(form, std::move(available));
+    else
+        available_.remove(form);
 }
 
-void TFormOpeners::Unregister(const QString &form) { openers_.remove(form); }
+void TFormOpeners::Unregister(const QString &form)
+{
+    openers_.remove(form);
+    available_.remove(form);
+}
 
 bool TFormOpeners::Has(const QString &form) const { return openers_.contains(form); }
+
+bool TFormOpeners::Disponible(const QString &form, const TFormRequest &request) const
+{
+    if (!openers_.contains(form))
+        return false;
+    const auto found = available_.constFind(form);
+    return found == available_.constEnd() || (*found)(request);
+}
 
 int TFormOpeners::Open(TPrincipal &principal, const QString &form, const TFormRequest &request) const
 {

@@ -53,21 +53,28 @@ private:
 
 // Shows the form modally with the request applied; returns its modal result.
 using TFormOpener = std::function<int(TPrincipal &, const TFormRequest &)>;
+// Whether the form can do what a request asks of it (a request form whose
+// request code has no routine yet cannot).
+using TFormAvailability = std::function<bool(const TFormRequest &)>;
 
 class TFormOpeners {
 public:
     static TFormOpeners &Instance();
 
-    // Registering a form again replaces its opener.
-    void Register(const QString &form, TFormOpener opener);
+    // Registering a form again replaces its opener and its predicate; a form
+    // without predicate is available for every request.
+    void Register(const QString &form, TFormOpener opener, TFormAvailability available = {});
     void Unregister(const QString &form);
     bool Has(const QString &form) const;
+    // The form is registered and can do what the request asks.
+    bool Disponible(const QString &form, const TFormRequest &request = {}) const;
     // A form that is not registered is a programming error: its commands
     // are disabled, so nothing should ask for it.
     int Open(TPrincipal &principal, const QString &form, const TFormRequest &request = {}) const;
 
 private:
     QHash<QString, TFormOpener> openers_;
+    QHash<QString, TFormAvailability> available_;
 };
 
 // How a folder's openers.cpp registers its forms, as a list. A form is made
@@ -97,7 +104,7 @@ void RegisterModal(const QString &Form)
 // request refused, or done without showing the form): the form's modal
 // result is returned as it stands.
 template <typename T>
-void RegisterWithRequest(const QString &Form)
+void RegisterWithRequest(const QString &Form, TFormAvailability Available = {})
 {
     TFormOpeners::Instance().Register(Form, [](TPrincipal &P, const TFormRequest &R) {
         auto f = ouvreurs::Nouvelle<T>(P);
@@ -108,7 +115,7 @@ void RegisterWithRequest(const QString &Form)
             f->AppliquerRequete(R);
         }
         return f->ShowModal();
-    });
+    }, std::move(Available));
 }
 
 // A form created once at start-up, after the main window, and kept hidden for

@@ -135,3 +135,32 @@ const Libelles &LibellesNommageDocsSecours()
     };
     return l;
 }
+
+QString IntituleDocPersonnalise(int Nommage)
+{
+    // "l' appel de cotisation" keeps the blank it has always been printed with.
+    static const std::array<const char *, 16> noms = {
+        "la facture",          "la facture pro-forma",    "la quittance de loyer", "la quittance",
+        "la quittance de prime", "l' appel de cotisation", "le relevé de cotisation",
+        "l'avis de cotisation", "la note de débit",      "la note d'honoraire",    "l'appel de fonds",
+        "le loyer",            "la collecte de fonds",    "la note de frais",      "la quittance",
+        "l'honoraire",
+    };
+    if (Nommage < 0 || Nommage >= int(noms.size()))
+        return {};
+    return QString::fromUtf8(noms[Nommage]);
+}
+
+QString IntituleDoc(int TypeDoc, int Nommage)
+{
+    switch (TypeDoc) {
+    case 1: return IntituleDocPersonnalise(Nommage);
+    case 2: return QStringLiteral("l'avoir");
+    case 3: return QStringLiteral("le devis");
+    case 4: return QStringLiteral("le bon de livraison");
+    case 5: return QStringLiteral("le bon de commande");
+    case 8: return QStringLiteral("le bon de Livr. Fournisseur [Réappro.]");
+    case 9: return QStringLiteral("la facture");
+    default: return {};
+    }
+}

@@ -22,3 +22,12 @@ std::optional<Libelles> LibellesNommageTiers(int code);
 std::optional<Libelles> LibellesNommageDocs(int code);
 // The invoice captions put up when wording them failed.
 const Libelles &LibellesNommageDocsSecours();
+
+// The invoice noun with its article under the invoice wording Nommage
+// ("la facture", "le loyer", "l' appel de cotisation" ...); empty outside 0
+// to 15.
+QString IntituleDocPersonnalise(int Nommage);
+// The noun with its article of a document kind, as messages name a document:
+// invoices (1) under the invoice wording Nommage, "l'avoir", "le devis" ...;
+// empty for a kind that has none.
+QString IntituleDoc(int TypeDoc, int Nommage);

@@ -58,11 +58,11 @@ TFrmReglts::TFrmReglts(TPrincipal &principal) : FPrincipal(principal)
 
 void TFrmReglts::FormShow()
 {
-    // A choice whose form is not in the program is shown disabled.
+    // A choice whose form cannot do it yet is shown disabled.
     const TFormOpeners &openers = TFormOpeners::Instance();
-    Btn_Cheque->setEnabled(openers.Has(formes::Demande));
-    Btn_HorsCheque->setEnabled(openers.Has(formes::Demande));
-    Btn_RemCheque->setEnabled(openers.Has(formes::RemiseCheques));
+    Btn_Cheque->setEnabled(openers.Disponible(formes::Demande, Paiement(u"CHQ"_s)));
+    Btn_HorsCheque->setEnabled(openers.Disponible(formes::Demande, Paiement(u"HCHQ"_s)));
+    Btn_RemCheque->setEnabled(openers.Disponible(formes::RemiseCheques));
 }
 
 void TFrmReglts::showEvent(QShowEvent *event)

@@ -53,7 +53,8 @@ const TCommande *TrouverCommande(const QString &Nom)
 bool CommandeDisponible(const QString &Nom)
 {
     const TCommande *commande = TrouverCommande(Nom);
-    if (!commande || (!commande->Forme.isEmpty() && !TFormOpeners::Instance().Has(commande->Forme)))
+    if (!commande || (!commande->Forme.isEmpty() &&
+                      !TFormOpeners::Instance().Disponible(commande->Forme, commande->Requete)))
         return false;
     return commande->Menu.isEmpty() || std::any_of(commande->Menu.begin(), commande->Menu.end(),
                                                    [](const QString &n) { return CommandeDisponible(n); });

@@ -220,7 +220,8 @@ public:
     static QString NmTbDocP(int ValueTypeIntDoc);
     static QString NmTbLngDocP(int ValueTypeIntDoc);
     static QString DefNomTableStatTvaPpl(int TypeDoc);
-    static QString IntituleDoc(int ValueTypeIntDoc);
+    // The noun with its article; invoices follow IdNommageAffNomDoc.
+    QString IntituleDoc(int ValueTypeIntDoc) const;
     void RecupListeIntitule(int IdDocument);
     static QString LectureIdIntitule(int IdDocument, const QString &IdIntitule);
     void RecupListeEtats(QObject *Sender);

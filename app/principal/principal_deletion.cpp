@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/core/wordings.h"
 #include "app/principal/payment_reset.h"
 #include "app/principal/principal.h"
 #include "db/access/database.h"
@@ -32,20 +33,12 @@ int IdEntier(const QString &text)
 
 QString Cite(int id) { return u"'"_s + QString::number(id) + u"'"_s; }
 
-// The invoice noun with its article under the company's invoice wording.
+// The invoice noun with its article under the company's invoice wording;
+// "la facture" for a wording the list does not have.
 QString IntituleFacture(int IdNommageAffNomDoc)
 {
-    static const std::array<QString, 16> noms = {
-        u"la facture"_s,          u"la facture pro-forma"_s,    u"la quittance de loyer"_s,
-        u"la quittance"_s,        u"la quittance de prime"_s,   u"l' appel de cotisation"_s,
-        u"le relevé de cotisation"_s, u"l'avis de cotisation"_s, u"la note de débit"_s,
-        u"la note d'honoraire"_s, u"l'appel de fonds"_s,        u"le loyer"_s,
-        u"la collecte de fonds"_s, u"la note de frais"_s,       u"la quittance"_s,
-        u"l'honoraire"_s,
-    };
-    if (IdNommageAffNomDoc < 0 || IdNommageAffNomDoc >= static_cast<int>(noms.size()))
-        return u"la facture"_s;
-    return noms[IdNommageAffNomDoc];
+    const QString nom = IntituleDocPersonnalise(IdNommageAffNomDoc);
+    return nom.isEmpty() ? u"la facture"_s : nom;
 }
 
 // A number read back from the engine, whichever decimal separator it uses;

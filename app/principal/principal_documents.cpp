@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "app/core/wordings.h"
 #include "app/principal/principal.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -15,29 +16,28 @@ struct Kind {
     const char *HeaderTable;
     const char *LinesTable;
     const char *VatStatsTable;
-    const char *Noun;      // with its article, for messages
-    const char *PlainNoun; // without
+    const char *PlainNoun; // the noun without its article
     std::vector<QString> Titles;
 };
 
 const std::vector<Kind> &Kinds()
 {
     static const std::vector<Kind> kinds = {
-        {1, "TbFre", "TbLgFr", "TbTvaVteRepart", "la facture", "Facture",
+        {1, "TbFre", "TbLgFr", "TbTvaVteRepart", "Facture",
          {u"FACTURE"_s, u"Facture Pro-Forma"_s, u"Quittance de loyer"_s, u"QUITTANCE"_s,
           u"Quittance de prime"_s, u"Appel de cotisation"_s, u"Relevé de cotisation"_s,
           u"Avis de cotisation"_s, u"Note de Débit"_s, u"Note d'honoraires"_s,
           u"Appel de fonds"_s, u"Loyer"_s, u"Collecte de fonds"_s, u"Note de Frais"_s,
           u"Quittance"_s, u"Honoraires"_s}},
         // Credit notes live in the invoice tables.
-        {2, "", "", "", "l'avoir", "Avoir", {u"AVOIR"_s, u"Note de Crédit"_s}},
-        {3, "TbDev", "TbLgDev", "TbTvaVteRepartDV", "le devis", "Devis",
+        {2, "", "", "", "Avoir", {u"AVOIR"_s, u"Note de Crédit"_s}},
+        {3, "TbDev", "TbLgDev", "TbTvaVteRepartDV", "Devis",
          {u"DEVIS"_s, u"TARIF"_s, u"Offre de prix"_s, u"Remise de prix"_s,
           u"Proposition de prix"_s, u"Proposition - Tarifs"_s}},
-        {4, "TbBdl", "TbLgBdl", "TbTvaVteRepartBL", "le bon de livraison", "Bon de livraison",
+        {4, "TbBdl", "TbLgBdl", "TbTvaVteRepartBL", "Bon de livraison",
          {u"BON DE LIVRAISON"_s, u"Bordereau de Livraison"_s, u"Bordereau d’expédition"_s,
           u"Avis d’expédition"_s, u"Avis de réalisation"_s, u"A.R.C."_s}},
-        {5, "TbBdC", "TbLgBdC", "", "le bon de commande", "Bon de commande",
+        {5, "TbBdC", "TbLgBdC", "", "Bon de commande",
          {u"BON DE COMMANDE"_s, u"COMMANDE"_s, u"DEMANDE DE PRIX"_s, u"DEMANDE DE TARIFS"_s,
           u"Demande de devis"_s, u"Préparation de commande"_s}},
     };
@@ -80,7 +80,7 @@ QString TPrincipal::NmTbLngDocP(int ValueTypeIntDoc) { return Field(ValueTypeInt
 
 QString TPrincipal::DefNomTableStatTvaPpl(int TypeDoc) { return Field(TypeDoc, &Kind::VatStatsTable); }
 
-QString TPrincipal::IntituleDoc(int ValueTypeIntDoc) { return Field(ValueTypeIntDoc, &Kind::Noun); }
+QString TPrincipal::IntituleDoc(int ValueTypeIntDoc) const { return ::IntituleDoc(ValueTypeIntDoc, IdNommageAffNomDoc); }
 
 void TPrincipal::RecupListeIntitule(int IdDocument)
 {

@@ -141,7 +141,7 @@ private:
     std::optional<GaugeShown> FShown;
 };
 
-bool Disponible(const QString &Forme) { return TFormOpeners::Instance().Has(Forme); }
+bool Disponible(const QString &Forme) { return TFormOpeners::Instance().Disponible(Forme); }
 
 // What a button or menu item of a tab runs.
 enum class Action {

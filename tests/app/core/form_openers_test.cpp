@@ -23,6 +23,33 @@ TEST(FormOpenersTest, OpensARegisteredFormWithItsRequestAndRefusesAnUnknownOne)
     EXPECT_THROW(openers.Open(principal, QStringLiteral("TFrmEssai")), std::logic_error);
 }
 
+// A predicate makes a form available for some requests only; registering it
+// again without one, or unregistering it, forgets the predicate.
+TEST(FormOpenersTest, AvailabilityAsksThePredicateWithTheRequest)
+{
+    auto &openers = TFormOpeners::Instance();
+    const QString form = QStringLiteral("TFrmEssaiDispo");
+    const TFormRequest pair{{QStringLiteral("TypeDde"), QStringLiteral("2")}};
+    const TFormRequest impair{{QStringLiteral("TypeDde"), QStringLiteral("3")}};
+    const auto opener = [](TPrincipal &, const TFormRequest &) { return 0; };
+    EXPECT_FALSE(openers.Disponible(form, pair));
+
+    openers.Register(form, opener, [](const TFormRequest &r) {
+        return r.value(QStringLiteral("TypeDde")).toInt() % 2 == 0;
+    });
+    EXPECT_TRUE(openers.Disponible(form, pair));
+    EXPECT_FALSE(openers.Disponible(form, impair));
+    EXPECT_TRUE(openers.Has(form));
+
+    openers.Register(form, opener);
+    EXPECT_TRUE(openers.Disponible(form, impair));
+    openers.Register(form, opener, [](const TFormRequest &) { return false; });
+    openers.Unregister(form);
+    openers.Register(form, opener);
+    EXPECT_TRUE(openers.Disponible(form, pair));
+    openers.Unregister(form);
+}
+
 namespace {
 
 // A form that records what its opener gave it; Montrer false makes its

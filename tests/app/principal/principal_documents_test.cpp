@@ -4,7 +4,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-TEST(DocumentKinds, TablesAndNouns)
+TEST_F(PrincipalTest, DocumentKindsTablesAndNouns)
 {
     const struct {
         int kind;
@@ -15,7 +15,8 @@ TEST(DocumentKinds, TablesAndNouns)
         {3, "TbDev", "TbLgDev", "TbTvaVteRepartDV", "le devis"},
         {4, "TbBdl", "TbLgBdl", "TbTvaVteRepartBL", "le bon de livraison"},
         {5, "TbBdC", "TbLgBdC", "", "le bon de commande"},
-        {8, "", "", "", ""},
+        {8, "", "", "", "le bon de Livr. Fournisseur [Réappro.]"},
+        {9, "", "", "", "la facture"},
         {0, "", "", "", ""},
     };
     for (const auto &c : cases) {
@@ -23,7 +24,7 @@ TEST(DocumentKinds, TablesAndNouns)
         EXPECT_EQ(TPrincipal::NmTbDocP(c.kind), QString::fromUtf8(c.header));
         EXPECT_EQ(TPrincipal::NmTbLngDocP(c.kind), QString::fromUtf8(c.lines));
         EXPECT_EQ(TPrincipal::DefNomTableStatTvaPpl(c.kind), QString::fromUtf8(c.vat));
-        EXPECT_EQ(TPrincipal::IntituleDoc(c.kind), QString::fromUtf8(c.noun));
+        EXPECT_EQ(principal.IntituleDoc(c.kind), QString::fromUtf8(c.noun));
     }
 }
 

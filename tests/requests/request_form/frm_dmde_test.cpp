@@ -1,0 +1,454 @@
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/core/app_settings.h"
+#include "app/forms/frm_reglts.h"
+#include "app/principal/commands.h"
+#include "app/principal/registry_store.h"
+#include "app/principal/company_opening_fixture.h"
+#include "requests/frm_a_rech_tiers.h"
+#include "requests/frm_aut_frm_action.h"
+#include "requests/openers.h"
+#include "requests/request_form/frm_dmde.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class RequestFormTest : public SeededCompanyTest {
+protected:
+    void SetUp() override
+    {
+        SeededCompanyTest::SetUp();
+        RegisterRequestsForms();
+    }
+    void TearDown() override
+    {
+        for (int code : {0, 2, 4, 11, 19})
+            RetirerDemande(code);
+        SeededCompanyTest::TearDown();
+    }
+
+    void Facture(int Tiers, const char *Nom, const char *Total, bool Payee, const char *Date = "2026-03-05")
+    {
+        Exec(u"INSERT INTO TbFre (TbDoc_NmIdCltFeur, TbDoc_NomIdentifiant, TbDoc_DateIsoFmt, TbDoc_Total_ttc, "
+             u"TbDoc_Reste_du, TbDoc_PmtTotal_YN, TbDoc_PmtPartiel_YN, TbDoc_NmIdDoss) VALUES (%1, '%2', '%3', %4, "
+             u"%4, '%5', 'N', 1)"_s.arg(Tiers)
+                 .arg(QString::fromUtf8(Nom), QString::fromUtf8(Date), QString::fromUtf8(Total),
+                      Payee ? u"Y"_s : u"N"_s));
+    }
+    void Client(int Id, const char *Nom)
+    {
+        Exec(u"INSERT INTO TbCLT (TbDCF_NmIdCltFr, TbDCF_Nom, TbDCF_Visible) VALUES (%1, '%2', 'Y')"_s.arg(Id).arg(
+            QString::fromUtf8(Nom)));
+    }
+    // A stand-in routine for a request: counts its runs, keeps its rows.
+    void StandIn(int Code)
+    {
+        InscrireDemande(Code, {[this](TDemandeEnCours &d) {
+                                   ++runs;
+                                   rows = d.Lignes;
+                               },
+                               {}, {}, {}});
+    }
+    // Opens the request form on a request with Script.
+    void Ouvrir(int Dde, int Doc, int Tiers, std::function<void(TFrmDmde &)> Script)
+    {
+        host.OnForm<TFrmDmde>([Script = std::move(Script)](TFrmDmde &f) {
+            Script(f);
+            f.Close();
+        });
+        TFormOpeners::Instance().Open(principal, formes::Demande,
+                                      {{u"TypeDde"_s, QString::number(Dde)},
+                                       {u"TypeDoc"_s, QString::number(Doc)},
+                                       {u"IntgIdTbTiers"_s, QString::number(Tiers)},
+                                       {u"TypeSousDde"_s, u"CHQ"_s}});
+    }
+    QStringList Noms(const ui::Grid &g, int Col = 4)
+    {
+        QStringList n;
+        for (int r = 0; r < g.RowCount(); ++r)
+            n << g.Cell(Col, r);
+        return n;
+    }
+
+    int runs = 0;
+    std::vector<TLigneDemande> rows;
+};
+
+TEST_F(RequestFormTest, PaymentCommandsWaitForTheRoutineThenListTheUnpaidInvoices)
+{
+    Facture(1, "Alpha", "100", false);
+    Facture(2, "Beta", "200", false);
+    Facture(3, "Gamma", "300", false);
+    Facture(4, "Delta", "400", true);
+
+    EXPECT_FALSE(CommandeDisponible(u"SmnBtnPmtChqClick"_s));
+    auto reglts = ui::Form::Create<TFrmReglts>(principal);
+    host.OnForm<TFrmReglts>([](TFrmReglts &f) {
+        EXPECT_FALSE(f.Btn_Cheque->isEnabled());
+        EXPECT_FALSE(f.Btn_HorsCheque->isEnabled());
+        f.Close();
+    });
+    reglts->ShowModal();
+
+    StandIn(0);
+    EXPECT_TRUE(CommandeDisponible(u"SmnBtnPmtChqClick"_s));
+    host.OnForm<TFrmDmde>([&](TFrmDmde &f) {
+        EXPECT_EQ(f.Caption(), u"Paiements Clients"_s);
+        EXPECT_EQ(f.size(), QSize(1250, 800));
+        EXPECT_EQ(f.sPageControl1->ActivePage(), f.TabDerniers);
+        EXPECT_EQ(Noms(*f.NextGrid1), (QStringList{u"Alpha"_s, u"Beta"_s, u"Gamma"_s}));
+        EXPECT_TRUE(f.NextGrid1->isColumnHidden(10));
+        f.NextGrid1->SetSelectedRow(1);
+        QTest::mouseClick(f.NxBtnValiderX, Qt::LeftButton);
+        f.resize(1000, 700);
+        f.move(37, 41);
+        f.Close();
+    });
+    ExecuterCommande(principal, u"SmnBtnPmtChqClick"_s);
+    EXPECT_EQ(runs, 1);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].NomTiers, u"Beta"_s);
+    EXPECT_EQ(rows[1].Montant, u"200,00"_s);
+
+    // Reopened at its new size, centred again rather than where it was left.
+    Ouvrir(0, 1, 1, [](TFrmDmde &f) {
+        EXPECT_EQ(f.size(), QSize(1000, 700));
+        EXPECT_NE(f.pos(), QPoint(37, 41));
+    });
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
+TEST_F(RequestFormTest, ValiderNeedsRowsAndRefusesWhileAnArchiveIsConsulted)
+{
+    Facture(1, "Alpha", "100", false);
+    StandIn(0);
+    Exec(u"DELETE FROM TbFre"_s);
+    Ouvrir(0, 1, 1, [](TFrmDmde &f) { QTest::mouseClick(f.NxBtnValiderX, Qt::LeftButton); });
+    ASSERT_EQ(host.Dialogs().size(), 1u);
+    EXPECT_TRUE(host.Dialogs()[0].Text.startsWith(u"Aucune sélection.\rMerci de lancer une recherche"_s));
+
+    Facture(1, "Alpha", "100", false);
+    principal.ConsultArchiveYN = u"Y"_s;
+    Ouvrir(0, 1, 1, [](TFrmDmde &f) {
+        f.NextGrid1->SetSelectedRow(0);
+        f.NextGrid1DblClick();
+    });
+    EXPECT_EQ(runs, 0);
+    ASSERT_EQ(host.Dialogs().size(), 2u);
+    EXPECT_TRUE(host.Dialogs()[1].Text.contains(u"consultation d'archives"_s));
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
+TEST_F(RequestFormTest, AmountTabSearchesWithinTheMarginAndRefusesAWrongAmount)
+{
+    StandIn(0);
+    Facture(1, "Alpha", "96", false);
+    Facture(2, "Beta", "110", false);
+    Ouvrir(0, 1, 1, [&](TFrmDmde &f) {
+        f.MontrerOnglet(f.TabMontants);
+        EXPECT_EQ(f.NextGrid1->RowCount(), 0);
+        f.EdtSomme->SetText(u"100"_s);
+        f.RbtnEcart5->SetChecked(true);
+        EXPECT_TRUE(f.IdStrRqNg.contains(u"WHERE TbDoc_Total_ttc BETWEEN 95.00 AND 105.00 AND "
+                                         u"(TbDoc_PmtTotal_YN = 'N' OR TbDoc_PmtPartiel_YN = 'Y')"_s));
+        EXPECT_EQ(f.LblInfosEcart->Caption(), u"De : 95.00 à : 105.00"_s);
+        EXPECT_EQ(Noms(*f.NextGrid1), QStringList{u"Alpha"_s});
+
+        const QString avant = f.IdStrRqNg;
+        f.EdtSomme->SetText(u"1,2,3"_s);
+        QTest::mouseClick(f.BtnRechercheSomme, Qt::LeftButton);
+        EXPECT_EQ(f.IdStrRqNg, avant);
+        EXPECT_EQ(f.EdtSomme->Text(), u"0"_s);
+        EXPECT_EQ(f.NextGrid1->RowCount(), 1);
+    });
+    ASSERT_EQ(host.Dialogs().size(), 1u);
+    EXPECT_TRUE(host.Dialogs()[0].Text.contains(u"La valeur indiquée est incorrecte."_s));
+}
+
+TEST_F(RequestFormTest, NameAndDatesTabSearchesEveryPartyOrTenYearsOn)
+{
+    StandIn(0);
+    Facture(1, "Alpha", "96", false, "2030-01-01");
+    Ouvrir(0, 1, 1, [&](TFrmDmde &f) {
+        f.MontrerOnglet(f.TabNomDate);
+        QTest::mouseClick(f.RbtnCltCpltBis, Qt::LeftButton);
+        EXPECT_EQ(f.EdtNomRechBis->Text(), u"*"_s);
+        EXPECT_FALSE(f.EdtNomRechBis->isEnabled());
+        f.EdtJourDuBis->SetText(u"29"_s);
+        f.CbxMoisDuBis->SetItemIndex(1);
+        f.CbxAnDuBis->SetText(u"2024"_s);
+        QTest::mouseClick(f.BtnRechNomBis, Qt::LeftButton);
+        EXPECT_TRUE(f.IdStrRqNg.contains(u"WHERE TbDoc_NomIdentifiant LIKE '%' AND"_s)) << f.IdStrRqNg.toStdString();
+        EXPECT_TRUE(f.IdStrRqNg.contains(u"BETWEEN '2024-02-29' AND '2034-02-28'"_s));
+        EXPECT_EQ(f.LblIdClt->Caption(), u"%"_s);
+        EXPECT_EQ(f.EdtJourAuBis->Text(), u"29"_s);
+        EXPECT_EQ(Noms(*f.NextGrid1), QStringList{u"Alpha"_s});
+
+        // A date that does not exist is refused and lists nothing.
+        f.EdtJourDuBis->SetText(u"30"_s);
+        QTest::mouseClick(f.BtnRechNomBis, Qt::LeftButton);
+        EXPECT_EQ(f.NextGrid1->RowCount(), 0);
+    });
+    ASSERT_EQ(host.Dialogs().size(), 1u);
+    EXPECT_EQ(host.Dialogs()[0].Text, u"Merci de renseigner une date valide (Date de départ - Du:).\r"_s);
+}
+
+TEST_F(RequestFormTest, LeavingADayPointsOutADayOutOfTheMonthAndPadsOneDigit)
+{
+    StandIn(0);
+    Ouvrir(0, 1, 1, [](TFrmDmde &f) {
+        for (const char *jour : {"45", "0", "7"}) {
+            f.EdtJourDu->SetText(QString::fromUtf8(jour));
+            f.EdtJourDu->OnExit();
+        }
+        EXPECT_EQ(f.EdtJourDu->Text(), u"07"_s);
+    });
+    ASSERT_EQ(host.Dialogs().size(), 2u);
+    EXPECT_EQ(host.Dialogs()[0].Text, u"Date incorrecte - La valeur maximale autorisée est 31.\r"_s);
+    EXPECT_EQ(host.Dialogs()[1].Text, u"Date incorrecte - La valeur ne peut être inférieure à 1.\r"_s);
+}
+
+TEST_F(RequestFormTest, ATypedNameIsTakenAtOnceOrPickedAmongSeveral)
+{
+    StandIn(0);
+    Client(7, "Bertin");
+    Facture(7, "Bertin", "10", false);
+    Facture(8, "Bernard", "20", false);
+    Ouvrir(0, 1, 1, [&](TFrmDmde &f) {
+        f.MontrerOnglet(f.TabNom);
+        ui::TypeText(f.EdtNomrech, u"ber"_s);
+        QTest::keyClick(f.EdtNomrech, Qt::Key_Return);
+        EXPECT_EQ(f.EdtNomrech->Text(), u"Bertin"_s);
+        EXPECT_EQ(f.LblIdClt->Caption(), u"7"_s);
+        EXPECT_EQ(Noms(*f.NextGrid1), QStringList{u"Bertin"_s});
+    });
+
+    Client(8, "Bernard");
+    Ouvrir(0, 1, 1, [&](TFrmDmde &f) {
+        f.MontrerOnglet(f.TabNom);
+        host.OnForm<TFrmARechTiers>([](TFrmARechTiers &r) {
+            EXPECT_EQ(r.Caption(), u"Recherche de clients"_s);
+            ASSERT_EQ(r.NGListTiers->RowCount(), 2);
+            EXPECT_EQ(r.NGListTiers->Cell(1, 0), u"Bernard"_s);
+            EXPECT_EQ(r.NGListTiers->Cell(1, 1), u"Bertin"_s);
+            r.NGListTiers->SetSelectedRow(0);
+            QTest::mouseClick(r.sSpeedButton2, Qt::LeftButton);
+        });
+        ui::TypeText(f.EdtNomrech, u"Ber"_s);
+        QTest::keyClick(f.EdtNomrech, Qt::Key_Return);
+        EXPECT_EQ(f.LblIdClt->Caption(), u"8"_s);
+        EXPECT_EQ(Noms(*f.NextGrid1), QStringList{u"Bernard"_s});
+    });
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
+TEST_F(RequestFormTest, PartySearchMatchesTypedWildcardsAsTyped)
+{
+    Client(1, "50% Remise");
+    Client(2, "5000 Pièces");
+    auto r = ui::Form::Create<TFrmARechTiers>(principal);
+    r->IdTypeTiersTrait = 1;
+    host.OnForm<TFrmARechTiers>([](TFrmARechTiers &f) {
+        f.ChargtLwClts(u"50%"_s);
+        ASSERT_EQ(f.NGListTiers->RowCount(), 1);
+        EXPECT_EQ(f.NGListTiers->Cell(1, 0), u"50% Remise"_s);
+        f.ChargtLwClts(u"L'A"_s);
+        EXPECT_EQ(f.NGListTiers->RowCount(), 0);
+        f.Close();
+    });
+    r->ShowModal();
+    EXPECT_FALSE(r->Choisi);
+}
+
+TEST_F(RequestFormTest, InactiveRequestAndTheDisabledPopUpItems)
+{
+    Exec(u"INSERT INTO TbAchat (TbDoc_NmIdCltFeur, TbDoc_NomIdentifiant, TbDoc_DateIsoFmt, TbDoc_Date_EchIso, "
+         u"TbDoc_Total_ttc, TbDoc_PmtTotal_YN, TbDoc_PmtPartiel_YN, TbDoc_PmtAttente_YN) "
+         u"VALUES (1, 'Fourni', '2026-03-05', '2026-03-10', 50, 'N', 'N', 'N')"_s);
+    Ouvrir(20, 9, 2, [](TFrmDmde &f) {
+        EXPECT_FALSE(f.TabDerniers->TabVisible());
+        EXPECT_EQ(f.sPageControl1->ActivePage(), f.TabNomDate);
+        EXPECT_TRUE(f.RbtnDateEchBis->Checked());
+        EXPECT_EQ(f.NextGrid1->RowCount(), 0);
+        f.EdtJourDuBis->SetText(u"01"_s);
+        f.EdtJourAuBis->SetText(u"31"_s);
+        QTest::mouseClick(f.BtnRechNomBis, Qt::LeftButton);
+        ASSERT_EQ(f.NextGrid1->RowCount(), 1);
+        QTest::mouseClick(f.NxBtnValiderX, Qt::LeftButton);
+    });
+    ASSERT_EQ(host.Dialogs().size(), 1u);
+    EXPECT_EQ(host.Dialogs()[0].Text, u"INACTIF"_s);
+
+    StandIn(4);
+    Ouvrir(4, 1, 1, [](TFrmDmde &f) {
+        EXPECT_EQ(f.NextGrid1->PopupMenu(), f.PopupDiffRlc);
+        EXPECT_FALSE(f.ModifierEtatCommentaire1->isEnabled());
+    });
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
+TEST_F(RequestFormTest, ARejectedStatementIsReportedAndLeavesTheGridEmpty)
+{
+    StandIn(0);
+    Facture(1, "Alpha", "100", false);
+    Ouvrir(0, 1, 1, [&](TFrmDmde &f) {
+        ASSERT_EQ(f.NextGrid1->RowCount(), 1);
+        Exec(u"DROP TABLE TbFre"_s);
+        QTest::mouseClick(f.Rbtn10, Qt::LeftButton);
+        EXPECT_EQ(f.NextGrid1->RowCount(), 0);
+    });
+    EXPECT_EQ(host.Dialogs().size(), 1u);
+}
+
+TEST_F(RequestFormTest, ChooserOffersWhatTheKindHasAndOpensTheRequest)
+{
+    const TFormRequest devis{{u"DocOrigine"_s, u"3"_s}};
+    EXPECT_FALSE(TFormOpeners::Instance().Disponible(u"TAutFrmAction"_s, devis));
+    StandIn(4);
+    EXPECT_TRUE(TFormOpeners::Instance().Disponible(u"TAutFrmAction"_s, devis));
+    auto quotes = ui::Form::Create<TAutFrmAction>(principal);
+    quotes->AppliquerRequete({{u"DocOrigine"_s, u"3"_s}});
+    host.OnForm<TAutFrmAction>([](TAutFrmAction &f) {
+        EXPECT_TRUE(f.sRadioButton1->isHidden());
+        EXPECT_FALSE(f.sRadioButton2->isHidden());
+        EXPECT_TRUE(f.sRadioButton3->isHidden());
+        EXPECT_FALSE(f.sRadioButton4->isHidden());
+        EXPECT_FALSE(f.sRadioButton4->isEnabled());
+        EXPECT_EQ(f.NxHeaderPanel1->Caption(), u"Devis - Autres actions"_s);
+        QTest::mouseClick(f.sButton1, Qt::LeftButton);
+        EXPECT_TRUE(f.isVisible());
+        f.Close();
+    });
+    quotes->ShowModal();
+    ASSERT_EQ(host.Dialogs().size(), 1u);
+    EXPECT_EQ(host.Dialogs()[0].Text, u"Faire une sélection\r"_s);
+
+    StandIn(11);
+    Facture(1, "Alpha", "100", true);
+    auto factures = ui::Form::Create<TAutFrmAction>(principal);
+    factures->AppliquerRequete({{u"DocOrigine"_s, u"1"_s}});
+    host.OnForm<TAutFrmAction>([](TAutFrmAction &f) {
+        f.sRadioButton3->SetChecked(true);
+        QTest::mouseClick(f.sButton1, Qt::LeftButton);
+    });
+    host.OnForm<TFrmDmde>([](TFrmDmde &f) {
+        EXPECT_EQ(f.TypeDde, 11);
+        EXPECT_EQ(f.Caption(), u"Annulation d'un paiement"_s);
+        f.Close();
+    });
+    factures->ShowModal();
+    EXPECT_FALSE(factures->isVisible());
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
+TEST_F(RequestFormTest, TheBooksSumThePeriodAboveTheGrid)
+{
+    StandIn(19);
+    Exec(u"INSERT INTO TbFre (TbDoc_NmIdCltFeur, TbDoc_NomIdentifiant, TbDoc_DateIsoFmt, TbDoc_Total_Ht, "
+         u"TbDoc_Total_Tva, TbDoc_Total_ttc) VALUES (1, 'Alpha', '2026-03-05', 1000, 200, 1200)"_s);
+    Ouvrir(19, 1, 1, [](TFrmDmde &f) {
+        EXPECT_EQ(f.sPageControl1->ActivePage(), f.TabDates);
+        EXPECT_FALSE(f.TabNom->TabVisible());
+        f.EdtJourDu->SetText(u"01"_s);
+        f.EdtJourAu->SetText(u"31"_s);
+        QTest::mouseClick(f.BtnDateRecherche, Qt::LeftButton);
+        EXPECT_EQ(f.LblResultRqLivres->Caption(),
+                  u"Recettes du: 01/03/2026 Au: 31/03/2026 . Soit Totaux HT: 1 000,00 - Tva: 200,00 - "
+                  u"Ttc: 1 200,00 >> 1 Facture(s). "_s);
+        EXPECT_EQ(f.NextGrid1->RowCount(), 1);
+        f.CbxMoisDu->SetItemIndex(3);
+        f.CbxMoisAu->SetItemIndex(3);
+        f.EdtJourAu->SetText(u"30"_s);
+        QTest::mouseClick(f.BtnDateRecherche, Qt::LeftButton);
+        EXPECT_EQ(f.LblResultRqLivres->Caption(), u"Recettes du: 01/04/2026 Au: 30/04/2026 . Soit  Pas de résultat ..."_s);
+        EXPECT_TRUE(f.TotHT.isEmpty());
+        EXPECT_EQ(f.NextGrid1->RowCount(), 0);
+    });
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
+TEST_F(RequestFormTest, BatchPanelOpensWhereItWasLeftWithinTheForm)
+{
+    StandIn(2);
+    EcritRegistreGlob(u"RgPnlLeftDde"_s, u"-150"_s);
+    EcritRegistreGlob(u"RgPnlTopDde"_s, u"40"_s);
+    Ouvrir(2, 1, 1, [](TFrmDmde &f) {
+        EXPECT_FALSE(f.Chk_Multi_Edition->isHidden());
+        EXPECT_FALSE(f.Chk_Export_Edition->isHidden());
+        EXPECT_FALSE(f.PnlFloat_Impress->isHidden());
+        EXPECT_TRUE(f.PnlFloat_Excel->isHidden());
+        EXPECT_EQ(f.PnlFloat_Impress->pos(), QPoint(5, 40));
+        const int w = f.frameGeometry().width();
+        EcritRegistreGlob(u"RgPnlLeftDde"_s, QString::number(w - 25));
+        f.ReperagePositionsPnl(u"RgPnlLeftDde"_s, u"RgPnlTopDde"_s);
+        EXPECT_EQ(f.PnlFloat_Impress->x(), w - 25 - f.PnlFloat_Impress->width());
+        EcritRegistreGlob(u"RgPnlTopDde"_s, QString());
+        f.ReperagePositionsPnl(u"RgPnlLeftDde"_s, u"RgPnlTopDde"_s);
+        EXPECT_EQ(f.PnlFloat_Impress->pos(), QPoint(815, 410));
+        QTest::mouseClick(f.Chk_Multi_Edition, Qt::LeftButton);
+        EXPECT_TRUE(f.PnlFloat_Impress->isHidden());
+    });
+    EXPECT_EQ(LectRegistreDoss(u"Dmde_Aff_PnlFlt_MultiEdtYN"_s), u"N"_s);
+    Ouvrir(2, 9, 2, [](TFrmDmde &f) { EXPECT_TRUE(f.Chk_Multi_Edition->isHidden()); });
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
+// Not a check: with QUIVANE_SHOTS set to a folder, writes the form for
+// requests 0, 1 and 26 at its first size, the chooser and the party search.
+TEST_F(RequestFormTest, Pictures)
+{
+    const QString folder = qEnvironmentVariable("QUIVANE_SHOTS");
+    const auto save = [&](QWidget &w, const QString &name) {
+        QCoreApplication::processEvents(); // lays out the captions set at opening
+        const QPixmap shot = w.grab();
+        EXPECT_FALSE(shot.isNull());
+        if (!folder.isEmpty())
+            shot.save(folder + u"/"_s + name + u".png"_s);
+    };
+    for (int i = 1; i <= 6; ++i)
+        Exec(u"INSERT INTO TbFre (TbDoc_NmIdCltFeur, TbDoc_NomIdentifiant, TbDoc_DateIsoFmt, TbDoc_Date, "
+             u"TbDoc_Date_EchIso, TbDoc_Date_Ech, TbDoc_Total_ttc, TbDoc_Reste_du, TbDoc_PmtTotal_YN, "
+             u"TbDoc_PmtPartiel_YN, TbDoc_RefExt, TbDoc_Niv_relance) VALUES (%1, 'Client numéro %1', "
+             u"'2026-02-05', '2026-02-05', '2026-03-05', '2026-03-05', %2, %2, 'N', 'N', 'R%1', '2')"_s.arg(i).arg(
+                 1234.5 * i));
+    Exec(u"INSERT INTO TbReappro (TbDoc_NmIdCltFeur, TbDoc_NomIdentifiant, TbDoc_DateIsoFmt, TbDoc_Date, "
+         u"TbDoc_Total_ttc) VALUES (3, 'Minoterie Le Bihan', '2026-03-05', '2026-03-05', 99.5)"_s);
+    for (auto [dde, doc, tiers] : {std::tuple{0, 1, 1}, {1, 1, 1}, {26, 8, 2}}) {
+        InscrireDemande(dde, {[](TDemandeEnCours &) {}, [](TDemandeEnCours &) {}, {}, {}});
+        Ouvrir(dde, doc, tiers, [&, dde = dde](TFrmDmde &f) {
+            if (dde == 1) {
+                f.EdtJourDuBis->SetText(u"01"_s);
+                QTest::mouseClick(f.BtnRechNomBis, Qt::LeftButton);
+            }
+            save(f, u"request_form_%1"_s.arg(dde));
+            if (dde == 0)
+                for (ui::TabSheet *t : {f.TabNom, f.TabDates, f.TabMontants, f.TabIdPiece, f.TabNomDate}) {
+                    f.MontrerOnglet(t);
+                    save(f, u"request_form_0_"_s + t->objectName());
+                }
+        });
+        RetirerDemande(dde);
+    }
+    InscrireTableDemandes();
+    StandIn(4);
+    auto a = ui::Form::Create<TAutFrmAction>(principal);
+    a->AppliquerRequete({{u"DocOrigine"_s, u"1"_s}});
+    host.OnForm<TAutFrmAction>([&](TAutFrmAction &f) {
+        save(f, u"other_actions"_s);
+        f.Close();
+    });
+    a->ShowModal();
+    Client(8, "Bernard");
+    auto r = ui::Form::Create<TFrmARechTiers>(principal);
+    r->IdTypeTiersTrait = 1;
+    host.OnForm<TFrmARechTiers>([&](TFrmARechTiers &f) {
+        save(f, u"party_search"_s);
+        f.Close();
+    });
+    r->ShowModal();
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
+} // namespace
