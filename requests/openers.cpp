@@ -1,5 +1,6 @@
 #include "requests/openers.h"
 
+#include "requests/conversion/frm_lw_doc.h"
 #include "requests/payment_warnings.h"
 #include "requests/request_routines.h"
 
@@ -12,9 +13,12 @@ std::vector<TStartupForm> RegisterRequestsForms()
     RegisterModal<TFrmAvertissementQuestPmt>(formes::AvertissementQuestPmt);
     RegisterModal<TFrmAvertissementQuestPmtBS>(formes::AvertissementQuestPmtBS);
     RegisterModal<TFrmAvertissementDlgPmt>(formes::AvertissementDlgPmt);
+    // The conversion takes the source document and the two kinds.
+    RegisterWithRequest<TFrmLwDoc>(formes::Conversion);
     InscrireTableDemandes();
     return {
-        {u"TFrmLwDoc"_s, 8, {}},
+        // Made fresh by its opener for each conversion.
+        {formes::Conversion, 8, {}},
         {formes::Demande, 8, {}},
         {u"TFrmARechTiers"_s, 8, {}},
         {u"TFrmModifDocX"_s, 8, {}},
