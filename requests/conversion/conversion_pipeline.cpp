@@ -1,6 +1,5 @@
 #include "requests/conversion/conversion_pipeline.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
@@ -97,7 +96,6 @@ public:
         }
         FrmGauge->ProgressBar1->SetPosition(Valeur);
     }
-    void Cacher() { FShown.reset(); }
 
 private:
     std::optional<GaugeShown> FShown;

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "app/core/form_openers.h"
