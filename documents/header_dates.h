@@ -5,7 +5,6 @@
 
 #include <QDate>
 #include <QString>
-#include <optional>
 
 #include "app/core/date_text.h"
 

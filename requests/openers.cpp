@@ -1,5 +1,6 @@
 #include "requests/openers.h"
 
+#include "requests/conversion/frm_lw_doc.h"
 #include "requests/frm_a_rech_tiers.h"
 #include "requests/frm_aut_frm_action.h"
 #include "requests/frm_modif_doc_x.h"
@@ -22,6 +23,8 @@ std::vector<TStartupForm> RegisterRequestsForms()
         const TOuvertureModifDocX *o = R.Remis<TOuvertureModifDocX>();
         return o ? ui::Form::Create<TFrmModifDocX>(P, *o)->ShowModal() : int(ui::mrCancel);
     });
+    // The conversion takes the source document and the two kinds.
+    RegisterWithRequest<TFrmLwDoc>(formes::Conversion);
     InscrireTableDemandes();
     // The request form can open on a request whose routine exists and
     // whose forms are registered; the chooser while one of its items can.
@@ -33,7 +36,8 @@ std::vector<TStartupForm> RegisterRequestsForms()
     RegisterWithRequest<TFrmARechTiers>(u"TFrmARechTiers"_s);
     RegisterWithRequest<TAutFrmAction>(u"TAutFrmAction"_s, &TAutFrmAction::Disponible);
     return {
-        {u"TFrmLwDoc"_s, 8, {}},
+        // Made fresh by its opener for each conversion.
+        {formes::Conversion, 8, {}},
         {formes::Demande, 8, {}},
         {u"TFrmARechTiers"_s, 8, {}},
         {u"TFrmModifDocX"_s, 8, {}},

@@ -147,9 +147,9 @@ void MajTableTvaStat(TPrincipal &P, const TStatistiquesTva &S)
     });
 }
 
-void MajTableCorrespTableLigneTva(TPrincipal &P, const TStatistiquesTva &S)
+void MajTableCorrespTableLigneTva(TPrincipal &P, const TStatistiquesTva &S, const QString &Message)
 {
-    Bloque(u"Bloque TbCorrespTvaCd - 693"_s, [&] {
+    Bloque(Message, [&] {
         const QString serie = IdSerieTva(P, S);
         const QString series = Table(S.IdNomTableTva);
         for (const TLigneTva &t : S.Tva) {

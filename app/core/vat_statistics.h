@@ -47,4 +47,6 @@ QString SerieTvaSure(TPrincipal &P, const QString &Name);
 void MajGlobTableTvaStat(TPrincipal &P, const TStatistiquesTva &S);
 void SuppLngMajTableTvaStat(TPrincipal &P, const TStatistiquesTva &S);
 void MajTableTvaStat(TPrincipal &P, const TStatistiquesTva &S);
-void MajTableCorrespTableLigneTva(TPrincipal &P, const TStatistiquesTva &S);
+// A failure shows Message and ends the caller (SilentAbort).
+void MajTableCorrespTableLigneTva(TPrincipal &P, const TStatistiquesTva &S,
+                                  const QString &Message = QStringLiteral("Bloque TbCorrespTvaCd - 693"));

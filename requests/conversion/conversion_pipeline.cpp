@@ -1,0 +1,506 @@
+#include "requests/conversion/conversion_pipeline.h"
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+
+#include "app/core/document_columns.h"
+#include "app/core/now.h"
+#include "app/core/sql_text.h"
+#include "app/core/vat_statistics.h"
+#include "app/forms/frm_gauge.h"
+#include "app/principal/principal.h"
+#include "app/principal/registry_store.h"
+#include "db/access/transaction_guard.h"
+#include "db/query/query.h"
+#include "platform/ui/handler.h"
+#include "platform/ui/modal_host.h"
+#include "requests/conversion/conversion_rows.h"
+#include "requests/conversion/conversion_steps.h"
+#include "requests/date_entry.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kRemarque = u"Remarque..."_s;
+
+// The kinds a conversion reaches, with their tables, the TbDoss column of
+// their start number and the bottom block of their presentation.
+struct TSorteConversion {
+    const char16_t *Code;
+    int Sorte;
+    const char16_t *Entete, *Lignes;
+    const char16_t *Depart;
+    const char16_t *BlocBas;
+};
+const TSorteConversion kSortes[] = {
+    {u"FR", 1, u"TbFre", u"TbLgFr", u"TbDoss_IdDmrDoc1", u"10"},
+    {u"DV", 3, u"TbDev", u"TbLgDev", u"TbDoss_IdDmrDoc3", u"30"},
+    {u"BL", 4, u"TbBdl", u"TbLgBdl", u"TbDoss_IdDmrDoc4", u"40"},
+};
+
+const TSorteConversion *Sorte(const QString &Code)
+{
+    for (const TSorteConversion &s : kSortes)
+        if (Code == QString::fromUtf16(s.Code))
+            return &s;
+    return nullptr;
+}
+
+const TSorteConversion &SorteSure(const QString &Code)
+{
+    const TSorteConversion *s = Sorte(Code);
+    if (!s)
+        throw std::invalid_argument("document kind without conversion");
+    return *s;
+}
+
+// The three conversions, with the source's flag that tells it was done.
+struct TPaire {
+    const char16_t *Trf;
+    const char16_t *FlagSource;
+};
+const TPaire kPaires[] = {
+    {u"FRBL", u"TbDoc_TransfFrToBl_YN"},
+    {u"DVFR", u"TbDoc_TransfDvToFr_YN"},
+    {u"BLFR", u"TbDoc_TransfBlToFr_YN"},
+};
+
+const TPaire *Paire(const QString &ValueTrf)
+{
+    const QString cle = TConversionDoc::StrgDocOrg(ValueTrf) + TConversionDoc::StrgDocDest(ValueTrf);
+    for (const TPaire &p : kPaires)
+        if (cle == QString::fromUtf16(p.Trf))
+            return &p;
+    return nullptr;
+}
+
+// An integer read back from a one-value query: its text must be one.
+int Entier(const QString &Texte, int SiVide)
+{
+    const QString t = Texte.trimmed();
+    return t.isEmpty() ? SiVide : EntierStrict(t);
+}
+
+// Shows the progress window for the run, when the program has one.
+class TJaugeConversion {
+public:
+    void Position(int Valeur)
+    {
+        if (!FrmGauge)
+            return;
+        if (!FShown) {
+            FrmGauge->ProgressBar1->SetMax(100);
+            FShown.emplace(*FrmGauge);
+        }
+        FrmGauge->ProgressBar1->SetPosition(Valeur);
+    }
+
+private:
+    std::optional<GaugeShown> FShown;
+};
+
+} // namespace
+
+void BloqueConversion(const QString &Message, const std::function<void()> &Etape)
+{
+    try {
+        Etape();
+    } catch (const SilentAbort &) {
+        // The data service has told its own error.
+        throw;
+    } catch (const std::exception &) {
+        ui::ShowMessage(Message);
+        ui::Abort();
+    }
+}
+
+void ExecuterConversion(TPrincipal &P, const QString &Sql)
+{
+    TKLDQuery &q = *P.qQuery;
+    q.Close();
+    q.SetSQLText(TrimSql(Sql).toStdString());
+    try {
+        q.ExecSQL();
+    } catch (...) {
+        q.Close();
+        throw;
+    }
+    q.Close();
+}
+
+void TConversionDoc::DefinirTransfert()
+{
+    StrTransfert = StrOrg + TPrincipal::AddLeadingZeros(QString::number(IdDoc), 6) + StrDest;
+}
+
+void TConversionDoc::PreparerDates(const QDate &Doc, const QDate &Ech)
+{
+    DateStringDoc = Doc.toString(u"yyyyMMdd"_s);
+    DateDocIso = Doc.toString(u"yyyy-MM-dd"_s);
+    DateDocStd = Doc.toString(u"dd/MM/yyyy"_s);
+    DateStringEch = Ech.toString(u"yyyyMMdd"_s);
+    DateEchIso = Ech.toString(u"yyyy-MM-dd"_s);
+    DateEchStd = Ech.toString(u"dd/MM/yyyy"_s);
+    DateMoisDoc = QString::number(Doc.month());
+    DateAnneeDoc = QString::number(Doc.year());
+    DateFmatIso = Doc;
+    DateSem = Doc.weekNumber();
+    DateSemFmat = TPrincipal::AddLeadingZerosDt(QString::number(DateSem), 2);
+}
+
+int TConversionDoc::IntDocOrg(const QString &ValueTrf)
+{
+    const TSorteConversion *s = Sorte(StrgDocOrg(ValueTrf));
+    if (s)
+        return s->Sorte;
+    return StrgDocOrg(ValueTrf) == u"AV"_s ? 2 : StrgDocOrg(ValueTrf) == u"BC"_s ? 5 : 0;
+}
+
+int TConversionDoc::IntDocDest(const QString &ValueTrf)
+{
+    const TSorteConversion *s = Sorte(StrgDocDest(ValueTrf));
+    if (s)
+        return s->Sorte;
+    return StrgDocDest(ValueTrf) == u"AV"_s ? 2 : StrgDocDest(ValueTrf) == u"BC"_s ? 5 : 0;
+}
+
+QString TConversionDoc::NmTbDocOrg(const QString &V) { return QString::fromUtf16(SorteSure(StrgDocOrg(V)).Entete); }
+QString TConversionDoc::NmTbDocDest(const QString &V) { return QString::fromUtf16(SorteSure(StrgDocDest(V)).Entete); }
+QString TConversionDoc::NmTbLngDocOrg(const QString &V) { return QString::fromUtf16(SorteSure(StrgDocOrg(V)).Lignes); }
+QString TConversionDoc::NmTbLngDocDest(const QString &V)
+{
+    return QString::fromUtf16(SorteSure(StrgDocDest(V)).Lignes);
+}
+
+QString TConversionDoc::RenommeDocDest() const
+{
+    switch (IntDocDest(StrTransfert)) {
+    case 1: return u"La facture"_s;
+    case 4: return u"Le Bon de Livraison"_s;
+    default: return {};
+    }
+}
+
+int TConversionDoc::NouveauNumero() const { return EntierStrict(IdRefIncNvDoc.trimmed()); }
+
+QString TConversionDoc::ControleAvtTrf(const QString &ValueTrf)
+{
+    const TPaire *p = Paire(ValueTrf);
+    if (!p)
+        return {};
+    const QString fait = Ppal.InterroX(u"select "_s + QString::fromUtf16(p->FlagSource) + u" From "_s +
+                                       NmTbDocOrg(ValueTrf) + u" WHERE TbDoc_NmIdDoc = "_s + QString::number(IdDoc));
+    return fait.trimmed() == u"Y"_s ? u"N"_s : u"Y"_s;
+}
+
+QString TConversionDoc::NomTbTvaEtChgtBascltCnv()
+{
+    const QString actuelle = LectRegistreDoss(u"Doss_NmTableTxAncienChgtTva"_s).trimmed();
+    QString choisie = actuelle;
+    try {
+        if (LectRegistreDoss(u"Doss_GererChgtTxTvaYN"_s) == u"Y"_s) {
+            const QString texte = LectRegistreDoss(u"Reg_GererChgtTxTvaAn"_s).trimmed() +
+                                  TPrincipal::AddLeadingZerosDt(LectRegistreDoss(u"Reg_GererChgtTxTvaMois"_s).trimmed(), 2) +
+                                  TPrincipal::AddLeadingZerosDt(LectRegistreDoss(u"Reg_GererChgtTxTvaJour"_s).trimmed(), 2);
+            const std::optional<QDate> bascule = DateAAAAMMJJ(texte);
+            if (!bascule) {
+                Ppal.TskMessageBox(64, QString(), QString(),
+                                   u"[Date du document]\rMerci de renseigner une date valide pour ce document.\r"_s,
+                                   kRemarque, 64);
+                throw std::invalid_argument("switch date");
+            }
+            const QDate aujourdhui = Maintenant().date();
+            if (aujourdhui > bascule->addDays(500) || *bascule < DateFmatIso)
+                choisie = LectRegistreDoss(u"Doss_NmTableTxAttenteChgtTva"_s).trimmed();
+        }
+        // The name goes into statements: only a series of the register.
+        return SerieTvaSure(Ppal, choisie);
+    } catch (const std::exception &) {
+        Ppal.TskMessageBox(64, QString(), QString(),
+                           u"Revoir la gestion de la Tva sur les conversions de document. Merci.\r"_s, kRemarque, 64);
+        return {};
+    }
+}
+
+void TConversionDoc::TrfCalculIncrtSiNvDOC(const QString &StValueTrf)
+{
+    const TSorteConversion &k = SorteSure(StrgDocDest(StValueTrf));
+    // The company's start number; 0 or anything but an integer gives 1.
+    int depart = 1;
+    const QString d = Ppal.InterroX(u"SELECT "_s + QString::fromUtf16(k.Depart) + u" FROM TbDoss WHERE TbDoss_IdDoss = '1'"_s)
+                          .trimmed();
+    bool ok = false;
+    const int v = d.toInt(&ok);
+    if (ok && v > 0)
+        depart = v;
+    // One above every number the kind's tables hold, so that a header
+    // without lines cannot be numbered twice.
+    const int entetes =
+        Entier(Ppal.InterroX(u"select Max(TbDoc_NmIdDoc) From "_s + QString::fromUtf16(k.Entete)), 0);
+    const int lignes = Entier(
+        Ppal.InterroX(u"select Max(TbLg_NmIdDoc) As \"NmFr\" From "_s + QString::fromUtf16(k.Lignes)), 0);
+    IdRefIncNvDoc = QString::number(std::max({depart, entetes + 1, lignes + 1}));
+}
+
+void TConversionDoc::TrfReindexDocLn(const QString &StValueTrf)
+{
+    BloqueConversion(u"bloque reindex Autom"_s, [&] {
+        IdRefIncNvLnDoc = QString::number(
+            Entier(Ppal.InterroX(u"select Max(TbLg_NmIdLgDoc) From "_s + NmTbLngDocDest(StValueTrf)), 1));
+    });
+}
+
+QString TConversionDoc::RecupStrSqlEtInfosRegistre(const QString &Registre, const QString &Colonne)
+{
+    if (ExisteRegistreDoss(Registre))
+        return LectRegistreDoss(Registre);
+    try {
+        return Ppal.InterroX(u"SELECT "_s + Colonne + u" FROM TbDoss WHERE TbDoss_IdDoss = '1'"_s);
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+QString TConversionDoc::FctRecupAvantIdDoc()
+{
+    const QString k = QString::number(IntDocDest(StrTransfert));
+    return RecupStrSqlEtInfosRegistre(u"Doss_AvantId"_s + k + u"B"_s, u"TbDoss_AvantId"_s + k + u"B"_s).trimmed();
+}
+
+QString TConversionDoc::FctRecupApresIdDoc()
+{
+    const QString k = QString::number(IntDocDest(StrTransfert));
+    return RecupStrSqlEtInfosRegistre(u"Doss_ApresId"_s + k + u"B"_s, u"TbDoss_ApresId"_s + k + u"C"_s).trimmed();
+}
+
+QString TConversionDoc::DeterminePersOuListeNmDocAut()
+{
+    const QString k = QString::number(IntDocDest(StrTransfert));
+    return RecupStrSqlEtInfosRegistre(u"Doss_ChoixLstPersNomDoc"_s + k, u"TbDoss_ChoixLstPersNomDoc"_s + k).trimmed();
+}
+
+QString TConversionDoc::DetermineIdListeNmDocAut()
+{
+    const QString k = QString::number(IntDocDest(StrTransfert));
+    if (ExisteRegistreDoss(u"Doss_IdDossNmDoc"_s + k))
+        return LectRegistreDoss(u"Doss_IdDossNmDoc"_s + k).trimmed();
+    try {
+        return Ppal.InterroX(u"SELECT TbDoss_IdDossNmDoc"_s + k + u" FROM TbDoss WHERE TbDoss_IdDoss = '1'"_s).trimmed();
+    } catch (const std::exception &) {
+        return u"1"_s;
+    }
+}
+
+void TConversionDoc::DeterminerNomDocumentAut()
+{
+    BloqueConversion(u"Erreur nom du document rep A"_s, [&] {
+        const int k = IntDocDest(StrTransfert);
+        RetourNomDocumentAut.clear();
+        if (DeterminePersOuListeNmDocAut() == u"P"_s)
+            RetourNomDocumentAut =
+                Ppal.InterroX(u"SELECT Designation FROM TbIntitule WHERE IdRef = "_s + QString::number(k)).trimmed();
+        else
+            RetourNomDocumentAut = TPrincipal::LectureIdIntitule(k, DetermineIdListeNmDocAut());
+    });
+}
+
+void TConversionDoc::TrfValidFinTransfInsertDOC(int, const QString &ValueTrf)
+{
+    BloqueConversion(u"Doc Autom - Ecriture Doc - Etape A - 2113"_s, [&] {
+        const std::vector<TLigneSource> source = LireLignes(
+            *Ppal.qQuery3, u"SELECT * FROM "_s + NmTbDocOrg(ValueTrf) + u" where TbDoc_NmIdDoc = "_s + QString::number(IdDoc));
+        if (source.empty())
+            throw std::runtime_error("source document not found");
+        const TLigneSource &s = source.front();
+        DeterminerNomDocumentAut();
+        IdRefExterneDocCpSur = FctRecupAvantIdDoc() + TPrincipal::AddLeadingZeros(IdRefIncNvDoc, 5) + FctRecupApresIdDoc();
+
+        TInsertion v;
+        v.Texte(u"TbDoc_NmIdDoc"_s, IdRefIncNvDoc);
+        v.Texte(u"TbDoc_RefExt"_s, IdRefExterneDocCpSur);
+        v.Texte(u"TbDoc_RefExt2Tr"_s, IdRefExterneDocCpSur);
+        // The header's dates are DATE columns: bound as dates.
+        const QDate ech = *DateAAAAMMJJ(DateStringEch);
+        v.Date(u"TbDoc_Date"_s, DateFmatIso);
+        v.Date(u"TbDoc_DateCreaDcIsoNoUpdt"_s, DateFmatIso);
+        v.Date(u"TbDoc_DateIsoFmt"_s, DateFmatIso);
+        v.Date(u"TbDoc_Date_Ech"_s, ech);
+        v.Date(u"TbDoc_Date_EchIso"_s, ech);
+        v.Texte(u"TbDoc_DateAnnee"_s, DateAnneeDoc);
+        v.Texte(u"TbDoc_DateMois"_s, DateMoisDoc);
+        v.Texte(u"TbDoc_Date_Doc_Str"_s, DateStringDoc);
+        v.Texte(u"TbDoc_DateCreaDcStrNoUpdt"_s, DateStringDoc);
+        v.Texte(u"TbDoc_Date_Ech_Str"_s, DateStringEch);
+        v.Texte(u"TbDoc_Code_ech"_s, IdCbxNbJoursEch);
+        v.Texte(u"TbDoc_Ech_Onglet1D2C"_s, IdPageCtrlEchChx);
+        // A new document: nothing paid, so all of its total is due; and
+        // not printed yet, whatever its source was.
+        v.Copie(u"TbDoc_Reste_du"_s, s.Valeur(u"TbDoc_Total_ttc"_s));
+        v.Texte(u"TbDoc_Edite"_s, QString());
+        for (const char16_t *c : {u"TbDoc_IdRlvPmt", u"TbDoc_TotalTtcRlvPmt", u"TbDoc_TotalDocsRlvPmt",
+                                  u"TbDoc_Acpte_verse", u"TbDoc_Mtant_paye", u"TbDoc_Inf_reglt", u"TbDoc_Ref_Comt",
+                                  u"TbDoc_DateRegltIso", u"TbDoc_DateRegltStr", u"TbDoc_DateRlcIso",
+                                  u"TbDoc_DateRlcStr"})
+            v.Texte(QString::fromUtf16(c), QString());
+        v.Texte(u"TbDoc_Niv_relance"_s, u"0"_s);
+        v.Texte(u"TbDoc_CodeEtat"_s, u"0"_s);
+        for (const char16_t *c : {u"TbDoc_PmtPartiel_YN", u"TbDoc_PmtTotal_YN", u"TbDoc_PmtAttente_YN"})
+            v.Texte(QString::fromUtf16(c), u"N"_s);
+        v.Texte(u"TbDoc_NomTbTva"_s, PourMemoTbTva);
+        v.Texte(u"TbDoc_IdSemaine"_s, DateSemFmat);
+        v.Texte(u"TbDoc_IdNomDoc"_s, RetourNomDocumentAut);
+        v.Texte(u"TbDoc_TypeBlocBasId"_s, QString::fromUtf16(SorteSure(StrgDocDest(ValueTrf)).BlocBas));
+        v.Executer(*Ppal.qQuery, NmTbDocDest(ValueTrf), ColonnesEntete(), s);
+    });
+}
+
+void TConversionDoc::TrfCopieVersTableLgn(int Depart, int IdDocRech, const QString &StValueTrf)
+{
+    ParamComportementStkAuto();
+    if (IdOuvGestionStkYNAuto == u"Y"_s) {
+        SuppLngTESAuto();
+        MajTESAuto(Depart);
+        MajFichPrdtAuto(Depart);
+    }
+    BloqueConversion(u"Blocage Doc Autom. - Ecriture Lngs - Etape B"_s, [&] {
+        const std::vector<TLigneSource> lignes =
+            LireLignes(*Ppal.qQuery3, u"SELECT * FROM "_s + NmTbLngDocOrg(StValueTrf) + u" where TbLg_NmIdDoc = "_s +
+                                          QString::number(IdDocRech));
+        const QString table = NmTbLngDocDest(StValueTrf);
+        const int base = EntierStrict(IdRefIncNvLnDoc.trimmed());
+        const int n = static_cast<int>(lignes.size()) - std::max(0, Depart);
+        for (int i = 0; i < n; ++i) {
+            TInsertion v;
+            v.Texte(u"TbLg_NmIdLgDoc"_s, QString::number(base + i + 1));
+            v.Texte(u"TbLg_NmIdDoc"_s, IdRefIncNvDoc);
+            v.Texte(u"TbLg_Annee"_s, DateAnneeDoc);
+            v.Texte(u"TbLg_CodeEch"_s, IdCbxNbJoursEch);
+            v.Texte(u"TbLg_Tva_NmTb"_s, PourMemoTbTva);
+            v.Date(u"TbLg_DateIsoFmt"_s, DateFmatIso);
+            v.Texte(u"TbLg_IdSemaine"_s, DateSemFmat);
+            v.Texte(u"TbLg_IdMois"_s, DateMoisDoc);
+            v.Executer(*Ppal.qQuery, table, ColonnesLignes(), lignes[static_cast<size_t>(i)]);
+        }
+    });
+}
+
+int TConversionDoc::SelectMaxTbAdrAutom()
+{
+    if (Ppal.InterroX(u"Select Count(*) From TbAdr"_s).trimmed() == u"0"_s)
+        return 1;
+    return Entier(Ppal.InterroX(u"select Max(TbAdr_IdLgn) As \"NmIdAdr\" From TbAdr"_s), 0) + 1;
+}
+
+void TConversionDoc::TrfValidFinTransfInsertTBADR(int, const QString &ValueTrf)
+{
+    BloqueConversion(u"Blocage Doc Autom. - Ecriture Lgns Adr - Etape C"_s, [&] {
+        const struct {
+            const char16_t *Liste, *Drapeau;
+        } adresses[] = {{u"LA", u"TbDoc_IdNonListeY_N"}, {u"LB", u"TbDoc_IdNonListeBBY_N"}};
+        for (const auto &a : adresses) {
+            const QString liste = QString::fromUtf16(a.Liste);
+            const QString drapeau = Ppal.InterroX(u"Select "_s + QString::fromUtf16(a.Drapeau) + u" From "_s +
+                                                  NmTbDocOrg(ValueTrf) + u" Where TbDoc_NmIdDoc = "_s +
+                                                  QString::number(IdDoc));
+            if (drapeau.trimmed() != u"1"_s)
+                continue;
+            const int id = SelectMaxTbAdrAutom();
+            const std::vector<TLigneSource> source =
+                LireLignes(*Ppal.qQuery3, u"Select * From TbAdr Where TbAdr_TypeIdDocX = "_s + QString::number(IdDoc) +
+                                              u" AND TbAdr_TypeListeAB = '"_s + liste + u"' AND TbAdr_TypeDocId = '"_s +
+                                              QString::number(IntDocOrg(ValueTrf)) + u"'"_s);
+            const TLigneSource vide;
+            TInsertion v;
+            for (const QString &c : ColonnesAdresse())
+                v.Texte(c, QString());
+            const TLigneSource &s = source.empty() ? vide : source.front();
+            const QStringList &colonnes = ColonnesAdresse();
+            const int civilite = static_cast<int>(colonnes.indexOf(u"TbAdr_Civilite"_s));
+            const int site = static_cast<int>(colonnes.indexOf(u"TbAdr_Site_web"_s));
+            for (int c = civilite; c <= site; ++c)
+                v.Copie(colonnes[c], s.Valeur(colonnes[c]));
+            v.Copie(u"TbAdr_TxtB"_s, s.Valeur(u"TbAdr_TxtB"_s));
+            v.Copie(u"TbAdr_TxtC"_s, s.Valeur(u"TbAdr_TxtC"_s));
+            v.Texte(u"TbAdr_IdLgn"_s, QString::number(id));
+            v.Texte(u"TbAdr_RefDoc_YN"_s, u"Y"_s);
+            v.Texte(u"TbAdr_Visible_YN"_s, u"Y"_s);
+            v.Texte(u"TbAdr_TypeDoc"_s, StrgDocDest(ValueTrf));
+            v.Texte(u"TbAdr_TypeListeAB"_s, liste);
+            v.Texte(u"TbAdr_TypeDocId"_s, QString::number(IntDocDest(ValueTrf)));
+            v.Texte(u"TbAdr_TypeIdDocX"_s, IdRefIncNvDoc);
+            v.Texte(u"TbAdr_Annee"_s, DateAnneeDoc);
+            v.Executer(*Ppal.qQuery, u"TbAdr"_s, colonnes, s);
+        }
+    });
+}
+
+void TConversionDoc::TrfInscriptionTrfDoc(const QString &ValueTrf)
+{
+    const TPaire *p = Paire(ValueTrf);
+    if (!p) {
+        ui::ShowMessage(u"Doc Autom. - Bloque MajDocTrf Autom - Lg 1052"_s);
+        ui::Abort();
+    }
+    BloqueConversion(u"Doc Autom. - Bloque MajDocTrf Autom - Etape C - Lg 1058"_s, [&] {
+        const QString source = QString::number(IdDoc);
+        const QString nouveau = QString::number(NouveauNumero());
+        const QString flag = QString::fromUtf16(p->FlagSource);
+        ExecuterConversion(Ppal, u"UPDATE "_s + NmTbDocOrg(ValueTrf) + u" SET "_s + flag +
+                                     u" = 'Y', TbDoc_Validee = 'Y' WHERE TbDoc_NmIdDoc = "_s + QuotedStr(source));
+        // The new document carries the flag that forbids converting it back.
+        QString retour;
+        if (flag == u"TbDoc_TransfFrToBl_YN"_s)
+            retour = u"TbDoc_TransfBlToFr_YN = 'Y', "_s;
+        else if (flag == u"TbDoc_TransfBlToFr_YN"_s)
+            retour = u"TbDoc_TransfFrToBl_YN = 'Y', "_s;
+        ExecuterConversion(Ppal, u"UPDATE "_s + NmTbDocDest(ValueTrf) + u" SET "_s + retour +
+                                     u"TbDoc_Validee = 'Y' WHERE TbDoc_NmIdDoc = "_s + QuotedStr(nouveau));
+    });
+}
+
+void TConversionDoc::Etapes()
+{
+    TJaugeConversion jauge;
+    jauge.Position(10);
+    TrfCalculIncrtSiNvDOC(StrTransfert);
+    jauge.Position(20);
+    TrfReindexDocLn(StrTransfert);
+    TrfValidFinTransfInsertDOC(0, StrTransfert);
+    jauge.Position(40);
+    TrfCopieVersTableLgn(0, IdDoc, StrTransfert);
+    jauge.Position(60);
+    TrfValidFinTransfInsertTBADR(0, StrTransfert);
+    jauge.Position(80);
+    TrfInscriptionTrfDoc(StrTransfert);
+    jauge.Position(90);
+    if (IntDocDest(StrTransfert) == 1)
+        TrfCopieVersTableStatRepartTVA(0, IdDoc, StrTransfert);
+}
+
+bool TConversionDoc::TrsfDocVersDoc()
+{
+    if (StrTransfert.isEmpty())
+        DefinirTransfert();
+    try {
+        TKLDTransactionGuard transaction(*Ppal.KLDDatabase1);
+        if (ControleAvtTrf(StrTransfert) != u"Y"_s) {
+            Ppal.TskMessageBox(64, QString(), QString(), u"La conversion de ce document a déja eu lieu.\r"_s, kRemarque,
+                               64);
+            return false;
+        }
+        PourMemoTbTva = NomTbTvaEtChgtBascltCnv();
+        if (PourMemoTbTva.isEmpty())
+            return false;
+        Etapes();
+        transaction.Commit();
+    } catch (const std::exception &) {
+        // The step told its error; the transaction rolled back whole.
+        ui::ShowMessage(u"Erreur pendant la création automatique du document."_s);
+        return false;
+    }
+    Ppal.TskMessageBox(64, QString(), QString(),
+                       RenommeDocDest() + u" N° : "_s + IdRefIncNvDoc + u" a été crée.\r"_s, kRemarque, 64);
+    return true;
+}

@@ -1,0 +1,159 @@
+// The conversion's stock movements, with the new stock of the products
+// concerned, and its VAT statistics rows.
+
+#include <set>
+#include <stdexcept>
+
+#include "app/core/document_columns.h"
+#include "app/core/sql_text.h"
+#include "app/core/stock_movements.h"
+#include "app/core/vat_statistics.h"
+#include "app/principal/principal.h"
+#include "platform/sync/silent_abort.h"
+#include "requests/conversion/conversion_pipeline.h"
+#include "requests/conversion/conversion_rows.h"
+#include "requests/conversion/conversion_steps.h"
+#include "requests/date_entry.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The lines whose planned stock moves when their document is converted:
+// product lines marked "1" (planned); titles and comments never move.
+bool MouvementPrevu(const TLigneSource &Ligne)
+{
+    return Ligne.Texte(u"TbLg_Position_TypLgn"_s) == u"P"_s && Ligne.Texte(u"TbLg_StockablePrev1Y_2N"_s) == u"1"_s;
+}
+
+} // namespace
+
+void TConversionDoc::ParamComportementStkAuto()
+{
+    try {
+        const QString v =
+            Ppal.InterroX(u"Select TbDoss_IntegrerStkYN From TbDoss Where TbDoss_IdDoss = "_s + QuotedStr(u"1"_s));
+        IdOuvGestionStkYNAuto = v.trimmed() == u"N"_s ? u"N"_s : u"Y"_s;
+    } catch (const std::exception &) {
+        IdOuvGestionStkYNAuto = u"N"_s;
+    }
+}
+
+void TConversionDoc::SuppLngTESAuto()
+{
+    BloqueConversion(u"Bloque SuppLngTES"_s, [&] {
+        const QString sorte = QString::number(IntDocDest(StrTransfert));
+        const QString numero = QString::number(EntierStrict(IdRefIncNvDoc.trimmed()));
+        if (Ppal.InterroX(u"Select Count(*) From TbTES Where TbTES_IdRefDoc = "_s + QuotedStr(numero) +
+                          u" AND TbTES_IdTypeDoc = '"_s + sorte + u"'"_s)
+                .trimmed() == u"0"_s)
+            return;
+        ExecuterConversion(Ppal, u"DELETE FROM TbTES WHERE TbTES_IdTypeDoc ="_s + QuotedStr(sorte) +
+                                     u" AND TbTES_IdRefDoc ="_s + QuotedStr(numero));
+    });
+}
+
+void TConversionDoc::MajTESAuto(int Depart)
+{
+    BloqueConversion(u"Bloque TES Auto AALwDoc 1332"_s, [&] {
+        const std::vector<TLigneSource> lignes =
+            LireLignes(*Ppal.qQuery3, u"SELECT * FROM "_s + NmTbLngDocOrg(StrTransfert) + u" where TbLg_NmIdDoc = "_s +
+                                          QString::number(IdDoc));
+        const int sorte = IntDocDest(StrTransfert);
+        const int numero = EntierStrict(IdRefIncNvDoc.trimmed());
+        const int n = static_cast<int>(lignes.size()) - std::max(0, Depart);
+        for (int i = 0; i < n; ++i) {
+            const TLigneSource &l = lignes[static_cast<size_t>(i)];
+            if (!MouvementPrevu(l))
+                continue;
+            const std::optional<Variant> q = l.Valeur(u"TbLg_Qte"_s);
+            TMouvementStock m;
+            m.IdProduit = EntierStrict(l.Texte(u"TbLg_NmIdPrdt"_s));
+            m.TypeDoc = sorte;
+            m.IdRefDoc = numero;
+            m.Date = DateFmatIso;
+            m.Quantite = QuantiteJournal(sorte, q ? q->AsDouble() : 0.0, true);
+            EcrireMouvementStock(*Ppal.qQuery, m);
+        }
+    });
+}
+
+void TConversionDoc::MajFichPrdtAuto(int Depart)
+{
+    BloqueConversion(u"bloque UPDT PRDT - AUTO"_s, [&] {
+        const std::vector<TLigneSource> lignes =
+            LireLignes(*Ppal.qQuery3, u"SELECT * FROM "_s + NmTbLngDocOrg(StrTransfert) + u" where TbLg_NmIdDoc = "_s +
+                                          QString::number(IdDoc));
+        // A product on several lines gets the same new stock: once is enough.
+        std::set<int> produits;
+        const int n = static_cast<int>(lignes.size()) - std::max(0, Depart);
+        for (int i = 0; i < n; ++i)
+            if (MouvementPrevu(lignes[static_cast<size_t>(i)]))
+                produits.insert(EntierStrict(lignes[static_cast<size_t>(i)].Texte(u"TbLg_NmIdPrdt"_s)));
+        for (int id : produits)
+            RecalculerStockProduit(*Ppal.qQuery, id);
+    });
+}
+
+QString TConversionDoc::DefNomTableStatTvaLwDoc(const QString &StValueTrf)
+{
+    switch (IntDocOrg(StValueTrf)) {
+    case 3: return u"TbTvaVteRepartDV"_s;
+    case 4: return u"TbTvaVteRepartBL"_s;
+    default: return {};
+    }
+}
+
+void TConversionDoc::TrfCopieVersTableStatRepartTVA(int Depart, int IdDocRech, const QString &StValueTrf)
+{
+    const QString table = DefNomTableStatTvaLwDoc(StValueTrf);
+    if (table.isEmpty())
+        return;
+    BloqueConversion(u"Blocage Doc Autom. - Ecriture Lngs - Etape B"_s, [&] {
+        const std::vector<TLigneSource> lignes =
+            LireLignes(*Ppal.qQuery3, u"SELECT * FROM "_s + table + u" where TbDoc_RefInt = "_s + QString::number(IdDocRech));
+        const QDate ech = *DateAAAAMMJJ(DateStringEch);
+        const int n = static_cast<int>(lignes.size()) - std::max(0, Depart);
+        QString serie;
+        for (int i = 0; i < n; ++i) {
+            const TLigneSource &l = lignes[static_cast<size_t>(i)];
+            TInsertion v;
+            if (l.Texte(u"TbDoc_NomTbTva"_s) != PourMemoTbTva) {
+                // Another series: the code is re-made from the new series
+                // and the row's rate, the amounts stay as they were.
+                if (serie.isEmpty())
+                    serie = Ppal.InterroX(u"SELECT TbTva_IdSerieTva FROM TbGestTva WHERE TbTva_NomTable = "_s +
+                                          QuotedStr(PourMemoTbTva))
+                                .trimmed();
+                const QString taux = l.Texte(u"TbDoc_IdLigneTva"_s);
+                v.Texte(u"TbDoc_CodeTable_CodeLigne"_s, serie + taux);
+                v.Texte(u"TbDoc_NomTbTva"_s, PourMemoTbTva);
+                v.Texte(u"TbDoc_IdTableTva"_s, serie);
+                MajTableCorrespTableLigneTvaLwDoc(serie, serie + taux, taux);
+            }
+            v.Texte(u"TbDoc_NmIdDocLn"_s, QString());
+            v.Texte(u"TbDoc_NmIdDoss"_s, Ppal.IdLgnGlobBddPpalRegistre);
+            v.Texte(u"TbDoc_RefInt"_s, IdRefIncNvDoc);
+            v.Date(u"TbDoc_Date"_s, DateFmatIso);
+            v.Date(u"TbDoc_DateIsoFmt"_s, DateFmatIso);
+            v.Date(u"TbDoc_Date_Ech"_s, ech);
+            v.Date(u"TbDoc_Date_EchIso"_s, ech);
+            v.Texte(u"TbDoc_DateAnnee"_s, DateAnneeDoc);
+            v.Texte(u"TbDoc_DateMois"_s, DateMoisDoc);
+            v.Texte(u"TbDoc_Date_Doc_Str"_s, DateStringDoc);
+            v.Texte(u"TbDoc_Date_Ech_Str"_s, DateStringEch);
+            v.Texte(u"TbDoc_IdSemaine"_s, DateSemFmat);
+            v.Executer(*Ppal.qQuery, u"TbTvaVteRepart"_s, ColonnesStatTva(), l);
+        }
+    });
+}
+
+void TConversionDoc::MajTableCorrespTableLigneTvaLwDoc(const QString &, const QString &, const QString &CodeLigneTva)
+{
+    // The shared label rule reads the series of the table itself and
+    // compares series and rate apart.
+    TStatistiquesTva s;
+    s.IdNomTableTva = PourMemoTbTva;
+    s.Tva.push_back({CodeLigneTva, {}, {}, {}});
+    MajTableCorrespTableLigneTva(Ppal, s, u"Bloque TbCorrespTvaCdLwDoc"_s);
+}

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include "conversion_fixture.h"
+#include "requests/conversion/conversion_pipeline.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class ConversionPipelineTest : public ConversionTest {
+protected:
+    // Converts document Id from Org to Dest, dated 2026-03-02 and due
+    // 2026-04-01, with payment term 7.
+    bool Convertir(int Id, const QString &Org, const QString &Dest, TConversionDoc *Sortie = nullptr)
+    {
+        TConversionDoc c(principal);
+        c.IdDoc = Id;
+        c.StrOrg = Org;
+        c.StrDest = Dest;
+        c.DefinirTransfert();
+        c.PreparerDates(QDate(2026, 3, 2), QDate(2026, 4, 1));
+        c.IdCbxNbJoursEch = u"7"_s;
+        c.IdPageCtrlEchChx = u"2"_s;
+        const bool fait = c.TrsfDocVersDoc();
+        if (Sortie) {
+            Sortie->IdRefIncNvDoc = c.IdRefIncNvDoc;
+            Sortie->IdRefExterneDocCpSur = c.IdRefExterneDocCpSur;
+            Sortie->StrTransfert = c.StrTransfert;
+        }
+        return fait;
+    }
+
+    void Devis42()
+    {
+        Entete(u"TbDev"_s, 42, u", TbDoc_IdNonListeY_N, TbDoc_IdNonListeBBY_N"_s, u", '1', ''"_s);
+        Ligne(u"TbLgDev"_s, 42, 500, u"P"_s, 12, u"4"_s, u"1"_s);
+        Ligne(u"TbLgDev"_s, 42, 501, u"P"_s, 13, u"1"_s, u"2"_s, u"Clou"_s);
+        Ligne(u"TbLgDev"_s, 42, 502, u"T"_s, 12, u"3"_s, u"1"_s, u"Titre"_s);
+        for (const char *liste : {"LA", "LB"})
+            Exec(u"INSERT INTO TbAdr (TbAdr_IdLgn, TbAdr_TypeDoc, TbAdr_TypeListeAB, TbAdr_TypeDocId, TbAdr_TypeIdDocX, "
+                 u"TbAdr_Nom, TbAdr_Ville) VALUES ("_s +
+                 (liste[1] == 'A' ? u"3"_s : u"4"_s) + u", 'DV', '"_s + QLatin1String(liste) +
+                 u"', 3, 42, 'Crémerie d''Ys', 'Brest')"_s);
+        Exec(u"INSERT INTO TbTvaVteRepartDV (TbDoc_NmIdCltFeur, TbDoc_RefInt, TbDoc_Total_Ht, TbDoc_Total_Tva, "
+             u"TbDoc_CodeTable_CodeLigne, TbDoc_NomTbTva, TbDoc_NomValTaux, TbDoc_IdTableTva, TbDoc_IdLigneTva) "
+             u"VALUES (7, 42, 100.42, 20.08, 22, 'TbTva002', '20,00', 2, 2)"_s);
+    }
+};
+
+TEST_F(ConversionPipelineTest, AQuoteBecomesAWholeNewInvoiceOnce)
+{
+    Devis42();
+    Exec(u"UPDATE TbDoss SET TbDoss_IdDmrDoc1 = 128, TbDoss_AvantId1B = 'FA-', TbDoss_ApresId1C = '/26' "
+         u"WHERE TbDoss_IdDoss = 1"_s);
+    TConversionDoc fait(principal);
+    ASSERT_TRUE(Convertir(42, u"DV"_s, u"FR"_s, &fait));
+    EXPECT_EQ(fait.StrTransfert, u"DV000042FR"_s);
+    EXPECT_EQ(Shown(), QStringList{u"La facture N° : 128 a été crée.\r"_s});
+    EXPECT_EQ(host.Dialogs().back().Title, u"Remarque..."_s);
+
+    // The header: numbered, new dates and term, its total all due, not
+    // printed, nothing paid; the rest as the quote had it.
+    const QString f = u" FROM TbFre WHERE TbDoc_NmIdDoc = 128"_s;
+    EXPECT_EQ(Values(u"SELECT TbDoc_RefExt"_s + f), QStringList{u"FA-00128/26"_s});
+    EXPECT_EQ(Values(u"SELECT TbDoc_Date_Doc_Str"_s + f), QStringList{u"20260302"_s});
+    EXPECT_EQ(Values(u"SELECT TbDoc_Date_Ech_Str"_s + f), QStringList{u"20260401"_s});
+    EXPECT_EQ(Values(u"SELECT TbDoc_Code_ech"_s + f), QStringList{u"7"_s});
+    EXPECT_EQ(Values(u"SELECT TbDoc_Reste_du"_s + f), QStringList{u"120,5"_s});
+    EXPECT_EQ(Values(u"SELECT TbDoc_Total_Ht"_s + f), QStringList{u"100,42"_s});
+    EXPECT_EQ(Values(u"SELECT TbDoc_Edite"_s + f), QStringList{u"<NULL>"_s});
+    EXPECT_EQ(Values(u"SELECT TbDoc_Mtant_paye"_s + f), QStringList{u"<NULL>"_s});
+    EXPECT_EQ(Values(u"SELECT TbDoc_PmtTotal_YN"_s + f), QStringList{u"N"_s});
+    EXPECT_EQ(Values(u"SELECT TbDoc_Niv_relance"_s + f), QStringList{u"0"_s});
+    EXPECT_EQ(Values(u"SELECT TbDoc_TypeBlocBasId"_s + f), QStringList{u"10"_s});
+    EXPECT_EQ(Values(u"SELECT TbDoc_Ville"_s + f), QStringList{u"Plougastel l'Île"_s});
+    EXPECT_EQ(Values(u"SELECT TbDoc_Validee"_s + f), QStringList{u"Y"_s});
+    EXPECT_EQ(Values(u"SELECT TbDoc_DateMois"_s + f), QStringList{u"3"_s});
+
+    // Every line, in its order, under the new number.
+    EXPECT_EQ(Values(u"SELECT TbLg_Designation FROM TbLgFr WHERE TbLg_NmIdDoc = 128 ORDER BY TbLg_NmIdLgDoc"_s),
+              (QStringList{u"Vis inox"_s, u"Clou"_s, u"Titre"_s}));
+    EXPECT_EQ(Values(u"SELECT TbLg_Tva_NmTb FROM TbLgFr WHERE TbLg_NmIdDoc = 128"_s).value(0), u"TbTva002"_s);
+
+    // One movement, of the planned product line only, and its product's
+    // stock: inventory 10 + 3 - 4.
+    EXPECT_EQ(Values(u"SELECT TbTES_Qte_Mvt FROM TbTES WHERE TbTES_IdTypeDoc = 1 AND TbTES_IdRefDoc = 128"_s),
+              QStringList{u"-4"_s});
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TbTES"_s), 2);
+    EXPECT_EQ(Values(u"SELECT TbPrdt_Qte_StkActuel FROM TbPrdt WHERE TbPrdt_NmIdPrdt = 12"_s), QStringList{u"9"_s});
+    EXPECT_EQ(Values(u"SELECT TbPrdt_Qte_StkActuel FROM TbPrdt WHERE TbPrdt_NmIdPrdt = 13"_s), QStringList{u"5"_s});
+
+    // The one-off billing address only, for the invoice.
+    EXPECT_EQ(Values(u"SELECT TbAdr_Nom FROM TbAdr WHERE TbAdr_TypeIdDocX = 128 AND TbAdr_TypeDoc = 'FR' AND "
+                     u"TbAdr_TypeListeAB = 'LA' AND TbAdr_TypeDocId = 1"_s),
+              QStringList{u"Crémerie d'Ys"_s});
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TbAdr WHERE TbAdr_TypeDoc = 'FR'"_s), 1);
+
+    // The quote's VAT row, now the invoice's (amounts read back with the
+    // decimal comma).
+    EXPECT_EQ(Values(u"SELECT TbDoc_CodeTable_CodeLigne FROM TbTvaVteRepart WHERE TbDoc_RefInt = 128"_s),
+              QStringList{u"22"_s});
+    EXPECT_EQ(Values(u"SELECT TbDoc_Total_Tva FROM TbTvaVteRepart WHERE TbDoc_RefInt = 128"_s),
+              QStringList{u"20,08"_s});
+
+    // Converted once: a second try is refused and writes nothing.
+    EXPECT_EQ(Values(u"SELECT TbDoc_TransfDvToFr_YN FROM TbDev WHERE TbDoc_NmIdDoc = 42"_s), QStringList{u"Y"_s});
+    EXPECT_FALSE(Convertir(42, u"DV"_s, u"FR"_s));
+    EXPECT_EQ(Shown().back(), u"La conversion de ce document a déja eu lieu.\r"_s);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TbFre"_s), 1);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TbLgFr"_s), 3);
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
+// The number: one above every number of the kind, headers without lines
+// included, and at least the company's start number.
+TEST_F(ConversionPipelineTest, TheNewNumberFollowsTheKindsNumbers)
+{
+    const struct {
+        const char *Depart;
+        int EnteteExistante; // 0: none
+        int LigneExistante;  // 0: none
+        const char *Numero;
+    } cas[] = {
+        {"0", 0, 0, "1"},     {"NULL", 0, 0, "1"},   {"7", 0, 0, "7"},
+        {"7", 30, 0, "31"},   {"7", 0, 40, "41"},    {"50", 30, 40, "50"},
+    };
+    int source = 100;
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Numero);
+        Exec(u"DELETE FROM TbBdl"_s);
+        Exec(u"DELETE FROM TbLgBdl"_s);
+        Exec(u"UPDATE TbDoss SET TbDoss_IdDmrDoc4 = "_s + QLatin1String(c.Depart) +
+             u", TbDoss_AvantId4B = 'BL-', TbDoss_ApresId4C = '' WHERE TbDoss_IdDoss = 1"_s);
+        if (c.EnteteExistante)
+            Entete(u"TbBdl"_s, c.EnteteExistante);
+        if (c.LigneExistante)
+            Ligne(u"TbLgBdl"_s, c.LigneExistante, 9000, u"P"_s, 12, u"1"_s, u"2"_s);
+        ++source;
+        Entete(u"TbFre"_s, source);
+        Ligne(u"TbLgFr"_s, source, source, u"P"_s, 13, u"1"_s, u"2"_s);
+        TConversionDoc fait(principal);
+        ASSERT_TRUE(Convertir(source, u"FR"_s, u"BL"_s, &fait));
+        EXPECT_EQ(fait.IdRefIncNvDoc, QLatin1String(c.Numero));
+        EXPECT_EQ(fait.IdRefExterneDocCpSur, u"BL-"_s + TPrincipal::AddLeadingZeros(QLatin1String(c.Numero), 5));
+        EXPECT_EQ(Shown().back(), u"Le Bon de Livraison N° : "_s + QLatin1String(c.Numero) + u" a été crée.\r"_s);
+    }
+    // A delivery note made from an invoice cannot go back into an invoice.
+    EXPECT_EQ(Values(u"SELECT TbDoc_TransfBlToFr_YN FROM TbBdl WHERE TbDoc_NmIdDoc = 50"_s), QStringList{u"Y"_s});
+    EXPECT_FALSE(Convertir(50, u"BL"_s, u"FR"_s));
+    EXPECT_EQ(Shown().back(), u"La conversion de ce document a déja eu lieu.\r"_s);
+    // No VAT statistics for a delivery note.
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TbTvaVteRepartBL"_s), 0);
+}
+
+TEST_F(ConversionPipelineTest, WithoutStockIntegrationTheLinesMoveNothing)
+{
+    Devis42();
+    Exec(u"UPDATE TbDoss SET TbDoss_IntegrerStkYN = 'N' WHERE TbDoss_IdDoss = 1"_s);
+    ASSERT_TRUE(Convertir(42, u"DV"_s, u"FR"_s));
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TbTES"_s), 1);
+    EXPECT_EQ(Values(u"SELECT TbPrdt_Qte_StkActuel FROM TbPrdt WHERE TbPrdt_NmIdPrdt = 12"_s), QStringList{u"10"_s});
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TbLgFr"_s), 3);
+}
+
+// A step that fails ends the conversion: nothing of it stays, the source
+// can be converted once the cause is gone.
+TEST_F(ConversionPipelineTest, AFailingLineLeavesNothingBehind)
+{
+    Devis42();
+    // The engine refuses the second line of the copy.
+    Exec(u"CREATE UNIQUE INDEX ParDesignation ON TbLgFr (TbLg_Designation)"_s);
+    Exec(u"UPDATE TbLgDev SET TbLg_Designation = 'Vis inox'"_s);
+    EXPECT_FALSE(Convertir(42, u"DV"_s, u"FR"_s));
+    EXPECT_EQ(Shown(), (QStringList{u"Blocage Doc Autom. - Ecriture Lngs - Etape B"_s,
+                                    u"Erreur pendant la création automatique du document."_s}));
+    for (const QString &sql : {u"SELECT COUNT(*) FROM TbFre"_s, u"SELECT COUNT(*) FROM TbLgFr"_s,
+                               u"SELECT COUNT(*) FROM TbTES WHERE TbTES_IdTypeDoc = 1"_s,
+                               u"SELECT COUNT(*) FROM TbAdr WHERE TbAdr_TypeDoc = 'FR'"_s,
+                               u"SELECT COUNT(*) FROM TbTvaVteRepart"_s})
+        EXPECT_EQ(Count(sql), 0) << sql.toStdString();
+    EXPECT_EQ(Values(u"SELECT TbPrdt_Qte_StkActuel FROM TbPrdt WHERE TbPrdt_NmIdPrdt = 12"_s), QStringList{u"10"_s});
+    EXPECT_EQ(Values(u"SELECT TbDoc_TransfDvToFr_YN FROM TbDev WHERE TbDoc_NmIdDoc = 42"_s), QStringList{u"<NULL>"_s});
+
+    Exec(u"DROP INDEX TbLgFr.ParDesignation"_s);
+    EXPECT_TRUE(Convertir(42, u"DV"_s, u"FR"_s));
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TbLgFr"_s), 3);
+}
+
+// Only a series of the register names the new document's VAT table.
+TEST_F(ConversionPipelineTest, AnUnknownVatSeriesWritesNothing)
+{
+    Devis42();
+    for (const QString &serie : {u"TbTva009"_s, u"TbDoss"_s, u"TbTva002; DELETE FROM TbDev"_s}) {
+        SCOPED_TRACE(serie.toStdString());
+        EcritRegistreDoss(u"Doss_NmTableTxAncienChgtTva"_s, serie);
+        EXPECT_FALSE(Convertir(42, u"DV"_s, u"FR"_s));
+        EXPECT_EQ(Shown().back(), u"Revoir la gestion de la Tva sur les conversions de document. Merci.\r"_s);
+    }
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TbFre"_s), 0);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TbDev"_s), 1);
+}
+
+// A delivery note converted under the next series: its VAT rows are
+// re-labelled for it, and each new code gets its label once.
+TEST_F(ConversionPipelineTest, VatRowsOfAnotherSeriesAreRelabelled)
+{
+    Entete(u"TbBdl"_s, 5);
+    Exec(u"UPDATE TbBdl SET TbDoc_NomTbTva = 'TbTva001'"_s);
+    Ligne(u"TbLgBdl"_s, 5, 1, u"P"_s, 13, u"2"_s, u"1"_s);
+    for (const char *taux : {"1", "2"})
+        Exec(u"INSERT INTO TbTvaVteRepartBL (TbDoc_NmIdCltFeur, TbDoc_RefInt, TbDoc_Total_Ht, TbDoc_Total_Tva, "
+             u"TbDoc_CodeTable_CodeLigne, TbDoc_NomTbTva, TbDoc_IdTableTva, TbDoc_IdLigneTva) VALUES (7, 5, 50, 9.8, 1"_s +
+             QLatin1String(taux) + u", 'TbTva001', 1, "_s + QLatin1String(taux) + u")"_s);
+    Exec(u"DELETE FROM TbCorrespTvaCdTableCdLng WHERE TbCorresp_CodeTable = 2"_s);
+    ASSERT_TRUE(Convertir(5, u"BL"_s, u"FR"_s));
+    EXPECT_EQ(Values(u"SELECT TbDoc_CodeTable_CodeLigne FROM TbTvaVteRepart ORDER BY TbDoc_IdLigneTva"_s),
+              (QStringList{u"21"_s, u"22"_s}));
+    EXPECT_EQ(Values(u"SELECT DISTINCT TbDoc_NomTbTva FROM TbTvaVteRepart"_s), QStringList{u"TbTva002"_s});
+    EXPECT_EQ(Values(u"SELECT TbDoc_Total_Tva FROM TbTvaVteRepart"_s), (QStringList{u"9,8"_s, u"9,8"_s}));
+    EXPECT_EQ(Values(u"SELECT TbCorresp_CodeTableCodeLigne FROM TbCorrespTvaCdTableCdLng WHERE TbCorresp_CodeTable = 2 "
+                     u"ORDER BY TbCorresp_CodeLigne"_s),
+              (QStringList{u"21"_s, u"22"_s}));
+    // The invoice made from a delivery note cannot become one again.
+    EXPECT_EQ(Values(u"SELECT TbDoc_TransfFrToBl_YN FROM TbFre"_s), QStringList{u"Y"_s});
+    EXPECT_EQ(Values(u"SELECT TbTES_IdTypeDoc FROM TbTES WHERE TbTES_NmIdPrdt = 13"_s), QStringList{u"1"_s});
+}
+
+} // namespace

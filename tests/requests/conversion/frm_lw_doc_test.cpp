@@ -1,0 +1,157 @@
+#include <QCoreApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/core/form_openers.h"
+#include "conversion_fixture.h"
+#include "requests/conversion/frm_lw_doc.h"
+#include "requests/openers.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class FrmLwDocTest : public ConversionTest {
+protected:
+    void SetUp() override
+    {
+        ConversionTest::SetUp();
+        RegisterRequestsForms();
+        Entete(u"TbDev"_s, 42);
+        Ligne(u"TbLgDev"_s, 42, 1, u"P"_s, 12, u"4"_s, u"1"_s);
+    }
+
+    int Ouvrir() { return TFormOpeners::Instance().Open(principal, formes::Conversion, Requete()); }
+    static TFormRequest Requete()
+    {
+        return {{conversion::IdDoc, u"42"_s}, {conversion::StrOrg, u"DV"_s}, {conversion::StrDest, u"FR"_s}};
+    }
+    static void Date(ui::Edit *Jour, ui::ComboBox *Mois, ui::ComboBox *An, const QDate &D)
+    {
+        Jour->SetText(TPrincipal::AddLeadingZeros(QString::number(D.day()), 2));
+        Mois->SetItemIndex(D.month() - 1);
+        An->SetItemIndex(An->findText(QString::number(D.year())));
+    }
+    static void Dates(TFrmLwDoc &f, const QDate &D)
+    {
+        Date(f.EdtJourCnv, f.CbxMoisCnv, f.CbxAnCnv, D);
+        Date(f.EdtJourEchCnv, f.CbxMoisEchCnv, f.CbxAnEchCnv, D);
+    }
+};
+
+// The due date comes from the source's own term in days, or from its
+// payment term when the list has it; the picture is the form as shown.
+TEST_F(FrmLwDocTest, TheDueDateFollowsTheSourcesTerm)
+{
+    host.OnForm<TFrmLwDoc>([&](TFrmLwDoc &f) {
+        EXPECT_EQ(f.Caption(), u"Conversion - Documents"_s);
+        EXPECT_EQ(f.StrTransfert, u"DV000042FR"_s);
+        EXPECT_EQ(f.EdtJourCnv->Text(), u"02"_s);
+        EXPECT_EQ(f.CbxMoisCnv->Text(), u"Mars"_s);
+        EXPECT_EQ(f.CbxAnCnv->Text(), u"2026"_s);
+        EXPECT_EQ(f.CbxAnCnv->Count(), 12);
+        // The quote was due 10 days after its date: today plus 10.
+        EXPECT_EQ(f.EdtJourEchCnv->Text(), u"12"_s);
+        EXPECT_EQ(f.CbxMoisEchCnv->ItemIndex(), 2);
+        EXPECT_EQ(f.CbxEchJoursCnv->Text(), u"< non déterminé >"_s);
+        EXPECT_FALSE(f.GbdateCnv->isHidden());
+        EXPECT_TRUE(f.GbjourCnv->isHidden());
+        QCoreApplication::processEvents();
+        const QPixmap shot = f.grab();
+        EXPECT_EQ(shot.size(), QSize(527, 370));
+        const QString folder = qEnvironmentVariable("QUIVANE_SHOTS");
+        if (!folder.isEmpty())
+            shot.save(folder + u"/conversion_date.png"_s);
+        QTest::mouseClick(f.sSpeedButton1, Qt::LeftButton);
+    });
+    Ouvrir();
+
+    Exec(u"UPDATE TbDev SET TbDoc_Code_ech = 7, TbDoc_Ech_Onglet1D2C = 2"_s);
+    host.OnForm<TFrmLwDoc>([&](TFrmLwDoc &f) {
+        EXPECT_EQ(f.CbxEchJoursCnv->Text(), u"30 Jours"_s);
+        EXPECT_FALSE(f.GbjourCnv->isHidden());
+        EXPECT_EQ(f.LblEquivDateEchJoursCnv->Caption(), u"01/04/2026"_s);
+        EXPECT_EQ(f.EdtJourEchCnv->Text(), u"01"_s);
+        EXPECT_EQ(f.CbxMoisEchCnv->ItemIndex(), 3);
+        QCoreApplication::processEvents();
+        const QString folder = qEnvironmentVariable("QUIVANE_SHOTS");
+        if (!folder.isEmpty())
+            f.grab().save(folder + u"/conversion_jours.png"_s);
+        QTest::mouseClick(f.sSpeedButton1, Qt::LeftButton);
+    });
+    Ouvrir();
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TbFre"_s), 0);
+    EXPECT_TRUE(host.Dialogs().empty());
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
+// From 480 days back to 60 days ahead the date is taken at once; outside,
+// it is refused four times and taken at the fifth click.
+TEST_F(FrmLwDocTest, TheDateWindowGivesWayAfterFourRefusals)
+{
+    const struct {
+        QDate Aujourdhui;
+        int Decalage;
+        int Refus;
+    } cas[] = {
+        {QDate(2026, 3, 2), 61, 4},
+        {QDate(2026, 3, 2), 60, 0},
+        {QDate(2026, 12, 30), -480, 0},
+        {QDate(2026, 12, 30), -481, 4},
+    };
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Decalage);
+        Exec(u"DELETE FROM TbFre"_s);
+        Exec(u"DELETE FROM TbLgFr"_s);
+        Exec(u"UPDATE TbDev SET TbDoc_TransfDvToFr_YN = 'N'"_s);
+        clock.Now = QDateTime(c.Aujourdhui, QTime(9, 0));
+        const size_t avant = host.Dialogs().size();
+        const QDate date = c.Aujourdhui.addDays(c.Decalage);
+        int clics = 0;
+        host.OnForm<TFrmLwDoc>([&](TFrmLwDoc &f) {
+            Dates(f, date);
+            while (f.isVisible() && clics < 6) {
+                QTest::mouseClick(f.sSpeedButton2, Qt::LeftButton);
+                ++clics;
+            }
+        });
+        Ouvrir();
+        EXPECT_EQ(clics, c.Refus + 1);
+        ASSERT_EQ(host.Dialogs().size(), avant + static_cast<size_t>(c.Refus) + 1);
+        if (c.Refus) {
+            EXPECT_EQ(host.Dialogs()[avant].Text,
+                      u"La date [ "_s + date.toString(u"dd/MM/yyyy"_s) +
+                          u" ] du document n'est pas correcte.\rLa date doit être comprise: \rEntre -480 jours et +60 "
+                          u"jours avec la date du jour de saisie.\rLa date doit se situer entre le : "_s +
+                          c.Aujourdhui.addDays(-480).toString(u"dd/MM/yyyy"_s) + u" et le : "_s +
+                          c.Aujourdhui.addDays(60).toString(u"dd/MM/yyyy"_s) + u" .\r"_s);
+        }
+        EXPECT_TRUE(host.Dialogs().back().Text.endsWith(u" a été crée.\r"_s));
+        EXPECT_EQ(Values(u"SELECT TbDoc_Date_Doc_Str FROM TbFre"_s), QStringList{date.toString(u"yyyyMMdd"_s)});
+    }
+}
+
+// A date that does not exist, or an archive being consulted, converts
+// nothing and leaves the form open.
+TEST_F(FrmLwDocTest, NothingIsWrittenWithoutAValidDateOrWhileAnArchiveIsOpen)
+{
+    host.OnForm<TFrmLwDoc>([&](TFrmLwDoc &f) {
+        Dates(f, QDate(2026, 2, 28));
+        f.EdtJourCnv->SetText(u"31"_s);
+        QTest::mouseClick(f.sSpeedButton2, Qt::LeftButton);
+        EXPECT_TRUE(f.isVisible());
+        principal.ConsultArchiveYN = u"Y"_s;
+        f.EdtJourCnv->SetText(u"27"_s);
+        QTest::mouseClick(f.sSpeedButton2, Qt::LeftButton);
+        EXPECT_TRUE(f.isVisible());
+        QTest::mouseClick(f.sSpeedButton1, Qt::LeftButton);
+    });
+    Ouvrir();
+    ASSERT_EQ(Shown().size(), 2);
+    EXPECT_EQ(Shown()[0], u"Merci de renseigner une date valide pour ce document.\r"_s);
+    EXPECT_TRUE(Shown()[1].startsWith(u"[Attention: La consultation d'archives est activée...]"_s));
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TbFre"_s), 0);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TbTES"_s), 1);
+}
+
+} // namespace
