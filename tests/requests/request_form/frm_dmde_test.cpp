@@ -83,6 +83,7 @@ TEST_F(RequestFormTest, PaymentCommandsWaitForTheRoutineThenListTheUnpaidInvoice
     Facture(3, "Gamma", "300", false);
     Facture(4, "Delta", "400", true);
 
+    RetirerDemande(0);
     EXPECT_FALSE(CommandeDisponible(u"SmnBtnPmtChqClick"_s));
     auto reglts = ui::Form::Create<TFrmReglts>(principal);
     host.OnForm<TFrmReglts>([](TFrmReglts &f) {
