@@ -1,6 +1,6 @@
 #include "app/principal/payment_reset.h"
 
-#include <QStringList>
+#include <QString>
 
 #include "app/core/number_text.h"
 #include "app/core/sql_text.h"
@@ -11,30 +11,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-// The documents of a statement. A failed read ends the caller: going on
-// would delete the statement and leave its documents pointing at nothing.
-QStringList DocumentsDuReleve(TPrincipal &P, const QString &Sql)
-{
-    TKLDQuery &q = *P.qQueryX;
-    QStringList ids;
-    try {
-        q.Close();
-        q.SetSQLText(TrimSql(Sql).toStdString());
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next())
-            ids << QString::fromStdString(q.Fields(0).AsString()).trimmed();
-        q.Close();
-    } catch (const std::exception &) {
-        q.Close();
-        ui::ShowMessage(u"Erreur InterroLigneX: \r"_s + SqlAffichable(Sql));
-        ui::Abort();
-    }
-    return ids;
-}
-
-} // namespace
 
 const char *TablePaiementDoc(int TypeDoc)
 {
@@ -72,6 +48,33 @@ void RazPmtDocument(TPrincipal &P, int TypeDocS, int IdNumDoc)
                              QuotedStr(valeur) + u" WHERE TbDoc_NmIdDoc = "_s + id);
 }
 
+void MarquerReleveAnnule(TPrincipal &P, int IdRef)
+{
+    P.ExeSqlX(u"TbRlvEnctDect"_s,
+              u"UPDATE TbRlvEnctDect SET ArchiveYN = 'Y' WHERE IdRef = "_s + QString::number(IdRef));
+}
+
+std::vector<int> DocumentsDuReleve(TPrincipal &P, const QString &Table, int Releve)
+{
+    const QString sql =
+        u"Select TbDoc_NmIdDoc FROM "_s + Table + u" WHERE TbDoc_IdRlvPmt =  "_s + QString::number(Releve);
+    TKLDQuery &q = *P.qQueryX;
+    std::vector<int> ids;
+    try {
+        q.Close();
+        q.SetSQLText(TrimSql(sql).toStdString());
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            ids.push_back(EntierStrict(QString::fromStdString(q.Fields(0).AsString()).trimmed()));
+        q.Close();
+    } catch (const std::exception &) {
+        q.Close();
+        ui::ShowMessage(u"Erreur InterroLigneX: \r"_s + SqlAffichable(sql));
+        ui::Abort();
+    }
+    return ids;
+}
+
 bool MajMajPmtFreVteSansOuAvecRlv(TPrincipal &P, int TypeDocS, int IdNumDocInt)
 {
     const QString table = QString::fromLatin1(TablePaiementDoc(TypeDocS));
@@ -81,11 +84,9 @@ bool MajMajPmtFreVteSansOuAvecRlv(TPrincipal &P, int TypeDocS, int IdNumDocInt)
     if (lien.isEmpty())
         return false;
     // The link is an integer column; it goes into the statements as one.
-    const QString releve = QString::number(EntierStrict(lien));
-    const QStringList documents =
-        DocumentsDuReleve(P, u"Select TbDoc_NmIdDoc FROM "_s + table + u" WHERE TbDoc_IdRlvPmt =  "_s + releve);
-    for (const QString &doc : documents)
-        RazPmtDocument(P, TypeDocS, EntierStrict(doc));
-    P.ExeSqlX(u"TbRlvEnctDect"_s, u"DELETE FROM TbRlvEnctDect WHERE IdRef = "_s + QuotedStr(releve));
+    const int releve = EntierStrict(lien);
+    for (const int doc : DocumentsDuReleve(P, table, releve))
+        RazPmtDocument(P, TypeDocS, doc);
+    MarquerReleveAnnule(P, releve);
     return true;
 }

@@ -6,6 +6,9 @@
 // calling handler on a failure, so that the caller's transaction rolls
 // back; they never report a failure as success.
 
+#include <QString>
+#include <vector>
+
 class TPrincipal;
 
 // The header table of a kind whose payments are recorded: 1 TbFre, 3 TbDev,
@@ -17,8 +20,18 @@ const char *TablePaiementDoc(int TypeDoc);
 // including VAT. Also the reset of a paid document that has no statement.
 void RazPmtDocument(TPrincipal &Principal, int TypeDocS, int IdNumDoc);
 
+// Cancels statement IdRef in the register: its row stays, marked ArchiveYN
+// "Y", so that its number is never given again (the next statement is the
+// highest IdRef + 1, marked rows included).
+void MarquerReleveAnnule(TPrincipal &Principal, int IdRef);
+
+// The ids of every document of Table on statement Releve. A failed read is
+// shown and ends the caller: going on would cancel the statement and leave
+// its documents pointing at nothing.
+std::vector<int> DocumentsDuReleve(TPrincipal &Principal, const QString &Table, int Releve);
+
 // When the document belongs to a payment statement, every document of that
-// statement is put back to unpaid and the statement row is deleted; true
+// statement is put back to unpaid and the statement is marked cancelled; true
 // then. False when the document has no statement: nothing is run. A kind
 // without a table fails at the first query, which ends the caller.
 bool MajMajPmtFreVteSansOuAvecRlv(TPrincipal &Principal, int TypeDocS, int IdNumDocInt);
