@@ -2,7 +2,7 @@
 // the deletion runs them: among 10,000 invoices on 20 payment statements of
 // 500, the invoice's 20 stocked lines give their stock back (movements
 // deleted, 20 products recounted), every invoice of its statement goes back
-// to unpaid (one read and twelve one-column updates each), the statement is
+// to unpaid (one UPDATE for the whole group), the statement is
 // marked cancelled, its cheque leaves the queue and its rows go; one
 // transaction, committed. Engine and SQLite on the same data; between
 // iterations, outside the timing, the invoice and its statement are put back.
@@ -111,18 +111,11 @@ template <typename Db> void Delete(Db &db, int Id)
     }
     const int statement = StatementOf(Id);
     db.Rows("SELECT TbDoc_IdRlvPmt FROM TbFre WHERE TbDoc_NmIdDoc = " + id);
-    db.Rows("Select TbDoc_NmIdDoc FROM TbFre WHERE TbDoc_IdRlvPmt =  " + std::to_string(statement));
-    static const char *const columns[] = {
-        "TbDoc_PmtTotal_YN = 'N'", "TbDoc_PmtAttente_YN = 'N'", "TbDoc_PmtPartiel_YN = 'N'", "TbDoc_Inf_reglt = ''",
-        "TbDoc_Date_modif = ''",   "TbDoc_DateRegltIso = NULL", "TbDoc_DateRegltStr = ''",   "TbDoc_Mtant_paye = NULL",
-        "TbDoc_Reste_du = '120.5'", "TbDoc_IdRlvPmt = NULL",    "TbDoc_TotalTtcRlvPmt = NULL", "TbDoc_TotalDocsRlvPmt = NULL",
-    };
-    for (int doc = (statement - 1) * kPerStatement + 1; doc <= statement * kPerStatement; ++doc) {
-        const std::string d = Q(doc);
-        db.Number("SELECT TbDoc_Total_ttc FROM TbFre WHERE TbDoc_NmIdDoc = " + d);
-        for (const char *c : columns)
-            db.Exec(std::string("UPDATE TbFre SET ") + c + " WHERE TbDoc_NmIdDoc = " + d);
-    }
+    db.Exec("UPDATE TbFre SET TbDoc_PmtTotal_YN = 'N', TbDoc_PmtAttente_YN = 'N', TbDoc_PmtPartiel_YN = 'N', "
+            "TbDoc_Inf_reglt = NULL, TbDoc_Date_modif = NULL, TbDoc_DateRegltIso = NULL, TbDoc_DateRegltStr = NULL, "
+            "TbDoc_Mtant_paye = NULL, TbDoc_Reste_du = TbDoc_Total_ttc, TbDoc_IdRlvPmt = NULL, "
+            "TbDoc_TotalTtcRlvPmt = NULL, TbDoc_TotalDocsRlvPmt = NULL WHERE TbDoc_IdRlvPmt = " +
+            std::to_string(statement));
     db.Exec("UPDATE TbRlvEnctDect SET ArchiveYN = 'Y' WHERE IdRef = " + std::to_string(statement));
     db.Exec("DELETE FROM TbCae WHERE CaeIdDocPaye = " + id);
     db.Exec("DELETE FROM TbFre WHERE TbDoc_NmIdDoc = " + id);

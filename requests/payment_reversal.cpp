@@ -103,16 +103,14 @@ void MajLngSuiteSupressRlv(TDemandeEnCours &Dde)
         TKLDTransactionGuard transaction(*P.KLDDatabase1);
         for (const QString &numero : releves) {
             const int releve = EntierStrict(numero);
-            for (const int doc : DocumentsDuReleve(P, table, releve)) {
-                if (attenteSeule) {
-                    Maj(P, table, u"TbDoc_PmtAttente_YN"_s, u"N"_s, doc);
-                    for (const QString &colonne :
-                         {u"TbDoc_IdRlvPmt"_s, u"TbDoc_TotalTtcRlvPmt"_s, u"TbDoc_TotalDocsRlvPmt"_s})
-                        Maj(P, table, colonne, QString(), doc);
-                } else {
-                    RazPmtDocument(P, Dde.TypeDoc, doc);
-                }
-            }
+            if (attenteSeule)
+                P.ExeSqlX(table, u"UPDATE "_s + table +
+                                     u" SET TbDoc_PmtAttente_YN = 'N', TbDoc_IdRlvPmt = NULL, "
+                                     u"TbDoc_TotalTtcRlvPmt = NULL, TbDoc_TotalDocsRlvPmt = NULL "
+                                     u"WHERE TbDoc_IdRlvPmt = "_s +
+                                     QString::number(releve));
+            else
+                RazPmtReleve(P, Dde.TypeDoc, releve);
             MarquerReleveAnnule(P, releve);
         }
         // A purchase invoice validated by request 14 belongs to no statement:

@@ -5,12 +5,8 @@
 #include "app/core/number_text.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
-#include "db/query/query.h"
-#include "platform/ui/handler.h"
-#include "platform/ui/modal_host.h"
 
 using namespace Qt::Literals::StringLiterals;
-
 
 const char *TablePaiementDoc(int TypeDoc)
 {
@@ -54,25 +50,17 @@ void MarquerReleveAnnule(TPrincipal &P, int IdRef)
               u"UPDATE TbRlvEnctDect SET ArchiveYN = 'Y' WHERE IdRef = "_s + QString::number(IdRef));
 }
 
-std::vector<int> DocumentsDuReleve(TPrincipal &P, const QString &Table, int Releve)
+void RazPmtReleve(TPrincipal &P, int TypeDocS, int Releve)
 {
-    const QString sql =
-        u"Select TbDoc_NmIdDoc FROM "_s + Table + u" WHERE TbDoc_IdRlvPmt =  "_s + QString::number(Releve);
-    TKLDQuery &q = *P.qQueryX;
-    std::vector<int> ids;
-    try {
-        q.Close();
-        q.SetSQLText(TrimSql(sql).toStdString());
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next())
-            ids.push_back(EntierStrict(QString::fromStdString(q.Fields(0).AsString()).trimmed()));
-        q.Close();
-    } catch (const std::exception &) {
-        q.Close();
-        ui::ShowMessage(u"Erreur InterroLigneX: \r"_s + SqlAffichable(sql));
-        ui::Abort();
-    }
-    return ids;
+    const QString table = QString::fromLatin1(TablePaiementDoc(TypeDocS));
+    // One statement for the whole group, however many documents it holds.
+    P.ExeSqlX(table, u"UPDATE "_s + table +
+                         u" SET TbDoc_PmtTotal_YN = 'N', TbDoc_PmtAttente_YN = 'N', TbDoc_PmtPartiel_YN = 'N', "
+                         u"TbDoc_Inf_reglt = NULL, TbDoc_Date_modif = NULL, TbDoc_DateRegltIso = NULL, "
+                         u"TbDoc_DateRegltStr = NULL, TbDoc_Mtant_paye = NULL, TbDoc_Reste_du = TbDoc_Total_ttc, "
+                         u"TbDoc_IdRlvPmt = NULL, TbDoc_TotalTtcRlvPmt = NULL, TbDoc_TotalDocsRlvPmt = NULL "
+                         u"WHERE TbDoc_IdRlvPmt = "_s +
+                         QString::number(Releve));
 }
 
 bool MajMajPmtFreVteSansOuAvecRlv(TPrincipal &P, int TypeDocS, int IdNumDocInt)
@@ -85,8 +73,7 @@ bool MajMajPmtFreVteSansOuAvecRlv(TPrincipal &P, int TypeDocS, int IdNumDocInt)
         return false;
     // The link is an integer column; it goes into the statements as one.
     const int releve = EntierStrict(lien);
-    for (const int doc : DocumentsDuReleve(P, table, releve))
-        RazPmtDocument(P, TypeDocS, doc);
+    RazPmtReleve(P, TypeDocS, releve);
     MarquerReleveAnnule(P, releve);
     return true;
 }

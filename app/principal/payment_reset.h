@@ -6,9 +6,6 @@
 // calling handler on a failure, so that the caller's transaction rolls
 // back; they never report a failure as success.
 
-#include <QString>
-#include <vector>
-
 class TPrincipal;
 
 // The header table of a kind whose payments are recorded: 1 TbFre, 3 TbDev,
@@ -25,10 +22,9 @@ void RazPmtDocument(TPrincipal &Principal, int TypeDocS, int IdNumDoc);
 // highest IdRef + 1, marked rows included).
 void MarquerReleveAnnule(TPrincipal &Principal, int IdRef);
 
-// The ids of every document of Table on statement Releve. A failed read is
-// shown and ends the caller: going on would cancel the statement and leave
-// its documents pointing at nothing.
-std::vector<int> DocumentsDuReleve(TPrincipal &Principal, const QString &Table, int Releve);
+// Puts every document of the kind's statement Releve back to unpaid, as
+// RazPmtDocument does one, in one statement.
+void RazPmtReleve(TPrincipal &Principal, int TypeDocS, int Releve);
 
 // When the document belongs to a payment statement, every document of that
 // statement is put back to unpaid and the statement is marked cancelled; true

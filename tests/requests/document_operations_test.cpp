@@ -20,8 +20,9 @@ protected:
     void SetUp() override
     {
         RequestTest::SetUp();
-        for (const char *t : {"TbFre", "TbLgFr", "TbDev", "TbLgDev", "TbBdl", "TbLgBdl", "TbAdr", "TbTES", "TbPrdt",
-                              "TbCae", "TbRlvEnctDect", "TbTvaVteRepart", "TbTvaVteRepartDV", "TbTvaVteRepartBL"})
+        for (const char *t : {"TbFre", "TbLgFr", "TbDev", "TbLgDev", "TbBdl", "TbLgBdl", "TbReappro", "TbLgReappro",
+                              "TbAdr", "TbTES", "TbPrdt", "TbCae", "TbRlvEnctDect", "TbTvaVteRepart",
+                              "TbTvaVteRepartDV", "TbTvaVteRepartBL"})
             Exec(u"DELETE FROM "_s + QLatin1String(t));
         // Product 1: inventory 20, -6 by delivery note 5, -3 by invoice 9.
         // Product 2: a current stock that no movement explains.
@@ -100,6 +101,16 @@ TEST_F(DocumentOperationsTest, DeletingTakesTheRowsAndGivesTheStockBack)
     EXPECT_EQ(Rows(3, 6), u"0|0|0|0"_s);
     EXPECT_EQ(Stock(), u"17|99"_s);
 
+    // A restocking (request 26's first choice) gives its delivery back.
+    Document(8, 7);
+    Movement(2, 8, 7, 5);
+    Exec(u"UPDATE TbPrdt SET TbPrdt_Qte_StkActuel = 9 WHERE TbPrdt_NmIdPrdt = 2"_s);
+    host.Answer(ui::mrYes);
+    TDemandeEnCours restocking = Request(26, 8, {Row(7)}, 0);
+    EXPECT_TRUE(Run(Proc10SuppressionDocX, restocking));
+    EXPECT_EQ(Rows(8, 7), u"0|0|0"_s);
+    EXPECT_EQ(Stock(), u"17|4"_s);
+
     host.Answer(ui::mrNo);
     EXPECT_FALSE(Delete(3, 5));
     EXPECT_EQ(Rows(3, 5), u"1|2|2|1"_s);
@@ -107,7 +118,7 @@ TEST_F(DocumentOperationsTest, DeletingTakesTheRowsAndGivesTheStockBack)
     TDemandeEnCours none = Request(10, 3, {Row(5)});
     EXPECT_FALSE(Run(Proc10SuppressionDocX, none));
     EXPECT_EQ(host.Dialogs().back().Text, u"Procédez à une sélection. Merci.\r"_s);
-    EXPECT_EQ(refreshes, 2);
+    EXPECT_EQ(refreshes, 3);
 }
 
 // Invoice 9 is paid on statement 40 with invoice 8, and has a queued cheque.
@@ -215,6 +226,15 @@ TEST_F(DocumentOperationsTest, ValidationAndItsCancellation)
 // Each operation opens its form with the fields of the selected row.
 TEST_F(DocumentOperationsTest, OperationsOpenTheirFormsWithTheRowsFields)
 {
+    Exec(u"DELETE FROM TbCLT WHERE TbDCF_NmIdCltFr = 3"_s);
+    Exec(u"INSERT INTO TbCLT (TbDCF_NmIdCltFr, TbDCF_Mail) VALUES (3, 'cremerie@exemple.fr')"_s);
+    TFormRequest mail = RequeteImpression({u"000005"_s}, 1, 3, u"N"_s);
+    for (const auto &[field, value] :
+         {std::pair{u"EnvoiMail"_s, u"OK"_s}, {u"MailDocTypeInt"_s, u"3"_s}, {u"MailDocTypeSpeStr_DCC_DON"_s, u"DCC"_s},
+          {u"MailDateDoc"_s, u"05/03/2026"_s}, {u"MailRefNumDoc"_s, u"000005"_s}, {u"MailMontantDoc"_s, u"120,00"_s},
+          {u"MailAdresseRecept"_s, u"cremerie@exemple.fr"_s}, {u"MailStrVotreDocObj"_s, QString()},
+          {u"MailStrVotreCorpsMail"_s, QString()}, {u"MailStrNomTiers"_s, u"Crémerie"_s}})
+        mail.insert(field, value);
     const struct {
         void (*run)(TDemandeEnCours &);
         int request, kind;
@@ -235,6 +255,7 @@ TEST_F(DocumentOperationsTest, OperationsOpenTheirFormsWithTheRowsFields)
         {Proc8DvVersFr, 8, 3, formes::Conversion,
          {{conversion::IdDoc, u"5"_s}, {conversion::StrOrg, u"DV"_s}, {conversion::StrDest, u"FR"_s}}, 0},
         {Proc2DdeReedit, 2, 3, formes::MoteurImpression, RequeteImpression({u"000005"_s}, 1, 3, u"N"_s), 0},
+        {[](TDemandeEnCours &d) { DdeEditionDocX(d, u"OK"_s); }, 2, 3, formes::MoteurImpression, mail, 0},
         {ModifierEtatCommentaire, 3, 3, u"TFrmComment"_s,
          {{u"IdTypeDoc"_s, u"3"_s}, {u"IdTypeTiers"_s, u"1"_s}, {u"IdRefDoc"_s, u"5"_s}, {u"IdRefTiers"_s, u"3"_s},
           {u"IdFrmAppelant"_s, u"Ppal"_s}, {u"IdEdtTypeEntreeCM"_s, u"M"_s}, {u"IdComt"_s, u"12"_s},

@@ -14,8 +14,18 @@ protected:
     int closings = 0;
     QDate edition{2026, 3, 5};
 
-    static QString HeaderTable(int TypeDoc) { return TypeDoc == 9 ? QStringLiteral("TbAchat") : TPrincipal::NmTbDocP(TypeDoc); }
-    static QString LinesTable(int TypeDoc) { return TypeDoc == 9 ? QStringLiteral("TbLgAchat") : TPrincipal::NmTbLngDocP(TypeDoc); }
+    // The request's tables: purchase invoices (9) and restockings (8) as the
+    // request form names them.
+    static QString HeaderTable(int TypeDoc)
+    {
+        return TypeDoc == 9 ? QStringLiteral("TbAchat")
+                            : TypeDoc == 8 ? QStringLiteral("TbReappro") : TPrincipal::NmTbDocP(TypeDoc);
+    }
+    static QString LinesTable(int TypeDoc)
+    {
+        return TypeDoc == 9 ? QStringLiteral("TbLgAchat")
+                            : TypeDoc == 8 ? QStringLiteral("TbLgReappro") : TPrincipal::NmTbLngDocP(TypeDoc);
+    }
 
     TDemandeEnCours Request(int TypeDde, int TypeDoc, std::vector<TLigneDemande> Rows, int Chosen = -1)
     {
