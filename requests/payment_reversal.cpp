@@ -1,7 +1,6 @@
 #include "requests/payment_reversal.h"
 
 #include <QStringList>
-#include <set>
 
 #include "app/core/sql_text.h"
 #include "app/principal/payment_reset.h"
