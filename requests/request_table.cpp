@@ -1,13 +1,36 @@
 #include "requests/request_routines.h"
 
+#include "app/core/form_openers.h"
 #include "platform/ui/modal_host.h"
+#include "requests/document_operations.h"
 #include "requests/payment_requests.h"
+#include "requests/payment_reversal.h"
+
+using namespace Qt::Literals::StringLiterals;
 
 // The routine of each request code, one line per code, in code order.
 void InscrireTableDemandes()
 {
+    const QString saisieEntete = formes::SaisieEntete;
     InscrireDemande(0, {Proc0Pmt, {}, {}, {}});
+    InscrireDemande(2, {Proc2DdeReedit, [](TDemandeEnCours &d) { DdeEditionDocX(d, u"OK"_s); },
+                        {formes::MoteurImpression}, {u"TFrmEnvoiMail"_s}});
+    InscrireDemande(3, {Proc3DdeModification, {}, {saisieEntete}, {}});
+    InscrireDemande(4, {Proc4ValidDocX, {}, {}, {}});
+    InscrireDemande(5, {Proc5DdeCopieSur, {}, {saisieEntete}, {}});
+    InscrireDemande(6, {Proc6BlVersFr, {}, {formes::Conversion}, {}});
+    InscrireDemande(7, {Proc7FrVersBl, {}, {formes::Conversion}, {}});
+    InscrireDemande(8, {Proc8DvVersFr, {}, {formes::Conversion}, {}});
+    InscrireDemande(9, {Proc2DdeReedit, {}, {formes::MoteurImpression}, {}});
+    InscrireDemande(10, {Proc10SuppressionDocX, {}, {}, {}});
     InscrireDemande(11, {Proc11AnnulPmt, {}, {}, {}});
+    InscrireDemande(12, {Proc12AnnulValidDocX, {}, {}, {}});
+    InscrireDemande(14, {LanctValidAchat, {}, {}, {}});
     // Request 20 is kept dressed as the supplier payments, and does nothing.
-    InscrireDemande(20, {[](TDemandeEnCours &) { ui::ShowMessage(QStringLiteral("INACTIF")); }, {}, {}, {}});
+    InscrireDemande(20, {[](TDemandeEnCours &) { ui::ShowMessage(u"INACTIF"_s); }, {}, {}, {}});
+    InscrireDemande(21, {LanctSuppressionTraitesPmt, {}, {}, {}});
+    InscrireDemande(24, {LanctSuppressionTraitesPmt, {}, {}, {}});
+    InscrireDemande(25, {LanctSuppressionTraitesPmt, {}, {}, {}});
+    InscrireDemande(26, {Proc3DdeModification, Proc10SuppressionDocX, {saisieEntete}, {}});
+    InscrireDemande(27, {Proc3DdeModification, Proc10SuppressionDocX, {saisieEntete}, {}});
 }

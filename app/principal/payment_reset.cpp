@@ -1,40 +1,12 @@
 #include "app/principal/payment_reset.h"
 
-#include <QStringList>
+#include <QString>
 
 #include "app/core/number_text.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
-#include "db/query/query.h"
-#include "platform/ui/handler.h"
-#include "platform/ui/modal_host.h"
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-// The documents of a statement. A failed read ends the caller: going on
-// would delete the statement and leave its documents pointing at nothing.
-QStringList DocumentsDuReleve(TPrincipal &P, const QString &Sql)
-{
-    TKLDQuery &q = *P.qQueryX;
-    QStringList ids;
-    try {
-        q.Close();
-        q.SetSQLText(TrimSql(Sql).toStdString());
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next())
-            ids << QString::fromStdString(q.Fields(0).AsString()).trimmed();
-        q.Close();
-    } catch (const std::exception &) {
-        q.Close();
-        ui::ShowMessage(u"Erreur InterroLigneX: \r"_s + SqlAffichable(Sql));
-        ui::Abort();
-    }
-    return ids;
-}
-
-} // namespace
 
 const char *TablePaiementDoc(int TypeDoc)
 {
@@ -72,6 +44,25 @@ void RazPmtDocument(TPrincipal &P, int TypeDocS, int IdNumDoc)
                              QuotedStr(valeur) + u" WHERE TbDoc_NmIdDoc = "_s + id);
 }
 
+void MarquerReleveAnnule(TPrincipal &P, int IdRef)
+{
+    P.ExeSqlX(u"TbRlvEnctDect"_s,
+              u"UPDATE TbRlvEnctDect SET ArchiveYN = 'Y' WHERE IdRef = "_s + QString::number(IdRef));
+}
+
+void RazPmtReleve(TPrincipal &P, int TypeDocS, int Releve)
+{
+    const QString table = QString::fromLatin1(TablePaiementDoc(TypeDocS));
+    // One statement for the whole group, however many documents it holds.
+    P.ExeSqlX(table, u"UPDATE "_s + table +
+                         u" SET TbDoc_PmtTotal_YN = 'N', TbDoc_PmtAttente_YN = 'N', TbDoc_PmtPartiel_YN = 'N', "
+                         u"TbDoc_Inf_reglt = NULL, TbDoc_Date_modif = NULL, TbDoc_DateRegltIso = NULL, "
+                         u"TbDoc_DateRegltStr = NULL, TbDoc_Mtant_paye = NULL, TbDoc_Reste_du = TbDoc_Total_ttc, "
+                         u"TbDoc_IdRlvPmt = NULL, TbDoc_TotalTtcRlvPmt = NULL, TbDoc_TotalDocsRlvPmt = NULL "
+                         u"WHERE TbDoc_IdRlvPmt = "_s +
+                         QString::number(Releve));
+}
+
 bool MajMajPmtFreVteSansOuAvecRlv(TPrincipal &P, int TypeDocS, int IdNumDocInt)
 {
     const QString table = QString::fromLatin1(TablePaiementDoc(TypeDocS));
@@ -81,11 +72,8 @@ bool MajMajPmtFreVteSansOuAvecRlv(TPrincipal &P, int TypeDocS, int IdNumDocInt)
     if (lien.isEmpty())
         return false;
     // The link is an integer column; it goes into the statements as one.
-    const QString releve = QString::number(EntierStrict(lien));
-    const QStringList documents =
-        DocumentsDuReleve(P, u"Select TbDoc_NmIdDoc FROM "_s + table + u" WHERE TbDoc_IdRlvPmt =  "_s + releve);
-    for (const QString &doc : documents)
-        RazPmtDocument(P, TypeDocS, EntierStrict(doc));
-    P.ExeSqlX(u"TbRlvEnctDect"_s, u"DELETE FROM TbRlvEnctDect WHERE IdRef = "_s + QuotedStr(releve));
+    const int releve = EntierStrict(lien);
+    RazPmtReleve(P, TypeDocS, releve);
+    MarquerReleveAnnule(P, releve);
     return true;
 }

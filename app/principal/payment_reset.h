@@ -17,8 +17,17 @@ const char *TablePaiementDoc(int TypeDoc);
 // including VAT. Also the reset of a paid document that has no statement.
 void RazPmtDocument(TPrincipal &Principal, int TypeDocS, int IdNumDoc);
 
+// Cancels statement IdRef in the register: its row stays, marked ArchiveYN
+// "Y", so that its number is never given again (the next statement is the
+// highest IdRef + 1, marked rows included).
+void MarquerReleveAnnule(TPrincipal &Principal, int IdRef);
+
+// Puts every document of the kind's statement Releve back to unpaid, as
+// RazPmtDocument does one, in one statement.
+void RazPmtReleve(TPrincipal &Principal, int TypeDocS, int Releve);
+
 // When the document belongs to a payment statement, every document of that
-// statement is put back to unpaid and the statement row is deleted; true
+// statement is put back to unpaid and the statement is marked cancelled; true
 // then. False when the document has no statement: nothing is run. A kind
 // without a table fails at the first query, which ends the caller.
 bool MajMajPmtFreVteSansOuAvecRlv(TPrincipal &Principal, int TypeDocS, int IdNumDocInt);

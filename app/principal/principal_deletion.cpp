@@ -4,10 +4,10 @@
 // transaction, so that a failure leaves the document whole.
 
 #include <QWidget>
-#include <algorithm>
 #include <array>
 
 #include "app/core/wordings.h"
+#include "app/principal/document_deletion.h"
 #include "app/principal/payment_reset.h"
 #include "app/principal/principal.h"
 #include "db/access/database.h"
@@ -41,55 +41,6 @@ QString IntituleFacture(int IdNommageAffNomDoc)
     return nom.isEmpty() ? u"la facture"_s : nom;
 }
 
-// A number read back from the engine, whichever decimal separator it uses;
-// empty counts as 0. A text that is no number ends the handler.
-double Nombre(const QString &text)
-{
-    if (text.trimmed().isEmpty())
-        return 0.0;
-    bool ok = false;
-    const double value = QString(text).replace(u',', u'.').trimmed().toDouble(&ok);
-    if (!ok)
-        ui::Abort();
-    return value;
-}
-
-// Removes the stock movements of a document and sets the current stock of
-// each product they concerned to its inventory plus its remaining movements.
-void RestaurerStock(TPrincipal &p, int TypeDoc, int IdDoc)
-{
-    const QString condition = u" FROM TbTES WHERE TbTES_IdTypeDoc = "_s + Cite(TypeDoc) +
-                              u" AND TbTES_IdRefDoc = "_s + Cite(IdDoc);
-    const int movements = p.InterroXInt(u"SELECT COUNT(*)"_s + condition);
-    if (movements == 0)
-        return;
-    p.InterroLigneX(u"SELECT TbTES_NmIdPrdt"_s + condition);
-    // A read that failed was shown; going on would leave the stock wrong.
-    if (p.TslIntLx.Count() != movements)
-        ui::Abort();
-    std::vector<int> products;
-    for (int i = 0; i < p.TslIntLx.Count(); ++i) {
-        const int product = IdEntier(p.TslIntLx.Strings(i));
-        if (std::find(products.begin(), products.end(), product) == products.end())
-            products.push_back(product);
-    }
-    try {
-        p.ExeSqlX(u"TbTES"_s, u"DELETE"_s + condition);
-    } catch (const SilentAbort &) {
-        ui::ShowMessage(u"Bloque SuppLngTES"_s);
-        throw;
-    }
-    for (const int product : products) {
-        const double inventory = Nombre(p.InterroX(
-            u"SELECT TbPrdt_Qte_StkInvent FROM TbPrdt WHERE TbPrdt_NmIdPrdt = "_s + Cite(product)));
-        const double remaining = Nombre(p.InterroX(
-            u"SELECT SUM(TbTES_Qte_Mvt) FROM TbTES WHERE TbTES_NmIdPrdt = "_s + Cite(product)));
-        p.ExeSqlX(u"TbPrdt"_s, u"UPDATE TbPrdt SET TbPrdt_Qte_StkActuel = "_s +
-                                   QString::number(inventory + remaining, 'g', 15) +
-                                   u" WHERE TbPrdt_NmIdPrdt = "_s + Cite(product));
-    }
-}
-
 } // namespace
 
 bool TPrincipal::FactureEditeeBloquee(int IdDoc)
@@ -120,16 +71,7 @@ QString TPrincipal::ContrlPmtMontantSuppFrType1(const QString &IdSelUsrDoc, int 
 
 void TPrincipal::LancementSupprLigneDocEtAdr(int TypeDoc, const QString &IdSelUsrDoc)
 {
-    const QString id = Cite(IdEntier(IdSelUsrDoc));
-    const QString header = NmTbDocP(TypeDoc);
-    const QString lines = NmTbLngDocP(TypeDoc);
-    ExeSqlX(header, u"DELETE FROM "_s + header + u" WHERE TbDoc_NmIdDoc = "_s + id);
-    ExeSqlX(lines, u"DELETE FROM "_s + lines + u" WHERE TbLg_NmIdDoc = "_s + id);
-    ExeSqlX(u"TbAdr"_s, u"DELETE FROM TbAdr WHERE TbAdr_TypeIdDocX = "_s + id +
-                            u" AND TbAdr_TypeDocId = "_s + Cite(TypeDoc));
-    const QString vat = DefNomTableStatTvaPpl(TypeDoc);
-    if (TypeDoc <= 4 && !vat.isEmpty())
-        ExeSqlX(vat, u"DELETE FROM "_s + vat + u" WHERE TbDoc_RefInt = "_s + id);
+    SupprimerLignesDoc(*this, TypeDoc, NmTbDocP(TypeDoc), NmTbLngDocP(TypeDoc), IdEntier(IdSelUsrDoc));
 }
 
 void TPrincipal::PpalSortieDeCae(const QString &RefDocSuppr)
@@ -191,20 +133,18 @@ void TPrincipal::SupprDocGrille(int TypeDoc)
             // was shown; either way there is nothing sound to delete.
             if (TslIntLxBis.Count() < 4)
                 ui::Abort();
-            if (state == u"N"_s) {
-                if (FactureEditeeBloquee(FrmPIdDoc)) {
-                    ui::ShowMessage(u"La facture [Editée] ne peut pas être supprimée."_s);
-                    ui::Abort();
-                }
-                RestaurerStock(*this, TypeDoc, FrmPIdDoc);
-            } else {
-                // A paid invoice is deleted with its payment, printed or not.
-                RestaurerStock(*this, TypeDoc, FrmPIdDoc);
+            // A printed invoice stays under the lock, paid or not.
+            if (FactureEditeeBloquee(FrmPIdDoc)) {
+                ui::ShowMessage(u"La facture [Editée] ne peut pas être supprimée."_s);
+                ui::Abort();
+            }
+            MajTESPrdtSuppresDoc(*this, TypeDoc, FrmPIdDoc);
+            if (state != u"N"_s) {
                 MajMajPmtFreVteSansOuAvecRlv(*this, TypeDoc, FrmPIdDoc);
                 PpalSortieDeCae(id);
             }
         } else if (TypeDoc == 4) {
-            RestaurerStock(*this, TypeDoc, FrmPIdDoc);
+            MajTESPrdtSuppresDoc(*this, TypeDoc, FrmPIdDoc);
         }
         LancementSupprLigneDocEtAdr(TypeDoc, id);
         transaction.Commit();

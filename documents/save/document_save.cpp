@@ -616,7 +616,7 @@ void ControleFinSiModifEtPmtEnCours(TPrincipal &P, TDocumentSaisi &D)
         q.Close();
         for (const auto &[id, total] : factures)
             RemettreImpaye(P, u"TbAchat"_s, id, Montant(P, total), true);
-        Executer(P, u"DELETE FROM TbRlvEnctDect WHERE IdRef = '"_s + QString::number(idReleve) + u"'"_s);
+        MarquerReleveAnnule(P, idReleve);
     }
     D.PaiementAnnule = u"Le réglement lié à cette facture a été supprimé.\r"_s;
 }

@@ -58,7 +58,11 @@ TEST_F(PaymentResetTest, AStatementIsResetWithAllItsDocuments)
                                                     u"<NULL>"_s, u"<NULL>"_s}))
                 << id;
         EXPECT_EQ(Etat(table, 4), (QStringList{u"Y"_s, u"99"_s, u"0"_s, u"CHQ"_s, u"41"_s, u"3"_s}));
-        EXPECT_EQ(Values(u"SELECT IdRef FROM TbRlvEnctDect"_s), QStringList{u"41"_s});
+        // Statement 40 keeps its row, marked cancelled, so its number is not
+        // given again.
+        EXPECT_EQ(Values(u"SELECT IdRef, ArchiveYN FROM TbRlvEnctDect WHERE ArchiveYN = 'Y'"_s),
+                  QStringList{u"40"_s});
+        EXPECT_EQ(Values(u"SELECT IdRef FROM TbRlvEnctDect WHERE ArchiveYN IS NULL"_s), QStringList{u"41"_s});
         EXPECT_TRUE(host.Dialogs().empty());
     }
 }
@@ -90,7 +94,7 @@ TEST_F(PaymentResetTest, FailuresEndTheCallerAndRollBack)
     Paye(u"TbFre"_s, 1, "120", 40);
     Paye(u"TbFre"_s, 2, "60.5", 40);
     Releve(40);
-    // A statement row the engine refuses to delete: its table is gone.
+    // A statement row the engine refuses to mark: its table is gone.
     Exec(u"DROP TABLE TbRlvEnctDect"_s);
     EXPECT_FALSE(Handler([&] {
         TKLDTransactionGuard transaction(*principal.KLDDatabase1);

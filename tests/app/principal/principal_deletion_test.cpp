@@ -189,16 +189,23 @@ TEST_F(DeletionTest, AnyAnswerButYesOrNoSelectionChangesNothing)
     EXPECT_EQ(rebuilds, 0);
 }
 
-TEST_F(DeletionTest, APrintedUnpaidInvoiceIsRefusedUnderTheLockOnly)
+TEST_F(DeletionTest, APrintedInvoiceIsRefusedUnderTheLockPaidOrNot)
 {
     principal.ExeSqlX(u"TbFre"_s, u"UPDATE TbFre SET TbDoc_Edite = 'Y' WHERE TbDoc_NmIdDoc = 5"_s);
     const QString before = InvoiceState();
+    const QString paid = PaidInvoiceState(6, 8, 40);
     principal.OK_BLOQ_SAIMODFRES_YN = u"Y"_s;
     host.Answer(ui::mrYes);
     EXPECT_FALSE(Delete(1, 5));
     ASSERT_EQ(host.Dialogs().size(), 2u) << "after the question";
     EXPECT_EQ(host.Dialogs()[1].Text, u"La facture [Editée] ne peut pas être supprimée."_s);
     EXPECT_EQ(InvoiceState(), before);
+    // Invoice 6 is printed and paid: refused after the warning and the question.
+    host.Answer(ui::mrYes);
+    EXPECT_FALSE(Delete(1, 6));
+    ASSERT_EQ(host.Dialogs().size(), 5u);
+    EXPECT_EQ(host.Dialogs()[4].Text, u"La facture [Editée] ne peut pas être supprimée."_s);
+    EXPECT_EQ(PaidInvoiceState(6, 8, 40), paid);
 
     principal.OK_BLOQ_SAIMODFRES_YN = u"N"_s;
     host.Answer(ui::mrYes);
@@ -220,8 +227,7 @@ TEST_F(DeletionTest, APaidInvoiceTakesItsPaymentStatementAndEveryChequeWithIt)
                      u"Une suppression de la facture annulera la réalisation de la traite liée  à ce document.\r"
                      u"Cette traite peut concerner d'autres factures et est peut être en attente de retour..."_s},
     };
-    // Printed, and the lock is on: a paid invoice is deleted all the same.
-    principal.OK_BLOQ_SAIMODFRES_YN = u"Y"_s;
+    principal.OK_BLOQ_SAIMODFRES_YN = u"N"_s;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.a);
         EXPECT_EQ(PaidInvoiceState(c.a, c.b, c.rlv), u"1|1|2|2|1|Y|"_s + QString::number(c.rlv) + u"|0|80|CHQ"_s);
@@ -233,8 +239,10 @@ TEST_F(DeletionTest, APaidInvoiceTakesItsPaymentStatementAndEveryChequeWithIt)
         EXPECT_EQ(host.Dialogs()[shown].Text, c.warning);
         EXPECT_EQ(host.Dialogs()[shown + 2].Text, kDone);
         // Both cheques of the invoice go; the other invoice of the statement
-        // is unpaid again and keeps its cheque.
-        EXPECT_EQ(PaidInvoiceState(c.a, c.b, c.rlv), u"0|0|0|0|1|N||80||"_s);
+        // is unpaid again and keeps its cheque; the statement's row stays,
+        // marked cancelled.
+        EXPECT_EQ(PaidInvoiceState(c.a, c.b, c.rlv), u"0|0|2|0|1|N||80||"_s);
+        EXPECT_EQ(Count(u"TbRlvEnctDect WHERE ArchiveYN = 'Y'"_s), c.a == 6 ? 2 : 4);
     }
     EXPECT_EQ(Count(u"TbRlvEnctDect WHERE IdRef = 41"_s), 1);
     EXPECT_EQ(Value(u"TbPrdt_Qte_StkActuel FROM TbPrdt WHERE TbPrdt_NmIdPrdt = 2"_s), 3) << "no movement of its own";

@@ -751,7 +751,8 @@ TEST_F(PaymentResetTest, AnInvoiceOnAStatementFreesEveryInvoiceOfIt)
     EXPECT_EQ(Values(u"SELECT TbDoc_Reste_du FROM TbFre ORDER BY TbDoc_Reste_du"_s), (QStringList{u"60"_s, u"130"_s}));
     EXPECT_EQ(Values(u"SELECT TbDoc_PmtTotal_YN FROM TbFre"_s), QStringList(2, u"N"_s));
     EXPECT_EQ(Values(u"SELECT TbDoc_IdRlvPmt FROM TbFre"_s), QStringList(2, u"<NULL>"_s));
-    EXPECT_EQ(Un(u"SELECT Count(*) FROM TbRlvEnctDect"_s), u"0"_s);
+    // The statement's number stays taken: its row is kept, marked cancelled.
+    EXPECT_EQ(Values(u"SELECT ArchiveYN FROM TbRlvEnctDect"_s), QStringList{u"Y"_s});
 }
 
 TEST_F(PaymentResetTest, APaidPurchaseInvoiceWithAndWithoutStatement)
@@ -779,7 +780,8 @@ TEST_F(PaymentResetTest, APaidPurchaseInvoiceWithAndWithoutStatement)
               (QStringList{u"10"_s, u"25"_s, u"30"_s, u"25"_s}));
     EXPECT_EQ(Values(u"SELECT TbDoc_PmtTotal_YN FROM TbAchat"_s), QStringList(4, u"N"_s));
     EXPECT_EQ(Values(u"SELECT TbDoc_IdRlvPmt FROM TbAchat"_s), QStringList(4, u"<NULL>"_s));
-    EXPECT_EQ(Un(u"SELECT Count(*) FROM TbRlvEnctDect"_s), u"0"_s);
+    // The statement's number stays taken: its row is kept, marked cancelled.
+    EXPECT_EQ(Values(u"SELECT ArchiveYN FROM TbRlvEnctDect"_s), QStringList{u"Y"_s});
 }
 
 } // namespace

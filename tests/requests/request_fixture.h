@@ -1,0 +1,67 @@
+#pragma once
+// A request as the request form hands it to a routine, on the seeded
+// company: the tables of the kind, the rows of its grid, and counters of the
+// refreshes and closings the routine asked for.
+
+#include <vector>
+
+#include "app/principal/company_opening_fixture.h"
+#include "requests/request_routines.h"
+
+class RequestTest : public SeededCompanyTest {
+protected:
+    int refreshes = 0;
+    int closings = 0;
+    QDate edition{2026, 3, 5};
+
+    // The request's tables: purchase invoices (9) and restockings (8) as the
+    // request form names them.
+    static QString HeaderTable(int TypeDoc)
+    {
+        return TypeDoc == 9 ? QStringLiteral("TbAchat")
+                            : TypeDoc == 8 ? QStringLiteral("TbReappro") : TPrincipal::NmTbDocP(TypeDoc);
+    }
+    static QString LinesTable(int TypeDoc)
+    {
+        return TypeDoc == 9 ? QStringLiteral("TbLgAchat")
+                            : TypeDoc == 8 ? QStringLiteral("TbLgReappro") : TPrincipal::NmTbLngDocP(TypeDoc);
+    }
+
+    TDemandeEnCours Request(int TypeDde, int TypeDoc, std::vector<TLigneDemande> Rows, int Chosen = -1)
+    {
+        TDemandeEnCours d;
+        d.Principal = &principal;
+        d.TypeDde = TypeDde;
+        d.TypeDoc = TypeDoc;
+        d.IntgIdTbTiers = TypeDoc == 9 ? 2 : 1;
+        d.IdTbDocs = HeaderTable(TypeDoc);
+        d.IdTbLngDocs = LinesTable(TypeDoc);
+        d.Lignes = std::move(Rows);
+        d.LigneChoisie = Chosen;
+        d.DateEdition = [this] { return edition; };
+        d.Rafraichir = [this] { ++refreshes; };
+        d.Fermer = [this] { ++closings; };
+        return d;
+    }
+    static TLigneDemande Row(int IdDoc, bool Ticked = false, const QString &Statement = {})
+    {
+        TLigneDemande l;
+        l.IdTiers = 3;
+        l.IdDoc = IdDoc;
+        l.Date = QStringLiteral("05/03/2026");
+        l.NomTiers = QStringLiteral("Crémerie");
+        l.Montant = QStringLiteral("120,00");
+        l.Coche = Ticked;
+        l.IdComt = Statement;
+        return l;
+    }
+    QString One(const QString &Sql)
+    {
+        const QStringList v = Values(Sql);
+        return v.isEmpty() ? QString() : v.join(u',');
+    }
+    bool Run(void (*Routine)(TDemandeEnCours &), TDemandeEnCours &d)
+    {
+        return Handler([&] { Routine(d); });
+    }
+};
