@@ -43,7 +43,8 @@ public:
     bool AppliquerRequete(const TFormRequest &Requete);
 
     // Request fields.
-    QString EditionSpeciale, DateTraiteReleve, SqlTxt, EnvoiMail;
+    QString EditionSpeciale, DateTraiteReleve, DateTraiteEcheance, RefTireTraite, SqlTxt, DDE_EXPORT_YN,
+        EnvoiMail;
     // The mail hand-over's fields, when EnvoiMail is "OK".
     QString MailDocTypeSpeStr_DCC_DON, MailDateDoc, MailRefNumDoc, MailMontantDoc;
 
@@ -115,6 +116,11 @@ public:
 
     // Preparation and rendering.
     void FormCreation(const QStringList &LstFr, int IdDec, int TypIdDoc);
+    // The batch kinds' per-entry lists, after FormCreation: document ids (or
+    // count), rests due, reminder levels, totals; and the run's shifts.
+    void FormCreationComplt(const QStringList &ArvDoc, const QStringList &ArvMontant, const QStringList &ArvNiv,
+                            const QStringList &ArvTotTtc);
+    QStringList ArIdDocs, ArMontant, ArNiveau, ArMontantTtc;
     // Renders the job unseen and opens it in the PDF viewer.
     void FormShowUnvisible();
     void Rendre();
@@ -152,6 +158,8 @@ public:
     bool EcrirePdf(const QString &Path);
     void MarquerEdites();
     bool Edites() const { return FEdites; }
+    // The pages left, whatever the kind: the caller's follow-ups may run.
+    bool Sorties() const { return FSorties; }
     void BtnPdfViewClick();
     void SBtnCreerPdfClick();
     void SBtnImprimerClick();
@@ -196,10 +204,13 @@ private:
     void TerminerPagesFond();
     void Logos();
     void CalculerTva();
+    // The rows of a book: the caller's SqlTxt.
+    TLignesTexte LignesDuLivre();
 
     TPrincipal &FPrincipal;
     std::unique_ptr<canvas::TCanvasDocument> FPages;
     QStringList FDocsImprimes;
     bool FEdites = false;
+    bool FSorties = false;
     bool FRendu = false;
 };

@@ -29,6 +29,7 @@ constexpr TablesDuType kTables[] = {
     {4, "TbBdl", "TbLgBdl", "TbCLT"}, {5, "TbBdC", "TbLgBdC", "TbFR"},
     {9, "TbAchat", "TbLgAchat", "TbFR"},
     {200, "TbFre", "TbLgFr", "TbCLT"}, {300, "TbFre", "TbLgFr", "TbCLT"},
+    {301, "TbFre", "TbLgFr", "TbCLT"},
 };
 
 [[noreturn]] void Arret(const QString &Message)
