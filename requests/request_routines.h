@@ -80,6 +80,12 @@ struct TDemandeEnCours {
     QString IdStrRqNg;
     QString MemoEdtTxt;
 
+    // The batch-print list of the reprints: the ids of the queued documents
+    // ("Ajouté"), in list order, and whether they go to one recipient (the
+    // only case a reprint may mail them). Unset while the form has no list.
+    std::function<std::vector<int>()> DocumentsEnSerie;
+    std::function<bool()> EnvoiMailSerie;
+
     // Runs the search again and refills the grid (ticks are lost).
     std::function<void()> Rafraichir;
     // Closes the request form.
