@@ -204,6 +204,11 @@ private:
     void TerminerPagesFond();
     void Logos();
     void CalculerTva();
+    // The export recap of a reprint (DDE_EXPORT_YN "Y"): emptied when the
+    // job is prepared, one entry per document, the sums by rate at the end.
+    void ViderRecapExport();
+    void RecapExportDocument(int IdDoc);
+    void RecapExportGlobal();
     // The rows of a book: the caller's SqlTxt.
     TLignesTexte LignesDuLivre();
 

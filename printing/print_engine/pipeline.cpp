@@ -169,9 +169,13 @@ void TMainForm::ImpressionTestB(int IdDoc, int)
             if (copie < copies)
                 FPages->NewPage();
         }
+        if (document && DDE_EXPORT_YN == u"Y"_s)
+            RecapExportDocument(InfoDocImpX);
         if (p < MLstFres.size())
             FPages->NewPage();
     }
+    if (DDE_EXPORT_YN == u"Y"_s)
+        RecapExportGlobal();
     FPages->EndDoc();
 }
 

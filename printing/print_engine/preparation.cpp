@@ -126,6 +126,8 @@ void TMainForm::ChargerModele(QStringList &Liste, const QString &Table, const QS
 
 void TMainForm::FormCreation(const QStringList &LstFr, int IdDec, int TypIdDoc)
 {
+    if (DDE_EXPORT_YN == u"Y"_s)
+        ViderRecapExport();
     MFrImp.clear();
     RecupInfImpress(TypIdDoc);
     const TablesDuType *tables = nullptr;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "app/core/number_text.h"
 #include "platform/canvas/page_canvas.h"
 #include "platform/canvas/page_painter.h"
 #include "platform/folders/folders.h"
@@ -359,6 +360,41 @@ TEST_F(ShippedLayoutTest, ABookPrintsTheSearchRowsOnLandscapePages)
     g->FormCreation({u"1"_s}, 301, 301);
     EXPECT_THROW(g->Rendre(), std::runtime_error);
     EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbFre WHERE TbDoc_NmIdDoc > 100"_s), QStringList{u"30"_s});
+}
+
+// A reprint for the export sheet: one entry per printed invoice in every
+// recap list, whatever its copies, and the run's sums by rate; a new run
+// starts them afresh.
+TEST_F(ShippedLayoutTest, AnExportReprintFillsTheRecapListsOncePerInvoice)
+{
+    Exec(u"UPDATE TbDoss SET TbDoss_DuplDoc1T = 1"_s);
+    for (int run = 0; run < 2; ++run) {
+        auto f = ui::Form::Create<TMainForm>(principal);
+        f->DDE_EXPORT_YN = u"Y"_s;
+        f->FormCreation({u"1"_s, u"1"_s}, 1, 1);
+        f->Rendre();
+        const TPrincipal &p = principal;
+        ASSERT_EQ(p.Xp_Quoi.Count(), 2);
+        for (const ui::StringList *l : {&p.Xp_NDoc, &p.Xp_Date_Id, &p.Xp_Ttc_Tx, &p.Xp_Ht, &p.Xp_Tva, &p.Xp_Qui,
+                                        &p.Xp_QuiId, &p.Xp_Tx1, &p.Xp_Vx1, &p.Xp_Ht1, &p.Xp_Tx5, &p.Xp_Vx5, &p.Xp_Ht5})
+            EXPECT_EQ(l->Count(), 2);
+        EXPECT_EQ(p.Xp_NDoc.Strings(1), u"000001"_s);
+        EXPECT_TRUE(p.Xp_Quoi.Strings(0).startsWith(u"FACTURE "_s)) << p.Xp_Quoi.Strings(0).toStdString();
+        EXPECT_EQ(p.Xp_Date_Id.Strings(0), u"20/08/2021"_s);
+        EXPECT_EQ(p.Xp_Ht.Strings(0), u"29 076,60"_s);
+        EXPECT_EQ(p.Xp_Tva.Strings(0), u"5 815,32"_s);
+        EXPECT_EQ(p.Xp_Ttc_Tx.Strings(0), u"34 891,92"_s);
+        EXPECT_EQ(p.Xp_Tx1.Strings(0), u"20,00"_s);
+        EXPECT_TRUE(p.Xp_Tx5.Strings(0).isEmpty());
+        ASSERT_EQ(p.Xp_Glb_Tx.Count(), 1);
+        EXPECT_EQ(p.Xp_Glb_Tx.Strings(0), u"20,00"_s);
+        EXPECT_EQ(StringRe(p.Xp_Glb_Ht.Strings(0), u"Y"_s), u"58153,20"_s);
+        EXPECT_EQ(StringRe(p.Xp_Glb_Tva.Strings(0), u"Y"_s), u"11630,64"_s);
+    }
+    auto f = ui::Form::Create<TMainForm>(principal);
+    f->FormCreation({u"1"_s}, 1, 1);
+    f->Rendre();
+    EXPECT_EQ(principal.Xp_Quoi.Count(), 2) << "a run without export leaves the recap as it was";
 }
 
 TEST_F(ShippedLayoutTest, EachKindPrintsItsOwnTitleAndTotalLabel)
