@@ -21,7 +21,8 @@ namespace {
 // layout model of the kind's style.
 bool ModeleDisponible(int kind)
 {
-    if (kind != 1 && kind != 3 && kind != 4 && kind != 5 && kind != 9 && kind != 200 && kind != 300)
+    if (kind != 1 && kind != 3 && kind != 4 && kind != 5 && kind != 9 && kind != 200 && kind != 300 &&
+        kind != 301)
         return false;
     try {
         TKLDQuery q;
@@ -51,7 +52,13 @@ bool ModeleDisponible(int kind)
 
 std::vector<TStartupForm> RegisterPrintingForms()
 {
-    RegisterWithRequest<TMainForm>(formes::MoteurImpression);
+    // The engine answers kPagesSorties once its pages left, so that a batch
+    // run's follow-ups never follow a preview closed without output.
+    TFormOpeners::Instance().Register(formes::MoteurImpression, [](TPrincipal &P, const TFormRequest &R) {
+        auto f = ui::Form::Create<TMainForm>(P);
+        const int resultat = f->AppliquerRequete(R) ? f->ShowModal() : f->ModalResult();
+        return f->Sorties() ? kPagesSorties : resultat;
+    });
     RegisterWithRequest<TMainFormXX>(u"TMainFormXX"_s);
     RegisterWithRequest<TFrmRTD>(u"TFrmRTD"_s);
     RegisterWithRequest<TFrmPresDoc>(formes::PresentationDoc);

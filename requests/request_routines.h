@@ -69,6 +69,23 @@ struct TDemandeEnCours {
     std::function<QDate()> DateEdition;
     std::function<QDate()> DateEcheance;
 
+    // The drawee reference of the bills ("<< Info réf. Tiré").
+    QString InfosRefTire;
+    // "A" once the bill warning on the due year, respectively the due date,
+    // was shown: the form keeps them from one run to the next, so that each
+    // is given once per opening ("Z" until then).
+    QString DejaPasseA = QStringLiteral("Z");
+    QString DejaPasseB = QStringLiteral("Z");
+    // The books: the statement of the last search and its result line.
+    QString IdStrRqNg;
+    QString MemoEdtTxt;
+
+    // The batch-print list of the reprints: the ids of the queued documents
+    // ("Ajouté"), in list order, and whether they go to one recipient (the
+    // only case a reprint may mail them). Unset while the form has no list.
+    std::function<std::vector<int>()> DocumentsEnSerie;
+    std::function<bool()> EnvoiMailSerie;
+
     // Runs the search again and refills the grid (ticks are lost).
     std::function<void()> Rafraichir;
     // Closes the request form.

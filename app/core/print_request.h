@@ -21,6 +21,20 @@ inline const QString StrB = QStringLiteral("StrB");
 inline const QString Affichage = QStringLiteral("Affichage");
 inline const QString EnvoiMail = QStringLiteral("EnvoiMail");
 inline const QString EditionSpeciale = QStringLiteral("EditionSpeciale");
+// The batch runs of the request form: the edition date, for bills also the
+// due date and the drawee reference, and per job entry the document ids (or
+// count), rests due, reminder levels and totals, one line each.
+inline const QString DateTraiteReleve = QStringLiteral("DateTraiteReleve");
+inline const QString DateTraiteEcheance = QStringLiteral("DateTraiteEcheance");
+inline const QString RefTireTraite = QStringLiteral("RefTireTraite");
+inline const QString ArIdDocs = QStringLiteral("ArIdDocs");
+inline const QString ArMontant = QStringLiteral("ArMontant");
+inline const QString ArNiveau = QStringLiteral("ArNiveau");
+inline const QString ArMontantTtc = QStringLiteral("ArMontantTtc");
+// The books: the SELECT whose rows they print.
+inline const QString SqlTxt = QStringLiteral("SqlTxt");
+// "Y": a reprint of invoices collects its VAT recap for the export sheet.
+inline const QString DDE_EXPORT_YN = QStringLiteral("DDE_EXPORT_YN");
 // The PDF file the viewer ("TMainFormXX") shows.
 inline const QString Fichier = QStringLiteral("Fichier");
 // What the mail form prepares its subject and text from, when the grid's
@@ -35,6 +49,11 @@ inline const QString MailMontantDoc = QStringLiteral("MailMontantDoc");
 // shown in the PDF viewer.
 inline const QString kAffichageApercu = QStringLiteral("ShowModal");
 inline const QString kAffichagePdf = QStringLiteral("FormShowUnvisible");
+
+// What the engine's opener answers once the job is done and its pages really
+// left (sent from the print dialog, or a PDF written); any other answer (a
+// preview closed without output, a refused job) means nothing left.
+inline constexpr int kPagesSorties = 100;
 
 // LstFr goes in one line per id, as given (leading zeros kept). DOSS_SCDECR_IMPR
 // is the main window's print output choice: "N" the preview window.

@@ -43,7 +43,8 @@ public:
     bool AppliquerRequete(const TFormRequest &Requete);
 
     // Request fields.
-    QString EditionSpeciale, DateTraiteReleve, SqlTxt, EnvoiMail;
+    QString EditionSpeciale, DateTraiteReleve, DateTraiteEcheance, RefTireTraite, SqlTxt, DDE_EXPORT_YN,
+        EnvoiMail;
     // The mail hand-over's fields, when EnvoiMail is "OK".
     QString MailDocTypeSpeStr_DCC_DON, MailDateDoc, MailRefNumDoc, MailMontantDoc;
 
@@ -121,6 +122,11 @@ public:
 
     // Preparation and rendering.
     void FormCreation(const QStringList &LstFr, int IdDec, int TypIdDoc);
+    // The batch kinds' per-entry lists, after FormCreation: document ids (or
+    // count), rests due, reminder levels, totals; and the run's shifts.
+    void FormCreationComplt(const QStringList &ArvDoc, const QStringList &ArvMontant, const QStringList &ArvNiv,
+                            const QStringList &ArvTotTtc);
+    QStringList ArIdDocs, ArMontant, ArNiveau, ArMontantTtc;
     // Renders the job unseen and opens it in the PDF viewer.
     void FormShowUnvisible();
     void Rendre();
@@ -158,6 +164,8 @@ public:
     bool EcrirePdf(const QString &Path);
     void MarquerEdites();
     bool Edites() const { return FEdites; }
+    // The pages left, whatever the kind: the caller's follow-ups may run.
+    bool Sorties() const { return FSorties; }
     void BtnPdfViewClick();
     void SBtnCreerPdfClick();
     // The file name the PDF save dialogs propose: the printed title and the
@@ -205,10 +213,18 @@ private:
     void TerminerPagesFond();
     void Logos();
     void CalculerTva();
+    // The export recap of a reprint (DDE_EXPORT_YN "Y"): emptied when the
+    // job is prepared, one entry per document, the sums by rate at the end.
+    void ViderRecapExport();
+    void RecapExportDocument(int IdDoc);
+    void RecapExportGlobal();
+    // The rows of a book: the caller's SqlTxt.
+    TLignesTexte LignesDuLivre();
 
     TPrincipal &FPrincipal;
     std::unique_ptr<canvas::TCanvasDocument> FPages;
     QStringList FDocsImprimes;
     bool FEdites = false;
+    bool FSorties = false;
     bool FRendu = false;
 };

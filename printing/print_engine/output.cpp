@@ -153,6 +153,11 @@ bool TMainForm::AppliquerRequete(const TFormRequest &Requete)
     }
     EnvoiMail = Requete.value(impression::EnvoiMail);
     EditionSpeciale = Requete.value(impression::EditionSpeciale);
+    DateTraiteReleve = Requete.value(impression::DateTraiteReleve);
+    DateTraiteEcheance = Requete.value(impression::DateTraiteEcheance);
+    RefTireTraite = Requete.value(impression::RefTireTraite);
+    SqlTxt = Requete.value(impression::SqlTxt);
+    DDE_EXPORT_YN = Requete.value(impression::DDE_EXPORT_YN);
     MailDocTypeSpeStr_DCC_DON = Requete.value(impression::MailDocTypeSpe);
     MailDateDoc = Requete.value(impression::MailDateDoc);
     MailRefNumDoc = Requete.value(impression::MailRefNumDoc);
@@ -162,6 +167,11 @@ bool TMainForm::AppliquerRequete(const TFormRequest &Requete)
     const int kind = Requete.value(impression::TypIdDoc).toInt();
     if (!ui::RunHandler([&] {
             FormCreation(entrees, idDec, kind);
+            if (kind >= 100 && kind <= 102) {
+                const auto liste = [&](const QString &champ) { return Requete.value(champ).split(u'\n'); };
+                FormCreationComplt(liste(impression::ArIdDocs), liste(impression::ArMontant),
+                                   liste(impression::ArNiveau), liste(impression::ArMontantTtc));
+            }
             Rendre();
         })) {
         SetModalResult(ui::mrCancel);
@@ -173,6 +183,21 @@ bool TMainForm::AppliquerRequete(const TFormRequest &Requete)
     ui::RunHandler([&] { FPrincipal.MajNgTabul(QString()); });
     SetModalResult(ui::mrOk);
     return false;
+}
+
+void TMainForm::FormCreationComplt(const QStringList &ArvDoc, const QStringList &ArvMontant,
+                                   const QStringList &ArvNiv, const QStringList &ArvTotTtc)
+{
+    ArIdDocs = ArvDoc;
+    ArMontant = ArvMontant;
+    ArNiveau = ArvNiv;
+    ArMontantTtc = ArvTotTtc;
+    // Statements, bills and the deposit slip print their body lower than the
+    // reminder letters, under the party's address block.
+    static const QStringList decales{u"Rlv"_s, u"RlvP"_s, u"RlvF"_s, u"RlvC"_s, u"TrtC"_s, u"TrtF"_s, u"RemChq"_s};
+    const bool decale = decales.contains(EditionSpeciale);
+    DdeDcVrt = decale ? -6500 : 0;
+    DdeDcVrtEntt = decale ? -3250 : 0;
 }
 
 // The preview may have marked documents as printed.
@@ -201,6 +226,7 @@ bool TMainForm::EcrirePdf(const QString &Path)
 
 void TMainForm::MarquerEdites()
 {
+    FSorties = true;
     if (FEdites || IdPTableDoc.isEmpty() || Id_Doc < 1 || Id_Doc > 8)
         return;
     FEdites = true;

@@ -94,6 +94,8 @@ void TMainForm::ImpressionTestB(int IdDoc, int)
         parPage = 32, nbCln = 5;
     } else if (IdDoc == 300) {
         parPage = 26, nbCln = 6;
+    } else if (IdDoc == 301) {
+        parPage = 26, nbCln = 9;
     } else {
         nbCln = 8;
     }
@@ -139,7 +141,7 @@ void TMainForm::ImpressionTestB(int IdDoc, int)
             FDocsImprimes << QString::number(id);
         } else {
             InfoDocImpX = Entier(entree);
-            LignesCorps = Lignes("db", u"SELECT * FROM TbImpressProv"_s);
+            LignesCorps = IdDoc == 301 ? LignesDuLivre() : Lignes("db", u"SELECT * FROM TbImpressProv"_s);
             if (IdDoc <= 202)
                 DataTsl = DataTslFixe;
         }
@@ -167,10 +169,23 @@ void TMainForm::ImpressionTestB(int IdDoc, int)
             if (copie < copies)
                 FPages->NewPage();
         }
+        if (document && DDE_EXPORT_YN == u"Y"_s)
+            RecapExportDocument(InfoDocImpX);
         if (p < MLstFres.size())
             FPages->NewPage();
     }
+    if (DDE_EXPORT_YN == u"Y"_s)
+        RecapExportGlobal();
     FPages->EndDoc();
+}
+
+TLignesTexte TMainForm::LignesDuLivre()
+{
+    // The request form's own search statement: a query, never anything that
+    // writes.
+    if (!SqlTxt.trimmed().startsWith(u"SELECT "_s, Qt::CaseInsensitive))
+        throw std::runtime_error("Requête du livre incorrecte.");
+    return Lignes("db", SqlTxt);
 }
 
 void TMainForm::CalculerTva()
@@ -245,7 +260,7 @@ void TMainForm::ExtCorps(int MaxLnpage, int DocImpr, int NbLigneDoc, int NbCols)
             DessRect(2300, u"F"_s, u"Total TTC"_s, 0);
         }
     } else {
-        const int n = Id_Doc == 300 ? 6 : 5;
+        const int n = Id_Doc == 300 ? 6 : Id_Doc == 301 ? 9 : 5;
         for (int h = 0; h < n; ++h)
             DessRect(2000 + 50 * h, u"NF"_s, QString(), 0);
     }

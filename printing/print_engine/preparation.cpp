@@ -30,6 +30,7 @@ constexpr TablesDuType kTables[] = {
     {4, "TbBdl", "TbLgBdl", "TbCLT"}, {5, "TbBdC", "TbLgBdC", "TbFR"},
     {9, "TbAchat", "TbLgAchat", "TbFR"},
     {200, "TbFre", "TbLgFr", "TbCLT"}, {300, "TbFre", "TbLgFr", "TbCLT"},
+    {301, "TbFre", "TbLgFr", "TbCLT"},
 };
 
 [[noreturn]] void Arret(const QString &Message)
@@ -133,6 +134,8 @@ void TMainForm::ChargerModele(QStringList &Liste, const QString &Table, const QS
 
 void TMainForm::FormCreation(const QStringList &LstFr, int IdDec, int TypIdDoc)
 {
+    if (DDE_EXPORT_YN == u"Y"_s)
+        ViderRecapExport();
     MFrImp.clear();
     RecupInfImpress(TypIdDoc);
     const TablesDuType *tables = nullptr;

@@ -79,7 +79,7 @@ TEST_F(EngineTest, ExampleInvoiceSavedAsPdfIsARealInvoiceAndMarkedPrinted)
         f.SBtnCreerPdf->click();
         f.SetModalResult(ui::mrOk);
     });
-    Imprimer(1, 1, kAffichageApercu);
+    EXPECT_EQ(Imprimer(1, 1, kAffichageApercu), kPagesSorties) << "the caller learns that the pages left";
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
     const QString pdf = path + u".pdf"_s;
     for (const auto &d : host.Dialogs())
@@ -112,7 +112,7 @@ TEST_F(EngineTest, PreviewClosedWithoutPrintingMarksNothing)
         EXPECT_FALSE(f.ActImprimer->isEnabled()) << "no printer here";
         f.SBtnSortir->click();
     });
-    Imprimer(1, 1, kAffichageApercu);
+    EXPECT_NE(Imprimer(1, 1, kAffichageApercu), kPagesSorties);
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
     EXPECT_EQ(Edite(), u"N"_s);
 }
@@ -359,9 +359,9 @@ namespace {
 
 TEST_F(EngineTest, KindPrintsOnlyWhenItsLayoutModelIsThere)
 {
-    for (int kind : {1, 3, 4, 5, 9, 200, 300})
+    for (int kind : {1, 3, 4, 5, 9, 200, 300, 301})
         EXPECT_TRUE(ImpressionDisponible(kind)) << kind << ": its shipped model";
-    for (int kind : {2, 6, 7, 8, 100, 301})
+    for (int kind : {2, 6, 7, 8, 100})
         EXPECT_FALSE(ImpressionDisponible(kind)) << kind;
     ExecImp(u"UPDATE TbModLogDoc SET TypeStyleApp = 9 WHERE IdDoc = 1"_s);
     EXPECT_FALSE(ImpressionDisponible(1)) << "no model 9";

@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontMetricsF>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "app/core/number_text.h"
 #include "platform/canvas/page_canvas.h"
 #include "platform/canvas/page_painter.h"
 #include "platform/folders/folders.h"
@@ -196,7 +198,7 @@ TEST_F(ShippedLayoutTest, EveryModelHasEachRowInItsPlaceAndTheStylesAreListed)
         for (int i = 0; i < t.Rows; ++i)
             ASSERT_EQ(first[i], QString::number(i * t.Step)) << t.Name.toStdString() << " " << model;
     };
-    for (int model : {1, 2, 3, 4, 5, 6, 200, 300}) {
+    for (int model : {1, 2, 3, 4, 5, 6, 200, 300, 301}) {
         const QString filter = model < 100 ? u"Tb_Dc01"_s : u"Tb_Dc02"_s;
         for (const Table &t : documents)
             verifier(t, model, filter);
@@ -443,6 +445,89 @@ TEST_F(ShippedLayoutTest, EveryKindAndStyleKeepsItsLongestTextsInsideTheirRectan
         if (photos)
             canvas::WritePdf(f->Pages(), QDir::temp().filePath(u"quivane_k%1.pdf"_s.arg(kind)), u"x"_s);
     }
+}
+
+// The book prints the rows of the request form's search, 26 a landscape
+// page, under the captions the request set.
+TEST_F(ShippedLayoutTest, ABookPrintsTheSearchRowsOnLandscapePages)
+{
+    for (int i = 1; i <= 30; ++i)
+        Exec(u"INSERT INTO TbFre (TbDoc_NmIdDoc, TbDoc_NmIdCltFeur, TbDoc_RefExt, TbDoc_Date, TbDoc_NomIdentifiant, "
+             u"TbDoc_Total_ttc, TbDoc_Total_Tva, TbDoc_Total_Ht, TbDoc_Date_Ech, TbDoc_DateIsoFmt) VALUES (%1, 1, "
+             u"'FA-2023-%1', '2023-10-05', 'SOCIETE NOUVELLE DES ETABLISSEMENTS MARTIN ET FILS', 1481.4, 246.9, "
+             u"1234.5, '2023-11-04', '2023-10-05')"_s.arg(100 + i));
+    principal.NomDocumentImpr = u"Etat des recettes"_s;
+    principal.NomSocieteEnCoursImpr = u"NOM DE LA SOCIETE"_s;
+    principal.DateImpression = u"02/03/2026"_s;
+    principal.HeureImpression = u"10:15:20"_s;
+    principal.CriteresImpression = u"Recettes du: 01/10/2023 Au: 31/10/2023 . Soit Totaux HT: 37 035,00 - Tva: "
+                                   u"7 407,00 - Ttc: 44 442,00 >> 30 Facture(s). "_s;
+    auto f = ui::Form::Create<TMainForm>(principal);
+    f->SqlTxt = u"SELECT TbDoc_NmIdCltFeur, TbDoc_NmIdDoc, TbDoc_RefExt, TbDoc_Date, TbDoc_NomIdentifiant, "
+                u"TbDoc_Total_ttc, TbDoc_Total_Tva, TbDoc_Total_Ht, TbDoc_Total_Ht, TbDoc_Date_Ech FROM TbFre "
+                u"WHERE TbDoc_DateIsoFmt >= '2023-10-01' AND TbDoc_DateIsoFmt <= '2023-10-31'"_s;
+    f->FormCreation({u"1"_s}, 301, 301);
+    f->Rendre();
+    ASSERT_EQ(f->Pages().PageCount(), 2);
+    EXPECT_GT(f->Pages().Page(0).Size().width(), f->Pages().Page(0).Size().height());
+    const QString page1 = Textes(*f, 0), page2 = Textes(*f, 1);
+    for (const QString &t : {u"|Etat des recettes|"_s, u"|NOM DE LA SOCIETE|"_s, principal.CriteresImpression,
+                             u"|Total HT|"_s, u"|Échéance|"_s, u"|1 234,50|"_s, u"|246,90|"_s, u"|1 481,40|"_s,
+                             u"|FA-2023-101|"_s, u"|SOCIETE NOUVELLE DES ETABLISSEMENTS MARTIN ET FILS|"_s})
+        EXPECT_TRUE(page1.contains(t)) << t.toStdString() << "\n" << page1.toStdString();
+    EXPECT_TRUE(page2.contains(u"|FA-2023-130|"_s)) << page2.toStdString();
+    EXPECT_FALSE(page2.contains(u"|FA-2023-126|"_s)) << page2.toStdString();
+    const QStringList faults = Chevauchements(f->Pages());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    const QString pdf = dir.filePath(u"livre.pdf"_s);
+    ASSERT_TRUE(canvas::WritePdf(f->Pages(), pdf, u"x"_s));
+    QProcess info;
+    info.start(u"pdfinfo"_s, {pdf});
+    ASSERT_TRUE(info.waitForFinished());
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(u"842 x 595 pts"_s));
+    if (const QByteArray shots = qgetenv("QUIVANE_SHOTS"); !shots.isEmpty())
+        QFile::copy(pdf, QString::fromLocal8Bit(shots) + u"/livre.pdf"_s);
+
+    auto g = ui::Form::Create<TMainForm>(principal);
+    g->SqlTxt = u"DELETE FROM TbFre"_s;
+    g->FormCreation({u"1"_s}, 301, 301);
+    EXPECT_THROW(g->Rendre(), std::runtime_error);
+    EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbFre WHERE TbDoc_NmIdDoc > 100"_s), QStringList{u"30"_s});
+}
+
+// A reprint for the export sheet: one entry per printed invoice in every
+// recap list, whatever its copies, and the run's sums by rate; a new run
+// starts them afresh.
+TEST_F(ShippedLayoutTest, AnExportReprintFillsTheRecapListsOncePerInvoice)
+{
+    Exec(u"UPDATE TbDoss SET TbDoss_DuplDoc1T = 1"_s);
+    for (int run = 0; run < 2; ++run) {
+        auto f = ui::Form::Create<TMainForm>(principal);
+        f->DDE_EXPORT_YN = u"Y"_s;
+        f->FormCreation({u"1"_s, u"1"_s}, 1, 1);
+        f->Rendre();
+        const TPrincipal &p = principal;
+        ASSERT_EQ(p.Xp_Quoi.Count(), 2);
+        for (const ui::StringList *l : {&p.Xp_NDoc, &p.Xp_Date_Id, &p.Xp_Ttc_Tx, &p.Xp_Ht, &p.Xp_Tva, &p.Xp_Qui,
+                                        &p.Xp_QuiId, &p.Xp_Tx1, &p.Xp_Vx1, &p.Xp_Ht1, &p.Xp_Tx5, &p.Xp_Vx5, &p.Xp_Ht5})
+            EXPECT_EQ(l->Count(), 2);
+        EXPECT_EQ(p.Xp_NDoc.Strings(1), u"000001"_s);
+        EXPECT_TRUE(p.Xp_Quoi.Strings(0).startsWith(u"FACTURE "_s)) << p.Xp_Quoi.Strings(0).toStdString();
+        EXPECT_EQ(p.Xp_Date_Id.Strings(0), u"20/08/2021"_s);
+        EXPECT_EQ(p.Xp_Ht.Strings(0), u"29 076,60"_s);
+        EXPECT_EQ(p.Xp_Tva.Strings(0), u"5 815,32"_s);
+        EXPECT_EQ(p.Xp_Ttc_Tx.Strings(0), u"34 891,92"_s);
+        EXPECT_EQ(p.Xp_Tx1.Strings(0), u"20,00"_s);
+        EXPECT_TRUE(p.Xp_Tx5.Strings(0).isEmpty());
+        ASSERT_EQ(p.Xp_Glb_Tx.Count(), 1);
+        EXPECT_EQ(p.Xp_Glb_Tx.Strings(0), u"20,00"_s);
+        EXPECT_EQ(StringRe(p.Xp_Glb_Ht.Strings(0), u"Y"_s), u"58153,20"_s);
+        EXPECT_EQ(StringRe(p.Xp_Glb_Tva.Strings(0), u"Y"_s), u"11630,64"_s);
+    }
+    auto f = ui::Form::Create<TMainForm>(principal);
+    f->FormCreation({u"1"_s}, 1, 1);
+    f->Rendre();
+    EXPECT_EQ(principal.Xp_Quoi.Count(), 2) << "a run without export leaves the recap as it was";
 }
 
 TEST_F(ShippedLayoutTest, EachKindPrintsItsOwnTitleAndTotalLabel)
