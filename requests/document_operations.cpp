@@ -69,7 +69,8 @@ void Validation(TDemandeEnCours &Dde, const QString &Valeur, const QString &Mess
 // The document's noun with its article, for the question.
 QString Intitule(const TDemandeEnCours &Dde)
 {
-    return Dde.Noms.StrDocNmArtSng.isEmpty() ? TPrincipal::IntituleDoc(Dde.TypeDoc) : Dde.Noms.StrDocNmArtSng;
+    return Dde.Noms.StrDocNmArtSng.isEmpty() ? Dde.Principal->IntituleDoc(Dde.TypeDoc)
+                                           : Dde.Noms.StrDocNmArtSng;
 }
 
 bool FactureEditeeRefusee(TDemandeEnCours &Dde, int IdDoc, const QString &Message)
@@ -233,7 +234,30 @@ void DdeEditionDocX(TDemandeEnCours &Dde, const QString &EnvoiMail)
     TFormOpeners::Instance().Open(P, formes::MoteurImpression, requete);
 }
 
-void Proc2DdeReedit(TDemandeEnCours &Dde) { DdeEditionDocX(Dde, QString()); }
+void Proc2DdeReedit(TDemandeEnCours &Dde)
+{
+    // The documents queued on the batch-print list go out in one run, in
+    // the list's order; without any, the chosen row alone.
+    const std::vector<int> serie = Dde.DocumentsEnSerie ? Dde.DocumentsEnSerie() : std::vector<int>{};
+    if (serie.empty() && !Dde.ExportEditions) {
+        DdeEditionDocX(Dde, QString());
+        return;
+    }
+    QStringList numeros;
+    for (const int id : serie)
+        numeros << NumeroAffiche(id);
+    if (numeros.isEmpty()) {
+        const TLigneDemande *ligne = Dde.Choisie();
+        if (!ligne || ligne->IdDoc <= 0)
+            return;
+        numeros << NumeroAffiche(ligne->IdDoc);
+    }
+    TPrincipal &P = *Dde.Principal;
+    TFormRequest requete = RequeteImpression(numeros, 1, Dde.TypeDoc, P.DOSS_SCDECR_IMPR);
+    if (Dde.ExportEditions && Dde.TypeDoc == 1)
+        requete.insert(impression::DDE_EXPORT_YN, u"Y"_s);
+    TFormOpeners::Instance().Open(P, formes::MoteurImpression, requete);
+}
 
 void Proc3DdeModification(TDemandeEnCours &Dde)
 {

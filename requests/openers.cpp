@@ -1,10 +1,13 @@
 #include "requests/openers.h"
 
 #include "requests/conversion/frm_lw_doc.h"
+#include "requests/document_operations.h"
 #include "requests/frm_a_rech_tiers.h"
 #include "requests/frm_aut_frm_action.h"
 #include "requests/frm_modif_doc_x.h"
 #include "requests/payment_warnings.h"
+#include "requests/reminder_levels.h"
+#include "requests/request_form/menu_hooks.h"
 #include "requests/request_form/frm_dmde.h"
 #include "requests/request_routines.h"
 
@@ -26,6 +29,10 @@ std::vector<TStartupForm> RegisterRequestsForms()
     // The conversion takes the source document and the two kinds.
     RegisterWithRequest<TFrmLwDoc>(formes::Conversion);
     InscrireTableDemandes();
+    // The grid's pop-up items: reminder levels and the state and comment.
+    MenusDemande().MajRlcLgnVersHautBas = MajRlcLgnVersHautBas;
+    MenusDemande().ModifierEtatCommentaire = ModifierEtatCommentaire;
+    MenusDemande().ModifierEtatCommentaireDisponible = ModifierEtatCommentaireDisponible;
     // The request form can open on a request whose routine exists and
     // whose forms are registered; the chooser while one of its items can.
     RegisterWithRequest<TFrmDmde>(formes::Demande, [](const TFormRequest &R) {

@@ -85,6 +85,9 @@ struct TDemandeEnCours {
     // only case a reprint may mail them). Unset while the form has no list.
     std::function<std::vector<int>()> DocumentsEnSerie;
     std::function<bool()> EnvoiMailSerie;
+    // The export panel is shown: a reprint of invoices collects the VAT
+    // recap of what it prints for the sheet.
+    bool ExportEditions = false;
 
     // Runs the search again and refills the grid (ticks are lost).
     std::function<void()> Rafraichir;

@@ -2,19 +2,22 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QHeaderView>
-#include <algorithm>
-#include <tuple>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <algorithm>
+#include <tuple>
 
 #include "app/core/month_names.h"
 #include "app/core/now.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
+#include "requests/batch_print_list.h"
 #include "requests/date_entry.h"
+#include "requests/export_sheet.h"
 #include "requests/request_form/menu_hooks.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -137,6 +140,17 @@ void TFrmDmde::Construire()
     PnlFloat_Excel = new ui::CaptionPanel(this, u"PnlFloat_Excel"_s, u"<< Déplacer Écran >>"_s);
     PnlFloat_Excel->SetBounds(80, 360, 700, 400);
     PnlFloat_Excel->hide();
+    ListeImpression = new TListeImpression(PnlFloat_Impress->Client());
+    ExportEditions = new TExportEditions(PnlFloat_Excel->Client(), Principal);
+    for (auto [panneau, contenu] : {std::pair<ui::CaptionPanel *, QWidget *>{PnlFloat_Impress, ListeImpression},
+                                    std::pair<ui::CaptionPanel *, QWidget *>{PnlFloat_Excel, ExportEditions}}) {
+        auto *l = new QVBoxLayout(panneau->Client());
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(contenu);
+    }
+    ListeImpression->Demande = [this] { return DemandeEnCours(); };
+    ListeImpression->OnFermer = [this] { PnlFloat_Impress->hide(); };
+    ExportEditions->OnFermer = [this] { PnlFloat_Excel->hide(); };
 
     // Handlers.
     NxBtnAbandonX->OnClick = [this] { Close(); };
@@ -305,7 +319,9 @@ void TFrmDmde::FormShow()
         NextGrid1->SetPopupMenu(PopupDiffRlc);
     RlcAugmNiv->setEnabled(bool(MenusDemande().MajRlcLgnVersHautBas));
     RlcDiminNiv->setEnabled(bool(MenusDemande().MajRlcLgnVersHautBas));
-    ModifierEtatCommentaire1->setEnabled(bool(MenusDemande().ModifierEtatCommentaire));
+    const TMenusDemande &menus = MenusDemande();
+    ModifierEtatCommentaire1->setEnabled(menus.ModifierEtatCommentaire && (!menus.ModifierEtatCommentaireDisponible ||
+                                                                           menus.ModifierEtatCommentaireDisponible()));
 
     // The batch-print and export boxes of reprints and mailings.
     if ((TypeDde == 2 || TypeDde == 9) && TypeDoc >= 1 && TypeDoc <= 5) {
@@ -460,6 +476,12 @@ void TFrmDmde::Lancer(const TRoutineDemande &Routine)
     if (!Routine)
         return;
     TDemandeEnCours d = DemandeEnCours();
+    // The once-per-opening warnings of the batch runs stay given until the
+    // form closes, even when the routine ends on a refusal.
+    const auto garder = qScopeGuard([this, &d] {
+        DejaPasseA = d.DejaPasseA;
+        DejaPasseB = d.DejaPasseB;
+    });
     Routine(d);
 }
 
@@ -488,6 +510,8 @@ void TFrmDmde::LancementAction()
     }
     if (r && DemandeDisponible(TypeDde))
         Lancer(r->Valider);
+    if ((TypeDde == 2 || TypeDde == 9) && PnlFloat_Excel->isVisible())
+        ExportEditions->MiseAJour_Excel();
 }
 
 void TFrmDmde::LancementActionBtnSecondChoix()
@@ -544,6 +568,13 @@ TDemandeEnCours TFrmDmde::DemandeEnCours()
     d.DateEcheance = [this] { return DateEcheancePanneau(); };
     d.Rafraichir = [this] { Recherche(u"M"_s); };
     d.Fermer = [this] { Close(); };
+    d.DejaPasseA = DejaPasseA;
+    d.DejaPasseB = DejaPasseB;
+    d.IdStrRqNg = IdStrRqNg;
+    d.MemoEdtTxt = MemoEdtTxt;
+    if (PnlFloat_Impress->isVisible())
+        ListeImpression->Brancher(d);
+    d.ExportEditions = PnlFloat_Excel->isVisible();
     return d;
 }
 

@@ -22,6 +22,8 @@
 #include "requests/request_routines.h"
 
 class QBoxLayout;
+class TExportEditions;
+class TListeImpression;
 class TPrincipal;
 
 // The request fields, under these names.
@@ -118,6 +120,10 @@ public:
 
     // The floating panels, filled by the batch editions.
     ui::CaptionPanel *PnlFloat_Impress, *PnlFloat_Excel;
+    // What the two panels hold: the documents queued for one reprint run,
+    // and the sheet of the invoices a reprint printed.
+    TListeImpression *ListeImpression;
+    TExportEditions *ExportEditions;
 
     // The three steps of a search: check (TypeSortie "M" with messages, "S"
     // silent; ends the handler on a missing criterion), statement, grid.

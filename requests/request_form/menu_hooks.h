@@ -12,6 +12,8 @@ struct TMenusDemande {
     std::function<void(TDemandeEnCours &, int Sens)> MajRlcLgnVersHautBas;
     // "Modifier Etat, Commentaire...".
     std::function<void(TDemandeEnCours &)> ModifierEtatCommentaire;
+    // Whether the state and comment form it opens is there.
+    std::function<bool()> ModifierEtatCommentaireDisponible;
 };
 
 TMenusDemande &MenusDemande();

@@ -24,7 +24,7 @@ protected:
     }
     void TearDown() override
     {
-        for (int code : {0, 2, 4, 11, 19})
+        for (int code : {0, 2, 4, 11, 12, 19})
             RetirerDemande(code);
         SeededCompanyTest::TearDown();
     }
@@ -306,6 +306,10 @@ TEST_F(RequestFormTest, ARejectedStatementIsReportedAndLeavesTheGridEmpty)
 TEST_F(RequestFormTest, ChooserOffersWhatTheKindHasAndOpensTheRequest)
 {
     const TFormRequest devis{{u"DocOrigine"_s, u"3"_s}};
+    // The quotes' two actions, validation and its cancellation, stand
+    // unavailable until the test gives the first a routine.
+    RetirerDemande(4);
+    RetirerDemande(12);
     EXPECT_FALSE(TFormOpeners::Instance().Disponible(u"TAutFrmAction"_s, devis));
     StandIn(4);
     EXPECT_TRUE(TFormOpeners::Instance().Disponible(u"TAutFrmAction"_s, devis));
