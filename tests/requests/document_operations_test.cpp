@@ -1,11 +1,15 @@
 // The request form's operations on the selected document over the seeded
 // company: validation, deletion, and the forms the others open.
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "app/core/form_openers.h"
 #include "app/core/print_request.h"
+#include "app/principal/commands.h"
 #include "requests/document_operations.h"
+#include "requests/openers.h"
+#include "requests/request_form/frm_dmde.h"
 #include "request_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -119,6 +123,33 @@ TEST_F(DocumentOperationsTest, DeletingTakesTheRowsAndGivesTheStockBack)
     EXPECT_FALSE(Run(Proc10SuppressionDocX, none));
     EXPECT_EQ(host.Dialogs().back().Text, u"Procédez à une sélection. Merci.\r"_s);
     EXPECT_EQ(refreshes, 3);
+}
+
+// As the user does it: "Bons de livraison" > "Supprimer" lists the last
+// notes, the picked one goes after the question, and the list is searched
+// again without it.
+TEST_F(DocumentOperationsTest, DeletingADeliveryNoteFromTheMainWindow)
+{
+    RegisterRequestsForms();
+    Document(4, 5, u"TbDoc_NomIdentifiant, TbDoc_DateIsoFmt, TbDoc_NmIdDoss"_s, u"'Crémerie', '2026-03-05', 1"_s);
+    int apres = -1;
+    host.OnForm<TFrmDmde>([&](TFrmDmde &f) {
+        EXPECT_EQ(f.sPageControl1->ActivePage(), f.TabDerniers);
+        ASSERT_EQ(f.NextGrid1->RowCount(), 1);
+        f.NextGrid1->SetSelectedRow(0);
+        QTest::mouseClick(f.NxBtnValiderX, Qt::LeftButton);
+        apres = f.NextGrid1->RowCount();
+        f.Close();
+    });
+    host.Answer(ui::mrYes);
+    ASSERT_TRUE(CommandeDisponible(u"LnkBdlSupprimerClick"_s));
+    ExecuterCommande(principal, u"LnkBdlSupprimerClick"_s);
+    EXPECT_EQ(apres, 0);
+    EXPECT_EQ(Rows(4, 5), u"0|0|0|0"_s);
+    EXPECT_EQ(Stock(), u"17|99"_s);
+    ASSERT_FALSE(host.Dialogs().empty());
+    EXPECT_EQ(host.Dialogs().back().Text, kDone);
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }
 
 // Invoice 9 is paid on statement 40 with invoice 8, and has a queued cheque.
