@@ -1,5 +1,8 @@
 #include "requests/openers.h"
 
+#include "requests/frm_rem_caisse.h"
+#include "requests/frm_rem_chqs.h"
+#include "requests/frm_z_bank.h"
 #include "requests/payment_warnings.h"
 #include "requests/request_routines.h"
 
@@ -12,6 +15,9 @@ std::vector<TStartupForm> RegisterRequestsForms()
     RegisterModal<TFrmAvertissementQuestPmt>(formes::AvertissementQuestPmt);
     RegisterModal<TFrmAvertissementQuestPmtBS>(formes::AvertissementQuestPmtBS);
     RegisterModal<TFrmAvertissementDlgPmt>(formes::AvertissementDlgPmt);
+    RegisterWithRequest<TFrmZBank>(u"TFrmZBank"_s);
+    RegisterModal<TFrmRemCaisse>(u"TFrmRemCaisse"_s);
+    RegisterModal<TFrmRemChqs>(formes::RemiseCheques);
     InscrireTableDemandes();
     return {
         {u"TFrmLwDoc"_s, 8, {}},

@@ -46,6 +46,9 @@ public:
     QString EditionSpeciale, DateTraiteReleve, SqlTxt, EnvoiMail;
     // The mail hand-over's fields, when EnvoiMail is "OK".
     QString MailDocTypeSpeStr_DCC_DON, MailDateDoc, MailRefNumDoc, MailMontantDoc;
+    // The cheque deposit slip's bank, its address, count and total, account.
+    QString NomBanqueRemise, Adr1BanqueRemise, Adr2BanqueRemise, CpBanqueRemise, VilleBanqueRemise;
+    QString InfoEltsRemise, InfoRibRemise;
 
     // The job: print kind, layout style, tables of the kind, the entries.
     int Id_Doc = 0;
