@@ -6,16 +6,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-std::optional<QDate> DateAAAAMMJJ(const QString &Valeur)
-{
-    if (Valeur.size() != 8)
-        return std::nullopt;
-    const QDate d = QDate::fromString(Valeur, u"yyyyMMdd"_s);
-    if (!d.isValid())
-        return std::nullopt;
-    return d;
-}
-
 TFenetreDate FenetreDate(const QDate &Reference) { return {Reference.addDays(-480), Reference.addDays(60)}; }
 
 QString SemaineIso(const QDate &Date) { return TPrincipal::AddLeadingZeros(QString::number(Date.weekNumber()), 2); }

@@ -7,8 +7,7 @@
 #include <QString>
 #include <optional>
 
-// The date of an eight-character "YYYYMMDD" text, nullopt when it is none.
-std::optional<QDate> DateAAAAMMJJ(const QString &Valeur);
+#include "app/core/date_text.h"
 
 // From 480 days before to 60 days after the reference day.
 struct TFenetreDate {

@@ -1,20 +1,8 @@
 #include "requests/date_entry.h"
 
 #include "app/core/month_names.h"
-#include "app/core/number_text.h"
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/text_controls.h"
-
-std::optional<QDate> DateAAAAMMJJ(const QString &Texte)
-{
-    const QString t = Texte.trimmed();
-    if (t.size() != 8 || !QueDesChiffres(t))
-        return std::nullopt;
-    const QDate date(t.left(4).toInt(), t.mid(4, 2).toInt(), t.mid(6, 2).toInt());
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
-}
 
 QString TexteAAAAMMJJ(const ui::Edit &Jour, const ui::ComboBox &Mois, const ui::ComboBox &An)
 {

@@ -7,13 +7,13 @@
 #include <QString>
 #include <optional>
 
+#include "app/core/date_text.h"
+
 namespace ui {
 class ComboBox;
 class Edit;
 } // namespace ui
 
-// The date of a "yyyymmdd" text; nothing when it is not one that exists.
-std::optional<QDate> DateAAAAMMJJ(const QString &Texte);
 // The "yyyymmdd" text of a group: the day as typed (one digit gets its
 // leading zero), the month of the combo's index, the year of its text.
 QString TexteAAAAMMJJ(const ui::Edit &Jour, const ui::ComboBox &Mois, const ui::ComboBox &An);
