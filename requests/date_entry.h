@@ -8,6 +8,8 @@
 
 #include "app/core/date_text.h"
 
+#include "app/core/date_text.h"
+
 namespace ui {
 class ComboBox;
 class Edit;

@@ -5,6 +5,9 @@
 #include "requests/frm_a_rech_tiers.h"
 #include "requests/frm_aut_frm_action.h"
 #include "requests/frm_modif_doc_x.h"
+#include "requests/frm_rem_caisse.h"
+#include "requests/frm_rem_chqs.h"
+#include "requests/frm_z_bank.h"
 #include "requests/payment_warnings.h"
 #include "requests/reminder_levels.h"
 #include "requests/request_form/menu_hooks.h"
@@ -28,6 +31,9 @@ std::vector<TStartupForm> RegisterRequestsForms()
     });
     // The conversion takes the source document and the two kinds.
     RegisterWithRequest<TFrmLwDoc>(formes::Conversion);
+    RegisterWithRequest<TFrmZBank>(u"TFrmZBank"_s);
+    RegisterModal<TFrmRemCaisse>(u"TFrmRemCaisse"_s);
+    RegisterModal<TFrmRemChqs>(formes::RemiseCheques);
     InscrireTableDemandes();
     // The grid's pop-up items: reminder levels and the state and comment.
     MenusDemande().MajRlcLgnVersHautBas = MajRlcLgnVersHautBas;

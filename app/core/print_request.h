@@ -43,6 +43,15 @@ inline const QString MailDocTypeSpe = QStringLiteral("MailDocTypeSpeStr_DCC_DON"
 inline const QString MailDateDoc = QStringLiteral("MailDateDoc");
 inline const QString MailRefNumDoc = QStringLiteral("MailRefNumDoc");
 inline const QString MailMontantDoc = QStringLiteral("MailMontantDoc");
+// The cheque deposit slip: the deposit bank, its address, the count and
+// total line, and the bank's account number.
+inline const QString NomBanqueRemise = QStringLiteral("NomBanqueRemise");
+inline const QString Adr1BanqueRemise = QStringLiteral("Adr1BanqueRemise");
+inline const QString Adr2BanqueRemise = QStringLiteral("Adr2BanqueRemise");
+inline const QString CpBanqueRemise = QStringLiteral("CpBanqueRemise");
+inline const QString VilleBanqueRemise = QStringLiteral("VilleBanqueRemise");
+inline const QString InfoEltsRemise = QStringLiteral("InfoEltsRemise");
+inline const QString InfoRibRemise = QStringLiteral("InfoRibRemise");
 } // namespace impression
 
 // How the job is shown: the engine's preview window, or built unseen and

@@ -47,6 +47,9 @@ public:
         EnvoiMail;
     // The mail hand-over's fields, when EnvoiMail is "OK".
     QString MailDocTypeSpeStr_DCC_DON, MailDateDoc, MailRefNumDoc, MailMontantDoc;
+    // The cheque deposit slip's bank, its address, count and total, account.
+    QString NomBanqueRemise, Adr1BanqueRemise, Adr2BanqueRemise, CpBanqueRemise, VilleBanqueRemise;
+    QString InfoEltsRemise, InfoRibRemise;
 
     // The job: print kind, layout style, tables of the kind, the entries.
     int Id_Doc = 0;

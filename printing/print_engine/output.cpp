@@ -162,6 +162,13 @@ bool TMainForm::AppliquerRequete(const TFormRequest &Requete)
     MailDateDoc = Requete.value(impression::MailDateDoc);
     MailRefNumDoc = Requete.value(impression::MailRefNumDoc);
     MailMontantDoc = Requete.value(impression::MailMontantDoc);
+    NomBanqueRemise = Requete.value(impression::NomBanqueRemise);
+    Adr1BanqueRemise = Requete.value(impression::Adr1BanqueRemise);
+    Adr2BanqueRemise = Requete.value(impression::Adr2BanqueRemise);
+    CpBanqueRemise = Requete.value(impression::CpBanqueRemise);
+    VilleBanqueRemise = Requete.value(impression::VilleBanqueRemise);
+    InfoEltsRemise = Requete.value(impression::InfoEltsRemise);
+    InfoRibRemise = Requete.value(impression::InfoRibRemise);
     const QStringList entrees = Requete.value(impression::LstFr).split(u'\n', Qt::SkipEmptyParts);
     const int idDec = Requete.value(impression::IdDec).toInt();
     const int kind = Requete.value(impression::TypIdDoc).toInt();

@@ -1,0 +1,249 @@
+// The cheque deposit slip on a company file made as the program makes it:
+// 10,000 queued cheques loaded into the slip's grid, then the whole run
+// (load, 300 ticked, TbCalcul filled, the slip written as PDF, the queue
+// cleaned in one transaction). The print engine's deposit-slip kind is
+// stood in for by a plain PDF of the TbCalcul rows, written with
+// QPdfWriter. SQLite runs the same statements on the same rows. Counters:
+// the grid's rows, the ticked cheques, the PDF's size.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include "app/core/form_openers.h"
+#include "app/principal/principal.h"
+#include "db/access/database.h"
+#include "db/query/query.h"
+#include "platform/ui/choice_controls.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/modal_host.h"
+#include "requests/frm_rem_chqs.h"
+
+namespace {
+
+constexpr int kCheques = 10000, kCoches = 300;
+
+std::string Insertion(int i)
+{
+    return "INSERT INTO TbCae (CaeNomTiers, CaeMontant, CaeDate, CaeIdClient, CaeBanque, CaeIdDocPaye) VALUES ('Client " +
+           std::to_string(i % 700) + "', " + std::to_string(10 + i % 990) + "." + std::to_string(10 + i % 90) +
+           ", '2026-02-" + std::to_string(10 + i % 18) + "', " + std::to_string(i % 700) + ", 'BNP', " +
+           std::to_string(i) + ")";
+}
+
+// Every question answered yes.
+class Oui final : public ui::ModalHost {
+public:
+    Oui() : FPrevious(ui::InstallHost(this)) {}
+    ~Oui() override { ui::InstallHost(FPrevious); }
+    int ShowModal(ui::Form &form) override { return form.ExecModal(); }
+    int TaskDialog(const ui::DialogSpec &) override { return ui::mrYes; }
+    int MessageBox(const ui::DialogSpec &) override { return ui::mrYes; }
+
+private:
+    ui::ModalHost *FPrevious;
+};
+
+struct Societe {
+    QTemporaryDir dossier;
+    std::unique_ptr<TPrincipal> principal;
+    QString pdf;
+
+    Societe()
+    {
+        qputenv("XDG_DATA_HOME", dossier.path().toUtf8());
+        principal = std::make_unique<TPrincipal>();
+        TPrincipal &p = *principal;
+        p.DefinirNomsDossiers();
+        const QString racine = p.DossChemAppliLoc + p.DossParent;
+        QDir().mkpath(racine + QStringLiteral("/RezuVoraBdd"));
+        p.KLDDatabase1->SetDatabaseFileName((racine + QStringLiteral("/RezuVoraBdd/Rezuvora.kld")).toStdString());
+        p.CreaBase();
+        p.CreaTables();
+        p.CreationTablesSupplementaire();
+        Exec("INSERT INTO TbEtbBque (EtbBq_Id, EtbBq_Nom, EtbBq_CP, EtbBq_Ville, EtbBq_Rib_Bque) VALUES (1, 'Banque "
+             "du Port', '69002', 'Lyon', '12345')");
+        p.KLDDatabase1->StartTransaction();
+        for (int i = 1; i <= kCheques; ++i)
+            Exec(Insertion(i));
+        p.KLDDatabase1->Commit();
+        pdf = dossier.filePath(QStringLiteral("remise.pdf"));
+        TFormOpeners::Instance().Register(formes::MoteurImpression,
+                                          [this](TPrincipal &, const TFormRequest &) { return Ecrire(); });
+    }
+    void Exec(const std::string &sql)
+    {
+        TKLDQuery &q = *principal->qQuery4;
+        q.Close();
+        q.SetSQLText(sql);
+        q.ExecSQL();
+        q.Close();
+    }
+    int Ecrire()
+    {
+        QPdfWriter writer(pdf);
+        QPainter painter(&writer);
+        TKLDQuery &q = *principal->qQuery4;
+        q.Close();
+        q.SetSQLText("SELECT TbCalc_NomTiers, TbCalc_Date_Doc_Str, TbCalc_MontantTTC FROM TbCalcul");
+        q.Open();
+        int y = 300;
+        painter.drawText(300, y, QStringLiteral("Remise de chèques"));
+        for (; !q.Eof(); q.Next()) {
+            y += 200;
+            if (y > writer.height() - 300) {
+                writer.newPage();
+                y = 300;
+            }
+            painter.drawText(300, y, QString::fromStdString(q.Fields(0).AsString() + "  " + q.Fields(1).AsString() +
+                                                            "  " + q.Fields(2).AsString()));
+        }
+        q.Close();
+        return ui::mrOk;
+    }
+};
+
+std::unique_ptr<Societe> gSociete;
+
+Societe &Partagee()
+{
+    if (!gSociete)
+        gSociete = std::make_unique<Societe>();
+    return *gSociete;
+}
+
+void BM_EngineGridOf10000(benchmark::State &state)
+{
+    Societe &s = Partagee();
+    int rows = 0;
+    for (auto _ : state) {
+        auto f = ui::Form::Create<TFrmRemChqs>(*s.principal);
+        f->ChargtLwCae();
+        rows = f->NextGrid1->RowCount();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_EngineGridOf10000)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+
+void BM_EngineWholeSlip(benchmark::State &state)
+{
+    Societe &s = Partagee();
+    Oui oui;
+    int restants = 0;
+    for (auto _ : state) {
+        auto f = ui::Form::Create<TFrmRemChqs>(*s.principal);
+        f->show();
+        for (int r = 0; r < kCoches; ++r)
+            f->Cocher(r * 30, true);
+        f->CbxSelBanque->SetItemIndex(0);
+        f->CbxSelBanqueChange();
+        f->ControleEtEnvoiImpress();
+        state.PauseTiming();
+        restants = static_cast<int>(s.principal->InterroX(QStringLiteral("SELECT COUNT(*) FROM TbCae")).toInt());
+        s.principal->KLDDatabase1->StartTransaction();
+        for (int r = 0; r < kCoches; ++r)
+            s.Exec(Insertion(r * 30 + 1));
+        s.principal->KLDDatabase1->Commit();
+        state.ResumeTiming();
+    }
+    state.counters["ticked"] = kCoches;
+    state.counters["left_in_queue"] = restants;
+    state.counters["pdf_KiB"] = QFile(s.pdf).size() / 1024.0;
+}
+BENCHMARK(BM_EngineWholeSlip)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+
+// SQLite on the same rows: the grid's read, and the slip's statements.
+struct Sqlite {
+    QTemporaryDir dossier;
+    sqlite3 *db = nullptr;
+    Sqlite()
+    {
+        sqlite3_open(dossier.filePath(QStringLiteral("bench.db")).toUtf8().constData(), &db);
+        Exec("CREATE TABLE TbCae (CaeIdChq INTEGER PRIMARY KEY, CaeNomTiers varchar(50), CaeMontant FLOAT, CaeDate "
+             "DATE, CaeDateStr varchar(8), CaeDateRem DATE, CaeDateRemStr varchar(8), CaeAnnee INTEGER, CaeIdClient "
+             "INTEGER, CaeBanque varchar(50), CaePreSel varchar(1), CaeDevise varchar(3), CaeIdDocPaye INTEGER, "
+             "CaeValTjrsVide varchar(1))");
+        Exec("CREATE TABLE TbCalcul (TbCalc_IdLgn INTEGER PRIMARY KEY, TbCalc_IdLgnB INTEGER, TbCalc_RefInt_IdTiers "
+             "INTEGER, TbCalc_RefExt_Tiers varchar(14), TbCalc_RefInt_IdDoc INTEGER, TbCalc_RefExt_Doc varchar(140), "
+             "TbCalc_TypeTiersId INTEGER, TbCalc_TypeDocsId INTEGER, TbCalc_Date_Ech DATE, TbCalc_Date_Ech_Str "
+             "varchar(10), TbCalc_Date_Doc DATE, TbCalc_Date_Doc_Str varchar(10), TbCalc_Date_EdtDoc DATE, "
+             "TbCalc_Date_EdtDoc_Str varchar(10), TbCalc_NiveauRlc INTEGER, TbCalc_MontantTotal FLOAT, "
+             "TbCalc_MtResteAPayer FLOAT, TbCalc_NomTiers varchar(50), TbCalc_MontantHT FLOAT, TbCalc_MontantTTC "
+             "FLOAT)");
+        Exec("BEGIN");
+        for (int i = 1; i <= kCheques; ++i)
+            Exec(Insertion(i));
+        Exec("COMMIT");
+    }
+    ~Sqlite() { sqlite3_close(db); }
+    void Exec(const std::string &sql) { sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
+    int Grille()
+    {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM TbCae ORDER BY CaeIdChq", -1, &st, nullptr);
+        int rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+            ++rows;
+        }
+        sqlite3_finalize(st);
+        return rows;
+    }
+};
+
+void BM_SqliteGridOf10000(benchmark::State &state)
+{
+    static Sqlite s;
+    int rows = 0;
+    for (auto _ : state)
+        rows = s.Grille();
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_SqliteGridOf10000)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3);
+
+void BM_SqliteWholeSlip(benchmark::State &state)
+{
+    static Sqlite s;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(s.Grille());
+        s.Exec("DELETE FROM TbCalcul");
+        for (int r = 0; r < kCoches; ++r)
+            s.Exec("INSERT INTO TbCalcul (TbCalc_IdLgnB, TbCalc_RefInt_IdTiers, TbCalc_RefExt_Tiers, TbCalc_RefInt_IdDoc, "
+                   "TbCalc_RefExt_Doc, TbCalc_Date_Ech_Str, TbCalc_Date_Doc_Str, TbCalc_NiveauRlc, TbCalc_MontantTotal, "
+                   "TbCalc_MtResteAPayer, TbCalc_NomTiers, TbCalc_MontantHT, TbCalc_MontantTTC) VALUES (NULL, '7', '7', '" +
+                   std::to_string(r) + "', 'Client - [BNP]', '27/02/2026', '27/02/2026', '1', '12.50', '12.50', 'Client', "
+                   "'0', '12.50')");
+        s.Exec("BEGIN");
+        for (int r = 0; r < kCoches; ++r)
+            s.Exec("DELETE FROM TbCae WHERE CaeIdChq  = " + std::to_string(r * 30 + 1));
+        s.Exec("COMMIT");
+        state.PauseTiming();
+        s.Exec("BEGIN");
+        for (int r = 0; r < kCoches; ++r)
+            s.Exec(Insertion(r * 30 + 1));
+        s.Exec("COMMIT");
+        state.ResumeTiming();
+    }
+    state.counters["ticked"] = kCoches;
+}
+BENCHMARK(BM_SqliteWholeSlip)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    gSociete.reset();
+    benchmark::Shutdown();
+    return 0;
+}
