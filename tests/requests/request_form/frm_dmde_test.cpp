@@ -6,6 +6,7 @@
 #include "app/principal/commands.h"
 #include "app/principal/registry_store.h"
 #include "app/principal/company_opening_fixture.h"
+#include "requests/batch_print_list.h"
 #include "requests/frm_a_rech_tiers.h"
 #include "requests/frm_aut_frm_action.h"
 #include "requests/openers.h"
@@ -420,12 +421,22 @@ TEST_F(RequestFormTest, Pictures)
                  1234.5 * i));
     Exec(u"INSERT INTO TbReappro (TbDoc_NmIdCltFeur, TbDoc_NomIdentifiant, TbDoc_DateIsoFmt, TbDoc_Date, "
          u"TbDoc_Total_ttc) VALUES (3, 'Minoterie Le Bihan', '2026-03-05', '2026-03-05', 99.5)"_s);
-    for (auto [dde, doc, tiers] : {std::tuple{0, 1, 1}, {1, 1, 1}, {26, 8, 2}}) {
+    // A reprint of invoices with both floating panels, the batch list
+    // holding every listed invoice.
+    EcritRegistreDoss(u"Dmde_Aff_PnlFlt_MultiEdtYN"_s, u"Y"_s);
+    EcritRegistreDoss(u"Dmde_Aff_PnlFlt_ExportEdtYN"_s, u"Y"_s);
+    for (auto [dde, doc, tiers] : {std::tuple{0, 1, 1}, {1, 1, 1}, {2, 1, 1}, {26, 8, 2}}) {
         InscrireDemande(dde, {[](TDemandeEnCours &) {}, [](TDemandeEnCours &) {}, {}, {}});
         Ouvrir(dde, doc, tiers, [&, dde = dde](TFrmDmde &f) {
             if (dde == 1) {
                 f.EdtJourDuBis->SetText(u"01"_s);
                 QTest::mouseClick(f.BtnRechNomBis, Qt::LeftButton);
+            }
+            if (dde == 2) {
+                EXPECT_TRUE(f.PnlFloat_Impress->isVisible());
+                EXPECT_TRUE(f.PnlFloat_Excel->isVisible());
+                QTest::mouseClick(f.ListeImpression->Btn_AjoutListe_GLOBALE, Qt::LeftButton);
+                EXPECT_EQ(f.ListeImpression->DocumentsAjoutes().size(), 6u);
             }
             save(f, u"request_form_%1"_s.arg(dde));
             if (dde == 0)
