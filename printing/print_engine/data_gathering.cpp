@@ -61,6 +61,18 @@ void TMainForm::RecupDonneesFixe()
         DataTslFixe << row;
     while (DataTslFixe.size() < 25)
         DataTslFixe << QString();
+    if (Id_Doc < 100)
+        return;
+    const TLignesTexte dossier =
+        Lignes("db", u"SELECT TbDoss_Rib_Bque, TbDoss_Rib_Guichet, TbDoss_Rib_Compte, TbDoss_Rib_Cle, "
+                     u"TbDoss_Rib_Domiciliation, TbDoss_Civ, TbDoss_Nom, TbDoss_Adr1, TbDoss_Adr2, TbDoss_Adr3, "
+                     u"TbDoss_Cp, TbDoss_Ville, TbDoss_Pays FROM TbDoss"_s);
+    const QStringList d = dossier.empty() ? QStringList() : dossier.front();
+    QString *champs[] = {&RefTrCdeBanqueDoss, &RefTrCdeGuichetDoss, &RefTrCdeCompteDoss, &RefTrCdeCleRibDoss,
+                         &RefTrCdeDomiciliationDoss, &CivDossTr, &NomDossTr, &AdrADossTr, &AdrBDossTr,
+                         &AdrCDossTr, &CpDossTr, &VilleDossTr, &PaysDossTr};
+    for (int i = 0; i < 13; ++i)
+        *champs[i] = d.value(i);
 }
 
 void TMainForm::RecupDonnees(int RefDoc, int IdDoc)
