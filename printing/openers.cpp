@@ -22,7 +22,7 @@ namespace {
 bool ModeleDisponible(int kind)
 {
     if (kind != 1 && kind != 3 && kind != 4 && kind != 5 && kind != 9 && kind != 200 && kind != 300 &&
-        kind != 301)
+        kind != 301 && kind != 100)
         return false;
     try {
         TKLDQuery q;
@@ -33,7 +33,8 @@ bool ModeleDisponible(int kind)
         q.Open();
         const std::string style = q.Eof() || q.Fields(0).IsNull() ? std::string() : q.Fields(0).AsString();
         q.Close();
-        const int modele = EntierOu(QString::fromStdString(style), -1);
+        // The batch runs keep their own model whatever the style.
+        const int modele = kind == 100 ? 100 : EntierOu(QString::fromStdString(style), -1);
         if (modele < 0)
             return false;
         q.SetSQLText(("SELECT TbRect_IdLgn FROM TbImpARect WHERE TbRect_ID_Doc = '" + std::to_string(modele) +

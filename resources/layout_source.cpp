@@ -277,7 +277,13 @@ private:
                 onlyFor(kind != 'C');
                 need(has);
                 const int d = Number(value, where);
-                const int max = FModel.Documents ? 71 : FModel.Number == 200 ? 24 : -1;
+                // Documents: issuer, card, document and the issuer's legal
+                // values; batch runs: issuer and card; the product lists:
+                // issuer; the others: none.
+                const int max = FModel.Documents                              ? 71
+                                : FModel.Number >= 100 && FModel.Number <= 102 ? 63
+                                : FModel.Number == 200                         ? 24
+                                                                               : -1;
                 if (d < 0 || d > max)
                     throw LayoutError(where + "donnée " + value + " hors des valeurs du modèle (0 à " +
                                       std::to_string(max) + ")");

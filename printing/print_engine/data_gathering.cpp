@@ -84,6 +84,18 @@ void TMainForm::RecupDonneesFixe()
     const QStringList id = ligne.empty() ? QStringList() : ligne.front();
     const QString siret = id.value(0).trimmed().isEmpty() ? id.value(1) : id.value(0);
     DataTslIdentite = {siret.trimmed(), id.value(2).trimmed(), id.value(3).trimmed(), CapitalImprime(id.value(4))};
+    if (Id_Doc < 100)
+        return;
+    const TLignesTexte dossier =
+        Lignes("db", u"SELECT TbDoss_Rib_Bque, TbDoss_Rib_Guichet, TbDoss_Rib_Compte, TbDoss_Rib_Cle, "
+                     u"TbDoss_Rib_Domiciliation, TbDoss_Civ, TbDoss_Nom, TbDoss_Adr1, TbDoss_Adr2, TbDoss_Adr3, "
+                     u"TbDoss_Cp, TbDoss_Ville, TbDoss_Pays FROM TbDoss"_s);
+    const QStringList d = dossier.empty() ? QStringList() : dossier.front();
+    QString *champs[] = {&RefTrCdeBanqueDoss, &RefTrCdeGuichetDoss, &RefTrCdeCompteDoss, &RefTrCdeCleRibDoss,
+                         &RefTrCdeDomiciliationDoss, &CivDossTr, &NomDossTr, &AdrADossTr, &AdrBDossTr,
+                         &AdrCDossTr, &CpDossTr, &VilleDossTr, &PaysDossTr};
+    for (int i = 0; i < 13; ++i)
+        *champs[i] = d.value(i);
 }
 
 void TMainForm::RecupDonnees(int RefDoc, int IdDoc)

@@ -16,6 +16,8 @@ void TMainForm::ExtPiedPal()
 {
     if (Id_Doc >= 0 && Id_Doc <= 9) {
         PiedDocument();
+    } else if (Id_Doc == 100) {
+        PiedLot();
     } else if ((Id_Doc >= 200 && Id_Doc <= 202) || (Id_Doc >= 300 && Id_Doc <= 302)) {
         for (int r : {2500, 2550, 2600, 2650, 2700})
             DessRect(r, u"NF"_s, QString(), 0);
@@ -34,7 +36,7 @@ void TMainForm::ExtPiedSnd()
             DessRect(3400, NF, QString(), 0);
             DessRect(3450, NF, QString(), 0);
         }
-    } else if (Id_Doc == 200 || Id_Doc == 201 || Id_Doc == 300 || Id_Doc == 301) {
+    } else if (Id_Doc == 100 || Id_Doc == 200 || Id_Doc == 201 || Id_Doc == 300 || Id_Doc == 301) {
         for (int r : {2500, 2550, 2600, 2650, 2700})
             DessRect(r, NF, QString(), 0);
     }

@@ -47,6 +47,8 @@ void TMainForm::EntetePage(bool Premiere)
 {
     if (Id_Doc >= 0 && Id_Doc <= 9)
         EnteteDocument(Premiere);
+    else if (Id_Doc == 100)
+        EnteteLot();
     else if (Id_Doc == 200 || Id_Doc == 201 || Id_Doc == 300 || Id_Doc == 301 || (!Premiere && (Id_Doc == 202 || Id_Doc == 302)))
         EnteteListe();
 }

@@ -88,6 +88,16 @@ public:
     int QteDuplDoss = 0, QteDuplTiers = 0;
     int ArrondisSurPu = 2;
     bool GlobAffNumTvaIntraTiers = false;
+    // The customer's or supplier's bank and address for the batch runs and
+    // the bills of exchange; the company's, for the bills.
+    QString TiersCodeBque, TiersCodeGuichet, TiersCodeCompte, TiersCleRib, TiersDomicilation;
+    QString CivTiersTr, NomTiersTr, AdrATiersTr, AdrBTiersTr, AdrCTiersTr, CpTiersTr, VilleTiersTr, PaysTiersTr;
+    QString RefTrCdeBanqueDoss, RefTrCdeGuichetDoss, RefTrCdeCompteDoss, RefTrCdeCleRibDoss,
+        RefTrCdeDomiciliationDoss;
+    QString CivDossTr, NomDossTr, AdrADossTr, AdrBDossTr, AdrCDossTr, CpDossTr, VilleDossTr, PaysDossTr;
+    // The cheque deposit slip's bank and its object line.
+    QString NomBanqueRemise, Adr1BanqueRemise, Adr2BanqueRemise, CpBanqueRemise, VilleBanqueRemise,
+        InfoEltsRemise, InfoRibRemise;
 
     // Header.
     QString Adr1, Adr2;
@@ -208,6 +218,18 @@ private:
     void ChargerModele(QStringList &Liste, const QString &Table, const QString &Cle, int Modele,
                        const QString &Filtre, const QString &Fin, int ParLigne);
     void EntetePage(bool Premiere);
+    // The batch runs (batch_pages.cpp): the run's tables (false for a run
+    // the engine does not know), the rows and values of an entry, the
+    // letter's head and its total line.
+    bool TablesDuLot();
+    QString DocumentDeLaPosition() const;
+    TLignesTexte LignesDuLot(const QString &Entree);
+    void RecupDonneesLot(const QString &Entree);
+    void EnteteLot();
+    void PiedLot();
+    // The bill of exchange under a bills statement, from the rows of
+    // TbImpTrARect, TbImpTrZAdr and TbImpTrTrait.
+    void Traite(const QString &Montant);
     void EnteteDocument(bool Premiere);
     void EnteteListe();
     void PiedDocument();

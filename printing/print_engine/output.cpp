@@ -199,8 +199,9 @@ void TMainForm::FormCreationComplt(const QStringList &ArvDoc, const QStringList 
     ArMontant = ArvMontant;
     ArNiveau = ArvNiv;
     ArMontantTtc = ArvTotTtc;
-    // Statements, bills and the deposit slip print their body lower than the
-    // reminder letters, under the party's address block.
+    // Statements, bills and the deposit slip print their table higher than
+    // the reminder letters, with no paragraphs above it: the foot of the
+    // page is left to the bill.
     static const QStringList decales{u"Rlv"_s, u"RlvP"_s, u"RlvF"_s, u"RlvC"_s, u"TrtC"_s, u"TrtF"_s, u"RemChq"_s};
     const bool decale = decales.contains(EditionSpeciale);
     DdeDcVrt = decale ? -6500 : 0;

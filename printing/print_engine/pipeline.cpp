@@ -78,7 +78,7 @@ void TMainForm::ImpressionTestB(int IdDoc, int)
         };
         bord(32, LogoRdmLeft), bord(31, LogoRdmTop), bord(30, LogoRdmRight), bord(33, LogoRdmBtm);
         bord(46, LogoRdmLeft2), bord(45, LogoRdmTop2), bord(44, LogoRdmRight2), bord(47, LogoRdmBtm2);
-    } else if (IdDoc >= 200 && IdDoc <= 202) {
+    } else if (IdDoc >= 100 && IdDoc <= 202) {
         RecupDonneesFixe();
     }
     // The progress window follows the entries and is hidden on every way out.
@@ -96,6 +96,8 @@ void TMainForm::ImpressionTestB(int IdDoc, int)
         parPage = 26, nbCln = 6;
     } else if (IdDoc == 301) {
         parPage = 26, nbCln = 9;
+    } else if (IdDoc == 100) {
+        parPage = 10, nbCln = 4;
     } else {
         nbCln = 8;
     }
@@ -139,6 +141,10 @@ void TMainForm::ImpressionTestB(int IdDoc, int)
             RecupDonnees(id, IdDoc);
             RecupDonneesDuplTiers(id, IdDoc);
             FDocsImprimes << QString::number(id);
+        } else if (IdDoc == 100) {
+            InfoDocImpX = Entier(entree);
+            LignesCorps = LignesDuLot(entree);
+            RecupDonneesLot(entree);
         } else {
             InfoDocImpX = Entier(entree);
             LignesCorps = IdDoc == 301 ? LignesDuLivre() : Lignes("db", u"SELECT * FROM TbImpressProv"_s);
@@ -259,9 +265,14 @@ void TMainForm::ExtCorps(int MaxLnpage, int DocImpr, int NbLigneDoc, int NbCols)
             DessRect(2200, u"F"_s, u"P.U TTC"_s, 0);
             DessRect(2300, u"F"_s, u"Total TTC"_s, 0);
         }
+    } else if (Id_Doc == 100 && EditionSpeciale == u"RemChq"_s) {
+        DessRect(2300, u"F"_s, u"Nom Emetteur / Banque"_s, DdeDcVrtEntt);
+        DessRect(2350, u"F"_s, InfoRibRemise, DdeDcVrtEntt);
+        DessRect(2150, u"NF"_s, QString(), DdeDcVrtEntt);
+        DessRect(2200, u"NF"_s, QString(), DdeDcVrtEntt);
     } else {
         const int n = Id_Doc == 300 ? 6 : Id_Doc == 301 ? 9 : 5;
         for (int h = 0; h < n; ++h)
-            DessRect(2000 + 50 * h, u"NF"_s, QString(), 0);
+            DessRect(2000 + 50 * h, u"NF"_s, QString(), Id_Doc == 100 ? DdeDcVrtEntt : 0);
     }
 }

@@ -22,9 +22,9 @@ struct TablesDuType {
     const char *Doc, *Ligne, *Tiers;
 };
 
-// Kinds the engine has tables for. The others (2, 6 to 8, the batch runs and
-// the books, printed from the request form) stop at preparation. Kind 9 is
-// the purchase invoice, the company's record of a supplier's invoice.
+// Kinds the engine has tables for. The others (2, 6 to 8) stop at
+// preparation; the batch runs (100) take theirs from the run. Kind 9 is the
+// purchase invoice, the company's record of a supplier's invoice.
 constexpr TablesDuType kTables[] = {
     {1, "TbFre", "TbLgFr", "TbCLT"}, {3, "TbDev", "TbLgDev", "TbCLT"},
     {4, "TbBdl", "TbLgBdl", "TbCLT"}, {5, "TbBdC", "TbLgBdC", "TbFR"},
@@ -142,14 +142,20 @@ void TMainForm::FormCreation(const QStringList &LstFr, int IdDec, int TypIdDoc)
     for (const TablesDuType &t : kTables)
         if (t.Kind == TypIdDoc)
             tables = &t;
-    if (!tables)
+    if (TypIdDoc == 100) {
+        if (!TablesDuLot())
+            Arret(u"Cette édition en série n'est pas disponible (\""_s + EditionSpeciale + u"\")."_s);
+    } else if (!tables) {
         Arret(u"Ce type d'impression n'est pas disponible ("_s + QString::number(TypIdDoc) + u")."_s);
+    }
     if (MFrImp.size() < 27)
         Arret(u"Paramètres d'impression introuvables pour ce type de document ("_s + QString::number(TypIdDoc) +
               u")."_s);
-    IdPTableDoc = QString::fromLatin1(tables->Doc);
-    IdPTableLigne = QString::fromLatin1(tables->Ligne);
-    IdPTableTiers = QString::fromLatin1(tables->Tiers);
+    if (tables) {
+        IdPTableDoc = QString::fromLatin1(tables->Doc);
+        IdPTableLigne = QString::fromLatin1(tables->Ligne);
+        IdPTableTiers = QString::fromLatin1(tables->Tiers);
+    }
     Id_Doc = TypIdDoc;
 
     const int style = EntierOu(MFrImp.value(1), -1);

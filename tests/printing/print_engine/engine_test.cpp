@@ -359,9 +359,9 @@ namespace {
 
 TEST_F(EngineTest, KindPrintsOnlyWhenItsLayoutModelIsThere)
 {
-    for (int kind : {1, 3, 4, 5, 9, 200, 300, 301})
+    for (int kind : {1, 3, 4, 5, 9, 100, 200, 300, 301})
         EXPECT_TRUE(ImpressionDisponible(kind)) << kind << ": its shipped model";
-    for (int kind : {2, 6, 7, 8, 100})
+    for (int kind : {2, 6, 7, 8, 101})
         EXPECT_FALSE(ImpressionDisponible(kind)) << kind;
     ExecImp(u"UPDATE TbModLogDoc SET TypeStyleApp = 9 WHERE IdDoc = 1"_s);
     EXPECT_FALSE(ImpressionDisponible(1)) << "no model 9";

@@ -198,7 +198,7 @@ TEST_F(ShippedLayoutTest, EveryModelHasEachRowInItsPlaceAndTheStylesAreListed)
         for (int i = 0; i < t.Rows; ++i)
             ASSERT_EQ(first[i], QString::number(i * t.Step)) << t.Name.toStdString() << " " << model;
     };
-    for (int model : {1, 2, 3, 4, 5, 6, 200, 300, 301}) {
+    for (int model : {1, 2, 3, 4, 5, 6, 100, 200, 300, 301}) {
         const QString filter = model < 100 ? u"Tb_Dc01"_s : u"Tb_Dc02"_s;
         for (const Table &t : documents)
             verifier(t, model, filter);

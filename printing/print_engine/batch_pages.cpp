@@ -1,0 +1,229 @@
+// The pages of the batch runs of the request form (reminders, statements,
+// bills of exchange) and of the cheque deposit slip: one job entry per
+// customer or supplier (or per document of a party without a card), its rows
+// from the selection table TbCalcul, the letter's head and its total line.
+
+#include "printing/print_engine/main_form.h"
+
+#include <stdexcept>
+
+#include "app/core/sql_text.h"
+#include "app/principal/principal.h"
+#include "platform/canvas/page_canvas.h"
+#include "printing/print_numbers.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The runs that print from the customers' invoices; the others from the
+// purchase invoices.
+const QStringList kRunsClients{u"Rlc"_s, u"Rlv"_s, u"RlvC"_s, u"TrtC"_s, u"RemChq"_s};
+const QStringList kRunsFournisseurs{u"RlvP"_s, u"RlvF"_s, u"TrtF"_s};
+
+// An id handed over by the caller enters SQL only as an integer.
+QString Identifiant(const QString &Texte)
+{
+    const int id = EntierOu(Texte, -1);
+    if (id < 0)
+        throw std::runtime_error(("Identifiant incorrect dans l'édition : " + Texte).toStdString());
+    return QString::number(id);
+}
+
+} // namespace
+
+bool TMainForm::TablesDuLot()
+{
+    if (kRunsClients.contains(EditionSpeciale)) {
+        IdPTableDoc = u"TbFre"_s, IdPTableLigne = u"TbLgFr"_s, IdPTableTiers = u"TbCLT"_s;
+    } else if (kRunsFournisseurs.contains(EditionSpeciale)) {
+        IdPTableDoc = u"TbAchat"_s, IdPTableLigne = u"TbLgAchat"_s, IdPTableTiers = u"TbFR"_s;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+QString TMainForm::DocumentDeLaPosition() const
+{
+    return ArIdDocs.value(IdPosDocImpr - 1).trimmed();
+}
+
+TLignesTexte TMainForm::LignesDuLot(const QString &Entree)
+{
+    if (Entree != u"0"_s || EditionSpeciale == u"RemChq"_s)
+        return Lignes("db", u"SELECT * FROM TbCalcul WHERE TbCalc_RefInt_IdTiers = "_s + Identifiant(Entree));
+    return Lignes("db", u"SELECT * FROM TbCalcul WHERE TbCalc_RefInt_IdDoc = "_s +
+                            QuotedStr(Identifiant(DocumentDeLaPosition())));
+}
+
+void TMainForm::RecupDonneesLot(const QString &Entree)
+{
+    DataTsl = DataTslFixe.mid(0, 25);
+    // The letter's address is the card's, or for a party without a card its
+    // document's own billing address.
+    BloqCarListeA = true;
+    BloqCarListeB = false;
+    TiersCodeBque.clear(), TiersCodeGuichet.clear(), TiersCodeCompte.clear(), TiersCleRib.clear(),
+        TiersDomicilation.clear();
+    CivTiersTr.clear(), NomTiersTr.clear(), AdrATiersTr.clear(), AdrBTiersTr.clear(), AdrCTiersTr.clear(),
+        CpTiersTr.clear(), VilleTiersTr.clear(), PaysTiersTr.clear();
+    for (int i = 0; i < 39; ++i)
+        DataTsl << QString();
+    const bool parCarte = Entree != u"0"_s;
+    QString cle;
+    if (parCarte) {
+        cle = Identifiant(Entree);
+        const TLignesTexte fiche =
+            Lignes("db", u"SELECT TbDCF_Tva_Int, TbDCF_Rib_Bque, TbDCF_Rib_Guichet, TbDCF_Rib_Compte, TbDCF_Rib_Cle, "
+                         u"TbDCF_Rib_NmTire, TbDCF_Civilite, TbDCF_Nom, TbDCF_Adr1, TbDCF_Adr2, TbDCF_Adr3, TbDCF_CP, "
+                         u"TbDCF_Ville, TbDCF_Pays FROM "_s +
+                             IdPTableTiers + u" WHERE TbDCF_NmIdCltFr = "_s + QuotedStr(cle));
+        const QStringList f = fiche.empty() ? QStringList() : fiche.front();
+        TVA_INTRA_SRC = f.value(0);
+        TiersCodeBque = f.value(1), TiersCodeGuichet = f.value(2), TiersCodeCompte = f.value(3),
+        TiersCleRib = f.value(4), TiersDomicilation = f.value(5);
+        CivTiersTr = RecupTxtCiviliteTbCivil(f.value(6));
+        NomTiersTr = f.value(7), AdrATiersTr = f.value(8), AdrBTiersTr = f.value(9), AdrCTiersTr = f.value(10),
+        CpTiersTr = f.value(11), VilleTiersTr = f.value(12), PaysTiersTr = f.value(13);
+    } else {
+        TVA_INTRA_SRC.clear();
+        cle = QuotedStr(Identifiant(DocumentDeLaPosition()));
+        const QString genre = kRunsFournisseurs.contains(EditionSpeciale) ? u"9"_s : u"1"_s;
+        const TLignesTexte rows = Lignes("db", u"Select * From TbAdr Where TbAdr_TypeIdDocX = "_s + cle +
+                                                   u" AND TbAdr_TypeListeAB = 'LA' AND TbAdr_TypeDocId = '"_s +
+                                                   genre + u"'"_s);
+        if (!rows.empty()) {
+            const QStringList &a = rows.front();
+            DataTsl[42] = a.value(22); // TbAdr_TxtC
+            DataTsl[29] = RecupTxtCiviliteTbCivil(a.value(7));
+            CivTiersTr = DataTsl[29];
+            NomTiersTr = a.value(8), AdrATiersTr = a.value(9), AdrBTiersTr = a.value(10), CpTiersTr = a.value(12),
+            VilleTiersTr = a.value(13), PaysTiersTr = a.value(14);
+        }
+    }
+    DataTsl[30] = NomTiersTr;
+    DataTsl[31] = AdrATiersTr;
+    DataTsl[32] = AdrBTiersTr;
+    DataTsl[34] = CpTiersTr;
+    DataTsl[35] = VilleTiersTr;
+    DataTsl[36] = PaysTiersTr;
+}
+
+void TMainForm::EnteteLot()
+{
+    const QString NF = u"NF"_s, F = u"F"_s;
+    const QString &run = EditionSpeciale;
+    const bool relance = run == u"Rlc"_s, remise = run == u"RemChq"_s;
+    const bool traite = run == u"TrtC"_s || run == u"TrtF"_s;
+    Logos();
+    DessARect(0, F, DataTsl.value(EntierOu(TslA.value(27), 0)), 0);
+    for (int z : {50, 100, 150, 200, 250})
+        DessARect(z, NF, QString(), 0);
+    DessRect(500, NF, QString(), DdeDcVrt);
+    DessRect(550, F, relance ? u"RELANCE"_s : remise ? u"Remise de chèques"_s : traite ? u"RELEVE TRAITE"_s : u"RELEVE"_s,
+             0);
+    DessRect(600, NF, QString(), 0);
+    if (remise) {
+        const QString remiseBanque[] = {QString(), NomBanqueRemise, Adr1BanqueRemise, Adr2BanqueRemise,
+                                        CpBanqueRemise, VilleBanqueRemise, QString()};
+        for (int i = 0; i < 7; ++i)
+            DessRect(1400 + 50 * i, F, remiseBanque[i], 0);
+    } else {
+        for (int r = 1400; r <= 1700; r += 50)
+            DessRect(r, NF, QString(), 0);
+    }
+    DessRect(1750, F, u"Le "_s + DateTraiteReleve, 0);
+    DessRect(1800, NF, QString(), 0);
+    DessRect(1850, F,
+             relance  ? u"Objet > Relance factures."_s
+             : traite ? u"Objet > Relevé Traite."_s
+             : remise ? InfoEltsRemise
+                      : u"Objet > Relevé."_s,
+             0);
+    DessRect(1900, F,
+             remise ? u"Veuillez trouver ci-dessous le détail de la remise :"_s
+                    : u"Veuillez trouver ci-dessous le détail des factures :"_s,
+             relance ? 3220 : 0);
+    if (relance)
+        DessRect(1950, NF, QString(), 0);
+    DessRect(2400, NF, QString(), 0);
+    DessRect(2450, NF, QString(), 0);
+    if (relance) {
+        const int niveau = EntierOu(ArNiveau.value(IdPosDocImpr - 1), 0);
+        const int premier = niveau == 1 ? 3750 : niveau == 2 ? 3400 : niveau == 3 ? 3050 : -1;
+        if (premier > 0)
+            for (int r = premier; r < premier + 250; r += 50)
+                DessRect(r, NF, QString(), 0);
+    }
+    for (int t : {0, 21, 357})
+        DessTrait(t, DdeDcVrt);
+    if (!remise) {
+        DessTrait(378, DdeDcVrt);
+        DessTrait(399, DdeDcVrt);
+    }
+    DessTrait(420, DdeDcVrt);
+}
+
+void TMainForm::PiedLot()
+{
+    DessRect(2700, u"NF"_s, QString(), 0);
+    const QString &run = EditionSpeciale;
+    const bool traite = run == u"TrtC"_s || run == u"TrtF"_s;
+    const QString total = ArMontantTtc.value(IdPosDocImpr - 1).trimmed();
+    const QString montant = FormatMontant(total.isEmpty() ? 0.0 : LireNombre(total));
+    if (traite) {
+        Traite(montant);
+        return;
+    }
+    const QString devise = RecupSigleDeviseCourt();
+    canvas::TPageCanvas &c = FPages->Canvas();
+    canvas::Font f = c.CurrentFont();
+    f.Face = u"Verdana"_s;
+    f.Size = 8;
+    c.SetFont(f);
+    canvas::TextFlags centre;
+    centre.H = canvas::HAlign::Center;
+    centre.V = canvas::VAlign::Center;
+    centre.Wrap = false;
+    const QString libelle = run == u"RemChq"_s ? u"Total Remise: "_s : u"Total Document: "_s;
+    c.TextRect(QRect(850, 25800 + DdeDcVrt, 20150 - 850, 400), libelle + montant + u" "_s + devise + u" "_s, centre);
+}
+
+void TMainForm::Traite(const QString &Montant)
+{
+    const QString F = u"F"_s;
+    // The drawer's zones (1000-1300) and the drawee's (2000-2250): the
+    // company draws on its customer, a supplier on the company.
+    const bool client = EditionSpeciale == u"TrtC"_s;
+    const QString dossier[] = {NomDossTr, AdrADossTr, AdrBDossTr, AdrCDossTr, CpDossTr, VilleDossTr, PaysDossTr};
+    const QString tiers[] = {NomTiersTr, AdrATiersTr, AdrBTiersTr, AdrCTiersTr, CpTiersTr, VilleTiersTr, PaysTiersTr};
+    const QString *tireur = client ? dossier : tiers;
+    for (int i = 0; i < 7; ++i)
+        DessARect(1000 + 50 * i, F, tireur[i], 0);
+    if (client) {
+        const QString tire[] = {CivTiersTr, NomTiersTr, AdrATiersTr, AdrBTiersTr, CpTiersTr, VilleTiersTr};
+        for (int i = 0; i < 6; ++i)
+            DessARect(2000 + 50 * i, F, tire[i], 0);
+    } else {
+        const QString tire[] = {NomDossTr, AdrADossTr, AdrBDossTr, CpDossTr, VilleDossTr};
+        for (int i = 0; i < 5; ++i)
+            DessARect(2050 + 50 * i, F, tire[i], 0);
+    }
+    for (int r = 4000; r <= 5500; r += 50)
+        DessRect(r, u"NF"_s, QString(), 0);
+    DessRect(5550, F, u"Le "_s + DateTraiteReleve, 0);
+    DessRect(5600, F, Montant, 0);
+    DessRect(5650, F, DateTraiteReleve, 0);
+    DessRect(5700, F, DateTraiteEcheance, 0);
+    DessRect(5750, F, RefTireTraite, 0);
+    DessRect(5800, F, Montant, 0);
+    const QString banque[] = {
+        client ? TiersCodeBque : RefTrCdeBanqueDoss, client ? TiersCodeGuichet : RefTrCdeGuichetDoss,
+        client ? TiersCodeCompte : RefTrCdeCompteDoss, client ? TiersCleRib : RefTrCdeCleRibDoss,
+        client ? TiersDomicilation : RefTrCdeDomiciliationDoss};
+    for (int i = 0; i < 5; ++i)
+        DessRect(5850 + 50 * i, F, banque[i], 0);
+    for (int t = 945; t <= 2226; t += 21)
+        DessTrait(t, 0);
+}
