@@ -95,9 +95,6 @@ public:
     QString RefTrCdeBanqueDoss, RefTrCdeGuichetDoss, RefTrCdeCompteDoss, RefTrCdeCleRibDoss,
         RefTrCdeDomiciliationDoss;
     QString CivDossTr, NomDossTr, AdrADossTr, AdrBDossTr, AdrCDossTr, CpDossTr, VilleDossTr, PaysDossTr;
-    // The cheque deposit slip's bank and its object line.
-    QString NomBanqueRemise, Adr1BanqueRemise, Adr2BanqueRemise, CpBanqueRemise, VilleBanqueRemise,
-        InfoEltsRemise, InfoRibRemise;
 
     // Header.
     QString Adr1, Adr2;
