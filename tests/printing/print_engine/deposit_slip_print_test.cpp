@@ -1,0 +1,96 @@
+// A cheque from its payment to the bank: an invoice paid in part by cheque in
+// the payment dialog, the cheque put on a deposit slip that the real engine
+// prints to the viewer's PDF, the queue emptied once it is printed, and the
+// rest paid by other means.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "platform/ui/grid.h"
+#include "platform/ui/scripted_host.h"
+#include "printing/frm_main_form_xx.h"
+#include "printing/print_engine/print_fixture.h"
+#include "requests/frm_modif_doc_x.h"
+#include "requests/frm_rem_chqs.h"
+#include "requests/payment_requests.h"
+#include "requests/request_routines.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class DepositSlipPrintTest : public PrintLayoutTest {
+protected:
+    // Request 0 on invoice 42 of customer 7, paid by Moyen ("CHQ", "HCHQ").
+    bool Payer(const QString &Moyen, std::function<void(TFrmModifDocX &)> Dialogue)
+    {
+        TDemandeEnCours d;
+        d.Principal = &principal;
+        d.TypeDde = 0;
+        d.TypeDoc = 1;
+        d.IntgIdTbTiers = 1;
+        d.TypeSousDde = Moyen;
+        TLigneDemande l;
+        l.IdTiers = 7;
+        l.IdDoc = 42;
+        l.NomTiers = u"Bertin"_s;
+        d.Lignes = {l};
+        d.LigneChoisie = 0;
+        d.Rafraichir = [] {};
+        host.OnForm<TFrmModifDocX>(std::move(Dialogue));
+        return Handler([&] { Proc0Pmt(d); });
+    }
+    QString Un(const QString &Sql) { return Values(Sql).value(0); }
+};
+
+TEST_F(DepositSlipPrintTest, AChequeGoesFromItsPaymentToThePrintedSlip)
+{
+    Exec(u"INSERT INTO TbFre (TbDoc_NmIdDoc, TbDoc_NmIdCltFeur, TbDoc_NomIdentifiant, TbDoc_Total_ttc, "
+         u"TbDoc_Reste_du, TbDoc_PmtTotal_YN, TbDoc_PmtPartiel_YN, TbDoc_PmtAttente_YN) "
+         u"VALUES (42, 7, 'Bertin', 180, 180, 'N', 'N', 'N')"_s);
+    Exec(u"INSERT INTO TbEtbBque (EtbBq_Id, EtbBq_Nom, EtbBq_Adr1, EtbBq_CP, EtbBq_Ville) "
+         u"VALUES (1, 'Crédit d''Épargne', '3 rue Haute', '69002', 'Lyon')"_s);
+
+    ASSERT_TRUE(Payer(u"CHQ"_s, [](TFrmModifDocX &f) {
+        ui::TypeText(f.EdtInfoPmt, u"75"_s);
+        f.BtnPmtOk->click();
+    }));
+    ASSERT_EQ(Values(u"SELECT CaeMontant FROM TbCae"_s), QStringList{u"75"_s});
+
+    // The slip, printed unseen into the viewer's PDF.
+    principal.DOSS_SCDECR_IMPR = u"Y"_s;
+    auto slip = ui::Form::Create<TFrmRemChqs>(principal);
+    slip->show();
+    slip->hide();
+    ASSERT_EQ(slip->NextGrid1->RowCount(), 1);
+    slip->Cocher(0, true);
+    slip->CbxSelBanque->SetText(u"Crédit d'Épargne"_s);
+    slip->CbxSelBanqueChange();
+    host.Answer(ui::mrYes);
+    host.OnForm<TMainFormXX>([](TMainFormXX &v) { v.BtnQuitter->click(); });
+    slip->RemChqEditerRemise->Click();
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
+
+    const QString folder = principal.DossChemAppliLoc + principal.StrFinDossBaseArcImpPdf;
+    const QStringList files = QDir(folder).entryList({u"*.pdf"_s}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    const QString texte = Sortie(u"pdftotext"_s, {u"-layout"_s, folder + u"/"_s + files[0], u"-"_s});
+    for (const QString &t : {u"Remise de chèques"_s, u"Crédit d'Épargne"_s, u"1 Chèque(s) - Total 75,00 [EUR]."_s,
+                             u"Total Remise: 75,00"_s})
+        EXPECT_TRUE(texte.contains(t)) << t.toStdString() << "\n" << texte.toStdString();
+    EXPECT_EQ(Un(u"SELECT COUNT(*) FROM TbCae"_s), u"0"_s);
+
+    // The rest by other means: paid in full, and no cheque queued.
+    host.Answer(ui::mrYes);
+    ASSERT_TRUE(Payer(u"HCHQ"_s, [](TFrmModifDocX &f) {
+        EXPECT_EQ(f.LblResteDu->Caption(), u"105,00"_s);
+        f.BtnPmtIntegral->click();
+    }));
+    EXPECT_EQ(Un(u"SELECT TbDoc_PmtTotal_YN FROM TbFre WHERE TbDoc_NmIdDoc = 42"_s), u"Y"_s);
+    EXPECT_EQ(Un(u"SELECT TbDoc_Reste_du FROM TbFre WHERE TbDoc_NmIdDoc = 42"_s), u"0"_s);
+    EXPECT_EQ(Un(u"SELECT COUNT(*) FROM TbCae"_s), u"0"_s);
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
+}
+
+} // namespace
