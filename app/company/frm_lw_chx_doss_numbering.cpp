@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "app/core/number_text.h"
 #include "app/company/frm_lw_chx_doss.h"
+#include "app/core/date_text.h"
 #include "app/core/now.h"
 #include "app/principal/principal.h"
 
@@ -222,13 +222,7 @@ bool TFrmLwChxDoss::EssaiEncodeDateLimite()
 
 std::optional<QDate> TFrmLwChxDoss::AAAAAMMDDToDateEchSansRetourMsg(const QString &Texte)
 {
-    const QString t = Texte.trimmed();
-    if (t.size() != 8 || !QueDesChiffres(t))
-        return std::nullopt;
-    const QDate date(t.left(4).toInt(), t.mid(4, 2).toInt(), t.mid(6, 2).toInt());
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
+    return DateAAAAMMJJ(Texte);
 }
 
 std::optional<QDate> TFrmLwChxDoss::AAAAAMMDDToDate(const QString &Texte)
