@@ -1,7 +1,5 @@
 #include "documents/header_dates.h"
 
-#include <stdexcept>
-
 #include "app/principal/principal.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -9,16 +7,3 @@ using namespace Qt::Literals::StringLiterals;
 TFenetreDate FenetreDate(const QDate &Reference) { return {Reference.addDays(-480), Reference.addDays(60)}; }
 
 QString SemaineIso(const QDate &Date) { return TPrincipal::AddLeadingZeros(QString::number(Date.weekNumber()), 2); }
-
-QString ChoixSerieTva(const TChangementTva &Chgt, const QDate &Aujourdhui, const QDate &DateDoc)
-{
-    if (Chgt.GererYN != u"Y"_s)
-        return Chgt.Actuelle;
-    const auto bascule = DateAAAAMMJJ(Chgt.An.trimmed() + TPrincipal::AddLeadingZeros(Chgt.Mois.trimmed(), 2) +
-                                      TPrincipal::AddLeadingZeros(Chgt.Jour.trimmed(), 2));
-    if (!bascule)
-        throw std::invalid_argument("switch day");
-    if (bascule->addDays(500) < Aujourdhui || *bascule < DateDoc)
-        return Chgt.Attente;
-    return Chgt.Actuelle;
-}

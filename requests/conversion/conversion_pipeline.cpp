@@ -7,6 +7,7 @@
 #include "app/core/document_columns.h"
 #include "app/core/now.h"
 #include "app/core/sql_text.h"
+#include "app/core/vat_series.h"
 #include "app/core/vat_statistics.h"
 #include "app/forms/frm_gauge.h"
 #include "app/principal/principal.h"
@@ -197,23 +198,21 @@ QString TConversionDoc::ControleAvtTrf(const QString &ValueTrf)
 
 QString TConversionDoc::NomTbTvaEtChgtBascltCnv()
 {
-    const QString actuelle = LectRegistreDoss(u"Doss_NmTableTxAncienChgtTva"_s).trimmed();
-    QString choisie = actuelle;
+    const TChangementTva chgt{LectRegistreDoss(u"Doss_NmTableTxAncienChgtTva"_s).trimmed(),
+                              LectRegistreDoss(u"Doss_NmTableTxAttenteChgtTva"_s).trimmed(),
+                              LectRegistreDoss(u"Doss_GererChgtTxTvaYN"_s),
+                              LectRegistreDoss(u"Reg_GererChgtTxTvaAn"_s),
+                              LectRegistreDoss(u"Reg_GererChgtTxTvaMois"_s),
+                              LectRegistreDoss(u"Reg_GererChgtTxTvaJour"_s)};
     try {
-        if (LectRegistreDoss(u"Doss_GererChgtTxTvaYN"_s) == u"Y"_s) {
-            const QString texte = LectRegistreDoss(u"Reg_GererChgtTxTvaAn"_s).trimmed() +
-                                  TPrincipal::AddLeadingZerosDt(LectRegistreDoss(u"Reg_GererChgtTxTvaMois"_s).trimmed(), 2) +
-                                  TPrincipal::AddLeadingZerosDt(LectRegistreDoss(u"Reg_GererChgtTxTvaJour"_s).trimmed(), 2);
-            const std::optional<QDate> bascule = DateAAAAMMJJ(texte);
-            if (!bascule) {
-                Ppal.TskMessageBox(64, QString(), QString(),
-                                   u"[Date du document]\rMerci de renseigner une date valide pour ce document.\r"_s,
-                                   kRemarque, 64);
-                throw std::invalid_argument("switch date");
-            }
-            const QDate aujourdhui = Maintenant().date();
-            if (aujourdhui > bascule->addDays(500) || *bascule < DateFmatIso)
-                choisie = LectRegistreDoss(u"Doss_NmTableTxAttenteChgtTva"_s).trimmed();
+        QString choisie;
+        try {
+            choisie = ChoixSerieTva(chgt, Maintenant().date(), DateFmatIso);
+        } catch (const std::invalid_argument &) {
+            Ppal.TskMessageBox(64, QString(), QString(),
+                               u"[Date du document]\rMerci de renseigner une date valide pour ce document.\r"_s,
+                               kRemarque, 64);
+            throw;
         }
         // The name goes into statements: only a series of the register.
         return SerieTvaSure(Ppal, choisie);
