@@ -1,28 +1,33 @@
 // The cheque deposit slip on a company file made as the program makes it:
 // 10,000 queued cheques loaded into the slip's grid, then the whole run
-// (load, 300 ticked, TbCalcul filled, the slip written as PDF, the queue
-// cleaned in one transaction). The print engine's deposit-slip kind is
-// stood in for by a plain PDF of the TbCalcul rows, written with
-// QPdfWriter. SQLite runs the same statements on the same rows. Counters:
-// the grid's rows, the ticked cheques, the PDF's size.
+// (load, 300 ticked, TbCalcul filled, the slip printed by the print engine's
+// deposit-slip kind, shown in its preview and written as PDF by the
+// preview's "PDF" button, the queue cleaned in one transaction). SQLite runs
+// the same statements on the same rows. Counters: the grid's rows, the
+// ticked cheques, the slip's pages and the PDF's size.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QPainter>
-#include <QPdfWriter>
+#include <QFileDialog>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include "app/core/form_openers.h"
 #include "app/principal/principal.h"
 #include "db/access/database.h"
 #include "db/query/query.h"
+#include "platform/canvas/page_canvas.h"
+#include "platform/folders/folders.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/grid.h"
-#include "platform/ui/modal_host.h"
+#include "platform/ui/scripted_host.h"
+#include "printing/frm_save_pdf.h"
+#include "printing/openers.h"
+#include "printing/print_engine/main_form.h"
 #include "requests/frm_rem_chqs.h"
 
 namespace {
@@ -37,19 +42,6 @@ std::string Insertion(int i)
            std::to_string(i) + ")";
 }
 
-// Every question answered yes.
-class Oui final : public ui::ModalHost {
-public:
-    Oui() : FPrevious(ui::InstallHost(this)) {}
-    ~Oui() override { ui::InstallHost(FPrevious); }
-    int ShowModal(ui::Form &form) override { return form.ExecModal(); }
-    int TaskDialog(const ui::DialogSpec &) override { return ui::mrYes; }
-    int MessageBox(const ui::DialogSpec &) override { return ui::mrYes; }
-
-private:
-    ui::ModalHost *FPrevious;
-};
-
 struct Societe {
     QTemporaryDir dossier;
     std::unique_ptr<TPrincipal> principal;
@@ -58,15 +50,25 @@ struct Societe {
     Societe()
     {
         qputenv("XDG_DATA_HOME", dossier.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", dossier.path().toUtf8());
         principal = std::make_unique<TPrincipal>();
         TPrincipal &p = *principal;
         p.DefinirNomsDossiers();
         const QString racine = p.DossChemAppliLoc + p.DossParent;
-        QDir().mkpath(racine + QStringLiteral("/RezuVoraBdd"));
+        p.CreationDossierAppli();
+        platform::CreateFolder(racine + QStringLiteral("/RezuVoraBdd"));
         p.KLDDatabase1->SetDatabaseFileName((racine + QStringLiteral("/RezuVoraBdd/Rezuvora.kld")).toStdString());
         p.CreaBase();
         p.CreaTables();
         p.CreationTablesSupplementaire();
+        p.CreationBddImp();
+        platform::CreateFolder(racine + QStringLiteral("/RezuVoraGlob"));
+        p.KLDDatabase3->SetDatabaseFileName((racine + QStringLiteral("/RezuVoraGlob/RezuvoraGlob.kld")).toStdString());
+        p.CreaBaseGlob();
+        p.CreationTablesGlob();
+        p.OuvertureMajTables(1, 9);
+        p.IdLgnGlobBddPpalRegistre = QStringLiteral("1");
+        p.DOSS_SCDECR_IMPR = QStringLiteral("N"); // the preview, then its "PDF" button
         Exec("INSERT INTO TbEtbBque (EtbBq_Id, EtbBq_Nom, EtbBq_CP, EtbBq_Ville, EtbBq_Rib_Bque) VALUES (1, 'Banque "
              "du Port', '69002', 'Lyon', '12345')");
         p.KLDDatabase1->StartTransaction();
@@ -74,9 +76,9 @@ struct Societe {
             Exec(Insertion(i));
         p.KLDDatabase1->Commit();
         pdf = dossier.filePath(QStringLiteral("remise.pdf"));
-        TFormOpeners::Instance().Register(formes::MoteurImpression,
-                                          [this](TPrincipal &, const TFormRequest &) { return Ecrire(); });
+        RegisterPrintingForms();
     }
+    ~Societe() { TFormOpeners::Instance().Unregister(formes::MoteurImpression); }
     void Exec(const std::string &sql)
     {
         TKLDQuery &q = *principal->qQuery4;
@@ -84,28 +86,6 @@ struct Societe {
         q.SetSQLText(sql);
         q.ExecSQL();
         q.Close();
-    }
-    int Ecrire()
-    {
-        QPdfWriter writer(pdf);
-        QPainter painter(&writer);
-        TKLDQuery &q = *principal->qQuery4;
-        q.Close();
-        q.SetSQLText("SELECT TbCalc_NomTiers, TbCalc_Date_Doc_Str, TbCalc_MontantTTC FROM TbCalcul");
-        q.Open();
-        int y = 300;
-        painter.drawText(300, y, QStringLiteral("Remise de chèques"));
-        for (; !q.Eof(); q.Next()) {
-            y += 200;
-            if (y > writer.height() - 300) {
-                writer.newPage();
-                y = 300;
-            }
-            painter.drawText(300, y, QString::fromStdString(q.Fields(0).AsString() + "  " + q.Fields(1).AsString() +
-                                                            "  " + q.Fields(2).AsString()));
-        }
-        q.Close();
-        return ui::mrOk;
     }
 };
 
@@ -134,8 +114,9 @@ BENCHMARK(BM_EngineGridOf10000)->Unit(benchmark::kMillisecond)->Iterations(5)->R
 void BM_EngineWholeSlip(benchmark::State &state)
 {
     Societe &s = Partagee();
-    Oui oui;
-    int restants = 0;
+    ui::ScriptedHost host;
+    int restants = 0, pages = 0;
+    qint64 octets = 0;
     for (auto _ : state) {
         auto f = ui::Form::Create<TFrmRemChqs>(*s.principal);
         f->show();
@@ -143,9 +124,25 @@ void BM_EngineWholeSlip(benchmark::State &state)
             f->Cocher(r * 30, true);
         f->CbxSelBanque->SetItemIndex(0);
         f->CbxSelBanqueChange();
-        f->ControleEtEnvoiImpress();
+        host.Answer(ui::mrYes);
+        host.OnForm<TMainForm>([&](TMainForm &apercu) {
+            pages = apercu.Pages().PageCount();
+            host.OnForm<TFrmSavePdf>([&](TFrmSavePdf &dialogue) {
+                dialogue.Dialogue->selectFile(s.pdf);
+                QMetaObject::invokeMethod(dialogue.Dialogue, "accept");
+            });
+            apercu.SBtnCreerPdf->click();
+            apercu.SBtnSortir->click();
+        });
+        f->RemChqEditerRemise->Click();
         state.PauseTiming();
+        if (!host.Problems().empty()) {
+            state.SkipWithError(host.Problems().join(QLatin1Char(' ')).toStdString().c_str());
+            break;
+        }
         restants = static_cast<int>(s.principal->InterroX(QStringLiteral("SELECT COUNT(*) FROM TbCae")).toInt());
+        octets = QFile(s.pdf).size();
+        QFile::remove(s.pdf);
         s.principal->KLDDatabase1->StartTransaction();
         for (int r = 0; r < kCoches; ++r)
             s.Exec(Insertion(r * 30 + 1));
@@ -154,7 +151,8 @@ void BM_EngineWholeSlip(benchmark::State &state)
     }
     state.counters["ticked"] = kCoches;
     state.counters["left_in_queue"] = restants;
-    state.counters["pdf_KiB"] = QFile(s.pdf).size() / 1024.0;
+    state.counters["pages"] = pages;
+    state.counters["pdf_KiB"] = static_cast<double>(octets) / 1024.0;
 }
 BENCHMARK(BM_EngineWholeSlip)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 
@@ -214,12 +212,14 @@ void BM_SqliteWholeSlip(benchmark::State &state)
     for (auto _ : state) {
         benchmark::DoNotOptimize(s.Grille());
         s.Exec("DELETE FROM TbCalcul");
+        s.Exec("BEGIN");
         for (int r = 0; r < kCoches; ++r)
             s.Exec("INSERT INTO TbCalcul (TbCalc_IdLgnB, TbCalc_RefInt_IdTiers, TbCalc_RefExt_Tiers, TbCalc_RefInt_IdDoc, "
                    "TbCalc_RefExt_Doc, TbCalc_Date_Ech_Str, TbCalc_Date_Doc_Str, TbCalc_NiveauRlc, TbCalc_MontantTotal, "
                    "TbCalc_MtResteAPayer, TbCalc_NomTiers, TbCalc_MontantHT, TbCalc_MontantTTC) VALUES (NULL, '7', '7', '" +
                    std::to_string(r) + "', 'Client - [BNP]', '27/02/2026', '27/02/2026', '1', '12.50', '12.50', 'Client', "
                    "'0', '12.50')");
+        s.Exec("COMMIT");
         s.Exec("BEGIN");
         for (int r = 0; r < kCoches; ++r)
             s.Exec("DELETE FROM TbCae WHERE CaeIdChq  = " + std::to_string(r * 30 + 1));

@@ -84,7 +84,6 @@ public:
     void BtnChangementDonatClick();
     void EdtSommeDonChiffreKeyPress(QChar &Key);
     void EdtSommeDonChiffreChange();
-    void CtrlEtFormatDecTxRecup(ui::Edit *Edit);
     void ControleDatesCbx();
     std::optional<QDate> AAAAAMMDDToDate(const QString &Value, int RetourMsg);
     // The lines of the missing-data question, each ended by CR LF.

@@ -15,7 +15,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QColor kBlanc(0xFF, 0xFF, 0xFF);
-const QColor kRouge(0xFF, 0x00, 0x00);
 const QColor kMagenta(0xFF, 0x00, 0xFF);
 
 const QString kRemarque = u"Remarque..."_s;
@@ -74,33 +73,10 @@ void TFrmRTD::BrancherJour(ui::Edit *Jour)
     Jour->OnEnter = [Jour] { Jour->SetColor(kBlanc); };
     Jour->OnKeyPress = [this, Jour](QChar &Key) { Ppal.VerNumAll(Jour, Key, false, false); };
     Jour->OnExit = [this, Jour] {
-        CtrlEtFormatDecTxRecup(Jour);
+        // A day out of range is told and left as typed.
+        Ppal.CtrlEtFormatDecTxRecup(Jour, false);
         ControleDatesCbx();
     };
-}
-
-void TFrmRTD::CtrlEtFormatDecTxRecup(ui::Edit *Edit)
-{
-    const QString texte = Edit->Text().trimmed();
-    if (texte.isEmpty())
-        return;
-    bool ok = false;
-    const double valeur = QString(texte).replace(u',', u'.').toDouble(&ok);
-    if (!ok) {
-        Ppal.TskMessageDlgEr(0, {}, {}, u"Date incorrecte - La valeur indiquée est incorrecte. [Date]"_s,
-                             ui::MsgDlgType::Error, ui::mbOK, 0);
-        Edit->SetColor(kRouge);
-        if (Edit->CanFocus())
-            Edit->setFocus();
-        ui::Abort();
-    }
-    Edit->SetColor(kBlanc);
-    if (valeur > 31)
-        Ppal.TskMessageBox(0, {}, {}, u"Date incorrecte - La valeur maximale autorisée est 31.\r"_s, kRemarque, 64);
-    else if (valeur < 1)
-        Ppal.TskMessageBox(0, {}, {}, u"Date incorrecte - La valeur ne peut être inférieure à 1.\r"_s, kRemarque, 64);
-    else if (Edit->Text().size() == 1)
-        Edit->SetText(TPrincipal::AddLeadingZerosDt(Edit->Text(), 2));
 }
 
 QString TFrmRTD::TexteDate(const GroupeDate &G) const

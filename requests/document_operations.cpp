@@ -1,7 +1,5 @@
 #include "requests/document_operations.h"
 
-#include <optional>
-
 #include "app/core/form_openers.h"
 #include "app/core/print_request.h"
 #include "app/core/sql_text.h"
@@ -80,29 +78,6 @@ bool FactureEditeeRefusee(TDemandeEnCours &Dde, int IdDoc, const QString &Messag
     ui::ShowMessage(Message);
     return true;
 }
-
-// The progress window while the header step is prepared; hidden on every
-// way out.
-class Progression {
-public:
-    explicit Progression(int Position)
-    {
-        if (!FrmGauge)
-            return;
-        FrmGauge->ProgressBar1->SetMax(100);
-        FrmGauge->ProgressBar1->SetPosition(Position);
-        FShown.emplace(*FrmGauge);
-    }
-    void Position(int Position)
-    {
-        if (FShown)
-            FrmGauge->ProgressBar1->SetPosition(Position);
-    }
-    void Masquer() { FShown.reset(); }
-
-private:
-    std::optional<GaugeShown> FShown;
-};
 
 void Conversion(TDemandeEnCours &Dde, const QString &Origine, const QString &Destination)
 {
@@ -278,7 +253,7 @@ void Proc3DdeModification(TDemandeEnCours &Dde)
 void Proc5DdeCopieSur(TDemandeEnCours &Dde)
 {
     const TLigneDemande &ligne = DocumentEtTiers(Dde);
-    Progression progression(10);
+    GaugeProgress progression(10);
     // With CopieDocX "Y" the header step loads the copied document's header
     // before it shows.
     const TFormRequest requete{{entete::IdDocEnModif, QString::number(ligne.IdDoc)},

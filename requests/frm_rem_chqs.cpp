@@ -10,6 +10,7 @@
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/access/database.h"
+#include "db/access/transaction_guard.h"
 #include "db/query/query.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
@@ -23,32 +24,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QColor kBlanc(Qt::white), kMagenta(0xFF, 0x00, 0xFF);
-
-// The deletions of one slip go together or not at all.
-class TTransaction {
-public:
-    explicit TTransaction(TKLDDatabase &Db) : FDb(Db) { FDb.StartTransaction(); }
-    ~TTransaction()
-    {
-        if (!FFaite)
-            try {
-                FDb.Rollback();
-            } catch (const std::exception &) {
-                // The failure that brought us here is the one reported.
-            }
-    }
-    TTransaction(const TTransaction &) = delete;
-    TTransaction &operator=(const TTransaction &) = delete;
-    void Valider()
-    {
-        FDb.Commit();
-        FFaite = true;
-    }
-
-private:
-    TKLDDatabase &FDb;
-    bool FFaite = false;
-};
 
 } // namespace
 
@@ -336,6 +311,9 @@ TMontant TFrmRemChqs::MontantLigne(int Row) const
 void TFrmRemChqs::ChargSelectionTbCalculRc(const QString &SimulCltUnique)
 {
     Ppal.ExeSqlX(u"TbCalcul"_s, u"TRUNCATE TABLE TbCalcul"_s);
+    // The slip's rows go in together, and the file is synchronised once
+    // rather than for every cheque.
+    TKLDTransactionGuard transaction(*Ppal.KLDDatabase1);
     for (int r = 0; r < NextGrid1->RowCount(); ++r)
         if (Coche(r))
             Ppal.ExeSqlX(u"TbCalcul"_s,
@@ -343,6 +321,7 @@ void TFrmRemChqs::ChargSelectionTbCalculRc(const QString &SimulCltUnique)
                                             {NextGrid1->Cell(kIdDoc, r), NextGrid1->Cell(kNomClient, r),
                                              NextGrid1->Cell(kBanque, r), NextGrid1->Cell(kDateChq, r),
                                              MontantLigne(r)}));
+    transaction.Commit();
 }
 
 void TFrmRemChqs::ControleEtEnvoiImpress()
@@ -397,10 +376,11 @@ bool TFrmRemChqs::LancementImpression(const QString &NbElements, const QString &
 
 void TFrmRemChqs::NettoyageApresEdition()
 {
-    TTransaction transaction(*Ppal.KLDDatabase1);
+    // The deletions of one slip go together or not at all.
+    TKLDTransactionGuard transaction(*Ppal.KLDDatabase1);
     for (int r = 0; r < NextGrid1->RowCount(); ++r)
         if (Coche(r))
             Ppal.ExeSqlX(u"TbCae"_s, u"DELETE FROM TbCae WHERE CaeIdChq  = "_s +
                                          QString::number(EntierStrict(NextGrid1->Cell(kIdChq, r).trimmed())));
-    transaction.Valider();
+    transaction.Commit();
 }

@@ -57,3 +57,18 @@ void TFrmGauge::FormShow()
 GaugeShown::GaugeShown(TFrmGauge &gauge) : FGauge(gauge) { FGauge.show(); }
 
 GaugeShown::~GaugeShown() { FGauge.hide(); }
+
+GaugeProgress::GaugeProgress(int Position)
+{
+    if (!FrmGauge)
+        return;
+    FrmGauge->ProgressBar1->SetMax(100);
+    FrmGauge->ProgressBar1->SetPosition(Position);
+    FShown.emplace(*FrmGauge);
+}
+
+void GaugeProgress::Position(int Position)
+{
+    if (FShown)
+        FrmGauge->ProgressBar1->SetPosition(Position);
+}

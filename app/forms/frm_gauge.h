@@ -5,6 +5,8 @@
 // that it paints; it is never modal. Its texts and gauge stay as the last
 // operation left them.
 
+#include <optional>
+
 #include "platform/ui/bars.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/form.h"
@@ -39,4 +41,16 @@ public:
 
 private:
     TFrmGauge &FGauge;
+};
+
+// The progress window, when the program has one, out of 100 from a first
+// position while an operation prepares; hidden by Masquer or on every way out.
+class GaugeProgress {
+public:
+    explicit GaugeProgress(int Position);
+    void Position(int Position);
+    void Masquer() { FShown.reset(); }
+
+private:
+    std::optional<GaugeShown> FShown;
 };

@@ -233,6 +233,10 @@ public:
     static QString AddLeadingZerosDt(const QString &Source, int Len);
     void VerNumAll(ui::Edit *Edit, QChar &Key, bool Moins, bool Virgul);
     void CtrlEtFormatDecCalc(ui::Edit *Edit);
+    // The exit check of a day edit: not a number is an error, a red edit and
+    // an abort; a day outside 1 to 31 only informs. A one-character day gets
+    // its leading zero, outside the range too unless PadOutOfRange is false.
+    void CtrlEtFormatDecTxRecup(ui::Edit *Edit, bool PadOutOfRange = true);
     void LancementFichierSiteDiv(const QString &CheminLienLkNg);
     void OuvertureSiteWeb(const QString &SiteW);
 

@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <array>
-#include <optional>
 #include <vector>
 
 #include "app/principal/commands.h"
@@ -116,29 +115,6 @@ int IdTiersSelection(TPrincipal &p)
 struct RafraichirEnSortant {
     TPrincipal &p;
     ~RafraichirEnSortant() { p.MajNgTabul(QString()); }
-};
-
-// The progress window, when the program has one, shown while a form is
-// prepared; hidden on every way out.
-class Progression {
-public:
-    explicit Progression(int Position)
-    {
-        if (!FrmGauge)
-            return;
-        FrmGauge->ProgressBar1->SetMax(100);
-        FrmGauge->ProgressBar1->SetPosition(Position);
-        FShown.emplace(*FrmGauge);
-    }
-    void Position(int Position)
-    {
-        if (FShown)
-            FrmGauge->ProgressBar1->SetPosition(Position);
-    }
-    void Masquer() { FShown.reset(); }
-
-private:
-    std::optional<GaugeShown> FShown;
 };
 
 bool Disponible(const QString &Forme) { return TFormOpeners::Instance().Disponible(Forme); }
@@ -472,7 +448,7 @@ void TPrincipal::ConversionDocGrille(int TypeDoc)
 void TPrincipal::CopieSurDocGrille(int TypeDoc)
 {
     ControleSelection(*this);
-    Progression progression(10);
+    GaugeProgress progression(10);
     const int id = IdDocSelection(*this);
     const int party = IdTiersSelection(*this);
     progression.Position(50);
@@ -541,7 +517,7 @@ void TPrincipal::PresentationDocGrille(int TypeDoc, int SousMenu)
         return;
     if (SousMenu < 1 || SousMenu > 4)
         return;
-    Progression progression(0);
+    GaugeProgress progression(0);
     // The page of PageZone for each sub-menu, and the inner page control of
     // that page, whose pages are named after the zone and the kind.
     static const QString zones[] = {u"Tab0"_s, u"TabA"_s, u"TabB"_s, u"TabC"_s};

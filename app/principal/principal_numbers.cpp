@@ -54,6 +54,34 @@ void TPrincipal::CtrlEtFormatDecCalc(ui::Edit *Edit)
     ui::Abort();
 }
 
+void TPrincipal::CtrlEtFormatDecTxRecup(ui::Edit *Edit, bool PadOutOfRange)
+{
+    const QString texte = Edit->Text().trimmed();
+    if (texte.isEmpty())
+        return;
+    bool ok = false;
+    const double valeur = QString(texte).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok) {
+        TskMessageDlgEr(0, QString(), QString(), QStringLiteral("Date incorrecte - La valeur indiquée est incorrecte. [Date]"),
+                        ui::MsgDlgType::Error, ui::mbOK, 0);
+        Edit->SetColor(Qt::red);
+        if (Edit->CanFocus())
+            Edit->setFocus();
+        ui::Abort();
+    }
+    Edit->SetColor(Qt::white);
+    const QString remarque = QStringLiteral("Remarque...");
+    const bool horsBornes = valeur > 31 || valeur < 1;
+    if (valeur > 31)
+        TskMessageBox(0, QString(), QString(), QStringLiteral("Date incorrecte - La valeur maximale autorisée est 31.\r"),
+                      remarque, 64);
+    if (valeur < 1)
+        TskMessageBox(0, QString(), QString(), QStringLiteral("Date incorrecte - La valeur ne peut être inférieure à 1.\r"),
+                      remarque, 64);
+    if (texte.size() == 1 && (PadOutOfRange || !horsBornes))
+        Edit->SetText(AddLeadingZerosDt(texte, 2));
+}
+
 namespace {
 
 // "C:\" ... "P:\" on the other system's drives, and "/" or "~/" here: a local

@@ -23,7 +23,6 @@ const QString kCreerValeurs = u" Cliquez pour créer des valeurs ---------------
 const QString kNonDetermine = u"< non déterminé >"_s;
 const QString kErreur = u"< erreur >"_s;
 const QColor kBlanc(Qt::white);
-const QColor kRouge(0xFF, 0, 0);
 
 // The years the date combos offer: the current one minus 1 to plus 10.
 constexpr int kAnnees = 12;
@@ -332,38 +331,14 @@ void TFrmLwDoc::BasculerPanneau(const QString &Panneau)
 void TFrmLwDoc::BtnDateCnvClick() { BasculerPanneau(u"1"_s); }
 void TFrmLwDoc::BtnJourCnvClick() { BasculerPanneau(u"2"_s); }
 
-void TFrmLwDoc::CtrlEtFormatDecTxRecup(ui::Edit *Edit)
-{
-    const QString texte = Edit->Text().trimmed();
-    if (texte.isEmpty())
-        return;
-    bool ok = false;
-    const double valeur = QString(texte).replace(u',', u'.').toDouble(&ok);
-    if (!ok) {
-        Ppal.TskMessageDlgEr(0, {}, {}, u"Date incorrecte - La valeur indiquée est incorrecte. [Date]"_s,
-                             ui::MsgDlgType::Error, ui::mbOK, 0);
-        Edit->SetColor(kRouge);
-        if (Edit->CanFocus())
-            Edit->setFocus();
-        ui::Abort();
-    }
-    Edit->SetColor(kBlanc);
-    if (valeur > 31)
-        Ppal.TskMessageBox(0, {}, {}, u"Date incorrecte - La valeur maximale autorisée est 31.\r"_s, kRemarque, 64);
-    if (valeur < 1)
-        Ppal.TskMessageBox(0, {}, {}, u"Date incorrecte - La valeur ne peut être inférieure à 1.\r"_s, kRemarque, 64);
-    if (Edit->Text().trimmed().size() == 1)
-        Edit->SetText(TPrincipal::AddLeadingZerosDt(Edit->Text().trimmed(), 2));
-}
-
 void TFrmLwDoc::EdtJourCnvExit()
 {
-    CtrlEtFormatDecTxRecup(EdtJourCnv);
+    Ppal.CtrlEtFormatDecTxRecup(EdtJourCnv);
     CbxEchJoursRepercutionCnv();
     EssaiEncodeDateEchCnv();
 }
 
-void TFrmLwDoc::EdtJourEchCnvExit() { CtrlEtFormatDecTxRecup(EdtJourEchCnv); }
+void TFrmLwDoc::EdtJourEchCnvExit() { Ppal.CtrlEtFormatDecTxRecup(EdtJourEchCnv); }
 
 int TFrmLwDoc::DaysBetween(const QString &ANow, const QString &AThen)
 {

@@ -71,7 +71,6 @@ public:
     QDate AAAAAMMDDToDate(const QString &Value);
     QDate AAAAAMMDDToDateEch(const QString &Value);
     void DateCalcMoisEtAnnee(const QString &ValStrIsoDate);
-    void CtrlEtFormatDecTxRecup(ui::Edit *Edit);
 
 protected:
     void FormShow() override;

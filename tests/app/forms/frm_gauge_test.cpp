@@ -34,4 +34,30 @@ TEST_F(PrincipalTest, TheProgressWindowShowsOverTheMainWindowAndHidesOnEveryWayO
     EXPECT_EQ(gauge.ProgressBar1->Position(), 10);
 }
 
+TEST_F(PrincipalTest, TheProgressOfAnOperationCountsOutOf100AndNeedsNoWindow)
+{
+    {
+        GaugeProgress sansFenetre(30); // a program without its progress window
+        sansFenetre.Position(60);
+    }
+    TFrmGauge gauge;
+    gauge.ProgressBar1->SetMax(40);
+    FrmGauge = &gauge;
+    {
+        GaugeProgress progress(10);
+        EXPECT_TRUE(gauge.isVisible());
+        EXPECT_EQ(gauge.ProgressBar1->Max(), 100);
+        EXPECT_EQ(gauge.ProgressBar1->Position(), 10);
+        progress.Position(70);
+        EXPECT_EQ(gauge.ProgressBar1->Position(), 70);
+        progress.Masquer();
+        EXPECT_FALSE(gauge.isVisible());
+        progress.Position(85); // hidden: left as it was
+        EXPECT_EQ(gauge.ProgressBar1->Position(), 70);
+        EXPECT_FALSE(gauge.isVisible());
+    }
+    EXPECT_FALSE(gauge.isVisible());
+    FrmGauge = nullptr;
+}
+
 } // namespace

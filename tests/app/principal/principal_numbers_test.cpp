@@ -130,6 +130,48 @@ TEST_F(NumericEditTest, ExitCheckFormatsTwoDecimalsOrRefusesSilently)
     }
 }
 
+TEST_F(NumericEditTest, DayExitCheckInformsOutOfRangeAndPadsOneDigit)
+{
+    const QString trop = u"Date incorrecte - La valeur maximale autorisée est 31.\r"_s;
+    const QString peu = u"Date incorrecte - La valeur ne peut être inférieure à 1.\r"_s;
+    const struct {
+        const char *text;
+        bool padOutOfRange;
+        const char *after;
+        const QString *remark; // nullptr: no remark
+    } cases[] = {
+        {"7", true, "07", nullptr},   {" 7 ", true, "07", nullptr}, {"31", true, "31", nullptr},
+        {"45", true, "45", &trop},    {"0", true, "00", &peu},      {"0", false, "0", &peu},
+        {"7", false, "07", nullptr},  {"-3", false, "-3", &peu},    {"1,5", true, "1,5", nullptr},
+        {"   ", true, "   ", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text + std::string(c.padOutOfRange ? " padded" : " unpadded"));
+        edit->SetText(QString::fromUtf8(c.text));
+        edit->SetColor(Qt::yellow);
+        const size_t before = host.Dialogs().size();
+        EXPECT_NO_THROW(principal.CtrlEtFormatDecTxRecup(edit, c.padOutOfRange));
+        EXPECT_EQ(edit->Text(), QString::fromUtf8(c.after));
+        ASSERT_EQ(host.Dialogs().size(), before + (c.remark ? 1 : 0));
+        if (c.remark) {
+            EXPECT_EQ(host.Dialogs().back().Text, *c.remark);
+            EXPECT_EQ(host.Dialogs().back().Title, u"Remarque..."_s);
+        }
+        EXPECT_EQ(edit->Color(), QColor(QString::fromUtf8(c.text).trimmed().isEmpty() ? Qt::yellow : Qt::white));
+    }
+
+    for (const char *faux : {"abc", "7%", "1 5"}) {
+        SCOPED_TRACE(faux);
+        edit->SetText(QString::fromUtf8(faux));
+        const size_t before = host.Dialogs().size();
+        EXPECT_THROW(principal.CtrlEtFormatDecTxRecup(edit), SilentAbort);
+        EXPECT_EQ(edit->Text(), QString::fromUtf8(faux));
+        EXPECT_EQ(edit->Color(), QColor(Qt::red));
+        ASSERT_EQ(host.Dialogs().size(), before + 1);
+        EXPECT_EQ(host.Dialogs().back().Text, u"Date incorrecte - La valeur indiquée est incorrecte. [Date]"_s);
+    }
+}
+
 class ShellOpenTest : public PrincipalTest {
 protected:
     void SetUp() override

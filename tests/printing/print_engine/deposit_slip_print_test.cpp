@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "platform/ui/grid.h"
 #include "platform/ui/scripted_host.h"
@@ -42,6 +45,30 @@ protected:
         return Handler([&] { Proc0Pmt(d); });
     }
     QString Un(const QString &Sql) { return Values(Sql).value(0); }
+
+    // Three queued cheques; the first and the third go on a slip for the
+    // bank, shown in the preview, which Apercu handles.
+    void RemettreParApercu(std::function<void(TMainForm &)> Apercu)
+    {
+        Exec(u"INSERT INTO TbEtbBque (EtbBq_Id, EtbBq_Nom, EtbBq_CP, EtbBq_Ville) "
+             u"VALUES (1, 'Banque du Port', '69002', 'Lyon')"_s);
+        for (const QString &c : {u"'Arnaud', 120.5, 3, 31"_s, u"'Besson', 40, 4, 32"_s, u"'Carrel', 80, 5, 33"_s})
+            Exec(u"INSERT INTO TbCae (CaeNomTiers, CaeMontant, CaeIdClient, CaeIdDocPaye, CaeDate, CaeBanque) VALUES ("_s + c +
+                 u", '2026-02-27', 'BNP')"_s);
+        principal.DOSS_SCDECR_IMPR = u"N"_s;
+        auto slip = ui::Form::Create<TFrmRemChqs>(principal);
+        slip->show();
+        slip->hide();
+        ASSERT_EQ(slip->NextGrid1->RowCount(), 3);
+        slip->Cocher(0, true);
+        slip->Cocher(2, true);
+        slip->CbxSelBanque->SetText(u"Banque du Port"_s);
+        slip->CbxSelBanqueChange();
+        host.Answer(ui::mrYes);
+        host.OnForm<TMainForm>(std::move(Apercu));
+        slip->RemChqEditerRemise->Click();
+        EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
+    }
 };
 
 TEST_F(DepositSlipPrintTest, AChequeGoesFromItsPaymentToThePrintedSlip)
@@ -91,6 +118,51 @@ TEST_F(DepositSlipPrintTest, AChequeGoesFromItsPaymentToThePrintedSlip)
     EXPECT_EQ(Un(u"SELECT TbDoc_Reste_du FROM TbFre WHERE TbDoc_NmIdDoc = 42"_s), u"0"_s);
     EXPECT_EQ(Un(u"SELECT COUNT(*) FROM TbCae"_s), u"0"_s);
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
+}
+
+TEST_F(DepositSlipPrintTest, ThePreviewsPdfButtonWritesTheSlipWhereChosenAndTheChequesLeave)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"remise du 2 mars.pdf"_s);
+    RemettreParApercu([&](TMainForm &f) {
+        EXPECT_EQ(f.SBtnCreerPdf->text(), u"PDF"_s);
+        BoutonPdf(f, path);
+        EXPECT_TRUE(QFileInfo::exists(path)) << "written before the preview closes";
+        EXPECT_EQ(Un(u"SELECT COUNT(*) FROM TbCae"_s), u"3"_s) << "queued while the preview is open";
+        f.SBtnSortir->click();
+    });
+    ASSERT_TRUE(QFileInfo::exists(path));
+    const QString texte = Sortie(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
+    for (const QString &t : {u"Remise de chèques"_s, u"Banque du Port"_s, u"2 Chèque(s) - Total 200,50 [EUR]."_s,
+                             u"Total Remise: 200,50"_s})
+        EXPECT_TRUE(texte.contains(t)) << t.toStdString() << "\n" << texte.toStdString();
+    // One line per ticked cheque: the invoice it paid, its date, its amount.
+    for (const QString &ligne : {u"\\b31\\s+27/02/2026.*\\s120,50\n"_s, u"\\b33\\s+27/02/2026.*\\s80,00\n"_s})
+        EXPECT_TRUE(texte.contains(QRegularExpression(ligne))) << ligne.toStdString() << "\n" << texte.toStdString();
+    EXPECT_FALSE(texte.contains(u"40,00"_s)) << texte.toStdString();
+    EXPECT_EQ(Values(u"SELECT CaeNomTiers FROM TbCae"_s), QStringList{u"Besson"_s});
+    if (const QByteArray shots = qgetenv("QUIVANE_SHOTS"); !shots.isEmpty())
+        Sortie(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"80"_s, path, QString::fromLocal8Bit(shots) + u"/remise"_s});
+}
+
+TEST_F(DepositSlipPrintTest, APreviewLeftWithoutOutputKeepsEveryChequeQueued)
+{
+    const struct {
+        const char *how;
+        bool saveDialogCancelled;
+    } cases[] = {{"closed at once", false}, {"save dialog cancelled", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        Exec(u"DELETE FROM TbCae"_s);
+        Exec(u"DELETE FROM TbEtbBque"_s);
+        RemettreParApercu([&](TMainForm &f) {
+            if (c.saveDialogCancelled)
+                BoutonPdf(f, QString());
+            f.SBtnSortir->click();
+        });
+        EXPECT_EQ(Values(u"SELECT CaeNomTiers FROM TbCae ORDER BY CaeNomTiers"_s),
+                  (QStringList{u"Arnaud"_s, u"Besson"_s, u"Carrel"_s}));
+    }
 }
 
 } // namespace

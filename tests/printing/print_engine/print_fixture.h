@@ -3,15 +3,19 @@
 // slot of the model present in the order the page code addresses it, hidden
 // unless the test shows it. Helpers read PDF files back with poppler.
 
+#include <QFileDialog>
 #include <QMap>
 #include <QProcess>
 #include <QStringList>
+#include <QToolButton>
 
 #include "app/core/print_request.h"
 #include "app/core/sql_text.h"
 #include "app/principal/company_opening_fixture.h"
 #include "db/query/query.h"
+#include "printing/frm_save_pdf.h"
 #include "printing/openers.h"
+#include "printing/print_engine/main_form.h"
 
 // One element: its value positions (offset -> SQL literal).
 using Valeurs = QMap<int, QString>;
@@ -51,6 +55,21 @@ protected:
         principal.OuvertureMajBddExemples(1, 11);
         ASSERT_TRUE(host.Dialogs().empty());
         RegisterPrintingForms();
+    }
+
+    // The preview's "PDF" button, its save dialog answered with Path, or
+    // cancelled when Path is empty.
+    void BoutonPdf(TMainForm &Apercu, const QString &Path)
+    {
+        host.OnForm<TFrmSavePdf>([Path](TFrmSavePdf &s) {
+            if (Path.isEmpty())
+                QMetaObject::invokeMethod(s.Dialogue, "reject");
+            else {
+                s.Dialogue->selectFile(Path);
+                QMetaObject::invokeMethod(s.Dialogue, "accept");
+            }
+        });
+        Apercu.SBtnCreerPdf->click();
     }
 
     void ExecImp(const QString &Sql)
