@@ -11,6 +11,7 @@
 #include "db/query/query.h"
 #include "platform/ui/handler.h"
 #include "requests/edition_messages.h"
+#include "requests/payment_reversal.h"
 #include "requests/reminder_levels.h"
 #include "requests/statement_register.h"
 
@@ -254,13 +255,18 @@ void MajSuiteEditionRlcTitresPmtEtValid(TDemandeEnCours &Demande, const TDatesEd
     TPrincipal &P = *Demande.Principal;
     {
         TKLDTransactionGuard transaction(*P.KLDDatabase1);
-        if (r == 1)
+        if (r == 1) {
             MajNiveauxRelance(Demande, 1, &Dates.DateDocIso);
-        else
+        } else {
+            if (r == 16)
+                MajLngSuiteValidTraiteClt(Demande, u"Traite"_s, TEcritureSuite::DansTransaction);
+            else
+                MajLngSuiteValidAchat(Demande, u"Titre"_s, TEcritureSuite::DansTransaction);
             MajRlvInscriptionMajLngs(Demande, Dates, Groupes);
+        }
         transaction.Commit();
     }
-    if (r == 1 && Demande.Rafraichir)
+    if (Demande.Rafraichir)
         Demande.Rafraichir();
 }
 
