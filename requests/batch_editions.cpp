@@ -140,6 +140,9 @@ TDatesEdition ControleAvtEditionRlcTitres(TDemandeEnCours &Demande)
 void ChargSelectionTbCalcul(TDemandeEnCours &Demande)
 {
     TPrincipal &P = *Demande.Principal;
+    // One transaction: one flush for the run rather than one per row, and
+    // a refused amount leaves the previous run's rows whole.
+    TKLDTransactionGuard transaction(*P.KLDDatabase1);
     P.ExeSqlX(QString(), u"TRUNCATE TABLE TbCalcul"_s);
     for (const TLigneDemande *l : Demande.Cochees()) {
         const QString tiers = QString::number(l->IdTiers);
@@ -176,6 +179,7 @@ void ChargSelectionTbCalcul(TDemandeEnCours &Demande)
                   u"TbCalc_MtResteAPayer ,  TbCalc_NomTiers , TbCalc_MontantHT ,  TbCalc_MontantTTC  ) VALUES ( "_s +
                       sql.join(u","_s) + u")"_s);
     }
+    transaction.Commit();
 }
 
 TGroupesEdition ChargtTslGroupes(TPrincipal &Principal)

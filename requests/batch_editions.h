@@ -19,7 +19,8 @@ QString EditionSpecialeDe(int TypeDde);
 // handler before anything is written. The dates of the run when they pass.
 TDatesEdition ControleAvtEditionRlcTitres(TDemandeEnCours &Demande);
 
-// Empties TbCalcul and writes one row per ticked row of the grid.
+// Empties TbCalcul and writes one row per ticked row of the grid, in one
+// transaction.
 void ChargSelectionTbCalcul(TDemandeEnCours &Demande);
 
 // The print engine's request of the run.

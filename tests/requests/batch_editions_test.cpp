@@ -103,6 +103,9 @@ TEST_F(BatchEditionsTest, ChecksRefuseARunBeforeAnythingIsWritten)
          u"Vérifiez les dates.\rIl faut saisir une date d'édition pour la traite."_s},
         {"no due date", 16, [this] { Echeance = QDate(); },
          u"Vérifiez les dates.\rIl faut saisir une date d'échéance pour la traite."_s},
+        // Found while the rows are written: the first row goes back out.
+        {"unreadable amount", 1, [this] { demande.Lignes[1].Montant = u"12,3,4"_s; },
+         u"Montant incorrect : 12,3,4"_s},
     };
     for (const Cas &c : cas) {
         SCOPED_TRACE(c.Nom);
