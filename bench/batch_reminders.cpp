@@ -1,19 +1,44 @@
-// The data side of one reminder run of the request form among 10,000
-// invoices: 1,000 ticked invoices of 200 customers written into the work
-// table TbCalcul (emptied first, one INSERT each, every value a quoted text
-// as the request form writes them), read back in their order for the
-// grouping by customer, then the levels raised and the reminder date written
-// in one transaction, two UPDATEs per invoice. Through the query component
-// against SQLite on the same data; the ratios (engine time / SQLite time) are
-// printed at the end. The letters themselves wait for the batch layout of
-// the print engine.
+// One reminder run of the request form among 10,000 invoices: 1,000 ticked
+// invoices of 200 customers.
+//
+// ReminderRunData, side by side with SQLite: the run's statements. The
+// ticked rows written into the work table TbCalcul in one transaction
+// (emptied first, one INSERT each, every value a quoted text as the request
+// form writes them), read back in their order for the grouping by customer,
+// then the levels raised and the reminder date written in one transaction,
+// two UPDATEs per invoice; through the query component. The ratios (engine
+// time / SQLite time) are printed at the end.
+//
+// ReminderRunLetters, the engine alone (SQLite prints nothing): the whole
+// run as the "Valider" button starts it, on a company file made as the
+// program makes it, with the print database it carries: the checks,
+// TbCalcul, the groups, the 200 letters of print kind 100 written as a PDF
+// by the print engine, then the follow-ups. Counters: the PDF's pages and
+// size, and the resident memory above the process's own before the
+// first run, which must stay flat from one run to the next.
 
 #include "bench/ratio_reporter.h"
 #include "bench/side_by_side.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cstdio>
 #include <string>
+#include <unistd.h>
+
+#include "app/core/form_openers.h"
+#include "app/principal/principal.h"
+#include "db/access/database.h"
+#include "db/query/query.h"
+#include "platform/ui/handler.h"
+#include "platform/ui/modal_host.h"
+#include "printing/openers.h"
+#include "requests/batch_editions.h"
 
 namespace {
 
@@ -61,7 +86,8 @@ std::string WorkRow(int Invoice)
 
 class Engine : public side_by_side::EngineFile {
 public:
-    Engine() : EngineFile("batch_reminders")
+    // Its own database name: the company file of the letters holds "db".
+    Engine() : EngineFile("batch_reminders", "rappels")
     {
         Exec(std::string(kInvoiceSchema) + ", INDEX byTbDoc_NmIdDoc (TbDoc_NmIdDoc))");
         Exec(std::string("CREATE TABLE TbCalcul (TbCalc_IdLgn Autoinc, ") + kWorkColumns + ")");
@@ -100,9 +126,11 @@ template <typename Db> void ReminderRun(benchmark::State &state)
     Db &db = Shared<Db>();
     int round = 0;
     for (auto _ : state) {
+        db.Begin();
         db.Empty();
         for (int k = 0; k < kTicked; ++k)
             db.Exec(WorkRow(Ticked(k)));
+        db.Commit();
         benchmark::DoNotOptimize(db.Rows("SELECT TbCalc_RefInt_IdTiers, TbCalc_RefInt_IdDoc, TbCalc_MtResteAPayer, "
                                          "TbCalc_NiveauRlc, TbCalc_MontantTotal FROM TbCalcul ORDER BY TbCalc_IdLgn"));
         const std::string level = "'" + std::to_string(round++ % 3 + 1) + "'";
@@ -118,9 +146,170 @@ template <typename Db> void ReminderRun(benchmark::State &state)
 
 SIDE_BY_SIDE(ReminderRun, "ReminderRunData");
 
+double ResidentMiB()
+{
+    long pages = 0, resident = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// The PDF viewer that follows the print is closed at once; any message
+// counts as a failure of the run.
+class Visionneuse final : public ui::ModalHost {
+public:
+    Visionneuse() : FPrevious(ui::InstallHost(this)) {}
+    ~Visionneuse() override { ui::InstallHost(FPrevious); }
+    int ShowModal(ui::Form &) override { return ui::mrOk; }
+    int TaskDialog(const ui::DialogSpec &) override { return Refuser(); }
+    int MessageBox(const ui::DialogSpec &) override { return Refuser(); }
+    int Messages = 0;
+
+private:
+    int Refuser()
+    {
+        ++Messages;
+        return ui::mrCancel;
+    }
+    ui::ModalHost *FPrevious;
+};
+
+// The company file, its print database and global database, with the 200
+// customers and the 10,000 invoices; the request's grid with every invoice,
+// every tenth ticked.
+struct Societe {
+    QTemporaryDir dossier;
+    std::unique_ptr<TPrincipal> principal;
+    TDemandeEnCours demande;
+
+    Societe()
+    {
+        qputenv("XDG_DATA_HOME", dossier.path().toUtf8());
+        principal = std::make_unique<TPrincipal>();
+        TPrincipal &p = *principal;
+        p.DefinirNomsDossiers();
+        const QString racine = p.DossChemAppliLoc + p.DossParent;
+        p.CreationDossierAppli();
+        QDir().mkpath(racine + QStringLiteral("/RezuVoraBdd"));
+        p.KLDDatabase1->SetDatabaseFileName((racine + QStringLiteral("/RezuVoraBdd/Rezuvora.kld")).toStdString());
+        p.CreaBase();
+        p.CreaTables();
+        p.CreationTablesSupplementaire();
+        p.CreationBddImp();
+        QDir().mkpath(racine + QStringLiteral("/RezuVoraGlob"));
+        p.KLDDatabase3->SetDatabaseFileName((racine + QStringLiteral("/RezuVoraGlob/RezuvoraGlob.kld")).toStdString());
+        p.CreaBaseGlob();
+        p.CreationTablesGlob();
+        p.OuvertureMajTables(1, 9);
+        p.IdLgnGlobBddPpalRegistre = QStringLiteral("1");
+        p.DOSS_SCDECR_IMPR = QStringLiteral("Y"); // written unseen, then the viewer
+        p.KLDDatabase1->StartTransaction();
+        for (int c = 1; c <= kCustomers; ++c)
+            Exec("INSERT INTO TbCLT (TbDCF_NmIdCltFr, TbDCF_Nom, TbDCF_Adr1, TbDCF_CP, TbDCF_Ville, TbDCF_Visible) "
+                 "VALUES (" +
+                 std::to_string(c) + ", 'Client " + std::to_string(c) + "', '" + std::to_string(c) +
+                 " rue des Halles', '69002', 'Lyon', 'Y')");
+        for (int i = 1; i <= kInvoices; ++i)
+            Exec("INSERT INTO TbFre (TbDoc_NmIdDoc, TbDoc_NmIdCltFeur, TbDoc_NomIdentifiant, TbDoc_RefExt2Tr, "
+                 "TbDoc_Date, TbDoc_DateIsoFmt, TbDoc_Date_Ech, TbDoc_Date_EchIso, TbDoc_Total_ttc, TbDoc_Reste_du, "
+                 "TbDoc_PmtTotal_YN, TbDoc_PmtPartiel_YN, TbDoc_Niv_relance) VALUES (" +
+                 std::to_string(i) + ", " + std::to_string(Customer(i)) + ", 'Client " +
+                 std::to_string(Customer(i)) + "', 'FA-2023-" + std::to_string(i) +
+                 "', '2023-09-01', '2023-09-01', '2023-09-30', '2023-09-30', 1481.4, 1481.4, 'N', 'N', '1')");
+        p.KLDDatabase1->Commit();
+        RegisterPrintingForms();
+
+        demande.Principal = &p;
+        demande.TypeDde = 1;
+        demande.TypeDoc = 1;
+        demande.IntgIdTbTiers = 1;
+        demande.IdTbDocs = QStringLiteral("TbFre");
+        demande.DateEdition = [] { return QDate(2023, 10, 15); };
+        demande.Rafraichir = [] {};
+        demande.Lignes.reserve(kInvoices);
+        for (int i = 1; i <= kInvoices; ++i) {
+            TLigneDemande l;
+            l.IdTiers = Customer(i);
+            l.IdDoc = i;
+            l.RefExt = QStringLiteral("FA-2023-%1").arg(i);
+            l.Date = QStringLiteral("01/09/2023");
+            l.NomTiers = QStringLiteral("Client %1").arg(Customer(i));
+            l.Montant = l.DispA = QStringLiteral("1 481,40");
+            l.DispB = QStringLiteral("30/09/2023");
+            l.DispC = QStringLiteral("1");
+            l.Coche = (i - 1) % 10 == 0;
+            demande.Lignes.push_back(std::move(l));
+        }
+    }
+    void Exec(const std::string &sql)
+    {
+        TKLDQuery &q = *principal->qQuery4;
+        q.Close();
+        q.SetSQLText(sql);
+        q.ExecSQL();
+        q.Close();
+    }
+    QString DossierPdf() const { return principal->DossChemAppliLoc + principal->StrFinDossBaseArcImpPdf; }
+};
+
+std::unique_ptr<Societe> gSociete;
+
+// The page objects of a PDF file.
+int Pages(const QString &Chemin)
+{
+    QFile f(Chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page\\b(?!s)"));
+    return static_cast<int>(QString::fromLatin1(f.readAll()).count(page));
+}
+
+void ReminderRunLetters(benchmark::State &state)
+{
+    if (!gSociete)
+        gSociete = std::make_unique<Societe>();
+    Societe &societe = *gSociete;
+    static const double base = ResidentMiB();
+    Visionneuse visionneuse;
+    qint64 taille = 0;
+    int pages = 0;
+    for (auto _ : state) {
+        if (!ui::RunHandler([&] { LanctEdtDocsRlcPmtTrtRlv(societe.demande); }) || visionneuse.Messages) {
+            state.SkipWithError("the run stopped");
+            break;
+        }
+        state.PauseTiming();
+        QDir dossier(societe.DossierPdf());
+        const QFileInfoList pdf = dossier.entryInfoList({QStringLiteral("*.pdf")}, QDir::Files);
+        if (pdf.size() != 1) {
+            state.SkipWithError("no PDF written");
+            break;
+        }
+        taille = pdf[0].size();
+        pages = Pages(pdf[0].filePath());
+        QFile::remove(pdf[0].filePath());
+        state.ResumeTiming();
+    }
+    state.counters["pages"] = pages;
+    state.counters["pdf_KiB"] = static_cast<double>(taille) / 1024.0;
+    state.counters["rss_MiB_above_start"] = ResidentMiB() - base;
+}
+BENCHMARK(ReminderRunLetters)
+    ->Name("Engine/ReminderRunLetters")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    return RunBenchmarksWithRatios(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int resultat = RunBenchmarksWithRatios(argc, argv);
+    gSociete.reset();
+    return resultat;
 }

@@ -11,6 +11,7 @@
 #include "db/query/query.h"
 #include "platform/ui/handler.h"
 #include "requests/edition_messages.h"
+#include "requests/payment_reversal.h"
 #include "requests/reminder_levels.h"
 #include "requests/statement_register.h"
 
@@ -139,6 +140,9 @@ TDatesEdition ControleAvtEditionRlcTitres(TDemandeEnCours &Demande)
 void ChargSelectionTbCalcul(TDemandeEnCours &Demande)
 {
     TPrincipal &P = *Demande.Principal;
+    // One transaction: one flush for the run rather than one per row, and
+    // a refused amount leaves the previous run's rows whole.
+    TKLDTransactionGuard transaction(*P.KLDDatabase1);
     P.ExeSqlX(QString(), u"TRUNCATE TABLE TbCalcul"_s);
     for (const TLigneDemande *l : Demande.Cochees()) {
         const QString tiers = QString::number(l->IdTiers);
@@ -175,6 +179,7 @@ void ChargSelectionTbCalcul(TDemandeEnCours &Demande)
                   u"TbCalc_MtResteAPayer ,  TbCalc_NomTiers , TbCalc_MontantHT ,  TbCalc_MontantTTC  ) VALUES ( "_s +
                       sql.join(u","_s) + u")"_s);
     }
+    transaction.Commit();
 }
 
 TGroupesEdition ChargtTslGroupes(TPrincipal &Principal)
@@ -254,13 +259,18 @@ void MajSuiteEditionRlcTitresPmtEtValid(TDemandeEnCours &Demande, const TDatesEd
     TPrincipal &P = *Demande.Principal;
     {
         TKLDTransactionGuard transaction(*P.KLDDatabase1);
-        if (r == 1)
+        if (r == 1) {
             MajNiveauxRelance(Demande, 1, &Dates.DateDocIso);
-        else
+        } else {
+            if (r == 16)
+                MajLngSuiteValidTraiteClt(Demande, u"Traite"_s, TEcritureSuite::DansTransaction);
+            else
+                MajLngSuiteValidAchat(Demande, u"Titre"_s, TEcritureSuite::DansTransaction);
             MajRlvInscriptionMajLngs(Demande, Dates, Groupes);
+        }
         transaction.Commit();
     }
-    if (r == 1 && Demande.Rafraichir)
+    if (Demande.Rafraichir)
         Demande.Rafraichir();
 }
 

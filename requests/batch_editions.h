@@ -19,7 +19,8 @@ QString EditionSpecialeDe(int TypeDde);
 // handler before anything is written. The dates of the run when they pass.
 TDatesEdition ControleAvtEditionRlcTitres(TDemandeEnCours &Demande);
 
-// Empties TbCalcul and writes one row per ticked row of the grid.
+// Empties TbCalcul and writes one row per ticked row of the grid, in one
+// transaction.
 void ChargSelectionTbCalcul(TDemandeEnCours &Demande);
 
 // The print engine's request of the run.
@@ -29,9 +30,10 @@ TFormRequest RequeteEditionSerie(const TDemandeEnCours &Demande, const TDatesEdi
 bool LanctOuvertureImpressRlvTrtTlv(TDemandeEnCours &Demande, const TDatesEdition &Dates,
                                     const TGroupesEdition &Groupes);
 
-// What the print entails, by request, in one transaction: reminder levels
-// one step up with the edition date as reminder date (1), the statement
-// register (13, 15, 16); nothing for the others.
+// What the print entails, by request, in one transaction, then the search
+// again: reminder levels one step up with the edition date as reminder date
+// (1); the ticked invoices awaiting settlement ("Titre" for 13 and 15,
+// "Traite" for 16) and the statement register; nothing for the others.
 void MajSuiteEditionRlcTitresPmtEtValid(TDemandeEnCours &Demande, const TDatesEdition &Dates,
                                         const TGroupesEdition &Groupes);
 

@@ -23,19 +23,27 @@ void Maj(TPrincipal &P, const QString &Table, const QString &Colonne, const QStr
                          u" WHERE TbDoc_NmIdDoc = "_s + QuotedStr(QString::number(IdDoc)));
 }
 
-// Sets each column to "Y" on every ticked row, in grid order, in one
-// transaction; then the search again.
-void MarquerCochees(TDemandeEnCours &Dde, std::initializer_list<const char16_t *> Colonnes)
+// Sets each column to "Y" on every ticked row, in grid order.
+void EcrireCochees(TDemandeEnCours &Dde, std::initializer_list<const char16_t *> Colonnes)
 {
-    if (!CtrleEtMsgSiCaseCocheRvY(Dde, false))
-        return;
     TPrincipal &P = *Dde.Principal;
     const QString table = Table(Dde);
+    for (const TLigneDemande *ligne : Dde.Cochees())
+        for (const char16_t *colonne : Colonnes)
+            Maj(P, table, QString::fromUtf16(colonne), u"Y"_s, ligne->IdDoc);
+}
+
+void MarquerCochees(TDemandeEnCours &Dde, std::initializer_list<const char16_t *> Colonnes, TEcritureSuite Ecriture)
+{
+    if (Ecriture == TEcritureSuite::DansTransaction) {
+        EcrireCochees(Dde, Colonnes);
+        return;
+    }
+    if (!CtrleEtMsgSiCaseCocheRvY(Dde, false))
+        return;
     {
-        TKLDTransactionGuard transaction(*P.KLDDatabase1);
-        for (const TLigneDemande *ligne : Dde.Cochees())
-            for (const char16_t *colonne : Colonnes)
-                Maj(P, table, QString::fromUtf16(colonne), u"Y"_s, ligne->IdDoc);
+        TKLDTransactionGuard transaction(*Dde.Principal->KLDDatabase1);
+        EcrireCochees(Dde, Colonnes);
         transaction.Commit();
     }
     Dde.Rafraichir();
@@ -56,18 +64,18 @@ void LanctSuppressionTraitesPmt(TDemandeEnCours &Dde)
     MajLngSuiteSupressRlv(Dde);
 }
 
-void MajLngSuiteValidAchat(TDemandeEnCours &Dde, const QString &TitreOuValid)
+void MajLngSuiteValidAchat(TDemandeEnCours &Dde, const QString &TitreOuValid, TEcritureSuite Ecriture)
 {
     if (TitreOuValid == u"Valid"_s)
-        MarquerCochees(Dde, {u"TbDoc_PmtTotal_YN", u"TbDoc_PmtAttente_YN"});
+        MarquerCochees(Dde, {u"TbDoc_PmtTotal_YN", u"TbDoc_PmtAttente_YN"}, Ecriture);
     else if (TitreOuValid == u"Titre"_s)
-        MarquerCochees(Dde, {u"TbDoc_PmtAttente_YN"});
+        MarquerCochees(Dde, {u"TbDoc_PmtAttente_YN"}, Ecriture);
 }
 
-void MajLngSuiteValidTraiteClt(TDemandeEnCours &Dde, const QString &TitreOuValid)
+void MajLngSuiteValidTraiteClt(TDemandeEnCours &Dde, const QString &TitreOuValid, TEcritureSuite Ecriture)
 {
     if (TitreOuValid == u"Traite"_s)
-        MarquerCochees(Dde, {u"TbDoc_PmtAttente_YN"});
+        MarquerCochees(Dde, {u"TbDoc_PmtAttente_YN"}, Ecriture);
 }
 
 void MajLngSuiteSupressRlv(TDemandeEnCours &Dde)

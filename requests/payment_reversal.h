@@ -17,11 +17,19 @@ void LanctValidAchat(TDemandeEnCours &Dde);
 // Requests 21, 24 and 25: the tick check, then MajLngSuiteSupressRlv.
 void LanctSuppressionTraitesPmt(TDemandeEnCours &Dde);
 
+// How a follow-up writes. Seule: the tick check, its own transaction, then
+// the search again. DansTransaction: the marks only, inside the caller's
+// transaction, which also refreshes the grid once it has committed; the
+// print follow-ups write them so with the statement register, all or none.
+enum class TEcritureSuite { Seule, DansTransaction };
+
 // TitreOuValid "Valid": the ticked invoices are paid and awaiting; "Titre":
-// awaiting only. Then the search again.
-void MajLngSuiteValidAchat(TDemandeEnCours &Dde, const QString &TitreOuValid);
+// awaiting only.
+void MajLngSuiteValidAchat(TDemandeEnCours &Dde, const QString &TitreOuValid,
+                           TEcritureSuite Ecriture = TEcritureSuite::Seule);
 // TitreOuValid "Traite": the ticked invoices await settlement by their bill.
-void MajLngSuiteValidTraiteClt(TDemandeEnCours &Dde, const QString &TitreOuValid);
+void MajLngSuiteValidTraiteClt(TDemandeEnCours &Dde, const QString &TitreOuValid,
+                               TEcritureSuite Ecriture = TEcritureSuite::Seule);
 // After the question, every document of each ticked statement (ticked or
 // not) goes back to unpaid (requests 21, 25) or out of awaiting (24), and
 // the statement is marked cancelled. Under request 21 a ticked document that

@@ -103,6 +103,9 @@ TEST_F(BatchEditionsTest, ChecksRefuseARunBeforeAnythingIsWritten)
          u"Vérifiez les dates.\rIl faut saisir une date d'édition pour la traite."_s},
         {"no due date", 16, [this] { Echeance = QDate(); },
          u"Vérifiez les dates.\rIl faut saisir une date d'échéance pour la traite."_s},
+        // Found while the rows are written: the first row goes back out.
+        {"unreadable amount", 1, [this] { demande.Lignes[1].Montant = u"12,3,4"_s; },
+         u"Montant incorrect : 12,3,4"_s},
     };
     for (const Cas &c : cas) {
         SCOPED_TRACE(c.Nom);
@@ -303,20 +306,79 @@ TEST_F(BatchEditionsTest, ABillsRunRegistersOneStatementPerGroup)
             << id;
     EXPECT_EQ((QStringList{Doc("TbDoc_IdRlvPmt", 5), Doc("TbDoc_TotalDocsRlvPmt", 5)}),
               (QStringList{u"9"_s, u"1"_s}));
-    EXPECT_EQ(Rafraichissements, 0);
+    EXPECT_EQ(Rafraichissements, 1);
 }
 
-// A register row that cannot be written takes back the links of the
-// documents written before it.
+// The statement and bill runs of both kinds.
+struct RunAttente {
+    int TypeDde, TypeDoc;
+    QString Table;
+};
+const RunAttente kRunsAttente[] = {{13, 9, u"TbAchat"_s}, {15, 9, u"TbAchat"_s}, {16, 1, u"TbFre"_s}};
+
+// A statement or bill run marks its ticked invoices awaiting settlement and
+// registers them once the pages left; a preview closed without output
+// changes nothing.
+TEST_F(BatchEditionsTest, StatementRunsMarkTheirInvoicesAwaitingOncePrinted)
+{
+    for (const RunAttente &c : kRunsAttente) {
+        SCOPED_TRACE(c.TypeDde);
+        demande.TypeDde = c.TypeDde;
+        demande.TypeDoc = c.TypeDoc;
+        demande.IdTbDocs = c.Table;
+        demande.Lignes.clear();
+        Exec(u"DELETE FROM TbRlvEnctDect"_s);
+        Exec(u"DELETE FROM "_s + c.Table);
+        Facture(1, 12, QString(), u"100,00"_s, u"100,00"_s, c.Table);
+        Facture(2, 12, QString(), u"50,00"_s, u"50,00"_s, c.Table);
+        Facture(3, 12, QString(), u"70,00"_s, u"70,00"_s, c.Table);
+        demande.Lignes[2].Coche = false;
+        Exec(u"UPDATE "_s + c.Table + u" SET TbDoc_PmtTotal_YN = 'N', TbDoc_PmtAttente_YN = 'N'"_s);
+        const QString attente = u"SELECT TbDoc_PmtAttente_YN FROM "_s + c.Table + u" ORDER BY TbDoc_NmIdDoc"_s;
+        Rafraichissements = 0;
+
+        Reponse = ui::mrCancel;
+        EXPECT_TRUE(Lancer());
+        EXPECT_EQ(Values(attente), (QStringList{u"N"_s, u"N"_s, u"N"_s}));
+        EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbRlvEnctDect"_s), QStringList{u"0"_s});
+        EXPECT_EQ(Rafraichissements, 0);
+
+        Reponse = kPagesSorties;
+        EXPECT_TRUE(Lancer());
+        EXPECT_EQ(Values(attente), (QStringList{u"Y"_s, u"Y"_s, u"N"_s}));
+        EXPECT_EQ(Values(u"SELECT COUNT(*) FROM "_s + c.Table + u" WHERE TbDoc_PmtTotal_YN = 'Y'"_s),
+                  QStringList{u"0"_s})
+            << "awaiting, not paid";
+        EXPECT_EQ(Values(u"SELECT NbDocsLies FROM TbRlvEnctDect"_s), QStringList{u"2"_s});
+        EXPECT_EQ(Doc("TbDoc_IdRlvPmt", 2, c.Table), Values(u"SELECT IdRef FROM TbRlvEnctDect"_s).value(0));
+        EXPECT_EQ(Rafraichissements, 1) << "the grid searched again once, after the commit";
+        EXPECT_TRUE(host.Dialogs().empty());
+    }
+}
+
+// A register row that cannot be written takes back the awaiting flags and
+// the links of the documents written before it.
 TEST_F(BatchEditionsTest, TheFollowUpsAreAllOrNothing)
 {
-    demande.TypeDde = 16;
     Exec(u"DROP TABLE TbRlvEnctDect"_s);
     Exec(u"CREATE TABLE TbRlvEnctDect (IdRef INTEGER)"_s);
-    Facture(1, 12, QString(), u"100,00"_s, u"100,00"_s);
-    EXPECT_FALSE(Lancer());
-    EXPECT_EQ(Impressions.size(), 1u);
-    EXPECT_EQ(Doc("TbDoc_IdRlvPmt", 1), u"<NULL>"_s);
+    for (const RunAttente &c : kRunsAttente) {
+        SCOPED_TRACE(c.TypeDde);
+        demande.TypeDde = c.TypeDde;
+        demande.TypeDoc = c.TypeDoc;
+        demande.IdTbDocs = c.Table;
+        demande.Lignes.clear();
+        Impressions.clear();
+        Rafraichissements = 0;
+        Exec(u"DELETE FROM "_s + c.Table);
+        Facture(1, 12, QString(), u"100,00"_s, u"100,00"_s, c.Table);
+        Exec(u"UPDATE "_s + c.Table + u" SET TbDoc_PmtAttente_YN = 'N'"_s);
+        EXPECT_FALSE(Lancer());
+        EXPECT_EQ(Impressions.size(), 1u);
+        EXPECT_EQ(Doc("TbDoc_PmtAttente_YN", 1, c.Table), u"N"_s);
+        EXPECT_EQ(Doc("TbDoc_IdRlvPmt", 1, c.Table), u"<NULL>"_s);
+        EXPECT_EQ(Rafraichissements, 0);
+    }
 }
 
 // Statements and reminders write no register row.

@@ -1,0 +1,162 @@
+// The batch runs from the request form's buttons to the printed PDF on the
+// real print engine: the reminders of two ticked invoices and a supplier
+// payment statement, each with its follow-ups, and the same reminder run
+// closed in the preview without output.
+
+#include <QFileDialog>
+#include <QTest>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "printing/frm_save_pdf.h"
+#include "printing/print_engine/main_form.h"
+#include "printing/print_engine/print_fixture.h"
+#include "requests/openers.h"
+#include "requests/request_form/frm_dmde.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class BatchRunTest : public PrintLayoutTest {
+protected:
+    void SetUp() override
+    {
+        PrintLayoutTest::SetUp();
+        RegisterRequestsForms();
+        principal.DOSS_SCDECR_IMPR = u"N"_s; // the preview, where the user chooses the output
+    }
+
+    // An unpaid invoice of party Tiers, due 30/09/2023, into Table.
+    void Facture(const QString &Table, int Id, int Tiers, const QString &Nom, const QString &Total)
+    {
+        Exec(u"INSERT INTO %1 (TbDoc_NmIdDoc, TbDoc_NmIdCltFeur, TbDoc_NomIdentifiant, TbDoc_RefExt2Tr, TbDoc_Date, "
+             u"TbDoc_DateIsoFmt, TbDoc_Date_Ech, TbDoc_Date_EchIso, TbDoc_Total_ttc, TbDoc_Reste_du, "
+             u"TbDoc_PmtTotal_YN, TbDoc_PmtPartiel_YN, TbDoc_PmtAttente_YN, TbDoc_Niv_relance) VALUES (%2, %3, "
+             u"'%4', 'F%2', '2023-09-01', '2023-09-01', '2023-09-30', '2023-09-30', %5, %5, 'N', 'N', 'N', '1')"_s
+                 .arg(Table)
+                 .arg(Id)
+                 .arg(Tiers)
+                 .arg(Nom, Total));
+    }
+
+    // Opens the request form on request Dde, lists every party's documents
+    // due in 2023 ("(*) TOUS", "Rechercher"), ticks the rows of
+    // Ids, dates the edition 15/10/2023 and presses "Valider"; Apercu is what
+    // the user does in the preview. Then checks the grid with Apres.
+    void Valider(int Dde, int Doc, int Tiers, std::initializer_list<int> Ids,
+                 std::function<void(TMainForm &)> Apercu, std::function<void(TFrmDmde &)> Apres)
+    {
+        host.OnForm<TFrmDmde>([&](TFrmDmde &f) {
+            QTest::mouseClick(f.RbtnCltCpltBis, Qt::LeftButton);
+            f.EdtJourDuBis->SetText(u"01"_s);
+            f.CbxMoisDuBis->SetItemIndex(0);
+            f.CbxAnDuBis->SetText(u"2023"_s);
+            f.EdtJourAuBis->SetText(u"31"_s);
+            f.CbxMoisAuBis->SetItemIndex(11);
+            f.CbxAnAuBis->SetText(u"2023"_s);
+            QTest::mouseClick(f.BtnRechNomBis, Qt::LeftButton);
+            int cochees = 0;
+            for (int r = 0; r < f.NextGrid1->RowCount(); ++r)
+                if (std::count(Ids.begin(), Ids.end(), f.NextGrid1->Cell(1, r).toInt())) {
+                    f.NextGrid1->item(r, 10)->setCheckState(Qt::Checked);
+                    ++cochees;
+                }
+            EXPECT_EQ(cochees, int(Ids.size()));
+            f.EdtJour->SetText(u"15"_s);
+            f.CbxMois->SetItemIndex(9);
+            f.CbxAn->SetText(u"2023"_s);
+            host.OnForm<TMainForm>([&](TMainForm &m) { Apercu(m); });
+            QTest::mouseClick(f.NxBtnValiderX, Qt::LeftButton);
+            Apres(f);
+            f.Close();
+        });
+        TFormOpeners::Instance().Open(principal, formes::Demande,
+                                      {{demande::TypeDde, QString::number(Dde)},
+                                       {demande::TypeDoc, QString::number(Doc)},
+                                       {demande::IntgIdTbTiers, QString::number(Tiers)}});
+        EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
+        for (const auto &d : host.Dialogs())
+            ADD_FAILURE() << d.Title.toStdString() << ": " << d.Text.toStdString();
+    }
+
+    // The preview's "PDF" button, a file chosen, then the preview closed.
+    std::function<void(TMainForm &)> EnPdf(const QString &Chemin)
+    {
+        return [this, Chemin](TMainForm &m) {
+            host.OnForm<TFrmSavePdf>([Chemin](TFrmSavePdf &s) {
+                s.Dialogue->selectFile(Chemin);
+                QMetaObject::invokeMethod(s.Dialogue, "accept");
+            });
+            m.SBtnCreerPdf->click();
+            m.SetModalResult(ui::mrOk);
+        };
+    }
+    static QString Texte(const QString &Pdf) { return Sortie(u"pdftotext"_s, {u"-layout"_s, Pdf, u"-"_s}); }
+    static QStringList Colonne(const ui::Grid &g, int Col)
+    {
+        QStringList c;
+        for (int r = 0; r < g.RowCount(); ++r)
+            c << g.Cell(Col, r);
+        return c;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(BatchRunTest, RemindersPrintedToPdfRaiseTheLevelsAndAPreviewClosedChangesNothing)
+{
+    Facture(u"TbFre"_s, 501, 1, u"EXEMPLE DE CLIENT"_s, u"617.25"_s);
+    Facture(u"TbFre"_s, 502, 1, u"EXEMPLE DE CLIENT"_s, u"100.5"_s);
+    Facture(u"TbFre"_s, 503, 1, u"EXEMPLE DE CLIENT"_s, u"10"_s);
+    const QString niveaux = u"SELECT TbDoc_Niv_relance FROM TbFre WHERE TbDoc_NmIdDoc >= 501 ORDER BY TbDoc_NmIdDoc"_s;
+    const QString dates = u"SELECT TbDoc_NmIdDoc FROM TbFre WHERE TbDoc_DateRlcIso = '2023-10-15'"_s;
+
+    Valider(1, 1, 1, {501, 502}, [](TMainForm &m) { m.SBtnSortir->click(); }, [](TFrmDmde &) {});
+    EXPECT_EQ(Values(niveaux), (QStringList{u"1"_s, u"1"_s, u"1"_s}));
+    EXPECT_TRUE(Values(dates).isEmpty());
+
+    const QString pdf = dir.filePath(u"relances.pdf"_s);
+    Valider(1, 1, 1, {501, 502}, EnPdf(pdf), [](TFrmDmde &f) {
+        // The grid searched again shows the new levels.
+        QStringList niveaux;
+        for (int r = 0; r < f.NextGrid1->RowCount(); ++r)
+            if (f.NextGrid1->Cell(1, r).toInt() >= 501)
+                niveaux << f.NextGrid1->Cell(8, r);
+        EXPECT_EQ(niveaux, (QStringList{u"2"_s, u"2"_s, u"1"_s}));
+    });
+    const QString texte = Texte(pdf);
+    for (const QString &t : {u"Objet > Relance factures."_s, u"501"_s, u"502"_s, u"Total Document: 717,75 euro"_s,
+                             u"Sauf erreur ou omission"_s, u"Le 15/10/2023"_s})
+        EXPECT_TRUE(texte.contains(t)) << t.toStdString() << "\n" << texte.toStdString();
+    EXPECT_FALSE(texte.contains(u"503"_s)) << "not ticked";
+    EXPECT_EQ(Values(niveaux), (QStringList{u"2"_s, u"2"_s, u"1"_s}));
+    EXPECT_EQ(Values(dates), (QStringList{u"501"_s, u"502"_s}));
+    if (const QByteArray shots = qgetenv("QUIVANE_SHOTS"); !shots.isEmpty())
+        Sortie(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"80"_s, pdf, QString::fromLocal8Bit(shots) + u"/relances"_s});
+}
+
+TEST_F(BatchRunTest, ASupplierPaymentStatementPrintedToPdfMarksItsInvoicesAwaiting)
+{
+    Exec(u"INSERT INTO TbFR (TbDCF_NmIdCltFr, TbDCF_Nom, TbDCF_Adr1, TbDCF_CP, TbDCF_Ville) "
+         u"VALUES (7, 'MINOTERIE LE BIHAN', '4 RUE DU MOULIN', '29000', 'QUIMPER')"_s);
+    Facture(u"TbAchat"_s, 601, 7, u"MINOTERIE LE BIHAN"_s, u"1200"_s);
+    Facture(u"TbAchat"_s, 602, 7, u"MINOTERIE LE BIHAN"_s, u"34.5"_s);
+    Facture(u"TbAchat"_s, 603, 7, u"MINOTERIE LE BIHAN"_s, u"80"_s);
+    const QString pdf = dir.filePath(u"paiements.pdf"_s);
+    Valider(13, 9, 2, {601, 602}, EnPdf(pdf), [](TFrmDmde &f) {
+        EXPECT_EQ(Colonne(*f.NextGrid1, 1), QStringList{u"000603"_s}) << "the awaiting invoices leave the list";
+    });
+    const QString texte = Texte(pdf);
+    for (const QString &t : {u"601"_s, u"602"_s, u"MINOTERIE LE BIHAN"_s, u"1 234,50"_s, u"Le 15/10/2023"_s})
+        EXPECT_TRUE(texte.contains(t)) << t.toStdString() << "\n" << texte.toStdString();
+    EXPECT_EQ(Values(u"SELECT TbDoc_PmtAttente_YN FROM TbAchat WHERE TbDoc_NmIdDoc >= 601 ORDER BY TbDoc_NmIdDoc"_s),
+              (QStringList{u"Y"_s, u"Y"_s, u"N"_s}));
+    EXPECT_EQ(Values(u"SELECT TbDoc_IdRlvPmt FROM TbAchat WHERE TbDoc_NmIdDoc >= 601 ORDER BY TbDoc_NmIdDoc"_s),
+              (QStringList{u"1"_s, u"1"_s, u"<NULL>"_s}));
+    EXPECT_EQ(Values(u"SELECT NbDocsLies FROM TbRlvEnctDect WHERE IdRef = 1"_s), QStringList{u"2"_s});
+    if (const QByteArray shots = qgetenv("QUIVANE_SHOTS"); !shots.isEmpty())
+        Sortie(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"80"_s, pdf, QString::fromLocal8Bit(shots) + u"/paiements"_s});
+}
+
+} // namespace
