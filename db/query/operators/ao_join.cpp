@@ -241,6 +241,8 @@ void TKLDAOJoin::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDSt
         FJoinCondition->AssignAO(this, ParentQueryAO, ParentCursor);
     FIsRootAO = IsRootAO;
     if (RunChain(ParentQueryAO, ParentCursor)) {
+        if (FRowsForGrouping && !IsRootAO && FTopRowCount < 0 && FFirstRowNo < 0 && !FDistinctApplied)
+            return;
         Materialize();
         if (HasOrderBy() && FResultDataset && FResultDataset->Active())
             ApplyResultIndex(*FResultDataset, true);
@@ -1031,6 +1033,8 @@ const unsigned char *TKLDAOJoin::KeptBytes(std::int32_t LinkNo) const
 
 std::int64_t TKLDAOJoin::InternalGetRecordCount()
 {
+    if (FChainMode)
+        return static_cast<std::int64_t>(FChainCount);
     if (FDekart && FLeftAO && FRightAO)
         return FLeftAO->GetRecordCount() * FRightAO->GetRecordCount();
     return 0;

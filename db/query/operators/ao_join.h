@@ -87,6 +87,28 @@ public:
     bool GetEof() override;
     std::int64_t GetRecordCount() override;
 
+    // Set by a grouping that reads this join's rows: a chain run at once
+    // then keeps its matches for it rather than copying them into a work
+    // table, and the grouping moves over them itself.
+    bool FRowsForGrouping = false;
+    bool KeepsChainRows() const { return FChainMode && !FIsMaterialized; }
+    std::size_t ChainRowCount() const { return FChainCount; }
+    void SeekChainRow(std::size_t Row)
+    {
+        FChainPos = Row;
+        FEof = Row >= FChainCount;
+    }
+    // The chain's table link No reads, -1 for none; the row of that table
+    // in match Row.
+    std::int32_t ChainTableOf(std::int32_t No) const
+    {
+        return static_cast<std::size_t>(No) < FChainCellOf.size() ? FChainCellOf[static_cast<std::size_t>(No)].first : -1;
+    }
+    std::uint32_t ChainRowOf(std::size_t Row, std::int32_t Table) const
+    {
+        return FChainRows[Row * FChainTables.size() + static_cast<std::size_t>(Table)];
+    }
+
     TKLDJoinType FJoinType;
     bool FDekart = false;
     bool FInnerJoin = false;
