@@ -157,7 +157,31 @@ private:
     // such a chain.
     bool CollectChain(std::vector<TKLDAOTable *> &Tables, std::vector<std::pair<std::size_t, std::size_t>> &Pairs,
                       std::vector<std::size_t> &StepStart, std::vector<TChainColumn> &Columns);
+    // What the steps of a chain's run share: the chain as CollectChain
+    // gives it; each table's key values (Columns give where) and its rows'
+    // places in the order the chain reads the table, those of table t from
+    // OrderStart[t] to OrderStart[t + 1]; the tables in the order the search
+    // places them, and for each place its pairs to the tables placed before
+    // (own column, other column), from TestStart[p] to TestStart[p + 1].
+    struct TChainRun {
+        std::vector<TKLDAOTable *> Tables;
+        std::vector<std::pair<std::size_t, std::size_t>> Pairs;
+        std::vector<std::size_t> StepStart;
+        std::vector<TChainColumn> Columns;
+        std::vector<TChainKey> Keys;
+        std::vector<std::int64_t> Orders;
+        std::vector<std::size_t> OrderStart;
+        std::vector<std::size_t> Order;
+        std::vector<std::pair<std::size_t, std::size_t>> Tests;
+        std::vector<std::size_t> TestStart;
+    };
     bool RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor);
+    // The steps: each table read once under its own filter, its kept
+    // cells and keys taken; the order in which the tables meet; the
+    // matches found and put in the chain's order.
+    void ReadChainTables(TChainRun &Run, TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor);
+    void PlaceChainTables(TChainRun &Run);
+    void FillChainRows(TChainRun &Run);
     void ClearChain();
 
     // -- Hashed join
