@@ -125,5 +125,15 @@ void TKLDAOGroupBy::OrderJoinRows()
     FOrder.resize(rows);
     for (std::size_t r = 0; r < rows; ++r)
         FOrder[fill[groupOfKey[keyOfRow[r]]]++] = static_cast<std::uint32_t>(r);
+    // Matches left as found are put in the chain's order group by group.
+    const std::size_t sortWidth = join.ChainSortWidth();
+    const auto before = [&](std::uint32_t a, std::uint32_t b) {
+        const std::int64_t *x = join.ChainSortKey(a), *y = join.ChainSortKey(b);
+        return std::lexicographical_compare(x, x + sortWidth, y, y + sortWidth);
+    };
+    if (!join.ChainRowsInOrder())
+        for (std::size_t g = 0; g + 1 < FGroupStart.size(); ++g)
+            std::sort(FOrder.begin() + static_cast<std::ptrdiff_t>(FGroupStart[g]),
+                      FOrder.begin() + static_cast<std::ptrdiff_t>(FGroupStart[g + 1]), before);
     FJoinRows = &join;
 }

@@ -241,7 +241,7 @@ void TKLDAOJoin::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDSt
         FJoinCondition->AssignAO(this, ParentQueryAO, ParentCursor);
     FIsRootAO = IsRootAO;
     if (RunChain(ParentQueryAO, ParentCursor)) {
-        if (FRowsForGrouping && !IsRootAO && FTopRowCount < 0 && FFirstRowNo < 0 && !FDistinctApplied)
+        if (KeepsRowsForGrouping())
             return;
         Materialize();
         if (HasOrderBy() && FResultDataset && FResultDataset->Active())
@@ -695,6 +695,14 @@ void TKLDAOJoin::FillChainRows(TChainRun &Run)
         for (std::size_t t = 0; t < n; ++t)
             *key++ = orders[orderStart[t] + rows[t]];
     }
+    FChainSortKeys.clear();
+    // Groups put only their own matches in order: the matches stay as found.
+    if (FGroupOrdersRows && KeepsRowsForGrouping()) {
+        FChainRows = std::move(found);
+        FChainSortKeys = std::move(sortKeys);
+        FChainSortWidth = width;
+        return;
+    }
     std::vector<std::uint32_t> byOrder(FChainCount);
     std::iota(byOrder.begin(), byOrder.end(), 0U);
     std::sort(byOrder.begin(), byOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -709,8 +717,15 @@ void TKLDAOJoin::FillChainRows(TChainRun &Run)
                     FChainRows.begin() + static_cast<std::ptrdiff_t>(r * n));
 }
 
+bool TKLDAOJoin::KeepsRowsForGrouping() const
+{
+    return FRowsForGrouping && !FIsRootAO && FTopRowCount < 0 && FFirstRowNo < 0 && !FDistinctApplied;
+}
+
 void TKLDAOJoin::ClearChain()
 {
+    FChainSortKeys.clear();
+    FChainSortWidth = 0;
     FChainMode = false;
     FChainTables.clear();
     FChainCells.Clear();

@@ -91,7 +91,15 @@ public:
     // then keeps its matches for it rather than copying them into a work
     // table, and the grouping moves over them itself.
     bool FRowsForGrouping = false;
+    // The grouping also puts each group's matches in the chain's order
+    // itself (by ChainSortKey): they are then left in the order found.
+    bool FGroupOrdersRows = false;
     bool KeepsChainRows() const { return FChainMode && !FIsMaterialized; }
+    bool ChainRowsInOrder() const { return FChainSortKeys.empty(); }
+    // Match A's numbers that order the chain, ChainSortWidth() of them:
+    // matches are in the chain's order when these are.
+    const std::int64_t *ChainSortKey(std::uint32_t A) const { return FChainSortKeys.data() + A * FChainSortWidth; }
+    std::size_t ChainSortWidth() const { return FChainSortWidth; }
     std::size_t ChainRowCount() const { return FChainCount; }
     void SeekChainRow(std::size_t Row)
     {
@@ -176,6 +184,7 @@ private:
         std::vector<std::size_t> TestStart;
     };
     bool RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor);
+    bool KeepsRowsForGrouping() const;
     // The steps: each table read once under its own filter, its kept
     // cells and keys taken; the order in which the tables meet; the
     // matches found and put in the chain's order.
@@ -272,6 +281,10 @@ private:
     TKLDJoinCells FChainCells;
     // The matched rows, one row number per table, in the chain's order.
     std::vector<std::uint32_t> FChainRows;
+    // Left unsorted for a grouping: each match's sort key, FChainSortWidth
+    // numbers, in the order of FChainRows.
+    std::vector<std::int64_t> FChainSortKeys;
+    std::size_t FChainSortWidth = 0;
     std::size_t FChainPos = 0;
     std::size_t FChainCount = 0;
     // This join's links: (table, cell column), table -1 for none.

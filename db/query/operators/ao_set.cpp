@@ -621,8 +621,11 @@ void TKLDAOGroupBy::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKL
     // The table is then read as stored: no index is built for the groups.
     if (FSortInMemory)
         FLeftAO->SetIndex("", "", "");
-    if (auto *join = dynamic_cast<TKLDAOJoin *>(FLeftAO.get()))
+    if (auto *join = dynamic_cast<TKLDAOJoin *>(FLeftAO.get())) {
         join->FRowsForGrouping = CanGroupJoinRows();
+        // The whole join as one group reads its matches in order.
+        join->FGroupOrdersRows = !FAllFields;
+    }
     TKLDAO::Execute(IsRootAO, ParentQueryAO, ParentCursor);
     FJoinRows = nullptr;
     FGroupStart.clear();

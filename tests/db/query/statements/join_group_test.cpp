@@ -21,13 +21,13 @@ protected:
         Exec("CREATE TABLE li (id INTEGER, iv INTEGER, amount FLOAT, qty INTEGER, label VARCHAR(12), PRIMARY KEY (id))");
         Exec("CREATE TABLE nothing (id INTEGER, cu INTEGER)");
         // Names alike but for case, a NULL name, a customer without invoices;
-        // invoices without lines, without a customer, with a NULL key; sums
-        // whose value depends on the order their terms are added in; NULL
-        // amounts and quantities.
+        // invoices out of order, without lines, without a customer, with a
+        // NULL key; sums whose value depends on the order their terms are
+        // added in; NULL amounts and quantities.
         const std::vector<std::string> rows = {
             "cu VALUES (3, 'Martin', 'Lyon')",  "cu VALUES (1, 'martin', 'Paris')", "cu VALUES (2, 'Bernard', 'Lyon')",
             "cu VALUES (4, NULL, 'Paris')",     "cu VALUES (5, 'MARTIN', NULL)",    "cu VALUES (6, 'Seul', 'Nice')",
-            "iv VALUES (10, 3, '02/01/2024')",  "iv VALUES (11, 1, '03/01/2024')",  "iv VALUES (12, 3, '02/01/2024')",
+            "iv VALUES (12, 3, '02/01/2024')",  "iv VALUES (11, 1, '03/01/2024')",  "iv VALUES (10, 3, '02/01/2024')",
             "iv VALUES (13, NULL, '05/01/2024')", "iv VALUES (14, 9, '05/01/2024')", "iv VALUES (15, 2, NULL)",
             "iv VALUES (16, 4, '03/01/2024')",  "iv VALUES (17, 5, '02/01/2024')",  "iv VALUES (18, 1, '04/01/2024')",
             "li VALUES (1, 10, 1e16, 1, 'a')",  "li VALUES (2, 12, 1, 2, 'b')",     "li VALUES (3, 10, -1e16, NULL, 'c')",
