@@ -241,6 +241,8 @@ void TKLDAOJoin::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDSt
         FJoinCondition->AssignAO(this, ParentQueryAO, ParentCursor);
     FIsRootAO = IsRootAO;
     if (RunChain(ParentQueryAO, ParentCursor)) {
+        if (KeepsRowsForGrouping())
+            return;
         Materialize();
         if (HasOrderBy() && FResultDataset && FResultDataset->Active())
             ApplyResultIndex(*FResultDataset, true);
@@ -387,34 +389,42 @@ bool TKLDAOJoin::CollectChain(std::vector<TKLDAOTable *> &Tables,
 
 bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor)
 {
-    std::vector<TKLDAOTable *> tables;
-    std::vector<std::pair<std::size_t, std::size_t>> pairs;
-    std::vector<std::size_t> stepStart;
-    std::vector<TChainColumn> columns;
-    if (!CollectChain(tables, pairs, stepStart, columns))
+    TChainRun run;
+    if (!CollectChain(run.Tables, run.Pairs, run.StepStart, run.Columns))
         return false;
-    const std::size_t n = tables.size();
+    ReadChainTables(run, ParentQueryAO, ParentCursor);
+    PlaceChainTables(run);
+    FillChainRows(run);
+    FChainMode = true;
+    return true;
+}
+
+void TKLDAOJoin::ReadChainTables(TChainRun &Run, TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor)
+{
+    const std::vector<std::pair<std::size_t, std::size_t>> &pairs = Run.Pairs;
+    std::vector<TChainColumn> &columns = Run.Columns;
+    const std::size_t n = Run.Tables.size();
     const auto stepOf = [&](std::size_t k) {
-        return std::span(pairs.data() + stepStart[k], stepStart[k + 1] - stepStart[k]);
+        return std::span(pairs.data() + Run.StepStart[k], Run.StepStart[k + 1] - Run.StepStart[k]);
     };
+    const std::vector<TKLDAOTable *> &tables = Run.Tables;
     FChainTables.assign(n, {});
     // The lists by table each live in one vector, those of table t from
     // Start[t] to Start[t + 1]: each table's link numbers' cell column (-1
     // for one not kept), and where each of its rows stands in the order
     // the chain reads the table.
-    std::vector<std::size_t> cellStart(n + 1, 0), orderStart(n + 1, 0);
+    std::vector<std::size_t> cellStart(n + 1, 0);
+    std::vector<std::size_t> &orderStart = Run.OrderStart;
+    orderStart.assign(n + 1, 0);
     for (std::size_t t = 0; t < n; ++t) {
         FChainTables[t].AO = tables[t];
         cellStart[t + 1] = cellStart[t] + static_cast<std::size_t>(tables[t]->FieldCount());
     }
     std::vector<std::int32_t> cellOf(cellStart[n], -1);
-    std::vector<std::int64_t> orders;
+    std::vector<std::int64_t> &orders = Run.Orders;
     orders.reserve(16 * n);
-    std::vector<TChainKey> chainKeys;
+    std::vector<TChainKey> &chainKeys = Run.Keys;
     chainKeys.reserve(16 * columns.size());
-    const auto keyOf = [&](const TChainColumn &Column, std::size_t Row) -> const TChainKey & {
-        return chainKeys[Column.Base + Row * Column.Stride];
-    };
     // The columns this join gives: what its parent or the result reads.
     // The rows are copied into the result table at once, which reads only
     // the links it stores, unless a computed link reads the others.
@@ -519,13 +529,20 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
         FValue.Clear();
         FKey.Clear();
     }
-    const auto rowsOf = [&](std::size_t t) { return orderStart[t + 1] - orderStart[t]; };
+}
+
+void TKLDAOJoin::PlaceChainTables(TChainRun &Run)
+{
+    const std::vector<std::pair<std::size_t, std::size_t>> &pairs = Run.Pairs;
+    const std::vector<TChainColumn> &columns = Run.Columns;
+    const std::size_t n = Run.Tables.size();
+    const auto rowsOf = [&](std::size_t t) { return Run.OrderStart[t + 1] - Run.OrderStart[t]; };
     // The order of the search: the smallest table first, then always the
     // smallest of those an equality links to the tables already placed.
     // The lists by table and by place below are each kept in one vector,
     // those of t (or of place p) from Start[t] to Start[t + 1].
     std::vector<std::uint8_t> placed(n, false);
-    std::vector<std::size_t> order;
+    std::vector<std::size_t> &order = Run.Order;
     order.reserve(n);
     // The pairs each table takes part in, in the pairs' order.
     std::vector<std::size_t> pairsStart(n + 1, 0), pairsOf;
@@ -554,8 +571,8 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
         return std::span(pairsOf.data() + pairsStart[t], pairsStart[t + 1] - pairsStart[t]);
     };
     // For each place: the pairs to a placed table, as (own column, other column).
-    std::vector<std::pair<std::size_t, std::size_t>> testList;
-    std::vector<std::size_t> testStart;
+    std::vector<std::pair<std::size_t, std::size_t>> &testList = Run.Tests;
+    std::vector<std::size_t> &testStart = Run.TestStart;
     testStart.reserve(n + 1);
     // The tables an equality links to a placed one, marked as each is placed.
     std::vector<std::uint8_t> linked(n, false);
@@ -585,9 +602,26 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
         order.push_back(best);
     }
     testStart.push_back(testList.size());
-    const auto testsOf = [&](std::size_t Place) {
-        return std::span(testList.data() + testStart[Place], testStart[Place + 1] - testStart[Place]);
+}
+
+void TKLDAOJoin::FillChainRows(TChainRun &Run)
+{
+    const std::vector<std::pair<std::size_t, std::size_t>> &pairs = Run.Pairs;
+    const std::vector<TChainColumn> &columns = Run.Columns;
+    const std::size_t n = Run.Tables.size();
+    const auto stepOf = [&](std::size_t k) {
+        return std::span(pairs.data() + Run.StepStart[k], Run.StepStart[k + 1] - Run.StepStart[k]);
     };
+    const auto rowsOf = [&](std::size_t t) { return Run.OrderStart[t + 1] - Run.OrderStart[t]; };
+    const auto testsOf = [&](std::size_t Place) {
+        return std::span(Run.Tests.data() + Run.TestStart[Place], Run.TestStart[Place + 1] - Run.TestStart[Place]);
+    };
+    const auto keyOf = [&](const TChainColumn &Column, std::size_t Row) -> const TChainKey & {
+        return Run.Keys[Column.Base + Row * Column.Stride];
+    };
+    const std::vector<std::size_t> &order = Run.Order;
+    const std::vector<std::int64_t> &orders = Run.Orders;
+    const std::vector<std::size_t> &orderStart = Run.OrderStart;
     // Each place's first pair is looked up among the table's keys, sorted.
     std::vector<std::pair<std::int64_t, std::uint32_t>> lookupList;
     std::vector<std::size_t> lookupStart(n + 1, 0);
@@ -661,6 +695,14 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
         for (std::size_t t = 0; t < n; ++t)
             *key++ = orders[orderStart[t] + rows[t]];
     }
+    FChainSortKeys.clear();
+    // Groups put only their own matches in order: the matches stay as found.
+    if (FGroupOrdersRows && KeepsRowsForGrouping()) {
+        FChainRows = std::move(found);
+        FChainSortKeys = std::move(sortKeys);
+        FChainSortWidth = width;
+        return;
+    }
     std::vector<std::uint32_t> byOrder(FChainCount);
     std::iota(byOrder.begin(), byOrder.end(), 0U);
     std::sort(byOrder.begin(), byOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -673,12 +715,17 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
     for (std::size_t r = 0; r < FChainCount; ++r)
         std::copy_n(found.begin() + static_cast<std::ptrdiff_t>(byOrder[r] * n), n,
                     FChainRows.begin() + static_cast<std::ptrdiff_t>(r * n));
-    FChainMode = true;
-    return true;
+}
+
+bool TKLDAOJoin::KeepsRowsForGrouping() const
+{
+    return FRowsForGrouping && !FIsRootAO && FTopRowCount < 0 && FFirstRowNo < 0 && !FDistinctApplied;
 }
 
 void TKLDAOJoin::ClearChain()
 {
+    FChainSortKeys.clear();
+    FChainSortWidth = 0;
     FChainMode = false;
     FChainTables.clear();
     FChainCells.Clear();
@@ -1031,6 +1078,8 @@ const unsigned char *TKLDAOJoin::KeptBytes(std::int32_t LinkNo) const
 
 std::int64_t TKLDAOJoin::InternalGetRecordCount()
 {
+    if (FChainMode)
+        return static_cast<std::int64_t>(FChainCount);
     if (FDekart && FLeftAO && FRightAO)
         return FLeftAO->GetRecordCount() * FRightAO->GetRecordCount();
     return 0;

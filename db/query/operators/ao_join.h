@@ -87,6 +87,36 @@ public:
     bool GetEof() override;
     std::int64_t GetRecordCount() override;
 
+    // Set by a grouping that reads this join's rows: a chain run at once
+    // then keeps its matches for it rather than copying them into a work
+    // table, and the grouping moves over them itself.
+    bool FRowsForGrouping = false;
+    // The grouping also puts each group's matches in the chain's order
+    // itself (by ChainSortKey): they are then left in the order found.
+    bool FGroupOrdersRows = false;
+    bool KeepsChainRows() const { return FChainMode && !FIsMaterialized; }
+    bool ChainRowsInOrder() const { return FChainSortKeys.empty(); }
+    // Match A's numbers that order the chain, ChainSortWidth() of them:
+    // matches are in the chain's order when these are.
+    const std::int64_t *ChainSortKey(std::uint32_t A) const { return FChainSortKeys.data() + A * FChainSortWidth; }
+    std::size_t ChainSortWidth() const { return FChainSortWidth; }
+    std::size_t ChainRowCount() const { return FChainCount; }
+    void SeekChainRow(std::size_t Row)
+    {
+        FChainPos = Row;
+        FEof = Row >= FChainCount;
+    }
+    // The chain's table link No reads, -1 for none; the row of that table
+    // in match Row.
+    std::int32_t ChainTableOf(std::int32_t No) const
+    {
+        return static_cast<std::size_t>(No) < FChainCellOf.size() ? FChainCellOf[static_cast<std::size_t>(No)].first : -1;
+    }
+    std::uint32_t ChainRowOf(std::size_t Row, std::int32_t Table) const
+    {
+        return FChainRows[Row * FChainTables.size() + static_cast<std::size_t>(Table)];
+    }
+
     TKLDJoinType FJoinType;
     bool FDekart = false;
     bool FInnerJoin = false;
@@ -135,7 +165,32 @@ private:
     // such a chain.
     bool CollectChain(std::vector<TKLDAOTable *> &Tables, std::vector<std::pair<std::size_t, std::size_t>> &Pairs,
                       std::vector<std::size_t> &StepStart, std::vector<TChainColumn> &Columns);
+    // What the steps of a chain's run share: the chain as CollectChain
+    // gives it; each table's key values (Columns give where) and its rows'
+    // places in the order the chain reads the table, those of table t from
+    // OrderStart[t] to OrderStart[t + 1]; the tables in the order the search
+    // places them, and for each place its pairs to the tables placed before
+    // (own column, other column), from TestStart[p] to TestStart[p + 1].
+    struct TChainRun {
+        std::vector<TKLDAOTable *> Tables;
+        std::vector<std::pair<std::size_t, std::size_t>> Pairs;
+        std::vector<std::size_t> StepStart;
+        std::vector<TChainColumn> Columns;
+        std::vector<TChainKey> Keys;
+        std::vector<std::int64_t> Orders;
+        std::vector<std::size_t> OrderStart;
+        std::vector<std::size_t> Order;
+        std::vector<std::pair<std::size_t, std::size_t>> Tests;
+        std::vector<std::size_t> TestStart;
+    };
     bool RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor);
+    bool KeepsRowsForGrouping() const;
+    // The steps: each table read once under its own filter, its kept
+    // cells and keys taken; the order in which the tables meet; the
+    // matches found and put in the chain's order.
+    void ReadChainTables(TChainRun &Run, TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor);
+    void PlaceChainTables(TChainRun &Run);
+    void FillChainRows(TChainRun &Run);
     void ClearChain();
 
     // -- Hashed join
@@ -226,6 +281,10 @@ private:
     TKLDJoinCells FChainCells;
     // The matched rows, one row number per table, in the chain's order.
     std::vector<std::uint32_t> FChainRows;
+    // Left unsorted for a grouping: each match's sort key, FChainSortWidth
+    // numbers, in the order of FChainRows.
+    std::vector<std::int64_t> FChainSortKeys;
+    std::size_t FChainSortWidth = 0;
     std::size_t FChainPos = 0;
     std::size_t FChainCount = 0;
     // This join's links: (table, cell column), table -1 for none.

@@ -621,7 +621,14 @@ void TKLDAOGroupBy::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKL
     // The table is then read as stored: no index is built for the groups.
     if (FSortInMemory)
         FLeftAO->SetIndex("", "", "");
+    if (auto *join = dynamic_cast<TKLDAOJoin *>(FLeftAO.get())) {
+        join->FRowsForGrouping = CanGroupJoinRows();
+        // The whole join as one group reads its matches in order.
+        join->FGroupOrdersRows = !FAllFields;
+    }
     TKLDAO::Execute(IsRootAO, ParentQueryAO, ParentCursor);
+    FJoinRows = nullptr;
+    FGroupStart.clear();
     FSortInMemory = FRowsInMemory = false;
     FCellOf.clear();
     FCells.Clear();
@@ -838,6 +845,10 @@ void TKLDAOGroupBy::InternalFirst()
         if (!FRowsInMemory)
             ReadRowsIntoMemory();
         FRow = FNextRow = 0;
+    } else if (auto *join = dynamic_cast<TKLDAOJoin *>(FLeftAO.get()); !FAllFields && join && join->KeepsChainRows()) {
+        if (!FJoinRows)
+            OrderJoinRows();
+        FGroupNo = 0;
     } else if (!FAllFields || OnlyCountAll()) {
         // A group of every row positions its child itself, except to count it.
         FLeftAO->First();
@@ -891,6 +902,21 @@ void TKLDAOGroupBy::InternalNext()
             AddRow();
         }
         FNextRow = FRow--;
+        return;
+    }
+    if (FJoinRows) {
+        if (FGroupNo + 1 >= FGroupStart.size()) {
+            FEOF = true;
+            return;
+        }
+        StartGroup();
+        // The group row's plain columns read the group's last row: the
+        // join is left there.
+        for (std::uint32_t i = FGroupStart[FGroupNo]; i < FGroupStart[FGroupNo + 1]; ++i) {
+            FJoinRows->SeekChainRow(FOrder[i]);
+            AddRow();
+        }
+        ++FGroupNo;
         return;
     }
     if (!first)

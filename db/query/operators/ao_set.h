@@ -108,6 +108,20 @@ private:
     // the links. False, having read nothing, for any other aggregate.
     bool AccumulateFromRecords();
 
+    // Groups over a join that keeps its matches (TKLDAOJoin::FRowsForGrouping):
+    // the grouping columns of each match are read once, the matches of one
+    // key gathered in the join's order, and the keys ordered as an index on
+    // the grouping columns orders them. The join is then never copied into
+    // a work table nor indexed. For whole numbers, dates, times and 8-bit
+    // text, whose order the index and the grouping's comparison share.
+    bool CanGroupJoinRows() const;
+    void OrderJoinRows();
+    // Set once the join's matches are ordered: group g is FOrder[FGroupStart[g]]
+    // to FOrder[FGroupStart[g + 1] - 1], matches of the join.
+    TKLDAOJoin *FJoinRows = nullptr;
+    std::vector<std::uint32_t> FGroupStart;
+    std::size_t FGroupNo = 0;
+
     std::vector<std::int32_t> FFields;
     // The group's key and the next row's, kept from row to row.
     std::vector<TKLDVariant> FKey, FNextKey;
