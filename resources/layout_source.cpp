@@ -17,7 +17,8 @@ struct Slots {
 
 constexpr Slots kRects{0, 80, 50}, kLines{0, 45, 21}, kCols{0, 12, 50}, kZones{0, 20, 50};
 // The bill's rows follow those of the model being printed.
-constexpr Slots kBillRects{80 * 50, 42, 50}, kBillLines{45 * 21, 62, 21}, kBillZones{20 * 50, 26, 50};
+constexpr Slots kBillRects{kRects.Count * kRects.Step, 42, 50}, kBillLines{kLines.Count * kLines.Step, 62, 21},
+    kBillZones{kZones.Count * kZones.Step, 26, 50};
 
 std::string Quoted(const std::string &s)
 {
