@@ -10,7 +10,15 @@ namespace layouts {
 
 namespace {
 
-constexpr int kRects = 80, kLines = 45, kCols = 12, kZones = 20;
+// The slots of a table: the first start index, their number, the step.
+struct Slots {
+    int First, Count, Step;
+};
+
+constexpr Slots kRects{0, 80, 50}, kLines{0, 45, 21}, kCols{0, 12, 50}, kZones{0, 20, 50};
+// The bill's rows follow those of the model being printed.
+constexpr Slots kBillRects{kRects.Count * kRects.Step, 42, 50}, kBillLines{kLines.Count * kLines.Step, 62, 21},
+    kBillZones{kZones.Count * kZones.Step, 26, 50};
 
 std::string Quoted(const std::string &s)
 {
@@ -155,12 +163,16 @@ public:
             if (w.empty())
                 continue;
             if (!head) {
-                if (w.size() != 3 || w[0] != "modele" || (w[2] != "documents" && w[2] != "liste"))
-                    throw LayoutError(where + "la première ligne doit être \"modele N documents|liste\"");
+                if (w.size() != 3 || w[0] != "modele" ||
+                    (w[2] != "documents" && w[2] != "liste" && w[2] != "traite"))
+                    throw LayoutError(where + "la première ligne doit être \"modele N documents|liste|traite\"");
                 FModel.Number = Number(w[1], where);
                 FModel.Documents = w[2] == "documents";
-                if (FModel.Documents ? (FModel.Number < 1 || FModel.Number > 99)
-                                     : (FModel.Number < 100 || FModel.Number > 999))
+                FModel.Traite = w[2] == "traite";
+                // The engine reads the bill's rows under key 1 only.
+                if (FModel.Traite          ? FModel.Number != 1
+                    : FModel.Documents ? (FModel.Number < 1 || FModel.Number > 99)
+                                       : (FModel.Number < 100 || FModel.Number > 999))
                     throw LayoutError(where + "numéro de modèle hors des bornes de son genre");
                 head = true;
                 continue;
@@ -168,11 +180,13 @@ public:
             if (w[0] == "defaut")
                 Default(w, where);
             else if (w[0] == "rect")
-                Element(FRects, kRects, 50, w, where, 'R');
+                Element(FRects, FModel.Traite ? kBillRects : kRects, w, where, 'R');
             else if (w[0] == "zone")
-                Element(FZones, kZones, 50, w, where, 'Z');
+                Element(FZones, FModel.Traite ? kBillZones : kZones, w, where, 'Z');
+            else if (w[0] == "col" && FModel.Traite)
+                throw LayoutError(where + "une traite n'a pas de colonnes");
             else if (w[0] == "col")
-                Element(FCols, kCols, 50, w, where, 'C');
+                Element(FCols, kCols, w, where, 'C');
             else if (w[0] == "trait")
                 Line(w, where);
             else
@@ -208,21 +222,23 @@ private:
         }
     }
 
-    int Slot(int start, int step, int count, const std::string &where)
+    int Slot(int start, const Slots &s, const std::string &where)
     {
-        if (start < 0 || start % step != 0 || start / step >= count)
+        const int offset = start - s.First;
+        if (offset < 0 || offset % s.Step != 0 || offset / s.Step >= s.Count)
             throw LayoutError(where + "indice de départ " + std::to_string(start) + " hors des " +
-                              std::to_string(count) + " emplacements (pas de " + std::to_string(step) + ")");
-        return start / step;
+                              std::to_string(s.Count) + " emplacements (de " + std::to_string(s.First) +
+                              ", pas de " + std::to_string(s.Step) + ")");
+        return offset / s.Step;
     }
 
-    void Element(std::map<int, Row> &rows, int count, int step, const std::vector<std::string> &w,
+    void Element(std::map<int, Row> &rows, const Slots &slots, const std::vector<std::string> &w,
                  const std::string &where, char kind)
     {
         if (w.size() < 6)
             throw LayoutError(where + w[0] + " INDICE HAUT BAS GAUCHE DROITE attendu");
         const int start = Number(w[1], where);
-        const int slot = Slot(start, step, count, where);
+        const int slot = Slot(start, slots, where);
         if (rows.count(slot))
             throw LayoutError(where + w[0] + " " + std::to_string(start) + " déjà décrit");
         Row row(50, "NULL");
@@ -274,7 +290,8 @@ private:
                 if (!p[0].empty())
                     row[11] = Quoted(p[0]);
             } else if (key == "donnee") {
-                onlyFor(kind != 'C');
+                // The bill's texts all come from the page code.
+                onlyFor(kind != 'C' && !FModel.Traite);
                 need(has);
                 const int d = Number(value, where);
                 // Documents: issuer, card, document and the issuer's legal
@@ -379,7 +396,7 @@ private:
         if (w.size() < 6)
             throw LayoutError(where + "trait INDICE X1 Y1 X2 Y2 attendu");
         const int start = Number(w[1], where);
-        const int slot = Slot(start, 21, kLines, where);
+        const int slot = Slot(start, FModel.Traite ? kBillLines : kLines, where);
         if (FLines.count(slot))
             throw LayoutError(where + "trait " + std::to_string(start) + " déjà décrit");
         Row row(21, "NULL");
@@ -392,6 +409,13 @@ private:
             const std::string key = w[i].substr(0, eq);
             if (eq == std::string::npos)
                 throw LayoutError(where + "option \"" + w[i] + "\" mal formée");
+            if (key == "nom") {
+                const std::vector<std::string> p = Parts(w[i].substr(eq + 1));
+                if (p.size() != 1)
+                    throw LayoutError(where + "option \"" + w[i] + "\" mal formée");
+                row[10] = Quoted(p[0]);
+                continue;
+            }
             const int v = Number(w[i].substr(eq + 1), where);
             if (key == "epaisseur")
                 row[5] = std::to_string(v);
@@ -407,14 +431,16 @@ private:
 
     // The rows of one table: every slot, hidden where the source says
     // nothing.
-    void Table(const std::string &table, const std::map<int, Row> &given, int count, int step, int perRow,
+    void Table(const std::string &table, const std::map<int, Row> &given, const Slots &slots, int perRow,
                bool zone, bool columns, int kindOfTable = 0)
     {
-        const std::string flag = FModel.Documents ? "Tb_Dc01" : "Tb_Dc02";
+        // The bill's rows are read through the documents' filter.
+        const bool dc01Rows = FModel.Documents || FModel.Traite;
+        const std::string flag = dc01Rows ? "Tb_Dc01" : "Tb_Dc02";
         const int key = perRow == 21 ? 9 : 1;
         const int dc01 = perRow == 21 ? 19 : 48;
-        for (int slot = 0; slot < count; ++slot) {
-            const int start = slot * step;
+        for (int slot = 0; slot < slots.Count; ++slot) {
+            const int start = slots.First + slot * slots.Step;
             auto it = given.find(slot);
             // A zone given for some kinds only is hidden in the others' tables.
             if (zone && it != given.end() && FZoneKinds.count(slot) && !FZoneKinds.at(slot).count(kindOfTable))
@@ -438,8 +464,8 @@ private:
                 std::snprintf(id, sizeof id, "M01_%04d", start);
                 row[41] = Quoted(id);
             }
-            row[dc01] = Quoted(FModel.Documents ? "1" : "0");
-            row[dc01 + 1] = Quoted(FModel.Documents ? "0" : "1");
+            row[dc01] = Quoted(dc01Rows ? "1" : "0");
+            row[dc01 + 1] = Quoted(dc01Rows ? "0" : "1");
             std::string sql = "INSERT INTO " + table + " VALUES (";
             for (int i = 0; i < perRow; ++i)
                 sql += (i ? ", " : "") + row[static_cast<size_t>(i)];
@@ -447,19 +473,25 @@ private:
         }
         const std::string first = perRow == 21 ? "TbTrait_IdLgn" : zone ? "TbAdr_IdLgn" : columns ? "TbCols_IdLgn" : "TbRect_IdLgn";
         const std::string keyName = perRow == 21 ? "TbTrait_ID_Doc" : zone ? "TbAdr_ID_Doc" : columns ? "TbCols_ID_Doc" : "TbRect_ID_Doc";
-        FModel.Checks.push_back({table, first, keyName, flag, count, step});
+        FModel.Checks.push_back({table, first, keyName, flag, slots.First, slots.Count, slots.Step});
     }
 
     void Emit()
     {
-        Table("TbImpARect", FRects, kRects, 50, 50, false, false);
-        Table("TbImpTrait", FLines, kLines, 21, 21, false, false);
-        Table("TbImpCols", FCols, kCols, 50, 50, false, true);
+        if (FModel.Traite) {
+            Table("TbImpTrARect", FRects, kBillRects, 50, false, false);
+            Table("TbImpTrTrait", FLines, kBillLines, 21, false, false);
+            Table("TbImpTrZAdr", FZones, kBillZones, 50, true, false);
+            return;
+        }
+        Table("TbImpARect", FRects, kRects, 50, false, false);
+        Table("TbImpTrait", FLines, kLines, 21, false, false);
+        Table("TbImpCols", FCols, kCols, 50, false, true);
         if (FModel.Documents) {
             for (int k = 1; k <= 6; ++k)
-                Table("TbImpZAdr" + std::to_string(k), FZones, kZones, 50, 50, true, false, k);
+                Table("TbImpZAdr" + std::to_string(k), FZones, kZones, 50, true, false, k);
         } else {
-            Table("TbImpZAdr5", FZones, kZones, 50, 50, true, false);
+            Table("TbImpZAdr5", FZones, kZones, 50, true, false);
         }
     }
 
@@ -480,7 +512,7 @@ std::string CheckRows(const TableCheck &Check, const std::vector<std::string> &F
         return Check.Table + " : " + std::to_string(FirstColumn.size()) + " lignes au lieu de " +
                std::to_string(Check.Rows);
     for (size_t i = 0; i < FirstColumn.size(); ++i) {
-        const std::string expected = std::to_string(static_cast<int>(i) * Check.Step);
+        const std::string expected = std::to_string(Check.First + static_cast<int>(i) * Check.Step);
         if (FirstColumn[i] != expected)
             return Check.Table + " : la ligne " + std::to_string(i + 1) + " commence par " + FirstColumn[i] +
                    " au lieu de " + expected;

@@ -11,9 +11,16 @@
 //   TbImpCols    12   0, 50 ... 550 (body 0-350, VAT table 400-550)
 //   TbImpZAdrN   20   0, 50 ... 950 (document models: N = 1 to 6; lists: 5)
 //
+// The bill of exchange is a model of its own, number 1, read after the rows
+// of whatever model prints, so its start indices go on from theirs:
+//
+//   TbImpTrARect 42   4000 ... 6050
+//   TbImpTrTrait 62   945 ... 2226
+//   TbImpTrZAdr  26   1000 ... 2250
+//
 // Syntax (blank lines and text after "#" are ignored):
 //
-//   modele 3 documents          first line: model number, documents|liste
+//   modele 3 documents          first line: model number, documents|liste|traite
 //   defaut police="Liberation Sans",9   defaults for the following lines
 //   rect 550 1000 1600 12000 20000 texte="FACTURE" align=cc police=...
 //   zone 0 5300 5800 1000 9500 donnee=1
@@ -27,7 +34,8 @@
 //                        donnee=, or on an element the page code fills, a
 //                        caption holding "{}" is the value's label
 //                        (labelled_text.h)
-//   donnee=N             a text element printing DataTsl value N
+//   donnee=N             a text element printing DataTsl value N (not in
+//                        the bill, whose texts the page code gives)
 //   flottant             value printed as a number
 //   champ=N source=S     body column: field N of the row, source 1, 2 or 3
 //   pas=N                body column: row pitch
@@ -43,7 +51,7 @@
 //   si=apayer            document models: printed only on an invoice with
 //                        a sum due (a total above zero)
 //   nom="..."            designation of the row
-// Lines: epaisseur=W couleur=C style=S (defaults 1, 0, 0).
+// Lines: epaisseur=W couleur=C style=S (defaults 1, 0, 0), nom="...".
 // Colours are Windows colour integers (red in the lowest byte).
 
 #include <stdexcept>
@@ -61,12 +69,13 @@ public:
 // the filter column, the number of rows and the step between start indices.
 struct TableCheck {
     std::string Table, FirstColumn, KeyColumn, Filter;
-    int Rows, Step;
+    int First, Rows, Step;
 };
 
 struct Model {
     int Number = 0;
     bool Documents = true;
+    bool Traite = false; // the bill of exchange (its own tables)
     std::vector<std::string> Statements; // INSERT statements, in row order
     std::vector<TableCheck> Checks;
 };

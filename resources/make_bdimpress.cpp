@@ -66,7 +66,8 @@ void CheckModel(TKLDQuery &query, const layouts::Model &model, const std::string
         query.Close();
         const std::string fault = layouts::CheckRows(c, first);
         if (!fault.empty())
-            throw std::runtime_error(name + ": modele " + std::to_string(model.Number) + ", " + fault);
+            throw std::runtime_error(name + ": modele " + std::to_string(model.Number) + (model.Traite ? " traite" : "") +
+                                     ", " + fault);
     }
 }
 
@@ -99,7 +100,7 @@ int main(int argc, char **argv)
                     database.StartTransaction();
                 layouts::Model model = layouts::ParseModel(ReadText(argv[i]), path);
                 for (const auto &done : models)
-                    if (done.first.Number == model.Number)
+                    if (done.first.Number == model.Number && done.first.Traite == model.Traite)
                         throw std::runtime_error(path + ": modele " + std::to_string(model.Number) +
                                                  " deja decrit par " + done.second);
                 std::string sql;

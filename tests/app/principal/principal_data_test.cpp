@@ -32,7 +32,7 @@ TEST_F(DataServicesTest, OneValueQueriesReadTheFirstRowAndEmptyOrZeroWithout)
     EXPECT_EQ(principal.InterroX(u"SELECT TbDCF_Mail FROM TbCLT WHERE TbDCF_NmIdCltFr = 13"_s), QString()); // null
     EXPECT_EQ(principal.InterroXInt(u"SELECT COUNT(*) FROM TbCLT"_s), 7);
     EXPECT_EQ(principal.InterroXInt(u"SELECT TbDCF_NmIdCltFr FROM TbCLT WHERE TbDCF_Nom = 'x'"_s), 0);
-    EXPECT_EQ(principal.InterroXI(u"SELECT COUNT(*) FROM TbImpTrTrait"_s), u"0"_s);
+    EXPECT_EQ(principal.InterroXI(u"SELECT COUNT(*) FROM TbImpTrTrait"_s), u"62"_s);
     EXPECT_EQ(principal.InterroXG(u"SELECT COUNT(*) FROM LogUsrTBL"_s), u"0"_s);
     EXPECT_TRUE(host.Dialogs().empty());
 }
@@ -128,15 +128,16 @@ TEST_F(DataServicesTest, MajValeurXWritesTheTrimmedValueQuotedOnTheNamedBase)
     // "Imp" reaches only the rows whose Tb_Dc01 is 1, "ImpB" every row.
     for (const char *dc : {"1", "0"})
         Add(*principal.tCurTable2, "TbImpTrARect", {{"TbRect_ID_Doc", "7"}, {"TbRect_Nom", "a"}, {"Tb_Dc01", dc}});
-    const QString names = u"SELECT TbRect_Nom FROM TbImpTrARect ORDER BY Tb_Dc01"_s;
+    // The shipped bill rows are under key 1.
+    const QString names = u"SELECT TbRect_Nom FROM TbImpTrARect WHERE TbRect_ID_Doc = 7 ORDER BY Tb_Dc01"_s;
     principal.MajValeurX(u"Imp"_s, u"TbImpTrARect"_s, u"TbRect_Nom"_s, u"b"_s, u"TbRect_ID_Doc"_s, u"7"_s);
     EXPECT_EQ(principal.InterroXI(names), u"a"_s);
-    EXPECT_EQ(principal.InterroXI(u"SELECT TbRect_Nom FROM TbImpTrARect WHERE Tb_Dc01 = '1'"_s), u"b"_s);
+    EXPECT_EQ(principal.InterroXI(u"SELECT TbRect_Nom FROM TbImpTrARect WHERE TbRect_ID_Doc = 7 AND Tb_Dc01 = '1'"_s), u"b"_s);
     principal.MajValeurX(u"ImpB"_s, u"TbImpTrARect"_s, u"TbRect_Nom"_s, u"c"_s, u"TbRect_ID_Doc"_s, u"7"_s);
     EXPECT_EQ(principal.InterroXI(u"SELECT COUNT(*) FROM TbImpTrARect WHERE TbRect_Nom = 'c'"_s), u"2"_s);
     principal.MajValeurX2(u"Imp2"_s, u"TbImpTrARect"_s, u"TbRect_Nom"_s, u"d"_s, u"TbRect_ID_Doc"_s, u"7"_s,
                           u"TbRect_Nom"_s, u"c"_s);
-    EXPECT_EQ(principal.InterroXI(u"SELECT TbRect_Nom FROM TbImpTrARect WHERE Tb_Dc01 = '1'"_s), u"d"_s);
+    EXPECT_EQ(principal.InterroXI(u"SELECT TbRect_Nom FROM TbImpTrARect WHERE TbRect_ID_Doc = 7 AND Tb_Dc01 = '1'"_s), u"d"_s);
     EXPECT_TRUE(host.Dialogs().empty());
 }
 

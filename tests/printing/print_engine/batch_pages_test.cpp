@@ -147,9 +147,11 @@ TEST_F(BatchPagesTest, PartyWithoutCardIsAddressedFromItsDocumentAndUnknownRunSt
 // and the drawee swap with the run, and so do the bank codes.
 TEST_F(BatchPagesTest, BillPutsTheDrawerAndTheDraweeByRunWithTheDraweesBank)
 {
-    // Rows of a bill table of Count slots from start index Debut.
+    // Rows of a bill table of Count slots from start index Debut, in place
+    // of the shipped ones.
     const auto bill = [this](const QString &Table, int Debut, int Count, int PerRow, int Key, int Filter,
                              const QMap<int, Valeurs> &Elements) {
+        ExecImp(u"DELETE FROM "_s + Table);
         for (int slot = 0; slot < Count; ++slot) {
             const int start = Debut + slot * (PerRow == 21 ? 21 : 50);
             QStringList row(PerRow, u"NULL"_s);

@@ -13,10 +13,12 @@
 #include "platform/canvas/page_canvas.h"
 #include "platform/canvas/page_painter.h"
 #include "platform/folders/folders.h"
+#include "printing/frm_main_form_xx.h"
 #include "printing/frm_save_pdf.h"
 #include "printing/print_engine/main_form.h"
 #include "printing/print_engine/print_fixture.h"
 #include "printing/presentation/presentation_rules.h"
+#include "requests/batch_editions.h"
 #include "resources/layout_source.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -149,15 +151,15 @@ QRectF Encre(const Operation &op)
 }
 
 // Every text of every page inside its rectangle and on the sheet, and no
-// two texts over one another; the faults, one a line.
-QStringList Chevauchements(const canvas::TCanvasDocument &doc)
+// two texts over one another (from Haut down); the faults, one a line.
+QStringList Chevauchements(const canvas::TCanvasDocument &doc, int Haut = 0)
 {
     QStringList faults;
     for (int p = 0; p < doc.PageCount(); ++p) {
         const canvas::CanvasPage &page = doc.Page(p);
         std::vector<std::pair<QRectF, QString>> encres;
         for (const Operation &op : page.Operations) {
-            if (op.What != Operation::Text || op.Texte.trimmed().isEmpty())
+            if (op.What != Operation::Text || op.Texte.trimmed().isEmpty() || op.Rect.top() < Haut)
                 continue;
             const QRectF e = Encre(op);
             // Half a point of tolerance for the rounding of the metrics.
@@ -185,7 +187,7 @@ TEST_F(ShippedLayoutTest, EveryModelHasEachRowInItsPlaceAndTheStylesAreListed)
 {
     struct Table {
         QString Name, First, Key;
-        int Rows, Step;
+        int Rows, Step, Debut = 0;
     };
     const Table documents[] = {{u"TbImpARect"_s, u"TbRect_IdLgn"_s, u"TbRect_ID_Doc"_s, 80, 50},
                                {u"TbImpTrait"_s, u"TbTrait_IdLgn"_s, u"TbTrait_ID_Doc"_s, 45, 21},
@@ -196,7 +198,7 @@ TEST_F(ShippedLayoutTest, EveryModelHasEachRowInItsPlaceAndTheStylesAreListed)
                                               .arg(filter));
         ASSERT_EQ(first.size(), t.Rows) << t.Name.toStdString() << " " << model;
         for (int i = 0; i < t.Rows; ++i)
-            ASSERT_EQ(first[i], QString::number(i * t.Step)) << t.Name.toStdString() << " " << model;
+            ASSERT_EQ(first[i], QString::number(t.Debut + i * t.Step)) << t.Name.toStdString() << " " << model;
     };
     for (int model : {1, 2, 3, 4, 5, 6, 100, 200, 300, 301}) {
         const QString filter = model < 100 ? u"Tb_Dc01"_s : u"Tb_Dc02"_s;
@@ -207,6 +209,11 @@ TEST_F(ShippedLayoutTest, EveryModelHasEachRowInItsPlaceAndTheStylesAreListed)
                 verifier({u"TbImpZAdr"_s + QString::number(kind), u"TbAdr_IdLgn"_s, u"TbAdr_ID_Doc"_s, 20, 50}, model,
                          filter);
     }
+    // The bill's rows go on from the last index of any model's.
+    for (const Table &t : {Table{u"TbImpTrARect"_s, u"TbRect_IdLgn"_s, u"TbRect_ID_Doc"_s, 42, 50, 4000},
+                           Table{u"TbImpTrZAdr"_s, u"TbAdr_IdLgn"_s, u"TbAdr_ID_Doc"_s, 26, 50, 1000},
+                           Table{u"TbImpTrTrait"_s, u"TbTrait_IdLgn"_s, u"TbTrait_ID_Doc"_s, 62, 21, 945}})
+        verifier(t, 1, u"Tb_Dc01"_s);
     EXPECT_EQ(Colonne(u"SELECT TbAdr_ID_Rect FROM TbImpZAdr1 WHERE TbAdr_ID_Doc = '3'"_s).value(19), u"M01_0950"_s);
     EXPECT_EQ(Colonne(u"SELECT IdRef FROM TbStyleDoc"_s), (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s}));
     for (const QString &d : Colonne(u"SELECT Designation FROM TbStyleDoc"_s))
@@ -639,6 +646,130 @@ TEST_F(ShippedLayoutTest, PrintDatabaseOfACompanyCreatedLaterPrintsItsInvoice)
     EXPECT_TRUE(Textes(*f).contains(u"La propriété des marchandises"_s));
 }
 
+// The text of a PDF's first page inside a box of it, in 0.01 mm.
+QString TexteDans(const QString &Pdf, const QRect &Box)
+{
+    const auto pt = [](int v) { return QString::number(qRound(v * 72.0 / 2540.0)); };
+    return Sortie(u"pdftotext"_s, {u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-r"_s, u"72"_s, u"-x"_s, pt(Box.left()),
+                                   u"-y"_s, pt(Box.top()), u"-W"_s, pt(Box.width()), u"-H"_s, pt(Box.height()),
+                                   u"-layout"_s, Pdf, u"-"_s});
+}
+
+// The bills runs of the request form, customers' and suppliers', through the
+// engine to the viewer's PDF: the shipped bill under the statement, the
+// parties and the bank codes each in their box.
+TEST_F(ShippedLayoutTest, BillsRunsPrintTheBillWithDrawerAndDraweeTheRightWayRound)
+{
+    Exec(u"UPDATE TbDoss SET TbDoss_Nom = 'NOM DE LA SOCIETE', TbDoss_Ville = 'PARIS', TbDoss_Rib_Bque = '10107', "
+         u"TbDoss_Rib_Guichet = '00175', TbDoss_Rib_Compte = '00098765432', TbDoss_Rib_Cle = '17', "
+         u"TbDoss_Rib_Domiciliation = 'BANQUE SOCIETE PARIS'"_s);
+    Exec(u"UPDATE TbCLT SET TbDCF_Ville = 'BORDEAUX', TbDCF_Rib_Bque = '30004', TbDCF_Rib_Guichet = '01234', "
+         u"TbDCF_Rib_Compte = '00012345678', TbDCF_Rib_Cle = '42', TbDCF_Rib_NmTire = 'BANQUE CLIENT BORDEAUX' "
+         u"WHERE TbDCF_NmIdCltFr = 1"_s);
+    Exec(u"INSERT INTO TbFR (TbDCF_NmIdCltFr, TbDCF_Nom, TbDCF_Adr1, TbDCF_CP, TbDCF_Ville, TbDCF_Rib_Bque) "
+         u"VALUES (7, 'FOURNISSEUR SEPT', '3 RUE DU FOURNISSEUR', '69000', 'LYON', '99999')"_s);
+    for (int id : {601, 602}) {
+        Exec(u"INSERT INTO TbFre (TbDoc_NmIdDoc, TbDoc_NmIdCltFeur, TbDoc_Date) VALUES (%1, 1, '2023-09-01')"_s.arg(id));
+        Exec(u"INSERT INTO TbAchat (TbDoc_NmIdDoc, TbDoc_NmIdCltFeur, TbDoc_Date) VALUES (%1, 7, '2023-09-01')"_s.arg(id));
+    }
+    const QRect tireur(QPoint(10000, 18700), QPoint(20000, 21800)), tire(QPoint(1000, 24800), QPoint(10800, 27000)),
+        rib(QPoint(1000, 23200), QPoint(12000, 24500)), domiciliation(QPoint(11200, 24800), QPoint(20000, 25800));
+    const struct {
+        int Requete;
+        QString Docs, Tireur, Tire, VilleTireur;
+        QStringList Banque;
+        QString Domiciliation, AutreBanque;
+    } cas[] = {
+        {16, u"TbFre"_s, u"NOM DE LA SOCIETE"_s, u"EXEMPLE DE CLIENT"_s, u"PARIS"_s,
+         {u"30004"_s, u"01234"_s, u"00012345678"_s, u"42"_s}, u"BANQUE CLIENT BORDEAUX"_s, u"10107"_s},
+        {15, u"TbAchat"_s, u"FOURNISSEUR SEPT"_s, u"NOM DE LA SOCIETE"_s, u"LYON"_s,
+         {u"10107"_s, u"00175"_s, u"00098765432"_s, u"17"_s}, u"BANQUE SOCIETE PARIS"_s, u"99999"_s},
+    };
+    principal.DOSS_SCDECR_IMPR = u"Y"_s;
+    const QString folder = principal.DossChemAppliLoc + principal.StrFinDossBaseArcImpPdf;
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Requete);
+        for (const QString &f : QDir(folder).entryList({u"*.pdf"_s}, QDir::Files))
+            QFile::remove(folder + u"/"_s + f);
+        TDemandeEnCours d;
+        d.Principal = &principal;
+        d.TypeDde = c.Requete;
+        d.TypeDoc = c.Requete == 16 ? 1 : 9;
+        d.IntgIdTbTiers = c.Requete == 16 ? 1 : 2;
+        d.IdTbDocs = c.Docs;
+        d.InfosRefTire = u"REF-TIRE-42"_s;
+        d.DateEdition = [] { return QDate(2023, 10, 15); };
+        d.DateEcheance = [] { return QDate(2023, 11, 30); };
+        d.Rafraichir = [] {};
+        for (int id : {601, 602}) {
+            TLigneDemande l;
+            l.IdTiers = c.Requete == 16 ? 1 : 7;
+            l.IdDoc = id;
+            l.RefExt = u"F%1"_s.arg(id);
+            l.Date = u"01/09/2023"_s;
+            l.NomTiers = c.Requete == 16 ? u"EXEMPLE DE CLIENT"_s : u"FOURNISSEUR SEPT"_s;
+            l.Montant = u"617,25"_s;
+            l.DispA = u"617,25"_s;
+            l.DispB = u"30/09/2023"_s;
+            l.Coche = true;
+            d.Lignes.push_back(l);
+        }
+        host.OnForm<TMainFormXX>([](TMainFormXX &v) { v.BtnQuitter->click(); });
+        EXPECT_TRUE(Handler([&] { LanctEdtDocsRlcPmtTrtRlv(d); }));
+        EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
+        const QStringList files = QDir(folder).entryList({u"*.pdf"_s}, QDir::Files);
+        ASSERT_EQ(files.size(), 1);
+        const QString pdf = folder + u"/"_s + files[0];
+        const QString texte = Sortie(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        for (const QString &t : {u"RELEVE TRAITE"_s, u"601"_s, u"602"_s, u"LETTRE DE CHANGE RELEVÉ"_s, u"SANS FRAIS"_s,
+                                 u"Le 15/10/2023"_s, u"30/11/2023"_s, u"REF-TIRE-42"_s, u"ÉCHÉANCE"_s,
+                                 u"ACCEPTATION OU AVAL"_s, u"SIGNATURE DU TIREUR"_s, u"VALEUR EN"_s})
+            EXPECT_TRUE(texte.contains(t)) << t.toStdString() << "\n" << texte.toStdString();
+        EXPECT_EQ(texte.count(u"1 234,50 €"_s), 2) << "the amount and its control\n" << texte.toStdString();
+        const QString deTireur = TexteDans(pdf, tireur), deTire = TexteDans(pdf, tire), deRib = TexteDans(pdf, rib);
+        EXPECT_TRUE(deTireur.contains(c.Tireur) && deTireur.contains(c.VilleTireur)) << deTireur.toStdString();
+        EXPECT_FALSE(deTireur.contains(c.Tire)) << deTireur.toStdString();
+        EXPECT_TRUE(deTire.contains(c.Tire)) << deTire.toStdString();
+        EXPECT_FALSE(deTire.contains(c.Tireur)) << deTire.toStdString();
+        for (const QString &code : c.Banque)
+            EXPECT_TRUE(deRib.contains(code)) << code.toStdString() << "\n" << deRib.toStdString();
+        EXPECT_FALSE(deRib.contains(c.AutreBanque)) << deRib.toStdString();
+        EXPECT_TRUE(TexteDans(pdf, domiciliation).contains(c.Domiciliation));
+        if (const QByteArray shots = qgetenv("QUIVANE_SHOTS"); !shots.isEmpty())
+            QFile::copy(pdf, QString::fromLocal8Bit(shots) + u"/traite_%1.pdf"_s.arg(c.Requete));
+    }
+}
+
+// The bill with the longest names and addresses the cards hold: every text
+// in its box (the letter above it is the statement's).
+TEST_F(ShippedLayoutTest, BillKeepsTheLongestPartiesInsideTheirBoxes)
+{
+    if (Values(u"SELECT TbDCF_NmIdCltFr FROM TbFR WHERE TbDCF_NmIdCltFr = 1"_s).isEmpty())
+        Exec(u"INSERT INTO TbFR (TbDCF_NmIdCltFr) VALUES (1)"_s);
+    ValeursLongues();
+    Exec(u"UPDATE TbCLT SET TbDCF_Rib_Bque = '30004', TbDCF_Rib_Guichet = '01234', TbDCF_Rib_Compte = "
+         u"'0001234567A', TbDCF_Rib_Cle = '42', TbDCF_Rib_NmTire = 'CREDIT MUTUEL DE BRETAGNE'"_s);
+    Exec(u"INSERT INTO TbCalcul (TbCalc_RefInt_IdTiers, TbCalc_RefInt_IdDoc, TbCalc_RefExt_Doc, TbCalc_Date_Ech_Str, "
+         u"TbCalc_Date_Doc_Str, TbCalc_MontantTTC) VALUES (1, 1, 'FA-2021-0000815', '30/09/2023', '01/09/2023', "
+         u"9999999.99)"_s);
+    for (const QString &run : {u"TrtC"_s, u"TrtF"_s}) {
+        auto f = ui::Form::Create<TMainForm>(principal);
+        f->EditionSpeciale = run;
+        f->DateTraiteReleve = u"15/10/2023"_s;
+        f->DateTraiteEcheance = u"30/11/2023"_s;
+        f->RefTireTraite = u"REF-TIRE-0000000042"_s;
+        f->FormCreation({u"1"_s}, 100, 100);
+        f->FormCreationComplt({u"1"_s}, {u"9999999.99"_s}, {QString()}, {u"9999999.99"_s});
+        f->Rendre();
+        ASSERT_EQ(f->Pages().PageCount(), 1);
+        EXPECT_TRUE(Textes(*f).contains(u"|9 999 999,99 €|"_s)) << Textes(*f).toStdString();
+        const QStringList faults = Chevauchements(f->Pages(), 17900);
+        EXPECT_TRUE(faults.isEmpty()) << run.toStdString() << "\n" << faults.join(u'\n').toStdString();
+        if (qEnvironmentVariableIsSet("QUIVANE_SHOTS"))
+            canvas::WritePdf(f->Pages(), QDir::temp().filePath(u"quivane_traite_longue_%1.pdf"_s.arg(run)), u"x"_s);
+    }
+}
+
 // The layout source tool refuses what would shift the page code's elements.
 TEST(LayoutSource, RefusesWhatWouldPutARowOutOfItsPlace)
 {
@@ -662,6 +793,13 @@ TEST(LayoutSource, RefusesWhatWouldPutARowOutOfItsPlace)
         {head + "rect 50 10 0 0 10\n", "vide ou renversé"},
         {head + "rect 50 0 10 0 10 couleur=3\n", "option inconnue"},
         {"rect 50 0 10 0 10\n", "première ligne"},
+        {"modele 2 traite\n", "hors des bornes"},
+        {"modele 1 traite\nrect 3950 0 10 0 10\n", "hors des 42"},
+        {"modele 1 traite\nrect 6100 0 10 0 10\n", "hors des 42"},
+        {"modele 1 traite\nzone 950 0 10 0 10\n", "hors des 26"},
+        {"modele 1 traite\ntrait 924 0 0 1 1\n", "hors des 62"},
+        {"modele 1 traite\ncol 0 0 10 0 10 champ=1 source=1\n", "pas de colonnes"},
+        {"modele 1 traite\nzone 1000 0 10 0 10 donnee=1\n", "sans objet"},
     };
     for (const Case &c : cases) {
         try {
@@ -677,6 +815,21 @@ TEST(LayoutSource, RefusesWhatWouldPutARowOutOfItsPlace)
     EXPECT_EQ(m.Statements[79].rfind("INSERT INTO TbImpARect VALUES (3950, 3, 'Y'", 0), 0u) << m.Statements[79];
     EXPECT_EQ(m.Statements[0].rfind("INSERT INTO TbImpARect VALUES (0, 3, 'N'", 0), 0u) << m.Statements[0];
     EXPECT_EQ(layouts::CheckRows(m.Checks[0], {"0", "50"}), "TbImpARect : 2 lignes au lieu de 80");
+
+    // The bill: its three tables only, under key 1 and the documents' filter.
+    const layouts::Model b = layouts::ParseModel("modele 1 traite\nrect 6050 0 10 0 10 texte=\"\"\n", "t.txt");
+    ASSERT_EQ(b.Statements.size(), 42u + 62u + 26u);
+    EXPECT_EQ(b.Statements[0].rfind("INSERT INTO TbImpTrARect VALUES (4000, 1, 'N'", 0), 0u) << b.Statements[0];
+    EXPECT_EQ(b.Statements[41].rfind("INSERT INTO TbImpTrARect VALUES (6050, 1, 'Y'", 0), 0u) << b.Statements[41];
+    EXPECT_NE(b.Statements[41].find("'1', '0');"), std::string::npos) << b.Statements[41];
+    EXPECT_EQ(b.Statements[42].rfind("INSERT INTO TbImpTrTrait VALUES (945, ", 0), 0u) << b.Statements[42];
+    EXPECT_EQ(b.Statements[104].rfind("INSERT INTO TbImpTrZAdr VALUES (1000, 1, ", 0), 0u) << b.Statements[104];
+    std::vector<std::string> rows;
+    for (int i = 0; i < 42; ++i)
+        rows.push_back(std::to_string(4000 + 50 * i));
+    EXPECT_EQ(layouts::CheckRows(b.Checks[0], rows), "");
+    std::swap(rows[1], rows[2]);
+    EXPECT_EQ(layouts::CheckRows(b.Checks[0], rows), "TbImpTrARect : la ligne 2 commence par 4100 au lieu de 4050");
 }
 
 } // namespace
