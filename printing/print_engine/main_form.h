@@ -249,4 +249,5 @@ private:
     bool FEdites = false;
     bool FSorties = false;
     bool FRendu = false;
+    bool FApercu = false;
 };
