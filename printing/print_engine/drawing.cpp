@@ -8,7 +8,9 @@
 
 #include "printing/print_engine/main_form.h"
 
+#include <array>
 #include <exception>
+#include <limits>
 
 #include "app/core/sql_text.h"
 #include "platform/canvas/page_canvas.h"
@@ -17,20 +19,45 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+// The 50 values of an element as numbers, 0 where a value is none; read
+// once for a body column that is drawn on every row.
+struct TMainForm::TNombresElement {
+    std::array<qint64, 50> V;
+};
+
 namespace {
+
+using Nombres = TMainForm::TNombresElement;
+
+qint64 Nombre(const QString &s)
+{
+    bool ok = false;
+    const qint64 v = s.trimmed().toLongLong(&ok);
+    return ok ? v : 0;
+}
 
 struct Element {
     const QStringList &L;
     int At;
+    const Nombres *N = nullptr;
     QString S(int offset) const { return L.value(At + offset); }
+    qint64 Long(int offset) const { return N ? N->V[static_cast<size_t>(offset)] : Nombre(S(offset)); }
+    // A value past the range of an int reads as none, as it always did.
     int I(int offset) const
     {
-        bool ok = false;
-        const int v = S(offset).trimmed().toInt(&ok);
-        return ok ? v : 0;
+        const qint64 v = Long(offset);
+        return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() ? static_cast<int>(v) : 0;
     }
     bool Shown() const { return S(2) == u"Y"_s; }
 };
+
+Nombres Lire(const QStringList &L, int At)
+{
+    Nombres n;
+    for (size_t i = 0; i < n.V.size(); ++i)
+        n.V[i] = Nombre(L.value(At + static_cast<int>(i)));
+    return n;
+}
 
 // An element the layout keeps for a sum due (+29 "APAYER", the recovery
 // indemnity) prints only on an invoice whose total is above zero: never on
@@ -68,17 +95,17 @@ QRect FromEdges(int left, int top, int right, int bottom) { return QRect(left, t
 // text rectangle, where the shift enters the insets a second time.
 QRect Prepare(canvas::TPageCanvas &c, const Element &e, int shift, bool font, bool resetStyle, int row = 0)
 {
-    c.SetPen({e.I(23) * 10, canvas::ColorFromWin(e.S(20).trimmed().toLongLong()), e.I(22)});
+    c.SetPen({e.I(23) * 10, canvas::ColorFromWin(e.Long(20)), e.I(22)});
     if (e.S(24).trimmed() == u"C"_s)
         c.SetBrush({false, Qt::white, canvas::BrushNone});
     else
-        c.SetBrush({e.I(25) != canvas::BrushNone, canvas::ColorFromWin(e.S(24).trimmed().toLongLong()), e.I(25)});
+        c.SetBrush({e.I(25) != canvas::BrushNone, canvas::ColorFromWin(e.Long(24)), e.I(25)});
     if (font) {
         canvas::Font f = c.CurrentFont();
         if (resetStyle)
             f.Bold = f.Italic = f.Underline = false;
         f.Face = e.S(13);
-        f.Color = canvas::ColorFromWin(e.S(15).trimmed().toLongLong());
+        f.Color = canvas::ColorFromWin(e.Long(15));
         f.Size = e.I(14);
         const int style = e.I(16);
         f.Bold = style == 1;
@@ -157,7 +184,22 @@ void TMainForm::DessTrait(int LocTsl, int DcVrt)
 
 void TMainForm::DessCols(int LocTsl, int LocLgn, int LocCol, int DcVrt, const QStringList &Ligne, int Source)
 {
-    const Element e{TslC, LocTsl};
+    DessCellule(LocTsl, nullptr, LocLgn, LocCol, DcVrt, Ligne, Source);
+}
+
+void TMainForm::DessColonne(int LocTsl, int First, int Last, int LocCol, int DcVrt, int Source)
+{
+    if (TslC.value(LocTsl + 2) != u"Y"_s)
+        return;
+    const Nombres nombres = Lire(TslC, LocTsl);
+    for (int i = First; i <= Last; ++i)
+        DessCellule(LocTsl, &nombres, i - First + 1, LocCol, DcVrt, LignesCorps.at(static_cast<size_t>(i - 1)), Source);
+}
+
+void TMainForm::DessCellule(int LocTsl, const TNombresElement *Valeurs, int LocLgn, int LocCol, int DcVrt,
+                            const QStringList &Ligne, int Source)
+{
+    const Element e{TslC, LocTsl, Valeurs};
     if (!e.Shown())
         return;
     canvas::TPageCanvas &c = FPages->Canvas();

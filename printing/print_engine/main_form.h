@@ -160,6 +160,11 @@ public:
     void DessARect(int LocTsl, const QString &TypTexte, const QString &EnvoiTexte, int DcVrt);
     void DessTrait(int LocTsl, int DcVrt);
     void DessCols(int LocTsl, int LocLgn, int LocCol, int DcVrt, const QStringList &Ligne, int Source);
+    // Column element LocTsl for the body rows First to Last (from 1) of
+    // LignesCorps, its values read once.
+    void DessColonne(int LocTsl, int First, int Last, int LocCol, int DcVrt, int Source);
+    // A column element's values read as numbers, once (drawing.cpp).
+    struct TNombresElement;
 
     // Page parts.
     void ExtCorps(int MaxLnpage, int DocImpr, int NbLigneDoc, int NbCols);
@@ -206,6 +211,8 @@ protected:
 
 private:
     void ConstruireFenetre();
+    void DessCellule(int LocTsl, const TNombresElement *Valeurs, int LocLgn, int LocCol, int DcVrt,
+                     const QStringList &Ligne, int Source);
     // The text of every field of every row of Sql on the company ("db") or
     // print ("dbImp") database.
     TLignesTexte Lignes(const char *Base, const QString &Sql);
@@ -249,4 +256,5 @@ private:
     bool FEdites = false;
     bool FSorties = false;
     bool FRendu = false;
+    bool FApercu = false;
 };

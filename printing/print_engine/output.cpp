@@ -131,11 +131,20 @@ void TMainForm::Rendre()
     GlobAffNumTvaIntraTiers = RecupAffNumTvaIntraTiers();
     RecupIntitule();
     ImpressionTestB(Id_Doc, Id_Decl);
-    PrintPreview->SetDocument(FPages.get());
-    PrintPreview->SetZoom(100);
 }
 
-void TMainForm::FormShow() { Rendre(); }
+void TMainForm::FormShow()
+{
+    Rendre();
+    // The preview draws every page's thumbnail and the current page as it
+    // gets them: only a window that is seen pays for it, not the PDF of the
+    // viewer nor the printer.
+    if (FRendu && !FApercu) {
+        FApercu = true;
+        PrintPreview->SetDocument(FPages.get());
+        PrintPreview->SetZoom(100);
+    }
+}
 
 bool TMainForm::AppliquerRequete(const TFormRequest &Requete)
 {

@@ -249,12 +249,10 @@ void TMainForm::ExtCorps(int MaxLnpage, int DocImpr, int NbLigneDoc, int NbCols)
     int last = MaxLnpage * DocImpr;
     if (DocImpr == PaginTotal && NbLigneDoc % MaxLnpage != 0)
         last = first + NbLigneDoc % MaxLnpage - 1;
-    for (int c = 0; c < NbCols; ++c)
-        for (int i = first; i <= last; ++i) {
-            const QStringList &ligne = LignesCorps.at(static_cast<size_t>(i - 1));
-            const int source = EntierOu(TslC.value(TslPosCln + 50 * c + 26), -1);
-            DessCols(TslPosCln + 50 * c, i - first + 1, c, DdeDcVrtEntt, ligne, source == 3 ? 3 : 1);
-        }
+    for (int c = 0; c < NbCols; ++c) {
+        const int source = EntierOu(TslC.value(TslPosCln + 50 * c + 26), -1);
+        DessColonne(TslPosCln + 50 * c, first, last, c, DdeDcVrtEntt, source == 3 ? 3 : 1);
+    }
     if (Id_Doc <= 9) {
         for (int h : {2000, 2050, 2100, 2150, 2250, 2350})
             DessRect(h, u"NF"_s, QString(), 0);

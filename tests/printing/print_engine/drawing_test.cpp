@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+
 #include "app/principal/principal_fixture.h"
 #include "platform/canvas/page_canvas.h"
 #include "printing/print_engine/main_form.h"
@@ -111,6 +114,57 @@ TEST_F(DrawingTest, LineKindsStyleTheDesignationAndEmptyTheOtherColumns)
         EXPECT_EQ(Ops()[0].FontUsed.Underline, c.Underline);
         EXPECT_EQ(Ops()[0].FontUsed.Face, u"Verdana"_s);
     }
+}
+
+TEST_F(DrawingTest, BodyPageDrawsEachCellAsTheCellAloneAndFollowsALayoutChangedBetweenPages)
+{
+    form.Id_Doc = 1;
+    form.SelTva = u"HT"_s;
+    form.ArrondisSurPu = 2;
+    // Designation in a frame, an amount in red without one, a hidden column.
+    form.TslC = Element(8000, 8450, 1000, 5000) + Element(8000, 8450, 5000, 9000) + Element(8000, 8450, 9000, 12000);
+    form.TslC[27] = u"0"_s;
+    form.TslC[40] = u"500"_s;
+    form.TslC[50 + 21] = u"N"_s;
+    form.TslC[50 + 27] = u"1"_s;
+    form.TslC[50 + 28] = u"Y"_s;
+    form.TslC[50 + 40] = u" 450 "_s;
+    form.TslC[50 + 15] = u"255"_s;
+    form.TslC[100 + 2] = u"N"_s;
+    for (int i = 1; i <= 30; ++i) {
+        QStringList ligne(12);
+        ligne[0] = u"Produit %1"_s.arg(i);
+        ligne[1] = QString::number(i * 1.5);
+        ligne[10] = i % 7 == 0 ? u"T"_s : u"P"_s;
+        form.LignesCorps.push_back(ligne);
+    }
+    form.PaginTotal = 2;
+    const auto texts = [&](const std::function<void()> &draw) {
+        form.Pages().BeginDoc(false);
+        draw();
+        std::vector<std::tuple<QRect, QString, bool, QColor, int>> t;
+        for (const Operation &op : Ops())
+            t.emplace_back(op.Rect, op.Texte, op.FontUsed.Bold, op.FontUsed.Color, int(op.What));
+        return t;
+    };
+    const auto alone = [&](int page) {
+        return texts([&] {
+            for (int c = 0; c < 3; ++c)
+                for (int i = 25 * (page - 1) + 1; i <= qMin(30, 25 * page); ++i)
+                    form.DessCols(50 * c, i - 25 * (page - 1), c, 0, form.LignesCorps[size_t(i - 1)], 1);
+        });
+    };
+    for (int page : {1, 2}) {
+        const auto body = texts([&] { form.ExtCorps(25, page, 30, 3); });
+        EXPECT_EQ(body.size(), page == 1 ? 25u + 25u + 22u : 5u + 5u + 4u) << page;
+        EXPECT_EQ(body, alone(page)) << page;
+    }
+    form.TslC[50 + 6] = u"6000"_s;
+    form.TslC[100 + 2] = u"Y"_s;
+    const auto changed = texts([&] { form.ExtCorps(25, 2, 30, 3); });
+    EXPECT_EQ(changed, alone(2));
+    ASSERT_EQ(changed.size(), 14u + 5u + 4u);
+    EXPECT_EQ(std::get<0>(changed[9]).left(), 6000) << "the new left edge, not the one read for page 1";
 }
 
 TEST_F(DrawingTest, RectanglesAndZonesFollowShownFrameFillAndCompaction)
