@@ -2,6 +2,7 @@
 
 #include "db/access/cursor.h"
 #include "db/sql/expr_operands.h"
+#include "db/sql/variant.h"
 #include "db/sql/lexer.h"
 #include "db/query/statements/ddl_index.h"
 #include "db/query/statements/ddl_table.h"
@@ -11,6 +12,7 @@
 #include "db/query/statements/transaction_statements.h"
 #include "db/storage/common/exception.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <utility>
@@ -102,11 +104,40 @@ bool TKLDSQLProcessor::RebindParsedCommand()
     return true;
 }
 
+bool TKLDSQLProcessor::RebindKeptParse()
+{
+    if (!FLex->CanRebind(&FSQLParams))
+        return false;
+    FParseConstants.clear();
+    if (!Queries->CollectParseConstants(FParseConstants))
+        return false;
+    // Every parameter token must be read through a constant holding its
+    // value as it stands: one read elsewhere, or a value the parse changed,
+    // holds for the old values only.
+    FParamsSeen.assign(FLex->ParamValueCount(), false);
+    for (const TKLDExprNodeConst *constant : FParseConstants) {
+        const std::int32_t token = FLex->ParamValueIndex(constant->ParamSource);
+        const TKLDVariant &value = constant->Value;
+        const TKLDVariant &source = *constant->ParamSource;
+        if (token < 0 || value.DataType() != source.DataType() || value.IsNull() != source.IsNull() ||
+            value.DataSize() != source.DataSize() ||
+            (value.DataSize() > 0 && std::memcmp(value.pData(), source.pData(), value.DataSize()) != 0))
+            return false;
+        FParamsSeen[static_cast<std::size_t>(token)] = true;
+    }
+    if (std::find(FParamsSeen.begin(), FParamsSeen.end(), false) != FParamsSeen.end())
+        return false;
+    FLex->Rebind(&FSQLParams);
+    for (TKLDExprNodeConst *constant : FParseConstants)
+        constant->Value.Assign(*constant->ParamSource, true);
+    return true;
+}
+
 bool TKLDSQLProcessor::RunsParsedCommandAgain()
 {
     const bool kept = std::exchange(FKeptCommand, false);
-    if ((kept || FParsed) && Queries && FLex && FLex->NumCommands() == 1 && !FLex->HasParameters() &&
-        Queries->CanRunAgain())
+    if ((kept || FParsed) && Queries && FLex && FLex->NumCommands() == 1 && Queries->CanRunAgain() &&
+        (!FLex->HasParameters() || RebindKeptParse()))
         return true;
     return RebindParsedCommand();
 }
@@ -160,8 +191,7 @@ void TKLDSQLProcessor::ExecuteQuery() { RunCommands(); }
 
 void TKLDSQLProcessor::ReleaseStatement()
 {
-    FKeptCommand = FParsed && Queries && FLex && FLex->NumCommands() == 1 && !FLex->HasParameters() &&
-                   Queries->ReleaseRun();
+    FKeptCommand = FParsed && Queries && FLex && FLex->NumCommands() == 1 && Queries->ReleaseRun();
     if (!FKeptCommand)
         Queries.reset();
     FParsed = false;
@@ -241,8 +271,9 @@ bool TKLDSQLProcessor::ParseNextCommand()
         TToken rest;
         if (lex.GetCurrentToken(rest))
             RaiseAt(20260, "End of SQL command expected, but '%s' found at line %d, column %d", rest);
-        // Such a text runs again on its parse (RunsParsedCommandAgain).
-        if (lex.NumCommands() == 1 && !lex.HasParameters())
+        // Such a text runs again on its parse (RunsParsedCommandAgain), its
+        // parameters' new values given to the constants that copied them.
+        if (lex.NumCommands() == 1)
             Queries->KeepParse();
     }
     return true;

@@ -11,9 +11,10 @@
 // parameter tokens and constants the new values, as long as each keeps the
 // type and nullness it was parsed with. Any other run of the same text
 // parses its commands again from the tokens, which take the new values on
-// the same condition. A text of one SELECT without parameters keeps its
-// statement once it ran, closed or not: later runs build on its parse
-// (TKLDSQLCommand::CanRunAgain); a failed run drops it.
+// the same condition. A text of one SELECT keeps its statement once it ran,
+// closed or not: later runs build on its parse (TKLDSQLCommand::CanRunAgain),
+// its parameters, if any, read only as constants that take the new values
+// (CollectParseConstants); a failed run drops it.
 
 #include "db/sql/sql_params.h"
 
@@ -25,6 +26,7 @@
 #include <vector>
 
 class TKLDCursor;
+class TKLDExprNodeConst;
 class TKLDLexer;
 class TKLDQuery;
 class TKLDSQLCommand;
@@ -74,6 +76,9 @@ private:
     // The parsed command runs again as it is: one command of a text without
     // parameters that can run again on its parse.
     bool RunsParsedCommandAgain();
+    // The kept SELECT's parse takes the parameters' new values through its
+    // constants; False, changing nothing, when it cannot.
+    bool RebindKeptParse();
 
     bool FParsed = false;
     std::int64_t FParseCount = 0;
@@ -83,6 +88,9 @@ private:
     // it copies; set by its first run again, once the constants are found to
     // hold the tokens' values unchanged.
     std::optional<std::vector<std::int32_t>> FConstantTokens;
+    // RebindKeptParse's lists, kept for their blocks.
+    std::vector<TKLDExprNodeConst *> FParseConstants;
+    std::vector<bool> FParamsSeen;
 };
 
 // The processor of the local engine, the one the query component makes.

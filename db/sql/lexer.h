@@ -112,6 +112,7 @@ public:
     bool CanRebind(const TKLDSQLParams *SQLParams) const;
     // Whether a token of the text is a parameter.
     bool HasParameters() const { return !FParamValues.empty(); }
+    std::size_t ParamValueCount() const { return FParamValues.size(); }
     // After CanRebind: the parameter tokens take the new values.
     void Rebind(const TKLDSQLParams *SQLParams);
     // Which parameter token's value lies at Value; -1 for none.

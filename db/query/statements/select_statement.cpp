@@ -25,6 +25,7 @@
 #include "db/access/cursor.h"
 #include "db/access/database.h"
 #include "db/access/table.h"
+#include "db/sql/expr_operands.h"
 #include "db/sql/expression.h"
 #include "db/query/operators/ao_set.h"
 #include "db/query/operators/filter_parts.h"
@@ -617,6 +618,57 @@ void TKLDSQLSelect::KeepParse()
     });
 }
 
+namespace {
+
+// The parameter constants under Node; False when a subquery is among its nodes.
+bool CollectConstants(TKLDExprNode &Node, std::vector<TKLDExprNodeConst *> &Constants)
+{
+    if (Node.SubqueryQuestions())
+        return false;
+    if (auto *constant = AsConst(&Node); constant && constant->ParamSource)
+        Constants.push_back(constant);
+    for (const auto &child : Node.Children)
+        if (!CollectConstants(*child, Constants))
+            return false;
+    return true;
+}
+
+bool CollectConstants(const std::unique_ptr<TKLDExpression> &Expression, std::vector<TKLDExprNodeConst *> &Constants)
+{
+    return !Expression || !Expression->Root() || CollectConstants(*Expression->Root(), Constants);
+}
+
+} // namespace
+
+bool TKLDSQLSelect::CollectParseConstants(std::vector<TKLDExprNodeConst *> &Constants)
+{
+    if (!FParsedExpressions)
+        return false;
+    bool plain = true;
+    ForEachFromItem(FromTables, [&](TKLDTableReference &Item) { plain = plain && !Item.SubQuery; });
+    if (!plain)
+        return false;
+    const auto collect = [&](const std::unique_ptr<TKLDExpression> &Expression) {
+        plain = plain && CollectConstants(Expression, Constants);
+    };
+    TParsedExpressions &parsed = *FParsedExpressions;
+    collect(parsed.Search);
+    collect(parsed.Having);
+    for (const auto &expr : parsed.Select)
+        collect(expr);
+    for (const auto &expr : parsed.On)
+        collect(expr);
+    // The copies the next build takes as they are.
+    if (FExpressionsFresh) {
+        collect(SearchCondition);
+        collect(HavingCondition);
+        for (const auto &expr : FSelectExprs)
+            collect(expr);
+        ForEachFromItem(FromTables, [&](TKLDTableReference &Item) { collect(Item.SearchCondition); });
+    }
+    return plain;
+}
+
 void TKLDSQLSelect::ReleaseBuild()
 {
     FRootAO.reset();
@@ -985,6 +1037,13 @@ void TKLDSQLUnion::ReleaseBuild()
 void TKLDSQLUnion::KeepParse()
 {
     ForEachSelect(*FRootNode, [](TKLDSQLSelect &Select) { Select.KeepParse(); });
+}
+
+bool TKLDSQLUnion::CollectParseConstants(std::vector<TKLDExprNodeConst *> &Constants)
+{
+    bool plain = true;
+    ForEachSelect(*FRootNode, [&](TKLDSQLSelect &Select) { plain = plain && Select.CollectParseConstants(Constants); });
+    return plain;
 }
 
 bool TKLDSQLUnion::CanRunAgain() { return IntoTable.empty() && CanBuildAgain(); }

@@ -98,6 +98,10 @@ public:
     // The first build keeps copies of the expressions (and so in the
     // blocks of its FROM items), for builds after it.
     void KeepParse();
+    // The parameter constants of the kept expressions, and of their copies
+    // while no build used them; False for a block without kept expressions,
+    // or with a subquery or a derived table.
+    bool CollectParseConstants(std::vector<TKLDExprNodeConst *> &Constants);
 
     // The operator tree; with AllowNotAppliedConditions False, condition
     // parts that no operator can test are an error.
@@ -178,6 +182,7 @@ public:
     bool CanRunAgain() override;
     bool ReleaseRun() override;
     void KeepParse() override;
+    bool CollectParseConstants(std::vector<TKLDExprNodeConst *> &Constants) override;
     bool CanBuildAgain();
     // Frees the trees and tables of the last build in every block.
     void ReleaseBuild();

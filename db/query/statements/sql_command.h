@@ -75,6 +75,11 @@ public:
     // keeping the parse for the next ExecSQL: False, freeing nothing, when
     // the statement cannot run again on its parse.
     virtual bool ReleaseRun() { return false; }
+    // A statement kept with its parse that reads its parameters only as
+    // constants of its expressions adds those constants to Constants: those
+    // of the parse and of the copies its next build takes. False when a
+    // parameter may be read elsewhere (a subquery, a derived table).
+    virtual bool CollectParseConstants(std::vector<TKLDExprNodeConst *> & /*Constants*/) { return false; }
     // The result of the last ExecSQL; it lives as long as the statement.
     virtual TKLDCursor *GetResultCursor() { return nullptr; }
     virtual TKLDDataSet *GetResultDataset() { return nullptr; }

@@ -481,6 +481,9 @@ void TKLDDiskTableData::OpenTable(TKLDStorageCursor &Cursor)
     FCursorList.push_back(&Cursor);
     const TKLDLockType lockType = Cursor.FExclusive ? ltX : ltIS;
     if (!LockTable(Cursor.SessionID(), lockType, OpenLockTries, OpenLockDelayMS, true)) {
+        // A cursor that did not open is not one of the table's: it is freed
+        // with the error.
+        RemoveCursor(Cursor);
         if (lockType == ltX)
             throw EKLDException(20208,
                                 "Cannot access table '%s' in exclusive mode. Table is open by another user",

@@ -300,6 +300,112 @@ TEST_F(QueryRerun, ParsedStatementsAnswerAsNewAfterEachChange)
     }
 }
 
+// Texts with parameters keep their parsed statement too, the new values
+// given to the constants that copied them: each run still answers as a new
+// query, whatever happened since the last one (a schema change, another
+// session's write, a table another session holds, then lets go), and a text
+// whose parameters a subquery or a derived table reads is parsed again
+// every run.
+TEST_F(QueryRerun, ParsedStatementsWithParametersAnswerAsNewAfterEachChange)
+{
+    FDatabase->Close();
+    FDatabase->SetMultiUser(true);
+    Change("CREATE TABLE TbR (Code VARCHAR(5), Rate FLOAT, PRIMARY KEY (Code))");
+    Change("INSERT INTO TbR VALUES ('A', 20), ('B', 5.5), ('C', 10)");
+    const auto bind = [](std::int32_t Doc) {
+        return [Doc](TParams &p) {
+            if (TParam *doc = p.FindParam("Doc"))
+                doc->SetAsInteger(Doc);
+            if (TParam *hi = p.FindParam("Hi"))
+                hi->SetAsInteger(Doc + 10);
+        };
+    };
+    // The parses of the query's processor after a run with Doc.
+    const auto parsesAfterRun = [&](const char *Text, std::int32_t Doc) {
+        FQuery->Close();
+        FQuery->SetSQLText(Text);
+        bind(Doc)(FQuery->Params());
+        FQuery->Open();
+        const std::int64_t parses = FQuery->StmtHandle()->ParseCount();
+        FQuery->Close();
+        return parses;
+    };
+    const struct {
+        const char *Text;
+        bool KeepsParse;
+    } texts[] = {
+        {"SELECT * FROM TbL WHERE Doc = :Doc", true},
+        {"SELECT Id, Code FROM TbL WHERE Doc BETWEEN :Doc AND :Hi AND Id <> :Doc ORDER BY Id DESC", true},
+        {"SELECT t.Id, r.Rate FROM TbL t JOIN TbR r ON r.Code = t.Code AND t.Doc = :Doc WHERE t.Doc <= :Hi", true},
+        {"SELECT Code, COUNT(*) AS N FROM TbL WHERE Doc >= :Doc GROUP BY Code HAVING COUNT(*) < :Hi", true},
+        {"SELECT Id FROM TbL WHERE Doc = :Doc UNION SELECT Id FROM TbL WHERE Doc = :Hi", true},
+        {"SELECT Id FROM TbL WHERE Code IN (SELECT Code FROM TbR WHERE Rate < :Hi) AND Doc = :Doc", false},
+        {"SELECT x.Id FROM (SELECT Id, Doc FROM TbL WHERE Doc <= :Hi) x WHERE x.Doc = :Doc", false},
+    };
+    std::unique_ptr<TOtherSession> other;
+    std::unique_ptr<TKLDTable> held;
+    const struct {
+        const char *Step;
+        std::function<void()> Change;
+        std::int32_t Doc;
+    } steps[] = {
+        {"same tables", [] {}, 20},
+        {"added column", [&] { Change("ALTER TABLE TbL ADD (Note VARCHAR(10))"); }, 10},
+        {"dropped column", [&] { Change("ALTER TABLE TbL DROP (HT)"); }, 20},
+        {"new index", [&] { Change("CREATE INDEX IxDoc ON TbL (Doc)"); }, 10},
+        {"dropped index", [&] { Change("DROP INDEX TbL.IxDoc"); }, 20},
+        {"another session's row",
+         [&] {
+             TOtherSession writer(FileName());
+             std::unique_ptr<TKLDTable> t = writer.OpenTable("TbL");
+             t->Append();
+             t->FieldByName("Id").SetAsInteger(50);
+             t->FieldByName("Doc").SetAsInteger(10);
+             t->FieldByName("Code").SetAsString("A");
+             t->Post();
+         },
+         10},
+        {"held by another session",
+         [&] {
+             other = std::make_unique<TOtherSession>(FileName());
+             held = std::make_unique<TKLDTable>();
+             held->SetSessionName("Autre");
+             held->SetDatabaseName("Autre");
+             held->SetTableName("TbL");
+             held->SetExclusive(true);
+             held->Open();
+         },
+         10},
+        {"released",
+         [&] {
+             held.reset();
+             other.reset();
+         },
+         20},
+    };
+    for (const auto &text : texts) {
+        SCOPED_TRACE(text.Text);
+        const std::int64_t parses = parsesAfterRun(text.Text, 10);
+        EXPECT_EQ(parsesAfterRun(text.Text, 20) == parses, text.KeepsParse);
+    }
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Step);
+        step.Change();
+        for (const auto &text : texts) {
+            // An open waits five seconds for a held table: the join, two
+            // tables opened in turn, stands for every text.
+            if (held && &text != &texts[2])
+                continue;
+            SCOPED_TRACE(text.Text);
+            const TAnswer again = AnswerOf(*FQuery, text.Text, bind(step.Doc));
+            TKLDQuery fresh("qFresh");
+            fresh.SetDatabaseName("db");
+            EXPECT_EQ(again, AnswerOf(fresh, text.Text, bind(step.Doc)));
+            EXPECT_EQ(again.Error != 0, held != nullptr) << again;
+        }
+    }
+}
+
 TEST_F(QueryRerun, ARunAfterAFailedOneAnswersAsANewQuery)
 {
     // The division fails on the row of HT 0, the other documents run.
