@@ -3,6 +3,20 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
 
+# Links with mold, or else lld, where one is installed: the programs under the
+# sanitizers are large, and GNU ld takes several times as long over them.
+option(QUIVANE_FAST_LINKER "Link with mold or lld when installed" ON)
+if(QUIVANE_FAST_LINKER)
+  include(CheckLinkerFlag)
+  foreach(linker mold lld)
+    check_linker_flag(CXX -fuse-ld=${linker} QUIVANE_HAS_${linker})
+    if(QUIVANE_HAS_${linker})
+      add_link_options(-fuse-ld=${linker})
+      break()
+    endif()
+  endforeach()
+endif()
+
 # Sources of a folder and its subfolders, collected so that adding a file needs no edit here.
 function(quivane_sources out)
   set(all)
@@ -27,6 +41,26 @@ function(quivane_sanitize target)
       target_link_options(${target} INTERFACE -fsanitize=address,undefined)
     endif()
   endif()
+endfunction()
+
+# A target that only builds a precompiled header, for the targets of one set
+# of compile flags to share (quivane_shared_pch): built once rather than once
+# per target. GCC takes such a header only where the flags and the macros of
+# the compiler's command line match (-Winvalid-pch then fails the build), so
+# the host gets the least its users have: the given options and libraries.
+function(quivane_pch_host name)
+  cmake_parse_arguments(H "" "" "HEADERS;LIBS;OPTIONS" ${ARGN})
+  set(src ${CMAKE_CURRENT_BINARY_DIR}/${name}.cpp)
+  file(CONFIGURE OUTPUT ${src} CONTENT "// Host of a shared precompiled header.\n")
+  add_library(${name} OBJECT ${src})
+  target_link_libraries(${name} PRIVATE ${H_LIBS})
+  target_compile_options(${name} PRIVATE ${H_OPTIONS})
+  target_precompile_headers(${name} PRIVATE ${H_HEADERS})
+  quivane_sanitize(${name})
+endfunction()
+
+function(quivane_shared_pch target host)
+  target_precompile_headers(${target} REUSE_FROM ${host})
 endfunction()
 
 # Precompiles the given headers for a target, only where that pays: the
