@@ -26,10 +26,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
-#include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "app/core/form_openers.h"
 #include "app/principal/principal.h"
@@ -39,6 +36,8 @@
 #include "platform/ui/modal_host.h"
 #include "printing/openers.h"
 #include "requests/batch_editions.h"
+#include "company_file.h"
+#include "resident_size.h"
 
 namespace {
 
@@ -146,17 +145,6 @@ template <typename Db> void ReminderRun(benchmark::State &state)
 
 SIDE_BY_SIDE(ReminderRun, "ReminderRunData");
 
-double ResidentMiB()
-{
-    long pages = 0, resident = 0;
-    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
 // The PDF viewer that follows the print is closed at once; any message
 // counts as a failure of the run.
 class Visionneuse final : public ui::ModalHost {
@@ -180,31 +168,12 @@ private:
 // The company file, its print database and global database, with the 200
 // customers and the 10,000 invoices; the request's grid with every invoice,
 // every tenth ticked.
-struct Societe {
-    QTemporaryDir dossier;
-    std::unique_ptr<TPrincipal> principal;
+struct Societe : TDossierBench {
     TDemandeEnCours demande;
 
     Societe()
     {
-        qputenv("XDG_DATA_HOME", dossier.path().toUtf8());
-        principal = std::make_unique<TPrincipal>();
         TPrincipal &p = *principal;
-        p.DefinirNomsDossiers();
-        const QString racine = p.DossChemAppliLoc + p.DossParent;
-        p.CreationDossierAppli();
-        QDir().mkpath(racine + QStringLiteral("/RezuVoraBdd"));
-        p.KLDDatabase1->SetDatabaseFileName((racine + QStringLiteral("/RezuVoraBdd/Rezuvora.kld")).toStdString());
-        p.CreaBase();
-        p.CreaTables();
-        p.CreationTablesSupplementaire();
-        p.CreationBddImp();
-        QDir().mkpath(racine + QStringLiteral("/RezuVoraGlob"));
-        p.KLDDatabase3->SetDatabaseFileName((racine + QStringLiteral("/RezuVoraGlob/RezuvoraGlob.kld")).toStdString());
-        p.CreaBaseGlob();
-        p.CreationTablesGlob();
-        p.OuvertureMajTables(1, 9);
-        p.IdLgnGlobBddPpalRegistre = QStringLiteral("1");
         p.DOSS_SCDECR_IMPR = QStringLiteral("Y"); // written unseen, then the viewer
         p.KLDDatabase1->StartTransaction();
         for (int c = 1; c <= kCustomers; ++c)
@@ -243,14 +212,6 @@ struct Societe {
             l.Coche = (i - 1) % 10 == 0;
             demande.Lignes.push_back(std::move(l));
         }
-    }
-    void Exec(const std::string &sql)
-    {
-        TKLDQuery &q = *principal->qQuery4;
-        q.Close();
-        q.SetSQLText(sql);
-        q.ExecSQL();
-        q.Close();
     }
     QString DossierPdf() const { return principal->DossChemAppliLoc + principal->StrFinDossBaseArcImpPdf; }
 };

@@ -20,7 +20,6 @@
 #include "db/access/database.h"
 #include "db/query/query.h"
 #include "platform/canvas/page_canvas.h"
-#include "platform/folders/folders.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/grid.h"
@@ -29,6 +28,7 @@
 #include "printing/openers.h"
 #include "printing/print_engine/main_form.h"
 #include "requests/frm_rem_chqs.h"
+#include "company_file.h"
 
 namespace {
 
@@ -42,32 +42,12 @@ std::string Insertion(int i)
            std::to_string(i) + ")";
 }
 
-struct Societe {
-    QTemporaryDir dossier;
-    std::unique_ptr<TPrincipal> principal;
+struct Societe : TDossierBench {
     QString pdf;
 
     Societe()
     {
-        qputenv("XDG_DATA_HOME", dossier.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", dossier.path().toUtf8());
-        principal = std::make_unique<TPrincipal>();
         TPrincipal &p = *principal;
-        p.DefinirNomsDossiers();
-        const QString racine = p.DossChemAppliLoc + p.DossParent;
-        p.CreationDossierAppli();
-        platform::CreateFolder(racine + QStringLiteral("/RezuVoraBdd"));
-        p.KLDDatabase1->SetDatabaseFileName((racine + QStringLiteral("/RezuVoraBdd/Rezuvora.kld")).toStdString());
-        p.CreaBase();
-        p.CreaTables();
-        p.CreationTablesSupplementaire();
-        p.CreationBddImp();
-        platform::CreateFolder(racine + QStringLiteral("/RezuVoraGlob"));
-        p.KLDDatabase3->SetDatabaseFileName((racine + QStringLiteral("/RezuVoraGlob/RezuvoraGlob.kld")).toStdString());
-        p.CreaBaseGlob();
-        p.CreationTablesGlob();
-        p.OuvertureMajTables(1, 9);
-        p.IdLgnGlobBddPpalRegistre = QStringLiteral("1");
         p.DOSS_SCDECR_IMPR = QStringLiteral("N"); // the preview, then its "PDF" button
         Exec("INSERT INTO TbEtbBque (EtbBq_Id, EtbBq_Nom, EtbBq_CP, EtbBq_Ville, EtbBq_Rib_Bque) VALUES (1, 'Banque "
              "du Port', '69002', 'Lyon', '12345')");
@@ -79,14 +59,6 @@ struct Societe {
         RegisterPrintingForms();
     }
     ~Societe() { TFormOpeners::Instance().Unregister(formes::MoteurImpression); }
-    void Exec(const std::string &sql)
-    {
-        TKLDQuery &q = *principal->qQuery4;
-        q.Close();
-        q.SetSQLText(sql);
-        q.ExecSQL();
-        q.Close();
-    }
 };
 
 std::unique_ptr<Societe> gSociete;

@@ -13,14 +13,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "app/principal/principal.h"
 #include "app/principal/settings_mirror.h"
@@ -30,34 +26,12 @@
 #include "platform/ui/form.h"
 #include "platform/ui/modal_host.h"
 #include "printing/print_engine/main_form.h"
+#include "company_file.h"
+#include "resident_size.h"
 
 namespace {
 
 constexpr int kLignes = 250;
-
-double ResidentMiB()
-{
-    long pages = 0, resident = 0;
-    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-double PeakResidentMiB()
-{
-    long kib = 0;
-    if (FILE *f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "VmHWM:", 6) == 0)
-                kib = std::strtol(line + 6, nullptr, 10);
-        std::fclose(f);
-    }
-    return kib / 1024.0;
-}
 
 // A message shown by the engine is a failure of the run: it is kept for the
 // report and answered as a click on OK.
@@ -82,32 +56,11 @@ private:
 
 // The example company as the first opening makes it, its invoice 1 holding
 // 250 product lines.
-struct Societe {
-    QTemporaryDir dossier;
-    std::unique_ptr<TPrincipal> principal;
+struct Societe : TDossierBench {
 
     Societe()
     {
-        qputenv("XDG_DATA_HOME", dossier.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", dossier.filePath(QStringLiteral("config")).toUtf8());
-        principal = std::make_unique<TPrincipal>();
         TPrincipal &p = *principal;
-        p.DefinirNomsDossiers();
-        const QString racine = p.DossChemAppliLoc + p.DossParent;
-        p.CreationDossierAppli();
-        QDir().mkpath(racine + QStringLiteral("/RezuVoraBdd"));
-        p.KLDDatabase1->SetDatabaseFileName((racine + QStringLiteral("/RezuVoraBdd/Rezuvora.kld")).toStdString());
-        p.CreaBase();
-        p.CreaTables();
-        p.CreationTablesSupplementaire();
-        p.CreationBddImp();
-        QDir().mkpath(racine + QStringLiteral("/RezuVoraGlob"));
-        p.KLDDatabase3->SetDatabaseFileName(
-            (racine + QStringLiteral("/RezuVoraGlob/RezuvoraGlob.kld")).toStdString());
-        p.CreaBaseGlob();
-        p.CreationTablesGlob();
-        p.OuvertureMajTables(1, 9);
-        p.IdLgnGlobBddPpalRegistre = QStringLiteral("1");
         p.OuvertureMajBddExemples(1, 11);
         LanctParamRegistreTva(p);
         p.DOSS_SCDECR_IMPR = QStringLiteral("N");
@@ -125,14 +78,6 @@ struct Societe {
                  std::to_string(ht * 1.2) + ", " + std::to_string(ht * 0.2) + ", 1, 'Y', 'TbTva002')");
         }
         p.KLDDatabase1->Commit();
-    }
-    void Exec(const std::string &sql)
-    {
-        TKLDQuery &q = *principal->qQuery4;
-        q.Close();
-        q.SetSQLText(sql);
-        q.ExecSQL();
-        q.Close();
     }
 };
 

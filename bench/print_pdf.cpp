@@ -10,24 +10,12 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <cstdio>
-#include <unistd.h>
 
 #include "platform/canvas/page_canvas.h"
 #include "platform/canvas/page_painter.h"
+#include "resident_size.h"
 
 namespace {
-
-double ResidentMiB()
-{
-    long pages = 0, resident = 0;
-    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(f);
-    }
-    return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 void Facture(canvas::TCanvasDocument &doc)
 {
