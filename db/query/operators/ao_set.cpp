@@ -849,6 +849,10 @@ void TKLDAOGroupBy::InternalFirst()
         if (!FJoinRows)
             OrderJoinRows();
         FGroupNo = 0;
+    } else if (auto *table = dynamic_cast<TKLDAOTable *>(FLeftAO.get()); table && FAllFields && OnlyCountAll()) {
+        // A table is counted whichever of its records it stands on: one
+        // found will do, and its count is then read without a pass.
+        table->FirstOfAny();
     } else if (!FAllFields || OnlyCountAll()) {
         // A group of every row positions its child itself, except to count it.
         FLeftAO->First();

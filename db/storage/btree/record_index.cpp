@@ -796,6 +796,32 @@ bool TKLDBTreeRecordIndex::FindRecord(std::int32_t SessionID, bool Restart, bool
     return true;
 }
 
+std::int64_t TKLDBTreeRecordIndex::CountRange(std::int32_t SessionID, const TKLDScanSearchCondition &Start,
+                                              const TKLDScanSearchCondition *End)
+{
+    // The first step finds both ends, as the walk would; the leaves between
+    // them then give their entry counts.
+    TKLDIndexSearchInfo info;
+    TKLDPageItemID id;
+    if (!FindRecord(SessionID, true, true, &Start, End, nullptr, id, &info))
+        return 0;
+    if (!info.EndPosition)
+        throw EKLDException(20068, "Index error: invalid position");
+    const TKLDKeyPathItem &first = info.CurrentPosition.Last();
+    const TKLDKeyPathItem &last = info.EndPosition->Last();
+    std::int64_t count = 0;
+    std::int32_t entry = first.EntryNo;
+    for (std::int32_t no = first.PageNo; no != last.PageNo;) {
+        if (no == -1)
+            throw EKLDException(20068, "Index error: invalid position");
+        TKLDBTreePageRef leaf = TKLDBTreePage::GetIndexPage(PageManager(), FKeyRef, SessionID, no);
+        count += leaf->EntryCount() - entry;
+        entry = 0;
+        no = leaf->RightPageNo();
+    }
+    return count + std::max(last.EntryNo - entry + 1, 0);
+}
+
 int TKLDBTreeRecordIndex::CompareRecordBuffersByIndex(const std::uint8_t *Buffer1,
                                                       const std::uint8_t *Buffer2,
                                                       std::int32_t IndexFieldCount)

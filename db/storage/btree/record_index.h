@@ -49,6 +49,8 @@ public:
                     const TKLDScanSearchCondition *EndScanCondition,
                     const std::uint8_t *RecordBuffer, TKLDPageItemID &RecordID,
                     TKLDIndexSearchInfo *SearchInfo) override;
+    std::int64_t CountRange(std::int32_t SessionID, const TKLDScanSearchCondition &Start,
+                            const TKLDScanSearchCondition *End) override;
     int CompareRecordBuffersByIndex(const std::uint8_t *Buffer1, const std::uint8_t *Buffer2,
                                     std::int32_t IndexFieldCount) override;
     int CompareConditions(const TKLDScanSearchCondition &Condition1,

@@ -91,6 +91,10 @@ public:
                             const TKLDScanSearchCondition *EndScanCondition,
                             const std::uint8_t *RecordBuffer, TKLDPageItemID &RecordID,
                             TKLDIndexSearchInfo *SearchInfo) = 0;
+    // The number of entries FindRecord steps through forwards from Start to
+    // End (nullptr: Start's own range), counted without stepping.
+    virtual std::int64_t CountRange(std::int32_t SessionID, const TKLDScanSearchCondition &Start,
+                                    const TKLDScanSearchCondition *End) = 0;
     virtual int CompareRecordBuffersByIndex(const std::uint8_t *Buffer1,
                                             const std::uint8_t *Buffer2,
                                             std::int32_t IndexFieldCount) = 0;

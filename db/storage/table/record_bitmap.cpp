@@ -37,6 +37,18 @@ void TKLDRecordBitmap::Clear()
 {
     FActive = false;
     FBitmap.SetSize(0);
+    FKeptCount = -1;
+}
+
+std::int64_t TKLDRecordBitmap::KeptCount() const
+{
+    return FKeptCountTableState == FTableData->RecordManager()->TableState() ? FKeptCount : -1;
+}
+
+void TKLDRecordBitmap::KeepCount(std::int64_t Count)
+{
+    FKeptCount = Count;
+    FKeptCountTableState = FTableData->RecordManager()->TableState();
 }
 
 std::int64_t TKLDRecordBitmap::RecNoOfBit(std::int64_t BitNo) const

@@ -33,8 +33,12 @@ public:
     void ShowRecord(std::int32_t IndexID, const TKLDKeyPath &IndexPos);
     void HideRecord(std::int32_t IndexID, const TKLDKeyPath &IndexPos) override;
     void SetAllBits() { FBitmap.SetAllBits(); }
-    // Inactive and empty.
+    // Inactive and empty, the kept count forgotten.
     void Clear();
+    // The view's record count found without the bits, kept until the bitmap
+    // is cleared or the table changes; -1 when there is none.
+    std::int64_t KeptCount() const;
+    void KeepCount(std::int64_t Count);
 
     // The next visible record after (or before) CurRecordID, or from either
     // end when Restart.
@@ -66,4 +70,6 @@ private:
     bool FActive = false;
     bool FIndexBased = false;
     std::int32_t FTableState = -1;
+    std::int64_t FKeptCount = -1;
+    std::int32_t FKeptCountTableState = -1;
 };

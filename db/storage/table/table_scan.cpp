@@ -160,6 +160,24 @@ private:
     std::int32_t FStart, FEnd;
 };
 
+// The plan's estimates and the scan only read the indexes: a range costed
+// by its two ends is not searched again to be read.
+struct TReadOnlySearches {
+    TKLDBaseIndexManager *Indexes;
+    explicit TReadOnlySearches(TKLDBaseIndexManager *I) : Indexes(I)
+    {
+        if (Indexes)
+            Indexes->BeginReadOnlySearches();
+    }
+    TReadOnlySearches(const TReadOnlySearches &) = delete;
+    TReadOnlySearches &operator=(const TReadOnlySearches &) = delete;
+    ~TReadOnlySearches()
+    {
+        if (Indexes)
+            Indexes->EndReadOnlySearches();
+    }
+};
+
 class TTableScan {
 public:
     TTableScan(TKLDTableData &Table, TKLDStorageCursor &Cursor)
@@ -173,6 +191,10 @@ public:
                 TKLDRecordBitmap *Bitmap, bool GoForward, bool Restart,
                 TKLDPageItemID &FoundRecordID);
     void ResetBitmap(TKLDRecordBitmap &Bitmap, std::int32_t IndexID) const;
+    // The records of a view in storage order that one index range holds
+    // whole, nothing else tested, counted from the index alone; nullopt for
+    // any other view.
+    std::optional<std::int64_t> CountIndexRange();
     // The position of a record in the cursor's index, read by its id.
     bool IndexPositionOf(const TKLDPageItemID &RecordID, TKLDKeyPath &Position);
 
@@ -550,23 +572,7 @@ bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Cond
     // Every caller holds the database lock.
     if (FTable.RecordManager()->RecordCount() == 0)
         return false;
-    // The plan's estimates and the scan only read the indexes: a range
-    // costed by its two ends is not searched again to be read.
-    struct TReadOnlySearches {
-        TKLDBaseIndexManager *Indexes;
-        explicit TReadOnlySearches(TKLDBaseIndexManager *I) : Indexes(I)
-        {
-            if (Indexes)
-                Indexes->BeginReadOnlySearches();
-        }
-        TReadOnlySearches(const TReadOnlySearches &) = delete;
-        TReadOnlySearches &operator=(const TReadOnlySearches &) = delete;
-        ~TReadOnlySearches()
-        {
-            if (Indexes)
-                Indexes->EndReadOnlySearches();
-        }
-    } readOnly(FTable.IndexManager());
+    const TReadOnlySearches readOnly(FTable.IndexManager());
     if (Bitmap && (FillBitmap || Bitmap->Outdated()))
         ResetBitmap(*Bitmap, FCursor.FIndexID);
     if (Bitmap && Bitmap->Active())
@@ -645,6 +651,38 @@ bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Cond
     if (wholePass)
         return FindInBitmap(true, *Bitmap, true, FoundRecordID);
     return found;
+}
+
+std::optional<std::int64_t> TTableScan::CountIndexRange()
+{
+    if (FCursor.FIndexID != -1 || FCursor.FilterRecord || FCursor.IsDistinctApplied())
+        return std::nullopt;
+    if (FTable.RecordManager()->RecordCount() == 0)
+        return 0;
+    const TReadOnlySearches readOnly(FTable.IndexManager());
+    const TKLDScanPlanKey key = PlanKey(true);
+    // Built as the pass's first step builds it, and kept for that pass.
+    std::unique_ptr<TKLDScanPlan> plan = BuildPlan(key, true, nullptr, scNone);
+    plan->RowTestsMade = false;
+    plan->FieldsTestedMade = false;
+    const std::uint32_t generation = FCursor.FScanPlanGeneration;
+    std::optional<std::int64_t> count;
+    if (plan->Empty) {
+        count = 0;
+    } else if (plan->Start >= 0 && plan->Start < plan->Conditions.Count()) {
+        // Once the range's own conditions are out of their expressions,
+        // whatever is left would test the records.
+        const TExtractedConditions extracted(plan->Conditions, plan->Start, plan->End);
+        if (!TKLDAccessPath(FTable, FCursor).NeedRecordCheck(plan->Conditions, plan->Start, plan->End)) {
+            const TKLDScanSearchCondition &start = *plan->Conditions.Items[static_cast<std::size_t>(plan->Start)];
+            const TKLDScanSearchCondition *end =
+                plan->End >= 0 ? plan->Conditions.Items[static_cast<std::size_t>(plan->End)].get() : nullptr;
+            count = OpenTableIndex(FTable, start.IndexID, 20058).CountRange(FSessionID, start, end);
+        }
+    }
+    if (generation == FCursor.FScanPlanGeneration)
+        FCursor.FScanPlan = std::move(plan);
+    return count;
 }
 
 bool TTableScan::IsPastUniqueStep(const TKLDScanPlan &Plan)
@@ -1248,19 +1286,31 @@ std::int64_t TKLDTableData::GetRecordCount(TKLDStorageCursor &Cursor)
     const TKLDTableLock lock(*this);
     if (!Cursor.IsViewRestricted())
         return InternalGetRecordCount(Cursor);
+    TKLDRecordBitmap &bitmap = BitmapOf(*this, Cursor);
+    if (!bitmap.Active() || bitmap.Outdated()) {
+        if (const std::int64_t kept = bitmap.KeptCount(); kept >= 0)
+            return kept;
+        if (const std::optional<std::int64_t> count = TTableScan(*this, Cursor).CountIndexRange()) {
+            bitmap.KeepCount(*count);
+            return *count;
+        }
+    }
     CheckRecordBitmap(*this, Cursor);
-    return Cursor.FRecordBitmap->GetRecordCount();
+    return bitmap.GetRecordCount();
 }
 
 void TKLDTableData::SetRecNo(TKLDStorageCursor &Cursor, std::int64_t RecNo)
 {
     const TKLDTableLock lock(*this);
+    const bool restricted = Cursor.IsViewRestricted();
+    // A restricted view finds its record numbers in the bitmap.
+    if (restricted)
+        CheckRecordBitmap(*this, Cursor);
     const std::int64_t count = GetRecordCount(Cursor);
     if (count == 0)
         return;
     RecNo = std::clamp<std::int64_t>(RecNo, 1, count);
     Cursor.FirstPosition = Cursor.LastPosition = false;
-    const bool restricted = Cursor.IsViewRestricted();
     if (Cursor.FIndexID != -1) {
         TKLDIndex &index = OpenTableIndex(*this, Cursor.FIndexID, 10380);
         if (restricted) {

@@ -1,0 +1,131 @@
+// COUNT(*) over one index range is counted from the index: it must give what
+// reading every record of the range gives (a test that no index takes forces
+// that reading), whatever the index, the range, the rows deleted or moved and
+// the transaction under way, on a database file and in memory.
+
+#include "db/query/statements/statement_fixture.h"
+
+#include <string>
+
+namespace {
+
+class RangeCount : public StatementTest, public ::testing::WithParamInterface<const char *> {
+protected:
+    void SetUp() override
+    {
+        StatementTest::SetUp();
+        FQuery->SetDatabaseName(GetParam());
+    }
+    void TearDown() override
+    {
+        FQuery->Close();
+        if (FMade)
+            Exec("DROP TABLE T");
+        StatementTest::TearDown();
+    }
+    // T (A, K): A from 0 to 1999, K repeating 0 to 499 with NULL at every
+    // 37th row for a non-unique index, or K = A with one NULL for a unique
+    // one; enough rows for the index to span several leaves.
+    void Make(const std::string &Index, bool Unique)
+    {
+        Exec("CREATE TABLE T (A INTEGER, K INTEGER)");
+        FMade = true;
+        Exec(Index);
+        // The file's rows go in at once; the memory database has no transactions.
+        if (OnFile())
+            FDatabase->StartTransaction();
+        for (int a = 0; a < 2000; ++a)
+            Exec("INSERT INTO T VALUES (" + std::to_string(a) + ", " +
+                 ((Unique ? a == 5 : a % 37 == 5) ? std::string("NULL") : std::to_string(Unique ? a : a % 500)) + ")");
+        if (OnFile())
+            FDatabase->Commit();
+    }
+    bool OnFile() const { return std::string(GetParam()) == "db"; }
+    std::int64_t Count(const std::string &Where)
+    {
+        FQuery->Close();
+        FQuery->SetSQLText("SELECT COUNT(*) FROM T WHERE " + Where);
+        FQuery->Open();
+        const std::int64_t n = FQuery->Fields(0).AsInteger();
+        FQuery->Close();
+        return n;
+    }
+    // Every range's count from the index against the one read record by record.
+    void ExpectCountsAsRead(const std::string &State)
+    {
+        static const char *const ranges[] = {
+            "K BETWEEN 100 AND 200", "K BETWEEN 200 AND 100", "K BETWEEN NULL AND 100",
+            "K = 250",               "K = 9999",              "K >= 480",
+            "K <= 20",               "K > 100 AND K < 300",   "K >= 0",
+            "K <= 1999",             "K < 0",                 "K >= 150 AND K <= 150",
+            "K BETWEEN 5300 AND 5600",
+        };
+        for (const char *range : ranges)
+            EXPECT_EQ(Count(range), Count(std::string(range) + " AND A >= 0")) << State << ": " << range;
+    }
+    bool FMade = false;
+};
+
+TEST_P(RangeCount, EqualsTheCountReadRecordByRecord)
+{
+    const struct {
+        const char *Index;
+        bool Unique;
+    } indexes[] = {{"CREATE INDEX I ON T (K)", false},
+                   {"CREATE INDEX I ON T (K DESC)", false},
+                   {"CREATE UNIQUE INDEX I ON T (K)", true},
+                   {"CREATE UNIQUE INDEX I ON T (K DESC)", true}};
+    for (const auto &index : indexes) {
+        SCOPED_TRACE(index.Index);
+        Make(index.Index, index.Unique);
+        EXPECT_EQ(Count("K BETWEEN 100 AND 200"), index.Unique ? 101 : 394);
+        EXPECT_EQ(Count("K >= 0"), index.Unique ? 1999 : 1946);
+        ExpectCountsAsRead("as made");
+        Exec("DELETE FROM T WHERE A < 300");
+        ExpectCountsAsRead("after a delete");
+        Exec("UPDATE T SET K = K + 5000 WHERE A < 700");
+        ExpectCountsAsRead("after keys moved");
+        if (OnFile()) {
+            FDatabase->StartTransaction();
+            Exec("DELETE FROM T WHERE A > 1800");
+            Exec("INSERT INTO T VALUES (5000, 150)");
+            ExpectCountsAsRead("inside a transaction");
+            EXPECT_EQ(Count("K = 150"), index.Unique ? 1 : 3);
+            FDatabase->Rollback();
+            ExpectCountsAsRead("after its rollback");
+        }
+        Exec("DELETE FROM T");
+        ExpectCountsAsRead("emptied");
+        Exec("DROP TABLE T");
+        FMade = false;
+    }
+}
+
+// A count kept between calls follows the table's changes and the range's.
+TEST_P(RangeCount, AKeptCountFollowsTheTableAndTheRange)
+{
+    Make("CREATE INDEX I ON T (K)", false);
+    auto table = Table("T");
+    table->SetDatabaseName(GetParam());
+    table->Open();
+    table->SetFilter("K >= 100 AND K <= 200");
+    table->SetFiltered(true);
+    EXPECT_EQ(table->RecordCount(), 394);
+    EXPECT_EQ(table->RecordCount(), 394);
+    Exec("INSERT INTO T VALUES (6000, 150)");
+    EXPECT_EQ(table->RecordCount(), 395);
+    table->Delete();
+    EXPECT_EQ(table->RecordCount(), 394);
+    // The record deleted was the range's first, A = 100.
+    table->SetFilter("K >= 100 AND K <= 101");
+    EXPECT_EQ(table->RecordCount(), 7);
+    // Record numbers still come from the records themselves.
+    table->SetRecNo(7);
+    EXPECT_EQ(table->RecNo(), 7);
+    table->Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, RangeCount, ::testing::Values("db", "MEMORY"),
+                         [](const auto &Info) { return std::string(Info.param); });
+
+} // namespace
