@@ -1,5 +1,6 @@
 #include "platform/canvas/pdf_view_pane.h"
 
+#include <algorithm>
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QPdfView>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QScrollBar>
 
 namespace canvas {
 
@@ -36,6 +38,8 @@ TPdfViewPane::TPdfViewPane(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FThumbs);
     layout->addWidget(FView, 1);
+    for (QScrollBar *bar : {FThumbs->verticalScrollBar(), FThumbs->horizontalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, &TPdfViewPane::DrawSeenThumbnails);
     connect(FThumbs, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             FView->pageNavigator()->jump(row, {}, FView->pageNavigator()->currentZoom());
@@ -60,15 +64,53 @@ bool TPdfViewPane::Load(const QString &path)
 
 int TPdfViewPane::PageCount() const { return FDoc->pageCount(); }
 
+// A long document gets its thumbnails as they come into sight: rendering
+// every page on loading costs more than writing the file did.
 void TPdfViewPane::FillThumbnails()
 {
     FThumbs->clear();
+    FThumbDrawn.assign(static_cast<size_t>(FDoc->pageCount()), false);
     for (int i = 0; i < FDoc->pageCount(); ++i) {
+        auto *item = new QListWidgetItem(QString::number(i + 1));
+        item->setSizeHint(FThumbs->iconSize() + QSize(10, FThumbs->fontMetrics().height() + 10));
+        FThumbs->addItem(item);
+    }
+    DrawSeenThumbnails();
+}
+
+void TPdfViewPane::DrawSeenThumbnails()
+{
+    if (!FThumbs->isVisible())
+        return;
+    const QRect seen = FThumbs->viewport()->rect();
+    for (int i = 0; i < FThumbs->count(); ++i) {
+        if (FThumbDrawn[static_cast<size_t>(i)])
+            continue;
+        QListWidgetItem *item = FThumbs->item(i);
+        if (!FThumbs->visualItemRect(item).intersects(seen))
+            continue;
         const QSizeF points = FDoc->pagePointSize(i);
         const QSize size(kThumbWidth, qRound(kThumbWidth * points.height() / qMax(1.0, points.width())));
-        FThumbs->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(FDoc->render(i, size))),
-                                             QString::number(i + 1)));
+        item->setIcon(QIcon(QPixmap::fromImage(FDoc->render(i, size))));
+        FThumbDrawn[static_cast<size_t>(i)] = true;
     }
+}
+
+int TPdfViewPane::ThumbnailsDrawn() const
+{
+    return static_cast<int>(std::count(FThumbDrawn.begin(), FThumbDrawn.end(), true));
+}
+
+void TPdfViewPane::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    DrawSeenThumbnails();
+}
+
+void TPdfViewPane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    DrawSeenThumbnails();
 }
 
 void TPdfViewPane::SetZoomPercent(int percent)

@@ -1,8 +1,10 @@
 #pragma once
 // A PDF file on screen: the pages with a zoom, a navigation pane of page
-// thumbnails, find, printing by rendering the pages, and saving a copy.
+// thumbnails drawn as they come into sight, find, printing by rendering the
+// pages, and saving a copy.
 
 #include <QWidget>
+#include <vector>
 
 class QListWidget;
 class QPdfDocument;
@@ -42,15 +44,23 @@ public:
     QPdfView *View() const { return FView; }
     QListWidget *Thumbnails() const { return FThumbs; }
     QPdfSearchModel *Search() const { return FSearch; }
+    // Pages whose thumbnail is drawn: those that came into sight so far.
+    int ThumbnailsDrawn() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void FillThumbnails();
+    void DrawSeenThumbnails();
 
     QPdfDocument *FDoc;
     QPdfView *FView;
     QPdfSearchModel *FSearch;
     QListWidget *FThumbs;
     QString FPath;
+    std::vector<bool> FThumbDrawn;
 };
 
 } // namespace canvas
