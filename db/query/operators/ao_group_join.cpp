@@ -131,9 +131,14 @@ void TKLDAOGroupBy::OrderJoinRows()
         const std::int64_t *x = join.ChainSortKey(a), *y = join.ChainSortKey(b);
         return std::lexicographical_compare(x, x + sortWidth, y, y + sortWidth);
     };
+    // A group's matches found in that order already are left as they are:
+    // no two matches have the same key, so the sort could not move them.
     if (!join.ChainRowsInOrder())
-        for (std::size_t g = 0; g + 1 < FGroupStart.size(); ++g)
-            std::sort(FOrder.begin() + static_cast<std::ptrdiff_t>(FGroupStart[g]),
-                      FOrder.begin() + static_cast<std::ptrdiff_t>(FGroupStart[g + 1]), before);
+        for (std::size_t g = 0; g + 1 < FGroupStart.size(); ++g) {
+            const auto first = FOrder.begin() + static_cast<std::ptrdiff_t>(FGroupStart[g]);
+            const auto last = FOrder.begin() + static_cast<std::ptrdiff_t>(FGroupStart[g + 1]);
+            if (std::adjacent_find(first, last, [&](std::uint32_t a, std::uint32_t b) { return !before(a, b); }) != last)
+                std::sort(first, last, before);
+        }
     FJoinRows = &join;
 }

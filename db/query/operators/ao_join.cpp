@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <span>
 
@@ -68,14 +69,19 @@ void TKLDJoinCells::Add(const unsigned char *Bytes, std::int32_t Size, TKLDBaseF
 {
     // A NULL read from a record has no type, as ReadRecordColumn gives it.
     TCell cell{FBytes.size() * sizeof(std::uint64_t), Bytes ? Size : 0, Bytes ? Type : bftUnknown, !Bytes};
-    if (Bytes && Size > 0) {
-        // Whole words, so that every value starts aligned, appended one by
-        // one: a value is a few words, which need no general insert.
-        for (std::int32_t left = Size; left > 0; left -= static_cast<std::int32_t>(sizeof(std::uint64_t))) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, Bytes + (Size - left), std::min<std::size_t>(static_cast<std::size_t>(left), sizeof word));
-            FBytes.push_back(word);
-        }
+    // Whole words, so that every value starts aligned, the last one's
+    // unused bytes zero.
+    if (Bytes && (Size == sizeof(std::uint64_t) || Size == sizeof(std::uint32_t))) {
+        std::uint64_t word = 0;
+        if (Size == sizeof(std::uint64_t))
+            std::memcpy(&word, Bytes, sizeof(std::uint64_t));
+        else
+            std::memcpy(&word, Bytes, sizeof(std::uint32_t));
+        FBytes.push_back(word);
+    } else if (Bytes && Size > 0) {
+        const std::size_t at = FBytes.size();
+        FBytes.resize(at + (static_cast<std::size_t>(Size) + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t));
+        std::memcpy(FBytes.data() + at, Bytes, static_cast<std::size_t>(Size));
     }
     FCells.push_back(cell);
 }
@@ -604,6 +610,67 @@ void TKLDAOJoin::PlaceChainTables(TChainRun &Run)
     testStart.push_back(testList.size());
 }
 
+template <typename KeyOf> void TKLDAOJoin::TChainLookup::Build(std::size_t RowCount, const KeyOf &Key)
+{
+    std::size_t count = 0;
+    std::int64_t low = std::numeric_limits<std::int64_t>::max(), high = std::numeric_limits<std::int64_t>::min();
+    for (std::size_t r = 0; r < RowCount; ++r)
+        if (const TChainKey &k = Key(r); !k.Null) {
+            ++count;
+            low = std::min(low, k.Value);
+            high = std::max(high, k.Value);
+        }
+    if (count == 0)
+        return;
+    const std::uint64_t range = static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low);
+    FRows.resize(count);
+    // A range of keys not much wider than the rows is counted out, key by key.
+    if (range < 2 * static_cast<std::uint64_t>(count) + 64) {
+        FMin = low;
+        std::vector<std::uint32_t> &end = FEnd;
+        end.assign(static_cast<std::size_t>(range) + 2, 0);
+        const auto placeOf = [&](std::int64_t Value) {
+            return static_cast<std::size_t>(static_cast<std::uint64_t>(Value) - static_cast<std::uint64_t>(low));
+        };
+        for (std::size_t r = 0; r < RowCount; ++r)
+            if (const TChainKey &k = Key(r); !k.Null)
+                ++end[placeOf(k.Value) + 1];
+        std::partial_sum(end.begin(), end.end(), end.begin());
+        // Each key's start moves on as its rows are placed, to its end.
+        for (std::size_t r = 0; r < RowCount; ++r)
+            if (const TChainKey &k = Key(r); !k.Null)
+                FRows[end[placeOf(k.Value)]++] = static_cast<std::uint32_t>(r);
+        end.pop_back();
+        return;
+    }
+    std::vector<std::pair<std::int64_t, std::uint32_t>> sorted;
+    sorted.reserve(count);
+    for (std::size_t r = 0; r < RowCount; ++r)
+        if (const TChainKey &k = Key(r); !k.Null)
+            sorted.emplace_back(k.Value, static_cast<std::uint32_t>(r));
+    std::sort(sorted.begin(), sorted.end());
+    FKeys.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        FKeys[i] = sorted[i].first;
+        FRows[i] = sorted[i].second;
+    }
+}
+
+std::span<const std::uint32_t> TKLDAOJoin::TChainLookup::Rows(std::int64_t Key) const
+{
+    if (!FEnd.empty()) {
+        if (Key < FMin)
+            return {};
+        const std::uint64_t k = static_cast<std::uint64_t>(Key) - static_cast<std::uint64_t>(FMin);
+        if (k >= FEnd.size())
+            return {};
+        const std::uint32_t begin = k == 0 ? 0 : FEnd[static_cast<std::size_t>(k) - 1];
+        return {FRows.data() + begin, FEnd[static_cast<std::size_t>(k)] - begin};
+    }
+    const auto [first, last] = std::equal_range(FKeys.begin(), FKeys.end(), Key);
+    return {FRows.data() + (first - FKeys.begin()), static_cast<std::size_t>(last - first)};
+}
+
 void TKLDAOJoin::FillChainRows(TChainRun &Run)
 {
     const std::vector<std::pair<std::size_t, std::size_t>> &pairs = Run.Pairs;
@@ -622,22 +689,22 @@ void TKLDAOJoin::FillChainRows(TChainRun &Run)
     const std::vector<std::size_t> &order = Run.Order;
     const std::vector<std::int64_t> &orders = Run.Orders;
     const std::vector<std::size_t> &orderStart = Run.OrderStart;
-    // Each place's first pair is looked up among the table's keys, sorted.
-    std::vector<std::pair<std::int64_t, std::uint32_t>> lookupList;
-    std::vector<std::size_t> lookupStart(n + 1, 0);
-    for (std::size_t p = 0; p < n; ++p) {
-        lookupStart[p] = lookupList.size();
-        if (testsOf(p).empty())
-            continue;
-        const TChainColumn &own = columns[testsOf(p).front().first];
-        for (std::size_t r = 0; r < rowsOf(own.Table); ++r)
-            if (const TChainKey &k = keyOf(own, r); !k.Null)
-                lookupList.emplace_back(k.Value, static_cast<std::uint32_t>(r));
-        std::sort(lookupList.begin() + static_cast<std::ptrdiff_t>(lookupStart[p]), lookupList.end());
-    }
-    lookupStart[n] = lookupList.size();
+    // Each place's first pair is looked up among the table's rows ordered
+    // on that key, rows of one key in row order.
+    std::vector<TChainLookup> lookups(n);
+    for (std::size_t p = 0; p < n; ++p)
+        if (!testsOf(p).empty()) {
+            const TChainColumn &own = columns[testsOf(p).front().first];
+            lookups[p].Build(rowsOf(own.Table), [&](std::size_t r) -> const TChainKey & { return keyOf(own, r); });
+        }
     std::vector<std::uint32_t> current(n, 0);
     std::vector<std::uint32_t> found;
+    // A chain of equalities most often gives about a match per row of its
+    // largest table.
+    std::size_t largest = 0;
+    for (std::size_t t = 0; t < n; ++t)
+        largest = std::max(largest, rowsOf(t));
+    found.reserve(largest * n);
     const auto matches = [&](std::span<const std::pair<std::size_t, std::size_t>> Tests, std::uint32_t Row) {
         for (std::size_t i = 1; i < Tests.size(); ++i) {
             const TChainColumn &own = columns[Tests[i].first];
@@ -651,7 +718,8 @@ void TKLDAOJoin::FillChainRows(TChainRun &Run)
     };
     const auto visit = [&](const auto &Self, std::size_t Place) -> void {
         if (Place == n) {
-            found.insert(found.end(), current.begin(), current.end());
+            for (const std::uint32_t row : current)
+                found.push_back(row);
             return;
         }
         const std::size_t t = order[Place];
@@ -667,13 +735,9 @@ void TKLDAOJoin::FillChainRows(TChainRun &Run)
         const std::uint32_t otherRow = current[other.Table];
         if (keyOf(other, otherRow).Null)
             return;
-        const std::int64_t key = keyOf(other, otherRow).Value;
-        const auto first = lookupList.begin() + static_cast<std::ptrdiff_t>(lookupStart[Place]);
-        const auto last = lookupList.begin() + static_cast<std::ptrdiff_t>(lookupStart[Place + 1]);
-        for (auto it = std::lower_bound(first, last, std::make_pair(key, std::uint32_t{0})); it != last && it->first == key;
-             ++it)
-            if (matches(tests, it->second)) {
-                current[t] = it->second;
+        for (const std::uint32_t row : lookups[Place].Rows(keyOf(other, otherRow).Value))
+            if (matches(tests, row)) {
+                current[t] = row;
                 Self(Self, Place + 1);
             }
     };
@@ -703,14 +767,24 @@ void TKLDAOJoin::FillChainRows(TChainRun &Run)
         FChainSortWidth = width;
         return;
     }
-    std::vector<std::uint32_t> byOrder(FChainCount);
-    std::iota(byOrder.begin(), byOrder.end(), 0U);
-    std::sort(byOrder.begin(), byOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const auto before = [&](std::uint32_t a, std::uint32_t b) {
         return std::lexicographical_compare(sortKeys.begin() + static_cast<std::ptrdiff_t>(a * width),
                                             sortKeys.begin() + static_cast<std::ptrdiff_t>((a + 1) * width),
                                             sortKeys.begin() + static_cast<std::ptrdiff_t>(b * width),
                                             sortKeys.begin() + static_cast<std::ptrdiff_t>((b + 1) * width));
-    });
+    };
+    // Matches found in the chain's order already (each match's key tells
+    // it apart from every other) need no sort.
+    bool inOrder = true;
+    for (std::uint32_t r = 1; r < FChainCount && inOrder; ++r)
+        inOrder = before(r - 1, r);
+    if (inOrder) {
+        FChainRows = std::move(found);
+        return;
+    }
+    std::vector<std::uint32_t> byOrder(FChainCount);
+    std::iota(byOrder.begin(), byOrder.end(), 0U);
+    std::sort(byOrder.begin(), byOrder.end(), before);
     FChainRows.resize(found.size());
     for (std::size_t r = 0; r < FChainCount; ++r)
         std::copy_n(found.begin() + static_cast<std::ptrdiff_t>(byOrder[r] * n), n,
@@ -1020,14 +1094,7 @@ void TKLDAOJoin::GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, boo
         return;
     }
     if (FChainMode) {
-        const auto no = static_cast<std::size_t>(&Link - FFieldLinks.data());
-        const auto [table, cell] = no < FChainCellOf.size() ? FChainCellOf[no] : std::pair{-1, -1};
-        if (table >= 0 && FChainPos < FChainCount) {
-            const TChainTable &t = FChainTables[static_cast<std::size_t>(table)];
-            const std::size_t row = FChainRows[FChainPos * FChainTables.size() + static_cast<std::size_t>(table)];
-            FChainCells.Read(t.Base + row * static_cast<std::size_t>(t.Width) + static_cast<std::size_t>(cell), Value,
-                             Copy);
-        }
+        ReadChainCell(&Link - FFieldLinks.data(), Value, Copy);
         return;
     }
     if (FHashMode && Link.AO && Link.AO == FLeftAO.get() && !FLeftAONull) {
@@ -1049,6 +1116,18 @@ void TKLDAOJoin::GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, boo
         return;
     }
     TKLDAO::GetLinkValue(Value, Link, Copy);
+}
+
+bool TKLDAOJoin::ReadChainCell(std::ptrdiff_t No, TKLDVariant &Value, bool Copy) const
+{
+    const auto no = static_cast<std::size_t>(No);
+    const auto [table, cell] = no < FChainCellOf.size() ? FChainCellOf[no] : std::pair{-1, -1};
+    if (table < 0 || FChainPos >= FChainCount)
+        return false;
+    const TChainTable &t = FChainTables[static_cast<std::size_t>(table)];
+    const std::size_t row = FChainRows[FChainPos * FChainTables.size() + static_cast<std::size_t>(table)];
+    FChainCells.Read(t.Base + row * static_cast<std::size_t>(t.Width) + static_cast<std::size_t>(cell), Value, Copy);
+    return true;
 }
 
 TKLDAO::TByteCopy TKLDAOJoin::ByteCopyOf(std::int32_t LinkNo, const TKLDCursor &Dest, std::int32_t DestFieldNo) const

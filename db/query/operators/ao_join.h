@@ -33,6 +33,7 @@
 #include <array>
 #include <map>
 #include <set>
+#include <span>
 #include <unordered_map>
 
 enum TKLDJoinType : std::uint8_t { ajtCross, ajtInner, ajtLeftOuter, ajtRightOuter, ajtFullOuter };
@@ -112,6 +113,9 @@ public:
     {
         return static_cast<std::size_t>(No) < FChainCellOf.size() ? FChainCellOf[static_cast<std::size_t>(No)].first : -1;
     }
+    // Value reads link No in the current match from the kept cells; false
+    // where the link has none there.
+    bool ReadChainCell(std::ptrdiff_t No, TKLDVariant &Value, bool Copy) const;
     std::uint32_t ChainRowOf(std::size_t Row, std::int32_t Table) const
     {
         return FChainRows[Row * FChainTables.size() + static_cast<std::size_t>(Table)];
@@ -182,6 +186,24 @@ private:
         std::vector<std::size_t> Order;
         std::vector<std::pair<std::size_t, std::size_t>> Tests;
         std::vector<std::size_t> TestStart;
+    };
+    // The rows of a chain table on one key column, ordered on it, a key's
+    // rows in row order and NULLs left out. Where the keys are dense a
+    // key's rows are found at its place in the range of keys, without a
+    // sort; else by a search among the keys sorted.
+    class TChainLookup {
+    public:
+        template <typename KeyOf> void Build(std::size_t RowCount, const KeyOf &Key);
+        std::span<const std::uint32_t> Rows(std::int64_t Key) const;
+
+    private:
+        std::vector<std::uint32_t> FRows;
+        // Sorted: the key of each of FRows.
+        std::vector<std::int64_t> FKeys;
+        // Dense: the rows of key FMin + k end at FRows[FEnd[k]], and start
+        // where those of the key before end.
+        std::vector<std::uint32_t> FEnd;
+        std::int64_t FMin = 0;
     };
     bool RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor);
     bool KeepsRowsForGrouping() const;

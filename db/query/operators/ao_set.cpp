@@ -821,6 +821,14 @@ void TKLDAOGroupBy::GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, 
                         Value, Copy);
         return;
     }
+    // A match kept by the join is read from its cells at once; the join's
+    // own expressions and links without a cell go the usual way.
+    if (FJoinRows && Link.AO == FJoinRows && !FLeftAONull && Link.FieldNo >= 0 && Link.FieldNo < FJoinRows->FieldCount() &&
+        !FJoinRows->Link(Link.FieldNo).IsExpression) {
+        Value.Clear();
+        if (FJoinRows->ReadChainCell(Link.FieldNo, Value, Copy))
+            return;
+    }
     TKLDAO::GetLinkValue(Value, Link, Copy);
 }
 

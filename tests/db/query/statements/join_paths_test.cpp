@@ -311,6 +311,43 @@ TEST_F(JoinPaths, ChainsJoinedAtOnceGiveTheLeftToRightRowsInTheirOrder)
     EXPECT_EQ(linked, shuffled);
 }
 
+TEST_F(JoinPaths, ChainsFindTheirMatchesWhateverTheSpreadOfTheKeys)
+{
+    // Keys spread over the whole range of a LARGEINT, NULL and repeated;
+    // small keys of which some are looked for below or above those stored.
+    Exec("CREATE TABLE p (id INTEGER, k LARGEINT)");
+    Exec("CREATE TABLE q (id INTEGER, k LARGEINT, r INTEGER)");
+    Exec("CREATE TABLE r (id INTEGER, k INTEGER)");
+    Exec("CREATE TABLE z (id INTEGER, k INTEGER)");
+    for (const char *row : {"p VALUES (1, 9223372036854775807)", "p VALUES (2, -9223372036854775807)", "p VALUES (3, 0)",
+                            "p VALUES (4, 5)", "p VALUES (5, NULL)", "p VALUES (6, 5)", "p VALUES (7, 1000000000000)",
+                            "q VALUES (10, 5, 2)", "q VALUES (11, -9223372036854775807, 1)", "q VALUES (12, NULL, 3)",
+                            "q VALUES (13, 9223372036854775807, 7)", "q VALUES (14, 0, -4)", "q VALUES (15, 5, 3)",
+                            "q VALUES (16, 42, 2)", "q VALUES (17, 1000000000000, NULL)", "r VALUES (20, 3)",
+                            "r VALUES (21, 1)", "r VALUES (22, 3)", "r VALUES (23, 2)", "z VALUES (30, -100)",
+                            "z VALUES (31, 2)", "z VALUES (32, 50)"})
+        Exec(std::string("INSERT INTO ") + row);
+    const struct {
+        const char *SQL;
+        const char *Plain;
+    } cases[] = {
+        {"SELECT p.id, q.id, r.id FROM p, q, r WHERE p.k = q.k AND q.r = r.k",
+         "SELECT p.id, q.id, r.id FROM p, q, r WHERE p.k = q.k AND q.r = r.k AND p.id - r.id < 1000"},
+        {"SELECT p.id, q.id, r.id FROM r, q, p WHERE q.r = r.k AND p.k = q.k",
+         "SELECT p.id, q.id, r.id FROM r, q, p WHERE q.r = r.k AND p.k = q.k AND p.id - r.id < 1000"},
+        {"SELECT r.id, COUNT(*), SUM(p.k) FROM q, p, r WHERE p.k = q.k AND q.r = r.k GROUP BY r.id",
+         "SELECT r.id, COUNT(*), SUM(p.k) FROM q, p, r WHERE p.k = q.k AND q.r = r.k AND p.id - r.id < 1000 GROUP BY r.id"},
+        {"SELECT z.id, r.id, q.id FROM z, r, q WHERE z.k = r.k AND r.k = q.r",
+         "SELECT z.id, r.id, q.id FROM z, r, q WHERE z.k = r.k AND r.k = q.r AND z.id - q.id < 1000"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RowsAsRead(c.SQL), RowsAsRead(c.Plain)) << c.SQL;
+    EXPECT_EQ(RowsAsRead("SELECT p.id, q.id, r.id FROM p, q, r WHERE p.k = q.k AND q.r = r.k"),
+              (std::vector<std::string>{"2,11,21", "4,10,23", "6,10,23", "4,15,20", "4,15,22", "6,15,20", "6,15,22"}));
+    EXPECT_EQ(RowsAsRead("SELECT z.id, r.id, q.id FROM z, r, q WHERE z.k = r.k AND r.k = q.r"),
+              (std::vector<std::string>{"31,23,10", "31,23,16"}));
+}
+
 } // namespace
 
 namespace {
