@@ -438,6 +438,9 @@ void TKLDAOJoin::ReadChainTables(TChainRun &Run, TKLDExprRowSource *ParentQueryA
     if (!FExpressionsExists)
         for (std::int32_t no : StoredLinks())
             copied[static_cast<std::size_t>(no)] = true;
+    if (KeepsRowsForGrouping() && FReadForGrouping.size() == copied.size())
+        for (std::size_t i = 0; i < copied.size(); ++i)
+            copied[i] = copied[i] && FReadForGrouping[i];
     FChainCellOf.assign(FFieldLinks.size(), {-1, -1});
     for (std::size_t i = 0; i < FFieldLinks.size(); ++i) {
         std::size_t t = 0;

@@ -95,6 +95,9 @@ public:
     // The grouping also puts each group's matches in the chain's order
     // itself (by ChainSortKey): they are then left in the order found.
     bool FGroupOrdersRows = false;
+    // The links that grouping reads, by number (empty: every visible one):
+    // only their cells are kept.
+    std::vector<bool> FReadForGrouping;
     bool KeepsChainRows() const { return FChainMode && !FIsMaterialized; }
     bool ChainRowsInOrder() const { return FChainSortKeys.empty(); }
     // Match A's numbers that order the chain, ChainSortWidth() of them:

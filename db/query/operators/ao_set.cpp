@@ -625,6 +625,14 @@ void TKLDAOGroupBy::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKL
         join->FRowsForGrouping = CanGroupJoinRows();
         // The whole join as one group reads its matches in order.
         join->FGroupOrdersRows = !FAllFields;
+        // What the groups read: their keys and the columns shown or summed.
+        join->FReadForGrouping.assign(static_cast<std::size_t>(join->FieldCount()), false);
+        for (std::int32_t no : FFields)
+            if (Link(no).AO == join && !Link(no).IsExpression)
+                join->FReadForGrouping[static_cast<std::size_t>(Link(no).FieldNo)] = true;
+        for (const TKLDFieldLink &l : FFieldLinks)
+            if (!l.IsExpression && l.AO == join && !l.IsHidden)
+                join->FReadForGrouping[static_cast<std::size_t>(l.FieldNo)] = true;
     }
     TKLDAO::Execute(IsRootAO, ParentQueryAO, ParentCursor);
     FJoinRows = nullptr;
