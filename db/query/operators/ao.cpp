@@ -1,5 +1,6 @@
 #include "db/query/operators/ao.h"
 
+#include "db/query/operators/ao_set.h"
 #include "db/query/operators/result_table_pool.h"
 
 #include "db/access/cursor.h"
@@ -20,6 +21,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <typeinfo>
 #include <utility>
 
 namespace {
@@ -1062,6 +1064,15 @@ void TKLDAO::Materialize()
 {
     if (FIsMaterialized)
         return;
+    if (FKeepsChild) {
+        // Naming the result's columns and reading it change the links.
+        FKept = std::make_unique<TKeptChild>();
+        FKept->Links = FFieldLinks;
+        FKept->LinkNameHashes = FLinkNameHashes;
+        FKept->NameSlots = FNameSlots;
+        FKept->NameRuns = FNameRuns;
+        FKept->NamesIndexed = FNamesIndexed;
+    }
     FStoredLinks = StoredLinks();
     CreateResultTable();
     FillResultTable();
@@ -1616,8 +1627,83 @@ void TKLDAO::FinishMaterialization()
         }
     FIsMaterialized = true;
     FLeftAONull = FRightAONull = false;
+    if (FKept) {
+        // Closed as when it is freed: the table holds no lock and no
+        // definition between runs.
+        TKLDAO &left = *FLeftAO;
+        if (left.FIsLocked)
+            left.UnlockTables();
+        left.FResultDataset->Close();
+        FKept->Left = std::move(FLeftAO);
+    }
     FLeftAO.reset();
     FRightAO.reset();
+}
+
+bool TKLDAO::CanRunAgain() const
+{
+    const TKLDAO *child = FLeftAO.get();
+    return typeid(*this) == typeid(TKLDAOTableExpr) && child && !FRightAO && child->FIsAOTable &&
+           child->FStoredPool && FResultPool && !HasOrderBy() && !FDistinctApplied && FTopOrder.empty() &&
+           FTopRowCount < 0 && FFirstRowNo < 0 && !FExpressionsExists && !FFilterExpr && FResultTableName.empty() &&
+           !child->HasOrderBy() && !child->FDistinctApplied && !child->FExpressionsExists &&
+           child->FTopRowCount < 0 && child->FFirstRowNo < 0 &&
+           !(child->FFilterExpr && !child->FFilterExpr->IsEmpty() && child->FFilterExpr->Root()->HoldsSubquery());
+}
+
+bool TKLDAO::ParkForNextRun()
+{
+    if (!FKept || !FKept->Left)
+        return false;
+    DropResultTable();
+    return true;
+}
+
+bool TKLDAO::ResumeRun(const std::string &SessionName, const std::string &DatabaseName)
+{
+    std::unique_ptr<TKeptChild> kept = std::move(FKept);
+    if (!kept || !kept->Left || FResultDataset)
+        return false;
+    TKLDAO &child = *kept->Left;
+    TKLDTable &table = *child.FResultDataset;
+    const auto *stored = static_cast<const TKLDAOTable *>(&child);
+    if (table.Active() || table.SessionName() != SessionName || table.DatabaseName() != DatabaseName ||
+        child.FDisableTempFiles != (stored->FDatabase && stored->FDatabase->DisableTempFiles()))
+        return false;
+    try {
+        table.Open();
+    } catch (const std::exception &) {
+        table.Close();
+        return false;
+    }
+    // A table altered, or dropped and made again, since the build: the
+    // tree is built anew on what it holds now.
+    const TKLDCursor *cursor = table.Handle();
+    bool same = cursor && cursor->FFieldDefs.GetCount() == child.FieldCount();
+    for (std::int32_t i = 0; same && i < child.FieldCount(); ++i) {
+        const TKLDFieldDef &def = *cursor->FFieldDefs.GetDef(i);
+        const TKLDFieldLink &l = child.Link(i);
+        same = l.FieldNo == i && l.FieldName.View() == def.FName && l.FieldType == def.FAdvancedFieldType &&
+               l.FieldSize == def.FFieldSize;
+    }
+    if (!same) {
+        table.Close();
+        return false;
+    }
+    FLeftAO = std::move(kept->Left);
+    FFieldLinks = std::move(kept->Links);
+    FLinkNameHashes = std::move(kept->LinkNameHashes);
+    FNameSlots = std::move(kept->NameSlots);
+    FNameRuns = std::move(kept->NameRuns);
+    FNamesIndexed = kept->NamesIndexed;
+    FStoredLinks.clear();
+    FResultShape.clear();
+    FPlaceNamed = false;
+    FIsMaterialized = false;
+    FResultDataset = std::make_unique<TKLDTable>();
+    FResultDataset->SetSessionName(table.SessionName());
+    FResultDataset->SetFullDefsOnDemand(true);
+    return true;
 }
 
 // -- Table operator

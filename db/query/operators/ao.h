@@ -260,6 +260,27 @@ public:
                                  bool Copy = false);
     TKLDAO *LeftAO() const { return FLeftAO.get(); }
     TKLDAO *RightAO() const { return FRightAO.get(); }
+
+    // -- Running the same tree again
+    //
+    // A table expression over one stored table read under its filter,
+    // with no order, DISTINCT, TOP or computed column: the tree a small
+    // SELECT runs again and again.
+    bool CanRunAgain() const;
+    // Set before Execute on a tree that CanRunAgain: materialising keeps
+    // the child, its table closed and unlocked, and the links as built.
+    void KeepChildForNextRun() { FKeepsChild = true; }
+    // After a run that kept its child: the result table goes back to its
+    // pool, as when the tree is freed. False, changing nothing, for a tree
+    // that kept no child.
+    bool ParkForNextRun();
+    // Readies a parked tree for Execute: its table opens again in
+    // SessionName and DatabaseName, and must have the columns the tree was
+    // built on (names, types, sizes), the database the same temporary
+    // files setting. False when it cannot: the tree is then only to be freed.
+    bool ResumeRun(const std::string &SessionName, const std::string &DatabaseName);
+    // The child a parked tree kept, or nullptr.
+    TKLDAO *KeptChild() const { return FKept ? FKept->Left.get() : nullptr; }
     TKLDExpression *Filter() const { return FFilterExpr.get(); }
 
     bool FIsRootAO = false;
@@ -476,6 +497,17 @@ private:
     std::string StoredName(const TKLDFieldLink &Link, std::size_t StoredNo);
 
     bool FPlaceNamed = false;
+    // What materialising changes of a tree that runs again, as built.
+    struct TKeptChild {
+        std::unique_ptr<TKLDAO> Left;
+        std::vector<TKLDFieldLink> Links;
+        std::vector<std::uint64_t> LinkNameHashes;
+        std::vector<std::uint32_t> NameSlots;
+        std::vector<TNameRun> NameRuns;
+        bool NamesIndexed = false;
+    };
+    bool FKeepsChild = false;
+    std::unique_ptr<TKeptChild> FKept;
 };
 
 // A stored table of the FROM clause; its table component is owned.

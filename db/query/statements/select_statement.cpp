@@ -1043,6 +1043,10 @@ bool TKLDSQLUnion::CollectParseConstants(std::vector<TKLDExprNodeConst *> &Const
 {
     bool plain = true;
     ForEachSelect(*FRootNode, [&](TKLDSQLSelect &Select) { plain = plain && Select.CollectParseConstants(Constants); });
+    // A parked tree runs on the constants its build moved into its filter.
+    if (plain && FTreeKept)
+        if (const TKLDAO *child = FRootAO->KeptChild(); child && child->Filter() && child->Filter()->Root())
+            plain = CollectConstants(*child->Filter()->Root(), Constants);
     return plain;
 }
 
@@ -1052,7 +1056,9 @@ bool TKLDSQLUnion::ReleaseRun()
 {
     if (!CanRunAgain())
         return false;
-    ReleaseBuild();
+    FTreeKept = FRootAO && FRootAO->ParkForNextRun();
+    if (!FTreeKept)
+        ReleaseBuild();
     ResultDataset = nullptr;
     RowsAffected = 0;
     return true;
@@ -1097,6 +1103,7 @@ std::unique_ptr<TKLDAO> TKLDSQLUnion::BuildAOTree(TKLDQuery &Query, bool Request
 void TKLDSQLUnion::Reparse()
 {
     FBindingCheckedFor = nullptr;
+    FTreeKept = false;
     FRootAO.reset();
     OrderBySpecs.clear();
     const std::int32_t command = LLex->CurrentCommandNo;
@@ -1196,15 +1203,26 @@ void TKLDSQLUnion::ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool
                            TKLDCursor *ParentCursor)
 {
     RowsAffected = 0;
-    if (std::exchange(FBuilt, true) && !CanBuildAgain())
-        Reparse();
-    FRootAO.reset();
     FBindingCheckedFor = nullptr;
-    FRootAO = BuildAOTree(Query, RequestLive, ParentQueryAO, ParentCursor, false);
+    // A tree parked by the last run runs again while its table holds what
+    // it was built on; else it goes, and its build's expressions with it.
+    const bool parked = std::exchange(FTreeKept, false);
+    const bool resumed =
+        parked && IsRoot && !ParentQueryAO && FRootAO->ResumeRun(Query.SessionName(), Query.DatabaseName());
+    if (!resumed) {
+        if (parked)
+            ReleaseBuild();
+        if (std::exchange(FBuilt, true) && !CanBuildAgain())
+            Reparse();
+        FRootAO.reset();
+        FRootAO = BuildAOTree(Query, RequestLive, ParentQueryAO, ParentCursor, false);
+    }
     TKLDAO &root = *FRootAO;
     // The statement's result is the query's to read until its next run.
     if (IsRoot && IntoTable.empty())
         root.FResultPool = &Query.ResultTablePool();
+    if (!resumed && IsRoot && IntoTable.empty() && !RequestLive && root.CanRunAgain())
+        root.KeepChildForNextRun();
     const bool inMemory = IntoMemory || Query.InMemory();
     if (!IntoTable.empty() && !root.FIsAOTable && IntoImmediate)
         root.SetResultTable(inMemory, true, IntoTable,

@@ -236,6 +236,9 @@ private:
     const TKLDAO *FBindingCheckedFor = nullptr;
     bool FKeepsBinding = false;
     std::unique_ptr<TKLDAO> FRootAO;
+    // The last run's tree is parked for the next (TKLDAO::ParkForNextRun),
+    // its expressions those of the build.
+    bool FTreeKept = false;
 };
 
 // ORDER BY on the root operator.

@@ -11,6 +11,7 @@
 #include "db/access/table.h"
 #include "db/query/query_params.h"
 #include "db/query/sql_processor.h"
+#include "db/query/statements/select_statement.h"
 #include "db/query/statements/sql_command.h"
 #include "db/storage/common/unique_name.h"
 
@@ -403,6 +404,118 @@ TEST_F(QueryRerun, ParsedStatementsWithParametersAnswerAsNewAfterEachChange)
             EXPECT_EQ(again, AnswerOf(fresh, text.Text, bind(step.Doc)));
             EXPECT_EQ(again.Error != 0, held != nullptr) << again;
         }
+    }
+}
+
+// A SELECT of one table under its filter runs again on the operator tree of
+// its last run: each run still answers as a new query whatever changed in
+// between, the table altered, made again with other types or alike, an
+// index made or dropped, another session's row, a transaction's row then
+// rolled back, the table held by another session, then let go.
+TEST_F(QueryRerun, ATreeRunAgainAnswersAsANewQuery)
+{
+    FDatabase->Close();
+    FDatabase->SetMultiUser(true);
+    const char *const texts[] = {
+        "SELECT * FROM TbL WHERE Doc = :Doc",
+        "SELECT Code, Id FROM TbL WHERE Id > :Doc / 5 AND Code <> 'B'",
+        "SELECT * FROM TbL WHERE Id = 3",
+    };
+    const auto bind = [](std::int32_t Value) {
+        return [Value](TParams &p) {
+            if (TParam *doc = p.FindParam("Doc"))
+                doc->SetAsInteger(Value);
+        };
+    };
+    const auto remake = [&](const char *Definition) {
+        Change("DROP TABLE TbL");
+        Change(std::string("CREATE TABLE TbL (") + Definition + ", PRIMARY KEY (Id))");
+        Change("INSERT INTO TbL VALUES (1, 10, 'A', 5), (2, 10, 'B', 2), (3, 20, 'A', 1), (4, 20, NULL, 7)");
+    };
+    std::unique_ptr<TOtherSession> other;
+    std::unique_ptr<TKLDTable> held;
+    const struct {
+        const char *Step;
+        std::function<void()> Change;
+        std::int32_t Doc;
+    } steps[] = {
+        {"same tables", [] {}, 10},
+        {"added column", [&] { Change("ALTER TABLE TbL ADD (Note VARCHAR(10))"); }, 20},
+        {"dropped column", [&] { Change("ALTER TABLE TbL DROP (HT)"); }, 10},
+        {"new index", [&] { Change("CREATE INDEX IxDoc ON TbL (Doc)"); }, 20},
+        {"dropped index", [&] { Change("DROP INDEX TbL.IxDoc"); }, 10},
+        {"made again, other types", [&] { remake("Id INTEGER, Doc INTEGER, Code VARCHAR(8), HT INTEGER"); }, 20},
+        {"made again alike", [&] { remake("Id INTEGER, Doc INTEGER, Code VARCHAR(8), HT INTEGER"); }, 10},
+        {"another session's row",
+         [&] {
+             TOtherSession writer(FileName());
+             std::unique_ptr<TKLDTable> t = writer.OpenTable("TbL");
+             t->Append();
+             t->FieldByName("Id").SetAsInteger(50);
+             t->FieldByName("Doc").SetAsInteger(10);
+             t->FieldByName("Code").SetAsString("A");
+             t->Post();
+         },
+         10},
+        {"a transaction's row",
+         [&] {
+             Change("START TRANSACTION");
+             Change("INSERT INTO TbL VALUES (60, 20, 'C', 3)");
+         },
+         20},
+        {"rolled back", [&] { Change("ROLLBACK"); }, 20},
+        {"held by another session",
+         [&] {
+             other = std::make_unique<TOtherSession>(FileName());
+             held = std::make_unique<TKLDTable>();
+             held->SetSessionName("Autre");
+             held->SetDatabaseName("Autre");
+             held->SetTableName("TbL");
+             held->SetExclusive(true);
+             held->Open();
+         },
+         10},
+        {"released",
+         [&] {
+             held.reset();
+             other.reset();
+         },
+         20},
+    };
+    const auto root = [&] { return static_cast<const TKLDSQLUnion &>(*FQuery->StmtHandle()->Queries).RootAO(); };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Step);
+        step.Change();
+        for (const char *text : texts) {
+            // An open waits five seconds for a held table: one text and one
+            // value stand for the others.
+            if (held && text != texts[0])
+                continue;
+            SCOPED_TRACE(text);
+            const std::vector<std::int32_t> docs =
+                held ? std::vector<std::int32_t>{step.Doc} : std::vector<std::int32_t>{step.Doc, step.Doc + 5};
+            for (const std::int32_t doc : docs) {
+                const TAnswer again = AnswerOf(*FQuery, text, bind(doc));
+                TKLDQuery fresh("qFresh");
+                fresh.SetDatabaseName("db");
+                EXPECT_EQ(again, AnswerOf(fresh, text, bind(doc)));
+                EXPECT_EQ(again.Error != 0, held != nullptr) << again;
+            }
+        }
+    }
+    // Nothing changed: the next run is the same tree's.
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        FQuery->Close();
+        FQuery->SetSQLText(text);
+        bind(10)(FQuery->Params());
+        FQuery->Open();
+        const TKLDAO *first = root();
+        FQuery->Close();
+        bind(20)(FQuery->Params());
+        FQuery->Open();
+        EXPECT_EQ(root(), first);
+        FQuery->Close();
     }
 }
 
