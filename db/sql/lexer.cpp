@@ -52,6 +52,42 @@ constexpr std::array<std::uint8_t, 256> KCharClass = [] {
 }();
 
 std::uint8_t CharClass(char c) { return KCharClass[static_cast<unsigned char>(c)]; }
+
+// Token lists of lexers gone, emptied, for the next lexers of the thread: a
+// program runs one statement after another, each text with its own lexer,
+// and a list of a few thousand bytes made and freed for each costs more than
+// its tokens. A few are kept, none of more tokens than a long statement has.
+class TTokenListPool {
+public:
+    std::vector<TToken> Take(std::size_t Reserve)
+    {
+        if (FCount == 0) {
+            std::vector<TToken> tokens;
+            tokens.reserve(Reserve);
+            return tokens;
+        }
+        return std::move(FLists[--FCount]);
+    }
+    void Give(std::vector<TToken> &Tokens)
+    {
+        if (FCount == kKept || Tokens.capacity() == 0 || Tokens.capacity() > kMostTokens)
+            return;
+        Tokens.clear();
+        FLists[FCount++] = std::move(Tokens);
+    }
+
+private:
+    static constexpr std::size_t kKept = 4;
+    static constexpr std::size_t kMostTokens = 4096;
+    std::array<std::vector<TToken>, kKept> FLists;
+    std::size_t FCount = 0;
+};
+
+TTokenListPool &TokenLists()
+{
+    thread_local TTokenListPool pool;
+    return pool;
+}
 bool IsWhitespace(char c) { return CharClass(c) & kBlank; }
 bool IsDigit(char c) { return CharClass(c) & kDigit; }
 
@@ -212,10 +248,9 @@ private:
     void StartToken(char c)
     {
         if (!FCommandOpen) {
-            L.Commands.emplace_back();
             // About one token for every four characters left, within a bound
             // that keeps a script of many short commands small.
-            L.Commands.back().Tokens.reserve(std::min<std::size_t>((S.size() - P) / 4 + 4, 48));
+            L.Commands.emplace_back().Tokens = TokenLists().Take(std::min<std::size_t>((S.size() - P) / 4 + 4, 48));
             FCommandOpen = true;
             FDepth = 0;
         }
@@ -460,6 +495,12 @@ TKLDLexer::TKLDLexer(std::string_view SQLScript, const TKLDSQLParams *SQLParams,
     if (!platform::IsValidUtf8(FSQL))
         throw EKLDException(30360, "SQL text is not valid UTF-8");
     TTokenizer(*this, SQLParams, NoParams).Run();
+}
+
+TKLDLexer::~TKLDLexer()
+{
+    for (TSQLCommand &command : Commands)
+        TokenLists().Give(command.Tokens);
 }
 
 TKLDVariant *TKLDLexer::OwnValue(const TKLDVariant &Value, TParamSource Source)

@@ -72,6 +72,8 @@ public:
     TKLDLexer(std::string_view SQLScript, const TKLDSQLParams *SQLParams, bool NoParams);
     TKLDLexer(const TKLDLexer &) = delete;
     TKLDLexer &operator=(const TKLDLexer &) = delete;
+    // Gives the commands' token lists back for the next lexer of the thread.
+    ~TKLDLexer();
 
     std::int32_t NumCommands() const { return static_cast<std::int32_t>(Commands.size()); }
     // Selects the next command (the first on the first call); False past the last.
