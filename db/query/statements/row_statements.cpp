@@ -413,34 +413,53 @@ void TKLDSQLInsert::ParseSelect()
 void TKLDSQLInsert::ParseValues()
 {
     FValuesToken = Token;
+    // The list's tokens are read in place, most of them a value and a comma:
+    // Token is set again after each row. An end met raises at the place of
+    // the last token that Token would have held.
+    std::int32_t line = Token.LineNum, column = Token.ColumnNum;
+    const auto next = [&]() -> const TToken & {
+        const TToken *t = LLex->NextTokenInPlace();
+        if (!t)
+            throw EKLDException(30203, UnexpectedEnd, {line, column});
+        line = t->LineNum;
+        column = t->ColumnNum;
+        return *t;
+    };
     do {
-        NextToken(30203);
-        if (Token.TokenType != tktLeftParenthesis)
-            RaiseAtToken(30214, "'(' symbol expected, but '%s' found at line %d, column %d");
+        if (const TToken &open = next(); open.TokenType != tktLeftParenthesis)
+            RaiseAtToken(30214, "'(' symbol expected, but '%s' found at line %d, column %d", open);
         // Token numbers rather than copies: a token is only needed for an error.
         const std::int32_t rowStart = LLex->GetCurrentTokenNo();
         std::vector<std::unique_ptr<TKLDExpression>> &row = FieldValues.emplace_back();
         row.reserve(FieldNames.size());
         for (;;) {
-            NextToken(30203);
+            next();
             const std::int32_t start = LLex->GetCurrentTokenNo();
-            const std::int32_t startLine = Token.LineNum, startColumn = Token.ColumnNum;
+            const std::int32_t startLine = line, startColumn = column;
             auto value = std::make_unique<TKLDExpression>();
             value->ParseForListedValue(&LQuery->ExprDataset(), *LLex);
             if (value->IsEmpty())
                 RaiseAtToken(30357, ValueExpected, TokenNo(start));
             row.push_back(std::move(value));
-            if (!ReadCurrentToken())
+            const TToken *after = LLex->CurrentTokenInPlace();
+            if (!after)
                 throw EKLDException(30203, UnexpectedEnd, {startLine, startColumn});
-            if (Token.TokenType == tktRightParenthesis)
+            line = after->LineNum;
+            column = after->ColumnNum;
+            if (after->TokenType == tktRightParenthesis)
                 break;
-            if (Token.TokenType != tktComma)
-                RaiseAtToken(30204, ListSymbolExpected);
+            if (after->TokenType != tktComma)
+                RaiseAtToken(30204, ListSymbolExpected, *after);
         }
         // Every row, not only the first: a short row would fill the wrong columns.
         if (!FieldNames.empty() && FieldNames.size() != row.size())
             RaiseCountMismatch(FieldNames.size(), row.size(), TokenNo(rowStart));
+        // Past the end, Token stays where the ")" stands.
+        Token.LineNum = line;
+        Token.ColumnNum = column;
         ReadNextToken();
+        line = Token.LineNum;
+        column = Token.ColumnNum;
     } while (Token.TokenType == tktComma);
 }
 

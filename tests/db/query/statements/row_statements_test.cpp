@@ -192,6 +192,10 @@ TEST_F(RowStatements, InsertValueErrorsNameTheirPlace)
         {"INSERT INTO t (a, b) VALUES (1, 'x'), (3)", 20259, "2 <> 1. Found at line 1, column 39"},
         {"INSERT INTO t VALUES (1,\n  , 'y')", 30357, "',' at line 2, column 3"},
         {"INSERT INTO t VALUES ('a text of some length', )", 30357, "')' at line 1, column 48"},
+        // An end met in the list: the place of the last word or symbol read.
+        {"INSERT INTO t VALUES", 30203, "found at line 1, column 15"},
+        {"INSERT INTO t VALUES (1, 'x'),", 30203, "found at line 1, column 30"},
+        {"INSERT INTO t VALUES (1, 'x'),\n  (2, 'y'),  ", 30203, "found at line 2, column 11"},
     };
     for (const auto &c : cases) {
         std::string message;
