@@ -119,18 +119,23 @@ std::vector<TBookmark> RowsOf(TKLDTable &Result)
     return rows;
 }
 
+// A VARCHAR's bytes up to their terminator are its text, read in place.
+std::string_view VarcharText(const TKLDVariant &Value)
+{
+    const char *s = static_cast<const char *>(Value.pData());
+    return std::string_view(s, strnlen(s, static_cast<std::size_t>(Value.DataSize())));
+}
+
 // A text read as a number: SQL's decimal point first, then the program's separator.
 double TextToFloat(const TKLDVariant &Value)
 {
     // The program writes its own separator in most texts: both forms are
     // tried without raising, and only a text neither reads raises.
     if (Value.DataType() == bftChar || Value.DataType() == bftVarchar) {
-        // A VARCHAR's bytes up to their terminator are its text: read in place.
         std::string copy;
         std::string_view text;
         if (Value.DataType() == bftVarchar && !Value.IsNull()) {
-            const char *s = static_cast<const char *>(Value.pData());
-            text = std::string_view(s, strnlen(s, static_cast<std::size_t>(Value.DataSize())));
+            text = VarcharText(Value);
         } else {
             copy = Value.AsAnsiString();
             text = copy;
@@ -236,7 +241,16 @@ void TKLDSQLRowStatement::ConvertForField(const TKLDVariant &Source, const TFiel
 {
     const TKLDVariant *Value = &Source;
     switch (Field.DataType()) {
-    case ftInteger: converted.SetAsInteger(Value->AsInteger()); break;
+    case ftInteger: {
+        // Read in place as the general cast reads it, which raises for a
+        // text it cannot read.
+        std::int64_t number = 0;
+        if (Value->DataType() == bftVarchar && !Value->IsNull() && TryTextToInteger(VarcharText(*Value), false, number))
+            converted.SetAsInteger(static_cast<std::int32_t>(number));
+        else
+            converted.SetAsInteger(Value->AsInteger());
+        break;
+    }
     case ftLargeint: converted.SetAsInt64(Value->AsInt64()); break;
     case ftFloat:
     case ftCurrency:

@@ -476,6 +476,44 @@ TEST_F(RowStatements, ProgramLiterals)
               (V{"15/01/2024,14/02/2024"}));
 }
 
+// A text into an INTEGER column reads as the general cast reads it: a
+// leading blank and a sign allowed, nothing after the digits, within 32 bits.
+TEST_F(RowStatements, TextsIntoAnIntegerColumn)
+{
+    Exec("CREATE TABLE t (k INTEGER, n INTEGER)");
+    const struct {
+        const char *Text;
+        const char *Stored; // nullptr: the INSERT fails with 30051
+    } cases[] = {
+        {"12", "12"},
+        {" 12", "12"},
+        {"+7", "7"},
+        {"-0", "0"},
+        {"0042", "42"},
+        {"-2147483648", "-2147483648"},
+        {"2147483647", "2147483647"},
+        {"", "-"}, // NULL
+        {"2147483648", nullptr},
+        {"-2147483649", nullptr},
+        {"12 ", nullptr},
+        {"1.5", nullptr},
+        {"1e3", nullptr},
+        {"x", nullptr},
+        {"-", nullptr},
+    };
+    int k = 0;
+    for (const auto &c : cases) {
+        const std::string sql = "INSERT INTO t VALUES (" + std::to_string(++k) + ", '" + c.Text + "')";
+        if (!c.Stored) {
+            EXPECT_EQ(ErrorOf(sql), 30051) << c.Text;
+            continue;
+        }
+        Exec(sql);
+        EXPECT_EQ(Rows("SELECT n FROM t WHERE k = " + std::to_string(k)), (V{c.Stored})) << c.Text;
+    }
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM t"), (V{"8"}));
+}
+
 // Row 1 converts, row 2 does not: the UPDATE fails on its second row.
 TEST_F(RowStatements, UpdateFailingPartWay)
 {
