@@ -631,15 +631,6 @@ bool TKLDLexer::RebindForNewParse(const TKLDSQLParams *SQLParams)
     return true;
 }
 
-TSQLCommand *TKLDLexer::Current()
-{
-    return CurrentCommandNo >= 0 && CurrentCommandNo < NumCommands()
-               ? &Commands[static_cast<std::size_t>(CurrentCommandNo)]
-               : nullptr;
-}
-
-const TSQLCommand *TKLDLexer::Current() const { return const_cast<TKLDLexer *>(this)->Current(); }
-
 bool TKLDLexer::GetNextCommand()
 {
     if (CurrentCommandNo < NumCommands())
@@ -686,21 +677,6 @@ bool TKLDLexer::GetNextToken(TToken &Token)
     return found;
 }
 
-const TToken *TKLDLexer::CurrentTokenInPlace() const
-{
-    const TSQLCommand *c = Current();
-    if (!c || c->CurrentTokenNo < 0 || c->CurrentTokenNo >= c->NumTokens())
-        return nullptr;
-    return &c->Tokens[static_cast<std::size_t>(c->CurrentTokenNo)];
-}
-
-const TToken *TKLDLexer::NextTokenInPlace()
-{
-    if (TSQLCommand *c = Current())
-        c->CurrentTokenNo = std::min(c->CurrentTokenNo + 1, c->NumTokens());
-    return CurrentTokenInPlace();
-}
-
 const TToken *TKLDLexer::SetCurrentTokenNoInPlace(std::int32_t TokenNo)
 {
     SetCurrentTokenNo(TokenNo);
@@ -713,12 +689,6 @@ bool TKLDLexer::GetNextSpecifiedToken(TToken &Token, TTokenTypes TokenTypes)
         if (InTokenTypes(Token.TokenType, TokenTypes))
             return true;
     return false;
-}
-
-std::int32_t TKLDLexer::GetCurrentTokenNo() const
-{
-    const TSQLCommand *c = Current();
-    return c ? c->CurrentTokenNo : 0;
 }
 
 bool TKLDLexer::SetCurrentTokenNo(std::int32_t TokenNo, TToken &Token)

@@ -445,7 +445,11 @@ void TKLDSQLInsert::ParseValues()
         // Token numbers rather than copies: a token is only needed for an error.
         const std::int32_t rowStart = LLex->GetCurrentTokenNo();
         std::vector<std::unique_ptr<TKLDExpression>> &row = FieldValues.emplace_back();
-        row.reserve(FieldNames.size());
+        // Without a column list, as many values as the row before, or a
+        // table's worth for the first.
+        row.reserve(!FieldNames.empty()   ? FieldNames.size()
+                    : FieldValues.size() > 1 ? FieldValues[FieldValues.size() - 2].size()
+                                             : 32);
         for (;;) {
             next();
             const std::int32_t start = LLex->GetCurrentTokenNo();
