@@ -1,6 +1,7 @@
 #include "db/sql/expr_operands.h"
 #include "db/storage/common/bits_array.h"
 
+#include "db/sql/block_pool.h"
 #include "db/sql/expression_services.h"
 #include "db/sql/locale_services.h"
 #include "db/storage/common/exception.h"
@@ -81,6 +82,14 @@ void TKLDExprNodeConst::TruncateForPartialCompare()
 
 // ---------------------------------------------------------------------------
 // Field references
+
+namespace {
+using TConstBlocks = TKLDBlockPool<sizeof(TKLDExprNodeConst), 2048>;
+} // namespace
+
+void *TKLDExprNodeConst::operator new(std::size_t Bytes) { return TConstBlocks::Take(Bytes); }
+
+void TKLDExprNodeConst::operator delete(void *Block, std::size_t Bytes) noexcept { TConstBlocks::Give(Block, Bytes); }
 
 std::unique_ptr<TKLDExprNode> TKLDExprNodeConst::Clone() const
 {

@@ -12,6 +12,9 @@ class TKLDExprNodeConst : public TKLDExprNode {
 public:
     TKLDExprNodeConst() = default;
     explicit TKLDExprNodeConst(const TKLDVariant &Literal) { Value.Assign(Literal, true); }
+    // A literal of a statement's values, one each: kept blocks (block_pool.h).
+    static void *operator new(std::size_t Bytes);
+    static void operator delete(void *Block, std::size_t Bytes) noexcept;
 
     TKLDVariant &GetDataValue() override { return Value; }
     std::unique_ptr<TKLDExprNode> Clone() const override;

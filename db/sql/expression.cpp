@@ -1,10 +1,19 @@
 #include "db/sql/expression.h"
 
+#include "db/sql/block_pool.h"
 #include "db/sql/expr_operands.h"
 #include "db/sql/expr_operators.h"
 #include "db/sql/expression_services.h"
 #include "db/storage/common/exception.h"
 #include "db/storage/table/storage_cursor.h"
+
+namespace {
+using TExpressionBlocks = TKLDBlockPool<sizeof(TKLDExpression), 1024>;
+} // namespace
+
+void *TKLDExpression::operator new(std::size_t Bytes) { return TExpressionBlocks::Take(Bytes); }
+
+void TKLDExpression::operator delete(void *Block, std::size_t Bytes) noexcept { TExpressionBlocks::Give(Block, Bytes); }
 
 TKLDExpression::TKLDExpression() = default;
 

@@ -43,6 +43,9 @@ public:
     TKLDExpression(const TKLDExpression &) = delete;
     TKLDExpression &operator=(const TKLDExpression &) = delete;
     ~TKLDExpression() override;
+    // A statement's values, one expression each: kept blocks (block_pool.h).
+    static void *operator new(std::size_t Bytes);
+    static void operator delete(void *Block, std::size_t Bytes) noexcept;
 
     // KeyValues holds one value, or an array of one value per ";"-separated name.
     void ParseForLocate(TKLDStorageCursor *Cursor, std::string_view FieldNames,

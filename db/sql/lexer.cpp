@@ -52,6 +52,42 @@ constexpr std::array<std::uint8_t, 256> KCharClass = [] {
 }();
 
 std::uint8_t CharClass(char c) { return KCharClass[static_cast<unsigned char>(c)]; }
+
+// Token lists of lexers gone, emptied, for the next lexers of the thread: a
+// program runs one statement after another, each text with its own lexer,
+// and a list of a few thousand bytes made and freed for each costs more than
+// its tokens. A few are kept, none of more tokens than a long statement has.
+class TTokenListPool {
+public:
+    std::vector<TToken> Take(std::size_t Reserve)
+    {
+        if (FCount == 0) {
+            std::vector<TToken> tokens;
+            tokens.reserve(Reserve);
+            return tokens;
+        }
+        return std::move(FLists[--FCount]);
+    }
+    void Give(std::vector<TToken> &Tokens)
+    {
+        if (FCount == kKept || Tokens.capacity() == 0 || Tokens.capacity() > kMostTokens)
+            return;
+        Tokens.clear();
+        FLists[FCount++] = std::move(Tokens);
+    }
+
+private:
+    static constexpr std::size_t kKept = 4;
+    static constexpr std::size_t kMostTokens = 4096;
+    std::array<std::vector<TToken>, kKept> FLists;
+    std::size_t FCount = 0;
+};
+
+TTokenListPool &TokenLists()
+{
+    thread_local TTokenListPool pool;
+    return pool;
+}
 bool IsWhitespace(char c) { return CharClass(c) & kBlank; }
 bool IsDigit(char c) { return CharClass(c) & kDigit; }
 
@@ -212,10 +248,9 @@ private:
     void StartToken(char c)
     {
         if (!FCommandOpen) {
-            L.Commands.emplace_back();
             // About one token for every four characters left, within a bound
             // that keeps a script of many short commands small.
-            L.Commands.back().Tokens.reserve(std::min<std::size_t>((S.size() - P) / 4 + 4, 48));
+            L.Commands.emplace_back().Tokens = TokenLists().Take(std::min<std::size_t>((S.size() - P) / 4 + 4, 48));
             FCommandOpen = true;
             FDepth = 0;
         }
@@ -462,6 +497,12 @@ TKLDLexer::TKLDLexer(std::string_view SQLScript, const TKLDSQLParams *SQLParams,
     TTokenizer(*this, SQLParams, NoParams).Run();
 }
 
+TKLDLexer::~TKLDLexer()
+{
+    for (TSQLCommand &command : Commands)
+        TokenLists().Give(command.Tokens);
+}
+
 TKLDVariant *TKLDLexer::OwnValue(const TKLDVariant &Value, TParamSource Source)
 {
     auto copy = std::make_unique<TKLDVariant>();
@@ -590,15 +631,6 @@ bool TKLDLexer::RebindForNewParse(const TKLDSQLParams *SQLParams)
     return true;
 }
 
-TSQLCommand *TKLDLexer::Current()
-{
-    return CurrentCommandNo >= 0 && CurrentCommandNo < NumCommands()
-               ? &Commands[static_cast<std::size_t>(CurrentCommandNo)]
-               : nullptr;
-}
-
-const TSQLCommand *TKLDLexer::Current() const { return const_cast<TKLDLexer *>(this)->Current(); }
-
 bool TKLDLexer::GetNextCommand()
 {
     if (CurrentCommandNo < NumCommands())
@@ -645,21 +677,6 @@ bool TKLDLexer::GetNextToken(TToken &Token)
     return found;
 }
 
-const TToken *TKLDLexer::CurrentTokenInPlace() const
-{
-    const TSQLCommand *c = Current();
-    if (!c || c->CurrentTokenNo < 0 || c->CurrentTokenNo >= c->NumTokens())
-        return nullptr;
-    return &c->Tokens[static_cast<std::size_t>(c->CurrentTokenNo)];
-}
-
-const TToken *TKLDLexer::NextTokenInPlace()
-{
-    if (TSQLCommand *c = Current())
-        c->CurrentTokenNo = std::min(c->CurrentTokenNo + 1, c->NumTokens());
-    return CurrentTokenInPlace();
-}
-
 const TToken *TKLDLexer::SetCurrentTokenNoInPlace(std::int32_t TokenNo)
 {
     SetCurrentTokenNo(TokenNo);
@@ -672,12 +689,6 @@ bool TKLDLexer::GetNextSpecifiedToken(TToken &Token, TTokenTypes TokenTypes)
         if (InTokenTypes(Token.TokenType, TokenTypes))
             return true;
     return false;
-}
-
-std::int32_t TKLDLexer::GetCurrentTokenNo() const
-{
-    const TSQLCommand *c = Current();
-    return c ? c->CurrentTokenNo : 0;
 }
 
 bool TKLDLexer::SetCurrentTokenNo(std::int32_t TokenNo, TToken &Token)

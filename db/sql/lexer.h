@@ -72,6 +72,8 @@ public:
     TKLDLexer(std::string_view SQLScript, const TKLDSQLParams *SQLParams, bool NoParams);
     TKLDLexer(const TKLDLexer &) = delete;
     TKLDLexer &operator=(const TKLDLexer &) = delete;
+    // Gives the commands' token lists back for the next lexer of the thread.
+    ~TKLDLexer();
 
     std::int32_t NumCommands() const { return static_cast<std::int32_t>(Commands.size()); }
     // Selects the next command (the first on the first call); False past the last.
@@ -84,12 +86,27 @@ public:
     bool GetNextToken(TToken &Token);
     // The same in place, valid while the lexer's tokens stay as they are;
     // nullptr outside a command's tokens.
-    const TToken *CurrentTokenInPlace() const;
-    const TToken *NextTokenInPlace();
+    const TToken *CurrentTokenInPlace() const
+    {
+        const TSQLCommand *c = Current();
+        if (!c || c->CurrentTokenNo < 0 || c->CurrentTokenNo >= c->NumTokens())
+            return nullptr;
+        return &c->Tokens[static_cast<std::size_t>(c->CurrentTokenNo)];
+    }
+    const TToken *NextTokenInPlace()
+    {
+        if (TSQLCommand *c = Current())
+            c->CurrentTokenNo = c->CurrentTokenNo < c->NumTokens() ? c->CurrentTokenNo + 1 : c->NumTokens();
+        return CurrentTokenInPlace();
+    }
     const TToken *SetCurrentTokenNoInPlace(std::int32_t TokenNo);
     // Steps forward until the current token's type is in TokenTypes.
     bool GetNextSpecifiedToken(TToken &Token, TTokenTypes TokenTypes);
-    std::int32_t GetCurrentTokenNo() const;
+    std::int32_t GetCurrentTokenNo() const
+    {
+        const TSQLCommand *c = Current();
+        return c ? c->CurrentTokenNo : 0;
+    }
     bool SetCurrentTokenNo(std::int32_t TokenNo, TToken &Token);
     bool SetCurrentTokenNo(std::int32_t TokenNo);
 
@@ -144,8 +161,13 @@ private:
         std::int32_t Position = -1;
     };
 
-    TSQLCommand *Current();
-    const TSQLCommand *Current() const;
+    TSQLCommand *Current()
+    {
+        return CurrentCommandNo >= 0 && CurrentCommandNo < NumCommands()
+                   ? &Commands[static_cast<std::size_t>(CurrentCommandNo)]
+                   : nullptr;
+    }
+    const TSQLCommand *Current() const { return const_cast<TKLDLexer *>(this)->Current(); }
     TKLDVariant *OwnValue(const TKLDVariant &Value, TParamSource Source);
     const TKLDVariant *NewValue(const TParamSource &Source, const TKLDSQLParams *SQLParams) const;
     // The index in SQLParams of the value for Source; -1 for none.

@@ -297,6 +297,46 @@ bool ParseInteger(std::string_view s, std::int64_t Max, std::int64_t &Out)
     return true;
 }
 
+// A plain decimal ("-12.50", "1481.40"), the form most texts written into a
+// number column take: its digits as an integer over a power of ten, both
+// exact in an extended long double, whose division then rounds the quotient
+// once, to the value the general parse gives. False, Out unchanged, for any
+// other form.
+bool ParsePlainDecimal(std::string_view s, long double &Out)
+{
+    if constexpr (std::numeric_limits<long double>::digits < 64 || std::numeric_limits<long double>::radix != 2)
+        return false;
+    std::size_t i = 0;
+    const bool negative = s[0] == '-';
+    i += negative;
+    std::uint64_t mantissa = 0;
+    int digits = 0, fraction = 0;
+    bool point = false;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            // Nineteen digits stay below 2^64, and their power of ten below
+            // 5^27, which the long double holds exactly.
+            if (++digits > 19)
+                return false;
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            fraction += point;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0)
+        return false;
+    long double scale = 1;
+    for (int k = 0; k < fraction; ++k)
+        scale *= 10;
+    const long double v = static_cast<long double>(mantissa) / scale;
+    Out = negative ? -v : v;
+    return true;
+}
+
 // The float parse of SQL text: "." is the decimal separator whatever the
 // locale; blanks around the number are allowed, thousands separators are not.
 bool ParseFloat(std::string_view s, long double &Out)
@@ -306,6 +346,8 @@ bool ParseFloat(std::string_view s, long double &Out)
         s.remove_prefix(1);
     if (s.empty())
         return false;
+    if (ParsePlainDecimal(s, Out))
+        return true;
     for (char c : s)
         if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
             return false;

@@ -119,18 +119,23 @@ std::vector<TBookmark> RowsOf(TKLDTable &Result)
     return rows;
 }
 
+// A VARCHAR's bytes up to their terminator are its text, read in place.
+std::string_view VarcharText(const TKLDVariant &Value)
+{
+    const char *s = static_cast<const char *>(Value.pData());
+    return std::string_view(s, strnlen(s, static_cast<std::size_t>(Value.DataSize())));
+}
+
 // A text read as a number: SQL's decimal point first, then the program's separator.
 double TextToFloat(const TKLDVariant &Value)
 {
     // The program writes its own separator in most texts: both forms are
     // tried without raising, and only a text neither reads raises.
     if (Value.DataType() == bftChar || Value.DataType() == bftVarchar) {
-        // A VARCHAR's bytes up to their terminator are its text: read in place.
         std::string copy;
         std::string_view text;
         if (Value.DataType() == bftVarchar && !Value.IsNull()) {
-            const char *s = static_cast<const char *>(Value.pData());
-            text = std::string_view(s, strnlen(s, static_cast<std::size_t>(Value.DataSize())));
+            text = VarcharText(Value);
         } else {
             copy = Value.AsAnsiString();
             text = copy;
@@ -236,7 +241,16 @@ void TKLDSQLRowStatement::ConvertForField(const TKLDVariant &Source, const TFiel
 {
     const TKLDVariant *Value = &Source;
     switch (Field.DataType()) {
-    case ftInteger: converted.SetAsInteger(Value->AsInteger()); break;
+    case ftInteger: {
+        // Read in place as the general cast reads it, which raises for a
+        // text it cannot read.
+        std::int64_t number = 0;
+        if (Value->DataType() == bftVarchar && !Value->IsNull() && TryTextToInteger(VarcharText(*Value), false, number))
+            converted.SetAsInteger(static_cast<std::int32_t>(number));
+        else
+            converted.SetAsInteger(Value->AsInteger());
+        break;
+    }
     case ftLargeint: converted.SetAsInt64(Value->AsInt64()); break;
     case ftFloat:
     case ftCurrency:
@@ -413,34 +427,57 @@ void TKLDSQLInsert::ParseSelect()
 void TKLDSQLInsert::ParseValues()
 {
     FValuesToken = Token;
+    // The list's tokens are read in place, most of them a value and a comma:
+    // Token is set again after each row. An end met raises at the place of
+    // the last token that Token would have held.
+    std::int32_t line = Token.LineNum, column = Token.ColumnNum;
+    const auto next = [&]() -> const TToken & {
+        const TToken *t = LLex->NextTokenInPlace();
+        if (!t)
+            throw EKLDException(30203, UnexpectedEnd, {line, column});
+        line = t->LineNum;
+        column = t->ColumnNum;
+        return *t;
+    };
     do {
-        NextToken(30203);
-        if (Token.TokenType != tktLeftParenthesis)
-            RaiseAtToken(30214, "'(' symbol expected, but '%s' found at line %d, column %d");
+        if (const TToken &open = next(); open.TokenType != tktLeftParenthesis)
+            RaiseAtToken(30214, "'(' symbol expected, but '%s' found at line %d, column %d", open);
         // Token numbers rather than copies: a token is only needed for an error.
         const std::int32_t rowStart = LLex->GetCurrentTokenNo();
         std::vector<std::unique_ptr<TKLDExpression>> &row = FieldValues.emplace_back();
-        row.reserve(FieldNames.size());
+        // Without a column list, as many values as the row before, or a
+        // table's worth for the first.
+        row.reserve(!FieldNames.empty()   ? FieldNames.size()
+                    : FieldValues.size() > 1 ? FieldValues[FieldValues.size() - 2].size()
+                                             : 32);
         for (;;) {
-            NextToken(30203);
+            next();
             const std::int32_t start = LLex->GetCurrentTokenNo();
-            const std::int32_t startLine = Token.LineNum, startColumn = Token.ColumnNum;
+            const std::int32_t startLine = line, startColumn = column;
             auto value = std::make_unique<TKLDExpression>();
             value->ParseForListedValue(&LQuery->ExprDataset(), *LLex);
             if (value->IsEmpty())
                 RaiseAtToken(30357, ValueExpected, TokenNo(start));
             row.push_back(std::move(value));
-            if (!ReadCurrentToken())
+            const TToken *after = LLex->CurrentTokenInPlace();
+            if (!after)
                 throw EKLDException(30203, UnexpectedEnd, {startLine, startColumn});
-            if (Token.TokenType == tktRightParenthesis)
+            line = after->LineNum;
+            column = after->ColumnNum;
+            if (after->TokenType == tktRightParenthesis)
                 break;
-            if (Token.TokenType != tktComma)
-                RaiseAtToken(30204, ListSymbolExpected);
+            if (after->TokenType != tktComma)
+                RaiseAtToken(30204, ListSymbolExpected, *after);
         }
         // Every row, not only the first: a short row would fill the wrong columns.
         if (!FieldNames.empty() && FieldNames.size() != row.size())
             RaiseCountMismatch(FieldNames.size(), row.size(), TokenNo(rowStart));
+        // Past the end, Token stays where the ")" stands.
+        Token.LineNum = line;
+        Token.ColumnNum = column;
         ReadNextToken();
+        line = Token.LineNum;
+        column = Token.ColumnNum;
     } while (Token.TokenType == tktComma);
 }
 

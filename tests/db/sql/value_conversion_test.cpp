@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -87,6 +88,54 @@ TEST(Cast, TextToFloatReadsThePointWhateverTheLocale)
     EXPECT_EQ(NativeErrorOf([] { CastOf(Text("1e300"), bftSingle); }), 30051);
     // ...and the same number back to text takes the program's decimal comma.
     EXPECT_EQ(CastOf(CastOf(Text("1.5"), bftDouble), bftVarchar).AsAnsiString(), "1,5");
+}
+
+// The quick reading of plain decimals gives the general reading's value to
+// the bit, rounded once as it rounds: the texts that stand at a rounding
+// edge, at the bounds of the quick form, and thousands of others.
+TEST(Cast, TextToFloatReadsAsTheGeneralParse)
+{
+    const auto general = [](const std::string &s) {
+        long double v = 0;
+        std::string_view t(s);
+        if (!t.empty() && t.front() == '+')
+            t.remove_prefix(1);
+        std::from_chars(t.data(), t.data() + t.size(), v);
+        return static_cast<double>(v);
+    };
+    const auto check = [&](const std::string &s) {
+        double quick = 0;
+        ASSERT_TRUE(TryTextToDouble(s, quick)) << s;
+        const double expected = general(s);
+        EXPECT_EQ(std::memcmp(&quick, &expected, sizeof quick), 0) << s << ": " << quick << " " << expected;
+    };
+    for (const char *s : {"0", "-0", "0.1", "1481.40", "-12.50", "+3.25", "1.", ".5", "-.5", "007.70", "9007199254740993",
+                          "9007199254740993.5", "1234567890123456789", "12345678901234567890", "0.3000000000000000444",
+                          "2.2250738585072011", "179769313486231570000", "0.0000000000000000000000000001", "1e5",
+                          "-1.5E-3"})
+        check(s);
+    std::uint64_t seed = 88172645463325252u;
+    const auto next = [&] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string s = next() % 2 ? "-" : "";
+        const int digits = static_cast<int>(next() % 19) + 1;
+        const int point = static_cast<int>(next() % (digits + 1));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0)
+                s += '.';
+            s += static_cast<char>('0' + next() % 10);
+        }
+        check(s);
+    }
+    double unread = 0;
+    for (const char *s : {"", "-", ".", "1.2.3", "1,5", "--1", "1-"})
+        if (TryTextToDouble(s, unread))
+            ADD_FAILURE() << s;
 }
 
 TEST(Cast, TextToCurrencyUsesTheProgramsFormat)

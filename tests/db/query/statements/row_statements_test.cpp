@@ -192,6 +192,10 @@ TEST_F(RowStatements, InsertValueErrorsNameTheirPlace)
         {"INSERT INTO t (a, b) VALUES (1, 'x'), (3)", 20259, "2 <> 1. Found at line 1, column 39"},
         {"INSERT INTO t VALUES (1,\n  , 'y')", 30357, "',' at line 2, column 3"},
         {"INSERT INTO t VALUES ('a text of some length', )", 30357, "')' at line 1, column 48"},
+        // An end met in the list: the place of the last word or symbol read.
+        {"INSERT INTO t VALUES", 30203, "found at line 1, column 15"},
+        {"INSERT INTO t VALUES (1, 'x'),", 30203, "found at line 1, column 30"},
+        {"INSERT INTO t VALUES (1, 'x'),\n  (2, 'y'),  ", 30203, "found at line 2, column 11"},
     };
     for (const auto &c : cases) {
         std::string message;
@@ -470,6 +474,44 @@ TEST_F(RowStatements, ProgramLiterals)
     FQuery->ExecSQL();
     EXPECT_EQ(Rows("SELECT TbDCF_DateCrea, TbDCF_Maj FROM TbCLT WHERE TbDCF_NmIdCltFr = 5"),
               (V{"15/01/2024,14/02/2024"}));
+}
+
+// A text into an INTEGER column reads as the general cast reads it: a
+// leading blank and a sign allowed, nothing after the digits, within 32 bits.
+TEST_F(RowStatements, TextsIntoAnIntegerColumn)
+{
+    Exec("CREATE TABLE t (k INTEGER, n INTEGER)");
+    const struct {
+        const char *Text;
+        const char *Stored; // nullptr: the INSERT fails with 30051
+    } cases[] = {
+        {"12", "12"},
+        {" 12", "12"},
+        {"+7", "7"},
+        {"-0", "0"},
+        {"0042", "42"},
+        {"-2147483648", "-2147483648"},
+        {"2147483647", "2147483647"},
+        {"", "-"}, // NULL
+        {"2147483648", nullptr},
+        {"-2147483649", nullptr},
+        {"12 ", nullptr},
+        {"1.5", nullptr},
+        {"1e3", nullptr},
+        {"x", nullptr},
+        {"-", nullptr},
+    };
+    int k = 0;
+    for (const auto &c : cases) {
+        const std::string sql = "INSERT INTO t VALUES (" + std::to_string(++k) + ", '" + c.Text + "')";
+        if (!c.Stored) {
+            EXPECT_EQ(ErrorOf(sql), 30051) << c.Text;
+            continue;
+        }
+        Exec(sql);
+        EXPECT_EQ(Rows("SELECT n FROM t WHERE k = " + std::to_string(k)), (V{c.Stored})) << c.Text;
+    }
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM t"), (V{"8"}));
 }
 
 // Row 1 converts, row 2 does not: the UPDATE fails on its second row.
