@@ -11,6 +11,7 @@
 #include "db/storage/common/value_compare.h"
 #include "platform/locale/cp1252.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -87,6 +88,40 @@ bool TKLDExprNodeComparison::Holds(TKLDCompareResult R) const
     }
 }
 
+namespace {
+
+// A whole number against a text compares the number's decimal text. When
+// the text is digits alone and the number is not negative, both are digits,
+// whose collation order is their order as bytes, shorter first among equal
+// starts: no text is made for the row.
+bool CompareNumberWithDigits(const unsigned char *Number, TKLDBaseFieldType Type, const TKLDVariant &Text,
+                             TKLDCompareResult &Result)
+{
+    std::int64_t n;
+    switch (Type) {
+    case bftSignedInt16: { std::int16_t v; std::memcpy(&v, Number, sizeof v); n = v; break; }
+    case bftSignedInt32: { std::int32_t v; std::memcpy(&v, Number, sizeof v); n = v; break; }
+    case bftSignedInt64: { std::memcpy(&n, Number, sizeof n); break; }
+    default: return false;
+    }
+    if (n < 0 || (Text.DataType() != bftVarchar && Text.DataType() != bftChar))
+        return false;
+    const char *text = static_cast<const char *>(Text.pData());
+    const std::size_t size = strnlen(text, static_cast<std::size_t>(std::max(Text.DataSize(), 0)));
+    if (size == 0 || size > 20)
+        return false;
+    for (std::size_t i = 0; i < size; ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    char digits[24];
+    const auto length = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, n).ptr - digits);
+    const int c = std::memcmp(digits, text, std::min(length, size));
+    Result = c < 0 || (c == 0 && length < size) ? cmprLower : c > 0 || length > size ? cmprGreater : cmprEqual;
+    return true;
+}
+
+} // namespace
+
 bool TKLDExprNodeComparison::CompareColumnWithConstant(TKLDCompareResult &Result)
 {
     if (Children[0]->Kind() != TKLDExprNodeKind::Field || Children[1]->Kind() != TKLDExprNodeKind::Const)
@@ -109,6 +144,9 @@ bool TKLDExprNodeComparison::CompareColumnWithConstant(TKLDCompareResult &Result
         Result = a < b ? cmprLower : b < a ? cmprGreater : cmprEqual;
         return true;
     }
+    if (!columnNull && !FPartialKey && !value.IsNull() &&
+        CompareNumberWithDigits(record + column->FFieldOffsetInBuffer, column->FBaseFieldType, value, Result))
+        return true;
     const TKLDCompareResult r = CompareValueBuffers(
         columnNull ? nullptr : record + column->FFieldOffsetInBuffer, value.pData(),
         column->FBaseFieldType, value.DataType(), columnNull, value.IsNull(),

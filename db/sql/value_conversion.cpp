@@ -846,6 +846,26 @@ TKLDCompareResult CompareValueBuffers(const void *Left, const void *Right,
         if (const std::optional<TKLDCompareResult> r =
                 CompareMixedNumbers(Left, Right, LeftType, RightType, common))
             return *r;
+    // A whole number against a text compares the number's decimal text, as
+    // Convert writes it: written on the stack, per row of a scan.
+    char leftDigits[24], rightDigits[24];
+    const auto digitsOf = [](const void *Value, TKLDBaseFieldType Type, char (&Digits)[24]) {
+        char *end = std::to_chars(Digits, Digits + sizeof Digits - 1, LoadInteger(Value, Type)).ptr;
+        *end = '\0';
+        return static_cast<std::int32_t>(end - Digits + 1);
+    };
+    if (IsAnsiTextType(common)) {
+        if (LeftType != common && IsIntegerType(LeftType)) {
+            LeftSize = digitsOf(Left, LeftType, leftDigits);
+            Left = leftDigits;
+            LeftType = common;
+        }
+        if (RightType != common && IsIntegerType(RightType)) {
+            RightSize = digitsOf(Right, RightType, rightDigits);
+            Right = rightDigits;
+            RightType = common;
+        }
+    }
     TKLDValueBuffer left, right;
     if (LeftType != common) {
         ConvertValueBuffer(Left, LeftSize, LeftType, common, left);

@@ -12,6 +12,7 @@
 #include "db/storage/common/bits_array.h"
 #include "db/storage/common/exception.h"
 #include "db/storage/common/scope_exit.h"
+#include "db/storage/common/value_compare.h"
 #include "db/storage/common/lock_type.h"
 #include "db/storage/common/unique_name.h"
 #include "db/storage/common/same_text.h"
@@ -1359,9 +1360,37 @@ void TKLDAO::FillTopRows()
         byRecord = of && of == table;
         fields.push_back(valueColumns[k].Physical);
     }
+    // A column both ordered on and shown is copied out of the record once.
+    std::sort(fields.begin(), fields.end());
+    fields.erase(std::unique(fields.begin(), fields.end()), fields.end());
     TKLDCursor *cursor = byRecord && table ? table->Handle() : nullptr;
+    // Once the heap is full nearly every row sorts after its top: a number
+    // as the first key is compared in the record, as the keys' comparison
+    // would, and the row goes before its keys are read.
+    const bool numericFirst = byRecord && !keyColumns.empty() && (IsNumericFieldType(keyColumns[0].Type) || IsDateTimeFieldType(keyColumns[0].Type));
+    const auto sortsAfterTop = [&](const unsigned char *Record) {
+        const TKLDRecordColumn &column = keyColumns[0];
+        const TKLDVariant &top = rows.front().Keys[0];
+        if (IsBitSet(column.Physical, Record) || top.IsNull() || top.DataType() != column.Type)
+            return false;
+        TKLDCompareResult r;
+        if (column.Type == bftDouble) {
+            double a, b;
+            std::memcpy(&a, Record + column.Offset, sizeof a);
+            std::memcpy(&b, top.pData(), sizeof b);
+            r = a < b ? cmprLower : b < a ? cmprGreater : cmprEqual;
+        } else {
+            r = CompareStoredValues(column.Type, Record + column.Offset, false, top.pData(), false, -1, false,
+                                    column.Size, top.DataSize());
+        }
+        return r != cmprEqual && (r == cmprLower) == FTopOrder[0].Descending;
+    };
     const bool visited =
         cursor && cursor->VisitRecords(fields, false, [&](const unsigned char *Record, const TKLDPageItemID &) {
+            if (numericFirst && rows.size() == kept && kept > 0 && sortsAfterTop(Record)) {
+                ++rowNo;
+                return;
+            }
             for (std::size_t i = 0; i < keyColumns.size(); ++i)
                 ReadRecordColumn(keyColumns[i], Record, next.Keys[i]);
             offer([&](std::size_t K, TKLDVariant &Value) { ReadRecordColumn(valueColumns[K], Record, Value, true); });

@@ -363,21 +363,34 @@ void TKLDBTreePageIndex::RemoveAmount(std::int32_t SessionID, std::int32_t PageN
     ForgetKnownFull();
     if (FRootPageNo == -1)
         throw EKLDException(20110, "Invalid page number");
-    TKLDKeyPath path;
-    if (!FindPage(SessionID, PageNo, path))
-        throw EKLDException(20111, "Invalid page number");
-    const std::int32_t count = GetCount(SessionID, path);
+    // Rows leave a page one after another: the leaf the last lookup ended
+    // on usually holds it, and the count is read and rewritten there.
+    std::int32_t entry = -1;
+    TKLDBTreePageRef leaf = OpenRememberedLeaf(SessionID, PageNo, entry);
+    if (!leaf) {
+        TKLDKeyPath path;
+        if (!FindPage(SessionID, PageNo, path))
+            throw EKLDException(20111, "Invalid page number");
+        leaf = KLDBTreeOpenLeaf(*LPageManager, FKeyRef, SessionID, path, 20107);
+        entry = path.Last().EntryNo;
+        RememberPosition(SessionID, leaf->GetPageNo(), entry, PageNo, leaf->RightPageNo() == -1);
+    }
+    std::uint8_t *reference = leaf->GetPReference(entry);
+    std::uint16_t current;
+    std::memcpy(&current, reference, sizeof current);
     std::int32_t newCount = NewItemCount;
     if (newCount < 0) {
-        if (count == 0)
+        if (current == 0)
             throw EKLDException(20112, "Index error: page is empty");
-        newCount = count - Amount;
+        newCount = current - Amount;
     }
     if (newCount != 0) {
-        SetCount(SessionID, path, newCount);
+        const auto count = static_cast<std::uint16_t>(newCount);
+        leaf->UpdateReference(entry, Bytes(&count));
+        leaf->SetIsDirty(true);
         return;
     }
-    const auto current = static_cast<std::uint16_t>(count);
+    leaf.reset();
     TKLDKeyPath deletePath;
     ForgetPosition();
     TKLDBTreePage::GetIndexPage(*LPageManager, FKeyRef, SessionID, FRootPageNo)

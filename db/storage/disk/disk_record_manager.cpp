@@ -151,8 +151,14 @@ void TKLDDiskRecordManager::CopyRowForRead(const unsigned char *DiskRow, const T
     std::memcpy(Info.RecordBuffer, DiskRow, static_cast<std::size_t>(defs.NullFlagsSize()));
     for (std::int32_t no : *Info.FieldsRead) {
         const TKLDFieldDef *f = defs.GetDef(no);
-        std::memcpy(Info.RecordBuffer + f->FMemoryOffset, DiskRow + f->FDiskOffset,
-                    static_cast<std::size_t>(f->FDiskDataSize));
+        unsigned char *to = Info.RecordBuffer + f->FMemoryOffset;
+        const unsigned char *from = DiskRow + f->FDiskOffset;
+        // Numbers, the usual fields, are copied without a call.
+        switch (f->FDiskDataSize) {
+        case 4: std::memcpy(to, from, 4); break;
+        case 8: std::memcpy(to, from, 8); break;
+        default: std::memcpy(to, from, static_cast<std::size_t>(f->FDiskDataSize));
+        }
     }
 }
 

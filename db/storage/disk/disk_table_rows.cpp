@@ -338,7 +338,11 @@ bool TKLDDiskTableData::DeleteRecord(TKLDStorageCursor &Cursor)
     TKLDPageItemID id = Cursor.CurrentRecordID;
     if (!FRecordManager->DeleteRecord(session, id))
         return false;
-    SaveMostUpdated(session);
+    // As an insert: in a transaction the header is written once, at the commit.
+    if (Cursor.FSession && Cursor.FSession->FInTransaction)
+        HoldBackMostUpdated(session);
+    else
+        SaveMostUpdated(session);
     if (!Cursor.FBatchUpdate)
         Commit(Cursor);
     if (!hasNeighbour) {

@@ -338,6 +338,17 @@ std::int32_t TKLDDatabaseFreeSpaceManager::FindLastUsedPage()
         SystemPageView pfs = ViewSystemPage(PFSPageNo(k), ptPFS, 30432);
         const std::uint8_t *bits = pfs.Data;
         for (std::int32_t i = LPageManager->PageDataSize() - 1; i >= 0; --i) {
+            // The map's end stays empty past the file's last pages: passed
+            // over eight bytes at a time.
+            while (i >= 7) {
+                std::uint64_t word;
+                std::memcpy(&word, bits + i - 7, sizeof word);
+                if (word != 0)
+                    break;
+                i -= 8;
+            }
+            if (i < 0)
+                break;
             if (bits[i] == 0)
                 continue;
             for (std::int32_t bit = 7; bit >= 0; --bit) {

@@ -121,7 +121,14 @@ std::int32_t TKLDSmallRecordPage::GetRecordCount() const
     const std::uint8_t *bits = LPage->PageData();
     std::int32_t count = 0;
     const std::int32_t whole = FMaxRecordsOnPage / 8;
-    for (std::int32_t i = 0; i < whole; ++i)
+    // Eight bytes of the map at a time: one count for each.
+    std::int32_t i = 0;
+    for (; i + 8 <= whole; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bits + i, sizeof word);
+        count += std::popcount(word);
+    }
+    for (; i < whole; ++i)
         count += std::popcount(bits[i]);
     if (const std::int32_t rest = FMaxRecordsOnPage % 8)
         count += std::popcount(static_cast<std::uint8_t>(bits[whole] & ((1u << rest) - 1)));

@@ -225,6 +225,9 @@ void TKLDIndexManager::UpdateRecord(TKLDStorageCursor &Cursor, bool BeforeNewRec
 
 void TKLDIndexManager::DeleteRecord(TKLDStorageCursor &Cursor)
 {
+    // The stored row is read only for the keys it leaves.
+    if (FIndexDefs.GetCount() == 0)
+        return;
     TKLDNavigationInfo current;
     current.GetRecordMode = grmCurrent;
     current.RecordID = Cursor.CurrentRecordID;
