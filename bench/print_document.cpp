@@ -31,6 +31,13 @@
 
 namespace {
 
+// Under QUIVANE_PROFILE=1 a short run for callgrind: two iterations (the
+// first warms the caches up) and one repetition.
+int Runs(int usual)
+{
+    return qEnvironmentVariableIsSet("QUIVANE_PROFILE") ? (usual == 3 ? 1 : 2) : usual;
+}
+
 constexpr int kLignes = 250;
 
 // A message shown by the engine is a failure of the run: it is kept for the
@@ -126,7 +133,7 @@ void BM_PrintDocumentPages(benchmark::State &state)
     Compteurs(state, pages, base);
     state.counters["operations"] = static_cast<double>(operations);
 }
-BENCHMARK(BM_PrintDocumentPages)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
+BENCHMARK(BM_PrintDocumentPages)->Unit(benchmark::kMillisecond)->Iterations(Runs(20))->Repetitions(Runs(3));
 
 // The whole print: the pages, then the PDF the viewer opens.
 void BM_PrintDocumentPdf(benchmark::State &state)
@@ -150,7 +157,7 @@ void BM_PrintDocumentPdf(benchmark::State &state)
         QFile::copy(path, QString::fromLocal8Bit(keep));
     }
 }
-BENCHMARK(BM_PrintDocumentPdf)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
+BENCHMARK(BM_PrintDocumentPdf)->Unit(benchmark::kMillisecond)->Iterations(Runs(20))->Repetitions(Runs(3));
 
 } // namespace
 

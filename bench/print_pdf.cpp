@@ -17,6 +17,13 @@
 
 namespace {
 
+// Under QUIVANE_PROFILE=1 a short run for callgrind: two iterations (the
+// first warms the caches up) and one repetition.
+int Runs(int usual)
+{
+    return qEnvironmentVariableIsSet("QUIVANE_PROFILE") ? (usual == 3 ? 1 : 2) : usual;
+}
+
 void Facture(canvas::TCanvasDocument &doc)
 {
     using canvas::HAlign;
@@ -75,7 +82,7 @@ void BM_PrintPdf(benchmark::State &state)
     state.counters["pdf_KiB"] = QFile(path).size() / 1024.0;
     state.counters["rss_above_start_MiB"] = ResidentMiB() - base;
 }
-BENCHMARK(BM_PrintPdf)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
+BENCHMARK(BM_PrintPdf)->Unit(benchmark::kMillisecond)->Iterations(Runs(20))->Repetitions(Runs(3));
 
 } // namespace
 

@@ -3,14 +3,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRawFont>
 #include <QTemporaryFile>
+#include <QTextLayout>
+#include <QtMath>
+#include <deque>
 #include <filesystem>
 #include <system_error>
+#include <unordered_map>
 
 #include "platform/canvas/page_canvas.h"
 
@@ -75,7 +82,177 @@ int QtFlags(const TextFlags &f)
     return flags;
 }
 
-void Draw(const Operation &op, QPainter &p)
+// A text laid out once for every box of its size: the glyphs placed from
+// the box's top left as the painter's own text drawing places them (lines
+// broken at the box's width, each aligned in it), and how far their ink
+// reaches, so that a text wholly inside its box is drawn without a clip.
+struct LaidText {
+    QFont FontUsed;
+    QList<QGlyphRun> Runs;
+    // The lines' height, the ink's extent once they stand at the box's top.
+    qreal Height = 0;
+    QRectF Ink;
+    // Decorations and right-to-left text are left to the painter.
+    bool Glyphs = false;
+};
+
+struct TextKey {
+    QString Texte;
+    Font FontUsed;
+    TextFlags Flags;
+    QSize Size;
+    bool operator==(const TextKey &) const = default;
+};
+
+struct TextKeyHash {
+    size_t operator()(const TextKey &k) const noexcept
+    {
+        const Font &f = k.FontUsed;
+        return qHashMulti(0, k.Texte, f.Face, f.Size, f.Color.rgba(), f.Bold, f.Italic, f.Underline,
+                          int(k.Flags.H), int(k.Flags.V), k.Flags.Wrap, k.Size.width(), k.Size.height());
+    }
+};
+
+// A layout's font made for the painter's device once, with its leading.
+struct DeviceFont {
+    Font Layout;
+    QFont Device;
+    qreal Leading = 0;
+};
+
+LaidText LayOut(const Operation &op, const QPainter &p, const DeviceFont &df)
+{
+    LaidText laid;
+    laid.FontUsed = df.Device;
+    const QFont &font = laid.FontUsed;
+    if (font.underline() || p.layoutDirection() == Qt::RightToLeft || op.Texte.contains(QChar(0x9c)))
+        return laid;
+    laid.Glyphs = true;
+    const TextFlags &flags = op.Flags;
+    const QSizeF box(op.Rect.size());
+
+    // As drawn on one line, line breaks are spaces; tabs always are.
+    QString text = op.Texte;
+    for (QChar &c : text) {
+        if (c == u'\r' || c == u'\t' || (!flags.Wrap && c == u'\n'))
+            c = u' ';
+        else if (c == u'\n')
+            c = QChar::LineSeparator;
+    }
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    const qreal lineWidth = flags.Wrap ? qMax<qreal>(0, box.width()) : qreal(0x01000000);
+    const qreal leading = df.Leading;
+    qreal height = -leading;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(lineWidth);
+        // Lines stand on whole units; a line's height is not rounded.
+        height = qCeil(height + leading);
+        line.setPosition(QPointF(0, height));
+        height += line.ascent() + line.descent();
+        // Lines below the box's bottom would be clipped away.
+        if (height >= box.height())
+            break;
+    }
+    layout.endLayout();
+
+    laid.Height = height;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const qreal advance = line.horizontalAdvance();
+        const qreal xoff = flags.H == HAlign::Right    ? box.width() - advance
+                           : flags.H == HAlign::Center ? (box.width() - advance) / 2
+                                                       : 0;
+        for (QGlyphRun run : line.glyphRuns()) {
+            QList<QPointF> positions = run.positions();
+            const QRawFont raw = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            for (qsizetype g = 0; g < positions.size(); ++g) {
+                positions[g].rx() += xoff;
+                const QRectF ink = raw.boundingRect(glyphs.value(g));
+                if (!ink.isEmpty())
+                    laid.Ink |= ink.translated(positions[g]);
+            }
+            run.setPositions(positions);
+            laid.Runs << run;
+        }
+    }
+    return laid;
+}
+
+// From the box's top to the first line's top.
+qreal VerticalOffset(const Operation &op, qreal height)
+{
+    const qreal free = op.Rect.height() - height;
+    if (op.Flags.V == VAlign::Bottom)
+        return free;
+    return op.Flags.V == VAlign::Center ? free / 2 : 0;
+}
+
+void DrawText(const Operation &op, QPainter &p, const LaidText &laid)
+{
+    p.setPen(op.FontUsed.Color);
+    if (!laid.Glyphs) {
+        p.save();
+        p.setClipRect(op.Rect, Qt::IntersectClip);
+        p.setFont(laid.FontUsed);
+        p.drawText(op.Rect, QtFlags(op.Flags), op.Texte);
+        p.restore();
+        return;
+    }
+    // A clip costs a saved state and a clip path in the file: only a text
+    // reaching out of its box, or closer to its edge than a device pixel
+    // (a screen places glyphs on whole pixels), has one.
+    const QPointF origin = QPointF(op.Rect.topLeft()) + QPointF(0, VerticalOffset(op, laid.Height));
+    const QTransform &t = p.transform();
+    const qreal mx = t.m11() > 0 ? 1 / t.m11() : 0, my = t.m22() > 0 ? 1 / t.m22() : 0;
+    const bool clip = t.type() > QTransform::TxScale ||
+                      !QRectF(op.Rect).adjusted(mx, my, -mx, -my).contains(laid.Ink.translated(origin));
+    if (clip) {
+        p.save();
+        p.setClipRect(op.Rect, Qt::IntersectClip);
+    }
+    for (const QGlyphRun &run : laid.Runs)
+        p.drawGlyphRun(origin, run);
+    if (clip)
+        p.restore();
+}
+
+// The texts of one replay, each laid out once.
+class TextLayouts {
+public:
+    const LaidText &Get(const Operation &op, const QPainter &p)
+    {
+        TextKey key{op.Texte, op.FontUsed, op.Flags, op.Rect.size()};
+        auto found = FLaid.find(key);
+        if (found == FLaid.end())
+            found = FLaid.emplace(std::move(key), LayOut(op, p, FontFor(op.FontUsed, p))).first;
+        return found->second;
+    }
+
+private:
+    const DeviceFont &FontFor(const Font &f, const QPainter &p)
+    {
+        for (const DeviceFont &df : FFonts)
+            if (df.Layout == f)
+                return df;
+        const QFont device(PageFont(f), p.device());
+        return FFonts.emplace_back(DeviceFont{f, device, QFontMetricsF(device).leading()});
+    }
+
+    std::unordered_map<TextKey, LaidText, TextKeyHash> FLaid;
+    std::deque<DeviceFont> FFonts;
+};
+
+void Draw(const Operation &op, QPainter &p, TextLayouts &texts)
 {
     switch (op.What) {
     case Operation::Rectangle:
@@ -96,12 +273,7 @@ void Draw(const Operation &op, QPainter &p)
     case Operation::Text:
         if (op.Texte.isEmpty() || op.Rect.isEmpty())
             break;
-        p.save();
-        p.setClipRect(op.Rect, Qt::IntersectClip);
-        p.setFont(PageFont(op.FontUsed));
-        p.setPen(op.FontUsed.Color);
-        p.drawText(op.Rect, QtFlags(op.Flags), op.Texte);
-        p.restore();
+        DrawText(op, p, texts.Get(op, p));
         break;
     case Operation::Picture:
         p.drawImage(QRectF(op.Rect), op.Image);
@@ -136,7 +308,9 @@ QFont PageFont(const Font &f)
     return font;
 }
 
-void ReplayPage(const CanvasPage &page, QPainter &painter, const QRectF &target)
+namespace {
+
+void Replay(const CanvasPage &page, QPainter &painter, const QRectF &target, TextLayouts &texts)
 {
     const QSize size = page.Size();
     painter.save();
@@ -147,8 +321,16 @@ void ReplayPage(const CanvasPage &page, QPainter &painter, const QRectF &target)
     painter.scale(target.width() / size.width(), target.height() / size.height());
     painter.setClipRect(QRect(QPoint(0, 0), size), Qt::IntersectClip);
     for (const Operation &op : page.Operations)
-        Draw(op, painter);
+        Draw(op, painter, texts);
     painter.restore();
+}
+
+} // namespace
+
+void ReplayPage(const CanvasPage &page, QPainter &painter, const QRectF &target)
+{
+    TextLayouts texts;
+    Replay(page, painter, target, texts);
 }
 
 QImage RenderPage(const CanvasPage &page, int width)
@@ -180,10 +362,11 @@ bool WritePdf(const TCanvasDocument &doc, const QString &path, const QString &ti
         QPainter painter;
         if (painter.begin(&writer)) {
             const QRectF full(0, 0, writer.width(), writer.height());
+            TextLayouts texts;
             for (int i = 0; i < doc.PageCount(); ++i) {
                 if (i > 0)
                     writer.newPage();
-                ReplayPage(doc.Page(i), painter, full);
+                Replay(doc.Page(i), painter, full, texts);
             }
             written = painter.end();
         }
@@ -216,10 +399,11 @@ bool PrintPages(const TCanvasDocument &doc, QPrinter &printer, int from, int to)
     if (!painter.begin(&printer))
         return false;
     const QRectF full = printer.pageRect(QPrinter::DevicePixel);
+    TextLayouts texts;
     for (int i = from; i <= to; ++i) {
         if (i > from)
             printer.newPage();
-        ReplayPage(doc.Page(i - 1), painter, QRectF(0, 0, full.width(), full.height()));
+        Replay(doc.Page(i - 1), painter, QRectF(0, 0, full.width(), full.height()), texts);
     }
     return painter.end();
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -106,6 +107,80 @@ TEST(PageCanvas, TextIsClippedToItsRectangle)
                 ++(x >= 100 && x < 150 && y >= 100 && y < 400 ? inside : outside);
     EXPECT_GT(inside, 100);
     EXPECT_EQ(outside, 0);
+}
+
+// The replay lays each text out once and draws its glyphs: the page must
+// come out exactly as the painter draws the text itself in its clipped box.
+TEST(PageCanvas, TextsAreDrawnAsThePainterDrawsThemInTheirBox)
+{
+    using canvas::HAlign;
+    using canvas::VAlign;
+    struct Case {
+        QString Texte;
+        canvas::Font FontUsed;
+        canvas::TextFlags Flags;
+        int QtFlags;
+        QRect Rect;
+    };
+    const canvas::Font arial{u"Arial"_s, 9, Qt::black, false, false, false};
+    const canvas::Font titre{u"Times New Roman"_s, 16, Qt::darkBlue, true, true, false};
+    const canvas::Font souligne{u"Verdana"_s, 10, Qt::black, false, false, true};
+    const int single = Qt::TextSingleLine;
+    const Case cases[] = {
+        {u"Réf. client"_s, arial, {}, Qt::AlignLeft | Qt::AlignTop | single, {1000, 1000, 4000, 450}},
+        {u"1 125,00"_s, arial, {HAlign::Right, VAlign::Center, false}, Qt::AlignRight | Qt::AlignVCenter | single,
+         {6000, 1000, 3000, 450}},
+        {u"FACTURE"_s, titre, {HAlign::Center, VAlign::Bottom, false}, Qt::AlignHCenter | Qt::AlignBottom | single,
+         {10000, 1000, 6000, 900}},
+        // Wider than its box: clipped at both ends.
+        {u"PRODUIT NUMERO 250 AVEC UNE LONGUE DESIGNATION"_s, arial, {HAlign::Center, VAlign::Center, false},
+         Qt::AlignHCenter | Qt::AlignVCenter | single, {1000, 2000, 2500, 300}},
+        // Line breaks are spaces on one line, new lines when wrapped; the
+        // lines below the box are cut.
+        {u"Conditions :\npaiement à 30 jours fin de mois, escompte néant, pénalités au taux légal"_s, arial,
+         {HAlign::Left, VAlign::Top, true}, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, {1000, 3000, 5000, 1000}},
+        {u"Ligne un\nligne deux"_s, arial, {HAlign::Right, VAlign::Bottom, false},
+         Qt::AlignRight | Qt::AlignBottom | single, {7000, 3000, 5000, 500}},
+        {u"Mentions légales"_s, souligne, {HAlign::Center, VAlign::Top, true},
+         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, {13000, 3000, 5000, 1200}},
+    };
+    canvas::TCanvasDocument doc;
+    doc.BeginDoc(false);
+    for (const Case &c : cases) {
+        doc.Canvas().SetFont(c.FontUsed);
+        doc.Canvas().TextRect(c.Rect, c.Texte, c.Flags);
+    }
+    // A page on screen, and a thumbnail, where glyphs stand on whole pixels.
+    for (const int width : {4200, 700}) {
+        const QImage replayed = canvas::RenderPage(doc.Page(0), width);
+
+        QImage expected(replayed.size(), replayed.format());
+        expected.fill(Qt::white);
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.scale(double(expected.width()) / canvas::kA4Width, double(expected.height()) / canvas::kA4Height);
+            p.setClipRect(QRect(0, 0, canvas::kA4Width, canvas::kA4Height), Qt::IntersectClip);
+            for (const Case &c : cases) {
+                p.save();
+                p.setClipRect(c.Rect, Qt::IntersectClip);
+                p.setFont(canvas::PageFont(c.FontUsed));
+                p.setPen(c.FontUsed.Color);
+                p.drawText(c.Rect, c.QtFlags, c.Texte);
+                p.restore();
+            }
+        }
+        int differing = 0, inked = 0;
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x) {
+                differing += replayed.pixel(x, y) != expected.pixel(x, y);
+                inked += qGray(expected.pixel(x, y)) < 128;
+            }
+        EXPECT_GT(inked, width);
+        EXPECT_EQ(differing, 0) << width;
+    }
 }
 
 TEST(PageCanvas, PdfIsA4WithTheTextAsWrittenAndReplacesTheFileOnlyWhenComplete)
