@@ -753,16 +753,37 @@ void TKLDAOJoin::FillChainRows(TChainRun &Run)
             sortColumns.push_back(p.first);
     const std::size_t width = sortColumns.size() + n;
     FChainCount = found.size() / n;
+    FChainSortKeys.clear();
+    // Part I of match Rows' sort key.
+    const auto keyPart = [&](const std::uint32_t *Rows, std::size_t I) {
+        if (I < sortColumns.size()) {
+            const TChainColumn &column = columns[sortColumns[I]];
+            return keyOf(column, Rows[column.Table]).Value;
+        }
+        const std::size_t t = I - sortColumns.size();
+        return orders[orderStart[t] + Rows[t]];
+    };
+    // Matches found in the chain's order already (each match's key tells
+    // it apart from every other) need no sort, nor their keys kept.
+    bool inOrder = true;
+    for (std::size_t r = 1; r < FChainCount && inOrder; ++r) {
+        const std::uint32_t *x = found.data() + (r - 1) * n, *y = found.data() + r * n;
+        std::size_t i = 0;
+        while (i < width && keyPart(x, i) == keyPart(y, i))
+            ++i;
+        inOrder = i < width && keyPart(x, i) < keyPart(y, i);
+    }
+    if (inOrder) {
+        FChainRows = std::move(found);
+        return;
+    }
     std::vector<std::int64_t> sortKeys(FChainCount * width);
     for (std::size_t r = 0; r < FChainCount; ++r) {
         const std::uint32_t *rows = found.data() + r * n;
         std::int64_t *key = sortKeys.data() + r * width;
-        for (std::size_t c : sortColumns)
-            *key++ = keyOf(columns[c], rows[columns[c].Table]).Value;
-        for (std::size_t t = 0; t < n; ++t)
-            *key++ = orders[orderStart[t] + rows[t]];
+        for (std::size_t i = 0; i < width; ++i)
+            key[i] = keyPart(rows, i);
     }
-    FChainSortKeys.clear();
     // Groups put only their own matches in order: the matches stay as found.
     if (FGroupOrdersRows && KeepsRowsForGrouping()) {
         FChainRows = std::move(found);
@@ -776,15 +797,6 @@ void TKLDAOJoin::FillChainRows(TChainRun &Run)
                                             sortKeys.begin() + static_cast<std::ptrdiff_t>(b * width),
                                             sortKeys.begin() + static_cast<std::ptrdiff_t>((b + 1) * width));
     };
-    // Matches found in the chain's order already (each match's key tells
-    // it apart from every other) need no sort.
-    bool inOrder = true;
-    for (std::uint32_t r = 1; r < FChainCount && inOrder; ++r)
-        inOrder = before(r - 1, r);
-    if (inOrder) {
-        FChainRows = std::move(found);
-        return;
-    }
     std::vector<std::uint32_t> byOrder(FChainCount);
     std::iota(byOrder.begin(), byOrder.end(), 0U);
     std::sort(byOrder.begin(), byOrder.end(), before);

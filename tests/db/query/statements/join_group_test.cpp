@@ -80,6 +80,8 @@ TEST_F(JoinGroup, GroupsOfJoinedRowsAreThoseOfTheCopiedRows)
         Joined("SELECT c.id, SUM(l.qty) * 2 + COUNT(*) AS z", chain, "GROUP BY c.id ORDER BY c.id DESC"),
         Joined("SELECT DISTINCT c.town, COUNT(*)", chain, "GROUP BY c.town, c.name"),
         Joined("SELECT TOP 2 c.id, SUM(l.amount)", chain, "GROUP BY c.id"),
+        // A subquery that reads the group's key.
+        Joined("SELECT c.id, SUM(l.qty), (SELECT COUNT(*) FROM iv x WHERE x.cu = c.id) AS n", chain, "GROUP BY c.id"),
         // The whole join as one group; nothing matched.
         Joined("SELECT COUNT(*), SUM(l.amount), MIN(l.label), MAX(c.name), AVG(l.qty)", chain, ""),
         Joined("SELECT COUNT(*)", chain, ""),
