@@ -1658,11 +1658,13 @@ void TKLDAO::FinishMaterialization()
     FLeftAONull = FRightAONull = false;
     if (FKept) {
         // Closed as when it is freed: the table holds no lock and no
-        // definition between runs.
+        // definition between runs, and goes back to no index as it was
+        // made.
         TKLDAO &left = *FLeftAO;
         if (left.FIsLocked)
             left.UnlockTables();
         left.FResultDataset->Close();
+        left.FResultDataset->SetIndexName({});
         FKept->Left = std::move(FLeftAO);
     }
     FLeftAO.reset();
@@ -1672,9 +1674,12 @@ void TKLDAO::FinishMaterialization()
 bool TKLDAO::CanRunAgain() const
 {
     const TKLDAO *child = FLeftAO.get();
-    return typeid(*this) == typeid(TKLDAOTableExpr) && child && !FRightAO && child->FIsAOTable &&
-           child->FStoredPool && FResultPool && !HasOrderBy() && !FDistinctApplied && FTopOrder.empty() &&
-           FTopRowCount < 0 && FFirstRowNo < 0 && !FExpressionsExists && !FFilterExpr && FResultTableName.empty() &&
+    // Aggregates of the whole table keep their expressions in the links.
+    const bool plain = typeid(*this) == typeid(TKLDAOTableExpr) && !FExpressionsExists;
+    const bool totals = typeid(*this) == typeid(TKLDAOGroupBy) && static_cast<const TKLDAOGroupBy *>(this)->FAllFields;
+    return (plain || totals) && child && !FRightAO && child->FIsAOTable && child->FStoredPool && FResultPool &&
+           !HasOrderBy() && !FDistinctApplied && FTopOrder.empty() && FTopRowCount < 0 && FFirstRowNo < 0 &&
+           !FFilterExpr && FResultTableName.empty() &&
            !child->HasOrderBy() && !child->FDistinctApplied && !child->FExpressionsExists &&
            child->FTopRowCount < 0 && child->FFirstRowNo < 0 &&
            !(child->FFilterExpr && !child->FFilterExpr->IsEmpty() && child->FFilterExpr->Root()->HoldsSubquery());
@@ -1696,7 +1701,8 @@ bool TKLDAO::ResumeRun(const std::string &SessionName, const std::string &Databa
     TKLDAO &child = *kept->Left;
     TKLDTable &table = *child.FResultDataset;
     const auto *stored = static_cast<const TKLDAOTable *>(&child);
-    if (table.Active() || table.SessionName() != SessionName || table.DatabaseName() != DatabaseName ||
+    if (table.Active() || table.Filtered() || table.MasterSource() || table.SessionName() != SessionName ||
+        table.DatabaseName() != DatabaseName ||
         child.FDisableTempFiles != (stored->FDatabase && stored->FDatabase->DisableTempFiles()))
         return false;
     try {

@@ -264,8 +264,9 @@ public:
     // -- Running the same tree again
     //
     // A table expression over one stored table read under its filter,
-    // with no order, DISTINCT, TOP or computed column: the tree a small
-    // SELECT runs again and again.
+    // with no order, DISTINCT, TOP or computed column, or the totals of
+    // such a table without HAVING: the trees a small SELECT runs again and
+    // again.
     bool CanRunAgain() const;
     // Set before Execute on a tree that CanRunAgain: materialising keeps
     // the child, its table closed and unlocked, and the links as built.

@@ -1043,10 +1043,16 @@ bool TKLDSQLUnion::CollectParseConstants(std::vector<TKLDExprNodeConst *> &Const
 {
     bool plain = true;
     ForEachSelect(*FRootNode, [&](TKLDSQLSelect &Select) { plain = plain && Select.CollectParseConstants(Constants); });
-    // A parked tree runs on the constants its build moved into its filter.
-    if (plain && FTreeKept)
+    // A parked tree runs on the constants of its build: those moved into
+    // its table's filter, and those of the select list.
+    if (plain && FTreeKept) {
         if (const TKLDAO *child = FRootAO->KeptChild(); child && child->Filter() && child->Filter()->Root())
             plain = CollectConstants(*child->Filter()->Root(), Constants);
+        ForEachSelect(*FRootNode, [&](TKLDSQLSelect &Select) {
+            for (const auto &expr : Select.FSelectExprs)
+                plain = plain && CollectConstants(expr, Constants);
+        });
+    }
     return plain;
 }
 

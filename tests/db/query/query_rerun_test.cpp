@@ -407,11 +407,12 @@ TEST_F(QueryRerun, ParsedStatementsWithParametersAnswerAsNewAfterEachChange)
     }
 }
 
-// A SELECT of one table under its filter runs again on the operator tree of
-// its last run: each run still answers as a new query whatever changed in
-// between, the table altered, made again with other types or alike, an
-// index made or dropped, another session's row, a transaction's row then
-// rolled back, the table held by another session, then let go.
+// A SELECT of one table under its filter, or of its totals, runs again on
+// the operator tree of its last run: each run still answers as a new query
+// whatever changed in between, the table altered, made again with other
+// types or alike, an index made or dropped, another session's row, a
+// transaction's row then rolled back, the table held by another session,
+// then let go.
 TEST_F(QueryRerun, ATreeRunAgainAnswersAsANewQuery)
 {
     FDatabase->Close();
@@ -420,6 +421,7 @@ TEST_F(QueryRerun, ATreeRunAgainAnswersAsANewQuery)
         "SELECT * FROM TbL WHERE Doc = :Doc",
         "SELECT Code, Id FROM TbL WHERE Id > :Doc / 5 AND Code <> 'B'",
         "SELECT * FROM TbL WHERE Id = 3",
+        "SELECT COUNT(*) AS N, MAX(Id) + 1 AS M FROM TbL WHERE Doc <> :Doc",
     };
     const auto bind = [](std::int32_t Value) {
         return [Value](TParams &p) {
