@@ -52,13 +52,32 @@ constexpr std::array<std::uint8_t, 256> KCharClass = [] {
 }();
 
 std::uint8_t CharClass(char c) { return KCharClass[static_cast<unsigned char>(c)]; }
+bool IsWhitespace(char c) { return CharClass(c) & kBlank; }
+bool IsDigit(char c) { return CharClass(c) & kDigit; }
 
 // Token lists of lexers gone, emptied, for the next lexers of the thread: a
 // program runs one statement after another, each text with its own lexer,
 // and a list of a few thousand bytes made and freed for each costs more than
 // its tokens. A few are kept, none of more tokens than a long statement has.
+// A lexer that goes after the thread's kept lists (one held by a static
+// object at the program's end) frees its own.
+thread_local bool TokenListsGone = false;
+
 class TTokenListPool {
 public:
+    TTokenListPool() = default;
+    TTokenListPool(const TTokenListPool &) = delete;
+    TTokenListPool &operator=(const TTokenListPool &) = delete;
+    ~TTokenListPool() { TokenListsGone = true; }
+
+    static TTokenListPool *OfThread()
+    {
+        if (TokenListsGone)
+            return nullptr;
+        thread_local TTokenListPool pool;
+        return &pool;
+    }
+
     std::vector<TToken> Take(std::size_t Reserve)
     {
         if (FCount == 0) {
@@ -83,13 +102,14 @@ private:
     std::size_t FCount = 0;
 };
 
-TTokenListPool &TokenLists()
+std::vector<TToken> NewTokenList(std::size_t Reserve)
 {
-    thread_local TTokenListPool pool;
-    return pool;
+    if (TTokenListPool *pool = TTokenListPool::OfThread())
+        return pool->Take(Reserve);
+    std::vector<TToken> tokens;
+    tokens.reserve(Reserve);
+    return tokens;
 }
-bool IsWhitespace(char c) { return CharClass(c) & kBlank; }
-bool IsDigit(char c) { return CharClass(c) & kDigit; }
 
 } // namespace
 
@@ -250,7 +270,7 @@ private:
         if (!FCommandOpen) {
             // About one token for every four characters left, within a bound
             // that keeps a script of many short commands small.
-            L.Commands.emplace_back().Tokens = TokenLists().Take(std::min<std::size_t>((S.size() - P) / 4 + 4, 48));
+            L.Commands.emplace_back().Tokens = NewTokenList(std::min<std::size_t>((S.size() - P) / 4 + 4, 48));
             FCommandOpen = true;
             FDepth = 0;
         }
@@ -499,8 +519,11 @@ TKLDLexer::TKLDLexer(std::string_view SQLScript, const TKLDSQLParams *SQLParams,
 
 TKLDLexer::~TKLDLexer()
 {
+    TTokenListPool *pool = TTokenListPool::OfThread();
+    if (!pool)
+        return;
     for (TSQLCommand &command : Commands)
-        TokenLists().Give(command.Tokens);
+        pool->Give(command.Tokens);
 }
 
 TKLDVariant *TKLDLexer::OwnValue(const TKLDVariant &Value, TParamSource Source)

@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -795,3 +796,26 @@ TEST(ExpressionDefault, WholeTextMustBeOneValueExpression)
 }
 
 } // namespace
+
+// A lexer and a parse that a thread-local object frees at the thread's end,
+// after the thread's kept token lists and blocks are gone, free their own.
+TEST(ExpressionBlocks, AParseFreedAfterItsThreadsKeptBlocksFreesItsOwn)
+{
+    std::thread([] {
+        struct TLate {
+            std::unique_ptr<TKLDLexer> Lexer;
+            std::unique_ptr<TKLDExpression> Value;
+        };
+        // Made before the kept lists and blocks, it goes after them.
+        thread_local TLate late;
+        late.Lexer = std::make_unique<TKLDLexer>("'a text of more than sixteen bytes', 2", nullptr, true);
+        late.Lexer->GetNextCommand();
+        late.Value = std::make_unique<TKLDExpression>();
+        late.Value->ParseForListedValue(nullptr, *late.Lexer);
+        EXPECT_FALSE(late.Value->IsEmpty());
+        // Freed now, so that the thread keeps a list and blocks.
+        TKLDLexer("3, 4", nullptr, true).GetNextCommand();
+        std::make_unique<TKLDExpression>().reset();
+        std::make_unique<TKLDExprNodeConst>().reset();
+    }).join();
+}
