@@ -2,13 +2,16 @@
 // of 500 customers, all unpaid, over one year. Workload: request 0 (customer
 // payments) on "Nom + dates" with "(*) TOUS" for the whole year: the
 // statement built as the form builds it, run, and the 10,000 rows read into
-// the grid's cells (number padded, amounts formatted). SQLite runs the same
-// statement and reads every column as text. The ratios (engine time /
-// SQLite time) are printed at the end.
+// the grid's cells (number padded, amounts formatted, dates written) on both
+// sides, through the same cell code: SQLite's rows give their text, numbers
+// and ISO dates to it. The ratios (engine time / SQLite time) are printed at
+// the end.
 
 #include "db/access/table.h"
 #include "requests/request_form/result_grid.h"
 #include "requests/request_form/search_sql.h"
+
+#include "platform/locale/formats.h"
 
 #include "bench/ratio_reporter.h"
 #include "bench/side_by_side.h"
@@ -17,9 +20,12 @@
 
 #include <QDate>
 
+#include <sqlite3.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -54,6 +60,9 @@ std::string Value(std::int32_t i, int c)
     }
 }
 
+// Days since 1899-12-30, as the engine stores a date.
+double Days(const QDate &Date) { return double(Date.toJulianDay() - QDate(1899, 12, 30).toJulianDay()); }
+
 std::string Statement()
 {
     const TPresentationDemande p = PresentationDemande(0, 1, 1, QStringLiteral("CHQ"), 0, QStringLiteral("1"));
@@ -80,8 +89,7 @@ public:
             for (int c = 0; c < kColumns; ++c) {
                 const std::string v = Value(i, c);
                 if (c == 3 || c == 4) // dates are days since 1899-12-30
-                    t.Fields(c).SetAsDateTime(double(QDate::fromString(QString::fromStdString(v), Qt::ISODate).toJulianDay() -
-                                                     QDate(1899, 12, 30).toJulianDay()));
+                    t.Fields(c).SetAsDateTime(Days(QDate::fromString(QString::fromStdString(v), Qt::ISODate)));
                 else if (!v.empty())
                     t.Fields(c).SetAsString(v);
             }
@@ -99,12 +107,54 @@ public:
     }
 };
 
+// A row of SQLite's statement, for the grid's cells: a DATE column holds
+// its ISO text, written as the engine's dates are.
+class SqliteRow final : public TLigneLue {
+public:
+    explicit SqliteRow(sqlite3_stmt *Statement) : FStatement(Statement)
+    {
+        for (int c = 0; c < sqlite3_column_count(Statement); ++c) {
+            const char *type = sqlite3_column_decltype(Statement, c);
+            FDate.push_back(type && std::string(type) == "DATE");
+        }
+    }
+    bool EstNulle(int Colonne) const override { return sqlite3_column_type(FStatement, Colonne) == SQLITE_NULL; }
+    QString Texte(int Colonne) const override
+    {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(FStatement, Colonne));
+        if (!text)
+            return {};
+        if (!FDate[static_cast<std::size_t>(Colonne)])
+            return QString::fromUtf8(text);
+        const QDate date = QDate::fromString(QLatin1StringView(text), Qt::ISODate);
+        return QString::fromStdString(platform::FormatDate(Days(date)));
+    }
+    double Nombre(int Colonne) const override { return sqlite3_column_double(FStatement, Colonne); }
+
+private:
+    sqlite3_stmt *FStatement;
+    std::vector<bool> FDate;
+};
+
 class Sqlite : public side_by_side::SqliteFile {
 public:
     Sqlite() : SqliteFile("request_search")
     {
         Exec(kSchema);
         InsertRows("TbFre", kInvoices, kColumns, Value);
+    }
+
+    // The statement built, run and read into the grid's cells.
+    std::int64_t Rows(const std::string &)
+    {
+        sqlite3_stmt *statement = Prepare(Statement());
+        std::vector<TCellulesDemande> lignes;
+        const SqliteRow row(statement);
+        const int columns = sqlite3_column_count(statement);
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            lignes.push_back(CellulesDemande(row, columns, 0));
+        sqlite3_finalize(statement);
+        return static_cast<std::int64_t>(lignes.size());
     }
 };
 

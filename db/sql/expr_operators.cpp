@@ -5,6 +5,7 @@
 #include "db/sql/locale_services.h"
 #include "db/sql/reserved_words.h"
 #include "db/sql/rounding.h"
+#include "db/sql/value_buffer.h"
 #include "db/sql/value_conversion.h"
 #include "db/storage/common/bits_array.h"
 #include "db/storage/common/exception.h"
@@ -341,6 +342,70 @@ private:
     bool FNegated;
 };
 
+// A date, time, date-time or double column against a text constant: the
+// constant converted to the column's type once, as CompareValueBuffers
+// converts it for every row, then both compared as stored values.
+class TConvertedConstantTest final : public TKLDRowValueTest {
+public:
+    TConvertedConstantTest(TKLDBaseFieldType Type, std::int32_t Size, const TKLDVariant &Constant,
+                           bool CaseInsensitive)
+        : FType(Type), FSize(Size), FCaseInsensitive(CaseInsensitive)
+    {
+        ConvertValueBuffer(Constant.pData(), Constant.DataSize(), Constant.DataType(), Type, FConstant);
+    }
+    TConvertedConstantTest(const TConvertedConstantTest &) = delete;
+    TConvertedConstantTest &operator=(const TConvertedConstantTest &) = delete;
+    bool Passes(const unsigned char *Value) const override
+    {
+        const TKLDCompareResult r = CompareStoredValues(FType, Value, false, FConstant.Data, false, -1,
+                                                        FCaseInsensitive, FSize, FConstant.Size);
+        return r == cmprLower ? Lower : r == cmprEqual ? Equal : Greater;
+    }
+    bool Lower = false, Equal = false, Greater = false;
+
+private:
+    TKLDBaseFieldType FType;
+    std::int32_t FSize;
+    bool FCaseInsensitive;
+    TKLDValueBuffer FConstant;
+};
+
+// Column of the record in Buffer and a text constant that converts to the
+// column's type, which their comparison converts it to; nullptr for other
+// operands, or for a constant that does not convert, whose error the
+// expression raises.
+std::shared_ptr<TConvertedConstantTest> ConvertedConstantTest(const TKLDExprNode *Column, const TKLDExprNode *Constant,
+                                                              const unsigned char *Buffer, bool CaseInsensitive)
+{
+    const auto *column = AsField(Column);
+    const auto *constant = AsConst(Constant);
+    if (!Buffer || !column || !constant || column->FGetFromParent || column->FFieldNo < 0 ||
+        column->LRecordBuffer != Buffer || constant->Value.IsNull())
+        return nullptr;
+    const TKLDBaseFieldType type = column->FBaseFieldType;
+    const TKLDBaseFieldType constantType = constant->Value.DataType();
+    if ((type != bftDate && type != bftTime && type != bftDateTime && type != bftDouble) ||
+        !IsAnsiText(constantType) || GetCommonBaseFieldType(type, constantType, true) != type)
+        return nullptr;
+    try {
+        return std::make_shared<TConvertedConstantTest>(type, column->FFieldSize, constant->Value, CaseInsensitive);
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+}
+
+TKLDRowTest ColumnValueTest(const TKLDExprNode *Column, std::shared_ptr<const TKLDRowValueTest> Test, bool Null)
+{
+    const auto *column = AsField(Column);
+    TKLDRowTest t;
+    t.FieldNo = column->FFieldNo;
+    t.Offset = column->FFieldOffsetInBuffer;
+    t.Null = Null;
+    t.Value = std::move(Test);
+    t.Size = column->FFieldSize;
+    return t;
+}
+
 } // namespace
 
 bool TKLDExprNodeComparison::AppendRowTests(const unsigned char *Buffer, TKLDRowTests &Tests) const
@@ -351,23 +416,39 @@ bool TKLDExprNodeComparison::AppendRowTests(const unsigned char *Buffer, TKLDRow
         const auto *constant = AsConst(Children[1].get());
         if (!constant)
             return false;
+        switch (Operator) {
+        case doEQ: case doNE: case doGT: case doLT: case doGE: case doLE: break;
+        default: return false;
+        }
+        if (FQuantifier == qUNDEFINED && !FPartialKey)
+            if (auto test = ConvertedConstantTest(Children[0].get(), constant, Buffer, FCaseInsensitive)) {
+                test->Lower = Holds(cmprLower);
+                test->Equal = Holds(cmprEqual);
+                test->Greater = Holds(cmprGreater);
+                Tests.push_back(ColumnValueTest(Children[0].get(), std::move(test),
+                                                Holds(F3ValueLogic ? cmprLeftNull : cmprLower)));
+                return true;
+            }
         // A text column, or its UPPER or LOWER, against a text constant of
         // its type compares their stored bytes, with no conversion that
         // could fail.
         TKLDDataOperator textCase;
         const TKLDExprNode *operand = CaseOperand(Children[0].get(), textCase);
-        const TKLDExprNodeField *column = ColumnOf(operand, Buffer, textCase != doUNDEFINED);
+        // A whole-number column meets a text constant as its decimal text
+        // (CompareValueBuffers casts it to the constant's type).
+        const TKLDBaseFieldType constantType = constant->Value.DataType();
+        const bool numberAsText = textCase == doUNDEFINED && IsAnsiText(constantType) &&
+                                  GetCommonBaseFieldType(bftSignedInt32, constantType, true) == constantType;
+        const TKLDExprNodeField *column = ColumnOf(operand, Buffer, textCase != doUNDEFINED || numberAsText);
         if (FQuantifier != qUNDEFINED || !column || constant->Value.IsNull())
             return false;
         // UPPER and LOWER of a VARCHAR or of a number give a VARCHAR; of a
         // CHAR, a CHAR unless the text is empty, which is left to the tree.
-        const TKLDBaseFieldType type = textCase == doUNDEFINED ? column->FBaseFieldType : bftVarchar;
-        if (constant->Value.DataType() != type || (textCase != doUNDEFINED && column->FBaseFieldType == bftChar))
+        const TKLDBaseFieldType type = textCase != doUNDEFINED                    ? bftVarchar
+                                       : column->FBaseFieldType == bftSignedInt32 ? constantType
+                                                                                  : column->FBaseFieldType;
+        if (constantType != type || (textCase != doUNDEFINED && column->FBaseFieldType == bftChar))
             return false;
-        switch (Operator) {
-        case doEQ: case doNE: case doGT: case doLT: case doGE: case doLE: break;
-        default: return false;
-        }
         auto test = std::make_shared<TTextComparisonTest>(
             TColumnText(textCase, column->FFieldSize, column->FBaseFieldType == bftSignedInt32), constant->Value,
             FPartialKey ? constant->Value.StrLen() : -1, FCaseInsensitive);
@@ -431,6 +512,56 @@ bool TKLDExprNodeBoolean::AppendRowTests(const unsigned char *Buffer, TKLDRowTes
 {
     if (Operator == doLIKE || Operator == doNOTLIKE)
         return AppendLikeRowTest(Buffer, Tests);
+    if (Operator == doBETWEEN) {
+        // The column at or above the first bound and at or below the second,
+        // as EvaluateBetween compares them: whole numbers in place, a text
+        // bound converted once. A NULL column passes neither.
+        if (!Buffer || Children.size() != 3)
+            return false;
+        const auto *column = AsField(Children[0].get());
+        const auto *low = AsConst(Children[1].get());
+        const auto *high = AsConst(Children[2].get());
+        if (!column || !low || !high || column->FGetFromParent || column->FFieldNo < 0 ||
+            column->LRecordBuffer != Buffer || low->Value.IsNull() || high->Value.IsNull())
+            return false;
+        TKLDRowTests bounds;
+        for (const TKLDExprNodeConst *bound : {low, high}) {
+            const bool atLeast = bound == low;
+            if (column->FBaseFieldType == bftSignedInt32 && bound->Value.DataType() == bftSignedInt32) {
+                TKLDRowTest &t = bounds.emplace_back();
+                t.FieldNo = column->FFieldNo;
+                t.Offset = column->FFieldOffsetInBuffer;
+                std::memcpy(&t.Constant, bound->Value.pData(), sizeof t.Constant);
+                t.Equal = true;
+                (atLeast ? t.Greater : t.Lower) = true;
+                continue;
+            }
+            auto test = ConvertedConstantTest(column, bound, Buffer, true);
+            if (!test)
+                return false;
+            test->Equal = true;
+            (atLeast ? test->Greater : test->Lower) = true;
+            bounds.push_back(ColumnValueTest(column, std::move(test), false));
+        }
+        Tests.insert(Tests.end(), bounds.begin(), bounds.end());
+        return true;
+    }
+    if (Operator == doOR) {
+        // Each part a group of tests; the row passes when one group does,
+        // as the OR holds when one part holds. Tests that take an outer
+        // row's value at each step stay out of the groups.
+        TKLDRowTest any;
+        for (const auto &c : Children) {
+            std::vector<TKLDRowTest> &group = any.AnyOf.emplace_back();
+            if (!c || !c->AppendRowTests(Buffer, group) || group.empty() ||
+                std::any_of(group.begin(), group.end(), [](const TKLDRowTest &t) { return t.OuterRow; }))
+                return false;
+        }
+        if (any.AnyOf.empty())
+            return false;
+        Tests.push_back(std::move(any));
+        return true;
+    }
     if (Operator != doAND)
         return false;
     for (const auto &c : Children)

@@ -10,6 +10,21 @@ class TKLDQuery;
 
 using TCellulesDemande = std::array<QString, 14>;
 
+// One row of the search's statement, its columns read by position (from 0):
+// the query's row, or the same statement's row read elsewhere.
+class TLigneLue {
+public:
+    virtual ~TLigneLue() = default;
+    virtual bool EstNulle(int Colonne) const = 0;
+    // The column's text, a date written as the program writes dates.
+    virtual QString Texte(int Colonne) const = 0;
+    virtual double Nombre(int Colonne) const = 0;
+};
+
+// The grid's cells of a row of Colonnes columns for request TypeDde. Throws
+// when an amount cannot be read.
+TCellulesDemande CellulesDemande(const TLigneLue &Ligne, int Colonnes, int TypeDde);
+
 // Runs the SELECT on Query and reads every row. Throws when the engine
 // rejects the statement or an amount cannot be read, so that the caller
 // fills nothing.

@@ -850,6 +850,7 @@ void TKLDAO::TakeOrderFromFilteredTable()
     if (table.IndexExists(childNames, child->FResultIndexAscDescFieldsList, child->FResultIndexCaseInsFieldsList))
         return;
     TKLDStringList names;
+    std::vector<std::int32_t> added;
     for (const std::string &name : child->FResultIndexFieldsList) {
         std::int32_t childNo = -1;
         if (!child->FindFieldInFieldLinks(name, childNo))
@@ -857,14 +858,25 @@ void TKLDAO::TakeOrderFromFilteredTable()
         const auto own = std::find_if(FFieldLinks.begin(), FFieldLinks.end(), [&](const TKLDFieldLink &l) {
             return l.AO == child && l.FieldNo == childNo && !l.IsHidden && !l.IsExpression;
         });
-        if (own == FFieldLinks.end())
-            return;
-        // The copy's column must be found again by this name alone.
         std::int32_t ownNo = -1;
+        if (own == FFieldLinks.end()) {
+            // A column outside the select list is copied beside it, for the
+            // order only, under its own name when no other column has it.
+            const TKLDFieldLink &source = child->Link(childNo);
+            if (source.IsHidden || source.IsExpression || FindFieldInFieldLinks(source.FieldName.View(), ownNo))
+                return;
+            if (std::find(added.begin(), added.end(), childNo) == added.end())
+                added.push_back(childNo);
+            names.push_back(source.FieldName.Text());
+            continue;
+        }
+        // The copy's column must be found again by this name alone.
         if (!FindFieldInFieldLinks(own->FieldName, ownNo) || &Link(ownNo) != &*own)
             return;
         names.push_back(own->FieldName);
     }
+    for (std::int32_t childNo : added)
+        AddChildLink(*child, childNo, child->Link(childNo).FieldName.Text()).IsHidden = false;
     FResultIndexFieldsList = std::move(names);
     FResultIndexAscDescFieldsList = child->FResultIndexAscDescFieldsList;
     FResultIndexCaseInsFieldsList = child->FResultIndexCaseInsFieldsList;

@@ -301,17 +301,59 @@ const TKLDRowTests *TKLDDiskRecordManager::DiskRowTests(const TKLDNavigationInfo
     if (!Info.RowTests)
         return nullptr;
     const TKLDFieldDefs &defs = LFieldManager->FieldDefs();
-    FDiskRowTests.clear();
-    for (const TKLDRowTest &t : *Info.RowTests) {
+    // The definition of the field a test reads, when the test reads it where
+    // the row's copy puts it.
+    const auto fieldOf = [&](const TKLDRowTest &t) -> const TKLDFieldDef * {
         const TKLDFieldDef *f = t.FieldNo >= 0 && t.FieldNo < defs.GetCount() ? defs.GetDef(t.FieldNo) : nullptr;
-        // Only a test of a value read where the row's copy puts it.
         if (!f || f->FMemoryOffset != t.Offset ||
             (t.Value ? f->IsBLOB() || t.Size > f->FDiskDataSize
                      : f->FBaseFieldType != bftSignedInt32 || f->FDiskDataSize != sizeof t.Constant))
             return nullptr;
-        FDiskRowTests.push_back(t);
-        FDiskRowTests.back().Offset = f->FDiskOffset;
+        return f;
+    };
+    // The same plain tests as the last time, on fields still where they
+    // were, give the same stored-layout tests.
+    const auto same = [](const TKLDRowTest &a, const TKLDRowTest &b) {
+        return a.AnyOf.empty() && b.AnyOf.empty() && a.FieldNo == b.FieldNo && a.Offset == b.Offset &&
+               a.Constant == b.Constant && a.Lower == b.Lower && a.Equal == b.Equal && a.Greater == b.Greater &&
+               a.Null == b.Null && a.OuterRow == b.OuterRow && a.Value == b.Value && a.Size == b.Size;
+    };
+    const TKLDRowTests &source = *Info.RowTests;
+    if (FDiskRowTestsValid && source.size() == FDiskRowTestsSource.size() &&
+        std::equal(source.begin(), source.end(), FDiskRowTestsSource.begin(), same)) {
+        bool stands = true;
+        for (std::size_t i = 0; i < source.size() && stands; ++i) {
+            const TKLDFieldDef *f = fieldOf(source[i]);
+            stands = f && f->FDiskOffset == FDiskRowTests[i].Offset;
+        }
+        if (stands)
+            return &FDiskRowTests;
     }
+    FDiskRowTestsValid = false;
+    // Each test, those of an OR's groups too, moved to where the stored row
+    // holds its value.
+    const auto onDisk = [&](auto &Self, TKLDRowTest &t) -> bool {
+        if (!t.AnyOf.empty()) {
+            for (std::vector<TKLDRowTest> &group : t.AnyOf)
+                for (TKLDRowTest &g : group)
+                    if (!Self(Self, g))
+                        return false;
+            return true;
+        }
+        const TKLDFieldDef *f = fieldOf(t);
+        if (!f)
+            return false;
+        t.Offset = f->FDiskOffset;
+        return true;
+    };
+    FDiskRowTests.clear();
+    for (const TKLDRowTest &t : *Info.RowTests) {
+        FDiskRowTests.push_back(t);
+        if (!onDisk(onDisk, FDiskRowTests.back()))
+            return nullptr;
+    }
+    FDiskRowTestsSource = source;
+    FDiskRowTestsValid = true;
     return &FDiskRowTests;
 }
 

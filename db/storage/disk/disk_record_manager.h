@@ -151,6 +151,10 @@ private:
     std::vector<TRowCopyRun> FRowCopyRuns;
     std::vector<TRowClearRun> FRowClearRuns;
     TKLDRowTests FDiskRowTests;
+    // The tests FDiskRowTests were made from: a pass asks again for every
+    // row it finds.
+    TKLDRowTests FDiskRowTestsSource;
+    bool FDiskRowTestsValid = false;
     // The tests of the move under way, and whether its last row failed them.
     const TKLDRowTests *FMoveTests = nullptr;
     bool FRowPassedOver = false;

@@ -1,9 +1,9 @@
 #pragma once
 // A test a scan makes on a row's own bytes in place of its filter expression:
 // a 32-bit whole-number column against a constant or against the value an
-// outer row holds while the test is made, or a test of a column's stored
-// value that the SQL layer supplies (a text comparison, LIKE). The SQL layer
-// gives them for a condition that is nothing more
+// outer row holds while the test is made, a test of a column's stored value
+// that the SQL layer supplies (a text comparison, LIKE), or an OR of groups of
+// such tests. The SQL layer gives them for a condition that is nothing more
 // (TKLDScanExpression::RowTests).
 
 #include "db/storage/common/bits_array.h"
@@ -40,10 +40,16 @@ struct TKLDRowTest {
     // comparison with Constant; it reads Size bytes of the value.
     std::shared_ptr<const TKLDRowValueTest> Value;
     std::int32_t Size = 0;
+    // When not empty, the test passes when every test of one of these groups
+    // passes, each at its own Offset; the fields above are not read. No test
+    // in them is an OuterRow one.
+    std::vector<std::vector<TKLDRowTest>> AnyOf;
 
     // Row laid out with the null flags first and this column's value at ValueOffset.
     bool Passes(const unsigned char *Row, std::int32_t ValueOffset) const
     {
+        if (!AnyOf.empty())
+            return AnyGroupPasses(Row);
         if (IsBitSet(FieldNo, Row))
             return Null;
         if (Value)
@@ -51,6 +57,22 @@ struct TKLDRowTest {
         std::int32_t v;
         std::memcpy(&v, Row + ValueOffset, sizeof v);
         return v < Constant ? Lower : Constant < v ? Greater : Equal;
+    }
+
+private:
+    bool AnyGroupPasses(const unsigned char *Row) const
+    {
+        for (const std::vector<TKLDRowTest> &group : AnyOf) {
+            bool all = true;
+            for (const TKLDRowTest &t : group)
+                if (!t.Passes(Row, t.Offset)) {
+                    all = false;
+                    break;
+                }
+            if (all)
+                return true;
+        }
+        return false;
     }
 };
 

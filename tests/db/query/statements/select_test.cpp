@@ -7,6 +7,7 @@
 #include "db/query/statements/statement_fixture.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <vector>
 
@@ -358,6 +359,14 @@ TEST_F(Select, OrderedPickedRowsAreTheWholeOrderFiltered)
         }
         const std::string sql = std::string("SELECT id, nom, v FROM t WHERE ") + c.Where + " ORDER BY " + c.Order;
         EXPECT_EQ(Rows(sql, true), expected) << sql;
+        if (std::isdigit(static_cast<unsigned char>(c.Order[0])))
+            continue;
+        // Every ordering column outside the select list: the same rows.
+        V ids;
+        for (const std::string &row : expected)
+            ids.push_back(row.substr(0, row.find(',')));
+        const std::string idsOnly = std::string("SELECT id FROM t WHERE ") + c.Where + " ORDER BY " + c.Order;
+        EXPECT_EQ(Rows(idsOnly, true), ids) << idsOnly;
     }
     // An ordering column outside the select list, an alias, DISTINCT.
     EXPECT_EQ(Rows("SELECT id FROM t WHERE v = 5 ORDER BY nom, id", true),

@@ -1157,6 +1157,7 @@ TEST_F(ShortcutPaths, RowTestsAgreeWithTheFilterTheyStandFor)
     const char *const wheres[] = {
         "a = 3", "a <> 3", "a < 3", "a > 3", "a <= 3", "a >= 3", "3 > a", "-1 <= a", "a = 3 AND b < 2",
         "a >= 2 AND a <= 5 AND b <> 0", "a = 99", "b = 1 AND a IS NULL", "a > 2 OR b = 0",
+        "(a = 1 OR b = 2) AND a <> 5", "a = 0 OR a = 5 OR b = 1 AND a < 3", "a IS NULL OR b = 1",
     };
     for (const std::int32_t count : {300, 2300}) {
         const std::string name = "r" + std::to_string(count);
@@ -1237,7 +1238,8 @@ TEST_F(ShortcutPaths, RowTestsOfAnOuterRowAgreeWithTheExpression)
 
 // Comparisons of an 8-bit text column with a text constant, and LIKE, on
 // such a column alone or under UPPER or LOWER (as a whole-number column may
-// be), are tested on each row's bytes too: with NULLs, empty texts,
+// be), a whole-number column against a text constant, and ORs of such
+// comparisons, are tested on each row's bytes too: with NULLs, empty texts,
 // accents, case, wildcards in the data, texts that fill their column, a CHAR
 // column and negative numbers, each finds the rows the same filter made
 // fallible finds, read row by row and in passes through a larger table.
@@ -1257,6 +1259,9 @@ TEST_F(ShortcutPaths, TextRowTestsAgreeWithTheFilterTheyStandFor)
         "UPPER(id) LIKE '12%' AND s = 'abc'", "n LIKE '1%'", "UPPER(s) = 'ABC'", "LOWER(s) >= 'b'",
         "UPPER(s) LIKE 'AB%'", "UPPER(s) <> 'ÉTÉ'", "LOWER(s) < 'b'", "UPPER(n) = '-963'", "LOWER(n) < '5'",
         "UPPER(n) LIKE '-1%'", "UPPER(c) = 'AB'", "s < 'a'", "UPPER(s) < 'B'",
+        "n = '-963'", "n <> '-963'", "n < '5'", "n >= '9'", "n <= '012'", "n = '0'", "n = '-2147483648'",
+        "id = '12' OR a = '4'", "s = 'abc' OR n < '-5'", "(a = 1 OR s = 'b') AND n > '3'",
+        "a = 1 OR UPPER(s) LIKE 'É%' OR c = 'x'", "s IS NULL OR n = '-963'",
     };
     for (const std::int32_t count : {300, 2300}) {
         const std::string name = "x" + std::to_string(count);
@@ -1288,6 +1293,41 @@ TEST_F(ShortcutPaths, TextRowTestsAgreeWithTheFilterTheyStandFor)
         const std::string before = Column("SELECT id FROM " + name + " WHERE UPPER(s) LIKE 'A%' AND id + 0 > 0");
         Exec("UPDATE " + name + " SET a = 7 WHERE UPPER(s) LIKE 'A%'");
         EXPECT_EQ(Column("SELECT id FROM " + name + " WHERE a + 0 = 7"), before) << name;
+    }
+}
+
+// A date or double column against a text constant, and BETWEEN of such a
+// column or of a whole-number column, are tested on each row's bytes with
+// the constant converted once: with NULLs, reversed bounds, equal bounds, an
+// OR, NOT BETWEEN and a text that is no date, each gives the rows or the
+// error of the same filter made fallible, in passes through a larger table.
+TEST_F(ShortcutPaths, ConvertedConstantRowTestsAgreeWithTheFilter)
+{
+    KeepFewPagesCached();
+    Exec("CREATE TABLE dt (id INTEGER, d DATE, f FLOAT, a INTEGER, pad VARCHAR(1000))");
+    AppendRows("dt", 2300, [&](TKLDTable &t, std::int32_t id) {
+        t.Fields(0).SetAsInteger(id);
+        if (id % 7 != 0)
+            t.Fields(1).SetAsDateTime(45658 + id % 200); // from 2025-01-01
+        if (id % 5 != 0)
+            t.Fields(2).SetAsFloat((id % 400) / 4.0 - 20);
+        if (id % 11 != 0)
+            t.Fields(3).SetAsInteger(id % 10);
+        t.Fields(4).SetAsString(std::string(900, 'p'));
+    });
+    const char *const wheres[] = {
+        "d = '2025-03-05'", "d <> '2025-03-05'", "d < '2025-02-01'", "d >= '2025-06-30'",
+        "d BETWEEN '2025-01-10' AND '2025-02-10'", "d BETWEEN '2025-02-10' AND '2025-01-10'",
+        "d BETWEEN '2025-03-05' AND '2025-03-05'", "d NOT BETWEEN '2025-01-10' AND '2025-06-30'",
+        "f > '12.5'", "f <= '-19.75'", "f BETWEEN '-1' AND '20.25'", "a BETWEEN 3 AND 5", "a BETWEEN 5 AND 3",
+        "a BETWEEN 2 AND 4 OR d = '2025-03-05'", "d BETWEEN '2025-01-10' AND '2025-02-10' AND a = 1",
+        "d = 'pas une date'", "d BETWEEN 'jamais' AND '2025-02-10'",
+    };
+    for (const char *where : wheres) {
+        const std::vector<std::string> plain =
+            Outcome("SELECT id FROM dt WHERE (" + std::string(where) + ") AND id + 0 > 0");
+        for (int run = 0; run < 2; ++run)
+            EXPECT_EQ(Outcome("SELECT id FROM dt WHERE " + std::string(where)), plain) << where << " run " << run;
     }
 }
 
