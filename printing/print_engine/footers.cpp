@@ -7,6 +7,7 @@
 #include "app/core/number_text.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
+#include "db/access/database.h"
 #include "platform/canvas/page_canvas.h"
 #include "printing/print_numbers.h"
 
@@ -76,13 +77,27 @@ void TMainForm::PiedDocument()
     double ht = 0, tva = 0, ttc = 0;
     if (!LignesTva.empty()) {
         const QString separateur = FPrincipal.OK_DECIMAL_THOUSND_YN;
-        Executer(u"TRUNCATE TABLE \"TbStTva\""_s);
-        for (const QStringList &l : LignesTva) {
-            const QString h = StringRe(l.value(2), separateur);
-            const QString v = StringRe(l.value(3), separateur);
-            const QString t = StringRe(FormatSansGroupe(LireNombre(l.value(2)) + LireNombre(l.value(3))), separateur);
-            Executer(u"INSERT INTO TbStTva ( TbStTva_TotHT , TbStTva_TotTVA , TbStTva_TotTTC  ) VALUES ( "_s +
-                     QuotedStr(h) + u","_s + QuotedStr(v) + u","_s + QuotedStr(t) + u")"_s);
+        // One commit for the whole fill, not one wait on the disk per row.
+        TKLDDatabase &db = *FPrincipal.KLDDatabase1;
+        const bool seule = !db.InTransaction();
+        if (seule)
+            db.StartTransaction();
+        try {
+            Executer(u"TRUNCATE TABLE \"TbStTva\""_s);
+            for (const QStringList &l : LignesTva) {
+                const QString h = StringRe(l.value(2), separateur);
+                const QString v = StringRe(l.value(3), separateur);
+                const QString t =
+                    StringRe(FormatSansGroupe(LireNombre(l.value(2)) + LireNombre(l.value(3))), separateur);
+                Executer(u"INSERT INTO TbStTva ( TbStTva_TotHT , TbStTva_TotTVA , TbStTva_TotTTC  ) VALUES ( "_s +
+                         QuotedStr(h) + u","_s + QuotedStr(v) + u","_s + QuotedStr(t) + u")"_s);
+            }
+            if (seule)
+                db.Commit();
+        } catch (...) {
+            if (seule)
+                db.Rollback();
+            throw;
         }
         if (bloc == 10)
             for (int c = 0; c < nbCln2; ++c)

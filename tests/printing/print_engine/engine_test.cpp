@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "app/forms/frm_gauge.h"
+#include "db/access/database.h"
 #include "platform/canvas/page_canvas.h"
 #include "platform/canvas/page_painter.h"
 #include "platform/canvas/pdf_view_pane.h"
@@ -177,6 +178,24 @@ TEST_F(EngineTest, TotalsComeFromTheScratchTableRefilledForEachDocumentBehindThe
                                    ligne))
             << suite.join(u'\n').toStdString();
         EXPECT_TRUE(Textes(*g).value(0).contains(u"|34 891,92|"_s)) << separateur.toStdString();
+    }
+}
+
+// The scratch rows are filled in one transaction of the print's own, or in
+// the caller's when one is open: that one is neither committed nor ended.
+TEST_F(EngineTest, ScratchTableFilledInsideTheCallersTransactionLeavesItOpen)
+{
+    MiseEnPage();
+    TKLDDatabase &db = *principal.KLDDatabase1;
+    for (const bool appelant : {false, true}) {
+        if (appelant)
+            db.StartTransaction();
+        auto f = Rendu(1);
+        EXPECT_EQ(db.InTransaction(), appelant);
+        EXPECT_TRUE(Textes(*f).value(0).contains(u"|34 891,92|"_s)) << appelant;
+        EXPECT_EQ(Values(u"SELECT TbStTva_TotTTC FROM TbStTva"_s), QStringList{u"34891,92"_s}) << appelant;
+        if (appelant)
+            db.Commit();
     }
 }
 
