@@ -82,6 +82,7 @@ protected:
     }
     void TearDown() override
     {
+        ReleaseHeldTable();
         FChanges.reset();
         StatementTest::TearDown();
     }
@@ -100,7 +101,37 @@ protected:
         EXPECT_EQ(again, AnswerOf(fresh, SQL, Bind)) << SQL;
     }
 
+    // A row of TbL written and committed by another session.
+    void AddRowAsAnotherSession()
+    {
+        TOtherSession writer(FileName());
+        std::unique_ptr<TKLDTable> t = writer.OpenTable("TbL");
+        t->Append();
+        t->FieldByName("Id").SetAsInteger(50);
+        t->FieldByName("Doc").SetAsInteger(10);
+        t->FieldByName("Code").SetAsString("A");
+        t->Post();
+    }
+    // TbL opened exclusively by another session until ReleaseHeldTable.
+    void HoldTableAsAnotherSession()
+    {
+        FOther = std::make_unique<TOtherSession>(FileName());
+        FHeld = std::make_unique<TKLDTable>();
+        FHeld->SetSessionName("Autre");
+        FHeld->SetDatabaseName("Autre");
+        FHeld->SetTableName("TbL");
+        FHeld->SetExclusive(true);
+        FHeld->Open();
+    }
+    void ReleaseHeldTable()
+    {
+        FHeld.reset();
+        FOther.reset();
+    }
+
     std::unique_ptr<TKLDQuery> FChanges;
+    std::unique_ptr<TOtherSession> FOther;
+    std::unique_ptr<TKLDTable> FHeld;
 };
 
 Binder Doc(std::int32_t Value)
@@ -343,8 +374,6 @@ TEST_F(QueryRerun, ParsedStatementsWithParametersAnswerAsNewAfterEachChange)
         {"SELECT Id FROM TbL WHERE Code IN (SELECT Code FROM TbR WHERE Rate < :Hi) AND Doc = :Doc", false},
         {"SELECT x.Id FROM (SELECT Id, Doc FROM TbL WHERE Doc <= :Hi) x WHERE x.Doc = :Doc", false},
     };
-    std::unique_ptr<TOtherSession> other;
-    std::unique_ptr<TKLDTable> held;
     const struct {
         const char *Step;
         std::function<void()> Change;
@@ -355,34 +384,9 @@ TEST_F(QueryRerun, ParsedStatementsWithParametersAnswerAsNewAfterEachChange)
         {"dropped column", [&] { Change("ALTER TABLE TbL DROP (HT)"); }, 20},
         {"new index", [&] { Change("CREATE INDEX IxDoc ON TbL (Doc)"); }, 10},
         {"dropped index", [&] { Change("DROP INDEX TbL.IxDoc"); }, 20},
-        {"another session's row",
-         [&] {
-             TOtherSession writer(FileName());
-             std::unique_ptr<TKLDTable> t = writer.OpenTable("TbL");
-             t->Append();
-             t->FieldByName("Id").SetAsInteger(50);
-             t->FieldByName("Doc").SetAsInteger(10);
-             t->FieldByName("Code").SetAsString("A");
-             t->Post();
-         },
-         10},
-        {"held by another session",
-         [&] {
-             other = std::make_unique<TOtherSession>(FileName());
-             held = std::make_unique<TKLDTable>();
-             held->SetSessionName("Autre");
-             held->SetDatabaseName("Autre");
-             held->SetTableName("TbL");
-             held->SetExclusive(true);
-             held->Open();
-         },
-         10},
-        {"released",
-         [&] {
-             held.reset();
-             other.reset();
-         },
-         20},
+        {"another session's row", [&] { AddRowAsAnotherSession(); }, 10},
+        {"held by another session", [&] { HoldTableAsAnotherSession(); }, 10},
+        {"released", [&] { ReleaseHeldTable(); }, 20},
     };
     for (const auto &text : texts) {
         SCOPED_TRACE(text.Text);
@@ -395,14 +399,14 @@ TEST_F(QueryRerun, ParsedStatementsWithParametersAnswerAsNewAfterEachChange)
         for (const auto &text : texts) {
             // An open waits five seconds for a held table: the join, two
             // tables opened in turn, stands for every text.
-            if (held && &text != &texts[2])
+            if (FHeld && &text != &texts[2])
                 continue;
             SCOPED_TRACE(text.Text);
             const TAnswer again = AnswerOf(*FQuery, text.Text, bind(step.Doc));
             TKLDQuery fresh("qFresh");
             fresh.SetDatabaseName("db");
             EXPECT_EQ(again, AnswerOf(fresh, text.Text, bind(step.Doc)));
-            EXPECT_EQ(again.Error != 0, held != nullptr) << again;
+            EXPECT_EQ(again.Error != 0, FHeld != nullptr) << again;
         }
     }
 }
@@ -434,8 +438,6 @@ TEST_F(QueryRerun, ATreeRunAgainAnswersAsANewQuery)
         Change(std::string("CREATE TABLE TbL (") + Definition + ", PRIMARY KEY (Id))");
         Change("INSERT INTO TbL VALUES (1, 10, 'A', 5), (2, 10, 'B', 2), (3, 20, 'A', 1), (4, 20, NULL, 7)");
     };
-    std::unique_ptr<TOtherSession> other;
-    std::unique_ptr<TKLDTable> held;
     const struct {
         const char *Step;
         std::function<void()> Change;
@@ -448,17 +450,7 @@ TEST_F(QueryRerun, ATreeRunAgainAnswersAsANewQuery)
         {"dropped index", [&] { Change("DROP INDEX TbL.IxDoc"); }, 10},
         {"made again, other types", [&] { remake("Id INTEGER, Doc INTEGER, Code VARCHAR(8), HT INTEGER"); }, 20},
         {"made again alike", [&] { remake("Id INTEGER, Doc INTEGER, Code VARCHAR(8), HT INTEGER"); }, 10},
-        {"another session's row",
-         [&] {
-             TOtherSession writer(FileName());
-             std::unique_ptr<TKLDTable> t = writer.OpenTable("TbL");
-             t->Append();
-             t->FieldByName("Id").SetAsInteger(50);
-             t->FieldByName("Doc").SetAsInteger(10);
-             t->FieldByName("Code").SetAsString("A");
-             t->Post();
-         },
-         10},
+        {"another session's row", [&] { AddRowAsAnotherSession(); }, 10},
         {"a transaction's row",
          [&] {
              Change("START TRANSACTION");
@@ -466,23 +458,8 @@ TEST_F(QueryRerun, ATreeRunAgainAnswersAsANewQuery)
          },
          20},
         {"rolled back", [&] { Change("ROLLBACK"); }, 20},
-        {"held by another session",
-         [&] {
-             other = std::make_unique<TOtherSession>(FileName());
-             held = std::make_unique<TKLDTable>();
-             held->SetSessionName("Autre");
-             held->SetDatabaseName("Autre");
-             held->SetTableName("TbL");
-             held->SetExclusive(true);
-             held->Open();
-         },
-         10},
-        {"released",
-         [&] {
-             held.reset();
-             other.reset();
-         },
-         20},
+        {"held by another session", [&] { HoldTableAsAnotherSession(); }, 10},
+        {"released", [&] { ReleaseHeldTable(); }, 20},
     };
     const auto root = [&] { return static_cast<const TKLDSQLUnion &>(*FQuery->StmtHandle()->Queries).RootAO(); };
     for (const auto &step : steps) {
@@ -491,17 +468,17 @@ TEST_F(QueryRerun, ATreeRunAgainAnswersAsANewQuery)
         for (const char *text : texts) {
             // An open waits five seconds for a held table: one text and one
             // value stand for the others.
-            if (held && text != texts[0])
+            if (FHeld && text != texts[0])
                 continue;
             SCOPED_TRACE(text);
             const std::vector<std::int32_t> docs =
-                held ? std::vector<std::int32_t>{step.Doc} : std::vector<std::int32_t>{step.Doc, step.Doc + 5};
+                FHeld ? std::vector<std::int32_t>{step.Doc} : std::vector<std::int32_t>{step.Doc, step.Doc + 5};
             for (const std::int32_t doc : docs) {
                 const TAnswer again = AnswerOf(*FQuery, text, bind(doc));
                 TKLDQuery fresh("qFresh");
                 fresh.SetDatabaseName("db");
                 EXPECT_EQ(again, AnswerOf(fresh, text, bind(doc)));
-                EXPECT_EQ(again.Error != 0, held != nullptr) << again;
+                EXPECT_EQ(again.Error != 0, FHeld != nullptr) << again;
             }
         }
     }
