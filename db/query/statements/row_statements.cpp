@@ -2,6 +2,7 @@
 
 #include "db/access/base_session.h"
 #include "db/access/cursor.h"
+#include "db/access/dataset_errors.h"
 #include "db/access/table.h"
 #include "db/access/table_data_lock.h"
 #include "db/sql/expression.h"
@@ -14,6 +15,7 @@
 #include "db/sql/variant.h"
 #include "db/storage/common/exception.h"
 #include "db/storage/common/same_text.h"
+#include "db/storage/common/scope_exit.h"
 #include "platform/locale/formats.h"
 #include "platform/sync/sync.h"
 
@@ -950,11 +952,48 @@ void TKLDSQLDelete::Parse()
 
 void TKLDSQLDelete::DeleteRows(TKLDTable &Result, TKLDTable &Target)
 {
-    for (const TBookmark &row : RowsOf(Result)) {
-        Target.GotoBookmark(row);
-        Target.Delete();
-        ++RowsAffected;
+    const std::vector<TBookmark> rows = RowsOf(Result);
+    if (rows.empty())
+        return;
+    // A target being edited, or read only, goes the dataset's way, which
+    // settles the edit first or refuses.
+    if (Target.State() != dsBrowse || Target.ReadOnly()) {
+        for (const TBookmark &row : rows) {
+            Target.GotoBookmark(row);
+            Target.Delete();
+            ++RowsAffected;
+        }
+        return;
     }
+    // The rows go through the target's cursor, each read as the dataset
+    // reads it and read again as it is deleted (the cursor refuses one
+    // changed since); the target takes a place once, after the last,
+    // instead of after each.
+    {
+        TKLDCursor &cursor = *Target.Handle();
+        unsigned char *const shown = cursor.FCurrentRecordBuffer;
+        unsigned char *record = cursor.AllocateRecordBuffer();
+        const TScopeExit restoring([&] {
+            cursor.FCurrentRecordBuffer = shown;
+            cursor.FreeRecordBuffer(record);
+        });
+        unsigned char *const bookmark = record + cursor.FBookmarkOffset;
+        for (const TBookmark &row : rows) {
+            cursor.FCurrentRecordBuffer = record;
+            std::memcpy(&cursor.CurrentRecordID.PageNo, row.data(), 4);
+            std::memcpy(&cursor.CurrentRecordID.PageItemNo, row.data() + 4, 2);
+            cursor.FirstPosition = cursor.LastPosition = false;
+            if (cursor.GetRecordBuffer(grmCurrent) != grrOK)
+                DatabaseError("Record not found", Target.Name());
+            std::memcpy(bookmark, &cursor.CurrentRecordID.PageNo, 4);
+            std::memcpy(bookmark + 4, &cursor.CurrentRecordID.PageItemNo, 2);
+            bookmark[6] = bfCurrent;
+            cursor.InternalDelete();
+            CheckEngineError(cursor.ErrorCode(), cursor.ErrorMessage());
+            ++RowsAffected;
+        }
+    }
+    Target.First();
 }
 
 void TKLDSQLDelete::ExecSQL(TKLDQuery &Query, bool IsRoot, bool, bool &ReadOnly, TKLDAO *ParentQueryAO,
