@@ -85,11 +85,16 @@ void TKLDExprNodeConst::TruncateForPartialCompare()
 
 namespace {
 using TConstBlocks = TKLDBlockPool<sizeof(TKLDExprNodeConst), 2048>;
+using TFieldBlocks = TKLDBlockPool<sizeof(TKLDExprNodeField), 512>;
 } // namespace
 
 void *TKLDExprNodeConst::operator new(std::size_t Bytes) { return TConstBlocks::Take(Bytes); }
 
 void TKLDExprNodeConst::operator delete(void *Block, std::size_t Bytes) noexcept { TConstBlocks::Give(Block, Bytes); }
+
+void *TKLDExprNodeField::operator new(std::size_t Bytes) { return TFieldBlocks::Take(Bytes); }
+
+void TKLDExprNodeField::operator delete(void *Block, std::size_t Bytes) noexcept { TFieldBlocks::Give(Block, Bytes); }
 
 std::unique_ptr<TKLDExprNode> TKLDExprNodeConst::Clone() const
 {

@@ -44,6 +44,9 @@ class TKLDExprNodeField : public TKLDExprNode {
 public:
     // Field names compare case-insensitively; binds at once when Cursor is given.
     TKLDExprNodeField(TKLDStorageCursor *Cursor, std::string FieldName, std::string TableName);
+    // A column of a condition, made again for each build: kept blocks.
+    static void *operator new(std::size_t Bytes);
+    static void operator delete(void *Block, std::size_t Bytes) noexcept;
 
     TKLDVariant &GetDataValue() override;
     std::unique_ptr<TKLDExprNode> Clone() const override;

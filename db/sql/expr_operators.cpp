@@ -1,6 +1,7 @@
 #include "db/sql/expr_operators.h"
 #include "db/storage/common/like_pattern.h"
 
+#include "db/sql/block_pool.h"
 #include "db/sql/expr_operands.h"
 #include "db/sql/locale_services.h"
 #include "db/sql/reserved_words.h"
@@ -35,6 +36,17 @@ TKLDExprNodeComparison::TKLDExprNodeComparison(TKLDDataOperator Op,
         AddChild(std::move(Node1));
     if (Node2)
         AddChild(std::move(Node2));
+}
+
+namespace {
+using TComparisonBlocks = TKLDBlockPool<sizeof(TKLDExprNodeComparison), 512>;
+} // namespace
+
+void *TKLDExprNodeComparison::operator new(std::size_t Bytes) { return TComparisonBlocks::Take(Bytes); }
+
+void TKLDExprNodeComparison::operator delete(void *Block, std::size_t Bytes) noexcept
+{
+    TComparisonBlocks::Give(Block, Bytes);
 }
 
 std::unique_ptr<TKLDExprNode> TKLDExprNodeComparison::Clone() const

@@ -30,6 +30,9 @@ public:
                            std::unique_ptr<TKLDExprNode> Node2, bool TrueFalseNullLogic,
                            bool CaseInsensitive, bool PartialKey,
                            TKLDQuantifier Quantifier = qUNDEFINED);
+    // A condition's comparisons are made again for each build: kept blocks.
+    static void *operator new(std::size_t Bytes);
+    static void operator delete(void *Block, std::size_t Bytes) noexcept;
 
     // Narrows a UTF-16 constant compared with an 8-bit text field, once.
     void PrepareOperandTypes() override;
