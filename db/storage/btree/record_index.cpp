@@ -70,36 +70,53 @@ public:
 };
 
 // The rows of a batch that all have sort keys, as a stable sort by key would
-// order them. Every key is compared past the bytes all keys share, first by
-// its next eight bytes read as one number, which mostly decides it.
+// order them. A byte at a place every key reaches and that is the same in
+// every key decides no comparison: each key is first compared by its first
+// eight other bytes read as one number, which mostly decides it, and only
+// on a tie by all its bytes.
 std::vector<std::size_t> OrderByKeys(std::string_view Keys, const std::vector<std::size_t> &Starts,
                                      const std::vector<std::size_t> &Ends)
 {
     const auto key = [&](std::size_t row) { return Keys.substr(Starts[row], Ends[row] - Starts[row]); };
-    std::size_t common = Starts.empty() ? 0 : key(0).size();
-    for (std::size_t row = 1; row < Starts.size() && common > 0; ++row) {
-        const std::string_view a = key(0).substr(0, common);
-        const std::string_view b = key(row);
-        common = static_cast<std::size_t>(
-            std::mismatch(a.begin(), a.end(), b.begin(), b.begin() + std::min(a.size(), b.size())).first -
-            a.begin());
+    std::size_t shortest = Starts.empty() ? 0 : key(0).size();
+    for (std::size_t row = 1; row < Starts.size(); ++row)
+        shortest = std::min(shortest, key(row).size());
+    // Whether the byte at each place below the shortest length differs
+    // between some two keys.
+    std::vector<char> varies(shortest, 0);
+    if (!Starts.empty()) {
+        const char *first = Keys.data() + Starts[0];
+        for (std::size_t row = 1; row < Starts.size(); ++row) {
+            const char *k = Keys.data() + Starts[row];
+            for (std::size_t i = 0; i < shortest; ++i)
+                varies[i] = static_cast<char>(varies[i] | (k[i] != first[i]));
+        }
     }
+    // The places of the head: the first eight that vary, then those past the
+    // shortest length (where a key may end: it reads as 0 there).
+    std::size_t places[8];
+    std::size_t placeCount = 0;
+    for (std::size_t i = 0; i < shortest && placeCount < 8; ++i)
+        if (varies[i])
+            places[placeCount++] = i;
+    for (std::size_t i = shortest; placeCount < 8; ++i)
+        places[placeCount++] = i;
     struct Entry {
         std::uint64_t Head;
         std::size_t Row;
     };
     std::vector<Entry> entries(Starts.size());
     for (std::size_t row = 0; row < entries.size(); ++row) {
-        const std::string_view rest = key(row).substr(common);
+        const std::string_view k = key(row);
         std::uint64_t head = 0;
-        for (std::size_t i = 0; i < 8; ++i)
-            head = head << 8 | (i < rest.size() ? static_cast<unsigned char>(rest[i]) : 0u);
+        for (const std::size_t at : places)
+            head = head << 8 | (at < k.size() ? static_cast<unsigned char>(k[at]) : 0u);
         entries[row] = {head, row};
     }
     std::sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
         if (a.Head != b.Head)
             return a.Head < b.Head;
-        const int c = key(a.Row).substr(common).compare(key(b.Row).substr(common));
+        const int c = key(a.Row).compare(key(b.Row));
         return c != 0 ? c < 0 : a.Row < b.Row;
     });
     std::vector<std::size_t> order;
@@ -1045,6 +1062,14 @@ void TKLDBTreeRecordIndex::InsertSorted(std::int32_t SessionID)
         std::vector<std::size_t> ends;
         std::vector<std::uint8_t> shortKeys;
         std::vector<TKLDPageItemID> ids;
+        // Room for every row the batch may hold, so that nothing is moved as it grows.
+        const auto expected = static_cast<std::size_t>(
+            std::clamp<std::int64_t>(TableData().RecordManager()->RecordCount(), 0,
+                                     static_cast<std::int64_t>(kBatchBytes / (shortSize + 32))));
+        starts.reserve(expected);
+        ends.reserve(expected);
+        ids.reserve(expected);
+        shortKeys.reserve(expected * shortSize);
         for (;;) {
             if (sortKeys.size() + shortKeys.size() >= kBatchBytes)
                 break;
@@ -1057,6 +1082,8 @@ void TKLDBTreeRecordIndex::InsertSorted(std::int32_t SessionID)
             const bool keyed = AppendEntrySortKey(FKeyRef, row.Data.get(), nav.RecordID, sortKeys);
             starts.push_back(keyed ? start : std::string::npos);
             ends.push_back(sortKeys.size());
+            if (starts.size() == 1)
+                sortKeys.reserve(std::min(kBatchBytes, (sortKeys.size() + 8) * expected));
             ids.push_back(nav.RecordID);
             shortKeys.resize(shortKeys.size() + shortSize);
             FKeyRef.MakeShortKeyFromRecordBuffer(row.Data.get(), shortKeys.data() + shortKeys.size() - shortSize);

@@ -132,6 +132,41 @@ TEST_F(OrderPaths, KeysSharingTheirStartOrderByTheirDifference)
     }
 }
 
+TEST_F(OrderPaths, KeysDecidedPastTheBytesEveryRowSharesOrderAsGrownRowByRow)
+{
+    // Rows that agree on most places of their keys (same case pattern, same
+    // dates, neighbouring numbers) and differ only at a few, some of them
+    // past the end of the shortest text, by accents, case, length and ties.
+    Exec("CREATE TABLE q (id INTEGER, s VARCHAR(40), d DATE, f FLOAT)");
+    const char *texts[] = {"CLIENT 0001", "CLIENT 0002", "CLIENT 0001", "CLIENT 000", "CLIENT 0001A",
+                           "CLIENT 0001a", "CLIENT 0001", "Client 0001", "CLIENT 00010", "CLIENT 0001 ",
+                           "CLIENT 000É", "CLIENT 000E", "CLIENT 000é", nullptr, "CLIENT 0002"};
+    const char *dates[] = {"'2026-03-01'", "'2026-03-02'", "'2026-03-01'", "NULL", "'2026-02-28'"};
+    const char *floats[] = {"1.5", "-1.5", "0", "NULL", "1e10", "1.5000001"};
+    std::string inserts;
+    std::int32_t id = 0;
+    for (const char *text : texts) {
+        ++id;
+        inserts += "INSERT INTO q VALUES (" + std::to_string(id) + ", " +
+                   (text ? "'" + std::string(text) + "'" : std::string("NULL")) + ", " +
+                   dates[static_cast<std::size_t>(id) % std::size(dates)] + ", " +
+                   floats[static_cast<std::size_t>(id) % std::size(floats)] + ");";
+    }
+    Exec(inserts);
+    const char *orders[] = {"s", "s DESC", "s, d DESC", "d DESC, s", "d, f DESC, s", "f, s DESC", "s DESC, f"};
+    for (const char *order : orders) {
+        const std::string tail = std::string(" FROM q ORDER BY ") + order;
+        const std::vector<std::string> sorted = RowsAsRead("SELECT id, s, d, f" + tail);
+        ASSERT_EQ(sorted.size(), std::size(texts)) << order;
+        EXPECT_EQ(sorted, RowsAsRead("SELECT TOP 1000 id, s, d, f" + tail)) << order;
+    }
+    // The empty and the one-row result.
+    for (const char *where : {" WHERE id < 0", " WHERE id = 4"}) {
+        const std::string tail = std::string(" FROM q") + where + " ORDER BY s DESC, d";
+        EXPECT_EQ(RowsAsRead("SELECT id, s" + tail), RowsAsRead("SELECT TOP 1000 id, s" + tail)) << where;
+    }
+}
+
 TEST_F(OrderPaths, RowsOverManyLeavesComeInKeyThenRowOrder)
 {
     // Enough rows to fill and split several leaves as the index is built;
