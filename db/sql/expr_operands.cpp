@@ -349,3 +349,15 @@ void TKLDExprNodeField::FillItem(TKLDSelectListItem &Item) const
     Item.TableName = FTableName;
     Item.FieldName = FFieldName;
 }
+
+bool CollectParameterConstants(TKLDExprNode &Node, std::vector<TKLDExprNodeConst *> &Constants)
+{
+    if (Node.SubqueryQuestions())
+        return false;
+    if (auto *constant = AsConst(&Node); constant && constant->ParamSource)
+        Constants.push_back(constant);
+    for (const auto &child : Node.Children)
+        if (!CollectParameterConstants(*child, Constants))
+            return false;
+    return true;
+}

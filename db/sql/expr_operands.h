@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 class TKLDExprNodeConst : public TKLDExprNode {
 public:
@@ -104,6 +105,9 @@ template <typename Node> auto *AsConst(Node *N)
     using Const = std::conditional_t<std::is_const_v<Node>, const TKLDExprNodeConst, TKLDExprNodeConst>;
     return N && N->Kind() == TKLDExprNodeKind::Const ? static_cast<Const *>(N) : nullptr;
 }
+// Adds the constants under Node that stand for a statement's parameters;
+// False when a subquery is among its nodes.
+bool CollectParameterConstants(TKLDExprNode &Node, std::vector<TKLDExprNodeConst *> &Constants);
 template <typename Node> auto *AsField(Node *N)
 {
     using Field = std::conditional_t<std::is_const_v<Node>, const TKLDExprNodeField, TKLDExprNodeField>;

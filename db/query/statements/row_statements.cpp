@@ -570,23 +570,6 @@ void TKLDSQLInsert::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, TKLD
         Query.KeepInsertTarget(std::move(target));
 }
 
-namespace {
-
-// The parameter constants under Node; False when a subquery is among its nodes.
-bool CollectParameterConstants(TKLDExprNode &Node, std::vector<TKLDExprNodeConst *> &Constants)
-{
-    if (Node.SubqueryQuestions())
-        return false;
-    if (auto *constant = AsConst(&Node); constant && constant->ParamSource)
-        Constants.push_back(constant);
-    for (const auto &child : Node.Children)
-        if (!CollectParameterConstants(*child, Constants))
-            return false;
-    return true;
-}
-
-} // namespace
-
 const std::vector<TKLDExprNodeConst *> *TKLDSQLInsert::ParameterConstants()
 {
     if (!std::exchange(FConstantsFound, true)) {

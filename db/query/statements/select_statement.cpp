@@ -620,22 +620,9 @@ void TKLDSQLSelect::KeepParse()
 
 namespace {
 
-// The parameter constants under Node; False when a subquery is among its nodes.
-bool CollectConstants(TKLDExprNode &Node, std::vector<TKLDExprNodeConst *> &Constants)
-{
-    if (Node.SubqueryQuestions())
-        return false;
-    if (auto *constant = AsConst(&Node); constant && constant->ParamSource)
-        Constants.push_back(constant);
-    for (const auto &child : Node.Children)
-        if (!CollectConstants(*child, Constants))
-            return false;
-    return true;
-}
-
 bool CollectConstants(const std::unique_ptr<TKLDExpression> &Expression, std::vector<TKLDExprNodeConst *> &Constants)
 {
-    return !Expression || !Expression->Root() || CollectConstants(*Expression->Root(), Constants);
+    return !Expression || !Expression->Root() || CollectParameterConstants(*Expression->Root(), Constants);
 }
 
 } // namespace
@@ -1047,7 +1034,7 @@ bool TKLDSQLUnion::CollectParseConstants(std::vector<TKLDExprNodeConst *> &Const
     // its table's filter, and those of the select list.
     if (plain && FTreeKept) {
         if (const TKLDAO *child = FRootAO->KeptChild(); child && child->Filter() && child->Filter()->Root())
-            plain = CollectConstants(*child->Filter()->Root(), Constants);
+            plain = CollectParameterConstants(*child->Filter()->Root(), Constants);
         ForEachSelect(*FRootNode, [&](TKLDSQLSelect &Select) {
             for (const auto &expr : Select.FSelectExprs)
                 plain = plain && CollectConstants(expr, Constants);
