@@ -386,8 +386,19 @@ bool TKLDAccessPath::NeedRecordCheck(const TKLDScanSearchConditionArray &Array, 
     return false;
 }
 
-double TKLDAccessPath::IndexScanCost(const TKLDScanSearchConditionArray &Array, std::int32_t Start,
-                                     std::int32_t End)
+bool TKLDAccessPath::RangeReadsRecords(TKLDScanSearchConditionArray &Array, std::int32_t Start, std::int32_t End)
+{
+    const bool check = NeedRecordCheck(Array, Start, End);
+    if (!FCountOnly || !check)
+        return check;
+    // What the bounds leave of their expressions; NeedRecordCheck raises nothing.
+    Array.ExtractChosenConditionsFromExpressions(Start, End);
+    const bool left = NeedRecordCheck(Array, Start, End);
+    Array.ReturnExtractedConditionsToExpressions(Start, End);
+    return left;
+}
+
+double TKLDAccessPath::IndexScanCost(TKLDScanSearchConditionArray &Array, std::int32_t Start, std::int32_t End)
 {
     const TKLDScanSearchCondition &start = *Array.Items[static_cast<std::size_t>(Start)];
     const TKLDScanSearchCondition &end = End >= 0 ? *Array.Items[static_cast<std::size_t>(End)] : start;
@@ -398,7 +409,7 @@ double TKLDAccessPath::IndexScanCost(const TKLDScanSearchConditionArray &Array, 
     const double entryPages = n * EntrySize(index) / pageSize;
     const bool otherOrder = FCursor.FIndexID != -1 && FCursor.FIndexID != start.IndexID;
     double cost = entryPages;
-    if (NeedRecordCheck(Array, Start, End) || otherOrder)
+    if (otherOrder || RangeReadsRecords(Array, Start, End))
         cost += FTable.FieldManager()->FieldDefs().GetDiskRecordBufferSize() / pageSize * n;
     if (otherOrder)
         cost += entryPages;
@@ -408,7 +419,7 @@ double TKLDAccessPath::IndexScanCost(const TKLDScanSearchConditionArray &Array, 
 double TKLDAccessPath::FullScanCost()
 {
     std::int64_t remaining = FTable.RecordManager()->RecordCount();
-    if (!FCursor.FirstPosition && !FCursor.LastPosition)
+    if (!FCountOnly && !FCursor.FirstPosition && !FCursor.LastPosition)
         remaining -= FTable.RecordManager()->GetApproximateRecNo(FSessionID, FCursor.CurrentRecordID);
     const double r = static_cast<double>(std::max<std::int64_t>(remaining, 0));
     if (FCursor.FIndexID != -1)
@@ -416,8 +427,8 @@ double TKLDAccessPath::FullScanCost()
     return r * FTable.FieldManager()->FieldDefs().GetDiskRecordBufferSize() / PageDataSize();
 }
 
-void TKLDAccessPath::ChooseCheapestIndexScan(const TKLDScanSearchConditionArray &Array,
-                                             std::int32_t &Start, std::int32_t &End)
+void TKLDAccessPath::ChooseCheapestIndexScan(TKLDScanSearchConditionArray &Array, std::int32_t &Start,
+                                             std::int32_t &End)
 {
     double best = static_cast<double>(FTable.RecordManager()->RecordCount());
     for (std::int32_t i = 0; i < Array.Count(); ++i) {
@@ -450,7 +461,7 @@ void TKLDAccessPath::ChooseCheapestIndexScan(const TKLDScanSearchConditionArray 
     }
 }
 
-void TKLDAccessPath::ChooseScanConditions(const TKLDScanSearchConditionArray &Array, bool GoForward,
+void TKLDAccessPath::ChooseScanConditions(TKLDScanSearchConditionArray &Array, bool GoForward,
                                           std::int32_t &ScanConditionNo,
                                           std::int32_t &ScanEndConditionNo)
 {

@@ -62,16 +62,22 @@ public:
     void RemoveDuplicateConditions(TKLDScanSearchConditionArray &Array, TKLDMergeTrace *Trace = nullptr,
                                    const std::vector<std::size_t> *From = nullptr);
 
+    // The search only counts the records of the cursor's view, wherever the
+    // cursor stands: a full pass reads the whole table, and a range that its
+    // own bounds decide is counted from its index entries, no record read.
+    void SetCountOnly(bool CountOnly) { FCountOnly = CountOnly; }
+
     // The numbers of the start and end conditions, -1 for none (a full pass).
-    void ChooseScanConditions(const TKLDScanSearchConditionArray &Array, bool GoForward,
+    // Costing a count takes each candidate's bounds out of their expressions
+    // for a moment, and puts them back.
+    void ChooseScanConditions(TKLDScanSearchConditionArray &Array, bool GoForward,
                               std::int32_t &ScanConditionNo, std::int32_t &ScanEndConditionNo);
     // Whether ChooseScanConditions decides without comparing or costing the
     // keys: no index condition, or one read directly.
     bool ChoiceIgnoresKeys(const TKLDScanSearchConditionArray &Array);
     // Pages read to scan the range of the start (and end) condition.
-    double IndexScanCost(const TKLDScanSearchConditionArray &Array, std::int32_t Start,
-                         std::int32_t End);
-    // Pages read by a pass from the cursor's record to the end.
+    double IndexScanCost(TKLDScanSearchConditionArray &Array, std::int32_t Start, std::int32_t End);
+    // Pages read by a pass from the cursor's record (a count's: the first) to the end.
     double FullScanCost();
     // Whether the records of the range must be read and checked: a record
     // filter, or a condition besides the chosen two that is neither derived
@@ -83,11 +89,14 @@ public:
 
 private:
     bool FindDirectIndexCondition(const TKLDScanSearchConditionArray &Array, std::int32_t &Start);
-    void ChooseCheapestIndexScan(const TKLDScanSearchConditionArray &Array, std::int32_t &Start,
-                                 std::int32_t &End);
+    void ChooseCheapestIndexScan(TKLDScanSearchConditionArray &Array, std::int32_t &Start, std::int32_t &End);
+    // Whether the records of the range Start..End must be read: by a count,
+    // only for what its bounds, out of their expressions, leave to test.
+    bool RangeReadsRecords(TKLDScanSearchConditionArray &Array, std::int32_t Start, std::int32_t End);
     double PageDataSize() const;
 
     TKLDTableData &FTable;
     TKLDStorageCursor &FCursor;
     std::int32_t FSessionID;
+    bool FCountOnly = false;
 };

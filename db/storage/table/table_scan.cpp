@@ -229,10 +229,11 @@ private:
 
     TKLDScanPlanKey PlanKey(bool GoForward) const;
     bool SameRangeKeys(const TKLDScanPlan &Plan) const;
-    // Conditions built, merged and chosen; nothing chosen when Empty.
+    // Conditions built, merged and chosen; nothing chosen when Empty. A
+    // plan for CountOnly is chosen for a count of the view (SetCountOnly).
     std::unique_ptr<TKLDScanPlan> BuildPlan(const TKLDScanPlanKey &Key, bool GoForward,
-                                            TKLDScanExpression *Expression,
-                                            TKLDSearchCondition Condition);
+                                            TKLDScanExpression *Expression, TKLDSearchCondition Condition,
+                                            bool CountOnly = false);
     // The SQL filter's bounds from the cursor's recipe, refilled with the
     // current values; false (the recipe dropped) when they must be made anew.
     bool ConditionsFromRecipe(const TKLDScanPlanKey &Key, TKLDScanSearchConditionArray &Conditions);
@@ -241,7 +242,7 @@ private:
     void KeepRecipe(const TKLDScanPlanKey &Key, const TKLDScanSearchConditionArray &Conditions);
     // The plan the cursor's recipe kept, its keys refilled; nullptr when
     // there is none or a value gives no key (the recipe then dropped).
-    std::unique_ptr<TKLDScanPlan> PlanFromRecipe(const TKLDScanPlanKey &Key);
+    std::unique_ptr<TKLDScanPlan> PlanFromRecipe(const TKLDScanPlanKey &Key, bool CountOnly);
     bool RecipeFits(const TKLDScanRecipe &Recipe, const TKLDScanPlanKey &Key) const;
     // Whether the next outer row of an SQL filter reads by the index range
     // Plan chose for an earlier one, though the costs of its new keys might
@@ -392,10 +393,10 @@ bool TTableScan::SameRangeKeys(const TKLDScanPlan &Plan) const
 }
 
 std::unique_ptr<TKLDScanPlan> TTableScan::BuildPlan(const TKLDScanPlanKey &Key, bool GoForward,
-                                                    TKLDScanExpression *Expression,
-                                                    TKLDSearchCondition Condition)
+                                                    TKLDScanExpression *Expression, TKLDSearchCondition Condition,
+                                                    bool CountOnly)
 {
-    if (std::unique_ptr<TKLDScanPlan> kept = PlanFromRecipe(Key))
+    if (std::unique_ptr<TKLDScanPlan> kept = PlanFromRecipe(Key, CountOnly))
         return kept;
     auto plan = std::make_unique<TKLDScanPlan>();
     plan->Key = Key;
@@ -403,6 +404,7 @@ std::unique_ptr<TKLDScanPlan> TTableScan::BuildPlan(const TKLDScanPlanKey &Key, 
     plan->RangeEndKey = CopyOfKey(FCursor.FRangeEndBuffer, FCursor.FKeyBufferSize);
     TKLDScanSearchConditionArray &conditions = plan->Conditions;
     TKLDAccessPath path(FTable, FCursor);
+    path.SetCountOnly(CountOnly);
     if (!ConditionsFromRecipe(Key, conditions)) {
         path.BuildScanConditions(conditions, GoForward, Expression, Condition);
         conditions.CreateIndexScanConditionsFromExpressions(FTable.IndexManager()->IndexDefs(), FSessionID);
@@ -459,7 +461,7 @@ bool TTableScan::RefillConditions(TKLDScanSearchConditionArray &Conditions)
     return true;
 }
 
-std::unique_ptr<TKLDScanPlan> TTableScan::PlanFromRecipe(const TKLDScanPlanKey &Key)
+std::unique_ptr<TKLDScanPlan> TTableScan::PlanFromRecipe(const TKLDScanPlanKey &Key, bool CountOnly)
 {
     TKLDScanRecipe *recipe = FCursor.FScanRecipe.get();
     if (!recipe || !recipe->Plan || !RecipeFits(*recipe, Key))
@@ -501,7 +503,9 @@ std::unique_ptr<TKLDScanPlan> TTableScan::PlanFromRecipe(const TKLDScanPlanKey &
     }
     if (recipe->ChoiceCompared && !KeepsChoice(*plan)) {
         std::int32_t start = -1, end = -1;
-        TKLDAccessPath(FTable, FCursor).ChooseScanConditions(plan->Conditions, Key.GoForward, start, end);
+        TKLDAccessPath path(FTable, FCursor);
+        path.SetCountOnly(CountOnly);
+        path.ChooseScanConditions(plan->Conditions, Key.GoForward, start, end);
         if (start != plan->Start || end != plan->End)
             return nullptr;
     }
@@ -661,8 +665,10 @@ std::optional<std::int64_t> TTableScan::CountIndexRange()
         return 0;
     const TReadOnlySearches readOnly(FTable.IndexManager());
     const TKLDScanPlanKey key = PlanKey(true);
-    // Built as the pass's first step builds it, and kept for that pass.
-    std::unique_ptr<TKLDScanPlan> plan = BuildPlan(key, true, nullptr, scNone);
+    // Chosen for a count, which reads no record when the range alone
+    // decides; kept for the pass, whose steps find the same records by any
+    // plan of the same conditions.
+    std::unique_ptr<TKLDScanPlan> plan = BuildPlan(key, true, nullptr, scNone, true);
     plan->RowTestsMade = false;
     plan->FieldsTestedMade = false;
     const std::uint32_t generation = FCursor.FScanPlanGeneration;

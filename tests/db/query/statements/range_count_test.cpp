@@ -4,7 +4,11 @@
 // the transaction under way, on a database file and in memory.
 
 #include "db/query/statements/statement_fixture.h"
+#include "db/access/base_session.h"
+#include "db/storage/pages/page_manager.h"
+#include "db/storage/table/database_data.h"
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -123,6 +127,74 @@ TEST_P(RangeCount, AKeptCountFollowsTheTableAndTheRange)
     table->SetRecNo(7);
     EXPECT_EQ(table->RecNo(), 7);
     table->Close();
+}
+
+// Ranges over most of the rows on a whole number, a date and an amount,
+// NULLs among them: counted from the index as read record by record, with
+// the same rows read, reversed and NULL bounds and NOT BETWEEN too; the
+// count asks for fewer pages than reading the records, and a statement run
+// again after its index is dropped, then made again, still counts right.
+TEST_P(RangeCount, WideRangesOfEachKindOfColumnAsRead)
+{
+    Exec("CREATE TABLE T (A INTEGER, K INTEGER, D DATE, M FLOAT)");
+    FMade = true;
+    for (const char *index : {"CREATE INDEX IK ON T (K)", "CREATE INDEX ID ON T (D DESC)", "CREATE INDEX IM ON T (M)"})
+        Exec(index);
+    if (OnFile())
+        FDatabase->StartTransaction();
+    for (int a = 0; a < 3000; ++a) {
+        const auto orNull = [&](int Every, const std::string &Value) { return a % Every == 3 ? "NULL" : Value; };
+        Exec("INSERT INTO T VALUES (" + std::to_string(a) + ", " + orNull(37, std::to_string(a % 500)) + ", " +
+             orNull(41, "'" + std::to_string(1 + a % 28) + "/" + std::to_string(1 + a / 7 % 12) + "/2024'") + ", " +
+             orNull(43, std::to_string(a % 1000) + ".25") + ")");
+    }
+    if (OnFile())
+        FDatabase->Commit();
+    const struct {
+        const char *Column, *Low, *High;
+        std::int64_t Count;
+    } ranges[] = {{"K", "50", "480", 2517},
+                  {"D", "'01/02/2024'", "'30/11/2024'", 2442},
+                  {"M", "100", "900.25", 2347}};
+    const auto pagesOf = [&](const std::string &Where) {
+        const TKLDPageManager &pages = *FDatabase->Handle()->DatabaseData()->PageManager();
+        Count(Where);
+        const std::uint64_t before = pages.PageRequests();
+        Count(Where);
+        return pages.PageRequests() - before;
+    };
+    for (const auto &r : ranges) {
+        const std::string c = r.Column, low = r.Low, high = r.High;
+        const std::string between = c + " BETWEEN " + low + " AND " + high;
+        EXPECT_EQ(Count(between), r.Count) << between;
+        const std::string wheres[] = {between,
+                                      c + " >= " + low + " AND " + c + " <= " + high,
+                                      c + " BETWEEN " + high + " AND " + low,
+                                      c + " BETWEEN NULL AND " + high,
+                                      c + " BETWEEN " + low + " AND NULL",
+                                      c + " NOT BETWEEN " + low + " AND " + high};
+        for (const std::string &where : wheres) {
+            const std::string read = where + " AND A >= 0";
+            EXPECT_EQ(Count(where), Count(read)) << where;
+            EXPECT_EQ(RowsAsRead("SELECT A FROM T WHERE " + where), RowsAsRead("SELECT A FROM T WHERE " + read))
+                << where;
+            FQuery->Close();
+        }
+        if (OnFile()) {
+            EXPECT_EQ(pagesOf(between), pagesOf(wheres[1])) << between;
+            EXPECT_LT(pagesOf(between), pagesOf(between + " AND A >= 0")) << between;
+        }
+    }
+    // The count's statement stays open over the index's drop and remaking.
+    TKLDQuery ddl("qDdl");
+    ddl.SetDatabaseName(GetParam());
+    const std::string where = "D BETWEEN '01/02/2024' AND '30/11/2024'";
+    for (const char *change : {"DROP INDEX T.ID", "CREATE INDEX ID ON T (D)"}) {
+        EXPECT_EQ(Count(where), 2442) << change;
+        ddl.SetSQLText(change);
+        ddl.ExecSQL();
+        EXPECT_EQ(Count(where), 2442) << change;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, RangeCount, ::testing::Values("db", "MEMORY"),
