@@ -124,12 +124,20 @@ public:
         return FChainRows[Row * FChainTables.size() + static_cast<std::size_t>(Table)];
     }
 
+    // Whether every run of this join runs at once as a chain over its
+    // tables, the joins below never run on their own: the join a tree
+    // kept for the next run may top (TKLDAO::CanRunAgain).
+    bool TopsChainToRunAgain();
+
     TKLDJoinType FJoinType;
     bool FDekart = false;
     bool FInnerJoin = false;
     bool FFieldsLink = false;
 
 protected:
+    // Every run state of the chain: this join's and those of the joins
+    // below it, back to those of a join just built.
+    void ResetForNextRun() override;
     void InternalFirst() override;
     void InternalNext() override;
     bool InternalGetEof() override { return FEof; }
