@@ -1712,11 +1712,9 @@ bool TKLDAO::CanRunAgain()
     if (!own)
         return false;
     if (typeid(*this) == typeid(TKLDAOJoin)) {
-        // The joins below run within this one's chain: only its tables
-        // are read.
         std::vector<TKLDAO *> tables;
         CollectTables(this, tables);
-        return !FExpressionsExists && static_cast<TKLDAOJoin *>(this)->TopsChainToRunAgain() &&
+        return !FExpressionsExists && static_cast<TKLDAOJoin *>(this)->RunsAgainOnItsTables() &&
                std::all_of(tables.begin(), tables.end(), [&](const TKLDAO *t) { return readAsStored(*t); });
     }
     const TKLDAO *child = FLeftAO.get();

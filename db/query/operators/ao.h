@@ -265,9 +265,9 @@ public:
     //
     // A table expression over one stored table read under its filter,
     // with no order, DISTINCT, TOP or computed column, the totals of such
-    // a table without HAVING, or a join that runs as a chain of such
-    // tables (TKLDAOJoin::TopsChainToRunAgain): the trees a small SELECT
-    // runs again and again.
+    // a table without HAVING, or a join that reads only such tables
+    // (TKLDAOJoin::RunsAgainOnItsTables): the trees a small SELECT runs
+    // again and again.
     bool CanRunAgain();
     // Set before Execute on a tree that CanRunAgain: materialising keeps
     // the children, their tables closed and unlocked, and the links as built.

@@ -823,8 +823,10 @@ void TKLDAOJoin::ClearChain()
     FChainPos = FChainCount = 0;
 }
 
-bool TKLDAOJoin::TopsChainToRunAgain()
+bool TKLDAOJoin::RunsAgainOnItsTables()
 {
+    if (FLeftAO->FIsAOTable && FRightAO->FIsAOTable)
+        return !FJoinCondition || FJoinCondition->IsEmpty();
     TChainRun run;
     return CollectChain(run.Tables, run.Pairs, run.StepStart, run.Columns);
 }
@@ -834,6 +836,8 @@ void TKLDAOJoin::ResetForNextRun()
     for (TKLDAO *node = this; auto *join = dynamic_cast<TKLDAOJoin *>(node); node = join->FLeftAO.get()) {
         join->ClearChain();
         join->FIsMaterialized = false;
+        // Merged or hashed, the tables are ordered on the pairs again.
+        join->FChildIndexesPending = join->FFieldsLink;
         join->FEof = true;
         join->FDriving = join->FScanned = nullptr;
         join->FScannedIsRight = true;

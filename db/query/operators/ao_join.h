@@ -124,10 +124,12 @@ public:
         return FChainRows[Row * FChainTables.size() + static_cast<std::size_t>(Table)];
     }
 
-    // Whether every run of this join runs at once as a chain over its
-    // tables, the joins below never run on their own: the join a tree
-    // kept for the next run may top (TKLDAO::CanRunAgain).
-    bool TopsChainToRunAgain();
+    // Whether every run of this join reads only its stored tables, which
+    // stay as built: a join of two tables with no condition left to test,
+    // or one that runs at once as a chain over its tables, the joins below
+    // never running on their own. The join a tree kept for the next run
+    // may top (TKLDAO::CanRunAgain).
+    bool RunsAgainOnItsTables();
 
     TKLDJoinType FJoinType;
     bool FDekart = false;
