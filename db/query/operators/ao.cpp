@@ -1085,6 +1085,9 @@ void TKLDAO::Materialize()
         FKept->NameSlots = FNameSlots;
         FKept->NameRuns = FNameRuns;
         FKept->NamesIndexed = FNamesIndexed;
+        FKept->IndexFields = FResultIndexFieldsList;
+        FKept->IndexWays = FResultIndexAscDescFieldsList;
+        FKept->IndexCases = FResultIndexCaseInsFieldsList;
     }
     FStoredLinks = StoredLinks();
     CreateResultTable();
@@ -1707,7 +1710,7 @@ bool TKLDAO::CanRunAgain()
                !Table.FExpressionsExists && Table.FTopRowCount < 0 && Table.FFirstRowNo < 0 &&
                !(Table.FFilterExpr && !Table.FFilterExpr->IsEmpty() && Table.FFilterExpr->Root()->HoldsSubquery());
     };
-    const bool own = FResultPool && !HasOrderBy() && !FDistinctApplied && FTopOrder.empty() && FTopRowCount < 0 &&
+    const bool own = FResultPool && !FDistinctApplied && FTopOrder.empty() && FTopRowCount < 0 &&
                      FFirstRowNo < 0 && !FFilterExpr && FResultTableName.empty();
     if (!own)
         return false;
@@ -1793,6 +1796,9 @@ bool TKLDAO::ResumeRun(const std::string &SessionName, const std::string &Databa
     FNameSlots = std::move(kept->NameSlots);
     FNameRuns = std::move(kept->NameRuns);
     FNamesIndexed = kept->NamesIndexed;
+    FResultIndexFieldsList = std::move(kept->IndexFields);
+    FResultIndexAscDescFieldsList = std::move(kept->IndexWays);
+    FResultIndexCaseInsFieldsList = std::move(kept->IndexCases);
     FStoredLinks.clear();
     FResultShape.clear();
     FPlaceNamed = false;

@@ -264,8 +264,8 @@ public:
     // -- Running the same tree again
     //
     // A table expression over one stored table read under its filter,
-    // with no order, DISTINCT, TOP or computed column, the totals of such
-    // a table without HAVING, or a join that reads only such tables
+    // with no DISTINCT, TOP or computed column, the totals of such a table
+    // without HAVING, or a join that reads only such tables, ordered or not
     // (TKLDAOJoin::RunsAgainOnItsTables): the trees a small SELECT runs
     // again and again.
     bool CanRunAgain();
@@ -514,6 +514,10 @@ private:
         std::vector<std::uint32_t> NameSlots;
         std::vector<TNameRun> NameRuns;
         bool NamesIndexed = false;
+        // The ORDER BY, which ordering the result uses up.
+        TKLDStringList IndexFields;
+        TKLDStringList IndexWays;
+        TKLDStringList IndexCases;
     };
     bool FKeepsChild = false;
     std::unique_ptr<TKeptChild> FKept;

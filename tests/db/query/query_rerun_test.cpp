@@ -499,10 +499,10 @@ TEST_F(QueryRerun, ATreeRunAgainAnswersAsANewQuery)
 }
 
 // A join of stored tables runs again on the tree of its last run too, two
-// tables hashed or merged, more linked by equalities, whichever of its
-// tables changed in between: altered, made again, an index made or
-// dropped, another session's row, a transaction's row rolled back, held by
-// another session then let go.
+// tables hashed or merged, more linked by equalities, ordered or not,
+// whichever of its tables changed in between: altered, made again, an
+// index made or dropped, another session's row, a transaction's row rolled
+// back, held by another session then let go.
 TEST_F(QueryRerun, AJoinRunAgainAnswersAsANewQuery)
 {
     FDatabase->Close();
@@ -526,10 +526,13 @@ TEST_F(QueryRerun, AJoinRunAgainAnswersAsANewQuery)
         "SELECT l.Id, d.Kind FROM TbL l JOIN TbD d ON d.Doc = l.Doc WHERE l.Id >= :Doc / 10",
         // Merged on a text, each table ordered on it.
         "SELECT a.Id, b.Id FROM TbL a, TbL b WHERE a.Code = b.Code AND a.Doc = :Doc",
+        "SELECT l.Id, d.Kind, c.Name FROM TbL l, TbD d, TbC c WHERE l.Doc = d.Doc AND d.Client = c.Id "
+        "AND l.Doc >= :Doc ORDER BY c.Name DESC, 1",
+        "SELECT l.Code, d.Kind FROM TbL l JOIN TbD d ON d.Doc = l.Doc WHERE l.Id >= :Doc / 10 ORDER BY 2, l.Code",
         // The condition stays above the outer join: its tree is built at every run.
         "SELECT d.Doc, l.Id FROM TbD d LEFT JOIN TbL l ON l.Doc = d.Doc WHERE d.Doc <= :Doc",
     };
-    const std::size_t keptTexts = 5;
+    const std::size_t keptTexts = 7;
     const auto bind = [](std::int32_t Value) {
         return [Value](TParams &p) { p.ParamByName("Doc").SetAsInteger(Value); };
     };
