@@ -1085,6 +1085,9 @@ void TKLDAO::Materialize()
         FKept->NameSlots = FNameSlots;
         FKept->NameRuns = FNameRuns;
         FKept->NamesIndexed = FNamesIndexed;
+        FKept->IndexFields = FResultIndexFieldsList;
+        FKept->IndexWays = FResultIndexAscDescFieldsList;
+        FKept->IndexCases = FResultIndexCaseInsFieldsList;
     }
     FStoredLinks = StoredLinks();
     CreateResultTable();
@@ -1669,32 +1672,69 @@ void TKLDAO::FinishMaterialization()
     FIsMaterialized = true;
     FLeftAONull = FRightAONull = false;
     if (FKept) {
-        // Closed as when it is freed: the table holds no lock and no
-        // definition between runs, and goes back to no index as it was
+        // Closed as when they are freed: the tables hold no lock and no
+        // definition between runs, and go back to no index as they were
         // made.
-        TKLDAO &left = *FLeftAO;
-        if (left.FIsLocked)
-            left.UnlockTables();
-        left.FResultDataset->Close();
-        left.FResultDataset->SetIndexName({});
+        std::vector<TKLDAO *> tables;
+        CollectTables(FLeftAO.get(), tables);
+        CollectTables(FRightAO.get(), tables);
+        for (TKLDAO *table : tables) {
+            if (table->FIsLocked)
+                table->UnlockTables();
+            table->FResultDataset->Close();
+            table->FResultDataset->SetIndexName({});
+        }
         FKept->Left = std::move(FLeftAO);
+        FKept->Right = std::move(FRightAO);
     }
     FLeftAO.reset();
     FRightAO.reset();
 }
 
-bool TKLDAO::CanRunAgain() const
+void TKLDAO::CollectTables(TKLDAO *AO, std::vector<TKLDAO *> &Tables)
 {
+    if (!AO)
+        return;
+    if (AO->FIsAOTable) {
+        Tables.push_back(AO);
+        return;
+    }
+    CollectTables(AO->FLeftAO.get(), Tables);
+    CollectTables(AO->FRightAO.get(), Tables);
+}
+
+bool TKLDAO::CanRunAgain()
+{
+    const auto readAsStored = [](const TKLDAO &Table) {
+        return Table.FIsAOTable && Table.FStoredPool && !Table.HasOrderBy() && !Table.FDistinctApplied &&
+               !Table.FExpressionsExists && Table.FTopRowCount < 0 && Table.FFirstRowNo < 0 &&
+               !(Table.FFilterExpr && !Table.FFilterExpr->IsEmpty() && Table.FFilterExpr->Root()->HoldsSubquery());
+    };
+    const bool own = FResultPool && !FDistinctApplied && FTopOrder.empty() && FTopRowCount < 0 &&
+                     FFirstRowNo < 0 && !FFilterExpr && FResultTableName.empty();
+    if (!own)
+        return false;
+    if (typeid(*this) == typeid(TKLDAOJoin)) {
+        std::vector<TKLDAO *> tables;
+        CollectTables(this, tables);
+        return !FExpressionsExists && static_cast<TKLDAOJoin *>(this)->RunsAgainOnItsTables() &&
+               std::all_of(tables.begin(), tables.end(), [&](const TKLDAO *t) { return readAsStored(*t); });
+    }
     const TKLDAO *child = FLeftAO.get();
     // Aggregates of the whole table keep their expressions in the links.
     const bool plain = typeid(*this) == typeid(TKLDAOTableExpr) && !FExpressionsExists;
     const bool totals = typeid(*this) == typeid(TKLDAOGroupBy) && static_cast<const TKLDAOGroupBy *>(this)->FAllFields;
-    return (plain || totals) && child && !FRightAO && child->FIsAOTable && child->FStoredPool && FResultPool &&
-           !HasOrderBy() && !FDistinctApplied && FTopOrder.empty() && FTopRowCount < 0 && FFirstRowNo < 0 &&
-           !FFilterExpr && FResultTableName.empty() &&
-           !child->HasOrderBy() && !child->FDistinctApplied && !child->FExpressionsExists &&
-           child->FTopRowCount < 0 && child->FFirstRowNo < 0 &&
-           !(child->FFilterExpr && !child->FFilterExpr->IsEmpty() && child->FFilterExpr->Root()->HoldsSubquery());
+    return (plain || totals) && child && !FRightAO && readAsStored(*child);
+}
+
+std::vector<const TKLDAO *> TKLDAO::KeptTables() const
+{
+    std::vector<TKLDAO *> tables;
+    if (FKept) {
+        CollectTables(FKept->Left.get(), tables);
+        CollectTables(FKept->Right.get(), tables);
+    }
+    return {tables.begin(), tables.end()};
 }
 
 bool TKLDAO::ParkForNextRun()
@@ -1710,43 +1750,60 @@ bool TKLDAO::ResumeRun(const std::string &SessionName, const std::string &Databa
     std::unique_ptr<TKeptChild> kept = std::move(FKept);
     if (!kept || !kept->Left || FResultDataset)
         return false;
-    TKLDAO &child = *kept->Left;
-    TKLDTable &table = *child.FResultDataset;
-    const auto *stored = static_cast<const TKLDAOTable *>(&child);
-    if (table.Active() || table.Filtered() || table.MasterSource() || table.SessionName() != SessionName ||
-        table.DatabaseName() != DatabaseName ||
-        child.FDisableTempFiles != (stored->FDatabase && stored->FDatabase->DisableTempFiles()))
+    const auto reopen = [&](TKLDAO &Child) {
+        TKLDTable &table = *Child.FResultDataset;
+        const auto *stored = static_cast<const TKLDAOTable *>(&Child);
+        if (table.Active() || table.Filtered() || table.MasterSource() || table.SessionName() != SessionName ||
+            table.DatabaseName() != DatabaseName ||
+            Child.FDisableTempFiles != (stored->FDatabase && stored->FDatabase->DisableTempFiles()))
+            return false;
+        try {
+            table.Open();
+        } catch (const std::exception &) {
+            table.Close();
+            return false;
+        }
+        // A table altered, or dropped and made again, since the build: the
+        // tree is built anew on what it holds now.
+        const TKLDCursor *cursor = table.Handle();
+        bool same = cursor && cursor->FFieldDefs.GetCount() == Child.FieldCount();
+        for (std::int32_t i = 0; same && i < Child.FieldCount(); ++i) {
+            const TKLDFieldDef &def = *cursor->FFieldDefs.GetDef(i);
+            const TKLDFieldLink &l = Child.Link(i);
+            same = l.FieldNo == i && l.FieldName.View() == def.FName && l.FieldType == def.FAdvancedFieldType &&
+                   l.FieldSize == def.FFieldSize;
+        }
+        if (!same)
+            table.Close();
+        return same;
+    };
+    std::vector<TKLDAO *> tables;
+    CollectTables(kept->Left.get(), tables);
+    CollectTables(kept->Right.get(), tables);
+    if (tables.empty())
         return false;
-    try {
-        table.Open();
-    } catch (const std::exception &) {
-        table.Close();
-        return false;
-    }
-    // A table altered, or dropped and made again, since the build: the
-    // tree is built anew on what it holds now.
-    const TKLDCursor *cursor = table.Handle();
-    bool same = cursor && cursor->FFieldDefs.GetCount() == child.FieldCount();
-    for (std::int32_t i = 0; same && i < child.FieldCount(); ++i) {
-        const TKLDFieldDef &def = *cursor->FFieldDefs.GetDef(i);
-        const TKLDFieldLink &l = child.Link(i);
-        same = l.FieldNo == i && l.FieldName.View() == def.FName && l.FieldType == def.FAdvancedFieldType &&
-               l.FieldSize == def.FFieldSize;
-    }
-    if (!same) {
-        table.Close();
-        return false;
-    }
+    for (std::size_t opened = 0; opened < tables.size(); ++opened)
+        if (!reopen(*tables[opened])) {
+            for (std::size_t i = 0; i < opened; ++i)
+                tables[i]->FResultDataset->Close();
+            return false;
+        }
+    const TKLDTable &table = *tables.front()->FResultDataset;
     FLeftAO = std::move(kept->Left);
+    FRightAO = std::move(kept->Right);
     FFieldLinks = std::move(kept->Links);
     FLinkNameHashes = std::move(kept->LinkNameHashes);
     FNameSlots = std::move(kept->NameSlots);
     FNameRuns = std::move(kept->NameRuns);
     FNamesIndexed = kept->NamesIndexed;
+    FResultIndexFieldsList = std::move(kept->IndexFields);
+    FResultIndexAscDescFieldsList = std::move(kept->IndexWays);
+    FResultIndexCaseInsFieldsList = std::move(kept->IndexCases);
     FStoredLinks.clear();
     FResultShape.clear();
     FPlaceNamed = false;
     FIsMaterialized = false;
+    ResetForNextRun();
     FResultDataset = std::make_unique<TKLDTable>();
     FResultDataset->SetSessionName(table.SessionName());
     FResultDataset->SetFullDefsOnDemand(true);

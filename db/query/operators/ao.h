@@ -264,24 +264,27 @@ public:
     // -- Running the same tree again
     //
     // A table expression over one stored table read under its filter,
-    // with no order, DISTINCT, TOP or computed column, or the totals of
-    // such a table without HAVING: the trees a small SELECT runs again and
-    // again.
-    bool CanRunAgain() const;
+    // with no DISTINCT, TOP or computed column, the totals of such a table
+    // without HAVING, or a join that reads only such tables, ordered or not
+    // (TKLDAOJoin::RunsAgainOnItsTables): the trees a small SELECT runs
+    // again and again.
+    bool CanRunAgain();
     // Set before Execute on a tree that CanRunAgain: materialising keeps
-    // the child, its table closed and unlocked, and the links as built.
+    // the children, their tables closed and unlocked, and the links as built.
     void KeepChildForNextRun() { FKeepsChild = true; }
-    // After a run that kept its child: the result table goes back to its
-    // pool, as when the tree is freed. False, changing nothing, for a tree
-    // that kept no child.
+    // After a run that kept its children: the result table goes back to
+    // its pool, as when the tree is freed. False, changing nothing, for a
+    // tree that kept none.
     bool ParkForNextRun();
-    // Readies a parked tree for Execute: its table opens again in
+    // Readies a parked tree for Execute: each of its tables opens again in
     // SessionName and DatabaseName, and must have the columns the tree was
     // built on (names, types, sizes), the database the same temporary
-    // files setting. False when it cannot: the tree is then only to be freed.
+    // files setting. False when one cannot: the tree is then only to be
+    // freed.
     bool ResumeRun(const std::string &SessionName, const std::string &DatabaseName);
-    // The child a parked tree kept, or nullptr.
-    TKLDAO *KeptChild() const { return FKept ? FKept->Left.get() : nullptr; }
+    // The stored tables a parked tree kept, left to right; none for a tree
+    // not parked.
+    std::vector<const TKLDAO *> KeptTables() const;
     TKLDExpression *Filter() const { return FFilterExpr.get(); }
 
     bool FIsRootAO = false;
@@ -316,6 +319,10 @@ public:
 protected:
     // An operator without children over a table of its own.
     TKLDAO(std::string TableName, std::string TableAlias, std::unique_ptr<TKLDTable> Table);
+
+    // Clears what a run left in the operator and in the operators below
+    // it that the run did not free, before its tree runs again.
+    virtual void ResetForNextRun() {}
 
     virtual void InternalFirst() {}
     virtual void InternalNext() {}
@@ -501,14 +508,21 @@ private:
     // What materialising changes of a tree that runs again, as built.
     struct TKeptChild {
         std::unique_ptr<TKLDAO> Left;
+        std::unique_ptr<TKLDAO> Right;
         std::vector<TKLDFieldLink> Links;
         std::vector<std::uint64_t> LinkNameHashes;
         std::vector<std::uint32_t> NameSlots;
         std::vector<TNameRun> NameRuns;
         bool NamesIndexed = false;
+        // The ORDER BY, which ordering the result uses up.
+        TKLDStringList IndexFields;
+        TKLDStringList IndexWays;
+        TKLDStringList IndexCases;
     };
     bool FKeepsChild = false;
     std::unique_ptr<TKeptChild> FKept;
+    // Appends the stored tables of the tree under AO, left to right.
+    static void CollectTables(TKLDAO *AO, std::vector<TKLDAO *> &Tables);
 };
 
 // A stored table of the FROM clause; its table component is owned.

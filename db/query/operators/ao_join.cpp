@@ -823,6 +823,55 @@ void TKLDAOJoin::ClearChain()
     FChainPos = FChainCount = 0;
 }
 
+bool TKLDAOJoin::RunsAgainOnItsTables()
+{
+    if (FLeftAO->FIsAOTable && FRightAO->FIsAOTable)
+        return !FJoinCondition || FJoinCondition->IsEmpty();
+    TChainRun run;
+    return CollectChain(run.Tables, run.Pairs, run.StepStart, run.Columns);
+}
+
+void TKLDAOJoin::ResetForNextRun()
+{
+    for (TKLDAO *node = this; auto *join = dynamic_cast<TKLDAOJoin *>(node); node = join->FLeftAO.get()) {
+        join->ClearChain();
+        join->FIsMaterialized = false;
+        // Merged or hashed, the tables are ordered on the pairs again.
+        join->FChildIndexesPending = join->FFieldsLink;
+        join->FEof = true;
+        join->FDriving = join->FScanned = nullptr;
+        join->FScannedIsRight = true;
+        join->FInDrivingRow = false;
+        join->FLinkCount = 0;
+        join->FRunStart = {};
+        join->FHasRunStart = join->FScanExhausted = join->FPendingDrivingMove = false;
+        join->FMatchedRight.clear();
+        join->FRightPass = false;
+        join->FHashMode = false;
+        join->FParentReadsMemory = false;
+        join->FReadByParent.clear();
+        join->FLinksRead.clear();
+        join->FBuildColumnOf.clear();
+        join->FBuildColumns.clear();
+        join->FLeftColumnOf.clear();
+        join->FLeftTable = nullptr;
+        join->FBuildWidth = 0;
+        join->FBuildCells.Clear();
+        join->FGroupOf.clear();
+        join->FGroupStart.clear();
+        join->FGroupRows.clear();
+        join->FMember = join->FMemberEnd = 0;
+        join->FTupleIds.clear();
+        join->FInMemory = false;
+        join->FMemWidth = 0;
+        join->FMemCells.Clear();
+        join->FMemOrder.clear();
+        join->FMemPos = 0;
+        if (join != this)
+            join->FStoredLinks.clear();
+    }
+}
+
 bool TKLDAOJoin::CanHash() const
 {
     if ((FJoinType != ajtInner && FJoinType != ajtLeftOuter) || FFields1.empty() || (FJoinCondition && !FJoinCondition->IsEmpty()) ||

@@ -124,12 +124,22 @@ public:
         return FChainRows[Row * FChainTables.size() + static_cast<std::size_t>(Table)];
     }
 
+    // Whether every run of this join reads only its stored tables, which
+    // stay as built: a join of two tables with no condition left to test,
+    // or one that runs at once as a chain over its tables, the joins below
+    // never running on their own. The join a tree kept for the next run
+    // may top (TKLDAO::CanRunAgain).
+    bool RunsAgainOnItsTables();
+
     TKLDJoinType FJoinType;
     bool FDekart = false;
     bool FInnerJoin = false;
     bool FFieldsLink = false;
 
 protected:
+    // Every run state of the chain: this join's and those of the joins
+    // below it, back to those of a join just built.
+    void ResetForNextRun() override;
     void InternalFirst() override;
     void InternalNext() override;
     bool InternalGetEof() override { return FEof; }

@@ -1031,10 +1031,11 @@ bool TKLDSQLUnion::CollectParseConstants(std::vector<TKLDExprNodeConst *> &Const
     bool plain = true;
     ForEachSelect(*FRootNode, [&](TKLDSQLSelect &Select) { plain = plain && Select.CollectParseConstants(Constants); });
     // A parked tree runs on the constants of its build: those moved into
-    // its table's filter, and those of the select list.
+    // its tables' filters, and those of the select list.
     if (plain && FTreeKept) {
-        if (const TKLDAO *child = FRootAO->KeptChild(); child && child->Filter() && child->Filter()->Root())
-            plain = CollectParameterConstants(*child->Filter()->Root(), Constants);
+        for (const TKLDAO *table : FRootAO->KeptTables())
+            if (table->Filter() && table->Filter()->Root())
+                plain = plain && CollectParameterConstants(*table->Filter()->Root(), Constants);
         ForEachSelect(*FRootNode, [&](TKLDSQLSelect &Select) {
             for (const auto &expr : Select.FSelectExprs)
                 plain = plain && CollectConstants(expr, Constants);

@@ -498,6 +498,103 @@ TEST_F(QueryRerun, ATreeRunAgainAnswersAsANewQuery)
     }
 }
 
+// A join of stored tables runs again on the tree of its last run too, two
+// tables hashed or merged, more linked by equalities, ordered or not,
+// whichever of its tables changed in between: altered, made again, an
+// index made or dropped, another session's row, a transaction's row rolled
+// back, held by another session then let go.
+TEST_F(QueryRerun, AJoinRunAgainAnswersAsANewQuery)
+{
+    FDatabase->Close();
+    FDatabase->SetMultiUser(true);
+    const auto makeDocs = [&](const char *Definition, bool Drop = true) {
+        if (Drop)
+            Change("DROP TABLE TbD");
+        Change(std::string("CREATE TABLE TbD (") + Definition + ", PRIMARY KEY (Doc))");
+        Change("INSERT INTO TbD VALUES (10, 1, 'Devis'), (20, 2, 'Facture'), (30, 1, 'Avoir')");
+    };
+    makeDocs("Doc INTEGER, Client INTEGER, Kind VARCHAR(10)", false);
+    Change("CREATE TABLE TbC (Id INTEGER, Name VARCHAR(10), PRIMARY KEY (Id))");
+    Change("INSERT INTO TbC VALUES (1, 'Durand'), (2, 'Martin'), (3, 'Petit')");
+    const char *const texts[] = {
+        "SELECT l.Id, d.Kind, c.Name FROM TbL l, TbD d, TbC c WHERE l.Doc = d.Doc AND d.Client = c.Id "
+        "AND l.Doc >= :Doc",
+        // Listed so that neighbours meet through no equality.
+        "SELECT c.Name, l.Code, l.Id FROM TbC c, TbL l, TbD d WHERE d.Client = c.Id AND l.Doc = d.Doc "
+        "AND c.Id <= :Doc / 10",
+        "SELECT * FROM TbD d, TbL l, TbC c WHERE l.Doc = d.Doc AND c.Id = d.Client AND d.Doc = :Doc",
+        "SELECT l.Id, d.Kind FROM TbL l JOIN TbD d ON d.Doc = l.Doc WHERE l.Id >= :Doc / 10",
+        // Merged on a text, each table ordered on it.
+        "SELECT a.Id, b.Id FROM TbL a, TbL b WHERE a.Code = b.Code AND a.Doc = :Doc",
+        "SELECT l.Id, d.Kind, c.Name FROM TbL l, TbD d, TbC c WHERE l.Doc = d.Doc AND d.Client = c.Id "
+        "AND l.Doc >= :Doc ORDER BY c.Name DESC, 1",
+        "SELECT l.Code, d.Kind FROM TbL l JOIN TbD d ON d.Doc = l.Doc WHERE l.Id >= :Doc / 10 ORDER BY 2, l.Code",
+        // The condition stays above the outer join: its tree is built at every run.
+        "SELECT d.Doc, l.Id FROM TbD d LEFT JOIN TbL l ON l.Doc = d.Doc WHERE d.Doc <= :Doc",
+    };
+    const std::size_t keptTexts = 7;
+    const auto bind = [](std::int32_t Value) {
+        return [Value](TParams &p) { p.ParamByName("Doc").SetAsInteger(Value); };
+    };
+    const struct {
+        const char *Step;
+        std::function<void()> Change;
+        std::int32_t Doc;
+    } steps[] = {
+        {"same tables", [] {}, 10},
+        {"added column", [&] { Change("ALTER TABLE TbD ADD (Note VARCHAR(10))"); }, 20},
+        {"dropped column", [&] { Change("ALTER TABLE TbL DROP (HT)"); }, 10},
+        {"new index", [&] { Change("CREATE INDEX IxClient ON TbD (Client)"); }, 20},
+        {"dropped index", [&] { Change("DROP INDEX TbD.IxClient"); }, 10},
+        {"made again, other types", [&] { makeDocs("Doc INTEGER, Client SMALLINT, Kind VARCHAR(12)"); }, 20},
+        {"made again alike", [&] { makeDocs("Doc INTEGER, Client SMALLINT, Kind VARCHAR(12)"); }, 10},
+        {"another session's row", [&] { AddRowAsAnotherSession(); }, 10},
+        {"a transaction's row",
+         [&] {
+             Change("START TRANSACTION");
+             Change("INSERT INTO TbC VALUES (4, 'Roux')");
+             Change("UPDATE TbD SET Client = 4 WHERE Doc = 20");
+         },
+         20},
+        {"rolled back", [&] { Change("ROLLBACK"); }, 20},
+        {"held by another session", [&] { HoldTableAsAnotherSession(); }, 10},
+        {"released", [&] { ReleaseHeldTable(); }, 20},
+    };
+    const auto root = [&] { return static_cast<const TKLDSQLUnion &>(*FQuery->StmtHandle()->Queries).RootAO(); };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Step);
+        step.Change();
+        for (const char *text : texts) {
+            if (FHeld && text != texts[0])
+                continue;
+            SCOPED_TRACE(text);
+            const std::vector<std::int32_t> docs =
+                FHeld ? std::vector<std::int32_t>{step.Doc} : std::vector<std::int32_t>{step.Doc, step.Doc + 10};
+            for (const std::int32_t doc : docs) {
+                const TAnswer again = AnswerOf(*FQuery, text, bind(doc));
+                TKLDQuery fresh("qFresh");
+                fresh.SetDatabaseName("db");
+                EXPECT_EQ(again, AnswerOf(fresh, text, bind(doc)));
+                EXPECT_EQ(again.Error != 0, FHeld != nullptr) << again;
+            }
+        }
+    }
+    // Nothing changed: the next run is the same tree's.
+    for (std::size_t i = 0; i < keptTexts; ++i) {
+        SCOPED_TRACE(texts[i]);
+        FQuery->Close();
+        FQuery->SetSQLText(texts[i]);
+        bind(10)(FQuery->Params());
+        FQuery->Open();
+        const TKLDAO *first = root();
+        FQuery->Close();
+        bind(20)(FQuery->Params());
+        FQuery->Open();
+        EXPECT_EQ(root(), first);
+        FQuery->Close();
+    }
+}
+
 TEST_F(QueryRerun, ARunAfterAFailedOneAnswersAsANewQuery)
 {
     // The division fails on the row of HT 0, the other documents run.
