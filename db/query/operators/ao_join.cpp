@@ -56,6 +56,11 @@ bool ChainLinkSource(TKLDAO *AO, std::int32_t No, const std::vector<TKLDAOTable 
     return true;
 }
 
+// A chain's table is fetched through an index from rows of another table
+// when it holds this many times as many: an index path reads about a page
+// per row where a whole read takes a page for some dozens.
+constexpr std::int64_t kRowsPerFetch = 16;
+
 // Whether WriteWholeNumber writes numbers of Type.
 bool CanWriteWholeNumber(TKLDBaseFieldType Type)
 {
@@ -502,13 +507,17 @@ void TKLDAOJoin::ReadChainTables(TChainRun &Run, TKLDExprRowSource *ParentQueryA
                             ->RecordManager()
                             ->RecordCount();
     }
+    if (fetches.empty()) {
+        for (std::size_t t = 0; t < n; ++t)
+            ReadChainTable(Run, t, nullptr);
+        return;
+    }
     // The tables in turn: one an index reaches from far fewer rows than it
     // holds is fetched as soon as those are read; else the next read whole
     // is one with a filter, the smallest first, which may give few rows.
-    // An index path reads about a page per row where a whole read takes a
-    // page for some dozens.
-    constexpr std::int64_t kRowsPerFetch = 16;
-    std::vector<std::uint8_t> done(n, false);
+    std::vector<std::uint8_t> done(n, false), filtered(n, false);
+    for (std::size_t t = 0; t < n; ++t)
+        filtered[t] = tables[t]->Filter() && !tables[t]->Filter()->IsEmpty();
     for (std::size_t step = 0; step < n; ++step) {
         const TChainFetch *fetch = nullptr;
         std::size_t next = n;
@@ -522,10 +531,9 @@ void TKLDAOJoin::ReadChainTables(TChainRun &Run, TKLDExprRowSource *ParentQueryA
                     next = t;
                 }
             }
-        const auto filtered = [&](std::size_t t) { return tables[t]->Filter() && !tables[t]->Filter()->IsEmpty(); };
         for (std::size_t t = 0; t < n && !fetch; ++t)
-            if (!done[t] && (next == n || (filtered(t) && !filtered(next)) ||
-                             (filtered(t) == filtered(next) && stored[t] < stored[next])))
+            if (!done[t] && (next == n || (filtered[t] && !filtered[next]) ||
+                             (filtered[t] == filtered[next] && stored[t] < stored[next])))
                 next = t;
         ReadChainTable(Run, next, fetch);
         done[next] = true;
@@ -543,7 +551,8 @@ void TKLDAOJoin::ChainFetchesOf(const TChainRun &Run, std::size_t T, std::vector
     if (!FChainTables[T].ReadByKey || !ao.CanExecuteAgain() || ao.FTopRowCount >= 0 || ao.FFirstRowNo >= 0 ||
         !cursor || !cursor->TableData() || !cursor->FIndexDefs || cursor->NeedsLocks() || cursor->FFilterExpression ||
         cursor->FilterRecord || cursor->IsRangeApplied() || cursor->IsDistinctApplied() || cursor->IsIndexApplied() ||
-        (filter && !filter->IsEmpty() && !filter->CannotFail()))
+        (filter && !filter->IsEmpty() && !filter->CannotFail()) ||
+        cursor->TableData()->RecordManager()->RecordCount() < kRowsPerFetch)
         return;
     for (const auto &[left, right] : Run.Pairs)
         for (const auto &[own, other] : {std::pair{left, right}, std::pair{right, left}}) {
@@ -570,16 +579,21 @@ void TKLDAOJoin::ReadChainTable(TChainRun &Run, std::size_t T, const TChainFetch
     std::vector<TChainKey> &chainKeys = Run.Keys;
     TChainTable &table = FChainTables[T];
     TKLDAOTable &ao = *table.AO;
-    std::vector<TChainColumn *> keys;
+    // The lists of the table before, made again in the same room.
+    std::vector<TChainColumn *> &keys = Run.TableKeys;
+    std::vector<std::int32_t> &kept = Run.TableKept;
+    std::vector<TKLDRecordColumn> &keptColumns = Run.TableKeptColumns, &keyColumns = Run.TableKeyColumns;
+    keys.clear();
     for (TChainColumn &column : columns)
         if (column.Table == T)
             keys.push_back(&column);
-    std::vector<std::int32_t> kept(static_cast<std::size_t>(table.Width), 0);
+    kept.assign(static_cast<std::size_t>(table.Width), 0);
     for (std::size_t f = Run.CellStart[T]; f < Run.CellStart[T + 1]; ++f)
         if (Run.CellOf[f] >= 0)
             kept[static_cast<std::size_t>(Run.CellOf[f])] = static_cast<std::int32_t>(f - Run.CellStart[T]);
     // A table's kept and key columns are read from its records' bytes.
-    std::vector<TKLDRecordColumn> keptColumns(kept.size()), keyColumns(keys.size());
+    keptColumns.assign(kept.size(), {});
+    keyColumns.assign(keys.size(), {});
     bool fromRecords = true;
     for (std::size_t i = 0; i < kept.size() && fromRecords; ++i)
         fromRecords = ao.RecordColumnOf(kept[i], keptColumns[i]) != nullptr;
@@ -659,7 +673,8 @@ void TKLDAOJoin::ReadChainTable(TChainRun &Run, std::size_t T, const TChainFetch
     } else {
         // A table read whole in storage order hands its records over
         // without the dataset's moves, in the order they would meet them.
-        std::vector<std::int32_t> fields;
+        std::vector<std::int32_t> &fields = Run.TableFields;
+        fields.clear();
         for (const std::vector<TKLDRecordColumn> *list : {&keptColumns, &keyColumns})
             for (const TKLDRecordColumn &column : *list)
                 fields.push_back(column.Physical);

@@ -196,6 +196,10 @@ private:
         // of table t from CellStart[t] to CellStart[t + 1].
         std::vector<std::size_t> CellStart;
         std::vector<std::int32_t> CellOf;
+        // Room for the lists of the table being read.
+        std::vector<TChainColumn *> TableKeys;
+        std::vector<std::int32_t> TableKept, TableFields;
+        std::vector<TKLDRecordColumn> TableKeptColumns, TableKeyColumns;
         std::vector<std::size_t> Order;
         std::vector<std::pair<std::size_t, std::size_t>> Tests;
         std::vector<std::size_t> TestStart;
