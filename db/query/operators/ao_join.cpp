@@ -499,13 +499,14 @@ void TKLDAOJoin::ReadChainTables(TChainRun &Run, TKLDExprRowSource *ParentQueryA
         TKLDAOTable &ao = *tables[t];
         ao.SetIndex("", "", "");
         ao.Execute(false, ParentQueryAO, ParentCursor);
-        ChainFetchesOf(Run, t, fetches);
+        const TKLDTable *dataset = ao.ResultDataset();
+        const auto *cursor = dataset ? dynamic_cast<const TKLDLocalCursor *>(dataset->Handle()) : nullptr;
+        if (cursor && cursor->TableData()) {
+            stored[t] = cursor->TableData()->RecordManager()->RecordCount();
+            if (stored[t] >= kRowsPerFetch)
+                ChainFetchesOf(Run, t, *cursor, fetches);
+        }
         fetchStart[t + 1] = fetches.size();
-        if (fetchStart[t + 1] != fetchStart[t])
-            stored[t] = static_cast<const TKLDLocalCursor *>(ao.ResultDataset()->Handle())
-                            ->TableData()
-                            ->RecordManager()
-                            ->RecordCount();
     }
     if (fetches.empty()) {
         for (std::size_t t = 0; t < n; ++t)
@@ -540,19 +541,17 @@ void TKLDAOJoin::ReadChainTables(TChainRun &Run, TKLDExprRowSource *ParentQueryA
     }
 }
 
-void TKLDAOJoin::ChainFetchesOf(const TChainRun &Run, std::size_t T, std::vector<TChainFetch> &Fetches) const
+void TKLDAOJoin::ChainFetchesOf(const TChainRun &Run, std::size_t T, const TKLDLocalCursor &Cursor,
+                                std::vector<TChainFetch> &Fetches) const
 {
     const TKLDAOTable &ao = *Run.Tables[T];
-    const TKLDTable *table = ao.ResultDataset();
-    const auto *cursor = table ? dynamic_cast<const TKLDLocalCursor *>(table->Handle()) : nullptr;
     // The filter is tested on fewer rows than a whole read: only one that
     // no row makes fail gives the same outcome.
-    const TKLDScanExpression *filter = cursor ? cursor->FSQLFilterExpression : nullptr;
+    const TKLDScanExpression *filter = Cursor.FSQLFilterExpression;
     if (!FChainTables[T].ReadByKey || !ao.CanExecuteAgain() || ao.FTopRowCount >= 0 || ao.FFirstRowNo >= 0 ||
-        !cursor || !cursor->TableData() || !cursor->FIndexDefs || cursor->NeedsLocks() || cursor->FFilterExpression ||
-        cursor->FilterRecord || cursor->IsRangeApplied() || cursor->IsDistinctApplied() || cursor->IsIndexApplied() ||
-        (filter && !filter->IsEmpty() && !filter->CannotFail()) ||
-        cursor->TableData()->RecordManager()->RecordCount() < kRowsPerFetch)
+        !Cursor.FIndexDefs || Cursor.NeedsLocks() || Cursor.FFilterExpression || Cursor.FilterRecord ||
+        Cursor.IsRangeApplied() || Cursor.IsDistinctApplied() || Cursor.IsIndexApplied() ||
+        (filter && !filter->IsEmpty() && !filter->CannotFail()))
         return;
     for (const auto &[left, right] : Run.Pairs)
         for (const auto &[own, other] : {std::pair{left, right}, std::pair{right, left}}) {
@@ -560,9 +559,9 @@ void TKLDAOJoin::ChainFetchesOf(const TChainRun &Run, std::size_t T, std::vector
             if (Run.Columns[own].Table != T || Run.Columns[other].Table == T ||
                 !ao.RecordColumnOf(Run.Columns[own].FieldNo, column) || !CanWriteWholeNumber(column.Type))
                 continue;
-            const std::string &name = cursor->FFieldDefs.GetDef(column.Physical)->Name();
-            for (std::int32_t i = 0; i < cursor->FIndexDefs->GetCount(); ++i) {
-                const TKLDIndexDef &def = *cursor->FIndexDefs->GetIndexDef(i);
+            const std::string &name = Cursor.FFieldDefs.GetDef(column.Physical)->Name();
+            for (std::int32_t i = 0; i < Cursor.FIndexDefs->GetCount(); ++i) {
+                const TKLDIndexDef &def = *Cursor.FIndexDefs->GetIndexDef(i);
                 if (!def.FTemporary && def.ColumnCount() > 0 && !def.GetIndexColumn(0).FDescending &&
                     SameText(def.GetIndexColumn(0).FFieldName, name)) {
                     Fetches.push_back({own, other, def.FObjectID});

@@ -76,6 +76,7 @@ private:
 };
 
 class TKLDAOTable;
+class TKLDLocalCursor;
 
 class TKLDAOJoin : public TKLDAO {
 public:
@@ -236,9 +237,10 @@ private:
     // cells and keys taken; the order in which the tables meet; the
     // matches found and put in the chain's order.
     void ReadChainTables(TChainRun &Run, TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor);
-    // Ways to reach table T through an index: none where its rows must be
-    // read as its cursor reads them.
-    void ChainFetchesOf(const TChainRun &Run, std::size_t T, std::vector<TChainFetch> &Fetches) const;
+    // Ways to reach table T, read by Cursor, through an index: none where
+    // its rows must be read as its cursor reads them.
+    void ChainFetchesOf(const TChainRun &Run, std::size_t T, const TKLDLocalCursor &Cursor,
+                        std::vector<TChainFetch> &Fetches) const;
     // Table T's kept cells, keys and orders, taken after those read before
     // it: whole, or through Fetch (nullptr: whole).
     void ReadChainTable(TChainRun &Run, std::size_t T, const TChainFetch *Fetch);

@@ -389,7 +389,7 @@ TEST_F(JoinPaths, ChainsReachALargeTableThroughItsIndexWithTheSameRows)
         // The large table's own filter, tested on the rows fetched.
         "SELECT h.id, $.id, cu.n FROM h, $, cu WHERE $.hid = h.id AND cu.id = h.cid AND h.id <= 3 AND $.amt > 4",
         "SELECT h.id, $.id, cu.n FROM h, $, cu WHERE $.hid = h.id AND cu.id = h.cid AND h.id <= 3 AND ($.amt < 2 OR $.amt > 7)",
-        // A key the column cannot hold: 65539 and -65533 are no SMALLINT.
+        // Keys the column cannot hold (65539 and -65533 are no SMALLINT) find no row.
         "SELECT h.id, $.id, cu.n FROM h, $, cu WHERE $.s = h.big AND cu.id = h.cid AND h.id >= 3",
         // Two equalities on the large table.
         "SELECT h.id, $.id FROM h, $, cu WHERE $.hid = h.id AND $.s = h.id AND cu.id = h.cid AND h.id < 3",
@@ -410,6 +410,15 @@ TEST_F(JoinPaths, ChainsReachALargeTableThroughItsIndexWithTheSameRows)
         // The merge: a condition across two tables keeps the chain off.
         EXPECT_EQ(RowsAsRead(on(shape, "l") + " AND h.id - cu.id < 1000"), whole) << shape;
     }
+    // Rows changed in an open transaction are fetched as a whole read sees them.
+    FDatabase->StartTransaction();
+    for (const char *t : {"l", "l0"}) {
+        Exec(std::string("INSERT INTO ") + t + " VALUES (93, 2, 2, 5)");
+        Exec(std::string("DELETE FROM ") + t + " WHERE id = 18");
+        Exec(std::string("UPDATE ") + t + " SET hid = 2 WHERE id = 4");
+    }
+    EXPECT_EQ(RowsAsRead(on(shapes[0], "l")), RowsAsRead(on(shapes[0], "l0")));
+    FDatabase->Rollback();
     // Grouped, the matches are taken as the chain finds them.
     const std::string grouped = "SELECT cu.n, COUNT(*), SUM($.amt) FROM h, $, cu WHERE $.hid = h.id AND cu.id = h.cid "
                                 "AND h.id <= 4 GROUP BY cu.n";
