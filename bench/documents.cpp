@@ -3,8 +3,10 @@
 // invoice headers and 100,000 lines, built once. Workloads: BETWEEN on an
 // indexed date and on an indexed whole number (a count and the rows), the
 // first 20 rows of a sort on an unindexed amount over the lines and over the
-// headers, the three-table join grouped by customer, and the one-row count of
-// an indexed equality. The engine's BETWEEN workloads also report the pages
+// headers, the three-table join grouped by customer, the one-row count of an
+// indexed equality, and joins whose outer side is a few rows against the
+// indexed lines: one invoice's lines with its customer, a month of invoices
+// with their lines. The engine's BETWEEN workloads also report the pages
 // they ask the cache for per statement ("pages") beside those of the same
 // range written with >= and <= ("pages_cmp"). The ratios (engine time /
 // SQLite time) are printed at the end.
@@ -214,6 +216,18 @@ template <typename Db> void Run(benchmark::State &state, const char *Shape)
                    "SELECT c.Id, c.Name, SUM(l.Amount) FROM Inv h JOIN Line l ON l.InvId = h.Id "
                    "JOIN Cust c ON c.Id = h.CustId GROUP BY c.Id, c.Name",
                    "");
+    else if (shape == "JoinOneInvoice")
+        Select<Db>(state, shape,
+                   "SELECT h.Id, c.Name, l.Label, l.Amount FROM Inv h JOIN Line l ON l.InvId = h.Id "
+                   "JOIN Cust c ON c.Id = h.CustId WHERE h.Id = 1234",
+                   "");
+    else if (shape == "JoinMonth")
+        Select<Db>(state, shape,
+                   "SELECT h.Id, c.Name, l.Label, l.Amount FROM Inv h JOIN Line l ON l.InvId = h.Id "
+                   "JOIN Cust c ON c.Id = h.CustId WHERE " +
+                       std::string(Db::kIso ? "h.InvDate BETWEEN '2024-03-01' AND '2024-03-31'"
+                                            : "h.InvDate BETWEEN '01/03/2024' AND '31/03/2024'"),
+                   "");
     else if (shape == "EqualCount")
         Select<Db>(state, shape,
                    std::string("SELECT COUNT(*) FROM Inv WHERE InvDate = ") +
@@ -230,6 +244,8 @@ DOCUMENTS_SHAPE("Top20Lines");
 DOCUMENTS_SHAPE("Top20Headers");
 DOCUMENTS_SHAPE("JoinGroup");
 DOCUMENTS_SHAPE("EqualCount");
+DOCUMENTS_SHAPE("JoinOneInvoice");
+DOCUMENTS_SHAPE("JoinMonth");
 
 } // namespace
 

@@ -1,17 +1,24 @@
 #include "db/query/operators/ao_join.h"
 
 #include "db/access/cursor.h"
+#include "db/access/local_cursor.h"
 #include "db/access/table.h"
 #include "db/sql/expression.h"
 #include "db/storage/common/bits_array.h"
 #include "db/storage/common/exception.h"
 #include "db/storage/common/same_text.h"
+#include "db/storage/table/access_path.h"
+#include "db/storage/table/index.h"
+#include "db/storage/table/record_manager.h"
+#include "db/storage/table/scan_condition.h"
+#include "db/storage/table/table_data.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 #include <numeric>
 #include <span>
+#include <utility>
 
 namespace {
 
@@ -47,6 +54,40 @@ bool ChainLinkSource(TKLDAO *AO, std::int32_t No, const std::vector<TKLDAOTable 
     Table = static_cast<std::size_t>(it - Tables.begin());
     FieldNo = No;
     return true;
+}
+
+// A chain's table is fetched through an index from rows of another table
+// when it holds this many times as many: an index path reads about a page
+// per row where a whole read takes a page for some dozens.
+constexpr std::int64_t kRowsPerFetch = 16;
+
+// Whether WriteWholeNumber writes numbers of Type.
+bool CanWriteWholeNumber(TKLDBaseFieldType Type)
+{
+    return (Type >= bftSignedInt8 && Type <= bftSignedInt64) || (Type >= bftUnsignedInt8 && Type <= bftUnsignedInt32);
+}
+
+// Value as a number of Type in Size bytes at Data; false where the type
+// cannot hold it.
+bool WriteWholeNumber(TKLDBaseFieldType Type, unsigned char *Data, std::int32_t Size, std::int64_t Value)
+{
+    const auto narrow = [&](auto Number) {
+        if (Size < static_cast<std::int32_t>(sizeof Number) || !std::in_range<decltype(Number)>(Value))
+            return false;
+        Number = static_cast<decltype(Number)>(Value);
+        std::memcpy(Data, &Number, sizeof Number);
+        return true;
+    };
+    switch (Type) {
+    case bftSignedInt8: return narrow(std::int8_t{});
+    case bftSignedInt16: return narrow(std::int16_t{});
+    case bftSignedInt32: return narrow(std::int32_t{});
+    case bftSignedInt64: return narrow(std::int64_t{});
+    case bftUnsignedInt8: return narrow(std::uint8_t{});
+    case bftUnsignedInt16: return narrow(std::uint16_t{});
+    case bftUnsignedInt32: return narrow(std::uint32_t{});
+    default: return false;
+    }
 }
 
 } // namespace
@@ -407,30 +448,22 @@ bool TKLDAOJoin::RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *P
 
 void TKLDAOJoin::ReadChainTables(TChainRun &Run, TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor)
 {
-    const std::vector<std::pair<std::size_t, std::size_t>> &pairs = Run.Pairs;
-    std::vector<TChainColumn> &columns = Run.Columns;
     const std::size_t n = Run.Tables.size();
-    const auto stepOf = [&](std::size_t k) {
-        return std::span(pairs.data() + Run.StepStart[k], Run.StepStart[k + 1] - Run.StepStart[k]);
-    };
     const std::vector<TKLDAOTable *> &tables = Run.Tables;
     FChainTables.assign(n, {});
-    // The lists by table each live in one vector, those of table t from
-    // Start[t] to Start[t + 1]: each table's link numbers' cell column (-1
-    // for one not kept), and where each of its rows stands in the order
-    // the chain reads the table.
-    std::vector<std::size_t> cellStart(n + 1, 0);
-    std::vector<std::size_t> &orderStart = Run.OrderStart;
-    orderStart.assign(n + 1, 0);
+    std::vector<std::size_t> &cellStart = Run.CellStart;
+    cellStart.assign(n + 1, 0);
+    Run.OrderStart.assign(n, 0);
+    Run.RowCount.assign(n, 0);
     for (std::size_t t = 0; t < n; ++t) {
         FChainTables[t].AO = tables[t];
+        FChainTables[t].ReadByKey = Run.StepStart[t == 0 ? 1 : t] != Run.StepStart[t == 0 ? 2 : t + 1];
         cellStart[t + 1] = cellStart[t] + static_cast<std::size_t>(tables[t]->FieldCount());
     }
-    std::vector<std::int32_t> cellOf(cellStart[n], -1);
-    std::vector<std::int64_t> &orders = Run.Orders;
-    orders.reserve(16 * n);
-    std::vector<TChainKey> &chainKeys = Run.Keys;
-    chainKeys.reserve(16 * columns.size());
+    std::vector<std::int32_t> &cellOf = Run.CellOf;
+    cellOf.assign(cellStart[n], -1);
+    Run.Orders.reserve(16 * n);
+    Run.Keys.reserve(16 * Run.Columns.size());
     // The columns this join gives: what its parent or the result reads.
     // The rows are copied into the result table at once, which reads only
     // the links it stores, unless a computed link reads the others.
@@ -459,68 +492,187 @@ void TKLDAOJoin::ReadChainTables(TChainRun &Run, TKLDExprRowSource *ParentQueryA
     for (const TChainTable &table : FChainTables)
         rowCells += static_cast<std::size_t>(table.Width);
     FChainCells.Reserve(16 * rowCells, 64 * rowCells);
-    // Each table's lists, made again in the same room for the next one.
-    std::vector<TChainColumn *> keys;
-    std::vector<std::int32_t> kept, fields;
-    std::vector<TKLDRecordColumn> keptColumns, keyColumns;
-    // Each table once, in the order it is stored or its filter gives.
+    std::vector<TChainFetch> fetches;
+    std::vector<std::size_t> fetchStart(n + 1, 0);
+    std::vector<std::int64_t> stored(n, std::numeric_limits<std::int64_t>::max());
     for (std::size_t t = 0; t < n; ++t) {
-        TChainTable &table = FChainTables[t];
-        TKLDAOTable &ao = *table.AO;
-        table.ReadByKey = !stepOf(t == 0 ? 1 : t).empty();
+        TKLDAOTable &ao = *tables[t];
         ao.SetIndex("", "", "");
         ao.Execute(false, ParentQueryAO, ParentCursor);
-        keys.clear();
-        for (TChainColumn &column : columns)
-            if (column.Table == t)
-                keys.push_back(&column);
-        kept.assign(static_cast<std::size_t>(table.Width), 0);
-        for (std::size_t f = cellStart[t]; f < cellStart[t + 1]; ++f)
-            if (cellOf[f] >= 0)
-                kept[static_cast<std::size_t>(cellOf[f])] = static_cast<std::int32_t>(f - cellStart[t]);
-        // A table's kept and key columns are read from its records' bytes.
-        keptColumns.assign(kept.size(), {});
-        keyColumns.assign(keys.size(), {});
-        bool fromRecords = true;
-        for (std::size_t i = 0; i < kept.size() && fromRecords; ++i)
-            fromRecords = ao.RecordColumnOf(kept[i], keptColumns[i]) != nullptr;
-        for (std::size_t i = 0; i < keyColumns.size() && fromRecords; ++i)
-            fromRecords = ao.RecordColumnOf(keys[i]->FieldNo, keyColumns[i]) != nullptr;
-        TKLDTable *stored = fromRecords ? ao.ResultDataset() : nullptr;
-        table.Base = FChainCells.Size();
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            keys[i]->Base = chainKeys.size() + i;
-            keys[i]->Stride = keys.size();
+        const TKLDTable *dataset = ao.ResultDataset();
+        const auto *cursor = dataset ? dynamic_cast<const TKLDLocalCursor *>(dataset->Handle()) : nullptr;
+        if (cursor && cursor->TableData()) {
+            stored[t] = cursor->TableData()->RecordManager()->RecordCount();
+            if (stored[t] >= kRowsPerFetch)
+                ChainFetchesOf(Run, t, *cursor, fetches);
         }
-        const auto take = [&](const unsigned char *Record, std::int64_t Order) {
-            for (std::size_t i = 0; i < kept.size(); ++i) {
-                if (const TKLDRecordColumn &column = keptColumns[i]; Record) {
-                    FChainCells.Add(IsBitSet(column.Physical, Record) ? nullptr : Record + column.Offset, column.Size,
-                                    column.Type);
-                    continue;
+        fetchStart[t + 1] = fetches.size();
+    }
+    if (fetches.empty()) {
+        for (std::size_t t = 0; t < n; ++t)
+            ReadChainTable(Run, t, nullptr);
+        return;
+    }
+    // The tables in turn: one an index reaches from far fewer rows than it
+    // holds is fetched as soon as those are read; else the next read whole
+    // is one with a filter, the smallest first, which may give few rows.
+    std::vector<std::uint8_t> done(n, false), filtered(n, false);
+    for (std::size_t t = 0; t < n; ++t)
+        filtered[t] = tables[t]->Filter() && !tables[t]->Filter()->IsEmpty();
+    for (std::size_t step = 0; step < n; ++step) {
+        const TChainFetch *fetch = nullptr;
+        std::size_t next = n;
+        for (std::size_t t = 0; t < n; ++t)
+            for (std::size_t f = fetchStart[t]; f < fetchStart[t + 1] && !done[t]; ++f) {
+                const std::size_t from = Run.Columns[fetches[f].Other].Table;
+                const std::int64_t rows = static_cast<std::int64_t>(Run.RowCount[from]);
+                if (done[from] && rows <= stored[t] / kRowsPerFetch &&
+                    (!fetch || rows < static_cast<std::int64_t>(Run.RowCount[Run.Columns[fetch->Other].Table]))) {
+                    fetch = &fetches[f];
+                    next = t;
                 }
-                ao.GetFieldValue(FValue, kept[i], false, true);
-                FChainCells.Add(FValue);
             }
-            for (std::size_t i = 0; i < keyColumns.size(); ++i) {
-                TChainColumn *column = keys[i];
-                const TKLDRecordColumn &key = keyColumns[i];
-                std::int64_t whole = 0;
-                if (Record && !IsBitSet(key.Physical, Record) &&
-                    ReadWholeNumber(key.Type, Record + key.Offset, key.Size, whole)) {
-                    chainKeys.push_back({whole, false});
-                    continue;
+        for (std::size_t t = 0; t < n && !fetch; ++t)
+            if (!done[t] && (next == n || (filtered[t] && !filtered[next]) ||
+                             (filtered[t] == filtered[next] && stored[t] < stored[next])))
+                next = t;
+        ReadChainTable(Run, next, fetch);
+        done[next] = true;
+    }
+}
+
+void TKLDAOJoin::ChainFetchesOf(const TChainRun &Run, std::size_t T, const TKLDLocalCursor &Cursor,
+                                std::vector<TChainFetch> &Fetches) const
+{
+    const TKLDAOTable &ao = *Run.Tables[T];
+    // The filter is tested on fewer rows than a whole read: only one that
+    // no row makes fail gives the same outcome.
+    const TKLDScanExpression *filter = Cursor.FSQLFilterExpression;
+    if (!FChainTables[T].ReadByKey || !ao.CanExecuteAgain() || ao.FTopRowCount >= 0 || ao.FFirstRowNo >= 0 ||
+        !Cursor.FIndexDefs || Cursor.NeedsLocks() || Cursor.FFilterExpression || Cursor.FilterRecord ||
+        Cursor.IsRangeApplied() || Cursor.IsDistinctApplied() || Cursor.IsIndexApplied() ||
+        (filter && !filter->IsEmpty() && !filter->CannotFail()))
+        return;
+    for (const auto &[left, right] : Run.Pairs)
+        for (const auto &[own, other] : {std::pair{left, right}, std::pair{right, left}}) {
+            TKLDRecordColumn column;
+            if (Run.Columns[own].Table != T || Run.Columns[other].Table == T ||
+                !ao.RecordColumnOf(Run.Columns[own].FieldNo, column) || !CanWriteWholeNumber(column.Type))
+                continue;
+            const std::string &name = Cursor.FFieldDefs.GetDef(column.Physical)->Name();
+            for (std::int32_t i = 0; i < Cursor.FIndexDefs->GetCount(); ++i) {
+                const TKLDIndexDef &def = *Cursor.FIndexDefs->GetIndexDef(i);
+                if (!def.FTemporary && def.ColumnCount() > 0 && !def.GetIndexColumn(0).FDescending &&
+                    SameText(def.GetIndexColumn(0).FFieldName, name)) {
+                    Fetches.push_back({own, other, def.FObjectID});
+                    break;
                 }
-                if (Record)
-                    ReadRecordColumn(key, Record, FKey);
-                else
-                    ao.GetFieldValue(FKey, column->FieldNo, false, true);
-                chainKeys.push_back({FKey.IsNull() ? 0 : FKey.AsInt64(), FKey.IsNull()});
             }
-            orders.push_back(Order);
-        };
+        }
+}
+
+void TKLDAOJoin::ReadChainTable(TChainRun &Run, std::size_t T, const TChainFetch *Fetch)
+{
+    std::vector<TChainColumn> &columns = Run.Columns;
+    std::vector<std::int64_t> &orders = Run.Orders;
+    std::vector<TChainKey> &chainKeys = Run.Keys;
+    TChainTable &table = FChainTables[T];
+    TKLDAOTable &ao = *table.AO;
+    // The lists of the table before, made again in the same room.
+    std::vector<TChainColumn *> &keys = Run.TableKeys;
+    std::vector<std::int32_t> &kept = Run.TableKept;
+    std::vector<TKLDRecordColumn> &keptColumns = Run.TableKeptColumns, &keyColumns = Run.TableKeyColumns;
+    keys.clear();
+    for (TChainColumn &column : columns)
+        if (column.Table == T)
+            keys.push_back(&column);
+    kept.assign(static_cast<std::size_t>(table.Width), 0);
+    for (std::size_t f = Run.CellStart[T]; f < Run.CellStart[T + 1]; ++f)
+        if (Run.CellOf[f] >= 0)
+            kept[static_cast<std::size_t>(Run.CellOf[f])] = static_cast<std::int32_t>(f - Run.CellStart[T]);
+    // A table's kept and key columns are read from its records' bytes.
+    keptColumns.assign(kept.size(), {});
+    keyColumns.assign(keys.size(), {});
+    bool fromRecords = true;
+    for (std::size_t i = 0; i < kept.size() && fromRecords; ++i)
+        fromRecords = ao.RecordColumnOf(kept[i], keptColumns[i]) != nullptr;
+    for (std::size_t i = 0; i < keyColumns.size() && fromRecords; ++i)
+        fromRecords = ao.RecordColumnOf(keys[i]->FieldNo, keyColumns[i]) != nullptr;
+    TKLDTable *stored = fromRecords ? ao.ResultDataset() : nullptr;
+    table.Base = FChainCells.Size();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        keys[i]->Base = chainKeys.size() + i;
+        keys[i]->Stride = keys.size();
+    }
+    Run.OrderStart[T] = orders.size();
+    const auto take = [&](const unsigned char *Record, std::int64_t Order) {
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            if (const TKLDRecordColumn &column = keptColumns[i]; Record) {
+                FChainCells.Add(IsBitSet(column.Physical, Record) ? nullptr : Record + column.Offset, column.Size,
+                                column.Type);
+                continue;
+            }
+            ao.GetFieldValue(FValue, kept[i], false, true);
+            FChainCells.Add(FValue);
+        }
+        for (std::size_t i = 0; i < keyColumns.size(); ++i) {
+            TChainColumn *column = keys[i];
+            const TKLDRecordColumn &key = keyColumns[i];
+            std::int64_t whole = 0;
+            if (Record && !IsBitSet(key.Physical, Record) &&
+                ReadWholeNumber(key.Type, Record + key.Offset, key.Size, whole)) {
+                chainKeys.push_back({whole, false});
+                continue;
+            }
+            if (Record)
+                ReadRecordColumn(key, Record, FKey);
+            else
+                ao.GetFieldValue(FKey, column->FieldNo, false, true);
+            chainKeys.push_back({FKey.IsNull() ? 0 : FKey.AsInt64(), FKey.IsNull()});
+        }
+        orders.push_back(Order);
+    };
+    if (Fetch && stored) {
+        // The rows of each key the other column has, in the index's order,
+        // each key once and the keys ascending.
+        auto &cursor = static_cast<TKLDLocalCursor &>(*stored->Handle());
+        const TChainColumn &other = columns[Fetch->Other];
+        std::vector<std::int64_t> values;
+        values.reserve(Run.RowCount[other.Table]);
+        for (std::size_t r = 0; r < Run.RowCount[other.Table]; ++r)
+            if (const TChainKey &k = chainKeys[other.Base + r * other.Stride]; !k.Null)
+                values.push_back(k.Value);
+        std::sort(values.begin(), values.end());
+        values.erase(std::unique(values.begin(), values.end()), values.end());
+        TKLDRecordColumn own;
+        ao.RecordColumnOf(columns[Fetch->Own].FieldNo, own);
+        std::vector<unsigned char> keyRecord(static_cast<std::size_t>(cursor.FRecordBufferSize), 0);
+        TKLDScanSearchCondition key(true);
+        key.Condition = scEqual;
+        key.KeyRecordBuffer = keyRecord.data();
+        key.KeyRecordBufferSize = cursor.FRecordBufferSize;
+        key.KeyFieldCount = 1;
+        key.IndexID = Fetch->IndexID;
+        TKLDTableData &data = *cursor.TableData();
+        const std::unique_ptr<TKLDIndexSearchInfo> info = OpenTableIndex(data, Fetch->IndexID, 20058).CreateSearchInfo();
+        TKLDScanExpression *filter =
+            cursor.FSQLFilterExpression && !cursor.FSQLFilterExpression->IsEmpty() ? cursor.FSQLFilterExpression : nullptr;
+        std::vector<unsigned char> record;
+        for (const std::int64_t value : values)
+            // A key the column cannot hold has no row.
+            if (WriteWholeNumber(own.Type, keyRecord.data() + own.Offset, own.Size, value))
+                VisitIndexKey(data, cursor, key, *info, record, [&](unsigned char *Record, const TKLDPageItemID &ID) {
+                    if (filter) {
+                        filter->AssignCursorBuffer(Record, false);
+                        if (!filter->GetResult())
+                            return;
+                    }
+                    take(Record, static_cast<std::int64_t>(OrderOf(ID)));
+                });
+    } else {
         // A table read whole in storage order hands its records over
         // without the dataset's moves, in the order they would meet them.
+        std::vector<std::int32_t> &fields = Run.TableFields;
         fields.clear();
         for (const std::vector<TKLDRecordColumn> *list : {&keptColumns, &keyColumns})
             for (const TKLDRecordColumn &column : *list)
@@ -534,10 +686,10 @@ void TKLDAOJoin::ReadChainTables(TChainRun &Run, TKLDExprRowSource *ParentQueryA
             for (ao.First(); !ao.GetEof(); ao.Next(), ++rank)
                 take(stored ? stored->FieldValuesBuffer() : nullptr,
                      table.ReadByKey ? static_cast<std::int64_t>(RowOrder(ao)) : rank);
-        orderStart[t + 1] = orders.size();
-        FValue.Clear();
-        FKey.Clear();
     }
+    Run.RowCount[T] = orders.size() - Run.OrderStart[T];
+    FValue.Clear();
+    FKey.Clear();
 }
 
 void TKLDAOJoin::PlaceChainTables(TChainRun &Run)
@@ -545,7 +697,7 @@ void TKLDAOJoin::PlaceChainTables(TChainRun &Run)
     const std::vector<std::pair<std::size_t, std::size_t>> &pairs = Run.Pairs;
     const std::vector<TChainColumn> &columns = Run.Columns;
     const std::size_t n = Run.Tables.size();
-    const auto rowsOf = [&](std::size_t t) { return Run.OrderStart[t + 1] - Run.OrderStart[t]; };
+    const auto rowsOf = [&](std::size_t t) { return Run.RowCount[t]; };
     // The order of the search: the smallest table first, then always the
     // smallest of those an equality links to the tables already placed.
     // The lists by table and by place below are each kept in one vector,
@@ -682,7 +834,7 @@ void TKLDAOJoin::FillChainRows(TChainRun &Run)
     const auto stepOf = [&](std::size_t k) {
         return std::span(pairs.data() + Run.StepStart[k], Run.StepStart[k + 1] - Run.StepStart[k]);
     };
-    const auto rowsOf = [&](std::size_t t) { return Run.OrderStart[t + 1] - Run.OrderStart[t]; };
+    const auto rowsOf = [&](std::size_t t) { return Run.RowCount[t]; };
     const auto testsOf = [&](std::size_t Place) {
         return std::span(Run.Tests.data() + Run.TestStart[Place], Run.TestStart[Place + 1] - Run.TestStart[Place]);
     };

@@ -25,7 +25,11 @@
 // and the matches are then sorted into the order the chain, joined left to
 // right, gives: on the last join's key first, down to the first join's,
 // then on the tables' rows from the left (a table's rows in the order it
-// is read, or in record order for one read through its key).
+// is read, or in record order for one read through its key). A large table
+// whose index starts with its column of an equality, met from a table
+// already read with few rows, is not read whole: only its rows of those
+// rows' keys are fetched through the index and tested against its filter,
+// which gives the same matches in the same order.
 
 #include "db/access/dataset.h"
 #include "db/query/operators/ao.h"
@@ -72,6 +76,7 @@ private:
 };
 
 class TKLDAOTable;
+class TKLDLocalCursor;
 
 class TKLDAOJoin : public TKLDAO {
 public:
@@ -184,8 +189,7 @@ private:
                       std::vector<std::size_t> &StepStart, std::vector<TChainColumn> &Columns);
     // What the steps of a chain's run share: the chain as CollectChain
     // gives it; each table's key values (Columns give where) and its rows'
-    // places in the order the chain reads the table, those of table t from
-    // OrderStart[t] to OrderStart[t + 1]; the tables in the order the search
+    // places in the order the chain reads the table; the tables in the order the search
     // places them, and for each place its pairs to the tables placed before
     // (own column, other column), from TestStart[p] to TestStart[p + 1].
     struct TChainRun {
@@ -195,7 +199,18 @@ private:
         std::vector<TChainColumn> Columns;
         std::vector<TChainKey> Keys;
         std::vector<std::int64_t> Orders;
+        // Tables are read in any order: table t's orders are RowCount[t]
+        // of Orders from OrderStart[t].
         std::vector<std::size_t> OrderStart;
+        std::vector<std::size_t> RowCount;
+        // Each table's link numbers' cell column (-1 for one not kept), those
+        // of table t from CellStart[t] to CellStart[t + 1].
+        std::vector<std::size_t> CellStart;
+        std::vector<std::int32_t> CellOf;
+        // Room for the lists of the table being read.
+        std::vector<TChainColumn *> TableKeys;
+        std::vector<std::int32_t> TableKept, TableFields;
+        std::vector<TKLDRecordColumn> TableKeptColumns, TableKeyColumns;
         std::vector<std::size_t> Order;
         std::vector<std::pair<std::size_t, std::size_t>> Tests;
         std::vector<std::size_t> TestStart;
@@ -218,12 +233,27 @@ private:
         std::vector<std::uint32_t> FEnd;
         std::int64_t FMin = 0;
     };
+    // A table of the chain reached through an index rather than read whole:
+    // its column Own, the first of index IndexID, is looked up with each
+    // value column Other has in the rows read before it.
+    struct TChainFetch {
+        std::size_t Own = 0;
+        std::size_t Other = 0;
+        std::int32_t IndexID = -1;
+    };
     bool RunChain(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor);
     bool KeepsRowsForGrouping() const;
     // The steps: each table read once under its own filter, its kept
     // cells and keys taken; the order in which the tables meet; the
     // matches found and put in the chain's order.
     void ReadChainTables(TChainRun &Run, TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor);
+    // Ways to reach table T, read by Cursor, through an index: none where
+    // its rows must be read as its cursor reads them.
+    void ChainFetchesOf(const TChainRun &Run, std::size_t T, const TKLDLocalCursor &Cursor,
+                        std::vector<TChainFetch> &Fetches) const;
+    // Table T's kept cells, keys and orders, taken after those read before
+    // it: whole, or through Fetch (nullptr: whole).
+    void ReadChainTable(TChainRun &Run, std::size_t T, const TChainFetch *Fetch);
     void PlaceChainTables(TChainRun &Run);
     void FillChainRows(TChainRun &Run);
     void ClearChain();

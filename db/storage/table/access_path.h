@@ -36,6 +36,14 @@ TKLDKeyLookup FindInIndexRange(TKLDTableData &Table, TKLDStorageCursor &Cursor, 
                                const TKLDScanSearchCondition *End, TKLDIndexSearchInfo &Info,
                                std::vector<unsigned char> &Buffer, const std::function<bool(unsigned char *)> &Accept);
 
+// Under the table's lock: each record whose key in Key's index equals Key
+// (an scEqual bound over the index's first KeyFieldCount columns), in the
+// index's order, read into Buffer and shown to Visit with its id. Buffer
+// and Info as for FindInIndexRange.
+void VisitIndexKey(TKLDTableData &Table, TKLDStorageCursor &Cursor, const TKLDScanSearchCondition &Key,
+                   TKLDIndexSearchInfo &Info, std::vector<unsigned char> &Buffer,
+                   const std::function<void(unsigned char *, const TKLDPageItemID &)> &Visit);
+
 struct TKLDMergeTrace;
 
 class TKLDAccessPath {

@@ -1274,6 +1274,23 @@ TKLDKeyLookup FindInIndexRange(TKLDTableData &Table, TKLDStorageCursor &Cursor, 
     return TKLDKeyLookup::Missing;
 }
 
+void VisitIndexKey(TKLDTableData &Table, TKLDStorageCursor &Cursor, const TKLDScanSearchCondition &Key,
+                   TKLDIndexSearchInfo &Info, std::vector<unsigned char> &Buffer,
+                   const std::function<void(unsigned char *, const TKLDPageItemID &)> &Visit)
+{
+    const std::int32_t sessionID = Cursor.SessionID();
+    const TKLDTableLock lock(Table);
+    TKLDIndex &index = OpenTableIndex(Table, Key.IndexID, 20058);
+    if (Table.RecordManager()->RecordCount() == 0)
+        return;
+    Info.Reset();
+    Buffer.resize(static_cast<std::size_t>(std::max(ScanBufferSize(Table, Cursor), 1)));
+    TKLDPageItemID id;
+    while (index.FindRecord(sessionID, !Info.Started, true, &Key, nullptr, Buffer.data(), id, &Info))
+        if (ReadByID(Table, sessionID, id, Buffer.data()))
+            Visit(Buffer.data(), id);
+}
+
 bool TKLDTableData::FindKey(TKLDStorageCursor &Cursor, TKLDSearchCondition SearchCondition)
 {
     const TKLDTableLock lock(*this);

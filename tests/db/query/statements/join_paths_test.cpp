@@ -348,6 +348,88 @@ TEST_F(JoinPaths, ChainsFindTheirMatchesWhateverTheSpreadOfTheKeys)
               (std::vector<std::string>{"31,23,10", "31,23,16"}));
 }
 
+// A large table met from a few rows through an index on its join column is
+// fetched through that index: the rows and their order are those of the same
+// table read whole (a copy without the index) and of the merge.
+TEST_F(JoinPaths, ChainsReachALargeTableThroughItsIndexWithTheSameRows)
+{
+    Exec("CREATE TABLE h (id INTEGER, cid INTEGER, big LARGEINT, PRIMARY KEY (id))");
+    Exec("CREATE TABLE cu (id INTEGER, n VARCHAR(10), PRIMARY KEY (id))");
+    for (const char *row : {"(1, 2, 1)", "(2, 5, 3)", "(3, NULL, 65539)", "(4, 2, NULL)", "(5, 7, -65533)", "(6, 39, 2)"})
+        Exec(std::string("INSERT INTO h VALUES ") + row);
+    for (int i = 1; i <= 40; ++i)
+        Exec("INSERT INTO cu VALUES (" + std::to_string(i) + ", 'c" + std::to_string(i) + "')");
+    // Copies of the lines: indexed on the join column alone, on it first,
+    // on it second, and not at all. Keys repeat and some are NULL, equal
+    // keys are spread over the table and freed slots are taken again.
+    const char *const copies[] = {"l", "lf", "ls", "l0"};
+    for (const char *t : copies)
+        Exec(std::string("CREATE TABLE ") + t + " (id INTEGER, hid INTEGER, s SMALLINT, amt INTEGER)");
+    Exec("CREATE INDEX IxLHid ON l (hid)");
+    Exec("CREATE INDEX IxLS ON l (s)");
+    Exec("CREATE INDEX IxLfHid ON lf (hid, amt)");
+    Exec("CREATE INDEX IxLsAmt ON ls (amt, hid)");
+    for (const char *t : copies) {
+        for (int i = 1; i <= 90; ++i) {
+            const int hid = i * 5 % 8;
+            const std::string key = hid == 0 ? "NULL" : std::to_string(hid);
+            Exec(std::string("INSERT INTO ") + t + " VALUES (" + std::to_string(i) + ", " + key + ", " + key + ", " +
+                 std::to_string(i % 10) + ")");
+        }
+        Exec(std::string("DELETE FROM ") + t + " WHERE id IN (3, 10, 11)");
+        Exec(std::string("INSERT INTO ") + t + " VALUES (91, 2, 2, 4)");
+        Exec(std::string("INSERT INTO ") + t + " VALUES (92, 3, 3, 9)");
+    }
+    // $ stands for the copy of the lines.
+    const char *const shapes[] = {
+        "SELECT h.id, $.id, cu.n FROM h, $, cu WHERE $.hid = h.id AND cu.id = h.cid AND h.id = 2",
+        "SELECT h.id, $.id, $.amt, cu.n FROM h JOIN $ ON $.hid = h.id JOIN cu ON cu.id = h.cid WHERE h.id <= 3",
+        "SELECT $.id, h.id, cu.id FROM $, h, cu WHERE $.hid = h.id AND cu.id = h.cid AND h.id IN (1, 4)",
+        "SELECT $.id, h.id, cu.id FROM $, cu, h WHERE $.hid = h.id AND cu.id = h.cid AND h.id IN (1, 4)",
+        // The large table's own filter, tested on the rows fetched.
+        "SELECT h.id, $.id, cu.n FROM h, $, cu WHERE $.hid = h.id AND cu.id = h.cid AND h.id <= 3 AND $.amt > 4",
+        "SELECT h.id, $.id, cu.n FROM h, $, cu WHERE $.hid = h.id AND cu.id = h.cid AND h.id <= 3 AND ($.amt < 2 OR $.amt > 7)",
+        // Keys the column cannot hold (65539 and -65533 are no SMALLINT) find no row.
+        "SELECT h.id, $.id, cu.n FROM h, $, cu WHERE $.s = h.big AND cu.id = h.cid AND h.id >= 3",
+        // Two equalities on the large table.
+        "SELECT h.id, $.id FROM h, $, cu WHERE $.hid = h.id AND $.s = h.id AND cu.id = h.cid AND h.id < 3",
+        // Every header: too many to look each one up.
+        "SELECT h.id, $.id, cu.n FROM h, $, cu WHERE $.hid = h.id AND cu.id = h.cid",
+    };
+    const auto on = [](const std::string &Shape, const std::string &Table) {
+        std::string sql = Shape;
+        for (std::size_t at = 0; (at = sql.find('$', at)) != std::string::npos; at += Table.size())
+            sql.replace(at, 1, Table);
+        return sql;
+    };
+    for (const char *shape : shapes) {
+        const std::vector<std::string> whole = RowsAsRead(on(shape, "l0"));
+        EXPECT_EQ(RowsAsRead(on(shape, "l")), whole) << shape;
+        EXPECT_EQ(RowsAsRead(on(shape, "lf")), whole) << shape;
+        EXPECT_EQ(RowsAsRead(on(shape, "ls")), whole) << shape;
+        // The merge: a condition across two tables keeps the chain off.
+        EXPECT_EQ(RowsAsRead(on(shape, "l") + " AND h.id - cu.id < 1000"), whole) << shape;
+    }
+    // Rows changed in an open transaction are fetched as a whole read sees them.
+    FDatabase->StartTransaction();
+    for (const char *t : {"l", "l0"}) {
+        Exec(std::string("INSERT INTO ") + t + " VALUES (93, 2, 2, 5)");
+        Exec(std::string("DELETE FROM ") + t + " WHERE id = 18");
+        Exec(std::string("UPDATE ") + t + " SET hid = 2 WHERE id = 4");
+    }
+    EXPECT_EQ(RowsAsRead(on(shapes[0], "l")), RowsAsRead(on(shapes[0], "l0")));
+    FDatabase->Rollback();
+    // Grouped, the matches are taken as the chain finds them.
+    const std::string grouped = "SELECT cu.n, COUNT(*), SUM($.amt) FROM h, $, cu WHERE $.hid = h.id AND cu.id = h.cid "
+                                "AND h.id <= 4 GROUP BY cu.n";
+    EXPECT_EQ(RowsAsRead(on(grouped, "l")), RowsAsRead(on(grouped, "l0")));
+    // The rows themselves, so that every path cannot be wrong together:
+    // equal keys in slot order, line 91 in the slot line 3 left.
+    EXPECT_EQ(RowsAsRead("SELECT h.id, l.id, cu.n FROM h, l, cu WHERE l.hid = h.id AND cu.id = h.cid AND h.id = 2"),
+              (std::vector<std::string>{"2,2,c5", "2,91,c5", "2,18,c5", "2,26,c5", "2,34,c5", "2,42,c5", "2,50,c5", "2,58,c5",
+                                        "2,66,c5", "2,74,c5", "2,82,c5", "2,90,c5"}));
+}
+
 } // namespace
 
 namespace {
