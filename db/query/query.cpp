@@ -287,6 +287,15 @@ void TKLDQuery::CreateStatementHandle(const std::string &SQLText)
             FKeptStmtHandles.erase(std::next(it).base());
             return;
         }
+    // A statement run in a loop with other literals each time (an UPDATE of
+    // one row by its key) runs on the parse of the last such text.
+    for (auto it = FKeptStmtHandles.rbegin(); it != FKeptStmtHandles.rend(); ++it)
+        if (TKLDSQLProcessor &kept = **it; kept.FRequestLive == FRequestLive && kept.FInMemory == InMemory() &&
+                                           kept.TakeTextWithOtherLiterals(SQLText)) {
+            FStmtHandle = std::move(*it);
+            FKeptStmtHandles.erase(std::next(it).base());
+            return;
+        }
     auto processor = std::make_unique<TKLDLocalSQLProcessor>(*this, FRequestLive, InMemory());
     processor->PrepareStatement(SQLText);
     FStmtHandle = std::move(processor);

@@ -2,6 +2,7 @@
 
 #include "db/access/cursor.h"
 #include "db/sql/expr_operands.h"
+#include "db/sql/expression.h"
 #include "db/sql/variant.h"
 #include "db/sql/lexer.h"
 #include "db/query/statements/ddl_index.h"
@@ -11,6 +12,7 @@
 #include "db/query/statements/select_statement.h"
 #include "db/query/statements/transaction_statements.h"
 #include "db/storage/common/exception.h"
+#include "platform/locale/cp1252.h"
 
 #include <algorithm>
 #include <cctype>
@@ -41,6 +43,130 @@ TToken SecondWord(TKLDLexer &Lex, const TToken &First, int EndCode)
 EKLDException ArithmeticError(const std::exception &Error)
 {
     return EKLDException(30381, "Arithmetic error in SQL statement: %s", {KLDUtf8{Error.what()}});
+}
+
+bool IsDigitChar(char c) { return c >= '0' && c <= '9'; }
+
+// Whether a digit after c starts a number for the lexer: after a blank, an
+// operator, a bracket, a comma or a literal. A digit after anything else
+// (a letter, "_", ".") is compared as text, so a number the walk below
+// does not see leaves it one literal short of the lexer's.
+bool StartsNumberAfter(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '(' || c == ')' || c == ',' || c == '=' ||
+           c == '<' || c == '>' || c == '+' || c == '-' || c == '*' || c == '/' || c == '|' || c == '\'' || c == '"';
+}
+
+// The literal of Text at At, as the lexer reads it: a quoted text (a
+// doubled closing quote for one) or a number (digits, points, exponent
+// marks, a sign right after a mark). At moves past it; False for a quote
+// left open.
+template <typename Literal> bool ReadLiteralAt(std::string_view Text, std::size_t &At, Literal &Out)
+{
+    const char first = Text[At];
+    Out.Text.clear();
+    if (first == '\'' || first == '"') {
+        Out.Type = tktQuotedString;
+        std::size_t p = At + 1;
+        for (;;) {
+            const std::size_t close = Text.find(first, p);
+            if (close == std::string_view::npos)
+                return false;
+            Out.Text.append(Text.data() + p, close - p);
+            if (close + 1 < Text.size() && Text[close + 1] == first) {
+                Out.Text.push_back(first);
+                p = close + 2;
+                continue;
+            }
+            At = close + 1;
+            return true;
+        }
+    }
+    Out.Type = tktInt;
+    std::size_t p = At;
+    for (; p < Text.size(); ++p) {
+        const char c = Text[p];
+        if (IsDigitChar(c))
+            continue;
+        if (c == '.' || c == 'E' || c == 'e') {
+            Out.Type = tktFloat;
+            continue;
+        }
+        if ((c == '+' || c == '-') && (Text[p - 1] == 'E' || Text[p - 1] == 'e') &&
+            !(c == '-' && p + 1 < Text.size() && Text[p + 1] == '-'))
+            continue;
+        break;
+    }
+    Out.Text.assign(Text.data() + At, p - At);
+    At = p;
+    return true;
+}
+
+// The literals of Text in their order, each with where it starts and
+// ends. False for a text holding what the walk does not read as the lexer
+// does: comments, bracketed and backquoted names, parameters, ";".
+template <typename Literal> bool FindLiterals(std::string_view Text, std::vector<Literal> &Literals)
+{
+    std::size_t count = 0;
+    char previous = ' ';
+    for (std::size_t i = 0; i < Text.size();) {
+        const char c = Text[i];
+        if (c == '\'' || c == '"' || (IsDigitChar(c) && StartsNumberAfter(previous))) {
+            if (Literals.size() <= count)
+                Literals.resize(count + 1);
+            Literal &literal = Literals[count++];
+            literal.Start = i;
+            if (!ReadLiteralAt(Text, i, literal))
+                return false;
+            literal.End = i;
+            previous = Text[i - 1];
+            continue;
+        }
+        const char after = i + 1 < Text.size() ? Text[i + 1] : ' ';
+        if (c == '[' || c == '`' || c == ':' || c == '?' || c == ';' || (c == '-' && after == '-') ||
+            (c == '/' && after == '*'))
+            return false;
+        previous = c;
+        ++i;
+    }
+    Literals.resize(count);
+    return true;
+}
+
+// Whether Text is Kept but for its literals, which go into Literals in
+// their order: between Kept's literals (KeptLiterals) the same characters,
+// and at each of them a literal of the same kind, quoted or a number.
+template <typename Literal>
+bool SameButLiterals(std::string_view Kept, const std::vector<Literal> &KeptLiterals, std::string_view Text,
+                     std::vector<Literal> &Literals)
+{
+    Literals.resize(KeptLiterals.size());
+    std::size_t at = 0, from = 0;
+    for (std::size_t k = 0; k < KeptLiterals.size(); ++k) {
+        const Literal &kept = KeptLiterals[k];
+        const std::string_view between = Kept.substr(from, kept.Start - from);
+        if (Text.substr(at, between.size()) != between)
+            return false;
+        at += between.size();
+        if (at >= Text.size())
+            return false;
+        const char first = Kept[kept.Start];
+        if (IsDigitChar(first) ? !IsDigitChar(Text[at]) : Text[at] != first)
+            return false;
+        Literal &literal = Literals[k];
+        literal.Start = at;
+        if (!ReadLiteralAt(Text, at, literal))
+            return false;
+        literal.End = at;
+        from = kept.End;
+    }
+    return Text.substr(at) == Kept.substr(from);
+}
+
+bool SameValue(const TKLDVariant &A, const TKLDVariant &B)
+{
+    return A.DataType() == B.DataType() && A.IsNull() == B.IsNull() && A.DataSize() == B.DataSize() &&
+           (A.DataSize() == 0 || std::memcmp(A.pData(), B.pData(), static_cast<std::size_t>(A.DataSize())) == 0);
 }
 
 } // namespace
@@ -199,6 +325,78 @@ void TKLDSQLProcessor::ReleaseStatement()
     FRowsAffected = 0;
 }
 
+bool TKLDSQLProcessor::FindKeptLiterals()
+{
+    if (!FindLiterals(std::string_view(FSqlText), FOldLiterals) || FOldLiterals.empty())
+        return false;
+    // The walk must have found the lexer's literals, each of them read.
+    std::size_t literal = 0;
+    for (const TToken &token : FLex->Commands.front().Tokens) {
+        if (token.LiteralNo < 0)
+            continue;
+        if (literal >= FOldLiterals.size() || token.LiteralNo != static_cast<std::int32_t>(literal) ||
+            token.TokenType != FOldLiterals[literal].Type || token.Text != FOldLiterals[literal].Text)
+            return false;
+        ++literal;
+    }
+    if (literal != FOldLiterals.size())
+        return false;
+    for (TLiteral &old : FOldLiterals)
+        if (!ReadLiteralValue(old.Type, old.Text, old.Value))
+            return false;
+    return true;
+}
+
+bool TKLDSQLProcessor::TakeTextWithOtherLiterals(const std::string &SQLText)
+{
+    if (!FKeptCommand || !Queries || !FLex || FLex->NumCommands() != 1 || FLex->HasParameters() ||
+        FLex->LiteralsRead() || !Queries->CanRunAgain())
+        return false;
+    if (FKeptLiterals == TKeptLiterals::Unknown) {
+        FLiteralConstants.clear();
+        FKeptLiterals = Queries->CollectLiteralConstants(FLiteralConstants) && FindKeptLiterals()
+                            ? TKeptLiterals::Found
+                            : TKeptLiterals::Unreadable;
+    }
+    if (FKeptLiterals != TKeptLiterals::Found)
+        return false;
+    if (!SameButLiterals(std::string_view(FSqlText), FOldLiterals, std::string_view(SQLText), FNewLiterals) ||
+        !platform::IsValidUtf8(SQLText))
+        return false;
+    for (std::size_t k = 0; k < FOldLiterals.size(); ++k) {
+        const TKLDVariant &old = FOldLiterals[k].Value;
+        TLiteral &now = FNewLiterals[k];
+        if (!ReadLiteralValue(now.Type, now.Text, now.Value) || old.DataType() != now.Value.DataType() ||
+            old.IsNull() != now.Value.IsNull())
+            return false;
+    }
+    // The parse must have kept each literal as it read it, in one constant
+    // or more.
+    FLiteralConstants.clear();
+    if (!Queries->CollectLiteralConstants(FLiteralConstants))
+        return false;
+    FLiteralsSeen.assign(FOldLiterals.size(), false);
+    for (const TKLDExprNodeConst *constant : FLiteralConstants) {
+        const auto no = static_cast<std::size_t>(constant->LiteralNo);
+        if (no >= FOldLiterals.size() || !SameValue(constant->Value, FOldLiterals[no].Value))
+            return false;
+        FLiteralsSeen[no] = true;
+    }
+    if (std::find(FLiteralsSeen.begin(), FLiteralsSeen.end(), false) != FLiteralsSeen.end())
+        return false;
+    for (TKLDExprNodeConst *constant : FLiteralConstants)
+        constant->Value.Assign(FNewLiterals[static_cast<std::size_t>(constant->LiteralNo)].Value, true);
+    // The tokens no longer read as the text: a parse of it lexes it again.
+    FLex->MarkTokensRewritten();
+    std::size_t literal = 0;
+    for (TToken &token : FLex->Commands.front().Tokens)
+        if (token.LiteralNo >= 0)
+            token.Text = FNewLiterals[literal++].Text;
+    FOldLiterals.swap(FNewLiterals);
+    FSqlText = SQLText;
+    return true;
+}
+
 bool TKLDSQLProcessor::ParseNextCommand()
 {
     if (FLex->NumCommands() == 0)
@@ -207,6 +405,7 @@ bool TKLDSQLProcessor::ParseNextCommand()
         return false;
     Queries.reset();
     FConstantTokens.reset();
+    FKeptLiterals = TKeptLiterals::Unknown;
     ++FParseCount;
     TKLDLexer &lex = *FLex;
     TKLDQuery &query = *KLDQuery;

@@ -16,7 +16,9 @@
 // its parameters, if any, read only as constants that take the new values
 // (CollectParseConstants); a failed run drops it.
 
+#include "db/sql/lexer.h"
 #include "db/sql/sql_params.h"
+#include "db/sql/variant.h"
 
 #include <cstdint>
 #include <memory>
@@ -43,6 +45,7 @@ public:
     {
         FSqlText = std::string(SQLText);
         FParsed = false;
+        FKeptLiterals = TKeptLiterals::Unknown;
     }
     // Runs every command; the cursor over the last command's result, or
     // nullptr when it has none. The cursor lives until the next run.
@@ -52,6 +55,14 @@ public:
     // Frees the last statement and its result, keeping the tokens of the
     // text for a later run.
     void ReleaseStatement();
+    // Takes SQLText, a text that differs from its own only in the literals
+    // (quoted texts and numbers), for the statement it kept, when that one
+    // holds its literals only as constants (TKLDSQLCommand::
+    // CollectLiteralConstants) and each new literal reads as a value of the
+    // type and nullness of the one it replaces: the constants take the new
+    // values, and the statement runs on its parse. False, changing nothing,
+    // otherwise.
+    bool TakeTextWithOtherLiterals(const std::string &SQLText);
 
     TKLDQuery *KLDQuery;
     bool FReadOnly = false;
@@ -91,6 +102,27 @@ private:
     // RebindKeptParse's lists, kept for their blocks.
     std::vector<TKLDExprNodeConst *> FParseConstants;
     std::vector<bool> FParamsSeen;
+    // The literals of the text, as the lexer read them, with their values:
+    // False when the text holds what TakeTextWithOtherLiterals cannot read.
+    bool FindKeptLiterals();
+
+    // The literals of the text, where they stand, and their values, found
+    // once for a parse (FKeptLiterals); those of a text taken in its place,
+    // then its own.
+    struct TLiteral {
+        TTokenType Type = tktNone;
+        std::string Text;
+        TKLDVariant Value;
+        std::size_t Start = 0;
+        std::size_t End = 0;
+    };
+    std::vector<TLiteral> FOldLiterals;
+    std::vector<TLiteral> FNewLiterals;
+    // Whether the parse's literals were looked for, and could be read.
+    enum class TKeptLiterals : std::uint8_t { Unknown, Found, Unreadable };
+    TKeptLiterals FKeptLiterals = TKeptLiterals::Unknown;
+    std::vector<TKLDExprNodeConst *> FLiteralConstants;
+    std::vector<bool> FLiteralsSeen;
 };
 
 // The processor of the local engine, the one the query component makes.

@@ -100,6 +100,7 @@ std::unique_ptr<TKLDExprNode> TKLDExprNodeConst::Clone() const
 {
     auto copy = std::make_unique<TKLDExprNodeConst>();
     copy->ParamSource = ParamSource;
+    copy->LiteralNo = LiteralNo;
     return CopyInto(std::move(copy));
 }
 
@@ -350,14 +351,29 @@ void TKLDExprNodeField::FillItem(TKLDSelectListItem &Item) const
     Item.FieldName = FFieldName;
 }
 
-bool CollectParameterConstants(TKLDExprNode &Node, std::vector<TKLDExprNodeConst *> &Constants)
+namespace {
+
+template <typename Wanted>
+bool CollectConstants(TKLDExprNode &Node, std::vector<TKLDExprNodeConst *> &Constants, const Wanted &Takes)
 {
     if (Node.SubqueryQuestions())
         return false;
-    if (auto *constant = AsConst(&Node); constant && constant->ParamSource)
+    if (auto *constant = AsConst(&Node); constant && Takes(*constant))
         Constants.push_back(constant);
     for (const auto &child : Node.Children)
-        if (!CollectParameterConstants(*child, Constants))
+        if (!CollectConstants(*child, Constants, Takes))
             return false;
     return true;
+}
+
+} // namespace
+
+bool CollectParameterConstants(TKLDExprNode &Node, std::vector<TKLDExprNodeConst *> &Constants)
+{
+    return CollectConstants(Node, Constants, [](const TKLDExprNodeConst &c) { return c.ParamSource != nullptr; });
+}
+
+bool CollectLiteralConstants(TKLDExprNode &Node, std::vector<TKLDExprNodeConst *> &Constants)
+{
+    return CollectConstants(Node, Constants, [](const TKLDExprNodeConst &c) { return c.LiteralNo >= 0; });
 }

@@ -39,6 +39,10 @@ public:
     // The lexer's value of the parameter this constant was copied from, so
     // that a run with a new value can copy it again; nullptr for a literal.
     const TKLDVariant *ParamSource = nullptr;
+    // The literal of the command it was read from (TToken::LiteralNo), so
+    // that the same command with another literal there can take its value;
+    // -1 for none.
+    std::int32_t LiteralNo = -1;
 };
 
 class TKLDExprNodeField : public TKLDExprNode {
@@ -108,6 +112,8 @@ template <typename Node> auto *AsConst(Node *N)
 // Adds the constants under Node that stand for a statement's parameters;
 // False when a subquery is among its nodes.
 bool CollectParameterConstants(TKLDExprNode &Node, std::vector<TKLDExprNodeConst *> &Constants);
+// The same for the constants read from the command's literals.
+bool CollectLiteralConstants(TKLDExprNode &Node, std::vector<TKLDExprNodeConst *> &Constants);
 template <typename Node> auto *AsField(Node *N)
 {
     using Field = std::conditional_t<std::is_const_v<Node>, const TKLDExprNodeField, TKLDExprNodeField>;

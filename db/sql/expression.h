@@ -190,3 +190,7 @@ private:
     // The lexer of a filter or DEFAULT text, kept for the tree's life.
     std::unique_ptr<TKLDLexer> FOwnLexer;
 };
+
+// The value of a literal token (a number or a quoted text) as the parse
+// gives it to a constant; False for a text the parse raises at.
+bool ReadLiteralValue(TTokenType Type, const std::string &Text, TKLDVariant &Value);

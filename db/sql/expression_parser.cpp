@@ -506,6 +506,8 @@ PNode TKLDExpression::TParser::Comparison(TKLDDataOperator Op, PNode Left, PNode
             auto *c = AsConst(side);
             if (c && c->ParamSource)
                 L.MarkValuesRead();
+            if (c && c->LiteralNo >= 0)
+                L.MarkLiteralsRead();
             if (!c || c->Value.IsNull() || !c->Value.IsStringDataType())
                 continue;
             const TKLDBaseFieldType type = c->Value.DataType();
@@ -578,6 +580,8 @@ PNode TKLDExpression::TParser::Like(PNode Left, bool Negated)
     // Whether a pattern becomes a prefix comparison depends on its value.
     if (c && c->ParamSource)
         L.MarkValuesRead();
+    if (c && c->LiteralNo >= 0)
+        L.MarkLiteralsRead();
     if (!hasEscape && c && c->IsLikePatternEqualToPartialComparePattern()) {
         c->TruncateForPartialCompare();
         return Checked(Make<TKLDExprNodeComparison>(Negated ? doNE : doEQ, std::move(Left),
@@ -933,45 +937,69 @@ PNode TKLDExpression::TParser::Primary()
     return Cast();
 }
 
+bool ReadLiteralValue(TTokenType Type, const std::string &Text, TKLDVariant &Value)
+{
+    switch (Type) {
+    case tktInt: {
+        std::int64_t v = 0;
+        const auto r = std::from_chars(Text.data(), Text.data() + Text.size(), v);
+        if (r.ec != std::errc() || r.ptr != Text.data() + Text.size())
+            return false;
+        if (v > -2147483647 && v < 2147483647) {
+            Value.Clear(bftSignedInt32);
+            Value.SetAsInteger(static_cast<std::int32_t>(v));
+        } else {
+            Value.Clear(bftSignedInt64);
+            Value.SetAsInt64(v);
+        }
+        return true;
+    }
+    case tktFloat: {
+        double v = 0;
+        const auto r = std::from_chars(Text.data(), Text.data() + Text.size(), v);
+        if (r.ec != std::errc() || r.ptr != Text.data() + Text.size())
+            return false;
+        Value.Clear(bftDouble);
+        Value.SetAsDouble(v);
+        return true;
+    }
+    case tktQuotedString: {
+        if (IsAsciiText(Text)) {
+            // What the wide round trip below gives for an ASCII text.
+            Value.Clear(bftVarchar);
+            Value.SetAsAnsiString(Text);
+            return true;
+        }
+        std::u16string text;
+        try {
+            text = platform::Utf8ToUtf16(Text);
+        } catch (const platform::UnrepresentableCharacter &) {
+            return false;
+        }
+        Value.Clear(bftWideVarchar);
+        Value.SetAsWideString(text);
+        Value.TryToReduceWideStringToAnsiString();
+        return true;
+    }
+    default: return false;
+    }
+}
+
 PNode TKLDExpression::TParser::Literal()
 {
     auto c = Make<TKLDExprNodeConst>();
-    if (Type(tktInt)) {
-        std::int64_t v = 0;
-        const auto r = std::from_chars(T().Text.data(), T().Text.data() + T().Text.size(), v);
-        if (r.ec != std::errc() || r.ptr != T().Text.data() + T().Text.size())
-            FoundError(30373, "Integer '%s' out of range at line %d, column %d");
-        if (v > -2147483647 && v < 2147483647) {
-            c->Value.Clear(bftSignedInt32);
-            c->Value.SetAsInteger(static_cast<std::int32_t>(v));
-        } else {
-            c->Value.Clear(bftSignedInt64);
-            c->Value.SetAsInt64(v);
+    if (Type(tktInt) || Type(tktFloat) || Type(tktQuotedString)) {
+        if (!ReadLiteralValue(T().TokenType, T().Text, c->Value)) {
+            if (Type(tktInt))
+                FoundError(30373, "Integer '%s' out of range at line %d, column %d");
+            if (Type(tktFloat))
+                FoundError(30062, "Invalid numeric symbol '%s' at line %d, column %d");
+            FoundError(30360, "Invalid text '%s' at line %d, column %d");
         }
-    } else if (Type(tktFloat)) {
-        double v = 0;
-        const auto r = std::from_chars(T().Text.data(), T().Text.data() + T().Text.size(), v);
-        if (r.ec != std::errc() || r.ptr != T().Text.data() + T().Text.size())
-            FoundError(30062, "Invalid numeric symbol '%s' at line %d, column %d");
-        c->Value.Clear(bftDouble);
-        c->Value.SetAsDouble(v);
+        c->LiteralNo = T().LiteralNo;
     } else if (IsParamOf(T(), NumericValue) || IsParamOf(T(), TextValue)) {
         c->Value.Assign(*T().ParamValue, true);
         c->ParamSource = T().ParamValue;
-    } else if (Type(tktQuotedString) && IsAsciiText(T().Text)) {
-        // What the wide round trip below gives for an ASCII text.
-        c->Value.Clear(bftVarchar);
-        c->Value.SetAsAnsiString(T().Text);
-    } else if (Type(tktQuotedString)) {
-        std::u16string text;
-        try {
-            text = platform::Utf8ToUtf16(T().Text);
-        } catch (const platform::UnrepresentableCharacter &) {
-            FoundError(30360, "Invalid text '%s' at line %d, column %d");
-        }
-        c->Value.Clear(bftWideVarchar);
-        c->Value.SetAsWideString(text);
-        c->Value.TryToReduceWideStringToAnsiString();
     } else if (Word(rwDATE) || Word(rwTIME) || Word(rwTIMESTAMP)) {
         const TReservedWord w = T().ReservedWord;
         Next();

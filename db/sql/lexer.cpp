@@ -273,6 +273,7 @@ private:
             L.Commands.emplace_back().Tokens = NewTokenList(std::min<std::size_t>((S.size() - P) / 4 + 4, 48));
             FCommandOpen = true;
             FDepth = 0;
+            FLiterals = 0;
         }
         TToken &t = L.Commands.back().Tokens.emplace_back();
         FOpen = &t;
@@ -440,6 +441,8 @@ private:
         // The text is still empty: appending skips the checks of an assignment.
         if (FInText)
             t.Text.append(S.data() + FTokenStart, P - FTokenStart);
+        if (t.TokenType == tktQuotedString || t.TokenType == tktInt || t.TokenType == tktFloat)
+            t.LiteralNo = FLiterals++;
         if (t.TokenType != tktString || FNoLookup)
             return;
         if (!FNoParams && !t.Text.empty() && (t.Text[0] == ':' || t.Text[0] == '?')) {
@@ -507,6 +510,7 @@ private:
     std::int32_t FOpenLine = 0, FOpenColumn = 0, FCloseLine = 0, FCloseColumn = 0;
     std::int32_t FQuoteLine = 0, FQuoteColumn = 0;
     std::int32_t FPositional = 0;
+    std::int32_t FLiterals = 0;
 };
 
 TKLDLexer::TKLDLexer(std::string_view SQLScript, const TKLDSQLParams *SQLParams, bool NoParams)
@@ -647,6 +651,7 @@ bool TKLDLexer::RebindForNewParse(const TKLDSQLParams *SQLParams)
         FValuesRead = read;
         return false;
     }
+    FLiteralsRead = false;
     Rebind(SQLParams);
     CurrentCommandNo = -1;
     for (TSQLCommand &command : Commands)

@@ -50,6 +50,9 @@ constexpr bool InTokenTypes(TTokenType Type, TTokenTypes Set) { return (Set >> T
 struct TToken {
     TTokenType TokenType = tktNone;
     TReservedWord ReservedWord = rwNone;
+    // Of a quoted text or a number, its place among the command's literals
+    // from 0; -1 for any other token.
+    std::int32_t LiteralNo = -1;
     // Without the quotes for quoted forms (a doubled closing quote reduced to
     // one); the parameter's name for a parameter.
     std::string Text;
@@ -123,6 +126,11 @@ public:
     // A parse that rewrites the tokens (DELETE read as a SELECT) says so
     // here: they no longer read as the text for a new parse.
     void MarkTokensRewritten() { FTokensRewritten = true; }
+    // A parse that decides by a literal's value (a pattern it may cut)
+    // says so here: its result then holds only for the text it was parsed
+    // from, not for the same text with other literals.
+    void MarkLiteralsRead() { FLiteralsRead = true; }
+    bool LiteralsRead() const { return FLiteralsRead; }
     // Whether SQLParams gives every parameter token a value of the type and
     // nullness it was parsed with, no value having been read by the parse:
     // the parse then holds for the new values.
@@ -179,6 +187,7 @@ private:
     std::vector<TParamSource> FParamSources;
     bool FValuesRead = false;
     bool FTokensRewritten = false;
+    bool FLiteralsRead = false;
     // What the last CanRebind found, in the order of FParamValues.
     mutable std::vector<const TKLDVariant *> FRebindValues;
     // Where the last CanRebind that found every value found each one, and

@@ -19,6 +19,7 @@
 #include "platform/locale/formats.h"
 #include "platform/sync/sync.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <utility>
@@ -785,6 +786,32 @@ void TKLDSQLUpdate::Parse()
     if (!hasWhere)
         CheckEnd();
     BuildInternalSelect(statement, hasWhere);
+    InternalSelecter->KeepParse();
+}
+
+bool TKLDSQLUpdate::CanRunAgain()
+{
+    return !IsFieldValuesSubquery && InternalSelecter->CanBuildAgain() &&
+           std::none_of(FieldValues.begin(), FieldValues.end(),
+                        [](const auto &Value) { return Value->Root() && Value->Root()->HoldsSubquery(); });
+}
+
+bool TKLDSQLUpdate::ReleaseRun()
+{
+    if (!CanRunAgain())
+        return false;
+    InternalSelecter->ReleaseBuild();
+    RowsAffected = 0;
+    return true;
+}
+
+bool TKLDSQLUpdate::CollectLiteralConstants(std::vector<TKLDExprNodeConst *> &Constants)
+{
+    if (!CanRunAgain() || FSelectLexer->LiteralsRead() || !InternalSelecter->CollectParseConstants(Constants, true))
+        return false;
+    return std::all_of(FieldValues.begin(), FieldValues.end(), [&](const auto &Value) {
+        return !Value->Root() || ::CollectLiteralConstants(*Value->Root(), Constants);
+    });
 }
 
 void TKLDSQLUpdate::BuildInternalSelect(const TToken &At, bool HasWhere)

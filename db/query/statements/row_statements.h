@@ -148,6 +148,12 @@ public:
     void Parse() override;
     void ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool &ReadOnly, TKLDAO *ParentQueryAO,
                  TKLDCursor *ParentCursor) override;
+    // An assignment list without subqueries runs again on its parse: each
+    // run builds the internal SELECT's tree anew from the kept expressions,
+    // on the table as it is then.
+    bool CanRunAgain() override;
+    bool ReleaseRun() override;
+    bool CollectLiteralConstants(std::vector<TKLDExprNodeConst *> &Constants) override;
 
     std::string DatabaseFileName;
     std::string TableName;

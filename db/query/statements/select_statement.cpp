@@ -620,14 +620,17 @@ void TKLDSQLSelect::KeepParse()
 
 namespace {
 
-bool CollectConstants(const std::unique_ptr<TKLDExpression> &Expression, std::vector<TKLDExprNodeConst *> &Constants)
+bool CollectConstants(const std::unique_ptr<TKLDExpression> &Expression, std::vector<TKLDExprNodeConst *> &Constants,
+                      bool Literals = false)
 {
-    return !Expression || !Expression->Root() || CollectParameterConstants(*Expression->Root(), Constants);
+    return !Expression || !Expression->Root() ||
+           (Literals ? CollectLiteralConstants(*Expression->Root(), Constants)
+                     : CollectParameterConstants(*Expression->Root(), Constants));
 }
 
 } // namespace
 
-bool TKLDSQLSelect::CollectParseConstants(std::vector<TKLDExprNodeConst *> &Constants)
+bool TKLDSQLSelect::CollectParseConstants(std::vector<TKLDExprNodeConst *> &Constants, bool Literals)
 {
     if (!FParsedExpressions)
         return false;
@@ -636,7 +639,7 @@ bool TKLDSQLSelect::CollectParseConstants(std::vector<TKLDExprNodeConst *> &Cons
     if (!plain)
         return false;
     const auto collect = [&](const std::unique_ptr<TKLDExpression> &Expression) {
-        plain = plain && CollectConstants(Expression, Constants);
+        plain = plain && CollectConstants(Expression, Constants, Literals);
     };
     TParsedExpressions &parsed = *FParsedExpressions;
     collect(parsed.Search);

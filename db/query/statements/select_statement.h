@@ -100,8 +100,9 @@ public:
     void KeepParse();
     // The parameter constants of the kept expressions, and of their copies
     // while no build used them; False for a block without kept expressions,
-    // or with a subquery or a derived table.
-    bool CollectParseConstants(std::vector<TKLDExprNodeConst *> &Constants);
+    // or with a subquery or a derived table. With Literals, the constants
+    // read from the command's literals instead.
+    bool CollectParseConstants(std::vector<TKLDExprNodeConst *> &Constants, bool Literals = false);
 
     // The operator tree; with AllowNotAppliedConditions False, condition
     // parts that no operator can test are an error.

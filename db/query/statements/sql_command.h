@@ -80,6 +80,12 @@ public:
     // of the parse and of the copies its next build takes. False when a
     // parameter may be read elsewhere (a subquery, a derived table).
     virtual bool CollectParseConstants(std::vector<TKLDExprNodeConst *> & /*Constants*/) { return false; }
+    // A statement that CanRunAgain and holds its literals only as constants
+    // of its expressions adds those constants to Constants (each with its
+    // TKLDExprNodeConst::LiteralNo), so that the same command with other
+    // literals runs on its parse: those of the parse and of the copies its
+    // next build takes. False when a literal may be read otherwise.
+    virtual bool CollectLiteralConstants(std::vector<TKLDExprNodeConst *> & /*Constants*/) { return false; }
     // The result of the last ExecSQL; it lives as long as the statement.
     virtual TKLDCursor *GetResultCursor() { return nullptr; }
     virtual TKLDDataSet *GetResultDataset() { return nullptr; }

@@ -860,4 +860,134 @@ TEST_F(QueryRerun, ReopenedFieldsAreThoseOfANewDataset)
     expectTableAsNew("F7");
 }
 
+// An UPDATE text that differs from the last one only in its literals runs on
+// that one's parse, its constants given the new values. Each step runs its
+// text on the fixture's query over TbL and on a new query over TbM, a copy
+// of TbL given the same changes, and both must count, change and fail alike;
+// Kept says that the step ran on the last parse.
+TEST_F(QueryRerun, UpdatesWithOtherLiteralsChangeRowsAsNewOnes)
+{
+    FDatabase->Close();
+    FDatabase->SetMultiUser(true);
+    Change("CREATE TABLE TbM (Id INTEGER, Doc INTEGER, Code VARCHAR(5), HT FLOAT, PRIMARY KEY (Id))");
+    Change("INSERT INTO TbM SELECT * FROM TbL");
+    // Text with "%T" standing for the table's name.
+    const auto on = [](std::string Text, const char *Table) {
+        for (std::size_t at; (at = Text.find("%T")) != std::string::npos;)
+            Text.replace(at, 2, Table);
+        return Text;
+    };
+    // The message of the error Run raised, with TbM read as TbL; empty for none.
+    const auto errorOf = [](const std::function<void()> &Run) {
+        try {
+            Run();
+        } catch (const std::exception &e) {
+            std::string message = e.what();
+            for (std::size_t at; (at = message.find("TbM")) != std::string::npos;)
+                message.replace(at, 3, "TbL");
+            return message;
+        }
+        return std::string();
+    };
+    const auto addRowAsAnotherSession = [&](const char *Table, std::int32_t Id) {
+        TOtherSession writer(FileName());
+        std::unique_ptr<TKLDTable> t = writer.OpenTable(Table);
+        t->Append();
+        t->FieldByName("Id").SetAsInteger(Id);
+        t->FieldByName("Doc").SetAsInteger(10);
+        t->Post();
+    };
+    const struct {
+        const char *Change; // nullptr: none; "+": a row from another session
+        const char *Update;
+        bool Kept;
+    } steps[] = {
+        {nullptr, "UPDATE %T SET Code = 'X', HT = 1.5 WHERE Doc = 10", false},
+        {nullptr, "UPDATE %T SET Code = 'Y', HT = 2.25 WHERE Doc = 20", true},
+        {"CREATE INDEX IxDoc ON %T (Doc)", "UPDATE %T SET Code = 'Z', HT = 3.5 WHERE Doc = 10", true},
+        {nullptr, "UPDATE %T SET Code = 'W', HT = 4.5 WHERE Doc = 30", true},
+        {"DROP INDEX %T.IxDoc", "UPDATE %T SET Code = 'V', HT = 5.5 WHERE Doc = 20", true},
+        {"ALTER TABLE %T ADD (Note VARCHAR(10))", "UPDATE %T SET Code = 'U', HT = 6.5 WHERE Doc = 10", true},
+        {"+", "UPDATE %T SET Code = 'T', HT = 7.5 WHERE Doc = 10", true},
+        // An empty text is NULL, a number beyond 32 bits another type.
+        {nullptr, "UPDATE %T SET Code = '', HT = 8.5 WHERE Doc = 10", false},
+        {nullptr, "UPDATE %T SET Code = 'S', HT = 9.5 WHERE Doc = 3000000000", false},
+        // Taken by the parse of the last text of its types, two texts back.
+        {nullptr, "UPDATE %T SET Code = 'R', HT = 1.25 WHERE Doc = 20", true},
+        {nullptr, "UPDATE %T SET Code = 'Rb', HT = 1.75 WHERE Doc = 30", true},
+        // A run that fails for a dropped column leaves no parse for the next.
+        {"ALTER TABLE %T DROP (Code)", "UPDATE %T SET Code = 'Q', HT = 2.5 WHERE Doc = 10", true},
+        {"ALTER TABLE %T ADD (Code VARCHAR(5))", "UPDATE %T SET Code = 'P', HT = 3.5 WHERE Doc = 10", false},
+        {nullptr, "UPDATE %T SET Code = 'O', HT = 4.5 WHERE Doc = 11", true},
+        // A bad value, then a duplicate key, after a run that went well.
+        {nullptr, "UPDATE %T SET Doc = '11' WHERE Id = 1", false},
+        {nullptr, "UPDATE %T SET Doc = '1x' WHERE Id = 2", true},
+        {nullptr, "UPDATE %T SET Doc = '12' WHERE Id = 3", false},
+        {nullptr, "UPDATE %T SET Id = 60 WHERE Id = 6", false},
+        {nullptr, "UPDATE %T SET Id = 1 WHERE Id = 2", true},
+        {nullptr, "UPDATE %T SET Id = 6 WHERE Id = 60", false},
+        // A pattern the parse may cut is read again for each text.
+        {nullptr, "UPDATE %T SET Code = 'N' WHERE Code LIKE 'P%'", false},
+        {nullptr, "UPDATE %T SET Code = 'M' WHERE Code LIKE 'N_'", false},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Update);
+        if (step.Change && std::string(step.Change) == "+") {
+            addRowAsAnotherSession("TbL", 70 + static_cast<std::int32_t>(&step - steps));
+            addRowAsAnotherSession("TbM", 70 + static_cast<std::int32_t>(&step - steps));
+        } else if (step.Change) {
+            Change(on(step.Change, "TbL"));
+            Change(on(step.Change, "TbM"));
+        }
+        std::int64_t keptRows = -1, newRows = -1, parses = -1;
+        const std::string keptError = errorOf([&] {
+            FQuery->Close();
+            FQuery->SetSQLText(on(step.Update, "TbL"));
+            FQuery->Prepare();
+            parses = FQuery->StmtHandle()->ParseCount();
+            FQuery->ExecSQL();
+            keptRows = FQuery->RowsAffected();
+        });
+        EXPECT_EQ(FQuery->StmtHandle()->ParseCount() == parses, step.Kept);
+        TKLDQuery fresh("qFresh");
+        fresh.SetDatabaseName("db");
+        const std::string newError = errorOf([&] {
+            fresh.SetSQLText(on(step.Update, "TbM"));
+            fresh.ExecSQL();
+            newRows = fresh.RowsAffected();
+        });
+        EXPECT_EQ(keptError, newError);
+        EXPECT_EQ(keptRows, newRows);
+        EXPECT_EQ(AnswerOf(*FQuery, "SELECT * FROM TbL ORDER BY Id", {}),
+                  AnswerOf(fresh, "SELECT * FROM TbM ORDER BY Id", {}));
+    }
+    // Changes taken back with their transaction, then a run after them.
+    for (const bool commit : {false, true}) {
+        FDatabase->StartTransaction();
+        std::int64_t counts[2] = {};
+        for (const char *table : {"TbL", "TbM"}) {
+            TKLDQuery query("qTransaction");
+            query.SetDatabaseName("db");
+            query.SetSQLText(on("UPDATE %T SET Code = 'L', HT = 5.25 WHERE Doc = 10", table));
+            query.ExecSQL();
+            counts[table[2] == 'M'] = query.RowsAffected();
+        }
+        EXPECT_EQ(counts[0], counts[1]);
+        FQuery->Close();
+        FQuery->SetSQLText("UPDATE TbL SET Code = 'K', HT = 6.25 WHERE Doc = 20");
+        FQuery->ExecSQL();
+        Change("UPDATE TbM SET Code = 'K', HT = 6.25 WHERE Doc = 20");
+        if (commit)
+            FDatabase->Commit();
+        else
+            FDatabase->Rollback();
+        FQuery->Close();
+        FQuery->SetSQLText("UPDATE TbL SET Code = 'J', HT = 7.25 WHERE Doc = 30");
+        FQuery->ExecSQL();
+        Change("UPDATE TbM SET Code = 'J', HT = 7.25 WHERE Doc = 30");
+        EXPECT_EQ(AnswerOf(*FQuery, "SELECT * FROM TbL ORDER BY Id", {}),
+                  AnswerOf(*FChanges, "SELECT * FROM TbM ORDER BY Id", {}));
+    }
+}
+
 } // namespace
