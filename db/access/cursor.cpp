@@ -163,6 +163,30 @@ void TKLDCursor::SetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool Di
     SetBitInBuffer(false, physical, record);
 }
 
+bool TKLDCursor::SetFieldAsItStands(const TKLDVariant &Value, std::int32_t FieldNo, unsigned char *RecordBuffer) const
+{
+    if (Value.IsNull() || FieldNo < 0 || FieldNo >= FVisibleFieldDefs.GetCount())
+        return false;
+    const std::int32_t physical = FVisibleFieldDefs.GetDef(FieldNo)->FFieldNoReference;
+    const TKLDFieldDef &field = *FFieldDefs.GetDef(physical);
+    const std::int32_t size = Value.DataSize();
+    if (Value.DataType() != field.FBaseFieldType || field.IsBLOB() || size < 0 || size > field.FMemoryDataSize)
+        return false;
+    unsigned char *data = RecordBuffer + field.FMemoryOffset;
+    const auto *from = static_cast<const unsigned char *>(Value.pData());
+    if (size > 0 && (!from || (from < data + field.FMemoryDataSize && data < from + size)))
+        return false;
+    // Cleared unless every byte is written; an empty text is its cleared
+    // bytes, as CopyDataToAddress leaves it.
+    const bool copied = size > 1 || (size == 1 && !Value.IsStringDataType());
+    if (!copied || size < field.FMemoryDataSize)
+        std::memset(data, 0, static_cast<std::size_t>(field.FMemoryDataSize));
+    if (copied)
+        std::memcpy(data, from, static_cast<std::size_t>(size));
+    SetBitInBuffer(false, physical, RecordBuffer);
+    return true;
+}
+
 void TKLDCursor::ClearStringFieldsGarbage(unsigned char *RecordBuffer) const
 {
     for (std::int32_t i = 0; i < FFieldDefs.GetCount(); ++i) {

@@ -206,6 +206,10 @@ public:
     // place to the field's type.
     void SetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess,
                        unsigned char *RecordBuffer = nullptr) const;
+    // A value already of the visible field's type and within its size, into
+    // RecordBuffer as SetFieldValue would put it; false, with nothing
+    // written, for any other value, which SetFieldValue casts or refuses.
+    bool SetFieldAsItStands(const TKLDVariant &Value, std::int32_t FieldNo, unsigned char *RecordBuffer) const;
     // Zeroes what follows a text's terminator, and NULL texts whole, so that
     // byte comparisons of keys see no stale characters.
     void ClearStringFieldsGarbage(unsigned char *RecordBuffer) const;

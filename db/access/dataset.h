@@ -269,6 +269,10 @@ public:
     // ReadField does.
     const unsigned char *DataFieldCell(const TField &Field, const TKLDFieldDef *&Def) const;
     void WriteField(const TField &Field, TKLDVariant &Value);
+    // Value into a data field of the record being inserted or edited when it
+    // is already of the field's type and size (a prepared row's values);
+    // false, with nothing written, for WriteField to cast or refuse it.
+    bool WriteFieldAsItStands(const TField &Field, const TKLDVariant &Value);
 
     // -- BLOBs
     std::unique_ptr<TKLDBLOBStream> CreateBlobStream(TField &Field, TBlobStreamMode Mode);

@@ -115,6 +115,16 @@ void TKLDDataSet::WriteField(const TField &Field, TKLDVariant &Value)
         FModified = true;
 }
 
+bool TKLDDataSet::WriteFieldAsItStands(const TField &Field, const TKLDVariant &Value)
+{
+    if ((FState != dsEdit && FState != dsInsert) || IsCalculatedField(Field) || !Handle())
+        return false;
+    if (!Handle()->SetFieldAsItStands(Value, Field.FieldNo() - 1, FActiveBuffer))
+        return false;
+    FModified = true;
+    return true;
+}
+
 void TKLDDataSet::GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess, bool CopyData)
 {
     TKLDCursor &cursor = RequireHandle(10315);

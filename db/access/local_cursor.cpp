@@ -390,8 +390,9 @@ void TKLDLocalCursor::InternalInitRecord(unsigned char *RecordBuffer, bool Inser
 {
     const std::int32_t nullFlags = FFieldDefs.NullFlagsSize();
     std::memset(RecordBuffer, 0xFF, static_cast<std::size_t>(nullFlags));
-    std::memset(RecordBuffer + nullFlags, 0,
-                static_cast<std::size_t>(FFieldDefs.GetMemoryRecordBufferSize() - nullFlags));
+    // The fields end where the bookmark starts, as their offsets were laid out.
+    const std::int32_t end = FFieldDefs.GetCount() > 0 ? FBookmarkOffset : FFieldDefs.GetMemoryRecordBufferSize();
+    std::memset(RecordBuffer + nullFlags, 0, static_cast<std::size_t>(end - nullFlags));
     if (InsertMode && !FTemporary)
         RequireTableData(20151).FieldManager()->ApplyDefaultValuesToRecordBuffer(FSession, RecordBuffer);
 }

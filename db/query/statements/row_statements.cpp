@@ -641,24 +641,52 @@ void TKLDSQLInsert::InsertValues(TKLDTable &Table)
     }
 }
 
+namespace {
+
+// A column type whose reading of a value of its own type is that value's
+// bytes, as ConvertForField leaves them.
+bool TakesItsOwnType(TFieldType Type)
+{
+    switch (Type) {
+    case ftLargeint:
+    case ftCurrency:
+    case ftBCD:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp: return false;
+    default: return true;
+    }
+}
+
+} // namespace
+
 void TKLDSQLInsert::AssignReadingOnce(const TKLDVariant *Value, TKLDTable &Table, std::int32_t FieldNo,
                                       TReadText &Kept)
 {
-    if (!Value || Value->IsNull() || (Value->DataType() != bftVarchar && Value->DataType() != bftChar)) {
+    if (!Value || Value->IsNull()) {
         AssignValueToField(Value, Table, FieldNo);
         return;
     }
     TField &field = Table.Fields(FieldNo);
     const TFieldType type = field.DataType();
-    switch (type) {
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftDate:
-    case ftTime:
-    case ftDateTime:
-    case ftTimeStamp: break;
-    default: AssignValueToField(Value, Table, FieldNo); return;
+    bool read = false;
+    if (Value->DataType() == bftVarchar || Value->DataType() == bftChar) {
+        switch (type) {
+        case ftFloat:
+        case ftCurrency:
+        case ftBCD:
+        case ftDate:
+        case ftTime:
+        case ftDateTime:
+        case ftTimeStamp: read = true; break;
+        default: break;
+        }
+    }
+    if (!read) {
+        // A value of the column's own type goes in as it stands.
+        if (!TakesItsOwnType(type) || !Table.WriteFieldAsItStands(field, *Value))
+            AssignValueToField(Value, Table, FieldNo);
+        return;
     }
     // The reading depends on the text's type and bytes and the column's type
     // alone; a text that fails to read raises each time, as nothing is kept.
@@ -674,6 +702,8 @@ void TKLDSQLInsert::AssignReadingOnce(const TKLDVariant *Value, TKLDTable &Table
         Kept.SourceType = Value->DataType();
         Kept.Valid = true;
     }
+    if (Table.WriteFieldAsItStands(field, Kept.Value))
+        return;
     // Read in place: the field copies the bytes, a cast makes its own.
     TKLDVariant value;
     value.Assign(Kept.Value, false);

@@ -1079,6 +1079,101 @@ TEST_F(RowStatements, APreparedInsertWritesEachRunsTextsAsANewQueryWould)
     EXPECT_EQ(Rows("SELECT * FROM TbP ORDER BY Id"), written);
 }
 
+// Each kind of value into each kind of column, run after run of a prepared
+// INSERT: a value of the column's own type, one read from a text or another
+// type, NULL, an empty text and one of the column's full width. The rows are
+// those a new query writes, and the file holds them once reopened.
+TEST_F(RowStatements, APreparedInsertWritesEveryKindOfValueAsANewQueryWould)
+{
+    const std::string columns = "(Id INTEGER, S SMALLINT, L LARGEINT, F FLOAT, C CURRENCY, D DATE, TS TIMESTAMP, "
+                                "B BOOLEAN, V VARCHAR(5), X CHAR(3), M MEMO, PRIMARY KEY (Id))";
+    Exec("CREATE TABLE TbP " + columns);
+    Exec("CREATE TABLE TbN " + columns);
+    const Variant null;
+    const auto text = [](const char *T) { return Variant(std::string(T)); };
+    // Two runs of each set of kinds, one after the other: the second runs on
+    // the first's parse.
+    const std::vector<Variant> cells[] = {
+        {Variant(3), Variant(std::int64_t{1} << 40), Variant(2.5), Variant(12.25), Variant::Date(45356),
+         Variant::Date(45356.75), Variant(true), text("abcde"), text("xyz"), text("note")},
+        {Variant(-7), Variant(std::int64_t{-5}), Variant(-0.125), Variant(3.5), Variant::Date(45357),
+         Variant::Date(45357.5), Variant(false), text("a"), text("é"), text("une note plus longue")},
+        {text("4"), text("9"), text("12,50"), text("7.5"), text("05/03/2024"), text("05/03/2024"),
+         Variant(false), text(""), text(""), text("")},
+        {text("-12"), text("10"), text("0.25"), text("8,75"), text("29/02/2024"), text("06/03/2024"),
+         Variant(true), text("xy"), text("ab"), text("m")},
+        {null, null, null, null, null, null, null, null, null, null},
+        {null, null, null, null, null, null, null, null, null, null},
+        {Variant(5), Variant(std::int64_t{6}), Variant(7.0), Variant(8.0), Variant::Date(45358),
+         Variant::Date(45358.25), Variant(true), text("vwxyz"), text("uvw"), text("fin")},
+    };
+    InsertPreparedAndNew(" VALUES (:Id, :S, :L, :F, :C, :D, :TS, :B, :V, :X, :M)",
+                         static_cast<std::int32_t>(std::size(cells)), [&](TKLDQuery &q, std::int32_t id) {
+                             q.ParamByName("Id").SetAsInteger(id);
+                             const char *names[] = {"S", "L", "F", "C", "D", "TS", "B", "V", "X", "M"};
+                             // Texts as the program binds them.
+                             for (std::size_t k = 0; k < std::size(names); ++k) {
+                                 const Variant &cell = cells[id - 1][k];
+                                 if (cell.VarType() == varString)
+                                     q.ParamByName(names[k]).SetAsString(cell.AsString());
+                                 else
+                                     q.ParamByName(names[k]).SetValue(cell);
+                             }
+                         });
+    const V written = Rows("SELECT * FROM TbN");
+    ASSERT_EQ(written.size(), std::size(cells));
+    EXPECT_EQ(Rows("SELECT * FROM TbP"), written);
+    FQuery->Close();
+    FDatabase->Close();
+    EXPECT_EQ(Rows("SELECT * FROM TbP"), written);
+}
+
+// A prepared INSERT run after runs that went in refuses what a new query
+// refuses, with the same error, and leaves no row: a text too long for its
+// column, a duplicate key, a NULL into a NOT NULL column. The next run goes in.
+TEST_F(RowStatements, APreparedInsertRefusesWhatANewQueryRefuses)
+{
+    Exec("CREATE TABLE TbE (Id INTEGER, Code VARCHAR(4) NOT NULL, PRIMARY KEY (Id))");
+    const std::string sql = "INSERT INTO TbE (Id, Code) VALUES (:Id, :Code)";
+    TKLDQuery insert("qInsert");
+    insert.SetDatabaseName("db");
+    insert.SetSQLText(sql);
+    insert.Prepare();
+    // The error's text, empty when the row went in.
+    const auto run = [](TKLDQuery &q, std::int32_t Id, const Variant &Code) -> std::string {
+        try {
+            q.ParamByName("Id").SetAsInteger(Id);
+            if (Code.IsNull())
+                q.ParamByName("Code").Clear();
+            else
+                q.ParamByName("Code").SetAsString(Code.AsString());
+            q.ExecSQL();
+        } catch (const EKLDEngineError &e) {
+            return e.what();
+        } catch (const EKLDException &e) {
+            return e.what();
+        }
+        return {};
+    };
+    for (std::int32_t id = 1; id <= 3; ++id)
+        ASSERT_EQ(run(insert, id, Variant(std::string("C") + std::to_string(id))), "");
+    const struct {
+        std::int32_t Id;
+        Variant Code;
+    } refused[] = {{4, Variant(std::string("trop long"))}, {2, Variant(std::string("C9"))}, {5, Variant()}};
+    for (const auto &r : refused) {
+        TKLDQuery fresh("qFresh");
+        fresh.SetDatabaseName("db");
+        fresh.SetSQLText(sql);
+        const std::string expected = run(fresh, r.Id, r.Code);
+        EXPECT_NE(expected, "") << r.Id;
+        EXPECT_EQ(run(insert, r.Id, r.Code), expected) << r.Id;
+    }
+    EXPECT_EQ(run(insert, 4, Variant(std::string("C4"))), "");
+    insert.UnPrepare();
+    EXPECT_EQ(Rows("SELECT * FROM TbE"), (V{"1,C1", "2,C2", "3,C3", "4,C4"}));
+}
+
 // A text parameter is stored as its characters whatever its length and
 // wherever its first non-ASCII character stands: in the first or a later
 // block of eight bytes, or in the bytes past the last whole block.
