@@ -80,6 +80,9 @@ public:
     void InternalPost(bool ToInsert) override;
     void InternalPostWorkRecord() override;
     void InternalDelete() override;
+    // Not for a table shared with other sessions, whose rows are each locked
+    // and read again as they go.
+    bool DeleteRecords(const std::vector<TKLDPageItemID> &IDs, std::size_t &Deleted) override;
     bool IsRecordLocked() override;
 
     void ApplyDistinct(TKLDStringList &FieldNamesList, const TKLDStringList &AscDescList,

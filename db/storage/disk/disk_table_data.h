@@ -129,6 +129,10 @@ public:
 
     bool InsertRecord(TKLDStorageCursor &Cursor) override;
     bool DeleteRecord(TKLDStorageCursor &Cursor) override;
+    // Only while no other process shares the file: a shared file's rows are
+    // each locked and read again as they go.
+    bool DeleteRecords(TKLDStorageCursor &Cursor, const std::vector<TKLDPageItemID> &IDs,
+                       std::size_t &Deleted) override;
     bool UpdateRecord(TKLDStorageCursor &Cursor) override;
     void InternalSetRecNo(TKLDStorageCursor &Cursor, std::int64_t RecNo) override;
     std::int64_t InternalGetRecNo(TKLDStorageCursor &Cursor) override;
