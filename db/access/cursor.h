@@ -133,6 +133,9 @@ public:
     {
         return false;
     }
+    // The records of a restricted view in storage order, as the table's
+    // ViewRecords gives them; False when the cursor cannot.
+    virtual bool ViewRecords(std::vector<TKLDPageItemID> &) { return false; }
     virtual void SetRecNo(std::int64_t Value) = 0;
     virtual std::int64_t GetRecNo() = 0;
     virtual int CompareRecordsOrder(const TKLDPageItemID &RecordID1,

@@ -935,10 +935,12 @@ void TKLDSQLDelete::Parse()
 
 std::vector<TKLDPageItemID> TKLDSQLDelete::RowsFound(TKLDTable &Result)
 {
-    // Read as the dataset reads them, without making each the dataset's
-    // current record.
+    // In one pass where the table can; else read as the dataset reads
+    // them, without making each the dataset's current record.
     TKLDCursor &found = *Result.Handle();
     std::vector<TKLDPageItemID> ids;
+    if (found.ViewRecords(ids))
+        return ids;
     unsigned char *const shown = found.FCurrentRecordBuffer;
     const TKLDPageItemID at = found.CurrentRecordID;
     const bool first = found.FirstPosition, last = found.LastPosition;

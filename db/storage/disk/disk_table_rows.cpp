@@ -181,6 +181,12 @@ TKLDGetRecordResult TKLDDiskTableData::NavigateCursor(TKLDStorageCursor &Cursor,
     return nav.GetRecordResult;
 }
 
+bool TKLDDiskTableData::ViewRecords(TKLDStorageCursor &Cursor, std::vector<TKLDPageItemID> &IDs)
+{
+    const TKLDTableLock lock(*this);
+    return !MultiUser() && TKLDTableData::ViewRecords(Cursor, IDs);
+}
+
 bool TKLDDiskTableData::VisitRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields,
                                      bool AnyOrder, const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit)
 {

@@ -120,6 +120,11 @@ public:
     // caller does not mind the order (see TakeTurnBackward).
     virtual bool VisitRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields, bool AnyOrder,
                               const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit);
+    // The records a restricted view in storage order sees, in that order,
+    // found in one pass into its bitmap with the view's tests, which raise
+    // as a pass of steps would. False, having read nothing, for a view in
+    // an index's order, with DISTINCT, or not restricted.
+    virtual bool ViewRecords(TKLDStorageCursor &Cursor, std::vector<TKLDPageItemID> &IDs);
     // Whether a whole pass over the table whose order does not matter goes
     // from the last record back. Such passes take turns, backward and
     // forward, so that on a table larger than the page cache each starts
