@@ -976,8 +976,9 @@ void TKLDSQLDelete::DeleteRows(TKLDTable &Result, TKLDTable &Target)
         }
         return;
     }
-    // Every row is found before the first goes; under the table data lock
-    // nothing changes them in between.
+    // Every row is found before the first goes. A table no other process
+    // shares deletes them at once: under the table data lock nothing has
+    // changed them since.
     const std::vector<TKLDPageItemID> rows = RowsFound(Result);
     if (rows.empty())
         return;

@@ -122,8 +122,8 @@ public:
                               const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit);
     // The records a restricted view in storage order sees, in that order,
     // found in one pass into its bitmap with the view's tests, which raise
-    // as a pass of steps would. False, having read nothing, for a view in
-    // an index's order, with DISTINCT, or not restricted.
+    // as a pass of steps would. False, IDs untouched, for a view in an
+    // index's order, with DISTINCT, or not restricted.
     virtual bool ViewRecords(TKLDStorageCursor &Cursor, std::vector<TKLDPageItemID> &IDs);
     // Whether a whole pass over the table whose order does not matter goes
     // from the last record back. Such passes take turns, backward and
