@@ -38,6 +38,7 @@
 #include "db/storage/table/navigation.h"
 #include "db/storage/table/storage_cursor.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -132,6 +133,9 @@ public:
     {
         return false;
     }
+    // The records of a restricted view in storage order, as the table's
+    // ViewRecords gives them; False when the cursor cannot.
+    virtual bool ViewRecords(std::vector<TKLDPageItemID> &) { return false; }
     virtual void SetRecNo(std::int64_t Value) = 0;
     virtual std::int64_t GetRecNo() = 0;
     virtual int CompareRecordsOrder(const TKLDPageItemID &RecordID1,
@@ -149,6 +153,15 @@ public:
     // operator's result), with the outcome InternalPost(true) would give.
     virtual void InternalPostWorkRecord() { InternalPost(true); }
     virtual void InternalDelete() = 0;
+    // Deletes the rows IDs name, as InternalDelete would one after another
+    // when nothing changed them since they were read under the same table
+    // lock; Deleted counts the rows gone, a row the table refuses ends it
+    // there. False, with nothing changed, when the rows must go one by one.
+    virtual bool DeleteRecords(const std::vector<TKLDPageItemID> &, std::size_t &Deleted)
+    {
+        Deleted = 0;
+        return false;
+    }
     virtual bool IsRecordLocked() = 0;
 
     virtual void ApplyDistinct(TKLDStringList &FieldNamesList, const TKLDStringList &AscDescList,

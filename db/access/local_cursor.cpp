@@ -458,6 +458,13 @@ TKLDGetRecordResult TKLDLocalCursor::GetRecordBuffer(TKLDGetRecordMode GetRecord
     return RequireTableData(20151).GetRecordBuffer(*this, GetRecordMode);
 }
 
+bool TKLDLocalCursor::ViewRecords(std::vector<TKLDPageItemID> &IDs)
+{
+    TKLDTableData &table = RequireTableData(20151);
+    const TKLDTableLock section(table);
+    return table.ViewRecords(*this, IDs);
+}
+
 bool TKLDLocalCursor::VisitRecords(const std::vector<std::int32_t> &Fields, bool AnyOrder,
                                    const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit)
 {

@@ -66,6 +66,7 @@ public:
 
     std::int64_t GetRecordCount() override;
     TKLDGetRecordResult GetRecordBuffer(TKLDGetRecordMode GetRecordMode) override;
+    bool ViewRecords(std::vector<TKLDPageItemID> &IDs) override;
     bool VisitRecords(const std::vector<std::int32_t> &Fields, bool AnyOrder,
                       const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit) override;
     void SetRecNo(std::int64_t Value) override;
@@ -80,6 +81,9 @@ public:
     void InternalPost(bool ToInsert) override;
     void InternalPostWorkRecord() override;
     void InternalDelete() override;
+    // Not for a table shared with other sessions, whose rows are each locked
+    // and read again as they go.
+    bool DeleteRecords(const std::vector<TKLDPageItemID> &IDs, std::size_t &Deleted) override;
     bool IsRecordLocked() override;
 
     void ApplyDistinct(TKLDStringList &FieldNamesList, const TKLDStringList &AscDescList,

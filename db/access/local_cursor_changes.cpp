@@ -341,6 +341,16 @@ void TKLDLocalCursor::InternalDelete()
     FErrorCode = table.DeleteRecord(*this) ? kldecOK : kldecDeleteRecord;
 }
 
+bool TKLDLocalCursor::DeleteRecords(const std::vector<TKLDPageItemID> &IDs, std::size_t &Deleted)
+{
+    const TTableSection section(*this);
+    FErrorCode = kldecOK;
+    Deleted = 0;
+    if (!FTableData || NeedsLocks() || IsTemporaryTable())
+        return false;
+    return FTableData->DeleteRecords(*this, IDs, Deleted);
+}
+
 bool TKLDLocalCursor::IsRecordLocked()
 {
     const TTableSection section(*this);

@@ -277,6 +277,8 @@ public:
     }
     // UPPER and LOWER give NULL for an empty text.
     bool CaseChanged() const { return FCase != doUNDEFINED; }
+    // The column's text is a whole number's decimal text, as it stands.
+    bool PlainWholeNumber() const { return FWholeNumber && FCase == doUNDEFINED; }
 
 private:
     char FCaseOf[256];
@@ -301,11 +303,25 @@ public:
                                static_cast<std::int32_t>(FConstant.size()));
         if (FCompareLength >= 0)
             FCompared = FCompared.substr(0, static_cast<std::size_t>(FCompareLength));
+        FNumberKnown = FText.PlainWholeNumber() && FCompareLength < 0 && CanonicalNumber(FCompared, FNumber) &&
+                       DigitsCollateApart(FCaseInsensitive);
     }
     TTextComparisonTest(const TTextComparisonTest &) = delete;
     TTextComparisonTest &operator=(const TTextComparisonTest &) = delete;
     bool Passes(const unsigned char *Value) const override
     {
+        // A number against the text of a number that is not negative: the
+        // same number has the same text, and another number that is not
+        // negative has other digits, never collated equal to them. An
+        // equality or its negation needs no more.
+        if (FNumberKnown && Lower == Greater) {
+            std::int32_t v;
+            std::memcpy(&v, Value, sizeof v);
+            if (v == FNumber)
+                return Equal;
+            if (v >= 0)
+                return Lower;
+        }
         return FText.Read(Value, [this](std::string_view Text) {
             if (Text.empty() && FText.CaseChanged())
                 return Null;
@@ -324,12 +340,37 @@ public:
     bool Lower = false, Equal = false, Greater = false, Null = false;
 
 private:
+    // Text is the decimal text of a 32-bit number that is not negative, with
+    // no leading zero: Number.
+    static bool CanonicalNumber(std::string_view Text, std::int32_t &Number)
+    {
+        if (Text.empty() || (Text.size() > 1 && Text.front() == '0'))
+            return false;
+        const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), Number);
+        return error == std::errc() && end == Text.data() + Text.size() && Number >= 0;
+    }
+    // No two digits compare equal, so that texts of other digits never do.
+    static bool DigitsCollateApart(bool CaseInsensitive)
+    {
+        const auto apart = [](bool IgnoreCase) {
+            for (char a = '0'; a <= '9'; ++a)
+                for (char b = static_cast<char>(a + 1); b <= '9'; ++b)
+                    if (CompareStoredValues(bftVarchar, &a, false, &b, false, -1, IgnoreCase, 1, 1) == cmprEqual)
+                        return false;
+            return true;
+        };
+        static const bool caseSensitive = apart(false), caseInsensitive = apart(true);
+        return CaseInsensitive ? caseInsensitive : caseSensitive;
+    }
+
     TColumnText FText;
     std::string FConstant;
     std::string_view FCompared; // the part of FConstant compared
     TKLDBaseFieldType FType;
     std::int32_t FCompareLength;
     bool FCaseInsensitive;
+    bool FNumberKnown = false;
+    std::int32_t FNumber = 0;
 };
 
 // A column's text against a LIKE pattern, matched as EvaluateLike matches

@@ -990,27 +990,70 @@ void TKLDSQLDelete::Parse()
     CheckEnd();
 }
 
+std::vector<TKLDPageItemID> TKLDSQLDelete::RowsFound(TKLDTable &Result)
+{
+    // In one pass where the table can; else read as the dataset reads
+    // them, without making each the dataset's current record.
+    TKLDCursor &found = *Result.Handle();
+    std::vector<TKLDPageItemID> ids;
+    if (found.ViewRecords(ids))
+        return ids;
+    unsigned char *const shown = found.FCurrentRecordBuffer;
+    const TKLDPageItemID at = found.CurrentRecordID;
+    const bool first = found.FirstPosition, last = found.LastPosition;
+    unsigned char *record = found.AllocateRecordBuffer();
+    const TScopeExit restoring([&] {
+        found.FCurrentRecordBuffer = shown;
+        found.CurrentRecordID = at;
+        found.FirstPosition = first;
+        found.LastPosition = last;
+        found.FreeRecordBuffer(record);
+    });
+    found.FCurrentRecordBuffer = record;
+    found.InternalFirst();
+    for (;;) {
+        const TKLDGetRecordResult r = found.GetRecordBuffer(grmNext);
+        if (r == grrError)
+            throw EKLDException(10026, "Cannot retrieve record");
+        if (r != grrOK)
+            return ids;
+        ids.push_back(found.CurrentRecordID);
+    }
+}
+
 void TKLDSQLDelete::DeleteRows(TKLDTable &Result, TKLDTable &Target)
 {
-    const std::vector<TBookmark> rows = RowsOf(Result);
-    if (rows.empty())
-        return;
     // A target being edited, or read only, goes the dataset's way, which
     // settles the edit first or refuses.
     if (Target.State() != dsBrowse || Target.ReadOnly()) {
-        for (const TBookmark &row : rows) {
+        for (const TBookmark &row : RowsOf(Result)) {
             Target.GotoBookmark(row);
             Target.Delete();
             ++RowsAffected;
         }
         return;
     }
-    // The rows go through the target's cursor, each read as the dataset
-    // reads it and read again as it is deleted (the cursor refuses one
-    // changed since); the target takes a place once, after the last,
+    // Every row is found before the first goes. A table no other process
+    // shares deletes them at once: under the table data lock nothing has
+    // changed them since.
+    const std::vector<TKLDPageItemID> rows = RowsFound(Result);
+    if (rows.empty())
+        return;
+    TKLDCursor &cursor = *Target.Handle();
+    std::size_t deleted = 0;
+    if (cursor.DeleteRecords(rows, deleted)) {
+        RowsAffected += static_cast<std::int64_t>(deleted);
+        CheckEngineError(cursor.ErrorCode(), cursor.ErrorMessage());
+        if (deleted != rows.size())
+            DatabaseError("Record not found", Target.Name());
+        Target.First();
+        return;
+    }
+    // Where the table's rows must go one by one, each is read as the
+    // dataset reads it and read again as it is deleted (the cursor refuses
+    // one changed since); the target takes a place once, after the last,
     // instead of after each.
     {
-        TKLDCursor &cursor = *Target.Handle();
         unsigned char *const shown = cursor.FCurrentRecordBuffer;
         unsigned char *record = cursor.AllocateRecordBuffer();
         const TScopeExit restoring([&] {
@@ -1018,10 +1061,9 @@ void TKLDSQLDelete::DeleteRows(TKLDTable &Result, TKLDTable &Target)
             cursor.FreeRecordBuffer(record);
         });
         unsigned char *const bookmark = record + cursor.FBookmarkOffset;
-        for (const TBookmark &row : rows) {
+        for (const TKLDPageItemID &row : rows) {
             cursor.FCurrentRecordBuffer = record;
-            std::memcpy(&cursor.CurrentRecordID.PageNo, row.data(), 4);
-            std::memcpy(&cursor.CurrentRecordID.PageItemNo, row.data() + 4, 2);
+            cursor.CurrentRecordID = row;
             cursor.FirstPosition = cursor.LastPosition = false;
             if (cursor.GetRecordBuffer(grmCurrent) != grrOK)
                 DatabaseError("Record not found", Target.Name());

@@ -197,4 +197,6 @@ private:
     using TKLDSQLRowStatement::TKLDSQLRowStatement;
 
     void DeleteRows(TKLDTable &Result, TKLDTable &Target);
+    // The rows Result shows, in its order.
+    static std::vector<TKLDPageItemID> RowsFound(TKLDTable &Result);
 };

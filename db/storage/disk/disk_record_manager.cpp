@@ -259,6 +259,40 @@ bool TKLDDiskRecordManager::DeleteRecord(std::int32_t SessionID, TKLDPageItemID 
     return true;
 }
 
+std::size_t TKLDDiskRecordManager::DeleteRecords(std::int32_t SessionID, const std::vector<TKLDPageItemID> &IDs)
+{
+    std::size_t done = 0;
+    while (done < IDs.size()) {
+        const std::int32_t pageNo = IDs[done].PageNo;
+        std::int32_t left;
+        std::size_t deleted = 0;
+        bool refused = false;
+        {
+            PageRef page(*LPageManager, LPageManager->GetPage(SessionID, pageNo, ptTableRecord, true));
+            if (!PassesPageCheck(*page))
+                return done;
+            TKLDSmallRecordPage rp(&*page, FDiskRecordBufferSize, FMaxRecordsOnPage);
+            for (; done + deleted < IDs.size() && IDs[done + deleted].PageNo == pageNo; ++deleted)
+                if (!rp.DeleteRecord(IDs[done + deleted])) {
+                    refused = true;
+                    break;
+                }
+            left = rp.GetRecordCount();
+        }
+        if (deleted > 0) {
+            FRecordCount -= static_cast<std::int64_t>(deleted);
+            FTableState += static_cast<std::int32_t>(deleted);
+            if (left == 0)
+                LPageManager->RemovePage(SessionID, pageNo);
+            FRecordPageIndex->DeleteRecord(SessionID, pageNo, left);
+        }
+        done += deleted;
+        if (refused)
+            return done;
+    }
+    return done;
+}
+
 // A record page is kept only when its header alone says it is one of the
 // table's (whatever AcceptAnyPage answers), and only while no other process
 // shares the file: then a page changes only through this process's page

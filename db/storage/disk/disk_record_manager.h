@@ -11,6 +11,7 @@
 #include "db/storage/table/navigation.h"
 #include "db/storage/table/record_manager.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -46,6 +47,10 @@ public:
     bool UpdateRecord(std::int32_t SessionID, const unsigned char *RecordBuffer,
                       const TKLDPageItemID &RecordID) override;
     bool DeleteRecord(std::int32_t SessionID, TKLDPageItemID &RecordID) override;
+    // DeleteRecord for each of IDs in turn, each page taken and its count
+    // written once for a run of rows on it; stops at the first row that
+    // DeleteRecord would refuse. The number of rows deleted.
+    std::size_t DeleteRecords(std::int32_t SessionID, const std::vector<TKLDPageItemID> &IDs);
     void GetRecordBuffer(std::int32_t SessionID, TKLDNavigationInfo &NavigationInfo) override;
     std::int32_t CompareRecordID(const TKLDPageItemID &RecordID1, const TKLDPageItemID &RecordID2) override;
     // Half the row count, whatever the row.

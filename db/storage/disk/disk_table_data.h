@@ -108,6 +108,8 @@ public:
     // each take the table lock and the most-updated state.
     bool VisitRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields, bool AnyOrder,
                       const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit) override;
+    // Only while no other process shares the file, as VisitRecords.
+    bool ViewRecords(TKLDStorageCursor &Cursor, std::vector<TKLDPageItemID> &IDs) override;
     // The same frame around the searches and record numbers; a lock that
     // cannot be had raises "Table is locked" (20214 to 20217).
     bool Locate(TKLDStorageCursor &Cursor, TKLDScanExpression *SearchExpression) override;
@@ -129,6 +131,10 @@ public:
 
     bool InsertRecord(TKLDStorageCursor &Cursor) override;
     bool DeleteRecord(TKLDStorageCursor &Cursor) override;
+    // Only while no other process shares the file: a shared file's rows are
+    // each locked and read again as they go.
+    bool DeleteRecords(TKLDStorageCursor &Cursor, const std::vector<TKLDPageItemID> &IDs,
+                       std::size_t &Deleted) override;
     bool UpdateRecord(TKLDStorageCursor &Cursor) override;
     void InternalSetRecNo(TKLDStorageCursor &Cursor, std::int64_t RecNo) override;
     std::int64_t InternalGetRecNo(TKLDStorageCursor &Cursor) override;

@@ -181,6 +181,12 @@ TKLDGetRecordResult TKLDDiskTableData::NavigateCursor(TKLDStorageCursor &Cursor,
     return nav.GetRecordResult;
 }
 
+bool TKLDDiskTableData::ViewRecords(TKLDStorageCursor &Cursor, std::vector<TKLDPageItemID> &IDs)
+{
+    const TKLDTableLock lock(*this);
+    return !MultiUser() && TKLDTableData::ViewRecords(Cursor, IDs);
+}
+
 bool TKLDDiskTableData::VisitRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields,
                                      bool AnyOrder, const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit)
 {
@@ -353,6 +359,69 @@ bool TKLDDiskTableData::DeleteRecord(TKLDStorageCursor &Cursor)
         Cursor.LastPosition = false;
         Cursor.CurrentRecordID = neighbour;
     }
+    return true;
+}
+
+bool TKLDDiskTableData::DeleteRecords(TKLDStorageCursor &Cursor, const std::vector<TKLDPageItemID> &IDs,
+                                      std::size_t &Deleted)
+{
+    Deleted = 0;
+    const TKLDTableLock lock(*this);
+    if (!FRecordManager)
+        throw EKLDException(20137, "Nil pointer occured");
+    if (MultiUser())
+        return false;
+    DiskPageManager().RequireWritable();
+    const std::int32_t session = Cursor.SessionID();
+    TKLDDiskRecordManager &records = *DiskRecordManager();
+    const TKLDPageItemID current = Cursor.CurrentRecordID;
+    unsigned char *const currentBuffer = Cursor.FCurrentRecordBuffer;
+    const auto finish = [&] {
+        Cursor.FCurrentRecordBuffer = currentBuffer;
+        Cursor.CurrentRecordID = current;
+        if (Deleted == 0)
+            return;
+        if (Cursor.FSession && Cursor.FSession->FInTransaction)
+            HoldBackMostUpdated(session);
+        else
+            SaveMostUpdated(session);
+    };
+    try {
+        // A row's bytes are read only for the BLOBs and the index keys it
+        // leaves; without either, each page gives up its rows at once.
+        if (FieldManager()->BlobFieldsPresent() || Indexes().IndexDefs().GetCount() > 0) {
+            const TKLDScopedBuffer row(Cursor.FRecordBufferSize);
+            Cursor.FCurrentRecordBuffer = row.get();
+            std::vector<TKLDPageItemID> one(1);
+            for (const TKLDPageItemID &id : IDs) {
+                TKLDNavigationInfo read;
+                read.GetRecordMode = grmCurrent;
+                read.RecordID = id;
+                read.RecordBuffer = row.get();
+                records.GetRecordBuffer(session, read);
+                if (read.GetRecordResult != grrOK)
+                    break;
+                Cursor.CurrentRecordID = id;
+                ClearBLOBFieldsInRecordBuffer(row.get());
+                FBlobManager->DeleteBlobs(session, row.get());
+                Indexes().DeleteRecord(Cursor);
+                one.front() = id;
+                if (records.DeleteRecords(session, one) != 1)
+                    break;
+                ++Deleted;
+            }
+        } else {
+            Deleted = records.DeleteRecords(session, IDs);
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    if (Deleted > 0 && !Cursor.FBatchUpdate)
+        Commit(Cursor);
+    Cursor.FirstPosition = true;
+    Cursor.LastPosition = false;
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "db/storage/table/navigation.h"
 #include "db/storage/table/record_manager.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -119,6 +120,11 @@ public:
     // caller does not mind the order (see TakeTurnBackward).
     virtual bool VisitRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields, bool AnyOrder,
                               const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit);
+    // The records a restricted view in storage order sees, in that order,
+    // found in one pass into its bitmap with the view's tests, which raise
+    // as a pass of steps would. False, IDs untouched, for a view in an
+    // index's order, with DISTINCT, or not restricted.
+    virtual bool ViewRecords(TKLDStorageCursor &Cursor, std::vector<TKLDPageItemID> &IDs);
     // Whether a whole pass over the table whose order does not matter goes
     // from the last record back. Such passes take turns, backward and
     // forward, so that on a table larger than the page cache each starts
@@ -168,6 +174,17 @@ public:
 
     virtual bool InsertRecord(TKLDStorageCursor &Cursor) = 0;
     virtual bool DeleteRecord(TKLDStorageCursor &Cursor) = 0;
+    // Deletes the rows IDs name, in that order, each as DeleteRecord deletes
+    // the cursor's current row (its BLOBs, its index keys, the row), without
+    // finding where the cursor would go after each: it is left before the
+    // first row. Deleted counts the rows gone; a row DeleteRecord would
+    // refuse ends it there. False, with nothing changed, for a table that
+    // deletes only one row at a time.
+    virtual bool DeleteRecords(TKLDStorageCursor &, const std::vector<TKLDPageItemID> &, std::size_t &Deleted)
+    {
+        Deleted = 0;
+        return false;
+    }
     virtual bool UpdateRecord(TKLDStorageCursor &Cursor) = 0;
     virtual void InternalSetRecNo(TKLDStorageCursor &Cursor, std::int64_t RecNo) = 0;
     virtual std::int64_t InternalGetRecNo(TKLDStorageCursor &Cursor) = 0;

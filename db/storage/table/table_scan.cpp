@@ -1150,6 +1150,25 @@ bool TKLDTableData::VisitRecords(TKLDStorageCursor &Cursor, const std::vector<st
     }
 }
 
+bool TKLDTableData::ViewRecords(TKLDStorageCursor &Cursor, std::vector<TKLDPageItemID> &IDs)
+{
+    const TKLDTableLock lock(*this);
+    if (!FRecordManager)
+        throw EKLDException(10015, "Nil pointer occured");
+    if (!Cursor.IsViewRestricted() || Cursor.FIndexID != -1 || Cursor.IsDistinctApplied())
+        return false;
+    CheckRecordBitmap(*this, Cursor);
+    const TKLDRecordBitmap &bitmap = BitmapOf(*this, Cursor);
+    if (!bitmap.Active() || bitmap.IndexBased())
+        return false;
+    TKLDPageItemID at{}, next{};
+    for (bool restart = true; bitmap.FindRecord(restart, true, at, next); restart = false) {
+        IDs.push_back(next);
+        at = next;
+    }
+    return true;
+}
+
 TKLDGetRecordResult TKLDTableData::GetRecordBuffer(TKLDStorageCursor &Cursor,
                                                    TKLDGetRecordMode GetRecordMode)
 {

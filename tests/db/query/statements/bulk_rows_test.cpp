@@ -4,11 +4,18 @@
 // under other rules, and an empty text is NULL). A DELETE of many rows spread over
 // many record pages leaves the table whole: the rows kept read back, the
 // count agrees, new rows go in and everything reads the same once the file
-// is opened again. TOP over a date keeps the start of the whole sort.
+// is opened again. A DELETE in a file no other process shares leaves what
+// the same DELETE leaves where the rows go one by one (the file shared): the
+// rows, their BLOBs, the indexes, the count and the errors, committed or
+// rolled back. TOP over a date keeps the start of the whole sort.
 
 #include "db/query/statements/statement_fixture.h"
 
+#include "db/access/dataset_errors.h"
+#include "support/fake_clock.h"
+
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -109,6 +116,119 @@ TEST_F(BulkRows, DeletingManyRowsLeavesTheTableWhole)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM y"), 0);
     Exec("INSERT INTO y VALUES (1, 2028, 'a')");
     EXPECT_EQ(RowsAsRead("SELECT id, annee, texte FROM y"), (std::vector<std::string>{"1,2028,a"}));
+}
+
+TEST_F(BulkRows, ADeleteLeavesWhatOneRowAtATimeLeaves)
+{
+    Exec("CREATE TABLE y (id INTEGER, annee INTEGER, code VARCHAR(10), photo BLOB, texte VARCHAR(200), "
+         "PRIMARY KEY (id))");
+    Exec("CREATE INDEX ia ON y (annee)");
+    const std::string padding(120, 'x');
+    FDatabase->StartTransaction();
+    for (int id = 1; id <= 1200; ++id) {
+        const int year = (id / 37) % 3 == 0 || id % 7 == 0 ? 2025 : 2026;
+        const std::string code = id % 50 == 0 ? "x" : std::to_string(id % 9);
+        Exec("INSERT INTO y VALUES (" + std::to_string(id) + ", " + std::to_string(year) + ", '" + code + "', " +
+             (id % 3 == 0 ? "NULL" : "'photo " + std::to_string(id) + "'") + ", '" + padding + "')");
+    }
+    FDatabase->Commit();
+    FQuery->Close();
+    FDatabase->Close();
+    const std::string pristine = FFolder + "/pristine.kld";
+    std::filesystem::copy_file(FileName(), pristine);
+
+    enum TEnd { NoTransaction, Committed, RolledBack };
+    // What the statement reported, then the table as read in order, through
+    // the index and counted, once the file is opened again, and after a row
+    // more.
+    const auto run = [&](const std::string &SQL, TEnd End, bool Shared) {
+        std::filesystem::copy_file(pristine, FileName(), std::filesystem::copy_options::overwrite_existing);
+        FDatabase->SetMultiUser(Shared);
+        FDatabase->Open();
+        std::string outcome;
+        if (End != NoTransaction)
+            FDatabase->StartTransaction();
+        try {
+            Exec(SQL);
+            outcome = "rows " + std::to_string(FQuery->RowsAffected());
+        } catch (const EKLDException &e) {
+            outcome = "native " + std::to_string(e.NativeError);
+        } catch (const EKLDEngineError &e) {
+            outcome = "engine " + std::to_string(e.ErrorCode());
+        }
+        if (End == Committed)
+            FDatabase->Commit();
+        else if (End == RolledBack)
+            FDatabase->Rollback();
+        FQuery->Close();
+        FDatabase->Close();
+        FDatabase->Open();
+        std::vector<std::string> state = RowsAsRead("SELECT id, annee, code, photo, texte FROM y ORDER BY id");
+        state.push_back("2026:");
+        for (const std::string &id : RowsAsRead("SELECT id FROM y WHERE annee = 2026"))
+            state.back() += id + " ";
+        state.push_back("id 600: " + std::to_string(RowsAsRead("SELECT id FROM y WHERE id = 600").size()));
+        state.push_back("count " + std::to_string(Count("SELECT COUNT(*) FROM y")));
+        Exec("INSERT INTO y VALUES (5000, 2026, '1', 'p', 'new')");
+        state.push_back("then " + std::to_string(Count("SELECT COUNT(*) FROM y WHERE annee = 2026")));
+        FQuery->Close();
+        FDatabase->Close();
+        return std::make_pair(outcome, state);
+    };
+    const struct {
+        const char *SQL;
+        TEnd End;
+        const char *Outcome;
+    } cases[] = {
+        {"DELETE FROM y WHERE annee = '2025'", Committed, "rows 519"},
+        {"DELETE FROM y WHERE annee = 2025", RolledBack, "rows 519"},
+        {"DELETE FROM y WHERE id > 700 AND code <> '3'", NoTransaction, "rows 446"},
+        {"DELETE FROM y WHERE id IN (SELECT id FROM y WHERE annee = 2026)", Committed, "rows 681"},
+        {"DELETE FROM y WHERE photo IS NULL", NoTransaction, "rows 400"},
+        {"DELETE FROM y WHERE annee = 1999", Committed, "rows 0"},
+        {"DELETE FROM y", Committed, "rows 1200"},
+        // The filter fails on a row past the first that matches: nothing goes.
+        {"DELETE FROM y WHERE CAST(code AS INTEGER) >= 0", NoTransaction, "native 30051"},
+        {"DELETE FROM y WHERE CAST(code AS INTEGER) >= 0", Committed, "native 30051"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.SQL) + " " + std::to_string(c.End));
+        const auto atOnce = run(c.SQL, c.End, false);
+        const auto oneByOne = run(c.SQL, c.End, true);
+        EXPECT_EQ(atOnce.first, oneByOne.first);
+        EXPECT_EQ(atOnce.second, oneByOne.second);
+        EXPECT_EQ(atOnce.first, c.Outcome);
+    }
+}
+
+// A row another session edits is refused as the rows go one by one; a
+// refused DELETE outside a transaction deletes nothing.
+TEST_F(BulkRows, ADeleteOfARowAnotherSessionEditsIsRefused)
+{
+    Exec("CREATE TABLE y (id INTEGER, annee INTEGER, PRIMARY KEY (id))");
+    FDatabase->StartTransaction();
+    for (int id = 1; id <= 300; ++id)
+        Exec("INSERT INTO y VALUES (" + std::to_string(id) + ", " + (id % 2 ? "2025" : "2026") + ")");
+    FDatabase->Commit();
+    FQuery->Close();
+    FDatabase->Close();
+    FDatabase->SetMultiUser(true);
+    TOtherSession other(FileName());
+    std::unique_ptr<TKLDTable> editor = other.OpenTable("y");
+    ASSERT_TRUE(editor->Locate("id", Variant(151)));
+    editor->Edit();
+    TFakeClock clock;
+    std::string outcome = "deleted";
+    try {
+        Exec("DELETE FROM y WHERE annee = 2025");
+    } catch (const EKLDException &e) {
+        outcome = "native " + std::to_string(e.NativeError);
+    } catch (const EKLDEngineError &e) {
+        outcome = "engine " + std::to_string(e.ErrorCode());
+    }
+    EXPECT_EQ(outcome, "engine -12");
+    editor->Cancel();
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM y WHERE annee = 2025"), 150);
 }
 
 TEST_F(BulkRows, TopOfADateOrderIsTheStartOfTheWholeSort)
