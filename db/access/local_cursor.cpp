@@ -313,7 +313,7 @@ void TKLDLocalCursor::TakeIndexDefs()
 
 void TKLDLocalCursor::KeepDefsCopies(TKLDTableData &Table)
 {
-    TKLDCursorDefsCopy &kept = Table.CursorDefsCopy();
+    TKLDCursorDefsCopy &kept = Table.CursorDefsCopy(true);
     // A projection's fields stay with the cursor for its reopening.
     if (FFieldDefsAsCopied && !FSettingProjection && FFieldDefs.GetCount() > 0) {
         kept.Fields.Clear();

@@ -16,6 +16,7 @@
 #include "db/storage/table/navigation.h"
 #include "db/storage/table/record_manager.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -242,12 +243,18 @@ public:
     TKLDBaseConstraintManager *ConstraintManager() const { return FConstraintManager.get(); }
     TKLDBaseRecordManager *RecordManager() const { return FRecordManager.get(); }
     const std::vector<TKLDStorageCursor *> &CursorList() const { return FCursorList; }
-    // What closed cursors left of their copies; the caller holds Lock.
-    TKLDCursorDefsCopy &CursorDefsCopy()
+    // What closed cursors left of their copies; the caller holds Lock. To
+    // take, a copy that holds fields; to keep, one that holds none; else the
+    // first.
+    TKLDCursorDefsCopy &CursorDefsCopy(bool ToKeep = false)
     {
-        if (!FCursorDefsCopy)
-            FCursorDefsCopy = std::make_unique<TKLDCursorDefsCopy>();
-        return *FCursorDefsCopy;
+        for (const auto &copy : FCursorDefsCopies)
+            if (copy && (copy->Fields.GetCount() == 0) == ToKeep)
+                return *copy;
+        for (auto &copy : FCursorDefsCopies)
+            if (!copy)
+                return *(copy = std::make_unique<TKLDCursorDefsCopy>());
+        return *FCursorDefsCopies.front();
     }
 
     bool FIsRepairing = false;
@@ -276,7 +283,9 @@ protected:
     std::unique_ptr<TKLDBaseIndexManager> FIndexManager;
     std::unique_ptr<TKLDBaseRecordManager> FRecordManager;
     std::vector<TKLDStorageCursor *> FCursorList;
-    std::unique_ptr<TKLDCursorDefsCopy> FCursorDefsCopy;
+    // Two: a statement often holds two cursors on one table at once, as an
+    // UPDATE its scan and its target.
+    std::array<std::unique_ptr<TKLDCursorDefsCopy>, 2> FCursorDefsCopies;
     // The next pass of VisitRecords in any order goes backward.
     bool FNextVisitBackward = false;
 };

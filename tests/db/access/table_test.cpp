@@ -612,6 +612,29 @@ TEST_P(Table, AnOpenSeesWhatAnotherCursorChangedSinceTheLastClose)
     EXPECT_EQ(shape(), "ID NOM BALANCE CREE ACTIF NOTE PHOTO 2");
 }
 
+// Two cursors open together leave two copies; each open after a change
+// shows the change, whichever copy it found.
+TEST_P(Table, TwoOpensTogetherSeeWhatChangedSinceTheirClose)
+{
+    const auto shapes = [&] {
+        std::unique_ptr<TKLDTable> first = NewTable(), second = NewTable();
+        first->Open();
+        second->Open();
+        std::string out;
+        for (TKLDTable *probe : {first.get(), second.get()})
+            out += probe->Fields(2).FieldName() + " " + std::to_string(probe->IndexDefs().Count()) + " ";
+        return out;
+    };
+    std::unique_ptr<TKLDTable> holder = NewTable();
+    holder->Open();
+    EXPECT_EQ(shapes(), "SOLDE 2 SOLDE 2 ");
+    holder->AddIndex("IdxSolde", "SOLDE", ixUnique);
+    EXPECT_EQ(shapes(), "SOLDE 3 SOLDE 3 ");
+    holder->Close();
+    FTable->RenameField("SOLDE", "BALANCE");
+    EXPECT_EQ(shapes(), "BALANCE 3 BALANCE 3 ");
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, Table, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "Memory" : "File"; });
 

@@ -15,8 +15,9 @@ TEST(CRC32, EngineForm)
     EXPECT_EQ(CalculateCRC32(CalculateCRC32(0, "ab", 2), "c", 1), 0xCA6598D0u);
 }
 
-// Eight bytes at a time give what one byte at a time gives, for every length,
-// start value and alignment.
+// The folds of 64 and 16 bytes and the tables' eight bytes at a time give
+// what one byte at a time gives, for every length (up to past a page), start
+// value and alignment.
 TEST(CRC32, SameAsByteAtATime)
 {
     std::uint32_t table[256];
@@ -31,7 +32,7 @@ TEST(CRC32, SameAsByteAtATime)
             crc = table[(crc ^ p[i]) & 0xFF] ^ (crc >> 8);
         return crc;
     };
-    std::vector<std::uint8_t> bytes(300);
+    std::vector<std::uint8_t> bytes(4200);
     std::uint32_t x = 12345;
     for (std::uint8_t &b : bytes) {
         x = x * 1103515245u + 12345u;
