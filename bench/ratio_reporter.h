@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -23,7 +24,9 @@ public:
         for (const auto &[name, time] : FTimes) {
             if (name.rfind("Engine/", 0) != 0)
                 continue;
-            const std::string workload = name.substr(7, name.find("/iterations") - 7);
+            // The workload's label, without the run options the name carries.
+            const std::size_t options = std::min(name.find("/iterations"), name.find("/min_"));
+            const std::string workload = name.substr(7, options - 7);
             const auto other = FTimes.find("SQLite/" + name.substr(7));
             if (other != FTimes.end() && other->second > 0)
                 std::printf("  %-34s %8.2f\n", workload.c_str(), time / other->second);
