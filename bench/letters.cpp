@@ -171,6 +171,8 @@ const richtext::TLetterDocument &Lettre()
 template <typename Db> void Publipostage(benchmark::State &state)
 {
     Db &db = Shared<Db>();
+    // Read once, outside the timing: the side run first would pay for it.
+    Lettre();
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("courrier.pdf"));
     int pages = 0;
@@ -228,7 +230,11 @@ template <typename Db> void ListeContacts(benchmark::State &state)
     state.counters["contacts"] = grid.RowCount();
 }
 
-SIDE_BY_SIDE(Publipostage, "Publipostage500");
+// An iteration takes most of a second: a warm-up (fonts, the PDF writer's
+// first page) and enough iterations on both sides for the ratio to mean
+// something on a loaded machine.
+BENCHMARK(Publipostage<Engine>)->Name("Engine/Publipostage500")->Unit(benchmark::kMillisecond)->MinWarmUpTime(1)->MinTime(4);
+BENCHMARK(Publipostage<Sqlite>)->Name("SQLite/Publipostage500")->Unit(benchmark::kMillisecond)->MinWarmUpTime(1)->MinTime(4);
 SIDE_BY_SIDE(ListeContacts, "ListeContacts10000");
 
 } // namespace

@@ -124,8 +124,19 @@ template <typename Db> void Exporter(benchmark::State &state, const char *Suffix
     state.SetItemsProcessed(state.iterations() * kCustomers);
 }
 
-SIDE_BY_SIDE_WITH(Exporter, "ExporterXlsx", ".xlsx");
-SIDE_BY_SIDE_WITH(Exporter, "ExporterOds", ".ods");
+// An export takes a third of a second or more: a warm-up and enough
+// iterations on both sides for the ratio to mean something on a loaded
+// machine.
+void Exports(const char *Label, const char *Suffix)
+{
+    benchmark::RegisterBenchmark((std::string("Engine/") + Label).c_str(),
+                                 [Suffix](benchmark::State &state) { Exporter<Engine>(state, Suffix); })
+        ->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(3);
+    benchmark::RegisterBenchmark((std::string("SQLite/") + Label).c_str(),
+                                 [Suffix](benchmark::State &state) { Exporter<Sqlite>(state, Suffix); })
+        ->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(3);
+}
+[[maybe_unused]] const bool kExports = (Exports("ExporterXlsx", ".xlsx"), Exports("ExporterOds", ".ods"), true);
 
 // An import file of 10,000 customers, refused on its row count.
 void RefuserFichier(benchmark::State &state)

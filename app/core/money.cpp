@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -53,13 +54,26 @@ QString TMontant::Sql() const
 
 QString TMontant::Affiche() const
 {
-    const std::int64_t a = c_ < 0 ? -c_ : c_;
-    QString entiers = QString::number(a / 100);
-    for (qsizetype at = entiers.size() - 3; at > 0; at -= 3)
-        entiers.insert(at, QLatin1Char(' '));
-    return QStringLiteral("%1%2,%3")
-        .arg(c_ < 0 ? QStringLiteral("-") : QString(), entiers)
-        .arg(a % 100, 2, 10, QLatin1Char('0'));
+    // Written from the last digit back in one buffer: a grid shows
+    // thousands of amounts at a time.
+    const std::uint64_t a = c_ < 0 ? 0 - static_cast<std::uint64_t>(c_) : static_cast<std::uint64_t>(c_);
+    char16_t text[32];
+    char16_t *at = std::end(text);
+    *--at = static_cast<char16_t>(u'0' + a % 10);
+    *--at = static_cast<char16_t>(u'0' + a / 10 % 10);
+    *--at = u',';
+    std::uint64_t entiers = a / 100;
+    for (int chiffres = 0;; ++chiffres) {
+        if (chiffres > 0 && chiffres % 3 == 0)
+            *--at = u' ';
+        *--at = static_cast<char16_t>(u'0' + entiers % 10);
+        entiers /= 10;
+        if (entiers == 0)
+            break;
+    }
+    if (c_ < 0)
+        *--at = u'-';
+    return QString(reinterpret_cast<const QChar *>(at), std::end(text) - at);
 }
 
 TMontant TMontant::Pourcentage(const TMontant &Pourcent) const

@@ -10,7 +10,9 @@
 #include "db/storage/common/field_types.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 class TKLDDataSet;
 class TKLDVariant;
@@ -39,6 +41,10 @@ public:
     bool IsNull() const;
     // NULL reads as "", 0, 0.0 and false.
     std::string AsString() const;
+    // A stored 8-bit text field's bytes as the record holds them, in the
+    // database's code page (CP1252), for a reader that converts them
+    // itself; nullopt for NULL and for a field of any other kind or type.
+    std::optional<std::string_view> StoredText() const;
     std::int32_t AsInteger() const;
     std::int64_t AsLargeInt() const;
     double AsFloat() const;

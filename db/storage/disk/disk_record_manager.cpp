@@ -345,22 +345,37 @@ const TKLDRowTests *TKLDDiskRecordManager::DiskRowTests(const TKLDNavigationInfo
             return nullptr;
         return f;
     };
-    // The same plain tests as the last time, on fields still where they
-    // were, give the same stored-layout tests.
-    const auto same = [](const TKLDRowTest &a, const TKLDRowTest &b) {
-        return a.AnyOf.empty() && b.AnyOf.empty() && a.FieldNo == b.FieldNo && a.Offset == b.Offset &&
-               a.Constant == b.Constant && a.Lower == b.Lower && a.Equal == b.Equal && a.Greater == b.Greater &&
-               a.Null == b.Null && a.OuterRow == b.OuterRow && a.Value == b.Value && a.Size == b.Size;
+    // The same tests as the last time, those of an OR's groups too, on
+    // fields still where they were, give the same stored-layout tests.
+    const auto same = [](auto &Self, const TKLDRowTest &a, const TKLDRowTest &b) -> bool {
+        const auto sameGroup = [&](const std::vector<TKLDRowTest> &x, const std::vector<TKLDRowTest> &y) {
+            return std::equal(x.begin(), x.end(), y.begin(), y.end(),
+                              [&](const TKLDRowTest &p, const TKLDRowTest &q) { return Self(Self, p, q); });
+        };
+        return std::equal(a.AnyOf.begin(), a.AnyOf.end(), b.AnyOf.begin(), b.AnyOf.end(), sameGroup) &&
+               a.FieldNo == b.FieldNo && a.Offset == b.Offset && a.Constant == b.Constant && a.Lower == b.Lower &&
+               a.Equal == b.Equal && a.Greater == b.Greater && a.Null == b.Null && a.OuterRow == b.OuterRow &&
+               a.Value == b.Value && a.Size == b.Size;
+    };
+    const auto stands = [&](auto &Self, const TKLDRowTest &t, const TKLDRowTest &disk) -> bool {
+        if (!t.AnyOf.empty()) {
+            for (std::size_t g = 0; g < t.AnyOf.size(); ++g)
+                for (std::size_t i = 0; i < t.AnyOf[g].size(); ++i)
+                    if (!Self(Self, t.AnyOf[g][i], disk.AnyOf[g][i]))
+                        return false;
+            return true;
+        }
+        const TKLDFieldDef *f = fieldOf(t);
+        return f && f->FDiskOffset == disk.Offset;
     };
     const TKLDRowTests &source = *Info.RowTests;
     if (FDiskRowTestsValid && source.size() == FDiskRowTestsSource.size() &&
-        std::equal(source.begin(), source.end(), FDiskRowTestsSource.begin(), same)) {
-        bool stands = true;
-        for (std::size_t i = 0; i < source.size() && stands; ++i) {
-            const TKLDFieldDef *f = fieldOf(source[i]);
-            stands = f && f->FDiskOffset == FDiskRowTests[i].Offset;
-        }
-        if (stands)
+        std::equal(source.begin(), source.end(), FDiskRowTestsSource.begin(),
+                   [&](const TKLDRowTest &a, const TKLDRowTest &b) { return same(same, a, b); })) {
+        bool all = true;
+        for (std::size_t i = 0; i < source.size() && all; ++i)
+            all = stands(stands, source[i], FDiskRowTests[i]);
+        if (all)
             return &FDiskRowTests;
     }
     FDiskRowTestsValid = false;
@@ -577,6 +592,7 @@ void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigati
             else if (mode == grmNext)
                 Info.GetRecordResult = grrEOF;
         } else if ((mode == grmNext || mode == grmPrior) && ReadOnKeptPage(SessionID, Info, tests, exhausted)) {
+            Info.RowTestsPassed = tests != nullptr;
             return;
         } else if (exhausted) {
             // Its neighbour's row, without borrowing the kept page again.
@@ -636,6 +652,7 @@ void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigati
         Info.LastPosition = false;
         exhausted = false;
     }
+    Info.RowTestsPassed = tests != nullptr;
     Info.FirstPosition = false;
     Info.LastPosition = false;
 }

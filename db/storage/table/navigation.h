@@ -42,4 +42,6 @@ struct TKLDNavigationInfo {
     // fail one of these tests (made for RecordBuffer's layout) without
     // reading them. For a search whose whole test they are.
     const TKLDRowTests *RowTests = nullptr;
+    // Set by a record manager whose move gave a row that passed RowTests.
+    bool RowTestsPassed = false;
 };

@@ -813,10 +813,17 @@ void TTableScan::PrepareExpressions(TScanRequest &Request)
     // A full pass chose no condition: there is nothing to take out.
     if (Request.Start != -1 || Request.End != -1)
         Request.Extracted->emplace(Request.Conditions, Request.Start, Request.End);
+    TKLDScanPlan *plan = Request.Plan;
+    // A step of a pass whose row tests stand for every expression tests the
+    // records by those alone (IsRecordMatching): the expressions are not
+    // read, and need no binding to the buffer.
+    if (plan && plan->RowTestsMade && plan->HasRowTests) {
+        Request.RowTests = &plan->RowTests;
+        return;
+    }
     for (const auto &c : Request.Conditions.Items)
         if (c->Expression)
             c->Expression->AssignCursorBuffer(Request.Buffer, false);
-    TKLDScanPlan *plan = Request.Plan;
     if (!plan || !plan->RowTestsMade) {
         TKLDRowTests &tests = plan ? plan->RowTests : Request.OwnRowTests;
         tests.clear();
@@ -907,10 +914,15 @@ bool TTableScan::ScanTable(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
     TKLDIndexPositionCache *const cache = kept.Cache.get();
     const std::int32_t tableState = FTable.RecordManager()->TableState();
     while (true) {
+        nav.RowTestsPassed = false;
         ReadRecord(FTable, FSessionID, nav, tableState, cache);
         if (nav.GetRecordResult != grrOK)
             return false;
-        if (!IsRecordMatching(Request, nav.RecordID, Request.Buffer))
+        // A row the record manager found past the request's own row tests
+        // needs only the record filter.
+        if (nav.RowTestsPassed && nav.RowTests == Request.RowTests
+                ? !PassesRecordFilter(FTable, FCursor, nav.RecordID, Request.Buffer)
+                : !IsRecordMatching(Request, nav.RecordID, Request.Buffer))
             continue;
         if (TKLDRecordBitmap *bitmap = Request.Bitmap) {
             if (!bitmap->IndexBased())

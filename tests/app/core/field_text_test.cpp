@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "app/core/field_text.h"
 #include "app/principal/company_opening_fixture.h"
 
@@ -24,6 +26,30 @@ TEST_F(FieldTextTest, TextInABinaryColumnReadsBackAsWritten)
     EXPECT_EQ(TexteChamp(q.Fields(0)), u"Livré à Évry, l'été"_s);
     EXPECT_EQ(TexteChamp(q.Fields(1)), u"9"_s);
     EXPECT_EQ(TexteChamp(q.Fields(2)), QString());
+    q.Close();
+}
+
+// A text column reads back as written, the code page's own characters
+// (0x80-0x9F among them) and a text filling the column included, as its
+// UTF-8 form reads.
+TEST_F(FieldTextTest, TextColumnReadsBackAsWritten)
+{
+    Exec(u"CREATE TABLE TbEssaiTexte (Id INTEGER, Txt varchar(12))"_s);
+    const QString textes[] = {u"abc"_s, u"Livré à Évry"_s, u"€ œ Ÿ … ‰ ™"_s, u"douze lettre"_s, u"ÿ «»"_s, QString()};
+    for (int i = 0; i < int(std::size(textes)); ++i)
+        Exec(u"INSERT INTO TbEssaiTexte VALUES (%1, %2)"_s.arg(i).arg(
+            textes[i].isNull() ? u"NULL"_s : u"'"_s + textes[i] + u"'"_s));
+    TKLDQuery &q = *principal.qQuery4;
+    q.Close();
+    q.SetSQLText("SELECT Id, Txt FROM TbEssaiTexte ORDER BY Id");
+    q.Open();
+    for (const QString &texte : textes) {
+        ASSERT_FALSE(q.Eof());
+        EXPECT_EQ(TexteChamp(q.Fields(1)), texte);
+        EXPECT_EQ(TexteChamp(q.Fields(1)), QString::fromStdString(q.Fields(1).AsString()));
+        q.Next();
+    }
+    EXPECT_TRUE(q.Eof());
     q.Close();
 }
 

@@ -1158,6 +1158,9 @@ TEST_F(ShortcutPaths, RowTestsAgreeWithTheFilterTheyStandFor)
         "a = 3", "a <> 3", "a < 3", "a > 3", "a <= 3", "a >= 3", "3 > a", "-1 <= a", "a = 3 AND b < 2",
         "a >= 2 AND a <= 5 AND b <> 0", "a = 99", "b = 1 AND a IS NULL", "a > 2 OR b = 0",
         "(a = 1 OR b = 2) AND a <> 5", "a = 0 OR a = 5 OR b = 1 AND a < 3", "a IS NULL OR b = 1",
+        // ORs of one shape after another, their values alone differing.
+        "a = 1 OR b = 2", "a = 2 OR b = 1", "a = 2 OR b = 2", "(a = 5 OR a = 3) AND b < 2",
+        "(a = 3 OR a = 1) AND b < 2",
     };
     for (const std::int32_t count : {300, 2300}) {
         const std::string name = "r" + std::to_string(count);
