@@ -595,6 +595,38 @@ TEST_F(QueryRerun, AJoinRunAgainAnswersAsANewQuery)
     }
 }
 
+// A kept chain whose large table is reached through its index: each run
+// chooses its way to the table anew, whether the index is there or not.
+TEST_F(QueryRerun, AKeptChainReachesItsLargeTableThroughTheIndexOfTheRun)
+{
+    Change("CREATE TABLE TbD (Doc INTEGER, Client INTEGER, Kind VARCHAR(10), PRIMARY KEY (Doc))");
+    Change("INSERT INTO TbD VALUES (10, 1, 'Devis'), (20, 2, 'Facture'), (30, 1, 'Avoir')");
+    Change("CREATE TABLE TbC (Id INTEGER, Name VARCHAR(10), PRIMARY KEY (Id))");
+    Change("INSERT INTO TbC VALUES (1, 'Durand'), (2, 'Martin')");
+    Change("CREATE TABLE TbM (Id INTEGER, Doc INTEGER, Code VARCHAR(5))");
+    for (std::int32_t id = 100; id < 160; ++id)
+        Change("INSERT INTO TbM VALUES (" + std::to_string(id) + ", " + std::to_string(10 * (1 + id % 3)) + ", 'L')");
+    const std::string text = "SELECT l.Id, d.Kind, c.Name FROM TbD d, TbM l, TbC c "
+                             "WHERE l.Doc = d.Doc AND d.Client = c.Id AND d.Doc = :Doc";
+    const struct {
+        const char *Step;
+        std::function<void()> Change;
+    } steps[] = {
+        {"no index", [] {}},
+        {"new index", [&] { Change("CREATE INDEX IxDoc ON TbM (Doc)"); }},
+        {"rows added", [&] { Change("INSERT INTO TbM VALUES (200, 20, 'M'), (201, 30, 'M')"); }},
+        {"rows deleted", [&] { Change("DELETE FROM TbM WHERE Id < 130"); }},
+        {"dropped index", [&] { Change("DROP INDEX TbM.IxDoc"); }},
+        {"index on two columns", [&] { Change("CREATE INDEX IxDocId ON TbM (Doc, Id)"); }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Step);
+        step.Change();
+        for (const std::int32_t doc : {10, 20, 30, 40})
+            ExpectAsNew(text, Doc(doc));
+    }
+}
+
 TEST_F(QueryRerun, ARunAfterAFailedOneAnswersAsANewQuery)
 {
     // The division fails on the row of HT 0, the other documents run.
