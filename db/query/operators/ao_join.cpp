@@ -599,6 +599,8 @@ void TKLDAOJoin::ReadChainTable(TChainRun &Run, std::size_t T, const TChainFetch
     for (std::size_t i = 0; i < keyColumns.size() && fromRecords; ++i)
         fromRecords = ao.RecordColumnOf(keys[i]->FieldNo, keyColumns[i]) != nullptr;
     TKLDTable *stored = fromRecords ? ao.ResultDataset() : nullptr;
+    if (stored)
+        table.Columns = keptColumns;
     table.Base = FChainCells.Size();
     for (std::size_t i = 0; i < keys.size(); ++i) {
         keys[i]->Base = chainKeys.size() + i;
@@ -612,6 +614,7 @@ void TKLDAOJoin::ReadChainTable(TChainRun &Run, std::size_t T, const TChainFetch
                                 column.Type);
                 continue;
             }
+            table.Columns.clear();
             ao.GetFieldValue(FValue, kept[i], false, true);
             FChainCells.Add(FValue);
         }
@@ -1334,20 +1337,38 @@ void TKLDAOJoin::GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, boo
     TKLDAO::GetLinkValue(Value, Link, Copy);
 }
 
-bool TKLDAOJoin::ReadChainCell(std::ptrdiff_t No, TKLDVariant &Value, bool Copy) const
+std::optional<std::size_t> TKLDAOJoin::ChainCellNo(std::size_t No) const
 {
-    const auto no = static_cast<std::size_t>(No);
-    const auto [table, cell] = no < FChainCellOf.size() ? FChainCellOf[no] : std::pair{-1, -1};
+    const auto [table, cell] = No < FChainCellOf.size() ? FChainCellOf[No] : std::pair{-1, -1};
     if (table < 0 || FChainPos >= FChainCount)
-        return false;
+        return std::nullopt;
     const TChainTable &t = FChainTables[static_cast<std::size_t>(table)];
     const std::size_t row = FChainRows[FChainPos * FChainTables.size() + static_cast<std::size_t>(table)];
-    FChainCells.Read(t.Base + row * static_cast<std::size_t>(t.Width) + static_cast<std::size_t>(cell), Value, Copy);
+    return t.Base + row * static_cast<std::size_t>(t.Width) + static_cast<std::size_t>(cell);
+}
+
+bool TKLDAOJoin::ReadChainCell(std::ptrdiff_t No, TKLDVariant &Value, bool Copy) const
+{
+    const std::optional<std::size_t> cell = ChainCellNo(static_cast<std::size_t>(No));
+    if (!cell)
+        return false;
+    FChainCells.Read(*cell, Value, Copy);
     return true;
 }
 
 TKLDAO::TByteCopy TKLDAOJoin::ByteCopyOf(std::int32_t LinkNo, const TKLDCursor &Dest, std::int32_t DestFieldNo) const
 {
+    if (FChainMode) {
+        // A chain's matches are stored whole from its tables' records.
+        const auto no = static_cast<std::size_t>(LinkNo);
+        const auto [table, cell] = no < FChainCellOf.size() ? FChainCellOf[no] : std::pair{-1, -1};
+        if (table < 0)
+            return {};
+        const std::vector<TKLDRecordColumn> &columns = FChainTables[static_cast<std::size_t>(table)].Columns;
+        return static_cast<std::size_t>(cell) < columns.size()
+                   ? ByteCopyInto(nullptr, columns[static_cast<std::size_t>(cell)], Dest, DestFieldNo)
+                   : TByteCopy{};
+    }
     if (!FHashMode)
         return TKLDAO::ByteCopyOf(LinkNo, Dest, DestFieldNo);
     const TKLDFieldLink &l = Link(LinkNo);
@@ -1364,6 +1385,10 @@ TKLDAO::TByteCopy TKLDAOJoin::ByteCopyOf(std::int32_t LinkNo, const TKLDCursor &
 
 const unsigned char *TKLDAOJoin::KeptBytes(std::int32_t LinkNo) const
 {
+    if (FChainMode) {
+        const std::optional<std::size_t> cell = ChainCellNo(static_cast<std::size_t>(LinkNo));
+        return cell ? FChainCells.Bytes(*cell) : nullptr;
+    }
     if (FRightAONull || FMember >= FMemberEnd)
         return nullptr;
     const std::int32_t column = FBuildColumnOf[static_cast<std::size_t>(Link(LinkNo).FieldNo)];

@@ -36,6 +36,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <unordered_map>
@@ -124,6 +125,8 @@ public:
     // Value reads link No in the current match from the kept cells; false
     // where the link has none there.
     bool ReadChainCell(std::ptrdiff_t No, TKLDVariant &Value, bool Copy) const;
+    // The kept cell of link No in the current match, none where it has none.
+    std::optional<std::size_t> ChainCellNo(std::size_t No) const;
     std::uint32_t ChainRowOf(std::size_t Row, std::int32_t Table) const
     {
         return FChainRows[Row * FChainTables.size() + static_cast<std::size_t>(Table)];
@@ -165,6 +168,9 @@ private:
         std::int32_t Width = 0;
         std::size_t Base = 0;
         bool ReadByKey = false;
+        // The table's columns its cells are byte copies of, by cell; empty
+        // when they were read otherwise.
+        std::vector<TKLDRecordColumn> Columns;
     };
     // A value of an integer column of a chain table, 0 for NULL.
     struct TChainKey {

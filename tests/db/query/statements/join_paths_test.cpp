@@ -351,6 +351,39 @@ TEST_F(JoinPaths, ChainsFindTheirMatchesWhateverTheSpreadOfTheKeys)
 // A large table met from a few rows through an index on its join column is
 // fetched through that index: the rows and their order are those of the same
 // table read whole (a copy without the index) and of the merge.
+// A chain's result takes its tables' columns byte for byte where their type
+// and size allow it: columns of every width, NULL or not, text full or
+// empty, from every table, as the plain plan gives them.
+TEST_F(JoinPaths, ChainResultsCopyColumnsOfEveryWidth)
+{
+    Exec("CREATE TABLE f (id INTEGER, k INTEGER, o BOOLEAN, y BYTE, d DATE, ts TIMESTAMP, n LARGEINT, c CURRENCY, "
+         "x FLOAT, v1 VARCHAR(1), v4 VARCHAR(4), v VARCHAR(30), m MEMO, PRIMARY KEY (id))");
+    for (const char *row : {"(1, 3, TRUE, 7, '2024-02-29', '2024-02-29 13:45:00', 9000000000, 12.5, 1.5, 'x', 'abcd', "
+                            "'long text here', 'm1')",
+                            "(2, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
+                            "(3, 3, FALSE, 0, '1999-12-31', '1999-12-31 23:59:59', -1, -0.01, -0.25, '', '', 'a', '')",
+                            "(4, NULL, TRUE, 255, '2000-01-01', '2000-01-01 00:00:00', 0, 0, 1e300, 'y', 'ab', '', 'm4')",
+                            "(5, 1, TRUE, 1, '2024-03-01', '2024-03-01 08:00:00', 5, 99.99, 0, 'z', 'wxyz', 'b', NULL)"})
+        Exec(std::string("INSERT INTO f VALUES ") + row);
+    const char *const selects[] = {
+        "SELECT a.id, a.v, f.o, f.y, f.d, f.ts, f.n, f.c, f.x, f.v1, f.v4, f.v, b.id, b.n",
+        "SELECT *",
+        // A computed column and a BLOB: the rows go through their values.
+        "SELECT f.v4, a.v || f.v AS t, b.w + 1 AS w",
+        "SELECT f.m, f.v4, a.v",
+    };
+    const std::string from = " FROM a, f, b WHERE a.k = f.k AND b.k = f.k";
+    for (const char *select : selects)
+        for (const char *tail : {"", " ORDER BY f.v4 DESC, a.id, b.id"}) {
+            const std::string sql = select + from;
+            // A condition across the first two tables keeps the chain off.
+            EXPECT_EQ(RowsAsRead(sql + tail), RowsAsRead(sql + " AND a.id - f.id < 1000" + tail)) << sql << tail;
+            EXPECT_EQ(Columns(sql + tail), Columns(sql + " AND a.id - f.id < 1000" + tail)) << sql << tail;
+        }
+    EXPECT_EQ(RowsAsRead("SELECT a.id, f.id, f.v4, f.n, b.id FROM a, f, b WHERE a.k = f.k AND b.k = f.k AND b.id < 30"),
+              (std::vector<std::string>{"1,2,-,-,10", "1,5,wxyz,5,10", "3,2,-,-,10", "3,5,wxyz,5,10"}));
+}
+
 TEST_F(JoinPaths, ChainsReachALargeTableThroughItsIndexWithTheSameRows)
 {
     Exec("CREATE TABLE h (id INTEGER, cid INTEGER, big LARGEINT, PRIMARY KEY (id))");
