@@ -16,6 +16,7 @@
 #include "db/storage/common/unique_name.h"
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,62 @@ protected:
     {
         FHeld.reset();
         FOther.reset();
+    }
+
+    // A change between runs, and the value of :Doc the next runs take.
+    struct TStep {
+        const char *Step;
+        std::function<void()> Change;
+        std::int32_t Doc;
+    };
+    // After each step, each text run with Doc and Doc + Next answers as a
+    // new query, and fails only while the table is held. An open waits five
+    // seconds for a held table: one text and one value stand for the others.
+    void ExpectEachRunAsNew(const std::vector<TStep> &Steps, std::span<const char *const> Texts, std::int32_t Next)
+    {
+        for (const TStep &step : Steps) {
+            SCOPED_TRACE(step.Step);
+            step.Change();
+            for (const char *text : Texts) {
+                if (FHeld && text != Texts.front())
+                    continue;
+                SCOPED_TRACE(text);
+                const std::vector<std::int32_t> docs =
+                    FHeld ? std::vector<std::int32_t>{step.Doc} : std::vector<std::int32_t>{step.Doc, step.Doc + Next};
+                for (const std::int32_t doc : docs) {
+                    const TAnswer again = AnswerOf(*FQuery, text, DocIfAsked(doc));
+                    TKLDQuery fresh("qFresh");
+                    fresh.SetDatabaseName("db");
+                    EXPECT_EQ(again, AnswerOf(fresh, text, DocIfAsked(doc)));
+                    EXPECT_EQ(again.Error != 0, FHeld != nullptr) << again;
+                }
+            }
+        }
+    }
+    // Nothing changed: the next run of each text is on the same tree.
+    void ExpectTheSameTree(std::span<const char *const> Texts)
+    {
+        const auto root = [&] { return static_cast<const TKLDSQLUnion &>(*FQuery->StmtHandle()->Queries).RootAO(); };
+        for (const char *text : Texts) {
+            SCOPED_TRACE(text);
+            FQuery->Close();
+            FQuery->SetSQLText(text);
+            DocIfAsked(10)(FQuery->Params());
+            FQuery->Open();
+            const TKLDAO *first = root();
+            FQuery->Close();
+            DocIfAsked(20)(FQuery->Params());
+            FQuery->Open();
+            EXPECT_EQ(root(), first);
+            FQuery->Close();
+        }
+    }
+    static Binder DocIfAsked(std::int32_t Value)
+    {
+        return [Value](TParams &p) {
+            if (TParam *doc = p.FindParam("Doc"))
+                doc->SetAsInteger(Value);
+        };
     }
 
     std::unique_ptr<TKLDQuery> FChanges;
@@ -427,75 +484,33 @@ TEST_F(QueryRerun, ATreeRunAgainAnswersAsANewQuery)
         "SELECT * FROM TbL WHERE Id = 3",
         "SELECT COUNT(*) AS N, MAX(Id) + 1 AS M FROM TbL WHERE Doc <> :Doc",
     };
-    const auto bind = [](std::int32_t Value) {
-        return [Value](TParams &p) {
-            if (TParam *doc = p.FindParam("Doc"))
-                doc->SetAsInteger(Value);
-        };
-    };
     const auto remake = [&](const char *Definition) {
         Change("DROP TABLE TbL");
         Change(std::string("CREATE TABLE TbL (") + Definition + ", PRIMARY KEY (Id))");
         Change("INSERT INTO TbL VALUES (1, 10, 'A', 5), (2, 10, 'B', 2), (3, 20, 'A', 1), (4, 20, NULL, 7)");
     };
-    const struct {
-        const char *Step;
-        std::function<void()> Change;
-        std::int32_t Doc;
-    } steps[] = {
-        {"same tables", [] {}, 10},
-        {"added column", [&] { Change("ALTER TABLE TbL ADD (Note VARCHAR(10))"); }, 20},
-        {"dropped column", [&] { Change("ALTER TABLE TbL DROP (HT)"); }, 10},
-        {"new index", [&] { Change("CREATE INDEX IxDoc ON TbL (Doc)"); }, 20},
-        {"dropped index", [&] { Change("DROP INDEX TbL.IxDoc"); }, 10},
-        {"made again, other types", [&] { remake("Id INTEGER, Doc INTEGER, Code VARCHAR(8), HT INTEGER"); }, 20},
-        {"made again alike", [&] { remake("Id INTEGER, Doc INTEGER, Code VARCHAR(8), HT INTEGER"); }, 10},
-        {"another session's row", [&] { AddRowAsAnotherSession(); }, 10},
-        {"a transaction's row",
-         [&] {
-             Change("START TRANSACTION");
-             Change("INSERT INTO TbL VALUES (60, 20, 'C', 3)");
-         },
-         20},
-        {"rolled back", [&] { Change("ROLLBACK"); }, 20},
-        {"held by another session", [&] { HoldTableAsAnotherSession(); }, 10},
-        {"released", [&] { ReleaseHeldTable(); }, 20},
-    };
-    const auto root = [&] { return static_cast<const TKLDSQLUnion &>(*FQuery->StmtHandle()->Queries).RootAO(); };
-    for (const auto &step : steps) {
-        SCOPED_TRACE(step.Step);
-        step.Change();
-        for (const char *text : texts) {
-            // An open waits five seconds for a held table: one text and one
-            // value stand for the others.
-            if (FHeld && text != texts[0])
-                continue;
-            SCOPED_TRACE(text);
-            const std::vector<std::int32_t> docs =
-                FHeld ? std::vector<std::int32_t>{step.Doc} : std::vector<std::int32_t>{step.Doc, step.Doc + 5};
-            for (const std::int32_t doc : docs) {
-                const TAnswer again = AnswerOf(*FQuery, text, bind(doc));
-                TKLDQuery fresh("qFresh");
-                fresh.SetDatabaseName("db");
-                EXPECT_EQ(again, AnswerOf(fresh, text, bind(doc)));
-                EXPECT_EQ(again.Error != 0, FHeld != nullptr) << again;
-            }
-        }
-    }
-    // Nothing changed: the next run is the same tree's.
-    for (const char *text : texts) {
-        SCOPED_TRACE(text);
-        FQuery->Close();
-        FQuery->SetSQLText(text);
-        bind(10)(FQuery->Params());
-        FQuery->Open();
-        const TKLDAO *first = root();
-        FQuery->Close();
-        bind(20)(FQuery->Params());
-        FQuery->Open();
-        EXPECT_EQ(root(), first);
-        FQuery->Close();
-    }
+    ExpectEachRunAsNew(
+        {
+            {"same tables", [] {}, 10},
+            {"added column", [&] { Change("ALTER TABLE TbL ADD (Note VARCHAR(10))"); }, 20},
+            {"dropped column", [&] { Change("ALTER TABLE TbL DROP (HT)"); }, 10},
+            {"new index", [&] { Change("CREATE INDEX IxDoc ON TbL (Doc)"); }, 20},
+            {"dropped index", [&] { Change("DROP INDEX TbL.IxDoc"); }, 10},
+            {"made again, other types", [&] { remake("Id INTEGER, Doc INTEGER, Code VARCHAR(8), HT INTEGER"); }, 20},
+            {"made again alike", [&] { remake("Id INTEGER, Doc INTEGER, Code VARCHAR(8), HT INTEGER"); }, 10},
+            {"another session's row", [&] { AddRowAsAnotherSession(); }, 10},
+            {"a transaction's row",
+             [&] {
+                 Change("START TRANSACTION");
+                 Change("INSERT INTO TbL VALUES (60, 20, 'C', 3)");
+             },
+             20},
+            {"rolled back", [&] { Change("ROLLBACK"); }, 20},
+            {"held by another session", [&] { HoldTableAsAnotherSession(); }, 10},
+            {"released", [&] { ReleaseHeldTable(); }, 20},
+        },
+        texts, 5);
+    ExpectTheSameTree(texts);
 }
 
 // A join of stored tables runs again on the tree of its last run too, two
@@ -533,66 +548,29 @@ TEST_F(QueryRerun, AJoinRunAgainAnswersAsANewQuery)
         "SELECT d.Doc, l.Id FROM TbD d LEFT JOIN TbL l ON l.Doc = d.Doc WHERE d.Doc <= :Doc",
     };
     const std::size_t keptTexts = 7;
-    const auto bind = [](std::int32_t Value) {
-        return [Value](TParams &p) { p.ParamByName("Doc").SetAsInteger(Value); };
-    };
-    const struct {
-        const char *Step;
-        std::function<void()> Change;
-        std::int32_t Doc;
-    } steps[] = {
-        {"same tables", [] {}, 10},
-        {"added column", [&] { Change("ALTER TABLE TbD ADD (Note VARCHAR(10))"); }, 20},
-        {"dropped column", [&] { Change("ALTER TABLE TbL DROP (HT)"); }, 10},
-        {"new index", [&] { Change("CREATE INDEX IxClient ON TbD (Client)"); }, 20},
-        {"dropped index", [&] { Change("DROP INDEX TbD.IxClient"); }, 10},
-        {"made again, other types", [&] { makeDocs("Doc INTEGER, Client SMALLINT, Kind VARCHAR(12)"); }, 20},
-        {"made again alike", [&] { makeDocs("Doc INTEGER, Client SMALLINT, Kind VARCHAR(12)"); }, 10},
-        {"another session's row", [&] { AddRowAsAnotherSession(); }, 10},
-        {"a transaction's row",
-         [&] {
-             Change("START TRANSACTION");
-             Change("INSERT INTO TbC VALUES (4, 'Roux')");
-             Change("UPDATE TbD SET Client = 4 WHERE Doc = 20");
-         },
-         20},
-        {"rolled back", [&] { Change("ROLLBACK"); }, 20},
-        {"held by another session", [&] { HoldTableAsAnotherSession(); }, 10},
-        {"released", [&] { ReleaseHeldTable(); }, 20},
-    };
-    const auto root = [&] { return static_cast<const TKLDSQLUnion &>(*FQuery->StmtHandle()->Queries).RootAO(); };
-    for (const auto &step : steps) {
-        SCOPED_TRACE(step.Step);
-        step.Change();
-        for (const char *text : texts) {
-            if (FHeld && text != texts[0])
-                continue;
-            SCOPED_TRACE(text);
-            const std::vector<std::int32_t> docs =
-                FHeld ? std::vector<std::int32_t>{step.Doc} : std::vector<std::int32_t>{step.Doc, step.Doc + 10};
-            for (const std::int32_t doc : docs) {
-                const TAnswer again = AnswerOf(*FQuery, text, bind(doc));
-                TKLDQuery fresh("qFresh");
-                fresh.SetDatabaseName("db");
-                EXPECT_EQ(again, AnswerOf(fresh, text, bind(doc)));
-                EXPECT_EQ(again.Error != 0, FHeld != nullptr) << again;
-            }
-        }
-    }
-    // Nothing changed: the next run is the same tree's.
-    for (std::size_t i = 0; i < keptTexts; ++i) {
-        SCOPED_TRACE(texts[i]);
-        FQuery->Close();
-        FQuery->SetSQLText(texts[i]);
-        bind(10)(FQuery->Params());
-        FQuery->Open();
-        const TKLDAO *first = root();
-        FQuery->Close();
-        bind(20)(FQuery->Params());
-        FQuery->Open();
-        EXPECT_EQ(root(), first);
-        FQuery->Close();
-    }
+    ExpectEachRunAsNew(
+        {
+            {"same tables", [] {}, 10},
+            {"added column", [&] { Change("ALTER TABLE TbD ADD (Note VARCHAR(10))"); }, 20},
+            {"dropped column", [&] { Change("ALTER TABLE TbL DROP (HT)"); }, 10},
+            {"new index", [&] { Change("CREATE INDEX IxClient ON TbD (Client)"); }, 20},
+            {"dropped index", [&] { Change("DROP INDEX TbD.IxClient"); }, 10},
+            {"made again, other types", [&] { makeDocs("Doc INTEGER, Client SMALLINT, Kind VARCHAR(12)"); }, 20},
+            {"made again alike", [&] { makeDocs("Doc INTEGER, Client SMALLINT, Kind VARCHAR(12)"); }, 10},
+            {"another session's row", [&] { AddRowAsAnotherSession(); }, 10},
+            {"a transaction's row",
+             [&] {
+                 Change("START TRANSACTION");
+                 Change("INSERT INTO TbC VALUES (4, 'Roux')");
+                 Change("UPDATE TbD SET Client = 4 WHERE Doc = 20");
+             },
+             20},
+            {"rolled back", [&] { Change("ROLLBACK"); }, 20},
+            {"held by another session", [&] { HoldTableAsAnotherSession(); }, 10},
+            {"released", [&] { ReleaseHeldTable(); }, 20},
+        },
+        texts, 10);
+    ExpectTheSameTree(std::span(texts).first(keptTexts));
 }
 
 // A kept chain whose large table is reached through its index: each run
