@@ -19,6 +19,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "bench/side_by_side.h"
+#include "bench/wait_counters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -124,6 +125,7 @@ template <typename Db> void ReminderRun(benchmark::State &state)
 {
     Db &db = Shared<Db>();
     int round = 0;
+    const WaitCounters waits;
     for (auto _ : state) {
         db.Begin();
         db.Empty();
@@ -141,6 +143,7 @@ template <typename Db> void ReminderRun(benchmark::State &state)
         }
         db.Commit();
     }
+    waits.Report(state);
 }
 
 SIDE_BY_SIDE(ReminderRun, "ReminderRunData");

@@ -11,6 +11,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "bench/side_by_side.h"
+#include "bench/wait_counters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -167,8 +168,10 @@ template <typename Db> void Save(benchmark::State &state)
 {
     Db &db = Shared<Db>();
     int doc = 0;
+    const WaitCounters waits;
     for (auto _ : state)
         Write(db, ++doc);
+    waits.Report(state);
 }
 
 SIDE_BY_SIDE(Copy, "QuickEntryCopyAndVat");

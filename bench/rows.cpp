@@ -8,6 +8,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "bench/side_by_side.h"
+#include "bench/wait_counters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -166,12 +167,14 @@ template <typename Db> void PreparedTransaction(benchmark::State &state)
 template <typename Db> void Transaction(benchmark::State &state)
 {
     Db &db = Shared<Db>();
+    const WaitCounters waits;
     for (auto _ : state) {
         db.Begin();
         for (std::int32_t i = 0; i < kBatch; ++i)
             db.Exec(LiteralInsert(NextKey(), Db::IsoDates));
         db.Commit();
     }
+    waits.Report(state);
     state.SetItemsProcessed(state.iterations() * kBatch);
 }
 

@@ -8,6 +8,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "bench/side_by_side.h"
+#include "bench/wait_counters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -126,8 +127,10 @@ template <typename Db> void Recompute(benchmark::State &state)
 {
     Db &db = Shared<Db>();
     int id = 0;
+    const WaitCounters waits;
     for (auto _ : state)
         RecomputeStock(db, id++ % kProducts + 1);
+    waits.Report(state);
 }
 
 SIDE_BY_SIDE(Save, "ProductCardSave");

@@ -7,6 +7,13 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+constexpr std::int32_t kChunkBytes = 64 * 1024;
+constexpr std::int32_t kFirstChunkBytes = 4 * 1024;
+
+} // namespace
+
 TKLDTemporaryRecordManager::TKLDTemporaryRecordManager(std::int32_t RecordBufferSize,
                                                        std::int32_t RecordsPerPage,
                                                        std::int32_t,
@@ -24,7 +31,6 @@ TKLDTemporaryRecordManager::TKLDTemporaryRecordManager(std::int32_t RecordBuffer
         FreeMemorySize = MemoryManager().GetFreeMemorySize();
     FMaxCachedRecordCount = static_cast<std::int32_t>(
         std::min<std::int64_t>((FreeMemorySize / 10) / RecordBufferSize, INT32_MAX));
-    constexpr std::int32_t kChunkBytes = 64 * 1024;
     FChunkRecordCount = std::max(1, kChunkBytes / RecordBufferSize);
     FTempPage = MemoryManager().GetMemAs<unsigned char>(FPageSize);
 }
@@ -40,6 +46,24 @@ void TKLDTemporaryRecordManager::FreeChunks()
     for (unsigned char *&chunk : FChunks)
         MemoryManager().FreeAndNil(chunk);
     FChunks.clear();
+    FFirstChunkRecordCount = 0;
+}
+
+void TKLDTemporaryRecordManager::AddCacheRoom()
+{
+    if (FChunks.size() == 1 && FFirstChunkRecordCount < FChunkRecordCount) {
+        const std::int32_t count = std::min(FChunkRecordCount, 2 * FFirstChunkRecordCount);
+        MemoryManager().Realloc(FChunks.front(), static_cast<std::int64_t>(count) * FRecordBufferSize);
+        FFirstChunkRecordCount = count;
+        return;
+    }
+    const std::int32_t count = FChunks.empty()
+                                   ? std::min(FChunkRecordCount, std::max(1, kFirstChunkBytes / FRecordBufferSize))
+                                   : FChunkRecordCount;
+    FChunks.reserve(FChunks.size() + 1);
+    FChunks.push_back(MemoryManager().GetMemAs<unsigned char>(static_cast<std::int64_t>(count) * FRecordBufferSize));
+    if (FChunks.size() == 1)
+        FFirstChunkRecordCount = count;
 }
 
 std::int64_t TKLDTemporaryRecordManager::RecordNoOf(const TKLDPageItemID &RecordID)
@@ -59,7 +83,10 @@ void TKLDTemporaryRecordManager::Empty(std::int32_t)
     FRecordCount = 0;
     FCachedRecordCount = 0;
     FTempPageRecordCount = 0;
-    FreeChunks();
+    // The first block stays for the next rows.
+    for (std::size_t i = 1; i < FChunks.size(); ++i)
+        MemoryManager().FreeAndNil(FChunks[i]);
+    FChunks.resize(std::min<std::size_t>(FChunks.size(), 1));
     FTempPageFile.reset();
 }
 
@@ -69,11 +96,11 @@ bool TKLDTemporaryRecordManager::AddRecord(std::int32_t, const unsigned char *Re
     try {
         const bool toCache = FDisableTempFiles || FCachedRecordCount < FMaxCachedRecordCount;
         if (toCache) {
-            if (FCachedRecordCount == static_cast<std::int64_t>(FChunks.size()) * FChunkRecordCount) {
-                FChunks.reserve(FChunks.size() + 1);
-                FChunks.push_back(MemoryManager().GetMemAs<unsigned char>(
-                    static_cast<std::int64_t>(FChunkRecordCount) * FRecordBufferSize));
-            }
+            const std::int64_t room = FChunks.empty() ? 0
+                                      : FFirstChunkRecordCount +
+                                            static_cast<std::int64_t>(FChunks.size() - 1) * FChunkRecordCount;
+            if (FCachedRecordCount == room)
+                AddCacheRoom();
             std::memcpy(CachedRecord(FRecordCount), RecordBuffer, FRecordBufferSize);
             ++FCachedRecordCount;
         } else {

@@ -6,8 +6,11 @@
 // 48-bit number: PageNo holds its low 32 bits, PageItemNo the next 16.
 // Records 0 to FMaxCachedRecordCount - 1 live in blocks of the engine
 // allocator of FChunkRecordCount records each (all of them when temporary
-// files are disabled): a table that grows never copies the records it has,
-// and the blocks stay small enough for the heap to reuse them; every later
+// files are disabled): a table that grows copies at most its first block,
+// and the blocks stay small enough for the heap to reuse them. The first
+// block starts at a few kilobytes and doubles up to the full size, and it
+// stays when the table is emptied: a statement's result of a few rows, made
+// at every run, takes no block from the heap and hands none back; every later
 // record lives in a temporary records file at byte
 // (n - FMaxCachedRecordCount) x RecordBufferSize. A record bound for the file
 // waits in the pending buffer until the next one is appended or it is read.
@@ -73,6 +76,8 @@ public:
 private:
     void FlushTempPage();
     void FreeChunks();
+    // Makes room in the cache for record FCachedRecordCount.
+    void AddCacheRoom();
     unsigned char *CachedRecord(std::int64_t RecordNo) const
     {
         return FChunks[static_cast<std::size_t>(RecordNo / FChunkRecordCount)] +
@@ -84,6 +89,8 @@ private:
     std::int32_t FPageSize;
     std::int32_t FMaxCachedRecordCount;
     std::int32_t FChunkRecordCount;
+    // Records the first block has room for, at most FChunkRecordCount.
+    std::int32_t FFirstChunkRecordCount = 0;
     std::vector<unsigned char *> FChunks;
     std::int32_t FCachedRecordCount = 0;
     unsigned char *FTempPage = nullptr;

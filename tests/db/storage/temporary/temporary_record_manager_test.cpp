@@ -1,4 +1,5 @@
 #include "db/storage/common/exception.h"
+#include "db/storage/common/memory_manager.h"
 #include "db/storage/common/stream.h"
 #include "db/storage/temporary/temporary_record_manager.h"
 
@@ -197,4 +198,44 @@ TEST(TemporaryRecordManager, UpdateDeleteRefusedAndEmptyDropsTheFile)
     } catch (const EKLDException &e) {
         EXPECT_EQ(e.NativeError, 10124);
     }
+}
+
+TEST(TemporaryRecordManager, EmptyKeepsOnlyTheFirstBlockForTheNextRows)
+{
+    TKLDTemporaryRecordManager rm(R, 10, 4, true, 0);
+    const std::int64_t before = MemoryManager().TotalMemAllocated();
+    append(rm, 0);
+    const std::int64_t oneRow = MemoryManager().TotalMemAllocated() - before;
+    EXPECT_LE(oneRow, 4096); // a one-row result takes no full block
+    rm.Empty(0);
+    EXPECT_EQ(MemoryManager().TotalMemAllocated() - before, oneRow); // kept
+    append(rm, 0);
+    EXPECT_EQ(MemoryManager().TotalMemAllocated() - before, oneRow); // and used again
+
+    // Growing the first block and adding full ones keeps every record.
+    rm.Empty(0);
+    constexpr int kMany = 12000;
+    for (int n = 0; n < kMany; ++n)
+        append(rm, n);
+    std::vector<unsigned char> buf(R);
+    TKLDNavigationInfo nav;
+    nav.FirstPosition = true;
+    for (int n = 0; n < kMany; ++n) {
+        ASSERT_EQ(read(rm, nav, grmNext, buf), grrOK);
+        ASSERT_EQ(buf, recordOf(n)) << n;
+    }
+    EXPECT_EQ(read(rm, nav, grmNext, buf), grrEOF);
+
+    // Emptied, it keeps one block at most, and only the new rows read back.
+    rm.Empty(0);
+    EXPECT_LE(MemoryManager().TotalMemAllocated() - before, 64 * 1024);
+    for (int n = 0; n < 2; ++n)
+        append(rm, n);
+    nav = {};
+    nav.FirstPosition = true;
+    for (int n = 0; n < 2; ++n) {
+        ASSERT_EQ(read(rm, nav, grmNext, buf), grrOK);
+        EXPECT_EQ(buf, recordOf(n));
+    }
+    EXPECT_EQ(read(rm, nav, grmNext, buf), grrEOF);
 }
