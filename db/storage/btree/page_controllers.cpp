@@ -302,7 +302,13 @@ bool TKLDBTreeLeafController::AppendLeafEntry(std::int32_t SessionID, const std:
         c = CompareReferenceAt(SessionID, n - 1, Reference, Key);
     if (c <= 0)
         return false;
-    FPage->InsertEntryAt(n, Key, Reference);
+    // Room was checked above: the entry is written past the last, as
+    // InsertEntryAt would, without moving anything.
+    std::uint8_t *at = GetPKey(n);
+    const std::int32_t keySize = FPage->KeyPrefixSize();
+    std::memcpy(at, Key, static_cast<std::size_t>(keySize));
+    std::memcpy(at + keySize, Reference, static_cast<std::size_t>(FPage->LKeyRef->FReferenceSize));
+    FPage->Header().EntryCount = static_cast<std::uint16_t>(n + 1);
     FPage->SetIsDirty(true);
     return true;
 }

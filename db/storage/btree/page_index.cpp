@@ -261,6 +261,14 @@ bool TKLDBTreePageIndex::FindPageWithRoom(std::int32_t SessionID, std::int32_t A
                                           std::int32_t &PageNo, THeldEntry *Held)
 {
     const std::int32_t limit = RoomLimit(Amount);
+    // The page being filled, without opening its leaf: the last entry is
+    // the one asked first below.
+    if (FillingHolds(SessionID) && FFilling.Count < limit) {
+        PageNo = FFilling.PageNo;
+        if (Held)
+            Held->Leaf.reset();
+        return true;
+    }
     KnownFull &known = KnownFullFor(SessionID, limit);
     {
         TKLDBTreePageRef leaf = OpenLastLeaf(SessionID);
@@ -314,9 +322,12 @@ void TKLDBTreePageIndex::AddAmount(std::int32_t SessionID, std::int32_t PageNo,
     if (FRootPageNo == -1)
         InvalidPageNumber(20118);
     std::int32_t entry = -1;
-    TKLDBTreePageRef leaf;
-    // The entry the search left held, as the remembered one would give it.
-    if (Held && Held->Leaf && FRemembered.PageNo == PageNo && RememberedHolds(SessionID) &&
+    TKLDBTreePageRef leaf = OpenFillingLeaf(SessionID, PageNo);
+    if (leaf) {
+        entry = FFilling.EntryNo;
+        if (Held)
+            Held->Leaf.reset();
+    } else if (Held && Held->Leaf && FRemembered.PageNo == PageNo && RememberedHolds(SessionID) &&
         Held->Leaf->GetPageNo() == FRemembered.LeafNo && Held->EntryNo == FRemembered.EntryNo &&
         Held->Leaf->IsLeaf() && Held->EntryNo < Held->Leaf->EntryCount() &&
         PageNoAt(*Held->Leaf, Held->EntryNo) == PageNo) {
@@ -355,6 +366,25 @@ void TKLDBTreePageIndex::AddAmount(std::int32_t SessionID, std::int32_t PageNo,
     const auto newCount = static_cast<std::uint16_t>(count + Amount);
     std::memcpy(reference, &newCount, sizeof newCount);
     leaf->SetIsDirty(true);
+    if (leaf->RightPageNo() == -1 && entry == leaf->EntryCount() - 1 && !LPageManager->MultiUser())
+        FFilling = {TKLDPageEpochMark::Now(*LPageManager, SessionID), FRootPageNo, leaf->GetPageNo(), entry,
+                    PageNo, newCount};
+    else
+        FFilling = {};
+}
+
+TKLDBTreePageRef TKLDBTreePageIndex::OpenFillingLeaf(std::int32_t SessionID, std::int32_t PageNo)
+{
+    if (FFilling.PageNo != PageNo || !FillingHolds(SessionID))
+        return nullptr;
+    TKLDBTreePageRef leaf = TKLDBTreePage::GetIndexPage(*LPageManager, FKeyRef, SessionID, FFilling.LeafNo);
+    const std::int32_t entry = FFilling.EntryNo;
+    if (!leaf->IsLeaf() || leaf->RightPageNo() != -1 || entry != leaf->EntryCount() - 1 ||
+        PageNoAt(*leaf, entry) != PageNo || CountAt(*leaf, entry) != FFilling.Count) {
+        FFilling = {};
+        return nullptr;
+    }
+    return leaf;
 }
 
 void TKLDBTreePageIndex::RemoveAmount(std::int32_t SessionID, std::int32_t PageNo,

@@ -97,9 +97,17 @@ protected:
     void RememberPosition(std::int32_t SessionID, std::int32_t LeafNo, std::int32_t EntryNo,
                           std::int32_t PageNo, bool IsLastLeaf);
     // Any entry inserted or deleted may have moved every other.
-    void ForgetPosition() { FRemembered = {}; }
+    void ForgetPosition()
+    {
+        FRemembered = {};
+        FFilling = {};
+    }
     // A count lowered or an entry removed may have made room anywhere.
-    void ForgetKnownFull() { FKnownFull = {}; }
+    void ForgetKnownFull()
+    {
+        FKnownFull = {};
+        FFilling = {};
+    }
 
 private:
     struct RememberedPosition {
@@ -152,6 +160,30 @@ private:
     KnownFull &KnownFullFor(std::int32_t SessionID, std::int32_t Limit);
 
     KnownFull FKnownFull;
+
+    // The last entry of the last leaf and its count, as the last count added
+    // to it left them: the page being filled. A search for room asks it
+    // before any leaf, and the count that follows opens that one leaf
+    // straight away. It holds under the same conditions as FRemembered, and
+    // only this index writes the counts.
+    struct TFillingEntry {
+        TKLDPageEpochMark Mark;
+        std::int32_t RootPageNo = -1;
+        std::int32_t LeafNo = -1;
+        std::int32_t EntryNo = -1;
+        std::int32_t PageNo = -1;
+        std::int32_t Count = 0;
+    };
+    bool FillingHolds(std::int32_t SessionID) const
+    {
+        return FFilling.PageNo != -1 && FFilling.Mark.Holds(*LPageManager, SessionID) &&
+               FFilling.RootPageNo == FRootPageNo && FRootPageNo != -1;
+    }
+    // The leaf of the filling entry, when it is still PageNo's entry with the
+    // count remembered; nil (and the entry forgotten) otherwise.
+    TKLDBTreePageRef OpenFillingLeaf(std::int32_t SessionID, std::int32_t PageNo);
+
+    TFillingEntry FFilling;
 };
 
 class TKLDBTreeRecordPageIndex : public TKLDBTreePageIndex {

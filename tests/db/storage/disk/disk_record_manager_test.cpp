@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -460,6 +461,90 @@ TEST_F(DiskRecordManagerTest, StateAndIndexSurviveReopeningAndRepair)
     EXPECT_EQ(reopened.RecordCount(), 7);
     reopened.ValidateRecordPageIndex(0);
     Store.ApplyChanges(0);
+}
+
+// Rows added one after another take the page a search of the index from its
+// root would give them, through pages filled and the index's leaves split,
+// slots freed and used again, and changes cancelled half-way; the counts
+// read back by a new open are the rows there are.
+TEST_F(DiskRecordManagerTest, EachRowGoesWhereAFreshSearchWouldPutIt)
+{
+    const std::int32_t m = RM.MaxRecordsOnPage();
+    std::vector<std::pair<TKLDPageItemID, std::int32_t>> rows, committed; // id, value
+    std::int32_t next = 0;
+    const auto fresh = [&] {
+        TKLDBTreeRecordPageIndex index(Store);
+        index.FMaxRecordsOnPage = m;
+        index.OpenIndex(RM.RecordPageIndex().FRootPageNo);
+        std::int32_t page = -1;
+        return index.FindPageForNewRecord(0, page) ? page : -1;
+    };
+    struct Step {
+        char Action; // a: add Count rows, d: delete every Count-th row, c: apply, r: cancel
+        std::int32_t Count;
+    };
+    // 1000-byte rows: a few to a page, and hundreds of pages split the
+    // index's leaves.
+    const Step steps[] = {{'a', 5}, {'c', 0}, {'a', m + 1}, {'r', 0}, {'a', 3 * m}, {'d', 2}, {'a', 4}, {'c', 0},
+                          {'a', 2 * m + 1}, {'r', 0}, {'a', 2000}, {'d', 7}, {'a', 300}, {'c', 0},
+                          {'d', 3}, {'a', 10}, {'r', 0}, {'a', m + 1}, {'c', 0}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(testing::Message() << step.Action << step.Count);
+        if (step.Action == 'a') {
+            for (std::int32_t i = 0; i < step.Count; ++i) {
+                const std::int32_t expected = fresh();
+                const TKLDPageItemID id = Add(next);
+                if (expected != -1) {
+                    ASSERT_EQ(+id.PageNo, expected) << next;
+                } else {
+                    // No room anywhere: a page of its own.
+                    ASSERT_TRUE(std::none_of(rows.begin(), rows.end(),
+                                             [&](const auto &row) { return row.first.PageNo == id.PageNo; }))
+                        << next;
+                }
+                rows.push_back({id, next++});
+            }
+        } else if (step.Action == 'd') {
+            std::vector<std::pair<TKLDPageItemID, std::int32_t>> kept;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                if (i % static_cast<std::size_t>(step.Count) == 0) {
+                    TKLDPageItemID id = rows[i].first;
+                    ASSERT_TRUE(RM.DeleteRecord(0, id));
+                } else {
+                    kept.push_back(rows[i]);
+                }
+            }
+            rows = kept;
+        } else if (step.Action == 'c') {
+            Store.ApplyChanges(0);
+            committed = rows;
+        } else {
+            // The table data reloads its row count with the cancelled pages.
+            Store.CancelChanges(0);
+            rows = committed;
+            RM.FRecordCount = static_cast<std::int64_t>(rows.size());
+        }
+    }
+    unsigned char header[8] = {};
+    std::int32_t offset = 0;
+    RM.SaveMostUpdated(header, sizeof header, offset);
+    TKLDMemoryStream meta;
+    RM.SaveMetadata(meta);
+    TKLDDiskRecordManager reopened(Store, Fields, 77);
+    reopened.Init(RM.FRecordBufferSize, RM.DiskRecordBufferSize());
+    meta.Seek(0, soBeginning);
+    reopened.LoadMetadata(meta);
+    offset = 0;
+    reopened.LoadMostUpdated(header, sizeof header, offset);
+    EXPECT_EQ(reopened.RecordCount(), static_cast<std::int64_t>(rows.size()));
+    ASSERT_NO_THROW(reopened.ValidateRecordPageIndex(0));
+    std::sort(rows.begin(), rows.end(), [&](const auto &a, const auto &b) {
+        return RM.CompareRecordID(a.first, b.first) < 0;
+    });
+    std::vector<std::int32_t> expected;
+    for (const auto &row : rows)
+        expected.push_back(row.second);
+    EXPECT_EQ(Forward(), expected);
 }
 
 TEST_F(DiskRecordManagerTest, EmptyGivesEveryPageBack)
