@@ -107,14 +107,16 @@ private:
     bool FindKeptLiterals();
 
     // The literals of the text, where they stand, and their values, found
-    // once for a parse (FKeptLiterals); those of a text taken in its place,
-    // then its own.
+    // once for a parse (FKeptLiterals) and brought up to date by each text
+    // taken in its place; FNewLiterals, those of the text being taken.
     struct TLiteral {
         TTokenType Type = tktNone;
         std::string Text;
         TKLDVariant Value;
         std::size_t Start = 0;
         std::size_t End = 0;
+        // A new literal written as the one it replaces: its value is that one's.
+        bool AsBefore = false;
     };
     std::vector<TLiteral> FOldLiterals;
     std::vector<TLiteral> FNewLiterals;
