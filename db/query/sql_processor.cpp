@@ -364,10 +364,13 @@ bool TKLDSQLProcessor::TakeTextWithOtherLiterals(const std::string &SQLText)
         !platform::IsValidUtf8(SQLText))
         return false;
     for (std::size_t k = 0; k < FOldLiterals.size(); ++k) {
-        const TKLDVariant &old = FOldLiterals[k].Value;
+        const TLiteral &old = FOldLiterals[k];
         TLiteral &now = FNewLiterals[k];
-        if (!ReadLiteralValue(now.Type, now.Text, now.Value) || old.DataType() != now.Value.DataType() ||
-            old.IsNull() != now.Value.IsNull())
+        // A statement run in a loop mostly writes the same text again (a
+        // date, a rate, a designation): read once, it reads alike.
+        now.AsBefore = now.Type == old.Type && now.Text == old.Text;
+        if (!now.AsBefore && (!ReadLiteralValue(now.Type, now.Text, now.Value) ||
+                              old.Value.DataType() != now.Value.DataType() || old.Value.IsNull() != now.Value.IsNull()))
             return false;
     }
     // The parse must have kept each literal as it read it, in one constant
@@ -385,14 +388,26 @@ bool TKLDSQLProcessor::TakeTextWithOtherLiterals(const std::string &SQLText)
     if (std::find(FLiteralsSeen.begin(), FLiteralsSeen.end(), false) != FLiteralsSeen.end())
         return false;
     for (TKLDExprNodeConst *constant : FLiteralConstants)
-        constant->Value.Assign(FNewLiterals[static_cast<std::size_t>(constant->LiteralNo)].Value, true);
+        if (const TLiteral &now = FNewLiterals[static_cast<std::size_t>(constant->LiteralNo)]; !now.AsBefore)
+            constant->Value.Assign(now.Value, true);
     // The tokens no longer read as the text: a parse of it lexes it again.
     FLex->MarkTokensRewritten();
     std::size_t literal = 0;
     for (TToken &token : FLex->Commands.front().Tokens)
         if (token.LiteralNo >= 0)
-            token.Text = FNewLiterals[literal++].Text;
-    FOldLiterals.swap(FNewLiterals);
+            if (const TLiteral &now = FNewLiterals[literal++]; !now.AsBefore)
+                token.Text = now.Text;
+    // The text's literals are those of SQLText now.
+    for (std::size_t k = 0; k < FOldLiterals.size(); ++k) {
+        TLiteral &old = FOldLiterals[k];
+        TLiteral &now = FNewLiterals[k];
+        old.Start = now.Start;
+        old.End = now.End;
+        if (!now.AsBefore) {
+            old.Text.swap(now.Text);
+            std::swap(old.Value, now.Value);
+        }
+    }
     FSqlText = SQLText;
     return true;
 }

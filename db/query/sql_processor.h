@@ -11,10 +11,12 @@
 // parameter tokens and constants the new values, as long as each keeps the
 // type and nullness it was parsed with. Any other run of the same text
 // parses its commands again from the tokens, which take the new values on
-// the same condition. A text of one SELECT keeps its statement once it ran,
-// closed or not: later runs build on its parse (TKLDSQLCommand::CanRunAgain),
-// its parameters, if any, read only as constants that take the new values
-// (CollectParseConstants); a failed run drops it.
+// the same condition. A text of one SELECT, INSERT ... VALUES, UPDATE or
+// DELETE keeps its statement once it ran, closed or not: later runs build
+// on its parse (TKLDSQLCommand::CanRunAgain), its parameters, if any, read
+// only as constants that take the new values (CollectParseConstants), and
+// so do texts that differ from it only in their literals
+// (TakeTextWithOtherLiterals); a failed run drops it.
 
 #include "db/sql/lexer.h"
 #include "db/sql/sql_params.h"
@@ -107,14 +109,16 @@ private:
     bool FindKeptLiterals();
 
     // The literals of the text, where they stand, and their values, found
-    // once for a parse (FKeptLiterals); those of a text taken in its place,
-    // then its own.
+    // once for a parse (FKeptLiterals) and brought up to date by each text
+    // taken in its place; FNewLiterals, those of the text being taken.
     struct TLiteral {
         TTokenType Type = tktNone;
         std::string Text;
         TKLDVariant Value;
         std::size_t Start = 0;
         std::size_t End = 0;
+        // A new literal written as the one it replaces: its value is that one's.
+        bool AsBefore = false;
     };
     std::vector<TLiteral> FOldLiterals;
     std::vector<TLiteral> FNewLiterals;

@@ -329,6 +329,20 @@ private:
     std::unique_ptr<TKLDTable> FOwn;
 };
 
+bool TKLDSQLRowStatement::HoldNoSubquery(const std::vector<std::unique_ptr<TKLDExpression>> &Values)
+{
+    return std::none_of(Values.begin(), Values.end(),
+                        [](const auto &Value) { return Value->Root() && Value->Root()->HoldsSubquery(); });
+}
+
+bool TKLDSQLRowStatement::CollectValueLiterals(const std::vector<std::unique_ptr<TKLDExpression>> &Values,
+                                               std::vector<TKLDExprNodeConst *> &Constants)
+{
+    return std::all_of(Values.begin(), Values.end(), [&](const auto &Value) {
+        return !Value->Root() || ::CollectLiteralConstants(*Value->Root(), Constants);
+    });
+}
+
 // -- INSERT
 
 TKLDSQLInsert::~TKLDSQLInsert()
@@ -584,6 +598,29 @@ const std::vector<TKLDExprNodeConst *> *TKLDSQLInsert::ParameterConstants()
     return FRunsAgain ? &FConstants : nullptr;
 }
 
+bool TKLDSQLInsert::CanRunAgain()
+{
+    if (!FHoldsNoSubquery)
+        FHoldsNoSubquery = std::all_of(FieldValues.begin(), FieldValues.end(), HoldNoSubquery);
+    return !InternalSelecter && *FHoldsNoSubquery;
+}
+
+bool TKLDSQLInsert::ReleaseRun()
+{
+    // The target went back to the query at the end of the run.
+    if (!CanRunAgain())
+        return false;
+    RowsAffected = 0;
+    return true;
+}
+
+bool TKLDSQLInsert::CollectLiteralConstants(std::vector<TKLDExprNodeConst *> &Constants)
+{
+    return CanRunAgain() && !LLex->LiteralsRead() &&
+           std::all_of(FieldValues.begin(), FieldValues.end(),
+                       [&](const auto &Row) { return CollectValueLiterals(Row, Constants); });
+}
+
 bool TKLDSQLInsert::KeptFieldsHold(const TKLDTable &Table) const
 {
     // Field names are unique in a table: a field still bearing the name it
@@ -821,9 +858,7 @@ void TKLDSQLUpdate::Parse()
 
 bool TKLDSQLUpdate::CanRunAgain()
 {
-    return !IsFieldValuesSubquery && InternalSelecter->CanBuildAgain() &&
-           std::none_of(FieldValues.begin(), FieldValues.end(),
-                        [](const auto &Value) { return Value->Root() && Value->Root()->HoldsSubquery(); });
+    return !IsFieldValuesSubquery && InternalSelecter->CanBuildAgain() && HoldNoSubquery(FieldValues);
 }
 
 bool TKLDSQLUpdate::ReleaseRun()
@@ -837,11 +872,8 @@ bool TKLDSQLUpdate::ReleaseRun()
 
 bool TKLDSQLUpdate::CollectLiteralConstants(std::vector<TKLDExprNodeConst *> &Constants)
 {
-    if (!CanRunAgain() || FSelectLexer->LiteralsRead() || !InternalSelecter->CollectParseConstants(Constants, true))
-        return false;
-    return std::all_of(FieldValues.begin(), FieldValues.end(), [&](const auto &Value) {
-        return !Value->Root() || ::CollectLiteralConstants(*Value->Root(), Constants);
-    });
+    return CanRunAgain() && !FSelectLexer->LiteralsRead() &&
+           InternalSelecter->CollectParseConstants(Constants, true) && CollectValueLiterals(FieldValues, Constants);
 }
 
 void TKLDSQLUpdate::BuildInternalSelect(const TToken &At, bool HasWhere)
@@ -988,6 +1020,28 @@ void TKLDSQLDelete::Parse()
     LLex->SetCurrentTokenNo(0);
     InternalSelecter = Create<TKLDSQLSelect>(*LLex, *LQuery);
     CheckEnd();
+    InternalSelecter->KeepParse();
+}
+
+bool TKLDSQLDelete::CanRunAgain() { return InternalSelecter->CanBuildAgain(); }
+
+bool TKLDSQLDelete::ReleaseRun()
+{
+    if (!CanRunAgain())
+        return false;
+    InternalSelecter->ReleaseBuild();
+    RowsAffected = 0;
+    return true;
+}
+
+bool TKLDSQLDelete::CollectParseConstants(std::vector<TKLDExprNodeConst *> &Constants)
+{
+    return CanRunAgain() && InternalSelecter->CollectParseConstants(Constants);
+}
+
+bool TKLDSQLDelete::CollectLiteralConstants(std::vector<TKLDExprNodeConst *> &Constants)
+{
+    return CanRunAgain() && !LLex->LiteralsRead() && InternalSelecter->CollectParseConstants(Constants, true);
 }
 
 std::vector<TKLDPageItemID> TKLDSQLDelete::RowsFound(TKLDTable &Result)

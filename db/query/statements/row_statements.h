@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,13 @@ protected:
     static TKLDTable &LiveResult(TKLDSQLSelect &Select, bool ReadOnly);
     static std::unique_ptr<TKLDTable> OpenSecondTable(const TKLDTable &Result);
     class TSecondTable;
+    // Whether no value of Values holds a subquery: values without one run
+    // again on their parse.
+    static bool HoldNoSubquery(const std::vector<std::unique_ptr<TKLDExpression>> &Values);
+    // Adds the constants that hold the literals of Values to Constants;
+    // False when a literal may be read otherwise.
+    static bool CollectValueLiterals(const std::vector<std::unique_ptr<TKLDExpression>> &Values,
+                                     std::vector<TKLDExprNodeConst *> &Constants);
 };
 
 // The target component of an INSERT into a table of the query's own
@@ -87,8 +95,13 @@ public:
     void Parse() override;
     void ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool &ReadOnly, TKLDAO *ParentQueryAO,
                  TKLDCursor *ParentCursor) override;
-    // INSERT ... VALUES without subqueries runs again as it was parsed.
+    // INSERT ... VALUES without subqueries runs again as it was parsed:
+    // with new parameter values, or kept with its query for the same text
+    // with other literals.
     const std::vector<TKLDExprNodeConst *> *ParameterConstants() override;
+    bool CanRunAgain() override;
+    bool ReleaseRun() override;
+    bool CollectLiteralConstants(std::vector<TKLDExprNodeConst *> &Constants) override;
 
     std::string TableName;
     std::string DatabaseFileName;
@@ -119,7 +132,9 @@ private:
     // The making of the target's field list in which FFields were last found
     // to hold; 0 for none.
     mutable std::uint64_t FFieldsHeldIn = 0;
-    // The parsed values never change: their parameter constants are found once.
+    // The parsed values never change: their parameter constants are found
+    // once, and whether they hold a subquery.
+    std::optional<bool> FHoldsNoSubquery;
     bool FConstantsFound = false;
     bool FRunsAgain = false;
     std::vector<TKLDExprNodeConst *> FConstants;
@@ -189,6 +204,12 @@ public:
     void Parse() override;
     void ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool &ReadOnly, TKLDAO *ParentQueryAO,
                  TKLDCursor *ParentCursor) override;
+    // Runs again on its parse as its internal SELECT can: each run builds
+    // that one's tree anew, on the table as it is then.
+    bool CanRunAgain() override;
+    bool ReleaseRun() override;
+    bool CollectParseConstants(std::vector<TKLDExprNodeConst *> &Constants) override;
+    bool CollectLiteralConstants(std::vector<TKLDExprNodeConst *> &Constants) override;
 
     std::unique_ptr<TKLDSQLSelect> InternalSelecter;
 

@@ -70,6 +70,28 @@ std::ostream &operator<<(std::ostream &Out, const TAnswer &Answer)
     return Out;
 }
 
+// Text with "%T" standing for the table's name.
+std::string OnTable(std::string Text, const char *Table)
+{
+    for (std::size_t at; (at = Text.find("%T")) != std::string::npos;)
+        Text.replace(at, 2, Table);
+    return Text;
+}
+
+// The message of the error Run raised, with TbM read as TbL; empty for none.
+std::string MessageOf(const std::function<void()> &Run)
+{
+    try {
+        Run();
+    } catch (const std::exception &e) {
+        std::string message = e.what();
+        for (std::size_t at; (at = message.find("TbM")) != std::string::npos;)
+            message.replace(at, 3, "TbL");
+        return message;
+    }
+    return std::string();
+}
+
 class QueryRerun : public StatementTest {
 protected:
     void SetUp() override
@@ -177,6 +199,38 @@ protected:
             EXPECT_EQ(root(), first);
             FQuery->Close();
         }
+    }
+    // Runs Text ("%T" standing for the table's name) on the fixture's
+    // query over TbL and on a new query over TbM, a copy of TbL given the
+    // same changes: both count, change and fail alike, with the same
+    // message. Kept says that the fixture's query ran on a kept parse.
+    void ExpectChangeAsNew(const char *Text, bool Kept, const Binder &Bind = {})
+    {
+        std::int64_t keptRows = -1, newRows = -1, parses = -1;
+        const std::string keptError = MessageOf([&] {
+            FQuery->Close();
+            FQuery->SetSQLText(OnTable(Text, "TbL"));
+            if (Bind)
+                Bind(FQuery->Params());
+            FQuery->Prepare();
+            parses = FQuery->StmtHandle()->ParseCount();
+            FQuery->ExecSQL();
+            keptRows = FQuery->RowsAffected();
+        });
+        EXPECT_EQ(FQuery->StmtHandle()->ParseCount() == parses, Kept);
+        TKLDQuery fresh("qFresh");
+        fresh.SetDatabaseName("db");
+        const std::string newError = MessageOf([&] {
+            fresh.SetSQLText(OnTable(Text, "TbM"));
+            if (Bind)
+                Bind(fresh.Params());
+            fresh.ExecSQL();
+            newRows = fresh.RowsAffected();
+        });
+        EXPECT_EQ(keptError, newError);
+        EXPECT_EQ(keptRows, newRows);
+        EXPECT_EQ(AnswerOf(*FQuery, "SELECT * FROM TbL ORDER BY Id", {}),
+                  AnswerOf(fresh, "SELECT * FROM TbM ORDER BY Id", {}));
     }
     static Binder DocIfAsked(std::int32_t Value)
     {
@@ -881,24 +935,6 @@ TEST_F(QueryRerun, UpdatesWithOtherLiteralsChangeRowsAsNewOnes)
     FDatabase->SetMultiUser(true);
     Change("CREATE TABLE TbM (Id INTEGER, Doc INTEGER, Code VARCHAR(5), HT FLOAT, PRIMARY KEY (Id))");
     Change("INSERT INTO TbM SELECT * FROM TbL");
-    // Text with "%T" standing for the table's name.
-    const auto on = [](std::string Text, const char *Table) {
-        for (std::size_t at; (at = Text.find("%T")) != std::string::npos;)
-            Text.replace(at, 2, Table);
-        return Text;
-    };
-    // The message of the error Run raised, with TbM read as TbL; empty for none.
-    const auto errorOf = [](const std::function<void()> &Run) {
-        try {
-            Run();
-        } catch (const std::exception &e) {
-            std::string message = e.what();
-            for (std::size_t at; (at = message.find("TbM")) != std::string::npos;)
-                message.replace(at, 3, "TbL");
-            return message;
-        }
-        return std::string();
-    };
     const auto addRowAsAnotherSession = [&](const char *Table, std::int32_t Id) {
         TOtherSession writer(FileName());
         std::unique_ptr<TKLDTable> t = writer.OpenTable(Table);
@@ -946,30 +982,10 @@ TEST_F(QueryRerun, UpdatesWithOtherLiteralsChangeRowsAsNewOnes)
             addRowAsAnotherSession("TbL", 70 + static_cast<std::int32_t>(&step - steps));
             addRowAsAnotherSession("TbM", 70 + static_cast<std::int32_t>(&step - steps));
         } else if (step.Change) {
-            Change(on(step.Change, "TbL"));
-            Change(on(step.Change, "TbM"));
+            Change(OnTable(step.Change, "TbL"));
+            Change(OnTable(step.Change, "TbM"));
         }
-        std::int64_t keptRows = -1, newRows = -1, parses = -1;
-        const std::string keptError = errorOf([&] {
-            FQuery->Close();
-            FQuery->SetSQLText(on(step.Update, "TbL"));
-            FQuery->Prepare();
-            parses = FQuery->StmtHandle()->ParseCount();
-            FQuery->ExecSQL();
-            keptRows = FQuery->RowsAffected();
-        });
-        EXPECT_EQ(FQuery->StmtHandle()->ParseCount() == parses, step.Kept);
-        TKLDQuery fresh("qFresh");
-        fresh.SetDatabaseName("db");
-        const std::string newError = errorOf([&] {
-            fresh.SetSQLText(on(step.Update, "TbM"));
-            fresh.ExecSQL();
-            newRows = fresh.RowsAffected();
-        });
-        EXPECT_EQ(keptError, newError);
-        EXPECT_EQ(keptRows, newRows);
-        EXPECT_EQ(AnswerOf(*FQuery, "SELECT * FROM TbL ORDER BY Id", {}),
-                  AnswerOf(fresh, "SELECT * FROM TbM ORDER BY Id", {}));
+        ExpectChangeAsNew(step.Update, step.Kept);
     }
     // Changes taken back with their transaction, then a run after them.
     for (const bool commit : {false, true}) {
@@ -978,7 +994,7 @@ TEST_F(QueryRerun, UpdatesWithOtherLiteralsChangeRowsAsNewOnes)
         for (const char *table : {"TbL", "TbM"}) {
             TKLDQuery query("qTransaction");
             query.SetDatabaseName("db");
-            query.SetSQLText(on("UPDATE %T SET Code = 'L', HT = 5.25 WHERE Doc = 10", table));
+            query.SetSQLText(OnTable("UPDATE %T SET Code = 'L', HT = 5.25 WHERE Doc = 10", table));
             query.ExecSQL();
             counts[table[2] == 'M'] = query.RowsAffected();
         }
@@ -997,6 +1013,138 @@ TEST_F(QueryRerun, UpdatesWithOtherLiteralsChangeRowsAsNewOnes)
         Change("UPDATE TbM SET Code = 'J', HT = 7.25 WHERE Doc = 30");
         EXPECT_EQ(AnswerOf(*FQuery, "SELECT * FROM TbL ORDER BY Id", {}),
                   AnswerOf(*FChanges, "SELECT * FROM TbM ORDER BY Id", {}));
+    }
+}
+
+// An INSERT text that differs from the last one only in its literals runs
+// on that one's parse, one row or several, with a column list or without.
+// Each step runs its text on the fixture's query into TbL and on a new
+// query into TbM, made and changed alike: both must count, insert and fail
+// alike, with the same message; Kept says that the step ran on a kept parse.
+TEST_F(QueryRerun, InsertsWithOtherLiteralsAddRowsAsNewOnes)
+{
+    for (const char *table : {"TbL", "TbM"}) {
+        if (table[2] == 'L')
+            Change("DROP TABLE TbL");
+        Change(OnTable("CREATE TABLE %T (Id INTEGER, D DATE, Code VARCHAR(5), HT FLOAT, PRIMARY KEY (Id))", table));
+    }
+    const struct {
+        const char *Change;
+        const char *Insert;
+        bool Kept;
+    } steps[] = {
+        {nullptr, "INSERT INTO %T VALUES (1, '2026-12-20', 'A', 1.5)", false},
+        {nullptr, "INSERT INTO %T VALUES (2, '2026-12-21', 'Bé', 2.25)", true},
+        // An integer where a decimal stood, a decimal again, a number
+        // beyond 32 bits: each type keeps its own parse.
+        {nullptr, "INSERT INTO %T VALUES (3, '2026-12-22', 'C', 3)", false},
+        {nullptr, "INSERT INTO %T VALUES (4, '2026-12-23', 'D', 4.5)", true},
+        {nullptr, "INSERT INTO %T VALUES (3000000000, '2026-12-23', 'D', 4.5)", false},
+        // A text too long, a bad date, a duplicate key, a run after each.
+        {nullptr, "INSERT INTO %T VALUES (5, '2026-12-24', 'Trop long', 5.5)", true},
+        {nullptr, "INSERT INTO %T VALUES (5, '2026-12-24', 'E', 5.5)", false},
+        {nullptr, "INSERT INTO %T VALUES (6, '2026-13-45', 'F', 6.5)", true},
+        {nullptr, "INSERT INTO %T VALUES (6, '2026-12-25', 'F', 6.5)", false},
+        {nullptr, "INSERT INTO %T VALUES (1, '2026-12-26', 'G', 7.5)", true},
+        {nullptr, "INSERT INTO %T VALUES (7, '2026-12-26', 'G', 7.5)", false},
+        // NULL, then a value where it stood; the empty text is NULL.
+        {nullptr, "INSERT INTO %T VALUES (8, NULL, 'H', 8.5)", false},
+        {nullptr, "INSERT INTO %T VALUES (9, NULL, 'I', 9.5)", true},
+        {nullptr, "INSERT INTO %T VALUES (10, '', 'J', 1.5)", false},
+        {nullptr, "INSERT INTO %T VALUES (11, '2027-01-01', 'K', 1.5)", true},
+        // Several rows, the second one failing.
+        {nullptr, "INSERT INTO %T VALUES (20, '2027-01-02', 'L', 1.5), (21, '2027-01-03', 'M', 2.5)", false},
+        {nullptr, "INSERT INTO %T VALUES (22, '2027-01-04', 'N', 3.5), (23, '2027-01-05', 'O', 4.5)", true},
+        {nullptr, "INSERT INTO %T VALUES (24, '2027-01-06', 'P', 5.5), (22, '2027-01-07', 'Q', 6.5)", true},
+        // A column list, with a count of values that does not match it.
+        {nullptr, "INSERT INTO %T (Id, Code) VALUES (30, 'R')", false},
+        {nullptr, "INSERT INTO %T (Id, Code) VALUES (31, 'S')", true},
+        {nullptr, "INSERT INTO %T (Id, Code) VALUES (32, 'T', 3)", false},
+        // The table changed between runs.
+        {"ALTER TABLE %T ADD (Note VARCHAR(10))", "INSERT INTO %T (Id, Code) VALUES (33, 'U')", true},
+        {"ALTER TABLE %T DROP (Code)", "INSERT INTO %T (Id, Code) VALUES (34, 'V')", true},
+        {"ALTER TABLE %T ADD (Code VARCHAR(5))", "INSERT INTO %T (Id, Code) VALUES (35, 'W')", false},
+        {nullptr, "INSERT INTO %T VALUES (40, '2027-02-01', 4.5, 'Note', 'X')", false},
+        {nullptr, "INSERT INTO %T VALUES (41, '2027-02-02', 5.5, 'Note', 'Y')", true},
+        // Literals written as before, then changed.
+        {nullptr, "INSERT INTO %T VALUES (42, '2027-02-02', 5.5, 'Note', 'Y')", true},
+        {nullptr, "INSERT INTO %T VALUES (43, '2027-02-02', 6.5, 'Note', 'Y')", true},
+        {nullptr, "INSERT INTO %T VALUES (44, '2027-02-03', 6.5, 'Autre', 'Y')", true},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Insert);
+        if (step.Change) {
+            Change(OnTable(step.Change, "TbL"));
+            Change(OnTable(step.Change, "TbM"));
+        }
+        ExpectChangeAsNew(step.Insert, step.Kept);
+    }
+    // Rows of a transaction taken back, then rows after it.
+    for (const bool commit : {false, true}) {
+        FDatabase->StartTransaction();
+        for (const std::int32_t id : {50, 51}) {
+            const std::string values = " VALUES (" + std::to_string(id + commit * 10) + ", '2027-03-01', 2.5, 'N', 'Z')";
+            FQuery->Close();
+            FQuery->SetSQLText("INSERT INTO TbL" + values);
+            FQuery->ExecSQL();
+            Change("INSERT INTO TbM" + values);
+        }
+        if (commit)
+            FDatabase->Commit();
+        else
+            FDatabase->Rollback();
+        FQuery->Close();
+        FQuery->SetSQLText("INSERT INTO TbL VALUES (" + std::to_string(52 + commit) + ", '2027-03-02', 3.5, 'N', 'Z')");
+        FQuery->ExecSQL();
+        Change("INSERT INTO TbM VALUES (" + std::to_string(52 + commit) + ", '2027-03-02', 3.5, 'N', 'Z')");
+        EXPECT_EQ(AnswerOf(*FQuery, "SELECT * FROM TbL ORDER BY Id", {}),
+                  AnswerOf(*FChanges, "SELECT * FROM TbM ORDER BY Id", {}));
+    }
+}
+
+// A DELETE runs on the parse of the last text that differs from its own
+// only in its literals, or of its own text with new parameter values.
+TEST_F(QueryRerun, DeletesWithOtherLiteralsOrValuesRemoveRowsAsNewOnes)
+{
+    FDatabase->Close();
+    FDatabase->SetMultiUser(true);
+    Change("CREATE TABLE TbM (Id INTEGER, Doc INTEGER, Code VARCHAR(5), HT FLOAT, PRIMARY KEY (Id))");
+    for (std::int32_t id = 7; id < 40; ++id)
+        Change("INSERT INTO TbL VALUES (" + std::to_string(id) + ", " + std::to_string(10 * (id % 4)) + ", '" +
+               std::string(1, static_cast<char>('A' + id % 5)) + "', " + std::to_string(id % 3) + ")");
+    Change("INSERT INTO TbM SELECT * FROM TbL");
+    const struct {
+        const char *Change;
+        const char *Delete;
+        std::int32_t Doc; // the value of :Doc, when the text has it
+        bool Kept;
+    } steps[] = {
+        {nullptr, "DELETE FROM %T WHERE Id = 1", 0, false},
+        {nullptr, "DELETE FROM %T WHERE Id = 2", 0, true},
+        {nullptr, "DELETE FROM %T WHERE Id = 2", 0, true},
+        {"CREATE INDEX IxDoc ON %T (Doc)", "DELETE FROM %T WHERE Id = 3", 0, true},
+        {nullptr, "DELETE FROM %T WHERE Id = 3000000000", 0, false},
+        {nullptr, "DELETE FROM %T WHERE Doc = 10 AND Code = 'A'", 0, false},
+        {nullptr, "DELETE FROM %T WHERE Doc = 20 AND Code = 'B'", 0, true},
+        {"DROP INDEX %T.IxDoc", "DELETE FROM %T WHERE Doc = 30 AND Code = 'C'", 0, true},
+        {nullptr, "DELETE FROM %T WHERE Doc = 0 AND Code = ''", 0, false},
+        // A pattern the parse may cut is read again for each text.
+        {nullptr, "DELETE FROM %T WHERE Code LIKE 'D%'", 0, false},
+        {nullptr, "DELETE FROM %T WHERE Code LIKE 'E_'", 0, false},
+        {nullptr, "DELETE FROM %T WHERE Doc = :Doc", 20, false},
+        {nullptr, "DELETE FROM %T WHERE Doc = :Doc", 10, true},
+        {"ALTER TABLE %T DROP (Doc)", "DELETE FROM %T WHERE Doc = :Doc", 0, true},
+        {"ALTER TABLE %T ADD (Doc INTEGER)", "DELETE FROM %T WHERE Doc = :Doc", 0, false},
+        {nullptr, "DELETE FROM %T WHERE Id > 30", 0, false},
+        {nullptr, "DELETE FROM %T WHERE Id > 20", 0, true},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Delete);
+        if (step.Change) {
+            Change(OnTable(step.Change, "TbL"));
+            Change(OnTable(step.Change, "TbM"));
+        }
+        ExpectChangeAsNew(step.Delete, step.Kept, DocIfAsked(step.Doc));
     }
 }
 
