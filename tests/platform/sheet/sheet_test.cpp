@@ -174,6 +174,11 @@ TEST(SheetWriters, OdsCellsKeepTheirBytes)
          "<table:table-cell office:value-type=\"float\" office:value=\"-0.25\"><text:p>-0,25</text:p>"},
         {[](sheet::Row &r) { r.AddNumber(100000); }, "office:value=\"1e+05\"><text:p>1e+05</text:p>"},
         {[](sheet::Row &r) { r.AddNumber(123456789); }, "office:value=\"123456789\"><text:p>123456789</text:p>"},
+        {[](sheet::Row &r) { r.AddNumber(-7); }, "office:value=\"-7\"><text:p>-7</text:p>"},
+        {[](sheet::Row &r) { r.AddNumber(-0.0); }, "office:value=\"0\"><text:p>0</text:p>"},
+        {[](sheet::Row &r) { r.AddNumber(120); }, "office:value=\"120\"><text:p>120</text:p>"},
+        {[](sheet::Row &r) { r.AddNumber(1e15 + 1); },
+         "office:value=\"1000000000000001\"><text:p>1000000000000001</text:p>"},
         {[](sheet::Row &r) { r.AddBoolean(false); }, "office:boolean-value=\"false\"><text:p>FAUX</text:p>"},
         {[](sheet::Row &r) { r.AddDateTime(45000.5).FontSize = 9; },
          "<table:table-cell table:style-name=\"ce1\" office:value-type=\"date\" "
