@@ -180,9 +180,10 @@ template <typename Db> void Publipostage(benchmark::State &state)
         const Lignes clients = db.Read(kDestinataires);
         richtext::TLetterDocument out;
         out.setUndoRedoEnabled(false);
+        const QTextDocumentFragment content(&Lettre());
         for (std::size_t i = 0; i < clients.size(); ++i) {
             const auto &c = clients[i];
-            const int from = richtext::AppendLetter(out, Lettre(), i > 0);
+            const int from = richtext::AppendLetter(out, Lettre(), content, i > 0);
             richtext::FillFields(out, from, [&c](const QString &Name) {
                 // The recipient's fields and the columns of the query that hold them.
                 static const std::pair<const char *, int> fields[] = {

@@ -8,6 +8,7 @@
 #include "db/access/table.h"
 #include "tools/spreadsheet/import_reading.h"
 #include "tools/spreadsheet/sheet_layouts.h"
+#include "platform/locale/formats.h"
 
 #include "bench/ratio_reporter.h"
 #include "bench/side_by_side.h"
@@ -92,21 +93,27 @@ public:
         Exec(kSchema);
         InsertRows("TbCLT", kCustomers, kColumns, Value);
     }
-    // The same sheet as the engine's: integers as numbers, the rest as text.
+    // The same sheet as the engine's: the same heading, integers as numbers,
+    // reals in the engine's text, the rest as text.
     sheet::Workbook Classeur()
     {
-        sheet::Workbook book;
-        sheet::Worksheet &ws = book.AddSheet(kFeuilleExport);
-        for (int r = 0; r < 8; ++r)
-            ws.AddRow().AddText(QStringLiteral("EN-TÊTE"));
         sqlite3_stmt *select = Prepare("SELECT * FROM TbCLT");
+        QStringList colonnes;
+        for (int c = 0; c < sqlite3_column_count(select); ++c)
+            colonnes << QString::fromUtf8(sqlite3_column_name(select, c));
+        sheet::Workbook book = ClasseurExportVide(colonnes, QStringLiteral("Liste Clients"), QDate(2026, 12, 19));
+        sheet::Worksheet &ws = book.Sheets.front();
         while (sqlite3_step(select) == SQLITE_ROW) {
             sheet::Row &row = ws.AddRow();
-            for (int c = 0; c < sqlite3_column_count(select); ++c) {
-                if (sqlite3_column_type(select, c) == SQLITE_INTEGER)
-                    row.AddNumber(static_cast<double>(sqlite3_column_int64(select, c)));
-                else
-                    row.AddText(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(select, c))));
+            row.Cells.reserve(static_cast<std::size_t>(colonnes.size()));
+            for (int c = 0; c < colonnes.size(); ++c) {
+                switch (sqlite3_column_type(select, c)) {
+                case SQLITE_INTEGER: row.AddNumber(static_cast<double>(sqlite3_column_int64(select, c))); break;
+                case SQLITE_FLOAT:
+                    row.AddText(QString::fromStdString(platform::FormatFloat(sqlite3_column_double(select, c))));
+                    break;
+                default: row.AddText(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(select, c))));
+                }
             }
         }
         sqlite3_finalize(select);

@@ -227,12 +227,20 @@ void ApplyStyleTemplate(QTextCursor &Cursor, const StyleTemplate &Style)
 
 int AppendLetter(TLetterDocument &Out, const TLetterDocument &Letter, bool NewPage)
 {
+    return AppendLetter(Out, Letter, QTextDocumentFragment(&Letter), NewPage);
+}
+
+int AppendLetter(TLetterDocument &Out, const TLetterDocument &Letter, const QTextDocumentFragment &Content,
+                 bool NewPage)
+{
     QTextCursor cursor(&Out);
+    // One edit: the layout hears of the copy once, not of each step.
+    cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
     if (NewPage)
         cursor.insertBlock();
     const int start = cursor.position();
-    cursor.insertFragment(QTextDocumentFragment(&Letter));
+    cursor.insertFragment(Content);
     Out.CopyPictures(Letter);
     if (NewPage) {
         QTextCursor first(Out.findBlock(start));
@@ -240,6 +248,7 @@ int AppendLetter(TLetterDocument &Out, const TLetterDocument &Letter, bool NewPa
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         first.setBlockFormat(format);
     }
+    cursor.endEditBlock();
     return start;
 }
 
@@ -289,6 +298,8 @@ void FillFields(QTextDocument &Doc, int From, const std::function<QString(const 
         }
     }
     QTextCursor cursor(&Doc);
+    // One edit for all the fields, as for AppendLetter.
+    cursor.beginEditBlock();
     // From the end, so that the positions of the runs before stay right.
     for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
         if (!it->Text.contains(u'{'))
@@ -300,6 +311,7 @@ void FillFields(QTextDocument &Doc, int From, const std::function<QString(const 
         cursor.setPosition(it->Position + static_cast<int>(it->Text.size()), QTextCursor::KeepAnchor);
         cursor.insertText(filled, it->Format);
     }
+    cursor.endEditBlock();
 }
 
 } // namespace richtext

@@ -17,6 +17,7 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <functional>
 #include <vector>
 
@@ -76,6 +77,10 @@ void ApplyStyleTemplate(QTextCursor &Cursor, const StyleTemplate &Style);
 // Appends a copy of Letter at the end of Out, on a new page when NewPage;
 // the position where the copy starts.
 int AppendLetter(TLetterDocument &Out, const TLetterDocument &Letter, bool NewPage);
+// The same with Content, QTextDocumentFragment(&Letter), taken once by a
+// merge that appends the letter for every recipient.
+int AppendLetter(TLetterDocument &Out, const TLetterDocument &Letter, const QTextDocumentFragment &Content,
+                 bool NewPage);
 
 // Replaces each "{name}" written within one run of uniform formatting, from
 // position From to the end of Doc, by Value(name). Runs are scanned from

@@ -18,28 +18,39 @@ const char *const kMimeType = "application/vnd.oasis.opendocument.spreadsheet";
 
 // Text as XML character data or attribute value. Characters XML 1.0 cannot
 // carry (control characters other than tab and line ends) are dropped.
-void Escape(QByteArray &out, const QString &text)
+// ASCII goes straight into out, the rest through UTF-8 in runs: a sheet
+// holds a million cells, mostly ASCII.
+void Escape(QByteArray &out, QStringView text)
 {
-    QString clean;
-    clean.reserve(text.size());
-    for (QChar ch : text) {
+    QString wide;
+    const auto flush = [&] {
+        if (!wide.isEmpty()) {
+            out += wide.toUtf8();
+            wide.clear();
+        }
+    };
+    for (const QChar ch : text) {
         const char16_t u = ch.unicode();
-        if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r')
+        if (u >= 0x80) {
+            if (u != 0xFFFE && u != 0xFFFF)
+                wide += ch;
             continue;
-        if (u == 0xFFFE || u == 0xFFFF)
-            continue;
+        }
+        flush();
         switch (u) {
-        case u'&': clean += QStringLiteral("&amp;"); break;
-        case u'<': clean += QStringLiteral("&lt;"); break;
-        case u'>': clean += QStringLiteral("&gt;"); break;
-        case u'"': clean += QStringLiteral("&quot;"); break;
-        case u'\n': clean += QStringLiteral("&#10;"); break;
-        case u'\r': clean += QStringLiteral("&#13;"); break;
-        case u'\t': clean += QStringLiteral("&#9;"); break;
-        default: clean += ch;
+        case u'&': out += "&amp;"; break;
+        case u'<': out += "&lt;"; break;
+        case u'>': out += "&gt;"; break;
+        case u'"': out += "&quot;"; break;
+        case u'\n': out += "&#10;"; break;
+        case u'\r': out += "&#13;"; break;
+        case u'\t': out += "&#9;"; break;
+        default:
+            if (u >= 0x20)
+                out += static_cast<char>(u);
         }
     }
-    out += clean.toUtf8();
+    flush();
 }
 
 QDateTime FromSerial(double Serial)
@@ -52,7 +63,7 @@ QDateTime FromSerial(double Serial)
 // Cell styles by number format, size and weight: "ce1", "ce2", ...
 class CellStyles {
 public:
-    QString For(const Cell &cell)
+    QByteArray For(const Cell &cell)
     {
         int number = 0;
         switch (cell.Kind) {
@@ -66,7 +77,7 @@ public:
         const auto key = std::make_tuple(number, cell.FontSize, cell.Bold);
         auto found = FStyles.find(key);
         if (found == FStyles.end())
-            found = FStyles.emplace(key, QStringLiteral("ce%1").arg(FStyles.size() + 1)).first;
+            found = FStyles.emplace(key, "ce" + QByteArray::number(FStyles.size() + 1)).first;
         return found->second;
     }
 
@@ -85,7 +96,7 @@ public:
                "<number:seconds number:style=\"long\"/></number:date-style>";
         for (const auto &[key, name] : FStyles) {
             const auto &[number, size, bold] = key;
-            out += "<style:style style:name=\"" + name.toUtf8() + "\" style:family=\"table-cell\"";
+            out += "<style:style style:name=\"" + name + "\" style:family=\"table-cell\"";
             if (number)
                 out += " style:data-style-name=\"N" + QByteArray::number(number) + "\"";
             out += "><style:text-properties";
@@ -98,7 +109,7 @@ public:
     }
 
 private:
-    std::map<std::tuple<int, double, bool>, QString> FStyles;
+    std::map<std::tuple<int, double, bool>, QByteArray> FStyles;
 };
 
 QByteArray SheetReference(const QString &Name)
@@ -113,9 +124,11 @@ QByteArray SheetReference(const QString &Name)
 void WriteCell(QByteArray &out, CellStyles &styles, const Cell &cell)
 {
     out += "<table:table-cell";
-    const QString style = styles.For(cell);
-    if (!style.isEmpty())
-        out += " table:style-name=\"" + style.toUtf8() + "\"";
+    if (const QByteArray style = styles.For(cell); !style.isEmpty()) {
+        out += " table:style-name=\"";
+        out += style;
+        out += '"';
+    }
     QString shown;
     switch (cell.Kind) {
     case CellKind::Text:
@@ -123,13 +136,19 @@ void WriteCell(QByteArray &out, CellStyles &styles, const Cell &cell)
             out += "/>";
             return;
         }
-        out += " office:value-type=\"string\"";
-        shown = cell.Text;
+        out += " office:value-type=\"string\"><text:p>";
+        Escape(out, cell.Text);
+        out += "</text:p></table:table-cell>";
+        return;
+    case CellKind::Number: {
+        const QString number = NumberText(cell.Number);
+        out += " office:value-type=\"float\" office:value=\"";
+        out += number.toLatin1();
+        out += '"';
+        shown = number;
+        shown.replace(u'.', u',');
         break;
-    case CellKind::Number:
-        out += " office:value-type=\"float\" office:value=\"" + NumberText(cell.Number).toUtf8() + "\"";
-        shown = NumberText(cell.Number).replace(u'.', u',');
-        break;
+    }
     case CellKind::Boolean:
         out += cell.Boolean ? " office:value-type=\"boolean\" office:boolean-value=\"true\""
                             : " office:value-type=\"boolean\" office:boolean-value=\"false\"";

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -142,7 +143,17 @@ QString ColumnLetters(int Column)
     return letters;
 }
 
-QString NumberText(double Value) { return QString::number(Value, 'g', QLocale::FloatingPointShortest); }
+QString NumberText(double Value)
+{
+    // A whole number not ending in 0 is shortest as its digits: the common
+    // cell, written without the general conversion.
+    if (std::abs(Value) < 1e15 && Value == std::trunc(Value)) {
+        const auto whole = static_cast<qint64>(Value);
+        if (whole % 10 != 0 || whole == 0)
+            return QString::number(whole);
+    }
+    return QString::number(Value, 'g', QLocale::FloatingPointShortest);
+}
 
 void CellBudget::Take(qint64 Count)
 {

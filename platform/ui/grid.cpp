@@ -262,14 +262,20 @@ int Grid::AddRow()
     return row;
 }
 
+QTableWidgetItem *Grid::NewItem(int column) const
+{
+    const Column &c = FColumns.at(column);
+    auto *it = new GridItem(c.Alignment);
+    if (c.TextColor.isValid())
+        it->setForeground(c.TextColor);
+    return it;
+}
+
 QTableWidgetItem *Grid::ItemAt(int column, int row)
 {
     QTableWidgetItem *it = item(row, column);
     if (!it) {
-        const Column &c = FColumns.at(column);
-        it = new GridItem(c.Alignment);
-        if (c.TextColor.isValid())
-            it->setForeground(c.TextColor);
+        it = NewItem(column);
         setItem(row, column, it);
     }
     return it;
@@ -281,7 +287,18 @@ QString Grid::Cell(int column, int row) const
     return it ? it->text() : QString();
 }
 
-void Grid::SetCell(int column, int row, const QString &text) { ItemAt(column, row)->setText(text); }
+void Grid::SetCell(int column, int row, const QString &text)
+{
+    if (QTableWidgetItem *it = item(row, column)) {
+        it->setText(text);
+        return;
+    }
+    // A new cell takes its text before it joins the table, which then tells
+    // its view once rather than twice: lists fill thousands of cells.
+    QTableWidgetItem *it = NewItem(column);
+    it->setText(text);
+    setItem(row, column, it);
+}
 
 void Grid::SetImage(int column, int row, const QIcon &icon) { ItemAt(column, row)->setIcon(icon); }
 

@@ -122,6 +122,8 @@ private:
         QColor TextColor;
     };
 
+    // A cell of the column's alignment and colour, not yet in the table.
+    QTableWidgetItem *NewItem(int column) const;
     QTableWidgetItem *ItemAt(int column, int row);
     void SortBy(int column, Qt::SortOrder order);
 

@@ -488,8 +488,9 @@ void TForm1::Fusionner()
     auto sortie = std::make_unique<richtext::TLetterDocument>();
     sortie->setUndoRedoEnabled(false);
     sortie->PrintMargins = Editeur->Letter()->PrintMargins;
+    const QTextDocumentFragment modele(Editeur->Letter());
     for (Index = 0; Index < static_cast<int>(Persons.size()); ++Index) {
-        const int debut = richtext::AppendLetter(*sortie, *Editeur->Letter(), Index > 0);
+        const int debut = richtext::AppendLetter(*sortie, *Editeur->Letter(), modele, Index > 0);
         const TPerson &person = Persons[Index];
         richtext::FillFields(*sortie, debut, [&](const QString &Nom) { return ValeurChamp(Nom, person, Emetteur); });
     }

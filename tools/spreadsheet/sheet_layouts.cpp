@@ -81,7 +81,7 @@ void AddField(sheet::Row &row, const TField &field)
 
 } // namespace
 
-sheet::Workbook ClasseurExport(TKLDQuery &Query, const QString &NomElement, const QDate &Aujourdhui)
+sheet::Workbook ClasseurExportVide(const QStringList &Colonnes, const QString &NomElement, const QDate &Aujourdhui)
 {
     sheet::Workbook book;
     sheet::Worksheet &ws = book.AddSheet(kFeuilleExport);
@@ -97,19 +97,29 @@ sheet::Workbook ClasseurExport(TKLDQuery &Query, const QString &NomElement, cons
     ws.AddRow().AddText(u"Remarque"_s);
     ws.AddRow();
     sheet::Row &names = ws.AddRow();
+    for (const QString &name : Colonnes)
+        names.AddText(name).Bold = true;
+    ws.PrintAreaColumn = 0;
+    ws.PrintAreaRow = 7;
+    ws.RepeatColumn = 0;
+    ws.RepeatRow = 7;
+    ws.FreezeRow = 8;
+    return book;
+}
+
+sheet::Workbook ClasseurExport(TKLDQuery &Query, const QString &NomElement, const QDate &Aujourdhui)
+{
+    QStringList colonnes;
     for (int i = 0; i < Query.FieldCount(); ++i)
-        names.AddText(QString::fromStdString(Query.Fields(i).FieldName())).Bold = true;
+        colonnes << QString::fromStdString(Query.Fields(i).FieldName());
+    sheet::Workbook book = ClasseurExportVide(colonnes, NomElement, Aujourdhui);
+    sheet::Worksheet &ws = book.Sheets.front();
     for (Query.First(); !Query.Eof(); Query.Next()) {
         sheet::Row &row = ws.AddRow();
         row.Cells.reserve(static_cast<std::size_t>(Query.FieldCount()));
         for (int i = 0; i < Query.FieldCount(); ++i)
             AddField(row, Query.Fields(i));
     }
-    ws.PrintAreaColumn = 0;
-    ws.PrintAreaRow = 7;
-    ws.RepeatColumn = 0;
-    ws.RepeatRow = 7;
-    ws.FreezeRow = 8;
     return book;
 }
 

@@ -41,5 +41,8 @@ double SerieDate(const QDate &Date);
 // the heading rows, the field names, one row per record, each field's cell
 // of its type's kind.
 sheet::Workbook ClasseurExport(TKLDQuery &Query, const QString &NomElement, const QDate &Aujourdhui);
+// The export sheet before its records: the heading rows and the column
+// names; the rows of the records follow.
+sheet::Workbook ClasseurExportVide(const QStringList &Colonnes, const QString &NomElement, const QDate &Aujourdhui);
 // The empty import template of a kind.
 sheet::Workbook ClasseurModele(int IdxDoc, const QDate &Aujourdhui);

@@ -140,6 +140,28 @@ TEST(LetterFileTest, AFileThatIsNotALetterLeavesTheDocumentAndAFailedWriteReport
     EXPECT_TRUE(QFileInfo(dir.filePath(u"dossier.rvf"_s)).isDir());
 }
 
+// A merge that takes the letter's content once builds the same document as
+// one that copies the letter for each recipient, and each copy undoes as
+// one step.
+TEST(LetterPrintTest, ALetterTakenOnceMergesAsACopyEachTime)
+{
+    richtext::TLetterDocument letter;
+    letter.setHtml(u"<p>{NOM}, <b>{VILLE}</b></p><p>Bonjour {NOM}</p>"_s);
+    const QTextDocumentFragment content(&letter);
+    richtext::TLetterDocument each, once;
+    const QStringList names{u"Alpha"_s, u"Bravo"_s, u"Charlie"_s};
+    for (int i = 0; i < names.size(); ++i) {
+        const auto value = [&](const QString &Name) { return Name == u"NOM"_s ? names[i] : u"Lyon"_s; };
+        richtext::FillFields(each, richtext::AppendLetter(each, letter, i > 0), value);
+        richtext::FillFields(once, richtext::AppendLetter(once, letter, content, i > 0), value);
+    }
+    EXPECT_EQ(once.toHtml(), each.toHtml());
+    EXPECT_TRUE(once.toPlainText().endsWith(u"Bonjour Charlie"_s)) << once.toPlainText().toStdString();
+    once.undo();
+    once.undo();
+    EXPECT_TRUE(once.toPlainText().endsWith(u"Bonjour Bravo"_s)) << once.toPlainText().toStdString();
+}
+
 TEST(LetterPrintTest, MergedLettersStartOnPagesOfTheirOwn)
 {
     richtext::TLetterDocument letter;

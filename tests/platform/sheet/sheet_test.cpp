@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/zip/zip.h"
@@ -146,6 +147,52 @@ print(json.dumps({"name": t.getAttrNS(TABLENS, "name"), "cells": cells,
     EXPECT_EQ(o["area"].toString(), u"'Feuille'.A3:'Feuille'.H3"_s);
     EXPECT_EQ(o["headerRows"].toInt(), 1);
     EXPECT_EQ(o["headerCols"].toInt(), 1);
+}
+
+// The bytes of each kind of ODS cell, as the writer has always given them:
+// escapes, dropped characters, text beyond ASCII, numbers and their shown
+// form.
+TEST(SheetWriters, OdsCellsKeepTheirBytes)
+{
+    QString lone;
+    for (const char16_t u : {char16_t(0xD83D), u'x', char16_t(0xD83D), char16_t(0xFFFE), char16_t(0xDE00)})
+        lone += QChar(u);
+    const struct {
+        std::function<void(sheet::Row &)> Add;
+        QByteArray Xml;
+    } cases[] = {
+        {[](sheet::Row &r) { r.AddText(u"A & B <c> \"d\" 'e'"_s); },
+         "<table:table-cell office:value-type=\"string\"><text:p>A &amp; B &lt;c&gt; &quot;d&quot; 'e'</text:p>"},
+        {[](sheet::Row &r) { r.AddText(QString::fromUtf16(u"t\tn\nr\r\x01\x1f\uFFFE\uFFFF.")).Bold = true; },
+         "<table:table-cell table:style-name=\"ce1\" office:value-type=\"string\"><text:p>t&#9;n&#10;r&#13;.</text:p>"},
+        {[](sheet::Row &r) { r.AddText(QString::fromUtf16(u"\U0001F600 émoji €")); },
+         "<text:p>\xf0\x9f\x98\x80 \xc3\xa9moji \xe2\x82\xac</text:p>"},
+        // A pair split by a dropped character joins again.
+        {[&lone](sheet::Row &r) { r.AddText(lone); }, "<text:p>?x\xf0\x9f\x98\x80</text:p>"},
+        {[](sheet::Row &r) { r.AddText(QString()); }, "<table:table-row><table:table-cell/></table:table-row>"},
+        {[](sheet::Row &r) { r.AddNumber(-0.25); },
+         "<table:table-cell office:value-type=\"float\" office:value=\"-0.25\"><text:p>-0,25</text:p>"},
+        {[](sheet::Row &r) { r.AddNumber(100000); }, "office:value=\"1e+05\"><text:p>1e+05</text:p>"},
+        {[](sheet::Row &r) { r.AddNumber(123456789); }, "office:value=\"123456789\"><text:p>123456789</text:p>"},
+        {[](sheet::Row &r) { r.AddNumber(-7); }, "office:value=\"-7\"><text:p>-7</text:p>"},
+        {[](sheet::Row &r) { r.AddNumber(-0.0); }, "office:value=\"0\"><text:p>0</text:p>"},
+        {[](sheet::Row &r) { r.AddNumber(120); }, "office:value=\"120\"><text:p>120</text:p>"},
+        {[](sheet::Row &r) { r.AddNumber(1e15 + 1); },
+         "office:value=\"1000000000000001\"><text:p>1000000000000001</text:p>"},
+        {[](sheet::Row &r) { r.AddBoolean(false); }, "office:boolean-value=\"false\"><text:p>FAUX</text:p>"},
+        {[](sheet::Row &r) { r.AddDateTime(45000.5).FontSize = 9; },
+         "<table:table-cell table:style-name=\"ce1\" office:value-type=\"date\" "
+         "office:date-value=\"2023-03-15T12:00:00\"><text:p>15/03/2023 12:00:00</text:p>"},
+    };
+    testsupport::TempFolder dir;
+    const QString path = Path(dir, "cellules.ods");
+    for (const auto &c : cases) {
+        sheet::Workbook book;
+        c.Add(book.AddSheet(u"F"_s).AddRow());
+        sheet::WriteWorkbook(book, path);
+        const QByteArray content = platform::ZipMemoryReader(path, 10).Read(u"content.xml"_s, 1 << 20);
+        EXPECT_TRUE(content.contains(c.Xml)) << c.Xml.toStdString() << "\n" << content.toStdString();
+    }
 }
 
 TEST(SheetWriters, AFailedWriteLeavesNoFileBehind)

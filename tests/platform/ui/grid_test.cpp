@@ -58,6 +58,35 @@ TEST(GridTest, AColumnSortsByItsSortType)
     }
 }
 
+// A cell written into a row that has none yet is the grid's own, with its
+// column's alignment and colour, like a cell of a row added one by one; a
+// second write replaces its text.
+TEST(GridTest, CellsOfCountedRowsTakeTheirColumnsLook)
+{
+    ui::Grid grid(nullptr, u"GrdListe"_s);
+    const int left = grid.AddColumn(u"Nom"_s);
+    const int right = grid.AddColumn(u"Montant"_s);
+    grid.SetColumnAlignment(right, Qt::AlignRight);
+    grid.SetColumnTextColor(right, Qt::red);
+    grid.SetRowCount(2);
+    grid.SetCell(right, 1, u"12,50"_s);
+    grid.SetCell(left, 1, u"Alpha"_s);
+    grid.SetCell(left, 1, u"Bravo"_s);
+    const int added = grid.AddRow();
+    grid.SetCell(right, added, u"3,00"_s);
+    for (const int row : {1, added}) {
+        const QTableWidgetItem *cell = grid.item(row, right);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->type(), QTableWidgetItem::UserType);
+        EXPECT_EQ(cell->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+        EXPECT_EQ(cell->foreground().color(), QColor(Qt::red));
+    }
+    EXPECT_EQ(grid.Cell(right, 1), u"12,50"_s);
+    EXPECT_EQ(grid.Cell(left, 1), u"Bravo"_s);
+    EXPECT_EQ(grid.Cell(right, added), u"3,00"_s);
+    EXPECT_EQ(grid.item(0, right), nullptr);
+}
+
 // An edited cell reaches its column's validator once committed, with the
 // text its key filter let through; a column without an editor opens none.
 TEST(GridTest, EditedCellsGoThroughTheKeyFilterToTheValidator)
