@@ -1681,8 +1681,7 @@ void TKLDAO::FinishMaterialization()
         for (TKLDAO *table : tables) {
             if (table->FIsLocked)
                 table->UnlockTables();
-            table->FResultDataset->Close();
-            table->FResultDataset->SetIndexName({});
+            static_cast<TKLDAOTable *>(table)->CloseForNextRun();
         }
         FKept->Left = std::move(FLeftAO);
         FKept->Right = std::move(FRightAO);
@@ -1849,6 +1848,14 @@ TKLDAOTable::TKLDAOTable(std::string TableName, std::string TableAlias, TKLDData
     }
 }
 
+void TKLDAOTable::CloseForNextRun()
+{
+    if (TKLDCursor *cursor = FResultDataset->Handle())
+        FKeptScan = cursor->TakeScanRecipe();
+    FResultDataset->Close();
+    FResultDataset->SetIndexName({});
+}
+
 void TKLDAOTable::KeepTableIn(TKLDStoredTablePool &Pool)
 {
     FStoredPool = &Pool;
@@ -1990,9 +1997,12 @@ void TKLDAOTable::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDS
         ClearOrderBy();
     }
     FBoundFilter = {};
+    TKLDKeptScanRecipe kept = std::exchange(FKeptScan, TKLDKeptScanRecipe());
     if (FFilterExpr && !FFilterExpr->IsEmpty()) {
         t.SetSQLFilter(FFilterExpr.get(), ParentQueryAO, ParentCursor, FTableAlias.empty() ? FTableName : FTableAlias);
         FBoundFilter = FilterBinding(ParentQueryAO, ParentCursor);
+        if (TKLDCursor *cursor = t.Handle())
+            cursor->AdoptScanRecipe(std::move(kept));
     }
 }
 

@@ -17,6 +17,7 @@
 #include "db/sql/select_list_item.h"
 #include "db/sql/variant.h"
 #include "db/storage/common/field_types.h"
+#include "db/storage/table/storage_cursor.h"
 
 #include <atomic>
 #include <cstdint>
@@ -534,6 +535,10 @@ public:
     // is freed with no filter or master set on it, for a next build to open
     // again instead of making a new one; Pool outlives the operator.
     void KeepTableIn(TKLDStoredTablePool &Pool);
+    // Closes the table of a tree kept for its next run (on no index, as it
+    // was made); the bounds its SQL filter made, and their plan, wait for
+    // the next Execute's cursor.
+    void CloseForNextRun();
 
     void Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO,
                  TKLDStorageCursor *ParentCursor) override;
@@ -584,6 +589,7 @@ private:
         const unsigned char *ParentBuffer = nullptr;
     };
     TFilterBinding FBoundFilter;
+    TKLDKeptScanRecipe FKeptScan;
     TFilterBinding FilterBinding(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor) const;
     std::vector<std::string> FProjectionNames;
     std::vector<std::string> FProjectionAliases;

@@ -201,10 +201,22 @@ struct TKLDMergeTrace {
 // kept every bound's own key and the choice took every bound left, the
 // last plan itself is kept: the next run writes its keys, checks that the
 // merge's comparisons and the choice come out alike, and reads by it.
+// What an index covers, and how.
+struct TKLDIndexShape {
+    TKLDIndexType Type = itBTree;
+    bool Unique = false;
+    bool Primary = false;
+    std::vector<TKLDIndexColumn> Columns;
+};
+
 struct TKLDScanRecipe {
     TKLDScanPlanKey Key;
-    // The table's indexes when the bounds were made.
+    // The table's indexes when the bounds were made, and what each covers:
+    // the covers are compared again by the first scan of a cursor that took
+    // the recipe from another (ShapeChecked false).
     std::vector<std::int32_t> IndexIDs;
+    std::vector<TKLDIndexShape> IndexShapes;
+    bool ShapeChecked = true;
     TKLDScanSearchConditionArray Conditions;
     std::uint32_t No = 0;
     bool PlanKept = false;

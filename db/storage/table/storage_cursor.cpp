@@ -6,7 +6,9 @@
 #include "db/storage/table/scan_condition.h"
 #include "db/storage/table/storage_session.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 TKLDStorageCursor::TKLDStorageCursor() = default;
 TKLDStorageCursor::~TKLDStorageCursor() = default;
@@ -62,6 +64,40 @@ void TKLDStorageCursor::ForgetScanPlan()
     }
     FScanPlan.reset();
     ++FScanPlanGeneration;
+}
+
+TKLDKeptScanRecipe::TKLDKeptScanRecipe() = default;
+TKLDKeptScanRecipe::TKLDKeptScanRecipe(TKLDKeptScanRecipe &&) noexcept = default;
+TKLDKeptScanRecipe &TKLDKeptScanRecipe::operator=(TKLDKeptScanRecipe &&) noexcept = default;
+TKLDKeptScanRecipe::~TKLDKeptScanRecipe() = default;
+
+TKLDKeptScanRecipe TKLDStorageCursor::TakeScanRecipe()
+{
+    ForgetScanPlan();
+    TKLDKeptScanRecipe kept;
+    kept.Recipe = std::move(FScanRecipe);
+    kept.Seen = std::exchange(FScanRecipeSeen, nullptr);
+    if (kept.Recipe) {
+        // The next cursor may be of a table made again at the same place.
+        kept.Recipe->ShapeChecked = false;
+        if (kept.Recipe->Plan)
+            kept.Recipe->Plan->StepIndex = nullptr;
+    }
+    return kept;
+}
+
+void TKLDStorageCursor::AdoptScanRecipe(TKLDKeptScanRecipe Kept)
+{
+    if (FScanRecipe || FScanRecipeSeen)
+        return;
+    FScanRecipe = std::move(Kept.Recipe);
+    FScanRecipeSeen = Kept.Seen;
+    if (!FScanRecipe)
+        return;
+    FScanRecipeCount = std::max(FScanRecipeCount, FScanRecipe->No);
+    // Whether its tests can raise depends on what the filter reads now.
+    if (FScanRecipe->Plan)
+        FScanRecipe->Plan->ResidualKnown = false;
 }
 
 bool TKLDStorageCursor::IsViewRestricted() const

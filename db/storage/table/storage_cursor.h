@@ -20,6 +20,17 @@ class TKLDRecordBitmap;
 class TKLDScanExpression;
 struct TKLDScanPlan;
 struct TKLDScanRecipe;
+
+// The SQL filter's recipe, its plan back in it, out of a cursor that closes,
+// for the next cursor that opens the same table for the same filter.
+struct TKLDKeptScanRecipe {
+    TKLDKeptScanRecipe();
+    TKLDKeptScanRecipe(TKLDKeptScanRecipe &&) noexcept;
+    TKLDKeptScanRecipe &operator=(TKLDKeptScanRecipe &&) noexcept;
+    ~TKLDKeptScanRecipe();
+    std::unique_ptr<TKLDScanRecipe> Recipe;
+    const TKLDScanExpression *Seen = nullptr;
+};
 class TKLDStorageSession;
 
 class TKLDStorageCursor {
@@ -53,6 +64,12 @@ public:
     // Drops the plan kept for the steps of a pass: whatever restricts the
     // view has changed.
     void ForgetScanPlan();
+    // The SQL filter's recipe and plan, out of the cursor before it closes.
+    TKLDKeptScanRecipe TakeScanRecipe();
+    // Takes Kept on a cursor that has no recipe of its own, once its SQL
+    // filter is set: a recipe of another filter, table or set of indexes
+    // then fails to fit the first scan, which makes the bounds anew.
+    void AdoptScanRecipe(TKLDKeptScanRecipe Kept);
 
     std::string FTableName;
     // The name a SELECT gives the table (its alias, else its name) when the

@@ -243,7 +243,9 @@ private:
     // The plan the cursor's recipe kept, its keys refilled; nullptr when
     // there is none or a value gives no key (the recipe then dropped).
     std::unique_ptr<TKLDScanPlan> PlanFromRecipe(const TKLDScanPlanKey &Key, bool CountOnly);
-    bool RecipeFits(const TKLDScanRecipe &Recipe, const TKLDScanPlanKey &Key) const;
+    // The recipe was made on the table's indexes as they stand.
+    bool RecipeFits(TKLDScanRecipe &Recipe, const TKLDScanPlanKey &Key) const;
+    std::vector<TKLDIndexShape> IndexShapes() const;
     // Whether the next outer row of an SQL filter reads by the index range
     // Plan chose for an earlier one, though the costs of its new keys might
     // choose another range or none. In storage order, every choice finds the
@@ -439,7 +441,19 @@ std::vector<std::int32_t> TTableScan::IndexIDs() const
     return ids;
 }
 
-bool TTableScan::RecipeFits(const TKLDScanRecipe &Recipe, const TKLDScanPlanKey &Key) const
+std::vector<TKLDIndexShape> TTableScan::IndexShapes() const
+{
+    const TKLDIndexDefs &defs = FTable.IndexManager()->IndexDefs();
+    std::vector<TKLDIndexShape> shapes;
+    shapes.reserve(static_cast<std::size_t>(defs.GetCount()));
+    for (std::int32_t i = 0; i < defs.GetCount(); ++i) {
+        const TKLDIndexDef &def = *defs.GetIndexDef(i);
+        shapes.push_back({def.FIndexType, def.FUnique, def.FPrimary, def.FIndexColumns});
+    }
+    return shapes;
+}
+
+bool TTableScan::RecipeFits(TKLDScanRecipe &Recipe, const TKLDScanPlanKey &Key) const
 {
     if (!(Recipe.Key == Key))
         return false;
@@ -449,6 +463,16 @@ bool TTableScan::RecipeFits(const TKLDScanRecipe &Recipe, const TKLDScanPlanKey 
     for (std::int32_t i = 0; i < defs.GetCount(); ++i)
         if (defs.GetIndexDef(i)->FObjectID != Recipe.IndexIDs[static_cast<std::size_t>(i)])
             return false;
+    if (!Recipe.ShapeChecked) {
+        for (std::int32_t i = 0; i < defs.GetCount(); ++i) {
+            const TKLDIndexDef &def = *defs.GetIndexDef(i);
+            const TKLDIndexShape &shape = Recipe.IndexShapes[static_cast<std::size_t>(i)];
+            if (def.FIndexType != shape.Type || def.FUnique != shape.Unique || def.FPrimary != shape.Primary ||
+                def.FIndexColumns != shape.Columns)
+                return false;
+        }
+        Recipe.ShapeChecked = true;
+    }
     return true;
 }
 
@@ -565,6 +589,7 @@ void TTableScan::KeepRecipe(const TKLDScanPlanKey &Key, const TKLDScanSearchCond
     }
     recipe->Key = Key;
     recipe->IndexIDs = IndexIDs();
+    recipe->IndexShapes = IndexShapes();
     recipe->No = ++FCursor.FScanRecipeCount;
     FCursor.FScanRecipe = std::move(recipe);
 }
@@ -665,27 +690,42 @@ std::optional<std::int64_t> TTableScan::CountIndexRange()
         return 0;
     const TReadOnlySearches readOnly(FTable.IndexManager());
     const TKLDScanPlanKey key = PlanKey(true);
-    // Chosen for a count, which reads no record when the range alone
-    // decides; kept for the pass, whose steps find the same records by any
-    // plan of the same conditions.
+    // The count of an index range whose own bounds decide, no record read;
+    // nullopt when something else would test the records.
+    const auto countOf = [&](TKLDScanPlan &Plan) -> std::optional<std::int64_t> {
+        if (Plan.Empty)
+            return 0;
+        if (Plan.Start < 0 || Plan.Start >= Plan.Conditions.Count())
+            return std::nullopt;
+        // Once the range's own conditions are out of their expressions,
+        // whatever is left would test the records.
+        const TExtractedConditions extracted(Plan.Conditions, Plan.Start, Plan.End);
+        if (TKLDAccessPath(FTable, FCursor).NeedRecordCheck(Plan.Conditions, Plan.Start, Plan.End))
+            return std::nullopt;
+        const TKLDScanSearchCondition &start = *Plan.Conditions.Items[static_cast<std::size_t>(Plan.Start)];
+        const TKLDScanSearchCondition *end =
+            Plan.End >= 0 ? Plan.Conditions.Items[static_cast<std::size_t>(Plan.End)].get() : nullptr;
+        return OpenTableIndex(FTable, start.IndexID, 20058).CountRange(FSessionID, start, end);
+    };
+    // The plan of the pass the cursor stands in gives the count when its
+    // range decides alone, as any such range of the same conditions does.
+    if (FCursor.FScanPlan && FCursor.FScanPlan->Key == key && SameRangeKeys(*FCursor.FScanPlan)) {
+        std::unique_ptr<TKLDScanPlan> pass = std::move(FCursor.FScanPlan);
+        const std::uint32_t generation = FCursor.FScanPlanGeneration;
+        const std::optional<std::int64_t> count = countOf(*pass);
+        if (generation == FCursor.FScanPlanGeneration)
+            FCursor.FScanPlan = std::move(pass);
+        if (count)
+            return count;
+    }
+    // Else one chosen for a count, which reads no record when the range
+    // alone decides; kept for the pass, whose steps find the same records
+    // by any plan of the same conditions.
     std::unique_ptr<TKLDScanPlan> plan = BuildPlan(key, true, nullptr, scNone, true);
     plan->RowTestsMade = false;
     plan->FieldsTestedMade = false;
     const std::uint32_t generation = FCursor.FScanPlanGeneration;
-    std::optional<std::int64_t> count;
-    if (plan->Empty) {
-        count = 0;
-    } else if (plan->Start >= 0 && plan->Start < plan->Conditions.Count()) {
-        // Once the range's own conditions are out of their expressions,
-        // whatever is left would test the records.
-        const TExtractedConditions extracted(plan->Conditions, plan->Start, plan->End);
-        if (!TKLDAccessPath(FTable, FCursor).NeedRecordCheck(plan->Conditions, plan->Start, plan->End)) {
-            const TKLDScanSearchCondition &start = *plan->Conditions.Items[static_cast<std::size_t>(plan->Start)];
-            const TKLDScanSearchCondition *end =
-                plan->End >= 0 ? plan->Conditions.Items[static_cast<std::size_t>(plan->End)].get() : nullptr;
-            count = OpenTableIndex(FTable, start.IndexID, 20058).CountRange(FSessionID, start, end);
-        }
-    }
+    const std::optional<std::int64_t> count = countOf(*plan);
     if (generation == FCursor.FScanPlanGeneration)
         FCursor.FScanPlan = std::move(plan);
     return count;

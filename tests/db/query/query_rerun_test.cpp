@@ -627,6 +627,69 @@ TEST_F(QueryRerun, AJoinRunAgainAnswersAsANewQuery)
     ExpectTheSameTree(std::span(texts).first(keptTexts));
 }
 
+// A text run again and again keeps the bounds its filter made on an index,
+// and the choice they led to, past its table's close: each change between
+// runs (an index made, dropped or moved to other columns, the table made
+// again, rows of another session or of a rolled back transaction, the table
+// held) leaves each run answering as a new query.
+TEST_F(QueryRerun, AKeptPlanAnswersAsANewQueryAfterEachChange)
+{
+    FDatabase->Close();
+    FDatabase->SetMultiUser(true);
+    const auto remake = [&](const char *Index) {
+        Change("DROP TABLE TbL");
+        Change("CREATE TABLE TbL (Id INTEGER, Doc INTEGER, Code VARCHAR(5), HT FLOAT, PRIMARY KEY (Id))");
+        Change(std::string("CREATE INDEX IxDoc ON TbL (") + Index + ")");
+        Change("INSERT INTO TbL VALUES (1, 10, 'A', 5), (2, 20, 'B', 2), (3, 10, 'A', 1), (4, 20, NULL, 7), "
+               "(5, 30, 'C', 10), (6, 20, 'B', 20)");
+    };
+    const char *const texts[] = {
+        "SELECT Id, Code FROM TbL WHERE Doc = :Doc",
+        "SELECT COUNT(*) FROM TbL WHERE Doc = :Doc",
+        "SELECT Id, Doc FROM TbL WHERE Id BETWEEN :Doc / 10 AND :Doc / 5 AND Doc >= 10",
+        "SELECT COUNT(*) FROM TbL WHERE Doc = 20",
+    };
+    for (const char *text : texts) {
+        std::vector<TStep> steps = {
+            {"made", [&] { remake("Doc"); }, 10},
+            {"same table", [] {}, 20},
+            {"dropped index", [&] { Change("DROP INDEX TbL.IxDoc"); }, 10},
+            {"new index", [&] { Change("CREATE INDEX IxDoc ON TbL (Doc)"); }, 20},
+            {"index on two columns",
+             [&] {
+                 Change("DROP INDEX TbL.IxDoc");
+                 Change("CREATE INDEX IxDoc ON TbL (Doc, Code)");
+             },
+             10},
+            {"made again, the index on another column", [&] { remake("HT"); }, 20},
+            {"made again alike", [&] { remake("Doc"); }, 10},
+            {"another session's row", [&] { AddRowAsAnotherSession(); }, 10},
+            {"many rows of one value",
+             [&] {
+                 std::string rows = "INSERT INTO TbL VALUES (100, 20, 'M', 1)";
+                 for (std::int32_t id = 101; id < 160; ++id)
+                     rows += ", (" + std::to_string(id) + ", 20, 'M', 1)";
+                 Change(rows);
+             },
+             10},
+            {"a transaction's row",
+             [&] {
+                 Change("START TRANSACTION");
+                 Change("INSERT INTO TbL VALUES (60, 20, 'C', 3)");
+             },
+             20},
+            {"rolled back", [&] { Change("ROLLBACK"); }, 20},
+        };
+        // An open waits five seconds for a held table: one text stands for the others.
+        if (text == texts[0]) {
+            steps.push_back({"held by another session", [&] { HoldTableAsAnotherSession(); }, 10});
+            steps.push_back({"released", [&] { ReleaseHeldTable(); }, 20});
+        }
+        SCOPED_TRACE(text);
+        ExpectEachRunAsNew(steps, std::span(&text, 1), 10);
+    }
+}
+
 // A kept chain whose large table is reached through its index: each run
 // chooses its way to the table anew, whether the index is there or not.
 TEST_F(QueryRerun, AKeptChainReachesItsLargeTableThroughTheIndexOfTheRun)
