@@ -548,9 +548,12 @@ void TKLDAOJoin::ChainFetchesOf(const TChainRun &Run, std::size_t T, const TKLDL
 {
     const TKLDAOTable &ao = *Run.Tables[T];
     // The filter is tested on fewer rows than a whole read: only one that
-    // no row makes fail gives the same outcome.
+    // no row makes fail gives the same outcome. A table read whole in
+    // storage order meets its rows in the order of their places, which a
+    // fetch keeps them in: one its own join meets through no equality is
+    // fetched too.
     const TKLDScanExpression *filter = Cursor.FSQLFilterExpression;
-    if (!FChainTables[T].ReadByKey || !ao.CanExecuteAgain() || ao.FTopRowCount >= 0 || ao.FFirstRowNo >= 0 ||
+    if (!ao.CanExecuteAgain() || ao.FTopRowCount >= 0 || ao.FFirstRowNo >= 0 ||
         !Cursor.FIndexDefs || Cursor.NeedsLocks() || Cursor.FFilterExpression || Cursor.FilterRecord ||
         Cursor.IsRangeApplied() || Cursor.IsDistinctApplied() || Cursor.IsIndexApplied() ||
         (filter && !filter->IsEmpty() && !filter->CannotFail()))

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -469,7 +470,8 @@ TEST_F(JoinPaths, ChainsReachALargeTableThroughItsIndexWithTheSameRows)
 
 // A join of two tables reaches the large one through the index on its
 // column of the equality, from the few rows of the other, and reads fewer
-// pages for the same rows in the same order as a whole read.
+// pages for the same rows in the same order as a whole read; so does a
+// chain's table that meets another table than the one listed before it.
 TEST_F(JoinPaths, TwoTablesReachTheLargeOneThroughItsIndexWithTheSameRows)
 {
     // Headers whose keys repeat (big), are NULL, or find no line; 65539 and
@@ -477,6 +479,7 @@ TEST_F(JoinPaths, TwoTablesReachTheLargeOneThroughItsIndexWithTheSameRows)
     Exec("CREATE TABLE h (id INTEGER, big LARGEINT, PRIMARY KEY (id))");
     for (const char *row : {"(1, 2)", "(2, 3)", "(3, 65539)", "(4, NULL)", "(5, -65533)", "(6, 2)", "(7, 999)"})
         Exec(std::string("INSERT INTO h VALUES ") + row);
+    Exec("CREATE TABLE g (id INTEGER, PRIMARY KEY (id))");
     for (int i = 8; i <= 300; ++i)
         Exec("INSERT INTO h VALUES (" + std::to_string(i) + ", " + std::to_string(i) + ")");
     const char *const copies[] = {"l", "l0"};
@@ -486,6 +489,8 @@ TEST_F(JoinPaths, TwoTablesReachTheLargeOneThroughItsIndexWithTheSameRows)
     Exec("CREATE INDEX IxLS ON l (s)");
     const std::string text(70, 'x');
     FDatabase->StartTransaction();
+    for (int i = 1; i <= 20; ++i)
+        Exec("INSERT INTO g VALUES (" + std::to_string(i) + ")");
     for (const char *t : copies)
         for (int i = 1; i <= 3000; ++i) {
             const int hid = i * 7 % 1000;
@@ -516,6 +521,8 @@ TEST_F(JoinPaths, TwoTablesReachTheLargeOneThroughItsIndexWithTheSameRows)
         "SELECT h.id, $.id FROM h, $ WHERE $.hid = h.id AND $.s = h.big AND h.id < 9",
         // Every header: too many to look each one up.
         "SELECT h.id, $.id FROM h, $ WHERE $.hid = h.id",
+        // A chain whose tables meet the last one only, not the one before.
+        "SELECT g.id, $.id, h.id FROM g, $, h WHERE $.hid = h.id AND g.id = h.big AND h.id IN (2, 6)",
     };
     const auto on = [](const std::string &Shape, const std::string &Table) {
         std::string sql = Shape;
@@ -541,7 +548,8 @@ TEST_F(JoinPaths, TwoTablesReachTheLargeOneThroughItsIndexWithTheSameRows)
         RowsAsRead(SQL);
         return pages.PageRequests() - before;
     };
-    EXPECT_LT(4 * pagesOf(on(shapes[0], "l")), pagesOf(on(shapes[0], "l0")));
+    for (const char *shape : {shapes[0], shapes[std::size(shapes) - 1]})
+        EXPECT_LT(4 * pagesOf(on(shape, "l")), pagesOf(on(shape, "l0"))) << shape;
 }
 
 } // namespace
