@@ -391,7 +391,9 @@ bool TKLDAOJoin::CollectChain(std::vector<TKLDAOTable *> &Tables,
         node = join->FLeftAO.get();
     }
     auto *first = dynamic_cast<TKLDAOTable *>(node);
-    if (!first || joins.size() < 2 || !linked)
+    // Two tables whose rows a hashed parent reads from memory stay hashed:
+    // they are kept there sorted on its key.
+    if (!first || !linked || (joins.size() == 1 && FParentReadsMemory))
         return false;
     Tables.reserve(joins.size() + 1);
     Tables.assign(1, first);
@@ -546,9 +548,12 @@ void TKLDAOJoin::ChainFetchesOf(const TChainRun &Run, std::size_t T, const TKLDL
 {
     const TKLDAOTable &ao = *Run.Tables[T];
     // The filter is tested on fewer rows than a whole read: only one that
-    // no row makes fail gives the same outcome.
+    // no row makes fail gives the same outcome. A table read whole in
+    // storage order meets its rows in the order of their places, which a
+    // fetch keeps them in: one its own join meets through no equality is
+    // fetched too.
     const TKLDScanExpression *filter = Cursor.FSQLFilterExpression;
-    if (!FChainTables[T].ReadByKey || !ao.CanExecuteAgain() || ao.FTopRowCount >= 0 || ao.FFirstRowNo >= 0 ||
+    if (!ao.CanExecuteAgain() || ao.FTopRowCount >= 0 || ao.FFirstRowNo >= 0 ||
         !Cursor.FIndexDefs || Cursor.NeedsLocks() || Cursor.FFilterExpression || Cursor.FilterRecord ||
         Cursor.IsRangeApplied() || Cursor.IsDistinctApplied() || Cursor.IsIndexApplied() ||
         (filter && !filter->IsEmpty() && !filter->CannotFail()))
@@ -855,6 +860,35 @@ void TKLDAOJoin::FillChainRows(TChainRun &Run)
             const TChainColumn &own = columns[testsOf(p).front().first];
             lookups[p].Build(rowsOf(own.Table), [&](std::size_t r) -> const TChainKey & { return keyOf(own, r); });
         }
+    // The chain's own order: the keys of its joins from the last one down,
+    // then the tables' rows from the left.
+    std::vector<std::size_t> sortColumns;
+    for (std::size_t k = n; k-- > 1;)
+        for (const auto &p : stepOf(k))
+            sortColumns.push_back(p.first);
+    // The first table placed is gone through in the order its own parts of
+    // the chain's order lead with: the matches then most often come out in
+    // the chain's order, and only its rows are sorted, not the matches.
+    std::vector<std::uint32_t> firstRows(rowsOf(order.front()));
+    std::iota(firstRows.begin(), firstRows.end(), 0U);
+    {
+        const std::size_t first = order.front();
+        std::size_t lead = 0;
+        while (lead < sortColumns.size() && columns[sortColumns[lead]].Table == first)
+            ++lead;
+        const bool byRow = lead == sortColumns.size() && first == 0;
+        const auto before = [&](std::uint32_t a, std::uint32_t b) {
+            for (std::size_t i = 0; i < lead; ++i) {
+                const TChainColumn &column = columns[sortColumns[i]];
+                const std::int64_t x = keyOf(column, a).Value, y = keyOf(column, b).Value;
+                if (x != y)
+                    return x < y;
+            }
+            return byRow && orders[orderStart[first] + a] < orders[orderStart[first] + b];
+        };
+        if ((lead > 0 || byRow) && !std::is_sorted(firstRows.begin(), firstRows.end(), before))
+            std::stable_sort(firstRows.begin(), firstRows.end(), before);
+    }
     std::vector<std::uint32_t> current(n, 0);
     std::vector<std::uint32_t> found;
     // A chain of equalities most often gives about a match per row of its
@@ -882,6 +916,13 @@ void TKLDAOJoin::FillChainRows(TChainRun &Run)
         }
         const std::size_t t = order[Place];
         const auto tests = testsOf(Place);
+        if (Place == 0) {
+            for (const std::uint32_t r : firstRows) {
+                current[t] = r;
+                Self(Self, Place + 1);
+            }
+            return;
+        }
         if (tests.empty()) {
             for (std::uint32_t r = 0; r < rowsOf(t); ++r) {
                 current[t] = r;
@@ -900,12 +941,6 @@ void TKLDAOJoin::FillChainRows(TChainRun &Run)
             }
     };
     visit(visit, 0);
-    // The chain's own order: the keys of its joins from the last one down,
-    // then the tables' rows from the left.
-    std::vector<std::size_t> sortColumns;
-    for (std::size_t k = n; k-- > 1;)
-        for (const auto &p : stepOf(k))
-            sortColumns.push_back(p.first);
     const std::size_t width = sortColumns.size() + n;
     FChainCount = found.size() / n;
     FChainSortKeys.clear();

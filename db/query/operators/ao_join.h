@@ -18,8 +18,9 @@
 // asks for.
 //
 // A left-deep chain of inner and cross joins over stored tables on pairs of
-// integer columns (a comma list of tables linked by equalities) runs at
-// once from its top join: every table is read once under its own filter,
+// integer columns (a comma list of tables linked by equalities, or two
+// tables whose rows no hashed parent reads from memory) runs at once from
+// its top join: every table is read once under its own filter,
 // the tables are joined in an order where each one meets the tables before
 // it through an equality (a cross product only where nothing links them),
 // and the matches are then sorted into the order the chain, joined left to
@@ -29,7 +30,9 @@
 // whose index starts with its column of an equality, met from a table
 // already read with few rows, is not read whole: only its rows of those
 // rows' keys are fetched through the index and tested against its filter,
-// which gives the same matches in the same order.
+// which gives the same matches in the same order. The first table searched
+// is gone through sorted on its part of the chain's order, so that the
+// matches most often need no sort of their own.
 
 #include "db/access/dataset.h"
 #include "db/query/operators/ao.h"

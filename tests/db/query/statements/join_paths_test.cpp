@@ -4,8 +4,13 @@
 // both sides of every join, which keeps the plain merge of sorted inputs.
 
 #include "db/query/statements/statement_fixture.h"
+#include "db/access/base_session.h"
+#include "db/storage/pages/page_manager.h"
+#include "db/storage/table/database_data.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -461,6 +466,90 @@ TEST_F(JoinPaths, ChainsReachALargeTableThroughItsIndexWithTheSameRows)
     EXPECT_EQ(RowsAsRead("SELECT h.id, l.id, cu.n FROM h, l, cu WHERE l.hid = h.id AND cu.id = h.cid AND h.id = 2"),
               (std::vector<std::string>{"2,2,c5", "2,91,c5", "2,18,c5", "2,26,c5", "2,34,c5", "2,42,c5", "2,50,c5", "2,58,c5",
                                         "2,66,c5", "2,74,c5", "2,82,c5", "2,90,c5"}));
+}
+
+// A join of two tables reaches the large one through the index on its
+// column of the equality, from the few rows of the other, and reads fewer
+// pages for the same rows in the same order as a whole read; so does a
+// chain's table that meets another table than the one listed before it.
+TEST_F(JoinPaths, TwoTablesReachTheLargeOneThroughItsIndexWithTheSameRows)
+{
+    // Headers whose keys repeat (big), are NULL, or find no line; 65539 and
+    // -65533 are no SMALLINT.
+    Exec("CREATE TABLE h (id INTEGER, big LARGEINT, PRIMARY KEY (id))");
+    for (const char *row : {"(1, 2)", "(2, 3)", "(3, 65539)", "(4, NULL)", "(5, -65533)", "(6, 2)", "(7, 999)"})
+        Exec(std::string("INSERT INTO h VALUES ") + row);
+    Exec("CREATE TABLE g (id INTEGER, PRIMARY KEY (id))");
+    for (int i = 8; i <= 300; ++i)
+        Exec("INSERT INTO h VALUES (" + std::to_string(i) + ", " + std::to_string(i) + ")");
+    const char *const copies[] = {"l", "l0"};
+    for (const char *t : copies)
+        Exec(std::string("CREATE TABLE ") + t + " (id INTEGER, hid INTEGER, s SMALLINT, amt INTEGER, txt VARCHAR(80))");
+    Exec("CREATE INDEX IxLHid ON l (hid)");
+    Exec("CREATE INDEX IxLS ON l (s)");
+    const std::string text(70, 'x');
+    FDatabase->StartTransaction();
+    for (int i = 1; i <= 20; ++i)
+        Exec("INSERT INTO g VALUES (" + std::to_string(i) + ")");
+    for (const char *t : copies)
+        for (int i = 1; i <= 3000; ++i) {
+            const int hid = i * 7 % 1000;
+            const std::string key = hid == 0 ? "NULL" : std::to_string(hid);
+            Exec(std::string("INSERT INTO ") + t + " VALUES (" + std::to_string(i) + ", " + key + ", " + key + ", " +
+                 std::to_string(i % 10) + ", '" + text + "')");
+        }
+    FDatabase->Commit();
+    // A key given to an early row last: storage order and the order keys
+    // were indexed in part.
+    for (const char *t : copies) {
+        Exec(std::string("DELETE FROM ") + t + " WHERE id IN (1286, 2999, 3000)");
+        Exec(std::string("INSERT INTO ") + t + " VALUES (3001, 2, 2, 4, 'y')");
+        Exec(std::string("INSERT INTO ") + t + " VALUES (3002, 1, 1, 9, 'z')");
+        Exec(std::string("UPDATE ") + t + " SET hid = 2 WHERE id = 5");
+    }
+    // $ stands for the copy of the lines.
+    const char *const shapes[] = {
+        "SELECT h.id, $.id, $.amt FROM h JOIN $ ON $.hid = h.id WHERE h.id = 2",
+        "SELECT $.id, h.id FROM $ JOIN h ON h.id = $.hid WHERE h.id IN (1, 4, 7, 299)",
+        "SELECT * FROM $, h WHERE $.hid = h.id AND h.id <= 3",
+        // Duplicate, NULL and missing keys, and keys the column cannot hold.
+        "SELECT h.id, $.id FROM h, $ WHERE $.s = h.big AND h.id <= 7",
+        "SELECT h.id, $.id FROM h, $ WHERE $.hid = h.big AND h.id <= 7",
+        // The large table's own filter, tested on the rows fetched.
+        "SELECT h.id, $.id FROM h, $ WHERE $.hid = h.id AND h.id <= 5 AND $.amt > 4",
+        // Two equalities on the large table.
+        "SELECT h.id, $.id FROM h, $ WHERE $.hid = h.id AND $.s = h.big AND h.id < 9",
+        // Every header: too many to look each one up.
+        "SELECT h.id, $.id FROM h, $ WHERE $.hid = h.id",
+        // A chain whose tables meet the last one only, not the one before.
+        "SELECT g.id, $.id, h.id FROM g, $, h WHERE $.hid = h.id AND g.id = h.big AND h.id IN (2, 6)",
+    };
+    const auto on = [](const std::string &Shape, const std::string &Table) {
+        std::string sql = Shape;
+        for (std::size_t at = 0; (at = sql.find('$', at)) != std::string::npos; at += Table.size())
+            sql.replace(at, 1, Table);
+        return sql;
+    };
+    for (const char *shape : shapes) {
+        const std::vector<std::string> whole = RowsAsRead(on(shape, "l0"));
+        EXPECT_EQ(RowsAsRead(on(shape, "l")), whole) << shape;
+        // The merge: a condition across the two tables keeps the index off.
+        EXPECT_EQ(RowsAsRead(on(shape + std::string(" AND h.id - $.id < 100000"), "l")), whole) << shape;
+    }
+    const std::string grouped = "SELECT h.id, COUNT(*), SUM($.amt) FROM h, $ WHERE $.hid = h.id AND h.id <= 4 GROUP BY h.id";
+    EXPECT_EQ(RowsAsRead(on(grouped, "l")), RowsAsRead(on(grouped, "l0")));
+    // The rows themselves: equal keys in slot order.
+    EXPECT_EQ(RowsAsRead("SELECT h.id, l.id FROM h JOIN l ON l.hid = h.id WHERE h.id = 2"),
+              (std::vector<std::string>{"2,5", "2,286", "2,2286", "2,3001"}));
+    const TKLDPageManager &pages = *FDatabase->Handle()->DatabaseData()->PageManager();
+    const auto pagesOf = [&](const std::string &SQL) {
+        RowsAsRead(SQL);
+        const std::uint64_t before = pages.PageRequests();
+        RowsAsRead(SQL);
+        return pages.PageRequests() - before;
+    };
+    for (const char *shape : {shapes[0], shapes[std::size(shapes) - 1]})
+        EXPECT_LT(4 * pagesOf(on(shape, "l")), pagesOf(on(shape, "l0"))) << shape;
 }
 
 } // namespace
