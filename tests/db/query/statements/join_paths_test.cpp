@@ -389,6 +389,16 @@ TEST_F(JoinPaths, ChainResultsCopyColumnsOfEveryWidth)
               (std::vector<std::string>{"1,2,-,-,10", "1,5,wxyz,5,10", "3,2,-,-,10", "3,5,wxyz,5,10"}));
 }
 
+// A statement's shape with each "$" replaced by the name of one of the
+// large table's copies.
+std::string OnCopy(const std::string &Shape, const std::string &Table)
+{
+    std::string sql = Shape;
+    for (std::size_t at = 0; (at = sql.find('$', at)) != std::string::npos; at += Table.size())
+        sql.replace(at, 1, Table);
+    return sql;
+}
+
 TEST_F(JoinPaths, ChainsReachALargeTableThroughItsIndexWithTheSameRows)
 {
     Exec("CREATE TABLE h (id INTEGER, cid INTEGER, big LARGEINT, PRIMARY KEY (id))");
@@ -434,19 +444,13 @@ TEST_F(JoinPaths, ChainsReachALargeTableThroughItsIndexWithTheSameRows)
         // Every header: too many to look each one up.
         "SELECT h.id, $.id, cu.n FROM h, $, cu WHERE $.hid = h.id AND cu.id = h.cid",
     };
-    const auto on = [](const std::string &Shape, const std::string &Table) {
-        std::string sql = Shape;
-        for (std::size_t at = 0; (at = sql.find('$', at)) != std::string::npos; at += Table.size())
-            sql.replace(at, 1, Table);
-        return sql;
-    };
     for (const char *shape : shapes) {
-        const std::vector<std::string> whole = RowsAsRead(on(shape, "l0"));
-        EXPECT_EQ(RowsAsRead(on(shape, "l")), whole) << shape;
-        EXPECT_EQ(RowsAsRead(on(shape, "lf")), whole) << shape;
-        EXPECT_EQ(RowsAsRead(on(shape, "ls")), whole) << shape;
+        const std::vector<std::string> whole = RowsAsRead(OnCopy(shape, "l0"));
+        EXPECT_EQ(RowsAsRead(OnCopy(shape, "l")), whole) << shape;
+        EXPECT_EQ(RowsAsRead(OnCopy(shape, "lf")), whole) << shape;
+        EXPECT_EQ(RowsAsRead(OnCopy(shape, "ls")), whole) << shape;
         // The merge: a condition across two tables keeps the chain off.
-        EXPECT_EQ(RowsAsRead(on(shape, "l") + " AND h.id - cu.id < 1000"), whole) << shape;
+        EXPECT_EQ(RowsAsRead(OnCopy(shape, "l") + " AND h.id - cu.id < 1000"), whole) << shape;
     }
     // Rows changed in an open transaction are fetched as a whole read sees them.
     FDatabase->StartTransaction();
@@ -455,12 +459,12 @@ TEST_F(JoinPaths, ChainsReachALargeTableThroughItsIndexWithTheSameRows)
         Exec(std::string("DELETE FROM ") + t + " WHERE id = 18");
         Exec(std::string("UPDATE ") + t + " SET hid = 2 WHERE id = 4");
     }
-    EXPECT_EQ(RowsAsRead(on(shapes[0], "l")), RowsAsRead(on(shapes[0], "l0")));
+    EXPECT_EQ(RowsAsRead(OnCopy(shapes[0], "l")), RowsAsRead(OnCopy(shapes[0], "l0")));
     FDatabase->Rollback();
     // Grouped, the matches are taken as the chain finds them.
     const std::string grouped = "SELECT cu.n, COUNT(*), SUM($.amt) FROM h, $, cu WHERE $.hid = h.id AND cu.id = h.cid "
                                 "AND h.id <= 4 GROUP BY cu.n";
-    EXPECT_EQ(RowsAsRead(on(grouped, "l")), RowsAsRead(on(grouped, "l0")));
+    EXPECT_EQ(RowsAsRead(OnCopy(grouped, "l")), RowsAsRead(OnCopy(grouped, "l0")));
     // The rows themselves, so that every path cannot be wrong together:
     // equal keys in slot order, line 91 in the slot line 3 left.
     EXPECT_EQ(RowsAsRead("SELECT h.id, l.id, cu.n FROM h, l, cu WHERE l.hid = h.id AND cu.id = h.cid AND h.id = 2"),
@@ -524,20 +528,14 @@ TEST_F(JoinPaths, TwoTablesReachTheLargeOneThroughItsIndexWithTheSameRows)
         // A chain whose tables meet the last one only, not the one before.
         "SELECT g.id, $.id, h.id FROM g, $, h WHERE $.hid = h.id AND g.id = h.big AND h.id IN (2, 6)",
     };
-    const auto on = [](const std::string &Shape, const std::string &Table) {
-        std::string sql = Shape;
-        for (std::size_t at = 0; (at = sql.find('$', at)) != std::string::npos; at += Table.size())
-            sql.replace(at, 1, Table);
-        return sql;
-    };
     for (const char *shape : shapes) {
-        const std::vector<std::string> whole = RowsAsRead(on(shape, "l0"));
-        EXPECT_EQ(RowsAsRead(on(shape, "l")), whole) << shape;
+        const std::vector<std::string> whole = RowsAsRead(OnCopy(shape, "l0"));
+        EXPECT_EQ(RowsAsRead(OnCopy(shape, "l")), whole) << shape;
         // The merge: a condition across the two tables keeps the index off.
-        EXPECT_EQ(RowsAsRead(on(shape + std::string(" AND h.id - $.id < 100000"), "l")), whole) << shape;
+        EXPECT_EQ(RowsAsRead(OnCopy(shape + std::string(" AND h.id - $.id < 100000"), "l")), whole) << shape;
     }
     const std::string grouped = "SELECT h.id, COUNT(*), SUM($.amt) FROM h, $ WHERE $.hid = h.id AND h.id <= 4 GROUP BY h.id";
-    EXPECT_EQ(RowsAsRead(on(grouped, "l")), RowsAsRead(on(grouped, "l0")));
+    EXPECT_EQ(RowsAsRead(OnCopy(grouped, "l")), RowsAsRead(OnCopy(grouped, "l0")));
     // The rows themselves: equal keys in slot order.
     EXPECT_EQ(RowsAsRead("SELECT h.id, l.id FROM h JOIN l ON l.hid = h.id WHERE h.id = 2"),
               (std::vector<std::string>{"2,5", "2,286", "2,2286", "2,3001"}));
@@ -549,7 +547,7 @@ TEST_F(JoinPaths, TwoTablesReachTheLargeOneThroughItsIndexWithTheSameRows)
         return pages.PageRequests() - before;
     };
     for (const char *shape : {shapes[0], shapes[std::size(shapes) - 1]})
-        EXPECT_LT(4 * pagesOf(on(shape, "l")), pagesOf(on(shape, "l0"))) << shape;
+        EXPECT_LT(4 * pagesOf(OnCopy(shape, "l")), pagesOf(OnCopy(shape, "l0"))) << shape;
 }
 
 } // namespace
