@@ -1133,6 +1133,12 @@ TEST_F(QueryRerun, InsertsWithOtherLiteralsAddRowsAsNewOnes)
         {nullptr, "INSERT INTO %T VALUES (42, '2027-02-02', 5.5, 'Note', 'Y')", true},
         {nullptr, "INSERT INTO %T VALUES (43, '2027-02-02', 6.5, 'Note', 'Y')", true},
         {nullptr, "INSERT INTO %T VALUES (44, '2027-02-03', 6.5, 'Autre', 'Y')", true},
+        // Doubled quotes, written as before or not; a text that is not UTF-8,
+        // refused before any parse.
+        {nullptr, "INSERT INTO %T VALUES (45, '2027-02-03', 6.5, 'L''an', 'Y')", true},
+        {nullptr, "INSERT INTO %T VALUES (46, '2027-02-03', 6.5, 'L''an', '''Y''')", true},
+        {nullptr, "INSERT INTO %T VALUES (47, '2027-02-03', 6.5, 'D\xE9j\xE0', 'Y')", true},
+        {nullptr, "INSERT INTO %T VALUES (48, '2027-02-03', 6.5, 'Déjà', '''')", true},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.Insert);
