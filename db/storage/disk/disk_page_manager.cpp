@@ -320,7 +320,14 @@ void TKLDDiskPageManager::BeginFreeSpaceChange()
                 journal->Save(PageOffset(FDatabaseFreeSpaceManager->PFSPageFor(next)), PageSize());
                 journal->Save(PageOffset(FDatabaseFreeSpaceManager->EAMPageFor(next)), PageSize());
             }
-            journal->Flush();
+            // Alone in the file, the changes wait in the kept copies for the
+            // commit, whose journal takes these images over: the journal is
+            // flushed only before a write it guards, and written now so that
+            // a killed process's growth of the file is cut off again.
+            if (FMultiUser)
+                journal->Flush();
+            else
+                journal->Write();
         } catch (...) {
             journal->Finish();
             throw;
@@ -671,6 +678,7 @@ void TKLDDiskPageManager::RecoverJournal()
     // A journal this process keeps between commits is stale and its own.
     // Whatever a rollback puts back is read from the file again.
     bool restored = false;
+    const bool ownFailed = FOwnCommitFailed;
     if (!FIdleJournal && platform::FileExists(JournalFileName())) {
         FKept.InvalidateHeader();
         restored = TKLDCommitJournal::Recover(FDatabaseFile, JournalFileName(), FOwnCommitFailed);
@@ -688,6 +696,8 @@ void TKLDDiskPageManager::RecoverJournal()
         FKept.Drop();
         DropUnusedSharedPages();
     }
+    if (ownFailed)
+        RestoreOwnCommitAllocations();
 }
 
 bool TKLDDiskPageManager::LockTables() { return FDatabaseFile.LockByte(FOffsetToDBHeader + 359); }
@@ -1036,14 +1046,26 @@ void TKLDDiskPageManager::ApplyChanges(std::int32_t SessionID)
     if (!lock.Take())
         throw EKLDException(20213, "Database is locked");
     std::vector<std::int32_t> added = info->AddedPageNumbers, removed = info->RemovedPageNumbers;
+    // Alone in the file, with allocations since the last commit: the
+    // commit's journal takes over the free-space journal's images and ends
+    // the file where that journal began, so that one flush guards both. The
+    // allocations then reach the file under it, and a failed commit puts
+    // them back in the kept copies (RollBackFailedCommit).
+    const bool takesOver = !FMultiUser && FSpaceJournal;
+    TKLDKeptSystemPages::Changes pending;
+    const std::int64_t length = FDatabaseFile.GetSize();
     try {
         UndoFreeSpaceChange();
         ReadDBHeader();
-        // The allocations made since the last commit reach the file first,
-        // as though made there one by one: the commit finds them, and a
-        // commit rolled back leaves them.
-        FState = TState::WritingKeptImages;
-        WriteKeptImages();
+        if (takesOver) {
+            pending = FKept.Changed();
+        } else {
+            // The allocations made since the last commit reach the file
+            // first, as though made there one by one: the commit finds them,
+            // and a commit rolled back leaves them.
+            FState = TState::WritingKeptImages;
+            WriteKeptImages();
+        }
         const bool reused = FIdleJournal != nullptr;
         FJournal = reused ? std::move(FIdleJournal)
                           : std::make_unique<TKLDCommitJournal>(FDatabaseFile, JournalFileName(), FOffsetToDBHeader,
@@ -1051,12 +1073,13 @@ void TKLDDiskPageManager::ApplyChanges(std::int32_t SessionID)
         FState = TState::Committing;
         if (reused)
             FJournal->Restart(FDBHeader.State);
-        // Alone in the file, the free-space journal of the pages this
-        // session took is rolled back after this one and ends the file where
-        // it was: the pages added past that need no image.
-        if (FSpaceJournal && !FMultiUser)
-            FJournal->SetImageLimit(FSpaceJournal->Length());
+        if (takesOver) {
+            FJournal->SetLength(FSpaceJournal->Length());
+            for (const auto &[no, bytes] : pending.Pages)
+                FJournal->Save(PageOffset(no), PageSize());
+        }
         SaveCommitImages(*info);
+        WriteKeptImages();
         FDBHeader.WriteChangesState = KLDWriteChangesInProgress;
         WriteDBHeader();
         TKLDPageManager::ApplyChanges(SessionID);
@@ -1077,8 +1100,37 @@ void TKLDDiskPageManager::ApplyChanges(std::int32_t SessionID)
         FState = TState::Idle;
     } catch (...) {
         RollBackFailedCommit(info, added, removed);
+        if (takesOver)
+            PutBackAllocations(std::move(pending), length);
         throw;
     }
+}
+
+// The allocations of a commit that failed are as they were before it: in the
+// kept copies, over a file as long as it was, once its journal is rolled
+// back. Until then they wait (RecoverJournal), and the kept header is not
+// valid, so that the next change takes the header lock, which rolls back.
+void TKLDDiskPageManager::PutBackAllocations(TKLDKeptSystemPages::Changes Pending, std::int64_t Length)
+{
+    FOwnCommitAllocations = std::move(Pending);
+    FOwnCommitLength = Length;
+    if (FOwnCommitFailed)
+        FKept.InvalidateHeader();
+    else
+        RestoreOwnCommitAllocations();
+}
+
+void TKLDDiskPageManager::RestoreOwnCommitAllocations()
+{
+    if (FOwnCommitLength < 0)
+        return;
+    const std::int64_t length = FOwnCommitLength;
+    FOwnCommitLength = -1;
+    FKept.Restore(FOwnCommitAllocations);
+    FOwnCommitAllocations = {};
+    if (FDatabaseFile.GetSize() < length)
+        FDatabaseFile.SetSize(length);
+    ReadDBHeader();
 }
 
 // Puts the file back as it was before the commit when the file lets us; else

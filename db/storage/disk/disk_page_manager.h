@@ -24,11 +24,12 @@
 // change or commit.
 //
 // Alone in the file, these changes are made in the kept copies of the PFS and
-// EAM pages and of the header only, marked changed, and written when the file
-// must hold them: as the next commit begins, under the header lock and
-// before its journal reads them (the free-space journal saving the originals
-// first), and for changes the commit itself makes, before its first flush.
-// Until then nothing reads them from the file, as no other process writes
+// EAM pages and of the header only, marked changed, and written by the next
+// commit, under its journal: that journal also holds the originals the
+// free-space journal saved and ends the file where that one began, so that
+// one flush guards the allocations and the commit. The free-space journal is
+// then written but flushed only before a write it guards itself. Until the
+// commit nothing reads the changes from the file, as no other process writes
 // it; and should the process end first, by a crash or a close, the
 // free-space journal puts back what those writes would have changed anyway.
 //
@@ -241,6 +242,8 @@ private:
     void SaveCommitImages(const TKLDSessionPageInfo &Info);
     void RollBackFailedCommit(TKLDSessionPageInfo *Info, const std::vector<std::int32_t> &Added,
                               const std::vector<std::int32_t> &Removed);
+    void PutBackAllocations(TKLDKeptSystemPages::Changes Pending, std::int64_t Length);
+    void RestoreOwnCommitAllocations();
     void ReadCryptoHeader();
     void WriteCryptoHeader();
     void WriteLockedBytes();
@@ -277,6 +280,10 @@ private:
     std::int64_t FSpaceUndoLength = -1;
     TState FState = TState::Idle;
     bool FOwnCommitFailed = false; // the journal left is of our failed commit
+    // The allocations a failed commit took over, and the file's length
+    // before it (-1 when none wait to be put back).
+    TKLDKeptSystemPages::Changes FOwnCommitAllocations;
+    std::int64_t FOwnCommitLength = -1;
     bool FReadOnly = false;
     // The pages the running commit prepared, with the enciphered copies of an
     // encrypted file; a plain page is its own image (nil here).

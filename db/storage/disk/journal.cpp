@@ -63,7 +63,6 @@ void TKLDCommitJournal::Restart(std::int32_t HeaderState)
     FEntries = 0;
     FCovered.clear();
     FPending.clear();
-    FImageLimit = -1;
     QueueHeader(HeaderState);
 }
 
@@ -77,12 +76,8 @@ void TKLDCommitJournal::QueueHeader(std::int32_t HeaderState)
 {
     FHeaderState = HeaderState;
     FLength = FDatabase.GetSize();
-    FPending.insert(FPending.end(), kMagic, kMagic + 8);
-    put<std::int64_t>(FPending, FHeaderOffset);
-    put<std::int64_t>(FPending, FLength);
-    put<std::int32_t>(FPending, HeaderState);
-    put<std::uint32_t>(FPending, 0);
-    put<std::uint32_t>(FPending, 0);
+    // Filled in by Write.
+    FPending.insert(FPending.end(), kHeaderSize, 0);
     FDurable = false;
 }
 
@@ -91,8 +86,7 @@ void TKLDCommitJournal::QueueHeader(std::int32_t HeaderState)
 // while the journal runs is saved before it goes.)
 std::int64_t TKLDCommitJournal::ImageEnd()
 {
-    std::int64_t end = std::min(FLength, FDatabase.GetSize());
-    return FImageLimit >= 0 ? std::min(end, FImageLimit) : end;
+    return std::min(FLength, FDatabase.GetSize());
 }
 
 bool TKLDCommitJournal::Covers(std::int64_t Offset, std::int64_t Count) const
@@ -130,18 +124,16 @@ void TKLDCommitJournal::Skip(std::int64_t Offset, std::int64_t Count)
         FCovered[Offset] = std::max(FCovered[Offset], Offset + Count);
 }
 
-void TKLDCommitJournal::Flush()
+void TKLDCommitJournal::Write()
 {
     // Bytes 0..kHeaderSize of the commit: in the pending bytes at the first
-    // flush, else written apart once the entries they count are.
+    // write, else written apart once the entries they count are.
     std::uint8_t header[kHeaderSize];
     std::uint8_t *at = FWritten == 0 ? FPending.data() : header;
-    if (FWritten > 0) {
-        std::memcpy(header, kMagic, 8);
-        std::memcpy(header + 8, &FHeaderOffset, 8);
-        std::memcpy(header + 16, &FLength, 8);
-        std::memcpy(header + 24, &FHeaderState, 4);
-    }
+    std::memcpy(at, kMagic, 8);
+    std::memcpy(at + 8, &FHeaderOffset, 8);
+    std::memcpy(at + 16, &FLength, 8);
+    std::memcpy(at + 24, &FHeaderState, 4);
     std::memcpy(at + 28, &FEntries, 4);
     const std::uint32_t crc = CalculateCRC32(kJournalSeed, at, 32);
     std::memcpy(at + 32, &crc, 4);
@@ -152,6 +144,12 @@ void TKLDCommitJournal::Flush()
         fail(FFileName, errno);
     FWritten += size;
     FPending.clear();
+    FDurable = false;
+}
+
+void TKLDCommitJournal::Flush()
+{
+    Write();
     if (!platform::FlushFile(FHandle))
         fail(FFileName, errno);
     if (!FFolderFlushed) {

@@ -20,7 +20,8 @@
 //
 // The same journal, under another name, guards the free-space pages and the
 // header counters that page allocation and release write outside a commit
-// (disk_page_manager.h says for how long).
+// (disk_page_manager.h says for how long). A commit's journal may take over
+// its images and its length, so that one flush guards both.
 //
 // File layout, little-endian:
 //
@@ -84,14 +85,18 @@ public:
 
     // Queues the current bytes of the range, unless already saved.
     void Save(std::int64_t Offset, std::int64_t Count);
-    // Bytes from Offset on need no image either: another journal, rolled back
-    // after this one, ends the file there.
-    void SetImageLimit(std::int64_t Offset) { FImageLimit = Offset; }
     // The range needs no image: nothing the rollback puts back refers to its
     // bytes. Its writes then wait for no flush.
     void Skip(std::int64_t Offset, std::int64_t Count);
     // Of the database file when the journal began.
     std::int64_t Length() const { return FLength; }
+    // Rolling back ends the file at Length, shorter than the file when the
+    // journal began: the journal takes over from another begun at Length,
+    // whose images it holds too. Bytes from Length on need no image.
+    void SetLength(std::int64_t Length) { FLength = Length; }
+    // Writes what is queued, not yet durable: a writer killed now leaves it
+    // for recovery, and Protect flushes it before a range it covers changes.
+    void Write();
     // Writes what is queued and makes it durable.
     void Flush();
     // Save and Flush: the range may be overwritten afterwards.
@@ -120,7 +125,6 @@ private:
     platform::ByteLocks FOwnerLock;
     std::int64_t FHeaderOffset;
     std::int64_t FLength = 0; // of the database file before the commit
-    std::int64_t FImageLimit = -1;
     std::int32_t FHeaderState = 0;
     std::uint32_t FEntries = 0;
     std::int64_t FWritten = 0; // bytes of this commit in the file

@@ -128,6 +128,25 @@ bool TKLDKeptSystemPages::CopyBytes(void *Buffer, std::int64_t Count, std::int64
     return true;
 }
 
+TKLDKeptSystemPages::Changes TKLDKeptSystemPages::Changed() const
+{
+    Changes changed;
+    for (const auto &[no, page] : FPages)
+        if (page.Changed)
+            changed.Pages.emplace(no, page.Bytes);
+    changed.HeaderChanged = FHeaderChanged;
+    changed.Header = FHeader;
+    return changed;
+}
+
+void TKLDKeptSystemPages::Restore(const Changes &Changed)
+{
+    for (const auto &[no, bytes] : Changed.Pages)
+        FPages[no] = {bytes, true};
+    if (Changed.HeaderChanged)
+        ChangeHeader(Changed.Header);
+}
+
 void TKLDKeptSystemPages::BeginUndo(bool MultiUser)
 {
     FUndo.clear();

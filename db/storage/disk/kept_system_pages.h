@@ -62,6 +62,15 @@ public:
     // written again; the header goes back into DBHeader too.
     void Undo(TKLDDBHeader &DBHeader);
 
+    // The changed copies, which the file is still to hold.
+    struct Changes {
+        std::map<std::int32_t, std::vector<std::uint8_t>> Pages;
+        bool HeaderChanged = false;
+        TKLDDBHeader Header{};
+    };
+    Changes Changed() const;
+    // Puts them back as changed copies, over what is kept.
+    void Restore(const Changes &Changed);
     // Drops the pages and the header, changed or not, and the undo.
     void Drop();
     // Drops those the file holds as they are: it is about to change under

@@ -749,6 +749,101 @@ TEST_F(DiskPageManagerTest, AKillAtAnyStepOfACommitLeavesItUndoneOrDone)
     }
 }
 
+// Alone in the file a commit flushes its journal, its pages and its header,
+// whether or not it takes new pages: the journal of the commit also guards
+// the pages taken since the last one.
+TEST_F(DiskPageManagerTest, ACommitFlushesThreeTimesWhetherOrNotItTakesPages)
+{
+    const std::int32_t kept = CreateWithPage(0x11);
+    TKLDDiskPageManager m;
+    Open(m);
+    AddCommitted(m, 0x22); // the journals exist and their folder is flushed
+    for (bool takes : {false, true}) {
+        SCOPED_TRACE(takes ? "taking a page" : "changing a page");
+        int flushes = 0;
+        platform::SetFaultHooks({{}, [&](int) {
+                                     ++flushes;
+                                     return true;
+                                 }});
+        if (takes)
+            AddCommitted(m, 0x33);
+        else {
+            Change(m, kept, 0x44);
+            m.ApplyChanges(1);
+        }
+        platform::ClearFaultHooks();
+        EXPECT_EQ(flushes, 3);
+    }
+}
+
+// The free-space journal of the page a commit takes is written but never
+// flushed: the commit's journal holds its images and ends the file where it
+// began. Killed at each write or flush after that journal's flush, with the
+// free-space journal lost as unflushed bytes may be, the file comes back
+// exactly as before the commit, or holds the whole commit.
+TEST_F(DiskPageManagerTest, TheCommitsJournalAloneUndoesThePagesItTook)
+{
+    {
+        TKLDDiskPageManager m;
+        Create(m);
+        for (int i = 0; i < 4; ++i)
+            AddCommitted(m, static_cast<std::uint8_t>(i)); // pages 2 on, the file full
+    }
+    const auto before = fileBytes(FName);
+    const std::string journal = TKLDCommitJournal::JournalFileName(FName);
+    bool finished = false;
+    for (int kill = 1; !finished && !HasFailure(); ++kill) {
+        SCOPED_TRACE(testing::Message() << "killed at step " << kill << " after the journal's flush");
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            TKLDDiskPageManager m;
+            Open(m);
+            bool armed = false;
+            int step = 0;
+            auto die = [&] {
+                if (armed && ++step == kill)
+                    _exit(3);
+            };
+            platform::SetFaultHooks({[die](int, std::int64_t, std::int64_t count) {
+                                         die();
+                                         return count;
+                                     },
+                                     [&, die](int fd) {
+                                         die();
+                                         armed = armed || isDatabaseFd(fd, journal);
+                                         return true;
+                                     }});
+            TKLDPage *p = m.AddPage(1, 10);
+            std::memset(p->PageData(), 0xAB, 64);
+            const std::int32_t no = p->PageNo;
+            m.PutPage(p);
+            Change(m, 2, 0xCD);
+            m.ApplyChanges(1);
+            _exit(no == 6 ? 0 : 4);
+        }
+        int status = -1;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 4) << "the commit takes page 6, past the file's end";
+        finished = WEXITSTATUS(status) == 0;
+        fs::remove(TKLDCommitJournal::SpaceJournalFileName(FName));
+        TKLDDiskPageManager m;
+        Open(m);
+        EXPECT_FALSE(FRepairNeeded);
+        const bool done = FirstDataByte(m, 2) == 0xCD;
+        EXPECT_TRUE(done || !finished);
+        if (done) {
+            EXPECT_EQ(FirstDataByte(m, 6), 0xAB) << "a commit found done is done whole";
+        }
+        m.CloseDatabase();
+        EXPECT_TRUE(done || fileBytes(FName) == before) << "as if it had never started";
+        std::ofstream(FName, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char *>(before.data()), static_cast<std::streamsize>(before.size()));
+    }
+    EXPECT_TRUE(finished);
+}
+
 // The same commit with the file refusing every write or flush from one of
 // them on: once the session has rolled back, the next commit works and takes
 // the page the failed one had taken.
