@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -971,7 +972,7 @@ TEST_F(QueryRerun, UpdatesWithOtherLiteralsChangeRowsAsNewOnes)
         t->Post();
     };
     const struct {
-        const char *Change; // nullptr: none; "+": a row from another session
+        const char *Change; // nullptr: none; "+": a row from another session; else statements apart by "|"
         const char *Update;
         bool Kept;
     } steps[] = {
@@ -982,6 +983,11 @@ TEST_F(QueryRerun, UpdatesWithOtherLiteralsChangeRowsAsNewOnes)
         {"DROP INDEX %T.IxDoc", "UPDATE %T SET Code = 'V', HT = 5.5 WHERE Doc = 20", true},
         {"ALTER TABLE %T ADD (Note VARCHAR(10))", "UPDATE %T SET Code = 'U', HT = 6.5 WHERE Doc = 10", true},
         {"+", "UPDATE %T SET Code = 'T', HT = 7.5 WHERE Doc = 10", true},
+        // Changes apart by "|": an index dropped and made again, then a column added.
+        {"CREATE INDEX IxDoc ON %T (Doc)", "UPDATE %T SET Code = 'Ta', HT = 7.75 WHERE Doc = 20", true},
+        {"DROP INDEX %T.IxDoc|CREATE INDEX IxDoc ON %T (Doc)", "UPDATE %T SET Code = 'Tb', HT = 8.25 WHERE Doc = 10",
+         true},
+        {"ALTER TABLE %T ADD (Memo VARCHAR(10))", "UPDATE %T SET Code = 'Tc', HT = 8.75 WHERE Doc = 20", true},
         // An empty text is NULL, a number beyond 32 bits another type.
         {nullptr, "UPDATE %T SET Code = '', HT = 8.5 WHERE Doc = 10", false},
         {nullptr, "UPDATE %T SET Code = 'S', HT = 9.5 WHERE Doc = 3000000000", false},
@@ -1009,8 +1015,11 @@ TEST_F(QueryRerun, UpdatesWithOtherLiteralsChangeRowsAsNewOnes)
             addRowAsAnotherSession("TbL", 70 + static_cast<std::int32_t>(&step - steps));
             addRowAsAnotherSession("TbM", 70 + static_cast<std::int32_t>(&step - steps));
         } else if (step.Change) {
-            Change(on(step.Change, "TbL"));
-            Change(on(step.Change, "TbM"));
+            std::istringstream changes(step.Change);
+            for (std::string change; std::getline(changes, change, '|');) {
+                Change(on(change, "TbL"));
+                Change(on(change, "TbM"));
+            }
         }
         std::int64_t keptRows = -1, newRows = -1, parses = -1;
         const std::string keptError = errorOf([&] {
