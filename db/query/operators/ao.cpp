@@ -1750,31 +1750,7 @@ bool TKLDAO::ResumeRun(const std::string &SessionName, const std::string &Databa
     if (!kept || !kept->Left || FResultDataset)
         return false;
     const auto reopen = [&](TKLDAO &Child) {
-        TKLDTable &table = *Child.FResultDataset;
-        const auto *stored = static_cast<const TKLDAOTable *>(&Child);
-        if (table.Active() || table.Filtered() || table.MasterSource() || table.SessionName() != SessionName ||
-            table.DatabaseName() != DatabaseName ||
-            Child.FDisableTempFiles != (stored->FDatabase && stored->FDatabase->DisableTempFiles()))
-            return false;
-        try {
-            table.Open();
-        } catch (const std::exception &) {
-            table.Close();
-            return false;
-        }
-        // A table altered, or dropped and made again, since the build: the
-        // tree is built anew on what it holds now.
-        const TKLDCursor *cursor = table.Handle();
-        bool same = cursor && cursor->FFieldDefs.GetCount() == Child.FieldCount();
-        for (std::int32_t i = 0; same && i < Child.FieldCount(); ++i) {
-            const TKLDFieldDef &def = *cursor->FFieldDefs.GetDef(i);
-            const TKLDFieldLink &l = Child.Link(i);
-            same = l.FieldNo == i && l.FieldName.View() == def.FName && l.FieldType == def.FAdvancedFieldType &&
-                   l.FieldSize == def.FFieldSize;
-        }
-        if (!same)
-            table.Close();
-        return same;
+        return static_cast<TKLDAOTable &>(Child).ReopenForNextRun(SessionName, DatabaseName);
     };
     std::vector<TKLDAO *> tables;
     CollectTables(kept->Left.get(), tables);
@@ -1854,6 +1830,39 @@ void TKLDAOTable::CloseForNextRun()
         FKeptScan = cursor->TakeScanRecipe();
     FResultDataset->Close();
     FResultDataset->SetIndexName({});
+}
+
+bool TKLDAOTable::ReopenForNextRun(const std::string &SessionName, const std::string &DatabaseName)
+{
+    TKLDTable &table = *FResultDataset;
+    if (table.Active() || table.Filtered() || table.MasterSource() || table.SessionName() != SessionName ||
+        table.DatabaseName() != DatabaseName || FDisableTempFiles != (FDatabase && FDatabase->DisableTempFiles()))
+        return false;
+    try {
+        table.Open();
+    } catch (const std::exception &) {
+        table.Close();
+        return false;
+    }
+    // A table altered, or dropped and made again, since the build: the
+    // tree is built anew on what it holds now.
+    const TKLDCursor *cursor = table.Handle();
+    bool same = cursor && cursor->FFieldDefs.GetCount() == FieldCount();
+    for (std::int32_t i = 0; same && i < FieldCount(); ++i) {
+        const TKLDFieldDef &def = *cursor->FFieldDefs.GetDef(i);
+        const TKLDFieldLink &l = Link(i);
+        same = l.FieldNo == i && l.FieldName.View() == def.FName && l.FieldType == def.FAdvancedFieldType &&
+               l.FieldSize == def.FFieldSize;
+    }
+    if (!same)
+        table.Close();
+    return same;
+}
+
+bool TKLDAOTable::MayRunAgainLive() const
+{
+    return FStoredPool && CanExecuteAgain() && !FExpressionsExists && FTopRowCount < 0 && FFirstRowNo < 0 &&
+           !(FFilterExpr && !FFilterExpr->IsEmpty() && FFilterExpr->Root()->HoldsSubquery());
 }
 
 void TKLDAOTable::KeepTableIn(TKLDStoredTablePool &Pool)

@@ -539,6 +539,14 @@ public:
     // was made); the bounds its SQL filter made, and their plan, wait for
     // the next Execute's cursor.
     void CloseForNextRun();
+    // Opens the closed table again in SessionName and DatabaseName: False,
+    // leaving it closed, when it cannot or no longer has the columns the
+    // operator was built on (names, types, sizes), or the database another
+    // temporary files setting.
+    bool ReopenForNextRun(const std::string &SessionName, const std::string &DatabaseName);
+    // Whether the operator, read live as a statement's whole tree, may be
+    // closed for its next run and executed again there.
+    bool MayRunAgainLive() const;
 
     void Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO,
                  TKLDStorageCursor *ParentCursor) override;

@@ -865,7 +865,8 @@ bool TKLDSQLUpdate::ReleaseRun()
 {
     if (!CanRunAgain())
         return false;
-    InternalSelecter->ReleaseBuild();
+    if (!InternalSelecter->ParkLiveTable())
+        InternalSelecter->ReleaseBuild();
     RowsAffected = 0;
     return true;
 }

@@ -648,6 +648,10 @@ bool TKLDSQLSelect::CollectParseConstants(std::vector<TKLDExprNodeConst *> &Cons
         collect(expr);
     for (const auto &expr : parsed.On)
         collect(expr);
+    // A parked tree runs on the constants moved into its filter.
+    if (const TKLDExpression *filter = FTableKept ? FRootAO->Filter() : nullptr; filter && filter->Root())
+        plain = plain && (Literals ? ::CollectLiteralConstants(*filter->Root(), Constants)
+                                   : CollectParameterConstants(*filter->Root(), Constants));
     // The copies the next build takes as they are.
     if (FExpressionsFresh) {
         collect(SearchCondition);
@@ -661,6 +665,7 @@ bool TKLDSQLSelect::CollectParseConstants(std::vector<TKLDExprNodeConst *> &Cons
 
 void TKLDSQLSelect::ReleaseBuild()
 {
+    FTableKept = false;
     FRootAO.reset();
     ForEachFromItem(FromTables, [&](TKLDTableReference &Item) {
         Item.ExternalDBToFree.reset();
@@ -868,11 +873,29 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildAOTree(TKLDQuery &Query, bool Reques
     return root;
 }
 
+bool TKLDSQLSelect::ParkLiveTable()
+{
+    if (!FRootAO || !FRootAO->FIsAOTable || !static_cast<TKLDAOTable &>(*FRootAO).MayRunAgainLive() ||
+        FromTables.size() != 1 || FromTables.front()->ExternalDBToFree || !FParsedExpressions)
+        return false;
+    static_cast<TKLDAOTable &>(*FRootAO).CloseForNextRun();
+    ResultDataset = nullptr;
+    FTableKept = true;
+    return true;
+}
+
 void TKLDSQLSelect::ExecSQL(TKLDQuery &Query, bool IsRoot, bool RequestLive, bool &ReadOnly, TKLDAO *ParentQueryAO,
                             TKLDCursor *ParentCursor)
 {
-    FRootAO.reset();
-    FRootAO = BuildAOTree(Query, RequestLive, ParentQueryAO, ParentCursor, false);
+    const bool parked = std::exchange(FTableKept, false);
+    const bool resumed = parked && IsRoot && !ParentQueryAO && RequestLive &&
+                         static_cast<TKLDAOTable &>(*FRootAO).ReopenForNextRun(Query.SessionName(), Query.DatabaseName());
+    if (!resumed) {
+        if (parked)
+            ReleaseBuild();
+        FRootAO.reset();
+        FRootAO = BuildAOTree(Query, RequestLive, ParentQueryAO, ParentCursor, false);
+    }
     FRootAO->Execute(IsRoot, ParentQueryAO, ParentCursor);
     ReadOnly = !RequestLive || !FRootAO->FIsAOTable;
     ResultDataset = FRootAO->ResultDataset();

@@ -95,6 +95,11 @@ public:
     // Frees the tree and the tables of the last build, and readies the
     // expressions for the next.
     void ReleaseBuild();
+    // After a run whose whole tree is one stored table read live under its
+    // filter (TKLDAOTable::MayRunAgainLive): the table closes and the tree
+    // waits for the next ExecSQL, which runs it again while the table holds
+    // what it was built on. False, changing nothing, for any other tree.
+    bool ParkLiveTable();
     // The first build keeps copies of the expressions (and so in the
     // blocks of its FROM items), for builds after it.
     void KeepParse();
@@ -168,6 +173,8 @@ private:
     bool FExpressionsFresh = true;
     bool FExpressionsCannotBeCopied = false;
     bool FKeepsParse = false;
+    // FRootAO is parked (ParkLiveTable), its expressions those of the build.
+    bool FTableKept = false;
 };
 
 class TKLDSQLUnion : public TKLDSQLCursorCommand {

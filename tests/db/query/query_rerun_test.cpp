@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <span>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1007,7 +1008,7 @@ TEST_F(QueryRerun, UpdatesWithOtherLiteralsChangeRowsAsNewOnes)
         t->Post();
     };
     const struct {
-        const char *Change; // nullptr: none; "+": a row from another session
+        const char *Change; // nullptr: none; "+": a row from another session; else statements apart by "|"
         const char *Update;
         bool Kept;
     } steps[] = {
@@ -1018,6 +1019,11 @@ TEST_F(QueryRerun, UpdatesWithOtherLiteralsChangeRowsAsNewOnes)
         {"DROP INDEX %T.IxDoc", "UPDATE %T SET Code = 'V', HT = 5.5 WHERE Doc = 20", true},
         {"ALTER TABLE %T ADD (Note VARCHAR(10))", "UPDATE %T SET Code = 'U', HT = 6.5 WHERE Doc = 10", true},
         {"+", "UPDATE %T SET Code = 'T', HT = 7.5 WHERE Doc = 10", true},
+        // Changes apart by "|": an index dropped and made again, then a column added.
+        {"CREATE INDEX IxDoc ON %T (Doc)", "UPDATE %T SET Code = 'Ta', HT = 7.75 WHERE Doc = 20", true},
+        {"DROP INDEX %T.IxDoc|CREATE INDEX IxDoc ON %T (Doc)", "UPDATE %T SET Code = 'Tb', HT = 8.25 WHERE Doc = 10",
+         true},
+        {"ALTER TABLE %T ADD (Memo VARCHAR(10))", "UPDATE %T SET Code = 'Tc', HT = 8.75 WHERE Doc = 20", true},
         // An empty text is NULL, a number beyond 32 bits another type.
         {nullptr, "UPDATE %T SET Code = '', HT = 8.5 WHERE Doc = 10", false},
         {nullptr, "UPDATE %T SET Code = 'S', HT = 9.5 WHERE Doc = 3000000000", false},
@@ -1045,8 +1051,11 @@ TEST_F(QueryRerun, UpdatesWithOtherLiteralsChangeRowsAsNewOnes)
             addRowAsAnotherSession("TbL", 70 + static_cast<std::int32_t>(&step - steps));
             addRowAsAnotherSession("TbM", 70 + static_cast<std::int32_t>(&step - steps));
         } else if (step.Change) {
-            Change(OnTable(step.Change, "TbL"));
-            Change(OnTable(step.Change, "TbM"));
+            std::istringstream changes(step.Change);
+            for (std::string change; std::getline(changes, change, '|');) {
+                Change(OnTable(change, "TbL"));
+                Change(OnTable(change, "TbM"));
+            }
         }
         ExpectChangeAsNew(step.Update, step.Kept);
     }
