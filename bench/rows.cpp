@@ -132,10 +132,13 @@ template <typename Db> void PreparedInsert(benchmark::State &state)
     db.Unprepare();
 }
 
+// The row counters of the two workloads below go on from one repetition to
+// the next: a repetition that started again at the first row would write
+// values already there, or delete rows already gone, and time nothing.
 template <typename Db> void UpdateByKey(benchmark::State &state)
 {
     Db &db = Shared<Db>();
-    std::int32_t i = 0;
+    static std::int32_t i = 0;
     for (auto _ : state) {
         db.Exec("UPDATE TbCLT SET Remise = '" + std::to_string(i % 50) + "' WHERE Id = '" +
                 std::to_string(1 + i % kPrefilled) + "'");
@@ -146,7 +149,7 @@ template <typename Db> void UpdateByKey(benchmark::State &state)
 template <typename Db> void DeleteByKey(benchmark::State &state)
 {
     Db &db = Shared<Db>();
-    std::int32_t i = 0;
+    static std::int32_t i = 0;
     for (auto _ : state)
         db.Exec("DELETE FROM TbCLT WHERE Id = '" + std::to_string(1 + i++) + "'");
 }

@@ -115,10 +115,13 @@ template <typename Db> void RecomputeStock(Db &db, int Id)
             "' WHERE TbPrdt_NmIdPrdt = " + id);
 }
 
+// Both workloads go on with the next products from one repetition to the
+// next: one that started again at the first product would write the values
+// already there, and commit nothing.
 template <typename Db> void Save(benchmark::State &state)
 {
     Db &db = Shared<Db>();
-    int id = 0;
+    static int id = 0;
     for (auto _ : state)
         db.Save(id++ % kProducts + 1);
 }
@@ -126,7 +129,7 @@ template <typename Db> void Save(benchmark::State &state)
 template <typename Db> void Recompute(benchmark::State &state)
 {
     Db &db = Shared<Db>();
-    int id = 0;
+    static int id = 0;
     const WaitCounters waits;
     for (auto _ : state)
         RecomputeStock(db, id++ % kProducts + 1);
