@@ -116,6 +116,16 @@ protected:
         FChanges->SetSQLText(SQL);
         FChanges->ExecSQL();
     }
+    // Each statement of Changes, parted by "|", made on the kept query's
+    // table TbL and on the new query's TbM alike.
+    void ChangeBoth(const std::string &Changes)
+    {
+        std::istringstream statements(Changes);
+        for (std::string change; std::getline(statements, change, '|');) {
+            Change(OnTable(change, "TbL"));
+            Change(OnTable(change, "TbM"));
+        }
+    }
     // The fixture's query and a new one answer alike.
     void ExpectAsNew(const std::string &SQL, const Binder &Bind = {})
     {
@@ -1051,11 +1061,7 @@ TEST_F(QueryRerun, UpdatesWithOtherLiteralsChangeRowsAsNewOnes)
             addRowAsAnotherSession("TbL", 70 + static_cast<std::int32_t>(&step - steps));
             addRowAsAnotherSession("TbM", 70 + static_cast<std::int32_t>(&step - steps));
         } else if (step.Change) {
-            std::istringstream changes(step.Change);
-            for (std::string change; std::getline(changes, change, '|');) {
-                Change(OnTable(change, "TbL"));
-                Change(OnTable(change, "TbM"));
-            }
+            ChangeBoth(step.Change);
         }
         ExpectChangeAsNew(step.Update, step.Kept);
     }
@@ -1151,10 +1157,8 @@ TEST_F(QueryRerun, InsertsWithOtherLiteralsAddRowsAsNewOnes)
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.Insert);
-        if (step.Change) {
-            Change(OnTable(step.Change, "TbL"));
-            Change(OnTable(step.Change, "TbM"));
-        }
+        if (step.Change)
+            ChangeBoth(step.Change);
         ExpectChangeAsNew(step.Insert, step.Kept);
     }
     // Rows of a transaction taken back, then rows after it.
@@ -1218,10 +1222,8 @@ TEST_F(QueryRerun, DeletesWithOtherLiteralsOrValuesRemoveRowsAsNewOnes)
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.Delete);
-        if (step.Change) {
-            Change(OnTable(step.Change, "TbL"));
-            Change(OnTable(step.Change, "TbM"));
-        }
+        if (step.Change)
+            ChangeBoth(step.Change);
         ExpectChangeAsNew(step.Delete, step.Kept, DocIfAsked(step.Doc));
     }
 }
