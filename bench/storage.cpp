@@ -65,7 +65,7 @@ constexpr std::int32_t kSizes[] = {100000, 1000000};
 constexpr std::int32_t kMemorySizes[] = {100000, 1000000, 3000000};
 // Every single-row commit reaches the disk on both engines; fewer rows keep
 // the run short.
-constexpr std::int32_t kSingleRows = 10000;
+constexpr std::int32_t kSingleRows = 4000;
 constexpr std::int32_t kLookups = 100000;
 
 struct Row {
