@@ -23,6 +23,7 @@ class TKLDExprRowSource;
 struct TKLDFoundBefore;
 class TKLDExpression;
 class TKLDIndexDef;
+class TKLDRowValueTest;
 class TKLDScanSearchCondition;
 class TKLDScanSearchConditionArray;
 class TKLDStorageCursor;
@@ -41,6 +42,11 @@ public:
     virtual ~TKLDExprSubqueryQuestions() = default;
     virtual bool Exists() = 0;
     virtual bool IsValueIn(const TKLDVariant &Value) = 0;
+    // IsValueIn as a test of a 32-bit whole number's stored bytes, when the
+    // result does not depend on the outer row and holds whole numbers and
+    // NULLs only; the result is read for it. Null otherwise, or when the read
+    // fails: the expression then meets the error at its first row, as before.
+    virtual std::shared_ptr<const TKLDRowValueTest> WholeNumberInTest() { return nullptr; }
     // Value Operator ANY / ALL of the result's first column.
     virtual bool QuantifiedCompare(TKLDDataOperator Operator, TKLDQuantifier Quantifier,
                                    const TKLDVariant &Value) = 0;

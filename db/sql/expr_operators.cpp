@@ -565,6 +565,8 @@ bool TKLDExprNodeBoolean::AppendRowTests(const unsigned char *Buffer, TKLDRowTes
 {
     if (Operator == doLIKE || Operator == doNOTLIKE)
         return AppendLikeRowTest(Buffer, Tests);
+    if (Operator == doIN)
+        return AppendInRowTest(Buffer, Tests);
     if (Operator == doBETWEEN) {
         // The column at or above the first bound and at or below the second,
         // as EvaluateBetween compares them: whole numbers in place, a text
@@ -620,6 +622,23 @@ bool TKLDExprNodeBoolean::AppendRowTests(const unsigned char *Buffer, TKLDRowTes
     for (const auto &c : Children)
         if (!c || !c->AppendRowTests(Buffer, Tests))
             return false;
+    return true;
+}
+
+bool TKLDExprNodeBoolean::AppendInRowTest(const unsigned char *Buffer, TKLDRowTests &Tests) const
+{
+    // The IN of a filter is false for a NULL column, as for a value the
+    // result does not hold.
+    if (!Buffer || Children.size() != 2)
+        return false;
+    const TKLDExprNodeField *column = ColumnOf(Children[0].get(), Buffer, true);
+    TKLDExprSubqueryQuestions *sub = Children[1]->SubqueryQuestions();
+    if (!column || column->FBaseFieldType != bftSignedInt32 || !sub)
+        return false;
+    std::shared_ptr<const TKLDRowValueTest> test = sub->WholeNumberInTest();
+    if (!test)
+        return false;
+    Tests.push_back(ColumnValueTest(column, std::move(test), false));
     return true;
 }
 

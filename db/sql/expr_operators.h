@@ -119,7 +119,8 @@ public:
     bool CannotFail() const override;
     // An AND of parts that have them, or a LIKE of an 8-bit text column
     // (alone or under UPPER or LOWER, as a whole-number column may be) and
-    // a constant pattern.
+    // a constant pattern, or a whole-number column IN a subquery that gives
+    // whole numbers whatever the outer row.
     bool AppendRowTests(const unsigned char *Buffer, TKLDRowTests &Tests) const override;
 
     // IS NULL and IS NOT NULL on a column serve an index column of that name;
@@ -154,6 +155,7 @@ private:
     // The 8-bit Pattern compiled, again only when it changed.
     const TKLDLikePatternA &CompiledLikePattern(const TKLDVariant &Pattern);
     bool AppendLikeRowTest(const unsigned char *Buffer, TKLDRowTests &Tests) const;
+    bool AppendInRowTest(const unsigned char *Buffer, TKLDRowTests &Tests) const;
     void NegateUnlessNull();
     // BETWEEN's bound (1 low, 2 high) as a key of the tested column, in Key.
     bool BetweenKey(std::size_t Bound, TKLDVariant &Key);

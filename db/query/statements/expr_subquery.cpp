@@ -18,9 +18,11 @@
 #include "db/storage/schema/index_defs.h"
 #include "db/storage/table/access_path.h"
 #include "db/storage/table/index.h"
+#include "db/storage/table/row_test.h"
 #include "db/storage/table/scan_condition.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <iterator>
@@ -481,7 +483,7 @@ template <typename Visit> void TKLDExprNodeSubquery::ForEachValue(Visit &&Visito
         const auto *live = ReadsAll && table && IsWholeNumber(stored.Type) ? dynamic_cast<TKLDAOTable *>(&root)
                                                                             : nullptr;
         if (live && live->CanExecuteAgain())
-            table->RecordCount();
+            FValues.reserve(static_cast<std::size_t>(std::max<std::int64_t>(table->RecordCount(), 0)));
         root.First();
         for (std::size_t i = 0; i < FValues.size() && !root.GetEof(); ++i)
             root.Next();
@@ -747,50 +749,80 @@ bool TKLDExprNodeSubquery::Exists()
     return !root.GetEof();
 }
 
+// Sorted, or as bits from the lowest when they lie close together.
+struct TKLDExprNodeSubquery::TWholeNumbers final : TKLDRowValueTest {
+    std::vector<std::int64_t> Numbers;
+    std::vector<std::uint64_t> Bits;
+    std::int64_t Low = 0;
+
+    bool Has(std::int64_t Number) const
+    {
+        if (Bits.empty())
+            return std::binary_search(Numbers.begin(), Numbers.end(), Number);
+        if (Number < Low)
+            return false;
+        const auto bit = static_cast<std::uint64_t>(Number) - static_cast<std::uint64_t>(Low);
+        return bit / 64 < Bits.size() && (Bits[static_cast<std::size_t>(bit / 64)] >> (bit % 64) & 1) != 0;
+    }
+    bool Passes(const unsigned char *Value) const override
+    {
+        std::int32_t n;
+        std::memcpy(&n, Value, sizeof n);
+        return Has(n);
+    }
+};
+
 void TKLDExprNodeSubquery::LoadWholeNumbers()
 {
-    FWholeNumbersKnown = true;
-    FAllWholeNumbers = true;
-    FWholeNumbers.clear();
+    auto set = std::make_shared<TWholeNumbers>();
+    bool all = true;
     ForEachValue([&](const TKLDVariant &v) {
         if (v.IsNull())
             return true;
-        FAllWholeNumbers = IsWholeNumber(v.DataType());
-        if (FAllWholeNumbers)
-            FWholeNumbers.push_back(v.AsInt64());
-        return FAllWholeNumbers;
+        all = IsWholeNumber(v.DataType());
+        if (all)
+            set->Numbers.push_back(v.AsInt64());
+        return all;
     }, true);
-    FWholeNumberBits.clear();
-    if (!FAllWholeNumbers) {
-        FWholeNumbers.clear();
+    FWholeNumbersKnown = true;
+    FAllWholeNumbers = all;
+    FWholeNumbers.reset();
+    if (!all)
         return;
+    std::vector<std::int64_t> &numbers = set->Numbers;
+    std::sort(numbers.begin(), numbers.end());
+    if (!numbers.empty()) {
+        // Values close together are kept as bits from the lowest, when these
+        // take no more room than the values themselves and a page.
+        set->Low = numbers.front();
+        const std::uint64_t span =
+            static_cast<std::uint64_t>(numbers.back()) - static_cast<std::uint64_t>(set->Low);
+        if (span / 64 < numbers.size() + 512) {
+            set->Bits.assign(static_cast<std::size_t>(span / 64 + 1), 0);
+            for (const std::int64_t n : numbers) {
+                const auto bit = static_cast<std::uint64_t>(n) - static_cast<std::uint64_t>(set->Low);
+                set->Bits[static_cast<std::size_t>(bit / 64)] |= std::uint64_t{1} << (bit % 64);
+            }
+        }
     }
-    std::sort(FWholeNumbers.begin(), FWholeNumbers.end());
-    if (FWholeNumbers.empty())
-        return;
-    // Values close together are kept as bits from the lowest, when these
-    // take no more room than the values themselves and a page.
-    FWholeNumbersLow = FWholeNumbers.front();
-    const std::uint64_t span =
-        static_cast<std::uint64_t>(FWholeNumbers.back()) - static_cast<std::uint64_t>(FWholeNumbersLow);
-    if (span / 64 >= FWholeNumbers.size() + 512)
-        return;
-    FWholeNumberBits.assign(static_cast<std::size_t>(span / 64 + 1), 0);
-    for (const std::int64_t n : FWholeNumbers) {
-        const auto bit = static_cast<std::uint64_t>(n) - static_cast<std::uint64_t>(FWholeNumbersLow);
-        FWholeNumberBits[static_cast<std::size_t>(bit / 64)] |= std::uint64_t{1} << (bit % 64);
-    }
+    FWholeNumbers = std::move(set);
 }
 
-bool TKLDExprNodeSubquery::HasWholeNumber(std::int64_t Number) const
+std::shared_ptr<const TKLDRowValueTest> TKLDExprNodeSubquery::WholeNumberInTest()
 {
-    if (FWholeNumberBits.empty())
-        return std::binary_search(FWholeNumbers.begin(), FWholeNumbers.end(), Number);
-    if (Number < FWholeNumbersLow)
-        return false;
-    const auto bit = static_cast<std::uint64_t>(Number) - static_cast<std::uint64_t>(FWholeNumbersLow);
-    return bit / 64 < FWholeNumberBits.size() &&
-           (FWholeNumberBits[static_cast<std::size_t>(bit / 64)] >> (bit % 64) & 1) != 0;
+    try {
+        Study();
+        if (FCorrelated)
+            return nullptr;
+        Run();
+        if (!FWholeNumbersKnown)
+            LoadWholeNumbers();
+    } catch (const std::exception &) {
+        // The rows read so far stay read; the first outer row reads the rest
+        // and meets the same error.
+        return nullptr;
+    }
+    return FAllWholeNumbers ? FWholeNumbers : nullptr;
 }
 
 bool TKLDExprNodeSubquery::IsValueIn(const TKLDVariant &Tested)
@@ -802,7 +834,7 @@ bool TKLDExprNodeSubquery::IsValueIn(const TKLDVariant &Tested)
         if (!FWholeNumbersKnown)
             LoadWholeNumbers();
         if (FAllWholeNumbers)
-            return HasWholeNumber(Tested.AsInt64());
+            return FWholeNumbers->Has(Tested.AsInt64());
     }
     if (!FCorrelated && FPriorResultInitalized && Tested.Compare(FPriorValueToCheck, false, false, false) == cmprEqual)
         return FPriorResult;

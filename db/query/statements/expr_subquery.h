@@ -39,6 +39,7 @@ public:
     TKLDVariant *GetSubqueryFieldValue(std::int32_t FieldNo) override;
     bool Exists() override;
     bool IsValueIn(const TKLDVariant &Value) override;
+    std::shared_ptr<const TKLDRowValueTest> WholeNumberInTest() override;
     // An empty result: ANY is False and ALL is True.
     bool QuantifiedCompare(TKLDDataOperator Operator, TKLDQuantifier Quantifier,
                            const TKLDVariant &Value) override;
@@ -114,7 +115,6 @@ private:
     // Sorts the first column of a result read once when every value but
     // NULL is a whole number, so that IN is a binary search.
     void LoadWholeNumbers();
-    bool HasWholeNumber(std::int64_t Number) const;
 
     // LAO and LCursor as the statement takes them.
     TKLDAO *FParentAO = nullptr;
@@ -159,13 +159,12 @@ private:
     // FValuesKnown.
     std::vector<TKLDVariant> FValues;
     bool FValuesKnown = false;
-    std::vector<std::int64_t> FWholeNumbers;
+    // The whole numbers of a result read once, made again at each load:
+    // a row test may still hold the set it was given.
+    struct TWholeNumbers;
+    std::shared_ptr<const TWholeNumbers> FWholeNumbers;
     bool FWholeNumbersKnown = false;
     bool FAllWholeNumbers = false;
-    // FWholeNumbers as bits from FWholeNumbersLow when they lie close
-    // together; empty otherwise.
-    std::vector<std::uint64_t> FWholeNumberBits;
-    std::int64_t FWholeNumbersLow = 0;
 };
 
 // While a statement of Query parses, the subqueries its expressions hold

@@ -420,6 +420,12 @@ TEST_F(ShortcutPaths, InOverStoredColumnsAgreesWithTheRowsReadOneByOne)
         "SELECT a.id FROM n a WHERE a.w IN (SELECT b.k FROM n b WHERE b.id IN (SELECT c.w FROM n c WHERE c.k > 2)%s)",
         "SELECT a.id FROM n a WHERE a.k IN (SELECT b.k FROM n b WHERE b.k / (b.id - 5) > 0%s)",
         "SELECT a.id FROM n a WHERE a.k IN (SELECT b.k FROM n b WHERE b.id <> 5 AND b.k / (b.id - 5) > 0%s)",
+        // Beside other conditions of the outer filter, in an AND and in an
+        // OR, and where those leave no row to meet the subquery's error.
+        "SELECT a.id FROM n a WHERE a.k > 3 AND a.k IN (SELECT b.k FROM n b WHERE b.id <> 9%s)",
+        "SELECT a.id FROM n a WHERE a.k < 3 OR a.k IN (SELECT b.w FROM n b WHERE b.id > 1%s) OR a.id = 8",
+        "SELECT a.id FROM n a WHERE a.k = 5 AND a.k IN (SELECT b.k FROM n b WHERE b.k / (b.id - 5) > 0%s)",
+        "SELECT a.id FROM n a WHERE a.k > 3 AND a.k IN (SELECT b.k FROM n b WHERE b.k / (b.id - 5) > 0%s)",
     };
     int failed = 0;
     for (const char *text : cases) {
