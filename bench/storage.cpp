@@ -11,7 +11,6 @@
 #include "db/storage/common/bits_array.h"
 #include "db/storage/table/index.h"
 #include "db/storage/table/index_manager.h"
-#include "db/storage/table/local_blob_stream.h"
 #include "db/storage/common/memory_manager.h"
 #include "db/storage/table/scan_condition.h"
 #include "db/storage/table/storage_cursor.h"
@@ -181,9 +180,7 @@ public:
         std::memcpy(b + FOffsets[3], &r.amount, 8);
         std::memcpy(b + FOffsets[4], &r.day, 4);
         SetBitInBuffer(true, 5, b);
-        auto blob = FTable->InternalCreateBlobStream(FCursor, true, 5, bomWrite);
-        blob->WriteBuffer(r.blob.data(), static_cast<std::int64_t>(r.blob.size()));
-        static_cast<TKLDLocalBLOBStream &>(*blob).Close();
+        FTable->WriteBlobValue(FCursor, 5, r.blob.data(), static_cast<std::int64_t>(r.blob.size()));
         if (!FTable->InsertRecord(FCursor))
             throw std::runtime_error("insert failed");
         FTable->ClearBlobsCacheInRecordBuffer(b);

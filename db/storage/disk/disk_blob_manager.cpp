@@ -2,6 +2,8 @@
 #include "db/storage/common/bits_array.h"
 
 #include "db/storage/common/exception.h"
+#include "db/storage/compression/compression.h"
+#include "db/storage/compression/crc32.h"
 #include "db/storage/table/field_manager.h"
 #include "db/storage/table/local_blob_stream.h"
 #include "db/storage/common/memory_manager.h"
@@ -588,6 +590,52 @@ void TKLDDiskBlobManager::CopyBlobFromStreamToRecordBuffer(unsigned char *Record
         SetStreamPosition(image, 20162, at);
     }
     SetBitInBuffer(blob.GetSize() == 0, FieldNo, RecordBuffer);
+}
+
+bool TKLDDiskBlobManager::SetBlobValue(unsigned char *RecordBuffer, std::int32_t FieldNo, const void *Data,
+                                       std::int64_t Size)
+{
+    const TKLDFieldDef &def = BlobField(FieldNo);
+    if (def.FBLOBBlockSize == 0)
+        throw EKLDException(20149, "Stream block size = 0 is not allowed");
+    const std::uint8_t algorithm = def.FBLOBCompressionAlgorithm;
+    // A compressed value of one block is one header and its compressed bytes.
+    void *compressed = nullptr;
+    std::int32_t compressedSize = 0;
+    TKLDCompressedStreamBlockHeader header{};
+    if (algorithm != acaNone && Size > 0) {
+        const std::int32_t blockSize = def.FBLOBBlockSize > 0
+                                           ? def.FBLOBBlockSize
+                                           : GetBlockSizeByCompressionMode(def.FBLOBCompressionMode);
+        if (Size > blockSize ||
+            !CompressBuffer(algorithm, def.FBLOBCompressionMode, Data, static_cast<std::int32_t>(Size),
+                            compressed, compressedSize))
+            return false;
+        header.CompressedSize = compressedSize;
+        header.UncompressedSize = static_cast<std::int32_t>(Size);
+        header.Crc32 = CalculateCRC32(0, Data, Size);
+        header.OffsetToNextHeader = std::int64_t{compressedSize} + sizeof header;
+    }
+    // Freed however this ends.
+    struct FreeEngineMem {
+        void operator()(void *Data) const { MemoryManager().FreeMem(Data); }
+    };
+    const std::unique_ptr<void, FreeEngineMem> freeCompressed(compressed);
+    ClearBlobInRecordBuffer(RecordBuffer, FieldNo, true);
+    TKLDDiskBLOBCache &entry = NewBlobCache(RecordBuffer, FieldNo);
+    entry.Modified = true;
+    entry.UncompressedSize = Size;
+    if (compressed) {
+        entry.NumBlocks = 1;
+        std::uint8_t *image = entry.ResizeData(header.OffsetToNextHeader);
+        StoreBlockHeader(header, image);
+        std::memcpy(image + sizeof header, compressed, static_cast<std::size_t>(compressedSize));
+    } else {
+        entry.NumBlocks = 0;
+        entry.SetData(Data, Size);
+    }
+    SetBitInBuffer(Size == 0, FieldNo, RecordBuffer);
+    return true;
 }
 
 void TKLDDiskBlobManager::GetDirectBlobInfoFromRecordBuffer(std::int32_t SessionID, unsigned char *RecordBuffer,

@@ -73,6 +73,11 @@ public:
     // a stream of size 0 leaves the field NULL.
     void CopyBlobFromStreamToRecordBuffer(unsigned char *RecordBuffer, std::int32_t FieldNo,
                                           TKLDStream &BLOBStream);
+    // Sets the field to Size bytes of Data as a stream from CreateBlobStream
+    // opened for writing, written once and closed would: the same image, the
+    // field NULL when Size is 0. False, with nothing changed, for a
+    // compressed value longer than one block, which goes through a stream.
+    bool SetBlobValue(unsigned char *RecordBuffer, std::int32_t FieldNo, const void *Data, std::int64_t Size);
     // Releases the field's entry; a modified one only with ForceClear.
     void ClearBlobInRecordBuffer(unsigned char *RecordBuffer, std::int32_t FieldNo, bool ForceClear);
 

@@ -95,6 +95,9 @@ public:
     std::unique_ptr<TKLDLocalBLOBStream> InternalCreateBlobStream(TKLDStorageCursor &Cursor, bool ToInsert,
                                                                   std::int32_t FieldNo,
                                                                   TKLDBLOBOpenMode OpenMode) override;
+    // Straight into the row buffer's cache entry where the value allows it.
+    void WriteBlobValue(TKLDStorageCursor &Cursor, std::int32_t FieldNo, const void *Data,
+                        std::int64_t Size) override;
     // ClearModifiedBLOBFieldsInRecordBuffer, and every BLOB of a new row.
     void CancelBLOBChanges(unsigned char *RecordBuffer, bool ToInsert) override;
     // The row's BLOB cache entry is released.

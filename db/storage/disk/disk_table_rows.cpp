@@ -93,6 +93,17 @@ std::unique_ptr<TKLDLocalBLOBStream> TKLDDiskTableData::InternalCreateBlobStream
     return FBlobManager->CreateBlobStream(*this, Cursor, FieldNo, OpenMode);
 }
 
+void TKLDDiskTableData::WriteBlobValue(TKLDStorageCursor &Cursor, std::int32_t FieldNo, const void *Data,
+                                       std::int64_t Size)
+{
+    {
+        const TKLDTableLock lock(*this);
+        if (FBlobManager->SetBlobValue(Cursor.FCurrentRecordBuffer, FieldNo, Data, Size))
+            return;
+    }
+    TKLDTableData::WriteBlobValue(Cursor, FieldNo, Data, Size);
+}
+
 void TKLDDiskTableData::GetDirectBlobData(TKLDStorageCursor &Cursor, std::int32_t FieldNo,
                                           unsigned char *RecordBuffer,
                                           TKLDPartialTemporaryBLOBDescriptor &Descriptor,

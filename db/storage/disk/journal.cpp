@@ -20,7 +20,7 @@ constexpr char kEntryMagic[4] = {'K', 'L', 'D', 'E'};
 constexpr std::int64_t kHeaderSize = 36;
 constexpr std::int64_t kEntryHeaderSize = 20;
 
-template <typename T> void put(std::vector<std::uint8_t> &out, T v)
+template <typename T, typename Bytes> void put(Bytes &out, T v)
 {
     const auto *p = reinterpret_cast<const std::uint8_t *>(&v);
     out.insert(out.end(), p, p + sizeof v);
@@ -109,7 +109,13 @@ void TKLDCommitJournal::Save(std::int64_t Offset, std::int64_t Count)
     put<std::uint32_t>(FPending, static_cast<std::uint32_t>(Count));
     put<std::uint32_t>(FPending, 0);
     FPending.resize(at + kEntryHeaderSize + static_cast<std::size_t>(Count));
-    FDatabase.ReadBuffer(FPending.data() + at + kEntryHeaderSize, Count, Offset, 30451);
+    try {
+        FDatabase.ReadBuffer(FPending.data() + at + kEntryHeaderSize, Count, Offset, 30451);
+    } catch (...) {
+        // No entry, rather than one with unread bytes.
+        FPending.resize(at);
+        throw;
+    }
     std::uint32_t crc = CalculateCRC32(EntrySeed(FHeaderState), FPending.data() + at + 4, 12);
     crc = CalculateCRC32(crc, FPending.data() + at + kEntryHeaderSize, Count);
     std::memcpy(FPending.data() + at + 16, &crc, 4);

@@ -55,6 +55,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,18 @@ private:
     std::int64_t FWritten = 0; // bytes of this commit in the file
     bool FDurable = true; // everything saved so far is flushed
     bool FFolderFlushed = false;
-    std::vector<std::uint8_t> FPending;
+    // Bytes a resize leaves unset: a saved image is read straight over them.
+    struct UnsetBytes : std::allocator<std::uint8_t> {
+        template <typename U> struct rebind {
+            using other = UnsetBytes;
+        };
+        void construct(std::uint8_t *) noexcept {}
+        template <typename V> void construct(std::uint8_t *At, V &&Value) noexcept
+        {
+            *At = static_cast<std::uint8_t>(Value);
+        }
+    };
+    using PendingBytes = std::vector<std::uint8_t, UnsetBytes>;
+    PendingBytes FPending;
     std::map<std::int64_t, std::int64_t> FCovered; // start -> end
 };

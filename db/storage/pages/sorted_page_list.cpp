@@ -69,6 +69,22 @@ void TKLDSortedPageList::Delete(std::int32_t PageNo)
 {
     if (ItemCount == 0)
         throw EKLDException(20165, "TSortedPageList.Delete - no elements in array!");
+    // A page read since the order was last needed and turned dirty at once
+    // (most of a commit's pages) leaves the unsorted tail as it is: the tail
+    // takes the last entry in its place, and the rest need not be merged.
+    constexpr std::int32_t kTailSearched = 64;
+    if (ItemCount > 1 && ItemCount - FSortedCount <= kTailSearched)
+        for (std::int32_t t = FSortedCount; t < ItemCount; ++t)
+            if (KeyItems[static_cast<std::size_t>(t)] == PageNo) {
+                const auto at = static_cast<std::size_t>(t), last = static_cast<std::size_t>(ItemCount - 1);
+                RemoveSlot(PageNo);
+                KeyItems[at] = KeyItems[last];
+                ValueItems[at] = ValueItems[last];
+                // The last entry is a copy now: dropping it needs no order.
+                --ItemCount;
+                SetSize(ItemCount);
+                return;
+            }
     // Callers only delete numbers they hold: a single entry goes unchecked.
     std::int32_t i = ItemCount == 1 ? 0 : IndexOf(PageNo);
     if (i < 0)

@@ -3,6 +3,7 @@
 #include "db/storage/table/database_data.h"
 #include "db/storage/common/design_mode.h"
 #include "db/storage/common/exception.h"
+#include "db/storage/table/local_blob_stream.h"
 #include "db/storage/pages/page_manager.h"
 #include "db/storage/table/saved_position.h"
 #include "db/storage/table/storage_cursor.h"
@@ -186,6 +187,15 @@ void TKLDTableData::DeleteIndex(std::int32_t IndexID, TKLDStorageCursor *Cursor)
     if (Cursor && def && !def->FTemporary && !Cursor->FTemporary)
         FConstraintManager->DeleteConstraintForIndexID(IndexID);
     FIndexManager->DropIndex(SessionOf(Cursor), IndexID);
+}
+
+void TKLDTableData::WriteBlobValue(TKLDStorageCursor &Cursor, std::int32_t FieldNo, const void *Data,
+                                   std::int64_t Size)
+{
+    const std::unique_ptr<TKLDLocalBLOBStream> stream = InternalCreateBlobStream(Cursor, true, FieldNo, bomWrite);
+    if (Size > 0)
+        stream->WriteBuffer(Data, Size);
+    stream->Close();
 }
 
 void TKLDTableData::ClearBLOBFieldsInRecordBuffer(unsigned char *RecordBuffer)

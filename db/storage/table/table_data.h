@@ -163,6 +163,11 @@ public:
     virtual std::unique_ptr<TKLDLocalBLOBStream> InternalCreateBlobStream(TKLDStorageCursor &Cursor,
                                                                           bool ToInsert, std::int32_t FieldNo,
                                                                           TKLDBLOBOpenMode OpenMode) = 0;
+    // Sets a BLOB field of the cursor's current record buffer to Size bytes
+    // of Data (NULL when 0), as a stream opened for writing, written once and
+    // closed would. Tables that can store the value without a stream do so.
+    virtual void WriteBlobValue(TKLDStorageCursor &Cursor, std::int32_t FieldNo, const void *Data,
+                                std::int64_t Size);
     // A BLOB field of the cursor's current record in its stored form, and the
     // same stored form written into another table's record; false when the
     // table cannot hand it out or take it that way.

@@ -288,6 +288,45 @@ TEST_P(DiskBlobRoundTrip, ValuesOfEverySizeReadBackWhole)
     EXPECT_EQ(Blobs.BlobCacheCount(), 0u);
 }
 
+TEST_P(DiskBlobRoundTrip, AValueSetWholeIsStoredAsAStreamStoresIt)
+{
+    TKLDFieldDef &def = *Fields.FFieldDefs.GetDef(1);
+    def.FBLOBCompressionAlgorithm = GetParam().Algorithm;
+    def.FBLOBCompressionMode = GetParam().Mode;
+    def.FBLOBBlockSize = 5000;
+    const bool compressed = GetParam().Algorithm != 0;
+    // Empty, shared pages, a page's end either side, one block either side, many pages.
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4032}, std::size_t{4033},
+                                   std::size_t{4999}, std::size_t{5000}, std::size_t{5001},
+                                   std::size_t{200000}}) {
+        SCOPED_TRACE(size);
+        const auto value = Sample(size, static_cast<unsigned>(size));
+        auto streamed = NewRow();
+        WriteValue(streamed, value);
+        // Over a value already set, as a row written again before it is stored.
+        auto set = NewRow();
+        const auto other = Sample(10, 3);
+        ASSERT_TRUE(Blobs.SetBlobValue(set.data(), 1, other.data(), 10));
+        if (!Blobs.SetBlobValue(set.data(), 1, value.data(), static_cast<std::int64_t>(size))) {
+            EXPECT_TRUE(compressed && size > 5000);
+            EXPECT_EQ(ReadValue(set), other);
+            Blobs.ClearBlobInRecordBuffer(set.data(), 1, true);
+            continue;
+        }
+        EXPECT_FALSE(compressed && size > 5000);
+        Blobs.WriteBlob(0, set.data(), 1);
+        Store.ApplyChanges(0);
+        EXPECT_EQ(IsBitSet(1, set.data()), size == 0);
+        EXPECT_EQ(IsBitSet(1, streamed.data()), size == 0);
+        if (size == 0)
+            continue;
+        EXPECT_EQ(Ref(set).PageItemNo == KLDLargeBlobItemNo, Ref(streamed).PageItemNo == KLDLargeBlobItemNo);
+        EXPECT_EQ(StoredImage(Reread(set)), StoredImage(Reread(streamed)));
+        EXPECT_EQ(ReadValue(Reread(set)), value);
+    }
+    EXPECT_EQ(Blobs.BlobCacheCount(), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Algorithms, DiskBlobRoundTrip,
                          ::testing::Values(Compression{0, 0}, Compression{1, 6}, Compression{2, 9},
                                            Compression{3, 6}),
@@ -350,6 +389,7 @@ TEST_F(DiskBlobManagerTest, RefusesAFieldWithoutBlockSize)
     auto row = NewRow();
     Cursor.FCurrentRecordBuffer = row.data();
     EXPECT_EQ(NativeErrorOf([&] { Blobs.CreateBlobStream(Table, Cursor, 1, bomWrite); }), 20149);
+    EXPECT_EQ(NativeErrorOf([&] { Blobs.SetBlobValue(row.data(), 1, "x", 1); }), 20149);
 }
 
 } // namespace

@@ -201,6 +201,67 @@ TEST_F(DiskTableTest, TableWrittenByOneProcessReadsBackInAnother)
     EXPECT_GT(decompressed, size);
 }
 
+TEST_F(DiskTableTest, BlobValuesSetWholeReadBackAfterTheFileIsReopened)
+{
+    // DATA uncompressed, ZDATA compressed in blocks of 3,000 bytes.
+    struct Case {
+        std::int32_t Id;
+        bool Set; // false leaves both fields NULL
+        std::string Data;
+    };
+    const std::vector<Case> cases = {
+        {1, false, ""},
+        {2, true, ""},
+        {3, true, "abc"},
+        {4, true, std::string(2999, 'p')},
+        {5, true, std::string(5000, 'q')}, // past a page, and past a block
+        {6, true, std::string(300000, 'r')},
+    };
+    {
+        Connection c(FName, false);
+        TableCursor creator(c, "T");
+        TKLDFieldDefs fields;
+        TKLDIndexDefs indexes;
+        AddField(fields, "ID", aftInteger);
+        AddField(fields, "DATA", aftBlob);
+        TKLDFieldDef *zdata = AddField(fields, "ZDATA", aftBlob);
+        zdata->FBLOBCompressionAlgorithm = acaZLIB;
+        zdata->FBLOBCompressionMode = 6;
+        zdata->FBLOBBlockSize = 3000;
+        AddIndex(indexes, "PK", "ID", true);
+        creator.Create(fields, indexes);
+        TableCursor writer(c, "T");
+        writer.Open();
+        const auto setBoth = [&](const std::string &Data) {
+            for (std::int32_t field : {1, 2})
+                writer.Opened().WriteBlobValue(writer, field, Data.data(), static_cast<std::int64_t>(Data.size()));
+        };
+        for (const Case &row : cases) {
+            writer.Blank();
+            writer.SetInt(0, row.Id);
+            if (row.Set)
+                setBoth(row.Data);
+            ASSERT_TRUE(writer.Insert()) << row.Id;
+        }
+    }
+    Connection c(FName, false);
+    TableCursor reader(c, "T");
+    reader.Open();
+    reader.FIndexID = IndexIdOf(reader, "PK");
+    reader.First();
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.Id);
+        ASSERT_EQ(reader.Next(), grrOK);
+        ASSERT_EQ(reader.Int(0), row.Id);
+        for (std::int32_t field : {1, 2}) {
+            EXPECT_EQ(IsBitSet(field, reader.FCurrentRecordBuffer), row.Data.empty());
+            EXPECT_TRUE(reader.ReadBlob(field) == row.Data) << field;
+        }
+        reader.Opened().ClearBlobsCacheInRecordBuffer(reader.FCurrentRecordBuffer);
+    }
+    EXPECT_EQ(reader.Next(), grrEOF);
+}
+
 TEST_F(DiskTableTest, EmptyTableRestoresTheInitialState)
 {
     Connection c(FName, false);

@@ -68,4 +68,32 @@ TEST(CommitJournal, NoImagePastTheLengthItBeganWith)
     }
 }
 
+// A range whose bytes could not be read leaves no entry behind: the ranges
+// saved after it still roll back.
+TEST(CommitJournal, AnImageThatCannotBeReadLeavesTheOthersWhole)
+{
+    testsupport::TempFolder folder{"journal"};
+    const std::string name = folder / "db";
+    {
+        std::ofstream out(name, std::ios::binary);
+        out << "0123456789abcdef";
+    }
+    TKLDDatabaseFile db;
+    db.OpenFile(name, amReadWrite, smShareDenyNone);
+    {
+        TKLDCommitJournal journal(db, TKLDCommitJournal::JournalFileName(name), 0, 7);
+        journal.Flush();
+        // No file has bytes before its start.
+        EXPECT_ANY_THROW(journal.Save(-4, 8));
+        journal.Protect(4, 8);
+        db.WriteBuffer("XXXXXXXX", 8, 4, 10469);
+    }
+    db.CloseFile();
+    TKLDDatabaseFile reopened;
+    reopened.OpenFile(name, amReadWrite, smShareDenyNone);
+    EXPECT_TRUE(TKLDCommitJournal::Recover(reopened, TKLDCommitJournal::JournalFileName(name), true));
+    reopened.CloseFile();
+    EXPECT_EQ(contentOf(name), "0123456789abcdef");
+}
+
 } // namespace

@@ -256,6 +256,22 @@ TEST(TKLDSortedPageList, FindAfterBulkDeletions)
     list.Insert(pages[0].get());
     held[pages[0]->PageNo] = pages[0].get();
     check("refilled");
+
+    // Entries out of order (all but the first), some deleted before the
+    // order is needed: one inside those, the last, the first of them, then
+    // one in order.
+    const std::int32_t unsorted[] = {2900, 40, 1500, 7, 2222, 300};
+    for (std::int32_t k : unsorted) {
+        TKLDPage *p = pages[static_cast<std::size_t>(k)].get();
+        ASSERT_FALSE(held.contains(p->PageNo));
+        list.Insert(p);
+        held[p->PageNo] = p;
+    }
+    for (std::int32_t k : {7, 300, 40, 2900}) {
+        list.Delete(pages[static_cast<std::size_t>(k)]->PageNo);
+        held.erase(pages[static_cast<std::size_t>(k)]->PageNo);
+    }
+    check("unsorted ones gone");
 }
 
 // A list cleared, or emptied page by page, and filled again with fewer pages
