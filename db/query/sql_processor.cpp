@@ -57,39 +57,35 @@ bool StartsNumberAfter(char c)
            c == '<' || c == '>' || c == '+' || c == '-' || c == '*' || c == '/' || c == '|' || c == '\'' || c == '"';
 }
 
-// The literal of Text at At, as the lexer reads it: a quoted text (a
-// doubled closing quote for one) or a number (digits, points, exponent
-// marks, a sign right after a mark). At moves past it; False for a quote
-// left open.
-template <typename Literal> bool ReadLiteralAt(std::string_view Text, std::size_t &At, Literal &Out)
+// Where the literal of Text at At ends, as the lexer reads it: a quoted
+// text (a doubled closing quote for one) or a number (digits, points,
+// exponent marks, a sign right after a mark), and its type. npos for a
+// quote left open.
+std::size_t LiteralEnd(std::string_view Text, std::size_t At, TTokenType &Type)
 {
     const char first = Text[At];
-    Out.Text.clear();
     if (first == '\'' || first == '"') {
-        Out.Type = tktQuotedString;
-        std::size_t p = At + 1;
-        for (;;) {
-            const std::size_t close = Text.find(first, p);
-            if (close == std::string_view::npos)
-                return false;
-            Out.Text.append(Text.data() + p, close - p);
-            if (close + 1 < Text.size() && Text[close + 1] == first) {
-                Out.Text.push_back(first);
-                p = close + 2;
+        Type = tktQuotedString;
+        // Mostly a few characters: a loop costs less than a search's call.
+        for (std::size_t p = At + 1; p < Text.size(); ++p) {
+            if (Text[p] != first)
+                continue;
+            if (p + 1 < Text.size() && Text[p + 1] == first) {
+                ++p;
                 continue;
             }
-            At = close + 1;
-            return true;
+            return p + 1;
         }
+        return std::string_view::npos;
     }
-    Out.Type = tktInt;
+    Type = tktInt;
     std::size_t p = At;
     for (; p < Text.size(); ++p) {
         const char c = Text[p];
         if (IsDigitChar(c))
             continue;
         if (c == '.' || c == 'E' || c == 'e') {
-            Out.Type = tktFloat;
+            Type = tktFloat;
             continue;
         }
         if ((c == '+' || c == '-') && (Text[p - 1] == 'E' || Text[p - 1] == 'e') &&
@@ -97,8 +93,35 @@ template <typename Literal> bool ReadLiteralAt(std::string_view Text, std::size_
             continue;
         break;
     }
-    Out.Text.assign(Text.data() + At, p - At);
-    At = p;
+    return p;
+}
+
+// The text of the literal Raw as the lexer keeps it: a quoted one without
+// its quotes, each doubled quote made single.
+void LiteralText(std::string_view Raw, TTokenType Type, std::string &Out)
+{
+    if (Type != tktQuotedString) {
+        Out.assign(Raw);
+        return;
+    }
+    const char quote = Raw.front();
+    Out.clear();
+    for (std::size_t p = 1; p + 1 < Raw.size(); ++p) {
+        Out.push_back(Raw[p]);
+        if (Raw[p] == quote)
+            ++p;
+    }
+}
+
+// The literal of Text at At (LiteralEnd, LiteralText); At moves past it.
+// False for a quote left open.
+template <typename Literal> bool ReadLiteralAt(std::string_view Text, std::size_t &At, Literal &Out)
+{
+    const std::size_t end = LiteralEnd(Text, At, Out.Type);
+    if (end == std::string_view::npos)
+        return false;
+    LiteralText(Text.substr(At, end - At), Out.Type, Out.Text);
+    At = end;
     return true;
 }
 
@@ -133,34 +156,56 @@ template <typename Literal> bool FindLiterals(std::string_view Text, std::vector
     return true;
 }
 
+// Whether the Size bytes at A and B are the same: mostly a few, between
+// two literals or in one, where a call to memcmp costs more than the loop.
+bool SameBytes(const char *A, const char *B, std::size_t Size)
+{
+    for (std::size_t i = 0; i < Size; ++i)
+        if (A[i] != B[i])
+            return false;
+    return true;
+}
+
 // Whether Text is Kept but for its literals, which go into Literals in
 // their order: between Kept's literals (KeptLiterals) the same characters,
-// and at each of them a literal of the same kind, quoted or a number.
+// and at each of them a literal of the same kind, quoted or a number. A
+// literal written as the kept one is marked AsBefore; only the others are
+// read, each of them valid UTF-8, Kept's characters being so.
 template <typename Literal>
 bool SameButLiterals(std::string_view Kept, const std::vector<Literal> &KeptLiterals, std::string_view Text,
                      std::vector<Literal> &Literals)
 {
     Literals.resize(KeptLiterals.size());
+    const char *const text = Text.data();
+    const char *const kept = Kept.data();
     std::size_t at = 0, from = 0;
     for (std::size_t k = 0; k < KeptLiterals.size(); ++k) {
-        const Literal &kept = KeptLiterals[k];
-        const std::string_view between = Kept.substr(from, kept.Start - from);
-        if (Text.substr(at, between.size()) != between)
+        const Literal &old = KeptLiterals[k];
+        const std::size_t between = old.Start - from;
+        if (Text.size() - at <= between || !SameBytes(text + at, kept + from, between))
             return false;
-        at += between.size();
-        if (at >= Text.size())
-            return false;
-        const char first = Kept[kept.Start];
-        if (IsDigitChar(first) ? !IsDigitChar(Text[at]) : Text[at] != first)
+        at += between;
+        const char first = kept[old.Start];
+        if (IsDigitChar(first) ? !IsDigitChar(text[at]) : text[at] != first)
             return false;
         Literal &literal = Literals[k];
         literal.Start = at;
-        if (!ReadLiteralAt(Text, at, literal))
+        literal.End = LiteralEnd(Text, at, literal.Type);
+        if (literal.End == std::string_view::npos)
             return false;
-        literal.End = at;
-        from = kept.End;
+        // The same characters, quotes included: the same type and text.
+        const std::size_t size = literal.End - at;
+        literal.AsBefore = size == old.End - old.Start && SameBytes(text + at, kept + old.Start, size);
+        if (!literal.AsBefore) {
+            const std::string_view raw = Text.substr(at, size);
+            if (!platform::IsValidUtf8(raw))
+                return false;
+            LiteralText(raw, literal.Type, literal.Text);
+        }
+        at = literal.End;
+        from = old.End;
     }
-    return Text.substr(at) == Kept.substr(from);
+    return Text.size() - at == Kept.size() - from && SameBytes(text + at, kept + from, Text.size() - at);
 }
 
 bool SameValue(const TKLDVariant &A, const TKLDVariant &B)
@@ -327,17 +372,20 @@ void TKLDSQLProcessor::ReleaseStatement()
 
 bool TKLDSQLProcessor::FindKeptLiterals()
 {
-    if (!FindLiterals(std::string_view(FSqlText), FOldLiterals) || FOldLiterals.empty())
+    if (!FindLiterals(std::string_view(FSqlText), FOldLiterals) || FOldLiterals.empty() ||
+        !platform::IsValidUtf8(FSqlText))
         return false;
     // The walk must have found the lexer's literals, each of them read.
     std::size_t literal = 0;
-    for (const TToken &token : FLex->Commands.front().Tokens) {
+    const std::vector<TToken> &tokens = FLex->Commands.front().Tokens;
+    for (std::size_t t = 0; t < tokens.size(); ++t) {
+        const TToken &token = tokens[t];
         if (token.LiteralNo < 0)
             continue;
         if (literal >= FOldLiterals.size() || token.LiteralNo != static_cast<std::int32_t>(literal) ||
             token.TokenType != FOldLiterals[literal].Type || token.Text != FOldLiterals[literal].Text)
             return false;
-        ++literal;
+        FOldLiterals[literal++].Token = t;
     }
     if (literal != FOldLiterals.size())
         return false;
@@ -347,37 +395,9 @@ bool TKLDSQLProcessor::FindKeptLiterals()
     return true;
 }
 
-bool TKLDSQLProcessor::TakeTextWithOtherLiterals(const std::string &SQLText)
+bool TKLDSQLProcessor::LiteralConstantsHold()
 {
-    if (!FKeptCommand || !Queries || !FLex || FLex->NumCommands() != 1 || FLex->HasParameters() ||
-        FLex->LiteralsRead() || !Queries->CanRunAgain())
-        return false;
-    if (FKeptLiterals == TKeptLiterals::Unknown) {
-        FLiteralConstants.clear();
-        FKeptLiterals = Queries->CollectLiteralConstants(FLiteralConstants) && FindKeptLiterals()
-                            ? TKeptLiterals::Found
-                            : TKeptLiterals::Unreadable;
-    }
-    if (FKeptLiterals != TKeptLiterals::Found)
-        return false;
-    if (!SameButLiterals(std::string_view(FSqlText), FOldLiterals, std::string_view(SQLText), FNewLiterals) ||
-        !platform::IsValidUtf8(SQLText))
-        return false;
-    for (std::size_t k = 0; k < FOldLiterals.size(); ++k) {
-        const TLiteral &old = FOldLiterals[k];
-        TLiteral &now = FNewLiterals[k];
-        // A statement run in a loop mostly writes the same text again (a
-        // date, a rate, a designation): read once, it reads alike.
-        now.AsBefore = now.Type == old.Type && now.Text == old.Text;
-        if (!now.AsBefore && (!ReadLiteralValue(now.Type, now.Text, now.Value) ||
-                              old.Value.DataType() != now.Value.DataType() || old.Value.IsNull() != now.Value.IsNull()))
-            return false;
-    }
-    // The parse must have kept each literal as it read it, in one constant
-    // or more.
-    FLiteralConstants.clear();
-    if (!Queries->CollectLiteralConstants(FLiteralConstants))
-        return false;
+    // Each literal held as the parse read it, in one constant or more.
     FLiteralsSeen.assign(FOldLiterals.size(), false);
     for (const TKLDExprNodeConst *constant : FLiteralConstants) {
         const auto no = static_cast<std::size_t>(constant->LiteralNo);
@@ -385,18 +405,49 @@ bool TKLDSQLProcessor::TakeTextWithOtherLiterals(const std::string &SQLText)
             return false;
         FLiteralsSeen[no] = true;
     }
-    if (std::find(FLiteralsSeen.begin(), FLiteralsSeen.end(), false) != FLiteralsSeen.end())
+    return std::find(FLiteralsSeen.begin(), FLiteralsSeen.end(), false) == FLiteralsSeen.end();
+}
+
+bool TKLDSQLProcessor::TakeTextWithOtherLiterals(const std::string &SQLText)
+{
+    if (!FKeptCommand || !Queries || !FLex || FLex->NumCommands() != 1 || FLex->HasParameters() ||
+        FLex->LiteralsRead() || !Queries->CanRunAgain())
         return false;
+    if (FKeptLiterals == TKeptLiterals::Unknown) {
+        FLiteralConstants.clear();
+        FKeptLiterals = Queries->CollectLiteralConstants(FLiteralConstants) && FindKeptLiterals() &&
+                                LiteralConstantsHold()
+                            ? TKeptLiterals::Found
+                            : TKeptLiterals::Unreadable;
+    }
+    if (FKeptLiterals != TKeptLiterals::Found ||
+        !SameButLiterals(std::string_view(FSqlText), FOldLiterals, std::string_view(SQLText), FNewLiterals))
+        return false;
+    for (std::size_t k = 0; k < FOldLiterals.size(); ++k) {
+        const TLiteral &old = FOldLiterals[k];
+        TLiteral &now = FNewLiterals[k];
+        if (!now.AsBefore && (!ReadLiteralValue(now.Type, now.Text, now.Value) ||
+                              old.Value.DataType() != now.Value.DataType() || old.Value.IsNull() != now.Value.IsNull()))
+            return false;
+    }
+    // A statement whose runs build copies of its constants has them found
+    // again; the others keep those of their parse, each still to hold its
+    // literal's value.
+    if (!Queries->KeepsLiteralConstants()) {
+        FLiteralConstants.clear();
+        if (!Queries->CollectLiteralConstants(FLiteralConstants) || !LiteralConstantsHold())
+            return false;
+    } else if (!std::all_of(FLiteralConstants.begin(), FLiteralConstants.end(), [&](const TKLDExprNodeConst *c) {
+                   return SameValue(c->Value, FOldLiterals[static_cast<std::size_t>(c->LiteralNo)].Value);
+               })) {
+        return false;
+    }
     for (TKLDExprNodeConst *constant : FLiteralConstants)
         if (const TLiteral &now = FNewLiterals[static_cast<std::size_t>(constant->LiteralNo)]; !now.AsBefore)
             constant->Value.Assign(now.Value, true);
     // The tokens no longer read as the text: a parse of it lexes it again.
     FLex->MarkTokensRewritten();
-    std::size_t literal = 0;
-    for (TToken &token : FLex->Commands.front().Tokens)
-        if (token.LiteralNo >= 0)
-            if (const TLiteral &now = FNewLiterals[literal++]; !now.AsBefore)
-                token.Text = now.Text;
+    std::vector<TToken> &tokens = FLex->Commands.front().Tokens;
     // The text's literals are those of SQLText now.
     for (std::size_t k = 0; k < FOldLiterals.size(); ++k) {
         TLiteral &old = FOldLiterals[k];
@@ -404,7 +455,7 @@ bool TKLDSQLProcessor::TakeTextWithOtherLiterals(const std::string &SQLText)
         old.Start = now.Start;
         old.End = now.End;
         if (!now.AsBefore) {
-            old.Text.swap(now.Text);
+            tokens[old.Token].Text.swap(now.Text);
             std::swap(old.Value, now.Value);
         }
     }

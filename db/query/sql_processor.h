@@ -119,6 +119,8 @@ private:
         std::size_t End = 0;
         // A new literal written as the one it replaces: its value is that one's.
         bool AsBefore = false;
+        // The literal's token in the command.
+        std::size_t Token = 0;
     };
     std::vector<TLiteral> FOldLiterals;
     std::vector<TLiteral> FNewLiterals;
@@ -127,6 +129,9 @@ private:
     TKeptLiterals FKeptLiterals = TKeptLiterals::Unknown;
     std::vector<TKLDExprNodeConst *> FLiteralConstants;
     std::vector<bool> FLiteralsSeen;
+    // Whether FLiteralConstants hold each literal's value, every literal
+    // in one of them at least.
+    bool LiteralConstantsHold();
 };
 
 // The processor of the local engine, the one the query component makes.

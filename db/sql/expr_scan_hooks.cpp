@@ -92,7 +92,15 @@ bool KeyValueOf(const TKLDVariant &Constant, const TKLDExprNodeField &Field, TKL
     } catch (const EKLDException &) {
         return false;
     }
-    return !back.IsNull() && back.Compare(Constant, true, false, false) == cmprEqual;
+    if (back.IsNull())
+        return false;
+    // A text read back to the same bytes is equal under any collation: the
+    // collated comparison is only needed for another spelling.
+    if (back.IsStringDataType() && back.DataType() == Constant.DataType() && back.DataSize() == Constant.DataSize() &&
+        (back.DataSize() == 0 ||
+         std::memcmp(back.pData(), Constant.pData(), static_cast<std::size_t>(back.DataSize())) == 0))
+        return true;
+    return back.Compare(Constant, true, false, false) == cmprEqual;
 }
 
 } // namespace

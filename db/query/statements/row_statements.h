@@ -102,6 +102,8 @@ public:
     bool CanRunAgain() override;
     bool ReleaseRun() override;
     bool CollectLiteralConstants(std::vector<TKLDExprNodeConst *> &Constants) override;
+    // Its values are read from the parse's own expressions at each run.
+    bool KeepsLiteralConstants() const override { return true; }
 
     std::string TableName;
     std::string DatabaseFileName;

@@ -86,6 +86,9 @@ public:
     // literals runs on its parse: those of the parse and of the copies its
     // next build takes. False when a literal may be read otherwise.
     virtual bool CollectLiteralConstants(std::vector<TKLDExprNodeConst *> & /*Constants*/) { return false; }
+    // Whether the constants CollectLiteralConstants gives stay the same from
+    // one run to the next: no run builds copies of them.
+    virtual bool KeepsLiteralConstants() const { return false; }
     // The result of the last ExecSQL; it lives as long as the statement.
     virtual TKLDCursor *GetResultCursor() { return nullptr; }
     virtual TKLDDataSet *GetResultDataset() { return nullptr; }

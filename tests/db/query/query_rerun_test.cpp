@@ -1154,6 +1154,10 @@ TEST_F(QueryRerun, InsertsWithOtherLiteralsAddRowsAsNewOnes)
         {nullptr, "INSERT INTO %T VALUES (46, '2027-02-03', 6.5, 'L''an', '''Y''')", true},
         {nullptr, "INSERT INTO %T VALUES (47, '2027-02-03', 6.5, 'D\xE9j\xE0', 'Y')", true},
         {nullptr, "INSERT INTO %T VALUES (48, '2027-02-03', 6.5, 'Déjà', '''')", true},
+        // A quote left open in the last literal, refused before any parse,
+        // then closed.
+        {nullptr, "INSERT INTO %T VALUES (49, '2027-02-03', 6.5, 'Déjà', 'Z)", true},
+        {nullptr, "INSERT INTO %T VALUES (49, '2027-02-03', 6.5, 'Déjà', 'Z''')", true},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.Insert);
