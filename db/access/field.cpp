@@ -141,6 +141,13 @@ std::string TField::AsString() const
         // An integer's text is ASCII, the same in both encodings.
         if (def->FBaseFieldType >= bftSignedInt8 && def->FBaseFieldType <= bftUnsignedInt32)
             return ConvertValueToAnsiText(cell, def->FMemoryDataSize, def->FBaseFieldType);
+        // Numbers and dates: their 8-bit text made from the cell, without a
+        // value around it.
+        if (!IsWideStringFieldType(def->FBaseFieldType) && def->FBaseFieldType != bftBlob) {
+            std::string text = ConvertValueToAnsiText(cell, def->FMemoryDataSize, def->FBaseFieldType);
+            platform::Cp1252ToUtf8InPlace(text);
+            return text;
+        }
         TKLDVariant value;
         value.SetData(cell, def->FMemoryDataSize, def->FBaseFieldType, false);
         return TextOf(value);

@@ -769,6 +769,12 @@ std::string ConvertValueToAnsiText(const void *Source, std::int32_t SourceSize, 
         return std::to_string(LoadInteger(Source, SourceType));
     if (IsFloatType(SourceType))
         return KLDFloatToText(LoadFloat(Source, SourceType));
+    // A date's text has no zero byte: taken as it is made, as a grid reads
+    // one in every row.
+    if (SourceType == bftDate) {
+        const auto d = Load<std::int32_t>(Source);
+        return d == KLDNoDate ? std::string() : KLDDateToText(KLDDateToDateTime(d));
+    }
     Bytes text = Convert(Source, SourceSize, SourceType, bftVarchar);
     text.resize(std::strlen(text.c_str()));
     return text;

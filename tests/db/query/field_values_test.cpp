@@ -7,6 +7,7 @@
 
 #include "db/access/field.h"
 #include "db/sql/variant.h"
+#include "platform/locale/cp1252.h"
 
 #include <functional>
 #include <string>
@@ -30,6 +31,16 @@ template <typename T> std::string Outcome(const std::function<T()> &Get)
     }
 }
 
+// The copied value's text in UTF-8, "" for NULL.
+std::string TextOfCopy(const TKLDVariant &Copy)
+{
+    if (Copy.IsNull())
+        return {};
+    if (Copy.IsWideStringDataType())
+        return platform::Utf16ToUtf8(Copy.AsWideString());
+    return platform::Cp1252ToUtf8(Copy.AsAnsiString());
+}
+
 // Each getter of Field against the same reading of the copied value.
 void ExpectSameAsCopy(TKLDDataSet &DataSet, const TField &Field)
 {
@@ -38,6 +49,9 @@ void ExpectSameAsCopy(TKLDDataSet &DataSet, const TField &Field)
     DataSet.ReadField(Field, copy);
     const bool null = copy.IsNull();
     EXPECT_EQ(Field.IsNull(), null);
+    if (!Field.IsBlob()) {
+        EXPECT_EQ(Field.AsString(), TextOfCopy(copy));
+    }
     EXPECT_EQ(Outcome<std::int32_t>([&] { return Field.AsInteger(); }),
               Outcome<std::int32_t>([&] { return null ? 0 : copy.AsInteger(); }));
     EXPECT_EQ(Outcome<std::int64_t>([&] { return Field.AsLargeInt(); }),
@@ -54,14 +68,22 @@ void ExpectSameAsCopy(TKLDDataSet &DataSet, const TField &Field)
 TEST_F(FieldValues, ReadInPlaceAsTheCopiedValue)
 {
     Exec("CREATE TABLE T (ID INTEGER, S SMALLINT, L LARGEINT, F FLOAT, D DATE, V VARCHAR(12), "
-         "C CHAR(6), W WIDESTRING(8), M MEMO)");
-    Exec("INSERT INTO T VALUES (1, 2, 3000000000, 2.5, '2023-03-15', 'Crémerie €', 'ab', 'Œuvre', 'Été')");
-    Exec("INSERT INTO T VALUES (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
-    Exec("INSERT INTO T VALUES (3, -7, -1, -0.125, '1899-12-30', '42', 'çà', 'x', 'plain')");
-    Exec("INSERT INTO T VALUES (4, 0, 0, 0, '2000-01-01', 'abcdefghijkl', '', '', '')");
+         "C CHAR(6), W WIDESTRING(8), M MEMO, H TIME, DT DATETIME)");
+    Exec("INSERT INTO T VALUES (1, 2, 3000000000, 2.5, '2023-03-15', 'Crémerie €', 'ab', 'Œuvre', 'Été', "
+         "'08:30:00', '2023-03-15 17:45:10')");
+    Exec("INSERT INTO T VALUES (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)");
+    Exec("INSERT INTO T VALUES (3, -7, -1, -0.125, '1899-12-30', '42', 'çà', 'x', 'plain', '23:59:59', "
+         "'1899-12-30 00:00:00')");
+    Exec("INSERT INTO T VALUES (4, 0, 0, 0, '2000-01-01', 'abcdefghijkl', '', '', '', '00:00:01', "
+         "'2000-01-01 12:00:00')");
     EXPECT_EQ(RowsAsRead("SELECT V, C, W, M FROM T ORDER BY ID"),
               (std::vector<std::string>{"Crémerie €,ab,Œuvre,Été", "-,-,-,-", "42,çà,x,plain",
                                         "abcdefghijkl,-,-,-"}));
+    // Numbers, dates and times as a grid shows them.
+    EXPECT_EQ(RowsAsRead("SELECT S, L, F, D, H, DT FROM T ORDER BY ID"),
+              (std::vector<std::string>{"2,3000000000,2,5,15/03/2023,08:30:00,15/03/2023 17:45:10", "-,-,-,-,-,-",
+                                        "-7,-1,-0,125,30/12/1899,23:59:59,30/12/1899",
+                                        "0,0,0,01/01/2000,00:00:01,01/01/2000 12:00:00"}));
     FQuery->SetSQLText("SELECT * FROM T ORDER BY ID");
     FQuery->Open();
     for (FQuery->First(); !FQuery->Eof(); FQuery->Next())
