@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include "platform/richtext/letter_document.h"
@@ -46,6 +48,11 @@ int Paginate(TLetterDocument &Doc, QPagedPaintDevice &Device)
     const Margins &m = Doc.PrintMargins;
     const int dpiX = Device.logicalDpiX(), dpiY = Device.logicalDpiY();
     Doc.documentLayout()->setPaintDevice(&Device);
+    // Each block keeps the glyphs its layout shaped: else painting shapes
+    // every line again, a sixth of a merge's printing. An edit or another
+    // page size lays the block out, and shapes it, anew.
+    for (QTextBlock block = Doc.begin(); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
     Doc.setDocumentMargin(0);
     Doc.setPageSize(QSizeF(Pixels(std::max(1.0, kPageWidthMM - m.Left - m.Right), dpiX),
                            Pixels(std::max(1.0, kPageHeightMM - m.Top - m.Bottom), dpiY)));

@@ -4,6 +4,7 @@
 // the format asks.
 
 #include <QDateTime>
+#include <cstring>
 #include <map>
 #include <tuple>
 
@@ -18,26 +19,36 @@ const char *const kMimeType = "application/vnd.oasis.opendocument.spreadsheet";
 
 // Text as XML character data or attribute value. Characters XML 1.0 cannot
 // carry (control characters other than tab and line ends) are dropped.
-// ASCII goes straight into out, the rest through UTF-8 in runs: a sheet
-// holds a million cells, mostly ASCII.
+// ASCII that needs no escape goes into out a run at a time, the rest
+// through UTF-8 in runs: a sheet holds a million cells, mostly ASCII.
 void Escape(QByteArray &out, QStringView text)
 {
-    QString wide;
-    const auto flush = [&] {
-        if (!wide.isEmpty()) {
-            out += wide.toUtf8();
-            wide.clear();
-        }
+    const char16_t *chars = text.utf16();
+    const qsizetype size = text.size();
+    const auto plain = [](char16_t u) {
+        return u >= 0x20 && u < 0x80 && u != u'&' && u != u'<' && u != u'>' && u != u'"';
     };
-    for (const QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u >= 0x80) {
-            if (u != 0xFFFE && u != 0xFFFF)
-                wide += ch;
+    for (qsizetype i = 0; i < size;) {
+        qsizetype end = i;
+        while (end < size && plain(chars[end]))
+            ++end;
+        if (end > i) {
+            const qsizetype at = out.size();
+            out.resize(at + (end - i));
+            char *to = out.data() + at;
+            for (; i < end; ++i)
+                *to++ = static_cast<char>(chars[i]);
             continue;
         }
-        flush();
-        switch (u) {
+        if (chars[i] >= 0x80) {
+            QString wide;
+            for (; i < size && chars[i] >= 0x80; ++i)
+                if (chars[i] != 0xFFFE && chars[i] != 0xFFFF)
+                    wide += QChar(chars[i]);
+            out += wide.toUtf8();
+            continue;
+        }
+        switch (chars[i++]) {
         case u'&': out += "&amp;"; break;
         case u'<': out += "&lt;"; break;
         case u'>': out += "&gt;"; break;
@@ -45,12 +56,18 @@ void Escape(QByteArray &out, QStringView text)
         case u'\n': out += "&#10;"; break;
         case u'\r': out += "&#13;"; break;
         case u'\t': out += "&#9;"; break;
-        default:
-            if (u >= 0x20)
-                out += static_cast<char>(u);
+        default: break;
         }
     }
-    flush();
+}
+
+// A literal appended straight into the buffer's room: a cell takes four or
+// five of them, and the general insert's checks cost more than the copy.
+template <std::size_t N> void Put(QByteArray &out, const char (&text)[N])
+{
+    const qsizetype at = out.size();
+    out.resize(at + static_cast<qsizetype>(N - 1));
+    std::memcpy(out.data() + at, text, N - 1);
 }
 
 QDateTime FromSerial(double Serial)
@@ -123,9 +140,9 @@ QByteArray SheetReference(const QString &Name)
 
 void WriteCell(QByteArray &out, CellStyles &styles, const Cell &cell)
 {
-    out += "<table:table-cell";
+    Put(out, "<table:table-cell");
     if (const QByteArray style = styles.For(cell); !style.isEmpty()) {
-        out += " table:style-name=\"";
+        Put(out, " table:style-name=\"");
         out += style;
         out += '"';
     }
@@ -133,16 +150,16 @@ void WriteCell(QByteArray &out, CellStyles &styles, const Cell &cell)
     switch (cell.Kind) {
     case CellKind::Text:
         if (cell.Text.isEmpty()) {
-            out += "/>";
+            Put(out, "/>");
             return;
         }
-        out += " office:value-type=\"string\"><text:p>";
+        Put(out, " office:value-type=\"string\"><text:p>");
         Escape(out, cell.Text);
-        out += "</text:p></table:table-cell>";
+        Put(out, "</text:p></table:table-cell>");
         return;
     case CellKind::Number: {
         const QString number = NumberText(cell.Number);
-        out += " office:value-type=\"float\" office:value=\"";
+        Put(out, " office:value-type=\"float\" office:value=\"");
         out += number.toLatin1();
         out += '"';
         shown = number;
@@ -175,19 +192,19 @@ void WriteCell(QByteArray &out, CellStyles &styles, const Cell &cell)
         break;
     }
     }
-    out += "><text:p>";
+    Put(out, "><text:p>");
     Escape(out, shown);
-    out += "</text:p></table:table-cell>";
+    Put(out, "</text:p></table:table-cell>");
 }
 
 void WriteRow(QByteArray &out, CellStyles &styles, const Row &row)
 {
-    out += "<table:table-row>";
+    Put(out, "<table:table-row>");
     if (row.Cells.empty())
-        out += "<table:table-cell/>";
+        Put(out, "<table:table-cell/>");
     for (const Cell &cell : row.Cells)
         WriteCell(out, styles, cell);
-    out += "</table:table-row>";
+    Put(out, "</table:table-row>");
 }
 
 void WriteTable(QByteArray &body, QByteArray &columnStyles, int &columnStyleCount, CellStyles &styles,

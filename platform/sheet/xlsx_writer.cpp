@@ -4,6 +4,7 @@
 #include <QFile>
 #include <map>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <xlsxwriter.h>
 
@@ -60,6 +61,26 @@ private:
     std::map<std::tuple<std::string, double, bool>, lxw_format *> FCache;
 };
 
+// The cell's text, cut to what a cell holds, as UTF-8 in Buffer, which the
+// library copies. ASCII, most of a sheet, is narrowed in place: a million
+// cells each converted into a new array of their own cost more than the
+// conversion itself.
+const char *Utf8(const QString &Text, std::string &Buffer)
+{
+    const QStringView text = QStringView(Text).left(kMaxText);
+    Buffer.resize(static_cast<std::size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u >= 0x80) {
+            const QByteArray wide = text.toUtf8();
+            Buffer.assign(wide.constData(), static_cast<std::size_t>(wide.size()));
+            break;
+        }
+        Buffer[static_cast<std::size_t>(i)] = static_cast<char>(u);
+    }
+    return Buffer.c_str();
+}
+
 void WriteSheet(lxw_workbook *book, Formats &formats, const Worksheet &sheet)
 {
     lxw_worksheet *ws = workbook_add_worksheet(book, sheet.Name.toUtf8().constData());
@@ -99,6 +120,7 @@ void WriteSheet(lxw_workbook *book, Formats &formats, const Worksheet &sheet)
                                        static_cast<lxw_col_t>(sheet.RepeatColumn)),
               "colonnes répétées");
 
+    std::string text;
     for (std::size_t r = 0; r < sheet.Rows.size(); ++r) {
         const auto row = static_cast<lxw_row_t>(r);
         const std::vector<Cell> &cells = sheet.Rows[r].Cells;
@@ -112,9 +134,7 @@ void WriteSheet(lxw_workbook *book, Formats &formats, const Worksheet &sheet)
                     if (format)
                         Check(worksheet_write_blank(ws, row, column, format), "cellule");
                 } else {
-                    Check(worksheet_write_string(ws, row, column, cell.Text.left(kMaxText).toUtf8().constData(),
-                                                 format),
-                          "texte");
+                    Check(worksheet_write_string(ws, row, column, Utf8(cell.Text, text), format), "texte");
                 }
                 break;
             case CellKind::Boolean:

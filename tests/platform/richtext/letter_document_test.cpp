@@ -4,11 +4,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfDocument>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextTable>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 #include "platform/richtext/letter_print.h"
 
@@ -182,6 +185,34 @@ TEST(LetterPrintTest, MergedLettersStartOnPagesOfTheirOwn)
         EXPECT_TRUE(pdf.getAllText(i).text().trimmed().startsWith(names[i])) << pdf.getAllText(i).text().toStdString();
     EXPECT_NEAR(pdf.pagePointSize(0).width(), 210 / 25.4 * 72, 1);
     EXPECT_NEAR(pdf.pagePointSize(0).height(), 290 / 25.4 * 72, 1);
+}
+
+// Printing keeps each block's shaped text for the painting; an edit, or a
+// device of another resolution, must still print what the letter now says.
+TEST(LetterPrintTest, ALetterPrintedAgainShowsItsTextAsItNowStands)
+{
+    QTemporaryDir dir;
+    // The document's layout keeps the last device it printed on: each one
+    // outlives the document.
+    std::vector<std::unique_ptr<QPdfWriter>> writers;
+    richtext::TLetterDocument out;
+    out.setHtml(u"<p>Alpha</p><p>Bonjour</p>"_s);
+    const auto pageText = [&](const QString &Name, int Dpi) {
+        QPdfWriter &writer = *writers.emplace_back(std::make_unique<QPdfWriter>(dir.filePath(Name)));
+        writer.setResolution(Dpi);
+        writer.setPageLayout(richtext::LetterPageLayout());
+        EXPECT_TRUE(richtext::PaintLetters(out, writer, 1, INT_MAX));
+        QPdfDocument pdf;
+        EXPECT_EQ(pdf.load(dir.filePath(Name)), QPdfDocument::Error::None);
+        return pdf.getAllText(0).text().simplified();
+    };
+    EXPECT_EQ(pageText(u"a.pdf"_s, 300), u"Alpha Bonjour"_s);
+    QTextCursor cursor(&out);
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(u"Bonsoir Madame"_s);
+    EXPECT_EQ(pageText(u"b.pdf"_s, 300), u"Alpha Bonsoir Madame"_s);
+    EXPECT_EQ(pageText(u"c.pdf"_s, 72), u"Alpha Bonsoir Madame"_s);
 }
 
 } // namespace

@@ -169,6 +169,9 @@ TEST(SheetWriters, OdsCellsKeepTheirBytes)
          "<text:p>\xf0\x9f\x98\x80 \xc3\xa9moji \xe2\x82\xac</text:p>"},
         // A pair split by a dropped character joins again.
         {[&lone](sheet::Row &r) { r.AddText(lone); }, "<text:p>?x\xf0\x9f\x98\x80</text:p>"},
+        // A dropped control character ends a run of other text; DEL is kept.
+        {[](sheet::Row &r) { r.AddText(QString::fromUtf16(u"\xD83D\x01\xDE00\x7F\u00E9z")); },
+         "<text:p>??\x7f\xc3\xa9z</text:p>"},
         {[](sheet::Row &r) { r.AddText(QString()); }, "<table:table-row><table:table-cell/></table:table-row>"},
         {[](sheet::Row &r) { r.AddNumber(-0.25); },
          "<table:table-cell office:value-type=\"float\" office:value=\"-0.25\"><text:p>-0,25</text:p>"},
@@ -192,6 +195,37 @@ TEST(SheetWriters, OdsCellsKeepTheirBytes)
         sheet::WriteWorkbook(book, path);
         const QByteArray content = platform::ZipMemoryReader(path, 10).Read(u"content.xml"_s, 1 << 20);
         EXPECT_TRUE(content.contains(c.Xml)) << c.Xml.toStdString() << "\n" << content.toStdString();
+    }
+}
+
+// Each text cell's bytes in the sheet, ASCII or not, cut at the longest
+// text a cell holds.
+TEST(SheetWriters, XlsxTextCellsKeepTheirBytes)
+{
+    QString lone;
+    for (const char16_t u : {char16_t(0xD83D), u'x', char16_t(0xDE00)})
+        lone += QChar(u);
+    const QString ascii(40000, u'a');
+    const QString wide = u"é"_s + QString(40000, u'b');
+    const struct {
+        QString Text;
+        QByteArray Xml;
+    } cases[] = {
+        {u"A & B <c> \"d\""_s, "<c r=\"A1\" t=\"inlineStr\"><is><t>A &amp; B &lt;c&gt; \"d\"</t></is></c>"},
+        {QString::fromUtf16(u"\U0001F600 émoji €"), "<t>\xf0\x9f\x98\x80 \xc3\xa9moji \xe2\x82\xac</t>"},
+        {lone, "<t>?x?</t>"},
+        {u"x"_s + QChar(0x01) + u"y"_s, "<t>x_x0001_y</t>"},
+        {ascii, "<t>" + QByteArray(32767, 'a') + "</t>"},
+        {wide, "<t>\xc3\xa9" + QByteArray(32766, 'b') + "</t>"},
+    };
+    testsupport::TempFolder dir;
+    const QString path = Path(dir, "cellules.xlsx");
+    for (const auto &c : cases) {
+        sheet::Workbook book;
+        book.AddSheet(u"F"_s).AddRow().AddText(c.Text);
+        sheet::WriteWorkbook(book, path);
+        const QByteArray xml = platform::ZipMemoryReader(path, 20).Read(u"xl/worksheets/sheet1.xml"_s, 1 << 20);
+        EXPECT_TRUE(xml.contains(c.Xml)) << c.Xml.left(200).toStdString() << "\n" << xml.left(2000).toStdString();
     }
 }
 
