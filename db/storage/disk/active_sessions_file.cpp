@@ -82,17 +82,12 @@ void TKLDActiveSessionsFile::MultiUserDisconnect(std::int32_t SessionID)
     lock.Release();
 }
 
+// Every slot in one lock per page: a slot taken by someone in between
+// refuses the whole lock and leaves none taken, as one byte at a time did.
 bool TKLDActiveSessionsFile::SingleUserConnect()
 {
     FileLock lock(FHandle, 20240);
-    bool taken = !FHandle.IsRegionLocked(0, FMaxSessionCount);
-    for (std::int32_t byte = 0; taken && byte < FMaxSessionCount; ++byte)
-        if (!FHandle.LockByte(byte)) {
-            // Someone came in between: give back what was taken.
-            while (--byte >= 0)
-                FHandle.UnlockByte(byte);
-            taken = false;
-        }
+    bool taken = !FHandle.IsRegionLocked(0, FMaxSessionCount) && FHandle.LockRegion(0, FMaxSessionCount);
     lock.Release();
     return taken;
 }
@@ -100,8 +95,10 @@ bool TKLDActiveSessionsFile::SingleUserConnect()
 void TKLDActiveSessionsFile::SingleUserDisconnect()
 {
     FileLock lock(FHandle, 20241);
-    for (std::int32_t byte = 0; byte < FMaxSessionCount; ++byte)
-        FHandle.UnlockByte(byte);
+    if (!FHandle.UnlockRegion(0, FMaxSessionCount))
+        // Not held as one region: give back whichever slots are held.
+        for (std::int32_t byte = 0; byte < FMaxSessionCount; ++byte)
+            FHandle.UnlockByte(byte);
     lock.Release();
 }
 

@@ -722,6 +722,16 @@ bool TKLDDiskPageManager::IsPageByteLocked(std::int32_t PageNo, std::uint16_t Of
     return FDatabaseFile.IsByteLocked(PageOffset(PageNo) + Offset);
 }
 
+bool TKLDDiskPageManager::LockPageRegion(std::int32_t PageNo, std::uint16_t Offset, std::uint16_t Count)
+{
+    return FDatabaseFile.LockByte(PageOffset(PageNo) + Offset, Count);
+}
+
+bool TKLDDiskPageManager::UnlockPageRegion(std::int32_t PageNo, std::uint16_t Offset, std::uint16_t Count)
+{
+    return FDatabaseFile.UnlockByte(PageOffset(PageNo) + Offset, Count);
+}
+
 bool TKLDDiskPageManager::IsPageRegionLocked(std::int32_t PageNo, std::uint16_t Offset, std::uint16_t Count)
 {
     return FDatabaseFile.IsRegionLocked(PageOffset(PageNo) + Offset, Count);

@@ -129,6 +129,9 @@ public:
     bool UnlockPageByte(std::int32_t PageNo, std::uint16_t Offset);
     bool IsPageByteLocked(std::int32_t PageNo, std::uint16_t Offset);
     bool IsPageRegionLocked(std::int32_t PageNo, std::uint16_t Offset, std::uint16_t Count);
+    // One lock over Count bytes: taken whole or not at all.
+    bool LockPageRegion(std::int32_t PageNo, std::uint16_t Offset, std::uint16_t Count);
+    bool UnlockPageRegion(std::int32_t PageNo, std::uint16_t Offset, std::uint16_t Count);
 
     void ReadDBHeader();
     void WriteDBHeader();

@@ -600,11 +600,9 @@ bool TKLDInternalDBDirectAccessFile::IsByteLocked(std::int32_t ByteNo)
     return LPageManager->IsPageByteLocked(page, offset);
 }
 
-bool TKLDInternalDBDirectAccessFile::IsRegionLocked(std::int32_t ByteNo, std::int32_t ByteCount)
+template <typename F>
+bool TKLDInternalDBDirectAccessFile::AnyPageRun(std::int32_t ByteNo, std::int32_t ByteCount, F Run) const
 {
-    RequireOpened("IsRegionLocked");
-    if (ByteCount <= 0)
-        return false;
     const std::int32_t d = LPageManager->PageDataSize();
     std::int32_t byte = ByteNo;
     std::int32_t left = ByteCount;
@@ -613,10 +611,48 @@ bool TKLDInternalDBDirectAccessFile::IsRegionLocked(std::int32_t ByteNo, std::in
         std::uint16_t offset;
         MapByte(byte, page, offset);
         std::int32_t onPage = std::min(left, d - (offset - KLDDiskPageHeaderSize));
-        if (LPageManager->IsPageRegionLocked(page, offset, static_cast<std::uint16_t>(onPage)))
+        if (Run(page, offset, static_cast<std::uint16_t>(onPage)))
             return true;
         byte += onPage;
         left -= onPage;
     }
     return false;
+}
+
+bool TKLDInternalDBDirectAccessFile::IsRegionLocked(std::int32_t ByteNo, std::int32_t ByteCount)
+{
+    RequireOpened("IsRegionLocked");
+    return AnyPageRun(ByteNo, ByteCount, [this](std::int32_t page, std::uint16_t offset, std::uint16_t count) {
+        return LPageManager->IsPageRegionLocked(page, offset, count);
+    });
+}
+
+bool TKLDInternalDBDirectAccessFile::LockRegion(std::int32_t ByteNo, std::int32_t ByteCount)
+{
+    RequireOpened("LockRegion");
+    std::int32_t taken = 0;
+    const bool refused =
+        AnyPageRun(ByteNo, ByteCount, [this, &taken](std::int32_t page, std::uint16_t offset, std::uint16_t count) {
+            if (!LPageManager->LockPageRegion(page, offset, count))
+                return true;
+            taken += count;
+            return false;
+        });
+    if (refused && taken > 0)
+        AnyPageRun(ByteNo, taken, [this](std::int32_t page, std::uint16_t offset, std::uint16_t count) {
+            LPageManager->UnlockPageRegion(page, offset, count);
+            return false;
+        });
+    return !refused;
+}
+
+bool TKLDInternalDBDirectAccessFile::UnlockRegion(std::int32_t ByteNo, std::int32_t ByteCount)
+{
+    RequireOpened("UnlockRegion");
+    bool released = true;
+    AnyPageRun(ByteNo, ByteCount, [this, &released](std::int32_t page, std::uint16_t offset, std::uint16_t count) {
+        released = LPageManager->UnlockPageRegion(page, offset, count) && released;
+        return false;
+    });
+    return released;
 }

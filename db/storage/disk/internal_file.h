@@ -127,6 +127,10 @@ public:
     // Any content byte of ByteNo .. ByteNo + ByteCount - 1 locked, by any
     // handle (this one included).
     bool IsRegionLocked(std::int32_t ByteNo, std::int32_t ByteCount);
+    // ByteNo .. ByteNo + ByteCount - 1 as one lock per page: all taken, or
+    // none left taken. Unlocking names a region locked so.
+    bool LockRegion(std::int32_t ByteNo, std::int32_t ByteCount);
+    bool UnlockRegion(std::int32_t ByteNo, std::int32_t ByteCount);
 
     std::int32_t StartPageNo() const { return FStartPageNo; }
     std::int32_t FileSize() const { return FFileSize; }
@@ -136,6 +140,9 @@ private:
     void RequireOpened(const char *Operation) const;
     // Page number and page offset of content byte ByteNo of the opened chain.
     void MapByte(std::int32_t ByteNo, std::int32_t &PageNo, std::uint16_t &Offset) const;
+    // Calls Run(page, offset, count) on each page's part of the region, in
+    // order, until one answers true; true if one did.
+    template <typename F> bool AnyPageRun(std::int32_t ByteNo, std::int32_t ByteCount, F Run) const;
     void Transfer(void *Buffer, std::int32_t Count, std::int32_t Position, bool Write);
 
     TKLDDiskPageManager *LPageManager;

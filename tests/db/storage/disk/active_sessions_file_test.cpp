@@ -48,6 +48,33 @@ TEST_F(ActiveSessionsFileTest, SlotsAreHandedOutLowestFirstAndReused)
     EXPECT_EQ(b.GetDBFileConnectionsCount(), 0);
 }
 
+TEST_F(ActiveSessionsFileTest, OneSlotHeldElsewhereRefusesSingleUserAndLeavesNoneTaken)
+{
+    for (std::int32_t held : {0, 250, 499}) {
+        SCOPED_TRACE(held);
+        TKLDDiskPageManager first, second;
+        Open(first);
+        Open(second);
+        TKLDActiveSessionsFile a(&first), b(&second);
+        a.OpenFile(FStart);
+        b.OpenFile(FStart);
+        TKLDInternalDBDirectAccessFile slots(&second, ptActiveSessionList);
+        slots.OpenFile(FStart);
+        ASSERT_TRUE(slots.LockByte(held));
+
+        EXPECT_FALSE(a.SingleUserConnect());
+        EXPECT_EQ(b.GetDBFileConnectionsCount(), 1);
+        EXPECT_TRUE(slots.UnlockByte(held));
+        ASSERT_TRUE(a.SingleUserConnect());
+        EXPECT_EQ(b.GetDBFileConnectionsCount(), 500);
+        EXPECT_FALSE(slots.LockByte(held));
+        a.SingleUserDisconnect();
+        EXPECT_EQ(b.GetDBFileConnectionsCount(), 0);
+        EXPECT_EQ(b.MultiUserConnect(), 0);
+        b.MultiUserDisconnect(0);
+    }
+}
+
 TEST_F(ActiveSessionsFileTest, SingleUserManagersDoNotTakeSlots)
 {
     TKLDDiskPageManager m;

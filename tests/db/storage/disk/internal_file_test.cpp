@@ -231,7 +231,18 @@ TEST_F(InternalFileTest, DirectAccessBytesLieWhereTheLayoutSays)
     EXPECT_FALSE(f.IsRegionLocked(4100, 0));
     EXPECT_TRUE(f.IsByteLocked(4100));
     EXPECT_FALSE(f.LockByte(4100));
+    // A region over both pages, refused on the second, keeps nothing of the
+    // first; once free it is taken whole and given back whole.
+    EXPECT_FALSE(f.LockRegion(4000, 200));
+    ASSERT_TRUE(o.LockRegion(4000, 100)) << "nothing left taken";
+    EXPECT_TRUE(o.UnlockRegion(4000, 100));
     EXPECT_TRUE(o.UnlockByte(4100));
+    ASSERT_TRUE(f.LockRegion(4000, 200));
+    EXPECT_TRUE(o.IsByteLocked(4000));
+    EXPECT_TRUE(o.IsByteLocked(4199));
+    EXPECT_FALSE(o.IsByteLocked(4200));
+    EXPECT_TRUE(f.UnlockRegion(4000, 200));
+    EXPECT_FALSE(o.IsRegionLocked(3990, 300));
     EXPECT_TRUE(f.LockByte(4100));
 
     f.CloseFile();
