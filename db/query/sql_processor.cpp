@@ -277,10 +277,10 @@ bool TKLDSQLProcessor::RebindParsedCommand()
 
 bool TKLDSQLProcessor::RebindKeptParse()
 {
-    if (!FLex->CanRebind(&FSQLParams))
-        return false;
+    // The constants first: a command that keeps none, as an INSERT, goes on
+    // to RebindParsedCommand, which checks the parameters itself.
     FParseConstants.clear();
-    if (!Queries->CollectParseConstants(FParseConstants))
+    if (!Queries->CollectParseConstants(FParseConstants) || !FLex->CanRebind(&FSQLParams))
         return false;
     // Every parameter token must be read through a constant holding its
     // value as it stands: one read elsewhere, or a value the parse changed,

@@ -533,6 +533,41 @@ TEST_F(QueryRerun, ParsedStatementsWithParametersAnswerAsNewAfterEachChange)
     }
 }
 
+// A parameter bound with another type or as NULL makes the kept parse
+// stale: the run after it parses again and answers as a new query.
+TEST_F(QueryRerun, AParameterOfAnotherTypeIsParsedAgain)
+{
+    const std::string text = "SELECT Id, Code FROM TbL WHERE Doc = :Doc ORDER BY Id";
+    const struct {
+        const char *Bound;
+        std::function<void(TParam &)> Set;
+        bool KeepsParse;
+    } runs[] = {
+        {"10", [](TParam &p) { p.SetAsInteger(10); }, false},
+        {"20", [](TParam &p) { p.SetAsInteger(20); }, true},
+        {"NULL", [](TParam &p) { p.Clear(); }, false},
+        {"'10' as text", [](TParam &p) { p.SetAsString("10"); }, false},
+        {"'20' as text", [](TParam &p) { p.SetAsString("20"); }, true},
+        {"10 again", [](TParam &p) { p.SetAsInteger(10); }, false},
+    };
+    std::int64_t parses = -1;
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.Bound);
+        const Binder bind = [&](TParams &p) { run.Set(*p.FindParam("Doc")); };
+        FQuery->Close();
+        FQuery->SetSQLText(text);
+        bind(FQuery->Params());
+        FQuery->Open();
+        const std::int64_t now = FQuery->StmtHandle()->ParseCount();
+        EXPECT_EQ(now == parses, run.KeepsParse);
+        parses = now;
+        const TAnswer again = AnswerOf(*FQuery, text, bind);
+        TKLDQuery fresh("qFresh");
+        fresh.SetDatabaseName("db");
+        EXPECT_EQ(again, AnswerOf(fresh, text, bind));
+    }
+}
+
 // A SELECT of one table under its filter, or of its totals, runs again on
 // the operator tree of its last run: each run still answers as a new query
 // whatever changed in between, the table altered, made again with other
