@@ -432,10 +432,12 @@ bool TKLDBTreeRecordIndex::FindNearbyOneInt32(std::int32_t SessionID, bool First
         IsBitSet(part.FieldNo, Condition.KeyRecordBuffer))
         return false;
     // As FindInLastLeaf: the leaf the last search ended in, while nothing
-    // changed since, and the neighbour passed over in it.
+    // changed since, and the neighbour passed over in it. The leaf is kept
+    // in memory, so a miss costs a few probes: it is tried from the first
+    // search that lands in a new leaf, not only from the second.
     LastSearch &last = FLastSearch;
     TKLDPageManager &pm = PageManager();
-    if (!last.Near || last.SessionID != SessionID || last.Stamp != pm.ChangeStamp() ||
+    if (last.SessionID != SessionID || last.Stamp != pm.ChangeStamp() ||
         last.RootPageNo != FIndexDef->FRootPageNo || last.Path.Count < 2)
         return false;
     const KeptLeaf *kept = KeptLeafOf(SessionID, last.Path.Last().PageNo);

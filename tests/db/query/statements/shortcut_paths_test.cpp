@@ -1565,4 +1565,34 @@ TEST_F(ShortcutPaths, UniqueKeyRangeOfOuterValuesAnswersAsEveryRowRead)
     EXPECT_EQ(runs[0], (std::vector<std::string>{"2|5|8", "2|5|8", "1|2|5|8"}));
 }
 
+// Outer values that walk an inner key over several leaves, by steps that
+// stay in a leaf, cross into the next, repeat, go back, pass the last key
+// or fall between keys (the inner keys are even), then NULL: each outer row
+// answers as the form whose key no index serves.
+TEST_F(ShortcutPaths, KeyLookUpsAcrossLeavesAnswerAsEveryRowRead)
+{
+    std::vector<std::pair<std::int32_t, std::int32_t>> keys;
+    for (std::int32_t i = 1; i <= 800; ++i)
+        keys.emplace_back(2 * i, i * 37 % 101);
+    std::vector<std::int32_t> outer;
+    for (std::int32_t i = 0; i < 250; ++i) {
+        outer.push_back(1 + i * 14 % 1700);
+        if (i % 9 == 0)
+            outer.push_back(outer.back());
+    }
+    for (std::int32_t x : {1600, 2, 801, 800, -3})
+        outer.push_back(x);
+    CreateKeysAndOuter(keys, outer);
+    Exec("INSERT INTO o VALUES (" + std::to_string(outer.size()) + ", NULL)");
+    const char *const shapes[] = {
+        "SELECT a.id, (SELECT b.v FROM k b WHERE b.id%s = a.x) FROM o a ORDER BY a.id",
+        "SELECT a.id, (SELECT b.v FROM k b WHERE b.id%s = a.x + 1) FROM o a ORDER BY a.id",
+        "SELECT a.id FROM o a WHERE EXISTS (SELECT b.id FROM k b WHERE b.id%s > a.x AND b.id%s < a.x + 4 AND "
+        "b.v > 50) ORDER BY a.id",
+        "SELECT a.id, (SELECT COUNT(*) FROM k b WHERE b.id%s >= a.x AND b.id%s <= a.x + 9) FROM o a ORDER BY a.id",
+    };
+    for (const char *shape : shapes)
+        ExpectIndexedReadsAsPlain(shape);
+}
+
 } // namespace
