@@ -113,6 +113,7 @@ private:
     // taken in its place; FNewLiterals, those of the text being taken.
     struct TLiteral {
         TTokenType Type = tktNone;
+        // As read: a kept literal's token holds the text of the last take.
         std::string Text;
         TKLDVariant Value;
         std::size_t Start = 0;

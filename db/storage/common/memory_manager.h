@@ -90,5 +90,25 @@ private:
     unsigned char *FData;
 };
 
+// A buffer of the process-wide allocator, not cleared, or one a call fills in
+// through Data() (a compression's output), freed with its holder.
+class TKLDHeldBuffer {
+public:
+    TKLDHeldBuffer() = default;
+    explicit TKLDHeldBuffer(std::int32_t Size) : FData(Size > 0 ? MemoryManager().GetMem(Size) : nullptr) {}
+    TKLDHeldBuffer(const TKLDHeldBuffer &) = delete;
+    TKLDHeldBuffer &operator=(const TKLDHeldBuffer &) = delete;
+    ~TKLDHeldBuffer()
+    {
+        if (FData)
+            MemoryManager().FreeAndNillMem(FData);
+    }
+    void *&Data() { return FData; }
+    std::uint8_t *Bytes() const { return static_cast<std::uint8_t *>(FData); }
+
+private:
+    void *FData = nullptr;
+};
+
 // Copies Count bytes; source and destination may overlap either way.
 void KLDMove(const void *Source, void *Dest, std::int64_t Count);

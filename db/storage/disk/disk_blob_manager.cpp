@@ -600,7 +600,7 @@ bool TKLDDiskBlobManager::SetBlobValue(unsigned char *RecordBuffer, std::int32_t
         throw EKLDException(20149, "Stream block size = 0 is not allowed");
     const std::uint8_t algorithm = def.FBLOBCompressionAlgorithm;
     // A compressed value of one block is one header and its compressed bytes.
-    void *compressed = nullptr;
+    TKLDHeldBuffer compressed;
     std::int32_t compressedSize = 0;
     TKLDCompressedStreamBlockHeader header{};
     if (algorithm != acaNone && Size > 0) {
@@ -609,27 +609,22 @@ bool TKLDDiskBlobManager::SetBlobValue(unsigned char *RecordBuffer, std::int32_t
                                            : GetBlockSizeByCompressionMode(def.FBLOBCompressionMode);
         if (Size > blockSize ||
             !CompressBuffer(algorithm, def.FBLOBCompressionMode, Data, static_cast<std::int32_t>(Size),
-                            compressed, compressedSize))
+                            compressed.Data(), compressedSize))
             return false;
         header.CompressedSize = compressedSize;
         header.UncompressedSize = static_cast<std::int32_t>(Size);
         header.Crc32 = CalculateCRC32(0, Data, Size);
         header.OffsetToNextHeader = std::int64_t{compressedSize} + sizeof header;
     }
-    // Freed however this ends.
-    struct FreeEngineMem {
-        void operator()(void *Data) const { MemoryManager().FreeMem(Data); }
-    };
-    const std::unique_ptr<void, FreeEngineMem> freeCompressed(compressed);
     ClearBlobInRecordBuffer(RecordBuffer, FieldNo, true);
     TKLDDiskBLOBCache &entry = NewBlobCache(RecordBuffer, FieldNo);
     entry.Modified = true;
     entry.UncompressedSize = Size;
-    if (compressed) {
+    if (compressed.Data()) {
         entry.NumBlocks = 1;
         std::uint8_t *image = entry.ResizeData(header.OffsetToNextHeader);
         StoreBlockHeader(header, image);
-        std::memcpy(image + sizeof header, compressed, static_cast<std::size_t>(compressedSize));
+        std::memcpy(image + sizeof header, compressed.Bytes(), static_cast<std::size_t>(compressedSize));
     } else {
         entry.NumBlocks = 0;
         entry.SetData(Data, Size);

@@ -79,25 +79,6 @@ private:
     TKLDPageManager &FManager;
 };
 
-// An engine buffer, freed when the holder goes.
-class EngineBuffer {
-public:
-    EngineBuffer() = default;
-    explicit EngineBuffer(std::int32_t Size) : FData(Size > 0 ? MemoryManager().GetMem(Size) : nullptr) {}
-    EngineBuffer(const EngineBuffer &) = delete;
-    EngineBuffer &operator=(const EngineBuffer &) = delete;
-    ~EngineBuffer()
-    {
-        if (FData)
-            MemoryManager().FreeAndNillMem(FData);
-    }
-    void *&Data() { return FData; }
-    std::uint8_t *Bytes() const { return static_cast<std::uint8_t *>(FData); }
-
-private:
-    void *FData = nullptr;
-};
-
 } // namespace
 
 std::int32_t InternalFilePageCount(std::int32_t Size, std::int32_t D)
@@ -278,7 +259,7 @@ void TKLDInternalDBTransactedAccessFile::ReadFileWithHeader(std::int32_t Session
                             {DecompressedSize, Count});
 
     // A compressed content is read whole, then inflated.
-    EngineBuffer packed(Algorithm != 0 ? Size : 0);
+    TKLDHeldBuffer packed(Algorithm != 0 ? Size : 0);
     const std::int32_t wanted = Algorithm != 0 ? Size : Count;
     auto *out = Algorithm != 0 ? packed.Bytes() : static_cast<std::uint8_t *>(Buffer);
     const std::int32_t done = ReadPages(SessionID, out, KLDInternalFileHeaderSize, wanted, SynchronizeAllowed);
@@ -287,7 +268,7 @@ void TKLDInternalDBTransactedAccessFile::ReadFileWithHeader(std::int32_t Session
     if (Algorithm == 0)
         return;
 
-    EngineBuffer plain;
+    TKLDHeldBuffer plain;
     std::int32_t plainSize = DecompressedSize;
     if (!DecompressBuffer(Algorithm, packed.Bytes(), Size, plainSize, plain.Data()) || plainSize < Count)
         throw EKLDException(20189, "Table file decompression error. Possible table corruption (%s)",
@@ -326,7 +307,7 @@ void TKLDInternalDBTransactedAccessFile::DecodeImage(const std::vector<std::uint
         std::memcpy(Buffer, content, static_cast<std::size_t>(Count));
         return;
     }
-    EngineBuffer plain;
+    TKLDHeldBuffer plain;
     std::int32_t plainSize = header.DecompressedSize;
     if (!DecompressBuffer(header.CompressionAlgorithm, content, header.Size, plainSize, plain.Data()) ||
         plainSize < Count)
@@ -339,7 +320,7 @@ void TKLDInternalDBTransactedAccessFile::WriteFile(std::int32_t SessionID, const
                                                    std::uint8_t Algorithm, std::int32_t CompressionMode)
 {
     RequireOpened("WriteFile");
-    EngineBuffer packed;
+    TKLDHeldBuffer packed;
     const auto *in = static_cast<const std::uint8_t *>(Buffer);
     const std::int32_t decompressed = Count;
     // Nothing to compress in an empty content.
