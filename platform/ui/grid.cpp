@@ -158,11 +158,21 @@ private:
 // which the grid sets while it sorts.
 class GridItem : public QTableWidgetItem {
 public:
-    explicit GridItem(Qt::Alignment alignment) : QTableWidgetItem(UserType)
+    // The column's alignment is kept beside the item rather than among its
+    // values: a list makes thousands of cells, and a value costs each of them
+    // an allocation. An alignment set on the cell itself still comes first.
+    explicit GridItem(Qt::Alignment alignment) : QTableWidgetItem(UserType), FAlignment(alignment | Qt::AlignVCenter)
     {
-        setTextAlignment(alignment | Qt::AlignVCenter);
     }
     QTableWidgetItem *clone() const override { return new GridItem(*this); }
+
+    QVariant data(int role) const override
+    {
+        QVariant value = QTableWidgetItem::data(role);
+        if (role == Qt::TextAlignmentRole && !value.isValid())
+            return QVariant(FAlignment.toInt());
+        return value;
+    }
 
     bool operator<(const QTableWidgetItem &other) const override
     {
@@ -185,6 +195,9 @@ public:
         }
         return FrenchCollator(Qt::CaseSensitive).compare(a, b) < 0;
     }
+
+private:
+    Qt::Alignment FAlignment;
 };
 
 Grid::Grid(QWidget *parent, const QString &name) : QTableWidget(parent), Control(this, name)
@@ -257,6 +270,7 @@ int Grid::AddRow()
 {
     const int row = rowCount();
     setRowCount(row + 1);
+    const QSignalBlocker quiet(CellsChangeQuietly() ? model() : nullptr);
     for (int column = 0; column < columnCount(); ++column)
         ItemAt(column, row);
     return row;
@@ -289,6 +303,7 @@ QString Grid::Cell(int column, int row) const
 
 void Grid::SetCell(int column, int row, const QString &text)
 {
+    const QSignalBlocker quiet(CellsChangeQuietly() ? model() : nullptr);
     if (QTableWidgetItem *it = item(row, column)) {
         it->setText(text);
         return;
@@ -300,7 +315,11 @@ void Grid::SetCell(int column, int row, const QString &text)
     setItem(row, column, it);
 }
 
-void Grid::SetImage(int column, int row, const QIcon &icon) { ItemAt(column, row)->setIcon(icon); }
+void Grid::SetImage(int column, int row, const QIcon &icon)
+{
+    const QSignalBlocker quiet(CellsChangeQuietly() ? model() : nullptr);
+    ItemAt(column, row)->setIcon(icon);
+}
 
 int Grid::Rating(int column, int row) const
 {
@@ -310,6 +329,7 @@ int Grid::Rating(int column, int row) const
 
 void Grid::SetRating(int column, int row, int stars)
 {
+    const QSignalBlocker quiet(CellsChangeQuietly() ? model() : nullptr);
     ItemAt(column, row)->setData(Qt::DisplayRole, std::clamp(stars, 0, kMaxStars));
 }
 
@@ -388,8 +408,25 @@ void Grid::BeginUpdate()
 
 void Grid::EndUpdate()
 {
-    if (FUpdates > 0 && --FUpdates == 0)
-        setUpdatesEnabled(true);
+    if (FUpdates == 0 || --FUpdates > 0)
+        return;
+    if (FCellsChanged) {
+        FCellsChanged = false;
+        if (rowCount() > 0 && columnCount() > 0)
+            emit model()->dataChanged(model()->index(0, 0), model()->index(rowCount() - 1, columnCount() - 1));
+    }
+    setUpdatesEnabled(true);
+}
+
+// A cell's change tells the view at once (about 1.4K instructions a cell,
+// and a repaint of it when shown); under an update the view hears once, at
+// its end. Qt's own sorting moves rows as cells arrive and must hear each.
+bool Grid::CellsChangeQuietly()
+{
+    if (FUpdates == 0 || isSortingEnabled())
+        return false;
+    FCellsChanged = true;
+    return true;
 }
 
 void Grid::mouseReleaseEvent(QMouseEvent *event)

@@ -80,7 +80,9 @@ public:
     // Focuses the cell and opens its editor.
     void EditCell(int column, int row);
 
-    // Between the two the grid does not repaint; updates nest.
+    // Between the two the grid does not repaint, and the cells written tell
+    // the view (and itemChanged) nothing until the last EndUpdate, which
+    // tells it of every cell at once; updates nest.
     void BeginUpdate();
     void EndUpdate();
 
@@ -125,6 +127,9 @@ private:
     // A cell of the column's alignment and colour, not yet in the table.
     QTableWidgetItem *NewItem(int column) const;
     QTableWidgetItem *ItemAt(int column, int row);
+    // Whether a cell written now keeps its change from the view until
+    // EndUpdate; true marks the grid as having such changes.
+    bool CellsChangeQuietly();
     void SortBy(int column, Qt::SortOrder order);
 
     std::vector<Column> FColumns;
@@ -133,6 +138,7 @@ private:
     ColumnKind FSortingKind = ColumnKind::Text;
     SortType FSortingType = SortType::Alphabetic;
     int FUpdates = 0;
+    bool FCellsChanged = false;
     QPointer<QMenu> FPopupMenu;
 };
 

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "platform/ui/form.h"
 #include "platform/ui/grid.h"
@@ -85,6 +86,60 @@ TEST(GridTest, CellsOfCountedRowsTakeTheirColumnsLook)
     EXPECT_EQ(grid.Cell(left, 1), u"Bravo"_s);
     EXPECT_EQ(grid.Cell(right, added), u"3,00"_s);
     EXPECT_EQ(grid.item(0, right), nullptr);
+
+    // An alignment set on the cell itself wins over its column's, and a copy
+    // of a cell keeps its column's.
+    QTableWidgetItem *own = grid.item(1, left);
+    own->setTextAlignment(Qt::AlignCenter);
+    EXPECT_EQ(own->textAlignment(), int(Qt::AlignCenter));
+    const std::unique_ptr<QTableWidgetItem> copy(grid.item(added, right)->clone());
+    EXPECT_EQ(copy->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+}
+
+// Cells written under an update reach the view once, when the outermost
+// update ends, with every cell in the change; rows added meanwhile reach it
+// at once, and cells written outside an update each tell it.
+TEST(GridTest, CellsWrittenUnderAnUpdateReachTheViewAtItsEnd)
+{
+    ui::Form form;
+    new QVBoxLayout(&form);
+    auto *grid = new ui::Grid(&form, u"GrdContacts"_s);
+    form.layout()->addWidget(grid);
+    grid->AddColumn(u"Nom"_s);
+    grid->AddColumn(u"Ville"_s);
+    form.show();
+    QCoreApplication::processEvents();
+    std::vector<std::pair<QModelIndex, QModelIndex>> changes;
+    QObject::connect(grid->model(), &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex &from, const QModelIndex &to) { changes.emplace_back(from, to); });
+    {
+        const ui::GridUpdate outer(*grid);
+        {
+            const ui::GridUpdate inner(*grid);
+            grid->SetRowCount(2);
+            grid->SetCell(0, 0, u"DUPONT"_s);
+            grid->SetCell(1, 1, u"LYON"_s);
+            grid->SetCell(1, 1, u"NANTES"_s);
+        }
+        const int row = grid->AddRow();
+        grid->SetCell(0, row, u"MARTIN"_s);
+        EXPECT_EQ(grid->verticalHeader()->count(), 3);
+        EXPECT_TRUE(changes.empty());
+    }
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].first, grid->model()->index(0, 0));
+    EXPECT_EQ(changes[0].second, grid->model()->index(2, 1));
+    EXPECT_EQ(grid->Cell(1, 1), u"NANTES"_s);
+    EXPECT_EQ(grid->Cell(0, 2), u"MARTIN"_s);
+
+    changes.clear();
+    grid->SetCell(1, 2, u"BREST"_s);
+    grid->SetCell(1, 2, u"LILLE"_s);
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[1].first, grid->model()->index(2, 1));
+    EXPECT_EQ(changes[1].second, grid->model()->index(2, 1));
+    { const ui::GridUpdate nothing(*grid); }
+    EXPECT_EQ(changes.size(), 2u) << "an update that wrote no cell tells the view nothing";
 }
 
 // An edited cell reaches its column's validator once committed, with the
