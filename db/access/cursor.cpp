@@ -176,13 +176,20 @@ bool TKLDCursor::SetFieldAsItStands(const TKLDVariant &Value, std::int32_t Field
     const auto *from = static_cast<const unsigned char *>(Value.pData());
     if (size > 0 && (!from || (from < data + field.FMemoryDataSize && data < from + size)))
         return false;
-    // Cleared unless every byte is written; an empty text is its cleared
-    // bytes, as CopyDataToAddress leaves it.
+    // The bytes the value does not write are cleared; an empty text is its
+    // cleared bytes, as CopyDataToAddress leaves it. Numbers and dates are
+    // copied as what they are, not through a call.
     const bool copied = size > 1 || (size == 1 && !Value.IsStringDataType());
-    if (!copied || size < field.FMemoryDataSize)
-        std::memset(data, 0, static_cast<std::size_t>(field.FMemoryDataSize));
-    if (copied)
-        std::memcpy(data, from, static_cast<std::size_t>(size));
+    const auto written = static_cast<std::size_t>(copied ? size : 0);
+    const auto width = static_cast<std::size_t>(field.FMemoryDataSize);
+    switch (written) {
+    case 0: break;
+    case 4: std::memcpy(data, from, 4); break;
+    case 8: std::memcpy(data, from, 8); break;
+    default: std::memcpy(data, from, written);
+    }
+    if (written < width)
+        std::memset(data + written, 0, width - written);
     SetBitInBuffer(false, physical, RecordBuffer);
     return true;
 }

@@ -208,7 +208,7 @@ void TKLDLocalCursor::InternalPost(bool ToInsert)
     }
     ClearBLOBStreams(true);
     if (ToInsert) {
-        FErrorCode = table.InsertRecord(*this) ? kldecOK : kldecAddRecord;
+        FErrorCode = table.InsertRecordHeld(*this) ? kldecOK : kldecAddRecord;
         StoreRecordID(FCurrentRecordBuffer);
         FCurrentRecordBuffer[FBookmarkOffset + 6] = BookmarkInserted;
         return;

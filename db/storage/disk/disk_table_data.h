@@ -133,6 +133,7 @@ public:
     bool SetDirectBlob(TKLDStorageCursor &Cursor, std::int32_t FieldNo, const TKLDDirectBlob &Blob) override;
 
     bool InsertRecord(TKLDStorageCursor &Cursor) override;
+    bool InsertRecordHeld(TKLDStorageCursor &Cursor) override;
     bool DeleteRecord(TKLDStorageCursor &Cursor) override;
     // Only while no other process shares the file: a shared file's rows are
     // each locked and read again as they go.

@@ -242,6 +242,11 @@ TKLDGetRecordResult TKLDDiskTableData::GetRecordBuffer(TKLDStorageCursor &Cursor
 bool TKLDDiskTableData::InsertRecord(TKLDStorageCursor &Cursor)
 {
     const TKLDTableLock lock(*this);
+    return InsertRecordHeld(Cursor);
+}
+
+bool TKLDDiskTableData::InsertRecordHeld(TKLDStorageCursor &Cursor)
+{
     if (!FRecordManager)
         throw EKLDException(20135, "Nil pointer occured");
     // Refused before anything changes, the row, the count and the

@@ -179,6 +179,8 @@ public:
     virtual void ReleaseUnchangedBLOB(unsigned char *, std::int32_t) {}
 
     virtual bool InsertRecord(TKLDStorageCursor &Cursor) = 0;
+    // The same insert for a caller that holds the lock (Lock) already.
+    virtual bool InsertRecordHeld(TKLDStorageCursor &Cursor) { return InsertRecord(Cursor); }
     virtual bool DeleteRecord(TKLDStorageCursor &Cursor) = 0;
     // Deletes the rows IDs name, in that order, each as DeleteRecord deletes
     // the cursor's current row (its BLOBs, its index keys, the row), without
