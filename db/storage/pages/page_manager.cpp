@@ -148,6 +148,7 @@ TKLDPage *TKLDPageManager::ReadPageIntoCache(std::int32_t SessionID, std::int32_
     FSharedPages.Insert(page);
     page->ParentList = &FSharedPages;
     page->UseCount = 1;
+    ++FPagesInUse;
     return page;
 }
 
@@ -160,6 +161,7 @@ TKLDPage *TKLDPageManager::AddPage(std::int32_t SessionID, std::uint16_t PageTyp
     if (page->PageNo == -1)
         throw EKLDException(20064, "Invalid page number");
     page->UseCount = 1;
+    ++FPagesInUse;
     page->IsDirty = true;
     page->Reloaded = false;
     if (FPageHeaderSize > 0) {
@@ -214,6 +216,7 @@ void TKLDPageManager::PutPage(TKLDPage *aPage)
     if (aPage->IsDirty)
         ++FChangeStamp;
     if (--aPage->UseCount == 0) {
+        --FPagesInUse;
         aPage->Reloaded = false;
         if (!aPage->ParentList) {
             FreePage(aPage);
@@ -271,6 +274,8 @@ void TKLDPageManager::DropUnusedSharedPages()
 
 void TKLDPageManager::CheckSessionPagesReleased(std::int32_t SessionID) const
 {
+    if (FPagesInUse == 0)
+        return;
     for (std::int32_t i = 0; i < FSharedPages.Count(); ++i) {
         const TKLDPage *p = FSharedPages.Items(i);
         if (p->SessionID == SessionID && p->UseCount > 0)

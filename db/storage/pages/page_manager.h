@@ -138,7 +138,8 @@ protected:
         if (page->UseCount > 0 && page->SessionID != SessionID)
             ThrowPageInUse();
         page->SessionID = SessionID;
-        ++page->UseCount;
+        if (page->UseCount++ == 0)
+            ++FPagesInUse;
         return page;
     }
     TKLDPage *ReadPageIntoCache(std::int32_t SessionID, std::int32_t PageNo, std::uint16_t PageType);
@@ -178,6 +179,9 @@ private:
     std::int32_t FDirtyPageLimit = 512;
     std::uint64_t FChangeEpoch = 0;
     std::uint64_t FReleaseStamp = 0;
+    // Pages of every list with a use count above 0: while none is, no
+    // session holds a page, and a commit's check needs no scan.
+    std::int64_t FPagesInUse = 0;
     TKLDSortedPageList FSharedPages;
     // Entries are never taken out: a pointer to one stays valid.
     std::vector<std::unique_ptr<TKLDSessionPageInfo>> FSessions;

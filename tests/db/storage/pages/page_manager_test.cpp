@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -386,6 +388,45 @@ TEST_F(PageManagerTest, SessionsAndPageTypes)
     m.PutPage(m.GetPage(1, 3, TKLDPageManager::AnyPageType, false));
     EXPECT_EQ(NativeErrorOf([&] { m.GetPage(1, 77, 10, false); }), 20299);
     EXPECT_EQ(m.SharedPages().Find(77), nullptr);
+}
+
+// A commit must see a shared page still held, whichever way it was taken and
+// whatever the session did with other pages meanwhile.
+TEST_F(PageManagerTest, ACommitIsRefusedWhileASharedPageIsHeld)
+{
+    const struct {
+        const char *Case;
+        std::function<std::vector<TKLDPage *>()> Hold;
+    } cases[] = {
+        {"read into the cache", [&] { return std::vector{m.GetPage(1, 2, 10, false)}; }},
+        {"served from the cache again", [&] { return std::vector{m.GetPage(1, 2, 10, false)}; }},
+        {"held twice, put once",
+         [&] {
+             TKLDPage *p = m.GetPage(1, 2, 10, false);
+             m.PutPage(m.GetPage(1, 2, 10, false));
+             return std::vector{p};
+         }},
+        {"beside a page added and put",
+         [&] {
+             TKLDPage *p = m.GetPage(1, 1, 10, false);
+             m.PutPage(m.AddPage(1, 11));
+             return std::vector{p};
+         }},
+        {"two held, one put",
+         [&] {
+             TKLDPage *p = m.GetPage(1, 1, 10, false);
+             m.PutPage(m.GetPage(1, 2, 10, false));
+             return std::vector{p};
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Case);
+        const std::vector<TKLDPage *> held = c.Hold();
+        EXPECT_EQ(NativeErrorOf([&] { m.ApplyChanges(1); }), 20152);
+        for (TKLDPage *p : held)
+            m.PutPage(p);
+        EXPECT_EQ(NativeErrorOf([&] { m.ApplyChanges(1); }), 0);
+    }
 }
 
 TEST_F(PageManagerTest, AddedAndRemovedPages)
