@@ -263,7 +263,7 @@ TKLDPageItemID TKLDBTreeRecordIndex::RecordIDAt(std::int32_t SessionID, const TK
     TKLDPageItemID id;
     if (Path.Count > 0) {
         const TKLDKeyPathItem &at = Path.Last();
-        if (at.EntryNo >= 0 && at.EntryNo < k.EntryCount && KeptLeafOf(SessionID, at.PageNo)) {
+        if (at.EntryNo >= 0 && at.EntryNo < k.EntryCount && KeptLeafOf(pm, SessionID, at.PageNo)) {
             std::memcpy(&id, k.Page->PageData() + k.References + std::int64_t(at.EntryNo) * k.EntrySize, sizeof id);
             return id;
         }
@@ -416,38 +416,50 @@ bool TKLDBTreeRecordIndex::FindInLastLeaf(std::int32_t SessionID, bool First, co
     return true;
 }
 
-bool TKLDBTreeRecordIndex::FindNearbyOneInt32(std::int32_t SessionID, bool First,
-                                              const TKLDScanSearchCondition &Condition, TKLDKeyPath *Path,
-                                              std::optional<TKLDPageItemID> *FoundRecordID)
+const TKLDBTreeRecordIndex::KeptLeaf *TKLDBTreeRecordIndex::NearbyLeafOf(std::int32_t SessionID, bool First,
+                                                                         const TKLDScanSearchCondition &Condition,
+                                                                         std::int32_t &Key)
 {
     // The key: one ascending whole number, compared alone, held whole in
     // the short key, not NULL.
     const std::vector<TKLDKeyPart> &parts = FKeyRef.Parts;
-    if (!First || parts.empty() || !Condition.KeyRecordBuffer || std::clamp<std::int32_t>(Condition.KeyFieldCount, 0, FKeyRef.GetPartCount()) != 1 ||
+    if (!First || parts.empty() || !Condition.KeyRecordBuffer ||
+        std::clamp<std::int32_t>(Condition.KeyFieldCount, 0, FKeyRef.GetPartCount()) != 1 ||
         FKeyRef.FShortKeySize != FKeyRef.FFullKeySize)
-        return false;
+        return nullptr;
     const TKLDKeyPart &part = parts.front();
     if (part.DataType != bftSignedInt32 || part.Descending || part.OffsetInShortKeyBuffer != 0 ||
         part.AddedSize != 0 || part.ShortSize != 1 + static_cast<std::int32_t>(sizeof(std::int32_t)) ||
         IsBitSet(part.FieldNo, Condition.KeyRecordBuffer))
-        return false;
+        return nullptr;
     // As FindInLastLeaf: the leaf the last search ended in, while nothing
-    // changed since, and the neighbour passed over in it. The leaf is kept
-    // in memory, so a miss costs a few probes: it is tried from the first
-    // search that lands in a new leaf, not only from the second.
-    LastSearch &last = FLastSearch;
-    TKLDPageManager &pm = PageManager();
+    // changed since. The leaf is kept in memory, so a miss costs a few
+    // probes: it is tried from the first search that lands in a new leaf,
+    // not only from the second.
+    const LastSearch &last = FLastSearch;
+    const TKLDPageManager &pm = PageManager();
     if (last.SessionID != SessionID || last.Stamp != pm.ChangeStamp() ||
         last.RootPageNo != FIndexDef->FRootPageNo || last.Path.Count < 2)
-        return false;
-    const KeptLeaf *kept = KeptLeafOf(SessionID, last.Path.Last().PageNo);
+        return nullptr;
+    const KeptLeaf *kept = KeptLeafOf(pm, SessionID, last.Path.Last().PageNo);
+    if (kept)
+        std::memcpy(&Key, Condition.KeyRecordBuffer + part.OffsetInRecordBuffer, sizeof Key);
+    return kept;
+}
+
+bool TKLDBTreeRecordIndex::FindNearbyOneInt32(std::int32_t SessionID, bool First,
+                                              const TKLDScanSearchCondition &Condition, TKLDKeyPath *Path,
+                                              std::optional<TKLDPageItemID> *FoundRecordID)
+{
+    std::int32_t key = 0;
+    const KeptLeaf *kept = NearbyLeafOf(SessionID, First, Condition, key);
     if (!kept)
         return false;
-    std::int32_t key;
-    std::memcpy(&key, Condition.KeyRecordBuffer + part.OffsetInRecordBuffer, sizeof key);
+    // The entry found needs its neighbour passed over in the leaf.
     const std::optional<std::int32_t> found = FindOneInt32(*kept, key, Condition.Condition);
     if (!found || *found <= 0)
         return false;
+    LastSearch &last = FLastSearch;
     last.Path.Last().EntryNo = *found;
     if (Path)
         Path->Assign(last.Path);
@@ -460,12 +472,53 @@ bool TKLDBTreeRecordIndex::FindNearbyOneInt32(std::int32_t SessionID, bool First
     return true;
 }
 
-const TKLDBTreeRecordIndex::KeptLeaf *TKLDBTreeRecordIndex::KeptLeafOf(std::int32_t SessionID, std::int32_t PageNo)
+bool TKLDBTreeRecordIndex::FindRangeNearby(std::int32_t SessionID, const TKLDScanSearchCondition &Start,
+                                           const TKLDScanSearchCondition &End, std::vector<TKLDPageItemID> &Ids)
+{
+    Ids.clear();
+    const bool below = End.Condition == scLower;
+    std::int32_t from = 0, to = 0;
+    if (FIndexDef->FRootPageNo == -1 || Start.PartialCompare || End.PartialCompare ||
+        (Start.Condition != scGreater && Start.Condition != scGreaterEqual) ||
+        (!below && End.Condition != scLowerEqual) || End.IndexID != Start.IndexID || !End.KeyRecordBuffer ||
+        std::clamp<std::int32_t>(End.KeyFieldCount, 0, FKeyRef.GetPartCount()) != 1)
+        return false;
+    const KeptLeaf *kept = NearbyLeafOf(SessionID, true, Start, from);
+    // The end's key: the same column, in a record buffer of the same layout.
+    const TKLDKeyPart &part = FKeyRef.Parts.front();
+    if (!kept || IsBitSet(part.FieldNo, End.KeyRecordBuffer))
+        return false;
+    std::memcpy(&to, End.KeyRecordBuffer + part.OffsetInRecordBuffer, sizeof to);
+    // As FindNearbyOneInt32: the first entry of the range has its neighbour
+    // passed over in the leaf, and the range ends within the leaf too.
+    const std::optional<std::int32_t> found = FindOneInt32(*kept, from, Start.Condition);
+    if (!found || *found <= 0)
+        return false;
+    const std::uint8_t *data = kept->Page->PageData();
+    for (std::int32_t e = *found; e < kept->EntryCount; ++e) {
+        const std::uint8_t *entry = data + kept->Keys + std::int64_t(e) * kept->EntrySize;
+        if (entry[0] == 1)
+            return false;
+        std::int32_t value;
+        std::memcpy(&value, entry + 1, sizeof value);
+        if (below ? value >= to : value > to)
+            return true;
+        if (Ids.size() == Ids.capacity())
+            return false;
+        TKLDPageItemID id;
+        std::memcpy(&id, data + kept->References + std::int64_t(e) * kept->EntrySize, sizeof id);
+        Ids.push_back(id);
+    }
+    return false;
+}
+
+const TKLDBTreeRecordIndex::KeptLeaf *TKLDBTreeRecordIndex::KeptLeafOf(const TKLDPageManager &PM,
+                                                                       std::int32_t SessionID,
+                                                                       std::int32_t PageNo) const
 {
     const KeptLeaf &k = FKeptLeaf;
-    TKLDPageManager &pm = PageManager();
-    if (PageNo != k.PageNo || k.SessionID != SessionID || k.ChangeStamp != pm.ChangeStamp() ||
-        k.ReleaseStamp != pm.ReleaseStamp() || pm.MultiUser() || k.Page->UseCount != 0)
+    if (PageNo != k.PageNo || k.SessionID != SessionID || k.ChangeStamp != PM.ChangeStamp() ||
+        k.ReleaseStamp != PM.ReleaseStamp() || PM.MultiUser() || k.Page->UseCount != 0)
         return nullptr;
     return &k;
 }

@@ -59,6 +59,9 @@ public:
     // In the leaf the last search ended in, as FindByCondition searches it.
     std::optional<TKLDPageItemID> FindUniqueKeyNearby(std::int32_t SessionID,
                                                       const TKLDScanSearchCondition &Equality) override;
+    // In the same leaf, read entry after entry.
+    bool FindRangeNearby(std::int32_t SessionID, const TKLDScanSearchCondition &Start,
+                         const TKLDScanSearchCondition &End, std::vector<TKLDPageItemID> &Ids) override;
     std::int64_t GetApproxRangeRecordCount(std::int32_t SessionID, std::int64_t TableRecordCount,
                                            const TKLDScanSearchCondition &RangeCondition1,
                                            const TKLDScanSearchCondition &RangeCondition2) override;
@@ -169,8 +172,13 @@ private:
     // takes the general search. Path (nil: not wanted) is set to the entry.
     bool FindNearbyOneInt32(std::int32_t SessionID, bool First, const TKLDScanSearchCondition &Condition,
                             TKLDKeyPath *Path, std::optional<TKLDPageItemID> *FoundRecordID);
-    // FKeptLeaf when it holds leaf PageNo for the session and is trusted.
-    const KeptLeaf *KeptLeafOf(std::int32_t SessionID, std::int32_t PageNo);
+    // The kept leaf FindNearbyOneInt32 searches for Condition, and its key;
+    // nullptr when it takes the general search.
+    const KeptLeaf *NearbyLeafOf(std::int32_t SessionID, bool First, const TKLDScanSearchCondition &Condition,
+                                 std::int32_t &Key);
+    // FKeptLeaf when it holds leaf PageNo for the session and is trusted;
+    // PM is the index's page manager.
+    const KeptLeaf *KeptLeafOf(const TKLDPageManager &PM, std::int32_t SessionID, std::int32_t PageNo) const;
     // The entry a search by Operator from the first of Leaf finds for a key
     // of one whole number (KeyRef::ComparesOneInt32, ascending), read from
     // its bytes in place: -1 when none, nullopt when an entry holding NULL

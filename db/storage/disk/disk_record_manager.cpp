@@ -8,6 +8,7 @@
 #include "db/storage/common/stream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <vector>
@@ -330,10 +331,24 @@ void TKLDDiskRecordManager::CommitKeptPage()
     FKeepPending = -1;
 }
 
-const TKLDRowTests *TKLDDiskRecordManager::DiskRowTests(const TKLDNavigationInfo &Info)
+const TKLDRowTests *TKLDDiskRecordManager::DiskRowTests(TKLDNavigationInfo &Info)
 {
     if (!Info.RowTests)
         return nullptr;
+    // A further move of the request last checked: its tests and the fields'
+    // places stand as they were.
+    if (FDiskRowTestsValid && Info.RowTestsMark != 0 && Info.RowTestsMark == FDiskRowTestsMark &&
+        Info.RowTests == FDiskRowTestsFor)
+        return &FDiskRowTests;
+    // Each check gets a mark of its own, so that no other request, of this
+    // table or another, is taken for the one checked.
+    static std::atomic<std::uint64_t> marks{0};
+    const auto checked = [&] {
+        FDiskRowTestsFor = Info.RowTests;
+        FDiskRowTestsMark = ++marks;
+        Info.RowTestsMark = FDiskRowTestsMark;
+        return &FDiskRowTests;
+    };
     const TKLDFieldDefs &defs = LFieldManager->FieldDefs();
     // The definition of the field a test reads, when the test reads it where
     // the row's copy puts it.
@@ -376,7 +391,7 @@ const TKLDRowTests *TKLDDiskRecordManager::DiskRowTests(const TKLDNavigationInfo
         for (std::size_t i = 0; i < source.size() && all; ++i)
             all = stands(stands, source[i], FDiskRowTests[i]);
         if (all)
-            return &FDiskRowTests;
+            return checked();
     }
     FDiskRowTestsValid = false;
     // Each test, those of an OR's groups too, moved to where the stored row
@@ -403,7 +418,7 @@ const TKLDRowTests *TKLDDiskRecordManager::DiskRowTests(const TKLDNavigationInfo
     }
     FDiskRowTestsSource = source;
     FDiskRowTestsValid = true;
-    return &FDiskRowTests;
+    return checked();
 }
 
 std::int32_t TKLDDiskRecordManager::PassingSlot(const TKLDRowTests &Tests, const std::uint8_t *Bits,

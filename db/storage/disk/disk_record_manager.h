@@ -149,7 +149,7 @@ private:
     std::int32_t PassingSlot(const TKLDRowTests &Tests, const std::uint8_t *Bits, TKLDNavigationInfo &Info) const;
     // Info's row tests made for the stored row's layout; nullptr when there
     // are none or one tests a value elsewhere than the row's copy puts it.
-    const TKLDRowTests *DiskRowTests(const TKLDNavigationInfo &Info);
+    const TKLDRowTests *DiskRowTests(TKLDNavigationInfo &Info);
 
     TKeptPage FKeptPage;
     std::int32_t FKeepPending = -1;
@@ -160,6 +160,10 @@ private:
     // row it finds.
     TKLDRowTests FDiskRowTestsSource;
     bool FDiskRowTestsValid = false;
+    // The request FDiskRowTests were last checked for, by its tests and the
+    // mark left in it (TKLDNavigationInfo::RowTestsMark).
+    const TKLDRowTests *FDiskRowTestsFor = nullptr;
+    std::uint64_t FDiskRowTestsMark = 0;
     // The tests of the move under way, and whether its last row failed them.
     const TKLDRowTests *FMoveTests = nullptr;
     bool FRowPassedOver = false;

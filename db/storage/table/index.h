@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class TKLDIndexManager;
 class TKLDIndexPositionCache;
@@ -26,6 +27,9 @@ struct TKLDIndexSearchInfo {
     // key against the bound, or reads only the first entry of a unique key.
     bool OpenEnd = false;
     TKLDKeyPath CurrentPosition;
+    // The records of a range found within one leaf (FindRangeNearby), their
+    // room kept from one search to the next.
+    std::vector<TKLDPageItemID> NearbyIDs;
 
     // As made anew, for another scan (the position emptied: the scan's
     // first step sets it).
@@ -108,6 +112,16 @@ public:
     virtual std::optional<TKLDPageItemID> FindUniqueKeyNearby(std::int32_t, const TKLDScanSearchCondition &)
     {
         return std::nullopt;
+    }
+    // The records of the entries a forward read from Start (scGreater or
+    // scGreaterEqual) visits before the first entry whose key reaches End
+    // (scLower or scLowerEqual, the same one-column key), in key order, when
+    // the index finds them all without a scan's steps and they are at most
+    // Ids' capacity; False to scan.
+    virtual bool FindRangeNearby(std::int32_t, const TKLDScanSearchCondition &, const TKLDScanSearchCondition &,
+                                 std::vector<TKLDPageItemID> &)
+    {
+        return false;
     }
     virtual std::int64_t GetApproxRangeRecordCount(std::int32_t SessionID,
                                                    std::int64_t TableRecordCount,

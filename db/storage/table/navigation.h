@@ -44,4 +44,8 @@ struct TKLDNavigationInfo {
     const TKLDRowTests *RowTests = nullptr;
     // Set by a record manager whose move gave a row that passed RowTests.
     bool RowTestsPassed = false;
+    // Left by a record manager that checked RowTests against its stored
+    // layout: the moves of one request keep the same tests, and while the
+    // manager holds the same mark they are not checked again. 0: not checked.
+    std::uint64_t RowTestsMark = 0;
 };

@@ -1325,6 +1325,18 @@ TKLDKeyLookup FindInIndexRange(TKLDTableData &Table, TKLDStorageCursor &Cursor, 
                 return TKLDKeyLookup::Missing;
             return !Accept || Accept(Buffer.data()) ? TKLDKeyLookup::Found : TKLDKeyLookup::Missing;
         }
+    // A short range within the leaf the last search ended in: its entries
+    // are read from the leaf, the records past its end not at all.
+    if (testEnd) {
+        std::vector<TKLDPageItemID> &ids = Info.NearbyIDs;
+        ids.reserve(16);
+        if (index.FindRangeNearby(sessionID, Start, *End, ids)) {
+            for (const TKLDPageItemID &near : ids)
+                if (ReadByID(Table, sessionID, near, Buffer.data()) && (!Accept || Accept(Buffer.data())))
+                    return TKLDKeyLookup::Found;
+            return TKLDKeyLookup::Missing;
+        }
+    }
     TKLDPageItemID id;
     while (index.FindRecord(sessionID, !Info.Started, true, &Start, End, Buffer.data(), id, &Info)) {
         if (!ReadByID(Table, sessionID, id, Buffer.data())) {

@@ -1189,6 +1189,21 @@ TEST_F(ShortcutPaths, RowTestsAgreeWithTheFilterTheyStandFor)
                 EXPECT_EQ(Column("SELECT id FROM " + name + " WHERE " + where), plain)
                     << name << ": " << where << " run " << run;
         }
+        // A pass whose rows each start a pass of their own, over the same
+        // table or one of another layout, with other tests: the two take
+        // turns on one table's rows and each keeps its own tests.
+        if (count == 300)
+            for (const std::string &inner : {name, std::string("t")}) {
+                const std::string column = inner == "t" ? "c.v" : "c.a";
+                const auto sql = [&](const std::string &Plain) {
+                    return "SELECT o.id, (SELECT COUNT(*) FROM " + inner + " c WHERE " + column + Plain +
+                           " = o.a), (SELECT COUNT(*) FROM " + inner + " c WHERE " + column + Plain +
+                           " > 1) FROM " + name + " o WHERE o.b" + Plain + " = 1 ORDER BY o.id";
+                };
+                const std::vector<std::string> plain = RowsAsRead(sql(" + 0"));
+                EXPECT_GT(plain.size(), 50u) << inner;
+                EXPECT_EQ(RowsAsRead(sql("")), plain) << name << " inside " << inner;
+            }
         const std::string before = Column("SELECT id FROM " + name + " WHERE a <= 1 AND id + 0 > 0");
         Exec("UPDATE " + name + " SET b = 7 WHERE a <= 1");
         EXPECT_EQ(Column("SELECT id FROM " + name + " WHERE b + 0 = 7"), before) << name;
@@ -1590,6 +1605,16 @@ TEST_F(ShortcutPaths, KeyLookUpsAcrossLeavesAnswerAsEveryRowRead)
         "SELECT a.id FROM o a WHERE EXISTS (SELECT b.id FROM k b WHERE b.id%s > a.x AND b.id%s < a.x + 4 AND "
         "b.v > 50) ORDER BY a.id",
         "SELECT a.id, (SELECT COUNT(*) FROM k b WHERE b.id%s >= a.x AND b.id%s <= a.x + 9) FROM o a ORDER BY a.id",
+        // Closed ends, and windows holding no key, a few keys, and more
+        // keys than are taken from a leaf at once.
+        "SELECT a.id FROM o a WHERE EXISTS (SELECT b.id FROM k b WHERE b.id%s >= a.x AND b.id%s <= a.x + 6 AND "
+        "b.v > 80) ORDER BY a.id",
+        "SELECT a.id FROM o a WHERE NOT EXISTS (SELECT b.id FROM k b WHERE b.id%s > a.x AND b.id%s < a.x + 1) "
+        "ORDER BY a.id",
+        "SELECT a.id FROM o a WHERE EXISTS (SELECT b.id FROM k b WHERE b.id%s > a.x AND b.id%s < a.x + 30 AND "
+        "b.v > 90) ORDER BY a.id",
+        "SELECT a.id FROM o a WHERE EXISTS (SELECT b.id FROM k b WHERE b.id%s > a.x AND b.id%s <= a.x + 60 AND "
+        "b.v > 95) ORDER BY a.id",
     };
     for (const char *shape : shapes)
         ExpectIndexedReadsAsPlain(shape);
