@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -84,9 +85,14 @@ void Escape(Xml &out, QStringView text)
 {
     const char16_t *chars = text.utf16();
     const qsizetype size = text.size();
-    const auto plain = [](char16_t u) {
-        return u >= 0x20 && u < 0x80 && u != u'&' && u != u'<' && u != u'>' && u != u'"';
-    };
+    // One look-up a character: the test below runs on every byte of a sheet.
+    static constexpr auto kPlain = [] {
+        std::array<bool, 0x80> plain{};
+        for (char16_t u = 0x20; u < 0x80; ++u)
+            plain[u] = u != u'&' && u != u'<' && u != u'>' && u != u'"';
+        return plain;
+    }();
+    const auto plain = [](char16_t u) { return u < 0x80 && kPlain[u]; };
     for (qsizetype i = 0; i < size;) {
         if (plain(chars[i])) {
             // At most the rest of the text, all of it one byte a character.
