@@ -47,13 +47,16 @@ int Paginate(TLetterDocument &Doc, QPagedPaintDevice &Device)
 {
     const Margins &m = Doc.PrintMargins;
     const int dpiX = Device.logicalDpiX(), dpiY = Device.logicalDpiY();
+    // The margin before the layout is asked for: a merge's document has no
+    // layout yet, and changing the margin under one marks every block of
+    // it to be laid out again.
+    Doc.setDocumentMargin(0);
     Doc.documentLayout()->setPaintDevice(&Device);
     // Each block keeps the glyphs its layout shaped: else painting shapes
     // every line again, a sixth of a merge's printing. An edit or another
     // page size lays the block out, and shapes it, anew.
     for (QTextBlock block = Doc.begin(); block.isValid(); block = block.next())
         block.layout()->setCacheEnabled(true);
-    Doc.setDocumentMargin(0);
     Doc.setPageSize(QSizeF(Pixels(std::max(1.0, kPageWidthMM - m.Left - m.Right), dpiX),
                            Pixels(std::max(1.0, kPageHeightMM - m.Top - m.Bottom), dpiY)));
     return Doc.pageCount();

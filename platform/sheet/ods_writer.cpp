@@ -4,6 +4,8 @@
 // the format asks.
 
 #include <QDateTime>
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -17,27 +19,88 @@ namespace {
 
 const char *const kMimeType = "application/vnd.oasis.opendocument.spreadsheet";
 
+// The XML as it is written: bytes appended through a pointer into room made
+// ahead, doubled as it fills. A sheet holds a million cells of a few
+// appends each, and QByteArray's own appends check, detach and grow the
+// array at every call.
+class Xml {
+public:
+    Xml() = default;
+    explicit Xml(QByteArray Start) : FBytes(std::move(Start)), FUsed(FBytes.size()) { FData = FBytes.data(); }
+
+    // Room for N more bytes, good until the next call; Advance says how
+    // many were written.
+    char *Room(qsizetype N)
+    {
+        if (FUsed + N > FBytes.size())
+            Grow(N);
+        return FData + FUsed;
+    }
+    void Advance(qsizetype N) { FUsed += N; }
+
+    // A literal, its length known when compiled.
+    template <std::size_t N> void Put(const char (&Text)[N])
+    {
+        std::memcpy(Room(N - 1), Text, N - 1);
+        FUsed += static_cast<qsizetype>(N - 1);
+    }
+    Xml &operator+=(QByteArrayView Bytes)
+    {
+        if (!Bytes.isEmpty()) {
+            std::memcpy(Room(Bytes.size()), Bytes.data(), static_cast<std::size_t>(Bytes.size()));
+            FUsed += Bytes.size();
+        }
+        return *this;
+    }
+    Xml &operator+=(char C)
+    {
+        *Room(1) = C;
+        ++FUsed;
+        return *this;
+    }
+
+    QByteArray Take() &&
+    {
+        FBytes.resize(FUsed);
+        return std::move(FBytes);
+    }
+
+private:
+    void Grow(qsizetype N)
+    {
+        FBytes.resize(std::max({FUsed + N, 2 * FBytes.size(), qsizetype(4096)}));
+        FData = FBytes.data();
+    }
+
+    QByteArray FBytes;
+    char *FData = nullptr;
+    qsizetype FUsed = 0;
+};
+
 // Text as XML character data or attribute value. Characters XML 1.0 cannot
 // carry (control characters other than tab and line ends) are dropped.
 // ASCII that needs no escape goes into out a run at a time, the rest
 // through UTF-8 in runs: a sheet holds a million cells, mostly ASCII.
-void Escape(QByteArray &out, QStringView text)
+void Escape(Xml &out, QStringView text)
 {
     const char16_t *chars = text.utf16();
     const qsizetype size = text.size();
-    const auto plain = [](char16_t u) {
-        return u >= 0x20 && u < 0x80 && u != u'&' && u != u'<' && u != u'>' && u != u'"';
-    };
+    // One look-up a character: the test below runs on every byte of a sheet.
+    static constexpr auto kPlain = [] {
+        std::array<bool, 0x80> plain{};
+        for (char16_t u = 0x20; u < 0x80; ++u)
+            plain[u] = u != u'&' && u != u'<' && u != u'>' && u != u'"';
+        return plain;
+    }();
+    const auto plain = [](char16_t u) { return u < 0x80 && kPlain[u]; };
     for (qsizetype i = 0; i < size;) {
-        qsizetype end = i;
-        while (end < size && plain(chars[end]))
-            ++end;
-        if (end > i) {
-            const qsizetype at = out.size();
-            out.resize(at + (end - i));
-            char *to = out.data() + at;
-            for (; i < end; ++i)
+        if (plain(chars[i])) {
+            // At most the rest of the text, all of it one byte a character.
+            char *const start = out.Room(size - i);
+            char *to = start;
+            for (; i < size && plain(chars[i]); ++i)
                 *to++ = static_cast<char>(chars[i]);
+            out.Advance(to - start);
             continue;
         }
         if (chars[i] >= 0x80) {
@@ -49,25 +112,23 @@ void Escape(QByteArray &out, QStringView text)
             continue;
         }
         switch (chars[i++]) {
-        case u'&': out += "&amp;"; break;
-        case u'<': out += "&lt;"; break;
-        case u'>': out += "&gt;"; break;
-        case u'"': out += "&quot;"; break;
-        case u'\n': out += "&#10;"; break;
-        case u'\r': out += "&#13;"; break;
-        case u'\t': out += "&#9;"; break;
+        case u'&': out.Put("&amp;"); break;
+        case u'<': out.Put("&lt;"); break;
+        case u'>': out.Put("&gt;"); break;
+        case u'"': out.Put("&quot;"); break;
+        case u'\n': out.Put("&#10;"); break;
+        case u'\r': out.Put("&#13;"); break;
+        case u'\t': out.Put("&#9;"); break;
         default: break;
         }
     }
 }
 
-// A literal appended straight into the buffer's room: a cell takes four or
-// five of them, and the general insert's checks cost more than the copy.
-template <std::size_t N> void Put(QByteArray &out, const char (&text)[N])
+void Escape(QByteArray &out, QStringView text)
 {
-    const qsizetype at = out.size();
-    out.resize(at + static_cast<qsizetype>(N - 1));
-    std::memcpy(out.data() + at, text, N - 1);
+    Xml xml(std::move(out));
+    Escape(xml, text);
+    out = std::move(xml).Take();
 }
 
 QDateTime FromSerial(double Serial)
@@ -138,11 +199,11 @@ QByteArray SheetReference(const QString &Name)
     return out + "'";
 }
 
-void WriteCell(QByteArray &out, CellStyles &styles, const Cell &cell)
+void WriteCell(Xml &out, CellStyles &styles, const Cell &cell)
 {
-    Put(out, "<table:table-cell");
+    out.Put("<table:table-cell");
     if (const QByteArray style = styles.For(cell); !style.isEmpty()) {
-        Put(out, " table:style-name=\"");
+        out.Put(" table:style-name=\"");
         out += style;
         out += '"';
     }
@@ -150,21 +211,30 @@ void WriteCell(QByteArray &out, CellStyles &styles, const Cell &cell)
     switch (cell.Kind) {
     case CellKind::Text:
         if (cell.Text.isEmpty()) {
-            Put(out, "/>");
+            out.Put("/>");
             return;
         }
-        Put(out, " office:value-type=\"string\"><text:p>");
+        out.Put(" office:value-type=\"string\"><text:p>");
         Escape(out, cell.Text);
-        Put(out, "</text:p></table:table-cell>");
+        out.Put("</text:p></table:table-cell>");
         return;
     case CellKind::Number: {
+        // The number's text is ASCII with nothing to escape, shown with a
+        // decimal comma.
         const QString number = NumberText(cell.Number);
-        Put(out, " office:value-type=\"float\" office:value=\"");
-        out += number.toLatin1();
-        out += '"';
-        shown = number;
-        shown.replace(u'.', u',');
-        break;
+        const qsizetype length = number.size();
+        out.Put(" office:value-type=\"float\" office:value=\"");
+        char *to = out.Room(length);
+        for (qsizetype i = 0; i < length; ++i)
+            to[i] = static_cast<char>(number[i].unicode());
+        out.Advance(length);
+        out.Put("\"><text:p>");
+        to = out.Room(length);
+        for (qsizetype i = 0; i < length; ++i)
+            to[i] = number[i] == u'.' ? ',' : static_cast<char>(number[i].unicode());
+        out.Advance(length);
+        out.Put("</text:p></table:table-cell>");
+        return;
     }
     case CellKind::Boolean:
         out += cell.Boolean ? " office:value-type=\"boolean\" office:boolean-value=\"true\""
@@ -192,22 +262,22 @@ void WriteCell(QByteArray &out, CellStyles &styles, const Cell &cell)
         break;
     }
     }
-    Put(out, "><text:p>");
+    out.Put("><text:p>");
     Escape(out, shown);
-    Put(out, "</text:p></table:table-cell>");
+    out.Put("</text:p></table:table-cell>");
 }
 
-void WriteRow(QByteArray &out, CellStyles &styles, const Row &row)
+void WriteRow(Xml &out, CellStyles &styles, const Row &row)
 {
-    Put(out, "<table:table-row>");
+    out.Put("<table:table-row>");
     if (row.Cells.empty())
-        Put(out, "<table:table-cell/>");
+        out.Put("<table:table-cell/>");
     for (const Cell &cell : row.Cells)
         WriteCell(out, styles, cell);
-    Put(out, "</table:table-row>");
+    out.Put("</table:table-row>");
 }
 
-void WriteTable(QByteArray &body, QByteArray &columnStyles, int &columnStyleCount, CellStyles &styles,
+void WriteTable(Xml &body, QByteArray &columnStyles, int &columnStyleCount, CellStyles &styles,
                 const Worksheet &sheet)
 {
     if (sheet.Rows.size() > static_cast<std::size_t>(kMaxRows))
@@ -293,7 +363,8 @@ QByteArray Settings(const Workbook &Book)
 void WriteOds(const Workbook &Book, const QString &Path)
 {
     CellStyles styles;
-    QByteArray body, columnStyles;
+    Xml body;
+    QByteArray columnStyles;
     int columnStyleCount = 0;
     for (const Worksheet &sheet : Book.Sheets)
         WriteTable(body, columnStyles, columnStyleCount, styles, sheet);
@@ -309,7 +380,7 @@ void WriteOds(const Workbook &Book, const QString &Path)
     content += columnStyles;
     styles.Write(content);
     content += "</office:automatic-styles><office:body><office:spreadsheet>";
-    content += body;
+    content += std::move(body).Take();
     content += "</office:spreadsheet></office:body></office:document-content>";
 
     const QByteArray manifest =

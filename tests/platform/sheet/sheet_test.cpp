@@ -173,6 +173,9 @@ TEST(SheetWriters, OdsCellsKeepTheirBytes)
         {[](sheet::Row &r) { r.AddText(QString::fromUtf16(u"\xD83D\x01\xDE00\x7F\u00E9z")); },
          "<text:p>??\x7f\xc3\xa9z</text:p>"},
         {[](sheet::Row &r) { r.AddText(QString()); }, "<table:table-row><table:table-cell/></table:table-row>"},
+        // Longer than the room the writer starts with, ending in escapes.
+        {[](sheet::Row &r) { r.AddText(QString(40000, u'a') + u"<é"_s); },
+         "<text:p>" + QByteArray(40000, 'a') + "&lt;\xc3\xa9</text:p></table:table-cell></table:table-row>"},
         {[](sheet::Row &r) { r.AddNumber(-0.25); },
          "<table:table-cell office:value-type=\"float\" office:value=\"-0.25\"><text:p>-0,25</text:p>"},
         {[](sheet::Row &r) { r.AddNumber(100000); }, "office:value=\"1e+05\"><text:p>1e+05</text:p>"},
