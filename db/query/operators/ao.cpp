@@ -1063,6 +1063,8 @@ void TKLDAO::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDStorag
     FIsRootAO = IsRootAO;
     if (!FIsAOTable && FFilterExpr)
         FFilterExpr->AssignAO(this, ParentQueryAO, ParentCursor);
+    if (FKeepsChild && FLeftAO && FLeftAO->FIsAOTable)
+        static_cast<TKLDAOTable &>(*FLeftAO).KeepOrderForNextRun();
     if (FLeftAO)
         FLeftAO->Execute(false, ParentQueryAO, ParentCursor);
     if (FRightAO)
@@ -1088,6 +1090,8 @@ void TKLDAO::Materialize()
         FKept->IndexFields = FResultIndexFieldsList;
         FKept->IndexWays = FResultIndexAscDescFieldsList;
         FKept->IndexCases = FResultIndexCaseInsFieldsList;
+        FKept->TopRowCount = FTopRowCount;
+        FKept->FirstRowNo = FFirstRowNo;
     }
     FStoredLinks = StoredLinks();
     CreateResultTable();
@@ -1704,13 +1708,19 @@ void TKLDAO::CollectTables(TKLDAO *AO, std::vector<TKLDAO *> &Tables)
 
 bool TKLDAO::CanRunAgain()
 {
-    const auto readAsStored = [](const TKLDAO &Table) {
-        return Table.FIsAOTable && Table.FStoredPool && !Table.HasOrderBy() && !Table.FDistinctApplied &&
+    // Under TOP or groups the table may be read in an order, set again at
+    // each run.
+    const auto readAsStored = [](const TKLDAO &Table, bool MayBeOrdered = false) {
+        return Table.FIsAOTable && Table.FStoredPool && (MayBeOrdered || !Table.HasOrderBy()) &&
+               !Table.FDistinctApplied &&
                !Table.FExpressionsExists && Table.FTopRowCount < 0 && Table.FFirstRowNo < 0 &&
                !(Table.FFilterExpr && !Table.FFilterExpr->IsEmpty() && Table.FFilterExpr->Root()->HoldsSubquery());
     };
-    const bool own = FResultPool && !FDistinctApplied && FTopOrder.empty() && FTopRowCount < 0 &&
-                     FFirstRowNo < 0 && !FFilterExpr && FResultTableName.empty();
+    // TOP's own order and counts are kept with its tree.
+    const bool top = typeid(*this) == typeid(TKLDAOSQLTopRowCount);
+    const bool own = FResultPool && !FDistinctApplied &&
+                     (top || (FTopOrder.empty() && FTopRowCount < 0 && FFirstRowNo < 0)) && !FFilterExpr &&
+                     FResultTableName.empty();
     if (!own)
         return false;
     if (typeid(*this) == typeid(TKLDAOJoin)) {
@@ -1720,10 +1730,19 @@ bool TKLDAO::CanRunAgain()
                std::all_of(tables.begin(), tables.end(), [&](const TKLDAO *t) { return readAsStored(*t); });
     }
     const TKLDAO *child = FLeftAO.get();
-    // Aggregates of the whole table keep their expressions in the links.
+    // Aggregates keep their expressions in the links.
     const bool plain = typeid(*this) == typeid(TKLDAOTableExpr) && !FExpressionsExists;
-    const bool totals = typeid(*this) == typeid(TKLDAOGroupBy) && static_cast<const TKLDAOGroupBy *>(this)->FAllFields;
-    return (plain || totals) && child && !FRightAO && readAsStored(*child);
+    const bool grouped = typeid(*this) == typeid(TKLDAOGroupBy);
+    const bool ordered = top || (grouped && !static_cast<const TKLDAOGroupBy *>(this)->FAllFields);
+    if (top && FExpressionsExists)
+        return false;
+    // A subquery of the select list would keep its table open past the
+    // run, and its values of that run.
+    if (grouped && std::any_of(FFieldLinks.begin(), FFieldLinks.end(), [](const TKLDFieldLink &l) {
+            return l.IsExpression && l.Expr && l.Expr->Root() && l.Expr->Root()->HoldsSubquery();
+        }))
+        return false;
+    return (plain || grouped || top) && child && !FRightAO && readAsStored(*child, ordered);
 }
 
 std::vector<const TKLDAO *> TKLDAO::KeptTables() const
@@ -1774,6 +1793,8 @@ bool TKLDAO::ResumeRun(const std::string &SessionName, const std::string &Databa
     FResultIndexFieldsList = std::move(kept->IndexFields);
     FResultIndexAscDescFieldsList = std::move(kept->IndexWays);
     FResultIndexCaseInsFieldsList = std::move(kept->IndexCases);
+    FTopRowCount = kept->TopRowCount;
+    FFirstRowNo = kept->FirstRowNo;
     FStoredLinks.clear();
     FResultShape.clear();
     FPlaceNamed = false;
@@ -1854,9 +1875,16 @@ bool TKLDAOTable::ReopenForNextRun(const std::string &SessionName, const std::st
         same = l.FieldNo == i && l.FieldName.View() == def.FName && l.FieldType == def.FAdvancedFieldType &&
                l.FieldSize == def.FFieldSize;
     }
-    if (!same)
+    if (!same) {
         table.Close();
-    return same;
+        return false;
+    }
+    if (FKeepsOrder) {
+        FResultIndexFieldsList = FKeptIndexFields;
+        FResultIndexAscDescFieldsList = FKeptIndexWays;
+        FResultIndexCaseInsFieldsList = FKeptIndexCases;
+    }
+    return true;
 }
 
 bool TKLDAOTable::MayRunAgainLive() const
@@ -1989,6 +2017,11 @@ void TKLDAOTable::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDS
 {
     FIsRootAO = IsRootAO;
     TKLDTable &t = *FResultDataset;
+    if (FKeepsOrder) {
+        FKeptIndexFields = FResultIndexFieldsList;
+        FKeptIndexWays = FResultIndexAscDescFieldsList;
+        FKeptIndexCases = FResultIndexCaseInsFieldsList;
+    }
     if (HasOrderBy() && !ReadPrimaryKeyBackward(t))
         ApplyResultIndex(t, !FDistinctApplied);
     if (FDistinctApplied) {

@@ -265,8 +265,9 @@ public:
     // -- Running the same tree again
     //
     // A table expression over one stored table read under its filter,
-    // with no DISTINCT, TOP or computed column, the totals of such a table
-    // without HAVING, or a join that reads only such tables, ordered or not
+    // with no DISTINCT, TOP or computed column, the first rows of such a
+    // table in an order (TOP), its groups or totals without HAVING, or a
+    // join that reads only such tables, ordered or not
     // (TKLDAOJoin::RunsAgainOnItsTables): the trees a small SELECT runs
     // again and again.
     bool CanRunAgain();
@@ -519,6 +520,9 @@ private:
         TKLDStringList IndexFields;
         TKLDStringList IndexWays;
         TKLDStringList IndexCases;
+        // TOP's counts, which filling the result uses up.
+        std::int64_t TopRowCount = -1;
+        std::int64_t FirstRowNo = -1;
     };
     bool FKeepsChild = false;
     std::unique_ptr<TKeptChild> FKept;
@@ -544,6 +548,10 @@ public:
     // operator was built on (names, types, sizes), or the database another
     // temporary files setting.
     bool ReopenForNextRun(const std::string &SessionName, const std::string &DatabaseName);
+    // Set before Execute on the table of a tree kept for its next run:
+    // the order it is read in, which Execute uses up, is set again when
+    // it reopens.
+    void KeepOrderForNextRun() { FKeepsOrder = true; }
     // Whether the operator, read live as a statement's whole tree, may be
     // closed for its next run and executed again there.
     bool MayRunAgainLive() const;
@@ -598,6 +606,8 @@ private:
     };
     TFilterBinding FBoundFilter;
     TKLDKeptScanRecipe FKeptScan;
+    bool FKeepsOrder = false;
+    TKLDStringList FKeptIndexFields, FKeptIndexWays, FKeptIndexCases;
     TFilterBinding FilterBinding(TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor) const;
     std::vector<std::string> FProjectionNames;
     std::vector<std::string> FProjectionAliases;

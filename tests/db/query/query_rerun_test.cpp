@@ -568,12 +568,12 @@ TEST_F(QueryRerun, AParameterOfAnotherTypeIsParsedAgain)
     }
 }
 
-// A SELECT of one table under its filter, or of its totals, runs again on
-// the operator tree of its last run: each run still answers as a new query
-// whatever changed in between, the table altered, made again with other
-// types or alike, an index made or dropped, another session's row, a
-// transaction's row then rolled back, the table held by another session,
-// then let go.
+// A SELECT of one table under its filter, of its first rows in an order,
+// of its groups or its totals, runs again on the operator tree of its last
+// run: each run still answers as a new query whatever changed in between,
+// the table altered, made again with other types or alike, an index made
+// or dropped, another session's row, a transaction's row then rolled back,
+// the table held by another session, then let go.
 TEST_F(QueryRerun, ATreeRunAgainAnswersAsANewQuery)
 {
     FDatabase->Close();
@@ -583,6 +583,15 @@ TEST_F(QueryRerun, ATreeRunAgainAnswersAsANewQuery)
         "SELECT Code, Id FROM TbL WHERE Id > :Doc / 5 AND Code <> 'B'",
         "SELECT * FROM TbL WHERE Id = 3",
         "SELECT COUNT(*) AS N, MAX(Id) + 1 AS M FROM TbL WHERE Doc <> :Doc",
+        // The first rows of an order: through the key read backward, kept
+        // while read (ties in the order's column) and through an index.
+        "SELECT TOP 2,1 Id, Code FROM TbL WHERE Doc <= :Doc ORDER BY Id DESC",
+        "SELECT TOP 3 Id, Code FROM TbL WHERE Id > :Doc / 10 ORDER BY Doc DESC",
+        "SELECT TOP 2 Code, Id FROM TbL ORDER BY Code DESC, Id",
+        // Groups on a whole number sorted in memory, and on a text through
+        // an index.
+        "SELECT Doc, COUNT(*) AS N, MAX(Id) * 2 AS M FROM TbL WHERE Id <> :Doc / 10 GROUP BY Doc",
+        "SELECT Code, SUM(Id) FROM TbL GROUP BY Code",
     };
     const auto remake = [&](const char *Definition) {
         Change("DROP TABLE TbL");
@@ -768,19 +777,72 @@ TEST_F(QueryRerun, AKeptChainReachesItsLargeTableThroughTheIndexOfTheRun)
     }
 }
 
+// Groups and totals with subqueries over another table, run again and
+// again, read that table as it stands at each run and leave it closed in
+// between: rows changed, the table opened alone, altered, dropped, made again.
+TEST_F(QueryRerun, AKeptGroupReadsItsSubqueryTableAsItNowStands)
+{
+    const auto makeRates = [&](const char *Type) {
+        Change(std::string("CREATE TABLE TbR (Id INTEGER, Rate ") + Type + ", PRIMARY KEY (Id))");
+        Change("INSERT INTO TbR VALUES (10, 6), (20, 20)");
+    };
+    makeRates("FLOAT");
+    const std::string text = "SELECT l.Doc, (SELECT r.Rate FROM TbR r WHERE r.Id = l.Doc) AS R, SUM(l.HT) AS S, "
+                             "ROUND(SUM(l.HT) * (SELECT r.Rate FROM TbR r WHERE r.Id = l.Doc) / 100, 2) AS V "
+                             "FROM TbL l WHERE l.Id > 1 AND l.Doc < 30 GROUP BY l.Doc";
+    const std::string totals = "SELECT (SELECT MAX(r.Rate) FROM TbR r) AS R, SUM(l.HT) AS S FROM TbL l";
+    const struct {
+        const char *Step;
+        std::function<void()> Change;
+    } steps[] = {
+        {"same tables", [] {}},
+        {"rate changed", [&] { Change("UPDATE TbR SET Rate = 10 WHERE Id = 20"); }},
+        {"rate deleted and added again",
+         [&] {
+             Change("DELETE FROM TbR WHERE Id = 20");
+             Change("INSERT INTO TbR VALUES (20, 8.5)");
+         }},
+        {"opened alone",
+         [&] {
+             TKLDTable exclusive;
+             exclusive.SetDatabaseName("db");
+             exclusive.SetTableName("TbR");
+             exclusive.SetExclusive(true);
+             exclusive.Open();
+             EXPECT_EQ(exclusive.RecordCount(), 2);
+         }},
+        {"column added", [&] { Change("ALTER TABLE TbR ADD (Note VARCHAR(10))"); }},
+        {"dropped", [&] { Change("DROP TABLE TbR"); }},
+        {"made again, whole rates", [&] { makeRates("INTEGER"); }},
+    };
+    FQuery->Close();
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Step);
+        step.Change();
+        for (const std::string &sql : {text, totals}) {
+            ExpectAsNew(sql);
+            EXPECT_EQ(AnswerOf(*FQuery, sql, {}).Error != 0, std::string(step.Step) == "dropped");
+        }
+    }
+}
+
 TEST_F(QueryRerun, ARunAfterAFailedOneAnswersAsANewQuery)
 {
     // The division fails on the row of HT 0, the other documents run.
     Change("INSERT INTO TbL VALUES (8, 40, 'Z', 0)");
-    const std::string text = "SELECT Id, 10 / HT AS R FROM TbL WHERE Doc = :Doc";
-    for (const std::int32_t doc : {10, 40, 10, 40, 20})
-        ExpectAsNew(text, Doc(doc));
+    const char *const texts[] = {"SELECT Id, 10 / HT AS R FROM TbL WHERE Doc = :Doc",
+                                 "SELECT TOP 1 Id FROM TbL WHERE Doc = :Doc AND 10 / HT > 0 ORDER BY Id DESC"};
+    for (const char *text : texts)
+        for (const std::int32_t doc : {10, 40, 10, 40, 20})
+            ExpectAsNew(text, Doc(doc));
     // A run that fails because its table is gone, then runs once it is back.
     Change("DROP TABLE TbL");
-    ExpectAsNew(text, Doc(10));
+    for (const char *text : texts)
+        ExpectAsNew(text, Doc(10));
     Change("CREATE TABLE TbL (Id INTEGER, Doc INTEGER, HT FLOAT)");
     Change("INSERT INTO TbL VALUES (1, 10, 4)");
-    ExpectAsNew(text, Doc(10));
+    for (const char *text : texts)
+        ExpectAsNew(text, Doc(10));
     // A text that does not parse fails alike every time.
     for (int i = 0; i < 2; ++i)
         ExpectAsNew("SELECT Id FROM TbL WHERE", {});
