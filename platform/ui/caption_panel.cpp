@@ -59,9 +59,45 @@ private:
     bool FMoved = false;
 };
 
+// The caption's text, cut with an ellipsis where the strip is too narrow for
+// it (a product's designation can be long): the strip's buttons keep their
+// room and the whole text shows as the strip's tooltip.
+class CaptionPanel::Title : public QLabel {
+public:
+    Title(const QString &text, QFrame *strip) : QLabel(strip), FStrip(strip) { SetFullText(text); }
+
+    const QString &FullText() const { return FText; }
+    void SetFullText(const QString &text)
+    {
+        FText = text;
+        Elide();
+    }
+
+    QSize sizeHint() const override { return {0, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        Elide();
+    }
+
+private:
+    void Elide()
+    {
+        const QString shown = fontMetrics().elidedText(FText, Qt::ElideRight, contentsRect().width());
+        setText(shown);
+        FStrip->setToolTip(shown == FText ? QString() : FText);
+    }
+
+    QFrame *FStrip;
+    QString FText;
+};
+
 CaptionPanel::CaptionPanel(QWidget *parent, const QString &name, const QString &caption)
     : QFrame(parent), Control(this, name), FStrip(new Strip(this)),
-      FCaption(new QLabel(caption, FStrip)), FClient(new QWidget(this))
+      FCaption(new Title(caption, FStrip)), FClient(new QWidget(this))
 {
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
@@ -110,9 +146,9 @@ CaptionPanel::CaptionPanel(QWidget *parent, const QString &name, const QString &
     }
 }
 
-QString CaptionPanel::Caption() const { return FCaption->text(); }
+QString CaptionPanel::Caption() const { return FCaption->FullText(); }
 
-void CaptionPanel::SetCaption(const QString &caption) { FCaption->setText(caption); }
+void CaptionPanel::SetCaption(const QString &caption) { FCaption->SetFullText(caption); }
 
 QToolButton *CaptionPanel::Button(CaptionButton button) const
 {

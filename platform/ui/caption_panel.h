@@ -10,7 +10,6 @@
 
 #include "platform/ui/control.h"
 
-class QLabel;
 class QToolButton;
 
 namespace ui {
@@ -39,8 +38,9 @@ public:
 
 private:
     class Strip;
+    class Title;
     Strip *FStrip;
-    QLabel *FCaption;
+    Title *FCaption;
     QWidget *FClient;
     QToolButton *FButtons[3];
 };

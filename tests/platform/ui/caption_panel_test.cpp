@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -70,6 +71,30 @@ TEST_F(CaptionPanelTest, CaptionButtonsReachTheOwnerOrCloseByThemselves)
     panel->OnButtonClick = [](Btn) { ui::Abort(); };
     panel->Button(Btn::Close)->click();
     EXPECT_TRUE(panel->isVisible());
+}
+
+TEST_F(CaptionPanelTest, ALongCaptionIsCutBeforeTheButtonsAndShownWhole)
+{
+    const QString longCaption = u"NOUVEAU PRODUIT - EXEMPLE AVEC UNE DÉSIGNATION TRÈS LONGUE"_s;
+    panel->SetCaption(longCaption);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel->Caption(), longCaption);
+    EXPECT_EQ(Strip()->toolTip(), longCaption);
+
+    const QLabel *title = Strip()->findChild<QLabel *>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();
+    EXPECT_LE(title->fontMetrics().horizontalAdvance(title->text()), title->contentsRect().width());
+    for (Btn b : {Btn::Minimize, Btn::Maximize, Btn::Close}) {
+        const QRect button = panel->Button(b)->geometry();
+        EXPECT_TRUE(Strip()->rect().contains(button));
+        EXPECT_FALSE(title->geometry().intersects(button));
+    }
+
+    // Back to a caption that fits: shown whole, no tooltip.
+    panel->SetCaption(u"Infos..."_s);
+    EXPECT_EQ(title->text(), u"Infos..."_s);
+    EXPECT_TRUE(Strip()->toolTip().isEmpty());
 }
 
 } // namespace
