@@ -9,6 +9,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "bench/side_by_side.h"
+#include "bench/wait_counters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -234,8 +235,10 @@ template <typename Db> void SaveInvoice(benchmark::State &state)
 {
     Db &db = Shared<Db>();
     static std::int32_t doc = kHeaders;
+    const WaitCounters waits;
     for (auto _ : state)
         db.Transaction(SaveStatements(++doc, Db::kIso));
+    waits.Report(state);
 }
 
 SIDE_BY_SIDE(Grid, "Grid");

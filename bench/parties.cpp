@@ -8,6 +8,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "bench/side_by_side.h"
+#include "bench/wait_counters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -126,6 +127,7 @@ template <typename Db> void ChargerFiche(benchmark::State &state)
 template <typename Db> void SauverFiche(benchmark::State &state)
 {
     Db &db = Shared<Db>();
+    const WaitCounters waits;
     for (auto _ : state)
         for (std::int32_t i = 0; i < kLoads; ++i) {
             const std::string id = std::to_string(1 + i * 97 % kCustomers);
@@ -135,6 +137,7 @@ template <typename Db> void SauverFiche(benchmark::State &state)
                    "TbDCF_NmIdCltFr = " + id);
         }
     state.SetItemsProcessed(state.iterations() * kLoads);
+    waits.Report(state);
 }
 
 SIDE_BY_SIDE_WITH(ReadAll, "ToutAfficher", kToutAfficher);
