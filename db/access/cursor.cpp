@@ -165,23 +165,37 @@ void TKLDCursor::SetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool Di
 
 bool TKLDCursor::SetFieldAsItStands(const TKLDVariant &Value, std::int32_t FieldNo, unsigned char *RecordBuffer) const
 {
-    if (Value.IsNull() || FieldNo < 0 || FieldNo >= FVisibleFieldDefs.GetCount())
+    TKLDFieldSlot slot;
+    return !Value.IsNull() && FindFieldSlot(FieldNo, slot) && SetSlotAsItStands(Value, slot, RecordBuffer);
+}
+
+bool TKLDCursor::FindFieldSlot(std::int32_t FieldNo, TKLDFieldSlot &Slot) const
+{
+    if (FieldNo < 0 || FieldNo >= FVisibleFieldDefs.GetCount())
         return false;
     const std::int32_t physical = FVisibleFieldDefs.GetDef(FieldNo)->FFieldNoReference;
     const TKLDFieldDef &field = *FFieldDefs.GetDef(physical);
-    const std::int32_t size = Value.DataSize();
-    if (Value.DataType() != field.FBaseFieldType || field.IsBLOB() || size < 0 || size > field.FMemoryDataSize)
+    if (field.IsBLOB())
         return false;
-    unsigned char *data = RecordBuffer + field.FMemoryOffset;
+    Slot = {physical, field.FMemoryOffset, field.FMemoryDataSize, field.FBaseFieldType};
+    return true;
+}
+
+bool TKLDCursor::SetSlotAsItStands(const TKLDVariant &Value, const TKLDFieldSlot &Slot, unsigned char *RecordBuffer)
+{
+    const std::int32_t size = Value.DataSize();
+    if (Value.IsNull() || Value.DataType() != Slot.Type || size < 0 || size > Slot.Width)
+        return false;
+    unsigned char *data = RecordBuffer + Slot.Offset;
     const auto *from = static_cast<const unsigned char *>(Value.pData());
-    if (size > 0 && (!from || (from < data + field.FMemoryDataSize && data < from + size)))
+    if (size > 0 && (!from || (from < data + Slot.Width && data < from + size)))
         return false;
     // The bytes the value does not write are cleared; an empty text is its
     // cleared bytes, as CopyDataToAddress leaves it. Numbers and dates are
     // copied as what they are, not through a call.
     const bool copied = size > 1 || (size == 1 && !Value.IsStringDataType());
     const auto written = static_cast<std::size_t>(copied ? size : 0);
-    const auto width = static_cast<std::size_t>(field.FMemoryDataSize);
+    const auto width = static_cast<std::size_t>(Slot.Width);
     switch (written) {
     case 0: break;
     case 4: std::memcpy(data, from, 4); break;
@@ -190,7 +204,7 @@ bool TKLDCursor::SetFieldAsItStands(const TKLDVariant &Value, std::int32_t Field
     }
     if (written < width)
         std::memset(data + written, 0, width - written);
-    SetBitInBuffer(false, physical, RecordBuffer);
+    SetBitInBuffer(false, Slot.Physical, RecordBuffer);
     return true;
 }
 

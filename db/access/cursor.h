@@ -77,6 +77,16 @@ enum TKLDCursorErrorCode : std::int32_t {
 // cursor's ErrorMessage).
 std::string_view CursorErrorText(std::int32_t ErrorCode);
 
+// Where a field's bytes lie in a cursor's record buffers, found once for a
+// field written row after row (a prepared INSERT's column): it holds for
+// that cursor's record layout only.
+struct TKLDFieldSlot {
+    std::int32_t Physical = -1;
+    std::int32_t Offset = 0;
+    std::int32_t Width = 0;
+    TKLDBaseFieldType Type = bftUnknown;
+};
+
 class TKLDCursor : public TKLDStorageCursor {
 public:
     TKLDCursor();
@@ -223,6 +233,11 @@ public:
     // RecordBuffer as SetFieldValue would put it; false, with nothing
     // written, for any other value, which SetFieldValue casts or refuses.
     bool SetFieldAsItStands(const TKLDVariant &Value, std::int32_t FieldNo, unsigned char *RecordBuffer) const;
+    // The slot of visible field FieldNo; false for a BLOB or a field it
+    // does not have.
+    bool FindFieldSlot(std::int32_t FieldNo, TKLDFieldSlot &Slot) const;
+    // SetFieldAsItStands into the field Slot was found for.
+    static bool SetSlotAsItStands(const TKLDVariant &Value, const TKLDFieldSlot &Slot, unsigned char *RecordBuffer);
     // Zeroes what follows a text's terminator, and NULL texts whole, so that
     // byte comparisons of keys see no stale characters.
     void ClearStringFieldsGarbage(unsigned char *RecordBuffer) const;

@@ -36,6 +36,7 @@
 
 class TKLDBLOBStream;
 class TKLDCursor;
+struct TKLDFieldSlot;
 class TKLDDatabase;
 class TKLDExpression;
 class TKLDExprRowSource;
@@ -273,6 +274,11 @@ public:
     // is already of the field's type and size (a prepared row's values);
     // false, with nothing written, for WriteField to cast or refuse it.
     bool WriteFieldAsItStands(const TField &Field, const TKLDVariant &Value);
+    // The slot of a data field in this open's record buffers; false when it
+    // has none. It holds while FieldsMade() stays the same.
+    bool FindFieldSlot(const TField &Field, TKLDFieldSlot &Slot) const;
+    // WriteFieldAsItStands into the field a slot of this open was found for.
+    bool WriteSlotAsItStands(const TKLDFieldSlot &Slot, const TKLDVariant &Value);
 
     // -- BLOBs
     std::unique_ptr<TKLDBLOBStream> CreateBlobStream(TField &Field, TBlobStreamMode Mode);

@@ -125,6 +125,20 @@ bool TKLDDataSet::WriteFieldAsItStands(const TField &Field, const TKLDVariant &V
     return true;
 }
 
+bool TKLDDataSet::FindFieldSlot(const TField &Field, TKLDFieldSlot &Slot) const
+{
+    return FFieldsMade != 0 && !IsCalculatedField(Field) && Handle() &&
+           Handle()->FindFieldSlot(Field.FieldNo() - 1, Slot);
+}
+
+bool TKLDDataSet::WriteSlotAsItStands(const TKLDFieldSlot &Slot, const TKLDVariant &Value)
+{
+    if ((FState != dsEdit && FState != dsInsert) || !TKLDCursor::SetSlotAsItStands(Value, Slot, FActiveBuffer))
+        return false;
+    FModified = true;
+    return true;
+}
+
 void TKLDDataSet::GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess, bool CopyData)
 {
     TKLDCursor &cursor = RequireHandle(10315);

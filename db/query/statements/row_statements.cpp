@@ -704,8 +704,13 @@ void TKLDSQLInsert::AssignReadingOnce(const TKLDVariant *Value, TKLDTable &Table
         AssignValueToField(Value, Table, FieldNo);
         return;
     }
-    TField &field = Table.Fields(FieldNo);
-    const TFieldType type = field.DataType();
+    if (Kept.ColumnMade == 0 || Kept.ColumnMade != Table.FieldsMade()) {
+        const TField &column = Table.Fields(FieldNo);
+        Kept.ColumnType = column.DataType();
+        Kept.HasSlot = Table.FindFieldSlot(column, Kept.Slot);
+        Kept.ColumnMade = Table.FieldsMade();
+    }
+    const TFieldType type = Kept.ColumnType;
     bool read = false;
     if (Value->DataType() == bftVarchar || Value->DataType() == bftChar) {
         switch (type) {
@@ -721,7 +726,7 @@ void TKLDSQLInsert::AssignReadingOnce(const TKLDVariant *Value, TKLDTable &Table
     }
     if (!read) {
         // A value of the column's own type goes in as it stands.
-        if (!TakesItsOwnType(type) || !Table.WriteFieldAsItStands(field, *Value))
+        if (!TakesItsOwnType(type) || !Kept.HasSlot || !Table.WriteSlotAsItStands(Kept.Slot, *Value))
             AssignValueToField(Value, Table, FieldNo);
         return;
     }
@@ -732,19 +737,19 @@ void TKLDSQLInsert::AssignReadingOnce(const TKLDVariant *Value, TKLDTable &Table
     if (!Kept.Valid || Kept.FieldType != type || Kept.SourceType != Value->DataType() || Kept.Source != source) {
         Kept.Valid = false;
         TKLDVariant converted;
-        ConvertForField(*Value, field, converted);
+        ConvertForField(*Value, Table.Fields(FieldNo), converted);
         Kept.Value.Assign(converted, true);
         Kept.Source.assign(source);
         Kept.FieldType = type;
         Kept.SourceType = Value->DataType();
         Kept.Valid = true;
     }
-    if (Table.WriteFieldAsItStands(field, Kept.Value))
+    if (Kept.HasSlot && Table.WriteSlotAsItStands(Kept.Slot, Kept.Value))
         return;
     // Read in place: the field copies the bytes, a cast makes its own.
     TKLDVariant value;
     value.Assign(Kept.Value, false);
-    Table.WriteField(field, value);
+    Table.WriteField(Table.Fields(FieldNo), value);
 }
 
 void TKLDSQLInsert::InsertFromSelect(TKLDQuery &Query, TKLDTable &Table)

@@ -7,6 +7,7 @@
 // table. Outside a transaction the change runs under the table write lock
 // and in a batch update, so that a failure cancels what the batch did.
 
+#include "db/access/cursor.h"
 #include "db/sql/expression.h"
 #include "db/query/statements/select_statement.h"
 #include "db/query/statements/sql_command.h"
@@ -150,6 +151,12 @@ private:
         TKLDBaseFieldType SourceType = bftUnknown;
         std::string Source;
         TKLDVariant Value;
+        // The column's type and where it lies in the record, found once for
+        // each open of the target (FieldsMade).
+        std::uint64_t ColumnMade = 0;
+        TFieldType ColumnType = ftUnknown;
+        bool HasSlot = false;
+        TKLDFieldSlot Slot;
     };
     // Per VALUES row and column, as FFields; from the second run on.
     std::vector<std::vector<TReadText>> FReadTexts;

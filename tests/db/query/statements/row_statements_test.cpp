@@ -860,6 +860,77 @@ TEST_F(RowStatements, APreparedInsertFindsItsColumnsAsTheTableIsAtEachRun)
     plain.UnPrepare();
 }
 
+// A prepared INSERT writes each value where the field lies at that run and
+// within its width then: after a column before it is dropped, the field
+// narrowed, widened or made another type, the text lands as a new query
+// puts it, or is refused as a new query refuses it, and its neighbours keep
+// their values.
+TEST_F(RowStatements, APreparedInsertWritesIntoTheFieldAsItIsAtEachRun)
+{
+    const char *const text = "INSERT INTO T (B, C) VALUES (:B, :C)";
+    const auto run = [&](TKLDQuery &Query, const std::string &B, std::int32_t C) {
+        std::string message;
+        try {
+            const int error = NativeErrorOf(
+                [&] {
+                    if (!Query.Prepared())
+                        Query.Prepare();
+                    Query.ParamByName("B").SetAsString(B);
+                    Query.ParamByName("C").SetAsInteger(C);
+                    Query.ExecSQL();
+                },
+                &message);
+            return error ? std::to_string(error) + " " + message : std::string();
+        } catch (const std::exception &e) {
+            return std::string(e.what());
+        }
+    };
+    Exec("CREATE TABLE T (A VARCHAR(8), B VARCHAR(6), C INTEGER, D VARCHAR(4) DEFAULT 'd')");
+    TKLDQuery insert("qInsert");
+    insert.SetDatabaseName("db");
+    insert.SetSQLText(text);
+    const struct {
+        const char *Change;
+        std::string B;
+        bool Fails;
+        V Rows;
+    } steps[] = {
+        {"", "abcdef", false, {"-,abcdef,1,d"}},
+        {"", "xy", false, {"-,xy,2,d"}},
+        {"ALTER TABLE T DROP (A)", "uvwxyz", false, {"uvwxyz,3,d"}},
+        {"ALTER TABLE T MODIFY (B VARCHAR(3))", "pq", false, {"pq,4,d"}},
+        {"", "pqrstu", true, {}},
+        {"ALTER TABLE T MODIFY (B VARCHAR(12))", "abcdefghijkl", false, {"abcdefghijkl,6,d"}},
+        {"ALTER TABLE T MODIFY (B INTEGER)", "77", false, {"77,7,d"}},
+    };
+    std::int32_t c = 1;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(std::string(step.Change) + " " + step.B);
+        if (*step.Change)
+            Exec(step.Change);
+        // Twice in a transaction, the second run on the target the first left open.
+        FDatabase->StartTransaction();
+        const std::string error = run(insert, step.B, c);
+        const std::string again = run(insert, step.B, c);
+        FDatabase->Commit();
+        EXPECT_EQ(!error.empty(), step.Fails) << error;
+        EXPECT_EQ(again, error);
+        if (!error.empty()) {
+            TKLDQuery fresh("qFresh");
+            fresh.SetDatabaseName("db");
+            fresh.SetSQLText(text);
+            EXPECT_EQ(run(fresh, step.B, c), error);
+        }
+        V rows = Rows("SELECT * FROM T");
+        EXPECT_EQ(rows.size(), step.Rows.empty() ? 0u : 2u);
+        rows.resize(std::min<std::size_t>(rows.size(), 1));
+        EXPECT_EQ(rows, step.Rows);
+        Exec("DELETE FROM T");
+        ++c;
+    }
+    insert.UnPrepare();
+}
+
 // Within a transaction an INSERT, prepared or not, may hold its table from
 // one run to the next, but nothing the transaction does between runs sees
 // the difference: reads and changes through other statements, an exclusive
