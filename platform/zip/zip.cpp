@@ -4,9 +4,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <libdeflate.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -158,6 +160,80 @@ void WriteAll(int fd, const char *data, zip_int64_t size, const QString &path)
     }
 }
 
+// An entry's data deflated ahead, handed to the archive as it stands: the
+// archive copies it as it would an entry of another archive, without
+// compressing or summing it again. libdeflate's fastest level runs about
+// three times zlib's and its CRC several times, for a stream any inflater
+// reads.
+struct Deflated {
+    std::vector<char> Bytes;
+    zip_uint64_t Size = 0;
+    zip_uint32_t Crc = 0;
+    zip_uint64_t Offset = 0;
+    zip_error_t Error;
+};
+
+// Null when memory runs out.
+std::unique_ptr<Deflated> Deflate(const QByteArray &data)
+{
+    std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor *)> compressor(
+        libdeflate_alloc_compressor(1), libdeflate_free_compressor);
+    if (!compressor)
+        return nullptr;
+    auto deflated = std::make_unique<Deflated>();
+    const auto size = static_cast<std::size_t>(data.size());
+    deflated->Bytes.resize(libdeflate_deflate_compress_bound(compressor.get(), size));
+    const std::size_t written = libdeflate_deflate_compress(compressor.get(), data.constData(), size,
+                                                            deflated->Bytes.data(), deflated->Bytes.size());
+    // The bound always holds the stream.
+    if (written == 0)
+        return nullptr;
+    deflated->Bytes.resize(written);
+    deflated->Size = size;
+    deflated->Crc = libdeflate_crc32(0, data.constData(), size);
+    zip_error_init(&deflated->Error);
+    return deflated;
+}
+
+zip_int64_t ReadDeflated(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto *d = static_cast<Deflated *>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        d->Offset = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const zip_uint64_t n = std::min<zip_uint64_t>(length, d->Bytes.size() - d->Offset);
+        std::memcpy(data, d->Bytes.data() + d->Offset, n);
+        d->Offset += n;
+        return static_cast<zip_int64_t>(n);
+    }
+    case ZIP_SOURCE_CLOSE: return 0;
+    case ZIP_SOURCE_STAT: {
+        auto *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &d->Error);
+        if (!st)
+            return -1;
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
+        st->size = d->Size;
+        st->comp_size = d->Bytes.size();
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->crc = d->Crc;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&d->Error, data, length);
+    case ZIP_SOURCE_FREE:
+        zip_error_fini(&d->Error);
+        delete d;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        zip_error_set(&d->Error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
 } // namespace
 
 void ZipFolder(const QString &archive, const QString &base, const ZipProgress &progress)
@@ -286,9 +362,19 @@ void ZipWriteEntries(const QString &archive, const std::vector<ZipMemoryEntry> &
     std::unique_ptr<zip_t, void (*)(zip_t *)> guard(za, zip_discard);
     for (const ZipMemoryEntry &entry : entries) {
         const QByteArray name = entry.Name.toUtf8();
-        // The data stays owned by entries until the archive is closed.
-        zip_source_t *source = zip_source_buffer(za, entry.Data.constData(),
-                                                 static_cast<zip_uint64_t>(entry.Data.size()), 0);
+        zip_source_t *source = nullptr;
+        if (entry.Stored) {
+            // The data stays owned by entries until the archive is closed.
+            source = zip_source_buffer(za, entry.Data.constData(), static_cast<zip_uint64_t>(entry.Data.size()), 0);
+        } else {
+            std::unique_ptr<Deflated> deflated = Deflate(entry.Data);
+            if (!deflated)
+                Fail(QStringLiteral("Compression impossible ") + entry.Name, QStringLiteral("mémoire insuffisante"));
+            // From here the source owns the data and frees it.
+            source = zip_source_function(za, ReadDeflated, deflated.get());
+            if (source)
+                deflated.release();
+        }
         if (!source)
             Fail(QStringLiteral("Ajout impossible ") + entry.Name, ZipMessage(za));
         const zip_int64_t index = zip_file_add(za, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
@@ -296,8 +382,7 @@ void ZipWriteEntries(const QString &archive, const std::vector<ZipMemoryEntry> &
             zip_source_free(source);
             Fail(QStringLiteral("Ajout impossible ") + entry.Name, ZipMessage(za));
         }
-        if (zip_set_file_compression(za, static_cast<zip_uint64_t>(index), entry.Stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                     entry.Stored ? 0 : 1) != 0)
+        if (entry.Stored && zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) != 0)
             Fail(QStringLiteral("Compression impossible ") + entry.Name, ZipMessage(za));
     }
     if (zip_close(za) != 0)

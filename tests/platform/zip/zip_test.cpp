@@ -2,6 +2,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <string>
@@ -10,6 +11,7 @@
 #include <zip.h>
 
 #include "platform/zip/zip.h"
+#include "support/python_sheets.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -161,6 +163,51 @@ TEST_F(ZipTest, HostileArchivesAreRefusedWholeBeforeAnythingIsWritten)
         EXPECT_TRUE(FilesUnder(work.path() + u"/target"_s) == QStringList{u"inner"_s});
         EXPECT_FALSE(QFile::exists(work.path() + u"/evil.txt"_s));
     }
+}
+
+// Entries written from memory are deflated ahead and handed to the archive
+// as they stand: each must read back byte for byte, here and through another
+// program's inflater checking its CRC, with the stored entry first and
+// stored.
+TEST_F(ZipTest, EntriesWrittenFromMemoryReadBackWhole)
+{
+    QByteArray rows;
+    for (int i = 0; i < 20000; ++i)
+        rows += "<row n=\"" + QByteArray::number(i) + "\">CLIENT " + QByteArray::number(i * 7919 % 10000) + "</row>";
+    QByteArray noise(300000, Qt::Uninitialized);
+    QRandomGenerator generator(81);
+    generator.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    const std::vector<platform::ZipMemoryEntry> entries = {
+        {u"mimetype"_s, "application/vnd.oasis.opendocument.spreadsheet", true},
+        {u"vide.xml"_s, QByteArray(), false},
+        {u"un.txt"_s, "x", false},
+        {u"dossier/données.xml"_s, rows, false},
+        {u"bruit.bin"_s, noise, false},
+    };
+    const QString archive = At(u"m.ods"_s);
+    platform::ZipWriteEntries(archive, entries);
+
+    QStringList names;
+    qsizetype total = 0;
+    for (const auto &e : entries) {
+        names << e.Name;
+        total += e.Data.size();
+    }
+    EXPECT_EQ(platform::ZipEntries(archive), names);
+    const platform::ZipMemoryReader reader(archive, 10);
+    for (const auto &e : entries)
+        EXPECT_EQ(reader.Read(e.Name, e.Data.size()), e.Data) << e.Name.toStdString();
+
+    const QString checked = testsupport::RunPython(uR"(
+import sys, zipfile
+z = zipfile.ZipFile(sys.argv[1])
+assert z.testzip() is None
+infos = z.infolist()
+print(infos[0].filename, infos[0].compress_type, infos[0].header_offset,
+      [i.compress_type for i in infos[1:]], sum(len(z.read(i)) for i in infos),
+      infos[3].compress_size < infos[3].file_size // 5)
+)"_s, {archive});
+    EXPECT_EQ(checked.trimmed().toStdString(), u"mimetype 0 0 [8, 8, 8, 8] %1 True"_s.arg(total).toStdString());
 }
 
 TEST_F(ZipTest, ReadFailuresThrow)
