@@ -291,11 +291,12 @@ TKLDPageItemID TKLDBTreeRecordIndex::RecordIDAt(std::int32_t SessionID, const TK
 bool TKLDBTreeRecordIndex::FindByCondition(std::int32_t SessionID, bool First,
                                            const TKLDScanSearchCondition &Condition,
                                            bool PartialCompare, TKLDKeyPath &Path, int NoRootError,
-                                           FoundPositionUse Use, std::optional<TKLDPageItemID> *FoundRecordID)
+                                           FoundPositionUse Use, std::optional<TKLDPageItemID> *FoundRecordID,
+                                           bool TryNearby)
 {
     if (FIndexDef->FRootPageNo == -1)
         InvalidPageNumber(NoRootError);
-    if (Use != fpRemember && !PartialCompare && FindNearbyOneInt32(SessionID, First, Condition, &Path, FoundRecordID))
+    if (TryNearby && Use != fpRemember && !PartialCompare && FindNearbyOneInt32(SessionID, First, Condition, &Path, FoundRecordID))
         return true;
     const TCompareScope scope(FKeyRef, Condition.KeyFieldCount, Condition.KeyRecordBuffer,
                               PartialCompare);
@@ -816,7 +817,8 @@ bool TKLDBTreeRecordIndex::FindRecord(std::int32_t SessionID, bool Restart, bool
     if (Restart || !SearchInfo->Started) {
         if (StartScanCondition) {
             if (!FindByCondition(SessionID, GoForward, *StartScanCondition, StartScanCondition->PartialCompare,
-                                 current, 20121, fpReuse, Restart ? &foundID : nullptr))
+                                 current, 20121, fpReuse, Restart ? &foundID : nullptr,
+                                 !SearchInfo->NearbyTried))
                 return false;
             if (!Restart) {
                 TKLDKeyPath row;

@@ -102,12 +102,13 @@ private:
     // leading columns and, for texts, as a prefix when PartialCompare is set.
     // A range estimate remembers what it found; a range scan reuses it.
     // FoundRecordID takes the found entry's record ID when its leaf was read
-    // on the way, and is left empty otherwise.
+    // on the way, and is left empty otherwise. TryNearby false: the leaf the
+    // last search ended in was just searched for Condition in vain.
     enum FoundPositionUse : std::uint8_t { fpNone, fpRemember, fpReuse };
     bool FindByCondition(std::int32_t SessionID, bool First,
                          const TKLDScanSearchCondition &Condition, bool PartialCompare,
                          TKLDKeyPath &Path, int NoRootError, FoundPositionUse Use = fpNone,
-                         std::optional<TKLDPageItemID> *FoundRecordID = nullptr);
+                         std::optional<TKLDPageItemID> *FoundRecordID = nullptr, bool TryNearby = true);
     void InsertEntry(std::int32_t SessionID, const std::uint8_t *RecordBuffer,
                      const TKLDPageItemID &RecordID);
     // The last leaf, where the last insert found it or from the root; nil

@@ -98,6 +98,19 @@ void TKLDBitsArray::SetBit(std::int32_t BitNo, bool Value)
         NoteSetBytes(BitNo / 8, BitNo / 8 + 1);
 }
 
+void TKLDBitsArray::SetBitGrowing(std::int32_t BitNo)
+{
+    if (BitNo >= FBitCount) {
+        // The bytes held past the count are clear: within them growing only
+        // moves the count.
+        if (FBits && BitNo / 8 < FCapacity)
+            FBitCount = BitNo + 1;
+        else
+            SetSize(BitNo + 1);
+    }
+    SetBit(BitNo, true);
+}
+
 void TKLDBitsArray::NoteSetBytes(std::int32_t Low, std::int32_t High)
 {
     if (FSetHigh <= FSetLow) {

@@ -37,6 +37,9 @@ public:
     // Outside 0 ... FBitCount - 1 they raise 10394 (reading) or 10395 (writing).
     bool GetBit(std::int32_t BitNo) const;
     void SetBit(std::int32_t BitNo, bool Value);
+    // Sets BitNo, the array grown first to hold it where it lies past the
+    // end (a scan marks its records in order, one past the end each time).
+    void SetBitGrowing(std::int32_t BitNo);
     void SetAllBits();
 
     // The first bit, from 0, equal to Value.

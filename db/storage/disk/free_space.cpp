@@ -365,7 +365,10 @@ void TKLDDatabaseFreeSpaceManager::FreePage(std::int32_t PageNo)
 {
     UnderHeaderLock(20232, [&] {
         MarkPage(PageNo, false);
-        FLastUsedPageNo = FindLastUsedPage();
+        // A page below the last used one leaves it where it is; the map is
+        // searched from its end only when the last one goes.
+        if (PageNo >= FLastUsedPageNo)
+            FLastUsedPageNo = FindLastUsedPage();
         std::int32_t step = AddPagesStep();
         std::int32_t unused = FTotalPageCount - FLastUsedPageNo - 1;
         if (unused >= step) {

@@ -30,6 +30,10 @@ struct TKLDIndexSearchInfo {
     // The records of a range found within one leaf (FindRangeNearby), their
     // room kept from one search to the next.
     std::vector<TKLDPageItemID> NearbyIDs;
+    // The start was just searched for in the leaf the last search ended in
+    // (FindUniqueKeyNearby) and not found there: the scan's first step does
+    // not search that leaf again.
+    bool NearbyTried = false;
 
     // As made anew, for another scan (the position emptied: the scan's
     // first step sets it).
@@ -39,6 +43,7 @@ struct TKLDIndexSearchInfo {
         Started = false;
         EndPosition.reset();
         OpenEnd = false;
+        NearbyTried = false;
         CurrentPosition.Clear();
     }
 };

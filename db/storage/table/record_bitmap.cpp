@@ -97,12 +97,10 @@ bool TKLDRecordBitmap::IsRecordVisible(std::int32_t IndexID, const TKLDKeyPath &
 void TKLDRecordBitmap::SetBitGrowing(std::int64_t BitNo, bool Value)
 {
     const std::int32_t bit = CheckedBitNo(BitNo);
-    if (bit >= FBitmap.GetSize()) {
-        if (!Value)
-            return; // bits past the end are clear already
-        FBitmap.SetSize(bit + 1);
-    }
-    FBitmap.SetBit(bit, Value);
+    if (Value)
+        FBitmap.SetBitGrowing(bit);
+    else if (bit < FBitmap.GetSize())
+        FBitmap.SetBit(bit, false); // bits past the end are clear already
 }
 
 void TKLDRecordBitmap::ShowRecord(const TKLDPageItemID &RecordID)

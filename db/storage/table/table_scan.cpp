@@ -1318,13 +1318,15 @@ TKLDKeyLookup FindInIndexRange(TKLDTableData &Table, TKLDStorageCursor &Cursor, 
     const bool unique = Start.Condition == scEqual;
     Info.OpenEnd = unique || (fromLower && (!End || testEnd));
     Buffer.resize(static_cast<std::size_t>(std::max(ScanBufferSize(Table, Cursor), 1)));
-    if (unique)
+    if (unique) {
         if (const std::optional<TKLDPageItemID> near = index.FindUniqueKeyNearby(sessionID, Start)) {
             // The key's one entry, found as the scan's first step would find it.
             if (!ReadByID(Table, sessionID, *near, Buffer.data()))
                 return TKLDKeyLookup::Missing;
             return !Accept || Accept(Buffer.data()) ? TKLDKeyLookup::Found : TKLDKeyLookup::Missing;
         }
+        Info.NearbyTried = true;
+    }
     // A short range within the leaf the last search ended in: its entries
     // are read from the leaf, the records past its end not at all.
     if (testEnd) {

@@ -163,6 +163,13 @@ TEST(BitsArray, GrowingBitByBitThenShrinking)
     TKLDMemoryStream s;
     b.SaveToStream(s);
     EXPECT_EQ(s.Size(), 8 + 125);
+    // Shrunk, then grown a bit at a time past the bits the shrinking dropped.
+    b.SetSize(100);
+    b.SetBitGrowing(700);
+    EXPECT_EQ(b.GetSize(), 701);
+    EXPECT_EQ(b.GetNonZeroBitCount(), 35);
+    EXPECT_TRUE(b.Find(false, true, 99, found));
+    EXPECT_EQ(found, 700);
 }
 
 // Emptied, an array keeps its bytes for the next growth: whatever way its
@@ -201,6 +208,18 @@ TEST(BitsArray, EmptiedThenGrownAgainHoldsNoOldBit)
             EXPECT_EQ(b.GetNonZeroBitCount(), 0) << f;
             std::int32_t found = -1;
             EXPECT_FALSE(b.FindBit(true, found)) << f << " at " << found;
+            b.SetSize(0);
+            // Grown a bit at a time, as a scan marks the records it finds.
+            fills[f](b);
+            b.SetSize(0);
+            for (std::int32_t bit : {0, 9, 5002, 8999, 79999})
+                b.SetBitGrowing(bit);
+            EXPECT_EQ(b.GetSize(), 80000) << f;
+            EXPECT_EQ(b.GetNonZeroBitCount(), 5) << f;
+            std::vector<std::int32_t> set;
+            for (std::int32_t at = -1; b.Find(false, true, at, at);)
+                set.push_back(at);
+            EXPECT_EQ(set, (std::vector<std::int32_t>{0, 9, 5002, 8999, 79999})) << f;
             b.SetSize(0);
         }
     }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -170,6 +171,74 @@ TEST_F(DiskPageManagerTest, GrowthFreeingAndShrinking)
     }
     EXPECT_EQ(+m.DBHeader().TotalPageCount, total - step);
     EXPECT_EQ(fs::file_size(FName), 380u + static_cast<std::uint64_t>(total - step) * 4096);
+}
+
+// The header's last used page is the highest page taken, whichever way the
+// pages are taken and given back: the free-space map keeps it rather than
+// recounting it at each release.
+TEST_F(DiskPageManagerTest, TheLastUsedPageFollowsThePagesTaken)
+{
+    TKLDDiskPageManager m;
+    Create(m);
+    TKLDDatabaseFreeSpaceManager &fsm = *m.FreeSpaceManager();
+    std::set<std::int32_t> taken;
+    auto highest = [&] { return taken.empty() ? -1 : *taken.rbegin(); };
+    for (int i = 0; i < 60; ++i)
+        taken.insert(fsm.GetPage());
+    ASSERT_EQ(+m.DBHeader().LastUsedPageNo, highest());
+    auto release = [&](std::int32_t no) {
+        fsm.FreePage(no);
+        taken.erase(no);
+    };
+    const std::int32_t first = *taken.begin(), top = highest();
+    struct Step {
+        const char *What;
+        std::int32_t Page;
+    };
+    for (const Step &s : {Step{"below, in the middle", first + 20}, Step{"below, the first page", first},
+                          Step{"just below the last", top - 1}, Step{"the last, a hole below it", top},
+                          Step{"the last again", top - 2}}) {
+        release(s.Page);
+        EXPECT_EQ(+m.DBHeader().LastUsedPageNo, highest()) << s.What;
+    }
+    EXPECT_EQ(NativeErrorOf([&] { fsm.FreePage(top); }), 30427) << "above the last: already free";
+    EXPECT_EQ(+m.DBHeader().LastUsedPageNo, highest());
+    const std::int32_t refilled = fsm.GetPage();
+    EXPECT_LT(refilled, highest()) << "a hole is taken first";
+    taken.insert(refilled);
+    EXPECT_EQ(+m.DBHeader().LastUsedPageNo, highest());
+
+    // Through a session: pages added then rolled back, a release rolled
+    // back, a release committed.
+    for (int i = 0; i < 5; ++i)
+        m.PutPage(m.AddPage(1, 10));
+    m.CancelChanges(1);
+    EXPECT_EQ(+m.DBHeader().LastUsedPageNo, highest()) << "added pages rolled back";
+    m.RemovePage(1, highest());
+    m.CancelChanges(1);
+    EXPECT_EQ(+m.DBHeader().LastUsedPageNo, highest()) << "a release rolled back";
+    const std::int32_t added = AddCommitted(m, 1);
+    taken.insert(added);
+    m.RemovePage(1, first + 10);
+    m.ApplyChanges(1);
+    taken.erase(first + 10);
+    EXPECT_EQ(+m.DBHeader().LastUsedPageNo, highest());
+    m.RemovePage(1, added);
+    m.ApplyChanges(1);
+    taken.erase(added);
+    EXPECT_EQ(+m.DBHeader().LastUsedPageNo, highest()) << "the last committed away";
+    m.CloseDatabase();
+
+    TKLDDiskPageManager again;
+    Open(again);
+    EXPECT_EQ(+again.DBHeader().LastUsedPageNo, highest()) << "reopened";
+    for (std::int32_t no = 0; no < again.DBHeader().TotalPageCount; ++no)
+        if (!again.FreeSpaceManager()->IsSystemPage(no)) {
+            EXPECT_EQ(again.FreeSpaceManager()->GetPageUsageFromPFS(no), taken.count(no) == 1) << no;
+        }
+    again.FreeSpaceManager()->FreePage(highest());
+    taken.erase(highest());
+    EXPECT_EQ(+again.DBHeader().LastUsedPageNo, highest());
 }
 
 TEST_F(DiskPageManagerTest, EmptyCommitsTouchNothingAndRollbacksGiveNumbersBack)
