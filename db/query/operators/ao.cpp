@@ -1519,6 +1519,11 @@ void TKLDAO::FillResultTable()
                 direct->InternalInitRecord(record, true);
             std::memset(record + direct->FBookmarkOffset, 0xFF, 6);
             record[direct->FBookmarkOffset + 6] = bfInserted;
+            // The copies nearly all read one child's record: its buffer and
+            // whether it stands on a row are asked once per row.
+            const TKLDTable *rowDataset = nullptr;
+            const unsigned char *rowSource = nullptr;
+            bool rowMissing = false;
             for (std::size_t k = 0; k < visible.size(); ++k) {
                 const TByteCopy &copy = copies[k];
                 if (copy.Kept) {
@@ -1529,10 +1534,14 @@ void TKLDAO::FillResultTable()
                     continue;
                 }
                 if (copy.Dataset) {
-                    const unsigned char *source = copy.Dataset->FieldValuesBuffer();
-                    if (FLeftAONull || (copy.Dataset->Bof() && copy.Dataset->Eof()))
+                    if (copy.Dataset != rowDataset) {
+                        rowDataset = copy.Dataset;
+                        rowSource = rowDataset->FieldValuesBuffer();
+                        rowMissing = FLeftAONull || (rowDataset->Bof() && rowDataset->Eof());
+                    }
+                    if (rowMissing)
                         continue;
-                    if (source) {
+                    if (const unsigned char *source = rowSource) {
                         if (!IsBitSet(copy.PhysicalFieldNo, source)) {
                             std::memcpy(record + copy.DestOffset, source + copy.SourceOffset,
                                         static_cast<std::size_t>(copy.Size));
