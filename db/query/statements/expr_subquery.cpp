@@ -354,6 +354,45 @@ void TKLDExprNodeSubquery::Study()
     FStudied = true;
 }
 
+void TKLDExprNodeSubquery::ParkForNextRun()
+{
+    // The look-up and the studied tree read the statements: they go first.
+    FKeyLookup.reset();
+    FKeyLookupMade = false;
+    FStudiedTree.reset();
+    KeepStatement(std::move(FSubquery));
+    KeepStatement(std::move(FStudiedStatement));
+    FMayExecAgain = false;
+    FLookedUp = FLookedUpRow = false;
+    FScalar.Clear();
+    FScalarError = nullptr;
+    FScalarColumnKnown = false;
+    FScalarTable = nullptr;
+    FFieldValues.clear();
+    FPriorResultInitalized = false;
+    FValues.clear();
+    FValuesKnown = false;
+    FWholeNumbers.reset();
+    FWholeNumbersKnown = false;
+    FStudied = false;
+}
+
+bool TKLDExprNodeSubquery::ResumeRun()
+{
+    if (FStudied)
+        return true;
+    const bool hadColumn = FHasColumn, correlated = FCorrelated;
+    const TKLDAdvancedFieldType type = FDataType;
+    const std::int32_t size = FDataSize;
+    try {
+        Study();
+    } catch (const std::exception &) {
+        // A table gone or changed past reading: a new build meets it.
+        return false;
+    }
+    return FHasColumn == hadColumn && FCorrelated == correlated && (!FHasColumn || (FDataType == type && FDataSize == size));
+}
+
 TKLDAdvancedFieldType TKLDExprNodeSubquery::GetDataType()
 {
     Study();

@@ -58,6 +58,11 @@ public:
     TKLDAdvancedFieldType GetDataType() override;
     std::int32_t GetDataSize() override;
     bool CanBeUsedInGroupBy(std::string_view) override { return true; }
+    // The trees and the look-up go, their tables closed, and with them the
+    // values read; the statements stay parsed. The next run studies the
+    // SELECT again, on its tables as they stand then.
+    void ParkForNextRun() override;
+    bool ResumeRun() override;
 
     bool FMustHaveOneField;
     bool FMustHaveOneRow;
