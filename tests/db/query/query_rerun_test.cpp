@@ -886,6 +886,12 @@ TEST_F(QueryRerun, AKeptGroupWithSubqueriesRunsOnItsTreeAsANewQuery)
              held.reset();
              other.reset();
          }},
+        {"made again alike",
+         [&] {
+             Change("DROP TABLE TbR");
+             Change("CREATE TABLE TbR (Id INTEGER, Rate FLOAT, PRIMARY KEY (Id))");
+             Change("INSERT INTO TbR VALUES (10, 2.1), (20, 19.6), (30, 5)");
+         }},
         {"rates made whole numbers",
          [&] {
              Change("DROP TABLE TbR");
