@@ -50,6 +50,14 @@ public:
     // Value Operator ANY / ALL of the result's first column.
     virtual bool QuantifiedCompare(TKLDDataOperator Operator, TKLDQuantifier Quantifier,
                                    const TKLDVariant &Value) = 0;
+    // Between two runs of the statement that holds the node: the result's
+    // tables close and every value read from them goes.
+    virtual void ParkForNextRun() {}
+    // At the statement's next run, after ParkForNextRun: whether the SELECT
+    // still gives what the statement was built on (the first column's type
+    // and size, the need of the outer query). False: the statement is to be
+    // built anew.
+    virtual bool ResumeRun() { return false; }
 };
 
 class TKLDExprNode {

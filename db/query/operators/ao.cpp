@@ -1747,12 +1747,8 @@ bool TKLDAO::CanRunAgain()
     const bool ordered = top || (grouped && !static_cast<const TKLDAOGroupBy *>(this)->FAllFields);
     if (top && FExpressionsExists)
         return false;
-    // A subquery of the select list would keep its table open past the
-    // run, and its values of that run.
-    if (grouped && std::any_of(FFieldLinks.begin(), FFieldLinks.end(), [](const TKLDFieldLink &l) {
-            return l.IsExpression && l.Expr && l.Expr->Root() && l.Expr->Root()->HoldsSubquery();
-        }))
-        return false;
+    // The subqueries of the select list let their tables go between runs
+    // (ParkForNextRun).
     return (plain || grouped || top) && child && !FRightAO && readAsStored(*child, ordered);
 }
 
@@ -1766,11 +1762,38 @@ std::vector<const TKLDAO *> TKLDAO::KeptTables() const
     return {tables.begin(), tables.end()};
 }
 
+namespace {
+
+// Visits the subquery nodes under Node.
+template <typename Visit> bool EachSubquery(TKLDExprNode &Node, Visit &&Visitor)
+{
+    if (TKLDExprSubqueryQuestions *subquery = Node.SubqueryQuestions(); subquery && !Visitor(*subquery))
+        return false;
+    return std::all_of(Node.Children.begin(), Node.Children.end(),
+                       [&](const auto &c) { return EachSubquery(*c, Visitor); });
+}
+
+// Visits the subquery nodes of the expressions Links compute, while Visitor
+// answers true.
+template <typename Visit> bool EachLinkSubquery(const std::vector<TKLDFieldLink> &Links, Visit &&Visitor)
+{
+    return std::all_of(Links.begin(), Links.end(), [&](const TKLDFieldLink &l) {
+        return !l.IsExpression || !l.Expr || !l.Expr->Root() || EachSubquery(*l.Expr->Root(), Visitor);
+    });
+}
+
+} // namespace
+
 bool TKLDAO::ParkForNextRun()
 {
     if (!FKept || !FKept->Left)
         return false;
     DropResultTable();
+    // A subquery holds no table and no value of this run until the next.
+    EachLinkSubquery(FKept->Links, [](TKLDExprSubqueryQuestions &Subquery) {
+        Subquery.ParkForNextRun();
+        return true;
+    });
     return true;
 }
 
@@ -1793,6 +1816,11 @@ bool TKLDAO::ResumeRun(const std::string &SessionName, const std::string &Databa
                 tables[i]->FResultDataset->Close();
             return false;
         }
+    if (!EachLinkSubquery(kept->Links, [](TKLDExprSubqueryQuestions &Subquery) { return Subquery.ResumeRun(); })) {
+        for (TKLDAO *table : tables)
+            table->FResultDataset->Close();
+        return false;
+    }
     const TKLDTable &table = *tables.front()->FResultDataset;
     FLeftAO = std::move(kept->Left);
     FRightAO = std::move(kept->Right);

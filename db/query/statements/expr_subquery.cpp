@@ -354,6 +354,69 @@ void TKLDExprNodeSubquery::Study()
     FStudied = true;
 }
 
+void TKLDExprNodeSubquery::ParkForNextRun()
+{
+    // The look-up and the studied tree read the statements: they go first.
+    FKeyLookup.reset();
+    FKeyLookupMade = false;
+    FStudiedTree.reset();
+    KeepStatement(std::move(FStudiedStatement));
+    // A correlated table read under its filter keeps its tree, the table
+    // closed as a kept statement's tables are; any other tree goes, and the
+    // SELECT is studied again.
+    auto *table = FSubquery && FCorrelated && FSubquery->RootAO() && FSubquery->RootAO()->FIsAOTable
+                      ? static_cast<TKLDAOTable *>(FSubquery->RootAO())
+                      : nullptr;
+    FTreeParked = table && table->CanExecuteAgain();
+    if (FTreeParked) {
+        if (table->FIsLocked)
+            table->UnlockTables();
+        table->CloseForNextRun();
+    } else {
+        KeepStatement(std::move(FSubquery));
+        FStudied = false;
+    }
+    FMayExecAgain = false;
+    FLookedUp = FLookedUpRow = false;
+    FScalar.Clear();
+    FScalarError = nullptr;
+    FScalarColumnKnown = false;
+    FScalarTable = nullptr;
+    FFieldValues.clear();
+    FPriorResultInitalized = false;
+    FValues.clear();
+    FValuesKnown = false;
+    FWholeNumbers.reset();
+    FWholeNumbersKnown = false;
+}
+
+bool TKLDExprNodeSubquery::ResumeRun()
+{
+    if (std::exchange(FTreeParked, false)) {
+        // Its columns as they were, the tree reads the table as it stands;
+        // else the SELECT is built anew.
+        auto &table = static_cast<TKLDAOTable &>(*FSubquery->RootAO());
+        if (table.ReopenForNextRun(LDataset->SessionName(), LDataset->DatabaseName())) {
+            FMayExecAgain = true;
+            return true;
+        }
+        KeepStatement(std::move(FSubquery));
+        FStudied = false;
+    }
+    if (FStudied)
+        return true;
+    const bool hadColumn = FHasColumn, correlated = FCorrelated;
+    const TKLDAdvancedFieldType type = FDataType;
+    const std::int32_t size = FDataSize;
+    try {
+        Study();
+    } catch (const std::exception &) {
+        // A table gone or changed past reading: a new build meets it.
+        return false;
+    }
+    return FHasColumn == hadColumn && FCorrelated == correlated && (!FHasColumn || (FDataType == type && FDataSize == size));
+}
+
 TKLDAdvancedFieldType TKLDExprNodeSubquery::GetDataType()
 {
     Study();

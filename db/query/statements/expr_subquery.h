@@ -58,6 +58,13 @@ public:
     TKLDAdvancedFieldType GetDataType() override;
     std::int32_t GetDataSize() override;
     bool CanBeUsedInGroupBy(std::string_view) override { return true; }
+    // The look-up goes and the values read with it. The tree of a
+    // correlated table read under its filter stays, its table closed, to
+    // open again at the next run while it has the same columns; any other
+    // tree goes, its statement kept parsed, and the next run studies the
+    // SELECT again on its tables as they stand then.
+    void ParkForNextRun() override;
+    bool ResumeRun() override;
 
     bool FMustHaveOneField;
     bool FMustHaveOneRow;
@@ -122,6 +129,8 @@ private:
     std::unique_ptr<TKLDSQLUnion> FSubquery;
     // FSubquery was run for the outer query as it is assigned now.
     bool FMayExecAgain = false;
+    // FSubquery's tree is parked, its table closed, until ResumeRun.
+    bool FTreeParked = false;
     // Builds the tree of the SELECT alone once, for what does not depend on
     // the outer query's row: the type and size of the first column, and
     // whether the SELECT needs the outer query (FCorrelated).

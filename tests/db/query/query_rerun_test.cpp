@@ -826,6 +826,98 @@ TEST_F(QueryRerun, AKeptGroupReadsItsSubqueryTableAsItNowStands)
     }
 }
 
+// Groups and totals whose select list holds subqueries run on their tree
+// again, the subqueries' table closed between runs and read anew at each:
+// another session's rows, a rollback, an index, the table held by another
+// session, its rate's type changed.
+TEST_F(QueryRerun, AKeptGroupWithSubqueriesRunsOnItsTreeAsANewQuery)
+{
+    FDatabase->Close();
+    FDatabase->SetMultiUser(true);
+    Change("CREATE TABLE TbR (Id INTEGER, Rate FLOAT, PRIMARY KEY (Id))");
+    Change("INSERT INTO TbR VALUES (10, 6), (20, 20)");
+    const char *const texts[] = {
+        "SELECT l.Doc, (SELECT r.Rate FROM TbR r WHERE r.Id = l.Doc) AS R, SUM(l.HT) AS S, "
+        "ROUND(SUM(l.HT) * (SELECT r.Rate FROM TbR r WHERE r.Id = l.Doc) / 100, 2) AS V "
+        "FROM TbL l WHERE l.Doc < 30 GROUP BY l.Doc",
+        // Not correlated: read once a run.
+        "SELECT (SELECT MAX(r.Rate) FROM TbR r) AS R, SUM(l.HT) AS S FROM TbL l",
+        // A correlated range, and a row that may be missing.
+        "SELECT l.Doc, (SELECT COUNT(*) FROM TbR r WHERE r.Id <= l.Doc) AS N, "
+        "(SELECT r.Rate FROM TbR r WHERE r.Id = l.Doc + 10) AS RN, COUNT(*) AS C FROM TbL l GROUP BY l.Doc",
+    };
+    ExpectTheSameTree(texts);
+    std::unique_ptr<TOtherSession> other;
+    std::unique_ptr<TKLDTable> held;
+    const struct {
+        const char *Step;
+        std::function<void()> Change;
+    } steps[] = {
+        {"same tables", [] {}},
+        {"another session's rate",
+         [&] {
+             TOtherSession writer(FileName());
+             std::unique_ptr<TKLDTable> t = writer.OpenTable("TbR");
+             t->Append();
+             t->FieldByName("Id").SetAsInteger(30);
+             t->FieldByName("Rate").SetAsFloat(5.5);
+             t->Post();
+         }},
+        {"a transaction's rate",
+         [&] {
+             Change("START TRANSACTION");
+             Change("UPDATE TbR SET Rate = 7 WHERE Id = 10");
+             Change("DELETE FROM TbR WHERE Id = 30");
+         }},
+        {"rolled back", [&] { Change("ROLLBACK"); }},
+        {"an index on the rates", [&] { Change("CREATE INDEX IxRate ON TbR (Rate)"); }},
+        {"held by another session",
+         [&] {
+             other = std::make_unique<TOtherSession>(FileName());
+             held = std::make_unique<TKLDTable>();
+             held->SetSessionName("Autre");
+             held->SetDatabaseName("Autre");
+             held->SetTableName("TbR");
+             held->SetExclusive(true);
+             held->Open();
+         }},
+        {"released",
+         [&] {
+             held.reset();
+             other.reset();
+         }},
+        {"made again alike",
+         [&] {
+             Change("DROP TABLE TbR");
+             Change("CREATE TABLE TbR (Id INTEGER, Rate FLOAT, PRIMARY KEY (Id))");
+             Change("INSERT INTO TbR VALUES (10, 2.1), (20, 19.6), (30, 5)");
+         }},
+        {"rates made whole numbers",
+         [&] {
+             Change("DROP TABLE TbR");
+             Change("CREATE TABLE TbR (Id INTEGER, Rate SMALLINT, PRIMARY KEY (Id))");
+             Change("INSERT INTO TbR VALUES (10, 6), (20, 20), (30, 5)");
+         }},
+    };
+    FQuery->Close();
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Step);
+        step.Change();
+        for (const char *text : texts) {
+            // An open waits five seconds for a held table: one text stands
+            // for the others.
+            if (held && text != texts[0])
+                continue;
+            const TAnswer again = AnswerOf(*FQuery, text, {});
+            TKLDQuery fresh("qFresh");
+            fresh.SetDatabaseName("db");
+            EXPECT_EQ(again, AnswerOf(fresh, text, {})) << text;
+            EXPECT_EQ(again.Error != 0, held != nullptr) << again;
+        }
+    }
+    ExpectTheSameTree(texts);
+}
+
 TEST_F(QueryRerun, ARunAfterAFailedOneAnswersAsANewQuery)
 {
     // The division fails on the row of HT 0, the other documents run.
