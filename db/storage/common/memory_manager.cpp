@@ -83,27 +83,34 @@ void TKLDMemoryManager::FreeAndNillMem(void *&buffer)
 
 void TKLDMemoryManager::ReallocMem(void *&buffer, std::int64_t size, bool clearTail)
 {
-    void *fresh = nullptr;
     try {
         if (!headerMatches(buffer))
             throw EKLDException(30002, "Invalid pointer");
-        std::int64_t old = sizeOf(buffer);
-        fresh = GetMem(size);
-        std::memcpy(fresh, buffer, static_cast<std::size_t>(std::min(old, size)));
+        if (size == 0)
+            throw EKLDException(30286, "Cannot allocate 0 bytes");
+        if (FMaxMemorySize != 0 && FTotalMemAllocated.load(std::memory_order_relaxed) + size > FMaxMemorySize)
+            throw EKLDException(30004, "Memory limit exceeded (Limit = %d bytes)", {FMaxMemorySize});
+        if (size < 0 || size > std::numeric_limits<std::int32_t>::max())
+            throw EKLDException(30015, "GetMem error: %s", {"Invalid block size"});
+        const std::int64_t old = sizeOf(buffer);
+        unsigned char *block = blockOf(buffer);
+        // An overrun block is freed all the same and the caller's variable
+        // left nil, as a free does.
+        if (load<std::uint32_t>(block + kHeader + old) != kTailGuard)
+            FreeAndNillMem(buffer);
+        // The heap grows the block where it stands when it can: a block that
+        // doubles as rows come is not copied at each step.
+        auto *raw = static_cast<unsigned char *>(
+            std::realloc(block - (kLead - kHeader), static_cast<std::size_t>(size + kOverhead)));
+        if (!raw)
+            throw EKLDException(30015, "GetMem error: %s", {"Out of memory"});
+        block = raw + (kLead - kHeader);
+        store<std::int32_t>(block, static_cast<std::int32_t>(size));
+        store(block + kHeader + size, kTailGuard);
+        FTotalMemAllocated.fetch_add(size - old, std::memory_order_relaxed);
+        buffer = block + kHeader;
         if (clearTail && size > old)
-            std::memset(static_cast<unsigned char *>(fresh) + old, 0, static_cast<std::size_t>(size - old));
-        void *oldBuffer = buffer;
-        try {
-            FreeAndNillMem(oldBuffer);
-        } catch (...) {
-            // The old block was freed all the same; the caller's variable is nil.
-            buffer = nullptr;
-            void *f = fresh;
-            fresh = nullptr;
-            FreeAndNillMem(f);
-            throw;
-        }
-        buffer = fresh;
+            std::memset(block + kHeader + old, 0, static_cast<std::size_t>(size - old));
     } catch (const std::exception &e) {
         throw EKLDException(30014, "ReallocMem error: %s", {KLDUtf8{e.what()}});
     }

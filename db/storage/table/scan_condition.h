@@ -168,6 +168,10 @@ struct TKLDScanPlan {
     bool RowTestsMade = false;
     bool HasRowTests = false;
     TKLDRowTests RowTests;
+    // The mark the record manager left when it last checked RowTests
+    // against its stored layout (TKLDNavigationInfo::RowTestsMark): the
+    // steps of a pass are not checked again. 0 once the tests are made anew.
+    std::uint64_t RowTestsMark = 0;
     // The fields a step in storage order reads of each record, when
     // HasFieldsTested: found by the first step that asks.
     bool FieldsTestedMade = false;

@@ -867,6 +867,8 @@ void TTableScan::PrepareExpressions(TScanRequest &Request)
     if (!plan || !plan->RowTestsMade) {
         TKLDRowTests &tests = plan ? plan->RowTests : Request.OwnRowTests;
         tests.clear();
+        if (plan)
+            plan->RowTestsMark = 0;
         bool all = true;
         for (std::int32_t i = 0; i < Request.Conditions.Count() && all; ++i) {
             if (i == Request.Start || i == Request.End)
@@ -937,6 +939,10 @@ bool TTableScan::ScanTable(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
     // pass over it unread.
     if (nav.IndexID == -1 && Request.RowTests && !Request.RowTests->empty() && !FCursor.FilterRecord)
         nav.RowTests = Request.RowTests;
+    // The plan's tests, checked by an earlier step, need no check again.
+    TKLDScanPlan *const marked = Request.Plan && nav.RowTests == &Request.Plan->RowTests ? Request.Plan : nullptr;
+    if (marked)
+        nav.RowTestsMark = marked->RowTestsMark;
     // The cursor's kept cache, out of it while in use; what it holds is
     // valid only for its index, record and table state.
     struct TKeptCache {
@@ -956,6 +962,8 @@ bool TTableScan::ScanTable(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
     while (true) {
         nav.RowTestsPassed = false;
         ReadRecord(FTable, FSessionID, nav, tableState, cache);
+        if (marked)
+            marked->RowTestsMark = nav.RowTestsMark;
         if (nav.GetRecordResult != grrOK)
             return false;
         // A row the record manager found past the request's own row tests

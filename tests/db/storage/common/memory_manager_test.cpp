@@ -71,6 +71,17 @@ TEST(MemoryManager, ReallocKeepsContentAndClearsTheTailOnRequest)
     mm.ReallocMem(p, 2);
     EXPECT_EQ(std::memcmp(p, "ab", 2), 0);
     EXPECT_EQ(mm.TotalMemAllocated(), 2);
+    // Grown past a block that stands after it, and past the heap's own
+    // threshold for mapped blocks: the content goes with it.
+    void *after = mm.GetMem(16);
+    for (const std::int64_t size : {std::int64_t{64}, std::int64_t{4} << 20}) {
+        mm.ReallocMem(p, size);
+        EXPECT_EQ(std::memcmp(p, "ab", 2), 0);
+        EXPECT_EQ(mm.GetMemoryBufferSize(p), size);
+        EXPECT_EQ(mm.TotalMemAllocated(), size + 16);
+    }
+    mm.FreeAndNillMem(after);
+    mm.ReallocMem(p, 2);
 
     // An overrun old block is freed, the variable cleared, the error wrapped.
     static_cast<unsigned char *>(p)[2] = 0;
