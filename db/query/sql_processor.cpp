@@ -15,7 +15,9 @@
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <stdexcept>
@@ -105,6 +107,12 @@ void LiteralText(std::string_view Raw, TTokenType Type, std::string &Out)
         return;
     }
     const char quote = Raw.front();
+    const std::string_view inner = Raw.substr(1, Raw.size() - 2);
+    // Mostly a text without a doubled quote: taken in one copy.
+    if (inner.find(quote) == std::string_view::npos) {
+        Out.assign(inner);
+        return;
+    }
     Out.clear();
     for (std::size_t p = 1; p + 1 < Raw.size(); ++p) {
         Out.push_back(Raw[p]);
@@ -157,20 +165,54 @@ template <typename Literal> bool FindLiterals(std::string_view Text, std::vector
 }
 
 // Whether the Size bytes at A and B are the same: mostly a few, between
-// two literals or in one, where a call to memcmp costs more than the loop.
+// two literals or in one, where a call to memcmp costs more than comparing
+// eight bytes at a time, the last eight overlapping the ones before.
 bool SameBytes(const char *A, const char *B, std::size_t Size)
 {
-    for (std::size_t i = 0; i < Size; ++i)
-        if (A[i] != B[i])
+    if (Size < 8) {
+        for (std::size_t i = 0; i < Size; ++i)
+            if (A[i] != B[i])
+                return false;
+        return true;
+    }
+    std::uint64_t a = 0, b = 0;
+    for (std::size_t i = 0; i + 8 < Size; i += 8) {
+        std::memcpy(&a, A + i, 8);
+        std::memcpy(&b, B + i, 8);
+        if (a != b)
             return false;
-    return true;
+    }
+    std::memcpy(&a, A + Size - 8, 8);
+    std::memcpy(&b, B + Size - 8, 8);
+    return a == b;
+}
+
+// How many of the Size bytes at A and B are the same before the first that
+// differs, eight compared at a time.
+std::size_t SamePrefix(const char *A, const char *B, std::size_t Size)
+{
+    std::size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little)
+        for (; i + 8 <= Size; i += 8) {
+            std::uint64_t a = 0, b = 0;
+            std::memcpy(&a, A + i, 8);
+            std::memcpy(&b, B + i, 8);
+            if (a != b)
+                return i + static_cast<std::size_t>(std::countr_zero(a ^ b) / 8);
+        }
+    while (i < Size && A[i] == B[i])
+        ++i;
+    return i;
 }
 
 // Whether Text is Kept but for its literals, which go into Literals in
 // their order: between Kept's literals (KeptLiterals) the same characters,
-// and at each of them a literal of the same kind, quoted or a number. A
-// literal written as the kept one is marked AsBefore; only the others are
-// read, each of them valid UTF-8, Kept's characters being so.
+// and at each of them a literal of the same kind, quoted or a number. The
+// texts are compared in runs up to their next difference: a kept literal
+// such a run holds whole, with the character after it (or the end of both
+// texts), ends where it did, LiteralEnd seeing the same characters, and is
+// marked AsBefore; the literal at a difference is read, valid UTF-8, Kept's
+// characters being so.
 template <typename Literal>
 bool SameButLiterals(std::string_view Kept, const std::vector<Literal> &KeptLiterals, std::string_view Text,
                      std::vector<Literal> &Literals)
@@ -178,32 +220,52 @@ bool SameButLiterals(std::string_view Kept, const std::vector<Literal> &KeptLite
     Literals.resize(KeptLiterals.size());
     const char *const text = Text.data();
     const char *const kept = Kept.data();
-    std::size_t at = 0, from = 0;
-    for (std::size_t k = 0; k < KeptLiterals.size(); ++k) {
+    std::size_t at = 0, from = 0, k = 0;
+    while (k < KeptLiterals.size()) {
+        const std::size_t textLeft = Text.size() - at, keptLeft = Kept.size() - from;
+        const std::size_t same = SamePrefix(text + at, kept + from, std::min(textLeft, keptLeft));
+        // Where the run stops in Kept, and whether both texts end there.
+        const std::size_t limit = from + same;
+        const bool bothEnd = same == textLeft && same == keptLeft;
+        for (; k < KeptLiterals.size(); ++k) {
+            const Literal &old = KeptLiterals[k];
+            if (old.End > limit || (old.End == limit && !bothEnd))
+                break;
+            Literal &literal = Literals[k];
+            literal.Type = old.Type;
+            literal.Start = old.Start - from + at;
+            literal.End = old.End - from + at;
+            literal.AsBefore = true;
+        }
+        if (k == KeptLiterals.size())
+            break;
         const Literal &old = KeptLiterals[k];
-        const std::size_t between = old.Start - from;
-        if (Text.size() - at <= between || !SameBytes(text + at, kept + from, between))
-            return false;
-        at += between;
-        const char first = kept[old.Start];
-        if (IsDigitChar(first) ? !IsDigitChar(text[at]) : text[at] != first)
+        // A difference before the literal lies between two of them.
+        if (old.Start > limit)
             return false;
         Literal &literal = Literals[k];
-        literal.Start = at;
-        literal.End = LiteralEnd(Text, at, literal.Type);
+        literal.Start = old.Start - from + at;
+        if (literal.Start >= Text.size())
+            return false;
+        const char first = kept[old.Start];
+        const char now = text[literal.Start];
+        if (IsDigitChar(first) ? !IsDigitChar(now) : now != first)
+            return false;
+        literal.End = LiteralEnd(Text, literal.Start, literal.Type);
         if (literal.End == std::string_view::npos)
             return false;
-        // The same characters, quotes included: the same type and text.
-        const std::size_t size = literal.End - at;
-        literal.AsBefore = size == old.End - old.Start && SameBytes(text + at, kept + old.Start, size);
-        if (!literal.AsBefore) {
-            const std::string_view raw = Text.substr(at, size);
-            if (!platform::IsValidUtf8(raw))
-                return false;
-            LiteralText(raw, literal.Type, literal.Text);
-        }
+        literal.AsBefore = false;
+        const std::string_view raw = Text.substr(literal.Start, literal.End - literal.Start);
+        if (!platform::IsValidUtf8(raw))
+            return false;
+        LiteralText(raw, literal.Type, literal.Text);
         at = literal.End;
         from = old.End;
+        ++k;
+    }
+    if (!Literals.empty()) {
+        at = Literals.back().End;
+        from = KeptLiterals.back().End;
     }
     return Text.size() - at == Kept.size() - from && SameBytes(text + at, kept + from, Text.size() - at);
 }
@@ -211,7 +273,8 @@ bool SameButLiterals(std::string_view Kept, const std::vector<Literal> &KeptLite
 bool SameValue(const TKLDVariant &A, const TKLDVariant &B)
 {
     return A.DataType() == B.DataType() && A.IsNull() == B.IsNull() && A.DataSize() == B.DataSize() &&
-           (A.DataSize() == 0 || std::memcmp(A.pData(), B.pData(), static_cast<std::size_t>(A.DataSize())) == 0);
+           SameBytes(static_cast<const char *>(A.pData()), static_cast<const char *>(B.pData()),
+                     static_cast<std::size_t>(A.DataSize()));
 }
 
 } // namespace
@@ -390,7 +453,7 @@ bool TKLDSQLProcessor::FindKeptLiterals()
     if (literal != FOldLiterals.size())
         return false;
     for (TLiteral &old : FOldLiterals)
-        if (!ReadLiteralValue(old.Type, old.Text, old.Value))
+        if (!ReadLiteralValue(old.Type, old.Text, old.Value()))
             return false;
     return true;
 }
@@ -401,7 +464,7 @@ bool TKLDSQLProcessor::LiteralConstantsHold()
     FLiteralsSeen.assign(FOldLiterals.size(), false);
     for (const TKLDExprNodeConst *constant : FLiteralConstants) {
         const auto no = static_cast<std::size_t>(constant->LiteralNo);
-        if (no >= FOldLiterals.size() || !SameValue(constant->Value, FOldLiterals[no].Value))
+        if (no >= FOldLiterals.size() || !SameValue(constant->Value, FOldLiterals[no].Value()))
             return false;
         FLiteralsSeen[no] = true;
     }
@@ -423,11 +486,16 @@ bool TKLDSQLProcessor::TakeTextWithOtherLiterals(const std::string &SQLText)
     if (FKeptLiterals != TKeptLiterals::Found ||
         !SameButLiterals(std::string_view(FSqlText), FOldLiterals, std::string_view(SQLText), FNewLiterals))
         return false;
+    // Each new value is read beside the kept one, which it replaces once
+    // the text is taken.
     for (std::size_t k = 0; k < FOldLiterals.size(); ++k) {
-        const TLiteral &old = FOldLiterals[k];
-        TLiteral &now = FNewLiterals[k];
-        if (!now.AsBefore && (!ReadLiteralValue(now.Type, now.Text, now.Value) ||
-                              old.Value.DataType() != now.Value.DataType() || old.Value.IsNull() != now.Value.IsNull()))
+        TLiteral &old = FOldLiterals[k];
+        const TLiteral &now = FNewLiterals[k];
+        if (now.AsBefore)
+            continue;
+        TKLDVariant &value = old.NextValue();
+        if (!ReadLiteralValue(now.Type, now.Text, value) || old.Value().DataType() != value.DataType() ||
+            old.Value().IsNull() != value.IsNull())
             return false;
     }
     // A statement whose runs build copies of its constants has them found
@@ -438,13 +506,13 @@ bool TKLDSQLProcessor::TakeTextWithOtherLiterals(const std::string &SQLText)
         if (!Queries->CollectLiteralConstants(FLiteralConstants) || !LiteralConstantsHold())
             return false;
     } else if (!std::all_of(FLiteralConstants.begin(), FLiteralConstants.end(), [&](const TKLDExprNodeConst *c) {
-                   return SameValue(c->Value, FOldLiterals[static_cast<std::size_t>(c->LiteralNo)].Value);
+                   return SameValue(c->Value, FOldLiterals[static_cast<std::size_t>(c->LiteralNo)].Value());
                })) {
         return false;
     }
     for (TKLDExprNodeConst *constant : FLiteralConstants)
-        if (const TLiteral &now = FNewLiterals[static_cast<std::size_t>(constant->LiteralNo)]; !now.AsBefore)
-            constant->Value.Assign(now.Value, true);
+        if (const auto no = static_cast<std::size_t>(constant->LiteralNo); !FNewLiterals[no].AsBefore)
+            constant->Value.Assign(FOldLiterals[no].NextValue(), true);
     // The tokens no longer read as the text: a parse of it lexes it again.
     FLex->MarkTokensRewritten();
     std::vector<TToken> &tokens = FLex->Commands.front().Tokens;
@@ -456,7 +524,7 @@ bool TKLDSQLProcessor::TakeTextWithOtherLiterals(const std::string &SQLText)
         old.End = now.End;
         if (!now.AsBefore) {
             tokens[old.Token].Text.swap(now.Text);
-            std::swap(old.Value, now.Value);
+            old.Now ^= 1;
         }
     }
     FSqlText = SQLText;

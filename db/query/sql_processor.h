@@ -115,7 +115,13 @@ private:
         TTokenType Type = tktNone;
         // As read: a kept literal's token holds the text of the last take.
         std::string Text;
-        TKLDVariant Value;
+        // A kept literal's value, and room for the one of a text being
+        // taken in its place: taking it swaps the two.
+        TKLDVariant Values[2];
+        std::uint8_t Now = 0;
+        const TKLDVariant &Value() const { return Values[Now]; }
+        TKLDVariant &Value() { return Values[Now]; }
+        TKLDVariant &NextValue() { return Values[Now ^ 1]; }
         std::size_t Start = 0;
         std::size_t End = 0;
         // A new literal written as the one it replaces: its value is that one's.

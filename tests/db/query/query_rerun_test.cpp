@@ -1347,6 +1347,11 @@ TEST_F(QueryRerun, InsertsWithOtherLiteralsAddRowsAsNewOnes)
         // then closed.
         {nullptr, "INSERT INTO %T VALUES (49, '2027-02-03', 6.5, 'Déjà', 'Z)", true},
         {nullptr, "INSERT INTO %T VALUES (49, '2027-02-03', 6.5, 'Déjà', 'Z''')", true},
+        // Texts of the same length that differ inside a long literal or
+        // between two literals, far from either end.
+        {nullptr, "INSERT INTO %T VALUES (55, '2027-04-03', 6.5, 'Déjà', 'Z''')", true},
+        {nullptr, "INSERT INTO %T (Id, Code) VALUES (56, 'a')", false},
+        {nullptr, "INSERT INTO %T (Id, Note) VALUES (57, 'b')", false},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.Insert);
