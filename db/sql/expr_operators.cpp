@@ -79,13 +79,40 @@ TKLDVariant &TKLDExprNodeComparison::GetDataValue()
         return Value;
     }
     TKLDCompareResult r;
-    if (!CompareColumnWithConstant(r)) {
+    std::int32_t own;
+    if (CompareColumnWithConstant(r)) {
+        // compared in place
+    } else if (RecordInt32(own)) {
+        // The record's whole number against one found per row (an outer
+        // column, a subquery's answer): compared in place when it is one too.
+        // Reading the column first or last changes nothing.
+        const TKLDVariant &right = Children[1]->GetDataValue();
+        if (right.DataType() == bftSignedInt32 && !right.IsNull()) {
+            std::int32_t b;
+            std::memcpy(&b, right.pData(), sizeof b);
+            r = own < b ? cmprLower : b < own ? cmprGreater : cmprEqual;
+        } else {
+            r = Children[0]->GetDataValue().Compare(right, F3ValueLogic, FCaseInsensitive, FPartialKey);
+        }
+    } else {
         const TKLDVariant &left = Children[0]->GetDataValue();
         const TKLDVariant &right = Children[1]->GetDataValue();
         r = left.Compare(right, F3ValueLogic, FCaseInsensitive, FPartialKey);
     }
     SetLogicalResult(Holds(r));
     return Value;
+}
+
+bool TKLDExprNodeComparison::RecordInt32(std::int32_t &Own) const
+{
+    if (Children[0]->Kind() != TKLDExprNodeKind::Field)
+        return false;
+    const auto *column = static_cast<const TKLDExprNodeField *>(Children[0].get());
+    if (!column->LRecordBuffer || column->FBaseFieldType != bftSignedInt32 ||
+        IsBitSet(column->FFieldNo, column->LRecordBuffer))
+        return false;
+    std::memcpy(&Own, column->LRecordBuffer + column->FFieldOffsetInBuffer, sizeof Own);
+    return true;
 }
 
 bool TKLDExprNodeComparison::Holds(TKLDCompareResult R) const

@@ -89,6 +89,8 @@ private:
     // A column of a record buffer compared with a constant, as their two
     // values would compare; False (nothing set) for any other operands.
     bool CompareColumnWithConstant(TKLDCompareResult &Result);
+    // The left operand's value when it is a whole number of the record, not NULL.
+    bool RecordInt32(std::int32_t &Own) const;
     // Whether the operator holds for operands that compare so.
     bool Holds(TKLDCompareResult R) const;
     // What CanUseIndex asks of the operands' kinds and the index, apart from

@@ -95,9 +95,10 @@ double EntrySize(TKLDIndex &Index)
 TKLDIndex &OpenTableIndex(TKLDTableData &Table, std::int32_t IndexID, int NilError)
 {
     auto *manager = Table.IndexManager() ? Table.IndexManager()->AsIndexManager() : nullptr;
-    if (!manager || !manager->IndexDefs().GetDefByObjectId(IndexID))
+    TKLDIndex *index = manager ? manager->OpenDefinedIndex(IndexID) : nullptr;
+    if (!index)
         throw EKLDException(NilError, "Pointer is nil");
-    return manager->OpenIndex(IndexID);
+    return *index;
 }
 
 TKLDAccessPath::TKLDAccessPath(TKLDTableData &Table, TKLDStorageCursor &Cursor)

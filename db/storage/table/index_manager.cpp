@@ -142,8 +142,19 @@ TKLDIndex &TKLDIndexManager::OpenIndex(std::int32_t IndexID)
     return *FOpenIndexList.back();
 }
 
+TKLDIndex *TKLDIndexManager::OpenDefinedIndexAgain(std::int32_t IndexID)
+{
+    const TKLDMetaObjectDef *def = FIndexDefs.GetDefByObjectId(IndexID);
+    if (!def)
+        return nullptr;
+    TKLDIndex &index = OpenIndex(IndexID);
+    FLastDefined = {IndexID, FIndexDefs.Stamp(), def, &index};
+    return &index;
+}
+
 void TKLDIndexManager::CloseIndex(std::int32_t IndexID)
 {
+    FLastDefined.Index = nullptr;
     std::erase_if(FOpenIndexList, [IndexID](const std::unique_ptr<TKLDIndex> &index) {
         return index->IndexDef().FObjectID == IndexID;
     });
@@ -278,4 +289,5 @@ void TKLDIndexManager::RenameField(std::string_view FieldName, std::string_view 
                 column.FFieldName = std::string(NewFieldName);
     // Open indexes keep their own copies of the definitions.
     FOpenIndexList.clear();
+    FLastDefined.Index = nullptr;
 }

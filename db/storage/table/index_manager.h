@@ -50,6 +50,14 @@ public:
     TKLDIndex *FindOpenIndex(std::int32_t IndexID) const;
     // The open index, opened now when needed; 20018 without a definition.
     TKLDIndex &OpenIndex(std::int32_t IndexID);
+    // As OpenIndex, but nullptr without a definition rather than 20018.
+    TKLDIndex *OpenDefinedIndex(std::int32_t IndexID)
+    {
+        const auto &last = FLastDefined;
+        if (last.Index && last.ID == IndexID && last.DefsStamp == FIndexDefs.Stamp() && last.Def->FObjectID == IndexID)
+            return last.Index;
+        return OpenDefinedIndexAgain(IndexID);
+    }
     void CloseIndex(std::int32_t IndexID);
     int CompareRecordBuffersByIndex(std::int32_t IndexID, const std::uint8_t *Buffer1, const std::uint8_t *Buffer2,
                                     std::int32_t IndexFieldCount) override
@@ -76,11 +84,22 @@ public:
 
 private:
     std::unique_ptr<TKLDIndex> NewIndex();
+    TKLDIndex *OpenDefinedIndexAgain(std::int32_t IndexID);
     void BuildIndex(TKLDStorageCursor *Cursor, std::int32_t DefNo);
 
     TKLDTableData *FTableData;
     TKLDIndexDefs FIndexDefs;
     std::vector<std::unique_ptr<TKLDIndex>> FOpenIndexList;
+    // OpenDefinedIndex's last answer: a look-up per row asks for one index
+    // again and again. It holds while the definitions keep their stamp (so
+    // Def is still theirs), Def keeps its id and the open list keeps Index
+    // (open indexes keep their own definitions, ids included).
+    struct {
+        std::int32_t ID = -1;
+        std::uint64_t DefsStamp = 0;
+        const TKLDMetaObjectDef *Def = nullptr;
+        TKLDIndex *Index = nullptr;
+    } FLastDefined;
     TKLDPageManager *FTemporaryPageManager;
     bool FSynchronizingTemporaryIndexes = false;
 };

@@ -553,6 +553,29 @@ TEST_F(ShortcutPaths, CorrelatedSubqueryAnswersEveryOuterRow)
 // (whose rows two cursors give), a filter holding a subquery of its own, and
 // two subqueries over the same outer row all answer as their forms without
 // an index, each statement run twice.
+// A whole-number column against a value found per row (a subquery's answer,
+// another column) answers as the same comparison of a computed whole number,
+// whatever the other side's type and NULLs, under NOT too.
+TEST_F(ShortcutPaths, WholeNumberColumnAgainstRowValuesAnswersAsAComputedOne)
+{
+    Exec("CREATE TABLE w (id INTEGER, i INTEGER, f FLOAT, s VARCHAR(10), PRIMARY KEY (id))");
+    for (const char *row : {"(1, 5, 5, '5')", "(2, 5, 4.5, '12')", "(3, NULL, 7, 'x')", "(4, -3, NULL, NULL)",
+                            "(5, 7, 7.25, '7')", "(6, 12, -3, '-3')"})
+        Exec(std::string("INSERT INTO w VALUES ") + row);
+    EXPECT_EQ(Column("SELECT a.id FROM w a WHERE a.i < (SELECT b.i FROM w b WHERE b.id = a.id + 1) ORDER BY a.id"),
+              "4|5");
+    for (const char *right : {"(SELECT b.i FROM w b WHERE b.id = a.id + 1)", "(SELECT b.f FROM w b WHERE b.id = a.id)",
+                              "(SELECT b.s FROM w b WHERE b.id = a.id)", "a.f", "a.s"})
+        for (const char *op : {"=", "<>", "<", ">", "<=", ">="})
+            for (const char *negation : {"", "NOT "}) {
+                const auto sql = [&](const char *Left) {
+                    return std::string("SELECT a.id FROM w a WHERE ") + negation + "(" + Left + " " + op + " " + right +
+                           ") ORDER BY a.id";
+                };
+                EXPECT_EQ(Column(sql("a.i")), Column(sql("a.i + 0"))) << sql("a.i");
+            }
+}
+
 TEST_F(ShortcutPaths, RerunSubqueryReadsEachOuterRowWhereItIs)
 {
     Exec("CREATE TABLE r (id INTEGER, ref INTEGER, PRIMARY KEY (id))");

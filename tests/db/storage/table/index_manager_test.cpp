@@ -390,6 +390,40 @@ TEST_F(RecordIndex, TemporaryIndexesAreSharedWithinASessionAndRebuiltWhenBehind)
     EXPECT_EQ(NativeErrorOf([&] { Table.Indexes().OpenIndex(first); }), 20018);
 }
 
+// The index a look-up opened last is answered again only while it is still
+// the one OpenIndex would give and its definition still stands.
+TEST_F(RecordIndex, AnIndexOpenedAgainFollowsItsDefinitionAndTheOpenList)
+{
+    TKLDIndexManager &m = Table.Indexes();
+    const std::int32_t a = AddIndex({"a"}, false, 0, "I1");
+    const std::int32_t b = AddIndex({"b"}, false, 0, "I2");
+    TKLDIndex *first = m.OpenDefinedIndex(a);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(m.OpenDefinedIndex(a), first);
+    EXPECT_EQ(m.OpenDefinedIndex(b), &m.OpenIndex(b));
+    EXPECT_EQ(m.OpenDefinedIndex(a), first);
+
+    m.RenameField("a", "A"); // closes every open index
+    EXPECT_EQ(m.FindOpenIndex(a), nullptr);
+    EXPECT_EQ(m.OpenDefinedIndex(a), &m.OpenIndex(a));
+
+    m.CloseIndex(a);
+    TKLDIndex *reopened = m.OpenDefinedIndex(a);
+    EXPECT_EQ(reopened, m.FindOpenIndex(a));
+
+    TKLDMetaObjectDef &def = *m.IndexDefs().GetDefByObjectId(a);
+    def.FObjectID = a + 1000; // renumbered in place
+    EXPECT_EQ(m.OpenDefinedIndex(a), nullptr);
+    def.FObjectID = a;
+    EXPECT_EQ(m.OpenDefinedIndex(a), reopened);
+
+    m.DropIndex(0, a);
+    EXPECT_EQ(m.OpenDefinedIndex(a), nullptr);
+    EXPECT_EQ(m.OpenDefinedIndex(b), &m.OpenIndex(b));
+    m.IndexDefs().Clear();
+    EXPECT_EQ(m.OpenDefinedIndex(b), nullptr);
+}
+
 TEST_F(RecordIndex, RenamedFieldsFollowInEveryIndexColumn)
 {
     AddIndex({"B"}, false, 0, "I1");
