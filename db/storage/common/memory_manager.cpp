@@ -36,16 +36,23 @@ bool headerMatches(const void *data)
 
 std::int32_t sizeOf(const void *data) { return load<std::int32_t>(blockOf(data)); }
 
+// The errors of a block of size bytes asked for while total are allocated
+// under limit (0: none), in the order callers have always met them.
+void RefuseBlockSize(std::int64_t size, std::int64_t limit, std::int64_t total)
+{
+    if (size == 0)
+        throw EKLDException(30286, "Cannot allocate 0 bytes");
+    if (limit != 0 && total + size > limit)
+        throw EKLDException(30004, "Memory limit exceeded (Limit = %d bytes)", {limit});
+    if (size < 0 || size > std::numeric_limits<std::int32_t>::max())
+        throw EKLDException(30015, "GetMem error: %s", {"Invalid block size"});
+}
+
 } // namespace
 
 void *TKLDMemoryManager::GetMem(std::int64_t size)
 {
-    if (size == 0)
-        throw EKLDException(30286, "Cannot allocate 0 bytes");
-    if (FMaxMemorySize != 0 && FTotalMemAllocated.load(std::memory_order_relaxed) + size > FMaxMemorySize)
-        throw EKLDException(30004, "Memory limit exceeded (Limit = %d bytes)", {FMaxMemorySize});
-    if (size < 0 || size > std::numeric_limits<std::int32_t>::max())
-        throw EKLDException(30015, "GetMem error: %s", {"Invalid block size"});
+    RefuseBlockSize(size, FMaxMemorySize, FTotalMemAllocated.load(std::memory_order_relaxed));
     auto *raw = static_cast<unsigned char *>(std::malloc(static_cast<std::size_t>(size + kOverhead)));
     if (!raw)
         throw EKLDException(30015, "GetMem error: %s", {"Out of memory"});
@@ -86,16 +93,11 @@ void TKLDMemoryManager::ReallocMem(void *&buffer, std::int64_t size, bool clearT
     try {
         if (!headerMatches(buffer))
             throw EKLDException(30002, "Invalid pointer");
-        if (size == 0)
-            throw EKLDException(30286, "Cannot allocate 0 bytes");
-        if (FMaxMemorySize != 0 && FTotalMemAllocated.load(std::memory_order_relaxed) + size > FMaxMemorySize)
-            throw EKLDException(30004, "Memory limit exceeded (Limit = %d bytes)", {FMaxMemorySize});
-        if (size < 0 || size > std::numeric_limits<std::int32_t>::max())
-            throw EKLDException(30015, "GetMem error: %s", {"Invalid block size"});
+        RefuseBlockSize(size, FMaxMemorySize, FTotalMemAllocated.load(std::memory_order_relaxed));
         const std::int64_t old = sizeOf(buffer);
         unsigned char *block = blockOf(buffer);
         // An overrun block is freed all the same and the caller's variable
-        // left nil, as a free does.
+        // left nil: the free raises the overrun, so nothing below runs.
         if (load<std::uint32_t>(block + kHeader + old) != kTailGuard)
             FreeAndNillMem(buffer);
         // The heap grows the block where it stands when it can: a block that

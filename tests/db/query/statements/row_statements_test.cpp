@@ -27,6 +27,19 @@
 
 namespace {
 
+// The native error and message Run raised, or any other exception's text;
+// empty when it raised none.
+std::string RunError(const std::function<void()> &Run)
+{
+    std::string message;
+    try {
+        const int error = NativeErrorOf(Run, &message);
+        return error ? std::to_string(error) + " " + message : std::string();
+    } catch (const std::exception &e) {
+        return std::string(e.what());
+    }
+}
+
 // A child process that runs Work, tells whether it went well (no exception),
 // then waits until it is killed, holding what Work left open.
 class TPausedChild {
@@ -802,21 +815,13 @@ TEST_F(RowStatements, APreparedInsertFindsItsColumnsAsTheTableIsAtEachRun)
     const char *const texts[] = {"INSERT INTO T (B, A) VALUES (:B, :A)", "INSERT INTO T VALUES (:A, :B)"};
     // The native error and message of the run, empty when it stored its row.
     const auto run = [](TKLDQuery &Query, std::int32_t A) {
-        std::string message;
-        try {
-            const int error = NativeErrorOf(
-                [&] {
-                    if (!Query.Prepared())
-                        Query.Prepare();
-                    Query.ParamByName("A").SetAsInteger(A);
-                    Query.ParamByName("B").SetAsInteger(A * 10);
-                    Query.ExecSQL();
-                },
-                &message);
-            return error ? std::to_string(error) + " " + message : std::string();
-        } catch (const std::exception &e) {
-            return std::string(e.what());
-        }
+        return RunError([&] {
+            if (!Query.Prepared())
+                Query.Prepare();
+            Query.ParamByName("A").SetAsInteger(A);
+            Query.ParamByName("B").SetAsInteger(A * 10);
+            Query.ExecSQL();
+        });
     };
     TKLDQuery named("qNamed"), plain("qPlain");
     TKLDQuery *const prepared[] = {&named, &plain};
@@ -869,21 +874,13 @@ TEST_F(RowStatements, APreparedInsertWritesIntoTheFieldAsItIsAtEachRun)
 {
     const char *const text = "INSERT INTO T (B, C) VALUES (:B, :C)";
     const auto run = [&](TKLDQuery &Query, const std::string &B, std::int32_t C) {
-        std::string message;
-        try {
-            const int error = NativeErrorOf(
-                [&] {
-                    if (!Query.Prepared())
-                        Query.Prepare();
-                    Query.ParamByName("B").SetAsString(B);
-                    Query.ParamByName("C").SetAsInteger(C);
-                    Query.ExecSQL();
-                },
-                &message);
-            return error ? std::to_string(error) + " " + message : std::string();
-        } catch (const std::exception &e) {
-            return std::string(e.what());
-        }
+        return RunError([&] {
+            if (!Query.Prepared())
+                Query.Prepare();
+            Query.ParamByName("B").SetAsString(B);
+            Query.ParamByName("C").SetAsInteger(C);
+            Query.ExecSQL();
+        });
     };
     Exec("CREATE TABLE T (A VARCHAR(8), B VARCHAR(6), C INTEGER, D VARCHAR(4) DEFAULT 'd')");
     TKLDQuery insert("qInsert");
