@@ -336,10 +336,8 @@ std::int32_t TKLDAO::FieldsFound(const TAskedName &Field, const TAskedName &Tabl
         if (unhideOwn && !(FIsAOGroupBy && FieldName == "*"))
             FFieldLinks[static_cast<std::size_t>(i)].IsHidden = false;
     };
-    // Most links' table names differ from the one asked for in length.
     const auto tableMatches = [&](const TKLDFieldLink &l) {
-        return TableName.empty() || (TableName.size() == l.SourceTable.size() && SameText(TableName, l.SourceTable)) ||
-               (TableName.size() == l.SourceAlias.size() && SameText(TableName, l.SourceAlias));
+        return TableName.empty() || SameText(TableName, l.SourceTable) || SameText(TableName, l.SourceAlias);
     };
     const bool star = FieldName == "*";
     const bool hasChildren = FLeftAO || FRightAO;

@@ -46,10 +46,8 @@ bool SameTail(const char *A, const char *B, std::size_t i, std::size_t n)
 
 } // namespace
 
-bool SameText(std::string_view A, std::string_view B)
+bool SameTextOfOneLength(std::string_view A, std::string_view B)
 {
-    if (A.size() != B.size())
-        return false;
     // Names are mostly spelt alike, or share a prefix: equal bytes, eight
     // at a time, need no case tables.
     std::size_t i = 0;

@@ -7,8 +7,14 @@
 #include <cstdint>
 #include <string_view>
 
-// Two 8-bit (Windows-1252) names.
-bool SameText(std::string_view A, std::string_view B);
+// Two 8-bit (Windows-1252) names of the same length.
+bool SameTextOfOneLength(std::string_view A, std::string_view B);
+// Two 8-bit (Windows-1252) names. Most names compared differ in length,
+// which is told here without a call.
+inline bool SameText(std::string_view A, std::string_view B)
+{
+    return A.size() == B.size() && SameTextOfOneLength(A, B);
+}
 // A hash of an 8-bit name that is the same for every name SameText takes
 // for it.
 std::uint64_t SameTextHash(std::string_view Name);
