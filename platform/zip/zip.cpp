@@ -166,7 +166,11 @@ void WriteAll(int fd, const char *data, zip_int64_t size, const QString &path)
 // three times zlib's and its CRC several times, for a stream any inflater
 // reads.
 struct Deflated {
-    std::vector<char> Bytes;
+    // Room for the bound libdeflate asks, left unfilled: only the stream's
+    // length of it is written and read, and zeroing the whole room first
+    // is one more pass over as many bytes as the entry holds.
+    std::unique_ptr<char[]> Bytes;
+    std::size_t Length = 0;
     zip_uint64_t Size = 0;
     zip_uint32_t Crc = 0;
     zip_uint64_t Offset = 0;
@@ -182,13 +186,14 @@ std::unique_ptr<Deflated> Deflate(const QByteArray &data)
         return nullptr;
     auto deflated = std::make_unique<Deflated>();
     const auto size = static_cast<std::size_t>(data.size());
-    deflated->Bytes.resize(libdeflate_deflate_compress_bound(compressor.get(), size));
-    const std::size_t written = libdeflate_deflate_compress(compressor.get(), data.constData(), size,
-                                                            deflated->Bytes.data(), deflated->Bytes.size());
+    const std::size_t bound = libdeflate_deflate_compress_bound(compressor.get(), size);
+    deflated->Bytes = std::make_unique_for_overwrite<char[]>(bound);
+    const std::size_t written =
+        libdeflate_deflate_compress(compressor.get(), data.constData(), size, deflated->Bytes.get(), bound);
     // The bound always holds the stream.
     if (written == 0)
         return nullptr;
-    deflated->Bytes.resize(written);
+    deflated->Length = written;
     deflated->Size = size;
     deflated->Crc = libdeflate_crc32(0, data.constData(), size);
     zip_error_init(&deflated->Error);
@@ -203,8 +208,8 @@ zip_int64_t ReadDeflated(void *state, void *data, zip_uint64_t length, zip_sourc
         d->Offset = 0;
         return 0;
     case ZIP_SOURCE_READ: {
-        const zip_uint64_t n = std::min<zip_uint64_t>(length, d->Bytes.size() - d->Offset);
-        std::memcpy(data, d->Bytes.data() + d->Offset, n);
+        const zip_uint64_t n = std::min<zip_uint64_t>(length, d->Length - d->Offset);
+        std::memcpy(data, d->Bytes.get() + d->Offset, n);
         d->Offset += n;
         return static_cast<zip_int64_t>(n);
     }
@@ -215,7 +220,7 @@ zip_int64_t ReadDeflated(void *state, void *data, zip_uint64_t length, zip_sourc
             return -1;
         st->valid |= ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC;
         st->size = d->Size;
-        st->comp_size = d->Bytes.size();
+        st->comp_size = d->Length;
         st->comp_method = ZIP_CM_DEFLATE;
         st->crc = d->Crc;
         return sizeof(zip_stat_t);
