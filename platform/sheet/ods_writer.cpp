@@ -221,17 +221,15 @@ void WriteCell(Xml &out, CellStyles &styles, const Cell &cell)
     case CellKind::Number: {
         // The number's text is ASCII with nothing to escape, shown with a
         // decimal comma.
-        const QString number = NumberText(cell.Number);
-        const qsizetype length = number.size();
+        char number[kNumberRoom];
+        const int length = NumberChars(cell.Number, number);
         out.Put(" office:value-type=\"float\" office:value=\"");
-        char *to = out.Room(length);
-        for (qsizetype i = 0; i < length; ++i)
-            to[i] = static_cast<char>(number[i].unicode());
+        std::memcpy(out.Room(length), number, static_cast<std::size_t>(length));
         out.Advance(length);
         out.Put("\"><text:p>");
-        to = out.Room(length);
-        for (qsizetype i = 0; i < length; ++i)
-            to[i] = number[i] == u'.' ? ',' : static_cast<char>(number[i].unicode());
+        char *to = out.Room(length);
+        for (int i = 0; i < length; ++i)
+            to[i] = number[i] == '.' ? ',' : number[i];
         out.Advance(length);
         out.Put("</text:p></table:table-cell>");
         return;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -143,16 +144,36 @@ QString ColumnLetters(int Column)
     return letters;
 }
 
+namespace {
+
+// A whole number not ending in 0 is shortest as its digits: the common
+// cell, written without the general conversion.
+bool PlainWhole(double Value, qint64 &Whole)
+{
+    if (std::abs(Value) >= 1e15 || Value != std::trunc(Value))
+        return false;
+    Whole = static_cast<qint64>(Value);
+    return Whole % 10 != 0 || Whole == 0;
+}
+
+} // namespace
+
 QString NumberText(double Value)
 {
-    // A whole number not ending in 0 is shortest as its digits: the common
-    // cell, written without the general conversion.
-    if (std::abs(Value) < 1e15 && Value == std::trunc(Value)) {
-        const auto whole = static_cast<qint64>(Value);
-        if (whole % 10 != 0 || whole == 0)
-            return QString::number(whole);
-    }
+    if (qint64 whole = 0; PlainWhole(Value, whole))
+        return QString::number(whole);
     return QString::number(Value, 'g', QLocale::FloatingPointShortest);
+}
+
+int NumberChars(double Value, char *To)
+{
+    if (qint64 whole = 0; PlainWhole(Value, whole))
+        return static_cast<int>(std::to_chars(To, To + kNumberRoom, whole).ptr - To);
+    const QString text = QString::number(Value, 'g', QLocale::FloatingPointShortest);
+    const auto length = static_cast<int>(std::min<qsizetype>(text.size(), kNumberRoom));
+    for (int i = 0; i < length; ++i)
+        To[i] = static_cast<char>(text[i].unicode());
+    return length;
 }
 
 void CellBudget::Take(qint64 Count)

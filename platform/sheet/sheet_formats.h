@@ -19,6 +19,10 @@ int ColumnCount(const Worksheet &Sheet);
 QString ColumnLetters(int Column);
 // A number as the formats store it: shortest text that reads back exactly.
 QString NumberText(double Value);
+// NumberText's characters, all ASCII, written into To (room for
+// kNumberRoom) without a string of their own; answers how many.
+inline constexpr int kNumberRoom = 32;
+int NumberChars(double Value, char *To);
 
 // Counts the cells a reader stores against kMaxCells.
 class CellBudget {

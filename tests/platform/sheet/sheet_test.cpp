@@ -185,6 +185,12 @@ TEST(SheetWriters, OdsCellsKeepTheirBytes)
         {[](sheet::Row &r) { r.AddNumber(120); }, "office:value=\"120\"><text:p>120</text:p>"},
         {[](sheet::Row &r) { r.AddNumber(1e15 + 1); },
          "office:value=\"1000000000000001\"><text:p>1000000000000001</text:p>"},
+        {[](sheet::Row &r) { r.AddNumber(-999999999999999); },
+         "office:value=\"-999999999999999\"><text:p>-999999999999999</text:p>"},
+        {[](sheet::Row &r) { r.AddNumber(0.1 + 0.2); },
+         "office:value=\"0.30000000000000004\"><text:p>0,30000000000000004</text:p>"},
+        {[](sheet::Row &r) { r.AddNumber(-1.7976931348623157e308); },
+         "office:value=\"-1.7976931348623157e+308\"><text:p>-1,7976931348623157e+308</text:p>"},
         {[](sheet::Row &r) { r.AddBoolean(false); }, "office:boolean-value=\"false\"><text:p>FAUX</text:p>"},
         {[](sheet::Row &r) { r.AddDateTime(45000.5).FontSize = 9; },
          "<table:table-cell table:style-name=\"ce1\" office:value-type=\"date\" "
