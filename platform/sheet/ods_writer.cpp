@@ -10,6 +10,10 @@
 #include <map>
 #include <tuple>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/sheet/sheet_formats.h"
 #include "platform/zip/zip.h"
 
@@ -98,6 +102,23 @@ void Escape(Xml &out, QStringView text)
             // At most the rest of the text, all of it one byte a character.
             char *const start = out.Room(size - i);
             char *to = start;
+#if defined(__SSE2__)
+            // Eight characters a step while all eight are plain: none below
+            // a space (nor, compared signed, from 0x8000 up), none past 0x7F,
+            // none of the four escaped. The rest of a run goes one by one.
+            const __m128i space = _mm_set1_epi16(0x20), last = _mm_set1_epi16(0x7F);
+            const __m128i amp = _mm_set1_epi16('&'), lt = _mm_set1_epi16('<'), gt = _mm_set1_epi16('>'),
+                          quote = _mm_set1_epi16('"');
+            for (; size - i >= 8; i += 8, to += 8) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
+                const __m128i outside = _mm_or_si128(_mm_cmplt_epi16(v, space), _mm_cmpgt_epi16(v, last));
+                const __m128i escaped = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, amp), _mm_cmpeq_epi16(v, lt)),
+                                                     _mm_or_si128(_mm_cmpeq_epi16(v, gt), _mm_cmpeq_epi16(v, quote)));
+                if (_mm_movemask_epi8(_mm_or_si128(outside, escaped)) != 0)
+                    break;
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(to), _mm_packus_epi16(v, v));
+            }
+#endif
             for (; i < size && plain(chars[i]); ++i)
                 *to++ = static_cast<char>(chars[i]);
             out.Advance(to - start);

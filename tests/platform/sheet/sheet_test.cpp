@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <functional>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "platform/zip/zip.h"
@@ -205,6 +206,39 @@ TEST(SheetWriters, OdsCellsKeepTheirBytes)
         const QByteArray content = platform::ZipMemoryReader(path, 10).Read(u"content.xml"_s, 1 << 20);
         EXPECT_TRUE(content.contains(c.Xml)) << c.Xml.toStdString() << "\n" << content.toStdString();
     }
+}
+
+// Plain text is copied several characters at a time: a character that must
+// be escaped, dropped or encoded is found wherever it falls in the text,
+// in a first group of characters, a second, or the few left after them.
+TEST(SheetWriters, OdsTextIsEscapedWhereverTheCharacterFalls)
+{
+    const struct {
+        char16_t Char;
+        QByteArray Xml;
+    } kinds[] = {
+        {u'&', "&amp;"}, {u'"', "&quot;"}, {u'>', "&gt;"}, {char16_t(0x1F), ""}, {u'\n', "&#10;"},
+        {char16_t(0x7F), "\x7f"}, {u'~', "~"}, {u' ', " "}, {char16_t(0xE9), "\xc3\xa9"},
+        {char16_t(0x9000), "\xe9\x80\x80"}, {char16_t(0xFFFF), ""},
+    };
+    constexpr int kLength = 19;
+    sheet::Workbook book;
+    sheet::Worksheet &ws = book.AddSheet(u"F"_s);
+    std::vector<QByteArray> expected;
+    for (const auto &kind : kinds)
+        for (int at = 0; at < kLength; ++at) {
+            QString text(kLength, u'a');
+            text[at] = QChar(kind.Char);
+            ws.AddRow().AddText(text);
+            expected.push_back("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>" +
+                               QByteArray(at, 'a') + kind.Xml + QByteArray(kLength - 1 - at, 'a') + "</text:p>");
+        }
+    testsupport::TempFolder dir;
+    const QString path = Path(dir, "echappes.ods");
+    sheet::WriteWorkbook(book, path);
+    const QByteArray content = platform::ZipMemoryReader(path, 10).Read(u"content.xml"_s, 1 << 20);
+    for (const QByteArray &xml : expected)
+        EXPECT_TRUE(content.contains(xml)) << xml.toStdString();
 }
 
 // Each text cell's bytes in the sheet, ASCII or not, cut at the longest
