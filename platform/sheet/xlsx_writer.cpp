@@ -8,6 +8,10 @@
 #include <tuple>
 #include <xlsxwriter.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/sheet/sheet_formats.h"
 
 namespace sheet::detail {
@@ -69,7 +73,19 @@ const char *Utf8(const QString &Text, std::string &Buffer)
 {
     const QStringView text = QStringView(Text).left(kMaxText);
     Buffer.resize(static_cast<std::size_t>(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Eight characters a step while all eight are ASCII.
+    const char16_t *const chars = text.utf16();
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    for (; text.size() - i >= 8; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(chars + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, high), _mm_setzero_si128())) != 0xFFFF)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(Buffer.data() + i), _mm_packus_epi16(v, v));
+    }
+#endif
+    for (; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
         if (u >= 0x80) {
             const QByteArray wide = text.toUtf8();

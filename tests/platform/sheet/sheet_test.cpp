@@ -272,6 +272,38 @@ TEST(SheetWriters, XlsxTextCellsKeepTheirBytes)
     }
 }
 
+// ASCII text is narrowed several characters at a time: a character past
+// ASCII is encoded wherever it falls, in a first group, a second, or the
+// few left after them.
+TEST(SheetWriters, XlsxTextIsEncodedWhereverTheCharacterFalls)
+{
+    const struct {
+        char16_t Char;
+        QByteArray Xml;
+    } kinds[] = {
+        {char16_t(0x7F), "\x7f"}, {char16_t(0x80), "\xc2\x80"}, {char16_t(0xE9), "\xc3\xa9"},
+        {char16_t(0x20AC), "\xe2\x82\xac"}, {char16_t(0xFFFD), "\xef\xbf\xbd"},
+    };
+    constexpr int kLength = 19;
+    sheet::Workbook book;
+    sheet::Worksheet &ws = book.AddSheet(u"F"_s);
+    std::vector<QByteArray> expected;
+    for (const auto &kind : kinds)
+        for (int at = 0; at < kLength; ++at) {
+            QString text(kLength, u'a');
+            text[at] = QChar(kind.Char);
+            ws.AddRow().AddText(text);
+            expected.push_back("<c r=\"A" + QByteArray::number(ws.Rows.size()) + "\" t=\"inlineStr\"><is><t>" +
+                               QByteArray(at, 'a') + kind.Xml + QByteArray(kLength - 1 - at, 'a') + "</t></is></c>");
+        }
+    testsupport::TempFolder dir;
+    const QString path = Path(dir, "encodes.xlsx");
+    sheet::WriteWorkbook(book, path);
+    const QByteArray xml = platform::ZipMemoryReader(path, 20).Read(u"xl/worksheets/sheet1.xml"_s, 1 << 20);
+    for (const QByteArray &cell : expected)
+        EXPECT_TRUE(xml.contains(cell)) << cell.toStdString();
+}
+
 TEST(SheetWriters, AFailedWriteLeavesNoFileBehind)
 {
     testsupport::TempFolder dir;
