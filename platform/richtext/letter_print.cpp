@@ -51,6 +51,10 @@ int Paginate(TLetterDocument &Doc, QPagedPaintDevice &Device)
     // layout yet, and changing the margin under one marks every block of
     // it to be laid out again.
     Doc.setDocumentMargin(0);
+    // No page size while the layout is made and given its device: a new
+    // layout starts laying the document out at once, for the screen, and
+    // the page size set below lays it all out again for Device.
+    Doc.setPageSize(QSizeF(0, 0));
     Doc.documentLayout()->setPaintDevice(&Device);
     // Each block keeps the glyphs its layout shaped: else painting shapes
     // every line again, a sixth of a merge's printing. An edit or another

@@ -225,14 +225,29 @@ void TKLDDiskPageManager::StoreDBHeader()
     FKept.ChangeHeader(FDBHeader);
 }
 
-void TKLDDiskPageManager::WriteKeptImages()
+void TKLDDiskPageManager::WriteKeptImages(bool WithHeader)
 {
-    for (const auto &[no, kept] : FKept.Pages())
-        if (kept.Changed) {
-            // A write of the whole page marks it unchanged.
-            WriteFile(kept.Bytes.data(), PageSize(), PageOffset(no), 10469);
-        }
-    if (FKept.HeaderChanged())
+    // Changed pages that follow each other in the file (the first PFS page
+    // and the EAM page after it) go in one write; a write of the whole page
+    // marks it unchanged.
+    std::vector<platform::WriteBufferRef> run;
+    std::int32_t first = -1;
+    const auto writeRun = [&] {
+        if (!run.empty())
+            WriteFile(run.data(), static_cast<std::int32_t>(run.size()), PageOffset(first), 10469);
+        run.clear();
+    };
+    for (const auto &[no, kept] : FKept.Pages()) {
+        if (!kept.Changed)
+            continue;
+        if (!run.empty() && no != first + static_cast<std::int32_t>(run.size()))
+            writeRun();
+        if (run.empty())
+            first = no;
+        run.push_back({kept.Bytes.data(), PageSize()});
+    }
+    writeRun();
+    if (WithHeader && FKept.HeaderChanged())
         WriteFile(&FKept.Header(), sizeof(TKLDDBHeader), FOffsetToDBHeader, 10462);
 }
 
@@ -1089,7 +1104,9 @@ void TKLDDiskPageManager::ApplyChanges(std::int32_t SessionID)
                 FJournal->Save(PageOffset(no), PageSize());
         }
         SaveCommitImages(*info);
-        WriteKeptImages();
+        // The header goes once, as the commit's: the kept one would be
+        // overwritten whole by the next write, with no flush between.
+        WriteKeptImages(false);
         FDBHeader.WriteChangesState = KLDWriteChangesInProgress;
         WriteDBHeader();
         TKLDPageManager::ApplyChanges(SessionID);

@@ -235,8 +235,9 @@ private:
     // the free space or a commit.
     bool DefersSystemWrites() const;
     // Writes the changed kept copies, each original saved first by the
-    // running journal. A copy whose write fails stays changed.
-    void WriteKeptImages();
+    // running journal, and the kept header unless WithHeader is False (the
+    // caller writes the header next). A copy whose write fails stays changed.
+    void WriteKeptImages(bool WithHeader = true);
     void RecoverJournal();
     // Puts back what a failed free-space change had written; when the file
     // refuses, the images stay for the next try.

@@ -845,6 +845,52 @@ TEST_F(DiskPageManagerTest, ACommitFlushesThreeTimesWhetherOrNotItTakesPages)
     }
 }
 
+// Alone in the file a commit writes each byte of the database at most once
+// before it flushes its pages, the header included, then the header alone:
+// a second write of the same bytes with no flush between adds nothing to
+// what a crash can leave.
+TEST_F(DiskPageManagerTest, ACommitWritesNoByteTwiceBeforeItsFlush)
+{
+    const std::int32_t kept = CreateWithPage(0x11);
+    TKLDDiskPageManager m;
+    Open(m);
+    AddCommitted(m, 0x22); // the journals exist
+    for (bool takes : {false, true}) {
+        SCOPED_TRACE(takes ? "taking a page" : "changing a page");
+        struct Range {
+            std::int64_t Offset, Count;
+        };
+        std::vector<Range> before, after;
+        int flushes = 0;
+        const std::string name = FName;
+        platform::SetFaultHooks({[&, name](int fd, std::int64_t offset, std::int64_t count) {
+                                     if (isDatabaseFd(fd, name))
+                                         (flushes == 0 ? before : after).push_back({offset, count});
+                                     return count;
+                                 },
+                                 [&, name](int fd) {
+                                     flushes += isDatabaseFd(fd, name) ? 1 : 0;
+                                     return true;
+                                 }});
+        if (takes)
+            AddCommitted(m, 0x33);
+        else {
+            Change(m, kept, 0x44);
+            m.ApplyChanges(1);
+        }
+        platform::ClearFaultHooks();
+        ASSERT_FALSE(before.empty());
+        std::sort(before.begin(), before.end(), [](const Range &a, const Range &b) { return a.Offset < b.Offset; });
+        EXPECT_EQ(before.front().Offset, 0) << "the header is written before the flush";
+        for (std::size_t i = 1; i < before.size(); ++i)
+            EXPECT_LE(before[i - 1].Offset + before[i - 1].Count, before[i].Offset)
+                << "bytes from " << before[i].Offset << " written twice";
+        ASSERT_EQ(after.size(), 1u);
+        EXPECT_EQ(after[0].Offset, 0);
+        EXPECT_EQ(after[0].Count, static_cast<std::int64_t>(sizeof(TKLDDBHeader)));
+    }
+}
+
 // The free-space journal of the page a commit takes is written but never
 // flushed: the commit's journal holds its images and ends the file where it
 // began. Killed at each write or flush after that journal's flush, with the
