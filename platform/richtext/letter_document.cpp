@@ -274,27 +274,22 @@ void FillFields(QTextDocument &Doc, int From, const std::function<QString(const 
         QString Text;
         QTextCharFormat Format;
     };
-    // Runs of one format, merged across the fragments the document happens
-    // to keep apart; pictures end a run and are never runs themselves.
+    // Runs of one format: a block's iterator gives the text of one format
+    // whole, however many pieces the document keeps it in. A run without a
+    // brace has no field to fill; a picture, one object replacement
+    // character, has none.
     std::vector<Run> runs;
     for (QTextBlock block = Doc.findBlock(From); block.isValid(); block = block.next()) {
-        bool open = false;
+        // Only the block From falls in can start before it.
+        const bool first = block.position() < From;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid() || fragment.position() < From)
+            if (!fragment.isValid() || (first && fragment.position() < From))
                 continue;
-            const QTextCharFormat format = fragment.charFormat();
-            if (format.isImageFormat()) {
-                open = false;
+            QString text = fragment.text();
+            if (!text.contains(u'{'))
                 continue;
-            }
-            if (open && runs.back().Format == format &&
-                runs.back().Position + runs.back().Text.size() == fragment.position()) {
-                runs.back().Text += fragment.text();
-            } else {
-                runs.push_back({fragment.position(), fragment.text(), format});
-                open = true;
-            }
+            runs.push_back({fragment.position(), std::move(text), fragment.charFormat()});
         }
     }
     QTextCursor cursor(&Doc);
@@ -302,8 +297,6 @@ void FillFields(QTextDocument &Doc, int From, const std::function<QString(const 
     cursor.beginEditBlock();
     // From the end, so that the positions of the runs before stay right.
     for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
-        if (!it->Text.contains(u'{'))
-            continue;
         const QString filled = FillFieldsInText(it->Text, Value);
         if (filled == it->Text)
             continue;

@@ -75,6 +75,47 @@ TEST(LetterFieldsTest, FieldsInNestedTablesAreFilledAndAFieldOfTwoFormatsIsNot)
     EXPECT_EQ(at.charFormat().fontWeight(), QFont::Bold);
 }
 
+// Only the fields from a position on are filled: one the position falls
+// in stays, as does one split by a picture; one the document keeps in
+// several pieces of the same format is filled.
+TEST(LetterFieldsTest, FieldsFromAPositionOnAreFilledWholeAndAPictureEndsOne)
+{
+    const auto build = [](richtext::TLetterDocument &Doc) {
+        const QTextCharFormat plain;
+        QTextCursor c(&Doc);
+        c.insertText(u"{NOM} {VILLE}"_s, plain);
+        c.insertBlock();
+        // "{NOM}" kept in three pieces: its "O" typed afterwards.
+        c.insertText(u"{NM}"_s, plain);
+        c.setPosition(c.position() - 2);
+        c.insertText(u"O"_s, plain);
+        c.movePosition(QTextCursor::EndOfBlock);
+        c.insertText(u" {VI"_s, plain);
+        QTextImageFormat image;
+        image.setName(Doc.AddPicture(QImage(4, 4, QImage::Format_RGB32)));
+        c.insertImage(image);
+        c.insertText(u"LLE}"_s, plain);
+        c.insertBlock();
+        c.insertText(u"{VILLE}"_s, plain);
+    };
+    const QString picture(QChar::ObjectReplacementCharacter);
+    const struct {
+        int From;
+        QString Text;
+    } cases[] = {
+        {0, u"Dupont Lyon\nDupont {VI"_s + picture + u"LLE}\nLyon"_s},
+        {14, u"{NOM} {VILLE}\nDupont {VI"_s + picture + u"LLE}\nLyon"_s},
+        {15, u"{NOM} {VILLE}\n{NOM} {VI"_s + picture + u"LLE}\nLyon"_s},
+        {29, u"{NOM} {VILLE}\n{NOM} {VI"_s + picture + u"LLE}\nLyon"_s},
+    };
+    for (const auto &c : cases) {
+        richtext::TLetterDocument doc;
+        build(doc);
+        richtext::FillFields(doc, c.From, Known);
+        EXPECT_EQ(doc.toPlainText().toStdString(), c.Text.toStdString()) << c.From;
+    }
+}
+
 TEST(LetterFileTest, TableAPictureAndMarginsComeBackFromTheFile)
 {
     QTemporaryDir dir;
