@@ -221,7 +221,8 @@ public:
     {
         if (FieldNo < 0 || FieldNo >= FVisibleFieldDefs.GetCount()) [[unlikely]]
             RaiseBadCellFieldNo(FieldNo);
-        const std::int32_t physical = FVisibleFieldDefs.GetDef(FieldNo)->FFieldNoReference;
+        // FieldNo was checked just above: its look-up does not check again.
+        const std::int32_t physical = FVisibleFieldDefs.DefAt(FieldNo)->FFieldNoReference;
         Def = FFieldDefs.GetDef(physical);
         return IsBitSet(physical, Record) ? nullptr : Record + Def->FMemoryOffset;
     }

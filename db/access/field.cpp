@@ -53,13 +53,13 @@ std::string TextOf(const TKLDVariant &Value)
 TField::TField(TKLDDataSet &DataSet, std::string FieldName, std::int32_t FieldNo, TFieldType DataType,
                std::int32_t Size, bool Required)
     : FDataSet(DataSet), FFieldName(std::move(FieldName)), FFieldNo(FieldNo), FDataType(DataType), FSize(Size),
-      FRequired(Required)
+      FRequired(Required), FIsBlob(IsBlobType(DataType))
 {
 }
 
-bool TField::IsBlob() const
+bool TField::IsBlobType(TFieldType DataType)
 {
-    switch (FDataType) {
+    switch (DataType) {
     case ftBlob:
     case ftGraphic:
     case ftMemo:
