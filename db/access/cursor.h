@@ -226,6 +226,14 @@ public:
         Def = FFieldDefs.GetDef(physical);
         return IsBitSet(physical, Record) ? nullptr : Record + Def->FMemoryOffset;
     }
+    // Whether FieldCell would give nullptr for a visible field: its null flag
+    // alone, without its definition.
+    bool IsCellNull(std::int32_t FieldNo, const unsigned char *Record) const
+    {
+        if (FieldNo < 0 || FieldNo >= FVisibleFieldDefs.GetCount()) [[unlikely]]
+            RaiseBadCellFieldNo(FieldNo);
+        return IsBitSet(FVisibleFieldDefs.DefAt(FieldNo)->FFieldNoReference, Record);
+    }
     // Into RecordBuffer (nullptr: CurrentRecordBuffer); Value is cast in
     // place to the field's type.
     void SetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool DirectAccess,

@@ -2,6 +2,7 @@
 
 #include "db/access/blob_stream.h"
 #include "db/access/dataset.h"
+#include "db/access/dataset_cell.h"
 #include "db/sql/value_conversion.h"
 #include "db/sql/variant.h"
 #include "db/storage/schema/field_defs.h"
@@ -117,8 +118,7 @@ bool TField::IsNull() const
     }
     if (FFieldKind != fkData)
         return FDataSet.FieldIsNull(*this);
-    const TKLDFieldDef *def = nullptr;
-    return FDataSet.DataFieldCell(*this, def) == nullptr;
+    return FDataSet.DataFieldIsNull(*this);
 }
 
 std::string TField::AsString() const

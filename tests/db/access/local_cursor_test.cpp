@@ -351,6 +351,8 @@ TEST_P(LocalCursor, AFieldNumberOutsideTheRecordIsRefused)
         {[&] { rows.FCursor.FieldCell(99, record, def); }, 10317},
         {[&] { rows.FCursor.FieldCell(-1, record, def); }, 10317},
         {[&] { rows.FCursor.FieldCell(rows.FCursor.FVisibleFieldDefs.GetCount(), record, def); }, 10317},
+        {[&] { rows.FCursor.IsCellNull(99, record); }, 10317},
+        {[&] { rows.FCursor.IsCellNull(-1, record); }, 10317},
         {[&] { rows.FCursor.SetFieldValue(value, 99, false, nullptr); }, 20193},
         {[&] { rows.FCursor.SetFieldValue(value, -1, true, nullptr); }, 20192},
     };
