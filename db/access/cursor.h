@@ -221,9 +221,18 @@ public:
     {
         if (FieldNo < 0 || FieldNo >= FVisibleFieldDefs.GetCount()) [[unlikely]]
             RaiseBadCellFieldNo(FieldNo);
-        const std::int32_t physical = FVisibleFieldDefs.GetDef(FieldNo)->FFieldNoReference;
+        // FieldNo was checked just above: its look-up does not check again.
+        const std::int32_t physical = FVisibleFieldDefs.DefAt(FieldNo)->FFieldNoReference;
         Def = FFieldDefs.GetDef(physical);
         return IsBitSet(physical, Record) ? nullptr : Record + Def->FMemoryOffset;
+    }
+    // Whether FieldCell would give nullptr for a visible field: its null flag
+    // alone, without its definition.
+    bool IsCellNull(std::int32_t FieldNo, const unsigned char *Record) const
+    {
+        if (FieldNo < 0 || FieldNo >= FVisibleFieldDefs.GetCount()) [[unlikely]]
+            RaiseBadCellFieldNo(FieldNo);
+        return IsBitSet(FVisibleFieldDefs.DefAt(FieldNo)->FFieldNoReference, Record);
     }
     // Into RecordBuffer (nullptr: CurrentRecordBuffer); Value is cast in
     // place to the field's type.

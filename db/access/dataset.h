@@ -267,8 +267,11 @@ public:
     bool FieldIsNull(const TField &Field);
     // A data field's bytes in the current record, read in place by the
     // getters: nullptr when it is NULL or there is no record. Raises as
-    // ReadField does.
-    const unsigned char *DataFieldCell(const TField &Field, const TKLDFieldDef *&Def) const;
+    // ReadField does. Inline (dataset_cell.h): a list's fill asks it twice
+    // for every value it reads.
+    inline const unsigned char *DataFieldCell(const TField &Field, const TKLDFieldDef *&Def) const;
+    // Whether DataFieldCell would give nullptr; inline there too.
+    inline bool DataFieldIsNull(const TField &Field) const;
     void WriteField(const TField &Field, TKLDVariant &Value);
     // Value into a data field of the record being inserted or edited when it
     // is already of the field's type and size (a prepared row's values);

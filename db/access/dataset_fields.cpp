@@ -3,6 +3,7 @@
 #include "db/access/blob_stream.h"
 #include "db/access/cursor.h"
 #include "db/access/dataset.h"
+#include "db/access/dataset_cell.h"
 #include "db/access/dataset_errors.h"
 #include "db/sql/variant.h"
 #include "db/storage/common/exception.h"
@@ -80,17 +81,7 @@ bool TKLDDataSet::FieldIsNull(const TField &Field)
 {
     if (IsCalculatedField(Field))
         return CalculatedValue(Field).IsNull();
-    const TKLDFieldDef *def = nullptr;
-    return DataFieldCell(Field, def) == nullptr;
-}
-
-const unsigned char *TKLDDataSet::DataFieldCell(const TField &Field, const TKLDFieldDef *&Def) const
-{
-    // A closed dataset has no active buffer.
-    const unsigned char *buffer = GetActiveRecordBuffer();
-    if (!buffer)
-        return nullptr;
-    return RequireHandle(10050).FieldCell(Field.FieldNo() - 1, buffer, Def);
+    return DataFieldIsNull(Field);
 }
 
 void TKLDDataSet::WriteField(const TField &Field, TKLDVariant &Value)

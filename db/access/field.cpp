@@ -2,6 +2,7 @@
 
 #include "db/access/blob_stream.h"
 #include "db/access/dataset.h"
+#include "db/access/dataset_cell.h"
 #include "db/sql/value_conversion.h"
 #include "db/sql/variant.h"
 #include "db/storage/schema/field_defs.h"
@@ -53,13 +54,13 @@ std::string TextOf(const TKLDVariant &Value)
 TField::TField(TKLDDataSet &DataSet, std::string FieldName, std::int32_t FieldNo, TFieldType DataType,
                std::int32_t Size, bool Required)
     : FDataSet(DataSet), FFieldName(std::move(FieldName)), FFieldNo(FieldNo), FDataType(DataType), FSize(Size),
-      FRequired(Required)
+      FRequired(Required), FIsBlob(IsBlobType(DataType))
 {
 }
 
-bool TField::IsBlob() const
+bool TField::IsBlobType(TFieldType DataType)
 {
-    switch (FDataType) {
+    switch (DataType) {
     case ftBlob:
     case ftGraphic:
     case ftMemo:
@@ -117,8 +118,7 @@ bool TField::IsNull() const
     }
     if (FFieldKind != fkData)
         return FDataSet.FieldIsNull(*this);
-    const TKLDFieldDef *def = nullptr;
-    return FDataSet.DataFieldCell(*this, def) == nullptr;
+    return FDataSet.DataFieldIsNull(*this);
 }
 
 std::string TField::AsString() const

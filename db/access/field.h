@@ -33,7 +33,8 @@ public:
     TFieldType DataType() const { return FDataType; }
     std::int32_t Size() const { return FSize; }
     bool Required() const { return FRequired; }
-    bool IsBlob() const;
+    // Kept from the type, which does not change: every read asks.
+    bool IsBlob() const { return FIsBlob; }
     // Calculated and lookup fields live beside the record, not in it.
     TFieldKind FieldKind() const { return FFieldKind; }
     void SetFieldKind(TFieldKind Value) { FFieldKind = Value; }
@@ -73,6 +74,7 @@ private:
     void Write(TKLDVariant &Value);
     std::string ReadBlob() const;
     void WriteBlob(std::string_view Bytes);
+    static bool IsBlobType(TFieldType DataType);
     bool IsTextBlob() const { return FDataType == ftMemo || FDataType == ftFmtMemo || FDataType == ftWideMemo; }
 
     TKLDDataSet &FDataSet;
@@ -81,5 +83,6 @@ private:
     TFieldType FDataType;
     std::int32_t FSize;
     bool FRequired;
+    bool FIsBlob;
     TFieldKind FFieldKind = fkData;
 };

@@ -577,6 +577,18 @@ bool TKLDDiskRecordManager::ReadFirstOrLast(std::int32_t SessionID, bool First, 
     return true;
 }
 
+bool TKLDDiskRecordManager::IsCurrentRecordGone(std::int32_t SessionID, const TKLDNavigationInfo &NavigationInfo)
+{
+    TKLDNavigationInfo current = NavigationInfo;
+    current.GetRecordResult = grrOK;
+    current.GetRecordMode = grmCurrent;
+    current.RecordBuffer = nullptr;
+    current.FieldsRead = nullptr;
+    current.RowTests = nullptr;
+    GetRecordBuffer(SessionID, current);
+    return current.GetRecordResult == grrError;
+}
+
 void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigationInfo &Info)
 {
     if (FRecordCount == 0) {

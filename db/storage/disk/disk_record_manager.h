@@ -52,6 +52,9 @@ public:
     // DeleteRecord would refuse. The number of rows deleted.
     std::size_t DeleteRecords(std::int32_t SessionID, const std::vector<TKLDPageItemID> &IDs);
     void GetRecordBuffer(std::int32_t SessionID, TKLDNavigationInfo &NavigationInfo) override;
+    // Reads the row's slot as GetRecordBuffer would, but copies none of its
+    // bytes: an index walk asks this of the row it stands on at every step.
+    bool IsCurrentRecordGone(std::int32_t SessionID, const TKLDNavigationInfo &NavigationInfo) override;
     std::int32_t CompareRecordID(const TKLDPageItemID &RecordID1, const TKLDPageItemID &RecordID2) override;
     // Half the row count, whatever the row.
     std::int64_t GetApproximateRecNo(std::int32_t SessionID, const TKLDPageItemID &RecordID) override;

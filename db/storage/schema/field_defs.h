@@ -81,6 +81,11 @@ public:
     {
         return static_cast<TKLDFieldDef *>(TKLDMetaObjectDefs::GetDef(Index));
     }
+    // For an Index its caller has already checked against GetCount.
+    TKLDFieldDef *DefAt(std::int32_t Index) const
+    {
+        return static_cast<TKLDFieldDef *>(TKLDMetaObjectDefs::DefAt(Index));
+    }
     void SetDef(std::int32_t Index, std::unique_ptr<TKLDFieldDef> Value)
     {
         TKLDMetaObjectDefs::SetDef(Index, std::move(Value));

@@ -62,6 +62,8 @@ public:
 
     std::int32_t GetCount() const { return static_cast<std::int32_t>(FDefsList.size()); }
     TKLDMetaObjectDef *GetDef(std::int32_t Index) const { return FDefsList.at(Index).get(); }
+    // For an Index its caller has already checked against GetCount.
+    TKLDMetaObjectDef *DefAt(std::int32_t Index) const { return FDefsList[static_cast<std::size_t>(Index)].get(); }
     // Frees the definition at Index and puts Value in its place.
     void SetDef(std::int32_t Index, std::unique_ptr<TKLDMetaObjectDef> Value);
 

@@ -338,6 +338,8 @@ TEST_P(LocalCursor, AFieldNumberOutsideTheRecordIsRefused)
     rows.Insert(1, "Crémerie", 1.0, "ancienne");
     ASSERT_TRUE(rows.Find(1));
     TKLDVariant value;
+    const TKLDFieldDef *def = nullptr;
+    const unsigned char *record = rows.FCursor.FCurrentRecordBuffer;
     struct Case {
         std::function<void()> Call;
         int Error;
@@ -346,6 +348,11 @@ TEST_P(LocalCursor, AFieldNumberOutsideTheRecordIsRefused)
         {[&] { rows.FCursor.GetFieldValue(value, 99, false); }, 10317},
         {[&] { rows.FCursor.GetFieldValue(value, -1, true); }, 20191},
         {[&] { rows.FCursor.IsFieldNull(99, false); }, 10317},
+        {[&] { rows.FCursor.FieldCell(99, record, def); }, 10317},
+        {[&] { rows.FCursor.FieldCell(-1, record, def); }, 10317},
+        {[&] { rows.FCursor.FieldCell(rows.FCursor.FVisibleFieldDefs.GetCount(), record, def); }, 10317},
+        {[&] { rows.FCursor.IsCellNull(99, record); }, 10317},
+        {[&] { rows.FCursor.IsCellNull(-1, record); }, 10317},
         {[&] { rows.FCursor.SetFieldValue(value, 99, false, nullptr); }, 20193},
         {[&] { rows.FCursor.SetFieldValue(value, -1, true, nullptr); }, 20192},
     };

@@ -61,6 +61,18 @@ protected:
         std::memcpy(&v, Row.data() + Fields.FFieldDefs.GetDef(0)->FMemoryOffset, 4);
         return v;
     }
+    // IsCurrentRecordGone for the row, checking that it leaves the buffer
+    // it is given as it was.
+    bool Gone(const TKLDPageItemID &id)
+    {
+        std::vector<std::uint8_t> buffer(Row.size(), 0xA5);
+        TKLDNavigationInfo info;
+        info.RecordID = id;
+        info.RecordBuffer = buffer.data();
+        const bool gone = RM.IsCurrentRecordGone(0, info);
+        EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](std::uint8_t b) { return b == 0xA5; }));
+        return gone;
+    }
     std::vector<std::int32_t> Forward()
     {
         std::vector<std::int32_t> seen;
@@ -352,7 +364,11 @@ TEST_F(DiskRecordManagerTest, RowsReadAgainSeeChangesMadeBetweenThem)
         SCOPED_TRACE(c.name);
         StartWithThreeRows();
         EXPECT_EQ(current(Ids[1]), 1);
-        EXPECT_EQ(current(c.between(Ids)), c.expected);
+        const TKLDPageItemID second = c.between(Ids);
+        EXPECT_EQ(current(second), c.expected);
+        // Asked whether the row is gone, the manager agrees with the read and
+        // writes nothing into the asker's buffer.
+        EXPECT_EQ(Gone(second), c.expected < 0);
         // A move from a row read again goes on as from any row.
         TKLDPageItemID id = Ids[0];
         EXPECT_EQ(current(id), 0);
@@ -409,6 +425,7 @@ TEST_F(DiskRecordManagerTest, FromARowWhosePageWasFreed)
     id = gone;
     Nav(grmCurrent, id, false, false, &r);
     EXPECT_EQ(r, grrError);
+    EXPECT_TRUE(Gone(gone));
 }
 
 TEST_F(DiskRecordManagerTest, RecordNumbersRoundTripOverPages)
