@@ -149,7 +149,12 @@ void TKLDDiskRecordManager::CopyRowForRead(const unsigned char *DiskRow, const T
         return;
     }
     const TKLDFieldDefs &defs = LFieldManager->FieldDefs();
-    std::memcpy(Info.RecordBuffer, DiskRow, static_cast<std::size_t>(defs.NullFlagsSize()));
+    // The null flags of up to 16 fields, the usual tables, without a call.
+    switch (const std::int32_t flags = defs.NullFlagsSize()) {
+    case 1: std::memcpy(Info.RecordBuffer, DiskRow, 1); break;
+    case 2: std::memcpy(Info.RecordBuffer, DiskRow, 2); break;
+    default: std::memcpy(Info.RecordBuffer, DiskRow, static_cast<std::size_t>(flags));
+    }
     for (std::int32_t no : *Info.FieldsRead) {
         const TKLDFieldDef *f = defs.GetDef(no);
         unsigned char *to = Info.RecordBuffer + f->FMemoryOffset;

@@ -203,4 +203,29 @@ TEST_F(GroupPaths, WholeTableAggregatesAgreeWithThePlainWalk)
     EXPECT_EQ(RowsAsRead("SELECT COUNT(i), MAX(i), SUM(f), COUNT(*) FROM a"), (std::vector<std::string>{"0,-,-,0"}));
 }
 
+// A whole-table aggregate reads only the columns it needs from each row,
+// with the row's null flags: a NULL in the last column counts as NULL
+// whether the flags take one byte, two or more.
+TEST_F(GroupPaths, AggregatesOverTheLastColumnSeeItsNullsAtEveryWidth)
+{
+    for (const int columns : {3, 8, 9, 16, 17, 24}) {
+        SCOPED_TRACE(columns);
+        const std::string table = "w" + std::to_string(columns);
+        const std::string last = "c" + std::to_string(columns - 1);
+        std::string create = "CREATE TABLE " + table + " (";
+        for (int c = 0; c < columns; ++c)
+            create += (c ? ", c" : "c") + std::to_string(c) + " INTEGER";
+        Exec(create + ")");
+        for (const char *value : {"3", "NULL", "7", "NULL"}) {
+            std::string insert = "INSERT INTO " + table + " VALUES (";
+            for (int c = 0; c < columns; ++c)
+                insert += std::string(c ? ", " : "") + (c + 1 == columns ? value : "1");
+            Exec(insert + ")");
+        }
+        EXPECT_EQ(RowsAsRead("SELECT COUNT(" + last + "), MAX(" + last + "), MIN(" + last + "), SUM(" + last +
+                             "), COUNT(*) FROM " + table),
+                  std::vector<std::string>{"2,7,3,10,4"});
+    }
+}
+
 } // namespace
