@@ -16,14 +16,20 @@ QString TexteChamp(const TField &Field)
     case TField::TStoredKind::Text: {
         QString text(static_cast<qsizetype>(cell.Text.size()), Qt::Uninitialized);
         QChar *out = text.data();
-        for (const char c : cell.Text)
-            *out++ = QChar(platform::Cp1252ToUnicode(static_cast<unsigned char>(c)));
+        for (const char c : cell.Text) {
+            const auto b = static_cast<unsigned char>(c);
+            *out++ = QChar(b < 0x80 ? char16_t(b) : platform::Cp1252ToUnicode(b));
+        }
         return text;
     }
     case TField::TStoredKind::Integer: {
         char digits[24];
         const char *end = std::to_chars(digits, digits + sizeof digits, cell.Integer).ptr;
-        return QString::fromLatin1(digits, static_cast<qsizetype>(end - digits));
+        QString text(static_cast<qsizetype>(end - digits), Qt::Uninitialized);
+        QChar *out = text.data();
+        for (const char *d = digits; d != end; ++d)
+            *out++ = QChar(char16_t(*d));
+        return text;
     }
     case TField::TStoredKind::Other: break;
     }
