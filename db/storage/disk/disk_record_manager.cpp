@@ -582,6 +582,20 @@ bool TKLDDiskRecordManager::ReadFirstOrLast(std::int32_t SessionID, bool First, 
     return true;
 }
 
+void TKLDDiskRecordManager::VisitFollowingRecords(
+    std::int32_t SessionID, TKLDNavigationInfo &Info,
+    const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit)
+{
+    // The same test as GetRecordBuffer's first step, made again for every
+    // row: a row Visit is given leaves the page's state as it found it.
+    if (Info.RowTests || (Info.GetRecordMode != grmNext && Info.GetRecordMode != grmPrior))
+        return;
+    bool exhausted = false;
+    while (FRecordCount != 0 && !Info.FirstPosition && !Info.LastPosition &&
+           ReadOnKeptPage(SessionID, Info, nullptr, exhausted))
+        Visit(Info.RecordBuffer, Info.RecordID);
+}
+
 void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigationInfo &Info)
 {
     if (FRecordCount == 0) {

@@ -52,6 +52,9 @@ public:
     // DeleteRecord would refuse. The number of rows deleted.
     std::size_t DeleteRecords(std::int32_t SessionID, const std::vector<TKLDPageItemID> &IDs);
     void GetRecordBuffer(std::int32_t SessionID, TKLDNavigationInfo &NavigationInfo) override;
+    // The rows of the kept page, as GetRecordBuffer's first step reads them.
+    void VisitFollowingRecords(std::int32_t SessionID, TKLDNavigationInfo &NavigationInfo,
+                               const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit) override;
     std::int32_t CompareRecordID(const TKLDPageItemID &RecordID1, const TKLDPageItemID &RecordID2) override;
     // Half the row count, whatever the row.
     std::int64_t GetApproximateRecNo(std::int32_t SessionID, const TKLDPageItemID &RecordID) override;

@@ -6,6 +6,7 @@
 
 #include "db/query/statements/statement_fixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,33 @@ TEST_F(GroupPaths, AggregatesOverTheLastColumnSeeItsNullsAtEveryWidth)
         EXPECT_EQ(RowsAsRead("SELECT COUNT(" + last + "), MAX(" + last + "), MIN(" + last + "), SUM(" + last +
                              "), COUNT(*) FROM " + table),
                   std::vector<std::string>{"2,7,3,10,4"});
+    }
+}
+
+// A whole-table aggregate over many pages, with freed slots between the
+// rows and rows added after the freeing, counts every row once, whichever
+// way the table is walked: the statement runs several times.
+TEST_F(GroupPaths, AggregatesOverManyPagesCountEveryRowOnce)
+{
+    Exec("CREATE TABLE many (id INTEGER, pad VARCHAR(100), v INTEGER)");
+    FDatabase->StartTransaction();
+    for (int i = 1; i <= 3000; ++i)
+        Exec("INSERT INTO many VALUES (" + std::to_string(i) + ", 'ligne', " + std::to_string(i) + ")");
+    FDatabase->Commit();
+    Exec("DELETE FROM many WHERE id - (id / 7) * 7 = 0 OR id - (id / 500) * 500 < 3");
+    Exec("INSERT INTO many VALUES (9000, 'fin', 9000)");
+    long long count = 1, sum = 9000, least = 9000;
+    for (int i = 1; i <= 3000; ++i)
+        if (i % 7 != 0 && i % 500 >= 3) {
+            ++count, sum += i;
+            least = std::min<long long>(least, i);
+        }
+    const std::string expected = std::to_string(count) + "," + std::to_string(sum) + "," +
+                                 std::to_string(least) + ",9000," + std::to_string(count);
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(RowsAsRead("SELECT COUNT(v), SUM(v), MIN(v), MAX(v), COUNT(*) FROM many"),
+                  std::vector<std::string>{expected});
     }
 }
 
