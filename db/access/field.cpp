@@ -220,6 +220,18 @@ std::int64_t TField::AsLargeInt() const
 
 double TField::AsFloat() const
 {
+    // A stored double, the usual number column, straight from its cell.
+    if (FFieldKind == fkData && !IsBlob()) {
+        const TKLDFieldDef *def = nullptr;
+        const unsigned char *cell = FDataSet.DataFieldCell(*this, def);
+        if (!cell)
+            return 0.0;
+        if (def->FBaseFieldType == bftDouble) {
+            double v;
+            std::memcpy(&v, cell, sizeof v);
+            return v;
+        }
+    }
     TKLDVariant value;
     Peek(value);
     return value.IsNull() ? 0.0 : value.AsDouble();
