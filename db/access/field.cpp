@@ -169,6 +169,41 @@ std::optional<std::string_view> TField::StoredText() const
     return std::string_view(text, ::strnlen(text, static_cast<std::size_t>(def->FMemoryDataSize)));
 }
 
+TField::TStoredCell TField::StoredCell() const
+{
+    TStoredCell stored;
+    if (FFieldKind != fkData || IsBlob())
+        return stored;
+    const TKLDFieldDef *def = nullptr;
+    const unsigned char *cell = FDataSet.DataFieldCell(*this, def);
+    if (!cell) {
+        stored.Kind = TStoredKind::Null;
+        return stored;
+    }
+    const auto load = [&](auto Value) {
+        std::memcpy(&Value, cell, sizeof Value);
+        stored.Kind = TStoredKind::Integer;
+        stored.Integer = static_cast<std::int64_t>(Value);
+    };
+    switch (def->FBaseFieldType) {
+    case bftVarchar: {
+        const auto *text = reinterpret_cast<const char *>(cell);
+        stored.Kind = TStoredKind::Text;
+        stored.Text = std::string_view(text, ::strnlen(text, static_cast<std::size_t>(def->FMemoryDataSize)));
+        break;
+    }
+    case bftSignedInt8: load(std::int8_t{}); break;
+    case bftSignedInt16: load(std::int16_t{}); break;
+    case bftSignedInt32: load(std::int32_t{}); break;
+    case bftSignedInt64: load(std::int64_t{}); break;
+    case bftUnsignedInt8: load(std::uint8_t{}); break;
+    case bftUnsignedInt16: load(std::uint16_t{}); break;
+    case bftUnsignedInt32: load(std::uint32_t{}); break;
+    default: break;
+    }
+    return stored;
+}
+
 std::int32_t TField::AsInteger() const
 {
     TKLDVariant value;
@@ -185,6 +220,18 @@ std::int64_t TField::AsLargeInt() const
 
 double TField::AsFloat() const
 {
+    // A stored double, the usual number column, straight from its cell.
+    if (FFieldKind == fkData && !IsBlob()) {
+        const TKLDFieldDef *def = nullptr;
+        const unsigned char *cell = FDataSet.DataFieldCell(*this, def);
+        if (!cell)
+            return 0.0;
+        if (def->FBaseFieldType == bftDouble) {
+            double v;
+            std::memcpy(&v, cell, sizeof v);
+            return v;
+        }
+    }
     TKLDVariant value;
     Peek(value);
     return value.IsNull() ? 0.0 : value.AsDouble();

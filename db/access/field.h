@@ -46,6 +46,17 @@ public:
     // database's code page (CP1252), for a reader that converts them
     // itself; nullopt for NULL and for a field of any other kind or type.
     std::optional<std::string_view> StoredText() const;
+    // The record's cell for a reader of many cells that writes their text
+    // itself, found once: NULL, a stored 8-bit text's bytes (CP1252) or an
+    // integer; Other for any other type, BLOBs and fields beside the record,
+    // which the getters read.
+    enum class TStoredKind : std::uint8_t { Other, Null, Text, Integer };
+    struct TStoredCell {
+        TStoredKind Kind = TStoredKind::Other;
+        std::string_view Text;
+        std::int64_t Integer = 0;
+    };
+    TStoredCell StoredCell() const;
     std::int32_t AsInteger() const;
     std::int64_t AsLargeInt() const;
     double AsFloat() const;

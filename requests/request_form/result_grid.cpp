@@ -15,10 +15,8 @@ namespace {
 
 QString Texte(const TField &f)
 {
-    if (f.IsNull())
-        return {};
     if (f.DataType() == ftDate || f.DataType() == ftDateTime)
-        return QString::fromStdString(platform::FormatDate(f.AsDateTime()));
+        return f.IsNull() ? QString() : QString::fromStdString(platform::FormatDate(f.AsDateTime()));
     return TexteChamp(f);
 }
 

@@ -119,6 +119,9 @@ bool TKLDLikePatternA::Matches(std::string_view Text) const
 {
     // The walk of match() above, on character classes.
     const std::size_t count = FItems.size();
+    // A lone "%", the search for any text, matches every text unread.
+    if (count == 1 && FItems[0].Kind == kAnyRun)
+        return true;
     std::size_t p = 0;
     std::size_t starItem = count;
     std::size_t starText = 0;

@@ -149,7 +149,12 @@ void TKLDDiskRecordManager::CopyRowForRead(const unsigned char *DiskRow, const T
         return;
     }
     const TKLDFieldDefs &defs = LFieldManager->FieldDefs();
-    std::memcpy(Info.RecordBuffer, DiskRow, static_cast<std::size_t>(defs.NullFlagsSize()));
+    // The null flags of up to 16 fields, the usual tables, without a call.
+    switch (const std::int32_t flags = defs.NullFlagsSize()) {
+    case 1: std::memcpy(Info.RecordBuffer, DiskRow, 1); break;
+    case 2: std::memcpy(Info.RecordBuffer, DiskRow, 2); break;
+    default: std::memcpy(Info.RecordBuffer, DiskRow, static_cast<std::size_t>(flags));
+    }
     for (std::int32_t no : *Info.FieldsRead) {
         const TKLDFieldDef *f = defs.GetDef(no);
         unsigned char *to = Info.RecordBuffer + f->FMemoryOffset;
@@ -587,6 +592,20 @@ bool TKLDDiskRecordManager::IsCurrentRecordGone(std::int32_t SessionID, const TK
     current.RowTests = nullptr;
     GetRecordBuffer(SessionID, current);
     return current.GetRecordResult == grrError;
+}
+
+void TKLDDiskRecordManager::VisitFollowingRecords(
+    std::int32_t SessionID, TKLDNavigationInfo &Info,
+    const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit)
+{
+    // The same test as GetRecordBuffer's first step, made again for every
+    // row: a row Visit is given leaves the page's state as it found it.
+    if (Info.RowTests || (Info.GetRecordMode != grmNext && Info.GetRecordMode != grmPrior))
+        return;
+    bool exhausted = false;
+    while (FRecordCount != 0 && !Info.FirstPosition && !Info.LastPosition &&
+           ReadOnKeptPage(SessionID, Info, nullptr, exhausted))
+        Visit(Info.RecordBuffer, Info.RecordID);
 }
 
 void TKLDDiskRecordManager::GetRecordBuffer(std::int32_t SessionID, TKLDNavigationInfo &Info)

@@ -55,6 +55,9 @@ public:
     // Reads the row's slot as GetRecordBuffer would, but copies none of its
     // bytes: an index walk asks this of the row it stands on at every step.
     bool IsCurrentRecordGone(std::int32_t SessionID, const TKLDNavigationInfo &NavigationInfo) override;
+    // The rows of the kept page, as GetRecordBuffer's first step reads them.
+    void VisitFollowingRecords(std::int32_t SessionID, TKLDNavigationInfo &NavigationInfo,
+                               const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit) override;
     std::int32_t CompareRecordID(const TKLDPageItemID &RecordID1, const TKLDPageItemID &RecordID2) override;
     // Half the row count, whatever the row.
     std::int64_t GetApproximateRecNo(std::int32_t SessionID, const TKLDPageItemID &RecordID) override;

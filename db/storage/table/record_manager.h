@@ -5,6 +5,7 @@
 #include "db/storage/table/navigation.h"
 
 #include <cstdint>
+#include <functional>
 
 class TKLDBaseRecordManager {
 public:
@@ -22,6 +23,15 @@ public:
     virtual bool DeleteRecord(std::int32_t SessionID, TKLDPageItemID &RecordID) = 0;
     // Reads the current, next or prior record in physical order.
     virtual void GetRecordBuffer(std::int32_t SessionID, TKLDNavigationInfo &NavigationInfo) = 0;
+    // After a read, the further records GetRecordBuffer would give in turn
+    // without leaving the storage it has at hand, each read into
+    // NavigationInfo and given to Visit; NavigationInfo stands on the last
+    // one. A manager without such a shortcut gives none.
+    virtual void VisitFollowingRecords(std::int32_t SessionID, TKLDNavigationInfo &NavigationInfo,
+                                       const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit)
+    {
+        (void)SessionID, (void)NavigationInfo, (void)Visit;
+    }
     // Whether the record at NavigationInfo.RecordID is gone (reading it in
     // grmCurrent mode fails); read, it is left in NavigationInfo.RecordBuffer.
     bool ReadCurrentRecordIsGone(std::int32_t SessionID, const TKLDNavigationInfo &NavigationInfo)

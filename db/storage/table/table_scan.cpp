@@ -1207,6 +1207,7 @@ bool TKLDTableData::VisitRecords(TKLDStorageCursor &Cursor, const std::vector<st
         if (nav.GetRecordResult != grrOK)
             return true;
         Visit(buffer.data(), nav.RecordID);
+        FRecordManager->VisitFollowingRecords(Cursor.SessionID(), nav, Visit);
     }
 }
 

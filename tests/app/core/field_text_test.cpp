@@ -53,4 +53,44 @@ TEST_F(FieldTextTest, TextColumnReadsBackAsWritten)
     q.Close();
 }
 
+// Every integer width reads back as its digits, the ends of each range
+// and negative values included, as its UTF-8 form reads; NULL reads as no
+// text, and a number of another kind still reads through its own form.
+TEST_F(FieldTextTest, NumberColumnsReadBackAsTheirDigits)
+{
+    Exec(u"CREATE TABLE TbEssaiNombres (Id INTEGER, I8 SHORTINT, I16 SMALLINT, I32 INTEGER, I64 LARGEINT, "
+         u"U8 BYTE, U16 WORD, U32 CARDINAL, F FLOAT)"_s);
+    const struct {
+        const char *Values;
+        QString Texts[8];
+    } rows[] = {
+        {"0, 0, 0, 0, 0, 0, 0, 0", {u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s, u"0"_s}},
+        {"-128, -32768, -2147483648, -9223372036854775807, 0, 0, 0, -2.5",
+         {u"-128"_s, u"-32768"_s, u"-2147483648"_s, u"-9223372036854775807"_s, u"0"_s, u"0"_s, u"0"_s,
+          u"-2,5"_s}},
+        {"127, 32767, 2147483647, 9223372036854775807, 255, 65535, 4294967295, 10",
+         {u"127"_s, u"32767"_s, u"2147483647"_s, u"9223372036854775807"_s, u"255"_s, u"65535"_s,
+          u"4294967295"_s, u"10"_s}},
+        {"NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL", {}},
+    };
+    for (int i = 0; i < int(std::size(rows)); ++i)
+        Exec(u"INSERT INTO TbEssaiNombres VALUES (%1, %2)"_s.arg(i).arg(QString::fromLatin1(rows[i].Values)));
+    TKLDQuery &q = *principal.qQuery4;
+    q.Close();
+    q.SetSQLText("SELECT I8, I16, I32, I64, U8, U16, U32, F FROM TbEssaiNombres ORDER BY Id");
+    q.Open();
+    for (const auto &row : rows) {
+        ASSERT_FALSE(q.Eof());
+        for (int c = 0; c < 8; ++c) {
+            SCOPED_TRACE(row.Values);
+            SCOPED_TRACE(c);
+            EXPECT_EQ(TexteChamp(q.Fields(c)), row.Texts[c]);
+            EXPECT_EQ(TexteChamp(q.Fields(c)), QString::fromStdString(q.Fields(c).AsString()));
+        }
+        q.Next();
+    }
+    EXPECT_TRUE(q.Eof());
+    q.Close();
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "db/query/statements/statement_fixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,58 @@ TEST_F(GroupPaths, WholeTableAggregatesAgreeWithThePlainWalk)
     Exec("DELETE FROM a");
     check();
     EXPECT_EQ(RowsAsRead("SELECT COUNT(i), MAX(i), SUM(f), COUNT(*) FROM a"), (std::vector<std::string>{"0,-,-,0"}));
+}
+
+// A whole-table aggregate reads only the columns it needs from each row,
+// with the row's null flags: a NULL in the last column counts as NULL
+// whether the flags take one byte, two or more.
+TEST_F(GroupPaths, AggregatesOverTheLastColumnSeeItsNullsAtEveryWidth)
+{
+    for (const int columns : {3, 8, 9, 16, 17, 24}) {
+        SCOPED_TRACE(columns);
+        const std::string table = "w" + std::to_string(columns);
+        const std::string last = "c" + std::to_string(columns - 1);
+        std::string create = "CREATE TABLE " + table + " (";
+        for (int c = 0; c < columns; ++c)
+            create += (c ? ", c" : "c") + std::to_string(c) + " INTEGER";
+        Exec(create + ")");
+        for (const char *value : {"3", "NULL", "7", "NULL"}) {
+            std::string insert = "INSERT INTO " + table + " VALUES (";
+            for (int c = 0; c < columns; ++c)
+                insert += std::string(c ? ", " : "") + (c + 1 == columns ? value : "1");
+            Exec(insert + ")");
+        }
+        EXPECT_EQ(RowsAsRead("SELECT COUNT(" + last + "), MAX(" + last + "), MIN(" + last + "), SUM(" + last +
+                             "), COUNT(*) FROM " + table),
+                  std::vector<std::string>{"2,7,3,10,4"});
+    }
+}
+
+// A whole-table aggregate over many pages, with freed slots between the
+// rows and rows added after the freeing, counts every row once, whichever
+// way the table is walked: the statement runs several times.
+TEST_F(GroupPaths, AggregatesOverManyPagesCountEveryRowOnce)
+{
+    Exec("CREATE TABLE many (id INTEGER, pad VARCHAR(100), v INTEGER)");
+    FDatabase->StartTransaction();
+    for (int i = 1; i <= 3000; ++i)
+        Exec("INSERT INTO many VALUES (" + std::to_string(i) + ", 'ligne', " + std::to_string(i) + ")");
+    FDatabase->Commit();
+    Exec("DELETE FROM many WHERE id - (id / 7) * 7 = 0 OR id - (id / 500) * 500 < 3");
+    Exec("INSERT INTO many VALUES (9000, 'fin', 9000)");
+    long long count = 1, sum = 9000, least = 9000;
+    for (int i = 1; i <= 3000; ++i)
+        if (i % 7 != 0 && i % 500 >= 3) {
+            ++count, sum += i;
+            least = std::min<long long>(least, i);
+        }
+    const std::string expected = std::to_string(count) + "," + std::to_string(sum) + "," +
+                                 std::to_string(least) + ",9000," + std::to_string(count);
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(RowsAsRead("SELECT COUNT(v), SUM(v), MIN(v), MAX(v), COUNT(*) FROM many"),
+                  std::vector<std::string>{expected});
+    }
 }
 
 } // namespace

@@ -115,3 +115,28 @@ TEST(Like, SearchAnywhereAnswersAsTheWalk)
     EXPECT_FALSE(pattern.Matches(std::string_view("abc\0cd", 6)));
     EXPECT_FALSE(pattern.Matches(std::string_view("abcd", 3)));
 }
+
+// A pattern of runs alone matches every text, empty, long or holding a
+// zero byte; one more item of any kind still asks for its character.
+TEST(Like, RunsAloneMatchEveryText)
+{
+    const std::string longText(300, 'x');
+    const std::string_view texts[] = {"", "a", "CLIENT 0042", std::string_view("a\0b", 3), longText};
+    const struct {
+        const char *pattern;
+        bool matchesAll;
+    } patterns[] = {{"%", true}, {"%%", true}, {"%_", false}, {"_%", false}, {"%a%", false}};
+    for (const auto &p : patterns) {
+        TKLDLikePatternA pattern;
+        pattern.Compile(p.pattern, false, 0, false);
+        EXPECT_EQ(pattern.Matches(""), p.matchesAll) << p.pattern;
+        if (!p.matchesAll)
+            continue;
+        for (const std::string_view text : texts)
+            EXPECT_TRUE(pattern.Matches(text)) << p.pattern << " " << text;
+    }
+    TKLDLikePatternA one;
+    one.Compile("%_", false, 0, false);
+    EXPECT_TRUE(one.Matches("a"));
+    EXPECT_FALSE(one.Matches(std::string_view("\0a", 2)));
+}
