@@ -48,6 +48,29 @@ QString Path(const testsupport::TempFolder &dir, const char *name)
     return QString::fromStdString(dir.Path()) + u'/' + QLatin1String(name);
 }
 
+// A character and what the file holds for it.
+struct CharXml {
+    char16_t Char;
+    QByteArray Xml;
+};
+
+// One row for each character at each place of a 19-character text of 'a':
+// in a first group of characters, a second, or the few left after them.
+// The text as the file holds it, one for each row.
+std::vector<QByteArray> CharsAtEveryPlace(sheet::Worksheet &ws, const std::vector<CharXml> &Chars)
+{
+    constexpr int kLength = 19;
+    std::vector<QByteArray> texts;
+    for (const CharXml &c : Chars)
+        for (int at = 0; at < kLength; ++at) {
+            QString text(kLength, u'a');
+            text[at] = QChar(c.Char);
+            ws.AddRow().AddText(text);
+            texts.push_back(QByteArray(at, 'a') + c.Xml + QByteArray(kLength - 1 - at, 'a'));
+        }
+    return texts;
+}
+
 QJsonObject Json(const QString &text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
 
 class SheetFormats : public ::testing::TestWithParam<const char *> {};
@@ -213,32 +236,21 @@ TEST(SheetWriters, OdsCellsKeepTheirBytes)
 // in a first group of characters, a second, or the few left after them.
 TEST(SheetWriters, OdsTextIsEscapedWhereverTheCharacterFalls)
 {
-    const struct {
-        char16_t Char;
-        QByteArray Xml;
-    } kinds[] = {
-        {u'&', "&amp;"}, {u'"', "&quot;"}, {u'>', "&gt;"}, {char16_t(0x1F), ""}, {u'\n', "&#10;"},
-        {char16_t(0x7F), "\x7f"}, {u'~', "~"}, {u' ', " "}, {char16_t(0xE9), "\xc3\xa9"},
-        {char16_t(0x9000), "\xe9\x80\x80"}, {char16_t(0xFFFF), ""},
-    };
-    constexpr int kLength = 19;
     sheet::Workbook book;
-    sheet::Worksheet &ws = book.AddSheet(u"F"_s);
-    std::vector<QByteArray> expected;
-    for (const auto &kind : kinds)
-        for (int at = 0; at < kLength; ++at) {
-            QString text(kLength, u'a');
-            text[at] = QChar(kind.Char);
-            ws.AddRow().AddText(text);
-            expected.push_back("<table:table-row><table:table-cell office:value-type=\"string\"><text:p>" +
-                               QByteArray(at, 'a') + kind.Xml + QByteArray(kLength - 1 - at, 'a') + "</text:p>");
-        }
+    const std::vector<QByteArray> texts = CharsAtEveryPlace(
+        book.AddSheet(u"F"_s),
+        {{u'&', "&amp;"}, {u'"', "&quot;"}, {u'>', "&gt;"}, {char16_t(0x1F), ""}, {u'\n', "&#10;"},
+         {char16_t(0x7F), "\x7f"}, {u'~', "~"}, {u' ', " "}, {char16_t(0xE9), "\xc3\xa9"},
+         {char16_t(0x9000), "\xe9\x80\x80"}, {char16_t(0xFFFF), ""}});
     testsupport::TempFolder dir;
     const QString path = Path(dir, "echappes.ods");
     sheet::WriteWorkbook(book, path);
     const QByteArray content = platform::ZipMemoryReader(path, 10).Read(u"content.xml"_s, 1 << 20);
-    for (const QByteArray &xml : expected)
+    for (const QByteArray &text : texts) {
+        const QByteArray xml =
+            "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>" + text + "</text:p>";
         EXPECT_TRUE(content.contains(xml)) << xml.toStdString();
+    }
 }
 
 // Each text cell's bytes in the sheet, ASCII or not, cut at the longest
@@ -277,31 +289,19 @@ TEST(SheetWriters, XlsxTextCellsKeepTheirBytes)
 // few left after them.
 TEST(SheetWriters, XlsxTextIsEncodedWhereverTheCharacterFalls)
 {
-    const struct {
-        char16_t Char;
-        QByteArray Xml;
-    } kinds[] = {
-        {char16_t(0x7F), "\x7f"}, {char16_t(0x80), "\xc2\x80"}, {char16_t(0xE9), "\xc3\xa9"},
-        {char16_t(0x20AC), "\xe2\x82\xac"}, {char16_t(0xFFFD), "\xef\xbf\xbd"},
-    };
-    constexpr int kLength = 19;
     sheet::Workbook book;
-    sheet::Worksheet &ws = book.AddSheet(u"F"_s);
-    std::vector<QByteArray> expected;
-    for (const auto &kind : kinds)
-        for (int at = 0; at < kLength; ++at) {
-            QString text(kLength, u'a');
-            text[at] = QChar(kind.Char);
-            ws.AddRow().AddText(text);
-            expected.push_back("<c r=\"A" + QByteArray::number(ws.Rows.size()) + "\" t=\"inlineStr\"><is><t>" +
-                               QByteArray(at, 'a') + kind.Xml + QByteArray(kLength - 1 - at, 'a') + "</t></is></c>");
-        }
+    const std::vector<QByteArray> texts = CharsAtEveryPlace(
+        book.AddSheet(u"F"_s), {{char16_t(0x7F), "\x7f"}, {char16_t(0x80), "\xc2\x80"}, {char16_t(0xE9), "\xc3\xa9"},
+                                {char16_t(0x20AC), "\xe2\x82\xac"}, {char16_t(0xFFFD), "\xef\xbf\xbd"}});
     testsupport::TempFolder dir;
     const QString path = Path(dir, "encodes.xlsx");
     sheet::WriteWorkbook(book, path);
     const QByteArray xml = platform::ZipMemoryReader(path, 20).Read(u"xl/worksheets/sheet1.xml"_s, 1 << 20);
-    for (const QByteArray &cell : expected)
+    for (std::size_t row = 0; row < texts.size(); ++row) {
+        const QByteArray cell = "<c r=\"A" + QByteArray::number(row + 1) + "\" t=\"inlineStr\"><is><t>" + texts[row] +
+                                "</t></is></c>";
         EXPECT_TRUE(xml.contains(cell)) << cell.toStdString();
+    }
 }
 
 TEST(SheetWriters, AFailedWriteLeavesNoFileBehind)

@@ -81,6 +81,17 @@ protected:
         p->IsDirty = true;
         m.PutPage(p);
     }
+    // A commit of session 1 that takes a new page, or one that changes the
+    // page kept and takes none.
+    void CommitTakingOrChanging(TKLDDiskPageManager &m, bool takes, std::int32_t kept)
+    {
+        if (takes)
+            AddCommitted(m, 0x33);
+        else {
+            Change(m, kept, 0x44);
+            m.ApplyChanges(1);
+        }
+    }
     std::uint8_t FirstDataByte(TKLDDiskPageManager &m, std::int32_t no)
     {
         TKLDPage *p = m.GetPage(1, no, 10, false);
@@ -834,12 +845,7 @@ TEST_F(DiskPageManagerTest, ACommitFlushesThreeTimesWhetherOrNotItTakesPages)
                                      ++flushes;
                                      return true;
                                  }});
-        if (takes)
-            AddCommitted(m, 0x33);
-        else {
-            Change(m, kept, 0x44);
-            m.ApplyChanges(1);
-        }
+        CommitTakingOrChanging(m, takes, kept);
         platform::ClearFaultHooks();
         EXPECT_EQ(flushes, 3);
     }
@@ -872,12 +878,7 @@ TEST_F(DiskPageManagerTest, ACommitWritesNoByteTwiceBeforeItsFlush)
                                      flushes += isDatabaseFd(fd, name) ? 1 : 0;
                                      return true;
                                  }});
-        if (takes)
-            AddCommitted(m, 0x33);
-        else {
-            Change(m, kept, 0x44);
-            m.ApplyChanges(1);
-        }
+        CommitTakingOrChanging(m, takes, kept);
         platform::ClearFaultHooks();
         ASSERT_FALSE(before.empty());
         std::sort(before.begin(), before.end(), [](const Range &a, const Range &b) { return a.Offset < b.Offset; });
