@@ -187,9 +187,11 @@ public:
 
     TKLDGetRecordResult Navigate(TKLDGetRecordMode Mode, bool FillBitmap);
     // The one search behind navigation, Locate, FindKey and bitmap building.
+    // With FoundWhole, a caller that reads the found record whole next is
+    // told whether the cursor's scan buffer already holds it so.
     bool Search(TKLDScanExpression *Expression, TKLDSearchCondition Condition, bool FillBitmap,
                 TKLDRecordBitmap *Bitmap, bool GoForward, bool Restart,
-                TKLDPageItemID &FoundRecordID);
+                TKLDPageItemID &FoundRecordID, bool *FoundWhole = nullptr);
     void ResetBitmap(TKLDRecordBitmap &Bitmap, std::int32_t IndexID) const;
     // The records of a view in storage order that one index range holds
     // whole, nothing else tested, counted from the index alone; nullopt for
@@ -217,6 +219,10 @@ private:
         // the plan's, or those of a request without one.
         const TKLDRowTests *RowTests = nullptr;
         TKLDRowTests OwnRowTests{};
+        // The caller reads the found record whole next; FoundWhole: the
+        // buffer holds it so.
+        bool WantWhole = false;
+        bool FoundWhole = false;
         const TKLDScanSearchCondition *StartCondition() const
         {
             return Start >= 0 ? Conditions.Items[static_cast<std::size_t>(Start)].get() : nullptr;
@@ -326,9 +332,19 @@ TKLDGetRecordResult TTableScan::Navigate(TKLDGetRecordMode Mode, bool FillBitmap
         if (next ? FCursor.LastPosition : FCursor.FirstPosition)
             return next ? grrEOF : grrBOF;
         TKLDPageItemID found;
+        bool whole = false;
         if (!Search(nullptr, scNone, FillBitmap, &BitmapOf(FTable, FCursor), next,
-                    FCursor.FirstPosition || FCursor.LastPosition, found))
+                    FCursor.FirstPosition || FCursor.LastPosition, found, &whole))
             return next ? grrEOF : grrBOF;
+        // The scan read the record whole into its buffer, the same bytes a
+        // read by its id would give: no second read.
+        const auto size = static_cast<std::size_t>(TableRecordSize(FTable));
+        if (whole && FCursor.FScanBuffer.size() >= size) {
+            std::memcpy(FCursor.FCurrentRecordBuffer, FCursor.FScanBuffer.data(), size);
+            FCursor.CurrentRecordID = found;
+            FCursor.FirstPosition = FCursor.LastPosition = false;
+            return grrOK;
+        }
         TKLDNavigationInfo nav;
         nav.RecordID = found;
         nav.RecordBuffer = FCursor.FCurrentRecordBuffer;
@@ -596,8 +612,10 @@ void TTableScan::KeepRecipe(const TKLDScanPlanKey &Key, const TKLDScanSearchCond
 
 bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Condition,
                         bool FillBitmap, TKLDRecordBitmap *Bitmap, bool GoForward, bool Restart,
-                        TKLDPageItemID &FoundRecordID)
+                        TKLDPageItemID &FoundRecordID, bool *FoundWhole)
 {
+    if (FoundWhole)
+        *FoundWhole = false;
     // Every caller holds the database lock.
     if (FTable.RecordManager()->RecordCount() == 0)
         return false;
@@ -656,9 +674,12 @@ bool TTableScan::Search(TKLDScanExpression *Expression, TKLDSearchCondition Cond
         TScanRequest request{plan->Conditions, plan->Start, plan->End, buffer.data(), FillBitmap,
                              Bitmap,           GoForward,   Restart,   &extracted};
         request.RecordSize = plan->RecordSize;
+        request.WantWhole = FoundWhole != nullptr;
         if (keepPlan)
             request.Plan = plan.get();
         found = ScanWithChosenConditions(request, FoundRecordID);
+        if (FoundWhole)
+            *FoundWhole = found && request.FoundWhole;
         if (keepPlan && request.Prepared && !std::exchange(plan->ResidualKnown, true))
             plan->ResidualCannotFail = TestsCannotFail(request);
         extracted.reset();
@@ -930,15 +951,18 @@ bool TTableScan::ScanTable(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
             std::memcpy(Request.Buffer, FCursor.FCurrentRecordBuffer,
                         static_cast<std::size_t>(Request.RecordSize));
     }
-    // In physical order a record is read only to be tested: it needs only
-    // the fields the conditions look at.
-    std::vector<std::int32_t> tested;
-    if (nav.IndexID == -1)
-        nav.FieldsRead = TestedFields(Request, tested);
     // A row failing them would fail the test below: the record manager may
     // pass over it unread.
     if (nav.IndexID == -1 && Request.RowTests && !Request.RowTests->empty() && !FCursor.FilterRecord)
         nav.RowTests = Request.RowTests;
+    // The record found is read whole when the caller reads it whole next:
+    // past row tests, the rows that fail them are passed over unread.
+    const bool whole = Request.WantWhole && !Request.FillBitmap && nav.RowTests && FCursor.FCurrentRecordBuffer;
+    // Else, in physical order a record is read only to be tested: it needs
+    // only the fields the conditions look at.
+    std::vector<std::int32_t> tested;
+    if (nav.IndexID == -1 && !whole)
+        nav.FieldsRead = TestedFields(Request, tested);
     // The plan's tests, checked by an earlier step, need no check again.
     TKLDScanPlan *const marked = Request.Plan && nav.RowTests == &Request.Plan->RowTests ? Request.Plan : nullptr;
     if (marked)
@@ -980,6 +1004,7 @@ bool TTableScan::ScanTable(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
         }
         if (!Request.FillBitmap) {
             FoundRecordID = nav.RecordID;
+            Request.FoundWhole = whole;
             return true;
         }
     }

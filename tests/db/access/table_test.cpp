@@ -550,6 +550,61 @@ TEST_P(Table, SearchesAndFiltersKeepTheCurrentRecordWhereTheySay)
     EXPECT_EQ(FTable->RecordCount(), 3);
 }
 
+TEST_P(Table, AFilteredScanReadsEveryFieldOfTheRecordsItKeeps)
+{
+    // Enough rows for several pages, the filter on a column no index holds:
+    // each record kept must come whole, not only the column tested.
+    TKLDTable t("tVisibles");
+    t.SetDatabaseName(InMemory() ? "MEMORY" : "Societe");
+    t.SetTableName("TbVIS");
+    t.FieldDefs().Add("ID", ftInteger, 0, true);
+    t.FieldDefs().Add("NOM", ftString, 40);
+    t.FieldDefs().Add("CREE", ftDateTime);
+    t.FieldDefs().Add("VISIBLE", ftString, 1);
+    t.FieldDefs().Add("NOTE", ftMemo);
+    t.CreateTable();
+    t.Open();
+    const auto nom = [](std::int32_t i) { return "Client " + std::to_string(i) + std::string(30, 'x'); };
+    const auto note = [](std::int32_t i) { return i % 2 == 0 ? "note " + std::to_string(i) : std::string(); };
+    for (std::int32_t i = 1; i <= 400; ++i) {
+        t.Append();
+        t.FieldByName("ID").SetAsInteger(i);
+        t.FieldByName("NOM").SetAsString(nom(i));
+        t.FieldByName("CREE").SetAsDateTime(March15th2023 + i);
+        t.FieldByName("VISIBLE").SetAsString(i % 3 == 0 ? "Y" : "N");
+        if (i % 2 == 0)
+            t.FieldByName("NOTE").SetAsString(note(i));
+        t.Post();
+    }
+    t.Close();
+    TKLDQuery q("qVisibles");
+    q.SetDatabaseName(t.DatabaseName());
+    // The query's current record, every field checked against its ID.
+    const auto whole = [&] {
+        const std::int32_t i = q.FieldByName("ID").AsInteger();
+        EXPECT_EQ(q.FieldByName("NOM").AsString(), nom(i));
+        EXPECT_DOUBLE_EQ(q.FieldByName("CREE").AsDateTime(), March15th2023 + i);
+        EXPECT_EQ(q.FieldByName("VISIBLE").AsString(), "Y");
+        EXPECT_EQ(q.FieldByName("NOTE").AsString(), note(i)) << i;
+        return i;
+    };
+    for (const char *sql : {"SELECT * FROM TbVIS WHERE VISIBLE = 'Y' ORDER BY CREE DESC",
+                            "SELECT * FROM TbVIS WHERE VISIBLE = 'Y'"}) {
+        SCOPED_TRACE(sql);
+        q.SetSQLText(sql);
+        q.Open();
+        std::vector<std::int32_t> seen;
+        for (; !q.Eof(); q.Next())
+            seen.push_back(whole());
+        ASSERT_EQ(seen.size(), 133u);
+        EXPECT_EQ(std::min(seen.front(), seen.back()), 3);
+        EXPECT_EQ(std::max(seen.front(), seen.back()), 399);
+        q.Close();
+    }
+    if (InMemory())
+        t.DeleteTable();
+}
+
 TEST_P(Table, PicturesGoThroughBlobStreams)
 {
     Fill();
