@@ -157,18 +157,6 @@ std::string TField::AsString() const
     return TextOf(value);
 }
 
-std::optional<std::string_view> TField::StoredText() const
-{
-    if (FFieldKind != fkData || IsBlob())
-        return std::nullopt;
-    const TKLDFieldDef *def = nullptr;
-    const unsigned char *cell = FDataSet.DataFieldCell(*this, def);
-    if (!cell || def->FBaseFieldType != bftVarchar)
-        return std::nullopt;
-    const auto *text = reinterpret_cast<const char *>(cell);
-    return std::string_view(text, ::strnlen(text, static_cast<std::size_t>(def->FMemoryDataSize)));
-}
-
 TField::TStoredCell TField::StoredCell() const
 {
     TStoredCell stored;

@@ -10,7 +10,6 @@
 #include "db/storage/common/field_types.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,10 +41,6 @@ public:
     bool IsNull() const;
     // NULL reads as "", 0, 0.0 and false.
     std::string AsString() const;
-    // A stored 8-bit text field's bytes as the record holds them, in the
-    // database's code page (CP1252), for a reader that converts them
-    // itself; nullopt for NULL and for a field of any other kind or type.
-    std::optional<std::string_view> StoredText() const;
     // The record's cell for a reader of many cells that writes their text
     // itself, found once: NULL, a stored 8-bit text's bytes (CP1252) or an
     // integer; Other for any other type, BLOBs and fields beside the record,

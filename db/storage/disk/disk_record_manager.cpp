@@ -584,14 +584,12 @@ bool TKLDDiskRecordManager::ReadFirstOrLast(std::int32_t SessionID, bool First, 
 
 bool TKLDDiskRecordManager::IsCurrentRecordGone(std::int32_t SessionID, const TKLDNavigationInfo &NavigationInfo)
 {
+    // Without a buffer the read finds the row's slot and copies nothing.
     TKLDNavigationInfo current = NavigationInfo;
-    current.GetRecordResult = grrOK;
-    current.GetRecordMode = grmCurrent;
     current.RecordBuffer = nullptr;
     current.FieldsRead = nullptr;
     current.RowTests = nullptr;
-    GetRecordBuffer(SessionID, current);
-    return current.GetRecordResult == grrError;
+    return ReadCurrentRecordIsGone(SessionID, current);
 }
 
 void TKLDDiskRecordManager::VisitFollowingRecords(
