@@ -20,6 +20,7 @@
 #include "db/access/database.h"
 #include "db/query/query.h"
 #include "platform/canvas/page_canvas.h"
+#include "platform/memory/heap_policy.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/grid.h"
@@ -211,6 +212,7 @@ BENCHMARK(BM_SqliteWholeSlip)->Unit(benchmark::kMillisecond)->Iterations(3)->Rep
 
 int main(int argc, char **argv)
 {
+    platform::KeepFreedHeapMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

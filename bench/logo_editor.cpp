@@ -12,6 +12,7 @@
 
 #include "platform/images/image_files.h"
 #include "platform/images/picture.h"
+#include "platform/memory/heap_policy.h"
 #include "side_by_side.h"
 
 namespace {
@@ -116,6 +117,7 @@ BENCHMARK(BM_PageSave<Sqlite>)->Name("issuer_page_save/sqlite")->Unit(benchmark:
 
 int main(int argc, char **argv)
 {
+    platform::KeepFreedHeapMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -23,6 +23,7 @@
 #include "db/access/database.h"
 #include "db/query/query.h"
 #include "platform/canvas/page_canvas.h"
+#include "platform/memory/heap_policy.h"
 #include "platform/ui/form.h"
 #include "platform/ui/modal_host.h"
 #include "printing/print_engine/main_form.h"
@@ -163,6 +164,7 @@ BENCHMARK(BM_PrintDocumentPdf)->Unit(benchmark::kMillisecond)->Iterations(Runs(2
 
 int main(int argc, char **argv)
 {
+    platform::KeepFreedHeapMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -13,6 +13,7 @@
 
 #include "platform/canvas/page_canvas.h"
 #include "platform/canvas/page_painter.h"
+#include "platform/memory/heap_policy.h"
 #include "resident_size.h"
 
 namespace {
@@ -88,6 +89,7 @@ BENCHMARK(BM_PrintPdf)->Unit(benchmark::kMillisecond)->Iterations(Runs(20))->Rep
 
 int main(int argc, char **argv)
 {
+    platform::KeepFreedHeapMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -4,6 +4,8 @@
 // --benchmark_repetitions=N, a workload's time is its quickest run on each
 // side: a busy machine only ever adds time.
 
+#include "platform/memory/heap_policy.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -91,8 +93,10 @@ private:
 // stretch of the machine then falls on both sides alike instead of deciding a
 // ratio, and each side still runs its workloads in the order they were
 // registered, so what one leaves in its database for the next is as before.
+// The process keeps its freed heap as the program does, for both sides alike.
 inline int RunBenchmarksWithRatios(int argc, char **argv)
 {
+    platform::KeepFreedHeapMemory();
     int repetitions = 1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];

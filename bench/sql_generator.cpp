@@ -14,6 +14,7 @@
 
 #include "app/principal/principal.h"
 #include "db/access/database.h"
+#include "platform/memory/heap_policy.h"
 #include "tools/frm_ecr_sql.h"
 
 namespace {
@@ -98,6 +99,7 @@ BENCHMARK(BM_Conversion99Names)->Unit(benchmark::kMillisecond)->Iterations(50)->
 
 int main(int argc, char **argv)
 {
+    platform::KeepFreedHeapMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -9,6 +9,7 @@
 #include "app/principal/principal.h"
 #include "app/shell/splash.h"
 #include "platform/instance/single_instance.h"
+#include "platform/memory/heap_policy.h"
 #include "platform/ui/handler.h"
 
 TProgramme::TProgramme(std::vector<TStartupForm> forms, QString instanceFolder)
@@ -58,6 +59,7 @@ int TProgramme::Executer() { return QApplication::exec(); }
 
 int LancerQuivane(int argc, char **argv, const std::function<std::vector<TStartupForm>()> &forms)
 {
+    platform::KeepFreedHeapMemory();
     ImposerLocaleSystemeFrancaise();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quivane"));
