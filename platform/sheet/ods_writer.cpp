@@ -41,6 +41,12 @@ public:
         return FData + FUsed;
     }
     void Advance(qsizetype N) { FUsed += N; }
+    // Room for about N bytes in all, made at once.
+    void Reserve(qsizetype N)
+    {
+        if (N > FBytes.size())
+            Reallocate(N);
+    }
 
     // A literal, its length known when compiled.
     template <std::size_t N> void Put(const char (&Text)[N])
@@ -70,9 +76,15 @@ public:
     }
 
 private:
-    void Grow(qsizetype N)
+    void Grow(qsizetype N) { Reallocate(std::max({FUsed + N, 2 * FBytes.size(), qsizetype(4096)})); }
+    // Exactly Size bytes: QByteArray's resize would round a large size up
+    // to the next power of two.
+    void Reallocate(qsizetype Size)
     {
-        FBytes.resize(std::max({FUsed + N, 2 * FBytes.size(), qsizetype(4096)}));
+        QByteArray bigger(Size, Qt::Uninitialized);
+        if (FUsed > 0)
+            std::memcpy(bigger.data(), FData, static_cast<std::size_t>(FUsed));
+        FBytes = std::move(bigger);
         FData = FBytes.data();
     }
 
@@ -377,12 +389,32 @@ QByteArray Settings(const Workbook &Book)
     return out;
 }
 
+// About the size of the sheets' XML: a cell's tags and attributes take a
+// hundred bytes or so beside its text. Made at once, the room is not grown by
+// doubling through copies, nor doubled past what the sheets need (the last
+// doubling of a large sheet would take a block of its own from the system,
+// given back and taken again at every export).
+qsizetype BodySizeGuess(const Workbook &Book)
+{
+    qsizetype bytes = 0;
+    for (const Worksheet &sheet : Book.Sheets) {
+        bytes += 512;
+        for (const Row &row : sheet.Rows) {
+            bytes += 64 + 120 * static_cast<qsizetype>(row.Cells.size());
+            for (const Cell &cell : row.Cells)
+                bytes += cell.Text.size();
+        }
+    }
+    return bytes;
+}
+
 } // namespace
 
 void WriteOds(const Workbook &Book, const QString &Path)
 {
     CellStyles styles;
     Xml body;
+    body.Reserve(BodySizeGuess(Book));
     QByteArray columnStyles;
     int columnStyleCount = 0;
     for (const Worksheet &sheet : Book.Sheets)
@@ -399,8 +431,11 @@ void WriteOds(const Workbook &Book, const QString &Path)
     content += columnStyles;
     styles.Write(content);
     content += "</office:automatic-styles><office:body><office:spreadsheet>";
-    content += std::move(body).Take();
-    content += "</office:spreadsheet></office:body></office:document-content>";
+    const QByteArray sheets = std::move(body).Take();
+    const char tail[] = "</office:spreadsheet></office:body></office:document-content>";
+    content.reserve(content.size() + sheets.size() + qsizetype(sizeof tail));
+    content += sheets;
+    content += tail;
 
     const QByteArray manifest =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"

@@ -200,6 +200,10 @@ TEST(SheetWriters, OdsCellsKeepTheirBytes)
         // Longer than the room the writer starts with, ending in escapes.
         {[](sheet::Row &r) { r.AddText(QString(40000, u'a') + u"<é"_s); },
          "<text:p>" + QByteArray(40000, 'a') + "&lt;\xc3\xa9</text:p></table:table-cell></table:table-row>"},
+        // Escapes five times longer than the text: more than the room made
+        // for the sheet at the start.
+        {[](sheet::Row &r) { r.AddText(u"x"_s + QString(30000, u'&') + u"y"_s); },
+         "<text:p>x" + QByteArray("&amp;").repeated(30000) + "y</text:p></table:table-cell></table:table-row>"},
         {[](sheet::Row &r) { r.AddNumber(-0.25); },
          "<table:table-cell office:value-type=\"float\" office:value=\"-0.25\"><text:p>-0,25</text:p>"},
         {[](sheet::Row &r) { r.AddNumber(100000); }, "office:value=\"1e+05\"><text:p>1e+05</text:p>"},
