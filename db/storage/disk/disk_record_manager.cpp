@@ -64,6 +64,13 @@ TKLDDiskRecordManager::TKLDDiskRecordManager(TKLDPageManager &PageManager, TKLDB
     : FRecordPageIndex(std::make_unique<TKLDBTreeRecordPageIndex>(PageManager)), LPageManager(&PageManager),
       LFieldManager(&FieldManager), FFileChecks(std::move(FileChecks)), FTableID(TableID)
 {
+    HeaderChanging();
+}
+
+void TKLDDiskRecordManager::HeaderChanging()
+{
+    static std::atomic<std::uint64_t> last{0};
+    FMostUpdatedStamp = last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 TKLDDiskRecordManager::~TKLDDiskRecordManager()
@@ -85,6 +92,7 @@ void TKLDDiskRecordManager::Init(std::int32_t RecordBufferSize, std::int32_t Dis
     FTempDiskRecordBuffer = MemoryManager().AllocMemAs<unsigned char>(DiskRecordBufferSize);
     FMaxRecordsOnPage = m;
     FRecordPageIndex->FMaxRecordsOnPage = m;
+    HeaderChanging();
     FRecordCount = 0;
     FTableState = 0;
     FKeptPage.PageNo = -1;
@@ -188,6 +196,7 @@ bool TKLDDiskRecordManager::AddRecord(std::int32_t SessionID, const unsigned cha
 {
     const std::int64_t count = FRecordCount;
     const std::int32_t state = FTableState;
+    HeaderChanging();
     try {
         std::int32_t pageNo = -1;
         TKLDBTreePageIndex::THeldEntry held;
@@ -232,6 +241,7 @@ bool TKLDDiskRecordManager::UpdateRecord(std::int32_t SessionID, const unsigned 
         return true;
     if (!rp.UpdateRecord(FTempDiskRecordBuffer, RecordID))
         return false;
+    HeaderChanging();
     ++FTableState;
     return true;
 }
@@ -257,6 +267,7 @@ bool TKLDDiskRecordManager::DeleteRecord(std::int32_t SessionID, TKLDPageItemID 
             return false;
         left = rp.GetRecordCount();
     }
+    HeaderChanging();
     --FRecordCount;
     ++FTableState;
     if (left == 0)
@@ -286,6 +297,7 @@ std::size_t TKLDDiskRecordManager::DeleteRecords(std::int32_t SessionID, const s
             left = rp.GetRecordCount();
         }
         if (deleted > 0) {
+            HeaderChanging();
             FRecordCount -= static_cast<std::int64_t>(deleted);
             FTableState += static_cast<std::int32_t>(deleted);
             if (left == 0)
@@ -746,6 +758,7 @@ void TKLDDiskRecordManager::Empty(std::int32_t SessionID)
         while (FRecordPageIndex->GetNextRecordPage(SessionID, pages.back(), pageNo));
     for (std::int32_t p : pages)
         LPageManager->RemovePage(SessionID, p);
+    HeaderChanging();
     FTableState = 0;
     FRecordPageIndex->EmptyIndex(SessionID);
     FRecordCount = 0;
@@ -763,6 +776,7 @@ void TKLDDiskRecordManager::RebuildRecordPageIndex(std::int32_t SessionID)
     index->FMaxRecordsOnPage = FMaxRecordsOnPage;
     index->CreateIndex(SessionID);
     FRecordPageIndex = std::move(index);
+    HeaderChanging();
     FRecordCount = 0;
     for (std::int32_t p = 1; p < LPageManager->GetPageCount(); ++p) {
         try {
@@ -838,6 +852,7 @@ void TKLDDiskRecordManager::LoadMostUpdated(const unsigned char *Buf, std::int32
     if (Offset < 0 || BufSize - Offset < 8)
         throw EKLDException(20164, "Invalid table header data");
     std::uint32_t count;
+    HeaderChanging();
     std::memcpy(&FTableState, Buf + Offset, 4);
     std::memcpy(&count, Buf + Offset + 4, 4);
     FRecordCount = count;

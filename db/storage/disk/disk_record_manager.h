@@ -75,6 +75,12 @@ public:
 
     void SaveMetadata(TKLDStream &Stream) const;
     void LoadMetadata(TKLDStream &Stream);
+    // The bytes SaveMostUpdated writes.
+    static constexpr std::int32_t MostUpdatedLength = 8;
+    // Moves on before each change of the record count or the table state,
+    // to a value no record manager had before: bytes saved under one value
+    // still hold them while it stays.
+    std::uint64_t MostUpdatedStamp() const { return FMostUpdatedStamp; }
     // Offset moves past the 8 bytes; a part that does not fit in BufSize raises 20164.
     void SaveMostUpdated(unsigned char *Buf, std::int32_t BufSize, std::int32_t &Offset) const;
     // True, past them, when the Length bytes from Offset on begin with what
@@ -92,6 +98,8 @@ public:
 
 private:
     class PageRef;
+    // Called before the record count or the table state changes.
+    void HeaderChanging();
     // Whether the page may be read as a record page of this table.
     bool PassesPageCheck(const TKLDPage &Page) const;
     bool HasBlobFields() const;
@@ -158,6 +166,7 @@ private:
     const TKLDRowTests *DiskRowTests(TKLDNavigationInfo &Info);
 
     TKeptPage FKeptPage;
+    std::uint64_t FMostUpdatedStamp = 0;
     std::int32_t FKeepPending = -1;
     std::vector<TRowCopyRun> FRowCopyRuns;
     std::vector<TRowClearRun> FRowClearRuns;

@@ -272,17 +272,6 @@ std::int32_t TKLDDiskTableData::MostUpdatedSize() const
     return (8 * FFieldManager->FieldDefs().GetCount() + 8) * 4;
 }
 
-std::int32_t TKLDDiskTableData::EncodeMostUpdated(unsigned char *Buffer, std::int32_t Size) const
-{
-    // Both parts fill their bytes from offset 0 on, and only those are written.
-    std::int32_t offset = 0;
-    FFieldManager->SaveMostUpdated(Buffer, Size, offset);
-    DiskRecordManager()->SaveMostUpdated(Buffer, Size, offset);
-    if (offset > Size)
-        throw EKLDException(20164, "Invalid table header data");
-    return offset;
-}
-
 void TKLDDiskTableData::SaveMostUpdated(std::int32_t SessionID)
 {
     if (FHeldBackSession && *FHeldBackSession != SessionID)
@@ -296,12 +285,21 @@ void TKLDDiskTableData::SaveMostUpdated(std::int32_t SessionID)
 
 void TKLDDiskTableData::KeepMostUpdated()
 {
-    const std::int32_t size = MostUpdatedSize();
-    TMostUpdatedBuffer bytes(size);
-    unsigned char *buffer = bytes.Data();
-    const std::int32_t length = EncodeMostUpdated(buffer, size);
+    // Encoded where it is kept, at its exact length: the header a
+    // transaction keeps again at every row costs no buffer and no copy.
+    const std::int64_t length =
+        std::int64_t{FFieldManager->MostUpdatedLength()} + TKLDDiskRecordManager::MostUpdatedLength;
+    if (length > MostUpdatedSize())
+        throw EKLDException(20164, "Invalid table header data");
     FSavedMostUpdatedMark = {};
-    FSavedMostUpdated.assign(buffer, buffer + length);
+    FSavedFieldStamp = FSavedRecordStamp = 0;
+    FSavedMostUpdated.resize(static_cast<std::size_t>(length));
+    unsigned char *buffer = FSavedMostUpdated.data();
+    std::int32_t offset = 0;
+    FFieldManager->SaveMostUpdated(buffer, static_cast<std::int32_t>(length), offset);
+    DiskRecordManager()->SaveMostUpdated(buffer, static_cast<std::int32_t>(length), offset);
+    FSavedFieldStamp = FFieldManager->MostUpdatedStamp();
+    FSavedRecordStamp = DiskRecordManager()->MostUpdatedStamp();
 }
 
 void TKLDDiskTableData::HoldBackMostUpdated(std::int32_t SessionID)
@@ -332,6 +330,11 @@ void TKLDDiskTableData::WriteHeldBackHeader()
 
 bool TKLDDiskTableData::ManagersHoldSaved() const
 {
+    // Neither manager changed since it encoded the bytes: asked before
+    // every row a transaction inserts, the answer needs no comparison.
+    if (FSavedFieldStamp != 0 && FSavedFieldStamp == FFieldManager->MostUpdatedStamp() &&
+        FSavedRecordStamp == DiskRecordManager()->MostUpdatedStamp())
+        return true;
     const auto length = static_cast<std::int32_t>(FSavedMostUpdated.size());
     std::int32_t offset = 0;
     return FFieldManager->SameMostUpdated(FSavedMostUpdated.data(), length, offset) &&
@@ -391,6 +394,7 @@ void TKLDDiskTableData::LoadMostUpdated(std::int32_t SessionID)
     // What was read stands for the file as this session sees it until a
     // page changes: the next load finds the managers holding it already.
     FSavedMostUpdated.assign(buffer, buffer + decompressed);
+    FSavedFieldStamp = FSavedRecordStamp = 0;
     FSavedMostUpdatedMark = TKLDPageEpochMark::Now(*FPageManager, SessionID);
 }
 

@@ -197,10 +197,8 @@ private:
     void KeepMostUpdated();
     // Writes a header held back (FSavedMostUpdated), whichever session's it is.
     void WriteHeldBackHeader();
-    // The managers' most-updated data encoded in Buffer (at least
-    // MostUpdatedSize() bytes); its length.
+    // The most bytes the managers' most-updated data may take.
     std::int32_t MostUpdatedSize() const;
-    std::int32_t EncodeMostUpdated(unsigned char *Buffer, std::int32_t Size) const;
     // True when a load for the session would read back what the managers
     // hold: it wrote them last, as they are, and reads the same pages since.
     bool MostUpdatedCurrent(std::int32_t SessionID) const;
@@ -237,6 +235,10 @@ private:
     // is what that session reads while the pages' epoch has not moved.
     std::vector<unsigned char> FSavedMostUpdated;
     TKLDPageEpochMark FSavedMostUpdatedMark;
+    // The managers' stamps when they encoded FSavedMostUpdated; 0 when the
+    // bytes came from the file.
+    std::uint64_t FSavedFieldStamp = 0;
+    std::uint64_t FSavedRecordStamp = 0;
     // The session whose header is held back, unwritten: FSavedMostUpdated
     // holds its bytes.
     std::optional<std::int32_t> FHeldBackSession;

@@ -4,6 +4,7 @@
 #include "db/storage/common/exception.h"
 #include "db/storage/table/storage_session.h"
 
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 
@@ -22,6 +23,12 @@ void CheckMostUpdatedRoom(std::int64_t End, std::int32_t BufSize)
 }
 
 } // namespace
+
+void TKLDBaseFieldManager::CountersChanging()
+{
+    static std::atomic<std::uint64_t> last{0};
+    FMostUpdatedStamp = last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 void TKLDBaseFieldManager::LoadMetadata(TKLDStream &Stream)
 {
@@ -45,6 +52,7 @@ void TKLDBaseFieldManager::RecalcFieldOffsets()
 
 void TKLDBaseFieldManager::InitLastAutoIncValues()
 {
+    CountersChanging();
     FLastAutoIncValues.assign(static_cast<std::size_t>(FFieldDefs.GetCount()), 0);
     for (std::int32_t i = 0; i < FFieldDefs.GetCount(); ++i)
         if (FFieldDefs.GetDef(i)->IsAutoinc())
@@ -60,6 +68,7 @@ void TKLDBaseFieldManager::LoadMostUpdated(const unsigned char *Buf, std::int32_
     if (n < 0)
         throw EKLDException(20164, "Invalid table header data");
     CheckMostUpdatedRoom(std::int64_t{Offset} + 4 + 8 * std::int64_t{n}, BufSize);
+    CountersChanging();
     FLastAutoIncValues.resize(static_cast<std::size_t>(n));
     if (n > 0)
         std::memcpy(FLastAutoIncValues.data(), Buf + Offset + 4, 8 * static_cast<std::size_t>(n));
@@ -151,6 +160,7 @@ std::int64_t TKLDBaseFieldManager::IncLastAutoinc(std::int32_t FieldNo)
     if (FieldNo >= static_cast<std::int32_t>(FLastAutoIncValues.size()))
         throw EKLDException(30403, "Field #%d not found", {FieldNo});
     const TKLDFieldDef *f = FFieldDefs.GetDef(FieldNo);
+    CountersChanging();
     std::int64_t &counter = FLastAutoIncValues[FieldNo];
     const std::int64_t step = f->FAutoincIncrement == 0 ? 1 : f->FAutoincIncrement;
     if (__builtin_add_overflow(counter, step, &counter))
@@ -240,6 +250,7 @@ void TKLDBaseFieldManager::UpdateLastAutoinc(TKLDStorageSession *Session, std::i
     std::int64_t &counter = FLastAutoIncValues.at(FieldNo);
     if (InsertedValue <= counter)
         return;
+    CountersChanging();
     counter = InsertedValue;
     StoreSequenceValue(Session, FFieldDefs.GetDef(FieldNo)->FObjectID, InsertedValue);
 }

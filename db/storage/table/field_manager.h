@@ -20,7 +20,7 @@ class TKLDTableData;
 
 class TKLDBaseFieldManager {
 public:
-    explicit TKLDBaseFieldManager(TKLDTableData *TableData) : FTableData(TableData) {}
+    explicit TKLDBaseFieldManager(TKLDTableData *TableData) : FTableData(TableData) { CountersChanging(); }
     TKLDBaseFieldManager(const TKLDBaseFieldManager &) = delete;
     TKLDBaseFieldManager &operator=(const TKLDBaseFieldManager &) = delete;
     virtual ~TKLDBaseFieldManager() = default;
@@ -44,6 +44,12 @@ public:
     // True, past them, when the Length bytes from Offset on begin with what
     // SaveMostUpdated would write there.
     bool SameMostUpdated(const unsigned char *Buf, std::int32_t Length, std::int32_t &Offset) const;
+    // The bytes SaveMostUpdated writes.
+    std::int64_t MostUpdatedLength() const { return 4 + 8 * static_cast<std::int64_t>(FLastAutoIncValues.size()); }
+    // Moves on before each change of the counters, to a value no field
+    // manager had before: bytes saved under one value still hold the
+    // counters while it stays.
+    std::uint64_t MostUpdatedStamp() const { return FMostUpdatedStamp; }
 
     void DiskRecordBufferToMemRecordBuffer(const unsigned char *DiskRecordBuffer,
                                            unsigned char *MemRecordBuffer) const;
@@ -73,9 +79,13 @@ public:
 
     TKLDFieldDefs FFieldDefs;
     TKLDTableData *FTableData;
+    // Changed only by the members above, each moving the stamp first.
     std::vector<std::int64_t> FLastAutoIncValues;
 
 private:
+    void CountersChanging();
+
+    std::uint64_t FMostUpdatedStamp = 0;
     std::int32_t FMemoryRecordBufferSize = 0;
     bool FHasBlobs = false;
     bool FHasAutoincs = false;

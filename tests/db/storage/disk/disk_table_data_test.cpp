@@ -6,6 +6,8 @@
 #include "db/storage/table/index_manager.h"
 #include "db/storage/disk/internal_file.h"
 
+#include <functional>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -299,6 +301,85 @@ TEST_F(DiskTableTest, EmptyTableRestoresTheInitialState)
     EXPECT_EQ(reader.Opened().FieldManager()->FLastAutoIncValues, (std::vector<std::int64_t>{100, 0}));
     EXPECT_EQ(reader.Next(), grrEOF);
     EXPECT_EQ(IdsInOrder(reader, IndexIdOf(reader, "PK")), std::vector<std::int32_t>{});
+}
+
+// Within a transaction the header of the last row inserted is held back,
+// unwritten: whatever changes the managers after it without a row of its
+// own (an autoincrement given to a row then refused, a counter moved, a row
+// the record manager took or dropped without the table) is undone by the
+// next load, which finds them as that row left them.
+TEST_F(DiskTableTest, ALoadWithinATransactionUndoesWhatChangedTheManagersSinceTheLastRow)
+{
+    struct Case {
+        const char *What;
+        std::function<void(TableCursor &, const TKLDPageItemID &First)> Change;
+    };
+    const auto records = [](TableCursor &w) {
+        return static_cast<TKLDDiskRecordManager *>(w.Opened().RecordManager());
+    };
+    const Case cases[] = {
+        {"autoincrement given",
+         [](TableCursor &w, const TKLDPageItemID &) {
+             w.Blank();
+             w.Opened().FieldManager()->ApplyAutoincsToRecordBuffer(w.FSession, w.FCurrentRecordBuffer);
+         }},
+        {"counter moved forward",
+         [](TableCursor &w, const TKLDPageItemID &) {
+             w.Opened().FieldManager()->UpdateLastAutoinc(w.FSession, 0, 500);
+         }},
+        {"row added below the table",
+         [&](TableCursor &w, const TKLDPageItemID &) {
+             w.Blank();
+             w.SetInt(0, 900);
+             TKLDPageItemID id;
+             ASSERT_TRUE(records(w)->AddRecord(w.SessionID(), w.FCurrentRecordBuffer, id));
+         }},
+        {"row deleted below the table",
+         [&](TableCursor &w, const TKLDPageItemID &First) {
+             TKLDPageItemID id = First;
+             ASSERT_TRUE(records(w)->DeleteRecord(w.SessionID(), id));
+         }},
+    };
+    Connection c(FName, false);
+    int n = 0;
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.What);
+        const std::string name = "T" + std::to_string(n++);
+        {
+            TableCursor creator(c, name);
+            TKLDFieldDefs fields;
+            TKLDIndexDefs indexes;
+            AddField(fields, "ID", aftAutoIncInteger)->FAutoincInitialValue = 100;
+            AddField(fields, "N", aftInteger);
+            AddIndex(indexes, "PK", "ID", true);
+            creator.Create(fields, indexes);
+        }
+        TableCursor writer(c, name);
+        writer.Open();
+        c.session.FInTransaction = true;
+        TKLDPageItemID first;
+        for (int i = 0; i < 2; ++i) {
+            writer.Blank();
+            writer.SetInt(1, i);
+            writer.Opened().FieldManager()->ApplyAutoincsToRecordBuffer(&c.session, writer.FCurrentRecordBuffer);
+            ASSERT_TRUE(writer.Insert());
+            if (i == 0)
+                first = writer.CurrentRecordID;
+        }
+        const auto state = [&] {
+            return std::make_tuple(writer.Opened().FieldManager()->FLastAutoIncValues,
+                                   writer.Opened().RecordManager()->RecordCount(),
+                                   writer.Opened().RecordManager()->TableState());
+        };
+        const auto held = state();
+        EXPECT_EQ(held, std::make_tuple(std::vector<std::int64_t>{102, 0}, std::int64_t{2}, 2));
+        test.Change(writer, first);
+        EXPECT_NE(state(), held);
+        writer.Opened().LoadMostUpdated(writer.SessionID());
+        EXPECT_EQ(state(), held);
+        c.db.Rollback(c.session.FSessionID);
+        c.session.FInTransaction = false;
+    }
 }
 
 TEST_F(DiskTableTest, DeletingMovesTheCursorToANeighbour)
