@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -293,8 +294,9 @@ void TKLDDiskPageManager::SetFileLength(std::int64_t Length)
     if (Length < current)
         FKept.DropFrom(Length, FState == TState::FreeSpaceChange);
     if (journal && Length < current) {
-        for (std::int64_t at = Length; at < current; at += PageSize())
-            journal->Save(at, std::min<std::int64_t>(PageSize(), current - at));
+        // What the journal holds of the range already stays as it is; the
+        // rest is read in one go.
+        journal->Save(Length, current - Length);
         journal->Flush();
     }
     if (FState == TState::FreeSpaceChange) {
@@ -1028,17 +1030,28 @@ void TKLDDiskPageManager::SaveCommitImages(const TKLDSessionPageInfo &Info)
         added = Info.AddedPageNumbers;
         std::sort(added.begin(), added.end());
     }
+    // A released page leaves the dirty ones unwritten (ApplyChanges).
+    std::vector<std::int32_t> removed = Info.RemovedPageNumbers;
+    std::sort(removed.begin(), removed.end());
     for (std::int32_t i = 0; i < Info.DirtyPages.Count(); ++i) {
         const std::int32_t no = Info.DirtyPages.Items(i)->PageNo;
+        if (std::binary_search(removed.begin(), removed.end(), no))
+            continue;
         if (std::binary_search(added.begin(), added.end(), no))
             FJournal->Skip(PageOffset(no), PageSize());
         else
             FJournal->Save(PageOffset(no), PageSize());
     }
-    for (std::int32_t no : Info.RemovedPageNumbers)
-        for (std::int32_t page : {no, FDatabaseFreeSpaceManager->PFSPageFor(no),
-                                  FDatabaseFreeSpaceManager->EAMPageFor(no)})
-            FJournal->Save(PageOffset(page), PageSize());
+    // Of a page the commit releases only the State in its header changes
+    // (InternalRemovePage); a page the release cuts off the file's end is
+    // saved whole by the cut (SetFileLength).
+    std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+    for (std::int32_t no : removed) {
+        ranges.emplace_back(PageOffset(no) + offsetof(TKLDDiskPageHeader, State), 4);
+        for (std::int32_t page : {FDatabaseFreeSpaceManager->PFSPageFor(no), FDatabaseFreeSpaceManager->EAMPageFor(no)})
+            ranges.emplace_back(PageOffset(page), PageSize());
+    }
+    FJournal->Save(std::move(ranges));
     FJournal->Flush();
 }
 
