@@ -853,6 +853,15 @@ void TKLDDiskPageManager::InternalRemovePage(std::int32_t PageNo)
     FDatabaseFreeSpaceManager->FreePage(PageNo);
 }
 
+void TKLDDiskPageManager::InternalRemovePages(const std::vector<std::int32_t> &PageNos)
+{
+    for (std::int32_t no : PageNos)
+        FDatabaseFreeSpaceManager->FreePage(no);
+    for (std::int32_t no : PageNos)
+        if (PageOffset(no) < FDatabaseFile.GetSize())
+            InternalWritePageState(no, KLDFreedPageState);
+}
+
 bool TKLDDiskPageManager::InternalReadPage(TKLDPage &aPage)
 {
     // A new buffer is filled by the read: it is cleared only when the read
