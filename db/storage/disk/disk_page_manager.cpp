@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -293,8 +294,9 @@ void TKLDDiskPageManager::SetFileLength(std::int64_t Length)
     if (Length < current)
         FKept.DropFrom(Length, FState == TState::FreeSpaceChange);
     if (journal && Length < current) {
-        for (std::int64_t at = Length; at < current; at += PageSize())
-            journal->Save(at, std::min<std::int64_t>(PageSize(), current - at));
+        // What the journal holds of the range already stays as it is; the
+        // rest is read in one go.
+        journal->Save(Length, current - Length);
         journal->Flush();
     }
     if (FState == TState::FreeSpaceChange) {
@@ -851,6 +853,45 @@ void TKLDDiskPageManager::InternalRemovePage(std::int32_t PageNo)
     FDatabaseFreeSpaceManager->FreePage(PageNo);
 }
 
+void TKLDDiskPageManager::InternalRemovePages(const std::vector<std::int32_t> &PageNos)
+{
+    for (std::int32_t no : PageNos)
+        FDatabaseFreeSpaceManager->FreePage(no);
+    std::vector<std::int32_t> left;
+    for (std::int32_t no : PageNos)
+        if (PageOffset(no) < FDatabaseFile.GetSize())
+            left.push_back(no);
+    std::sort(left.begin(), left.end());
+    // In a commit, pages that follow each other are read and written back
+    // whole, in one write instead of one per page: only their States change,
+    // and the commit's journal holds those (SaveCommitImages).
+    constexpr std::size_t runPages = 64;
+    std::vector<std::uint8_t> pages;
+    for (std::size_t i = 0; i < left.size();) {
+        std::size_t k = i + 1;
+        while (k < left.size() && left[k] == left[k - 1] + 1 && k - i < runPages)
+            ++k;
+        if (k == i + 1 || FState != TState::Committing) {
+            InternalWritePageState(left[i++], KLDFreedPageState);
+            continue;
+        }
+        const std::int64_t offset = PageOffset(left[i]);
+        const std::int64_t count = static_cast<std::int64_t>(k - i) * PageSize();
+        pages.resize(static_cast<std::size_t>(count));
+        FDatabaseFile.ReadBuffer(pages.data(), count, offset, 10464);
+        for (std::size_t j = 0; j < k - i; ++j) {
+            const std::int64_t at = static_cast<std::int64_t>(j) * PageSize() + offsetof(TKLDDiskPageHeader, State);
+            FJournal->Protect(offset + at, 4);
+            std::memcpy(pages.data() + at, &KLDFreedPageState, 4);
+        }
+        RequireWritable();
+        FKept.BeforeWrite(offset, count);
+        FDatabaseFile.WriteBuffer(pages.data(), count, offset, 20198);
+        FKept.AfterWrite(pages.data(), count, offset, FMultiUser);
+        i = k;
+    }
+}
+
 bool TKLDDiskPageManager::InternalReadPage(TKLDPage &aPage)
 {
     // A new buffer is filled by the read: it is cleared only when the read
@@ -1028,17 +1069,28 @@ void TKLDDiskPageManager::SaveCommitImages(const TKLDSessionPageInfo &Info)
         added = Info.AddedPageNumbers;
         std::sort(added.begin(), added.end());
     }
+    // A released page is not written with the dirty ones (ApplyChanges).
+    std::vector<std::int32_t> removed = Info.RemovedPageNumbers;
+    std::sort(removed.begin(), removed.end());
     for (std::int32_t i = 0; i < Info.DirtyPages.Count(); ++i) {
         const std::int32_t no = Info.DirtyPages.Items(i)->PageNo;
+        if (std::binary_search(removed.begin(), removed.end(), no))
+            continue;
         if (std::binary_search(added.begin(), added.end(), no))
             FJournal->Skip(PageOffset(no), PageSize());
         else
             FJournal->Save(PageOffset(no), PageSize());
     }
-    for (std::int32_t no : Info.RemovedPageNumbers)
-        for (std::int32_t page : {no, FDatabaseFreeSpaceManager->PFSPageFor(no),
-                                  FDatabaseFreeSpaceManager->EAMPageFor(no)})
-            FJournal->Save(PageOffset(page), PageSize());
+    // Of a page the commit releases only the State in its header changes
+    // (InternalRemovePages); a page the releases cut off the file's end is
+    // saved whole by the cut (SetFileLength).
+    std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+    for (std::int32_t no : removed) {
+        ranges.emplace_back(PageOffset(no) + offsetof(TKLDDiskPageHeader, State), 4);
+        for (std::int32_t page : {FDatabaseFreeSpaceManager->PFSPageFor(no), FDatabaseFreeSpaceManager->EAMPageFor(no)})
+            ranges.emplace_back(PageOffset(page), PageSize());
+    }
+    FJournal->Save(std::move(ranges));
     FJournal->Flush();
 }
 

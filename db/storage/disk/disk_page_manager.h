@@ -185,6 +185,9 @@ protected:
 
     void InternalAddPage(TKLDPage &aPage) override;
     void InternalRemovePage(std::int32_t PageNo) override;
+    // All released first, then the State of those still in the file marked:
+    // a page the releases cut off the file's end is not written.
+    void InternalRemovePages(const std::vector<std::int32_t> &PageNos) override;
     bool InternalReadPage(TKLDPage &aPage) override;
     void RecyclePageBuffer(TKLDPage &aPage) override;
     void InternalWritePage(TKLDPage &aPage) override;

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -19,6 +21,11 @@ constexpr std::int64_t kHeaderSizeV1 = 32;
 constexpr char kEntryMagic[4] = {'K', 'L', 'D', 'E'};
 constexpr std::int64_t kHeaderSize = 36;
 constexpr std::int64_t kEntryHeaderSize = 20;
+constexpr std::int64_t kMaxEntryBytes = std::int64_t{1} << 30;
+// Parts to be saved that lie at most kReadHole bytes apart are read together,
+// kReadSpan bytes at most: a read costs about what a copy of kReadHole does.
+constexpr std::int64_t kReadHole = std::int64_t{1} << 14;
+constexpr std::int64_t kReadSpan = std::int64_t{1} << 22;
 
 template <typename T, typename Bytes> void put(Bytes &out, T v)
 {
@@ -98,36 +105,131 @@ bool TKLDCommitJournal::Covers(std::int64_t Offset, std::int64_t Count) const
     return it->second >= Offset + Count;
 }
 
+// The covered ranges stay apart and ordered: a range that touches or overlaps
+// others is merged with them, so that Covers needs to look at one only.
+void TKLDCommitJournal::Cover(std::int64_t Start, std::int64_t End)
+{
+    auto it = FCovered.upper_bound(Start);
+    if (it != FCovered.begin() && std::prev(it)->second >= Start) {
+        --it;
+        Start = it->first;
+    }
+    while (it != FCovered.end() && it->first <= End) {
+        End = std::max(End, it->second);
+        it = FCovered.erase(it);
+    }
+    FCovered.emplace(Start, End);
+}
+
+// Only the parts of a range not covered yet get an entry: an image taken of
+// bytes the commit already changed would put the change back over the
+// original at a rollback.
 void TKLDCommitJournal::Save(std::int64_t Offset, std::int64_t Count)
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> gaps;
+    AddGaps(Offset, Count, gaps);
+    SaveGaps(gaps);
+}
+
+void TKLDCommitJournal::Save(std::vector<std::pair<std::int64_t, std::int64_t>> Ranges)
+{
+    std::sort(Ranges.begin(), Ranges.end());
+    Ranges.erase(std::unique(Ranges.begin(), Ranges.end()), Ranges.end());
+    std::vector<std::pair<std::int64_t, std::int64_t>> gaps;
+    for (const auto &[offset, count] : Ranges)
+        AddGaps(offset, count, gaps);
+    SaveGaps(gaps);
+}
+
+void TKLDCommitJournal::AddGaps(std::int64_t Offset, std::int64_t Count,
+                                std::vector<std::pair<std::int64_t, std::int64_t>> &Gaps)
 {
     Count = std::min(Count, ImageEnd() - Offset);
     if (Count <= 0 || Covers(Offset, Count))
         return;
+    const std::int64_t end = Offset + Count;
+    auto it = FCovered.upper_bound(Offset);
+    std::int64_t at = Offset;
+    if (it != FCovered.begin() && std::prev(it)->second > at)
+        at = std::prev(it)->second;
+    if (!Gaps.empty())
+        at = std::max(at, Gaps.back().second);
+    for (; at < end; ++it) {
+        const std::int64_t next = it == FCovered.end() ? end : std::min(it->first, end);
+        // An entry counts its bytes in 32 bits.
+        for (std::int64_t from = at; from < next; from += kMaxEntryBytes)
+            Gaps.emplace_back(from, std::min(next, from + kMaxEntryBytes));
+        if (it == FCovered.end())
+            break;
+        at = std::max(at, it->second);
+    }
+}
+
+void TKLDCommitJournal::SaveGaps(const std::vector<std::pair<std::int64_t, std::int64_t>> &Gaps)
+{
+    if (Gaps.empty())
+        return;
+    const std::size_t before = FPending.size();
+    try {
+        for (std::size_t i = 0; i < Gaps.size();) {
+            // Parts close together are read in one go.
+            std::size_t k = i + 1;
+            while (k < Gaps.size() && Gaps[k].first - Gaps[k - 1].second <= kReadHole &&
+                   Gaps[k].second - Gaps[i].first <= kReadSpan)
+                ++k;
+            if (k == i + 1) {
+                // Read straight into its entry.
+                const std::int64_t n = Gaps[i].second - Gaps[i].first;
+                std::uint8_t *entry = QueueEntry(Gaps[i].first, n);
+                FDatabase.ReadBuffer(entry, n, Gaps[i].first, 30451);
+                SealEntry(entry, n);
+            } else {
+                const std::int64_t first = Gaps[i].first;
+                FScratch.resize(static_cast<std::size_t>(Gaps[k - 1].second - first));
+                FDatabase.ReadBuffer(FScratch.data(), static_cast<std::int64_t>(FScratch.size()), first, 30451);
+                for (std::size_t j = i; j < k; ++j) {
+                    const std::int64_t n = Gaps[j].second - Gaps[j].first;
+                    std::uint8_t *entry = QueueEntry(Gaps[j].first, n);
+                    std::memcpy(entry, FScratch.data() + (Gaps[j].first - first), static_cast<std::size_t>(n));
+                    SealEntry(entry, n);
+                }
+            }
+            i = k;
+        }
+    } catch (...) {
+        // No entry, rather than one with unread bytes.
+        FPending.resize(before);
+        throw;
+    }
+    for (const auto &[from, to] : Gaps)
+        Cover(from, to);
+    FEntries += static_cast<std::uint32_t>(Gaps.size());
+    FDurable = false;
+}
+
+std::uint8_t *TKLDCommitJournal::QueueEntry(std::int64_t Offset, std::int64_t Count)
+{
     std::size_t at = FPending.size();
     FPending.insert(FPending.end(), kEntryMagic, kEntryMagic + 4);
     put<std::int64_t>(FPending, Offset);
     put<std::uint32_t>(FPending, static_cast<std::uint32_t>(Count));
     put<std::uint32_t>(FPending, 0);
     FPending.resize(at + kEntryHeaderSize + static_cast<std::size_t>(Count));
-    try {
-        FDatabase.ReadBuffer(FPending.data() + at + kEntryHeaderSize, Count, Offset, 30451);
-    } catch (...) {
-        // No entry, rather than one with unread bytes.
-        FPending.resize(at);
-        throw;
-    }
-    std::uint32_t crc = CalculateCRC32(EntrySeed(FHeaderState), FPending.data() + at + 4, 12);
-    crc = CalculateCRC32(crc, FPending.data() + at + kEntryHeaderSize, Count);
-    std::memcpy(FPending.data() + at + 16, &crc, 4);
-    FCovered[Offset] = Offset + Count;
-    ++FEntries;
-    FDurable = false;
+    return FPending.data() + at + kEntryHeaderSize;
+}
+
+void TKLDCommitJournal::SealEntry(std::uint8_t *Bytes, std::int64_t Count)
+{
+    std::uint8_t *header = Bytes - kEntryHeaderSize;
+    std::uint32_t crc = CalculateCRC32(EntrySeed(FHeaderState), header + 4, 12);
+    crc = CalculateCRC32(crc, Bytes, Count);
+    std::memcpy(header + 16, &crc, 4);
 }
 
 void TKLDCommitJournal::Skip(std::int64_t Offset, std::int64_t Count)
 {
     if (Count > 0 && !Covers(Offset, Count))
-        FCovered[Offset] = std::max(FCovered[Offset], Offset + Count);
+        Cover(Offset, Offset + Count);
 }
 
 void TKLDCommitJournal::Write()

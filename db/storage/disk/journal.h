@@ -57,6 +57,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TKLDCommitJournal {
@@ -84,8 +85,12 @@ public:
     // left stale: its name and length are on the disk already.
     void Restart(std::int32_t HeaderState);
 
-    // Queues the current bytes of the range, unless already saved.
+    // Queues the current bytes of the range, those of it not saved yet (or
+    // skipped): each byte is saved once, before the commit first changes it.
     void Save(std::int64_t Offset, std::int64_t Count);
+    // Save of each range (offset, count); ranges close together are read
+    // from the file in one go.
+    void Save(std::vector<std::pair<std::int64_t, std::int64_t>> Ranges);
     // The range needs no image: nothing the rollback puts back refers to its
     // bytes. Its writes then wait for no flush.
     void Skip(std::int64_t Offset, std::int64_t Count);
@@ -116,6 +121,15 @@ public:
 
 private:
     bool Covers(std::int64_t Offset, std::int64_t Count) const;
+    void Cover(std::int64_t Start, std::int64_t End);
+    // The parts of a range that need an entry, after those in Gaps.
+    void AddGaps(std::int64_t Offset, std::int64_t Count,
+                 std::vector<std::pair<std::int64_t, std::int64_t>> &Gaps);
+    void SaveGaps(const std::vector<std::pair<std::int64_t, std::int64_t>> &Gaps);
+    // An entry's header queued, and the place of its Count bytes; SealEntry
+    // sets its check once they are in.
+    std::uint8_t *QueueEntry(std::int64_t Offset, std::int64_t Count);
+    void SealEntry(std::uint8_t *Bytes, std::int64_t Count);
     std::int64_t ImageEnd();
     void QueueHeader(std::int32_t HeaderState);
     static std::uint32_t EntrySeed(std::int32_t HeaderState);
@@ -144,5 +158,6 @@ private:
     };
     using PendingBytes = std::vector<std::uint8_t, UnsetBytes>;
     PendingBytes FPending;
-    std::map<std::int64_t, std::int64_t> FCovered; // start -> end
+    PendingBytes FScratch; // a read of several parts of a range
+    std::map<std::int64_t, std::int64_t> FCovered; // start -> end, apart and ordered
 };

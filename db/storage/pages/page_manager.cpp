@@ -291,8 +291,8 @@ void TKLDPageManager::ApplyChanges(std::int32_t SessionID)
     TKLDSessionPageInfo *info = FindSessionInfo(SessionID);
     if (!info)
         return;
+    InternalRemovePages(info->RemovedPageNumbers);
     for (std::int32_t no : info->RemovedPageNumbers) {
-        InternalRemovePage(no);
         RemovePageFromList(info->DirtyPages, no);
         RemovePageFromList(FSharedPages, no);
     }

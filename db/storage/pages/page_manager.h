@@ -104,6 +104,12 @@ protected:
 
     virtual void InternalAddPage(TKLDPage &aPage) = 0;
     virtual void InternalRemovePage(std::int32_t PageNo) = 0;
+    // The pages a commit releases, each as InternalRemovePage would.
+    virtual void InternalRemovePages(const std::vector<std::int32_t> &PageNos)
+    {
+        for (std::int32_t no : PageNos)
+            InternalRemovePage(no);
+    }
     virtual bool InternalReadPage(TKLDPage &aPage) = 0;
     virtual void InternalWritePage(TKLDPage &aPage) = 0;
     // The pages in order, each as InternalWritePage would; Written counts

@@ -5,10 +5,13 @@
 
 #include <cstddef>
 
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -211,6 +214,102 @@ TEST_P(CommitCrash, ACrashAtAnyStepLeavesTheDatabaseBeforeOrAfterTheCommit)
     const CrashRun run = CrashAtEveryStep(FDir, scenario);
     EXPECT_GT(PagesOfType(run.After, ptTableIndex), PagesOfType(run.Before, ptTableIndex)) << "no index page split";
     EXPECT_GE(PagesOfType(run.After, ptTableBlob), PagesOfType(run.Before, ptTableBlob) + 6) << "no large BLOB";
+}
+
+// The pages of the file whose header marks them released.
+int ReleasedPages(const std::string &File)
+{
+    int count = 0;
+    for (std::size_t at = 380 + offsetof(TKLDDiskPageHeader, State); at + 4 <= File.size(); at += kPageSize) {
+        std::int32_t state;
+        std::memcpy(&state, File.data() + at, 4);
+        count += state == KLDFreedPageState;
+    }
+    return count;
+}
+
+std::string FileBytes(const std::string &FileName)
+{
+    std::ifstream in(FileName, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// One commit that deletes the rows of whole pages in the middle of the table
+// and at its end, so that it releases pages that stay in the file and pages
+// the file is cut short of: a crash at any step leaves the rows, the length
+// of the file and the released pages as before or as after.
+class PageReleaseCrash : public TempFolder {};
+
+TEST_F(PageReleaseCrash, ACrashAtAnyStepLeavesTheReleasedPagesBeforeOrAfter)
+{
+    constexpr std::int32_t kRows = 400;
+    const auto deleted = [](std::int32_t Id) { return (Id >= 60 && Id < 180) || Id >= 240; };
+    CrashScenario scenario;
+    scenario.Prepare = [](const std::string &FileName) {
+        {
+            TKLDDiskDatabaseData created;
+            created.SetDatabaseName(FileName);
+            created.FMaxSessionCount = 4;
+            created.FPageSize = kPageSize;
+            created.CreateDatabase();
+        }
+        Connection connection(FileName, false);
+        TableCursor creator(connection, "T");
+        TKLDFieldDefs fields;
+        TKLDIndexDefs indexes;
+        AddField(fields, "ID", aftInteger);
+        AddField(fields, "NAME", aftString, 40);
+        creator.Create(fields, indexes);
+        TableCursor c(connection, "T");
+        c.Open();
+        connection.session.FInTransaction = true;
+        for (std::int32_t i = 0; i < kRows; ++i) {
+            c.Blank();
+            c.SetInt(0, i);
+            SetName(c, NameOf(i));
+            if (!c.Insert())
+                throw std::runtime_error("insert refused");
+        }
+        connection.db.Commit(connection.session.FSessionID, true);
+        connection.session.FInTransaction = false;
+    };
+    scenario.Change = [deleted](const std::string &FileName, const std::function<void()> &Committed) {
+        Connection connection(FileName, false);
+        connection.DisconnectMayFail = true;
+        TableCursor c(connection, "T");
+        c.Open();
+        connection.session.FInTransaction = true;
+        std::vector<TKLDPageItemID> ids;
+        c.First();
+        while (c.Next() == grrOK)
+            if (deleted(c.Int(0)))
+                ids.push_back(c.CurrentRecordID);
+        std::size_t gone = 0;
+        if (!c.Opened().DeleteRecords(c, ids, gone) || gone != ids.size())
+            throw std::runtime_error("delete refused");
+        connection.db.Commit(connection.session.FSessionID, true);
+        connection.session.FInTransaction = false;
+        Committed();
+    };
+    scenario.Content = [](const std::string &FileName) {
+        std::ostringstream out;
+        {
+            Connection connection(FileName, false);
+            TableCursor c(connection, "T");
+            c.Open();
+            if (connection.db.RepairNeeded())
+                out << "repair needed\n";
+            c.First();
+            while (c.Next() == grrOK)
+                out << c.Int(0) << ' ';
+        }
+        const std::string bytes = FileBytes(FileName);
+        out << "\n" << bytes.size() << " bytes, " << ReleasedPages(bytes) << " released pages";
+        return out.str();
+    };
+    const CrashRun run = CrashAtEveryStep(FDir, scenario);
+    EXPECT_LT(run.After.size(), run.Before.size()) << "the file was not cut";
+    EXPECT_GT(ReleasedPages(run.After), ReleasedPages(run.Before)) << "no page released inside the file";
 }
 
 INSTANTIATE_TEST_SUITE_P(DirtyPageLimit, CommitCrash,

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace {
@@ -94,6 +95,69 @@ TEST(CommitJournal, AnImageThatCannotBeReadLeavesTheOthersWhole)
     EXPECT_TRUE(TKLDCommitJournal::Recover(reopened, TKLDCommitJournal::JournalFileName(name), true));
     reopened.CloseFile();
     EXPECT_EQ(contentOf(name), "0123456789abcdef");
+}
+
+// Each byte is saved once, before it first changes: a range that overlaps
+// bytes saved (or skipped) before saves only the rest, so that a rollback
+// puts back the bytes as the commit found them, never a change it made.
+TEST(CommitJournal, ARangeSavedAgainKeepsTheFirstImageOfEachByte)
+{
+    testsupport::TempFolder folder{"journal"};
+    const std::string name = folder / "db";
+    const struct {
+        const char *Name;
+        std::function<void(TKLDCommitJournal &, TKLDDatabaseFile &)> Steps;
+        const char *AfterRollback;
+    } cases[] = {
+        {"a range over one changed inside it",
+         [](TKLDCommitJournal &j, TKLDDatabaseFile &db) {
+             j.Protect(4, 4);
+             db.WriteBuffer("XXXX", 4, 4, 10469);
+             j.Protect(0, 16);
+         },
+         "0123456789abcdef"},
+        {"ranges over changed ones at both ends",
+         [](TKLDCommitJournal &j, TKLDDatabaseFile &db) {
+             j.Protect(0, 2);
+             j.Protect(14, 2);
+             db.WriteBuffer("XX", 2, 0, 10469);
+             db.WriteBuffer("XX", 2, 14, 10469);
+             j.Protect(1, 14);
+             j.Protect(0, 16);
+         },
+         "0123456789abcdef"},
+        {"a skipped range inside one saved",
+         [](TKLDCommitJournal &j, TKLDDatabaseFile &) {
+             j.Skip(8, 4);
+             j.Protect(0, 16);
+         },
+         "01234567YYYYcdef"},
+        {"several ranges at once, out of order and overlapping",
+         [](TKLDCommitJournal &j, TKLDDatabaseFile &) {
+             j.Save({{12, 2}, {0, 2}, {6, 2}, {7, 2}, {0, 2}});
+             j.Flush();
+         },
+         "01YYYY678YYYcdYY"},
+    };
+    for (const auto &c : cases) {
+        {
+            std::ofstream out(name, std::ios::binary);
+            out << "0123456789abcdef";
+        }
+        TKLDDatabaseFile db;
+        db.OpenFile(name, amReadWrite, smShareDenyNone);
+        {
+            TKLDCommitJournal journal(db, TKLDCommitJournal::JournalFileName(name), 0, 7);
+            c.Steps(journal, db);
+            db.WriteBuffer("YYYYYYYYYYYYYYYY", 16, 0, 10469);
+        }
+        db.CloseFile();
+        TKLDDatabaseFile reopened;
+        reopened.OpenFile(name, amReadWrite, smShareDenyNone);
+        EXPECT_TRUE(TKLDCommitJournal::Recover(reopened, TKLDCommitJournal::JournalFileName(name), true)) << c.Name;
+        reopened.CloseFile();
+        EXPECT_EQ(contentOf(name), c.AfterRollback) << c.Name;
+    }
 }
 
 } // namespace
