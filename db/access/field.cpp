@@ -187,6 +187,10 @@ TField::TStoredCell TField::StoredCell() const
     case bftUnsignedInt8: load(std::uint8_t{}); break;
     case bftUnsignedInt16: load(std::uint16_t{}); break;
     case bftUnsignedInt32: load(std::uint32_t{}); break;
+    case bftDouble:
+        stored.Kind = TStoredKind::Double;
+        std::memcpy(&stored.Real, cell, sizeof stored.Real);
+        break;
     default: break;
     }
     return stored;

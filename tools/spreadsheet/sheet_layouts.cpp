@@ -50,7 +50,10 @@ namespace {
 
 void AddField(sheet::Row &row, const TField &field)
 {
-    if (field.IsNull()) {
+    // The record's cell is found once: its null flag, an integer's value and
+    // a text's bytes come from it; the other kinds read through the getters.
+    const TField::TStoredCell cell = field.StoredCell();
+    if (cell.Kind == TField::TStoredKind::Null || (cell.Kind == TField::TStoredKind::Other && field.IsNull())) {
         row.AddText(QString());
         return;
     }
@@ -59,7 +62,8 @@ void AddField(sheet::Row &row, const TField &field)
     case ftInteger:
     case ftWord:
     case ftLargeint:
-        row.AddNumber(static_cast<double>(field.AsLargeInt()));
+        row.AddNumber(
+            static_cast<double>(cell.Kind == TField::TStoredKind::Integer ? cell.Integer : field.AsLargeInt()));
         break;
     case ftBoolean:
         row.AddBoolean(field.AsBoolean());
@@ -75,7 +79,7 @@ void AddField(sheet::Row &row, const TField &field)
         row.AddDateTime(field.AsDateTime());
         break;
     default:
-        row.AddText(TexteChamp(field));
+        row.AddText(TexteChamp(field, cell));
     }
 }
 

@@ -53,6 +53,32 @@ TEST_F(FieldTextTest, TextColumnReadsBackAsWritten)
     q.Close();
 }
 
+// Texts are read eight bytes at a time: a code-page character in the
+// first word, in a later word, in the bytes after the last whole word, or
+// in none of them reads back as written, at the lengths around a word.
+TEST_F(FieldTextTest, CodePageCharactersReadBackWhereverTheyStand)
+{
+    Exec(u"CREATE TABLE TbEssaiMots (Id INTEGER, Txt varchar(20))"_s);
+    // The characters 0x80-0x9F of the code page are not those of Latin-1.
+    const QString textes[] = {u"a"_s,          u"€"_s,          u"abcdefg"_s,           u"abcdefgh"_s,
+                              u"abcdefghi"_s,   u"abcdefg€"_s,   u"abcdefghœ"_s,         u"Ÿabcdefgh"_s,
+                              u"abcdéfgh"_s,    u"abcdefghijklmno‰"_s,   u"abcdefghijklmnop™"_s,
+                              u"abcdefghijklmnopqrs…"_s, u"abcdefghijklmnopqrst"_s};
+    for (int i = 0; i < int(std::size(textes)); ++i)
+        Exec(u"INSERT INTO TbEssaiMots VALUES (%1, '%2')"_s.arg(i).arg(textes[i]));
+    TKLDQuery &q = *principal.qQuery4;
+    q.Close();
+    q.SetSQLText("SELECT Txt FROM TbEssaiMots ORDER BY Id");
+    q.Open();
+    for (const QString &texte : textes) {
+        ASSERT_FALSE(q.Eof());
+        EXPECT_EQ(TexteChamp(q.Fields(0)), texte);
+        q.Next();
+    }
+    EXPECT_TRUE(q.Eof());
+    q.Close();
+}
+
 // Every integer width reads back as its digits, the ends of each range
 // and negative values included, as its UTF-8 form reads; NULL reads as no
 // text, and a number of another kind still reads through its own form.
