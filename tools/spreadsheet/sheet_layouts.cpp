@@ -4,6 +4,7 @@
 
 #include "app/core/field_text.h"
 #include "db/access/field.h"
+#include "db/access/stored_cells.h"
 #include "db/query/query.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -48,11 +49,11 @@ double SerieDate(const QDate &Date) { return static_cast<double>(QDate(1899, 12,
 
 namespace {
 
-void AddField(sheet::Row &row, const TField &field)
+// The record's cell (the field's StoredCell) gives its null flag, an
+// integer's value and a text's bytes; the other kinds read through the
+// getters.
+void AddField(sheet::Row &row, const TField &field, const TField::TStoredCell &cell)
 {
-    // The record's cell is found once: its null flag, an integer's value and
-    // a text's bytes come from it; the other kinds read through the getters.
-    const TField::TStoredCell cell = field.StoredCell();
     if (cell.Kind == TField::TStoredKind::Null || (cell.Kind == TField::TStoredKind::Other && field.IsNull())) {
         row.AddText(QString());
         return;
@@ -118,11 +119,14 @@ sheet::Workbook ClasseurExport(TKLDQuery &Query, const QString &NomElement, cons
         colonnes << QString::fromStdString(Query.Fields(i).FieldName());
     sheet::Workbook book = ClasseurExportVide(colonnes, NomElement, Aujourdhui);
     sheet::Worksheet &ws = book.Sheets.front();
+    // Each column's place in the record is found once for all the rows.
+    TKLDStoredCells cells(Query);
     for (Query.First(); !Query.Eof(); Query.Next()) {
+        cells.ReadRow();
         sheet::Row &row = ws.AddRow();
         row.Cells.reserve(static_cast<std::size_t>(Query.FieldCount()));
         for (int i = 0; i < Query.FieldCount(); ++i)
-            AddField(row, Query.Fields(i));
+            AddField(row, Query.Fields(i), cells.Cell(i));
     }
     return book;
 }
