@@ -18,15 +18,30 @@ QString Cp1252Text(std::string_view Bytes)
 {
     const char *p = Bytes.data();
     const std::size_t n = Bytes.size();
+    const auto load = [](const char *At, auto Word) {
+        std::memcpy(&Word, At, sizeof Word);
+        return static_cast<std::uint64_t>(Word);
+    };
+    // Whole words, the last one ending at the text's end (it may overlap the
+    // one before); a text shorter than a word in pieces of 4, 2 and 1.
     std::uint64_t high = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, sizeof word);
-        high |= word;
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 <= n; i += 8)
+            high |= load(p + i, std::uint64_t{});
+        high |= load(p + n - 8, std::uint64_t{});
+    } else {
+        const char *at = p;
+        if (n & 4) {
+            high |= load(at, std::uint32_t{});
+            at += 4;
+        }
+        if (n & 2) {
+            high |= load(at, std::uint16_t{});
+            at += 2;
+        }
+        if (n & 1)
+            high |= load(at, std::uint8_t{});
     }
-    for (; i < n; ++i)
-        high |= static_cast<unsigned char>(p[i]);
     if (n > 0 && (high & 0x8080808080808080u) == 0)
         return QString::fromLatin1(QByteArrayView(p, static_cast<qsizetype>(n)));
     QString text(static_cast<qsizetype>(n), Qt::Uninitialized);

@@ -53,17 +53,19 @@ TEST_F(FieldTextTest, TextColumnReadsBackAsWritten)
     q.Close();
 }
 
-// Texts are read eight bytes at a time: a code-page character in the
-// first word, in a later word, in the bytes after the last whole word, or
-// in none of them reads back as written, at the lengths around a word.
+// A text is checked eight bytes at a time, the last word ending at its
+// end, a shorter one in pieces of four, two and one: a code-page character
+// in any word or piece, or in none, reads back as written.
 TEST_F(FieldTextTest, CodePageCharactersReadBackWhereverTheyStand)
 {
     Exec(u"CREATE TABLE TbEssaiMots (Id INTEGER, Txt varchar(20))"_s);
     // The characters 0x80-0x9F of the code page are not those of Latin-1.
-    const QString textes[] = {u"a"_s,          u"€"_s,          u"abcdefg"_s,           u"abcdefgh"_s,
-                              u"abcdefghi"_s,   u"abcdefg€"_s,   u"abcdefghœ"_s,         u"Ÿabcdefgh"_s,
-                              u"abcdéfgh"_s,    u"abcdefghijklmno‰"_s,   u"abcdefghijklmnop™"_s,
-                              u"abcdefghijklmnopqrs…"_s, u"abcdefghijklmnopqrst"_s};
+    const QString textes[] = {u"a"_s,         u"€"_s,         u"ab€"_s,        u"a€b"_s,
+                              u"€bcdef"_s,    u"abcd€f"_s,    u"abcdef€"_s,    u"abcdefg"_s,
+                              u"abcdefgh"_s,  u"abcdefghi"_s, u"abcdefg€"_s,   u"abcdefghœ"_s,
+                              u"Ÿabcdefgh"_s, u"abcdéfgh"_s,  u"abcdefghijklmno‰"_s,
+                              u"abcdefghijklmnop™"_s,         u"abcdefghijklmnopqrs…"_s,
+                              u"abcdefghijklmnopqrst"_s};
     for (int i = 0; i < int(std::size(textes)); ++i)
         Exec(u"INSERT INTO TbEssaiMots VALUES (%1, '%2')"_s.arg(i).arg(textes[i]));
     TKLDQuery &q = *principal.qQuery4;
