@@ -5,6 +5,9 @@
 
 #include <QString>
 
-class TField;
+#include "db/access/field.h"
 
 QString TexteChamp(const TField &Field);
+// The same text from the field's stored cell, for a reader that has found
+// the cell already (Cell is Field.StoredCell() of the current record).
+QString TexteChamp(const TField &Field, const TField::TStoredCell &Cell);

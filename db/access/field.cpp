@@ -3,6 +3,7 @@
 #include "db/access/blob_stream.h"
 #include "db/access/dataset.h"
 #include "db/access/dataset_cell.h"
+#include "db/access/stored_cells.h"
 #include "db/sql/value_conversion.h"
 #include "db/sql/variant.h"
 #include "db/storage/schema/field_defs.h"
@@ -168,28 +169,7 @@ TField::TStoredCell TField::StoredCell() const
         stored.Kind = TStoredKind::Null;
         return stored;
     }
-    const auto load = [&](auto Value) {
-        std::memcpy(&Value, cell, sizeof Value);
-        stored.Kind = TStoredKind::Integer;
-        stored.Integer = static_cast<std::int64_t>(Value);
-    };
-    switch (def->FBaseFieldType) {
-    case bftVarchar: {
-        const auto *text = reinterpret_cast<const char *>(cell);
-        stored.Kind = TStoredKind::Text;
-        stored.Text = std::string_view(text, ::strnlen(text, static_cast<std::size_t>(def->FMemoryDataSize)));
-        break;
-    }
-    case bftSignedInt8: load(std::int8_t{}); break;
-    case bftSignedInt16: load(std::int16_t{}); break;
-    case bftSignedInt32: load(std::int32_t{}); break;
-    case bftSignedInt64: load(std::int64_t{}); break;
-    case bftUnsignedInt8: load(std::uint8_t{}); break;
-    case bftUnsignedInt16: load(std::uint16_t{}); break;
-    case bftUnsignedInt32: load(std::uint32_t{}); break;
-    default: break;
-    }
-    return stored;
+    return StoredCellAt(cell, *def);
 }
 
 std::int32_t TField::AsInteger() const

@@ -42,14 +42,15 @@ public:
     // NULL reads as "", 0, 0.0 and false.
     std::string AsString() const;
     // The record's cell for a reader of many cells that writes their text
-    // itself, found once: NULL, a stored 8-bit text's bytes (CP1252) or an
-    // integer; Other for any other type, BLOBs and fields beside the record,
-    // which the getters read.
-    enum class TStoredKind : std::uint8_t { Other, Null, Text, Integer };
+    // itself, found once: NULL, a stored 8-bit text's bytes (CP1252), an
+    // integer or a double; Other for any other type, BLOBs and fields beside
+    // the record, which the getters read.
+    enum class TStoredKind : std::uint8_t { Other, Null, Text, Integer, Double };
     struct TStoredCell {
         TStoredKind Kind = TStoredKind::Other;
         std::string_view Text;
         std::int64_t Integer = 0;
+        double Real = 0;
     };
     TStoredCell StoredCell() const;
     std::int32_t AsInteger() const;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/sheet/sheet_formats.h"
 
@@ -60,6 +61,13 @@ Cell &Row::AddText(const QString &Text)
 {
     Cell &cell = Add(*this, CellKind::Text, 0);
     cell.Text = Text;
+    return cell;
+}
+
+Cell &Row::AddText(QString &&Text)
+{
+    Cell &cell = Add(*this, CellKind::Text, 0);
+    cell.Text = std::move(Text);
     return cell;
 }
 

@@ -50,6 +50,8 @@ struct Row {
     std::vector<Cell> Cells;
 
     Cell &AddText(const QString &Text);
+    // A text made for the cell is moved into it.
+    Cell &AddText(QString &&Text);
     Cell &AddNumber(double Value);
     Cell &AddBoolean(bool Value);
     Cell &AddDate(double Serial);

@@ -4,6 +4,7 @@
 
 #include "app/core/field_text.h"
 #include "db/access/field.h"
+#include "db/access/stored_cells.h"
 #include "db/query/query.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -48,9 +49,12 @@ double SerieDate(const QDate &Date) { return static_cast<double>(QDate(1899, 12,
 
 namespace {
 
-void AddField(sheet::Row &row, const TField &field)
+// The record's cell (the field's StoredCell) gives its null flag, an
+// integer's value and a text's bytes; the other kinds read through the
+// getters.
+void AddField(sheet::Row &row, const TField &field, const TField::TStoredCell &cell)
 {
-    if (field.IsNull()) {
+    if (cell.Kind == TField::TStoredKind::Null || (cell.Kind == TField::TStoredKind::Other && field.IsNull())) {
         row.AddText(QString());
         return;
     }
@@ -59,7 +63,8 @@ void AddField(sheet::Row &row, const TField &field)
     case ftInteger:
     case ftWord:
     case ftLargeint:
-        row.AddNumber(static_cast<double>(field.AsLargeInt()));
+        row.AddNumber(
+            static_cast<double>(cell.Kind == TField::TStoredKind::Integer ? cell.Integer : field.AsLargeInt()));
         break;
     case ftBoolean:
         row.AddBoolean(field.AsBoolean());
@@ -75,7 +80,7 @@ void AddField(sheet::Row &row, const TField &field)
         row.AddDateTime(field.AsDateTime());
         break;
     default:
-        row.AddText(TexteChamp(field));
+        row.AddText(TexteChamp(field, cell));
     }
 }
 
@@ -114,11 +119,14 @@ sheet::Workbook ClasseurExport(TKLDQuery &Query, const QString &NomElement, cons
         colonnes << QString::fromStdString(Query.Fields(i).FieldName());
     sheet::Workbook book = ClasseurExportVide(colonnes, NomElement, Aujourdhui);
     sheet::Worksheet &ws = book.Sheets.front();
+    // Each column's place in the record is found once for all the rows.
+    TKLDStoredCells cells(Query);
     for (Query.First(); !Query.Eof(); Query.Next()) {
+        cells.ReadRow();
         sheet::Row &row = ws.AddRow();
         row.Cells.reserve(static_cast<std::size_t>(Query.FieldCount()));
         for (int i = 0; i < Query.FieldCount(); ++i)
-            AddField(row, Query.Fields(i));
+            AddField(row, Query.Fields(i), cells.Cell(i));
     }
     return book;
 }

@@ -1488,6 +1488,8 @@ void TKLDAO::FillResultTable()
             std::memcpy(blank.data(), record, blank.size());
         }
     }
+    const std::size_t wholeRow = blankRows ? WholeRowSize(copies, *direct, blank.size()) : 0;
+    const std::int32_t flagBytes = direct ? direct->FFieldDefs.NullFlagsSize() : 0;
     std::int64_t rowNo = 0;
     std::int64_t kept = 0;
     for (First(); !GetEof(); Next()) {
@@ -1522,7 +1524,32 @@ void TKLDAO::FillResultTable()
             const TKLDTable *rowDataset = nullptr;
             const unsigned char *rowSource = nullptr;
             bool rowMissing = false;
-            for (std::size_t k = 0; k < visible.size(); ++k) {
+            bool copied = false;
+            if (wholeRow) {
+                rowDataset = copies[0].Dataset;
+                rowSource = rowDataset->FieldValuesBuffer();
+                rowMissing = FLeftAONull || (rowDataset->Bof() && rowDataset->Eof());
+                copied = rowMissing;
+                if (!rowMissing && rowSource) {
+                    // The flags and the columns in one piece; a NULL column
+                    // and the flags' spare bits then as the blank row has
+                    // them, as the copies one by one leave them.
+                    std::memcpy(record, rowSource, wholeRow);
+                    for (std::size_t k = 0; k < visible.size(); ++k) {
+                        const auto field = static_cast<std::int32_t>(k);
+                        if (IsBitSet(field, rowSource)) {
+                            const TByteCopy &copy = copies[k];
+                            std::memcpy(record + copy.DestOffset, blank.data() + copy.DestOffset,
+                                        static_cast<std::size_t>(copy.Size));
+                            SetBitInBuffer(IsBitSet(field, blank.data()), field, record);
+                        }
+                    }
+                    for (auto bit = static_cast<std::int32_t>(visible.size()); bit < flagBytes * 8; ++bit)
+                        SetBitInBuffer(IsBitSet(bit, blank.data()), bit, record);
+                    copied = true;
+                }
+            }
+            for (std::size_t k = 0; !copied && k < visible.size(); ++k) {
                 const TByteCopy &copy = copies[k];
                 if (copy.Kept) {
                     if (const unsigned char *bytes = KeptBytes(visible[k])) {
@@ -1574,6 +1601,40 @@ void TKLDAO::FillResultTable()
     FTopRowCount = -1;
     if (direct)
         t.First();
+}
+
+std::size_t TKLDAO::WholeRowSize(const std::vector<TByteCopy> &Copies, const TKLDCursor &Dest, std::size_t BlankSize)
+{
+    // Every stored column of one child's table, each from its own place into
+    // the same place, under the same null flag, packed after the flags: the
+    // work table's record is the child's up to the end of its columns.
+    const std::int32_t count = Dest.FFieldDefs.GetCount();
+    if (Copies.empty() || static_cast<std::int32_t>(Copies.size()) != count || !Copies[0].Dataset)
+        return 0;
+    const TKLDTable *table = Copies[0].Dataset;
+    const TKLDCursor *source = table->Handle();
+    if (!source || source->FFieldDefs.GetCount() != count)
+        return 0;
+    std::vector<const TByteCopy *> byOffset;
+    byOffset.reserve(Copies.size());
+    for (std::size_t k = 0; k < Copies.size(); ++k) {
+        const TByteCopy &copy = Copies[k];
+        if (copy.Dataset != table || copy.Kept || copy.PhysicalFieldNo != static_cast<std::int32_t>(k) ||
+            copy.SourceOffset != copy.DestOffset || copy.Size <= 0)
+            return 0;
+        byOffset.push_back(&copy);
+    }
+    std::sort(byOffset.begin(), byOffset.end(),
+              [](const TByteCopy *a, const TByteCopy *b) { return a->DestOffset < b->DestOffset; });
+    std::int64_t end = Dest.FFieldDefs.NullFlagsSize();
+    for (const TByteCopy *copy : byOffset) {
+        if (copy->DestOffset != end)
+            return 0;
+        end += copy->Size;
+    }
+    if (end > Dest.FBookmarkOffset || end > static_cast<std::int64_t>(BlankSize))
+        return 0;
+    return static_cast<std::size_t>(end);
 }
 
 TKLDAO::TByteCopy TKLDAO::ByteCopyOf(std::int32_t LinkNo, const TKLDCursor &Dest, std::int32_t DestFieldNo) const

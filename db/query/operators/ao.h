@@ -355,6 +355,10 @@ protected:
         std::int32_t DestOffset = 0;
         std::int32_t Size = 0;
     };
+    // The bytes from the record's start that hold all of Copies when they
+    // copy a whole record of one table into Dest's same places, else 0.
+    static std::size_t WholeRowSize(const std::vector<TByteCopy> &Copies, const TKLDCursor &Dest,
+                                    std::size_t BlankSize);
     // By default a column of a stored table read through the only child.
     virtual TByteCopy ByteCopyOf(std::int32_t LinkNo, const TKLDCursor &Dest, std::int32_t DestFieldNo) const;
     // Column of Table (nullptr for bytes the operator keeps) when a value of

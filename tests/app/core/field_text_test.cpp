@@ -53,6 +53,34 @@ TEST_F(FieldTextTest, TextColumnReadsBackAsWritten)
     q.Close();
 }
 
+// A text is checked eight bytes at a time, the last word ending at its
+// end, a shorter one in pieces of four, two and one: a code-page character
+// in any word or piece, or in none, reads back as written.
+TEST_F(FieldTextTest, CodePageCharactersReadBackWhereverTheyStand)
+{
+    Exec(u"CREATE TABLE TbEssaiMots (Id INTEGER, Txt varchar(20))"_s);
+    // The characters 0x80-0x9F of the code page are not those of Latin-1.
+    const QString textes[] = {u"a"_s,         u"€"_s,         u"ab€"_s,        u"a€b"_s,
+                              u"€bcdef"_s,    u"abcd€f"_s,    u"abcdef€"_s,    u"abcdefg"_s,
+                              u"abcdefgh"_s,  u"abcdefghi"_s, u"abcdefg€"_s,   u"abcdefghœ"_s,
+                              u"Ÿabcdefgh"_s, u"abcdéfgh"_s,  u"abcdefghijklmno‰"_s,
+                              u"abcdefghijklmnop™"_s,         u"abcdefghijklmnopqrs…"_s,
+                              u"abcdefghijklmnopqrst"_s};
+    for (int i = 0; i < int(std::size(textes)); ++i)
+        Exec(u"INSERT INTO TbEssaiMots VALUES (%1, '%2')"_s.arg(i).arg(textes[i]));
+    TKLDQuery &q = *principal.qQuery4;
+    q.Close();
+    q.SetSQLText("SELECT Txt FROM TbEssaiMots ORDER BY Id");
+    q.Open();
+    for (const QString &texte : textes) {
+        ASSERT_FALSE(q.Eof());
+        EXPECT_EQ(TexteChamp(q.Fields(0)), texte);
+        q.Next();
+    }
+    EXPECT_TRUE(q.Eof());
+    q.Close();
+}
+
 // Every integer width reads back as its digits, the ends of each range
 // and negative values included, as its UTF-8 form reads; NULL reads as no
 // text, and a number of another kind still reads through its own form.

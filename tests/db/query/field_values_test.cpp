@@ -6,6 +6,7 @@
 #include "db/query/statements/statement_fixture.h"
 
 #include "db/access/field.h"
+#include "db/access/stored_cells.h"
 #include "db/sql/variant.h"
 #include "platform/locale/cp1252.h"
 
@@ -89,6 +90,62 @@ TEST_F(FieldValues, ReadInPlaceAsTheCopiedValue)
     for (FQuery->First(); !FQuery->Eof(); FQuery->Next())
         for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i)
             ExpectSameAsCopy(*FQuery, FQuery->Fields(i));
+    FQuery->Close();
+}
+
+// A row reader's cells are the fields' own stored cells, row after row:
+// texts, integers and doubles from the record, NULLs of every type, Other
+// for the kinds the getters read (a memo, a date), and NULL without a row.
+TEST_F(FieldValues, StoredCellsOfEveryRowAreTheFieldsOwn)
+{
+    Exec("CREATE TABLE T (ID INTEGER, L LARGEINT, F FLOAT, V VARCHAR(12), M MEMO, D DATE)");
+    Exec("INSERT INTO T VALUES (1, 3000000000, 2.5, 'Crémerie €', 'Été', '2023-03-15')");
+    Exec("INSERT INTO T VALUES (2, NULL, NULL, NULL, NULL, NULL)");
+    Exec("INSERT INTO T VALUES (3, -1, -0.125, 'abcdefghijkl', 'plain', '1899-12-30')");
+    using K = TField::TStoredKind;
+    const auto expectSame = [](const TField::TStoredCell &Read, const TField::TStoredCell &Own) {
+        EXPECT_EQ(Read.Kind, Own.Kind);
+        EXPECT_EQ(Read.Text, Own.Text);
+        EXPECT_EQ(Read.Integer, Own.Integer);
+        EXPECT_EQ(Read.Real, Own.Real);
+    };
+    FQuery->SetSQLText("SELECT * FROM T ORDER BY ID");
+    FQuery->Open();
+    TKLDStoredCells cells(*FQuery);
+    std::vector<std::vector<K>> kinds;
+    for (FQuery->First(); !FQuery->Eof(); FQuery->Next()) {
+        cells.ReadRow();
+        kinds.emplace_back();
+        for (std::int32_t i = 0; i < FQuery->FieldCount(); ++i) {
+            SCOPED_TRACE(FQuery->Fields(i).FieldName());
+            expectSame(cells.Cell(i), FQuery->Fields(i).StoredCell());
+            kinds.back().push_back(cells.Cell(i).Kind);
+        }
+    }
+    EXPECT_EQ(kinds, (std::vector<std::vector<K>>{{K::Integer, K::Integer, K::Double, K::Text, K::Other, K::Other},
+                                                  {K::Integer, K::Null, K::Null, K::Null, K::Other, K::Null},
+                                                  {K::Integer, K::Integer, K::Double, K::Text, K::Other, K::Other}}));
+    FQuery->First();
+    cells.ReadRow();
+    EXPECT_EQ(cells.Cell(1).Integer, 3000000000);
+    EXPECT_EQ(cells.Cell(2).Real, 2.5);
+    EXPECT_EQ(cells.Cell(3).Text, platform::Utf8ToCp1252("Crémerie €"));
+    FQuery->Close();
+
+    FQuery->SetSQLText("SELECT V, ID FROM T WHERE ID = 3");
+    FQuery->Open();
+    TKLDStoredCells other(*FQuery);
+    other.ReadRow();
+    EXPECT_EQ(other.Cell(0).Text, "abcdefghijkl");
+    EXPECT_EQ(other.Cell(1).Integer, 3);
+    FQuery->Close();
+
+    FQuery->SetSQLText("SELECT V, ID FROM T WHERE ID = 9");
+    FQuery->Open();
+    TKLDStoredCells none(*FQuery);
+    none.ReadRow();
+    EXPECT_EQ(none.Cell(0).Kind, K::Null);
+    EXPECT_EQ(none.Cell(1).Kind, K::Null);
     FQuery->Close();
 }
 

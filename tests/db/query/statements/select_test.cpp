@@ -97,6 +97,28 @@ TEST_F(Select, Ordering)
     EXPECT_EQ(OpenError("SELECT * FROM t ORDER BY nope"), 30195);
 }
 
+// Every column of one table, read into the result: each value and each
+// NULL as stored, with more columns than one byte of null flags holds and
+// a row whose values were set to NULL after it was written, whether the
+// result is filtered, ordered or neither.
+TEST_F(Select, EveryColumnOfATableKeepsItsValuesAndNulls)
+{
+    Make("t",
+         "k INTEGER, a INTEGER, b VARCHAR(10), c FLOAT, d SMALLINT, e VARCHAR(3), f LARGEINT, g VARCHAR(1), "
+         "h INTEGER, i VARCHAR(20)",
+         {{"1", "10", "dix", "1.5", "7", "abc", "9000000000", "Y", "100", "long texte ici"},
+          {"2", "", "", "", "", "", "", "", "", ""},
+          {"3", "30", "", "3.25", "", "xyz", "", "N", "", "fin"},
+          {"4", "40", "quarante", "4.5", "4", "qua", "4", "Q", "44", "quatre"}});
+    Exec("UPDATE t SET a = NULL, b = NULL, e = NULL, i = NULL WHERE k = 4");
+    const V all{"1,10,dix,1.5,7,abc,9000000000,Y,100,long texte ici", "2,-,-,-,-,-,-,-,-,-",
+                "3,30,-,3.25,-,xyz,-,N,-,fin", "4,-,-,4.5,4,-,4,Q,44,-"};
+    EXPECT_EQ(Rows("SELECT * FROM t"), all);
+    EXPECT_EQ(Rows("SELECT * FROM t ORDER BY k DESC", true), (V{all[3], all[2], all[1], all[0]}));
+    EXPECT_EQ(Rows("SELECT * FROM t WHERE b IS NULL ORDER BY k", true), (V{all[1], all[2], all[3]}));
+    EXPECT_EQ(Rows("SELECT * FROM t WHERE a IS NULL AND c IS NOT NULL"), (V{all[3]}));
+}
+
 // A column named by a type word, as CREATE TABLE allows, is named unquoted
 // like any other; DATE still starts a date literal.
 TEST_F(Select, ColumnsNamedByATypeWord)
