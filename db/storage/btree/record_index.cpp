@@ -1112,6 +1112,7 @@ void TKLDBTreeRecordIndex::InsertSorted(std::int32_t SessionID)
     nav.FirstPosition = true;
     nav.RecordBuffer = row.Data.get();
     bool more = true;
+    const bool fillLeaves = TableData().IsQueryResult();
     for (bool firstBatch = true; more; firstBatch = false) {
         std::string sortKeys;
         // Where each row's sort key starts; npos for a row without one.
@@ -1181,6 +1182,20 @@ void TKLDBTreeRecordIndex::InsertSorted(std::int32_t SessionID)
                 last->SetIsDirty(true);
                 FKnownLast.Valid = false;
                 continue;
+            }
+            // A query result's rows are never edited: its full last leaf
+            // stays full and the entry starts the next one, which halves the
+            // leaves a sorted load makes and splits.
+            if (last && fillLeaves) {
+                TKLDKeyPath path;
+                if (LastPosition(SessionID, path, 20127) && path.Last().PageNo == last->GetPageNo()) {
+                    path.ItemNo = path.Count - 1;
+                    if (last->StartNextLeaf(SessionID, shortKeys.data() + i * shortSize, Bytes(&ids[i]), path)) {
+                        ForgetFoundPositions();
+                        last = nullptr;
+                        continue;
+                    }
+                }
             }
             last = nullptr;
             if (!ReadRecord(SessionID, ids[i], reread.Data.get()))
