@@ -240,6 +240,13 @@ bool TKLDBTreePage::AppendLeafEntry(std::int32_t SessionID, const std::uint8_t *
            static_cast<TKLDBTreeLeafController &>(Controller()).AppendLeafEntry(SessionID, Key, Reference);
 }
 
+bool TKLDBTreePage::StartNextLeaf(std::int32_t SessionID, const std::uint8_t *Key,
+                                  const std::uint8_t *Reference, TKLDKeyPath &KeyPath)
+{
+    return IsLeaf() && !IsRoot() && RightPageNo() == -1 && EntryCount() > 0 &&
+           static_cast<TKLDBTreeLeafController &>(Controller()).StartNextLeaf(SessionID, Key, Reference, KeyPath);
+}
+
 bool TKLDBTreePage::KeyAfterLastEntry(std::int32_t SessionID, const std::uint8_t *Key)
 {
     return IsLeaf() && static_cast<TKLDBTreeLeafController &>(Controller()).KeyAfterLastEntry(SessionID, Key);

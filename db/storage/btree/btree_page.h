@@ -153,6 +153,14 @@ public:
     // False, with the page unchanged, otherwise.
     bool AppendLeafEntry(std::int32_t SessionID, const std::uint8_t *Key,
                          const std::uint8_t *Reference);
+    // On the full last leaf of a tree deeper than one page, for an entry that
+    // sorts after every entry of the tree: the entry starts a new last leaf,
+    // this one staying full, where InsertLeafEntry would split this one in
+    // two half-full pages. KeyPath leads to this leaf (its item last,
+    // ItemNo on it), as for a split. False, with nothing changed, on any
+    // other page.
+    bool StartNextLeaf(std::int32_t SessionID, const std::uint8_t *Key, const std::uint8_t *Reference,
+                       TKLDKeyPath &KeyPath);
     // On a leaf with entries: True when Key sorts after the last entry's key
     // by the comparison a search makes, the record ids aside.
     bool KeyAfterLastEntry(std::int32_t SessionID, const std::uint8_t *Key);

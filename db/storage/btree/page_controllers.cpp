@@ -313,6 +313,40 @@ bool TKLDBTreeLeafController::AppendLeafEntry(std::int32_t SessionID, const std:
     return true;
 }
 
+bool TKLDBTreeLeafController::StartNextLeaf(std::int32_t SessionID, const std::uint8_t *Key,
+                                            const std::uint8_t *Reference, TKLDKeyPath &KeyPath)
+{
+    // As the search compares on a leaf, the entry's own row deciding a cut
+    // text; an entry equal to the last one is left to InsertLeafEntry.
+    const std::int32_t n = FPage->EntryCount();
+    if (n == 0 || FPage->LKeyRef->CompareShortKeys(Key, GetPKey(n - 1), true, SessionID, Reference,
+                                                   GetPReference(n - 1)) <= 0)
+        return false;
+    // As SplitPage with nothing moved: the new page takes this one's header
+    // and the entry alone, and its first key is the separator the parent
+    // gets after this page's entry.
+    TKLDBTreePage &page = *FPage;
+    TKLDBTreePageRef right = page.AddIndexPage(SessionID);
+    right->CopyFrom(page, 0, 0);
+    right->InsertEntryAt(0, Key, Reference);
+    right->Header().RightPageNo = -1;
+    right->Header().LeftPageNo = page.GetPageNo();
+    page.Header().RightPageNo = right->GetPageNo();
+    page.SetIsDirty(true);
+    right->SetIsDirty(true);
+
+    KeyPath.DecLevel();
+    TKLDBTreePageRef parent = page.GetIndexPage(SessionID, KeyPath.CurrentPageNo());
+    TKLDKeyBuffer separator = page.LKeyRef->AllocShortKeyBuffer();
+    std::memcpy(separator.get(), right->GetPKey(0), static_cast<std::size_t>(right->KeyPrefixSize()));
+    const std::int32_t rightNo = right->GetPageNo();
+    parent->InsertNodeEntry(SessionID, separator.get(), reinterpret_cast<const std::uint8_t *>(&rightNo),
+                            KeyPath);
+    parent->SetIsDirty(true);
+    KeyPath.IncLevel();
+    return true;
+}
+
 bool TKLDBTreeLeafController::KeyAfterLastEntry(std::int32_t SessionID, const std::uint8_t *Key)
 {
     // As SearchPage compares on a leaf, without a reference to decide ties.

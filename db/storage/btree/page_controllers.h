@@ -108,6 +108,9 @@ public:
     bool AppendLeafEntry(std::int32_t SessionID, const std::uint8_t *Key, const std::uint8_t *Reference);
     // See TKLDBTreePage::KeyAfterLastEntry.
     bool KeyAfterLastEntry(std::int32_t SessionID, const std::uint8_t *Key);
+    // See TKLDBTreePage::StartNextLeaf.
+    bool StartNextLeaf(std::int32_t SessionID, const std::uint8_t *Key, const std::uint8_t *Reference,
+                       TKLDKeyPath &KeyPath);
 
 private:
     // The entry holding exactly Key and Reference, or -1.

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -610,7 +611,8 @@ void TKLDBTreeRecordIndex::Found(std::int32_t SessionID, TKLDNavigationInfo &Nav
         IndexPositionCache->IndexID = FIndexDef->FObjectID;
         IndexPositionCache->TableState = TableState;
         IndexPositionCache->RecordID = NavigationInfo.RecordID;
-        IndexPositionCache->Position()->Assign(Path);
+        if (IndexPositionCache->Position() != &Path)
+            IndexPositionCache->Position()->Assign(Path);
     }
 }
 
@@ -622,24 +624,36 @@ void TKLDBTreeRecordIndex::GetRecordBuffer(std::int32_t SessionID,
     const TKLDGetRecordMode mode = NavigationInfo.GetRecordMode;
     if (mode == grmCurrent)
         throw EKLDException(20053, "Invalid 'get record' mode for index: grmCurrent");
-    TKLDKeyPath path;
+    // A step from the cached position walks the cached path itself, which
+    // Found then keeps for the record found; the cache is not valid while
+    // the path moves. Any other start is a path of its own.
+    std::optional<TKLDKeyPath> own;
+    TKLDKeyPath *path = nullptr;
     bool moved;
     if (NavigationInfo.FirstPosition) {
         // The first row is the next one after the beginning.
-        moved = mode == grmNext && FirstPosition(SessionID, path, 20121);
+        path = &own.emplace();
+        moved = mode == grmNext && FirstPosition(SessionID, *path, 20121);
     } else if (NavigationInfo.LastPosition) {
-        moved = mode == grmPrior && LastPosition(SessionID, path, 20122);
+        path = &own.emplace();
+        moved = mode == grmPrior && LastPosition(SessionID, *path, 20122);
     } else {
-        if (IndexPositionCache &&
-            IndexPositionCache->IsValidFor(FIndexDef->FObjectID, NavigationInfo.RecordID,
-                                           TableState)) {
-            path.Assign(*IndexPositionCache->Position());
-        } else if (!GetIndexPosition(SessionID, NavigationInfo.RecordID,
-                                     NavigationInfo.RecordBuffer, &path)) {
-            NavigationInfo.GetRecordResult = grrError;
-            return;
+        const bool cached = IndexPositionCache &&
+                            IndexPositionCache->IsValidFor(FIndexDef->FObjectID, NavigationInfo.RecordID, TableState);
+        if (cached) {
+            path = IndexPositionCache->Position();
+            IndexPositionCache->IndexID = -1;
+        } else {
+            path = &own.emplace();
+            if (!GetIndexPosition(SessionID, NavigationInfo.RecordID, NavigationInfo.RecordBuffer, path)) {
+                NavigationInfo.GetRecordResult = grrError;
+                return;
+            }
         }
-        moved = mode == grmNext ? MoveNext(SessionID, path) : MovePrior(SessionID, path);
+        moved = mode == grmNext ? MoveNext(SessionID, *path) : MovePrior(SessionID, *path);
+        // A walk that finds no step leaves the path as it was.
+        if (cached && !moved)
+            IndexPositionCache->IndexID = FIndexDef->FObjectID;
     }
     if (!moved) {
         NavigationInfo.GetRecordResult = mode == grmNext ? grrEOF : grrBOF;
@@ -647,7 +661,7 @@ void TKLDBTreeRecordIndex::GetRecordBuffer(std::int32_t SessionID,
         NavigationInfo.FirstPosition = mode != grmNext;
         return;
     }
-    Found(SessionID, NavigationInfo, path, IndexPositionCache, TableState);
+    Found(SessionID, NavigationInfo, *path, IndexPositionCache, TableState);
 }
 
 void TKLDBTreeRecordIndex::GetClosestRecordBuffer(std::int32_t SessionID,
@@ -1112,6 +1126,7 @@ void TKLDBTreeRecordIndex::InsertSorted(std::int32_t SessionID)
     nav.FirstPosition = true;
     nav.RecordBuffer = row.Data.get();
     bool more = true;
+    const bool fillLeaves = TableData().IsQueryResult();
     for (bool firstBatch = true; more; firstBatch = false) {
         std::string sortKeys;
         // Where each row's sort key starts; npos for a row without one.
@@ -1181,6 +1196,20 @@ void TKLDBTreeRecordIndex::InsertSorted(std::int32_t SessionID)
                 last->SetIsDirty(true);
                 FKnownLast.Valid = false;
                 continue;
+            }
+            // A query result's rows are never edited: its full last leaf
+            // stays full and the entry starts the next one, which halves the
+            // leaves a sorted load makes and splits.
+            if (last && fillLeaves) {
+                TKLDKeyPath path;
+                if (LastPosition(SessionID, path, 20127) && path.Last().PageNo == last->GetPageNo()) {
+                    path.ItemNo = path.Count - 1;
+                    if (last->StartNextLeaf(SessionID, shortKeys.data() + i * shortSize, Bytes(&ids[i]), path)) {
+                        ForgetFoundPositions();
+                        last = nullptr;
+                        continue;
+                    }
+                }
             }
             last = nullptr;
             if (!ReadRecord(SessionID, ids[i], reread.Data.get()))

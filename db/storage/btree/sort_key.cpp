@@ -31,15 +31,17 @@ template <typename T> void AppendSigned(const std::uint8_t *p, std::string &Key)
     AppendBigEndian(v ^ (std::uint64_t{1} << (8 * bytes - 1)), bytes, Key);
 }
 
+// Length is set to the bytes of a text read (up to its terminating 0 or
+// TextBytes); it is left alone for any other type.
 bool AppendValue(const TKLDKeyPart &Part, const std::uint8_t *Data, std::int32_t TextBytes,
-                 std::string &Key)
+                 std::size_t &Length, std::string &Key)
 {
     switch (Part.DataType) {
     case bftChar:
     case bftVarchar: {
         const char *text = reinterpret_cast<const char *>(Data);
-        const std::string_view value(text, ::strnlen(text, static_cast<std::size_t>(TextBytes)));
-        return platform::AppendSimpleSortKeyCp1252(value, Part.CaseInsensitive, Key);
+        Length = ::strnlen(text, static_cast<std::size_t>(TextBytes));
+        return platform::AppendSimpleSortKeyCp1252(std::string_view(text, Length), Part.CaseInsensitive, Key);
     }
     case bftSignedInt8: AppendSigned<std::int8_t>(Data, Key); return true;
     case bftSignedInt16: AppendSigned<std::int16_t>(Data, Key); return true;
@@ -82,11 +84,16 @@ bool AppendPart(const TKLDKeyPart &Part, const std::uint8_t *RecordBuffer, bool 
         Key.push_back('\1');
         const std::uint8_t *data = RecordBuffer + Part.OffsetInRecordBuffer;
         const std::int32_t prefix = Part.ShortSize - Part.AddedSize - 1;
-        if (!AppendValue(Part, data, Full ? Part.FullSize - 1 : prefix, Key))
+        // A text read to its prefix tells its own length there; the bytes of
+        // any other value are measured as the index measures them.
+        std::size_t length = std::string::npos;
+        if (!AppendValue(Part, data, Full ? Part.FullSize - 1 : prefix, length, Key))
             return false;
-        Cut = !Full && Part.AddedSize != 0 &&
-              ::strnlen(reinterpret_cast<const char *>(data), static_cast<std::size_t>(prefix)) ==
-                  static_cast<std::size_t>(prefix);
+        if (!Full && Part.AddedSize != 0) {
+            if (length == std::string::npos)
+                length = ::strnlen(reinterpret_cast<const char *>(data), static_cast<std::size_t>(prefix));
+            Cut = length == static_cast<std::size_t>(prefix);
+        }
     }
     if (Part.Descending)
         for (std::size_t i = start; i < Key.size(); ++i)
@@ -120,7 +127,10 @@ bool AppendEntrySortKey(const TKLDRecordKeyRef &KeyRef, const std::uint8_t *Reco
                 return refuse();
         break;
     }
-    AppendBigEndian(static_cast<std::uint32_t>(RecordID.PageNo) ^ 0x80000000u, 4, Key);
-    AppendBigEndian(RecordID.PageItemNo, 2, Key);
+    const auto page = static_cast<std::uint32_t>(RecordID.PageNo) ^ 0x80000000u;
+    const auto item = static_cast<std::uint16_t>(RecordID.PageItemNo);
+    const char id[6] = {static_cast<char>(page >> 24), static_cast<char>(page >> 16), static_cast<char>(page >> 8),
+                        static_cast<char>(page),       static_cast<char>(item >> 8),  static_cast<char>(item)};
+    Key.append(id, sizeof id);
     return true;
 }

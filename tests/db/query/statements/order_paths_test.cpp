@@ -195,6 +195,50 @@ TEST_F(OrderPaths, RowsOverManyLeavesComeInKeyThenRowOrder)
     EXPECT_EQ(RowsAsRead("SELECT id FROM m ORDER BY s DESC"), descending);
 }
 
+// A result's leaves are filled whole as its sorted rows come: over wide keys
+// whose texts are cut (their first 26 characters are the same), enough rows
+// for the leaves' parent to split, every key twice, the rows must read in
+// key then row order forward, and in the reverse order backward.
+TEST_F(OrderPaths, FilledLeavesReadInOrderBothWays)
+{
+    constexpr int kRows = 2400;
+    Exec("CREATE TABLE w (id INTEGER, a VARCHAR(40), b VARCHAR(40), c VARCHAR(40), d VARCHAR(40))");
+    std::string inserts;
+    std::vector<std::pair<int, int>> keys;
+    for (int id = 1; id <= kRows; ++id) {
+        const int value = id * 37 % (kRows / 2);
+        char text[48];
+        std::snprintf(text, sizeof text, "'ABCDEFGHIJKLMNOPQRSTUVWXYZ %05d'", value);
+        inserts += "INSERT INTO w VALUES (" + std::to_string(id) + ", " + text + ", " + text + ", " + text + ", " +
+                   text + ");";
+        keys.emplace_back(value, id);
+    }
+    Exec(inserts);
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::string> ascending;
+    for (const auto &[value, id] : keys)
+        ascending.push_back(std::to_string(id));
+    std::stable_sort(keys.begin(), keys.end(), [](const auto &x, const auto &y) { return x.first > y.first; });
+    std::vector<std::string> descending;
+    for (const auto &[value, id] : keys)
+        descending.push_back(std::to_string(id));
+    const std::pair<const char *, const std::vector<std::string> *> orders[] = {
+        {"a, b, c, d", &ascending}, {"a DESC, b DESC, c DESC, d DESC", &descending}};
+    for (const auto &[order, expected] : orders) {
+        // The WHERE makes the result a table of its own, not an index on w.
+        const std::string sql = std::string("SELECT id FROM w WHERE id > 0 ORDER BY ") + order;
+        EXPECT_EQ(RowsAsRead(sql), *expected) << order;
+        FQuery->Close();
+        FQuery->SetSQLText(sql);
+        FQuery->Open();
+        std::vector<std::string> backward;
+        for (FQuery->Last(); !FQuery->Bof(); FQuery->Prior())
+            backward.push_back(FQuery->Fields(0).AsString());
+        FQuery->Close();
+        EXPECT_EQ(backward, std::vector<std::string>(expected->rbegin(), expected->rend())) << order;
+    }
+}
+
 TEST_F(OrderPaths, TextsOrderByCollationThenByTheRowsOrder)
 {
     std::vector<std::string> ids;
