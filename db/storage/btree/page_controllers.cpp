@@ -153,14 +153,18 @@ void TKLDBTreePageController::SplitPage(std::int32_t SessionID, TKLDKeyPath &Key
     page.Header().EntryCount = static_cast<std::uint16_t>(h);
     page.SetIsDirty(true);
     right->SetIsDirty(true);
+    AddToParent(SessionID, *right, KeyPath);
+}
 
+void TKLDBTreePageController::AddToParent(std::int32_t SessionID, TKLDBTreePage &Right, TKLDKeyPath &KeyPath)
+{
     KeyPath.DecLevel();
-    TKLDBTreePageRef parent = page.GetIndexPage(SessionID, KeyPath.CurrentPageNo());
-    TKLDKeyBuffer separator = page.LKeyRef->AllocShortKeyBuffer();
-    std::memcpy(separator.get(), right->GetPKey(0), static_cast<std::size_t>(right->KeyPrefixSize()));
-    const std::int32_t rightNo = right->GetPageNo();
-    parent->InsertNodeEntry(SessionID, separator.get(),
-                            reinterpret_cast<const std::uint8_t *>(&rightNo), KeyPath);
+    TKLDBTreePageRef parent = FPage->GetIndexPage(SessionID, KeyPath.CurrentPageNo());
+    TKLDKeyBuffer separator = FPage->LKeyRef->AllocShortKeyBuffer();
+    std::memcpy(separator.get(), Right.GetPKey(0), static_cast<std::size_t>(Right.KeyPrefixSize()));
+    const std::int32_t rightNo = Right.GetPageNo();
+    parent->InsertNodeEntry(SessionID, separator.get(), reinterpret_cast<const std::uint8_t *>(&rightNo),
+                            KeyPath);
     parent->SetIsDirty(true);
     KeyPath.IncLevel();
 }
@@ -334,16 +338,7 @@ bool TKLDBTreeLeafController::StartNextLeaf(std::int32_t SessionID, const std::u
     page.Header().RightPageNo = right->GetPageNo();
     page.SetIsDirty(true);
     right->SetIsDirty(true);
-
-    KeyPath.DecLevel();
-    TKLDBTreePageRef parent = page.GetIndexPage(SessionID, KeyPath.CurrentPageNo());
-    TKLDKeyBuffer separator = page.LKeyRef->AllocShortKeyBuffer();
-    std::memcpy(separator.get(), right->GetPKey(0), static_cast<std::size_t>(right->KeyPrefixSize()));
-    const std::int32_t rightNo = right->GetPageNo();
-    parent->InsertNodeEntry(SessionID, separator.get(), reinterpret_cast<const std::uint8_t *>(&rightNo),
-                            KeyPath);
-    parent->SetIsDirty(true);
-    KeyPath.IncLevel();
+    AddToParent(SessionID, *right, KeyPath);
     return true;
 }
 

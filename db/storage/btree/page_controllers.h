@@ -69,6 +69,9 @@ protected:
     // (and always for the root). An empty non-root page that cannot merge is
     // taken out of its level and its parent.
     bool TryMergeOrRemove(std::int32_t SessionID, TKLDKeyPath &KeyPath);
+    // Gives the parent (the level above KeyPath's) an entry for Right, the
+    // page just made to the right of this one, keyed by Right's first key.
+    void AddToParent(std::int32_t SessionID, TKLDBTreePage &Right, TKLDKeyPath &KeyPath);
 
     TKLDBTreePage *FPage;
 

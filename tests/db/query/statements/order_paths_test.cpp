@@ -44,6 +44,20 @@ protected:
             q += c == '\'' ? std::string("''") : std::string(1, c);
         return q;
     }
+    // The ids of Keys (value, id) by ascending value and by descending
+    // value, ties in id order both times.
+    static std::pair<std::vector<std::string>, std::vector<std::string>> IdsByValue(std::vector<std::pair<int, int>> Keys)
+    {
+        std::sort(Keys.begin(), Keys.end());
+        std::vector<std::string> ascending;
+        for (const auto &[value, id] : Keys)
+            ascending.push_back(std::to_string(id));
+        std::stable_sort(Keys.begin(), Keys.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+        std::vector<std::string> descending;
+        for (const auto &[value, id] : Keys)
+            descending.push_back(std::to_string(id));
+        return {ascending, descending};
+    }
 };
 
 TEST_F(OrderPaths, SortedBuildGivesTheOrderOfTheIndexGrownRowByRow)
@@ -183,14 +197,7 @@ TEST_F(OrderPaths, RowsOverManyLeavesComeInKeyThenRowOrder)
         keys.emplace_back(value, id);
     }
     Exec(inserts);
-    std::sort(keys.begin(), keys.end());
-    std::vector<std::string> ascending;
-    for (const auto &[value, id] : keys)
-        ascending.push_back(std::to_string(id));
-    std::vector<std::string> descending;
-    std::stable_sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    for (const auto &[value, id] : keys)
-        descending.push_back(std::to_string(id));
+    const auto [ascending, descending] = IdsByValue(keys);
     EXPECT_EQ(RowsAsRead("SELECT id FROM m ORDER BY s"), ascending);
     EXPECT_EQ(RowsAsRead("SELECT id FROM m ORDER BY s DESC"), descending);
 }
@@ -214,14 +221,7 @@ TEST_F(OrderPaths, FilledLeavesReadInOrderBothWays)
         keys.emplace_back(value, id);
     }
     Exec(inserts);
-    std::sort(keys.begin(), keys.end());
-    std::vector<std::string> ascending;
-    for (const auto &[value, id] : keys)
-        ascending.push_back(std::to_string(id));
-    std::stable_sort(keys.begin(), keys.end(), [](const auto &x, const auto &y) { return x.first > y.first; });
-    std::vector<std::string> descending;
-    for (const auto &[value, id] : keys)
-        descending.push_back(std::to_string(id));
+    const auto [ascending, descending] = IdsByValue(keys);
     const std::pair<const char *, const std::vector<std::string> *> orders[] = {
         {"a, b, c, d", &ascending}, {"a DESC, b DESC, c DESC, d DESC", &descending}};
     for (const auto &[order, expected] : orders) {

@@ -37,6 +37,17 @@ std::string BlobOf(std::int32_t id, std::size_t size)
     return bytes;
 }
 
+// An empty database of kPageSize pages and few session slots: every
+// opening locks each of them.
+void CreateDatabaseFile(const std::string &FileName)
+{
+    TKLDDiskDatabaseData created;
+    created.SetDatabaseName(FileName);
+    created.FMaxSessionCount = 4;
+    created.FPageSize = kPageSize;
+    created.CreateDatabase();
+}
+
 void Define(TKLDFieldDefs &Fields, TKLDIndexDefs &Indexes)
 {
     AddField(Fields, "ID", aftInteger);
@@ -110,16 +121,22 @@ std::string Content(const std::string &FileName)
     return out.str();
 }
 
+// The pages of the file whose header holds Value at Offset.
+template <typename T> int PagesHolding(const std::string &File, std::size_t Offset, T Value)
+{
+    int count = 0;
+    for (std::size_t at = 380 + Offset; at + sizeof(T) <= File.size(); at += kPageSize) {
+        T held;
+        std::memcpy(&held, File.data() + at, sizeof(T));
+        count += held == Value;
+    }
+    return count;
+}
+
 // The pages of the file of that type.
 int PagesOfType(const std::string &File, std::uint16_t Type)
 {
-    int count = 0;
-    for (std::size_t at = 380 + offsetof(TKLDDiskPageHeader, PageType); at + 2 <= File.size(); at += kPageSize) {
-        std::uint16_t type;
-        std::memcpy(&type, File.data() + at, 2);
-        count += type == Type;
-    }
-    return count;
+    return PagesHolding(File, offsetof(TKLDDiskPageHeader, PageType), Type);
 }
 
 // The limit of changed pages in memory (0 for the default), and whether the
@@ -136,14 +153,7 @@ TEST_P(CommitCrash, ACrashAtAnyStepLeavesTheDatabaseBeforeOrAfterTheCommit)
     const auto [dirtyPageLimit, rolledBackFirst] = GetParam();
     CrashScenario scenario;
     scenario.Prepare = [](const std::string &FileName) {
-        {
-            TKLDDiskDatabaseData created;
-            created.SetDatabaseName(FileName);
-            // Few session slots: every opening locks each of them.
-            created.FMaxSessionCount = 4;
-            created.FPageSize = kPageSize;
-            created.CreateDatabase();
-        }
+        CreateDatabaseFile(FileName);
         Connection connection(FileName, false);
         TableCursor creator(connection, "T");
         TKLDFieldDefs fields;
@@ -219,13 +229,7 @@ TEST_P(CommitCrash, ACrashAtAnyStepLeavesTheDatabaseBeforeOrAfterTheCommit)
 // The pages of the file whose header marks them released.
 int ReleasedPages(const std::string &File)
 {
-    int count = 0;
-    for (std::size_t at = 380 + offsetof(TKLDDiskPageHeader, State); at + 4 <= File.size(); at += kPageSize) {
-        std::int32_t state;
-        std::memcpy(&state, File.data() + at, 4);
-        count += state == KLDFreedPageState;
-    }
-    return count;
+    return PagesHolding(File, offsetof(TKLDDiskPageHeader, State), KLDFreedPageState);
 }
 
 std::string FileBytes(const std::string &FileName)
@@ -246,13 +250,7 @@ TEST_F(PageReleaseCrash, ACrashAtAnyStepLeavesTheReleasedPagesBeforeOrAfter)
     const auto deleted = [](std::int32_t Id) { return (Id >= 60 && Id < 180) || Id >= 240; };
     CrashScenario scenario;
     scenario.Prepare = [](const std::string &FileName) {
-        {
-            TKLDDiskDatabaseData created;
-            created.SetDatabaseName(FileName);
-            created.FMaxSessionCount = 4;
-            created.FPageSize = kPageSize;
-            created.CreateDatabase();
-        }
+        CreateDatabaseFile(FileName);
         Connection connection(FileName, false);
         TableCursor creator(connection, "T");
         TKLDFieldDefs fields;

@@ -88,13 +88,17 @@ std::int32_t IndexIdOf(TableCursor &c, const char *Name)
     return c.Opened().IndexManager()->IndexDefs().GetIndexDefByName(Name)->FObjectID;
 }
 
-// Table Name(ID, N) with its primary index PK on ID.
-void CreateIdAndN(Connection &c, const char *Name)
+// Table Name(ID, N) with its primary index PK on ID; ID an autoincrement
+// from AutoIncFrom when that is given.
+void CreateIdAndN(Connection &c, const std::string &Name, std::int32_t AutoIncFrom = 0)
 {
     TableCursor creator(c, Name);
     TKLDFieldDefs fields;
     TKLDIndexDefs indexes;
-    AddField(fields, "ID", aftInteger);
+    if (AutoIncFrom > 0)
+        AddField(fields, "ID", aftAutoIncInteger)->FAutoincInitialValue = AutoIncFrom;
+    else
+        AddField(fields, "ID", aftInteger);
     AddField(fields, "N", aftInteger);
     AddIndex(indexes, "PK", "ID", true);
     creator.Create(fields, indexes);
@@ -267,15 +271,7 @@ TEST_F(DiskTableTest, BlobValuesSetWholeReadBackAfterTheFileIsReopened)
 TEST_F(DiskTableTest, EmptyTableRestoresTheInitialState)
 {
     Connection c(FName, false);
-    {
-        TableCursor creator(c, "T");
-        TKLDFieldDefs fields;
-        TKLDIndexDefs indexes;
-        AddField(fields, "ID", aftAutoIncInteger)->FAutoincInitialValue = 100;
-        AddField(fields, "N", aftInteger);
-        AddIndex(indexes, "PK", "ID", true);
-        creator.Create(fields, indexes);
-    }
+    CreateIdAndN(c, "T", 100);
     {
         TableCursor writer(c, "T");
         writer.Open();
@@ -345,15 +341,7 @@ TEST_F(DiskTableTest, ALoadWithinATransactionUndoesWhatChangedTheManagersSinceTh
     for (const Case &test : cases) {
         SCOPED_TRACE(test.What);
         const std::string name = "T" + std::to_string(n++);
-        {
-            TableCursor creator(c, name);
-            TKLDFieldDefs fields;
-            TKLDIndexDefs indexes;
-            AddField(fields, "ID", aftAutoIncInteger)->FAutoincInitialValue = 100;
-            AddField(fields, "N", aftInteger);
-            AddIndex(indexes, "PK", "ID", true);
-            creator.Create(fields, indexes);
-        }
+        CreateIdAndN(c, name, 100);
         TableCursor writer(c, name);
         writer.Open();
         c.session.FInTransaction = true;
