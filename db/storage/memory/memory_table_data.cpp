@@ -11,6 +11,8 @@
 #include "db/storage/common/stream.h"
 #include "db/storage/table/table_lock.h"
 
+#include <utility>
+
 namespace {
 
 [[noreturn]] void NilPointer(int NativeError) { throw EKLDException(NativeError, "Nil pointer occured"); }
@@ -219,11 +221,22 @@ bool TKLDMemoryTableData::UpdateRecord(TKLDStorageCursor &Cursor)
     // The indexes find the old keys in the edit buffer.
     if (!Cursor.FCurrentRecordBuffer || (!Cursor.FEditRecordBuffer && FIndexManager->IndexDefs().GetCount() > 0))
         NilPointer(10017);
-    // The record first: a refused update leaves the indexes as they were.
-    if (!FRecordManager->UpdateRecord(Cursor.SessionID(), Cursor.FCurrentRecordBuffer, Cursor.CurrentRecordID))
-        return false;
+    // The old keys leave the indexes while the stored row still holds them:
+    // a text longer than its key is told apart from its equals by the row.
     auto &indexes = static_cast<TKLDIndexManager &>(*FIndexManager);
     indexes.UpdateRecord(Cursor, true);
+    if (!FRecordManager->UpdateRecord(Cursor.SessionID(), Cursor.FCurrentRecordBuffer, Cursor.CurrentRecordID)) {
+        // Refused, the row is as it was: its old keys go back.
+        std::swap(Cursor.FEditRecordBuffer, Cursor.FCurrentRecordBuffer);
+        try {
+            indexes.UpdateRecord(Cursor, false);
+        } catch (...) {
+            std::swap(Cursor.FEditRecordBuffer, Cursor.FCurrentRecordBuffer);
+            throw;
+        }
+        std::swap(Cursor.FEditRecordBuffer, Cursor.FCurrentRecordBuffer);
+        return false;
+    }
     indexes.UpdateRecord(Cursor, false);
     Commit(Cursor);
     return true;

@@ -342,6 +342,52 @@ TEST_P(Table, EditAndDeleteErrorsOfTheEngineReachTheirHandlers)
 // Two components on one table: the record the first one deleted cannot be
 // deleted again through the second, which then removes no other row, not
 // even one of the same values.
+// A text at least as long as the part of it its index keeps is told apart
+// from others sharing that part by the row itself: edits of such texts must
+// find their old keys, and an edit of a row another cursor deleted is
+// refused, on both databases alike.
+TEST_P(Table, EditsOfTextsLongerThanTheirIndexKeyKeepTheIndex)
+{
+    Fill();
+    const std::string stem = "Société Coopérative Agricole du Val";
+    for (std::int32_t id = 10; id < 16; ++id)
+        Append(*FTable, id, stem + " " + std::to_string(id), 1.0);
+    FTable->SetIndexName("IdxNom");
+    const auto rename = [&](std::int32_t Id, const std::string &Nom) {
+        ASSERT_TRUE(FTable->Locate("ID", Variant(Id)));
+        FTable->Edit();
+        FTable->FieldByName("NOM").SetAsString(Nom);
+        FTable->Post();
+    };
+    rename(12, "Abeilles");
+    rename(13, stem + " 99");
+    rename(10, stem.substr(0, 20));
+    ASSERT_TRUE(FTable->Locate("ID", Variant(std::int32_t{14})));
+    FTable->Delete();
+    EXPECT_EQ(Names(*FTable), (std::vector<std::string>{"Abeilles", "boulangerie", "Crémerie", "Épicerie",
+                                                        stem.substr(0, 20), stem + " 11", stem + " 15", stem + " 99"}));
+
+    std::unique_ptr<TKLDTable> stale = NewTable();
+    stale->Open();
+    ASSERT_TRUE(stale->Locate("ID", Variant(std::int32_t{15})));
+    ASSERT_TRUE(FTable->Locate("ID", Variant(std::int32_t{15})));
+    FTable->Delete();
+    stale->Edit();
+    stale->FieldByName("NOM").SetAsString("Zinc");
+    std::int32_t refused = 0;
+    try {
+        stale->Post();
+    } catch (const EKLDEngineError &E) {
+        refused = E.ErrorCode();
+    }
+    EXPECT_EQ(refused, kldecUpdateDeleted);
+    stale->Cancel();
+    stale->Close();
+    EXPECT_EQ(Names(*FTable), (std::vector<std::string>{"Abeilles", "boulangerie", "Crémerie", "Épicerie",
+                                                        stem.substr(0, 20), stem + " 11", stem + " 99"}));
+    EXPECT_EQ(Names(*FTable, false).size(), 7u);
+}
+
 TEST_P(Table, ADeleteThroughAComponentWhoseRecordAnotherDeletedIsRefused)
 {
     std::unique_ptr<TKLDTable> lines = NewTable();
