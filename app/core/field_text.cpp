@@ -5,8 +5,6 @@
 #include "platform/locale/formats.h"
 
 #include <charconv>
-#include <cstdint>
-#include <cstring>
 #include <string_view>
 
 namespace {
@@ -16,35 +14,10 @@ namespace {
 // others through the code page, character by character.
 QString Cp1252Text(std::string_view Bytes)
 {
-    const char *p = Bytes.data();
-    const std::size_t n = Bytes.size();
-    const auto load = [](const char *At, auto Word) {
-        std::memcpy(&Word, At, sizeof Word);
-        return static_cast<std::uint64_t>(Word);
-    };
-    // Whole words, the last one ending at the text's end (it may overlap the
-    // one before); a text shorter than a word in pieces of 4, 2 and 1.
-    std::uint64_t high = 0;
-    if (n >= 8) {
-        for (std::size_t i = 0; i + 8 <= n; i += 8)
-            high |= load(p + i, std::uint64_t{});
-        high |= load(p + n - 8, std::uint64_t{});
-    } else {
-        const char *at = p;
-        if (n & 4) {
-            high |= load(at, std::uint32_t{});
-            at += 4;
-        }
-        if (n & 2) {
-            high |= load(at, std::uint16_t{});
-            at += 2;
-        }
-        if (n & 1)
-            high |= load(at, std::uint8_t{});
-    }
-    if (n > 0 && (high & 0x8080808080808080u) == 0)
-        return QString::fromLatin1(QByteArrayView(p, static_cast<qsizetype>(n)));
-    QString text(static_cast<qsizetype>(n), Qt::Uninitialized);
+    const auto n = static_cast<qsizetype>(Bytes.size());
+    if (n > 0 && platform::IsAscii(Bytes))
+        return QString::fromLatin1(QByteArrayView(Bytes.data(), n));
+    QString text(n, Qt::Uninitialized);
     QChar *out = text.data();
     for (const char c : Bytes) {
         const auto b = static_cast<unsigned char>(c);

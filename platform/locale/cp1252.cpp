@@ -97,32 +97,6 @@ std::size_t asciiPrefix(std::string_view text)
     return i;
 }
 
-// Whether every byte of the text is 7-bit, the common case of every text read
-// out of the engine: words of a short text overlap rather than going byte by byte.
-bool isAscii(std::string_view text)
-{
-    const char *p = text.data();
-    const std::size_t n = text.size();
-    if (n >= 8) {
-        std::uint64_t word, high = 0;
-        for (std::size_t i = 0; i + 8 <= n; i += 8) {
-            std::memcpy(&word, p + i, 8);
-            high |= word;
-        }
-        std::memcpy(&word, p + n - 8, 8);
-        return !((high | word) & 0x8080808080808080u);
-    }
-    if (n >= 4) {
-        std::uint32_t first, last;
-        std::memcpy(&first, p, 4);
-        std::memcpy(&last, p + n - 4, 4);
-        return !((first | last) & 0x80808080u);
-    }
-    unsigned high = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        high |= static_cast<unsigned char>(p[i]);
-    return high < 0x80;
-}
 
 // Reads one code point of UTF-8 at i into cp and moves i past it; false,
 // leaving i where it was, on malformed input.
@@ -190,6 +164,31 @@ char32_t decodeUtf16(std::u16string_view s, std::size_t &i)
 
 } // namespace
 
+bool IsAscii(std::string_view text)
+{
+    const char *p = text.data();
+    const std::size_t n = text.size();
+    if (n >= 8) {
+        std::uint64_t word, high = 0;
+        for (std::size_t i = 0; i + 8 <= n; i += 8) {
+            std::memcpy(&word, p + i, 8);
+            high |= word;
+        }
+        std::memcpy(&word, p + n - 8, 8);
+        return !((high | word) & 0x8080808080808080u);
+    }
+    if (n >= 4) {
+        std::uint32_t first, last;
+        std::memcpy(&first, p, 4);
+        std::memcpy(&last, p + n - 4, 4);
+        return !((first | last) & 0x80808080u);
+    }
+    unsigned high = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        high |= static_cast<unsigned char>(p[i]);
+    return high < 0x80;
+}
+
 char16_t Cp1252ToUnicode(unsigned char c)
 {
     return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : char16_t(c);
@@ -213,7 +212,7 @@ bool UnicodeToCp1252(char32_t cp, unsigned char &out)
 std::string Cp1252ToUtf8(std::string_view text)
 {
     // Names and most values are ASCII, the same bytes in both encodings.
-    if (isAscii(text))
+    if (IsAscii(text))
         return std::string(text);
     const std::size_t ascii = asciiPrefix(text);
     std::string out;
@@ -226,7 +225,7 @@ std::string Cp1252ToUtf8(std::string_view text)
 
 void Cp1252ToUtf8InPlace(std::string &text)
 {
-    if (!isAscii(text))
+    if (!IsAscii(text))
         text = Cp1252ToUtf8(text);
 }
 

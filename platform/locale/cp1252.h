@@ -44,6 +44,9 @@ std::string Utf16ToCp1252(std::u16string_view text);
 // UTF-8 <-> UTF-16, refusing malformed input in the same way.
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
+// Whether every byte of the text is 7-bit, the common case of every text read
+// out of the engine: words of a short text overlap rather than going byte by byte.
+bool IsAscii(std::string_view text);
 // Whether Utf8ToUtf16 takes the text, without making the copy.
 bool IsValidUtf8(std::string_view text);
 

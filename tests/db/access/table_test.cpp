@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,6 +32,17 @@ namespace {
 
 constexpr double March15th2023 = 45000.0;
 constexpr double Noon = 0.5;
+
+// The access layer's code of the error Action raised, or 0.
+std::int32_t EngineErrorOf(const std::function<void()> &Action)
+{
+    try {
+        Action();
+    } catch (const EKLDEngineError &E) {
+        return E.ErrorCode();
+    }
+    return 0;
+}
 
 class Table : public ::testing::TestWithParam<bool> {
 protected:
@@ -374,13 +386,7 @@ TEST_P(Table, EditsOfTextsLongerThanTheirIndexKeyKeepTheIndex)
     FTable->Delete();
     stale->Edit();
     stale->FieldByName("NOM").SetAsString("Zinc");
-    std::int32_t refused = 0;
-    try {
-        stale->Post();
-    } catch (const EKLDEngineError &E) {
-        refused = E.ErrorCode();
-    }
-    EXPECT_EQ(refused, kldecUpdateDeleted);
+    EXPECT_EQ(EngineErrorOf([&] { stale->Post(); }), kldecUpdateDeleted);
     stale->Cancel();
     stale->Close();
     EXPECT_EQ(Names(*FTable), (std::vector<std::string>{"Abeilles", "boulangerie", "Crémerie", "Épicerie",
@@ -421,13 +427,7 @@ TEST_P(Table, ADeleteThroughAComponentWhoseRecordAnotherDeletedIsRefused)
         const std::vector<std::string> before = rows(*lines);
         lines->First();
         lines->Delete();
-        std::int32_t refused = 0;
-        try {
-            stale->Delete();
-        } catch (const EKLDEngineError &E) {
-            refused = E.ErrorCode();
-        }
-        EXPECT_EQ(refused, kldecDeleteDeleted);
+        EXPECT_EQ(EngineErrorOf([&] { stale->Delete(); }), kldecDeleteDeleted);
         EXPECT_EQ(stale->RecordCount(), static_cast<std::int64_t>(before.size() - 1));
         EXPECT_EQ(rows(*lines).size(), before.size() - 1);
         EXPECT_EQ(rows(*stale).size(), before.size() - 1);
