@@ -1,10 +1,14 @@
-// The letters and the contact directory against SQLite on the same data.
-// Workloads: the mail merge of a one-page letter (the carried standard
-// letter) for 500 customers, their rows read by the recipient query, merged
-// one letter per page and written as a PDF; and the contact list of 10,000
-// contacts read by name into the directory's grid. Only the reading differs
-// between the two sides; the ratios (engine time / SQLite time) are printed
-// at the end.
+// The letters and the contact directory. Side by side with SQLite on the
+// same data, what the two databases do: the recipient query of the mail merge
+// (500 customers, ordered by name) and the contact list's query (10,000
+// contacts, ordered by name); the ratios (engine time / SQLite time) are
+// printed at the end. The user's waits, from the engine as the program runs
+// them: the mail merge of a one-page letter (the carried standard letter) for
+// those 500 customers, merged one letter per page and written as a PDF, and
+// the contact list read into the directory's grid. Their layout, PDF and grid
+// are the program's own code, the same whichever database read the rows:
+// beside them the read is under 1% of the merge, so a ratio of the whole
+// merge would weigh the machine's swings, not the databases.
 
 #include "bench/ratio_reporter.h"
 #include "bench/side_by_side.h"
@@ -168,10 +172,20 @@ const richtext::TLetterDocument &Lettre()
     return letter;
 }
 
-template <typename Db> void Publipostage(benchmark::State &state)
+// The recipients as the merge reads them.
+template <typename Db> void Destinataires(benchmark::State &state)
 {
     Db &db = Shared<Db>();
-    // Read once, outside the timing: the side run first would pay for it.
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db.Read(kDestinataires));
+    state.counters["letters"] = kCustomers;
+}
+SIDE_BY_SIDE(Destinataires, "Destinataires500");
+
+void BM_Publipostage500(benchmark::State &state)
+{
+    Engine &db = Shared<Engine>();
+    // Read once, outside the timing, as the program has it before a merge.
     Lettre();
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("courrier.pdf"));
@@ -204,11 +218,21 @@ template <typename Db> void Publipostage(benchmark::State &state)
     state.counters["pdf_KiB"] = QFile(pdf).size() / 1024.0;
 }
 
-// As the directory fills its list: every column kept with its row, the
-// name, postcode and city shown.
-template <typename Db> void ListeContacts(benchmark::State &state)
+// The contacts as the directory reads them.
+template <typename Db> void Contacts(benchmark::State &state)
 {
     Db &db = Shared<Db>();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db.Read(kContactsListe));
+    state.counters["contacts"] = kContacts;
+}
+SIDE_BY_SIDE(Contacts, "Contacts10000");
+
+// As the directory fills its list: every column kept with its row, the
+// name, postcode and city shown.
+void BM_ListeContacts10000(benchmark::State &state)
+{
+    Engine &db = Shared<Engine>();
     ui::Grid grid(nullptr, QStringLiteral("GrdContacts"));
     for (int c = 0; c < 21; ++c)
         grid.AddColumn(QString::number(c));
@@ -231,12 +255,10 @@ template <typename Db> void ListeContacts(benchmark::State &state)
     state.counters["contacts"] = grid.RowCount();
 }
 
-// An iteration takes most of a second: a warm-up (fonts, the PDF writer's
-// first page) and enough iterations on both sides for the ratio to mean
-// something on a loaded machine.
-BENCHMARK(Publipostage<Engine>)->Name("Engine/Publipostage500")->Unit(benchmark::kMillisecond)->MinWarmUpTime(1)->MinTime(4);
-BENCHMARK(Publipostage<Sqlite>)->Name("SQLite/Publipostage500")->Unit(benchmark::kMillisecond)->MinWarmUpTime(1)->MinTime(4);
-SIDE_BY_SIDE(ListeContacts, "ListeContacts10000");
+// A merge takes a fifth of a second or more: a warm-up (fonts, the PDF
+// writer's first page) first.
+BENCHMARK(BM_Publipostage500)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1)->MinTime(2);
+BENCHMARK(BM_ListeContacts10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,7 +1,9 @@
 // The spreadsheet export and the import's refusal of an oversized file.
-// Export: 10,000 customers read from the database and written as XLSX and
-// as ODS, from the engine and, for the same rows, from SQLite, so that the
-// ratio shows what the engine's read costs beside the file's writing.
+// Export: 10,000 customers read from the database into the workbook, from
+// the engine and, for the same rows, from SQLite (the ratio shows what the
+// engine's read costs); and the user's wait, the same rows read by the
+// engine and written as XLSX and as ODS. The writing is the program's own
+// code whichever database read the rows, and most of an export.
 // Refusal: a 10,000-row import file read and refused as too long.
 
 #include "db/access/database.h"
@@ -121,29 +123,28 @@ public:
     }
 };
 
-template <typename Db> void Exporter(benchmark::State &state, const char *Suffix)
+// The rows read into the workbook.
+template <typename Db> void Classeur(benchmark::State &state)
 {
     Db &db = side_by_side::Shared<Db>();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(db.Classeur());
+    state.SetItemsProcessed(state.iterations() * kCustomers);
+}
+SIDE_BY_SIDE(Classeur, "ClasseurClients10000");
+
+void Exporter(benchmark::State &state, const char *Suffix)
+{
+    Engine &db = side_by_side::Shared<Engine>();
     const std::string target = Target(Suffix);
     for (auto _ : state)
         sheet::WriteWorkbook(db.Classeur(), QString::fromStdString(target));
     std::filesystem::remove_all(std::filesystem::path(target).parent_path());
     state.SetItemsProcessed(state.iterations() * kCustomers);
 }
-
-// An export takes a third of a second or more: a warm-up and enough
-// iterations on both sides for the ratio to mean something on a loaded
-// machine.
-void Exports(const char *Label, const char *Suffix)
-{
-    benchmark::RegisterBenchmark((std::string("Engine/") + Label).c_str(),
-                                 [Suffix](benchmark::State &state) { Exporter<Engine>(state, Suffix); })
-        ->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(3);
-    benchmark::RegisterBenchmark((std::string("SQLite/") + Label).c_str(),
-                                 [Suffix](benchmark::State &state) { Exporter<Sqlite>(state, Suffix); })
-        ->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(3);
-}
-[[maybe_unused]] const bool kExports = (Exports("ExporterXlsx", ".xlsx"), Exports("ExporterOds", ".ods"), true);
+// An export takes a tenth of a second or more: a warm-up first.
+BENCHMARK_CAPTURE(Exporter, Xlsx, ".xlsx")->Name("BM_ExporterXlsx")->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(2);
+BENCHMARK_CAPTURE(Exporter, Ods, ".ods")->Name("BM_ExporterOds")->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(2);
 
 // An import file of 10,000 customers, refused on its row count.
 void RefuserFichier(benchmark::State &state)
