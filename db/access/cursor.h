@@ -135,9 +135,9 @@ public:
 
     virtual std::int64_t GetRecordCount() = 0;
     virtual TKLDGetRecordResult GetRecordBuffer(TKLDGetRecordMode GetRecordMode) = 0;
-    // The records of the whole table, each as the table's VisitRecords
-    // gives it; False when the cursor cannot (its view is restricted, it has
-    // an order, or its engine reads no other way).
+    // The records of the whole table, or of its SQL filter's view, each as
+    // the table's VisitRecords gives it; False when the cursor cannot (other
+    // restrictions, an order, or an engine that reads no other way).
     virtual bool VisitRecords(const std::vector<std::int32_t> &, bool,
                               const std::function<void(const unsigned char *, const TKLDPageItemID &)> &)
     {

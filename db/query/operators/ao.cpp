@@ -1490,6 +1490,68 @@ void TKLDAO::FillResultTable()
     }
     const std::size_t wholeRow = blankRows ? WholeRowSize(copies, *direct, blank.size()) : 0;
     const std::int32_t flagBytes = direct ? direct->FFieldDefs.NullFlagsSize() : 0;
+    // Every row of the only child, unfiltered and unnumbered, when each
+    // stored column is a column of its table: the table hands its records
+    // over in storage order, as the child's moves would meet them, without
+    // those moves; its cursor stays where it was. Each record is copied as
+    // a row met by the moves is, below.
+    TKLDTable *source = direct && !copies.empty() && PassesChildRows() && FLeftAO->FIsAOTable &&
+                                FLeftAO->FTopRowCount < 0 && FLeftAO->FFirstRowNo < 0 && FTopRowCount < 0 &&
+                                FFirstRowNo <= 1 && !FLeftAONull && !(FFilterExpr && !FFilterExpr->IsEmpty())
+                            ? copies[0].Dataset
+                            : nullptr;
+    std::vector<std::int32_t> fields;
+    for (std::size_t k = 0; source && k < copies.size(); ++k) {
+        if (copies[k].Kept || copies[k].Dataset != source)
+            source = nullptr;
+        fields.push_back(copies[k].PhysicalFieldNo);
+    }
+    std::sort(fields.begin(), fields.end());
+    fields.erase(std::unique(fields.begin(), fields.end()), fields.end());
+    TKLDCursor *sourceCursor = source ? source->Handle() : nullptr;
+    // What it reads is taken by value: the loop below keeps its own in registers.
+    const auto storeVisited = [this, direct, record, blankRows, wholeRow, flagBytes, &blank, &copies,
+                               count = visible.size()](const unsigned char *Record, const TKLDPageItemID &) {
+        if (blankRows)
+            std::memcpy(record, blank.data(), blank.size());
+        else
+            direct->InternalInitRecord(record, true);
+        std::memset(record + direct->FBookmarkOffset, 0xFF, 6);
+        record[direct->FBookmarkOffset + 6] = bfInserted;
+        if (wholeRow) {
+            std::memcpy(record, Record, wholeRow);
+            for (std::size_t k = 0; k < count; ++k) {
+                const auto field = static_cast<std::int32_t>(k);
+                if (IsBitSet(field, Record)) {
+                    const TByteCopy &copy = copies[k];
+                    std::memcpy(record + copy.DestOffset, blank.data() + copy.DestOffset,
+                                static_cast<std::size_t>(copy.Size));
+                    SetBitInBuffer(IsBitSet(field, blank.data()), field, record);
+                }
+            }
+            for (auto bit = static_cast<std::int32_t>(count); bit < flagBytes * 8; ++bit)
+                SetBitInBuffer(IsBitSet(bit, blank.data()), bit, record);
+        } else {
+            for (std::size_t k = 0; k < count; ++k) {
+                const TByteCopy &copy = copies[k];
+                if (!IsBitSet(copy.PhysicalFieldNo, Record)) {
+                    std::memcpy(record + copy.DestOffset, Record + copy.SourceOffset,
+                                static_cast<std::size_t>(copy.Size));
+                    SetBitInBuffer(false, static_cast<std::int32_t>(k), record);
+                }
+            }
+        }
+        unsigned char *current = direct->FCurrentRecordBuffer;
+        direct->FCurrentRecordBuffer = record;
+        direct->InternalPostWorkRecord();
+        direct->FCurrentRecordBuffer = current;
+        CheckEngineError(direct->ErrorCode(), direct->ErrorMessage());
+    };
+    if (sourceCursor && sourceCursor->VisitRecords(fields, false, storeVisited)) {
+        FTopRowCount = -1;
+        t.First();
+        return;
+    }
     std::int64_t rowNo = 0;
     std::int64_t kept = 0;
     for (First(); !GetEof(); Next()) {

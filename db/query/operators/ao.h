@@ -330,6 +330,9 @@ protected:
     virtual void InternalNext() {}
     virtual bool InternalGetEof() { return false; }
     virtual std::int64_t InternalGetRecordCount();
+    // The operator's rows are its only child's, one for one and in its
+    // order: its moves only pass on the child's.
+    virtual bool PassesChildRows() const { return false; }
     // The value of a link that reads a child or a dataset (not an expression).
     virtual void GetLinkValue(TKLDVariant &Value, const TKLDFieldLink &Link, bool Copy);
 

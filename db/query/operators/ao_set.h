@@ -53,6 +53,7 @@ public:
 protected:
     // TOP moves with the rows: a table expression only passes them on.
     bool PassesRows() const { return !FIsMaterialized && FLeftAO; }
+    bool PassesChildRows() const override { return PassesRows(); }
 };
 
 class TKLDAOSQLTopRowCount : public TKLDAOTableExpr {

@@ -113,12 +113,12 @@ public:
     virtual TKLDGetRecordResult GetRecordBuffer(TKLDStorageCursor &Cursor,
                                                 TKLDGetRecordMode GetRecordMode);
     // Every record of a cursor whose view is the whole table in physical
-    // order (no range, filter, record filter, DISTINCT or index), in the
+    // order (no range, filter, record filter, DISTINCT or index), or all an
+    // SQL filter of the row alone keeps when row tests stand for it, in the
     // order its moves would meet them, without moving it: Visit sees each in
-    // a buffer of the cursor's layout that holds the NULL flags and the
-    // fields Fields names, nothing else, with its record's ID. False, having
-    // read nothing, for any other cursor or a BLOB field. With AnyOrder the
-    // caller does not mind the order (see TakeTurnBackward).
+    // a buffer of the cursor's layout holding the NULL flags and the fields
+    // Fields names, with its record's ID. False, having read nothing, for any
+    // other cursor or a BLOB field. AnyOrder: see TakeTurnBackward.
     virtual bool VisitRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields, bool AnyOrder,
                               const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit);
     // The records a restricted view in storage order sees, in that order,

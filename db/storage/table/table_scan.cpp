@@ -1209,7 +1209,14 @@ bool TKLDTableData::VisitRecords(TKLDStorageCursor &Cursor, const std::vector<st
     const TKLDTableLock lock(*this);
     if (!FRecordManager)
         throw EKLDException(10015, "Nil pointer occured");
-    if (Cursor.IsViewRestricted() || Cursor.FIndexID != -1 || Cursor.FilterRecord || Cursor.IsDistinctApplied())
+    // A view restricted by its SQL filter alone, when tests of the records'
+    // own bytes stand for the whole filter (as a step of the view then tests
+    // them), is visited too: the records that pass, in storage order.
+    TKLDScanExpression *const filter = Cursor.FSQLFilterExpression;
+    const bool filtered = filter && !Cursor.FFilterExpression && !Cursor.IsRangeApplied() &&
+                          !Cursor.FSQLFilterReadsOuterRow;
+    if ((Cursor.IsViewRestricted() && !filtered) || Cursor.FIndexID != -1 || Cursor.FilterRecord ||
+        Cursor.IsDistinctApplied())
         return false;
     const TKLDFieldDefs &defs = FieldManager()->FieldDefs();
     for (std::int32_t no : Fields)
@@ -1217,14 +1224,53 @@ bool TKLDTableData::VisitRecords(TKLDStorageCursor &Cursor, const std::vector<st
             return false;
     if (FRecordManager->RecordCount() == 0)
         return true;
-    std::vector<unsigned char> buffer(static_cast<std::size_t>(std::max(ScanBufferSize(*this, Cursor), 1)), 0);
+    // The filter's tests are made on the cursor's scan buffer, which its
+    // steps bind the filter to as well, so that the filter never stays
+    // bound to a buffer freed here.
+    std::vector<unsigned char> own;
+    std::vector<unsigned char> &buffer = filtered ? Cursor.FScanBuffer : own;
+    buffer.assign(static_cast<std::size_t>(std::max(ScanBufferSize(*this, Cursor), 1)), 0);
+    TKLDRowTests tests;
+    std::vector<std::int32_t> read;
+    if (filtered) {
+        filter->AssignCursorBuffer(buffer.data(), false);
+        if (!filter->RowTests(buffer.data(), tests) ||
+            std::any_of(tests.begin(), tests.end(), [](const TKLDRowTest &t) { return t.OuterRow; }))
+            return false;
+        // A record the record manager did not test is tested here: the
+        // fields the tests read are read with those asked for.
+        if (!tests.empty() && !filter->CollectBufferFields(read))
+            return false;
+        read.insert(read.end(), Fields.begin(), Fields.end());
+        for (std::int32_t no : read)
+            if (no < 0 || no >= defs.GetCount() || defs.GetDef(no)->IsBLOB())
+                return false;
+        std::sort(read.begin(), read.end());
+        read.erase(std::unique(read.begin(), read.end()), read.end());
+    }
     const bool backward = AnyOrder && TakeTurnBackward();
     TKLDNavigationInfo nav;
     nav.GetRecordMode = backward ? grmPrior : grmNext;
     nav.RecordBuffer = buffer.data();
     nav.FirstPosition = !backward;
     nav.LastPosition = backward;
-    nav.FieldsRead = &Fields;
+    // Every field read is the whole row, copied in the fewest pieces.
+    const bool wholeRow = filtered && static_cast<std::int32_t>(read.size()) == defs.GetCount();
+    nav.FieldsRead = wholeRow ? nullptr : filtered ? &read : &Fields;
+    if (!tests.empty()) {
+        nav.RowTests = &tests;
+        const auto passes = [&](const TKLDRowTest &t) { return t.Passes(buffer.data(), t.Offset); };
+        while (true) {
+            nav.RowTestsPassed = false;
+            FRecordManager->GetRecordBuffer(Cursor.SessionID(), nav);
+            if (nav.GetRecordResult == grrError)
+                throw EKLDException(10026, "Cannot retrieve record");
+            if (nav.GetRecordResult != grrOK)
+                return true;
+            if (nav.RowTestsPassed || std::all_of(tests.begin(), tests.end(), passes))
+                Visit(buffer.data(), nav.RecordID);
+        }
+    }
     while (true) {
         FRecordManager->GetRecordBuffer(Cursor.SessionID(), nav);
         if (nav.GetRecordResult == grrError)

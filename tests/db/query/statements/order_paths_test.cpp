@@ -8,7 +8,9 @@
 #include "db/query/statements/statement_fixture.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -247,6 +249,94 @@ TEST_F(OrderPaths, TextsOrderByCollationThenByTheRowsOrder)
     // NULLs first (an empty text is stored as NULL), then lower case before
     // upper case, equal texts in the order of their rows.
     EXPECT_EQ(ids, (std::vector<std::string>{"9", "10", "11", "2", "1", "4", "29", "3"}));
+}
+
+// A filtered table read whole into its ordered result: the records the
+// filter keeps, over many pages with deleted rows between them, in storage
+// order before the sort, whether the filter's tests of the records' bytes
+// stand for it or the filter itself is read row by row; ties in the order
+// of the rows. The result moves back and numbers its rows as before.
+TEST_F(OrderPaths, FilteredTableReadWholeKeepsTheRowsItsMovesFind)
+{
+    Exec("CREATE TABLE p (id INTEGER, s VARCHAR(30), v VARCHAR(1), n INTEGER, pad VARCHAR(200))");
+    struct Row {
+        int Id;
+        std::string S;
+        const char *V;
+        int N; // -1 for NULL
+    };
+    std::vector<Row> rows;
+    const std::string pad(180, 'x');
+    FDatabase->StartTransaction();
+    for (int id = 1; id <= 600; ++id) {
+        char s[16];
+        std::snprintf(s, sizeof s, "N%03d", id * 37 % 90);
+        const char *v = id % 5 == 0 ? nullptr : id % 3 == 0 ? "N" : "Y";
+        const int n = id % 7 == 0 ? -1 : id % 11;
+        Exec("INSERT INTO p VALUES (" + std::to_string(id) + ", '" + s + "', " +
+             (v ? "'" + std::string(v) + "'" : std::string("NULL")) + ", " +
+             (n < 0 ? std::string("NULL") : std::to_string(n)) + ", '" + pad + "')");
+        rows.push_back({id, s, v, n});
+    }
+    FDatabase->Commit();
+    Exec("DELETE FROM p WHERE id > 100 AND id < 160 OR id = 1 OR id = 599");
+    std::erase_if(rows, [](const Row &r) { return (r.Id > 100 && r.Id < 160) || r.Id == 1 || r.Id == 599; });
+    const struct {
+        const char *Where;
+        bool (*Keeps)(const Row &);
+    } cases[] = {
+        {"v = 'Y'", [](const Row &r) { return r.V && std::string(r.V) == "Y"; }},
+        {"n < 3", [](const Row &r) { return r.N >= 0 && r.N < 3; }},
+        {"v = 'N' OR n = 10", [](const Row &r) { return (r.V && std::string(r.V) == "N") || r.N == 10; }},
+        {"v = 'Y' AND n > 4", [](const Row &r) { return r.V && std::string(r.V) == "Y" && r.N > 4; }},
+        {"n + 1 = 4", [](const Row &r) { return r.N == 3; }},
+        {"v = 'Z'", [](const Row &) { return false; }},
+    };
+    for (const auto &c : cases) {
+        std::vector<Row> kept;
+        std::copy_if(rows.begin(), rows.end(), std::back_inserter(kept), c.Keeps);
+        std::vector<std::string> ascending, descending;
+        std::stable_sort(kept.begin(), kept.end(), [](const Row &a, const Row &b) { return a.S < b.S; });
+        for (const Row &r : kept)
+            ascending.push_back(std::to_string(r.Id) + "," + r.S);
+        std::stable_sort(kept.begin(), kept.end(), [](const Row &a, const Row &b) { return a.S > b.S; });
+        for (const Row &r : kept)
+            descending.push_back(std::to_string(r.Id) + "," + r.S);
+        const std::string from = std::string(" FROM p WHERE ") + c.Where;
+        EXPECT_EQ(RowsAsRead("SELECT id, s" + from + " ORDER BY s"), ascending) << c.Where;
+        EXPECT_EQ(RowsAsRead("SELECT id, s" + from + " ORDER BY s DESC"), descending) << c.Where;
+        EXPECT_EQ(RowsAsRead("SELECT TOP 1000 id, s" + from + " ORDER BY s"), ascending) << c.Where;
+    }
+    // Every column, NULLs among them, copied from the records visited.
+    std::vector<Row> kept;
+    std::copy_if(rows.begin(), rows.end(), std::back_inserter(kept), cases[0].Keeps);
+    std::stable_sort(kept.begin(), kept.end(), [](const Row &a, const Row &b) { return a.S < b.S; });
+    std::vector<std::string> whole;
+    for (const Row &r : kept)
+        whole.push_back(std::to_string(r.Id) + "," + r.S + ",Y," + (r.N < 0 ? "-" : std::to_string(r.N)) + "," + pad);
+    EXPECT_EQ(RowsAsRead("SELECT * FROM p WHERE v = 'Y' ORDER BY s"), whole);
+    // Aggregates over the same records, which they may visit either way.
+    int low = 99, high = -1;
+    for (const Row &r : kept)
+        if (r.N >= 0) {
+            low = std::min(low, r.N);
+            high = std::max(high, r.N);
+        }
+    EXPECT_EQ(RowsAsRead("SELECT COUNT(*), COUNT(n), MIN(n), MAX(n) FROM p WHERE v = 'Y'"),
+              (std::vector<std::string>{std::to_string(kept.size()) + "," +
+                                        std::to_string(std::count_if(kept.begin(), kept.end(),
+                                                                     [](const Row &r) { return r.N >= 0; })) +
+                                        "," + std::to_string(low) + "," + std::to_string(high)}));
+    FQuery->Close();
+    FQuery->SetSQLText("SELECT id, s FROM p WHERE v = 'Y' ORDER BY s");
+    FQuery->Open();
+    FQuery->Last();
+    EXPECT_EQ(FQuery->RecNo(), static_cast<std::int64_t>(kept.size()));
+    FQuery->Prior();
+    EXPECT_EQ(FQuery->Fields(0).AsInteger(), kept[kept.size() - 2].Id);
+    FQuery->First();
+    EXPECT_EQ(FQuery->Fields(0).AsInteger(), kept.front().Id);
+    FQuery->Close();
 }
 
 TEST_F(OrderPaths, ColumnsCopiedWholeReadAsCopiedOneByOne)
