@@ -70,6 +70,28 @@ std::string JoinNames(const TKLDStringList &Names)
 // Result tables name their fields in UTF-8 at the access surface.
 std::string SurfaceName(const std::string &EngineName) { return platform::Cp1252ToUtf8(EngineName); }
 
+// A work table's new row as it starts: the blank record when there is one,
+// else the table's own initial record.
+void StartWorkRow(TKLDCursor &Dest, unsigned char *Record, const std::vector<unsigned char> &Blank)
+{
+    if (!Blank.empty())
+        std::memcpy(Record, Blank.data(), Blank.size());
+    else
+        Dest.InternalInitRecord(Record, true);
+    std::memset(Record + Dest.FBookmarkOffset, 0xFF, 6);
+    Record[Dest.FBookmarkOffset + 6] = bfInserted;
+}
+
+// Record written into the work table as its new row.
+void PostWorkRow(TKLDCursor &Dest, unsigned char *Record)
+{
+    unsigned char *current = Dest.FCurrentRecordBuffer;
+    Dest.FCurrentRecordBuffer = Record;
+    Dest.InternalPostWorkRecord();
+    Dest.FCurrentRecordBuffer = current;
+    CheckEngineError(Dest.ErrorCode(), Dest.ErrorMessage());
+}
+
 TKLDAdvancedFieldType StoredType(TKLDAdvancedFieldType Type)
 {
     if (Type == aftAutoInc)
@@ -1510,29 +1532,13 @@ void TKLDAO::FillResultTable()
     fields.erase(std::unique(fields.begin(), fields.end()), fields.end());
     TKLDCursor *sourceCursor = source ? source->Handle() : nullptr;
     // What it reads is taken by value: the loop below keeps its own in registers.
-    const auto storeVisited = [this, direct, record, blankRows, wholeRow, flagBytes, &blank, &copies,
-                               count = visible.size()](const unsigned char *Record, const TKLDPageItemID &) {
-        if (blankRows)
-            std::memcpy(record, blank.data(), blank.size());
-        else
-            direct->InternalInitRecord(record, true);
-        std::memset(record + direct->FBookmarkOffset, 0xFF, 6);
-        record[direct->FBookmarkOffset + 6] = bfInserted;
+    const auto storeVisited = [direct, record, wholeRow, flagBytes, &blank, &copies](const unsigned char *Record,
+                                                                                    const TKLDPageItemID &) {
+        StartWorkRow(*direct, record, blank);
         if (wholeRow) {
-            std::memcpy(record, Record, wholeRow);
-            for (std::size_t k = 0; k < count; ++k) {
-                const auto field = static_cast<std::int32_t>(k);
-                if (IsBitSet(field, Record)) {
-                    const TByteCopy &copy = copies[k];
-                    std::memcpy(record + copy.DestOffset, blank.data() + copy.DestOffset,
-                                static_cast<std::size_t>(copy.Size));
-                    SetBitInBuffer(IsBitSet(field, blank.data()), field, record);
-                }
-            }
-            for (auto bit = static_cast<std::int32_t>(count); bit < flagBytes * 8; ++bit)
-                SetBitInBuffer(IsBitSet(bit, blank.data()), bit, record);
+            CopyWholeRow(record, Record, wholeRow, copies, blank, flagBytes);
         } else {
-            for (std::size_t k = 0; k < count; ++k) {
+            for (std::size_t k = 0; k < copies.size(); ++k) {
                 const TByteCopy &copy = copies[k];
                 if (!IsBitSet(copy.PhysicalFieldNo, Record)) {
                     std::memcpy(record + copy.DestOffset, Record + copy.SourceOffset,
@@ -1541,11 +1547,7 @@ void TKLDAO::FillResultTable()
                 }
             }
         }
-        unsigned char *current = direct->FCurrentRecordBuffer;
-        direct->FCurrentRecordBuffer = record;
-        direct->InternalPostWorkRecord();
-        direct->FCurrentRecordBuffer = current;
-        CheckEngineError(direct->ErrorCode(), direct->ErrorMessage());
+        PostWorkRow(*direct, record);
     };
     if (sourceCursor && sourceCursor->VisitRecords(fields, false, storeVisited)) {
         FTopRowCount = -1;
@@ -1575,12 +1577,7 @@ void TKLDAO::FillResultTable()
                 continue;
         }
         if (direct) {
-            if (blankRows)
-                std::memcpy(record, blank.data(), blank.size());
-            else
-                direct->InternalInitRecord(record, true);
-            std::memset(record + direct->FBookmarkOffset, 0xFF, 6);
-            record[direct->FBookmarkOffset + 6] = bfInserted;
+            StartWorkRow(*direct, record, blank);
             // The copies nearly all read one child's record: its buffer and
             // whether it stands on a row are asked once per row.
             const TKLDTable *rowDataset = nullptr;
@@ -1593,21 +1590,7 @@ void TKLDAO::FillResultTable()
                 rowMissing = FLeftAONull || (rowDataset->Bof() && rowDataset->Eof());
                 copied = rowMissing;
                 if (!rowMissing && rowSource) {
-                    // The flags and the columns in one piece; a NULL column
-                    // and the flags' spare bits then as the blank row has
-                    // them, as the copies one by one leave them.
-                    std::memcpy(record, rowSource, wholeRow);
-                    for (std::size_t k = 0; k < visible.size(); ++k) {
-                        const auto field = static_cast<std::int32_t>(k);
-                        if (IsBitSet(field, rowSource)) {
-                            const TByteCopy &copy = copies[k];
-                            std::memcpy(record + copy.DestOffset, blank.data() + copy.DestOffset,
-                                        static_cast<std::size_t>(copy.Size));
-                            SetBitInBuffer(IsBitSet(field, blank.data()), field, record);
-                        }
-                    }
-                    for (auto bit = static_cast<std::int32_t>(visible.size()); bit < flagBytes * 8; ++bit)
-                        SetBitInBuffer(IsBitSet(bit, blank.data()), bit, record);
+                    CopyWholeRow(record, rowSource, wholeRow, copies, blank, flagBytes);
                     copied = true;
                 }
             }
@@ -1642,11 +1625,7 @@ void TKLDAO::FillResultTable()
                     direct->SetFieldValue(FValue, static_cast<std::int32_t>(k), true, record);
                 FValue.Clear();
             }
-            unsigned char *current = direct->FCurrentRecordBuffer;
-            direct->FCurrentRecordBuffer = record;
-            direct->InternalPostWorkRecord();
-            direct->FCurrentRecordBuffer = current;
-            CheckEngineError(direct->ErrorCode(), direct->ErrorMessage());
+            PostWorkRow(*direct, record);
             ++kept;
             continue;
         }
@@ -1663,6 +1642,26 @@ void TKLDAO::FillResultTable()
     FTopRowCount = -1;
     if (direct)
         t.First();
+}
+
+void TKLDAO::CopyWholeRow(unsigned char *Record, const unsigned char *Source, std::size_t WholeRow,
+                          const std::vector<TByteCopy> &Copies, const std::vector<unsigned char> &Blank,
+                          std::int32_t FlagBytes)
+{
+    // The flags and the columns in one piece; a NULL column and the flags'
+    // spare bits then as the blank row has them, as the copies one by one
+    // leave them.
+    std::memcpy(Record, Source, WholeRow);
+    for (std::size_t k = 0; k < Copies.size(); ++k) {
+        const auto field = static_cast<std::int32_t>(k);
+        if (IsBitSet(field, Source)) {
+            const TByteCopy &copy = Copies[k];
+            std::memcpy(Record + copy.DestOffset, Blank.data() + copy.DestOffset, static_cast<std::size_t>(copy.Size));
+            SetBitInBuffer(IsBitSet(field, Blank.data()), field, Record);
+        }
+    }
+    for (auto bit = static_cast<std::int32_t>(Copies.size()); bit < FlagBytes * 8; ++bit)
+        SetBitInBuffer(IsBitSet(bit, Blank.data()), bit, Record);
 }
 
 std::size_t TKLDAO::WholeRowSize(const std::vector<TByteCopy> &Copies, const TKLDCursor &Dest, std::size_t BlankSize)

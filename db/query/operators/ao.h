@@ -362,6 +362,11 @@ protected:
     // copy a whole record of one table into Dest's same places, else 0.
     static std::size_t WholeRowSize(const std::vector<TByteCopy> &Copies, const TKLDCursor &Dest,
                                     std::size_t BlankSize);
+    // Record made from Source, a record of Copies' one table, its first
+    // WholeRow bytes copied whole (see WholeRowSize).
+    static void CopyWholeRow(unsigned char *Record, const unsigned char *Source, std::size_t WholeRow,
+                             const std::vector<TByteCopy> &Copies, const std::vector<unsigned char> &Blank,
+                             std::int32_t FlagBytes);
     // By default a column of a stored table read through the only child.
     virtual TByteCopy ByteCopyOf(std::int32_t LinkNo, const TKLDCursor &Dest, std::int32_t DestFieldNo) const;
     // Column of Table (nullptr for bytes the operator keeps) when a value of
