@@ -172,15 +172,16 @@ const richtext::TLetterDocument &Lettre()
     return letter;
 }
 
-// The recipients as the merge reads them.
-template <typename Db> void Destinataires(benchmark::State &state)
+// The rows of a query as the merge or the directory reads them.
+template <typename Db> void Lecture(benchmark::State &state, const char *SQL, std::int32_t Rows)
 {
     Db &db = Shared<Db>();
     for (auto _ : state)
-        benchmark::DoNotOptimize(db.Read(kDestinataires));
-    state.counters["letters"] = kCustomers;
+        benchmark::DoNotOptimize(db.Read(SQL));
+    state.counters["rows"] = Rows;
 }
-SIDE_BY_SIDE(Destinataires, "Destinataires500");
+SIDE_BY_SIDE_WITH(Lecture, "Destinataires500", kDestinataires, kCustomers);
+SIDE_BY_SIDE_WITH(Lecture, "Contacts10000", kContactsListe, kContacts);
 
 void BM_Publipostage500(benchmark::State &state)
 {
@@ -217,16 +218,6 @@ void BM_Publipostage500(benchmark::State &state)
     state.counters["pages"] = pages;
     state.counters["pdf_KiB"] = QFile(pdf).size() / 1024.0;
 }
-
-// The contacts as the directory reads them.
-template <typename Db> void Contacts(benchmark::State &state)
-{
-    Db &db = Shared<Db>();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(db.Read(kContactsListe));
-    state.counters["contacts"] = kContacts;
-}
-SIDE_BY_SIDE(Contacts, "Contacts10000");
 
 // As the directory fills its list: every column kept with its row, the
 // name, postcode and city shown.
