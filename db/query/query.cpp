@@ -409,9 +409,11 @@ TKLDCursor *TKLDQuery::BindParamsAndExecute(bool Open)
                     values.RenamingAll();
                 value.Name = param.Name();
             }
-            const TKLDBaseFieldType type = param.DataType() == ftUnknown
-                                               ? bftUnknown
-                                               : AdvancedToBaseFieldType(FieldTypeToAdvancedFieldType(param.DataType()));
+            if (param.DataType() != ftUnknown && value.BoundFieldType != param.DataType()) {
+                value.BoundBaseType = AdvancedToBaseFieldType(FieldTypeToAdvancedFieldType(param.DataType()));
+                value.BoundFieldType = param.DataType();
+            }
+            const TKLDBaseFieldType type = param.DataType() == ftUnknown ? bftUnknown : value.BoundBaseType;
             // Every value set below replaces the whole of the last one, so a
             // value of the same type keeps its block for the new bytes.
             if (param.IsNull() || type == bftUnknown || value.DataType() != type)
