@@ -28,6 +28,7 @@
 
 #include "db/sql/data_operator.h"
 #include "db/sql/platform_variant.h"
+#include "db/sql/variant.h"
 #include "db/storage/common/bits_array.h"
 #include "db/storage/common/lock_type.h"
 #include "db/storage/compression/compression.h"
@@ -40,6 +41,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -316,3 +318,32 @@ protected:
     // The parsed dataset filter that FFilterExpression points at.
     std::unique_ptr<TKLDExpression> FOwnedFilterExpression;
 };
+
+// Inline: a prepared INSERT writes each of its columns through it, row
+// after row.
+inline bool TKLDCursor::SetSlotAsItStands(const TKLDVariant &Value, const TKLDFieldSlot &Slot, unsigned char *RecordBuffer)
+{
+    const std::int32_t size = Value.DataSize();
+    if (Value.IsNull() || Value.DataType() != Slot.Type || size < 0 || size > Slot.Width)
+        return false;
+    unsigned char *data = RecordBuffer + Slot.Offset;
+    const auto *from = static_cast<const unsigned char *>(Value.pData());
+    if (size > 0 && (!from || (from < data + Slot.Width && data < from + size)))
+        return false;
+    // The bytes the value does not write are cleared; an empty text is its
+    // cleared bytes, as CopyDataToAddress leaves it. Numbers and dates are
+    // copied as what they are, not through a call.
+    const bool copied = size > 1 || (size == 1 && !Value.IsStringDataType());
+    const auto written = static_cast<std::size_t>(copied ? size : 0);
+    const auto width = static_cast<std::size_t>(Slot.Width);
+    switch (written) {
+    case 0: break;
+    case 4: std::memcpy(data, from, 4); break;
+    case 8: std::memcpy(data, from, 8); break;
+    default: std::memcpy(data, from, written);
+    }
+    if (written < width)
+        std::memset(data + written, 0, width - written);
+    SetBitInBuffer(false, Slot.Physical, RecordBuffer);
+    return true;
+}

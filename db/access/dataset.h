@@ -391,6 +391,9 @@ private:
     // Runs Operation, asking ErrorEvent what to do when it fails with a
     // database error.
     void CheckOperation(const std::function<void()> &Operation, const TDataSetErrorEvent &ErrorEvent);
+    // What the handler decides on E: True to run the operation again; raises
+    // SilentAbort for daAbort.
+    bool RetryAfterError(const std::exception &E, const TDataSetErrorEvent &ErrorEvent);
     // Inline: every field read asks for it; the raise stays out of line.
     TKLDCursor &RequireHandle(int Code) const
     {

@@ -70,7 +70,7 @@ void TKLDDataSet::CalculateFields()
 void TKLDDataSet::RecordChanged()
 {
     CalculateFields();
-    if (FState != dsBrowse)
+    if (FState != dsBrowse || FMasterLinks.empty())
         return;
     for (TKLDMasterLink *link : std::vector<TKLDMasterLink *>(FMasterLinks))
         link->MasterChanged();

@@ -313,19 +313,33 @@ void TKLDDataSet::Post()
         TKLDCursor &Cursor;
         bool Inserting;
     } post{RequireHandle(10048), FState == dsInsert};
-    CheckOperation(
-        [this, &post] {
-            TKLDCursor &cursor = post.Cursor;
-            cursor.FCurrentRecordBuffer = FActiveBuffer;
-            if (!post.Inserting) {
-                cursor.FEditRecordBuffer = FEditRecordBuffer;
-                SetCursorToRecord(FActiveBuffer);
-            }
-            cursor.InternalPost(post.Inserting);
-            cursor.FEditRecordBuffer = nullptr;
-            CheckEngineError(cursor.ErrorCode(), cursor.ErrorMessage());
-        },
-        OnPostError);
+    const auto operation = [this, &post] {
+        TKLDCursor &cursor = post.Cursor;
+        cursor.FCurrentRecordBuffer = FActiveBuffer;
+        if (!post.Inserting) {
+            cursor.FEditRecordBuffer = FEditRecordBuffer;
+            SetCursorToRecord(FActiveBuffer);
+        }
+        cursor.InternalPost(post.Inserting);
+        cursor.FEditRecordBuffer = nullptr;
+        CheckEngineError(cursor.ErrorCode(), cursor.ErrorMessage());
+    };
+    // Posted at the first try, as nearly every row is, it needs no wrapping;
+    // a refusal the handler asks to retry goes on as CheckOperation does.
+    bool retry = false;
+    try {
+        operation();
+    } catch (const EDatabaseError &E) {
+        if (!RetryAfterError(E, OnPostError))
+            throw;
+        retry = true;
+    } catch (const EKLDException &E) {
+        if (!RetryAfterError(E, OnPostError))
+            throw;
+        retry = true;
+    }
+    if (retry)
+        CheckOperation(operation, OnPostError);
     FreeBuffer(FEditRecordBuffer);
     FState = dsBrowse;
     FModified = false;
@@ -394,27 +408,29 @@ void TKLDDataSet::Delete()
 
 void TKLDDataSet::CheckOperation(const std::function<void()> &Operation, const TDataSetErrorEvent &ErrorEvent)
 {
-    // The handler sees the error; it may have mended the cause and ask again.
-    const auto decide = [&](const std::exception &E) {
-        TDataAction action = daFail;
-        if (ErrorEvent)
-            ErrorEvent(*this, E, action);
-        if (action == daAbort)
-            throw SilentAbort();
-        return action == daRetry;
-    };
     for (;;) {
         try {
             Operation();
             return;
         } catch (const EDatabaseError &E) {
-            if (!decide(E))
+            if (!RetryAfterError(E, ErrorEvent))
                 throw;
         } catch (const EKLDException &E) {
-            if (!decide(E))
+            if (!RetryAfterError(E, ErrorEvent))
                 throw;
         }
     }
+}
+
+bool TKLDDataSet::RetryAfterError(const std::exception &E, const TDataSetErrorEvent &ErrorEvent)
+{
+    // The handler sees the error; it may have mended the cause and ask again.
+    TDataAction action = daFail;
+    if (ErrorEvent)
+        ErrorEvent(*this, E, action);
+    if (action == daAbort)
+        throw SilentAbort();
+    return action == daRetry;
 }
 
 bool TKLDDataSet::PSUpdateRecord(TUpdateKind UpdateKind, TKLDDataSet &Delta)

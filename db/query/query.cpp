@@ -239,6 +239,29 @@ void TKLDQuery::KeepInsertTarget(std::unique_ptr<TKLDInsertTarget> Target)
     FInsertTargets.push_back(std::move(Target));
 }
 
+TKLDInsertTarget *TKLDQuery::KeptInsertTarget(const std::string &TableName)
+{
+    for (auto it = FInsertTargets.rbegin(); it != FInsertTargets.rend(); ++it)
+        if ((*it)->MadeFor(*this, TableName)) {
+            // The most recently used goes last, as KeepInsertTarget leaves it.
+            if (it != FInsertTargets.rbegin())
+                std::rotate(std::next(it).base(), it.base(), FInsertTargets.end());
+            return FInsertTargets.back().get();
+        }
+    return nullptr;
+}
+
+void TKLDQuery::DropInsertTarget(const TKLDInsertTarget &Target)
+{
+    const auto it = std::find_if(FInsertTargets.begin(), FInsertTargets.end(),
+                                 [&](const auto &Kept) { return Kept.get() == &Target; });
+    if (it == FInsertTargets.end())
+        return;
+    // Out of the list before it goes, as a taken target is.
+    const std::unique_ptr<TKLDInsertTarget> dropped = std::move(*it);
+    FInsertTargets.erase(it);
+}
+
 void TKLDQuery::SetDatabaseFlag(int Flag, bool Value)
 {
     const auto bit = static_cast<std::uint16_t>(1u << Flag);
@@ -386,9 +409,11 @@ TKLDCursor *TKLDQuery::BindParamsAndExecute(bool Open)
                     values.RenamingAll();
                 value.Name = param.Name();
             }
-            const TKLDBaseFieldType type = param.DataType() == ftUnknown
-                                               ? bftUnknown
-                                               : AdvancedToBaseFieldType(FieldTypeToAdvancedFieldType(param.DataType()));
+            if (param.DataType() != ftUnknown && value.BoundFieldType != param.DataType()) {
+                value.BoundBaseType = AdvancedToBaseFieldType(FieldTypeToAdvancedFieldType(param.DataType()));
+                value.BoundFieldType = param.DataType();
+            }
+            const TKLDBaseFieldType type = param.DataType() == ftUnknown ? bftUnknown : value.BoundBaseType;
             // Every value set below replaces the whole of the last one, so a
             // value of the same type keeps its block for the new bytes.
             if (param.IsNull() || type == bftUnknown || value.DataType() != type)

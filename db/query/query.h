@@ -122,6 +122,12 @@ public:
     // INSERT into its table: nullptr when none is kept for TableName.
     std::unique_ptr<TKLDInsertTarget> TakeInsertTarget(const std::string &TableName);
     void KeepInsertTarget(std::unique_ptr<TKLDInsertTarget> Target);
+    // The kept target for TableName, left in the list where a take and a
+    // keep would put it back (the last place), for a run that uses it where
+    // it lies; nullptr when none is kept.
+    TKLDInsertTarget *KeptInsertTarget(const std::string &TableName);
+    // Ends a kept target as a run that took it ends it when it fails.
+    void DropInsertTarget(const TKLDInsertTarget &Target);
 
 protected:
     std::unique_ptr<TKLDCursor> CreateCursorHandle() override;

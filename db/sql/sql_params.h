@@ -17,6 +17,10 @@ public:
     // The stamp of the program's parameter whose value this holds as it
     // was bound; 0 for none.
     std::uint64_t BoundStamp = 0;
+    // The last program type bound here and the engine type it maps to,
+    // found once for a parameter bound with the same type run after run.
+    TFieldType BoundFieldType = ftUnknown;
+    TKLDBaseFieldType BoundBaseType = bftUnknown;
 };
 
 class TKLDSQLParams {

@@ -528,9 +528,25 @@ TKLDInsertTarget::TKLDInsertTarget(TKLDQuery &Query, std::unique_ptr<TKLDTargetT
 
 TKLDInsertTarget::~TKLDInsertTarget() { Forget(); }
 
+namespace {
+
+// The same bytes; names are short, compared here without a call.
+bool SameName(const std::string &A, const std::string &B)
+{
+    if (A.size() != B.size())
+        return false;
+    for (std::size_t i = 0; i < A.size(); ++i)
+        if (A[i] != B[i])
+            return false;
+    return true;
+}
+
+} // namespace
+
 bool TKLDInsertTarget::MadeFor(const TKLDQuery &Query, const std::string &TableName) const
 {
-    return TableName == FTableName && Query.SessionName() == FSessionName && Query.DatabaseName() == FDatabaseName;
+    return SameName(TableName, FTableName) && SameName(Query.SessionName(), FSessionName) &&
+           SameName(Query.DatabaseName(), FDatabaseName);
 }
 
 void TKLDInsertTarget::AfterRun(bool KeepOpen)
@@ -565,6 +581,22 @@ void TKLDSQLInsert::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, TKLD
     RowsAffected = 0;
     // A table of another file comes with a database of its own, made for each run.
     const bool keep = DatabaseFileName.empty() && !IntoMemory && !Query.InMemory();
+    // A VALUES list runs on the kept target where the query keeps it; what
+    // fails ends it, as it ends a target taken out for the run.
+    if (keep && !InternalSelecter)
+        if (TKLDInsertTarget *kept = Query.KeptInsertTarget(TableName)) {
+            try {
+                TKLDTable &table = kept->Table();
+                if (!table.Active())
+                    table.Open();
+                InsertValues(table);
+                kept->AfterRun(true);
+            } catch (...) {
+                Query.DropInsertTarget(*kept);
+                throw;
+            }
+            return;
+        }
     std::unique_ptr<TKLDInsertTarget> target;
     if (keep)
         target = Query.TakeInsertTarget(TableName);
@@ -666,13 +698,19 @@ void TKLDSQLInsert::InsertValues(TKLDTable &Table)
             FReadTexts.emplace_back(row.size());
     }
     for (std::size_t r = 0; r < FieldValues.size(); ++r) {
+        // The row's lists, found once: the calls below may change what the
+        // compiler must assume of the vectors, but never the vectors.
+        const std::unique_ptr<TKLDExpression> *values = FieldValues[r].data();
+        const std::size_t count = FieldValues[r].size();
+        const std::int32_t *columns = fields[r].data();
+        TReadText *kept = keepReadings ? FReadTexts[r].data() : nullptr;
         Table.Insert();
         PostRecord(Table, [&] {
-            for (std::size_t k = 0; k < FieldValues[r].size(); ++k)
-                if (keepReadings)
-                    AssignReadingOnce(FieldValues[r][k]->GetValue(true), Table, fields[r][k], FReadTexts[r][k]);
+            for (std::size_t k = 0; k < count; ++k)
+                if (kept)
+                    AssignReadingOnce(values[k]->GetValue(true), Table, columns[k], kept[k]);
                 else
-                    AssignValueToField(FieldValues[r][k]->GetValue(true), Table, fields[r][k]);
+                    AssignValueToField(values[k]->GetValue(true), Table, columns[k]);
         });
         ++RowsAffected;
     }
@@ -734,18 +772,27 @@ void TKLDSQLInsert::AssignReadingOnce(const TKLDVariant *Value, TKLDTable &Table
     // alone; a text that fails to read raises each time, as nothing is kept.
     const std::string_view source(static_cast<const char *>(Value->pData()),
                                   static_cast<std::size_t>(Value->DataSize()));
-    if (!Kept.Valid || Kept.FieldType != type || Kept.SourceType != Value->DataType() || Kept.Source != source) {
-        Kept.Valid = false;
-        TKLDVariant converted;
-        ConvertForField(*Value, Table.Fields(FieldNo), converted);
-        Kept.Value.Assign(converted, true);
-        Kept.Source.assign(source);
-        Kept.FieldType = type;
-        Kept.SourceType = Value->DataType();
-        Kept.Valid = true;
-    }
-    if (Kept.HasSlot && Table.WriteSlotAsItStands(Kept.Slot, Kept.Value))
-        return;
+    if (!Kept.Valid || Kept.FieldType != type || Kept.SourceType != Value->DataType() || Kept.Source != source)
+        ReadText(*Value, Table, FieldNo, Kept);
+    if (!Kept.HasSlot || !Table.WriteSlotAsItStands(Kept.Slot, Kept.Value))
+        WriteReading(Table, FieldNo, Kept);
+}
+
+// The rare steps of AssignReadingOnce, out of its way.
+void TKLDSQLInsert::ReadText(const TKLDVariant &Value, TKLDTable &Table, std::int32_t FieldNo, TReadText &Kept)
+{
+    Kept.Valid = false;
+    TKLDVariant converted;
+    ConvertForField(Value, Table.Fields(FieldNo), converted);
+    Kept.Value.Assign(converted, true);
+    Kept.Source.assign(static_cast<const char *>(Value.pData()), static_cast<std::size_t>(Value.DataSize()));
+    Kept.FieldType = Kept.ColumnType;
+    Kept.SourceType = Value.DataType();
+    Kept.Valid = true;
+}
+
+void TKLDSQLInsert::WriteReading(TKLDTable &Table, std::int32_t FieldNo, const TReadText &Kept)
+{
     // Read in place: the field copies the bytes, a cast makes its own.
     TKLDVariant value;
     value.Assign(Kept.Value, false);

@@ -163,6 +163,9 @@ private:
     bool FRunBefore = false;
     // As AssignValueToField, through Kept for a text read as a date, time or number.
     static void AssignReadingOnce(const TKLDVariant *Value, TKLDTable &Table, std::int32_t FieldNo, TReadText &Kept);
+    [[gnu::noinline]] static void ReadText(const TKLDVariant &Value, TKLDTable &Table, std::int32_t FieldNo,
+                                           TReadText &Kept);
+    [[gnu::noinline]] static void WriteReading(TKLDTable &Table, std::int32_t FieldNo, const TReadText &Kept);
 };
 
 class TKLDSQLUpdate : public TKLDSQLRowStatement {

@@ -162,8 +162,14 @@ void TKLDRecordKeyRef::MakeShortKeyFromRecordBuffer(const std::uint8_t *RecordBu
             continue;
         }
         part[0] = 0;
-        std::memcpy(part + 1, RecordBuffer + p.OffsetInRecordBuffer,
-                    static_cast<std::size_t>(p.ShortSize - p.AddedSize - 1));
+        // Numbers and dates copied as what they are, not through a call.
+        const auto size = static_cast<std::size_t>(p.ShortSize - p.AddedSize - 1);
+        const std::uint8_t *from = RecordBuffer + p.OffsetInRecordBuffer;
+        switch (size) {
+        case 4: std::memcpy(part + 1, from, 4); break;
+        case 8: std::memcpy(part + 1, from, 8); break;
+        default: std::memcpy(part + 1, from, size);
+        }
     }
     LRecordBuffer = RecordBuffer;
 }
@@ -237,6 +243,24 @@ int TKLDRecordKeyRef::CompareShortKeys(const std::uint8_t *KeyBuffer1,
                                        const std::uint8_t *KeyBuffer2, bool MayUseFullKeys,
                                        std::int32_t SessionID, const std::uint8_t *Reference1,
                                        const std::uint8_t *Reference2)
+{
+    // A key of one number, neither side NULL (a counter, a code): compared
+    // here as the loop compares it, without its set-up. Asked at every
+    // row an index takes, twice.
+    if (FCompareFieldCount == 1) {
+        const TKLDKeyPart &p = Parts[0];
+        const std::uint8_t *a = KeyBuffer1 + p.OffsetInShortKeyBuffer;
+        const std::uint8_t *b = KeyBuffer2 + p.OffsetInShortKeyBuffer;
+        int c;
+        if (p.AddedSize == 0 && a[0] != 1 && b[0] != 1 && CompareStoredNumbersInt(p.DataType, a + 1, b + 1, c))
+            return p.Descending ? -c : c;
+    }
+    return CompareShortKeyParts(KeyBuffer1, KeyBuffer2, MayUseFullKeys, SessionID, Reference1, Reference2);
+}
+
+int TKLDRecordKeyRef::CompareShortKeyParts(const std::uint8_t *KeyBuffer1, const std::uint8_t *KeyBuffer2,
+                                           bool MayUseFullKeys, std::int32_t SessionID,
+                                           const std::uint8_t *Reference1, const std::uint8_t *Reference2)
 {
     for (std::int32_t i = 0; i < FCompareFieldCount; ++i) {
         const TKLDKeyPart &p = Parts[static_cast<std::size_t>(i)];

@@ -157,6 +157,10 @@ public:
     std::vector<std::int32_t> FCompareLengths; // per part, -1 for whole values
 
 private:
+    // CompareShortKeys part by part.
+    int CompareShortKeyParts(const std::uint8_t *KeyBuffer1, const std::uint8_t *KeyBuffer2, bool MayUseFullKeys,
+                             std::int32_t SessionID, const std::uint8_t *Reference1,
+                             const std::uint8_t *Reference2);
     bool MayBeTruncated(const TKLDKeyPart &Part, const std::uint8_t *PartInShortKey) const;
     void MakeFullKeyFromRecord(std::int32_t SessionID, const std::uint8_t *Reference,
                                std::uint8_t *KeyBuffer);

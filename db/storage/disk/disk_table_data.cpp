@@ -219,7 +219,9 @@ void TKLDDiskTableData::ApplyChanges(std::int32_t SessionID, bool InTransaction)
     if (!InTransaction)
         WriteHeldBack(SessionID);
     TKLDTableData::ApplyChanges(SessionID, InTransaction);
-    if (FTemporaryPageManager)
+    // Each row a transaction writes comes here: the temporary pages, mostly
+    // untouched by it, are applied only when they hold a change.
+    if (FTemporaryPageManager && (!InTransaction || FTemporaryPageManager->HasChangesToApply(SessionID)))
         FTemporaryPageManager->ApplyChanges(SessionID);
 }
 

@@ -72,6 +72,15 @@ const TKLDSessionPageInfo *TKLDPageManager::SessionInfo(std::int32_t SessionID) 
     return const_cast<TKLDPageManager *>(this)->FindSessionInfo(SessionID);
 }
 
+bool TKLDPageManager::HasChangesToApply(std::int32_t SessionID) const
+{
+    if (FPagesInUse != 0)
+        return true;
+    const TKLDSessionPageInfo *info = SessionInfo(SessionID);
+    return info && (info->DirtyPages.Count() != 0 || !info->AddedPageNumbers.empty() ||
+                    !info->RemovedPageNumbers.empty() || info->SpillAt != 0);
+}
+
 TKLDSessionPageInfo &TKLDPageManager::FindOrAddSessionInfo(std::int32_t SessionID)
 {
     if (TKLDSessionPageInfo *info = FindSessionInfo(SessionID))

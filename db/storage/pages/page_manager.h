@@ -98,6 +98,10 @@ public:
     std::uint64_t PageRequests() const { return FPageRequests; }
     // The session's entry, or nil before its first page operation.
     const TKLDSessionPageInfo *SessionInfo(std::int32_t SessionID) const;
+    // True when ApplyChanges for the session would do more than move the
+    // stamps: it has pages changed, added or removed, a spill mark, or
+    // pages in use.
+    bool HasChangesToApply(std::int32_t SessionID) const;
 
 protected:
     friend class TKLDPage; // Synchronize reads a page again through slot 7

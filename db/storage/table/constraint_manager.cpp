@@ -210,10 +210,13 @@ bool TKLDConstraintManager::CheckConstraints(std::int32_t SessionID,
             const auto &def = static_cast<const TKLDConstraintDefUnique &>(constraint);
             const bool primary = def.FConstraintType == ctPK;
             if (primary) {
+                // The column's place is its null flag's number: one look-up finds both.
                 bool allNull = true;
                 for (const TKLDConstraintColumn &column : def.Columns) {
-                    const TKLDFieldDef &field = FieldByID(fields, column.ColumnObjectID, 30329);
-                    allNull = allNull && isNull(field);
+                    const std::int32_t no = fields.GetDefNumberByObjectId(column.ColumnObjectID);
+                    if (no < 0)
+                        throw EKLDException(30329, "Field #%d not found", {column.ColumnObjectID});
+                    allNull = allNull && IsBitSet(no, NewRecordBuffer);
                 }
                 // The names are spelt out only for the message.
                 if (allNull) {

@@ -1382,6 +1382,41 @@ TEST_F(QueryRerun, InsertsWithOtherLiteralsAddRowsAsNewOnes)
     }
 }
 
+// A run refused on the target a query kept for its table leaves it to the
+// next run, whichever of the tables the query goes round comes next (more
+// than it keeps), in a transaction as outside one.
+TEST_F(QueryRerun, InsertsGoingRoundTablesGoOnAfterARefusedRow)
+{
+    const char *const tables[] = {"TbA", "TbB", "TbC", "TbD", "TbE"};
+    for (const char *table : tables)
+        Change(OnTable("CREATE TABLE %T (Id INTEGER, Nom VARCHAR(10), PRIMARY KEY (Id))", table));
+    for (const bool transaction : {true, false}) {
+        if (transaction)
+            FDatabase->StartTransaction();
+        for (std::int32_t row = 1; row <= 4; ++row)
+            for (const char *table : tables) {
+                SCOPED_TRACE(std::string(table) + " row " + std::to_string(row));
+                // Every second row repeats the key of the row before it.
+                const std::int32_t key = (transaction ? 100 : 0) + (row + 1) / 2;
+                FQuery->Close();
+                FQuery->SetSQLText(OnTable("INSERT INTO %T (Id, Nom) VALUES (:Id, :Nom)", table));
+                FQuery->ParamByName("Id").SetAsInteger(key);
+                FQuery->ParamByName("Nom").SetAsString("N" + std::to_string(row));
+                const std::string message = MessageOf([&] { FQuery->ExecSQL(); });
+                if (row % 2 == 0)
+                    EXPECT_NE(message.find("Native error: 30319"), std::string::npos) << message;
+                else
+                    EXPECT_EQ(message, "");
+            }
+        if (transaction)
+            FDatabase->Commit();
+    }
+    for (const char *table : tables)
+        EXPECT_EQ(AnswerOf(*FChanges, OnTable("SELECT * FROM %T ORDER BY Id", table), {}).Lines,
+                  (std::vector<std::string>{"Id,Nom", "1,N1", "2,N3", "101,N1", "102,N3"}))
+            << table;
+}
+
 // A DELETE runs on the parse of the last text that differs from its own
 // only in its literals, or of its own text with new parameter values.
 TEST_F(QueryRerun, DeletesWithOtherLiteralsOrValuesRemoveRowsAsNewOnes)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
@@ -141,6 +143,54 @@ TEST(TKLDRecordKeyRef, NullsComeFirstAscendingAndLastDescending)
                   descending ? 1 : -1);
         EXPECT_EQ(ref.CompareShortKeys(k1.get(), k2.get(), true, 0, nullptr, nullptr), 0);
     }
+}
+
+// Keys of numbers compare by value, reversed when descending, on one part as
+// on several (the second deciding when the first is equal).
+TEST(TKLDRecordKeyRef, NumbersOrderByValue)
+{
+    const auto bytes = [](auto Value) {
+        std::vector<std::uint8_t> b(sizeof Value);
+        std::memcpy(b.data(), &Value, sizeof Value);
+        return b;
+    };
+    const struct {
+        const char *Case;
+        TKLDBaseFieldType Type;
+        std::vector<std::uint8_t> Low, High;
+    } cases[] = {
+        {"int32", bftSignedInt32, bytes(std::int32_t{-5}), bytes(std::int32_t{3})},
+        {"int32 far apart", bftSignedInt32, bytes(std::int32_t{INT32_MIN}), bytes(std::int32_t{INT32_MAX})},
+        {"uint32 above the int32 range", bftUnsignedInt32, bytes(std::uint32_t{1}), bytes(std::uint32_t{0x80000000u})},
+        {"int16", bftSignedInt16, bytes(std::int16_t{-300}), bytes(std::int16_t{2})},
+        {"int64", bftSignedInt64, bytes(std::int64_t{-1}), bytes(std::int64_t{1} << 40)},
+        {"double", bftDouble, bytes(-0.5), bytes(2.25)},
+        {"date", bftDate, bytes(std::int32_t{730000}), bytes(std::int32_t{739000})},
+    };
+    for (const auto &c : cases)
+        for (bool descending : {false, true})
+            for (bool twoParts : {false, true}) {
+                SCOPED_TRACE(std::string(c.Case) + (descending ? " descending" : "") + (twoParts ? " second part" : ""));
+                const auto size = static_cast<std::int32_t>(c.Low.size());
+                TKLDRecordKeyRef ref;
+                // With two parts, an equal first one (a zero int32) before the number.
+                const std::int32_t at = twoParts ? 5 : 1;
+                if (twoParts)
+                    ref.AddPart(0, 1, bftSignedInt32, 4, 0, false, false);
+                ref.AddPart(twoParts ? 1 : 0, at, c.Type, size, 0, descending, false);
+                const auto key = [&](const std::vector<std::uint8_t> &Value) {
+                    std::vector<std::uint8_t> row(static_cast<std::size_t>(at + size), 0);
+                    std::memcpy(row.data() + at, Value.data(), Value.size());
+                    TKLDKeyBuffer k = ref.AllocShortKeyBuffer();
+                    ref.MakeShortKeyFromRecordBuffer(row.data(), k.get());
+                    return k;
+                };
+                const TKLDKeyBuffer low = key(c.Low), high = key(c.High), low2 = key(c.Low);
+                const int order = descending ? -1 : 1;
+                EXPECT_EQ(ref.CompareShortKeys(low.get(), high.get(), true, 0, nullptr, nullptr), -order);
+                EXPECT_EQ(ref.CompareShortKeys(high.get(), low.get(), true, 0, nullptr, nullptr), order);
+                EXPECT_EQ(ref.CompareShortKeys(low.get(), low2.get(), true, 0, nullptr, nullptr), 0);
+            }
 }
 
 TEST_F(RecordKeyTest, PrefixSearchComparesTheSearchValueLength)

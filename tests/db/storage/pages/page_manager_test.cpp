@@ -460,6 +460,41 @@ TEST_F(PageManagerTest, AddedAndRemovedPages)
     EXPECT_EQ(m.SessionInfo(1)->DirtyPages.Count(), 0);
 }
 
+// ApplyChanges may be left out only when it would do nothing but move the
+// stamps: every change of the session, and a page still held, counts.
+TEST_F(PageManagerTest, ChangesToApplyAreTheSessionsOwn)
+{
+    const struct {
+        const char *Case;
+        std::function<void()> Change;
+        bool Held;
+    } cases[] = {
+        {"a page changed",
+         [&] {
+             TKLDPage *p = m.GetPage(1, 1, 10, false);
+             p->IsDirty = true;
+             m.PutPage(p);
+         },
+         false},
+        {"a page added", [&] { m.PutPage(m.AddPage(1, 11)); }, false},
+        {"a page removed", [&] { m.RemovePage(1, 4); }, false},
+        {"a page held", [&] { m.GetPage(1, 2, 10, false); }, true},
+    };
+    EXPECT_FALSE(m.HasChangesToApply(1)) << "a session that never asked for a page";
+    m.PutPage(m.GetPage(1, 3, 10, false));
+    EXPECT_FALSE(m.HasChangesToApply(1)) << "a page read and put back unchanged";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Case);
+        c.Change();
+        EXPECT_TRUE(m.HasChangesToApply(1));
+        EXPECT_EQ(m.HasChangesToApply(2), c.Held) << "another session has none of its own";
+        if (c.Held)
+            m.PutPage(m.SharedPages().Find(2));
+        m.ApplyChanges(1);
+        EXPECT_FALSE(m.HasChangesToApply(1));
+    }
+}
+
 TEST_F(PageManagerTest, TheCacheStaysWithinItsCapacity)
 {
     MapPageManager small(2);
