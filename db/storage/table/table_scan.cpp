@@ -1241,6 +1241,16 @@ bool TKLDTableData::VisitRecords(TKLDStorageCursor &Cursor, const std::vector<st
         // fields the tests read are read with those asked for.
         if (!tests.empty() && !filter->CollectBufferFields(read))
             return false;
+        // A filter on a column that leads an index is left to the steps,
+        // whose plan may read that index's range instead of every record.
+        const TKLDIndexDefs &indexes = IndexManager()->IndexDefs();
+        for (std::int32_t i = 0; i < indexes.GetCount(); ++i) {
+            const TKLDIndexDef &index = *indexes.GetIndexDef(i);
+            if (index.ColumnCount() > 0 &&
+                std::find(read.begin(), read.end(), defs.GetDefNumberByName(index.GetIndexColumn(0).FFieldName)) !=
+                    read.end())
+                return false;
+        }
         read.insert(read.end(), Fields.begin(), Fields.end());
         for (std::int32_t no : read)
             if (no < 0 || no >= defs.GetCount() || defs.GetDef(no)->IsBLOB())

@@ -279,6 +279,56 @@ TEST_F(ShortcutPaths, MaxPlusOneVisitsTheSamePagesAtTenTimesTheRows)
     EXPECT_LT(small, 100u);
 }
 
+// Rows selected through a filter on an indexed column, into a result of
+// their own (with or without an order), read the index's range: the same
+// pages at ten times the rows, where reading every row would take ten
+// times more.
+TEST_F(ShortcutPaths, SelectedRowsOfAnIndexedFilterVisitTheSamePagesAtTenTimesTheRows)
+{
+    Exec("CREATE TABLE TbLg (Id INTEGER, Doc INTEGER, Label VARCHAR(20), PRIMARY KEY (Id))");
+    Exec("CREATE INDEX iDoc ON TbLg (Doc)");
+    std::int32_t rows = 0;
+    const auto growTo = [&](std::int32_t Count) {
+        FDatabase->StartTransaction();
+        auto lines = Table("TbLg");
+        lines->Open();
+        for (; rows < Count; ++rows) {
+            lines->Append();
+            lines->Fields(0).SetAsInteger(rows + 1);
+            lines->Fields(1).SetAsInteger(rows < 2000 ? rows % 97 : 1000 + rows);
+            lines->Fields(2).SetAsString("LIGNE " + std::to_string(rows % 13));
+            lines->Post();
+        }
+        lines->Close();
+        FDatabase->Commit();
+    };
+    const TKLDPageManager &pages = *FDatabase->Handle()->DatabaseData()->PageManager();
+    // The rows and the pages of the second run, the first having read them in.
+    const auto rowsAndPages = [&](const std::string &SQL) {
+        Column(SQL);
+        const std::uint64_t before = pages.PageRequests();
+        const std::string found = Column(SQL);
+        FQuery->Close();
+        return std::make_pair(found, pages.PageRequests() - before);
+    };
+    const char *const selects[] = {
+        "SELECT Label, Id FROM TbLg WHERE Id = 1500",
+        "SELECT * FROM TbLg WHERE Id = 1500",
+        "SELECT Id FROM TbLg WHERE Doc = 40 ORDER BY Label, Id",
+        "SELECT Id FROM TbLg WHERE Doc BETWEEN 40 AND 41 ORDER BY Id DESC",
+    };
+    growTo(2000);
+    std::vector<std::pair<std::string, std::uint64_t>> small;
+    for (const char *select : selects)
+        small.push_back(rowsAndPages(select));
+    EXPECT_EQ(small[1].first, "1500");
+    growTo(20000);
+    for (std::size_t i = 0; i < std::size(selects); ++i) {
+        EXPECT_EQ(rowsAndPages(selects[i]), small[i]) << selects[i];
+        EXPECT_LT(small[i].second, 100u) << selects[i];
+    }
+}
+
 // BETWEEN on an indexed column reads its range through the index as the same
 // range written with >= and <= does: the same rows and the same pages, at
 // ten times the rows too, for whole numbers, dates, amounts and parameters;
