@@ -248,7 +248,7 @@ void BM_ListeContacts10000(benchmark::State &state)
 
 // A merge takes a fifth of a second or more: a warm-up (fonts, the PDF
 // writer's first page) first.
-BENCHMARK(BM_Publipostage500)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1)->MinTime(2);
+BENCHMARK(BM_Publipostage500)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1)->MinTime(1);
 BENCHMARK(BM_ListeContacts10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -88,11 +88,12 @@ private:
 };
 
 // The main of every benchmark program. With --benchmark_repetitions=N each
-// workload runs N times on each side, the two sides taking turns (engine
-// first, then SQLite first, ...) before the next workload starts: a slow
-// stretch of the machine then falls on both sides alike instead of deciding a
-// ratio, and each side still runs its workloads in the order they were
-// registered, so what one leaves in its database for the next is as before.
+// workload runs N times on each side, the two sides taking turns (engine,
+// SQLite, engine, ...) before the next workload starts: a slow or quick
+// stretch of the machine that covers two runs in a row then falls on both
+// sides instead of deciding a ratio, and each side still runs its workloads
+// in the order they were registered, so what one leaves in its database for
+// the next is as before.
 // The process keeps its freed heap as the program does, for both sides alike.
 inline int RunBenchmarksWithRatios(int argc, char **argv)
 {
@@ -150,7 +151,7 @@ inline int RunBenchmarksWithRatios(int argc, char **argv)
     for (const std::vector<std::string> &group : groups)
         for (int r = 0; r < repetitions; ++r)
             for (std::size_t i = 0; i < group.size(); ++i) {
-                const std::string &name = group[(i + static_cast<std::size_t>(r)) % group.size()];
+                const std::string &name = group[i];
                 std::string only = "^";
                 only += RatioReporter::Escaped(name);
                 only += '$';

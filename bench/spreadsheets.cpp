@@ -143,8 +143,8 @@ void Exporter(benchmark::State &state, const char *Suffix)
     state.SetItemsProcessed(state.iterations() * kCustomers);
 }
 // An export takes a tenth of a second or more: a warm-up first.
-BENCHMARK_CAPTURE(Exporter, Xlsx, ".xlsx")->Name("BM_ExporterXlsx")->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(2);
-BENCHMARK_CAPTURE(Exporter, Ods, ".ods")->Name("BM_ExporterOds")->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(2);
+BENCHMARK_CAPTURE(Exporter, Xlsx, ".xlsx")->Name("BM_ExporterXlsx")->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(1);
+BENCHMARK_CAPTURE(Exporter, Ods, ".ods")->Name("BM_ExporterOds")->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(1);
 
 // An import file of 10,000 customers, refused on its row count.
 void RefuserFichier(benchmark::State &state)
