@@ -51,16 +51,16 @@ protected:
         }
         t->Close();
     }
-    // Appends rows 1 to Count to Name in one transaction; Fill sets the
+    // Appends rows From to Count to Name in one transaction; Fill sets the
     // fields of row Id.
     void AppendRows(const std::string &Name, std::int32_t Count,
-                    const std::function<void(TKLDTable &, std::int32_t Id)> &Fill)
+                    const std::function<void(TKLDTable &, std::int32_t Id)> &Fill, std::int32_t From = 1)
     {
         FDatabase->StartTransaction();
         {
             std::unique_ptr<TKLDTable> t = Table(Name);
             t->Open();
-            for (std::int32_t id = 1; id <= Count; ++id) {
+            for (std::int32_t id = From; id <= Count; ++id) {
                 t->Append();
                 Fill(*t, id);
                 t->Post();
@@ -252,17 +252,12 @@ TEST_F(ShortcutPaths, MaxPlusOneVisitsTheSamePagesAtTenTimesTheRows)
     Exec("CREATE TABLE TbLg (Id INTEGER, Doc INTEGER, PRIMARY KEY (Id))");
     std::int32_t rows = 0;
     const auto growTo = [&](std::int32_t Count) {
-        FDatabase->StartTransaction();
-        auto lines = Table("TbLg");
-        lines->Open();
-        for (; rows < Count; ++rows) {
-            lines->Append();
-            lines->Fields(0).SetAsInteger(rows + 1);
-            lines->Fields(1).SetAsInteger(rows % 97);
-            lines->Post();
-        }
-        lines->Close();
-        FDatabase->Commit();
+        AppendRows("TbLg", Count, [](TKLDTable &lines, std::int32_t Id) {
+            const std::int32_t row = Id - 1;
+            lines.Fields(0).SetAsInteger(Id);
+            lines.Fields(1).SetAsInteger(row % 97);
+        }, rows + 1);
+        rows = Count;
     };
     const TKLDPageManager &pages = *FDatabase->Handle()->DatabaseData()->PageManager();
     const auto pagesOfMax = [&] {
@@ -289,18 +284,13 @@ TEST_F(ShortcutPaths, SelectedRowsOfAnIndexedFilterVisitTheSamePagesAtTenTimesTh
     Exec("CREATE INDEX iDoc ON TbLg (Doc)");
     std::int32_t rows = 0;
     const auto growTo = [&](std::int32_t Count) {
-        FDatabase->StartTransaction();
-        auto lines = Table("TbLg");
-        lines->Open();
-        for (; rows < Count; ++rows) {
-            lines->Append();
-            lines->Fields(0).SetAsInteger(rows + 1);
-            lines->Fields(1).SetAsInteger(rows < 2000 ? rows % 97 : 1000 + rows);
-            lines->Fields(2).SetAsString("LIGNE " + std::to_string(rows % 13));
-            lines->Post();
-        }
-        lines->Close();
-        FDatabase->Commit();
+        AppendRows("TbLg", Count, [](TKLDTable &lines, std::int32_t Id) {
+            const std::int32_t row = Id - 1;
+            lines.Fields(0).SetAsInteger(Id);
+            lines.Fields(1).SetAsInteger(row < 2000 ? row % 97 : 1000 + row);
+            lines.Fields(2).SetAsString("LIGNE " + std::to_string(row % 13));
+        }, rows + 1);
+        rows = Count;
     };
     const TKLDPageManager &pages = *FDatabase->Handle()->DatabaseData()->PageManager();
     // The rows and the pages of the second run, the first having read them in.
@@ -341,21 +331,16 @@ TEST_F(ShortcutPaths, BetweenVisitsThePagesOfItsComparisons)
     Exec("CREATE INDEX iAmount ON TbLg (Amount)");
     std::int32_t rows = 0;
     const auto growTo = [&](std::int32_t Count) {
-        FDatabase->StartTransaction();
-        auto lines = Table("TbLg");
-        lines->Open();
-        for (; rows < Count; ++rows) {
-            lines->Append();
-            lines->Fields(0).SetAsInteger(rows + 1);
-            lines->Fields(1).SetAsInteger(rows % 997);
-            lines->Fields(2).SetAsString(std::to_string(1 + rows % 28) + "/" + std::to_string(1 + rows / 28 % 12) +
-                                         "/2024");
-            if (rows % 50 != 0)
-                lines->Fields(3).SetAsFloat(rows % 1000 * 0.5);
-            lines->Post();
-        }
-        lines->Close();
-        FDatabase->Commit();
+        AppendRows("TbLg", Count, [](TKLDTable &lines, std::int32_t Id) {
+            const std::int32_t row = Id - 1;
+            lines.Fields(0).SetAsInteger(Id);
+            lines.Fields(1).SetAsInteger(row % 997);
+            lines.Fields(2).SetAsString(std::to_string(1 + row % 28) + "/" + std::to_string(1 + row / 28 % 12) +
+                                        "/2024");
+            if (row % 50 != 0)
+                lines.Fields(3).SetAsFloat(row % 1000 * 0.5);
+        }, rows + 1);
+        rows = Count;
     };
     const TKLDPageManager &pages = *FDatabase->Handle()->DatabaseData()->PageManager();
     // The count and the pages of its second run, the first having read them in.
