@@ -3,6 +3,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/principal/registry_store.h"
 #include "quickentry/entry_form/frm_sai_ks.h"
@@ -64,7 +65,17 @@ TFrmXXSai::TFrmXXSai(TFrmSaiKs &Saisie_) : FSaisie(Saisie_)
     liv->addRow(QString(), EdtICAdrB);
     liv->addRow(u"Code Postal"_s, EdtICCP);
     liv->addRow(u"Ville"_s, EdtICVille);
-    liv->addRow(new ui::Label(TabLivraison, u"LblOblig2"_s, u"(*) Champs obligatoires"_s));
+    // The captions of both tabs take one width, so that the edits stand
+    // at the same place from one tab to the other.
+    int largeur = 0;
+    for (QFormLayout *f : {fact, liv})
+        for (int r = 0; r < f->rowCount(); ++r)
+            if (QLayoutItem *l = f->itemAt(r, QFormLayout::LabelRole); l && l->widget())
+                largeur = std::max(largeur, l->widget()->sizeHint().width());
+    for (QFormLayout *f : {fact, liv})
+        for (int r = 0; r < f->rowCount(); ++r)
+            if (QLayoutItem *l = f->itemAt(r, QFormLayout::LabelRole); l && l->widget())
+                l->widget()->setMinimumWidth(largeur);
     layout->addWidget(PageAdresses, 1);
     PageAdresses->SetActivePage(TabFacturation);
 

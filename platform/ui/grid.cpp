@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QWheelEvent>
 #include <algorithm>
 #include <optional>
 
@@ -77,6 +79,13 @@ const QCollator &FrenchCollator(Qt::CaseSensitivity sensitivity)
     return sensitivity == Qt::CaseSensitive ? sensitive : insensitive;
 }
 
+// The place of a cell's button: a square at its right end.
+QRect ButtonRect(const QRect &cell)
+{
+    const int w = std::min(cell.height() + 2, cell.width());
+    return QRect(cell.right() - w + 1, cell.top(), w, cell.height());
+}
+
 } // namespace
 
 // The editor of an edited column. Its commit goes through the grid's
@@ -87,18 +96,69 @@ public:
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
-        const Grid::Column &c = FGrid->FColumns.at(static_cast<size_t>(index.column()));
+        const int column = index.column();
+        const Grid::Column &c = FGrid->FColumns.at(static_cast<size_t>(column));
+        QWidget *editor = nullptr;
         if (c.Editor == Grid::EditorKind::List) {
             auto *combo = new QComboBox(parent);
             combo->addItems(c.Items);
-            combo->installEventFilter(const_cast<CellEditorDelegate *>(this));
-            return combo;
+            QObject::connect(combo, &QComboBox::activated, FGrid, [grid = FGrid, column] {
+                QMetaObject::invokeMethod(grid, [grid, column] { Fire(grid->OnEditChange, column); },
+                                          Qt::QueuedConnection);
+            });
+            editor = combo;
+        } else {
+            auto *edit = new QLineEdit(parent);
+            if (c.MaxLength > 0)
+                edit->setMaxLength(c.MaxLength);
+            if (c.Button) {
+                // Takes no focus, so that the edit is still open when clicked.
+                auto *button = new QToolButton(edit);
+                button->setObjectName(QStringLiteral("CellButton"));
+                button->setText(QStringLiteral("..."));
+                button->setToolTip(c.ButtonHint);
+                button->setFocusPolicy(Qt::NoFocus);
+                button->setCursor(Qt::ArrowCursor);
+                QObject::connect(button, &QToolButton::clicked, FGrid, [grid = FGrid] {
+                    const int row = grid->currentRow(), col = grid->currentColumn();
+                    grid->CloseEditor(grid->EditorText());
+                    grid->CellButtonClicked(col, row);
+                });
+            }
+            editor = edit;
         }
-        auto *edit = new QLineEdit(parent);
-        if (c.MaxLength > 0)
-            edit->setMaxLength(c.MaxLength);
-        edit->installEventFilter(const_cast<CellEditorDelegate *>(this));
-        return edit;
+        editor->setToolTip(c.Hint);
+        editor->installEventFilter(const_cast<CellEditorDelegate *>(this));
+        FGrid->FEditor = editor;
+        return editor;
+    }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!HasButton(index))
+            return;
+        QStyleOptionButton b;
+        b.rect = ButtonRect(option.rect);
+        b.text = QStringLiteral("...");
+        b.state = option.state & QStyle::State_Enabled;
+        b.palette = option.palette;
+        const QWidget *w = option.widget;
+        (w ? w->style() : FGrid->style())->drawControl(QStyle::CE_PushButton, &b, painter, w);
+    }
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        const auto type = event->type();
+        if (HasButton(index) && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+                                 type == QEvent::MouseButtonDblClick)) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton && ButtonRect(option.rect).contains(mouse->position().toPoint())) {
+                if (type == QEvent::MouseButtonRelease)
+                    FGrid->CellButtonClicked(index.column(), index.row());
+                return true;
+            }
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
@@ -122,6 +182,12 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override
     {
         auto *editor = qobject_cast<QWidget *>(object);
+        if (editor && event->type() == QEvent::Resize)
+            if (auto *button = editor->findChild<QToolButton *>(QStringLiteral("CellButton"))) {
+                const QRect r = ButtonRect(editor->rect());
+                button->setGeometry(r);
+                static_cast<QLineEdit *>(editor)->setTextMargins(0, 0, r.width(), 0);
+            }
         if (!editor || event->type() != QEvent::KeyPress)
             return QStyledItemDelegate::eventFilter(object, event);
         auto *key = static_cast<QKeyEvent *>(event);
@@ -151,6 +217,12 @@ protected:
     }
 
 private:
+    // The button shows on the current row, under its editor when open.
+    bool HasButton(const QModelIndex &index) const
+    {
+        return index.row() == FGrid->currentRow() && FGrid->FColumns.at(static_cast<size_t>(index.column())).Button;
+    }
+
     Grid *FGrid;
 };
 
@@ -171,6 +243,12 @@ public:
         QVariant value = QTableWidgetItem::data(role);
         if (role == Qt::TextAlignmentRole && !value.isValid())
             return QVariant(FAlignment.toInt());
+        if (role == Qt::ToolTipRole && !value.isValid())
+            if (const auto *grid = static_cast<const Grid *>(tableWidget()); grid && column() >= 0) {
+                const QString &hint = grid->FColumns.at(static_cast<size_t>(column())).Hint;
+                if (!hint.isEmpty())
+                    return hint;
+            }
         return value;
     }
 
@@ -212,8 +290,12 @@ Grid::Grid(QWidget *parent, const QString &name) : QTableWidget(parent), Control
     QObject::connect(this, &QTableWidget::cellDoubleClicked, this, [this] { Fire(OnDblClick); });
     QObject::connect(this, &QTableWidget::currentCellChanged, this,
                      [this](int row, int, int previousRow, int) {
-                         if (row != previousRow)
-                             Fire(OnSelectCell);
+                         if (row == previousRow)
+                             return;
+                         // The cells' buttons follow the current row.
+                         if (std::any_of(FColumns.begin(), FColumns.end(), [](const Column &c) { return c.Button; }))
+                             viewport()->update();
+                         Fire(OnSelectCell);
                      });
     // The header has flipped its indicator when it reports the click; the
     // click handler may still change the texts the rows sort by.
@@ -369,6 +451,44 @@ void Grid::EditCell(int column, int row)
         QTableWidget::edit(model()->index(row, column));
 }
 
+std::optional<QString> Grid::EditorText() const
+{
+    if (!FEditor || state() != EditingState)
+        return std::nullopt;
+    if (const auto *combo = qobject_cast<const QComboBox *>(FEditor.data()))
+        return combo->currentText();
+    if (const auto *line = qobject_cast<const QLineEdit *>(FEditor.data()))
+        return line->text();
+    return std::nullopt;
+}
+
+void Grid::CloseEditor(const std::optional<QString> &commit)
+{
+    if (!EditorText())
+        return;
+    const int column = currentColumn(), row = currentRow();
+    // Closing the view's way drops the editor's text without committing it.
+    closeEditor(FEditor, QAbstractItemDelegate::NoHint);
+    if (commit)
+        ValidateCell(column, row, *commit);
+}
+
+void Grid::SetColumnButton(int column, const QString &hint)
+{
+    Column &c = FColumns.at(column);
+    c.Button = true;
+    c.ButtonHint = hint;
+    if (!dynamic_cast<CellEditorDelegate *>(itemDelegateForColumn(column)))
+        setItemDelegateForColumn(column, new CellEditorDelegate(this));
+}
+
+void Grid::SetColumnHint(int column, const QString &hint) { FColumns.at(column).Hint = hint; }
+
+void Grid::CellButtonClicked(int column, int row)
+{
+    QMetaObject::invokeMethod(this, [this, column, row] { Fire(OnCellButton, column, row); }, Qt::QueuedConnection);
+}
+
 bool Grid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
     if (index.isValid() && FColumns.at(static_cast<size_t>(index.column())).Editor == EditorKind::None)
@@ -441,6 +561,14 @@ void Grid::keyReleaseEvent(QKeyEvent *event)
     QTableWidget::keyReleaseEvent(event);
     if (!event->isAutoRepeat())
         Fire(OnKeyUp, event->key());
+}
+
+void Grid::wheelEvent(QWheelEvent *event)
+{
+    if (!OnMouseWheel)
+        return QTableWidget::wheelEvent(event);
+    event->accept();
+    Fire(OnMouseWheel, event->angleDelta().y());
 }
 
 void Grid::contextMenuEvent(QContextMenuEvent *event)

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTableWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/control.h"
@@ -79,6 +80,17 @@ public:
     void ValidateCell(int column, int row, const QString &text);
     // Focuses the cell and opens its editor.
     void EditCell(int column, int row);
+    // The text of the cell editor open on the current cell; none when no
+    // cell is being edited.
+    std::optional<QString> EditorText() const;
+    // Closes the open editor; with a text, commits it into the current cell
+    // as a committed edit does, without it the edit is dropped.
+    void CloseEditor(const std::optional<QString> &commit);
+    // A button "..." at the right of the column's cell on the current row
+    // and of its editor; a click commits the edit and runs OnCellButton.
+    void SetColumnButton(int column, const QString &hint);
+    // The tooltip of the column's cells and of their editor.
+    void SetColumnHint(int column, const QString &hint);
 
     // Between the two the grid does not repaint, and the cells written tell
     // the view (and itemChanged) nothing until the last EndUpdate, which
@@ -104,11 +116,20 @@ public:
     std::function<void(int column)> OnEditEnter;
     // The column's validator, run on each committed edit.
     std::function<void(int column, int row, const QString &text)> OnValidate;
+    // The user chose another item in a list editor, which is still open;
+    // run once the choice's own event is over.
+    std::function<void(int column)> OnEditChange;
+    // The button of a cell was clicked; run once the click is over.
+    std::function<void(int column, int row)> OnCellButton;
+    // The wheel turned over the grid (the vertical angle delta); when set,
+    // the grid does not scroll by itself.
+    std::function<void(int delta)> OnMouseWheel;
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
@@ -122,6 +143,9 @@ private:
         int MaxLength = 0;
         QStringList Items;
         QColor TextColor;
+        bool Button = false;
+        QString ButtonHint;
+        QString Hint;
     };
 
     // A cell of the column's alignment and colour, not yet in the table.
@@ -131,6 +155,8 @@ private:
     // EndUpdate; true marks the grid as having such changes.
     bool CellsChangeQuietly();
     void SortBy(int column, Qt::SortOrder order);
+    // Runs OnCellButton once the running event is over.
+    void CellButtonClicked(int column, int row);
 
     std::vector<Column> FColumns;
     bool FSortable = false;
@@ -140,6 +166,7 @@ private:
     int FUpdates = 0;
     bool FCellsChanged = false;
     QPointer<QMenu> FPopupMenu;
+    QPointer<QWidget> FEditor; // the cell editor open, if any
 };
 
 // Begins an update of a grid for its lifetime.

@@ -239,6 +239,11 @@ TFrmSaiKs::TFrmSaiKs()
     cxGrid1->SetColumnEditor(ColPuTtc, ui::Grid::EditorKind::Text, 12);
     cxGrid1->SetColumnEditor(ColCbxTva, ui::Grid::EditorKind::List);
     cxGrid1->SetColumnEditor(ColIdStyle, ui::Grid::EditorKind::List);
+    for (int c : {ColIdPrdtExt, ColDesignation})
+        cxGrid1->SetColumnButton(c, u"Voir Produits"_s);
+    // The reference is free text; products come from the picker.
+    cxGrid1->SetColumnHint(ColIdPrdtExt, u"Référence libre (10 caractères). Pour un produit de la base : "
+                                         u"bouton '...' ou lecture du code-barres."_s);
     cxGrid1->SetColumnTextColor(ColControleS, Qt::red);
     cxGrid1->horizontalHeader()->setStretchLastSection(false);
     cxGrid1->verticalHeader()->show();
@@ -369,10 +374,10 @@ TFrmSaiKs::TFrmSaiKs()
     cxGrid1->OnValidate = [this](int c, int r, const QString &t) { CelluleValidee(c, r, t); };
     cxGrid1->OnEditKeyPress = [this](int c, QChar &k) { cxGridTableView1EditKeyPress(c, k); };
     cxGrid1->OnEditEnter = [this](int c) { cxGridTableView1EditKeyDown(c); };
-    cxGrid1->OnClick = [this] {
-        GbxTvaExoMention->hide();
-        GbxChxHtTtc->hide();
-    };
+    cxGrid1->OnEditChange = [this](int c) { cxGridTableView1EditChange(c); };
+    cxGrid1->OnCellButton = [this](int, int) { LancementFrmProduits(); };
+    cxGrid1->OnMouseWheel = [this](int Delta) { cxGridTableView1MouseWheel(Delta); };
+    cxGrid1->OnClick = [this] { cxGridTableView1CellClick(); };
     cxGrid1->OnDblClick = cxGrid1->OnClick;
     qApp->installEventFilter(this);
 }

@@ -127,6 +127,7 @@ public:
     void CbxPmtRepercution();
     void CbxEchJoursRepercution();
     void EssaiEncodeDateEch();
+    void AfficherEcheance(const QDate &Ech, bool Terme);
     void AfficherModeEch(const QString &Mode);
     void CbxPmtChange();
     void CbxEchJoursChange();
@@ -138,6 +139,7 @@ public:
     void ReportDonneeClient(const QString &Qua, int oussa, const QString &OperA, const QString &OperB);
     void OuvrirSelecteurClient(bool PageFiche, const QString &Recherche, const QString &Nom);
     void RecevoirTiers(const TPickedParty &Tiers) override;
+    void RetenirTiers(const TPickedParty &Tiers);
     void ChgtChoixTiersMajCtrls(const QString &NvVal) override;
     void ChkBox_GarderAdresseClick();
     void BtnAutreAdresseClick();
@@ -168,6 +170,9 @@ public:
     void CbxStyleSChange(const QString &Texte);
     void cxGridTableView1EditKeyPress(int Colonne, QChar &Key);
     void cxGridTableView1EditKeyDown(int Colonne);
+    void cxGridTableView1EditChange(int Colonne);
+    void cxGridTableView1MouseWheel(int Delta);
+    void cxGridTableView1CellClick();
     void CalcTvaSql();
     void LW_Vers_TBProvK(int Depart);
     void TbProv_Vers_LWK();
@@ -177,6 +182,7 @@ public:
     int PosLigne_QteProduit() const;
     void SuppressionSerie();
     void FormKeyUp(int Key);
+    void RetirerCodeSaisi(const QString &Code);
 
     // Print (frm_sai_ks_print.cpp).
     void BtnImprimerClick();
@@ -194,6 +200,7 @@ protected:
 private:
     QString FIdClientValide; // the customer id the writer takes
     int FDecimalesPu = 2;
+    QDate FDateDocSuivie; // the document date of the last due date computation
     bool FPreparee = false;
     // The key release last counted and the control it reached first.
     const QEvent *FDerniereTouche = nullptr;

@@ -5,7 +5,9 @@
 
 #include <QHeaderView>
 #include <QMetaObject>
+#include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "app/core/form_openers.h"
 #include "app/core/sql_text.h"
@@ -303,7 +305,11 @@ void TFrmSaiKs::CbxChoixUniteChange(const QString &Texte)
 
 void TFrmSaiKs::CbxStyleSChange(const QString &Texte)
 {
+    // A product line has no style: passing through its empty style cell
+    // is not choosing one.
     if (cxGrid1->Cell(ColTypLgn, FcsRows) == u"P"_s) {
+        if (Texte.isEmpty())
+            return;
         ui::ShowMessage(u"Style non appliqué sur cette ligne.\rUne ligne produit ne peut pas avoir de style."_s);
         cxGrid1->SetCell(ColIdStyle, FcsRows, QString());
         return;
@@ -334,6 +340,10 @@ void TFrmSaiKs::cxGridTableView1EditKeyPress(int Colonne, QChar &Key)
             Key = u',';
         if (!(Key.isDigit() || Key == u',' || Key == u'-' || Key == u'\b'))
             Key = QChar();
+    } else if (Colonne == ColTxtUnite || Colonne == ColCbxTva || Colonne == ColIdStyle) {
+        // Filled from their lists only.
+        if (Key != u'\b' && Key != u'.')
+            Key = QChar();
     }
 }
 
@@ -350,6 +360,8 @@ void TFrmSaiKs::cxGridTableView1EditKeyDown(int Colonne)
         suivante = ColQte;
     else if (Colonne == ColQte)
         suivante = ColTxtUnite;
+    else if (Colonne == ColTxtUnite)
+        suivante = ColRemise;
     else if (Colonne == ColRemise)
         suivante = prix;
     else if (Colonne == prix)
@@ -361,6 +373,34 @@ void TFrmSaiKs::cxGridTableView1EditKeyDown(int Colonne)
     } else if (Colonne == ColIdStyle && r + 1 < cxGrid1->RowCount()) {
         cxGrid1->EditCell(ColIdPrdtExt, r + 1);
     }
+}
+
+void TFrmSaiKs::cxGridTableView1EditChange(int Colonne)
+{
+    // A unit chosen goes straight on to the discount.
+    if (Colonne != ColTxtUnite || cxGrid1->currentColumn() != ColTxtUnite)
+        return;
+    const auto unite = cxGrid1->EditorText();
+    if (!unite)
+        return;
+    const int r = cxGrid1->currentRow();
+    cxGrid1->CloseEditor(unite);
+    cxGrid1->EditCell(ColRemise, r);
+}
+
+void TFrmSaiKs::cxGridTableView1MouseWheel(int Delta)
+{
+    if (Delta == 0 || cxGrid1->RowCount() == 0)
+        return;
+    const int r = std::clamp(cxGrid1->currentRow() + (Delta < 0 ? 1 : -1), 0, cxGrid1->RowCount() - 1);
+    const int c = cxGrid1->currentColumn();
+    cxGrid1->setCurrentCell(r, c >= 0 && !cxGrid1->isColumnHidden(c) ? c : ColDesignation);
+}
+
+void TFrmSaiKs::cxGridTableView1CellClick()
+{
+    GbxTvaExoMention->hide();
+    GbxChxHtTtc->hide();
 }
 
 void TFrmSaiKs::CalcTvaSql()
@@ -495,6 +535,7 @@ void TFrmSaiKs::FormKeyUp(int Key)
         PASSAGE_SCAN_YN.clear();
         return;
     }
+    RetirerCodeSaisi(*code);
     const int p = DernLigne_UtilsId();
     if (p >= cxGrid1->RowCount()) {
         Principal->TskMessageBox(0, QString(), QString(),
@@ -511,7 +552,24 @@ void TFrmSaiKs::FormKeyUp(int Key)
     } fin{*this};
     RecuperationProduits(id.trimmed());
     Div_Str_Frm_Kup.Vider();
+    // The next row waits for the next scan, once the remarks posted by the
+    // computation have focused the product's row.
     const int suivante = DernLigne_UtilsId();
     if (suivante < cxGrid1->RowCount())
-        cxGrid1->setCurrentCell(suivante, ColDesignation);
+        QMetaObject::invokeMethod(
+            this, [this, suivante] { ui::RunHandler([&] { cxGrid1->EditCell(ColDesignation, suivante); }); },
+            Qt::QueuedConnection);
+}
+
+void TFrmSaiKs::RetirerCodeSaisi(const QString &Code)
+{
+    // The scanner typed the code into the cell being edited: the edit is
+    // dropped, so that the product's own texts take the line. Text typed
+    // before the code is kept; so is the cell when only digits were typed.
+    const auto texte = cxGrid1->EditorText();
+    if (!texte)
+        return;
+    const QString avant = cxGrid1->Cell(cxGrid1->currentColumn(), cxGrid1->currentRow());
+    const QString reste = texte->endsWith(Code) ? texte->chopped(Code.size()) : QString();
+    cxGrid1->CloseEditor(reste.isEmpty() || reste == avant ? std::nullopt : std::optional<QString>(reste));
 }

@@ -167,21 +167,40 @@ void TFrmSaiKs::EssaiEncodeDateEch()
         return;
     const QString doc = CbxAn->Text() + AddLeadingZeros(QString::number(CbxMois->ItemIndex() + 1), 2) +
                         AddLeadingZeros(jour, 2);
+    const QDate document = DateDeAAAAMMJJ(doc);
     const QString valeur =
         Principal->InterroX(u"SELECT ValeurC FROM TbEch WHERE IdRef = "_s + QString::number(RetourChgtTiersEch.toInt()));
-    if (valeur.trimmed().isEmpty())
+    if (valeur.trimmed().isEmpty()) {
+        // No term: a due date still on the previous document date moves
+        // with it; one set apart by the user stays.
+        if (!document.isValid())
+            return;
+        const QDate ech = DateDeAAAAMMJJ(CbxAnEch->Text() +
+                                         AddLeadingZeros(QString::number(CbxMoisEch->ItemIndex() + 1), 2) +
+                                         AddLeadingZeros(EdtJourEch->Text().trimmed(), 2));
+        if (FDateDocSuivie.isValid() && ech == FDateDocSuivie)
+            AfficherEcheance(document, false);
+        FDateDocSuivie = document;
         return;
-    const auto ech = DateEcheance(DateDeAAAAMMJJ(doc), valeur);
+    }
+    const auto ech = DateEcheance(document, valeur);
     if (!ech) {
         Principal->TskMessageBox(0, QString(), QString(), u"[Date du document]\rVérifiez la validité des dates."_s,
                                  kRemarque, 64);
         ui::Abort();
     }
-    const QString texte = ech->toString(u"dd/MM/yyyy"_s);
-    LblEquivDateEchJours->SetCaption(texte);
+    AfficherEcheance(*ech, true);
+    FDateDocSuivie = document;
+}
+
+void TFrmSaiKs::AfficherEcheance(const QDate &Ech, bool Terme)
+{
+    const QString texte = Ech.toString(u"dd/MM/yyyy"_s);
+    if (Terme)
+        LblEquivDateEchJours->SetCaption(texte);
     EdtJourEch->SetText(texte.left(2));
-    CbxMoisEch->SetItemIndex(ech->month() - 1);
-    const int an = CbxAnEch->findText(QString::number(ech->year()));
+    CbxMoisEch->SetItemIndex(Ech.month() - 1);
+    const int an = CbxAnEch->findText(QString::number(Ech.year()));
     if (an >= 0)
         CbxAnEch->SetItemIndex(an);
 }
@@ -317,6 +336,17 @@ bool TFrmSaiKs::ProcedureClient(const QString &)
     const int n = Principal->NbOccurStrgTableChamp(IdTableTiers, u"TbDCF_NmIdCltFr"_s, u"TbDCF_Nom"_s, texte);
     if (n == 1) {
         ReportDonneeClient(texte, 1, u"LIKE"_s, u"%"_s);
+        // Taken as a picked customer is, so that the invoice is linked to
+        // its card: the name memorised, the card's civility and VAT number,
+        // the address dialog showing its address.
+        const QString id = LblIdClt->Caption().trimmed();
+        Principal->InterroLigneX(u"SELECT TbDCF_Civilite, TbDCF_Tva_Int FROM "_s + IdTableTiers +
+                                 u" WHERE TbDCF_NmIdCltFr = "_s + QuotedStr(id));
+        const auto champ = [](int i) {
+            return i < Principal->TslIntLx.Count() ? Principal->TslIntLx.Strings(i) : QString();
+        };
+        RetenirTiers({id, EdtListARapNom->Text(), champ(0), EdtRapAdrAText, EdtRapAdrBText, EdtRapCPText,
+                      EdtRapVilleText, EdtPaysTiersText, champ(1)});
         ChgtChoixTiersMajCtrls(LblIdClt->Caption());
     } else if (n == 0) {
         if (Oui(PrefCeSeulmt + StrChxTiersClientFrn + u" n'existe pas - Souhaitez-vous le créer maintenant ?"_s))
@@ -399,8 +429,13 @@ void TFrmSaiKs::OuvrirSelecteurClient(bool PageFiche, const QString &Recherche, 
 
 void TFrmSaiKs::RecevoirTiers(const TPickedParty &Tiers)
 {
-    LblIdClt->SetCaption(Tiers.Id);
     EdtChxClient->SetText(u"..."_s);
+    RetenirTiers(Tiers);
+}
+
+void TFrmSaiKs::RetenirTiers(const TPickedParty &Tiers)
+{
+    LblIdClt->SetCaption(Tiers.Id);
     EdtListARapNom->SetText(Tiers.Nom);
     EdtCiviliteTiers->SetText(Tiers.Civilite);
     EdtRapAdrAText = Tiers.AdrA;

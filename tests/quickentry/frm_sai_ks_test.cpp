@@ -1,4 +1,8 @@
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 #include "app/core/form_openers.h"
 #include "app/principal/registry_store.h"
@@ -26,6 +30,7 @@ protected:
     }
     void TearDown() override
     {
+        TFormOpeners::Instance().Unregister(u"TZFrmChxLwPrdt"_s);
         TFormOpeners::Instance().Unregister(formes::MoteurImpression);
         TFormOpeners::Instance().Unregister(saisierapide::Forme);
         QuickEntryTest::TearDown();
@@ -82,6 +87,26 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    static QWidget *Recepteur(TFrmSaiKs &f) { return RecepteurGrille(*f.cxGrid1); }
+
+    static void Touche(TFrmSaiKs &f, Qt::Key Key)
+    {
+        QTest::keyClick(Recepteur(f), Key);
+        QCoreApplication::processEvents();
+    }
+
+    // The product picker, faked: its requests, and the product it picks.
+    void SelecteurProduits(const QString &Choix)
+    {
+        TFormOpeners::Instance().Register(u"TZFrmChxLwPrdt"_s, [this, Choix](TPrincipal &, const TFormRequest &R) {
+            SelecteurOuvert.push_back(R);
+            if (auto *c = dynamic_cast<TProductPickTarget *>(R.Cible))
+                c->RecevoirProduit(Choix);
+            return 1;
+        });
+    }
+    std::vector<TFormRequest> SelecteurOuvert;
+
     std::vector<TFormRequest> Impressions;
 };
 
@@ -134,10 +159,18 @@ TEST_F(QuickFormTest, LineComputationAndItsRemarks)
         EXPECT_EQ(f.cxGrid1->Cell(ColPuHt, 0), QString());
         EXPECT_EQ(f.cxGrid1->Cell(ColDesignation, 0), u"Pain"_s);
         EXPECT_EQ(f.LblTotTtc->Caption(), u"0,00"_s);
-        // A style on a product row is refused.
+        // Enter through the empty style cell of a product row says
+        // nothing; a style set on it is refused.
         Ligne(f, 1, u"Farine"_s, u"1"_s, u"2,00"_s);
+        const size_t avant = host.Dialogs().size();
+        f.cxGrid1->EditCell(ColIdStyle, 1);
+        Touche(f, Qt::Key_Return);
+        EXPECT_EQ(Textes(avant), QStringList());
+        EXPECT_EQ(f.cxGrid1->currentRow(), 2);
         Valider(f, ColIdStyle, 1, u"Titre"_s);
         EXPECT_EQ(f.cxGrid1->Cell(ColTypLgn, 1), u"P"_s);
+        EXPECT_EQ(Textes(avant),
+                  QStringList{u"Style non appliqué sur cette ligne.\rUne ligne produit ne peut pas avoir de style."_s});
     });
 }
 
@@ -159,6 +192,183 @@ TEST_F(QuickFormTest, ThirteenthKeypadDigitPlacesTheScannedProduct)
         EXPECT_EQ(f.cxGrid1->RowCount(), 490);
         EXPECT_TRUE(f.Div_Str_Frm_Kup.Chiffres().isEmpty());
     });
+}
+
+TEST_F(QuickFormTest, ScannedDigitsInACellGiveWayToTheProduct)
+{
+    Produit(4, u"Baguette"_s, u"2001234567893"_s);
+    Produit(5, u"Farine"_s, u"3017620422003"_s);
+    Ouvrir([&](TFrmSaiKs &f) {
+        Valider(f, ColDesignation, 0, u"Livraison du matin"_s);
+        // Typed before the scan in the cell being edited, kept there.
+        f.cxGrid1->EditCell(ColDesignation, 1);
+        QTest::keyClicks(Recepteur(f), u"Sac "_s);
+        Scanner(*f.cxGrid1, u"2001234567893"_s);
+        EXPECT_EQ(f.cxGrid1->Cell(ColDesignation, 1), u"Sac"_s);
+        EXPECT_EQ(f.cxGrid1->Cell(ColDesignation, 2), u"Baguette"_s);
+        // Enter went on to the next row's quantity: the next scan lands there.
+        EXPECT_EQ(f.cxGrid1->currentRow(), 3);
+        EXPECT_EQ(f.cxGrid1->currentColumn(), ColQte);
+        Scanner(*f.cxGrid1, u"3017620422003"_s);
+        EXPECT_EQ(f.cxGrid1->Cell(ColDesignation, 3), u"Farine"_s);
+        EXPECT_EQ(f.cxGrid1->Cell(ColQte, 3), u"1,00"_s);
+        EXPECT_EQ(f.cxGrid1->Cell(ColDesignation, 0), u"Livraison du matin"_s);
+        for (int r = 0; r < 6; ++r)
+            for (int c : {ColIdPrdtExt, ColDesignation, ColQte})
+                EXPECT_FALSE(f.cxGrid1->Cell(c, r).contains(u"20012"_s) || f.cxGrid1->Cell(c, r).contains(u"30176"_s))
+                    << r << " " << c;
+    });
+}
+
+TEST_F(QuickFormTest, CellButtonsOpenTheProductPicker)
+{
+    Produit(4, u"Baguette"_s);
+    SelecteurProduits(u"4"_s);
+    Ouvrir([&](TFrmSaiKs &f) {
+        // The button of the current row's cell, under the editor or not.
+        f.cxGrid1->setCurrentCell(2, ColIdPrdtExt);
+        QCoreApplication::processEvents();
+        const QRect cellule = f.cxGrid1->visualRect(f.cxGrid1->model()->index(2, ColIdPrdtExt));
+        QTest::mouseClick(f.cxGrid1->viewport(), Qt::LeftButton, {}, cellule.topRight() + QPoint(-3, 3));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(SelecteurOuvert.size(), 1u);
+        EXPECT_EQ(SelecteurOuvert[0].value(u"ActivePage"_s), u"sTabSheet2"_s);
+        EXPECT_EQ(SelecteurOuvert[0].value(u"TypeOuverture"_s), u"D"_s);
+        EXPECT_EQ(f.cxGrid1->Cell(ColDesignation, 2), u"Baguette"_s);
+        EXPECT_EQ(f.cxGrid1->Cell(ColIdPrdtExt, 2), u"R4"_s);
+        EXPECT_EQ(f.cxGrid1->Cell(ColControleS, 2), u"Saisir une Quantité"_s);
+        EXPECT_TRUE(f.TEMP_FRM_PRDT_YN.isEmpty());
+
+        f.cxGrid1->EditCell(ColDesignation, 0);
+        QTest::keyClicks(Recepteur(f), u"Pain"_s);
+        auto *bouton = Recepteur(f)->findChild<QToolButton *>();
+        ASSERT_NE(bouton, nullptr);
+        EXPECT_EQ(bouton->toolTip(), u"Voir Produits"_s);
+        bouton->click();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(SelecteurOuvert.size(), 2u);
+        EXPECT_EQ(f.cxGrid1->Cell(ColDesignation, 0), u"Baguette"_s);
+        EXPECT_EQ(f.cxGrid1->Cell(ColDesignation, 2), u"Baguette"_s);
+    });
+}
+
+TEST_F(QuickFormTest, WheelUnitCellAndClickInTheGrid)
+{
+    Exec(u"INSERT INTO TbUnite (IdRef, Designation) VALUES (1, 'Pièce')"_s);
+    Ouvrir([&](TFrmSaiKs &f) {
+        // The wheel moves the current row, the rows stay where they are.
+        f.cxGrid1->setCurrentCell(5, ColQte);
+        const int defilement = f.cxGrid1->verticalScrollBar()->value();
+        const auto roue = [&](int Delta) {
+            const QPoint p = f.cxGrid1->viewport()->rect().center();
+            QWheelEvent e(p, f.cxGrid1->viewport()->mapToGlobal(p), {}, QPoint(0, Delta), Qt::NoButton, {},
+                          Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(f.cxGrid1->viewport(), &e);
+        };
+        roue(-120);
+        roue(-120);
+        EXPECT_EQ(f.cxGrid1->currentRow(), 7);
+        roue(120);
+        EXPECT_EQ(f.cxGrid1->currentRow(), 6);
+        EXPECT_EQ(f.cxGrid1->currentColumn(), ColQte);
+        EXPECT_EQ(f.cxGrid1->verticalScrollBar()->value(), defilement);
+
+        // A click, or a double click, in a cell hides the VAT options.
+        for (bool double_ : {false, true}) {
+            f.BtnDeroulTva->click();
+            ASSERT_TRUE(f.GbxTvaExoMention->isVisible());
+            const QPoint p = f.cxGrid1->visualRect(f.cxGrid1->model()->index(8, ColQte)).center();
+            if (double_)
+                QTest::mouseDClick(f.cxGrid1->viewport(), Qt::LeftButton, {}, p);
+            else
+                QTest::mouseClick(f.cxGrid1->viewport(), Qt::LeftButton, {}, p);
+            EXPECT_FALSE(f.GbxTvaExoMention->isVisible()) << double_;
+            EXPECT_FALSE(f.GbxChxHtTtc->isVisible()) << double_;
+        }
+
+        // A unit chosen goes on to the discount; so does Enter.
+        for (bool entree : {false, true}) {
+            f.cxGrid1->EditCell(ColTxtUnite, 0);
+            auto *liste = qobject_cast<QComboBox *>(Recepteur(f));
+            ASSERT_NE(liste, nullptr);
+            if (entree) {
+                Touche(f, Qt::Key_Return);
+            } else {
+                liste->setCurrentIndex(1);
+                emit liste->activated(1);
+                QCoreApplication::processEvents();
+            }
+            EXPECT_EQ(f.cxGrid1->currentColumn(), ColRemise) << entree;
+            EXPECT_NE(qobject_cast<QLineEdit *>(Recepteur(f)), nullptr) << entree;
+            f.cxGrid1->CloseEditor(std::nullopt);
+        }
+        EXPECT_EQ(f.cxGrid1->Cell(ColTxtUnite, 0), f.cxGrid1->ColumnItems(ColTxtUnite).value(1));
+        EXPECT_FALSE(f.cxGrid1->Cell(ColIdUnite, 0).isEmpty());
+
+    });
+}
+
+// The due date follows the document date while it stands on it, and
+// moves with the term in force; one set apart stays.
+TEST_F(QuickFormTest, DueDateFollowsTheDocumentDate)
+{
+    clock.Now = QDateTime(QDate(2026, 12, 24), QTime(9, 0));
+    Ouvrir([&](TFrmSaiKs &f) {
+        const auto dateDoc = [&](const QString &Jour, int Mois, const QString &An) {
+            f.EdtJour->SetText(Jour);
+            f.EdtJour->OnExit();
+            f.CbxMois->SetItemIndex(Mois - 1);
+            emit f.CbxMois->activated(Mois - 1);
+            f.CbxAn->SetItemIndex(f.CbxAn->findText(An));
+            emit f.CbxAn->activated(f.CbxAn->ItemIndex());
+        };
+        const auto echeance = [&] {
+            return f.EdtJourEch->Text() + u"/"_s + QString::number(f.CbxMoisEch->ItemIndex() + 1) + u"/"_s +
+                   f.CbxAnEch->Text();
+        };
+        ASSERT_EQ(f.CbxEchJours->ItemIndex(), 0);
+        dateDoc(u"15"_s, 10, u"2025"_s);
+        EXPECT_EQ(echeance(), u"15/10/2025"_s);
+        dateDoc(u"05"_s, 1, u"2027"_s);
+        EXPECT_EQ(echeance(), u"05/1/2027"_s);
+        f.EdtJourEch->SetText(u"31"_s);
+        dateDoc(u"06"_s, 1, u"2027"_s);
+        EXPECT_EQ(echeance(), u"31/1/2027"_s);
+        f.CbxEchJours->SetItemIndex(f.CbxEchJours->findText(u"10 Jours"_s));
+        f.CbxEchJoursChange();
+        EXPECT_EQ(echeance(), u"16/1/2027"_s);
+        dateDoc(u"15"_s, 10, u"2026"_s);
+        EXPECT_EQ(echeance(), u"25/10/2026"_s);
+        EXPECT_TRUE(Textes().isEmpty()) << Textes().join(u"; "_s).toStdString();
+    });
+}
+
+// A customer found by typing its name is the invoice's customer, unless
+// its name is changed in the address dialog afterwards.
+TEST_F(QuickFormTest, TypedCustomerIsLinkedByItsId)
+{
+    Exec(u"INSERT INTO TbCLT (TbDCF_NmIdCltFr, TbDCF_Nom, TbDCF_Civilite, TbDCF_Adr1, TbDCF_CP, TbDCF_Ville, "
+         "TbDCF_Tva_Int, TbDCF_Visible) VALUES (2, 'Gaëlle Müller', 2, '4 place du Marché', '69002', 'Lyon', "
+         "'FR 11 222333444', 'Y')"_s);
+    for (bool renommee : {false, true}) {
+        for (const QString &t : TablesEcrites())
+            Exec(u"DELETE FROM "_s + t);
+        Ouvrir([&](TFrmSaiKs &f) {
+            f.EdtChxClient->SetText(u"Gaëlle"_s);
+            QTest::keyClick(f.EdtChxClient, Qt::Key_Return);
+            EXPECT_EQ(f.EdtListARapNom->Text(), u"Gaëlle Müller"_s);
+            EXPECT_EQ(f.FrmXXSai->EdtRapVille->Text(), u"Lyon"_s);
+            if (renommee) {
+                f.FrmXXSai->EdtListARapNom->SetText(u"Gaëlle Müller-Roux"_s);
+                f.FrmXXSai->BtnValiderClick();
+            }
+            Ligne(f, 0, u"Baguette"_s, u"3"_s, u"1,10"_s);
+            Imprimer(f);
+            EXPECT_FALSE(f.isVisible());
+        });
+        EXPECT_EQ(Values(u"SELECT TbDoc_NmIdCltFeur FROM TbFre"_s), QStringList{renommee ? u"0"_s : u"2"_s});
+        EXPECT_EQ(Values(u"SELECT TbAdr_TxtC FROM TbAdr"_s).value(0), u"FR 11 222333444"_s) << renommee;
+    }
 }
 
 TEST_F(QuickFormTest, RowLimitAndDateWindowOfThePrintButton)
@@ -243,11 +453,15 @@ TEST_F(QuickFormTest, Screenshot)
         Ligne(f, 1, u"Farine d'épeautre 1 kg"_s, u"2"_s, u"4,00"_s);
         Ligne(f, 2, u"Croissant pur beurre"_s, u"12"_s, u"0,95"_s);
         f.resize(1180, 760);
+        f.cxGrid1->EditCell(ColDesignation, 3);
         QCoreApplication::processEvents();
         f.grab().save(folder + u"/quick_entry.png"_s);
         f.FrmXXSai->show();
         QCoreApplication::processEvents();
         f.FrmXXSai->grab().save(folder + u"/quick_entry_addresses.png"_s);
+        f.FrmXXSai->PageAdresses->SetActivePage(f.FrmXXSai->TabLivraison);
+        QCoreApplication::processEvents();
+        f.FrmXXSai->grab().save(folder + u"/quick_entry_delivery.png"_s);
         f.FrmXXSai->hide();
     });
 }

@@ -3,11 +3,33 @@
 // mirrored into the registry, the tables a quick invoice writes emptied, and
 // helpers to put products and work-table rows in place.
 
+#include <QCoreApplication>
 #include <QStringList>
+#include <QTableWidget>
+#include <QTest>
 
 #include "app/principal/company_opening_fixture.h"
 #include "app/principal/settings_mirror.h"
 #include "quickentry/entry_rules.h"
+
+// Where keys typed in a grid go: its open cell editor, or the grid.
+inline QWidget *RecepteurGrille(QTableWidget &Grille)
+{
+    for (auto *w : Grille.viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            return w;
+    return &Grille;
+}
+
+// A barcode read as a scanner types it: each digit pressed and released,
+// then Enter.
+inline void Scanner(QTableWidget &Grille, const QString &Code)
+{
+    QTest::keyClicks(RecepteurGrille(Grille), Code);
+    QCoreApplication::processEvents();
+    QTest::keyClick(RecepteurGrille(Grille), Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
 
 class QuickEntryTest : public SeededCompanyTest {
 protected:
