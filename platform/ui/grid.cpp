@@ -119,11 +119,8 @@ public:
                 button->setToolTip(c.ButtonHint);
                 button->setFocusPolicy(Qt::NoFocus);
                 button->setCursor(Qt::ArrowCursor);
-                QObject::connect(button, &QToolButton::clicked, FGrid, [grid = FGrid] {
-                    const int row = grid->currentRow(), col = grid->currentColumn();
-                    grid->CloseEditor(grid->EditorText());
-                    grid->CellButtonClicked(col, row);
-                });
+                QObject::connect(button, &QToolButton::clicked, FGrid,
+                                 [grid = FGrid] { grid->CellButtonClicked(grid->currentColumn(), grid->currentRow()); });
             }
             editor = edit;
         }
@@ -486,6 +483,7 @@ void Grid::SetColumnHint(int column, const QString &hint) { FColumns.at(column).
 
 void Grid::CellButtonClicked(int column, int row)
 {
+    CloseEditor(EditorText());
     QMetaObject::invokeMethod(this, [this, column, row] { Fire(OnCellButton, column, row); }, Qt::QueuedConnection);
 }
 

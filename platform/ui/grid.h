@@ -155,7 +155,8 @@ private:
     // EndUpdate; true marks the grid as having such changes.
     bool CellsChangeQuietly();
     void SortBy(int column, Qt::SortOrder order);
-    // Runs OnCellButton once the running event is over.
+    // Commits the open edit, then runs OnCellButton once the running event
+    // is over.
     void CellButtonClicked(int column, int row);
 
     std::vector<Column> FColumns;
