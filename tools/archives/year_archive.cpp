@@ -13,6 +13,7 @@
 #include "db/access/database.h"
 #include "db/access/table.h"
 #include "db/access/transaction_guard.h"
+#include "db/storage/disk/journal.h"
 #include "platform/files/files.h"
 #include "platform/folders/folders.h"
 
@@ -91,6 +92,24 @@ std::optional<std::vector<std::pair<std::string, std::int64_t>>> Comptes(const Q
     } catch (const std::exception &) {
         return std::nullopt;
     }
+}
+
+// A copy with the journals a killed write may have left beside it: a
+// journal found beside a later copy of that name would be taken for its own.
+void SupprimerCopie(const QString &Chemin)
+{
+    const std::string fichier = Chemin.toStdString();
+    if (platform::FileExists(fichier)) {
+        TKLDDatabase base(nullptr, "KLDArchiveSupprimee");
+        base.SetDatabaseName("dbArchiveSupprimee");
+        base.SetSessionName("Default");
+        base.SetDatabaseFileName(fichier);
+        base.DeleteDatabase();
+    }
+    for (const std::string &journal :
+         {TKLDCommitJournal::JournalFileName(fichier), TKLDCommitJournal::SpaceJournalFileName(fichier)})
+        if (platform::FileExists(journal))
+            platform::RemoveFile(journal);
 }
 
 // Makes a rename or a removal in the folder last through a power cut.
@@ -307,8 +326,8 @@ void TPartageArchive::Defaire(const TIntentionPartage &I)
     if (Enregistree(I.Fichier, I.FichierImp))
         TFrmLwChxDoss::ExeSqlGlob(u"DELETE FROM TbGlobArc WHERE TbGlobArc_NomFichierBase = "_s +
                                   QuotedStr(I.Fichier));
-    platform::DeleteFile(P.DossChemAppliLoc + P.StrMilieuDossBaseArc + I.Fichier);
-    platform::DeleteFile(P.DossChemAppliLoc + P.StrMilieuDossBaseArcImp + I.FichierImp);
+    SupprimerCopie(P.DossChemAppliLoc + P.StrMilieuDossBaseArc + I.Fichier);
+    SupprimerCopie(P.DossChemAppliLoc + P.StrMilieuDossBaseArcImp + I.FichierImp);
     FlushFolder(DossierArchives());
     FlushFolder(DossierArchivesImp());
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <random>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "tests/tools/archives/year_archive_fixture.h"
@@ -87,48 +88,61 @@ TEST_F(YearArchiveTest, RandomKillsNeverLoseOrDoubleADocument)
         fs::remove_all(donnees);
         fs::copy(propre, donnees, fs::copy_options::recursive);
     };
-    // The split in a child process; its exit status.
+    // The split in a child process, killed Tuer after it starts (never when
+    // negative); its exit status and how long the split ran.
     const auto lancer = [&](std::chrono::microseconds Tuer) {
+        int tube[2];
+        EXPECT_EQ(pipe(tube), 0);
         const pid_t pid = fork();
         if (pid == 0) {
+            close(tube[0]);
             Rouvrir();
+            const char parti = 1;
+            if (write(tube[1], &parti, 1) != 1)
+                _exit(4);
             _exit(Creer() == TPartageArchive::Issue::Faite ? 0 : 3);
         }
+        close(tube[1]);
+        char parti = 0;
+        EXPECT_EQ(read(tube[0], &parti, 1), 1);
+        close(tube[0]);
+        QElapsedTimer duree;
+        duree.start();
         if (Tuer.count() >= 0) {
             std::this_thread::sleep_for(Tuer);
             kill(pid, SIGKILL);
         }
         int status = 0;
         waitpid(pid, &status, 0);
-        return status;
+        return std::pair{status, std::chrono::microseconds(duree.nsecsElapsed() / 1000)};
     };
 
-    QElapsedTimer duree;
-    duree.start();
-    ASSERT_EQ(lancer(std::chrono::microseconds(-1)), 0);
-    const auto split = std::chrono::microseconds(duree.nsecsElapsed() / 1000);
+    const auto [fin, split] = lancer(std::chrono::microseconds(-1));
+    ASSERT_EQ(fin, 0);
     std::mt19937 hasard(99);
     std::uniform_int_distribution<std::int64_t> moment(0, split.count());
 
-    int tues = 0, ecarts = 0, restes = 0;
+    int tues = 0, ecarts = 0;
+    QStringList restes;
     QElapsedTimer total;
     total.start();
     while (tues < 200 && total.elapsed() < 100'000) {
         remettre();
-        const int status = lancer(std::chrono::microseconds(moment(hasard)));
+        const int status = lancer(std::chrono::microseconds(moment(hasard))).first;
         if (WIFSIGNALED(status))
             ++tues;
         Rouvrir();
         if (Partout() != depart)
             ++ecarts;
-        if (!NonEnregistres().isEmpty() || platform::FileExists(TPartageArchive(principal).CheminIntention()))
-            ++restes;
+        restes << NonEnregistres();
+        if (platform::FileExists(TPartageArchive(principal).CheminIntention()))
+            restes << u"intention"_s;
     }
     remettre();
     fs::remove_all(propre);
     EXPECT_GE(tues, 200) << "in " << total.elapsed() << " ms, a split taking " << split.count() << " us";
     EXPECT_EQ(ecarts, 0);
-    EXPECT_EQ(restes, 0);
+    EXPECT_TRUE(restes.isEmpty()) << restes.join(u' ').toStdString();
 }
 
 } // namespace
