@@ -137,6 +137,7 @@ TEST_F(YearArchiveTest, AConsultedArchiveIsReadOnlyAndAWithdrawnOneLeavesTheList
     });
     ui::Form::Create<TFrmConsultCreaArchive>(principal)->ShowModal();
     EXPECT_EQ(principal.ConsultArchiveYN, u"Y"_s);
+    EXPECT_EQ(principal.Caption(), u"Quivane  --  Archive consultée : Sté A[Ventes 2020]"_s);
     EXPECT_EQ(principal.KLDDatabase1->DatabaseFileName(), Archive(u"Ventes 20200002.kld"_s).toStdString());
     EXPECT_EQ(Annees(u"TbFre"_s), u"2019,2020"_s);
     EXPECT_ANY_THROW(Exec(u"UPDATE TbFre SET TbDoc_Validee = 'Y'"_s));
