@@ -15,16 +15,45 @@
 #include "platform/files/files.h"
 #include "tools/archives/year_archive.h"
 
+// Column 0 of the rows of Sql on a database file read by a session of its own.
+inline QStringList ValeursFichier(const QString &Fichier, const QString &Sql)
+{
+    TKLDDatabase base(nullptr, "KLDVerif");
+    base.SetDatabaseName("dbVerif");
+    base.SetSessionName("Default");
+    base.SetDatabaseFileName(Fichier.toStdString());
+    base.SetReadOnly(true);
+    base.Open();
+    TKLDQuery q;
+    q.SetDatabaseName("dbVerif");
+    q.SetSQLText(Sql.toStdString());
+    q.Open();
+    QStringList valeurs;
+    for (q.First(); !q.Eof(); q.Next())
+        valeurs << QString::fromStdString(q.Fields(0).AsString());
+    q.Close();
+    return valeurs;
+}
+
+// The open company as the chooser leaves it: company 1, "Sté A", registered
+// (the next company id is 2), its file names known.
+inline void DossierArchivable(TPrincipal &P)
+{
+    using namespace Qt::Literals::StringLiterals;
+    P.IdLgnGlobBddPpal = u"1"_s;
+    P.NomDuDossierOuvert = u"Sté A"_s;
+    P.NomBaseDt = QFileInfo(QString::fromStdString(P.KLDDatabase1->DatabaseFileName())).fileName();
+    P.NomBaseImp = QFileInfo(QString::fromStdString(P.KLDDatabase2->DatabaseFileName())).fileName();
+    TFrmLwChxDoss::ExeSqlGlob(u"INSERT INTO TbGlob (TbGlob_IdDoss, TbGlob_NomDoss) VALUES (1, 'Sté A')"_s);
+}
+
 class YearArchiveTest : public SeededCompanyTest {
 protected:
     void SetUp() override
     {
         using namespace Qt::Literals::StringLiterals;
         SeededCompanyTest::SetUp();
-        principal.IdLgnGlobBddPpal = u"1"_s;
-        principal.NomDuDossierOuvert = u"Sté A"_s;
-        principal.NomBaseDt = QFileInfo(QString::fromStdString(principal.KLDDatabase1->DatabaseFileName())).fileName();
-        principal.NomBaseImp = QFileInfo(QString::fromStdString(principal.KLDDatabase2->DatabaseFileName())).fileName();
+        DossierArchivable(principal);
         live = principal.DossChemAppliLoc + principal.StrMilieuDossBaseDt + principal.NomBaseDt;
         liveImp = QString::fromStdString(principal.KLDDatabase2->DatabaseFileName());
         global = QString::fromStdString(principal.KLDDatabase3->DatabaseFileName());
@@ -39,8 +68,6 @@ protected:
             Exec(u"INSERT INTO TbDev (TbDoc_NmIdDoc, TbDoc_DateAnnee) VALUES (%1, %1)"_s.arg(a));
         }
         clients = Values(u"SELECT COUNT(*) FROM TbCLT"_s);
-        // Company 1 is registered: the next company id is 2.
-        Add(*principal.tCurTable3, "TbGlob", {{"TbGlob_IdDoss", "1"}, {"TbGlob_NomDoss", "Sté A"}});
         depart = Partout();
     }
     void TearDown() override
@@ -78,38 +105,18 @@ protected:
     }
 
     // The documents of the company file on the main component, or of another
-    // file read by a session of its own: headers and lines by number,
-    // addresses by year.
+    // file: headers and lines by number, addresses by year.
     QStringList Documents(const QString &Fichier = {})
     {
         using namespace Qt::Literals::StringLiterals;
-        std::unique_ptr<TKLDDatabase> base;
-        if (!Fichier.isEmpty()) {
-            base = std::make_unique<TKLDDatabase>(nullptr, "KLDVerif");
-            base->SetDatabaseName("dbVerif");
-            base->SetSessionName("Default");
-            base->SetDatabaseFileName(Fichier.toStdString());
-            base->SetReadOnly(true);
-            base->Open();
-        }
         QStringList docs;
         for (const auto &[table, colonne] : {std::pair{u"TbFre"_s, u"TbDoc_NmIdDoc"_s},
                                              {u"TbDev"_s, u"TbDoc_NmIdDoc"_s},
                                              {u"TbLgFr"_s, u"TbLg_NmIdDoc"_s},
                                              {u"TbAdr"_s, u"TbAdr_Annee"_s}}) {
             const QString sql = u"SELECT "_s + colonne + u" FROM "_s + table;
-            if (!base) {
-                for (const QString &v : Values(sql))
-                    docs << table + u':' + v;
-                continue;
-            }
-            TKLDQuery q;
-            q.SetDatabaseName("dbVerif");
-            q.SetSQLText(sql.toStdString());
-            q.Open();
-            for (q.First(); !q.Eof(); q.Next())
-                docs << table + u':' + QString::fromStdString(q.Fields(0).AsString());
-            q.Close();
+            for (const QString &v : Fichier.isEmpty() ? Values(sql) : ValeursFichier(Fichier, sql))
+                docs << table + u':' + v;
         }
         return docs;
     }
