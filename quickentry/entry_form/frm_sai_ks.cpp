@@ -135,8 +135,8 @@ TFrmSaiKs::TFrmSaiKs()
     haut->addWidget(GbxPmt);
     // Their entries come after the first show when an archive notice opens
     // the form: sized to their entries whenever these change, they are never
-    // cut ("Décembre", "< non déterminé >").
-    for (ui::ComboBox *c : {CbxMois, CbxAn, CbxMoisEch, CbxAnEch, CbxPmt})
+    // cut ("Décembre", "< non déterminé >"). The due date's combos stretch.
+    for (ui::ComboBox *c : {CbxMois, CbxAn, CbxPmt})
         c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     layout->addLayout(haut);
 
