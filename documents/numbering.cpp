@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 
+#include "app/core/document_number.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "documents/document_kinds.h"
@@ -25,15 +26,7 @@ QString PlusUn(const QString &Valeur)
 
 QString CalculNumeroSuivant(TPrincipal &P, const TDocumentKind &Kind)
 {
-    if (P.InterroX(u"Select Count(*) From "_s + Kind.LinesTable).trimmed() != u"0"_s)
-        return PlusUn(P.InterroX(u"Select Max(TbLg_NmIdDoc) As \"NmFr\" From "_s + Kind.LinesTable));
-    QString depart = u"0"_s;
-    if (Kind.StartColumn != u"-1"_s)
-        depart = P.InterroX(u"SELECT "_s + Kind.StartColumn + u" FROM TbDoss WHERE TbDoss_IdDoss = "_s +
-                            QuotedStr(u"1"_s));
-    bool entier = false;
-    const int n = depart.trimmed().toInt(&entier);
-    return entier && n != 0 ? QString::number(n) : u"1"_s;
+    return QString::number(NumeroNouveauDocument(P, Kind.LinesTable, Kind.StartColumn));
 }
 
 QString NumeroVisible(TPrincipal &P, const TDocumentKind &Kind, const QString &Numero)

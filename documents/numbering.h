@@ -1,7 +1,6 @@
 #pragma once
-// The numbers of a document entered by hand: the internal number (one past
-// the highest that has lines, or the kind's start number for an empty lines
-// table), the visible number (prefix, five digits at least, suffix) and the
+// The numbers of a document entered by hand: the internal number (the one
+// rule of app/core/document_number.h), the visible number (prefix, five digits at least, suffix) and the
 // entry sequence shared by the documents of one opening of the header step.
 // Nothing is reserved: the document takes its number when it is saved.
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/core/document_number.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
@@ -50,24 +51,7 @@ QString AddLeadingZerosDt(const QString &Source)
     return Source.size() == 2 ? Source : QString();
 }
 
-int NumeroNouvelleFacture(const QString &NbLignes, const QString &PremierNumero, const QString &PlusGrand)
-{
-    if (NbLignes.trimmed() == u"0"_s) {
-        bool ok = false;
-        const int premier = PremierNumero.trimmed().toInt(&ok);
-        return ok && premier > 0 ? premier : 1;
-    }
-    return EntierStrict(PlusGrand.trimmed()) + 1;
-}
-
-int CalculIncrtSiNvDOC(TPrincipal &P)
-{
-    const QString n = P.InterroX(u"Select Count(*) From TbLgFr"_s);
-    if (n.trimmed() == u"0"_s)
-        return NumeroNouvelleFacture(
-            n, P.InterroX(u"SELECT TbDoss_IdDmrDoc1 FROM TbDoss WHERE TbDoss_IdDoss = '1'"_s), QString());
-    return NumeroNouvelleFacture(n, QString(), P.InterroX(u"Select Max(TbLg_NmIdDoc) As NmFr From TbLgFr"_s));
-}
+int CalculIncrtSiNvDOC(TPrincipal &P) { return NumeroNouveauDocument(P, u"TbLgFr"_s, u"TbDoss_IdDmrDoc1"_s); }
 
 QString NumeroVisible(const QString &Avant, int Numero, const QString &Apres)
 {

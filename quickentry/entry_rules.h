@@ -74,9 +74,7 @@ QString AddLeadingZeros(const QString &Source, int Len);
 // length gives an empty text.
 QString AddLeadingZerosDt(const QString &Source);
 
-// The new invoice's number from the count of invoice lines, the company's
-// first number (TbDoss_IdDmrDoc1) and the highest line number.
-int NumeroNouvelleFacture(const QString &NbLignes, const QString &PremierNumero, const QString &PlusGrand);
+// The new invoice's number, by the rule of every new document.
 int CalculIncrtSiNvDOC(TPrincipal &P);
 QString NumeroVisible(const QString &Avant, int Numero, const QString &Apres);
 

@@ -3,6 +3,7 @@
 #include "app/core/developer_option.h"
 #include "app/core/mail_request.h"
 #include "tools/archives/frm_consult_crea_archive.h"
+#include "tools/archives/year_archive.h"
 #include "tools/frm_agenda.h"
 #include "tools/frm_chx_div.h"
 #include "tools/frm_ecr_sql.h"
@@ -24,6 +25,10 @@ std::vector<TStartupForm> RegisterToolsForms()
     RegisterModal<TFmStats>(outils::Statistiques);
     // The archive form opens on its first page, whatever page is asked.
     RegisterModal<TFrmConsultCreaArchive>(outils::Archives);
+    TFormOpeners::Instance().Register(formes::RepriseArchive, [](TPrincipal &P, const TFormRequest &) {
+        TPartageArchive(P).Reprendre();
+        return 0;
+    });
     RegisterWithRequest<TForm1>(outils::Courrier);
     // Opened by the main window to manage the reminders, and by the
     // scheduler to show the one that falls due.

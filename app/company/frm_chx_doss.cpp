@@ -425,6 +425,10 @@ void TFrmChxDoss::LanctOuvertureDossier()
         p.NomDuDossierOuvert = nomDossier;
         p.NomDeLaSocieteOuverte = NGChxDoss->Cell(ColNomSte, row);
         p.SetCaption(u"Quivane  --  ["_s + nomDossier + u']');
+        // A year split that a kill interrupted is completed or undone now,
+        // before anything reads the company.
+        if (TFormOpeners::Instance().Has(formes::RepriseArchive))
+            TFormOpeners::Instance().Open(p, formes::RepriseArchive);
         p.MajNgTabul(QString());
         // The printed-invoice lock is the opened company's own setting.
         try {

@@ -20,6 +20,7 @@
 #include "app/forms/frm_gauge.h"
 #include "app/principal/principal.h"
 #include "db/access/database.h"
+#include "db/query/query.h"
 #include "platform/folders/folders.h"
 #include "platform/zip/zip.h"
 
@@ -119,6 +120,30 @@ void Echanger(const QString &A, const QString &B)
     if (::renameat2(AT_FDCWD, QFile::encodeName(A).constData(), AT_FDCWD,
                     QFile::encodeName(B).constData(), RENAME_EXCHANGE) != 0)
         throw std::runtime_error("Échange des dossiers impossible");
+}
+
+// The company archive files that the register on the global query names
+// nowhere: archives made after a backup that was restored since. Their files
+// stay in the archive folder; no list shows them any more.
+QStringList ArchivesNonListees(TKLDQuery &Glob, const QString &Dossier)
+{
+    QStringList noms;
+    try {
+        Glob.Close();
+        Glob.SetSQLText("SELECT TbGlobArc_NomFichierBase FROM TbGlobArc");
+        Glob.Open();
+        for (Glob.First(); !Glob.Eof(); Glob.Next())
+            noms << QString::fromStdString(Glob.Fields(0).AsString());
+        Glob.Close();
+    } catch (const std::exception &) {
+        Glob.Close();
+        return {};
+    }
+    QStringList seules;
+    for (const QString &f : QDir(Dossier).entryList({u"*.kld"_s}, QDir::Files, QDir::Name))
+        if (!noms.contains(f))
+            seules << f;
+    return seules;
 }
 
 } // namespace
@@ -341,10 +366,17 @@ void TPrincipal::LanctRestaurationSvgPpal(const QString &LocFichierARestaurer)
         }
     }
     switch (issue) {
-    case Issue::Faite:
-        info(kRemarque, u"Opération terminée ...\rIl est recommandé de relancer l'application après "
-                        "cette opération de restauration."_s);
+    case Issue::Faite: {
+        QString texte = u"Opération terminée ...\rIl est recommandé de relancer l'application après "
+                        "cette opération de restauration."_s;
+        const QStringList seules = ArchivesNonListees(*qQueryGlob3, DossChemAppliLoc + StrFinDossBaseArc);
+        if (!seules.isEmpty())
+            texte += u"\r\rLes archives créées après cette sauvegarde ne sont plus listées ; leurs fichiers restent "
+                     u"dans le dossier des archives : "_s +
+                     seules.join(u", "_s) + u"."_s;
+        info(kRemarque, texte);
         break;
+    }
     case Issue::ArchiveEtrangere:
         info(invalide, invalideTexte);
         break;

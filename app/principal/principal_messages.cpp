@@ -122,7 +122,7 @@ void TPrincipal::LctMessageArchiveActif(QObject *)
                   QStringLiteral("[Attention: La consultation d'archives est activée...]\r"
                                  "Cette opération ne peut avoir lieu lors de la consultation "
                                  "d'archives.\r"
-                                 "Pour stopper la consultation des archives, il faut fermer et "
-                                 "relancer l'application."),
+                                 "Pour stopper la consultation des archives, choisir un autre "
+                                 "dossier ou fermer l'application."),
                   QStringLiteral("Remarque..."), 64);
 }

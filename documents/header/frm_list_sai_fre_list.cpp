@@ -106,7 +106,8 @@ void TFrmListSaiFre::FormCloseQuery(bool &CanClose)
 {
     CanClose = Principal->TskMessageDlgBs(0, QString(), QString(), u"Voulez-vous quitter la saisie en cours ?"_s,
                                           ui::MsgDlgType::Confirmation, ui::mbYes | ui::mbNo, 0) == ui::mrYes;
-    if (CanClose && Creation() && !FEnregistreSequence) {
+    // A consulted archive is read-only: its entry sequence is not recorded.
+    if (CanClose && Creation() && !FEnregistreSequence && Principal->ConsultArchiveYN != u"Y"_s) {
         FEnregistreSequence = true;
         SortiSequenceInsert(*Principal, EdtRefSeq->Caption());
     }

@@ -133,6 +133,11 @@ TFrmSaiKs::TFrmSaiKs()
     pmt->addWidget(CbxPmt, 1);
     pmt->addWidget(BtnAjoutModPmt);
     haut->addWidget(GbxPmt);
+    // Their entries come after the first show when an archive notice opens
+    // the form: sized to their entries whenever these change, they are never
+    // cut ("Décembre", "< non déterminé >"). The due date's combos stretch.
+    for (ui::ComboBox *c : {CbxMois, CbxAn, CbxPmt})
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     layout->addLayout(haut);
 
     // Customer and options.

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/core/document_columns.h"
+#include "app/core/document_number.h"
 #include "app/core/now.h"
 #include "app/core/sql_text.h"
 #include "app/core/vat_series.h"
@@ -226,21 +227,8 @@ QString TConversionDoc::NomTbTvaEtChgtBascltCnv()
 void TConversionDoc::TrfCalculIncrtSiNvDOC(const QString &StValueTrf)
 {
     const TSorteConversion &k = SorteSure(StrgDocDest(StValueTrf));
-    // The company's start number; 0 or anything but an integer gives 1.
-    int depart = 1;
-    const QString d = Ppal.InterroX(u"SELECT "_s + QString::fromUtf16(k.Depart) + u" FROM TbDoss WHERE TbDoss_IdDoss = '1'"_s)
-                          .trimmed();
-    bool ok = false;
-    const int v = d.toInt(&ok);
-    if (ok && v > 0)
-        depart = v;
-    // One above every number the kind's tables hold, so that a header
-    // without lines cannot be numbered twice.
-    const int entetes =
-        Entier(Ppal.InterroX(u"select Max(TbDoc_NmIdDoc) From "_s + QString::fromUtf16(k.Entete)), 0);
-    const int lignes = Entier(
-        Ppal.InterroX(u"select Max(TbLg_NmIdDoc) As \"NmFr\" From "_s + QString::fromUtf16(k.Lignes)), 0);
-    IdRefIncNvDoc = QString::number(std::max({depart, entetes + 1, lignes + 1}));
+    IdRefIncNvDoc = QString::number(
+        NumeroNouveauDocument(Ppal, QString::fromUtf16(k.Lignes), QString::fromUtf16(k.Depart)));
 }
 
 void TConversionDoc::TrfReindexDocLn(const QString &StValueTrf)

@@ -1,5 +1,6 @@
 #include "tests/documents/header_fixture.h"
 
+#include "app/core/document_number.h"
 #include "app/principal/registry_store.h"
 #include "documents/document_kinds.h"
 #include "documents/numbering.h"
@@ -25,6 +26,16 @@ TEST_F(NumberingTest, OnePastTheHighestWithLinesElseTheStartNumber)
     // Supplier deliveries and purchases start at 1.
     EXPECT_EQ(CalculNumeroSuivant(principal, *DocumentKind(8)), u"1"_s);
     EXPECT_EQ(CalculNumeroSuivant(principal, *DocumentKind(9)), u"1"_s);
+
+    // Neither a header without lines nor an archived number comes again.
+    Exec(u"DELETE FROM TbFre"_s);
+    Exec(u"INSERT INTO TbFre (TbDoc_NmIdDoc) VALUES (60)"_s);
+    EXPECT_EQ(CalculNumeroSuivant(principal, facture), u"61"_s);
+    CreerTableNumerosArchives(principal);
+    Exec(u"INSERT INTO TbNumArc (TbNumArc_Fichier, TbNumArc_TableLg, TbNumArc_NumMax) VALUES ('a.kld', 'TbLgFr', 90)"_s);
+    Exec(u"INSERT INTO TbNumArc (TbNumArc_Fichier, TbNumArc_TableLg, TbNumArc_NumMax) VALUES ('b.kld', 'TbLgFr', 75)"_s);
+    EXPECT_EQ(CalculNumeroSuivant(principal, facture), u"91"_s);
+    EXPECT_EQ(CalculNumeroSuivant(principal, devis), u"1"_s);
 }
 
 TEST_F(NumberingTest, VisibleNumberTakesThePrefixAndSuffixInForce)

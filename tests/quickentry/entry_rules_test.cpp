@@ -36,12 +36,8 @@ TEST(QuickEntryAmounts, CellNumbersAndTheirSqlText)
     EXPECT_EQ(TexteNombreSql(u"12'3,4"_s, u"N"_s), u"123.4"_s);
 }
 
-TEST(QuickEntryRules, InvoiceNumberAndItsVisibleForm)
+TEST(QuickEntryRules, VisibleInvoiceNumber)
 {
-    EXPECT_EQ(NumeroNouvelleFacture(u"0"_s, u"250"_s, QString()), 250);
-    for (const QString &premier : {QString(), u"0"_s, u"abc"_s})
-        EXPECT_EQ(NumeroNouvelleFacture(u"0"_s, premier, QString()), 1) << premier.toStdString();
-    EXPECT_EQ(NumeroNouvelleFacture(u"12"_s, u"250"_s, u"99999"_s), 100000);
     EXPECT_EQ(NumeroVisible(u"F-"_s, 250, QString()), u"F-00250"_s);
     EXPECT_EQ(NumeroVisible(u"F-"_s, 100000, u"/B"_s), u"F-100000/B"_s);
     EXPECT_EQ(AddLeadingZerosDt(u"7"_s), u"07"_s);

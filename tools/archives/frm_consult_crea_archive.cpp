@@ -234,6 +234,8 @@ void TFrmConsultCreaArchive::BtnConsulterClick()
                      u"REMARQUE IMPORTANTE..."_s);
             ViderGrillePrincipale();
             P.ConsultArchiveYN = u"Y"_s;
+            // The title says where the user is until another company opens.
+            P.SetCaption(u"Quivane  --  Archive consultée : "_s + GrdArchives->Cell(ColNom, r));
         }
     } catch (const std::exception &) {
         Remarque(u"Erreur pendant l'ouverture - Vérifiez la sélection et les connexions.  ...\rRecommencez "

@@ -1,15 +1,19 @@
 #include "tools/archives/year_archive.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <algorithm>
 #include <memory>
 
 #include "app/company/frm_lw_chx_doss.h"
+#include "app/core/document_number.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/access/database.h"
 #include "db/access/table.h"
 #include "db/access/transaction_guard.h"
+#include "db/storage/disk/journal.h"
 #include "platform/files/files.h"
 #include "platform/folders/folders.h"
 
@@ -30,6 +34,90 @@ const std::vector<TableAnnee> &TablesAnnee()
         {u"TbTvaVteRepart"_s, {}},   {u"TbTvaVteRepartDV"_s, {}},      {u"TbTvaVteRepartBL"_s, {}},
     };
     return tables;
+}
+
+TArretPartage &Arret()
+{
+    static TArretPartage arret;
+    return arret;
+}
+void Etape(EtapePartage E)
+{
+    if (Arret())
+        Arret()(E);
+}
+
+QString Annees(const QList<int> &Liste)
+{
+    QStringList t;
+    for (int a : Liste)
+        t << QString::number(a);
+    return t.join(u',');
+}
+QList<int> Annees(const QString &Texte)
+{
+    QList<int> liste;
+    for (const QString &a : Texte.split(u',', Qt::SkipEmptyParts))
+        liste << a.toInt();
+    return liste;
+}
+
+// Every table of a database file with its row count, opened read-only by a
+// session of its own; nothing when it cannot be read whole.
+std::optional<std::vector<std::pair<std::string, std::int64_t>>> Comptes(const QString &Fichier,
+                                                                          const QString &Motdepasse)
+{
+    try {
+        TKLDDatabase base(nullptr, "KLDArchiveLue");
+        base.SetDatabaseName("dbArchiveLue");
+        base.SetSessionName("Default");
+        base.SetDatabaseFileName(Fichier.toStdString());
+        base.SetSilentMode(true);
+        base.SetReadOnly(true);
+        if (!Motdepasse.isEmpty())
+            base.SetPassword(Motdepasse.toStdString());
+        base.Open();
+        std::vector<std::pair<std::string, std::int64_t>> comptes;
+        for (const std::string &nom : base.GetTablesList()) {
+            TKLDTable t;
+            t.SetSessionName("Default");
+            t.SetDatabaseName("dbArchiveLue");
+            t.SetTableName(nom);
+            t.Open();
+            comptes.emplace_back(nom, t.RecordCount());
+        }
+        if (comptes.empty())
+            return std::nullopt;
+        return comptes;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+// A copy with the journals a killed write may have left beside it: a
+// journal found beside a later copy of that name would be taken for its own.
+void SupprimerCopie(const QString &Chemin)
+{
+    const std::string fichier = Chemin.toStdString();
+    if (platform::FileExists(fichier)) {
+        TKLDDatabase base(nullptr, "KLDArchiveSupprimee");
+        base.SetDatabaseName("dbArchiveSupprimee");
+        base.SetSessionName("Default");
+        base.SetDatabaseFileName(fichier);
+        base.DeleteDatabase();
+    }
+    for (const std::string &journal :
+         {TKLDCommitJournal::JournalFileName(fichier), TKLDCommitJournal::SpaceJournalFileName(fichier)})
+        if (platform::FileExists(journal))
+            platform::RemoveFile(journal);
+}
+
+// Makes a rename or a removal in the folder last through a power cut.
+void FlushFolder(const QString &Dossier)
+{
+    const platform::FileHandle d = platform::OpenFile(Dossier.toStdString(), platform::FileAccess::Read);
+    if (d.Valid())
+        platform::FlushFile(d);
 }
 
 const QString kAnomalie = u"Anomalie pendant la création du fichier d'archive\rVérifiez l'espace disque du "
@@ -118,12 +206,42 @@ QString SqlRegistreArchive(const TRegistreArchive &A)
     return u"INSERT INTO TbGlobArc ("_s + colonnes.join(u", "_s) + u") VALUES ("_s + cites.join(u", "_s) + u")"_s;
 }
 
+QString TexteIntention(const TIntentionPartage &I)
+{
+    return u"nom="_s + I.Nom + u"\nfichier="_s + I.Fichier + u"\nfichierImp="_s + I.FichierImp + u"\narchiver="_s +
+           Annees(I.AArchiver) + u"\ngarder="_s + Annees(I.AGarder) + u"\netape="_s + I.Etape + u"\nfin\n"_s;
+}
+
+std::optional<TIntentionPartage> LireTexteIntention(const QString &Texte)
+{
+    QHash<QString, QString> v;
+    for (const QString &ligne : Texte.split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype egal = ligne.indexOf(u'=');
+        v.insert(egal < 0 ? ligne : ligne.left(egal), egal < 0 ? QString() : ligne.mid(egal + 1));
+    }
+    // A record cut short names no split.
+    if (!v.contains(u"fin"_s) || v.value(u"fichier"_s).isEmpty() || v.value(u"fichierImp"_s).isEmpty())
+        return std::nullopt;
+    return TIntentionPartage{v.value(u"nom"_s),
+                             v.value(u"fichier"_s),
+                             v.value(u"fichierImp"_s),
+                             Annees(v.value(u"archiver"_s)),
+                             Annees(v.value(u"garder"_s)),
+                             v.value(u"etape"_s)};
+}
+
+void InstallerArretPartage(TArretPartage A) { Arret() = std::move(A); }
+
 QString TPartageArchive::DossierArchives() const { return P.DossChemAppliLoc + P.StrFinDossBaseArc; }
 QString TPartageArchive::DossierArchivesImp() const { return P.DossChemAppliLoc + P.StrFinDossBaseArcImp; }
-
-void TPartageArchive::Remarque(const QString &Texte)
+QString TPartageArchive::CheminIntention() const
 {
-    P.TskMessageBox(0, QString(), QString(), Texte, u"Remarque..."_s, 64);
+    return P.DossChemAppliLoc + P.StrMilieuDossBaseTrv + P.NomBaseDt + u".partage"_s;
+}
+
+void TPartageArchive::Remarque(const QString &Texte, const QString &Titre)
+{
+    P.TskMessageBox(0, QString(), QString(), Texte, Titre, 64);
 }
 
 bool TPartageArchive::Copier(const QString &De, const QString &Vers)
@@ -135,40 +253,8 @@ bool TPartageArchive::CopieSaine(const QString &Source, const QString &Copie, co
 {
     if (QFileInfo(Source).size() != QFileInfo(Copie).size())
         return false;
-    try {
-        auto ouvrir = [&](TKLDDatabase &Base, const QString &Fichier) {
-            Base.SetSessionName("Default");
-            Base.SetDatabaseFileName(Fichier.toStdString());
-            Base.SetSilentMode(true);
-            Base.SetReadOnly(true);
-            if (!Motdepasse.isEmpty())
-                Base.SetPassword(Motdepasse.toStdString());
-            Base.Open();
-        };
-        TKLDDatabase source(nullptr, "KLDArchiveSource"), copie(nullptr, "KLDArchiveCopie");
-        source.SetDatabaseName("dbArchiveSource");
-        copie.SetDatabaseName("dbArchiveCopie");
-        ouvrir(source, Source);
-        ouvrir(copie, Copie);
-        const std::vector<std::string> tables = source.GetTablesList();
-        if (tables.empty() || copie.GetTablesList() != tables)
-            return false;
-        for (const std::string &nom : tables) {
-            auto compte = [&nom](const char *Base) {
-                TKLDTable t;
-                t.SetSessionName("Default");
-                t.SetDatabaseName(Base);
-                t.SetTableName(nom);
-                t.Open();
-                return t.RecordCount();
-            };
-            if (compte("dbArchiveSource") != compte("dbArchiveCopie"))
-                return false;
-        }
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
+    const auto source = Comptes(Source, Motdepasse);
+    return source && source == Comptes(Copie, Motdepasse);
 }
 
 void TPartageArchive::Pointer(bool Impression, const QString &Chemin)
@@ -189,6 +275,104 @@ void TPartageArchive::Supprimer(const QList<int> &Annees)
         for (const auto &[table, sql] : SuppressionsAnnee(annee))
             P.ExeSqlX(table, sql);
     transaction.Commit();
+}
+
+void TPartageArchive::ViderDossier(const TIntentionPartage &I)
+{
+    TKLDTransactionGuard transaction(*P.KLDDatabase1);
+    if (NumerosArchivesNotes(P, I.Fichier))
+        return;
+    NoterNumerosArchives(P, I.Fichier);
+    for (int annee : I.AArchiver)
+        for (const auto &[table, sql] : SuppressionsAnnee(annee))
+            P.ExeSqlX(table, sql);
+    transaction.Commit();
+}
+
+bool TPartageArchive::EcrireIntention(const TIntentionPartage &I)
+{
+    // Written beside, flushed, then renamed over: a kill leaves the old
+    // record or the new one, never half of one.
+    const QString chemin = CheminIntention();
+    const QString provisoire = chemin + u".tmp"_s;
+    const QByteArray texte = TexteIntention(I).toUtf8();
+    {
+        const platform::FileHandle f = platform::CreateFile(provisoire.toStdString());
+        if (!f.Valid() || platform::WriteAt(f, texte.constData(), texte.size(), 0) != texte.size() ||
+            !platform::FlushFile(f))
+            return false;
+    }
+    if (!platform::RenameFile(provisoire.toStdString(), chemin.toStdString()))
+        return false;
+    FlushFolder(P.DossChemAppliLoc + P.StrFinDossBaseTrv);
+    return true;
+}
+
+void TPartageArchive::SupprimerIntention()
+{
+    platform::DeleteFile(CheminIntention());
+    FlushFolder(P.DossChemAppliLoc + P.StrFinDossBaseTrv);
+}
+
+bool TPartageArchive::Enregistree(const QString &Fichier, const QString &FichierImp)
+{
+    return P.InterroXG(u"SELECT COUNT(*) FROM TbGlobArc WHERE TbGlobArc_NomFichierBase = "_s + QuotedStr(Fichier) +
+                       u" OR TbGlobArc_NomFichierImpression = "_s + QuotedStr(FichierImp))
+               .trimmed() != u"0"_s;
+}
+
+void TPartageArchive::Defaire(const TIntentionPartage &I)
+{
+    if (Enregistree(I.Fichier, I.FichierImp))
+        TFrmLwChxDoss::ExeSqlGlob(u"DELETE FROM TbGlobArc WHERE TbGlobArc_NomFichierBase = "_s +
+                                  QuotedStr(I.Fichier));
+    SupprimerCopie(P.DossChemAppliLoc + P.StrMilieuDossBaseArc + I.Fichier);
+    SupprimerCopie(P.DossChemAppliLoc + P.StrMilieuDossBaseArcImp + I.FichierImp);
+    FlushFolder(DossierArchives());
+    FlushFolder(DossierArchivesImp());
+}
+
+void TPartageArchive::MettreDeCote(const QString &Chemin)
+{
+    const QString nom = QFileInfo(Chemin).fileName();
+    QString cible = P.DossChemAppliLoc + P.StrMilieuDossBaseTrv + nom;
+    for (int n = 1; platform::FileExists(cible); ++n)
+        cible = P.DossChemAppliLoc + P.StrMilieuDossBaseTrv + QString::number(n) + u"-"_s + nom;
+    platform::RenameFile(Chemin.toStdString(), cible.toStdString());
+}
+
+void TPartageArchive::Reprendre()
+{
+    platform::DeleteFile(CheminIntention() + u".tmp"_s);
+    QFile f(CheminIntention());
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const std::optional<TIntentionPartage> lue = LireTexteIntention(QString::fromUtf8(f.readAll()));
+    f.close();
+    if (!lue) {
+        SupprimerIntention();
+        return;
+    }
+    const TIntentionPartage &I = *lue;
+    const QString copie = P.DossChemAppliLoc + P.StrMilieuDossBaseArc + I.Fichier;
+    const QString copieImp = P.DossChemAppliLoc + P.StrMilieuDossBaseArcImp + I.FichierImp;
+    const bool dossierVide = NumerosArchivesNotes(P, I.Fichier);
+    const bool complete = dossierVide || (Enregistree(I.Fichier, I.FichierImp) && Comptes(copie, QString()) &&
+                                          Comptes(copieImp, P.MdpBddImp()));
+    if (complete) {
+        ViderDossier(I);
+        SupprimerIntention();
+        Remarque(u"La création de l'archive « "_s + I.Nom + u" » avait été interrompue : elle a été terminée.\r"
+                 u"Les documents des années "_s + Annees(I.AArchiver).replace(u',', u", "_s) +
+                     u" sont dans l'archive et ne sont plus dans ce dossier."_s,
+                 u"REMARQUE IMPORTANTE..."_s);
+    } else {
+        Defaire(I);
+        SupprimerIntention();
+        Remarque(u"La création de l'archive « "_s + I.Nom + u" » avait été interrompue : elle a été annulée.\r"
+                 u"Ce dossier garde tous ses documents ; l'archivage peut être recommencé."_s,
+                 u"REMARQUE IMPORTANTE..."_s);
+    }
 }
 
 TPartageArchive::Issue TPartageArchive::Creer(const QString &Saisie, const QString &AnneeChoisie,
@@ -215,51 +399,65 @@ TPartageArchive::Issue TPartageArchive::Creer(const QString &Saisie, const QStri
                  u"programme dans son dossier d'origine.\rVérifiez aussi les connexions"_s);
         return Issue::Refusee;
     }
-    const int idSuivant = TFrmLwChxDoss::IdNouveauDossier();
-    const QString fichier = FichierArchive(nom, idSuivant);
-    const QString fichierImp = FichierArchiveImp(nom, idSuivant);
-    const QString copie = P.DossChemAppliLoc + P.StrMilieuDossBaseArc + fichier;
-    const QString copieImp = P.DossChemAppliLoc + P.StrMilieuDossBaseArcImp + fichierImp;
-    // Either copy already there means the name is taken: nothing is copied
-    // over a file, and no split works on a file it did not make.
-    if (platform::FileExists(copie) || platform::FileExists(copieImp) ||
-        platform::FileExists(P.DossChemAppliLoc + P.StrMilieuDossBaseDt + nom + u".kld"_s)) {
-        Remarque(u"Ce nom est déjà utilisé pour une archive ou un élement empêche l'utilisation de ce nom.\rIl ne peut "
-                 u"y avoir deux archives portant le même nom.\rModifiez le nom d'archive saisi."_s);
-        return Issue::Refusee;
-    }
     for (const QString &dossier : {P.StrFinDossBaseTrv, P.StrFinDossBaseArc, P.StrFinDossBaseArcImp})
         if (!platform::CreateFolder(P.DossChemAppliLoc + dossier)) {
             ui::ShowMessage(u"Vavazevu vu vovarov - Impossible de créer le répertoire de la base de données"_s);
             return Issue::Refusee;
         }
+    // A split left under way is settled before another starts.
+    Reprendre();
+    const int idSuivant = TFrmLwChxDoss::IdNouveauDossier();
+    const QString fichier = FichierArchive(nom, idSuivant);
+    const QString fichierImp = FichierArchiveImp(nom, idSuivant);
+    const QString copie = P.DossChemAppliLoc + P.StrMilieuDossBaseArc + fichier;
+    const QString copieImp = P.DossChemAppliLoc + P.StrMilieuDossBaseArcImp + fichierImp;
+    // A registered archive holds its name: nothing is copied over a file. A
+    // file that no register row names (left by a restore of an older
+    // register) is moved aside and keeps its content.
+    if (Enregistree(fichier, fichierImp) ||
+        platform::FileExists(P.DossChemAppliLoc + P.StrMilieuDossBaseDt + nom + u".kld"_s)) {
+        Remarque(u"Ce nom est déjà utilisé pour une archive ou un élement empêche l'utilisation de ce nom.\rIl ne peut "
+                 u"y avoir deux archives portant le même nom.\rModifiez le nom d'archive saisi."_s);
+        return Issue::Refusee;
+    }
     bool okAnnee = false;
     const int choisie = AnneeChoisie.trimmed().toInt(&okAnnee);
     if (!okAnnee) {
         Remarque(u"Choisir une année pour les archives.\rL'année de sélection pour l'archivage n'est pas valide."_s);
         return Issue::Refusee;
     }
+    for (const QString &orpheline : {copie, copieImp})
+        if (platform::FileExists(orpheline))
+            MettreDeCote(orpheline);
     const TPartageAnnees annees = PartagerAnnees(Annees, choisie);
     P.StrAttenteNomArchive = fichier;
+    TIntentionPartage intention{nom, fichier, fichierImp, annees.AArchiver, annees.AGarder, u"copie"_s};
 
     bool enregistree = false;
     try {
+        // Made before the copies, so that an archive can be split again.
+        CreerTableNumerosArchives(P);
+        if (!EcrireIntention(intention))
+            throw std::runtime_error("intention");
+        Etape(EtapePartage::Intention);
         P.KLDDatabase1->CloseDataSets();
         P.KLDDatabase1->Close();
         P.KLDDatabase2->CloseDataSets();
         P.KLDDatabase2->Close();
-        if (!Copier(cheminBase, copie) || !Copier(cheminImp, copieImp) ||
-            !CopieSaine(cheminBase, copie, QString()) || !CopieSaine(cheminImp, copieImp, P.MdpBddImp()))
+        if (!Copier(cheminBase, copie))
+            throw std::runtime_error("copie");
+        Etape(EtapePartage::CopieBase);
+        if (!Copier(cheminImp, copieImp))
+            throw std::runtime_error("copie");
+        FlushFolder(DossierArchives());
+        FlushFolder(DossierArchivesImp());
+        Etape(EtapePartage::CopieImp);
+        if (!CopieSaine(cheminBase, copie, QString()) || !CopieSaine(cheminImp, copieImp, P.MdpBddImp()))
             throw std::runtime_error("copie");
 
         Pointer(false, copie);
         Pointer(true, copieImp);
         Supprimer(annees.AGarder);
-
-        TFrmLwChxDoss::ExeSqlGlob(SqlRegistreArchive({P.NomDuDossierOuvert + u"["_s + nom + u"]"_s, fichier,
-                                                      fichierImp, P.IdLgnGlobBddPpal}));
-        enregistree = true;
-
         Pointer(false, cheminBase);
         Pointer(true, cheminImp);
         if (P.KLDDatabase1->DatabaseFileName() != cheminBase.toStdString() ||
@@ -267,11 +465,26 @@ TPartageArchive::Issue TPartageArchive::Creer(const QString &Saisie, const QStri
             throw std::runtime_error("reconnexion");
         P.CheminCompletBddPpal = cheminBase;
         P.CheminCompletBddPpalIMPR = cheminImp;
-        Supprimer(annees.AArchiver);
+        Etape(EtapePartage::CopiesTriees);
+
+        intention.Etape = u"enregistrement"_s;
+        if (!EcrireIntention(intention))
+            throw std::runtime_error("intention");
+        TFrmLwChxDoss::ExeSqlGlob(SqlRegistreArchive({P.NomDuDossierOuvert + u"["_s + nom + u"]"_s, fichier,
+                                                      fichierImp, P.IdLgnGlobBddPpal}));
+        enregistree = true;
+        Etape(EtapePartage::Enregistree);
+
+        intention.Etape = u"dossier"_s;
+        if (!EcrireIntention(intention))
+            throw std::runtime_error("intention");
+        ViderDossier(intention);
+        Etape(EtapePartage::DossierVide);
+        SupprimerIntention();
         return Issue::Faite;
     } catch (const std::exception &) {
-        // The live files are the components' again, whatever step failed; the
-        // copies of an archive that was never registered go.
+        // The live files are the components' again, whatever step failed;
+        // a split whose live part was not committed is undone whole.
         try {
             Pointer(false, cheminBase);
             Pointer(true, cheminImp);
@@ -279,9 +492,13 @@ TPartageArchive::Issue TPartageArchive::Creer(const QString &Saisie, const QStri
             P.KLDDatabase1->Close();
             P.KLDDatabase2->Close();
         }
-        if (!enregistree) {
-            platform::DeleteFile(copie);
-            platform::DeleteFile(copieImp);
+        try {
+            if (!enregistree || !NumerosArchivesNotes(P, fichier)) {
+                Defaire(intention);
+                SupprimerIntention();
+            }
+        } catch (const std::exception &) {
+            // The record stays: the next opening settles the split.
         }
         P.TskMessageDlgEr(0, u"Erreur..."_s, QString(), kAnomalie, ui::MsgDlgType::Error, {}, 0);
         return Issue::Anomalie;

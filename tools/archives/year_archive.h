@@ -6,6 +6,8 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,12 +43,31 @@ struct TRegistreArchive {
 };
 QString SqlRegistreArchive(const TRegistreArchive &Archive);
 
-// The split of the open company at a year. Creer copies both databases into
-// the archive folders, checks the copies, deletes the later years from the
-// copies, registers the archive, points the components at the live files
-// again and only then deletes the archived years from the live company.
-// Every step up to the live deletions leaves the live company untouched; the
-// deletions of each database are one transaction.
+// A split under way, as its record in the work folder says: which archive,
+// which years, which step. Written and flushed before the first copy, kept
+// until the last deletion is committed, so that the next opening of the
+// company completes or undoes what a kill interrupted.
+struct TIntentionPartage {
+    QString Nom, Fichier, FichierImp;
+    QList<int> AArchiver, AGarder;
+    QString Etape; // "copie", "enregistrement", "dossier"
+};
+QString TexteIntention(const TIntentionPartage &I);
+std::optional<TIntentionPartage> LireTexteIntention(const QString &Texte);
+
+// The steps after which a test can stop a split as a kill would.
+enum class EtapePartage { Intention, CopieBase, CopieImp, CopiesTriees, Enregistree, DossierVide };
+using TArretPartage = std::function<void(EtapePartage)>;
+// For tests: called after each step; whatever it throws ends the split there.
+void InstallerArretPartage(TArretPartage Arret);
+
+// The split of the open company at a year. Creer records its intent, copies
+// both databases into the archive folders, checks the copies, deletes the
+// later years from the copies, registers the archive, points the components
+// at the live files again and deletes the archived years from the live
+// company in one transaction with the record of their numbers; each step can
+// be run again. Until the registration the live company is untouched and a
+// failure removes the copies; after it the split is completed.
 class TPartageArchive {
 public:
     explicit TPartageArchive(TPrincipal &Principal) : P(Principal) {}
@@ -61,9 +82,16 @@ public:
     };
     Issue Creer(const QString &Nom, const QString &AnneeChoisie, const QList<int> &Annees);
 
+    // Run when a company opens (its components on the live files): completes
+    // a split whose copies are whole and registered, undoes any other (its
+    // copies and register row go), and says which, once.
+    void Reprendre();
+
     // The folder of the company copies and of the print copies.
     QString DossierArchives() const;
     QString DossierArchivesImp() const;
+    // The record of a split of the open company.
+    QString CheminIntention() const;
 
 private:
     bool Copier(const QString &De, const QString &Vers);
@@ -72,8 +100,19 @@ private:
     bool CopieSaine(const QString &Source, const QString &Copie, const QString &Motdepasse);
     // The deletions of those years on the company component, in one transaction.
     void Supprimer(const QList<int> &Annees);
+    // The live company's part, once: the record of its numbers and the
+    // deletion of the archived years, in one transaction.
+    void ViderDossier(const TIntentionPartage &I);
     void Pointer(bool Impression, const QString &Chemin);
-    void Remarque(const QString &Texte);
+    void Remarque(const QString &Texte, const QString &Titre = QStringLiteral("Remarque..."));
+    bool EcrireIntention(const TIntentionPartage &I);
+    void SupprimerIntention();
+    bool Enregistree(const QString &Fichier, const QString &FichierImp);
+    // Removes the copies and the register row of a split not completed.
+    void Defaire(const TIntentionPartage &I);
+    // Moves aside an archive file that no register row names, so that it
+    // keeps its content and no longer holds its name.
+    void MettreDeCote(const QString &Chemin);
 
     TPrincipal &P;
 };

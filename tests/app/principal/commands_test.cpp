@@ -156,8 +156,8 @@ TEST_F(CommandsTest, CompanySettingsOpenOnTheirPagesExceptWhileAnArchiveIsConsul
                               u"Exonération TVA -  TVA. non applicable, art. 293 B du CGI."_s;
     const QString archive = u"[Attention: La consultation d'archives est activée...]\r"
                             u"Cette opération ne peut avoir lieu lors de la consultation d'archives.\r"
-                            u"Pour stopper la consultation des archives, il faut fermer et relancer "
-                            u"l'application."_s;
+                            u"Pour stopper la consultation des archives, choisir un autre dossier ou "
+                            u"fermer l'application."_s;
     const struct {
         const char *command, *archiveYN;
         QStringList texts;

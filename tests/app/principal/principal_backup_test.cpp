@@ -214,6 +214,8 @@ TEST_F(BackupTest, RestoreBringsBackTheArchiveAndKeepsFilesItDoesNotHold)
     Company("TbFR", {{"TbDCF_NmIdCltFr", "7"}, {"TbDCF_Nom", "Après la sauvegarde"}});
     Write(root + u"/RezuVoraMod/Modèle Réservé.rtf"_s, "{\\rtf1 après}");
     Write(root + u"/RezuVoraArcImpPdf/nouveau.pdf"_s, "%PDF");
+    // An archive made after the backup: the register restored does not name it.
+    Write(root + u"/RezuVoraArc/Ventes 20240002.kld"_s, "archive");
     const QStringList beside = Beside();
 
     host.Answer(ui::mrYes);
@@ -224,7 +226,10 @@ TEST_F(BackupTest, RestoreBringsBackTheArchiveAndKeepsFilesItDoesNotHold)
                                       "sauvegarde à restaurer, voulez-vous continuer ?"_s);
     EXPECT_EQ(host.Dialogs()[2].Title, u"Remarque..."_s);
     EXPECT_EQ(host.Dialogs()[2].Text, u"Opération terminée ...\rIl est recommandé de relancer "
-                                      "l'application après cette opération de restauration."_s);
+                                      "l'application après cette opération de restauration.\r\rLes archives créées "
+                                      "après cette sauvegarde ne sont plus listées ; leurs fichiers restent dans le "
+                                      "dossier des archives : Ventes 20240002.kld."_s);
+    EXPECT_EQ(Read(root + u"/RezuVoraArc/Ventes 20240002.kld"_s), QByteArray("archive"));
     EXPECT_EQ(Read(root + u"/RezuVoraMod/Modèle Réservé.rtf"_s), QByteArray("{\\rtf1 avant}"));
     EXPECT_EQ(Read(root + u"/RezuVoraArcImpPdf/nouveau.pdf"_s), QByteArray("%PDF"));
     EXPECT_TRUE(AllOpen());

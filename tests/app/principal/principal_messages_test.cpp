@@ -113,8 +113,8 @@ TEST_F(PrincipalTest, ArchiveNoticeIsShownWhateverTheFlag)
     EXPECT_EQ(d.Title, u"Remarque..."_s);
     EXPECT_EQ(d.Text, u"[Attention: La consultation d'archives est activée...]\r"
                       u"Cette opération ne peut avoir lieu lors de la consultation d'archives.\r"
-                      u"Pour stopper la consultation des archives, il faut fermer et relancer "
-                      u"l'application."_s);
+                      u"Pour stopper la consultation des archives, choisir un autre dossier ou "
+                      u"fermer l'application."_s);
 }
 
 } // namespace

@@ -333,6 +333,30 @@ TEST_F(HeaderStepTest, AdditionalInformationStartsFromTheHeaderAndWritesItBack)
 // Not a check: with QUIVANE_SHOTS set to a folder, pictures of the header
 // step (invoice, purchase invoice) at both sizes and of the information
 // dialog.
+// Nothing is written into a consulted archive: abandoning a new header only
+// asks the closing question, and closes.
+TEST_F(HeaderStepTest, AbandoningANewHeaderInAConsultedArchiveClosesIt)
+{
+    Exec(u"DELETE FROM TbSeq"_s);
+    principal.KLDDatabase1->Close();
+    principal.KLDDatabase1->SetReadOnly(true);
+    principal.ConsultArchiveYN = u"Y"_s;
+    bool ferme = false;
+    host.OnForm<TFrmListSaiFre>([&](TFrmListSaiFre &f) {
+        host.Answer(ui::mrYes);
+        QTest::mouseClick(f.NxToolButton5, Qt::LeftButton);
+        ferme = !f.isVisible();
+    });
+    TFormOpeners::Instance().Open(principal, formes::SaisieEntete,
+                                  {{u"IdTypeDocTrait"_s, u"1"_s}, {u"EdtTypeAction"_s, u"C"_s}, {u"IdTypeTiers"_s, u"1"_s}});
+    EXPECT_TRUE(ferme);
+    ASSERT_EQ(Textes().size(), 2);
+    EXPECT_TRUE(Textes()[0].startsWith(u"[Attention: La consultation d'archives est activée...]"_s));
+    EXPECT_EQ(Textes()[1], u"Voulez-vous quitter la saisie en cours ?"_s);
+    EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbSeq"_s), QStringList{u"0"_s});
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
 TEST_F(HeaderStepTest, Pictures)
 {
     const QString folder = qEnvironmentVariable("QUIVANE_SHOTS");

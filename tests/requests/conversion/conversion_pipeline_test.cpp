@@ -112,7 +112,7 @@ TEST_F(ConversionPipelineTest, AQuoteBecomesAWholeNewInvoiceOnce)
 }
 
 // The number: one above every number of the kind, headers without lines
-// included, and at least the company's start number.
+// included; the company's start number only while the lines table is empty.
 TEST_F(ConversionPipelineTest, TheNewNumberFollowsTheKindsNumbers)
 {
     const struct {
@@ -122,7 +122,7 @@ TEST_F(ConversionPipelineTest, TheNewNumberFollowsTheKindsNumbers)
         const char *Numero;
     } cas[] = {
         {"0", 0, 0, "1"},     {"NULL", 0, 0, "1"},   {"7", 0, 0, "7"},
-        {"7", 30, 0, "31"},   {"7", 0, 40, "41"},    {"50", 30, 40, "50"},
+        {"7", 30, 0, "31"},   {"7", 0, 40, "41"},    {"50", 30, 40, "41"},
     };
     int source = 100;
     for (const auto &c : cas) {
@@ -145,8 +145,8 @@ TEST_F(ConversionPipelineTest, TheNewNumberFollowsTheKindsNumbers)
         EXPECT_EQ(Shown().back(), u"Le Bon de Livraison N° : "_s + QLatin1String(c.Numero) + u" a été crée.\r"_s);
     }
     // A delivery note made from an invoice cannot go back into an invoice.
-    EXPECT_EQ(Values(u"SELECT TbDoc_TransfBlToFr_YN FROM TbBdl WHERE TbDoc_NmIdDoc = 50"_s), QStringList{u"Y"_s});
-    EXPECT_FALSE(Convertir(50, u"BL"_s, u"FR"_s));
+    EXPECT_EQ(Values(u"SELECT TbDoc_TransfBlToFr_YN FROM TbBdl WHERE TbDoc_NmIdDoc = 41"_s), QStringList{u"Y"_s});
+    EXPECT_FALSE(Convertir(41, u"BL"_s, u"FR"_s));
     EXPECT_EQ(Shown().back(), u"La conversion de ce document a déja eu lieu.\r"_s);
     // No VAT statistics for a delivery note.
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TbTvaVteRepartBL"_s), 0);

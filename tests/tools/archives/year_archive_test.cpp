@@ -5,7 +5,8 @@
 #include <QTest>
 #include <unistd.h>
 
-#include "app/principal/company_opening_fixture.h"
+#include "tests/tools/archives/year_archive_fixture.h"
+
 #include "db/access/database.h"
 #include "platform/files/files.h"
 #include "platform/folders/folders.h"
@@ -51,65 +52,6 @@ TEST(YearArchiveRules, TheRegisterRowNamesItsColumnsAndQuotesItsValues)
     EXPECT_EQ(sql.count(u"'Y'"_s), 4);
 }
 
-// A company holding documents of 2019, 2020 and 2021, registered as company 1.
-class YearArchiveTest : public SeededCompanyTest {
-protected:
-    void SetUp() override
-    {
-        SeededCompanyTest::SetUp();
-        principal.IdLgnGlobBddPpal = u"1"_s;
-        principal.NomDuDossierOuvert = u"Sté A"_s;
-        principal.NomBaseDt = QFileInfo(QString::fromStdString(principal.KLDDatabase1->DatabaseFileName())).fileName();
-        principal.NomBaseImp = QFileInfo(QString::fromStdString(principal.KLDDatabase2->DatabaseFileName())).fileName();
-        live = principal.DossChemAppliLoc + principal.StrMilieuDossBaseDt + principal.NomBaseDt;
-        ASSERT_EQ(live.toStdString(), principal.KLDDatabase1->DatabaseFileName());
-        for (const char *t : {"TbFre", "TbLgFr", "TbAdr", "TbDev", "TbLgDev"})
-            Exec(u"DELETE FROM "_s + QString::fromLatin1(t));
-        for (int annee : {2019, 2020, 2021}) {
-            const QString a = QString::number(annee);
-            Exec(u"INSERT INTO TbFre (TbDoc_NmIdDoc, TbDoc_DateAnnee) VALUES (%1, %1)"_s.arg(a));
-            Exec(u"INSERT INTO TbLgFr (TbLg_NmIdDoc, TbLg_Annee) VALUES (%1, %1)"_s.arg(a));
-            Exec(u"INSERT INTO TbAdr (TbAdr_Annee) VALUES (%1)"_s.arg(a));
-            Exec(u"INSERT INTO TbDev (TbDoc_NmIdDoc, TbDoc_DateAnnee) VALUES (%1, %1)"_s.arg(a));
-        }
-        clients = Values(u"SELECT COUNT(*) FROM TbCLT"_s);
-        // Company 1 is registered: the next company id is 2.
-        Add(*principal.tCurTable3, "TbGlob", {{"TbGlob_IdDoss", "1"}, {"TbGlob_NomDoss", "Sté A"}});
-    }
-    void TearDown() override
-    {
-        platform::ClearFaultHooks();
-        SeededCompanyTest::TearDown();
-    }
-    QString Annees(const QString &Table)
-    {
-        return Values(u"SELECT DISTINCT TbDoc_DateAnnee FROM "_s + Table + u" ORDER BY TbDoc_DateAnnee"_s).join(u',');
-    }
-    QString Archive(const QString &Fichier) const
-    {
-        return principal.DossChemAppliLoc + principal.StrMilieuDossBaseArc + Fichier;
-    }
-    QString ArchiveImp(const QString &Fichier) const
-    {
-        return principal.DossChemAppliLoc + principal.StrMilieuDossBaseArcImp + Fichier;
-    }
-    TPartageArchive::Issue Creer(const QString &Nom = u"Ventes 2020"_s)
-    {
-        TPartageArchive partage(principal);
-        return partage.Creer(Nom, u"2020"_s, {2019, 2020, 2021});
-    }
-    // The company database points at the live file again and holds every year.
-    void LiveIntact()
-    {
-        EXPECT_EQ(principal.KLDDatabase1->DatabaseFileName(), live.toStdString());
-        EXPECT_EQ(Annees(u"TbFre"_s), u"2019,2020,2021"_s);
-        EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbLgFr"_s), QStringList{u"3"_s});
-    }
-
-    QString live;
-    QStringList clients;
-};
-
 TEST_F(YearArchiveTest, ASplitKeepsTheChosenYearAndEarlierInTheArchiveAndTheLaterOnesLive)
 {
     ASSERT_EQ(Creer(), TPartageArchive::Issue::Faite);
@@ -135,17 +77,16 @@ TEST_F(YearArchiveTest, ASplitKeepsTheChosenYearAndEarlierInTheArchiveAndTheLate
 
 TEST_F(YearArchiveTest, ATakenNameOrAFailedCopyLeavesTheLiveCompanyWhole)
 {
-    // The print copy of that name is already there.
-    ASSERT_TRUE(platform::CreateFolder(principal.DossChemAppliLoc + principal.StrFinDossBaseArcImp));
-    {
-        const platform::FileHandle f = platform::CreateFile(ArchiveImp(u"Ventes 20200002IMPR.kld"_s).toStdString());
-        ASSERT_TRUE(f.Valid());
-    }
+    // A withdrawn archive still holds its name.
+    TFrmLwChxDoss::ExeSqlGlob(
+        SqlRegistreArchive({u"Sté A[Ventes 2020]"_s, u"Ventes 20200002.kld"_s, u"Ventes 20200002IMPR.kld"_s, u"1"_s}));
+    TFrmLwChxDoss::ExeSqlGlob(u"UPDATE TbGlobArc SET TbGlobArc_ActifY_N = 'N', TbGlobArc_VisibleY_N = 'N'"_s);
     EXPECT_EQ(Creer(), TPartageArchive::Issue::Refusee);
     ASSERT_FALSE(host.Dialogs().empty());
     EXPECT_TRUE(host.Dialogs().back().Text.startsWith(u"Ce nom est déjà utilisé pour une archive"_s));
     EXPECT_FALSE(platform::FileExists(Archive(u"Ventes 20200002.kld"_s)));
     LiveIntact();
+    TFrmLwChxDoss::ExeSqlGlob(u"DELETE FROM TbGlobArc"_s);
 
     // A copy into the archive folders cut short on the way.
     platform::SetFaultHooks({[](int fd, std::int64_t, std::int64_t count) -> std::int64_t {
@@ -164,6 +105,25 @@ TEST_F(YearArchiveTest, ATakenNameOrAFailedCopyLeavesTheLiveCompanyWhole)
     LiveIntact();
 }
 
+// Left by a restore of an older register, say: the file keeps its content
+// aside and the name is free.
+TEST_F(YearArchiveTest, AnArchiveFileNoRegisterRowNamesDoesNotHoldItsName)
+{
+    ASSERT_TRUE(platform::CreateFolder(principal.DossChemAppliLoc + principal.StrFinDossBaseArcImp));
+    {
+        const platform::FileHandle f = platform::CreateFile(ArchiveImp(u"Ventes 20200002IMPR.kld"_s).toStdString());
+        ASSERT_TRUE(f.Valid());
+        ASSERT_EQ(platform::WriteAt(f, "ancienne", 8, 0), 8);
+    }
+    ASSERT_EQ(Creer(), TPartageArchive::Issue::Faite);
+    EXPECT_TRUE(host.Dialogs().empty()) << host.Dialogs().back().Text.toStdString();
+    EXPECT_EQ(QFileInfo(principal.DossChemAppliLoc + principal.StrMilieuDossBaseTrv + u"Ventes 20200002IMPR.kld"_s)
+                  .size(),
+              8);
+    EXPECT_TRUE(NonEnregistres().isEmpty()) << NonEnregistres().join(u' ').toStdString();
+    UneFoisChacun();
+}
+
 TEST_F(YearArchiveTest, AConsultedArchiveIsReadOnlyAndAWithdrawnOneLeavesTheListButNotTheDisk)
 {
     ASSERT_EQ(Creer(), TPartageArchive::Issue::Faite);
@@ -177,6 +137,7 @@ TEST_F(YearArchiveTest, AConsultedArchiveIsReadOnlyAndAWithdrawnOneLeavesTheList
     });
     ui::Form::Create<TFrmConsultCreaArchive>(principal)->ShowModal();
     EXPECT_EQ(principal.ConsultArchiveYN, u"Y"_s);
+    EXPECT_EQ(principal.Caption(), u"Quivane  --  Archive consultée : Sté A[Ventes 2020]"_s);
     EXPECT_EQ(principal.KLDDatabase1->DatabaseFileName(), Archive(u"Ventes 20200002.kld"_s).toStdString());
     EXPECT_EQ(Annees(u"TbFre"_s), u"2019,2020"_s);
     EXPECT_ANY_THROW(Exec(u"UPDATE TbFre SET TbDoc_Validee = 'Y'"_s));
