@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/core/form_openers.h"
 #include "app/core/mail_request.h"
@@ -107,6 +108,13 @@ void TMainFormXX::FormShow()
 {
     ChkToujours->setChecked(FPrincipal.DOSS_SCDECR_IMPR != u"N"_s);
     BtnEnvoiMail->setVisible(OnAppelMail && TFormOpeners::Instance().Has(envoimail::Forme));
+}
+
+void TMainFormXX::FormActivate()
+{
+    // Back from the mail form, say, it is not run again.
+    if (const auto premiere = std::exchange(OnPremiereActivation, nullptr))
+        premiere();
 }
 
 void TMainFormXX::AppelMail()

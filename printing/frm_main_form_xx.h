@@ -41,9 +41,12 @@ public:
     // for a file opened on its own, which has no document to mail.
     std::function<void()> OnAppelMail;
     void AppelMail();
+    // Run at the window's first activation only.
+    std::function<void()> OnPremiereActivation;
 
 protected:
     void FormShow() override;
+    void FormActivate() override;
 
 private:
     TPrincipal &FPrincipal;

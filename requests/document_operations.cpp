@@ -191,8 +191,15 @@ void DdeEditionDocX(TDemandeEnCours &Dde, const QString &EnvoiMail)
     if (!ligne || ligne->IdDoc <= 0)
         return;
     TPrincipal &P = *Dde.Principal;
-    TFormRequest requete =
-        RequeteImpression({NumeroAffiche(ligne->IdDoc)}, 1, Dde.TypeDoc, P.DOSS_SCDECR_IMPR);
+    // A list queued for one recipient goes out whole, by mail too; the mail
+    // still names the chosen document.
+    QStringList numeros;
+    if (Dde.DocumentsEnSerie && Dde.EnvoiMailSerie && Dde.EnvoiMailSerie())
+        for (const int id : Dde.DocumentsEnSerie())
+            numeros << NumeroAffiche(id);
+    if (numeros.isEmpty())
+        numeros << NumeroAffiche(ligne->IdDoc);
+    TFormRequest requete = RequeteImpression(numeros, 1, Dde.TypeDoc, P.DOSS_SCDECR_IMPR);
     if (EnvoiMail == u"OK"_s) {
         requete.insert(impression::EnvoiMail, u"OK"_s);
         requete.insert(u"MailDocTypeInt"_s, QString::number(Dde.TypeDoc));
@@ -202,9 +209,9 @@ void DdeEditionDocX(TDemandeEnCours &Dde, const QString &EnvoiMail)
         requete.insert(impression::MailMontantDoc, ligne->Montant);
         requete.insert(u"MailAdresseRecept"_s, P.RechercheAdresseMailPpalTiers(QString::number(Dde.IntgIdTbTiers),
                                                                                 QString::number(ligne->IdTiers)));
-        requete.insert(u"MailStrVotreDocObj"_s, QString());
-        requete.insert(u"MailStrVotreCorpsMail"_s, QString());
-        requete.insert(u"MailStrNomTiers"_s, ligne->NomTiers);
+        requete.insert(impression::MailStrVotreDocObj, QString());
+        requete.insert(impression::MailStrVotreCorpsMail, QString());
+        requete.insert(impression::MailStrNomTiers, ligne->NomTiers);
     }
     TFormOpeners::Instance().Open(P, formes::MoteurImpression, requete);
 }

@@ -230,7 +230,8 @@ QStringList TFrmZBank::Valeurs() const
     for (ui::Control *c : Controls())
         if (auto *e = dynamic_cast<ui::Edit *>(c); e && c->Name().startsWith(u'X') && c->Tag > 0 && c->Tag < kNbColonnes)
             v[c->Tag] = e->Text().trimmed();
-    v[kColonneTitulaire] = v[kColonneNom];
+    // The holder column is shorter than the name: it keeps what fits.
+    v[kColonneTitulaire] = v[kColonneNom].left(25).trimmed();
     return v;
 }
 

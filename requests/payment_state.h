@@ -42,7 +42,13 @@ struct TFacturePaiement {
     TMontant ResteDu; // a null rest due counts as the total less what was paid
     TEtatPaiement Etat = TEtatPaiement::Impaye;
 
-    bool OnPeutPayer() const { return Etat == TEtatPaiement::Impaye || Etat == TEtatPaiement::PartiellementPaye; }
+    // An invoice awaiting its bill of exchange may still be paid otherwise:
+    // the payment clears the awaiting flag.
+    bool OnPeutPayer() const
+    {
+        return Etat == TEtatPaiement::Impaye || Etat == TEtatPaiement::PartiellementPaye ||
+               Etat == TEtatPaiement::EnAttente;
+    }
     bool OnPeutAnnuler() const { return Etat == TEtatPaiement::Paye || Etat == TEtatPaiement::PartiellementPaye; }
     bool operator==(const TFacturePaiement &) const = default;
 };

@@ -13,4 +13,8 @@ inline const QString DocTypeInt = QStringLiteral("EvMailDocTypeInt");
 inline const QString RefNumDoc = QStringLiteral("EvMailRefNumDoc");
 inline const QString DateDoc = QStringLiteral("EvMailDateDoc");
 inline const QString CheminPieceJointe = QStringLiteral("StrCheminPieceJointe");
+inline const QString MontantDoc = QStringLiteral("EvMailMontantDoc");
+inline const QString StrVotreDocObj = QStringLiteral("EvMailStrVotreDocObj");
+inline const QString StrVotreCorpsMail = QStringLiteral("EvMailStrVotreCorpsMail");
+inline const QString StrNomTiers = QStringLiteral("EvMailStrNomTiers");
 } // namespace envoimail

@@ -43,6 +43,9 @@ inline const QString MailDocTypeSpe = QStringLiteral("MailDocTypeSpeStr_DCC_DON"
 inline const QString MailDateDoc = QStringLiteral("MailDateDoc");
 inline const QString MailRefNumDoc = QStringLiteral("MailRefNumDoc");
 inline const QString MailMontantDoc = QStringLiteral("MailMontantDoc");
+inline const QString MailStrVotreDocObj = QStringLiteral("MailStrVotreDocObj");
+inline const QString MailStrVotreCorpsMail = QStringLiteral("MailStrVotreCorpsMail");
+inline const QString MailStrNomTiers = QStringLiteral("MailStrNomTiers");
 // The cheque deposit slip: the deposit bank, its address, the count and
 // total line, and the bank's account number.
 inline const QString NomBanqueRemise = QStringLiteral("NomBanqueRemise");

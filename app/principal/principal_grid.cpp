@@ -184,6 +184,8 @@ void TPrincipal::MultiPagePpalChange(QObject *)
         StrTableTabul = tab.Table;
         StrReqTabul = Requete(tab, StrNbLgnsGrille);
         NextGridPal->SetPopupMenu(menus[index]);
+        // What the tab's buttons print depends on the open company's layouts.
+        MajActionsOnglets();
         MajNgTabul(QString());
     } catch (const std::exception &) {
         ui::ShowMessage(u"Erreur PageControl1Change OU MajNgTabul"_s);

@@ -410,9 +410,9 @@ void TPrincipal::FrmPpalEditionDocX(int TypeIdDoc, int TypeIdDecl, const QString
         request.insert(impression::MailRefNumDoc, FrmPStrNumDoc);
         request.insert(impression::MailMontantDoc, FrmPStrMontantDoc);
         request.insert(u"MailAdresseRecept"_s, FrmPStrMailTiers);
-        request.insert(u"MailStrVotreDocObj"_s, QString());
-        request.insert(u"MailStrVotreCorpsMail"_s, QString());
-        request.insert(u"MailStrNomTiers"_s, FrmPStrNomTiers);
+        request.insert(impression::MailStrVotreDocObj, QString());
+        request.insert(impression::MailStrVotreCorpsMail, QString());
+        request.insert(impression::MailStrNomTiers, FrmPStrNomTiers);
     }
     TFormOpeners::Instance().Open(*this, formes::MoteurImpression, request);
 }

@@ -132,6 +132,13 @@ void Form::showEvent(QShowEvent *event)
     Place();
 }
 
+void Form::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        RunHandler([this] { FormActivate(); });
+}
+
 void Form::keyPressEvent(QKeyEvent *event)
 {
     if (FInModal && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {

@@ -79,8 +79,11 @@ protected:
     virtual void FormCloseQuery(bool &CanClose) { (void)CanClose; }
     virtual void FormClose() {}
     virtual void FormResize() {}
+    // The form became the active window: shown, or back from another one.
+    virtual void FormActivate() {}
 
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     // Escape closes a modal form, as its close box does.
     void keyPressEvent(QKeyEvent *event) override;

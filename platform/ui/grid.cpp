@@ -489,8 +489,17 @@ void Grid::CellButtonClicked(int column, int row)
 
 bool Grid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
-    if (index.isValid() && FColumns.at(static_cast<size_t>(index.column())).Editor == EditorKind::None)
-        return false;
+    if (index.isValid() && FColumns.at(static_cast<size_t>(index.column())).Editor == EditorKind::None) {
+        // A check box is ticked by its delegate, which sees the click or the
+        // key here; no editor may open on the cell.
+        if (trigger == AllEditTriggers || !(index.flags() & Qt::ItemIsUserCheckable))
+            return false;
+        const EditTriggers triggers = editTriggers();
+        setEditTriggers(NoEditTriggers);
+        const bool handled = QTableWidget::edit(index, trigger, event);
+        setEditTriggers(triggers);
+        return handled;
+    }
     return QTableWidget::edit(index, trigger, event);
 }
 

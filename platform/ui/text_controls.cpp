@@ -96,7 +96,10 @@ void Edit::focusInEvent(QFocusEvent *event)
 void Edit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    Fire(OnExit);
+    // A message box or a menu taking the focus leaves the edit current in
+    // its form: only a move to another control is leaving it.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        Fire(OnExit);
 }
 
 Memo::Memo(QWidget *parent, const QString &name) : QPlainTextEdit(parent), Control(this, name)

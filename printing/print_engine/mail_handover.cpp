@@ -13,11 +13,18 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+void TMainForm::AppelMailAuto()
+{
+    if (EnvoiMail == u"OK"_s && !FMailTransmis)
+        AppelMail();
+}
+
 void TMainForm::AppelMail()
 {
     TFormOpeners &openers = TFormOpeners::Instance();
     if (!openers.Has(envoimail::Forme))
         return;
+    FMailTransmis = true;
     const QString nom = IntituleDocEnvMail(Id_Doc, FPrincipal.IdNommageAffNomDoc);
     // The kinds without an attachment name (lists, statements) send their
     // pages under the invoice's name rather than under no name at all.
@@ -33,11 +40,18 @@ void TMainForm::AppelMail()
     }
     if (!EcrirePdf(chemin))
         return;
+    // A job printed without the mail's fields (the lists' "Imprimer") names
+    // the document by the number and date its page shows.
+    const QString dateImprimee = (GLOB_DATE.trimmed().isEmpty() ? PourMemoDate : GLOB_DATE).trimmed();
     openers.Open(FPrincipal, envoimail::Forme,
                  {{envoimail::CheminPieceJointe, chemin},
                   {envoimail::DocTypeInt, QString::number(Id_Doc)},
-                  {envoimail::DateDoc, MailDateDoc},
-                  {envoimail::RefNumDoc, MailRefNumDoc.isEmpty() ? EnteteDoc.value(12).trimmed() : MailRefNumDoc},
+                  {envoimail::DateDoc, MailDateDoc.isEmpty() ? dateImprimee : MailDateDoc},
+                  {envoimail::RefNumDoc, MailRefNumDoc.isEmpty() ? EnteteDoc.value(13).trimmed() : MailRefNumDoc},
+                  {envoimail::MontantDoc, MailMontantDoc},
                   {envoimail::DocTypeSpe, MailDocTypeSpeStr_DCC_DON.isEmpty() ? u"DCC"_s : MailDocTypeSpeStr_DCC_DON},
-                  {envoimail::AdresseRecept, adresse}});
+                  {envoimail::AdresseRecept, adresse},
+                  {envoimail::StrVotreDocObj, MailStrVotreDocObj},
+                  {envoimail::StrVotreCorpsMail, MailStrVotreCorpsMail},
+                  {envoimail::StrNomTiers, MailStrNomTiers}});
 }

@@ -46,7 +46,10 @@ public:
     QString EditionSpeciale, DateTraiteReleve, DateTraiteEcheance, RefTireTraite, SqlTxt, DDE_EXPORT_YN,
         EnvoiMail;
     // The mail hand-over's fields, when EnvoiMail is "OK".
-    QString MailDocTypeSpeStr_DCC_DON, MailDateDoc, MailRefNumDoc, MailMontantDoc;
+    QString MailDocTypeSpeStr_DCC_DON, MailDateDoc, MailRefNumDoc, MailMontantDoc, MailStrVotreDocObj,
+        MailStrVotreCorpsMail, MailStrNomTiers;
+    // Activations of the preview since its pages were rendered.
+    int securmail = 0;
     // The cheque deposit slip's bank, its address, count and total, account.
     QString NomBanqueRemise, Adr1BanqueRemise, Adr2BanqueRemise, CpBanqueRemise, VilleBanqueRemise;
     QString InfoEltsRemise, InfoRibRemise;
@@ -190,6 +193,9 @@ public:
     // Saves the pages as the kind's attachment in the data folder and opens
     // the mail form on them, with the document's customer or supplier.
     void AppelMail();
+    // The hand-over a job sent by mail (EnvoiMail "OK") makes by itself, once:
+    // when the preview or the viewer first shows its pages.
+    void AppelMailAuto();
     // The preview's zoom menu and the print command as the menu shows them.
     void ZoomMenu(int percent);
     void MajMenuFichier();
@@ -208,6 +214,7 @@ public:
 protected:
     void FormShow() override;
     void FormClose() override;
+    void FormActivate() override;
 
 private:
     void ConstruireFenetre();
@@ -256,5 +263,6 @@ private:
     bool FEdites = false;
     bool FSorties = false;
     bool FRendu = false;
+    bool FMailTransmis = false;
     bool FApercu = false;
 };

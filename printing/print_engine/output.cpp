@@ -127,6 +127,7 @@ void TMainForm::Rendre()
     if (FRendu || RTD_IMPR_DON_YN == u"Y"_s)
         return;
     FRendu = true;
+    securmail = 0;
     ArrondisSurPu = RecupNbArrondisPU();
     GlobAffNumTvaIntraTiers = RecupAffNumTvaIntraTiers();
     RecupIntitule();
@@ -171,6 +172,9 @@ bool TMainForm::AppliquerRequete(const TFormRequest &Requete)
     MailDateDoc = Requete.value(impression::MailDateDoc);
     MailRefNumDoc = Requete.value(impression::MailRefNumDoc);
     MailMontantDoc = Requete.value(impression::MailMontantDoc);
+    MailStrVotreDocObj = Requete.value(impression::MailStrVotreDocObj);
+    MailStrVotreCorpsMail = Requete.value(impression::MailStrVotreCorpsMail);
+    MailStrNomTiers = Requete.value(impression::MailStrNomTiers);
     NomBanqueRemise = Requete.value(impression::NomBanqueRemise);
     Adr1BanqueRemise = Requete.value(impression::Adr1BanqueRemise);
     Adr2BanqueRemise = Requete.value(impression::Adr2BanqueRemise);
@@ -215,6 +219,14 @@ void TMainForm::FormCreationComplt(const QStringList &ArvDoc, const QStringList 
     const bool decale = decales.contains(EditionSpeciale);
     DdeDcVrt = decale ? -6500 : 0;
     DdeDcVrtEntt = decale ? -3250 : 0;
+}
+
+void TMainForm::FormActivate()
+{
+    // The preview shown with its pages; back from the mail form it is not
+    // handed over again.
+    if (FApercu && ++securmail == 1)
+        AppelMailAuto();
 }
 
 // The preview may have marked documents as printed.
@@ -309,5 +321,6 @@ void TMainForm::BtnPdfViewClick()
     viewer->LoadFile(path);
     viewer->NomPropose = NomPdfPropose();
     viewer->OnAppelMail = [this] { AppelMail(); };
+    viewer->OnPremiereActivation = [this] { AppelMailAuto(); };
     viewer->ShowModal();
 }

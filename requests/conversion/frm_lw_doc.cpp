@@ -305,6 +305,9 @@ void TFrmLwDoc::EssaiEncodeDateEchCnv()
         Ppal.TskMessageBox(0, QString(), QString(), u"[Date du document]\rVérifiez la validité des dates."_s, kRemarque,
                            64);
         ui::ShowMessage(u"Erreur sur essais conversion date Ech - Conversions docss"_s);
+        // Back to the day to mend it; arriving there checks nothing.
+        EdtJourCnv->setFocus(Qt::OtherFocusReason);
+        EdtJourCnv->selectAll();
     }
 }
 
@@ -334,8 +337,8 @@ void TFrmLwDoc::BtnJourCnvClick() { BasculerPanneau(u"2"_s); }
 void TFrmLwDoc::EdtJourCnvExit()
 {
     Ppal.CtrlEtFormatDecTxRecup(EdtJourCnv);
+    // It tries the due date of the new day too: once per leaving of the day.
     CbxEchJoursRepercutionCnv();
-    EssaiEncodeDateEchCnv();
 }
 
 void TFrmLwDoc::EdtJourEchCnvExit() { Ppal.CtrlEtFormatDecTxRecup(EdtJourEchCnv); }

@@ -125,15 +125,22 @@ void TFrmDmde::BtnRechNomBisClick()
         return;
     }
     IdOrgAction = u"B"_s;
-    const QString nom = EdtNomRechBis->Text().trimmed();
-    if (nom.isEmpty()) {
-        NomSearch(*EdtNomRechBis, true);
-        return;
+    try {
+        const QString nom = EdtNomRechBis->Text().trimmed();
+        if (nom.isEmpty()) {
+            NomSearch(*EdtNomRechBis, true);
+            return;
+        }
+        if (nom == u"*"_s)
+            ProcedureClientBis(u"enter"_s);
+        else
+            OuvrirRechTiers(nom, u"Bis"_s);
+        RetourControleBis.clear();
+        Recherche(u"M"_s);
+    } catch (const SilentAbort &) {
+        throw;
+    } catch (const std::exception &) {
+        Principal.TskMessageBox(0, QString(), QString(), u"Merci de vérifier les conditions de recherche. \r"_s,
+                                u"Erreur..."_s, 0);
     }
-    if (nom == u"*"_s)
-        ProcedureClientBis(u"enter"_s);
-    else
-        OuvrirRechTiers(nom, u"Bis"_s);
-    RetourControleBis.clear();
-    Recherche(u"M"_s);
 }

@@ -382,8 +382,11 @@ QDate TFrmDmde::ConvertirAu(const QString &Texte, int Oussa)
     ui::Abort();
 }
 
+// An empty day is no date: the routine's own check names what is missing.
 QDate TFrmDmde::DateEditionPanneau()
 {
+    if (EdtJour->Text().trimmed().isEmpty())
+        return QDate();
     if (const auto d = DateAAAAMMJJ(TexteAAAAMMJJ(*EdtJour, *CbxMois, *CbxAn)))
         return *d;
     Remarque(u"[Date du document]\rMerci de renseigner une date valide pour ce document."_s);
@@ -396,6 +399,8 @@ QDate TFrmDmde::DateEditionPanneau()
 
 QDate TFrmDmde::DateEcheancePanneau()
 {
+    if (EdtJourEch->Text().trimmed().isEmpty())
+        return QDate();
     if (const auto d = DateAAAAMMJJ(TexteAAAAMMJJ(*EdtJourEch, *CbxMoisEch, *CbxAnEch)))
         return *d;
     Remarque(u"[Date d'échéance]\rMerci de renseigner une date valide pour ce document."_s);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,9 @@
 #include "app/core/mail_request.h"
 #include "app/core/protected_text.h"
 #include "platform/mail/smtp_client.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/grid.h"
 #include "printing/frm_main_form_xx.h"
 #include "printing/print_engine/main_form.h"
 #include "printing/pdf_names.h"
@@ -62,11 +66,11 @@ protected:
                                        {u"MailRefNumDoc"_s, u"00001"_s}});
     }
     // The mail form as the engine opens it: checked, sent, left.
-    void SendFromMailForm(QString &Attachment)
+    void SendFromMailForm(QString &Attachment, const QString &Objet = u"Votre Facture N°: 00001 du: 20/08/2021."_s)
     {
-        host.OnForm<TFrmEnvoiMail>([&](TFrmEnvoiMail &m) {
+        host.OnForm<TFrmEnvoiMail>([&Attachment, Objet](TFrmEnvoiMail &m) {
             EXPECT_EQ(m.EdtDestinataire->Text(), u"client@exemple.fr"_s);
-            EXPECT_EQ(m.EdtObjet->Text(), u"Votre Facture N°: 00001 du: 20/08/2021."_s);
+            EXPECT_EQ(m.EdtObjet->Text(), Objet);
             Attachment = m.StrCheminPieceJointe;
             QTest::mouseClick(m.BtnEnvoyer, Qt::LeftButton);
             QTest::mouseClick(m.BtnSortir, Qt::LeftButton);
@@ -116,6 +120,76 @@ TEST_F(MailHandoverTest, TheViewersMailButtonSendsTheSameDocument)
     });
     Print(kAffichagePdf);
     ExpectDelivered(attachment);
+}
+
+// A job sent by mail hands itself over as the preview first shows, once.
+TEST_F(MailHandoverTest, ThePreviewHandsAMailedJobOverByItself)
+{
+    QString attachment;
+    host.OnForm<TMainForm>([&](TMainForm &f) {
+        SendFromMailForm(attachment);
+        QApplication::setActiveWindow(&f);
+        EXPECT_FALSE(attachment.isEmpty());
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(&f);
+        f.SetModalResult(ui::mrOk);
+    });
+    Print(kAffichageApercu);
+    ExpectDelivered(attachment);
+    EXPECT_EQ(peer.Sessions().size(), 1u);
+}
+
+TEST_F(MailHandoverTest, TheViewerHandsAMailedJobOverByItself)
+{
+    QString attachment;
+    host.OnForm<TMainFormXX>([&](TMainFormXX &v) {
+        SendFromMailForm(attachment);
+        QApplication::setActiveWindow(&v);
+        EXPECT_FALSE(attachment.isEmpty());
+        v.BtnQuitter->click();
+    });
+    Print(kAffichagePdf);
+    ExpectDelivered(attachment);
+}
+
+// "Réedition" of the main list prints without the mail's fields: the mail
+// names the invoice by the number and date its page shows.
+TEST_F(MailHandoverTest, AnInvoicePrintedFromTheMainListIsMailedUnderItsNumberAndDate)
+{
+    const QString numero = Values(u"SELECT TbDoc_RefExt FROM TbFre WHERE TbDoc_NmIdDoc = 1"_s).value(0);
+    const QString date =
+        QDate::fromString(Values(u"SELECT TbDoc_Date_Doc_Str FROM TbFre WHERE TbDoc_NmIdDoc = 1"_s).value(0),
+                          u"yyyyMMdd"_s)
+            .toString(u"dd/MM/yyyy"_s);
+    ASSERT_FALSE(numero.isEmpty());
+    ASSERT_FALSE(date.isEmpty());
+    principal.DOSS_SCDECR_IMPR = u"N"_s;
+    principal.MultiPagePpal->SetActivePageIndex(0);
+    principal.MultiPagePpalChange(principal.MultiPagePpal);
+    ui::Grid &g = *principal.NextGridPal;
+    for (int r = 0; r < g.RowCount(); ++r)
+        if (g.Cell(0, r).toInt() == 1)
+            g.SetSelectedRow(r);
+    principal.NextGridPalClick(nullptr);
+    ASSERT_EQ(principal.FrmPIdDoc, 1);
+    auto *reedition = principal.findChild<ui::Button *>(u"BtnTab0Reedition"_s);
+    ASSERT_NE(reedition, nullptr);
+    ASSERT_TRUE(reedition->isEnabled());
+
+    QString attachment;
+    host.OnForm<TMainForm>([&](TMainForm &f) {
+        SendFromMailForm(attachment, u"Votre Facture N°: "_s + numero + u" du: "_s + date + u"."_s);
+        f.BtnEnvoiMail->click();
+        f.SetModalResult(ui::mrOk);
+    });
+    reedition->click();
+    ExpectDelivered(attachment);
+    const QByteArray message = QByteArray::fromStdString(peer.LastSession().Message);
+    EXPECT_EQ(testsupport::DecodeWords(testsupport::HeaderOf(testsupport::SplitEntity(message).first, "Subject")),
+              u"Votre Facture N°: "_s + numero + u" du: "_s + date + u"."_s);
+    EXPECT_TRUE(QString::fromUtf8(testsupport::Parts(message).at(0).Body)
+                    .contains(u"Veuillez trouver en pièce jointe la facture N°: "_s + numero + u" du: "_s + date +
+                              u"."_s));
 }
 
 TEST_F(MailHandoverTest, WithoutTheMailFormThereIsNoMailButton)

@@ -10,6 +10,7 @@
 #include "platform/ui/text_controls.h"
 #include "requests/frm_rem_chqs.h"
 #include "requests/frm_z_bank.h"
+#include "support/grid_check.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -111,6 +112,20 @@ TEST_F(DepositSlipTest, SlipOfThreeCustomersIsOneJobOnTheLastTickedCustomer)
     EXPECT_EQ(r.value(impression::ArIdDocs), u"103"_s);
     EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbCae"_s), QStringList{u"0"_s});
     EXPECT_TRUE(host.Problems().empty());
+}
+
+TEST_F(DepositSlipTest, AChequeIsTickedByAClickOrTheSpaceBar)
+{
+    auto f = Ouvrir();
+    f->show();
+    const int colonne = TFrmRemChqs::kSelection;
+    ClickCheckBox(*f->NextGrid1, 1, colonne);
+    EXPECT_TRUE(f->Coche(1));
+    KeyCheckBox(*f->NextGrid1, 1, colonne);
+    EXPECT_FALSE(f->Coche(1));
+    KeyCheckBox(*f->NextGrid1, 2, colonne);
+    EXPECT_TRUE(f->Coche(2));
+    EXPECT_FALSE(f->Coche(0));
 }
 
 TEST_F(DepositSlipTest, OnlyTheTickedChequesLeaveOnceThePagesLeft)

@@ -60,6 +60,21 @@ TEST_F(BankRegisterTest, NewBankTakesTheNextIdAndKeepsItsNameAsTyped)
     EXPECT_TRUE(host.Problems().empty());
 }
 
+// The holder column takes the first 25 characters of a longer name.
+TEST_F(BankRegisterTest, ALongNameIsSavedWhole)
+{
+    const QString nom = u"Banque Populaire Auvergne Rhône Alpes"_s;
+    ASSERT_EQ(nom.size(), 37);
+    auto f = Ouvrir();
+    Saisir(*f, nom, u"63000"_s, u"Clermont-Ferrand"_s);
+    f->BtnValiderCreation->Click();
+    ASSERT_EQ(f->NextGrid1->RowCount(), 1);
+    EXPECT_EQ(f->NextGrid1->Cell(1, 0), nom);
+    EXPECT_EQ(Values(u"SELECT EtbBq_Rib_NmTire FROM TbEtbBque"_s), QStringList{u"Banque Populaire Auvergne"_s});
+    EXPECT_TRUE(host.Dialogs().empty());
+    EXPECT_TRUE(host.Problems().empty());
+}
+
 TEST_F(BankRegisterTest, FirstBankOfAnEmptyTableGetsOne)
 {
     auto f = Ouvrir();

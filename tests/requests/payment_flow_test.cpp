@@ -88,4 +88,15 @@ TEST_F(PaymentFlowTest, TwoChequesThenACancellationFromTheMainWindow)
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }
 
+TEST_F(PaymentFlowTest, AnInvoiceAwaitingItsBillIsPaidInFull)
+{
+    Exec(u"UPDATE TbFre SET TbDoc_PmtAttente_YN = 'Y' WHERE TbDoc_NmIdDoc = 42"_s);
+    host.Answer(ui::mrYes);
+    EXPECT_EQ(Regler(u"SmnBtnPmtChqClick"_s, [](TFrmModifDocX &f) { f.BtnPmtIntegral->click(); }), QString());
+    EXPECT_EQ(host.Dialogs().back().Text, u"Paiement enregistré.\r"_s);
+    EXPECT_EQ(Ligne(), u"Y|N|0"_s);
+    EXPECT_EQ(Values(u"SELECT TbDoc_PmtAttente_YN FROM TbFre WHERE TbDoc_NmIdDoc = 42"_s), QStringList{u"N"_s});
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
 } // namespace

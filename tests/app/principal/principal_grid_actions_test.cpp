@@ -6,6 +6,7 @@
 
 #include "app/principal/commands.h"
 #include "app/core/form_openers.h"
+#include "app/core/print_request.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/grid.h"
@@ -472,6 +473,21 @@ TEST_F(GridActionsTest, EachControlIsEnabledWhenItsFormIsRegistered)
     for (const QString &form : kForms)
         TFormOpeners::Instance().Unregister(form);
     check(false);
+}
+
+// The company opened after the window was made: its layouts decide.
+TEST_F(GridActionsTest, TabButtonsFollowTheLayoutsOfTheCompanyOpened)
+{
+    bool layouts = false;
+    InstallerImpressionDisponible([&](int) { return layouts; });
+    principal.MajActionsOnglets();
+    EXPECT_FALSE(Button(0, "Reedition")->isEnabled());
+    EXPECT_FALSE(Button(0, "Mail")->isEnabled());
+    layouts = true;
+    ShowTab(0);
+    EXPECT_TRUE(Button(0, "Reedition")->isEnabled());
+    EXPECT_TRUE(Button(0, "Mail")->isEnabled());
+    InstallerImpressionDisponible({});
 }
 
 TEST_F(GridActionsTest, TabControlsRunTheirOperationOnTheKindOfTheTab)

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -152,6 +153,33 @@ TEST_F(FrmLwDocTest, NothingIsWrittenWithoutAValidDateOrWhileAnArchiveIsOpen)
     EXPECT_TRUE(Shown()[1].startsWith(u"[Attention: La consultation d'archives est activée...]"_s));
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TbFre"_s), 0);
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TbTES"_s), 1);
+}
+
+// A new day that gives no due date is pointed out once each time the day
+// is left, and the user is taken back to it without a further check.
+TEST_F(FrmLwDocTest, AnImpossibleDayIsPointedOutOnceAndTakesTheFocusBack)
+{
+    Exec(u"UPDATE TbDev SET TbDoc_Code_ech = 7, TbDoc_Ech_Onglet1D2C = 2"_s);
+    host.OnForm<TFrmLwDoc>([&](TFrmLwDoc &f) {
+        f.activateWindow();
+        QApplication::setActiveWindow(&f);
+        Date(f.EdtJourCnv, f.CbxMoisCnv, f.CbxAnCnv, QDate(2026, 2, 2));
+        ASSERT_TRUE(Shown().isEmpty());
+        f.EdtJourCnv->setFocus();
+        f.EdtJourCnv->SetText(u"31"_s);
+        QStringList attendus;
+        for (int essai = 1; essai <= 2; ++essai) {
+            f.CbxEchJoursCnv->setFocus(Qt::TabFocusReason);
+            attendus << u"[Date du document]\rVérifiez la validité des dates."_s
+                     << u"Erreur sur essais conversion date Ech - Conversions docss"_s;
+            EXPECT_EQ(Shown(), attendus) << essai;
+            EXPECT_EQ(QApplication::focusWidget(), f.EdtJourCnv);
+            EXPECT_EQ(f.EdtJourCnv->selectedText(), u"31"_s);
+        }
+        QTest::mouseClick(f.sSpeedButton1, Qt::LeftButton);
+    });
+    Ouvrir();
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }
 
 } // namespace

@@ -40,35 +40,30 @@ protected:
                  .arg(Nom, Total));
     }
 
-    // Opens the request form on request Dde, lists every party's documents
-    // due in 2023 ("(*) TOUS", "Rechercher"), ticks the rows of
-    // Ids, dates the edition 15/10/2023 and presses "Valider"; Apercu is what
-    // the user does in the preview. Then checks the grid with Apres.
+    // On the request form of request Dde, ticks the rows of Ids, dates the
+    // edition 15/10/2023 and presses "Valider"; Apercu is what the user does
+    // in the preview. Then checks the grid with Apres.
     void Valider(int Dde, int Doc, int Tiers, std::initializer_list<int> Ids,
                  std::function<void(TMainForm &)> Apercu, std::function<void(TFrmDmde &)> Apres)
     {
-        host.OnForm<TFrmDmde>([&](TFrmDmde &f) {
-            QTest::mouseClick(f.RbtnCltCpltBis, Qt::LeftButton);
-            f.EdtJourDuBis->SetText(u"01"_s);
-            f.CbxMoisDuBis->SetItemIndex(0);
-            f.CbxAnDuBis->SetText(u"2023"_s);
-            f.EdtJourAuBis->SetText(u"31"_s);
-            f.CbxMoisAuBis->SetItemIndex(11);
-            f.CbxAnAuBis->SetText(u"2023"_s);
-            QTest::mouseClick(f.BtnRechNomBis, Qt::LeftButton);
-            int cochees = 0;
-            for (int r = 0; r < f.NextGrid1->RowCount(); ++r)
-                if (std::count(Ids.begin(), Ids.end(), f.NextGrid1->Cell(1, r).toInt())) {
-                    f.NextGrid1->item(r, 10)->setCheckState(Qt::Checked);
-                    ++cochees;
-                }
-            EXPECT_EQ(cochees, int(Ids.size()));
+        Ouvrir(Dde, Doc, Tiers, [&](TFrmDmde &f) {
+            Cocher(f, Ids);
             f.EdtJour->SetText(u"15"_s);
             f.CbxMois->SetItemIndex(9);
             f.CbxAn->SetText(u"2023"_s);
             host.OnForm<TMainForm>([&](TMainForm &m) { Apercu(m); });
             QTest::mouseClick(f.NxBtnValiderX, Qt::LeftButton);
             Apres(f);
+        });
+        for (const auto &d : host.Dialogs())
+            ADD_FAILURE() << d.Title.toStdString() << ": " << d.Text.toStdString();
+    }
+
+    // Opens the request form on request Dde, lets Script work it, closes it.
+    void Ouvrir(int Dde, int Doc, int Tiers, std::function<void(TFrmDmde &)> Script)
+    {
+        host.OnForm<TFrmDmde>([&](TFrmDmde &f) {
+            Script(f);
             f.Close();
         });
         TFormOpeners::Instance().Open(principal, formes::Demande,
@@ -76,8 +71,26 @@ protected:
                                        {demande::TypeDoc, QString::number(Doc)},
                                        {demande::IntgIdTbTiers, QString::number(Tiers)}});
         EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
-        for (const auto &d : host.Dialogs())
-            ADD_FAILURE() << d.Title.toStdString() << ": " << d.Text.toStdString();
+    }
+
+    // Lists every party's documents due in 2023 and ticks the rows of Ids.
+    static void Cocher(TFrmDmde &f, std::initializer_list<int> Ids)
+    {
+        QTest::mouseClick(f.RbtnCltCpltBis, Qt::LeftButton);
+        f.EdtJourDuBis->SetText(u"01"_s);
+        f.CbxMoisDuBis->SetItemIndex(0);
+        f.CbxAnDuBis->SetText(u"2023"_s);
+        f.EdtJourAuBis->SetText(u"31"_s);
+        f.CbxMoisAuBis->SetItemIndex(11);
+        f.CbxAnAuBis->SetText(u"2023"_s);
+        QTest::mouseClick(f.BtnRechNomBis, Qt::LeftButton);
+        int cochees = 0;
+        for (int r = 0; r < f.NextGrid1->RowCount(); ++r)
+            if (std::count(Ids.begin(), Ids.end(), f.NextGrid1->Cell(1, r).toInt())) {
+                f.NextGrid1->item(r, 10)->setCheckState(Qt::Checked);
+                ++cochees;
+            }
+        EXPECT_EQ(cochees, int(Ids.size()));
     }
 
     // The preview's "PDF" button, a file chosen, then the preview closed.
@@ -157,6 +170,38 @@ TEST_F(BatchRunTest, ASupplierPaymentStatementPrintedToPdfMarksItsInvoicesAwaiti
     EXPECT_EQ(Values(u"SELECT NbDocsLies FROM TbRlvEnctDect WHERE IdRef = 1"_s), QStringList{u"2"_s});
     if (const QByteArray shots = qgetenv("QUIVANE_SHOTS"); !shots.isEmpty())
         Sortie(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"80"_s, pdf, QString::fromLocal8Bit(shots) + u"/paiements"_s});
+}
+
+// An empty day is named by the run's own check, before any date is read.
+TEST_F(BatchRunTest, AnEmptyEditionOrDueDayIsNamedByTheRunsCheck)
+{
+    Facture(u"TbFre"_s, 501, 1, u"EXEMPLE DE CLIENT"_s, u"617.25"_s);
+    const struct {
+        int dde;
+        bool jourVide, echeanceVide;
+        QString texte;
+    } cases[] = {
+        {1, true, false,
+         u"Vérifiez la date d'édition.\rIl faut saisir une date d'édition pour la (ou les) relance(s)."_s},
+        {16, true, false, u"Vérifiez les dates.\rIl faut saisir une date d'édition pour la traite."_s},
+        {16, false, true, u"Vérifiez les dates.\rIl faut saisir une date d'échéance pour la traite."_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.texte.toStdString());
+        const size_t avant = host.Dialogs().size();
+        Ouvrir(c.dde, 1, 1, [&](TFrmDmde &f) {
+            Cocher(f, {501});
+            f.EdtJour->SetText(c.jourVide ? QString() : u"15"_s);
+            if (c.dde == 16)
+                f.EdtJourEch->SetText(c.echeanceVide ? QString() : u"30"_s);
+            QTest::mouseClick(f.NxBtnValiderX, Qt::LeftButton);
+        });
+        ASSERT_EQ(host.Dialogs().size(), avant + 1);
+        EXPECT_EQ(host.Dialogs().back().Text, c.texte);
+    }
+    // Nothing printed, nothing written.
+    EXPECT_EQ(Values(u"SELECT TbDoc_PmtAttente_YN FROM TbFre WHERE TbDoc_NmIdDoc = 501"_s), QStringList{u"N"_s});
+    EXPECT_EQ(Values(u"SELECT TbDoc_Niv_relance FROM TbFre WHERE TbDoc_NmIdDoc = 501"_s), QStringList{u"1"_s});
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/core/app_settings.h"
+#include "app/core/mail_request.h"
+#include "app/core/print_request.h"
 #include "app/forms/frm_reglts.h"
 #include "app/principal/commands.h"
 #include "app/principal/registry_store.h"
@@ -11,6 +13,7 @@
 #include "requests/frm_aut_frm_action.h"
 #include "requests/openers.h"
 #include "requests/request_form/frm_dmde.h"
+#include "support/grid_check.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -300,8 +303,17 @@ TEST_F(RequestFormTest, ARejectedStatementIsReportedAndLeavesTheGridEmpty)
         Exec(u"DROP TABLE TbFre"_s);
         QTest::mouseClick(f.Rbtn10, Qt::LeftButton);
         EXPECT_EQ(f.NextGrid1->RowCount(), 0);
+        EXPECT_EQ(host.Dialogs().size(), 1u);
+
+        // "Nom + dates" says it in its own words.
+        f.MontrerOnglet(f.TabNomDate);
+        QTest::mouseClick(f.RbtnCltCpltBis, Qt::LeftButton);
+        f.EdtJourDuBis->SetText(u"01"_s);
+        QTest::mouseClick(f.BtnRechNomBis, Qt::LeftButton);
     });
-    EXPECT_EQ(host.Dialogs().size(), 1u);
+    ASSERT_EQ(host.Dialogs().size(), 2u);
+    EXPECT_EQ(host.Dialogs()[1].Title, u"Erreur..."_s);
+    EXPECT_EQ(host.Dialogs()[1].Text, u"Merci de vérifier les conditions de recherche. \r"_s);
 }
 
 TEST_F(RequestFormTest, ChooserOffersWhatTheKindHasAndOpensTheRequest)
@@ -372,6 +384,75 @@ TEST_F(RequestFormTest, TheBooksSumThePeriodAboveTheGrid)
         EXPECT_TRUE(f.TotHT.isEmpty());
         EXPECT_EQ(f.NextGrid1->RowCount(), 0);
     });
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
+// One row's "Sélection" box follows a click and the space bar, in every
+// request that shows the column.
+TEST_F(RequestFormTest, ASelectionBoxIsTickedByAClickOrTheSpaceBar)
+{
+    for (const char *table : {"TbFre", "TbFre", "TbAchat"})
+        Exec(u"INSERT INTO %1 (TbDoc_NmIdCltFeur, TbDoc_NomIdentifiant, TbDoc_DateIsoFmt, TbDoc_Date_EchIso, "
+             u"TbDoc_Total_ttc, TbDoc_Reste_du, TbDoc_PmtTotal_YN, TbDoc_PmtPartiel_YN, TbDoc_PmtAttente_YN, "
+             u"TbDoc_NmIdDoss) VALUES (1, 'Alpha', '2026-03-05', '2026-03-05', 50, 50, 'N', 'N', 'N', 1)"_s.arg(
+                 QLatin1String(table)));
+    const struct {
+        int dde, doc, tiers;
+    } cases[] = {{1, 1, 1}, {13, 9, 2}, {16, 1, 1}, {23, 1, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dde);
+        Ouvrir(c.dde, c.doc, c.tiers, [](TFrmDmde &f) {
+            f.show();
+            QTest::mouseClick(f.RbtnCltCpltBis, Qt::LeftButton);
+            f.EdtJourDuBis->SetText(u"01"_s);
+            f.CbxMoisDuBis->SetItemIndex(0);
+            f.CbxAnDuBis->SetText(u"2026"_s);
+            f.EdtJourAuBis->SetText(u"31"_s);
+            f.CbxMoisAuBis->SetItemIndex(11);
+            f.CbxAnAuBis->SetText(u"2026"_s);
+            QTest::mouseClick(f.BtnRechNomBis, Qt::LeftButton);
+            ui::Grid &g = *f.NextGrid1;
+            ASSERT_GE(g.RowCount(), 1);
+            ASSERT_FALSE(g.isColumnHidden(10));
+            const int r = g.RowCount() - 1;
+            ClickCheckBox(g, r, 10);
+            EXPECT_EQ(g.item(r, 10)->checkState(), Qt::Checked);
+            KeyCheckBox(g, r, 10);
+            EXPECT_EQ(g.item(r, 10)->checkState(), Qt::Unchecked);
+            KeyCheckBox(g, r, 10);
+            EXPECT_EQ(g.item(r, 10)->checkState(), Qt::Checked);
+            for (int o = 0; o < r; ++o)
+                EXPECT_EQ(g.item(o, 10)->checkState(), Qt::Unchecked);
+        });
+    }
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
+// The first-choice button mails the list queued for one recipient whole.
+TEST_F(RequestFormTest, TheFirstChoiceButtonSendsTheListQueuedForOneRecipient)
+{
+    for (int id : {61, 62})
+        Exec(u"INSERT INTO TbFre (TbDoc_NmIdDoc, TbDoc_NmIdCltFeur, TbDoc_NomIdentifiant, TbDoc_DateIsoFmt, "
+             u"TbDoc_Total_ttc, TbDoc_Reste_du, TbDoc_PmtTotal_YN, TbDoc_PmtPartiel_YN, TbDoc_NmIdDoss) "
+             u"VALUES (%1, 1, 'Alpha', '2026-03-05', 10, 10, 'N', 'N', 1)"_s.arg(id));
+    std::vector<TFormRequest> seen;
+    TFormOpeners::Instance().Register(formes::MoteurImpression, [&](TPrincipal &, const TFormRequest &r) {
+        seen.push_back(r);
+        return 1;
+    });
+    TFormOpeners::Instance().Register(envoimail::Forme, [](TPrincipal &, const TFormRequest &) { return 1; });
+    Ouvrir(2, 1, 1, [](TFrmDmde &f) {
+        ASSERT_EQ(f.NextGrid1->RowCount(), 2);
+        QTest::mouseClick(f.ListeImpression->Btn_AjoutListe_GLOBALE, Qt::LeftButton);
+        f.NextGrid1->SetSelectedRow(0);
+        ASSERT_TRUE(f.NxBtnPremierChoixX->isEnabled());
+        QTest::mouseClick(f.NxBtnPremierChoixX, Qt::LeftButton);
+    });
+    TFormOpeners::Instance().Unregister(formes::MoteurImpression);
+    TFormOpeners::Instance().Unregister(envoimail::Forme);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].value(impression::LstFr).split(u'\n').join(u','), u"000061,000062"_s);
+    EXPECT_EQ(seen[0].value(impression::EnvoiMail), u"OK"_s);
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }
 
