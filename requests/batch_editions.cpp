@@ -146,7 +146,13 @@ void ChargSelectionTbCalcul(TDemandeEnCours &Demande)
     P.ExeSqlX(QString(), u"TRUNCATE TABLE TbCalcul"_s);
     for (const TLigneDemande *l : Demande.Cochees()) {
         const QString tiers = QString::number(l->IdTiers);
-        const auto [echIso, echStd] = DateGrille(l->DispB);
+        // The statements' search shows no due date: the document's own is
+        // the one its line prints.
+        const QString echeance = l->DispB.trimmed().isEmpty() && !Demande.IdTbDocs.isEmpty()
+                                     ? P.InterroX(u"SELECT TbDoc_Date_EchIso FROM "_s + Demande.IdTbDocs +
+                                                  u" WHERE TbDoc_NmIdDoc = "_s + QString::number(l->IdDoc))
+                                     : l->DispB;
+        const auto [echIso, echStd] = DateGrille(echeance);
         const auto [docIso, docStd] = DateGrille(l->Date);
         const QString ttc = MontantGrille(Demande, l->Montant);
         const QStringList valeurs{{},

@@ -29,7 +29,8 @@ namespace richtext {
 
 namespace {
 
-constexpr double kPageWidthMM = 210, kPageHeightMM = 290;
+// A4: the paper letters are printed on.
+constexpr double kPageWidthMM = 210, kPageHeightMM = 297;
 
 double Pixels(double Millimetres, int Dpi) { return Millimetres / 25.4 * Dpi; }
 
@@ -39,8 +40,8 @@ const QString kFichierPdf = u"Fichier PDF"_s;
 
 QPageLayout LetterPageLayout()
 {
-    return QPageLayout(QPageSize(QSizeF(kPageWidthMM, kPageHeightMM), QPageSize::Millimeter, u"Courrier"_s),
-                       QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
 }
 
 int Paginate(TLetterDocument &Doc, QPagedPaintDevice &Device)

@@ -1,5 +1,5 @@
 #pragma once
-// Pagination and printing of letters: a page of 210 × 290 mm with the
+// Pagination and printing of letters: an A4 page (210 × 297 mm) with the
 // letter's margins, mirrored (the left margin of an even page is the right
 // one), each letter on pages of its own when merged with AppendLetter.
 

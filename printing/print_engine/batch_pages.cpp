@@ -179,7 +179,10 @@ void TMainForm::PiedLot()
     const QString devise = RecupSigleDeviseCourt();
     canvas::TPageCanvas &c = FPages->Canvas();
     canvas::Font f = c.CurrentFont();
-    f.Face = u"Verdana"_s;
+    // The face of the table the total closes (its amount heading): a face
+    // the system lacks would be replaced by another one than the page's.
+    const QString face = TslR.value(2150 + 13).trimmed();
+    f.Face = face.isEmpty() ? u"Verdana"_s : face;
     f.Size = 8;
     c.SetFont(f);
     canvas::TextFlags centre;

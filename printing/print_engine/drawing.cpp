@@ -29,6 +29,10 @@ namespace {
 
 using Nombres = TMainForm::TNombresElement;
 
+// TbCalcul's TbCalc_RefExt_Doc: on a deposit slip, the cheque's drawer and
+// its bank.
+constexpr int kChampEmetteurCheque = 5;
+
 qint64 Nombre(const QString &s)
 {
     bool ok = false;
@@ -214,7 +218,12 @@ void TMainForm::DessCellule(int LocTsl, const TNombresElement *Valeurs, int LocL
     QString t;
     canvas::Font font = c.CurrentFont();
     if (Source == 1) {
-        const int index = document && (LocCol == 7 || LocCol == 2) && ttc ? champ + 1 : champ;
+        // The deposit slip's third column names each cheque's drawer and
+        // bank, where the letters of the other runs print a date.
+        const bool emetteur = Id_Doc == 100 && EditionSpeciale == u"RemChq"_s && LocCol == 2;
+        const int index = emetteur ? kChampEmetteurCheque
+                          : document && (LocCol == 7 || LocCol == 2) && ttc ? champ + 1
+                                                                               : champ;
         const QString v = Ligne.value(index);
         if (flottant) {
             if (LocCol == 7 && document) {

@@ -56,10 +56,20 @@ void TMainForm::EntetePage(bool Premiere)
 void TMainForm::Logos()
 {
     canvas::TPageCanvas &c = FPages->Canvas();
+    // A picture keeps 5 mm inside the sheet, where every printer prints: a
+    // box placed over that edge holds it smaller.
+    const QRect imprimable = QRect(QPoint(0, 0), FPages->Landscape() ? QSize(canvas::kA4Height, canvas::kA4Width)
+                                                                       : QSize(canvas::kA4Width, canvas::kA4Height))
+                                 .adjusted(500, 500, -500, -500);
+    const auto logo = [&](int left, int top, int right, int bottom, const QImage &image) {
+        const QRect boite = QRect(left, top, right - left, bottom - top).intersected(imprimable);
+        if (!boite.isEmpty())
+            c.Picture(boite, image);
+    };
     if (LogoPresenceYN == u"Y"_s)
-        c.Picture(QRect(LogoRdmLeft, LogoRdmTop, LogoRdmRight - LogoRdmLeft, LogoRdmBtm - LogoRdmTop), Image1);
+        logo(LogoRdmLeft, LogoRdmTop, LogoRdmRight, LogoRdmBtm, Image1);
     if (LogoPresenceYN2 == u"Y"_s)
-        c.Picture(QRect(LogoRdmLeft2, LogoRdmTop2, LogoRdmRight2 - LogoRdmLeft2, LogoRdmBtm2 - LogoRdmTop2), Image2);
+        logo(LogoRdmLeft2, LogoRdmTop2, LogoRdmRight2, LogoRdmBtm2, Image2);
 }
 
 void TMainForm::EnteteDocument(bool Premiere)
@@ -128,8 +138,10 @@ void TMainForm::EnteteDocument(bool Premiere)
     DessRect(600, NF, QString(), 0);
     DessRect(650, F, u"Page: "_s + QString::number(PaginActive) + u" sur "_s + QString::number(PaginTotal), 0);
     if (IntTypeImpressBasDoc == 10 || IntTypeImpressBasDoc == 40 || IntTypeImpressBasDoc == 50) {
-        DessRect(700, F, BloqCarListeB ? u"Adresse"_s : EnteteDoc.value(10), 0);
-        DessRect(750, F, BloqCarListeB ? u"Livraison:"_s : EnteteDoc.value(11), 0);
+        // The document's own delivery address reads under one heading; the
+        // top block's two free texts keep a rectangle each.
+        DessRect(700, F, BloqCarListeB ? u"Adresse Livraison:"_s : EnteteDoc.value(10), 0);
+        DessRect(750, F, BloqCarListeB ? QString() : EnteteDoc.value(11), 0);
     }
     if (!Premiere) {
         for (int r : {800, 850, 900, 950, 1000})

@@ -30,14 +30,43 @@ bool Remplir(const QString &Motif, qsizetype from, qsizetype to, const QString &
     return complet;
 }
 
+// Whether Valeur opens with Mot as a whole word, whatever its case.
+bool CommencePar(const QString &Valeur, const QString &Mot)
+{
+    if (Mot.isEmpty() || !Valeur.startsWith(Mot, Qt::CaseInsensitive))
+        return false;
+    return Valeur.size() == Mot.size() || !Valeur.at(Mot.size()).isLetterOrNumber();
+}
+
+// The pattern without the label of its own value when the value already
+// carries it ("RCS Lyon 123" under "RCS {}", "SIRET 123" under "SIRET : {}"):
+// a label is the text before "{}", its last word the name a user types.
+QString SansLibelleRepete(const QString &Motif, const QString &Valeur)
+{
+    const qsizetype propre = Motif.indexOf(QStringLiteral("{}"));
+    if (propre <= 0)
+        return Motif;
+    const QString avant = Motif.left(propre);
+    if (avant.contains(u'{') || avant.contains(u'['))
+        return Motif;
+    QString libelle = avant.trimmed();
+    while (libelle.endsWith(u':'))
+        libelle.chop(1);
+    libelle = libelle.trimmed();
+    const QString v = Valeur.trimmed();
+    const QString dernier = libelle.section(u' ', -1);
+    return CommencePar(v, libelle) || CommencePar(v, dernier) ? Motif.mid(propre) : Motif;
+}
+
 } // namespace
 
-QString TexteLibelle(const QString &Motif, const QString &Valeur, const QStringList &Donnees)
+QString TexteLibelle(const QString &MotifDonne, const QString &Valeur, const QStringList &Donnees)
 {
-    if (!Motif.contains(u'{'))
+    if (!MotifDonne.contains(u'{'))
         return Valeur;
     if (Valeur.trimmed().isEmpty())
         return QString();
+    const QString Motif = SansLibelleRepete(MotifDonne, Valeur);
     QString texte;
     qsizetype i = 0;
     while (i < Motif.size()) {

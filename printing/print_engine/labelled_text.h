@@ -10,6 +10,8 @@
 //                                  value it names is not blank
 //
 // A caption without "{" is no pattern: the value prints alone, as before.
+// A value that already begins with its label ("RCS Lyon 123" under
+// "RCS {}", "Siret 123" under "SIRET : {}") prints without it.
 
 #include <QString>
 #include <QStringList>

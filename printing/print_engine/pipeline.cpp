@@ -97,7 +97,9 @@ void TMainForm::ImpressionTestB(int IdDoc, int)
     } else if (IdDoc == 301) {
         parPage = 26, nbCln = 9;
     } else if (IdDoc == 100) {
-        parPage = 10, nbCln = 4;
+        // The letters list each invoice's rest due beside its total; a
+        // deposit slip has no such column.
+        parPage = 10, nbCln = EditionSpeciale == u"RemChq"_s ? 4 : 5;
     } else {
         nbCln = 8;
     }
@@ -264,10 +266,14 @@ void TMainForm::ExtCorps(int MaxLnpage, int DocImpr, int NbLigneDoc, int NbCols)
             DessRect(2300, u"F"_s, u"Total TTC"_s, 0);
         }
     } else if (Id_Doc == 100 && EditionSpeciale == u"RemChq"_s) {
+        // The invoice and the cheque's date head their columns as on the
+        // letters; the slip's fourth column is its amount, and it has no
+        // fifth.
+        DessRect(2000, u"NF"_s, QString(), DdeDcVrtEntt);
+        DessRect(2050, u"NF"_s, QString(), DdeDcVrtEntt);
         DessRect(2300, u"F"_s, u"Nom Emetteur / Banque"_s, DdeDcVrtEntt);
         DessRect(2350, u"F"_s, InfoRibRemise, DdeDcVrtEntt);
         DessRect(2150, u"NF"_s, QString(), DdeDcVrtEntt);
-        DessRect(2200, u"NF"_s, QString(), DdeDcVrtEntt);
     } else {
         const int n = Id_Doc == 300 ? 6 : Id_Doc == 301 ? 9 : 5;
         for (int h = 0; h < n; ++h)

@@ -566,6 +566,7 @@ TDemandeEnCours TFrmDmde::DemandeEnCours()
     d.LigneChoisie = NextGrid1->SelectedRow();
     d.DateEdition = [this] { return DateEditionPanneau(); };
     d.DateEcheance = [this] { return DateEcheancePanneau(); };
+    d.InfosRefTire = EdtInfoRefTire->Text();
     d.Rafraichir = [this] { Recherche(u"M"_s); };
     d.Fermer = [this] { Close(); };
     d.DejaPasseA = DejaPasseA;

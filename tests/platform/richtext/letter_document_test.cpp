@@ -222,10 +222,13 @@ TEST(LetterPrintTest, MergedLettersStartOnPagesOfTheirOwn)
     QPdfDocument pdf;
     ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
     ASSERT_EQ(pdf.pageCount(), 3);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(pdf.getAllText(i).text().trimmed().startsWith(names[i])) << pdf.getAllText(i).text().toStdString();
-    EXPECT_NEAR(pdf.pagePointSize(0).width(), 210 / 25.4 * 72, 1);
-    EXPECT_NEAR(pdf.pagePointSize(0).height(), 290 / 25.4 * 72, 1);
+    // Each page holds its own letter only: nothing of the next one, not
+    // even clipped away at its foot.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pdf.getAllText(i).text().simplified(), names[i] + u" Bonjour"_s);
+        EXPECT_NEAR(pdf.pagePointSize(i).width(), 595, 1);
+        EXPECT_NEAR(pdf.pagePointSize(i).height(), 842, 1);
+    }
 }
 
 // Printing keeps each block's shaped text for the painting; an edit, or a

@@ -8,6 +8,14 @@
 
 class PresentationTest : public PrintLayoutTest {
 protected:
+    // The print settings the first run leaves: the example invoice's logo
+    // series on row 1.
+    void SetUp() override
+    {
+        PrintLayoutTest::SetUp();
+        principal.OuvertureMajBdImpressExemples(1, 1);
+    }
+
     // Column 0 of the rows of Sql on the print database, "<NULL>" for a null.
     QStringList ValuesImp(const QString &Sql)
     {

@@ -4,6 +4,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 
+#include "platform/canvas/page_canvas.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/text_controls.h"
@@ -76,12 +77,22 @@ TEST_F(PresentationPrintTest, TheNextInvoiceFollowsTheFooterAndTheLogoSet)
         const QColor c = page.pixelColor(x / 20, y / 20);
         return c.red() > 150 && c.green() < 90 && c.blue() < 90;
     };
-    for (int x = left + 60; x < right - 60; x += 200)
-        for (int y = top + 60; y < bottom - 60; y += 200)
+    // The stored rectangle, kept 5 mm inside the sheet, holds the picture
+    // as the canvas fits it.
+    canvas::TCanvasDocument place;
+    place.BeginDoc(false);
+    place.Canvas().Picture(QRect(QPoint(left, std::max(top, 500)), QPoint(right, bottom)),
+                           QImage(principal.DossChemAppliLoc + principal.NomDossImgs + Imp(u"LogoNomFichier"_s, 1)));
+    ASSERT_EQ(place.Page(0).Operations.size(), 1u);
+    const QRect logo = place.Page(0).Operations[0].Rect;
+    EXPECT_GE(logo.top(), 500);
+    for (int x = logo.left() + 60; x < logo.right() - 60; x += 200)
+        for (int y = logo.top() + 60; y < logo.bottom() - 60; y += 200)
             EXPECT_TRUE(rouge(x, y)) << x << "," << y;
     EXPECT_FALSE(rouge(left - 100, (top + bottom) / 2));
     EXPECT_FALSE(rouge(right + 100, (top + bottom) / 2));
     EXPECT_FALSE(rouge((left + right) / 2, bottom + 100));
+    EXPECT_FALSE(rouge((left + right) / 2, top + 40)) << "nothing in the sheet's first 5 mm";
     if (const QByteArray shots = qgetenv("QUIVANE_SHOTS"); !shots.isEmpty())
         QFile::copy(dir.filePath(u"page.png"_s), QString::fromLocal8Bit(shots) + u"/presentation_facture.png"_s);
 }

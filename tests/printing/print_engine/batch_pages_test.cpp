@@ -85,7 +85,7 @@ TEST_F(BatchPagesTest, EachRunPrintsItsTitleObjectAndTotalLineAtItsShift)
         ASSERT_NE(total, nullptr);
         EXPECT_EQ(total->Texte, c.Total);
         EXPECT_EQ(total->Rect, QRect(QPoint(850, 25800 + c.Decalage), QPoint(20150 - 1, 26200 + c.Decalage - 1)));
-        EXPECT_EQ(total->FontUsed.Face, u"Verdana"_s) << "drawn in DejaVu Sans";
+        EXPECT_EQ(total->FontUsed.Face, u"Liberation Sans"_s) << "in the table's type";
         EXPECT_EQ(total->FontUsed.Size, 8);
         EXPECT_EQ(total->Flags.H, canvas::HAlign::Center);
         EXPECT_EQ(total->Flags.V, canvas::VAlign::Center);
@@ -258,7 +258,9 @@ TEST_F(BatchPagesTest, ReminderRunOfTheRequestFormPrintsItsLettersAndRaisesTheLe
     for (const QString &t : {u"Objet > Relance factures."_s, u"501"_s, u"502"_s, u"Total Document: 1 234,50 euro"_s,
                              u"Sauf erreur ou omission"_s, u"EXEMPLE DE CLIENT"_s, u"Le 15/10/2023"_s})
         EXPECT_TRUE(texte.contains(t)) << t.toStdString() << "\n" << texte.toStdString();
-    EXPECT_TRUE(Sortie(u"pdffonts"_s, {pdf}).contains(u"DejaVuSans"_s));
+    // One family on the page, the total line's included.
+    const QString polices = Sortie(u"pdffonts"_s, {pdf});
+    EXPECT_TRUE(polices.contains(u"LiberationSans"_s) && !polices.contains(u"DejaVu"_s)) << polices.toStdString();
     if (const QByteArray shots = qgetenv("QUIVANE_SHOTS"); !shots.isEmpty())
         QFile::copy(pdf, QString::fromLocal8Bit(shots) + u"/relance.pdf"_s);
     EXPECT_EQ(Values(u"SELECT TbDoc_Niv_relance FROM TbFre WHERE TbDoc_NmIdDoc >= 501"_s),

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "platform/canvas/page_canvas.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/scripted_host.h"
 #include "printing/frm_main_form_xx.h"
@@ -163,6 +164,54 @@ TEST_F(DepositSlipPrintTest, APreviewLeftWithoutOutputKeepsEveryChequeQueued)
         EXPECT_EQ(Values(u"SELECT CaeNomTiers FROM TbCae ORDER BY CaeNomTiers"_s),
                   (QStringList{u"Arnaud"_s, u"Besson"_s, u"Carrel"_s}));
     }
+}
+
+// What the bank reads on a slip: each cheque's drawer and bank on its row,
+// the column headings, the account the cheques go to, and the total in the
+// table's own type.
+TEST_F(DepositSlipPrintTest, TheSlipNamesEachDrawerUnderItsHeadingsWithTheBanksAccount)
+{
+    Exec(u"INSERT INTO TbEtbBque (EtbBq_Id, EtbBq_Nom, EtbBq_CP, EtbBq_Ville, EtbBq_Rib_Bque, EtbBq_Rib_Guichet, "
+         u"EtbBq_Rib_Compte, EtbBq_Rib_Cle) VALUES (1, 'Banque du Port', '69002', 'Lyon', '30004', '01234', "
+         u"'00012345678', '42')"_s);
+    for (const QString &c : {u"120.5, 31, 'BNP'"_s, u"80, 33, 'LCL'"_s})
+        Exec(u"INSERT INTO TbCae (CaeNomTiers, CaeIdClient, CaeDate, CaeMontant, CaeIdDocPaye, CaeBanque) VALUES "
+             u"('Arnaud', 3, '2026-02-27', "_s + c + u")"_s);
+    principal.DOSS_SCDECR_IMPR = u"N"_s;
+    auto slip = ui::Form::Create<TFrmRemChqs>(principal);
+    slip->show();
+    slip->hide();
+    slip->BtnSelTous->Click();
+    slip->CbxSelBanque->SetText(u"Banque du Port"_s);
+    slip->CbxSelBanqueChange();
+    host.Answer(ui::mrYes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"remise.pdf"_s);
+    QString faceTotal, faceTableau;
+    host.OnForm<TMainForm>([&](TMainForm &f) {
+        for (const canvas::Operation &op : f.Pages().Page(0).Operations) {
+            if (op.Texte.startsWith(u"Total Remise: "_s))
+                faceTotal = op.FontUsed.Face;
+            else if (op.Texte == u"Montant TTC"_s)
+                faceTableau = op.FontUsed.Face;
+        }
+        BoutonPdf(f, path);
+        f.SBtnSortir->click();
+    });
+    slip->RemChqEditerRemise->Click();
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
+    const QString texte = Sortie(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
+    for (const QString &ligne :
+         {u"N° facture\\s+Date\\s+Nom Emetteur / Banque\\s+Montant TTC\n"_s,
+          u"\\b31\\s+27/02/2026\\s+Arnaud - \\[BNP\\]\\s+120,50\n"_s,
+          u"\\b33\\s+27/02/2026\\s+Arnaud - \\[LCL\\]\\s+80,00\n"_s, u"Rib: 30004 01234 00012345678 42"_s,
+          u"Total Remise: 200,50"_s})
+        EXPECT_TRUE(texte.contains(QRegularExpression(ligne))) << ligne.toStdString() << "\n" << texte.toStdString();
+    EXPECT_FALSE(texte.contains(u"Reste dû"_s)) << texte.toStdString();
+    EXPECT_FALSE(faceTableau.isEmpty());
+    EXPECT_EQ(faceTotal, faceTableau);
+    if (const QByteArray shots = qgetenv("QUIVANE_SHOTS"); !shots.isEmpty())
+        Sortie(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"80"_s, path, QString::fromLocal8Bit(shots) + u"/remise_rib"_s});
 }
 
 } // namespace

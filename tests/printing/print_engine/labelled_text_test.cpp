@@ -28,6 +28,15 @@ TEST(LabelledText, TheLabelPrintsWithItsValuesOnly)
         {u"{x} {}"_s, u"A"_s, u"{x} A"_s},
         {u"{}[ ({500})]"_s, u"A"_s, u"A"_s},
         {u"[{}"_s, u"A"_s, u"[A"_s},
+        // A value typed with its label keeps one label, whatever its case;
+        // a word that only begins like the label does not count.
+        {u"RCS {}"_s, u"RCS Lyon 123 456 782"_s, u"RCS Lyon 123 456 782"_s},
+        {u"SIRET : {}"_s, u"Siret : 123 456 789 00012"_s, u"Siret : 123 456 789 00012"_s},
+        {u"APE : {}"_s, u"APE 6201Z"_s, u"APE 6201Z"_s},
+        {u"N° TVA : {}"_s, u"TVA FR 12 123456789"_s, u"TVA FR 12 123456789"_s},
+        {u"N° TVA : {}"_s, u"n° tva FR 12"_s, u"n° tva FR 12"_s},
+        {u"RCS {}"_s, u"RCSA 12"_s, u"RCS RCSA 12"_s},
+        {u"Tél. : {}[ - Fax : {9}]"_s, u"Tél. : 01 23"_s, u"Tél. : 01 23 - Fax : 01 23 45 67 90"_s},
     };
     for (const Cas &c : cases)
         EXPECT_EQ(TexteLibelle(c.Motif, c.Valeur, donnees), c.Attendu) << c.Motif.toStdString();

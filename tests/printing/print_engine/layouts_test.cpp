@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFontMetricsF>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -327,6 +328,11 @@ TEST_F(ShippedLayoutTest, LegalIdentityPrintsLabelledOnEveryKindAndStyleAndNothi
          u"TbDoss_Rcs = '', TbDoss_K_Forme = '', TbDoss_K_Montant = '8000', TbDoss_Intracom = ''"_s,
          {},
          {u"Tél"_s, u"SIRET"_s, u"APE"_s, u"RCS"_s, u"capital"_s, u"N° TVA :"_s}},
+        // Values typed with their labels print them once.
+        {u"TbDoss_Siret = 'SIRET 123 456 789 00012', TbDoss_Code_Ape = 'APE 6201Z', "
+         u"TbDoss_Rcs = 'RCS Lyon 123 456 782', TbDoss_Intracom = 'TVA FR 12 123456789'"_s,
+         {u"SIRET 123 456 789 00012"_s, u"APE 6201Z"_s, u"RCS Lyon 123 456 782"_s, u"TVA FR 12 123456789"_s},
+         {u"RCS RCS"_s, u"SIRET : SIRET"_s, u"APE : APE"_s, u"TVA : TVA"_s}},
     };
     const bool photos = qEnvironmentVariableIsSet("QUIVANE_SHOTS");
     for (const Cas &c : cases) {
@@ -576,7 +582,10 @@ TEST_F(ShippedLayoutTest, EachKindPrintsItsOwnTitleAndTotalLabel)
     EXPECT_FALSE(Textes(*Rendu(1, 1)).contains(u"N° TVA intracom."_s));
     // A credit note: an invoice with a negative total, nothing due.
     Exec(u"UPDATE TbFre SET TbDoc_Total_ttc = -100"_s);
-    const QString avoir = Textes(*Rendu(1, 1));
+    const auto pageAvoir = Rendu(1, 1);
+    const QString avoir = Textes(*pageAvoir);
+    if (const QByteArray shots = qgetenv("QUIVANE_SHOTS"); !shots.isEmpty())
+        canvas::WritePdf(pageAvoir->Pages(), QString::fromLocal8Bit(shots) + u"/avoir.pdf"_s, u"x"_s);
     EXPECT_TRUE(avoir.contains(u"|AVOIR|"_s));
     EXPECT_TRUE(avoir.contains(u"TOTAL AVOIR (en euro)"_s));
     EXPECT_FALSE(avoir.contains(u"Indemnité forfaitaire"_s));
@@ -830,6 +839,133 @@ TEST(LayoutSource, RefusesWhatWouldPutARowOutOfItsPlace)
     EXPECT_EQ(layouts::CheckRows(b.Checks[0], rows), "");
     std::swap(rows[1], rows[2]);
     EXPECT_EQ(layouts::CheckRows(b.Checks[0], rows), "TbImpTrARect : la ligne 2 commence par 4100 au lieu de 4050");
+}
+
+// The landscape lists: the grey band under the column headings is painted
+// first, each heading over it and inside it, and the PDF reads them in their
+// order.
+TEST_F(ShippedLayoutTest, EveryLandscapeListWritesItsHeadingsOverTheirBand)
+{
+    for (int i = 1; i <= 3; ++i) {
+        Exec(u"INSERT INTO TbFre (TbDoc_NmIdDoc, TbDoc_NmIdCltFeur, TbDoc_RefExt, TbDoc_Date, TbDoc_NomIdentifiant, "
+             u"TbDoc_Total_ttc, TbDoc_Total_Tva, TbDoc_Total_Ht, TbDoc_Date_Ech, TbDoc_DateIsoFmt) VALUES (%1, 1, "
+             u"'FA-%1', '2023-10-05', 'CLIENT', 120, 20, 100, '2023-11-04', '2023-10-05')"_s.arg(100 + i));
+        Exec(u"INSERT INTO TbAchat (TbDoc_NmIdDoc, TbDoc_NmIdCltFeur, TbDoc_RefExt, TbDoc_Date, TbDoc_NomIdentifiant, "
+             u"TbDoc_Total_ttc, TbDoc_Total_Tva, TbDoc_Total_Ht, TbDoc_Date_Ech, TbDoc_DateIsoFmt) VALUES (%1, 1, "
+             u"'FF-%1', '2023-10-05', 'FOURNISSEUR', 60, 10, 50, '2023-11-04', '2023-10-05')"_s.arg(100 + i));
+        Exec(u"INSERT INTO TbImpressProv (Cols1, Cols2, Cols5, Cols6, Cols7) VALUES ('NOM %1', 'RUE', '75000', "
+             u"'PARIS', '01 02 03 04 05')"_s.arg(i));
+    }
+    const QStringList livre{u"Date"_s,     u"N° pièce"_s, u"Réf. Ext."_s, u"Nom"_s,
+                            u"Total HT"_s, u"TVA"_s,      u"Total TTC"_s, u"Échéance"_s};
+    const struct {
+        QString Titre, Table;
+        int Kind;
+        QStringList Entetes;
+    } cas[] = {{u"Etat des recettes"_s, u"TbFre"_s, 301, livre},
+               {u"Etat des dépenses"_s, u"TbAchat"_s, 301, livre},
+               {u"Liste des clients"_s, QString(), 300, {u"Nom"_s, u"Adresse"_s, u"CP"_s, u"Ville"_s, u"Téléphone"_s}}};
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Titre.toStdString());
+        principal.NomDocumentImpr = c.Titre;
+        auto f = ui::Form::Create<TMainForm>(principal);
+        f->SqlTxt = u"SELECT TbDoc_NmIdCltFeur, TbDoc_NmIdDoc, TbDoc_RefExt, TbDoc_Date, TbDoc_NomIdentifiant, "
+                    u"TbDoc_Total_ttc, TbDoc_Total_Tva, TbDoc_Total_Ht, TbDoc_Total_Ht, TbDoc_Date_Ech FROM "_s +
+                    c.Table;
+        f->FormCreation({u"1"_s}, c.Kind, c.Kind);
+        f->Rendre();
+        const auto &ops = f->Pages().Page(0).Operations;
+        const auto rempli = [](const Operation &op) { return op.What == Operation::Rectangle && op.BrushUsed.Filled; };
+        for (const QString &entete : c.Entetes) {
+            const auto texte = std::find_if(ops.begin(), ops.end(), [&](const Operation &op) {
+                return op.What == Operation::Text && op.Texte == entete;
+            });
+            ASSERT_NE(texte, ops.end()) << entete.toStdString();
+            EXPECT_TRUE(std::any_of(ops.begin(), texte, [&](const Operation &op) {
+                return rempli(op) && op.Rect.contains(texte->Rect);
+            })) << entete.toStdString() << " inside a band drawn before it";
+            EXPECT_TRUE(std::none_of(texte, ops.end(), [&](const Operation &op) {
+                return rempli(op) && op.Rect.intersects(texte->Rect);
+            })) << entete.toStdString() << " painted over";
+        }
+        const QString pdf = dir.filePath(u"liste.pdf"_s);
+        ASSERT_TRUE(canvas::WritePdf(f->Pages(), pdf, u"x"_s));
+        const QString lu = Sortie(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
+        QStringList motif;
+        for (const QString &entete : c.Entetes)
+            motif << QRegularExpression::escape(entete);
+        EXPECT_TRUE(lu.contains(QRegularExpression(motif.join(u"\\s+"_s)))) << lu.toStdString();
+    }
+}
+
+// A document's own delivery address, in every style: one heading, then the
+// name, the street and the postcode with the town on one line.
+TEST_F(ShippedLayoutTest, TheDeliveryAddressReadsUnderOneHeadingWithItsTownBesideItsPostcode)
+{
+    Exec(u"UPDATE TbFre SET TbDoc_IdNonListeBBY_N = '1' WHERE TbDoc_NmIdDoc = 1"_s);
+    Exec(u"INSERT INTO TbAdr (TbAdr_TypeIdDocX, TbAdr_TypeListeAB, TbAdr_TypeDocId, TbAdr_Nom, TbAdr_Adr1, TbAdr_CP, "
+         u"TbAdr_Ville) VALUES (1, 'LB', '1', 'ENTREPOT DU PORT', '4 QUAI DES BRUMES', '75005', 'Paris')"_s);
+    for (int style = 1; style <= 6; ++style) {
+        SCOPED_TRACE(style);
+        Style(1, style);
+        auto f = Rendu(1, 1);
+        const QString page = Textes(*f);
+        EXPECT_TRUE(page.contains(u"|Adresse Livraison:|"_s)) << page.toStdString();
+        EXPECT_FALSE(page.contains(u"|Livraison:|"_s)) << page.toStdString();
+        const QStringList faults = Chevauchements(f->Pages());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        const auto &ops = f->Pages().Page(0).Operations;
+        const auto texte = [&](const QString &t) {
+            const auto it = std::find_if(ops.begin(), ops.end(), [&](const Operation &op) {
+                return op.What == Operation::Text && op.Texte.trimmed() == t;
+            });
+            return it == ops.end() ? QRectF() : Encre(*it);
+        };
+        const QRectF titre = texte(u"Adresse Livraison:"_s), nom = texte(u"ENTREPOT DU PORT"_s),
+                     cp = texte(u"75005"_s), ville = texte(u"Paris"_s);
+        ASSERT_FALSE(titre.isNull() || nom.isNull() || cp.isNull() || ville.isNull()) << page.toStdString();
+        EXPECT_LE(titre.bottom(), nom.top() + 20);
+        // One line: the town one or two blanks after the postcode.
+        EXPECT_NEAR(ville.top(), cp.top(), 20);
+        EXPECT_GT(ville.left(), cp.right());
+        EXPECT_LT(ville.left() - cp.right(), 300);
+        if (const QByteArray shots = qgetenv("QUIVANE_SHOTS"); !shots.isEmpty())
+            canvas::WritePdf(f->Pages(), QString::fromLocal8Bit(shots) + u"/livraison_s%1.pdf"_s.arg(style), u"x"_s);
+    }
+}
+
+// Every style keeps what it prints 5 mm inside the sheet, the example logo
+// included; a print database made for a new company prints no logo that
+// nobody chose, though the logo stays ticked.
+TEST_F(ShippedLayoutTest, EveryStyleKeepsItsPageFiveMillimetresInsideTheSheetAndANewCompanyHasNoLogo)
+{
+    // The example invoice's logo, as the first run sets it.
+    principal.OuvertureMajBdImpressExemples(1, 1);
+    ASSERT_TRUE(QDir().mkpath(principal.DossChemAppliLoc + principal.NomDossImgs));
+    principal.OuvertureCrPictoExemple(3, 3);
+    const QRect imprimable = QRect(0, 0, canvas::kA4Width, canvas::kA4Height).adjusted(500, 500, -500, -500);
+    for (int style = 1; style <= 6; ++style) {
+        Style(1, style);
+        auto f = Rendu(1, 1);
+        const auto &ops = f->Pages().Page(0).Operations;
+        EXPECT_EQ(std::count_if(ops.begin(), ops.end(), [](const Operation &op) { return op.What == Operation::Picture; }),
+                  1) << style;
+        if (const QByteArray shots = qgetenv("QUIVANE_SHOTS"); !shots.isEmpty())
+            canvas::WritePdf(f->Pages(), QString::fromLocal8Bit(shots) + u"/logo_s%1.pdf"_s.arg(style), u"x"_s);
+        for (const Operation &op : ops) {
+            const QRect r = op.What == Operation::Line ? QRect(op.From, op.To).normalized() : op.Rect;
+            EXPECT_TRUE(imprimable.contains(r)) << "style " << style << " op " << op.What << " \""
+                                                 << op.Texte.toStdString() << "\" at " << r.x() << "," << r.y();
+        }
+    }
+    const QString path = principal.DossChemAppliLoc + principal.StrMilieuDossBaseImp + principal.NomBaseImp;
+    principal.KLDDatabase2->Close();
+    ASSERT_TRUE(platform::DeleteFile(path));
+    principal.CreationBddImp();
+    EXPECT_EQ(Colonne(u"SELECT Logo FROM TbModLogDoc WHERE IdDoc = 1"_s), QStringList{u"Y"_s});
+    const auto g = Rendu(1, 1);
+    const auto &ops = g->Pages().Page(0).Operations;
+    EXPECT_TRUE(std::none_of(ops.begin(), ops.end(), [](const Operation &op) { return op.What == Operation::Picture; }));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // closed in the preview without output.
 
 #include <QFileDialog>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -42,15 +43,19 @@ protected:
 
     // On the request form of request Dde, ticks the rows of Ids, dates the
     // edition 15/10/2023 and presses "Valider"; Apercu is what the user does
-    // in the preview. Then checks the grid with Apres.
+    // in the preview. Then checks the grid with Apres. Avant fills what else
+    // the request asks for before "Valider".
     void Valider(int Dde, int Doc, int Tiers, std::initializer_list<int> Ids,
-                 std::function<void(TMainForm &)> Apercu, std::function<void(TFrmDmde &)> Apres)
+                 std::function<void(TMainForm &)> Apercu, std::function<void(TFrmDmde &)> Apres,
+                 std::function<void(TFrmDmde &)> Avant = {})
     {
         Ouvrir(Dde, Doc, Tiers, [&](TFrmDmde &f) {
             Cocher(f, Ids);
             f.EdtJour->SetText(u"15"_s);
             f.CbxMois->SetItemIndex(9);
             f.CbxAn->SetText(u"2023"_s);
+            if (Avant)
+                Avant(f);
             host.OnForm<TMainForm>([&](TMainForm &m) { Apercu(m); });
             QTest::mouseClick(f.NxBtnValiderX, Qt::LeftButton);
             Apres(f);
@@ -202,6 +207,45 @@ TEST_F(BatchRunTest, AnEmptyEditionOrDueDayIsNamedByTheRunsCheck)
     // Nothing printed, nothing written.
     EXPECT_EQ(Values(u"SELECT TbDoc_PmtAttente_YN FROM TbFre WHERE TbDoc_NmIdDoc = 501"_s), QStringList{u"N"_s});
     EXPECT_EQ(Values(u"SELECT TbDoc_Niv_relance FROM TbFre WHERE TbDoc_NmIdDoc = 501"_s), QStringList{u"1"_s});
+}
+
+// The drawee reference typed under "<< Info réf. Tiré" reaches the bill's
+// "RÉF. TIRÉ" box.
+TEST_F(BatchRunTest, ACustomerBillPrintsTheDraweeReferenceTyped)
+{
+    Facture(u"TbFre"_s, 501, 1, u"EXEMPLE DE CLIENT"_s, u"617.25"_s);
+    const QString pdf = dir.filePath(u"traite.pdf"_s);
+    Valider(16, 1, 1, {501}, EnPdf(pdf), [](TFrmDmde &) {}, [](TFrmDmde &f) {
+        f.EdtJourEch->SetText(u"30"_s);
+        f.CbxMoisEch->SetItemIndex(10);
+        f.CbxAnEch->SetText(u"2023"_s);
+        ui::TypeText(f.EdtInfoRefTire, u"Réf. 2026-02"_s);
+    });
+    // The box and its caption (114 to 200 mm across, 220 to 229 mm down),
+    // in points.
+    const QString boite = Sortie(u"pdftotext"_s, {u"-x"_s, u"320"_s, u"-y"_s, u"620"_s, u"-W"_s, u"250"_s,
+                                                 u"-H"_s, u"32"_s, u"-layout"_s, pdf, u"-"_s});
+    EXPECT_TRUE(boite.contains(u"RÉF. TIRÉ"_s) && boite.contains(u"Réf. 2026-02"_s))
+        << boite.toStdString() << "\n" << Texte(pdf).toStdString();
+}
+
+// A customer statement lists each ticked invoice with its stored due date,
+// its total and what remains due on it: a paid invoice reads as paid.
+TEST_F(BatchRunTest, ACustomerStatementPrintsEachInvoicesDueDateTotalAndRest)
+{
+    Facture(u"TbFre"_s, 501, 1, u"EXEMPLE DE CLIENT"_s, u"617.25"_s);
+    Facture(u"TbFre"_s, 502, 1, u"EXEMPLE DE CLIENT"_s, u"100.5"_s);
+    Exec(u"UPDATE TbFre SET TbDoc_Reste_du = 0, TbDoc_PmtTotal_YN = 'Y', TbDoc_Date_Ech = '2023-10-31', "
+         u"TbDoc_Date_EchIso = '2023-10-31' WHERE TbDoc_NmIdDoc = 502"_s);
+    const QString pdf = dir.filePath(u"releve.pdf"_s);
+    Valider(23, 1, 1, {501, 502}, EnPdf(pdf), [](TFrmDmde &) {});
+    const QString texte = Texte(pdf);
+    for (const QString &ligne : {u"N° facture\\s+Date\\s+Échéance\\s+Reste dû\\s+Montant TTC\n"_s,
+                                 u"\\b501\\s+01/09/2023\\s+30/09/2023\\s+617,25\\s+617,25\n"_s,
+                                 u"\\b502\\s+01/09/2023\\s+31/10/2023\\s+0,00\\s+100,50\n"_s})
+        EXPECT_TRUE(texte.contains(QRegularExpression(ligne))) << ligne.toStdString() << "\n" << texte.toStdString();
+    if (const QByteArray shots = qgetenv("QUIVANE_SHOTS"); !shots.isEmpty())
+        Sortie(u"pdftoppm"_s, {u"-png"_s, u"-r"_s, u"80"_s, pdf, QString::fromLocal8Bit(shots) + u"/releve"_s});
 }
 
 } // namespace
