@@ -285,7 +285,7 @@ TTotaux CalcTvaSql(TPrincipal &P, const QString &TableTva, bool Ttc)
     for (const TTauxVentile &x : v.Taux)
         t.Tva.push_back({QString::number(x.Code), x.Taux.Affiche(), x.Ht.Affiche(), x.Tva.Affiche()});
     TKLDQuery &q5 = *P.qQuery5;
-    for (const QString &sql : RemplissageTbStTva(v))
+    for (const QString &sql : RemplissageTbStTva(v, P.OK_DECIMAL_THOUSND_YN))
         Executer(q5, sql);
     t.TotHT = v.Ht.Affiche();
     t.TotTva = v.Tva.Affiche();

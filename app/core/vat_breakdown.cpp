@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <stdexcept>
 
+#include "app/core/number_text.h"
 #include "app/core/sql_text.h"
 #include "app/core/vat_statistics.h"
 #include "app/principal/principal.h"
@@ -10,9 +11,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-TMontant Montant(const QString &Texte)
+TMontant MontantAffiche(const QString &Texte)
 {
     if (Texte.trimmed().isEmpty())
         return {};
@@ -21,6 +20,8 @@ TMontant Montant(const QString &Texte)
         throw std::invalid_argument("amount");
     return *m;
 }
+
+namespace {
 
 QString Texte(const TKLDQuery &Q, int Champ)
 {
@@ -34,7 +35,7 @@ TLigneTaxable LigneTaxable(const QString &Code, const QString &Ht, const QString
 {
     bool ok = false;
     const int code = Code.trimmed().toInt(&ok);
-    return {ok ? code : -1, Montant(Ht), Montant(Ttc)};
+    return {ok ? code : -1, MontantAffiche(Ht), MontantAffiche(Ttc)};
 }
 
 std::vector<TLigneTaxable> LignesTaxables(TPrincipal &P, const QString &TableLignes, const QString &IdDoc)
@@ -101,12 +102,12 @@ std::map<int, TMontant> TauxDeSerie(TPrincipal &P, const QString &Serie)
     return taux;
 }
 
-QStringList RemplissageTbStTva(const TVentilationTva &V)
+QStringList RemplissageTbStTva(const TVentilationTva &V, const QString &OkDecimalThousandYN)
 {
+    const auto texte = [&](const TMontant &M) { return QuotedStr(StringRe(M.Affiche(), OkDecimalThousandYN)); };
     QStringList sql{u"TRUNCATE TABLE \"TbStTva\""_s};
     for (const TTauxVentile &t : V.Taux)
-        sql << u"INSERT INTO TbStTva ( TbStTva_TotHT , TbStTva_TotTVA , TbStTva_TotTTC  ) VALUES ( "_s +
-                   QuotedStr(t.Ht.Sql()) + u" , "_s + QuotedStr(t.Tva.Sql()) + u" , "_s +
-                   QuotedStr((t.Ht + t.Tva).Sql()) + u")"_s;
+        sql << u"INSERT INTO TbStTva ( TbStTva_TotHT , TbStTva_TotTVA , TbStTva_TotTTC  ) VALUES ( "_s + texte(t.Ht) +
+                   u","_s + texte(t.Tva) + u","_s + texte(t.Ht + t.Tva) + u")"_s;
     return sql;
 }

@@ -22,6 +22,9 @@ struct TLigneTaxable {
     TMontant Ht, Ttc;
 };
 
+// A shown or stored amount, an empty text being 0; std::invalid_argument for
+// a text that is no amount.
+TMontant MontantAffiche(const QString &Texte);
 // A line from the texts of its VAT code and totals, as stored or shown; an
 // empty total is 0. std::invalid_argument for a text that is no amount.
 TLigneTaxable LigneTaxable(const QString &Code, const QString &Ht, const QString &Ttc);
@@ -49,5 +52,5 @@ TVentilationTva VentilerTva(const std::vector<TLigneTaxable> &Lignes, const std:
 std::map<int, TMontant> TauxDeSerie(TPrincipal &P, const QString &Serie);
 
 // The statements that empty the scratch table TbStTva and fill it with the
-// breakdown's rows.
-QStringList RemplissageTbStTva(const TVentilationTva &V);
+// breakdown's rows, amounts in the form the separator setting asks for.
+QStringList RemplissageTbStTva(const TVentilationTva &V, const QString &OkDecimalThousandYN);

@@ -1,8 +1,7 @@
-// The totals and the VAT per rate, computed in SQL over TbLW, the credit
+// The totals and the VAT per rate of the lines of TbLW, the credit
 // note an invoice below zero becomes, and the totals of a purchase invoice
 // from its split rows.
 
-#include <cmath>
 #include <exception>
 
 #include "app/core/number_text.h"
@@ -16,14 +15,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-double Nombre(const QString &Texte)
-{
-    double v = 0;
-    if (!LireNombre(Texte, v))
-        throw std::invalid_argument("number");
-    return v;
-}
 
 QString Lire(const TKLDQuery &Q, int Champ)
 {
@@ -68,7 +59,7 @@ void TListFact::CalcTvaSql()
     }
     NextGrid2->setUpdatesEnabled(true);
     TKLDQuery &q5 = *Principal->qQuery5;
-    for (const QString &sql : RemplissageTbStTva(v))
+    for (const QString &sql : RemplissageTbStTva(v, Principal->OK_DECIMAL_THOUSND_YN))
         Executer(q5, sql);
     LblTotHT->SetCaption(v.Ht.Affiche());
     LblTotTva->SetCaption(v.Tva.Affiche());
@@ -85,9 +76,9 @@ void TListFact::DetermineAvoir()
     // own captions.
     if (sorte < 0 || sorte > 2 || ModG == u"Y"_s)
         return;
-    const double total = std::round(Nombre(LblTotTtc->Caption()) * 100.0) / 100.0;
+    const TMontant total = MontantAffiche(LblTotTtc->Caption());
     const bool creation = IdTypeAction == u"C"_s;
-    if (total < 0 && std::abs(total) > 1e-16) {
+    if (total.EstNegatif()) {
         SetCaption(u"Création / Modification d'un avoir."_s);
         LblDate->SetCaption(u"Date de l'avoir: "_s);
         LblNumDoc->SetCaption(u"N° Avoir: "_s);
@@ -150,23 +141,21 @@ void TListFact::ControleAchatsVentil()
             NextGrid1->SetCell(ColTotalHt, r.Ligne, u"0,00"_s);
             continue;
         }
-        double v = 0;
-        if (!LireNombre(r.Edit->Text(), v)) {
+        const auto v = TMontant::LireValeur(r.Edit->Text());
+        if (!v) {
             Principal->TskMessageBox(0, QString(), QString(), r.Message, kRemarque, 0);
             ui::Abort();
         }
-        NextGrid1->SetCell(ColTotalHt, r.Ligne, FormatNombre(v));
+        NextGrid1->SetCell(ColTotalHt, r.Ligne, v->Affiche());
     }
 }
 
-void TListFact::MajResteARepartir(double Reparti)
+void TListFact::MajResteARepartir(const TMontant &Reparti)
 {
-    const QString fournisseur = EdtAchTTCFre->Text().trimmed();
-    EdtAchRestRep->SetText(FormatNombre((fournisseur.isEmpty() ? 0.0 : Nombre(fournisseur)) - Reparti));
-    const double reste = Nombre(EdtAchRestRep->Text());
-    const bool zero = std::abs(reste) <= 1e-16;
-    EdtAchRestRep->SetColor(zero ? QColor(0, 255, 0) : QColor(249, 134, 134));
-    AccordPassageResteRepYN = zero ? u"Y"_s : u"N"_s;
+    const TMontant reste = MontantAffiche(EdtAchTTCFre->Text()) - Reparti;
+    EdtAchRestRep->SetText(reste.Affiche());
+    EdtAchRestRep->SetColor(reste.EstNul() ? QColor(0, 255, 0) : QColor(249, 134, 134));
+    AccordPassageResteRepYN = reste.EstNul() ? u"Y"_s : u"N"_s;
 }
 
 void TListFact::CalcTvaAchats()
@@ -183,20 +172,28 @@ void TListFact::CalcTvaAchats()
         PremierLancmtModifAchat = false;
         if (!LW_Vers_TBProv(0))
             ui::Abort();
-        double tva = 0;
+        // The split rows hold the amounts including tax; rows 1 to 3 and 24
+        // the VAT.
+        TMontant tva;
         for (int ligne : {0, 1, 2, 23})
             if (ligne < NextGrid1->RowCount())
-                tva += Nombre(NextGrid1->Cell(ColTotalHt, ligne).trimmed());
-        LblTotTva->SetCaption(FormatNombre(tva));
+                tva += MontantAffiche(NextGrid1->Cell(ColTotalHt, ligne));
+        LblTotTva->SetCaption(tva.Affiche());
         TKLDQuery &q5 = *Principal->qQuery5;
         q5.Close();
-        q5.SetSQLText("SELECT SUM(e1.\"TbLg_Total_HT\") AS \"TotalHT\" FROM \"TbLW\" e1");
+        q5.SetSQLText("SELECT e1.\"TbLg_Total_HT\" FROM \"TbLW\" e1");
         q5.Open();
-        const QString somme = Lire(q5, 0);
+        TMontant ttc;
+        try {
+            for (q5.First(); !q5.Eof(); q5.Next())
+                ttc += MontantAffiche(Lire(q5, 0));
+        } catch (...) {
+            q5.Close();
+            throw;
+        }
         q5.Close();
-        LblTotTtc->SetCaption(FormatNombre(somme.isEmpty() ? 0.0 : Nombre(somme)));
-        const double ttc = Nombre(LblTotTtc->Caption());
-        LblTotHT->SetCaption(FormatNombre(ttc - tva));
+        LblTotTtc->SetCaption(ttc.Affiche());
+        LblTotHT->SetCaption((ttc - tva).Affiche());
         MajResteARepartir(ttc);
     });
     if (!fini)

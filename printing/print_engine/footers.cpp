@@ -82,7 +82,7 @@ void TMainForm::PiedDocument()
         if (seule)
             db.StartTransaction();
         try {
-            for (const QString &sql : RemplissageTbStTva(VentilationDoc))
+            for (const QString &sql : RemplissageTbStTva(VentilationDoc, FPrincipal.OK_DECIMAL_THOUSND_YN))
                 Executer(sql);
             if (seule)
                 db.Commit();

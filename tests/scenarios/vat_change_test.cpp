@@ -2,6 +2,7 @@
 // invoice, its VAT statistics and its printed page, before and after the
 // change date and once the change is final.
 
+#include "requests/conversion/conversion_pipeline.h"
 #include "scenarios/scenario_company.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -104,6 +105,42 @@ TEST_F(VatChangeScenario, EveryRecordAgreesOnTheSeriesOfTheDocumentDate)
     page = FactureRapide(QDate(2027, 1, 1), {Produit21}, vu, false, 5);
     EXPECT_EQ(vu.Taux, QStringList{u"Taux 21,00%"_s});
     Verifier(page, vu, DerniereFacture(), u"TbTva003"_s, u"21,00"_s, 2100);
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
+}
+
+// A quote of the old rates converted once its new date is past the change:
+// the new invoice keeps the amounts before tax and takes the new series' VAT,
+// in its totals, its rest due, its statistics rows and on its page.
+TEST_F(VatChangeScenario, AQuoteConvertedAfterTheChangeTakesTheNewRates)
+{
+    clock.Now = QDateTime(QDate(2026, 12, 20), QTime(9, 0));
+    PlanifierSerie(u"21"_s, QDate(2027, 1, 1));
+    Ecran vu;
+    FactureRapide(QDate(2026, 12, 20), {Produit20}, vu);
+    // The quick entry makes invoices only: the invoice becomes the quote.
+    const QString id = DerniereFacture();
+    for (const auto &[vers, de, cle] : {std::tuple{u"TbDev"_s, u"TbFre"_s, u"TbDoc_NmIdDoc"_s},
+                                        {u"TbLgDev"_s, u"TbLgFr"_s, u"TbLg_NmIdDoc"_s},
+                                        {u"TbTvaVteRepartDV"_s, u"TbTvaVteRepart"_s, u"TbDoc_RefInt"_s}}) {
+        Exec(u"INSERT INTO "_s + vers + u" SELECT * FROM "_s + de + u" WHERE "_s + cle + u" = "_s + id);
+        Exec(u"DELETE FROM "_s + de + u" WHERE "_s + cle + u" = "_s + id);
+    }
+    Exec(u"UPDATE TbDev SET TbDoc_Edite = 'Y'"_s);
+
+    clock.Now = QDateTime(QDate(2027, 1, 6), QTime(9, 0));
+    TConversionDoc c(principal);
+    c.IdDoc = id.toInt();
+    c.StrOrg = u"DV"_s;
+    c.StrDest = u"FR"_s;
+    c.PreparerDates(QDate(2027, 1, 6), QDate(2027, 2, 5));
+    ASSERT_TRUE(c.TrsfDocVersDoc()) << Messages().join(u"; "_s).toStdString();
+    const QString facture = DerniereFacture();
+    const QString page = Reimprimer(facture);
+    Verifier(page, {u"12,50"_s, u"2,63"_s, u"15,13"_s, {}}, facture, u"TbTva003"_s, u"21,00"_s, 2100);
+    EXPECT_EQ(TMontant::LireValeur(
+                  Values(u"SELECT TbDoc_Reste_du FROM TbFre WHERE TbDoc_NmIdDoc = "_s + facture).value(0))
+                  ->Affiche(),
+              u"15,13"_s);
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
 }
 

@@ -71,7 +71,10 @@ TEST(Money, TheTaxHeldInAnAmountIncludingTax)
     EXPECT_EQ(TMontant::Centimes(-1200).TaxeIncluse(vingt).Affiche(), u"-2,00"_s);
     // 0,03 at 20 %: 0,005 of tax exactly, a half cent that goes up.
     EXPECT_EQ(TMontant::Centimes(3).TaxeIncluse(vingt).Affiche(), u"0,01"_s);
-    EXPECT_EQ(TMontant::LireValeur(u"8,0249999999999"_s)->Affiche(), u"8,02"_s);
+    // A FLOAT read back is the cent that was written; more decimals typed
+    // round to the cent.
+    EXPECT_EQ(TMontant::LireValeur(u"0,28499999999999998"_s)->Affiche(), u"0,29"_s);
+    EXPECT_EQ(TMontant::LireValeur(u"8,024"_s)->Affiche(), u"8,02"_s);
     EXPECT_FALSE(TMontant::LireValeur(u"huit"_s));
 }
 

@@ -112,9 +112,9 @@ TEST(VatBreakdown, RowsByCodeAnUnknownCodeAtZeroAndTheScratchRows)
     EXPECT_EQ(v.Taux[2].Code, 9);
     EXPECT_TRUE(v.Taux[2].Tva.EstNul());
     EXPECT_EQ(v.Ttc.Affiche(), u"28,73"_s);
-    EXPECT_EQ(RemplissageTbStTva(v).value(1),
-              u"INSERT INTO TbStTva ( TbStTva_TotHT , TbStTva_TotTVA , TbStTva_TotTTC  ) VALUES ( '12.50' , '2.63' , "
-              u"'15.13')"_s);
+    EXPECT_EQ(RemplissageTbStTva(v, u"N"_s).value(1),
+              u"INSERT INTO TbStTva ( TbStTva_TotHT , TbStTva_TotTVA , TbStTva_TotTTC  ) VALUES ( '12.50','2.63','15.13')"_s);
+    EXPECT_TRUE(RemplissageTbStTva(v, u"Y"_s).value(1).endsWith(u"'12,50','2,63','15,13')"_s));
     // A stored FLOAT read back with more decimals is its cent.
     EXPECT_EQ(LigneTaxable(u"1"_s, u"8,0299999999"_s, {}).Ht.Affiche(), u"8,03"_s);
     EXPECT_THROW(LigneTaxable(u"1"_s, u"huit"_s, {}), std::invalid_argument);
