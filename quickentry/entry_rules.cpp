@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/core/document_number.h"
+#include "app/core/money.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
@@ -158,11 +159,10 @@ TCalculLigne CalculerLigne(const QString &Qte, const QString &Prix, const QStrin
                            const QString &CodeTva, const QString &Designation)
 {
     TCalculLigne r;
-    double facteur = 1;
-    const QString remise = Remise.trimmed();
-    if (!remise.isEmpty() && remise != u"0,00"_s && remise != u"0"_s)
-        if (const auto d = NombreCellule(remise))
-            facteur = (100 - *d) / 100;
+    // A discount that is no number counts as none.
+    TDecimal remise;
+    if (const auto d = TDecimal::Lire(Remise))
+        remise = *d;
     if (Qte.trimmed().isEmpty()) {
         r.Remarque = u"Saisir Quantité."_s;
         return r;
@@ -171,12 +171,15 @@ TCalculLigne CalculerLigne(const QString &Qte, const QString &Prix, const QStrin
         r.Remarque = Ttc ? u"Saisir PU TTC"_s : u"Saisir PU HT"_s;
         return r;
     }
-    const auto q = NombreCellule(Qte);
-    const auto p = NombreCellule(Prix);
+    const auto q = TDecimal::Lire(Qte);
+    const auto p = TDecimal::Lire(Prix);
     if (!q || !p)
         throw std::invalid_argument("line value");
-    if (*p != 0) {
-        r.Total = FormatMontant(*q * *p * facteur);
+    if (!p->EstNul()) {
+        const auto total = MontantLigne(*q, *p, remise);
+        if (!total)
+            throw std::invalid_argument("line value");
+        r.Total = total->Affiche();
     } else {
         const QString t = Prix.trimmed();
         if (t == u"0,00"_s || t == u"0,000"_s || t == u"0,0000"_s)

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "app/core/document_columns.h"
+#include "app/core/money.h"
 #include "app/core/sql_text.h"
 #include "app/core/stock_movements.h"
 #include "app/core/vat_statistics.h"
@@ -135,8 +136,8 @@ void InsertLignes(TPrincipal &P, const TFactureRapide &F, const Lignes &L)
 
 void InsertEntete(TPrincipal &P, const TFactureRapide &F, const TTotaux &T)
 {
-    const auto total = NombreCellule(T.TotTtc);
-    const bool avoir = total && ArrondiDecimal(*total, 2) < 0;
+    const auto total = TMontant::LireValeur(T.TotTtc);
+    const bool avoir = total && total->EstNegatif();
     const QString ttc = Montant(P, T.TotTtc);
     const QHash<QString, QString> v = {
         {u"TbDoc_NmIdDoc"_s, F.IdNumDoc},

@@ -7,6 +7,7 @@
 #include "app/core/document_columns.h"
 #include "app/core/now.h"
 #include "app/core/sql_text.h"
+#include "app/core/vat_breakdown.h"
 #include "app/principal/principal.h"
 #include "db/access/transaction_guard.h"
 #include "db/query/query.h"
@@ -279,54 +280,16 @@ TTotaux CalcTvaSql(TPrincipal &P, const QString &TableTva, bool Ttc)
     if (P.InterroX(u"Select COUNT(TbLg_Position_TypLgn) from TbLW where TbLg_Position_TypLgn = 'P'"_s).trimmed() ==
         u"0"_s)
         return t;
-    const QString T = QuotedStr(SerieTvaSure(P, TableTva.trimmed()));
-    const QString taux = u"(SELECT e3.\"TbTva_Taux\" FROM "_s + T + u" e3 WHERE e3.\"TbTva_Id\" = e1.\"TbLg_Code_Tva\")"_s;
-    QString sql;
-    if (Ttc) {
-        const QString tva =
-            u"round(sum(e1.\"TbLg_Total_TTC\") - (((sum(e1.\"TbLg_Total_TTC\")/(1+"_s + taux + u"/100)))),2)"_s;
-        sql = u"select e1.\"TbLg_Code_Tva\",  "_s + taux + u" as \"TauxTva\", sum(e1.\"TbLg_Total_TTC\") - "_s + tva +
-              u" AS \"HTSiDepTtc\", "_s + tva + u" AS \"TVAsiDepTtc\""_s;
-    } else {
-        sql = u"select e1.\"TbLg_Code_Tva\",  "_s + taux +
-              u" as \"TauxTva\", sum(e1.\"TbLg_Total_HT\") as \"TotalHT\", ROUND(sum(e1.\"TbLg_Total_HT\") * "_s + taux +
-              u"/100,2) as \"TotalTva\""_s;
-    }
-    sql += u" from \"TbLW\" e1 where e1.\"TbLg_NmIdDoc\" = '0' AND e1.\"TbLg_Position_TypLgn\" = 'P'"
-           u" group by e1.\"TbLg_Code_Tva\""_s;
-
-    TKLDQuery &q4 = *P.qQuery4;
-    q4.Close();
-    q4.SetSQLText(sql.toStdString());
-    q4.Open();
-    struct Montants {
-        double Ht, Tva;
-    };
-    std::vector<Montants> m;
-    for (q4.First(); !q4.Eof(); q4.Next()) {
-        const double ht = ArrondiDecimal(Nombre(Lire(q4, 2)), 2), tva = ArrondiDecimal(Nombre(Lire(q4, 3)), 2);
-        t.Tva.push_back({Lire(q4, 0), FormatMontant(Nombre(Lire(q4, 1))), FormatMontant(ht), FormatMontant(tva)});
-        m.push_back({ht, tva});
-    }
-    q4.Close();
-
+    const TVentilationTva v =
+        VentilerTva(LignesTaxables(P, u"TbLW"_s, u"'0'"_s), TauxDeSerie(P, TableTva), Ttc);
+    for (const TTauxVentile &x : v.Taux)
+        t.Tva.push_back({QString::number(x.Code), x.Taux.Affiche(), x.Ht.Affiche(), x.Tva.Affiche()});
     TKLDQuery &q5 = *P.qQuery5;
-    Executer(q5, u"TRUNCATE TABLE \"TbStTva\""_s);
-    for (const Montants &x : m) {
-        const auto sqlNombre = [&](double v) {
-            return QuotedStr(TexteNombreSql(FormatMontant(v), P.OK_DECIMAL_THOUSND_YN));
-        };
-        Executer(q5, u"INSERT INTO TbStTva ( TbStTva_TotHT , TbStTva_TotTVA , TbStTva_TotTTC  ) VALUES ( "_s +
-                         sqlNombre(x.Ht) + u" , "_s + sqlNombre(x.Tva) + u" , "_s + sqlNombre(x.Ht + x.Tva) + u")"_s);
-    }
-    q5.Close();
-    q5.SetSQLText("select sum(e1.\"TbStTva_TotHT\") AS \"TOTAL HT\", sum(e1.\"TbStTva_TotTVA\") AS \"TOTAL TVA\","
-                  "sum(e1.\"TbStTva_TotHT\") + sum(e1.\"TbStTva_TotTVA\") AS \"Total TTC\" from \"TbStTva\" e1");
-    q5.Open();
-    t.TotHT = FormatMontant(Nombre(Lire(q5, 0)));
-    t.TotTva = FormatMontant(Nombre(Lire(q5, 1)));
-    t.TotTtc = FormatMontant(Nombre(Lire(q5, 2)));
-    q5.Close();
+    for (const QString &sql : RemplissageTbStTva(v, P.OK_DECIMAL_THOUSND_YN))
+        Executer(q5, sql);
+    t.TotHT = v.Ht.Affiche();
+    t.TotTva = v.Tva.Affiche();
+    t.TotTtc = v.Ttc.Affiche();
     return t;
 }
 

@@ -8,17 +8,40 @@
 namespace {
 // Beyond this the cents of a double are no longer exact.
 constexpr double Limite = 9.0e13;
+
+// The blanks a typed or shown number may hold between its thousands.
+QString SansBlancs(const QString &Texte)
+{
+    QString t = Texte.trimmed();
+    t.remove(QLatin1Char(' '));
+    t.remove(QChar(0x00A0));
+    t.remove(QChar(0x202F));
+    return t;
+}
+
+// Numerateur / Denominateur (> 0), half away from zero.
+__int128 DiviserArrondi(__int128 Numerateur, __int128 Denominateur)
+{
+    const __int128 q = Numerateur / Denominateur;
+    const __int128 r = Numerateur % Denominateur;
+    if (2 * (r < 0 ? -r : r) >= Denominateur)
+        return Numerateur < 0 ? q - 1 : q + 1;
+    return q;
+}
+
+std::optional<TMontant> EnMontant(__int128 Centimes)
+{
+    if (Centimes > std::numeric_limits<std::int64_t>::max() || Centimes < -std::numeric_limits<std::int64_t>::max())
+        return std::nullopt;
+    return TMontant::Centimes(static_cast<std::int64_t>(Centimes));
+}
 } // namespace
 
 std::optional<TMontant> TMontant::Lire(const QString &Texte)
 {
     static const QRegularExpression forme(
         QStringLiteral("^([+-]?)(\\d*)(?:[.,](\\d{0,2}))?$"));
-    QString t = Texte.trimmed();
-    t.remove(QLatin1Char(' '));
-    t.remove(QChar(0x00A0));
-    t.remove(QChar(0x202F));
-    const auto m = forme.match(t);
+    const auto m = forme.match(SansBlancs(Texte));
     if (!m.hasMatch())
         return std::nullopt;
     const QString entiers = m.captured(2);
@@ -88,4 +111,78 @@ TMontant TMontant::Pourcentage(const TMontant &Pourcent) const
     else if (r <= -5000)
         --n;
     return TMontant(static_cast<std::int64_t>(n));
+}
+
+TMontant TMontant::TaxeIncluse(const TMontant &Taux) const
+{
+    // ttc x taux / (100 + taux), the rate in hundredths of a percent.
+    return TMontant(static_cast<std::int64_t>(
+        DiviserArrondi(static_cast<__int128>(c_) * Taux.c_, 10000 + static_cast<__int128>(Taux.c_))));
+}
+
+TMontant TMontant::HorsTaxe(const TMontant &Taux) const
+{
+    return TMontant(static_cast<std::int64_t>(
+        DiviserArrondi(static_cast<__int128>(c_) * 10000, 10000 + static_cast<__int128>(Taux.c_))));
+}
+
+std::optional<TMontant> TMontant::LireValeur(const QString &Texte)
+{
+    if (auto m = Lire(Texte))
+        return m;
+    static const QRegularExpression forme(QStringLiteral("^[+-]?\\d*[.,]\\d+$"));
+    QString t = SansBlancs(Texte);
+    if (!forme.match(t).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double v = t.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok ? DepuisDouble(v) : std::nullopt;
+}
+
+std::optional<TDecimal> TDecimal::Lire(const QString &Texte)
+{
+    static const QRegularExpression forme(QStringLiteral("^([+-]?)(\\d*)(?:[.,](\\d{0,9}))?$"));
+    const auto m = forme.match(SansBlancs(Texte));
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString entiers = m.captured(2);
+    const QString decimales = m.captured(3);
+    if ((entiers.isEmpty() && decimales.isEmpty()) || entiers.size() + decimales.size() > 18)
+        return std::nullopt;
+    TDecimal d;
+    d.Chiffres = (entiers + decimales).toLongLong();
+    d.Decimales = static_cast<int>(decimales.size());
+    if (m.captured(1) == QLatin1String("-"))
+        d.Chiffres = -d.Chiffres;
+    return d;
+}
+
+std::optional<TMontant> MontantLigne(const TDecimal &Quantite, const TDecimal &Prix, const TDecimal &Remise)
+{
+    // (100 - discount) in units of the discount's last decimal.
+    __int128 cent = 100;
+    __int128 echelle = 1;
+    for (int i = 0; i < Remise.Decimales; ++i)
+        cent *= 10;
+    for (int i = 0; i < Quantite.Decimales + Prix.Decimales + Remise.Decimales; ++i)
+        echelle *= 10;
+    __int128 produit = 0;
+    if (__builtin_mul_overflow(static_cast<__int128>(Quantite.Chiffres), static_cast<__int128>(Prix.Chiffres),
+                               &produit) ||
+        __builtin_mul_overflow(produit, cent - Remise.Chiffres, &produit))
+        return std::nullopt;
+    // The product is in units of 10^-(decimals + 2) of a currency unit, that
+    // is of 10^-decimals of a cent.
+    return EnMontant(DiviserArrondi(produit, echelle));
+}
+
+std::optional<TMontant> MontantLigne(const QString &Quantite, const QString &Prix, const QString &Remise)
+{
+    const auto q = TDecimal::Lire(Quantite);
+    const auto p = TDecimal::Lire(Prix);
+    const QString r = SansBlancs(Remise);
+    const auto d = r.isEmpty() ? std::optional<TDecimal>(TDecimal{}) : TDecimal::Lire(r);
+    if (!q || !p || !d)
+        return std::nullopt;
+    return MontantLigne(*q, *p, *d);
 }

@@ -37,6 +37,13 @@ public:
 
     // The amount times Pourcent / 100, half away from zero to the cent.
     TMontant Pourcentage(const TMontant &Pourcent) const;
+    // Of an amount including tax at Taux percent: the tax it holds and the
+    // amount before tax, each half away from zero to the cent.
+    TMontant TaxeIncluse(const TMontant &Taux) const;
+    TMontant HorsTaxe(const TMontant &Taux) const;
+    // A stored or shown value: the text as Lire reads it, or else a number
+    // of more decimals (a FLOAT column read back) rounded to the cent.
+    static std::optional<TMontant> LireValeur(const QString &Texte);
 
     constexpr TMontant operator-() const { return TMontant(-c_); }
     constexpr TMontant operator+(TMontant o) const { return TMontant(c_ + o.c_); }
@@ -49,3 +56,20 @@ private:
     constexpr explicit TMontant(std::int64_t c) : c_(c) {}
     std::int64_t c_ = 0;
 };
+
+// A typed quantity, unit price or discount held exactly, as Chiffres x
+// 10^-Decimales. Texts in: what TMontant::Lire takes, with up to nine
+// decimals.
+struct TDecimal {
+    std::int64_t Chiffres = 0;
+    int Decimales = 0;
+    static std::optional<TDecimal> Lire(const QString &Texte);
+    bool EstNul() const { return Chiffres == 0; }
+};
+
+// Quantity x unit price x (100 - discount) / 100, exactly, then half away
+// from zero to the cent; nothing when it does not fit an amount.
+std::optional<TMontant> MontantLigne(const TDecimal &Quantite, const TDecimal &Prix, const TDecimal &Remise);
+// The same from the texts of a line; an empty, "0" or "0,00" discount is
+// none. Nothing when a text is no number.
+std::optional<TMontant> MontantLigne(const QString &Quantite, const QString &Prix, const QString &Remise);

@@ -493,7 +493,7 @@ void TListFact::FormShow()
         NextGrid1->OnDblClick = [this] { ModifLigneAchat(*this); };
         if (IdTypeAction == u"M"_s)
             OuvrirDocumentStocke();
-        else if (!ui::RunHandler([this] { MajResteARepartir(0); })) // nothing split yet
+        else if (!ui::RunHandler([this] { MajResteARepartir(TMontant()); })) // nothing split yet
             ui::ShowMessage(u"Erreur Répartition et calcul TVA. Vérifier formatage saisie."_s);
     }
     if (EdtInsGen->isEnabled() && EdtInsGen->isVisible())

@@ -17,8 +17,10 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/containers.h"
+#include "app/core/money.h"
 #include "app/core/pick_targets.h"
 #include "documents/editor/editor_hand_over.h"
+#include "app/core/money.h"
 #include "platform/ui/form.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/menus.h"
@@ -233,7 +235,7 @@ private:
     void CreerMenus();
     void CalcTvaAchats();
     // "Reste à répartir": the supplier's total less what is split.
-    void MajResteARepartir(double Reparti);
+    void MajResteARepartir(const TMontant &Reparti);
     void InsererLigneDirecte(const QString &Type);
     void EchangerSeries(int S, int P);
     // The first row of series Serie and the row after its last, or -1.

@@ -1,12 +1,12 @@
-// The totals and the VAT per rate, computed in SQL over TbLW, the credit
+// The totals and the VAT per rate of the lines of TbLW, the credit
 // note an invoice below zero becomes, and the totals of a purchase invoice
 // from its split rows.
 
-#include <cmath>
 #include <exception>
 
 #include "app/core/number_text.h"
 #include "app/core/sql_text.h"
+#include "app/core/vat_breakdown.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "documents/editor/frm_list_fact.h"
@@ -15,14 +15,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-double Nombre(const QString &Texte)
-{
-    double v = 0;
-    if (!LireNombre(Texte, v))
-        throw std::invalid_argument("number");
-    return v;
-}
 
 QString Lire(const TKLDQuery &Q, int Champ)
 {
@@ -53,60 +45,25 @@ void TListFact::CalcTvaSql()
             l->SetCaption(u"0,00"_s);
         return;
     }
-    // The series named is the one validated at hand-over, as a literal.
-    const QString T = QuotedStr(IdNomTableTva.trimmed());
-    const QString N = QuotedStr(IdNumDoc->Caption().trimmed());
-    const QString taux = u"(SELECT e3.\"TbTva_Taux\" FROM "_s + T + u" e3 WHERE e3.\"TbTva_Id\" = e1.\"TbLg_Code_Tva\")"_s;
-    QString sql;
-    if (IdSelectTva == u"TTC"_s) {
-        const QString tva = u"round(sum(e1.\"TbLg_Total_TTC\") - (((sum(e1.\"TbLg_Total_TTC\")/(1+"_s + taux +
-                            u"/100)))),2)"_s;
-        sql = u"select e1.\"TbLg_Code_Tva\",  "_s + taux + u" as \"TauxTva\", sum(e1.\"TbLg_Total_TTC\") - "_s + tva +
-              u" AS \"HTSiDepTtc\", "_s + tva + u" AS \"TVAsiDepTtc\""_s;
-    } else {
-        sql = u"select e1.\"TbLg_Code_Tva\",  "_s + taux +
-              u" as \"TauxTva\", sum(e1.\"TbLg_Total_HT\") as \"TotalHT\", ROUND(sum(e1.\"TbLg_Total_HT\") * "_s + taux +
-              u"/100,2) as \"TotalTva\""_s;
-    }
-    sql += u" from \"TbLW\" e1 where e1.\"TbLg_NmIdDoc\" = "_s + N +
-           u" AND e1.\"TbLg_Position_TypLgn\" = 'P' group by e1.\"TbLg_Code_Tva\""_s;
-
-    TKLDQuery &q4 = *Principal->qQuery4;
-    TKLDQuery &q5 = *Principal->qQuery5;
-    q4.Close();
-    q4.SetSQLText(sql.toStdString());
-    q4.Open();
-    struct Taux {
-        QString Ht, Tva;
-    };
-    std::vector<Taux> lignes;
+    // The series named is the one validated at hand-over.
+    const TVentilationTva v =
+        VentilerTva(LignesTaxables(*Principal, u"TbLW"_s, QuotedStr(IdNumDoc->Caption().trimmed())),
+                    TauxDeSerie(*Principal, IdNomTableTva), IdSelectTva == u"TTC"_s);
     NextGrid2->setUpdatesEnabled(false);
-    for (q4.First(); !q4.Eof(); q4.Next()) {
+    for (const TTauxVentile &t : v.Taux) {
         const int r = NextGrid2->AddRow();
-        NextGrid2->SetCell(0, r, Lire(q4, 0));
-        for (int c = 1; c < 4; ++c)
-            NextGrid2->SetCell(c, r, FormatNombre(Nombre(Lire(q4, c))));
-        lignes.push_back({Lire(q4, 2), Lire(q4, 3)});
+        NextGrid2->SetCell(0, r, QString::number(t.Code));
+        NextGrid2->SetCell(1, r, t.Taux.Affiche());
+        NextGrid2->SetCell(2, r, t.Ht.Affiche());
+        NextGrid2->SetCell(3, r, t.Tva.Affiche());
     }
-    q4.Close();
     NextGrid2->setUpdatesEnabled(true);
-
-    Executer(q5, u"TRUNCATE TABLE \"TbStTva\""_s);
-    for (const Taux &t : lignes) {
-        const QString ht = StringRe(FloatToFixed(Nombre(t.Ht), 2));
-        const QString tva = StringRe(FloatToFixed(Nombre(t.Tva), 2));
-        const QString ttc = StringRe(FloatToFixed(Nombre(t.Ht) + Nombre(t.Tva), 2));
-        Executer(q5, u"INSERT INTO TbStTva ( TbStTva_TotHT , TbStTva_TotTVA , TbStTva_TotTTC  ) VALUES ( "_s +
-                         QuotedStr(ht) + u", "_s + QuotedStr(tva) + u", "_s + QuotedStr(ttc) + u")"_s);
-    }
-    q5.Close();
-    q5.SetSQLText("select sum(e1.\"TbStTva_TotHT\") AS \"TOTAL HT\", sum(e1.\"TbStTva_TotTVA\") AS \"TOTAL TVA\","
-                  "sum(e1.\"TbStTva_TotHT\") + sum(e1.\"TbStTva_TotTVA\") AS \"Total TTC\" from \"TbStTva\" e1");
-    q5.Open();
-    LblTotHT->SetCaption(FormatNombre(Nombre(Lire(q5, 0))));
-    LblTotTva->SetCaption(FormatNombre(Nombre(Lire(q5, 1))));
-    LblTotTtc->SetCaption(FormatNombre(Nombre(Lire(q5, 2))));
-    q5.Close();
+    TKLDQuery &q5 = *Principal->qQuery5;
+    for (const QString &sql : RemplissageTbStTva(v, Principal->OK_DECIMAL_THOUSND_YN))
+        Executer(q5, sql);
+    LblTotHT->SetCaption(v.Ht.Affiche());
+    LblTotTva->SetCaption(v.Tva.Affiche());
+    LblTotTtc->SetCaption(v.Ttc.Affiche());
     if (Sorte() == 1 || Sorte() == 2)
         DetermineAvoir();
     MajPresentNG();
@@ -119,9 +76,9 @@ void TListFact::DetermineAvoir()
     // own captions.
     if (sorte < 0 || sorte > 2 || ModG == u"Y"_s)
         return;
-    const double total = std::round(Nombre(LblTotTtc->Caption()) * 100.0) / 100.0;
+    const TMontant total = MontantAffiche(LblTotTtc->Caption());
     const bool creation = IdTypeAction == u"C"_s;
-    if (total < 0 && std::abs(total) > 1e-16) {
+    if (total.EstNegatif()) {
         SetCaption(u"Création / Modification d'un avoir."_s);
         LblDate->SetCaption(u"Date de l'avoir: "_s);
         LblNumDoc->SetCaption(u"N° Avoir: "_s);
@@ -184,23 +141,21 @@ void TListFact::ControleAchatsVentil()
             NextGrid1->SetCell(ColTotalHt, r.Ligne, u"0,00"_s);
             continue;
         }
-        double v = 0;
-        if (!LireNombre(r.Edit->Text(), v)) {
+        const auto v = TMontant::LireValeur(r.Edit->Text());
+        if (!v) {
             Principal->TskMessageBox(0, QString(), QString(), r.Message, kRemarque, 0);
             ui::Abort();
         }
-        NextGrid1->SetCell(ColTotalHt, r.Ligne, FormatNombre(v));
+        NextGrid1->SetCell(ColTotalHt, r.Ligne, v->Affiche());
     }
 }
 
-void TListFact::MajResteARepartir(double Reparti)
+void TListFact::MajResteARepartir(const TMontant &Reparti)
 {
-    const QString fournisseur = EdtAchTTCFre->Text().trimmed();
-    EdtAchRestRep->SetText(FormatNombre((fournisseur.isEmpty() ? 0.0 : Nombre(fournisseur)) - Reparti));
-    const double reste = Nombre(EdtAchRestRep->Text());
-    const bool zero = std::abs(reste) <= 1e-16;
-    EdtAchRestRep->SetColor(zero ? QColor(0, 255, 0) : QColor(249, 134, 134));
-    AccordPassageResteRepYN = zero ? u"Y"_s : u"N"_s;
+    const TMontant reste = MontantAffiche(EdtAchTTCFre->Text()) - Reparti;
+    EdtAchRestRep->SetText(reste.Affiche());
+    EdtAchRestRep->SetColor(reste.EstNul() ? QColor(0, 255, 0) : QColor(249, 134, 134));
+    AccordPassageResteRepYN = reste.EstNul() ? u"Y"_s : u"N"_s;
 }
 
 void TListFact::CalcTvaAchats()
@@ -217,20 +172,28 @@ void TListFact::CalcTvaAchats()
         PremierLancmtModifAchat = false;
         if (!LW_Vers_TBProv(0))
             ui::Abort();
-        double tva = 0;
+        // The split rows hold the amounts including tax; rows 1 to 3 and 24
+        // the VAT.
+        TMontant tva;
         for (int ligne : {0, 1, 2, 23})
             if (ligne < NextGrid1->RowCount())
-                tva += Nombre(NextGrid1->Cell(ColTotalHt, ligne).trimmed());
-        LblTotTva->SetCaption(FormatNombre(tva));
+                tva += MontantAffiche(NextGrid1->Cell(ColTotalHt, ligne));
+        LblTotTva->SetCaption(tva.Affiche());
         TKLDQuery &q5 = *Principal->qQuery5;
         q5.Close();
-        q5.SetSQLText("SELECT SUM(e1.\"TbLg_Total_HT\") AS \"TotalHT\" FROM \"TbLW\" e1");
+        q5.SetSQLText("SELECT e1.\"TbLg_Total_HT\" FROM \"TbLW\" e1");
         q5.Open();
-        const QString somme = Lire(q5, 0);
+        TMontant ttc;
+        try {
+            for (q5.First(); !q5.Eof(); q5.Next())
+                ttc += MontantAffiche(Lire(q5, 0));
+        } catch (...) {
+            q5.Close();
+            throw;
+        }
         q5.Close();
-        LblTotTtc->SetCaption(FormatNombre(somme.isEmpty() ? 0.0 : Nombre(somme)));
-        const double ttc = Nombre(LblTotTtc->Caption());
-        LblTotHT->SetCaption(FormatNombre(ttc - tva));
+        LblTotTtc->SetCaption(ttc.Affiche());
+        LblTotHT->SetCaption((ttc - tva).Affiche());
         MajResteARepartir(ttc);
     });
     if (!fini)

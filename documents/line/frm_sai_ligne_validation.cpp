@@ -83,14 +83,14 @@ void TFrmSaiLigne::TentativesCalculs()
     if (Vide(EdtQte) || Vide(pu))
         return;
     try {
-        double facteur = 1.0;
+        TDecimal remise;
         try {
-            facteur = FacteurRemise(EdtRemise->Text());
+            remise = RemiseLigne(EdtRemise->Text());
         } catch (const std::exception &) {
         }
         const double prix = Valeur(pu);
         if (prix != 0)
-            total->SetText(FormatNombre(TotalLigne(Valeur(EdtQte), prix, facteur)));
+            total->SetText(TotalLigne(EdtQte->Text(), pu->Text(), remise).Affiche());
         else if (Net(pu) == u"0,00"_s || Net(pu) == u"0,000"_s || Net(pu) == u"0,0000"_s)
             total->SetText(u"0,00"_s);
     } catch (const std::exception &) {
@@ -104,9 +104,9 @@ void TFrmSaiLigne::TentativesCalculs()
 
 void TFrmSaiLigne::TentativesCalculsFin()
 {
-    double facteur = 1.0;
+    TDecimal remise;
     try {
-        facteur = FacteurRemise(EdtRemise->Text());
+        remise = RemiseLigne(EdtRemise->Text());
     } catch (const std::exception &) {
         Principal->TskMessageDlgEr(0, QString(), QString(),
                                    u"Remise Invalide. Merci de saisir une autre valeur. (ou mettre 0)"_s,
@@ -119,8 +119,8 @@ void TFrmSaiLigne::TentativesCalculsFin()
         return;
     try {
         const double prix = Valeur(pu);
-        const double t = prix != 0 ? TotalLigne(Valeur(EdtQte), prix, facteur) : 0.0;
-        total->SetText(FormatNombre(t).remove(u' '));
+        const TMontant t = prix != 0 ? TotalLigne(EdtQte->Text(), pu->Text(), remise) : TMontant();
+        total->SetText(t.Affiche().remove(u' '));
     } catch (const std::exception &) {
         Principal->TskMessageBox(0, QString(), QString(),
                                  u"Erreur sur les calculs et montants saisis,\rVérifiez que les montants et valeurs "
@@ -312,11 +312,12 @@ void TFrmSaiLigne::EcrireSerie()
             // The rate of the series validated at hand-over, by its code.
             try {
                 const int code = EntierStrict(Net(EdtCodeTva));
-                double taux = 0, ttcTotal = 0;
-                QString lu = Principal->InterroX(u"Select TbTva_Taux From "_s + FEditeur.IdNomTableTva +
-                                                 u" Where TbTva_Id = "_s + QString::number(code));
-                if (LireNombre(lu.remove(u' '), taux) && LireNombre(EdtTotTtc->Text(), ttcTotal))
-                    g.SetCell(E::ColTotalHt, r, FormatNombre(ttcTotal / (taux / 100.0 + 1.0)));
+                const QString lu = Principal->InterroX(u"Select TbTva_Taux From "_s + FEditeur.IdNomTableTva +
+                                                       u" Where TbTva_Id = "_s + QString::number(code));
+                const auto taux = TMontant::LireValeur(lu);
+                const auto ttcTotal = TMontant::LireValeur(EdtTotTtc->Text());
+                if (taux && ttcTotal)
+                    g.SetCell(E::ColTotalHt, r, ttcTotal->HorsTaxe(*taux).Affiche());
             } catch (const std::exception &) {
             }
         } else {

@@ -1,28 +1,30 @@
 #include "documents/line/line_amounts.h"
 
-#include <cmath>
 #include <stdexcept>
 
-#include "documents/number_entry.h"
 
 using namespace Qt::Literals::StringLiterals;
 
-double FacteurRemise(const QString &Remise)
+TDecimal RemiseLigne(const QString &Remise)
 {
     QString t = Remise;
     t.remove(u' ');
-    if (t.isEmpty() || t == u"0,00"_s || t == u"0"_s)
-        return 1.0;
-    double v = 0;
-    if (!LireNombre(t, v))
+    if (t.isEmpty())
+        return {};
+    const auto d = TDecimal::Lire(t);
+    if (!d)
         throw std::invalid_argument("discount");
-    return (100.0 - v) / 100.0;
+    return *d;
 }
 
-double TotalLigne(double Quantite, double PrixUnitaire, double Facteur)
+TMontant TotalLigne(const QString &Quantite, const QString &PrixUnitaire, const TDecimal &Remise)
 {
-    const long double brut = static_cast<long double>(Quantite) * PrixUnitaire * Facteur;
-    return static_cast<double>(std::round(brut * 100.0L) / 100.0L);
+    const auto q = TDecimal::Lire(Quantite);
+    const auto p = TDecimal::Lire(PrixUnitaire);
+    const auto total = q && p ? MontantLigne(*q, *p, Remise) : std::nullopt;
+    if (!total)
+        throw std::invalid_argument("line amount");
+    return *total;
 }
 
 int DecimalesPrixUnitaire(int Arrondis) { return Arrondis == 3 || Arrondis == 4 ? Arrondis : 2; }

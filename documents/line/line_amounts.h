@@ -5,12 +5,15 @@
 
 #include <QString>
 
-// (100 - discount) / 100; 1 for an empty, "0" or "0,00" discount.
-// std::invalid_argument for a text that is no number.
-double FacteurRemise(const QString &Remise);
-// Quantity x unit price x factor, rounded to the cent, halves away from
-// zero.
-double TotalLigne(double Quantite, double PrixUnitaire, double Facteur);
+#include "app/core/money.h"
+
+// The discount of a text, blanks removed; none for an empty, "0" or "0,00"
+// one. std::invalid_argument for a text that is no number.
+TDecimal RemiseLigne(const QString &Remise);
+// Quantity x unit price x (100 - discount) / 100, exactly, rounded to the
+// cent, halves away from zero. std::invalid_argument when a text is no
+// number or the total no amount.
+TMontant TotalLigne(const QString &Quantite, const QString &PrixUnitaire, const TDecimal &Remise);
 // Decimals of unit prices: 3 or 4 as set, 2 for any other value.
 int DecimalesPrixUnitaire(int Arrondis);
 // "Y" when the document is exempt ("51") and the rate's text lacks one of

@@ -77,14 +77,14 @@ void TFrmLigneAchat::BtnModifLgAchatClick()
     const int ligne = EntierStrict(EdtIdLnAchat->Text()) - 1;
     const QString montant = EdtHtAffect->Text().trimmed();
     if (!montant.isEmpty() && ligne >= 0 && ligne < g.RowCount()) {
-        double valeur = 0;
-        if (!LireNombre(montant, valeur)) {
+        const auto valeur = TMontant::LireValeur(montant);
+        if (!valeur) {
             g.SetCell(TListFact::ColTotalHt, ligne, u"0"_s);
             Principal->TskMessageBox(0, QString(), QString(), u"Erreur. Revoir les valeurs saisies. [Formatage]\r"_s,
                                      u"Remarque..."_s, 64);
             ui::Abort();
         }
-        g.SetCell(TListFact::ColTotalHt, ligne, FormatNombre(valeur));
+        g.SetCell(TListFact::ColTotalHt, ligne, valeur->Affiche());
     }
     {
         ui::GridUpdate miseAJour(g);

@@ -74,24 +74,16 @@ void TMainForm::PiedDocument()
     const bool nonChiffre = (Id_Doc == 4 || Id_Doc == 5) && StrInfoDocChiffrage != u"Y"_s;
     // The totals are recomputed from the document's own VAT rows through the
     // scratch table, emptied first: nothing of an earlier use remains.
-    double ht = 0, tva = 0, ttc = 0;
+    TMontant ht, tva, ttc;
     if (!LignesTva.empty()) {
-        const QString separateur = FPrincipal.OK_DECIMAL_THOUSND_YN;
         // One commit for the whole fill, not one wait on the disk per row.
         TKLDDatabase &db = *FPrincipal.KLDDatabase1;
         const bool seule = !db.InTransaction();
         if (seule)
             db.StartTransaction();
         try {
-            Executer(u"TRUNCATE TABLE \"TbStTva\""_s);
-            for (const QStringList &l : LignesTva) {
-                const QString h = StringRe(l.value(2), separateur);
-                const QString v = StringRe(l.value(3), separateur);
-                const QString t =
-                    StringRe(FormatSansGroupe(LireNombre(l.value(2)) + LireNombre(l.value(3))), separateur);
-                Executer(u"INSERT INTO TbStTva ( TbStTva_TotHT , TbStTva_TotTVA , TbStTva_TotTTC  ) VALUES ( "_s +
-                         QuotedStr(h) + u","_s + QuotedStr(v) + u","_s + QuotedStr(t) + u")"_s);
-            }
+            for (const QString &sql : RemplissageTbStTva(VentilationDoc, FPrincipal.OK_DECIMAL_THOUSND_YN))
+                Executer(sql);
             if (seule)
                 db.Commit();
         } catch (...) {
@@ -103,19 +95,13 @@ void TMainForm::PiedDocument()
             for (int c = 0; c < nbCln2; ++c)
                 for (size_t r = 0; r < LignesTva.size(); ++r)
                     DessCols(TslPosCln2 + 50 * c, static_cast<int>(r) + 1, c, DdeDcVrtEntt, LignesTva[r], 2);
-        const TLignesTexte totaux =
-            Lignes("db", u"select sum(e1.\"TbStTva_TotHT\") AS \"TOTAL HT\", sum(e1.\"TbStTva_TotTVA\") AS "
-                         u"\"TOTAL TVA\",sum(e1.\"TbStTva_TotHT\") + sum(e1.\"TbStTva_TotTVA\") AS \"Total TTC\" "
-                         u"from \"TbStTva\" e1"_s);
-        const QStringList somme = totaux.empty() ? QStringList() : totaux.front();
-        const auto lire = [&](int i) { return somme.value(i).trimmed().isEmpty() ? 0.0 : LireNombre(somme.value(i)); };
-        ht = lire(0), tva = lire(1), ttc = lire(2);
+        ht = VentilationDoc.Ht, tva = VentilationDoc.Tva, ttc = VentilationDoc.Ttc;
     }
     if (bloc == 10 || bloc == 30 || bloc == 40 || bloc == 50) {
         const bool vide = (bloc == 40 || bloc == 50) && nonChiffre;
-        DessRect(200, F, vide ? QString() : FormatMontant(ht), 0);
-        DessRect(250, F, vide ? QString() : FormatMontant(tva), 0);
-        DessRect(300, F, vide ? QString() : FormatMontant(ttc), 0);
+        DessRect(200, F, vide ? QString() : ht.Affiche(), 0);
+        DessRect(250, F, vide ? QString() : tva.Affiche(), 0);
+        DessRect(300, F, vide ? QString() : ttc.Affiche(), 0);
     }
     const QString sigleTva = RecupSigleTvaCourt();
     const QString devise = RecupSigleDeviseCourt();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/core/vat_breakdown.h"
 #include "platform/ui/form.h"
 
 class TPrincipal;
@@ -112,6 +113,9 @@ public:
     // Body.
     int nbCln = 8, TslPosCln = 0, nbCln2 = 4, TslPosCln2 = 400;
     TLignesTexte LignesCorps, LignesTva;
+    // The document's VAT rows and totals, from its stored lines at the rates
+    // of its stored series: what was computed when it was saved.
+    TVentilationTva VentilationDoc;
 
     // The cash count sheet and the donation receipt, drawn over their
     // background pictures rather than from layout rows (donation_pages.cpp).

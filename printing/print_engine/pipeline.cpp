@@ -5,7 +5,6 @@
 
 #include <QFileInfo>
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <stdexcept>
 
@@ -43,8 +42,6 @@ int BlocParDefaut(int kind)
     default: return 10;
     }
 }
-
-double Arrondi2(double v) { return std::round(v * 100.0) / 100.0; }
 
 } // namespace
 
@@ -198,49 +195,20 @@ TLignesTexte TMainForm::LignesDuLivre()
 
 void TMainForm::CalculerTva()
 {
-    // The series table enters SQL only when the VAT series list names it.
-    const QString serie = SelNomTableTva.trimmed();
-    const bool connue = EstIdentifiantSql(serie) &&
-                        !Lignes("db", u"SELECT * FROM TbGestTva WHERE TbTva_NomTable = "_s + QuotedStr(serie)).empty();
-    struct Groupe {
-        QString Code;
-        double Ht = 0, Ttc = 0;
-    };
-    std::vector<Groupe> groupes;
-    for (const QStringList &l : LignesCorps) {
-        if (l.value(10) != u"P"_s)
-            continue;
-        const QString code = l.value(23).trimmed();
-        auto it = std::find_if(groupes.begin(), groupes.end(), [&](const Groupe &g) { return g.Code == code; });
-        if (it == groupes.end()) {
-            groupes.push_back({code});
-            it = groupes.end() - 1;
-        }
-        it->Ht += l.value(20).trimmed().isEmpty() ? 0 : LireNombre(l.value(20));
-        it->Ttc += l.value(21).trimmed().isEmpty() ? 0 : LireNombre(l.value(21));
+    // The rates of the series stored with the document, never of one chosen
+    // again now; a series the register does not list counts at 0 %.
+    std::map<int, TMontant> taux;
+    try {
+        taux = TauxDeSerie(FPrincipal, SelNomTableTva);
+    } catch (const std::invalid_argument &) {
     }
-    std::sort(groupes.begin(), groupes.end(), [](const Groupe &a, const Groupe &b) {
-        return EntierOu(a.Code, -1) < EntierOu(b.Code, -1);
-    });
-    for (const Groupe &g : groupes) {
-        double taux = 0;
-        const int code = EntierOu(g.Code, -1);
-        if (connue && code >= 0) {
-            const QString t = Valeur(u"SELECT TbTva_Taux FROM "_s + serie + u" WHERE TbTva_Id = "_s +
-                                     QString::number(code));
-            taux = t.trimmed().isEmpty() ? 0 : LireNombre(t);
-        }
-        double ht, tva;
-        if (SelTva == u"TTC"_s) {
-            tva = Arrondi2(g.Ttc - g.Ttc / (1 + taux / 100.0));
-            ht = g.Ttc - tva;
-        } else {
-            ht = g.Ht;
-            tva = Arrondi2(g.Ht * taux / 100.0);
-        }
-        // Amounts as the table prints them: its base column shows them as read.
-        LignesTva.push_back({g.Code, FormatSansGroupe(taux), FormatMontant(ht), FormatMontant(tva)});
-    }
+    std::vector<TLigneTaxable> lignes;
+    for (const QStringList &l : LignesCorps)
+        if (l.value(10) == u"P"_s)
+            lignes.push_back(LigneTaxable(l.value(23), l.value(20), l.value(21)));
+    VentilationDoc = VentilerTva(lignes, taux, SelTva == u"TTC"_s);
+    for (const TTauxVentile &t : VentilationDoc.Taux)
+        LignesTva.push_back({QString::number(t.Code), t.Taux.Affiche(), t.Ht.Affiche(), t.Tva.Affiche()});
 }
 
 void TMainForm::ExtCorps(int MaxLnpage, int DocImpr, int NbLigneDoc, int NbCols)

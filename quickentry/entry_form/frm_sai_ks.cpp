@@ -333,7 +333,10 @@ TFrmSaiKs::TFrmSaiKs()
     for (ui::ComboBox *c : {CbxMois, CbxAn, CbxMoisEch, CbxAnEch, CbxEchJours, CbxPmt})
         c->OnKeyPress = sansFrappe;
     for (ui::ComboBox *c : {CbxMois, CbxAn})
-        c->OnChange = [this] { EssaiEncodeDateEch(); };
+        c->OnChange = [this] {
+            EssaiEncodeDateEch();
+            SuivreDateSerieTva();
+        };
     const auto jour = [this](QChar &Key) {
         if (Key == u'\r') {
             focusNextChild();
@@ -349,6 +352,7 @@ TFrmSaiKs::TFrmSaiKs()
         CtrlEtFormatDecTxRecup(EdtJour);
         CbxEchJoursRepercution();
         EssaiEncodeDateEch();
+        SuivreDateSerieTva();
     };
     EdtJourEch->OnEnter = [this] { EdtJourEch->SetColor(Qt::white); };
     EdtJourEch->OnExit = [this] { CtrlEtFormatDecTxRecup(EdtJourEch); };

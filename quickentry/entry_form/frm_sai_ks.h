@@ -159,6 +159,10 @@ public:
     int DernLigne_UtilsId() const;
     int ReindexColsPos(int ColIdx) const;
     void InitCbxTvaL();
+    // The series chosen again for the date as typed; when it changes, the
+    // rate list and the lines follow it.
+    void SuivreDateSerieTva();
+    void ChargerTauxSerie();
     void InitCbxUniteL();
     void Remarque(const QString &Texte);
     void SetFocusRow();

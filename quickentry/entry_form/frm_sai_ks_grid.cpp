@@ -96,6 +96,49 @@ int TFrmSaiKs::ReindexColsPos(int ColIdx) const
 void TFrmSaiKs::InitCbxTvaL()
 {
     NOM_UNIQ_TB_TVA = NomTbTvaEtChgtBasclt();
+    ChargerTauxSerie();
+}
+
+void TFrmSaiKs::SuivreDateSerieTva()
+{
+    // Nothing before the form has chosen its first series.
+    if (NOM_UNIQ_TB_TVA.isEmpty())
+        return;
+    const QString serie = NomTbTvaEtChgtBasclt();
+    if (serie == NOM_UNIQ_TB_TVA)
+        return;
+    NOM_UNIQ_TB_TVA = serie;
+    ChargerTauxSerie();
+    // The lines keep their VAT codes, now read in the new series: the
+    // screen, the stored lines and the page then have one rate.
+    bool produits = false;
+    {
+        ui::GridUpdate u(*cxGrid1);
+        for (int r = 0; r < cxGrid1->RowCount(); ++r) {
+            const QString code = cxGrid1->Cell(ColCodeTva, r).trimmed();
+            if (code.isEmpty())
+                continue;
+            QString nom;
+            Essayer([&] {
+                nom = Principal->InterroX(u"SELECT TbTva_NomCrt FROM "_s + SerieTvaSure(*Principal, serie) +
+                                          u" WHERE TbTva_Id = "_s + QuotedStr(code));
+            });
+            cxGrid1->SetCell(ColCbxTva, r, nom.trimmed());
+            if (cxGrid1->Cell(ColTypLgn, r) == u"P"_s) {
+                cxGrid1->SetCell(ColTvaNmTb, r, serie);
+                produits = true;
+            }
+        }
+    }
+    if (produits)
+        Essayer([this] {
+            LW_Vers_TBProvK(0);
+            CalcTvaSql();
+        });
+}
+
+void TFrmSaiKs::ChargerTauxSerie()
+{
     QStringList items{kNonDetermine};
     const bool lu = Essayer([&] {
         Principal->ChargtTslCbxTx(SerieTvaSure(*Principal, NOM_UNIQ_TB_TVA));

@@ -7,6 +7,7 @@
 
 #include "app/core/form_openers.h"
 #include "app/core/now.h"
+#include "app/core/vat_series.h"
 #include "app/core/sql_text.h"
 #include "app/core/vat_statistics.h"
 #include "app/principal/principal.h"
@@ -619,28 +620,25 @@ void TFrmSaiKs::ChangementTva(int Controle)
 
 QString TFrmSaiKs::NomTbTvaEtChgtBasclt()
 {
-    const QString ancien = LectRegistreDoss(u"Doss_NmTableTxAncienChgtTva"_s);
-    const QString attente = LectRegistreDoss(u"Doss_NmTableTxAttenteChgtTva"_s);
-    if (LectRegistreDoss(u"Doss_GererChgtTxTvaYN"_s) != u"Y"_s)
-        return ancien;
-    const QDate changement =
-        DateDeAAAAMMJJ(LectRegistreDoss(u"Reg_GererChgtTxTvaAn"_s) +
-                       AddLeadingZeros(LectRegistreDoss(u"Reg_GererChgtTxTvaMois"_s), 2) +
-                       AddLeadingZeros(LectRegistreDoss(u"Reg_GererChgtTxTvaJour"_s), 2));
-    if (!changement.isValid()) {
+    const TChangementTva chgt{LectRegistreDoss(u"Doss_NmTableTxAncienChgtTva"_s),
+                              LectRegistreDoss(u"Doss_NmTableTxAttenteChgtTva"_s),
+                              LectRegistreDoss(u"Doss_GererChgtTxTvaYN"_s),
+                              LectRegistreDoss(u"Reg_GererChgtTxTvaAn"_s),
+                              LectRegistreDoss(u"Reg_GererChgtTxTvaMois"_s),
+                              LectRegistreDoss(u"Reg_GererChgtTxTvaJour"_s)};
+    // The date of the date controls as they stand: the series follows the
+    // invoice's date from the first line on.
+    const QDate doc = DateDeAAAAMMJJ(CbxAn->Text() + AddLeadingZeros(QString::number(CbxMois->ItemIndex() + 1), 2) +
+                                     AddLeadingZeros(EdtJour->Text().trimmed(), 2));
+    try {
+        return ChoixSerieTva(chgt, Maintenant().date(), doc.isValid() ? doc : Maintenant().date());
+    } catch (const std::invalid_argument &) {
         Principal->TskMessageBox(0, QString(), QString(),
                                  u"[Date du document]\rMerci de renseigner une date valide pour ce document."_s,
                                  kRemarque, 64);
         ui::ShowMessage(u"Plantage Sel. Tva"_s);
-        return ancien;
+        return chgt.Actuelle;
     }
-    // 12,000 hours after the change day the scheduled series is final.
-    const QDate finale = changement.addDays(500);
-    if (Maintenant().date() > finale)
-        return attente;
-    if (DateFmatIso.isValid() && DateFmatIso > changement)
-        return attente;
-    return ancien;
 }
 
 QString TFrmSaiKs::RecupIdMentionTvaSiExo()

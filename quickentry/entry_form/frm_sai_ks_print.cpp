@@ -199,7 +199,10 @@ void TFrmSaiKs::Prevalidation()
         FIdClientValide = u"0"_s;
     IdCpTiers = EdtRapCPText.trimmed();
     IdVilleTiers = EdtRapVilleText.trimmed();
-    f.IdNomTableTva = NomTbTvaEtChgtBasclt();
+    // The series the lines were computed with, followed to the date
+    // validated here.
+    SuivreDateSerieTva();
+    f.IdNomTableTva = NOM_UNIQ_TB_TVA;
     SecondControle(QString());
     f.LblIdCltFr = FIdClientValide;
     f.LblIdPmt = EdtReportModePmt->Text();

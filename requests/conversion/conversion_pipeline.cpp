@@ -457,6 +457,7 @@ void TConversionDoc::Etapes()
     TrfValidFinTransfInsertDOC(0, StrTransfert);
     jauge.Position(40);
     TrfCopieVersTableLgn(0, IdDoc, StrTransfert);
+    TrfRecalculTvaAutreSerie(StrTransfert);
     jauge.Position(60);
     TrfValidFinTransfInsertTBADR(0, StrTransfert);
     jauge.Position(80);

@@ -15,6 +15,9 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
+
+#include "app/core/vat_breakdown.h"
 
 class TPrincipal;
 
@@ -89,6 +92,10 @@ public:
     void MajTESAuto(int Depart);
     void MajFichPrdtAuto(int Depart);
     void TrfCopieVersTableStatRepartTVA(int Depart, int IdDocRech, const QString &StValueTrf);
+    // A new document of another VAT series than its source keeps the
+    // source's amounts of its basis (before tax, or including tax); its VAT,
+    // its lines' other amount and its totals are the new series' own.
+    void TrfRecalculTvaAutreSerie(const QString &ValueTrf);
     static QString DefNomTableStatTvaLwDoc(const QString &StValueTrf);
     void MajTableCorrespTableLigneTvaLwDoc(const QString &CodeTableTva, const QString &CodeTableLigneTva,
                                            const QString &CodeLigneTva);
@@ -113,4 +120,6 @@ private:
     int NouveauNumero() const;
     // Steps of the pipeline, each in its own failure message.
     void Etapes();
+    // The new document's VAT rows when they were recomputed.
+    std::optional<TVentilationTva> FVentilation;
 };

@@ -119,6 +119,15 @@ void TConversionDoc::TrfCopieVersTableStatRepartTVA(int Depart, int IdDocRech, c
             const TLigneSource &l = lignes[static_cast<size_t>(i)];
             TInsertion v;
             if (l.Texte(u"TbDoc_NomTbTva"_s) != PourMemoTbTva) {
+                if (FVentilation) {
+                    const int code = l.Texte(u"TbDoc_IdLigneTva"_s).trimmed().toInt();
+                    for (const TTauxVentile &t : FVentilation->Taux)
+                        if (t.Code == code) {
+                            v.Texte(u"TbDoc_Total_Ht"_s, t.Ht.Sql());
+                            v.Texte(u"TbDoc_Total_Tva"_s, t.Tva.Sql());
+                            v.Texte(u"TbDoc_NomValTaux"_s, t.Taux.Affiche());
+                        }
+                }
                 // Another series: the code is re-made from the new series
                 // and the row's rate, the amounts stay as they were.
                 if (serie.isEmpty())
@@ -145,6 +154,42 @@ void TConversionDoc::TrfCopieVersTableStatRepartTVA(int Depart, int IdDocRech, c
             v.Texte(u"TbDoc_IdSemaine"_s, DateSemFmat);
             v.Executer(*Ppal.qQuery, u"TbTvaVteRepart"_s, ColonnesStatTva(), l);
         }
+    });
+}
+
+void TConversionDoc::TrfRecalculTvaAutreSerie(const QString &ValueTrf)
+{
+    FVentilation.reset();
+    BloqueConversion(u"Blocage Doc Autom. - Calcul Tva - Etape B"_s, [&] {
+        const QString source = Ppal.InterroX(u"SELECT TbDoc_NomTbTva FROM "_s + NmTbDocOrg(ValueTrf) +
+                                             u" WHERE TbDoc_NmIdDoc = "_s + QString::number(IdDoc));
+        if (source.trimmed() == PourMemoTbTva.trimmed())
+            return;
+        const QString entete = NmTbDocDest(ValueTrf), lignes = NmTbLngDocDest(ValueTrf);
+        const QString id = QuotedStr(IdRefIncNvDoc);
+        const bool ttc = Ppal.InterroX(u"SELECT TbDoc_BaseTvaHt_Ttc FROM "_s + entete + u" WHERE TbDoc_NmIdDoc = "_s + id)
+                             .trimmed() == u"TTC"_s;
+        const std::map<int, TMontant> taux = TauxDeSerie(Ppal, PourMemoTbTva);
+        if (ttc) {
+            // The amount before tax of a line entered including tax depends
+            // on its rate.
+            const std::vector<TLigneSource> produits =
+                LireLignes(*Ppal.qQuery3, u"SELECT TbLg_NmIdLgDoc, TbLg_Code_Tva, TbLg_Total_TTC FROM "_s + lignes +
+                                              u" WHERE TbLg_NmIdDoc = "_s + id + u" AND TbLg_Position_TypLgn = 'P'"_s);
+            for (const TLigneSource &l : produits) {
+                const TLigneTaxable t = LigneTaxable(l.Texte(u"TbLg_Code_Tva"_s), {}, l.Texte(u"TbLg_Total_TTC"_s));
+                const auto r = taux.find(t.Code);
+                ExecuterConversion(Ppal, u"UPDATE "_s + lignes + u" SET TbLg_Total_HT = "_s +
+                                             QuotedStr(t.Ttc.HorsTaxe(r == taux.end() ? TMontant() : r->second).Sql()) +
+                                             u" WHERE TbLg_NmIdLgDoc = "_s + l.Texte(u"TbLg_NmIdLgDoc"_s).trimmed());
+            }
+        }
+        const TVentilationTva v = VentilerTva(LignesTaxables(Ppal, lignes, id), taux, ttc);
+        const QString total = QuotedStr(v.Ttc.Sql());
+        ExecuterConversion(Ppal, u"UPDATE "_s + entete + u" SET TbDoc_Total_Ht = "_s + QuotedStr(v.Ht.Sql()) +
+                                     u", TbDoc_Total_Tva = "_s + QuotedStr(v.Tva.Sql()) + u", TbDoc_Total_ttc = "_s +
+                                     total + u", TbDoc_Reste_du = "_s + total + u" WHERE TbDoc_NmIdDoc = "_s + id);
+        FVentilation = v;
     });
 }
 

@@ -62,4 +62,20 @@ TEST(Money, AddsWithoutDriftAndRoundsHalfAwayFromZero)
     EXPECT_EQ(TMontant::Centimes(-50).Pourcentage(un).EnCentimes(), -1);
 }
 
+TEST(Money, TheTaxHeldInAnAmountIncludingTax)
+{
+    const TMontant vingtEtUn = TMontant::Centimes(2100), vingt = TMontant::Centimes(2000);
+    // 15,13 at 21 %: 2,6258 of tax, 12,5041 before it.
+    EXPECT_EQ(TMontant::Centimes(1513).TaxeIncluse(vingtEtUn).Affiche(), u"2,63"_s);
+    EXPECT_EQ(TMontant::Centimes(1513).HorsTaxe(vingtEtUn).Affiche(), u"12,50"_s);
+    EXPECT_EQ(TMontant::Centimes(-1200).TaxeIncluse(vingt).Affiche(), u"-2,00"_s);
+    // 0,03 at 20 %: 0,005 of tax exactly, a half cent that goes up.
+    EXPECT_EQ(TMontant::Centimes(3).TaxeIncluse(vingt).Affiche(), u"0,01"_s);
+    // A FLOAT read back is the cent that was written; more decimals typed
+    // round to the cent.
+    EXPECT_EQ(TMontant::LireValeur(u"0,28499999999999998"_s)->Affiche(), u"0,29"_s);
+    EXPECT_EQ(TMontant::LireValeur(u"8,024"_s)->Affiche(), u"8,02"_s);
+    EXPECT_FALSE(TMontant::LireValeur(u"huit"_s));
+}
+
 } // namespace

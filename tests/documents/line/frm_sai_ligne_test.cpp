@@ -15,13 +15,15 @@ namespace {
 
 TEST(LineAmounts, DiscountTotalsAndTheExemptionWarning)
 {
-    EXPECT_DOUBLE_EQ(FacteurRemise(QString()), 1.0);
-    EXPECT_DOUBLE_EQ(FacteurRemise(u"0,00"_s), 1.0);
-    EXPECT_DOUBLE_EQ(FacteurRemise(u"10"_s), 0.9);
-    EXPECT_THROW(FacteurRemise(u"dix"_s), std::invalid_argument);
-    EXPECT_DOUBLE_EQ(TotalLigne(3, 12.5, 0.9), 33.75);
-    EXPECT_DOUBLE_EQ(TotalLigne(3, 12.5, 0.0), 0.0);
-    EXPECT_DOUBLE_EQ(TotalLigne(1, 0.125, 1.0), 0.13);
+    EXPECT_TRUE(RemiseLigne(QString()).EstNul());
+    EXPECT_TRUE(RemiseLigne(u"0,00"_s).EstNul());
+    EXPECT_THROW(RemiseLigne(u"dix"_s), std::invalid_argument);
+    EXPECT_EQ(TotalLigne(u"3"_s, u"12,50"_s, RemiseLigne(u"10"_s)).Affiche(), u"33,75"_s);
+    EXPECT_EQ(TotalLigne(u"3"_s, u"12,50"_s, RemiseLigne(u"100"_s)).Affiche(), u"0,00"_s);
+    EXPECT_EQ(TotalLigne(u"1"_s, u"0,125"_s, RemiseLigne(u"0"_s)).Affiche(), u"0,13"_s);
+    // An exact half-cent goes up: 3 x 2,675 is 8,025 in decimal.
+    EXPECT_EQ(TotalLigne(u"3"_s, u"2,675"_s, RemiseLigne(QString())).Affiche(), u"8,03"_s);
+    EXPECT_THROW(TotalLigne(u"3"_s, u"2,,5"_s, RemiseLigne(QString())), std::invalid_argument);
     EXPECT_EQ(DecimalesPrixUnitaire(3), 3);
     EXPECT_EQ(DecimalesPrixUnitaire(7), 2);
     EXPECT_EQ(AvertissementExoneration(u"51"_s, u"Taux 20 %"_s, u"N"_s), u"Y"_s);

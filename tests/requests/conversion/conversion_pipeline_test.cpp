@@ -216,7 +216,11 @@ TEST_F(ConversionPipelineTest, VatRowsOfAnotherSeriesAreRelabelled)
     EXPECT_EQ(Values(u"SELECT TbDoc_CodeTable_CodeLigne FROM TbTvaVteRepart ORDER BY TbDoc_IdLigneTva"_s),
               (QStringList{u"21"_s, u"22"_s}));
     EXPECT_EQ(Values(u"SELECT DISTINCT TbDoc_NomTbTva FROM TbTvaVteRepart"_s), QStringList{u"TbTva002"_s});
-    EXPECT_EQ(Values(u"SELECT TbDoc_Total_Tva FROM TbTvaVteRepart"_s), (QStringList{u"9,8"_s, u"9,8"_s}));
+    // The VAT of the code the lines carry (10,04 at 5,5 %) is the new series'
+    // own; a row of a code no line has keeps its amount.
+    EXPECT_EQ(Values(u"SELECT TbDoc_Total_Tva FROM TbTvaVteRepart ORDER BY TbDoc_IdLigneTva"_s),
+              (QStringList{u"9,8"_s, u"0,55"_s}));
+    EXPECT_EQ(Values(u"SELECT TbDoc_Total_ttc FROM TbFre"_s), QStringList{u"10,59"_s});
     EXPECT_EQ(Values(u"SELECT TbCorresp_CodeTableCodeLigne FROM TbCorrespTvaCdTableCdLng WHERE TbCorresp_CodeTable = 2 "
                      u"ORDER BY TbCorresp_CodeLigne"_s),
               (QStringList{u"21"_s, u"22"_s}));
