@@ -127,8 +127,12 @@ public:
             FBuffer.append(chunk, std::size_t(n));
         }
     }
+    // From then on nothing is written: a server gone silent.
+    void Mute() { FMuted = true; }
     void Write(const std::string &text)
     {
+        if (FMuted)
+            return;
         if (FSsl)
             SSL_write(FSsl.get(), text.data(), int(text.size()));
         else
@@ -144,6 +148,7 @@ private:
     int FFd;
     Ptr<SSL> FSsl;
     std::string FBuffer;
+    bool FMuted = false;
 };
 
 } // namespace
@@ -241,6 +246,8 @@ void SmtpPeer::Serve(int Fd)
                     const std::string initial = line.find(' ', 5) == std::string::npos ? std::string()
                                                                                        : line.substr(line.find(' ', 5) + 1);
                     s.Commands.push_back("AUTH " + mech);
+                    if (FOptions.SilentAfter == "AUTH")
+                        c.Mute();
                     if (!FOptions.OfferAuth) {
                         c.Write("503 5.5.1 No authentication here\r\n");
                         continue;
@@ -272,6 +279,7 @@ void SmtpPeer::Serve(int Fd)
                             break;
                         password = Base64Decode(answer);
                     }
+                    s.Passwords.push_back(password);
                     s.Authenticated = !user.empty() && user == FOptions.User && password == FOptions.Password;
                     c.Write(s.Authenticated ? "235 2.7.0 Authentication successful\r\n"
                                             : "535 5.7.8 Authentication credentials invalid\r\n");
@@ -292,7 +300,9 @@ void SmtpPeer::Serve(int Fd)
                     std::string data;
                     while (c.ReadLine(data) && data != ".")
                         s.Message += (!data.empty() && data[0] == '.' ? data.substr(1) : data) + "\r\n";
-                    c.Write("250 2.0.0 Ok: queued\r\n");
+                    if (FOptions.SilentAfter == "DATA")
+                        c.Mute();
+                    c.Write(FOptions.DataReply + "\r\n");
                 } else if (Starts(line, "QUIT")) {
                     s.Commands.push_back(line);
                     c.Write("221 2.0.0 Bye\r\n");
