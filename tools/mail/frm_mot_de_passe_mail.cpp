@@ -1,6 +1,7 @@
 #include "tools/mail/frm_mot_de_passe_mail.h"
 
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QVBoxLayout>
 
 using namespace Qt::Literals::StringLiterals;
@@ -35,6 +36,9 @@ QString TFrmMotDePasseMail::Demander(const QString &Raison)
     auto form = ui::Form::Create<TFrmMotDePasseMail>();
     form->LblRaison->SetCaption(Raison);
     form->LblRaison->setVisible(!Raison.isEmpty());
+    // Tall enough for the reason, wrapped.
+    if (!Raison.isEmpty())
+        form->resize(460, std::max(120, form->heightForWidth(460)));
     if (form->ShowModal() != ui::mrOk)
         return QString();
     return form->EdtMotDePasse->Text();

@@ -35,8 +35,8 @@ const QStringList kConsignes = {
 const QString kAnomalie = u"Une anomalie a été détectée lors de l'envoi...\rVérifiez tous les renseignements "
                           u"demandés (adresse mail complète - smtp - port et sécurité ssl tls)..."_s;
 const QString kPlaceholderMotDePasse = u"(mot de passe enregistré - saisir pour le remplacer)"_s;
-const QString kPlaceholderAutreBoite = u"(adresse ou serveur changé : saisir le mot de passe de ce compte)"_s;
-const QString kPlaceholderIllisible = u"(mot de passe enregistré illisible sur ce poste : le saisir à nouveau)"_s;
+const QString kPlaceholderAutreBoite = u"(adresse ou serveur changé : mot de passe à saisir)"_s;
+const QString kPlaceholderIllisible = u"(mot de passe illisible sur ce poste : à saisir)"_s;
 const QString kAutreBoite = u"L'adresse ou le serveur a changé depuis l'enregistrement : le mot de passe "
                             u"enregistré n'est pas envoyé à ce serveur."_s;
 
@@ -131,7 +131,7 @@ void TFrmSmptMail::Construire()
     droite->addWidget(LblInfo);
     droite->addWidget(ProgressBar);
     droite->addWidget(GbxRemarques, 3);
-    droite->addWidget(GbxErreur, 1);
+    droite->addWidget(GbxErreur, 2);
 
     BtnSortir = new ui::Button(this, u"BtnSortir"_s, u"Sortir"_s);
     BtnValider = new ui::Button(this, u"BtnValider"_s, u"Valider - Terminer"_s);

@@ -673,6 +673,17 @@ TEST_F(MailFormsTest, Shots)
         f.resize(f.minimumSize());
         QCoreApplication::processEvents();
         f.grab().save(folder + u"/mail_settings_min.png"_s);
+        mail::Outcome refus;
+        refus.Cause = mail::Failure::UntrustedCertificate;
+        f.MemoErreur->SetText(courriel::RapportErreur(refus, f.EdtServeur->Text(), 587));
+        QCoreApplication::processEvents();
+        f.grab().save(folder + u"/mail_settings_report.png"_s);
+        host.OnForm<TFrmMotDePasseMail>([&](TFrmMotDePasseMail &p) {
+            QCoreApplication::processEvents();
+            p.grab().save(folder + u"/mail_password_reason.png"_s);
+            QTest::mouseClick(p.BtnAnnuler, Qt::LeftButton);
+        });
+        TFrmMotDePasseMail::Demander(courriel::kMotDePasseIllisible);
         host.Answer(ui::mrYes);
         f.Close();
     });
