@@ -85,6 +85,15 @@ protected:
             QTest::mouseClick(p.BtnOk, Qt::LeftButton);
         });
     }
+    // A free message to a customer from the mail form, the password box it
+    // opens answered as AnswerPassword does.
+    void SendAskingThePassword(const QString &Typed, QString *Reason = nullptr)
+    {
+        OpenMailForm({{envoimail::AdresseRecept, u"client@exemple.fr"_s}}, [&](TFrmEnvoiMail &f) {
+            AnswerPassword(Typed, Reason);
+            QTest::mouseClick(f.BtnEnvoyer, Qt::LeftButton);
+        });
+    }
     QString KeyFile() const { return FichierCleProtection(principal.DossChemAppliLoc + principal.DossParent); }
     void StoreSettings(const QString &Address, const QString &Code, const QString &Password,
                        const QString &Server = u"localhost"_s)
@@ -487,10 +496,7 @@ TEST_F(MailFormsTest, AStoredPasswordNeverGoesToAnotherMailbox)
     });
     EXPECT_TRUE(NoPasswordStored());
     // The mail form then asks at each send; cancelled, nothing is sent.
-    OpenMailForm({{envoimail::AdresseRecept, u"client@exemple.fr"_s}}, [&](TFrmEnvoiMail &f) {
-        AnswerPassword(QString());
-        QTest::mouseClick(f.BtnEnvoyer, Qt::LeftButton);
-    });
+    SendAskingThePassword(QString());
     ExpectNoProblem();
     EXPECT_EQ(ancien.Sessions(0).size(), 0u);
     EXPECT_EQ(nouveau.Sessions(0).size(), 1u);
@@ -515,10 +521,7 @@ TEST_F(MailFormsTest, AClearedPasswordStaysCleared)
         QTest::mouseClick(f.BtnValider, Qt::LeftButton);
     });
     EXPECT_TRUE(NoPasswordStored());
-    OpenMailForm({{envoimail::AdresseRecept, u"client@exemple.fr"_s}}, [&](TFrmEnvoiMail &f) {
-        AnswerPassword(QString());
-        QTest::mouseClick(f.BtnEnvoyer, Qt::LeftButton);
-    });
+    SendAskingThePassword(QString());
     ExpectNoProblem();
     EXPECT_TRUE(host.Dialogs().empty());
     EXPECT_TRUE(peer.Sessions(0).empty());
@@ -640,10 +643,7 @@ TEST_F(MailFormsTest, ARestoredBackupWithoutItsKeyAsksForThePassword)
     ExpectNoProblem();
     EXPECT_EQ(reason, courriel::kMotDePasseIllisible);
     reason.clear();
-    OpenMailForm({{envoimail::AdresseRecept, u"client@exemple.fr"_s}}, [&](TFrmEnvoiMail &f) {
-        AnswerPassword(kPassword, &reason);
-        QTest::mouseClick(f.BtnEnvoyer, Qt::LeftButton);
-    });
+    SendAskingThePassword(kPassword, &reason);
     ExpectNoProblem();
     EXPECT_EQ(reason, courriel::kMotDePasseIllisible);
     EXPECT_EQ(host.Dialogs().back().Text, u"Envoi Terminé !\r"_s);
