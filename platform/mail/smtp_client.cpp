@@ -257,10 +257,12 @@ int OnClose(void *user, curl_socket_t socket)
     return 0;
 }
 
+// Stops libcurl once the bound has passed, and reports the upload at each
+// new percent, so that the caller hears of it at most a hundred times.
 struct ProgressWatch {
     const Progress *Report = nullptr;
     const Watchdog *Dog = nullptr;
-    curl_off_t Last = -1;
+    curl_off_t LastPercent = -1;
 };
 
 int OnTransfer(void *user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow)
@@ -268,8 +270,8 @@ int OnTransfer(void *user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_
     auto &p = *static_cast<ProgressWatch *>(user);
     if (p.Dog->Expired())
         return 1;
-    if (*p.Report && ultotal > 0 && ulnow != p.Last) {
-        p.Last = ulnow;
+    if (*p.Report && ultotal > 0 && ulnow * 100 / ultotal != p.LastPercent) {
+        p.LastPercent = ulnow * 100 / ultotal;
         (*p.Report)(double(ulnow) / double(ultotal));
     }
     return 0;

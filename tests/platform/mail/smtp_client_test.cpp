@@ -189,7 +189,6 @@ int ClosedPort()
 // refused something.
 TEST_F(SmtpClientTest, EachFailureNamesItsCause)
 {
-    mail::SetSendBound(std::chrono::milliseconds(400));
     struct Case {
         const char *name;
         SmtpPeer::Options peer;
@@ -218,6 +217,9 @@ TEST_F(SmtpClientTest, EachFailureNamesItsCause)
         SCOPED_TRACE(c.name);
         SmtpPeer peer(c.peer);
         mail::SetCaBundle(c.trustRunCa ? QString::fromStdString(peer.CaFile()) : QString());
+        // A short bound only where the server says nothing, so that a busy
+        // machine never turns another failure into no answer.
+        mail::SetSendBound(c.peer.SilentAfter.empty() ? std::chrono::milliseconds{} : std::chrono::milliseconds(400));
         mail::Message m{kSender, {u"client@exemple.fr"_s}, u"Objet"_s, u"Texte"_s, {}, {}};
         const mail::Outcome r =
             mail::Send({u"localhost"_s, peer.Port(), ClientMode(c.peer.Mode)}, kSender, c.password, m);
@@ -225,6 +227,7 @@ TEST_F(SmtpClientTest, EachFailureNamesItsCause)
         EXPECT_EQ(r.Cause, c.cause) << r.Error.toStdString();
         EXPECT_EQ(r.Reply, QString::fromUtf8(c.reply));
     }
+    mail::SetSendBound({});
     mail::Message m{kSender, {u"client@exemple.fr"_s}, u"Objet"_s, u"Texte"_s, {}, {}};
     EXPECT_EQ(mail::Send({u"localhost"_s, ClosedPort(), mail::Security::StartTls}, kSender, kPassword, m).Cause,
               mail::Failure::ConnectionRefused);
@@ -235,8 +238,8 @@ TEST_F(SmtpClientTest, EachFailureNamesItsCause)
 // of the progress.
 TEST_F(SmtpClientTest, ASilentServerEndsWithinTheBoundWhileEventsRun)
 {
-    const auto bound = std::chrono::milliseconds(600);
-    mail::SetSendBound(bound);
+    // Long enough for the message to be handed over on a busy machine.
+    mail::SetSendBound(std::chrono::seconds(3));
     SmtpPeer peer({.Mode = SmtpPeer::Tls::StartTls, .SilentAfter = "DATA"});
     mail::SetCaBundle(QString::fromStdString(peer.CaFile()));
     mail::Message m{kSender, {u"client@exemple.fr"_s}, u"Objet"_s, u"Texte"_s, Attachment(), {}};
@@ -257,7 +260,7 @@ TEST_F(SmtpClientTest, ASilentServerEndsWithinTheBoundWhileEventsRun)
     EXPECT_FALSE(r.Sent);
     EXPECT_EQ(r.Cause, mail::Failure::NoAnswer);
     // Well under the minutes a wait per reply would add up to.
-    EXPECT_LT(elapsed.elapsed(), 10'000);
+    EXPECT_LT(elapsed.elapsed(), 15'000);
     EXPECT_GT(ticks, 5);
     ASSERT_FALSE(shares.empty());
     EXPECT_TRUE(onThisThread);

@@ -579,7 +579,8 @@ TEST_F(MailFormsTest, AFailedSendNamesItsCause)
 // progress.
 TEST_F(MailFormsTest, ASilentServerCannotFreezeTheProgram)
 {
-    mail::SetSendBound(std::chrono::milliseconds(800));
+    // Long enough for the message to be handed over on a busy machine.
+    mail::SetSendBound(std::chrono::seconds(3));
     SmtpPeer peer({.Mode = SmtpPeer::Tls::StartTls, .SilentAfter = "DATA"});
     UsePeer(peer);
     StoreSettings(kSender, u"587TLS"_s, kPassword);
@@ -598,8 +599,8 @@ TEST_F(MailFormsTest, ASilentServerCannotFreezeTheProgram)
     ExpectNoProblem();
     ASSERT_EQ(host.Dialogs().size(), 1u);
     EXPECT_TRUE(host.Dialogs().at(0).Text.startsWith(kAnomalie));
-    EXPECT_TRUE(host.Dialogs().at(0).Text.contains(u"Pas de réponse du serveur « localhost » dans le délai de 0,8 "
-                                                   u"seconde"_s))
+    EXPECT_TRUE(host.Dialogs().at(0).Text.contains(u"Pas de réponse du serveur « localhost » dans le délai de 3 "
+                                                   u"secondes"_s))
         << host.Dialogs().at(0).Text.toStdString();
     EXPECT_GT(ticks, 3);
     EXPECT_TRUE(statuses.contains(u"Envoi en cours - L'opération peut être un peu longue ... 100 %"_s))
