@@ -1,8 +1,12 @@
 #include "app/core/protected_text.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <stdio.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -10,6 +14,8 @@
 #include <unistd.h>
 
 #include <memory>
+
+#include "platform/settings/settings_file.h"
 #include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
@@ -64,6 +70,28 @@ bool LoadKey(const QString &path, bool create, Key &key)
     return ::read(in.fd, key.bytes, kKeySize) == kKeySize;
 }
 
+// Across file systems a key moves as a copy, written whole before the
+// original goes; false when it could not be.
+bool CopyKey(const QString &from, const QString &to)
+{
+    Key key;
+    try {
+        if (!LoadKey(from, false, key))
+            return false;
+    } catch (const std::exception &) {
+        return false;
+    }
+    const QByteArray path = QFile::encodeName(to);
+    Fd out{::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
+    if (out.fd < 0)
+        return false;
+    if (::write(out.fd, key.bytes, kKeySize) != kKeySize || ::fsync(out.fd) != 0) {
+        ::unlink(path.constData());
+        return false;
+    }
+    return true;
+}
+
 struct CipherCtx {
     EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
     ~CipherCtx() { EVP_CIPHER_CTX_free(ctx); }
@@ -73,10 +101,20 @@ struct CipherCtx {
 
 QString FichierCleProtection(const QString &DataFolder)
 {
-    QString folder = DataFolder;
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    return folder + u"protection.key"_s;
+    const QString folder = QFileInfo(platform::SettingsFilePath()).path();
+    const QString key = folder + u'/' + kNomFichierCle;
+    const QString left = QDir(DataFolder).filePath(kNomFichierCle);
+    if (!QFileInfo::exists(left))
+        return key;
+    if (QDir().mkpath(folder))
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray from = QFile::encodeName(left), to = QFile::encodeName(key);
+    // Never over a key already there.
+    const int error =
+        ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+    if (error == EEXIST || (error == EXDEV && CopyKey(left, key)))
+        ::unlink(from.constData());
+    return key;
 }
 
 QString ProtegerTexte(const QString &Clair, const QString &KeyFile)

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <stdio.h>
 
+#include "app/core/protected_text.h"
 #include "app/forms/frm_gauge.h"
 #include "app/principal/principal.h"
 #include "db/access/database.h"
@@ -255,7 +256,9 @@ void TPrincipal::LancementSauvegarde(const QString &, const QString &Localisatio
         try {
             DeconnexionBasePpal();
             Progression progression(u"Création de la sauvegarde..."_s);
-            platform::ZipFolder(fichier, Racine, [this](double p) { ArchiverOverallProgress(p); });
+            // The key of the protected passwords stays on this machine.
+            platform::ZipFolder(fichier, Racine, [this](double p) { ArchiverOverallProgress(p); },
+                                {kNomFichierCle});
             reconnexion.Maintenant();
             if (FrmGauge)
                 FrmGauge->Label1->setText(u"Traitement des données..."_s);
@@ -340,6 +343,9 @@ void TPrincipal::LanctRestaurationSvgPpal(const QString &LocFichierARestaurer)
                 throw std::runtime_error("Dossier de restauration impossible");
             platform::UnzipInto(fichier, extraction.path(),
                                 [this](double p) { ArchiverOverallProgress(p); });
+            // A key that an earlier version's backup carried is not taken:
+            // the passwords of a backup are asked for again.
+            QFile::remove(extraction.path() + u'/' + kNomFichierCle);
             // The global database of the archive must open with the engine.
             bool ouvre = false;
             try {

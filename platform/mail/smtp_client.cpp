@@ -1,6 +1,7 @@
 #include "platform/mail/smtp_client.h"
 
 #include <QDateTime>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -9,12 +10,20 @@
 #include <curl/curl.h>
 #include <csignal>
 #include <ctime>
+#include <openssl/x509_vfy.h>
 #include <pthread.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -32,6 +41,12 @@ QStringList &ConnectTo()
 {
     static QStringList routes;
     return routes;
+}
+
+std::atomic<long long> &BoundSetting()
+{
+    static std::atomic<long long> ms{0};
+    return ms;
 }
 
 void InitCurl()
@@ -101,14 +116,82 @@ QByteArray QuotedPrintable(const QByteArray &text)
     return out;
 }
 
+// The sockets libcurl has open for the send, so that the watch and the
+// watchdog can cut them from any thread; libcurl closes them through here, so
+// that a socket number is never cut once it may name something else.
+class Sockets {
+public:
+    void Opened(curl_socket_t Socket)
+    {
+        std::lock_guard lock(FMutex);
+        FOpen.push_back(Socket);
+    }
+    void Close(curl_socket_t Socket)
+    {
+        std::lock_guard lock(FMutex);
+        FOpen.erase(std::remove(FOpen.begin(), FOpen.end(), Socket), FOpen.end());
+        ::close(Socket);
+    }
+    // Every read and write of the exchange then ends at once.
+    void CutAll()
+    {
+        std::lock_guard lock(FMutex);
+        for (const curl_socket_t s : FOpen)
+            ::shutdown(s, SHUT_RDWR);
+    }
+
+private:
+    std::mutex FMutex;
+    std::vector<curl_socket_t> FOpen;
+};
+
+// Cuts the send's connection when the bound passes, wherever libcurl waits
+// (a reply, the upload, the QUIT of its cleanup).
+class Watchdog {
+public:
+    Watchdog(Sockets &Open, std::chrono::milliseconds Bound)
+        : FThread([this, &Open, Bound] {
+              std::unique_lock lock(FMutex);
+              if (!FWake.wait_for(lock, Bound, [this] { return FDone; })) {
+                  FExpired = true;
+                  Open.CutAll();
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(FMutex);
+            FDone = true;
+        }
+        FWake.notify_all();
+        FThread.join();
+    }
+    Watchdog(const Watchdog &) = delete;
+    Watchdog &operator=(const Watchdog &) = delete;
+    bool Expired() const { return FExpired; }
+
+private:
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    bool FDone = false;
+    std::atomic<bool> FExpired{false};
+    std::thread FThread;
+};
+
 // Watches the exchange as libcurl reports it: the authentication is taken as
 // done only on a 235 reply to AUTH, and a MAIL FROM without it cuts the
-// connection, so that nothing more reaches the server.
+// connection, so that nothing more reaches the server. It keeps the server's
+// last refusal and the command it answered.
 struct Watch {
-    curl_socket_t Socket = CURL_SOCKET_BAD;
+    Sockets *Open = nullptr;
     bool AuthSent = false;
     bool AuthOk = false;
     bool Cut = false;
+    std::string Command;
+    std::string RefusedCommand;
+    QString Refusal;
 };
 
 bool StartsWith(const char *data, size_t size, const char *prefix)
@@ -122,28 +205,115 @@ bool StartsWith(const char *data, size_t size, const char *prefix)
     return true;
 }
 
+// A reply line as the user may read it: printable, one line, not too long.
+QString ReplyText(const char *data, size_t size)
+{
+    QString line = QString::fromUtf8(data, qsizetype(std::min<size_t>(size, 400))).trimmed();
+    for (QChar &c : line)
+        if (!c.isPrint())
+            c = u' ';
+    return line;
+}
+
 int OnDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
 {
     auto &w = *static_cast<Watch *>(user);
     if (type == CURLINFO_HEADER_OUT) {
-        if (StartsWith(data, size, "AUTH "))
+        // The command word only: what follows AUTH is a secret.
+        size_t n = 0;
+        while (n < size && std::isalpha(static_cast<unsigned char>(data[n])))
+            ++n;
+        w.Command.assign(data, n);
+        for (char &c : w.Command)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (w.Command == "AUTH")
             w.AuthSent = true;
-        else if (StartsWith(data, size, "MAIL FROM") && !w.AuthOk && !w.Cut) {
+        else if (w.Command == "MAIL" && !w.AuthOk && !w.Cut) {
             w.Cut = true;
-            if (w.Socket != CURL_SOCKET_BAD)
-                ::shutdown(w.Socket, SHUT_RDWR);
+            w.Open->CutAll();
         }
-    } else if (type == CURLINFO_HEADER_IN && w.AuthSent) {
-        if (size >= 4 && StartsWith(data, size, "235") && (data[3] == ' ' || data[3] == '\r' || data[3] == '\n'))
+    } else if (type == CURLINFO_HEADER_IN && size >= 4) {
+        const bool final = data[3] == ' ' || data[3] == '\r' || data[3] == '\n';
+        if (w.AuthSent && final && StartsWith(data, size, "235"))
             w.AuthOk = true;
+        if (final && (data[0] == '4' || data[0] == '5') && std::isdigit(static_cast<unsigned char>(data[1])) &&
+            std::isdigit(static_cast<unsigned char>(data[2])) && w.Command != "QUIT") {
+            w.Refusal = ReplyText(data, size);
+            w.RefusedCommand = w.Command;
+        }
     }
     return 0;
 }
 
 int OnSocket(void *user, curl_socket_t socket, curlsocktype)
 {
-    static_cast<Watch *>(user)->Socket = socket;
+    static_cast<Sockets *>(user)->Opened(socket);
     return CURL_SOCKOPT_OK;
+}
+
+int OnClose(void *user, curl_socket_t socket)
+{
+    static_cast<Sockets *>(user)->Close(socket);
+    return 0;
+}
+
+// Stops libcurl once the bound has passed, and reports the upload at each
+// new percent, so that the caller hears of it at most a hundred times.
+struct ProgressWatch {
+    const Progress *Report = nullptr;
+    const Watchdog *Dog = nullptr;
+    curl_off_t LastPercent = -1;
+};
+
+int OnTransfer(void *user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow)
+{
+    auto &p = *static_cast<ProgressWatch *>(user);
+    if (p.Dog->Expired())
+        return 1;
+    if (*p.Report && ultotal > 0 && ulnow * 100 / ultotal != p.LastPercent) {
+        p.LastPercent = ulnow * 100 / ultotal;
+        (*p.Report)(double(ulnow) / double(ultotal));
+    }
+    return 0;
+}
+
+Failure CauseOf(CURLcode code, const Watch &w, long verify, bool expired)
+{
+    if (expired || code == CURLE_OPERATION_TIMEDOUT)
+        return Failure::NoAnswer;
+    if (w.Cut)
+        return w.AuthSent ? Failure::AuthenticationRefused : Failure::NoAuthentication;
+    if (!w.Refusal.isEmpty()) {
+        if (w.RefusedCommand == "AUTH")
+            return Failure::AuthenticationRefused;
+        if (w.RefusedCommand == "MAIL")
+            return Failure::SenderRefused;
+        if (w.RefusedCommand == "RCPT")
+            return Failure::RecipientRefused;
+        if (w.RefusedCommand == "DATA")
+            return Failure::MessageRefused;
+    }
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST: return Failure::HostNotFound;
+    case CURLE_COULDNT_CONNECT: return Failure::ConnectionRefused;
+    case CURLE_LOGIN_DENIED: return Failure::AuthenticationRefused;
+    case CURLE_USE_SSL_FAILED: return Failure::TlsUnavailable;
+    case CURLE_SSL_CONNECT_ERROR: return Failure::Tls;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        // A chain that fails stops the handshake, which records why; libcurl
+        // checks the name itself after a handshake that passed, leaving the
+        // result at "not verified" (1) or X509_V_OK.
+        if (verify == X509_V_OK || verify == X509_V_ERR_UNSPECIFIED)
+            return Failure::HostNameMismatch;
+        if (verify == X509_V_ERR_CERT_HAS_EXPIRED || verify == X509_V_ERR_CERT_NOT_YET_VALID)
+            return Failure::ExpiredCertificate;
+        return Failure::UntrustedCertificate;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR: return Failure::ConnectionLost;
+    case CURLE_READ_ERROR: return Failure::Attachment;
+    default: return Failure::Other;
+    }
 }
 
 // A server that closes its end (or the cut above) makes the TLS layer's next
@@ -247,29 +417,39 @@ void SetCaBundle(const QString &PemFile) { CaBundle() = PemFile; }
 
 void SetConnectTo(const QStringList &Routes) { ConnectTo() = Routes; }
 
+void SetSendBound(std::chrono::milliseconds Bound) { BoundSetting() = std::max<long long>(0, Bound.count()); }
+
+std::chrono::milliseconds SendBound()
+{
+    const long long ms = BoundSetting();
+    return ms > 0 ? std::chrono::milliseconds(ms) : kSendBound;
+}
+
 Outcome Send(const Server &Target, const QString &User, const QString &Password, const Message &Mail,
-             const Timeouts &Limits)
+             const Progress &OnProgress)
 {
     Outcome out;
-    if (!HostOk(Target.Host) || Target.Port <= 0 || Target.Port > 65535) {
-        out.Error = u"serveur ou port invalide"_s;
+    const auto fail = [&out](Failure cause, const QString &error) {
+        out.Cause = cause;
+        out.Error = error;
         return out;
-    }
-    if (!AddressOk(Mail.From) || Mail.To.isEmpty()) {
-        out.Error = u"adresse invalide"_s;
-        return out;
-    }
+    };
+    if (!HostOk(Target.Host) || Target.Port <= 0 || Target.Port > 65535)
+        return fail(Failure::Invalid, u"serveur ou port invalide"_s);
+    if (!AddressOk(Mail.From) || Mail.To.isEmpty())
+        return fail(Failure::Invalid, u"adresse invalide"_s);
     for (const QString &to : Mail.To)
-        if (!AddressOk(to)) {
-            out.Error = u"adresse invalide"_s;
-            return out;
-        }
+        if (!AddressOk(to))
+            return fail(Failure::Invalid, u"adresse invalide"_s);
     InitCurl();
+    // Declared before the handle, so that they outlive its cleanup, which
+    // closes the connection (QUIT) under the same bound.
+    const std::chrono::milliseconds bound = SendBound();
+    Sockets open;
+    const Watchdog dog(open, bound);
     Owned<CURL> curl(curl_easy_init());
-    if (!curl) {
-        out.Error = u"libcurl indisponible"_s;
-        return out;
-    }
+    if (!curl)
+        return fail(Failure::Other, u"libcurl indisponible"_s);
     CURL *c = curl.get();
     const QByteArray url = (Target.Mode == Security::ImplicitTls ? "smtps://" : "smtp://") + Target.Host.toUtf8() +
                            ":" + QByteArray::number(Target.Port);
@@ -285,8 +465,11 @@ Outcome Send(const Server &Target, const QString &User, const QString &Password,
     for (const QString &route : ConnectTo())
         Append(routes, route.toUtf8());
     curl_easy_setopt(c, CURLOPT_CONNECT_TO, routes.get());
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, Limits.ConnectMs);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, Limits.TotalMs);
+    // libcurl's own limits, all the bound; the watchdog stands behind them.
+    const long boundMs = long(bound.count());
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, boundMs);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, boundMs);
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, std::max(1L, (boundMs + 999) / 1000));
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
 
     const QByteArray user = User.toUtf8();
@@ -322,10 +505,8 @@ Outcome Send(const Server &Target, const QString &User, const QString &Password,
     if (!Mail.AttachmentPath.isEmpty()) {
         curl_mimepart *file = curl_mime_addpart(mime.get());
         const QByteArray path = Mail.AttachmentPath.toUtf8();
-        if (curl_mime_filedata(file, path.constData()) != CURLE_OK) {
-            out.Error = u"pièce jointe illisible"_s;
-            return out;
-        }
+        if (curl_mime_filedata(file, path.constData()) != CURLE_OK)
+            return fail(Failure::Attachment, u"pièce jointe illisible"_s);
         const QString name =
             Mail.AttachmentName.isEmpty() ? QFileInfo(Mail.AttachmentPath).fileName() : Mail.AttachmentName;
         curl_mime_filename(file, name.toUtf8().constData());
@@ -335,8 +516,15 @@ Outcome Send(const Server &Target, const QString &User, const QString &Password,
     curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
 
     Watch watch;
+    watch.Open = &open;
     curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, OnSocket);
-    curl_easy_setopt(c, CURLOPT_SOCKOPTDATA, &watch);
+    curl_easy_setopt(c, CURLOPT_SOCKOPTDATA, &open);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, OnClose);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, &open);
+    ProgressWatch progress{&OnProgress, &dog};
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnTransfer);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &progress);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, OnDebug);
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &watch);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
@@ -349,10 +537,41 @@ Outcome Send(const Server &Target, const QString &User, const QString &Password,
         code = curl_easy_perform(c);
     }
     out.Authenticated = watch.AuthOk;
-    out.Sent = code == CURLE_OK && watch.AuthOk && !watch.Cut;
-    if (!out.Sent)
+    out.Sent = code == CURLE_OK && watch.AuthOk && !watch.Cut && !dog.Expired();
+    if (!out.Sent) {
+        long verify = X509_V_OK;
+        curl_easy_getinfo(c, CURLINFO_SSL_VERIFYRESULT, &verify);
+        out.Cause = CauseOf(code, watch, verify, dog.Expired());
+        out.Reply = watch.Refusal;
         out.Error = watch.Cut ? u"authentification non acceptée par le serveur"_s
                               : QString::fromUtf8(error[0] ? error : curl_easy_strerror(code));
+    }
+    return out;
+}
+
+Outcome SendKeepingEvents(const Server &Target, const QString &User, const QString &Password, const Message &Mail,
+                          const Progress &OnProgress)
+{
+    // What the sending thread posts to Relay runs here, in the loop below.
+    QObject relay;
+    QEventLoop loop;
+    Outcome out;
+    std::exception_ptr thrown;
+    std::thread sender([&] {
+        try {
+            out = Send(Target, User, Password, Mail, [&relay, &OnProgress](double share) {
+                if (OnProgress)
+                    QMetaObject::invokeMethod(&relay, [&OnProgress, share] { OnProgress(share); }, Qt::QueuedConnection);
+            });
+        } catch (...) {
+            thrown = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&relay, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    sender.join();
+    if (thrown)
+        std::rethrow_exception(thrown);
     return out;
 }
 

@@ -11,7 +11,9 @@
 //     before RCPT, so it never receives DATA;
 //   - TLS is always verified, against the system's certificates and the host
 //     name. SetCaBundle can only replace the certificates trusted (a private
-//     authority), never turn the check off.
+//     authority), never turn the check off;
+//   - one bound (kSendBound) holds the whole send, however the server
+//     behaves: a watchdog cuts the connection when it passes.
 // Nothing here logs; the password reaches libcurl only.
 //
 //   mail::Message m{u"moi@exemple.fr"_s, {u"client@exemple.fr"_s}, u"Objet"_s, u"Bonjour"_s};
@@ -20,6 +22,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
+#include <functional>
 
 namespace mail {
 
@@ -46,18 +50,51 @@ struct Message {
     QString AttachmentName;
 };
 
+// Why a send failed.
+enum class Failure {
+    None,
+    Invalid,               // a host, port or address that cannot be sent to (Error says which)
+    Attachment,            // the file to attach cannot be read
+    HostNotFound,          // the server's name does not resolve
+    ConnectionRefused,     // nothing accepts connections at that host and port
+    ConnectionLost,        // the server closed the connection mid-exchange
+    NoAnswer,              // the bound passed before the exchange ended
+    UntrustedCertificate,  // signed by no authority this machine trusts (or self-signed)
+    ExpiredCertificate,    // out of its validity dates
+    HostNameMismatch,      // made for another name than the host asked for
+    Tls,                   // the TLS handshake failed otherwise
+    TlsUnavailable,        // STARTTLS asked for, the server does not offer it
+    NoAuthentication,      // the server offers no authentication the client can use
+    AuthenticationRefused, // the server refused the user name or the password
+    SenderRefused,         // MAIL FROM refused
+    RecipientRefused,      // RCPT TO refused
+    MessageRefused,        // DATA or the message refused
+    Other,
+};
+
 struct Outcome {
     bool Sent = false;
     // The server answered 235 to the authentication.
     bool Authenticated = false;
+    Failure Cause = Failure::None;
+    // The server's own refusal (its last 4xx or 5xx reply, one line of
+    // printable text), when it gave one.
+    QString Reply;
     // libcurl's account of a failure, for diagnosis; never holds the password.
     QString Error;
 };
 
-struct Timeouts {
-    long ConnectMs = 30'000;
-    long TotalMs = 120'000;
-};
+// How long one send may take: the connection, each reply of the server and
+// the whole exchange (closing included) are each bound by it. Past it the
+// connection is cut and the send fails with Failure::NoAnswer.
+inline constexpr std::chrono::milliseconds kSendBound{120'000};
+// Replaces kSendBound for the sends that follow (a test's short bound); zero
+// restores it.
+void SetSendBound(std::chrono::milliseconds Bound);
+std::chrono::milliseconds SendBound();
+
+// The share of the message handed to the server so far, from 0 to 1.
+using Progress = std::function<void(double Share)>;
 
 // Recipients typed as one text, separated by ";" or ",", each trimmed; empty
 // pieces dropped.
@@ -77,7 +114,14 @@ void SetCaBundle(const QString &PemFile);
 // loopback). Empty: none.
 void SetConnectTo(const QStringList &Routes);
 
+// Sends on the calling thread, OnProgress called on it too.
 Outcome Send(const Server &Target, const QString &User, const QString &Password, const Message &Mail,
-             const Timeouts &Limits = {});
+             const Progress &OnProgress = {});
+
+// The same send made on a thread of its own while the calling thread's event
+// loop keeps running: windows repaint and timers fire, user input waits for
+// the end. OnProgress is called on the calling thread.
+Outcome SendKeepingEvents(const Server &Target, const QString &User, const QString &Password, const Message &Mail,
+                          const Progress &OnProgress = {});
 
 } // namespace mail

@@ -31,7 +31,122 @@ double *MarginField(Margins &M, int I)
 
 QString NumberText(double Value) { return QString::number(Value, 'g', 10); }
 
+bool OneOf(QStringView Name, std::initializer_list<const char16_t *> Names)
+{
+    for (const char16_t *n : Names)
+        if (Name.compare(QStringView(n), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// Elements that end the line a word is on.
+bool EndsALine(QStringView Name)
+{
+    return OneOf(Name, {u"p", u"div", u"br", u"li", u"td", u"th", u"tr", u"table", u"h1", u"h2", u"h3", u"h4",
+                        u"h5", u"h6", u"hr", u"body", u"html", u"ul", u"ol", u"dl", u"dt", u"dd", u"blockquote",
+                        u"center", u"pre"});
+}
+
+// Checks the nesting and the words of Html in one pass over its text, as an
+// HTML reader sees them: void elements and "/>" do not nest, a paragraph, an
+// item or a cell closes the open one of its kind, a closing tag closes what
+// it finds open, comments, declarations, styles and scripts hold no text.
+LetterRefusal CheckShape(QStringView Html)
+{
+    std::vector<QStringView> open;
+    qsizetype word = 0;
+    const qsizetype n = Html.size();
+    const auto skipTo = [&](qsizetype from, QStringView end) {
+        const qsizetype at = Html.indexOf(end, from, Qt::CaseInsensitive);
+        return at < 0 ? n : at + end.size();
+    };
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = Html.at(i);
+        const bool tag = c == u'<' && i + 1 < n &&
+                         (Html.at(i + 1).isLetter() || Html.at(i + 1) == u'/' || Html.at(i + 1) == u'!' ||
+                          Html.at(i + 1) == u'?');
+        if (!tag) {
+            word = c.isSpace() ? 0 : word + 1;
+            if (word > kMaxLetterWord)
+                return LetterRefusal::WordTooLong;
+            ++i;
+            continue;
+        }
+        if (Html.mid(i, 4) == u"<!--") {
+            i = skipTo(i + 4, u"-->");
+            continue;
+        }
+        if (Html.at(i + 1) == u'!' || Html.at(i + 1) == u'?') {
+            i = skipTo(i + 2, u">");
+            continue;
+        }
+        const bool closing = Html.at(i + 1) == u'/';
+        qsizetype j = i + (closing ? 2 : 1);
+        const qsizetype nameStart = j;
+        while (j < n && (Html.at(j).isLetterOrNumber()))
+            ++j;
+        const QStringView name = Html.mid(nameStart, j - nameStart);
+        // The rest of the tag, quoted values read whole.
+        QChar quote;
+        QChar last;
+        for (; j < n; ++j) {
+            const QChar t = Html.at(j);
+            if (!quote.isNull()) {
+                if (t == quote)
+                    quote = QChar();
+            } else if (t == u'"' || t == u'\'') {
+                quote = t;
+            } else if (t == u'>') {
+                break;
+            } else if (!t.isSpace()) {
+                last = t;
+            }
+        }
+        i = j + 1;
+        if (EndsALine(name))
+            word = 0;
+        if (closing) {
+            for (auto k = open.size(); k > 0; --k)
+                if (open[k - 1].compare(name, Qt::CaseInsensitive) == 0) {
+                    open.resize(k - 1);
+                    break;
+                }
+            continue;
+        }
+        if (OneOf(name, {u"style", u"script", u"title"})) {
+            i = skipTo(i, QString(u"</"_s + name.toString()));
+            continue;
+        }
+        if (last == u'/' || OneOf(name, {u"area", u"base", u"br", u"col", u"embed", u"hr", u"img", u"input",
+                                         u"link", u"meta", u"param", u"source", u"track", u"wbr"}))
+            continue;
+        if (!open.empty() && OneOf(name, {u"p", u"li", u"dt", u"dd", u"tr", u"td", u"th", u"option"}) &&
+            open.back().compare(name, Qt::CaseInsensitive) == 0)
+            open.pop_back();
+        open.push_back(name);
+        if (int(open.size()) > kMaxLetterDepth)
+            return LetterRefusal::TooDeep;
+    }
+    return LetterRefusal::None;
+}
+
 } // namespace
+
+QString LetterRefusalText(LetterRefusal Why)
+{
+    switch (Why) {
+    case LetterRefusal::None: return QString();
+    case LetterRefusal::Unreadable:
+    case LetterRefusal::NotALetter: return u"le fichier est illisible ou d'un autre format."_s;
+    case LetterRefusal::TooLarge:
+        return u"le fichier dépasse la taille admise pour un modèle (%1 Mo)."_s.arg(kMaxLetterBytes / (1024 * 1024));
+    case LetterRefusal::TooDeep:
+        return u"sa mise en forme imbrique plus de %1 niveaux d'éléments."_s.arg(kMaxLetterDepth);
+    case LetterRefusal::WordTooLong:
+        return u"il contient un mot de plus de %1 caractères sans espace ni retour à la ligne."_s.arg(kMaxLetterWord);
+    }
+    return QString();
+}
 
 TLetterDocument::TLetterDocument(QObject *parent) : QTextDocument(parent) {}
 
@@ -42,7 +157,14 @@ QVariant TLetterDocument::loadResource(int type, const QUrl &name)
     for (std::size_t i = 0; i < FPictures.size(); ++i)
         if (FPictures[i] == name.toString())
             return FImages.at(i);
-    return {};
+    // Given no picture, the text's image handler would read the name as a
+    // file: an empty one of its own stops it.
+    static const QImage nothing = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        return image;
+    }();
+    return nothing;
 }
 
 QString TLetterDocument::AddPicture(const QImage &Picture)
@@ -67,19 +189,28 @@ void TLetterDocument::CopyPictures(const TLetterDocument &From)
     FLastPicture = std::max(FLastPicture, From.FLastPicture);
 }
 
-bool TLetterDocument::LoadLetter(const QByteArray &Bytes)
+bool TLetterDocument::LoadLetter(const QByteArray &Bytes, LetterRefusal *Why)
 {
+    const auto refuse = [Why](LetterRefusal reason) {
+        if (Why)
+            *Why = reason;
+        return false;
+    };
+    if (Bytes.size() > kMaxLetterBytes)
+        return refuse(LetterRefusal::TooLarge);
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder(Bytes);
     if (decoder.hasError())
-        return false;
+        return refuse(LetterRefusal::NotALetter);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     const QString head = text.left(512).trimmed();
     if (!head.startsWith(u"<!DOCTYPE"_s, Qt::CaseInsensitive) && !head.startsWith(u"<html"_s, Qt::CaseInsensitive))
-        return false;
+        return refuse(LetterRefusal::NotALetter);
     if (!text.contains(u"<body"_s, Qt::CaseInsensitive))
-        return false;
+        return refuse(LetterRefusal::NotALetter);
+    if (const LetterRefusal shape = CheckShape(text); shape != LetterRefusal::None)
+        return refuse(shape);
 
     Margins margins;
     static const QRegularExpression meta(
@@ -119,6 +250,8 @@ bool TLetterDocument::LoadLetter(const QByteArray &Bytes)
     PrintMargins = margins;
     setHtml(html);
     setModified(false);
+    if (Why)
+        *Why = LetterRefusal::None;
     return true;
 }
 
@@ -146,12 +279,20 @@ QByteArray TLetterDocument::LetterBytes() const
     return html.toUtf8();
 }
 
-bool ReadLetterFile(TLetterDocument &Doc, const QString &Path)
+bool ReadLetterFile(TLetterDocument &Doc, const QString &Path, LetterRefusal *Why)
 {
     QFile file(Path);
+    LetterRefusal refusal = LetterRefusal::None;
     if (!file.open(QIODevice::ReadOnly))
+        refusal = LetterRefusal::Unreadable;
+    else if (file.size() > kMaxLetterBytes)
+        refusal = LetterRefusal::TooLarge;
+    if (refusal != LetterRefusal::None) {
+        if (Why)
+            *Why = refusal;
         return false;
-    return Doc.LoadLetter(file.readAll());
+    }
+    return Doc.LoadLetter(file.readAll(), Why);
 }
 
 bool WriteLetterFile(const TLetterDocument &Doc, const QString &Path)

@@ -9,7 +9,14 @@
 // and pictures carried in the file itself, as
 //   <img src="data:image/png;base64,..." />
 // A letter never reads a picture, a style sheet or anything else from a file
-// or the network: only what the file carries is shown.
+// or the network: only what the file carries is shown, and a picture it
+// names elsewhere ("/a/path", "file:...", "http:...") shows as nothing.
+//
+// Limits: the rich-text parser takes time growing with the square of the
+// nesting, and the layout with the square of an unbroken word, so a file is
+// refused, before either runs, when it is larger than kMaxLetterBytes, nests
+// elements deeper than kMaxLetterDepth, or holds a word (text without a
+// space or a line break) longer than kMaxLetterWord characters.
 
 #include <QByteArray>
 #include <QImage>
@@ -23,6 +30,15 @@
 
 namespace richtext {
 
+inline constexpr qint64 kMaxLetterBytes = 16 * 1024 * 1024;
+inline constexpr int kMaxLetterDepth = 200;
+inline constexpr int kMaxLetterWord = 2000;
+
+// Why a file is not read as a letter.
+enum class LetterRefusal { None, Unreadable, NotALetter, TooLarge, TooDeep, WordTooLong };
+// The reason, in French, for the user.
+QString LetterRefusalText(LetterRefusal Why);
+
 struct Margins {
     double Left = 10, Top = 10, Right = 10, Bottom = 10;
     bool operator==(const Margins &) const = default;
@@ -35,8 +51,9 @@ public:
 
     Margins PrintMargins;
 
-    // Reads a letter; false, the document unchanged, when Bytes is not one.
-    bool LoadLetter(const QByteArray &Bytes);
+    // Reads a letter; false, the document unchanged, when Bytes is not one
+    // or is over the limits, and then Why says which.
+    bool LoadLetter(const QByteArray &Bytes, LetterRefusal *Why = nullptr);
     QByteArray LetterBytes() const;
 
     // Registers Picture under a fresh name; the name, for an image format.
@@ -54,8 +71,8 @@ private:
 };
 
 // Reads the letter at Path into Doc; false, Doc unchanged, when the file
-// cannot be read or is not a letter.
-bool ReadLetterFile(TLetterDocument &Doc, const QString &Path);
+// cannot be read, is not a letter or is over the limits (Why says which).
+bool ReadLetterFile(TLetterDocument &Doc, const QString &Path, LetterRefusal *Why = nullptr);
 // Writes the letter whole or not at all: a temporary file beside Path,
 // renamed over it once written. False when it cannot be written, the
 // previous file left as it was.

@@ -241,7 +241,8 @@ zip_int64_t ReadDeflated(void *state, void *data, zip_uint64_t length, zip_sourc
 
 } // namespace
 
-void ZipFolder(const QString &archive, const QString &base, const ZipProgress &progress)
+void ZipFolder(const QString &archive, const QString &base, const ZipProgress &progress,
+               const QStringList &leaveOut)
 {
     const QDir root(base);
     if (!root.exists())
@@ -249,8 +250,11 @@ void ZipFolder(const QString &archive, const QString &base, const ZipProgress &p
     QStringList files;
     QDirIterator it(base, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
                     QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (!leaveOut.contains(root.relativeFilePath(file)))
+            files << file;
+    }
     files.sort();
 
     int error = 0;

@@ -24,9 +24,11 @@ public:
 using ZipProgress = std::function<void(double)>;
 
 // Writes every file of base and of its sub-folders (hidden ones included,
-// symbolic links left out) into archive, replacing an archive of that name,
-// with the fastest compression. The archive is made 0600.
-void ZipFolder(const QString &archive, const QString &base, const ZipProgress &progress = {});
+// symbolic links left out, and the files named in leaveOut, relative to
+// base) into archive, replacing an archive of that name, with the fastest
+// compression. The archive is made 0600.
+void ZipFolder(const QString &archive, const QString &base, const ZipProgress &progress = {},
+               const QStringList &leaveOut = {});
 
 // The entry names of an archive, in archive order.
 QStringList ZipEntries(const QString &archive);

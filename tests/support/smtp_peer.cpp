@@ -1,12 +1,12 @@
 #include "support/smtp_peer.h"
 
+#include "support/test_certificates.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
-#include <openssl/pem.h>
 #include <openssl/ssl.h>
-#include <openssl/x509v3.h>
 #include <csignal>
 #include <poll.h>
 #include <pthread.h>
@@ -24,54 +24,10 @@ namespace testsupport {
 namespace {
 
 struct Free {
-    void operator()(EVP_PKEY *k) const { EVP_PKEY_free(k); }
-    void operator()(X509 *x) const { X509_free(x); }
     void operator()(SSL *s) const { SSL_free(s); }
 };
 template <typename T>
 using Ptr = std::unique_ptr<T, Free>;
-
-void Extension(X509 *cert, X509 *issuer, int nid, const std::string &value)
-{
-    X509V3_CTX ctx;
-    X509V3_set_ctx_nodb(&ctx);
-    X509V3_set_ctx(&ctx, issuer, cert, nullptr, nullptr, 0);
-    X509_EXTENSION *ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value.c_str());
-    if (!ext)
-        throw std::runtime_error("certificate extension");
-    X509_add_ext(cert, ext, -1);
-    X509_EXTENSION_free(ext);
-}
-
-// A certificate for Name with Key, signed by Issuer (itself when null).
-Ptr<X509> Certificate(EVP_PKEY *key, const std::string &name, X509 *issuer, EVP_PKEY *issuerKey, long serial)
-{
-    Ptr<X509> cert(X509_new());
-    X509_set_version(cert.get(), 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), serial);
-    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 86400);
-    X509_set_pubkey(cert.get(), key);
-    X509_NAME *subject = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char *>(name.c_str()),
-                               -1, -1, 0);
-    X509_set_issuer_name(cert.get(), issuer ? X509_get_subject_name(issuer) : subject);
-    X509 *signer = issuer ? issuer : cert.get();
-    if (!issuer) {
-        Extension(cert.get(), signer, NID_basic_constraints, "critical,CA:TRUE");
-        Extension(cert.get(), signer, NID_key_usage, "critical,keyCertSign,cRLSign");
-        Extension(cert.get(), signer, NID_subject_key_identifier, "hash");
-    } else {
-        Extension(cert.get(), signer, NID_basic_constraints, "CA:FALSE");
-        Extension(cert.get(), signer, NID_key_usage, "critical,digitalSignature");
-        Extension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
-        Extension(cert.get(), signer, NID_subject_alt_name, "DNS:" + name);
-        Extension(cert.get(), signer, NID_authority_key_identifier, "keyid");
-    }
-    if (!X509_sign(cert.get(), issuerKey ? issuerKey : key, EVP_sha256()))
-        throw std::runtime_error("certificate signature");
-    return cert;
-}
 
 std::string Base64Decode(const std::string &in)
 {
@@ -127,8 +83,12 @@ public:
             FBuffer.append(chunk, std::size_t(n));
         }
     }
+    // From then on nothing is written: a server gone silent.
+    void Mute() { FMuted = true; }
     void Write(const std::string &text)
     {
+        if (FMuted)
+            return;
         if (FSsl)
             SSL_write(FSsl.get(), text.data(), int(text.size()));
         else
@@ -144,25 +104,18 @@ private:
     int FFd;
     Ptr<SSL> FSsl;
     std::string FBuffer;
+    bool FMuted = false;
 };
 
 } // namespace
 
 SmtpPeer::SmtpPeer(Options Opts) : FOptions(std::move(Opts))
 {
-    Ptr<EVP_PKEY> caKey(EVP_EC_gen("P-256")), key(EVP_EC_gen("P-256"));
-    if (!caKey || !key)
-        throw std::runtime_error("test keys");
-    Ptr<X509> ca = Certificate(caKey.get(), "Autorite de test", nullptr, nullptr, 1);
-    Ptr<X509> leaf = Certificate(key.get(), FOptions.CertificateHost, ca.get(), caKey.get(), 2);
-    FCaFile = FFolder / "ca.pem";
-    std::FILE *f = std::fopen(FCaFile.c_str(), "w");
-    if (!f)
-        throw std::runtime_error("ca file");
-    PEM_write_X509(f, ca.get());
-    std::fclose(f);
+    const TestCertificates files = WriteTestCertificates(FFolder, FOptions.CertificateHost);
+    FCaFile = files.CaFile;
     SSL_CTX *ctx = SSL_CTX_new(TLS_server_method());
-    if (!ctx || SSL_CTX_use_certificate(ctx, leaf.get()) != 1 || SSL_CTX_use_PrivateKey(ctx, key.get()) != 1)
+    if (!ctx || SSL_CTX_use_certificate_file(ctx, files.CertFile.c_str(), SSL_FILETYPE_PEM) != 1 ||
+        SSL_CTX_use_PrivateKey_file(ctx, files.KeyFile.c_str(), SSL_FILETYPE_PEM) != 1)
         throw std::runtime_error("server TLS context");
     FCtx = ctx;
 
@@ -241,6 +194,8 @@ void SmtpPeer::Serve(int Fd)
                     const std::string initial = line.find(' ', 5) == std::string::npos ? std::string()
                                                                                        : line.substr(line.find(' ', 5) + 1);
                     s.Commands.push_back("AUTH " + mech);
+                    if (FOptions.SilentAfter == "AUTH")
+                        c.Mute();
                     if (!FOptions.OfferAuth) {
                         c.Write("503 5.5.1 No authentication here\r\n");
                         continue;
@@ -272,6 +227,7 @@ void SmtpPeer::Serve(int Fd)
                             break;
                         password = Base64Decode(answer);
                     }
+                    s.Passwords.push_back(password);
                     s.Authenticated = !user.empty() && user == FOptions.User && password == FOptions.Password;
                     c.Write(s.Authenticated ? "235 2.7.0 Authentication successful\r\n"
                                             : "535 5.7.8 Authentication credentials invalid\r\n");
@@ -292,7 +248,9 @@ void SmtpPeer::Serve(int Fd)
                     std::string data;
                     while (c.ReadLine(data) && data != ".")
                         s.Message += (!data.empty() && data[0] == '.' ? data.substr(1) : data) + "\r\n";
-                    c.Write("250 2.0.0 Ok: queued\r\n");
+                    if (FOptions.SilentAfter == "DATA")
+                        c.Mute();
+                    c.Write(FOptions.DataReply + "\r\n");
                 } else if (Starts(line, "QUIT")) {
                     s.Commands.push_back(line);
                     c.Write("221 2.0.0 Bye\r\n");

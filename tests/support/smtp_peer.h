@@ -33,10 +33,16 @@ public:
         std::string Password = "secret-de-test";
         // The name the server's certificate is made for.
         std::string CertificateHost = "localhost";
+        // The reply to the end of the message.
+        std::string DataReply = "250 2.0.0 Ok: queued";
+        // "AUTH" or "DATA": from that command on (for DATA, once the message
+        // has come), the server reads on but answers nothing.
+        std::string SilentAfter = {};
     };
     struct Session {
         std::vector<std::string> Commands; // as received, AUTH data left out
         bool Authenticated = false;
+        std::vector<std::string> Passwords; // what each AUTH carried
         std::string MailFrom;              // the whole MAIL FROM line
         std::vector<std::string> Recipients;
         bool DataReceived = false;         // a DATA command came

@@ -60,10 +60,11 @@ void TForm1::ChargerModele(const QString &Nom)
     Sortie.reset();
     if (PreviewCreated)
         RafraichirApercu();
-    if (!richtext::ReadLetterFile(*Editeur->Letter(), chemin)) {
+    richtext::LetterRefusal refus = richtext::LetterRefusal::None;
+    if (!richtext::ReadLetterFile(*Editeur->Letter(), chemin, &refus)) {
         // The editor keeps its letter, and the list the model it came from.
-        Erreur(u"Le modèle \"%1\" ne peut être lu comme un courrier : le fichier est illisible ou d'un autre "
-               u"format."_s.arg(Nom));
+        Erreur(u"Le modèle \"%1\" ne peut être lu comme un courrier : %2"_s.arg(Nom,
+                                                                             richtext::LetterRefusalText(refus)));
         NomAncienFichier = ancien;
         ReselectionnerAncien();
         return;

@@ -87,6 +87,7 @@ void TFrmEnvoiMail::LireParametres()
     EdtEmetteur->setPlaceholderText(s.Adresse.isEmpty() ? kSansEmetteur : QString());
     MailCouplPortAuth = s.PortAuth;
     MailMp = s.MotDePasse;
+    FMotDePasseIllisible = s.MotDePasseIllisible;
     MailAdrSmtp = s.Serveur;
 }
 
@@ -135,11 +136,12 @@ void TFrmEnvoiMail::BtnEnvoyerClick()
     // A password asked for serves this send only.
     QString motDePasse = MailMp;
     if (motDePasse.isEmpty()) {
-        motDePasse = TFrmMotDePasseMail::Demander();
+        motDePasse = TFrmMotDePasseMail::Demander(FMotDePasseIllisible ? courriel::kMotDePasseIllisible : QString());
         if (motDePasse.isEmpty())
             return;
     }
-    LblStatut->SetCaption(u"Envoi en cours - L'opération peut être un peu longue ..."_s);
+    const QString enCours = u"Envoi en cours - L'opération peut être un peu longue ..."_s;
+    LblStatut->SetCaption(enCours);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     if (motDePasse.trimmed().isEmpty()) {
         ui::ShowMessage(u"Mot de passe vide ..."_s);
@@ -151,8 +153,13 @@ void TFrmEnvoiMail::BtnEnvoyerClick()
     message.Subject = EdtObjet->Text().trimmed();
     message.Text = MemoMessage->Text();
     message.AttachmentPath = StrCheminPieceJointe;
-    const bool envoye = courriel::Envoyer(MailAdrSmtp, connexion, emetteur, motDePasse.trimmed(), message);
-    Remarque(envoye ? u"Envoi Terminé !\r"_s
-                    : u"Une anomalie a été détectée lors de l'envoi...\rVérifiez tous les renseignements demandés "
-                      u"(adresse mail complète) ..."_s);
+    const mail::Outcome issue =
+        courriel::Envoyer(MailAdrSmtp, connexion, emetteur, motDePasse.trimmed(), message, [&](double part) {
+            LblStatut->SetCaption(enCours + u" "_s + QString::number(qRound(100 * part)) + u" %"_s);
+        });
+    // The form has no report box: the cause follows the message.
+    Remarque(issue.Sent ? u"Envoi Terminé !\r"_s
+                        : u"Une anomalie a été détectée lors de l'envoi...\rVérifiez tous les renseignements "
+                          u"demandés (adresse mail complète) ...\r\r"_s +
+                              courriel::RapportErreur(issue, MailAdrSmtp, connexion.Port));
 }

@@ -43,4 +43,6 @@ private:
     void Remarque(const QString &Texte);
 
     TPrincipal &P;
+    // A password is stored but cannot be read on this machine.
+    bool FMotDePasseIllisible = false;
 };

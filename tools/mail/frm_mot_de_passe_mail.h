@@ -11,10 +11,13 @@ class TFrmMotDePasseMail : public ui::Form {
 public:
     TFrmMotDePasseMail();
 
+    // Why the password is asked (hidden when there is nothing to say).
+    ui::Label *LblRaison;
     ui::Label *LblInvite;
     ui::Edit *EdtMotDePasse;
     ui::Button *BtnOk, *BtnAnnuler;
 
-    // The password typed; empty when the box was cancelled.
-    static QString Demander();
+    // The password typed; empty when the box was cancelled. Raison, when
+    // given, says why it is asked.
+    static QString Demander(const QString &Raison = {});
 };

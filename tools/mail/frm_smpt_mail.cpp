@@ -35,6 +35,10 @@ const QStringList kConsignes = {
 const QString kAnomalie = u"Une anomalie a été détectée lors de l'envoi...\rVérifiez tous les renseignements "
                           u"demandés (adresse mail complète - smtp - port et sécurité ssl tls)..."_s;
 const QString kPlaceholderMotDePasse = u"(mot de passe enregistré - saisir pour le remplacer)"_s;
+const QString kPlaceholderAutreBoite = u"(adresse ou serveur changé : mot de passe à saisir)"_s;
+const QString kPlaceholderIllisible = u"(mot de passe illisible sur ce poste : à saisir)"_s;
+const QString kAutreBoite = u"L'adresse ou le serveur a changé depuis l'enregistrement : le mot de passe "
+                            u"enregistré n'est pas envoyé à ce serveur."_s;
 
 ui::Label *Libelle(QWidget *parent, const QString &name, const QString &text)
 {
@@ -72,6 +76,8 @@ void TFrmSmptMail::Construire()
     LblMotDePasse =
         Libelle(TabCoordonnees, u"LblMotDePasse"_s, u"Saisir le mot de passe (correspondant à l'adresse ci-dessus)"_s);
     EdtMotDePasse = new ui::Edit(TabCoordonnees, u"EdtMotDePasse"_s);
+    BtnEffacerMotDePasse =
+        new ui::Button(TabCoordonnees, u"BtnEffacerMotDePasse"_s, u"Effacer le mot de passe enregistré"_s);
     ChkMasquer = new ui::CheckBox(TabCoordonnees, u"ChkMasquer"_s, u"Masquer le mot de passe lors de la saisie."_s);
     ChkSansChiffrement = new ui::CheckBox(TabCoordonnees, u"ChkSansChiffrement"_s,
                                           u"Autoriser une connexion sans chiffrement"_s);
@@ -94,6 +100,7 @@ void TFrmSmptMail::Construire()
     gauche->addWidget(LblMotDePasse);
     gauche->addWidget(EdtMotDePasse);
     gauche->addWidget(ChkMasquer);
+    gauche->addWidget(BtnEffacerMotDePasse, 0, Qt::AlignLeft);
     gauche->addWidget(ChkSansChiffrement);
     gauche->addSpacing(6);
     auto *connexion = new QGridLayout(GbxConnexion);
@@ -124,7 +131,7 @@ void TFrmSmptMail::Construire()
     droite->addWidget(LblInfo);
     droite->addWidget(ProgressBar);
     droite->addWidget(GbxRemarques, 3);
-    droite->addWidget(GbxErreur, 1);
+    droite->addWidget(GbxErreur, 2);
 
     BtnSortir = new ui::Button(this, u"BtnSortir"_s, u"Sortir"_s);
     BtnValider = new ui::Button(this, u"BtnValider"_s, u"Valider - Terminer"_s);
@@ -148,6 +155,10 @@ void TFrmSmptMail::Construire()
     // at opening stay until then.
     ui::Connect(EdtAdresse, &QLineEdit::textEdited, this, [this] { EdtAdresseChange(); });
     ChkMasquer->OnClick = [this] { ChkMasquerClick(); };
+    BtnEffacerMotDePasse->OnClick = [this] { BtnEffacerMotDePasseClick(); };
+    // However the address or the server changes, typed or proposed.
+    ui::Connect(EdtAdresse, &QLineEdit::textChanged, this, [this] { MontrerMotDePasseStocke(); });
+    ui::Connect(EdtServeur, &QLineEdit::textChanged, this, [this] { MontrerMotDePasseStocke(); });
     BtnSortir->OnClick = [this] { Close(); };
     BtnValider->OnClick = [this] { BtnValiderClick(); };
     BtnTester->OnClick = [this] { BtnTesterClick(); };
@@ -168,14 +179,21 @@ void TFrmSmptMail::FormShow()
     ChkMasquerClick();
 
     const QString code = P.InterroX(courriel::LectureTbDoss(u"TbDoss_MailPortAuth"_s));
-    EdtAdresse->SetText(P.InterroX(courriel::LectureTbDoss(u"TbDoss_MailAdresEnvoi"_s)));
+    const QString adresse = P.InterroX(courriel::LectureTbDoss(u"TbDoss_MailAdresEnvoi"_s));
     const QString stocke = P.InterroX(courriel::LectureTbDoss(u"TbDoss_MailMpAdresEnvoi"_s));
-    EdtServeur->SetText(P.InterroX(courriel::LectureTbDoss(u"TbDoss_MailAdresSmtp"_s)));
-    // A stored password that does not decrypt counts as none.
+    const QString serveur = P.InterroX(courriel::LectureTbDoss(u"TbDoss_MailAdresSmtp"_s));
+    // A stored password that does not decrypt counts as none, and the user
+    // is told why it must be typed again.
     const bool lisible = !stocke.isEmpty() && DeprotegerTexte(stocke, courriel::FichierCle(P));
     FMotDePasseStocke = lisible ? stocke : QString();
+    FMotDePasseIllisible = !stocke.isEmpty() && !lisible;
+    FAdresseStockee = adresse.trimmed();
+    FServeurStocke = serveur.trimmed();
+    EdtAdresse->SetText(adresse);
+    EdtServeur->SetText(serveur);
     EdtMotDePasse->clear();
-    EdtMotDePasse->setPlaceholderText(lisible ? kPlaceholderMotDePasse : QString());
+    MontrerMotDePasseStocke();
+    MemoErreur->SetText(FMotDePasseIllisible ? courriel::kMotDePasseIllisible : QString());
     CbxPort->setCurrentIndex(CbxPort->findText(courriel::PortDuCode(code)));
     CbxSecurite->setCurrentIndex(CbxSecurite->findText(courriel::SecuriteDuCode(code)));
     ChkSansChiffrement->SetChecked(courriel::SansChiffrementAutorise());
@@ -249,6 +267,29 @@ void TFrmSmptMail::EdtAdresseChange()
     CbxPort->setCurrentIndex(CbxPort->findText(TslPorts.at(i)));
 }
 
+bool TFrmSmptMail::MotDePasseStockeValable() const
+{
+    return !FMotDePasseStocke.isEmpty() && EdtAdresse->Text().trimmed() == FAdresseStockee &&
+           EdtServeur->Text().trimmed().compare(FServeurStocke, Qt::CaseInsensitive) == 0;
+}
+
+void TFrmSmptMail::MontrerMotDePasseStocke()
+{
+    const bool valable = MotDePasseStockeValable();
+    EdtMotDePasse->setPlaceholderText(valable                       ? kPlaceholderMotDePasse
+                                      : !FMotDePasseStocke.isEmpty() ? kPlaceholderAutreBoite
+                                      : FMotDePasseIllisible         ? kPlaceholderIllisible
+                                                                     : QString());
+    BtnEffacerMotDePasse->setEnabled(valable);
+}
+
+void TFrmSmptMail::BtnEffacerMotDePasseClick()
+{
+    FMotDePasseStocke.clear();
+    EdtMotDePasse->clear();
+    MontrerMotDePasseStocke();
+}
+
 void TFrmSmptMail::ChkMasquerClick()
 {
     EdtMotDePasse->setEchoMode(ChkMasquer->Checked() ? QLineEdit::Password : QLineEdit::Normal);
@@ -272,7 +313,7 @@ void TFrmSmptMail::BtnValiderClick()
     if (securite.isEmpty())
         return Remarque(u"Renseignez l'authentification (Tsl, ssl ...) ou Abandonnez l'opération Merci.\r"_s);
     const QString tape = EdtMotDePasse->Text().trimmed();
-    QString motDePasse = FMotDePasseStocke;
+    QString motDePasse = MotDePasseStockeValable() ? FMotDePasseStocke : QString();
     try {
         if (!tape.isEmpty())
             motDePasse = ProtegerTexte(tape, courriel::FichierCle(P));
@@ -331,13 +372,16 @@ void TFrmSmptMail::BtnTesterClick()
     if (connexion.Valide && connexion.Securite == mail::Security::Plain && !ChkSansChiffrement->Checked())
         return Remarque(courriel::kRefusSansChiffrement);
     QString motDePasse = EdtMotDePasse->Text().trimmed();
-    if (motDePasse.isEmpty() && !FMotDePasseStocke.isEmpty())
+    if (motDePasse.isEmpty() && MotDePasseStockeValable())
         motDePasse = DeprotegerTexte(FMotDePasseStocke, courriel::FichierCle(P)).value_or(QString());
     if (motDePasse.isEmpty()) {
-        motDePasse = TFrmMotDePasseMail::Demander();
+        motDePasse = TFrmMotDePasseMail::Demander(!FMotDePasseStocke.isEmpty() ? kAutreBoite
+                                                  : FMotDePasseIllisible       ? courriel::kMotDePasseIllisible
+                                                                               : QString());
         if (motDePasse.isEmpty())
             return;
     }
+    MemoErreur->clear();
     Remarque(u"Un mail de test va être envoyé à l'adresse: "_s + adresse + u" "_s + u"\r"_s +
              u"L'envoi peut être un peu long ... Vérifiez la réception à la fin du processus ..."_s);
     Progression(20, u"Envoi en cours. L'opération peut être un peu longue ..."_s);
@@ -359,8 +403,11 @@ void TFrmSmptMail::BtnTesterClick()
     message.To = {adresse};
     message.Subject = u"Mail - Test a été envoyé depuis \" Quivane \" !"_s;
     message.Text = u"Mail - Test - Corps du message..."_s;
-    const bool envoye = courriel::Envoyer(serveur, connexion, adresse, motDePasse.trimmed(), message);
-    Remarque(envoye ? u"Terminé ! Vérifiez maintenant la bonne réception ce mail test...\rEn cas d'échec vérifiez "
-                      u"les données, votre connexion internet et procédez à de nouveaux tests..."_s
-                    : kAnomalie);
+    const mail::Outcome issue =
+        courriel::Envoyer(serveur, connexion, adresse, motDePasse.trimmed(), message,
+                          [this](double part) { ProgressBar->setValue(50 + int(45 * part)); });
+    MemoErreur->SetText(courriel::RapportErreur(issue, serveur, connexion.Port));
+    Remarque(issue.Sent ? u"Terminé ! Vérifiez maintenant la bonne réception ce mail test...\rEn cas d'échec "
+                          u"vérifiez les données, votre connexion internet et procédez à de nouveaux tests..."_s
+                        : kAnomalie);
 }

@@ -3,7 +3,9 @@
 // password, server, port and security), proposals of known providers as the
 // address is typed, a test mail to the address itself. The password is never
 // loaded into its edit: the edit stays empty with a placeholder while one is
-// stored, and only a password typed replaces it.
+// stored, and only a password typed replaces it. A stored password belongs
+// to the address and server it was saved with: once either is changed it is
+// neither sent nor kept, and it can be cleared.
 
 #include <QStringList>
 
@@ -26,6 +28,7 @@ public:
     ui::TabSheet *TabCoordonnees, *TabInformations;
     ui::Label *LblAdresse, *LblMotDePasse;
     ui::Edit *EdtAdresse, *EdtMotDePasse;
+    ui::Button *BtnEffacerMotDePasse;
     ui::CheckBox *ChkMasquer, *ChkSansChiffrement;
     ui::GroupBox *GbxConnexion;
     ui::Label *LblPropositions, *LblServeur, *LblPort, *LblSecurite;
@@ -46,6 +49,7 @@ public:
 
     void EdtAdresseChange();
     void ChkMasquerClick();
+    void BtnEffacerMotDePasseClick();
     void BtnValiderClick();
     void BtnTesterClick();
 
@@ -59,9 +63,16 @@ private:
     void Consignes(bool Toutes);
     void Progression(int Valeur, const QString &Texte);
     void Remarque(const QString &Texte);
+    // The stored password serves only for the address and server it was
+    // saved with.
+    bool MotDePasseStockeValable() const;
+    void MontrerMotDePasseStocke();
 
     TPrincipal &P;
     // The password as stored (protected), written back unchanged unless one
-    // is typed; empty when none is stored or it does not decrypt.
+    // is typed, it is cleared or the address or server changes; empty when
+    // none is stored or it does not decrypt.
     QString FMotDePasseStocke;
+    QString FAdresseStockee, FServeurStocke;
+    bool FMotDePasseIllisible = false;
 };

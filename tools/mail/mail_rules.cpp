@@ -1,5 +1,7 @@
 #include "tools/mail/mail_rules.h"
 
+#include <QLocale>
+
 #include "app/core/protected_text.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
@@ -114,7 +116,9 @@ TParametres LireParametres(TPrincipal &P)
     r.PortAuth = P.InterroX(LectureTbDoss(u"TbDoss_MailPortAuth"_s));
     const QString stocke = P.InterroX(LectureTbDoss(u"TbDoss_MailMpAdresEnvoi"_s));
     r.Serveur = P.InterroX(LectureTbDoss(u"TbDoss_MailAdresSmtp"_s));
-    r.MotDePasse = DeprotegerTexte(stocke, courriel::FichierCle(P)).value_or(QString());
+    const std::optional<QString> clair = DeprotegerTexte(stocke, courriel::FichierCle(P));
+    r.MotDePasse = clair.value_or(QString());
+    r.MotDePasseIllisible = !clair;
     return r;
 }
 
@@ -123,12 +127,75 @@ bool SansChiffrementAutorise()
     return ExisteRegistreDoss(kSansChiffrement) && LectRegistreDoss(kSansChiffrement) == u"Y"_s;
 }
 
-bool Envoyer(const QString &Serveur, const TConnexion &Connexion, const QString &Expediteur,
-             const QString &MotDePasse, const mail::Message &Message)
+mail::Outcome Envoyer(const QString &Serveur, const TConnexion &Connexion, const QString &Expediteur,
+                      const QString &MotDePasse, const mail::Message &Message, const mail::Progress &Avancement)
 {
-    if (!Connexion.Valide)
-        return false;
-    return mail::Send({Serveur, Connexion.Port, Connexion.Securite}, Expediteur, MotDePasse, Message).Sent;
+    if (!Connexion.Valide) {
+        mail::Outcome refus;
+        refus.Cause = mail::Failure::Invalid;
+        refus.Error = u"le port et la sécurité enregistrés ne sont pas l'un des codes connus (587TLS, 465SSL, "
+                      u"25NO...)"_s;
+        return refus;
+    }
+    return mail::SendKeepingEvents({Serveur, Connexion.Port, Connexion.Securite}, Expediteur, MotDePasse, Message,
+                                   Avancement);
+}
+
+QString RapportErreur(const mail::Outcome &Issue, const QString &Serveur, int Port)
+{
+    const QString serveur = u"« "_s + Serveur + u" »"_s;
+    const QString reponse =
+        Issue.Reply.isEmpty() ? QString() : u"\nRéponse du serveur : « "_s + Issue.Reply + u" »"_s;
+    const double secondes = double(mail::SendBound().count()) / 1000;
+    using F = mail::Failure;
+    switch (Issue.Cause) {
+    case F::None: return QString();
+    case F::Invalid: return u"Envoi impossible : "_s + Issue.Error + u"."_s;
+    case F::Attachment: return u"La pièce jointe ne peut pas être lue : l'envoi n'a pas été fait."_s;
+    case F::HostNotFound:
+        return u"Le serveur "_s + serveur + u" est introuvable : vérifiez son nom et votre connexion internet."_s;
+    case F::ConnectionRefused:
+        return u"Connexion refusée : le serveur "_s + serveur + u" n'accepte pas de connexion sur le port "_s +
+               QString::number(Port) + u". Vérifiez le nom du serveur, le port et votre connexion internet."_s;
+    case F::ConnectionLost:
+        return u"Le serveur "_s + serveur + u" a coupé la connexion avant la fin de l'envoi."_s + reponse;
+    case F::NoAnswer:
+        return u"Pas de réponse du serveur "_s + serveur + u" dans le délai de "_s +
+               QLocale(QLocale::French).toString(secondes) + (secondes > 1 ? u" secondes"_s : u" seconde"_s) +
+               u" : l'envoi a été abandonné. Vérifiez votre connexion internet, le serveur et le port."_s;
+    case F::UntrustedCertificate:
+        return u"Certificat non reconnu : le certificat présenté par le serveur "_s + serveur +
+               u" n'est signé par aucune autorité de confiance de ce poste (certificat auto-signé ou "
+               u"d'une autorité privée). Pour lui faire confiance, faites installer le certificat de cette "
+               u"autorité parmi les certificats du système (fichier .crt copié dans "
+               u"/usr/local/share/ca-certificates, puis commande « update-ca-certificates » lancée en "
+               u"administrateur) ; sinon, utilisez le nom de serveur indiqué par votre fournisseur."_s;
+    case F::ExpiredCertificate:
+        return u"Le certificat présenté par le serveur "_s + serveur +
+               u" n'est pas valide à la date de ce poste (expiré ou pas encore valable) : vérifiez la date et "
+               u"l'heure de l'ordinateur ; sinon, le serveur doit renouveler son certificat."_s;
+    case F::HostNameMismatch:
+        return u"Le certificat présenté par le serveur n'est pas établi pour le nom "_s + serveur +
+               u" : vérifiez le nom du serveur SMTP, qui doit être exactement celui indiqué par votre "
+               u"fournisseur."_s;
+    case F::Tls:
+        return u"La connexion sécurisée (SSL / TLS) avec le serveur "_s + serveur +
+               u" n'a pas pu être établie : vérifiez le port et la sécurité (465 avec SSL, 587 avec TLS)."_s;
+    case F::TlsUnavailable:
+        return u"Le serveur "_s + serveur + u" ne propose pas de connexion sécurisée (TLS) sur le port "_s +
+               QString::number(Port) + u" : choisissez le port et la sécurité indiqués par votre fournisseur."_s;
+    case F::NoAuthentication:
+        return u"Le serveur "_s + serveur + u" ne propose pas d'authentification sur le port "_s +
+               QString::number(Port) + u" : le mail n'a pas été envoyé. Vérifiez le port et la sécurité."_s;
+    case F::AuthenticationRefused:
+        return u"Authentification refusée par le serveur "_s + serveur +
+               u" : l'adresse mail (identifiant) ou le mot de passe n'est pas accepté."_s + reponse;
+    case F::SenderRefused: return u"Le serveur a refusé l'adresse de l'expéditeur."_s + reponse;
+    case F::RecipientRefused: return u"Le serveur a refusé l'adresse du destinataire."_s + reponse;
+    case F::MessageRefused: return u"Le serveur a refusé le message."_s + reponse;
+    case F::Other: break;
+    }
+    return u"L'envoi a échoué (détail technique : "_s + Issue.Error + u")."_s + reponse;
 }
 
 } // namespace courriel

@@ -41,12 +41,19 @@ TMailPrepare PreparerMail(const QString &TypeSpe, int Kind, int Nommage, const Q
                           const QString &DateDoc);
 
 // The company's mailbox settings of TbDoss; the password decrypted. A stored
-// password that does not decrypt counts as none.
+// password that does not decrypt counts as none, and is Illisible.
 struct TParametres {
     QString Adresse, Serveur, PortAuth, MotDePasse;
+    bool MotDePasseIllisible = false;
 };
 TParametres LireParametres(TPrincipal &P);
-// The key file that protects the stored password, in the data folder.
+// Why a stored password must be typed again.
+inline const QString kMotDePasseIllisible =
+    QStringLiteral("Le mot de passe enregistré ne peut pas être lu sur ce poste : la clé qui le protège est "
+                   "propre à chaque poste et ne fait pas partie des sauvegardes (dossier restauré depuis un "
+                   "autre poste ?). Saisissez-le à nouveau.");
+// The key file that protects the stored password: in the user's
+// configuration folder, out of the data folder that backups carry.
 QString FichierCle(TPrincipal &P);
 // The text of a one-column read of the settings row.
 QString LectureTbDoss(const QString &Column);
@@ -60,9 +67,16 @@ inline const QString kRefusSansChiffrement =
                    "cochez 'Autoriser une connexion sans chiffrement'.");
 
 // The SMTP send of both forms, once their checks are done: the user name is
-// the sender address. False for a code that is not one of the nine, and for
-// every refusal of the server, the authentication included.
-bool Envoyer(const QString &Serveur, const TConnexion &Connexion, const QString &Expediteur,
-             const QString &MotDePasse, const mail::Message &Message);
+// the sender address. Not Sent for a code that is not one of the nine, and
+// for every refusal of the server, the authentication included. The window
+// keeps repainting meanwhile; Avancement hears of the share of the message
+// sent.
+mail::Outcome Envoyer(const QString &Serveur, const TConnexion &Connexion, const QString &Expediteur,
+                      const QString &MotDePasse, const mail::Message &Message,
+                      const mail::Progress &Avancement = {});
+
+// The cause of a failed send, in French, for the user: what went wrong and
+// what to check.
+QString RapportErreur(const mail::Outcome &Issue, const QString &Serveur, int Port);
 
 } // namespace courriel

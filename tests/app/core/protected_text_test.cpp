@@ -13,7 +13,7 @@ namespace {
 class ProtectedTextTest : public ::testing::Test {
 protected:
     testsupport::TempFolder folder{"quivane-secret"};
-    QString key = FichierCleProtection(QString::fromStdString(folder.Path()));
+    QString key = QString::fromStdString(folder / "protection.key");
 };
 
 TEST_F(ProtectedTextTest, ASecretComesBackOnlyWithItsOwnKey)
@@ -32,7 +32,7 @@ TEST_F(ProtectedTextTest, ASecretComesBackOnlyWithItsOwnKey)
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     testsupport::TempFolder other{"quivane-secret"};
-    const QString otherKey = FichierCleProtection(QString::fromStdString(other.Path()));
+    const QString otherKey = QString::fromStdString(other / "protection.key");
     ProtegerTexte(u"x"_s, otherKey);
     EXPECT_FALSE(DeprotegerTexte(stored, otherKey));
     QString damaged = stored;
@@ -56,6 +56,32 @@ TEST_F(ProtectedTextTest, AKeyOthersCanReadIsRefused)
     ASSERT_EQ(::chmod(key.toLocal8Bit().constData(), 0644), 0);
     EXPECT_FALSE(DeprotegerTexte(stored, key));
     EXPECT_THROW(ProtegerTexte(u"secret"_s, key), std::runtime_error);
+}
+
+// The key is the user's configuration's, out of the data folder that backups
+// carry; the key an earlier version left in the data folder moves there, its
+// secrets still readable.
+TEST_F(ProtectedTextTest, TheKeyLeavesTheDataFolderForTheUsersConfiguration)
+{
+    const QString data = QString::fromStdString(folder.Path());
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    ASSERT_FALSE(config.isEmpty());
+    EXPECT_EQ(FichierCleProtection(data), config + u"/Quivane/protection.key"_s);
+
+    const QString stored = ProtegerTexte(u"ancien"_s, key);
+    const QString moved = FichierCleProtection(data);
+    EXPECT_FALSE(QFile::exists(key));
+    EXPECT_EQ(DeprotegerTexte(stored, moved), u"ancien"_s);
+    struct stat st {};
+    ASSERT_EQ(::stat(moved.toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // A key found in the data folder once one is in use there is not the
+    // one in use: it goes, and the key in use stays.
+    ProtegerTexte(u"autre"_s, key);
+    EXPECT_EQ(FichierCleProtection(data), moved);
+    EXPECT_FALSE(QFile::exists(key));
+    EXPECT_EQ(DeprotegerTexte(stored, moved), u"ancien"_s);
 }
 
 } // namespace

@@ -390,6 +390,31 @@ TEST_F(BackupTest, HostileOrForeignArchivesLeaveTheDataFolderAsItWas)
     EXPECT_EQ(Snapshot(root), before);
 }
 
+// The key of the protected passwords is this machine's: a backup leaves it
+// out, and the one an earlier version's backup carried is not restored.
+TEST_F(BackupTest, TheKeyOfThePasswordsNeitherLeavesNorComesBack)
+{
+    Write(root + u"/protection.key"_s, QByteArray(32, 'k'));
+    principal.PrepaLanctSauvegardePpal(backups.path());
+    ExpectOnly(u"Sauvegarde..."_s, u"Opération terminée"_s);
+    const QStringList entries = platform::ZipEntries(Archive());
+    EXPECT_FALSE(entries.contains(u"protection.key"_s));
+    EXPECT_TRUE(entries.contains(u"RezuVoraBdd/Rezuvora.kld"_s));
+
+    int error = 0;
+    zip_t *za = zip_open(QFile::encodeName(Archive()).constData(), 0, &error);
+    ASSERT_NE(za, nullptr);
+    static const char key[32] = {};
+    ASSERT_GE(zip_file_add(za, "protection.key", zip_source_buffer(za, key, sizeof key, 0), ZIP_FL_ENC_RAW), 0);
+    ASSERT_EQ(zip_close(za), 0);
+    ASSERT_TRUE(QFile::remove(root + u"/protection.key"_s));
+    host.Answer(ui::mrYes);
+    principal.LanctRestaurationSvgPpal(Archive());
+    ASSERT_EQ(host.Dialogs().size(), 3u);
+    EXPECT_TRUE(host.Dialogs()[2].Text.startsWith(u"Opération terminée ..."_s));
+    EXPECT_FALSE(QFile::exists(root + u"/protection.key"_s));
+}
+
 TEST_F(BackupTest, RestoreRefusedAtTheQuestionChangesNothing)
 {
     principal.PrepaLanctSauvegardePpal(backups.path());

@@ -1,8 +1,16 @@
 #include "platform/mail/smtp_client.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
+#include <QTimer>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "support/mime_reader.h"
 #include "support/smtp_peer.h"
@@ -27,7 +35,11 @@ mail::Security ClientMode(SmtpPeer::Tls mode)
 
 class SmtpClientTest : public ::testing::Test {
 protected:
-    void TearDown() override { mail::SetCaBundle(QString()); }
+    void TearDown() override
+    {
+        mail::SetCaBundle(QString());
+        mail::SetSendBound({});
+    }
 
     // A PDF-like file of some size with bytes of every value.
     QString Attachment()
@@ -157,6 +169,103 @@ TEST_F(SmtpClientTest, NothingTypedCanAddAHeaderOrACommand)
     }
     EXPECT_FALSE(mail::Send({u"localhost/chemin"_s, peer.Port(), mail::Security::StartTls}, kSender, kPassword, m).Sent);
     EXPECT_EQ(peer.Sessions().size(), 1u);
+}
+
+// A loopback port where nothing listens.
+int ClosedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr);
+    ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+// Each way a send fails names its cause, with the server's own words when it
+// refused something.
+TEST_F(SmtpClientTest, EachFailureNamesItsCause)
+{
+    struct Case {
+        const char *name;
+        SmtpPeer::Options peer;
+        QString password;
+        bool trustRunCa;
+        mail::Failure cause;
+        const char *reply;
+    };
+    const Case cases[] = {
+        {"unknown authority", {.Mode = SmtpPeer::Tls::StartTls}, kPassword, false,
+         mail::Failure::UntrustedCertificate, ""},
+        {"certificate of another host", {.Mode = SmtpPeer::Tls::Implicit, .CertificateHost = "autre.exemple"},
+         kPassword, true, mail::Failure::HostNameMismatch, ""},
+        {"password refused", {.Mode = SmtpPeer::Tls::StartTls}, u"mauvais"_s, true,
+         mail::Failure::AuthenticationRefused, "535 5.7.8 Authentication credentials invalid"},
+        {"no AUTH offered", {.Mode = SmtpPeer::Tls::StartTls, .OfferAuth = false}, kPassword, true,
+         mail::Failure::NoAuthentication, ""},
+        {"message refused", {.Mode = SmtpPeer::Tls::StartTls, .DataReply = "554 5.7.1 Contenu refusé"}, kPassword,
+         true, mail::Failure::MessageRefused, "554 5.7.1 Contenu refusé"},
+        {"silent after AUTH", {.Mode = SmtpPeer::Tls::StartTls, .SilentAfter = "AUTH"}, kPassword, true,
+         mail::Failure::NoAnswer, ""},
+        {"silent after DATA", {.Mode = SmtpPeer::Tls::StartTls, .SilentAfter = "DATA"}, kPassword, true,
+         mail::Failure::NoAnswer, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpPeer peer(c.peer);
+        mail::SetCaBundle(c.trustRunCa ? QString::fromStdString(peer.CaFile()) : QString());
+        // A short bound only where the server says nothing, so that a busy
+        // machine never turns another failure into no answer.
+        mail::SetSendBound(c.peer.SilentAfter.empty() ? std::chrono::milliseconds{} : std::chrono::milliseconds(400));
+        mail::Message m{kSender, {u"client@exemple.fr"_s}, u"Objet"_s, u"Texte"_s, {}, {}};
+        const mail::Outcome r =
+            mail::Send({u"localhost"_s, peer.Port(), ClientMode(c.peer.Mode)}, kSender, c.password, m);
+        EXPECT_FALSE(r.Sent);
+        EXPECT_EQ(r.Cause, c.cause) << r.Error.toStdString();
+        EXPECT_EQ(r.Reply, QString::fromUtf8(c.reply));
+    }
+    mail::SetSendBound({});
+    mail::Message m{kSender, {u"client@exemple.fr"_s}, u"Objet"_s, u"Texte"_s, {}, {}};
+    EXPECT_EQ(mail::Send({u"localhost"_s, ClosedPort(), mail::Security::StartTls}, kSender, kPassword, m).Cause,
+              mail::Failure::ConnectionRefused);
+}
+
+// A server gone silent after the message holds the send no longer than the
+// bound, and meanwhile the calling thread goes on with its events and hears
+// of the progress.
+TEST_F(SmtpClientTest, ASilentServerEndsWithinTheBoundWhileEventsRun)
+{
+    // Long enough for the message to be handed over on a busy machine.
+    mail::SetSendBound(std::chrono::seconds(3));
+    SmtpPeer peer({.Mode = SmtpPeer::Tls::StartTls, .SilentAfter = "DATA"});
+    mail::SetCaBundle(QString::fromStdString(peer.CaFile()));
+    mail::Message m{kSender, {u"client@exemple.fr"_s}, u"Objet"_s, u"Texte"_s, Attachment(), {}};
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(20);
+    std::vector<double> shares;
+    bool onThisThread = true;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const mail::Outcome r = mail::SendKeepingEvents({u"localhost"_s, peer.Port(), mail::Security::StartTls}, kSender,
+                                                    kPassword, m, [&](double share) {
+                                                        shares.push_back(share);
+                                                        onThisThread = onThisThread &&
+                                                                       QThread::currentThread() == qApp->thread();
+                                                    });
+    EXPECT_FALSE(r.Sent);
+    EXPECT_EQ(r.Cause, mail::Failure::NoAnswer);
+    // Well under the minutes a wait per reply would add up to.
+    EXPECT_LT(elapsed.elapsed(), 15'000);
+    EXPECT_GT(ticks, 5);
+    ASSERT_FALSE(shares.empty());
+    EXPECT_TRUE(onThisThread);
+    EXPECT_DOUBLE_EQ(shares.back(), 1.0);
+    EXPECT_TRUE(peer.LastSession().DataReceived);
 }
 
 TEST(SmtpRecipients, SemicolonsAndCommasSeparateTrimmedAddresses)

@@ -1,9 +1,11 @@
 #include "platform/richtext/letter_document.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfDocument>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -182,6 +184,88 @@ TEST(LetterFileTest, AFileThatIsNotALetterLeavesTheDocumentAndAFailedWriteReport
     ASSERT_TRUE(QDir(dir.path()).mkdir(u"dossier.rvf"_s));
     EXPECT_FALSE(richtext::WriteLetterFile(doc, dir.filePath(u"dossier.rvf"_s)));
     EXPECT_TRUE(QFileInfo(dir.filePath(u"dossier.rvf"_s)).isDir());
+}
+
+// Only the pictures the file carries show: one named by a path on the disk
+// is not read.
+TEST(LetterFileTest, APictureNamedOutsideTheFileShowsNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"rouge.png"_s);
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(path));
+    QImage blue(40, 30, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    blue.save(&buffer, "PNG");
+
+    richtext::TLetterDocument doc;
+    ASSERT_TRUE(doc.LoadLetter("<html><body><p><img src=\"" + path.toUtf8() + "\" width=\"40\" height=\"30\" />"
+                               "<img src=\"file://" + path.toUtf8() + "\" width=\"40\" height=\"30\" />"
+                               "<img src=\"data:image/png;base64," + png.toBase64() + "\" /></p></body></html>"));
+    QImage page(400, 100, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        doc.drawContents(&painter);
+    }
+    int reds = 0, blues = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            reds += page.pixelColor(x, y) == QColor(Qt::red);
+            blues += page.pixelColor(x, y) == QColor(Qt::blue);
+        }
+    EXPECT_EQ(reds, 0);
+    EXPECT_EQ(blues, 40 * 30);
+}
+
+// What would keep the reader or the layout busy for minutes is refused
+// before either runs, the document left as it was; letters within the limits
+// read.
+TEST(LetterFileTest, OversizedLettersAreRefused)
+{
+    const QByteArray begin = "<html><body>", end = "</body></html>";
+    const auto repeat = [](const char *Text, int Count) {
+        QByteArray out;
+        for (int i = 0; i < Count; ++i)
+            out += Text;
+        return out;
+    };
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        richtext::LetterRefusal why;
+    } cases[] = {
+        {"100 000 nested tags", begin + repeat("<span>", 100000) + "x" + repeat("</span>", 100000) + end,
+         richtext::LetterRefusal::TooDeep},
+        {"a word of 1 MB", begin + "<p>" + QByteArray(1024 * 1024, 'a') + "</p>" + end,
+         richtext::LetterRefusal::WordTooLong},
+        {"a word of 1 MB in many runs", begin + "<p>" + repeat("<b>aaaaaaaaa</b>", 100000) + "</p>" + end,
+         richtext::LetterRefusal::WordTooLong},
+        {"over the size", begin + QByteArray(richtext::kMaxLetterBytes, ' ') + end, richtext::LetterRefusal::TooLarge},
+        {"paragraphs left open", begin + repeat("<p>Bonjour", 1000) + end, richtext::LetterRefusal::None},
+        {"tables in tables", begin + repeat("<table><tr><td><p>", 20) + "x" + repeat("</p></td></tr></table>", 20) +
+                                 repeat("<p>Bonjour <b>Madame</b>,</p>", 50) + end,
+         richtext::LetterRefusal::None},
+        {"a long picture and comments", begin + "<!-- <span><span> --><p><img src=\"data:image/png;base64," +
+                                            QByteArray(100000, 'A') + "\" /></p>" + end,
+         richtext::LetterRefusal::None},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        richtext::TLetterDocument doc;
+        doc.setPlainText(u"Lettre en cours"_s);
+        richtext::LetterRefusal why = richtext::LetterRefusal::Unreadable;
+        EXPECT_EQ(doc.LoadLetter(c.bytes, &why), c.why == richtext::LetterRefusal::None);
+        EXPECT_EQ(why, c.why);
+        if (c.why != richtext::LetterRefusal::None) {
+            EXPECT_EQ(doc.toPlainText(), u"Lettre en cours"_s);
+            EXPECT_FALSE(richtext::LetterRefusalText(why).isEmpty());
+        }
+    }
 }
 
 // A merge that takes the letter's content once builds the same document as

@@ -1,6 +1,8 @@
+#include <QDir>
 #include <QFile>
 #include <QProgressBar>
 #include <QTest>
+#include <QTimer>
 
 #include "app/company/company_upgrade.h"
 #include "app/core/form_openers.h"
@@ -8,6 +10,7 @@
 #include "app/core/protected_text.h"
 #include "app/principal/company_opening_fixture.h"
 #include "platform/mail/smtp_client.h"
+#include "platform/zip/zip.h"
 #include "support/mime_reader.h"
 #include "support/smtp_peer.h"
 #include "tools/mail/frm_avertissement.h"
@@ -43,6 +46,7 @@ protected:
     {
         mail::SetCaBundle(QString());
         mail::SetConnectTo({});
+        mail::SetSendBound({});
         for (const QString &f : {outils::GestionTva, formes::ListesDiverses, outils::AvertissementMail,
                                  outils::ParametresMail, envoimail::Forme})
             TFormOpeners::Instance().Unregister(f);
@@ -55,6 +59,41 @@ protected:
         const QString to = u":127.0.0.1:"_s + QString::number(peer.Port());
         mail::SetConnectTo({u"localhost:25"_s + to, u"localhost:465"_s + to, u"localhost:587"_s + to});
     }
+    // The settings form on the stored settings; Script runs in it, then it
+    // closes without saving unless Script saved.
+    void OpenSettings(const std::function<void(TFrmSmptMail &)> &Script)
+    {
+        host.OnForm<TFrmSmptMail>([&](TFrmSmptMail &f) {
+            Script(f);
+            if (f.isVisible()) {
+                host.Answer(ui::mrYes);
+                f.Close();
+            }
+        });
+        TFormOpeners::Instance().Open(principal, outils::ParametresMail);
+    }
+    // The next password box is answered with Typed (cancelled when empty);
+    // the reason it gave is kept in Reason.
+    void AnswerPassword(const QString &Typed, QString *Reason = nullptr)
+    {
+        host.OnForm<TFrmMotDePasseMail>([Typed, Reason](TFrmMotDePasseMail &p) {
+            if (Reason)
+                *Reason = p.LblRaison->isHidden() ? QString() : p.LblRaison->Caption();
+            if (Typed.isEmpty())
+                return QTest::mouseClick(p.BtnAnnuler, Qt::LeftButton);
+            ui::TypeText(p.EdtMotDePasse, Typed);
+            QTest::mouseClick(p.BtnOk, Qt::LeftButton);
+        });
+    }
+    // A free message to a customer from the mail form, the password box it
+    // opens answered as AnswerPassword does.
+    void SendAskingThePassword(const QString &Typed, QString *Reason = nullptr)
+    {
+        OpenMailForm({{envoimail::AdresseRecept, u"client@exemple.fr"_s}}, [&](TFrmEnvoiMail &f) {
+            AnswerPassword(Typed, Reason);
+            QTest::mouseClick(f.BtnEnvoyer, Qt::LeftButton);
+        });
+    }
     QString KeyFile() const { return FichierCleProtection(principal.DossChemAppliLoc + principal.DossParent); }
     void StoreSettings(const QString &Address, const QString &Code, const QString &Password,
                        const QString &Server = u"localhost"_s)
@@ -66,6 +105,11 @@ protected:
     QString Stored(const QString &Column)
     {
         return Values(u"SELECT "_s + Column + u" FROM TbDoss WHERE TbDoss_IdDoss = '1'"_s).value(0);
+    }
+    bool NoPasswordStored()
+    {
+        const QString stored = Stored(u"TbDoss_MailMpAdresEnvoi"_s);
+        return stored.isEmpty() || stored == u"<NULL>"_s;
     }
     QStringList Texts() const
     {
@@ -313,7 +357,9 @@ TEST_F(MailFormsTest, ASendThatCannotBeMadeSafelyStopsBeforeTheServer)
          u"La pièce jointe est introuvable :\r"_s + missing},
         {"password in the clear", u"25NO"_s, QString(), u"client@exemple.fr"_s, kSender,
          courriel::kRefusSansChiffrement},
-        {"unknown code", u"587XX"_s, QString(), u"client@exemple.fr"_s, kSender, kAnomalie},
+        {"unknown code", u"587XX"_s, QString(), u"client@exemple.fr"_s, kSender,
+         kAnomalie + u"\r\rEnvoi impossible : le port et la sécurité enregistrés ne sont pas l'un des codes "
+                     u"connus (587TLS, 465SSL, 25NO...)."_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -398,6 +444,213 @@ TEST_F(MailFormsTest, TheMailSettingsOpenedFromTheMailFormGiveItTheAddressSaved)
     EXPECT_EQ(LectRegistreGlob(u"Doss_ArretMsgMailParam"_s), u"N"_s);
 }
 
+// A stored password belongs to the mailbox it was saved for: once the
+// server or the address changes it is neither sent nor kept.
+TEST_F(MailFormsTest, AStoredPasswordNeverGoesToAnotherMailbox)
+{
+    SmtpPeer ancien({.Mode = SmtpPeer::Tls::StartTls});
+    SmtpPeer nouveau({.Mode = SmtpPeer::Tls::StartTls, .Password = "nouveau-secret",
+                      .CertificateHost = "nouveau.exemple"});
+    // Both authorities are trusted; each name reaches its own peer.
+    const QString bundle = QString::fromStdString(ancien.CaFile()) + u".both"_s;
+    {
+        QFile both(bundle);
+        ASSERT_TRUE(both.open(QIODevice::WriteOnly));
+        for (const SmtpPeer *p : {&ancien, &nouveau}) {
+            QFile ca(QString::fromStdString(p->CaFile()));
+            ASSERT_TRUE(ca.open(QIODevice::ReadOnly));
+            both.write(ca.readAll());
+        }
+    }
+    mail::SetCaBundle(bundle);
+    mail::SetConnectTo({u"localhost:587:127.0.0.1:"_s + QString::number(ancien.Port()),
+                        u"nouveau.exemple:587:127.0.0.1:"_s + QString::number(nouveau.Port())});
+    StoreSettings(kSender, u"587TLS"_s, kPassword);
+
+    // Another server: the test mail asks for its password and says why.
+    QString reason;
+    OpenSettings([&](TFrmSmptMail &f) {
+        EXPECT_TRUE(f.BtnEffacerMotDePasse->isEnabled());
+        f.EdtServeur->SetText(u"nouveau.exemple"_s);
+        EXPECT_FALSE(f.BtnEffacerMotDePasse->isEnabled());
+        AnswerPassword(u"nouveau-secret"_s, &reason);
+        host.Answer(ui::mrOk);
+        QTest::mouseClick(f.BtnTester, Qt::LeftButton);
+        EXPECT_TRUE(f.MemoErreur->Text().isEmpty()) << f.MemoErreur->Text().toStdString();
+        // Saved without a password typed: none is kept for the new server.
+        QTest::mouseClick(f.BtnValider, Qt::LeftButton);
+    });
+    ExpectNoProblem();
+    EXPECT_TRUE(reason.contains(u"le mot de passe enregistré n'est pas envoyé à ce serveur"_s));
+    EXPECT_EQ(nouveau.LastSession().Passwords, std::vector<std::string>{"nouveau-secret"});
+    EXPECT_TRUE(NoPasswordStored());
+    EXPECT_EQ(Stored(u"TbDoss_MailAdresSmtp"_s), u"nouveau.exemple"_s);
+
+    // Another address on the same server: the same.
+    StoreSettings(kSender, u"587TLS"_s, kPassword);
+    OpenSettings([&](TFrmSmptMail &f) {
+        f.EdtAdresse->SetText(u"autre@exemple.fr"_s);
+        EXPECT_NE(f.EdtMotDePasse->placeholderText(), QString());
+        EXPECT_FALSE(f.BtnEffacerMotDePasse->isEnabled());
+        QTest::mouseClick(f.BtnValider, Qt::LeftButton);
+    });
+    EXPECT_TRUE(NoPasswordStored());
+    // The mail form then asks at each send; cancelled, nothing is sent.
+    SendAskingThePassword(QString());
+    ExpectNoProblem();
+    EXPECT_EQ(ancien.Sessions(0).size(), 0u);
+    EXPECT_EQ(nouveau.Sessions(0).size(), 1u);
+}
+
+TEST_F(MailFormsTest, AClearedPasswordStaysCleared)
+{
+    SmtpPeer peer({.Mode = SmtpPeer::Tls::StartTls});
+    UsePeer(peer);
+    StoreSettings(kSender, u"587TLS"_s, kPassword);
+    OpenSettings([&](TFrmSmptMail &f) {
+        EXPECT_FALSE(f.EdtMotDePasse->placeholderText().isEmpty());
+        QTest::mouseClick(f.BtnEffacerMotDePasse, Qt::LeftButton);
+        EXPECT_TRUE(f.EdtMotDePasse->placeholderText().isEmpty());
+        EXPECT_FALSE(f.BtnEffacerMotDePasse->isEnabled());
+        QTest::mouseClick(f.BtnValider, Qt::LeftButton);
+    });
+    EXPECT_TRUE(NoPasswordStored());
+    OpenSettings([&](TFrmSmptMail &f) {
+        EXPECT_TRUE(f.EdtMotDePasse->placeholderText().isEmpty());
+        EXPECT_FALSE(f.BtnEffacerMotDePasse->isEnabled());
+        QTest::mouseClick(f.BtnValider, Qt::LeftButton);
+    });
+    EXPECT_TRUE(NoPasswordStored());
+    SendAskingThePassword(QString());
+    ExpectNoProblem();
+    EXPECT_TRUE(host.Dialogs().empty());
+    EXPECT_TRUE(peer.Sessions(0).empty());
+}
+
+// The test mail's failures name their cause in the report box, and the mail
+// form's message ends with it.
+TEST_F(MailFormsTest, AFailedSendNamesItsCause)
+{
+    struct Case {
+        const char *name;
+        SmtpPeer::Options peer;
+        QString password;
+        bool trusted;
+        QString cause;
+    };
+    const Case cases[] = {
+        {"untrusted certificate", {.Mode = SmtpPeer::Tls::StartTls}, kPassword, false,
+         u"Certificat non reconnu"_s},
+        {"wrong password", {.Mode = SmtpPeer::Tls::StartTls}, u"mauvais"_s, true,
+         u"Authentification refusée par le serveur « localhost »"_s},
+        {"message refused", {.Mode = SmtpPeer::Tls::StartTls, .DataReply = "554 5.7.1 Message refusé"}, kPassword,
+         true, u"Le serveur a refusé le message.\nRéponse du serveur : « 554 5.7.1 Message refusé »"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpPeer peer(c.peer);
+        UsePeer(peer);
+        if (!c.trusted)
+            mail::SetCaBundle(QString());
+        StoreSettings(kSender, u"587TLS"_s, c.password);
+        ui::ScriptedHost local;
+        local.OnForm<TFrmSmptMail>([&](TFrmSmptMail &f) {
+            QTest::mouseClick(f.BtnTester, Qt::LeftButton);
+            EXPECT_TRUE(f.MemoErreur->Text().contains(c.cause)) << f.MemoErreur->Text().toStdString();
+            local.Answer(ui::mrYes);
+            f.Close();
+        });
+        local.OnForm<TFrmEnvoiMail>([&](TFrmEnvoiMail &f) {
+            QTest::mouseClick(f.BtnEnvoyer, Qt::LeftButton);
+            QTest::mouseClick(f.BtnSortir, Qt::LeftButton);
+        });
+        TFormOpeners::Instance().Open(principal, outils::ParametresMail);
+        TFormOpeners::Instance().Open(principal, envoimail::Forme, {{envoimail::AdresseRecept, u"client@exemple.fr"_s}});
+        EXPECT_TRUE(local.Problems().empty()) << local.Problems().join(u'\n').toStdString();
+        ASSERT_EQ(local.Dialogs().size(), 4u);
+        EXPECT_TRUE(local.Dialogs().at(1).Text.startsWith(u"Une anomalie"_s));
+        EXPECT_TRUE(local.Dialogs().at(3).Text.startsWith(kAnomalie + u"\r\r"_s));
+        EXPECT_TRUE(local.Dialogs().at(3).Text.contains(c.cause));
+    }
+}
+
+// A server silent after the message: the send fails past the bound with its
+// message, and all along the window goes on with its events and shows the
+// progress.
+TEST_F(MailFormsTest, ASilentServerCannotFreezeTheProgram)
+{
+    // Long enough for the message to be handed over on a busy machine.
+    mail::SetSendBound(std::chrono::seconds(3));
+    SmtpPeer peer({.Mode = SmtpPeer::Tls::StartTls, .SilentAfter = "DATA"});
+    UsePeer(peer);
+    StoreSettings(kSender, u"587TLS"_s, kPassword);
+    int ticks = 0;
+    QStringList statuses;
+    OpenMailForm(InvoiceRequest(Pdf()), [&](TFrmEnvoiMail &f) {
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            ++ticks;
+            if (!statuses.contains(f.LblStatut->Caption()))
+                statuses << f.LblStatut->Caption();
+        });
+        timer.start(20);
+        QTest::mouseClick(f.BtnEnvoyer, Qt::LeftButton);
+    });
+    ExpectNoProblem();
+    ASSERT_EQ(host.Dialogs().size(), 1u);
+    EXPECT_TRUE(host.Dialogs().at(0).Text.startsWith(kAnomalie));
+    EXPECT_TRUE(host.Dialogs().at(0).Text.contains(u"Pas de réponse du serveur « localhost » dans le délai de 3 "
+                                                   u"secondes"_s))
+        << host.Dialogs().at(0).Text.toStdString();
+    EXPECT_GT(ticks, 3);
+    EXPECT_TRUE(statuses.contains(u"Envoi en cours - L'opération peut être un peu longue ... 100 %"_s))
+        << statuses.join(u" | "_s).toStdString();
+}
+
+// A backup holds the protected password but never its key: restored where
+// that key is not, the password is asked for again, with the reason.
+TEST_F(MailFormsTest, ARestoredBackupWithoutItsKeyAsksForThePassword)
+{
+    SmtpPeer peer({.Mode = SmtpPeer::Tls::StartTls});
+    UsePeer(peer);
+    StoreSettings(kSender, u"587TLS"_s, kPassword);
+    ASSERT_TRUE(QFile::exists(KeyFile()));
+    testsupport::TempFolder backups{"quivane-backups"};
+    principal.NomEtExtFichierBddOuvert = QFileInfo(QString::fromStdString(principal.KLDDatabase1->DatabaseFileName()))
+                                             .fileName();
+    principal.PrepaLanctSauvegardePpal(QString::fromStdString(backups.Path()));
+    ASSERT_EQ(Texts(), QStringList{u"Opération terminée"_s});
+    const QStringList archives = QDir(QString::fromStdString(backups.Path())).entryList(QDir::Files);
+    ASSERT_EQ(archives.size(), 1);
+    const QString archive = QString::fromStdString(backups.Path()) + u'/' + archives.front();
+    for (const QString &entry : platform::ZipEntries(archive))
+        EXPECT_FALSE(entry.endsWith(kNomFichierCle)) << entry.toStdString();
+
+    // Another machine: the same data, none of this user's configuration.
+    ASSERT_TRUE(QFile::remove(KeyFile()));
+    host.Answer(ui::mrYes);
+    principal.LanctRestaurationSvgPpal(archive);
+    ExpectNoProblem();
+    ASSERT_EQ(host.Dialogs().size(), 3u);
+    EXPECT_TRUE(host.Dialogs().back().Text.startsWith(u"Opération terminée ..."_s));
+
+    QString reason;
+    OpenSettings([&](TFrmSmptMail &f) {
+        EXPECT_EQ(f.MemoErreur->Text(), courriel::kMotDePasseIllisible);
+        EXPECT_FALSE(f.EdtMotDePasse->placeholderText().isEmpty());
+        AnswerPassword(QString(), &reason);
+        QTest::mouseClick(f.BtnTester, Qt::LeftButton);
+    });
+    ExpectNoProblem();
+    EXPECT_EQ(reason, courriel::kMotDePasseIllisible);
+    reason.clear();
+    SendAskingThePassword(kPassword, &reason);
+    ExpectNoProblem();
+    EXPECT_EQ(reason, courriel::kMotDePasseIllisible);
+    EXPECT_EQ(host.Dialogs().back().Text, u"Envoi Terminé !\r"_s);
+    EXPECT_TRUE(peer.LastSession().Authenticated);
+}
+
 // Not a check: with QUIVANE_SHOTS naming a folder, the notice, both tabs of
 // the settings form after a known address was typed, and the mail form on
 // a prepared invoice.
@@ -421,6 +674,17 @@ TEST_F(MailFormsTest, Shots)
         f.resize(f.minimumSize());
         QCoreApplication::processEvents();
         f.grab().save(folder + u"/mail_settings_min.png"_s);
+        mail::Outcome refus;
+        refus.Cause = mail::Failure::UntrustedCertificate;
+        f.MemoErreur->SetText(courriel::RapportErreur(refus, f.EdtServeur->Text(), 587));
+        QCoreApplication::processEvents();
+        f.grab().save(folder + u"/mail_settings_report.png"_s);
+        host.OnForm<TFrmMotDePasseMail>([&](TFrmMotDePasseMail &p) {
+            QCoreApplication::processEvents();
+            p.grab().save(folder + u"/mail_password_reason.png"_s);
+            QTest::mouseClick(p.BtnAnnuler, Qt::LeftButton);
+        });
+        TFrmMotDePasseMail::Demander(courriel::kMotDePasseIllisible);
         host.Answer(ui::mrYes);
         f.Close();
     });

@@ -32,7 +32,8 @@ TEST(MailRules, TheNineCodesGivePortAndSecurityAndNoOtherIsSent)
     }
     // Nothing is tried for a code that is not one of the nine.
     EXPECT_FALSE(courriel::Envoyer(u"localhost"_s, courriel::DecoderPortAuth(u"587XX"_s), u"a@b.fr"_s, u"x"_s,
-                                   mail::Message{u"a@b.fr"_s, {u"a@b.fr"_s}, {}, {}, {}, {}}));
+                                   mail::Message{u"a@b.fr"_s, {u"a@b.fr"_s}, {}, {}, {}, {}})
+                     .Sent);
 }
 
 TEST(MailRules, StoredCodesSplitIntoTheCombosValues)
