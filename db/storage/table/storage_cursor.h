@@ -123,6 +123,8 @@ public:
         return FShownRecordDeleted.load(std::memory_order_relaxed) &&
                FShownRecord.load(std::memory_order_relaxed) == ShownKey(ID);
     }
+    // The table was emptied by another cursor.
+    void AllRecordsDeleted() { FShownRecordDeleted.store(true, std::memory_order_relaxed); }
     // Whether this cursor shows one of IDs, which another cursor deleted.
     void ShownRecordsDeleted(const TKLDPageItemID *IDs, std::size_t Count)
     {

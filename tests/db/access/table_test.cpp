@@ -469,6 +469,18 @@ TEST_P(Table, AStaleComponentLeavesARecordInsertedSince)
     std::unique_ptr<TKLDTable> stale = NewTable();
     stale->SetTableName("TbLIG");
     stale->Open();
+    // A table emptied while another has it open (only MEMORY lets it) gives
+    // its first id again.
+    if (InMemory()) {
+        stale->First();
+        sql.SetSQLText("TRUNCATE TABLE TbLIG");
+        sql.ExecSQL();
+        for (const char *lib : {"Pain", "Sel", "Vin"})
+            append(lib);
+        const std::vector<std::string> before = rows();
+        EXPECT_EQ(EngineErrorOf([&] { stale->Delete(); }), kldecDeleteDeleted);
+        EXPECT_EQ(rows(), before);
+    }
     // The last record of three, the first of two, then the only one.
     for (const bool bySQL : {false, true})
         for (const bool last : {true, false, true}) {
