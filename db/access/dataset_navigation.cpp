@@ -45,6 +45,7 @@ bool TKLDDataSet::ReadRecord(std::uint8_t Mode, bool DoCheck)
     std::memcpy(FScratchBuffer + cursor.FBookmarkOffset + 4, &cursor.CurrentRecordID.PageItemNo, 2);
     FScratchBuffer[cursor.FBookmarkOffset + 6] = bfCurrent;
     std::swap(FActiveBuffer, FScratchBuffer);
+    cursor.ShowRecord(cursor.CurrentRecordID);
     FHasRecord = true;
     RecordChanged();
     return true;

@@ -193,6 +193,7 @@ bool TKLDDataSet::Locate(std::string_view KeyFields, const Variant &KeyValues, s
     if (!LocateRecord(KeyFields, KeyValues, Options))
         return false;
     std::swap(FActiveBuffer, FScratchBuffer);
+    FHandle->ShowRecord(FHandle->CurrentRecordID);
     FHasRecord = true;
     FBOF = FEOF = false;
     RecordChanged();

@@ -168,6 +168,10 @@ void TKLDLocalCursor::EmptyTable()
     if (!FTableData)
         throw EKLDException(10073, TableNotFound, {FTableName});
     FTableData->EmptyTable(this);
+    // Ids start again from the first: what the others show is gone.
+    for (TKLDStorageCursor *other : FTableData->CursorList())
+        if (other != this)
+            other->AllRecordsDeleted();
 }
 
 bool TKLDLocalCursor::EmptyOpenWorkTable()

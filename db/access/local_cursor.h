@@ -129,6 +129,9 @@ private:
     bool LockTableForChange(TKLDTableData &Table, TKLDLockType LockType, std::int32_t Tries,
                             std::int32_t DelayMS);
     bool SessionInTransaction() const;
+    // The other cursors of the table that show one of these deleted records
+    // refuse to change what now has its id.
+    void TellOthersDeleted(const TKLDPageItemID *IDs, std::size_t Count);
     // What the session keeps open in its transaction is let go before an
     // operation that needs a table to itself.
     void ReleaseSessionKept() const;

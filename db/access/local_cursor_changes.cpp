@@ -15,6 +15,7 @@
 #include "db/storage/table/table_data.h"
 #include "platform/sync/sync.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -211,9 +212,15 @@ void TKLDLocalCursor::InternalPost(bool ToInsert)
         FErrorCode = table.InsertRecordHeld(*this) ? kldecOK : kldecAddRecord;
         StoreRecordID(FCurrentRecordBuffer);
         FCurrentRecordBuffer[FBookmarkOffset + 6] = BookmarkInserted;
+        if (FErrorCode == kldecOK)
+            ShowRecord(CurrentRecordID);
         return;
     }
     CurrentRecordID = RecordIDOf(FCurrentRecordBuffer);
+    if (ShownRecordDeleted(CurrentRecordID)) {
+        FErrorCode = kldecUpdateDeleted;
+        return;
+    }
     const TRecordCopy copy(FCurrentRecordBuffer, FRecordBufferSize);
     struct Restoring {
         const TRecordCopy &Copy;
@@ -321,6 +328,10 @@ void TKLDLocalCursor::InternalDelete()
     }
     TKLDTableData &table = *FTableData;
     CurrentRecordID = RecordIDOf(FCurrentRecordBuffer);
+    if (ShownRecordDeleted(CurrentRecordID)) {
+        FErrorCode = kldecDeleteDeleted;
+        return;
+    }
     const TRecordCopy copy(FCurrentRecordBuffer, FRecordBufferSize);
     struct Restoring {
         const TRecordCopy &Copy;
@@ -338,7 +349,17 @@ void TKLDLocalCursor::InternalDelete()
         return;
     }
     copy.RestoreTo(FCurrentRecordBuffer);
+    const TKLDPageItemID deleted = CurrentRecordID;
     FErrorCode = table.DeleteRecord(*this) ? kldecOK : kldecDeleteRecord;
+    if (FErrorCode == kldecOK)
+        TellOthersDeleted(&deleted, 1);
+}
+
+void TKLDLocalCursor::TellOthersDeleted(const TKLDPageItemID *IDs, std::size_t Count)
+{
+    for (TKLDStorageCursor *other : FTableData->CursorList())
+        if (other != this)
+            other->ShownRecordsDeleted(IDs, Count);
 }
 
 bool TKLDLocalCursor::DeleteRecords(const std::vector<TKLDPageItemID> &IDs, std::size_t &Deleted)
@@ -348,7 +369,9 @@ bool TKLDLocalCursor::DeleteRecords(const std::vector<TKLDPageItemID> &IDs, std:
     Deleted = 0;
     if (!FTableData || NeedsLocks() || IsTemporaryTable())
         return false;
-    return FTableData->DeleteRecords(*this, IDs, Deleted);
+    const bool done = FTableData->DeleteRecords(*this, IDs, Deleted);
+    TellOthersDeleted(IDs.data(), std::min(Deleted, IDs.size()));
+    return done;
 }
 
 bool TKLDLocalCursor::IsRecordLocked()

@@ -48,7 +48,10 @@ bool RoundsAway(std::int32_t Mode, int Half, bool OddKept, bool Negative)
     }
 }
 
-// Exact decimal rounding of the shortest text that reads back as Value.
+// Decimal rounding of the shortest text that reads back as Value: a text
+// with no more decimals than asked stays itself, the directed modes read the
+// dropped digits exactly, and a dropped part within the tolerance of half a
+// unit is a tie, as below 1e7.
 std::optional<double> RoundShortestText(std::int32_t Digits, std::int32_t Mode, double Value)
 {
     char text[40];
@@ -69,15 +72,19 @@ std::optional<double> RoundShortestText(std::int32_t Digits, std::int32_t Mode, 
     if (count - 1 - exponent <= Digits)
         return Value;
     const long kept = exponent + 1 + Digits;
-    int half = -1;
-    if (kept >= 0) {
-        const char first = digits[static_cast<std::size_t>(kept)];
-        const bool more = digits.find_first_not_of('0', static_cast<std::size_t>(kept) + 1) != std::string::npos;
-        half = first > '5' || (first == '5' && more) ? 1 : first == '5' ? 0 : -1;
-    }
     std::uint64_t units = 0;
     for (long i = 0; i < kept; ++i)
         units = units * 10 + static_cast<std::uint64_t>(digits[static_cast<std::size_t>(i)] - '0');
+    // With no kept digit the dropped part is below a tenth of a unit.
+    int half = -1;
+    if (kept >= 0) {
+        // The dropped part, in units of the last kept digit.
+        const long double dropped =
+            std::strtold(("0." + digits.substr(static_cast<std::size_t>(kept))).c_str(), nullptr);
+        const long double tolerance =
+            std::fmin((static_cast<long double>(units) + dropped) * KLDRoundFuzz, MaxTolerance);
+        half = dropped > 0.5L + tolerance ? 1 : dropped < 0.5L - tolerance ? -1 : 0;
+    }
     if (RoundsAway(Mode, half, units % 2 != 0, negative))
         ++units;
     if (units == 0)

@@ -294,6 +294,10 @@ void TKLDAOJoin::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDSt
         if (HasOrderBy() && FResultDataset && FResultDataset->Active())
             ApplyResultIndex(*FResultDataset, true);
         ClearChain();
+        // The children are gone with the rows read: an Execute again (a set
+        // operation runs its sides once more after ordering them) only
+        // orders the result.
+        FChildIndexesPending = false;
         return;
     }
     if (FChildIndexesPending) {

@@ -7,6 +7,7 @@
 #include "db/storage/pages/page_item_id.h"
 #include "db/storage/schema/field_defs.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -108,6 +109,33 @@ public:
     bool FirstPosition = false;
     bool LastPosition = false;
 
+    // The record the dataset shows, and whether another cursor deleted it
+    // since it was read: an insert may be given its id again, with the same
+    // bytes, and is not that record. Another session's cursor, on another
+    // thread, tells it under the table's section.
+    void ShowRecord(const TKLDPageItemID &ID)
+    {
+        FShownRecord.store(ShownKey(ID), std::memory_order_relaxed);
+        FShownRecordDeleted.store(false, std::memory_order_relaxed);
+    }
+    bool ShownRecordDeleted(const TKLDPageItemID &ID) const
+    {
+        return FShownRecordDeleted.load(std::memory_order_relaxed) &&
+               FShownRecord.load(std::memory_order_relaxed) == ShownKey(ID);
+    }
+    // The table was emptied by another cursor.
+    void AllRecordsDeleted() { FShownRecordDeleted.store(true, std::memory_order_relaxed); }
+    // Whether this cursor shows one of IDs, which another cursor deleted.
+    void ShownRecordsDeleted(const TKLDPageItemID *IDs, std::size_t Count)
+    {
+        const std::uint64_t shown = FShownRecord.load(std::memory_order_relaxed);
+        for (std::size_t i = 0; i < Count; ++i)
+            if (ShownKey(IDs[i]) == shown) {
+                FShownRecordDeleted.store(true, std::memory_order_relaxed);
+                return;
+            }
+    }
+
     // The key of FindKey: a record buffer with the key values at their
     // fields' places, over the first FKeyFieldCount columns of the index.
     unsigned char *FKeyBuffer = nullptr;
@@ -162,4 +190,13 @@ public:
     // Set while a first read asks only whether the view holds a record: a
     // pass in record order through an index range may give any it finds.
     bool FAnyRecordWillDo = false;
+
+private:
+    static std::uint64_t ShownKey(const TKLDPageItemID &ID)
+    {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(ID.PageNo)) << 16 | ID.PageItemNo;
+    }
+    // No record yet: no id's key reaches 2^48.
+    std::atomic<std::uint64_t> FShownRecord{~std::uint64_t{0}};
+    std::atomic<bool> FShownRecordDeleted{false};
 };

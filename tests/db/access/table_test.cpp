@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -432,6 +433,89 @@ TEST_P(Table, ADeleteThroughAComponentWhoseRecordAnotherDeletedIsRefused)
         EXPECT_EQ(rows(*lines).size(), before.size() - 1);
         EXPECT_EQ(rows(*stale).size(), before.size() - 1);
     }
+    lines->Close();
+    if (InMemory())
+        lines->DeleteTable();
+}
+
+// A record deleted and another with the same values inserted in its place,
+// which may take its id: a component still on the first refuses to delete
+// or change the second, whether a component or a statement did it.
+TEST_P(Table, AStaleComponentLeavesARecordInsertedSince)
+{
+    std::unique_ptr<TKLDTable> lines = NewTable();
+    lines->SetTableName("TbLIG");
+    lines->FieldDefs().Add("LIB", ftString, 20);
+    lines->FieldDefs().Add("QTE", ftInteger);
+    lines->CreateTable();
+    lines->Open();
+    const auto append = [&](const std::string &Lib) {
+        lines->Append();
+        lines->FieldByName("LIB").SetAsString(Lib);
+        lines->FieldByName("QTE").SetAsInteger(1);
+        lines->Post();
+    };
+    const auto rows = [&] {
+        std::vector<std::string> all;
+        for (lines->First(); !lines->Eof(); lines->Next())
+            all.push_back(lines->FieldByName("LIB").AsString() + lines->FieldByName("QTE").AsString());
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    TKLDQuery sql("qLignes");
+    sql.SetDatabaseName(lines->DatabaseName());
+    for (const char *lib : {"Pain", "Sel", "Vin"})
+        append(lib);
+    std::unique_ptr<TKLDTable> stale = NewTable();
+    stale->SetTableName("TbLIG");
+    stale->Open();
+    // A table emptied while another has it open (only MEMORY lets it) gives
+    // its first id again.
+    if (InMemory()) {
+        stale->First();
+        sql.SetSQLText("TRUNCATE TABLE TbLIG");
+        sql.ExecSQL();
+        for (const char *lib : {"Pain", "Sel", "Vin"})
+            append(lib);
+        const std::vector<std::string> before = rows();
+        EXPECT_EQ(EngineErrorOf([&] { stale->Delete(); }), kldecDeleteDeleted);
+        EXPECT_EQ(rows(), before);
+    }
+    // The last record of three, the first of two, then the only one.
+    for (const bool bySQL : {false, true})
+        for (const bool last : {true, false, true}) {
+            SCOPED_TRACE(std::string(bySQL ? "SQL " : "component ") + (last ? "last" : "first"));
+            last ? stale->Last() : stale->First();
+            const std::string lib = stale->FieldByName("LIB").AsString();
+            if (bySQL) {
+                sql.SetSQLText("DELETE FROM TbLIG WHERE LIB = '" + lib + "'");
+                sql.ExecSQL();
+                sql.SetSQLText("INSERT INTO TbLIG VALUES ('" + lib + "', 1)");
+                sql.ExecSQL();
+            } else {
+                last ? lines->Last() : lines->First();
+                lines->Delete();
+                append(lib);
+            }
+            const std::vector<std::string> before = rows();
+            EXPECT_EQ(EngineErrorOf([&] { stale->Delete(); }), kldecDeleteDeleted);
+            EXPECT_EQ(EngineErrorOf([&] {
+                          stale->Edit();
+                          stale->FieldByName("QTE").SetAsInteger(2);
+                          stale->Post();
+                      }),
+                      kldecUpdateDeleted);
+            stale->Cancel();
+            EXPECT_EQ(rows(), before);
+            if (before.size() > 1) {
+                lines->First();
+                lines->Delete();
+            } else {
+                append("Pain");
+                append("Sel");
+            }
+        }
+    stale->Close();
     lines->Close();
     if (InMemory())
         lines->DeleteTable();

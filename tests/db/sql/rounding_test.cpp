@@ -160,6 +160,27 @@ TEST(RoundValue, LargeValuesRoundOnTheirShortestDecimalText)
             << "mode " << c.Mode << " digits " << c.Digits << " value " << std::setprecision(17) << c.Value;
 }
 
+// From 1e7 up as below it, a value within the relative tolerance of a tie is
+// a tie under each to-nearest mode; one just outside it is not.
+TEST(RoundValue, LargeValuesNearATieAreTies)
+{
+    const struct {
+        std::int32_t Mode;
+        std::int32_t Digits;
+        double Value;
+        double Expected;
+    } cases[] = {
+        {rmHalfEven, 2, 884380146.0349998, 884380146.04}, {rmHalfUp, 2, -884380146.0349998, -884380146.04},
+        {rmHalfDown, 2, 884380146.0350002, 884380146.03}, {rmHalfEven, 2, 884380146.0250002, 884380146.02},
+        {rmHalfPos, 2, -884380146.0350002, -884380146.03}, {rmHalfNeg, 2, 884380146.0350002, 884380146.03},
+        {rmHalfUp, 2, 884380146.034999, 884380146.03},     {rmHalfDown, 2, 884380146.035001, 884380146.04},
+        {rmHalfUp, 0, 123456789012.49998, 123456789013},  {rmHalfUp, -3, 123456789499.99998, 123456790000},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(static_cast<double>(RoundValue(c.Digits, c.Mode, c.Value)), c.Expected)
+            << "mode " << c.Mode << " digits " << c.Digits << " value " << std::setprecision(17) << c.Value;
+}
+
 TEST(RoundValue, LeavesNanAndInfinityAlone)
 {
     EXPECT_TRUE(std::isnan(RoundValue(0, rmHalfUp, std::numeric_limits<double>::quiet_NaN())));

@@ -1,13 +1,16 @@
 // Statements found wrong from outside, with the answers they must give, on a
 // database file and on "MEMORY": a column named twice in the select list,
-// EXCEPT and INTERSECT with a side read through an index, and INSERT ...
-// SELECT from a column declared wider than its target.
+// EXCEPT and INTERSECT with a side read through an index or made by a join,
+// and INSERT ... SELECT from a column declared wider than its target.
 
 #include "db/query/operators/result_table_pool.h"
 
 #include "db/query/statements/statement_fixture.h"
 
 #include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -132,6 +135,163 @@ TEST_P(StatementAnswers, SetOperationsWithASideReadThroughAnIndex)
     Exec("CREATE INDEX tb ON t(b)");
     for (const auto &[sql, rows] : answers)
         EXPECT_EQ(Sorted(sql), rows) << sql;
+}
+
+// Rows of integer columns, NULL as no value: ordered as ORDER BY orders
+// them, NULL first.
+using TRow = std::vector<std::optional<int>>;
+using TRows = std::vector<TRow>;
+
+std::string RowText(const TRow &Row)
+{
+    std::string text;
+    for (std::size_t i = 0; i < Row.size(); ++i)
+        text += (i ? "," : "") + (Row[i] ? std::to_string(*Row[i]) : std::string("-"));
+    return text;
+}
+
+std::vector<std::string> RowTexts(const TRows &Rows)
+{
+    std::vector<std::string> texts;
+    for (const TRow &row : Rows)
+        texts.push_back(RowText(row));
+    return texts;
+}
+
+std::string Values(const TRow &Row)
+{
+    std::string text;
+    for (std::size_t i = 0; i < Row.size(); ++i)
+        text += (i ? ", " : "") + (Row[i] ? std::to_string(*Row[i]) : std::string("NULL"));
+    return text;
+}
+
+enum class TJoinKind { Inner, Left, Full };
+
+// Left joined to Right where Left[LeftKey] = Right[RightKey], NULL matching
+// nothing; the unmatched rows of the outer sides padded with NULLs.
+TRows Joined(const TRows &Left, std::size_t LeftKey, const TRows &Right, std::size_t RightKey, TJoinKind Kind)
+{
+    TRows rows;
+    std::vector<bool> rightMatched(Right.size(), false);
+    for (const TRow &l : Left) {
+        bool matched = false;
+        for (std::size_t r = 0; r < Right.size(); ++r)
+            if (l[LeftKey] && l[LeftKey] == Right[r][RightKey]) {
+                TRow row = l;
+                row.insert(row.end(), Right[r].begin(), Right[r].end());
+                rows.push_back(row);
+                matched = rightMatched[r] = true;
+            }
+        if (!matched && Kind != TJoinKind::Inner) {
+            TRow row = l;
+            row.resize(l.size() + Right.front().size());
+            rows.push_back(row);
+        }
+    }
+    for (std::size_t r = 0; r < Right.size() && Kind == TJoinKind::Full; ++r)
+        if (!rightMatched[r]) {
+            TRow row(Left.front().size());
+            row.insert(row.end(), Right[r].begin(), Right[r].end());
+            rows.push_back(row);
+        }
+    return rows;
+}
+
+TRows Projected(const TRows &Rows, const std::vector<std::size_t> &Columns)
+{
+    TRows out;
+    for (const TRow &row : Rows) {
+        TRow &o = out.emplace_back();
+        for (std::size_t c : Columns)
+            o.push_back(row[c]);
+    }
+    return out;
+}
+
+// The set operation's rows, sorted; two NULLs are the same value.
+TRows Combined(const std::string &Operation, TRows Left, TRows Right)
+{
+    std::sort(Left.begin(), Left.end());
+    std::sort(Right.begin(), Right.end());
+    TRows rows;
+    if (Operation == "UNION ALL") {
+        std::merge(Left.begin(), Left.end(), Right.begin(), Right.end(), std::back_inserter(rows));
+        return rows;
+    }
+    Left.erase(std::unique(Left.begin(), Left.end()), Left.end());
+    Right.erase(std::unique(Right.begin(), Right.end()), Right.end());
+    if (Operation == "UNION")
+        std::set_union(Left.begin(), Left.end(), Right.begin(), Right.end(), std::back_inserter(rows));
+    else if (Operation == "INTERSECT")
+        std::set_intersection(Left.begin(), Left.end(), Right.begin(), Right.end(), std::back_inserter(rows));
+    else
+        std::set_difference(Left.begin(), Left.end(), Right.begin(), Right.end(), std::back_inserter(rows));
+    return rows;
+}
+
+// Each set operation with a join of each kind on either side, or on both,
+// and a grouped select or a plain one on the other: the rows, and their
+// order under an ORDER BY over the whole, first of empty tables.
+TEST_P(StatementAnswers, SetOperationsOverJoins)
+{
+    const TRows a = {{1, 10}, {2, 20}, {2, 20}, {3, 30}, {std::nullopt, 40}, {5, std::nullopt}};
+    const TRows b = {{2, 20}, {3, 31}, {3, 30}, {4, 40}, {std::nullopt, 50}};
+    const TRows c = {{3, 7}, {4, 8}, {2, 9}};
+    std::set<std::optional<int>> keysOfA;
+    for (const TRow &row : a)
+        keysOfA.insert(row[0]);
+    TRows grouped;
+    for (const std::optional<int> &key : keysOfA) {
+        std::optional<int> sum;
+        for (const TRow &row : a)
+            if (row[0] == key && row[1])
+                sum = sum.value_or(0) + *row[1];
+        grouped.push_back({key, sum});
+    }
+    struct TSide {
+        std::string SQL;
+        TRows Rows;
+    };
+    const TRows ab = Joined(a, 0, b, 0, TJoinKind::Inner);
+    const TSide joins[] = {
+        {"SELECT a.id, b.y FROM a INNER JOIN b ON a.id = b.id", Projected(ab, {0, 3})},
+        {"SELECT a.id, b.y FROM a LEFT JOIN b ON a.id = b.id", Projected(Joined(a, 0, b, 0, TJoinKind::Left), {0, 3})},
+        {"SELECT a.id, b.y FROM a FULL OUTER JOIN b ON a.id = b.id",
+         Projected(Joined(a, 0, b, 0, TJoinKind::Full), {0, 3})},
+        {"SELECT a.id, c.z FROM a INNER JOIN b ON a.id = b.id INNER JOIN c ON b.id = c.id",
+         Projected(Joined(ab, 2, c, 0, TJoinKind::Inner), {0, 5})},
+    };
+    const TSide others[] = {
+        {"SELECT id, x FROM a", a},
+        {"SELECT id, SUM(x) FROM a GROUP BY id", grouped},
+        {joins[0].SQL, joins[0].Rows},
+        {"SELECT b.id, b.y FROM b LEFT JOIN c ON b.id = c.id", Projected(Joined(b, 0, c, 0, TJoinKind::Left), {0, 1})},
+    };
+    Make("a", "id INTEGER, x INTEGER", {});
+    Make("b", "id INTEGER, y INTEGER", {});
+    Make("c", "id INTEGER, z INTEGER", {});
+    const auto check = [&](bool Filled) {
+        for (const TSide &join : joins)
+            for (const TSide &other : others)
+                for (const char *operation : {"UNION", "UNION ALL", "EXCEPT", "MINUS", "INTERSECT"})
+                    for (const bool joinFirst : {false, true}) {
+                        const TSide &left = joinFirst ? join : other;
+                        const TSide &right = joinFirst ? other : join;
+                        const std::string op = operation == std::string("MINUS") ? "EXCEPT" : operation;
+                        const V ordered = RowTexts(Filled ? Combined(op, left.Rows, right.Rows) : TRows{});
+                        V texts = ordered;
+                        std::sort(texts.begin(), texts.end());
+                        const std::string sql = left.SQL + " " + operation + " " + right.SQL;
+                        EXPECT_EQ(Sorted(sql), texts) << sql;
+                        EXPECT_EQ(RowsAsRead(sql + " ORDER BY 1, 2"), ordered) << sql;
+                    }
+    };
+    check(false);
+    for (const auto &[name, rows] : {std::pair{"a", a}, std::pair{"b", b}, std::pair{"c", c}})
+        for (const TRow &row : rows)
+            Exec("INSERT INTO " + std::string(name) + " VALUES (" + Values(row) + ")");
+    check(true);
 }
 
 // Values are checked as they are copied: a wider source column is refused
