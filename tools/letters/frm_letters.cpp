@@ -213,9 +213,7 @@ void TForm1::SelectionnerTout(bool Coche)
 
 void TForm1::ChargementGrille(const QString &Recherche)
 {
-    QString s = Recherche;
-    for (const QChar accent : {u'é', u'è', u'à', u'ê'})
-        s.replace(accent, u'%');
+    const QString s = AccentsEnJokers(Recherche);
     QString sql = u"SELECT TbDCF_NmIdCltFr, TbDCF_RefExt, TbDCF_Civilite, TbDCF_Nom, TbDCF_Adr1, TbDCF_Adr2, "
                   u"TbDCF_Adr3, TbDCF_CP, TbDCF_Ville, TbDCF_Pays, TbDCF_LibPubliA, TbDCF_LibPubliB, "
                   u"TbDCF_Contact, TbDCF_DateDonDern, TbDCF_MontantDonDern, TbDCF_Date_Don_StrDern FROM "_s +
