@@ -96,6 +96,12 @@ void Edit::focusInEvent(QFocusEvent *event)
 void Edit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
+    // The field is left only for another control of its window: a message or
+    // question opening over it, a menu, or the window closing leave it as it
+    // is, so that a check run on exit can never stop the form from closing.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !isVisible())
+        return;
     Fire(OnExit);
 }
 
