@@ -191,7 +191,7 @@ void TFrmXLS::BtnImporterClick()
         LectureTiers();
 }
 
-bool TFrmXLS::LireFichier(const QString &RefDefaut)
+bool TFrmXLS::LireFichier(int Prochain)
 {
     multiArray.Vider();
     const QString path = ui::ChoisirFichierType(u"Importer"_s, kFiltres, false);
@@ -209,21 +209,21 @@ bool TFrmXLS::LireFichier(const QString &RefDefaut)
         P.TskMessageBox(0, QString(), QString(), refus, u"Remarque..."_s, 64);
         return false;
     }
-    LireTableImport(book, Idx_Doc, RefDefaut, ArrondisPuGlob, multiArray);
+    LireTableImport(book, Idx_Doc, Prochain, ArrondisPuGlob, multiArray);
     return true;
 }
 
 void TFrmXLS::LectureTiers()
 {
     const QString table = Idx_Doc == 1 ? u"TbFR"_s : u"TbCLT"_s;
-    if (!LireFichier(ReferenceParDefaut(ProchainNumeroTiers(P, table))))
+    if (!LireFichier(ProchainNumeroTiers(P, table)))
         return;
     Apercu();
 }
 
 void TFrmXLS::LectureProduits()
 {
-    if (!LireFichier(ReferenceParDefaut(ProchainNumeroProduit(P))))
+    if (!LireFichier(ProchainNumeroProduit(P)))
         return;
     Apercu();
 }
