@@ -151,8 +151,14 @@ void TFrmXLS::BtnExporterClick()
         const sheet::Workbook book = ClasseurExport(q, NomElementExport, Maintenant().date());
         q.Close();
         const QString path = ui::ChoisirFichierType(u"Exporter"_s, kFiltres, true);
-        if (!path.isEmpty())
-            sheet::WriteWorkbook(book, path);
+        if (path.isEmpty())
+            return;
+        sheet::WriteWorkbook(book, path);
+        const qsizetype lignes = book.Sheets.at(0).Rows.size() - kLigneChampsExport - 1;
+        P.TskMessageBox(0, QString(), QString(),
+                        u"Exportation terminée.\r"_s + QString::number(lignes) +
+                            (lignes > 1 ? u" lignes exportées dans "_s : u" ligne exportée dans "_s) + path,
+                        u"Remarque..."_s, 64);
     } catch (const std::exception &) {
         q.Close();
         P.TskMessageBox(0, QString(), QString(), u"Anomalie lors de la création - Vérifier si le fichier est déjà ouvert ..."_s,

@@ -181,6 +181,7 @@ TEST_F(XlsTest, ACustomerExportGivesEachFieldTheCellOfItsTypeInBothFormats)
     Exec(u"UPDATE TbCLT SET TbDCF_DateCrea = '2021-08-20'"_s);
     const QString xlsx = dir + u"/clients.xlsx"_s, ods = dir + u"/clients.ods"_s;
     Export(0, xlsx);
+    EXPECT_EQ(LastText(), u"Exportation terminée.\r1 ligne exportée dans "_s + xlsx);
     Export(0, ods);
     ExpectNoProblem();
     const QJsonObject x = Json(testsupport::RunPython(uR"(
@@ -192,12 +193,12 @@ def cell(n):
     c = row[n]
     return [type(c.value).__name__, str(c.value)]
 print(json.dumps({"max": ws.max_row, "key": cell("TbDCF_NmIdCltFr"), "name": cell("TbDCF_Nom"),
-  "discount": cell("TbDCF_Remise"), "created": cell("TbDCF_DateCrea")}))
+  "discount": cell("TbDCF_Remise") + [row["TbDCF_Remise"].number_format], "created": cell("TbDCF_DateCrea")}))
 )"_s, {xlsx}));
     EXPECT_EQ(x["max"].toInt(), 9);
     EXPECT_EQ(x["key"].toArray(), (QJsonArray{u"int"_s, u"1"_s}));
     EXPECT_EQ(x["name"].toArray(), (QJsonArray{u"str"_s, u"EXEMPLE DE CLIENT"_s}));
-    EXPECT_EQ(x["discount"].toArray(), (QJsonArray{u"str"_s, u"12,5"_s}));
+    EXPECT_EQ(x["discount"].toArray(), (QJsonArray{u"float"_s, u"12.5"_s, u"0.00"_s}));
     EXPECT_EQ(x["created"].toArray(), (QJsonArray{u"datetime"_s, u"2021-08-20 00:00:00"_s}));
 
     const QJsonObject o = Json(testsupport::RunPython(uR"(
@@ -212,13 +213,15 @@ row = dict(zip(names, rows[8].getElementsByType(TableCell)))
 def cell(n):
     c = row[n]
     return [c.getAttrNS(OFFICENS, "value-type"), c.getAttrNS(OFFICENS, "value") or c.getAttrNS(OFFICENS, "date-value") or str(c)]
+def shown(n):
+    return str(row[n])
 print(json.dumps({"rows": len(rows), "key": cell("TbDCF_NmIdCltFr"), "name": cell("TbDCF_Nom"),
-  "discount": cell("TbDCF_Remise"), "created": cell("TbDCF_DateCrea")}))
+  "discount": cell("TbDCF_Remise") + [shown("TbDCF_Remise")], "created": cell("TbDCF_DateCrea")}))
 )"_s, {ods}));
     EXPECT_EQ(o["rows"].toInt(), 9);
     EXPECT_EQ(o["key"].toArray(), (QJsonArray{u"float"_s, u"1"_s}));
     EXPECT_EQ(o["name"].toArray(), (QJsonArray{u"string"_s, u"EXEMPLE DE CLIENT"_s}));
-    EXPECT_EQ(o["discount"].toArray(), (QJsonArray{u"string"_s, u"12,5"_s}));
+    EXPECT_EQ(o["discount"].toArray(), (QJsonArray{u"float"_s, u"12.5"_s, u"12,50"_s}));
     EXPECT_EQ(o["created"].toArray(), (QJsonArray{u"date"_s, u"2021-08-20"_s}));
 }
 
