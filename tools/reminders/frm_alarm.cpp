@@ -268,6 +268,9 @@ void TFrmAlarm::AppliquerRequete(const TFormRequest &Request)
         if (Request.value(b->objectName()) == u"Y"_s)
             b->setChecked(true);
     if (Request.value(u"ActivePage"_s) == u"TabAffLecture"_s) {
+        // A due reminder comes up over whatever the user is doing, which it
+        // must not interrupt: the keys typed still go where they went.
+        SetOpensWithoutFocus(true);
         PageCtrl->SetActivePage(TabAffLecture);
         IdTypeOuverture = Request.value(u"IdTypeOuverture"_s);
         LectEdtTitreRappel->SetText(Request.value(u"LectEdtTitreRappel"_s));
