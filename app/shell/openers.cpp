@@ -6,12 +6,12 @@
 #include "app/forms/frm_choix_db_click.h"
 #include "app/forms/frm_chx_impr_ecr.h"
 #include "app/forms/frm_exp.h"
-#include "app/forms/frm_gauge.h"
 #include "app/forms/frm_repart.h"
 #include "app/forms/frm_reglts.h"
 #include "app/forms/frm_skins.h"
 #include "app/forms/link_ppal_frm.h"
 #include "app/principal/principal.h"
+#include "app/shell/frm_gauge.h"
 
 using namespace Qt::Literals::StringLiterals;
 
