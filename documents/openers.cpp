@@ -24,8 +24,8 @@ std::vector<TStartupForm> RegisterDocumentsForms()
     // The editor, the line dialog, the address list and the purchase split
     // are opened directly by the forms of this folder.
     return {
-        {u"TFmSelTvaCopieConv"_s, 5, {}}, {u"TListFact"_s, 5, {}},      {u"TFrmListSaiFre"_s, 5, {}},
-        {u"TFrmAdressListe"_s, 5, {}},    {u"TFmModDoc"_s, 5, {}},      {u"TFrmLigneAchat"_s, 5, {}},
-        {u"TFrmSaiLigne"_s, 5, {}},       {u"TFrmComment"_s, 5, {}},    {u"TFmGestMod"_s, 5, {}},
+        {u"TFmSelTvaCopieConv"_s, {}}, {u"TListFact"_s, {}},   {u"TFrmListSaiFre"_s, {}},
+        {u"TFrmAdressListe"_s, {}},    {u"TFmModDoc"_s, {}},   {u"TFrmLigneAchat"_s, {}},
+        {u"TFrmSaiLigne"_s, {}},       {u"TFrmComment"_s, {}}, {u"TFmGestMod"_s, {}},
     };
 }

@@ -12,9 +12,9 @@ std::vector<TStartupForm> RegisterPartiesForms()
     RegisterWithRequest<TFrmChxLwBis>(u"TFrmChxLwBis"_s);
     RegisterWithRequest<TZFrmChxLwBis>(u"TZFrmChxLwBis"_s);
     return {
-        {u"TFrmChxLw"_s, 6, {}},
-        {u"TFrmChxLwBis"_s, 6, {}},
-        {u"TFrmValLibresTiers"_s, 6, InstanceDemarrage<TFrmValLibresTiers>()},
-        {u"TZFrmChxLwBis"_s, 6, {}},
+        {u"TFrmChxLw"_s, {}},
+        {u"TFrmChxLwBis"_s, {}},
+        {u"TFrmValLibresTiers"_s, InstanceDemarrage<TFrmValLibresTiers>()},
+        {u"TZFrmChxLwBis"_s, {}},
     };
 }

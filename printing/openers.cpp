@@ -66,7 +66,7 @@ std::vector<TStartupForm> RegisterPrintingForms()
     RegisterWithRequest<TIntegrFrm>(u"TIntegrFrm"_s);
     InstallerImpressionDisponible(ModeleDisponible);
     return {
-        {formes::MoteurImpression, 9, {}}, {formes::PresentationDoc, 9, {}}, {u"TIntegrFrm"_s, 9, {}},
-        {u"TFrmRTD"_s, 9, {}},             {u"TMainFormXX"_s, 9, {}},
+        {formes::MoteurImpression, {}}, {formes::PresentationDoc, {}}, {u"TIntegrFrm"_s, {}},
+        {u"TFrmRTD"_s, {}},             {u"TMainFormXX"_s, {}},
     };
 }

@@ -15,11 +15,6 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-
-} // namespace
-
 TFrmExTree::TFrmExTree()
 {
     SetCaption(u"Arborescence produits"_s);

@@ -16,9 +16,9 @@ std::vector<TStartupForm> RegisterProductsForms()
     RegisterWithRequest<TFrmChxLwPrdt>(produits::FormeCreation);
     RegisterWithRequest<TFrmExTree>(produits::FormeArborescence);
     return {
-        {produits::FormePrincipale, 7, {}},
-        {produits::FormeArborescence, 7, InstanceDemarrage<TFrmExTree>()},
-        {u"TFrmMajStock"_s, 7, InstanceDemarrage<TFrmMajStock>()},
-        {produits::FormeSaisieRapide, 7, {}},
+        {produits::FormePrincipale, {}},
+        {produits::FormeArborescence, InstanceDemarrage<TFrmExTree>()},
+        {u"TFrmMajStock"_s, InstanceDemarrage<TFrmMajStock>()},
+        {produits::FormeSaisieRapide, {}},
     };
 }

@@ -6,6 +6,8 @@
 
 #include "app/core/document_columns.h"
 #include "app/core/money.h"
+#include "app/core/query_close_guard.h"
+#include "app/core/save_step.h"
 #include "app/core/sql_text.h"
 #include "app/core/stock_movements.h"
 #include "app/core/vat_statistics.h"
@@ -25,39 +27,6 @@ namespace {
 constexpr int kSorte = 1;
 
 QString Montant(const TPrincipal &P, const QString &Texte) { return TexteNombreSql(Texte, P.OK_DECIMAL_THOUSND_YN); }
-
-void Executer(TPrincipal &P, const QString &Sql, const std::vector<std::pair<const char *, double>> &Dates = {})
-{
-    TKLDQuery &q = *P.qQuery;
-    q.Close();
-    q.SetSQLText(TrimSql(Sql).toStdString());
-    for (const auto &[nom, valeur] : Dates)
-        q.ParamByName(nom).SetAsDate(valeur);
-    try {
-        q.ExecSQL();
-    } catch (...) {
-        q.Close();
-        throw;
-    }
-    q.Close();
-}
-
-// A step of the write: its failure shows what failed and ends the write,
-// so that the transaction rolls back.
-template <typename F>
-void Etape(const QString &Message, F &&Ecrire)
-{
-    try {
-        Ecrire();
-    } catch (const SilentAbort &) {
-        // A one-value query's failure has shown its own message already.
-        ui::ShowMessage(Message);
-        ui::Abort();
-    } catch (const std::exception &e) {
-        ui::ShowMessage(Message + u"\r"_s + QString::fromUtf8(e.what()));
-        ui::Abort();
-    }
-}
 
 QString Valeurs(const QStringList &Colonnes, const QHash<QString, QString> &V)
 {
@@ -97,8 +66,8 @@ void InsertAdresse(TPrincipal &P, const TFactureRapide &F, bool Livraison)
         {u"TbAdr_Annee"_s, F.LgDateAnneeDoc},
         {u"TbAdr_TxtC"_s, F.TvaInt1},
     };
-    Executer(P, u"INSERT INTO TbAdr ( "_s + ListeColonnes(ColonnesAdresse()) + u" ) VALUES ( "_s +
-                    Valeurs(ColonnesAdresse(), v) + u")"_s);
+    ExecuterEtFermer(*P.qQuery, u"INSERT INTO TbAdr ( "_s + ListeColonnes(ColonnesAdresse()) + u" ) VALUES ( "_s +
+                                    Valeurs(ColonnesAdresse(), v) + u")"_s);
 }
 
 void InsertLignes(TPrincipal &P, const TFactureRapide &F, const Lignes &L)
@@ -130,7 +99,7 @@ void InsertLignes(TPrincipal &P, const TFactureRapide &F, const Lignes &L)
             }
             v << QuotedStr(t.trimmed());
         }
-        Executer(P, entete + v.join(u" , "_s) + u")"_s);
+        ExecuterEtFermer(*P.qQuery, entete + v.join(u" , "_s) + u")"_s);
     }
 }
 
@@ -185,11 +154,11 @@ void InsertEntete(TPrincipal &P, const TFactureRapide &F, const TTotaux &T)
         {u"TbDoc_PmtAttente_YN"_s, u"N"_s},
         {u"TbDoc_RefExt2Tr"_s, F.IdReferenceExterne},
     };
-    Executer(P,
-             u"INSERT INTO TbFre ( "_s + ListeColonnes(ColonnesEntete()) + u" ) VALUES ( "_s +
-                 Valeurs(ColonnesEntete(), v) + u")"_s,
-             {{"TbDoc_DateIsoFmt", ISO8601ToDateTime(F.LgDateDocIso)},
-              {"TbDoc_Date_EchIso", ISO8601ToDateTime(F.LgDateEchIso)}});
+    ExecuterEtFermer(*P.qQuery,
+                     u"INSERT INTO TbFre ( "_s + ListeColonnes(ColonnesEntete()) + u" ) VALUES ( "_s +
+                         Valeurs(ColonnesEntete(), v) + u")"_s,
+                     {{"TbDoc_DateIsoFmt", ISO8601ToDateTime(F.LgDateDocIso)},
+                      {"TbDoc_Date_EchIso", ISO8601ToDateTime(F.LgDateEchIso)}});
 }
 
 // A product line that moves stock: a numeric quantity, kind "P", flag "1".
@@ -207,12 +176,13 @@ void Stock(TPrincipal &P, const TFactureRapide &F, const Lignes &L, const std::f
     if (P.InterroX(u"Select Count(*) From TbTES Where TbTES_IdRefDoc = "_s + QuotedStr(numero) +
                    u" AND TbTES_IdTypeDoc = '1'"_s)
             .trimmed() != u"0"_s)
-        Etape(u"Bloque SuppLngTES 5922"_s, [&] {
-            Executer(P, u"DELETE FROM TbTES WHERE TbTES_IdTypeDoc ='1' AND TbTES_IdRefDoc ="_s + QuotedStr(numero));
+        Bloque(u"Bloque SuppLngTES 5922"_s, [&] {
+            ExecuterEtFermer(*P.qQuery, u"DELETE FROM TbTES WHERE TbTES_IdTypeDoc ='1' AND TbTES_IdRefDoc ="_s +
+                                            QuotedStr(numero));
         });
     Position(70);
     std::set<int> produits;
-    Etape(u"Bloque TES 6287"_s, [&] {
+    Bloque(u"Bloque TES 6287"_s, [&] {
         const QDate date = QDate::fromString(F.LgDateDocIso.trimmed(), u"yyyy-MM-dd"_s);
         for (const Ligne &x : L) {
             const auto q = QuantiteQuiBouge(x);
@@ -229,7 +199,7 @@ void Stock(TPrincipal &P, const TFactureRapide &F, const Lignes &L, const std::f
         }
     });
     Position(85);
-    Etape(u"5901 - Bloque UPDT PRDT Sur: C"_s, [&] {
+    Bloque(u"5901 - Bloque UPDT PRDT Sur: C"_s, [&] {
         for (int id : produits)
             RecalculerStockProduit(*P.qQuery, id);
     });
@@ -255,13 +225,13 @@ void TerminerValidation(TPrincipal &P, const TFactureRapide &F, const Lignes &L,
     const QString serie = SerieTvaSure(P, F.IdNomTableTva.trimmed());
     position(10);
     TKLDTransactionGuard transaction(*P.KLDDatabase1);
-    Etape(u"Enregistrement impossible: adresse de facturation."_s, [&] { InsertAdresse(P, F, false); });
+    Bloque(u"Enregistrement impossible: adresse de facturation."_s, [&] { InsertAdresse(P, F, false); });
     position(20);
     if (F.IdNonListBYN2 == u"AdLivRapideLB"_s)
-        Etape(u"Enregistrement impossible: adresse de livraison."_s, [&] { InsertAdresse(P, F, true); });
-    Etape(u"Enregistrement impossible: lignes de la facture."_s, [&] { InsertLignes(P, F, L); });
+        Bloque(u"Enregistrement impossible: adresse de livraison."_s, [&] { InsertAdresse(P, F, true); });
+    Bloque(u"Enregistrement impossible: lignes de la facture."_s, [&] { InsertLignes(P, F, L); });
     position(40);
-    Etape(u"Enregistrement impossible: entête de la facture."_s, [&] { InsertEntete(P, F, T); });
+    Bloque(u"Enregistrement impossible: entête de la facture."_s, [&] { InsertEntete(P, F, T); });
     position(60);
     bool ok = false;
     const int sorteStock = F.IdDocXMvtStk.trimmed().toInt(&ok);

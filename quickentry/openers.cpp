@@ -9,5 +9,5 @@ std::vector<TStartupForm> RegisterQuickentryForms()
     // The quick invoice entry, from the main window's quick-entry commands,
     // always for a new invoice of a customer.
     RegisterWithRequest<TFrmSaiKs>(saisierapide::Forme);
-    return {{saisierapide::Forme, 10, {}}, {u"TFrmXXSai"_s, 10, {}}};
+    return {{saisierapide::Forme, {}}, {u"TFrmXXSai"_s, {}}};
 }

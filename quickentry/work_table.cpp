@@ -6,6 +6,7 @@
 
 #include "app/core/document_columns.h"
 #include "app/core/now.h"
+#include "app/core/query_close_guard.h"
 #include "app/core/sql_text.h"
 #include "app/core/vat_breakdown.h"
 #include "app/principal/principal.h"
@@ -31,19 +32,6 @@ QString LireNom(const TKLDQuery &Q, const char *Nom)
 {
     const auto &f = Q.FieldByName(Nom);
     return f.IsNull() ? QString() : QString::fromStdString(f.AsString());
-}
-
-void Executer(TKLDQuery &Q, const QString &Sql)
-{
-    Q.Close();
-    Q.SetSQLText(TrimSql(Sql).toStdString());
-    try {
-        Q.ExecSQL();
-    } catch (...) {
-        Q.Close();
-        throw;
-    }
-    Q.Close();
 }
 
 double Nombre(const QString &Texte)
@@ -87,7 +75,7 @@ void LW_Vers_TBProvK(TPrincipal &P, const Lignes &L, int Depart, bool Ttc)
 {
     QString sql;
     try {
-        Executer(*P.qQuery, u"TRUNCATE TABLE TbLW"_s);
+        ExecuterEtFermer(*P.qQuery, u"TRUNCATE TABLE TbLW"_s);
         int n = DernLigne_UtilsId(L, Ttc);
         if (n == 0 || Depart == -1)
             n = static_cast<int>(L.size());
@@ -108,7 +96,7 @@ void LW_Vers_TBProvK(TPrincipal &P, const Lignes &L, int Depart, bool Ttc)
                 v << t;
             }
             sql = InsertionTbLW(v);
-            Executer(*P.qQuery, sql);
+            ExecuterEtFermer(*P.qQuery, sql);
         }
         transaction.Commit();
     } catch (const std::exception &) {
@@ -218,7 +206,7 @@ TProduitRapide ReportDonneePrdt(TPrincipal &P, const QString &Qua, bool Ttc, int
 void SupprimerSerie(TPrincipal &P, const QString &Serie)
 {
     try {
-        Executer(*P.qQuery, u"DELETE FROM TbLW WHERE TbLg_Position_Serie ="_s + QuotedStr(Serie.trimmed()));
+        ExecuterEtFermer(*P.qQuery, u"DELETE FROM TbLW WHERE TbLg_Position_Serie ="_s + QuotedStr(Serie.trimmed()));
     } catch (const std::exception &) {
         ui::ShowMessage(u"Bloque Suppr MajTableTvaSt 758"_s);
     }
@@ -241,7 +229,8 @@ QString EcrireSerieProduit(TPrincipal &P, const TProduitRapide &Prdt, const QStr
         return v;
     };
     if (!Prdt.EdtTitre.trimmed().isEmpty())
-        Executer(*P.qQuery, InsertionTbLW(ligne(u"1"_s, u"1"_s, u"T"_s, u"1"_s, u"1"_s, Prdt.EdtTitre.trimmed())));
+        ExecuterEtFermer(*P.qQuery,
+                         InsertionTbLW(ligne(u"1"_s, u"1"_s, u"T"_s, u"1"_s, u"1"_s, Prdt.EdtTitre.trimmed())));
     const QString cle = CleLigne();
     if (!Prdt.EdtEcrLgDesignation.trimmed().isEmpty()) {
         QStringList v = ligne(u"2"_s, u"2"_s, u"P"_s, QString(), QString(), Prdt.EdtEcrLgDesignation.trimmed());
@@ -262,15 +251,15 @@ QString EcrireSerieProduit(TPrincipal &P, const TProduitRapide &Prdt, const QStr
         }
         v[ColStockable] = Prdt.Stocke ? u"1"_s : u"2"_s;
         v[ColImpNmTb] = cle;
-        Executer(*P.qQuery, InsertionTbLW(v));
+        ExecuterEtFermer(*P.qQuery, InsertionTbLW(v));
     }
     int n = 0;
     for (int k = 5; k >= 1 && n == 0; --k)
         if (!Prdt.EdtCom[k - 1].trimmed().isEmpty())
             n = k;
     for (int k = 1; k <= n; ++k)
-        Executer(*P.qQuery, InsertionTbLW(ligne(QString::number(k + 2), u"1"_s, u"C"_s, u"6"_s, u"6"_s,
-                                                Prdt.EdtCom[k - 1].trimmed())));
+        ExecuterEtFermer(*P.qQuery, InsertionTbLW(ligne(QString::number(k + 2), u"1"_s, u"C"_s, u"6"_s, u"6"_s,
+                                                        Prdt.EdtCom[k - 1].trimmed())));
     return cle;
 }
 
@@ -286,7 +275,7 @@ TTotaux CalcTvaSql(TPrincipal &P, const QString &TableTva, bool Ttc)
         t.Tva.push_back({QString::number(x.Code), x.Taux.Affiche(), x.Ht.Affiche(), x.Tva.Affiche()});
     TKLDQuery &q5 = *P.qQuery5;
     for (const QString &sql : RemplissageTbStTva(v, P.OK_DECIMAL_THOUSND_YN))
-        Executer(q5, sql);
+        ExecuterEtFermer(q5, sql);
     t.TotHT = v.Ht.Affiche();
     t.TotTva = v.Tva.Affiche();
     t.TotTtc = v.Ttc.Affiche();

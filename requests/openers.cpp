@@ -4,7 +4,6 @@
 #include "requests/document_operations.h"
 #include "requests/frm_a_rech_tiers.h"
 #include "requests/frm_aut_frm_action.h"
-#include "requests/frm_modif_doc_x.h"
 #include "requests/frm_rem_caisse.h"
 #include "requests/frm_rem_chqs.h"
 #include "requests/frm_z_bank.h"
@@ -23,12 +22,6 @@ std::vector<TStartupForm> RegisterRequestsForms()
     RegisterModal<TFrmAvertissementQuestPmt>(formes::AvertissementQuestPmt);
     RegisterModal<TFrmAvertissementQuestPmtBS>(formes::AvertissementQuestPmtBS);
     RegisterModal<TFrmAvertissementDlgPmt>(formes::AvertissementDlgPmt);
-    // The payment dialog, opened by the payment routines with the chosen
-    // invoice handed over; without one it does not open.
-    TFormOpeners::Instance().Register(u"TFrmModifDocX"_s, [](TPrincipal &P, const TFormRequest &R) {
-        const TOuvertureModifDocX *o = R.Remis<TOuvertureModifDocX>();
-        return o ? ui::Form::Create<TFrmModifDocX>(P, *o)->ShowModal() : int(ui::mrCancel);
-    });
     // The conversion takes the source document and the two kinds.
     RegisterWithRequest<TFrmLwDoc>(formes::Conversion);
     RegisterWithRequest<TFrmZBank>(u"TFrmZBank"_s);
@@ -50,16 +43,16 @@ std::vector<TStartupForm> RegisterRequestsForms()
     RegisterWithRequest<TAutFrmAction>(u"TAutFrmAction"_s, &TAutFrmAction::Disponible);
     return {
         // Made fresh by its opener for each conversion.
-        {formes::Conversion, 8, {}},
-        {formes::Demande, 8, {}},
-        {u"TFrmARechTiers"_s, 8, {}},
-        {u"TFrmModifDocX"_s, 8, {}},
-        {u"TAutFrmAction"_s, 8, {}},
-        {formes::AvertissementQuestPmt, 8, InstanceDemarrage<TFrmAvertissementQuestPmt>()},
-        {formes::AvertissementDlgPmt, 8, InstanceDemarrage<TFrmAvertissementDlgPmt>()},
-        {formes::AvertissementQuestPmtBS, 8, InstanceDemarrage<TFrmAvertissementQuestPmtBS>()},
-        {formes::RemiseCheques, 8, {}},
-        {u"TFrmZBank"_s, 8, {}},
-        {u"TFrmRemCaisse"_s, 8, {}},
+        {formes::Conversion, {}},
+        {formes::Demande, {}},
+        {u"TFrmARechTiers"_s, {}},
+        {u"TFrmModifDocX"_s, {}},
+        {u"TAutFrmAction"_s, {}},
+        {formes::AvertissementQuestPmt, InstanceDemarrage<TFrmAvertissementQuestPmt>()},
+        {formes::AvertissementDlgPmt, InstanceDemarrage<TFrmAvertissementDlgPmt>()},
+        {formes::AvertissementQuestPmtBS, InstanceDemarrage<TFrmAvertissementQuestPmtBS>()},
+        {formes::RemiseCheques, {}},
+        {u"TFrmZBank"_s, {}},
+        {u"TFrmRemCaisse"_s, {}},
     };
 }

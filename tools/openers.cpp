@@ -52,19 +52,19 @@ std::vector<TStartupForm> RegisterToolsForms()
             return form->ShowModal();
         });
     return {
-        {formes::GenerateurSql, 11, OptionDeveloppeur() ? InstanceDemarrage(FrmEcrSql) : nullptr},
-        {formes::ListesDiverses, 11, {}},
-        {outils::Statistiques, 11, {}},
-        {outils::Archives, 11, {}},
-        {envoimail::Forme, 11, {}},
-        {outils::ParametresMail, 11, {}},
-        {outils::GestionTva, 11, {}},
-        {outils::AvertissementMail, 11, {}},
-        {outils::Courrier, 11, {}},
-        {u"TFormSaveAs"_s, 11, {}},
-        {formes::Rappels, 11, {}},
-        {outils::Agenda, 11, {}},
-        {formes::Tableur, 11, {}},
-        {u"TFrmImportListe"_s, 11, {}},
+        {formes::GenerateurSql, OptionDeveloppeur() ? InstanceDemarrage(FrmEcrSql) : nullptr},
+        {formes::ListesDiverses, {}},
+        {outils::Statistiques, {}},
+        {outils::Archives, {}},
+        {envoimail::Forme, {}},
+        {outils::ParametresMail, {}},
+        {outils::GestionTva, {}},
+        {outils::AvertissementMail, {}},
+        {outils::Courrier, {}},
+        {u"TFormSaveAs"_s, {}},
+        {formes::Rappels, {}},
+        {outils::Agenda, {}},
+        {formes::Tableur, {}},
+        {u"TFrmImportListe"_s, {}},
     };
 }

@@ -190,11 +190,6 @@ public:
     // The file names of a new company file: the prefix (or "RirOzAdov",
     // "BaseImpr") followed by its id on four digits and ".kld".
     QString NomFichBddACreer(const QString &DivStr);
-    // The id of the company file to create: the highest registered plus one.
-    static int IdNouveauDossier();
-    // A statement on the global database, as the statement service runs one
-    // on the company database: a failure shows it and ends the handler.
-    static void ExeSqlGlob(const QString &Sql);
     QString NomFichImpACreer(const QString &DivStr);
 
 protected:

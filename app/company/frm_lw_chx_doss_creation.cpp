@@ -14,6 +14,7 @@
 
 #include "app/company/frm_chx_doss.h"
 #include "app/company/frm_lw_chx_doss.h"
+#include "app/company/global_register.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "app/core/sql_text.h"
@@ -34,14 +35,6 @@ void SupprimerBase(const QString &Chemin)
 }
 
 } // namespace
-
-int TFrmLwChxDoss::IdNouveauDossier()
-{
-    TPrincipal &p = *Principal;
-    if (p.InterroXG(u"Select Count(*) From TbGlob"_s) == u"0"_s)
-        return 1;
-    return EntierStrict(p.InterroXG(u"select Max(TbGlob_IdDoss) As \"NmIdDoss\" From TbGlob"_s)) + 1;
-}
 
 QString TFrmLwChxDoss::NomFichBddACreer(const QString &DivStr)
 {

@@ -7,6 +7,7 @@
 
 #include "app/core/form_openers.h"
 #include "app/company/frm_lw_chx_doss.h"
+#include "app/company/global_register.h"
 #include "app/core/now.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"

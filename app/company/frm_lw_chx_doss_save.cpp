@@ -13,6 +13,7 @@
 
 #include "app/forms/frm_confirm.h"
 #include "app/company/frm_lw_chx_doss.h"
+#include "app/company/global_register.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "app/core/sql_text.h"
@@ -63,22 +64,6 @@ const std::vector<std::pair<QString, QString>> &TFrmLwChxDoss::ColonnesGlobFixes
         return c;
     }();
     return colonnes;
-}
-
-void TFrmLwChxDoss::ExeSqlGlob(const QString &Sql)
-{
-    TKLDQuery &q = *Principal->qQueryGlob3;
-    try {
-        q.Close();
-        q.SetSQLText(TrimSql(Sql).toStdString());
-        q.ExecSQL();
-        q.Close();
-        return;
-    } catch (const std::exception &) {
-        q.Close();
-    }
-    ui::ShowMessage(u"Erreur dans ExeSql ppal: "_s + u'\r' + SqlAffichable(Sql));
-    ui::Abort();
 }
 
 TKLDDatabase &TFrmLwChxDoss::Connectee(TKLDDatabase &Database)

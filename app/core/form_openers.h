@@ -118,12 +118,12 @@ void RegisterWithRequest(const QString &Form, TFormAvailability Available = {})
     }, std::move(Available));
 }
 
-// A form created once at start-up, after the main window, and kept hidden for
-// the whole run in the global variable of its class. Create is empty while the
-// form is still to come.
+// A form of the program's list, by class name. When Create is set, the form
+// is created once at start-up, after the main window, and kept hidden for the
+// whole run in the global variable of its class; when it is empty, the form is
+// made fresh each time it opens.
 struct TStartupForm {
     QString Name;
-    int Subsystem;
     std::function<std::unique_ptr<ui::Form>()> Create;
 };
 

@@ -55,3 +55,8 @@ bool QueDesChiffres(const QString &Texte)
     return !Texte.isEmpty() &&
            std::all_of(Texte.begin(), Texte.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
+
+QString ZerosEnTete(const QString &Texte, int Longueur)
+{
+    return Texte.size() >= Longueur ? Texte : Texte.rightJustified(Longueur, u'0');
+}

@@ -7,6 +7,9 @@
 
 // A text of the digits 0 to 9 and nothing else (an empty one is not).
 bool QueDesChiffres(const QString &Texte);
+// Texte with zeros before it up to Longueur characters ("7", 3 gives "007");
+// a longer text unchanged.
+QString ZerosEnTete(const QString &Texte, int Longueur);
 // The number of a text, blanks around it allowed; nothing when it is not one.
 std::optional<double> TextToFloat(const QString &text);
 // value in fixed notation with that many decimals and a decimal comma.

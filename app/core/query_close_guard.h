@@ -6,9 +6,13 @@
 // handler; the normal way out closes the query itself once it has read what
 // it needs.
 
+#include <QString>
 #include <exception>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
+#include "app/core/sql_text.h"
 #include "db/query/query.h"
 
 class TFermeRequeteSurErreur {
@@ -33,15 +37,28 @@ private:
     int FExceptions;
 };
 
-// Runs a statement on one of the shared queries, left closed afterwards
-// whether it succeeded or failed.
-inline void ExecuterEtFermer(TKLDQuery &Query, const std::string &Sql)
+// A date parameter of a statement: its name and its day number.
+using TParametreDate = std::pair<const char *, double>;
+
+// Runs a statement on one of the shared queries, with its date parameters,
+// left closed afterwards whether it succeeded or failed.
+inline void ExecuterEtFermer(TKLDQuery &Query, const std::string &Sql,
+                             std::initializer_list<TParametreDate> Dates = {})
 {
     Query.Close();
     Query.SetSQLText(Sql);
     {
         TFermeRequeteSurErreur fermeture(Query);
+        for (const auto &[nom, valeur] : Dates)
+            Query.ParamByName(nom).SetAsDate(valeur);
         Query.ExecSQL();
     }
     Query.Close();
+}
+
+// The same for a statement written in program text, whose surrounding
+// blanks are left out.
+inline void ExecuterEtFermer(TKLDQuery &Query, const QString &Sql, std::initializer_list<TParametreDate> Dates = {})
+{
+    ExecuterEtFermer(Query, TrimSql(Sql).toStdString(), Dates);
 }

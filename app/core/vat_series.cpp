@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "app/core/date_text.h"
-#include "app/principal/principal.h"
+#include "app/core/number_text.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -11,8 +11,8 @@ QString ChoixSerieTva(const TChangementTva &Chgt, const QDate &Aujourdhui, const
 {
     if (Chgt.GererYN != u"Y"_s)
         return Chgt.Actuelle;
-    const auto bascule = DateAAAAMMJJ(Chgt.An.trimmed() + TPrincipal::AddLeadingZeros(Chgt.Mois.trimmed(), 2) +
-                                      TPrincipal::AddLeadingZeros(Chgt.Jour.trimmed(), 2));
+    const auto bascule = DateAAAAMMJJ(Chgt.An.trimmed() + ZerosEnTete(Chgt.Mois.trimmed(), 2) +
+                                      ZerosEnTete(Chgt.Jour.trimmed(), 2));
     if (!bascule)
         throw std::invalid_argument("switch day");
     if (bascule->addDays(500) < Aujourdhui || *bascule < DateDoc)

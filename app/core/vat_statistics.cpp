@@ -7,6 +7,8 @@
 
 #include "app/core/document_columns.h"
 #include "app/core/number_text.h"
+#include "app/core/query_close_guard.h"
+#include "app/core/save_step.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
@@ -18,36 +20,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 QString Montant(const TPrincipal &P, const QString &Texte) { return StringRe(Texte, P.OK_DECIMAL_THOUSND_YN); }
-
-void Executer(TPrincipal &P, const QString &Sql, const std::vector<std::pair<const char *, double>> &Dates = {})
-{
-    TKLDQuery &q = *P.qQuery;
-    q.Close();
-    q.SetSQLText(TrimSql(Sql).toStdString());
-    for (const auto &[nom, valeur] : Dates)
-        q.ParamByName(nom).SetAsDate(valeur);
-    try {
-        q.ExecSQL();
-    } catch (...) {
-        q.Close();
-        throw;
-    }
-    q.Close();
-}
-
-// A step whose failure has a message of its own: the message is shown (after
-// the one-value query's own, when that is what failed) and the save ends, so
-// that its transaction rolls back.
-template <typename F>
-void Bloque(const QString &Message, F &&Ecrire)
-{
-    try {
-        Ecrire();
-    } catch (const std::exception &) {
-        ui::ShowMessage(Message);
-        ui::Abort();
-    }
-}
 
 // The series table as a plain name; the series check of the register is
 // the writer's, before the save starts.
@@ -99,8 +71,8 @@ QString SerieTvaSure(TPrincipal &P, const QString &Name)
 void SuppLngMajTableTvaStat(TPrincipal &P, const TStatistiquesTva &S)
 {
     Bloque(u"Bloque Suppr MajTableTvaSt 758"_s, [&] {
-        Executer(P, u"DELETE FROM "_s + DefNomTableStatTva(S.Sorte) + u" WHERE TbDoc_RefInt ="_s +
-                        QuotedStr(S.IdNumDoc.trimmed()));
+        ExecuterEtFermer(*P.qQuery, u"DELETE FROM "_s + DefNomTableStatTva(S.Sorte) + u" WHERE TbDoc_RefInt ="_s +
+                                        QuotedStr(S.IdNumDoc.trimmed()));
     });
 }
 
@@ -138,11 +110,11 @@ void MajTableTvaStat(TPrincipal &P, const TStatistiquesTva &S)
                 else
                     valeurs << QuotedStr(v.value(c).trimmed());
             }
-            Executer(P,
-                     u"INSERT INTO "_s + table + u" ( "_s + ListeColonnes(colonnes) + u" ) VALUES ( "_s +
-                         valeurs.join(u" , "_s) + u")"_s,
-                     {{"TbDoc_DateIsoFmt", ISO8601ToDateTime(S.LgDateDocIso)},
-                      {"TbDoc_Date_EchIso", ISO8601ToDateTime(S.LgDateEchIso)}});
+            ExecuterEtFermer(*P.qQuery,
+                             u"INSERT INTO "_s + table + u" ( "_s + ListeColonnes(colonnes) + u" ) VALUES ( "_s +
+                                 valeurs.join(u" , "_s) + u")"_s,
+                             {{"TbDoc_DateIsoFmt", ISO8601ToDateTime(S.LgDateDocIso)},
+                              {"TbDoc_Date_EchIso", ISO8601ToDateTime(S.LgDateEchIso)}});
         }
     });
 }
@@ -163,10 +135,12 @@ void MajTableCorrespTableLigneTva(TPrincipal &P, const TStatistiquesTva &S, cons
                 P.InterroX(u"SELECT TbTva_NomCrt FROM "_s + series + u" WHERE TbTva_Id = "_s + QuotedStr(code));
             if (n.trimmed() != u"0"_s)
                 continue;
-            Executer(P, u"INSERT INTO TbCorrespTvaCdTableCdLng ( TbCorresp_IdLng ,  TbCorresp_CodeTableCodeLigne , "
-                        u"TbCorresp_CodeTable ,  TbCorresp_CodeLigne , TbCorresp_IntituleLigne   ) VALUES ( '' , "_s +
-                            QuotedStr(serie + code) + u" , "_s + QuotedStr(serie) + u" , "_s + QuotedStr(code) +
-                            u" , "_s + QuotedStr(nom.trimmed()) + u")"_s);
+            ExecuterEtFermer(
+                *P.qQuery,
+                u"INSERT INTO TbCorrespTvaCdTableCdLng ( TbCorresp_IdLng ,  TbCorresp_CodeTableCodeLigne , "
+                u"TbCorresp_CodeTable ,  TbCorresp_CodeLigne , TbCorresp_IntituleLigne   ) VALUES ( '' , "_s +
+                    QuotedStr(serie + code) + u" , "_s + QuotedStr(serie) + u" , "_s + QuotedStr(code) + u" , "_s +
+                    QuotedStr(nom.trimmed()) + u")"_s);
         }
     });
 }

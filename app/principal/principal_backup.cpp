@@ -18,8 +18,8 @@
 #include <stdio.h>
 
 #include "app/core/protected_text.h"
-#include "app/forms/frm_gauge.h"
 #include "app/principal/principal.h"
+#include "app/shell/frm_gauge.h"
 #include "db/access/database.h"
 #include "db/query/query.h"
 #include "platform/folders/folders.h"

@@ -11,7 +11,7 @@
 
 #include "app/principal/commands.h"
 #include "app/core/form_openers.h"
-#include "app/forms/frm_gauge.h"
+#include "app/shell/frm_gauge.h"
 #include "app/principal/principal.h"
 #include "app/core/print_request.h"
 #include "platform/ui/buttons.h"

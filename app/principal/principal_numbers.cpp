@@ -21,7 +21,7 @@ bool TPrincipal::IsStrANumber(const QString &S)
 
 QString TPrincipal::AddLeadingZeros(const QString &Source, int Len)
 {
-    return Source.size() >= Len ? Source : Source.rightJustified(Len, QLatin1Char('0'));
+    return ZerosEnTete(Source, Len);
 }
 
 QString TPrincipal::AddLeadingZerosDt(const QString &Source, int Len)

@@ -6,12 +6,12 @@
 #include "app/forms/frm_choix_db_click.h"
 #include "app/forms/frm_chx_impr_ecr.h"
 #include "app/forms/frm_exp.h"
-#include "app/forms/frm_gauge.h"
 #include "app/forms/frm_repart.h"
 #include "app/forms/frm_reglts.h"
 #include "app/forms/frm_skins.h"
 #include "app/forms/link_ppal_frm.h"
 #include "app/principal/principal.h"
+#include "app/shell/frm_gauge.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,12 +28,8 @@ void RegisterLauncherDialogs()
         form->RcptTypeIdTiers = request.value(u"RcptTypeIdTiers"_s);
         return form->ShowModal();
     });
-    openers.Register(u"TFrmChx_ImprEcr"_s, [](TPrincipal &principal, const TFormRequest &) {
-        return ui::Form::Create<TFrmChx_ImprEcr>(principal)->ShowModal();
-    });
-    openers.Register(formes::Reglements, [](TPrincipal &principal, const TFormRequest &) {
-        return ui::Form::Create<TFrmReglts>(principal)->ShowModal();
-    });
+    RegisterModal<TFrmChx_ImprEcr>(u"TFrmChx_ImprEcr"_s);
+    RegisterModal<TFrmReglts>(formes::Reglements);
 }
 
 void RegisterCompanySettingsForm()
@@ -95,24 +91,20 @@ std::vector<TStartupForm> RegisterShellForms()
         const int result = chooser->ShowModal();
         return chooser->FinApplicationDemandee ? int(ui::mrAbort) : result;
     });
-    openers.Register(formes::Styles, [](TPrincipal &, const TFormRequest &) {
-        return ui::Form::Create<TFrmSkins>()->ShowModal();
-    });
-    openers.Register(formes::Sauvegarde, [](TPrincipal &, const TFormRequest &) {
-        return ui::Form::Create<TfrmExp>()->ShowModal();
-    });
+    RegisterModal<TFrmSkins>(formes::Styles);
+    RegisterModal<TfrmExp>(formes::Sauvegarde);
     return {
-        {u"TFrmGauge"_s, 1, InstanceDemarrage(FrmGauge)},
-        {formes::GestionDossier, 1, {}},
-        {formes::ChoixDossier, 1, InstanceDemarrage<TFrmChxDoss>()},
-        {formes::Sauvegarde, 1, {}},
-        {formes::ChoixDbClick, 1, {}},
-        {u"TFConfirm"_s, 1, {}},
-        {formes::LienPanneau, 1, {}},
-        {formes::Styles, 1, InstanceDemarrage<TFrmSkins>()},
-        {u"TFrmChx_ImprEcr"_s, 1, {}},
-        {u"TAideFrm"_s, 1, {}},
-        {u"TFrmRepart"_s, 1, InstanceFrmRepart},
-        {formes::Reglements, 1, {}},
+        {u"TFrmGauge"_s, InstanceDemarrage(FrmGauge)},
+        {formes::GestionDossier, {}},
+        {formes::ChoixDossier, InstanceDemarrage<TFrmChxDoss>()},
+        {formes::Sauvegarde, {}},
+        {formes::ChoixDbClick, {}},
+        {u"TFConfirm"_s, {}},
+        {formes::LienPanneau, {}},
+        {formes::Styles, InstanceDemarrage<TFrmSkins>()},
+        {u"TFrmChx_ImprEcr"_s, {}},
+        {u"TAideFrm"_s, {}},
+        {u"TFrmRepart"_s, InstanceFrmRepart},
+        {formes::Reglements, {}},
     };
 }

@@ -7,6 +7,13 @@ TKLDTransactionGuard::TKLDTransactionGuard(TKLDDatabase &Database) : FDatabase(D
     FDatabase.StartTransaction();
 }
 
+TKLDTransactionGuard::TKLDTransactionGuard(TKLDDatabase &Database, JoinOrStartTag)
+    : FDatabase(Database), FActive(!Database.InTransaction())
+{
+    if (FActive)
+        FDatabase.StartTransaction();
+}
+
 TKLDTransactionGuard::~TKLDTransactionGuard()
 {
     if (!FActive)
@@ -20,6 +27,7 @@ TKLDTransactionGuard::~TKLDTransactionGuard()
 
 void TKLDTransactionGuard::Commit(bool DoFlushBuffers)
 {
-    FDatabase.Commit(DoFlushBuffers);
+    if (FActive)
+        FDatabase.Commit(DoFlushBuffers);
     FActive = false;
 }

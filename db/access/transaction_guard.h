@@ -7,12 +7,25 @@
 //   TKLDTransactionGuard transaction(database);
 //   ... the statements of the save ...
 //   transaction.Commit();
+//
+// A step that may run inside a caller's save or on its own (a fill that
+// wants one commit rather than one per row) joins the open transaction, or
+// starts one when there is none:
+//
+//   TKLDTransactionGuard transaction(database, TKLDTransactionGuard::JoinOrStart);
+//
+// A guard that joined neither commits nor rolls back: the transaction is its
+// owner's, and an exception that goes on to the owner rolls it back there.
 
 class TKLDDatabase;
 
 class TKLDTransactionGuard {
 public:
+    struct JoinOrStartTag {};
+    static constexpr JoinOrStartTag JoinOrStart{};
+
     explicit TKLDTransactionGuard(TKLDDatabase &Database);
+    TKLDTransactionGuard(TKLDDatabase &Database, JoinOrStartTag);
     TKLDTransactionGuard(const TKLDTransactionGuard &) = delete;
     TKLDTransactionGuard &operator=(const TKLDTransactionGuard &) = delete;
     // Rolls back a transaction that was not committed. A failing rollback

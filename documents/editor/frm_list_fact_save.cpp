@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "app/forms/frm_gauge.h"
 #include "app/principal/principal.h"
+#include "app/shell/frm_gauge.h"
 #include "documents/editor/frm_list_fact.h"
 #include "documents/header/frm_list_sai_fre.h"
 #include "documents/save/document_load.h"

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/core/query_close_guard.h"
+#include "app/core/save_step.h"
 #include "app/core/sql_text.h"
 #include "app/core/stock_movements.h"
 #include "app/principal/payment_reset.h"
@@ -54,19 +55,6 @@ void Executer(TPrincipal &P, const QString &Sql, const std::vector<std::pair<con
         q.ExecSQL();
     }
     q.Close();
-}
-
-// A writer whose failure has a message of its own: the message is shown
-// and the save ends, so that its transaction rolls back.
-template <typename F>
-void Bloque(const QString &Message, F &&Ecrire)
-{
-    try {
-        Ecrire();
-    } catch (const std::exception &) {
-        ui::ShowMessage(Message);
-        ui::Abort();
-    }
 }
 
 QString Valeurs(const QStringList &Colonnes, const QHash<QString, QString> &V)

@@ -5,8 +5,8 @@
 
 #include <QCoreApplication>
 
-#include "app/forms/frm_gauge.h"
 #include "app/principal/principal.h"
+#include "app/shell/frm_gauge.h"
 #include "platform/canvas/page_canvas.h"
 #include "platform/canvas/preview_view.h"
 #include "printing/print_engine/main_form.h"

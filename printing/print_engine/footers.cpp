@@ -7,7 +7,7 @@
 #include "app/core/number_text.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
-#include "db/access/database.h"
+#include "db/access/transaction_guard.h"
 #include "platform/canvas/page_canvas.h"
 #include "printing/print_numbers.h"
 
@@ -77,20 +77,10 @@ void TMainForm::PiedDocument()
     TMontant ht, tva, ttc;
     if (!LignesTva.empty()) {
         // One commit for the whole fill, not one wait on the disk per row.
-        TKLDDatabase &db = *FPrincipal.KLDDatabase1;
-        const bool seule = !db.InTransaction();
-        if (seule)
-            db.StartTransaction();
-        try {
-            for (const QString &sql : RemplissageTbStTva(VentilationDoc, FPrincipal.OK_DECIMAL_THOUSND_YN))
-                Executer(sql);
-            if (seule)
-                db.Commit();
-        } catch (...) {
-            if (seule)
-                db.Rollback();
-            throw;
-        }
+        TKLDTransactionGuard transaction(*FPrincipal.KLDDatabase1, TKLDTransactionGuard::JoinOrStart);
+        for (const QString &sql : RemplissageTbStTva(VentilationDoc, FPrincipal.OK_DECIMAL_THOUSND_YN))
+            Executer(sql);
+        transaction.Commit();
         if (bloc == 10)
             for (int c = 0; c < nbCln2; ++c)
                 for (size_t r = 0; r < LignesTva.size(); ++r)

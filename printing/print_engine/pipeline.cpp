@@ -9,8 +9,8 @@
 #include <stdexcept>
 
 #include "app/core/sql_text.h"
-#include "app/forms/frm_gauge.h"
 #include "app/principal/principal.h"
+#include "app/shell/frm_gauge.h"
 #include "platform/canvas/page_canvas.h"
 #include "printing/print_numbers.h"
 

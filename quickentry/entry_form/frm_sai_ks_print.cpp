@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "app/core/now.h"
-#include "app/forms/frm_gauge.h"
 #include "app/principal/principal.h"
+#include "app/shell/frm_gauge.h"
 #include "quickentry/amounts.h"
 #include "quickentry/entry_form/frm_sai_ks.h"
 #include "quickentry/frm_xx_sai.h"

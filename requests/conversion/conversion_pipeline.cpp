@@ -7,18 +7,19 @@
 #include "app/core/document_columns.h"
 #include "app/core/document_number.h"
 #include "app/core/now.h"
+#include "app/core/query_close_guard.h"
+#include "app/core/save_step.h"
 #include "app/core/sql_text.h"
 #include "app/core/vat_series.h"
 #include "app/core/vat_statistics.h"
-#include "app/forms/frm_gauge.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
+#include "app/shell/frm_gauge.h"
 #include "db/access/transaction_guard.h"
 #include "db/query/query.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/modal_host.h"
 #include "requests/conversion/conversion_rows.h"
-#include "requests/conversion/conversion_steps.h"
 #include "requests/date_entry.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -104,33 +105,6 @@ private:
 };
 
 } // namespace
-
-void BloqueConversion(const QString &Message, const std::function<void()> &Etape)
-{
-    try {
-        Etape();
-    } catch (const SilentAbort &) {
-        // The data service has told its own error.
-        throw;
-    } catch (const std::exception &) {
-        ui::ShowMessage(Message);
-        ui::Abort();
-    }
-}
-
-void ExecuterConversion(TPrincipal &P, const QString &Sql)
-{
-    TKLDQuery &q = *P.qQuery;
-    q.Close();
-    q.SetSQLText(TrimSql(Sql).toStdString());
-    try {
-        q.ExecSQL();
-    } catch (...) {
-        q.Close();
-        throw;
-    }
-    q.Close();
-}
 
 void TConversionDoc::DefinirTransfert()
 {
@@ -233,7 +207,7 @@ void TConversionDoc::TrfCalculIncrtSiNvDOC(const QString &StValueTrf)
 
 void TConversionDoc::TrfReindexDocLn(const QString &StValueTrf)
 {
-    BloqueConversion(u"bloque reindex Autom"_s, [&] {
+    Bloque(u"bloque reindex Autom"_s, [&] {
         IdRefIncNvLnDoc = QString::number(
             Entier(Ppal.InterroX(u"select Max(TbLg_NmIdLgDoc) From "_s + NmTbLngDocDest(StValueTrf)), 1));
     });
@@ -282,7 +256,7 @@ QString TConversionDoc::DetermineIdListeNmDocAut()
 
 void TConversionDoc::DeterminerNomDocumentAut()
 {
-    BloqueConversion(u"Erreur nom du document rep A"_s, [&] {
+    Bloque(u"Erreur nom du document rep A"_s, [&] {
         const int k = IntDocDest(StrTransfert);
         RetourNomDocumentAut.clear();
         if (DeterminePersOuListeNmDocAut() == u"P"_s)
@@ -295,7 +269,7 @@ void TConversionDoc::DeterminerNomDocumentAut()
 
 void TConversionDoc::TrfValidFinTransfInsertDOC(int, const QString &ValueTrf)
 {
-    BloqueConversion(u"Doc Autom - Ecriture Doc - Etape A - 2113"_s, [&] {
+    Bloque(u"Doc Autom - Ecriture Doc - Etape A - 2113"_s, [&] {
         const std::vector<TLigneSource> source = LireLignes(
             *Ppal.qQuery3, u"SELECT * FROM "_s + NmTbDocOrg(ValueTrf) + u" where TbDoc_NmIdDoc = "_s + QString::number(IdDoc));
         if (source.empty())
@@ -351,7 +325,7 @@ void TConversionDoc::TrfCopieVersTableLgn(int Depart, int IdDocRech, const QStri
         MajTESAuto(Depart);
         MajFichPrdtAuto(Depart);
     }
-    BloqueConversion(u"Blocage Doc Autom. - Ecriture Lngs - Etape B"_s, [&] {
+    Bloque(u"Blocage Doc Autom. - Ecriture Lngs - Etape B"_s, [&] {
         const std::vector<TLigneSource> lignes =
             LireLignes(*Ppal.qQuery3, u"SELECT * FROM "_s + NmTbLngDocOrg(StValueTrf) + u" where TbLg_NmIdDoc = "_s +
                                           QString::number(IdDocRech));
@@ -382,7 +356,7 @@ int TConversionDoc::SelectMaxTbAdrAutom()
 
 void TConversionDoc::TrfValidFinTransfInsertTBADR(int, const QString &ValueTrf)
 {
-    BloqueConversion(u"Blocage Doc Autom. - Ecriture Lgns Adr - Etape C"_s, [&] {
+    Bloque(u"Blocage Doc Autom. - Ecriture Lgns Adr - Etape C"_s, [&] {
         const struct {
             const char16_t *Liste, *Drapeau;
         } adresses[] = {{u"LA", u"TbDoc_IdNonListeY_N"}, {u"LB", u"TbDoc_IdNonListeBBY_N"}};
@@ -430,20 +404,20 @@ void TConversionDoc::TrfInscriptionTrfDoc(const QString &ValueTrf)
         ui::ShowMessage(u"Doc Autom. - Bloque MajDocTrf Autom - Lg 1052"_s);
         ui::Abort();
     }
-    BloqueConversion(u"Doc Autom. - Bloque MajDocTrf Autom - Etape C - Lg 1058"_s, [&] {
+    Bloque(u"Doc Autom. - Bloque MajDocTrf Autom - Etape C - Lg 1058"_s, [&] {
         const QString source = QString::number(IdDoc);
         const QString nouveau = QString::number(NouveauNumero());
         const QString flag = QString::fromUtf16(p->FlagSource);
-        ExecuterConversion(Ppal, u"UPDATE "_s + NmTbDocOrg(ValueTrf) + u" SET "_s + flag +
-                                     u" = 'Y', TbDoc_Validee = 'Y' WHERE TbDoc_NmIdDoc = "_s + QuotedStr(source));
+        ExecuterEtFermer(*Ppal.qQuery, u"UPDATE "_s + NmTbDocOrg(ValueTrf) + u" SET "_s + flag +
+                                           u" = 'Y', TbDoc_Validee = 'Y' WHERE TbDoc_NmIdDoc = "_s + QuotedStr(source));
         // The new document carries the flag that forbids converting it back.
         QString retour;
         if (flag == u"TbDoc_TransfFrToBl_YN"_s)
             retour = u"TbDoc_TransfBlToFr_YN = 'Y', "_s;
         else if (flag == u"TbDoc_TransfBlToFr_YN"_s)
             retour = u"TbDoc_TransfFrToBl_YN = 'Y', "_s;
-        ExecuterConversion(Ppal, u"UPDATE "_s + NmTbDocDest(ValueTrf) + u" SET "_s + retour +
-                                     u"TbDoc_Validee = 'Y' WHERE TbDoc_NmIdDoc = "_s + QuotedStr(nouveau));
+        ExecuterEtFermer(*Ppal.qQuery, u"UPDATE "_s + NmTbDocDest(ValueTrf) + u" SET "_s + retour +
+                                           u"TbDoc_Validee = 'Y' WHERE TbDoc_NmIdDoc = "_s + QuotedStr(nouveau));
     });
 }
 

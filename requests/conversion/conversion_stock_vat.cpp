@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "app/core/document_columns.h"
+#include "app/core/query_close_guard.h"
+#include "app/core/save_step.h"
 #include "app/core/sql_text.h"
 #include "app/core/stock_movements.h"
 #include "app/core/vat_statistics.h"
@@ -12,7 +14,6 @@
 #include "platform/sync/silent_abort.h"
 #include "requests/conversion/conversion_pipeline.h"
 #include "requests/conversion/conversion_rows.h"
-#include "requests/conversion/conversion_steps.h"
 #include "requests/date_entry.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -41,21 +42,21 @@ void TConversionDoc::ParamComportementStkAuto()
 
 void TConversionDoc::SuppLngTESAuto()
 {
-    BloqueConversion(u"Bloque SuppLngTES"_s, [&] {
+    Bloque(u"Bloque SuppLngTES"_s, [&] {
         const QString sorte = QString::number(IntDocDest(StrTransfert));
         const QString numero = QString::number(EntierStrict(IdRefIncNvDoc.trimmed()));
         if (Ppal.InterroX(u"Select Count(*) From TbTES Where TbTES_IdRefDoc = "_s + QuotedStr(numero) +
                           u" AND TbTES_IdTypeDoc = '"_s + sorte + u"'"_s)
                 .trimmed() == u"0"_s)
             return;
-        ExecuterConversion(Ppal, u"DELETE FROM TbTES WHERE TbTES_IdTypeDoc ="_s + QuotedStr(sorte) +
-                                     u" AND TbTES_IdRefDoc ="_s + QuotedStr(numero));
+        ExecuterEtFermer(*Ppal.qQuery, u"DELETE FROM TbTES WHERE TbTES_IdTypeDoc ="_s + QuotedStr(sorte) +
+                                           u" AND TbTES_IdRefDoc ="_s + QuotedStr(numero));
     });
 }
 
 void TConversionDoc::MajTESAuto(int Depart)
 {
-    BloqueConversion(u"Bloque TES Auto AALwDoc 1332"_s, [&] {
+    Bloque(u"Bloque TES Auto AALwDoc 1332"_s, [&] {
         const std::vector<TLigneSource> lignes =
             LireLignes(*Ppal.qQuery3, u"SELECT * FROM "_s + NmTbLngDocOrg(StrTransfert) + u" where TbLg_NmIdDoc = "_s +
                                           QString::number(IdDoc));
@@ -80,7 +81,7 @@ void TConversionDoc::MajTESAuto(int Depart)
 
 void TConversionDoc::MajFichPrdtAuto(int Depart)
 {
-    BloqueConversion(u"bloque UPDT PRDT - AUTO"_s, [&] {
+    Bloque(u"bloque UPDT PRDT - AUTO"_s, [&] {
         const std::vector<TLigneSource> lignes =
             LireLignes(*Ppal.qQuery3, u"SELECT * FROM "_s + NmTbLngDocOrg(StrTransfert) + u" where TbLg_NmIdDoc = "_s +
                                           QString::number(IdDoc));
@@ -109,7 +110,7 @@ void TConversionDoc::TrfCopieVersTableStatRepartTVA(int Depart, int IdDocRech, c
     const QString table = DefNomTableStatTvaLwDoc(StValueTrf);
     if (table.isEmpty())
         return;
-    BloqueConversion(u"Blocage Doc Autom. - Ecriture Lngs - Etape B"_s, [&] {
+    Bloque(u"Blocage Doc Autom. - Ecriture Lngs - Etape B"_s, [&] {
         const std::vector<TLigneSource> lignes =
             LireLignes(*Ppal.qQuery3, u"SELECT * FROM "_s + table + u" where TbDoc_RefInt = "_s + QString::number(IdDocRech));
         const QDate ech = *DateAAAAMMJJ(DateStringEch);
@@ -160,7 +161,7 @@ void TConversionDoc::TrfCopieVersTableStatRepartTVA(int Depart, int IdDocRech, c
 void TConversionDoc::TrfRecalculTvaAutreSerie(const QString &ValueTrf)
 {
     FVentilation.reset();
-    BloqueConversion(u"Blocage Doc Autom. - Calcul Tva - Etape B"_s, [&] {
+    Bloque(u"Blocage Doc Autom. - Calcul Tva - Etape B"_s, [&] {
         const QString source = Ppal.InterroX(u"SELECT TbDoc_NomTbTva FROM "_s + NmTbDocOrg(ValueTrf) +
                                              u" WHERE TbDoc_NmIdDoc = "_s + QString::number(IdDoc));
         if (source.trimmed() == PourMemoTbTva.trimmed())
@@ -179,16 +180,18 @@ void TConversionDoc::TrfRecalculTvaAutreSerie(const QString &ValueTrf)
             for (const TLigneSource &l : produits) {
                 const TLigneTaxable t = LigneTaxable(l.Texte(u"TbLg_Code_Tva"_s), {}, l.Texte(u"TbLg_Total_TTC"_s));
                 const auto r = taux.find(t.Code);
-                ExecuterConversion(Ppal, u"UPDATE "_s + lignes + u" SET TbLg_Total_HT = "_s +
-                                             QuotedStr(t.Ttc.HorsTaxe(r == taux.end() ? TMontant() : r->second).Sql()) +
-                                             u" WHERE TbLg_NmIdLgDoc = "_s + l.Texte(u"TbLg_NmIdLgDoc"_s).trimmed());
+                const TMontant ht = t.Ttc.HorsTaxe(r == taux.end() ? TMontant() : r->second);
+                ExecuterEtFermer(*Ppal.qQuery, u"UPDATE "_s + lignes + u" SET TbLg_Total_HT = "_s +
+                                                   QuotedStr(ht.Sql()) + u" WHERE TbLg_NmIdLgDoc = "_s +
+                                                   l.Texte(u"TbLg_NmIdLgDoc"_s).trimmed());
             }
         }
         const TVentilationTva v = VentilerTva(LignesTaxables(Ppal, lignes, id), taux, ttc);
         const QString total = QuotedStr(v.Ttc.Sql());
-        ExecuterConversion(Ppal, u"UPDATE "_s + entete + u" SET TbDoc_Total_Ht = "_s + QuotedStr(v.Ht.Sql()) +
-                                     u", TbDoc_Total_Tva = "_s + QuotedStr(v.Tva.Sql()) + u", TbDoc_Total_ttc = "_s +
-                                     total + u", TbDoc_Reste_du = "_s + total + u" WHERE TbDoc_NmIdDoc = "_s + id);
+        ExecuterEtFermer(*Ppal.qQuery, u"UPDATE "_s + entete + u" SET TbDoc_Total_Ht = "_s + QuotedStr(v.Ht.Sql()) +
+                                           u", TbDoc_Total_Tva = "_s + QuotedStr(v.Tva.Sql()) +
+                                           u", TbDoc_Total_ttc = "_s + total + u", TbDoc_Reste_du = "_s + total +
+                                           u" WHERE TbDoc_NmIdDoc = "_s + id);
         FVentilation = v;
     });
 }

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "app/company/frm_chx_doss.h"
-#include "app/forms/frm_gauge.h"
 #include "app/principal/principal.h"
+#include "app/shell/frm_gauge.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/grid.h"
 #include "platform/settings/settings_file.h"

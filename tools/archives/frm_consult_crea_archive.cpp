@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/forms/frm_gauge.h"
 #include "app/principal/principal.h"
+#include "app/shell/frm_gauge.h"
 #include "db/access/database.h"
 #include "db/query/query.h"
 #include "platform/folders/folders.h"

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/company/frm_lw_chx_doss.h"
+#include "app/company/global_register.h"
 #include "app/core/document_number.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
@@ -324,8 +324,7 @@ bool TPartageArchive::Enregistree(const QString &Fichier, const QString &Fichier
 void TPartageArchive::Defaire(const TIntentionPartage &I)
 {
     if (Enregistree(I.Fichier, I.FichierImp))
-        TFrmLwChxDoss::ExeSqlGlob(u"DELETE FROM TbGlobArc WHERE TbGlobArc_NomFichierBase = "_s +
-                                  QuotedStr(I.Fichier));
+        ExeSqlGlob(u"DELETE FROM TbGlobArc WHERE TbGlobArc_NomFichierBase = "_s + QuotedStr(I.Fichier));
     SupprimerCopie(P.DossChemAppliLoc + P.StrMilieuDossBaseArc + I.Fichier);
     SupprimerCopie(P.DossChemAppliLoc + P.StrMilieuDossBaseArcImp + I.FichierImp);
     FlushFolder(DossierArchives());
@@ -406,7 +405,7 @@ TPartageArchive::Issue TPartageArchive::Creer(const QString &Saisie, const QStri
         }
     // A split left under way is settled before another starts.
     Reprendre();
-    const int idSuivant = TFrmLwChxDoss::IdNouveauDossier();
+    const int idSuivant = IdNouveauDossier();
     const QString fichier = FichierArchive(nom, idSuivant);
     const QString fichierImp = FichierArchiveImp(nom, idSuivant);
     const QString copie = P.DossChemAppliLoc + P.StrMilieuDossBaseArc + fichier;
@@ -470,8 +469,8 @@ TPartageArchive::Issue TPartageArchive::Creer(const QString &Saisie, const QStri
         intention.Etape = u"enregistrement"_s;
         if (!EcrireIntention(intention))
             throw std::runtime_error("intention");
-        TFrmLwChxDoss::ExeSqlGlob(SqlRegistreArchive({P.NomDuDossierOuvert + u"["_s + nom + u"]"_s, fichier,
-                                                      fichierImp, P.IdLgnGlobBddPpal}));
+        ExeSqlGlob(SqlRegistreArchive(
+            {P.NomDuDossierOuvert + u"["_s + nom + u"]"_s, fichier, fichierImp, P.IdLgnGlobBddPpal}));
         enregistree = true;
         Etape(EtapePartage::Enregistree);
 

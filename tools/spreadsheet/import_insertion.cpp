@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/core/number_text.h"
+#include "app/core/query_close_guard.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
@@ -32,19 +33,7 @@ QString Valeur(TPrincipal &P, const QString &Sql)
     return value;
 }
 
-void Executer(TPrincipal &P, const QString &Sql)
-{
-    TKLDQuery &q = *P.qQuery;
-    q.Close();
-    q.SetSQLText(Sql.toStdString());
-    try {
-        q.ExecSQL();
-    } catch (...) {
-        q.Close();
-        throw;
-    }
-    q.Close();
-}
+void Executer(TPrincipal &P, const QString &Sql) { ExecuterEtFermer(*P.qQuery, Sql.toStdString()); }
 
 int Prochain(TPrincipal &P, const QString &Sql)
 {

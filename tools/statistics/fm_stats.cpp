@@ -9,8 +9,8 @@
 #include "app/core/month_names.h"
 #include "app/core/now.h"
 #include "app/core/number_text.h"
-#include "app/forms/frm_gauge.h"
 #include "app/principal/principal.h"
+#include "app/shell/frm_gauge.h"
 #include "db/query/query.h"
 
 using namespace Qt::Literals::StringLiterals;

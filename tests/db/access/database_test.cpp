@@ -128,6 +128,47 @@ TEST_F(DatabaseFile, TheTransactionGuardKeepsOnlyWhatItCommits)
     EXPECT_EQ(StoredRows(), 1) << "left by an exception";
 }
 
+// Joined to a caller's transaction, a step's guard leaves the commit and the
+// rollback to the caller; on its own it behaves as a guard that starts one.
+TEST_F(DatabaseFile, AJoiningGuardCommitsOnlyATransactionOfItsOwn)
+{
+    FDatabase.Open();
+    auto table = OpenTable();
+    {
+        TKLDTransactionGuard outer(FDatabase);
+        {
+            TKLDTransactionGuard step(FDatabase, TKLDTransactionGuard::JoinOrStart);
+            Append(*table, 1);
+            step.Commit();
+        }
+        EXPECT_TRUE(FDatabase.InTransaction()) << "the step committed its caller's transaction";
+        EXPECT_THROW(
+            {
+                TKLDTransactionGuard step(FDatabase, TKLDTransactionGuard::JoinOrStart);
+                Append(*table, 2);
+                throw std::runtime_error("step failed");
+            },
+            std::runtime_error);
+        EXPECT_TRUE(FDatabase.InTransaction()) << "the step rolled back its caller's transaction";
+    }
+    EXPECT_EQ(StoredRows(), 0) << "the caller left without Commit";
+
+    {
+        TKLDTransactionGuard step(FDatabase, TKLDTransactionGuard::JoinOrStart);
+        EXPECT_TRUE(FDatabase.InTransaction());
+        Append(*table, 3);
+        step.Commit();
+    }
+    EXPECT_FALSE(FDatabase.InTransaction());
+    EXPECT_EQ(StoredRows(), 1);
+    {
+        TKLDTransactionGuard step(FDatabase, TKLDTransactionGuard::JoinOrStart);
+        Append(*table, 4);
+    }
+    EXPECT_FALSE(FDatabase.InTransaction());
+    EXPECT_EQ(StoredRows(), 1) << "left without Commit";
+}
+
 // Names are kept in the engine's 8-bit text; the messages that name them
 // reach the program as UTF-8.
 TEST(EngineMessages, NameAccentedTablesAndFieldsInUtf8)

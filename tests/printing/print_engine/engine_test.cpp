@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/forms/frm_gauge.h"
+#include "app/shell/frm_gauge.h"
 #include "db/access/database.h"
 #include "platform/canvas/page_canvas.h"
 #include "platform/canvas/page_painter.h"

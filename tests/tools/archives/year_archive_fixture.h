@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "app/company/frm_lw_chx_doss.h"
+#include "app/company/global_register.h"
 #include "app/principal/company_opening_fixture.h"
 #include "db/access/database.h"
 #include "db/query/query.h"
@@ -44,7 +44,7 @@ inline void DossierArchivable(TPrincipal &P)
     P.NomDuDossierOuvert = u"Sté A"_s;
     P.NomBaseDt = QFileInfo(QString::fromStdString(P.KLDDatabase1->DatabaseFileName())).fileName();
     P.NomBaseImp = QFileInfo(QString::fromStdString(P.KLDDatabase2->DatabaseFileName())).fileName();
-    TFrmLwChxDoss::ExeSqlGlob(u"INSERT INTO TbGlob (TbGlob_IdDoss, TbGlob_NomDoss) VALUES (1, 'Sté A')"_s);
+    ExeSqlGlob(u"INSERT INTO TbGlob (TbGlob_IdDoss, TbGlob_NomDoss) VALUES (1, 'Sté A')"_s);
 }
 
 class YearArchiveTest : public SeededCompanyTest {

@@ -78,15 +78,15 @@ TEST_F(YearArchiveTest, ASplitKeepsTheChosenYearAndEarlierInTheArchiveAndTheLate
 TEST_F(YearArchiveTest, ATakenNameOrAFailedCopyLeavesTheLiveCompanyWhole)
 {
     // A withdrawn archive still holds its name.
-    TFrmLwChxDoss::ExeSqlGlob(
-        SqlRegistreArchive({u"Sté A[Ventes 2020]"_s, u"Ventes 20200002.kld"_s, u"Ventes 20200002IMPR.kld"_s, u"1"_s}));
-    TFrmLwChxDoss::ExeSqlGlob(u"UPDATE TbGlobArc SET TbGlobArc_ActifY_N = 'N', TbGlobArc_VisibleY_N = 'N'"_s);
+    ExeSqlGlob(SqlRegistreArchive({u"Sté A[Ventes 2020]"_s, u"Ventes 20200002.kld"_s, u"Ventes 20200002IMPR.kld"_s,
+                                   u"1"_s}));
+    ExeSqlGlob(u"UPDATE TbGlobArc SET TbGlobArc_ActifY_N = 'N', TbGlobArc_VisibleY_N = 'N'"_s);
     EXPECT_EQ(Creer(), TPartageArchive::Issue::Refusee);
     ASSERT_FALSE(host.Dialogs().empty());
     EXPECT_TRUE(host.Dialogs().back().Text.startsWith(u"Ce nom est déjà utilisé pour une archive"_s));
     EXPECT_FALSE(platform::FileExists(Archive(u"Ventes 20200002.kld"_s)));
     LiveIntact();
-    TFrmLwChxDoss::ExeSqlGlob(u"DELETE FROM TbGlobArc"_s);
+    ExeSqlGlob(u"DELETE FROM TbGlobArc"_s);
 
     // A copy into the archive folders cut short on the way.
     platform::SetFaultHooks({[](int fd, std::int64_t, std::int64_t count) -> std::int64_t {

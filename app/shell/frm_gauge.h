@@ -3,7 +3,8 @@
 // shown, driven and hidden by the long operations, which run on the
 // user-interface thread and process pending messages after each change so
 // that it paints; it is never modal. Its texts and gauge stay as the last
-// operation left them.
+// operation left them. It belongs to the shell, which makes it at start-up:
+// it centres itself on the main window, so it is no widget of platform/ui.
 
 #include <optional>
 

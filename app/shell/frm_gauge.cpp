@@ -1,4 +1,4 @@
-#include "app/forms/frm_gauge.h"
+#include "app/shell/frm_gauge.h"
 
 #include <QCoreApplication>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include <stdexcept>
 
-#include "app/forms/frm_gauge.h"
 #include "app/principal/principal_fixture.h"
+#include "app/shell/frm_gauge.h"
 
 using namespace Qt::Literals::StringLiterals;
 
