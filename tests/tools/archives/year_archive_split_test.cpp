@@ -120,17 +120,22 @@ TEST_F(YearArchiveTest, RandomKillsNeverLoseOrDoubleADocument)
     const auto [fin, split] = lancer(std::chrono::microseconds(-1));
     ASSERT_EQ(fin, 0);
     std::mt19937 hasard(99);
-    std::uniform_int_distribution<std::int64_t> moment(0, split.count());
 
-    // A kill may come after a short split has ended; the runs are bounded in
-    // number, not in time, so that a slow machine runs them all.
+    // The kill comes at a random moment of a split's run. A split that ended
+    // before its kill tells how long a whole one takes now, and later kills
+    // come within that, so that a busy machine's first slow run does not let
+    // most splits end whole. The runs are bounded in number, not in time.
+    std::int64_t duree = split.count();
     int tues = 0, ecarts = 0, essais = 0;
     QStringList restes;
     while (tues < 200 && essais++ < 400) {
         remettre();
-        const int status = lancer(std::chrono::microseconds(moment(hasard))).first;
+        const auto [status, couru] =
+            lancer(std::chrono::microseconds(std::uniform_int_distribution<std::int64_t>(0, duree)(hasard)));
         if (WIFSIGNALED(status))
             ++tues;
+        else
+            duree = std::min(duree, static_cast<std::int64_t>(couru.count()));
         Rouvrir();
         if (Partout() != depart)
             ++ecarts;
@@ -140,7 +145,7 @@ TEST_F(YearArchiveTest, RandomKillsNeverLoseOrDoubleADocument)
     }
     remettre();
     fs::remove_all(propre);
-    EXPECT_GE(tues, 200) << "in " << essais << " runs, a split taking " << split.count() << " us";
+    EXPECT_GE(tues, 200) << "in " << essais << " runs, a split taking " << duree << " us";
     EXPECT_EQ(ecarts, 0);
     EXPECT_TRUE(restes.isEmpty()) << restes.join(u' ').toStdString();
 }
