@@ -5,7 +5,7 @@
 #include "tools/archives/frm_consult_crea_archive.h"
 #include "tools/archives/year_archive.h"
 #include "tools/frm_agenda.h"
-#include "tools/frm_chx_div.h"
+#include "tools/lookup_lists/frm_chx_div.h"
 #include "tools/frm_ecr_sql.h"
 #include "tools/letters/frm_letters.h"
 #include "tools/mail/frm_avertissement.h"

@@ -15,9 +15,9 @@
 #include "app/core/now.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
-#include "requests/batch_print_list.h"
+#include "requests/editions/batch_print_list.h"
 #include "requests/date_entry.h"
-#include "requests/export_sheet.h"
+#include "requests/editions/export_sheet.h"
 #include "requests/request_form/menu_hooks.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -10,7 +10,7 @@
 #include "app/principal/settings_mirror.h"
 #include "tools/vat_series/fm_gest_tva.h"
 #include "tools/openers.h"
-#include "tools/vat_series_rules.h"
+#include "tools/vat_series/vat_series_rules.h"
 
 using namespace Qt::Literals::StringLiterals;
 

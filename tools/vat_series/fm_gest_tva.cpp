@@ -21,7 +21,7 @@
 #include "db/query/query.h"
 #include "tools/number_entry.h"
 #include "tools/openers.h"
-#include "tools/vat_series_rules.h"
+#include "tools/vat_series/vat_series_rules.h"
 
 using namespace Qt::Literals::StringLiterals;
 
