@@ -20,7 +20,7 @@ using namespace Qt::Literals::StringLiterals;
 
 std::vector<TStartupForm> RegisterToolsForms()
 {
-    RegisterWithRequest<TFmGestTva>(outils::GestionTva);
+    RegisterWithRequest<TFmGestTva>(formes::GestionTva);
     RegisterWithRequest<TFrmChxDiv>(formes::ListesDiverses);
     RegisterModal<TFmStats>(outils::Statistiques);
     // The archive form opens on its first page, whatever page is asked.
@@ -58,7 +58,7 @@ std::vector<TStartupForm> RegisterToolsForms()
         {outils::Archives, 11, {}},
         {envoimail::Forme, 11, {}},
         {outils::ParametresMail, 11, {}},
-        {outils::GestionTva, 11, {}},
+        {formes::GestionTva, 11, {}},
         {outils::AvertissementMail, 11, {}},
         {outils::Courrier, 11, {}},
         {u"TFormSaveAs"_s, 11, {}},

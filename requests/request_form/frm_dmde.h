@@ -26,14 +26,6 @@ class TExportEditions;
 class TListeImpression;
 class TPrincipal;
 
-// The request fields, under these names.
-namespace demande {
-inline const QString TypeDde = QStringLiteral("TypeDde");
-inline const QString TypeDoc = QStringLiteral("TypeDoc");
-inline const QString IntgIdTbTiers = QStringLiteral("IntgIdTbTiers");
-inline const QString TypeSousDde = QStringLiteral("TypeSousDde");
-} // namespace demande
-
 class TFrmDmde : public ui::Form {
     Q_OBJECT
 public:

@@ -274,12 +274,12 @@ void TFrmChxDiv::Remarque(const QString &Text)
 
 bool TFrmChxDiv::AppliquerRequete(const TFormRequest &Requete)
 {
-    TypSaiDiv = Requete.value(outils::TypSaiDiv);
-    IdTableModif = Requete.value(outils::IdTableModif);
+    TypSaiDiv = Requete.value(listes::TypSaiDiv);
+    IdTableModif = Requete.value(listes::IdTableModif);
     if (!ControleDemande()) {
         SetModalResult(ui::mrCancel);
         return false;
     }
-    PageCtrl->SetActivePage(Requete.value(outils::ActivePage) == outils::PageListe ? sTabSheet2 : sTabSheet1);
+    PageCtrl->SetActivePage(Requete.value(listes::ActivePage) == listes::PageListe ? sTabSheet2 : sTabSheet1);
     return true;
 }

@@ -499,9 +499,9 @@ void TFmGestTva::EdtTauxExit()
 
 bool TFmGestTva::AppliquerRequete(const TFormRequest &Requete)
 {
-    if (!Requete.contains(outils::IdNouveauTxToY))
+    if (!Requete.contains(tva::IdNouveauTxToY))
         return true;
-    ChangtBascltTxDefautTva(P, QString(), Requete.value(outils::IdNouveauTxToY));
+    ChangtBascltTxDefautTva(P, QString(), Requete.value(tva::IdNouveauTxToY));
     SetModalResult(ui::mrOk);
     return false;
 }

@@ -20,7 +20,7 @@ protected:
     }
     void TearDown() override
     {
-        TFormOpeners::Instance().Unregister(outils::GestionTva);
+        TFormOpeners::Instance().Unregister(formes::GestionTva);
         TFormOpeners::Instance().Unregister(formes::ListesDiverses);
         SeededCompanyTest::TearDown();
     }
@@ -36,9 +36,9 @@ protected:
                 QTest::mouseClick(f.BtnAbandon, Qt::LeftButton);
             }
         });
-        TFormRequest request{{outils::TypSaiDiv, u"INSERT"_s}, {outils::IdTableModif, Table}};
+        TFormRequest request{{listes::TypSaiDiv, u"INSERT"_s}, {listes::IdTableModif, Table}};
         if (List)
-            request.insert(outils::ActivePage, outils::PageListe);
+            request.insert(listes::ActivePage, listes::PageListe);
         TFormOpeners::Instance().Open(principal, formes::ListesDiverses, request);
     }
     static QStringList Listed(const TFrmChxDiv &f)
@@ -229,7 +229,7 @@ TEST_F(ChxDivTest, AnOpeningWithoutModeOrWithAnUnknownTableIsAbandoned)
           std::tuple{u"INSERT"_s, u"TbDoss; DROP TABLE TbEch"_s, u"Maj Div. Table indeterminée"_s}}) {
         const std::size_t before = host.Dialogs().size();
         TFormOpeners::Instance().Open(principal, formes::ListesDiverses,
-                                      {{outils::TypSaiDiv, mode}, {outils::IdTableModif, table}});
+                                      {{listes::TypSaiDiv, mode}, {listes::IdTableModif, table}});
         ASSERT_EQ(host.Dialogs().size(), before + 1);
         EXPECT_EQ(host.Dialogs().back().Text, message);
     }
