@@ -36,7 +36,7 @@
 #include "platform/ui/handler.h"
 #include "platform/ui/modal_host.h"
 #include "printing/openers.h"
-#include "requests/batch_editions.h"
+#include "requests/editions/batch_editions.h"
 #include "company_file.h"
 #include "resident_size.h"
 

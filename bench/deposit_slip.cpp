@@ -28,7 +28,7 @@
 #include "printing/frm_save_pdf.h"
 #include "printing/openers.h"
 #include "printing/print_engine/main_form.h"
-#include "requests/frm_rem_chqs.h"
+#include "requests/banking/frm_rem_chqs.h"
 #include "company_file.h"
 
 namespace {

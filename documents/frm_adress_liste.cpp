@@ -126,8 +126,7 @@ TFrmAdressListe::TFrmAdressListe(TFrmListSaiFre &Entete) : FEntete(Entete)
     CbxChxIntuleDoc->OnKeyPress = sansFrappe;
     BtnAjoutCcial->setEnabled(TFormOpeners::Instance().Has(formes::ListesDiverses));
     BtnAjoutCcial->OnClick = [this] {
-        TFormOpeners::Instance().Open(*Principal, formes::ListesDiverses,
-                                      {{u"TypSaiDiv"_s, u"INSERT"_s}, {u"IdTableModif"_s, u"TbCciauxRpt"_s}});
+        TFormOpeners::Instance().Open(*Principal, formes::ListesDiverses, DemandeListesDiverses(u"TbCciauxRpt"_s));
         InitCbxCcialRpt();
         MajCbxCcialRpt();
     };

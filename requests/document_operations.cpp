@@ -10,7 +10,7 @@
 #include "db/access/database.h"
 #include "db/access/transaction_guard.h"
 #include "platform/ui/handler.h"
-#include "requests/payment_reversal.h"
+#include "requests/payments/payment_reversal.h"
 #include "requests/request_routines.h"
 
 using namespace Qt::Literals::StringLiterals;

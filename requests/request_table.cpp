@@ -2,11 +2,11 @@
 
 #include "app/core/form_openers.h"
 #include "platform/ui/modal_host.h"
-#include "requests/batch_editions.h"
-#include "requests/books.h"
+#include "requests/editions/batch_editions.h"
+#include "requests/editions/books.h"
 #include "requests/document_operations.h"
-#include "requests/payment_requests.h"
-#include "requests/payment_reversal.h"
+#include "requests/payments/payment_requests.h"
+#include "requests/payments/payment_reversal.h"
 
 using namespace Qt::Literals::StringLiterals;
 

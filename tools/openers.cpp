@@ -5,7 +5,7 @@
 #include "tools/archives/frm_consult_crea_archive.h"
 #include "tools/archives/year_archive.h"
 #include "tools/frm_agenda.h"
-#include "tools/frm_chx_div.h"
+#include "tools/lookup_lists/frm_chx_div.h"
 #include "tools/frm_ecr_sql.h"
 #include "tools/letters/frm_letters.h"
 #include "tools/mail/frm_avertissement.h"
@@ -20,7 +20,7 @@ using namespace Qt::Literals::StringLiterals;
 
 std::vector<TStartupForm> RegisterToolsForms()
 {
-    RegisterWithRequest<TFmGestTva>(outils::GestionTva);
+    RegisterWithRequest<TFmGestTva>(formes::GestionTva);
     RegisterWithRequest<TFrmChxDiv>(formes::ListesDiverses);
     RegisterModal<TFmStats>(outils::Statistiques);
     // The archive form opens on its first page, whatever page is asked.
@@ -58,7 +58,7 @@ std::vector<TStartupForm> RegisterToolsForms()
         {outils::Archives, {}},
         {envoimail::Forme, {}},
         {outils::ParametresMail, {}},
-        {outils::GestionTva, {}},
+        {formes::GestionTva, {}},
         {outils::AvertissementMail, {}},
         {outils::Courrier, {}},
         {u"TFormSaveAs"_s, {}},

@@ -1,8 +1,8 @@
 #pragma once
 // Puts the forms of the office and administration tools in the table of
-// openers, under their class names, with their request fields, and lists
-// their start-up entries. The only file that names them for the rest of the
-// program.
+// openers, under their class names, and lists their start-up entries. The
+// only file that names them for the rest of the program; the names other
+// folders use are in app/core/form_openers.h.
 
 #include <QString>
 #include <vector>
@@ -10,23 +10,6 @@
 #include "app/core/form_openers.h"
 
 namespace outils {
-
-// The VAT series form. Opened with no field, it is shown; opened with
-// IdNouveauTxToY (a rate code, or empty for none), it is not shown and only
-// moves the default-rate flag of the series in force, as the company
-// settings' default-rate list asks.
-inline const QString GestionTva = QStringLiteral("TFmGestTva");
-inline const QString IdNouveauTxToY = QStringLiteral("IdNouveauTxToY");
-
-// The lookup list editor ("TFrmChxDiv"): the entry mode ("INSERT"), the
-// table edited (TbModPmt, TbCivil, TbEch, TbMentionTva, TbUnite, TbCpteCpta,
-// TbFamPrdt, TbSFamPrdt, TbCciauxRpt) and the page shown first: the list
-// page for the main window's links, the edit page otherwise.
-inline const QString TypSaiDiv = QStringLiteral("TypSaiDiv");
-inline const QString IdTableModif = QStringLiteral("IdTableModif");
-inline const QString ActivePage = QStringLiteral("ActivePage");
-inline const QString PageListe = QStringLiteral("sTabSheet2");
-inline const QString PageSaisie = QStringLiteral("sTabSheet1");
 
 // The statistics form and the archive form, opened with no field.
 inline const QString Statistiques = QStringLiteral("TFmStats");

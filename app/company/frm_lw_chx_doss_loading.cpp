@@ -23,7 +23,6 @@ namespace {
 const QString kCliquezPourCreer = u"Cliquez pour créer des valeurs -------------------->"_s;
 const QString kNonDetermine = u"< non déterminé >"_s;
 const QString kErreur = u"< erreur >"_s;
-const QString kFormGestTva = u"TFmGestTva"_s;
 
 bool EstRepere(const QString &Texte) { return Texte == kCliquezPourCreer || Texte == kNonDetermine || Texte == kErreur; }
 
@@ -449,9 +448,9 @@ void TFrmLwChxDoss::ConnecterCombos()
     // the VAT series form without showing it.
     CbxTvaDefaut->OnChange = [this] {
         ChoixCombo(CbxTvaDefaut, u"XQST_Doss_IdTvaParDefaut"_s);
-        if (TFormOpeners::Instance().Has(kFormGestTva))
-            TFormOpeners::Instance().Open(*Principal, kFormGestTva,
-                                          {{u"IdNouveauTxToY"_s, X(u"XQST_Doss_IdTvaParDefaut"_s)->Text()}});
+        if (TFormOpeners::Instance().Has(formes::GestionTva))
+            TFormOpeners::Instance().Open(*Principal, formes::GestionTva,
+                                          DemandeTauxTvaDefaut(X(u"XQST_Doss_IdTvaParDefaut"_s)->Text()));
     };
     const std::pair<ui::ComboBox *, QString> duplicatas[] = {{CbxDuplFre, u"XQST_Doss_DuplDoc1T"_s},
                                                              {CbxDuplDevis, u"XQST_Doss_DuplDoc3T"_s},
@@ -469,14 +468,13 @@ void TFrmLwChxDoss::ConnecterCombos()
     for (const auto &[bouton, cible] : plus) {
         bouton->setEnabled(listes);
         bouton->OnClick = [this, combo = cible.first, table = cible.second] {
-            TFormOpeners::Instance().Open(*Principal, formes::ListesDiverses,
-                                          {{u"TypSaiDiv"_s, u"INSERT"_s}, {u"IdTableModif"_s, table}});
+            TFormOpeners::Instance().Open(*Principal, formes::ListesDiverses, DemandeListesDiverses(table));
             ApresListe(combo);
         };
     }
-    BtnPlusSerieTva->setEnabled(TFormOpeners::Instance().Has(kFormGestTva));
+    BtnPlusSerieTva->setEnabled(TFormOpeners::Instance().Has(formes::GestionTva));
     BtnPlusSerieTva->OnClick = [this] {
-        TFormOpeners::Instance().Open(*Principal, kFormGestTva);
+        TFormOpeners::Instance().Open(*Principal, formes::GestionTva);
         ApresListe(CbxTvaDefaut);
     };
 }

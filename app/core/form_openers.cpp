@@ -48,6 +48,23 @@ TFormRequest DemandeTableur(int Page, int PosOuvCbxE, int PosOuvCbxI)
             {tableur::PosOuvCbxI, QString::number(PosOuvCbxI)}};
 }
 
+TFormRequest DemandeDde(int TypeDde, int TypeDoc, int IntgIdTbTiers, const QString &TypeSousDde)
+{
+    TFormRequest r{{demande::TypeDde, QString::number(TypeDde)},
+                   {demande::TypeDoc, QString::number(TypeDoc)},
+                   {demande::IntgIdTbTiers, QString::number(IntgIdTbTiers)}};
+    if (!TypeSousDde.isEmpty())
+        r.insert(demande::TypeSousDde, TypeSousDde);
+    return r;
+}
+
+TFormRequest DemandeListesDiverses(const QString &Table, const QString &Page)
+{
+    return {{listes::ActivePage, Page}, {listes::TypSaiDiv, QStringLiteral("INSERT")}, {listes::IdTableModif, Table}};
+}
+
+TFormRequest DemandeTauxTvaDefaut(const QString &IdTaux) { return {{tva::IdNouveauTxToY, IdTaux}}; }
+
 void ImporterDepuisListe(TPrincipal &principal, int Donnees, const std::function<void()> &Recharger)
 {
     try {

@@ -160,6 +160,41 @@ TFormRequest DemandeTableur(int Page, int PosOuvCbxE, int PosOuvCbxI);
 // Recharger, also after a failed import, so that imported rows show at once.
 void ImporterDepuisListe(TPrincipal &principal, int Donnees, const std::function<void()> &Recharger);
 
+// The request form's request ("TFrmDmde"): the request code (0 to 27), the
+// document kind, the party table (1 customers, 2 suppliers) and, for a
+// customer payment, its means ("CHQ" a cheque, "HCHQ" any other), under
+// these field names.
+namespace demande {
+inline const QString TypeDde = QStringLiteral("TypeDde");
+inline const QString TypeDoc = QStringLiteral("TypeDoc");
+inline const QString IntgIdTbTiers = QStringLiteral("IntgIdTbTiers");
+inline const QString TypeSousDde = QStringLiteral("TypeSousDde");
+} // namespace demande
+// An empty TypeSousDde sets no field.
+TFormRequest DemandeDde(int TypeDde, int TypeDoc, int IntgIdTbTiers, const QString &TypeSousDde = {});
+
+// The lookup list editor's request (formes::ListesDiverses): a new row
+// ("INSERT") of the table edited (TbModPmt, TbCivil, TbEch, TbMentionTva,
+// TbUnite, TbCpteCpta, TbFamPrdt, TbSFamPrdt, TbCciauxRpt), the edit page
+// shown first unless the list page is asked.
+namespace listes {
+inline const QString TypSaiDiv = QStringLiteral("TypSaiDiv");
+inline const QString IdTableModif = QStringLiteral("IdTableModif");
+inline const QString ActivePage = QStringLiteral("ActivePage");
+inline const QString PageListe = QStringLiteral("sTabSheet2");
+inline const QString PageSaisie = QStringLiteral("sTabSheet1");
+} // namespace listes
+TFormRequest DemandeListesDiverses(const QString &Table, const QString &Page = listes::PageSaisie);
+
+// The VAT series form's request (formes::GestionTva). Opened with no field,
+// it is shown; opened with IdNouveauTxToY (a rate code, or empty for none),
+// it is not shown and only moves the default-rate flag of the series in
+// force, as the company settings' default-rate list asks.
+namespace tva {
+inline const QString IdNouveauTxToY = QStringLiteral("IdNouveauTxToY");
+} // namespace tva
+TFormRequest DemandeTauxTvaDefaut(const QString &IdTaux);
+
 // The request fields of the header step ("TFrmListSaiFre") that the main
 // window's commands set: the kind, the entry mode ("C" or "M"), the party
 // kind and table, and to modify or copy, the document, its party and "Y".
@@ -187,6 +222,7 @@ inline const QString Demande = QStringLiteral("TFrmDmde");
 inline const QString Conversion = QStringLiteral("TFrmLwDoc");
 inline const QString SaisieEntete = QStringLiteral("TFrmListSaiFre");
 inline const QString ListesDiverses = QStringLiteral("TFrmChxDiv");
+inline const QString GestionTva = QStringLiteral("TFmGestTva");
 inline const QString MoteurImpression = QStringLiteral("TMainForm");
 inline const QString GestionDossier = QStringLiteral("TFrmLwChxDoss");
 inline const QString RemiseCheques = QStringLiteral("TFrmRemChqs");

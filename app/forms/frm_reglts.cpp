@@ -14,10 +14,7 @@ namespace {
 // for a deposit) or by other means ("HCHQ").
 TFormRequest Paiement(const QString &TypeSousDde)
 {
-    return {{u"TypeDde"_s, u"0"_s},
-            {u"TypeDoc"_s, u"1"_s},
-            {u"IntgIdTbTiers"_s, u"1"_s},
-            {u"TypeSousDde"_s, TypeSousDde}};
+    return DemandeDde(0, 1, 1, TypeSousDde);
 }
 
 } // namespace

@@ -140,10 +140,7 @@ void TFrmRepart::Rechercher(int TypeDde, int TypeDoc, int IntgIdTbTiers)
             EcritRegistreDoss(kPosRech, QString());
         }
     } apres{*this};
-    TFormOpeners::Instance().Open(FPrincipal, formes::Demande,
-                                  {{u"TypeDde"_s, QString::number(TypeDde)},
-                                   {u"TypeDoc"_s, QString::number(TypeDoc)},
-                                   {u"IntgIdTbTiers"_s, QString::number(IntgIdTbTiers)}});
+    TFormOpeners::Instance().Open(FPrincipal, formes::Demande, DemandeDde(TypeDde, TypeDoc, IntgIdTbTiers));
 }
 
 void TFrmRepart::Pmn_Edt_FreClick() { Rechercher(kReedition, 1, 1); }

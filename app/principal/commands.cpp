@@ -20,13 +20,6 @@ TCommande Etapes(const QString &Nom, const QString &Forme,
     return {Nom, Forme, {}, std::move(Etapes), {}};
 }
 
-TFormRequest Demande(int TypeDde, int TypeDoc, int IntgIdTbTiers)
-{
-    return {{u"TypeDde"_s, QString::number(TypeDde)},
-            {u"TypeDoc"_s, QString::number(TypeDoc)},
-            {u"IntgIdTbTiers"_s, QString::number(IntgIdTbTiers)}};
-}
-
 } // namespace commandes
 
 const std::vector<TCommande> &Commandes()

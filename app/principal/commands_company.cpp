@@ -129,10 +129,12 @@ void DossierEtOutils(std::vector<TCommande> &T)
     T.push_back(Etapes(u"Basculerversunautredossier1Click"_s, QString(),
                        [](TPrincipal &P, QWidget *) { P.Basculerversunautredossier1Click(); }));
 
-    T.push_back(Ouvrir(u"LnkParamTvaClick"_s, u"TFmGestTva"_s));
+    T.push_back(Ouvrir(u"LnkParamTvaClick"_s, formes::GestionTva));
     T.push_back(Ouvrir(u"Mn1_2bGestionModelesClick"_s, u"TFmGestMod"_s, {{u"ActivePage"_s, u"PgListeModeles"_s}}));
-    T.push_back(Ouvrir(u"LnkParamModePmtClick"_s, formes::ListesDiverses, ListeDiverse(u"TbModPmt"_s)));
-    T.push_back(Ouvrir(u"LnkParamEchPmtClick"_s, formes::ListesDiverses, ListeDiverse(u"TbEch"_s)));
+    T.push_back(Ouvrir(u"LnkParamModePmtClick"_s, formes::ListesDiverses,
+                       DemandeListesDiverses(u"TbModPmt"_s, listes::PageListe)));
+    T.push_back(Ouvrir(u"LnkParamEchPmtClick"_s, formes::ListesDiverses,
+                       DemandeListesDiverses(u"TbEch"_s, listes::PageListe)));
 
     T.push_back(Presentation(u"LnkParamPresStyleClick"_s, 1, 1));
     T.push_back(Presentation(u"LnkParamPresEnteteClick"_s, 1, 2));

@@ -80,33 +80,33 @@ void Documents(std::vector<TCommande> &T)
                         u"Remarque..."_s, 64);
         ExecuterCommande(P, u"QBtnAClick"_s, Source);
     }));
-    T.push_back(Ouvrir(u"LnkFreModifierClick"_s, formes::Demande, Demande(kModification, 1, 1)));
-    T.push_back(Ouvrir(u"LnkFreSupprimerClick"_s, formes::Demande, Demande(kSuppression, 1, 1)));
-    T.push_back(Ouvrir(u"QBtnBClick"_s, formes::Demande, Demande(kReedition, 1, 1)));
-    T.push_back(Ouvrir(u"LnkFreCopieSurClick"_s, formes::Demande, Demande(kCopieSur, 1, 1)));
-    T.push_back(Ouvrir(u"QBtnCClick"_s, formes::Demande, Demande(kFactureVersBl, 1, 1)));
-    T.push_back(Ouvrir(u"Mn2_9_5ClientFactValiderClick"_s, formes::Demande, Demande(kValidation, 1, 1)));
+    T.push_back(Ouvrir(u"LnkFreModifierClick"_s, formes::Demande, DemandeDde(kModification, 1, 1)));
+    T.push_back(Ouvrir(u"LnkFreSupprimerClick"_s, formes::Demande, DemandeDde(kSuppression, 1, 1)));
+    T.push_back(Ouvrir(u"QBtnBClick"_s, formes::Demande, DemandeDde(kReedition, 1, 1)));
+    T.push_back(Ouvrir(u"LnkFreCopieSurClick"_s, formes::Demande, DemandeDde(kCopieSur, 1, 1)));
+    T.push_back(Ouvrir(u"QBtnCClick"_s, formes::Demande, DemandeDde(kFactureVersBl, 1, 1)));
+    T.push_back(Ouvrir(u"Mn2_9_5ClientFactValiderClick"_s, formes::Demande, DemandeDde(kValidation, 1, 1)));
     T.push_back(Ouvrir(u"Mn2_9_6ClientFactAnnulerValidationClick"_s, formes::Demande,
-                       Demande(kAnnulationValidation, 1, 1)));
+                       DemandeDde(kAnnulationValidation, 1, 1)));
     T.push_back(Ouvrir(u"LnkFreAutresActionsClick"_s, kAutresActions, AutresActions(1)));
     for (const QString &nom : {u"Tiles_Fixe_SaisieRapideClick"_s, u"BtnLanctRapideBarrePpalClick"_s,
                                u"BtnLanctRepertoireTelClick"_s})
         T.push_back(Ouvrir(nom, kSaisieRapide, Creation(1, 1)));
 
     T.push_back(Ouvrir(u"RBtnAClick"_s, formes::SaisieEntete, Creation(3, 1)));
-    T.push_back(Ouvrir(u"LnkDevModifierClick"_s, formes::Demande, Demande(kModification, 3, 1)));
-    T.push_back(Ouvrir(u"LnkDevSupprimerClick"_s, formes::Demande, Demande(kSuppression, 3, 1)));
-    T.push_back(Ouvrir(u"RBtnBClick"_s, formes::Demande, Demande(kReedition, 3, 1)));
-    T.push_back(Ouvrir(u"LnkDevCopieSurClick"_s, formes::Demande, Demande(kCopieSur, 3, 1)));
-    T.push_back(Ouvrir(u"RBtnCClick"_s, formes::Demande, Demande(kDevisVersFacture, 3, 1)));
+    T.push_back(Ouvrir(u"LnkDevModifierClick"_s, formes::Demande, DemandeDde(kModification, 3, 1)));
+    T.push_back(Ouvrir(u"LnkDevSupprimerClick"_s, formes::Demande, DemandeDde(kSuppression, 3, 1)));
+    T.push_back(Ouvrir(u"RBtnBClick"_s, formes::Demande, DemandeDde(kReedition, 3, 1)));
+    T.push_back(Ouvrir(u"LnkDevCopieSurClick"_s, formes::Demande, DemandeDde(kCopieSur, 3, 1)));
+    T.push_back(Ouvrir(u"RBtnCClick"_s, formes::Demande, DemandeDde(kDevisVersFacture, 3, 1)));
     T.push_back(Ouvrir(u"LnkDevAutresActionsClick"_s, kAutresActions, AutresActions(3)));
 
     T.push_back(Ouvrir(u"SBtnAClick"_s, formes::SaisieEntete, Creation(4, 1)));
-    T.push_back(Ouvrir(u"LnkBdlModifierClick"_s, formes::Demande, Demande(kModification, 4, 1)));
-    T.push_back(Ouvrir(u"LnkBdlSupprimerClick"_s, formes::Demande, Demande(kSuppression, 4, 1)));
-    T.push_back(Ouvrir(u"SBtnBClick"_s, formes::Demande, Demande(kReedition, 4, 1)));
-    T.push_back(Ouvrir(u"LnkBdlCopieSurClick"_s, formes::Demande, Demande(kCopieSur, 4, 1)));
-    T.push_back(Ouvrir(u"SBtnCClick"_s, formes::Demande, Demande(kBlVersFacture, 4, 1)));
+    T.push_back(Ouvrir(u"LnkBdlModifierClick"_s, formes::Demande, DemandeDde(kModification, 4, 1)));
+    T.push_back(Ouvrir(u"LnkBdlSupprimerClick"_s, formes::Demande, DemandeDde(kSuppression, 4, 1)));
+    T.push_back(Ouvrir(u"SBtnBClick"_s, formes::Demande, DemandeDde(kReedition, 4, 1)));
+    T.push_back(Ouvrir(u"LnkBdlCopieSurClick"_s, formes::Demande, DemandeDde(kCopieSur, 4, 1)));
+    T.push_back(Ouvrir(u"SBtnCClick"_s, formes::Demande, DemandeDde(kBlVersFacture, 4, 1)));
     // The tiles of the documents to send by mail again, shown in place of the main ones.
     T.push_back(Etapes(u"Tiles_Fixe_EnvoiMailClick"_s, QString(),
                        [](TPrincipal &P, QWidget *) { P.Tiles_Fixe_EnvoiMailClick(); }));
@@ -114,19 +114,19 @@ void Documents(std::vector<TCommande> &T)
 
     // Purchase documents.
     T.push_back(Ouvrir(u"LnkBdcNouveauClick"_s, formes::SaisieEntete, Creation(5, 2)));
-    T.push_back(Ouvrir(u"LnkBdcModifierClick"_s, formes::Demande, Demande(kModification, 5, 2)));
-    T.push_back(Ouvrir(u"LnkBdcSupprimerClick"_s, formes::Demande, Demande(kSuppression, 5, 2)));
-    T.push_back(Ouvrir(u"LnkBdcEditionsClick"_s, formes::Demande, Demande(kReedition, 5, 2)));
+    T.push_back(Ouvrir(u"LnkBdcModifierClick"_s, formes::Demande, DemandeDde(kModification, 5, 2)));
+    T.push_back(Ouvrir(u"LnkBdcSupprimerClick"_s, formes::Demande, DemandeDde(kSuppression, 5, 2)));
+    T.push_back(Ouvrir(u"LnkBdcEditionsClick"_s, formes::Demande, DemandeDde(kReedition, 5, 2)));
     T.push_back(Ouvrir(u"LancementAchats"_s, formes::SaisieEntete, Creation(9, 2)));
-    T.push_back(Ouvrir(u"ModificationsAchats"_s, formes::Demande, Demande(kModification, 9, 2)));
-    T.push_back(Ouvrir(u"Mn3_5_1_2FrnAchatSupprimerFactureClick"_s, formes::Demande, Demande(kSuppression, 9, 2)));
+    T.push_back(Ouvrir(u"ModificationsAchats"_s, formes::Demande, DemandeDde(kModification, 9, 2)));
+    T.push_back(Ouvrir(u"Mn3_5_1_2FrnAchatSupprimerFactureClick"_s, formes::Demande, DemandeDde(kSuppression, 9, 2)));
 
     const QString nouveau = u"Un réapprovisionnement est en cours... "_s;
     const QString gestion = u"Gestion réapprovisionnement en cours... "_s;
     T.push_back(Reappro(u"LancementReappro"_s, nouveau, formes::SaisieEntete, Creation(8, 2)));
-    T.push_back(Reappro(u"LancementModifReappro"_s, gestion, formes::Demande, Demande(kModifSupprReappro, 8, 2)));
+    T.push_back(Reappro(u"LancementModifReappro"_s, gestion, formes::Demande, DemandeDde(kModifSupprReappro, 8, 2)));
     T.push_back(Reappro(u"Mn4_6_3PrdtStkReapproStocksSupprClick"_s, gestion, formes::Demande,
-                        Demande(kModifSupprReappro, 8, 2)));
+                        DemandeDde(kModifSupprReappro, 8, 2)));
 }
 
 } // namespace commandes

@@ -15,10 +15,6 @@ TCommande Ouvrir(const QString &Nom, const QString &Forme, TFormRequest Requete 
 TCommande Etapes(const QString &Nom, const QString &Forme,
                  std::function<void(TPrincipal &, QWidget *)> Etapes);
 
-// Request fields of the document request form.
-TFormRequest Demande(int TypeDde, int TypeDoc, int IntgIdTbTiers);
-// Request fields of the lookup list editor on the list page of Table.
-TFormRequest ListeDiverse(const QString &Table);
 
 void Documents(std::vector<TCommande> &Table);
 void TiersEtProduits(std::vector<TCommande> &Table);

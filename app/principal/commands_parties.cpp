@@ -32,11 +32,6 @@ TFormRequest Produits(bool Fiche, const QString &TypeOuverture, const QString &T
 
 } // namespace
 
-TFormRequest ListeDiverse(const QString &Table)
-{
-    return {{u"ActivePage"_s, u"sTabSheet2"_s}, {u"TypSaiDiv"_s, u"INSERT"_s}, {u"IdTableModif"_s, Table}};
-}
-
 void TiersEtProduits(std::vector<TCommande> &T)
 {
     T.push_back(Ouvrir(u"PpalToolBtnNvCltClick"_s, formes::FicheTiers, Tiers(1, true)));
@@ -57,9 +52,12 @@ void TiersEtProduits(std::vector<TCommande> &T)
     T.push_back(Ouvrir(u"LnkPrdtsMajStkClick"_s, kProduits, Produits(false, u"S"_s, u"UPDATE"_s)));
     T.push_back(Ouvrir(u"Arborescence1Click"_s, formes::ArborescenceProduits, {{u"RetourClic"_s, u"M"_s}}));
 
-    T.push_back(Ouvrir(u"LnkPrdtsGestFamClick"_s, formes::ListesDiverses, ListeDiverse(u"TbFamPrdt"_s)));
-    T.push_back(Ouvrir(u"LnkPrdtsGestionSousFamClick"_s, formes::ListesDiverses, ListeDiverse(u"TbSFamPrdt"_s)));
-    T.push_back(Ouvrir(u"LnkPrdtsGestUnitesClick"_s, formes::ListesDiverses, ListeDiverse(u"TbUnite"_s)));
+    T.push_back(Ouvrir(u"LnkPrdtsGestFamClick"_s, formes::ListesDiverses,
+                       DemandeListesDiverses(u"TbFamPrdt"_s, listes::PageListe)));
+    T.push_back(Ouvrir(u"LnkPrdtsGestionSousFamClick"_s, formes::ListesDiverses,
+                       DemandeListesDiverses(u"TbSFamPrdt"_s, listes::PageListe)));
+    T.push_back(Ouvrir(u"LnkPrdtsGestUnitesClick"_s, formes::ListesDiverses,
+                       DemandeListesDiverses(u"TbUnite"_s, listes::PageListe)));
 }
 
 } // namespace commandes

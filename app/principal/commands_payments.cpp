@@ -32,9 +32,7 @@ constexpr int kAnnulationTraitesFrn = 25;
 
 TFormRequest Paiement(const QString &TypeSousDde)
 {
-    TFormRequest requete = Demande(kPaiement, 1, 1);
-    requete.insert(u"TypeSousDde"_s, TypeSousDde);
-    return requete;
+    return DemandeDde(kPaiement, 1, 1, TypeSousDde);
 }
 
 // The payment menu opens with its top-left corner on the control's.
@@ -61,20 +59,20 @@ void PaiementsEtEditions(std::vector<TCommande> &T)
     T.push_back(Ouvrir(u"Tile_Acc_PPALItem1Click"_s, formes::Reglements));
     T.back().Menu = {u"SmnBtnPmtChqClick"_s, u"SmnBtnPmtHorsChqClick"_s, u"SmnBtnPmtRemChqClick"_s};
 
-    T.push_back(Ouvrir(u"Mn2_8ClientAnnulPmtClick"_s, formes::Demande, Demande(kAnnulationPaiement, 1, 1)));
-    T.push_back(Ouvrir(u"LancementRlc"_s, formes::Demande, Demande(kRelances, 1, 1)));
-    T.push_back(Ouvrir(u"EditionTraitesClts"_s, formes::Demande, Demande(kTraitesClts, 1, 1)));
-    T.push_back(Ouvrir(u"SuppressionEditionTraitesClts"_s, formes::Demande, Demande(kAnnulationTraitesClts, 1, 1)));
-    T.push_back(Ouvrir(u"EditionReleveFreClts"_s, formes::Demande, Demande(kReleveFactures, 1, 1)));
-    T.push_back(Ouvrir(u"EditionLivreRecettesClts"_s, formes::Demande, Demande(kLivreRecettes, 1, 1)));
+    T.push_back(Ouvrir(u"Mn2_8ClientAnnulPmtClick"_s, formes::Demande, DemandeDde(kAnnulationPaiement, 1, 1)));
+    T.push_back(Ouvrir(u"LancementRlc"_s, formes::Demande, DemandeDde(kRelances, 1, 1)));
+    T.push_back(Ouvrir(u"EditionTraitesClts"_s, formes::Demande, DemandeDde(kTraitesClts, 1, 1)));
+    T.push_back(Ouvrir(u"SuppressionEditionTraitesClts"_s, formes::Demande, DemandeDde(kAnnulationTraitesClts, 1, 1)));
+    T.push_back(Ouvrir(u"EditionReleveFreClts"_s, formes::Demande, DemandeDde(kReleveFactures, 1, 1)));
+    T.push_back(Ouvrir(u"EditionLivreRecettesClts"_s, formes::Demande, DemandeDde(kLivreRecettes, 1, 1)));
 
-    T.push_back(Ouvrir(u"EditionRlvPmtTitresFrn"_s, formes::Demande, Demande(kTitrePaiementFrn, 9, 2)));
-    T.push_back(Ouvrir(u"PaiementFournisseurAchats"_s, formes::Demande, Demande(kTitrePaiementFrn, 9, 2)));
-    T.push_back(Ouvrir(u"EditionTraitesFrn"_s, formes::Demande, Demande(kTraitesFrn, 9, 2)));
-    T.push_back(Ouvrir(u"SuppressionEditionTraitesFrn"_s, formes::Demande, Demande(kAnnulationTraitesFrn, 9, 2)));
+    T.push_back(Ouvrir(u"EditionRlvPmtTitresFrn"_s, formes::Demande, DemandeDde(kTitrePaiementFrn, 9, 2)));
+    T.push_back(Ouvrir(u"PaiementFournisseurAchats"_s, formes::Demande, DemandeDde(kTitrePaiementFrn, 9, 2)));
+    T.push_back(Ouvrir(u"EditionTraitesFrn"_s, formes::Demande, DemandeDde(kTraitesFrn, 9, 2)));
+    T.push_back(Ouvrir(u"SuppressionEditionTraitesFrn"_s, formes::Demande, DemandeDde(kAnnulationTraitesFrn, 9, 2)));
     T.push_back(Ouvrir(u"AnnulationPaiementFournisseurAchats"_s, formes::Demande,
-                       Demande(kAnnulationPaiementFrn, 9, 2)));
-    T.push_back(Ouvrir(u"EditionLivreDepensesFrn"_s, formes::Demande, Demande(kLivreDepenses, 9, 2)));
+                       DemandeDde(kAnnulationPaiementFrn, 9, 2)));
+    T.push_back(Ouvrir(u"EditionLivreDepensesFrn"_s, formes::Demande, DemandeDde(kLivreDepenses, 9, 2)));
 
     T.push_back(Ouvrir(u"Mn7_4_XXEditionsCaisseClick"_s, u"TFrmRemCaisse"_s));
     for (const QString &nom : {u"LnkClientRecuTitreDonsClick"_s, u"Mn7_7Bis_EditionsRecuTitresDonsClick"_s,

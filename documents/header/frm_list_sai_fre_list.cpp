@@ -171,8 +171,7 @@ void TFrmListSaiFre::Relier()
     CbxPmt->OnChange = [this] { CbxPmtChange(); };
     const auto listes = [this](const QString &Table, ui::ComboBox *Combo) {
         return [this, Table, Combo] {
-            TFormOpeners::Instance().Open(*Principal, formes::ListesDiverses,
-                                          {{u"TypSaiDiv"_s, u"INSERT"_s}, {u"IdTableModif"_s, Table}});
+            TFormOpeners::Instance().Open(*Principal, formes::ListesDiverses, DemandeListesDiverses(Table));
             if (Combo == CbxEchJours) {
                 InitCbxSEchPmt();
                 MajCbxSEchPmt();

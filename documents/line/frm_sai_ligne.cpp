@@ -371,8 +371,7 @@ void TFrmSaiLigne::BrancherMontants()
     BtnViderTitreEtComts->OnClick = [this] { BtnViderTitreEtComtsClick(); };
     BtnAjoutUnite->OnClick = [this] {
         ui::RunHandler([this] {
-            TFormOpeners::Instance().Open(*Principal, formes::ListesDiverses,
-                                          {{u"TypSaiDiv"_s, u"INSERT"_s}, {u"IdTableModif"_s, u"TbUnite"_s}});
+            TFormOpeners::Instance().Open(*Principal, formes::ListesDiverses, DemandeListesDiverses(u"TbUnite"_s));
         });
         InitCbxUnite();
         MajCbxUnite();

@@ -212,10 +212,7 @@ void TFrmChxLwBase::AjoutListe(const QString &Table, void (TFrmChxLwBase::*Init)
             (f->*Maj)();
         }
     } recharger{this, Init, Maj};
-    TFormOpeners::Instance().Open(Ppal, formes::ListesDiverses,
-                                  {{u"ActivePage"_s, u"sTabSheet1"_s},
-                                   {u"TypSaiDiv"_s, u"INSERT"_s},
-                                   {u"IdTableModif"_s, Table}});
+    TFormOpeners::Instance().Open(Ppal, formes::ListesDiverses, DemandeListesDiverses(Table));
 }
 
 void TFrmChxLwBase::BtnAjoutCiviliteClick()

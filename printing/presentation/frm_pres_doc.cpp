@@ -242,10 +242,7 @@ void TFrmPresDoc::BtnApercuDocClick()
 {
     CouplageEventPosition(TabPosEvent, TabPosDoc, u"S"_s);
     const int genre = CbxChoixModeleApercu->Object(qMax(0, CbxChoixModeleApercu->ItemIndex()));
-    TFormOpeners::Instance().Open(FPrincipal, formes::Demande,
-                                  {{u"TypeDde"_s, u"2"_s},
-                                   {u"TypeDoc"_s, QString::number(genre)},
-                                   {u"IntgIdTbTiers"_s, u"1"_s}});
+    TFormOpeners::Instance().Open(FPrincipal, formes::Demande, DemandeDde(2, genre, 1));
 }
 
 bool TFrmPresDoc::ConfirmerPourTous()

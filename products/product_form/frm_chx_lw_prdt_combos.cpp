@@ -23,7 +23,6 @@ const QString kCreer = u"Cliquez pour créer des valeurs -------------------->"_
 const QString kNonDetermine = u"< non déterminé >"_s;
 const QString kErreur = u"< erreur >"_s;
 const QString kFournisseurs = u"TFrmChxLwBis"_s;
-const QString kSeriesTva = u"TFmGestTva"_s;
 // What the loader is given when no series may be read: it says so itself.
 const QString kSerieInconnue = u"TbTvaXXX"_s;
 
@@ -176,10 +175,7 @@ void TFrmChxLwPrdtBase::CbxFamPrdtChange()
 
 void TFrmChxLwPrdtBase::GererListe(const QString &Table)
 {
-    TFormOpeners::Instance().Open(*Principal, formes::ListesDiverses,
-                                  {{u"ActivePage"_s, u"sTabSheet1"_s},
-                                   {u"TypSaiDiv"_s, u"INSERT"_s},
-                                   {u"IdTableModif"_s, Table}});
+    TFormOpeners::Instance().Open(*Principal, formes::ListesDiverses, DemandeListesDiverses(Table));
 }
 
 void TFrmChxLwPrdtBase::BtnPrdtGererUniteClick()
@@ -211,7 +207,7 @@ void TFrmChxLwPrdtBase::BtnPrdtGererTvaClick()
                                  kRemarque, 64);
         return;
     }
-    ui::RunHandler([] { TFormOpeners::Instance().Open(*Principal, kSeriesTva); });
+    ui::RunHandler([] { TFormOpeners::Instance().Open(*Principal, formes::GestionTva); });
     InitCbxTva();
     MajCbxTxTva();
 }

@@ -78,7 +78,7 @@ void TFrmChxLwPrdtBase::FormShow()
     const TFormOpeners &o = TFormOpeners::Instance();
     for (QWidget *b : std::initializer_list<QWidget *>{BtnPrdtGererUnite, BtnPrdtGererFmPrdt, BtnPrdtGererSousFmPrdt})
         b->setEnabled(o.Has(formes::ListesDiverses));
-    BtnPrdtGererTva->setEnabled(TypeOuverture == u"D"_s || o.Has(u"TFmGestTva"_s));
+    BtnPrdtGererTva->setEnabled(TypeOuverture == u"D"_s || o.Has(formes::GestionTva));
     BtnPrdtGererFmFeur->setEnabled(!Variante.CopieRapide && o.Has(u"TFrmChxLwBis"_s));
     // Both spreadsheet items need the spreadsheet dialog; without it their
     // button is off too.

@@ -316,14 +316,12 @@ TFrmSaiKs::TFrmSaiKs()
     BtnAjoutEch->setEnabled(listes);
     BtnAjoutModPmt->setEnabled(listes);
     BtnAjoutEch->OnClick = [this] {
-        TFormOpeners::Instance().Open(*Principal, formes::ListesDiverses,
-                                      {{u"TypSaiDiv"_s, u"INSERT"_s}, {u"IdTableModif"_s, u"TbEch"_s}});
+        TFormOpeners::Instance().Open(*Principal, formes::ListesDiverses, DemandeListesDiverses(u"TbEch"_s));
         InitCbxSEchPmt();
         MajCbxSEchPmt();
     };
     BtnAjoutModPmt->OnClick = [this] {
-        TFormOpeners::Instance().Open(*Principal, formes::ListesDiverses,
-                                      {{u"TypSaiDiv"_s, u"INSERT"_s}, {u"IdTableModif"_s, u"TbModPmt"_s}});
+        TFormOpeners::Instance().Open(*Principal, formes::ListesDiverses, DemandeListesDiverses(u"TbModPmt"_s));
         InitCbxSModPmt();
         MajCbxSModPmt();
     };

@@ -15,9 +15,9 @@
 #include "app/core/now.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
-#include "requests/batch_print_list.h"
+#include "requests/editions/batch_print_list.h"
 #include "requests/date_entry.h"
-#include "requests/export_sheet.h"
+#include "requests/editions/export_sheet.h"
 #include "requests/request_form/menu_hooks.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -49,8 +49,17 @@ void TFrmDmde::Construire()
 {
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(4, 4, 4, 4);
+    v->addWidget(ConstruireBarre());
+    v->addWidget(ConstruireEntete());
+    v->addWidget(ConstruireOnglets());
+    v->addWidget(ConstruirePanneau());
+    v->addWidget(ConstruireGrille(), 1);
+    ConstruireMenusGrille();
+    ConstruirePanneauxFlottants();
+}
 
-    // Command bar.
+QWidget *TFrmDmde::ConstruireBarre()
+{
     auto *barre = new QWidget(this);
     auto *b = Rangee(barre);
     NxBtnAbandonX = new ui::SpeedButton(barre, u"NxBtnAbandonX"_s, u"Abandon"_s);
@@ -80,8 +89,15 @@ void TFrmDmde::Construire()
     b->addStretch();
     b->addWidget(Chk_Multi_Edition);
     b->addWidget(Chk_Export_Edition);
-    v->addWidget(barre);
 
+    NxBtnAbandonX->OnClick = [this] { Close(); };
+    NxBtnValiderX->OnClick = [this] { NxBtnValiderClick(); };
+    NxBtnPremierChoixX->OnClick = [this] { NxBtnPremierChoixClick(); };
+    return barre;
+}
+
+QWidget *TFrmDmde::ConstruireEntete()
+{
     NxEntete = new ui::Label(this, u"NxEntete"_s);
     QFont gras = NxEntete->font();
     gras.setBold(true);
@@ -89,11 +105,11 @@ void TFrmDmde::Construire()
     NxEntete->setFont(gras);
     NxEntete->setFrameShape(QFrame::StyledPanel);
     NxEntete->setMinimumHeight(28);
-    v->addWidget(NxEntete);
+    return NxEntete;
+}
 
-    v->addWidget(ConstruireOnglets());
-    v->addWidget(ConstruirePanneau());
-
+QWidget *TFrmDmde::ConstruireGrille()
+{
     NextGrid1 = new ui::Grid(this, u"NextGrid1"_s);
     using S = ui::Grid::SortType;
     const struct {
@@ -126,14 +142,38 @@ void TFrmDmde::Construire()
     NextGrid1->setColumnHidden(12, true);
     NextGrid1->setColumnHidden(13, true);
     NextGrid1->SetSortable(true);
-    v->addWidget(NextGrid1, 1);
 
+    NextGrid1->OnClick = [this] { NextGrid1Click(); };
+    NextGrid1->OnKeyUp = [this](int) { NextGrid1Click(); };
+    NextGrid1->OnDblClick = [this] { NextGrid1DblClick(); };
+    NextGrid1->OnHeaderClick = [this](int c) { NextGrid1HeaderClick(c); };
+    return NextGrid1;
+}
+
+void TFrmDmde::ConstruireMenusGrille()
+{
     PopUpRlcType1 = new ui::PopupMenu(this, u"PopUpRlcType1"_s);
     RlcAugmNiv = PopUpRlcType1->AddItem(u"RlcAugmNiv"_s, u"Augmenter niveau relances"_s);
     RlcDiminNiv = PopUpRlcType1->AddItem(u"RlcDiminNiv"_s, u"Diminuer niveau relances"_s);
     PopupDiffRlc = new ui::PopupMenu(this, u"PopupDiffRlc"_s);
     ModifierEtatCommentaire1 = PopupDiffRlc->AddItem(u"ModifierEtatCommentaire1"_s, u"Modifier Etat, Commentaire..."_s);
 
+    RlcAugmNiv->OnClick = [this] {
+        auto d = DemandeEnCours();
+        MenusDemande().MajRlcLgnVersHautBas(d, 1);
+    };
+    RlcDiminNiv->OnClick = [this] {
+        auto d = DemandeEnCours();
+        MenusDemande().MajRlcLgnVersHautBas(d, -1);
+    };
+    ModifierEtatCommentaire1->OnClick = [this] {
+        auto d = DemandeEnCours();
+        MenusDemande().ModifierEtatCommentaire(d);
+    };
+}
+
+void TFrmDmde::ConstruirePanneauxFlottants()
+{
     PnlFloat_Impress = new ui::CaptionPanel(this, u"PnlFloat_Impress"_s);
     PnlFloat_Impress->SetBounds(815, 410, 400, 330);
     PnlFloat_Impress->hide();
@@ -152,26 +192,6 @@ void TFrmDmde::Construire()
     ListeImpression->OnFermer = [this] { PnlFloat_Impress->hide(); };
     ExportEditions->OnFermer = [this] { PnlFloat_Excel->hide(); };
 
-    // Handlers.
-    NxBtnAbandonX->OnClick = [this] { Close(); };
-    NxBtnValiderX->OnClick = [this] { NxBtnValiderClick(); };
-    NxBtnPremierChoixX->OnClick = [this] { NxBtnPremierChoixClick(); };
-    const std::pair<ui::MenuItem *, ui::TabSheet *> entrees[] = {{D1, TabDerniers}, {N1, TabNom}, {D2, TabDates},
-                                                                 {M1, TabMontants}, {N2, TabIdPiece}, {N3, TabNomDate}};
-    for (auto [item, onglet] : entrees)
-        item->OnClick = [this, onglet] { MontrerOnglet(onglet); };
-    NextGrid1->OnClick = [this] { NextGrid1Click(); };
-    NextGrid1->OnKeyUp = [this](int) { NextGrid1Click(); };
-    NextGrid1->OnDblClick = [this] { NextGrid1DblClick(); };
-    NextGrid1->OnHeaderClick = [this](int c) { NextGrid1HeaderClick(c); };
-    BtnSelChkBx->OnClick = [this] {
-        for (int r = 0; r < NextGrid1->RowCount(); ++r)
-            NextGrid1->item(r, 10)->setCheckState(Qt::Checked);
-    };
-    BtnNoSelChkBx->OnClick = [this] {
-        for (int r = 0; r < NextGrid1->RowCount(); ++r)
-            NextGrid1->item(r, 10)->setCheckState(Qt::Unchecked);
-    };
     // The user's ticks show or hide the floating panels and are kept per
     // company; the panels keep where they were dragged to.
     ui::Connect(Chk_Multi_Edition, &QCheckBox::clicked, this, [this] {
@@ -201,18 +221,6 @@ void TFrmDmde::Construire()
             EcritRegistreGlob(h, QString::number(p->Top()));
         };
     }
-    RlcAugmNiv->OnClick = [this] {
-        auto d = DemandeEnCours();
-        MenusDemande().MajRlcLgnVersHautBas(d, 1);
-    };
-    RlcDiminNiv->OnClick = [this] {
-        auto d = DemandeEnCours();
-        MenusDemande().MajRlcLgnVersHautBas(d, -1);
-    };
-    ModifierEtatCommentaire1->OnClick = [this] {
-        auto d = DemandeEnCours();
-        MenusDemande().ModifierEtatCommentaire(d);
-    };
 }
 
 QWidget *TFrmDmde::ConstruirePanneau()
@@ -257,6 +265,15 @@ QWidget *TFrmDmde::ConstruirePanneau()
     LblResultRqLivres = new ui::Label(PnlChoixSuppSel, u"LblResultRqLivres"_s, u"Résultat ..."_s);
     LblResultRqLivres->setContentsMargins(8, 4, 8, 4);
     v->addWidget(LblResultRqLivres);
+
+    BtnSelChkBx->OnClick = [this] {
+        for (int r = 0; r < NextGrid1->RowCount(); ++r)
+            NextGrid1->item(r, 10)->setCheckState(Qt::Checked);
+    };
+    BtnNoSelChkBx->OnClick = [this] {
+        for (int r = 0; r < NextGrid1->RowCount(); ++r)
+            NextGrid1->item(r, 10)->setCheckState(Qt::Unchecked);
+    };
     return PnlChoixSuppSel;
 }
 

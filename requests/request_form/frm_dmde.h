@@ -26,14 +26,6 @@ class TExportEditions;
 class TListeImpression;
 class TPrincipal;
 
-// The request fields, under these names.
-namespace demande {
-inline const QString TypeDde = QStringLiteral("TypeDde");
-inline const QString TypeDoc = QStringLiteral("TypeDoc");
-inline const QString IntgIdTbTiers = QStringLiteral("IntgIdTbTiers");
-inline const QString TypeSousDde = QStringLiteral("TypeSousDde");
-} // namespace demande
-
 class TFrmDmde : public ui::Form {
     Q_OBJECT
 public:
@@ -161,9 +153,22 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // The form's builders, one per panel from top to bottom; each wires its
+    // own controls.
     void Construire();
+    QWidget *ConstruireBarre();
+    QWidget *ConstruireEntete();
     QWidget *ConstruireOnglets();
+    void ConstruireOngletDerniers();
+    void ConstruireOngletNom();
+    void ConstruireOngletDates();
+    void ConstruireOngletMontants();
+    void ConstruireOngletPiece();
+    void ConstruireOngletNomDate();
     QWidget *ConstruirePanneau();
+    QWidget *ConstruireGrille();
+    void ConstruireMenusGrille();
+    void ConstruirePanneauxFlottants();
     // A day edit, a month combo and a year combo; Blanchir: typing turns
     // the day edit white again.
     void GroupeDate(QWidget *parent, QBoxLayout &l, ui::Edit *&Jour, ui::ComboBox *&Mois, ui::ComboBox *&An,

@@ -5,8 +5,8 @@
 #include "app/core/number_text.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
-#include "requests/frm_a_rech_tiers.h"
-#include "requests/party_pattern.h"
+#include "requests/request_form/frm_a_rech_tiers.h"
+#include "requests/request_form/party_pattern.h"
 #include "requests/request_form/frm_dmde.h"
 
 using namespace Qt::Literals::StringLiterals;

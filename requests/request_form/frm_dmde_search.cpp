@@ -106,161 +106,132 @@ QWidget *TFrmDmde::ConstruireOnglets()
     TabMontants = new ui::TabSheet(sPageControl1, u"TabMontants"_s, u"Montants"_s);
     TabIdPiece = new ui::TabSheet(sPageControl1, u"TabIdPiece"_s, u"N° Pièce"_s);
     TabNomDate = new ui::TabSheet(sPageControl1, u"TabNomDate"_s, u"Nom + dates"_s);
-    QBoxLayout *l = nullptr;
-
-    // Last documents.
-    {
-        auto *h = new QHBoxLayout(TabDerniers);
-        auto *g = Groupe(TabDerniers, u"GbxDerniers"_s, u"Afficher les derniers documents"_s, l);
-        const std::pair<ui::RadioButton **, const char *> radios[] = {
-            {&Rbtn10, "10 derniers"}, {&Rbtn20, "20 derniers"}, {&Rbtn30, "30 derniers"},
-            {&Rbtn40, "40 derniers"}, {&Rbtn50, "50 derniers documents"}};
-        int n = 1;
-        for (auto [radio, texte] : radios) {
-            *radio = new ui::RadioButton(g, u"Rbtn%1"_s.arg(n * 10), QString::fromUtf8(texte));
-            l->addWidget(*radio);
-            const QString top = u"%1,1"_s.arg(n * 10 + 1);
-            (*radio)->OnClick = [this, top] {
-                RbtSelTop = top;
-                Recherche(u"S"_s);
-            };
-            ++n;
-        }
-        h->addWidget(g);
-        h->addStretch();
-    }
-    // Name.
-    {
-        auto *grille = new QGridLayout(TabNom);
-        LblRechNom = new ui::Label(TabNom, u"LblRechNom"_s, u"Rechercher un client"_s);
-        EdtNomrech = new ui::Edit(TabNom, u"EdtNomrech"_s);
-        EdtNomrech->SetMaxLength(100);
-        EdtNomrech->setMinimumWidth(300);
-        BtnRechNom = new ui::Button(TabNom, u"BtnRechNom"_s, u"Rechercher"_s);
-        LblNomSimple = new ui::Label(TabNom, u"LblNomSimple"_s, u"Fournisseur N° :"_s);
-        LblIdClt = new ui::Label(TabNom, u"LblIdClt"_s);
-        LblIdClt->setMinimumWidth(120);
-        GbxOngletNomSimple = Groupe(TabNom, u"GbxOngletNomSimple"_s, u"Clients enregistrés:"_s, l);
-        RbtnCltEnrSlt = new ui::RadioButton(GbxOngletNomSimple, u"RbtnCltEnrSlt"_s, u"Seulement"_s);
-        RbtnCltTous = new ui::RadioButton(GbxOngletNomSimple, u"RbtnCltTous"_s, u"Tous"_s);
-        RbtnCltEnrSlt->SetChecked(true);
-        l->addWidget(RbtnCltEnrSlt);
-        l->addWidget(RbtnCltTous);
-        grille->addWidget(LblRechNom, 0, 0);
-        grille->addWidget(EdtNomrech, 1, 0);
-        grille->addWidget(BtnRechNom, 1, 1);
-        grille->addWidget(LblNomSimple, 2, 0, Qt::AlignRight);
-        grille->addWidget(LblIdClt, 2, 1);
-        grille->addWidget(GbxOngletNomSimple, 0, 2, 3, 1);
-        grille->setColumnStretch(3, 1);
-    }
-    // Dates.
-    {
-        auto *h = new QHBoxLayout(TabDates);
-        h->addWidget(new ui::Label(TabDates, u"LblDu"_s, u"Du:"_s));
-        GroupeDate(TabDates, *h, EdtJourDu, CbxMoisDu, CbxAnDu, u"Du"_s, true);
-        h->addSpacing(20);
-        h->addWidget(new ui::Label(TabDates, u"LblAu"_s, u"Au:"_s));
-        GroupeDate(TabDates, *h, EdtJourAu, CbxMoisAu, CbxAnAu, u"Au"_s, true);
-        BtnDateRecherche = new ui::Button(TabDates, u"BtnDateRecherche"_s, u"Rechercher"_s);
-        h->addSpacing(20);
-        h->addWidget(BtnDateRecherche);
-        h->addStretch();
-    }
-    // Amounts.
-    {
-        auto *h = new QHBoxLayout(TabMontants);
-        h->addWidget(new ui::Label(TabMontants, u"LblRechMontant"_s, u"Recherche de montants :"_s));
-        EdtSomme = new ui::Edit(TabMontants, u"EdtSomme"_s);
-        EdtSomme->SetMaxLength(12);
-        EdtSomme->setAlignment(Qt::AlignRight);
-        EdtSomme->setFixedWidth(120);
-        h->addWidget(EdtSomme);
-        auto *g = new ui::GroupBox(TabMontants, u"GbxMarges"_s, u"Marges recherches"_s);
-        auto *gl = new QGridLayout(g);
-        const std::pair<ui::RadioButton **, int> radios[] = {
-            {&RbtnEcart0, 0}, {&RbtnEcart1, 1}, {&RbtnEcart5, 5}, {&RbtnEcart10, 10}, {&RbtnEcart20, 20}};
-        int col = 0;
-        for (auto [radio, p] : radios) {
-            *radio = new ui::RadioButton(g, u"RbtnEcart%1"_s.arg(p), u"%1 %"_s.arg(p));
-            gl->addWidget(*radio, 0, col++);
-            (*radio)->OnClick = [this] { BtnLanctRechSomme(); };
-        }
-        RbtnEcart0->blockSignals(true);
-        RbtnEcart0->SetChecked(true);
-        RbtnEcart0->blockSignals(false);
-        LblInfosEcart = new ui::Label(g, u"LblInfosEcart"_s, u"De:"_s);
-        gl->addWidget(LblInfosEcart, 1, 0, 1, 5);
-        h->addWidget(g);
-        BtnRechercheSomme = new ui::Button(TabMontants, u"BtnRechercheSomme"_s, u"Rechercher"_s);
-        h->addWidget(BtnRechercheSomme);
-        h->addStretch();
-    }
-    // Document number.
-    {
-        auto *h = new QHBoxLayout(TabIdPiece);
-        h->addWidget(new ui::Label(TabIdPiece, u"LblPiece"_s, u"Numéro de pièce:"_s));
-        EdtPieceRecherche = new ui::Edit(TabIdPiece, u"EdtPieceRecherche"_s);
-        EdtPieceRecherche->SetMaxLength(10);
-        EdtPieceRecherche->setAlignment(Qt::AlignRight);
-        EdtPieceRecherche->setFixedWidth(120);
-        h->addWidget(EdtPieceRecherche);
-        sButton1 = new ui::Button(TabIdPiece, u"sButton1"_s, u"Rechercher"_s);
-        h->addWidget(sButton1);
-        h->addStretch();
-    }
-    // Name and dates.
-    {
-        auto *grille = new QGridLayout(TabNomDate);
-        LblRechNomBis = new ui::Label(TabNomDate, u"LblRechNomBis"_s, u"Rechercher un client"_s);
-        EdtNomRechBis = new ui::Edit(TabNomDate, u"EdtNomRechBis"_s);
-        EdtNomRechBis->SetMaxLength(50);
-        EdtNomRechBis->setMinimumWidth(260);
-        BtnRechNomBis = new ui::Button(TabNomDate, u"BtnRechNomBis"_s, u"Rechercher"_s);
-        GbxChxDerniersOnglet = Groupe(TabNomDate, u"GbxChxDerniersOnglet"_s, u"Choix clients:"_s, l);
-        RbtnCltEnrSltBis = new ui::RadioButton(GbxChxDerniersOnglet, u"RbtnCltEnrSltBis"_s, u"Enregistrés"_s);
-        RbtnCltTousBis = new ui::RadioButton(GbxChxDerniersOnglet, u"RbtnCltTousBis"_s, u"Tous"_s);
-        RbtnCltCpltBis = new ui::RadioButton(GbxChxDerniersOnglet, u"RbtnCltCpltBis"_s, u"(*) TOUS"_s);
-        RbtnCltTousBis->SetChecked(true);
-        l->addWidget(RbtnCltEnrSltBis);
-        l->addWidget(RbtnCltTousBis);
-        l->addWidget(RbtnCltCpltBis);
-        GrpBoxDateDu = Groupe(TabNomDate, u"GrpBoxDateDu"_s, QString(), l);
-        GroupeDate(GrpBoxDateDu, *l, EdtJourDuBis, CbxMoisDuBis, CbxAnDuBis, u"DuBis"_s, true);
-        l->addWidget(new ui::Label(GrpBoxDateDu, u"LblDuBis"_s, u"< Du"_s));
-        GrpBoxDateAu = Groupe(TabNomDate, u"GrpBoxDateAu"_s, QString(), l);
-        GroupeDate(GrpBoxDateAu, *l, EdtJourAuBis, CbxMoisAuBis, CbxAnAuBis, u"AuBis"_s, true);
-        LblAuBis = new ui::Label(GrpBoxDateAu, u"LblAuBis"_s, u"< Au"_s);
-        l->addWidget(LblAuBis);
-        auto *periode = Groupe(TabNomDate, u"GbxPeriodeBis"_s, u"Dates"_s, l);
-        RbtnAPartirBis = new ui::RadioButton(periode, u"RbtnAPartirBis"_s, u"A partir du: ..."_s);
-        RbtnDuAuBis = new ui::RadioButton(periode, u"RbtnDuAuBis"_s, u"Du:  -  Au: ..."_s);
-        l->addWidget(RbtnAPartirBis);
-        l->addWidget(RbtnDuAuBis);
-        auto *base = Groupe(TabNomDate, u"GbxBaseBis"_s, u"Base Dates:"_s, l);
-        RbtnDateDocBis = new ui::RadioButton(base, u"RbtnDateDocBis"_s, u"Date du document..."_s);
-        RbtnDateEchBis = new ui::RadioButton(base, u"RbtnDateEchBis"_s, u"Date d'échéance..."_s);
-        l->addWidget(RbtnDateDocBis);
-        l->addWidget(RbtnDateEchBis);
-        RbtnDateDocBis->SetChecked(true);
-        grille->addWidget(LblRechNomBis, 0, 0);
-        grille->addWidget(EdtNomRechBis, 1, 0);
-        grille->addWidget(BtnRechNomBis, 1, 1);
-        grille->addWidget(GbxChxDerniersOnglet, 2, 0, 1, 2);
-        grille->addWidget(GrpBoxDateDu, 0, 2, 2, 1);
-        grille->addWidget(GrpBoxDateAu, 2, 2);
-        grille->addWidget(periode, 0, 3, 2, 1);
-        grille->addWidget(base, 2, 3);
-        grille->setColumnStretch(4, 1);
-        RbtnAPartirBis->OnClick = [this] { GrpBoxDateAu->hide(); };
-        RbtnDuAuBis->OnClick = [this] { GrpBoxDateAu->show(); };
-        RbtnAPartirBis->SetChecked(true);
-    }
-
-    // What starts a search.
+    ConstruireOngletDerniers();
+    ConstruireOngletNom();
+    ConstruireOngletDates();
+    ConstruireOngletMontants();
+    ConstruireOngletPiece();
+    ConstruireOngletNomDate();
     sPageControl1->OnChange = [this] { sPageControl1Change(); };
+    // The search menu's entries show their tab.
+    const std::pair<ui::MenuItem *, ui::TabSheet *> entrees[] = {{D1, TabDerniers}, {N1, TabNom}, {D2, TabDates},
+                                                                 {M1, TabMontants}, {N2, TabIdPiece}, {N3, TabNomDate}};
+    for (auto [item, onglet] : entrees)
+        item->OnClick = [this, onglet] { MontrerOnglet(onglet); };
+    return sPageControl1;
+}
+
+void TFrmDmde::ConstruireOngletDerniers()
+{
+    QBoxLayout *l = nullptr;
+    auto *h = new QHBoxLayout(TabDerniers);
+    auto *g = Groupe(TabDerniers, u"GbxDerniers"_s, u"Afficher les derniers documents"_s, l);
+    const std::pair<ui::RadioButton **, const char *> radios[] = {
+        {&Rbtn10, "10 derniers"}, {&Rbtn20, "20 derniers"}, {&Rbtn30, "30 derniers"},
+        {&Rbtn40, "40 derniers"}, {&Rbtn50, "50 derniers documents"}};
+    int n = 1;
+    for (auto [radio, texte] : radios) {
+        *radio = new ui::RadioButton(g, u"Rbtn%1"_s.arg(n * 10), QString::fromUtf8(texte));
+        l->addWidget(*radio);
+        const QString top = u"%1,1"_s.arg(n * 10 + 1);
+        (*radio)->OnClick = [this, top] {
+            RbtSelTop = top;
+            Recherche(u"S"_s);
+        };
+        ++n;
+    }
+    h->addWidget(g);
+    h->addStretch();
+}
+
+void TFrmDmde::ConstruireOngletNom()
+{
+    QBoxLayout *l = nullptr;
+    auto *grille = new QGridLayout(TabNom);
+    LblRechNom = new ui::Label(TabNom, u"LblRechNom"_s, u"Rechercher un client"_s);
+    EdtNomrech = new ui::Edit(TabNom, u"EdtNomrech"_s);
+    EdtNomrech->SetMaxLength(100);
+    EdtNomrech->setMinimumWidth(300);
+    BtnRechNom = new ui::Button(TabNom, u"BtnRechNom"_s, u"Rechercher"_s);
+    LblNomSimple = new ui::Label(TabNom, u"LblNomSimple"_s, u"Fournisseur N° :"_s);
+    LblIdClt = new ui::Label(TabNom, u"LblIdClt"_s);
+    LblIdClt->setMinimumWidth(120);
+    GbxOngletNomSimple = Groupe(TabNom, u"GbxOngletNomSimple"_s, u"Clients enregistrés:"_s, l);
+    RbtnCltEnrSlt = new ui::RadioButton(GbxOngletNomSimple, u"RbtnCltEnrSlt"_s, u"Seulement"_s);
+    RbtnCltTous = new ui::RadioButton(GbxOngletNomSimple, u"RbtnCltTous"_s, u"Tous"_s);
+    RbtnCltEnrSlt->SetChecked(true);
+    l->addWidget(RbtnCltEnrSlt);
+    l->addWidget(RbtnCltTous);
+    grille->addWidget(LblRechNom, 0, 0);
+    grille->addWidget(EdtNomrech, 1, 0);
+    grille->addWidget(BtnRechNom, 1, 1);
+    grille->addWidget(LblNomSimple, 2, 0, Qt::AlignRight);
+    grille->addWidget(LblIdClt, 2, 1);
+    grille->addWidget(GbxOngletNomSimple, 0, 2, 3, 1);
+    grille->setColumnStretch(3, 1);
+
+    BtnRechNom->OnClick = [this] { BtnRechNomClick(); };
+    EdtNomrech->OnKeyPress = [this](QChar &k) {
+        if (k == u'\r') {
+            k = QChar();
+            NomSearch(*EdtNomrech, false);
+        }
+    };
+    EdtNomrech->OnExit = [e = EdtNomrech] { e->SetColor(kBlanc); };
+    RbtnCltEnrSlt->OnClick = [this] {
+        EdtNomrech->SetText(QString());
+        IdClicTsEnrRbtn = 1;
+    };
+    RbtnCltTous->OnClick = [this] {
+        EdtNomrech->SetText(QString());
+        IdClicTsEnrRbtn = 2;
+    };
+}
+
+void TFrmDmde::ConstruireOngletDates()
+{
+    auto *h = new QHBoxLayout(TabDates);
+    h->addWidget(new ui::Label(TabDates, u"LblDu"_s, u"Du:"_s));
+    GroupeDate(TabDates, *h, EdtJourDu, CbxMoisDu, CbxAnDu, u"Du"_s, true);
+    h->addSpacing(20);
+    h->addWidget(new ui::Label(TabDates, u"LblAu"_s, u"Au:"_s));
+    GroupeDate(TabDates, *h, EdtJourAu, CbxMoisAu, CbxAnAu, u"Au"_s, true);
+    BtnDateRecherche = new ui::Button(TabDates, u"BtnDateRecherche"_s, u"Rechercher"_s);
+    h->addSpacing(20);
+    h->addWidget(BtnDateRecherche);
+    h->addStretch();
     BtnDateRecherche->OnClick = [this] { Recherche(u"M"_s); };
-    sButton1->OnClick = [this] { Recherche(u"M"_s); };
+}
+
+void TFrmDmde::ConstruireOngletMontants()
+{
+    auto *h = new QHBoxLayout(TabMontants);
+    h->addWidget(new ui::Label(TabMontants, u"LblRechMontant"_s, u"Recherche de montants :"_s));
+    EdtSomme = new ui::Edit(TabMontants, u"EdtSomme"_s);
+    EdtSomme->SetMaxLength(12);
+    EdtSomme->setAlignment(Qt::AlignRight);
+    EdtSomme->setFixedWidth(120);
+    h->addWidget(EdtSomme);
+    auto *g = new ui::GroupBox(TabMontants, u"GbxMarges"_s, u"Marges recherches"_s);
+    auto *gl = new QGridLayout(g);
+    const std::pair<ui::RadioButton **, int> radios[] = {
+        {&RbtnEcart0, 0}, {&RbtnEcart1, 1}, {&RbtnEcart5, 5}, {&RbtnEcart10, 10}, {&RbtnEcart20, 20}};
+    int col = 0;
+    for (auto [radio, p] : radios) {
+        *radio = new ui::RadioButton(g, u"RbtnEcart%1"_s.arg(p), u"%1 %"_s.arg(p));
+        gl->addWidget(*radio, 0, col++);
+        (*radio)->OnClick = [this] { BtnLanctRechSomme(); };
+    }
+    RbtnEcart0->blockSignals(true);
+    RbtnEcart0->SetChecked(true);
+    RbtnEcart0->blockSignals(false);
+    LblInfosEcart = new ui::Label(g, u"LblInfosEcart"_s, u"De:"_s);
+    gl->addWidget(LblInfosEcart, 1, 0, 1, 5);
+    h->addWidget(g);
+    BtnRechercheSomme = new ui::Button(TabMontants, u"BtnRechercheSomme"_s, u"Rechercher"_s);
+    h->addWidget(BtnRechercheSomme);
+    h->addStretch();
+
     BtnRechercheSomme->OnClick = [this] { BtnLanctRechSomme(); };
     EdtSomme->OnKeyPress = [this](QChar &k) {
         if (k == u'\r') {
@@ -270,6 +241,23 @@ QWidget *TFrmDmde::ConstruireOnglets()
         }
         FiltreNombre(*EdtSomme, k, true);
     };
+    EdtSomme->OnExit = [e = EdtSomme] { e->SetColor(kBlanc); };
+}
+
+void TFrmDmde::ConstruireOngletPiece()
+{
+    auto *h = new QHBoxLayout(TabIdPiece);
+    h->addWidget(new ui::Label(TabIdPiece, u"LblPiece"_s, u"Numéro de pièce:"_s));
+    EdtPieceRecherche = new ui::Edit(TabIdPiece, u"EdtPieceRecherche"_s);
+    EdtPieceRecherche->SetMaxLength(10);
+    EdtPieceRecherche->setAlignment(Qt::AlignRight);
+    EdtPieceRecherche->setFixedWidth(120);
+    h->addWidget(EdtPieceRecherche);
+    sButton1 = new ui::Button(TabIdPiece, u"sButton1"_s, u"Rechercher"_s);
+    h->addWidget(sButton1);
+    h->addStretch();
+
+    sButton1->OnClick = [this] { Recherche(u"M"_s); };
     EdtPieceRecherche->OnKeyPress = [this](QChar &k) {
         if (k == u'\r') {
             k = QChar();
@@ -278,30 +266,65 @@ QWidget *TFrmDmde::ConstruireOnglets()
         }
         FiltreNombre(*EdtPieceRecherche, k, false);
     };
-    for (ui::Edit *e : {EdtNomrech, EdtNomRechBis, EdtSomme, EdtPieceRecherche})
-        e->OnExit = [e] { e->SetColor(kBlanc); };
-    BtnRechNom->OnClick = [this] { BtnRechNomClick(); };
+    EdtPieceRecherche->OnExit = [e = EdtPieceRecherche] { e->SetColor(kBlanc); };
+}
+
+void TFrmDmde::ConstruireOngletNomDate()
+{
+    QBoxLayout *l = nullptr;
+    auto *grille = new QGridLayout(TabNomDate);
+    LblRechNomBis = new ui::Label(TabNomDate, u"LblRechNomBis"_s, u"Rechercher un client"_s);
+    EdtNomRechBis = new ui::Edit(TabNomDate, u"EdtNomRechBis"_s);
+    EdtNomRechBis->SetMaxLength(50);
+    EdtNomRechBis->setMinimumWidth(260);
+    BtnRechNomBis = new ui::Button(TabNomDate, u"BtnRechNomBis"_s, u"Rechercher"_s);
+    GbxChxDerniersOnglet = Groupe(TabNomDate, u"GbxChxDerniersOnglet"_s, u"Choix clients:"_s, l);
+    RbtnCltEnrSltBis = new ui::RadioButton(GbxChxDerniersOnglet, u"RbtnCltEnrSltBis"_s, u"Enregistrés"_s);
+    RbtnCltTousBis = new ui::RadioButton(GbxChxDerniersOnglet, u"RbtnCltTousBis"_s, u"Tous"_s);
+    RbtnCltCpltBis = new ui::RadioButton(GbxChxDerniersOnglet, u"RbtnCltCpltBis"_s, u"(*) TOUS"_s);
+    RbtnCltTousBis->SetChecked(true);
+    l->addWidget(RbtnCltEnrSltBis);
+    l->addWidget(RbtnCltTousBis);
+    l->addWidget(RbtnCltCpltBis);
+    GrpBoxDateDu = Groupe(TabNomDate, u"GrpBoxDateDu"_s, QString(), l);
+    GroupeDate(GrpBoxDateDu, *l, EdtJourDuBis, CbxMoisDuBis, CbxAnDuBis, u"DuBis"_s, true);
+    l->addWidget(new ui::Label(GrpBoxDateDu, u"LblDuBis"_s, u"< Du"_s));
+    GrpBoxDateAu = Groupe(TabNomDate, u"GrpBoxDateAu"_s, QString(), l);
+    GroupeDate(GrpBoxDateAu, *l, EdtJourAuBis, CbxMoisAuBis, CbxAnAuBis, u"AuBis"_s, true);
+    LblAuBis = new ui::Label(GrpBoxDateAu, u"LblAuBis"_s, u"< Au"_s);
+    l->addWidget(LblAuBis);
+    auto *periode = Groupe(TabNomDate, u"GbxPeriodeBis"_s, u"Dates"_s, l);
+    RbtnAPartirBis = new ui::RadioButton(periode, u"RbtnAPartirBis"_s, u"A partir du: ..."_s);
+    RbtnDuAuBis = new ui::RadioButton(periode, u"RbtnDuAuBis"_s, u"Du:  -  Au: ..."_s);
+    l->addWidget(RbtnAPartirBis);
+    l->addWidget(RbtnDuAuBis);
+    auto *base = Groupe(TabNomDate, u"GbxBaseBis"_s, u"Base Dates:"_s, l);
+    RbtnDateDocBis = new ui::RadioButton(base, u"RbtnDateDocBis"_s, u"Date du document..."_s);
+    RbtnDateEchBis = new ui::RadioButton(base, u"RbtnDateEchBis"_s, u"Date d'échéance..."_s);
+    l->addWidget(RbtnDateDocBis);
+    l->addWidget(RbtnDateEchBis);
+    RbtnDateDocBis->SetChecked(true);
+    grille->addWidget(LblRechNomBis, 0, 0);
+    grille->addWidget(EdtNomRechBis, 1, 0);
+    grille->addWidget(BtnRechNomBis, 1, 1);
+    grille->addWidget(GbxChxDerniersOnglet, 2, 0, 1, 2);
+    grille->addWidget(GrpBoxDateDu, 0, 2, 2, 1);
+    grille->addWidget(GrpBoxDateAu, 2, 2);
+    grille->addWidget(periode, 0, 3, 2, 1);
+    grille->addWidget(base, 2, 3);
+    grille->setColumnStretch(4, 1);
+    RbtnAPartirBis->OnClick = [this] { GrpBoxDateAu->hide(); };
+    RbtnDuAuBis->OnClick = [this] { GrpBoxDateAu->show(); };
+    RbtnAPartirBis->SetChecked(true);
+
     BtnRechNomBis->OnClick = [this] { BtnRechNomBisClick(); };
-    EdtNomrech->OnKeyPress = [this](QChar &k) {
-        if (k == u'\r') {
-            k = QChar();
-            NomSearch(*EdtNomrech, false);
-        }
-    };
     EdtNomRechBis->OnKeyPress = [this](QChar &k) {
         if (k == u'\r') {
             k = QChar();
             NomSearch(*EdtNomRechBis, true);
         }
     };
-    RbtnCltEnrSlt->OnClick = [this] {
-        EdtNomrech->SetText(QString());
-        IdClicTsEnrRbtn = 1;
-    };
-    RbtnCltTous->OnClick = [this] {
-        EdtNomrech->SetText(QString());
-        IdClicTsEnrRbtn = 2;
-    };
+    EdtNomRechBis->OnExit = [e = EdtNomRechBis] { e->SetColor(kBlanc); };
     const auto nomBis = [this](int choix) {
         EdtNomRechBis->SetText(QString());
         EdtNomRechBis->setEnabled(true);
@@ -317,7 +340,6 @@ QWidget *TFrmDmde::ConstruireOnglets()
                                       ? u" > Liste complète (sans critère)"_s
                                       : u"Recherche liste complète (sans critère)"_s);
     };
-    return sPageControl1;
 }
 
 void TFrmDmde::MontrerOnglet(ui::TabSheet *Onglet)

@@ -48,7 +48,7 @@ protected:
     {
         mail::SetCaBundle(QString());
         mail::SetConnectTo({});
-        for (const QString &f : {outils::GestionTva, formes::ListesDiverses, outils::AvertissementMail,
+        for (const QString &f : {formes::GestionTva, formes::ListesDiverses, outils::AvertissementMail,
                                  outils::ParametresMail, envoimail::Forme})
             TFormOpeners::Instance().Unregister(f);
         PrintLayoutTest::TearDown();

@@ -10,7 +10,7 @@
 #include "app/principal/settings_mirror.h"
 #include "tools/vat_series/fm_gest_tva.h"
 #include "tools/openers.h"
-#include "tools/vat_series_rules.h"
+#include "tools/vat_series/vat_series_rules.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,7 +28,7 @@ protected:
     }
     void TearDown() override
     {
-        TFormOpeners::Instance().Unregister(outils::GestionTva);
+        TFormOpeners::Instance().Unregister(formes::GestionTva);
         TFormOpeners::Instance().Unregister(formes::ListesDiverses);
         SeededCompanyTest::TearDown();
     }

@@ -27,7 +27,7 @@ protected:
     {
         FixerOptionDeveloppeur(false);
         TFormOpeners::Instance().Unregister(formes::GenerateurSql);
-        TFormOpeners::Instance().Unregister(outils::GestionTva);
+        TFormOpeners::Instance().Unregister(formes::GestionTva);
         TFormOpeners::Instance().Unregister(formes::ListesDiverses);
         SeededCompanyTest::TearDown();
     }

@@ -21,7 +21,7 @@
 #include "db/query/query.h"
 #include "tools/number_entry.h"
 #include "tools/openers.h"
-#include "tools/vat_series_rules.h"
+#include "tools/vat_series/vat_series_rules.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -499,9 +499,9 @@ void TFmGestTva::EdtTauxExit()
 
 bool TFmGestTva::AppliquerRequete(const TFormRequest &Requete)
 {
-    if (!Requete.contains(outils::IdNouveauTxToY))
+    if (!Requete.contains(tva::IdNouveauTxToY))
         return true;
-    ChangtBascltTxDefautTva(P, QString(), Requete.value(outils::IdNouveauTxToY));
+    ChangtBascltTxDefautTva(P, QString(), Requete.value(tva::IdNouveauTxToY));
     SetModalResult(ui::mrOk);
     return false;
 }

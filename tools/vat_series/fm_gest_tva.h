@@ -20,7 +20,7 @@ class TFmGestTva : public ui::Form {
 public:
     explicit TFmGestTva(TPrincipal &Principal);
 
-    // With outils::IdNouveauTxToY, only moves the default-rate flag of the
+    // With tva::IdNouveauTxToY, only moves the default-rate flag of the
     // series in force and is not shown (false, the modal result mrOk).
     bool AppliquerRequete(const TFormRequest &Requete);
 

@@ -9,7 +9,7 @@
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "tools/number_entry.h"
-#include "tools/vat_series_rules.h"
+#include "tools/vat_series/vat_series_rules.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -14,7 +14,7 @@
 #include "printing/frm_main_form_xx.h"
 #include "printing/print_engine/main_form.h"
 #include "printing/print_engine/print_fixture.h"
-#include "requests/batch_editions.h"
+#include "requests/editions/batch_editions.h"
 
 using namespace Qt::Literals::StringLiterals;
 using canvas::Operation;

@@ -12,7 +12,7 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/text_controls.h"
 #include "printing/print_engine/print_fixture.h"
-#include "requests/frm_rem_caisse.h"
+#include "requests/banking/frm_rem_caisse.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -15,9 +15,9 @@
 #include "platform/ui/scripted_host.h"
 #include "printing/frm_main_form_xx.h"
 #include "printing/print_engine/print_fixture.h"
-#include "requests/frm_modif_doc_x.h"
-#include "requests/frm_rem_chqs.h"
-#include "requests/payment_requests.h"
+#include "requests/payments/frm_modif_doc_x.h"
+#include "requests/banking/frm_rem_chqs.h"
+#include "requests/payments/payment_requests.h"
 #include "requests/request_routines.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -19,7 +19,7 @@
 #include "printing/print_engine/main_form.h"
 #include "printing/print_engine/print_fixture.h"
 #include "printing/presentation/presentation_rules.h"
-#include "requests/batch_editions.h"
+#include "requests/editions/batch_editions.h"
 #include "resources/layout_source.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -49,7 +49,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const QString &f : {outils::GestionTva, formes::ListesDiverses, outils::Courrier})
+        for (const QString &f : {formes::GestionTva, formes::ListesDiverses, outils::Courrier})
             TFormOpeners::Instance().Unregister(f);
         SeededCompanyTest::TearDown();
     }

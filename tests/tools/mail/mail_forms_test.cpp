@@ -47,7 +47,7 @@ protected:
         mail::SetCaBundle(QString());
         mail::SetConnectTo({});
         mail::SetSendBound({});
-        for (const QString &f : {outils::GestionTva, formes::ListesDiverses, outils::AvertissementMail,
+        for (const QString &f : {formes::GestionTva, formes::ListesDiverses, outils::AvertissementMail,
                                  outils::ParametresMail, envoimail::Forme})
             TFormOpeners::Instance().Unregister(f);
         SeededCompanyTest::TearDown();

@@ -26,7 +26,7 @@ protected:
     void TearDown() override
     {
         platform::SetOpenHook({});
-        for (const QString &f : {outils::GestionTva, formes::ListesDiverses, outils::Courrier, formes::Rappels,
+        for (const QString &f : {formes::GestionTva, formes::ListesDiverses, outils::Courrier, formes::Rappels,
                                  outils::Agenda})
             TFormOpeners::Instance().Unregister(f);
         SeededCompanyTest::TearDown();

@@ -51,7 +51,7 @@ protected:
     void TearDown() override
     {
         TFormOpeners::Instance().Unregister(formes::Tableur);
-        TFormOpeners::Instance().Unregister(outils::GestionTva);
+        TFormOpeners::Instance().Unregister(formes::GestionTva);
         TFormOpeners::Instance().Unregister(formes::ListesDiverses);
         SeededCompanyTest::TearDown();
     }

@@ -4,7 +4,7 @@
 
 #include "app/principal/company_opening_fixture.h"
 #include "app/principal/settings_mirror.h"
-#include "tools/vat_series_rules.h"
+#include "tools/vat_series/vat_series_rules.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,0 +1,292 @@
+#include "requests/editions/batch_editions.h"
+
+#include <QDate>
+#include <map>
+
+#include "app/core/money.h"
+#include "app/core/print_request.h"
+#include "app/core/sql_text.h"
+#include "app/principal/principal.h"
+#include "db/access/transaction_guard.h"
+#include "db/query/query.h"
+#include "platform/ui/handler.h"
+#include "requests/editions/edition_messages.h"
+#include "requests/payments/payment_reversal.h"
+#include "requests/editions/reminder_levels.h"
+#include "requests/editions/statement_register.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+QString EditionSpecialeDe(int TypeDde)
+{
+    switch (TypeDde) {
+    case 1: return u"Rlc"_s;
+    case 13: return u"RlvP"_s;
+    case 15: return u"TrtF"_s;
+    case 16: return u"TrtC"_s;
+    case 17: return u"Rlv"_s;
+    case 22: return u"RlvF"_s;
+    case 23: return u"RlvC"_s;
+    default: return QString();
+    }
+}
+
+namespace {
+
+TDatesEdition DatesDe(const QDate &Edition)
+{
+    return {Edition.toString(u"yyyy-MM-dd"_s), Edition.toString(u"dd/MM/yyyy"_s), QString::number(Edition.month()),
+            QString::number(Edition.year()), {}, {}};
+}
+
+QDate Lire(const std::function<QDate()> &Source) { return Source ? Source() : QDate(); }
+
+void CtrleTrueSiNiveauDiffRelance(TDemandeEnCours &Demande)
+{
+    const auto cochees = Demande.Cochees();
+    for (size_t i = 1; i < cochees.size(); ++i)
+        if (cochees[i]->DispC.trimmed() != cochees[i - 1]->DispC.trimmed())
+            RefusEdition(Demande, u"Des niveaux différents de relance ont été sélectionnés.\r"
+                                  u"Il ne faut sélectionner qu'un seul niveau de relance par édition."_s);
+}
+
+TDatesEdition CtrleValiditeDateAutresDocs(TDemandeEnCours &Demande)
+{
+    const QDate edition = Lire(Demande.DateEdition);
+    if (!edition.isValid())
+        RefusEdition(Demande, Demande.TypeDde == 1
+                                  ? u"Vérifiez la date d'édition.\rIl faut saisir une date d'édition pour la (ou "
+                                    u"les) relance(s)."_s
+                                  : u"Vérifiez la date d'édition.\rIl faut saisir une date d'édition pour la (ou "
+                                    u"les) relevé(s)."_s);
+    return DatesDe(edition);
+}
+
+TDatesEdition CtrleValiditeDateTraite(TDemandeEnCours &Demande)
+{
+    const QDate edition = Lire(Demande.DateEdition);
+    if (!edition.isValid())
+        RefusEdition(Demande, u"Vérifiez les dates.\rIl faut saisir une date d'édition pour la traite."_s);
+    const QDate echeance = Lire(Demande.DateEcheance);
+    if (!echeance.isValid())
+        RefusEdition(Demande, u"Vérifiez les dates.\rIl faut saisir une date d'échéance pour la traite."_s);
+    TDatesEdition dates = DatesDe(edition);
+    dates.DateEchIso = echeance.toString(u"yyyy-MM-dd"_s);
+    dates.DateEchStd = echeance.toString(u"dd/MM/yyyy"_s);
+    if (Demande.DejaPasseA != u"A"_s && echeance.year() < edition.year()) {
+        Demande.DejaPasseA = u"A"_s;
+        RefusEdition(Demande, u"Vérifiez les dates.\rL'année d'échéance est inférieure à celle du document."_s);
+    }
+    if (Demande.DejaPasseB != u"A"_s && echeance < edition) {
+        Demande.DejaPasseB = u"A"_s;
+        RefusEdition(Demande, u"Vérifiez la date d'échéance [Traite] avant de valider.\r"
+                              u"La date d'échéance est inférieure à la date du document."_s);
+    }
+    return dates;
+}
+
+// A grid date as the search shows it ("DD/MM/YYYY" or ISO), for the DATE
+// column and its text twin; both empty when it is no date.
+std::pair<QString, QString> DateGrille(const QString &Texte)
+{
+    const QString t = Texte.trimmed();
+    QDate d = QDate::fromString(t, u"dd/MM/yyyy"_s);
+    if (!d.isValid())
+        d = QDate::fromString(t.left(10), u"yyyy-MM-dd"_s);
+    if (!d.isValid())
+        return {};
+    return {d.toString(u"yyyy-MM-dd"_s), d.toString(u"dd/MM/yyyy"_s)};
+}
+
+QString Valeur(const QString &Texte)
+{
+    const QString t = Texte.trimmed();
+    return t.isEmpty() ? u"NULL"_s : QuotedStr(t);
+}
+
+// An amount of the grid, exact with a decimal point; an unreadable one stops
+// the run rather than print a wrong total.
+QString MontantGrille(TDemandeEnCours &Demande, const QString &Texte)
+{
+    if (Texte.trimmed().isEmpty())
+        return u"0.00"_s;
+    const auto m = TMontant::Lire(Texte);
+    if (!m)
+        RefusEdition(Demande, u"Montant incorrect : "_s + Texte);
+    return m->Sql();
+}
+
+TMontant MontantLu(const TField &F)
+{
+    return F.IsNull() ? TMontant() : TMontant::DepuisDouble(F.AsFloat()).value_or(TMontant());
+}
+
+} // namespace
+
+TDatesEdition ControleAvtEditionRlcTitres(TDemandeEnCours &Demande)
+{
+    const int r = Demande.TypeDde;
+    if (r == 1 || (r >= 13 && r <= 16) || (r >= 20 && r <= 25))
+        CtrleEtMsgSiCaseCocheRvY(Demande, u"Y"_s);
+    if (r == 1)
+        CtrleTrueSiNiveauDiffRelance(Demande);
+    if (r == 1 || r == 13 || r == 14 || (r >= 20 && r <= 25))
+        return CtrleValiditeDateAutresDocs(Demande);
+    if (r == 15 || r == 16)
+        return CtrleValiditeDateTraite(Demande);
+    return {};
+}
+
+void ChargSelectionTbCalcul(TDemandeEnCours &Demande)
+{
+    TPrincipal &P = *Demande.Principal;
+    // One transaction: one flush for the run rather than one per row, and
+    // a refused amount leaves the previous run's rows whole.
+    TKLDTransactionGuard transaction(*P.KLDDatabase1);
+    P.ExeSqlX(QString(), u"TRUNCATE TABLE TbCalcul"_s);
+    for (const TLigneDemande *l : Demande.Cochees()) {
+        const QString tiers = QString::number(l->IdTiers);
+        // The statements' search shows no due date: the document's own is
+        // the one its line prints.
+        const QString echeance = l->DispB.trimmed().isEmpty() && !Demande.IdTbDocs.isEmpty()
+                                     ? P.InterroX(u"SELECT TbDoc_Date_EchIso FROM "_s + Demande.IdTbDocs +
+                                                  u" WHERE TbDoc_NmIdDoc = "_s + QString::number(l->IdDoc))
+                                     : l->DispB;
+        const auto [echIso, echStd] = DateGrille(echeance);
+        const auto [docIso, docStd] = DateGrille(l->Date);
+        const QString ttc = MontantGrille(Demande, l->Montant);
+        const QStringList valeurs{{},
+                                  tiers,
+                                  tiers,
+                                  QString::number(l->IdDoc),
+                                  l->RefExt,
+                                  {},
+                                  {},
+                                  echIso,
+                                  echStd,
+                                  docIso,
+                                  docStd,
+                                  {},
+                                  {},
+                                  l->DispC,
+                                  ttc,
+                                  MontantGrille(Demande, l->DispA),
+                                  l->NomTiers,
+                                  u"0"_s,
+                                  ttc};
+        QStringList sql;
+        for (const QString &v : valeurs)
+            sql << Valeur(v);
+        P.ExeSqlX(QString(),
+                  u"INSERT INTO TbCalcul ( TbCalc_IdLgnB , TbCalc_RefInt_IdTiers ,  TbCalc_RefExt_Tiers , "
+                  u"TbCalc_RefInt_IdDoc ,  TbCalc_RefExt_Doc , TbCalc_TypeTiersId ,  TbCalc_TypeDocsId , "
+                  u"TbCalc_Date_Ech ,  TbCalc_Date_Ech_Str , TbCalc_Date_Doc ,  TbCalc_Date_Doc_Str , "
+                  u"TbCalc_Date_EdtDoc ,  TbCalc_Date_EdtDoc_Str , TbCalc_NiveauRlc ,  TbCalc_MontantTotal  , "
+                  u"TbCalc_MtResteAPayer ,  TbCalc_NomTiers , TbCalc_MontantHT ,  TbCalc_MontantTTC  ) VALUES ( "_s +
+                      sql.join(u","_s) + u")"_s);
+    }
+    transaction.Commit();
+}
+
+TGroupesEdition ChargtTslGroupes(TPrincipal &Principal)
+{
+    struct Groupe {
+        int Documents = 0;
+        TMontant Reste, Total;
+        int Niveau = 0;
+    };
+    TGroupesEdition g;
+    std::map<int, Groupe> inscrits;
+    TKLDQuery &q = *Principal.qQuery;
+    q.Close();
+    q.SetSQLText("SELECT TbCalc_RefInt_IdTiers, TbCalc_RefInt_IdDoc, TbCalc_MtResteAPayer, TbCalc_NiveauRlc, "
+                 "TbCalc_MontantTotal FROM TbCalcul ORDER BY TbCalc_IdLgn");
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        const int tiers = q.Fields(0).IsNull() ? 0 : q.Fields(0).AsInteger();
+        const TMontant reste = MontantLu(q.Fields(2)), total = MontantLu(q.Fields(4));
+        const int niveau = q.Fields(3).IsNull() ? 0 : q.Fields(3).AsInteger();
+        // Every party the grid cannot name is a group of one document.
+        if (tiers <= 0) {
+            g.DepIdTiers << u"0"_s;
+            g.DepIdDocs << QString::fromStdString(q.Fields(1).AsString());
+            g.DepMontant << reste.Sql();
+            g.DepNiveau << (q.Fields(3).IsNull() ? QString() : QString::number(niveau));
+            g.DepTotalTtc << total.Sql();
+            continue;
+        }
+        Groupe &groupe = inscrits[tiers];
+        ++groupe.Documents;
+        groupe.Reste += reste;
+        groupe.Total += total;
+        groupe.Niveau = std::max(groupe.Niveau, niveau);
+    }
+    q.Close();
+    for (const auto &[tiers, groupe] : inscrits) {
+        g.DepIdTiers << QString::number(tiers);
+        g.DepIdDocs << QString::number(groupe.Documents);
+        g.DepMontant << groupe.Reste.Sql();
+        g.DepNiveau << (groupe.Niveau > 0 ? QString::number(groupe.Niveau) : QString());
+        g.DepTotalTtc << groupe.Total.Sql();
+    }
+    return g;
+}
+
+TFormRequest RequeteEditionSerie(const TDemandeEnCours &Demande, const TDatesEdition &Dates,
+                                 const TGroupesEdition &G)
+{
+    TFormRequest r = RequeteImpression(G.DepIdTiers, 100, 100, Demande.Principal->DOSS_SCDECR_IMPR);
+    r.insert(impression::EditionSpeciale, EditionSpecialeDe(Demande.TypeDde));
+    r.insert(impression::DateTraiteReleve, Dates.DateDocStd);
+    if (Demande.TypeDde == 15 || Demande.TypeDde == 16) {
+        r.insert(impression::RefTireTraite, Demande.InfosRefTire.trimmed());
+        r.insert(impression::DateTraiteEcheance, Dates.DateEchStd);
+    }
+    r.insert(impression::ArIdDocs, G.DepIdDocs.join(u'\n'));
+    r.insert(impression::ArMontant, G.DepMontant.join(u'\n'));
+    r.insert(impression::ArNiveau, G.DepNiveau.join(u'\n'));
+    r.insert(impression::ArMontantTtc, G.DepTotalTtc.join(u'\n'));
+    return r;
+}
+
+bool LanctOuvertureImpressRlvTrtTlv(TDemandeEnCours &Demande, const TDatesEdition &Dates,
+                                    const TGroupesEdition &Groupes)
+{
+    return TFormOpeners::Instance().Open(*Demande.Principal, formes::MoteurImpression,
+                                         RequeteEditionSerie(Demande, Dates, Groupes)) == kPagesSorties;
+}
+
+void MajSuiteEditionRlcTitresPmtEtValid(TDemandeEnCours &Demande, const TDatesEdition &Dates,
+                                        const TGroupesEdition &Groupes)
+{
+    const int r = Demande.TypeDde;
+    if (r != 1 && r != 13 && r != 15 && r != 16)
+        return;
+    TPrincipal &P = *Demande.Principal;
+    {
+        TKLDTransactionGuard transaction(*P.KLDDatabase1);
+        if (r == 1) {
+            MajNiveauxRelance(Demande, 1, &Dates.DateDocIso);
+        } else {
+            if (r == 16)
+                MajLngSuiteValidTraiteClt(Demande, u"Traite"_s, TEcritureSuite::DansTransaction);
+            else
+                MajLngSuiteValidAchat(Demande, u"Titre"_s, TEcritureSuite::DansTransaction);
+            MajRlvInscriptionMajLngs(Demande, Dates, Groupes);
+        }
+        transaction.Commit();
+    }
+    if (Demande.Rafraichir)
+        Demande.Rafraichir();
+}
+
+void LanctEdtDocsRlcPmtTrtRlv(TDemandeEnCours &Demande)
+{
+    const TDatesEdition dates = ControleAvtEditionRlcTitres(Demande);
+    ChargSelectionTbCalcul(Demande);
+    const TGroupesEdition groupes = ChargtTslGroupes(*Demande.Principal);
+    if (groupes.Count() == 0)
+        return;
+    if (LanctOuvertureImpressRlvTrtTlv(Demande, dates, groupes))
+        MajSuiteEditionRlcTitresPmtEtValid(Demande, dates, groupes);
+}

@@ -1,0 +1,24 @@
+#include "requests/editions/books.h"
+
+#include "app/core/now.h"
+#include "app/core/print_request.h"
+#include "app/principal/principal.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+void Proc19EdtLivreRecetteDepense(TDemandeEnCours &Demande, const QString &LivreDepRec)
+{
+    TPrincipal &P = *Demande.Principal;
+    const QDateTime maintenant = Maintenant();
+    P.NomSocieteEnCoursImpr = P.NomDeLaSocieteOuverte;
+    if (LivreDepRec == u"Rec"_s)
+        P.NomDocumentImpr = u"Etat des recettes"_s;
+    else if (LivreDepRec == u"Dep"_s)
+        P.NomDocumentImpr = u"Etat des dépenses"_s;
+    P.HeureImpression = maintenant.time().toString(u"HH:mm:ss"_s);
+    P.DateImpression = maintenant.date().toString(u"dd/MM/yyyy"_s);
+    P.CriteresImpression = Demande.MemoEdtTxt;
+    TFormRequest r = RequeteImpression({u"1"_s}, 301, 301, P.DOSS_SCDECR_IMPR);
+    r.insert(impression::SqlTxt, Demande.IdStrRqNg);
+    TFormOpeners::Instance().Open(P, formes::MoteurImpression, r);
+}
