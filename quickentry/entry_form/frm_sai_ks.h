@@ -26,6 +26,8 @@
 #include "quickentry/invoice_writer.h"
 #include "quickentry/work_table.h"
 
+class QHBoxLayout;
+class QVBoxLayout;
 class TFormRequest;
 class TFrmXXSai;
 
@@ -202,6 +204,18 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    // The layout, one panel at a time, then the handlers.
+    void CreerDocument(QHBoxLayout &Haut);
+    void CreerEcheance(QHBoxLayout &Haut);
+    void CreerPaiement(QHBoxLayout &Haut);
+    void CreerClient(QHBoxLayout &Milieu);
+    void CreerOptionsTva(QHBoxLayout &Milieu);
+    void CreerLignes(QVBoxLayout &Page);
+    void CreerBas(QVBoxLayout &Page);
+    void BrancherDocument();
+    void BrancherClient();
+    void BrancherGrille();
+
     QString FIdClientValide; // the customer id the writer takes
     int FDecimalesPu = 2;
     QDate FDateDocSuivie; // the document date of the last due date computation
