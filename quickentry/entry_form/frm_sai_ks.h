@@ -193,6 +193,8 @@ public:
     // Print (frm_sai_ks_print.cpp).
     void BtnImprimerClick();
     void Prevalidation();
+    void ControlerDates(QDate &Doc, QDate &Ech);
+    void RemplirFacture(const QDate &Doc, const QDate &Ech, bool Livraison);
     QString SecondControle(const QString &valeur);
     saisierapide::TFactureRapide Facture;
 
