@@ -8,6 +8,7 @@
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/form_builders.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/text_controls.h"
 
@@ -80,13 +81,8 @@ TFrmValLibresTiers::TFrmValLibresTiers()
     SetCaption(u"Personnaliser le nom du champ."_s);
     resize(520, 140);
     auto *layout = new QVBoxLayout(this);
-    auto *haut = new QHBoxLayout;
-    haut->addStretch(1);
-    sSpeedButton1 = new ui::Button(this, u"sSpeedButton1"_s, u"Abandon"_s);
-    sSpeedButton2 = new ui::Button(this, u"sSpeedButton2"_s, u"Valider"_s);
-    haut->addWidget(sSpeedButton1);
-    haut->addWidget(sSpeedButton2);
-    layout->addLayout(haut);
+    layout->addLayout(ui::ButtonRow(this, {{&sSpeedButton1, {u"sSpeedButton1"_s, u"Abandon"_s}},
+                                           {&sSpeedButton2, {u"sSpeedButton2"_s, u"Valider"_s}}}));
 
     auto *champs = new QFormLayout;
     EdtAncienNom = new ui::Edit(this, u"EdtAncienNom"_s);

@@ -1,6 +1,5 @@
 #include "products/frm_ex_tree.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "app/core/field_text.h"
@@ -9,6 +8,7 @@
 #include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/form_builders.h"
 #include "platform/ui/tree.h"
 #include "products/openers.h"
 #include "products/product_tree.h"
@@ -20,13 +20,8 @@ TFrmExTree::TFrmExTree()
     SetCaption(u"Arborescence produits"_s);
     resize(560, 620);
     auto *layout = new QVBoxLayout(this);
-    auto *haut = new QHBoxLayout;
-    haut->addStretch(1);
-    sSpeedButton1 = new ui::Button(this, u"sSpeedButton1"_s, u"Abandon"_s);
-    sSpeedButton2 = new ui::Button(this, u"sSpeedButton2"_s, u"Valider"_s);
-    haut->addWidget(sSpeedButton1);
-    haut->addWidget(sSpeedButton2);
-    layout->addLayout(haut);
+    layout->addLayout(ui::ButtonRow(this, {{&sSpeedButton1, {u"sSpeedButton1"_s, u"Abandon"_s}},
+                                           {&sSpeedButton2, {u"sSpeedButton2"_s, u"Valider"_s}}}));
     VirtualStringTree1 = new ui::Tree(this, u"VirtualStringTree1"_s);
     layout->addWidget(VirtualStringTree1, 1);
 

@@ -14,6 +14,7 @@
 #include "db/access/table.h"
 #include "db/access/transaction_guard.h"
 #include "db/query/query.h"
+#include "platform/ui/form_builders.h"
 #include "platform/ui/handler.h"
 #include "products/product_form/frm_chx_lw_prdt.h"
 
@@ -46,13 +47,8 @@ TFrmMajStock::TFrmMajStock()
     SetCaption(u"Mise à jour des stocks (Inventaire)"_s);
     resize(809, 497);
     auto *layout = new QVBoxLayout(this);
-    auto *haut = new QHBoxLayout;
-    haut->addStretch(1);
-    sSpeedButton1 = new ui::Button(this, u"sSpeedButton1"_s, u"Abandonner"_s);
-    sSpeedButton2 = new ui::Button(this, u"sSpeedButton2"_s, u"Valider"_s);
-    haut->addWidget(sSpeedButton1);
-    haut->addWidget(sSpeedButton2);
-    layout->addLayout(haut);
+    layout->addLayout(ui::ButtonRow(this, {{&sSpeedButton1, {u"sSpeedButton1"_s, u"Abandonner"_s}},
+                                           {&sSpeedButton2, {u"sSpeedButton2"_s, u"Valider"_s}}}));
 
     LblNomProduit = new ui::Label(this, u"LblNomProduit"_s);
     EdtLgnRetour = new ui::Edit(this, u"EdtLgnRetour"_s);

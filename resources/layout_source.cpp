@@ -144,6 +144,24 @@ void FontOf(Row &row, const std::vector<std::string> &p, const std::string &wher
         row[15] = std::to_string(Number(p[3], where));
 }
 
+// One KEY=VALUE option of an element's line, and its two faults.
+struct Option {
+    std::string Text, Key, Value, Element, Where;
+    bool Has = false;
+    std::vector<std::string> P;
+
+    void Need(bool ok) const
+    {
+        if (!ok)
+            throw LayoutError(Where + "option \"" + Text + "\" mal formée");
+    }
+    void OnlyFor(bool ok) const
+    {
+        if (!ok)
+            throw LayoutError(Where + "option \"" + Key + "\" sans objet pour " + Element);
+    }
+};
+
 class Parser {
 public:
     Parser(const std::string &name) : FName(name) {}
@@ -271,114 +289,12 @@ private:
         bool source = false, champ = false;
         for (size_t i = 6; i < w.size(); ++i) {
             const auto eq = w[i].find('=');
-            const std::string key = w[i].substr(0, eq);
-            const bool has = eq != std::string::npos;
-            const std::string value = has ? w[i].substr(eq + 1) : std::string();
-            const std::vector<std::string> p = Parts(value);
-            const auto need = [&](bool ok) {
-                if (!ok)
-                    throw LayoutError(where + "option \"" + w[i] + "\" mal formée");
-            };
-            const auto onlyFor = [&](bool ok) {
-                if (!ok)
-                    throw LayoutError(where + "option \"" + key + "\" sans objet pour " + w[0]);
-            };
-            if (key == "texte") {
-                onlyFor(kind != 'C');
-                need(has && p.size() == 1);
-                row[10] = Quoted("Y");
-                if (!p[0].empty())
-                    row[11] = Quoted(p[0]);
-            } else if (key == "donnee") {
-                // The bill's texts all come from the page code.
-                onlyFor(kind != 'C' && !FModel.Traite);
-                need(has);
-                const int d = Number(value, where);
-                // Documents: issuer, card, document and the issuer's legal
-                // values; batch runs: issuer and card; the product lists:
-                // issuer; the others: none.
-                const int max = FModel.Documents                              ? 71
-                                : FModel.Number >= 100 && FModel.Number <= 102 ? 63
-                                : FModel.Number == 200                         ? 24
-                                                                               : -1;
-                if (d < 0 || d > max)
-                    throw LayoutError(where + "donnée " + value + " hors des valeurs du modèle (0 à " +
-                                      std::to_string(max) + ")");
-                row[10] = Quoted("Y");
-                row[26] = Quoted("Y");
-                row[27] = std::to_string(d);
-            } else if (key == "flottant") {
-                need(!has);
-                row[28] = Quoted("Y");
-            } else if (key == "champ") {
-                onlyFor(kind == 'C');
-                need(has);
-                const int f = Number(value, where);
-                need(f >= 0);
-                row[27] = std::to_string(f);
-                champ = true;
-            } else if (key == "source") {
-                onlyFor(kind == 'C');
-                need(has && (value == "1" || value == "2" || value == "3"));
-                row[26] = Quoted(value);
-                source = true;
-            } else if (key == "pas") {
-                onlyFor(kind == 'C');
-                need(has);
-                row[40] = std::to_string(Number(value, where));
-            } else if (key == "align") {
-                need(has);
-                Align(row, value, where);
-            } else if (key == "police") {
-                need(has);
-                FontOf(row, p, where);
-            } else if (key == "cadre") {
-                need(has && p.size() <= 3);
-                row[21] = Quoted("Y");
-                row[23] = std::to_string(Number(p[0], where));
-                if (p.size() > 1)
-                    row[20] = std::to_string(Number(p[1], where));
-                if (p.size() > 2) {
-                    const int s = Number(p[2], where);
-                    need(s >= 0 && s <= 5);
-                    row[22] = std::to_string(s);
-                }
-            } else if (key == "arrondi") {
-                need(has && p.size() == 2);
-                row[17] = std::to_string(Number(p[0], where));
-                row[18] = std::to_string(Number(p[1], where));
-            } else if (key == "fond") {
-                need(has && p.size() <= 2);
-                row[24] = Quoted(std::to_string(Number(p[0], where)));
-                row[25] = p.size() > 1 ? std::to_string(Number(p[1], where)) : "0";
-            } else if (key == "marge") {
-                need(has && (p.size() == 1 || p.size() == 4));
-                const int t = Number(p[0], where);
-                const int b = p.size() == 4 ? Number(p[1], where) : t;
-                const int l = p.size() == 4 ? Number(p[2], where) : t;
-                const int r = p.size() == 4 ? Number(p[3], where) : t;
-                row[35] = std::to_string(t), row[36] = std::to_string(-b);
-                row[37] = std::to_string(l), row[38] = std::to_string(-r);
-            } else if (key == "genres") {
-                onlyFor(kind == 'Z' && FModel.Documents);
-                need(has);
-                std::set<int> kinds;
-                for (const std::string &k : p) {
-                    const int n = Number(k, where);
-                    need(n >= 1 && n <= 6);
-                    kinds.insert(n);
-                }
-                FZoneKinds[slot] = kinds;
-            } else if (key == "si") {
-                onlyFor(kind != 'C' && FModel.Documents);
-                need(has && value == "apayer");
-                row[29] = Quoted("APAYER");
-            } else if (key == "nom") {
-                need(has && p.size() == 1);
-                row[3] = Quoted(p[0]);
-            } else {
-                throw LayoutError(where + "option inconnue : \"" + key + "\"");
-            }
+            Option o{w[i], w[i].substr(0, eq), std::string(), w[0], where, eq != std::string::npos, {}};
+            if (o.Has)
+                o.Value = w[i].substr(eq + 1);
+            o.P = Parts(o.Value);
+            if (!ContentOption(row, slot, kind, o, source, champ) && !StyleOption(row, o))
+                throw LayoutError(where + "option inconnue : \"" + o.Key + "\"");
         }
         if (kind == 'C' && (!source || !champ))
             throw LayoutError(where + "une colonne veut champ= et source=");
@@ -389,6 +305,125 @@ private:
         if (kind != 'R' && (row[8] == "4" || row[9] == "4"))
             throw LayoutError(where + "texte à la ligne réservé aux rect");
         rows[slot] = std::move(row);
+    }
+
+    // The options that say what an element shows and where its value comes
+    // from; false for any other.
+    bool ContentOption(Row &row, int slot, char kind, const Option &o, bool &source, bool &champ)
+    {
+        const std::string &key = o.Key, &value = o.Value, &where = o.Where;
+        const std::vector<std::string> &p = o.P;
+        const bool has = o.Has;
+        if (key == "texte") {
+            o.OnlyFor(kind != 'C');
+            o.Need(has && p.size() == 1);
+            row[10] = Quoted("Y");
+            if (!p[0].empty())
+                row[11] = Quoted(p[0]);
+        } else if (key == "donnee") {
+            // The bill's texts all come from the page code.
+            o.OnlyFor(kind != 'C' && !FModel.Traite);
+            o.Need(has);
+            const int d = Number(value, where);
+            // Documents: issuer, card, document and the issuer's legal
+            // values; batch runs: issuer and card; the product lists:
+            // issuer; the others: none.
+            const int max = FModel.Documents                              ? 71
+                            : FModel.Number >= 100 && FModel.Number <= 102 ? 63
+                            : FModel.Number == 200                         ? 24
+                                                                           : -1;
+            if (d < 0 || d > max)
+                throw LayoutError(where + "donnée " + value + " hors des valeurs du modèle (0 à " +
+                                  std::to_string(max) + ")");
+            row[10] = Quoted("Y");
+            row[26] = Quoted("Y");
+            row[27] = std::to_string(d);
+        } else if (key == "flottant") {
+            o.Need(!has);
+            row[28] = Quoted("Y");
+        } else if (key == "champ") {
+            o.OnlyFor(kind == 'C');
+            o.Need(has);
+            const int f = Number(value, where);
+            o.Need(f >= 0);
+            row[27] = std::to_string(f);
+            champ = true;
+        } else if (key == "source") {
+            o.OnlyFor(kind == 'C');
+            o.Need(has && (value == "1" || value == "2" || value == "3"));
+            row[26] = Quoted(value);
+            source = true;
+        } else if (key == "pas") {
+            o.OnlyFor(kind == 'C');
+            o.Need(has);
+            row[40] = std::to_string(Number(value, where));
+        } else if (key == "genres") {
+            o.OnlyFor(kind == 'Z' && FModel.Documents);
+            o.Need(has);
+            std::set<int> kinds;
+            for (const std::string &k : p) {
+                const int n = Number(k, where);
+                o.Need(n >= 1 && n <= 6);
+                kinds.insert(n);
+            }
+            FZoneKinds[slot] = kinds;
+        } else if (key == "si") {
+            o.OnlyFor(kind != 'C' && FModel.Documents);
+            o.Need(has && value == "apayer");
+            row[29] = Quoted("APAYER");
+        } else if (key == "nom") {
+            o.Need(has && p.size() == 1);
+            row[3] = Quoted(p[0]);
+        } else {
+            return false;
+        }
+        return true;
+    }
+
+    // The options of an element's look: alignment, font, frame, corners,
+    // background and margins; false for any other.
+    bool StyleOption(Row &row, const Option &o)
+    {
+        const std::string &key = o.Key, &value = o.Value, &where = o.Where;
+        const std::vector<std::string> &p = o.P;
+        const bool has = o.Has;
+        if (key == "align") {
+            o.Need(has);
+            Align(row, value, where);
+        } else if (key == "police") {
+            o.Need(has);
+            FontOf(row, p, where);
+        } else if (key == "cadre") {
+            o.Need(has && p.size() <= 3);
+            row[21] = Quoted("Y");
+            row[23] = std::to_string(Number(p[0], where));
+            if (p.size() > 1)
+                row[20] = std::to_string(Number(p[1], where));
+            if (p.size() > 2) {
+                const int s = Number(p[2], where);
+                o.Need(s >= 0 && s <= 5);
+                row[22] = std::to_string(s);
+            }
+        } else if (key == "arrondi") {
+            o.Need(has && p.size() == 2);
+            row[17] = std::to_string(Number(p[0], where));
+            row[18] = std::to_string(Number(p[1], where));
+        } else if (key == "fond") {
+            o.Need(has && p.size() <= 2);
+            row[24] = Quoted(std::to_string(Number(p[0], where)));
+            row[25] = p.size() > 1 ? std::to_string(Number(p[1], where)) : "0";
+        } else if (key == "marge") {
+            o.Need(has && (p.size() == 1 || p.size() == 4));
+            const int t = Number(p[0], where);
+            const int b = p.size() == 4 ? Number(p[1], where) : t;
+            const int l = p.size() == 4 ? Number(p[2], where) : t;
+            const int r = p.size() == 4 ? Number(p[3], where) : t;
+            row[35] = std::to_string(t), row[36] = std::to_string(-b);
+            row[37] = std::to_string(l), row[38] = std::to_string(-r);
+        } else {
+            return false;
+        }
+        return true;
     }
 
     void Line(const std::vector<std::string> &w, const std::string &where)

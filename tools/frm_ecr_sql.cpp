@@ -43,6 +43,24 @@ TFrmEcrSql::TFrmEcrSql()
     layout->addLayout(haut);
 
     auto *milieu = new QHBoxLayout;
+    CreerListes(*milieu);
+    CreerRequete(*milieu);
+    layout->addLayout(milieu, 1);
+
+    LblAttention = new ui::Label(this, u"LblAttention"_s, kAttention);
+    LblAttention->setStyleSheet(u"color: #b00000; font-weight: bold;"_s);
+    LblAttention->setWordWrap(true);
+    LblAttention->hide();
+    layout->addWidget(LblAttention);
+    MemoRq = new ui::Memo(this, u"MemoRq"_s);
+    layout->addWidget(MemoRq, 1);
+    MajCompteurs();
+}
+
+// The proposed, excluded and field lists, and the buttons that move names
+// between them.
+void TFrmEcrSql::CreerListes(QHBoxLayout &Milieu)
+{
     auto *listes = new QGridLayout;
     listes->addWidget(new ui::Label(this, u"LblProposes"_s, u"Proposés (contrôles)"_s), 0, 0);
     LstProposes = new ui::ListBox(this, u"LstProposes"_s);
@@ -74,8 +92,12 @@ TFrmEcrSql::TFrmEcrSql()
     listes->addWidget(LstChamps, 1, 3);
     LblNbChamps = new ui::Label(this, u"LblNbChamps"_s);
     listes->addWidget(LblNbChamps, 2, 3);
-    milieu->addLayout(listes, 3);
+    Milieu.addLayout(listes, 3);
+}
 
+// The kind of statement, the naming aid and the writing buttons.
+void TFrmEcrSql::CreerRequete(QHBoxLayout &Milieu)
+{
     auto *droite = new QVBoxLayout;
     auto *type = new ui::GroupBox(this, u"GrpTypeRq"_s, u"Type Rq"_s);
     auto *t = new QHBoxLayout(type);
@@ -116,17 +138,7 @@ TFrmEcrSql::TFrmEcrSql()
     boutons->addWidget(BtnCplt, 2, 0);
     droite->addLayout(boutons);
     droite->addStretch(1);
-    milieu->addLayout(droite, 2);
-    layout->addLayout(milieu, 1);
-
-    LblAttention = new ui::Label(this, u"LblAttention"_s, kAttention);
-    LblAttention->setStyleSheet(u"color: #b00000; font-weight: bold;"_s);
-    LblAttention->setWordWrap(true);
-    LblAttention->hide();
-    layout->addWidget(LblAttention);
-    MemoRq = new ui::Memo(this, u"MemoRq"_s);
-    layout->addWidget(MemoRq, 1);
-    MajCompteurs();
+    Milieu.addLayout(droite, 2);
 }
 
 TFrmEcrSql::~TFrmEcrSql() = default;

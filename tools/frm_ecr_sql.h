@@ -18,6 +18,7 @@
 #include "platform/ui/text_controls.h"
 #include "tools/sql_generator.h"
 
+class QHBoxLayout;
 class TKLDDatabase;
 
 class TFrmEcrSql : public ui::Form {
@@ -52,6 +53,8 @@ protected:
     void FormShow() override;
 
 private:
+    void CreerListes(QHBoxLayout &Milieu);
+    void CreerRequete(QHBoxLayout &Milieu);
     // Points the generator's own component at the open company's file.
     TKLDDatabase &Base();
     void Ecrire(SourceNoms Source);

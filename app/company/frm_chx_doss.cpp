@@ -92,6 +92,20 @@ TFrmChxDoss::TFrmChxDoss()
     PopupMenuChxDoss = new ui::PopupMenu(this, u"PopupMenuChxDoss"_s);
     Ouvrircedossier1 = PopupMenuChxDoss->AddItem(u"Ouvrircedossier1"_s, u"Ouvrir ce dossier ..."_s);
 
+    CreerIdentification(*layout);
+    CreerBoutons(*layout);
+
+    sStatusBar1 = new ui::StatusBar(this, u"sStatusBar1"_s);
+    layout->addWidget(sStatusBar1);
+
+    Brancher();
+
+    FrmChxDoss = this;
+}
+
+// The user and password of a protected company.
+void TFrmChxDoss::CreerIdentification(QVBoxLayout &Page)
+{
     PanelIdentification = new ui::Panel(this, u"PanelIdentification"_s);
     PanelIdentification->setFrameShape(QFrame::StyledPanel);
     auto *ident = new QGridLayout(PanelIdentification);
@@ -112,8 +126,12 @@ TFrmChxDoss::TFrmChxDoss()
     ident->addWidget(LblMdp, 1, 1);
     ident->addWidget(EdtMdp, 1, 2);
     ident->setColumnStretch(0, 1);
-    layout->addWidget(PanelIdentification);
+    Page.addWidget(PanelIdentification);
+}
 
+// The commands, and the tool bar kept hidden that repeats them.
+void TFrmChxDoss::CreerBoutons(QVBoxLayout &Page)
+{
     auto *buttons = new QHBoxLayout;
     BtnCreaNvDoss = new ui::Button(this, u"BtnCreaNvDoss"_s, u"Nouveau dossier"_s);
     BtnSuppDoss = new ui::SpeedButton(this, u"BtnSuppDoss"_s);
@@ -128,7 +146,7 @@ TFrmChxDoss::TFrmChxDoss()
     buttons->addWidget(sSpeedButton4);
     buttons->addWidget(BtnOuvrirDossier);
     buttons->addWidget(sSpeedButton1);
-    layout->addLayout(buttons);
+    Page.addLayout(buttons);
 
     ToolBar1 = new ui::Panel(this, u"ToolBar1"_s);
     auto *tools = new QHBoxLayout(ToolBar1);
@@ -143,11 +161,12 @@ TFrmChxDoss::TFrmChxDoss()
                                                         BtnCreaNvDossBis, BtnSuppDossBis})
         tools->addWidget(w);
     ToolBar1->hide();
-    layout->addWidget(ToolBar1);
+    Page.addWidget(ToolBar1);
+}
 
-    sStatusBar1 = new ui::StatusBar(this, u"sStatusBar1"_s);
-    layout->addWidget(sStatusBar1);
-
+// Opening, creating, deleting and cancelling, each from all its commands.
+void TFrmChxDoss::Brancher()
+{
     auto ouvrir = [this] { BtnOuvrirDossierClick(); };
     auto creer = [this] { LanctCreationNvDoss(); };
     auto supprimer = [this] { ToolBtnSuppDossierClick(); };
@@ -176,8 +195,6 @@ TFrmChxDoss::TFrmChxDoss()
     const bool creation = TFormOpeners::Instance().Has(formes::GestionDossier);
     for (QWidget *w : std::initializer_list<QWidget *>{BtnCreaNvDoss, ToolBtnCreaNvDossier, BtnCreaNvDossBis})
         w->setEnabled(creation);
-
-    FrmChxDoss = this;
 }
 
 TFrmChxDoss::~TFrmChxDoss()

@@ -15,6 +15,8 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/text_controls.h"
 
+class QVBoxLayout;
+
 class TFrmChxDoss : public ui::Form {
     Q_OBJECT
 public:
@@ -89,6 +91,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void CreerIdentification(QVBoxLayout &Page);
+    void CreerBoutons(QVBoxLayout &Page);
+    void Brancher();
     // Selects row and runs the row selection once.
     void Selectionner(int row);
     // True when the chooser may close on a cancel; shows why not otherwise.

@@ -106,7 +106,14 @@ void TFrmListSaiFre::CreerPageEntete()
     colonnes->addLayout(droite, 1);
     page->addLayout(colonnes, 1);
 
-    GbxAdresse = new ui::GroupBox(sTabSheet2, u"GbxAdresse"_s, u"Adresse Envoi "_s);
+    CreerGroupesGauche(sTabSheet2, gauche);
+    CreerGroupesDroite(sTabSheet2, droite);
+}
+
+// The left column: the address sent to, the number and the mentions.
+void TFrmListSaiFre::CreerGroupesGauche(QWidget *Parent, QVBoxLayout *Colonne)
+{
+    GbxAdresse = new ui::GroupBox(Parent, u"GbxAdresse"_s, u"Adresse Envoi "_s);
     auto *adr = new QFormLayout(GbxAdresse);
     EdtListARapNom = Saisie(GbxAdresse, u"EdtListARapNom"_s, 50);
     EdtRapAdrA = Saisie(GbxAdresse, u"EdtRapAdrA"_s, 50);
@@ -132,9 +139,9 @@ void TFrmListSaiFre::CreerPageEntete()
     adrBoutons->addWidget(SBtnAjoutTiersAutom);
     adrBoutons->addWidget(SBtnSupprAdresseInfosTiers);
     adr->addRow(adrBoutons);
-    gauche->addWidget(GbxAdresse);
+    Colonne->addWidget(GbxAdresse);
 
-    GbxNumero = new ui::GroupBox(sTabSheet2, u"GbxNumero"_s);
+    GbxNumero = new ui::GroupBox(Parent, u"GbxNumero"_s);
     auto *num = new QGridLayout(GbxNumero);
     LblNumDoc = new ui::Label(GbxNumero, u"LblNumDoc"_s, u"Facture N°: "_s);
     IdRefCrDoc = new ui::Label(GbxNumero, u"IdRefCrDoc"_s);
@@ -155,9 +162,9 @@ void TFrmListSaiFre::CreerPageEntete()
     num->addWidget(BtnEtatComt, 1, 2);
     num->addWidget(ChkChiffrageDoc, 2, 0, 1, 3);
     num->setColumnStretch(1, 1);
-    gauche->addWidget(GbxNumero);
+    Colonne->addWidget(GbxNumero);
 
-    GbxMentions = new ui::GroupBox(sTabSheet2, u"GbxMentions"_s,
+    GbxMentions = new ui::GroupBox(Parent, u"GbxMentions"_s,
                                    u"Mentions - Adresse de livraison - Contacts. (facultatif)"_s);
     auto *mentions = new QHBoxLayout(GbxMentions);
     mentions->addWidget(new ui::Label(GbxMentions, u"LblInfLiv"_s, u"Infos Livraison"_s));
@@ -166,10 +173,8 @@ void TFrmListSaiFre::CreerPageEntete()
     sButton2 = new ui::Button(GbxMentions, u"sButton2"_s, u"Changer [Mentions ...]"_s);
     mentions->addWidget(EdtInfAdrLivLB, 1);
     mentions->addWidget(sButton2);
-    gauche->addWidget(GbxMentions);
-    gauche->addStretch(1);
-
-    CreerGroupesDroite(sTabSheet2, droite);
+    Colonne->addWidget(GbxMentions);
+    Colonne->addStretch(1);
 }
 
 void TFrmListSaiFre::CreerGroupesDroite(QWidget *Parent, QVBoxLayout *Colonne)

@@ -245,6 +245,7 @@ protected:
 
 private:
     void CreerPageEntete();
+    void CreerGroupesGauche(QWidget *Parent, class QVBoxLayout *Colonne);
     void CreerGroupesDroite(QWidget *Parent, class QVBoxLayout *Colonne);
     void CreerPageListe();
     void Relier();

@@ -425,6 +425,76 @@ std::chrono::milliseconds SendBound()
     return ms > 0 ? std::chrono::milliseconds(ms) : kSendBound;
 }
 
+namespace {
+
+// The server, its TLS and routes, and libcurl's limits, all the bound (the
+// watchdog stands behind them).
+void SetServer(CURL *c, const Server &Target, std::chrono::milliseconds bound, Owned<curl_slist> &routes)
+{
+    const QByteArray url = (Target.Mode == Security::ImplicitTls ? "smtps://" : "smtp://") + Target.Host.toUtf8() +
+                           ":" + QByteArray::number(Target.Port);
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(Target.Mode == Security::Plain ? CURLUSESSL_NONE : CURLUSESSL_ALL));
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    const QByteArray ca = CaBundle().toUtf8();
+    if (!ca.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
+    for (const QString &route : ConnectTo())
+        Append(routes, route.toUtf8());
+    curl_easy_setopt(c, CURLOPT_CONNECT_TO, routes.get());
+    const long boundMs = long(bound.count());
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, boundMs);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, boundMs);
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, std::max(1L, (boundMs + 999) / 1000));
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+}
+
+// The envelope, the headers and the body with its attachment; false when
+// the attachment cannot be read. The lists stay with the caller, as long as
+// the handle.
+bool SetMessage(CURL *c, const Message &Mail, Owned<curl_slist> &rcpt, Owned<curl_slist> &headers,
+                Owned<curl_mime> &mime)
+{
+    const QByteArray from = "<" + Mail.From.toUtf8() + ">";
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
+    for (const QString &to : Mail.To)
+        Append(rcpt, "<" + to.toUtf8() + ">");
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
+
+    Append(headers, "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toUtf8());
+    Append(headers, "Message-ID: " + MessageId(Mail.From));
+    Append(headers, "From: " + Mail.From.toUtf8());
+    Append(headers, "To: " + Mail.To.join(u", "_s).toUtf8());
+    Append(headers, "Subject: " + HeaderWord(Mail.Subject));
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+
+    mime.reset(curl_mime_init(c));
+    curl_mimepart *text = curl_mime_addpart(mime.get());
+    const QByteArray body = QuotedPrintable(CrLf(Mail.Text));
+    curl_mime_data(text, body.constData(), size_t(body.size()));
+    curl_mime_type(text, "text/plain; charset=UTF-8");
+    Owned<curl_slist> textHeaders;
+    Append(textHeaders, "Content-Transfer-Encoding: quoted-printable");
+    curl_mime_headers(text, textHeaders.release(), 1);
+    if (!Mail.AttachmentPath.isEmpty()) {
+        curl_mimepart *file = curl_mime_addpart(mime.get());
+        const QByteArray path = Mail.AttachmentPath.toUtf8();
+        if (curl_mime_filedata(file, path.constData()) != CURLE_OK)
+            return false;
+        const QString name =
+            Mail.AttachmentName.isEmpty() ? QFileInfo(Mail.AttachmentPath).fileName() : Mail.AttachmentName;
+        curl_mime_filename(file, name.toUtf8().constData());
+        curl_mime_type(file, "application/pdf");
+        curl_mime_encoder(file, "base64");
+    }
+    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+    return true;
+}
+
+} // namespace
+
 Outcome Send(const Server &Target, const QString &User, const QString &Password, const Message &Mail,
              const Progress &OnProgress)
 {
@@ -451,26 +521,8 @@ Outcome Send(const Server &Target, const QString &User, const QString &Password,
     if (!curl)
         return fail(Failure::Other, u"libcurl indisponible"_s);
     CURL *c = curl.get();
-    const QByteArray url = (Target.Mode == Security::ImplicitTls ? "smtps://" : "smtp://") + Target.Host.toUtf8() +
-                           ":" + QByteArray::number(Target.Port);
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(c, CURLOPT_USE_SSL, long(Target.Mode == Security::Plain ? CURLUSESSL_NONE : CURLUSESSL_ALL));
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-    const QByteArray ca = CaBundle().toUtf8();
-    if (!ca.isEmpty())
-        curl_easy_setopt(c, CURLOPT_CAINFO, ca.constData());
     Owned<curl_slist> routes;
-    for (const QString &route : ConnectTo())
-        Append(routes, route.toUtf8());
-    curl_easy_setopt(c, CURLOPT_CONNECT_TO, routes.get());
-    // libcurl's own limits, all the bound; the watchdog stands behind them.
-    const long boundMs = long(bound.count());
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, boundMs);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, boundMs);
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, std::max(1L, (boundMs + 999) / 1000));
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    SetServer(c, Target, bound, routes);
 
     const QByteArray user = User.toUtf8();
     QByteArray password = Password.toUtf8();
@@ -479,41 +531,10 @@ Outcome Send(const Server &Target, const QString &User, const QString &Password,
     // libcurl keeps its own copy; ours is wiped at once.
     password.fill('\0');
 
-    const QByteArray from = "<" + Mail.From.toUtf8() + ">";
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
-    Owned<curl_slist> rcpt;
-    for (const QString &to : Mail.To)
-        Append(rcpt, "<" + to.toUtf8() + ">");
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt.get());
-
-    Owned<curl_slist> headers;
-    Append(headers, "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toUtf8());
-    Append(headers, "Message-ID: " + MessageId(Mail.From));
-    Append(headers, "From: " + Mail.From.toUtf8());
-    Append(headers, "To: " + Mail.To.join(u", "_s).toUtf8());
-    Append(headers, "Subject: " + HeaderWord(Mail.Subject));
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-
-    Owned<curl_mime> mime(curl_mime_init(c));
-    curl_mimepart *text = curl_mime_addpart(mime.get());
-    const QByteArray body = QuotedPrintable(CrLf(Mail.Text));
-    curl_mime_data(text, body.constData(), size_t(body.size()));
-    curl_mime_type(text, "text/plain; charset=UTF-8");
-    Owned<curl_slist> textHeaders;
-    Append(textHeaders, "Content-Transfer-Encoding: quoted-printable");
-    curl_mime_headers(text, textHeaders.release(), 1);
-    if (!Mail.AttachmentPath.isEmpty()) {
-        curl_mimepart *file = curl_mime_addpart(mime.get());
-        const QByteArray path = Mail.AttachmentPath.toUtf8();
-        if (curl_mime_filedata(file, path.constData()) != CURLE_OK)
-            return fail(Failure::Attachment, u"pièce jointe illisible"_s);
-        const QString name =
-            Mail.AttachmentName.isEmpty() ? QFileInfo(Mail.AttachmentPath).fileName() : Mail.AttachmentName;
-        curl_mime_filename(file, name.toUtf8().constData());
-        curl_mime_type(file, "application/pdf");
-        curl_mime_encoder(file, "base64");
-    }
-    curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
+    Owned<curl_slist> rcpt, headers;
+    Owned<curl_mime> mime;
+    if (!SetMessage(c, Mail, rcpt, headers, mime))
+        return fail(Failure::Attachment, u"pièce jointe illisible"_s);
 
     Watch watch;
     watch.Open = &open;

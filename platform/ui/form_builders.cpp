@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/text_controls.h"
@@ -35,6 +36,17 @@ GroupBox *CheckGroup(QWidget *parent, const QString &name, const QString &captio
     }
     l->addStretch(1);
     return g;
+}
+
+QHBoxLayout *ButtonRow(QWidget *parent, std::initializer_list<std::pair<Button **, NameCaption>> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    for (const auto &[button, text] : buttons)
+        *button = new Button(parent, text.first, text.second);
+    for (const auto &[button, text] : buttons)
+        row->addWidget(*button);
+    return row;
 }
 
 Label *WrappedLabel(QWidget *parent, const QString &name, const QString &caption)

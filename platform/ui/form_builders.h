@@ -1,16 +1,19 @@
 #pragma once
 // Pieces that form builders repeat: a group of exclusive choices, a group of
-// check boxes, a wrapped text. Each control is created in its group and
-// handed back through the pointer given with its name and caption.
+// check boxes, a wrapped text, a row of buttons. Each control is created in
+// its group or row and handed back through the pointer given with its name
+// and caption.
 
 #include <QString>
 #include <initializer_list>
 #include <utility>
 
+class QHBoxLayout;
 class QWidget;
 
 namespace ui {
 
+class Button;
 class CheckBox;
 class GroupBox;
 class Label;
@@ -28,6 +31,10 @@ GroupBox *RadioGroup(QWidget *parent, const QString &name, const QString &captio
 // Check boxes side by side in a group of their own.
 GroupBox *CheckGroup(QWidget *parent, const QString &name, const QString &caption,
                      std::initializer_list<std::pair<CheckBox **, NameCaption>> boxes);
+
+// Buttons side by side at the right of a row, as the small forms have their
+// "Abandon" and "Valider" above their fields.
+QHBoxLayout *ButtonRow(QWidget *parent, std::initializer_list<std::pair<Button **, NameCaption>> buttons);
 
 // A label whose text wraps at its width.
 Label *WrappedLabel(QWidget *parent, const QString &name, const QString &caption);

@@ -25,6 +25,7 @@ class Button;
 class CheckBox;
 class ComboBox;
 class Edit;
+class GroupBox;
 class Label;
 class PageControl;
 class Panel;
@@ -138,6 +139,7 @@ private:
     void CreerPageLogo(ui::TabSheet *Page);
     void CreerPageModele(ui::TabSheet *Page);
     void CreerPageEmetteur(ui::TabSheet *Page);
+    ui::GroupBox *CreerElementsEmetteur(QWidget *w, int i);
     void CreerPagePied(ui::TabSheet *Page);
     ui::PageControl *CreerOnglets(ui::TabSheet *Page, const QString &Nom, const QString &Zone, bool Long,
                                   std::array<QWidget *, 4> &Contenus);

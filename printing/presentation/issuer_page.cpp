@@ -47,6 +47,37 @@ void MajChamps(TPrincipal &P, int Genre, const LignesIdentite &l)
     }
 }
 
+// The telephone and fax, the APE and SIRET, each with its button that
+// takes them from the company.
+QHBoxLayout *CoordonneesEmetteur(QWidget *w, const QString &n, TFrmPresDoc::ControlesEmetteur &c)
+{
+    auto *telFax = new ui::GroupBox(w, u"GbxTelFaxDc"_s + n, u"Tél / Fax :"_s);
+    auto *tf = new QGridLayout(telFax);
+    auto *apeSrt = new ui::GroupBox(w, u"GbxApeSrtDc"_s + n, u"Ape / Siret - tva - capital ... :"_s);
+    auto *as = new QGridLayout(apeSrt);
+    const auto edit = [](QWidget *parent, const QString &nom) {
+        auto *e = new ui::Edit(parent, nom);
+        e->SetMaxLength(70);
+        return e;
+    };
+    c.EdtTelDoc = edit(telFax, u"EdtTelDoc"_s + n);
+    c.EdtFaxDoc = edit(telFax, u"EdtFaxDoc"_s + n);
+    c.BtnRepriseTelFaxDoc = new ui::Button(telFax, u"BtnRepriseTelFaxDoc"_s + n, u"Reprise Tél / Fax "_s);
+    tf->addWidget(c.EdtTelDoc, 0, 0);
+    tf->addWidget(c.EdtFaxDoc, 1, 0);
+    tf->addWidget(c.BtnRepriseTelFaxDoc, 0, 1, 2, 1);
+    c.EdtApeDoc = edit(apeSrt, u"EdtApeDoc"_s + n);
+    c.EdtSrtDoc = edit(apeSrt, u"EdtSrtDoc"_s + n);
+    c.BtnRepriseApeSrtDoc = new ui::Button(apeSrt, u"BtnRepriseApeSrtDoc"_s + n, u"Reprise Ape / Siret ..."_s);
+    as->addWidget(c.EdtApeDoc, 0, 0);
+    as->addWidget(c.EdtSrtDoc, 1, 0);
+    as->addWidget(c.BtnRepriseApeSrtDoc, 0, 1, 2, 1);
+    auto *lignes = new QHBoxLayout;
+    lignes->addWidget(telFax, 1);
+    lignes->addWidget(apeSrt, 1);
+    return lignes;
+}
+
 } // namespace
 
 void TFrmPresDoc::CreerPageEmetteur(ui::TabSheet *Page)
@@ -77,62 +108,9 @@ void TFrmPresDoc::CreerPageEmetteur(ui::TabSheet *Page)
         af->addStretch(1);
         layout->addWidget(afficher);
 
-        auto *perso = new ui::GroupBox(
-            w, u"GbxPersoAdrDc"_s + n,
-            i == 0 ? u"Personnalisation [Décocher pour ne plus voir les éléments affichés] - Autres mentions ..."_s
-                   : u"Personnalisation [Décocher pour ne plus voir les éléments affichés]"_s);
-        auto *pg = new QGridLayout(perso);
-        const QString captions[] = {u" Le nom de l'émetteur (nom de la société...)"_s,
-                                    u"Adresse [1er élément]"_s,
-                                    u"Adresse [2eme élément]"_s,
-                                    u"- Inutilisé"_s,
-                                    u"Code Postal"_s,
-                                    u"Ville"_s,
-                                    u"Téléphone"_s,
-                                    u"Fax"_s,
-                                    u"Complément - Infos [Forme - Capital...]"_s,
-                                    u"Complément - Infos [RCS...]"_s,
-                                    i == 0 ? u"Txt - Téléphone"_s : u"Txt - Telephone"_s,
-                                    u"Txt - Fax"_s};
-        for (int kk = 1; kk <= 12; ++kk) {
-            auto *box = new ui::CheckBox(perso, u"ChkAdr"_s + n + QString::number(kk).rightJustified(2, u'0'), captions[kk - 1]);
-            c.ChkAdr[kk - 1] = box;
-            if (kk <= 6)
-                pg->addWidget(box, (kk - 1) % 3, (kk - 1) / 3);
-            else
-                box->hide();
-            if (kk == 4)
-                box->setEnabled(false);
-            box->OnClick = [this, i, kk] { ClicElementAdresse(i, kk); };
-        }
-        pg->setColumnStretch(1, 1);
-        layout->addWidget(perso);
+        layout->addWidget(CreerElementsEmetteur(w, i));
 
-        auto *telFax = new ui::GroupBox(w, u"GbxTelFaxDc"_s + n, u"Tél / Fax :"_s);
-        auto *tf = new QGridLayout(telFax);
-        auto *apeSrt = new ui::GroupBox(w, u"GbxApeSrtDc"_s + n, u"Ape / Siret - tva - capital ... :"_s);
-        auto *as = new QGridLayout(apeSrt);
-        const auto edit = [](QWidget *parent, const QString &nom) {
-            auto *e = new ui::Edit(parent, nom);
-            e->SetMaxLength(70);
-            return e;
-        };
-        c.EdtTelDoc = edit(telFax, u"EdtTelDoc"_s + n);
-        c.EdtFaxDoc = edit(telFax, u"EdtFaxDoc"_s + n);
-        c.BtnRepriseTelFaxDoc = new ui::Button(telFax, u"BtnRepriseTelFaxDoc"_s + n, u"Reprise Tél / Fax "_s);
-        tf->addWidget(c.EdtTelDoc, 0, 0);
-        tf->addWidget(c.EdtFaxDoc, 1, 0);
-        tf->addWidget(c.BtnRepriseTelFaxDoc, 0, 1, 2, 1);
-        c.EdtApeDoc = edit(apeSrt, u"EdtApeDoc"_s + n);
-        c.EdtSrtDoc = edit(apeSrt, u"EdtSrtDoc"_s + n);
-        c.BtnRepriseApeSrtDoc = new ui::Button(apeSrt, u"BtnRepriseApeSrtDoc"_s + n, u"Reprise Ape / Siret ..."_s);
-        as->addWidget(c.EdtApeDoc, 0, 0);
-        as->addWidget(c.EdtSrtDoc, 1, 0);
-        as->addWidget(c.BtnRepriseApeSrtDoc, 0, 1, 2, 1);
-        auto *lignes = new QHBoxLayout;
-        lignes->addWidget(telFax, 1);
-        lignes->addWidget(apeSrt, 1);
-        layout->addLayout(lignes);
+        layout->addLayout(CoordonneesEmetteur(w, n, c));
         layout->addStretch(1);
 
         auto *boutons = new QHBoxLayout;
@@ -155,6 +133,43 @@ void TFrmPresDoc::CreerPageEmetteur(ui::TabSheet *Page)
         c.BtnRepriseTelFaxDoc->OnClick = [this] { DemandeRepriseTelFax(); };
         c.BtnRepriseApeSrtDoc->OnClick = [this] { DemandeRepriseApeSrt(); };
     }
+}
+
+// The elements of the address the tab shows, each with its check box.
+ui::GroupBox *TFrmPresDoc::CreerElementsEmetteur(QWidget *w, int i)
+{
+    const QString n = QString::number(kGenres[i]);
+    ControlesEmetteur &c = Emetteur[i];
+    auto *perso = new ui::GroupBox(
+        w, u"GbxPersoAdrDc"_s + n,
+        i == 0 ? u"Personnalisation [Décocher pour ne plus voir les éléments affichés] - Autres mentions ..."_s
+               : u"Personnalisation [Décocher pour ne plus voir les éléments affichés]"_s);
+    auto *pg = new QGridLayout(perso);
+    const QString captions[] = {u" Le nom de l'émetteur (nom de la société...)"_s,
+                                u"Adresse [1er élément]"_s,
+                                u"Adresse [2eme élément]"_s,
+                                u"- Inutilisé"_s,
+                                u"Code Postal"_s,
+                                u"Ville"_s,
+                                u"Téléphone"_s,
+                                u"Fax"_s,
+                                u"Complément - Infos [Forme - Capital...]"_s,
+                                u"Complément - Infos [RCS...]"_s,
+                                i == 0 ? u"Txt - Téléphone"_s : u"Txt - Telephone"_s,
+                                u"Txt - Fax"_s};
+    for (int kk = 1; kk <= 12; ++kk) {
+        auto *box = new ui::CheckBox(perso, u"ChkAdr"_s + n + QString::number(kk).rightJustified(2, u'0'), captions[kk - 1]);
+        c.ChkAdr[kk - 1] = box;
+        if (kk <= 6)
+            pg->addWidget(box, (kk - 1) % 3, (kk - 1) / 3);
+        else
+            box->hide();
+        if (kk == 4)
+            box->setEnabled(false);
+        box->OnClick = [this, i, kk] { ClicElementAdresse(i, kk); };
+    }
+    pg->setColumnStretch(1, 1);
+    return perso;
 }
 
 void TFrmPresDoc::ClicElementAdresse(int Onglet, int kk)

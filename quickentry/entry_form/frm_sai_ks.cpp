@@ -61,6 +61,33 @@ TFrmSaiKs::TFrmSaiKs()
 
     // Number, date, due date, payment.
     auto *haut = new QHBoxLayout;
+    CreerDocument(*haut);
+    CreerEcheance(*haut);
+    CreerPaiement(*haut);
+    // Their entries come after the first show when an archive notice opens
+    // the form: sized to their entries whenever these change, they are never
+    // cut ("Décembre", "< non déterminé >"). The due date's combos stretch.
+    for (ui::ComboBox *c : {CbxMois, CbxAn, CbxPmt})
+        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    layout->addLayout(haut);
+
+    // Customer and options.
+    auto *milieu = new QHBoxLayout;
+    CreerClient(*milieu);
+    CreerOptionsTva(*milieu);
+    layout->addLayout(milieu);
+
+    CreerLignes(*layout);
+    CreerBas(*layout);
+    BrancherDocument();
+    BrancherClient();
+    BrancherGrille();
+    qApp->installEventFilter(this);
+}
+
+// The document number and its date.
+void TFrmSaiKs::CreerDocument(QHBoxLayout &Haut)
+{
     auto *gbxNum = new ui::GroupBox(this, u"GbxNumDoc"_s, u"Document"_s);
     auto *num = new QGridLayout(gbxNum);
     LblTxtIntituleDocGbBas = Texte(gbxNum, u"LblTxtIntituleDocGbBas"_s, u"Facture N°"_s);
@@ -74,7 +101,7 @@ TFrmSaiKs::TFrmSaiKs()
     num->addWidget(Texte(gbxNum, u"LblTxtRefExt"_s, u"Réf.:"_s), 1, 0);
     num->addWidget(LblRefExterne, 1, 1);
     num->addWidget(LblNomDocX, 2, 0, 1, 2);
-    haut->addWidget(gbxNum);
+    Haut.addWidget(gbxNum);
 
     GbxDateDoc = new ui::GroupBox(this, u"GbxDateDoc"_s, u"Date document"_s);
     auto *date = new QHBoxLayout(GbxDateDoc);
@@ -87,8 +114,12 @@ TFrmSaiKs::TFrmSaiKs()
     date->addWidget(EdtJour);
     date->addWidget(CbxMois);
     date->addWidget(CbxAn);
-    haut->addWidget(GbxDateDoc);
+    Haut.addWidget(GbxDateDoc);
+}
 
+// The due date: as a date or as a number of days.
+void TFrmSaiKs::CreerEcheance(QHBoxLayout &Haut)
+{
     GbxDateEchDoc = new ui::GroupBox(this, u"GbxDateEchDoc"_s, u"Echéance - Validité"_s);
     auto *ech = new QGridLayout(GbxDateEchDoc);
     BtnDate = Petit(GbxDateEchDoc, u"BtnDate"_s, u"Date"_s);
@@ -122,8 +153,12 @@ TFrmSaiKs::TFrmSaiKs()
     ech->addWidget(Gbdate, 1, 0, 1, 4);
     ech->addWidget(Gbjour, 2, 0, 1, 4);
     ech->setColumnStretch(3, 1);
-    haut->addWidget(GbxDateEchDoc, 1);
+    Haut.addWidget(GbxDateEchDoc, 1);
+}
 
+// The payment mode.
+void TFrmSaiKs::CreerPaiement(QHBoxLayout &Haut)
+{
     GbxPmt = new ui::GroupBox(this, u"GbxPmt"_s, u"Mode Paiement"_s);
     auto *pmt = new QHBoxLayout(GbxPmt);
     CbxPmt = new ui::ComboBox(GbxPmt, u"CbxPmt"_s);
@@ -132,16 +167,12 @@ TFrmSaiKs::TFrmSaiKs()
     EdtReportModePmt->hide();
     pmt->addWidget(CbxPmt, 1);
     pmt->addWidget(BtnAjoutModPmt);
-    haut->addWidget(GbxPmt);
-    // Their entries come after the first show when an archive notice opens
-    // the form: sized to their entries whenever these change, they are never
-    // cut ("Décembre", "< non déterminé >"). The due date's combos stretch.
-    for (ui::ComboBox *c : {CbxMois, CbxAn, CbxPmt})
-        c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    layout->addLayout(haut);
+    Haut.addWidget(GbxPmt);
+}
 
-    // Customer and options.
-    auto *milieu = new QHBoxLayout;
+// The customer: search, pick or create, and the address kept.
+void TFrmSaiKs::CreerClient(QHBoxLayout &Milieu)
+{
     GbxClient = new ui::GroupBox(this, u"GbxClient"_s, u"Client"_s);
     auto *clt = new QGridLayout(GbxClient);
     EdtChxClient = new ui::Edit(GbxClient, u"EdtChxClient"_s);
@@ -173,8 +204,12 @@ TFrmSaiKs::TFrmSaiKs()
     EdtMemoRechTiers = new ui::Edit(GbxClient, u"EdtMemoRechTiers"_s);
     for (QWidget *w : std::initializer_list<QWidget *>{LblIdClt, EdtCiviliteTiers, EdtTvaTiers, EdtMemoRechTiers})
         w->hide();
-    milieu->addWidget(GbxClient, 1);
+    Milieu.addWidget(GbxClient, 1);
+}
 
+// The bar code and VAT options, the VAT choices shown on demand.
+void TFrmSaiKs::CreerOptionsTva(QHBoxLayout &Milieu)
+{
     auto *options = new QVBoxLayout;
     BtnDeroulTva = new ui::Button(this, u"BtnDeroulTva"_s, u"vv  Paramétrage TVA vv"_s);
     ChkCode_Barre = new ui::CheckBox(this, u"ChkCode_Barre"_s, u"Lecture Code Barre"_s);
@@ -183,7 +218,7 @@ TFrmSaiKs::TFrmSaiKs()
     options->addWidget(BtnDeroulTva);
     options->addWidget(ChkCode_Barre);
     options->addWidget(BtnInfoSaisieRap);
-    milieu->addLayout(options);
+    Milieu.addLayout(options);
 
     GbxTvaExoMention = new ui::GroupBox(this, u"GbxTvaExoMention"_s, u"Tva - Exo"_s);
     auto *exo = new QVBoxLayout(GbxTvaExoMention);
@@ -203,13 +238,15 @@ TFrmSaiKs::TFrmSaiKs()
     RbtnChxTvaHT->SetChecked(true);
     base->addWidget(RbtnChxTvaHT);
     base->addWidget(RbtnChxTvaTTC);
-    milieu->addWidget(GbxTvaExoMention);
-    milieu->addWidget(GbxChxHtTtc);
+    Milieu.addWidget(GbxTvaExoMention);
+    Milieu.addWidget(GbxChxHtTtc);
     GbxTvaExoMention->hide();
     GbxChxHtTtc->hide();
-    layout->addLayout(milieu);
+}
 
-    // The lines.
+// The lines.
+void TFrmSaiKs::CreerLignes(QVBoxLayout &Page)
+{
     cxGrid1 = new ui::Grid(this, u"cxGrid1"_s);
     for (int c = 0; c < kColonnes; ++c)
         cxGrid1->AddColumn(QString());
@@ -258,9 +295,12 @@ TFrmSaiKs::TFrmSaiKs()
     ajout->OnClick = [this] { LancementFrmProduits(); };
     suppr->OnClick = [this] { SuppressionSerie(); };
     cxGrid1->SetPopupMenu(PopupMenu1);
-    layout->addWidget(cxGrid1, 1);
+    Page.addWidget(cxGrid1, 1);
+}
 
-    // Totals and commands.
+// Totals and commands.
+void TFrmSaiKs::CreerBas(QVBoxLayout &Page)
+{
     auto *bas = new QHBoxLayout;
     NextGrid2 = new ui::Grid(this, u"NextGrid2"_s);
     for (const char16_t *t : {u"Tva", u"Taux", u"Total Ht", u"Total Tva"})
@@ -293,10 +333,13 @@ TFrmSaiKs::TFrmSaiKs()
     BtnImprimer->setToolTip(u"Valider, enregistrer et imprimer la facture."_s);
     bas->addWidget(BtnSortie);
     bas->addWidget(BtnImprimer);
-    layout->addLayout(bas);
+    Page.addLayout(bas);
     NxAlertWindow1 = new ui::AlertWindow(this, u"NxAlertWindow1"_s);
+}
 
-    // Handlers.
+// The commands, the dates and the payment mode.
+void TFrmSaiKs::BrancherDocument()
+{
     BtnSortie->OnClick = [this] {
         OkPrFermetureParFrmYN = u"N"_s;
         Close();
@@ -354,6 +397,11 @@ TFrmSaiKs::TFrmSaiKs()
     };
     EdtJourEch->OnEnter = [this] { EdtJourEch->SetColor(Qt::white); };
     EdtJourEch->OnExit = [this] { CtrlEtFormatDecTxRecup(EdtJourEch); };
+}
+
+// The customer and the VAT options.
+void TFrmSaiKs::BrancherClient()
+{
     EdtChxClient->OnKeyPress = [this](QChar &Key) { EdtChxClientKeyPress(Key); };
     EdtChxClient->OnExit = [this] { EdtChxClient->SetColor(Qt::white); };
     // With or without a search text, the button opens the full list.
@@ -377,7 +425,11 @@ TFrmSaiKs::TFrmSaiKs()
     RbtnChxTvaHT->OnClick = [this] { ChangementTva(2); };
     RbtnChxTvaTTC->OnClick = [this] { ChangementTva(3); };
     ChkAffTva->OnClick = [this] { ChangementTva(4); };
+}
 
+// The lines grid.
+void TFrmSaiKs::BrancherGrille()
+{
     cxGrid1->OnValidate = [this](int c, int r, const QString &t) { CelluleValidee(c, r, t); };
     cxGrid1->OnEditKeyPress = [this](int c, QChar &k) { cxGridTableView1EditKeyPress(c, k); };
     cxGrid1->OnEditEnter = [this](int c) { cxGridTableView1EditKeyDown(c); };
@@ -386,7 +438,6 @@ TFrmSaiKs::TFrmSaiKs()
     cxGrid1->OnMouseWheel = [this](int Delta) { cxGridTableView1MouseWheel(Delta); };
     cxGrid1->OnClick = [this] { cxGridTableView1CellClick(); };
     cxGrid1->OnDblClick = cxGrid1->OnClick;
-    qApp->installEventFilter(this);
 }
 
 TFrmSaiKs::~TFrmSaiKs() { qApp->removeEventFilter(this); }

@@ -26,6 +26,8 @@
 #include "quickentry/invoice_writer.h"
 #include "quickentry/work_table.h"
 
+class QHBoxLayout;
+class QVBoxLayout;
 class TFormRequest;
 class TFrmXXSai;
 
@@ -191,6 +193,8 @@ public:
     // Print (frm_sai_ks_print.cpp).
     void BtnImprimerClick();
     void Prevalidation();
+    void ControlerDates(QDate &Doc, QDate &Ech);
+    void RemplirFacture(const QDate &Doc, const QDate &Ech, bool Livraison);
     QString SecondControle(const QString &valeur);
     saisierapide::TFactureRapide Facture;
 
@@ -202,6 +206,18 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    // The layout, one panel at a time, then the handlers.
+    void CreerDocument(QHBoxLayout &Haut);
+    void CreerEcheance(QHBoxLayout &Haut);
+    void CreerPaiement(QHBoxLayout &Haut);
+    void CreerClient(QHBoxLayout &Milieu);
+    void CreerOptionsTva(QHBoxLayout &Milieu);
+    void CreerLignes(QVBoxLayout &Page);
+    void CreerBas(QVBoxLayout &Page);
+    void BrancherDocument();
+    void BrancherClient();
+    void BrancherGrille();
+
     QString FIdClientValide; // the customer id the writer takes
     int FDecimalesPu = 2;
     QDate FDateDocSuivie; // the document date of the last due date computation

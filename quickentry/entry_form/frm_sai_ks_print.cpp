@@ -102,68 +102,11 @@ void TFrmSaiKs::BtnImprimerClick()
 
 void TFrmSaiKs::Prevalidation()
 {
-    const bool limiteActive = Reglage(u"Doss_Date_max_ActifYN"_s, u"TbDoss_Date_max_ActifYN"_s, u"N"_s) == u"Y"_s;
-    const QDate limite =
-        limiteActive ? DateDeAAAAMMJJ(Reglage(u"Doss_Date_max_saisie"_s, u"TbDoss_Date_max_saisie"_s, u"N"_s))
-                     : QDate();
+    QDate doc, ech;
+    ControlerDates(doc, ech);
     IdOuvDocXMvtStk = LireReglage(*Principal, QString(), u"TbDoss_StockConstSurDoc"_s, u"1"_s).trimmed();
     if (IdOuvDocXMvtStk.isEmpty())
         IdOuvDocXMvtStk = u"1"_s;
-    if (!EdtJour->Text().trimmed().isEmpty())
-        EssaiEncodeDateEch();
-    DateStringDoc = CbxAn->Text() + AddLeadingZerosDt(QString::number(CbxMois->ItemIndex() + 1)) +
-                    AddLeadingZerosDt(EdtJour->Text().trimmed());
-    DateStringEch = CbxAnEch->Text() + AddLeadingZerosDt(QString::number(CbxMoisEch->ItemIndex() + 1)) +
-                    AddLeadingZerosDt(EdtJourEch->Text().trimmed());
-    const QDate doc = DateDeAAAAMMJJ(DateStringDoc);
-    if (!doc.isValid()) {
-        Principal->TskMessageBox(0, QString(), QString(),
-                                 u"[Date du document]\rMerci de renseigner une date valide pour ce document."_s,
-                                 kRemarque, 64);
-        EdtJour->setFocus();
-        EdtJour->selectAll();
-        EdtJour->SetColor(QColor(0xf9, 0x86, 0x86));
-        ui::Abort();
-    }
-    const QDate ech = DateDeAAAAMMJJ(DateStringEch);
-    if (!ech.isValid()) {
-        Principal->TskMessageBox(0, QString(), QString(),
-                                 u"[Date d'échéance]\rMerci de renseigner une date valide pour ce document."_s,
-                                 kRemarque, 64);
-        if (Gbjour->isVisible()) {
-            CbxEchJours->setFocus();
-        } else {
-            EdtJourEch->setFocus();
-            EdtJourEch->selectAll();
-            EdtJourEch->SetColor(QColor(0xf9, 0x86, 0x86));
-        }
-        ui::Abort();
-    }
-    DateFmatIso = doc;
-    if (CbxAnEch->Text().toInt() < CbxAn->Text().toInt() && DejaPasseA != u"A"_s) {
-        DejaPasseA = u"A"_s;
-        Refus(u"Vérifiez les dates.\rL'année d'échéance est inférieure à celle du document."_s);
-    }
-    if (ech < doc && DejaPasseB != u"A"_s) {
-        DejaPasseB = u"A"_s;
-        Refus(u"Vérifiez la date d'échéance avant de valider.\rLa date d'échéance est inférieure à la date du "
-              u"document."_s);
-    }
-    if (limiteActive && limite.isValid() && DejaPasseL != u"A"_s && limite < doc) {
-        DejaPasseL = u"A"_s;
-        Refus(u"Date limite de saisie atteinte. Vérifiez la date de saisie avant de valider.\rLa date de saisie "
-              u"mentionnée est supérieure à la date limite de saisie.\rChoisir une autre date ou modifier les "
-              u"paramètres (voir dossier - Onglet Dates limites)."_s);
-    }
-    const QDate aujourdhui = Maintenant().date();
-    const QDate de = aujourdhui.addDays(-480), a = aujourdhui.addDays(60);
-    if (DejaPasseM < 4 && (doc > a || doc < de)) {
-        ++DejaPasseM;
-        Refus(u"La date [ "_s + doc.toString(u"dd/MM/yyyy"_s) + u" ] du document n'est pas correcte."_s + u"\r"_s +
-              u"La date doit être comprise: "_s + u"\r"_s + u"Entre "_s + u"-480"_s + u" jours et +"_s + u"60"_s +
-              u" jours avec la date du jour de saisie."_s + u"\r"_s + u"La date doit se situer entre le : "_s +
-              de.toString(u"dd/MM/yyyy"_s) + u" et le : "_s + a.toString(u"dd/MM/yyyy"_s) + u" ."_s + u"\r"_s);
-    }
     if (EdtListARapNom->Text().trimmed().isEmpty())
         Refus(u"Indiquer un nom de "_s + STRG_NM_TIERS + u". Ou faire une recherche ..."_s + u"\r"_s);
     if (EdtRapCPText.trimmed().isEmpty() || EdtRapVilleText.trimmed().isEmpty())
@@ -178,18 +121,89 @@ void TFrmSaiKs::Prevalidation()
         ui::Edit *E;
         ~ViderRecherche() { E->SetText(QString()); }
     } vider{EdtChxClient};
+    RemplirFacture(doc, ech, livraison);
+}
+
+// The document and due dates of the form: an invalid one aborts, one out
+// of its limits is refused once.
+void TFrmSaiKs::ControlerDates(QDate &Doc, QDate &Ech)
+{
+    const bool limiteActive = Reglage(u"Doss_Date_max_ActifYN"_s, u"TbDoss_Date_max_ActifYN"_s, u"N"_s) == u"Y"_s;
+    const QDate limite =
+        limiteActive ? DateDeAAAAMMJJ(Reglage(u"Doss_Date_max_saisie"_s, u"TbDoss_Date_max_saisie"_s, u"N"_s))
+                     : QDate();
+    if (!EdtJour->Text().trimmed().isEmpty())
+        EssaiEncodeDateEch();
+    DateStringDoc = CbxAn->Text() + AddLeadingZerosDt(QString::number(CbxMois->ItemIndex() + 1)) +
+                    AddLeadingZerosDt(EdtJour->Text().trimmed());
+    DateStringEch = CbxAnEch->Text() + AddLeadingZerosDt(QString::number(CbxMoisEch->ItemIndex() + 1)) +
+                    AddLeadingZerosDt(EdtJourEch->Text().trimmed());
+    Doc = DateDeAAAAMMJJ(DateStringDoc);
+    if (!Doc.isValid()) {
+        Principal->TskMessageBox(0, QString(), QString(),
+                                 u"[Date du document]\rMerci de renseigner une date valide pour ce document."_s,
+                                 kRemarque, 64);
+        EdtJour->setFocus();
+        EdtJour->selectAll();
+        EdtJour->SetColor(QColor(0xf9, 0x86, 0x86));
+        ui::Abort();
+    }
+    Ech = DateDeAAAAMMJJ(DateStringEch);
+    if (!Ech.isValid()) {
+        Principal->TskMessageBox(0, QString(), QString(),
+                                 u"[Date d'échéance]\rMerci de renseigner une date valide pour ce document."_s,
+                                 kRemarque, 64);
+        if (Gbjour->isVisible()) {
+            CbxEchJours->setFocus();
+        } else {
+            EdtJourEch->setFocus();
+            EdtJourEch->selectAll();
+            EdtJourEch->SetColor(QColor(0xf9, 0x86, 0x86));
+        }
+        ui::Abort();
+    }
+    DateFmatIso = Doc;
+    if (CbxAnEch->Text().toInt() < CbxAn->Text().toInt() && DejaPasseA != u"A"_s) {
+        DejaPasseA = u"A"_s;
+        Refus(u"Vérifiez les dates.\rL'année d'échéance est inférieure à celle du document."_s);
+    }
+    if (Ech < Doc && DejaPasseB != u"A"_s) {
+        DejaPasseB = u"A"_s;
+        Refus(u"Vérifiez la date d'échéance avant de valider.\rLa date d'échéance est inférieure à la date du "
+              u"document."_s);
+    }
+    if (limiteActive && limite.isValid() && DejaPasseL != u"A"_s && limite < Doc) {
+        DejaPasseL = u"A"_s;
+        Refus(u"Date limite de saisie atteinte. Vérifiez la date de saisie avant de valider.\rLa date de saisie "
+              u"mentionnée est supérieure à la date limite de saisie.\rChoisir une autre date ou modifier les "
+              u"paramètres (voir dossier - Onglet Dates limites)."_s);
+    }
+    const QDate aujourdhui = Maintenant().date();
+    const QDate de = aujourdhui.addDays(-480), a = aujourdhui.addDays(60);
+    if (DejaPasseM < 4 && (Doc > a || Doc < de)) {
+        ++DejaPasseM;
+        Refus(u"La date [ "_s + Doc.toString(u"dd/MM/yyyy"_s) + u" ] du document n'est pas correcte."_s + u"\r"_s +
+              u"La date doit être comprise: "_s + u"\r"_s + u"Entre "_s + u"-480"_s + u" jours et +"_s + u"60"_s +
+              u" jours avec la date du jour de saisie."_s + u"\r"_s + u"La date doit se situer entre le : "_s +
+              de.toString(u"dd/MM/yyyy"_s) + u" et le : "_s + a.toString(u"dd/MM/yyyy"_s) + u" ."_s + u"\r"_s);
+    }
+}
+
+// The invoice the writer takes, from the form checked.
+void TFrmSaiKs::RemplirFacture(const QDate &Doc, const QDate &Ech, bool Livraison)
+{
     TFactureRapide &f = Facture;
     f.IdNumDoc = IdRefCrDoc->Caption();
     f.IdReferenceExterne = IdRefExterneDoc;
-    f.LgDateDocStd = doc.toString(u"dd/MM/yyyy"_s);
-    f.LgDateDocIso = doc.toString(u"yyyy-MM-dd"_s);
-    f.LgDateEchStd = ech.toString(u"dd/MM/yyyy"_s);
-    f.LgDateEchIso = ech.toString(u"yyyy-MM-dd"_s);
+    f.LgDateDocStd = Doc.toString(u"dd/MM/yyyy"_s);
+    f.LgDateDocIso = Doc.toString(u"yyyy-MM-dd"_s);
+    f.LgDateEchStd = Ech.toString(u"dd/MM/yyyy"_s);
+    f.LgDateEchIso = Ech.toString(u"yyyy-MM-dd"_s);
     f.LgDateStringDoc = DateStringDoc;
     f.LgDateStringEch = DateStringEch;
-    f.LgDateIdSemaine = AddLeadingZerosDt(QString::number(doc.weekNumber()));
-    f.LgDateMoisDoc = QString::number(doc.month());
-    f.LgDateAnneeDoc = QString::number(doc.year());
+    f.LgDateIdSemaine = AddLeadingZerosDt(QString::number(Doc.weekNumber()));
+    f.LgDateMoisDoc = QString::number(Doc.month());
+    f.LgDateAnneeDoc = QString::number(Doc.year());
     // The writer takes the customer chosen, unless the name was changed
     // since: then the invoice is for a customer without a card.
     FIdClientValide = EdtMemoRechTiers->Text().trimmed() == EdtListARapNom->Text().trimmed()
@@ -223,8 +237,8 @@ void TFrmSaiKs::Prevalidation()
     f.Pays1 = EdtPaysTiersText.trimmed();
     f.TvaInt1 = EdtTvaTiers->Text().trimmed();
     f.IdUtilListA1 = 1;
-    f.IdNonListBYN2 = livraison ? u"AdLivRapideLB"_s : u"AdLivNormalLB"_s;
-    f.IdUtilListB2 = livraison ? 1 : 0;
+    f.IdNonListBYN2 = Livraison ? u"AdLivRapideLB"_s : u"AdLivNormalLB"_s;
+    f.IdUtilListB2 = Livraison ? 1 : 0;
     f.Civ2 = LFCiv2;
     f.Nom2 = LFNom2;
     f.AdrA2 = LFAdrA2;

@@ -70,6 +70,43 @@ void TFrmSmptMail::Construire()
     PageDroite = new ui::PageControl(this, u"PageDroite"_s);
     TabInformations = new ui::TabSheet(PageDroite, u"TabInformations"_s, u"Informations complémentaires"_s);
 
+    CreerCoordonnees();
+    CreerInformations();
+
+    BtnSortir = new ui::Button(this, u"BtnSortir"_s, u"Sortir"_s);
+    BtnValider = new ui::Button(this, u"BtnValider"_s, u"Valider - Terminer"_s);
+    BtnTester = new ui::Button(this, u"BtnTester"_s, u"- Tester un envoi de mail -"_s);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(LblTitre);
+    // Each page control takes half of the width.
+    auto *pages = new QHBoxLayout;
+    pages->addWidget(PageGauche, 1);
+    pages->addWidget(PageDroite, 1);
+    layout->addLayout(pages, 1);
+    auto *boutons = new QHBoxLayout;
+    boutons->addWidget(BtnTester);
+    boutons->addStretch();
+    boutons->addWidget(BtnSortir);
+    boutons->addWidget(BtnValider);
+    layout->addLayout(boutons);
+
+    // Only what the user types proposes a provider: the stored values shown
+    // at opening stay until then.
+    ui::Connect(EdtAdresse, &QLineEdit::textEdited, this, [this] { EdtAdresseChange(); });
+    ChkMasquer->OnClick = [this] { ChkMasquerClick(); };
+    BtnEffacerMotDePasse->OnClick = [this] { BtnEffacerMotDePasseClick(); };
+    // However the address or the server changes, typed or proposed.
+    ui::Connect(EdtAdresse, &QLineEdit::textChanged, this, [this] { MontrerMotDePasseStocke(); });
+    ui::Connect(EdtServeur, &QLineEdit::textChanged, this, [this] { MontrerMotDePasseStocke(); });
+    BtnSortir->OnClick = [this] { Close(); };
+    BtnValider->OnClick = [this] { BtnValiderClick(); };
+    BtnTester->OnClick = [this] { BtnTesterClick(); };
+}
+
+// The sender's page: address, password and the connection settings.
+void TFrmSmptMail::CreerCoordonnees()
+{
     LblAdresse = Libelle(TabCoordonnees, u"LblAdresse"_s, u"Saisir une adresse mail complète (que vous possédez déjà)"_s);
     EdtAdresse = new ui::Edit(TabCoordonnees, u"EdtAdresse"_s);
     EdtAdresse->SetMaxLength(70);
@@ -114,7 +151,11 @@ void TFrmSmptMail::Construire()
     connexion->setColumnStretch(1, 1);
     gauche->addWidget(GbxConnexion);
     gauche->addStretch();
+}
 
+// The page that reports: information, progress, remarks and errors.
+void TFrmSmptMail::CreerInformations()
+{
     LblInfo = new ui::Label(TabInformations, u"LblInfo"_s, u"<<-  Saisir votre adresse complète ..."_s);
     ProgressBar = new QProgressBar(TabInformations);
     ProgressBar->setRange(0, 100);
@@ -132,36 +173,6 @@ void TFrmSmptMail::Construire()
     droite->addWidget(ProgressBar);
     droite->addWidget(GbxRemarques, 3);
     droite->addWidget(GbxErreur, 2);
-
-    BtnSortir = new ui::Button(this, u"BtnSortir"_s, u"Sortir"_s);
-    BtnValider = new ui::Button(this, u"BtnValider"_s, u"Valider - Terminer"_s);
-    BtnTester = new ui::Button(this, u"BtnTester"_s, u"- Tester un envoi de mail -"_s);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(LblTitre);
-    // Each page control takes half of the width.
-    auto *pages = new QHBoxLayout;
-    pages->addWidget(PageGauche, 1);
-    pages->addWidget(PageDroite, 1);
-    layout->addLayout(pages, 1);
-    auto *boutons = new QHBoxLayout;
-    boutons->addWidget(BtnTester);
-    boutons->addStretch();
-    boutons->addWidget(BtnSortir);
-    boutons->addWidget(BtnValider);
-    layout->addLayout(boutons);
-
-    // Only what the user types proposes a provider: the stored values shown
-    // at opening stay until then.
-    ui::Connect(EdtAdresse, &QLineEdit::textEdited, this, [this] { EdtAdresseChange(); });
-    ChkMasquer->OnClick = [this] { ChkMasquerClick(); };
-    BtnEffacerMotDePasse->OnClick = [this] { BtnEffacerMotDePasseClick(); };
-    // However the address or the server changes, typed or proposed.
-    ui::Connect(EdtAdresse, &QLineEdit::textChanged, this, [this] { MontrerMotDePasseStocke(); });
-    ui::Connect(EdtServeur, &QLineEdit::textChanged, this, [this] { MontrerMotDePasseStocke(); });
-    BtnSortir->OnClick = [this] { Close(); };
-    BtnValider->OnClick = [this] { BtnValiderClick(); };
-    BtnTester->OnClick = [this] { BtnTesterClick(); };
 }
 
 void TFrmSmptMail::FormShow()

@@ -59,6 +59,8 @@ protected:
 
 private:
     void Construire();
+    void CreerCoordonnees();
+    void CreerInformations();
     void ChargerFournisseurs();
     void Consignes(bool Toutes);
     void Progression(int Valeur, const QString &Texte);
