@@ -69,16 +69,6 @@ void Bloque(const QString &Message, F &&Ecrire)
     }
 }
 
-QString Valeurs(const QStringList &Colonnes, const QHash<QString, QString> &V)
-{
-    QStringList l;
-    for (const QString &c : Colonnes) {
-        const QString v = V.value(c);
-        l << (v.startsWith(u':') ? v : QuotedStr(v.trimmed()));
-    }
-    return l.join(u" , "_s);
-}
-
 QString Affectations(const QStringList &Colonnes, const QHash<QString, QString> &V)
 {
     QStringList l;
@@ -206,7 +196,7 @@ void Adresse(TPrincipal &P, const TDocumentSaisi &D, bool Livraison, bool Insert
     };
     if (Insertion) {
         Executer(P, u"INSERT INTO TbAdr ( "_s + ListeColonnes(ColonnesAdresse()) + u" ) VALUES ( "_s +
-                        Valeurs(ColonnesAdresse(), v) + u")"_s);
+                        ValeursColonnes(ColonnesAdresse(), v) + u")"_s);
         return;
     }
     Executer(P, u"UPDATE TbAdr SET"_s + Affectations(ColonnesAdresse(), v) + u" WHERE TbAdr_TypeIdDocX = "_s +
@@ -230,7 +220,7 @@ void Commentaire(TPrincipal &P, const TDocumentSaisi &D, bool Insertion)
     };
     if (Insertion)
         Executer(P, u"INSERT INTO TbCommentDocs ( "_s + ListeColonnes(ColonnesCommentaire()) + u" ) VALUES ( "_s +
-                        Valeurs(ColonnesCommentaire(), v) + u")"_s);
+                        ValeursColonnes(ColonnesCommentaire(), v) + u")"_s);
     else
         Executer(P, u"UPDATE TbCommentDocs SET"_s + Affectations(ColonnesCommentaire(), v) +
                         u" WHERE TbComt_Id = "_s + QString::number(D.Remise.IdPrEcRefLgTbCmt));
@@ -449,7 +439,7 @@ void ValidFinSaisieInsertDOC(TPrincipal &P, TDocumentSaisi &D)
     const auto dates = DatesEntete(D);
     Executer(P,
              u"INSERT INTO "_s + table + u" ( "_s + ListeColonnes(ColonnesEntete()) + u" ) VALUES ( "_s +
-                 Valeurs(ColonnesEntete(), v) + u")"_s,
+                 ValeursColonnes(ColonnesEntete(), v) + u")"_s,
              dates);
 }
 
