@@ -414,9 +414,10 @@ void TFrmRTD::FermEcritureRegistre()
 
 void TFrmRTD::BtnChangementDonatClick()
 {
-    TFormRequest r{{u"IdTypeTiersTrait"_s, u"1"_s},
-                   {u"TypeOuvertureTiers"_s, u"DON"_s},
-                   {u"ActivePage"_s, u"sTabSheet1"_s}};
+    TOuvertureListeTiers donateurs;
+    donateurs.Mode = u"DON"_s;
+    TFormRequest r;
+    r.Remettre(donateurs);
     r.Cible = this;
     TFormOpeners::Instance().Open(Ppal, u"TFrmChxLwBis"_s, r);
 }
