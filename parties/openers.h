@@ -9,16 +9,14 @@
 
 #include "app/core/form_openers.h"
 
+// The main window's request fields; the forms of other folders open the
+// list with a TOuvertureListeTiers (app/core/hand_overs.h).
 namespace tiers::requete {
 // The page shown first: "sTabSheet1" the list, "sTabSheet2" the card.
 inline const QString ActivePage = QStringLiteral("ActivePage");
 inline const QString TypSai = QStringLiteral("TypSai");
 inline const QString IdTypeTiersTrait = QStringLiteral("IdTypeTiersTrait");
 inline const QString TypeOuvertureTiers = QStringLiteral("TypeOuvertureTiers");
-inline const QString EdtRechClient = QStringLiteral("EdtRechClient");
-inline const QString XQST_DCF_Nom = QStringLiteral("XQST_DCF_Nom");
-inline const QString RetourTable = QStringLiteral("RetourTable");
-inline const QString FrmDde = QStringLiteral("FrmDde");
 inline const QString FRM_RETOUR = QStringLiteral("FRM_RETOUR");
 } // namespace tiers::requete
 

@@ -33,12 +33,47 @@ QString L1(const char *s) { return QString::fromLatin1(s); }
 
 ui::Label *Libelle(QWidget *parent, const QString &texte) { return new ui::Label(parent, QString(), texte); }
 
+ui::Edit *Saisie(QWidget *parent, const QString &nom, int longueur)
+{
+    auto *e = new ui::Edit(parent, nom);
+    e->SetMaxLength(longueur);
+    return e;
+}
+
+ui::ComboBox *Liste(QWidget *parent, const QString &nom) { return new ui::ComboBox(parent, nom); }
+
+void Gras(QWidget *w)
+{
+    QFont f = w->font();
+    f.setBold(true);
+    w->setFont(f);
+}
+
+// A day edit, its month and its year side by side.
+QHBoxLayout *LigneDate(QWidget *parent, const QString &suffixe, ui::Edit *&jour, ui::ComboBox *&mois,
+                       ui::ComboBox *&an)
+{
+    auto *ligne = new QHBoxLayout;
+    jour = Saisie(parent, u"EdtJour"_s + suffixe, 2);
+    jour->setAlignment(Qt::AlignCenter);
+    jour->setFixedWidth(44);
+    mois = Liste(parent, u"CbxMois"_s + suffixe);
+    an = Liste(parent, u"CbxAn"_s + suffixe);
+    mois->setMinimumWidth(120);
+    ligne->addWidget(jour);
+    ligne->addWidget(mois);
+    ligne->addWidget(an);
+    ligne->addStretch(1);
+    return ligne;
+}
+
 } // namespace
 
 TFrmRTD::TFrmRTD(TPrincipal &Principal) : Ppal(Principal) { Construire(); }
 
 TFrmRTD::~TFrmRTD() = default;
 
+// The panels top to bottom, in the order of the keyboard's tab.
 void TFrmRTD::Construire()
 {
     SetCaption(u"Reçu au titre des dons.  [ Associations ... ]"_s);
@@ -46,46 +81,34 @@ void TFrmRTD::Construire()
     LblEntete = ui::AddCaptionStrip(this, *racine, u"PnlEntete"_s, u"LblEntete"_s,
                                     u"    RECU AU TITRE DES DONS  [ASSOCIATIONS]"_s)
                     .label;
-
-    const auto edit = [](QWidget *parent, const QString &nom, int longueur) {
-        auto *e = new ui::Edit(parent, nom);
-        e->SetMaxLength(longueur);
-        return e;
-    };
-    const auto liste = [](QWidget *parent, const QString &nom) { return new ui::ComboBox(parent, nom); };
-    // A day edit, its month and its year side by side.
-    const auto date = [&](QWidget *parent, const QString &suffixe, ui::Edit *&jour, ui::ComboBox *&mois,
-                          ui::ComboBox *&an) {
-        auto *ligne = new QHBoxLayout;
-        jour = edit(parent, u"EdtJour"_s + suffixe, 2);
-        jour->setAlignment(Qt::AlignCenter);
-        jour->setFixedWidth(44);
-        mois = liste(parent, u"CbxMois"_s + suffixe);
-        an = liste(parent, u"CbxAn"_s + suffixe);
-        mois->setMinimumWidth(120);
-        ligne->addWidget(jour);
-        ligne->addWidget(mois);
-        ligne->addWidget(an);
-        ligne->addStretch(1);
-        return ligne;
-    };
-
-    // The donor and the receipt's number and date.
     auto *haut = new QHBoxLayout;
+    haut->addWidget(ConstruireDonateur(), 3);
+    haut->addWidget(ConstruireNumeroDate(), 2);
+    racine->addLayout(haut);
+    racine->addWidget(ConstruireInformations());
+    racine->addWidget(ConstruireMontants());
+    racine->addStretch(1);
+    racine->addLayout(ConstruireBoutons());
+    BrancherEvenements();
+    resize(1052, 720);
+    setMinimumSize(900, 640);
+}
+
+// The donor, the button that chooses one, and the donation's object.
+ui::GroupBox *TFrmRTD::ConstruireDonateur()
+{
     GbxDonateur = new ui::GroupBox(this, u"GbxDonateur"_s, u"Donateur "_s);
     auto *donateur = new QGridLayout(GbxDonateur);
     BtnChangementDonat = new ui::Button(GbxDonateur, u"BtnChangementDonat"_s, u"Changer - Choisir un donateur"_s);
     LblNomDonateur = new ui::Label(GbxDonateur, u"LblNomDonateur"_s, kSansDonateur);
-    QFont gras = LblNomDonateur->font();
-    gras.setBold(true);
-    LblNomDonateur->setFont(gras);
+    Gras(LblNomDonateur);
     LblAdrADonateur = new ui::Label(GbxDonateur, u"LblAdrADonateur"_s);
     LblAdrBDonateur = new ui::Label(GbxDonateur, u"LblAdrBDonateur"_s);
     LblCPDonateur = new ui::Label(GbxDonateur, u"LblCPDonateur"_s);
     LblVilleDonateur = new ui::Label(GbxDonateur, u"LblVilleDonateur"_s);
     LblCPDonateur->setMinimumWidth(70);
-    EdtObjetDonA = edit(GbxDonateur, u"EdtObjetDonA"_s, 120);
-    EdtObjetDonB = edit(GbxDonateur, u"EdtObjetDonB"_s, 120);
+    EdtObjetDonA = Saisie(GbxDonateur, u"EdtObjetDonA"_s, 120);
+    EdtObjetDonB = Saisie(GbxDonateur, u"EdtObjetDonB"_s, 120);
     auto *bouton = new QHBoxLayout;
     bouton->addWidget(BtnChangementDonat);
     bouton->addStretch(1);
@@ -101,67 +124,76 @@ void TFrmRTD::Construire()
     donateur->addWidget(EdtObjetDonA, 5, 1);
     donateur->addWidget(EdtObjetDonB, 6, 1);
     donateur->setColumnStretch(1, 1);
-    haut->addWidget(GbxDonateur, 3);
+    return GbxDonateur;
+}
 
+// The receipt's number and date.
+ui::GroupBox *TFrmRTD::ConstruireNumeroDate()
+{
     GbxNumDate = new ui::GroupBox(this, u"GbxNumDate"_s, u"N° d'ordre de reçu - date document"_s);
     auto *numero = new QGridLayout(GbxNumDate);
-    EdtNumRecuDon = edit(GbxNumDate, u"EdtNumRecuDon"_s, 20);
+    EdtNumRecuDon = Saisie(GbxNumDate, u"EdtNumRecuDon"_s, 20);
     numero->addWidget(Libelle(GbxNumDate, u"n° d'ordre de reçu"_s), 0, 0);
     numero->addWidget(EdtNumRecuDon, 0, 1);
     numero->addWidget(Libelle(GbxNumDate, u"Date du reçu :"_s), 1, 0);
-    numero->addLayout(date(GbxNumDate, QString(), EdtJour, CbxMois, CbxAn), 1, 1);
+    numero->addLayout(LigneDate(GbxNumDate, QString(), EdtJour, CbxMois, CbxAn), 1, 1);
     numero->setRowStretch(2, 1);
     numero->setColumnStretch(1, 1);
-    haut->addWidget(GbxNumDate, 2);
-    racine->addLayout(haut);
+    return GbxNumDate;
+}
 
-    // The first page: the beneficiary's kind and the dates of box 1.
+// The first page: the beneficiary's kind and the dates of box 1.
+ui::PageControl *TFrmRTD::ConstruireInformations()
+{
     PgcInfos = new ui::PageControl(this, u"PgcInfos"_s);
     TabInfosRecu = new ui::TabSheet(PgcInfos, u"TabInfosRecu"_s, u"Informations - Reçu"_s);
     auto *infos = new QGridLayout(TabInfosRecu);
     LblNomBeneficiaire = new ui::Label(TabInfosRecu, u"LblNomBeneficiaire"_s, u"Bénéficiaire : "_s);
-    LblNomBeneficiaire->setFont(gras);
-    CbxPA1 = liste(TabInfosRecu, u"CbxPA1"_s);
+    Gras(LblNomBeneficiaire);
+    CbxPA1 = Liste(TabInfosRecu, u"CbxPA1"_s);
     infos->addWidget(LblNomBeneficiaire, 0, 0, 1, 2);
     infos->addWidget(Libelle(TabInfosRecu, u"Première page - Cochez la case concernée (1) :"_s), 1, 0);
     infos->addWidget(CbxPA1, 1, 1);
     infos->addWidget(Libelle(TabInfosRecu, u"Date première ligne [case1]"_s), 2, 0);
-    infos->addLayout(date(TabInfosRecu, u"CaseA"_s, EdtJourCaseA, CbxMoisCaseA, CbxAnCaseA), 2, 1);
+    infos->addLayout(LigneDate(TabInfosRecu, u"CaseA"_s, EdtJourCaseA, CbxMoisCaseA, CbxAnCaseA), 2, 1);
     infos->addWidget(Libelle(TabInfosRecu, u"Date seconde ligne [case1]"_s), 3, 0);
-    infos->addLayout(date(TabInfosRecu, u"CaseB"_s, EdtJourCaseB, CbxMoisCaseB, CbxAnCaseB), 3, 1);
+    infos->addLayout(LigneDate(TabInfosRecu, u"CaseB"_s, EdtJourCaseB, CbxMoisCaseB, CbxAnCaseB), 3, 1);
     infos->addWidget(Libelle(TabInfosRecu, u"Date troisième ligne [case1]"_s), 4, 0);
-    infos->addLayout(date(TabInfosRecu, u"CaseC"_s, EdtJourCaseC, CbxMoisCaseC, CbxAnCaseC), 4, 1);
-    EdtAutreOrganisme = edit(TabInfosRecu, u"EdtAutreOrganisme"_s, 120);
+    infos->addLayout(LigneDate(TabInfosRecu, u"CaseC"_s, EdtJourCaseC, CbxMoisCaseC, CbxAnCaseC), 4, 1);
+    EdtAutreOrganisme = Saisie(TabInfosRecu, u"EdtAutreOrganisme"_s, 120);
     infos->addWidget(Libelle(TabInfosRecu, u"Case [19] > Autre organisme :"_s), 5, 0);
     infos->addWidget(EdtAutreOrganisme, 5, 1);
     infos->setColumnStretch(1, 1);
-    racine->addWidget(PgcInfos);
+    return PgcInfos;
+}
 
-    // The second page: amount, donation date and the four choices.
+// The second page: amount, donation date and the four choices.
+ui::GroupBox *TFrmRTD::ConstruireMontants()
+{
     GbxMontants = new ui::GroupBox(this, u"GbxMontants"_s, u"Montants"_s);
     auto *montants = new QGridLayout(GbxMontants);
-    EdtSommeDonChiffre = edit(GbxMontants, u"EdtSommeDonChiffre"_s, 15);
+    EdtSommeDonChiffre = Saisie(GbxMontants, u"EdtSommeDonChiffre"_s, 15);
     EdtSommeDonChiffre->setAlignment(Qt::AlignRight);
     EdtSommeDonChiffre->setMaximumWidth(160);
-    EdtSommeDonLettre = edit(GbxMontants, u"EdtSommeDonLettre"_s, 150);
+    EdtSommeDonLettre = Saisie(GbxMontants, u"EdtSommeDonLettre"_s, 150);
     auto *montant = new QHBoxLayout;
     montant->addWidget(EdtSommeDonChiffre);
     montant->addSpacing(24);
     montant->addWidget(Libelle(GbxMontants, u"Date de versement du don:"_s));
-    montant->addLayout(date(GbxMontants, u"Don"_s, EdtJourDon, CbxMoisDon, CbxAnDon), 1);
+    montant->addLayout(LigneDate(GbxMontants, u"Don"_s, EdtJourDon, CbxMoisDon, CbxAnDon), 1);
     montants->addWidget(Libelle(GbxMontants, u"Montant:"_s), 0, 0);
     montants->addLayout(montant, 0, 1);
     montants->addWidget(Libelle(GbxMontants, u"Montant en toutes lettres :"_s), 1, 0);
     montants->addWidget(EdtSommeDonLettre, 1, 1);
-    CbxPB1 = liste(GbxMontants, u"CbxPB1"_s);
+    CbxPB1 = Liste(GbxMontants, u"CbxPB1"_s);
     montants->addWidget(Libelle(GbxMontants, u"Le bénéficiaire certifie ... prévue à l'article (3):"_s), 2, 0);
     montants->addWidget(CbxPB1, 2, 1);
     // The three groups share the width evenly.
     auto *groupes = new QHBoxLayout;
-    const auto groupe = [&](const QString &nom, const QString &titre, const QString &liste_, ui::ComboBox *&cbx) {
+    const auto groupe = [&](const QString &nom, const QString &titre, const QString &liste, ui::ComboBox *&cbx) {
         auto *g = new ui::GroupBox(GbxMontants, nom, titre);
         auto *l = new QVBoxLayout(g);
-        cbx = liste(g, liste_);
+        cbx = Liste(g, liste);
         l->addWidget(cbx);
         groupes->addWidget(g, 1);
         return g;
@@ -171,9 +203,11 @@ void TFrmRTD::Construire()
     GbxModeVersement = groupe(u"GbxModeVersement"_s, u"Mode versement du don :"_s, u"CbxPB4"_s, CbxPB4);
     montants->addLayout(groupes, 3, 0, 1, 2);
     montants->setColumnStretch(1, 1);
-    racine->addWidget(GbxMontants);
-    racine->addStretch(1);
+    return GbxMontants;
+}
 
+QHBoxLayout *TFrmRTD::ConstruireBoutons()
+{
     auto *boutons = new QHBoxLayout;
     NxToolButton1 = new ui::Button(this, u"NxToolButton1"_s, u"Abandonner"_s);
     NxToolButton1->SetLeavesForm(true);
@@ -184,8 +218,11 @@ void TFrmRTD::Construire()
     boutons->addStretch(1);
     boutons->addWidget(NxToolButton3);
     boutons->addWidget(NxToolButton2);
-    racine->addLayout(boutons);
+    return boutons;
+}
 
+void TFrmRTD::BrancherEvenements()
+{
     for (ui::ComboBox *c : {CbxMois, CbxAn, CbxMoisCaseA, CbxAnCaseA, CbxMoisCaseB, CbxAnCaseB, CbxMoisCaseC,
                             CbxAnCaseC, CbxMoisDon, CbxAnDon})
         c->OnKeyPress = [](QChar &Key) { Key = QChar(); };
@@ -197,9 +234,6 @@ void TFrmRTD::Construire()
     NxToolButton1->OnClick = [this] { NxToolButton1Click(); };
     NxToolButton2->OnClick = [this] { NxToolButton2Click(); };
     NxToolButton3->OnClick = [this] { NxToolButton3Click(); };
-
-    resize(1052, 720);
-    setMinimumSize(900, 640);
 }
 
 void TFrmRTD::AppliquerRequete(const TFormRequest &Requete)
@@ -381,9 +415,10 @@ void TFrmRTD::FermEcritureRegistre()
 
 void TFrmRTD::BtnChangementDonatClick()
 {
-    TFormRequest r{{u"IdTypeTiersTrait"_s, u"1"_s},
-                   {u"TypeOuvertureTiers"_s, u"DON"_s},
-                   {u"ActivePage"_s, u"sTabSheet1"_s}};
+    TOuvertureListeTiers donateurs;
+    donateurs.Mode = u"DON"_s;
+    TFormRequest r;
+    r.Remettre(donateurs);
     r.Cible = this;
     TFormOpeners::Instance().Open(Ppal, u"TFrmChxLwBis"_s, r);
 }

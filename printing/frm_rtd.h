@@ -22,6 +22,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/text_controls.h"
 
+class QHBoxLayout;
 class TAppSettingsRTD;
 class TFormRequest;
 class TPrincipal;
@@ -106,6 +107,12 @@ protected:
 
 private:
     void Construire();
+    ui::GroupBox *ConstruireDonateur();
+    ui::GroupBox *ConstruireNumeroDate();
+    ui::PageControl *ConstruireInformations();
+    ui::GroupBox *ConstruireMontants();
+    QHBoxLayout *ConstruireBoutons();
+    void BrancherEvenements();
     // One date: day, month, year, the year combos offering the current year
     // minus 1 to plus 10.
     struct GroupeDate {

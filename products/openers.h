@@ -16,15 +16,14 @@ inline const QString FormeCreation = formes::FicheProduit;
 // The products by family and sub-family.
 inline const QString FormeArborescence = formes::ArborescenceProduits;
 
-// Request fields: "sTabSheet1" the card, "sTabSheet2" the list.
+// Request fields of the main window's commands and of the tree, "sTabSheet1"
+// the card, "sTabSheet2" the list; the forms of other folders open the
+// product form with a TOuvertureListeProduits (app/core/hand_overs.h).
 inline const QString ActivePage = QStringLiteral("ActivePage");
 inline const QString IdCTableTiers = QStringLiteral("IdCTableTiers");
 inline const QString TypeOuverture = QStringLiteral("TypeOuverture");
 inline const QString TypSai = QStringLiteral("TypSai");
 inline const QString MdfExterne = QStringLiteral("MdfExterne");
-// The search text and the designation of a new product, from the line dialog.
-inline const QString EdtRechPrdt = QStringLiteral("EdtRechPrdt");
-inline const QString XQST_Prdt_Designation = QStringLiteral("XQST_Prdt_Designation");
 // The tree's caller: "L" the line dialog, "M" the main window.
 inline const QString RetourClic = QStringLiteral("RetourClic");
 } // namespace produits

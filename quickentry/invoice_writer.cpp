@@ -28,16 +28,6 @@ constexpr int kSorte = 1;
 
 QString Montant(const TPrincipal &P, const QString &Texte) { return TexteNombreSql(Texte, P.OK_DECIMAL_THOUSND_YN); }
 
-QString Valeurs(const QStringList &Colonnes, const QHash<QString, QString> &V)
-{
-    QStringList l;
-    for (const QString &c : Colonnes) {
-        const QString v = V.value(c);
-        l << (v.startsWith(u':') ? v : QuotedStr(v.trimmed()));
-    }
-    return l.join(u" , "_s);
-}
-
 QString ProchainIdAdresse(TPrincipal &P)
 {
     if (P.InterroX(u"Select Count(*) From TbAdr"_s).trimmed() == u"0"_s)
@@ -67,7 +57,7 @@ void InsertAdresse(TPrincipal &P, const TFactureRapide &F, bool Livraison)
         {u"TbAdr_TxtC"_s, F.TvaInt1},
     };
     ExecuterEtFermer(*P.qQuery, u"INSERT INTO TbAdr ( "_s + ListeColonnes(ColonnesAdresse()) + u" ) VALUES ( "_s +
-                                    Valeurs(ColonnesAdresse(), v) + u")"_s);
+                                    ValeursColonnes(ColonnesAdresse(), v) + u")"_s);
 }
 
 void InsertLignes(TPrincipal &P, const TFactureRapide &F, const Lignes &L)
@@ -156,7 +146,7 @@ void InsertEntete(TPrincipal &P, const TFactureRapide &F, const TTotaux &T)
     };
     ExecuterEtFermer(*P.qQuery,
                      u"INSERT INTO TbFre ( "_s + ListeColonnes(ColonnesEntete()) + u" ) VALUES ( "_s +
-                         Valeurs(ColonnesEntete(), v) + u")"_s,
+                         ValeursColonnes(ColonnesEntete(), v) + u")"_s,
                      {{"TbDoc_DateIsoFmt", ISO8601ToDateTime(F.LgDateDocIso)},
                       {"TbDoc_Date_EchIso", ISO8601ToDateTime(F.LgDateEchIso)}});
 }

@@ -1,5 +1,7 @@
 #include "app/core/document_columns.h"
 
+#include "app/core/sql_text.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -88,3 +90,13 @@ const QStringList &ColonnesCommentaire()
 }
 
 QString ListeColonnes(const QStringList &Colonnes) { return Colonnes.join(u" , "_s); }
+
+QString ValeursColonnes(const QStringList &Colonnes, const QHash<QString, QString> &Valeurs)
+{
+    QStringList l;
+    for (const QString &c : Colonnes) {
+        const QString v = Valeurs.value(c);
+        l << (v.startsWith(u':') ? v : QuotedStr(v.trimmed()));
+    }
+    return l.join(u" , "_s);
+}

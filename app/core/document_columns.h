@@ -7,6 +7,7 @@
 //   TbAdr (23), VAT statistics TbTvaVteRepart, ...DV, ...BL (28),
 //   TbCommentDocs (12)
 
+#include <QHash>
 #include <QStringList>
 
 const QStringList &ColonnesEntete();
@@ -17,3 +18,7 @@ const QStringList &ColonnesCommentaire();
 
 // The names separated by " , ", for an INSERT's column list.
 QString ListeColonnes(const QStringList &Colonnes);
+// The row's values in the order of Colonnes, for the same INSERT's VALUES: a
+// parameter (":Name") as it stands, any other text trimmed and quoted, a
+// column without value as ''.
+QString ValeursColonnes(const QStringList &Colonnes, const QHash<QString, QString> &Valeurs);

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "app/core/form_openers.h"
+#include "app/core/party_lookup.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "documents/company_settings.h"
@@ -23,22 +24,7 @@ bool Oui(int Reponse) { return Reponse == ui::mrYes; }
 
 bool TFrmListSaiFre::OuvrirSelecteur(bool PageFiche, const QString &Recherche, const QString &Nom)
 {
-    TFormOpeners &o = TFormOpeners::Instance();
-    if (!o.Has(kSelecteur))
-        return false;
-    TFormRequest r{{u"IdTypeTiersTrait"_s, QString::number(IdTypeTiers)}, {u"TypeOuvertureTiers"_s, u"D"_s}};
-    if (PageFiche) {
-        r.insert(u"ActivePage"_s, u"sTabSheet2"_s);
-        r.insert(u"TypSai"_s, u"INSERT"_s);
-        if (!Nom.isEmpty())
-            r.insert(u"XQST_DCF_Nom"_s, Nom);
-    } else {
-        r.insert(u"ActivePage"_s, u"sTabSheet1"_s);
-        r.insert(u"EdtRechClient"_s, Recherche);
-    }
-    r.Cible = this;
-    o.Open(*Principal, kSelecteur, r);
-    return true;
+    return OuvrirListeTiersDocument(*Principal, kSelecteur, this, IdTypeTiers, PageFiche, Recherche, Nom);
 }
 
 void TFrmListSaiFre::RecevoirTiers(const TPickedParty &Tiers)
@@ -56,63 +42,41 @@ void TFrmListSaiFre::RecevoirTiers(const TPickedParty &Tiers)
     EdtTvaTiers->SetText(Tiers.Tva);
 }
 
-QString TFrmListSaiFre::ControleEtatCtrlTiers(const QString &EtatCtrlTiers)
-{
-    const QString id = EtatCtrlTiers.trimmed();
-    return id.isEmpty() || id == u"0"_s ? u"D"_s : u"T"_s;
-}
+QString TFrmListSaiFre::ControleEtatCtrlTiers(const QString &EtatCtrlTiers) { return EtatTiers(EtatCtrlTiers); }
 
 void TFrmListSaiFre::EdtChxClientKeyPress(QChar &Key)
 {
-    if (Key == u'\r') {
-        Key = QChar();
-        if (!EdtChxClient->Text().trimmed().isEmpty()) {
-            ProcedureClient(u"enter"_s);
-        } else {
-            OuvrirSelecteur(false, QString(), QString());
-            EdtChxClient->SetText(QString());
-        }
-    } else if (Key == u'\t') {
-        Key = QChar();
-    }
+    ToucheChampTiers(Key, EdtChxClient->Text(), [this] { ProcedureClient(u"enter"_s); },
+                     [this] {
+                         OuvrirSelecteur(false, QString(), QString());
+                         EdtChxClient->SetText(QString());
+                     });
 }
 
 bool TFrmListSaiFre::ProcedureClient(const QString &)
 {
     const QString texte = EdtChxClient->Text().trimmed();
-    const int n = Principal->NbOccurStrgTableChamp(IdTableTiers, u"TbDCF_NmIdCltFr"_s, u"TbDCF_Nom"_s, texte);
-    if (n == 1) {
-        ReportDonneeClient(texte, 1, u"LIKE"_s, u"%"_s);
-        ChgtChoixTiersMajCtrls(LblIdClt->Caption());
-    } else if (n == 0) {
-        if (Oui(Principal->TskMessageDlgBs(0, QString(), QString(),
-                                           PrefCeSeulmt + StrChxTiersClientFrn +
-                                               u" n'existe pas - Souhaitez-vous le créer maintenant ?"_s,
-                                           ui::MsgDlgType::Confirmation, ui::mbYes | ui::mbNo, 0)))
-            OuvrirSelecteur(true, QString(), texte);
-    } else {
-        OuvrirSelecteur(false, texte, QString());
-    }
+    SuiteTiersSaisi(
+        texte, Principal->NbOccurStrgTableChamp(IdTableTiers, u"TbDCF_NmIdCltFr"_s, u"TbDCF_Nom"_s, texte),
+        [&] {
+            ReportDonneeClient(texte, 1, u"LIKE"_s, u"%"_s);
+            ChgtChoixTiersMajCtrls(LblIdClt->Caption());
+        },
+        [&] {
+            return Oui(Principal->TskMessageDlgBs(
+                0, QString(), QString(),
+                PrefCeSeulmt + StrChxTiersClientFrn + u" n'existe pas - Souhaitez-vous le créer maintenant ?"_s,
+                ui::MsgDlgType::Confirmation, ui::mbYes | ui::mbNo, 0));
+        },
+        [this](bool Fiche, const QString &Recherche, const QString &Nom) { OuvrirSelecteur(Fiche, Recherche, Nom); });
     return true;
 }
 
 void TFrmListSaiFre::ReportDonneeClient(const QString &Qua, int oussa, const QString &OperA, const QString &OperB)
 {
-    static const char *const kColonnes[] = {
-        "TbDCF_NmIdCltFr", "TbDCF_Nom", "TbDCF_CP", "TbDCF_Ville", "TbDCF_Mode_Rglt", "TbDCF_Ech_Rglt",
-        "TbDCF_Ech_Onglet1D2C", "TbDCF_Msg_Actif", "TbDCF_Txt_Msg", "TbDCF_Civilite", "TbDCF_Adr1", "TbDCF_Adr2",
-        "TbDCF_Adr3", "TbDCF_Pays", "TbDCF_Nom_liv", "TbDCF_Adr1_liv", "TbDCF_Adr2_liv", "TbDCF_Adr3_liv",
-        "TbDCF_CP_liv", "TbDCF_Ville_liv", "TbDCF_Pays_liv", "TbDCF_AppTjrsAdrLivY_N", "TbDCF_Ccial"};
-    QStringList noms;
-    for (const char *c : kColonnes)
-        noms << QString::fromLatin1(c);
-    const QString colonne = TPrincipal::IsStrANumber(Qua) ? u"TbDCF_NmIdCltFr"_s : u"TbDCF_Nom"_s;
-    // The operator is one of the two the callers pass, never typed text.
-    const QString oper = OperA == u"LIKE"_s ? u"LIKE"_s : u"="_s;
-    Principal->InterroLigneX(u"SELECT "_s + noms.join(u", "_s) + u" FROM "_s + IdTableTiers + u" WHERE UPPER("_s +
-                             colonne + u") "_s + oper + u" "_s + QuotedStr(Qua.toUpper() + OperB));
+    Principal->InterroLigneX(SqlTiersDocument(IdTableTiers, Qua, OperA, OperB));
     QStringList l;
-    for (int i = 0; i < 23; ++i)
+    for (int i = 0; i < ColonnesTiersDocument().size(); ++i)
         l << (i < Principal->TslIntLx.Count() ? Principal->TslIntLx.Strings(i) : QString());
     if (oussa == 2)
         return;

@@ -23,14 +23,21 @@ const QString kErreurDestination = u"Erreur de destination - report données prd
 
 // The request of the product form for a line: the product goes back to the
 // dialog that asked.
-TFormRequest Requete(TFrmSaiLigne &Dialogue, const QString &Page, const QString &TypeOuverture)
+TFormRequest Requete(TFrmSaiLigne &Dialogue, const TOuvertureListeProduits &Ouverture)
 {
     TFormRequest r;
-    r.insert(u"IdCTableTiers"_s, u"TbPrdt"_s);
-    r.insert(u"ActivePage"_s, Page);
-    r.insert(u"TypeOuverture"_s, TypeOuverture);
+    r.Remettre(Ouverture);
     r.Cible = &Dialogue;
     return r;
+}
+
+// The product list that picks for a line, searched by Recherche.
+TOuvertureListeProduits ListePourLigne(const QString &Recherche = {})
+{
+    TOuvertureListeProduits o;
+    o.Mode = u"D"_s;
+    o.Recherche = Recherche;
+    return o;
 }
 
 } // namespace
@@ -70,9 +77,7 @@ bool TFrmSaiLigne::ProcedurePrdts(const QString &)
     }
     if (n > 1) {
         if (TFormOpeners::Instance().Has(formes::ListeProduits)) {
-            TFormRequest r = Requete(*this, u"sTabSheet2"_s, u"D"_s);
-            r.insert(u"EdtRechPrdt"_s, texte);
-            TFormOpeners::Instance().Open(*Principal, formes::ListeProduits, r);
+            TFormOpeners::Instance().Open(*Principal, formes::ListeProduits, Requete(*this, ListePourLigne(texte)));
         }
         return true;
     }
@@ -249,16 +254,17 @@ void TFrmSaiLigne::NouveauProduit()
 {
     if (!TFormOpeners::Instance().Has(formes::FicheProduit))
         return;
-    TFormRequest r = Requete(*this, u"sTabSheet1"_s, u"D"_s);
-    r.insert(u"XQST_Prdt_Designation"_s, EdtRechPrdt->Text().trimmed());
-    r.insert(u"TypSai"_s, u"INSERT"_s);
-    TFormOpeners::Instance().Open(*Principal, formes::FicheProduit, r);
+    TOuvertureListeProduits fiche;
+    fiche.Mode = u"D"_s;
+    fiche.Fiche = fiche.Creation = true;
+    fiche.Designation = EdtRechPrdt->Text().trimmed();
+    TFormOpeners::Instance().Open(*Principal, formes::FicheProduit, Requete(*this, fiche));
 }
 
 void TFrmSaiLigne::ListeProduits()
 {
     if (TFormOpeners::Instance().Has(formes::ListeProduits))
-        TFormOpeners::Instance().Open(*Principal, formes::ListeProduits, Requete(*this, u"sTabSheet2"_s, u"D"_s));
+        TFormOpeners::Instance().Open(*Principal, formes::ListeProduits, Requete(*this, ListePourLigne()));
 }
 
 void TFrmSaiLigne::ArboProduits()
@@ -278,9 +284,11 @@ void TFrmSaiLigne::ReprisePrdt()
         const QString n = Principal->InterroX(u"SELECT COUNT(*) From TbPrdt WHERE TbPrdt_NmIdPrdt = "_s +
                                               QString::number(EntierStrict(id)));
         if (n.trimmed() == u"1"_s && TFormOpeners::Instance().Has(formes::ListeProduits)) {
-            TFormRequest r = Requete(*this, u"sTabSheet1"_s, u"T"_s);
-            r.insert(u"MdfExterne"_s, id);
-            TFormOpeners::Instance().Open(*Principal, formes::ListeProduits, r);
+            TOuvertureListeProduits fiche;
+            fiche.Mode = u"T"_s;
+            fiche.Fiche = true;
+            fiche.IdProduit = EntierStrict(id);
+            TFormOpeners::Instance().Open(*Principal, formes::ListeProduits, Requete(*this, fiche));
         } else {
             ListeProduits();
         }

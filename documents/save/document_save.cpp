@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "app/core/document_columns.h"
 #include "app/core/query_close_guard.h"
 #include "app/core/save_step.h"
 #include "app/core/sql_text.h"
@@ -15,7 +16,6 @@
 #include "db/query/query.h"
 #include "documents/editor/editor_wording.h"
 #include "documents/number_entry.h"
-#include "app/core/document_columns.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/modal_host.h"
 
@@ -55,16 +55,6 @@ void Executer(TPrincipal &P, const QString &Sql, const std::vector<std::pair<con
         q.ExecSQL();
     }
     q.Close();
-}
-
-QString Valeurs(const QStringList &Colonnes, const QHash<QString, QString> &V)
-{
-    QStringList l;
-    for (const QString &c : Colonnes) {
-        const QString v = V.value(c);
-        l << (v.startsWith(u':') ? v : QuotedStr(v.trimmed()));
-    }
-    return l.join(u" , "_s);
 }
 
 QString Affectations(const QStringList &Colonnes, const QHash<QString, QString> &V)
@@ -194,7 +184,7 @@ void Adresse(TPrincipal &P, const TDocumentSaisi &D, bool Livraison, bool Insert
     };
     if (Insertion) {
         Executer(P, u"INSERT INTO TbAdr ( "_s + ListeColonnes(ColonnesAdresse()) + u" ) VALUES ( "_s +
-                        Valeurs(ColonnesAdresse(), v) + u")"_s);
+                        ValeursColonnes(ColonnesAdresse(), v) + u")"_s);
         return;
     }
     Executer(P, u"UPDATE TbAdr SET"_s + Affectations(ColonnesAdresse(), v) + u" WHERE TbAdr_TypeIdDocX = "_s +
@@ -218,7 +208,7 @@ void Commentaire(TPrincipal &P, const TDocumentSaisi &D, bool Insertion)
     };
     if (Insertion)
         Executer(P, u"INSERT INTO TbCommentDocs ( "_s + ListeColonnes(ColonnesCommentaire()) + u" ) VALUES ( "_s +
-                        Valeurs(ColonnesCommentaire(), v) + u")"_s);
+                        ValeursColonnes(ColonnesCommentaire(), v) + u")"_s);
     else
         Executer(P, u"UPDATE TbCommentDocs SET"_s + Affectations(ColonnesCommentaire(), v) +
                         u" WHERE TbComt_Id = "_s + QString::number(D.Remise.IdPrEcRefLgTbCmt));
@@ -437,7 +427,7 @@ void ValidFinSaisieInsertDOC(TPrincipal &P, TDocumentSaisi &D)
     const auto dates = DatesEntete(D);
     Executer(P,
              u"INSERT INTO "_s + table + u" ( "_s + ListeColonnes(ColonnesEntete()) + u" ) VALUES ( "_s +
-                 Valeurs(ColonnesEntete(), v) + u")"_s,
+                 ValeursColonnes(ColonnesEntete(), v) + u")"_s,
              dates);
 }
 

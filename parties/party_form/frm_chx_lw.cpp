@@ -439,20 +439,32 @@ void TFrmChxLwBase::I2Click()
     });
 }
 
+// Another folder's form opens the list with its typed opening; the main
+// window's commands with their request fields, on an empty search.
 void TFrmChxLwBase::AppliquerRequete(const TFormRequest &R)
 {
     namespace rq = tiers::requete;
+    FRM_RETOUR = R.value(rq::FRM_RETOUR);
+    Cible = R.Cible;
+    if (const TOuvertureListeTiers *o = R.Remis<TOuvertureListeTiers>()) {
+        sPageControl1->SetActivePage(o->Fiche ? sTabSheet2 : sTabSheet1);
+        if (o->Creation)
+            TypSai->SetCaption(u"INSERT"_s);
+        IdTypeTiersTrait = o->IdTypeTiers;
+        TypeOuvertureTiers = o->Mode;
+        EdtRechClient->SetText(o->Recherche);
+        XQST_DCF_Nom->SetText(o->Nom);
+        RetourTable = o->RetourTable;
+        FrmDde = o->FrmDde;
+        return;
+    }
     sPageControl1->SetActivePage(R.value(rq::ActivePage) == u"sTabSheet2"_s ? sTabSheet2 : sTabSheet1);
     if (R.contains(rq::TypSai))
         TypSai->SetCaption(R.value(rq::TypSai));
     IdTypeTiersTrait = R.value(rq::IdTypeTiersTrait, u"1"_s).toInt();
     TypeOuvertureTiers = R.value(rq::TypeOuvertureTiers);
-    EdtRechClient->SetText(R.value(rq::EdtRechClient));
-    XQST_DCF_Nom->SetText(R.value(rq::XQST_DCF_Nom));
-    RetourTable = R.value(rq::RetourTable);
-    FrmDde = R.value(rq::FrmDde);
-    FRM_RETOUR = R.value(rq::FRM_RETOUR);
-    Cible = R.Cible;
+    EdtRechClient->SetText(QString());
+    XQST_DCF_Nom->SetText(QString());
 }
 
 void TFrmChxLwBase::BtnEcrSqlClick() { OuvrirGenerateurSql(*Principal, *this); }

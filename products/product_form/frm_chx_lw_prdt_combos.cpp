@@ -216,14 +216,14 @@ void TFrmChxLwPrdtBase::BtnPrdtGererFmFeurClick()
 {
     if (Variante.CopieRapide)
         return;
-    ui::RunHandler([] {
-        TFormOpeners::Instance().Open(*Principal, kFournisseurs,
-                                      {{u"ActivePage"_s, u"sTabSheet1"_s},
-                                       {u"TypSai"_s, u"INSERT"_s},
-                                       {u"IdTypeTiersTrait"_s, u"2"_s},
-                                       {u"RetourTable"_s, u"TbFR"_s},
-                                       {u"FrmDde"_s, u"LwChxPrdt"_s}});
-    });
+    TOuvertureListeTiers fournisseurs;
+    fournisseurs.IdTypeTiers = 2;
+    fournisseurs.Creation = true;
+    fournisseurs.RetourTable = u"TbFR"_s;
+    fournisseurs.FrmDde = u"LwChxPrdt"_s;
+    TFormRequest r;
+    r.Remettre(fournisseurs);
+    ui::RunHandler([&r] { TFormOpeners::Instance().Open(*Principal, kFournisseurs, r); });
     InitCbxFournisseur();
     MajCbxFournisseur();
 }

@@ -16,9 +16,26 @@
 
 using namespace Qt::Literals::StringLiterals;
 
+// Another folder's form opens the product form with its typed opening; the
+// main window's commands and the tree with their request fields.
 void TFrmChxLwPrdtBase::AppliquerRequete(const TFormRequest &R)
 {
     using namespace produits;
+    Cible = R.Cible;
+    if (const TOuvertureListeProduits *o = R.Remis<TOuvertureListeProduits>()) {
+        if (o->Fiche)
+            sPageControl1->SetActivePage(sTabSheet1);
+        IdCTableTiers = u"TbPrdt"_s;
+        TypeOuverture = o->Mode;
+        MdfExterne = o->IdProduit > 0 ? QString::number(o->IdProduit) : QString();
+        if (o->Creation)
+            TypSai->SetCaption(u"INSERT"_s);
+        if (!o->Recherche.isEmpty())
+            EdtRechPrdt->SetText(o->Recherche);
+        if (o->Creation)
+            XQST_Prdt_Designation->SetText(o->Designation);
+        return;
+    }
     if (R.value(ActivePage) == u"sTabSheet1"_s)
         sPageControl1->SetActivePage(sTabSheet1);
     IdCTableTiers = R.value(produits::IdCTableTiers);
@@ -26,11 +43,6 @@ void TFrmChxLwPrdtBase::AppliquerRequete(const TFormRequest &R)
     MdfExterne = R.value(produits::MdfExterne);
     if (R.contains(produits::TypSai))
         TypSai->SetCaption(R.value(produits::TypSai));
-    if (R.contains(produits::EdtRechPrdt))
-        EdtRechPrdt->SetText(R.value(produits::EdtRechPrdt));
-    if (R.contains(produits::XQST_Prdt_Designation))
-        XQST_Prdt_Designation->SetText(R.value(produits::XQST_Prdt_Designation));
-    Cible = R.Cible;
 }
 
 void TFrmChxLwPrdtBase::FormCreate()

@@ -487,7 +487,10 @@ void TFrmSaiKs::LancementFrmProduits()
     const int p = std::max(0, cxGrid1->currentRow());
     LW_Vers_TBProvK(-1);
     ID_ROW_RCP_PRDT = cxGrid1->Cell(ColSerie, p);
-    TFormRequest r{{u"IdCTableTiers"_s, u"TbPrdt"_s}, {u"ActivePage"_s, u"sTabSheet2"_s}, {u"TypeOuverture"_s, u"D"_s}};
+    TOuvertureListeProduits liste;
+    liste.Mode = u"D"_s;
+    TFormRequest r;
+    r.Remettre(liste);
     r.Cible = this;
     TFormOpeners::Instance().Open(*Principal, kSelecteurProduits, r);
 }

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app/core/form_openers.h"
+#include "app/core/party_lookup.h"
 #include "app/core/now.h"
 #include "app/core/vat_series.h"
 #include "app/core/sql_text.h"
@@ -310,32 +311,21 @@ void TFrmSaiKs::CtrlEtFormatDecTxRecup(ui::Edit *Edit)
     Edit->SetText(AddLeadingZerosDt(texte));
 }
 
-QString TFrmSaiKs::ControleEtatCtrlTiers(const QString &EtatCtrlTiers)
-{
-    const QString id = EtatCtrlTiers.trimmed();
-    return id.isEmpty() || id == u"0"_s ? u"D"_s : u"T"_s;
-}
+QString TFrmSaiKs::ControleEtatCtrlTiers(const QString &EtatCtrlTiers) { return EtatTiers(EtatCtrlTiers); }
 
 void TFrmSaiKs::EdtChxClientKeyPress(QChar &Key)
 {
-    if (Key == u'\r') {
-        Key = QChar();
-        if (!EdtChxClient->Text().trimmed().isEmpty()) {
-            ProcedureClient(u"enter"_s);
-        } else {
-            OuvrirSelecteurClient(false, QString(), QString());
-            EdtChxClient->SetText(QString());
-        }
-    } else if (Key == u'\t') {
-        Key = QChar();
-    }
+    ToucheChampTiers(Key, EdtChxClient->Text(), [this] { ProcedureClient(u"enter"_s); },
+                     [this] {
+                         OuvrirSelecteurClient(false, QString(), QString());
+                         EdtChxClient->SetText(QString());
+                     });
 }
 
 bool TFrmSaiKs::ProcedureClient(const QString &)
 {
     const QString texte = EdtChxClient->Text().trimmed();
-    const int n = Principal->NbOccurStrgTableChamp(IdTableTiers, u"TbDCF_NmIdCltFr"_s, u"TbDCF_Nom"_s, texte);
-    if (n == 1) {
+    const auto prendre = [&] {
         ReportDonneeClient(texte, 1, u"LIKE"_s, u"%"_s);
         // Taken as a picked customer is, so that the invoice is linked to
         // its card: the name memorised, the card's civility and VAT number,
@@ -349,30 +339,19 @@ bool TFrmSaiKs::ProcedureClient(const QString &)
         RetenirTiers({id, EdtListARapNom->Text(), champ(0), EdtRapAdrAText, EdtRapAdrBText, EdtRapCPText,
                       EdtRapVilleText, EdtPaysTiersText, champ(1)});
         ChgtChoixTiersMajCtrls(LblIdClt->Caption());
-    } else if (n == 0) {
-        if (Oui(PrefCeSeulmt + StrChxTiersClientFrn + u" n'existe pas - Souhaitez-vous le créer maintenant ?"_s))
-            OuvrirSelecteurClient(true, QString(), texte);
-    } else {
-        OuvrirSelecteurClient(false, texte, QString());
-    }
+    };
+    SuiteTiersSaisi(
+        texte, Principal->NbOccurStrgTableChamp(IdTableTiers, u"TbDCF_NmIdCltFr"_s, u"TbDCF_Nom"_s, texte), prendre,
+        [this] { return Oui(PrefCeSeulmt + StrChxTiersClientFrn + u" n'existe pas - Souhaitez-vous le créer maintenant ?"_s); },
+        [this](bool Fiche, const QString &Recherche, const QString &Nom) {
+            OuvrirSelecteurClient(Fiche, Recherche, Nom);
+        });
     return true;
 }
 
 void TFrmSaiKs::ReportDonneeClient(const QString &Qua, int oussa, const QString &OperA, const QString &OperB)
 {
-    static const char *const kColonnesClient[] = {
-        "TbDCF_NmIdCltFr", "TbDCF_Nom", "TbDCF_CP", "TbDCF_Ville", "TbDCF_Mode_Rglt", "TbDCF_Ech_Rglt",
-        "TbDCF_Ech_Onglet1D2C", "TbDCF_Msg_Actif", "TbDCF_Txt_Msg", "TbDCF_Civilite", "TbDCF_Adr1", "TbDCF_Adr2",
-        "TbDCF_Adr3", "TbDCF_Pays", "TbDCF_Nom_liv", "TbDCF_Adr1_liv", "TbDCF_Adr2_liv", "TbDCF_Adr3_liv",
-        "TbDCF_CP_liv", "TbDCF_Ville_liv", "TbDCF_Pays_liv", "TbDCF_AppTjrsAdrLivY_N", "TbDCF_Ccial"};
-    QStringList noms;
-    for (const char *c : kColonnesClient)
-        noms << QString::fromLatin1(c);
-    const QString colonne = TPrincipal::IsStrANumber(Qua) ? u"TbDCF_NmIdCltFr"_s : u"TbDCF_Nom"_s;
-    // The operator is one of the two the callers pass, never typed text.
-    const QString oper = OperA == u"LIKE"_s ? u"LIKE"_s : u"="_s;
-    Principal->InterroLigneX(u"SELECT "_s + noms.join(u", "_s) + u" FROM "_s + IdTableTiers + u" WHERE UPPER("_s +
-                             colonne + u") "_s + oper + u" "_s + QuotedStr(Qua.toUpper() + OperB));
+    Principal->InterroLigneX(SqlTiersDocument(IdTableTiers, Qua, OperA, OperB));
     if (oussa != 1) {
         ui::ShowMessage(u"Erreur de destination 1314"_s);
         return;
@@ -380,7 +359,7 @@ void TFrmSaiKs::ReportDonneeClient(const QString &Qua, int oussa, const QString 
     if (Principal->TslIntLx.Count() == 0)
         return;
     QStringList l;
-    for (int i = 0; i < 23; ++i)
+    for (int i = 0; i < ColonnesTiersDocument().size(); ++i)
         l << (i < Principal->TslIntLx.Count() ? Principal->TslIntLx.Strings(i) : QString());
     LblIdClt->SetCaption(l[0]);
     RetourChgtTiersMode = l[4].isEmpty() ? u"0"_s : l[4];
@@ -411,21 +390,7 @@ void TFrmSaiKs::ReportDonneeClient(const QString &Qua, int oussa, const QString 
 
 void TFrmSaiKs::OuvrirSelecteurClient(bool PageFiche, const QString &Recherche, const QString &Nom)
 {
-    TFormOpeners &o = TFormOpeners::Instance();
-    if (!o.Has(kSelecteurClients))
-        return;
-    TFormRequest r{{u"IdTypeTiersTrait"_s, QString::number(IdTypeTiers)}, {u"TypeOuvertureTiers"_s, u"D"_s}};
-    if (PageFiche) {
-        r.insert(u"ActivePage"_s, u"sTabSheet2"_s);
-        r.insert(u"TypSai"_s, u"INSERT"_s);
-        if (!Nom.isEmpty())
-            r.insert(u"XQST_DCF_Nom"_s, Nom);
-    } else {
-        r.insert(u"ActivePage"_s, u"sTabSheet1"_s);
-        r.insert(u"EdtRechClient"_s, Recherche);
-    }
-    r.Cible = this;
-    o.Open(*Principal, kSelecteurClients, r);
+    OuvrirListeTiersDocument(*Principal, kSelecteurClients, this, IdTypeTiers, PageFiche, Recherche, Nom);
 }
 
 void TFrmSaiKs::RecevoirTiers(const TPickedParty &Tiers)

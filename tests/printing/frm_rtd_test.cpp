@@ -303,8 +303,11 @@ TEST_F(DonationReceiptTest, AReceiptForBoulangerieMartinPrintsItsTwoPagesToPdf)
         EXPECT_EQ(f.LblNomBeneficiaire->Caption(), u"Bénéficiaire : Les Amis du Vieux Port"_s);
         f.BtnChangementDonat->click();
         ASSERT_EQ(Choix.size(), 1u);
-        EXPECT_EQ(Choix[0].value(u"TypeOuvertureTiers"_s), u"DON"_s);
-        EXPECT_EQ(Choix[0].value(u"IdTypeTiersTrait"_s), u"1"_s);
+        const auto *donateurs = Choix[0].Remis<TOuvertureListeTiers>();
+        ASSERT_NE(donateurs, nullptr);
+        EXPECT_EQ(donateurs->Mode, u"DON"_s);
+        EXPECT_EQ(donateurs->IdTypeTiers, 1);
+        EXPECT_FALSE(donateurs->Fiche);
         EXPECT_EQ(f.LblNomDonateur->Caption(), u"Boulangerie Martin"_s);
         EXPECT_EQ(f.LblCPDonateur->Caption(), u"69002"_s);
 

@@ -107,7 +107,8 @@ TEST_F(HeaderStepTest, SeveralMatchesOpenThePickerWhichWritesBackThroughTheTarge
     Client(u"120"_s, u"Beta"_s, u"44000"_s, u"Nantes"_s);
     FauxFormulaire selecteur(u"TFrmChxLwBis"_s, [](const TFormRequest &R) {
         auto *cible = dynamic_cast<TPartyPickTarget *>(R.Cible);
-        if (cible && R.value(u"EdtRechClient"_s) == u"12"_s) {
+        const auto *o = R.Remis<TOuvertureListeTiers>();
+        if (cible && o && o->Recherche == u"12"_s) {
             cible->RecevoirTiers({u"120"_s, u"Beta"_s, QString(), QString(), QString(), u"44000"_s, u"Nantes"_s,
                                   u"France"_s, QString()});
             cible->ChgtChoixTiersMajCtrls(u"120"_s);
@@ -119,9 +120,11 @@ TEST_F(HeaderStepTest, SeveralMatchesOpenThePickerWhichWritesBackThroughTheTarge
         ui::TypeText(f.EdtChxClient, u"12"_s);
         Entree(f.EdtChxClient);
         ASSERT_EQ(selecteur.Requetes.size(), 1u);
-        EXPECT_EQ(selecteur.Requetes[0].value(u"ActivePage"_s), u"sTabSheet1"_s);
-        EXPECT_EQ(selecteur.Requetes[0].value(u"TypeOuvertureTiers"_s), u"D"_s);
-        EXPECT_EQ(selecteur.Requetes[0].value(u"IdTypeTiersTrait"_s), u"1"_s);
+        const auto *liste = selecteur.Requetes[0].Remis<TOuvertureListeTiers>();
+        ASSERT_NE(liste, nullptr);
+        EXPECT_FALSE(liste->Fiche);
+        EXPECT_EQ(liste->Mode, u"D"_s);
+        EXPECT_EQ(liste->IdTypeTiers, 1);
         EXPECT_EQ(f.LblIdClt->Caption(), u"120"_s);
         EXPECT_EQ(f.EdtChxClient->Text(), u"..."_s);
         EXPECT_EQ(f.EdtRapVille->Text(), u"Nantes"_s);

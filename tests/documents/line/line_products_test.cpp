@@ -81,9 +81,11 @@ TEST_F(LineProductsTest, SearchByNumberOrNameAndTheProductList)
     Editeur([&](TListFact &f) {
         Ligne(f, u"12"_s, [&](TFrmSaiLigne &d) {
             ASSERT_EQ(liste.Requetes.size(), 1u);
-            EXPECT_EQ(liste.Requetes[0].value(u"EdtRechPrdt"_s), u"12"_s);
-            EXPECT_EQ(liste.Requetes[0].value(u"TypeOuverture"_s), u"D"_s);
-            EXPECT_EQ(liste.Requetes[0].value(u"IdCTableTiers"_s), u"TbPrdt"_s);
+            const auto *o = liste.Requetes[0].Remis<TOuvertureListeProduits>();
+            ASSERT_NE(o, nullptr);
+            EXPECT_EQ(o->Recherche, u"12"_s);
+            EXPECT_EQ(o->Mode, u"D"_s);
+            EXPECT_FALSE(o->Fiche);
             EXPECT_EQ(dynamic_cast<TFrmSaiLigne *>(liste.Requetes[0].Cible), &d);
             EXPECT_EQ(d.EdtPrdtBase->Text(), u"0"_s);
             // A name matches from its beginning, "é" standing for any letter.

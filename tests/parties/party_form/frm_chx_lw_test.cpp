@@ -5,6 +5,7 @@
 
 #include "app/core/app_settings.h"
 #include "app/core/form_openers.h"
+#include "app/core/party_lookup.h"
 #include "app/core/pick_targets.h"
 #include "app/forms/frm_confirm.h"
 #include "app/principal/company_opening_fixture.h"
@@ -370,6 +371,36 @@ TEST_F(PartyFormTest, PickWritesOnlyIntoTheTargetThatOpenedThePicker)
     EXPECT_EQ(LectRegistreDoss(u"Reg_EdtRapAdrBText"_s), u"Bât. B"_s);
     EXPECT_EQ(LectRegistreDoss(u"Reg_EdtMemoRechTiers"_s), u"Crémerie du Port"_s);
     EXPECT_TRUE(host.Dialogs().empty());
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
+// A form of another folder opens the list on its typed search, or the card
+// of a new party on its typed name, without knowing either control.
+TEST_F(PartyFormTest, AnOpeningFromAnotherFolderCarriesTheSearchOrTheNewName)
+{
+    Customer(7, u"Crémerie du Port"_s);
+    Customer(8, u"Boulangerie Martin"_s);
+    host.OnForm<TFrmChxLwBis>([](TFrmChxLwBis &f) {
+        EXPECT_EQ(f.sPageControl1->ActivePage(), f.sTabSheet1);
+        EXPECT_EQ(f.EdtRechClient->Text(), u"crém"_s);
+        EXPECT_EQ(Names(*f.NextGrid1), QStringList{u"Crémerie du Port"_s});
+        EXPECT_EQ(f.TypeOuvertureTiers, u"D"_s);
+        f.Close();
+    });
+    TFormRequest r;
+    r.Remettre(OuvertureTiersDocument(1, false, u"crém"_s, u"ignoré"_s));
+    TFormOpeners::Instance().Open(principal, u"TFrmChxLwBis"_s, r);
+
+    host.OnForm<TFrmChxLwBis>([](TFrmChxLwBis &f) {
+        EXPECT_EQ(f.sPageControl1->ActivePage(), f.sTabSheet2);
+        EXPECT_EQ(f.XQST_DCF_Nom->Text(), u"Fromagerie Roux"_s);
+        EXPECT_TRUE(f.EdtRechClient->Text().isEmpty());
+        EXPECT_EQ(f.TypSai->Caption(), u"INSERT"_s);
+        EXPECT_EQ(f.IdTypeTiersTrait, 2);
+        f.Close();
+    });
+    r.Remettre(OuvertureTiersDocument(2, true, u"ignoré"_s, u"Fromagerie Roux"_s));
+    TFormOpeners::Instance().Open(principal, u"TFrmChxLwBis"_s, r);
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }
 

@@ -140,9 +140,13 @@ TEST_F(ProductFormTest, StockModeShowsBothStockColumnsWithThreeDecimals)
 TEST_F(ProductFormTest, ACardOpenedForCreationProposesTheNextNumber)
 {
     Produit(3, u"Écrou"_s);
-    TFormRequest r{{produits::ActivePage, u"sTabSheet1"_s}, {produits::IdCTableTiers, u"TbPrdt"_s},
-                   {produits::TypeOuverture, u"D"_s}, {produits::TypSai, u"INSERT"_s},
-                   {produits::XQST_Prdt_Designation, u"Vis à bois"_s}};
+    // As the line dialog opens it for a product it does not find.
+    TOuvertureListeProduits fiche;
+    fiche.Mode = u"D"_s;
+    fiche.Fiche = fiche.Creation = true;
+    fiche.Designation = u"Vis à bois"_s;
+    TFormRequest r;
+    r.Remettre(fiche);
     Ouvrir(r, std::function<void(TFrmChxLwPrdt &)>([this](TFrmChxLwPrdt &f) {
         EXPECT_EQ(f.sPageControl1->ActivePage(), f.sTabSheet1);
         EXPECT_EQ(f.NxGpHdProduitsCreaModif->Caption(), u"  PRODUITS - SERVICES > CRÉATION"_s);

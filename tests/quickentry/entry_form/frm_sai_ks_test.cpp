@@ -232,8 +232,10 @@ TEST_F(QuickFormTest, CellButtonsOpenTheProductPicker)
         QTest::mouseClick(f.cxGrid1->viewport(), Qt::LeftButton, {}, cellule.topRight() + QPoint(-3, 3));
         QCoreApplication::processEvents();
         ASSERT_EQ(SelecteurOuvert.size(), 1u);
-        EXPECT_EQ(SelecteurOuvert[0].value(u"ActivePage"_s), u"sTabSheet2"_s);
-        EXPECT_EQ(SelecteurOuvert[0].value(u"TypeOuverture"_s), u"D"_s);
+        const auto *liste = SelecteurOuvert[0].Remis<TOuvertureListeProduits>();
+        ASSERT_NE(liste, nullptr);
+        EXPECT_FALSE(liste->Fiche);
+        EXPECT_EQ(liste->Mode, u"D"_s);
         EXPECT_EQ(f.cxGrid1->Cell(ColDesignation, 2), u"Baguette"_s);
         EXPECT_EQ(f.cxGrid1->Cell(ColIdPrdtExt, 2), u"R4"_s);
         EXPECT_EQ(f.cxGrid1->Cell(ColControleS, 2), u"Saisir une Quantité"_s);

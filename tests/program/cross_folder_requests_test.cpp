@@ -1,0 +1,113 @@
+// No feature folder opens the customer or supplier list or the product list
+// with a request keyed by one of their controls: those openings travel typed
+// (app/core/hand_overs.h), so that renaming a control of a list breaks no
+// caller. The request fields the main window's commands set are the only
+// names others may key, even where a list has a control of that name.
+
+#include <gtest/gtest.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The sources of one folder, each file's text.
+using TSources = QStringList;
+
+// A control: a member made with the name it holds, "Edt = new ui::Edit(parent,
+// u"Edt"_s" or through a layout helper "Edt = Saisie(page, u"Edt"_s, 80)".
+QSet<QString> Controles(const TSources &Sources)
+{
+    static const QRegularExpression controle(uR"re((\w+)\s*=\s*(?:new\s+ui::)?\w+\(\w+, u"\1"_s)re"_s);
+    QSet<QString> noms;
+    for (const QString &texte : Sources)
+        for (const auto &m : controle.globalMatch(texte))
+            noms.insert(m.captured(1));
+    return noms;
+}
+
+// The keys a folder writes into requests: r.insert(u"Key"_s, ...) and the
+// pairs {u"Key"_s, ...} of a request written out.
+QSet<QString> Cles(const TSources &Sources)
+{
+    static const QRegularExpression cle(uR"re((?:\.insert\(|\{)u"(\w+)"_s, )re"_s);
+    QSet<QString> noms;
+    for (const QString &texte : Sources)
+        for (const auto &m : cle.globalMatch(texte))
+            noms.insert(m.captured(1));
+    return noms;
+}
+
+// "folder -> list folder: key" for every key of a folder that names a control
+// of one of the Listes' folders and is not a key of the main window's.
+QStringList ClesDeControlesEtrangers(const QMap<QString, TSources> &Dossiers, const TSources &FenetrePrincipale,
+                                     const QStringList &Listes)
+{
+    QStringList fautes;
+    for (const QString &liste : Listes) {
+        const QSet<QString> interdits = Controles(Dossiers.value(liste)) - Cles(FenetrePrincipale);
+        for (auto d = Dossiers.cbegin(); d != Dossiers.cend(); ++d) {
+            if (d.key() == liste)
+                continue;
+            QStringList cles = (Cles(d.value()) & interdits).values();
+            cles.sort();
+            for (const QString &c : cles)
+                fautes << d.key() + u" -> "_s + liste + u": "_s + c;
+        }
+    }
+    return fautes;
+}
+
+QString Lire(const QString &Chemin)
+{
+    QFile f(Chemin);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+TEST(CrossFolderRequestsTest, AKeyNamingAListControlIsFoundUnlessTheMainWindowSetsIt)
+{
+    const QMap<QString, TSources> dossiers{
+        {u"parties"_s,
+         {u"EdtRechClient = new ui::Edit(sTabSheet1, u\"EdtRechClient\"_s);\n"
+          "TypSai = new ui::Label(this, u\"TypSai\"_s, u\"0\"_s);\n"_s}},
+        {u"documents"_s,
+         {u"EdtRechPrdt = Saisie(this, u\"EdtRechPrdt\"_s, 80);\n"
+          "TFormRequest r{{u\"TypSai\"_s, u\"INSERT\"_s}};\n"
+          "r.insert(u\"EdtRechClient\"_s, Recherche);\n"_s}},
+        {u"products"_s, {u"EdtRechPrdt = new ui::Edit(NxPanel4, u\"EdtRechPrdt\"_s);\n"_s}},
+        {u"quickentry"_s, {u"TFormRequest r{{u\"EdtRechPrdt\"_s, texte}};\n"_s}},
+    };
+    const TSources principale{u"return {{u\"TypSai\"_s, u\"INSERT\"_s}};"_s};
+    EXPECT_EQ(ClesDeControlesEtrangers(dossiers, principale, {u"parties"_s, u"products"_s}),
+              (QStringList{u"documents -> parties: EdtRechClient"_s, u"quickentry -> products: EdtRechPrdt"_s}));
+}
+
+TEST(CrossFolderRequestsTest, NoFolderKeysTheCustomerOrProductListByItsControls)
+{
+    const QString racine = QStringLiteral(QUIVANE_SOURCE_ROOT);
+    const auto sources = [&](const QString &Dossier) {
+        TSources l;
+        QDirIterator it(racine + u'/' + Dossier, {u"*.cpp"_s, u"*.h"_s}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            l << Lire(it.next());
+        return l;
+    };
+    QMap<QString, TSources> dossiers;
+    for (const QString &d : {u"documents"_s, u"parties"_s, u"products"_s, u"requests"_s, u"printing"_s,
+                             u"quickentry"_s, u"tools"_s})
+        dossiers[d] = sources(d);
+    // The scan sees the lists' controls, or it proves nothing.
+    for (const QString &c : {u"EdtRechClient"_s, u"XQST_DCF_Nom"_s})
+        EXPECT_TRUE(Controles(dossiers[u"parties"_s]).contains(c)) << c.toStdString();
+    for (const QString &c : {u"EdtRechPrdt"_s, u"XQST_Prdt_Designation"_s})
+        EXPECT_TRUE(Controles(dossiers[u"products"_s]).contains(c)) << c.toStdString();
+    EXPECT_EQ(ClesDeControlesEtrangers(dossiers, sources(u"app"_s), {u"parties"_s, u"products"_s}), QStringList{});
+}
+
+} // namespace
