@@ -10,7 +10,7 @@
 #include "db/access/field.h"
 #include "parties/party_form/frm_chx_lw.h"
 #include "products/product_form/frm_chx_lw_prdt.h"
-#include "requests/frm_z_bank.h"
+#include "requests/banking/frm_z_bank.h"
 #include "platform/ui/text_controls.h"
 
 using namespace Qt::Literals::StringLiterals;
