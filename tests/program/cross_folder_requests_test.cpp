@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
@@ -33,14 +35,19 @@ QSet<QString> Controles(const TSources &Sources)
 }
 
 // The keys a folder writes into requests: r.insert(u"Key"_s, ...) and the
-// pairs {u"Key"_s, ...} of a request written out.
+// pairs {u"Key"_s, ...} of a request written out. A button row's name and
+// caption, {&Button, {u"Name"_s, u"Caption"_s}}, is no request.
 QSet<QString> Cles(const TSources &Sources)
 {
     static const QRegularExpression cle(uR"re((?:\.insert\(|\{)u"(\w+)"_s, )re"_s);
+    static const QRegularExpression bouton(uR"re(\{&\w+,\s*$)re"_s);
     QSet<QString> noms;
     for (const QString &texte : Sources)
-        for (const auto &m : cle.globalMatch(texte))
-            noms.insert(m.captured(1));
+        for (const auto &m : cle.globalMatch(texte)) {
+            const qsizetype debut = m.capturedStart();
+            if (!bouton.match(texte.mid(std::max<qsizetype>(0, debut - 60), std::min<qsizetype>(debut, 60))).hasMatch())
+                noms.insert(m.captured(1));
+        }
     return noms;
 }
 
@@ -78,6 +85,7 @@ TEST(CrossFolderRequestsTest, AKeyNamingAListControlIsFoundUnlessTheMainWindowSe
           "TypSai = new ui::Label(this, u\"TypSai\"_s, u\"0\"_s);\n"_s}},
         {u"documents"_s,
          {u"EdtRechPrdt = Saisie(this, u\"EdtRechPrdt\"_s, 80);\n"
+          "ui::ButtonRow(this, {{&EdtRechPrdt, {u\"EdtRechPrdt\"_s, u\"Valider\"_s}}});\n"
           "TFormRequest r{{u\"TypSai\"_s, u\"INSERT\"_s}};\n"
           "r.insert(u\"EdtRechClient\"_s, Recherche);\n"_s}},
         {u"products"_s, {u"EdtRechPrdt = new ui::Edit(NxPanel4, u\"EdtRechPrdt\"_s);\n"_s}},
