@@ -90,10 +90,12 @@ const Filtre kFiltres[28] = {
     {"TbAchat", "TbLgAchat", "", "", "", "", ""},
 };
 
-void Captions(TPresentationDemande &p, int TypeDde, const QString &TypeSousDde)
+// The window caption, heading and button of a request on one document at a
+// time (0 to 12); false for another request.
+bool TextesDocument(TPresentationDemande &p, int TypeDde, const QString &TypeSousDde, QString &c, QString &e,
+                    QString &v)
 {
     const TNomsDoc &n = p.Noms;
-    QString c, e, v;
     switch (TypeDde) {
     case 0:
         c = u"Paiements "_s + p.UP_STRG_NM_TIERS_PL;
@@ -164,6 +166,15 @@ void Captions(TPresentationDemande &p, int TypeDde, const QString &TypeSousDde)
         e = u"Annulation d'une validation - Choix d'un document validé."_s;
         v = u"Annuler la validation"_s;
         break;
+    default: return false;
+    }
+    return true;
+}
+
+// The same for the batch runs, books and supplier requests (13 to 27).
+bool TextesLots(TPresentationDemande &p, int TypeDde, QString &c, QString &e, QString &v)
+{
+    switch (TypeDde) {
     case 13:
     case 20:
         c = u"Paiements fournisseurs"_s;
@@ -237,8 +248,16 @@ void Captions(TPresentationDemande &p, int TypeDde, const QString &TypeSousDde)
         p.PremierChoix = u"Supprimer Achats [Factures Fournisseurs]"_s;
         v = u"Modifier Achats [Factures Fournisseurs]"_s;
         break;
-    default: return;
+    default: return false;
     }
+    return true;
+}
+
+void Captions(TPresentationDemande &p, int TypeDde, const QString &TypeSousDde)
+{
+    QString c, e, v;
+    if (!TextesDocument(p, TypeDde, TypeSousDde, c, e, v) && !TextesLots(p, TypeDde, c, e, v))
+        return;
     p.Caption = c;
     p.Entete = (TypeDde == 21 || TypeDde == 25 ? u"       "_s : u"     "_s) + e;
     p.LibelleValider = v;
