@@ -30,20 +30,24 @@ class TPreviewView;
 using TLignesTexte = std::vector<QStringList>;
 
 class TFormRequest;
+struct TTravailImpression;
 
 class TMainForm : public ui::Form {
 public:
     explicit TMainForm(TPrincipal &principal);
     ~TMainForm() override;
 
-    // A print request (impression:: in app/core/print_request.h): the job is
-    // prepared and rendered, then shown in the preview (true) or as a PDF in
-    // the viewer (false, mrOk). A job that fails is reported and shows
-    // nothing (false, mrCancel). The main window's grid is refreshed once
-    // the job is done.
+    // A print request (its TTravailImpression, app/core/print_request.h): the
+    // job is prepared and rendered, then shown in the preview (true) or as a
+    // PDF in the viewer (false, mrOk). A job that fails is reported and shows
+    // nothing (false, mrCancel), as does a request without a job. The main
+    // window's grid is refreshed once the job is done.
     bool AppliquerRequete(const TFormRequest &Requete);
+    // The job's special edition, mail, batch and bank parts into the fields
+    // below, empty where the job has none.
+    void PrendreParties(const TTravailImpression &Travail);
 
-    // Request fields.
+    // The job's fields.
     QString EditionSpeciale, DateTraiteReleve, DateTraiteEcheance, RefTireTraite, SqlTxt, DDE_EXPORT_YN,
         EnvoiMail;
     // The mail hand-over's fields, when EnvoiMail is "OK".
