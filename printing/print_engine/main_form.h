@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/core/print_request.h"
 #include "app/core/vat_breakdown.h"
 #include "platform/ui/form.h"
 
@@ -30,7 +31,6 @@ class TPreviewView;
 using TLignesTexte = std::vector<QStringList>;
 
 class TFormRequest;
-struct TTravailImpression;
 
 class TMainForm : public ui::Form {
 public:
@@ -51,13 +51,11 @@ public:
     QString EditionSpeciale, DateTraiteReleve, DateTraiteEcheance, RefTireTraite, SqlTxt, DDE_EXPORT_YN,
         EnvoiMail;
     // The mail hand-over's fields, when EnvoiMail is "OK".
-    QString MailDocTypeSpeStr_DCC_DON, MailDateDoc, MailRefNumDoc, MailMontantDoc, MailStrVotreDocObj,
-        MailStrVotreCorpsMail, MailStrNomTiers;
+    TImpressionMail Mail;
     // Activations of the preview since its pages were rendered.
     int securmail = 0;
     // The cheque deposit slip's bank, its address, count and total, account.
-    QString NomBanqueRemise, Adr1BanqueRemise, Adr2BanqueRemise, CpBanqueRemise, VilleBanqueRemise;
-    QString InfoEltsRemise, InfoRibRemise;
+    TImpressionBanque Banque;
 
     // The job: print kind, layout style, tables of the kind, the entries.
     int Id_Doc = 0;

@@ -196,26 +196,12 @@ void TMainForm::PrendreParties(const TTravailImpression &t)
     SqlTxt = t.SqlTxt;
     DDE_EXPORT_YN = t.ExportTva ? u"Y"_s : QString();
     EnvoiMail = t.Mail ? u"OK"_s : QString();
-    const TImpressionMail mail = t.Mail.value_or(TImpressionMail{});
-    MailDocTypeSpeStr_DCC_DON = mail.DocTypeSpe;
-    MailDateDoc = mail.DateDoc;
-    MailRefNumDoc = mail.RefNumDoc;
-    MailMontantDoc = mail.MontantDoc;
-    MailStrVotreDocObj = mail.StrVotreDocObj;
-    MailStrVotreCorpsMail = mail.StrVotreCorpsMail;
-    MailStrNomTiers = mail.StrNomTiers;
+    Mail = t.Mail.value_or(TImpressionMail{});
     const TImpressionLot lot = t.Lot.value_or(TImpressionLot{});
     DateTraiteReleve = lot.DateTraiteReleve;
     DateTraiteEcheance = lot.DateTraiteEcheance;
     RefTireTraite = lot.RefTireTraite;
-    const TImpressionBanque banque = t.Banque.value_or(TImpressionBanque{});
-    NomBanqueRemise = banque.NomBanqueRemise;
-    Adr1BanqueRemise = banque.Adr1BanqueRemise;
-    Adr2BanqueRemise = banque.Adr2BanqueRemise;
-    CpBanqueRemise = banque.CpBanqueRemise;
-    VilleBanqueRemise = banque.VilleBanqueRemise;
-    InfoEltsRemise = banque.InfoEltsRemise;
-    InfoRibRemise = banque.InfoRibRemise;
+    Banque = t.Banque.value_or(TImpressionBanque{});
 }
 
 void TMainForm::FormCreationComplt(const QStringList &ArvDoc, const QStringList &ArvMontant,

@@ -26,10 +26,7 @@ const QString kSelectText = u"Sélectionnez une ligne sur la liste.\rOu Utilisez
 // A print job of one document, as the print engine's opener receives it.
 TTravailImpression PrintJob(int id, int kind, TAffichage shown)
 {
-    TTravailImpression job;
-    job.Entrees = {id};
-    job.IdDec = 1;
-    job.TypIdDoc = kind;
+    TTravailImpression job = TravailImpression({id}, 1, kind, u"N"_s);
     job.Affichage = shown;
     return job;
 }

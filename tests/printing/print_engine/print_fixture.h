@@ -161,10 +161,7 @@ protected:
     // viewer, as the grid's print command does.
     int Imprimer(int Id, int Kind, TAffichage Affichage)
     {
-        TTravailImpression travail;
-        travail.Entrees = {Id};
-        travail.IdDec = 1;
-        travail.TypIdDoc = Kind;
+        TTravailImpression travail = TravailImpression({Id}, 1, Kind, QStringLiteral("N"));
         travail.Affichage = Affichage;
         return TFormOpeners::Instance().Open(principal, formes::MoteurImpression, RequeteImpression(std::move(travail)));
     }
