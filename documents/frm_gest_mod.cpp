@@ -62,9 +62,7 @@ QString RequeteListeModeles(const QString &Filtre)
 {
     if (Filtre.isEmpty())
         return u"SELECT * FROM TbListModDoc ORDER BY Designation"_s;
-    QString motif = Filtre;
-    for (const QChar c : {u'é', u'è', u'à', u'ê'})
-        motif.replace(c, u'%');
+    const QString motif = AccentsEnJokers(Filtre);
     return u"SELECT * FROM TbListModDoc WHERE UPPER(Designation) LIKE "_s + QuotedStr(motif.toUpper() + u'%') +
            u" ORDER BY Designation"_s;
 }

@@ -29,7 +29,7 @@ QString Motif(const QString &Texte, bool &Echappe)
             t += u'\\';
             Echappe = true;
         }
-        if (c == u'é' || c == u'è' || c == u'à' || c == u'ê')
+        if (EstAccentRecherche(c))
             t += u'%';
         else
             t += c;

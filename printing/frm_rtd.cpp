@@ -176,6 +176,7 @@ void TFrmRTD::Construire()
 
     auto *boutons = new QHBoxLayout;
     NxToolButton1 = new ui::Button(this, u"NxToolButton1"_s, u"Abandonner"_s);
+    NxToolButton1->SetLeavesForm(true);
     NxToolButton3 = new ui::Button(this, u"NxToolButton3"_s, u"Remettre à zéro le formulaire ..."_s);
     NxToolButton2 = new ui::Button(this, u"NxToolButton2"_s, u"Editer le reçu au titre des dons."_s);
     NxToolButton2->setDefault(true);

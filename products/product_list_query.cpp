@@ -27,7 +27,7 @@ QString Motif(const QString &S, bool &Echappe)
     for (QChar c : S) {
         if (Echappe && (c == u'%' || c == u'_' || c == u'\\'))
             m += u'\\';
-        if (c == u'é' || c == u'è' || c == u'à' || c == u'ê')
+        if (EstAccentRecherche(c))
             m += u'%';
         else if (c >= u'a' && c <= u'z')
             m += QChar(c.unicode() - 32);

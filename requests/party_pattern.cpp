@@ -8,7 +8,7 @@ QString MotifDebutTiers(const QString &Texte, bool Accents)
     for (const QChar c : Texte) {
         if (c == u'\\' || c == u'%' || c == u'_')
             m += u'\\';
-        if (Accents && (c == u'é' || c == u'è' || c == u'à' || c == u'ê'))
+        if (Accents && EstAccentRecherche(c))
             m += u'%';
         else if (c >= u'a' && c <= u'z')
             m += QChar(c.unicode() - 32);

@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QTextStream>
 #include <cstdio>
+#include <algorithm>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -45,6 +47,11 @@ int main(int argc, char **argv)
     QFont police(QStringLiteral("DejaVu Sans"));
     police.setPixelSize(8);
     p.setFont(police);
+    // Zones of a layout overlap or sit side by side: the names are written
+    // once every zone is drawn, the smaller zones' first; a name keeps to its
+    // own zone, shortened to fit, and one that would cover a name already
+    // written is left out.
+    std::vector<std::pair<QRectF, QString>> noms;
     QTextStream in(&modele);
     in.setEncoding(QStringConverter::Utf8);
     while (!in.atEnd()) {
@@ -65,9 +72,24 @@ int main(int argc, char **argv)
         p.setPen(emetteur ? QColor(0x7a, 0x95, 0xc0) : QColor(0xb0, 0xb0, 0xb0));
         p.drawRect(r);
         const auto n = nom.match(reste);
-        if (n.hasMatch() && r.height() >= 9) {
-            p.setPen(QColor(0x50, 0x50, 0x50));
-            p.drawText(r.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignTop, n.captured(1));
+        if (n.hasMatch() && r.height() >= 9 && r.width() > 8)
+            noms.emplace_back(r, n.captured(1));
+    }
+    std::stable_sort(noms.begin(), noms.end(), [](const auto &a, const auto &b) {
+        return a.first.width() * a.first.height() < b.first.width() * b.first.height();
+    });
+    std::vector<QRectF> ecrits;
+    p.setPen(QColor(0x50, 0x50, 0x50));
+    for (const auto &[r, texteEntier] : noms) {
+        const QRectF place = r.adjusted(2, 0, -2, 0);
+        const QString texte = p.fontMetrics().elidedText(texteEntier, Qt::ElideRight, static_cast<int>(place.width()));
+        const QRectF occupe(place.topLeft(), QSizeF(p.fontMetrics().horizontalAdvance(texte), 10));
+        bool couvre = texte.isEmpty();
+        for (const QRectF &e : ecrits)
+            couvre = couvre || e.intersects(occupe);
+        if (!couvre) {
+            p.drawText(place, Qt::AlignLeft | Qt::AlignTop, texte);
+            ecrits.push_back(occupe);
         }
     }
     QFont titre(QStringLiteral("DejaVu Sans"));

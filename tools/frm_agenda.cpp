@@ -267,9 +267,7 @@ void TFrmAgenda::ChargementListe(const QString &Recherche)
     GrdContacts->ClearRows();
     Lignes.clear();
     Contact({}, {}, {}, {}, {});
-    QString s = Recherche;
-    for (const QChar accent : {u'é', u'è', u'à', u'ê'})
-        s.replace(accent, u'%');
+    const QString s = AccentsEnJokers(Recherche);
     static const QRegularExpression chiffres(u"^[0-9]+$"_s);
     QString sql = u"SELECT * FROM TbAgenda "_s;
     if (s.isEmpty())

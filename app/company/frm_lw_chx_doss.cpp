@@ -58,6 +58,7 @@ TFrmLwChxDoss::TFrmLwChxDoss()
     gras.setPointSize(gras.pointSize() + 3);
     LblEntete->setFont(gras);
     BtnAbandonner = new ui::Button(this, u"BtnAbandonner"_s, u"Abandonner"_s);
+    BtnAbandonner->SetLeavesForm(true);
     BtnValiderTerminer = new ui::Button(this, u"BtnValiderTerminer"_s, u"Valider - Terminer"_s);
     haut->addWidget(LblEntete, 1);
     haut->addWidget(BtnAbandonner);

@@ -1,8 +1,22 @@
 #include "app/core/sql_text.h"
 
 #include <stdexcept>
+#include <string_view>
 
 #include "db/query/sql_processor.h"
+
+bool EstAccentRecherche(QChar c)
+{
+    return std::u16string_view(u"àâäçéèêëîïôöùûüÿœæ").find(c.unicode()) != std::u16string_view::npos;
+}
+
+QString AccentsEnJokers(QString Texte)
+{
+    for (QChar &c : Texte)
+        if (EstAccentRecherche(c))
+            c = u'%';
+    return Texte;
+}
 
 QString QuotedStr(const QString &Value)
 {

@@ -4,6 +4,13 @@
 
 #include <QString>
 
+// Whether c is a lower-case accented letter of French (à â ä ç é è ê ë î ï ô ö
+// ù û ü ÿ œ æ): a name search lets it stand for any characters, since names
+// are stored with their accents or without them, in either case.
+bool EstAccentRecherche(QChar c);
+// The search text with each of those letters replaced by the LIKE wildcard "%".
+QString AccentsEnJokers(QString Texte);
+
 // Value between single quotes, each apostrophe inside doubled.
 QString QuotedStr(const QString &Value);
 // Without the spaces and control characters at either end.

@@ -79,14 +79,13 @@ void Statistiques(TPrincipal &P, QWidget *)
 }
 
 // The user's guide installed beside the program; else the copy the program
-// carries, written into its data folder (a run from the build folder). A
-// desktop without a program to open it gets it in the program's own window.
+// carries, written into its data folder (a run from the build folder). It
+// shows in the program's own window, whatever the desktop has: a browser
+// that the desktop starts may still fail, and then nothing would show. The
+// window offers the browser.
 void Aide(TPrincipal &P, QWidget *)
 {
-    const auto ouvrir = [](const QString &Guide) {
-        if (!platform::OpenLocalFile(Guide))
-            aide::AfficherGuide(QUrl::fromLocalFile(Guide));
-    };
+    const auto ouvrir = [](const QString &Guide) { aide::AfficherGuide(QUrl::fromLocalFile(Guide)); };
     const QString dossier = QCoreApplication::applicationDirPath();
     for (const QString &installe : {dossier + u"/Quivane.html"_s, dossier + u"/../share/quivane/Quivane.html"_s})
         if (QFileInfo(installe).isFile()) {

@@ -520,6 +520,10 @@ public:
     void ArchiverOverallProgress(double Progress);
     void ADG_Insert(QObject *Sender);
     void ADG_Update(QObject *Sender);
+    // The contacts a party card added to the directory follow the party: its
+    // name, address and numbers (from the contact fields) are written into
+    // every contact still linked to that party of the open company.
+    void ADG_SuivreTiers();
     // Copies every row of TableImpr into TbImpressProv and hands it to the
     // print engine (disabled until the engine is registered).
     void EnvoiImpression(int TypeImpr, const QString &TableImpr, const QString &RqSqlImpr);

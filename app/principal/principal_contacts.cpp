@@ -84,3 +84,19 @@ void TPrincipal::ADG_Update(QObject *)
     sql += u" WHERE TbAgd_NmIdCltFr = "_s + QString::number(EntierStrict(IdElementModifAgd.trimmed()));
     Executer(*qQueryGlob3, sql);
 }
+
+void TPrincipal::ADG_SuivreTiers()
+{
+    static const char *const kSuivies[] = {"TbAgd_Nom", "TbAgd_Adr1", "TbAgd_Adr2", "TbAgd_CP", "TbAgd_Ville",
+                                           "TbAgd_Pays", "TbAgd_Tel", "TbAgd_Fax", "TbAgd_Portable", "TbAgd_Mail"};
+    QStringList affectations;
+    for (const Colonne &c : Colonnes())
+        for (const char *suivie : kSuivies)
+            if (qstrcmp(c.Nom, suivie) == 0)
+                affectations << QString::fromLatin1(c.Nom) + u" = "_s + QuotedStr((this->*c.Champ).trimmed());
+    Executer(*qQueryGlob3, u"UPDATE TbAgenda SET "_s + affectations.join(u", "_s) +
+                               u" WHERE TbAgd_EstUnTiers1Y2N = 'Y' AND TbAgd_TableTiers = "_s +
+                               QuotedStr(Agd_TableTiers.trimmed()) + u" AND TbAgd_IdTableTiers = "_s +
+                               QuotedStr(Agd_IdTableTiers.trimmed()) + u" AND TbAgd_NmIdDoss = "_s +
+                               QuotedStr(Agd_NmIdDoss.trimmed()));
+}

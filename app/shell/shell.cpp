@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
 
 #include "app/core/developer_option.h"
 #include "app/shell/engine_dialogs_host.h"
@@ -31,8 +32,13 @@ TProgramme::~TProgramme()
 bool TProgramme::Demarrer()
 {
     FInstance = std::make_unique<platform::SingleInstance>(kInstanceQuivane, FInstanceFolder);
-    if (!FInstance->Start())
+    if (!FInstance->Start()) {
+        // The running window may be on another display, or hidden: the one
+        // who started the program is told why nothing opens.
+        std::fputs("Quivane est déjà ouvert dans cette session : sa fenêtre a été ramenée au premier plan.\n",
+                   stderr);
         return false;
+    }
     // The chooser's modal loop runs during the start-up: a second start can
     // already bring the window back then.
     QObject::connect(FInstance.get(), &platform::SingleInstance::RestoreRequested, FInstance.get(), [] {

@@ -221,6 +221,9 @@ public:
     void ParamPourEcritureTiers();
     void NxToolButton5Click();
     void TraitementInfosReportAgd();
+    // The card's name, address and numbers, its party and company into the
+    // main window's contact fields.
+    void CopieTiersVersAgd(const QString &IdTiers);
     QString FctIdMaxListeAgd();
 
     // Contacts.

@@ -316,6 +316,13 @@ void TFrmChxLwBase::NxToolButton5Click()
             ExecuterSql(IdCTableTiers, tiers::SqlUpdateTiers(IdCTableTiers, id, avecContact,
                                                              [this](int p) { return ValeurColonne(p); }));
             PanneauImage->EcrireApresCommit();
+            try {
+                CopieTiersVersAgd(QString::number(id));
+                Ppal.ADG_SuivreTiers();
+            } catch (...) {
+                // As for the copy at creation: the party is saved.
+                Ppal.qQueryGlob3->Close();
+            }
             sPageControl1->SetActivePage(sTabSheet1);
             EdtRechClient->SetText(nom);
             AfficherListeApresSauvegarde();
@@ -362,11 +369,17 @@ void TFrmChxLwBase::TraitementInfosReportAgd()
 {
     TPrincipal &p = Ppal;
     p.Agd_NmIdCltFr = FctIdMaxListeAgd();
-    p.Agd_NmIdDoss = p.IdLgnGlobBddPpal.trimmed();
     p.Agd_RefExt.clear();
     p.Agd_Civilite.clear();
     p.Agd_Adr3.clear();
     p.Agd_Site_web.clear();
+    CopieTiersVersAgd(IdMaxListeTiers);
+}
+
+void TFrmChxLwBase::CopieTiersVersAgd(const QString &IdTiers)
+{
+    TPrincipal &p = Ppal;
+    p.Agd_NmIdDoss = p.IdLgnGlobBddPpal.trimmed();
     p.Agd_Nom = XQST_DCF_Nom->Text().trimmed();
     p.Agd_Adr1 = XQST_DCF_Adr1->Text().trimmed();
     p.Agd_Adr2 = XQST_DCF_Adr2->Text().trimmed();
@@ -379,6 +392,6 @@ void TFrmChxLwBase::TraitementInfosReportAgd()
     p.Agd_Mail = XQST_DCF_Mail->Text().trimmed();
     p.Agd_GpeTiers1C2F = QString::number(IdTypeTiersTrait);
     p.Agd_TableTiers = IdCTableTiers;
-    p.Agd_IdTableTiers = IdMaxListeTiers.trimmed();
+    p.Agd_IdTableTiers = IdTiers.trimmed();
     p.Agd_EstUnTiers1Y2N = u"Y"_s;
 }

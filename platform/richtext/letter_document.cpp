@@ -130,6 +130,64 @@ LetterRefusal CheckShape(QStringView Html)
     return LetterRefusal::None;
 }
 
+// Qt's HTML leaves out the named styles: the file keeps them in a meta of
+// their own, "b<paragraph>=<name>" and "c<position>,<length>=<name>" joined by
+// ";", positions counted in the text that the HTML gives back.
+const QString kStyleMeta = u"StyleTemplates"_s;
+
+QString StyleNamesText(const QTextDocument &Doc)
+{
+    QStringList items;
+    int number = 0;
+    for (QTextBlock block = Doc.begin(); block.isValid(); block = block.next(), ++number) {
+        if (const QString name = block.blockFormat().property(kStyleName).toString(); !name.isEmpty())
+            items << u"b%1=%2"_s.arg(number).arg(name);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment run = it.fragment();
+            if (const QString name = run.charFormat().property(kStyleName).toString(); run.isValid() && !name.isEmpty())
+                items << u"c%1,%2=%3"_s.arg(run.position()).arg(run.length()).arg(name);
+        }
+    }
+    return items.join(u';');
+}
+
+// Gives back the names StyleNamesText wrote; a name the editor does not know,
+// or a place outside the text, is passed over.
+void ApplyStyleNames(QTextDocument &Doc, const QString &Text)
+{
+    QTextCursor cursor(&Doc);
+    for (const QString &item : Text.split(u';', Qt::SkipEmptyParts)) {
+        const qsizetype equal = item.indexOf(u'=');
+        const QString name = item.mid(equal + 1);
+        bool known = false;
+        for (const StyleTemplate &t : StyleTemplates())
+            known = known || t.Name == name;
+        if (equal < 2 || !known)
+            continue;
+        const QStringList place = item.mid(1, equal - 1).split(u',');
+        bool ok = true, okLength = true;
+        const int at = place.value(0).toInt(&ok);
+        if (item.front() == u'b' && ok && place.size() == 1) {
+            const QTextBlock block = Doc.findBlockByNumber(at);
+            if (!block.isValid())
+                continue;
+            QTextCursor c(block);
+            QTextBlockFormat format = c.blockFormat();
+            format.setProperty(kStyleName, name);
+            c.setBlockFormat(format);
+        } else if (item.front() == u'c' && place.size() == 2) {
+            const int length = place.value(1).toInt(&okLength);
+            if (!ok || !okLength || at < 0 || length <= 0 || at + length >= Doc.characterCount())
+                continue;
+            cursor.setPosition(at);
+            cursor.setPosition(at + length, QTextCursor::KeepAnchor);
+            QTextCharFormat format;
+            format.setProperty(kStyleName, name);
+            cursor.mergeCharFormat(format);
+        }
+    }
+}
+
 } // namespace
 
 QString LetterRefusalText(LetterRefusal Why)
@@ -249,6 +307,9 @@ bool TLetterDocument::LoadLetter(const QByteArray &Bytes, LetterRefusal *Why)
     FLastPicture = last;
     PrintMargins = margins;
     setHtml(html);
+    static const QRegularExpression styles(u"<meta\\s+name=\""_s + kStyleMeta + u"\"\\s+content=\"([^\"]*)\""_s);
+    if (const auto m = styles.match(text); m.hasMatch())
+        ApplyStyleNames(*this, m.captured(1));
     setModified(false);
     if (Why)
         *Why = LetterRefusal::None;
@@ -273,6 +334,8 @@ QByteArray TLetterDocument::LetterBytes() const
     for (int i = 0; i < 4; ++i)
         metas += u"<meta name=\""_s + QLatin1String(kMarginNames[i]) + u"\" content=\""_s +
                  NumberText(*MarginField(m, i)) + u"\" />"_s;
+    if (const QString styles = StyleNamesText(*this); !styles.isEmpty())
+        metas += u"<meta name=\""_s + kStyleMeta + u"\" content=\""_s + styles.toHtmlEscaped() + u"\" />"_s;
     const qsizetype head = html.indexOf(u"<head>"_s);
     if (head >= 0)
         html.insert(head + 6, metas);

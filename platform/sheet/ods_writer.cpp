@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <set>
 #include <tuple>
 
 #if defined(__SSE2__)
@@ -181,6 +182,10 @@ public:
         case CellKind::Date: number = 1; break;
         case CellKind::Time: number = 2; break;
         case CellKind::DateTime: number = 3; break;
+        case CellKind::Number:
+            if (cell.Decimals >= 0)
+                number = kDecimalStyles + cell.Decimals;
+            break;
         default: break;
         }
         if (number == 0 && cell.FontSize <= 0 && !cell.Bold)
@@ -205,6 +210,15 @@ public:
                "<number:text> </number:text><number:hours number:style=\"long\"/><number:text>:</number:text>"
                "<number:minutes number:style=\"long\"/><number:text>:</number:text>"
                "<number:seconds number:style=\"long\"/></number:date-style>";
+        std::set<int> numbers;
+        for (const auto &entry : FStyles)
+            if (const int number = std::get<0>(entry.first); number >= kDecimalStyles)
+                numbers.insert(number);
+        for (const int number : numbers)
+            out += "<number:number-style style:name=\"N" + QByteArray::number(number) +
+                   "\"><number:number number:decimal-places=\"" + QByteArray::number(number - kDecimalStyles) +
+                   "\" number:min-decimal-places=\"" + QByteArray::number(number - kDecimalStyles) +
+                   "\" number:min-integer-digits=\"1\"/></number:number-style>";
         for (const auto &[key, name] : FStyles) {
             const auto &[number, size, bold] = key;
             out += "<style:style style:name=\"" + name + "\" style:family=\"table-cell\"";
@@ -220,6 +234,8 @@ public:
     }
 
 private:
+    // The data styles of numbers with a fixed count of decimals: N100 + decimals.
+    static constexpr int kDecimalStyles = 100;
     std::map<std::tuple<int, double, bool>, QByteArray> FStyles;
 };
 
@@ -260,10 +276,14 @@ void WriteCell(Xml &out, CellStyles &styles, const Cell &cell)
         std::memcpy(out.Room(length), number, static_cast<std::size_t>(length));
         out.Advance(length);
         out.Put("\"><text:p>");
-        char *to = out.Room(length);
-        for (int i = 0; i < length; ++i)
-            to[i] = number[i] == '.' ? ',' : number[i];
-        out.Advance(length);
+        if (cell.Decimals >= 0) {
+            out += QByteArray::number(cell.Number, 'f', cell.Decimals).replace('.', ',');
+        } else {
+            char *to = out.Room(length);
+            for (int i = 0; i < length; ++i)
+                to[i] = number[i] == '.' ? ',' : number[i];
+            out.Advance(length);
+        }
         out.Put("</text:p></table:table-cell>");
         return;
     }

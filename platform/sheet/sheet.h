@@ -44,6 +44,8 @@ struct Cell {
     bool Bold = false;
     // Width of the cell's column in pixels; 0 leaves the column as it is.
     int Width = 0;
+    // A number shown with this many decimals (an amount: 2); -1 as it comes.
+    int Decimals = -1;
 };
 
 struct Row {

@@ -35,10 +35,17 @@ public:
     lxw_format *For(const Cell &cell)
     {
         const char *number = nullptr;
+        std::string decimals;
         switch (cell.Kind) {
         case CellKind::Date: number = "dd/mm/yyyy"; break;
         case CellKind::Time: number = "hh:mm:ss"; break;
         case CellKind::DateTime: number = "dd/mm/yyyy hh:mm:ss"; break;
+        case CellKind::Number:
+            if (cell.Decimals >= 0) {
+                decimals = cell.Decimals > 0 ? "0." + std::string(static_cast<std::size_t>(cell.Decimals), '0') : "0";
+                number = decimals.c_str();
+            }
+            break;
         default: break;
         }
         if (!number && cell.FontSize <= 0 && !cell.Bold)

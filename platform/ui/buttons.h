@@ -22,6 +22,9 @@ public:
     void SetImageIndex(int index) { FImageIndex = index; }
     // Runs the click event as a click of the user does.
     void Click() { click(); }
+    // A button that leaves its form (abandon, close) takes no focus when
+    // clicked, so the field being typed in is not left and runs no check.
+    void SetLeavesForm(bool leaves) { setFocusPolicy(leaves ? Qt::TabFocus : Qt::StrongFocus); }
 
     std::function<void()> OnClick;
 

@@ -67,11 +67,18 @@ void Form::AttachToOpener()
         own->setTransientParent(opener->window()->windowHandle());
 }
 
+void Form::SetOpensWithoutFocus(bool without)
+{
+    FWithoutFocus = without;
+    setAttribute(Qt::WA_ShowWithoutActivating, without);
+    setWindowFlag(Qt::WindowStaysOnTopHint, without);
+}
+
 int Form::ExecModal()
 {
     QEventLoop loop;
     auto connection = connect(this, &Form::Closed, &loop, &QEventLoop::quit);
-    setWindowModality(Qt::ApplicationModal);
+    setWindowModality(FWithoutFocus ? Qt::NonModal : Qt::ApplicationModal);
     AttachToOpener();
     show();
     if (isVisible())

@@ -37,6 +37,12 @@ public:
     // has closed.
     int ExecModal();
     bool InModal() const { return FInModal; }
+    // A form that comes up by itself (a due reminder) opens over every window
+    // without taking the keyboard from the one the user types in, and blocks
+    // none: its modal loop still waits for it to close. A click on it gives
+    // it the focus.
+    void SetOpensWithoutFocus(bool without);
+    bool OpensWithoutFocus() const { return FWithoutFocus; }
     // A window of its own stays over the form that opens it: the innermost
     // modal form still open, else the active window, else the main window.
     void AttachToOpener();
@@ -99,6 +105,7 @@ private:
     std::vector<Control *> FControls;
     int FModalResult = mrNone;
     bool FInModal = false;
+    bool FWithoutFocus = false;
     Position FPosition = Position::MainFormCenter;
 };
 

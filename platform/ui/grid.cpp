@@ -1,5 +1,6 @@
 #include "platform/ui/grid.h"
 
+#include <QApplication>
 #include <QCollator>
 #include <QComboBox>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "platform/ui/handler.h"
 
@@ -361,6 +363,10 @@ QTableWidgetItem *Grid::NewItem(int column) const
     auto *it = new GridItem(c.Alignment);
     if (c.TextColor.isValid())
         it->setForeground(c.TextColor);
+    if (c.Kind == ColumnKind::Check) {
+        it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        it->setCheckState(Qt::Unchecked);
+    }
     return it;
 }
 
@@ -410,6 +416,32 @@ void Grid::SetRating(int column, int row, int stars)
 {
     const QSignalBlocker quiet(CellsChangeQuietly() ? model() : nullptr);
     ItemAt(column, row)->setData(Qt::DisplayRole, std::clamp(stars, 0, kMaxStars));
+}
+
+bool Grid::Checked(int column, int row) const
+{
+    const QTableWidgetItem *it = item(row, column);
+    return it && it->checkState() == Qt::Checked;
+}
+
+void Grid::SetChecked(int column, int row, bool checked)
+{
+    const QSignalBlocker quiet(CellsChangeQuietly() ? model() : nullptr);
+    ItemAt(column, row)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+int Grid::CheckColumn() const
+{
+    for (std::size_t c = 0; c < FColumns.size(); ++c)
+        if (FColumns[c].Kind == ColumnKind::Check)
+            return static_cast<int>(c);
+    return -1;
+}
+
+void Grid::Toggle(int column, int row)
+{
+    if (column >= 0 && row >= 0 && row < rowCount())
+        SetChecked(column, row, !Checked(column, row));
 }
 
 void Grid::SetColumnEditor(int column, EditorKind kind, int maxLength)
@@ -490,9 +522,10 @@ void Grid::CellButtonClicked(int column, int row)
 bool Grid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
     if (index.isValid() && FColumns.at(static_cast<size_t>(index.column())).Editor == EditorKind::None) {
-        // A check box is ticked by its delegate, which sees the click or the
-        // key here; no editor may open on the cell.
-        if (trigger == AllEditTriggers || !(index.flags() & Qt::ItemIsUserCheckable))
+        // A check box of a text column is ticked by its delegate, which sees
+        // the click or the key here; no editor may open on the cell. A check
+        // column's box is the grid's own (see mouseReleaseEvent).
+        if (trigger == AllEditTriggers || !(index.flags() & Qt::ItemIsUserCheckable) || IsCheck(index))
             return false;
         const EditTriggers triggers = editTriggers();
         setEditTriggers(NoEditTriggers);
@@ -556,11 +589,56 @@ bool Grid::CellsChangeQuietly()
     return true;
 }
 
+bool Grid::IsCheck(const QModelIndex &index) const
+{
+    return index.isValid() && FColumns.at(static_cast<std::size_t>(index.column())).Kind == ColumnKind::Check;
+}
+
+// A click on a check box ticks it or unticks it on its release; the second
+// click of a double click on the same box lets it be, so that a double click
+// ticks once, whatever order the events come in.
+void Grid::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex at = indexAt(event->position().toPoint());
+    FSecondClick = IsCheck(at) && at == FLastToggled &&
+                   event->timestamp() - FLastToggleTime < static_cast<quint64>(QApplication::doubleClickInterval());
+    QTableWidget::mousePressEvent(event);
+}
+
 void Grid::mouseReleaseEvent(QMouseEvent *event)
 {
     QTableWidget::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::LeftButton) {
+        const QModelIndex at = indexAt(event->position().toPoint());
+        if (IsCheck(at) && !std::exchange(FSecondClick, false)) {
+            Toggle(at.column(), at.row());
+            FLastToggled = at;
+            FLastToggleTime = event->timestamp();
+        }
         Fire(OnClick);
+    }
+}
+
+// The second press of a double click may come as this event alone.
+void Grid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && IsCheck(indexAt(event->position().toPoint()))) {
+        FSecondClick = true;
+        Fire(OnDblClick);
+        return;
+    }
+    QTableWidget::mouseDoubleClickEvent(event);
+}
+
+void Grid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier && CheckColumn() >= 0 &&
+        currentRow() >= 0) {
+        Toggle(CheckColumn(), currentRow());
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
 }
 
 void Grid::keyReleaseEvent(QKeyEvent *event)

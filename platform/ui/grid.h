@@ -1,6 +1,7 @@
 #pragma once
-// The list grid: columns of text, pictures or ratings (0 to 5 stars), one
-// row per record, a selected row, and headers that sort on a click. A
+// The list grid: columns of text, pictures, ratings (0 to 5 stars) or check
+// boxes that the user ticks (a click in the cell, a double click, or Space
+// on the row), one row per record, a selected row, and headers that sort on a click. A
 // column may also be edited in place, through a line edit or a list.
 
 #include <QColor>
@@ -21,7 +22,7 @@ class GridItem;
 
 class Grid : public QTableWidget, public Control {
 public:
-    enum class ColumnKind { Text, Image, Rating };
+    enum class ColumnKind { Text, Image, Rating, Check };
     // How a column's texts compare when its header sorts the rows. Numbers
     // use the decimal comma (or point) and no thousands separator; dates are
     // "dd/mm/yyyy". Texts that are not numbers, or dates, come first.
@@ -51,6 +52,8 @@ public:
     void SetImage(int column, int row, const QIcon &icon);
     int Rating(int column, int row) const;
     void SetRating(int column, int row, int stars);
+    bool Checked(int column, int row) const;
+    void SetChecked(int column, int row, bool checked);
 
     // -1 when no row is selected.
     int SelectedRow() const { return currentRow(); }
@@ -126,7 +129,10 @@ public:
     std::function<void(int delta)> OnMouseWheel;
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
@@ -158,6 +164,10 @@ private:
     // Commits the open edit, then runs OnCellButton once the running event
     // is over.
     void CellButtonClicked(int column, int row);
+    // The first check column, -1 for none.
+    int CheckColumn() const;
+    bool IsCheck(const QModelIndex &index) const;
+    void Toggle(int column, int row);
 
     std::vector<Column> FColumns;
     bool FSortable = false;
@@ -165,6 +175,11 @@ private:
     ColumnKind FSortingKind = ColumnKind::Text;
     SortType FSortingType = SortType::Alphabetic;
     int FUpdates = 0;
+    // The box a click ticked last, and when: a second click on it soon after
+    // is a double click's, which ticks nothing more.
+    QPersistentModelIndex FLastToggled;
+    quint64 FLastToggleTime = 0;
+    bool FSecondClick = false;
     bool FCellsChanged = false;
     QPointer<QMenu> FPopupMenu;
     QPointer<QWidget> FEditor; // the cell editor open, if any

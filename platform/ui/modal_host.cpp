@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <string_view>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
@@ -51,6 +52,9 @@ QString Lines(QString text)
 // whichever is less: a box without heading came out a few words wide. Each
 // text is given the width of its longest line, up to two thirds of the main
 // window (of the screen while there is none), and wraps beyond it.
+// Room for the title bar's buttons and the box's icon, in pixels.
+constexpr int kTitleBarButtons = 120;
+
 void Widen(QMessageBox &box)
 {
     const QWidget *main = Form::MainForm();
@@ -59,11 +63,14 @@ void Widen(QMessageBox &box)
         limit = main->width() * 2 / 3;
     else if (const QScreen *screen = QGuiApplication::primaryScreen())
         limit = screen->availableGeometry().width() * 2 / 3;
+    // A short text still leaves room for the whole title beside the title
+    // bar's buttons: "Terminé !" under "Remarque..." came out as "R...".
+    const int title = box.fontMetrics().horizontalAdvance(box.windowTitle()) + kTitleBarButtons;
     for (const char *name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
         auto *label = box.findChild<QLabel *>(QLatin1String(name));
         if (!label)
             continue;
-        int longest = 0;
+        int longest = name == std::string_view("qt_msgbox_label") ? title : 0;
         for (const QString &line : label->text().split(QLatin1Char('\n')))
             longest = std::max(longest, label->fontMetrics().horizontalAdvance(line));
         label->setMinimumWidth(std::min(longest + 2, limit));

@@ -96,10 +96,13 @@ void Edit::focusInEvent(QFocusEvent *event)
 void Edit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
-    // A message box or a menu taking the focus leaves the edit current in
-    // its form: only a move to another control is leaving it.
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
-        Fire(OnExit);
+    // The field is left only for another control of its window: a message or
+    // question opening over it, a menu, or the window closing leave it as it
+    // is, so that a check run on exit can never stop the form from closing.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !isVisible())
+        return;
+    Fire(OnExit);
 }
 
 Memo::Memo(QWidget *parent, const QString &name) : QPlainTextEdit(parent), Control(this, name)

@@ -106,6 +106,7 @@ void TFrmLwDoc::Construire()
 
     auto *bas = new QHBoxLayout;
     sSpeedButton1 = new ui::Button(this, u"sSpeedButton1"_s, u"Abandonner"_s);
+    sSpeedButton1->SetLeavesForm(true);
     sSpeedButton2 = new ui::Button(this, u"sSpeedButton2"_s, u"Continuer la conversion."_s);
     sSpeedButton2->setDefault(true);
     bas->addWidget(sSpeedButton1);

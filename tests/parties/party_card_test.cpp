@@ -343,6 +343,29 @@ TEST_F(PartyCardTest, ASupplierGoesToTheDirectoryAfterItsCommit)
     g.Next();
     EXPECT_TRUE(g.Eof());
     g.Close();
+
+    // Renamed and moved, the supplier takes its directory contact along; a
+    // contact of another party stays as it is.
+    g.SetSQLText("INSERT INTO TbAgenda (TbAgd_NmIdCltFr, TbAgd_NmIdDoss, TbAgd_Nom, TbAgd_Ville, TbAgd_TableTiers, "
+                 "TbAgd_IdTableTiers, TbAgd_EstUnTiers1Y2N) VALUES (2, '1', 'Autre', 'Paris', 'TbCLT', '" +
+                 id.toStdString() + "', 'Y')");
+    g.ExecSQL();
+    g.Close();
+    f->ChargtLwClts({});
+    Select(*f, id);
+    ASSERT_TRUE(Run([&] { f->NxTbtnModifierTiersClick(); }));
+    f->CheckRepertoireAgd->SetChecked(false);
+    f->XQST_DCF_Nom->SetText(u"Fournil d'Hélène"_s);
+    f->XQST_DCF_Ville->SetText(u"Lyon"_s);
+    ASSERT_TRUE(Run([&] { f->NxToolButton5Click(); }));
+    g.SetSQLText("SELECT TbAgd_NmIdCltFr || '|' || TbAgd_Nom || '|' || TbAgd_Ville FROM TbAgenda ORDER BY "
+                 "TbAgd_NmIdCltFr");
+    g.Open();
+    QStringList rows;
+    for (; !g.Eof(); g.Next())
+        rows << QString::fromStdString(g.Fields(0).AsString());
+    g.Close();
+    EXPECT_EQ(rows, (QStringList{u"1|Fournil d'Hélène|Lyon"_s, u"2|Autre|Paris"_s}));
 }
 
 TEST_F(PartyCardTest, ContactsOfAnExistingPartyAreWrittenAtOnce)

@@ -174,6 +174,31 @@ TEST_F(DonationReceiptTest, AnImpossibleDateIsReportedInOrderAndKeepsTheFocus)
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }
 
+// "Abandonner" and the question it asks leave the day edit as it is: an
+// impossible date is not reported again and the form closes on yes.
+TEST_F(DonationReceiptTest, AnImpossibleDateNeverKeepsTheFormOpen)
+{
+    Ouvrir([&](TFrmRTD &f) {
+        QApplication::setActiveWindow(&f);
+        f.EdtJourDon->SetText(u"31"_s);
+        f.CbxMoisDon->SetItemIndex(3);
+        f.EdtJourDon->setFocus();
+        // What the question's window does to the field when it opens.
+        QFocusEvent question(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(f.EdtJourDon, &question);
+        f.EdtJourDon->setFocus();
+        host.Answer(ui::mrNo);
+        QTest::mouseClick(f.NxToolButton1, Qt::LeftButton);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), f.EdtJourDon);
+        host.Answer(ui::mrYes);
+        QTest::mouseClick(f.NxToolButton1, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(Textes(), QStringList(2, u"Voulez-vous quitter l'opération en cours ?"_s));
+    });
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
 TEST_F(DonationReceiptTest, MissingDataIsListedAndYesPrintsAllTheSame)
 {
     Ouvrir([&](TFrmRTD &f) {

@@ -33,9 +33,11 @@ TEST(ProductListQuery, EachSearchGivesItsStatement)
         {u"12", 0, false, false, u" AND UPPER(TbPrdt_Designation) LIKE '%12%' ORDER BY TbPrdt_Designation"},
         {u"0012", 1, true, false, u" AND UPPER(TbPrdt_Code_Int) LIKE '0012%' ORDER BY TbPrdt_Designation"},
         {u"AB", 1, true, false, u" AND UPPER(TbPrdt_Code_Int) LIKE 'AB%' ORDER BY TbPrdt_Code_Int"},
-        // Accented letters stand for any characters; only a to z change case.
+        // Accented letters stand for any characters, ü as é; only a to z
+        // change case, a capital stays as typed.
         {u"café", 0, true, false, u" AND UPPER(TbPrdt_Designation) LIKE 'CAF%%' ORDER BY TbPrdt_Designation"},
-        {u"crème ü", 0, true, false, u" AND UPPER(TbPrdt_Designation) LIKE 'CR%ME ü%' ORDER BY TbPrdt_Designation"},
+        {u"crème ü", 0, true, false, u" AND UPPER(TbPrdt_Designation) LIKE 'CR%ME %%' ORDER BY TbPrdt_Designation"},
+        {u"Ü", 0, true, false, u" AND UPPER(TbPrdt_Designation) LIKE 'Ü%' ORDER BY TbPrdt_Designation"},
         // A typed % or _ is the character itself.
         {u"10%_x", 0, true, false,
          u" AND UPPER(TbPrdt_Designation) LIKE '10\\%\\_X%' ESCAPE '\\' ORDER BY TbPrdt_Designation"},

@@ -141,7 +141,12 @@ TEST_F(StartupTest, ASecondStartMakesNoWindowAndBringsTheFirstBack)
     const QWidgetList before = QApplication::topLevelWidgets();
 
     TProgramme second(Demarrage, instances.path());
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(second.Demarrer());
+    const std::string dit = testing::internal::GetCapturedStderr();
+    EXPECT_NE(dit.find("Quivane est déjà ouvert dans cette session : sa fenêtre a été ramenée au premier plan.\n"),
+              std::string::npos)
+        << dit;
     EXPECT_EQ(second.Fenetre(), nullptr);
     EXPECT_EQ(QApplication::topLevelWidgets(), before);
 

@@ -111,8 +111,9 @@ QWidget *TForm1::ConstruirePageDonnees()
     const char *const entetes[NbColonnes] = {"IdInt", "IdExt", "Civ.",  "Nom",     "Adresse 1", "Adresse 2",
                                              "Adr3",  "C.P.",  "Ville", "Pays",    "PblA",      "PblB",
                                              "Contact", "DivA", "Sélection", "DivB"};
-    for (const char *e : entetes)
-        GrdTiers->AddColumn(QString::fromUtf8(e));
+    for (int c = 0; c < NbColonnes; ++c)
+        GrdTiers->AddColumn(QString::fromUtf8(entetes[c]),
+                            c == ColSelection ? ui::Grid::ColumnKind::Check : ui::Grid::ColumnKind::Text);
     const int largeurs[NbColonnes] = {0, 0, 85, 472, 195, 0, 0, 50, 185, 0, 0, 0, 200, 0, 80, 0};
     for (int c = 0; c < NbColonnes; ++c) {
         if (largeurs[c] == 0)
@@ -187,22 +188,9 @@ void TForm1::BtnToutAfficherClick()
     ChargementGrille(QString());
 }
 
-bool TForm1::Coche(int Row) const
-{
-    const QTableWidgetItem *item = GrdTiers->item(Row, ColSelection);
-    return item && item->checkState() == Qt::Checked;
-}
+bool TForm1::Coche(int Row) const { return GrdTiers->Checked(ColSelection, Row); }
 
-void TForm1::Cocher(int Row, bool Coche)
-{
-    QTableWidgetItem *item = GrdTiers->item(Row, ColSelection);
-    if (!item) {
-        item = new QTableWidgetItem;
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
-        GrdTiers->setItem(Row, ColSelection, item);
-    }
-    item->setCheckState(Coche ? Qt::Checked : Qt::Unchecked);
-}
+void TForm1::Cocher(int Row, bool Coche) { GrdTiers->SetChecked(ColSelection, Row, Coche); }
 
 void TForm1::SelectionnerTout(bool Coche)
 {
@@ -213,9 +201,7 @@ void TForm1::SelectionnerTout(bool Coche)
 
 void TForm1::ChargementGrille(const QString &Recherche)
 {
-    QString s = Recherche;
-    for (const QChar accent : {u'é', u'è', u'à', u'ê'})
-        s.replace(accent, u'%');
+    const QString s = AccentsEnJokers(Recherche);
     QString sql = u"SELECT TbDCF_NmIdCltFr, TbDCF_RefExt, TbDCF_Civilite, TbDCF_Nom, TbDCF_Adr1, TbDCF_Adr2, "
                   u"TbDCF_Adr3, TbDCF_CP, TbDCF_Ville, TbDCF_Pays, TbDCF_LibPubliA, TbDCF_LibPubliB, "
                   u"TbDCF_Contact, TbDCF_DateDonDern, TbDCF_MontantDonDern, TbDCF_Date_Don_StrDern FROM "_s +

@@ -26,6 +26,7 @@ class QPrinter;
 class QScrollBar;
 class QStackedWidget;
 class QStatusBar;
+class TPictureHandles;
 class QToolButton;
 class TPrincipal;
 
@@ -79,6 +80,7 @@ public:
     QListWidget *LstStyles;
     QToolButton *BtnAnnuler, *BtnRetablir, *BtnEnregistrerFormat;
     richtext::TRichViewEdit *Editeur;
+    TPictureHandles *Poignees; // the squares that resize a picture
     ui::Button *BtnApercu, *BtnImprimer;
     QPrintPreviewWidget *Apercu;
     QScrollBar *BarrePages;

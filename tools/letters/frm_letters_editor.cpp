@@ -31,6 +31,7 @@
 #include "platform/richtext/letter_print.h"
 #include "platform/richtext/rich_edit.h"
 #include "platform/ui/file_dialogs.h"
+#include "tools/letters/picture_handles.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -114,6 +115,7 @@ QWidget *TForm1::ConstruirePageEditeur()
     LblEditeur = new ui::Label(gauche, u"LblEditeur"_s, u"      v  Modèle - Document en création - modification  v"_s);
     col->addWidget(LblEditeur);
     Editeur = new richtext::TRichViewEdit(gauche, u"RichViewEdit1"_s);
+    Poignees = new TPictureHandles(*Editeur);
     col->addWidget(Editeur, 1);
     auto *bas = new QHBoxLayout;
     BtnApercu = new ui::Button(gauche, u"BtnApercu"_s, u"Aperçu avant impression"_s);

@@ -275,6 +275,9 @@ void TFrmAlarm::AppliquerRequete(const TFormRequest &Request)
         cocher(r->Son, RbtnSonOui, RbtnSonNon);
         cocher(r->Visible, RbtnVisibleOui, RbtnVisibleNon);
         cocher(r->FichierSon, RbtnFichSonOui, RbtnFichSonNon);
+        // A due reminder comes up over whatever the user is doing, which it
+        // must not interrupt: the keys typed still go where they went.
+        SetOpensWithoutFocus(true);
         PageCtrl->SetActivePage(TabAffLecture);
         IdTypeOuverture = u"LECTURE"_s;
         LectEdtTitreRappel->SetText(r->Titre);

@@ -96,9 +96,10 @@ void TFrmImportListe::FormShow()
     GbxStock->setVisible(produits);
     if (produits)
         RemplirTva();
-    FAnomalie = ControleLignesImport(X.multiArray, X.MaxColonne);
-    LblAnomalie->SetCaption(FAnomalie.isEmpty() ? QString() : u"Anomalie : "_s + FAnomalie);
-    LblAnomalie->setVisible(!FAnomalie.isEmpty());
+    const QStringList &refus = X.multiArray.Refus;
+    LblAnomalie->SetCaption(refus.isEmpty() ? QString()
+                                            : u"Lignes refusées, elles ne seront pas importées :\n"_s + refus.join(u'\n'));
+    LblAnomalie->setVisible(!refus.isEmpty());
 }
 
 void TFrmImportListe::RemplirGrille()
@@ -188,10 +189,6 @@ void TFrmImportListe::RemplirTva()
 
 void TFrmImportListe::BtnTerminerClick()
 {
-    if (!FAnomalie.isEmpty()) {
-        P.TskMessageBox(0, QString(), QString(), u"Importation impossible : "_s + FAnomalie, u"Remarque..."_s, 64);
-        return;
-    }
     const QString question =
         X.Idx_Doc == 0   ? u"Voulez-vous intégrer les clients listés ci-dessous ?"_s
         : X.Idx_Doc == 1 ? u"Voulez-vous intégrer les fournisseurs listés ci-dessous ?"_s
@@ -200,6 +197,7 @@ void TFrmImportListe::BtnTerminerClick()
     if (P.TskMessageDlgBs(0, QString(), QString(), question, ui::MsgDlgType::Confirmation, ui::mbYes | ui::mbNo, 0) !=
         ui::mrYes)
         return;
+    int importes = 0;
     try {
         if (X.Idx_Doc == 2) {
             TEquivalencesTva tva;
@@ -209,16 +207,15 @@ void TFrmImportListe::BtnTerminerClick()
                 tva.Textes[k] = textes[k];
                 tva.Codes[k] = CodeTx[k];
             }
-            InsererProduits(P, X.multiArray, tva, RbtnStkOui->Checked());
+            importes = InsererProduits(P, X.multiArray, tva, RbtnStkOui->Checked());
         } else {
-            InsererTiers(P, X.Idx_Doc, X.multiArray);
+            importes = InsererTiers(P, X.Idx_Doc, X.multiArray);
         }
     } catch (const EImportAnnule &e) {
         P.TskMessageBox(0, QString(), QString(), e.Message(), u"Remarque..."_s, 64);
         return;
     }
     SetModalResult(ui::mrOk);
-    P.TskMessageBox(0, QString(), QString(),
-                    X.Idx_Doc == 2 ? u"Importation des produits terminée."_s : u"Importation terminée."_s,
-                    u"Remarque..."_s, 64);
+    P.TskMessageBox(0, QString(), QString(), BilanImport(X.Idx_Doc, importes, X.multiArray.Refus), u"Remarque..."_s,
+                    64);
 }

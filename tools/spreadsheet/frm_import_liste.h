@@ -48,5 +48,4 @@ private:
 
     TPrincipal &P;
     TFrmXLS &X;
-    QString FAnomalie;
 };

@@ -151,8 +151,14 @@ void TFrmXLS::BtnExporterClick()
         const sheet::Workbook book = ClasseurExport(q, NomElementExport, Maintenant().date());
         q.Close();
         const QString path = ui::ChoisirFichierType(u"Exporter"_s, kFiltres, true);
-        if (!path.isEmpty())
-            sheet::WriteWorkbook(book, path);
+        if (path.isEmpty())
+            return;
+        sheet::WriteWorkbook(book, path);
+        const qsizetype lignes = book.Sheets.at(0).Rows.size() - kLigneChampsExport - 1;
+        P.TskMessageBox(0, QString(), QString(),
+                        u"Exportation terminée.\r"_s + QString::number(lignes) +
+                            (lignes > 1 ? u" lignes exportées dans "_s : u" ligne exportée dans "_s) + path,
+                        u"Remarque..."_s, 64);
     } catch (const std::exception &) {
         q.Close();
         P.TskMessageBox(0, QString(), QString(), u"Anomalie lors de la création - Vérifier si le fichier est déjà ouvert ..."_s,
@@ -191,7 +197,7 @@ void TFrmXLS::BtnImporterClick()
         LectureTiers();
 }
 
-bool TFrmXLS::LireFichier(const QString &RefDefaut)
+bool TFrmXLS::LireFichier(int Prochain)
 {
     multiArray.Vider();
     const QString path = ui::ChoisirFichierType(u"Importer"_s, kFiltres, false);
@@ -209,21 +215,21 @@ bool TFrmXLS::LireFichier(const QString &RefDefaut)
         P.TskMessageBox(0, QString(), QString(), refus, u"Remarque..."_s, 64);
         return false;
     }
-    LireTableImport(book, Idx_Doc, RefDefaut, ArrondisPuGlob, multiArray);
+    LireTableImport(book, Idx_Doc, Prochain, ArrondisPuGlob, multiArray);
     return true;
 }
 
 void TFrmXLS::LectureTiers()
 {
     const QString table = Idx_Doc == 1 ? u"TbFR"_s : u"TbCLT"_s;
-    if (!LireFichier(ReferenceParDefaut(ProchainNumeroTiers(P, table))))
+    if (!LireFichier(ProchainNumeroTiers(P, table)))
         return;
     Apercu();
 }
 
 void TFrmXLS::LectureProduits()
 {
-    if (!LireFichier(ReferenceParDefaut(ProchainNumeroProduit(P))))
+    if (!LireFichier(ProchainNumeroProduit(P)))
         return;
     Apercu();
 }

@@ -56,9 +56,9 @@ private:
     void Construire();
     void LireArrondisPu();
     void ChoixImport();
-    // Reads the file chosen into multiArray; false after its message when the
-    // file is refused.
-    bool LireFichier(const QString &RefDefaut);
+    // Reads the file chosen into multiArray, Prochain being the table's next
+    // free number; false after its message when the file is refused.
+    bool LireFichier(int Prochain);
     void Apercu();
 
     TPrincipal &P;

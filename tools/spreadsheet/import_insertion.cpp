@@ -109,8 +109,9 @@ int ProchainNumeroTiers(TPrincipal &P, const QString &Table)
 
 int ProchainNumeroProduit(TPrincipal &P) { return Prochain(P, u"SELECT MAX(TbPrdt_NmIdPrdt) FROM TbPrdt"_s); }
 
-void InsererTiers(TPrincipal &P, int IdxDoc, const TTableImport &Table)
+int InsererTiers(TPrincipal &P, int IdxDoc, const TTableImport &Table)
 {
+    int inseres = 0;
     const QString table = IdxDoc == 1 ? u"TbFR"_s : u"TbCLT"_s;
     static const char *const kColonnes[] = {"TbDCF_RefExt", "TbDCF_Civilite", "TbDCF_Nom", "TbDCF_Adr1",
                                             "TbDCF_Adr2", "TbDCF_Adr3", "TbDCF_CP", "TbDCF_Ville",
@@ -135,11 +136,13 @@ void InsererTiers(TPrincipal &P, int IdxDoc, const TTableImport &Table)
             }
             sql += u", 1, 'Y')"_s;
             Executer(P, sql);
+            ++inseres;
         } catch (const std::exception &e) {
             throw EImportAnnule(TTableImport::LigneFeuille(ligne), Raison(e));
         }
     }
     transaction.Commit();
+    return inseres;
 }
 
 QString TEquivalencesTva::CodePour(const QString &Texte) const
@@ -169,8 +172,9 @@ std::array<QString, 3> TextesTvaImport(const TTableImport &Table)
     return premiers;
 }
 
-void InsererProduits(TPrincipal &P, const TTableImport &Table, const TEquivalencesTva &Tva, bool GererStock)
+int InsererProduits(TPrincipal &P, const TTableImport &Table, const TEquivalencesTva &Tva, bool GererStock)
 {
+    int inseres = 0;
     TKLDTransactionGuard transaction(*P.KLDDatabase1);
     if (GererStock) {
         try {
@@ -210,6 +214,7 @@ void InsererProduits(TPrincipal &P, const TTableImport &Table, const TEquivalenc
                 sql += u", "_s + Litteral(Table(ligne, c));
             sql += u")"_s;
             Executer(P, sql);
+            ++inseres;
         } catch (const std::exception &e) {
             throw EImportAnnule(TTableImport::LigneFeuille(ligne), Raison(e));
         }
@@ -217,4 +222,18 @@ void InsererProduits(TPrincipal &P, const TTableImport &Table, const TEquivalenc
     transaction.Commit();
     if (GererStock)
         EcritRegistreDoss(u"Doss_IntegrerStkYN"_s, u"Y"_s);
+    return inseres;
+}
+
+QString BilanImport(int IdxDoc, int Importes, const QStringList &Refus)
+{
+    static const char16_t *const kGenres[] = {u"client", u"fournisseur", u"produit"};
+    const QString genre = QString::fromUtf16(kGenres[std::clamp(IdxDoc, 0, 2)]);
+    const QString s = Importes > 1 ? u"s"_s : QString();
+    QString texte = (IdxDoc == 2 ? u"Importation des produits terminée."_s : u"Importation terminée."_s) + u"\r"_s +
+                    QString::number(Importes) + u" "_s + genre + s + u" importé"_s + s + u"."_s;
+    if (!Refus.isEmpty())
+        texte += u"\r"_s + QString::number(Refus.size()) +
+                 (Refus.size() > 1 ? u" lignes refusées :\r"_s : u" ligne refusée :\r"_s) + Refus.join(u'\r');
+    return texte;
 }

@@ -6,6 +6,7 @@
 // is either imported whole or not at all.
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <stdexcept>
 
@@ -29,8 +30,9 @@ public:
 int ProchainNumeroTiers(TPrincipal &P, const QString &Table);
 int ProchainNumeroProduit(TPrincipal &P);
 
-// IdxDoc 0 customers into TbCLT, 1 suppliers into TbFR.
-void InsererTiers(TPrincipal &P, int IdxDoc, const TTableImport &Table);
+// IdxDoc 0 customers into TbCLT, 1 suppliers into TbFR. Both insertions
+// answer the number of rows inserted.
+int InsererTiers(TPrincipal &P, int IdxDoc, const TTableImport &Table);
 
 // The VAT texts of the file as the preview shows them and the rate code
 // chosen for each (empty for none).
@@ -46,4 +48,8 @@ std::array<QString, 3> TextesTvaImport(const TTableImport &Table);
 
 // Stock: "OUI" switches stock management on for the company and the
 // products; the company's setting changes even when no row is inserted.
-void InsererProduits(TPrincipal &P, const TTableImport &Table, const TEquivalencesTva &Tva, bool GererStock);
+int InsererProduits(TPrincipal &P, const TTableImport &Table, const TEquivalencesTva &Tva, bool GererStock);
+
+// The closing message: the closing line, how many rows were imported and each
+// row refused by the reading with its reason.
+QString BilanImport(int IdxDoc, int Importes, const QStringList &Refus);

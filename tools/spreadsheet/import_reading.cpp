@@ -13,16 +13,48 @@ namespace {
 constexpr int kPremiereLigneDonnees = kLigneColonnesModele + 1;
 constexpr int kLignesMax = TTableImport::kLignes - 1;
 
-// What each column keeps of its cell: a text cut to a length, or a number.
+// What each column takes of its cell: a text of at most a length, or a number.
+enum class TGenre { Texte, CodePostal, Telephone };
 struct TColonneLue {
     int Longueur; // 0 for a number
     bool RefDefaut = false;
+    TGenre Genre = TGenre::Texte;
 };
 
-const std::array<TColonneLue, 13> kColonnesTiers{{{11, true}, {45}, {50}, {50}, {50}, {50}, {6}, {45}, {25},
-                                                  {20}, {20}, {20}, {60}}};
+constexpr int kColPaysTiers = 8;
+const std::array<TColonneLue, 13> kColonnesTiers{
+    {{11, true}, {45}, {50}, {50}, {50}, {50}, {6, false, TGenre::CodePostal}, {45}, {25},
+     {20, false, TGenre::Telephone}, {20, false, TGenre::Telephone}, {20, false, TGenre::Telephone}, {60}}};
 const std::array<TColonneLue, 14> kColonnesProduits{{{11, true}, {11, true}, {84}, {45}, {0}, {0}, {0}, {0}, {15},
                                                      {89}, {89}, {89}, {89}, {89}}};
+
+// Why a value cannot be stored as it stands in its column; empty when it can.
+// A postcode is checked for letters only in France (the country empty or
+// "France"): other countries' postcodes hold letters.
+QString Refus(const QString &Nom, const TColonneLue &Col, const QString &Valeur, const QString &Pays)
+{
+    for (const char32_t cp : Valeur.toStdU32String()) {
+        unsigned char byte = 0;
+        if (!platform::UnicodeToCp1252(cp, byte))
+            return u"« "_s + Nom + u" » : le caractère « "_s + QString::fromUcs4(&cp, 1) +
+                   u" » ne peut pas être enregistré"_s;
+    }
+    if (Valeur.size() > Col.Longueur)
+        return u"« "_s + Nom + u" » : "_s + QString::number(Valeur.size()) + u" caractères, "_s +
+               QString::number(Col.Longueur) + u" au plus"_s;
+    const auto seulement = [&Valeur](QStringView Permis) {
+        for (const QChar c : Valeur)
+            if (!c.isDigit() && !Permis.contains(c))
+                return false;
+        return true;
+    };
+    const bool france = Pays.isEmpty() || Pays.compare(u"France"_s, Qt::CaseInsensitive) == 0;
+    if (Col.Genre == TGenre::CodePostal && france && !seulement(u" "))
+        return u"« "_s + Nom + u" » : « "_s + Valeur + u" » n'est pas un code postal"_s;
+    if (Col.Genre == TGenre::Telephone && !seulement(u" +.-()/"))
+        return u"« "_s + Nom + u" » : « "_s + Valeur + u" » n'est pas un numéro de téléphone"_s;
+    return {};
+}
 
 } // namespace
 
@@ -57,7 +89,7 @@ QString TexteNombre(const QString &Cell)
 
 QString ReferenceParDefaut(int Prochain) { return QString::number(Prochain).rightJustified(4, u'0'); }
 
-void LireTableImport(const sheet::ReadBook &Book, int IdxDoc, const QString &RefDefaut, int ArrondisPuGlob,
+void LireTableImport(const sheet::ReadBook &Book, int IdxDoc, int Prochain, int ArrondisPuGlob,
                      TTableImport &Table)
 {
     Table.Vider();
@@ -71,17 +103,29 @@ void LireTableImport(const sheet::ReadBook &Book, int IdxDoc, const QString &Ref
         const int r = ligne - 1 + kPremiereLigneDonnees;
         if (s.Text(r, 2).trimmed().isEmpty())
             continue;
+        const QString pays = produits ? QString() : s.Text(r, kColPaysTiers).trimmed();
+        QStringList raisons;
         for (int c = 0; c < noms.size(); ++c) {
             const TColonneLue col = produits ? kColonnesProduits[c] : kColonnesTiers[c];
             const QString cell = s.Text(r, c).trimmed();
             QString &valeur = Table(ligne, c);
-            if (col.Longueur > 0)
-                valeur = cell.left(col.Longueur);
-            else
+            if (col.Longueur > 0) {
+                valeur = cell;
+                if (const QString raison = Refus(noms[c], col, cell, pays); !raison.isEmpty())
+                    raisons << raison;
+            } else {
                 valeur = TexteNombre(cell);
+            }
             if (col.RefDefaut && valeur.isEmpty())
-                valeur = RefDefaut;
+                valeur = ReferenceParDefaut(Prochain);
         }
+        if (!raisons.isEmpty()) {
+            Table.Cellules.at(ligne) = {};
+            Table.Refus << u"ligne "_s + QString::number(TTableImport::LigneFeuille(ligne)) + u" - "_s +
+                               raisons.join(u" ; "_s);
+            continue;
+        }
+        ++Prochain;
         if (produits) {
             QString &prix = Table(ligne, colprdt::PrixVente);
             if (prix != u"0"_s)
@@ -92,22 +136,10 @@ void LireTableImport(const sheet::ReadBook &Book, int IdxDoc, const QString &Ref
 
 bool LigneRenseignee(const TTableImport &Table, int Ligne) { return !Table(Ligne, 2).trimmed().isEmpty(); }
 
-QString ControleLignesImport(const TTableImport &Table, int MaxColonne)
+int LignesRenseignees(const TTableImport &Table)
 {
-    for (int ligne = 1; ligne <= kLignesMax; ++ligne) {
-        if (!LigneRenseignee(Table, ligne))
-            continue;
-        for (int c = 0; c < MaxColonne; ++c) {
-            const QString &valeur = Table(ligne, c);
-            const std::u32string points = valeur.toStdU32String();
-            for (char32_t cp : points) {
-                unsigned char byte = 0;
-                if (!platform::UnicodeToCp1252(cp, byte))
-                    return u"ligne "_s + QString::number(TTableImport::LigneFeuille(ligne)) + u" - colonne « "_s +
-                           Table(0, c) + u" » : le caractère « "_s + QString::fromUcs4(&cp, 1) +
-                           u" » ne peut pas être enregistré."_s;
-            }
-        }
-    }
-    return {};
+    int n = 0;
+    for (int ligne = 1; ligne <= kLignesMax; ++ligne)
+        n += LigneRenseignee(Table, ligne) ? 1 : 0;
+    return n;
 }

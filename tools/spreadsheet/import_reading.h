@@ -1,8 +1,9 @@
 #pragma once
 // Reading a filled import template into the import table: the checks of the
-// sheet, the rows from the template's first data row on, each value trimmed
-// and cut to what its column keeps, and the checks that every taken row can
-// be stored, made before anything is asked or written.
+// sheet, the rows from the template's first data row on, each value trimmed.
+// A row whose value does not fit its column, holds a character the database
+// cannot store, or a postcode or telephone that is not one, is refused whole
+// and listed with its reason: nothing is cut or changed on the way.
 
 #include <QString>
 #include <QStringList>
@@ -17,9 +18,17 @@ struct TTableImport {
     static constexpr int kColonnes = 16;
     std::array<std::array<QString, kColonnes>, kLignes> Cellules;
 
+    // The sheet rows refused by the reading, "ligne N - reason", in file order;
+    // their table rows stay empty.
+    QStringList Refus;
+
     QString &operator()(int Ligne, int Colonne) { return Cellules.at(Ligne).at(Colonne); }
     const QString &operator()(int Ligne, int Colonne) const { return Cellules.at(Ligne).at(Colonne); }
-    void Vider() { Cellules = {}; }
+    void Vider()
+    {
+        Cellules = {};
+        Refus.clear();
+    }
     // The sheet line (1-based, as spreadsheet programs number them) of a
     // table row.
     static int LigneFeuille(int Ligne);
@@ -50,14 +59,15 @@ QString TexteNombre(const QString &Cell);
 QString ReferenceParDefaut(int Prochain);
 
 // Fills Table (emptied first) from the first sheet of Book for the kind
-// IdxDoc (0, 1 customers and suppliers, 2 products). RefDefaut fills empty
-// references; ArrondisPuGlob gives the decimals of the sale price.
-void LireTableImport(const sheet::ReadBook &Book, int IdxDoc, const QString &RefDefaut, int ArrondisPuGlob,
+// IdxDoc (0, 1 customers and suppliers, 2 products). An empty reference takes
+// the key its row will get: Prochain, the table's next free number, for the
+// first row taken, and one more for each row after it, so that references
+// stay unique. ArrondisPuGlob gives the decimals of the sale price.
+void LireTableImport(const sheet::ReadBook &Book, int IdxDoc, int Prochain, int ArrondisPuGlob,
                      TTableImport &Table);
 
 // Whether a table row is to be inserted: its name or designation is set.
 bool LigneRenseignee(const TTableImport &Table, int Ligne);
 
-// The first taken row that cannot be stored (a character the database's text
-// cannot hold), as "ligne N - reason"; empty when every row can.
-QString ControleLignesImport(const TTableImport &Table, int MaxColonne);
+// The number of rows to be inserted.
+int LignesRenseignees(const TTableImport &Table);

@@ -79,6 +79,12 @@ void AddField(sheet::Row &row, const TField &field, const TField::TStoredCell &c
     case ftTimeStamp:
         row.AddDateTime(field.AsDateTime());
         break;
+    case ftFloat:
+    case ftBCD:
+    case ftCurrency:
+        // Amounts stay numbers that the spreadsheet sums, shown with two decimals.
+        row.AddNumber(field.AsFloat()).Decimals = 2;
+        break;
     default:
         row.AddText(TexteChamp(field, cell));
     }
@@ -105,10 +111,10 @@ sheet::Workbook ClasseurExportVide(const QStringList &Colonnes, const QString &N
     for (const QString &name : Colonnes)
         names.AddText(name).Bold = true;
     ws.PrintAreaColumn = 0;
-    ws.PrintAreaRow = 7;
+    ws.PrintAreaRow = kLigneChampsExport;
     ws.RepeatColumn = 0;
-    ws.RepeatRow = 7;
-    ws.FreezeRow = 8;
+    ws.RepeatRow = kLigneChampsExport;
+    ws.FreezeRow = kLigneChampsExport + 1;
     return book;
 }
 

@@ -33,6 +33,8 @@ inline const QString kFeuilleExport = QStringLiteral("ExportDonnees");
 inline const QString kFeuilleImport = QStringLiteral("ImportationDonnees");
 // The sheet row of the template's column names; data rows follow it.
 inline constexpr int kLigneColonnesModele = 6;
+// The row of the export sheet that holds the field names; the records follow.
+inline constexpr int kLigneChampsExport = 7;
 
 // A date as the sheet's date cells hold it.
 double SerieDate(const QDate &Date);

@@ -62,14 +62,19 @@ std::optional<QString> DateChoisie(const ui::Edit &Jour, const ui::ComboBox &Moi
     return date.toString(u"dd/MM/yyyy"_s);
 }
 
-// Selects the entry whose kept number is Wanted, else the first one; an
-// empty list is disabled.
-void Selectionner(ui::ComboBox &Combo, int Wanted)
+// Selects the entry whose kept number is Wanted, else the one of Otherwise,
+// else the first one; an empty list is disabled.
+void Selectionner(ui::ComboBox &Combo, int Wanted, int Otherwise)
 {
-    int index = 0;
-    for (int i = 0; i < Combo.Count(); ++i)
+    int index = -1, other = 0;
+    for (int i = 0; i < Combo.Count(); ++i) {
         if (Combo.Object(i) == Wanted)
             index = i;
+        if (Combo.Object(i) == Otherwise)
+            other = i;
+    }
+    if (index < 0)
+        index = other;
     Combo.SetItemIndex(Combo.Count() ? index : -1);
     Combo.setEnabled(Combo.Count() > 0);
 }
@@ -332,21 +337,29 @@ void TFmStats::ChargerListesPeriode()
     const QList<int> semaines =
         valeurs(u"SELECT DISTINCT TbDoc_IdSemaine FROM "_s + entete + u" ORDER BY TbDoc_IdSemaine ASC"_s);
 
+    // A period the user chose stays chosen when the lists are filled again for
+    // another type, as long as the new list holds it; else today's.
+    const auto choisi = [](const ui::ComboBox &Combo, int Defaut) {
+        return Combo.ItemIndex() >= 0 ? Combo.Object(Combo.ItemIndex()) : Defaut;
+    };
+    const int moisChoisi = choisi(*CbxMoisM, aujourdhui.month());
     CbxMoisM->Clear();
     for (int m : mois)
         if (m >= 1 && m <= 12)
             CbxMoisM->AddItem(NomsMois().at(m - 1), m);
-    Selectionner(*CbxMoisM, aujourdhui.month());
+    Selectionner(*CbxMoisM, moisChoisi, aujourdhui.month());
     for (ui::ComboBox *c : {CbxAnneeM, CbxAnneeH, CbxAnneeA}) {
+        const int anneeChoisie = choisi(*c, aujourdhui.year());
         c->Clear();
         for (int a : annees)
             c->AddItem(QString::number(a), a);
-        Selectionner(*c, aujourdhui.year());
+        Selectionner(*c, anneeChoisie, aujourdhui.year());
     }
+    const int semaineChoisie = choisi(*CbxSemaineH, aujourdhui.weekNumber());
     CbxSemaineH->Clear();
     for (int s : semaines)
         CbxSemaineH->AddItem(u"Semaine "_s + QString::number(s).rightJustified(2, u'0'), s);
-    Selectionner(*CbxSemaineH, aujourdhui.weekNumber());
+    Selectionner(*CbxSemaineH, semaineChoisie, aujourdhui.weekNumber());
 }
 
 void TFmStats::ChargerTiersEtProduits()

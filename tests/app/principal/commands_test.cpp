@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 
 #include "app/principal/commands.h"
 #include "app/forms/frm_repart.h"
+#include "app/forms/help_window.h"
 #include "app/principal/registry_store.h"
 #include "app/principal/company_opening_fixture.h"
 #include "platform/shell/shell.h"
@@ -241,46 +243,50 @@ TEST_F(CommandsTest, HelpOpensTheGuideAndStatisticsThatFailSayOnlyWhatTheyMust)
     EXPECT_EQ(help.Text, u"Fichier - Aide - Introuvable"_s);
 
     // Not installed beside the program (a test): the guide it carries,
-    // written into its data folder, opens with the desktop's viewer.
+    // written into its data folder, shows in the program's own window, a
+    // single one however often it is asked for, without the desktop's help.
     principal.DefinirNomsDossiers();
     const QString folder = principal.DossChemAppliLoc + principal.DossParent;
     ASSERT_TRUE(QDir().mkpath(folder));
     std::vector<QUrl> opened;
-    platform::SetOpenHook([&](const QUrl &url) { opened.push_back(url); });
-    ExecuterCommande(principal, u"Mn8_1AideConsulterClick"_s);
-    platform::SetOpenHook({});
-    EXPECT_EQ(host.Dialogs().size(), 1u);
-    ASSERT_EQ(opened.size(), 1u);
-    QFile guide(opened[0].toLocalFile());
-    EXPECT_EQ(QFileInfo(guide).absolutePath(), QFileInfo(folder).absoluteFilePath());
-    ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(guide.readAll()).contains(u"<title>Quivane - Aide</title>"_s));
-
-    // A desktop with no browser: the guide opens in the program's window,
-    // a single one however often it is asked for.
     platform::SetOpenHook([&](const QUrl &url) { opened.push_back(url); }, false);
     ExecuterCommande(principal, u"Mn8_1AideConsulterClick"_s);
     ExecuterCommande(principal, u"Mn8_1AideConsulterClick"_s);
-    platform::SetOpenHook({});
-    QTextBrowser *fenetre = nullptr;
+    EXPECT_TRUE(opened.empty());
+    QTextBrowser *guide = nullptr;
+    QWidget *fenetre = nullptr;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *b = qobject_cast<QTextBrowser *>(w); b && b->isVisible()) {
+        if (auto *b = w->findChild<QTextBrowser *>(u"TextBrowserAide"_s); b && w->isVisible()) {
             EXPECT_EQ(fenetre, nullptr);
-            fenetre = b;
+            fenetre = w;
+            guide = b;
         }
-    ASSERT_NE(fenetre, nullptr);
+    ASSERT_NE(guide, nullptr);
     EXPECT_EQ(fenetre->windowTitle(), u"Quivane - Aide"_s);
-    EXPECT_EQ(fenetre->source(), opened[0]);
-    EXPECT_FALSE(fenetre->toPlainText().isEmpty());
+    EXPECT_EQ(QFileInfo(guide->source().toLocalFile()).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    EXPECT_TRUE(guide->toPlainText().contains(u"Quivane"_s));
     EXPECT_EQ(host.Dialogs().size(), 1u);
+
+    // Its button offers the browser; one that fails leaves the guide shown.
+    QPushButton *navigateur = aide::BoutonNavigateur(*guide);
+    ASSERT_NE(navigateur, nullptr);
+    EXPECT_EQ(navigateur->text(), u"Ouvrir dans le navigateur"_s);
+    navigateur->click();
+    platform::SetOpenHook({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], guide->source());
+    EXPECT_EQ(host.Dialogs().back().Text, u"Aucun navigateur n'a pu ouvrir le guide : il reste affiché ici."_s);
+    EXPECT_TRUE(fenetre->isVisible());
     fenetre->close();
 
+    // Statistics that fail say nothing more.
+    const std::size_t dits = host.Dialogs().size();
     forms.OnOpen = [](const QString &form) {
         if (form == u"TFmStats"_s)
             throw std::runtime_error("statistics");
     };
     EXPECT_NO_THROW(ExecuterCommande(principal, u"LancementStats"_s));
-    EXPECT_EQ(host.Dialogs().size(), 1u);
+    EXPECT_EQ(host.Dialogs().size(), dits);
 }
 
 TEST_F(CommandsTest, ThePaymentMenuOpensOverTheControlThatAskedForIt)

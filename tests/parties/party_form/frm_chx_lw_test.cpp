@@ -19,7 +19,11 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/text_controls.h"
 #include "platform/ui/track_bar.h"
+<<<<<<< HEAD
 #include "support/print_job.h"
+=======
+#include "support/french_letters.h"
+>>>>>>> main
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -159,6 +163,38 @@ TEST_F(PartyFormTest, SearchListsVisiblePartiesByNameOrNumber)
     s->Rdt_Cont->SetChecked(true);
     s->ChargtLwClts(u"VAL"_s);
     EXPECT_EQ(Names(*s->NextGrid1), QStringList{u"VALERIE FOURNIT"_s});
+}
+
+// Each accented letter, typed in lower case or as a capital, finds a name
+// holding it at the beginning, in the middle and alone, in both modes.
+TEST_F(PartyFormTest, SearchFindsEveryAccentedLetter)
+{
+    const auto lettres = testing_support::LettresEtCapitales();
+    int id = 100;
+    for (const auto &[l, L] : lettres) {
+        Customer(id++, u"QK"_s + l + u"W"_s);
+        Customer(id++, l + u"JZ"_s);
+        Customer(id++, QString(l));
+    }
+    Customer(id++, u"SANS RAPPORT"_s);
+    auto f = Form<TFrmChxLw>();
+    auto cherche = [&](const QString &texte, bool contient) {
+        f->Rdt_Cont->SetChecked(contient);
+        f->Rdt_Com->SetChecked(!contient);
+        f->ChargtLwClts(texte);
+        return Names(*f->NextGrid1);
+    };
+    for (const auto &[l, L] : lettres) {
+        for (const QChar typed : {l, L}) {
+            const std::string who = QString(typed).toStdString();
+            EXPECT_TRUE(cherche(u"k"_s + typed + u"w"_s, true).contains(u"QK"_s + l + u"W"_s)) << who;
+            EXPECT_TRUE(cherche(QString(typed) + u"jz"_s, false).contains(l + u"JZ"_s)) << who;
+            EXPECT_TRUE(cherche(QString(typed) + u"j"_s, true).contains(l + u"JZ"_s)) << who;
+            EXPECT_TRUE(cherche(QString(typed), false).contains(QString(l))) << who;
+            EXPECT_TRUE(cherche(QString(typed), true).contains(QString(l))) << who;
+        }
+        EXPECT_FALSE(cherche(u"k"_s + L + u"w"_s, true).contains(u"SANS RAPPORT"_s));
+    }
 }
 
 TEST_F(PartyFormTest, EvaluationAndIconFromTheListWriteTheSelectedRow)

@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -152,6 +154,37 @@ TEST(Form, AModalFormStaysOverTheFormThatOpenedIt)
         f->setWindowModality(Qt::NonModal);
     }
     ui::Form::SetMainForm(nullptr);
+}
+
+// A form that opens without the focus asks the window system not to
+// activate it, stays over the others and blocks none of them, though its
+// loop waits until it closes. (The offscreen platform activates every window
+// it shows, so the activation itself is the window manager's to honour.)
+TEST(Form, AFormOpenedWithoutFocusBlocksNoOtherWindow)
+{
+    TFrmEssai saisie, rappel;
+    saisie.show();
+    rappel.SetOpensWithoutFocus(true);
+    EXPECT_TRUE(rappel.testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(rappel.windowFlags() & Qt::WindowStaysOnTopHint);
+    bool vu = false;
+    QTimer::singleShot(0, &rappel, [&] {
+        vu = true;
+        EXPECT_TRUE(rappel.isVisible());
+        EXPECT_EQ(rappel.windowModality(), Qt::NonModal);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        rappel.Close();
+    });
+    rappel.ExecModal();
+    EXPECT_TRUE(vu);
+
+    // Any other form still blocks the rest while it is open.
+    TFrmEssai dialogue;
+    QTimer::singleShot(0, &dialogue, [&] {
+        EXPECT_EQ(QApplication::activeModalWidget(), &dialogue);
+        dialogue.Close();
+    });
+    dialogue.ExecModal();
 }
 
 } // namespace

@@ -99,6 +99,15 @@ TEST_F(PlacementTest, AMessageIsAsWideAsItsLongestLineUpToTwoThirdsOfTheMainWind
     EXPECT_LE(label->width(), main.width() * 2 / 3 + 2);
     EXPECT_GE(label->width(), main.width() / 2);
     EXPECT_GT(label->height(), 2 * label->fontMetrics().lineSpacing());
+
+    // A short text under a longer title: the box leaves the title whole.
+    QMessageBox court;
+    ui::DialogSpec termine;
+    termine.Text = u"Terminé !\r"_s;
+    termine.Title = u"Remarque..."_s;
+    ui::PrepareBox(court, termine, false);
+    court.show();
+    EXPECT_GE(court.width(), court.fontMetrics().horizontalAdvance(termine.Title) + 100);
 }
 
 } // namespace

@@ -122,11 +122,11 @@ TEST_F(YearArchiveTest, RandomKillsNeverLoseOrDoubleADocument)
     std::mt19937 hasard(99);
     std::uniform_int_distribution<std::int64_t> moment(0, split.count());
 
-    int tues = 0, ecarts = 0;
+    // A kill may come after a short split has ended; the runs are bounded in
+    // number, not in time, so that a slow machine runs them all.
+    int tues = 0, ecarts = 0, essais = 0;
     QStringList restes;
-    QElapsedTimer total;
-    total.start();
-    while (tues < 200 && total.elapsed() < 100'000) {
+    while (tues < 200 && essais++ < 400) {
         remettre();
         const int status = lancer(std::chrono::microseconds(moment(hasard))).first;
         if (WIFSIGNALED(status))
@@ -140,7 +140,7 @@ TEST_F(YearArchiveTest, RandomKillsNeverLoseOrDoubleADocument)
     }
     remettre();
     fs::remove_all(propre);
-    EXPECT_GE(tues, 200) << "in " << total.elapsed() << " ms, a split taking " << split.count() << " us";
+    EXPECT_GE(tues, 200) << "in " << essais << " runs, a split taking " << split.count() << " us";
     EXPECT_EQ(ecarts, 0);
     EXPECT_TRUE(restes.isEmpty()) << restes.join(u' ').toStdString();
 }

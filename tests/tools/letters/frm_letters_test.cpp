@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include "app/core/form_openers.h"
@@ -19,7 +20,10 @@
 #include "platform/richtext/rich_edit.h"
 #include "tools/letters/frm_save_as.h"
 #include "tools/letters/letter_models.h"
+#include "tools/letters/picture_handles.h"
 #include "tools/openers.h"
+#include "support/french_letters.h"
+#include "platform/ui/grid.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -167,6 +171,90 @@ TEST_F(LettersTest, NoTickedRecipientKeepsTheRecipientPage)
               u"Il est nécessaire de cocher une ou plusieurs cases de la dernière colonne."_s);
 }
 
+// A click, a double click or Space on the row ticks one recipient; only the
+// one ticked gets a letter.
+TEST_F(LettersTest, ARecipientIsTickedOneByOneAndOnlyItIsPrinted)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(u"un.pdf"_s);
+    host.OnForm<TForm1>([&](TForm1 &f) {
+        QApplication::setActiveWindow(&f);
+        ui::Grid &g = *f.GrdTiers;
+        int bravo = -1;
+        for (int r = 0; r < g.RowCount(); ++r)
+            if (g.Cell(TForm1::ColNom, r) == u"BRAVO"_s)
+                bravo = r;
+        ASSERT_GE(bravo, 0);
+        const QPoint coche = g.visualRect(g.model()->index(bravo, TForm1::ColSelection)).center();
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, coche);
+        EXPECT_TRUE(f.Coche(bravo));
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, coche);
+        EXPECT_FALSE(f.Coche(bravo));
+        // Through the window, as the mouse's two presses come.
+        QTest::mouseDClick(f.windowHandle(), Qt::LeftButton, {}, g.viewport()->mapTo(&f, coche));
+        EXPECT_TRUE(f.Coche(bravo)) << "a double click ticks once";
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, coche);
+        EXPECT_FALSE(f.Coche(bravo));
+        // Space ticks the selected row, whichever cell was clicked.
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, {},
+                          g.visualRect(g.model()->index(bravo, TForm1::ColNom)).center());
+        EXPECT_FALSE(f.Coche(bravo));
+        QTest::keyClick(&g, Qt::Key_Space);
+        EXPECT_TRUE(f.Coche(bravo));
+        for (int r = 0; r < g.RowCount(); ++r)
+            EXPECT_EQ(f.Coche(r), r == bravo) << r;
+
+        QTest::mouseClick(f.BtnCreer, Qt::LeftButton);
+        ASSERT_EQ(f.PageCtrl->ActivePage(), f.TabEditeur);
+        EXPECT_EQ(f.LblCompteur->Caption(), u"1 sélection(s) dans la base de données."_s);
+        Write(f, u"<p>{NOM} {VILLE}</p>"_s);
+        QTest::mouseClick(f.BtnApercu, Qt::LeftButton);
+        EXPECT_EQ(f.Apercu->pageCount(), 1);
+        host.OnForm<richtext::TRVPrintDialog>([&](richtext::TRVPrintDialog &d) {
+            d.CbxImprimante->setCurrentText(u"Fichier PDF"_s);
+            d.EdtFichier->setText(pdf);
+            QTest::mouseClick(d.BtnOk, Qt::LeftButton);
+        });
+        QTest::mouseClick(f.BtnImprimer, Qt::LeftButton);
+        host.Answer(ui::mrNo);
+        f.Close();
+    });
+    TFormOpeners::Instance().Open(principal, outils::Courrier);
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+    EXPECT_EQ(PageText(pdf, 1), u"BRAVO MARSEILLE"_s);
+    EXPECT_TRUE(PageText(pdf, 2).isEmpty());
+}
+
+// The recipient search finds the beginning of a name: each accented letter,
+// typed in lower case or as a capital, finds the names that begin with it.
+TEST_F(LettersTest, TheRecipientSearchFindsEveryAccentedLetter)
+{
+    const auto lettres = testing_support::LettresEtCapitales();
+    int id = 200;
+    for (const auto &[l, L] : lettres)
+        for (const QString &nom : {l + u"JZ"_s, QString(l)})
+            Exec(u"INSERT INTO TbCLT (TbDCF_NmIdCltFr, TbDCF_Nom, TbDCF_Visible) VALUES (%1, '%2', 'Y')"_s.arg(id++).arg(nom));
+    host.OnForm<TForm1>([&](TForm1 &f) {
+        const auto noms = [&](const QString &texte) {
+            f.EdtRecherche->SetText(texte);
+            QTest::mouseClick(f.BtnRechercher, Qt::LeftButton);
+            QStringList n;
+            for (int r = 0; r < f.GrdTiers->RowCount(); ++r)
+                n << f.GrdTiers->Cell(TForm1::ColNom, r);
+            return n;
+        };
+        for (const auto &[l, L] : lettres)
+            for (const QChar typed : {l, L}) {
+                EXPECT_TRUE(noms(QString(typed) + u"j"_s).contains(l + u"JZ"_s)) << QString(typed).toStdString();
+                EXPECT_TRUE(noms(QString(typed)).contains(QString(l))) << QString(typed).toStdString();
+                EXPECT_FALSE(noms(QString(typed) + u"j"_s).contains(u"BRAVO"_s)) << QString(typed).toStdString();
+            }
+        f.Close();
+    });
+    TFormOpeners::Instance().Open(principal, outils::Courrier);
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
 TEST_F(LettersTest, ListedModelsFollowTheFolderRules)
 {
     for (const char *name : {"x.RVF", "wsfoo.rvf", "WS bar.rvf", "Mon modèle.rvf", "notes.txt"})
@@ -239,6 +327,69 @@ TEST_F(LettersTest, SavingUnderANameStaysInTheFolderAndRefusesTheReservedNames)
     ASSERT_TRUE(richtext::ReadLetterFile(saved, folder + u"a-b-c.rvf"_s));
     EXPECT_EQ(saved.toPlainText(), u"Deuxième"_s);
     EXPECT_FALSE(QDir(folder).exists(u"a"_s));
+}
+
+// A picture chosen by a click shows its squares; dragging the bottom right
+// corner and then the right side resizes it, and the saved model keeps the
+// new size and the named styles of its text.
+TEST_F(LettersTest, APictureResizedByItsSquaresAndTheNamedStylesAreKeptInTheModel)
+{
+    QTemporaryDir dir;
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString path = dir.filePath(u"logo.png"_s);
+    ASSERT_TRUE(image.save(path));
+    Letters({u"BRAVO"_s}, [&](TForm1 &f) {
+        f.resize(1200, 900);
+        Write(f, u"<p>Titre</p><p>Texte</p>"_s);
+        QTextCursor titre(f.Editeur->document()->firstBlock());
+        richtext::ApplyStyleTemplate(titre, richtext::StyleTemplates().at(1));
+        QTextCursor fin(f.Editeur->document());
+        fin.movePosition(QTextCursor::End);
+        f.Editeur->setTextCursor(fin);
+        f.InsererImage(path);
+        QWidget *vue = f.Editeur->viewport();
+        TPictureHandles &h = *f.Poignees;
+        EXPECT_EQ(h.Chosen(), -1);
+        const int position = f.Editeur->document()->characterCount() - 2;
+        QTextCursor avant(f.Editeur->document());
+        avant.setPosition(position);
+        const QRect ligne = f.Editeur->cursorRect(avant);
+        QTest::mouseClick(vue, Qt::LeftButton, {}, QPoint(ligne.left() + 150, ligne.bottom() - 40));
+        ASSERT_EQ(h.Chosen(), position);
+        const QRect rect = h.PictureRect();
+        EXPECT_EQ(rect.size(), QSize(200, 100));
+        EXPECT_TRUE(rect.contains(QPoint(ligne.left() + 150, ligne.bottom() - 40)));
+        // A click beside it lets it go; one on it chooses it again.
+        QTest::mouseClick(vue, Qt::LeftButton, {}, rect.bottomRight() + QPoint(60, 0));
+        EXPECT_EQ(h.Chosen(), -1);
+        QTest::mouseClick(vue, Qt::LeftButton, {}, rect.center());
+        ASSERT_EQ(h.Chosen(), position);
+
+        const QPoint coin = h.Handle(2).center();
+        QTest::mousePress(vue, Qt::LeftButton, {}, coin);
+        QTest::mouseMove(vue, coin + QPoint(60, 30));
+        QTest::mouseRelease(vue, Qt::LeftButton, {}, coin + QPoint(100, 50));
+        EXPECT_EQ(h.PictureRect().size(), QSize(300, 150));
+        const QPoint cote = h.Handle(5).center();
+        QTest::mousePress(vue, Qt::LeftButton, {}, cote);
+        QTest::mouseRelease(vue, Qt::LeftButton, {}, cote - QPoint(50, 20));
+        EXPECT_EQ(h.PictureRect().size(), QSize(250, 150)) << "a side moves one edge";
+        EXPECT_TRUE(f.Editeur->Modified());
+        SaveAs(u"logo"_s);
+        QTest::mouseClick(f.BtnEnregSous, Qt::LeftButton);
+    });
+    richtext::TLetterDocument saved;
+    ASSERT_TRUE(richtext::ReadLetterFile(saved, folder + u"logo.rvf"_s));
+    QTextCursor c(&saved);
+    c.movePosition(QTextCursor::End);
+    c.movePosition(QTextCursor::Left);
+    c.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor);
+    const QTextImageFormat picture = c.charFormat().toImageFormat();
+    ASSERT_TRUE(picture.isValid());
+    EXPECT_EQ(QSizeF(picture.width(), picture.height()), QSizeF(250, 150));
+    EXPECT_EQ(richtext::StyleTemplateAt(QTextCursor(saved.firstBlock())), u"heading 1"_s);
+    EXPECT_EQ(richtext::StyleTemplateAt(QTextCursor(saved.firstBlock().next())), QString());
 }
 
 TEST_F(LettersTest, ADeletedDefaultModelIsHiddenAndNotWrittenAgain)

@@ -68,6 +68,7 @@ protected:
 TEST_F(RemindersFormTest, AReminderIsStoredUnderItsMomentKeyAndTwoNeverShareOne)
 {
     Manage([&](TFrmAlarm &f) {
+        EXPECT_FALSE(f.OpensWithoutFocus()) << "the user opened it";
         EXPECT_EQ(f.CbxMois->count(), 12);
         EXPECT_EQ(f.CbxAnnee->itemText(0), u"2025"_s);
         Enter(f, "5", 3, "2027", "9", "7", "Relance de l'agence");
@@ -123,6 +124,8 @@ TEST_F(RemindersFormTest, ADueReminderIsReadWithItsLinkOpenedOnlyOnAClick)
     Exec(u"UPDATE TbAlarmeClock SET EventSonLnkFichier_YN = 'Y', EventSonLnkFichier = 'https://exemple.fr/rdv'"_s);
     clock.Now = QDateTime(QDate(2027, 3, 5), QTime(9, 7, 12));
     host.OnForm<TFrmAlarm>([&](TFrmAlarm &f) {
+        // Over every window, leaving the keyboard where the user types.
+        EXPECT_TRUE(f.OpensWithoutFocus());
         EXPECT_EQ(f.PageCtrl->ActivePage(), f.TabAffLecture);
         EXPECT_EQ(f.IdTypeOuverture, u"LECTURE"_s);
         EXPECT_EQ(f.LectEdtTitreRappel->Text(), u"Rendez-vous"_s);

@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
+#include <QSet>
 #include <QTest>
 
 #include "app/core/form_openers.h"
@@ -179,6 +181,7 @@ TEST_F(XlsTest, ACustomerExportGivesEachFieldTheCellOfItsTypeInBothFormats)
     Exec(u"UPDATE TbCLT SET TbDCF_DateCrea = '2021-08-20'"_s);
     const QString xlsx = dir + u"/clients.xlsx"_s, ods = dir + u"/clients.ods"_s;
     Export(0, xlsx);
+    EXPECT_EQ(LastText(), u"Exportation terminée.\r1 ligne exportée dans "_s + xlsx);
     Export(0, ods);
     ExpectNoProblem();
     const QJsonObject x = Json(testsupport::RunPython(uR"(
@@ -190,12 +193,12 @@ def cell(n):
     c = row[n]
     return [type(c.value).__name__, str(c.value)]
 print(json.dumps({"max": ws.max_row, "key": cell("TbDCF_NmIdCltFr"), "name": cell("TbDCF_Nom"),
-  "discount": cell("TbDCF_Remise"), "created": cell("TbDCF_DateCrea")}))
+  "discount": cell("TbDCF_Remise") + [row["TbDCF_Remise"].number_format], "created": cell("TbDCF_DateCrea")}))
 )"_s, {xlsx}));
     EXPECT_EQ(x["max"].toInt(), 9);
     EXPECT_EQ(x["key"].toArray(), (QJsonArray{u"int"_s, u"1"_s}));
     EXPECT_EQ(x["name"].toArray(), (QJsonArray{u"str"_s, u"EXEMPLE DE CLIENT"_s}));
-    EXPECT_EQ(x["discount"].toArray(), (QJsonArray{u"str"_s, u"12,5"_s}));
+    EXPECT_EQ(x["discount"].toArray(), (QJsonArray{u"float"_s, u"12.5"_s, u"0.00"_s}));
     EXPECT_EQ(x["created"].toArray(), (QJsonArray{u"datetime"_s, u"2021-08-20 00:00:00"_s}));
 
     const QJsonObject o = Json(testsupport::RunPython(uR"(
@@ -210,13 +213,15 @@ row = dict(zip(names, rows[8].getElementsByType(TableCell)))
 def cell(n):
     c = row[n]
     return [c.getAttrNS(OFFICENS, "value-type"), c.getAttrNS(OFFICENS, "value") or c.getAttrNS(OFFICENS, "date-value") or str(c)]
+def shown(n):
+    return str(row[n])
 print(json.dumps({"rows": len(rows), "key": cell("TbDCF_NmIdCltFr"), "name": cell("TbDCF_Nom"),
-  "discount": cell("TbDCF_Remise"), "created": cell("TbDCF_DateCrea")}))
+  "discount": cell("TbDCF_Remise") + [shown("TbDCF_Remise")], "created": cell("TbDCF_DateCrea")}))
 )"_s, {ods}));
     EXPECT_EQ(o["rows"].toInt(), 9);
     EXPECT_EQ(o["key"].toArray(), (QJsonArray{u"float"_s, u"1"_s}));
     EXPECT_EQ(o["name"].toArray(), (QJsonArray{u"string"_s, u"EXEMPLE DE CLIENT"_s}));
-    EXPECT_EQ(o["discount"].toArray(), (QJsonArray{u"string"_s, u"12,5"_s}));
+    EXPECT_EQ(o["discount"].toArray(), (QJsonArray{u"float"_s, u"12.5"_s, u"12,50"_s}));
     EXPECT_EQ(o["created"].toArray(), (QJsonArray{u"date"_s, u"2021-08-20"_s}));
 }
 
@@ -289,7 +294,7 @@ TEST_F(XlsTest, AFileOfAnotherKindOrWithTooManyRowsIsRefusedBeforeAnythingIsRead
     ExpectNoProblem();
 }
 
-TEST_F(XlsTest, CustomersWithoutReferenceShareTheNextNumberAndGetConsecutiveKeys)
+TEST_F(XlsTest, CustomersWithoutReferenceTakeTheirOwnKeysAsReferences)
 {
     Company("TbCLT", {{"TbDCF_NmIdCltFr", "5"}, {"TbDCF_Nom", "Existant"}});
     Company("TbCivil", {{"Designation", "Madame"}, {"Visible", "Y"}});
@@ -311,7 +316,7 @@ TEST_F(XlsTest, CustomersWithoutReferenceShareTheNextNumberAndGetConsecutiveKeys
         EXPECT_EQ(f.GrdDonnees->RowCount(), 100);
         EXPECT_EQ(f.GrdDonnees->Cell(2, 0), u"Dupont l'Aîné"_s);
         EXPECT_EQ(f.GrdDonnees->Cell(2, 1), QString());
-        EXPECT_EQ(f.GrdDonnees->Cell(0, 2), u"0006"_s);
+        EXPECT_EQ(f.GrdDonnees->Cell(0, 2), u"0007"_s);
         EXPECT_EQ(f.GrdDonnees->Cell(10, 2), QString());
         EXPECT_EQ(f.GrdDonnees->Cell(11, 2), u"0703"_s);
         Finish(f, ui::mrNo);
@@ -320,11 +325,11 @@ TEST_F(XlsTest, CustomersWithoutReferenceShareTheNextNumberAndGetConsecutiveKeys
         EXPECT_FALSE(f.isVisible());
     });
     ExpectNoProblem();
-    EXPECT_EQ(LastText(), u"Importation terminée."_s) << LastText().toStdString();
+    EXPECT_EQ(LastText(), u"Importation terminée.\r4 clients importés."_s) << LastText().toStdString();
     EXPECT_EQ(Values(u"SELECT TbDCF_NmIdCltFr FROM TbCLT WHERE TbDCF_NmIdCltFr > 5 ORDER BY TbDCF_NmIdCltFr"_s),
               (QStringList{u"6"_s, u"7"_s, u"8"_s, u"9"_s}));
     EXPECT_EQ(Values(u"SELECT TbDCF_RefExt FROM TbCLT WHERE TbDCF_NmIdCltFr > 5 ORDER BY TbDCF_NmIdCltFr"_s),
-              (QStringList{u"0006"_s, u"0006"_s, u"0006"_s, u"0006"_s}));
+              (QStringList{u"0006"_s, u"0007"_s, u"0008"_s, u"0009"_s}));
     EXPECT_EQ(Values(u"SELECT TbDCF_Nom FROM TbCLT WHERE TbDCF_NmIdCltFr = 6"_s), QStringList{u"Dupont l'Aîné"_s});
     EXPECT_EQ(Values(u"SELECT TbDCF_Ech_Onglet1D2C FROM TbCLT WHERE TbDCF_NmIdCltFr = 6"_s), QStringList{u"1"_s});
     EXPECT_EQ(Values(u"SELECT TbDCF_Visible FROM TbCLT WHERE TbDCF_NmIdCltFr = 7"_s), QStringList{u"Y"_s});
@@ -340,19 +345,71 @@ TEST_F(XlsTest, CustomersWithoutReferenceShareTheNextNumberAndGetConsecutiveKeys
               Values(u"SELECT IdRef FROM TbCivil WHERE Designation = 'm'"_s));
 }
 
-TEST_F(XlsTest, ARowTheDatabaseCannotHoldRefusesTheWholeFileNamingItsLine)
+// Fifty customers, some of them with a value their column cannot hold: each
+// of those rows is refused and named with its reason, the others are
+// imported whole, and the rows without reference get their own keys.
+TEST_F(XlsTest, RowsThatDoNotFitAreRefusedAndTheOthersImportedWhole)
 {
-    const QString customers = Values(u"SELECT COUNT(*) FROM TbCLT"_s).at(0);
-    const QString civilities = Values(u"SELECT COUNT(*) FROM TbCivil"_s).at(0);
-    const QString file = Filled(0, uR"([[null, "Maître", "Dupont"], [], [], [], [null, "Maître", "Łódź Sp."]])"_s);
+    const QString before = Values(u"SELECT MAX(TbDCF_NmIdCltFr) FROM TbCLT"_s).at(0);
+    const int premier = before == u"<NULL>"_s ? 1 : before.toInt() + 1;
+    const QString longName = u"L'Épicerie d'Hélène à Noël-sur-Mer, société à responsabilité limitée du Val"_s;
+    const QString longMail = QString(70, u'a') + u"@exemple.fr"_s;
+    const QMap<int, QString> refus{
+        {3, u"« Nom » : %1 caractères, 50 au plus"_s.arg(longName.size())},
+        {10, u"« Ville » : 60 caractères, 45 au plus"_s},
+        {17, u"« Adresse Mail » : 81 caractères, 60 au plus"_s},
+        {24, u"« Code Postal » : « 75O12 » n'est pas un code postal"_s},
+        {31, u"« Telephone » : « 01 4X 22 » n'est pas un numéro de téléphone"_s},
+        {38, u"« Nom » : le caractère « Ł » ne peut pas être enregistré"_s},
+    };
+    QJsonArray rows;
+    for (int i = 0; i < 50; ++i) {
+        QJsonArray r{i % 2 ? QString() : u"R%1"_s.arg(i), QString(), u"Client %1 Noël"_s.arg(i), u"1 rue A"_s,
+                     QString(), QString(), u"75012"_s, u"Paris"_s, QString(), u"01 45 22 33 44"_s, QString(),
+                     QString(), u"c%1@exemple.fr"_s.arg(i)};
+        if (i == 3)
+            r[2] = longName;
+        if (i == 10)
+            r[7] = QString(60, u'v');
+        if (i == 17)
+            r[12] = longMail;
+        if (i == 24)
+            r[6] = u"75O12"_s;
+        if (i == 31)
+            r[9] = u"01 4X 22"_s;
+        if (i == 38)
+            r[2] = u"Łódź Sp."_s;
+        rows.append(r);
+    }
+    // A postcode with letters abroad is a postcode.
+    rows.append(QJsonArray{u"MT1"_s, QString(), u"Valletta Ltd"_s, QString(), QString(), QString(), u"VLT 12"_s,
+                           u"La Valette"_s, u"Malte"_s});
+    const QString file = Filled(0, QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)));
+    QStringList attendus;
+    for (auto it = refus.begin(); it != refus.end(); ++it)
+        attendus << u"ligne %1 - "_s.arg(it.key() + 8) + it.value();
     Import(0, file, [&](TFrmImportListe &f) {
-        EXPECT_TRUE(f.LblAnomalie->Caption().contains(u"ligne 12"_s)) << f.LblAnomalie->Caption().toStdString();
-        QTest::mouseClick(f.BtnTerminer, Qt::LeftButton);
-        EXPECT_TRUE(LastText().startsWith(u"Importation impossible : ligne 12 - "_s)) << LastText().toStdString();
+        EXPECT_EQ(f.LblAnomalie->Caption().toStdString(),
+                  (u"Lignes refusées, elles ne seront pas importées :\n"_s + attendus.join(u'\n')).toStdString());
+        EXPECT_EQ(f.GrdDonnees->Cell(2, 3), QString()) << "a refused row shows empty";
+        Finish(f);
     });
-    EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbCLT"_s).at(0), customers);
-    EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbCivil"_s).at(0), civilities);
     ExpectNoProblem();
+    EXPECT_EQ(LastText(), u"Importation terminée.\r45 clients importés.\r6 lignes refusées :\r"_s +
+                              attendus.join(u'\r'));
+    const QStringList refs = Values(u"SELECT TbDCF_RefExt FROM TbCLT WHERE TbDCF_NmIdCltFr >= %1"_s.arg(premier));
+    EXPECT_EQ(refs.size(), 45);
+    EXPECT_EQ(QSet<QString>(refs.begin(), refs.end()).size(), 45) << refs.join(u' ').toStdString();
+    // Row 1 has no reference: it takes the key of the second row imported.
+    EXPECT_EQ(Values(u"SELECT TbDCF_RefExt FROM TbCLT WHERE TbDCF_Nom = 'Client 1 Noël'"_s),
+              QStringList{ReferenceParDefaut(premier + 1)});
+    EXPECT_EQ(Values(u"SELECT TbDCF_NmIdCltFr FROM TbCLT WHERE TbDCF_Nom = 'Client 1 Noël'"_s),
+              QStringList{QString::number(premier + 1)});
+    EXPECT_EQ(Values(u"SELECT TbDCF_CP || '|' || TbDCF_Mail FROM TbCLT WHERE TbDCF_Nom = 'Client 49 Noël'"_s),
+              QStringList{u"75012|c49@exemple.fr"_s});
+    EXPECT_EQ(Values(u"SELECT TbDCF_CP FROM TbCLT WHERE TbDCF_Nom = 'Valletta Ltd'"_s), QStringList{u"VLT 12"_s});
+    EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbCLT WHERE TbDCF_Nom LIKE 'Client 3 %' OR TbDCF_Nom LIKE 'L''%'"_s),
+              QStringList{u"0"_s});
 }
 
 TEST_F(XlsTest, ARowFailingWhileInsertedRollsBackTheRowsBeforeIt)
@@ -405,7 +462,7 @@ TEST_F(XlsTest, ProductsReadTheirPricesMatchTheirVatTextsAndSwitchStockOn)
         Finish(f);
     });
     ExpectNoProblem();
-    EXPECT_EQ(LastText(), u"Importation des produits terminée."_s);
+    EXPECT_EQ(LastText(), u"Importation des produits terminée.\r3 produits importés."_s);
     const QString rows = u" FROM TbPrdt WHERE TbPrdt_NmIdPrdt > 1 ORDER BY TbPrdt_NmIdPrdt"_s;
     EXPECT_EQ(Values(u"SELECT TbPrdt_Designation"_s + rows), (QStringList{u"Vis"_s, u"Écrou"_s, u"Rondelle"_s}));
     EXPECT_EQ(Values(u"SELECT TbPrdt_Tva"_s + rows), (QStringList{code20, u"<NULL>"_s, u"<NULL>"_s}));

@@ -18,15 +18,17 @@ struct Expected {
     QString Text;
     double Number = 0;
     bool Boolean = false;
+    int Decimals = -1;
 };
 
 Expected Text(const QString &Value) { return {sheet::CellKind::Text, Value}; }
 Expected Number(double Value) { return {sheet::CellKind::Number, QString(), Value}; }
 Expected Boolean(bool Value) { return {sheet::CellKind::Boolean, QString(), 0, Value}; }
 Expected Date(double Serial) { return {sheet::CellKind::Date, QString(), Serial}; }
+Expected Amount(double Value) { return {sheet::CellKind::Number, QString(), Value, false, 2}; }
 
 // Each column of an exported row gives the cell of its type: integers of
-// every width as numbers, a real in the program's text, texts as written
+// every width as numbers, a real as a number shown with two decimals, texts as written
 // (code-page characters anywhere in them), booleans and dates as such; a
 // NULL of any type is an empty text.
 TEST_F(SheetLayoutsTest, AnExportedRowGivesEachColumnTheCellOfItsType)
@@ -40,11 +42,11 @@ TEST_F(SheetLayoutsTest, AnExportedRowGivesEachColumnTheCellOfItsType)
     Exec(u"INSERT INTO TbEssaiExport VALUES (3, 0, 0, 1, 1000000, '€ œ Ÿ … ‰ ™', TRUE, '2026-12-19')"_s);
     Exec(u"INSERT INTO TbEssaiExport (Id) VALUES (4)"_s);
     const std::vector<std::vector<Expected>> rows{
-        {Number(1), Number(-32768), Number(9000000000.0), Number(65535), Text(u"12,5"_s),
+        {Number(1), Number(-32768), Number(9000000000.0), Number(65535), Amount(12.5),
          Text(u"CLIENT 00042 ATELIER"_s), Boolean(true), Date(44428)},
-        {Number(2), Number(7), Number(-9000000000.0), Number(0), Text(u"-0,25"_s), Text(u"huit car et après"_s),
+        {Number(2), Number(7), Number(-9000000000.0), Number(0), Amount(-0.25), Text(u"huit car et après"_s),
          Boolean(false), Date(1)},
-        {Number(3), Number(0), Number(0), Number(1), Text(u"1000000"_s), Text(u"€ œ Ÿ … ‰ ™"_s), Boolean(true),
+        {Number(3), Number(0), Number(0), Number(1), Amount(1000000), Text(u"€ œ Ÿ … ‰ ™"_s), Boolean(true),
          Date(46375)},
         {Number(4), Text(QString()), Text(QString()), Text(QString()), Text(QString()), Text(QString()),
          Text(QString()), Text(QString())},
@@ -74,6 +76,7 @@ TEST_F(SheetLayoutsTest, AnExportedRowGivesEachColumnTheCellOfItsType)
             EXPECT_EQ(cell.Text, e.Text);
             EXPECT_EQ(cell.Number, e.Number);
             EXPECT_EQ(cell.Boolean, e.Boolean);
+            EXPECT_EQ(cell.Decimals, e.Decimals);
         }
     }
 }

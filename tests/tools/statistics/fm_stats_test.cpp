@@ -190,6 +190,38 @@ TEST_F(StatsTest, VatOnSalesKeepsOnlyTheGlobalScopesAndTheTypeChangeRefillsNoDat
     });
 }
 
+// A year, month or week chosen stays chosen when the type changes and the
+// lists are filled again; one the new lists lack falls back to today's.
+TEST_F(StatsTest, TheChosenPeriodIsKeptWhenTheTypeChanges)
+{
+    Ventes();
+    Facture("4", "501", "2025-06-10", "2025", "6", "24", "80");
+    for (const char *periode : {"2025, 6, 24", "2026, 3, 10"})
+        Exec(u"INSERT INTO TbTvaVteRepart (TbDoc_DateAnnee, TbDoc_DateMois, TbDoc_IdSemaine) VALUES (%1)"_s.arg(
+            QString::fromLatin1(periode)));
+    Show([&](TFmStats &f) {
+        ASSERT_EQ(f.CbxAnneeA->Count(), 2);
+        EXPECT_EQ(f.CbxAnneeA->Text(), u"2026"_s);
+        f.CbxAnneeA->SetItemIndex(0);
+        f.CbxAnneeM->SetItemIndex(0);
+        f.CbxMoisM->SetItemIndex(f.CbxMoisM->Count() - 1);
+        const QString mois = f.CbxMoisM->Text();
+        QTest::mouseClick(f.RbtnTva, Qt::LeftButton);
+        ASSERT_TRUE(f.RbtnTva->Checked());
+        EXPECT_EQ(f.CbxAnneeA->Text(), u"2025"_s);
+        EXPECT_EQ(f.CbxAnneeM->Text(), u"2025"_s);
+        EXPECT_EQ(f.CbxMoisM->Text(), mois);
+        QTest::mouseClick(f.RbtnVentes, Qt::LeftButton);
+        EXPECT_EQ(f.CbxAnneeA->Text(), u"2025"_s);
+        // Purchases hold no document: the lists are empty, then today's again.
+        QTest::mouseClick(f.RbtnAchats, Qt::LeftButton);
+        EXPECT_EQ(f.CbxAnneeA->Count(), 0);
+        QTest::mouseClick(f.RbtnVentes, Qt::LeftButton);
+        EXPECT_EQ(f.CbxAnneeA->Text(), u"2026"_s);
+    });
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
 TEST_F(StatsTest, Shots)
 {
     const QString folder = qEnvironmentVariable("QUIVANE_SHOTS");
