@@ -19,11 +19,8 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/text_controls.h"
 #include "platform/ui/track_bar.h"
-<<<<<<< HEAD
-#include "support/print_job.h"
-=======
 #include "support/french_letters.h"
->>>>>>> main
+#include "support/print_job.h"
 
 using namespace Qt::Literals::StringLiterals;
 
