@@ -84,10 +84,9 @@ void Conversion(TDemandeEnCours &Dde, const QString &Origine, const QString &Des
     const TLigneDemande *ligne = Dde.Choisie();
     if (!ligne || ligne->IdDoc <= 0)
         return;
-    TFormOpeners::Instance().Open(*Dde.Principal, formes::Conversion,
-                                  {{conversion::IdDoc, QString::number(ligne->IdDoc)},
-                                   {conversion::StrOrg, Origine},
-                                   {conversion::StrDest, Destination}});
+    TFormRequest requete;
+    requete.Remettre(TDocumentAConvertir{ligne->IdDoc, Origine, Destination});
+    TFormOpeners::Instance().Open(*Dde.Principal, formes::Conversion, requete);
     Dde.Rafraichir();
     Dde.Principal->MajNgTabul(QString());
 }
@@ -193,27 +192,20 @@ void DdeEditionDocX(TDemandeEnCours &Dde, const QString &EnvoiMail)
     TPrincipal &P = *Dde.Principal;
     // A list queued for one recipient goes out whole, by mail too; the mail
     // still names the chosen document.
-    QStringList numeros;
+    std::vector<int> numeros;
     if (Dde.DocumentsEnSerie && Dde.EnvoiMailSerie && Dde.EnvoiMailSerie())
-        for (const int id : Dde.DocumentsEnSerie())
-            numeros << NumeroAffiche(id);
-    if (numeros.isEmpty())
-        numeros << NumeroAffiche(ligne->IdDoc);
-    TFormRequest requete = RequeteImpression(numeros, 1, Dde.TypeDoc, P.DOSS_SCDECR_IMPR);
+        numeros = Dde.DocumentsEnSerie();
+    if (numeros.empty())
+        numeros.push_back(ligne->IdDoc);
+    TTravailImpression travail = TravailImpression(std::move(numeros), 1, Dde.TypeDoc, P.DOSS_SCDECR_IMPR);
     if (EnvoiMail == u"OK"_s) {
-        requete.insert(impression::EnvoiMail, u"OK"_s);
-        requete.insert(u"MailDocTypeInt"_s, QString::number(Dde.TypeDoc));
-        requete.insert(impression::MailDocTypeSpe, u"DCC"_s);
-        requete.insert(impression::MailDateDoc, ligne->Date);
-        requete.insert(impression::MailRefNumDoc, NumeroAffiche(ligne->IdDoc));
-        requete.insert(impression::MailMontantDoc, ligne->Montant);
-        requete.insert(u"MailAdresseRecept"_s, P.RechercheAdresseMailPpalTiers(QString::number(Dde.IntgIdTbTiers),
-                                                                                QString::number(ligne->IdTiers)));
-        requete.insert(impression::MailStrVotreDocObj, QString());
-        requete.insert(impression::MailStrVotreCorpsMail, QString());
-        requete.insert(impression::MailStrNomTiers, ligne->NomTiers);
+        TImpressionMail &mail = travail.Mail.emplace();
+        mail.DateDoc = ligne->Date;
+        mail.RefNumDoc = NumeroAffiche(ligne->IdDoc);
+        mail.MontantDoc = ligne->Montant;
+        mail.StrNomTiers = ligne->NomTiers;
     }
-    TFormOpeners::Instance().Open(P, formes::MoteurImpression, requete);
+    TFormOpeners::Instance().Open(P, formes::MoteurImpression, RequeteImpression(std::move(travail)));
 }
 
 void Proc2DdeReedit(TDemandeEnCours &Dde)
@@ -225,20 +217,17 @@ void Proc2DdeReedit(TDemandeEnCours &Dde)
         DdeEditionDocX(Dde, QString());
         return;
     }
-    QStringList numeros;
-    for (const int id : serie)
-        numeros << NumeroAffiche(id);
-    if (numeros.isEmpty()) {
+    std::vector<int> numeros = serie;
+    if (numeros.empty()) {
         const TLigneDemande *ligne = Dde.Choisie();
         if (!ligne || ligne->IdDoc <= 0)
             return;
-        numeros << NumeroAffiche(ligne->IdDoc);
+        numeros.push_back(ligne->IdDoc);
     }
     TPrincipal &P = *Dde.Principal;
-    TFormRequest requete = RequeteImpression(numeros, 1, Dde.TypeDoc, P.DOSS_SCDECR_IMPR);
-    if (Dde.ExportEditions && Dde.TypeDoc == 1)
-        requete.insert(impression::DDE_EXPORT_YN, u"Y"_s);
-    TFormOpeners::Instance().Open(P, formes::MoteurImpression, requete);
+    TTravailImpression travail = TravailImpression(std::move(numeros), 1, Dde.TypeDoc, P.DOSS_SCDECR_IMPR);
+    travail.ExportTva = Dde.ExportEditions && Dde.TypeDoc == 1;
+    TFormOpeners::Instance().Open(P, formes::MoteurImpression, RequeteImpression(std::move(travail)));
 }
 
 void Proc3DdeModification(TDemandeEnCours &Dde)

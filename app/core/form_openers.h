@@ -208,14 +208,6 @@ inline const QString IdCltFeurEnModif = QStringLiteral("IdCltFeurEnModif");
 inline const QString CopieDocX = QStringLiteral("CopieDocX");
 } // namespace entete
 
-// The conversion form's request: the source document, the kinds it goes from
-// and to ("DV" quote, "BL" delivery note, "FR" invoice).
-namespace conversion {
-inline const QString IdDoc = QStringLiteral("IdDoc");
-inline const QString StrOrg = QStringLiteral("StrOrg");
-inline const QString StrDest = QStringLiteral("StrDest");
-} // namespace conversion
-
 // The class names of the forms that several places of the main window open.
 namespace formes {
 inline const QString Demande = QStringLiteral("TFrmDmde");

@@ -8,6 +8,8 @@
 // set (form_openers.h).
 //
 // The hand-overs:
+// - TDocumentAConvertir, a document to convert into another kind: the main
+//   window's grid and the request form fill it, the conversion form reads it;
 // - TPickedParty (pick_targets.h), a party to start a document with: the
 //   party list's "Nouveau document" fills it, the header step reads it and
 //   fills its party as a pick would;
@@ -33,6 +35,15 @@ class THandOverOf final : public THandOver {
 public:
     explicit THandOverOf(T V) : Valeur(std::move(V)) {}
     const T Valeur;
+};
+
+// A stored document and the kinds it goes from and to ("DV" quote, "BL"
+// delivery note, "FR" invoice).
+struct TDocumentAConvertir {
+    int IdDoc = 0;
+    QString StrOrg;
+    QString StrDest;
+    bool operator==(const TDocumentAConvertir &) const = default;
 };
 
 // A stored document to open in the header step.

@@ -1,76 +1,100 @@
 #pragma once
-// The request that hands a print job to the print engine through the table of
-// openers: the document ids, the declination, the print kind, and how the job
-// is shown. The engine's opener builds the job and releases the engine.
+// The print job as it is handed to the print engine through the table of
+// openers, typed: the entries, the declination, the print kind, how the job
+// is shown, and the parts some jobs add. The engine's opener builds the job
+// and releases the engine.
 
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "app/core/form_openers.h"
 
-// The request fields of the print engine ("TMainForm"): the entries, the
-// declination, the print kind, how the job is shown, and a job to send by
-// mail or a special edition.
-namespace impression {
-inline const QString LstFr = QStringLiteral("LstFr");
-inline const QString IdDec = QStringLiteral("IdDec");
-inline const QString TypIdDoc = QStringLiteral("TypIdDoc");
-inline const QString StrA = QStringLiteral("StrA");
-inline const QString StrB = QStringLiteral("StrB");
-inline const QString Affichage = QStringLiteral("Affichage");
-inline const QString EnvoiMail = QStringLiteral("EnvoiMail");
-inline const QString EditionSpeciale = QStringLiteral("EditionSpeciale");
-// The batch runs of the request form: the edition date, for bills also the
-// due date and the drawee reference, and per job entry the document ids (or
-// count), rests due, reminder levels and totals, one line each.
-inline const QString DateTraiteReleve = QStringLiteral("DateTraiteReleve");
-inline const QString DateTraiteEcheance = QStringLiteral("DateTraiteEcheance");
-inline const QString RefTireTraite = QStringLiteral("RefTireTraite");
-inline const QString ArIdDocs = QStringLiteral("ArIdDocs");
-inline const QString ArMontant = QStringLiteral("ArMontant");
-inline const QString ArNiveau = QStringLiteral("ArNiveau");
-inline const QString ArMontantTtc = QStringLiteral("ArMontantTtc");
-// The books: the SELECT whose rows they print.
-inline const QString SqlTxt = QStringLiteral("SqlTxt");
-// "Y": a reprint of invoices collects its VAT recap for the export sheet.
-inline const QString DDE_EXPORT_YN = QStringLiteral("DDE_EXPORT_YN");
-// The PDF file the viewer ("TMainFormXX") shows.
-inline const QString Fichier = QStringLiteral("Fichier");
-// What the mail form prepares its subject and text from, when the grid's
-// "Envoi / Mail" prints a document to send it.
-inline const QString MailDocTypeSpe = QStringLiteral("MailDocTypeSpeStr_DCC_DON");
-inline const QString MailDateDoc = QStringLiteral("MailDateDoc");
-inline const QString MailRefNumDoc = QStringLiteral("MailRefNumDoc");
-inline const QString MailMontantDoc = QStringLiteral("MailMontantDoc");
-inline const QString MailStrVotreDocObj = QStringLiteral("MailStrVotreDocObj");
-inline const QString MailStrVotreCorpsMail = QStringLiteral("MailStrVotreCorpsMail");
-inline const QString MailStrNomTiers = QStringLiteral("MailStrNomTiers");
-// The cheque deposit slip: the deposit bank, its address, the count and
-// total line, and the bank's account number.
-inline const QString NomBanqueRemise = QStringLiteral("NomBanqueRemise");
-inline const QString Adr1BanqueRemise = QStringLiteral("Adr1BanqueRemise");
-inline const QString Adr2BanqueRemise = QStringLiteral("Adr2BanqueRemise");
-inline const QString CpBanqueRemise = QStringLiteral("CpBanqueRemise");
-inline const QString VilleBanqueRemise = QStringLiteral("VilleBanqueRemise");
-inline const QString InfoEltsRemise = QStringLiteral("InfoEltsRemise");
-inline const QString InfoRibRemise = QStringLiteral("InfoRibRemise");
-} // namespace impression
-
 // How the job is shown: the engine's preview window, or built unseen and
 // shown in the PDF viewer.
-inline const QString kAffichageApercu = QStringLiteral("ShowModal");
-inline const QString kAffichagePdf = QStringLiteral("FormShowUnvisible");
+enum class TAffichage { Apercu, Pdf };
+
+// What the mail form prepares its subject and text from, when the grid's
+// "Envoi / Mail" prints a document to send it: the engine hands the pages
+// over to the mail form once they are drawn.
+struct TImpressionMail {
+    QString DocTypeSpe = QStringLiteral("DCC"); // "DCC" a commercial document, "DON" a donation receipt
+    QString DateDoc, RefNumDoc, MontantDoc, StrVotreDocObj, StrVotreCorpsMail, StrNomTiers;
+    bool operator==(const TImpressionMail &) const = default;
+};
+
+// The batch runs of the request form and the cheque deposit slip: the
+// edition date, for bills also the due date and the drawee reference, and per
+// job entry the document ids (or count), rests due, reminder levels and
+// totals, in the entries' order.
+struct TImpressionLot {
+    QString DateTraiteReleve, DateTraiteEcheance, RefTireTraite;
+    QStringList ArIdDocs, ArMontant, ArNiveau, ArMontantTtc;
+    bool operator==(const TImpressionLot &) const = default;
+};
+
+// The cheque deposit slip's bank: its name, address, the count and total
+// line, and its account number.
+struct TImpressionBanque {
+    QString NomBanqueRemise, Adr1BanqueRemise, Adr2BanqueRemise, CpBanqueRemise, VilleBanqueRemise;
+    QString InfoEltsRemise, InfoRibRemise;
+    bool operator==(const TImpressionBanque &) const = default;
+};
+
+// The cash count sheet of the cash count form, drawn over its background:
+// title, date, two remark lines and grand total, then per denomination (seven
+// notes, then eight coins) the quantity and the total as the form shows them.
+struct TFicheCaisse {
+    QString CAI_NOM_DOC, CAI_DATE_DOC, CAI_RMQA_DOC, CAI_RMQB_DOC, CAI_TOTG_DOC;
+    QStringList LstCaiQte, LstCaiTot;
+    bool operator==(const TFicheCaisse &) const = default;
+};
+
+// A print job as the print engine ("TMainForm") receives it: the entries
+// (document numbers, the parties of a batch run, 1 for a list), the
+// declination, the print kind, how it is shown, and the parts of the jobs
+// that have them. A job with a cash count sheet is that sheet alone, shown
+// as the main window's DOSS_SCDECR_IMPR says.
+struct TTravailImpression {
+    std::vector<int> Entrees;
+    int IdDec = 0;
+    int TypIdDoc = 0;
+    TAffichage Affichage = TAffichage::Apercu;
+    // The special edition of the batch kinds ("Rlc", "TrtC", "RemChq", ...).
+    QString EditionSpeciale;
+    // The books: the SELECT whose rows they print.
+    QString SqlTxt;
+    // A reprint of invoices collects its VAT recap for the export sheet.
+    bool ExportTva = false;
+    std::optional<TImpressionMail> Mail;
+    std::optional<TImpressionLot> Lot;
+    std::optional<TImpressionBanque> Banque;
+    std::optional<TFicheCaisse> FicheCaisse;
+    bool operator==(const TTravailImpression &) const = default;
+};
+
+// The request field of the PDF viewer ("TMainFormXX"): the file it shows.
+namespace impression {
+inline const QString Fichier = QStringLiteral("Fichier");
+} // namespace impression
 
 // What the engine's opener answers once the job is done and its pages really
 // left (sent from the print dialog, or a PDF written); any other answer (a
 // preview closed without output, a refused job) means nothing left.
 inline constexpr int kPagesSorties = 100;
 
-// LstFr goes in one line per id, as given (leading zeros kept). DOSS_SCDECR_IMPR
-// is the main window's print output choice: "N" the preview window.
-TFormRequest RequeteImpression(const QStringList &LstFr, int IdDec, int TypIdDoc,
-                               const QString &DOSS_SCDECR_IMPR);
+// The job of the entries, shown as DOSS_SCDECR_IMPR, the main window's print
+// output choice, says: "N" the preview window, anything else the viewer.
+TTravailImpression TravailImpression(std::vector<int> Entrees, int IdDec, int TypIdDoc,
+                                     const QString &DOSS_SCDECR_IMPR);
+// The request that hands the job over to the print engine.
+TFormRequest RequeteImpression(TTravailImpression Travail);
+TFormRequest RequeteImpression(std::vector<int> Entrees, int IdDec, int TypIdDoc, const QString &DOSS_SCDECR_IMPR);
+// The entries of ids kept as text (a grid's cells, a label): leading zeros
+// and spaces dropped; a text that is no id gives -1, which the engine
+// refuses with its message.
+std::vector<int> EntreesDeTextes(const QStringList &Textes);
 
 // Whether the print engine can print kind TypIdDoc for the open company (its
 // print database holds the layout model of the kind's style). The engine
@@ -79,17 +103,3 @@ TFormRequest RequeteImpression(const QStringList &LstFr, int IdDec, int TypIdDoc
 using TImpressionDisponible = std::function<bool(int TypIdDoc)>;
 void InstallerImpressionDisponible(TImpressionDisponible Check);
 bool ImpressionDisponible(int TypIdDoc);
-
-// The cash count sheet as its form hands it to the print engine, which draws
-// it over its background: title, date, two remark lines and grand total,
-// then per denomination (seven notes, then eight coins) the quantity and the
-// total as the form shows them.
-struct TFicheCaisse {
-    QString CAI_NOM_DOC, CAI_DATE_DOC, CAI_RMQA_DOC, CAI_RMQB_DOC, CAI_TOTG_DOC;
-    QStringList LstCaiQte, LstCaiTot;
-};
-// The request that opens the print engine on the sheet; the engine shows it
-// in its preview or the PDF viewer by the main window's DOSS_SCDECR_IMPR.
-TFormRequest RequeteFicheCaisse(const TFicheCaisse &Fiche);
-// The sheet a request carries, nullopt for any other print request.
-std::optional<TFicheCaisse> FicheCaisseDeRequete(const TFormRequest &Requete);

@@ -21,6 +21,23 @@ struct TRappel {
     QString ALctToaster, ALctSon, ALctVisible, ASonFichierYN, ASonChemin;
 };
 
+// A due reminder as the scheduler hands it to the reminder form, which shows
+// it on its reading page: the record, its texts and date line, the linked
+// path, and its four choices as stored ("Y" checks the pair's "Oui", "N" its
+// "Non", anything else leaves the pair as it is).
+struct TRappelEchu {
+    int Id = 0;
+    QString Titre, Texte, DateHeure, CheminSon;
+    QString Toaster, Son, Visible, FichierSon;
+};
+
+// The reminder form's request fields that the main window's command sets:
+// the entry mode ("INSERT") and the page shown first ("TabListe").
+namespace rappels {
+inline const QString TypSaiDiv = QStringLiteral("TypSaiDiv");
+inline const QString ActivePage = QStringLiteral("ActivePage");
+} // namespace rappels
+
 // The reminder's moment, seconds 0; invalid when its parts make no date.
 QDateTime MomentRappel(int Year, int Month, int Day, int Hour, int Mins);
 // A reminder is due during its whole minute.

@@ -79,7 +79,7 @@ void TFrmChoixDbClick::BtnChoixImpressionClick()
     const int kind = Entier(RcptTypeDocFrm);
     TFormOpeners::Instance().Open(
         FPrincipal, formes::MoteurImpression,
-        RequeteImpression({RcptTypeIdDoc}, 1, kind, FPrincipal.DOSS_SCDECR_IMPR));
+        RequeteImpression(EntreesDeTextes({RcptTypeIdDoc}), 1, kind, FPrincipal.DOSS_SCDECR_IMPR));
 }
 
 void TFrmChoixDbClick::BtnChoixModificationClick()

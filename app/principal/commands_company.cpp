@@ -168,7 +168,7 @@ void DossierEtOutils(std::vector<TCommande> &T)
     T.push_back(Ouvrir(u"LancementAgenda"_s, u"TFrmAgenda"_s, {{u"ActivePage"_s, u"PageRecherche"_s}}));
     TCommande rappels = Etapes(u"LancementCreationRappels"_s, formes::Rappels,
                                [](TPrincipal &P, QWidget *) { P.LancementCreationRappels(nullptr); });
-    rappels.Requete = {{u"TypSaiDiv"_s, u"INSERT"_s}, {u"ActivePage"_s, u"TabListe"_s}};
+    rappels.Requete = {{rappels::TypSaiDiv, u"INSERT"_s}, {rappels::ActivePage, u"TabListe"_s}};
     T.push_back(rappels);
     // The letters form chooses customers by itself, whichever menu opened it.
     T.push_back(Ouvrir(u"LancementCourrier"_s, u"TForm1"_s));

@@ -400,21 +400,15 @@ void TPrincipal::FrmPpalEditionDocX(int TypeIdDoc, int TypeIdDecl, const QString
 {
     ControleSelection(*this);
     // The document printed is the one the last click recorded.
-    TFormRequest request =
-        RequeteImpression({QString::number(FrmPIdDoc)}, TypeIdDecl, TypeIdDoc, DOSS_SCDECR_IMPR);
+    TTravailImpression travail = TravailImpression({FrmPIdDoc}, TypeIdDecl, TypeIdDoc, DOSS_SCDECR_IMPR);
     if (EnvoiMail == u"OK"_s) {
-        request.insert(impression::EnvoiMail, u"OK"_s);
-        request.insert(u"MailDocTypeInt"_s, QString::number(TypeIdDoc));
-        request.insert(impression::MailDocTypeSpe, u"DCC"_s);
-        request.insert(impression::MailDateDoc, FrmPStrDateDoc);
-        request.insert(impression::MailRefNumDoc, FrmPStrNumDoc);
-        request.insert(impression::MailMontantDoc, FrmPStrMontantDoc);
-        request.insert(u"MailAdresseRecept"_s, FrmPStrMailTiers);
-        request.insert(impression::MailStrVotreDocObj, QString());
-        request.insert(impression::MailStrVotreCorpsMail, QString());
-        request.insert(impression::MailStrNomTiers, FrmPStrNomTiers);
+        TImpressionMail &mail = travail.Mail.emplace();
+        mail.DateDoc = FrmPStrDateDoc;
+        mail.RefNumDoc = FrmPStrNumDoc;
+        mail.MontantDoc = FrmPStrMontantDoc;
+        mail.StrNomTiers = FrmPStrNomTiers;
     }
-    TFormOpeners::Instance().Open(*this, formes::MoteurImpression, request);
+    TFormOpeners::Instance().Open(*this, formes::MoteurImpression, RequeteImpression(std::move(travail)));
 }
 
 void TPrincipal::ConversionDocGrille(int TypeDoc)
@@ -439,10 +433,9 @@ void TPrincipal::ConversionDocGrille(int TypeDoc)
     default:
         return;
     }
-    TFormOpeners::Instance().Open(
-        *this, formes::Conversion,
-        {{conversion::IdDoc, QString::number(id)}, {conversion::StrOrg, origine},
-         {conversion::StrDest, destination}});
+    TFormRequest request;
+    request.Remettre(TDocumentAConvertir{id, origine, destination});
+    TFormOpeners::Instance().Open(*this, formes::Conversion, request);
 }
 
 void TPrincipal::CopieSurDocGrille(int TypeDoc)

@@ -86,5 +86,5 @@ void TPrincipal::EnvoiImpression(int TypeImpr, const QString &TableImpr, const Q
     if (!TFormOpeners::Instance().Has(engine) || !ImpressionDisponible(TypeImpr))
         return;
     TFormOpeners::Instance().Open(*this, engine,
-                                  RequeteImpression({u"1"_s}, TypeImpr, TypeImpr, DOSS_SCDECR_IMPR));
+                                  RequeteImpression({1}, TypeImpr, TypeImpr, DOSS_SCDECR_IMPR));
 }

@@ -26,16 +26,6 @@ void Armer(ui::Timer &Timer, int Ms)
     Timer.SetEnabled(true);
 }
 
-
-// The request field that checks one button of a pair "Oui"/"Non" of the form.
-void Cocher(TFormRequest &Request, const QString &Pair, const QString &YN)
-{
-    if (YN == u"Y"_s)
-        Request.insert(Pair + u"Oui"_s, u"Y"_s);
-    else if (YN == u"N"_s)
-        Request.insert(Pair + u"Non"_s, u"Y"_s);
-}
-
 // The busy flag is down again however the showing ends.
 class Occupe {
 public:
@@ -184,20 +174,10 @@ void TPrincipal::ControleLctPdtPassageTimer(QObject *)
             const Occupe occupe(BusyAlarm);
             // Without the form nothing is shown; the reminder stays due.
             if (TFormOpeners::Instance().Has(formes::Rappels)) {
-                TFormRequest request{
-                    {u"IdTypeOuverture"_s, u"LECTURE"_s},
-                    {u"IdRplEnLectureActive"_s, QString::number(LctARappelId)},
-                    {u"ActivePage"_s, u"TabAffLecture"_s},
-                    {u"LectEdtTitreRappel"_s, LctARappelTitre},
-                    {u"LectMemoRappel"_s, LctARappelTexte},
-                    {u"LectEdtDateHeureInfos"_s,
-                     DateHeureRappel(LctAYear, LctAMonth, LctADay, LctAHour, LctAMins)},
-                    {u"EdtFicCheminSon"_s, LctSonChemin},
-                };
-                Cocher(request, u"RbtnToaster"_s, LctToaster);
-                Cocher(request, u"RbtnSon"_s, LctSon);
-                Cocher(request, u"RbtnVisible"_s, LctVisible);
-                Cocher(request, u"RbtnFichSon"_s, LctSonFichierYN);
+                TFormRequest request;
+                request.Remettre(TRappelEchu{LctARappelId, LctARappelTitre, LctARappelTexte,
+                                             DateHeureRappel(LctAYear, LctAMonth, LctADay, LctAHour, LctAMins),
+                                             LctSonChemin, LctToaster, LctSon, LctVisible, LctSonFichierYN});
                 if (LctToaster == u"Y"_s)
                     AfficherAlerte(TexteAlerteRappel(LctAYear, LctAMonth, LctADay, LctAHour, LctAMins));
                 if (LctSon == u"Y"_s && Bip)
@@ -220,5 +200,5 @@ void TPrincipal::ControleLctPdtPassageTimer(QObject *)
 void TPrincipal::LancementCreationRappels(QObject *)
 {
     TFormOpeners::Instance().Open(*this, formes::Rappels,
-                                  {{u"TypSaiDiv"_s, u"INSERT"_s}, {u"ActivePage"_s, u"TabListe"_s}});
+                                  {{rappels::TypSaiDiv, u"INSERT"_s}, {rappels::ActivePage, u"TabListe"_s}});
 }

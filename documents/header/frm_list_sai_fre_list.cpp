@@ -78,7 +78,7 @@ void TFrmListSaiFre::ToolBtnEditerListeDocClick()
     if (!ImpressionListePossible())
         return;
     TFormOpeners::Instance().Open(*Principal, formes::MoteurImpression,
-                                  RequeteImpression(LstFrs, 1, IdTypeDocTrait, Principal->DOSS_SCDECR_IMPR));
+                                  RequeteImpression(EntreesDeTextes(LstFrs), 1, IdTypeDocTrait, Principal->DOSS_SCDECR_IMPR));
 }
 
 void TFrmListSaiFre::ToolBtnNvelleSaisieClick()

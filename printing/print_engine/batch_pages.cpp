@@ -125,8 +125,13 @@ void TMainForm::EnteteLot()
              0);
     DessRect(600, NF, QString(), 0);
     if (remise) {
-        const QString remiseBanque[] = {QString(), NomBanqueRemise, Adr1BanqueRemise, Adr2BanqueRemise,
-                                        CpBanqueRemise, VilleBanqueRemise, QString()};
+        const QString remiseBanque[] = {QString(),
+                                        Banque.NomBanqueRemise,
+                                        Banque.Adr1BanqueRemise,
+                                        Banque.Adr2BanqueRemise,
+                                        Banque.CpBanqueRemise,
+                                        Banque.VilleBanqueRemise,
+                                        QString()};
         for (int i = 0; i < 7; ++i)
             DessRect(1400 + 50 * i, F, remiseBanque[i], 0);
     } else {
@@ -138,7 +143,7 @@ void TMainForm::EnteteLot()
     DessRect(1850, F,
              relance  ? u"Objet > Relance factures."_s
              : traite ? u"Objet > Relevé Traite."_s
-             : remise ? InfoEltsRemise
+             : remise ? Banque.InfoEltsRemise
                       : u"Objet > Relevé."_s,
              0);
     DessRect(1900, F,

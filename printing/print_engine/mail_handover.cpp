@@ -46,12 +46,12 @@ void TMainForm::AppelMail()
     openers.Open(FPrincipal, envoimail::Forme,
                  {{envoimail::CheminPieceJointe, chemin},
                   {envoimail::DocTypeInt, QString::number(Id_Doc)},
-                  {envoimail::DateDoc, MailDateDoc.isEmpty() ? dateImprimee : MailDateDoc},
-                  {envoimail::RefNumDoc, MailRefNumDoc.isEmpty() ? EnteteDoc.value(13).trimmed() : MailRefNumDoc},
-                  {envoimail::MontantDoc, MailMontantDoc},
-                  {envoimail::DocTypeSpe, MailDocTypeSpeStr_DCC_DON.isEmpty() ? u"DCC"_s : MailDocTypeSpeStr_DCC_DON},
+                  {envoimail::DateDoc, Mail.DateDoc.isEmpty() ? dateImprimee : Mail.DateDoc},
+                  {envoimail::RefNumDoc, Mail.RefNumDoc.isEmpty() ? EnteteDoc.value(13).trimmed() : Mail.RefNumDoc},
+                  {envoimail::MontantDoc, Mail.MontantDoc},
+                  {envoimail::DocTypeSpe, Mail.DocTypeSpe.isEmpty() ? u"DCC"_s : Mail.DocTypeSpe},
                   {envoimail::AdresseRecept, adresse},
-                  {envoimail::StrVotreDocObj, MailStrVotreDocObj},
-                  {envoimail::StrVotreCorpsMail, MailStrVotreCorpsMail},
-                  {envoimail::StrNomTiers, MailStrNomTiers}});
+                  {envoimail::StrVotreDocObj, Mail.StrVotreDocObj},
+                  {envoimail::StrVotreCorpsMail, Mail.StrVotreCorpsMail},
+                  {envoimail::StrNomTiers, Mail.StrNomTiers}});
 }

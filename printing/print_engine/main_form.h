@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/core/print_request.h"
 #include "app/core/vat_breakdown.h"
 #include "platform/ui/form.h"
 
@@ -36,24 +37,25 @@ public:
     explicit TMainForm(TPrincipal &principal);
     ~TMainForm() override;
 
-    // A print request (impression:: in app/core/print_request.h): the job is
-    // prepared and rendered, then shown in the preview (true) or as a PDF in
-    // the viewer (false, mrOk). A job that fails is reported and shows
-    // nothing (false, mrCancel). The main window's grid is refreshed once
-    // the job is done.
+    // A print request (its TTravailImpression, app/core/print_request.h): the
+    // job is prepared and rendered, then shown in the preview (true) or as a
+    // PDF in the viewer (false, mrOk). A job that fails is reported and shows
+    // nothing (false, mrCancel), as does a request without a job. The main
+    // window's grid is refreshed once the job is done.
     bool AppliquerRequete(const TFormRequest &Requete);
+    // The job's special edition, mail, batch and bank parts into the fields
+    // below, empty where the job has none.
+    void PrendreParties(const TTravailImpression &Travail);
 
-    // Request fields.
+    // The job's fields.
     QString EditionSpeciale, DateTraiteReleve, DateTraiteEcheance, RefTireTraite, SqlTxt, DDE_EXPORT_YN,
         EnvoiMail;
     // The mail hand-over's fields, when EnvoiMail is "OK".
-    QString MailDocTypeSpeStr_DCC_DON, MailDateDoc, MailRefNumDoc, MailMontantDoc, MailStrVotreDocObj,
-        MailStrVotreCorpsMail, MailStrNomTiers;
+    TImpressionMail Mail;
     // Activations of the preview since its pages were rendered.
     int securmail = 0;
     // The cheque deposit slip's bank, its address, count and total, account.
-    QString NomBanqueRemise, Adr1BanqueRemise, Adr2BanqueRemise, CpBanqueRemise, VilleBanqueRemise;
-    QString InfoEltsRemise, InfoRibRemise;
+    TImpressionBanque Banque;
 
     // The job: print kind, layout style, tables of the kind, the entries.
     int Id_Doc = 0;

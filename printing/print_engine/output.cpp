@@ -149,8 +149,14 @@ void TMainForm::FormShow()
 
 bool TMainForm::AppliquerRequete(const TFormRequest &Requete)
 {
+    const TTravailImpression *travail = Requete.Remis<TTravailImpression>();
+    if (!travail) {
+        SetModalResult(ui::mrCancel);
+        return false;
+    }
+    const TTravailImpression &t = *travail;
     // The cash count sheet of the cash count form, drawn over its background.
-    if (const auto fiche = FicheCaisseDeRequete(Requete)) {
+    if (const auto &fiche = t.FicheCaisse) {
         CAI_NOM_DOC = fiche->CAI_NOM_DOC;
         CAI_DATE_DOC = fiche->CAI_DATE_DOC;
         CAI_RMQA_DOC = fiche->CAI_RMQA_DOC;
@@ -161,48 +167,41 @@ bool TMainForm::AppliquerRequete(const TFormRequest &Requete)
                            : int(ui::mrCancel));
         return false;
     }
-    EnvoiMail = Requete.value(impression::EnvoiMail);
-    EditionSpeciale = Requete.value(impression::EditionSpeciale);
-    DateTraiteReleve = Requete.value(impression::DateTraiteReleve);
-    DateTraiteEcheance = Requete.value(impression::DateTraiteEcheance);
-    RefTireTraite = Requete.value(impression::RefTireTraite);
-    SqlTxt = Requete.value(impression::SqlTxt);
-    DDE_EXPORT_YN = Requete.value(impression::DDE_EXPORT_YN);
-    MailDocTypeSpeStr_DCC_DON = Requete.value(impression::MailDocTypeSpe);
-    MailDateDoc = Requete.value(impression::MailDateDoc);
-    MailRefNumDoc = Requete.value(impression::MailRefNumDoc);
-    MailMontantDoc = Requete.value(impression::MailMontantDoc);
-    MailStrVotreDocObj = Requete.value(impression::MailStrVotreDocObj);
-    MailStrVotreCorpsMail = Requete.value(impression::MailStrVotreCorpsMail);
-    MailStrNomTiers = Requete.value(impression::MailStrNomTiers);
-    NomBanqueRemise = Requete.value(impression::NomBanqueRemise);
-    Adr1BanqueRemise = Requete.value(impression::Adr1BanqueRemise);
-    Adr2BanqueRemise = Requete.value(impression::Adr2BanqueRemise);
-    CpBanqueRemise = Requete.value(impression::CpBanqueRemise);
-    VilleBanqueRemise = Requete.value(impression::VilleBanqueRemise);
-    InfoEltsRemise = Requete.value(impression::InfoEltsRemise);
-    InfoRibRemise = Requete.value(impression::InfoRibRemise);
-    const QStringList entrees = Requete.value(impression::LstFr).split(u'\n', Qt::SkipEmptyParts);
-    const int idDec = Requete.value(impression::IdDec).toInt();
-    const int kind = Requete.value(impression::TypIdDoc).toInt();
+    PrendreParties(t);
+    QStringList entrees;
+    for (const int e : t.Entrees)
+        entrees << QString::number(e);
     if (!ui::RunHandler([&] {
-            FormCreation(entrees, idDec, kind);
-            if (kind >= 100 && kind <= 102) {
-                const auto liste = [&](const QString &champ) { return Requete.value(champ).split(u'\n'); };
-                FormCreationComplt(liste(impression::ArIdDocs), liste(impression::ArMontant),
-                                   liste(impression::ArNiveau), liste(impression::ArMontantTtc));
+            FormCreation(entrees, t.IdDec, t.TypIdDoc);
+            if (t.TypIdDoc >= 100 && t.TypIdDoc <= 102) {
+                const TImpressionLot lot = t.Lot.value_or(TImpressionLot{});
+                FormCreationComplt(lot.ArIdDocs, lot.ArMontant, lot.ArNiveau, lot.ArMontantTtc);
             }
             Rendre();
         })) {
         SetModalResult(ui::mrCancel);
         return false;
     }
-    if (Requete.value(impression::Affichage) == kAffichageApercu)
+    if (t.Affichage == TAffichage::Apercu)
         return true;
     ui::RunHandler([&] { BtnPdfViewClick(); });
     ui::RunHandler([&] { FPrincipal.MajNgTabul(QString()); });
     SetModalResult(ui::mrOk);
     return false;
+}
+
+void TMainForm::PrendreParties(const TTravailImpression &t)
+{
+    EditionSpeciale = t.EditionSpeciale;
+    SqlTxt = t.SqlTxt;
+    DDE_EXPORT_YN = t.ExportTva ? u"Y"_s : QString();
+    EnvoiMail = t.Mail ? u"OK"_s : QString();
+    Mail = t.Mail.value_or(TImpressionMail{});
+    const TImpressionLot lot = t.Lot.value_or(TImpressionLot{});
+    DateTraiteReleve = lot.DateTraiteReleve;
+    DateTraiteEcheance = lot.DateTraiteEcheance;
+    RefTireTraite = lot.RefTireTraite;
+    Banque = t.Banque.value_or(TImpressionBanque{});
 }
 
 void TMainForm::FormCreationComplt(const QStringList &ArvDoc, const QStringList &ArvMontant,

@@ -240,7 +240,7 @@ void TMainForm::ExtCorps(int MaxLnpage, int DocImpr, int NbLigneDoc, int NbCols)
         DessRect(2000, u"NF"_s, QString(), DdeDcVrtEntt);
         DessRect(2050, u"NF"_s, QString(), DdeDcVrtEntt);
         DessRect(2300, u"F"_s, u"Nom Emetteur / Banque"_s, DdeDcVrtEntt);
-        DessRect(2350, u"F"_s, InfoRibRemise, DdeDcVrtEntt);
+        DessRect(2350, u"F"_s, Banque.InfoRibRemise, DdeDcVrtEntt);
         DessRect(2150, u"NF"_s, QString(), DdeDcVrtEntt);
     } else {
         const int n = Id_Doc == 300 ? 6 : Id_Doc == 301 ? 9 : 5;

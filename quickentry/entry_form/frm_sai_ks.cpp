@@ -622,7 +622,7 @@ void TFrmSaiKs::LancementImpression()
     if (!TFormOpeners::Instance().Has(formes::MoteurImpression))
         return;
     TFormOpeners::Instance().Open(*Principal, formes::MoteurImpression,
-                                  RequeteImpression(LstFrs, 1, 1, Principal->DOSS_SCDECR_IMPR));
+                                  RequeteImpression(EntreesDeTextes(LstFrs), 1, 1, Principal->DOSS_SCDECR_IMPR));
 }
 
 void TFrmSaiKs::BtnInfoSaisieRapClick()

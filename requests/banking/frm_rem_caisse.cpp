@@ -238,7 +238,9 @@ void TFrmRemCaisse::NxBtnImprimerClick()
     fiche.CAI_DATE_DOC = EdtJour->Text() + u' ' + CbxMois->Text() + u' ' + CbxAn->Text();
     fiche.LstCaiQte = ListQte;
     fiche.LstCaiTot = ListTotaux;
-    TFormOpeners::Instance().Open(Ppal, formes::MoteurImpression, RequeteFicheCaisse(fiche));
+    TTravailImpression travail;
+    travail.FicheCaisse = std::move(fiche);
+    TFormOpeners::Instance().Open(Ppal, formes::MoteurImpression, RequeteImpression(std::move(travail)));
 }
 
 void TFrmRemCaisse::EdtJourExit()

@@ -356,22 +356,20 @@ void TFrmRemChqs::ControleEtEnvoiImpress()
 
 bool TFrmRemChqs::LancementImpression(const QString &NbElements, const QString &TotalRem)
 {
-    TFormRequest r = RequeteImpression({RecupValTiers}, 100, 100, Ppal.DOSS_SCDECR_IMPR);
-    r.insert(impression::EditionSpeciale, u"RemChq"_s);
-    r.insert(impression::NomBanqueRemise, CbxSelBanque->Text());
-    r.insert(impression::Adr1BanqueRemise, StrAdr1BanqueRemise);
-    r.insert(impression::Adr2BanqueRemise, StrAdr2BanqueRemise);
-    r.insert(impression::CpBanqueRemise, StrCpBanqueRemise);
-    r.insert(impression::VilleBanqueRemise, StrVilleBanqueRemise);
-    r.insert(impression::DateTraiteReleve, DateDocStd);
-    r.insert(impression::InfoEltsRemise, NbElements + u" Chèque(s) - Total "_s + TotalRem + u" [EUR]. "_s);
-    r.insert(impression::InfoRibRemise,
-             InfoRibRemise(StrCodeBanqueRemise, StrCodeGuichetRemise, StrCodeCompteRemise, StrCodeCleRibRemise));
-    r.insert(impression::ArIdDocs, RecupValDoc);
-    r.insert(impression::ArMontant, RecupValMontant);
-    r.insert(impression::ArNiveau, u"1"_s);
-    r.insert(impression::ArMontantTtc, TotalRem);
-    return PagesSorties(TFormOpeners::Instance().Open(Ppal, formes::MoteurImpression, r));
+    TTravailImpression travail =
+        TravailImpression(EntreesDeTextes({RecupValTiers}), 100, 100, Ppal.DOSS_SCDECR_IMPR);
+    travail.EditionSpeciale = u"RemChq"_s;
+    travail.Banque = TImpressionBanque{
+        CbxSelBanque->Text(),
+        StrAdr1BanqueRemise,
+        StrAdr2BanqueRemise,
+        StrCpBanqueRemise,
+        StrVilleBanqueRemise,
+        NbElements + u" Chèque(s) - Total "_s + TotalRem + u" [EUR]. "_s,
+        InfoRibRemise(StrCodeBanqueRemise, StrCodeGuichetRemise, StrCodeCompteRemise, StrCodeCleRibRemise)};
+    travail.Lot = TImpressionLot{DateDocStd, {}, {}, {RecupValDoc}, {RecupValMontant}, {u"1"_s}, {TotalRem}};
+    return PagesSorties(
+        TFormOpeners::Instance().Open(Ppal, formes::MoteurImpression, RequeteImpression(std::move(travail))));
 }
 
 void TFrmRemChqs::NettoyageApresEdition()

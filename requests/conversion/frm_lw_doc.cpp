@@ -134,11 +134,13 @@ void TFrmLwDoc::Construire()
 
 bool TFrmLwDoc::AppliquerRequete(const TFormRequest &Requete)
 {
-    bool ok = false;
-    IdDoc = Requete.value(conversion::IdDoc).trimmed().toInt(&ok);
-    StrOrg = Requete.value(conversion::StrOrg).trimmed();
-    StrDest = Requete.value(conversion::StrDest).trimmed();
-    return ok;
+    const auto *doc = Requete.Remis<TDocumentAConvertir>();
+    if (!doc)
+        return false;
+    IdDoc = doc->IdDoc;
+    StrOrg = doc->StrOrg;
+    StrDest = doc->StrDest;
+    return true;
 }
 
 void TFrmLwDoc::FormShow()

@@ -20,8 +20,8 @@ class TFrmLwDoc : public ui::Form, public TConversionDoc {
 public:
     explicit TFrmLwDoc(TPrincipal &Principal);
 
-    // IdDoc, StrOrg and StrDest; false, with nothing shown, for a request
-    // that names no document.
+    // IdDoc, StrOrg and StrDest from the request's TDocumentAConvertir;
+    // false, with nothing shown, for a request that hands over none.
     bool AppliquerRequete(const TFormRequest &Requete);
 
     // ---- Controls

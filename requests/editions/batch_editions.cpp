@@ -235,18 +235,20 @@ TGroupesEdition ChargtTslGroupes(TPrincipal &Principal)
 TFormRequest RequeteEditionSerie(const TDemandeEnCours &Demande, const TDatesEdition &Dates,
                                  const TGroupesEdition &G)
 {
-    TFormRequest r = RequeteImpression(G.DepIdTiers, 100, 100, Demande.Principal->DOSS_SCDECR_IMPR);
-    r.insert(impression::EditionSpeciale, EditionSpecialeDe(Demande.TypeDde));
-    r.insert(impression::DateTraiteReleve, Dates.DateDocStd);
+    TTravailImpression travail =
+        TravailImpression(EntreesDeTextes(G.DepIdTiers), 100, 100, Demande.Principal->DOSS_SCDECR_IMPR);
+    travail.EditionSpeciale = EditionSpecialeDe(Demande.TypeDde);
+    TImpressionLot &lot = travail.Lot.emplace();
+    lot.DateTraiteReleve = Dates.DateDocStd;
     if (Demande.TypeDde == 15 || Demande.TypeDde == 16) {
-        r.insert(impression::RefTireTraite, Demande.InfosRefTire.trimmed());
-        r.insert(impression::DateTraiteEcheance, Dates.DateEchStd);
+        lot.RefTireTraite = Demande.InfosRefTire.trimmed();
+        lot.DateTraiteEcheance = Dates.DateEchStd;
     }
-    r.insert(impression::ArIdDocs, G.DepIdDocs.join(u'\n'));
-    r.insert(impression::ArMontant, G.DepMontant.join(u'\n'));
-    r.insert(impression::ArNiveau, G.DepNiveau.join(u'\n'));
-    r.insert(impression::ArMontantTtc, G.DepTotalTtc.join(u'\n'));
-    return r;
+    lot.ArIdDocs = G.DepIdDocs;
+    lot.ArMontant = G.DepMontant;
+    lot.ArNiveau = G.DepNiveau;
+    lot.ArMontantTtc = G.DepTotalTtc;
+    return RequeteImpression(std::move(travail));
 }
 
 bool LanctOuvertureImpressRlvTrtTlv(TDemandeEnCours &Demande, const TDatesEdition &Dates,

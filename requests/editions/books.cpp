@@ -18,7 +18,7 @@ void Proc19EdtLivreRecetteDepense(TDemandeEnCours &Demande, const QString &Livre
     P.HeureImpression = maintenant.time().toString(u"HH:mm:ss"_s);
     P.DateImpression = maintenant.date().toString(u"dd/MM/yyyy"_s);
     P.CriteresImpression = Demande.MemoEdtTxt;
-    TFormRequest r = RequeteImpression({u"1"_s}, 301, 301, P.DOSS_SCDECR_IMPR);
-    r.insert(impression::SqlTxt, Demande.IdStrRqNg);
-    TFormOpeners::Instance().Open(P, formes::MoteurImpression, r);
+    TTravailImpression travail = TravailImpression({1}, 301, 301, P.DOSS_SCDECR_IMPR);
+    travail.SqlTxt = Demande.IdStrRqNg;
+    TFormOpeners::Instance().Open(P, formes::MoteurImpression, RequeteImpression(std::move(travail)));
 }

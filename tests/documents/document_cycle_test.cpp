@@ -19,6 +19,7 @@
 #include "documents/purchase/frm_ligne_achat.h"
 #include "platform/ui/text_controls.h"
 #include "tests/documents/header_fixture.h"
+#include "support/print_job.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -220,7 +221,7 @@ TEST_F(CycleTest, EachKindFromTheMainWindowCommandToItsTables)
             h.ToolBtnEditerListeDoc->click();
             if (imprimable) {
                 ASSERT_EQ(imprimes.size(), 1u);
-                EXPECT_EQ(imprimes[0], RequeteImpression({u"1"_s}, 1, c.Sorte, u"N"_s));
+                EXPECT_EQ(TravailDe(imprimes[0]), TravailImpression({1}, 1, c.Sorte, u"N"_s));
             } else {
                 EXPECT_TRUE(imprimes.empty());
             }

@@ -167,13 +167,11 @@ TEST_F(DonationPagesTest, CashSheetRequestPrintsOnePageWithItsTitleAndTotal)
                        u"1 234,56"_s, {}, {}};
     for (int i = 0; i < fonds::kLignesCaisse; ++i)
         fiche.LstCaiQte << u"0"_s, fiche.LstCaiTot << u"0,00"_s;
-    const TFicheCaisse relue = *FicheCaisseDeRequete(RequeteFicheCaisse(fiche));
-    EXPECT_EQ(relue.LstCaiQte, fiche.LstCaiQte);
-    EXPECT_EQ(relue.CAI_TOTG_DOC, fiche.CAI_TOTG_DOC);
-    EXPECT_FALSE(FicheCaisseDeRequete(RequeteImpression({u"1"_s}, 1, 1, u"Y"_s)));
+    TTravailImpression travail;
+    travail.FicheCaisse = fiche;
 
     host.OnForm<TMainFormXX>([](TMainFormXX &v) { v.BtnQuitter->click(); });
-    TFormOpeners::Instance().Open(principal, formes::MoteurImpression, RequeteFicheCaisse(fiche));
+    TFormOpeners::Instance().Open(principal, formes::MoteurImpression, RequeteImpression(std::move(travail)));
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
     const QString pdf = Pdf();
     ASSERT_FALSE(pdf.isEmpty());

@@ -53,17 +53,14 @@ protected:
             TFormOpeners::Instance().Unregister(f);
         PrintLayoutTest::TearDown();
     }
-    void Print(const QString &Affichage)
+    void Print(TAffichage Affichage)
     {
-        TFormOpeners::Instance().Open(principal, formes::MoteurImpression,
-                                      {{u"LstFr"_s, u"1"_s},
-                                       {u"IdDec"_s, u"1"_s},
-                                       {u"TypIdDoc"_s, u"1"_s},
-                                       {u"Affichage"_s, Affichage},
-                                       {u"EnvoiMail"_s, u"OK"_s},
-                                       {u"MailDocTypeSpeStr_DCC_DON"_s, u"DCC"_s},
-                                       {u"MailDateDoc"_s, u"20/08/2021"_s},
-                                       {u"MailRefNumDoc"_s, u"00001"_s}});
+        TTravailImpression travail = TravailImpression({1}, 1, 1, u"N"_s);
+        travail.Affichage = Affichage;
+        TImpressionMail &mail = travail.Mail.emplace();
+        mail.DateDoc = u"20/08/2021"_s;
+        mail.RefNumDoc = u"00001"_s;
+        TFormOpeners::Instance().Open(principal, formes::MoteurImpression, RequeteImpression(std::move(travail)));
     }
     // The mail form as the engine opens it: checked, sent, left.
     void SendFromMailForm(QString &Attachment, const QString &Objet = u"Votre Facture N°: 00001 du: 20/08/2021."_s)
@@ -105,7 +102,7 @@ TEST_F(MailHandoverTest, ThePreviewsMailButtonSendsTheInvoiceAsItsPdf)
         f.BtnEnvoiMail->click();
         f.SetModalResult(ui::mrOk);
     });
-    Print(kAffichageApercu);
+    Print(TAffichage::Apercu);
     ExpectDelivered(attachment);
 }
 
@@ -118,7 +115,7 @@ TEST_F(MailHandoverTest, TheViewersMailButtonSendsTheSameDocument)
         v.BtnEnvoiMail->click();
         v.BtnQuitter->click();
     });
-    Print(kAffichagePdf);
+    Print(TAffichage::Pdf);
     ExpectDelivered(attachment);
 }
 
@@ -134,7 +131,7 @@ TEST_F(MailHandoverTest, ThePreviewHandsAMailedJobOverByItself)
         QApplication::setActiveWindow(&f);
         f.SetModalResult(ui::mrOk);
     });
-    Print(kAffichageApercu);
+    Print(TAffichage::Apercu);
     ExpectDelivered(attachment);
     EXPECT_EQ(peer.Sessions().size(), 1u);
 }
@@ -148,7 +145,7 @@ TEST_F(MailHandoverTest, TheViewerHandsAMailedJobOverByItself)
         EXPECT_FALSE(attachment.isEmpty());
         v.BtnQuitter->click();
     });
-    Print(kAffichagePdf);
+    Print(TAffichage::Pdf);
     ExpectDelivered(attachment);
 }
 
@@ -199,7 +196,7 @@ TEST_F(MailHandoverTest, WithoutTheMailFormThereIsNoMailButton)
         EXPECT_FALSE(f.BtnEnvoiMail->isVisibleTo(&f));
         f.SetModalResult(ui::mrOk);
     });
-    Print(kAffichageApercu);
+    Print(TAffichage::Apercu);
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }
 

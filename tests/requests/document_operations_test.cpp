@@ -11,6 +11,7 @@
 #include "requests/openers.h"
 #include "requests/request_form/frm_dmde.h"
 #include "request_fixture.h"
+#include "support/print_job.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -257,15 +258,13 @@ TEST_F(DocumentOperationsTest, ValidationAndItsCancellation)
 // Each operation opens its form with the fields of the selected row.
 TEST_F(DocumentOperationsTest, OperationsOpenTheirFormsWithTheRowsFields)
 {
-    Exec(u"DELETE FROM TbCLT WHERE TbDCF_NmIdCltFr = 3"_s);
-    Exec(u"INSERT INTO TbCLT (TbDCF_NmIdCltFr, TbDCF_Mail) VALUES (3, 'cremerie@exemple.fr')"_s);
-    TFormRequest mail = RequeteImpression({u"000005"_s}, 1, 3, u"N"_s);
-    for (const auto &[field, value] :
-         {std::pair{u"EnvoiMail"_s, u"OK"_s}, {u"MailDocTypeInt"_s, u"3"_s}, {u"MailDocTypeSpeStr_DCC_DON"_s, u"DCC"_s},
-          {u"MailDateDoc"_s, u"05/03/2026"_s}, {u"MailRefNumDoc"_s, u"000005"_s}, {u"MailMontantDoc"_s, u"120,00"_s},
-          {u"MailAdresseRecept"_s, u"cremerie@exemple.fr"_s}, {u"MailStrVotreDocObj"_s, QString()},
-          {u"MailStrVotreCorpsMail"_s, QString()}, {u"MailStrNomTiers"_s, u"Crémerie"_s}})
-        mail.insert(field, value);
+    TTravailImpression mail = TravailImpression({5}, 1, 3, u"N"_s);
+    mail.Mail = TImpressionMail{u"DCC"_s, u"05/03/2026"_s, u"000005"_s, u"120,00"_s, {}, {}, u"Crémerie"_s};
+    const auto remis = [](auto Remise) {
+        TFormRequest r;
+        r.Remettre(std::move(Remise));
+        return r;
+    };
     const struct {
         void (*run)(TDemandeEnCours &);
         int request, kind;
@@ -281,12 +280,10 @@ TEST_F(DocumentOperationsTest, OperationsOpenTheirFormsWithTheRowsFields)
          {{entete::IdTypeDocTrait, u"4"_s}, {entete::EdtTypeAction, u"M"_s}, {entete::IdTypeTiers, u"1"_s},
           {entete::IdDocEnModif, u"5"_s}, {entete::IdCltFeurEnModif, u"3"_s}, {entete::CopieDocX, u"Y"_s}},
          1},
-        {Proc6BlVersFr, 6, 4, formes::Conversion,
-         {{conversion::IdDoc, u"5"_s}, {conversion::StrOrg, u"BL"_s}, {conversion::StrDest, u"FR"_s}}, 0},
-        {Proc8DvVersFr, 8, 3, formes::Conversion,
-         {{conversion::IdDoc, u"5"_s}, {conversion::StrOrg, u"DV"_s}, {conversion::StrDest, u"FR"_s}}, 0},
-        {Proc2DdeReedit, 2, 3, formes::MoteurImpression, RequeteImpression({u"000005"_s}, 1, 3, u"N"_s), 0},
-        {[](TDemandeEnCours &d) { DdeEditionDocX(d, u"OK"_s); }, 2, 3, formes::MoteurImpression, mail, 0},
+        {Proc6BlVersFr, 6, 4, formes::Conversion, remis(TDocumentAConvertir{5, u"BL"_s, u"FR"_s}), 0},
+        {Proc8DvVersFr, 8, 3, formes::Conversion, remis(TDocumentAConvertir{5, u"DV"_s, u"FR"_s}), 0},
+        {Proc2DdeReedit, 2, 3, formes::MoteurImpression, RequeteImpression({5}, 1, 3, u"N"_s), 0},
+        {[](TDemandeEnCours &d) { DdeEditionDocX(d, u"OK"_s); }, 2, 3, formes::MoteurImpression, remis(mail), 0},
         {ModifierEtatCommentaire, 3, 3, u"TFrmComment"_s,
          {{u"IdTypeDoc"_s, u"3"_s}, {u"IdTypeTiers"_s, u"1"_s}, {u"IdRefDoc"_s, u"5"_s}, {u"IdRefTiers"_s, u"3"_s},
           {u"IdFrmAppelant"_s, u"Ppal"_s}, {u"IdEdtTypeEntreeCM"_s, u"M"_s}, {u"IdComt"_s, u"12"_s},
@@ -311,6 +308,12 @@ TEST_F(DocumentOperationsTest, OperationsOpenTheirFormsWithTheRowsFields)
         ASSERT_EQ(seen.size(), 1u);
         using Fields = QHash<QString, QString>;
         EXPECT_EQ(static_cast<const Fields &>(seen[0]), static_cast<const Fields &>(c.fields));
+        EXPECT_EQ(TravailDe(seen[0]), TravailDe(c.fields));
+        const auto conversion = [](const TFormRequest &r) {
+            const TDocumentAConvertir *d = r.Remis<TDocumentAConvertir>();
+            return d ? *d : TDocumentAConvertir{};
+        };
+        EXPECT_EQ(conversion(seen[0]), conversion(c.fields));
         EXPECT_EQ(closings - closed, c.closings);
     }
     EXPECT_TRUE(host.Dialogs().empty());

@@ -12,6 +12,7 @@
 #include "app/core/field_text.h"
 #include "app/core/form_openers.h"
 #include "app/core/now.h"
+#include "app/core/reminders.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "platform/shell/shell.h"
@@ -262,22 +263,28 @@ QWidget *TFrmAlarm::PageLecture()
 
 void TFrmAlarm::AppliquerRequete(const TFormRequest &Request)
 {
-    TypSaiDiv = Request.value(u"TypSaiDiv"_s, TypSaiDiv);
-    for (ui::RadioButton *b : {RbtnFichSonOui, RbtnFichSonNon, RbtnSonOui, RbtnSonNon, RbtnToasterOui,
-                               RbtnToasterNon, RbtnVisibleOui, RbtnVisibleNon})
-        if (Request.value(b->objectName()) == u"Y"_s)
-            b->setChecked(true);
-    if (Request.value(u"ActivePage"_s) == u"TabAffLecture"_s) {
+    TypSaiDiv = Request.value(rappels::TypSaiDiv, TypSaiDiv);
+    if (const auto *r = Request.Remis<TRappelEchu>()) {
+        const auto cocher = [](const QString &YN, ui::RadioButton *Oui, ui::RadioButton *Non) {
+            if (YN == u"Y"_s)
+                Oui->setChecked(true);
+            else if (YN == u"N"_s)
+                Non->setChecked(true);
+        };
+        cocher(r->Toaster, RbtnToasterOui, RbtnToasterNon);
+        cocher(r->Son, RbtnSonOui, RbtnSonNon);
+        cocher(r->Visible, RbtnVisibleOui, RbtnVisibleNon);
+        cocher(r->FichierSon, RbtnFichSonOui, RbtnFichSonNon);
         // A due reminder comes up over whatever the user is doing, which it
         // must not interrupt: the keys typed still go where they went.
         SetOpensWithoutFocus(true);
         PageCtrl->SetActivePage(TabAffLecture);
-        IdTypeOuverture = Request.value(u"IdTypeOuverture"_s);
-        LectEdtTitreRappel->SetText(Request.value(u"LectEdtTitreRappel"_s));
-        IdRplEnLectureActive = Request.value(u"IdRplEnLectureActive"_s);
-        LectMemoRappel->SetText(Request.value(u"LectMemoRappel"_s));
-        LectEdtDateHeureInfos->SetText(Request.value(u"LectEdtDateHeureInfos"_s));
-        EdtFicCheminSon->SetText(Request.value(u"EdtFicCheminSon"_s));
+        IdTypeOuverture = u"LECTURE"_s;
+        LectEdtTitreRappel->SetText(r->Titre);
+        IdRplEnLectureActive = QString::number(r->Id);
+        LectMemoRappel->SetText(r->Texte);
+        LectEdtDateHeureInfos->SetText(r->DateHeure);
+        EdtFicCheminSon->SetText(r->CheminSon);
     } else {
         PageCtrl->SetActivePage(TabListe);
     }

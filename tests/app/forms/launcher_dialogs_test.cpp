@@ -11,6 +11,7 @@
 #include "app/principal/registry_store.h"
 #include "platform/settings/settings_file.h"
 #include "app/principal/principal_data_fixture.h"
+#include "support/print_job.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -79,19 +80,20 @@ TEST_F(LauncherTest, PrintingFromTheChoiceHandsTheKindAndTheIdAsShownToThePrintE
 {
     openers.Register({u"TMainForm"_s});
     const struct {
-        QString setting, display;
-    } cases[] = {{u"N"_s, kAffichageApercu}, {u"Y"_s, kAffichagePdf}, {QString(), kAffichagePdf}};
+        QString setting;
+        TAffichage display;
+    } cases[] = {{u"N"_s, TAffichage::Apercu}, {u"Y"_s, TAffichage::Pdf}, {QString(), TAffichage::Pdf}};
     for (const auto &c : cases) {
         principal.DOSS_SCDECR_IMPR = c.setting;
         Choose(u"5"_s, u"000012"_s, u"4"_s, &TFrmChoixDbClick::BtnChoixImpression);
     }
     ASSERT_EQ(openers.Seen.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
-        const TFormRequest &r = openers.Seen[i].Request;
-        EXPECT_EQ(r.value(u"LstFr"_s), u"000012"_s);
-        EXPECT_EQ(r.value(u"IdDec"_s), u"1"_s);
-        EXPECT_EQ(r.value(u"TypIdDoc"_s), u"5"_s);
-        EXPECT_EQ(r.value(u"Affichage"_s), cases[i].display);
+        const TTravailImpression job = TravailDe(openers.Seen[i].Request);
+        EXPECT_EQ(job.Entrees, std::vector<int>{12});
+        EXPECT_EQ(job.IdDec, 1);
+        EXPECT_EQ(job.TypIdDoc, 5);
+        EXPECT_EQ(job.Affichage, cases[i].display);
     }
     EXPECT_TRUE(host.Problems().isEmpty()) << host.Problems().join(u'\n').toStdString();
 }
@@ -111,8 +113,8 @@ TEST_F(LauncherTest, TheGridOpensTheChoiceThroughTheTableOfOpeners)
                                    {u"RcptTypeIdDoc"_s, u"000042"_s},
                                    {u"RcptTypeIdTiers"_s, u"12"_s}});
     ASSERT_EQ(openers.Seen.size(), 1u);
-    EXPECT_EQ(openers.Seen[0].Request.value(u"LstFr"_s), u"000042"_s);
-    EXPECT_EQ(openers.Seen[0].Request.value(u"TypIdDoc"_s), u"3"_s);
+    EXPECT_EQ(TravailDe(openers.Seen[0].Request).Entrees, std::vector<int>{42});
+    EXPECT_EQ(TravailDe(openers.Seen[0].Request).TypIdDoc, 3);
     for (const QString &form : {u"TFrmChoixDbClick"_s, u"TFrmChx_ImprEcr"_s, u"TFrmReglts"_s}) {
         EXPECT_TRUE(TFormOpeners::Instance().Has(form));
         TFormOpeners::Instance().Unregister(form);

@@ -12,6 +12,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/menus.h"
 #include "app/principal/principal_data_fixture.h"
+#include "support/print_job.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,10 +24,11 @@ const QString kNoSelection = u"Remarque - Pas de sélection de ligne..."_s;
 const QString kSelectText = u"Sélectionnez une ligne sur la liste.\rOu Utilisez le menu clic-droit sur la grille."_s;
 
 // A print job of one document, as the print engine's opener receives it.
-TFormRequest PrintJob(const QString &id, int kind, const QString &shown)
+TTravailImpression PrintJob(int id, int kind, TAffichage shown)
 {
-    return {{u"LstFr"_s, id},       {u"IdDec"_s, u"1"_s}, {u"TypIdDoc"_s, QString::number(kind)},
-            {u"StrA"_s, QString()}, {u"StrB"_s, QString()}, {u"Affichage"_s, shown}};
+    TTravailImpression job = TravailImpression({id}, 1, kind, u"N"_s);
+    job.Affichage = shown;
+    return job;
 }
 
 // A company with two invoices (5 printed, 6 not, both waiting for their
@@ -163,23 +165,12 @@ TEST_F(GridActionsTest, PrintingAndMailingHandTheClickedDocumentToThePrintEngine
     EXPECT_TRUE(Handler([&] { principal.FrmPpalEditionDocX(1, 1, u"OK"_s); }));
 
     ASSERT_EQ(opened.size(), 2u);
-    const TFormRequest &print = opened[0].second;
     EXPECT_EQ(opened[0].first, u"TMainForm"_s);
-    EXPECT_EQ(print, PrintJob(u"6"_s, 1, u"ShowModal"_s));
-    EXPECT_FALSE(print.contains(u"EnvoiMail"_s));
+    EXPECT_EQ(TravailDe(opened[0].second), PrintJob(6, 1, TAffichage::Apercu));
 
-    TFormRequest mail = PrintJob(u"6"_s, 1, u"FormShowUnvisible"_s);
-    mail.insert({{u"EnvoiMail"_s, u"OK"_s},
-                 {u"MailDocTypeInt"_s, u"1"_s},
-                 {u"MailDocTypeSpeStr_DCC_DON"_s, u"DCC"_s},
-                 {u"MailDateDoc"_s, principal.FrmPStrDateDoc},
-                 {u"MailRefNumDoc"_s, u"F6"_s},
-                 {u"MailMontantDoc"_s, u"80,00"_s},
-                 {u"MailAdresseRecept"_s, u""_s},
-                 {u"MailStrVotreDocObj"_s, u""_s},
-                 {u"MailStrVotreCorpsMail"_s, u""_s},
-                 {u"MailStrNomTiers"_s, u"Boulangerie"_s}});
-    EXPECT_EQ(opened[1].second, mail);
+    TTravailImpression mail = PrintJob(6, 1, TAffichage::Pdf);
+    mail.Mail = TImpressionMail{u"DCC"_s, principal.FrmPStrDateDoc, u"F6"_s, u"80,00"_s, {}, {}, u"Boulangerie"_s};
+    EXPECT_EQ(TravailDe(opened[1].second), mail);
     EXPECT_TRUE(host.Dialogs().empty());
 }
 
@@ -198,9 +189,9 @@ TEST_F(GridActionsTest, ConversionOpensTheConversionFormAndAlwaysRefreshesTheGri
         EXPECT_TRUE(Handler([&] { principal.ConversionDocGrille(c.kind); }));
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0].first, u"TFrmLwDoc"_s);
-        EXPECT_EQ(opened[0].second, (TFormRequest{{u"IdDoc"_s, QString::number(c.id)},
-                                                  {u"StrOrg"_s, c.from},
-                                                  {u"StrDest"_s, c.to}}));
+        const auto *doc = opened[0].second.Remis<TDocumentAConvertir>();
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(*doc, (TDocumentAConvertir{c.id, c.from, c.to}));
     }
 
     // Orders do not convert: the grid is only refreshed.
@@ -495,13 +486,13 @@ TEST_F(GridActionsTest, TabControlsRunTheirOperationOnTheKindOfTheTab)
     struct Case {
         int tab, id;
         const char *button;
-        QString kind;
+        int kind;
         bool mail;
     };
     const std::vector<Case> cases = {
-        {0, 6, "Reedition", u"1"_s, false}, {0, 6, "Mail", u"1"_s, true},   {1, 6, "Editer", u"1"_s, false},
-        {2, 6, "Mail", u"1"_s, true},       {3, 7, "Reedition", u"3"_s, false}, {4, 8, "Mail", u"4"_s, true},
-        {5, 9, "Mail", u"5"_s, true},
+        {0, 6, "Reedition", 1, false}, {0, 6, "Mail", 1, true},   {1, 6, "Editer", 1, false},
+        {2, 6, "Mail", 1, true},       {3, 7, "Reedition", 3, false}, {4, 8, "Mail", 4, true},
+        {5, 9, "Mail", 5, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tab);
@@ -513,9 +504,10 @@ TEST_F(GridActionsTest, TabControlsRunTheirOperationOnTheKindOfTheTab)
         button->click();
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0].first, u"TMainForm"_s);
-        EXPECT_EQ(opened[0].second.value(u"LstFr"_s), QString::number(c.id));
-        EXPECT_EQ(opened[0].second.value(u"TypIdDoc"_s), c.kind);
-        EXPECT_EQ(opened[0].second.contains(u"EnvoiMail"_s), c.mail);
+        const TTravailImpression job = TravailDe(opened[0].second);
+        EXPECT_EQ(job.Entrees, std::vector<int>{c.id});
+        EXPECT_EQ(job.TypIdDoc, c.kind);
+        EXPECT_EQ(job.Mail.has_value(), c.mail);
     }
 
     // The menu items too: the state of a quote, the presentation of orders.

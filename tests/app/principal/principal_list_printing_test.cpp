@@ -2,6 +2,7 @@
 #include "app/core/form_openers.h"
 #include "db/query/query.h"
 #include "app/principal/principal_data_fixture.h"
+#include "support/print_job.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -83,10 +84,11 @@ TEST_F(ListPrintingTest, TheEngineIsCalledOnceRegisteredWithTheListKind)
     principal.DOSS_SCDECR_IMPR = u"N"_s;
     principal.EnvoiImpression(200, u"TbPrdt"_s, QString());
     ASSERT_EQ(calls, 1);
-    EXPECT_EQ(seen.value(u"LstFr"_s), u"1"_s);
-    EXPECT_EQ(seen.value(u"IdDec"_s), u"200"_s);
-    EXPECT_EQ(seen.value(u"TypIdDoc"_s), u"200"_s);
-    EXPECT_EQ(seen.value(u"Affichage"_s), kAffichageApercu); // "N": the preview window
+    const TTravailImpression job = TravailDe(seen);
+    EXPECT_EQ(job.Entrees, std::vector<int>{1});
+    EXPECT_EQ(job.IdDec, 200);
+    EXPECT_EQ(job.TypIdDoc, 200);
+    EXPECT_EQ(job.Affichage, TAffichage::Apercu); // "N": the preview window
 }
 
 TEST_F(ListPrintingTest, CopyFailureIsShownAndPrintingGoesOn)

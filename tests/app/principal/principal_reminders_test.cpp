@@ -18,6 +18,12 @@ protected:
     struct Shown {
         TFormRequest request;
         bool busy;
+        // The due reminder handed over; an empty one for another opening.
+        TRappelEchu Rappel() const
+        {
+            const TRappelEchu *r = request.Remis<TRappelEchu>();
+            return r ? *r : TRappelEchu{};
+        }
     };
 
     void SetUp() override
@@ -28,8 +34,8 @@ protected:
         // deleted, then the test's own step runs.
         TFormOpeners::Instance().Register(u"TFrmAlarm"_s, [this](TPrincipal &p, const TFormRequest &r) {
             shown.push_back({r, p.BusyAlarm});
-            if (r.value(u"IdTypeOuverture"_s) == u"LECTURE"_s)
-                Exec(u"DELETE FROM TbAlarmeClock WHERE IdAlrm = "_s + r.value(u"IdRplEnLectureActive"_s));
+            if (const TRappelEchu *due = r.Remis<TRappelEchu>())
+                Exec(u"DELETE FROM TbAlarmeClock WHERE IdAlrm = "_s + QString::number(due->Id));
             if (duringShow) {
                 const auto step = std::exchange(duringShow, nullptr);
                 step();
@@ -65,7 +71,7 @@ protected:
     {
         QStringList titles;
         for (const Shown &s : shown)
-            titles << s.request.value(u"LectEdtTitreRappel"_s);
+            titles << s.Rappel().Titre;
         return titles;
     }
     // Opens the company file and lets the loading timer's time pass.
@@ -97,17 +103,14 @@ TEST_F(ReminderSchedulerTest, OpeningArmsTheLoadingAndAReminderMissedWhileClosed
 
     principal.OuvertureEventTmrTimer(principal.OuvertureEventTmr);
     ASSERT_EQ(ShownTitles(), QStringList{u"Appeler le notaire"_s});
-    const TFormRequest &r = shown[0].request;
+    const TRappelEchu r = shown[0].Rappel();
     EXPECT_TRUE(shown[0].busy);
-    EXPECT_EQ(r.value(u"IdTypeOuverture"_s), u"LECTURE"_s);
-    EXPECT_EQ(r.value(u"IdRplEnLectureActive"_s), id);
-    EXPECT_EQ(r.value(u"ActivePage"_s), u"TabAffLecture"_s);
-    EXPECT_EQ(r.value(u"LectMemoRappel"_s), u"Texte du rappel"_s);
-    EXPECT_EQ(r.value(u"LectEdtDateHeureInfos"_s), u"Date: 01/03/2026   -   Heure: 09:05"_s);
-    EXPECT_EQ(r.value(u"RbtnToasterOui"_s), u"Y"_s);
-    EXPECT_EQ(r.value(u"RbtnSonNon"_s), u"Y"_s);
-    EXPECT_EQ(r.value(u"RbtnVisibleOui"_s), u"Y"_s);
-    EXPECT_FALSE(r.contains(u"RbtnSonOui"_s));
+    EXPECT_EQ(QString::number(r.Id), id);
+    EXPECT_EQ(r.Texte, u"Texte du rappel"_s);
+    EXPECT_EQ(r.DateHeure, u"Date: 01/03/2026   -   Heure: 09:05"_s);
+    EXPECT_EQ(r.Toaster, u"Y"_s);
+    EXPECT_EQ(r.Son, u"N"_s);
+    EXPECT_EQ(r.Visible, u"Y"_s);
     // The notice pops up in the alert window; this reminder does not beep.
     EXPECT_EQ(principal.NxAlertWindow1->PopupCount(), 1);
     EXPECT_TRUE(principal.NxAlertWindow1->Showing());
@@ -211,7 +214,7 @@ TEST_F(ReminderSchedulerTest, OpeningAnotherCompanyDuringACheckLeavesTheNewCompa
 
     principal.OuvertureEventTmrTimer(principal.OuvertureEventTmr);
     EXPECT_EQ(ShownTitles(), (QStringList{u"Premier dossier"_s, u"Autre dossier"_s, u"Autre dossier bis"_s}));
-    EXPECT_EQ(shown[1].request.value(u"IdRplEnLectureActive"_s), otherId);
+    EXPECT_EQ(QString::number(shown[1].Rappel().Id), otherId);
     PointCompanyAt(first);
     EXPECT_EQ(Values(u"SELECT TitreAlrm FROM TbAlarmeClock"_s), QStringList{u"Premier dossier bis"_s});
 }
@@ -229,8 +232,8 @@ TEST_F(ReminderSchedulerTest, AStoredPathIsOnlyHandedToTheFormAndNeverOpened)
     OpenAndLoad();
     platform::SetOpenHook(nullptr);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].request.value(u"EdtFicCheminSon"_s), path);
-    EXPECT_EQ(shown[0].request.value(u"RbtnFichSonOui"_s), u"Y"_s);
+    EXPECT_EQ(shown[0].Rappel().CheminSon, path);
+    EXPECT_EQ(shown[0].Rappel().FichierSon, u"Y"_s);
     EXPECT_TRUE(opened.empty());
 }
 
@@ -240,7 +243,7 @@ TEST_F(ReminderSchedulerTest, AReminderWithSoundBeepsAndOneWithoutNoticeStaysOut
     Exec(u"UPDATE TbAlarmeClock SET EventSonAffich_YN = 'Y', EventToasterNotif_YN = 'N' WHERE IdAlrm = "_s + id);
     OpenAndLoad();
     ASSERT_EQ(ShownTitles(), QStringList{u"Sonnerie"_s});
-    EXPECT_EQ(shown[0].request.value(u"RbtnSonOui"_s), u"Y"_s);
+    EXPECT_EQ(shown[0].Rappel().Son, u"Y"_s);
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(principal.NxAlertWindow1->PopupCount(), 0);
 }
@@ -267,8 +270,9 @@ TEST_F(ReminderSchedulerTest, TheManagementOpeningAsksForTheListPageInCreation)
 {
     principal.LancementCreationRappels(&principal);
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].request.value(u"TypSaiDiv"_s), u"INSERT"_s);
-    EXPECT_EQ(shown[0].request.value(u"ActivePage"_s), u"TabListe"_s);
+    EXPECT_EQ(shown[0].request.value(rappels::TypSaiDiv), u"INSERT"_s);
+    EXPECT_EQ(shown[0].request.value(rappels::ActivePage), u"TabListe"_s);
+    EXPECT_EQ(shown[0].request.Remis<TRappelEchu>(), nullptr);
 }
 
 TEST(ReminderFileTest, OnlyAnExistingFileWithAudioContentCountsAsASound)

@@ -21,6 +21,7 @@
 #include "platform/ui/text_controls.h"
 #include "platform/ui/track_bar.h"
 #include "support/french_letters.h"
+#include "support/print_job.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -228,7 +229,7 @@ TEST_F(PartyFormTest, PrintingHandsTheTableToThePrintEngine)
 {
     QStringList printed;
     TFormOpeners::Instance().Register(formes::MoteurImpression, [&](TPrincipal &p, const TFormRequest &r) {
-        printed << p.NomDocumentImpr << p.CriteresImpression << r.value(u"IdDec"_s);
+        printed << p.NomDocumentImpr << p.CriteresImpression << QString::number(TravailDe(r).IdDec);
         return 0;
     });
     principal.IdNommageTiers = 1;

@@ -65,7 +65,7 @@ TEST_F(PresentationPrintTest, TheNextInvoiceFollowsTheFooterAndTheLogoSet)
         f.SBtnCreerPdf->click();
         f.SetModalResult(ui::mrOk);
     });
-    Imprimer(1, 1, kAffichageApercu);
+    Imprimer(1, 1, TAffichage::Apercu);
     ASSERT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
     const QString pdf = path + u".pdf"_s;
     EXPECT_TRUE(Sortie(u"pdftotext"_s, {pdf, u"-"_s}).contains(ligne));

@@ -55,7 +55,7 @@ TEST_F(ConversionPrintTest, AConvertedDocumentPrintsItsSourcesLines)
         f.SBtnCreerPdf->click();
         f.SetModalResult(ui::mrOk);
     });
-    Imprimer(1, 1, kAffichageApercu);
+    Imprimer(1, 1, TAffichage::Apercu);
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
     const QString pdf = path + u".pdf"_s;
     ASSERT_TRUE(QFileInfo::exists(pdf));

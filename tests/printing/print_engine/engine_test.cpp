@@ -80,7 +80,7 @@ TEST_F(EngineTest, ExampleInvoiceSavedAsPdfIsARealInvoiceAndMarkedPrinted)
         f.SBtnCreerPdf->click();
         f.SetModalResult(ui::mrOk);
     });
-    EXPECT_EQ(Imprimer(1, 1, kAffichageApercu), kPagesSorties) << "the caller learns that the pages left";
+    EXPECT_EQ(Imprimer(1, 1, TAffichage::Apercu), kPagesSorties) << "the caller learns that the pages left";
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
     const QString pdf = path + u".pdf"_s;
     for (const auto &d : host.Dialogs())
@@ -113,7 +113,7 @@ TEST_F(EngineTest, PreviewClosedWithoutPrintingMarksNothing)
         EXPECT_FALSE(f.ActImprimer->isEnabled()) << "no printer here";
         f.SBtnSortir->click();
     });
-    EXPECT_NE(Imprimer(1, 1, kAffichageApercu), kPagesSorties);
+    EXPECT_NE(Imprimer(1, 1, TAffichage::Apercu), kPagesSorties);
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
     EXPECT_EQ(Edite(), u"N"_s);
 }
@@ -243,7 +243,7 @@ TEST_F(EngineTest, DateThatDoesNotConvertStopsTheJobNamingTheDocument)
 {
     MiseEnPage();
     Exec(u"UPDATE TbFre SET TbDoc_Edite = 'N', TbDoc_Date_Doc_Str = '20211332' WHERE TbDoc_NmIdDoc = 1"_s);
-    Imprimer(1, 1, kAffichageApercu);
+    Imprimer(1, 1, TAffichage::Apercu);
     ASSERT_EQ(host.Dialogs().size(), 1u);
     EXPECT_TRUE(host.Dialogs()[0].Text.contains(u"La date du document 1 (20211332)"_s))
         << host.Dialogs()[0].Text.toStdString();
@@ -270,7 +270,7 @@ TEST_F(EngineTest, EmptyBottomTextChoiceStopsTheJobWithItsMessageAndShowsNothing
 {
     MiseEnPage();
     ExecImp(u"UPDATE TbModLogDoc SET CadreBasMentAff = NULL WHERE IdDoc = 1"_s);
-    Imprimer(1, 1, kAffichageApercu);
+    Imprimer(1, 1, TAffichage::Apercu);
     ASSERT_EQ(host.Dialogs().size(), 1u);
     EXPECT_EQ(host.Dialogs()[0].Title, u"Echec Impression Remarques..."_s);
     EXPECT_TRUE(host.Forms().isEmpty());
@@ -312,7 +312,7 @@ TEST_F(EngineTest, ViewerModeWritesItsPdfInTheArchiveFolderAndUntickingBringsThe
         v.ChkToujours->click();
         v.BtnQuitter->click();
     });
-    Imprimer(1, 1, kAffichagePdf);
+    Imprimer(1, 1, TAffichage::Pdf);
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
     EXPECT_EQ(principal.DOSS_SCDECR_IMPR, u"N"_s);
     const QStringList files = QDir(folder).entryList({u"*.pdf"_s}, QDir::Files);
@@ -362,7 +362,7 @@ TEST_F(EngineTest, ViewerSavesUnderTheDocumentsNameInTheHomeFolderBehindASavingW
         EXPECT_TRUE(v.isEnabled());
         v.BtnQuitter->click();
     });
-    Imprimer(1, 1, kAffichagePdf);
+    Imprimer(1, 1, TAffichage::Pdf);
     qApp->removeEventFilter(&guetteur);
     qputenv("HOME", ancien);
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();

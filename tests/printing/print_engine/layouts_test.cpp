@@ -260,7 +260,7 @@ TEST_F(ShippedLayoutTest, ExampleInvoiceInStyleThreeSavedAsPdfReadsAsTheInvoice)
         f.SBtnCreerPdf->click();
         f.SetModalResult(ui::mrOk);
     });
-    Imprimer(1, 1, kAffichageApercu);
+    Imprimer(1, 1, TAffichage::Apercu);
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
     const QString texte = Sortie(u"pdftotext"_s, {u"-layout"_s, path + u".pdf"_s, u"-"_s});
     if (qEnvironmentVariableIsSet("QUIVANE_SHOTS"))
@@ -288,7 +288,7 @@ TEST_F(ShippedLayoutTest, ExampleInvoiceInStyleThreeSavedAsPdfReadsAsTheInvoice)
             f.SBtnCreerPdf->click();
             f.SetModalResult(ui::mrOk);
         });
-        Imprimer(1, 1, kAffichageApercu);
+        Imprimer(1, 1, TAffichage::Apercu);
         return Sortie(u"pdftotext"_s, {dir.filePath(nom + u".pdf"_s), u"-"_s});
     };
     const QString identite = pdf(u"identite"_s);

@@ -159,13 +159,10 @@ protected:
 
     // Runs the print engine on document Id of Kind in the preview or the
     // viewer, as the grid's print command does.
-    int Imprimer(int Id, int Kind, const QString &Affichage)
+    int Imprimer(int Id, int Kind, TAffichage Affichage)
     {
-        return TFormOpeners::Instance().Open(
-            principal, formes::MoteurImpression,
-            {{QStringLiteral("LstFr"), QString::number(Id)},
-             {QStringLiteral("IdDec"), QStringLiteral("1")},
-             {QStringLiteral("TypIdDoc"), QString::number(Kind)},
-             {QStringLiteral("Affichage"), Affichage}});
+        TTravailImpression travail = TravailImpression({Id}, 1, Kind, QStringLiteral("N"));
+        travail.Affichage = Affichage;
+        return TFormOpeners::Instance().Open(principal, formes::MoteurImpression, RequeteImpression(std::move(travail)));
     }
 };

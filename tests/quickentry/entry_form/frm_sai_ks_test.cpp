@@ -10,6 +10,7 @@
 #include "quickentry/frm_xx_sai.h"
 #include "quickentry/openers.h"
 #include "tests/quickentry/quick_fixture.h"
+#include "support/print_job.h"
 
 using namespace Qt::Literals::StringLiterals;
 using namespace saisierapide;
@@ -425,8 +426,9 @@ TEST_F(QuickFormTest, PrintWritesTheInvoicePrintsItAndCloses)
     EXPECT_EQ(Values(u"SELECT TbDoc_Total_ttc FROM TbFre"_s), QStringList{u"13,56"_s});
     EXPECT_EQ(Values(u"SELECT TbDoc_NmIdCltFeur FROM TbFre"_s), QStringList{u"0"_s});
     ASSERT_EQ(Impressions.size(), 1u);
-    EXPECT_EQ(Impressions[0].value(u"LstFr"_s), Values(u"SELECT TbDoc_NmIdDoc FROM TbFre"_s).value(0));
-    EXPECT_EQ(Impressions[0].value(u"TypIdDoc"_s), u"1"_s);
+    const TTravailImpression job = TravailDe(Impressions[0]);
+    EXPECT_EQ(job.Entrees, EntreesDeTextes(Values(u"SELECT TbDoc_NmIdDoc FROM TbFre"_s)));
+    EXPECT_EQ(job.TypIdDoc, 1);
 }
 
 TEST_F(QuickFormTest, ArchiveConsultationHidesThePrintButton)

@@ -8,6 +8,7 @@
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/text_controls.h"
 #include "requests/banking/frm_rem_caisse.h"
+#include "support/print_job.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -72,7 +73,7 @@ TEST_F(CashSheetTest, PrintHandsTheSheetToTheEngineAndStaysOpen)
 {
     std::vector<TFicheCaisse> envoyees;
     TFormOpeners::Instance().Register(formes::MoteurImpression, [&](TPrincipal &, const TFormRequest &r) {
-        envoyees.push_back(*FicheCaisseDeRequete(r));
+        envoyees.push_back(TravailDe(r).FicheCaisse.value_or(TFicheCaisse{}));
         return int(ui::mrCancel);
     });
     auto f = ui::Form::Create<TFrmRemCaisse>(principal);

@@ -11,6 +11,7 @@
 #include "requests/banking/frm_rem_chqs.h"
 #include "requests/banking/frm_z_bank.h"
 #include "support/grid_check.h"
+#include "support/print_job.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,7 +25,7 @@ protected:
     {
         SeededCompanyTest::SetUp();
         TFormOpeners::Instance().Register(formes::MoteurImpression, [this](TPrincipal &, const TFormRequest &r) {
-            Requetes.push_back(r);
+            Requetes.push_back(TravailDe(r));
             return Resultat;
         });
         Exec(u"INSERT INTO TbEtbBque (EtbBq_Id, EtbBq_Nom, EtbBq_Adr1, EtbBq_CP, EtbBq_Ville, EtbBq_Rib_Bque, "
@@ -61,7 +62,7 @@ protected:
     }
     static QString QuotedStr(const QString &s) { return u"'"_s + QString(s).replace(u"'"_s, u"''"_s) + u"'"_s; }
 
-    std::vector<TFormRequest> Requetes;
+    std::vector<TTravailImpression> Requetes;
     int Resultat = kPagesSorties;
 };
 
@@ -98,18 +99,19 @@ TEST_F(DepositSlipTest, SlipOfThreeCustomersIsOneJobOnTheLastTickedCustomer)
     EXPECT_EQ(TMontant::Lire(ttc[1]).value_or(TMontant()).EnCentimes(), 123456) << ttc[1].toStdString();
 
     ASSERT_EQ(Requetes.size(), 1u);
-    const TFormRequest &r = Requetes[0];
-    EXPECT_EQ(r.value(impression::LstFr), u"30"_s);
-    EXPECT_EQ(r.value(impression::TypIdDoc), u"100"_s);
-    EXPECT_EQ(r.value(impression::IdDec), u"100"_s);
-    EXPECT_EQ(r.value(impression::EditionSpeciale), u"RemChq"_s);
-    EXPECT_EQ(r.value(impression::NomBanqueRemise), u"Crédit d'Épargne"_s);
-    EXPECT_EQ(r.value(impression::Adr1BanqueRemise), u"3 rue Haute"_s);
-    EXPECT_EQ(r.value(impression::VilleBanqueRemise), u"Lyon"_s);
-    EXPECT_EQ(r.value(impression::DateTraiteReleve), u"02/03/2026"_s);
-    EXPECT_EQ(r.value(impression::InfoEltsRemise), u"3 Chèque(s) - Total 1 247,16 [EUR]. "_s);
-    EXPECT_EQ(r.value(impression::InfoRibRemise), u"Rib: 12345 67890 12345678901 04"_s);
-    EXPECT_EQ(r.value(impression::ArIdDocs), u"103"_s);
+    const TTravailImpression &r = Requetes[0];
+    EXPECT_EQ(r.Entrees, std::vector<int>{30});
+    EXPECT_EQ(r.TypIdDoc, 100);
+    EXPECT_EQ(r.IdDec, 100);
+    EXPECT_EQ(r.EditionSpeciale, u"RemChq"_s);
+    ASSERT_TRUE(r.Banque && r.Lot);
+    EXPECT_EQ(r.Banque->NomBanqueRemise, u"Crédit d'Épargne"_s);
+    EXPECT_EQ(r.Banque->Adr1BanqueRemise, u"3 rue Haute"_s);
+    EXPECT_EQ(r.Banque->VilleBanqueRemise, u"Lyon"_s);
+    EXPECT_EQ(r.Lot->DateTraiteReleve, u"02/03/2026"_s);
+    EXPECT_EQ(r.Banque->InfoEltsRemise, u"3 Chèque(s) - Total 1 247,16 [EUR]. "_s);
+    EXPECT_EQ(r.Banque->InfoRibRemise, u"Rib: 12345 67890 12345678901 04"_s);
+    EXPECT_EQ(r.Lot->ArIdDocs, QStringList{u"103"_s});
     EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbCae"_s), QStringList{u"0"_s});
     EXPECT_TRUE(host.Problems().empty());
 }
@@ -137,7 +139,8 @@ TEST_F(DepositSlipTest, OnlyTheTickedChequesLeaveOnceThePagesLeft)
     host.Answer(ui::mrYes);
     f->RemChqEditerRemise->Click();
     ASSERT_EQ(Requetes.size(), 1u);
-    EXPECT_EQ(Requetes[0].value(impression::InfoRibRemise), QString());
+    ASSERT_TRUE(Requetes[0].Banque);
+    EXPECT_EQ(Requetes[0].Banque->InfoRibRemise, QString());
     EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbCae"_s), QStringList{u"3"_s});
 
     auto g = Ouvrir();

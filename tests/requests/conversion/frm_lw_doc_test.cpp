@@ -25,7 +25,9 @@ protected:
     int Ouvrir() { return TFormOpeners::Instance().Open(principal, formes::Conversion, Requete()); }
     static TFormRequest Requete()
     {
-        return {{conversion::IdDoc, u"42"_s}, {conversion::StrOrg, u"DV"_s}, {conversion::StrDest, u"FR"_s}};
+        TFormRequest r;
+        r.Remettre(TDocumentAConvertir{42, u"DV"_s, u"FR"_s});
+        return r;
     }
     static void Date(ui::Edit *Jour, ui::ComboBox *Mois, ui::ComboBox *An, const QDate &D)
     {

@@ -11,6 +11,7 @@
 #include "requests/editions/books.h"
 #include "requests/editions/reminder_levels.h"
 #include "requests/editions/statement_register.h"
+#include "support/print_job.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,7 +24,7 @@ protected:
         SeededCompanyTest::SetUp();
         // The print engine's stand-in: records each request, answers as told.
         TFormOpeners::Instance().Register(formes::MoteurImpression, [this](TPrincipal &, const TFormRequest &r) {
-            Impressions.push_back(r);
+            Impressions.push_back(TravailDe(r));
             return Reponse;
         });
         demande.Principal = &principal;
@@ -74,7 +75,7 @@ protected:
     QDate Edition{2023, 10, 15}, Echeance{2023, 11, 30};
     int Reponse = kPagesSorties;
     int Rafraichissements = 0;
-    std::vector<TFormRequest> Impressions;
+    std::vector<TTravailImpression> Impressions;
 };
 
 // Every refusal shows its "Remarque..." and ends the run before TbCalcul is
@@ -150,7 +151,7 @@ TEST_F(BatchEditionsTest, BillDateWarningsAreGivenOncePerOpening)
     EXPECT_TRUE(Impressions.empty());
     EXPECT_TRUE(Lancer());
     ASSERT_EQ(Impressions.size(), 1u);
-    EXPECT_EQ(Impressions[0].value(impression::DateTraiteEcheance), u"31/12/2022"_s);
+    EXPECT_EQ(Impressions[0].Lot.value_or(TImpressionLot{}).DateTraiteEcheance, u"31/12/2022"_s);
 
     demande.DejaPasseA = demande.DejaPasseB = u"Z"_s;
     Echeance = Edition;
@@ -199,12 +200,13 @@ TEST_F(BatchEditionsTest, ARemindersRunRaisesTheLevelsOnlyOncePrinted)
     Reponse = ui::mrCancel;
     EXPECT_TRUE(Lancer());
     ASSERT_EQ(Impressions.size(), 1u);
-    const TFormRequest &r = Impressions[0];
-    EXPECT_EQ(r.value(impression::LstFr), u"0\n12"_s);
-    EXPECT_EQ(r.value(impression::TypIdDoc), u"100"_s);
-    EXPECT_EQ(r.value(impression::EditionSpeciale), u"Rlc"_s);
-    EXPECT_EQ(r.value(impression::DateTraiteReleve), u"15/10/2023"_s);
-    EXPECT_EQ(r.value(impression::ArIdDocs), u"2\n1"_s);
+    const TTravailImpression &r = Impressions[0];
+    EXPECT_EQ(r.Entrees, (std::vector<int>{0, 12}));
+    EXPECT_EQ(r.TypIdDoc, 100);
+    EXPECT_EQ(r.EditionSpeciale, u"Rlc"_s);
+    ASSERT_TRUE(r.Lot);
+    EXPECT_EQ(r.Lot->DateTraiteReleve, u"15/10/2023"_s);
+    EXPECT_EQ(r.Lot->ArIdDocs, (QStringList{u"2"_s, u"1"_s}));
     EXPECT_EQ(Doc("TbDoc_Niv_relance", 1), u"1"_s);
     EXPECT_EQ(Doc("TbDoc_DateRlcIso", 1), u"<NULL>"_s);
     EXPECT_EQ(Rafraichissements, 0);
@@ -287,7 +289,7 @@ TEST_F(BatchEditionsTest, ABillsRunRegistersOneStatementPerGroup)
     Facture(5, 0, QString(), u"9,00"_s, u"9,00"_s);
     Facture(6, 0, QString(), u"1,00"_s, u"1,00"_s);
     EXPECT_TRUE(Lancer());
-    EXPECT_EQ(Impressions.at(0).value(impression::EditionSpeciale), u"TrtC"_s);
+    EXPECT_EQ(Impressions.at(0).EditionSpeciale, u"TrtC"_s);
     EXPECT_EQ(Values(u"SELECT IdRef FROM TbRlvEnctDect WHERE IdRef > 7 ORDER BY IdRef"_s),
               (QStringList{u"8"_s, u"9"_s, u"10"_s, u"11"_s, u"12"_s}));
     EXPECT_EQ(Values(u"SELECT IdTiers FROM TbRlvEnctDect WHERE IdRef > 7 ORDER BY IdRef"_s),
@@ -391,7 +393,7 @@ TEST_F(BatchEditionsTest, StatementsChangeNoDocument)
         Exec(u"DELETE FROM TbFre"_s);
         Facture(1, 12, QString(), u"100,00"_s, u"100,00"_s);
         EXPECT_TRUE(Lancer());
-        EXPECT_EQ(Impressions.back().value(impression::EditionSpeciale), EditionSpecialeDe(r));
+        EXPECT_EQ(Impressions.back().EditionSpeciale, EditionSpecialeDe(r));
         EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbRlvEnctDect"_s), QStringList{u"0"_s});
         EXPECT_EQ(Doc("TbDoc_IdRlvPmt", 1), u"<NULL>"_s);
     }
@@ -411,9 +413,9 @@ TEST_F(BatchEditionsTest, ABookPrintsTheLastSearchUnderItsCaptions)
     EXPECT_EQ(principal.DateImpression, u"02/03/2026"_s);
     EXPECT_EQ(principal.HeureImpression, u"10:15:20"_s);
     ASSERT_EQ(Impressions.size(), 2u);
-    EXPECT_EQ(Impressions[0].value(impression::TypIdDoc), u"301"_s);
-    EXPECT_EQ(Impressions[0].value(impression::LstFr), u"1"_s);
-    EXPECT_EQ(Impressions[0].value(impression::SqlTxt), demande.IdStrRqNg);
+    EXPECT_EQ(Impressions[0].TypIdDoc, 301);
+    EXPECT_EQ(Impressions[0].Entrees, std::vector<int>{1});
+    EXPECT_EQ(Impressions[0].SqlTxt, demande.IdStrRqNg);
 }
 
 } // namespace

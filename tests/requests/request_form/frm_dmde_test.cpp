@@ -14,6 +14,7 @@
 #include "requests/openers.h"
 #include "requests/request_form/frm_dmde.h"
 #include "support/grid_check.h"
+#include "support/print_job.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -451,8 +452,8 @@ TEST_F(RequestFormTest, TheFirstChoiceButtonSendsTheListQueuedForOneRecipient)
     TFormOpeners::Instance().Unregister(formes::MoteurImpression);
     TFormOpeners::Instance().Unregister(envoimail::Forme);
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].value(impression::LstFr).split(u'\n').join(u','), u"000061,000062"_s);
-    EXPECT_EQ(seen[0].value(impression::EnvoiMail), u"OK"_s);
+    EXPECT_EQ(TravailDe(seen[0]).Entrees, (std::vector<int>{61, 62}));
+    EXPECT_TRUE(TravailDe(seen[0]).Mail);
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }
 

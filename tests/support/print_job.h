@@ -1,0 +1,11 @@
+#pragma once
+// The print job a request hands to the print engine, as the engine's
+// stand-ins in tests record it: an empty job when the request carries none.
+
+#include "app/core/print_request.h"
+
+inline TTravailImpression TravailDe(const TFormRequest &Requete)
+{
+    const TTravailImpression *t = Requete.Remis<TTravailImpression>();
+    return t ? *t : TTravailImpression{};
+}
