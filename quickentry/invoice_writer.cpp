@@ -212,7 +212,7 @@ void TerminerValidation(TPrincipal &P, const TFactureRapide &F, const Lignes &L,
             Position(p);
     };
     EntierStrict(F.IdNumDoc.trimmed());
-    const QString serie = SerieTvaSure(P, F.IdNomTableTva.trimmed());
+    const QString serie = SerieTvaSure(*P.qQueryX, F.IdNomTableTva.trimmed());
     position(10);
     TKLDTransactionGuard transaction(*P.KLDDatabase1);
     Bloque(u"Enregistrement impossible: adresse de facturation."_s, [&] { InsertAdresse(P, F, false); });
@@ -244,7 +244,7 @@ void TerminerValidation(TPrincipal &P, const TFactureRapide &F, const Lignes &L,
     s.IdNomTableTva = serie;
     s.IdSelectTva = F.IdSelectTva;
     s.Tva = T.Tva;
-    MajGlobTableTvaStat(P, s);
+    MajGlobTableTvaStat(P.BaseTva(), s);
     transaction.Commit();
     position(100);
 }

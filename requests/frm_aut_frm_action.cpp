@@ -2,10 +2,10 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/principal/principal.h"
+#include "platform/ui/form_builders.h"
 #include "requests/request_form/frm_dmde.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,17 +25,8 @@ TAutFrmAction::TAutFrmAction(TPrincipal &principal) : Principal(principal)
     SetCaption(u"Actions sur documents"_s);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto *v = new QVBoxLayout(this);
-    auto *barre = new QHBoxLayout;
-    sSpeedButton1 = new ui::SpeedButton(this, u"sSpeedButton1"_s, u"Abandon"_s);
-    sSpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    sSpeedButton2 = new ui::SpeedButton(this, u"sSpeedButton2"_s, u"Choisir"_s);
-    sSpeedButton2->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    for (ui::SpeedButton *b : {sSpeedButton1, sSpeedButton2}) {
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        barre->addWidget(b);
-    }
-    barre->addStretch();
-    v->addLayout(barre);
+    v->addLayout(ui::CancelApplyBar(this, {&sSpeedButton1, {u"sSpeedButton1"_s, u"Abandon"_s}},
+                                    {&sSpeedButton2, {u"sSpeedButton2"_s, u"Choisir"_s}}));
 
     sPageControl1 = new ui::PageControl(this, u"sPageControl1"_s);
     Fre = new ui::TabSheet(sPageControl1, u"Fre"_s);

@@ -62,3 +62,20 @@ inline void ExecuterEtFermer(TKLDQuery &Query, const QString &Sql, std::initiali
 {
     ExecuterEtFermer(Query, TrimSql(Sql).toStdString(), Dates);
 }
+
+// Field 0 of the first row of a statement, or the empty text without a row;
+// the query is left closed once it is read. A failure goes on to the caller,
+// the query open.
+QString PremiereValeur(TKLDQuery &Query, const QString &Sql);
+
+// The message a failed statement shows: the text, a carriage return and the
+// statement (password literals hidden).
+QString AvecRequete(const QString &Message, const QString &Sql);
+
+// A one-value query on a shared query: field 0 of the first row, or the empty
+// text. A failure closes the query, shows Message with the statement and ends
+// the calling handler (SilentAbort).
+QString Interro(TKLDQuery &Query, const QString &Sql, const QString &Message);
+
+// What a failed one-value query of the main query's reader says.
+extern const QString kErreurInterroX;

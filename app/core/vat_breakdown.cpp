@@ -85,7 +85,7 @@ TVentilationTva VentilerTva(const std::vector<TLigneTaxable> &Lignes, const std:
 
 std::map<int, TMontant> TauxDeSerie(TPrincipal &P, const QString &Serie)
 {
-    const QString table = SerieTvaSure(P, Serie.trimmed());
+    const QString table = SerieTvaSure(*P.qQueryX, Serie.trimmed());
     TKLDQuery &q = *P.qQuery4;
     q.Close();
     q.SetSQLText(("SELECT TbTva_Id, TbTva_Taux FROM " + table).toStdString());

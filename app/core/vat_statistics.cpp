@@ -10,7 +10,6 @@
 #include "app/core/query_close_guard.h"
 #include "app/core/save_step.h"
 #include "app/core/sql_text.h"
-#include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/modal_host.h"
@@ -19,7 +18,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QString Montant(const TPrincipal &P, const QString &Texte) { return StringRe(Texte, P.OK_DECIMAL_THOUSND_YN); }
+QString Montant(const TBaseTva &B, const QString &Texte) { return StringRe(Texte, B.OkDecimalMilliers); }
 
 // The series table as a plain name; the series check of the register is
 // the writer's, before the save starts.
@@ -30,10 +29,12 @@ QString Table(const QString &Nom)
     return Nom.trimmed();
 }
 
-QString IdSerieTva(TPrincipal &P, const TStatistiquesTva &S)
+QString Valeur(const TBaseTva &B, const QString &Sql) { return Interro(B.Lecture, Sql, kErreurInterroX); }
+
+QString IdSerieTva(const TBaseTva &B, const TStatistiquesTva &S)
 {
-    return P.InterroX(u"SELECT TbTva_IdSerieTva FROM TbGestTva WHERE TbTva_NomTable = "_s +
-                      QuotedStr(S.IdNomTableTva.trimmed()))
+    return Valeur(B, u"SELECT TbTva_IdSerieTva FROM TbGestTva WHERE TbTva_NomTable = "_s +
+                         QuotedStr(S.IdNomTableTva.trimmed()))
         .trimmed();
 }
 
@@ -57,35 +58,36 @@ QString DefNomTableStatTva(int Sorte)
     }
 }
 
-QString SerieTvaSure(TPrincipal &P, const QString &Name)
+QString SerieTvaSure(TKLDQuery &Lecture, const QString &Name)
 {
     static const QRegularExpression forme(u"^TbTva[0-9]{3}$"_s);
     if (!forme.match(Name).hasMatch())
         throw std::invalid_argument("table de série de tva");
-    const QString n = P.InterroX(u"SELECT COUNT(*) FROM TbGestTva WHERE TbTva_NomTable = "_s + QuotedStr(Name));
+    const QString n =
+        Interro(Lecture, u"SELECT COUNT(*) FROM TbGestTva WHERE TbTva_NomTable = "_s + QuotedStr(Name), kErreurInterroX);
     if (n.isEmpty() || EntierStrict(n) == 0)
         throw std::invalid_argument("série de tva absente du registre");
     return Name;
 }
 
-void SuppLngMajTableTvaStat(TPrincipal &P, const TStatistiquesTva &S)
+void SuppLngMajTableTvaStat(const TBaseTva &B, const TStatistiquesTva &S)
 {
     Bloque(u"Bloque Suppr MajTableTvaSt 758"_s, [&] {
-        ExecuterEtFermer(*P.qQuery, u"DELETE FROM "_s + DefNomTableStatTva(S.Sorte) + u" WHERE TbDoc_RefInt ="_s +
+        ExecuterEtFermer(B.Ecriture, u"DELETE FROM "_s + DefNomTableStatTva(S.Sorte) + u" WHERE TbDoc_RefInt ="_s +
                                         QuotedStr(S.IdNumDoc.trimmed()));
     });
 }
 
-void MajTableTvaStat(TPrincipal &P, const TStatistiquesTva &S)
+void MajTableTvaStat(const TBaseTva &B, const TStatistiquesTva &S)
 {
     Bloque(u"Bloque MajTableTvaSt 835"_s, [&] {
-        const QString serie = IdSerieTva(P, S);
+        const QString serie = IdSerieTva(B, S);
         const QString table = DefNomTableStatTva(S.Sorte);
         const QStringList &colonnes = ColonnesStatTva();
         for (const TLigneTva &t : S.Tva) {
             const QHash<QString, QString> v = {
                 {u"TbDoc_NmIdCltFeur"_s, S.LblIdCltFr},
-                {u"TbDoc_NmIdDoss"_s, P.IdLgnGlobBddPpalRegistre},
+                {u"TbDoc_NmIdDoss"_s, B.IdDossier},
                 {u"TbDoc_RefInt"_s, S.IdNumDoc},
                 {u"TbDoc_Date"_s, S.LgDateDocStd},
                 {u"TbDoc_DateAnnee"_s, S.LgDateAnneeDoc},
@@ -93,8 +95,8 @@ void MajTableTvaStat(TPrincipal &P, const TStatistiquesTva &S)
                 {u"TbDoc_Date_Ech"_s, S.LgDateEchStd},
                 {u"TbDoc_Date_Doc_Str"_s, S.LgDateStringDoc},
                 {u"TbDoc_Date_Ech_Str"_s, S.LgDateStringEch},
-                {u"TbDoc_Total_Ht"_s, Montant(P, t.TotalHt)},
-                {u"TbDoc_Total_Tva"_s, Montant(P, t.TotalTva)},
+                {u"TbDoc_Total_Ht"_s, Montant(B, t.TotalHt)},
+                {u"TbDoc_Total_Tva"_s, Montant(B, t.TotalTva)},
                 {u"TbDoc_CodeTable_CodeLigne"_s, serie + t.Code.trimmed()},
                 {u"TbDoc_NomTbTva"_s, S.IdNomTableTva},
                 {u"TbDoc_NomValTaux"_s, t.Taux},
@@ -110,7 +112,7 @@ void MajTableTvaStat(TPrincipal &P, const TStatistiquesTva &S)
                 else
                     valeurs << QuotedStr(v.value(c).trimmed());
             }
-            ExecuterEtFermer(*P.qQuery,
+            ExecuterEtFermer(B.Ecriture,
                              u"INSERT INTO "_s + table + u" ( "_s + ListeColonnes(colonnes) + u" ) VALUES ( "_s +
                                  valeurs.join(u" , "_s) + u")"_s,
                              {{"TbDoc_DateIsoFmt", ISO8601ToDateTime(S.LgDateDocIso)},
@@ -119,24 +121,24 @@ void MajTableTvaStat(TPrincipal &P, const TStatistiquesTva &S)
     });
 }
 
-void MajTableCorrespTableLigneTva(TPrincipal &P, const TStatistiquesTva &S, const QString &Message)
+void MajTableCorrespTableLigneTva(const TBaseTva &B, const TStatistiquesTva &S, const QString &Message)
 {
     Bloque(Message, [&] {
-        const QString serie = IdSerieTva(P, S);
+        const QString serie = IdSerieTva(B, S);
         const QString series = Table(S.IdNomTableTva);
         for (const TLigneTva &t : S.Tva) {
             const QString code = t.Code.trimmed();
             // Series and code compared apart: series 1 code 12 and series 11
             // code 2 share the joined code 112 but not their label.
-            const QString n = P.InterroX(
-                u"Select COUNT(TbCorresp_CodeTableCodeLigne) from TbCorrespTvaCdTableCdLng where TbCorresp_CodeTable = "_s +
+            const QString n = Valeur(
+                B, u"Select COUNT(TbCorresp_CodeTableCodeLigne) from TbCorrespTvaCdTableCdLng where TbCorresp_CodeTable = "_s +
                 QuotedStr(serie) + u" AND TbCorresp_CodeLigne = "_s + QuotedStr(code));
             const QString nom =
-                P.InterroX(u"SELECT TbTva_NomCrt FROM "_s + series + u" WHERE TbTva_Id = "_s + QuotedStr(code));
+                Valeur(B, u"SELECT TbTva_NomCrt FROM "_s + series + u" WHERE TbTva_Id = "_s + QuotedStr(code));
             if (n.trimmed() != u"0"_s)
                 continue;
             ExecuterEtFermer(
-                *P.qQuery,
+                B.Ecriture,
                 u"INSERT INTO TbCorrespTvaCdTableCdLng ( TbCorresp_IdLng ,  TbCorresp_CodeTableCodeLigne , "
                 u"TbCorresp_CodeTable ,  TbCorresp_CodeLigne , TbCorresp_IntituleLigne   ) VALUES ( '' , "_s +
                     QuotedStr(serie + code) + u" , "_s + QuotedStr(serie) + u" , "_s + QuotedStr(code) + u" , "_s +
@@ -145,14 +147,14 @@ void MajTableCorrespTableLigneTva(TPrincipal &P, const TStatistiquesTva &S, cons
     });
 }
 
-void MajGlobTableTvaStat(TPrincipal &P, const TStatistiquesTva &S)
+void MajGlobTableTvaStat(const TBaseTva &B, const TStatistiquesTva &S)
 {
     if (DefNomTableStatTva(S.Sorte).isEmpty())
         return;
     try {
-        SuppLngMajTableTvaStat(P, S);
-        MajTableTvaStat(P, S);
-        MajTableCorrespTableLigneTva(P, S);
+        SuppLngMajTableTvaStat(B, S);
+        MajTableTvaStat(B, S);
+        MajTableCorrespTableLigneTva(B, S);
     } catch (const SilentAbort &) {
         throw;
     } catch (const std::exception &) {

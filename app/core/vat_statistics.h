@@ -12,7 +12,18 @@
 #include <QString>
 #include <vector>
 
-class TPrincipal;
+class TKLDQuery;
+
+// What the statistics take of the open company: the save's query, which
+// writes within its transaction; the one-value reader of the company
+// database; the separator flag amounts reach SQL with (StringRe's); and the
+// company's row in the global register.
+struct TBaseTva {
+    TKLDQuery &Ecriture;
+    TKLDQuery &Lecture;
+    QString OkDecimalMilliers;
+    QString IdDossier;
+};
 
 // One row of a VAT breakdown, as shown: the VAT code, the rate ("20,00"),
 // the total before VAT and the VAT of the rate.
@@ -39,14 +50,14 @@ QString DefNomTableStatTva(int Sorte);
 
 // Name when it is "TbTva" and three digits and the register lists it;
 // std::invalid_argument otherwise.
-QString SerieTvaSure(TPrincipal &P, const QString &Name);
+QString SerieTvaSure(TKLDQuery &Lecture, const QString &Name);
 
 // The three steps in order: the document's earlier rows deleted, its rows
 // written, the missing code labels added. Nothing for a kind without a
 // statistics table.
-void MajGlobTableTvaStat(TPrincipal &P, const TStatistiquesTva &S);
-void SuppLngMajTableTvaStat(TPrincipal &P, const TStatistiquesTva &S);
-void MajTableTvaStat(TPrincipal &P, const TStatistiquesTva &S);
+void MajGlobTableTvaStat(const TBaseTva &B, const TStatistiquesTva &S);
+void SuppLngMajTableTvaStat(const TBaseTva &B, const TStatistiquesTva &S);
+void MajTableTvaStat(const TBaseTva &B, const TStatistiquesTva &S);
 // A failure shows Message and ends the caller (SilentAbort).
-void MajTableCorrespTableLigneTva(TPrincipal &P, const TStatistiquesTva &S,
+void MajTableCorrespTableLigneTva(const TBaseTva &B, const TStatistiquesTva &S,
                                   const QString &Message = QStringLiteral("Bloque TbCorrespTvaCd - 693"));

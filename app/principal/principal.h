@@ -39,6 +39,7 @@ class TKLDDatabase;
 class TKLDDataSource;
 class TKLDQuery;
 class TKLDTable;
+struct TBaseTva;
 class QBoxLayout;
 class QIcon;
 class QMenu;
@@ -332,6 +333,9 @@ public:
     int InterroXInt(const QString &SqlStrX);
     QString InterroXI(const QString &SqlStrX);
     QString InterroXG(const QString &SqlStrX);
+    // What the VAT statistics of a save take of the open company: qQuery
+    // writes, qQueryX reads.
+    TBaseTva BaseTva();
     // TypeTiers "1" customers, "2" suppliers.
     QString RechercheAdresseMailPpalTiers(const QString &TypeTiers, const QString &IdTiers);
     void ExeSqlX(const QString &NmTable, const QString &TxtRq);

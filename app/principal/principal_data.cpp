@@ -7,7 +7,9 @@
 
 #include "app/principal/principal.h"
 #include "app/core/field_text.h"
+#include "app/core/query_close_guard.h"
 #include "app/core/sql_text.h"
+#include "app/core/vat_statistics.h"
 #include "db/access/table.h"
 #include "db/query/query.h"
 #include "platform/ui/handler.h"
@@ -16,7 +18,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
 
 void Preparer(TKLDQuery &Query, const QString &Sql)
 {
@@ -31,27 +32,10 @@ void Executer(TKLDQuery &Query, const QString &Sql)
     Query.Close();
 }
 
-// Field 0 of the first row, or the empty text without a row.
-QString PremiereValeur(TKLDQuery &Query, const QString &Sql)
-{
-    Preparer(Query, Sql);
-    Query.Open();
-    const QString value = Query.Eof() ? QString() : TexteChamp(Query.Fields(0));
-    Query.Close();
-    return value;
-}
-
 void Nommer(TKLDTable &Table, const QString &Name)
 {
     Table.Close();
     Table.SetTableName(Name.toStdString());
-}
-
-// The message that a failed statement shows: the text, a carriage return and
-// the statement.
-QString AvecRequete(const QString &Message, const QString &Sql)
-{
-    return Message + u'\r' + SqlAffichable(Sql);
 }
 
 [[noreturn]] void EchecEtAbandon(const QString &Message)
@@ -59,21 +43,6 @@ QString AvecRequete(const QString &Message, const QString &Sql)
     ui::ShowMessage(Message);
     ui::Abort();
 }
-
-// One-value query on Query; a failure shows Message with the statement and
-// ends the calling handler.
-QString Interro(TKLDQuery &Query, const QString &SqlStrX, const QString &Message)
-{
-    const QString sql = TrimSql(SqlStrX);
-    try {
-        return PremiereValeur(Query, sql);
-    } catch (const std::exception &) {
-        Query.Close();
-    }
-    EchecEtAbandon(AvecRequete(Message, sql));
-}
-
-const QString kErreurInterroX = u"Erreur dans InterroX: "_s;
 
 } // namespace
 
@@ -90,6 +59,8 @@ int TPrincipal::InterroXInt(const QString &SqlStrX)
     }
     EchecEtAbandon(AvecRequete(kErreurInterroX, sql));
 }
+
+TBaseTva TPrincipal::BaseTva() { return {*qQuery, *qQueryX, OK_DECIMAL_THOUSND_YN, IdLgnGlobBddPpalRegistre}; }
 
 QString TPrincipal::InterroXI(const QString &SqlStrX)
 {

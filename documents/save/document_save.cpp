@@ -617,7 +617,7 @@ void MajGlobTableTvaStat(TPrincipal &P, const TDocumentSaisi &D)
     s.IdNomTableTva = D.Remise.IdNomTableTva;
     s.IdSelectTva = D.Remise.IdSelectTva;
     s.Tva = D.Tva;
-    ::MajGlobTableTvaStat(P, s);
+    ::MajGlobTableTvaStat(P.BaseTva(), s);
 }
 
 TIssueSauvegarde SauverDocument(TPrincipal &P, TDocumentSaisi &D, const std::function<void(int)> &Position)

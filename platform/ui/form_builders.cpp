@@ -1,7 +1,9 @@
 #include "platform/ui/form_builders.h"
 
 #include <QHBoxLayout>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
@@ -46,6 +48,21 @@ QHBoxLayout *ButtonRow(QWidget *parent, std::initializer_list<std::pair<Button *
         *button = new Button(parent, text.first, text.second);
     for (const auto &[button, text] : buttons)
         row->addWidget(*button);
+    return row;
+}
+
+QHBoxLayout *CancelApplyBar(QWidget *parent, std::pair<SpeedButton **, NameCaption> cancel,
+                            std::pair<SpeedButton **, NameCaption> apply)
+{
+    auto *row = new QHBoxLayout;
+    for (const auto &[button, text, icon] : {std::tuple{cancel.first, cancel.second, QStyle::SP_DialogCancelButton},
+                                             std::tuple{apply.first, apply.second, QStyle::SP_DialogApplyButton}}) {
+        *button = new SpeedButton(parent, text.first, text.second);
+        (*button)->setIcon(parent->style()->standardIcon(icon));
+        (*button)->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        row->addWidget(*button);
+    }
+    row->addStretch();
     return row;
 }
 

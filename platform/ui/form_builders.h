@@ -18,6 +18,7 @@ class CheckBox;
 class GroupBox;
 class Label;
 class RadioButton;
+class SpeedButton;
 
 // A name and a caption.
 using NameCaption = std::pair<QString, QString>;
@@ -35,6 +36,12 @@ GroupBox *CheckGroup(QWidget *parent, const QString &name, const QString &captio
 // Buttons side by side at the right of a row, as the small forms have their
 // "Abandon" and "Valider" above their fields.
 QHBoxLayout *ButtonRow(QWidget *parent, std::initializer_list<std::pair<Button **, NameCaption>> buttons);
+
+// A dialog's cancelling and confirming tool buttons at the left of a row,
+// with the style's cancel and apply icons and their captions beside them, as
+// the request dialogs have them above their pages.
+QHBoxLayout *CancelApplyBar(QWidget *parent, std::pair<SpeedButton **, NameCaption> cancel,
+                            std::pair<SpeedButton **, NameCaption> apply);
 
 // A label whose text wraps at its width.
 Label *WrappedLabel(QWidget *parent, const QString &name, const QString &caption);

@@ -120,7 +120,7 @@ void TFrmSaiKs::SuivreDateSerieTva()
                 continue;
             QString nom;
             Essayer([&] {
-                nom = Principal->InterroX(u"SELECT TbTva_NomCrt FROM "_s + SerieTvaSure(*Principal, serie) +
+                nom = Principal->InterroX(u"SELECT TbTva_NomCrt FROM "_s + SerieTvaSure(*Principal->qQueryX, serie) +
                                           u" WHERE TbTva_Id = "_s + QuotedStr(code));
             });
             cxGrid1->SetCell(ColCbxTva, r, nom.trimmed());
@@ -141,7 +141,7 @@ void TFrmSaiKs::ChargerTauxSerie()
 {
     QStringList items{kNonDetermine};
     const bool lu = Essayer([&] {
-        Principal->ChargtTslCbxTx(SerieTvaSure(*Principal, NOM_UNIQ_TB_TVA));
+        Principal->ChargtTslCbxTx(SerieTvaSure(*Principal->qQueryX, NOM_UNIQ_TB_TVA));
         for (int i = 0; i < Principal->TslCbx.Count(); ++i)
             items << Principal->TslCbx.Strings(i);
     });
@@ -323,7 +323,7 @@ void TFrmSaiKs::CbxTxTvaSChange(const QString &TxtCbxTva)
     ui::GridUpdate u(*cxGrid1);
     cxGrid1->SetCell(ColControleS, FcsRows, QString());
     const bool ok = !Substitut(TxtCbxTva) && Essayer([&] {
-        const QString code = Principal->InterroX(u"SELECT TbTva_Id FROM "_s + SerieTvaSure(*Principal, NOM_UNIQ_TB_TVA) +
+        const QString code = Principal->InterroX(u"SELECT TbTva_Id FROM "_s + SerieTvaSure(*Principal->qQueryX, NOM_UNIQ_TB_TVA) +
                                                  u" WHERE TbTva_NomCrt = "_s + QuotedStr(TxtCbxTva));
         cxGrid1->SetCell(ColCodeTva, FcsRows, code.trimmed());
         cxGrid1->SetCell(ColControleS, FcsRows, QString());

@@ -190,7 +190,7 @@ QString TConversionDoc::NomTbTvaEtChgtBascltCnv()
             throw;
         }
         // The name goes into statements: only a series of the register.
-        return SerieTvaSure(Ppal, choisie);
+        return SerieTvaSure(*Ppal.qQueryX, choisie);
     } catch (const std::exception &) {
         Ppal.TskMessageBox(64, QString(), QString(),
                            u"Revoir la gestion de la Tva sur les conversions de document. Merci.\r"_s, kRemarque, 64);

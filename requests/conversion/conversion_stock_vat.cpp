@@ -203,5 +203,5 @@ void TConversionDoc::MajTableCorrespTableLigneTvaLwDoc(const QString &, const QS
     TStatistiquesTva s;
     s.IdNomTableTva = PourMemoTbTva;
     s.Tva.push_back({CodeLigneTva, {}, {}, {}});
-    MajTableCorrespTableLigneTva(Ppal, s, u"Bloque TbCorrespTvaCdLwDoc"_s);
+    MajTableCorrespTableLigneTva(Ppal.BaseTva(), s, u"Bloque TbCorrespTvaCdLwDoc"_s);
 }

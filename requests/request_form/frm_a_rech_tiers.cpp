@@ -1,13 +1,13 @@
 #include "requests/request_form/frm_a_rech_tiers.h"
 
 #include <QHBoxLayout>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/core/field_text.h"
 #include "app/core/number_text.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
+#include "platform/ui/form_builders.h"
 #include "requests/request_form/party_pattern.h"
 #include "requests/request_form/search_sql.h"
 
@@ -19,17 +19,8 @@ TFrmARechTiers::TFrmARechTiers(TPrincipal &principal) : Principal(principal)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(620, 480);
     auto *v = new QVBoxLayout(this);
-    auto *barre = new QHBoxLayout;
-    sSpeedButton1 = new ui::SpeedButton(this, u"sSpeedButton1"_s, u"Abandon"_s);
-    sSpeedButton1->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
-    sSpeedButton2 = new ui::SpeedButton(this, u"sSpeedButton2"_s, u"Valider"_s);
-    sSpeedButton2->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    for (ui::SpeedButton *b : {sSpeedButton1, sSpeedButton2}) {
-        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        barre->addWidget(b);
-    }
-    barre->addStretch();
-    v->addLayout(barre);
+    v->addLayout(ui::CancelApplyBar(this, {&sSpeedButton1, {u"sSpeedButton1"_s, u"Abandon"_s}},
+                                    {&sSpeedButton2, {u"sSpeedButton2"_s, u"Valider"_s}}));
 
     NxGroupHeader1 = new ui::HeaderPanel(this, u"NxGroupHeader1"_s, u"   RECHERCHE CLIENT"_s);
     auto *h = new QVBoxLayout(NxGroupHeader1);

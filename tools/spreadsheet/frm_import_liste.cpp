@@ -162,7 +162,7 @@ void TFrmImportListe::RemplirTva()
     }
     CodeTx = {};
     try {
-        const QString serie = SerieTvaSure(P, SerieTvaImport().trimmed());
+        const QString serie = SerieTvaSure(*P.qQueryX, SerieTvaImport().trimmed());
         P.ChargtTslCbxTx(serie);
         for (ui::ComboBox *c : CbxTxRappr) {
             if (P.TslCbx.Count() == 0) {

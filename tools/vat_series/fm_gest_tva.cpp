@@ -368,7 +368,7 @@ void TFmGestTva::ChargementGrille()
     GrdTaux->ClearRows();
     if (NmTableEnModif.isEmpty())
         return;
-    const QString table = SerieTvaSure(P, NmTableEnModif);
+    const QString table = SerieTvaSure(*P.qQueryX, NmTableEnModif);
     TKLDQuery &q = *P.qQuery;
     q.Close();
     q.SetSQLText(("SELECT TbTva_Id, TbTva_Nom, TbTva_NomCrt, TbTva_Taux, TbTva_VisibleYN, TbTva_TvaParDefautYN "

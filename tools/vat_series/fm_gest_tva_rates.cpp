@@ -63,7 +63,7 @@ void TFmGestTva::BtnModifierClick()
             Remarque(u"Sélectionnez un taux dans la grille avant de valider.\r"_s, kRemarqueTaux);
             return;
         }
-        const QString table = SerieTvaSure(P, NmTableEnModif);
+        const QString table = SerieTvaSure(*P.qQueryX, NmTableEnModif);
         QString valeur = taux;
         valeur.remove(u' ');
         if (P.OK_DECIMAL_THOUSND_YN == u"N"_s)
@@ -116,7 +116,7 @@ void TFmGestTva::BtnSupprimerTauxClick()
     if (!Question(u"Voulez-vous supprimer ce taux de tva ?"_s))
         return;
     try {
-        const QString table = SerieTvaSure(P, NmTableEnModif);
+        const QString table = SerieTvaSure(*P.qQueryX, NmTableEnModif);
         P.ExeSqlX(table, u"DELETE FROM "_s + table + u" WHERE TbTva_Id = "_s + QuotedStr(code));
         P.ExeSqlX(u"TbCorrespTvaCdTableCdLng"_s,
                   u"DELETE FROM TbCorrespTvaCdTableCdLng WHERE TbCorresp_CodeTableCodeLigne = "_s +

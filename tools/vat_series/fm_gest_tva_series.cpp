@@ -51,7 +51,7 @@ void TFmGestTva::BtnSupprimerSerieClick()
                  "utilisée dans les bases de données."_s);
         return;
     }
-    const QString table = SerieTvaSure(P, TableDeSerie(id));
+    const QString table = SerieTvaSure(*P.qQueryX, TableDeSerie(id));
     if (P.ControleIntegriteValeursLngs(u"TbGestTva"_s, table, QString()) != u"Y"_s) {
         Remarque(u"Cette série ne peut être supprimée ...\rLa série est utilisée dans les bases de données."_s);
         return;

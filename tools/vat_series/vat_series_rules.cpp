@@ -96,7 +96,7 @@ int CreerSerieTva(TPrincipal &P)
 
 int AjouterTauxSerieTva(TPrincipal &P, const QString &Table)
 {
-    const QString table = SerieTvaSure(P, Table);
+    const QString table = SerieTvaSure(*P.qQueryX, Table);
     const QString max = P.InterroX(u"select Max(TbTva_Id) As \"NmIdTva\" From "_s + table);
     const int code = max.isEmpty() ? 1 : EntierStrict(max) + 1;
     Executer(P, table, InsertionTaux(table, code, u"Taux [nouveau]"_s, u"Taux"_s, false));
@@ -106,7 +106,7 @@ int AjouterTauxSerieTva(TPrincipal &P, const QString &Table)
 void SupprimerSerieTva(TPrincipal &P, const QString &IdSerie, const QString &Table)
 {
     const QString id = QString::number(EntierStrict(IdSerie));
-    const QString table = SerieTvaSure(P, Table);
+    const QString table = SerieTvaSure(*P.qQueryX, Table);
     // The rows first, together; the table, which no statement reads once the
     // register no longer names it, after them (outside a transaction).
     TKLDTransactionGuard transaction(*P.KLDDatabase1);
@@ -121,7 +121,7 @@ void SupprimerSerieTva(TPrincipal &P, const QString &IdSerie, const QString &Tab
 QString IdLgnTxDefautTableTva(TPrincipal &P)
 {
     try {
-        const QString table = SerieTvaSure(P, P.NomTbAncienActuelDsGestTva());
+        const QString table = SerieTvaSure(*P.qQueryX, P.NomTbAncienActuelDsGestTva());
         const QString code = P.InterroX(u"SELECT TbTva_Id FROM "_s + table +
                                         u" WHERE TbTva_TvaParDefautYN = "_s + QuotedStr(u"Y"_s));
         return code.isEmpty() ? u"-1"_s : code;
@@ -147,7 +147,7 @@ void ChangtBascltTxDefautTva(TPrincipal &P, const QString &IdSerieOuDefActiveSiV
                              const QString &IdNouveauTxToY)
 {
     try {
-        const QString table = SerieTvaSure(P, IdSerieOuDefActiveSiVide.isEmpty() ? P.NomTbAncienActuelDsGestTva()
+        const QString table = SerieTvaSure(*P.qQueryX, IdSerieOuDefActiveSiVide.isEmpty() ? P.NomTbAncienActuelDsGestTva()
                                                                                  : IdSerieOuDefActiveSiVide);
         const QString actuel = IdLgnTxDefautTableTva(P);
         if ((actuel == u"-1"_s && IdNouveauTxToY.isEmpty()) || actuel == IdNouveauTxToY)

@@ -82,11 +82,11 @@ TEST_F(SerieTvaTest, ADeletedSeriesTakesItsTableAndItsLabelsAlong)
 
 TEST_F(SerieTvaTest, OnlyARegisteredSeriesTableNameReachesAStatement)
 {
-    EXPECT_EQ(SerieTvaSure(principal, u"TbTva002"_s), u"TbTva002"_s);
+    EXPECT_EQ(SerieTvaSure(*principal.qQueryX, u"TbTva002"_s), u"TbTva002"_s);
     for (const QString &name : {u"TbTva007"_s, u"TbTva02"_s, u"TbTva0021"_s, u"tbtva002"_s,
                                 u"TbTva002; DROP TABLE TbDoss"_s, u"TbDoss"_s, QString()}) {
         SCOPED_TRACE(name.toStdString());
-        EXPECT_THROW(SerieTvaSure(principal, name), std::invalid_argument);
+        EXPECT_THROW(SerieTvaSure(*principal.qQueryX, name), std::invalid_argument);
     }
     EXPECT_THROW(SupprimerSerieTva(principal, u"2"_s, u"TbTva002 WHERE 1=1"_s), std::invalid_argument);
     EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbTva002"_s).size(), 1);
