@@ -629,8 +629,9 @@ public:
     // Start-up and shutdown (principal_lifecycle.cpp). The shell creates the
     // window through ui::Form::Create, which runs FormCreate: the whole
     // preparation, then the chooser over the shown window. FormDestroy runs
-    // just before the window is deleted, after every other form.
-    void FormActivate();
+    // just before the window is deleted, after every other form. At its
+    // first activation the window shows the tab it was left on.
+    void AfficherOngletQuitte();
     void FormDestroy();
     // Asked by the chooser cancelled at start-up, or by a preparation that
     // failed: the program ends once the start-up has run.

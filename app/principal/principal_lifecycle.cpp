@@ -78,7 +78,7 @@ void TPrincipal::FormShow()
     }
 }
 
-void TPrincipal::FormActivate()
+void TPrincipal::AfficherOngletQuitte()
 {
     const int index = Settings ? Settings->FLastPageIndex : -1;
     if (index >= 0 && index < MultiPagePpal->PageCount() && MultiPagePpal->Page(index)->TabVisible())
@@ -124,7 +124,7 @@ bool TPrincipal::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate && !FActivee) {
         FActivee = true;
-        ui::RunHandler([this] { FormActivate(); });
+        ui::RunHandler([this] { AfficherOngletQuitte(); });
     }
     return ui::Form::event(e);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/principal/commands.h"
+#include "app/core/app_settings.h"
 #include "app/core/form_openers.h"
 #include "app/core/print_request.h"
 #include "platform/ui/buttons.h"
@@ -467,6 +468,19 @@ TEST_F(GridActionsTest, EachControlIsEnabledWhenItsFormIsRegistered)
 }
 
 // The company opened after the window was made: its layouts decide.
+TEST_F(GridActionsTest, ComingBackToTheWindowKeepsTheTabTheUserChose)
+{
+    principal.Settings = std::make_unique<TAppSettings>();
+    principal.Settings->FLastPageIndex = 0;
+    ShowTab(2);
+    for (int i = 0; i < 2; ++i) {
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(&principal);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(principal.MultiPagePpal->ActivePageIndex(), 2);
+    }
+}
+
 TEST_F(GridActionsTest, TabButtonsFollowTheLayoutsOfTheCompanyOpened)
 {
     bool layouts = false;
