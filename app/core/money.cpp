@@ -122,8 +122,9 @@ TMontant TMontant::TaxeIncluse(const TMontant &Taux) const
 
 TMontant TMontant::HorsTaxe(const TMontant &Taux) const
 {
-    return TMontant(static_cast<std::int64_t>(
-        DiviserArrondi(static_cast<__int128>(c_) * 10000, 10000 + static_cast<__int128>(Taux.c_))));
+    // What the tax leaves, so that the two parts always add up to the
+    // amount, as the VAT breakdown splits it.
+    return *this - TaxeIncluse(Taux);
 }
 
 std::optional<TMontant> TMontant::LireValeur(const QString &Texte)

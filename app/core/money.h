@@ -37,8 +37,9 @@ public:
 
     // The amount times Pourcent / 100, half away from zero to the cent.
     TMontant Pourcentage(const TMontant &Pourcent) const;
-    // Of an amount including tax at Taux percent: the tax it holds and the
-    // amount before tax, each half away from zero to the cent.
+    // Of an amount including tax at Taux percent: the tax it holds, half
+    // away from zero to the cent, and the amount before tax, what the tax
+    // leaves of it.
     TMontant TaxeIncluse(const TMontant &Taux) const;
     TMontant HorsTaxe(const TMontant &Taux) const;
     // A stored or shown value: the text as Lire reads it, or else a number

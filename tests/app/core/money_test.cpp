@@ -71,6 +71,14 @@ TEST(Money, TheTaxHeldInAnAmountIncludingTax)
     EXPECT_EQ(TMontant::Centimes(-1200).TaxeIncluse(vingt).Affiche(), u"-2,00"_s);
     // 0,03 at 20 %: 0,005 of tax exactly, a half cent that goes up.
     EXPECT_EQ(TMontant::Centimes(3).TaxeIncluse(vingt).Affiche(), u"0,01"_s);
+    // The two parts add up to the amount, also where both fall on a half
+    // cent (0,025 before tax at 20 % of 0,03), as in the VAT breakdown.
+    EXPECT_EQ(TMontant::Centimes(3).HorsTaxe(vingt).Affiche(), u"0,02"_s);
+    for (int c = -400; c <= 400; ++c)
+        for (const TMontant &t : {vingt, vingtEtUn, TMontant::Centimes(550), TMontant::Centimes(210)}) {
+            const TMontant m = TMontant::Centimes(c);
+            ASSERT_EQ(m.HorsTaxe(t) + m.TaxeIncluse(t), m) << c;
+        }
     // A FLOAT read back is the cent that was written; more decimals typed
     // round to the cent.
     EXPECT_EQ(TMontant::LireValeur(u"0,28499999999999998"_s)->Affiche(), u"0,29"_s);
