@@ -2,7 +2,7 @@
 // The quick entry's lines in the work table TbLW: the copy of the grid's
 // rows into it and back, a product read into a series of rows (title,
 // product, comments), and the VAT per rate and the totals computed over it
-// in SQL, which also refill TbStTva.
+// by the shared VAT breakdown, which also refill TbStTva.
 //
 // TbLg_Position_Odd carries the line's print style (grid column 11: 5
 // plain, 2 title, 6 comment, the codes the print engine draws), and

@@ -8,9 +8,9 @@
 
 #include <QString>
 #include <exception>
-#include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/core/sql_text.h"
 #include "db/query/query.h"
@@ -42,8 +42,7 @@ using TParametreDate = std::pair<const char *, double>;
 
 // Runs a statement on one of the shared queries, with its date parameters,
 // left closed afterwards whether it succeeded or failed.
-inline void ExecuterEtFermer(TKLDQuery &Query, const std::string &Sql,
-                             std::initializer_list<TParametreDate> Dates = {})
+inline void ExecuterEtFermer(TKLDQuery &Query, const std::string &Sql, const std::vector<TParametreDate> &Dates = {})
 {
     Query.Close();
     Query.SetSQLText(Sql);
@@ -58,7 +57,7 @@ inline void ExecuterEtFermer(TKLDQuery &Query, const std::string &Sql,
 
 // The same for a statement written in program text, whose surrounding
 // blanks are left out.
-inline void ExecuterEtFermer(TKLDQuery &Query, const QString &Sql, std::initializer_list<TParametreDate> Dates = {})
+inline void ExecuterEtFermer(TKLDQuery &Query, const QString &Sql, const std::vector<TParametreDate> &Dates = {})
 {
     ExecuterEtFermer(Query, TrimSql(Sql).toStdString(), Dates);
 }

@@ -20,7 +20,6 @@
 #include "app/core/money.h"
 #include "app/core/pick_targets.h"
 #include "documents/editor/editor_hand_over.h"
-#include "app/core/money.h"
 #include "platform/ui/form.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/menus.h"

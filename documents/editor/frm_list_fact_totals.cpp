@@ -4,13 +4,12 @@
 
 #include <exception>
 
-#include "app/core/number_text.h"
+#include "app/core/query_close_guard.h"
 #include "app/core/sql_text.h"
 #include "app/core/vat_breakdown.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "documents/editor/frm_list_fact.h"
-#include "documents/number_entry.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -20,14 +19,6 @@ QString Lire(const TKLDQuery &Q, int Champ)
 {
     const auto &f = Q.Fields(Champ);
     return f.IsNull() ? QString() : QString::fromStdString(f.AsString());
-}
-
-void Executer(TKLDQuery &Q, const QString &Sql)
-{
-    Q.Close();
-    Q.SetSQLText(Sql.toStdString());
-    Q.ExecSQL();
-    Q.Close();
 }
 
 } // namespace
@@ -60,7 +51,7 @@ void TListFact::CalcTvaSql()
     NextGrid2->setUpdatesEnabled(true);
     TKLDQuery &q5 = *Principal->qQuery5;
     for (const QString &sql : RemplissageTbStTva(v, Principal->OK_DECIMAL_THOUSND_YN))
-        Executer(q5, sql);
+        ExecuterEtFermer(q5, sql);
     LblTotHT->SetCaption(v.Ht.Affiche());
     LblTotTva->SetCaption(v.Tva.Affiche());
     LblTotTtc->SetCaption(v.Ttc.Affiche());

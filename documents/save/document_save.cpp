@@ -41,22 +41,6 @@ int Numero(const TDocumentSaisi &D) { return EntierStrict(D.Remise.IdNumDoc.trim
 
 QString Montant(const TPrincipal &P, const QString &Texte) { return StringRe(Texte, P.OK_DECIMAL_THOUSND_YN); }
 
-// Runs a statement on the main query; the date parameters, when given, are
-// bound by name before it runs.
-void Executer(TPrincipal &P, const QString &Sql, const std::vector<std::pair<const char *, double>> &Dates = {})
-{
-    TKLDQuery &q = *P.qQuery;
-    q.Close();
-    q.SetSQLText(TrimSql(Sql).toStdString());
-    for (const auto &[nom, valeur] : Dates)
-        q.ParamByName(nom).SetAsDate(valeur);
-    {
-        TFermeRequeteSurErreur fermeture(q);
-        q.ExecSQL();
-    }
-    q.Close();
-}
-
 QString Affectations(const QStringList &Colonnes, const QHash<QString, QString> &V)
 {
     QStringList l;
@@ -183,13 +167,14 @@ void Adresse(TPrincipal &P, const TDocumentSaisi &D, bool Livraison, bool Insert
         {u"TbAdr_TxtC"_s, Livraison ? QString() : D.Remise.TvaInt1},
     };
     if (Insertion) {
-        Executer(P, u"INSERT INTO TbAdr ( "_s + ListeColonnes(ColonnesAdresse()) + u" ) VALUES ( "_s +
-                        ValeursColonnes(ColonnesAdresse(), v) + u")"_s);
+        ExecuterEtFermer(*P.qQuery, u"INSERT INTO TbAdr ( "_s + ListeColonnes(ColonnesAdresse()) + u" ) VALUES ( "_s +
+                                        ValeursColonnes(ColonnesAdresse(), v) + u")"_s);
         return;
     }
-    Executer(P, u"UPDATE TbAdr SET"_s + Affectations(ColonnesAdresse(), v) + u" WHERE TbAdr_TypeIdDocX = "_s +
-                    QuotedStr(D.Remise.IdNumDoc.trimmed()) + u" AND TbAdr_TypeListeAB = '"_s +
-                    (Livraison ? u"LB"_s : u"LA"_s) + u"' AND TbAdr_TypeDocId = '"_s + kind + u"'"_s);
+    ExecuterEtFermer(*P.qQuery, u"UPDATE TbAdr SET"_s + Affectations(ColonnesAdresse(), v) +
+                                    u" WHERE TbAdr_TypeIdDocX = "_s + QuotedStr(D.Remise.IdNumDoc.trimmed()) +
+                                    u" AND TbAdr_TypeListeAB = '"_s + (Livraison ? u"LB"_s : u"LA"_s) +
+                                    u"' AND TbAdr_TypeDocId = '"_s + kind + u"'"_s);
 }
 
 void Commentaire(TPrincipal &P, const TDocumentSaisi &D, bool Insertion)
@@ -207,11 +192,11 @@ void Commentaire(TPrincipal &P, const TDocumentSaisi &D, bool Insertion)
         {u"TbComt_FichSiteDocs_Lien"_s, D.Remise.IdPrEcTxtFichSiteCmt},
     };
     if (Insertion)
-        Executer(P, u"INSERT INTO TbCommentDocs ( "_s + ListeColonnes(ColonnesCommentaire()) + u" ) VALUES ( "_s +
-                        ValeursColonnes(ColonnesCommentaire(), v) + u")"_s);
+        ExecuterEtFermer(*P.qQuery, u"INSERT INTO TbCommentDocs ( "_s + ListeColonnes(ColonnesCommentaire()) +
+                                        u" ) VALUES ( "_s + ValeursColonnes(ColonnesCommentaire(), v) + u")"_s);
     else
-        Executer(P, u"UPDATE TbCommentDocs SET"_s + Affectations(ColonnesCommentaire(), v) +
-                        u" WHERE TbComt_Id = "_s + QString::number(D.Remise.IdPrEcRefLgTbCmt));
+        ExecuterEtFermer(*P.qQuery, u"UPDATE TbCommentDocs SET"_s + Affectations(ColonnesCommentaire(), v) +
+                                        u" WHERE TbComt_Id = "_s + QString::number(D.Remise.IdPrEcRefLgTbCmt));
 }
 
 // A modified document whose address row is missing gets it inserted, then
@@ -416,7 +401,7 @@ void ValidFinSaisieInsertLng(TPrincipal &P, const TDocumentSaisi &D, int IdTable
                 t = QString::number(IdValeur);
             v << QuotedStr(t.trimmed());
         }
-        Executer(P, entete + v.join(u" , "_s) + u")"_s);
+        ExecuterEtFermer(*P.qQuery, entete + v.join(u" , "_s) + u")"_s);
     }
 }
 
@@ -425,10 +410,10 @@ void ValidFinSaisieInsertDOC(TPrincipal &P, TDocumentSaisi &D)
     const QString table = Table(D.Remise.IdWTableDoc);
     const QHash<QString, QString> v = ValeursEntete(P, D);
     const auto dates = DatesEntete(D);
-    Executer(P,
-             u"INSERT INTO "_s + table + u" ( "_s + ListeColonnes(ColonnesEntete()) + u" ) VALUES ( "_s +
-                 ValeursColonnes(ColonnesEntete(), v) + u")"_s,
-             dates);
+    ExecuterEtFermer(*P.qQuery,
+                     u"INSERT INTO "_s + table + u" ( "_s + ListeColonnes(ColonnesEntete()) + u" ) VALUES ( "_s +
+                         ValeursColonnes(ColonnesEntete(), v) + u")"_s,
+                     dates);
 }
 
 void ValidFinSaisieUpdateDOC(TPrincipal &P, TDocumentSaisi &D)
@@ -444,10 +429,10 @@ void ValidFinSaisieUpdateDOC(TPrincipal &P, TDocumentSaisi &D)
         if (!NonModifies().contains(c) || (resteDu && c == u"TbDoc_Reste_du"_s))
             colonnes << c;
     const auto dates = DatesEntete(D);
-    Executer(P,
-             u"UPDATE "_s + table + u" SET"_s + Affectations(colonnes, v) + u" WHERE TbDoc_NmIdDoc = "_s +
-                 QString::number(numero),
-             dates);
+    ExecuterEtFermer(*P.qQuery,
+                     u"UPDATE "_s + table + u" SET"_s + Affectations(colonnes, v) + u" WHERE TbDoc_NmIdDoc = "_s +
+                         QString::number(numero),
+                     dates);
 }
 
 void ReindexNgEtSuppLng(TPrincipal &P, TDocumentSaisi &D)
@@ -463,16 +448,17 @@ void ReindexNgEtSuppLng(TPrincipal &P, TDocumentSaisi &D)
             ligne[ColNmIdLgDoc] = QString::number(m + 1 + static_cast<int>(i));
         }
         for (const QString &id : D.FresModif)
-            Executer(P, u"DELETE FROM "_s + table + u" WHERE TbLg_NmIdLgDoc =  "_s +
-                            QString::number(EntierStrict(id.trimmed())));
+            ExecuterEtFermer(*P.qQuery, u"DELETE FROM "_s + table + u" WHERE TbLg_NmIdLgDoc =  "_s +
+                                            QString::number(EntierStrict(id.trimmed())));
     });
 }
 
 void SuppLngTES(TPrincipal &P, const TDocumentSaisi &D)
 {
     Bloque(u"Bloque SuppLngTES 5922"_s, [&] {
-        Executer(P, u"DELETE FROM TbTES WHERE TbTES_IdTypeDoc ="_s + QuotedStr(QString::number(D.Remise.Sorte)) +
-                        u" AND TbTES_IdRefDoc ="_s + QuotedStr(D.Remise.IdNumDoc.trimmed()));
+        ExecuterEtFermer(*P.qQuery, u"DELETE FROM TbTES WHERE TbTES_IdTypeDoc ="_s +
+                                        QuotedStr(QString::number(D.Remise.Sorte)) + u" AND TbTES_IdRefDoc ="_s +
+                                        QuotedStr(D.Remise.IdNumDoc.trimmed()));
     });
 }
 
@@ -544,7 +530,7 @@ void RemettreImpaye(TPrincipal &P, const QString &Table, int Numero, const QStri
                   u"TbDoc_DateRegltIso = '', TbDoc_DateRegltStr = ''"_s;
     if (Releve)
         sql += u", TbDoc_IdRlvPmt = '', TbDoc_TotalTtcRlvPmt = '', TbDoc_TotalDocsRlvPmt = ''"_s;
-    Executer(P, sql + u" WHERE TbDoc_NmIdDoc = "_s + QString::number(Numero));
+    ExecuterEtFermer(*P.qQuery, sql + u" WHERE TbDoc_NmIdDoc = "_s + QString::number(Numero));
 }
 
 } // namespace

@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
-#include <string_view>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
+#include <string_view>
 
 #include "platform/ui/form.h"
 
@@ -48,12 +48,13 @@ QString Lines(QString text)
     return text;
 }
 
+// Room for the title bar's buttons and the box's icon, in pixels.
+constexpr int kTitleBarButtons = 120;
+
 // Qt wraps a message at half the screen or at the width of its heading,
 // whichever is less: a box without heading came out a few words wide. Each
 // text is given the width of its longest line, up to two thirds of the main
 // window (of the screen while there is none), and wraps beyond it.
-// Room for the title bar's buttons and the box's icon, in pixels.
-constexpr int kTitleBarButtons = 120;
 
 void Widen(QMessageBox &box)
 {

@@ -72,8 +72,9 @@ void TMainForm::PiedDocument()
     const QString NF = u"NF"_s, F = u"F"_s;
     const int bloc = IntTypeImpressBasDoc;
     const bool nonChiffre = (Id_Doc == 4 || Id_Doc == 5) && StrInfoDocChiffrage != u"Y"_s;
-    // The totals are recomputed from the document's own VAT rows through the
-    // scratch table, emptied first: nothing of an earlier use remains.
+    // The totals are the document's own VAT breakdown, read once with its
+    // lines; the scratch table TbStTva is refilled from it, emptied first,
+    // so that nothing of an earlier use remains there.
     TMontant ht, tva, ttc;
     if (!LignesTva.empty()) {
         // One commit for the whole fill, not one wait on the disk per row.

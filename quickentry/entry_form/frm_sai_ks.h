@@ -96,7 +96,6 @@ public:
     QString IdRbtnExoTva = QStringLiteral("52"), IdRbtnChoixTva = QStringLiteral("HT"), IdAffYNRegimeTva;
     QString BloqRbtnExoTvaPourMaj = QStringLiteral("N"), BloqRbtnChoixTvaPourMaj = QStringLiteral("N");
     QString NOM_UNIQ_TB_TVA;
-    QDate DateFmatIso; // the invoice date once validated; null before
 
     // Grid.
     int FcsCols = 0, FcsRows = 0;

@@ -162,7 +162,6 @@ void TFrmSaiKs::ControlerDates(QDate &Doc, QDate &Ech)
         }
         ui::Abort();
     }
-    DateFmatIso = Doc;
     if (CbxAnEch->Text().toInt() < CbxAn->Text().toInt() && DejaPasseA != u"A"_s) {
         DejaPasseA = u"A"_s;
         Refus(u"Vérifiez les dates.\rL'année d'échéance est inférieure à celle du document."_s);

@@ -130,7 +130,8 @@ void TConversionDoc::TrfCopieVersTableStatRepartTVA(int Depart, int IdDocRech, c
                         }
                 }
                 // Another series: the code is re-made from the new series
-                // and the row's rate, the amounts stay as they were.
+                // and the row's rate; the amounts are the new series' own
+                // where the document was broken down again above.
                 if (serie.isEmpty())
                     serie = Ppal.InterroX(u"SELECT TbTva_IdSerieTva FROM TbGestTva WHERE TbTva_NomTable = "_s +
                                           QuotedStr(PourMemoTbTva))

@@ -46,7 +46,10 @@ QString SqlRegistreArchive(const TRegistreArchive &Archive);
 // A split under way, as its record in the work folder says: which archive,
 // which years, which step. Written and flushed before the first copy, kept
 // until the last deletion is committed, so that the next opening of the
-// company completes or undoes what a kill interrupted.
+// company completes or undoes what a kill interrupted. The step tells a
+// reader of the record how far the split went; the recovery itself decides
+// from what the register and the copies show, since a step is written
+// before its work is done.
 struct TIntentionPartage {
     QString Nom, Fichier, FichierImp;
     QList<int> AArchiver, AGarder;

@@ -135,11 +135,3 @@ void LireTableImport(const sheet::ReadBook &Book, int IdxDoc, int Prochain, int 
 }
 
 bool LigneRenseignee(const TTableImport &Table, int Ligne) { return !Table(Ligne, 2).trimmed().isEmpty(); }
-
-int LignesRenseignees(const TTableImport &Table)
-{
-    int n = 0;
-    for (int ligne = 1; ligne <= kLignesMax; ++ligne)
-        n += LigneRenseignee(Table, ligne) ? 1 : 0;
-    return n;
-}

@@ -68,6 +68,3 @@ void LireTableImport(const sheet::ReadBook &Book, int IdxDoc, int Prochain, int 
 
 // Whether a table row is to be inserted: its name or designation is set.
 bool LigneRenseignee(const TTableImport &Table, int Ligne);
-
-// The number of rows to be inserted.
-int LignesRenseignees(const TTableImport &Table);

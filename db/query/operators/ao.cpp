@@ -19,7 +19,6 @@
 #include "platform/locale/cp1252.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 TKLDAO::TKLDAO(std::unique_ptr<TKLDAO> LeftAO, std::unique_ptr<TKLDAO> RightAO, std::string TableName,

@@ -11,7 +11,6 @@
 #include "db/sql/expression.h"
 
 #include <algorithm>
-#include <cstring>
 #include <typeinfo>
 #include <utility>
 

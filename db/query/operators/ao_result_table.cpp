@@ -14,7 +14,6 @@
 #include "db/storage/common/same_text.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace {

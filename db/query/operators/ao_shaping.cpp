@@ -12,7 +12,6 @@
 #include "db/storage/common/same_text.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 // -- Configuration
