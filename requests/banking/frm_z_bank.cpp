@@ -6,6 +6,7 @@
 
 #include "app/core/field_text.h"
 #include "app/core/form_openers.h"
+#include "app/core/query_close_guard.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
@@ -27,6 +28,21 @@ QString Liste(const QStringList &Valeurs)
         quoted << QuotedStr(Valeurs.value(p).trimmed());
     return quoted.join(u',');
 }
+
+// A write of the form: a failure is told in words, never with its
+// statement, and the form stays as it was, the typed values kept.
+void Ecrire(TPrincipal &P, const QString &Sql, const QString &Echec)
+{
+    try {
+        ExecuterEtFermer(*P.qQuery, Sql);
+    } catch (const std::exception &) {
+        P.TskMessageBox(0, {}, {}, Echec, u"Erreur..."_s, 16);
+        ui::Abort();
+    }
+}
+
+const QString kEnregistrementImpossible =
+    u"La banque n'a pas pu être enregistrée.\rVérifiez les informations saisies, puis recommencez."_s;
 
 ui::Label *Titre(QWidget *parent, const QString &name, const QString &caption)
 {
@@ -288,7 +304,8 @@ void TFrmZBank::NxBtnSupprimerClick()
                              ui::mbYes | ui::mbNo, 0) != ui::mrYes)
         return;
     IdSelBque = NextGrid1->Cell(0, r);
-    Ppal.ExeSqlX(u"TbEtbBque"_s, u"DELETE FROM TbEtbBque WHERE EtbBq_Id = "_s + QString::number(EntierStrict(IdSelBque)));
+    Ecrire(Ppal, u"DELETE FROM TbEtbBque WHERE EtbBq_Id = "_s + QString::number(EntierStrict(IdSelBque)),
+           u"La banque n'a pas pu être supprimée."_s);
     RetourListe();
     Ppal.TskMessageBox(0, {}, {}, u"Elément supprimé ...\r"_s, u"Remarque..."_s, 64);
 }
@@ -305,13 +322,13 @@ void TFrmZBank::BtnValiderCreationClick()
     }
     SelectMaxListeBque();
     if (TypSai == u"INSERT"_s) {
-        Ppal.ExeSqlX(u"TbEtbBque"_s, SqlInsertionBanque(EntierStrict(IdMaxListeBque), Valeurs()));
+        Ecrire(Ppal, SqlInsertionBanque(EntierStrict(IdMaxListeBque), Valeurs()), kEnregistrementImpossible);
         RetourListe();
     } else if (TypSai == u"UPDATE"_s) {
         const int r = NextGrid1->SelectedRow();
         if (r >= 0)
             IdSelBque = NextGrid1->Cell(0, r);
-        Ppal.ExeSqlX(u"TbEtbBque"_s, SqlModificationBanque(EntierStrict(IdSelBque), Valeurs()));
+        Ecrire(Ppal, SqlModificationBanque(EntierStrict(IdSelBque), Valeurs()), kEnregistrementImpossible);
         RetourListe();
     }
 }

@@ -75,6 +75,23 @@ TEST_F(BankRegisterTest, ALongNameIsSavedWhole)
     EXPECT_TRUE(host.Problems().empty());
 }
 
+// A refused write is told in words: the statement never reaches the box,
+// and the typed values stay to be corrected.
+TEST_F(BankRegisterTest, ARefusedSaveIsToldInWordsAndKeepsWhatWasTyped)
+{
+    Banque(1, u"BNP"_s);
+    Exec(u"CREATE UNIQUE INDEX IxNomBanque ON TbEtbBque (EtbBq_Nom)"_s);
+    auto f = Ouvrir();
+    Saisir(*f, u"BNP"_s, u"69002"_s, u"Lyon"_s);
+    f->BtnValiderCreation->Click();
+    ASSERT_EQ(host.Dialogs().size(), 1u);
+    EXPECT_EQ(host.Dialogs().back().Text,
+              u"La banque n'a pas pu être enregistrée.\rVérifiez les informations saisies, puis recommencez."_s);
+    EXPECT_EQ(f->PgCtrlBque->ActivePage(), f->TabSaisie);
+    EXPECT_EQ(f->XQST_BQ_Ville->Text(), u"Lyon"_s);
+    EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbEtbBque"_s), QStringList{u"1"_s});
+}
+
 TEST_F(BankRegisterTest, FirstBankOfAnEmptyTableGetsOne)
 {
     auto f = Ouvrir();
