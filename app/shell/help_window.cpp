@@ -1,4 +1,4 @@
-#include "app/forms/help_window.h"
+#include "app/shell/help_window.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
