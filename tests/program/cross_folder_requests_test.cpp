@@ -1,7 +1,7 @@
-// No feature folder opens the customer or supplier list or the product list
-// with a request keyed by one of their controls: those openings travel typed
-// (app/core/hand_overs.h), so that renaming a control of a list breaks no
-// caller. The request fields the main window's commands set are the only
+// No feature folder opens a form of another one (the customer or supplier
+// list and the product list above all) with a request keyed by one of its
+// controls: those openings travel typed (app/core/hand_overs.h), so that
+// renaming a control of a form breaks no caller. The request fields the main window's commands set are the only
 // names others may key, even where a list has a control of that name.
 
 #include <gtest/gtest.h>
@@ -96,7 +96,7 @@ TEST(CrossFolderRequestsTest, AKeyNamingAListControlIsFoundUnlessTheMainWindowSe
               (QStringList{u"documents -> parties: EdtRechClient"_s, u"quickentry -> products: EdtRechPrdt"_s}));
 }
 
-TEST(CrossFolderRequestsTest, NoFolderKeysTheCustomerOrProductListByItsControls)
+TEST(CrossFolderRequestsTest, NoFolderKeysAnotherFoldersFormByItsControls)
 {
     const QString racine = QStringLiteral(QUIVANE_SOURCE_ROOT);
     const auto sources = [&](const QString &Dossier) {
@@ -116,6 +116,11 @@ TEST(CrossFolderRequestsTest, NoFolderKeysTheCustomerOrProductListByItsControls)
     for (const QString &c : {u"EdtRechPrdt"_s, u"XQST_Prdt_Designation"_s})
         EXPECT_TRUE(Controles(dossiers[u"products"_s]).contains(c)) << c.toStdString();
     EXPECT_EQ(ClesDeControlesEtrangers(dossiers, sources(u"app"_s), {u"parties"_s, u"products"_s}), QStringList{});
+    // Nor any other form of a feature folder from another one. Every
+    // folder's controls are seen, or the scan proves nothing.
+    for (auto d = dossiers.cbegin(); d != dossiers.cend(); ++d)
+        EXPECT_GT(Controles(d.value()).size(), 10) << d.key().toStdString();
+    EXPECT_EQ(ClesDeControlesEtrangers(dossiers, sources(u"app"_s), dossiers.keys()).join(u"; "_s).toStdString(), "");
 }
 
 } // namespace
