@@ -149,6 +149,7 @@ private:
     QWidget *ConstruirePageDonnees();
     QWidget *ConstruirePageEditeur();
     QWidget *ConstruireMiseEnForme(QWidget *Parent);
+    void ConnecterMiseEnForme();
     void ConnecterEditeur();
     void SuivreCurseur();
     void AppliquerTexte(const std::function<void(QTextCharFormat &)> &Change);

@@ -274,7 +274,12 @@ QWidget *TForm1::ConstruireMiseEnForme(QWidget *Parent)
     ls->addWidget(LstStyles, 1);
     PilesModes->addWidget(styles);
     col->addWidget(PilesModes);
+    ConnecterMiseEnForme();
+    return zone;
+}
 
+void TForm1::ConnecterMiseEnForme()
+{
     ui::Connect(BtnModeParagraphe, &QToolButton::clicked, this, [this] { AfficherMode(0); });
     ui::Connect(BtnModePolice, &QToolButton::clicked, this, [this] { AfficherMode(1); });
     ui::Connect(BtnModeStyles, &QToolButton::clicked, this, [this] { AfficherMode(2); });
@@ -340,7 +345,6 @@ QWidget *TForm1::ConstruireMiseEnForme(QWidget *Parent)
         QTextCursor c = Editeur->textCursor();
         richtext::ApplyStyleTemplate(c, richtext::StyleTemplates().at(LstStyles->currentRow()));
     });
-    return zone;
 }
 
 void TForm1::ConnecterEditeur()
