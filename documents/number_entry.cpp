@@ -1,5 +1,6 @@
 #include "documents/number_entry.h"
 
+#include "app/core/money.h"
 #include "app/core/number_keys.h"
 #include "app/core/number_text.h"
 #include "platform/ui/text_controls.h"
@@ -23,4 +24,9 @@ bool LireNombre(const QString &Texte, double &Valeur)
         return false;
     Valeur = *v;
     return true;
+}
+
+std::optional<QString> ReformateNombre(const QString &Texte, int Decimales)
+{
+    return ArrondiTexte(Texte, Decimales);
 }

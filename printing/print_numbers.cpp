@@ -2,7 +2,24 @@
 
 #include <stdexcept>
 
+#include "app/core/money.h"
 #include "app/core/number_text.h"
+
+namespace {
+
+[[noreturn]] void PasUnNombre(const QString &Texte)
+{
+    throw std::runtime_error(("'" + Texte + "' n'est pas une valeur numérique correcte").toStdString());
+}
+
+QString Arrondi(const QString &Texte, int decimals, bool groupe)
+{
+    if (auto t = ArrondiTexte(Texte, decimals, groupe))
+        return *std::move(t);
+    PasUnNombre(Texte);
+}
+
+} // namespace
 
 double LireNombre(const QString &Texte)
 {
@@ -12,12 +29,16 @@ double LireNombre(const QString &Texte)
     t.replace(u'.', u',');
     if (const auto value = TextToFloat(t))
         return *value;
-    throw std::runtime_error(("'" + Texte + "' n'est pas une valeur numérique correcte").toStdString());
+    PasUnNombre(Texte);
 }
 
 QString FormatMontant(double value, int decimals) { return FormatGroupe(value, decimals); }
 
 QString FormatSansGroupe(double value) { return FloatToFixed(value, 2); }
+
+QString FormatMontant(const QString &Texte, int decimals) { return Arrondi(Texte, decimals, true); }
+
+QString FormatSansGroupe(const QString &Texte) { return Arrondi(Texte, 2, false); }
 
 int EntierOu(const QString &Texte, int Default)
 {

@@ -1,6 +1,9 @@
 #include "app/core/money.h"
 
+#include "app/core/number_text.h"
+
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -186,4 +189,47 @@ std::optional<TMontant> MontantLigne(const QString &Quantite, const QString &Pri
     if (!q || !p || !d)
         return std::nullopt;
     return MontantLigne(*q, *p, *d);
+}
+
+std::optional<QString> ArrondiTexte(const QString &Texte, int Decimales, bool Groupe)
+{
+    const auto d = TDecimal::Lire(Texte);
+    if (!d) {
+        QString t = SansBlancs(Texte);
+        const auto v = TextToFloat(t.replace(QLatin1Char('.'), QLatin1Char(',')));
+        if (!v)
+            return std::nullopt;
+        return Groupe ? FormatGroupe(*v, Decimales) : FloatToFixed(*v, Decimales);
+    }
+    Decimales = std::clamp(Decimales, 0, 9);
+    __int128 chiffres = d->Chiffres;
+    for (int i = d->Decimales; i < Decimales; ++i)
+        chiffres *= 10;
+    if (d->Decimales > Decimales) {
+        __int128 diviseur = 1;
+        for (int i = Decimales; i < d->Decimales; ++i)
+            diviseur *= 10;
+        const __int128 reste = chiffres % diviseur;
+        chiffres /= diviseur;
+        if (2 * (reste < 0 ? -reste : reste) >= diviseur)
+            chiffres += reste < 0 ? -1 : 1;
+    }
+    const bool negatif = chiffres < 0;
+    unsigned __int128 a = negatif ? static_cast<unsigned __int128>(-chiffres) : static_cast<unsigned __int128>(chiffres);
+    QString texte;
+    for (int i = 0; i < Decimales; ++i, a /= 10)
+        texte.prepend(QChar(u'0' + static_cast<int>(a % 10)));
+    if (Decimales > 0)
+        texte.prepend(QLatin1Char(','));
+    for (int n = 0;; ++n, a /= 10) {
+        if (Groupe && n > 0 && n % 3 == 0)
+            texte.prepend(QLatin1Char(' '));
+        texte.prepend(QChar(u'0' + static_cast<int>(a % 10)));
+        if (a < 10)
+            break;
+    }
+    // A value that rounds to zero is shown without a sign.
+    if (negatif)
+        texte.prepend(QLatin1Char('-'));
+    return texte;
 }

@@ -74,3 +74,11 @@ std::optional<TMontant> MontantLigne(const TDecimal &Quantite, const TDecimal &P
 // The same from the texts of a line; an empty, "0" or "0,00" discount is
 // none. Nothing when a text is no number.
 std::optional<TMontant> MontantLigne(const QString &Quantite, const QString &Prix, const QString &Remise);
+
+// A number's text shown again with that many decimals (at most nine), rounded
+// half away from zero on its own decimal digits, so that "2,675" shows
+// "2,68" wherever it is shown; thousands are grouped by a space unless
+// Groupe is false. A text that is a number in another form (an exponent,
+// more digits than TDecimal holds) goes through a double. Nothing when the
+// text is no number.
+std::optional<QString> ArrondiTexte(const QString &Texte, int Decimales, bool Groupe = true);

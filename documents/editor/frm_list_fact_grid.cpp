@@ -73,13 +73,12 @@ void TListFact::LireVersGrille(int Depart)
         for (int c = 0; c < NbColonnes; ++c) {
             const auto &champ = q.Fields(c);
             QString texte = champ.IsNull() ? QString() : QString::fromStdString(champ.AsString());
-            double v = 0;
             const bool prix = c == ColPuHt || c == ColPuTtc;
-            if ((prix || c == ColQte || c == ColPcRemise || c == ColTotalHt || c == ColTotalTtc) &&
-                !texte.isEmpty() && LireNombre(texte, v))
-                texte = FormatNombre(v, prix && (GlobGestArrondisPU == 3 || GlobGestArrondisPU == 4)
-                                            ? GlobGestArrondisPU
-                                            : 2);
+            if ((prix || c == ColQte || c == ColPcRemise || c == ColTotalHt || c == ColTotalTtc) && !texte.isEmpty())
+                texte = ReformateNombre(texte, prix && (GlobGestArrondisPU == 3 || GlobGestArrondisPU == 4)
+                                                   ? GlobGestArrondisPU
+                                                   : 2)
+                            .value_or(texte);
             NextGrid1->SetCell(c, r, texte);
         }
     }
@@ -183,10 +182,9 @@ void TListFact::CtrlEtFormatDec(ui::Edit *Edit, const QString &Formatage, const 
 {
     Edit->SetColor(Qt::white);
     const QString texte = Edit->Text().trimmed();
-    double v = 0;
-    if (LireNombre(texte, v)) {
+    if (auto nombre = ReformateNombre(texte)) {
         if (Formatage == u"F"_s)
-            Edit->SetText(FormatNombre(v, 2).remove(u' '));
+            Edit->SetText(nombre->remove(u' '));
         return;
     }
     if (TypeSortie != u"S"_s && texte.isEmpty()) {

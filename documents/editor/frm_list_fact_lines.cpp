@@ -23,8 +23,7 @@ bool AvecCommandes(int Sorte) { return Sorte >= 1 && Sorte <= 8; }
 QString Reprise(QString Texte, int Decimales)
 {
     Texte.remove(u' ');
-    double v = 0;
-    return LireNombre(Texte, v) ? FormatNombre(v, Decimales) : Texte;
+    return ReformateNombre(Texte, Decimales).value_or(Texte);
 }
 
 } // namespace

@@ -165,10 +165,7 @@ void TFrmSaiLigne::ReportDonneePrdt(const QString &Qua, int, const QString &Oper
     MsgAlerteActifYNPrdt = champ("TbPrdt_Msg_Actif");
     MsgAlerteTextePrdt = champ("TbPrdt_Txt_Msg");
     const int pu = DecimalesPrixUnitaire(ArrondisPuGlob);
-    const auto prix = [&](const QString &Texte) {
-        double v = 0;
-        return LireNombre(Texte, v) ? FormatNombre(v, pu) : Texte;
-    };
+    const auto prix = [&](const QString &Texte) { return ReformateNombre(Texte, pu).value_or(Texte); };
     if (vente && IdTvaHtTtcSel == u"TTC"_s)
         EdtPrxUnitTTC->SetText(prix(champ("TbPrdt_Prix_VteTTC")));
     else if (vente)

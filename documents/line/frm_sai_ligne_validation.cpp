@@ -34,8 +34,7 @@ double Valeur(const ui::Edit *E)
 
 QString Reformate(const QString &Texte, int Decimales = 2)
 {
-    double v = 0;
-    return LireNombre(Texte, v) ? FormatNombre(v, Decimales) : QString();
+    return ReformateNombre(Texte, Decimales).value_or(QString());
 }
 
 [[noreturn]] void Refus(const QString &Texte)
@@ -52,10 +51,9 @@ void TFrmSaiLigne::CtrlEtFormatDec(ui::Edit *Edit, const QString &, const QStrin
     QString texte = Edit->Text();
     texte.remove(u' ');
     texte = texte.trimmed();
-    double v = 0;
-    if (LireNombre(texte, v)) {
-        const bool prix = Edit == EdtPU || Edit == EdtPrxUnitTTC;
-        Edit->SetText(FormatNombre(v, prix ? DecimalesPrixUnitaire(ArrondisPuGlob) : 2));
+    const bool prix = Edit == EdtPU || Edit == EdtPrxUnitTTC;
+    if (const auto nombre = ReformateNombre(texte, prix ? DecimalesPrixUnitaire(ArrondisPuGlob) : 2)) {
+        Edit->SetText(*nombre);
         return;
     }
     if (texte.isEmpty() && TypeSortie == u"S"_s)

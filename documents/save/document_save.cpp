@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "app/core/document_columns.h"
+#include "app/core/money.h"
 #include "app/core/query_close_guard.h"
 #include "app/core/save_step.h"
 #include "app/core/sql_text.h"
@@ -512,10 +513,10 @@ namespace {
 // ends the save.
 QString DeuxDecimales(const QString &Texte)
 {
-    double v = 0;
-    if (!LireNombre(QString(Texte).remove(u' ').trimmed(), v))
+    const auto nombre = ArrondiTexte(Texte, 2, false);
+    if (!nombre)
         ui::Abort();
-    return QString::number(v, 'f', 2);
+    return QString(*nombre).replace(u',', u'.');
 }
 
 // The unpaid state on one header row, with its rest due; the statement link

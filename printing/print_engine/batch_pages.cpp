@@ -176,7 +176,7 @@ void TMainForm::PiedLot()
     const QString &run = EditionSpeciale;
     const bool traite = run == u"TrtC"_s || run == u"TrtF"_s;
     const QString total = ArMontantTtc.value(IdPosDocImpr - 1).trimmed();
-    const QString montant = FormatMontant(total.isEmpty() ? 0.0 : LireNombre(total));
+    const QString montant = total.isEmpty() ? FormatMontant(0.0) : FormatMontant(total);
     if (traite) {
         Traite(montant);
         return;

@@ -147,7 +147,7 @@ void TMainForm::DessRect(int LocTsl, const QString &TypTexte, const QString &Env
     } else if (e.S(26) == u"Y"_s) {
         t = DataTsl.value(e.I(27));
         if (e.S(28) == u"Y"_s) {
-            t = t.trimmed().isEmpty() ? QString() : FormatSansGroupe(LireNombre(t));
+            t = t.trimmed().isEmpty() ? QString() : FormatSansGroupe(t);
             flags.Wrap = false;
         }
         t = TexteLibelle(e.S(11), t, DataTsl);
@@ -228,11 +228,11 @@ void TMainForm::DessCellule(int LocTsl, const TNombresElement *Valeurs, int LocL
         if (flottant) {
             if (LocCol == 7 && document) {
                 const int decimales = ArrondisSurPu == 3 || ArrondisSurPu == 4 ? ArrondisSurPu : 2;
-                t = v.trimmed().isEmpty() ? QString() : FormatMontant(LireNombre(v), decimales);
+                t = v.trimmed().isEmpty() ? QString() : FormatMontant(v, decimales);
             } else if (LocCol == 2 && Id_Doc >= 200) {
                 t.clear();
             } else {
-                t = v.trimmed().isEmpty() ? QString() : FormatMontant(LireNombre(v));
+                t = v.trimmed().isEmpty() ? QString() : FormatMontant(v);
             }
         } else {
             t = LocCol == 2 && Id_Doc >= 200 && Id_Doc != 200 ? QString() : v;
@@ -272,10 +272,10 @@ void TMainForm::DessCellule(int LocTsl, const TNombresElement *Valeurs, int LocL
         }
     } else if (Source == 2) {
         const QString v = Ligne.value(champ);
-        t = flottant && LocCol != 2 && !v.trimmed().isEmpty() ? FormatMontant(LireNombre(v)) : v;
+        t = flottant && LocCol != 2 && !v.trimmed().isEmpty() ? FormatMontant(v) : v;
     } else {
         const QString v = Ligne.value(champ);
-        t = flottant && !v.trimmed().isEmpty() ? FormatMontant(LireNombre(v)) : v;
+        t = flottant && !v.trimmed().isEmpty() ? FormatMontant(v) : v;
         font.Bold = true;
     }
     c.SetFont(font);

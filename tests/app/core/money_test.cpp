@@ -62,6 +62,38 @@ TEST(Money, AddsWithoutDriftAndRoundsHalfAwayFromZero)
     EXPECT_EQ(TMontant::Centimes(-50).Pourcentage(un).EnCentimes(), -1);
 }
 
+TEST(Money, ATypedNumberShownAgainRoundsOnItsDecimalDigits)
+{
+    // Each of these halves is below the half in binary: a double would
+    // round it down.
+    struct Case {
+        QString Texte;
+        int Decimales;
+        bool Groupe;
+        std::optional<QString> Montre;
+    };
+    const Case cases[] = {
+        {u"2,675"_s, 2, true, u"2,68"_s},
+        {u"1.005"_s, 2, true, u"1,01"_s},
+        {u"-1,005"_s, 2, true, u"-1,01"_s},
+        {u"1,2345"_s, 3, true, u"1,235"_s},
+        {u"1 234 567,125"_s, 2, true, u"1 234 567,13"_s},
+        {u"1234567,125"_s, 2, false, u"1234567,13"_s},
+        {u"-0,004"_s, 2, true, u"0,00"_s},
+        {u"12,5"_s, 4, true, u"12,5000"_s},
+        {u"999,995"_s, 2, true, u"1 000,00"_s},
+        {u"7"_s, 0, true, u"7"_s},
+        {u"2,5"_s, 0, true, u"3"_s},
+        {u"1e3"_s, 2, true, u"1 000,00"_s},
+        {u"0,1234567891"_s, 2, true, u"0,12"_s},
+        {u"abc"_s, 2, true, std::nullopt},
+        {QString(), 2, true, std::nullopt},
+        {u"1,2,3"_s, 2, true, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ArrondiTexte(c.Texte, c.Decimales, c.Groupe), c.Montre) << c.Texte.toStdString();
+}
+
 TEST(Money, TheTaxHeldInAnAmountIncludingTax)
 {
     const TMontant vingtEtUn = TMontant::Centimes(2100), vingt = TMontant::Centimes(2000);

@@ -41,6 +41,9 @@ TEST_F(LineDialogTest, AmountsAndTheZeroTotalQuestion)
             EXPECT_EQ(d.EdtEcrLgDesignation->Text(), u"Pain de campagne"_s);
             EXPECT_EQ(d.EdtPrdtBase->Text(), u"0"_s);
             Taux(d, 1);
+            // A typed half rounds up, as the line's total rounds it.
+            Saisir(d.EdtQte, u"1,005"_s);
+            EXPECT_EQ(d.EdtQte->Text(), u"1,01"_s);
             Saisir(d.EdtQte, u"3"_s);
             Saisir(d.EdtPU, u"12,5"_s);
             Saisir(d.EdtRemise, u"10"_s);
@@ -132,6 +135,8 @@ TEST_F(LineDialogTest, UnitPriceDecimalsAndAPriceIncludingVat)
                 Taux(d, 1);
                 Saisir(d.EdtQte, u"1"_s);
                 Saisir(d.EdtPrxUnitTTC, u"1,23456"_s);
+                EXPECT_EQ(d.EdtPrxUnitTTC->Text(), u"1,235"_s);
+                Saisir(d.EdtPrxUnitTTC, u"1,2345"_s);
                 EXPECT_EQ(d.EdtPrxUnitTTC->Text(), u"1,235"_s);
                 Saisir(d.EdtPrxUnitTTC, u"12"_s);
                 d.BtnValidB->click();

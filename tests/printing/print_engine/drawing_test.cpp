@@ -54,6 +54,9 @@ TEST_F(DrawingTest, BodyCellLiesItsRowPitchesBelowAndFormatsItsAmount)
         {7, u"12.5"_s, 3, u"HT"_s, u"12,500"_s},     {7, u"12.5"_s, 4, u"HT"_s, u"12,5000"_s},
         {7, u"1234.5"_s, 2, u"HT"_s, u"1 234,50"_s}, {2, u"29076.6"_s, 3, u"HT"_s, u"29 076,60"_s},
         {7, u"1234.5"_s, 2, u"TTC"_s, u"99,00"_s},  // the TTC price is the next field
+        // A stored price or quantity prints as the forms showed it.
+        {7, u"2.675"_s, 2, u"HT"_s, u"2,68"_s},      {7, u"1.2345"_s, 3, u"HT"_s, u"1,235"_s},
+        {2, u"1.005"_s, 2, u"HT"_s, u"1,01"_s},
     };
     for (const Case &c : cases) {
         form.Pages().BeginDoc(false);
