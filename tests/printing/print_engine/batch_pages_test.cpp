@@ -110,6 +110,9 @@ TEST_F(BatchPagesTest, ReminderParagraphsFollowTheEntrysLevelAndTenRowsFillAPage
         SCOPED_TRACE(c.Niveau.toStdString());
         auto f = Lot(u"Rlc"_s, {u"1"_s, u"2"_s}, {u"11"_s, u"1"_s}, {c.Niveau, c.Niveau}, {u"6789.75"_s, u"1"_s});
         ASSERT_EQ(f->Pages().PageCount(), 3) << "11 rows: two pages, then the second customer's";
+        if (const QByteArray shots = qgetenv("QUIVANE_SHOTS"); !shots.isEmpty())
+            canvas::WritePdf(f->Pages(), QString::fromLocal8Bit(shots) + u"/relance_niveau"_s + c.Niveau + u".pdf"_s,
+                             u"x"_s);
         for (int page : {0, 1}) {
             EXPECT_NE(TexteOp(*f, page, u"RELANCE"_s), nullptr) << "each page carries the head";
             for (int i = 0; i < paragraphes.size(); ++i)

@@ -841,10 +841,10 @@ TEST(LayoutSource, RefusesWhatWouldPutARowOutOfItsPlace)
     EXPECT_EQ(layouts::CheckRows(b.Checks[0], rows), "TbImpTrARect : la ligne 2 commence par 4100 au lieu de 4050");
 }
 
-// The landscape lists: the grey band under the column headings is painted
+// The lists, landscape and portrait: the grey band under the column headings is painted
 // first, each heading over it and inside it, and the PDF reads them in their
 // order.
-TEST_F(ShippedLayoutTest, EveryLandscapeListWritesItsHeadingsOverTheirBand)
+TEST_F(ShippedLayoutTest, EveryListWritesItsHeadingsOverTheirBand)
 {
     for (int i = 1; i <= 3; ++i) {
         Exec(u"INSERT INTO TbFre (TbDoc_NmIdDoc, TbDoc_NmIdCltFeur, TbDoc_RefExt, TbDoc_Date, TbDoc_NomIdentifiant, "
@@ -864,7 +864,11 @@ TEST_F(ShippedLayoutTest, EveryLandscapeListWritesItsHeadingsOverTheirBand)
         QStringList Entetes;
     } cas[] = {{u"Etat des recettes"_s, u"TbFre"_s, 301, livre},
                {u"Etat des dépenses"_s, u"TbAchat"_s, 301, livre},
-               {u"Liste des clients"_s, QString(), 300, {u"Nom"_s, u"Adresse"_s, u"CP"_s, u"Ville"_s, u"Téléphone"_s}}};
+               {u"Liste des clients"_s, QString(), 300, {u"Nom"_s, u"Adresse"_s, u"CP"_s, u"Ville"_s, u"Téléphone"_s}},
+               {u"Liste des produits - services"_s,
+                QString(),
+                200,
+                {u"Code"_s, u"Réf. externe"_s, u"Désignation"_s, u"Stock"_s, u"Famille"_s}}};
     for (const auto &c : cas) {
         SCOPED_TRACE(c.Titre.toStdString());
         principal.NomDocumentImpr = c.Titre;
@@ -890,6 +894,8 @@ TEST_F(ShippedLayoutTest, EveryLandscapeListWritesItsHeadingsOverTheirBand)
         }
         const QString pdf = dir.filePath(u"liste.pdf"_s);
         ASSERT_TRUE(canvas::WritePdf(f->Pages(), pdf, u"x"_s));
+        if (const QByteArray shots = qgetenv("QUIVANE_SHOTS"); !shots.isEmpty())
+            QFile::copy(pdf, QString::fromLocal8Bit(shots) + u"/liste_%1.pdf"_s.arg(c.Kind));
         const QString lu = Sortie(u"pdftotext"_s, {u"-layout"_s, pdf, u"-"_s});
         QStringList motif;
         for (const QString &entete : c.Entetes)
