@@ -362,6 +362,8 @@ TEST_F(ShippedLayoutTest, BodyPrintsTheLinesReferenceAndListRowsInOneType)
 {
     // The reference the line dialog writes and the editor's grid shows.
     Exec(u"UPDATE TbLgFr SET TbLg_IdPrdtExt = '0042' WHERE TbLg_Position_TypLgn = 'P'"_s);
+    // A discount as a modification writes it prints as one written first.
+    Exec(u"UPDATE TbLgFr SET TbLg_Pc_remise = '0' WHERE TbLg_Position_TypLgn = 'P'"_s);
     for (int style = 1; style <= 6; ++style) {
         Style(1, style);
         auto f = Rendu(1, 1);
@@ -370,6 +372,12 @@ TEST_F(ShippedLayoutTest, BodyPrintsTheLinesReferenceAndListRowsInOneType)
                                       [](const Operation &op) { return op.What == Operation::Text && op.Texte == u"0042"_s; });
         ASSERT_NE(ref, ops.end()) << style << Textes(*f).toStdString();
         EXPECT_LT(ref->Rect.right(), 2500) << "the reference column, left of the designation";
+        const auto texte = [&](const QString &t) {
+            return std::any_of(ops.begin(), ops.end(),
+                               [&](const Operation &op) { return op.What == Operation::Text && op.Texte == t; });
+        };
+        EXPECT_TRUE(texte(u"0,00"_s)) << style << Textes(*f).toStdString();
+        EXPECT_FALSE(texte(u"0"_s)) << style;
     }
 
     // A customer list: fields 10 and 11 of its rows hold the customer's
