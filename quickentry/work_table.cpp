@@ -34,14 +34,6 @@ QString LireNom(const TKLDQuery &Q, const char *Nom)
     return f.IsNull() ? QString() : QString::fromStdString(f.AsString());
 }
 
-double Nombre(const QString &Texte)
-{
-    const auto v = NombreCellule(Texte);
-    if (!v)
-        throw std::invalid_argument("number");
-    return *v;
-}
-
 bool EstColonneNombre(int c) { return c == ColQte || (c >= 17 && c <= 22); }
 
 QString InsertionTbLW(const QStringList &Valeurs)
@@ -118,9 +110,9 @@ Lignes TbProv_Vers_LWK(TPrincipal &P, int DecimalesPrix)
         for (int j = 0; j < 44; ++j) {
             const QString v = Lire(q, j);
             if (j == ColQte || j == ColRemise || j == ColTotalHt || j == ColTotalTtc)
-                x[j] = v.isEmpty() ? QString() : FormatMontant(Nombre(v));
+                x[j] = v.isEmpty() ? QString() : FormatMontant(v);
             else if (j == ColPuHt || j == ColPuTtc)
-                x[j] = v.isEmpty() ? QString() : FormatMontant(Nombre(v), DecimalesPrix);
+                x[j] = v.isEmpty() ? QString() : FormatMontant(v, DecimalesPrix);
             else if (j == ColIdStyle)
                 x[j] = Code_ToNomStyle(v);
             else if (j == ColCodeTva) {
@@ -191,7 +183,7 @@ TProduitRapide ReportDonneePrdt(TPrincipal &P, const QString &Qua, bool Ttc, int
                     p.EdtCom[i] = coms[i];
         }
     }
-    const QString pu = FormatMontant(Nombre(prix), DecimalesPrix);
+    const QString pu = FormatMontant(prix, DecimalesPrix);
     (Ttc ? p.EdtPrxUnitTTC : p.EdtPU) = pu;
     p.EdtCodeTva = tva;
     if (!unite.isEmpty()) {
@@ -241,7 +233,7 @@ QString EcrireSerieProduit(TPrincipal &P, const TProduitRapide &Prdt, const QStr
         v[ColQte] = Scan ? u"1"_s : QString();
         v[ColTxtUnite] = Prdt.TxtUnite;
         const QString pu = Ttc ? Prdt.EdtPrxUnitTTC : Prdt.EdtPU;
-        const QString prix = TexteNombreSql(FormatMontant(Nombre(pu), DecimalesPrix), P.OK_DECIMAL_THOUSND_YN);
+        const QString prix = TexteNombreSql(FormatMontant(pu, DecimalesPrix), P.OK_DECIMAL_THOUSND_YN);
         (Ttc ? v[ColPuTtc] : v[ColPuHt]) = prix;
         (Ttc ? v[ColTotalTtc] : v[ColTotalHt]) = u"0"_s;
         if (!Prdt.EdtCodeTva.isEmpty() && !TableTva.isEmpty()) {

@@ -13,17 +13,19 @@ namespace {
 TEST(QuickEntryAmounts, RoundHalfAwayFromZeroOnTheDecimalDigits)
 {
     const struct {
-        double Valeur;
+        const char16_t *Texte;
         const char16_t *Attendu;
     } cas[] = {
-        {0.125, u"0,13"},      {1.005, u"1,01"},         {2.675, u"2,68"},      {-2.675, u"-2,68"},
-        {22.5, u"22,50"},      {1234.5, u"1 234,50"},    {-0.001, u"0,00"},     {0.0049, u"0,00"},
-        {999999.995, u"1 000 000,00"}, {0.06, u"0,06"}, {1e-7, u"0,00"},
+        {u"0.125", u"0,13"},     {u"1,005", u"1,01"},     {u"2.675", u"2,68"},           {u"-2,675", u"-2,68"},
+        {u"22.5", u"22,50"},     {u"1234.5", u"1 234,50"}, {u"-0.001", u"0,00"},         {u"0,0049", u"0,00"},
+        {u"999999.995", u"1 000 000,00"},                  {u"0.06", u"0,06"},           {u"1e-7", u"0,00"},
     };
     for (const auto &c : cas)
-        EXPECT_EQ(FormatMontant(c.Valeur), QString::fromUtf16(c.Attendu)) << c.Valeur;
-    EXPECT_EQ(FormatMontant(12.5, 3), u"12,500"_s);
-    EXPECT_EQ(FormatMontant(1.00005, 4), u"1,0001"_s);
+        EXPECT_EQ(FormatMontant(QString::fromUtf16(c.Texte)), QString::fromUtf16(c.Attendu))
+            << QString::fromUtf16(c.Texte).toStdString();
+    EXPECT_EQ(FormatMontant(u"12,5"_s, 3), u"12,500"_s);
+    EXPECT_EQ(FormatMontant(u"1.00005"_s, 4), u"1,0001"_s);
+    EXPECT_THROW(FormatMontant(u"abc"_s), std::invalid_argument);
 }
 
 TEST(QuickEntryAmounts, CellNumbersAndTheirSqlText)
