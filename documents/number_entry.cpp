@@ -12,8 +12,6 @@ void VerNumAll(ui::Edit *Edit, QChar &Key, bool Moins, bool Virgul)
     FiltreTouchesNombre(*Edit, Key, Moins, Virgul, true);
 }
 
-QString FormatNombre(double Valeur, int Decimales) { return FormatGroupe(Valeur, Decimales); }
-
 bool LireNombre(const QString &Texte, double &Valeur)
 {
     QString t = Texte;

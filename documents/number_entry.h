@@ -14,8 +14,6 @@ class Edit;
 }
 
 void VerNumAll(ui::Edit *Edit, QChar &Key, bool Moins, bool Virgul);
-// The value with that many decimals, thousands separated by a space.
-QString FormatNombre(double Valeur, int Decimales = 2);
 // A text as the forms show numbers (spaces allowed); false when it is
 // not one.
 bool LireNombre(const QString &Texte, double &Valeur);
