@@ -43,7 +43,19 @@ void TFrmListSaiFre::AfficherDateDans(const QString &AAAAMMJJ, ui::Edit *Jour, u
         return;
     Jour->SetText(TPrincipal::AddLeadingZeros(AAAAMMJJ.mid(6, 2), 2));
     Mois->SetItemIndex(AAAAMMJJ.mid(4, 2).toInt() - 1);
-    Ans->SetItemIndex(Ans->findText(AAAAMMJJ.left(4)));
+    // The list runs from last year on: a document of an earlier (or a
+    // much later) year gets its own year in it, in order, so that it keeps
+    // its date when it is modified.
+    const QString annee = AAAAMMJJ.left(4);
+    bool ok = false;
+    const int valeur = annee.toInt(&ok);
+    if (ok && Ans->findText(annee) < 0) {
+        int place = 0;
+        while (place < Ans->Count() && Ans->Item(place).toInt() < valeur)
+            ++place;
+        Ans->insertItem(place, annee);
+    }
+    Ans->SetItemIndex(Ans->findText(annee));
 }
 
 void TFrmListSaiFre::AffichagePrDateDoc()

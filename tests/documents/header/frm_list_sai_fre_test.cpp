@@ -338,6 +338,37 @@ TEST_F(HeaderStepTest, AdditionalInformationStartsFromTheHeaderAndWritesItBack)
 // dialog.
 // Nothing is written into a consulted archive: abandoning a new header only
 // asks the closing question, and closes.
+// The example invoice is dated 20 August 2021, due 19 September 2021:
+// years the year lists, which start from last year, do not hold.
+TEST_F(HeaderStepTest, AnOldDocumentOpenedForModificationKeepsItsYears)
+{
+    Client(u"1"_s, u"Chez Paul"_s, u"69001"_s, u"Lyon"_s);
+    Exec(u"INSERT INTO TbFre (TbDoc_NmIdDoc, TbDoc_NmIdCltFeur, TbDoc_Date_Doc_Str, TbDoc_Date_Ech_Str, "
+         u"TbDoc_Ech_Onglet1D2C, TbDoc_Validee) VALUES (1, 1, '20210820', '20210919', '1', 'N')"_s);
+    bool vu = false;
+    host.OnForm<TFrmListSaiFre>([&](TFrmListSaiFre &f) {
+        vu = true;
+        EXPECT_EQ(f.EdtJour->Text(), u"20"_s);
+        EXPECT_EQ(f.CbxMois->Text(), u"Aout"_s);
+        EXPECT_EQ(f.CbxAn->Text(), u"2021"_s);
+        EXPECT_EQ(f.CbxAn->Item(0), u"2021"_s) << "in order, before last year";
+        EXPECT_EQ(f.CbxAnEch->Text(), u"2021"_s);
+        EXPECT_EQ(f.EdtJourEch->Text(), u"19"_s);
+        host.Answer(ui::mrYes);
+        f.Close();
+    });
+    TFormOpeners::Instance().Open(principal, formes::SaisieEntete,
+                                  {{u"IdTypeDocTrait"_s, u"1"_s},
+                                   {u"EdtTypeAction"_s, u"M"_s},
+                                   {u"IdTypeTiers"_s, u"1"_s},
+                                   {u"IdDocEnModif"_s, u"1"_s},
+                                   {u"IdCltFeurEnModif"_s, u"1"_s}});
+    EXPECT_TRUE(vu);
+    for (const QString &t : Textes())
+        EXPECT_FALSE(t.contains(u"Vérifiez la validité des dates."_s) || t.contains(u"[Chgt Cbx Ech]"_s))
+            << t.toStdString();
+}
+
 TEST_F(HeaderStepTest, AbandoningANewHeaderInAConsultedArchiveClosesIt)
 {
     Exec(u"DELETE FROM TbSeq"_s);
