@@ -1,6 +1,5 @@
 #include "documents/number_entry.h"
 
-#include "app/core/money.h"
 #include "app/core/number_keys.h"
 #include "app/core/number_text.h"
 #include "platform/ui/text_controls.h"
@@ -22,9 +21,4 @@ bool LireNombre(const QString &Texte, double &Valeur)
         return false;
     Valeur = *v;
     return true;
-}
-
-std::optional<QString> ReformateNombre(const QString &Texte, int Decimales)
-{
-    return ArrondiTexte(Texte, Decimales);
 }

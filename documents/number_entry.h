@@ -5,7 +5,6 @@
 // thousands).
 
 #include <QString>
-#include <optional>
 
 class QChar;
 
@@ -17,7 +16,3 @@ void VerNumAll(ui::Edit *Edit, QChar &Key, bool Moins, bool Virgul);
 // A text as the forms show numbers (spaces allowed); false when it is
 // not one.
 bool LireNombre(const QString &Texte, double &Valeur);
-// A typed or stored number shown again with that many decimals, rounded on
-// its own decimal digits as every amount is ("2,675" is "2,68"), thousands
-// separated by a space; nothing when it is not one.
-std::optional<QString> ReformateNombre(const QString &Texte, int Decimales = 2);

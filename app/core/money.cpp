@@ -214,6 +214,7 @@ std::optional<QString> ArrondiTexte(const QString &Texte, int Decimales, bool Gr
         if (2 * (reste < 0 ? -reste : reste) >= diviseur)
             chiffres += reste < 0 ? -1 : 1;
     }
+    // Taken after the rounding: a value that rounds to zero has no sign.
     const bool negatif = chiffres < 0;
     unsigned __int128 a = negatif ? static_cast<unsigned __int128>(-chiffres) : static_cast<unsigned __int128>(chiffres);
     QString texte;
@@ -228,7 +229,6 @@ std::optional<QString> ArrondiTexte(const QString &Texte, int Decimales, bool Gr
         if (a < 10)
             break;
     }
-    // A value that rounds to zero is shown without a sign.
     if (negatif)
         texte.prepend(QLatin1Char('-'));
     return texte;

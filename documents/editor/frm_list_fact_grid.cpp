@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "app/core/money.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
@@ -12,7 +13,6 @@
 #include "documents/company_settings.h"
 #include "documents/editor/editor_wording.h"
 #include "documents/editor/frm_list_fact.h"
-#include "documents/number_entry.h"
 #include "app/core/document_columns.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -75,9 +75,9 @@ void TListFact::LireVersGrille(int Depart)
             QString texte = champ.IsNull() ? QString() : QString::fromStdString(champ.AsString());
             const bool prix = c == ColPuHt || c == ColPuTtc;
             if ((prix || c == ColQte || c == ColPcRemise || c == ColTotalHt || c == ColTotalTtc) && !texte.isEmpty())
-                texte = ReformateNombre(texte, prix && (GlobGestArrondisPU == 3 || GlobGestArrondisPU == 4)
-                                                   ? GlobGestArrondisPU
-                                                   : 2)
+                texte = ArrondiTexte(texte, prix && (GlobGestArrondisPU == 3 || GlobGestArrondisPU == 4)
+                                                ? GlobGestArrondisPU
+                                                : 2)
                             .value_or(texte);
             NextGrid1->SetCell(c, r, texte);
         }
@@ -182,9 +182,9 @@ void TListFact::CtrlEtFormatDec(ui::Edit *Edit, const QString &Formatage, const 
 {
     Edit->SetColor(Qt::white);
     const QString texte = Edit->Text().trimmed();
-    if (auto nombre = ReformateNombre(texte)) {
+    if (const auto nombre = ArrondiTexte(texte, 2, false)) {
         if (Formatage == u"F"_s)
-            Edit->SetText(nombre->remove(u' '));
+            Edit->SetText(*nombre);
         return;
     }
     if (TypeSortie != u"S"_s && texte.isEmpty()) {

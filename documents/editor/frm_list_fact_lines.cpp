@@ -3,12 +3,12 @@
 // title, comment and blank rows typed in the insertion zone, and the choice
 // between free entry and list-only entry.
 
+#include "app/core/money.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "documents/editor/frm_list_fact.h"
 #include "documents/line/frm_sai_ligne.h"
 #include "documents/line/line_amounts.h"
-#include "documents/number_entry.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,7 +23,7 @@ bool AvecCommandes(int Sorte) { return Sorte >= 1 && Sorte <= 8; }
 QString Reprise(QString Texte, int Decimales)
 {
     Texte.remove(u' ');
-    return ReformateNombre(Texte, Decimales).value_or(Texte);
+    return ArrondiTexte(Texte, Decimales).value_or(Texte);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "app/core/form_openers.h"
+#include "app/core/money.h"
 #include "app/core/number_text.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
@@ -12,7 +13,6 @@
 #include "documents/company_settings.h"
 #include "documents/line/frm_sai_ligne.h"
 #include "documents/line/line_amounts.h"
-#include "documents/number_entry.h"
 #include "platform/ui/menus.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -165,7 +165,7 @@ void TFrmSaiLigne::ReportDonneePrdt(const QString &Qua, int, const QString &Oper
     MsgAlerteActifYNPrdt = champ("TbPrdt_Msg_Actif");
     MsgAlerteTextePrdt = champ("TbPrdt_Txt_Msg");
     const int pu = DecimalesPrixUnitaire(ArrondisPuGlob);
-    const auto prix = [&](const QString &Texte) { return ReformateNombre(Texte, pu).value_or(Texte); };
+    const auto prix = [&](const QString &Texte) { return ArrondiTexte(Texte, pu).value_or(Texte); };
     if (vente && IdTvaHtTtcSel == u"TTC"_s)
         EdtPrxUnitTTC->SetText(prix(champ("TbPrdt_Prix_VteTTC")));
     else if (vente)

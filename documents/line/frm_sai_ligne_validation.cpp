@@ -5,6 +5,7 @@
 #include <exception>
 #include <vector>
 
+#include "app/core/money.h"
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
 #include "documents/editor/frm_list_fact.h"
@@ -34,7 +35,7 @@ double Valeur(const ui::Edit *E)
 
 QString Reformate(const QString &Texte, int Decimales = 2)
 {
-    return ReformateNombre(Texte, Decimales).value_or(QString());
+    return ArrondiTexte(Texte, Decimales).value_or(QString());
 }
 
 [[noreturn]] void Refus(const QString &Texte)
@@ -52,7 +53,7 @@ void TFrmSaiLigne::CtrlEtFormatDec(ui::Edit *Edit, const QString &, const QStrin
     texte.remove(u' ');
     texte = texte.trimmed();
     const bool prix = Edit == EdtPU || Edit == EdtPrxUnitTTC;
-    if (const auto nombre = ReformateNombre(texte, prix ? DecimalesPrixUnitaire(ArrondisPuGlob) : 2)) {
+    if (const auto nombre = ArrondiTexte(texte, prix ? DecimalesPrixUnitaire(ArrondisPuGlob) : 2)) {
         Edit->SetText(*nombre);
         return;
     }

@@ -513,10 +513,10 @@ namespace {
 // ends the save.
 QString DeuxDecimales(const QString &Texte)
 {
-    const auto nombre = ArrondiTexte(Texte, 2, false);
+    auto nombre = ArrondiTexte(Texte, 2, false);
     if (!nombre)
         ui::Abort();
-    return QString(*nombre).replace(u',', u'.');
+    return nombre->replace(u',', u'.');
 }
 
 // The unpaid state on one header row, with its rest due; the statement link

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/core/money.h"
 #include "documents/editor/editor_wording.h"
 #include "documents/number_entry.h"
 #include "platform/ui/text_controls.h"
@@ -40,13 +41,13 @@ TEST(EditorWording, AmountsForSql)
 
 TEST(NumberEntry, PatternsOfTheForms)
 {
-    EXPECT_EQ(ReformateNombre(u"12,5"_s, 3), u"12,500"_s);
-    EXPECT_EQ(ReformateNombre(u"12.5"_s, 4), u"12,5000"_s);
-    EXPECT_EQ(ReformateNombre(u"12,5"_s), u"12,50"_s);
-    EXPECT_EQ(ReformateNombre(u"1234567,5"_s), u"1 234 567,50"_s);
-    EXPECT_EQ(ReformateNombre(u"-120"_s), u"-120,00"_s);
-    EXPECT_EQ(ReformateNombre(u"-0,001"_s), u"0,00"_s);
-    EXPECT_EQ(ReformateNombre(u"dix"_s), std::nullopt);
+    EXPECT_EQ(ArrondiTexte(u"12,5"_s, 3), u"12,500"_s);
+    EXPECT_EQ(ArrondiTexte(u"12.5"_s, 4), u"12,5000"_s);
+    EXPECT_EQ(ArrondiTexte(u"12,5"_s, 2), u"12,50"_s);
+    EXPECT_EQ(ArrondiTexte(u"1234567,5"_s, 2), u"1 234 567,50"_s);
+    EXPECT_EQ(ArrondiTexte(u"-120"_s, 2), u"-120,00"_s);
+    EXPECT_EQ(ArrondiTexte(u"-0,001"_s, 2), u"0,00"_s);
+    EXPECT_EQ(ArrondiTexte(u"dix"_s, 2), std::nullopt);
     double v = 0;
     EXPECT_TRUE(LireNombre(u"1 234,5"_s, v));
     EXPECT_DOUBLE_EQ(v, 1234.5);
