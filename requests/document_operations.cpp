@@ -202,8 +202,7 @@ void DdeEditionDocX(TDemandeEnCours &Dde, const QString &EnvoiMail)
         TImpressionMail &mail = travail.Mail.emplace();
         mail.DateDoc = ligne->Date;
         mail.RefNumDoc = NumeroAffiche(ligne->IdDoc);
-        mail.MontantDoc = ligne->Montant;
-        mail.StrNomTiers = ligne->NomTiers;
+        mail.MontantDoc = TMontant::LireValeur(ligne->Montant).value_or(TMontant());
     }
     TFormOpeners::Instance().Open(P, formes::MoteurImpression, RequeteImpression(std::move(travail)));
 }

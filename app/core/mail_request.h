@@ -1,20 +1,27 @@
 #pragma once
-// The mail form's request, as the print engine and the customer and supplier
-// list open it: the form's class name and its request fields.
+// The mail form's opening, as the print engine and the customer and supplier
+// list open it: the form's class name and the typed opening it reads.
 
 #include <QString>
 
+#include "app/core/form_openers.h"
+
 namespace envoimail {
 inline const QString Forme = QStringLiteral("TFrmEnvoiMail");
-inline const QString AdresseRecept = QStringLiteral("EvMailAdresseRecept");
-// "DCC" a commercial document, "DON" a donation receipt, empty a free message.
-inline const QString DocTypeSpe = QStringLiteral("EvMailDocTypeSpeStr_DCC_DON");
-inline const QString DocTypeInt = QStringLiteral("EvMailDocTypeInt");
-inline const QString RefNumDoc = QStringLiteral("EvMailRefNumDoc");
-inline const QString DateDoc = QStringLiteral("EvMailDateDoc");
-inline const QString CheminPieceJointe = QStringLiteral("StrCheminPieceJointe");
-inline const QString MontantDoc = QStringLiteral("EvMailMontantDoc");
-inline const QString StrVotreDocObj = QStringLiteral("EvMailStrVotreDocObj");
-inline const QString StrVotreCorpsMail = QStringLiteral("EvMailStrVotreCorpsMail");
-inline const QString StrNomTiers = QStringLiteral("EvMailStrNomTiers");
 } // namespace envoimail
+
+// What the mail form prepares its recipient, subject, text and attachment
+// from; an empty opening is a free message to type.
+struct TOuvertureMail {
+    QString AdresseRecept;
+    // "DCC" a commercial document, "DON" a donation receipt, empty a free message.
+    QString DocTypeSpe;
+    int DocTypeInt = 0; // the print kind of the document
+    QString RefNumDoc;  // its number as printed
+    QString DateDoc;    // its date as the lists show it
+    QString CheminPieceJointe;
+    bool operator==(const TOuvertureMail &) const = default;
+};
+
+// The request that opens the mail form with Ouverture.
+TFormRequest RequeteMail(TOuvertureMail Ouverture);

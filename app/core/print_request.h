@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/core/form_openers.h"
+#include "app/core/money.h"
 
 // How the job is shown: the engine's preview window, or built unseen and
 // shown in the PDF viewer.
@@ -17,20 +18,32 @@ enum class TAffichage { Apercu, Pdf };
 
 // What the mail form prepares its subject and text from, when the grid's
 // "Envoi / Mail" prints a document to send it: the engine hands the pages
-// over to the mail form once they are drawn.
+// over to the mail form once they are drawn. An empty date or number is the
+// one the page shows.
 struct TImpressionMail {
     QString DocTypeSpe = QStringLiteral("DCC"); // "DCC" a commercial document, "DON" a donation receipt
-    QString DateDoc, RefNumDoc, MontantDoc, StrVotreDocObj, StrVotreCorpsMail, StrNomTiers;
+    QString DateDoc, RefNumDoc;
+    TMontant MontantDoc;
     bool operator==(const TImpressionMail &) const = default;
 };
 
+// One job entry of a batch run: for a party without a card its document id,
+// for a registered party its number of documents; the rest due, the highest
+// reminder level (0 none) and the total of those documents.
+struct TLigneLot {
+    int IdDoc = 0;
+    TMontant Reste;
+    int Niveau = 0;
+    TMontant Ttc;
+    bool operator==(const TLigneLot &) const = default;
+};
+
 // The batch runs of the request form and the cheque deposit slip: the
-// edition date, for bills also the due date and the drawee reference, and per
-// job entry the document ids (or count), rests due, reminder levels and
-// totals, in the entries' order.
+// edition date, for bills also the due date and the drawee reference, and one
+// row per job entry, in the entries' order.
 struct TImpressionLot {
     QString DateTraiteReleve, DateTraiteEcheance, RefTireTraite;
-    QStringList ArIdDocs, ArMontant, ArNiveau, ArMontantTtc;
+    std::vector<TLigneLot> Lignes;
     bool operator==(const TImpressionLot &) const = default;
 };
 

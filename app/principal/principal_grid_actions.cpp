@@ -11,6 +11,7 @@
 
 #include "app/principal/commands.h"
 #include "app/core/form_openers.h"
+#include "app/core/mail_request.h"
 #include "app/shell/frm_gauge.h"
 #include "app/principal/principal.h"
 #include "app/core/print_request.h"
@@ -25,7 +26,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString kEtatComment = u"TFrmComment"_s;
-const QString kEnvoiMail = u"TFrmEnvoiMail"_s;
 const QString kCommandeNouveauBdc = u"LnkBdcNouveauClick"_s;
 
 const QString kRemarque = u"Remarque..."_s;
@@ -271,7 +271,7 @@ bool ActionDisponible(Action Quoi, int TypeDoc = 0)
     case Action::Imprimer:
         return Disponible(formes::MoteurImpression) && ImpressionDisponible(TypeDoc);
     case Action::Mail:
-        return Disponible(formes::MoteurImpression) && ImpressionDisponible(TypeDoc) && Disponible(kEnvoiMail);
+        return Disponible(formes::MoteurImpression) && ImpressionDisponible(TypeDoc) && Disponible(envoimail::Forme);
     case Action::Convertir:
         return Disponible(formes::Conversion);
     case Action::Modifier:
@@ -405,8 +405,7 @@ void TPrincipal::FrmPpalEditionDocX(int TypeIdDoc, int TypeIdDecl, const QString
         TImpressionMail &mail = travail.Mail.emplace();
         mail.DateDoc = FrmPStrDateDoc;
         mail.RefNumDoc = FrmPStrNumDoc;
-        mail.MontantDoc = FrmPStrMontantDoc;
-        mail.StrNomTiers = FrmPStrNomTiers;
+        mail.MontantDoc = TMontant::LireValeur(FrmPStrMontantDoc).value_or(TMontant());
     }
     TFormOpeners::Instance().Open(*this, formes::MoteurImpression, RequeteImpression(std::move(travail)));
 }

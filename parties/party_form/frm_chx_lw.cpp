@@ -10,6 +10,7 @@
 #include "app/core/app_settings.h"
 #include "app/core/developer_option.h"
 #include "app/core/form_openers.h"
+#include "app/core/mail_request.h"
 #include "app/forms/frm_confirm.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
@@ -229,7 +230,7 @@ void TFrmChxLwBase::ActiverSelonFormes()
     for (ui::MenuItem *m : {NouvelleFacture1, NouveauDevis1, NouvelleFactureAchat1, NouvelleCommande1})
         m->setEnabled(entete);
     BtnPnlCreerFacture->setEnabled(entete);
-    const bool mail = o.Has(u"TFrmEnvoiMail"_s);
+    const bool mail = o.Has(envoimail::Forme);
     EnvoyerMail1->setEnabled(mail);
     BtnPnlEnvoiMail->setEnabled(mail);
     Reuautitredesdons1->setEnabled(o.Has(u"TFrmRTD"_s));

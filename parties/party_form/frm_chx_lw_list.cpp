@@ -5,6 +5,7 @@
 
 #include "app/core/form_openers.h"
 #include "app/core/field_text.h"
+#include "app/core/mail_request.h"
 #include "app/core/now.h"
 #include "app/core/pick_targets.h"
 #include "app/core/sql_text.h"
@@ -290,7 +291,9 @@ void TFrmChxLwBase::EnvoyerMail1Click()
     if (!ControleSiSelection() || !LigneChoisie(t))
         return;
     const QString adresse = Ppal.RechercheAdresseMailPpalTiers(QString::number(IdTypeTiersTrait), t.Id);
-    TFormOpeners::Instance().Open(Ppal, u"TFrmEnvoiMail"_s, {{u"EvMailAdresseRecept"_s, adresse}});
+    TOuvertureMail ouverture;
+    ouverture.AdresseRecept = adresse;
+    TFormOpeners::Instance().Open(Ppal, envoimail::Forme, RequeteMail(std::move(ouverture)));
 }
 
 void TFrmChxLwBase::Reuautitredesdons1Click()

@@ -6,6 +6,7 @@
 #include "printing/print_engine/main_form.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
@@ -21,22 +22,21 @@ namespace {
 const QStringList kRunsClients{u"Rlc"_s, u"Rlv"_s, u"RlvC"_s, u"TrtC"_s, u"RemChq"_s};
 const QStringList kRunsFournisseurs{u"RlvP"_s, u"RlvF"_s, u"TrtF"_s};
 
-// An id handed over by the caller enters SQL only as an integer.
-QString Identifiant(const QString &Texte)
+// An id handed over by the caller enters SQL only as a number.
+QString Identifiant(int Id)
 {
-    const int id = EntierOu(Texte, -1);
-    if (id < 0)
-        throw std::runtime_error(("Identifiant incorrect dans l'édition : " + Texte).toStdString());
-    return QString::number(id);
+    if (Id < 0)
+        throw std::runtime_error("Identifiant incorrect dans l'édition : " + std::to_string(Id));
+    return QString::number(Id);
 }
 
 } // namespace
 
 bool TMainForm::TablesDuLot()
 {
-    if (kRunsClients.contains(EditionSpeciale)) {
+    if (kRunsClients.contains(Travail.EditionSpeciale)) {
         IdPTableDoc = u"TbFre"_s, IdPTableLigne = u"TbLgFr"_s, IdPTableTiers = u"TbCLT"_s;
-    } else if (kRunsFournisseurs.contains(EditionSpeciale)) {
+    } else if (kRunsFournisseurs.contains(Travail.EditionSpeciale)) {
         IdPTableDoc = u"TbAchat"_s, IdPTableLigne = u"TbLgAchat"_s, IdPTableTiers = u"TbFR"_s;
     } else {
         return false;
@@ -44,20 +44,15 @@ bool TMainForm::TablesDuLot()
     return true;
 }
 
-QString TMainForm::DocumentDeLaPosition() const
+TLignesTexte TMainForm::LignesDuLot(int Entree)
 {
-    return ArIdDocs.value(IdPosDocImpr - 1).trimmed();
-}
-
-TLignesTexte TMainForm::LignesDuLot(const QString &Entree)
-{
-    if (Entree != u"0"_s || EditionSpeciale == u"RemChq"_s)
+    if (Entree != 0 || Travail.EditionSpeciale == u"RemChq"_s)
         return Lignes("db", u"SELECT * FROM TbCalcul WHERE TbCalc_RefInt_IdTiers = "_s + Identifiant(Entree));
     return Lignes("db", u"SELECT * FROM TbCalcul WHERE TbCalc_RefInt_IdDoc = "_s +
-                            QuotedStr(Identifiant(DocumentDeLaPosition())));
+                            QuotedStr(Identifiant(LigneDuLot().IdDoc)));
 }
 
-void TMainForm::RecupDonneesLot(const QString &Entree)
+void TMainForm::RecupDonneesLot(int Entree)
 {
     DataTsl = DataTslFixe.mid(0, 25);
     // The letter's address is the card's, or for a party without a card its
@@ -70,7 +65,7 @@ void TMainForm::RecupDonneesLot(const QString &Entree)
         CpTiersTr.clear(), VilleTiersTr.clear(), PaysTiersTr.clear();
     for (int i = 0; i < 39; ++i)
         DataTsl << QString();
-    const bool parCarte = Entree != u"0"_s;
+    const bool parCarte = Entree != 0;
     QString cle;
     if (parCarte) {
         cle = Identifiant(Entree);
@@ -88,8 +83,8 @@ void TMainForm::RecupDonneesLot(const QString &Entree)
         CpTiersTr = f.value(11), VilleTiersTr = f.value(12), PaysTiersTr = f.value(13);
     } else {
         TVA_INTRA_SRC.clear();
-        cle = QuotedStr(Identifiant(DocumentDeLaPosition()));
-        const QString genre = kRunsFournisseurs.contains(EditionSpeciale) ? u"9"_s : u"1"_s;
+        cle = QuotedStr(Identifiant(LigneDuLot().IdDoc));
+        const QString genre = kRunsFournisseurs.contains(Travail.EditionSpeciale) ? u"9"_s : u"1"_s;
         const TLignesTexte rows = Lignes("db", u"Select * From TbAdr Where TbAdr_TypeIdDocX = "_s + cle +
                                                    u" AND TbAdr_TypeListeAB = 'LA' AND TbAdr_TypeDocId = '"_s +
                                                    genre + u"'"_s);
@@ -113,7 +108,7 @@ void TMainForm::RecupDonneesLot(const QString &Entree)
 void TMainForm::EnteteLot()
 {
     const QString NF = u"NF"_s, F = u"F"_s;
-    const QString &run = EditionSpeciale;
+    const QString &run = Travail.EditionSpeciale;
     const bool relance = run == u"Rlc"_s, remise = run == u"RemChq"_s;
     const bool traite = run == u"TrtC"_s || run == u"TrtF"_s;
     Logos();
@@ -126,11 +121,11 @@ void TMainForm::EnteteLot()
     DessRect(600, NF, QString(), 0);
     if (remise) {
         const QString remiseBanque[] = {QString(),
-                                        Banque.NomBanqueRemise,
-                                        Banque.Adr1BanqueRemise,
-                                        Banque.Adr2BanqueRemise,
-                                        Banque.CpBanqueRemise,
-                                        Banque.VilleBanqueRemise,
+                                        Banque().NomBanqueRemise,
+                                        Banque().Adr1BanqueRemise,
+                                        Banque().Adr2BanqueRemise,
+                                        Banque().CpBanqueRemise,
+                                        Banque().VilleBanqueRemise,
                                         QString()};
         for (int i = 0; i < 7; ++i)
             DessRect(1400 + 50 * i, F, remiseBanque[i], 0);
@@ -138,12 +133,12 @@ void TMainForm::EnteteLot()
         for (int r = 1400; r <= 1700; r += 50)
             DessRect(r, NF, QString(), 0);
     }
-    DessRect(1750, F, u"Le "_s + DateTraiteReleve, 0);
+    DessRect(1750, F, u"Le "_s + Lot().DateTraiteReleve, 0);
     DessRect(1800, NF, QString(), 0);
     DessRect(1850, F,
              relance  ? u"Objet > Relance factures."_s
              : traite ? u"Objet > Relevé Traite."_s
-             : remise ? Banque.InfoEltsRemise
+             : remise ? Banque().InfoEltsRemise
                       : u"Objet > Relevé."_s,
              0);
     DessRect(1900, F,
@@ -155,7 +150,7 @@ void TMainForm::EnteteLot()
     DessRect(2400, NF, QString(), 0);
     DessRect(2450, NF, QString(), 0);
     if (relance) {
-        const int niveau = EntierOu(ArNiveau.value(IdPosDocImpr - 1), 0);
+        const int niveau = LigneDuLot().Niveau;
         const int premier = niveau == 1 ? 3750 : niveau == 2 ? 3400 : niveau == 3 ? 3050 : -1;
         if (premier > 0)
             for (int r = premier; r < premier + 250; r += 50)
@@ -173,10 +168,9 @@ void TMainForm::EnteteLot()
 void TMainForm::PiedLot()
 {
     DessRect(2700, u"NF"_s, QString(), 0);
-    const QString &run = EditionSpeciale;
+    const QString &run = Travail.EditionSpeciale;
     const bool traite = run == u"TrtC"_s || run == u"TrtF"_s;
-    const QString total = ArMontantTtc.value(IdPosDocImpr - 1).trimmed();
-    const QString montant = total.isEmpty() ? FormatMontant(0.0) : FormatMontant(total);
+    const QString montant = LigneDuLot().Ttc.Affiche();
     if (traite) {
         Traite(montant);
         return;
@@ -203,7 +197,7 @@ void TMainForm::Traite(const QString &Montant)
     const QString F = u"F"_s;
     // The drawer's zones (1000-1300) and the drawee's (2000-2250): the
     // company draws on its customer, a supplier on the company.
-    const bool client = EditionSpeciale == u"TrtC"_s;
+    const bool client = Travail.EditionSpeciale == u"TrtC"_s;
     const QString dossier[] = {NomDossTr, AdrADossTr, AdrBDossTr, AdrCDossTr, CpDossTr, VilleDossTr, PaysDossTr};
     const QString tiers[] = {NomTiersTr, AdrATiersTr, AdrBTiersTr, AdrCTiersTr, CpTiersTr, VilleTiersTr, PaysTiersTr};
     const QString *tireur = client ? dossier : tiers;
@@ -220,11 +214,11 @@ void TMainForm::Traite(const QString &Montant)
     }
     for (int r = 4000; r <= 5500; r += 50)
         DessRect(r, u"NF"_s, QString(), 0);
-    DessRect(5550, F, u"Le "_s + DateTraiteReleve, 0);
+    DessRect(5550, F, u"Le "_s + Lot().DateTraiteReleve, 0);
     DessRect(5600, F, Montant, 0);
-    DessRect(5650, F, DateTraiteReleve, 0);
-    DessRect(5700, F, DateTraiteEcheance, 0);
-    DessRect(5750, F, RefTireTraite, 0);
+    DessRect(5650, F, Lot().DateTraiteReleve, 0);
+    DessRect(5700, F, Lot().DateTraiteEcheance, 0);
+    DessRect(5750, F, Lot().RefTireTraite, 0);
     DessRect(5800, F, Montant, 0);
     const QString banque[] = {
         client ? TiersCodeBque : RefTrCdeBanqueDoss, client ? TiersCodeGuichet : RefTrCdeGuichetDoss,

@@ -220,7 +220,7 @@ void TMainForm::DessCellule(int LocTsl, const TNombresElement *Valeurs, int LocL
     if (Source == 1) {
         // The deposit slip's third column names each cheque's drawer and
         // bank, where the letters of the other runs print a date.
-        const bool emetteur = Id_Doc == 100 && EditionSpeciale == u"RemChq"_s && LocCol == 2;
+        const bool emetteur = Id_Doc == 100 && Travail.EditionSpeciale == u"RemChq"_s && LocCol == 2;
         const int index = emetteur ? kChampEmetteurCheque
                           : document && (LocCol == 7 || LocCol == 2) && ttc ? champ + 1
                                                                                : champ;

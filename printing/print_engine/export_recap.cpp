@@ -1,5 +1,5 @@
-// The spreadsheet export recap of a reprint run of invoices (DDE_EXPORT_YN
-// "Y"): one entry per printed document in every recap list of the main
+// The spreadsheet export recap of a reprint run of invoices (a job with
+// ExportTva): one entry per printed document in every recap list of the main
 // window, its VAT rows in TbStTvaGlob, and at the end of the run the sums by
 // rate, which the request form's export sheet shows.
 

@@ -15,7 +15,7 @@ using namespace Qt::Literals::StringLiterals;
 
 void TMainForm::AppelMailAuto()
 {
-    if (EnvoiMail == u"OK"_s && !FMailTransmis)
+    if (Travail.Mail && !FMailTransmis)
         AppelMail();
 }
 
@@ -42,16 +42,14 @@ void TMainForm::AppelMail()
         return;
     // A job printed without the mail's fields (the lists' "Imprimer") names
     // the document by the number and date its page shows.
+    const TImpressionMail mail = Travail.Mail.value_or(TImpressionMail{});
     const QString dateImprimee = (GLOB_DATE.trimmed().isEmpty() ? PourMemoDate : GLOB_DATE).trimmed();
-    openers.Open(FPrincipal, envoimail::Forme,
-                 {{envoimail::CheminPieceJointe, chemin},
-                  {envoimail::DocTypeInt, QString::number(Id_Doc)},
-                  {envoimail::DateDoc, Mail.DateDoc.isEmpty() ? dateImprimee : Mail.DateDoc},
-                  {envoimail::RefNumDoc, Mail.RefNumDoc.isEmpty() ? EnteteDoc.value(13).trimmed() : Mail.RefNumDoc},
-                  {envoimail::MontantDoc, Mail.MontantDoc},
-                  {envoimail::DocTypeSpe, Mail.DocTypeSpe.isEmpty() ? u"DCC"_s : Mail.DocTypeSpe},
-                  {envoimail::AdresseRecept, adresse},
-                  {envoimail::StrVotreDocObj, Mail.StrVotreDocObj},
-                  {envoimail::StrVotreCorpsMail, Mail.StrVotreCorpsMail},
-                  {envoimail::StrNomTiers, Mail.StrNomTiers}});
+    TOuvertureMail ouverture;
+    ouverture.AdresseRecept = adresse;
+    ouverture.DocTypeSpe = mail.DocTypeSpe.isEmpty() ? u"DCC"_s : mail.DocTypeSpe;
+    ouverture.DocTypeInt = Id_Doc;
+    ouverture.RefNumDoc = mail.RefNumDoc.isEmpty() ? EnteteDoc.value(13).trimmed() : mail.RefNumDoc;
+    ouverture.DateDoc = mail.DateDoc.isEmpty() ? dateImprimee : mail.DateDoc;
+    ouverture.CheminPieceJointe = chemin;
+    openers.Open(FPrincipal, envoimail::Forme, RequeteMail(std::move(ouverture)));
 }

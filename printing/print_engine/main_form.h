@@ -43,25 +43,22 @@ public:
     // nothing (false, mrCancel), as does a request without a job. The main
     // window's grid is refreshed once the job is done.
     bool AppliquerRequete(const TFormRequest &Requete);
-    // The job's special edition, mail, batch and bank parts into the fields
-    // below, empty where the job has none.
-    void PrendreParties(const TTravailImpression &Travail);
 
-    // The job's fields.
-    QString EditionSpeciale, DateTraiteReleve, DateTraiteEcheance, RefTireTraite, SqlTxt, DDE_EXPORT_YN,
-        EnvoiMail;
-    // The mail hand-over's fields, when EnvoiMail is "OK".
-    TImpressionMail Mail;
+    // The job as FormCreation was given it: its entries, special edition,
+    // book statement, export, mail, batch and bank parts.
+    TTravailImpression Travail;
+    // The job's batch and bank parts, empty where it has none.
+    const TImpressionLot &Lot() const;
+    const TImpressionBanque &Banque() const;
+    // The batch row of the entry being printed; an empty row past the job's.
+    TLigneLot LigneDuLot() const;
     // Activations of the preview since its pages were rendered.
     int securmail = 0;
-    // The cheque deposit slip's bank, its address, count and total, account.
-    TImpressionBanque Banque;
 
     // The job: print kind, layout style, tables of the kind, the entries.
     int Id_Doc = 0;
     int Id_Decl = 0;
     QString IdPTableDoc, IdPTableLigne, IdPTableTiers;
-    QStringList MLstFres;
     int DdeDcVrt = 0, DdeDcVrtEntt = 0;
     // The settings row and the flattened layout rows; TbIntitule texts.
     QStringList MFrImp, TslR, TslT, TslC, TslA, MFrInt;
@@ -140,12 +137,9 @@ public:
     int MontrerPagesDessinees();
 
     // Preparation and rendering.
-    void FormCreation(const QStringList &LstFr, int IdDec, int TypIdDoc);
-    // The batch kinds' per-entry lists, after FormCreation: document ids (or
-    // count), rests due, reminder levels, totals; and the run's shifts.
-    void FormCreationComplt(const QStringList &ArvDoc, const QStringList &ArvMontant, const QStringList &ArvNiv,
-                            const QStringList &ArvTotTtc);
-    QStringList ArIdDocs, ArMontant, ArNiveau, ArMontantTtc;
+    // Keeps the job and loads the layout of its kind and declination; the
+    // batch kinds also shift their table by their run.
+    void FormCreation(const TTravailImpression &Job);
     // Renders the job unseen and opens it in the PDF viewer.
     void FormShowUnvisible();
     void Rendre();
@@ -199,7 +193,7 @@ public:
     // Saves the pages as the kind's attachment in the data folder and opens
     // the mail form on them, with the document's customer or supplier.
     void AppelMail();
-    // The hand-over a job sent by mail (EnvoiMail "OK") makes by itself, once:
+    // The hand-over a job sent by mail (with its mail part) makes by itself, once:
     // when the preview or the viewer first shows its pages.
     void AppelMailAuto();
     // The preview's zoom menu and the print command as the menu shows them.
@@ -239,9 +233,8 @@ private:
     // the engine does not know), the rows and values of an entry, the
     // letter's head and its total line.
     bool TablesDuLot();
-    QString DocumentDeLaPosition() const;
-    TLignesTexte LignesDuLot(const QString &Entree);
-    void RecupDonneesLot(const QString &Entree);
+    TLignesTexte LignesDuLot(int Entree);
+    void RecupDonneesLot(int Entree);
     void EnteteLot();
     void PiedLot();
     // The bill of exchange under a bills statement, from the rows of
@@ -255,12 +248,12 @@ private:
     void TerminerPagesFond();
     void Logos();
     void CalculerTva();
-    // The export recap of a reprint (DDE_EXPORT_YN "Y"): emptied when the
+    // The export recap of a reprint (a job with ExportTva): emptied when the
     // job is prepared, one entry per document, the sums by rate at the end.
     void ViderRecapExport();
     void RecapExportDocument(int IdDoc);
     void RecapExportGlobal();
-    // The rows of a book: the caller's SqlTxt.
+    // The rows of a book: the job's SqlTxt.
     TLignesTexte LignesDuLivre();
 
     TPrincipal &FPrincipal;

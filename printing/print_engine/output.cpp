@@ -167,16 +167,8 @@ bool TMainForm::AppliquerRequete(const TFormRequest &Requete)
                            : int(ui::mrCancel));
         return false;
     }
-    PrendreParties(t);
-    QStringList entrees;
-    for (const int e : t.Entrees)
-        entrees << QString::number(e);
     if (!ui::RunHandler([&] {
-            FormCreation(entrees, t.IdDec, t.TypIdDoc);
-            if (t.TypIdDoc >= 100 && t.TypIdDoc <= 102) {
-                const TImpressionLot lot = t.Lot.value_or(TImpressionLot{});
-                FormCreationComplt(lot.ArIdDocs, lot.ArMontant, lot.ArNiveau, lot.ArMontantTtc);
-            }
+            FormCreation(t);
             Rendre();
         })) {
         SetModalResult(ui::mrCancel);
@@ -190,34 +182,23 @@ bool TMainForm::AppliquerRequete(const TFormRequest &Requete)
     return false;
 }
 
-void TMainForm::PrendreParties(const TTravailImpression &t)
+const TImpressionLot &TMainForm::Lot() const
 {
-    EditionSpeciale = t.EditionSpeciale;
-    SqlTxt = t.SqlTxt;
-    DDE_EXPORT_YN = t.ExportTva ? u"Y"_s : QString();
-    EnvoiMail = t.Mail ? u"OK"_s : QString();
-    Mail = t.Mail.value_or(TImpressionMail{});
-    const TImpressionLot lot = t.Lot.value_or(TImpressionLot{});
-    DateTraiteReleve = lot.DateTraiteReleve;
-    DateTraiteEcheance = lot.DateTraiteEcheance;
-    RefTireTraite = lot.RefTireTraite;
-    Banque = t.Banque.value_or(TImpressionBanque{});
+    static const TImpressionLot aucun;
+    return Travail.Lot ? *Travail.Lot : aucun;
 }
 
-void TMainForm::FormCreationComplt(const QStringList &ArvDoc, const QStringList &ArvMontant,
-                                   const QStringList &ArvNiv, const QStringList &ArvTotTtc)
+const TImpressionBanque &TMainForm::Banque() const
 {
-    ArIdDocs = ArvDoc;
-    ArMontant = ArvMontant;
-    ArNiveau = ArvNiv;
-    ArMontantTtc = ArvTotTtc;
-    // Statements, bills and the deposit slip print their table higher than
-    // the reminder letters, with no paragraphs above it: the foot of the
-    // page is left to the bill.
-    static const QStringList decales{u"Rlv"_s, u"RlvP"_s, u"RlvF"_s, u"RlvC"_s, u"TrtC"_s, u"TrtF"_s, u"RemChq"_s};
-    const bool decale = decales.contains(EditionSpeciale);
-    DdeDcVrt = decale ? -6500 : 0;
-    DdeDcVrtEntt = decale ? -3250 : 0;
+    static const TImpressionBanque aucune;
+    return Travail.Banque ? *Travail.Banque : aucune;
+}
+
+TLigneLot TMainForm::LigneDuLot() const
+{
+    const std::vector<TLigneLot> &lignes = Lot().Lignes;
+    const auto i = static_cast<std::size_t>(IdPosDocImpr - 1);
+    return IdPosDocImpr >= 1 && i < lignes.size() ? lignes[i] : TLigneLot{};
 }
 
 void TMainForm::FormActivate()

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "app/core/sql_text.h"
 #include "app/principal/principal.h"
@@ -79,9 +80,10 @@ void TMainForm::ImpressionTestB(int IdDoc, int)
         RecupDonneesFixe();
     }
     // The progress window follows the entries and is hidden on every way out.
+    const int nbEntrees = static_cast<int>(Travail.Entrees.size());
     std::optional<GaugeShown> progression;
     if (FrmGauge) {
-        FrmGauge->ProgressBar1->SetMax(qMax(1, static_cast<int>(MLstFres.size())));
+        FrmGauge->ProgressBar1->SetMax(qMax(1, nbEntrees));
         FrmGauge->ProgressBar1->SetPosition(1);
         progression.emplace(*FrmGauge);
     }
@@ -96,7 +98,7 @@ void TMainForm::ImpressionTestB(int IdDoc, int)
     } else if (IdDoc == 100) {
         // The letters list each invoice's rest due beside its total; a
         // deposit slip has no such column.
-        parPage = 10, nbCln = EditionSpeciale == u"RemChq"_s ? 4 : 5;
+        parPage = 10, nbCln = Travail.EditionSpeciale == u"RemChq"_s ? 4 : 5;
     } else {
         nbCln = 8;
     }
@@ -104,15 +106,15 @@ void TMainForm::ImpressionTestB(int IdDoc, int)
     nbCln2 = 4;
     TslPosCln2 = 400;
 
-    for (int p = 1; p <= MLstFres.size(); ++p) {
+    for (int p = 1; p <= nbEntrees; ++p) {
         IdPosDocImpr = p;
         if (progression)
             FrmGauge->ProgressBar1->SetPosition(p);
-        const QString entree = MLstFres.at(p - 1).trimmed();
+        const int entree = Travail.Entrees.at(static_cast<std::size_t>(p - 1));
         if (document) {
-            const int id = EntierOu(entree, -1);
+            const int id = entree;
             if (id < 0)
-                throw std::runtime_error(("Document inconnu : " + entree).toStdString());
+                throw std::runtime_error("Document inconnu : " + std::to_string(id));
             InfoDocImpX = id;
             const QString cle = QuotedStr(QString::number(id));
             LignesCorps = Lignes("db", u"SELECT * FROM "_s + IdPTableLigne + u" where TbLg_NmIdDoc = "_s + cle +
@@ -141,11 +143,11 @@ void TMainForm::ImpressionTestB(int IdDoc, int)
             RecupDonneesDuplTiers(id, IdDoc);
             FDocsImprimes << QString::number(id);
         } else if (IdDoc == 100) {
-            InfoDocImpX = Entier(entree);
+            InfoDocImpX = entree;
             LignesCorps = LignesDuLot(entree);
             RecupDonneesLot(entree);
         } else {
-            InfoDocImpX = Entier(entree);
+            InfoDocImpX = entree;
             LignesCorps = IdDoc == 301 ? LignesDuLivre() : Lignes("db", u"SELECT * FROM TbImpressProv"_s);
             if (IdDoc <= 202)
                 DataTsl = DataTslFixe;
@@ -154,7 +156,7 @@ void TMainForm::ImpressionTestB(int IdDoc, int)
         const int pages = (nbLignes + parPage - 1) / parPage;
         canvas::Font defaut{u"Times New Roman"_s, 10, canvas::ColorFromWin(16232017), true, false, true};
         FPages->Canvas().SetFont(defaut);
-        const int copies = document && EnvoiMail != u"OK"_s ? 1 + qMax(QteDuplDoss, QteDuplTiers) : 1;
+        const int copies = document && !Travail.Mail ? 1 + qMax(QteDuplDoss, QteDuplTiers) : 1;
         for (int copie = 1; copie <= copies; ++copie) {
             for (int n = 1; n <= pages; ++n) {
                 PaginTotal = pages;
@@ -174,12 +176,12 @@ void TMainForm::ImpressionTestB(int IdDoc, int)
             if (copie < copies)
                 FPages->NewPage();
         }
-        if (document && DDE_EXPORT_YN == u"Y"_s)
+        if (document && Travail.ExportTva)
             RecapExportDocument(InfoDocImpX);
-        if (p < MLstFres.size())
+        if (p < nbEntrees)
             FPages->NewPage();
     }
-    if (DDE_EXPORT_YN == u"Y"_s)
+    if (Travail.ExportTva)
         RecapExportGlobal();
     FPages->EndDoc();
 }
@@ -188,9 +190,9 @@ TLignesTexte TMainForm::LignesDuLivre()
 {
     // The request form's own search statement: a query, never anything that
     // writes.
-    if (!SqlTxt.trimmed().startsWith(u"SELECT "_s, Qt::CaseInsensitive))
+    if (!Travail.SqlTxt.trimmed().startsWith(u"SELECT "_s, Qt::CaseInsensitive))
         throw std::runtime_error("Requête du livre incorrecte.");
-    return Lignes("db", SqlTxt);
+    return Lignes("db", Travail.SqlTxt);
 }
 
 void TMainForm::CalculerTva()
@@ -233,14 +235,14 @@ void TMainForm::ExtCorps(int MaxLnpage, int DocImpr, int NbLigneDoc, int NbCols)
             DessRect(2200, u"F"_s, u"P.U TTC"_s, 0);
             DessRect(2300, u"F"_s, u"Total TTC"_s, 0);
         }
-    } else if (Id_Doc == 100 && EditionSpeciale == u"RemChq"_s) {
+    } else if (Id_Doc == 100 && Travail.EditionSpeciale == u"RemChq"_s) {
         // The invoice and the cheque's date head their columns as on the
         // letters; the slip's fourth column is its amount, and it has no
         // fifth.
         DessRect(2000, u"NF"_s, QString(), DdeDcVrtEntt);
         DessRect(2050, u"NF"_s, QString(), DdeDcVrtEntt);
         DessRect(2300, u"F"_s, u"Nom Emetteur / Banque"_s, DdeDcVrtEntt);
-        DessRect(2350, u"F"_s, Banque.InfoRibRemise, DdeDcVrtEntt);
+        DessRect(2350, u"F"_s, Banque().InfoRibRemise, DdeDcVrtEntt);
         DessRect(2150, u"NF"_s, QString(), DdeDcVrtEntt);
     } else {
         const int n = Id_Doc == 300 ? 6 : Id_Doc == 301 ? 9 : 5;

@@ -132,9 +132,11 @@ void TMainForm::ChargerModele(QStringList &Liste, const QString &Table, const QS
     }
 }
 
-void TMainForm::FormCreation(const QStringList &LstFr, int IdDec, int TypIdDoc)
+void TMainForm::FormCreation(const TTravailImpression &Job)
 {
-    if (DDE_EXPORT_YN == u"Y"_s)
+    Travail = Job;
+    const int IdDec = Travail.IdDec, TypIdDoc = Travail.TypIdDoc;
+    if (Travail.ExportTva)
         ViderRecapExport();
     MFrImp.clear();
     RecupInfImpress(TypIdDoc);
@@ -144,7 +146,7 @@ void TMainForm::FormCreation(const QStringList &LstFr, int IdDec, int TypIdDoc)
             tables = &t;
     if (TypIdDoc == 100) {
         if (!TablesDuLot())
-            Arret(u"Cette édition en série n'est pas disponible (\""_s + EditionSpeciale + u"\")."_s);
+            Arret(u"Cette édition en série n'est pas disponible (\""_s + Travail.EditionSpeciale + u"\")."_s);
     } else if (!tables) {
         Arret(u"Ce type d'impression n'est pas disponible ("_s + QString::number(TypIdDoc) + u")."_s);
     }
@@ -180,5 +182,13 @@ void TMainForm::FormCreation(const QStringList &LstFr, int IdDec, int TypIdDoc)
     ChargerModele(TslT, u"TbImpTrTrait"_s, u"TbTrait_ID_Doc"_s, 1, u"Tb_Dc01"_s, u"'"_s, 21);
     if (TslR.isEmpty())
         Arret(u"Aucun modèle d'impression "_s + QString::number(modele) + u" dans la base d'impression."_s);
-    MLstFres = LstFr;
+    if (TypIdDoc >= 100 && TypIdDoc <= 102) {
+        // Statements, bills and the deposit slip print their table higher
+        // than the reminder letters, with no paragraphs above it: the foot of
+        // the page is left to the bill.
+        static const QStringList decales{u"Rlv"_s, u"RlvP"_s, u"RlvF"_s, u"RlvC"_s, u"TrtC"_s, u"TrtF"_s, u"RemChq"_s};
+        const bool decale = decales.contains(Travail.EditionSpeciale);
+        DdeDcVrt = decale ? -6500 : 0;
+        DdeDcVrtEntt = decale ? -3250 : 0;
+    }
 }

@@ -349,12 +349,12 @@ void TFrmRemChqs::ControleEtEnvoiImpress()
                                  u" euros "_s + u" ?"_s,
                              ui::MsgDlgType::Confirmation, ui::mbYes | ui::mbNo, 0) != ui::mrYes)
         return;
-    if (LancementImpression(nb, tot))
+    if (LancementImpression(nombre, total))
         NettoyageApresEdition();
     Close();
 }
 
-bool TFrmRemChqs::LancementImpression(const QString &NbElements, const QString &TotalRem)
+bool TFrmRemChqs::LancementImpression(int NbElements, TMontant TotalRem)
 {
     TTravailImpression travail =
         TravailImpression(EntreesDeTextes({RecupValTiers}), 100, 100, Ppal.DOSS_SCDECR_IMPR);
@@ -365,9 +365,11 @@ bool TFrmRemChqs::LancementImpression(const QString &NbElements, const QString &
         StrAdr2BanqueRemise,
         StrCpBanqueRemise,
         StrVilleBanqueRemise,
-        NbElements + u" Chèque(s) - Total "_s + TotalRem + u" [EUR]. "_s,
+        QString::number(NbElements) + u" Chèque(s) - Total "_s + TotalRem.Affiche() + u" [EUR]. "_s,
         InfoRibRemise(StrCodeBanqueRemise, StrCodeGuichetRemise, StrCodeCompteRemise, StrCodeCleRibRemise)};
-    travail.Lot = TImpressionLot{DateDocStd, {}, {}, {RecupValDoc}, {RecupValMontant}, {u"1"_s}, {TotalRem}};
+    const TLigneLot ligne{EntreesDeTextes({RecupValDoc}).front(),
+                          TMontant::LireValeur(RecupValMontant).value_or(TMontant()), 1, TotalRem};
+    travail.Lot = TImpressionLot{DateDocStd, {}, {}, {ligne}};
     return PagesSorties(
         TFormOpeners::Instance().Open(Ppal, formes::MoteurImpression, RequeteImpression(std::move(travail))));
 }

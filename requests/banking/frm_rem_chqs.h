@@ -66,7 +66,7 @@ public:
     void CtrleValiditeDateRemise();
     void ChargSelectionTbCalculRc(const QString &SimulCltUnique);
     // True when the slip's pages left.
-    bool LancementImpression(const QString &NbElements, const QString &TotalRem);
+    bool LancementImpression(int NbElements, TMontant TotalRem);
     void NettoyageApresEdition();
 
 protected:

@@ -208,11 +208,8 @@ TGroupesEdition ChargtTslGroupes(TPrincipal &Principal)
         const int niveau = q.Fields(3).IsNull() ? 0 : q.Fields(3).AsInteger();
         // Every party the grid cannot name is a group of one document.
         if (tiers <= 0) {
-            g.DepIdTiers << u"0"_s;
-            g.DepIdDocs << QString::fromStdString(q.Fields(1).AsString());
-            g.DepMontant << reste.Sql();
-            g.DepNiveau << (q.Fields(3).IsNull() ? QString() : QString::number(niveau));
-            g.DepTotalTtc << total.Sql();
+            g.DepIdTiers.push_back(0);
+            g.Lignes.push_back({q.Fields(1).IsNull() ? 0 : q.Fields(1).AsInteger(), reste, niveau, total});
             continue;
         }
         Groupe &groupe = inscrits[tiers];
@@ -223,11 +220,8 @@ TGroupesEdition ChargtTslGroupes(TPrincipal &Principal)
     }
     q.Close();
     for (const auto &[tiers, groupe] : inscrits) {
-        g.DepIdTiers << QString::number(tiers);
-        g.DepIdDocs << QString::number(groupe.Documents);
-        g.DepMontant << groupe.Reste.Sql();
-        g.DepNiveau << (groupe.Niveau > 0 ? QString::number(groupe.Niveau) : QString());
-        g.DepTotalTtc << groupe.Total.Sql();
+        g.DepIdTiers.push_back(tiers);
+        g.Lignes.push_back({groupe.Documents, groupe.Reste, groupe.Niveau, groupe.Total});
     }
     return g;
 }
@@ -235,8 +229,7 @@ TGroupesEdition ChargtTslGroupes(TPrincipal &Principal)
 TFormRequest RequeteEditionSerie(const TDemandeEnCours &Demande, const TDatesEdition &Dates,
                                  const TGroupesEdition &G)
 {
-    TTravailImpression travail =
-        TravailImpression(EntreesDeTextes(G.DepIdTiers), 100, 100, Demande.Principal->DOSS_SCDECR_IMPR);
+    TTravailImpression travail = TravailImpression(G.DepIdTiers, 100, 100, Demande.Principal->DOSS_SCDECR_IMPR);
     travail.EditionSpeciale = EditionSpecialeDe(Demande.TypeDde);
     TImpressionLot &lot = travail.Lot.emplace();
     lot.DateTraiteReleve = Dates.DateDocStd;
@@ -244,10 +237,7 @@ TFormRequest RequeteEditionSerie(const TDemandeEnCours &Demande, const TDatesEdi
         lot.RefTireTraite = Demande.InfosRefTire.trimmed();
         lot.DateTraiteEcheance = Dates.DateEchStd;
     }
-    lot.ArIdDocs = G.DepIdDocs;
-    lot.ArMontant = G.DepMontant;
-    lot.ArNiveau = G.DepNiveau;
-    lot.ArMontantTtc = G.DepTotalTtc;
+    lot.Lignes = G.Lignes;
     return RequeteImpression(std::move(travail));
 }
 

@@ -4,7 +4,9 @@
 // entries grouped by customer or supplier from the selection table TbCalcul.
 
 #include <QString>
-#include <QStringList>
+#include <vector>
+
+#include "app/core/print_request.h"
 
 class TPrincipal;
 
@@ -15,13 +17,13 @@ struct TDatesEdition {
     QString DateEchIso, DateEchStd; // bills only
 };
 
-// Entry i of every list is job entry i: first one per document of an
-// unregistered party ("0", its document id, its rest due, level, total),
+// Entry i of both lists is job entry i: first one per document of an
+// unregistered party (party 0, its document id, its rest due, level, total),
 // then one per registered party in id order (its id, its number of
 // documents, the sums of the rests due and of the totals, the highest level).
-// Amounts are exact, with a decimal point ("1234.50").
 struct TGroupesEdition {
-    QStringList DepIdTiers, DepIdDocs, DepMontant, DepNiveau, DepTotalTtc;
+    std::vector<int> DepIdTiers;
+    std::vector<TLigneLot> Lignes;
     int Count() const { return static_cast<int>(DepIdTiers.size()); }
 };
 

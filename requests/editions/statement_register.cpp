@@ -60,13 +60,15 @@ void MajRlvInscriptionMajLngs(TDemandeEnCours &Demande, const TDatesEdition &Dat
         ui::Abort();
     for (int i = 0; i < G.Count(); ++i) {
         const int numero = SelectMaxTbEncDec(P);
-        const QString tiers = G.DepIdTiers.at(i).trimmed();
-        const bool isole = tiers == u"0"_s;
-        // Both come from TbCalcul's integer columns: they are numbers.
+        const auto n = static_cast<std::size_t>(i);
+        const QString tiers = QString::number(G.DepIdTiers[n]);
+        const TLigneLot &ligne = G.Lignes.at(n);
+        const bool isole = G.DepIdTiers[n] == 0;
+        const QString idDoc = QString::number(ligne.IdDoc);
         const QString lecture = isole ? u"SELECT TbCalc_RefInt_IdDoc FROM TbCalcul WHERE TbCalc_RefInt_IdDoc = "_s +
-                                            QuotedStr(G.DepIdDocs.at(i).trimmed())
+                                            QuotedStr(idDoc)
                                       : u"SELECT TbCalc_RefInt_IdDoc FROM TbCalcul WHERE TbCalc_RefInt_IdTiers = "_s +
-                                            QString::number(tiers.toInt());
+                                            tiers;
         QStringList documents;
         TKLDQuery &q = *P.qQuery3;
         q.Close();
@@ -75,10 +77,10 @@ void MajRlvInscriptionMajLngs(TDemandeEnCours &Demande, const TDatesEdition &Dat
         for (q.First(); !q.Eof(); q.Next())
             documents << QString::fromStdString(q.Fields(0).AsString());
         q.Close();
-        const QString nbDocs = isole ? u"1"_s : G.DepIdDocs.at(i).trimmed();
-        const QString total = Montant(G.DepTotalTtc.at(i));
+        const QString nbDocs = isole ? u"1"_s : idDoc;
+        const QString total = ligne.Ttc.Sql();
         for (const QString &doc : documents) {
-            const QString ou = u" WHERE TbDoc_NmIdDoc = "_s + QuotedStr(isole ? G.DepIdDocs.at(i).trimmed() : doc);
+            const QString ou = u" WHERE TbDoc_NmIdDoc = "_s + QuotedStr(isole ? idDoc : doc);
             P.ExeSqlX(QString(), u"UPDATE "_s + table + u" SET TbDoc_IdRlvPmt = "_s +
                                      QuotedStr(QString::number(numero)) + ou);
             P.ExeSqlX(QString(), u"UPDATE "_s + table + u" SET TbDoc_TotalTtcRlvPmt = "_s + QuotedStr(total) + ou);

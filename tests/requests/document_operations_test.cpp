@@ -259,7 +259,7 @@ TEST_F(DocumentOperationsTest, ValidationAndItsCancellation)
 TEST_F(DocumentOperationsTest, OperationsOpenTheirFormsWithTheRowsFields)
 {
     TTravailImpression mail = TravailImpression({5}, 1, 3, u"N"_s);
-    mail.Mail = TImpressionMail{u"DCC"_s, u"05/03/2026"_s, u"000005"_s, u"120,00"_s, {}, {}, u"Crémerie"_s};
+    mail.Mail = TImpressionMail{u"DCC"_s, u"05/03/2026"_s, u"000005"_s, TMontant::Centimes(12000)};
     const auto remis = [](auto Remise) {
         TFormRequest r;
         r.Remettre(std::move(Remise));

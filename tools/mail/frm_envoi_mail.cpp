@@ -25,12 +25,14 @@ const QString kStatutRepos = u"  ...  "_s;
 
 void TFrmEnvoiMail::AppliquerRequete(const TFormRequest &Requete)
 {
-    EvMailAdresseRecept = Requete.value(envoimail::AdresseRecept);
-    EvMailDocTypeSpeStr_DCC_DON = Requete.value(envoimail::DocTypeSpe);
-    EvMailDocTypeInt = Requete.value(envoimail::DocTypeInt).toInt();
-    EvMailRefNumDoc = Requete.value(envoimail::RefNumDoc);
-    EvMailDateDoc = Requete.value(envoimail::DateDoc);
-    StrCheminPieceJointe = Requete.value(envoimail::CheminPieceJointe);
+    const TOuvertureMail *o = Requete.Remis<TOuvertureMail>();
+    const TOuvertureMail ouverture = o ? *o : TOuvertureMail{};
+    EvMailAdresseRecept = ouverture.AdresseRecept;
+    EvMailDocTypeSpeStr_DCC_DON = ouverture.DocTypeSpe;
+    EvMailDocTypeInt = ouverture.DocTypeInt;
+    EvMailRefNumDoc = ouverture.RefNumDoc;
+    EvMailDateDoc = ouverture.DateDoc;
+    StrCheminPieceJointe = ouverture.CheminPieceJointe;
 }
 
 TFrmEnvoiMail::TFrmEnvoiMail(TPrincipal &Principal) : P(Principal)

@@ -170,7 +170,7 @@ TEST_F(GridActionsTest, PrintingAndMailingHandTheClickedDocumentToThePrintEngine
     EXPECT_EQ(TravailDe(opened[0].second), PrintJob(6, 1, TAffichage::Apercu));
 
     TTravailImpression mail = PrintJob(6, 1, TAffichage::Pdf);
-    mail.Mail = TImpressionMail{u"DCC"_s, principal.FrmPStrDateDoc, u"F6"_s, u"80,00"_s, {}, {}, u"Boulangerie"_s};
+    mail.Mail = TImpressionMail{u"DCC"_s, principal.FrmPStrDateDoc, u"F6"_s, TMontant::Centimes(8000)};
     EXPECT_EQ(TravailDe(opened[1].second), mail);
     EXPECT_TRUE(host.Dialogs().empty());
 }

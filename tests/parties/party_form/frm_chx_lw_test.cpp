@@ -5,6 +5,7 @@
 
 #include "app/core/app_settings.h"
 #include "app/core/form_openers.h"
+#include "app/core/mail_request.h"
 #include "app/core/party_lookup.h"
 #include "app/core/pick_targets.h"
 #include "app/forms/frm_confirm.h"
@@ -463,7 +464,7 @@ TEST_F(PartyFormTest, MainFormActionsOpenTheOtherFormsWithTheSelectedParty)
     f->close();
 
     std::vector<std::pair<QString, TFormRequest>> opened;
-    for (const QString &forme : {formes::SaisieEntete, u"TFrmEnvoiMail"_s, u"TFrmRTD"_s})
+    for (const QString &forme : {formes::SaisieEntete, envoimail::Forme, u"TFrmRTD"_s})
         TFormOpeners::Instance().Register(forme, [&opened, forme](TPrincipal &, const TFormRequest &r) {
             opened.emplace_back(forme, r);
             return 0;
@@ -477,7 +478,7 @@ TEST_F(PartyFormTest, MainFormActionsOpenTheOtherFormsWithTheSelectedParty)
     } cas[] = {
         {"NouvelleFacture1", formes::SaisieEntete, entete::IdTypeDocTrait, u"1"_s, true},
         {"NouveauDevis1", formes::SaisieEntete, entete::IdTypeDocTrait, u"3"_s, true},
-        {"EnvoyerMail1", u"TFrmEnvoiMail"_s, u"EvMailAdresseRecept"_s, u"client.exemple@exemple.fr"_s, false},
+        {"EnvoyerMail1", envoimail::Forme, {}, u"client.exemple@exemple.fr"_s, false},
         {"Reuautitredesdons1", u"TFrmRTD"_s, {}, {}, true},
     };
     for (const auto &c : cas) {
@@ -496,8 +497,14 @@ TEST_F(PartyFormTest, MainFormActionsOpenTheOtherFormsWithTheSelectedParty)
         if (!c.Champ.isEmpty()) {
             EXPECT_EQ(opened[0].second.value(c.Champ), c.Valeur) << c.Action;
         }
-        // A new document and a donation receipt get the party itself.
-        if (c.Forme != u"TFrmEnvoiMail"_s) {
+        // The mail form gets the party's address typed, the other forms the
+        // party itself.
+        if (c.Forme == envoimail::Forme) {
+            const TOuvertureMail *mail = opened[0].second.Remis<TOuvertureMail>();
+            ASSERT_NE(mail, nullptr);
+            EXPECT_EQ(mail->AdresseRecept, c.Valeur);
+            EXPECT_TRUE(opened[0].second.isEmpty()) << "no string field beside the typed opening";
+        } else {
             ASSERT_NE(partie(opened[0].second), nullptr) << c.Action;
             EXPECT_EQ(partie(opened[0].second)->Id, u"1"_s) << c.Action;
             EXPECT_EQ(partie(opened[0].second)->Nom, u"EXEMPLE DE CLIENT"_s) << c.Action;
@@ -515,7 +522,7 @@ TEST_F(PartyFormTest, MainFormActionsOpenTheOtherFormsWithTheSelectedParty)
     TFormOpeners::Instance().Open(principal, u"TFrmChxLw"_s, Request(u"sTabSheet1"_s, u"N"_s));
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(OnlyDialog().Title, u"Remarque - Pas de sélection de ligne..."_s);
-    for (const QString &forme : {formes::SaisieEntete, u"TFrmEnvoiMail"_s, u"TFrmRTD"_s})
+    for (const QString &forme : {formes::SaisieEntete, envoimail::Forme, u"TFrmRTD"_s})
         TFormOpeners::Instance().Unregister(forme);
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }

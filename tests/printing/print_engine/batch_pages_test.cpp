@@ -35,14 +35,15 @@ protected:
                      .arg(id)
                      .arg(Montant));
     }
-    std::unique_ptr<TMainForm> Lot(const QString &Run, const QStringList &Entrees, const QStringList &Docs,
-                                   const QStringList &Niveaux, const QStringList &Totaux)
+    // Entries kept as text, as a grid hands them over: a text that is no id
+    // reaches the engine as -1.
+    std::unique_ptr<TMainForm> Lot(const QString &Run, const QStringList &Entrees, const std::vector<TLigneLot> &Lignes)
     {
         auto f = ui::Form::Create<TMainForm>(principal);
-        f->EditionSpeciale = Run;
-        f->DateTraiteReleve = u"15/10/2023"_s;
-        f->FormCreation(Entrees, 100, 100);
-        f->FormCreationComplt(Docs, Totaux, Niveaux, Totaux);
+        TTravailImpression t = TravailImpression(EntreesDeTextes(Entrees), 100, 100, u"N"_s);
+        t.EditionSpeciale = Run;
+        t.Lot = TImpressionLot{u"15/10/2023"_s, {}, {}, Lignes};
+        f->FormCreation(t);
         f->Rendre();
         return f;
     }
@@ -70,7 +71,7 @@ TEST_F(BatchPagesTest, EachRunPrintsItsTitleObjectAndTotalLineAtItsShift)
     };
     for (const Cas &c : cas) {
         SCOPED_TRACE(c.Run.toStdString());
-        auto f = Lot(c.Run, {u"1"_s}, {u"2"_s}, {u"1"_s}, {u"1234.50"_s});
+        auto f = Lot(c.Run, {u"1"_s}, {{2, {}, 1, TMontant::Centimes(123450)}});
         ASSERT_EQ(f->Pages().PageCount(), 1);
         for (const QString &t : {c.Titre, c.Objet, u"Le 15/10/2023"_s, u"EXEMPLE DE CLIENT"_s, u"101"_s, u"102"_s,
                                  u"617,25"_s, u"30/09/2023"_s, u"01/09/2023"_s})
@@ -103,15 +104,16 @@ TEST_F(BatchPagesTest, ReminderParagraphsFollowTheEntrysLevelAndTenRowsFillAPage
     // The first paragraph of each level.
     const QStringList paragraphes{u"Sauf erreur"_s, u"Malgré notre précédente"_s, u"Malgré nos relances"_s};
     const struct {
-        QString Niveau;
+        int Niveau;
         int Present; // index in paragraphes, -1 for none
-    } cas[] = {{u"1"_s, 0}, {u"2"_s, 1}, {u"3"_s, 2}, {u"4"_s, -1}};
+    } cas[] = {{1, 0}, {2, 1}, {3, 2}, {4, -1}};
     for (const auto &c : cas) {
-        SCOPED_TRACE(c.Niveau.toStdString());
-        auto f = Lot(u"Rlc"_s, {u"1"_s, u"2"_s}, {u"11"_s, u"1"_s}, {c.Niveau, c.Niveau}, {u"6789.75"_s, u"1"_s});
+        SCOPED_TRACE(c.Niveau);
+        auto f = Lot(u"Rlc"_s, {u"1"_s, u"2"_s},
+                     {{11, {}, c.Niveau, TMontant::Centimes(678975)}, {1, {}, c.Niveau, TMontant::Centimes(100)}});
         ASSERT_EQ(f->Pages().PageCount(), 3) << "11 rows: two pages, then the second customer's";
         if (const QByteArray shots = qgetenv("QUIVANE_SHOTS"); !shots.isEmpty())
-            canvas::WritePdf(f->Pages(), QString::fromLocal8Bit(shots) + u"/relance_niveau"_s + c.Niveau + u".pdf"_s,
+            canvas::WritePdf(f->Pages(), QString::fromLocal8Bit(shots) + u"/relance_niveau"_s + QString::number(c.Niveau) + u".pdf"_s,
                              u"x"_s);
         for (int page : {0, 1}) {
             EXPECT_NE(TexteOp(*f, page, u"RELANCE"_s), nullptr) << "each page carries the head";
@@ -131,18 +133,19 @@ TEST_F(BatchPagesTest, PartyWithoutCardIsAddressedFromItsDocumentAndUnknownRunSt
 {
     Selection(0, {1});
     Selection(0, {7}, u"99.99"_s);
-    auto f = Lot(u"Rlc"_s, {u"0"_s}, {u"1"_s}, {u"1"_s}, {u"10"_s});
+    auto f = Lot(u"Rlc"_s, {u"0"_s}, {{1, {}, 1, TMontant::Centimes(1000)}});
     EXPECT_NE(TexteOp(*f, 0, u"12 RUE DE L'EXEMPLE"_s), nullptr) << "the billing address of document 1";
     EXPECT_NE(TexteOp(*f, 0, u"617,25"_s), nullptr);
     EXPECT_EQ(TexteOp(*f, 0, u"99,99"_s), nullptr) << "only the entry's own document";
 
     auto g = ui::Form::Create<TMainForm>(principal);
-    g->EditionSpeciale = u"Xyz"_s;
-    EXPECT_FALSE(Handler([&] { g->FormCreation({u"1"_s}, 100, 100); }));
+    TTravailImpression inconnu = TravailImpression({1}, 100, 100, u"N"_s);
+    inconnu.EditionSpeciale = u"Xyz"_s;
+    EXPECT_FALSE(Handler([&] { g->FormCreation(inconnu); }));
     ASSERT_FALSE(host.Dialogs().empty());
     EXPECT_EQ(host.Dialogs().back().Text, u"Cette édition en série n'est pas disponible (\"Xyz\")."_s);
 
-    EXPECT_THROW(Lot(u"Rlc"_s, {u"1 OR 1=1"_s}, {u"1"_s}, {u"1"_s}, {u"10"_s}), std::runtime_error)
+    EXPECT_THROW(Lot(u"Rlc"_s, {u"1 OR 1=1"_s}, {{1, {}, 1, TMontant::Centimes(1000)}}), std::runtime_error)
         << "an entry enters SQL only as an id";
 }
 
@@ -185,20 +188,21 @@ TEST_F(BatchPagesTest, BillPutsTheDrawerAndTheDraweeByRunWithTheDraweesBank)
     Selection(1, {101});
     Selection(7, {102});
     const struct {
-        QString Run, Entree, Tireur, Tire, PaysTireur, Banque, Guichet;
+        QString Run;
+        int Entree;
+        QString Tireur, Tire, PaysTireur, Banque, Guichet;
     } cas[] = {
-        {u"TrtC"_s, u"1"_s, u"NOM DE LA SOCIETE"_s, u"EXEMPLE DE CLIENT"_s, u"FRANCE"_s, u"30004"_s, u"01234"_s},
-        {u"TrtF"_s, u"7"_s, u"FOURNISSEUR SEPT"_s, u"NOM DE LA SOCIETE"_s, u"BELGIQUE"_s, u"10107"_s, u"00175"_s},
+        {u"TrtC"_s, 1, u"NOM DE LA SOCIETE"_s, u"EXEMPLE DE CLIENT"_s, u"FRANCE"_s, u"30004"_s, u"01234"_s},
+        {u"TrtF"_s, 7, u"FOURNISSEUR SEPT"_s, u"NOM DE LA SOCIETE"_s, u"BELGIQUE"_s, u"10107"_s, u"00175"_s},
     };
     for (const auto &c : cas) {
         SCOPED_TRACE(c.Run.toStdString());
         auto f = ui::Form::Create<TMainForm>(principal);
-        f->EditionSpeciale = c.Run;
-        f->DateTraiteReleve = u"15/10/2023"_s;
-        f->DateTraiteEcheance = u"30/11/2023"_s;
-        f->RefTireTraite = u"REF-TIRE"_s;
-        f->FormCreation({c.Entree}, 100, 100);
-        f->FormCreationComplt({u"1"_s}, {u"1234.5"_s}, {QString()}, {u"1234.5"_s});
+        TTravailImpression t = TravailImpression({c.Entree}, 100, 100, u"N"_s);
+        t.EditionSpeciale = c.Run;
+        t.Lot = TImpressionLot{u"15/10/2023"_s, u"30/11/2023"_s, u"REF-TIRE"_s,
+                               {{1, TMontant::Centimes(123450), 0, TMontant::Centimes(123450)}}};
+        f->FormCreation(t);
         f->Rendre();
         const auto at = [&](int top) {
             for (const Operation &op : f->Pages().Page(0).Operations)

@@ -50,7 +50,7 @@ protected:
     std::unique_ptr<TMainForm> Rendu(int Id, int Kind = 1)
     {
         auto f = ui::Form::Create<TMainForm>(principal);
-        f->FormCreation({QString::number(Id)}, 1, Kind);
+        f->FormCreation(TravailImpression({Id}, 1, Kind, u"N"_s));
         f->Rendre();
         return f;
     }
@@ -150,7 +150,7 @@ TEST_F(EngineTest, TotalsComeFromTheScratchTableRefilledForEachDocumentBehindThe
     QStringList journal;
     auto f = ui::Form::Create<TMainForm>(principal);
     f->JournalSql = &journal;
-    f->FormCreation({u"1"_s, u"1"_s}, 1, 1);
+    f->FormCreation(TravailImpression({1, 1}, 1, 1, u"N"_s));
     f->Rendre();
     FrmGauge = nullptr;
     EXPECT_FALSE(gauge.isVisible());
@@ -172,7 +172,7 @@ TEST_F(EngineTest, TotalsComeFromTheScratchTableRefilledForEachDocumentBehindThe
         QStringList suite;
         auto g = ui::Form::Create<TMainForm>(principal);
         g->JournalSql = &suite;
-        g->FormCreation({u"1"_s}, 1, 1);
+        g->FormCreation(TravailImpression({1}, 1, 1, u"N"_s));
         g->Rendre();
         EXPECT_TRUE(suite.contains(u"INSERT INTO TbStTva ( TbStTva_TotHT , TbStTva_TotTVA , TbStTva_TotTTC  ) VALUES ( "_s +
                                    ligne))
@@ -256,12 +256,12 @@ TEST_F(EngineTest, LayoutRowOutOfItsPlaceAndKindWithoutTablesStopAtPreparation)
     MiseEnPage();
     ExecImp(u"UPDATE TbImpARect SET TbRect_IdLgn = 151 WHERE TbRect_IdLgn = 150 AND TbRect_ID_Doc = 9"_s);
     auto f = ui::Form::Create<TMainForm>(principal);
-    EXPECT_FALSE(ui::RunHandler([&] { f->FormCreation({u"1"_s}, 1, 1); }));
+    EXPECT_FALSE(ui::RunHandler([&] { f->FormCreation(TravailImpression({1}, 1, 1, u"N"_s)); }));
     ASSERT_EQ(host.Dialogs().size(), 1u);
     EXPECT_TRUE(host.Dialogs()[0].Text.contains(u"TbImpARect (modèle 9)"_s)) << host.Dialogs()[0].Text.toStdString();
 
     auto g = ui::Form::Create<TMainForm>(principal);
-    EXPECT_FALSE(ui::RunHandler([&] { g->FormCreation({u"1"_s}, 1, 2); }));
+    EXPECT_FALSE(ui::RunHandler([&] { g->FormCreation(TravailImpression({1}, 1, 2, u"N"_s)); }));
     ASSERT_EQ(host.Dialogs().size(), 2u);
     EXPECT_TRUE(host.Dialogs()[1].Text.contains(u"pas disponible (2)"_s));
 }

@@ -43,10 +43,10 @@ protected:
         q.Close();
         return values;
     }
-    std::unique_ptr<TMainForm> Rendu(int Id, int Kind, const QStringList &Entrees = {})
+    std::unique_ptr<TMainForm> Rendu(int Id, int Kind)
     {
         auto f = ui::Form::Create<TMainForm>(principal);
-        f->FormCreation(Entrees.isEmpty() ? QStringList{QString::number(Id)} : Entrees, 1, Kind);
+        f->FormCreation(TravailImpression({Id}, 1, Kind, u"N"_s));
         f->Rendre();
         return f;
     }
@@ -231,7 +231,7 @@ TEST_F(ShippedLayoutTest, PreparationReadsTheSettingsRowAndTheModelOfTheKindsSty
         QStringList journal;
         auto f = ui::Form::Create<TMainForm>(principal);
         f->JournalSql = &journal;
-        f->FormCreation({u"1"_s}, 1, c.Kind);
+        f->FormCreation(TravailImpression({1}, 1, c.Kind, u"N"_s));
         const QString m = QString::number(c.Model);
         const QStringList attendu{
             u"SELECT * FROM TbModLogDoc WHERE IdDoc = '%1'"_s.arg(c.Kind),
@@ -484,10 +484,11 @@ TEST_F(ShippedLayoutTest, ABookPrintsTheSearchRowsOnLandscapePages)
     principal.CriteresImpression = u"Recettes du: 01/10/2023 Au: 31/10/2023 . Soit Totaux HT: 37 035,00 - Tva: "
                                    u"7 407,00 - Ttc: 44 442,00 >> 30 Facture(s). "_s;
     auto f = ui::Form::Create<TMainForm>(principal);
-    f->SqlTxt = u"SELECT TbDoc_NmIdCltFeur, TbDoc_NmIdDoc, TbDoc_RefExt, TbDoc_Date, TbDoc_NomIdentifiant, "
-                u"TbDoc_Total_ttc, TbDoc_Total_Tva, TbDoc_Total_Ht, TbDoc_Total_Ht, TbDoc_Date_Ech FROM TbFre "
-                u"WHERE TbDoc_DateIsoFmt >= '2023-10-01' AND TbDoc_DateIsoFmt <= '2023-10-31'"_s;
-    f->FormCreation({u"1"_s}, 301, 301);
+    TTravailImpression livre = TravailImpression({1}, 301, 301, u"N"_s);
+    livre.SqlTxt = u"SELECT TbDoc_NmIdCltFeur, TbDoc_NmIdDoc, TbDoc_RefExt, TbDoc_Date, TbDoc_NomIdentifiant, "
+                   u"TbDoc_Total_ttc, TbDoc_Total_Tva, TbDoc_Total_Ht, TbDoc_Total_Ht, TbDoc_Date_Ech FROM TbFre "
+                   u"WHERE TbDoc_DateIsoFmt >= '2023-10-01' AND TbDoc_DateIsoFmt <= '2023-10-31'"_s;
+    f->FormCreation(livre);
     f->Rendre();
     ASSERT_EQ(f->Pages().PageCount(), 2);
     EXPECT_GT(f->Pages().Page(0).Size().width(), f->Pages().Page(0).Size().height());
@@ -510,8 +511,8 @@ TEST_F(ShippedLayoutTest, ABookPrintsTheSearchRowsOnLandscapePages)
         QFile::copy(pdf, QString::fromLocal8Bit(shots) + u"/livre.pdf"_s);
 
     auto g = ui::Form::Create<TMainForm>(principal);
-    g->SqlTxt = u"DELETE FROM TbFre"_s;
-    g->FormCreation({u"1"_s}, 301, 301);
+    livre.SqlTxt = u"DELETE FROM TbFre"_s;
+    g->FormCreation(livre);
     EXPECT_THROW(g->Rendre(), std::runtime_error);
     EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbFre WHERE TbDoc_NmIdDoc > 100"_s), QStringList{u"30"_s});
 }
@@ -524,8 +525,9 @@ TEST_F(ShippedLayoutTest, AnExportReprintFillsTheRecapListsOncePerInvoice)
     Exec(u"UPDATE TbDoss SET TbDoss_DuplDoc1T = 1"_s);
     for (int run = 0; run < 2; ++run) {
         auto f = ui::Form::Create<TMainForm>(principal);
-        f->DDE_EXPORT_YN = u"Y"_s;
-        f->FormCreation({u"1"_s, u"1"_s}, 1, 1);
+        TTravailImpression reimpression = TravailImpression({1, 1}, 1, 1, u"N"_s);
+        reimpression.ExportTva = true;
+        f->FormCreation(reimpression);
         f->Rendre();
         const TPrincipal &p = principal;
         ASSERT_EQ(p.Xp_Quoi.Count(), 2);
@@ -546,7 +548,7 @@ TEST_F(ShippedLayoutTest, AnExportReprintFillsTheRecapListsOncePerInvoice)
         EXPECT_EQ(StringRe(p.Xp_Glb_Tva.Strings(0), u"Y"_s), u"11630,64"_s);
     }
     auto f = ui::Form::Create<TMainForm>(principal);
-    f->FormCreation({u"1"_s}, 1, 1);
+    f->FormCreation(TravailImpression({1}, 1, 1, u"N"_s));
     f->Rendre();
     EXPECT_EQ(principal.Xp_Quoi.Count(), 2) << "a run without export leaves the recap as it was";
 }
@@ -771,12 +773,11 @@ TEST_F(ShippedLayoutTest, BillKeepsTheLongestPartiesInsideTheirBoxes)
          u"9999999.99)"_s);
     for (const QString &run : {u"TrtC"_s, u"TrtF"_s}) {
         auto f = ui::Form::Create<TMainForm>(principal);
-        f->EditionSpeciale = run;
-        f->DateTraiteReleve = u"15/10/2023"_s;
-        f->DateTraiteEcheance = u"30/11/2023"_s;
-        f->RefTireTraite = u"REF-TIRE-0000000042"_s;
-        f->FormCreation({u"1"_s}, 100, 100);
-        f->FormCreationComplt({u"1"_s}, {u"9999999.99"_s}, {QString()}, {u"9999999.99"_s});
+        TTravailImpression t = TravailImpression({1}, 100, 100, u"N"_s);
+        t.EditionSpeciale = run;
+        const TMontant montant = TMontant::Centimes(999999999);
+        t.Lot = TImpressionLot{u"15/10/2023"_s, u"30/11/2023"_s, u"REF-TIRE-0000000042"_s, {{1, montant, 0, montant}}};
+        f->FormCreation(t);
         f->Rendre();
         ASSERT_EQ(f->Pages().PageCount(), 1);
         EXPECT_TRUE(Textes(*f).contains(u"|9 999 999,99 €|"_s)) << Textes(*f).toStdString();
@@ -881,10 +882,11 @@ TEST_F(ShippedLayoutTest, EveryListWritesItsHeadingsOverTheirBand)
         SCOPED_TRACE(c.Titre.toStdString());
         principal.NomDocumentImpr = c.Titre;
         auto f = ui::Form::Create<TMainForm>(principal);
-        f->SqlTxt = u"SELECT TbDoc_NmIdCltFeur, TbDoc_NmIdDoc, TbDoc_RefExt, TbDoc_Date, TbDoc_NomIdentifiant, "
-                    u"TbDoc_Total_ttc, TbDoc_Total_Tva, TbDoc_Total_Ht, TbDoc_Total_Ht, TbDoc_Date_Ech FROM "_s +
-                    c.Table;
-        f->FormCreation({u"1"_s}, c.Kind, c.Kind);
+        TTravailImpression liste = TravailImpression({1}, c.Kind, c.Kind, u"N"_s);
+        liste.SqlTxt = u"SELECT TbDoc_NmIdCltFeur, TbDoc_NmIdDoc, TbDoc_RefExt, TbDoc_Date, TbDoc_NomIdentifiant, "
+                       u"TbDoc_Total_ttc, TbDoc_Total_Tva, TbDoc_Total_Ht, TbDoc_Total_Ht, TbDoc_Date_Ech FROM "_s +
+                       c.Table;
+        f->FormCreation(liste);
         f->Rendre();
         const auto &ops = f->Pages().Page(0).Operations;
         const auto rempli = [](const Operation &op) { return op.What == Operation::Rectangle && op.BrushUsed.Filled; };

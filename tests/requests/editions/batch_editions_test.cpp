@@ -181,11 +181,9 @@ TEST_F(BatchEditionsTest, TheSelectionIsGroupedByPartyWithExactSums)
               QStringList{u"01/09/2023"_s});
 
     const TGroupesEdition g = ChargtTslGroupes(principal);
-    EXPECT_EQ(g.DepIdTiers, (QStringList{u"0"_s, u"0"_s, u"12"_s}));
-    EXPECT_EQ(g.DepIdDocs, (QStringList{u"43"_s, u"45"_s, u"3"_s}));
-    EXPECT_EQ(g.DepMontant, (QStringList{u"5.00"_s, u"0.00"_s, u"1000.40"_s}));
-    EXPECT_EQ(g.DepTotalTtc, (QStringList{u"5.00"_s, u"7.00"_s, u"1234.80"_s}));
-    EXPECT_EQ(g.DepNiveau, (QStringList{u"2"_s, u"2"_s, u"2"_s}));
+    EXPECT_EQ(g.DepIdTiers, (std::vector<int>{0, 0, 12}));
+    const auto m = TMontant::Centimes;
+    EXPECT_EQ(g.Lignes, (std::vector<TLigneLot>{{43, m(500), 2, m(500)}, {45, m(0), 2, m(700)}, {3, m(100040), 2, m(123480)}}));
 }
 
 // The levels rise, and the edition date is recorded, only once the pages
@@ -206,7 +204,9 @@ TEST_F(BatchEditionsTest, ARemindersRunRaisesTheLevelsOnlyOncePrinted)
     EXPECT_EQ(r.EditionSpeciale, u"Rlc"_s);
     ASSERT_TRUE(r.Lot);
     EXPECT_EQ(r.Lot->DateTraiteReleve, u"15/10/2023"_s);
-    EXPECT_EQ(r.Lot->ArIdDocs, (QStringList{u"2"_s, u"1"_s}));
+    ASSERT_EQ(r.Lot->Lignes.size(), 2u);
+    EXPECT_EQ(r.Lot->Lignes[0].IdDoc, 2);
+    EXPECT_EQ(r.Lot->Lignes[1].IdDoc, 1);
     EXPECT_EQ(Doc("TbDoc_Niv_relance", 1), u"1"_s);
     EXPECT_EQ(Doc("TbDoc_DateRlcIso", 1), u"<NULL>"_s);
     EXPECT_EQ(Rafraichissements, 0);

@@ -89,7 +89,7 @@ protected:
     // opens answered as AnswerPassword does.
     void SendAskingThePassword(const QString &Typed, QString *Reason = nullptr)
     {
-        OpenMailForm({{envoimail::AdresseRecept, u"client@exemple.fr"_s}}, [&](TFrmEnvoiMail &f) {
+        OpenMailForm(ToCustomer(), [&](TFrmEnvoiMail &f) {
             AnswerPassword(Typed, Reason);
             QTest::mouseClick(f.BtnEnvoyer, Qt::LeftButton);
         });
@@ -142,14 +142,16 @@ protected:
         f.write(bytes);
         return path;
     }
+    // A free message to the customer.
+    static TFormRequest ToCustomer()
+    {
+        TOuvertureMail o;
+        o.AdresseRecept = u"client@exemple.fr"_s;
+        return RequeteMail(o);
+    }
     TFormRequest InvoiceRequest(const QString &Attachment) const
     {
-        return {{envoimail::AdresseRecept, u"client@exemple.fr"_s},
-                {envoimail::DocTypeSpe, u"DCC"_s},
-                {envoimail::DocTypeInt, u"1"_s},
-                {envoimail::RefNumDoc, u"FA12"_s},
-                {envoimail::DateDoc, u"03/02/2022"_s},
-                {envoimail::CheminPieceJointe, Attachment}};
+        return RequeteMail({u"client@exemple.fr"_s, u"DCC"_s, 1, u"FA12"_s, u"03/02/2022"_s, Attachment});
     }
 };
 
@@ -364,7 +366,7 @@ TEST_F(MailFormsTest, ASendThatCannotBeMadeSafelyStopsBeforeTheServer)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         StoreSettings(c.sender, c.code, kPassword);
-        TFormRequest request{{envoimail::AdresseRecept, c.recipient}, {envoimail::CheminPieceJointe, c.attachment}};
+        const TFormRequest request = RequeteMail({c.recipient, {}, 0, {}, {}, c.attachment});
         ui::ScriptedHost local;
         local.OnForm<TFrmEnvoiMail>([&](TFrmEnvoiMail &f) {
             QTest::mouseClick(f.BtnEnvoyer, Qt::LeftButton);
@@ -380,7 +382,7 @@ TEST_F(MailFormsTest, ASendThatCannotBeMadeSafelyStopsBeforeTheServer)
     // Allowed for the company, the same send goes in the clear.
     EcritRegistreDoss(courriel::kSansChiffrement, u"Y"_s);
     StoreSettings(kSender, u"25NO"_s, kPassword);
-    OpenMailForm({{envoimail::AdresseRecept, u"client@exemple.fr"_s}},
+    OpenMailForm(ToCustomer(),
                  [&](TFrmEnvoiMail &f) { QTest::mouseClick(f.BtnEnvoyer, Qt::LeftButton); });
     EXPECT_EQ(Texts(), QStringList{u"Envoi Terminé !\r"_s});
     EXPECT_TRUE(peer.LastSession().DataReceived);
@@ -394,7 +396,7 @@ TEST_F(MailFormsTest, WithoutAStoredPasswordOneIsAskedForThisSendOnly)
     // A stored text that does not decrypt counts as none.
     Exec(u"UPDATE TbDoss SET TbDoss_MailMpAdresEnvoi = 'v1:QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo=' WHERE "
          u"TbDoss_IdDoss = '1'"_s);
-    OpenMailForm({{envoimail::AdresseRecept, u"client@exemple.fr"_s}}, [&](TFrmEnvoiMail &f) {
+    OpenMailForm(ToCustomer(), [&](TFrmEnvoiMail &f) {
         EXPECT_TRUE(f.EdtObjet->Text().isEmpty());
         EXPECT_TRUE(f.MemoMessage->Text().isEmpty());
         host.OnForm<TFrmMotDePasseMail>([](TFrmMotDePasseMail &p) {
@@ -565,7 +567,7 @@ TEST_F(MailFormsTest, AFailedSendNamesItsCause)
             QTest::mouseClick(f.BtnSortir, Qt::LeftButton);
         });
         TFormOpeners::Instance().Open(principal, outils::ParametresMail);
-        TFormOpeners::Instance().Open(principal, envoimail::Forme, {{envoimail::AdresseRecept, u"client@exemple.fr"_s}});
+        TFormOpeners::Instance().Open(principal, envoimail::Forme, ToCustomer());
         EXPECT_TRUE(local.Problems().empty()) << local.Problems().join(u'\n').toStdString();
         ASSERT_EQ(local.Dialogs().size(), 4u);
         EXPECT_TRUE(local.Dialogs().at(1).Text.startsWith(u"Une anomalie"_s));
