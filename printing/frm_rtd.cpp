@@ -416,7 +416,7 @@ void TFrmRTD::FermEcritureRegistre()
 void TFrmRTD::BtnChangementDonatClick()
 {
     TOuvertureListeTiers donateurs;
-    donateurs.Mode = u"DON"_s;
+    donateurs.Mode = TModeTiers::Donateur;
     TFormRequest r;
     r.Remettre(donateurs);
     r.Cible = this;

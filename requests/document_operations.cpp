@@ -79,7 +79,7 @@ bool FactureEditeeRefusee(TDemandeEnCours &Dde, int IdDoc, const QString &Messag
     return true;
 }
 
-void Conversion(TDemandeEnCours &Dde, const QString &Origine, const QString &Destination)
+void Conversion(TDemandeEnCours &Dde, TSorteConversion Origine, TSorteConversion Destination)
 {
     const TLigneDemande *ligne = Dde.Choisie();
     if (!ligne || ligne->IdDoc <= 0)
@@ -265,9 +265,10 @@ void Proc5DdeCopieSur(TDemandeEnCours &Dde)
     Dde.Fermer();
 }
 
-void Proc6BlVersFr(TDemandeEnCours &Dde) { Conversion(Dde, u"BL"_s, u"FR"_s); }
-void Proc7FrVersBl(TDemandeEnCours &Dde) { Conversion(Dde, u"FR"_s, u"BL"_s); }
-void Proc8DvVersFr(TDemandeEnCours &Dde) { Conversion(Dde, u"DV"_s, u"FR"_s); }
+using enum TSorteConversion;
+void Proc6BlVersFr(TDemandeEnCours &Dde) { Conversion(Dde, BonLivraison, Facture); }
+void Proc7FrVersBl(TDemandeEnCours &Dde) { Conversion(Dde, Facture, BonLivraison); }
+void Proc8DvVersFr(TDemandeEnCours &Dde) { Conversion(Dde, Devis, Facture); }
 
 void ModifierEtatCommentaire(TDemandeEnCours &Dde)
 {

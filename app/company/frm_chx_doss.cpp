@@ -527,8 +527,7 @@ void TFrmChxDoss::LanctParamMajAffichagePpalDocs()
 
 void TFrmChxDoss::LanctCreationNvDoss()
 {
-    TFormOpeners::Instance().Open(*Principal, formes::GestionDossier,
-                                  {{u"TypSai"_s, u"INSERT"_s}, {u"ActivePage"_s, u"sTabSheet1"_s}});
+    TFormOpeners::Instance().Open(*Principal, formes::GestionDossier, DemandeNouveauDossier());
 }
 
 void TFrmChxDoss::ToolBtnSuppDossierClick()

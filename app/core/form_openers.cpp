@@ -65,6 +65,8 @@ TFormRequest DemandeListesDiverses(const QString &Table, const QString &Page)
 
 TFormRequest DemandeTauxTvaDefaut(const QString &IdTaux) { return {{tva::IdNouveauTxToY, IdTaux}}; }
 
+TFormRequest DemandeNouveauDossier() { return {{dossier::TypSai, QStringLiteral("INSERT")}}; }
+
 void ImporterDepuisListe(TPrincipal &principal, int Donnees, const std::function<void()> &Recharger)
 {
     try {

@@ -195,6 +195,16 @@ inline const QString IdNouveauTxToY = QStringLiteral("IdNouveauTxToY");
 } // namespace tva
 TFormRequest DemandeTauxTvaDefaut(const QString &IdTaux);
 
+// The company settings form's request (formes::GestionDossier): TypSai
+// "INSERT" creates a new company file, anything else edits the open one;
+// Page names the page shown first ("Generalites", "Complements" or a page's
+// name).
+namespace dossier {
+inline const QString TypSai = QStringLiteral("TypSai");
+inline const QString Page = QStringLiteral("Page");
+} // namespace dossier
+TFormRequest DemandeNouveauDossier();
+
 // The request fields of the header step ("TFrmListSaiFre") that the main
 // window's commands set: the kind, the entry mode ("C" or "M"), the party
 // kind and table, and to modify or copy, the document, its party and "Y".

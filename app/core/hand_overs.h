@@ -16,10 +16,12 @@
 // - TDocumentAOuvrir, a document to open: the print-or-modify choice fills
 //   it, the header step reads it and opens the document;
 // - TOuvertureListeTiers and TOuvertureListeProduits, the customer or
-//   supplier list and the product list opened by a form of another folder
-//   (the header step, the line dialog, quick entry, the donation receipt, the
-//   product card): the list reads them instead of the main window's request
-//   fields, so that no caller knows the list's controls.
+//   supplier list and the product list opened by the main window's commands
+//   or a form of another folder (the header step, the line dialog, quick
+//   entry, the donation receipt, the product card), so that no caller knows
+//   the list's controls;
+// - TOuverturePresentation, the document presentation form opened on a
+//   kind and a zone by the main window.
 
 #include <QString>
 
@@ -37,12 +39,29 @@ public:
     const T Valeur;
 };
 
-// A stored document and the kinds it goes from and to ("DV" quote, "BL"
-// delivery note, "FR" invoice).
+// The kinds a conversion goes from and to.
+enum class TSorteConversion { Devis, BonLivraison, Facture };
+
+// The kind's code in the conversion's transfer text: "DV" quote, "BL"
+// delivery note, "FR" invoice.
+inline QString CodeSorte(TSorteConversion Sorte)
+{
+    switch (Sorte) {
+    case TSorteConversion::Devis:
+        return QStringLiteral("DV");
+    case TSorteConversion::BonLivraison:
+        return QStringLiteral("BL");
+    case TSorteConversion::Facture:
+        break;
+    }
+    return QStringLiteral("FR");
+}
+
+// A stored document and the kinds it goes from and to.
 struct TDocumentAConvertir {
     int IdDoc = 0;
-    QString StrOrg;
-    QString StrDest;
+    TSorteConversion Origine = TSorteConversion::Devis;
+    TSorteConversion Destination = TSorteConversion::Facture;
     bool operator==(const TDocumentAConvertir &) const = default;
 };
 
@@ -55,27 +74,93 @@ struct TDocumentAOuvrir {
     bool Copie = false; // a copy of it as a new document
 };
 
-// The customer or supplier form as another folder opens it: on its list,
-// to pick a party for the caller (the pick comes back through the request's
-// Cible), or on the card of a new party.
+// How a list form enters the record it opens on, as its TypSai says it:
+// left as the form has it, "INSERT", "UPDATE", "DELETE".
+enum class TSaisieListe { Inchangee, Creation, Modification, Suppression };
+
+inline QString CodeSaisie(TSaisieListe Saisie)
+{
+    switch (Saisie) {
+    case TSaisieListe::Creation:
+        return QStringLiteral("INSERT");
+    case TSaisieListe::Modification:
+        return QStringLiteral("UPDATE");
+    case TSaisieListe::Suppression:
+        return QStringLiteral("DELETE");
+    case TSaisieListe::Inchangee:
+        break;
+    }
+    return QString();
+}
+
+// What a pick of the customer or supplier list is for, by its opening code:
+// none "", management "N", a document "D", a donor "DON".
+enum class TModeTiers { Aucun, Gestion, Document, Donateur };
+
+inline QString CodeMode(TModeTiers Mode)
+{
+    switch (Mode) {
+    case TModeTiers::Gestion:
+        return QStringLiteral("N");
+    case TModeTiers::Document:
+        return QStringLiteral("D");
+    case TModeTiers::Donateur:
+        return QStringLiteral("DON");
+    case TModeTiers::Aucun:
+        break;
+    }
+    return QString();
+}
+
+// What the product form serves, by its opening code: management "N", the
+// stock "S", a document line "D", a product to change "T".
+enum class TModeProduits { Gestion, Stock, Document, Modification };
+
+inline QString CodeMode(TModeProduits Mode)
+{
+    switch (Mode) {
+    case TModeProduits::Stock:
+        return QStringLiteral("S");
+    case TModeProduits::Document:
+        return QStringLiteral("D");
+    case TModeProduits::Modification:
+        return QStringLiteral("T");
+    case TModeProduits::Gestion:
+        break;
+    }
+    return QStringLiteral("N");
+}
+
+// The customer or supplier form as the main window or another folder opens
+// it: on its list, to pick a party for the caller (the pick comes back
+// through the request's Cible), or on the card of a new party.
 struct TOuvertureListeTiers {
-    int IdTypeTiers = 1;   // 1 customers, 2 suppliers
-    QString Mode;          // what a pick is for: "D" a document, "DON" a donor
-    bool Fiche = false;    // the card rather than the list
-    bool Creation = false; // the form creates a party ("INSERT")
-    QString Recherche;     // the list's search text
-    QString Nom;           // the new party's name on the card
-    QString RetourTable;   // the caller's table of such parties ("TbFR")
-    QString FrmDde;        // the caller ("LwChxPrdt")
+    int IdTypeTiers = 1; // 1 customers, 2 suppliers
+    TModeTiers Mode = TModeTiers::Aucun;
+    bool Fiche = false; // the card rather than the list
+    TSaisieListe Saisie = TSaisieListe::Inchangee;
+    QString Recherche; // the list's search text
+    QString Nom;       // the new party's name on the card
+    bool operator==(const TOuvertureListeTiers &) const = default;
 };
 
-// The product form as another folder opens it: on its list, to pick a
-// product for the caller (back through Cible), or on a product's card.
+// The product form as the main window or another folder opens it: on its
+// list, to pick a product for the caller (back through Cible), or on a
+// product's card.
 struct TOuvertureListeProduits {
-    QString Mode;          // what it serves: "D" a document line, "T" a product to change
-    bool Fiche = false;    // the card rather than the list
-    bool Creation = false; // a new product ("INSERT")
-    QString Recherche;     // the list's search text
-    QString Designation;   // the new product's designation
-    int IdProduit = 0;     // the product shown on the card; 0 none
+    TModeProduits Mode = TModeProduits::Gestion;
+    bool Fiche = false; // the card rather than the list
+    TSaisieListe Saisie = TSaisieListe::Inchangee;
+    QString Recherche;   // the list's search text
+    QString Designation; // the new product's designation
+    int IdProduit = 0;   // the product shown on the card; 0 none
+    bool operator==(const TOuvertureListeProduits &) const = default;
+};
+
+// The document presentation form opened on one zone of a kind's settings.
+enum class TZonePresentation { Logo, Style, Emetteur, Pied };
+struct TOuverturePresentation {
+    int TypeDoc = 1; // 1 invoice, 3 quote, 4 delivery note, 5 order
+    TZonePresentation Zone = TZonePresentation::Logo;
+    bool operator==(const TOuverturePresentation &) const = default;
 };

@@ -10,8 +10,10 @@ TOuvertureListeTiers OuvertureTiersDocument(int IdTypeTiers, bool Fiche, const Q
 {
     TOuvertureListeTiers o;
     o.IdTypeTiers = IdTypeTiers;
-    o.Mode = u"D"_s;
-    o.Fiche = o.Creation = Fiche;
+    o.Mode = TModeTiers::Document;
+    o.Fiche = Fiche;
+    if (Fiche)
+        o.Saisie = TSaisieListe::Creation;
     if (Fiche)
         o.Nom = Nom;
     else

@@ -28,7 +28,7 @@ const QString kArretMsgMail = u"Doss_ArretMsgMailParam"_s;
 
 // The open company's settings in modification mode, on the general page
 // (on the left) and the complements (on the right).
-const TFormRequest kParametresDossier{{u"Page"_s, u"Generalites"_s}};
+const TFormRequest kParametresDossier{{dossier::Page, u"Generalites"_s}};
 
 void ParametresDossier(TPrincipal &P, QWidget *)
 {
@@ -120,8 +120,7 @@ TCommande Tableur(const QString &Nom, int Page, int PosOuvCbxE, int PosOuvCbxI)
 
 void DossierEtOutils(std::vector<TCommande> &T)
 {
-    T.push_back(Ouvrir(u"NouveauDossier1Click"_s, formes::GestionDossier,
-                       {{u"TypSai"_s, u"INSERT"_s}, {u"ActivePage"_s, u"sTabSheet1"_s}}));
+    T.push_back(Ouvrir(u"NouveauDossier1Click"_s, formes::GestionDossier, DemandeNouveauDossier()));
     TCommande parametres = Etapes(u"ParametrageDossier1Click"_s, formes::GestionDossier, ParametresDossier);
     parametres.Requete = kParametresDossier;
     T.push_back(parametres);

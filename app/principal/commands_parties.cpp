@@ -2,6 +2,7 @@
 
 #include "app/principal/commands_groups.h"
 #include "app/core/form_openers.h"
+#include "app/core/hand_overs.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -14,20 +15,28 @@ const QString kProduits = u"TFrmChxLwPrdt"_s;
 
 // The customer or supplier form for management: the card of a new record,
 // or the list, where records are changed and deleted.
-TFormRequest Tiers(int TypeTiers, bool Fiche)
+TFormRequest Tiers(int TypeTiers, bool Fiche, TModeTiers Mode = TModeTiers::Gestion,
+                   TSaisieListe Saisie = TSaisieListe::Creation)
 {
-    return {{u"ActivePage"_s, Fiche ? u"sTabSheet2"_s : u"sTabSheet1"_s},
-            {u"TypSai"_s, u"INSERT"_s},
-            {u"IdTypeTiersTrait"_s, QString::number(TypeTiers)},
-            {u"TypeOuvertureTiers"_s, u"N"_s}};
+    TOuvertureListeTiers o;
+    o.IdTypeTiers = TypeTiers;
+    o.Mode = Mode;
+    o.Fiche = Fiche;
+    o.Saisie = Saisie;
+    TFormRequest r;
+    r.Remettre(o);
+    return r;
 }
 
-TFormRequest Produits(bool Fiche, const QString &TypeOuverture, const QString &TypSai)
+TFormRequest Produits(bool Fiche, TModeProduits Mode, TSaisieListe Saisie)
 {
-    return {{u"ActivePage"_s, Fiche ? u"sTabSheet1"_s : u"sTabSheet2"_s},
-            {u"IdCTableTiers"_s, u"TbPrdt"_s},
-            {u"TypeOuverture"_s, TypeOuverture},
-            {u"TypSai"_s, TypSai}};
+    TOuvertureListeProduits o;
+    o.Mode = Mode;
+    o.Fiche = Fiche;
+    o.Saisie = Saisie;
+    TFormRequest r;
+    r.Remettre(o);
+    return r;
 }
 
 } // namespace
@@ -43,13 +52,13 @@ void TiersEtProduits(std::vector<TCommande> &T)
                                u"LnkFournSupprimerClick"_s})
         T.push_back(Ouvrir(nom, kTiers, Tiers(2, false)));
     // The supplier list for deleting, without an opening mode.
-    T.push_back(Ouvrir(u"SupprimFrnClick"_s, kTiers,
-                       {{u"ActivePage"_s, u"sTabSheet1"_s}, {u"TypSai"_s, u"DELETE"_s}, {u"IdTypeTiersTrait"_s, u"2"_s}}));
+    T.push_back(Ouvrir(u"SupprimFrnClick"_s, kTiers, Tiers(2, false, TModeTiers::Aucun, TSaisieListe::Suppression)));
 
-    T.push_back(Ouvrir(u"PalToolBtnNvPrdtClick"_s, formes::FicheProduit, Produits(true, u"N"_s, u"INSERT"_s)));
-    T.push_back(Ouvrir(u"LnkPrdtsModifierClick"_s, kProduits, Produits(false, u"N"_s, u"UPDATE"_s)));
-    T.push_back(Ouvrir(u"LnkPrdtsSupprimerClick"_s, kProduits, Produits(false, u"N"_s, u"DELETE"_s)));
-    T.push_back(Ouvrir(u"LnkPrdtsMajStkClick"_s, kProduits, Produits(false, u"S"_s, u"UPDATE"_s)));
+    using enum TSaisieListe;
+    T.push_back(Ouvrir(u"PalToolBtnNvPrdtClick"_s, formes::FicheProduit, Produits(true, TModeProduits::Gestion, Creation)));
+    T.push_back(Ouvrir(u"LnkPrdtsModifierClick"_s, kProduits, Produits(false, TModeProduits::Gestion, Modification)));
+    T.push_back(Ouvrir(u"LnkPrdtsSupprimerClick"_s, kProduits, Produits(false, TModeProduits::Gestion, Suppression)));
+    T.push_back(Ouvrir(u"LnkPrdtsMajStkClick"_s, kProduits, Produits(false, TModeProduits::Stock, Modification)));
     T.push_back(Ouvrir(u"Arborescence1Click"_s, formes::ArborescenceProduits, {{u"RetourClic"_s, u"M"_s}}));
 
     T.push_back(Ouvrir(u"LnkPrdtsGestFamClick"_s, formes::ListesDiverses,

@@ -415,19 +415,17 @@ void TPrincipal::ConversionDocGrille(int TypeDoc)
     RafraichirEnSortant rafraichir{*this};
     ControleSelection(*this);
     const int id = IdDocSelection(*this);
-    QString origine, destination;
+    using enum TSorteConversion;
+    TSorteConversion origine, destination;
     switch (TypeDoc) {
     case 1:
-        origine = u"FR"_s;
-        destination = u"BL"_s;
+        origine = Facture, destination = BonLivraison;
         break;
     case 3:
-        origine = u"DV"_s;
-        destination = u"FR"_s;
+        origine = Devis, destination = Facture;
         break;
     case 4:
-        origine = u"BL"_s;
-        destination = u"FR"_s;
+        origine = BonLivraison, destination = Facture;
         break;
     default:
         return;
@@ -510,19 +508,8 @@ void TPrincipal::PresentationDocGrille(int TypeDoc, int SousMenu)
     if (SousMenu < 1 || SousMenu > 4)
         return;
     GaugeProgress progression(0);
-    // The page of PageZone for each sub-menu, and the inner page control of
-    // that page, whose pages are named after the zone and the kind.
-    static const QString zones[] = {u"Tab0"_s, u"TabA"_s, u"TabB"_s, u"TabC"_s};
-    static const QString inner[] = {u"TabAALogPageZone"_s, u"TabAPageZone"_s, u"TabBPageZone"_s,
-                                    u"TabCPageZone"_s};
-    const QString zone = zones[SousMenu - 1];
-    // The form then loads the kind's values (ActiveDoc1, ActiveDoc3, ...),
-    // shows the caption of TabPosEvent and TabPosDoc and puts its preview
-    // model on the kind.
-    const TFormRequest request{{u"PageZone"_s, zone},
-                               {inner[SousMenu - 1], zone + u"Doc"_s + QString::number(TypeDoc)},
-                               {u"TabPosEvent"_s, QString::number(SousMenu - 1)},
-                               {u"TabPosDoc"_s, QString::number(TypeDoc)}};
+    TFormRequest request;
+    request.Remettre(TOuverturePresentation{TypeDoc, static_cast<TZonePresentation>(SousMenu - 1)});
     progression.Position(70);
     progression.Masquer();
     TFormOpeners::Instance().Open(*this, formes::PresentationDoc, request);

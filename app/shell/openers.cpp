@@ -34,27 +34,26 @@ void RegisterLauncherDialogs()
 
 void RegisterCompanySettingsForm()
 {
-    // Request fields of "TFrmLwChxDoss":
-    //   "TypSai"  "INSERT" creates a new company file; anything else (or no
-    //             field) edits the settings of the open company.
-    //   "Page"    the page shown first: "Generalites" (or "PgDossGeneral"),
-    //             "Complements" (or "Pg1DossCompltTva"), or the name of any
-    //             other page of the form ("PgDossDtLimNum", "PgDossRib",
-    //             "PgDossStocks", "PgDossImpressions", "PgDossEchPmts",
-    //             "PgDossSaisieOptions"); none or an unknown name leaves each
-    //             page control on its first page.
-    // "ActivePage" (the outer page, which has only "sTabSheet1") is accepted
-    // and needs nothing. Refusing the settings while an archived year is
-    // consulted is the command's business, before it opens the form.
+    // Request fields of "TFrmLwChxDoss" (form_openers.h):
+    //   TypSai  "INSERT" creates a new company file; anything else (or no
+    //           field) edits the settings of the open company.
+    //   Page    the page shown first: "Generalites" (or "PgDossGeneral"),
+    //           "Complements" (or "Pg1DossCompltTva"), or the name of any
+    //           other page of the form ("PgDossDtLimNum", "PgDossRib",
+    //           "PgDossStocks", "PgDossImpressions", "PgDossEchPmts",
+    //           "PgDossSaisieOptions"); none or an unknown name leaves each
+    //           page control on its first page.
+    // Refusing the settings while an archived year is consulted is the
+    // command's business, before it opens the form.
     TFormOpeners::Instance().Register(formes::GestionDossier, [](TPrincipal &, const TFormRequest &request) {
         auto form = ui::Form::Create<TFrmLwChxDoss>();
-        if (request.value(u"TypSai"_s) == u"INSERT"_s) {
+        if (request.value(dossier::TypSai) == u"INSERT"_s) {
             form->TypSai = u"INSERT"_s;
         } else {
             form->TypSai = u"UPDATE"_s;
             form->OuvDistante = u"P"_s;
         }
-        form->PageDemandee = request.value(u"Page"_s);
+        form->PageDemandee = request.value(dossier::Page);
         return form->ShowModal();
     });
 }

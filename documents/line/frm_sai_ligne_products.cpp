@@ -35,7 +35,7 @@ TFormRequest Requete(TFrmSaiLigne &Dialogue, const TOuvertureListeProduits &Ouve
 TOuvertureListeProduits ListePourLigne(const QString &Recherche = {})
 {
     TOuvertureListeProduits o;
-    o.Mode = u"D"_s;
+    o.Mode = TModeProduits::Document;
     o.Recherche = Recherche;
     return o;
 }
@@ -252,8 +252,9 @@ void TFrmSaiLigne::NouveauProduit()
     if (!TFormOpeners::Instance().Has(formes::FicheProduit))
         return;
     TOuvertureListeProduits fiche;
-    fiche.Mode = u"D"_s;
-    fiche.Fiche = fiche.Creation = true;
+    fiche.Mode = TModeProduits::Document;
+    fiche.Fiche = true;
+    fiche.Saisie = TSaisieListe::Creation;
     fiche.Designation = EdtRechPrdt->Text().trimmed();
     TFormOpeners::Instance().Open(*Principal, formes::FicheProduit, Requete(*this, fiche));
 }
@@ -282,7 +283,7 @@ void TFrmSaiLigne::ReprisePrdt()
                                               QString::number(EntierStrict(id)));
         if (n.trimmed() == u"1"_s && TFormOpeners::Instance().Has(formes::ListeProduits)) {
             TOuvertureListeProduits fiche;
-            fiche.Mode = u"T"_s;
+            fiche.Mode = TModeProduits::Modification;
             fiche.Fiche = true;
             fiche.IdProduit = EntierStrict(id);
             TFormOpeners::Instance().Open(*Principal, formes::ListeProduits, Requete(*this, fiche));

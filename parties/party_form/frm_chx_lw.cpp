@@ -449,14 +449,12 @@ void TFrmChxLwBase::AppliquerRequete(const TFormRequest &R)
     Cible = R.Cible;
     if (const TOuvertureListeTiers *o = R.Remis<TOuvertureListeTiers>()) {
         sPageControl1->SetActivePage(o->Fiche ? sTabSheet2 : sTabSheet1);
-        if (o->Creation)
-            TypSai->SetCaption(u"INSERT"_s);
+        if (o->Saisie != TSaisieListe::Inchangee)
+            TypSai->SetCaption(CodeSaisie(o->Saisie));
         IdTypeTiersTrait = o->IdTypeTiers;
-        TypeOuvertureTiers = o->Mode;
+        TypeOuvertureTiers = CodeMode(o->Mode);
         EdtRechClient->SetText(o->Recherche);
         XQST_DCF_Nom->SetText(o->Nom);
-        RetourTable = o->RetourTable;
-        FrmDde = o->FrmDde;
         return;
     }
     sPageControl1->SetActivePage(R.value(rq::ActivePage) == u"sTabSheet2"_s ? sTabSheet2 : sTabSheet1);

@@ -70,7 +70,7 @@ public:
     // Request fields.
     int IdTypeTiersTrait = 1;
     QString TypeOuvertureTiers;
-    QString RetourTable, FrmDde, FRM_RETOUR;
+    QString FRM_RETOUR;
     TPickTarget *Cible = nullptr;
 
     // State.

@@ -118,9 +118,10 @@ void TFrmPresDoc::ChargtListeTypeDocsApercu()
 
 bool TFrmPresDoc::AppliquerRequete(const TFormRequest &Requete)
 {
-    const int genre = Requete.value(u"TabPosDoc"_s).toInt();
-    const int page = Requete.value(u"TabPosEvent"_s).toInt();
-    if ((genre != 1 && genre != 3 && genre != 4 && genre != 5) || page < 0 || page > 3) {
+    const TOuverturePresentation *o = Requete.Remis<TOuverturePresentation>();
+    const int genre = o ? o->TypeDoc : 0;
+    const int page = o ? static_cast<int>(o->Zone) : 0;
+    if (genre != 1 && genre != 3 && genre != 4 && genre != 5) {
         SetModalResult(ui::mrCancel);
         return false;
     }

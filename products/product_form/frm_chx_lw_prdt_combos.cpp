@@ -218,9 +218,7 @@ void TFrmChxLwPrdtBase::BtnPrdtGererFmFeurClick()
         return;
     TOuvertureListeTiers fournisseurs;
     fournisseurs.IdTypeTiers = 2;
-    fournisseurs.Creation = true;
-    fournisseurs.RetourTable = u"TbFR"_s;
-    fournisseurs.FrmDde = u"LwChxPrdt"_s;
+    fournisseurs.Saisie = TSaisieListe::Creation;
     TFormRequest r;
     r.Remettre(fournisseurs);
     ui::RunHandler([&r] { TFormOpeners::Instance().Open(*Principal, kFournisseurs, r); });

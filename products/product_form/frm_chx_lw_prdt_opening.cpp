@@ -26,13 +26,13 @@ void TFrmChxLwPrdtBase::AppliquerRequete(const TFormRequest &R)
         if (o->Fiche)
             sPageControl1->SetActivePage(sTabSheet1);
         IdCTableTiers = u"TbPrdt"_s;
-        TypeOuverture = o->Mode;
+        TypeOuverture = CodeMode(o->Mode);
         MdfExterne = o->IdProduit > 0 ? QString::number(o->IdProduit) : QString();
-        if (o->Creation)
-            TypSai->SetCaption(u"INSERT"_s);
+        if (o->Saisie != TSaisieListe::Inchangee)
+            TypSai->SetCaption(CodeSaisie(o->Saisie));
         if (!o->Recherche.isEmpty())
             EdtRechPrdt->SetText(o->Recherche);
-        if (o->Creation)
+        if (o->Saisie == TSaisieListe::Creation)
             XQST_Prdt_Designation->SetText(o->Designation);
         return;
     }

@@ -488,7 +488,7 @@ void TFrmSaiKs::LancementFrmProduits()
     LW_Vers_TBProvK(-1);
     ID_ROW_RCP_PRDT = cxGrid1->Cell(ColSerie, p);
     TOuvertureListeProduits liste;
-    liste.Mode = u"D"_s;
+    liste.Mode = TModeProduits::Document;
     TFormRequest r;
     r.Remettre(liste);
     r.Cible = this;

@@ -258,7 +258,7 @@ void TFrmRemChqs::CbxSelBanqueChange()
 void TFrmRemChqs::BtnAjoutBanqueClick()
 {
     auto banques = ui::Form::Create<TFrmZBank>(Ppal);
-    banques->AppliquerRequete({{u"TypSai"_s, u"INSERT"_s}});
+    banques->TypSai = u"INSERT"_s;
     banques->ShowModal();
     ChargtCbxBanque();
 }

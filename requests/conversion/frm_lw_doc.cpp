@@ -138,8 +138,8 @@ bool TFrmLwDoc::AppliquerRequete(const TFormRequest &Requete)
     if (!doc)
         return false;
     IdDoc = doc->IdDoc;
-    StrOrg = doc->StrOrg;
-    StrDest = doc->StrDest;
+    StrOrg = CodeSorte(doc->Origine);
+    StrDest = CodeSorte(doc->Destination);
     return true;
 }
 

@@ -305,7 +305,7 @@ TEST_F(DonationReceiptTest, AReceiptForBoulangerieMartinPrintsItsTwoPagesToPdf)
         ASSERT_EQ(Choix.size(), 1u);
         const auto *donateurs = Choix[0].Remis<TOuvertureListeTiers>();
         ASSERT_NE(donateurs, nullptr);
-        EXPECT_EQ(donateurs->Mode, u"DON"_s);
+        EXPECT_EQ(donateurs->Mode, TModeTiers::Donateur);
         EXPECT_EQ(donateurs->IdTypeTiers, 1);
         EXPECT_FALSE(donateurs->Fiche);
         EXPECT_EQ(f.LblNomDonateur->Caption(), u"Boulangerie Martin"_s);

@@ -1,8 +1,8 @@
-// No feature folder opens a form of another one (the customer or supplier
-// list and the product list above all) with a request keyed by one of its
-// controls: those openings travel typed (app/core/hand_overs.h), so that
-// renaming a control of a form breaks no caller. The request fields the main window's commands set are the only
-// names others may key, even where a list has a control of that name.
+// No folder, app/ and its main window included, opens a form of another one
+// (the customer or supplier list and the product list above all) with a
+// request keyed by one of its controls: those openings travel typed
+// (app/core/hand_overs.h), so that renaming a control of a form breaks no
+// caller.
 
 #include <gtest/gtest.h>
 
@@ -35,11 +35,12 @@ QSet<QString> Controles(const TSources &Sources)
 }
 
 // The keys a folder writes into requests: r.insert(u"Key"_s, ...) and the
-// pairs {u"Key"_s, ...} of a request written out. A button row's name and
-// caption, {&Button, {u"Name"_s, u"Caption"_s}}, is no request.
+// pairs of a request written out, {{u"Key"_s, ...}, {u"Key"_s, ...}}. A
+// table of pairs, {u"Fre"_s, u"Factures"_s}, and a button row's name and
+// caption, {&Button, {u"Name"_s, u"Caption"_s}}, are no request.
 QSet<QString> Cles(const TSources &Sources)
 {
-    static const QRegularExpression cle(uR"re((?:\.insert\(|\{)u"(\w+)"_s, )re"_s);
+    static const QRegularExpression cle(uR"re((?:\.insert\(|\{\{|\},\s*\{)u"(\w+)"_s, )re"_s);
     static const QRegularExpression bouton(uR"re(\{&\w+,\s*$)re"_s);
     QSet<QString> noms;
     for (const QString &texte : Sources)
@@ -52,17 +53,17 @@ QSet<QString> Cles(const TSources &Sources)
 }
 
 // "folder -> list folder: key" for every key of a folder that names a control
-// of one of the Listes' folders and is not a key of the main window's.
-QStringList ClesDeControlesEtrangers(const QMap<QString, TSources> &Dossiers, const TSources &FenetrePrincipale,
-                                     const QStringList &Listes)
+// of one of the Listes' folders; a folder may key its own forms by their
+// controls.
+QStringList ClesDeControlesEtrangers(const QMap<QString, TSources> &Dossiers, const QStringList &Listes)
 {
     QStringList fautes;
     for (const QString &liste : Listes) {
-        const QSet<QString> interdits = Controles(Dossiers.value(liste)) - Cles(FenetrePrincipale);
+        const QSet<QString> interdits = Controles(Dossiers.value(liste));
         for (auto d = Dossiers.cbegin(); d != Dossiers.cend(); ++d) {
             if (d.key() == liste)
                 continue;
-            QStringList cles = (Cles(d.value()) & interdits).values();
+            QStringList cles = (Cles(d.value()) & (interdits - Controles(d.value()))).values();
             cles.sort();
             for (const QString &c : cles)
                 fautes << d.key() + u" -> "_s + liste + u": "_s + c;
@@ -77,7 +78,7 @@ QString Lire(const QString &Chemin)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-TEST(CrossFolderRequestsTest, AKeyNamingAListControlIsFoundUnlessTheMainWindowSetsIt)
+TEST(CrossFolderRequestsTest, AKeyNamingAListControlIsFoundInEverySender)
 {
     const QMap<QString, TSources> dossiers{
         {u"parties"_s,
@@ -90,10 +91,11 @@ TEST(CrossFolderRequestsTest, AKeyNamingAListControlIsFoundUnlessTheMainWindowSe
           "r.insert(u\"EdtRechClient\"_s, Recherche);\n"_s}},
         {u"products"_s, {u"EdtRechPrdt = new ui::Edit(NxPanel4, u\"EdtRechPrdt\"_s);\n"_s}},
         {u"quickentry"_s, {u"TFormRequest r{{u\"EdtRechPrdt\"_s, texte}};\n"_s}},
+        {u"app"_s, {u"return {{u\"TypSai\"_s, u\"INSERT\"_s}};"_s}},
     };
-    const TSources principale{u"return {{u\"TypSai\"_s, u\"INSERT\"_s}};"_s};
-    EXPECT_EQ(ClesDeControlesEtrangers(dossiers, principale, {u"parties"_s, u"products"_s}),
-              (QStringList{u"documents -> parties: EdtRechClient"_s, u"quickentry -> products: EdtRechPrdt"_s}));
+    EXPECT_EQ(ClesDeControlesEtrangers(dossiers, {u"parties"_s, u"products"_s}),
+              (QStringList{u"app -> parties: TypSai"_s, u"documents -> parties: EdtRechClient"_s,
+                           u"documents -> parties: TypSai"_s, u"quickentry -> products: EdtRechPrdt"_s}));
 }
 
 TEST(CrossFolderRequestsTest, NoFolderKeysAnotherFoldersFormByItsControls)
@@ -107,7 +109,7 @@ TEST(CrossFolderRequestsTest, NoFolderKeysAnotherFoldersFormByItsControls)
         return l;
     };
     QMap<QString, TSources> dossiers;
-    for (const QString &d : {u"documents"_s, u"parties"_s, u"products"_s, u"requests"_s, u"printing"_s,
+    for (const QString &d : {u"app"_s, u"documents"_s, u"parties"_s, u"products"_s, u"requests"_s, u"printing"_s,
                              u"quickentry"_s, u"tools"_s})
         dossiers[d] = sources(d);
     // The scan sees the lists' controls, or it proves nothing.
@@ -115,12 +117,12 @@ TEST(CrossFolderRequestsTest, NoFolderKeysAnotherFoldersFormByItsControls)
         EXPECT_TRUE(Controles(dossiers[u"parties"_s]).contains(c)) << c.toStdString();
     for (const QString &c : {u"EdtRechPrdt"_s, u"XQST_Prdt_Designation"_s})
         EXPECT_TRUE(Controles(dossiers[u"products"_s]).contains(c)) << c.toStdString();
-    EXPECT_EQ(ClesDeControlesEtrangers(dossiers, sources(u"app"_s), {u"parties"_s, u"products"_s}), QStringList{});
+    EXPECT_EQ(ClesDeControlesEtrangers(dossiers, {u"parties"_s, u"products"_s}), QStringList{});
     // Nor any other form of a feature folder from another one. Every
     // folder's controls are seen, or the scan proves nothing.
     for (auto d = dossiers.cbegin(); d != dossiers.cend(); ++d)
         EXPECT_GT(Controles(d.value()).size(), 10) << d.key().toStdString();
-    EXPECT_EQ(ClesDeControlesEtrangers(dossiers, sources(u"app"_s), dossiers.keys()).join(u"; "_s).toStdString(), "");
+    EXPECT_EQ(ClesDeControlesEtrangers(dossiers, dossiers.keys()).join(u"; "_s).toStdString(), "");
 }
 
 } // namespace

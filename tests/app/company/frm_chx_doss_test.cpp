@@ -458,8 +458,7 @@ TEST_F(ChooserTest, CreatingNeedsTheCompanySettingsForm)
         f.sSpeedButton1->Click();
     });
     TFormOpeners::Instance().Unregister(u"TFrmLwChxDoss"_s);
-    EXPECT_EQ(asked.value(u"TypSai"_s), u"INSERT"_s);
-    EXPECT_EQ(asked.value(u"ActivePage"_s), u"sTabSheet1"_s);
+    EXPECT_EQ(asked, (TFormRequest{{u"TypSai"_s, u"INSERT"_s}}));
 }
 
 TEST_F(ChooserTest, TheSwitchCommandShowsTheChooserAsAnAppCall)

@@ -104,26 +104,12 @@ TEST_F(CommandsTest, EachCommandOpensItsFormWithItsRequestFields)
         {"SuppressionEditionTraitesClts", "TFrmDmde",
          {{u"TypeDde"_s, u"24"_s}, {u"TypeDoc"_s, u"1"_s}, {u"IntgIdTbTiers"_s, u"1"_s}}},
         {"ReuTitreDonsAssociations1Click", "TFrmRTD", {}},
-        {"PpalToolBtnNvCltClick", "TFrmChxLw/Fiche",
-         {{u"ActivePage"_s, u"sTabSheet2"_s}, {u"TypSai"_s, u"INSERT"_s}, {u"IdTypeTiersTrait"_s, u"1"_s},
-          {u"TypeOuvertureTiers"_s, u"N"_s}}},
-        {"LnkFournSupprimerClick", "TFrmChxLw",
-         {{u"ActivePage"_s, u"sTabSheet1"_s}, {u"TypSai"_s, u"INSERT"_s}, {u"IdTypeTiersTrait"_s, u"2"_s},
-          {u"TypeOuvertureTiers"_s, u"N"_s}}},
-        {"SupprimFrnClick", "TFrmChxLw",
-         {{u"ActivePage"_s, u"sTabSheet1"_s}, {u"TypSai"_s, u"DELETE"_s}, {u"IdTypeTiersTrait"_s, u"2"_s}}},
-        {"PalToolBtnNvPrdtClick", "TFrmChxLwPrdt/Fiche",
-         {{u"ActivePage"_s, u"sTabSheet1"_s}, {u"IdCTableTiers"_s, u"TbPrdt"_s}, {u"TypeOuverture"_s, u"N"_s},
-          {u"TypSai"_s, u"INSERT"_s}}},
-        {"LnkPrdtsMajStkClick", "TFrmChxLwPrdt",
-         {{u"ActivePage"_s, u"sTabSheet2"_s}, {u"IdCTableTiers"_s, u"TbPrdt"_s}, {u"TypeOuverture"_s, u"S"_s},
-          {u"TypSai"_s, u"UPDATE"_s}}},
         {"Arborescence1Click", "TFrmExTree", {{u"RetourClic"_s, u"M"_s}}},
         {"LnkPrdtsGestionSousFamClick", "TFrmChxDiv",
          {{u"ActivePage"_s, u"sTabSheet2"_s}, {u"TypSaiDiv"_s, u"INSERT"_s}, {u"IdTableModif"_s, u"TbSFamPrdt"_s}}},
         {"LnkParamEchPmtClick", "TFrmChxDiv",
          {{u"ActivePage"_s, u"sTabSheet2"_s}, {u"TypSaiDiv"_s, u"INSERT"_s}, {u"IdTableModif"_s, u"TbEch"_s}}},
-        {"NouveauDossier1Click", "TFrmLwChxDoss", {{u"TypSai"_s, u"INSERT"_s}, {u"ActivePage"_s, u"sTabSheet1"_s}}},
+        {"NouveauDossier1Click", "TFrmLwChxDoss", {{u"TypSai"_s, u"INSERT"_s}}},
         {"Mn1_2bGestionModelesClick", "TFmGestMod", {{u"ActivePage"_s, u"PgListeModeles"_s}}},
         {"LancementAgenda", "TFrmAgenda", {{u"ActivePage"_s, u"PageRecherche"_s}}},
         {"Mn1_5ArchivConsultClick", "TFrmConsultCreaArchive", {{u"ActivePage"_s, u"sTabSheet2"_s}}},
@@ -148,6 +134,45 @@ TEST_F(CommandsTest, EachCommandOpensItsFormWithItsRequestFields)
         EXPECT_EQ(commande->Requete, opening.Request);
     }
     EXPECT_TRUE(host.Dialogs().empty());
+}
+
+// The party and product lists are opened typed, with no string field that
+// would name one of their controls.
+TEST_F(CommandsTest, ListCommandsOpenTheirListTyped)
+{
+    using enum TSaisieListe;
+    const struct {
+        const char *command, *form;
+        std::optional<TOuvertureListeTiers> tiers;
+        std::optional<TOuvertureListeProduits> produits;
+    } cases[] = {
+        {"PpalToolBtnNvCltClick", "TFrmChxLw/Fiche", TOuvertureListeTiers{1, TModeTiers::Gestion, true, Creation, {}, {}}, {}},
+        {"LnkFournSupprimerClick", "TFrmChxLw", TOuvertureListeTiers{2, TModeTiers::Gestion, false, Creation, {}, {}}, {}},
+        {"SupprimFrnClick", "TFrmChxLw", TOuvertureListeTiers{2, TModeTiers::Aucun, false, Suppression, {}, {}}, {}},
+        {"PalToolBtnNvPrdtClick", "TFrmChxLwPrdt/Fiche", {},
+         TOuvertureListeProduits{TModeProduits::Gestion, true, Creation, {}, {}, 0}},
+        {"LnkPrdtsSupprimerClick", "TFrmChxLwPrdt", {},
+         TOuvertureListeProduits{TModeProduits::Gestion, false, Suppression, {}, {}, 0}},
+        {"LnkPrdtsMajStkClick", "TFrmChxLwPrdt", {}, TOuvertureListeProduits{TModeProduits::Stock, false, Modification, {}, {}, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        forms.Openings.clear();
+        ExecuterCommande(principal, QString::fromLatin1(c.command));
+        const FakeForms::Opening &opening = OnlyOpening();
+        EXPECT_EQ(opening.Form, QString::fromLatin1(c.form));
+        EXPECT_TRUE(opening.Request.isEmpty());
+        const auto *tiers = opening.Request.Remis<TOuvertureListeTiers>();
+        const auto *produits = opening.Request.Remis<TOuvertureListeProduits>();
+        ASSERT_EQ(tiers != nullptr, c.tiers.has_value());
+        ASSERT_EQ(produits != nullptr, c.produits.has_value());
+        if (tiers) {
+            EXPECT_EQ(*tiers, *c.tiers);
+        }
+        if (produits) {
+            EXPECT_EQ(*produits, *c.produits);
+        }
+    }
 }
 
 TEST_F(CommandsTest, CompanySettingsOpenOnTheirPagesExceptWhileAnArchiveIsConsulted)

@@ -192,7 +192,9 @@ TEST_F(GridActionsTest, ConversionOpensTheConversionFormAndAlwaysRefreshesTheGri
         EXPECT_EQ(opened[0].first, u"TFrmLwDoc"_s);
         const auto *doc = opened[0].second.Remis<TDocumentAConvertir>();
         ASSERT_NE(doc, nullptr);
-        EXPECT_EQ(*doc, (TDocumentAConvertir{c.id, c.from, c.to}));
+        EXPECT_EQ(doc->IdDoc, c.id);
+        EXPECT_EQ(CodeSorte(doc->Origine), c.from);
+        EXPECT_EQ(CodeSorte(doc->Destination), c.to);
     }
 
     // Orders do not convert: the grid is only refreshed.
@@ -359,23 +361,23 @@ TEST_F(GridActionsTest, PresentationOpensThePageOfTheKind)
 {
     struct Case {
         int kind, page;
-        QString zone, inner, innerPage, event;
+        TZonePresentation zone;
     };
     const std::vector<Case> cases = {
-        {1, 1, u"Tab0"_s, u"TabAALogPageZone"_s, u"Tab0Doc1"_s, u"0"_s},
-        {3, 2, u"TabA"_s, u"TabAPageZone"_s, u"TabADoc3"_s, u"1"_s},
-        {4, 3, u"TabB"_s, u"TabBPageZone"_s, u"TabBDoc4"_s, u"2"_s},
-        {5, 4, u"TabC"_s, u"TabCPageZone"_s, u"TabCDoc5"_s, u"3"_s},
+        {1, 1, TZonePresentation::Logo},
+        {3, 2, TZonePresentation::Style},
+        {4, 3, TZonePresentation::Emetteur},
+        {5, 4, TZonePresentation::Pied},
     };
     for (const Case &c : cases) {
         opened.clear();
         EXPECT_TRUE(Handler([&] { principal.PresentationDocGrille(c.kind, c.page); }));
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0].first, u"TFrmPresDoc"_s);
-        EXPECT_EQ(opened[0].second, (TFormRequest{{u"PageZone"_s, c.zone},
-                                                  {c.inner, c.innerPage},
-                                                  {u"TabPosEvent"_s, c.event},
-                                                  {u"TabPosDoc"_s, QString::number(c.kind)}}));
+        const auto *o = opened[0].second.Remis<TOuverturePresentation>();
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(*o, (TOuverturePresentation{c.kind, c.zone}));
+        EXPECT_TRUE(opened[0].second.isEmpty()) << "no page control named";
     }
     // Kinds without presentation settings, and pages that do not exist.
     opened.clear();
@@ -532,8 +534,9 @@ TEST_F(GridActionsTest, TabControlsRunTheirOperationOnTheKindOfTheTab)
     principal.findChild<ui::MenuItem *>(u"MnTab5PresentationPied"_s)->trigger();
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0].second.value(u"IdTypeDoc"_s), u"3"_s);
-    EXPECT_EQ(opened[1].second.value(u"TabPosDoc"_s), u"5"_s);
-    EXPECT_EQ(opened[1].second.value(u"PageZone"_s), u"TabC"_s);
+    const auto *pied = opened[1].second.Remis<TOuverturePresentation>();
+    ASSERT_NE(pied, nullptr);
+    EXPECT_EQ(*pied, (TOuverturePresentation{5, TZonePresentation::Pied}));
     EXPECT_TRUE(host.Dialogs().empty());
 }
 

@@ -123,7 +123,7 @@ TEST_F(HeaderStepTest, SeveralMatchesOpenThePickerWhichWritesBackThroughTheTarge
         const auto *liste = selecteur.Requetes[0].Remis<TOuvertureListeTiers>();
         ASSERT_NE(liste, nullptr);
         EXPECT_FALSE(liste->Fiche);
-        EXPECT_EQ(liste->Mode, u"D"_s);
+        EXPECT_EQ(liste->Mode, TModeTiers::Document);
         EXPECT_EQ(liste->IdTypeTiers, 1);
         EXPECT_EQ(f.LblIdClt->Caption(), u"120"_s);
         EXPECT_EQ(f.EdtChxClient->Text(), u"..."_s);

@@ -84,7 +84,7 @@ TEST_F(LineProductsTest, SearchByNumberOrNameAndTheProductList)
             const auto *o = liste.Requetes[0].Remis<TOuvertureListeProduits>();
             ASSERT_NE(o, nullptr);
             EXPECT_EQ(o->Recherche, u"12"_s);
-            EXPECT_EQ(o->Mode, u"D"_s);
+            EXPECT_EQ(o->Mode, TModeProduits::Document);
             EXPECT_FALSE(o->Fiche);
             EXPECT_EQ(dynamic_cast<TFrmSaiLigne *>(liste.Requetes[0].Cible), &d);
             EXPECT_EQ(d.EdtPrdtBase->Text(), u"0"_s);

@@ -142,8 +142,9 @@ TEST_F(ProductFormTest, ACardOpenedForCreationProposesTheNextNumber)
     Produit(3, u"Écrou"_s);
     // As the line dialog opens it for a product it does not find.
     TOuvertureListeProduits fiche;
-    fiche.Mode = u"D"_s;
-    fiche.Fiche = fiche.Creation = true;
+    fiche.Mode = TModeProduits::Document;
+    fiche.Fiche = true;
+    fiche.Saisie = TSaisieListe::Creation;
     fiche.Designation = u"Vis à bois"_s;
     TFormRequest r;
     r.Remettre(fiche);

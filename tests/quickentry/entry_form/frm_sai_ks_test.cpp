@@ -236,7 +236,7 @@ TEST_F(QuickFormTest, CellButtonsOpenTheProductPicker)
         const auto *liste = SelecteurOuvert[0].Remis<TOuvertureListeProduits>();
         ASSERT_NE(liste, nullptr);
         EXPECT_FALSE(liste->Fiche);
-        EXPECT_EQ(liste->Mode, u"D"_s);
+        EXPECT_EQ(liste->Mode, TModeProduits::Document);
         EXPECT_EQ(f.cxGrid1->Cell(ColDesignation, 2), u"Baguette"_s);
         EXPECT_EQ(f.cxGrid1->Cell(ColIdPrdtExt, 2), u"R4"_s);
         EXPECT_EQ(f.cxGrid1->Cell(ColControleS, 2), u"Saisir une Quantité"_s);

@@ -26,7 +26,7 @@ protected:
     static TFormRequest Requete()
     {
         TFormRequest r;
-        r.Remettre(TDocumentAConvertir{42, u"DV"_s, u"FR"_s});
+        r.Remettre(TDocumentAConvertir{42, TSorteConversion::Devis, TSorteConversion::Facture});
         return r;
     }
     static void Date(ui::Edit *Jour, ui::ComboBox *Mois, ui::ComboBox *An, const QDate &D)
