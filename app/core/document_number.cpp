@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "app/core/sql_text.h"
-#include "app/principal/principal.h"
-#include "db/access/database.h"
+#include "app/core/company_base.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -20,7 +19,7 @@ long long Valeur(const QString &Texte)
     return ok ? static_cast<long long>(v) : 0;
 }
 
-bool TableNumerosPresente(TPrincipal &P) { return P.KLDDatabase1->TableExists(kTable.toStdString()); }
+bool TableNumerosPresente(TBaseDossier &P) { return P.TableExiste(kTable); }
 
 // The numbered lines tables, each with its header table.
 struct TableNumerotee {
@@ -33,7 +32,7 @@ const TableNumerotee kTablesNumerotees[] = {
 
 } // namespace
 
-int NumeroNouveauDocument(TPrincipal &P, const QString &LinesTable, const QString &StartColumn)
+int NumeroNouveauDocument(TBaseDossier &P, const QString &LinesTable, const QString &StartColumn)
 {
     long long numero = 1;
     if (P.InterroX(u"Select Count(*) From "_s + LinesTable).trimmed() != u"0"_s) {
@@ -60,14 +59,14 @@ int NumeroNouveauDocument(TPrincipal &P, const QString &LinesTable, const QStrin
     return static_cast<int>(numero);
 }
 
-void CreerTableNumerosArchives(TPrincipal &P)
+void CreerTableNumerosArchives(TBaseDossier &P)
 {
     if (!TableNumerosPresente(P))
         P.ExeSqlX(kTable, u"CREATE TABLE TbNumArc (TbNumArc_Fichier varchar(50), TbNumArc_TableLg varchar(20), "
                           u"TbNumArc_NumMax INTEGER)"_s);
 }
 
-void NoterNumerosArchives(TPrincipal &P, const QString &Fichier)
+void NoterNumerosArchives(TBaseDossier &P, const QString &Fichier)
 {
     P.ExeSqlX(kTable, u"DELETE FROM TbNumArc WHERE TbNumArc_Fichier = "_s + QuotedStr(Fichier));
     for (const auto &[lignes, entetes] : kTablesNumerotees) {
@@ -79,7 +78,7 @@ void NoterNumerosArchives(TPrincipal &P, const QString &Fichier)
     }
 }
 
-bool NumerosArchivesNotes(TPrincipal &P, const QString &Fichier)
+bool NumerosArchivesNotes(TBaseDossier &P, const QString &Fichier)
 {
     return TableNumerosPresente(P) &&
            P.InterroX(u"SELECT COUNT(*) FROM TbNumArc WHERE TbNumArc_Fichier = "_s + QuotedStr(Fichier)).trimmed() !=

@@ -9,17 +9,17 @@
 
 #include <QString>
 
-class TPrincipal;
+class TBaseDossier;
 
 // StartColumn: the kind's start-number column of TbDoss, "-1" or empty for
 // the kinds that start at 1. Runs on the main window's shared query.
-int NumeroNouveauDocument(TPrincipal &P, const QString &LinesTable, const QString &StartColumn);
+int NumeroNouveauDocument(TBaseDossier &P, const QString &LinesTable, const QString &StartColumn);
 
 // Creates TbNumArc in the company database when it lacks it.
-void CreerTableNumerosArchives(TPrincipal &P);
+void CreerTableNumerosArchives(TBaseDossier &P);
 // Records, for the archive file, the highest number of each lines table
 // (its headers' numbers included) as the database holds it now. Runs inside
 // the caller's transaction, before the archived years are deleted.
-void NoterNumerosArchives(TPrincipal &P, const QString &Fichier);
+void NoterNumerosArchives(TBaseDossier &P, const QString &Fichier);
 // True once NoterNumerosArchives was committed for that archive file.
-bool NumerosArchivesNotes(TPrincipal &P, const QString &Fichier);
+bool NumerosArchivesNotes(TBaseDossier &P, const QString &Fichier);

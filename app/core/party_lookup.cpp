@@ -2,7 +2,7 @@
 
 #include "app/core/form_openers.h"
 #include "app/core/sql_text.h"
-#include "app/principal/principal.h"
+#include "app/core/number_text.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -81,7 +81,7 @@ const QStringList &ColonnesTiersDocument()
 
 QString SqlTiersDocument(const QString &Table, const QString &Qua, const QString &OperA, const QString &OperB)
 {
-    const QString colonne = TPrincipal::IsStrANumber(Qua) ? u"TbDCF_NmIdCltFr"_s : u"TbDCF_Nom"_s;
+    const QString colonne = Qua.isEmpty() || QueDesChiffres(Qua) ? u"TbDCF_NmIdCltFr"_s : u"TbDCF_Nom"_s;
     // The operator is one of the two the callers pass, never typed text.
     const QString oper = OperA == u"LIKE"_s ? u"LIKE"_s : u"="_s;
     return u"SELECT "_s + ColonnesTiersDocument().join(u", "_s) + u" FROM "_s + Table + u" WHERE UPPER("_s +

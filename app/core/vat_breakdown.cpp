@@ -6,7 +6,7 @@
 #include "app/core/number_text.h"
 #include "app/core/sql_text.h"
 #include "app/core/vat_statistics.h"
-#include "app/principal/principal.h"
+#include "app/core/company_base.h"
 #include "db/query/query.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -38,9 +38,9 @@ TLigneTaxable LigneTaxable(const QString &Code, const QString &Ht, const QString
     return {ok ? code : -1, MontantAffiche(Ht), MontantAffiche(Ttc)};
 }
 
-std::vector<TLigneTaxable> LignesTaxables(TPrincipal &P, const QString &TableLignes, const QString &IdDoc)
+std::vector<TLigneTaxable> LignesTaxables(TBaseDossier &P, const QString &TableLignes, const QString &IdDoc)
 {
-    TKLDQuery &q = *P.qQuery4;
+    TKLDQuery &q = P.RequeteLignesTva();
     q.Close();
     q.SetSQLText((u"SELECT TbLg_Code_Tva, TbLg_Total_HT, TbLg_Total_TTC FROM "_s + TableLignes +
                   u" WHERE TbLg_NmIdDoc = "_s + IdDoc + u" AND TbLg_Position_TypLgn = 'P'"_s)
@@ -83,10 +83,10 @@ TVentilationTva VentilerTva(const std::vector<TLigneTaxable> &Lignes, const std:
     return v;
 }
 
-std::map<int, TMontant> TauxDeSerie(TPrincipal &P, const QString &Serie)
+std::map<int, TMontant> TauxDeSerie(TBaseDossier &P, const QString &Serie)
 {
-    const QString table = SerieTvaSure(*P.qQueryX, Serie.trimmed());
-    TKLDQuery &q = *P.qQuery4;
+    const QString table = SerieTvaSure(P.RequeteSeriesTva(), Serie.trimmed());
+    TKLDQuery &q = P.RequeteLignesTva();
     q.Close();
     q.SetSQLText(("SELECT TbTva_Id, TbTva_Taux FROM " + table).toStdString());
     q.Open();

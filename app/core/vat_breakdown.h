@@ -14,7 +14,7 @@
 
 #include "app/core/money.h"
 
-class TPrincipal;
+class TBaseDossier;
 
 // What the breakdown takes of a product line.
 struct TLigneTaxable {
@@ -30,7 +30,7 @@ TMontant MontantAffiche(const QString &Texte);
 TLigneTaxable LigneTaxable(const QString &Code, const QString &Ht, const QString &Ttc);
 // The product lines of a document in a lines table (TbLW, TbLgFr...), IdDoc
 // a quoted literal.
-std::vector<TLigneTaxable> LignesTaxables(TPrincipal &P, const QString &TableLignes, const QString &IdDoc);
+std::vector<TLigneTaxable> LignesTaxables(TBaseDossier &P, const QString &TableLignes, const QString &IdDoc);
 
 // One row per VAT code, ordered by code.
 struct TTauxVentile {
@@ -49,7 +49,7 @@ TVentilationTva VentilerTva(const std::vector<TLigneTaxable> &Lignes, const std:
 
 // The rates of a VAT series table, by code; std::invalid_argument when the
 // register does not list the series.
-std::map<int, TMontant> TauxDeSerie(TPrincipal &P, const QString &Serie);
+std::map<int, TMontant> TauxDeSerie(TBaseDossier &P, const QString &Serie);
 
 // The statements that empty the scratch table TbStTva and fill it with the
 // breakdown's rows, amounts in the form the separator setting asks for.

@@ -26,6 +26,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/core/company_base.h"
 #include "app/core/presentation.h"
 #include "app/core/reminders.h"
 
@@ -67,7 +68,7 @@ class PopupMenu;
 class Timer;
 }
 
-class TPrincipal : public ui::Form {
+class TPrincipal : public ui::Form, public TBaseDossier {
     Q_OBJECT
 public:
     TPrincipal();
@@ -329,7 +330,7 @@ public:
     // services that end the calling handler then raise SilentAbort.
     // One value of a SELECT: the empty text (or 0) when there is no row or
     // the value is null.
-    QString InterroX(const QString &SqlStrX);
+    QString InterroX(const QString &SqlStrX) override;
     int InterroXInt(const QString &SqlStrX);
     QString InterroXI(const QString &SqlStrX);
     QString InterroXG(const QString &SqlStrX);
@@ -338,7 +339,10 @@ public:
     TBaseTva BaseTva();
     // TypeTiers "1" customers, "2" suppliers.
     QString RechercheAdresseMailPpalTiers(const QString &TypeTiers, const QString &IdTiers);
-    void ExeSqlX(const QString &NmTable, const QString &TxtRq);
+    void ExeSqlX(const QString &NmTable, const QString &TxtRq) override;
+    bool TableExiste(const QString &Nom) override;
+    TKLDQuery &RequeteLignesTva() override { return *qQuery4; }
+    TKLDQuery &RequeteSeriesTva() override { return *qQueryX; }
     // UPDATE MTable SET MChamp = 'MNxValeur' WHERE CondChp = 'CondVal' on the
     // database NmBase names: "Bdd", "Imp" (rows whose Tb_Dc01 is 1), "ImpB" or
     // "Glob"; any other name does nothing.

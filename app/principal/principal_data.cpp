@@ -10,6 +10,7 @@
 #include "app/core/query_close_guard.h"
 #include "app/core/sql_text.h"
 #include "app/core/vat_statistics.h"
+#include "db/access/database.h"
 #include "db/access/table.h"
 #include "db/query/query.h"
 #include "platform/ui/handler.h"
@@ -47,6 +48,8 @@ void Nommer(TKLDTable &Table, const QString &Name)
 } // namespace
 
 QString TPrincipal::InterroX(const QString &SqlStrX) { return Interro(*qQueryX, SqlStrX, kErreurInterroX); }
+
+bool TPrincipal::TableExiste(const QString &Nom) { return KLDDatabase1->TableExists(Nom.toStdString()); }
 
 int TPrincipal::InterroXInt(const QString &SqlStrX)
 {
