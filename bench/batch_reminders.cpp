@@ -29,7 +29,7 @@
 #include <QRegularExpression>
 #include <string>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/principal.h"
 #include "db/access/database.h"
 #include "db/query/query.h"

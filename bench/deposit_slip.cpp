@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/principal.h"
 #include "db/access/database.h"
 #include "db/query/query.h"

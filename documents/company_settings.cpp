@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 

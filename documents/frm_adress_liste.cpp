@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/principal.h"
 #include "documents/combo_texts.h"
 #include "documents/header/frm_list_sai_fre.h"

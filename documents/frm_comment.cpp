@@ -7,10 +7,10 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/core/web_address.h"
-#include "app/core/form_openers.h"
-#include "app/core/now.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/web_address.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/services/now.h"
+#include "app/core/values/sql_text.h"
 #include "app/forms/frm_confirm.h"
 #include "app/principal/principal.h"
 #include "db/access/transaction_guard.h"

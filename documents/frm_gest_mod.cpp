@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/core/field_text.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/field_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "documents/editor/frm_list_fact.h"

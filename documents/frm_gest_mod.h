@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "platform/ui/form.h"
 
 namespace ui {

@@ -1,13 +1,13 @@
 #pragma once
 // Date rules of the document header: the "YYYYMMDD" texts, the window a
-// document date must fall in, the ISO week, and (app/core/vat_series.h) the
+// document date must fall in, the ISO week, and (app/core/services/vat_series.h) the
 // VAT series a document dated on a day takes.
 
 #include <QDate>
 #include <QString>
 
-#include "app/core/date_text.h"
-#include "app/core/vat_series.h"
+#include "app/core/values/date_text.h"
+#include "app/core/services/vat_series.h"
 
 // From 480 days before to 60 days after the reference day.
 struct TFenetreDate {

@@ -1,7 +1,7 @@
 #include "documents/number_entry.h"
 
-#include "app/core/number_keys.h"
-#include "app/core/number_text.h"
+#include "app/core/values/number_keys.h"
+#include "app/core/values/number_text.h"
 #include "platform/ui/text_controls.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <exception>
 
-#include "app/core/document_number.h"
-#include "app/core/sql_text.h"
+#include "app/core/services/document_number.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "documents/document_kinds.h"
 #include "documents/company_settings.h"

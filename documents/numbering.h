@@ -1,6 +1,6 @@
 #pragma once
 // The numbers of a document entered by hand: the internal number (the one
-// rule of app/core/document_number.h), the visible number (prefix, five digits at least, suffix) and the
+// rule of app/core/services/document_number.h), the visible number (prefix, five digits at least, suffix) and the
 // entry sequence shared by the documents of one opening of the header step.
 // Nothing is reserved: the document takes its number when it is saved.
 

@@ -7,10 +7,10 @@
 #include <QString>
 #include <vector>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 
 // The main window's request fields; the forms of other folders open the
-// list with a TOuvertureListeTiers (app/core/hand_overs.h).
+// list with a TOuvertureListeTiers (app/core/openers/hand_overs.h).
 namespace tiers::requete {
 // The page shown first: "sTabSheet1" the list, "sTabSheet2" the card.
 inline const QString ActivePage = QStringLiteral("ActivePage");

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/core/sql_text.h"
-#include "app/core/web_address.h"
+#include "app/core/values/sql_text.h"
+#include "app/core/values/web_address.h"
 #include "parties/party_record.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -1,6 +1,6 @@
 #include "parties/party_picture.h"
 
-#include "app/core/number_text.h"
+#include "app/core/values/number_text.h"
 #include "parties/party_record.h"
 #include "platform/images/picture.h"
 

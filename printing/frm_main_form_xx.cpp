@@ -15,9 +15,9 @@
 #include <QVBoxLayout>
 #include <utility>
 
-#include "app/core/form_openers.h"
-#include "app/core/mail_request.h"
-#include "app/core/print_request.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/openers/mail_request.h"
+#include "app/core/openers/print_request.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "platform/canvas/pdf_view_pane.h"

@@ -7,9 +7,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/core/app_settings.h"
-#include "app/core/form_openers.h"
-#include "app/core/now.h"
+#include "app/core/services/app_settings.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/services/now.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 

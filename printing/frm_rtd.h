@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/core/pick_targets.h"
+#include "app/core/openers/pick_targets.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/containers.h"

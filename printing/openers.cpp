@@ -1,7 +1,7 @@
 #include "printing/openers.h"
 
-#include "app/core/form_openers.h"
-#include "app/core/print_request.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/openers/print_request.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "printing/print_numbers.h"

@@ -2,9 +2,9 @@
 
 #include <QVBoxLayout>
 
-#include "app/core/field_text.h"
-#include "app/core/form_openers.h"
-#include "app/core/pick_targets.h"
+#include "app/core/values/field_text.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/openers/pick_targets.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "platform/ui/buttons.h"

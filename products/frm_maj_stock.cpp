@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "app/core/number_text.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/number_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "db/access/table.h"

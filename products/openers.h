@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 
 namespace produits {
 // The product form, and its quick-entry copy.
@@ -18,7 +18,7 @@ inline const QString FormeArborescence = formes::ArborescenceProduits;
 
 // Request fields of the main window's commands and of the tree, "sTabSheet1"
 // the card, "sTabSheet2" the list; the forms of other folders open the
-// product form with a TOuvertureListeProduits (app/core/hand_overs.h).
+// product form with a TOuvertureListeProduits (app/core/openers/hand_overs.h).
 inline const QString ActivePage = QStringLiteral("ActivePage");
 inline const QString IdCTableTiers = QStringLiteral("IdCTableTiers");
 inline const QString TypeOuverture = QStringLiteral("TypeOuverture");

@@ -3,8 +3,8 @@
 #include <QSet>
 #include <stdexcept>
 
-#include "app/core/number_text.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/number_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "products/product_record.h"
 

@@ -1,7 +1,7 @@
 #include "products/product_list_query.h"
 
-#include "app/core/number_text.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/number_text.h"
+#include "app/core/values/sql_text.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "app/core/money.h"
-#include "app/core/number_text.h"
+#include "app/core/values/money.h"
+#include "app/core/values/number_text.h"
 
 using namespace Qt::Literals::StringLiterals;
 

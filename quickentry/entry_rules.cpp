@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "app/core/document_number.h"
-#include "app/core/money.h"
-#include "app/core/sql_text.h"
+#include "app/core/services/document_number.h"
+#include "app/core/values/money.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "platform/sync/silent_abort.h"

@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 
 namespace saisierapide {
 // The form, opened with the header step's request fields (entete::).

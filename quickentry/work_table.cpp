@@ -4,11 +4,11 @@
 #include <QTime>
 #include <stdexcept>
 
-#include "app/core/document_columns.h"
-#include "app/core/now.h"
-#include "app/core/query_close_guard.h"
-#include "app/core/sql_text.h"
-#include "app/core/vat_breakdown.h"
+#include "app/core/services/document_columns.h"
+#include "app/core/services/now.h"
+#include "app/core/services/query_close_guard.h"
+#include "app/core/values/sql_text.h"
+#include "app/core/services/vat_breakdown.h"
 #include "app/principal/principal.h"
 #include "db/access/transaction_guard.h"
 #include "db/query/query.h"

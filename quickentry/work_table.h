@@ -12,7 +12,7 @@
 #include <QString>
 #include <vector>
 
-#include "app/core/vat_statistics.h"
+#include "app/core/services/vat_statistics.h"
 #include "quickentry/entry_rules.h"
 
 class TPrincipal;

@@ -1,6 +1,6 @@
 #include "requests/date_entry.h"
 
-#include "app/core/month_names.h"
+#include "app/core/values/month_names.h"
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/text_controls.h"
 

@@ -6,9 +6,9 @@
 #include <QDate>
 #include <QString>
 
-#include "app/core/date_text.h"
+#include "app/core/values/date_text.h"
 
-#include "app/core/date_text.h"
+#include "app/core/values/date_text.h"
 
 namespace ui {
 class ComboBox;

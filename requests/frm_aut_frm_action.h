@@ -2,7 +2,7 @@
 // The other-actions chooser of invoices, quotes and delivery notes: one of
 // up to four actions, each a request of the request form.
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/containers.h"

@@ -3,7 +3,7 @@
 #include <QHash>
 #include <algorithm>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 
 namespace {
 QHash<int, TRoutinesDemande> &Table()

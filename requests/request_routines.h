@@ -19,7 +19,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/core/document_nouns.h"
+#include "requests/request_form/document_nouns.h"
 
 class TPrincipal;
 namespace ui {

@@ -1,6 +1,6 @@
 #include "requests/request_routines.h"
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "platform/ui/modal_host.h"
 #include "requests/editions/batch_editions.h"
 #include "requests/editions/books.h"

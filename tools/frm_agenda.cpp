@@ -9,9 +9,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/core/app_settings.h"
-#include "app/core/field_text.h"
-#include "app/core/sql_text.h"
+#include "app/core/services/app_settings.h"
+#include "app/core/values/field_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "db/query/query.h"

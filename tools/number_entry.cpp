@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-#include "app/core/number_keys.h"
+#include "app/core/values/number_keys.h"
 #include "platform/ui/text_controls.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -1,7 +1,7 @@
 #include "tools/openers.h"
 
-#include "app/core/developer_option.h"
-#include "app/core/mail_request.h"
+#include "app/core/services/developer_option.h"
+#include "app/core/openers/mail_request.h"
 #include "tools/archives/frm_consult_crea_archive.h"
 #include "tools/archives/year_archive.h"
 #include "tools/frm_agenda.h"

@@ -2,12 +2,12 @@
 // Puts the forms of the office and administration tools in the table of
 // openers, under their class names, and lists their start-up entries. The
 // only file that names them for the rest of the program; the names other
-// folders use are in app/core/form_openers.h.
+// folders use are in app/core/openers/form_openers.h.
 
 #include <QString>
 #include <vector>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 
 namespace outils {
 
@@ -21,7 +21,7 @@ inline const QString Courrier = QStringLiteral("TForm1");
 inline const QString Agenda = QStringLiteral("TFrmAgenda");
 
 // The notice before the mail settings, and the mail settings; the mail form
-// is named in app/core/mail_request.h.
+// is named in app/core/openers/mail_request.h.
 inline const QString AvertissementMail = QStringLiteral("TFrmAvertissement");
 inline const QString ParametresMail = QStringLiteral("TFrmSmptMail");
 

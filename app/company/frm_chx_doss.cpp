@@ -12,12 +12,12 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "app/core/form_openers.h"
-#include "app/core/password_hash.h"
+#include "app/core/openers/form_openers.h"
+#include "app/company/password_hash.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "app/principal/settings_mirror.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "db/access/database.h"
 #include "db/access/table.h"
 #include "db/query/query.h"

@@ -5,7 +5,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/principal.h"
 #include "platform/ui/form_builders.h"
 

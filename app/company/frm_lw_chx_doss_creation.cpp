@@ -17,7 +17,7 @@
 #include "app/company/global_register.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "db/access/database.h"
 #include "db/access/transaction_guard.h"
 #include "db/query/query.h"

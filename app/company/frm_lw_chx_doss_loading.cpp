@@ -5,13 +5,13 @@
 #include <QDate>
 #include <stdexcept>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/company/frm_lw_chx_doss.h"
 #include "app/company/global_register.h"
-#include "app/core/now.h"
+#include "app/core/services/now.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "db/access/database.h"
 #include "db/query/query.h"
 #include "platform/folders/folders.h"

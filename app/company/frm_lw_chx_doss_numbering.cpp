@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "app/company/frm_lw_chx_doss.h"
-#include "app/core/date_text.h"
-#include "app/core/now.h"
+#include "app/core/values/date_text.h"
+#include "app/core/services/now.h"
 #include "app/principal/principal.h"
 
 using namespace Qt::Literals::StringLiterals;

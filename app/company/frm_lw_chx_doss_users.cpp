@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "app/company/frm_lw_chx_doss.h"
-#include "app/core/password_hash.h"
+#include "app/company/password_hash.h"
 #include "app/principal/principal.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "db/query/query.h"
 
 using namespace Qt::Literals::StringLiterals;

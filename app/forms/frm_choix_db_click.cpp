@@ -4,9 +4,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/principal.h"
-#include "app/core/print_request.h"
+#include "app/core/openers/print_request.h"
 
 using namespace Qt::Literals::StringLiterals;
 

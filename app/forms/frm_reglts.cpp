@@ -3,7 +3,7 @@
 #include <QGridLayout>
 #include <QStyle>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/principal.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -2,7 +2,7 @@
 // The payments chooser: record customer payments by cheque or by other
 // means, or prepare a cheque deposit.
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/form.h"
 

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/principal/principal.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "db/access/table.h"
 #include "db/query/query.h"
 #include "platform/folders/folders.h"

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 
 class QWidget;
 

@@ -8,9 +8,9 @@
 #include <QFileInfo>
 
 #include "app/principal/commands_groups.h"
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/forms/frm_repart.h"
-#include "app/shell/help_window.h"
+#include "app/windows/help_window.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "platform/shell/shell.h"

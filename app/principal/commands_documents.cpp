@@ -3,7 +3,7 @@
 // and the quick invoice entry.
 
 #include "app/principal/commands_groups.h"
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 

@@ -1,8 +1,8 @@
 // Customer, supplier and product commands, with the lookup lists of products.
 
 #include "app/principal/commands_groups.h"
-#include "app/core/form_openers.h"
-#include "app/core/hand_overs.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/openers/hand_overs.h"
 
 using namespace Qt::Literals::StringLiterals;
 

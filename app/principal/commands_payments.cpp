@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "app/principal/commands_groups.h"
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/principal.h"
 #include "platform/ui/menus.h"
 

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "app/core/sql_text.h"
-#include "app/core/stock_movements.h"
+#include "app/core/values/sql_text.h"
+#include "app/core/services/stock_movements.h"
 #include "app/principal/principal.h"
 #include "platform/ui/handler.h"
 

@@ -11,7 +11,7 @@
 #include <QStyle>
 #include <stdexcept>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/principal.h"
 #include "db/access/table.h"
 #include "db/query/query.h"

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "app/core/number_text.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/number_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 
 using namespace Qt::Literals::StringLiterals;

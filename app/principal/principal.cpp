@@ -1,6 +1,6 @@
 #include "app/principal/principal.h"
 
-#include "app/core/app_settings.h"
+#include "app/core/services/app_settings.h"
 #include "db/access/database.h"
 #include "db/access/table.h"
 #include "db/query/query.h"

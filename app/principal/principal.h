@@ -26,9 +26,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/core/company_base.h"
-#include "app/core/presentation.h"
-#include "app/core/reminders.h"
+#include "app/core/services/company_base.h"
+#include "app/principal/presentation.h"
+#include "app/core/openers/reminders.h"
 
 #include "platform/ui/form.h"
 #include "platform/ui/modal_host.h"

@@ -17,9 +17,9 @@
 #include <stdexcept>
 #include <stdio.h>
 
-#include "app/core/protected_text.h"
+#include "app/core/services/protected_text.h"
 #include "app/principal/principal.h"
-#include "app/shell/frm_gauge.h"
+#include "app/windows/frm_gauge.h"
 #include "db/access/database.h"
 #include "db/query/query.h"
 #include "platform/folders/folders.h"

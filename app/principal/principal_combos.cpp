@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "app/principal/principal.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "db/access/database.h"
 #include "db/query/query.h"
 #include "platform/ui/modal_host.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/principal/principal.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "db/query/query.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <array>
 
-#include "app/core/wordings.h"
+#include "app/principal/wordings.h"
 #include "app/principal/document_deletion.h"
 #include "app/principal/payment_reset.h"
 #include "app/principal/principal.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "app/core/wordings.h"
+#include "app/principal/wordings.h"
 #include "app/principal/principal.h"
 
 using namespace Qt::Literals::StringLiterals;

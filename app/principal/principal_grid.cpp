@@ -10,11 +10,11 @@
 #include <algorithm>
 #include <array>
 
-#include "app/core/form_openers.h"
-#include "app/core/field_text.h"
-#include "app/core/number_text.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/values/field_text.h"
+#include "app/core/values/number_text.h"
 #include "app/principal/principal.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "db/access/table.h"
 #include "db/query/query.h"
 #include "platform/locale/formats.h"

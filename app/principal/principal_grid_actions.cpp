@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "app/principal/commands.h"
-#include "app/core/form_openers.h"
-#include "app/core/mail_request.h"
-#include "app/shell/frm_gauge.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/openers/mail_request.h"
+#include "app/windows/frm_gauge.h"
 #include "app/principal/principal.h"
-#include "app/core/print_request.h"
+#include "app/core/openers/print_request.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/grid.h"

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "app/principal/principal.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "db/access/table.h"
 #include "db/query/query.h"
 #include "platform/ui/modal_host.h"

@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QWindowStateChangeEvent>
 
-#include "app/core/app_settings.h"
-#include "app/core/form_openers.h"
+#include "app/core/services/app_settings.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "platform/ui/containers.h"

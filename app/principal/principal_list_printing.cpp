@@ -5,10 +5,10 @@
 #include <array>
 #include <stdexcept>
 
-#include "app/core/form_openers.h"
-#include "app/core/print_request.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/openers/print_request.h"
 #include "app/principal/principal.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "db/access/table.h"
 #include "db/query/query.h"
 #include "platform/ui/modal_host.h"

@@ -1,6 +1,6 @@
 // Task dialogs, payment questions and the archive notice of the main window.
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/principal.h"
 
 namespace {

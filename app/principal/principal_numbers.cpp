@@ -4,9 +4,9 @@
 
 #include <QUrl>
 
-#include "app/core/number_keys.h"
-#include "app/core/number_text.h"
-#include "app/core/web_address.h"
+#include "app/core/values/number_keys.h"
+#include "app/core/values/number_text.h"
+#include "app/core/values/web_address.h"
 #include "app/principal/principal.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/text_controls.h"

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QScreen>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "platform/skins/skin_manager.h"

@@ -4,11 +4,11 @@
 
 #include <optional>
 
-#include "app/core/form_openers.h"
-#include "app/core/field_text.h"
-#include "app/core/now.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/values/field_text.h"
+#include "app/core/services/now.h"
 #include "app/principal/principal.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "db/query/query.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/modal_host.h"

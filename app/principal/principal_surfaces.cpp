@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "app/core/developer_option.h"
+#include "app/core/services/developer_option.h"
 #include "app/principal/commands.h"
 #include "app/principal/links_panel.h"
 #include "app/principal/principal.h"

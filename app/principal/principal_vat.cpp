@@ -4,10 +4,10 @@
 
 #include <stdexcept>
 
-#include "app/core/now.h"
-#include "app/core/field_text.h"
+#include "app/core/services/now.h"
+#include "app/core/values/field_text.h"
 #include "app/principal/principal.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "db/access/table.h"
 #include "db/query/query.h"
 #include "platform/ui/modal_host.h"

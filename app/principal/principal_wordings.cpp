@@ -6,7 +6,7 @@
 
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
-#include "app/core/wordings.h"
+#include "app/principal/wordings.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/containers.h"

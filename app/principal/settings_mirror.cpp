@@ -5,7 +5,7 @@
 
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 
 using namespace Qt::Literals::StringLiterals;
 

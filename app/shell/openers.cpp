@@ -2,7 +2,7 @@
 
 #include "app/company/frm_chx_doss.h"
 #include "app/company/frm_lw_chx_doss.h"
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/forms/frm_choix_db_click.h"
 #include "app/forms/frm_chx_impr_ecr.h"
 #include "app/forms/frm_exp.h"
@@ -11,7 +11,7 @@
 #include "app/forms/frm_skins.h"
 #include "app/forms/link_ppal_frm.h"
 #include "app/principal/principal.h"
-#include "app/shell/frm_gauge.h"
+#include "app/windows/frm_gauge.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -9,6 +9,6 @@
 
 #include <vector>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 
 std::vector<TStartupForm> RegisterShellForms();

@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <cstdio>
 
-#include "app/core/developer_option.h"
+#include "app/core/services/developer_option.h"
 #include "app/shell/engine_dialogs_host.h"
 #include "app/shell/french.h"
 #include "app/principal/principal.h"

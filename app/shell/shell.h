@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "platform/ui/form.h"
 
 class QObject;

@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "app/core/number_text.h" // StringRe, shared with the payment code
+#include "app/core/values/number_text.h" // StringRe, shared with the payment code
 
 struct TLibellesEditeur {
     QString Fenetre, Date, Numero, Total, BandeCreation, BandeModification;

@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "app/core/app_settings.h"
-#include "app/core/developer_option.h"
-#include "app/core/form_openers.h"
+#include "app/core/services/app_settings.h"
+#include "app/core/services/developer_option.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "documents/editor/editor_wording.h"

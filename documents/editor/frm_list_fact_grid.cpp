@@ -3,8 +3,8 @@
 
 #include <exception>
 
-#include "app/core/money.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/money.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "db/access/database.h"
@@ -13,7 +13,7 @@
 #include "documents/company_settings.h"
 #include "documents/editor/editor_wording.h"
 #include "documents/editor/frm_list_fact.h"
-#include "app/core/document_columns.h"
+#include "app/core/services/document_columns.h"
 
 using namespace Qt::Literals::StringLiterals;
 

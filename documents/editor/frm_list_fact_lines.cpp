@@ -3,7 +3,7 @@
 // title, comment and blank rows typed in the insertion zone, and the choice
 // between free entry and list-only entry.
 
-#include "app/core/money.h"
+#include "app/core/values/money.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "documents/editor/frm_list_fact.h"

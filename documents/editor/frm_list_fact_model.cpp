@@ -2,7 +2,7 @@
 // lines of the model modified), a document started from a model, and the
 // model name box that keeps a new document's lines as a model too.
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "documents/editor/frm_list_fact.h"

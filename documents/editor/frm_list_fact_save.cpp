@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "app/principal/principal.h"
-#include "app/shell/frm_gauge.h"
+#include "app/windows/frm_gauge.h"
 #include "documents/editor/frm_list_fact.h"
 #include "documents/header/frm_list_sai_fre.h"
 #include "documents/save/document_load.h"

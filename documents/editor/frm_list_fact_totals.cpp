@@ -4,9 +4,9 @@
 
 #include <exception>
 
-#include "app/core/query_close_guard.h"
-#include "app/core/sql_text.h"
-#include "app/core/vat_breakdown.h"
+#include "app/core/services/query_close_guard.h"
+#include "app/core/values/sql_text.h"
+#include "app/core/services/vat_breakdown.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "documents/editor/frm_list_fact.h"

@@ -9,10 +9,10 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "app/core/app_settings.h"
-#include "app/core/form_openers.h"
-#include "app/core/sql_text.h"
-#include "app/core/now.h"
+#include "app/core/services/app_settings.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/values/sql_text.h"
+#include "app/core/services/now.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "documents/document_kinds.h"

@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/core/pick_targets.h"
+#include "app/core/openers/pick_targets.h"
 #include "documents/editor/editor_hand_over.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
@@ -35,7 +35,7 @@ public:
     ~TFrmListSaiFre() override;
 
     // The request fields the main window's commands set (entete:: in
-    // app/core/form_openers.h), or a document to open or a party to start
+    // app/core/openers/form_openers.h), or a document to open or a party to start
     // with, handed over by another form.
     void AppliquerRequete(const TFormRequest &Requete);
 

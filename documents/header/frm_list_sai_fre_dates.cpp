@@ -5,8 +5,8 @@
 #include <QFont>
 #include <exception>
 
-#include "app/core/now.h"
-#include "app/core/sql_text.h"
+#include "app/core/services/now.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "documents/combo_texts.h"
 #include "documents/company_settings.h"

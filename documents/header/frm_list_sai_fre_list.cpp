@@ -4,10 +4,10 @@
 #include <QApplication>
 #include <exception>
 
-#include "app/core/app_settings.h"
-#include "app/core/form_openers.h"
-#include "app/core/print_request.h"
-#include "app/core/sql_text.h"
+#include "app/core/services/app_settings.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/openers/print_request.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "documents/company_settings.h"
 #include "documents/header/frm_list_sai_fre.h"

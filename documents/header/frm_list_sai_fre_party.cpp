@@ -4,9 +4,9 @@
 
 #include <exception>
 
-#include "app/core/form_openers.h"
-#include "app/core/party_lookup.h"
-#include "app/core/sql_text.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/services/party_lookup.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "documents/company_settings.h"
 #include "documents/header/frm_list_sai_fre.h"

@@ -4,8 +4,8 @@
 
 #include <exception>
 
-#include "app/core/now.h"
-#include "app/core/sql_text.h"
+#include "app/core/services/now.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "documents/document_kinds.h"

@@ -4,8 +4,8 @@
 
 #include <exception>
 
-#include "app/core/form_openers.h"
-#include "app/core/sql_text.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "documents/company_settings.h"

@@ -4,10 +4,10 @@
 
 #include <exception>
 
-#include "app/core/form_openers.h"
-#include "app/core/money.h"
-#include "app/core/number_text.h"
-#include "app/core/sql_text.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/values/money.h"
+#include "app/core/values/number_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "documents/company_settings.h"

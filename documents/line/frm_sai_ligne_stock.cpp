@@ -4,7 +4,7 @@
 // designation or the reference no longer names it, and fixed by the user's
 // choice in the stock group when the line is written.
 
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "documents/company_settings.h"
 #include "documents/editor/frm_list_fact.h"

@@ -5,8 +5,8 @@
 #include <exception>
 #include <vector>
 
-#include "app/core/money.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/money.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "documents/editor/frm_list_fact.h"
 #include "platform/ui/grid.h"

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "app/core/money.h"
+#include "app/core/values/money.h"
 
 // The discount of a text, blanks removed; none for an empty, "0" or "0,00"
 // one. std::invalid_argument for a text that is no number.

@@ -1,6 +1,6 @@
 #include "documents/purchase/purchase_layout.h"
 
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "documents/editor/frm_list_fact.h"
 #include "documents/purchase/frm_ligne_achat.h"

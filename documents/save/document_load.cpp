@@ -2,11 +2,11 @@
 
 #include <exception>
 
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "documents/editor/editor_wording.h"
-#include "app/core/document_columns.h"
+#include "app/core/services/document_columns.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/modal_host.h"
 

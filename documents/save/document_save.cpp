@@ -5,12 +5,12 @@
 #include <set>
 #include <stdexcept>
 
-#include "app/core/document_columns.h"
-#include "app/core/money.h"
-#include "app/core/query_close_guard.h"
-#include "app/core/save_step.h"
-#include "app/core/sql_text.h"
-#include "app/core/stock_movements.h"
+#include "app/core/services/document_columns.h"
+#include "app/core/values/money.h"
+#include "app/core/services/query_close_guard.h"
+#include "app/core/services/save_step.h"
+#include "app/core/values/sql_text.h"
+#include "app/core/services/stock_movements.h"
 #include "app/principal/payment_reset.h"
 #include "app/principal/principal.h"
 #include "db/access/transaction_guard.h"

@@ -22,7 +22,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/core/vat_statistics.h"
+#include "app/core/services/vat_statistics.h"
 #include "documents/editor/editor_hand_over.h"
 #include "documents/save/model_save.h"
 
@@ -103,7 +103,7 @@ void MajMajFichPrdt(TPrincipal &P, const TDocumentSaisi &D, int Depart);
 void ControleFinSiModifEtPmtEnCours(TPrincipal &P, TDocumentSaisi &D);
 
 // The VAT statistics rows of the document and the labels of their codes
-// (app/core/vat_statistics.h).
+// (app/core/services/vat_statistics.h).
 void MajGlobTableTvaStat(TPrincipal &P, const TDocumentSaisi &D);
 
 // The whole save, in one transaction. Position follows the progress (10 to

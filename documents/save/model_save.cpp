@@ -1,7 +1,7 @@
 #include "documents/save/model_save.h"
 
-#include "app/core/query_close_guard.h"
-#include "app/core/sql_text.h"
+#include "app/core/services/query_close_guard.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/access/table.h"
 #include "db/access/transaction_guard.h"

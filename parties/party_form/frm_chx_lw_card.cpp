@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QUrl>
 
-#include "app/core/form_openers.h"
-#include "app/core/number_keys.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/values/number_keys.h"
 #include "app/forms/picture_panel.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"

@@ -2,7 +2,7 @@
 // once, one statement each; a new party's wait in the grid until the card's
 // save writes them with the party.
 
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "parties/party_form/frm_chx_lw.h"

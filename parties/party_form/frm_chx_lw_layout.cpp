@@ -6,7 +6,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/core/developer_option.h"
+#include "app/core/services/developer_option.h"
 #include "parties/party_form/frm_chx_lw.h"
 #include "parties/party_form/frm_chx_lw_builders.h"
 #include "parties/party_icons.h"

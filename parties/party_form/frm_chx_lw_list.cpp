@@ -3,12 +3,12 @@
 
 #include <QApplication>
 
-#include "app/core/form_openers.h"
-#include "app/core/field_text.h"
-#include "app/core/mail_request.h"
-#include "app/core/now.h"
-#include "app/core/pick_targets.h"
-#include "app/core/sql_text.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/values/field_text.h"
+#include "app/core/openers/mail_request.h"
+#include "app/core/services/now.h"
+#include "app/core/openers/pick_targets.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "db/query/query.h"

@@ -5,8 +5,8 @@
 
 #include <utility>
 
-#include "app/core/field_text.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/field_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/forms/picture_panel.h"
 #include "app/principal/principal.h"
 #include "db/access/database.h"

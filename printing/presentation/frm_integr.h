@@ -13,7 +13,7 @@
 #include <QImage>
 #include <optional>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "platform/images/picture.h"
 #include "platform/ui/form.h"
 #include "printing/presentation/presentation_rules.h"

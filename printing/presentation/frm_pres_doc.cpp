@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 #include <optional>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/principal.h"
-#include "app/shell/frm_gauge.h"
+#include "app/windows/frm_gauge.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/containers.h"

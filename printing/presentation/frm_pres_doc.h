@@ -11,7 +11,7 @@
 
 #include <array>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "platform/ui/form.h"
 
 class TPrincipal;

@@ -5,8 +5,8 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
-#include "app/core/field_text.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/field_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "platform/ui/buttons.h"

@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/access/database.h"
 #include "db/access/transaction_guard.h"

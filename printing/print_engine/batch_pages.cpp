@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "platform/canvas/page_canvas.h"
 #include "printing/print_numbers.h"

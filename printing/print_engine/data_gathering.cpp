@@ -8,7 +8,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "printing/print_numbers.h"
 #include "platform/ui/modal_host.h"

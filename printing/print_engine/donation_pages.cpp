@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 
 #include "app/principal/principal.h"
-#include "app/shell/frm_gauge.h"
+#include "app/windows/frm_gauge.h"
 #include "platform/canvas/page_canvas.h"
 #include "platform/canvas/preview_view.h"
 #include "printing/print_engine/main_form.h"

@@ -12,7 +12,7 @@
 #include <exception>
 #include <limits>
 
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "platform/canvas/page_canvas.h"
 #include "printing/print_engine/labelled_text.h"
 #include "printing/print_numbers.h"

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-#include "app/core/money.h"
-#include "app/core/number_text.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/money.h"
+#include "app/core/values/number_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "printing/print_numbers.h"
 

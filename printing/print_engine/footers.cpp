@@ -4,8 +4,8 @@
 
 #include "printing/print_engine/main_form.h"
 
-#include "app/core/number_text.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/number_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/access/transaction_guard.h"
 #include "platform/canvas/page_canvas.h"

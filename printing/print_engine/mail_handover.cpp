@@ -5,9 +5,9 @@
 
 #include <QDir>
 
-#include "app/core/form_openers.h"
-#include "app/core/mail_request.h"
-#include "app/core/sql_text.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/openers/mail_request.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "printing/pdf_names.h"
 

@@ -14,8 +14,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/core/print_request.h"
-#include "app/core/vat_breakdown.h"
+#include "app/core/openers/print_request.h"
+#include "app/core/services/vat_breakdown.h"
 #include "platform/ui/form.h"
 
 class TPrincipal;
@@ -37,7 +37,7 @@ public:
     explicit TMainForm(TPrincipal &principal);
     ~TMainForm() override;
 
-    // A print request (its TTravailImpression, app/core/print_request.h): the
+    // A print request (its TTravailImpression, app/core/openers/print_request.h): the
     // job is prepared and rendered, then shown in the preview (true) or as a
     // PDF in the viewer (false, mrOk). A job that fails is reported and shows
     // nothing (false, mrCancel), as does a request without a job. The main

@@ -16,11 +16,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/core/form_openers.h"
-#include "app/core/mail_request.h"
-#include "app/core/now.h"
-#include "app/core/print_request.h"
-#include "app/core/sql_text.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/openers/mail_request.h"
+#include "app/core/services/now.h"
+#include "app/core/openers/print_request.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "platform/canvas/page_canvas.h"

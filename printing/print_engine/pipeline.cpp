@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
-#include "app/shell/frm_gauge.h"
+#include "app/windows/frm_gauge.h"
 #include "platform/canvas/page_canvas.h"
 #include "printing/print_numbers.h"
 

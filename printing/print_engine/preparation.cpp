@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "printing/print_numbers.h"
 #include "db/query/query.h"

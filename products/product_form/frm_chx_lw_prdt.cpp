@@ -7,9 +7,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/core/app_settings.h"
-#include "app/core/developer_option.h"
-#include "app/core/form_openers.h"
+#include "app/core/services/app_settings.h"
+#include "app/core/services/developer_option.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/principal.h"
 #include "platform/images/picture.h"
 

@@ -1,8 +1,8 @@
 // The card's actions: create, modify, delete and cancel, clearing the card,
 // the report options per document kind and the card's stock controls.
 
-#include "app/core/field_text.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/field_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "db/access/field.h"

@@ -1,11 +1,11 @@
 // The card's six lookups with their management buttons, the VAT series the
 // card offers, the number checks of its edits and the alert-message test.
 
-#include "app/core/form_openers.h"
-#include "app/core/now.h"
-#include "app/core/number_keys.h"
-#include "app/core/number_text.h"
-#include "app/core/sql_text.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/services/now.h"
+#include "app/core/values/number_keys.h"
+#include "app/core/values/number_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "platform/ui/alert_window.h"

@@ -4,11 +4,11 @@
 #include <QDateTime>
 #include <QLocale>
 
-#include "app/core/field_text.h"
-#include "app/core/now.h"
-#include "app/core/number_text.h"
-#include "app/core/pick_targets.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/field_text.h"
+#include "app/core/services/now.h"
+#include "app/core/values/number_text.h"
+#include "app/core/openers/pick_targets.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "db/access/table.h"

@@ -3,9 +3,9 @@
 #include <QEvent>
 #include <QWheelEvent>
 
-#include "app/core/app_settings.h"
-#include "app/core/form_openers.h"
-#include "app/core/sql_text.h"
+#include "app/core/services/app_settings.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/values/sql_text.h"
 #include "app/forms/frm_confirm.h"
 #include "app/forms/picture_panel.h"
 #include "app/principal/principal.h"

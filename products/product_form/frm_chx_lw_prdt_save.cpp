@@ -2,8 +2,8 @@
 // company's stock switch when a quantity was typed, in one transaction. A
 // refused or failed save writes nothing and keeps the card on screen.
 
-#include "app/core/sql_text.h"
-#include "app/core/number_text.h"
+#include "app/core/values/sql_text.h"
+#include "app/core/values/number_text.h"
 #include "app/forms/picture_panel.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"

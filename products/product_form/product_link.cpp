@@ -1,6 +1,6 @@
 #include "products/product_form/product_link.h"
 
-#include "app/core/web_address.h"
+#include "app/core/values/web_address.h"
 
 using namespace Qt::Literals::StringLiterals;
 

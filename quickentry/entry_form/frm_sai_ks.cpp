@@ -11,9 +11,9 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
-#include "app/core/form_openers.h"
-#include "app/core/now.h"
-#include "app/core/print_request.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/services/now.h"
+#include "app/core/openers/print_request.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "quickentry/frm_xx_sai.h"

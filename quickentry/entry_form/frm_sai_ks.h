@@ -13,7 +13,7 @@
 #include <QPointer>
 #include <memory>
 
-#include "app/core/pick_targets.h"
+#include "app/core/openers/pick_targets.h"
 #include "platform/ui/alert_window.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"

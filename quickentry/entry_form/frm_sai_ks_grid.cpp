@@ -9,9 +9,9 @@
 #include <exception>
 #include <optional>
 
-#include "app/core/form_openers.h"
-#include "app/core/sql_text.h"
-#include "app/core/vat_statistics.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/values/sql_text.h"
+#include "app/core/services/vat_statistics.h"
 #include "app/principal/principal.h"
 #include "quickentry/amounts.h"
 #include "quickentry/entry_form/frm_sai_ks.h"

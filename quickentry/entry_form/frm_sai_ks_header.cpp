@@ -5,12 +5,12 @@
 #include <QFont>
 #include <exception>
 
-#include "app/core/form_openers.h"
-#include "app/core/party_lookup.h"
-#include "app/core/now.h"
-#include "app/core/vat_series.h"
-#include "app/core/sql_text.h"
-#include "app/core/vat_statistics.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/services/party_lookup.h"
+#include "app/core/services/now.h"
+#include "app/core/services/vat_series.h"
+#include "app/core/values/sql_text.h"
+#include "app/core/services/vat_statistics.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "quickentry/entry_form/frm_sai_ks.h"

@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "app/core/now.h"
+#include "app/core/services/now.h"
 #include "app/principal/principal.h"
-#include "app/shell/frm_gauge.h"
+#include "app/windows/frm_gauge.h"
 #include "quickentry/amounts.h"
 #include "quickentry/entry_form/frm_sai_ks.h"
 #include "quickentry/frm_xx_sai.h"

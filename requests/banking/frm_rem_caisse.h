@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <array>
 
-#include "app/core/money.h"
+#include "app/core/values/money.h"
 #include "platform/ui/form.h"
 
 class TPrincipal;

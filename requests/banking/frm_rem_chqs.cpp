@@ -3,11 +3,11 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/core/field_text.h"
-#include "app/core/form_openers.h"
-#include "app/core/now.h"
-#include "app/core/print_request.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/field_text.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/services/now.h"
+#include "app/core/openers/print_request.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/access/database.h"
 #include "db/access/transaction_guard.h"

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/core/money.h"
+#include "app/core/values/money.h"
 #include "platform/ui/form.h"
 
 class TPrincipal;

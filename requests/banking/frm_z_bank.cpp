@@ -4,10 +4,10 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/core/field_text.h"
-#include "app/core/form_openers.h"
-#include "app/core/query_close_guard.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/field_text.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/services/query_close_guard.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "platform/ui/buttons.h"

@@ -17,7 +17,7 @@
 #include <QString>
 #include <optional>
 
-#include "app/core/vat_breakdown.h"
+#include "app/core/services/vat_breakdown.h"
 
 class TPrincipal;
 

@@ -1,7 +1,7 @@
 #include "requests/conversion/conversion_rows.h"
 
-#include "app/core/query_close_guard.h"
-#include "app/core/sql_text.h"
+#include "app/core/services/query_close_guard.h"
+#include "app/core/values/sql_text.h"
 #include "db/query/query.h"
 
 using namespace Qt::Literals::StringLiterals;

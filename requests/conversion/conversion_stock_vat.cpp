@@ -4,12 +4,12 @@
 #include <set>
 #include <stdexcept>
 
-#include "app/core/document_columns.h"
-#include "app/core/query_close_guard.h"
-#include "app/core/save_step.h"
-#include "app/core/sql_text.h"
-#include "app/core/stock_movements.h"
-#include "app/core/vat_statistics.h"
+#include "app/core/services/document_columns.h"
+#include "app/core/services/query_close_guard.h"
+#include "app/core/services/save_step.h"
+#include "app/core/values/sql_text.h"
+#include "app/core/services/stock_movements.h"
+#include "app/core/services/vat_statistics.h"
 #include "app/principal/principal.h"
 #include "platform/sync/silent_abort.h"
 #include "requests/conversion/conversion_pipeline.h"

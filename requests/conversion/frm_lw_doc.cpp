@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "app/core/form_openers.h"
-#include "app/core/now.h"
-#include "app/core/sql_text.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/services/now.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/modal_host.h"

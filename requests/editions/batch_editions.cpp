@@ -3,9 +3,9 @@
 #include <QDate>
 #include <map>
 
-#include "app/core/money.h"
-#include "app/core/print_request.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/money.h"
+#include "app/core/openers/print_request.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/access/transaction_guard.h"
 #include "db/query/query.h"

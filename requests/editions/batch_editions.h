@@ -8,7 +8,7 @@
 
 #include <QString>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "requests/editions/batch_groups.h"
 #include "requests/request_routines.h"
 

@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-#include "app/core/print_request.h"
+#include "app/core/openers/print_request.h"
 
 class TPrincipal;
 

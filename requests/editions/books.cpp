@@ -1,7 +1,7 @@
 #include "requests/editions/books.h"
 
-#include "app/core/now.h"
-#include "app/core/print_request.h"
+#include "app/core/services/now.h"
+#include "app/core/openers/print_request.h"
 #include "app/principal/principal.h"
 
 using namespace Qt::Literals::StringLiterals;

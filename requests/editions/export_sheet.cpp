@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <map>
 
-#include "app/core/now.h"
+#include "app/core/services/now.h"
 #include "app/principal/principal.h"
 #include "platform/sheet/sheet.h"
 #include "platform/ui/buttons.h"

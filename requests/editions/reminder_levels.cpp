@@ -1,6 +1,6 @@
 #include "requests/editions/reminder_levels.h"
 
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/access/transaction_guard.h"
 #include "platform/ui/handler.h"

@@ -1,7 +1,7 @@
 #include "requests/editions/statement_register.h"
 
-#include "app/core/money.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/money.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "platform/ui/handler.h"

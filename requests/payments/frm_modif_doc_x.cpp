@@ -4,8 +4,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/core/now.h"
-#include "app/core/number_text.h"
+#include "app/core/services/now.h"
+#include "app/core/values/number_text.h"
 #include "app/principal/principal.h"
 #include "requests/date_entry.h"
 

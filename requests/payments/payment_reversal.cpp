@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/payment_reset.h"
 #include "app/principal/principal.h"
 #include "db/access/database.h"

@@ -16,7 +16,7 @@
 #include <QString>
 #include <optional>
 
-#include "app/core/money.h"
+#include "app/core/values/money.h"
 
 class TPrincipal;
 

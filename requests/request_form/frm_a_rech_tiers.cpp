@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/core/field_text.h"
-#include "app/core/number_text.h"
+#include "app/core/values/field_text.h"
+#include "app/core/values/number_text.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "platform/ui/form_builders.h"

@@ -3,7 +3,7 @@
 // the registered parties, or the names recorded on the documents, whose id
 // or name begins with the text, and gives back the one the user picks.
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/form.h"
 #include "platform/ui/grid.h"

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <tuple>
 
-#include "app/core/month_names.h"
-#include "app/core/now.h"
+#include "app/core/values/month_names.h"
+#include "app/core/services/now.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "requests/editions/batch_print_list.h"

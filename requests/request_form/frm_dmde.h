@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "app/core/app_settings.h"
-#include "app/core/form_openers.h"
+#include "app/core/services/app_settings.h"
+#include "app/core/openers/form_openers.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/caption_panel.h"
 #include "platform/ui/choice_controls.h"

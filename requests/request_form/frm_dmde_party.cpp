@@ -1,8 +1,8 @@
 // The name tabs of the request form: a typed name resolved against the
 // customer or supplier file, or picked in the party search.
 
-#include "app/core/field_text.h"
-#include "app/core/number_text.h"
+#include "app/core/values/field_text.h"
+#include "app/core/values/number_text.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "requests/request_form/frm_a_rech_tiers.h"

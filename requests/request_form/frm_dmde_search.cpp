@@ -6,7 +6,7 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
-#include "app/core/money.h"
+#include "app/core/values/money.h"
 #include "app/principal/principal.h"
 #include "requests/date_entry.h"
 #include "requests/request_form/frm_dmde.h"

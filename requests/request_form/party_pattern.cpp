@@ -1,6 +1,6 @@
 #include "requests/request_form/party_pattern.h"
 
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 
 QString MotifDebutTiers(const QString &Texte, bool Accents)
 {

@@ -7,7 +7,7 @@
 #include <QString>
 #include <array>
 
-#include "app/core/document_nouns.h"
+#include "requests/request_form/document_nouns.h"
 
 // Which search tabs the request offers.
 enum class TOngletsDemande {

@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 
-#include "app/core/field_text.h"
-#include "app/core/money.h"
+#include "app/core/values/field_text.h"
+#include "app/core/values/money.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "platform/locale/formats.h"

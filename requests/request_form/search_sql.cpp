@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "app/core/money.h"
+#include "app/core/values/money.h"
 #include "requests/request_form/presentation.h"
 
 // The tabs, in their order (the form's IdChoixTabulDde).

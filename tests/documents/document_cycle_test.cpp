@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 #include <QTest>
 
-#include "app/core/print_request.h"
+#include "app/core/openers/print_request.h"
 #include "app/principal/commands.h"
 #include "app/principal/principal.h"
 #include "documents/frm_gest_mod.h"

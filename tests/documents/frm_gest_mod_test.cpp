@@ -2,7 +2,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/company_opening_fixture.h"
 #include "documents/editor/frm_list_fact.h"
 #include "documents/frm_gest_mod.h"

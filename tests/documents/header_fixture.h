@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/company_opening_fixture.h"
 #include "app/principal/settings_mirror.h"
 #include "documents/editor/frm_list_fact.h"

@@ -1,6 +1,6 @@
 #include "tests/documents/header_fixture.h"
 
-#include "app/core/document_number.h"
+#include "app/core/services/document_number.h"
 #include "app/principal/registry_store.h"
 #include "documents/document_kinds.h"
 #include "documents/numbering.h"

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QTest>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/forms/picture_panel.h"
 #include "app/principal/commands.h"
 #include "app/principal/company_opening_fixture.h"

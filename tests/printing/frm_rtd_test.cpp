@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/core/pick_targets.h"
+#include "app/core/openers/pick_targets.h"
 #include "platform/canvas/page_canvas.h"
 #include "platform/canvas/pdf_view_pane.h"
 #include "platform/canvas/preview_view.h"

@@ -7,8 +7,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/core/mail_request.h"
-#include "app/core/protected_text.h"
+#include "app/core/openers/mail_request.h"
+#include "app/core/services/protected_text.h"
 #include "platform/mail/smtp_client.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/containers.h"

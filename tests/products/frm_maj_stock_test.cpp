@@ -1,13 +1,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/company_opening_fixture.h"
 #include "app/principal/settings_mirror.h"
 #include "products/product_form/frm_chx_lw_prdt.h"
 #include "products/frm_maj_stock.h"
 #include "products/openers.h"
-#include "app/core/stock_movements.h"
+#include "app/core/services/stock_movements.h"
 
 using namespace Qt::Literals::StringLiterals;
 

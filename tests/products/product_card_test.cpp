@@ -3,8 +3,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/core/form_openers.h"
-#include "app/core/stock_movements.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/services/stock_movements.h"
 #include "app/principal/commands.h"
 #include "app/principal/company_opening_fixture.h"
 #include "app/principal/principal.h"

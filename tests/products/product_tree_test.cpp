@@ -2,8 +2,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/core/form_openers.h"
-#include "app/core/pick_targets.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/openers/pick_targets.h"
 #include "app/principal/commands.h"
 #include "app/principal/company_opening_fixture.h"
 #include "app/principal/principal.h"

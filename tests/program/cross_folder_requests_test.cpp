@@ -1,7 +1,7 @@
 // No folder, app/ and its main window included, opens a form of another one
 // (the customer or supplier list and the product list above all) with a
 // request keyed by one of its controls: those openings travel typed
-// (app/core/hand_overs.h), so that renaming a control of a form breaks no
+// (app/core/openers/hand_overs.h), so that renaming a control of a form breaks no
 // caller.
 
 #include <gtest/gtest.h>

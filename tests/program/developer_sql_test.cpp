@@ -6,8 +6,8 @@
 #include <QSet>
 #include <QTest>
 
-#include "app/core/developer_option.h"
-#include "app/core/form_openers.h"
+#include "app/core/services/developer_option.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/company_opening_fixture.h"
 #include "app/principal/settings_mirror.h"
 #include "db/access/field.h"

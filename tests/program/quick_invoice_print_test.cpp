@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/settings_mirror.h"
 #include "printing/frm_save_pdf.h"
 #include "printing/print_engine/main_form.h"

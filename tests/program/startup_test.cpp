@@ -7,7 +7,7 @@
 
 #include "app/company/frm_chx_doss.h"
 #include "app/principal/principal.h"
-#include "app/shell/frm_gauge.h"
+#include "app/windows/frm_gauge.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/grid.h"
 #include "platform/settings/settings_file.h"

@@ -5,7 +5,7 @@
 #include <QSet>
 #include <QTest>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/settings_mirror.h"
 #include "documents/header/frm_list_sai_fre.h"
 #include "documents/openers.h"

@@ -13,8 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/core/form_openers.h"
-#include "app/core/print_request.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/openers/print_request.h"
 #include "app/principal/company_opening_fixture.h"
 #include "app/principal/settings_mirror.h"
 #include "printing/frm_save_pdf.h"

@@ -2,7 +2,7 @@
 // The print job a request hands to the print engine, as the engine's
 // stand-ins in tests record it: an empty job when the request carries none.
 
-#include "app/core/print_request.h"
+#include "app/core/openers/print_request.h"
 
 inline TTravailImpression TravailDe(const TFormRequest &Requete)
 {

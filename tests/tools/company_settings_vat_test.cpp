@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "app/company/frm_lw_chx_doss.h"
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/company_opening_fixture.h"
 #include "app/principal/settings_mirror.h"
 #include "tools/vat_series/fm_gest_tva.h"

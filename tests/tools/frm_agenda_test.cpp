@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/company_opening_fixture.h"
 #include "app/principal/registry_store.h"
 #include "db/query/query.h"

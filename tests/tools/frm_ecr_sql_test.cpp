@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QTest>
 
-#include "app/core/developer_option.h"
-#include "app/core/form_openers.h"
+#include "app/core/services/developer_option.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/company_opening_fixture.h"
 #include "tools/openers.h"
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "app/principal/principal.h"
-#include "app/shell/frm_gauge.h"
+#include "app/windows/frm_gauge.h"
 #include "db/access/database.h"
 #include "db/query/query.h"
 #include "platform/folders/folders.h"

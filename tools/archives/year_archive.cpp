@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "app/company/global_register.h"
-#include "app/core/document_number.h"
-#include "app/core/sql_text.h"
+#include "app/core/services/document_number.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/access/database.h"
 #include "db/access/table.h"

@@ -12,8 +12,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "app/core/field_text.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/field_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "platform/folders/folders.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "platform/richtext/letter_document.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"

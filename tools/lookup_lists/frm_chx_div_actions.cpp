@@ -3,9 +3,9 @@
 
 #include <stdexcept>
 
-#include "app/core/query_close_guard.h"
-#include "app/core/sql_text.h"
-#include "app/core/field_text.h"
+#include "app/core/services/query_close_guard.h"
+#include "app/core/values/sql_text.h"
+#include "app/core/values/field_text.h"
 #include "app/principal/principal.h"
 #include "db/access/table.h"
 #include "db/query/query.h"

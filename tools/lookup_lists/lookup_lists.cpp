@@ -1,6 +1,6 @@
 #include "tools/lookup_lists/lookup_lists.h"
 
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -6,8 +6,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/core/form_openers.h"
-#include "app/core/mail_request.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/openers/mail_request.h"
 #include "app/principal/commands.h"
 #include "app/principal/principal.h"
 #include "tools/mail/frm_mot_de_passe_mail.h"

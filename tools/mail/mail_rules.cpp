@@ -2,8 +2,8 @@
 
 #include <QLocale>
 
-#include "app/core/protected_text.h"
-#include "app/core/sql_text.h"
+#include "app/core/services/protected_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 

@@ -9,10 +9,10 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "app/core/field_text.h"
-#include "app/core/form_openers.h"
-#include "app/core/now.h"
-#include "app/core/reminders.h"
+#include "app/core/values/field_text.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/services/now.h"
+#include "app/core/openers/reminders.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "platform/shell/shell.h"

@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 
-#include "app/core/now.h"
-#include "app/core/sql_text.h"
+#include "app/core/services/now.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "tools/reminders/frm_alarm.h"

@@ -8,7 +8,7 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
-#include "app/core/now.h"
+#include "app/core/services/now.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "platform/ui/modal_host.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <QVBoxLayout>
 
-#include "app/core/form_openers.h"
-#include "app/core/now.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/services/now.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "db/query/query.h"

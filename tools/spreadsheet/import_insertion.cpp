@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/core/number_text.h"
-#include "app/core/query_close_guard.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/number_text.h"
+#include "app/core/services/query_close_guard.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "db/access/database.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/core/number_text.h"
+#include "app/core/values/number_text.h"
 #include "platform/locale/cp1252.h"
 #include "tools/spreadsheet/sheet_layouts.h"
 

@@ -2,7 +2,7 @@
 
 #include <QDate>
 
-#include "app/core/field_text.h"
+#include "app/core/values/field_text.h"
 #include "db/access/field.h"
 #include "db/access/stored_cells.h"
 #include "db/query/query.h"

@@ -6,11 +6,11 @@
 #include <QVBoxLayout>
 #include <optional>
 
-#include "app/core/month_names.h"
-#include "app/core/now.h"
-#include "app/core/number_text.h"
+#include "app/core/values/month_names.h"
+#include "app/core/services/now.h"
+#include "app/core/values/number_text.h"
 #include "app/principal/principal.h"
-#include "app/shell/frm_gauge.h"
+#include "app/windows/frm_gauge.h"
 #include "db/query/query.h"
 
 using namespace Qt::Literals::StringLiterals;

@@ -10,12 +10,12 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "app/core/field_text.h"
-#include "app/core/form_openers.h"
-#include "app/core/month_names.h"
-#include "app/core/now.h"
-#include "app/core/query_close_guard.h"
-#include "app/core/sql_text.h"
+#include "app/core/values/field_text.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/values/month_names.h"
+#include "app/core/services/now.h"
+#include "app/core/services/query_close_guard.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "db/query/query.h"

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "tools/number_entry.h"

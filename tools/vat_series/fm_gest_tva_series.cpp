@@ -7,7 +7,7 @@
 #include <QDate>
 #include <stdexcept>
 
-#include "app/core/sql_text.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/settings_mirror.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"

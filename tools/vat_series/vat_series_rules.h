@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "app/core/vat_statistics.h" // SerieTvaSure
+#include "app/core/services/vat_statistics.h" // SerieTvaSure
 
 class TPrincipal;
 

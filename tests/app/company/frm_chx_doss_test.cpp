@@ -3,9 +3,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/company/frm_chx_doss.h"
-#include "app/core/password_hash.h"
+#include "app/company/password_hash.h"
 #include "app/principal/registry_store.h"
 #include "db/access/database.h"
 #include "db/query/query.h"

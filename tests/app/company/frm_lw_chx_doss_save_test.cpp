@@ -1,7 +1,7 @@
 #include <QDir>
 #include <QTest>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/forms/frm_confirm.h"
 #include "app/company/frm_chx_doss.h"
 #include "app/company/frm_lw_chx_doss.h"

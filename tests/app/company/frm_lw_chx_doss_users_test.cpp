@@ -3,7 +3,7 @@
 
 #include "app/company/frm_chx_doss.h"
 #include "app/company/frm_lw_chx_doss.h"
-#include "app/core/password_hash.h"
+#include "app/company/password_hash.h"
 #include "app/principal/settings_mirror.h"
 #include "app/principal/company_opening_fixture.h"
 #include "db/access/database.h"

@@ -1,13 +1,13 @@
 #include <QFile>
 #include <QTest>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/forms/frm_choix_db_click.h"
 #include "app/forms/frm_chx_impr_ecr.h"
 #include "app/forms/frm_reglts.h"
 #include "app/forms/frm_repart.h"
 #include "app/shell/openers.h"
-#include "app/core/print_request.h"
+#include "app/core/openers/print_request.h"
 #include "app/principal/registry_store.h"
 #include "platform/settings/settings_file.h"
 #include "app/principal/principal_data_fixture.h"

@@ -11,7 +11,7 @@
 
 #include "app/principal/commands.h"
 #include "app/forms/frm_repart.h"
-#include "app/shell/help_window.h"
+#include "app/windows/help_window.h"
 #include "app/principal/registry_store.h"
 #include "app/principal/company_opening_fixture.h"
 #include "platform/shell/shell.h"

@@ -4,7 +4,7 @@
 
 #include <QFile>
 
-#include "app/core/now.h"
+#include "app/core/services/now.h"
 #include "app/principal/registry_store.h"
 #include "db/query/query.h"
 #include "platform/settings/settings_file.h"

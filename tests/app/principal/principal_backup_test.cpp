@@ -10,7 +10,7 @@
 #include <zip.h>
 
 #include "app/forms/frm_exp.h"
-#include "app/shell/frm_gauge.h"
+#include "app/windows/frm_gauge.h"
 #include "app/principal/registry_store.h"
 #include "platform/zip/zip.h"
 #include "app/principal/principal_data_fixture.h"

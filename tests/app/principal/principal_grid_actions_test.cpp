@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/principal/commands.h"
-#include "app/core/app_settings.h"
-#include "app/core/form_openers.h"
-#include "app/core/print_request.h"
+#include "app/core/services/app_settings.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/openers/print_request.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/grid.h"

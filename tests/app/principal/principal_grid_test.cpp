@@ -6,7 +6,7 @@
 #include <QWheelEvent>
 #include <string>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/menus.h"

@@ -1,5 +1,5 @@
-#include "app/core/print_request.h"
-#include "app/core/form_openers.h"
+#include "app/core/openers/print_request.h"
+#include "app/core/openers/form_openers.h"
 #include "db/query/query.h"
 #include "app/principal/principal_data_fixture.h"
 #include "support/print_job.h"

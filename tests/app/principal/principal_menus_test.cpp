@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "app/principal/commands.h"
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "platform/ui/menus.h"
 #include "app/principal/principal_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/company_opening_fixture.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/alert_window.h"

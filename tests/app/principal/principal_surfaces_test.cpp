@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "app/principal/commands.h"
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/links_panel.h"
 #include "app/principal/registry_store.h"
 #include "platform/settings/settings_file.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/core/money.h"
+#include "app/core/values/money.h"
 #include "documents/editor/editor_wording.h"
 #include "documents/number_entry.h"
 #include "platform/ui/text_controls.h"

@@ -1,7 +1,7 @@
 #include <QLayout>
 #include <QTest>
 
-#include "app/core/pick_targets.h"
+#include "app/core/openers/pick_targets.h"
 #include "app/principal/commands.h"
 #include "app/principal/registry_store.h"
 #include "tests/documents/line_fixture.h"

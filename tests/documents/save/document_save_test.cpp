@@ -6,7 +6,7 @@
 #include "documents/document_kinds.h"
 #include "documents/editor/frm_list_fact.h"
 #include "documents/line/frm_sai_ligne.h"
-#include "app/core/document_columns.h"
+#include "app/core/services/document_columns.h"
 #include "documents/save/document_load.h"
 #include "documents/save/document_save.h"
 #include "tests/documents/header_fixture.h"

@@ -3,11 +3,11 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/core/app_settings.h"
-#include "app/core/form_openers.h"
-#include "app/core/mail_request.h"
-#include "app/core/party_lookup.h"
-#include "app/core/pick_targets.h"
+#include "app/core/services/app_settings.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/openers/mail_request.h"
+#include "app/core/services/party_lookup.h"
+#include "app/core/openers/pick_targets.h"
 #include "app/forms/frm_confirm.h"
 #include "app/principal/company_opening_fixture.h"
 #include "parties/party_form/frm_chx_lw.h"

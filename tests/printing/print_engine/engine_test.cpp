@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/shell/frm_gauge.h"
+#include "app/windows/frm_gauge.h"
 #include "db/access/database.h"
 #include "platform/canvas/page_canvas.h"
 #include "platform/canvas/page_painter.h"

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "app/core/number_text.h"
+#include "app/core/values/number_text.h"
 #include "platform/canvas/page_canvas.h"
 #include "platform/canvas/page_painter.h"
 #include "platform/folders/folders.h"

@@ -9,8 +9,8 @@
 #include <QStringList>
 #include <QToolButton>
 
-#include "app/core/print_request.h"
-#include "app/core/sql_text.h"
+#include "app/core/openers/print_request.h"
+#include "app/core/values/sql_text.h"
 #include "app/principal/company_opening_fixture.h"
 #include "db/query/query.h"
 #include "printing/frm_save_pdf.h"

@@ -2,9 +2,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/core/app_settings.h"
-#include "app/core/form_openers.h"
-#include "app/core/pick_targets.h"
+#include "app/core/services/app_settings.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/openers/pick_targets.h"
 #include "app/forms/frm_confirm.h"
 #include "app/principal/commands.h"
 #include "app/principal/company_opening_fixture.h"

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/registry_store.h"
 #include "quickentry/entry_form/frm_sai_ks.h"
 #include "quickentry/frm_xx_sai.h"

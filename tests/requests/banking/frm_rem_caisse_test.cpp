@@ -1,8 +1,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/core/form_openers.h"
-#include "app/core/print_request.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/openers/print_request.h"
 #include "app/principal/company_opening_fixture.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"

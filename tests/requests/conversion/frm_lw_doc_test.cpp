@@ -3,7 +3,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "conversion_fixture.h"
 #include "requests/conversion/frm_lw_doc.h"
 #include "requests/openers.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/core/form_openers.h"
-#include "app/core/print_request.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/openers/print_request.h"
 #include "app/principal/company_opening_fixture.h"
 #include "requests/editions/batch_editions.h"
 #include "requests/editions/books.h"

@@ -1,9 +1,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/core/app_settings.h"
-#include "app/core/mail_request.h"
-#include "app/core/print_request.h"
+#include "app/core/services/app_settings.h"
+#include "app/core/openers/mail_request.h"
+#include "app/core/openers/print_request.h"
 #include "app/forms/frm_reglts.h"
 #include "app/principal/commands.h"
 #include "app/principal/registry_store.h"

@@ -14,7 +14,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/company_opening_fixture.h"
 #include "platform/richtext/letter_print.h"
 #include "platform/richtext/rich_edit.h"

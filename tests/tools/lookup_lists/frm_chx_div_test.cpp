@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/commands.h"
 #include "app/principal/company_opening_fixture.h"
 #include "tools/openers.h"

@@ -5,9 +5,9 @@
 #include <QTimer>
 
 #include "app/company/company_upgrade.h"
-#include "app/core/form_openers.h"
-#include "app/core/mail_request.h"
-#include "app/core/protected_text.h"
+#include "app/core/openers/form_openers.h"
+#include "app/core/openers/mail_request.h"
+#include "app/core/services/protected_text.h"
 #include "app/principal/company_opening_fixture.h"
 #include "platform/mail/smtp_client.h"
 #include "platform/zip/zip.h"

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/company_opening_fixture.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/timer.h"

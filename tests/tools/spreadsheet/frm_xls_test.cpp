@@ -8,7 +8,7 @@
 #include <QSet>
 #include <QTest>
 
-#include "app/core/form_openers.h"
+#include "app/core/openers/form_openers.h"
 #include "app/principal/company_opening_fixture.h"
 #include "app/principal/registry_store.h"
 #include "support/python_sheets.h"

@@ -1,8 +1,0 @@
-#include "app/core/mail_request.h"
-
-TFormRequest RequeteMail(TOuvertureMail Ouverture)
-{
-    TFormRequest r;
-    r.Remettre(std::move(Ouverture));
-    return r;
-}

@@ -1,0 +1,79 @@
+#include "app/core/openers/form_openers.h"
+
+#include <stdexcept>
+
+TFormOpeners &TFormOpeners::Instance()
+{
+    static TFormOpeners openers;
+    return openers;
+}
+
+void TFormOpeners::Register(const QString &form, TFormOpener opener, TFormAvailability available)
+{
+    openers_.insert(form, std::move(opener));
+    if (available)
+        available_.insert(form, std::move(available));
+    else
+        available_.remove(form);
+}
+
+void TFormOpeners::Unregister(const QString &form)
+{
+    openers_.remove(form);
+    available_.remove(form);
+}
+
+bool TFormOpeners::Has(const QString &form) const { return openers_.contains(form); }
+
+bool TFormOpeners::Disponible(const QString &form, const TFormRequest &request) const
+{
+    if (!openers_.contains(form))
+        return false;
+    const auto found = available_.constFind(form);
+    return found == available_.constEnd() || (*found)(request);
+}
+
+int TFormOpeners::Open(TPrincipal &principal, const QString &form, const TFormRequest &request) const
+{
+    const auto found = openers_.constFind(form);
+    if (found == openers_.constEnd())
+        throw std::logic_error("no opener for the form " + form.toStdString());
+    return (*found)(principal, request);
+}
+
+TFormRequest DemandeTableur(int Page, int PosOuvCbxE, int PosOuvCbxI)
+{
+    return {{tableur::ActivePageIndex, QString::number(Page)},
+            {tableur::PosOuvCbxE, QString::number(PosOuvCbxE)},
+            {tableur::PosOuvCbxI, QString::number(PosOuvCbxI)}};
+}
+
+TFormRequest DemandeDde(int TypeDde, int TypeDoc, int IntgIdTbTiers, const QString &TypeSousDde)
+{
+    TFormRequest r{{demande::TypeDde, QString::number(TypeDde)},
+                   {demande::TypeDoc, QString::number(TypeDoc)},
+                   {demande::IntgIdTbTiers, QString::number(IntgIdTbTiers)}};
+    if (!TypeSousDde.isEmpty())
+        r.insert(demande::TypeSousDde, TypeSousDde);
+    return r;
+}
+
+TFormRequest DemandeListesDiverses(const QString &Table, const QString &Page)
+{
+    return {{listes::ActivePage, Page}, {listes::TypSaiDiv, QStringLiteral("INSERT")}, {listes::IdTableModif, Table}};
+}
+
+TFormRequest DemandeTauxTvaDefaut(const QString &IdTaux) { return {{tva::IdNouveauTxToY, IdTaux}}; }
+
+TFormRequest DemandeNouveauDossier() { return {{dossier::TypSai, QStringLiteral("INSERT")}}; }
+
+void ImporterDepuisListe(TPrincipal &principal, int Donnees, const std::function<void()> &Recharger)
+{
+    try {
+        TFormOpeners::Instance().Open(principal, formes::Tableur, DemandeTableur(1, Donnees, Donnees));
+    } catch (...) {
+        Recharger();
+        throw;
+    }
+    Recharger();
+}

@@ -1,0 +1,235 @@
+#include "app/core/values/money.h"
+
+#include "app/core/values/number_text.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <limits>
+
+namespace {
+// Beyond this the cents of a double are no longer exact.
+constexpr double Limite = 9.0e13;
+
+// The blanks a typed or shown number may hold between its thousands.
+QString SansBlancs(const QString &Texte)
+{
+    QString t = Texte.trimmed();
+    t.remove(QLatin1Char(' '));
+    t.remove(QChar(0x00A0));
+    t.remove(QChar(0x202F));
+    return t;
+}
+
+// Numerateur / Denominateur (> 0), half away from zero.
+__int128 DiviserArrondi(__int128 Numerateur, __int128 Denominateur)
+{
+    const __int128 q = Numerateur / Denominateur;
+    const __int128 r = Numerateur % Denominateur;
+    if (2 * (r < 0 ? -r : r) >= Denominateur)
+        return Numerateur < 0 ? q - 1 : q + 1;
+    return q;
+}
+
+std::optional<TMontant> EnMontant(__int128 Centimes)
+{
+    if (Centimes > std::numeric_limits<std::int64_t>::max() || Centimes < -std::numeric_limits<std::int64_t>::max())
+        return std::nullopt;
+    return TMontant::Centimes(static_cast<std::int64_t>(Centimes));
+}
+} // namespace
+
+std::optional<TMontant> TMontant::Lire(const QString &Texte)
+{
+    static const QRegularExpression forme(
+        QStringLiteral("^([+-]?)(\\d*)(?:[.,](\\d{0,2}))?$"));
+    const auto m = forme.match(SansBlancs(Texte));
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString entiers = m.captured(2);
+    const QString decimales = m.captured(3);
+    if (entiers.isEmpty() && decimales.isEmpty())
+        return std::nullopt;
+    if (entiers.size() > 13)
+        return std::nullopt;
+    std::int64_t c = entiers.isEmpty() ? 0 : entiers.toLongLong() * 100;
+    if (!decimales.isEmpty())
+        c += decimales.size() == 1 ? decimales.toInt() * 10 : decimales.toInt();
+    return TMontant(m.captured(1) == QLatin1String("-") ? -c : c);
+}
+
+std::optional<TMontant> TMontant::DepuisDouble(double Valeur)
+{
+    if (!std::isfinite(Valeur) || std::fabs(Valeur) > Limite)
+        return std::nullopt;
+    // A stored 0.285 is 0.28499999...: rounding the scaled value to a few
+    // more digits first gives back the cents that were written.
+    const double cents = std::round(Valeur * 100.0 * 1e4) / 1e4;
+    return TMontant(static_cast<std::int64_t>(std::llround(cents)));
+}
+
+QString TMontant::Sql() const
+{
+    const std::int64_t a = c_ < 0 ? -c_ : c_;
+    return QStringLiteral("%1%2.%3")
+        .arg(c_ < 0 ? QStringLiteral("-") : QString())
+        .arg(a / 100)
+        .arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString TMontant::Affiche() const
+{
+    // Written from the last digit back in one buffer: a grid shows
+    // thousands of amounts at a time.
+    const std::uint64_t a = c_ < 0 ? 0 - static_cast<std::uint64_t>(c_) : static_cast<std::uint64_t>(c_);
+    char16_t text[32];
+    char16_t *at = std::end(text);
+    *--at = static_cast<char16_t>(u'0' + a % 10);
+    *--at = static_cast<char16_t>(u'0' + a / 10 % 10);
+    *--at = u',';
+    std::uint64_t entiers = a / 100;
+    for (int chiffres = 0;; ++chiffres) {
+        if (chiffres > 0 && chiffres % 3 == 0)
+            *--at = u' ';
+        *--at = static_cast<char16_t>(u'0' + entiers % 10);
+        entiers /= 10;
+        if (entiers == 0)
+            break;
+    }
+    if (c_ < 0)
+        *--at = u'-';
+    return QString(reinterpret_cast<const QChar *>(at), std::end(text) - at);
+}
+
+TMontant TMontant::Pourcentage(const TMontant &Pourcent) const
+{
+    // cents x (percent in cents) / 10000, rounded half away from zero.
+    const __int128 p = static_cast<__int128>(c_) * Pourcent.c_;
+    const __int128 q = p / 10000;
+    const __int128 r = p % 10000;
+    __int128 n = q;
+    if (r >= 5000)
+        ++n;
+    else if (r <= -5000)
+        --n;
+    return TMontant(static_cast<std::int64_t>(n));
+}
+
+TMontant TMontant::TaxeIncluse(const TMontant &Taux) const
+{
+    // ttc x taux / (100 + taux), the rate in hundredths of a percent.
+    return TMontant(static_cast<std::int64_t>(
+        DiviserArrondi(static_cast<__int128>(c_) * Taux.c_, 10000 + static_cast<__int128>(Taux.c_))));
+}
+
+TMontant TMontant::HorsTaxe(const TMontant &Taux) const
+{
+    // What the tax leaves, so that the two parts always add up to the
+    // amount, as the VAT breakdown splits it.
+    return *this - TaxeIncluse(Taux);
+}
+
+std::optional<TMontant> TMontant::LireValeur(const QString &Texte)
+{
+    if (auto m = Lire(Texte))
+        return m;
+    static const QRegularExpression forme(QStringLiteral("^[+-]?\\d*[.,]\\d+$"));
+    QString t = SansBlancs(Texte);
+    if (!forme.match(t).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double v = t.replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok ? DepuisDouble(v) : std::nullopt;
+}
+
+std::optional<TDecimal> TDecimal::Lire(const QString &Texte)
+{
+    static const QRegularExpression forme(QStringLiteral("^([+-]?)(\\d*)(?:[.,](\\d{0,9}))?$"));
+    const auto m = forme.match(SansBlancs(Texte));
+    if (!m.hasMatch())
+        return std::nullopt;
+    const QString entiers = m.captured(2);
+    const QString decimales = m.captured(3);
+    if ((entiers.isEmpty() && decimales.isEmpty()) || entiers.size() + decimales.size() > 18)
+        return std::nullopt;
+    TDecimal d;
+    d.Chiffres = (entiers + decimales).toLongLong();
+    d.Decimales = static_cast<int>(decimales.size());
+    if (m.captured(1) == QLatin1String("-"))
+        d.Chiffres = -d.Chiffres;
+    return d;
+}
+
+std::optional<TMontant> MontantLigne(const TDecimal &Quantite, const TDecimal &Prix, const TDecimal &Remise)
+{
+    // (100 - discount) in units of the discount's last decimal.
+    __int128 cent = 100;
+    __int128 echelle = 1;
+    for (int i = 0; i < Remise.Decimales; ++i)
+        cent *= 10;
+    for (int i = 0; i < Quantite.Decimales + Prix.Decimales + Remise.Decimales; ++i)
+        echelle *= 10;
+    __int128 produit = 0;
+    if (__builtin_mul_overflow(static_cast<__int128>(Quantite.Chiffres), static_cast<__int128>(Prix.Chiffres),
+                               &produit) ||
+        __builtin_mul_overflow(produit, cent - Remise.Chiffres, &produit))
+        return std::nullopt;
+    // The product is in units of 10^-(decimals + 2) of a currency unit, that
+    // is of 10^-decimals of a cent.
+    return EnMontant(DiviserArrondi(produit, echelle));
+}
+
+std::optional<TMontant> MontantLigne(const QString &Quantite, const QString &Prix, const QString &Remise)
+{
+    const auto q = TDecimal::Lire(Quantite);
+    const auto p = TDecimal::Lire(Prix);
+    const QString r = SansBlancs(Remise);
+    const auto d = r.isEmpty() ? std::optional<TDecimal>(TDecimal{}) : TDecimal::Lire(r);
+    if (!q || !p || !d)
+        return std::nullopt;
+    return MontantLigne(*q, *p, *d);
+}
+
+std::optional<QString> ArrondiTexte(const QString &Texte, int Decimales, bool Groupe)
+{
+    const auto d = TDecimal::Lire(Texte);
+    if (!d) {
+        QString t = SansBlancs(Texte);
+        const auto v = TextToFloat(t.replace(QLatin1Char('.'), QLatin1Char(',')));
+        if (!v)
+            return std::nullopt;
+        return Groupe ? FormatGroupe(*v, Decimales) : FloatToFixed(*v, Decimales);
+    }
+    Decimales = std::clamp(Decimales, 0, 9);
+    __int128 chiffres = d->Chiffres;
+    for (int i = d->Decimales; i < Decimales; ++i)
+        chiffres *= 10;
+    if (d->Decimales > Decimales) {
+        __int128 diviseur = 1;
+        for (int i = Decimales; i < d->Decimales; ++i)
+            diviseur *= 10;
+        const __int128 reste = chiffres % diviseur;
+        chiffres /= diviseur;
+        if (2 * (reste < 0 ? -reste : reste) >= diviseur)
+            chiffres += reste < 0 ? -1 : 1;
+    }
+    // Taken after the rounding: a value that rounds to zero has no sign.
+    const bool negatif = chiffres < 0;
+    unsigned __int128 a = negatif ? static_cast<unsigned __int128>(-chiffres) : static_cast<unsigned __int128>(chiffres);
+    QString texte;
+    for (int i = 0; i < Decimales; ++i, a /= 10)
+        texte.prepend(QChar(u'0' + static_cast<int>(a % 10)));
+    if (Decimales > 0)
+        texte.prepend(QLatin1Char(','));
+    for (int n = 0;; ++n, a /= 10) {
+        if (Groupe && n > 0 && n % 3 == 0)
+            texte.prepend(QLatin1Char(' '));
+        texte.prepend(QChar(u'0' + static_cast<int>(a % 10)));
+        if (a < 10)
+            break;
+    }
+    if (negatif)
+        texte.prepend(QLatin1Char('-'));
+    return texte;
+}

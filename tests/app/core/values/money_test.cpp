@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "app/core/values/money.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+TEST(Money, ReadsTheTextsUsersAndTheEngineWrite)
+{
+    struct Cas {
+        QString texte;
+        std::optional<std::int64_t> centimes;
+    } cas[] = {
+        {u"1 234,50"_s, 123450},     {u"-12,5"_s, -1250},       {u"1234.50"_s, 123450},
+        {u" 7 "_s, 700},             {u",5"_s, 50},             {u"12,"_s, 1200},
+        {u"1\u00a0000,01"_s, 100001}, {u"+3"_s, 300},           {u"0,005"_s, std::nullopt},
+        {u""_s, std::nullopt},       {u"-"_s, std::nullopt},    {u"12a"_s, std::nullopt},
+        {u"1,2,3"_s, std::nullopt},  {u"1e3"_s, std::nullopt},
+    };
+    for (const auto &c : cas) {
+        const auto m = TMontant::Lire(c.texte);
+        ASSERT_EQ(m.has_value(), c.centimes.has_value()) << c.texte.toStdString();
+        if (m) {
+            EXPECT_EQ(m->EnCentimes(), *c.centimes) << c.texte.toStdString();
+        }
+    }
+}
+
+TEST(Money, WritesForSqlAndForTheGrid)
+{
+    struct Cas {
+        std::int64_t centimes;
+        const char *sql;
+        const char *affiche;
+    } cas[] = {
+        {123450, "1234.50", "1 234,50"}, {-5, "-0.05", "-0,05"}, {0, "0.00", "0,00"},
+        {100000000, "1000000.00", "1 000 000,00"}, {-123456789, "-1234567.89", "-1 234 567,89"},
+        {99999, "999.99", "999,99"}, {-100000, "-1000.00", "-1 000,00"}, {7, "0.07", "0,07"},
+        {1234567890123456, "12345678901234.56", "12 345 678 901 234,56"},
+    };
+    for (const auto &c : cas) {
+        EXPECT_EQ(TMontant::Centimes(c.centimes).Sql(), QString::fromUtf8(c.sql));
+        EXPECT_EQ(TMontant::Centimes(c.centimes).Affiche(), QString::fromUtf8(c.affiche));
+    }
+}
+
+TEST(Money, AddsWithoutDriftAndRoundsHalfAwayFromZero)
+{
+    const TMontant dix = *TMontant::Lire(u"0,10"_s), vingt = *TMontant::Lire(u"0,20"_s);
+    EXPECT_TRUE((*TMontant::Lire(u"0,30"_s) - dix - vingt).EstNul());
+    // Stored FLOAT values come back as the cents that were written.
+    EXPECT_EQ(TMontant::DepuisDouble(0.1 + 0.2)->EnCentimes(), 30);
+    EXPECT_EQ(TMontant::DepuisDouble(0.285)->EnCentimes(), 29);
+    EXPECT_EQ(TMontant::DepuisDouble(-0.285)->EnCentimes(), -29);
+    EXPECT_FALSE(TMontant::DepuisDouble(std::numeric_limits<double>::infinity()));
+    // Margins of a search: 1 % of 1234,56 is 12,35 (12,3456 rounded).
+    const TMontant un = *TMontant::Lire(u"1"_s);
+    EXPECT_EQ(TMontant::Lire(u"1234,56"_s)->Pourcentage(un).EnCentimes(), 1235);
+    EXPECT_EQ(TMontant::Lire(u"-200"_s)->Pourcentage(*TMontant::Lire(u"5"_s)).EnCentimes(), -1000);
+    EXPECT_EQ(TMontant::Centimes(50).Pourcentage(un).EnCentimes(), 1);   // 0,5 cent -> 1
+    EXPECT_EQ(TMontant::Centimes(-50).Pourcentage(un).EnCentimes(), -1);
+}
+
+TEST(Money, ATypedNumberShownAgainRoundsOnItsDecimalDigits)
+{
+    // Each of these halves is below the half in binary: a double would
+    // round it down.
+    struct Case {
+        QString Texte;
+        int Decimales;
+        bool Groupe;
+        std::optional<QString> Montre;
+    };
+    const Case cases[] = {
+        {u"2,675"_s, 2, true, u"2,68"_s},
+        {u"1.005"_s, 2, true, u"1,01"_s},
+        {u"-1,005"_s, 2, true, u"-1,01"_s},
+        {u"1,2345"_s, 3, true, u"1,235"_s},
+        {u"1 234 567,125"_s, 2, true, u"1 234 567,13"_s},
+        {u"1234567,125"_s, 2, false, u"1234567,13"_s},
+        {u"-0,004"_s, 2, true, u"0,00"_s},
+        {u"12,5"_s, 4, true, u"12,5000"_s},
+        {u"999,995"_s, 2, true, u"1 000,00"_s},
+        {u"7"_s, 0, true, u"7"_s},
+        {u"2,5"_s, 0, true, u"3"_s},
+        {u"1e3"_s, 2, true, u"1 000,00"_s},
+        {u"0,1234567891"_s, 2, true, u"0,12"_s},
+        {u"abc"_s, 2, true, std::nullopt},
+        {QString(), 2, true, std::nullopt},
+        {u"1,2,3"_s, 2, true, std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ArrondiTexte(c.Texte, c.Decimales, c.Groupe), c.Montre) << c.Texte.toStdString();
+}
+
+TEST(Money, TheTaxHeldInAnAmountIncludingTax)
+{
+    const TMontant vingtEtUn = TMontant::Centimes(2100), vingt = TMontant::Centimes(2000);
+    // 15,13 at 21 %: 2,6258 of tax, 12,5041 before it.
+    EXPECT_EQ(TMontant::Centimes(1513).TaxeIncluse(vingtEtUn).Affiche(), u"2,63"_s);
+    EXPECT_EQ(TMontant::Centimes(1513).HorsTaxe(vingtEtUn).Affiche(), u"12,50"_s);
+    EXPECT_EQ(TMontant::Centimes(-1200).TaxeIncluse(vingt).Affiche(), u"-2,00"_s);
+    // 0,03 at 20 %: 0,005 of tax exactly, a half cent that goes up.
+    EXPECT_EQ(TMontant::Centimes(3).TaxeIncluse(vingt).Affiche(), u"0,01"_s);
+    // The two parts add up to the amount, also where both fall on a half
+    // cent (0,025 before tax at 20 % of 0,03), as in the VAT breakdown.
+    EXPECT_EQ(TMontant::Centimes(3).HorsTaxe(vingt).Affiche(), u"0,02"_s);
+    for (int c = -400; c <= 400; ++c)
+        for (const TMontant &t : {vingt, vingtEtUn, TMontant::Centimes(550), TMontant::Centimes(210)}) {
+            const TMontant m = TMontant::Centimes(c);
+            ASSERT_EQ(m.HorsTaxe(t) + m.TaxeIncluse(t), m) << c;
+        }
+    // A FLOAT read back is the cent that was written; more decimals typed
+    // round to the cent.
+    EXPECT_EQ(TMontant::LireValeur(u"0,28499999999999998"_s)->Affiche(), u"0,29"_s);
+    EXPECT_EQ(TMontant::LireValeur(u"8,024"_s)->Affiche(), u"8,02"_s);
+    EXPECT_FALSE(TMontant::LireValeur(u"huit"_s));
+}
+
+} // namespace
