@@ -18,25 +18,12 @@ const QString kProduits = u"TFrmChxLwPrdt"_s;
 TFormRequest Tiers(int TypeTiers, bool Fiche, TModeTiers Mode = TModeTiers::Gestion,
                    TSaisieListe Saisie = TSaisieListe::Creation)
 {
-    TOuvertureListeTiers o;
-    o.IdTypeTiers = TypeTiers;
-    o.Mode = Mode;
-    o.Fiche = Fiche;
-    o.Saisie = Saisie;
-    TFormRequest r;
-    r.Remettre(o);
-    return r;
+    return TFormRequest::Remise(TOuvertureListeTiers{TypeTiers, Mode, Fiche, Saisie, {}, {}});
 }
 
 TFormRequest Produits(bool Fiche, TModeProduits Mode, TSaisieListe Saisie)
 {
-    TOuvertureListeProduits o;
-    o.Mode = Mode;
-    o.Fiche = Fiche;
-    o.Saisie = Saisie;
-    TFormRequest r;
-    r.Remettre(o);
-    return r;
+    return TFormRequest::Remise(TOuvertureListeProduits{Mode, Fiche, Saisie, {}, {}, 0});
 }
 
 } // namespace

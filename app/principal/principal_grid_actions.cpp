@@ -430,9 +430,8 @@ void TPrincipal::ConversionDocGrille(int TypeDoc)
     default:
         return;
     }
-    TFormRequest request;
-    request.Remettre(TDocumentAConvertir{id, origine, destination});
-    TFormOpeners::Instance().Open(*this, formes::Conversion, request);
+    TFormOpeners::Instance().Open(*this, formes::Conversion,
+                                  TFormRequest::Remise(TDocumentAConvertir{id, origine, destination}));
 }
 
 void TPrincipal::CopieSurDocGrille(int TypeDoc)
@@ -508,8 +507,8 @@ void TPrincipal::PresentationDocGrille(int TypeDoc, int SousMenu)
     if (SousMenu < 1 || SousMenu > 4)
         return;
     GaugeProgress progression(0);
-    TFormRequest request;
-    request.Remettre(TOuverturePresentation{TypeDoc, static_cast<TZonePresentation>(SousMenu - 1)});
+    const TFormRequest request =
+        TFormRequest::Remise(TOuverturePresentation{TypeDoc, static_cast<TZonePresentation>(SousMenu - 1)});
     progression.Position(70);
     progression.Masquer();
     TFormOpeners::Instance().Open(*this, formes::PresentationDoc, request);

@@ -38,6 +38,14 @@ public:
     {
         FRemise = std::make_shared<const THandOverOf<T>>(std::move(Valeur));
     }
+    // A request that carries the hand-over Valeur and no field.
+    template <typename T>
+    static TFormRequest Remise(T Valeur)
+    {
+        TFormRequest r;
+        r.Remettre(std::move(Valeur));
+        return r;
+    }
     // The hand-over when it is a T; nullptr when there is none or it is
     // another one.
     template <typename T>

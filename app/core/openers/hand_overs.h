@@ -46,15 +46,8 @@ enum class TSorteConversion { Devis, BonLivraison, Facture };
 // delivery note, "FR" invoice.
 inline QString CodeSorte(TSorteConversion Sorte)
 {
-    switch (Sorte) {
-    case TSorteConversion::Devis:
-        return QStringLiteral("DV");
-    case TSorteConversion::BonLivraison:
-        return QStringLiteral("BL");
-    case TSorteConversion::Facture:
-        break;
-    }
-    return QStringLiteral("FR");
+    static const char *const codes[] = {"DV", "BL", "FR"};
+    return QString::fromLatin1(codes[static_cast<int>(Sorte)]);
 }
 
 // A stored document and the kinds it goes from and to.
@@ -80,17 +73,8 @@ enum class TSaisieListe { Inchangee, Creation, Modification, Suppression };
 
 inline QString CodeSaisie(TSaisieListe Saisie)
 {
-    switch (Saisie) {
-    case TSaisieListe::Creation:
-        return QStringLiteral("INSERT");
-    case TSaisieListe::Modification:
-        return QStringLiteral("UPDATE");
-    case TSaisieListe::Suppression:
-        return QStringLiteral("DELETE");
-    case TSaisieListe::Inchangee:
-        break;
-    }
-    return QString();
+    static const char *const codes[] = {"", "INSERT", "UPDATE", "DELETE"};
+    return QString::fromLatin1(codes[static_cast<int>(Saisie)]);
 }
 
 // What a pick of the customer or supplier list is for, by its opening code:
@@ -99,17 +83,8 @@ enum class TModeTiers { Aucun, Gestion, Document, Donateur };
 
 inline QString CodeMode(TModeTiers Mode)
 {
-    switch (Mode) {
-    case TModeTiers::Gestion:
-        return QStringLiteral("N");
-    case TModeTiers::Document:
-        return QStringLiteral("D");
-    case TModeTiers::Donateur:
-        return QStringLiteral("DON");
-    case TModeTiers::Aucun:
-        break;
-    }
-    return QString();
+    static const char *const codes[] = {"", "N", "D", "DON"};
+    return QString::fromLatin1(codes[static_cast<int>(Mode)]);
 }
 
 // What the product form serves, by its opening code: management "N", the
@@ -118,17 +93,8 @@ enum class TModeProduits { Gestion, Stock, Document, Modification };
 
 inline QString CodeMode(TModeProduits Mode)
 {
-    switch (Mode) {
-    case TModeProduits::Stock:
-        return QStringLiteral("S");
-    case TModeProduits::Document:
-        return QStringLiteral("D");
-    case TModeProduits::Modification:
-        return QStringLiteral("T");
-    case TModeProduits::Gestion:
-        break;
-    }
-    return QStringLiteral("N");
+    static const char *const codes[] = {"N", "S", "D", "T"};
+    return QString::fromLatin1(codes[static_cast<int>(Mode)]);
 }
 
 // The customer or supplier form as the main window or another folder opens

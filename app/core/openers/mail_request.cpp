@@ -1,8 +1,3 @@
 #include "app/core/openers/mail_request.h"
 
-TFormRequest RequeteMail(TOuvertureMail Ouverture)
-{
-    TFormRequest r;
-    r.Remettre(std::move(Ouverture));
-    return r;
-}
+TFormRequest RequeteMail(TOuvertureMail Ouverture) { return TFormRequest::Remise(std::move(Ouverture)); }

@@ -13,12 +13,7 @@ TTravailImpression TravailImpression(std::vector<int> Entrees, int IdDec, int Ty
     return t;
 }
 
-TFormRequest RequeteImpression(TTravailImpression Travail)
-{
-    TFormRequest r;
-    r.Remettre(std::move(Travail));
-    return r;
-}
+TFormRequest RequeteImpression(TTravailImpression Travail) { return TFormRequest::Remise(std::move(Travail)); }
 
 TFormRequest RequeteImpression(std::vector<int> Entrees, int IdDec, int TypIdDoc, const QString &DOSS_SCDECR_IMPR)
 {
