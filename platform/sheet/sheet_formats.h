@@ -10,6 +10,9 @@ namespace sheet::detail {
 
 void WriteXlsx(const Workbook &Book, const QString &Path);
 void WriteOds(const Workbook &Book, const QString &Path);
+void WriteXls(const Workbook &Book, const QString &Path);
+// Refuses, saying which limit, a workbook the .xls format cannot hold.
+void CheckXls(const Workbook &Book);
 ReadBook ReadXlsx(const QString &Path, int KeepRows);
 ReadBook ReadOds(const QString &Path, int KeepRows);
 
