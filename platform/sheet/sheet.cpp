@@ -154,6 +154,16 @@ int ColumnCount(const Worksheet &Sheet)
     return static_cast<int>(columns);
 }
 
+std::map<int, int> ColumnWidths(const Worksheet &Sheet)
+{
+    std::map<int, int> widths;
+    for (const Row &row : Sheet.Rows)
+        for (std::size_t c = 0; c < row.Cells.size(); ++c)
+            if (row.Cells[c].Width > 0)
+                widths[static_cast<int>(c)] = row.Cells[c].Width;
+    return widths;
+}
+
 QString ColumnLetters(int Column)
 {
     QString letters;

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <map>
 
 #include "platform/sheet/sheet.h"
 
@@ -18,6 +19,8 @@ ReadBook ReadOds(const QString &Path, int KeepRows);
 
 // The number of columns a row of the sheet fills, the widest row's.
 int ColumnCount(const Worksheet &Sheet);
+// The width in pixels of each column a cell sets one for, the last cell's.
+std::map<int, int> ColumnWidths(const Worksheet &Sheet);
 // "A", "B", ... "Z", "AA" for zero-based columns.
 QString ColumnLetters(int Column);
 // A number as the formats store it: shortest text that reads back exactly.

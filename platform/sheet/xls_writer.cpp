@@ -69,7 +69,7 @@ public:
     }
     void Put(const char *Data, qsizetype Size) { FBytes.append(Data, Size); }
 
-    // A record of a known size, its fields added with Put.
+    // A record whose fields are added with Put; End writes its length.
     void Begin(quint16 Type)
     {
         Put(Type);
@@ -99,7 +99,7 @@ private:
 // common one by far.
 template <std::size_t N> class Fixed {
 public:
-    Fixed(quint16 Type)
+    explicit Fixed(quint16 Type)
     {
         qToLittleEndian(Type, FBytes.data());
         qToLittleEndian(static_cast<quint16>(N), FBytes.data() + 2);
@@ -331,14 +331,17 @@ private:
 // font being 7 pixels wide.
 quint16 ColumnWidth(int Pixels) { return static_cast<quint16>(std::min(Pixels * 256 / 7, 65535)); }
 
+// The start of the globals (Kind 5) or of a worksheet (0x10): BIFF8, the
+// build and year of the version that wrote it, the lowest version to read it.
+void Bof(Biff &Out, quint16 Kind)
+{
+    Fixed<16>(kBof).At(0, quint16(0x0600)).At(2, Kind).At(4, quint16(0x0DBB)).At(6, quint16(0x07CC)).At(12, quint32(6)).To(Out);
+}
+
 void WriteSheet(Biff &Out, Styles &styles, SharedStrings &strings, const Worksheet &sheet, bool First)
 {
-    Fixed<16>(kBof).At(0, quint16(0x0600)).At(2, quint16(0x0010)).At(4, quint16(0x0DBB)).At(6, quint16(0x07CC)).At(12, quint32(6)).To(Out);
-    std::map<int, int> widths;
-    for (const Row &row : sheet.Rows)
-        for (std::size_t c = 0; c < row.Cells.size(); ++c)
-            if (row.Cells[c].Width > 0)
-                widths[static_cast<int>(c)] = row.Cells[c].Width;
+    Bof(Out, 0x0010);
+    const std::map<int, int> widths = ColumnWidths(sheet);
     for (const auto &[column, width] : widths)
         Fixed<12>(kColInfo)
             .At(0, static_cast<quint16>(column))
@@ -390,7 +393,7 @@ void WriteSheet(Biff &Out, Styles &styles, SharedStrings &strings, const Workshe
 void WriteGlobals(Biff &Out, const Workbook &Book, const Styles &styles, const SharedStrings &strings,
                   const std::vector<qsizetype> &sheetStarts)
 {
-    Fixed<16>(kBof).At(0, quint16(0x0600)).At(2, quint16(0x0005)).At(4, quint16(0x0DBB)).At(6, quint16(0x07CC)).At(12, quint32(6)).To(Out);
+    Bof(Out, 0x0005);
     Fixed<2>(kCodePage).At(0, quint16(1200)).To(Out);
     // The window's place and size in twips, the tabs shown, the first sheet active.
     Fixed<18>(kWindow1)
