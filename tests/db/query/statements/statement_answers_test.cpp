@@ -1,13 +1,15 @@
 // Statements found wrong from outside, with the answers they must give, on a
 // database file and on "MEMORY": a column named twice in the select list,
 // EXCEPT and INTERSECT with a side read through an index or made by a join,
-// and INSERT ... SELECT from a column declared wider than its target.
+// a subquery reading a table of its outer query, and INSERT ... SELECT from
+// a column declared wider than its target.
 
 #include "db/query/operators/result_table_pool.h"
 
 #include "db/query/statements/statement_fixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -292,6 +294,94 @@ TEST_P(StatementAnswers, SetOperationsOverJoins)
         for (const TRow &row : rows)
             Exec("INSERT INTO " + std::string(name) + " VALUES (" + Values(row) + ")");
     check(true);
+}
+
+// The three small tables of the statements below, and what they compute.
+const TRows SmallA = {{1, 10}, {2, 20}};
+const TRows SmallB = {{3, 30}, {1, 20}};
+const TRows SmallC = {{1, 5}};
+
+using TPairTest = std::function<bool(const TRow &, const TRow &)>;
+
+// A subquery reading two tables, one of them a table of its outer query,
+// reads its own first; one that names the outer table on purpose, a table
+// not among its own, reads the outer row.
+TEST_P(StatementAnswers, ASubqueryReadsItsOwnTablesBeforeItsOuterQuerys)
+{
+    // The rows of a where Keep holds.
+    const auto rowsOfA = [](const std::function<bool(const TRow &)> &Keep) {
+        TRows rows;
+        for (const TRow &row : SmallA)
+            if (Keep(row))
+                rows.push_back(row);
+        return rows;
+    };
+    const auto idIn = [&](const TPairTest &Keep, bool IdOfC) {
+        return rowsOfA([&](const TRow &outer) {
+            for (const TRow &l : SmallA)
+                for (const TRow &r : SmallC)
+                    if (Keep(l, r) && (IdOfC ? r[0] : l[0]) == outer[0])
+                        return true;
+            return false;
+        });
+    };
+    const auto any = [&](const TPairTest &Keep) {
+        bool found = false;
+        for (const TRow &l : SmallA)
+            for (const TRow &r : SmallC)
+                found = found || Keep(l, r);
+        return found ? SmallA : TRows{};
+    };
+    const TPairTest differ = [](const TRow &l, const TRow &r) { return l[0] != r[0]; };
+    const TPairTest above = [](const TRow &l, const TRow &r) { return *l[1] > *r[1] + 10; };
+    const TPairTest farAbove = [](const TRow &l, const TRow &r) { return *l[1] > *r[1] + 15; };
+    const auto matchedInB = [&](bool Matched) {
+        return rowsOfA([&](const TRow &outer) {
+            bool found = false;
+            for (const TRow &b : SmallB)
+                for (const TRow &c : SmallC)
+                    found = found || (b[0] == outer[0] && c[0] == b[0]);
+            return found == Matched;
+        });
+    };
+    std::optional<int> maxOfJoined;
+    for (const TRow &l : SmallA)
+        for (const TRow &r : SmallC)
+            if (l[0] == r[0])
+                maxOfJoined = std::max(maxOfJoined.value_or(*l[1]), *l[1]);
+    const std::pair<std::string, TRows> answers[] = {
+        {"SELECT id, x FROM a WHERE id IN (SELECT a.id FROM a, c WHERE a.id <> c.id)", idIn(differ, false)},
+        {"SELECT id, x FROM a WHERE id NOT IN (SELECT a.id FROM a, c WHERE a.id <> c.id)",
+         rowsOfA([&](const TRow &row) {
+             const TRows in = idIn(differ, false);
+             return std::find(in.begin(), in.end(), row) == in.end();
+         })},
+        {"SELECT id, x FROM a WHERE id IN (SELECT a.id FROM a, c WHERE a.x > c.z + 10)", idIn(above, false)},
+        {"SELECT id, x FROM a WHERE id IN (SELECT a.id FROM a INNER JOIN c ON a.x > c.z + 10)", idIn(above, false)},
+        {"SELECT id, x FROM a WHERE id IN (SELECT c.id FROM a, c WHERE a.x > c.z + 10)", idIn(above, true)},
+        {"SELECT id, x FROM a WHERE id IN (SELECT c.id FROM a, c WHERE x > z + 10)", idIn(above, true)},
+        {"SELECT id, x FROM a WHERE id IN (SELECT p.id FROM a p, c WHERE p.id <> c.id)", idIn(differ, false)},
+        {"SELECT id, x FROM a WHERE EXISTS (SELECT * FROM a, c WHERE a.id <> c.id)", any(differ)},
+        {"SELECT id, x FROM a WHERE EXISTS (SELECT * FROM a, c WHERE a.x > c.z + 15)", any(farAbove)},
+        {"SELECT id, x FROM a WHERE x = (SELECT MAX(a.x) FROM a, c WHERE a.id = c.id)",
+         rowsOfA([&](const TRow &row) { return row[1] == maxOfJoined; })},
+        // The outer table named on purpose.
+        {"SELECT id, x FROM a WHERE EXISTS (SELECT * FROM c WHERE c.id = a.id)",
+         rowsOfA([](const TRow &row) { return row[0] == SmallC.front()[0]; })},
+        {"SELECT id, x FROM a WHERE EXISTS (SELECT * FROM b, c WHERE b.id = a.id AND c.id = b.id)", matchedInB(true)},
+        {"SELECT id, x FROM a WHERE NOT EXISTS (SELECT * FROM b, c WHERE b.id = a.id AND c.id = b.id)",
+         matchedInB(false)},
+        {"SELECT id, x FROM a q WHERE id IN (SELECT a.id FROM a, c WHERE a.x > c.z + 10 AND q.x = a.x)",
+         idIn(above, false)},
+    };
+    Make("a", "id INTEGER, x INTEGER", {"1, 10", "2, 20"});
+    Make("b", "id INTEGER, y INTEGER", {"3, 30", "1, 20"});
+    Make("c", "id INTEGER, z INTEGER", {"1, 5"});
+    for (const auto &[sql, rows] : answers) {
+        V texts = RowTexts(rows);
+        std::sort(texts.begin(), texts.end());
+        EXPECT_EQ(Sorted(sql), texts) << sql;
+    }
 }
 
 // Values are checked as they are copied: a wider source column is refused
