@@ -1,8 +1,9 @@
 // Statements found wrong from outside, with the answers they must give, on a
 // database file and on "MEMORY": a column named twice in the select list,
 // EXCEPT and INTERSECT with a side read through an index or made by a join,
-// a subquery reading a table of its outer query, and INSERT ... SELECT from
-// a column declared wider than its target.
+// a subquery reading a table of its outer query, a set operation's side
+// filtering two tables on a column it does not show, and INSERT ... SELECT
+// from a column declared wider than its target.
 
 #include "db/query/operators/result_table_pool.h"
 
@@ -382,6 +383,116 @@ TEST_P(StatementAnswers, ASubqueryReadsItsOwnTablesBeforeItsOuterQuerys)
         std::sort(texts.begin(), texts.end());
         EXPECT_EQ(Sorted(sql), texts) << sql;
     }
+}
+
+// Each row of Left with each row of Right where Keep holds, as Shown
+// shows them; a LEFT JOIN also keeps a left row matching none, the right
+// one then all NULL.
+TRows Paired(const TRows &Left, const TRows &Right, const TPairTest &Keep,
+             const std::function<TRow(const TRow &, const TRow &)> &Shown, bool LeftJoin = false)
+{
+    TRows rows;
+    for (const TRow &l : Left) {
+        bool matched = false;
+        for (const TRow &r : Right)
+            if (Keep(l, r)) {
+                rows.push_back(Shown(l, r));
+                matched = true;
+            }
+        if (!matched && LeftJoin)
+            rows.push_back(Shown(l, TRow(Right.front().size())));
+    }
+    return rows;
+}
+
+// Rows ordered by the columns Keys, in that order; a negative key, -1 for
+// column 0, sorts descending. NULL first.
+TRows OrderedBy(TRows Rows, const std::vector<int> &Keys)
+{
+    std::stable_sort(Rows.begin(), Rows.end(), [&](const TRow &l, const TRow &r) {
+        for (int key : Keys) {
+            const std::size_t c = static_cast<std::size_t>(key < 0 ? -key - 1 : key);
+            if (l[c] != r[c])
+                return key < 0 ? r[c] < l[c] : l[c] < r[c];
+        }
+        return false;
+    });
+    return Rows;
+}
+
+// A side of a set operation that filters two tables on a column of both
+// that it does not show (in WHERE or ON, with any comparison, an OR, a
+// LEFT JOIN, aliases, a third table), with each operation, on either side
+// of a plain select: the rows, and their order under ORDER BY.
+TEST_P(StatementAnswers, SetOperationSidesFilteringOnColumnsTheyDoNotShow)
+{
+    struct TSide {
+        std::string SQL;
+        TRows Rows;
+    };
+    const auto xOfA = [](const TRow &l, const TRow &) { return TRow{l[1]}; };
+    const auto idOfAyOfB = [](const TRow &l, const TRow &r) { return TRow{l[0], r[1]}; };
+    const auto differ = [](const TRow &l, const TRow &r) { return l[0] != r[0]; };
+    const auto below = [](const TRow &l, const TRow &r) { return l[0] < r[0]; };
+    TRows aOverB = Paired(SmallA, SmallB, [](const TRow &l, const TRow &r) { return l[1] > r[0]; }, xOfA);
+    TRows threeTables;
+    for (const TRow &row : Paired(SmallA, SmallB, [](const TRow &l, const TRow &r) { return l[1] > r[0]; },
+                                  [](const TRow &l, const TRow &r) { return TRow{l[1], r[0]}; }))
+        for (const TRow &c : SmallC)
+            if (c[0] != row[1])
+                threeTables.push_back({row[0]});
+    const TSide sides[] = {
+        {"SELECT a.x FROM a, b WHERE a.x > b.id", aOverB},
+        {"SELECT a.x FROM a, b WHERE a.x > b.id AND b.y > 25",
+         Paired(SmallA, SmallB, [](const TRow &l, const TRow &r) { return l[1] > r[0] && r[1] > 25; }, xOfA)},
+        {"SELECT a.x FROM a, b, c WHERE a.x > b.id AND c.id <> b.id", threeTables},
+        {"SELECT a.id, b.y FROM a INNER JOIN b ON a.id <> b.id", Paired(SmallA, SmallB, differ, idOfAyOfB)},
+        {"SELECT a.id, b.y FROM a INNER JOIN b ON a.id < b.id", Paired(SmallA, SmallB, below, idOfAyOfB)},
+        {"SELECT a.id, b.y FROM a INNER JOIN b ON a.id + 1 = b.id",
+         Paired(SmallA, SmallB, [](const TRow &l, const TRow &r) { return *l[0] + 1 == r[0]; }, idOfAyOfB)},
+        {"SELECT a.id, b.y FROM a, b WHERE a.id + 1 = b.id",
+         Paired(SmallA, SmallB, [](const TRow &l, const TRow &r) { return *l[0] + 1 == r[0]; }, idOfAyOfB)},
+        {"SELECT a.id, b.y FROM a, b WHERE a.id = 1 OR b.id = 3",
+         Paired(SmallA, SmallB, [](const TRow &l, const TRow &r) { return l[0] == 1 || r[0] == 3; }, idOfAyOfB)},
+        {"SELECT a.id, b.y FROM a LEFT JOIN b ON a.id <> b.id", Paired(SmallA, SmallB, differ, idOfAyOfB, true)},
+        {"SELECT a.id, b.y FROM a LEFT JOIN b ON a.id > b.id",
+         Paired(SmallA, SmallB, [](const TRow &l, const TRow &r) { return l[0] > r[0]; }, idOfAyOfB, true)},
+        {"SELECT p.id, q.y FROM a p, b q WHERE p.id <> q.id", Paired(SmallA, SmallB, differ, idOfAyOfB)},
+        {"SELECT p.id, q.y FROM a p INNER JOIN b q ON p.id < q.id", Paired(SmallA, SmallB, below, idOfAyOfB)},
+    };
+    const TSide plain[] = {{"SELECT x FROM a", Projected(SmallA, {1})}, {"SELECT id, x FROM a", SmallA}};
+    Make("a", "id INTEGER, x INTEGER", {"1, 10", "2, 20"});
+    Make("b", "id INTEGER, y INTEGER", {"3, 30", "1, 20"});
+    Make("c", "id INTEGER, z INTEGER", {"1, 5"});
+    for (const TSide &side : sides) {
+        const bool wide = side.Rows.front().size() == 2;
+        const TSide &other = plain[wide ? 1 : 0];
+        const std::string orderBy = wide ? " ORDER BY 1, 2" : " ORDER BY 1";
+        EXPECT_EQ(RowsAsRead(side.SQL + orderBy), RowTexts(OrderedBy(side.Rows, wide ? std::vector{0, 1} : std::vector{0})))
+            << side.SQL;
+        for (const char *operation : {"UNION", "UNION ALL", "EXCEPT", "INTERSECT"})
+            for (const bool sideFirst : {true, false}) {
+                const TSide &left = sideFirst ? side : other;
+                const TSide &right = sideFirst ? other : side;
+                const std::string sql = left.SQL + " " + operation + " " + right.SQL;
+                const V ordered = RowTexts(Combined(operation, left.Rows, right.Rows));
+                V texts = ordered;
+                std::sort(texts.begin(), texts.end());
+                EXPECT_EQ(Sorted(sql), texts) << sql;
+                EXPECT_EQ(RowsAsRead(sql + orderBy), ordered) << sql;
+            }
+    }
+    // In a derived table and in an IN list.
+    const TRows both = Combined("UNION", aOverB, Projected(SmallB, {1}));
+    EXPECT_EQ(RowsAsRead("SELECT t.x FROM (SELECT a.x FROM a, b WHERE a.x > b.id UNION SELECT y FROM b) t ORDER BY 1"),
+              RowTexts(both));
+    TRows in;
+    for (const TRow &row : SmallA)
+        if (std::find(both.begin(), both.end(), TRow{row[1]}) != both.end())
+            in.push_back({row[1]});
+    EXPECT_EQ(RowsAsRead("SELECT x FROM a WHERE x IN (SELECT a.x FROM a, b WHERE a.x > b.id UNION SELECT y FROM b) "
+                         "ORDER BY 1"),
+              RowTexts(in));
 }
 
 // Values are checked as they are copied: a wider source column is refused
