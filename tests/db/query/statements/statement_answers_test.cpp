@@ -2,8 +2,9 @@
 // database file and on "MEMORY": a column named twice in the select list,
 // EXCEPT and INTERSECT with a side read through an index or made by a join,
 // a subquery reading a table of its outer query, a set operation's side
-// filtering two tables on a column it does not show, and INSERT ... SELECT
-// from a column declared wider than its target.
+// filtering two tables on a column it does not show, ORDER BY by position
+// over columns of one name, and INSERT ... SELECT from a column declared
+// wider than its target.
 
 #include "db/query/operators/result_table_pool.h"
 
@@ -493,6 +494,34 @@ TEST_P(StatementAnswers, SetOperationSidesFilteringOnColumnsTheyDoNotShow)
     EXPECT_EQ(RowsAsRead("SELECT x FROM a WHERE x IN (SELECT a.x FROM a, b WHERE a.x > b.id UNION SELECT y FROM b) "
                          "ORDER BY 1"),
               RowTexts(in));
+}
+
+// ORDER BY by position over two columns of one name orders by the column
+// at that position; by the name, by the first of them.
+TEST_P(StatementAnswers, OrderByPositionNamesTheColumnAtThatPosition)
+{
+    const TRows ids = Paired(SmallA, SmallB, [](const TRow &, const TRow &) { return true; },
+                             [](const TRow &l, const TRow &r) { return TRow{l[0], r[0]}; });
+    const TRows xs = Paired(SmallA, SmallA, [](const TRow &, const TRow &) { return true; },
+                            [](const TRow &l, const TRow &r) { return TRow{l[1], r[1]}; });
+    const TRows unequal = Paired(SmallA, SmallB, [](const TRow &l, const TRow &r) { return l[0] != r[0]; },
+                                 [](const TRow &l, const TRow &r) { return TRow{l[0], r[0]}; });
+    TRows top3 = OrderedBy(ids, {-2, 0});
+    top3.resize(3);
+    const std::pair<std::string, TRows> answers[] = {
+        {"SELECT a.id, b.id FROM a, b ORDER BY 1, 2", OrderedBy(ids, {0, 1})},
+        {"SELECT a.id, b.id FROM a, b ORDER BY 1, 2 DESC", OrderedBy(ids, {0, -2})},
+        {"SELECT a.id, b.id FROM a, b ORDER BY 2, 1", OrderedBy(ids, {1, 0})},
+        {"SELECT a.id, b.id FROM a, b ORDER BY 2 DESC, 1 DESC", OrderedBy(ids, {-2, -1})},
+        {"SELECT a.id, b.id FROM a INNER JOIN b ON a.id <> b.id ORDER BY 2, 1", OrderedBy(unequal, {1, 0})},
+        {"SELECT p.x, q.x FROM a p, a q ORDER BY 2, 1", OrderedBy(xs, {1, 0})},
+        {"SELECT TOP 3 a.id, b.id FROM a, b ORDER BY 2 DESC, 1", top3},
+        {"SELECT a.id AS k, b.id AS k FROM a, b ORDER BY k, 2 DESC", OrderedBy(ids, {0, -2})},
+    };
+    Make("a", "id INTEGER, x INTEGER", {"1, 10", "2, 20"});
+    Make("b", "id INTEGER, y INTEGER", {"3, 30", "1, 20"});
+    for (const auto &[sql, rows] : answers)
+        EXPECT_EQ(RowsAsRead(sql), RowTexts(rows)) << sql;
 }
 
 // Values are checked as they are copied: a wider source column is refused
