@@ -403,7 +403,9 @@ std::string TKLDAO::GetFieldName(std::int32_t FieldNo, bool ApplyOrderBy)
     CheckFieldNo(FieldNo, 10306);
     const TKLDFieldLink &l = Link(FieldNo);
     if (l.Dataset) {
-        if (l.Dataset == FResultDataset.get() || l.IsExpression)
+        // A set operation's link reads its left side's table, but orders
+        // its own result, whose column bears the link's name.
+        if (ApplyOrderBy || l.Dataset == FResultDataset.get() || l.IsExpression)
             return l.FieldName;
         const TKLDCursor *cursor = l.Dataset->Handle();
         if (cursor && l.FieldNo < cursor->FFieldDefs.GetCount())

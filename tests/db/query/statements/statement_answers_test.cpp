@@ -3,8 +3,9 @@
 // EXCEPT and INTERSECT with a side read through an index or made by a join,
 // a subquery reading a table of its outer query, a set operation's side
 // filtering two tables on a column it does not show, ORDER BY by position
-// over columns of one name, and INSERT ... SELECT from a column declared
-// wider than its target.
+// over columns of one name and over a set operation that renames its
+// columns, and INSERT ... SELECT from a column declared wider than its
+// target.
 
 #include "db/query/operators/result_table_pool.h"
 
@@ -522,6 +523,61 @@ TEST_P(StatementAnswers, OrderByPositionNamesTheColumnAtThatPosition)
     Make("b", "id INTEGER, y INTEGER", {"3, 30", "1, 20"});
     for (const auto &[sql, rows] : answers)
         EXPECT_EQ(RowsAsRead(sql), RowTexts(rows)) << sql;
+}
+
+// ORDER BY over a set operation whose first side renames its columns (by
+// position and by the new name, also in a derived table), or whose first
+// side is a self-join showing x twice, the second as x_1: each statement
+// after the same one in the other direction.
+TEST_P(StatementAnswers, OrderByOverASetOperationThatRenamesItsColumns)
+{
+    const TRows x = Projected(SmallA, {1}), y = Projected(SmallB, {1});
+    const TRows ids = Projected(SmallA, {0}), idsOfB = Projected(SmallB, {0});
+    const TRows selfJoin = Paired(SmallA, SmallA, [](const TRow &, const TRow &) { return true; },
+                                  [](const TRow &l, const TRow &r) { return TRow{l[1], r[1]}; });
+    const TRows selfBelow = Paired(SmallA, SmallA, [](const TRow &l, const TRow &r) { return l[1] < r[1]; },
+                                   [](const TRow &l, const TRow &r) { return TRow{l[1], r[1]}; });
+    TRows joinedX;
+    for (const TRow &l : SmallA)
+        for (const TRow &r : SmallB)
+            if (l[0] == r[0])
+                joinedX.push_back({l[1]});
+    TRows bById;
+    for (const TRow &row : SmallB)
+        bById.push_back({row[0], row[1]});
+    const std::pair<std::string, TRows> answers[] = {
+        {"SELECT x AS k FROM a UNION SELECT y FROM b ORDER BY 1", OrderedBy(Combined("UNION", x, y), {0})},
+        {"SELECT x AS k FROM a UNION SELECT y FROM b ORDER BY 1 DESC", OrderedBy(Combined("UNION", x, y), {-1})},
+        {"SELECT x AS k FROM a UNION SELECT y FROM b ORDER BY k", OrderedBy(Combined("UNION", x, y), {0})},
+        {"SELECT x AS k FROM a UNION ALL SELECT y FROM b ORDER BY 1 DESC",
+         OrderedBy(Combined("UNION ALL", x, y), {-1})},
+        {"SELECT x AS k FROM a UNION ALL SELECT y FROM b ORDER BY 1", OrderedBy(Combined("UNION ALL", x, y), {0})},
+        {"SELECT x AS k FROM a EXCEPT SELECT y FROM b ORDER BY 1", Combined("EXCEPT", x, y)},
+        {"SELECT x AS k FROM a INTERSECT SELECT y FROM b ORDER BY k", Combined("INTERSECT", x, y)},
+        {"SELECT id AS k FROM a UNION ALL SELECT id AS k FROM b ORDER BY k",
+         OrderedBy(Combined("UNION ALL", ids, idsOfB), {0})},
+        {"SELECT id AS k, x AS v FROM a UNION SELECT id, y FROM b ORDER BY v DESC, k",
+         OrderedBy(Combined("UNION", SmallA, bById), {-2, 0})},
+        {"SELECT id AS k, x AS v FROM a UNION SELECT id, y FROM b ORDER BY 2, 1 DESC",
+         OrderedBy(Combined("UNION", SmallA, bById), {1, -1})},
+        {"SELECT a.x AS k FROM a, b WHERE a.id = b.id UNION SELECT y FROM b ORDER BY 1 DESC",
+         OrderedBy(Combined("UNION", joinedX, y), {-1})},
+        {"SELECT t.k FROM (SELECT x AS k FROM a UNION SELECT y FROM b) t ORDER BY 1",
+         OrderedBy(Combined("UNION", x, y), {0})},
+        {"SELECT t.k FROM (SELECT x AS k FROM a UNION SELECT y FROM b) t ORDER BY k DESC",
+         OrderedBy(Combined("UNION", x, y), {-1})},
+        {"SELECT p.x, q.x FROM a p, a q UNION SELECT id, x FROM a ORDER BY 2, 1",
+         OrderedBy(Combined("UNION", selfJoin, SmallA), {1, 0})},
+        {"SELECT p.x, q.x FROM a p, a q UNION SELECT id, x FROM a ORDER BY x_1 DESC, 1",
+         OrderedBy(Combined("UNION", selfJoin, SmallA), {-2, 0})},
+        {"SELECT p.x, q.x FROM a p, a q WHERE p.x < q.x UNION ALL SELECT id, x FROM a ORDER BY 2 DESC, 1",
+         OrderedBy(Combined("UNION ALL", selfBelow, SmallA), {-2, 0})},
+    };
+    Make("a", "id INTEGER, x INTEGER", {"1, 10", "2, 20"});
+    Make("b", "id INTEGER, y INTEGER", {"3, 30", "1, 20"});
+    for (const auto &[sql, rows] : answers)
+        EXPECT_EQ(RowsAsRead(sql), RowTexts(rows)) << sql;
+    EXPECT_EQ(Columns("SELECT x AS k FROM a UNION SELECT y FROM b ORDER BY 1"), V{"k"});
 }
 
 // Values are checked as they are copied: a wider source column is refused
