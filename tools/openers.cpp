@@ -1,5 +1,6 @@
 #include "tools/openers.h"
 
+#include "app/core/archive_recovery.h"
 #include "app/core/developer_option.h"
 #include "app/core/mail_request.h"
 #include "tools/archives/frm_consult_crea_archive.h"
@@ -25,10 +26,7 @@ std::vector<TStartupForm> RegisterToolsForms()
     RegisterModal<TFmStats>(outils::Statistiques);
     // The archive form opens on its first page, whatever page is asked.
     RegisterModal<TFrmConsultCreaArchive>(outils::Archives);
-    TFormOpeners::Instance().Register(formes::RepriseArchive, [](TPrincipal &P, const TFormRequest &) {
-        TPartageArchive(P).Reprendre();
-        return 0;
-    });
+    InstallerRepriseArchive([](TPrincipal &P) { TPartageArchive(P).Reprendre(); });
     RegisterWithRequest<TForm1>(outils::Courrier);
     // Opened by the main window to manage the reminders, and by the
     // scheduler to show the one that falls due.

@@ -240,7 +240,4 @@ inline const QString ListeProduits = QStringLiteral("TFrmChxLwPrdt");
 inline const QString ArborescenceProduits = QStringLiteral("TFrmExTree");
 // The spreadsheet export and import, opened by the main window and the lists.
 inline const QString Tableur = QStringLiteral("TFrmXLS");
-// Not a form: the settling of a year split left under way, run by the
-// opening of a company.
-inline const QString RepriseArchive = QStringLiteral("TPartageArchive/Reprise");
 } // namespace formes
