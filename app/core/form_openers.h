@@ -118,10 +118,9 @@ void RegisterWithRequest(const QString &Form, TFormAvailability Available = {})
     }, std::move(Available));
 }
 
-// A form of the program's list, by class name. When Create is set, the form
-// is created once at start-up, after the main window, and kept hidden for the
-// whole run in the global variable of its class; when it is empty, the form is
-// made fresh each time it opens.
+// A form made at start-up, by class name: created once, after the main
+// window, and kept hidden for the whole run, in the global variable of its
+// class when it has one. The other forms are made fresh each time they open.
 struct TStartupForm {
     QString Name;
     std::function<std::unique_ptr<ui::Form>()> Create;
