@@ -4,6 +4,7 @@
 #include <QTime>
 #include <stdexcept>
 
+#include "app/core/column_values.h"
 #include "app/core/document_columns.h"
 #include "app/core/now.h"
 #include "app/core/query_close_guard.h"
@@ -63,19 +64,21 @@ int DecimalesPu(TPrincipal &P)
     return v == u"4"_s ? 4 : 2;
 }
 
-void LW_Vers_TBProvK(TPrincipal &P, const Lignes &L, int Depart, bool Ttc)
+void LW_Vers_TBProvK(TPrincipal &P, const Lignes &L, int Depart, bool Ttc, const QStringList &Intitules,
+                     const QString &SansSerie)
 {
+    int n = DernLigne_UtilsId(L, Ttc);
+    if (n == 0 || Depart == -1)
+        n = static_cast<int>(L.size());
     QString sql;
     try {
-        ExecuterEtFermer(*P.qQuery, u"TRUNCATE TABLE TbLW"_s);
-        int n = DernLigne_UtilsId(L, Ttc);
-        if (n == 0 || Depart == -1)
-            n = static_cast<int>(L.size());
-        // The rows go in together: one commit rather than one per row, and
-        // a failed copy leaves the table empty rather than cut short.
-        TKLDTransactionGuard transaction(*P.KLDDatabase1);
+        // Every cell is checked before the table is touched.
+        const std::vector<TTypeColonne> types = TypesColonnes(*P.qQuery, u"TbLW"_s);
+        std::vector<QStringList> valeurs;
         for (int r = 0; r < n; ++r) {
             const Ligne &x = L[static_cast<size_t>(r)];
+            if (!SansSerie.isEmpty() && x.value(ColSerie) == SansSerie)
+                continue;
             QStringList v;
             for (int c = 0; c < 44; ++c) {
                 QString t = x.value(c);
@@ -85,12 +88,28 @@ void LW_Vers_TBProvK(TPrincipal &P, const Lignes &L, int Depart, bool Ttc)
                     t = NomStyle_ToCode(t);
                 else if (c == 24)
                     t = x.value(ColCodeTva); // TbLg_Code_Imp
+                const QString refus = RefusValeur(types.at(static_cast<size_t>(c)), t);
+                if (!refus.isEmpty()) {
+                    const int cellule = c == 24 ? ColCodeTva : c;
+                    ui::ShowMessage(MessageCelluleRefusee(r + 1, Intitules.value(cellule, ColonnesLignes().at(cellule)),
+                                                          x.value(cellule).trimmed(), refus));
+                    throw TCelluleRefusee();
+                }
                 v << t;
             }
+            valeurs.push_back(v);
+        }
+        ExecuterEtFermer(*P.qQuery, u"TRUNCATE TABLE TbLW"_s);
+        // The rows go in together: one commit rather than one per row, and
+        // a failed copy leaves the table empty rather than cut short.
+        TKLDTransactionGuard transaction(*P.KLDDatabase1);
+        for (const QStringList &v : valeurs) {
             sql = InsertionTbLW(v);
             ExecuterEtFermer(*P.qQuery, sql);
         }
         transaction.Commit();
+    } catch (const TCelluleRefusee &) {
+        throw;
     } catch (const std::exception &) {
         ui::ShowMessage(u"bloque Lw Tb Prov (chgt nm ch tb...) 1440"_s + sql);
         ui::Abort();
