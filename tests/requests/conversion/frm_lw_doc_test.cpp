@@ -184,4 +184,35 @@ TEST_F(FrmLwDocTest, AnImpossibleDayIsPointedOutOnceAndTakesTheFocusBack)
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }
 
+// A day outside 1 to 31 gets the day's own message once, when it is left;
+// no due date is tried from it, then or when the month changes.
+TEST_F(FrmLwDocTest, ADayOutOfRangeIsToldOnce)
+{
+    Exec(u"UPDATE TbDev SET TbDoc_Code_ech = 7, TbDoc_Ech_Onglet1D2C = 2"_s);
+    const struct {
+        QString Jour, Message;
+    } cas[] = {{u"45"_s, u"Date incorrecte - La valeur maximale autorisée est 31.\r"_s},
+               {u"0"_s, u"Date incorrecte - La valeur ne peut être inférieure à 1.\r"_s}};
+    for (const auto &c : cas) {
+        host.OnForm<TFrmLwDoc>([&](TFrmLwDoc &f) {
+            f.activateWindow();
+            QApplication::setActiveWindow(&f);
+            const size_t avant = host.Dialogs().size();
+            f.EdtJourCnv->setFocus();
+            f.EdtJourCnv->SetText(c.Jour);
+            f.CbxEchJoursCnv->setFocus(Qt::TabFocusReason);
+            f.CbxMoisCnv->SetItemIndex(4);
+            emit f.CbxMoisCnv->activated(4);
+            QStringList textes;
+            for (size_t i = avant; i < host.Dialogs().size(); ++i)
+                textes << host.Dialogs()[i].Text;
+            EXPECT_EQ(textes, QStringList{c.Message}) << c.Jour.toStdString();
+            EXPECT_EQ(f.LblEquivDateEchJoursCnv->Caption(), u"01/04/2026"_s);
+            QTest::mouseClick(f.sSpeedButton1, Qt::LeftButton);
+        });
+        Ouvrir();
+    }
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
 } // namespace
