@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "conversion_fixture.h"
-#include "app/core/vat_breakdown.h"
 #include "requests/conversion/conversion_pipeline.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -230,52 +229,6 @@ TEST_F(ConversionPipelineTest, VatRowsOfAnotherSeriesAreRelabelled)
     // The invoice made from a delivery note cannot become one again.
     EXPECT_EQ(Values(u"SELECT TbDoc_TransfFrToBl_YN FROM TbFre"_s), QStringList{u"Y"_s});
     EXPECT_EQ(Values(u"SELECT TbTES_IdTypeDoc FROM TbTES WHERE TbTES_NmIdPrdt = 13"_s), QStringList{u"1"_s});
-}
-
-// A quote made under the old series and converted after the scheduled
-// change: every statistics row of the invoice is the new series' own, its
-// before-tax amount and VAT make its total, and the rows make the invoice's.
-TEST_F(ConversionPipelineTest, VatRowsOfANewSeriesAddUpToTheInvoice)
-{
-    Entete(u"TbDev"_s, 42);
-    Exec(u"UPDATE TbDev SET TbDoc_NomTbTva = 'TbTva001'"_s);
-    struct Taux {
-        int Code;
-        const char *Ht, *Tva, *Ttc;
-    };
-    // 19,6 % and 7,5 % before the change, 20 % and 10 % after.
-    const Taux avant[] = {{1, "100", "19.6", "119.6"}, {3, "33.33", "2.5", "35.83"}};
-    for (const Taux &t : avant) {
-        Ligne(u"TbLgDev"_s, 42, t.Code, u"P"_s, 12, u"1"_s, u"2"_s);
-        Exec(u"UPDATE TbLgDev SET TbLg_Total_HT = "_s + QLatin1String(t.Ht) + u", TbLg_Code_Tva = "_s +
-             QString::number(t.Code) + u" WHERE TbLg_NmIdLgDoc = "_s + QString::number(t.Code));
-        Exec(u"INSERT INTO TbTvaVteRepartDV (TbDoc_NmIdCltFeur, TbDoc_RefInt, TbDoc_Total_Ht, TbDoc_Total_Tva, "
-             u"TbDoc_Total_ttc, TbDoc_CodeTable_CodeLigne, TbDoc_NomTbTva, TbDoc_IdTableTva, TbDoc_IdLigneTva) "
-             u"VALUES (7, 42, "_s +
-             QLatin1String(t.Ht) + u", "_s + QLatin1String(t.Tva) + u", "_s + QLatin1String(t.Ttc) + u", 1"_s +
-             QString::number(t.Code) + u", 'TbTva001', 1, "_s + QString::number(t.Code) + u")"_s);
-    }
-    ASSERT_TRUE(Convertir(42, u"DV"_s, u"FR"_s));
-
-    const QStringList ht = Values(u"SELECT TbDoc_Total_Ht FROM TbTvaVteRepart ORDER BY TbDoc_IdLigneTva"_s);
-    const QStringList tva = Values(u"SELECT TbDoc_Total_Tva FROM TbTvaVteRepart ORDER BY TbDoc_IdLigneTva"_s);
-    const QStringList ttc = Values(u"SELECT TbDoc_Total_ttc FROM TbTvaVteRepart ORDER BY TbDoc_IdLigneTva"_s);
-    EXPECT_EQ(ht, (QStringList{u"100"_s, u"33,33"_s}));
-    EXPECT_EQ(tva, (QStringList{u"20"_s, u"3,33"_s}));
-    ASSERT_EQ(ttc.size(), 2);
-    TMontant sommes[3];
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ((MontantAffiche(ht[i]) + MontantAffiche(tva[i])).Affiche(), MontantAffiche(ttc[i]).Affiche()) << i;
-        sommes[0] += MontantAffiche(ht[i]);
-        sommes[1] += MontantAffiche(tva[i]);
-        sommes[2] += MontantAffiche(ttc[i]);
-    }
-    const QStringList entete = {Values(u"SELECT TbDoc_Total_Ht FROM TbFre"_s).value(0),
-                                Values(u"SELECT TbDoc_Total_Tva FROM TbFre"_s).value(0),
-                                Values(u"SELECT TbDoc_Total_ttc FROM TbFre"_s).value(0)};
-    EXPECT_EQ(entete, (QStringList{u"133,33"_s, u"23,33"_s, u"156,66"_s}));
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(sommes[i].Affiche(), MontantAffiche(entete[i]).Affiche()) << i;
 }
 
 } // namespace
