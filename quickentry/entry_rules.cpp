@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/core/document_columns.h"
 #include "app/core/document_number.h"
 #include "app/core/money.h"
 #include "app/core/sql_text.h"
@@ -130,6 +131,25 @@ QDate DateDeAAAAMMJJ(const QString &Texte)
         if (!c.isDigit())
             return {};
     return QDate(Texte.left(4).toInt(), Texte.mid(4, 2).toInt(), Texte.mid(6, 2).toInt());
+}
+
+QString IntituleColonne(int Colonne)
+{
+    switch (Colonne) {
+    case ColIdPrdtExt: return u"Réf"_s;
+    case ColDesignation: return u"Désignation"_s;
+    case ColQte: return u"Quantité"_s;
+    case ColTxtUnite: return u"Unité"_s;
+    case ColRemise: return u"Remise"_s;
+    case ColPuHt: return u"PU HT"_s;
+    case ColPuTtc: return u"PU TTC"_s;
+    case ColTotalHt: return u"Total HT"_s;
+    case ColTotalTtc: return u"Total TTC"_s;
+    case ColCbxTva: return u"Taux Tva"_s;
+    case ColIdStyle: return u"Style (facultatif)"_s;
+    case ColControleS: return u"Remarques"_s;
+    default: return Colonne < 44 ? ColonnesLignes().at(Colonne) : QString();
+    }
 }
 
 QString NomStyle_ToCode(const QString &NmStyle)

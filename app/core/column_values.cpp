@@ -67,8 +67,7 @@ QString RefusValeur(const TTypeColonne &Type, const QString &Valeur)
     return {};
 }
 
-QString MessageCelluleRefusee(int Ligne, const QString &Cellule, const QString &Texte, const QString &Refus)
+QString MessageCelluleRefusee(const QString &Ou, const QString &Cellule, const QString &Texte, const QString &Refus)
 {
-    return u"Ligne "_s + QString::number(Ligne) + u", cellule « "_s + Cellule + u" » : « "_s + Texte + u" » "_s +
-           Refus + u"."_s;
+    return Ou + u", cellule « "_s + Cellule + u" » : « "_s + Texte + u" » "_s + Refus + u"."_s;
 }

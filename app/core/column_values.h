@@ -24,6 +24,6 @@ std::vector<TTypeColonne> TypesColonnes(TKLDQuery &Q, const QString &Table);
 // value is always taken: it is stored as NULL.
 QString RefusValeur(const TTypeColonne &Type, const QString &Valeur);
 
-// The message that names the refused cell: its row (from 1), its caption and
-// the text it holds.
-QString MessageCelluleRefusee(int Ligne, const QString &Cellule, const QString &Texte, const QString &Refus);
+// The message that names the refused cell: where it stands ("Ligne 3"), its
+// caption and the text it holds.
+QString MessageCelluleRefusee(const QString &Ou, const QString &Cellule, const QString &Texte, const QString &Refus);

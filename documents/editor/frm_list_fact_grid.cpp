@@ -46,7 +46,8 @@ bool TListFact::LW_Vers_TBProv(int Depart)
                     c == ColQte || (c >= ColRemiseCalcul && c <= ColTotalTva) ? StringRe(texte) : texte;
                 const QString refus = RefusValeur(types.at(static_cast<size_t>(c)), v);
                 if (!refus.isEmpty()) {
-                    ui::ShowMessage(MessageCelluleRefusee(r + 1, NextGrid1->ColumnHeader(c), texte, refus));
+                    ui::ShowMessage(MessageCelluleRefusee(u"Ligne "_s + QString::number(r + 1), NextGrid1->ColumnHeader(c),
+                                                          texte, refus));
                     return false;
                 }
                 valeurs << QuotedStr(v);

@@ -156,8 +156,6 @@ public:
     // Grid (frm_sai_ks_grid.cpp).
     void PreparationGrille();
     saisierapide::Lignes LireGrille() const;
-    // The captions of the grid's columns, that name a cell in a message.
-    QStringList Intitules() const;
     void EcrireGrille(const saisierapide::Lignes &L);
     int DernLigne_UtilsId() const;
     int ReindexColsPos(int ColIdx) const;

@@ -477,17 +477,9 @@ void TFrmSaiKs::CalcTvaSql()
     LblTotTtc->SetCaption(Totaux.TotTtc);
 }
 
-QStringList TFrmSaiKs::Intitules() const
-{
-    QStringList t;
-    for (int c = 0; c < kColonnes; ++c)
-        t << cxGrid1->ColumnHeader(c);
-    return t;
-}
-
 void TFrmSaiKs::LW_Vers_TBProvK(int Depart)
 {
-    saisierapide::LW_Vers_TBProvK(*Principal, LireGrille(), Depart, BaseTtc(), Intitules());
+    saisierapide::LW_Vers_TBProvK(*Principal, LireGrille(), Depart, BaseTtc());
 }
 
 void TFrmSaiKs::TbProv_Vers_LWK()
@@ -585,7 +577,7 @@ void TFrmSaiKs::SuppressionSerie()
     const int p = std::max(0, cxGrid1->currentRow());
     // The series is left out of the copy rather than deleted after it, so
     // that a cell of its own the work table cannot take never keeps it.
-    saisierapide::LW_Vers_TBProvK(*Principal, LireGrille(), -1, BaseTtc(), Intitules(), cxGrid1->Cell(ColSerie, p));
+    saisierapide::LW_Vers_TBProvK(*Principal, LireGrille(), -1, BaseTtc(), cxGrid1->Cell(ColSerie, p));
     TbProv_Vers_LWK();
     Essayer([this] {
         LW_Vers_TBProvK(-1);

@@ -397,6 +397,21 @@ TEST_F(QuickFormTest, ACellTheWorkTableCannotTakeIsNamedAndItsRowDeleted)
             EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbLW WHERE TbLg_Designation = 'Farine'"_s), QStringList{u"0"_s});
         });
     }
+    // A product whose unit has the long name: named before its series is
+    // written, the grid as it was.
+    Produit(4, u"Baguette"_s);
+    Exec(u"UPDATE TbPrdt SET TbPrdt_Unite = (SELECT IdRef FROM TbUnite WHERE Designation = 'Mètre carré posé')"_s);
+    SelecteurProduits(u"4"_s);
+    Ouvrir([&](TFrmSaiKs &f) {
+        const size_t avant = host.Dialogs().size();
+        f.cxGrid1->setCurrentCell(0, ColDesignation);
+        f.PopupMenu1->findChild<ui::MenuItem *>(u"MnuAjoutProduit"_s)->Click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Textes(avant), QStringList{u"Produit « Baguette », cellule « Unité » : « Mètre carré posé » a plus "
+                                             u"de 12 caractères."_s});
+        EXPECT_EQ(f.cxGrid1->Cell(ColDesignation, 0), QString());
+        EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbLW WHERE TbLg_Designation = 'Baguette'"_s), QStringList{u"0"_s});
+    });
 }
 
 // The due date follows the document date while it stands on it, and
