@@ -1,6 +1,7 @@
 #include "quickentry/entry_rules.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "app/core/document_columns.h"
 #include "app/core/document_number.h"
@@ -135,21 +136,15 @@ QDate DateDeAAAAMMJJ(const QString &Texte)
 
 QString IntituleColonne(int Colonne)
 {
-    switch (Colonne) {
-    case ColIdPrdtExt: return u"Réf"_s;
-    case ColDesignation: return u"Désignation"_s;
-    case ColQte: return u"Quantité"_s;
-    case ColTxtUnite: return u"Unité"_s;
-    case ColRemise: return u"Remise"_s;
-    case ColPuHt: return u"PU HT"_s;
-    case ColPuTtc: return u"PU TTC"_s;
-    case ColTotalHt: return u"Total HT"_s;
-    case ColTotalTtc: return u"Total TTC"_s;
-    case ColCbxTva: return u"Taux Tva"_s;
-    case ColIdStyle: return u"Style (facultatif)"_s;
-    case ColControleS: return u"Remarques"_s;
-    default: return Colonne < 44 ? ColonnesLignes().at(Colonne) : QString();
-    }
+    static const std::pair<int, const char16_t *> kIntitules[] = {
+        {ColIdPrdtExt, u"Réf"},   {ColDesignation, u"Désignation"}, {ColQte, u"Quantité"},
+        {ColTxtUnite, u"Unité"},  {ColRemise, u"Remise"},           {ColPuHt, u"PU HT"},
+        {ColPuTtc, u"PU TTC"},    {ColTotalHt, u"Total HT"},        {ColTotalTtc, u"Total TTC"},
+        {ColCbxTva, u"Taux Tva"}, {ColIdStyle, u"Style (facultatif)"}, {ColControleS, u"Remarques"}};
+    for (const auto &[c, t] : kIntitules)
+        if (c == Colonne)
+            return QString::fromUtf16(t);
+    return Colonne < 44 ? ColonnesLignes().at(Colonne) : QString();
 }
 
 QString NomStyle_ToCode(const QString &NmStyle)
