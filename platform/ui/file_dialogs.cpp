@@ -4,10 +4,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QApplication>
 #include <QRegularExpression>
 #include <QTreeView>
 
+#include "platform/ui/form.h"
 #include "platform/ui/modal_host.h"
 
 namespace ui {
@@ -60,7 +60,7 @@ QString ChoisirFichier(QWidget *Parent, const QString &Titre, const QString &Fol
 
 QString ModalHost::FileDialog(const FileDialogSpec &d)
 {
-    QFileDialog dialog(QApplication::activeWindow(), d.Title, DossierDeDepart(d.Folder));
+    QFileDialog dialog(Form::Opener(), d.Title, DossierDeDepart(d.Folder));
     dialog.setNameFilters(d.Filters);
     dialog.setFileMode(d.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setAcceptMode(d.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
