@@ -4,11 +4,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QApplication>
 #include <QRegularExpression>
 #include <QTreeView>
 #include <algorithm>
 
+#include "platform/ui/form.h"
 #include "platform/ui/modal_host.h"
 
 namespace ui {
@@ -61,7 +61,7 @@ QString ChoisirFichier(QWidget *Parent, const QString &Titre, const QString &Fol
 
 ChosenFile ModalHost::FileDialog(const FileDialogSpec &d)
 {
-    QFileDialog dialog(QApplication::activeWindow(), d.Title, DossierDeDepart(d.Folder));
+    QFileDialog dialog(Form::Opener(), d.Title, DossierDeDepart(d.Folder));
     dialog.setNameFilters(d.Filters);
     dialog.setFileMode(d.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setAcceptMode(d.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
