@@ -2,7 +2,9 @@
 // The console report of a benchmark program, followed by the ratio of the
 // engine's time to SQLite's for every workload run on both. Run with
 // --benchmark_repetitions=N, a workload's time is its quickest run on each
-// side: a busy machine only ever adds time.
+// side: a busy machine only ever adds time. The ratio of the two sides'
+// median runs stands beside it: where a workload mostly waits for the disk,
+// its quickest run may only be its luckiest.
 
 #include "platform/memory/heap_policy.h"
 
@@ -37,22 +39,24 @@ public:
             if (run.run_type != Run::RT_Iteration)
                 continue;
             const double time = run.GetAdjustedRealTime();
-            const auto [kept, added] = FTimes.try_emplace(Workload(run), time);
-            if (!added)
-                kept->second = std::min(kept->second, time);
+            FTimes[Workload(run)].push_back(time);
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void PrintRatios() const
     {
-        std::printf("\nEngine time / SQLite time:\n");
-        for (const auto &[name, time] : FTimes) {
+        std::printf("\nEngine time / SQLite time:%*s\n", 24, "quickest   median");
+        for (const auto &[name, times] : FTimes) {
             if (name.rfind("Engine/", 0) != 0)
                 continue;
             const std::string workload = name.substr(7);
             const auto other = FTimes.find("SQLite/" + workload);
-            if (other != FTimes.end() && other->second > 0)
-                std::printf("  %-34s %8.2f\n", workload.c_str(), time / other->second);
+            if (other == FTimes.end() || Quickest(other->second) <= 0)
+                continue;
+            std::printf("  %-34s %8.2f", workload.c_str(), Quickest(times) / Quickest(other->second));
+            if (Median(other->second) > 0)
+                std::printf(" %8.2f", Median(times) / Median(other->second));
+            std::printf("\n");
         }
     }
 
@@ -69,6 +73,15 @@ public:
     }
 
 private:
+    static double Quickest(const std::vector<double> &Times) { return *std::min_element(Times.begin(), Times.end()); }
+    // The middle run, or the mean of the two middle ones.
+    static double Median(std::vector<double> Times)
+    {
+        std::sort(Times.begin(), Times.end());
+        const std::size_t half = Times.size() / 2;
+        return Times.size() % 2 != 0 ? Times[half] : (Times[half - 1] + Times[half]) / 2;
+    }
+
     // "Engine/Grid/iterations:5/repeats:3" -> "Engine/Grid"; arguments
     // ("InsertOneAtATime/1000") stay part of the name.
     static std::string Workload(const Run &run)
@@ -82,7 +95,7 @@ private:
         return name;
     }
 
-    std::map<std::string, double> FTimes;
+    std::map<std::string, std::vector<double>> FTimes; // every run of each workload
     std::size_t FNameWidth;
     bool FContextShown = false;
 };

@@ -2,7 +2,7 @@
 // Export: 10,000 customers read from the database into the workbook, from
 // the engine and, for the same rows, from SQLite (the ratio shows what the
 // engine's read costs); and the user's wait, the same rows read by the
-// engine and written as XLSX and as ODS. The writing is the program's own
+// engine and written as XLSX, as ODS and as .xls. The writing is the program's own
 // code whichever database read the rows, and most of an export.
 // Refusal: a 10,000-row import file read and refused as too long.
 
@@ -145,6 +145,7 @@ void Exporter(benchmark::State &state, const char *Suffix)
 // An export takes a tenth of a second or more: a warm-up first.
 BENCHMARK_CAPTURE(Exporter, Xlsx, ".xlsx")->Name("BM_ExporterXlsx")->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(1);
 BENCHMARK_CAPTURE(Exporter, Ods, ".ods")->Name("BM_ExporterOds")->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(1);
+BENCHMARK_CAPTURE(Exporter, Xls, ".xls")->Name("BM_ExporterXls")->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(1);
 
 // An import file of 10,000 customers, refused on its row count.
 void RefuserFichier(benchmark::State &state)

@@ -23,9 +23,5 @@ std::vector<TStartupForm> RegisterDocumentsForms()
     RegisterWithRequest<TFmModDoc>(u"TFmModDoc"_s);
     // The editor, the line dialog, the address list and the purchase split
     // are opened directly by the forms of this folder.
-    return {
-        {u"TFmSelTvaCopieConv"_s, {}}, {u"TListFact"_s, {}},   {u"TFrmListSaiFre"_s, {}},
-        {u"TFrmAdressListe"_s, {}},    {u"TFmModDoc"_s, {}},   {u"TFrmLigneAchat"_s, {}},
-        {u"TFrmSaiLigne"_s, {}},       {u"TFrmComment"_s, {}}, {u"TFmGestMod"_s, {}},
-    };
+    return {};
 }

@@ -11,10 +11,5 @@ std::vector<TStartupForm> RegisterPartiesForms()
     RegisterWithRequest<TFrmChxLw>(formes::FicheTiers);
     RegisterWithRequest<TFrmChxLwBis>(u"TFrmChxLwBis"_s);
     RegisterWithRequest<TZFrmChxLwBis>(u"TZFrmChxLwBis"_s);
-    return {
-        {u"TFrmChxLw"_s, {}},
-        {u"TFrmChxLwBis"_s, {}},
-        {u"TFrmValLibresTiers"_s, InstanceDemarrage<TFrmValLibresTiers>()},
-        {u"TZFrmChxLwBis"_s, {}},
-    };
+    return {{u"TFrmValLibresTiers"_s, InstanceDemarrage<TFrmValLibresTiers>()}};
 }

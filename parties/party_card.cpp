@@ -25,7 +25,8 @@ QString AddLeadingZeros(const QString &Source, int Len) { return Source.rightJus
 
 bool ConvertitDecimal(const QString &Texte)
 {
-    QString t = Texte.trimmed();
+    // Read as the save writes it: blanks out, the decimal comma kept.
+    QString t = StringRe(Texte, QString());
     if (t.isEmpty() || t.contains(u'.'))
         return false;
     t.replace(u',', u'.');

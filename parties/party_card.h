@@ -13,7 +13,8 @@ namespace tiers {
 QString StringRe(const QString &Element, const QString &OK_DECIMAL_THOUSND_YN);
 // Zeros added in front up to Len characters; a longer text stays whole.
 QString AddLeadingZeros(const QString &Source, int Len);
-// Whether the text converts with the program's number format (decimal comma).
+// Whether the text converts with the program's number format (decimal comma)
+// once StringRe has removed its blanks.
 bool ConvertitDecimal(const QString &Texte);
 
 // The address the site button opens, empty when there is none: "www..."

@@ -65,8 +65,5 @@ std::vector<TStartupForm> RegisterPrintingForms()
     RegisterWithRequest<TFrmPresDoc>(formes::PresentationDoc);
     RegisterWithRequest<TIntegrFrm>(u"TIntegrFrm"_s);
     InstallerImpressionDisponible(ModeleDisponible);
-    return {
-        {formes::MoteurImpression, {}}, {formes::PresentationDoc, {}}, {u"TIntegrFrm"_s, {}},
-        {u"TFrmRTD"_s, {}},             {u"TMainFormXX"_s, {}},
-    };
+    return {};
 }

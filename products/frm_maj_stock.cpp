@@ -175,7 +175,7 @@ void TFrmMajStock::BtnNxValiderClick()
     }
     p.TskMessageBox(0, QString(), QString(), u"Mise à jour terminée.\r"_s, kRemarque, 64);
     ui::RunHandler([&] { RetourDemandeur(compte); });
-    Close();
+    SetModalResult(ui::mrOk);
 }
 
 void TFrmMajStock::EcrireInventaire(const QString &Quantite, bool ActiverStock)

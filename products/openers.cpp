@@ -16,9 +16,7 @@ std::vector<TStartupForm> RegisterProductsForms()
     RegisterWithRequest<TFrmChxLwPrdt>(produits::FormeCreation);
     RegisterWithRequest<TFrmExTree>(produits::FormeArborescence);
     return {
-        {produits::FormePrincipale, {}},
         {produits::FormeArborescence, InstanceDemarrage<TFrmExTree>()},
         {u"TFrmMajStock"_s, InstanceDemarrage<TFrmMajStock>()},
-        {produits::FormeSaisieRapide, {}},
     };
 }

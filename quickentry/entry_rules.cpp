@@ -1,7 +1,9 @@
 #include "quickentry/entry_rules.h"
 
 #include <stdexcept>
+#include <utility>
 
+#include "app/core/services/document_columns.h"
 #include "app/core/services/document_number.h"
 #include "app/core/values/money.h"
 #include "app/core/values/sql_text.h"
@@ -130,6 +132,19 @@ QDate DateDeAAAAMMJJ(const QString &Texte)
         if (!c.isDigit())
             return {};
     return QDate(Texte.left(4).toInt(), Texte.mid(4, 2).toInt(), Texte.mid(6, 2).toInt());
+}
+
+QString IntituleColonne(int Colonne)
+{
+    static const std::pair<int, const char16_t *> kIntitules[] = {
+        {ColIdPrdtExt, u"Réf"},   {ColDesignation, u"Désignation"}, {ColQte, u"Quantité"},
+        {ColTxtUnite, u"Unité"},  {ColRemise, u"Remise"},           {ColPuHt, u"PU HT"},
+        {ColPuTtc, u"PU TTC"},    {ColTotalHt, u"Total HT"},        {ColTotalTtc, u"Total TTC"},
+        {ColCbxTva, u"Taux Tva"}, {ColIdStyle, u"Style (facultatif)"}, {ColControleS, u"Remarques"}};
+    for (const auto &[c, t] : kIntitules)
+        if (c == Colonne)
+            return QString::fromUtf16(t);
+    return Colonne < 44 ? ColonnesLignes().at(Colonne) : QString();
 }
 
 QString NomStyle_ToCode(const QString &NmStyle)

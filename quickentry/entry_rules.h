@@ -98,6 +98,10 @@ std::optional<QDate> DateEcheance(const QDate &Document, const QString &Jours);
 // A date of "YYYYMMDD"; an invalid one gives an invalid QDate.
 QDate DateDeAAAAMMJJ(const QString &Texte);
 
+// The caption of a visible column of the grid ("Quantité"), the work
+// table's column name for the others.
+QString IntituleColonne(int Colonne);
+
 // Style names of the grid and their codes in the work table and the lines.
 QString NomStyle_ToCode(const QString &NmStyle);
 QString Code_ToNomStyle(const QString &CodeStyle);

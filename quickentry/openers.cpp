@@ -2,12 +2,10 @@
 
 #include "quickentry/entry_form/frm_sai_ks.h"
 
-using namespace Qt::Literals::StringLiterals;
-
 std::vector<TStartupForm> RegisterQuickentryForms()
 {
     // The quick invoice entry, from the main window's quick-entry commands,
     // always for a new invoice of a customer.
     RegisterWithRequest<TFrmSaiKs>(saisierapide::Forme);
-    return {{saisierapide::Forme, {}}, {u"TFrmXXSai"_s, {}}};
+    return {};
 }

@@ -4,6 +4,7 @@
 #include <QTime>
 #include <stdexcept>
 
+#include "app/core/values/column_values.h"
 #include "app/core/services/document_columns.h"
 #include "app/core/services/now.h"
 #include "app/core/services/query_close_guard.h"
@@ -44,6 +45,22 @@ QString InsertionTbLW(const QStringList &Valeurs)
     return u"INSERT INTO TbLW ( "_s + ListeColonnes(ColonnesLignes()) + u" ) VALUES ( "_s + v.join(u" , "_s) + u")"_s;
 }
 
+// Names, with Ou, the first of the row's values (as they go into TbLW) that
+// its column cannot take, and throws TCelluleRefusee. Cellules holds the
+// texts as the user sees them.
+void VerifierValeurs(const std::vector<TTypeColonne> &Types, const QStringList &Valeurs, const Ligne &Cellules,
+                     const QString &Ou)
+{
+    for (int c = 0; c < 44; ++c) {
+        const QString refus = RefusValeur(Types.at(static_cast<size_t>(c)), Valeurs.value(c));
+        if (refus.isEmpty())
+            continue;
+        const int cellule = c == 24 ? ColCodeTva : c; // TbLg_Code_Imp repeats the rate id
+        ui::ShowMessage(MessageCelluleRefusee(Ou, IntituleColonne(cellule), Cellules.value(cellule).trimmed(), refus));
+        throw TCelluleRefusee();
+    }
+}
+
 // A short digest of the time of day, milliseconds included: the product
 // row's key to find it again after the reload.
 QString CleLigne()
@@ -63,19 +80,20 @@ int DecimalesPu(TPrincipal &P)
     return v == u"4"_s ? 4 : 2;
 }
 
-void LW_Vers_TBProvK(TPrincipal &P, const Lignes &L, int Depart, bool Ttc)
+void LW_Vers_TBProvK(TPrincipal &P, const Lignes &L, int Depart, bool Ttc, const QString &SansSerie)
 {
+    int n = DernLigne_UtilsId(L, Ttc);
+    if (n == 0 || Depart == -1)
+        n = static_cast<int>(L.size());
     QString sql;
     try {
-        ExecuterEtFermer(*P.qQuery, u"TRUNCATE TABLE TbLW"_s);
-        int n = DernLigne_UtilsId(L, Ttc);
-        if (n == 0 || Depart == -1)
-            n = static_cast<int>(L.size());
-        // The rows go in together: one commit rather than one per row, and
-        // a failed copy leaves the table empty rather than cut short.
-        TKLDTransactionGuard transaction(*P.KLDDatabase1);
+        // Every cell is checked before the table is touched.
+        const std::vector<TTypeColonne> types = TypesColonnes(*P.qQuery, u"TbLW"_s);
+        std::vector<QStringList> valeurs;
         for (int r = 0; r < n; ++r) {
             const Ligne &x = L[static_cast<size_t>(r)];
+            if (!SansSerie.isEmpty() && x.value(ColSerie) == SansSerie)
+                continue;
             QStringList v;
             for (int c = 0; c < 44; ++c) {
                 QString t = x.value(c);
@@ -87,10 +105,20 @@ void LW_Vers_TBProvK(TPrincipal &P, const Lignes &L, int Depart, bool Ttc)
                     t = x.value(ColCodeTva); // TbLg_Code_Imp
                 v << t;
             }
+            VerifierValeurs(types, v, x, u"Ligne "_s + QString::number(r + 1));
+            valeurs.push_back(v);
+        }
+        ExecuterEtFermer(*P.qQuery, u"TRUNCATE TABLE TbLW"_s);
+        // The rows go in together: one commit rather than one per row, and
+        // a failed copy leaves the table empty rather than cut short.
+        TKLDTransactionGuard transaction(*P.KLDDatabase1);
+        for (const QStringList &v : valeurs) {
             sql = InsertionTbLW(v);
             ExecuterEtFermer(*P.qQuery, sql);
         }
         transaction.Commit();
+    } catch (const TCelluleRefusee &) {
+        throw;
     } catch (const std::exception &) {
         ui::ShowMessage(u"bloque Lw Tb Prov (chgt nm ch tb...) 1440"_s + sql);
         ui::Abort();
@@ -207,7 +235,6 @@ void SupprimerSerie(TPrincipal &P, const QString &Serie)
 QString EcrireSerieProduit(TPrincipal &P, const TProduitRapide &Prdt, const QString &Serie, bool Scan, bool Ttc,
                            const QString &TableTva, int DecimalesPrix)
 {
-    SupprimerSerie(P, Serie);
     const auto ligne = [&](const QString &Libre, const QString &Seq, const QString &Type, const QString &Odd,
                            const QString &Style, const QString &Designation) {
         QStringList v(44);
@@ -220,9 +247,9 @@ QString EcrireSerieProduit(TPrincipal &P, const TProduitRapide &Prdt, const QStr
         v[ColDesignation] = Designation;
         return v;
     };
+    std::vector<QStringList> lignes;
     if (!Prdt.EdtTitre.trimmed().isEmpty())
-        ExecuterEtFermer(*P.qQuery,
-                         InsertionTbLW(ligne(u"1"_s, u"1"_s, u"T"_s, u"1"_s, u"1"_s, Prdt.EdtTitre.trimmed())));
+        lignes.push_back(ligne(u"1"_s, u"1"_s, u"T"_s, u"1"_s, u"1"_s, Prdt.EdtTitre.trimmed()));
     const QString cle = CleLigne();
     if (!Prdt.EdtEcrLgDesignation.trimmed().isEmpty()) {
         QStringList v = ligne(u"2"_s, u"2"_s, u"P"_s, QString(), QString(), Prdt.EdtEcrLgDesignation.trimmed());
@@ -243,15 +270,24 @@ QString EcrireSerieProduit(TPrincipal &P, const TProduitRapide &Prdt, const QStr
         }
         v[ColStockable] = Prdt.Stocke ? u"1"_s : u"2"_s;
         v[ColImpNmTb] = cle;
-        ExecuterEtFermer(*P.qQuery, InsertionTbLW(v));
+        lignes.push_back(v);
     }
     int n = 0;
     for (int k = 5; k >= 1 && n == 0; --k)
         if (!Prdt.EdtCom[k - 1].trimmed().isEmpty())
             n = k;
     for (int k = 1; k <= n; ++k)
-        ExecuterEtFermer(*P.qQuery, InsertionTbLW(ligne(QString::number(k + 2), u"1"_s, u"C"_s, u"6"_s, u"6"_s,
-                                                        Prdt.EdtCom[k - 1].trimmed())));
+        lignes.push_back(
+            ligne(QString::number(k + 2), u"1"_s, u"C"_s, u"6"_s, u"6"_s, Prdt.EdtCom[k - 1].trimmed()));
+    // A product's texts come from its card and the unit list, which may
+    // hold more than a line does: checked before the series is touched.
+    const std::vector<TTypeColonne> types = TypesColonnes(*P.qQuery, u"TbLW"_s);
+    const QString produit = u"Produit « "_s + Prdt.EdtEcrLgDesignation.trimmed() + u" »"_s;
+    for (const QStringList &v : lignes)
+        VerifierValeurs(types, v, v, produit);
+    SupprimerSerie(P, Serie);
+    for (const QStringList &v : lignes)
+        ExecuterEtFermer(*P.qQuery, InsertionTbLW(v));
     return cle;
 }
 

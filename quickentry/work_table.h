@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/core/services/vat_statistics.h"
+#include "platform/sync/silent_abort.h"
 #include "quickentry/entry_rules.h"
 
 class TPrincipal;
@@ -22,11 +23,17 @@ namespace saisierapide {
 // Decimals of unit prices: 2, 3 or 4.
 int DecimalesPu(TPrincipal &P);
 
+// A cell whose text its work-table column cannot take: the copy has named
+// it to the user and ends, TbLW left as it was.
+class TCelluleRefusee : public SilentAbort {};
+
 // Empties TbLW and copies the rows up to the last in use (every row when
-// Depart is -1 or none is used), in one transaction. On failure the message
-// "bloque Lw Tb Prov (chgt nm ch tb...) 1440" with the statement, then
-// SilentAbort; the table is left empty.
-void LW_Vers_TBProvK(TPrincipal &P, const Lignes &L, int Depart, bool Ttc);
+// Depart is -1 or none is used), in one transaction, leaving out the rows of
+// the series SansSerie. A cell its column cannot take is named, with its row
+// and caption, before anything is written: TCelluleRefusee. Any other
+// failure: the message "bloque Lw Tb Prov (chgt nm ch tb...) 1440" with the
+// statement, then SilentAbort; the table is left empty.
+void LW_Vers_TBProvK(TPrincipal &P, const Lignes &L, int Depart, bool Ttc, const QString &SansSerie = {});
 // The rows of TbLW in series order, at most 490, followed by blank rows
 // up to 490.
 Lignes TbProv_Vers_LWK(TPrincipal &P, int DecimalesPrix);
@@ -45,7 +52,8 @@ struct TProduitRapide {
 TProduitRapide ReportDonneePrdt(TPrincipal &P, const QString &Qua, bool Ttc, int DecimalesPrix);
 
 // Replaces the series Serie of TbLW by the product's rows; returns the
-// product row's line key.
+// product row's line key. A text of the product its column cannot take is
+// named before the series is touched: TCelluleRefusee.
 QString EcrireSerieProduit(TPrincipal &P, const TProduitRapide &Prdt, const QString &Serie, bool Scan, bool Ttc,
                            const QString &TableTva, int DecimalesPrix);
 // Removes the series from TbLW (failure: "Bloque Suppr MajTableTvaSt 758").

@@ -42,17 +42,8 @@ std::vector<TStartupForm> RegisterRequestsForms()
     RegisterWithRequest<TFrmARechTiers>(u"TFrmARechTiers"_s);
     RegisterWithRequest<TAutFrmAction>(u"TAutFrmAction"_s, &TAutFrmAction::Disponible);
     return {
-        // Made fresh by its opener for each conversion.
-        {formes::Conversion, {}},
-        {formes::Demande, {}},
-        {u"TFrmARechTiers"_s, {}},
-        {u"TFrmModifDocX"_s, {}},
-        {u"TAutFrmAction"_s, {}},
         {formes::AvertissementQuestPmt, InstanceDemarrage<TFrmAvertissementQuestPmt>()},
         {formes::AvertissementDlgPmt, InstanceDemarrage<TFrmAvertissementDlgPmt>()},
         {formes::AvertissementQuestPmtBS, InstanceDemarrage<TFrmAvertissementQuestPmtBS>()},
-        {formes::RemiseCheques, {}},
-        {u"TFrmZBank"_s, {}},
-        {u"TFrmRemCaisse"_s, {}},
     };
 }

@@ -1,5 +1,6 @@
 #include "tools/openers.h"
 
+#include "app/core/openers/archive_recovery.h"
 #include "app/core/services/developer_option.h"
 #include "app/core/openers/mail_request.h"
 #include "tools/archives/frm_consult_crea_archive.h"
@@ -16,8 +17,6 @@
 #include "tools/statistics/fm_stats.h"
 #include "tools/vat_series/fm_gest_tva.h"
 
-using namespace Qt::Literals::StringLiterals;
-
 std::vector<TStartupForm> RegisterToolsForms()
 {
     RegisterWithRequest<TFmGestTva>(formes::GestionTva);
@@ -25,10 +24,7 @@ std::vector<TStartupForm> RegisterToolsForms()
     RegisterModal<TFmStats>(outils::Statistiques);
     // The archive form opens on its first page, whatever page is asked.
     RegisterModal<TFrmConsultCreaArchive>(outils::Archives);
-    TFormOpeners::Instance().Register(formes::RepriseArchive, [](TPrincipal &P, const TFormRequest &) {
-        TPartageArchive(P).Reprendre();
-        return 0;
-    });
+    InstallerRepriseArchive([](TPrincipal &P) { TPartageArchive(P).Reprendre(); });
     RegisterWithRequest<TForm1>(outils::Courrier);
     // Opened by the main window to manage the reminders, and by the
     // scheduler to show the one that falls due.
@@ -40,7 +36,8 @@ std::vector<TStartupForm> RegisterToolsForms()
     RegisterWithRequest<TFrmXLS>(formes::Tableur);
     // The developer's generator, only with the developer option: one
     // instance for the run, made at start-up.
-    if (OptionDeveloppeur())
+    std::vector<TStartupForm> demarrage;
+    if (OptionDeveloppeur()) {
         TFormOpeners::Instance().Register(formes::GenerateurSql, [](TPrincipal &, const TFormRequest &request) {
             std::unique_ptr<TFrmEcrSql> fresh;
             TFrmEcrSql *form = FrmEcrSql;
@@ -51,20 +48,7 @@ std::vector<TStartupForm> RegisterToolsForms()
             form->Proposer(request.value(kNomsProposes).split(u'\n', Qt::SkipEmptyParts));
             return form->ShowModal();
         });
-    return {
-        {formes::GenerateurSql, OptionDeveloppeur() ? InstanceDemarrage(FrmEcrSql) : nullptr},
-        {formes::ListesDiverses, {}},
-        {outils::Statistiques, {}},
-        {outils::Archives, {}},
-        {envoimail::Forme, {}},
-        {outils::ParametresMail, {}},
-        {formes::GestionTva, {}},
-        {outils::AvertissementMail, {}},
-        {outils::Courrier, {}},
-        {u"TFormSaveAs"_s, {}},
-        {formes::Rappels, {}},
-        {outils::Agenda, {}},
-        {formes::Tableur, {}},
-        {u"TFrmImportListe"_s, {}},
-    };
+        demarrage.push_back({formes::GenerateurSql, InstanceDemarrage(FrmEcrSql)});
+    }
+    return demarrage;
 }

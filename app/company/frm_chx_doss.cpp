@@ -12,6 +12,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "app/core/openers/archive_recovery.h"
 #include "app/core/openers/form_openers.h"
 #include "app/company/password_hash.h"
 #include "app/principal/principal.h"
@@ -444,8 +445,7 @@ void TFrmChxDoss::LanctOuvertureDossier()
         p.SetCaption(u"Quivane  --  ["_s + nomDossier + u']');
         // A year split that a kill interrupted is completed or undone now,
         // before anything reads the company.
-        if (TFormOpeners::Instance().Has(formes::RepriseArchive))
-            TFormOpeners::Instance().Open(p, formes::RepriseArchive);
+        ReprendreArchive(p);
         p.MajNgTabul(QString());
         // The printed-invoice lock is the opened company's own setting.
         try {

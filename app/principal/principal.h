@@ -239,6 +239,8 @@ public:
     // an abort; a day outside 1 to 31 only informs. A one-character day gets
     // its leading zero, outside the range too unless PadOutOfRange is false.
     void CtrlEtFormatDecTxRecup(ui::Edit *Edit, bool PadOutOfRange = true);
+    // A day that check informs about: a number outside 1 to 31.
+    static bool JourHorsBornes(const QString &Texte);
     void LancementFichierSiteDiv(const QString &CheminLienLkNg);
     void OuvertureSiteWeb(const QString &SiteW);
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <stdexcept>
 
+#include "app/core/services/example_company.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "db/access/database.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-const QString kStartCompanyFile = QStringLiteral("Rezuvora.kld");
 const QString kFolderError =
     QStringLiteral("Vavazevu vu vovarov - Impossible de créer le repertoire de la base de données");
 
@@ -249,7 +249,9 @@ bool TPrincipal::OuvertureMajTables(int Starting, int Ending)
         // Later company files get their settings row from the settings form.
         if (n == 1 && NomBaseDt != kStartCompanyFile)
             continue;
-        if (n == 9 && VarTtePremiereOuvertureYN == u"Y")
+        // The example lines are the example company's: a company the user
+        // creates during the first run starts without them.
+        if (n == 9 && VarTtePremiereOuvertureYN == u"Y" && NomBaseDt == kStartCompanyFile)
             script = QStringLiteral("RsceTbAffDocOuv");
         try {
             ExecuterScript(script, *tCurTable, QString::fromLatin1(steps[n - 1][1]), *qQuery);

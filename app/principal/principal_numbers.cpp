@@ -54,6 +54,13 @@ void TPrincipal::CtrlEtFormatDecCalc(ui::Edit *Edit)
     ui::Abort();
 }
 
+bool TPrincipal::JourHorsBornes(const QString &Texte)
+{
+    bool ok = false;
+    const double valeur = QString(Texte.trimmed()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok && (valeur > 31 || valeur < 1);
+}
+
 void TPrincipal::CtrlEtFormatDecTxRecup(ui::Edit *Edit, bool PadOutOfRange)
 {
     const QString texte = Edit->Text().trimmed();
@@ -71,7 +78,7 @@ void TPrincipal::CtrlEtFormatDecTxRecup(ui::Edit *Edit, bool PadOutOfRange)
     }
     Edit->SetColor(Qt::white);
     const QString remarque = QStringLiteral("Remarque...");
-    const bool horsBornes = valeur > 31 || valeur < 1;
+    const bool horsBornes = JourHorsBornes(texte);
     if (valeur > 31)
         TskMessageBox(0, QString(), QString(), QStringLiteral("Date incorrecte - La valeur maximale autorisée est 31.\r"),
                       remarque, 64);

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <stdexcept>
 
+#include "app/core/services/example_company.h"
 #include "app/principal/principal.h"
 #include "platform/folders/folders.h"
 
@@ -73,7 +74,7 @@ void TPrincipal::DefinirNomsDossiers()
                SsDossNoSlarcImpPdf, StrFinDossBaseArcImpPdf, StrMilieuDossBaseArcImpPdf);
     NameFolder(DossParent, QStringLiteral("RezuVoraMod"), SsDossSlMod, SsDossNoSlmod,
                StrFinDossBaseMod, StrMilieuDossBaseMod);
-    NomBaseDt = QStringLiteral("Rezuvora.kld");
+    NomBaseDt = kStartCompanyFile;
     NomBaseImp = QStringLiteral("RezuvoraImp.kld");
     NomBaseGlob = QStringLiteral("RezuvoraGlob.kld");
     NomBaseSvg.clear();

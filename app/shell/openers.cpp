@@ -94,16 +94,8 @@ std::vector<TStartupForm> RegisterShellForms()
     RegisterModal<TfrmExp>(formes::Sauvegarde);
     return {
         {u"TFrmGauge"_s, InstanceDemarrage(FrmGauge)},
-        {formes::GestionDossier, {}},
         {formes::ChoixDossier, InstanceDemarrage<TFrmChxDoss>()},
-        {formes::Sauvegarde, {}},
-        {formes::ChoixDbClick, {}},
-        {u"TFConfirm"_s, {}},
-        {formes::LienPanneau, {}},
         {formes::Styles, InstanceDemarrage<TFrmSkins>()},
-        {u"TFrmChx_ImprEcr"_s, {}},
-        {u"TAideFrm"_s, {}},
         {u"TFrmRepart"_s, InstanceFrmRepart},
-        {formes::Reglements, {}},
     };
 }

@@ -279,13 +279,21 @@ void TKLDDatabase::DeleteDatabase()
     CheckSessionName(true);
     CheckInactive();
     const std::string file = EffectiveFileName();
-    // The file goes first: once it is gone its journal can restore nothing,
+    // The file goes first: once it is gone its journals can restore nothing,
     // whereas a file whose journal went first could no longer be rolled back.
-    if (!platform::RemoveFile(file))
+    // They go when the file was gone already too (a deletion a kill cut
+    // short): left beside the name, they would be taken for a later file's.
+    const bool removed = platform::RemoveFile(file);
+    if (!removed && errno != ENOENT)
         RaiseFileError(20400, "delete", file);
-    const std::string journal = TKLDCommitJournal::JournalFileName(file);
-    if (!platform::RemoveFile(journal) && errno != ENOENT)
-        RaiseFileError(20400, "delete", journal);
+    for (const std::string &journal :
+         {TKLDCommitJournal::JournalFileName(file), TKLDCommitJournal::SpaceJournalFileName(file)})
+        if (!platform::RemoveFile(journal) && errno != ENOENT)
+            RaiseFileError(20400, "delete", journal);
+    if (!removed) {
+        errno = ENOENT;
+        RaiseFileError(20400, "delete", file);
+    }
 }
 
 void TKLDDatabase::RenameDatabase(std::string_view NewDatabaseFileName)

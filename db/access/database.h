@@ -104,7 +104,8 @@ public:
 
     // The file operations need a closed database.
     void CreateDatabase();
-    // The file and its journal go together; a failure raises.
+    // The file and its journals go together; a failure raises, a file that
+    // is gone already too, once its journals are gone.
     void DeleteDatabase();
     void RenameDatabase(std::string_view NewDatabaseFileName);
     std::int32_t GetDBFileConnectionsCount();

@@ -128,10 +128,7 @@ void TKLDDatabase::ReplaceWith(const std::string &RebuiltFileName)
                                 {"ReplaceDatabaseFile", KLDUtf8{RebuiltFileName}});
     }
     std::filesystem::rename(RebuiltFileName, target);
-    const std::filesystem::path folder = std::filesystem::absolute(target).parent_path();
-    const platform::FileHandle directory = platform::OpenFile(folder.string(), platform::FileAccess::Read);
-    if (directory.Valid())
-        platform::FlushFile(directory);
+    platform::FlushFolder(std::filesystem::absolute(target).parent_path().string());
 }
 
 bool TKLDDatabase::RebuildDatabase(std::string_view NewDatabaseFileName, std::string &Log, bool IgnoreErrors,

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -359,7 +360,8 @@ void TKLDLocalCursor::TellOthersDeleted(const TKLDPageItemID *IDs, std::size_t C
 {
     for (TKLDStorageCursor *other : FTableData->CursorList())
         if (other != this)
-            other->ShownRecordsDeleted(IDs, Count);
+            other->ShownRecordsDeleted(IDs, Count,
+                                       SessionInTransaction() ? std::optional(SessionID()) : std::nullopt);
 }
 
 bool TKLDLocalCursor::DeleteRecords(const std::vector<TKLDPageItemID> &IDs, std::size_t &Deleted)

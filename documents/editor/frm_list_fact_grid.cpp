@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "app/core/values/column_values.h"
 #include "app/core/values/money.h"
 #include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
@@ -33,19 +34,32 @@ bool TListFact::LW_Vers_TBProv(int Depart)
     TKLDQuery &q = *Principal->qQuery;
     QString sql = u"TRUNCATE TABLE TbLW"_s;
     try {
+        // Every cell is checked before the table is touched: one its column
+        // cannot take is named, and TbLW keeps its rows.
+        const std::vector<TTypeColonne> types = TypesColonnes(q, u"TbLW"_s);
+        std::vector<QStringList> lignes;
+        for (int r = Depart; r < NextGrid1->RowCount(); ++r) {
+            QStringList valeurs;
+            for (int c = 0; c < NbColonnes; ++c) {
+                const QString texte = NextGrid1->Cell(c, r).trimmed();
+                const QString v =
+                    c == ColQte || (c >= ColRemiseCalcul && c <= ColTotalTva) ? StringRe(texte) : texte;
+                const QString refus = RefusValeur(types.at(static_cast<size_t>(c)), v);
+                if (!refus.isEmpty()) {
+                    ui::ShowMessage(MessageCelluleRefusee(u"Ligne "_s + QString::number(r + 1), NextGrid1->ColumnHeader(c),
+                                                          texte, refus));
+                    return false;
+                }
+                valeurs << QuotedStr(v);
+            }
+            lignes.push_back(valeurs);
+        }
         // All the rows or none: a failure keeps the rows TbLW had.
         TKLDTransactionGuard transaction(*Principal->KLDDatabase1);
         q.Close();
         q.SetSQLText(sql.toStdString());
         q.ExecSQL();
-        for (int r = Depart; r < NextGrid1->RowCount(); ++r) {
-            QStringList valeurs;
-            for (int c = 0; c < NbColonnes; ++c) {
-                QString v = NextGrid1->Cell(c, r).trimmed();
-                if (c == ColQte || (c >= ColRemiseCalcul && c <= ColTotalTva))
-                    v = StringRe(v);
-                valeurs << QuotedStr(v);
-            }
+        for (const QStringList &valeurs : lignes) {
             sql = TrimSql(entete + valeurs.join(u", "_s) + u")"_s);
             q.Close();
             q.SetSQLText(sql.toStdString());

@@ -2,8 +2,6 @@
 // note an invoice below zero becomes, and the totals of a purchase invoice
 // from its split rows.
 
-#include <exception>
-
 #include "app/core/services/query_close_guard.h"
 #include "app/core/values/sql_text.h"
 #include "app/core/services/vat_breakdown.h"
@@ -173,14 +171,12 @@ void TListFact::CalcTvaAchats()
         TKLDQuery &q5 = *Principal->qQuery5;
         q5.Close();
         q5.SetSQLText("SELECT e1.\"TbLg_Total_HT\" FROM \"TbLW\" e1");
-        q5.Open();
         TMontant ttc;
-        try {
+        {
+            TFermeRequeteSurErreur fermeture(q5);
+            q5.Open();
             for (q5.First(); !q5.Eof(); q5.Next())
                 ttc += MontantAffiche(Lire(q5, 0));
-        } catch (...) {
-            q5.Close();
-            throw;
         }
         q5.Close();
         LblTotTtc->SetCaption(ttc.Affiche());

@@ -272,6 +272,18 @@ bool FlushFile(const FileHandle &f)
     return ::fdatasync(f.Fd()) == 0;
 }
 
+bool FlushFolder(const std::string &path)
+{
+    FileHandle folder = OpenFile(path, FileAccess::Read);
+    if (!folder.Valid())
+        return false;
+    const bool flushed = FlushFile(folder);
+    const int error = errno;
+    folder.Close();
+    errno = error;
+    return flushed;
+}
+
 bool FileExists(const std::string &path)
 {
     struct stat st;

@@ -69,6 +69,9 @@ bool StartWriteBack(const FileHandle &f, std::int64_t offset, std::int64_t count
 std::int64_t FileSize(const FileHandle &f); // -1 on failure
 bool SetFileSize(const FileHandle &f, std::int64_t size);
 bool FlushFile(const FileHandle &f);
+// Makes the names created, removed and renamed in a folder last through a
+// power cut; false (errno set) when the folder cannot be opened or flushed.
+bool FlushFolder(const std::string &path);
 
 bool FileExists(const std::string &path);
 // Copies a file into a new one, which must not exist yet, and flushes it;

@@ -145,16 +145,30 @@ private:
     std::vector<curl_socket_t> FOpen;
 };
 
-// Cuts the send's connection when the bound passes, wherever libcurl waits
-// (a reply, the upload, the QUIT of its cleanup).
+// Cuts the send's connection when the bound passes, or once the caller asks
+// for it, wherever libcurl waits (a reply, the upload, the QUIT of its
+// cleanup).
 class Watchdog {
 public:
-    Watchdog(Sockets &Open, std::chrono::milliseconds Bound)
-        : FThread([this, &Open, Bound] {
+    Watchdog(Sockets &Open, std::chrono::milliseconds Bound, const Abandon *Stop)
+        : FThread([this, &Open, Bound, Stop] {
+              // How soon a request to abandon is seen.
+              constexpr std::chrono::milliseconds kLook{20};
+              const auto deadline = std::chrono::steady_clock::now() + Bound;
               std::unique_lock lock(FMutex);
-              if (!FWake.wait_for(lock, Bound, [this] { return FDone; })) {
-                  FExpired = true;
+              while (!FDone) {
+                  const auto now = std::chrono::steady_clock::now();
+                  if (Stop && *Stop)
+                      FAbandoned = true;
+                  else if (now >= deadline)
+                      FExpired = true;
+                  else {
+                      FWake.wait_for(lock, Stop ? std::min<std::chrono::nanoseconds>(kLook, deadline - now)
+                                                : std::chrono::nanoseconds(deadline - now));
+                      continue;
+                  }
                   Open.CutAll();
+                  return;
               }
           })
     {
@@ -171,12 +185,15 @@ public:
     Watchdog(const Watchdog &) = delete;
     Watchdog &operator=(const Watchdog &) = delete;
     bool Expired() const { return FExpired; }
+    bool Abandoned() const { return FAbandoned; }
+    bool Cut() const { return FExpired || FAbandoned; }
 
 private:
     std::mutex FMutex;
     std::condition_variable FWake;
     bool FDone = false;
     std::atomic<bool> FExpired{false};
+    std::atomic<bool> FAbandoned{false};
     std::thread FThread;
 };
 
@@ -257,19 +274,22 @@ int OnClose(void *user, curl_socket_t socket)
     return 0;
 }
 
-// Stops libcurl once the bound has passed, and reports the upload at each
-// new percent, so that the caller hears of it at most a hundred times.
+// Stops libcurl once the connection was cut (a socket opened since is cut
+// no other way), and reports the upload at each new percent, so that the
+// caller hears of it at most a hundred times.
 struct ProgressWatch {
     const Progress *Report = nullptr;
     const Watchdog *Dog = nullptr;
     curl_off_t LastPercent = -1;
+    bool HandedOver = false;
 };
 
 int OnTransfer(void *user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow)
 {
     auto &p = *static_cast<ProgressWatch *>(user);
-    if (p.Dog->Expired())
+    if (p.Dog->Cut())
         return 1;
+    p.HandedOver = p.HandedOver || (ultotal > 0 && ulnow == ultotal);
     if (*p.Report && ultotal > 0 && ulnow * 100 / ultotal != p.LastPercent) {
         p.LastPercent = ulnow * 100 / ultotal;
         (*p.Report)(double(ulnow) / double(ultotal));
@@ -277,9 +297,11 @@ int OnTransfer(void *user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_
     return 0;
 }
 
-Failure CauseOf(CURLcode code, const Watch &w, long verify, bool expired)
+Failure CauseOf(CURLcode code, const Watch &w, long verify, const Watchdog &dog)
 {
-    if (expired || code == CURLE_OPERATION_TIMEDOUT)
+    if (dog.Abandoned())
+        return Failure::Abandoned;
+    if (dog.Expired() || code == CURLE_OPERATION_TIMEDOUT)
         return Failure::NoAnswer;
     if (w.Cut)
         return w.AuthSent ? Failure::AuthenticationRefused : Failure::NoAuthentication;
@@ -496,7 +518,7 @@ bool SetMessage(CURL *c, const Message &Mail, Owned<curl_slist> &rcpt, Owned<cur
 } // namespace
 
 Outcome Send(const Server &Target, const QString &User, const QString &Password, const Message &Mail,
-             const Progress &OnProgress)
+             const Progress &OnProgress, const Abandon *Stop)
 {
     Outcome out;
     const auto fail = [&out](Failure cause, const QString &error) {
@@ -516,7 +538,7 @@ Outcome Send(const Server &Target, const QString &User, const QString &Password,
     // closes the connection (QUIT) under the same bound.
     const std::chrono::milliseconds bound = SendBound();
     Sockets open;
-    const Watchdog dog(open, bound);
+    const Watchdog dog(open, bound, Stop);
     Owned<CURL> curl(curl_easy_init());
     if (!curl)
         return fail(Failure::Other, u"libcurl indisponible"_s);
@@ -558,11 +580,12 @@ Outcome Send(const Server &Target, const QString &User, const QString &Password,
         code = curl_easy_perform(c);
     }
     out.Authenticated = watch.AuthOk;
+    out.HandedOver = progress.HandedOver;
     out.Sent = code == CURLE_OK && watch.AuthOk && !watch.Cut && !dog.Expired();
     if (!out.Sent) {
         long verify = X509_V_OK;
         curl_easy_getinfo(c, CURLINFO_SSL_VERIFYRESULT, &verify);
-        out.Cause = CauseOf(code, watch, verify, dog.Expired());
+        out.Cause = CauseOf(code, watch, verify, dog);
         out.Reply = watch.Refusal;
         out.Error = watch.Cut ? u"authentification non acceptée par le serveur"_s
                               : QString::fromUtf8(error[0] ? error : curl_easy_strerror(code));
@@ -571,7 +594,7 @@ Outcome Send(const Server &Target, const QString &User, const QString &Password,
 }
 
 Outcome SendKeepingEvents(const Server &Target, const QString &User, const QString &Password, const Message &Mail,
-                          const Progress &OnProgress)
+                          const Progress &OnProgress, const Abandon *Stop)
 {
     // What the sending thread posts to Relay runs here, in the loop below.
     QObject relay;
@@ -580,16 +603,20 @@ Outcome SendKeepingEvents(const Server &Target, const QString &User, const QStri
     std::exception_ptr thrown;
     std::thread sender([&] {
         try {
-            out = Send(Target, User, Password, Mail, [&relay, &OnProgress](double share) {
-                if (OnProgress)
-                    QMetaObject::invokeMethod(&relay, [&OnProgress, share] { OnProgress(share); }, Qt::QueuedConnection);
-            });
+            out = Send(
+                Target, User, Password, Mail,
+                [&relay, &OnProgress](double share) {
+                    if (OnProgress)
+                        QMetaObject::invokeMethod(&relay, [&OnProgress, share] { OnProgress(share); },
+                                                  Qt::QueuedConnection);
+                },
+                Stop);
         } catch (...) {
             thrown = std::current_exception();
         }
         QMetaObject::invokeMethod(&relay, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec();
     sender.join();
     if (thrown)
         std::rethrow_exception(thrown);

@@ -13,7 +13,8 @@
 //     name. SetCaBundle can only replace the certificates trusted (a private
 //     authority), never turn the check off;
 //   - one bound (kSendBound) holds the whole send, however the server
-//     behaves: a watchdog cuts the connection when it passes.
+//     behaves: a watchdog cuts the connection when it passes, or at once
+//     when the caller abandons the send.
 // Nothing here logs; the password reaches libcurl only.
 //
 //   mail::Message m{u"moi@exemple.fr"_s, {u"client@exemple.fr"_s}, u"Objet"_s, u"Bonjour"_s};
@@ -22,6 +23,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <chrono>
 #include <functional>
 
@@ -59,6 +61,7 @@ enum class Failure {
     ConnectionRefused,     // nothing accepts connections at that host and port
     ConnectionLost,        // the server closed the connection mid-exchange
     NoAnswer,              // the bound passed before the exchange ended
+    Abandoned,             // the caller abandoned the send before it ended
     UntrustedCertificate,  // signed by no authority this machine trusts (or self-signed)
     ExpiredCertificate,    // out of its validity dates
     HostNameMismatch,      // made for another name than the host asked for
@@ -82,6 +85,9 @@ struct Outcome {
     QString Reply;
     // libcurl's account of a failure, for diagnosis; never holds the password.
     QString Error;
+    // The whole message went to the server (it may have queued it even when
+    // the send then failed).
+    bool HandedOver = false;
 };
 
 // How long one send may take: the connection, each reply of the server and
@@ -114,14 +120,19 @@ void SetCaBundle(const QString &PemFile);
 // loopback). Empty: none.
 void SetConnectTo(const QStringList &Routes);
 
+// Set from any thread, it abandons the send that watches it: the connection
+// is cut at once and the send fails with Failure::Abandoned.
+using Abandon = std::atomic<bool>;
+
 // Sends on the calling thread, OnProgress called on it too.
 Outcome Send(const Server &Target, const QString &User, const QString &Password, const Message &Mail,
-             const Progress &OnProgress = {});
+             const Progress &OnProgress = {}, const Abandon *Stop = nullptr);
 
 // The same send made on a thread of its own while the calling thread's event
-// loop keeps running: windows repaint and timers fire, user input waits for
-// the end. OnProgress is called on the calling thread.
+// loop keeps running: windows repaint, timers fire and user input reaches
+// them, so that the caller keeps disabled what must not run meanwhile (and
+// lets the user set Stop). OnProgress is called on the calling thread.
 Outcome SendKeepingEvents(const Server &Target, const QString &User, const QString &Password, const Message &Mail,
-                          const Progress &OnProgress = {});
+                          const Progress &OnProgress = {}, const Abandon *Stop = nullptr);
 
 } // namespace mail

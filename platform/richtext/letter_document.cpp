@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -47,14 +48,16 @@ bool EndsALine(QStringView Name)
                         u"center", u"pre"});
 }
 
-// Checks the nesting and the words of Html in one pass over its text, as an
-// HTML reader sees them: void elements and "/>" do not nest, a paragraph, an
-// item or a cell closes the open one of its kind, a closing tag closes what
-// it finds open, comments, declarations, styles and scripts hold no text.
+// Checks the nesting, the elements and the words of Html in one pass over its
+// text, as an HTML reader sees them: void elements and "/>" do not nest, a
+// paragraph, an item or a cell closes the open one of its kind, a closing tag
+// closes what it finds open, comments, declarations, styles and scripts hold
+// no text.
 LetterRefusal CheckShape(QStringView Html)
 {
     std::vector<QStringView> open;
     qsizetype word = 0;
+    int elements = 0;
     const qsizetype n = Html.size();
     const auto skipTo = [&](qsizetype from, QStringView end) {
         const qsizetype at = Html.indexOf(end, from, Qt::CaseInsensitive);
@@ -113,6 +116,8 @@ LetterRefusal CheckShape(QStringView Html)
                 }
             continue;
         }
+        if (++elements > kMaxLetterElements)
+            return LetterRefusal::TooManyElements;
         if (OneOf(name, {u"style", u"script", u"title"})) {
             i = skipTo(i, QString(u"</"_s + name.toString()));
             continue;
@@ -200,6 +205,9 @@ QString LetterRefusalText(LetterRefusal Why)
         return u"le fichier dépasse la taille admise pour un modèle (%1 Mo)."_s.arg(kMaxLetterBytes / (1024 * 1024));
     case LetterRefusal::TooDeep:
         return u"sa mise en forme imbrique plus de %1 niveaux d'éléments."_s.arg(kMaxLetterDepth);
+    case LetterRefusal::TooManyElements:
+        return u"il contient plus de %1 éléments (paragraphes, cellules de tableau, mises en forme, images)."_s.arg(
+            QLocale(QLocale::French).toString(kMaxLetterElements));
     case LetterRefusal::WordTooLong:
         return u"il contient un mot de plus de %1 caractères sans espace ni retour à la ligne."_s.arg(kMaxLetterWord);
     }

@@ -13,10 +13,13 @@
 // names elsewhere ("/a/path", "file:...", "http:...") shows as nothing.
 //
 // Limits: the rich-text parser takes time growing with the square of the
-// nesting, and the layout with the square of an unbroken word, so a file is
-// refused, before either runs, when it is larger than kMaxLetterBytes, nests
-// elements deeper than kMaxLetterDepth, or holds a word (text without a
-// space or a line break) longer than kMaxLetterWord characters.
+// nesting, the layout with the square of an unbroken word, and both with
+// every element (a table cell is laid out as a frame of its own), so a file
+// is refused, before either runs, when it is larger than kMaxLetterBytes,
+// nests elements deeper than kMaxLetterDepth, holds more than
+// kMaxLetterElements elements (paragraphs, cells, runs, pictures...) or a
+// word (text without a space or a line break) longer than kMaxLetterWord
+// characters.
 
 #include <QByteArray>
 #include <QImage>
@@ -33,9 +36,10 @@ namespace richtext {
 inline constexpr qint64 kMaxLetterBytes = 16 * 1024 * 1024;
 inline constexpr int kMaxLetterDepth = 200;
 inline constexpr int kMaxLetterWord = 2000;
+inline constexpr int kMaxLetterElements = 20000;
 
 // Why a file is not read as a letter.
-enum class LetterRefusal { None, Unreadable, NotALetter, TooLarge, TooDeep, WordTooLong };
+enum class LetterRefusal { None, Unreadable, NotALetter, TooLarge, TooDeep, TooManyElements, WordTooLong };
 // The reason, in French, for the user.
 QString LetterRefusalText(LetterRefusal Why);
 

@@ -349,11 +349,7 @@ void WriteTable(Xml &body, QByteArray &columnStyles, int &columnStyleCount, Cell
     }
     body += ">";
 
-    std::map<int, int> widths;
-    for (const Row &row : sheet.Rows)
-        for (std::size_t c = 0; c < row.Cells.size(); ++c)
-            if (row.Cells[c].Width > 0)
-                widths[static_cast<int>(c)] = row.Cells[c].Width;
+    const std::map<int, int> widths = ColumnWidths(sheet);
     for (int c = 0; c < columns; ++c) {
         const bool header = c == sheet.RepeatColumn;
         if (header)

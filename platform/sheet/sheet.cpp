@@ -95,18 +95,23 @@ Worksheet &Workbook::AddSheet(const QString &Name)
 
 Format FormatOfPath(const QString &Path)
 {
-    return Path.endsWith(QStringLiteral(".ods"), Qt::CaseInsensitive) ? Format::Ods : Format::Xlsx;
+    if (Path.endsWith(QStringLiteral(".ods"), Qt::CaseInsensitive))
+        return Format::Ods;
+    return Path.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive) ? Format::Xls : Format::Xlsx;
 }
 
 void WriteWorkbook(const Workbook &Book, const QString &Path) { WriteWorkbook(Book, Path, FormatOfPath(Path)); }
 
 void WriteWorkbook(const Workbook &Book, const QString &Path, Format Kind)
 {
+    if (Kind == Format::Xls)
+        detail::CheckXls(Book);
     TemporaryBeside temporary(Path);
-    if (Kind == Format::Ods)
-        detail::WriteOds(Book, temporary.Path());
-    else
-        detail::WriteXlsx(Book, temporary.Path());
+    switch (Kind) {
+    case Format::Ods: detail::WriteOds(Book, temporary.Path()); break;
+    case Format::Xls: detail::WriteXls(Book, temporary.Path()); break;
+    case Format::Xlsx: detail::WriteXlsx(Book, temporary.Path()); break;
+    }
     if (::rename(QFile::encodeName(temporary.Path()).constData(), QFile::encodeName(Path).constData()) != 0)
         throw SheetError("Écriture impossible de " + Path.toStdString() + " : " + std::strerror(errno));
     temporary.Keep();
@@ -131,7 +136,12 @@ QString ReadSheet::Text(int Row, int Column) const
 
 ReadBook ReadWorkbook(const QString &Path, int KeepRows)
 {
-    return FormatOfPath(Path) == Format::Ods ? detail::ReadOds(Path, KeepRows) : detail::ReadXlsx(Path, KeepRows);
+    switch (FormatOfPath(Path)) {
+    case Format::Ods: return detail::ReadOds(Path, KeepRows);
+    case Format::Xls: detail::Refuse(QStringLiteral("le format MS Excel 97-2003 (.xls) n'est pas lu"));
+    case Format::Xlsx: break;
+    }
+    return detail::ReadXlsx(Path, KeepRows);
 }
 
 namespace detail {
@@ -142,6 +152,16 @@ int ColumnCount(const Worksheet &Sheet)
     for (const Row &row : Sheet.Rows)
         columns = std::max(columns, row.Cells.size());
     return static_cast<int>(columns);
+}
+
+std::map<int, int> ColumnWidths(const Worksheet &Sheet)
+{
+    std::map<int, int> widths;
+    for (const Row &row : Sheet.Rows)
+        for (std::size_t c = 0; c < row.Cells.size(); ++c)
+            if (row.Cells[c].Width > 0)
+                widths[static_cast<int>(c)] = row.Cells[c].Width;
+    return widths;
 }
 
 QString ColumnLetters(int Column)

@@ -1,6 +1,7 @@
 #pragma once
-// Spreadsheet files: a workbook built in memory, written as XLSX or ODS, and
-// the texts of a workbook read back from either format.
+// Spreadsheet files: a workbook built in memory, written as XLSX, ODS or the
+// 97-2003 format (.xls), and the texts of a workbook read back from XLSX or
+// ODS.
 //
 //   sheet::Workbook book;
 //   sheet::Worksheet &ws = book.AddSheet(u"ExportDonnees"_s);
@@ -13,7 +14,9 @@
 //   read.Sheets.at(0).Text(7, 2);               // row 8, column C
 //
 // Writing goes to a temporary file beside the target, renamed into place
-// once complete: a failure leaves no partial file. Reading works in memory
+// once complete: a failure leaves no partial file. A sheet beyond what the
+// .xls format holds (65,536 rows, 256 columns, 32,767 characters a cell) is
+// refused before any file is made. Reading works in memory
 // and never writes to disk. A file read is outside input: its parts are
 // bounded (entries, uncompressed size, cells) and anything else fails with
 // SheetError.
@@ -80,9 +83,9 @@ struct Workbook {
     Worksheet &AddSheet(const QString &Name);
 };
 
-enum class Format { Xlsx, Ods };
+enum class Format { Xlsx, Ods, Xls };
 
-// ".ods" (any case) is ODS; anything else XLSX.
+// ".ods" (any case) is ODS, ".xls" the 97-2003 format; anything else XLSX.
 Format FormatOfPath(const QString &Path);
 
 void WriteWorkbook(const Workbook &Book, const QString &Path);
@@ -116,7 +119,8 @@ inline constexpr qint64 kMaxCells = 2'000'000;
 inline constexpr int kMaxRows = 1'048'576;
 inline constexpr int kMaxColumns = 16'384;
 
-// The format from the name, as for writing. Cells of rows from KeepRows on
+// The format from the name, as for writing; an .xls file is refused, not
+// read. Cells of rows from KeepRows on
 // are not kept, only counted in RowCount: a reader that refuses long files
 // learns their length without holding them.
 ReadBook ReadWorkbook(const QString &Path, int KeepRows = kMaxRows);

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <map>
 
 #include "platform/sheet/sheet.h"
 
@@ -10,11 +11,16 @@ namespace sheet::detail {
 
 void WriteXlsx(const Workbook &Book, const QString &Path);
 void WriteOds(const Workbook &Book, const QString &Path);
+void WriteXls(const Workbook &Book, const QString &Path);
+// Refuses, saying which limit, a workbook the .xls format cannot hold.
+void CheckXls(const Workbook &Book);
 ReadBook ReadXlsx(const QString &Path, int KeepRows);
 ReadBook ReadOds(const QString &Path, int KeepRows);
 
 // The number of columns a row of the sheet fills, the widest row's.
 int ColumnCount(const Worksheet &Sheet);
+// The width in pixels of each column a cell sets one for, the last cell's.
+std::map<int, int> ColumnWidths(const Worksheet &Sheet);
 // "A", "B", ... "Z", "AA" for zero-based columns.
 QString ColumnLetters(int Column);
 // A number as the formats store it: shortest text that reads back exactly.

@@ -115,11 +115,7 @@ void WriteSheet(lxw_workbook *book, Formats &formats, const Worksheet &sheet)
     if (columns > kMaxColumns)
         throw SheetError("XLSX : trop de colonnes");
     // Widths first: constant-memory mode writes the columns before the rows.
-    std::map<int, int> widths;
-    for (const Row &row : sheet.Rows)
-        for (std::size_t c = 0; c < row.Cells.size(); ++c)
-            if (row.Cells[c].Width > 0)
-                widths[static_cast<int>(c)] = row.Cells[c].Width;
+    const std::map<int, int> widths = ColumnWidths(sheet);
     for (const auto &[column, width] : widths)
         Check(worksheet_set_column_pixels(ws, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column),
                                           static_cast<uint32_t>(width), nullptr),

@@ -4,10 +4,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QApplication>
 #include <QRegularExpression>
 #include <QTreeView>
+#include <algorithm>
 
+#include "platform/ui/form.h"
 #include "platform/ui/modal_host.h"
 
 namespace ui {
@@ -58,9 +59,9 @@ QString ChoisirFichier(QWidget *Parent, const QString &Titre, const QString &Fol
     return Executer(dialog);
 }
 
-QString ModalHost::FileDialog(const FileDialogSpec &d)
+ChosenFile ModalHost::FileDialog(const FileDialogSpec &d)
 {
-    QFileDialog dialog(QApplication::activeWindow(), d.Title, DossierDeDepart(d.Folder));
+    QFileDialog dialog(Form::Opener(), d.Title, DossierDeDepart(d.Folder));
     dialog.setNameFilters(d.Filters);
     dialog.setFileMode(d.Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setAcceptMode(d.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -75,12 +76,18 @@ QString ModalHost::FileDialog(const FileDialogSpec &d)
             suffix(d.Filters.constFirst());
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, suffix);
     }
-    return Executer(dialog);
+    const QString path = Executer(dialog);
+    return {path, static_cast<int>(std::max<qsizetype>(0, d.Filters.indexOf(dialog.selectedNameFilter())))};
 }
 
 QString ChoisirFichierType(const QString &Titre, const QStringList &Filtres, bool Enregistrer, const QString &Folder)
 {
-    return Host().FileDialog({Titre, Folder, Filtres, Enregistrer});
+    return Host().FileDialog({Titre, Folder, Filtres, Enregistrer}).Path;
+}
+
+ChosenFile ChoisirFichierEnregistrer(const QString &Titre, const QStringList &Filtres, const QString &Folder)
+{
+    return Host().FileDialog({Titre, Folder, Filtres, true});
 }
 
 } // namespace ui

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/ui/modal_host.h"
+
 class QWidget;
 
 namespace ui {
@@ -23,5 +25,7 @@ QString ChoisirFichier(QWidget *Parent, const QString &Titre, const QString &Fol
 // A file to open or to save, through the modal host (tests answer it).
 QString ChoisirFichierType(const QString &Titre, const QStringList &Filtres, bool Enregistrer,
                            const QString &Folder = {});
+// A file to save and the type chosen for it, through the modal host.
+ChosenFile ChoisirFichierEnregistrer(const QString &Titre, const QStringList &Filtres, const QString &Folder = {});
 
 } // namespace ui

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <vector>
 
 #include "platform/ui/control.h"
 
@@ -18,6 +19,10 @@ namespace ui {
 namespace {
 
 QPointer<QWidget> mainForm;
+// The forms inside ShowModal, innermost last. The host's own modality says
+// nothing while a form is being shown (its show event runs before Qt counts
+// it modal) nor under the tests' host, so the forms layer keeps its own.
+std::vector<QPointer<Form>> modalForms;
 
 } // namespace
 
@@ -44,27 +49,47 @@ int Form::ShowModal()
 {
     FModalResult = mrNone;
     FInModal = true;
+    AttachToOpener();
+    modalForms.emplace_back(this);
     struct Reset {
         bool &flag;
-        ~Reset() { flag = false; }
+        ~Reset()
+        {
+            flag = false;
+            modalForms.pop_back();
+        }
     } reset{FInModal};
     return Host().ShowModal(*this);
+}
+
+QWidget *Form::Opener(const QWidget *Self)
+{
+    const auto usable = [Self](QWidget *w) -> QWidget * {
+        if (!w)
+            return nullptr;
+        w = w->window();
+        return w != Self && w->isVisible() ? w : nullptr;
+    };
+    for (auto it = modalForms.rbegin(); it != modalForms.rend(); ++it)
+        if (QWidget *w = usable(*it))
+            return w;
+    for (QWidget *w : {QApplication::activeModalWidget(), QApplication::activeWindow(), mainForm.data()})
+        if (QWidget *found = usable(w))
+            return found;
+    return nullptr;
 }
 
 void Form::AttachToOpener()
 {
     if (parentWidget())
         return;
-    QWidget *opener = QApplication::activeModalWidget();
-    if (!opener || opener == this)
-        opener = QApplication::activeWindow();
-    if (!opener || opener == this)
-        opener = mainForm;
-    if (!opener || opener == this || !opener->window()->windowHandle())
-        return;
+    // A form that comes up by itself belongs to no window: it stays over all.
+    QWidget *opener = FWithoutFocus ? nullptr : Opener(this);
+    if (opener && windowType() == Qt::Window && !isVisible())
+        setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     create();
     if (QWindow *own = windowHandle())
-        own->setTransientParent(opener->window()->windowHandle());
+        own->setTransientParent(opener ? opener->windowHandle() : nullptr);
 }
 
 void Form::SetOpensWithoutFocus(bool without)
@@ -79,7 +104,6 @@ int Form::ExecModal()
     QEventLoop loop;
     auto connection = connect(this, &Form::Closed, &loop, &QEventLoop::quit);
     setWindowModality(FWithoutFocus ? Qt::NonModal : Qt::ApplicationModal);
-    AttachToOpener();
     show();
     if (isVisible())
         loop.exec(QEventLoop::DialogExec);

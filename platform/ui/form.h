@@ -43,9 +43,16 @@ public:
     // it the focus.
     void SetOpensWithoutFocus(bool without);
     bool OpensWithoutFocus() const { return FWithoutFocus; }
-    // A window of its own stays over the form that opens it: the innermost
-    // modal form still open, else the active window, else the main window.
+    // A window of its own stays over the form that opens it (Opener): it is
+    // made a dialog of that window, since X window managers are told which
+    // window a dialog belongs to and keep it on top, never a plain window.
+    // ShowModal does it, whichever host shows the form.
     void AttachToOpener();
+    // The window a form or a message box opened now belongs to: the innermost
+    // form still shown modally, else the innermost modal window, else the
+    // active window, else the main window; never Self, never a hidden one;
+    // nullptr when there is none.
+    static QWidget *Opener(const QWidget *Self = nullptr);
 
     // Asks the form to close, as its close box does: the close-query event
     // may refuse.

@@ -80,7 +80,7 @@ void Widen(QMessageBox &box)
 
 int Run(const DialogSpec &d, bool task)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(Form::Opener());
     const std::vector<std::pair<QAbstractButton *, int>> buttons = PrepareBox(box, d, task);
     box.exec();
     for (auto &[button, id] : buttons)

@@ -24,6 +24,13 @@ struct FileDialogSpec {
     bool Save = false;
 };
 
+// The file chosen in a file dialog (empty when cancelled) and the index of
+// the type filter chosen with it.
+struct ChosenFile {
+    QString Path;
+    int Filter = 0;
+};
+
 // Modal results and dialog button ids, with the values callers compare with
 // (6 yes, 7 no).
 enum ModalResult : int {
@@ -58,9 +65,9 @@ public:
     // The id of the button chosen.
     virtual int TaskDialog(const DialogSpec &dialog) = 0;
     virtual int MessageBox(const DialogSpec &dialog) = 0;
-    // The chosen file, empty when cancelled. A saved file's name ends with
-    // the suffix of the type chosen.
-    virtual QString FileDialog(const FileDialogSpec &dialog);
+    // The chosen file and type. A saved file's name typed without a suffix
+    // takes the chosen type's.
+    virtual ChosenFile FileDialog(const FileDialogSpec &dialog);
 };
 
 // The dialog type and the button set that the message routines of the

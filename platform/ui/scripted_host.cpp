@@ -36,16 +36,16 @@ int ScriptedHost::TaskDialog(const DialogSpec &dialog) { return Record(dialog, D
 
 int ScriptedHost::MessageBox(const DialogSpec &dialog) { return Record(dialog, DialogKind::Message); }
 
-QString ScriptedHost::FileDialog(const FileDialogSpec &dialog)
+ChosenFile ScriptedHost::FileDialog(const FileDialogSpec &dialog)
 {
     FFileDialogs.push_back(dialog);
     if (FFiles.empty()) {
         FProblems.push_back(QStringLiteral("no file for \"%1\"").arg(dialog.Title));
         return {};
     }
-    const QString path = FFiles.front();
+    const ChosenFile chosen = FFiles.front();
     FFiles.pop_front();
-    return path;
+    return chosen;
 }
 
 int ScriptedHost::Record(const DialogSpec &dialog, DialogKind kind)

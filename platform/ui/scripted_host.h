@@ -51,8 +51,9 @@ public:
     }
     // Queues the answer (button id) of the next dialog that has several buttons.
     void Answer(int button) { FAnswers.push_back(button); }
-    // Queues the file chosen in the next file dialog (empty: cancelled).
-    void AnswerFile(const QString &path) { FFiles.push_back(path); }
+    // Queues the file chosen in the next file dialog (empty: cancelled) and
+    // the index of the type chosen with it.
+    void AnswerFile(const QString &path, int filter = 0) { FFiles.push_back({path, filter}); }
     const std::vector<FileDialogSpec> &FileDialogs() const { return FFileDialogs; }
 
     const std::vector<ShownDialog> &Dialogs() const { return FDialogs; }
@@ -65,7 +66,7 @@ public:
     int ShowModal(Form &form) override;
     int TaskDialog(const DialogSpec &dialog) override;
     int MessageBox(const DialogSpec &dialog) override;
-    QString FileDialog(const FileDialogSpec &dialog) override;
+    ChosenFile FileDialog(const FileDialogSpec &dialog) override;
 
 private:
     int Record(const DialogSpec &dialog, DialogKind kind);
@@ -73,7 +74,7 @@ private:
     ModalHost *FPrevious;
     std::deque<std::function<bool(Form &)>> FScripts;
     std::deque<int> FAnswers;
-    std::deque<QString> FFiles;
+    std::deque<ChosenFile> FFiles;
     std::vector<FileDialogSpec> FFileDialogs;
     std::vector<ShownDialog> FDialogs;
     QStringList FForms;

@@ -4,6 +4,7 @@
 
 #include "printing/print_engine/main_form.h"
 
+#include "app/core/services/example_company.h"
 #include "app/principal/principal.h"
 #include "platform/canvas/page_canvas.h"
 #include "printing/print_numbers.h"
@@ -97,10 +98,11 @@ void TMainForm::EnteteDocument(bool Premiere)
         const QString srt[] = {p.AffDoc_EdtSrtDoc1, p.AffDoc_EdtSrtDoc2, p.AffDoc_EdtSrtDoc3, p.AffDoc_EdtSrtDoc4,
                                p.AffDoc_EdtSrtDoc5};
         const int k = Id_Doc - 1;
-        DessARect(500, F, tel[k], 0);
-        DessARect(550, F, fax[k], 0);
-        DessARect(400, F, ape[k], 0);
-        DessARect(450, F, srt[k], 0);
+        const auto ligne = [&](const QString &texte) { return LigneIdentiteImprimee(texte, p.NomBaseDt); };
+        DessARect(500, F, ligne(tel[k]), 0);
+        DessARect(550, F, ligne(fax[k]), 0);
+        DessARect(400, F, ligne(ape[k]), 0);
+        DessARect(450, F, ligne(srt[k]), 0);
     }
     DessRect(400, F, GlobAffNumTvaIntraTiers ? TVA_INTRA_SRC : QString(), 0);
     DessRect(500, NF, QString(), 0);

@@ -300,9 +300,10 @@ private:
     // Opening step 1: the search field controls, with no action of theirs.
     void RestaurerChampRecherche();
     void MinimiserApplication();
-    // The inventory dialog for a row of the list.
-    void InventaireLigne(int Row);
-    // The same, then the main form reloads its list.
+    // The inventory dialog for a row of the list; whether a count was
+    // validated (the dialog then wrote it back into the row and the label).
+    bool InventaireLigne(int Row);
+    // The same, then the main form reloads its list, the count still shown.
     void InventaireEtRechargement(int Row);
     // One move of the wheel: the selection goes Step rows down.
     void DeplacerSelection(int Step);

@@ -329,32 +329,34 @@ void TFrmChxLwPrdtBase::BtnPnlPrdtMajStkClick()
         throw SilentAbort();
     }
     InventaireLigne(NextGrid1->SelectedRow());
-    PnlMiseAZero();
 }
 
-void TFrmChxLwPrdtBase::InventaireLigne(int Row)
+bool TFrmChxLwPrdtBase::InventaireLigne(int Row)
 {
-    {
-        auto dialogue = ui::Form::Create<TFrmMajStock>();
-        dialogue->Demandeur = this;
-        dialogue->IdEcranDde = u"Liste"_s;
-        dialogue->IdPrdtTransft = NextGrid1->Cell(0, Row).trimmed();
-        dialogue->LblNomProduit->SetCaption(NextGrid1->Cell(3, Row).trimmed());
-        dialogue->LblRefIntPrdt->SetCaption(NextGrid1->Cell(1, Row).trimmed());
-        dialogue->LblRefExtPrdt->SetCaption(NextGrid1->Cell(2, Row).trimmed());
-        dialogue->LblQteActuelle->SetCaption(NextGrid1->Cell(4, Row).trimmed());
-        dialogue->EdtLgnRetour->SetText(QString::number(Row));
-        dialogue->IdCTablePrdt = u"TbPrdt"_s;
-        dialogue->ShowModal();
-    }
+    auto dialogue = ui::Form::Create<TFrmMajStock>();
+    dialogue->Demandeur = this;
+    dialogue->IdEcranDde = u"Liste"_s;
+    dialogue->IdPrdtTransft = NextGrid1->Cell(0, Row).trimmed();
+    dialogue->LblNomProduit->SetCaption(NextGrid1->Cell(3, Row).trimmed());
+    dialogue->LblRefIntPrdt->SetCaption(NextGrid1->Cell(1, Row).trimmed());
+    dialogue->LblRefExtPrdt->SetCaption(NextGrid1->Cell(2, Row).trimmed());
+    dialogue->LblQteActuelle->SetCaption(NextGrid1->Cell(4, Row).trimmed());
+    dialogue->EdtLgnRetour->SetText(QString::number(Row));
+    dialogue->IdCTablePrdt = u"TbPrdt"_s;
+    return dialogue->ShowModal() == ui::mrOk;
 }
 
 void TFrmChxLwPrdtBase::InventaireEtRechargement(int Row)
 {
-    InventaireLigne(Row);
+    const bool compte = InventaireLigne(Row);
     // The quick-entry copy keeps its list as the dialog left it.
     if (!Variante.CopieRapide) {
+        // The reload shows the stored quantity with three decimals; the label
+        // keeps the count as the dialog wrote it back.
+        const QString ecrit = InfLabelQteStock->Caption();
         ChargtLwPrdts(EdtRechPrdt->Text().trimmed());
         PnlMiseAZero();
+        if (compte)
+            InfLabelQteStock->SetCaption(ecrit);
     }
 }

@@ -252,20 +252,16 @@ void TFrmSaiKs::CreerLignes(QVBoxLayout &Page)
         cxGrid1->AddColumn(QString());
     const struct {
         int Col;
-        const char16_t *Titre;
         int Largeur;
-    } visibles[] = {{ColIdPrdtExt, u"Réf", 90},       {ColDesignation, u"Désignation", 260},
-                    {ColQte, u"Quantité", 80},        {ColTxtUnite, u"Unité", 80},
-                    {ColRemise, u"Remise", 60},       {ColPuHt, u"PU HT", 90},
-                    {ColPuTtc, u"PU TTC", 90},        {ColTotalHt, u"Total HT", 90},
-                    {ColTotalTtc, u"Total TTC", 90},  {ColCbxTva, u"Taux Tva", 110},
-                    {ColIdStyle, u"Style (facultatif)", 120}, {ColControleS, u"Remarques", 150}};
+    } visibles[] = {{ColIdPrdtExt, 90},  {ColDesignation, 260}, {ColQte, 80},     {ColTxtUnite, 80},
+                    {ColRemise, 60},     {ColPuHt, 90},         {ColPuTtc, 90},   {ColTotalHt, 90},
+                    {ColTotalTtc, 90},   {ColCbxTva, 110},      {ColIdStyle, 120}, {ColControleS, 150}};
     for (int c = 0; c < kColonnes; ++c) {
         cxGrid1->horizontalHeaderItem(c)->setText(u"XQST_Lg_"_s + QString::fromLatin1(kNomsColonnes[c]));
         cxGrid1->setColumnHidden(c, true);
     }
     for (const auto &v : visibles) {
-        cxGrid1->horizontalHeaderItem(v.Col)->setText(QString::fromUtf16(v.Titre));
+        cxGrid1->horizontalHeaderItem(v.Col)->setText(IntituleColonne(v.Col));
         cxGrid1->setColumnHidden(v.Col, false);
         cxGrid1->setColumnWidth(v.Col, v.Largeur);
     }

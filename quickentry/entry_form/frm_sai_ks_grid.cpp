@@ -200,7 +200,14 @@ void TFrmSaiKs::CelluleValidee(int Colonne, int Ligne, const QString &Texte)
             erreur(Erreur, Message);
             return;
         }
-        if (!ui::RunHandler([&] { TentativesCalculs(Ligne, Quoi, Texte); }))
+        const bool fait = ui::RunHandler([&] {
+            try {
+                TentativesCalculs(Ligne, Quoi, Texte);
+            } catch (const TCelluleRefusee &) {
+                // The cell at fault has been named: this one is not.
+            }
+        });
+        if (!fait)
             erreur(Erreur, Message);
     };
     switch (Colonne) {
@@ -293,6 +300,9 @@ void TFrmSaiKs::TentativesCalculs(int LigneEnCours, const QString &QuoiAffiche, 
             CalcTvaSql();
             Remarque(QString());
         }
+    } catch (const TCelluleRefusee &) {
+        fin();
+        throw;
     } catch (const std::exception &) {
         ui::ShowMessage(u"Erreur Calculs"_s);
         Remarque(u"Calculs impossibles. "_s + POUR_MEMO_IDPOS_LGN);
@@ -339,10 +349,14 @@ void TFrmSaiKs::CbxTxTvaSChange(const QString &TxtCbxTva)
 void TFrmSaiKs::CbxChoixUniteChange(const QString &Texte)
 {
     QString id;
-    if (!Substitut(Texte) && !Texte.isEmpty())
+    if (Substitut(Texte)) {
+        // The list's empty entry is no unit: the cell is left without one.
+        cxGrid1->SetCell(ColTxtUnite, FcsRows, QString());
+    } else if (!Texte.isEmpty()) {
         Essayer([&] {
             id = Principal->InterroX(u"SELECT IdRef FROM TbUnite WHERE Designation = "_s + QuotedStr(Texte)).trimmed();
         });
+    }
     cxGrid1->SetCell(ColIdUnite, FcsRows, id);
 }
 
@@ -463,7 +477,10 @@ void TFrmSaiKs::CalcTvaSql()
     LblTotTtc->SetCaption(Totaux.TotTtc);
 }
 
-void TFrmSaiKs::LW_Vers_TBProvK(int Depart) { saisierapide::LW_Vers_TBProvK(*Principal, LireGrille(), Depart, BaseTtc()); }
+void TFrmSaiKs::LW_Vers_TBProvK(int Depart)
+{
+    saisierapide::LW_Vers_TBProvK(*Principal, LireGrille(), Depart, BaseTtc());
+}
 
 void TFrmSaiKs::TbProv_Vers_LWK()
 {
@@ -558,8 +575,9 @@ int TFrmSaiKs::PosLigne_QteProduit() const
 void TFrmSaiKs::SuppressionSerie()
 {
     const int p = std::max(0, cxGrid1->currentRow());
-    LW_Vers_TBProvK(-1);
-    SupprimerSerie(*Principal, cxGrid1->Cell(ColSerie, p));
+    // The series is left out of the copy rather than deleted after it, so
+    // that a cell of its own the work table cannot take never keeps it.
+    saisierapide::LW_Vers_TBProvK(*Principal, LireGrille(), -1, BaseTtc(), cxGrid1->Cell(ColSerie, p));
     TbProv_Vers_LWK();
     Essayer([this] {
         LW_Vers_TBProvK(-1);

@@ -121,17 +121,22 @@ void TConversionDoc::TrfCopieVersTableStatRepartTVA(int Depart, int IdDocRech, c
             TInsertion v;
             if (l.Texte(u"TbDoc_NomTbTva"_s) != PourMemoTbTva) {
                 if (FVentilation) {
+                    // The row holds the new series' amounts of its code, and
+                    // nothing when no line carries the code any more: the
+                    // rows then make the document's totals.
                     const int code = l.Texte(u"TbDoc_IdLigneTva"_s).trimmed().toInt();
+                    TTauxVentile montants;
                     for (const TTauxVentile &t : FVentilation->Taux)
                         if (t.Code == code) {
-                            v.Texte(u"TbDoc_Total_Ht"_s, t.Ht.Sql());
-                            v.Texte(u"TbDoc_Total_Tva"_s, t.Tva.Sql());
+                            montants = t;
                             v.Texte(u"TbDoc_NomValTaux"_s, t.Taux.Affiche());
                         }
+                    v.Texte(u"TbDoc_Total_Ht"_s, montants.Ht.Sql());
+                    v.Texte(u"TbDoc_Total_Tva"_s, montants.Tva.Sql());
+                    v.Texte(u"TbDoc_Total_ttc"_s, (montants.Ht + montants.Tva).Sql());
                 }
                 // Another series: the code is re-made from the new series
-                // and the row's rate; the amounts are the new series' own
-                // where the document was broken down again above.
+                // and the row's rate.
                 if (serie.isEmpty())
                     serie = Ppal.InterroX(u"SELECT TbTva_IdSerieTva FROM TbGestTva WHERE TbTva_NomTable = "_s +
                                           QuotedStr(PourMemoTbTva))

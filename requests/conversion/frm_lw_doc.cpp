@@ -281,7 +281,10 @@ void TFrmLwDoc::CbxEchJoursCnvChange()
 
 void TFrmLwDoc::EssaiEncodeDateEchCnv()
 {
-    if (EdtJourCnv->Text().trimmed().isEmpty() || RetourChgtTiersEch.isEmpty())
+    // A day outside 1 to 31 has had its own message when it was left: no due
+    // date is tried from it until it is mended.
+    if (EdtJourCnv->Text().trimmed().isEmpty() || RetourChgtTiersEch.isEmpty() ||
+        TPrincipal::JourHorsBornes(EdtJourCnv->Text()))
         return;
     try {
         const QString doc = TexteAAAAMMJJ(*EdtJourCnv, *CbxMoisCnv, *CbxAnCnv);

@@ -137,7 +137,7 @@ void TExportEditions::BtnCopierSelectionClick()
     QApplication::clipboard()->setText(lignes.join(u'\n'));
 }
 
-bool TExportEditions::Enregistrer(const QString &Chemin)
+bool TExportEditions::Enregistrer(const QString &Chemin, sheet::Format Format)
 {
     sheet::Workbook classeur;
     sheet::Worksheet &feuille = classeur.AddSheet(u"Export Éditions"_s);
@@ -156,23 +156,34 @@ bool TExportEditions::Enregistrer(const QString &Chemin)
             ligne.AddText(SpreadSheet->Cell(c, r));
     }
     try {
-        sheet::WriteWorkbook(classeur, Chemin, sheet::Format::Xlsx);
+        sheet::WriteWorkbook(classeur, Chemin, Format);
         return true;
-    } catch (const std::exception &) {
-        ui::ShowMessage(u"Le fichier n'a pas pu être enregistré :\r"_s + Chemin, ui::DialogIcon::Error);
+    } catch (const std::exception &e) {
+        ui::ShowMessage(u"Le fichier n'a pas pu être enregistré :\r"_s + Chemin + u"\r"_s + QString::fromUtf8(e.what()),
+                        ui::DialogIcon::Error);
         return false;
     }
 }
 
 void TExportEditions::BtnExportExcelClick()
 {
-    // The dialog of the program asks before replacing a file.
-    QString chemin = ui::ChoisirFichierType(u"Exporter - Enregistrer"_s, {u"MS Excel 2007-2013 (*.xlsx)"_s}, true);
-    if (chemin.isEmpty())
+    // The dialog of the program asks before replacing a file. A name that
+    // ends in neither type's extension takes the chosen type's.
+    const struct {
+        const char16_t *Extension;
+        sheet::Format Format;
+    } types[] = {{u".xlsx", sheet::Format::Xlsx}, {u".xls", sheet::Format::Xls}};
+    const ui::ChosenFile choix = ui::ChoisirFichierEnregistrer(
+        u"Exporter - Enregistrer"_s, {u"MS Excel 2007-2013 (*.xlsx)"_s, u"MS Excel 97-2003 (*.xls)"_s});
+    if (choix.Path.isEmpty())
         return;
-    if (!chemin.endsWith(u".xlsx"_s, Qt::CaseInsensitive))
-        chemin += u".xlsx"_s;
-    Enregistrer(chemin);
+    for (const auto &type : types)
+        if (choix.Path.endsWith(QStringView(type.Extension), Qt::CaseInsensitive)) {
+            Enregistrer(choix.Path, type.Format);
+            return;
+        }
+    const auto &type = types[choix.Filter == 1 ? 1 : 0];
+    Enregistrer(choix.Path + QString::fromUtf16(type.Extension), type.Format);
 }
 
 void TExportEditions::BtnAideExportsClick()

@@ -3,10 +3,12 @@
 // after each reprint run of invoices, one row per printed invoice (amounts
 // and VAT by rate) and the run's VAT summary, from the recap lists the print
 // engine fills on the main window; the user copies the selected cells or
-// saves the sheet as an .xlsx file.
+// saves the sheet as an .xlsx or an .xls file.
 
 #include <QString>
 #include <QWidget>
+
+#include "platform/sheet/sheet.h"
 
 class TPrincipal;
 class TAideFrm;
@@ -27,11 +29,11 @@ public:
     // The selected cells, tab between columns and a line a row, to the
     // clipboard.
     void BtnCopierSelectionClick();
-    // Asks for a file and saves the sheet to it.
+    // Asks for a file and its type and saves the sheet to it.
     void BtnExportExcelClick();
-    // Saves the sheet; false, with the message shown, when it cannot be
-    // written (an earlier file of that name stays whole).
-    bool Enregistrer(const QString &Chemin);
+    // Saves the sheet; false, with the message and its reason shown, when
+    // it cannot be written (an earlier file of that name stays whole).
+    bool Enregistrer(const QString &Chemin, sheet::Format Format = sheet::Format::Xlsx);
     void BtnAideExportsClick();
 
     // The cell's text ("" when empty), rows and columns from 0.

@@ -242,6 +242,28 @@ TEST_F(PartyCardTest, SaveChecksRefuseAndKeepTheCard)
     EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbCLT"_s), QStringList{u"1"_s});
 }
 
+// Blanks between the digits (a thousands blank, a stray one) are no part of
+// the number, as the save's StringRe leaves them out of the SQL.
+TEST_F(PartyCardTest, ADiscountTypedWithBlanksIsTheNumberWithoutThem)
+{
+    Exec(u"DELETE FROM TbCLT"_s);
+    principal.OK_DECIMAL_THOUSND_YN = u"N"_s;
+    auto f = Form();
+    ASSERT_TRUE(Run([&] { f->NxTbtnCreationTiersClick(); }));
+    for (const char *remise : {"1 000", "12 ,5", "1 2", "1\u00A0000", "2\u202F5,5"}) {
+        f->XQST_DCF_Remise->SetText(QString::fromUtf8(remise));
+        EXPECT_TRUE(Run([&] { f->CtrlEtFormatDec(f->XQST_DCF_Remise, {}, {}); })) << remise;
+    }
+    for (const char *remise : {"1 0.5", "1 2a", " "}) {
+        f->XQST_DCF_Remise->SetText(QString::fromUtf8(remise));
+        EXPECT_FALSE(Run([&] { f->CtrlEtFormatDec(f->XQST_DCF_Remise, {}, {}); })) << remise;
+    }
+    Fill(*f, u"Hervé"_s, u"69001"_s, u"Lyon"_s);
+    f->XQST_DCF_Remise->SetText(u"12 ,5"_s);
+    ASSERT_TRUE(Run([&] { f->NxToolButton5Click(); })) << LastText().toStdString();
+    EXPECT_EQ(Values(u"SELECT TbDCF_Remise FROM TbCLT"_s), QStringList{u"12,5"_s});
+}
+
 TEST_F(PartyCardTest, TheFirstCustomerIsOneFullRowAndAModifyFromTheCopyKeepsTheContact)
 {
     Exec(u"DELETE FROM TbCLT"_s);

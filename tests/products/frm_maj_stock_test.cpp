@@ -75,6 +75,8 @@ TEST_F(InventoryTest, ACountBecomesBothQuantitiesAndReplacesTheMovements)
         });
         QTest::mouseClick(f.sSpeedButton8, Qt::LeftButton);
         EXPECT_EQ(f.NextGrid1->Cell(4, 0), u"12,500"_s);
+        // The reloaded list keeps the count as it was typed.
+        EXPECT_EQ(f.InfLabelQteStock->Caption(), u"En Stock: 12,5"_s);
         f.Close();
     });
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
@@ -115,6 +117,7 @@ TEST_F(InventoryTest, AnEmptyCountOrANoWritesNothing)
             QTest::mouseClick(d.sSpeedButton1, Qt::LeftButton);
         });
         f.NextGrid1DblClick(); // mode "S": the inventory of the row
+        EXPECT_EQ(f.InfLabelQteStock->Caption(), u" - En Stock - "_s);
         f.Close();
     });
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
@@ -140,7 +143,7 @@ TEST_F(InventoryTest, AManagedProductIsCountedWithoutTheSwitchingOnNotice)
         QTest::mouseClick(f.BtnPnlPrdtMajStk, Qt::LeftButton);
         // The panel's button reloads nothing: the dialog wrote the count back.
         EXPECT_EQ(f.NextGrid1->Cell(4, 1), u"35"_s);
-        EXPECT_EQ(f.InfLabelQteStock->Caption(), u" - En Stock - "_s);
+        EXPECT_EQ(f.InfLabelQteStock->Caption(), u"En Stock: 35"_s);
         f.Close();
     });
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSet>
 #include <QTest>
+#include <algorithm>
 
 #include "app/core/services/developer_option.h"
 #include "app/core/openers/form_openers.h"
@@ -64,20 +65,17 @@ protected:
     }
 };
 
-// The generator's start-up entry.
-TStartupForm Generateur(const std::vector<TStartupForm> &Demarrage)
+// Whether the start-up makes the generator.
+bool GenerateurDemarre(const std::vector<TStartupForm> &Demarrage)
 {
-    for (const TStartupForm &f : Demarrage)
-        if (f.Name == formes::GenerateurSql)
-            return f;
-    ADD_FAILURE() << "no start-up entry for the generator";
-    return {};
+    return std::ranges::any_of(Demarrage,
+                               [](const TStartupForm &f) { return f.Name == formes::GenerateurSql && f.Create; });
 }
 
 TEST_F(DeveloperSqlTest, TheProductListsSqlButtonWritesTheProductInsert)
 {
     LireOptionDeveloppeur({u"quivane"_s, u"--developpeur"_s});
-    EXPECT_TRUE(Generateur(RegisterForms()).Create);
+    EXPECT_TRUE(GenerateurDemarre(RegisterForms()));
 
     QStringList proposes;
     QString texte;
@@ -177,7 +175,7 @@ TEST_F(DeveloperSqlTest, EachDevelopersButtonProposesItsOwnFormsControls)
 TEST_F(DeveloperSqlTest, WithoutTheOptionNothingOfItShows)
 {
     LireOptionDeveloppeur({u"quivane"_s});
-    EXPECT_FALSE(Generateur(RegisterForms()).Create);
+    EXPECT_FALSE(GenerateurDemarre(RegisterForms()));
     EXPECT_FALSE(TFormOpeners::Instance().Has(formes::GenerateurSql));
     ListeProduits([](TFrmChxLwPrdt &f) { EXPECT_TRUE(f.BtnSqlNonVisible->isHidden()); });
     EXPECT_TRUE(principal.Button1->isHidden());

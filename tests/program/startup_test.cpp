@@ -59,6 +59,13 @@ protected:
     std::vector<TStartupForm> Demarrage; // the forms made at start-up
 };
 
+TEST_F(StartupTest, TheStartUpListHoldsOnlyFormsItMakes)
+{
+    ASSERT_FALSE(Demarrage.empty());
+    for (const TStartupForm &f : Demarrage)
+        EXPECT_TRUE(f.Create) << f.Name.toStdString();
+}
+
 TEST_F(StartupTest, AFirstRunPreparesEverythingAndTheNextStartIsNotAFirstRun)
 {
     {

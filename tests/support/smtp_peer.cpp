@@ -164,6 +164,8 @@ void SmtpPeer::Serve(int Fd)
     auto *ctx = static_cast<SSL_CTX *>(FCtx);
     {
         Connection c(Fd);
+        if (FOptions.SilentAfter == "CONNECT")
+            c.Mute();
         bool tls = false;
         if (FOptions.Mode == Tls::Implicit)
             tls = c.StartTls(ctx);

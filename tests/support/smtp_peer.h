@@ -35,8 +35,9 @@ public:
         std::string CertificateHost = "localhost";
         // The reply to the end of the message.
         std::string DataReply = "250 2.0.0 Ok: queued";
-        // "AUTH" or "DATA": from that command on (for DATA, once the message
-        // has come), the server reads on but answers nothing.
+        // "CONNECT", "AUTH" or "DATA": from the connection, or from that
+        // command on (for DATA, once the message has come), the server reads
+        // on but answers nothing, not even its greeting.
         std::string SilentAfter = {};
     };
     struct Session {

@@ -13,7 +13,6 @@
 #include "db/access/database.h"
 #include "db/access/table.h"
 #include "db/access/transaction_guard.h"
-#include "db/storage/disk/journal.h"
 #include "platform/files/files.h"
 #include "platform/folders/folders.h"
 
@@ -94,30 +93,46 @@ std::optional<std::vector<std::pair<std::string, std::int64_t>>> Comptes(const Q
     }
 }
 
-// A copy with the journals a killed write may have left beside it: a
-// journal found beside a later copy of that name would be taken for its own.
+// A copy with what a killed write or a killed deletion may have left beside
+// it: a copy already gone is what was asked.
 void SupprimerCopie(const QString &Chemin)
 {
     const std::string fichier = Chemin.toStdString();
-    if (platform::FileExists(fichier)) {
-        TKLDDatabase base(nullptr, "KLDArchiveSupprimee");
-        base.SetDatabaseName("dbArchiveSupprimee");
-        base.SetSessionName("Default");
-        base.SetDatabaseFileName(fichier);
+    TKLDDatabase base(nullptr, "KLDArchiveSupprimee");
+    base.SetDatabaseName("dbArchiveSupprimee");
+    base.SetSessionName("Default");
+    base.SetDatabaseFileName(fichier);
+    try {
         base.DeleteDatabase();
+    } catch (const std::exception &) {
+        if (platform::FileExists(fichier))
+            throw;
     }
-    for (const std::string &journal :
-         {TKLDCommitJournal::JournalFileName(fichier), TKLDCommitJournal::SpaceJournalFileName(fichier)})
-        if (platform::FileExists(journal))
-            platform::RemoveFile(journal);
 }
 
-// Makes a rename or a removal in the folder last through a power cut.
-void FlushFolder(const QString &Dossier)
+// The steps at which the work under way changes, with the record's text of
+// that work, in the steps' order.
+const std::pair<EtapePartage, QString> kTravauxEnCours[] = {
+    {EtapePartage::Intention, u"copie"_s},
+    {EtapePartage::CopiesTriees, u"enregistrement"_s},
+    {EtapePartage::Enregistree, u"dossier"_s},
+};
+
+QString TexteEtape(EtapePartage Etape)
 {
-    const platform::FileHandle d = platform::OpenFile(Dossier.toStdString(), platform::FileAccess::Read);
-    if (d.Valid())
-        platform::FlushFile(d);
+    QString texte;
+    for (const auto &[debut, travail] : kTravauxEnCours)
+        if (Etape >= debut)
+            texte = travail;
+    return texte;
+}
+
+EtapePartage EtapeDeTexte(const QString &Texte)
+{
+    for (const auto &[debut, travail] : kTravauxEnCours)
+        if (Texte == travail)
+            return debut;
+    return EtapePartage::Intention;
 }
 
 const QString kAnomalie = u"Anomalie pendant la création du fichier d'archive\rVérifiez l'espace disque du "
@@ -209,7 +224,8 @@ QString SqlRegistreArchive(const TRegistreArchive &A)
 QString TexteIntention(const TIntentionPartage &I)
 {
     return u"nom="_s + I.Nom + u"\nfichier="_s + I.Fichier + u"\nfichierImp="_s + I.FichierImp + u"\narchiver="_s +
-           Annees(I.AArchiver) + u"\ngarder="_s + Annees(I.AGarder) + u"\netape="_s + I.Etape + u"\nfin\n"_s;
+           Annees(I.AArchiver) + u"\ngarder="_s + Annees(I.AGarder) + u"\netape="_s + TexteEtape(I.Etape) +
+           u"\nfin\n"_s;
 }
 
 std::optional<TIntentionPartage> LireTexteIntention(const QString &Texte)
@@ -227,7 +243,7 @@ std::optional<TIntentionPartage> LireTexteIntention(const QString &Texte)
                              v.value(u"fichierImp"_s),
                              Annees(v.value(u"archiver"_s)),
                              Annees(v.value(u"garder"_s)),
-                             v.value(u"etape"_s)};
+                             EtapeDeTexte(v.value(u"etape"_s))};
 }
 
 void InstallerArretPartage(TArretPartage A) { Arret() = std::move(A); }
@@ -304,14 +320,14 @@ bool TPartageArchive::EcrireIntention(const TIntentionPartage &I)
     }
     if (!platform::RenameFile(provisoire.toStdString(), chemin.toStdString()))
         return false;
-    FlushFolder(P.DossChemAppliLoc + P.StrFinDossBaseTrv);
+    platform::FlushFolder((P.DossChemAppliLoc + P.StrFinDossBaseTrv).toStdString());
     return true;
 }
 
 void TPartageArchive::SupprimerIntention()
 {
     platform::DeleteFile(CheminIntention());
-    FlushFolder(P.DossChemAppliLoc + P.StrFinDossBaseTrv);
+    platform::FlushFolder((P.DossChemAppliLoc + P.StrFinDossBaseTrv).toStdString());
 }
 
 bool TPartageArchive::Enregistree(const QString &Fichier, const QString &FichierImp)
@@ -327,8 +343,8 @@ void TPartageArchive::Defaire(const TIntentionPartage &I)
         ExeSqlGlob(u"DELETE FROM TbGlobArc WHERE TbGlobArc_NomFichierBase = "_s + QuotedStr(I.Fichier));
     SupprimerCopie(P.DossChemAppliLoc + P.StrMilieuDossBaseArc + I.Fichier);
     SupprimerCopie(P.DossChemAppliLoc + P.StrMilieuDossBaseArcImp + I.FichierImp);
-    FlushFolder(DossierArchives());
-    FlushFolder(DossierArchivesImp());
+    platform::FlushFolder(DossierArchives().toStdString());
+    platform::FlushFolder(DossierArchivesImp().toStdString());
 }
 
 void TPartageArchive::MettreDeCote(const QString &Chemin)
@@ -430,7 +446,7 @@ TPartageArchive::Issue TPartageArchive::Creer(const QString &Saisie, const QStri
             MettreDeCote(orpheline);
     const TPartageAnnees annees = PartagerAnnees(Annees, choisie);
     P.StrAttenteNomArchive = fichier;
-    TIntentionPartage intention{nom, fichier, fichierImp, annees.AArchiver, annees.AGarder, u"copie"_s};
+    TIntentionPartage intention{nom, fichier, fichierImp, annees.AArchiver, annees.AGarder, EtapePartage::Intention};
 
     bool enregistree = false;
     try {
@@ -448,8 +464,8 @@ TPartageArchive::Issue TPartageArchive::Creer(const QString &Saisie, const QStri
         Etape(EtapePartage::CopieBase);
         if (!Copier(cheminImp, copieImp))
             throw std::runtime_error("copie");
-        FlushFolder(DossierArchives());
-        FlushFolder(DossierArchivesImp());
+        platform::FlushFolder(DossierArchives().toStdString());
+        platform::FlushFolder(DossierArchivesImp().toStdString());
         Etape(EtapePartage::CopieImp);
         if (!CopieSaine(cheminBase, copie, QString()) || !CopieSaine(cheminImp, copieImp, P.MdpBddImp()))
             throw std::runtime_error("copie");
@@ -466,7 +482,7 @@ TPartageArchive::Issue TPartageArchive::Creer(const QString &Saisie, const QStri
         P.CheminCompletBddPpalIMPR = cheminImp;
         Etape(EtapePartage::CopiesTriees);
 
-        intention.Etape = u"enregistrement"_s;
+        intention.Etape = EtapePartage::CopiesTriees;
         if (!EcrireIntention(intention))
             throw std::runtime_error("intention");
         ExeSqlGlob(SqlRegistreArchive(
@@ -474,7 +490,7 @@ TPartageArchive::Issue TPartageArchive::Creer(const QString &Saisie, const QStri
         enregistree = true;
         Etape(EtapePartage::Enregistree);
 
-        intention.Etape = u"dossier"_s;
+        intention.Etape = EtapePartage::Enregistree;
         if (!EcrireIntention(intention))
             throw std::runtime_error("intention");
         ViderDossier(intention);

@@ -43,23 +43,29 @@ struct TRegistreArchive {
 };
 QString SqlRegistreArchive(const TRegistreArchive &Archive);
 
+// The steps of a split, in their order: the record written, the company
+// copy made, the print copy made, the later years deleted from the copies,
+// the archive registered, the archived years deleted from the live company.
+enum class EtapePartage { Intention, CopieBase, CopieImp, CopiesTriees, Enregistree, DossierVide };
+
 // A split under way, as its record in the work folder says: which archive,
-// which years, which step. Written and flushed before the first copy, kept
-// until the last deletion is committed, so that the next opening of the
-// company completes or undoes what a kill interrupted. The step tells a
-// reader of the record how far the split went; the recovery itself decides
+// which years, the last step done. Written and flushed before the first
+// copy, kept until the last deletion is committed, so that the next opening
+// of the company completes or undoes what a kill interrupted. The step tells
+// a reader of the record how far the split went; the recovery itself decides
 // from what the register and the copies show, since a step is written
-// before its work is done.
+// before the next one's work is done.
 struct TIntentionPartage {
     QString Nom, Fichier, FichierImp;
     QList<int> AArchiver, AGarder;
-    QString Etape; // "copie", "enregistrement", "dossier"
+    EtapePartage Etape = EtapePartage::Intention;
 };
+// The record names its step by the work under way after it: "copie" until
+// the copies are sorted, then "enregistrement", then "dossier". A step it
+// does not know reads as the first.
 QString TexteIntention(const TIntentionPartage &I);
 std::optional<TIntentionPartage> LireTexteIntention(const QString &Texte);
 
-// The steps after which a test can stop a split as a kill would.
-enum class EtapePartage { Intention, CopieBase, CopieImp, CopiesTriees, Enregistree, DossierVide };
 using TArretPartage = std::function<void(EtapePartage)>;
 // For tests: called after each step; whatever it throws ends the split there.
 void InstallerArretPartage(TArretPartage Arret);

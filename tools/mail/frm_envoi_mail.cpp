@@ -51,6 +51,8 @@ TFrmEnvoiMail::TFrmEnvoiMail(TPrincipal &Principal) : P(Principal)
     LblMessage = new ui::Label(this, u"LblMessage"_s, u"Message"_s);
     MemoMessage = new ui::Memo(this, u"MemoMessage"_s);
     LblStatut = new ui::Label(this, u"LblStatut"_s, kStatutRepos);
+    // Room for the time limit of a send under way.
+    LblStatut->setWordWrap(true);
     BtnSortir = new ui::Button(this, u"BtnSortir"_s, u"Sortir"_s);
     BtnEnvoyer = new ui::Button(this, u"BtnEnvoyer"_s, u"Envoyer le mail"_s);
     BtnParametrage = new ui::Button(this, u"BtnParametrage"_s, u"Paramétrage Mails"_s);
@@ -101,6 +103,15 @@ void TFrmEnvoiMail::FormShow()
                                                             P.IdNommageAffNomDoc, EvMailRefNumDoc, EvMailDateDoc);
     EdtObjet->SetText(m.Objet);
     MemoMessage->SetText(QString(m.Corps).replace(u"\r\n"_s, u"\n"_s));
+}
+
+void TFrmEnvoiMail::FormCloseQuery(bool &CanClose)
+{
+    // Leaving during a send abandons it; the form stays to tell so.
+    if (FEnvoi) {
+        FEnvoi->Abandon = true;
+        CanClose = false;
+    }
 }
 
 void TFrmEnvoiMail::BtnParametrageClick()
@@ -155,13 +166,23 @@ void TFrmEnvoiMail::BtnEnvoyerClick()
     message.Subject = EdtObjet->Text().trimmed();
     message.Text = MemoMessage->Text();
     message.AttachmentPath = StrCheminPieceJointe;
-    const mail::Outcome issue =
-        courriel::Envoyer(MailAdrSmtp, connexion, emetteur, motDePasse.trimmed(), message, [&](double part) {
-            LblStatut->SetCaption(enCours + u" "_s + QString::number(qRound(100 * part)) + u" %"_s);
-        });
+    const mail::Outcome issue = [&] {
+        courriel::TEnvoiEnCours envoi(FEnvoi, {BtnEnvoyer, BtnParametrage});
+        return courriel::Envoyer(
+            MailAdrSmtp, connexion, emetteur, motDePasse.trimmed(), message,
+            [&](const courriel::TSuiviEnvoi &suivi) {
+                LblStatut->SetCaption(enCours + u" "_s + QString::number(qRound(100 * suivi.Part)) + u" %"_s +
+                                      courriel::TexteDelai(suivi));
+            },
+            &envoi.Abandon);
+    }();
     // The form has no report box: the cause follows the message.
-    Remarque(issue.Sent ? u"Envoi Terminé !\r"_s
-                        : u"Une anomalie a été détectée lors de l'envoi...\rVérifiez tous les renseignements "
-                          u"demandés (adresse mail complète) ...\r\r"_s +
-                              courriel::RapportErreur(issue, MailAdrSmtp, connexion.Port));
+    if (issue.Sent)
+        Remarque(u"Envoi Terminé !\r"_s);
+    else if (issue.Cause == mail::Failure::Abandoned)
+        Remarque(courriel::RapportErreur(issue, MailAdrSmtp, connexion.Port));
+    else
+        Remarque(u"Une anomalie a été détectée lors de l'envoi...\rVérifiez tous les renseignements "
+                 u"demandés (adresse mail complète) ...\r\r"_s +
+                 courriel::RapportErreur(issue, MailAdrSmtp, connexion.Port));
 }

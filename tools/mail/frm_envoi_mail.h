@@ -8,6 +8,7 @@ class TFormRequest;
 #include "platform/ui/buttons.h"
 #include "platform/ui/form.h"
 #include "platform/ui/text_controls.h"
+#include "tools/mail/mail_rules.h"
 
 class TPrincipal;
 
@@ -37,6 +38,7 @@ public:
 
 protected:
     void FormShow() override;
+    void FormCloseQuery(bool &CanClose) override;
 
 private:
     void LireParametres();
@@ -45,4 +47,5 @@ private:
     TPrincipal &P;
     // A password is stored but cannot be read on this machine.
     bool FMotDePasseIllisible = false;
+    courriel::TEnvoiEnCours *FEnvoi = nullptr;
 };

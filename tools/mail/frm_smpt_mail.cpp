@@ -157,6 +157,8 @@ void TFrmSmptMail::CreerCoordonnees()
 void TFrmSmptMail::CreerInformations()
 {
     LblInfo = new ui::Label(TabInformations, u"LblInfo"_s, u"<<-  Saisir votre adresse complète ..."_s);
+    // Room for the time limit of a test mail under way.
+    LblInfo->setWordWrap(true);
     ProgressBar = new QProgressBar(TabInformations);
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
@@ -354,6 +356,12 @@ void TFrmSmptMail::BtnValiderClick()
 
 void TFrmSmptMail::FormCloseQuery(bool &CanClose)
 {
+    // Leaving during a test mail abandons it, without the question.
+    if (FEnvoi) {
+        FEnvoi->Abandon = true;
+        CanClose = false;
+        return;
+    }
     if (FinOperationFermYN == u"Y"_s)
         return;
     CanClose = P.TskMessageDlgBs(0, QString(), QString(), u"Sortir sans valider les éventuelles modifications ?"_s,
@@ -414,11 +422,21 @@ void TFrmSmptMail::BtnTesterClick()
     message.To = {adresse};
     message.Subject = u"Mail - Test a été envoyé depuis \" Quivane \" !"_s;
     message.Text = u"Mail - Test - Corps du message..."_s;
-    const mail::Outcome issue =
-        courriel::Envoyer(serveur, connexion, adresse, motDePasse.trimmed(), message,
-                          [this](double part) { ProgressBar->setValue(50 + int(45 * part)); });
+    const QString enCours = LblInfo->Caption();
+    const mail::Outcome issue = [&] {
+        courriel::TEnvoiEnCours envoi(FEnvoi, {BtnTester, BtnValider});
+        return courriel::Envoyer(
+            serveur, connexion, adresse, motDePasse.trimmed(), message,
+            [&](const courriel::TSuiviEnvoi &suivi) {
+                ProgressBar->setValue(50 + int(45 * suivi.Part));
+                LblInfo->SetCaption(enCours + courriel::TexteDelai(suivi));
+            },
+            &envoi.Abandon);
+    }();
     MemoErreur->SetText(courriel::RapportErreur(issue, serveur, connexion.Port));
-    Remarque(issue.Sent ? u"Terminé ! Vérifiez maintenant la bonne réception ce mail test...\rEn cas d'échec "
-                          u"vérifiez les données, votre connexion internet et procédez à de nouveaux tests..."_s
-                        : kAnomalie);
+    if (issue.Sent)
+        Remarque(u"Terminé ! Vérifiez maintenant la bonne réception ce mail test...\rEn cas d'échec "
+                 u"vérifiez les données, votre connexion internet et procédez à de nouveaux tests..."_s);
+    else
+        Remarque(issue.Cause == mail::Failure::Abandoned ? MemoErreur->Text() : kAnomalie);
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/containers.h"
 #include "platform/ui/form.h"
 #include "platform/ui/text_controls.h"
+#include "tools/mail/mail_rules.h"
 
 class QProgressBar;
 class TPrincipal;
@@ -77,4 +78,5 @@ private:
     QString FMotDePasseStocke;
     QString FAdresseStockee, FServeurStocke;
     bool FMotDePasseIllisible = false;
+    courriel::TEnvoiEnCours *FEnvoi = nullptr;
 };

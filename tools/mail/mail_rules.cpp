@@ -1,6 +1,10 @@
 #include "tools/mail/mail_rules.h"
 
 #include <QLocale>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
 
 #include "app/core/services/protected_text.h"
 #include "app/core/values/sql_text.h"
@@ -127,8 +131,16 @@ bool SansChiffrementAutorise()
     return ExisteRegistreDoss(kSansChiffrement) && LectRegistreDoss(kSansChiffrement) == u"Y"_s;
 }
 
+QString TexteDelai(const TSuiviEnvoi &Suivi)
+{
+    const auto limite = std::chrono::duration_cast<std::chrono::seconds>(mail::SendBound()).count();
+    return u" - abandon dans "_s + QString::number(Suivi.SecondesRestantes) + u" s sur "_s +
+           QString::number(limite) + u" (« Sortir » l'arrête)"_s;
+}
+
 mail::Outcome Envoyer(const QString &Serveur, const TConnexion &Connexion, const QString &Expediteur,
-                      const QString &MotDePasse, const mail::Message &Message, const mail::Progress &Avancement)
+                      const QString &MotDePasse, const mail::Message &Message,
+                      const std::function<void(const TSuiviEnvoi &)> &Avancement, const mail::Abandon *Abandon)
 {
     if (!Connexion.Valide) {
         mail::Outcome refus;
@@ -137,8 +149,40 @@ mail::Outcome Envoyer(const QString &Serveur, const TConnexion &Connexion, const
                       u"25NO...)"_s;
         return refus;
     }
-    return mail::SendKeepingEvents({Serveur, Connexion.Port, Connexion.Securite}, Expediteur, MotDePasse, Message,
-                                   Avancement);
+    const auto fin = std::chrono::steady_clock::now() + mail::SendBound();
+    TSuiviEnvoi suivi;
+    const auto signaler = [&] {
+        const auto reste = std::chrono::ceil<std::chrono::seconds>(fin - std::chrono::steady_clock::now()).count();
+        suivi.SecondesRestantes = int(std::max<decltype(reste)>(0, reste));
+        if (Avancement)
+            Avancement(suivi);
+    };
+    QTimer horloge;
+    QObject::connect(&horloge, &QTimer::timeout, signaler);
+    horloge.start(250);
+    signaler();
+    return mail::SendKeepingEvents(
+        {Serveur, Connexion.Port, Connexion.Securite}, Expediteur, MotDePasse, Message,
+        [&](double part) {
+            suivi.Part = part;
+            signaler();
+        },
+        Abandon);
+}
+
+TEnvoiEnCours::TEnvoiEnCours(TEnvoiEnCours *&Slot, std::initializer_list<QWidget *> Bloques)
+    : FSlot(Slot), FBloques(Bloques)
+{
+    FSlot = this;
+    for (QWidget *w : FBloques)
+        w->setEnabled(false);
+}
+
+TEnvoiEnCours::~TEnvoiEnCours()
+{
+    FSlot = nullptr;
+    for (QWidget *w : FBloques)
+        w->setEnabled(true);
 }
 
 QString RapportErreur(const mail::Outcome &Issue, const QString &Serveur, int Port)
@@ -159,6 +203,10 @@ QString RapportErreur(const mail::Outcome &Issue, const QString &Serveur, int Po
                QString::number(Port) + u". Vérifiez le nom du serveur, le port et votre connexion internet."_s;
     case F::ConnectionLost:
         return u"Le serveur "_s + serveur + u" a coupé la connexion avant la fin de l'envoi."_s + reponse;
+    case F::Abandoned:
+        return Issue.HandedOver ? u"Envoi abandonné après la remise du message au serveur "_s + serveur +
+                                      u" : il a pu le recevoir ; vérifiez-le avant de l'envoyer à nouveau."_s
+                                : u"Envoi abandonné : le mail n'a pas été envoyé."_s;
     case F::NoAnswer:
         return u"Pas de réponse du serveur "_s + serveur + u" dans le délai de "_s +
                QLocale(QLocale::French).toString(secondes) + (secondes > 1 ? u" secondes"_s : u" seconde"_s) +

@@ -1,13 +1,17 @@
 #pragma once
-// The rules of the mail forms that need no widget: the port and security
-// code, the words of the prepared subject and text, the stored mailbox
-// settings and the one SMTP send both forms make.
+// The rules of the mail forms: the port and security code, the words of the
+// prepared subject and text, the stored mailbox settings and the one SMTP
+// send both forms make, with what a form holds while it runs.
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <initializer_list>
+#include <vector>
 
 #include "platform/mail/smtp_client.h"
 
+class QWidget;
 class TPrincipal;
 
 namespace courriel {
@@ -66,14 +70,42 @@ inline const QString kRefusSansChiffrement =
     QStringLiteral("Envoi refusé : le mot de passe circulerait sans chiffrement.\rChoisissez SSL ou TLS, ou "
                    "cochez 'Autoriser une connexion sans chiffrement'.");
 
+// A send under way, as a form shows it: the share of the message handed
+// over and the whole seconds left before the send gives up.
+struct TSuiviEnvoi {
+    double Part = 0;
+    int SecondesRestantes = 0;
+};
+// The time limit, for the status text: " - abandon dans 117 s sur 120 ...".
+QString TexteDelai(const TSuiviEnvoi &Suivi);
+
 // The SMTP send of both forms, once their checks are done: the user name is
 // the sender address. Not Sent for a code that is not one of the nine, and
 // for every refusal of the server, the authentication included. The window
-// keeps repainting meanwhile; Avancement hears of the share of the message
-// sent.
+// keeps its events meanwhile; Avancement hears of the share sent and of the
+// time left, at least every second; Abandon, once set, stops the send at
+// once.
 mail::Outcome Envoyer(const QString &Serveur, const TConnexion &Connexion, const QString &Expediteur,
                       const QString &MotDePasse, const mail::Message &Message,
-                      const mail::Progress &Avancement = {});
+                      const std::function<void(const TSuiviEnvoi &)> &Avancement = {},
+                      const mail::Abandon *Abandon = nullptr);
+
+// A send under way in a form, for as long as it lives: Slot points at it,
+// the controls given are disabled, and the form's close query, seeing Slot
+// set, abandons the send instead of closing ("Sortir", Escape, the close
+// box all stop it).
+class TEnvoiEnCours {
+public:
+    TEnvoiEnCours(TEnvoiEnCours *&Slot, std::initializer_list<QWidget *> Bloques);
+    ~TEnvoiEnCours();
+    TEnvoiEnCours(const TEnvoiEnCours &) = delete;
+    TEnvoiEnCours &operator=(const TEnvoiEnCours &) = delete;
+    mail::Abandon Abandon{false};
+
+private:
+    TEnvoiEnCours *&FSlot;
+    std::vector<QWidget *> FBloques;
+};
 
 // The cause of a failed send, in French, for the user: what went wrong and
 // what to check.

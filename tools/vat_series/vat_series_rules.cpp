@@ -87,7 +87,6 @@ int CreerSerieTva(TPrincipal &P)
                      valeurs.join(u" , "_s) + u" )"_s);
         transaction.Commit();
     } catch (...) {
-        P.tCurTable->Close();
         Executer(P, table, u"DROP TABLE "_s + table);
         throw;
     }

@@ -126,10 +126,9 @@ void RegisterWithRequest(const QString &Form, TFormAvailability Available = {})
     }, std::move(Available));
 }
 
-// A form of the program's list, by class name. When Create is set, the form
-// is created once at start-up, after the main window, and kept hidden for the
-// whole run in the global variable of its class; when it is empty, the form is
-// made fresh each time it opens.
+// A form made at start-up, by class name: created once, after the main
+// window, and kept hidden for the whole run, in the global variable of its
+// class when it has one. The other forms are made fresh each time they open.
 struct TStartupForm {
     QString Name;
     std::function<std::unique_ptr<ui::Form>()> Create;
@@ -258,7 +257,4 @@ inline const QString ListeProduits = QStringLiteral("TFrmChxLwPrdt");
 inline const QString ArborescenceProduits = QStringLiteral("TFrmExTree");
 // The spreadsheet export and import, opened by the main window and the lists.
 inline const QString Tableur = QStringLiteral("TFrmXLS");
-// Not a form: the settling of a year split left under way, run by the
-// opening of a company.
-inline const QString RepriseArchive = QStringLiteral("TPartageArchive/Reprise");
 } // namespace formes

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/core/values/number_text.h"
+#include "app/core/services/query_close_guard.h"
 #include "app/core/values/sql_text.h"
 #include "app/core/services/vat_statistics.h"
 #include "app/core/services/company_base.h"
@@ -45,14 +46,12 @@ std::vector<TLigneTaxable> LignesTaxables(TBaseDossier &P, const QString &TableL
     q.SetSQLText((u"SELECT TbLg_Code_Tva, TbLg_Total_HT, TbLg_Total_TTC FROM "_s + TableLignes +
                   u" WHERE TbLg_NmIdDoc = "_s + IdDoc + u" AND TbLg_Position_TypLgn = 'P'"_s)
                      .toStdString());
-    q.Open();
     std::vector<TLigneTaxable> lignes;
-    try {
+    {
+        TFermeRequeteSurErreur fermeture(q);
+        q.Open();
         for (q.First(); !q.Eof(); q.Next())
             lignes.push_back(LigneTaxable(Texte(q, 0), Texte(q, 1), Texte(q, 2)));
-    } catch (...) {
-        q.Close();
-        throw;
     }
     q.Close();
     return lignes;

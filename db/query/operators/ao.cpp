@@ -160,7 +160,9 @@ bool TKLDAO::OpenTables()
 void TKLDAO::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDStorageCursor *ParentCursor)
 {
     FIsRootAO = IsRootAO;
-    if (!FIsAOTable && FFilterExpr)
+    // A result already made was filtered as it was made, and its links no
+    // longer read the columns only the filter needed.
+    if (!FIsAOTable && FFilterExpr && !FIsMaterialized)
         FFilterExpr->AssignAO(this, ParentQueryAO, ParentCursor);
     if (FKeepsChild && FLeftAO && FLeftAO->FIsAOTable)
         static_cast<TKLDAOTable &>(*FLeftAO).KeepOrderForNextRun();

@@ -237,8 +237,7 @@ public:
     void ApplyDistinct(std::string_view DistinctFields);
     bool FindFieldInFieldLinks(std::string_view FieldName, std::int32_t &FieldNo) const;
     std::string GetFieldName(std::int32_t FieldNo, bool ApplyOrderBy);
-    // The display name of output column VisibleFieldNo (from 0); 20243 beyond them.
-    std::string GetFieldNameByVisibleNumber(std::int32_t VisibleFieldNo) const;
+    // The link of output column VisibleFieldNo (from 0); 20243 beyond them.
     std::int32_t GetFieldNoByVisibleNumber(std::int32_t VisibleFieldNo) const;
     TKLDAdvancedFieldType GetFieldType(std::int32_t FieldNo) const;
     std::int32_t GetFieldSize(std::int32_t FieldNo) const;

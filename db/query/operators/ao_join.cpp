@@ -284,7 +284,8 @@ void TKLDAOJoin::Execute(bool IsRootAO, TKLDExprRowSource *ParentQueryAO, TKLDSt
     // The links are read, then rewired to the rows kept: they are looked
     // through from here on.
     ForgetNameIndex();
-    if (FJoinCondition)
+    // Rows already joined were matched as they were made (as a filter is).
+    if (FJoinCondition && !FIsMaterialized)
         FJoinCondition->AssignAO(this, ParentQueryAO, ParentCursor);
     FIsRootAO = IsRootAO;
     if (RunChain(ParentQueryAO, ParentCursor)) {

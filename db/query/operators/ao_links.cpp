@@ -403,7 +403,9 @@ std::string TKLDAO::GetFieldName(std::int32_t FieldNo, bool ApplyOrderBy)
     CheckFieldNo(FieldNo, 10306);
     const TKLDFieldLink &l = Link(FieldNo);
     if (l.Dataset) {
-        if (l.Dataset == FResultDataset.get() || l.IsExpression)
+        // A set operation's link reads its left side's table, but orders
+        // its own result, whose column bears the link's name.
+        if (ApplyOrderBy || l.Dataset == FResultDataset.get() || l.IsExpression)
             return l.FieldName;
         const TKLDCursor *cursor = l.Dataset->Handle();
         if (cursor && l.FieldNo < cursor->FFieldDefs.GetCount())
@@ -415,19 +417,12 @@ std::string TKLDAO::GetFieldName(std::int32_t FieldNo, bool ApplyOrderBy)
     return l.AO->GetFieldName(l.FieldNo, false);
 }
 
-std::string TKLDAO::GetFieldNameByVisibleNumber(std::int32_t VisibleFieldNo) const
+std::int32_t TKLDAO::GetFieldNoByVisibleNumber(std::int32_t VisibleFieldNo) const
 {
     const std::vector<std::int32_t> out = OutputFields();
     if (VisibleFieldNo < 0 || VisibleFieldNo >= static_cast<std::int32_t>(out.size()))
         throw EKLDException(20243, "Invalid field number in ORDER BY clause: %d", {VisibleFieldNo + 1});
-    return Link(out[static_cast<std::size_t>(VisibleFieldNo)]).DisplayName;
-}
-
-std::int32_t TKLDAO::GetFieldNoByVisibleNumber(std::int32_t VisibleFieldNo) const
-{
-    if (FResultFieldsOrder.empty())
-        return VisibleFieldNo;
-    return FResultFieldsOrder.at(static_cast<std::size_t>(VisibleFieldNo));
+    return out[static_cast<std::size_t>(VisibleFieldNo)];
 }
 
 TKLDAdvancedFieldType TKLDAO::GetFieldType(std::int32_t FieldNo) const

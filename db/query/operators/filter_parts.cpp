@@ -1,22 +1,57 @@
 #include "db/query/operators/filter_parts.h"
 
+#include "db/sql/expr_operands.h"
 #include "db/sql/expr_operators.h"
 #include "db/sql/expression.h"
 #include "db/query/operators/ao.h"
+#include "db/storage/common/same_text.h"
 
 #include <memory>
 
-void ApplyFilterParts(TKLDExpression &Expr, TKLDAO *AO, TKLDExprRowSource *ParentQueryAO,
+namespace {
+
+// Whether Field names a column of the query whose operators are Own, where
+// a table is known by its alias when it has one.
+bool IsOwnColumn(TKLDAO &Own, const TKLDExprNodeField &Field)
+{
+    if (Field.FTableName.empty())
+        return Own.CountFields({}, Field.FFieldName, false, false, false) > 0;
+    if (Own.FIsAOTable || Own.FIsDerivedTable) {
+        const std::string &name = Own.FTableAlias.empty() ? Own.FTableName : Own.FTableAlias;
+        return SameText(name, Field.FTableName) && Own.CountFields({}, Field.FFieldName, false, false, false) > 0;
+    }
+    return (Own.LeftAO() && IsOwnColumn(*Own.LeftAO(), Field)) ||
+           (Own.RightAO() && IsOwnColumn(*Own.RightAO(), Field));
+}
+
+// Whether the part, just found testable below Own, took for the outer
+// query's a column that Own's own tables have: the query's own come first.
+bool TakesOwnColumnFromOuter(const TKLDExprNode &Part, TKLDAO &Own)
+{
+    if (const auto *field = dynamic_cast<const TKLDExprNodeField *>(&Part))
+        return field->FGetFromParent && IsOwnColumn(Own, *field);
+    for (const std::unique_ptr<TKLDExprNode> &child : Part.Children)
+        if (TakesOwnColumnFromOuter(*child, Own))
+            return true;
+    return false;
+}
+
+void ApplyFilterParts(TKLDExpression &Expr, TKLDAO *AO, TKLDAO &Own, TKLDExprRowSource *ParentQueryAO,
                       TKLDStorageCursor *ParentCursor, bool AllowRecurse, bool ForHavingClause)
 {
     if (!AO || Expr.IsEmpty())
         return;
     if (AllowRecurse && !AO->FIsOuterJoin) {
         if (AO->LeftAO())
-            ApplyFilterParts(Expr, AO->LeftAO(), ParentQueryAO, ParentCursor, true, ForHavingClause);
+            ApplyFilterParts(Expr, AO->LeftAO(), Own, ParentQueryAO, ParentCursor, true, ForHavingClause);
         if (AO->RightAO())
-            ApplyFilterParts(Expr, AO->RightAO(), ParentQueryAO, ParentCursor, true, ForHavingClause);
+            ApplyFilterParts(Expr, AO->RightAO(), Own, ParentQueryAO, ParentCursor, true, ForHavingClause);
     }
+    const bool noOuterQuery = !ParentQueryAO && !ParentCursor;
+    const auto testable = [&](TKLDExprNode &Part) {
+        return Part.CanBeAssigned(AO, ParentQueryAO, ParentCursor, ForHavingClause) &&
+               (noOuterQuery || AO == &Own || !TakesOwnColumnFromOuter(Part, Own));
+    };
     TKLDExprNode *root = Expr.Root();
     if (!root)
         return;
@@ -36,7 +71,7 @@ void ApplyFilterParts(TKLDExpression &Expr, TKLDAO *AO, TKLDExprRowSource *Paren
     };
     if (root->Operator == doAND && dynamic_cast<TKLDExprNodeBoolean *>(root)) {
         for (std::size_t i = 0; i < root->Children.size();) {
-            if (root->Children[i]->CanBeAssigned(AO, ParentQueryAO, ParentCursor, ForHavingClause)) {
+            if (testable(*root->Children[i])) {
                 std::unique_ptr<TKLDExprNode> part = std::move(root->Children[i]);
                 root->Children.erase(root->Children.begin() + static_cast<std::ptrdiff_t>(i));
                 collect(std::move(part));
@@ -46,9 +81,18 @@ void ApplyFilterParts(TKLDExpression &Expr, TKLDAO *AO, TKLDExprRowSource *Paren
         }
         if (root->Children.empty())
             Expr.ReleaseRoot();
-    } else if (root->CanBeAssigned(AO, ParentQueryAO, ParentCursor, ForHavingClause)) {
+    } else if (testable(*root)) {
         collected = Expr.ReleaseRoot();
     }
     if (collected)
         AO->SetFilter(std::make_unique<TKLDExpression>(std::move(collected)));
+}
+
+} // namespace
+
+void ApplyFilterParts(TKLDExpression &Expr, TKLDAO *AO, TKLDExprRowSource *ParentQueryAO,
+                      TKLDStorageCursor *ParentCursor, bool AllowRecurse, bool ForHavingClause)
+{
+    if (AO)
+        ApplyFilterParts(Expr, AO, *AO, ParentQueryAO, ParentCursor, AllowRecurse, ForHavingClause);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Pushing the parts of a condition down the operator tree: every AND part
 // that an operator can test moves onto that operator's filter, the lowest
-// one first. What is left in the condition could be tested nowhere.
+// one first. What is left in the condition could be tested nowhere. In a
+// subquery, a column of the subquery's own tables is never taken for the
+// outer query's, even by an operator below that does not have it.
 
 class TKLDAO;
 class TKLDExpression;

@@ -3,6 +3,7 @@
 #include "db/access/table.h"
 
 #include <cstring>
+#include <string_view>
 #include <iterator>
 #include <exception>
 
@@ -15,6 +16,9 @@ constexpr std::size_t MaxKeptTables = 4;
 constexpr std::int64_t MaxKeptRows = 256;
 // Stored tables: enough for the joins of a few statements.
 constexpr std::size_t MaxKeptStoredTables = 32;
+
+// How a shape ends when the table was made with no index chosen.
+constexpr std::string_view NoIndexChosen = "-\x1f";
 
 void Append(std::string &Shape, const std::string &Part)
 {
@@ -64,7 +68,10 @@ std::string TKLDResultTablePool::ShapeOf(TKLDTable &Table)
         AppendNumber(shape, d.Options);
         shape += '\x1f';
     }
-    Append(shape, Table.IndexName().empty() ? "-" : "I");
+    if (Table.IndexName().empty())
+        shape += NoIndexChosen;
+    else
+        Append(shape, "I");
     return shape;
 }
 
@@ -83,6 +90,10 @@ std::unique_ptr<TKLDTable> TKLDResultTablePool::Take(const std::string &Shape, b
 
 void TKLDResultTablePool::Give(const std::string &Shape, std::unique_ptr<TKLDTable> Table, std::int64_t Rows)
 {
+    // An ORDER BY may have chosen one of the table's own indexes (a DISTINCT
+    // one) since it was made without any chosen: the next run chooses its own.
+    if (Shape.ends_with(NoIndexChosen) && !Table->IndexName().empty())
+        Table->SetIndexName({});
     bool holdsRows = Rows != 0;
     if (Rows < 0 || Rows > MaxKeptRows) {
         try {

@@ -9,10 +9,11 @@
 // The query owns the pool; the root operator of its statement takes a table
 // in CreateResultTable and gives it back when it is freed. A table that was
 // changed after its creation (an index added for ORDER BY) is deleted
-// instead of given back. A table given back keeps its few rows until it is
-// taken, so that one never taken costs no more than before; a large result
-// is emptied at once, not kept in memory while the query is closed. The few
-// rows kept go when the table is taken, through the cursor it opens.
+// instead of given back; one made with no index chosen goes back to none.
+// A table given back keeps its few rows until it is taken, so that one
+// never taken costs no more than before; a large result is emptied at once,
+// not kept in memory while the query is closed. The few rows kept go when
+// the table is taken, through the cursor it opens.
 
 #include <cstddef>
 #include <cstdint>

@@ -907,13 +907,17 @@ void ApplyOrderBy(TKLDAO &Root, const std::vector<TKLDSortSpecification> &Specs)
         return;
     std::vector<std::string> fields, desc;
     for (const TKLDSortSpecification &spec : Specs) {
-        std::string name = spec.ColumnName;
-        if (spec.TableName.empty() && IsInteger(name))
-            name = Root.GetFieldNameByVisibleNumber(std::stoi(name) - 1);
-        std::vector<std::int32_t> found;
-        if (Root.FieldExists(name, spec.TableName, !Root.FIsAOGroupBy, &found, false, false) == 0)
-            throw EKLDException(30195, "Column '%s' from ORDER BY clause not found", {name});
-        const std::string field = Root.GetFieldName(found.front(), true);
+        // A position names its column, whatever other column shares its name.
+        std::int32_t no = -1;
+        if (spec.TableName.empty() && IsInteger(spec.ColumnName)) {
+            no = Root.GetFieldNoByVisibleNumber(std::stoi(spec.ColumnName) - 1);
+        } else {
+            std::vector<std::int32_t> found;
+            if (Root.FieldExists(spec.ColumnName, spec.TableName, !Root.FIsAOGroupBy, &found, false, false) == 0)
+                throw EKLDException(30195, "Column '%s' from ORDER BY clause not found", {spec.ColumnName});
+            no = found.front();
+        }
+        const std::string field = Root.GetFieldName(no, true);
         fields.push_back(field);
         if (spec.Descending)
             desc.push_back(field);

@@ -716,6 +716,7 @@ std::int64_t TKLDDiskTableData::LastAutoincValue(std::int32_t FieldNo, TKLDStora
 
 void TKLDDiskTableData::Rollback(std::int32_t SessionID)
 {
+    EndTransactionDeletes(SessionID, true);
     // The session's pages are gone: its header held back goes with them.
     if (FHeldBackSession == SessionID) {
         FHeldBackSession.reset();

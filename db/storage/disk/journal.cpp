@@ -261,8 +261,7 @@ void TKLDCommitJournal::Flush()
     if (!platform::FlushFile(FHandle))
         fail(FFileName, errno);
     if (!FFolderFlushed) {
-        platform::FileHandle folder = platform::OpenFile(folderOf(FFileName), platform::FileAccess::Read);
-        if (!folder.Valid() || !platform::FlushFile(folder))
+        if (!platform::FlushFolder(folderOf(FFileName)))
             fail(folderOf(FFileName), errno);
         FFolderFlushed = true;
     }

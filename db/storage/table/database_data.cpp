@@ -71,6 +71,8 @@ void TKLDDatabaseData::Commit(std::int32_t SessionID, bool)
         table->WriteHeldBack(SessionID);
     if (FPageManager)
         FPageManager->ApplyChanges(SessionID);
+    for (const auto &table : FTableDataList)
+        table->EndTransactionDeletes(SessionID, false);
 }
 
 void TKLDDatabaseData::Rollback(std::int32_t SessionID)

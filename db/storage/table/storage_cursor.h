@@ -8,9 +8,12 @@
 #include "db/storage/schema/field_defs.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,28 +115,45 @@ public:
     // The record the dataset shows, and whether another cursor deleted it
     // since it was read: an insert may be given its id again, with the same
     // bytes, and is not that record. Another session's cursor, on another
-    // thread, tells it under the table's section.
+    // thread, tells it under the table's section. A delete made in a
+    // transaction is told with the deleting session, so that the rollback
+    // that puts the record back takes the mark away too.
     void ShowRecord(const TKLDPageItemID &ID)
     {
         FShownRecord.store(ShownKey(ID), std::memory_order_relaxed);
-        FShownRecordDeleted.store(false, std::memory_order_relaxed);
+        FShownRecordDeletedBy.store(NotDeleted, std::memory_order_relaxed);
     }
     bool ShownRecordDeleted(const TKLDPageItemID &ID) const
     {
-        return FShownRecordDeleted.load(std::memory_order_relaxed) &&
+        return FShownRecordDeletedBy.load(std::memory_order_relaxed) != NotDeleted &&
                FShownRecord.load(std::memory_order_relaxed) == ShownKey(ID);
     }
     // The table was emptied by another cursor.
-    void AllRecordsDeleted() { FShownRecordDeleted.store(true, std::memory_order_relaxed); }
-    // Whether this cursor shows one of IDs, which another cursor deleted.
-    void ShownRecordsDeleted(const TKLDPageItemID *IDs, std::size_t Count)
+    void AllRecordsDeleted() { FShownRecordDeletedBy.store(DeletedForGood, std::memory_order_relaxed); }
+    // Whether this cursor shows one of IDs, which another cursor deleted:
+    // for good, or in a transaction of the session InTransactionOf.
+    void ShownRecordsDeleted(const TKLDPageItemID *IDs, std::size_t Count,
+                             std::optional<std::int32_t> InTransactionOf)
     {
         const std::uint64_t shown = FShownRecord.load(std::memory_order_relaxed);
         for (std::size_t i = 0; i < Count; ++i)
             if (ShownKey(IDs[i]) == shown) {
-                FShownRecordDeleted.store(true, std::memory_order_relaxed);
+                FShownRecordDeletedBy.store(InTransactionOf ? *InTransactionOf : DeletedForGood,
+                                            std::memory_order_relaxed);
                 return;
             }
+    }
+    // The transaction of the session ended: its deletes are undone by a
+    // rollback, or stay.
+    void DeletesRolledBack(std::int32_t SessionID)
+    {
+        if (FShownRecordDeletedBy.load(std::memory_order_relaxed) == SessionID)
+            FShownRecordDeletedBy.store(NotDeleted, std::memory_order_relaxed);
+    }
+    void DeletesCommitted(std::int32_t SessionID)
+    {
+        if (FShownRecordDeletedBy.load(std::memory_order_relaxed) == SessionID)
+            FShownRecordDeletedBy.store(DeletedForGood, std::memory_order_relaxed);
     }
 
     // The key of FindKey: a record buffer with the key values at their
@@ -198,5 +218,9 @@ private:
     }
     // No record yet: no id's key reaches 2^48.
     std::atomic<std::uint64_t> FShownRecord{~std::uint64_t{0}};
-    std::atomic<bool> FShownRecordDeleted{false};
+    // Who deleted the record shown: nobody, a delete for good, or the
+    // session (any number of an int32) whose transaction may still undo it.
+    static constexpr std::int64_t NotDeleted = std::numeric_limits<std::int64_t>::min();
+    static constexpr std::int64_t DeletedForGood = NotDeleted + 1;
+    std::atomic<std::int64_t> FShownRecordDeletedBy{NotDeleted};
 };

@@ -105,6 +105,12 @@ void TKLDTableData::CancelChanges(std::int32_t SessionID, bool InTransaction)
         FPageManager->CancelChanges(SessionID);
 }
 
+void TKLDTableData::EndTransactionDeletes(std::int32_t SessionID, bool Undone)
+{
+    for (TKLDStorageCursor *cursor : FCursorList)
+        Undone ? cursor->DeletesRolledBack(SessionID) : cursor->DeletesCommitted(SessionID);
+}
+
 void TKLDTableData::DeleteTable(TKLDStorageCursor *, bool DesignMode)
 {
     if (!DesignMode && !FCursorList.empty())

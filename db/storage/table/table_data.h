@@ -203,6 +203,9 @@ public:
     // Writes what the table holds back of the session's changes until its
     // commit (a disk table's header); the in-process tables hold nothing back.
     virtual void WriteHeldBack(std::int32_t) {}
+    // The session's transaction ended: the deletes it told the table's other
+    // cursors stay, or, undone by its rollback, are forgotten.
+    void EndTransactionDeletes(std::int32_t SessionID, bool Undone);
 
     // Sharing with other sessions and processes. The defaults are those of
     // the tables that live in this process only: nobody shares them, so they

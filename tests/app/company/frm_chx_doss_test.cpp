@@ -1,8 +1,10 @@
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "app/core/openers/archive_recovery.h"
 #include "app/core/openers/form_openers.h"
 #include "app/company/frm_chx_doss.h"
 #include "app/company/password_hash.h"
@@ -240,6 +242,25 @@ TEST_F(ChooserTest, OpeningRepointsTheDatabasesAndLoadsTheCompanysOwnSettings)
         f.BtnOuvrirDossier->Click();
     });
     EXPECT_EQ(principal.NxAlertWindow1->PopupCount(), 1);
+}
+
+// The settling of a split left under way runs once an opening has put the
+// components on the chosen company's files, and only then.
+TEST_F(ChooserTest, OpeningSettlesWhatTheArchiveToolsInstalledOnTheChosenCompany)
+{
+    QStringList reprises;
+    InstallerRepriseArchive([&](TPrincipal &P) {
+        reprises << P.IdLgnGlobBddPpal + u' ' +
+                        QFileInfo(QString::fromStdString(P.KLDDatabase1->DatabaseFileName())).fileName();
+    });
+    Show(u"App"_s, [&](TFrmChxDoss &f) {
+        Choose(f, u"3"_s); // its file is missing
+        f.BtnOuvrirDossier->Click();
+        Choose(f, u"2"_s);
+        f.BtnOuvrirDossier->Click();
+    });
+    InstallerRepriseArchive({});
+    EXPECT_EQ(reprises, QStringList{u"2 RirOzAdov0002.kld"_s});
 }
 
 TEST_F(ChooserTest, AMissingCompanyFileStopsTheOpeningAndKeepsTheChooserOpen)

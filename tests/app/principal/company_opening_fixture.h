@@ -50,9 +50,11 @@ protected:
         q.Close();
         return values;
     }
-    void Exec(const QString &Sql)
+    void Exec(const QString &Sql) { Exec(*principal.qQuery4, Sql); }
+    // Sql on the global database of company files.
+    void ExecGlob(const QString &Sql) { Exec(*principal.qQueryGlob3, Sql); }
+    static void Exec(TKLDQuery &q, const QString &Sql)
     {
-        TKLDQuery &q = *principal.qQuery4;
         q.Close();
         q.SetSQLText(Sql.toStdString());
         q.ExecSQL();

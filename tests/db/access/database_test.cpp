@@ -91,10 +91,18 @@ TEST_F(DatabaseFile, RenameAndDeleteTakeTheJournalAlongAndReportFailures)
     EXPECT_EQ(FDatabase.DatabaseFileName(), File("Autre.kld"));
 
     Touch(File("Autre.kld-journal"));
+    Touch(File("Autre.kld-space-journal"));
     FDatabase.DeleteDatabase();
     EXPECT_FALSE(fs::exists(File("Autre.kld")));
     EXPECT_FALSE(fs::exists(File("Autre.kld-journal")));
+    EXPECT_FALSE(fs::exists(File("Autre.kld-space-journal")));
+    // A deletion cut short after the file: the journals left still go, and
+    // the missing file is reported.
+    Touch(File("Autre.kld-journal"));
+    Touch(File("Autre.kld-space-journal"));
     EXPECT_EQ(NativeErrorOf([&] { FDatabase.DeleteDatabase(); }), 20400);
+    EXPECT_FALSE(fs::exists(File("Autre.kld-journal")));
+    EXPECT_FALSE(fs::exists(File("Autre.kld-space-journal")));
 }
 
 TEST_F(DatabaseFile, TheTransactionGuardKeepsOnlyWhatItCommits)

@@ -395,6 +395,59 @@ TEST_P(Table, EditsOfTextsLongerThanTheirIndexKeyKeepTheIndex)
     EXPECT_EQ(Names(*FTable, false).size(), 7u);
 }
 
+// A record another component deleted in a transaction rolled back is there
+// again on disk, and a component still showing it deletes or changes it
+// without reading it again. A delete that MEMORY does not undo, or one
+// committed, whose id a record with the same values took since, still
+// refuses it, whatever transaction the deleting session rolls back later.
+TEST_P(Table, ARolledBackDeleteGivesTheShownRecordBack)
+{
+    Fill();
+    for (std::int32_t id = 10; id < 14; ++id)
+        Append(*FTable, id, "Client " + std::to_string(id), 1.0);
+    std::unique_ptr<TKLDTable> stale = NewTable();
+    stale->Open();
+    TKLDDatabase &database = *FTable->Database();
+    std::int32_t id = 10;
+    for (const bool rolledBack : {true, false})
+        for (const bool post : {false, true}) {
+            SCOPED_TRACE(std::string(rolledBack ? "rolled back, " : "committed, ") + (post ? "post" : "delete"));
+            ASSERT_TRUE(stale->Locate("ID", Variant(id)));
+            ASSERT_TRUE(FTable->Locate("ID", Variant(id)));
+            database.StartTransaction();
+            FTable->Delete();
+            if (rolledBack) {
+                database.Rollback();
+            } else {
+                database.Commit();
+                Append(*FTable, id, "Client " + std::to_string(id), 1.0);
+                database.StartTransaction();
+                database.Rollback();
+            }
+            const bool back = rolledBack && !InMemory();
+            const std::int32_t refused = back ? 0 : post ? kldecUpdateDeleted : kldecDeleteDeleted;
+            EXPECT_EQ(EngineErrorOf([&] {
+                          if (post) {
+                              stale->Edit();
+                              stale->FieldByName("SOLDE").SetAsFloat(7.0);
+                              stale->Post();
+                          } else {
+                              stale->Delete();
+                          }
+                      }),
+                      refused);
+            if (refused != 0)
+                stale->Cancel();
+            const bool present = rolledBack ? back && post : true;
+            ASSERT_EQ(FTable->Locate("ID", Variant(id)), present);
+            if (present) {
+                EXPECT_EQ(FTable->FieldByName("SOLDE").AsFloat(), rolledBack ? 7.0 : 1.0);
+            }
+            ++id;
+        }
+    stale->Close();
+}
+
 TEST_P(Table, ADeleteThroughAComponentWhoseRecordAnotherDeletedIsRefused)
 {
     std::unique_ptr<TKLDTable> lines = NewTable();

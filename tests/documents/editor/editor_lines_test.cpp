@@ -213,7 +213,7 @@ TEST_F(EditorLinesTest, AChangedLineIncludingVatAsksAboutAZeroTotal)
 
 TEST_F(EditorLinesTest, ASeriesTheWorkTableRefusesLeavesGridAndWorkTableAsTheyWere)
 {
-    // Too long for the unit column of TbLW: the last rewrite fails.
+    // Too long for the unit column of TbLW: the last rewrite names the cell.
     Exec(u"INSERT INTO TbUnite (Designation, Visible) VALUES ('Kilogrammes nets', 'Y')"_s);
     Editeur([&](TListFact &f) {
         Produit(f, u"Papier"_s, u"1"_s, u"10"_s);
@@ -231,7 +231,8 @@ TEST_F(EditorLinesTest, ASeriesTheWorkTableRefusesLeavesGridAndWorkTableAsTheyWe
             d.CbxChoixUniteChange();
             Saisir(d.EdtQte, u"4"_s);
             d.sBtnValidModif->click();
-            EXPECT_TRUE(Textes().back().startsWith(u"bloque Lw Tb Prov (chgt nm ch tb...) 2089"_s));
+            EXPECT_EQ(Textes().back(),
+                      u"Ligne 2, cellule « Unité » : « Kilogrammes nets » a plus de 12 caractères."_s);
             EXPECT_TRUE(d.isVisible());
             d.NxToolBtnAnnuler->click();
         });

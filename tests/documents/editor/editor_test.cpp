@@ -161,7 +161,7 @@ TEST_F(EditorTest, TheWorkTableKeepsItsRowsWhenARewriteFails)
         // Too long for TbLg_Position_TypLgn.
         f.NextGrid1->SetCell(TListFact::ColPositionTypLgn, 1, u"PPPPPPPP"_s);
         EXPECT_FALSE(f.LW_Vers_TBProv(0));
-        EXPECT_TRUE(Textes().back().startsWith(u"bloque Lw Tb Prov (chgt nm ch tb...) 2089INSERT INTO TbLW"_s));
+        EXPECT_EQ(Textes().back(), u"Ligne 2, cellule « Position_TypLgn » : « PPPPPPPP » a plus de 5 caractères."_s);
         EXPECT_EQ(Values(u"SELECT TbLg_Position_Serie FROM TbLW"_s), QStringList{u"1"_s});
     });
 }

@@ -37,12 +37,6 @@ void make(const std::string &path, const std::string &bytes)
     ASSERT_TRUE(platform::FlushFile(f));
 }
 
-bool flushFolder(const std::string &path)
-{
-    platform::FileHandle folder = platform::OpenFile(path, platform::FileAccess::Read);
-    return folder.Valid() && platform::FlushFile(folder);
-}
-
 std::set<std::string> namesIn(const std::string &folder)
 {
     std::set<std::string> names;
@@ -99,7 +93,8 @@ TEST_F(CrashSimulationTest, FolderEntriesLastOnceTheFolderIsFlushed)
         {
             platform::CrashSimulation sim;
             make(kept, "k");
-            ASSERT_TRUE(flushFolder(FFolder.Path()));
+            ASSERT_TRUE(platform::FlushFolder(FFolder.Path()));
+            EXPECT_FALSE(platform::FlushFolder(FFolder / "absent"));
             make(created, "c");
             {
                 platform::FileHandle r = platform::OpenFile(removed, platform::FileAccess::ReadWrite);

@@ -12,6 +12,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <thread>
+
 #include "support/mime_reader.h"
 #include "support/smtp_peer.h"
 
@@ -231,6 +233,40 @@ TEST_F(SmtpClientTest, EachFailureNamesItsCause)
     mail::Message m{kSender, {u"client@exemple.fr"_s}, u"Objet"_s, u"Texte"_s, {}, {}};
     EXPECT_EQ(mail::Send({u"localhost"_s, ClosedPort(), mail::Security::StartTls}, kSender, kPassword, m).Cause,
               mail::Failure::ConnectionRefused);
+}
+
+// A send abandoned from another thread ends at once, whether the server
+// never greeted or went silent once it had the whole message, which it may
+// then hold.
+TEST_F(SmtpClientTest, AnAbandonedSendEndsAtOnceAndSaysWhetherTheMessageWent)
+{
+    mail::SetSendBound(std::chrono::seconds(60));
+    const struct {
+        const char *silentAfter;
+        bool handedOver;
+    } cases[] = {{"CONNECT", false}, {"DATA", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.silentAfter);
+        SmtpPeer peer({.Mode = SmtpPeer::Tls::StartTls, .SilentAfter = c.silentAfter});
+        mail::SetCaBundle(QString::fromStdString(peer.CaFile()));
+        mail::Message m{kSender, {u"client@exemple.fr"_s}, u"Objet"_s, u"Texte"_s, Attachment(), {}};
+        mail::Abandon stop{false};
+        QElapsedTimer sinceStop;
+        std::thread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            sinceStop.start();
+            stop = true;
+        });
+        const mail::Outcome r = mail::Send({u"localhost"_s, peer.Port(), mail::Security::StartTls}, kSender,
+                                           kPassword, m, {}, &stop);
+        const qint64 after = sinceStop.elapsed();
+        stopper.join();
+        EXPECT_FALSE(r.Sent);
+        EXPECT_EQ(r.Cause, mail::Failure::Abandoned) << r.Error.toStdString();
+        EXPECT_EQ(r.HandedOver, c.handedOver);
+        EXPECT_LT(after, 3000);
+        EXPECT_EQ(peer.LastSession().DataReceived, c.handedOver);
+    }
 }
 
 // A server gone silent after the message holds the send no longer than the

@@ -245,8 +245,15 @@ TEST(LetterFileTest, OversizedLettersAreRefused)
          richtext::LetterRefusal::WordTooLong},
         {"a word of 1 MB in many runs", begin + "<p>" + repeat("<b>aaaaaaaaa</b>", 100000) + "</p>" + end,
          richtext::LetterRefusal::WordTooLong},
+        {"a table of 1000 x 1000 cells",
+         begin + "<table>" + repeat(("<tr>" + repeat("<td>x</td>", 1000) + "</tr>").constData(), 1000) + "</table>" +
+             end,
+         richtext::LetterRefusal::TooManyElements},
         {"over the size", begin + QByteArray(richtext::kMaxLetterBytes, ' ') + end, richtext::LetterRefusal::TooLarge},
         {"paragraphs left open", begin + repeat("<p>Bonjour", 1000) + end, richtext::LetterRefusal::None},
+        {"a table of 100 x 100 cells",
+         begin + "<table>" + repeat(("<tr>" + repeat("<td>x</td>", 100) + "</tr>").constData(), 100) + "</table>" + end,
+         richtext::LetterRefusal::None},
         {"tables in tables", begin + repeat("<table><tr><td><p>", 20) + "x" + repeat("</p></td></tr></table>", 20) +
                                  repeat("<p>Bonjour <b>Madame</b>,</p>", 50) + end,
          richtext::LetterRefusal::None},

@@ -311,7 +311,7 @@ TEST(SheetWriters, XlsxTextIsEncodedWhereverTheCharacterFalls)
 TEST(SheetWriters, AFailedWriteLeavesNoFileBehind)
 {
     testsupport::TempFolder dir;
-    for (const char *name : {"occupe.xlsx", "occupe.ods"}) {
+    for (const char *name : {"occupe.xlsx", "occupe.ods", "occupe.xls"}) {
         // A folder where the file should go: the rename fails at the end.
         const QString target = Path(dir, name);
         ASSERT_TRUE(QDir().mkpath(target + u"/x"_s));

@@ -1,8 +1,10 @@
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/ui/buttons.h"
@@ -35,6 +37,7 @@ public:
     QString Resultat;
     bool AccepterFermeture = true;
     QStringList Events;
+    std::function<void()> AuShow;
 
     void BtnValiderClick()
     {
@@ -44,7 +47,12 @@ public:
 
 protected:
     void FormCreate() override { Events << u"create"_s; }
-    void FormShow() override { Events << u"show"_s; }
+    void FormShow() override
+    {
+        Events << u"show"_s;
+        if (AuShow)
+            AuShow();
+    }
     void FormCloseQuery(bool &CanClose) override
     {
         Events << u"closequery"_s;
@@ -153,6 +161,61 @@ TEST(Form, AModalFormStaysOverTheFormThatOpenedIt)
         f->hide();
         f->setWindowModality(Qt::NonModal);
     }
+    ui::Form::SetMainForm(nullptr);
+}
+
+// What a form opens belongs to it, even from its show event, before Qt
+// counts it modal or the window system makes it active: a form or a message
+// box is a dialog of that form (X tells a window manager whose window a
+// dialog is, never a plain window's), and the window manager keeps it over it.
+TEST(Form, WhatAFormOpensIsADialogOfThatForm)
+{
+    ui::Form main;
+    ui::Form::SetMainForm(&main);
+    main.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &main);
+    const auto proprietaire = [](QWidget &w) { return w.windowHandle() ? w.windowHandle()->transientParent() : nullptr; };
+
+    TFrmEssai editeur, dialogue;
+    QWindow *deLaBoite = nullptr, *duDialogue = nullptr;
+    editeur.AuShow = [&] {
+        QTimer::singleShot(0, &editeur, [&] {
+            if (auto *boite = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                deLaBoite = proprietaire(*boite);
+                boite->accept();
+            }
+        });
+        ui::ShowMessage(u"Fiche enregistrée."_s);
+        QTimer::singleShot(0, &dialogue, [&] {
+            duDialogue = proprietaire(dialogue);
+            dialogue.Close();
+        });
+        dialogue.ShowModal();
+        QTimer::singleShot(0, &editeur, [&] { editeur.Close(); });
+    };
+    editeur.ShowModal();
+    EXPECT_EQ(proprietaire(editeur), main.windowHandle());
+    EXPECT_EQ(editeur.windowHandle()->type(), Qt::Dialog);
+    EXPECT_EQ(deLaBoite, editeur.windowHandle());
+    EXPECT_EQ(duDialogue, editeur.windowHandle());
+    EXPECT_EQ(dialogue.windowHandle()->type(), Qt::Dialog);
+
+    // The tests' host shows the forms the same way.
+    ui::ScriptedHost host;
+    TFrmEssai fiche, choix;
+    QWindow *duChoix = nullptr;
+    host.OnForm<TFrmEssai>([&](TFrmEssai &f) {
+        host.OnForm<TFrmEssai>([&](TFrmEssai &c) {
+            duChoix = proprietaire(c);
+            c.Close();
+        });
+        choix.ShowModal();
+        f.Close();
+    });
+    fiche.ShowModal();
+    EXPECT_EQ(duChoix, fiche.windowHandle());
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
     ui::Form::SetMainForm(nullptr);
 }
 

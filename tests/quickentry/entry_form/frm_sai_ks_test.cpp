@@ -311,6 +311,109 @@ TEST_F(QuickFormTest, WheelUnitCellAndClickInTheGrid)
     });
 }
 
+// A free line typed cell after cell with Enter, its unit cell passed by
+// the list's first entry (picked, or taken by Enter when the company has no
+// unit): that entry is no unit, the line counts and the invoice is written.
+TEST_F(QuickFormTest, AFreeLineWhoseUnitIsPassedByIsSaved)
+{
+    for (bool unites : {true, false}) {
+        for (const QString &t : TablesEcrites())
+            Exec(u"DELETE FROM "_s + t);
+        if (!unites)
+            Exec(u"DELETE FROM TbUnite"_s);
+        Ouvrir([&](TFrmSaiKs &f) {
+            Client(f);
+            const auto taper = [&](const QString &Texte) {
+                QTest::keyClicks(Recepteur(f), Texte);
+                Touche(f, Qt::Key_Return);
+            };
+            f.cxGrid1->EditCell(ColDesignation, 0);
+            taper(u"Pose de la vitrine"_s);
+            taper(u"2"_s);
+            // The remark "Saisir PU HT" took the focus back to the quantity.
+            f.cxGrid1->EditCell(ColTxtUnite, 0);
+            auto *unite = qobject_cast<QComboBox *>(Recepteur(f));
+            ASSERT_NE(unite, nullptr);
+            ASSERT_EQ(unite->itemText(0), u"< non déterminé >"_s);
+            if (unites) {
+                unite->setCurrentIndex(0);
+                emit unite->activated(0);
+                QCoreApplication::processEvents();
+            } else {
+                Touche(f, Qt::Key_Return);
+            }
+            ASSERT_EQ(f.cxGrid1->currentColumn(), ColRemise);
+            Touche(f, Qt::Key_Return);
+            taper(u"15,00"_s);
+            f.cxGrid1->EditCell(ColCbxTva, 0);
+            auto *taux = qobject_cast<QComboBox *>(Recepteur(f));
+            ASSERT_NE(taux, nullptr);
+            taux->setCurrentIndex(taux->findText(u"Taux 20 %"_s));
+            Touche(f, Qt::Key_Return);
+            EXPECT_TRUE(Textes().isEmpty()) << Textes().join(u"; "_s).toStdString();
+            EXPECT_EQ(f.cxGrid1->Cell(ColTxtUnite, 0), QString());
+            EXPECT_EQ(f.cxGrid1->Cell(ColTypLgn, 0), u"P"_s);
+            EXPECT_EQ(f.LblTotTtc->Caption(), u"36,00"_s);
+            Imprimer(f);
+            EXPECT_FALSE(f.isVisible());
+        });
+        EXPECT_EQ(Values(u"SELECT TbLg_TxtUnite FROM TbLgFr WHERE TbLg_Designation = 'Pose de la vitrine'"_s),
+                  QStringList{u"<NULL>"_s}) << unites;
+        EXPECT_EQ(Values(u"SELECT TbDoc_Total_ttc FROM TbFre"_s), QStringList{u"36"_s}) << unites;
+    }
+}
+
+// A cell whose text its work-table column cannot take is named once,
+// whichever row is being computed; its row can still be deleted.
+TEST_F(QuickFormTest, ACellTheWorkTableCannotTakeIsNamedAndItsRowDeleted)
+{
+    Exec(u"INSERT INTO TbUnite (IdRef, Designation) VALUES (1, 'Mètre carré posé')"_s);
+    struct Cas {
+        int Colonne;
+        QString Texte, Message;
+    };
+    const Cas cas[] = {
+        {ColQte, u"1-2"_s, u"Ligne 2, cellule « Quantité » : « 1-2 » n'est pas un nombre."_s},
+        {ColTxtUnite, u"Mètre carré posé"_s,
+         u"Ligne 2, cellule « Unité » : « Mètre carré posé » a plus de 12 caractères."_s},
+    };
+    for (const Cas &c : cas) {
+        Ouvrir([&](TFrmSaiKs &f) {
+            Ligne(f, 0, u"Pain"_s, u"1"_s, u"2,00"_s);
+            Valider(f, ColDesignation, 1, u"Farine"_s);
+            Valider(f, c.Colonne, 1, c.Texte);
+            const size_t avant = host.Dialogs().size();
+            Ligne(f, 2, u"Sel"_s, u"1"_s, u"1,00"_s);
+            EXPECT_EQ(Textes(avant), QStringList{c.Message}) << c.Colonne;
+            EXPECT_EQ(f.cxGrid1->Cell(c.Colonne, 1), c.Texte);
+
+            const size_t suppression = host.Dialogs().size();
+            f.cxGrid1->setCurrentCell(1, ColDesignation);
+            f.PopupMenu1->findChild<ui::MenuItem *>(u"MnuSupprLigne"_s)->Click();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(Textes(suppression), QStringList()) << c.Colonne;
+            EXPECT_EQ(f.cxGrid1->Cell(ColDesignation, 0), u"Pain"_s);
+            EXPECT_EQ(f.cxGrid1->Cell(ColDesignation, 1), u"Sel"_s);
+            EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbLW WHERE TbLg_Designation = 'Farine'"_s), QStringList{u"0"_s});
+        });
+    }
+    // A product whose unit has the long name: named before its series is
+    // written, the grid as it was.
+    Produit(4, u"Baguette"_s);
+    Exec(u"UPDATE TbPrdt SET TbPrdt_Unite = (SELECT IdRef FROM TbUnite WHERE Designation = 'Mètre carré posé')"_s);
+    SelecteurProduits(u"4"_s);
+    Ouvrir([&](TFrmSaiKs &f) {
+        const size_t avant = host.Dialogs().size();
+        f.cxGrid1->setCurrentCell(0, ColDesignation);
+        f.PopupMenu1->findChild<ui::MenuItem *>(u"MnuAjoutProduit"_s)->Click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Textes(avant), QStringList{u"Produit « Baguette », cellule « Unité » : « Mètre carré posé » a plus "
+                                             u"de 12 caractères."_s});
+        EXPECT_EQ(f.cxGrid1->Cell(ColDesignation, 0), QString());
+        EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbLW WHERE TbLg_Designation = 'Baguette'"_s), QStringList{u"0"_s});
+    });
+}
+
 // The due date follows the document date while it stands on it, and
 // moves with the term in force; one set apart stays.
 TEST_F(QuickFormTest, DueDateFollowsTheDocumentDate)

@@ -217,9 +217,11 @@ TEST_F(ConversionPipelineTest, VatRowsOfAnotherSeriesAreRelabelled)
               (QStringList{u"21"_s, u"22"_s}));
     EXPECT_EQ(Values(u"SELECT DISTINCT TbDoc_NomTbTva FROM TbTvaVteRepart"_s), QStringList{u"TbTva002"_s});
     // The VAT of the code the lines carry (10,04 at 5,5 %) is the new series'
-    // own; a row of a code no line has keeps its amount.
+    // own; a row of a code no line has holds nothing of the invoice.
     EXPECT_EQ(Values(u"SELECT TbDoc_Total_Tva FROM TbTvaVteRepart ORDER BY TbDoc_IdLigneTva"_s),
-              (QStringList{u"9,8"_s, u"0,55"_s}));
+              (QStringList{u"0"_s, u"0,55"_s}));
+    EXPECT_EQ(Values(u"SELECT TbDoc_Total_ttc FROM TbTvaVteRepart ORDER BY TbDoc_IdLigneTva"_s),
+              (QStringList{u"0"_s, u"10,59"_s}));
     EXPECT_EQ(Values(u"SELECT TbDoc_Total_ttc FROM TbFre"_s), QStringList{u"10,59"_s});
     EXPECT_EQ(Values(u"SELECT TbCorresp_CodeTableCodeLigne FROM TbCorrespTvaCdTableCdLng WHERE TbCorresp_CodeTable = 2 "
                      u"ORDER BY TbCorresp_CodeLigne"_s),

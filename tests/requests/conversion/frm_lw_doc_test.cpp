@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/openers/form_openers.h"
+#include "app/core/services/vat_breakdown.h"
 #include "conversion_fixture.h"
 #include "requests/conversion/frm_lw_doc.h"
 #include "requests/openers.h"
@@ -181,6 +182,92 @@ TEST_F(FrmLwDocTest, AnImpossibleDayIsPointedOutOnceAndTakesTheFocusBack)
         QTest::mouseClick(f.sSpeedButton1, Qt::LeftButton);
     });
     Ouvrir();
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
+// A quote made under the old rates and converted after the scheduled
+// change: every statistics row of the invoice is the new series' own, its
+// before-tax amount and VAT make its total, and the rows make the invoice's.
+TEST_F(FrmLwDocTest, AfterAScheduledVatChangeTheStatisticsRowsAddUpToTheInvoice)
+{
+    EcritRegistreDoss(u"Doss_NmTableTxAncienChgtTva"_s, u"TbTva001"_s);
+    EcritRegistreDoss(u"Doss_NmTableTxAttenteChgtTva"_s, u"TbTva002"_s);
+    EcritRegistreDoss(u"Doss_GererChgtTxTvaYN"_s, u"Y"_s);
+    EcritRegistreDoss(u"Reg_GererChgtTxTvaAn"_s, u"2026"_s);
+    EcritRegistreDoss(u"Reg_GererChgtTxTvaMois"_s, u"3"_s);
+    EcritRegistreDoss(u"Reg_GererChgtTxTvaJour"_s, u"1"_s);
+    Exec(u"UPDATE TbDev SET TbDoc_NomTbTva = 'TbTva001'"_s);
+    struct Taux {
+        int Code;
+        const char *Ht, *Tva, *Ttc;
+    };
+    // 19,6 % and 7,5 % before the change, 20 % and 10 % after.
+    const Taux avant[] = {{1, "100", "19.6", "119.6"}, {3, "33.33", "2.5", "35.83"}};
+    for (const Taux &t : avant) {
+        if (t.Code != 1)
+            Ligne(u"TbLgDev"_s, 42, t.Code, u"P"_s, 12, u"1"_s, u"2"_s);
+        Exec(u"UPDATE TbLgDev SET TbLg_Total_HT = "_s + QLatin1String(t.Ht) + u", TbLg_Code_Tva = "_s +
+             QString::number(t.Code) + u" WHERE TbLg_NmIdLgDoc = "_s + QString::number(t.Code));
+        Exec(u"INSERT INTO TbTvaVteRepartDV (TbDoc_NmIdCltFeur, TbDoc_RefInt, TbDoc_Total_Ht, TbDoc_Total_Tva, "
+             u"TbDoc_Total_ttc, TbDoc_CodeTable_CodeLigne, TbDoc_NomTbTva, TbDoc_IdTableTva, TbDoc_IdLigneTva) "
+             u"VALUES (7, 42, "_s +
+             QLatin1String(t.Ht) + u", "_s + QLatin1String(t.Tva) + u", "_s + QLatin1String(t.Ttc) + u", 1"_s +
+             QString::number(t.Code) + u", 'TbTva001', 1, "_s + QString::number(t.Code) + u")"_s);
+    }
+    host.OnForm<TFrmLwDoc>([&](TFrmLwDoc &f) { QTest::mouseClick(f.sSpeedButton2, Qt::LeftButton); });
+    Ouvrir();
+    ASSERT_EQ(Count(u"SELECT COUNT(*) FROM TbFre"_s), 1) << Shown().join(u"; "_s).toStdString();
+    EXPECT_EQ(Values(u"SELECT DISTINCT TbDoc_NomTbTva FROM TbTvaVteRepart"_s), QStringList{u"TbTva002"_s});
+
+    const QStringList ht = Values(u"SELECT TbDoc_Total_Ht FROM TbTvaVteRepart ORDER BY TbDoc_IdLigneTva"_s);
+    const QStringList tva = Values(u"SELECT TbDoc_Total_Tva FROM TbTvaVteRepart ORDER BY TbDoc_IdLigneTva"_s);
+    const QStringList ttc = Values(u"SELECT TbDoc_Total_ttc FROM TbTvaVteRepart ORDER BY TbDoc_IdLigneTva"_s);
+    EXPECT_EQ(ht, (QStringList{u"100"_s, u"33,33"_s}));
+    EXPECT_EQ(tva, (QStringList{u"20"_s, u"3,33"_s}));
+    ASSERT_EQ(ttc.size(), 2);
+    TMontant sommes[3];
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ((MontantAffiche(ht[i]) + MontantAffiche(tva[i])).Affiche(), MontantAffiche(ttc[i]).Affiche()) << i;
+        sommes[0] += MontantAffiche(ht[i]);
+        sommes[1] += MontantAffiche(tva[i]);
+        sommes[2] += MontantAffiche(ttc[i]);
+    }
+    const QStringList entete = {Values(u"SELECT TbDoc_Total_Ht FROM TbFre"_s).value(0),
+                                Values(u"SELECT TbDoc_Total_Tva FROM TbFre"_s).value(0),
+                                Values(u"SELECT TbDoc_Total_ttc FROM TbFre"_s).value(0)};
+    EXPECT_EQ(entete, (QStringList{u"133,33"_s, u"23,33"_s, u"156,66"_s}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(sommes[i].Affiche(), MontantAffiche(entete[i]).Affiche()) << i;
+}
+
+// A day outside 1 to 31 gets the day's own message once, when it is left;
+// no due date is tried from it, then or when the month changes.
+TEST_F(FrmLwDocTest, ADayOutOfRangeIsToldOnce)
+{
+    Exec(u"UPDATE TbDev SET TbDoc_Code_ech = 7, TbDoc_Ech_Onglet1D2C = 2"_s);
+    const struct {
+        QString Jour, Message;
+    } cas[] = {{u"45"_s, u"Date incorrecte - La valeur maximale autorisée est 31.\r"_s},
+               {u"0"_s, u"Date incorrecte - La valeur ne peut être inférieure à 1.\r"_s}};
+    for (const auto &c : cas) {
+        host.OnForm<TFrmLwDoc>([&](TFrmLwDoc &f) {
+            f.activateWindow();
+            QApplication::setActiveWindow(&f);
+            const size_t avant = host.Dialogs().size();
+            f.EdtJourCnv->setFocus();
+            f.EdtJourCnv->SetText(c.Jour);
+            f.CbxEchJoursCnv->setFocus(Qt::TabFocusReason);
+            f.CbxMoisCnv->SetItemIndex(4);
+            emit f.CbxMoisCnv->activated(4);
+            QStringList textes;
+            for (size_t i = avant; i < host.Dialogs().size(); ++i)
+                textes << host.Dialogs()[i].Text;
+            EXPECT_EQ(textes, QStringList{c.Message}) << c.Jour.toStdString();
+            EXPECT_EQ(f.LblEquivDateEchJoursCnv->Caption(), u"01/04/2026"_s);
+            QTest::mouseClick(f.sSpeedButton1, Qt::LeftButton);
+        });
+        Ouvrir();
+    }
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }
 

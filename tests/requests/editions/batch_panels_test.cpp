@@ -204,6 +204,21 @@ TEST_F(ExportSheetTest, TheSheetListsTheRunsInvoicesThenItsVatSummary)
     EXPECT_TRUE(host.Dialogs()[0].Text.startsWith(u"Le fichier n'a pas pu être enregistré :"_s));
 }
 
+// A sheet the .xls format cannot hold is refused with the reason shown,
+// before any file is made.
+TEST_F(ExportSheetTest, AnXlsBeyondTheFormatsLimitsIsRefusedWithTheReason)
+{
+    TExportEditions feuille(&fenetre, principal);
+    feuille.MiseAJour_Excel();
+    feuille.SpreadSheet->SetCell(1, 3, QString(32768, u'x'));
+    EXPECT_FALSE(feuille.Enregistrer(dir.filePath(u"export.xls"_s), sheet::Format::Xls));
+    ASSERT_EQ(host.Dialogs().size(), 1u);
+    EXPECT_TRUE(host.Dialogs()[0].Text.startsWith(u"Le fichier n'a pas pu être enregistré :\r"_s + dir.filePath(u"export.xls"_s) +
+                                                  u"\rLa cellule B4 de la feuille « Export Éditions » compte"_s))
+        << host.Dialogs()[0].Text.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
 // Without any rate the date line stands two rows below the count.
 TEST_F(ExportSheetTest, ARunWithoutVatRatesDatesTheSheetBelowTheCount)
 {

@@ -1,3 +1,7 @@
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -8,13 +12,16 @@
 #include "app/principal/commands.h"
 #include "app/principal/registry_store.h"
 #include "app/principal/company_opening_fixture.h"
+#include "platform/sheet/sheet.h"
 #include "requests/editions/batch_print_list.h"
+#include "requests/editions/export_sheet.h"
 #include "requests/request_form/frm_a_rech_tiers.h"
 #include "requests/frm_aut_frm_action.h"
 #include "requests/openers.h"
 #include "requests/request_form/frm_dmde.h"
 #include "support/grid_check.h"
 #include "support/print_job.h"
+#include "support/python_sheets.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -454,6 +461,80 @@ TEST_F(RequestFormTest, TheFirstChoiceButtonSendsTheListQueuedForOneRecipient)
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(TravailDe(seen[0]).Entrees, (std::vector<int>{61, 62}));
     EXPECT_TRUE(TravailDe(seen[0]).Mail);
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
+// A reprint run fills the export panel; "Exporter - Enregistrer" offers
+// both types, .xlsx first, and saves the sheet in the type chosen: a name
+// typed without an extension takes the chosen type's, one typed with an
+// extension keeps its own. python3-xlrd reads the .xls cell for cell as the
+// panel shows it.
+TEST_F(RequestFormTest, TheExportPanelSavesTheRunAsXlsOrXlsx)
+{
+    for (const auto &[id, nom, total] : {std::tuple{71, "Crème & Cie", "120"}, {72, "Œufs de l’Été €", "1234.5"}})
+        Exec(u"INSERT INTO TbFre (TbDoc_NmIdDoc, TbDoc_NmIdCltFeur, TbDoc_NomIdentifiant, TbDoc_DateIsoFmt, "
+             u"TbDoc_Total_ttc, TbDoc_Reste_du, TbDoc_PmtTotal_YN, TbDoc_PmtPartiel_YN, TbDoc_NmIdDoss) "
+             u"VALUES (%1, 1, '%2', '2026-03-05', %3, %3, 'N', 'N', 1)"_s.arg(id).arg(QString::fromUtf8(nom),
+                                                                                   QString::fromUtf8(total)));
+    // The print engine's recap of the run, one entry a printed invoice.
+    InscrireDemande(2, {[this](TDemandeEnCours &d) {
+                            for (const TLigneDemande &l : d.Lignes) {
+                                principal.Xp_Quoi.Add(u"Facture"_s);
+                                principal.Xp_NDoc.Add(QString::number(l.IdDoc));
+                                principal.Xp_Date_Id.Add(l.Date);
+                                principal.Xp_Ttc_Tx.Add(l.Montant);
+                                principal.Xp_Qui.Add(l.NomTiers);
+                                principal.Xp_QuiId.Add(QString::number(l.IdTiers));
+                                principal.Xp_Tx1.Add(u"20"_s);
+                            }
+                            principal.Xp_Glb_Tx.Add(u"20"_s);
+                        },
+                        {}, {}, {}});
+    EcritRegistreDoss(u"Dmde_Aff_PnlFlt_ExportEdtYN"_s, u"Y"_s);
+    QTemporaryDir dir;
+    host.AnswerFile(dir.filePath(u"run"_s), 1);
+    host.AnswerFile(dir.filePath(u"run"_s), 0);
+    host.AnswerFile(dir.filePath(u"autre.XLS"_s), 0);
+    std::vector<std::vector<QString>> shown;
+    Ouvrir(2, 1, 1, [&](TFrmDmde &f) {
+        ASSERT_EQ(f.NextGrid1->RowCount(), 2);
+        ASSERT_TRUE(f.PnlFloat_Excel->isVisible());
+        QTest::mouseClick(f.NxBtnValiderX, Qt::LeftButton);
+        for (int r = 0; r < f.ExportEditions->SpreadSheet->RowCount(); ++r) {
+            std::vector<QString> &row = shown.emplace_back();
+            for (int c = 0; c < 23; ++c)
+                row.push_back(f.ExportEditions->Texte(r, c));
+        }
+        for (int i = 0; i < 3; ++i)
+            QTest::mouseClick(f.ExportEditions->BtnExportExcel, Qt::LeftButton);
+    });
+    ASSERT_EQ(host.FileDialogs().size(), 3u);
+    EXPECT_EQ(host.FileDialogs()[0].Title, u"Exporter - Enregistrer"_s);
+    EXPECT_EQ(host.FileDialogs()[0].Filters,
+              (QStringList{u"MS Excel 2007-2013 (*.xlsx)"_s, u"MS Excel 97-2003 (*.xls)"_s}));
+    ASSERT_GE(shown.size(), 4u);
+    EXPECT_EQ(shown[4][6], u"Œufs de l’Été €"_s);
+
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{u"autre.XLS"_s, u"run.xls"_s, u"run.xlsx"_s}));
+    const sheet::ReadSheet xlsx = sheet::ReadWorkbook(dir.filePath(u"run.xlsx"_s)).Sheets.at(0);
+    for (const QString &xls : {dir.filePath(u"run.xls"_s), dir.filePath(u"autre.XLS"_s)}) {
+        SCOPED_TRACE(xls.toStdString());
+        const QJsonArray rows = QJsonDocument::fromJson(testsupport::RunPython(uR"(
+import json, sys, xlrd
+s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
+print(json.dumps([s.name] + [[str(v) for v in s.row_values(r)] for r in range(s.nrows)]))
+)"_s, {xls}).toUtf8()).array();
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_EQ(rows[0].toString(), u"Export Éditions"_s);
+        for (std::size_t r = 0; r < shown.size(); ++r)
+            for (std::size_t c = 0; c < shown[r].size(); ++c) {
+                const QJsonArray row = rows.size() > qsizetype(r) + 1 ? rows[qsizetype(r) + 1].toArray() : QJsonArray{};
+                EXPECT_EQ(c < std::size_t(row.size()) ? row[qsizetype(c)].toString() : QString(), shown[r][c])
+                    << r << "," << c;
+                EXPECT_EQ(xlsx.Text(int(r), int(c)), shown[r][c]) << r << "," << c;
+            }
+    }
+    EXPECT_TRUE(host.Dialogs().empty());
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }
 

@@ -9,11 +9,13 @@
 #include <algorithm>
 
 #include "app/company/global_register.h"
+#include "app/core/openers/archive_recovery.h"
 #include "app/principal/company_opening_fixture.h"
 #include "db/access/database.h"
 #include "db/query/query.h"
 #include "platform/files/files.h"
 #include "tools/archives/year_archive.h"
+#include "tools/openers.h"
 
 // Column 0 of the rows of Sql on a database file read by a session of its own.
 inline QStringList ValeursFichier(const QString &Fichier, const QString &Sql)
@@ -53,6 +55,7 @@ protected:
     {
         using namespace Qt::Literals::StringLiterals;
         SeededCompanyTest::SetUp();
+        RegisterToolsForms();
         DossierArchivable(principal);
         live = principal.DossChemAppliLoc + principal.StrMilieuDossBaseDt + principal.NomBaseDt;
         liveImp = QString::fromStdString(principal.KLDDatabase2->DatabaseFileName());
@@ -160,7 +163,7 @@ protected:
     }
     // What a killed program leaves: its components closed without a word,
     // then the company opened again on its live files, with the settling of
-    // a split under way.
+    // a split under way that the tools installed.
     void Rouvrir()
     {
         for (TKLDDatabase *d : {principal.KLDDatabase1.get(), principal.KLDDatabase2.get(), principal.KLDDatabase3.get()}) {
@@ -173,7 +176,7 @@ protected:
         principal.KLDDatabase2->SetDatabaseFileName(liveImp.toStdString());
         principal.KLDDatabase2->SetDatabaseName("dbImp");
         principal.KLDDatabase3->SetDatabaseFileName(global.toStdString());
-        TPartageArchive(principal).Reprendre();
+        ReprendreArchive(principal);
     }
 
     QString live, liveImp, global;

@@ -52,6 +52,47 @@ TEST(YearArchiveRules, TheRegisterRowNamesItsColumnsAndQuotesItsValues)
     EXPECT_EQ(sql.count(u"'Y'"_s), 4);
 }
 
+// The record is read by the next opening, perhaps of another build: it names
+// its step by the texts records have always held.
+TEST(YearArchiveRules, TheRecordNamesItsStepByTheWorkUnderWay)
+{
+    const struct {
+        EtapePartage Ecrite;
+        QString Texte;
+        EtapePartage Lue;
+    } cas[] = {
+        {EtapePartage::Intention, u"copie"_s, EtapePartage::Intention},
+        {EtapePartage::CopieImp, u"copie"_s, EtapePartage::Intention},
+        {EtapePartage::CopiesTriees, u"enregistrement"_s, EtapePartage::CopiesTriees},
+        {EtapePartage::Enregistree, u"dossier"_s, EtapePartage::Enregistree},
+        {EtapePartage::DossierVide, u"dossier"_s, EtapePartage::Enregistree},
+    };
+    for (const auto &c : cas) {
+        const QString texte =
+            TexteIntention({u"Ventes"_s, u"V0002.kld"_s, u"V0002IMPR.kld"_s, {2019, 2020}, {2021}, c.Ecrite});
+        EXPECT_TRUE(texte.contains(u"\netape="_s + c.Texte + u"\n"_s)) << texte.toStdString();
+        const auto lue = LireTexteIntention(texte);
+        ASSERT_TRUE(lue);
+        EXPECT_EQ(lue->Etape, c.Lue) << c.Texte.toStdString();
+    }
+
+    const QString ancienne = u"nom=Ventes 2020\nfichier=Ventes 20200002.kld\nfichierImp=Ventes 20200002IMPR.kld\n"
+                             u"archiver=2019,2020\ngarder=2021\netape=enregistrement\nfin\n"_s;
+    const auto lue = LireTexteIntention(ancienne);
+    ASSERT_TRUE(lue);
+    EXPECT_EQ(lue->Nom, u"Ventes 2020"_s);
+    EXPECT_EQ(lue->Fichier, u"Ventes 20200002.kld"_s);
+    EXPECT_EQ(lue->FichierImp, u"Ventes 20200002IMPR.kld"_s);
+    EXPECT_EQ(lue->AArchiver, (QList<int>{2019, 2020}));
+    EXPECT_EQ(lue->AGarder, (QList<int>{2021}));
+    EXPECT_EQ(lue->Etape, EtapePartage::CopiesTriees);
+    EXPECT_EQ(TexteIntention(*lue), ancienne);
+    // A step it does not know is the first; a record cut short names no split.
+    EXPECT_EQ(LireTexteIntention(QString(ancienne).replace(u"enregistrement"_s, u"autre"_s))->Etape,
+              EtapePartage::Intention);
+    EXPECT_FALSE(LireTexteIntention(ancienne.chopped(4)));
+}
+
 TEST_F(YearArchiveTest, ASplitKeepsTheChosenYearAndEarlierInTheArchiveAndTheLaterOnesLive)
 {
     ASSERT_EQ(Creer(), TPartageArchive::Issue::Faite);

@@ -448,6 +448,29 @@ TEST_F(LettersTest, ChangingTheModelKeepsTheLetterUnlessTheUserLetsItGo)
         u"Le modèle \"Abimé\" ne peut être lu comme un courrier : le fichier est illisible ou d'un autre format."_s));
 }
 
+// A model of one 1000 x 1000 table (10 MB) would hold the screen for minutes
+// in its reading and layout: it is refused at once, the letter kept.
+TEST_F(LettersTest, AModelOfAMillionCellsIsRefusedAndTheLetterKept)
+{
+    QFile big(folder + u"Tableau.rvf"_s);
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write("<html><body><table>");
+    const QByteArray row = "<tr>" + QByteArray("<td>x</td>").repeated(1000) + "</tr>";
+    for (int r = 0; r < 1000; ++r)
+        big.write(row);
+    big.write("</table></body></html>");
+    big.close();
+    Letters({u"BRAVO"_s}, [&](TForm1 &f) {
+        Select(f, u"w Invitation"_s);
+        const QString invitation = f.Editeur->toPlainText();
+        Select(f, u"Tableau"_s);
+        EXPECT_EQ(f.CbxModeles->currentText(), u"w Invitation"_s);
+        EXPECT_EQ(f.Editeur->toPlainText(), invitation);
+    });
+    EXPECT_EQ(Texts().value(0), u"Le modèle \"Tableau\" ne peut être lu comme un courrier : il contient plus de "
+                                u"20\u202F000 éléments (paragraphes, cellules de tableau, mises en forme, images)."_s);
+}
+
 TEST_F(LettersTest, PicturesAreBoundedInBytesAndPixels)
 {
     QTemporaryDir dir;

@@ -1,4 +1,8 @@
+#include <algorithm>
+
 #include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QFile>
 #include <QProgressBar>
 #include <QTest>
@@ -411,12 +415,23 @@ TEST_F(MailFormsTest, WithoutAStoredPasswordOneIsAskedForThisSendOnly)
         });
         QTest::mouseClick(f.BtnEnvoyer, Qt::LeftButton);
         EXPECT_TRUE(f.MailMp.isEmpty());
+        // Return in the box validates as "OK" does.
+        host.OnForm<TFrmMotDePasseMail>([](TFrmMotDePasseMail &p) {
+            ui::TypeText(p.EdtMotDePasse, kPassword);
+            QTest::keyClick(p.EdtMotDePasse, Qt::Key_Return);
+            if (p.isVisible())
+                QTest::mouseClick(p.BtnAnnuler, Qt::LeftButton);
+        });
+        QTest::mouseClick(f.BtnEnvoyer, Qt::LeftButton);
     });
     ExpectNoProblem();
-    EXPECT_EQ(Texts(), QStringList{u"Envoi Terminé !\r"_s});
-    const SmtpPeer::Session s = peer.LastSession();
-    EXPECT_TRUE(s.Authenticated);
-    EXPECT_EQ(testsupport::Parts(QByteArray::fromStdString(s.Message)).size(), 1);
+    EXPECT_EQ(Texts(), (QStringList{u"Envoi Terminé !\r"_s, u"Envoi Terminé !\r"_s}));
+    const std::vector<SmtpPeer::Session> sessions = peer.Sessions(2);
+    ASSERT_EQ(sessions.size(), 2u);
+    for (const SmtpPeer::Session &s : sessions) {
+        EXPECT_TRUE(s.Authenticated);
+        EXPECT_EQ(testsupport::Parts(QByteArray::fromStdString(s.Message)).size(), 1);
+    }
 }
 
 TEST_F(MailFormsTest, TheMailSettingsOpenedFromTheMailFormGiveItTheAddressSaved)
@@ -605,8 +620,76 @@ TEST_F(MailFormsTest, ASilentServerCannotFreezeTheProgram)
                                                    u"secondes"_s))
         << host.Dialogs().at(0).Text.toStdString();
     EXPECT_GT(ticks, 3);
-    EXPECT_TRUE(statuses.contains(u"Envoi en cours - L'opération peut être un peu longue ... 100 %"_s))
-        << statuses.join(u" | "_s).toStdString();
+    EXPECT_TRUE(std::any_of(statuses.begin(), statuses.end(), [](const QString &s) {
+        return s.startsWith(u"Envoi en cours - L'opération peut être un peu longue ... 100 % - abandon dans "_s);
+    })) << statuses.join(u" | "_s).toStdString();
+}
+
+// A server that takes the connection and never answers, not even its
+// greeting: while the send waits, each form shows its time limit, and
+// "Sortir" stops the send at once, says that nothing was sent and leaves the
+// form open for another try.
+TEST_F(MailFormsTest, SortirAbandonsASendThatWaitsOnASilentServer)
+{
+    // Far longer than the abandonment may take, so that only it ends the send.
+    mail::SetSendBound(std::chrono::seconds(40));
+    SmtpPeer peer({.Mode = SmtpPeer::Tls::StartTls, .SilentAfter = "CONNECT"});
+    UsePeer(peer);
+    StoreSettings(kSender, u"587TLS"_s, kPassword);
+    const QRegularExpression delai(u" - abandon dans \\d+ s sur 40 \\(« Sortir » l'arrête\\)$"_s);
+    // Clicks Sortir once the send has waited a while; what the form showed
+    // then, and how long the send went on after the click.
+    struct Attente {
+        QString Texte;
+        bool EnvoyerActif = true;
+        QElapsedTimer DepuisClic;
+    };
+    const auto sortirPendantEnvoi = [](Attente &a, ui::Form &f, ui::Label *Statut, ui::Button *Envoyer,
+                                       ui::Button *Sortir) {
+        QTimer::singleShot(1000, &f, [&a, Statut, Envoyer, Sortir] {
+            a.Texte = Statut->Caption();
+            a.EnvoyerActif = Envoyer->isEnabled();
+            a.DepuisClic.start();
+            QTest::mouseClick(Sortir, Qt::LeftButton);
+        });
+    };
+    const QString abandon = u"Envoi abandonné : le mail n'a pas été envoyé."_s;
+
+    Attente envoi;
+    OpenMailForm(InvoiceRequest(Pdf()), [&](TFrmEnvoiMail &f) {
+        sortirPendantEnvoi(envoi, f, f.LblStatut, f.BtnEnvoyer, f.BtnSortir);
+        QTest::mouseClick(f.BtnEnvoyer, Qt::LeftButton);
+        EXPECT_LT(envoi.DepuisClic.elapsed(), 5000);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(f.BtnEnvoyer->isEnabled());
+        EXPECT_EQ(f.LblStatut->Caption(), u"  ...  "_s);
+    });
+    ExpectNoProblem();
+    EXPECT_TRUE(envoi.Texte.startsWith(u"Envoi en cours - L'opération peut être un peu longue ... 0 %"_s))
+        << envoi.Texte.toStdString();
+    EXPECT_TRUE(delai.match(envoi.Texte).hasMatch()) << envoi.Texte.toStdString();
+    EXPECT_FALSE(envoi.EnvoyerActif);
+    EXPECT_EQ(Texts(), QStringList{abandon});
+
+    // The test mail of the settings form: its Sortir asks no question then.
+    Attente test;
+    OpenSettings([&](TFrmSmptMail &f) {
+        sortirPendantEnvoi(test, f, f.LblInfo, f.BtnTester, f.BtnSortir);
+        QTest::mouseClick(f.BtnTester, Qt::LeftButton);
+        EXPECT_LT(test.DepuisClic.elapsed(), 5000);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.MemoErreur->Text(), abandon);
+    });
+    ExpectNoProblem();
+    EXPECT_TRUE(test.Texte.startsWith(u"Envoi en cours. L'opération peut être un peu longue ..."_s))
+        << test.Texte.toStdString();
+    EXPECT_TRUE(delai.match(test.Texte).hasMatch()) << test.Texte.toStdString();
+    EXPECT_FALSE(test.EnvoyerActif);
+    ASSERT_GE(host.Dialogs().size(), 3u);
+    EXPECT_EQ(host.Dialogs().at(2).Text, abandon);
+
+    for (const SmtpPeer::Session &s : peer.Sessions(2))
+        EXPECT_TRUE(s.Commands.empty());
 }
 
 // A backup holds the protected password but never its key: restored where

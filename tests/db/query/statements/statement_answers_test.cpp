@@ -1,13 +1,18 @@
 // Statements found wrong from outside, with the answers they must give, on a
 // database file and on "MEMORY": a column named twice in the select list,
 // EXCEPT and INTERSECT with a side read through an index or made by a join,
-// and INSERT ... SELECT from a column declared wider than its target.
+// a subquery reading a table of its outer query, a set operation's side
+// filtering two tables on a column it does not show, ORDER BY by position
+// over columns of one name and over a set operation that renames its
+// columns, and INSERT ... SELECT from a column declared wider than its
+// target.
 
 #include "db/query/operators/result_table_pool.h"
 
 #include "db/query/statements/statement_fixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -292,6 +297,287 @@ TEST_P(StatementAnswers, SetOperationsOverJoins)
         for (const TRow &row : rows)
             Exec("INSERT INTO " + std::string(name) + " VALUES (" + Values(row) + ")");
     check(true);
+}
+
+// The three small tables of the statements below, and what they compute.
+const TRows SmallA = {{1, 10}, {2, 20}};
+const TRows SmallB = {{3, 30}, {1, 20}};
+const TRows SmallC = {{1, 5}};
+
+using TPairTest = std::function<bool(const TRow &, const TRow &)>;
+
+// A subquery reading two tables, one of them a table of its outer query,
+// reads its own first; one that names the outer table on purpose, a table
+// not among its own, reads the outer row.
+TEST_P(StatementAnswers, ASubqueryReadsItsOwnTablesBeforeItsOuterQuerys)
+{
+    // The rows of a where Keep holds.
+    const auto rowsOfA = [](const std::function<bool(const TRow &)> &Keep) {
+        TRows rows;
+        for (const TRow &row : SmallA)
+            if (Keep(row))
+                rows.push_back(row);
+        return rows;
+    };
+    const auto idIn = [&](const TPairTest &Keep, bool IdOfC) {
+        return rowsOfA([&](const TRow &outer) {
+            for (const TRow &l : SmallA)
+                for (const TRow &r : SmallC)
+                    if (Keep(l, r) && (IdOfC ? r[0] : l[0]) == outer[0])
+                        return true;
+            return false;
+        });
+    };
+    const auto any = [&](const TPairTest &Keep) {
+        bool found = false;
+        for (const TRow &l : SmallA)
+            for (const TRow &r : SmallC)
+                found = found || Keep(l, r);
+        return found ? SmallA : TRows{};
+    };
+    const TPairTest differ = [](const TRow &l, const TRow &r) { return l[0] != r[0]; };
+    const TPairTest above = [](const TRow &l, const TRow &r) { return *l[1] > *r[1] + 10; };
+    const TPairTest farAbove = [](const TRow &l, const TRow &r) { return *l[1] > *r[1] + 15; };
+    const auto matchedInB = [&](bool Matched) {
+        return rowsOfA([&](const TRow &outer) {
+            bool found = false;
+            for (const TRow &b : SmallB)
+                for (const TRow &c : SmallC)
+                    found = found || (b[0] == outer[0] && c[0] == b[0]);
+            return found == Matched;
+        });
+    };
+    std::optional<int> maxOfJoined;
+    for (const TRow &l : SmallA)
+        for (const TRow &r : SmallC)
+            if (l[0] == r[0])
+                maxOfJoined = std::max(maxOfJoined.value_or(*l[1]), *l[1]);
+    const std::pair<std::string, TRows> answers[] = {
+        {"SELECT id, x FROM a WHERE id IN (SELECT a.id FROM a, c WHERE a.id <> c.id)", idIn(differ, false)},
+        {"SELECT id, x FROM a WHERE id NOT IN (SELECT a.id FROM a, c WHERE a.id <> c.id)",
+         rowsOfA([&](const TRow &row) {
+             const TRows in = idIn(differ, false);
+             return std::find(in.begin(), in.end(), row) == in.end();
+         })},
+        {"SELECT id, x FROM a WHERE id IN (SELECT a.id FROM a, c WHERE a.x > c.z + 10)", idIn(above, false)},
+        {"SELECT id, x FROM a WHERE id IN (SELECT a.id FROM a INNER JOIN c ON a.x > c.z + 10)", idIn(above, false)},
+        {"SELECT id, x FROM a WHERE id IN (SELECT c.id FROM a, c WHERE a.x > c.z + 10)", idIn(above, true)},
+        {"SELECT id, x FROM a WHERE id IN (SELECT c.id FROM a, c WHERE x > z + 10)", idIn(above, true)},
+        {"SELECT id, x FROM a WHERE id IN (SELECT p.id FROM a p, c WHERE p.id <> c.id)", idIn(differ, false)},
+        {"SELECT id, x FROM a WHERE EXISTS (SELECT * FROM a, c WHERE a.id <> c.id)", any(differ)},
+        {"SELECT id, x FROM a WHERE EXISTS (SELECT * FROM a, c WHERE a.x > c.z + 15)", any(farAbove)},
+        {"SELECT id, x FROM a WHERE x = (SELECT MAX(a.x) FROM a, c WHERE a.id = c.id)",
+         rowsOfA([&](const TRow &row) { return row[1] == maxOfJoined; })},
+        // The outer table named on purpose.
+        {"SELECT id, x FROM a WHERE EXISTS (SELECT * FROM c WHERE c.id = a.id)",
+         rowsOfA([](const TRow &row) { return row[0] == SmallC.front()[0]; })},
+        {"SELECT id, x FROM a WHERE EXISTS (SELECT * FROM b, c WHERE b.id = a.id AND c.id = b.id)", matchedInB(true)},
+        {"SELECT id, x FROM a WHERE NOT EXISTS (SELECT * FROM b, c WHERE b.id = a.id AND c.id = b.id)",
+         matchedInB(false)},
+        {"SELECT id, x FROM a q WHERE id IN (SELECT a.id FROM a, c WHERE a.x > c.z + 10 AND q.x = a.x)",
+         idIn(above, false)},
+    };
+    Make("a", "id INTEGER, x INTEGER", {"1, 10", "2, 20"});
+    Make("b", "id INTEGER, y INTEGER", {"3, 30", "1, 20"});
+    Make("c", "id INTEGER, z INTEGER", {"1, 5"});
+    for (const auto &[sql, rows] : answers) {
+        V texts = RowTexts(rows);
+        std::sort(texts.begin(), texts.end());
+        EXPECT_EQ(Sorted(sql), texts) << sql;
+    }
+}
+
+// Each row of Left with each row of Right where Keep holds, as Shown
+// shows them; a LEFT JOIN also keeps a left row matching none, the right
+// one then all NULL.
+TRows Paired(const TRows &Left, const TRows &Right, const TPairTest &Keep,
+             const std::function<TRow(const TRow &, const TRow &)> &Shown, bool LeftJoin = false)
+{
+    TRows rows;
+    for (const TRow &l : Left) {
+        bool matched = false;
+        for (const TRow &r : Right)
+            if (Keep(l, r)) {
+                rows.push_back(Shown(l, r));
+                matched = true;
+            }
+        if (!matched && LeftJoin)
+            rows.push_back(Shown(l, TRow(Right.front().size())));
+    }
+    return rows;
+}
+
+// Rows ordered by the columns Keys, in that order; a negative key, -1 for
+// column 0, sorts descending. NULL first.
+TRows OrderedBy(TRows Rows, const std::vector<int> &Keys)
+{
+    std::stable_sort(Rows.begin(), Rows.end(), [&](const TRow &l, const TRow &r) {
+        for (int key : Keys) {
+            const std::size_t c = static_cast<std::size_t>(key < 0 ? -key - 1 : key);
+            if (l[c] != r[c])
+                return key < 0 ? r[c] < l[c] : l[c] < r[c];
+        }
+        return false;
+    });
+    return Rows;
+}
+
+// A side of a set operation that filters two tables on a column of both
+// that it does not show (in WHERE or ON, with any comparison, an OR, a
+// LEFT JOIN, aliases, a third table), with each operation, on either side
+// of a plain select: the rows, and their order under ORDER BY.
+TEST_P(StatementAnswers, SetOperationSidesFilteringOnColumnsTheyDoNotShow)
+{
+    struct TSide {
+        std::string SQL;
+        TRows Rows;
+    };
+    const auto xOfA = [](const TRow &l, const TRow &) { return TRow{l[1]}; };
+    const auto idOfAyOfB = [](const TRow &l, const TRow &r) { return TRow{l[0], r[1]}; };
+    const auto differ = [](const TRow &l, const TRow &r) { return l[0] != r[0]; };
+    const auto below = [](const TRow &l, const TRow &r) { return l[0] < r[0]; };
+    TRows aOverB = Paired(SmallA, SmallB, [](const TRow &l, const TRow &r) { return l[1] > r[0]; }, xOfA);
+    TRows threeTables;
+    for (const TRow &row : Paired(SmallA, SmallB, [](const TRow &l, const TRow &r) { return l[1] > r[0]; },
+                                  [](const TRow &l, const TRow &r) { return TRow{l[1], r[0]}; }))
+        for (const TRow &c : SmallC)
+            if (c[0] != row[1])
+                threeTables.push_back({row[0]});
+    const TSide sides[] = {
+        {"SELECT a.x FROM a, b WHERE a.x > b.id", aOverB},
+        {"SELECT a.x FROM a, b WHERE a.x > b.id AND b.y > 25",
+         Paired(SmallA, SmallB, [](const TRow &l, const TRow &r) { return l[1] > r[0] && r[1] > 25; }, xOfA)},
+        {"SELECT a.x FROM a, b, c WHERE a.x > b.id AND c.id <> b.id", threeTables},
+        {"SELECT a.id, b.y FROM a INNER JOIN b ON a.id <> b.id", Paired(SmallA, SmallB, differ, idOfAyOfB)},
+        {"SELECT a.id, b.y FROM a INNER JOIN b ON a.id < b.id", Paired(SmallA, SmallB, below, idOfAyOfB)},
+        {"SELECT a.id, b.y FROM a INNER JOIN b ON a.id + 1 = b.id",
+         Paired(SmallA, SmallB, [](const TRow &l, const TRow &r) { return *l[0] + 1 == r[0]; }, idOfAyOfB)},
+        {"SELECT a.id, b.y FROM a, b WHERE a.id + 1 = b.id",
+         Paired(SmallA, SmallB, [](const TRow &l, const TRow &r) { return *l[0] + 1 == r[0]; }, idOfAyOfB)},
+        {"SELECT a.id, b.y FROM a, b WHERE a.id = 1 OR b.id = 3",
+         Paired(SmallA, SmallB, [](const TRow &l, const TRow &r) { return l[0] == 1 || r[0] == 3; }, idOfAyOfB)},
+        {"SELECT a.id, b.y FROM a LEFT JOIN b ON a.id <> b.id", Paired(SmallA, SmallB, differ, idOfAyOfB, true)},
+        {"SELECT a.id, b.y FROM a LEFT JOIN b ON a.id > b.id",
+         Paired(SmallA, SmallB, [](const TRow &l, const TRow &r) { return l[0] > r[0]; }, idOfAyOfB, true)},
+        {"SELECT p.id, q.y FROM a p, b q WHERE p.id <> q.id", Paired(SmallA, SmallB, differ, idOfAyOfB)},
+        {"SELECT p.id, q.y FROM a p INNER JOIN b q ON p.id < q.id", Paired(SmallA, SmallB, below, idOfAyOfB)},
+    };
+    const TSide plain[] = {{"SELECT x FROM a", Projected(SmallA, {1})}, {"SELECT id, x FROM a", SmallA}};
+    Make("a", "id INTEGER, x INTEGER", {"1, 10", "2, 20"});
+    Make("b", "id INTEGER, y INTEGER", {"3, 30", "1, 20"});
+    Make("c", "id INTEGER, z INTEGER", {"1, 5"});
+    for (const TSide &side : sides) {
+        const bool wide = side.Rows.front().size() == 2;
+        const TSide &other = plain[wide ? 1 : 0];
+        const std::string orderBy = wide ? " ORDER BY 1, 2" : " ORDER BY 1";
+        EXPECT_EQ(RowsAsRead(side.SQL + orderBy), RowTexts(OrderedBy(side.Rows, wide ? std::vector{0, 1} : std::vector{0})))
+            << side.SQL;
+        for (const char *operation : {"UNION", "UNION ALL", "EXCEPT", "INTERSECT"})
+            for (const bool sideFirst : {true, false}) {
+                const TSide &left = sideFirst ? side : other;
+                const TSide &right = sideFirst ? other : side;
+                const std::string sql = left.SQL + " " + operation + " " + right.SQL;
+                const V ordered = RowTexts(Combined(operation, left.Rows, right.Rows));
+                V texts = ordered;
+                std::sort(texts.begin(), texts.end());
+                EXPECT_EQ(Sorted(sql), texts) << sql;
+                EXPECT_EQ(RowsAsRead(sql + orderBy), ordered) << sql;
+            }
+    }
+    // In a derived table and in an IN list.
+    const TRows both = Combined("UNION", aOverB, Projected(SmallB, {1}));
+    EXPECT_EQ(RowsAsRead("SELECT t.x FROM (SELECT a.x FROM a, b WHERE a.x > b.id UNION SELECT y FROM b) t ORDER BY 1"),
+              RowTexts(both));
+    TRows in;
+    for (const TRow &row : SmallA)
+        if (std::find(both.begin(), both.end(), TRow{row[1]}) != both.end())
+            in.push_back({row[1]});
+    EXPECT_EQ(RowsAsRead("SELECT x FROM a WHERE x IN (SELECT a.x FROM a, b WHERE a.x > b.id UNION SELECT y FROM b) "
+                         "ORDER BY 1"),
+              RowTexts(in));
+}
+
+// ORDER BY by position over two columns of one name orders by the column
+// at that position; by the name, by the first of them.
+TEST_P(StatementAnswers, OrderByPositionNamesTheColumnAtThatPosition)
+{
+    const TRows ids = Paired(SmallA, SmallB, [](const TRow &, const TRow &) { return true; },
+                             [](const TRow &l, const TRow &r) { return TRow{l[0], r[0]}; });
+    const TRows xs = Paired(SmallA, SmallA, [](const TRow &, const TRow &) { return true; },
+                            [](const TRow &l, const TRow &r) { return TRow{l[1], r[1]}; });
+    const TRows unequal = Paired(SmallA, SmallB, [](const TRow &l, const TRow &r) { return l[0] != r[0]; },
+                                 [](const TRow &l, const TRow &r) { return TRow{l[0], r[0]}; });
+    TRows top3 = OrderedBy(ids, {-2, 0});
+    top3.resize(3);
+    const std::pair<std::string, TRows> answers[] = {
+        {"SELECT a.id, b.id FROM a, b ORDER BY 1, 2", OrderedBy(ids, {0, 1})},
+        {"SELECT a.id, b.id FROM a, b ORDER BY 1, 2 DESC", OrderedBy(ids, {0, -2})},
+        {"SELECT a.id, b.id FROM a, b ORDER BY 2, 1", OrderedBy(ids, {1, 0})},
+        {"SELECT a.id, b.id FROM a, b ORDER BY 2 DESC, 1 DESC", OrderedBy(ids, {-2, -1})},
+        {"SELECT a.id, b.id FROM a INNER JOIN b ON a.id <> b.id ORDER BY 2, 1", OrderedBy(unequal, {1, 0})},
+        {"SELECT p.x, q.x FROM a p, a q ORDER BY 2, 1", OrderedBy(xs, {1, 0})},
+        {"SELECT TOP 3 a.id, b.id FROM a, b ORDER BY 2 DESC, 1", top3},
+        {"SELECT a.id AS k, b.id AS k FROM a, b ORDER BY k, 2 DESC", OrderedBy(ids, {0, -2})},
+    };
+    Make("a", "id INTEGER, x INTEGER", {"1, 10", "2, 20"});
+    Make("b", "id INTEGER, y INTEGER", {"3, 30", "1, 20"});
+    for (const auto &[sql, rows] : answers)
+        EXPECT_EQ(RowsAsRead(sql), RowTexts(rows)) << sql;
+}
+
+// ORDER BY over a set operation whose first side renames its columns (by
+// position and by the new name, also in a derived table), or whose first
+// side is a self-join showing x twice, the second as x_1: each statement
+// after the same one in the other direction.
+TEST_P(StatementAnswers, OrderByOverASetOperationThatRenamesItsColumns)
+{
+    const TRows x = Projected(SmallA, {1}), y = Projected(SmallB, {1});
+    const TRows ids = Projected(SmallA, {0}), idsOfB = Projected(SmallB, {0});
+    const TRows selfJoin = Paired(SmallA, SmallA, [](const TRow &, const TRow &) { return true; },
+                                  [](const TRow &l, const TRow &r) { return TRow{l[1], r[1]}; });
+    const TRows selfBelow = Paired(SmallA, SmallA, [](const TRow &l, const TRow &r) { return l[1] < r[1]; },
+                                   [](const TRow &l, const TRow &r) { return TRow{l[1], r[1]}; });
+    TRows joinedX;
+    for (const TRow &l : SmallA)
+        for (const TRow &r : SmallB)
+            if (l[0] == r[0])
+                joinedX.push_back({l[1]});
+    TRows bById;
+    for (const TRow &row : SmallB)
+        bById.push_back({row[0], row[1]});
+    const std::pair<std::string, TRows> answers[] = {
+        {"SELECT x AS k FROM a UNION SELECT y FROM b ORDER BY 1", OrderedBy(Combined("UNION", x, y), {0})},
+        {"SELECT x AS k FROM a UNION SELECT y FROM b ORDER BY 1 DESC", OrderedBy(Combined("UNION", x, y), {-1})},
+        {"SELECT x AS k FROM a UNION SELECT y FROM b ORDER BY k", OrderedBy(Combined("UNION", x, y), {0})},
+        {"SELECT x AS k FROM a UNION ALL SELECT y FROM b ORDER BY 1 DESC",
+         OrderedBy(Combined("UNION ALL", x, y), {-1})},
+        {"SELECT x AS k FROM a UNION ALL SELECT y FROM b ORDER BY 1", OrderedBy(Combined("UNION ALL", x, y), {0})},
+        {"SELECT x AS k FROM a EXCEPT SELECT y FROM b ORDER BY 1", Combined("EXCEPT", x, y)},
+        {"SELECT x AS k FROM a INTERSECT SELECT y FROM b ORDER BY k", Combined("INTERSECT", x, y)},
+        {"SELECT id AS k FROM a UNION ALL SELECT id AS k FROM b ORDER BY k",
+         OrderedBy(Combined("UNION ALL", ids, idsOfB), {0})},
+        {"SELECT id AS k, x AS v FROM a UNION SELECT id, y FROM b ORDER BY v DESC, k",
+         OrderedBy(Combined("UNION", SmallA, bById), {-2, 0})},
+        {"SELECT id AS k, x AS v FROM a UNION SELECT id, y FROM b ORDER BY 2, 1 DESC",
+         OrderedBy(Combined("UNION", SmallA, bById), {1, -1})},
+        {"SELECT a.x AS k FROM a, b WHERE a.id = b.id UNION SELECT y FROM b ORDER BY 1 DESC",
+         OrderedBy(Combined("UNION", joinedX, y), {-1})},
+        {"SELECT t.k FROM (SELECT x AS k FROM a UNION SELECT y FROM b) t ORDER BY 1",
+         OrderedBy(Combined("UNION", x, y), {0})},
+        {"SELECT t.k FROM (SELECT x AS k FROM a UNION SELECT y FROM b) t ORDER BY k DESC",
+         OrderedBy(Combined("UNION", x, y), {-1})},
+        {"SELECT p.x, q.x FROM a p, a q UNION SELECT id, x FROM a ORDER BY 2, 1",
+         OrderedBy(Combined("UNION", selfJoin, SmallA), {1, 0})},
+        {"SELECT p.x, q.x FROM a p, a q UNION SELECT id, x FROM a ORDER BY x_1 DESC, 1",
+         OrderedBy(Combined("UNION", selfJoin, SmallA), {-2, 0})},
+        {"SELECT p.x, q.x FROM a p, a q WHERE p.x < q.x UNION ALL SELECT id, x FROM a ORDER BY 2 DESC, 1",
+         OrderedBy(Combined("UNION ALL", selfBelow, SmallA), {-2, 0})},
+    };
+    Make("a", "id INTEGER, x INTEGER", {"1, 10", "2, 20"});
+    Make("b", "id INTEGER, y INTEGER", {"3, 30", "1, 20"});
+    for (const auto &[sql, rows] : answers)
+        EXPECT_EQ(RowsAsRead(sql), RowTexts(rows)) << sql;
+    EXPECT_EQ(Columns("SELECT x AS k FROM a UNION SELECT y FROM b ORDER BY 1"), V{"k"});
 }
 
 // Values are checked as they are copied: a wider source column is refused
