@@ -534,27 +534,33 @@ bool TKLDAOGroupBy::AccumulateFromRecords()
     TKLDCursor *cursor = table && child.FTopRowCount < 0 && child.FFirstRowNo < 0 ? table->Handle() : nullptr;
     // MIN and MAX of 32-bit whole numbers alone keep the winning value as
     // it is stored and hand each aggregate that one only: what it would keep
-    // of every value, met in any order.
+    // of every value, met in any order. Each bound holds what its test of a
+    // record reads, side by side, as it runs once per record.
     struct TBound {
-        std::int32_t Value = 0;
+        std::int32_t Physical = 0;
+        std::int32_t Offset = 0;
+        bool Max = false;
         bool Have = false;
+        std::int32_t Value = 0;
     };
     std::vector<TBound> bounds;
     if (std::all_of(operands.begin(), operands.end(), [](const TOperand &o) {
             return (o.Aggregate->Operator == doMIN || o.Aggregate->Operator == doMAX) && !o.Aggregate->distinct &&
                    o.Column.Type == bftSignedInt32 && o.Column.Size == sizeof(std::int32_t);
         }))
-        bounds.resize(operands.size());
-    const auto bound = [&](const unsigned char *Record, const TKLDPageItemID &) {
-        for (std::size_t i = 0; i < operands.size(); ++i) {
-            const TKLDRecordColumn &column = operands[i].Column;
-            if (IsBitSet(column.Physical, Record))
+        for (const TOperand &o : operands)
+            bounds.push_back({o.Column.Physical, o.Column.Offset, o.Aggregate->Operator == doMAX});
+    const auto bound = [first = bounds.data(), last = bounds.data() + bounds.size()](const unsigned char *Record,
+                                                                                     const TKLDPageItemID &) {
+        for (TBound *b = first; b != last; ++b) {
+            if (IsBitSet(b->Physical, Record))
                 continue;
             std::int32_t v;
-            std::memcpy(&v, Record + column.Offset, sizeof v);
-            TBound &b = bounds[i];
-            if (!b.Have || (operands[i].Aggregate->Operator == doMAX ? b.Value < v : v < b.Value))
-                b = {v, true};
+            std::memcpy(&v, Record + b->Offset, sizeof v);
+            if (!b->Have || (b->Max ? b->Value < v : v < b->Value)) {
+                b->Value = v;
+                b->Have = true;
+            }
         }
     };
     using TVisit = std::function<void(const unsigned char *, const TKLDPageItemID &)>;

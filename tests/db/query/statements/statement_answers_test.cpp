@@ -4,8 +4,8 @@
 // a subquery reading a table of its outer query, a set operation's side
 // filtering two tables on a column it does not show, ORDER BY by position
 // over columns of one name and over a set operation that renames its
-// columns, and INSERT ... SELECT from a column declared wider than its
-// target.
+// columns, INSERT ... SELECT from a column declared wider than its target,
+// and aggregates over the range of an index.
 
 #include "db/query/operators/result_table_pool.h"
 
@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <string>
@@ -601,6 +602,90 @@ TEST_P(StatementAnswers, InsertSelectFromAWiderColumnChecksEachValue)
     // stay there, as after an UPDATE that fails part way.
     const bool disk = std::string(GetParam()) == "db";
     EXPECT_EQ(Sorted("SELECT n, v FROM t2"), disk ? copied : (V{copied[0], copied[0], copied[1], copied[1]}));
+}
+
+// Aggregates over a WHERE that an index serves (an equality or a range on
+// its column, alone or with other conditions) count the rows of that range
+// only: NULL keys fall outside every comparison, NULL values outside the
+// aggregates but inside COUNT(*), and an empty range gives NULL or 0. Also
+// for rows written by the transaction still open, as a save reads them.
+TEST_P(StatementAnswers, AggregatesOverAnIndexedRangeCountItsRowsOnly)
+{
+    // Columns: id, p (indexed), k, q.
+    TRows rows = {{1, 2, 1, 10},          {2, 2, 0, std::nullopt}, {3, 3, 1, -4},
+                  {4, std::nullopt, 1, 7}, {5, 2, 1, 5},            {6, 5, 0, 20},
+                  {7, std::nullopt, 0, std::nullopt}, {8, 3, 0, 8}, {9, 2, std::nullopt, 3}};
+    using TWhere = std::function<bool(const TRow &)>;
+    const auto is = [](const std::optional<int> &V, int N) { return V && *V == N; };
+    const std::pair<const char *, TWhere> wheres[] = {
+        {"p = 2", [&](const TRow &r) { return is(r[1], 2); }},
+        {"p = '2'", [&](const TRow &r) { return is(r[1], 2); }},
+        {"p = 99", [](const TRow &) { return false; }},
+        {"p = 2 AND k = 1", [&](const TRow &r) { return is(r[1], 2) && is(r[2], 1); }},
+        {"k = 1 AND p = 2", [&](const TRow &r) { return is(r[1], 2) && is(r[2], 1); }},
+        {"p = 2 AND q IS NULL", [&](const TRow &r) { return is(r[1], 2) && !r[3]; }},
+        {"p = 2 AND q > 4", [&](const TRow &r) { return is(r[1], 2) && r[3] && *r[3] > 4; }},
+        {"p = 2 AND p = 3", [](const TRow &) { return false; }},
+        {"p BETWEEN 2 AND 3", [](const TRow &r) { return r[1] && *r[1] >= 2 && *r[1] <= 3; }},
+        {"p >= 3", [](const TRow &r) { return r[1] && *r[1] >= 3; }},
+        {"p > 2 AND p < 5", [](const TRow &r) { return r[1] && *r[1] > 2 && *r[1] < 5; }},
+        {"p < 2", [](const TRow &r) { return r[1] && *r[1] < 2; }},
+        {"p <= 3 AND k = 0", [&](const TRow &r) { return r[1] && *r[1] <= 3 && is(r[2], 0); }},
+        {"p IS NULL", [](const TRow &r) { return !r[1]; }},
+        {"id BETWEEN 3 AND 6 AND p = 2", [&](const TRow &r) { return *r[0] >= 3 && *r[0] <= 6 && is(r[1], 2); }},
+    };
+    // Each select list's answer over the rows that pass.
+    const auto count = [](const TRows &In, std::size_t Column) {
+        return static_cast<int>(std::count_if(In.begin(), In.end(), [&](const TRow &r) { return r[Column].has_value(); }));
+    };
+    const auto fold = [](const TRows &In, std::size_t Column, const std::function<int(int, int)> &Op) {
+        std::optional<int> out;
+        for (const TRow &r : In)
+            if (r[Column])
+                out = out ? Op(*out, *r[Column]) : *r[Column];
+        return out;
+    };
+    const auto sum = [](int A, int B) { return A + B; };
+    const auto least = [](int A, int B) { return std::min(A, B); };
+    const auto most = [](int A, int B) { return std::max(A, B); };
+    const std::pair<const char *, std::function<TRow(const TRows &)>> lists[] = {
+        {"SUM(q), COUNT(q), COUNT(*), MIN(q), MAX(q)",
+         [&](const TRows &In) {
+             return TRow{fold(In, 3, sum), count(In, 3), static_cast<int>(In.size()), fold(In, 3, least),
+                         fold(In, 3, most)};
+         }},
+        {"SUM(q)", [&](const TRows &In) { return TRow{fold(In, 3, sum)}; }},
+        {"COUNT(*)", [&](const TRows &In) { return TRow{static_cast<int>(In.size())}; }},
+        {"COUNT(k)", [&](const TRows &In) { return TRow{count(In, 2)}; }},
+        {"MIN(k), MAX(k)", [&](const TRows &In) { return TRow{fold(In, 2, least), fold(In, 2, most)}; }},
+        {"MAX(q)", [&](const TRows &In) { return TRow{fold(In, 3, most)}; }},
+    };
+    const auto expectAnswers = [&](const std::string &When) {
+        for (const auto &[where, passes] : wheres) {
+            TRows in;
+            std::copy_if(rows.begin(), rows.end(), std::back_inserter(in), passes);
+            for (const auto &[list, answer] : lists) {
+                const std::string sql = std::string("SELECT ") + list + " FROM m WHERE " + where;
+                EXPECT_EQ(RowsAsRead(sql), V{RowText(answer(in))}) << sql << When;
+            }
+        }
+    };
+    Make("m", "id INTEGER, p INTEGER, k INTEGER, q INTEGER, PRIMARY KEY (id)", {});
+    Exec("CREATE INDEX mp ON m (p)");
+    for (const TRow &row : rows)
+        Exec("INSERT INTO m VALUES (" + Values(row) + ")");
+    expectAnswers("");
+    // MEMORY keeps no transaction: its rows are simply there.
+    const bool disk = std::string(GetParam()) == "db";
+    if (disk)
+        FDatabase->StartTransaction();
+    for (const TRow &row : TRows{{10, 2, 1, 100}, {11, 3, std::nullopt, std::nullopt}, {12, 2, 0, -50}}) {
+        Exec("INSERT INTO m VALUES (" + Values(row) + ")");
+        rows.push_back(row);
+    }
+    expectAnswers(" in the transaction");
+    if (disk)
+        FDatabase->Commit();
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, StatementAnswers, ::testing::Values("db", "MEMORY"),
