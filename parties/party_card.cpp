@@ -10,17 +10,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace tiers {
 
-QString StringRe(const QString &Element, const QString &OK_DECIMAL_THOUSND_YN)
-{
-    QString s = Element.trimmed();
-    s.remove(u' ');
-    s.remove(QChar(0xA0));
-    s.remove(QChar(0x202F));
-    if (OK_DECIMAL_THOUSND_YN == u"N"_s)
-        s.replace(u',', u'.');
-    return s;
-}
-
 QString AddLeadingZeros(const QString &Source, int Len) { return Source.rightJustified(Len, u'0'); }
 
 bool ConvertitDecimal(const QString &Texte)

@@ -6,11 +6,12 @@
 #include <functional>
 #include <vector>
 
+#include "app/core/values/number_text.h"
+
 namespace tiers {
 
-// Numeric text for SQL: blanks removed, the decimal comma turned into a
-// point when OK_DECIMAL_THOUSND_YN is "N".
-QString StringRe(const QString &Element, const QString &OK_DECIMAL_THOUSND_YN);
+// Numeric text for SQL: the program's one reading of a typed amount.
+using ::StringRe;
 // Zeros added in front up to Len characters; a longer text stays whole.
 QString AddLeadingZeros(const QString &Source, int Len);
 // Whether the text converts with the program's number format (decimal comma)

@@ -45,6 +45,7 @@ QString StringRe(const QString &Element, const QString &OkDecimalThousandYN)
     QString t = Element.trimmed();
     t.remove(QLatin1Char(' '));
     t.remove(QChar(0x00A0));
+    t.remove(QChar(0x202F));
     if (OkDecimalThousandYN == QLatin1String("N"))
         t.replace(QLatin1Char(','), QLatin1Char('.'));
     return t;

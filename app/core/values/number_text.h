@@ -17,6 +17,7 @@ QString FloatToFixed(double value, int decimals);
 // value with that many decimals, a decimal comma and a space between
 // thousands ("-1 234,50"): the pattern "###,###,##0.00".
 QString FormatGroupe(double value, int decimals = 2);
-// An amount as it goes into SQL: trimmed, blanks removed, and the comma
+// An amount as it goes into SQL: trimmed, blanks (the no-break ones too)
+// removed, and the comma
 // turned into a point when the separator flag is "N".
 QString StringRe(const QString &Element, const QString &OkDecimalThousandYN);
