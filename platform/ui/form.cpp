@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
@@ -176,6 +177,15 @@ void Form::keyPressEvent(QKeyEvent *event)
         Close();
         return;
     }
+    // Return that no control took presses the default button, as in a dialog
+    // (a form is a plain widget, so Qt does not do it by itself).
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier)
+        for (QPushButton *button : findChildren<QPushButton *>())
+            if (button->isDefault() && button->isVisibleTo(this) && button->isEnabled() && button->window() == this) {
+                button->click();
+                return;
+            }
     QWidget::keyPressEvent(event);
 }
 

@@ -28,8 +28,6 @@ TFrmMotDePasseMail::TFrmMotDePasseMail()
     BtnOk->setDefault(true);
     resize(360, 120);
     BtnOk->OnClick = [this] { SetModalResult(ui::mrOk); };
-    // A form is no dialog: its default button does not take Return by itself.
-    QObject::connect(EdtMotDePasse, &QLineEdit::returnPressed, BtnOk, &QPushButton::click);
     BtnAnnuler->OnClick = [this] { SetModalResult(ui::mrCancel); };
 }
 

@@ -111,6 +111,42 @@ TEST(Form, ScriptedHostReportsWhatGoesAgainstTheScript)
     EXPECT_TRUE(host.Problems()[1].contains(u"left open"_s));
 }
 
+// Return typed in a control that leaves it to the form presses the default
+// button, as in a dialog; nothing else takes it from the form.
+TEST(Form, ReturnPressesTheDefaultButtonOnly)
+{
+    struct TCase {
+        const char *Name;
+        bool Default;
+        bool Enabled;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        bool Clicked;
+    };
+    const TCase cases[] = {
+        {"Return", true, true, Qt::Key_Return, Qt::NoModifier, true},
+        {"keypad Enter", true, true, Qt::Key_Enter, Qt::KeypadModifier, true},
+        {"no default button", false, true, Qt::Key_Return, Qt::NoModifier, false},
+        {"default button disabled", true, false, Qt::Key_Return, Qt::NoModifier, false},
+        {"Ctrl+Return", true, true, Qt::Key_Return, Qt::ControlModifier, false},
+    };
+    for (const TCase &c : cases) {
+        ui::ScriptedHost host;
+        int clicks = 0;
+        host.OnForm<TFrmEssai>([&](TFrmEssai &f) {
+            f.BtnValider->setDefault(c.Default);
+            f.BtnValider->setEnabled(c.Enabled);
+            f.BtnValider->OnClick = [&] { ++clicks; };
+            ui::TypeText(f.EdtNom, u"Crémerie"_s);
+            QTest::keyClick(f.EdtNom, c.Key, c.Modifiers);
+            f.SetModalResult(ui::mrCancel);
+        });
+        auto form = ui::Form::Create<TFrmEssai>();
+        form->ShowModal();
+        EXPECT_EQ(clicks, c.Clicked ? 1 : 0) << c.Name;
+    }
+}
+
 TEST(Form, ControlsAreFoundByNameAndWalkedInCreationOrder)
 {
     ui::Form form;
