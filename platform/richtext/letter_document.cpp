@@ -366,9 +366,17 @@ bool ReadLetterFile(TLetterDocument &Doc, const QString &Path, LetterRefusal *Wh
     return Doc.LoadLetter(file.readAll(), Why);
 }
 
-bool WriteLetterFile(const TLetterDocument &Doc, const QString &Path)
+bool WriteLetterFile(const TLetterDocument &Doc, const QString &Path, LetterRefusal *Why)
 {
     const QByteArray bytes = Doc.LetterBytes();
+    // A model that reading would refuse is not written: it could not be
+    // opened again.
+    const LetterRefusal shape =
+        bytes.size() > kMaxLetterBytes ? LetterRefusal::TooLarge : CheckShape(QString::fromUtf8(bytes));
+    if (Why)
+        *Why = shape;
+    if (shape != LetterRefusal::None)
+        return false;
     QSaveFile file(Path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }

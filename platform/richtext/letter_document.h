@@ -78,9 +78,10 @@ private:
 // cannot be read, is not a letter or is over the limits (Why says which).
 bool ReadLetterFile(TLetterDocument &Doc, const QString &Path, LetterRefusal *Why = nullptr);
 // Writes the letter whole or not at all: a temporary file beside Path,
-// renamed over it once written. False when it cannot be written, the
-// previous file left as it was.
-bool WriteLetterFile(const TLetterDocument &Doc, const QString &Path);
+// renamed over it once written. False, the previous file left as it was,
+// when it cannot be written or when reading it back would refuse it (Why
+// then says which limit it passes).
+bool WriteLetterFile(const TLetterDocument &Doc, const QString &Path, LetterRefusal *Why = nullptr);
 
 // The named styles that the editor offers.
 struct StyleTemplate {

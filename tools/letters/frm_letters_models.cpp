@@ -78,8 +78,13 @@ void TForm1::ChargerModele(const QString &Nom)
 
 bool TForm1::EcrireLettre()
 {
-    if (!richtext::WriteLetterFile(*Editeur->Letter(), FileName)) {
-        Erreur(u"Sauvegarde impossible"_s);
+    richtext::LetterRefusal refus = richtext::LetterRefusal::None;
+    if (!richtext::WriteLetterFile(*Editeur->Letter(), FileName, &refus)) {
+        // The letter stays in the editor, unsaved.
+        Erreur(refus == richtext::LetterRefusal::None
+                   ? u"Sauvegarde impossible"_s
+                   : u"Sauvegarde impossible : le modèle ne pourrait plus être lu, %1"_s.arg(
+                         richtext::LetterRefusalText(refus)));
         return false;
     }
     Editeur->SetModified(false);

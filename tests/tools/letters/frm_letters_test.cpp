@@ -329,6 +329,23 @@ TEST_F(LettersTest, SavingUnderANameStaysInTheFolderAndRefusesTheReservedNames)
     EXPECT_FALSE(QDir(folder).exists(u"a"_s));
 }
 
+// A letter that reading would refuse is not saved, since the model could not
+// be opened again: the user is told why and the letter stays being edited.
+TEST_F(LettersTest, ALetterOverTheLimitsIsNotSavedAndStaysInTheEditor)
+{
+    const QString mot(richtext::kMaxLetterWord + 500, u'a');
+    Letters({u"BRAVO"_s}, [&](TForm1 &f) {
+        Write(f, u"<p>Bonjour "_s + mot + u"</p>"_s);
+        SaveAs(u"Long"_s);
+        QTest::mouseClick(f.BtnEnregSous, Qt::LeftButton);
+        EXPECT_TRUE(f.Editeur->Modified());
+        EXPECT_EQ(f.Editeur->toPlainText(), u"Bonjour "_s + mot);
+    });
+    EXPECT_FALSE(QFile::exists(folder + u"Long.rvf"_s));
+    EXPECT_EQ(Texts().value(0), u"Sauvegarde impossible : le modèle ne pourrait plus être lu, il contient un mot "
+                                u"de plus de 2000 caractères sans espace ni retour à la ligne."_s);
+}
+
 // A picture chosen by a click shows its squares; dragging the bottom right
 // corner and then the right side resizes it, and the saved model keeps the
 // new size and the named styles of its text.
