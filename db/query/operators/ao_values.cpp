@@ -15,6 +15,7 @@
 #include "db/storage/common/value_compare.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -451,18 +452,22 @@ void TKLDAO::CopyWholeRow(unsigned char *Record, const unsigned char *Source, st
 {
     // The flags and the columns in one piece; a NULL column and the flags'
     // spare bits then as the blank row has them, as the copies one by one
-    // leave them.
+    // leave them. The flags are taken a byte at a time: most rows have
+    // few NULLs or none.
     std::memcpy(Record, Source, WholeRow);
-    for (std::size_t k = 0; k < Copies.size(); ++k) {
-        const auto field = static_cast<std::int32_t>(k);
-        if (IsBitSet(field, Source)) {
-            const TByteCopy &copy = Copies[k];
+    const auto columns = static_cast<std::int32_t>(Copies.size());
+    for (std::int32_t byte = 0; byte < FlagBytes; ++byte) {
+        const std::int32_t first = byte * 8;
+        const unsigned columnBits =
+            first >= columns ? 0u : columns - first >= 8 ? 0xFFu : (1u << (columns - first)) - 1u;
+        const unsigned blank = Blank[static_cast<std::size_t>(byte)];
+        unsigned nulls = Source[byte] & columnBits;
+        Record[byte] = static_cast<unsigned char>((nulls & blank) | (blank & ~columnBits));
+        for (; nulls != 0; nulls &= nulls - 1) {
+            const TByteCopy &copy = Copies[static_cast<std::size_t>(first + std::countr_zero(nulls))];
             std::memcpy(Record + copy.DestOffset, Blank.data() + copy.DestOffset, static_cast<std::size_t>(copy.Size));
-            SetBitInBuffer(IsBitSet(field, Blank.data()), field, Record);
         }
     }
-    for (auto bit = static_cast<std::int32_t>(Copies.size()); bit < FlagBytes * 8; ++bit)
-        SetBitInBuffer(IsBitSet(bit, Blank.data()), bit, Record);
 }
 
 std::size_t TKLDAO::WholeRowSize(const std::vector<TByteCopy> &Copies, const TKLDCursor &Dest, std::size_t BlankSize)
