@@ -22,11 +22,13 @@
 namespace {
 
 // A work table's new row as it starts: the blank record when there is one,
-// else the table's own initial record.
-void StartWorkRow(TKLDCursor &Dest, unsigned char *Record, const std::vector<unsigned char> &Blank)
+// else the table's own initial record. Its first Written bytes, which the
+// caller writes whole next, are left as they are.
+void StartWorkRow(TKLDCursor &Dest, unsigned char *Record, const std::vector<unsigned char> &Blank,
+                  std::size_t Written = 0)
 {
     if (!Blank.empty())
-        std::memcpy(Record, Blank.data(), Blank.size());
+        std::memcpy(Record + Written, Blank.data() + Written, Blank.size() - Written);
     else
         Dest.InternalInitRecord(Record, true);
     std::memset(Record + Dest.FBookmarkOffset, 0xFF, 6);
@@ -336,7 +338,7 @@ void TKLDAO::FillResultTable()
     // What it reads is taken by value: the loop below keeps its own in registers.
     const auto storeVisited = [direct, record, wholeRow, flagBytes, &blank, &copies](const unsigned char *Record,
                                                                                     const TKLDPageItemID &) {
-        StartWorkRow(*direct, record, blank);
+        StartWorkRow(*direct, record, blank, wholeRow);
         if (wholeRow) {
             CopyWholeRow(record, Record, wholeRow, copies, blank, flagBytes);
         } else {
@@ -379,7 +381,6 @@ void TKLDAO::FillResultTable()
                 continue;
         }
         if (direct) {
-            StartWorkRow(*direct, record, blank);
             // The copies nearly all read one child's record: its buffer and
             // whether it stands on a row are asked once per row.
             const TKLDTable *rowDataset = nullptr;
@@ -391,10 +392,12 @@ void TKLDAO::FillResultTable()
                 rowSource = rowDataset->FieldValuesBuffer();
                 rowMissing = FLeftAONull || (rowDataset->Bof() && rowDataset->Eof());
                 copied = rowMissing;
-                if (!rowMissing && rowSource) {
-                    CopyWholeRow(record, rowSource, wholeRow, copies, blank, flagBytes);
-                    copied = true;
-                }
+            }
+            const bool whole = wholeRow && !rowMissing && rowSource;
+            StartWorkRow(*direct, record, blank, whole ? wholeRow : 0);
+            if (whole) {
+                CopyWholeRow(record, rowSource, wholeRow, copies, blank, flagBytes);
+                copied = true;
             }
             for (std::size_t k = 0; !copied && k < visible.size(); ++k) {
                 const TByteCopy &copy = copies[k];
