@@ -15,17 +15,20 @@
 #include "db/storage/common/value_compare.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
 namespace {
 
 // A work table's new row as it starts: the blank record when there is one,
-// else the table's own initial record.
-void StartWorkRow(TKLDCursor &Dest, unsigned char *Record, const std::vector<unsigned char> &Blank)
+// else the table's own initial record. Its first Written bytes, which the
+// caller writes whole next, are left as they are.
+void StartWorkRow(TKLDCursor &Dest, unsigned char *Record, const std::vector<unsigned char> &Blank,
+                  std::size_t Written = 0)
 {
     if (!Blank.empty())
-        std::memcpy(Record, Blank.data(), Blank.size());
+        std::memcpy(Record + Written, Blank.data() + Written, Blank.size() - Written);
     else
         Dest.InternalInitRecord(Record, true);
     std::memset(Record + Dest.FBookmarkOffset, 0xFF, 6);
@@ -335,7 +338,7 @@ void TKLDAO::FillResultTable()
     // What it reads is taken by value: the loop below keeps its own in registers.
     const auto storeVisited = [direct, record, wholeRow, flagBytes, &blank, &copies](const unsigned char *Record,
                                                                                     const TKLDPageItemID &) {
-        StartWorkRow(*direct, record, blank);
+        StartWorkRow(*direct, record, blank, wholeRow);
         if (wholeRow) {
             CopyWholeRow(record, Record, wholeRow, copies, blank, flagBytes);
         } else {
@@ -378,7 +381,6 @@ void TKLDAO::FillResultTable()
                 continue;
         }
         if (direct) {
-            StartWorkRow(*direct, record, blank);
             // The copies nearly all read one child's record: its buffer and
             // whether it stands on a row are asked once per row.
             const TKLDTable *rowDataset = nullptr;
@@ -390,10 +392,12 @@ void TKLDAO::FillResultTable()
                 rowSource = rowDataset->FieldValuesBuffer();
                 rowMissing = FLeftAONull || (rowDataset->Bof() && rowDataset->Eof());
                 copied = rowMissing;
-                if (!rowMissing && rowSource) {
-                    CopyWholeRow(record, rowSource, wholeRow, copies, blank, flagBytes);
-                    copied = true;
-                }
+            }
+            const bool whole = wholeRow && !rowMissing && rowSource;
+            StartWorkRow(*direct, record, blank, whole ? wholeRow : 0);
+            if (whole) {
+                CopyWholeRow(record, rowSource, wholeRow, copies, blank, flagBytes);
+                copied = true;
             }
             for (std::size_t k = 0; !copied && k < visible.size(); ++k) {
                 const TByteCopy &copy = copies[k];
@@ -451,18 +455,22 @@ void TKLDAO::CopyWholeRow(unsigned char *Record, const unsigned char *Source, st
 {
     // The flags and the columns in one piece; a NULL column and the flags'
     // spare bits then as the blank row has them, as the copies one by one
-    // leave them.
+    // leave them. The flags are taken a byte at a time: most rows have
+    // few NULLs or none.
     std::memcpy(Record, Source, WholeRow);
-    for (std::size_t k = 0; k < Copies.size(); ++k) {
-        const auto field = static_cast<std::int32_t>(k);
-        if (IsBitSet(field, Source)) {
-            const TByteCopy &copy = Copies[k];
+    const auto columns = static_cast<std::int32_t>(Copies.size());
+    for (std::int32_t byte = 0; byte < FlagBytes; ++byte) {
+        const std::int32_t first = byte * 8;
+        const unsigned columnBits =
+            first >= columns ? 0u : columns - first >= 8 ? 0xFFu : (1u << (columns - first)) - 1u;
+        const unsigned blank = Blank[static_cast<std::size_t>(byte)];
+        unsigned nulls = Source[byte] & columnBits;
+        Record[byte] = static_cast<unsigned char>((nulls & blank) | (blank & ~columnBits));
+        for (; nulls != 0; nulls &= nulls - 1) {
+            const TByteCopy &copy = Copies[static_cast<std::size_t>(first + std::countr_zero(nulls))];
             std::memcpy(Record + copy.DestOffset, Blank.data() + copy.DestOffset, static_cast<std::size_t>(copy.Size));
-            SetBitInBuffer(IsBitSet(field, Blank.data()), field, Record);
         }
     }
-    for (auto bit = static_cast<std::int32_t>(Copies.size()); bit < FlagBytes * 8; ++bit)
-        SetBitInBuffer(IsBitSet(bit, Blank.data()), bit, Record);
 }
 
 std::size_t TKLDAO::WholeRowSize(const std::vector<TByteCopy> &Copies, const TKLDCursor &Dest, std::size_t BlankSize)

@@ -1125,6 +1125,13 @@ void TKLDBTreeRecordIndex::InsertSorted(std::int32_t SessionID)
     nav.GetRecordMode = grmNext;
     nav.FirstPosition = true;
     nav.RecordBuffer = row.Data.get();
+    // The keys are made from their fields alone: the rest of each row stays where it is.
+    std::vector<std::int32_t> keyFields;
+    for (const TKLDKeyPart &part : FKeyRef.Parts)
+        keyFields.push_back(part.FieldNo);
+    std::sort(keyFields.begin(), keyFields.end());
+    keyFields.erase(std::unique(keyFields.begin(), keyFields.end()), keyFields.end());
+    nav.FieldsRead = &keyFields;
     bool more = true;
     const bool fillLeaves = TableData().IsQueryResult();
     for (bool firstBatch = true; more; firstBatch = false) {

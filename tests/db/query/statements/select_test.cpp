@@ -119,6 +119,30 @@ TEST_F(Select, EveryColumnOfATableKeepsItsValuesAndNulls)
     EXPECT_EQ(Rows("SELECT * FROM t WHERE a IS NULL AND c IS NOT NULL"), (V{all[3]}));
 }
 
+// An order made from its key columns alone, the other columns read only
+// once it is made: NULL and equal keys, keys changed and removed after the
+// rows were written and in the open transaction, a deleted row.
+TEST_F(Select, OrderReadFromItsKeyColumnsAlone)
+{
+    Make("t", "k INTEGER, pad VARCHAR(40), name VARCHAR(10), n INTEGER, tail VARCHAR(5)",
+         {{"1", "un", "b", "2", "x"},
+          {"2", "deux", "", "5", "y"},
+          {"3", "trois", "a", "1", ""},
+          {"4", "quatre", "b", "9", "z"},
+          {"5", "cinq", "c", "", "w"},
+          {"6", "six", "a", "7", "v"}});
+    Exec("UPDATE t SET name = NULL WHERE k = 4");
+    Exec("DELETE FROM t WHERE k = 6");
+    EXPECT_EQ(Rows("SELECT k, tail FROM t ORDER BY name, n DESC", true), (V{"4,z", "2,y", "3,-", "1,x", "5,w"}));
+    FDatabase->StartTransaction();
+    Exec("UPDATE t SET name = 'c', n = 3 WHERE k = 1");
+    Exec("UPDATE t SET n = NULL WHERE k = 4");
+    EXPECT_EQ(Rows("SELECT * FROM t ORDER BY name DESC, n", true),
+              (V{"5,cinq,c,-,w", "1,un,c,3,x", "3,trois,a,1,-", "4,quatre,-,-,z", "2,deux,-,5,y"}));
+    FDatabase->Rollback();
+    EXPECT_EQ(Rows("SELECT k FROM t ORDER BY name, n DESC", true), (V{"4", "2", "3", "1", "5"}));
+}
+
 // A column named by a type word, as CREATE TABLE allows, is named unquoted
 // like any other; DATE still starts a date literal.
 TEST_F(Select, ColumnsNamedByATypeWord)
