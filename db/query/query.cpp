@@ -113,38 +113,36 @@ void TKLDQuery::SetSQLText(std::string_view Text)
     });
     if (same && count == FSQL.size())
         return;
-    std::vector<std::string> lines;
-    ForEachLine(Text, [&](std::string_view Line) { lines.emplace_back(Line); });
-    SetSQL(lines);
-}
-
-std::string TKLDQuery::SQLText() const
-{
-    std::string text;
-    for (std::size_t i = 0; i < FSQL.size(); ++i) {
-        if (i)
-            text += '\n';
-        text += FSQL[i];
-    }
-    return text;
+    CloseAndUnprepare();
+    // Into the lines already held: a query given one statement after
+    // another keeps their bytes.
+    FSQL.resize(count);
+    count = 0;
+    ForEachLine(Text, [&](std::string_view Line) { FSQL[count++].assign(Line); });
+    QueryChanged();
 }
 
 void TKLDQuery::QueryChanged()
 {
     CloseAndUnprepare();
-    std::string text = SQLText();
+    FSQLText.clear();
+    for (std::size_t i = 0; i < FSQL.size(); ++i) {
+        if (i)
+            FSQLText += '\n';
+        FSQLText += FSQL[i];
+    }
     if (!FParamCheck) {
-        FText = std::move(text);
+        FText = FSQLText;
         return;
     }
     // Without a ':' the text names no parameter.
-    if (text.find(':') == std::string::npos) {
+    if (FSQLText.find(':') == std::string::npos) {
         FParams.Clear();
-        FText = std::move(text);
+        FText = FSQLText;
         return;
     }
     TParams fresh;
-    FText = fresh.ParseSQL(text, true);
+    FText = fresh.ParseSQL(FSQLText, true);
     fresh.AssignValues(FParams);
     FParams.TakeFrom(fresh);
 }
@@ -284,10 +282,9 @@ void TKLDQuery::PrepareOrUnprepare(bool Value)
     if (Value) {
         FRowsAffected = -1;
         FCheckRowsAffected = true;
-        const std::string text = SQLText();
-        if (text.size() < 2)
+        if (FSQLText.size() < 2)
             throw EKLDException(30142, "No SQL statement available");
-        CreateStatementHandle(text);
+        CreateStatementHandle(FSQLText);
     } else {
         if (FCheckRowsAffected && FStmtHandle)
             FRowsAffected = FStmtHandle->FRowsAffected;

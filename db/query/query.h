@@ -78,7 +78,7 @@ public:
     void SetSQL(const std::vector<std::string> &Lines);
     // The text split at line ends.
     void SetSQLText(std::string_view Text);
-    std::string SQLText() const;
+    const std::string &SQLText() const { return FSQLText; }
     // The text as last parsed for parameters.
     const std::string &Text() const { return FText; }
 
@@ -165,6 +165,8 @@ private:
     // takes its processor back, tokens and all.
     std::vector<std::unique_ptr<TKLDSQLProcessor>> FKeptStmtHandles;
     std::vector<std::string> FSQL;
+    // FSQL joined, kept with it by QueryChanged.
+    std::string FSQLText;
     bool FPrepared = false;
     TParams FParams;
     std::string FText;

@@ -1074,6 +1074,26 @@ bool TKLDSQLUnion::CollectParseConstants(std::vector<TKLDExprNodeConst *> &Const
     return plain;
 }
 
+bool TKLDSQLUnion::CollectLiteralConstants(std::vector<TKLDExprNodeConst *> &Constants)
+{
+    if (!CanRunAgain() || LLex->LiteralsRead())
+        return false;
+    bool plain = true;
+    ForEachSelect(*FRootNode, [&](TKLDSQLSelect &Select) {
+        std::vector<TKLDExprNodeConst *> listed;
+        if (Select.FParsedExpressions)
+            for (const auto &expr : Select.FParsedExpressions->Select)
+                plain = plain && CollectConstants(expr, listed, true) && listed.empty();
+        plain = plain && Select.CollectParseConstants(Constants, true);
+    });
+    // A parked tree runs on the constants moved into its tables' filters.
+    if (plain && FTreeKept)
+        for (const TKLDAO *table : FRootAO->KeptTables())
+            if (table->Filter() && table->Filter()->Root())
+                plain = plain && ::CollectLiteralConstants(*table->Filter()->Root(), Constants);
+    return plain;
+}
+
 bool TKLDSQLUnion::CanRunAgain() { return IntoTable.empty() && CanBuildAgain(); }
 
 bool TKLDSQLUnion::ReleaseRun()

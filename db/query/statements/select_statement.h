@@ -191,6 +191,9 @@ public:
     bool ReleaseRun() override;
     void KeepParse() override;
     bool CollectParseConstants(std::vector<TKLDExprNodeConst *> &Constants) override;
+    // Those of the conditions only: a literal of a select list may shape
+    // its result column, so such a text is parsed again.
+    bool CollectLiteralConstants(std::vector<TKLDExprNodeConst *> &Constants) override;
     bool CanBuildAgain();
     // Frees the trees and tables of the last build in every block.
     void ReleaseBuild();

@@ -13,6 +13,8 @@ namespace {
 constexpr const char *kInvalidBit = "Invalid bit no = %d, number of bits = %d";
 // Beyond this many bytes an array grows by what it needs only.
 constexpr std::int32_t kMaxDoubling = 1 << 24;
+// The bytes first held, enough for a small table's records.
+constexpr std::int32_t kFirstHold = 64;
 
 } // namespace
 
@@ -33,47 +35,67 @@ TKLDBitsArray::~TKLDBitsArray()
 
 void TKLDBitsArray::ClearUnusedBits()
 {
-    if (FBits && (FBitCount & 7))
-        FBits[FBitCount / 8] &= static_cast<unsigned char>((1u << (FBitCount & 7)) - 1);
+    const std::int32_t last = FBitCount / 8;
+    if ((FBitCount & 7) && Held(last))
+        FBits[last - FBase] &= static_cast<unsigned char>((1u << (FBitCount & 7)) - 1);
 }
 
 std::int32_t TKLDBitsArray::CountSetBits() const
 {
     std::int32_t n = 0;
-    for (std::int32_t i = 0, bytes = ByteCount(); i < bytes; ++i)
-        n += FBitsTable[FBits[i]];
+    for (std::int32_t i = FSetLow, high = std::min(FSetHigh, ByteCount()); i < high; ++i)
+        n += FBitsTable[FBits[i - FBase]];
     return n;
+}
+
+void TKLDBitsArray::Hold(std::int32_t Low, std::int32_t High)
+{
+    if (FBits && Low >= FBase && High <= FBase + FCapacity)
+        return;
+    std::int32_t low = FBits ? std::min(Low, FBase) : Low;
+    std::int32_t high = FBits ? std::max(High, FBase + FCapacity) : std::max(High, Low + kFirstHold);
+    // A window grown byte by byte, as a scan marks records in order, takes
+    // its bytes in doubling steps toward the side it grows on.
+    if (FBits && FCapacity <= kMaxDoubling) {
+        const std::int32_t room = std::max(high - low, FCapacity * 2);
+        if (low < FBase)
+            low = std::max(0, high - room);
+        else
+            high = low + room;
+    }
+    if (FBits && low == FBase) {
+        MemoryManager().Realloc(FBits, high - low, true);
+    } else {
+        unsigned char *bits = MemoryManager().AllocMemAs<unsigned char>(high - low);
+        if (FBits) {
+            std::memcpy(bits + (FBase - low), FBits, static_cast<std::size_t>(FCapacity));
+            MemoryManager().FreeAndNil(FBits);
+        }
+        FBits = bits;
+    }
+    FBase = low;
+    FCapacity = high - low;
 }
 
 void TKLDBitsArray::SetSize(std::int32_t Value)
 {
     if (Value < 0)
         throw EKLDException(10395, kInvalidBit, {Value, FBitCount});
-    if (Value == 0) {
-        // The bytes stay for the next growth, cleared where bits were set:
-        // a scan restarted per row marks a few far bits each time.
-        if (FBits && FSetHigh > FSetLow)
-            std::memset(FBits + FSetLow, 0, static_cast<std::size_t>(FSetHigh - FSetLow));
-        FBitCount = FNonZeroBitCount = 0;
-        FSetLow = FSetHigh = 0;
-        return;
-    }
-    // An array grown bit by bit, as a scan marks records in order, takes
-    // its bytes in doubling steps; the bytes past the count stay clear.
+    // The held bytes stay for the next growth, cleared where bits were set
+    // past the new count: a scan restarted per row marks a few far bits
+    // each time. Bytes past the count are clear, so growing only moves it.
     const std::int32_t bytes = (Value + 7) / 8;
-    if (!FBits) {
-        FBits = MemoryManager().AllocMemAs<unsigned char>(bytes);
-        FCapacity = bytes;
-    } else if (bytes > FCapacity) {
-        const std::int32_t capacity = std::max(bytes, FCapacity <= kMaxDoubling ? FCapacity * 2 : bytes);
-        MemoryManager().Realloc(FBits, capacity, true);
-        FCapacity = capacity;
-    } else if (bytes < ByteCount()) {
-        std::memset(FBits + bytes, 0, static_cast<std::size_t>(ByteCount() - bytes));
+    const std::int32_t from = std::max(bytes, FSetLow);
+    if (from < FSetHigh) {
+        std::memset(FBits + (from - FBase), 0, static_cast<std::size_t>(FSetHigh - from));
+        FSetHigh = from;
     }
     const bool shrinking = Value < FBitCount;
     FBitCount = Value;
-    if (shrinking) {
+    if (FSetHigh <= FSetLow) {
+        FSetLow = FSetHigh = 0;
+        FNonZeroBitCount = 0;
+    } else if (shrinking) {
         ClearUnusedBits();
         FNonZeroBitCount = CountSetBits();
     }
@@ -83,31 +105,29 @@ bool TKLDBitsArray::GetBit(std::int32_t BitNo) const
 {
     if (BitNo < 0 || BitNo >= FBitCount)
         throw EKLDException(10394, kInvalidBit, {BitNo, FBitCount});
-    return IsBitSet(BitNo, FBits);
+    return (ByteAt(BitNo / 8) >> (BitNo & 7)) & 1;
 }
 
 void TKLDBitsArray::SetBit(std::int32_t BitNo, bool Value)
 {
     if (BitNo < 0 || BitNo >= FBitCount)
         throw EKLDException(10395, kInvalidBit, {BitNo, FBitCount});
-    if (IsBitSet(BitNo, FBits) == Value)
+    const std::int32_t byte = BitNo / 8;
+    if (static_cast<bool>((ByteAt(byte) >> (BitNo & 7)) & 1) == Value)
         return;
-    SetBitInBuffer(Value, BitNo, FBits);
+    // A bit to clear is set, so held; one to set may lie outside the window.
+    Hold(byte, byte + 1);
+    SetBitInBuffer(Value, (byte - FBase) * 8 + (BitNo & 7), FBits);
     FNonZeroBitCount += Value ? 1 : -1;
     if (Value)
-        NoteSetBytes(BitNo / 8, BitNo / 8 + 1);
+        NoteSetBytes(byte, byte + 1);
 }
 
 void TKLDBitsArray::SetBitGrowing(std::int32_t BitNo)
 {
-    if (BitNo >= FBitCount) {
-        // The bytes held past the count are clear: within them growing only
-        // moves the count.
-        if (FBits && BitNo / 8 < FCapacity)
-            FBitCount = BitNo + 1;
-        else
-            SetSize(BitNo + 1);
-    }
+    // Bytes past the count are clear: growing only moves the count.
+    if (BitNo >= FBitCount)
+        FBitCount = BitNo + 1;
     SetBit(BitNo, true);
 }
 
@@ -124,8 +144,9 @@ void TKLDBitsArray::NoteSetBytes(std::int32_t Low, std::int32_t High)
 
 void TKLDBitsArray::SetAllBits()
 {
-    if (!FBits)
+    if (FBitCount == 0)
         return;
+    Hold(0, ByteCount());
     std::memset(FBits, 0xFF, static_cast<std::size_t>(ByteCount()));
     ClearUnusedBits();
     FNonZeroBitCount = FBitCount;
@@ -134,12 +155,15 @@ void TKLDBitsArray::SetAllBits()
 
 bool TKLDBitsArray::FindBit(bool Value, std::int32_t &BitNo) const
 {
+    // A set bit lies among the set bytes; a clear one anywhere.
     const unsigned char skip = Value ? 0x00 : 0xFF; // bytes holding no such bit
-    for (std::int32_t i = 0, bytes = ByteCount(); i < bytes; ++i) {
-        if (FBits[i] == skip)
+    const std::int32_t bytes = ByteCount();
+    for (std::int32_t i = Value ? FSetLow : 0, end = Value ? std::min(FSetHigh, bytes) : bytes; i < end; ++i) {
+        const unsigned char byte = ByteAt(i);
+        if (byte == skip)
             continue;
         for (std::int32_t b = i * 8; b < FBitCount && b < i * 8 + 8; ++b) {
-            if (IsBitSet(b, FBits) == Value) {
+            if (static_cast<bool>((byte >> (b & 7)) & 1) == Value) {
                 BitNo = b;
                 return true;
             }
@@ -159,7 +183,7 @@ bool TKLDBitsArray::Find(bool Restart, bool GoForward, std::int32_t CurBitNo,
     const std::int32_t low = FSetLow, high = std::min(FSetHigh, ByteCount());
     const auto clearWord = [&](std::int32_t At) {
         std::uint64_t word;
-        std::memcpy(&word, FBits + At, sizeof word);
+        std::memcpy(&word, FBits + (At - FBase), sizeof word);
         return word == 0;
     };
     if (GoForward) {
@@ -167,7 +191,7 @@ bool TKLDBitsArray::Find(bool Restart, bool GoForward, std::int32_t CurBitNo,
         if (b >= FBitCount)
             return false;
         std::int32_t i = b / 8;
-        unsigned byte = i < low ? 0u : FBits[i] & (0xFFu << (b & 7));
+        unsigned byte = i < low || i >= high ? 0u : FBits[i - FBase] & (0xFFu << (b & 7));
         i = std::max(i, low - 1);
         while (byte == 0) {
             if (++i >= high)
@@ -176,7 +200,7 @@ bool TKLDBitsArray::Find(bool Restart, bool GoForward, std::int32_t CurBitNo,
                 i += 8;
             if (i >= high)
                 return false;
-            byte = FBits[i];
+            byte = FBits[i - FBase];
         }
         FoundBitNo = i * 8 + std::countr_zero(byte);
         return true;
@@ -185,7 +209,7 @@ bool TKLDBitsArray::Find(bool Restart, bool GoForward, std::int32_t CurBitNo,
     if (b < 0)
         return false;
     std::int32_t i = b / 8;
-    unsigned byte = i >= high ? 0u : FBits[i] & (0xFFu >> (7 - (b & 7)));
+    unsigned byte = i < low || i >= high ? 0u : FBits[i - FBase] & (0xFFu >> (7 - (b & 7)));
     i = std::min(i, high);
     while (byte == 0) {
         if (--i < low)
@@ -194,7 +218,7 @@ bool TKLDBitsArray::Find(bool Restart, bool GoForward, std::int32_t CurBitNo,
             i -= 8;
         if (i < low)
             return false;
-        byte = FBits[i];
+        byte = FBits[i - FBase];
     }
     FoundBitNo = i * 8 + static_cast<std::int32_t>(std::bit_width(byte)) - 1;
     return true;
@@ -207,15 +231,16 @@ std::int32_t TKLDBitsArray::GetBitNoByBitPosition(std::int32_t BitPosition) cons
     if (FNonZeroBitCount == FBitCount)
         return BitPosition;
     std::int32_t seen = 0;
-    for (std::int32_t i = 0, bytes = ByteCount(); i < bytes; ++i) {
-        const std::int32_t inByte = FBitsTable[FBits[i]];
+    for (std::int32_t i = FSetLow, bytes = std::min(FSetHigh, ByteCount()); i < bytes; ++i) {
+        const unsigned byte = FBits[i - FBase];
+        const std::int32_t inByte = FBitsTable[byte];
         if (seen + inByte <= BitPosition) {
             seen += inByte;
             continue;
         }
-        for (std::int32_t b = i * 8; b < FBitCount; ++b)
-            if (IsBitSet(b, FBits) && ++seen == BitPosition + 1)
-                return b;
+        for (std::int32_t b = 0; b < 8; ++b)
+            if (((byte >> b) & 1) && ++seen == BitPosition + 1)
+                return i * 8 + b;
     }
     // Only a set-bit count read from a damaged stream can get here.
     throw EKLDException(10428, kInvalidBit, {BitPosition, FNonZeroBitCount});
@@ -228,20 +253,30 @@ std::int32_t TKLDBitsArray::GetBitPositionByBitNo(std::int32_t BitNo) const
     if (FNonZeroBitCount == FBitCount)
         return BitNo;
     std::int32_t rank = -1;
-    for (std::int32_t i = 0; i < BitNo / 8; ++i)
-        rank += FBitsTable[FBits[i]];
+    for (std::int32_t i = FSetLow, end = std::min(FSetHigh, BitNo / 8); i < end; ++i)
+        rank += FBitsTable[FBits[i - FBase]];
     const unsigned mask = (2u << (BitNo & 7)) - 1; // bits 0 ... BitNo mod 8
-    return rank + FBitsTable[FBits[BitNo / 8] & mask];
+    return rank + FBitsTable[ByteAt(BitNo / 8) & mask];
 }
 
 void TKLDBitsArray::SaveToStream(TKLDStream &Stream) const
 {
-    if (FBitCount > 0 && !FBits)
-        throw EKLDException(10399, "Nil pointer occured");
     WriteBufferToStream(&FBitCount, 4, Stream, 10398);
     WriteBufferToStream(&FNonZeroBitCount, 4, Stream, 10427);
-    if (FBitCount > 0)
-        WriteBufferToStream(FBits, ByteCount(), Stream, 10400);
+    // Every byte, those outside the held window as the zeros they stand for.
+    static constexpr unsigned char kZeros[512] = {};
+    for (std::int32_t i = 0, bytes = ByteCount(); i < bytes;) {
+        if (Held(i)) {
+            const std::int32_t n = std::min(bytes, FBase + FCapacity) - i;
+            WriteBufferToStream(FBits + (i - FBase), n, Stream, 10400);
+            i += n;
+            continue;
+        }
+        const std::int32_t next = FBits && i < FBase ? FBase : bytes;
+        const std::int32_t n = std::min<std::int32_t>(next - i, sizeof kZeros);
+        WriteBufferToStream(kZeros, n, Stream, 10400);
+        i += n;
+    }
 }
 
 void TKLDBitsArray::LoadFromStream(TKLDStream &Stream)
@@ -252,6 +287,7 @@ void TKLDBitsArray::LoadFromStream(TKLDStream &Stream)
     SetSize(0);
     SetSize(count);
     if (count > 0) {
+        Hold(0, ByteCount());
         ReadBufferFromStream(FBits, ByteCount(), Stream, 10402);
         ClearUnusedBits();
         NoteSetBytes(0, ByteCount());

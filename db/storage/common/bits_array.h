@@ -4,6 +4,9 @@
 // come before a bit) by whole bytes through a 256-entry table. Bit n is bit
 // n mod 8, from the least significant, of byte n div 8. Bits past the count in
 // the last byte are always kept clear, so growing never revives old bits.
+// Only a window of bytes around the set bits is held: a large array with a
+// few bits set (a view of a few records in a big file) takes no memory, and no
+// clearing, for the rest.
 
 #include <array>
 #include <cstdint>
@@ -57,19 +60,24 @@ public:
     void LoadFromStream(TKLDStream &Stream);
     void SaveToStream(TKLDStream &Stream) const;
 
-    const unsigned char *Bits() const { return FBits; }
-
 private:
     std::int32_t ByteCount() const { return (FBitCount + 7) / 8; }
+    bool Held(std::int32_t Byte) const { return FBits && Byte >= FBase && Byte < FBase + FCapacity; }
+    unsigned char ByteAt(std::int32_t Byte) const { return Held(Byte) ? FBits[Byte - FBase] : 0; }
+    // Holds bytes Low ... High - 1 (with room to grow), the new ones clear.
+    void Hold(std::int32_t Low, std::int32_t High);
     void ClearUnusedBits();
     std::int32_t CountSetBits() const;
 
+    // Bytes FBase ... FBase + FCapacity - 1, allocated at FBits; every byte
+    // outside them is clear, and so is every held byte past ByteCount().
     unsigned char *FBits = nullptr;
+    std::int32_t FBase = 0;
+    std::int32_t FCapacity = 0;
     std::int32_t FBitCount = 0;
     std::int32_t FNonZeroBitCount = 0;
-    // Bytes allocated at FBits, ByteCount() or more; those past ByteCount() are clear.
-    std::int32_t FCapacity = 0;
-    // Only bytes FSetLow ... FSetHigh - 1 may hold set bits (none when empty).
+    // Only bytes FSetLow ... FSetHigh - 1 may hold set bits (none when
+    // empty); they are always held.
     std::int32_t FSetLow = 0, FSetHigh = 0;
     void NoteSetBytes(std::int32_t Low, std::int32_t High);
     // Set bits of every byte value, shared by all arrays.

@@ -1283,6 +1283,88 @@ TEST_F(QueryRerun, UpdatesWithOtherLiteralsChangeRowsAsNewOnes)
     }
 }
 
+// A SELECT text that differs from the last one only in the literals of its
+// conditions runs on that one's parse; a literal the parse reads otherwise
+// (a select list, a pattern, TOP, ORDER BY by position, a subquery) has the
+// text parsed again. Each step runs its text on the fixture's query and on
+// a new one: both answer alike; Kept says that the step ran on a kept parse.
+TEST_F(QueryRerun, SelectsWithOtherLiteralsAnswerAsNewOnes)
+{
+    const struct {
+        const char *Change; // statements apart by "|", made before the step
+        const char *Select;
+        bool Kept;
+    } steps[] = {
+        {nullptr, "SELECT Id, Code FROM TbL WHERE Doc = 10 ORDER BY Id", false},
+        {nullptr, "SELECT Id, Code FROM TbL WHERE Doc = 20 ORDER BY Id", true},
+        {nullptr, "SELECT SUM(HT), COUNT(*) FROM TbL WHERE Doc = 10", false},
+        {nullptr, "SELECT SUM(HT), COUNT(*) FROM TbL WHERE Doc = 30", true},
+        {nullptr, "SELECT SUM(HT), COUNT(*) FROM TbL WHERE Doc = 99", true},
+        // By key: a NULL, no row, a text where a number stood.
+        {nullptr, "SELECT Code, HT FROM TbL WHERE Id = 4", false},
+        {nullptr, "SELECT Code, HT FROM TbL WHERE Id = 5", true},
+        {nullptr, "SELECT Code, HT FROM TbL WHERE Id = 99", true},
+        {nullptr, "SELECT Code, HT FROM TbL WHERE Id = '6'", false},
+        {nullptr, "SELECT Code, HT FROM TbL WHERE Id = '1'", true},
+        {nullptr, "SELECT Code, HT FROM TbL WHERE Id = ''", false},
+        // Rows deleted and changed in the open transaction, then taken back.
+        {"BEGIN|DELETE FROM TbL WHERE Id = 2|UPDATE TbL SET Code = 'Z' WHERE Id = 3",
+         "SELECT Code, HT FROM TbL WHERE Id = '2'", true},
+        {nullptr, "SELECT Code, HT FROM TbL WHERE Id = '3'", true},
+        // Four other texts ran since this one's parse, which the query let go.
+        {nullptr, "SELECT Id, Code FROM TbL WHERE Doc = 10 ORDER BY Id", false},
+        {nullptr, "SELECT Id, Code FROM TbL WHERE Doc = 30 ORDER BY Id", true},
+        {"ROLLBACK", "SELECT Code, HT FROM TbL WHERE Id = '2'", true},
+        {nullptr, "SELECT Id, Code FROM TbL WHERE Doc = 10 ORDER BY Id", true},
+        // An index made between runs.
+        {"CREATE INDEX IxDoc ON TbL (Doc)", "SELECT Id, Code FROM TbL WHERE Doc = 20 ORDER BY Id", true},
+        {nullptr, "SELECT SUM(HT), COUNT(*) FROM TbL WHERE Doc = 10", false},
+        {nullptr, "SELECT SUM(HT), COUNT(*) FROM TbL WHERE Doc = 20", true},
+        // Two blocks, and a join whose ON holds a literal.
+        {nullptr, "SELECT Id FROM TbL WHERE Doc = 10 UNION SELECT Id FROM TbL WHERE Doc = 30", false},
+        {nullptr, "SELECT Id FROM TbL WHERE Doc = 20 UNION SELECT Id FROM TbL WHERE Doc = 10", true},
+        {nullptr, "SELECT a.Id, b.Id FROM TbL a INNER JOIN TbL b ON a.Doc = b.Doc AND b.Id = 1 ORDER BY a.Id", false},
+        {nullptr, "SELECT a.Id, b.Id FROM TbL a INNER JOIN TbL b ON a.Doc = b.Doc AND b.Id = 4 ORDER BY a.Id", true},
+        // Literals read otherwise: each text is parsed again.
+        {nullptr, "SELECT Code, 'x' FROM TbL WHERE Id = 1", false},
+        {nullptr, "SELECT Code, 'yyy' FROM TbL WHERE Id = 1", false},
+        {nullptr, "SELECT Id FROM TbL WHERE Code LIKE 'A%' ORDER BY Id", false},
+        {nullptr, "SELECT Id FROM TbL WHERE Code LIKE 'B%' ORDER BY Id", false},
+        {nullptr, "SELECT TOP 2 Id FROM TbL WHERE Doc = 10 ORDER BY Id", false},
+        {nullptr, "SELECT TOP 1 Id FROM TbL WHERE Doc = 10 ORDER BY Id", false},
+        {nullptr, "SELECT Id, Code FROM TbL WHERE Doc = 10 ORDER BY 2, 1", false},
+        {nullptr, "SELECT Id, Code FROM TbL WHERE Doc = 10 ORDER BY 1, 2", false},
+        {nullptr, "SELECT Id FROM TbL WHERE Doc IN (SELECT Doc FROM TbL WHERE Id = 4) ORDER BY Id", false},
+        {nullptr, "SELECT Id FROM TbL WHERE Doc IN (SELECT Doc FROM TbL WHERE Id = 6) ORDER BY Id", false},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(std::to_string(&step - steps) + ": " + step.Select);
+        if (step.Change) {
+            std::istringstream statements(step.Change);
+            for (std::string change; std::getline(statements, change, '|');) {
+                if (change == "BEGIN")
+                    FDatabase->StartTransaction();
+                else if (change == "ROLLBACK")
+                    FDatabase->Rollback();
+                else
+                    Change(change);
+            }
+        }
+        TKLDSQLProcessor *processor = nullptr;
+        std::int64_t parses = -1;
+        const TAnswer again = AnswerOf(*FQuery, step.Select, [&](TParams &) {
+            FQuery->Prepare();
+            processor = FQuery->StmtHandle();
+            parses = processor->ParseCount();
+        });
+        ASSERT_NE(processor, nullptr);
+        EXPECT_EQ(processor->ParseCount() == parses, step.Kept);
+        TKLDQuery fresh("qFresh");
+        fresh.SetDatabaseName("db");
+        EXPECT_EQ(again, AnswerOf(fresh, step.Select, {}));
+    }
+}
+
 // An INSERT text that differs from the last one only in its literals runs
 // on that one's parse, one row or several, with a column list or without.
 // Each step runs its text on the fixture's query into TbL and on a new

@@ -86,9 +86,14 @@ TEST_F(Query, TextSetAgainLeavesTheQueryAsItIs)
         FQuery->SetSQLText(c.Text);
         EXPECT_EQ(FQuery->SQL(), c.Lines);
         EXPECT_EQ(&FQuery->ParamByName("Id") == before, c.Same);
+        std::string joined = c.Lines.front();
+        for (std::size_t i = 1; i < c.Lines.size(); ++i)
+            joined += "\n" + c.Lines[i];
+        EXPECT_EQ(FQuery->SQLText(), joined);
     }
     FQuery->SetSQLText("");
     EXPECT_TRUE(FQuery->SQL().empty());
+    EXPECT_EQ(FQuery->SQLText(), "");
     FQuery->SetSQLText("\n");
     EXPECT_EQ(FQuery->SQL(), std::vector<std::string>{""});
 }

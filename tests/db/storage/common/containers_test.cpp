@@ -280,6 +280,95 @@ TEST(BitsArray, FindGivesTheNextSetBitAsAWalkDoes)
     }
 }
 
+// An array of many bits with few set, as the view of a few records in a big
+// file, holds bytes around its set bits only; whatever the order its bits are
+// set and cleared, it grows and shrinks, every answer is a plain array's.
+TEST(BitsArray, FewBitsOfAManyBitArrayAnswerAsAPlainArray)
+{
+    {
+        const std::int64_t before = MemoryManager().TotalMemAllocated();
+        TKLDBitsArray b;
+        b.SetSize(10000000);
+        EXPECT_LT(MemoryManager().TotalMemAllocated() - before, 4096);
+        b.SetBit(9000000, true);
+        b.SetBit(8999000, true);
+        EXPECT_LT(MemoryManager().TotalMemAllocated() - before, 4096);
+        EXPECT_EQ(b.GetBitPositionByBitNo(9999999), 1);
+        EXPECT_EQ(b.GetBitNoByBitPosition(0), 8999000);
+    }
+    std::uint32_t seed = 777;
+    const auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    TKLDBitsArray b;
+    std::vector<bool> plain;
+    const auto check = [&](const std::string &What) {
+        ASSERT_EQ(b.GetSize(), static_cast<std::int32_t>(plain.size())) << What;
+        std::vector<std::int32_t> set;
+        for (std::int32_t i = 0; i < b.GetSize(); ++i) {
+            ASSERT_EQ(b.GetBit(i), plain[static_cast<std::size_t>(i)]) << What << " bit " << i;
+            if (plain[static_cast<std::size_t>(i)])
+                set.push_back(i);
+        }
+        ASSERT_EQ(b.GetNonZeroBitCount(), static_cast<std::int32_t>(set.size())) << What;
+        for (std::size_t k = 0; k < set.size(); k += 1 + set.size() / 16) {
+            ASSERT_EQ(b.GetBitNoByBitPosition(static_cast<std::int32_t>(k)), set[k]) << What;
+            ASSERT_EQ(b.GetBitPositionByBitNo(set[k]), static_cast<std::int32_t>(k)) << What;
+        }
+        std::int32_t found = -1;
+        ASSERT_EQ(b.FindBit(true, found) ? found : -1, set.empty() ? -1 : set.front()) << What;
+        const auto clear = std::find(plain.begin(), plain.end(), false);
+        ASSERT_EQ(b.FindBit(false, found) ? found : -1,
+                  clear == plain.end() ? -1 : static_cast<std::int32_t>(clear - plain.begin()))
+            << What;
+        std::vector<std::int32_t> walked;
+        for (std::int32_t at = -1; b.Find(false, true, at, at);)
+            walked.push_back(at);
+        ASSERT_EQ(walked, set) << What;
+        TKLDMemoryStream s;
+        b.SaveToStream(s);
+        ASSERT_EQ(s.Size(), 8 + (b.GetSize() + 7) / 8) << What;
+        for (std::int32_t i = 0; i < b.GetSize(); ++i)
+            ASSERT_EQ((static_cast<const unsigned char *>(s.Memory())[8 + i / 8] >> (i & 7)) & 1,
+                      plain[static_cast<std::size_t>(i)] ? 1 : 0)
+                << What << " streamed bit " << i;
+    };
+    for (std::int32_t step = 0; step < 300; ++step) {
+        const std::uint32_t op = next() % 16;
+        const std::string what = "step " + std::to_string(step) + " op " + std::to_string(op);
+        const std::int32_t size = static_cast<std::int32_t>(plain.size());
+        if (op < 2) {
+            // Grown far, or shrunk to somewhere inside.
+            const std::int32_t to = op == 0 ? size + static_cast<std::int32_t>(next() % 5000)
+                                            : static_cast<std::int32_t>(next() % (size + 1));
+            b.SetSize(to);
+            plain.resize(static_cast<std::size_t>(to), false);
+        } else if (op == 2) {
+            const std::int32_t at = size + static_cast<std::int32_t>(next() % 3000);
+            b.SetBitGrowing(at);
+            plain.resize(static_cast<std::size_t>(at + 1), false);
+            plain[static_cast<std::size_t>(at)] = true;
+        } else if (op == 3 && next() % 8 == 0) {
+            b.SetAllBits();
+            plain.assign(plain.size(), true);
+        } else if (op == 4 && next() % 4 == 0) {
+            TKLDMemoryStream s;
+            b.SaveToStream(s);
+            s.SetPosition(0);
+            b.LoadFromStream(s);
+        } else if (size > 0) {
+            // Set or cleared, high first and downwards as often as upwards.
+            const bool value = op % 3 != 0;
+            const std::int32_t at = static_cast<std::int32_t>(next() % static_cast<std::uint32_t>(size));
+            for (std::int32_t k = 0; k < 4 && at - k * 300 >= 0; ++k) {
+                b.SetBit(at - k * 300, value);
+                plain[static_cast<std::size_t>(at - k * 300)] = value;
+            }
+        }
+        check(what);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
 TEST(BitsArray, StreamForm)
 {
     TKLDMemoryStream s;
