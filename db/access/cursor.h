@@ -148,6 +148,13 @@ public:
     // The records of a restricted view in storage order, as the table's
     // ViewRecords gives them; False when the cursor cannot.
     virtual bool ViewRecords(std::vector<TKLDPageItemID> &) { return false; }
+    // Those records each as the table's VisitViewRecords gives it; False
+    // when the cursor cannot.
+    virtual bool VisitViewRecords(const std::vector<std::int32_t> &,
+                                  const std::function<void(const unsigned char *, const TKLDPageItemID &)> &)
+    {
+        return false;
+    }
     virtual void SetRecNo(std::int64_t Value) = 0;
     virtual std::int64_t GetRecNo() = 0;
     virtual int CompareRecordsOrder(const TKLDPageItemID &RecordID1,

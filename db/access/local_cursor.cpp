@@ -469,6 +469,14 @@ bool TKLDLocalCursor::ViewRecords(std::vector<TKLDPageItemID> &IDs)
     return table.ViewRecords(*this, IDs);
 }
 
+bool TKLDLocalCursor::VisitViewRecords(const std::vector<std::int32_t> &Fields,
+                                       const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit)
+{
+    TKLDTableData &table = RequireTableData(20151);
+    const TKLDTableLock section(table);
+    return table.VisitViewRecords(*this, Fields, Visit);
+}
+
 bool TKLDLocalCursor::VisitRecords(const std::vector<std::int32_t> &Fields, bool AnyOrder,
                                    const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit)
 {

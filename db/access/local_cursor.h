@@ -67,6 +67,8 @@ public:
     std::int64_t GetRecordCount() override;
     TKLDGetRecordResult GetRecordBuffer(TKLDGetRecordMode GetRecordMode) override;
     bool ViewRecords(std::vector<TKLDPageItemID> &IDs) override;
+    bool VisitViewRecords(const std::vector<std::int32_t> &Fields,
+                          const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit) override;
     bool VisitRecords(const std::vector<std::int32_t> &Fields, bool AnyOrder,
                       const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit) override;
     void SetRecNo(std::int64_t Value) override;

@@ -403,6 +403,13 @@ const TIndexDef *AscendingIndexLedBy(const TIndexDefs &Defs, std::string_view Fi
 
 } // namespace
 
+bool TKLDAOGroupBy::HasPlainColumns() const
+{
+    // The links being copied into the result, while it is made.
+    return FStoredLinks.empty() || std::any_of(FStoredLinks.begin(), FStoredLinks.end(),
+                                               [&](std::int32_t No) { return !Link(No).IsExpression; });
+}
+
 bool TKLDAOGroupBy::BoundsFromIndexes()
 {
     TKLDAO &child = *FLeftAO;
@@ -442,9 +449,7 @@ bool TKLDAOGroupBy::BoundsFromIndexes()
     }
     if (bounds.empty())
         return false;
-    // The links being copied into the result, while it is made.
-    const bool plainColumns = FStoredLinks.empty() || std::any_of(FStoredLinks.begin(), FStoredLinks.end(),
-                                                                  [&](std::int32_t No) { return !Link(No).IsExpression; });
+    const bool plainColumns = HasPlainColumns();
     for (const TBound &bound : bounds) {
         // NULL keys are passed over; an empty table leaves the value NULL.
         const bool max = bound.Aggregate->Operator == doMAX;
@@ -515,8 +520,9 @@ bool TKLDAOGroupBy::AccumulateFromRecords()
             operand.Aggregate->AccumulateValue(FValue);
         }
     };
-    // A table read whole in storage order hands its records over without
-    // the dataset's moves; its cursor stays where it was.
+    // A table read whole in storage order, or a restricted view's records
+    // in the order its moves meet them, are handed over without the
+    // dataset's moves; its cursor stays where it was.
     // The counts, and MIN and MAX of whole numbers, come out the same in any
     // order and cannot fail on a value. A sum's rounding depends on its
     // order, and equal text or reals may differ (case, a signed zero): the
@@ -565,7 +571,9 @@ bool TKLDAOGroupBy::AccumulateFromRecords()
     };
     using TVisit = std::function<void(const unsigned char *, const TKLDPageItemID &)>;
     const TVisit visit = bounds.empty() ? TVisit(accumulate) : TVisit(bound);
-    if (!cursor || !cursor->VisitRecords(fields, anyOrder, visit))
+    const bool handedOver =
+        cursor && (cursor->VisitRecords(fields, anyOrder, visit) || cursor->VisitViewRecords(fields, visit));
+    if (!handedOver)
         for (child.First(); !child.GetEof(); child.Next())
             visit(table ? table->FieldValuesBuffer() : nullptr, {});
     for (std::size_t i = 0; i < bounds.size(); ++i)
@@ -574,7 +582,10 @@ bool TKLDAOGroupBy::AccumulateFromRecords()
             operands[i].Aggregate->AccumulateValue(FValue);
         }
     FValue.Clear();
-    child.First();
+    // The group row's plain columns read the first row; a child whose
+    // records were handed over is not read again without them.
+    if (!handedOver || HasPlainColumns())
+        child.First();
     return true;
 }
 

@@ -99,6 +99,9 @@ private:
     // The grouping columns of the current row, into Key.
     void GroupKey(std::vector<TKLDVariant> &Key);
     bool OnlyCountAll() const;
+    // Some column of the group row is copied from the child's row, not
+    // computed from its aggregates.
+    bool HasPlainColumns() const;
     // MIN and MAX of columns leading an index of an unfiltered stored table,
     // read from the index's first or last key; False when any aggregate
     // needs the rows.

@@ -113,6 +113,8 @@ public:
                       const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit) override;
     // Only while no other process shares the file, as VisitRecords.
     bool ViewRecords(TKLDStorageCursor &Cursor, std::vector<TKLDPageItemID> &IDs) override;
+    bool VisitViewRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields,
+                          const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit) override;
     // The same frame around the searches and record numbers; a lock that
     // cannot be had raises "Table is locked" (20214 to 20217).
     bool Locate(TKLDStorageCursor &Cursor, TKLDScanExpression *SearchExpression) override;

@@ -198,6 +198,13 @@ bool TKLDDiskTableData::ViewRecords(TKLDStorageCursor &Cursor, std::vector<TKLDP
     return !MultiUser() && TKLDTableData::ViewRecords(Cursor, IDs);
 }
 
+bool TKLDDiskTableData::VisitViewRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields,
+                                         const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit)
+{
+    const TKLDTableLock lock(*this);
+    return !MultiUser() && TKLDTableData::VisitViewRecords(Cursor, Fields, Visit);
+}
+
 bool TKLDDiskTableData::VisitRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields,
                                      bool AnyOrder, const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit)
 {

@@ -126,6 +126,12 @@ public:
     // as a pass of steps would. False, IDs untouched, for a view in an
     // index's order, with DISTINCT, or not restricted.
     virtual bool ViewRecords(TKLDStorageCursor &Cursor, std::vector<TKLDPageItemID> &IDs);
+    // The records ViewRecords finds, in its order, found in the same pass
+    // without the bitmap, each read into a buffer as VisitRecords gives it.
+    // False, having read nothing, for the views ViewRecords refuses or a
+    // BLOB field.
+    virtual bool VisitViewRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields,
+                                  const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit);
     // Whether a whole pass over the table whose order does not matter goes
     // from the last record back. Such passes take turns, backward and
     // forward, so that on a table larger than the page cache each starts

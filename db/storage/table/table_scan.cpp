@@ -199,8 +199,14 @@ public:
     std::optional<std::int64_t> CountIndexRange();
     // The position of a record in the cursor's index, read by its id.
     bool IndexPositionOf(const TKLDPageItemID &RecordID, TKLDKeyPath &Position);
+    // The records a view in storage order sees, found in one pass with its
+    // tests as the pass that builds its bitmap, in storage order; the
+    // bitmap is neither read nor built.
+    void CollectView(std::vector<TKLDPageItemID> &IDs);
 
 private:
+    // Where a pass that fills a bitmap also lists the records it shows.
+    std::vector<TKLDPageItemID> *FCollected = nullptr;
     struct TScanRequest {
         TKLDScanSearchConditionArray &Conditions;
         std::int32_t Start, End;
@@ -996,6 +1002,8 @@ bool TTableScan::ScanTable(TScanRequest &Request, TKLDPageItemID &FoundRecordID)
                 ? !PassesRecordFilter(FTable, FCursor, nav.RecordID, Request.Buffer)
                 : !IsRecordMatching(Request, nav.RecordID, Request.Buffer))
             continue;
+        if (FCollected)
+            FCollected->push_back(nav.RecordID);
         if (TKLDRecordBitmap *bitmap = Request.Bitmap) {
             if (!bitmap->IndexBased())
                 bitmap->ShowRecord(nav.RecordID);
@@ -1084,6 +1092,8 @@ bool TTableScan::ScanIndexInPhysicalOrder(TScanRequest &Request, TKLDPageItemID 
         // stop at the first record of a key never makes it.
         if (Request.Bitmap && !(uniqueEqual && !Request.FillBitmap))
             Request.Bitmap->ShowRecord(id);
+        if (FCollected)
+            FCollected->push_back(id);
         if (Request.FillBitmap)
             continue;
         if (!Request.Restart) {
@@ -1177,6 +1187,24 @@ bool TTableScan::ScanIndexInOtherOrder(TScanRequest &Request, TKLDPageItemID &Fo
     if (have)
         FoundRecordID = best;
     return have;
+}
+
+void TTableScan::CollectView(std::vector<TKLDPageItemID> &IDs)
+{
+    const TKLDSavedPosition restore(FCursor, true);
+    FCursor.FirstPosition = true;
+    FCursor.LastPosition = false;
+    FCollected = &IDs;
+    TKLDPageItemID found;
+    Search(nullptr, scNone, true, nullptr, true, true, found);
+    FCollected = nullptr;
+    // An index range holds its equal keys in storage order, not its keys.
+    TKLDBaseRecordManager &records = *FTable.RecordManager();
+    const auto before = [&](const TKLDPageItemID &A, const TKLDPageItemID &B) {
+        return records.CompareRecordID(A, B) < 0;
+    };
+    if (!std::is_sorted(IDs.begin(), IDs.end(), before))
+        std::sort(IDs.begin(), IDs.end(), before);
 }
 
 // Brings a restricted view's bitmap up to date: an outdated active one, or
@@ -1307,6 +1335,32 @@ bool TKLDTableData::ViewRecords(TKLDStorageCursor &Cursor, std::vector<TKLDPageI
     for (bool restart = true; bitmap.FindRecord(restart, true, at, next); restart = false) {
         IDs.push_back(next);
         at = next;
+    }
+    return true;
+}
+
+bool TKLDTableData::VisitViewRecords(TKLDStorageCursor &Cursor, const std::vector<std::int32_t> &Fields,
+                                     const std::function<void(const unsigned char *, const TKLDPageItemID &)> &Visit)
+{
+    const TKLDTableLock lock(*this);
+    const TKLDFieldDefs &defs = FieldManager()->FieldDefs();
+    for (std::int32_t no : Fields)
+        if (no < 0 || no >= defs.GetCount() || defs.GetDef(no)->IsBLOB())
+            return false;
+    if (!Cursor.IsViewRestricted() || Cursor.FIndexID != -1 || Cursor.IsDistinctApplied())
+        return false;
+    std::vector<TKLDPageItemID> ids;
+    TTableScan(*this, Cursor).CollectView(ids);
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(std::max(ScanBufferSize(*this, Cursor), 1)), 0);
+    for (const TKLDPageItemID &id : ids) {
+        TKLDNavigationInfo nav;
+        nav.RecordID = id;
+        nav.RecordBuffer = buffer.data();
+        nav.FieldsRead = &Fields;
+        FRecordManager->GetRecordBuffer(Cursor.SessionID(), nav);
+        if (nav.GetRecordResult != grrOK)
+            throw EKLDException(10026, "Cannot retrieve record");
+        Visit(buffer.data(), id);
     }
     return true;
 }

@@ -204,6 +204,48 @@ TEST_F(GroupPaths, WholeTableAggregatesAgreeWithThePlainWalk)
     EXPECT_EQ(RowsAsRead("SELECT COUNT(i), MAX(i), SUM(f), COUNT(*) FROM a"), (std::vector<std::string>{"0,-,-,0"}));
 }
 
+// Aggregates over a view whose filter names a column leading an index read
+// the view's records without its moves: the same records in the same order
+// (the sums depend on it) as the plain walk, over one key, ranges of keys
+// and NULL keys, with a test the index cannot answer, inside a subquery
+// that reads the outer row, and over rows changed in the open transaction.
+TEST_F(GroupPaths, AggregatesOverAnIndexedFilterAgreeWithThePlainWalk)
+{
+    const struct {
+        const char *SQL;
+        const char *Plain; // nullptr: the statement with a HAVING part that keeps the plain walk
+    } cases[] = {
+        {"SELECT SUM(x), COUNT(x), MIN(x), MAX(x), AVG(x), COUNT(*) FROM h WHERE k = 20", nullptr},
+        {"SELECT SUM(x), COUNT(*) FROM h WHERE k = 10", nullptr},
+        {"SELECT SUM(x), MAX(k), COUNT(*) FROM h WHERE k > 5", nullptr},
+        {"SELECT SUM(x), MIN(k) FROM h WHERE k >= 10 AND x > 0.3", nullptr},
+        {"SELECT SUM(x), COUNT(k), COUNT(*) FROM h WHERE k IS NULL", nullptr},
+        {"SELECT SUM(x), COUNT(*) FROM h WHERE k = 30", nullptr},
+        {"SELECT SUM(x), AVG(k) FROM h WHERE k BETWEEN 10 AND 20", nullptr},
+        {"SELECT SUM(x), MIN(v), MAX(v), COUNT(j), COUNT(k) FROM g WHERE id > 2", nullptr},
+        {"SELECT id, (SELECT SUM(x) FROM h WHERE h.k = g.k * 10) FROM g",
+         "SELECT id, (SELECT SUM(x) FROM h WHERE h.k = g.k * 10 HAVING COUNT(m) >= 0) FROM g"},
+    };
+    const auto check = [&] {
+        for (const auto &c : cases)
+            EXPECT_EQ(RowsAsRead(c.SQL), RowsAsRead(c.Plain ? c.Plain : std::string(c.SQL) + " HAVING COUNT(m) >= 0"))
+                << c.SQL;
+    };
+    check();
+    // The values themselves: 1e16, 1 and -1e16 in storage order sum to 0.
+    EXPECT_EQ(RowsAsRead("SELECT SUM(x), COUNT(*) FROM h WHERE k = 20"), (std::vector<std::string>{"0,3"}));
+    FDatabase->StartTransaction();
+    Exec("INSERT INTO h VALUES (8, 20, 1e16, 'm')");
+    Exec("UPDATE h SET x = NULL WHERE id = 2");
+    Exec("UPDATE h SET k = 20 WHERE id = 6");
+    Exec("DELETE FROM h WHERE id = 1");
+    check();
+    EXPECT_EQ(RowsAsRead("SELECT SUM(x), COUNT(x), COUNT(*) FROM h WHERE k = 20"),
+              (std::vector<std::string>{"0,4,4"}));
+    FDatabase->Rollback();
+    check();
+}
+
 // A whole-table aggregate reads only the columns it needs from each row,
 // with the row's null flags: a NULL in the last column counts as NULL
 // whether the flags take one byte, two or more.
