@@ -13,6 +13,8 @@
 #include "db/query/sql_processor.h"
 #include "db/query/statements/select_statement.h"
 #include "db/query/statements/sql_command.h"
+
+#include <algorithm>
 #include "db/storage/common/unique_name.h"
 
 #include <functional>
@@ -337,6 +339,70 @@ TEST_F(QueryRerun, TextsTakenInTurnKeepTheirOwnTokens)
                 SCOPED_TRACE(text);
                 ExpectAsNew(text, text.find(":Doc") != std::string::npos ? bind : Binder());
             }
+}
+
+// A SELECT text that differs from the last one only in its literals runs
+// on that one's parse and tree, and answers as a new query: each shape of
+// Texts with its parameter written as a literal, over more rows, fewer and
+// none, with rows changed between runs, texts taken in turn, and literals
+// that read as another type, NULL or a pattern, which are parsed again.
+TEST_F(QueryRerun, EachSelectShapeRunWithOtherLiteralsAnswersAsANewOne)
+{
+    const auto withLiteral = [](const char *Text, const std::string &Literal) {
+        std::string sql = Text;
+        sql.replace(sql.find(":Doc"), 4, Literal);
+        return sql;
+    };
+    const auto parses = [&] { return FQuery->StmtHandle()->ParseCount(); };
+    // The run on the fixture's query answers as a new query; whether it ran
+    // on the parse of the text before.
+    const auto runAsNew = [&](const std::string &SQL) {
+        FQuery->Close();
+        FQuery->SetSQLText(SQL);
+        FQuery->Prepare();
+        const std::int64_t before = parses();
+        ExpectAsNew(SQL);
+        return parses() == before;
+    };
+    for (const char *text : Texts) {
+        SCOPED_TRACE(text);
+        // A text with a literal in its select list, a subquery, TOP or an
+        // ORDER BY position is parsed again.
+        const std::string_view t = text;
+        const std::string_view list = t.substr(0, t.find(" FROM "));
+        const bool keeps = t.find("(SELECT") == t.npos && t.find("TOP") == t.npos && t.find("BY 2") == t.npos &&
+                           std::none_of(list.begin(), list.end(), [](char c) { return c >= '0' && c <= '9'; });
+        Change("DELETE FROM TbL WHERE Id > 6");
+        runAsNew(withLiteral(text, "10"));
+        for (const char *doc : {"20", "30", "10", "99", "10"})
+            EXPECT_EQ(runAsNew(withLiteral(text, doc)), keeps || std::string_view(doc) == "10") << doc;
+        Change("INSERT INTO TbL VALUES (7, 10, 'D', 4)");
+        runAsNew(withLiteral(text, "10"));
+        Change("UPDATE TbL SET Doc = 20 WHERE Id = 1");
+        runAsNew(withLiteral(text, "20"));
+        EXPECT_FALSE(runAsNew(withLiteral(text, "NULL")));
+        runAsNew(withLiteral(text, "'20'"));
+        runAsNew(withLiteral(text, "10.5"));
+        runAsNew(withLiteral(text, "3000000000"));
+        runAsNew(withLiteral(text, "20"));
+        Change("UPDATE TbL SET Doc = 10 WHERE Id = 1");
+    }
+    // Texts in turn, more than the query keeps, each on its own parse.
+    for (const char *doc : {"10", "20", "30", "10"})
+        for (const char *text : {Texts[0], Texts[6], Texts[3], Texts[1], Texts[9], Texts[10]}) {
+            SCOPED_TRACE(text);
+            runAsNew(withLiteral(text, doc));
+        }
+    for (const char *pattern : {"'A%'", "'B%'", "'_'", "'%'"}) {
+        SCOPED_TRACE(pattern);
+        runAsNew(std::string("SELECT Id, Code FROM TbL WHERE Code LIKE ") + pattern + " ORDER BY Id");
+    }
+    for (const char *code : {"'A'", "'B'", "'Z'", "'A'"}) {
+        SCOPED_TRACE(code);
+        runAsNew(std::string("SELECT Id, HT + 1.5, Code || 'x' FROM TbL WHERE Code = ") + code + " AND HT > 1");
+        runAsNew(std::string("SELECT Code, SUM(HT) FROM TbL GROUP BY Code HAVING Code <> ") + code);
+        runAsNew(std::string("SELECT Id FROM TbL WHERE Id IN (SELECT Id FROM TbL WHERE Code = ") + code + ")");
+    }
 }
 
 TEST_F(QueryRerun, RowStatementsRunAgainChangeRowsAgain)
