@@ -299,26 +299,37 @@ TEST(LetterPrintTest, ALetterTakenOnceMergesAsACopyEachTime)
 
 TEST(LetterPrintTest, MergedLettersStartOnPagesOfTheirOwn)
 {
-    richtext::TLetterDocument letter;
-    letter.setHtml(u"<p>{NOM}</p><p>Bonjour</p>"_s);
-    richtext::TLetterDocument out;
-    const QStringList names{u"Alpha"_s, u"Bravo"_s, u"Charlie"_s};
-    for (int i = 0; i < names.size(); ++i) {
-        const int from = richtext::AppendLetter(out, letter, i > 0);
-        richtext::FillFields(out, from, [&](const QString &) { return names[i]; });
-    }
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"courrier.pdf"_s);
-    ASSERT_TRUE(richtext::WriteLettersPdf(out, path, u"Test"_s));
-    QPdfDocument pdf;
-    ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
-    ASSERT_EQ(pdf.pageCount(), 3);
-    // Each page holds its own letter only: nothing of the next one, not
-    // even clipped away at its foot.
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(pdf.getAllText(i).text().simplified(), names[i] + u" Bonjour"_s);
-        EXPECT_NEAR(pdf.pagePointSize(i).width(), 595, 1);
-        EXPECT_NEAR(pdf.pagePointSize(i).height(), 842, 1);
+    // A short letter, and one that fills its page to the foot, where the
+    // first line of the next letter lies right under the last one.
+    QString pleine = u"<p>{NOM}</p>"_s;
+    for (int k = 0; k < 70; ++k)
+        pleine += u"<p style='margin-top:0px; margin-bottom:0px'>Ligne</p>"_s;
+    const struct {
+        QString Html, Corps;
+    } lettres[] = {{u"<p>{NOM}</p><p>Bonjour</p>"_s, u"Bonjour"_s},
+                   {pleine, QStringList(70, u"Ligne"_s).join(u' ')}};
+    for (const auto &l : lettres) {
+        richtext::TLetterDocument letter;
+        letter.setHtml(l.Html);
+        richtext::TLetterDocument out;
+        const QStringList names{u"Alpha"_s, u"Bravo"_s, u"Charlie"_s};
+        for (int i = 0; i < names.size(); ++i) {
+            const int from = richtext::AppendLetter(out, letter, i > 0);
+            richtext::FillFields(out, from, [&](const QString &) { return names[i]; });
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"courrier.pdf"_s);
+        ASSERT_TRUE(richtext::WriteLettersPdf(out, path, u"Test"_s));
+        QPdfDocument pdf;
+        ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
+        ASSERT_EQ(pdf.pageCount(), 3);
+        // Each page holds its own letter only: nothing of the next one, not
+        // even clipped away at its foot.
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(pdf.getAllText(i).text().simplified(), names[i] + u' ' + l.Corps) << l.Html.left(40).toStdString();
+            EXPECT_NEAR(pdf.pagePointSize(i).width(), 595, 1);
+            EXPECT_NEAR(pdf.pagePointSize(i).height(), 842, 1);
+        }
     }
 }
 
