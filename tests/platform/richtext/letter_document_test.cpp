@@ -250,6 +250,27 @@ TEST(LetterFileTest, OversizedLettersAreRefused)
              end,
          richtext::LetterRefusal::TooManyElements},
         {"over the size", begin + QByteArray(richtext::kMaxLetterBytes, ' ') + end, richtext::LetterRefusal::TooLarge},
+        // Within every other limit, but minutes of layout: narrow cells
+        // break their words at every letter.
+        {"a table of 20 x 20 cells of 1990-letter words",
+         begin + "<table>" +
+             repeat(("<tr>" + repeat(("<td>" + QByteArray(1990, 'a') + "</td>").constData(), 20) + "</tr>").constData(),
+                    20) +
+             "</table>" + end,
+         richtext::LetterRefusal::TooLongToLayOut},
+        {"a table of 140 x 140 cells",
+         begin + "<table>" + repeat(("<tr>" + repeat("<td>x</td>", 140) + "</tr>").constData(), 140) + "</table>" + end,
+         richtext::LetterRefusal::TooLongToLayOut},
+        {"250 000 words", begin + "<p>" + repeat("courrier ", 250000) + "</p>" + end,
+         richtext::LetterRefusal::TooLongToLayOut},
+        {"a table of 3 x 3 cells of 1990-letter words",
+         begin + "<table>" +
+             repeat(("<tr>" + repeat(("<td>" + QByteArray(1990, 'a') + "</td>").constData(), 3) + "</tr>").constData(),
+                    3) +
+             "</table>" + end,
+         richtext::LetterRefusal::None},
+        {"40 000 words", begin + repeat(("<p>" + repeat("courrier ", 100) + "</p>").constData(), 400) + end,
+         richtext::LetterRefusal::None},
         {"paragraphs left open", begin + repeat("<p>Bonjour", 1000) + end, richtext::LetterRefusal::None},
         {"a table of 100 x 100 cells",
          begin + "<table>" + repeat(("<tr>" + repeat("<td>x</td>", 100) + "</tr>").constData(), 100) + "</table>" + end,
