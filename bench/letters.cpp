@@ -5,7 +5,8 @@
 // printed at the end. The user's waits, from the engine as the program runs
 // them: the mail merge of a one-page letter (the carried standard letter) for
 // those 500 customers, merged one letter per page and written as a PDF, and
-// the contact list read into the directory's grid. Their layout, PDF and grid
+// the contact list read into the directory's grid; and, standing alone, a
+// model at the limits of reading laid out in pages. Their layout, PDF and grid
 // are the program's own code, the same whichever database read the rows:
 // beside them the read is under 1% of the merge, so a ratio of the whole
 // merge would weigh the machine's swings, not the databases.
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 
 #include "db/access/table.h"
@@ -246,10 +248,95 @@ void BM_ListeContacts10000(benchmark::State &state)
     state.counters["contacts"] = grid.RowCount();
 }
 
+// A model as a file brings it: a table of Side x Side cells, each holding
+// one word of Letters letters, the shape that costs the layout the most (a
+// narrow cell breaks its word at every letter).
+QByteArray ModeleTableau(int Side, int Letters)
+{
+    const QByteArray cell = "<td>" + QByteArray(Letters, 'a') + "</td>";
+    QByteArray row = "<tr>";
+    for (int c = 0; c < Side; ++c)
+        row += cell;
+    row += "</tr>";
+    QByteArray html = "<html><body><table>";
+    html.reserve(html.size() + row.size() * Side + 32);
+    for (int r = 0; r < Side; ++r)
+        html += row;
+    return html + "</table></body></html>";
+}
+
+// A model of Paragraphs paragraphs of Words words of eight letters.
+QByteArray ModeleTexte(int Paragraphs, int Words)
+{
+    QByteArray paragraph = "<p>";
+    for (int w = 0; w < Words; ++w)
+        paragraph += "courrier ";
+    paragraph += "</p>";
+    QByteArray html = "<html><body>";
+    html.reserve(html.size() + paragraph.size() * Paragraphs + 16);
+    for (int p = 0; p < Paragraphs; ++p)
+        html += paragraph;
+    return html + "</body></html>";
+}
+
+// What the letters form waits for when a model is chosen: the file read,
+// then laid out in pages. A model that reading refuses is reported as such.
+void MiseEnPage(benchmark::State &state, const QByteArray &bytes)
+{
+    QTemporaryDir dir;
+    QPdfWriter device(dir.filePath(QStringLiteral("mise_en_page.pdf")));
+    device.setResolution(300);
+    device.setPageLayout(richtext::LetterPageLayout());
+    int pages = 0;
+    for (auto _ : state) {
+        richtext::TLetterDocument doc;
+        if (!doc.LoadLetter(bytes)) {
+            state.SkipWithError("refused by reading");
+            return;
+        }
+        pages = richtext::Paginate(doc, device);
+    }
+    state.counters["MB"] = bytes.size() / 1e6;
+    state.counters["pages"] = pages;
+}
+
+// Arguments: the table's side, the letters of each cell's word.
+void BM_MiseEnPageTableau(benchmark::State &state)
+{
+    MiseEnPage(state, ModeleTableau(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+}
+
+// Arguments: the paragraphs, the words of each.
+void BM_MiseEnPageTexte(benchmark::State &state)
+{
+    MiseEnPage(state, ModeleTexte(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+}
+
 // A merge takes a fifth of a second or more: a warm-up (fonts, the PDF
 // writer's first page) first.
 BENCHMARK(BM_Publipostage500)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1)->MinTime(1);
 BENCHMARK(BM_ListeContacts10000)->Unit(benchmark::kMillisecond);
+// Models at the limits of reading: tables of cells holding words of the
+// longest length allowed, the widest tables of short words and long texts,
+// then the largest of each shape that reading accepts.
+BENCHMARK(BM_MiseEnPageTableau)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Args({90, 1990})
+    ->Args({20, 1990})
+    ->Args({140, 1})
+    ->Args({140, 100})
+    ->Args({6, 1990})
+    ->Args({80, 20})
+    ->Args({100, 1})
+    ->Args({30, 200});
+BENCHMARK(BM_MiseEnPageTexte)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Args({200, 5000})
+    ->Args({19000, 1})
+    ->Args({1000, 45})
+    ->Args({1, 45000});
 
 } // namespace
 

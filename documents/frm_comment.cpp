@@ -64,8 +64,13 @@ TCibleLien CibleLienDocument(const QString &Lien)
     if (t.isEmpty())
         return cible;
     if (t.startsWith(u"www"_s) || t.startsWith(u"htt"_s) || !CheminLocal(t)) {
-        cible.Quoi = TCibleLien::Genre::Web;
-        cible.Adresse = QUrl(AdresseWebComplete(t));
+        cible.Adresse = UrlWeb(t);
+        if (cible.Adresse.isEmpty()) {
+            cible.Quoi = TCibleLien::Genre::Refus;
+            cible.Message = u"Ce lien n'est ni une adresse internet valide ni un fichier de ce poste.\r"_s + t;
+        } else {
+            cible.Quoi = TCibleLien::Genre::Web;
+        }
         return cible;
     }
     QString chemin = t;

@@ -29,7 +29,8 @@ struct TCibleLien {
     QString Chemin;  // Fichier
     QString Message; // Refus
 };
-// A web address follows the "www", "htt" and bare-name rules; a local path
+// A web address follows the "www", "htt" and bare-name rules and is refused
+// when what they make is no web address; a local path
 // ("/", "~/", or a drive letter A to M of the other system) opens only when
 // it names an existing regular file that no one may execute and that is not
 // a launcher or a script. Nothing is ever run.

@@ -438,6 +438,8 @@ public:
         LctSonChemin, InfExBusySimultYN;
     QDateTime myAlrmDateTime;
     int Index = 0;
+    // Ids of the unreadable reminders already told since the last arming.
+    QStringList RappelsIllisiblesSignales;
     // Counts the company openings, so that a check interrupted by one stops.
     int GenerationRappels = 0;
     ui::Timer *OuvertureEventTmr = nullptr;

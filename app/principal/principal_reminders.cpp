@@ -44,6 +44,7 @@ void TPrincipal::ArmerChargementRappels()
 {
     ++GenerationRappels;
     Rappels.clear();
+    RappelsIllisiblesSignales.clear();
     Arreter(*AlarmEvent);
     AutoriserLctAlrm = true;
     Armer(*OuvertureEventTmr, 16800);
@@ -89,30 +90,49 @@ void TPrincipal::ChargementAlrmRemind(QObject *)
                 .toStdString());
         qQueryX->Open();
         const QDateTime now = Maintenant();
+        QStringList illisibles;
         for (qQueryX->First(); !qQueryX->Eof(); qQueryX->Next()) {
             const auto champ = [this](const char *Name) { return TexteChamp(qQueryX->FieldByName(Name)); };
             TRappel r;
-            r.ARappelId = EntierStrict(champ("IdAlrm"));
             r.ARappelTitre = champ("TitreAlrm");
+            // A row whose moment cannot be read is left out on its own: the
+            // reminders after it still ring.
+            bool lisible = true;
+            try {
+                r.ARappelId = EntierStrict(champ("IdAlrm"));
+                r.AYear = EntierStrict(champ("ADateYear"));
+                r.AMonth = EntierStrict(champ("ADateMonth"));
+                r.ADay = EntierStrict(champ("ADateDay"));
+                r.AHour = EntierStrict(champ("ADateHour"));
+                r.AMins = EntierStrict(champ("ADateMin"));
+            } catch (const std::invalid_argument &) {
+                lisible = false;
+            }
+            const QDateTime moment = lisible ? MomentRappel(r.AYear, r.AMonth, r.ADay, r.AHour, r.AMins) : QDateTime();
+            if (!moment.isValid()) {
+                const QString id = champ("IdAlrm");
+                if (!RappelsIllisiblesSignales.contains(id)) {
+                    RappelsIllisiblesSignales << id;
+                    illisibles << u"« "_s + r.ARappelTitre + u" » ("_s + champ("ADate_DateTime_Event_Str") + u')';
+                }
+                continue;
+            }
             r.ARappelTexte = champ("TextLong");
-            r.AYear = EntierStrict(champ("ADateYear"));
-            r.AMonth = EntierStrict(champ("ADateMonth"));
-            r.ADay = EntierStrict(champ("ADateDay"));
-            r.AHour = EntierStrict(champ("ADateHour"));
-            r.AMins = EntierStrict(champ("ADateMin"));
             r.ADateTimeStr17 = champ("ADate_DateTime_Event_Str");
             r.ALctToaster = champ("EventToasterNotif_YN");
             r.ALctSon = champ("EventSonAffich_YN");
             r.ALctVisible = champ("Visible_YN");
             r.ASonFichierYN = champ("EventSonLnkFichier_YN");
             r.ASonChemin = champ("EventSonLnkFichier");
-            const QDateTime moment = MomentRappel(r.AYear, r.AMonth, r.ADay, r.AHour, r.AMins);
-            if (!moment.isValid())
-                throw std::invalid_argument("moment de rappel");
             r.ASimultaneYN = moment < now ? u"Y"_s : champ("EmbouteillageYN");
             Rappels.push_back(std::move(r));
         }
         qQueryX->Close();
+        // Said once the query is closed: a check may run while the box is shown.
+        if (!illisibles.isEmpty())
+            ui::ShowMessage(u"Rappels non chargés, leur date ou leur heure n'est pas valide :\r"_s +
+                                illisibles.join(u'\r') + u"\rCorrigez-les dans « Alarmes - rappels »."_s,
+                            ui::DialogIcon::Warning);
     } catch (const std::exception &) {
         qQueryX->Close();
         Arreter(*AlarmEvent);

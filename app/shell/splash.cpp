@@ -1,6 +1,6 @@
 #include "app/shell/splash.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QVBoxLayout>
 
 TSplashForm::TSplashForm()
@@ -19,7 +19,7 @@ TSplashForm::TSplashForm()
     LblProduit->setStyleSheet(QStringLiteral("font-size: 30px; font-weight: bold; color: #0b3d5c;"));
     layout->addWidget(LblProduit);
     LblVersion = new ui::Label(this, QStringLiteral("LblVersion"),
-                               QStringLiteral("Version ") + QGuiApplication::applicationVersion());
+                               QStringLiteral("Version ") + QApplication::applicationVersion());
     LblVersion->setStyleSheet(QStringLiteral("color: #0b3d5c;"));
     layout->addWidget(LblVersion);
     layout->addStretch();
@@ -38,5 +38,18 @@ void TSplashForm::Afficher()
     show();
     raise();
     repaint();
-    QGuiApplication::processEvents();
+    qApp->installEventFilter(this);
+    QApplication::processEvents();
+}
+
+bool TSplashForm::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::Show) {
+        const auto *form = qobject_cast<ui::Form *>(Watched);
+        if (form && form != this && form->InModal()) {
+            qApp->removeEventFilter(this);
+            hide();
+        }
+    }
+    return false;
 }

@@ -48,6 +48,16 @@ bool EndsALine(QStringView Name)
                         u"center", u"pre"});
 }
 
+// What laying a letter out costs, in about nanoseconds of a release build,
+// as bench_letters measures it (BM_MiseEnPageTableau, BM_MiseEnPageTexte):
+// each cell is a frame of its own, each other element a block; a word in a
+// narrow cell is broken at every letter, and each break lays the rest of
+// the word out again. Words are reckoned as in the narrowest cell, wherever
+// they stand: a letter's model has no use for so much text.
+constexpr qint64 kCoutCellule = 80'000, kCoutElement = 13'000;
+
+qint64 CoutMot(qsizetype Letters) { return 2'500 * Letters + 4 * Letters * Letters; }
+
 // Checks the nesting, the elements and the words of Html in one pass over its
 // text, as an HTML reader sees them: void elements and "/>" do not nest, a
 // paragraph, an item or a cell closes the open one of its kind, a closing tag
@@ -58,6 +68,11 @@ LetterRefusal CheckShape(QStringView Html)
     std::vector<QStringView> open;
     qsizetype word = 0;
     int elements = 0;
+    qint64 layout = 0;
+    const auto endWord = [&] {
+        layout += CoutMot(word);
+        word = 0;
+    };
     const qsizetype n = Html.size();
     const auto skipTo = [&](qsizetype from, QStringView end) {
         const qsizetype at = Html.indexOf(end, from, Qt::CaseInsensitive);
@@ -69,8 +84,9 @@ LetterRefusal CheckShape(QStringView Html)
                          (Html.at(i + 1).isLetter() || Html.at(i + 1) == u'/' || Html.at(i + 1) == u'!' ||
                           Html.at(i + 1) == u'?');
         if (!tag) {
-            word = c.isSpace() ? 0 : word + 1;
-            if (word > kMaxLetterWord)
+            if (c.isSpace())
+                endWord();
+            else if (++word > kMaxLetterWord)
                 return LetterRefusal::WordTooLong;
             ++i;
             continue;
@@ -107,7 +123,7 @@ LetterRefusal CheckShape(QStringView Html)
         }
         i = j + 1;
         if (EndsALine(name))
-            word = 0;
+            endWord();
         if (closing) {
             for (auto k = open.size(); k > 0; --k)
                 if (open[k - 1].compare(name, Qt::CaseInsensitive) == 0) {
@@ -118,6 +134,7 @@ LetterRefusal CheckShape(QStringView Html)
         }
         if (++elements > kMaxLetterElements)
             return LetterRefusal::TooManyElements;
+        layout += OneOf(name, {u"td", u"th"}) ? kCoutCellule : kCoutElement;
         if (OneOf(name, {u"style", u"script", u"title"})) {
             i = skipTo(i, QString(u"</"_s + name.toString()));
             continue;
@@ -132,7 +149,8 @@ LetterRefusal CheckShape(QStringView Html)
         if (int(open.size()) > kMaxLetterDepth)
             return LetterRefusal::TooDeep;
     }
-    return LetterRefusal::None;
+    endWord();
+    return layout > kMaxLetterLayout ? LetterRefusal::TooLongToLayOut : LetterRefusal::None;
 }
 
 // Qt's HTML leaves out the named styles: the file keeps them in a meta of
@@ -210,6 +228,9 @@ QString LetterRefusalText(LetterRefusal Why)
             QLocale(QLocale::French).toString(kMaxLetterElements));
     case LetterRefusal::WordTooLong:
         return u"il contient un mot de plus de %1 caractères sans espace ni retour à la ligne."_s.arg(kMaxLetterWord);
+    case LetterRefusal::TooLongToLayOut:
+        return u"sa mise en page demanderait trop de temps (trop de texte, de cellules de tableau ou de mots très "
+               u"longs)."_s;
     }
     return QString();
 }

@@ -19,7 +19,10 @@
 // nests elements deeper than kMaxLetterDepth, holds more than
 // kMaxLetterElements elements (paragraphs, cells, runs, pictures...) or a
 // word (text without a space or a line break) longer than kMaxLetterWord
-// characters.
+// characters. Within those, what the layout would cost is reckoned from the
+// paragraphs, the cells and the length of every word, and a file whose
+// layout would take more than about a second (kMaxLetterLayout) is refused
+// too: a table of narrow cells breaks each word at nearly every letter.
 
 #include <QByteArray>
 #include <QImage>
@@ -37,9 +40,20 @@ inline constexpr qint64 kMaxLetterBytes = 16 * 1024 * 1024;
 inline constexpr int kMaxLetterDepth = 200;
 inline constexpr int kMaxLetterWord = 2000;
 inline constexpr int kMaxLetterElements = 20000;
+// In the layout's time units, about a nanosecond each (see CheckShape).
+inline constexpr qint64 kMaxLetterLayout = 1'000'000'000;
 
 // Why a file is not read as a letter.
-enum class LetterRefusal { None, Unreadable, NotALetter, TooLarge, TooDeep, TooManyElements, WordTooLong };
+enum class LetterRefusal {
+    None,
+    Unreadable,
+    NotALetter,
+    TooLarge,
+    TooDeep,
+    TooManyElements,
+    WordTooLong,
+    TooLongToLayOut
+};
 // The reason, in French, for the user.
 QString LetterRefusalText(LetterRefusal Why);
 

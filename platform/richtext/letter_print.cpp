@@ -97,7 +97,10 @@ bool PaintLetters(TLetterDocument &Doc, QPagedPaintDevice &Device, int From, int
         const QRectF clip(0, page * body.height(), body.width(), body.height());
         painter.setClipRect(clip);
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = clip;
+        // The layout draws every line that touches its clip, and the line
+        // that opens the next page starts right on this page's foot: one
+        // device pixel in from each edge keeps the neighbours' lines out.
+        context.clip = clip.adjusted(0, 1, 0, -1);
         context.palette.setColor(QPalette::Text, Qt::black);
         Doc.documentLayout()->draw(&painter, context);
         painter.restore();

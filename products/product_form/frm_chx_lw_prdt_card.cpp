@@ -312,8 +312,13 @@ void TFrmChxLwPrdtBase::XQST_Prdt_Qte_StkActuelKeyPress(QChar &Key)
         Remarque(u"Pour une mise à jour,\rCliquer sur le bouton Maj. STOCK"_s);
         return;
     }
+    const QString avant = XQST_Prdt_Qte_StkActuel->Text();
     VerNumAll(XQST_Prdt_Qte_StkActuel, Key, true, true);
-    Stk_Key_PressYN = u"Y"_s;
+    // Only a key that enters a quantity makes the product stocked at its
+    // save: Enter, which goes on to the next field, and a key the filter
+    // drops type none.
+    if (!Key.isNull() || XQST_Prdt_Qte_StkActuel->Text() != avant)
+        Stk_Key_PressYN = u"Y"_s;
 }
 
 void TFrmChxLwPrdtBase::BtnMajStkClick()

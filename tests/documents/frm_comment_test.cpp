@@ -280,6 +280,10 @@ TEST(CommentLink, WebAddressesAndLocalFiles)
         {u"www.exemple.fr"_s, G::Web, u"http://www.exemple.fr"_s},
         {u"https://exemple.fr/a"_s, G::Web, u"https://exemple.fr/a"_s},
         {u"exemple.fr"_s, G::Web, u"http://www.exemple.fr"_s},
+        {u"www.exemple.fr/mes devis/été.pdf"_s, G::Web, u"http://www.exemple.fr/mes%20devis/%C3%A9t%C3%A9.pdf"_s},
+        // Past M: a drive is taken for a site name, which makes no address.
+        {u"Z:\\fiches\\a.pdf"_s, G::Refus, {}},
+        {u"exemple.fr:port"_s, G::Refus, {}},
         {pdf, G::Fichier, QFileInfo(pdf).canonicalFilePath()},
         {u"C:\\Factures\\f.pdf"_s, G::Refus, {}},
         {dir.path(), G::Refus, {}},
@@ -319,6 +323,8 @@ TEST_F(CommentTest, TheLinkButtonsOpenOnlyWhatIsSafe)
     Grille(u"C"_s, 0, 0, [&](TFrmComment &form) {
         form.EdtChoixSiteFicherDocCom->SetText(u"www.exemple.fr"_s);
         form.BtnFichSiteOuvrir->click();
+        form.EdtChoixSiteFicherDocCom->SetText(u"Z:\\fiches\\a.pdf"_s);
+        form.BtnFichSiteOuvrir->click();
         form.EdtChoixSiteFicherDocCom->SetText(outil);
         form.BtnFichSiteOuvrir->click();
         form.ChoisirFichier = [&] { return gros; };
@@ -333,9 +339,11 @@ TEST_F(CommentTest, TheLinkButtonsOpenOnlyWhatIsSafe)
         form.Close();
     });
     EXPECT_EQ(opened, QList<QUrl>{QUrl(u"http://www.exemple.fr"_s)});
-    ASSERT_EQ(Textes().size(), 2);
-    EXPECT_TRUE(Textes().at(0).startsWith(u"Ce fichier ne peut pas être ouvert"_s));
-    EXPECT_EQ(Textes().at(1), u"Le fichier doit avoir une taille inférieure à 120 Mo."_s);
+    ASSERT_EQ(Textes().size(), 3);
+    EXPECT_EQ(Textes().at(0),
+              u"Ce lien n'est ni une adresse internet valide ni un fichier de ce poste.\rZ:\\fiches\\a.pdf"_s);
+    EXPECT_TRUE(Textes().at(1).startsWith(u"Ce fichier ne peut pas être ouvert"_s));
+    EXPECT_EQ(Textes().at(2), u"Le fichier doit avoir une taille inférieure à 120 Mo."_s);
 }
 
 // Not a check: with QUIVANE_SHOTS set to a folder, writes the form as it

@@ -298,6 +298,40 @@ TEST_F(ProductCardTest, RefusedSavesWriteNothingAndTheDuplicateWarnsOnce)
     EXPECT_EQ(LectRegistreDoss(u"Doss_IntegrerStkYN"_s), u"Y"_s);
 }
 
+// A product created "Stockable: Non" is made stocked at its save only when
+// a quantity was typed for it: Enter, which goes on to the next field, or a
+// key the edit refuses, types none, and its lines then move no stock.
+TEST_F(ProductCardTest, OnlyATypedQuantityMakesANonStockedProductStocked)
+{
+    const QString notice = u"Un stock ayant été saisi... \rLe dossier et ce produit ont été revus et paramétrés afin "
+                           u"que le stock soit géré. \rSinon mettre 'Non' pour la gestion du stock de ce produit."_s;
+    const struct {
+        const char *Nom;
+        Qt::Key Touche;
+        const char *Stockable;
+    } cas[] = {{"Plateau Entrée", Qt::Key_Return, "N"},
+               {"Plateau Lettre", Qt::Key_X, "N"},
+               {"Plateau Effacé", Qt::Key_Backspace, "Y"},
+               {"Plateau Deux", Qt::Key_2, "Y"}};
+    for (const auto &c : cas) {
+        SCOPED_TRACE(c.Nom);
+        const size_t avant = host.Dialogs().size();
+        Ouvrir(produits::FormeCreation, Creation(), [&](TFrmChxLwPrdt &f) {
+            ui::TypeText(f.XQST_Prdt_Designation, QString::fromUtf8(c.Nom));
+            f.RbtnPrdtStkNon->SetChecked(true);
+            f.XQST_Prdt_Qte_StkActuel->setFocus();
+            f.XQST_Prdt_Qte_StkActuel->end(false);
+            QTest::keyClick(f.XQST_Prdt_Qte_StkActuel, c.Touche);
+            QTest::mouseClick(f.sSpeedButton4, Qt::LeftButton);
+            f.Close();
+        });
+        EXPECT_EQ(Valeur(u"TbPrdt_Stockable"_s, QString::fromUtf8(c.Nom)), QString::fromLatin1(c.Stockable));
+        const bool dit = host.Dialogs().size() > avant && host.Dialogs().back().Text == notice;
+        EXPECT_EQ(dit, *c.Stockable == 'Y');
+    }
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
+}
+
 TEST_F(ProductCardTest, ModifyLoadsTheRowAndSavesItBack)
 {
     Exec(u"INSERT INTO TbPrdt (TbPrdt_NmIdPrdt, TbPrdt_Designation, TbPrdt_Visible, TbPrdt_Reports_Doc03, "

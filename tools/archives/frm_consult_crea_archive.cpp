@@ -305,7 +305,8 @@ void TFrmConsultCreaArchive::BtnCreerClick()
         Remarque(u"La création de l'archive est terminée ...\rCette archive pourra être consultée par la suite.\r\r"
                  u"Pour plus d'informations, consultez l'aide."_s,
                  u"REMARQUE IMPORTANTE..."_s);
-        ViderGrillePrincipale();
+        // The main window lists the live company as the split left it.
+        P.MajNgTabul(QString());
         Remarque(u"La création de l'archive et de la nouvelle base est terminée...\rVous pouvez maintenant utiliser la "
                  u"nouvelle base pour enregistrer des données ou consulter l'archive.\r\rPour plus d'informations, "
                  u"consultez l'aide."_s,

@@ -89,16 +89,17 @@ void TFrmAlarm::BtnTerminerClick()
                   jour = DeuxChiffres(EdtJour->Text()), heure = DeuxChiffres(EdtHeure->Text()),
                   minute = DeuxChiffres(EdtMinute->Text());
     const QString cle = annee + mois + jour + heure + minute + u"00"_s + u"000"_s;
-    const QDateTime moment(QDate(cle.left(4).toInt(), cle.mid(4, 2).toInt(), cle.mid(6, 2).toInt()),
-                           QTime(cle.mid(8, 2).toInt(), cle.mid(10, 2).toInt(), cle.mid(12, 2).toInt(),
-                                 cle.mid(14, 3).toInt()));
-    if (cle.size() != 17 || !moment.isValid() || !moment.time().isValid()) {
+    const QDate date(cle.left(4).toInt(), cle.mid(4, 2).toInt(), cle.mid(6, 2).toInt());
+    const QTime temps(cle.mid(8, 2).toInt(), cle.mid(10, 2).toInt(), cle.mid(12, 2).toInt(), cle.mid(14, 3).toInt());
+    // Checked apart: a moment built on a time that does not exist falls back to midnight.
+    if (cle.size() != 17 || !date.isValid() || !temps.isValid()) {
         remarque(u"[Date du document]\rMerci de renseigner une date et une heure valide pour ce document."_s);
         EdtJour->SetColor(QColor(255, 0, 255));
         EdtJour->setFocus();
         EdtJour->selectAll();
         return;
     }
+    const QDateTime moment(date, temps);
     const QString iso = moment.toString(u"yyyy-MM-dd hh:mm:ss"_s);
     if (moment < Maintenant()) {
         remarque(u"La date et l'heure d'un rappel ne peuvent être antérieurs à l'heure actuelle...\r"_s);

@@ -1,7 +1,5 @@
 #include "app/core/values/web_address.h"
 
-#include <QUrl>
-
 using namespace Qt::Literals::StringLiterals;
 
 QString AdresseWebComplete(const QString &Saisie)
@@ -14,13 +12,25 @@ QString AdresseWebComplete(const QString &Saisie)
     return u"http://www."_s + a;
 }
 
+namespace {
+
+bool Web(const QUrl &Url)
+{
+    return Url.isValid() && (Url.scheme() == u"http"_s || Url.scheme() == u"https"_s) && !Url.host().isEmpty();
+}
+
+} // namespace
+
 QString AdresseWebValide(const QString &Saisie)
 {
     const QString adresse = AdresseWebComplete(Saisie);
-    if (adresse.isEmpty())
-        return {};
-    const QUrl url(adresse, QUrl::StrictMode);
-    if (!url.isValid() || (url.scheme() != u"http"_s && url.scheme() != u"https"_s) || url.host().isEmpty())
+    if (adresse.isEmpty() || !Web(QUrl(adresse, QUrl::StrictMode)))
         return {};
     return adresse;
+}
+
+QUrl UrlWeb(const QString &Saisie)
+{
+    const QUrl url(AdresseWebComplete(Saisie), QUrl::TolerantMode);
+    return Web(url) ? url : QUrl();
 }

@@ -174,17 +174,34 @@ TEST_F(ReminderSchedulerTest, InactiveRemindersAreNeverLoadedAndACompanyWithoutA
     EXPECT_TRUE(host.Dialogs().empty());
 }
 
-TEST_F(ReminderSchedulerTest, ABadReminderStopsTheChecksAndKeepsThoseLoadedBeforeIt)
+TEST_F(ReminderSchedulerTest, AnUnreadableReminderIsLeftOutAndToldOnceAndTheLaterOnesStillRing)
 {
-    Reminder("Bon", QDateTime(QDate(2026, 3, 3), QTime(9, 0)));
+    Reminder("Avant", QDateTime(QDate(2026, 3, 3), QTime(9, 0)));
     Reminder("Sans heure", QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
     Exec(u"UPDATE TbAlarmeClock SET ADateHour = NULL WHERE TitreAlrm = 'Sans heure'"_s);
-    principal.ArmerChargementRappels();
-    principal.AlarmEvent->SetEnabled(true);
-    principal.ChargementAlrmRemind(&principal);
-    ASSERT_EQ(principal.Rappels.size(), 1u);
-    EXPECT_EQ(principal.Rappels[0].ARappelTitre, u"Bon"_s);
-    EXPECT_FALSE(principal.AlarmEvent->Enabled());
+    // As an hour typed 24 was once stored.
+    const QString bad = Reminder("Heure 24", QDateTime(QDate(2026, 3, 4), QTime(23, 0)));
+    Exec(u"UPDATE TbAlarmeClock SET ADateHour = 24, ADate_DateTime_Event_Str = '20260304240000000' WHERE IdAlrm = "_s +
+         bad);
+    Reminder("Après", QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
+    OpenAndLoad();
+    QStringList loaded;
+    for (const TRappel &r : principal.Rappels)
+        loaded << r.ARappelTitre;
+    EXPECT_EQ(loaded, (QStringList{u"Avant"_s, u"Après"_s}));
+    EXPECT_TRUE(principal.AlarmEvent->Enabled());
+    ASSERT_EQ(host.Dialogs().size(), 1u);
+    EXPECT_EQ(host.Dialogs()[0].Text, u"Rappels non chargés, leur date ou leur heure n'est pas valide :\r"
+                                      u"« Sans heure » (20260304090000000)\r« Heure 24 » (20260304240000000)\r"
+                                      u"Corrigez-les dans « Alarmes - rappels »."_s);
+
+    // The reloads after each reminder shown say nothing more.
+    for (const QDate day : {QDate(2026, 3, 3), QDate(2026, 3, 5)}) {
+        clock.Now = QDateTime(day, QTime(9, 0, 20));
+        principal.AlarmEventTimer(principal.AlarmEvent);
+    }
+    EXPECT_EQ(ShownTitles(), (QStringList{u"Avant"_s, u"Après"_s}));
+    EXPECT_EQ(host.Dialogs().size(), 1u);
 }
 
 TEST_F(ReminderSchedulerTest, OpeningAnotherCompanyDuringACheckLeavesTheNewCompanysRemindersAlone)

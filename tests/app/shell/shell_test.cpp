@@ -26,6 +26,7 @@
 #include "app/shell/french.h"
 #include "app/shell/openers.h"
 #include "app/shell/shell.h"
+#include "app/shell/splash.h"
 #include "db/access/database.h"
 #include "db/access/engine_dialogs.h"
 #include "db/access/table.h"
@@ -100,7 +101,10 @@ protected:
         QFile::remove(platform::SettingsFilePath());
         RegisterShellForms();
         // The chooser shown at start-up opens the example company file.
-        host.OnForm<TFrmChxDoss>([](TFrmChxDoss &f) {
+        host.OnForm<TFrmChxDoss>([this](TFrmChxDoss &f) {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<TSplashForm *>(w))
+                    splashUnderChooser = w->isVisible() ? Splash::Shown : Splash::Hidden;
             for (int row = 0; row < f.NGChxDoss->RowCount(); ++row)
                 if (f.NGChxDoss->Cell(TFrmChxDoss::ColId, row) == u"1")
                     f.NGChxDoss->SetSelectedRow(row);
@@ -110,7 +114,19 @@ protected:
 
     QTemporaryDir instances;
     ui::ScriptedHost host;
+    enum class Splash { None, Shown, Hidden } splashUnderChooser = Splash::None;
 };
+
+// The chooser waits on the user: the splash no longer drawing its busy bar
+// under it, the program waits without using the processor.
+TEST_F(ProgrammeTest, TheSplashIsGoneOnceTheChooserWaitsForTheUser)
+{
+    TProgramme programme({}, instances.path());
+    ASSERT_TRUE(programme.Demarrer());
+    EXPECT_EQ(host.Forms().size(), 1u);
+    EXPECT_EQ(splashUnderChooser, Splash::Hidden);
+    EXPECT_TRUE(host.Problems().isEmpty()) << host.Problems().join(u'\n').toStdString();
+}
 
 TEST_F(ProgrammeTest, TheEngineAsksForAPasswordAndShowsItsWaitWindowWhileTheProgramRuns)
 {

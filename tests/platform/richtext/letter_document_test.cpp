@@ -250,6 +250,27 @@ TEST(LetterFileTest, OversizedLettersAreRefused)
              end,
          richtext::LetterRefusal::TooManyElements},
         {"over the size", begin + QByteArray(richtext::kMaxLetterBytes, ' ') + end, richtext::LetterRefusal::TooLarge},
+        // Within every other limit, but minutes of layout: narrow cells
+        // break their words at every letter.
+        {"a table of 20 x 20 cells of 1990-letter words",
+         begin + "<table>" +
+             repeat(("<tr>" + repeat(("<td>" + QByteArray(1990, 'a') + "</td>").constData(), 20) + "</tr>").constData(),
+                    20) +
+             "</table>" + end,
+         richtext::LetterRefusal::TooLongToLayOut},
+        {"a table of 140 x 140 cells",
+         begin + "<table>" + repeat(("<tr>" + repeat("<td>x</td>", 140) + "</tr>").constData(), 140) + "</table>" + end,
+         richtext::LetterRefusal::TooLongToLayOut},
+        {"250 000 words", begin + "<p>" + repeat("courrier ", 250000) + "</p>" + end,
+         richtext::LetterRefusal::TooLongToLayOut},
+        {"a table of 3 x 3 cells of 1990-letter words",
+         begin + "<table>" +
+             repeat(("<tr>" + repeat(("<td>" + QByteArray(1990, 'a') + "</td>").constData(), 3) + "</tr>").constData(),
+                    3) +
+             "</table>" + end,
+         richtext::LetterRefusal::None},
+        {"40 000 words", begin + repeat(("<p>" + repeat("courrier ", 100) + "</p>").constData(), 400) + end,
+         richtext::LetterRefusal::None},
         {"paragraphs left open", begin + repeat("<p>Bonjour", 1000) + end, richtext::LetterRefusal::None},
         {"a table of 100 x 100 cells",
          begin + "<table>" + repeat(("<tr>" + repeat("<td>x</td>", 100) + "</tr>").constData(), 100) + "</table>" + end,
@@ -299,26 +320,37 @@ TEST(LetterPrintTest, ALetterTakenOnceMergesAsACopyEachTime)
 
 TEST(LetterPrintTest, MergedLettersStartOnPagesOfTheirOwn)
 {
-    richtext::TLetterDocument letter;
-    letter.setHtml(u"<p>{NOM}</p><p>Bonjour</p>"_s);
-    richtext::TLetterDocument out;
-    const QStringList names{u"Alpha"_s, u"Bravo"_s, u"Charlie"_s};
-    for (int i = 0; i < names.size(); ++i) {
-        const int from = richtext::AppendLetter(out, letter, i > 0);
-        richtext::FillFields(out, from, [&](const QString &) { return names[i]; });
-    }
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"courrier.pdf"_s);
-    ASSERT_TRUE(richtext::WriteLettersPdf(out, path, u"Test"_s));
-    QPdfDocument pdf;
-    ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
-    ASSERT_EQ(pdf.pageCount(), 3);
-    // Each page holds its own letter only: nothing of the next one, not
-    // even clipped away at its foot.
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(pdf.getAllText(i).text().simplified(), names[i] + u" Bonjour"_s);
-        EXPECT_NEAR(pdf.pagePointSize(i).width(), 595, 1);
-        EXPECT_NEAR(pdf.pagePointSize(i).height(), 842, 1);
+    // A short letter, and one that fills its page to the foot, where the
+    // first line of the next letter lies right under the last one.
+    QString pleine = u"<p>{NOM}</p>"_s;
+    for (int k = 0; k < 70; ++k)
+        pleine += u"<p style='margin-top:0px; margin-bottom:0px'>Ligne</p>"_s;
+    const struct {
+        QString Html, Corps;
+    } lettres[] = {{u"<p>{NOM}</p><p>Bonjour</p>"_s, u"Bonjour"_s},
+                   {pleine, QStringList(70, u"Ligne"_s).join(u' ')}};
+    for (const auto &l : lettres) {
+        richtext::TLetterDocument letter;
+        letter.setHtml(l.Html);
+        richtext::TLetterDocument out;
+        const QStringList names{u"Alpha"_s, u"Bravo"_s, u"Charlie"_s};
+        for (int i = 0; i < names.size(); ++i) {
+            const int from = richtext::AppendLetter(out, letter, i > 0);
+            richtext::FillFields(out, from, [&](const QString &) { return names[i]; });
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"courrier.pdf"_s);
+        ASSERT_TRUE(richtext::WriteLettersPdf(out, path, u"Test"_s));
+        QPdfDocument pdf;
+        ASSERT_EQ(pdf.load(path), QPdfDocument::Error::None);
+        ASSERT_EQ(pdf.pageCount(), 3);
+        // Each page holds its own letter only: nothing of the next one, not
+        // even clipped away at its foot.
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(pdf.getAllText(i).text().simplified(), names[i] + u' ' + l.Corps) << l.Html.left(40).toStdString();
+            EXPECT_NEAR(pdf.pagePointSize(i).width(), 595, 1);
+            EXPECT_NEAR(pdf.pagePointSize(i).height(), 842, 1);
+        }
     }
 }
 

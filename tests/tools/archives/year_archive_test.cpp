@@ -199,6 +199,27 @@ TEST_F(YearArchiveTest, AConsultedArchiveIsReadOnlyAndAWithdrawnOneLeavesTheList
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }
 
+// The main window lists what the live company holds once the split is done,
+// not an empty grid that reads as lost invoices.
+TEST_F(YearArchiveTest, AfterACreationTheMainWindowListsTheLiveCompany)
+{
+    principal.MultiPagePpal->SetActivePageIndex(0);
+    principal.MultiPagePpalChange(principal.MultiPagePpal);
+    ASSERT_EQ(principal.NextGridPal->RowCount(), 3);
+    host.OnForm<TFrmConsultCreaArchive>([&](TFrmConsultCreaArchive &f) {
+        QTest::mouseClick(f.BtnContinuerCreation, Qt::LeftButton);
+        f.EdtNomArchive->SetText(u"Ventes 2020"_s);
+        f.CbxAnnee->SetItemIndex(f.CbxAnnee->findText(u"2020"_s));
+        QTest::mouseClick(f.BtnCreer, Qt::LeftButton);
+    });
+    ui::Form::Create<TFrmConsultCreaArchive>(principal)->ShowModal();
+    ASSERT_EQ(host.Dialogs().size(), 2u);
+    EXPECT_TRUE(host.Dialogs()[1].Text.startsWith(u"La création de l'archive et de la nouvelle base est terminée"_s));
+    ASSERT_EQ(principal.NextGridPal->RowCount(), 1);
+    EXPECT_EQ(principal.NextGridPal->Cell(0, 0), u"002021"_s); // the number
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
 TEST_F(YearArchiveTest, Shots)
 {
     const QString folder = qEnvironmentVariable("QUIVANE_SHOTS");

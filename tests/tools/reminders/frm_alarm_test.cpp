@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <tuple>
 
 #include "app/core/openers/form_openers.h"
 #include "app/principal/company_opening_fixture.h"
@@ -14,6 +15,9 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+const QString kMomentIrreel =
+    u"[Date du document]\rMerci de renseigner une date et une heure valide pour ce document."_s;
 
 class RemindersFormTest : public SeededCompanyTest {
 protected:
@@ -91,8 +95,12 @@ TEST_F(RemindersFormTest, AReminderIsStoredUnderItsMomentKeyAndTwoNeverShareOne)
         // The current minute, once begun, is past.
         Enter(f, "2", 3, "2026", "10", "15", "Trop tard");
         EXPECT_EQ(LastText(), u"La date et l'heure d'un rappel ne peuvent être antérieurs à l'heure actuelle...\r"_s);
-        Enter(f, "31", 4, "2027", "10", "00", "Pas de 31 avril");
-        EXPECT_EQ(LastText(), u"[Date du document]\rMerci de renseigner une date et une heure valide pour ce document."_s);
+        // A time that does not exist is refused as a day that does not.
+        for (const auto &[day, hour, mins] : {std::tuple{"31", "10", "00"}, {"15", "24", "00"}, {"15", "10", "60"}}) {
+            Enter(f, day, 4, "2027", hour, mins, "Moment irréel");
+            EXPECT_EQ(LastText(), kMomentIrreel) << day << ' ' << hour << ':' << mins;
+            EXPECT_TRUE(f.isVisible());
+        }
         Enter(f, "45", 4, "2027", "10", "00", "Jour 45");
         EXPECT_EQ(host.Dialogs().at(host.Dialogs().size() - 2).Text,
                   u"Date incorrecte - La valeur maximale autorisée est 31.\r"_s);
@@ -106,6 +114,10 @@ TEST_F(RemindersFormTest, AReminderIsStoredUnderItsMomentKeyAndTwoNeverShareOne)
         QTest::mouseClick(f.BtnModifier, Qt::LeftButton);
         EXPECT_EQ(f.EdtTitreRappel->Text(), u"Second"_s);
         EXPECT_EQ(f.EdtJour->Text(), u"06"_s);
+        f.EdtHeure->SetText(u"24"_s);
+        QTest::mouseClick(f.BtnTerminer, Qt::LeftButton);
+        EXPECT_EQ(LastText(), kMomentIrreel);
+        ASSERT_TRUE(f.isVisible());
         f.EdtJour->SetText(u"05"_s);
         f.EdtHeure->SetText(u"09"_s);
         f.EdtMinute->SetText(u"07"_s);
