@@ -18,7 +18,7 @@
 #include "db/storage/schema/index_defs.h"
 #include "db/storage/table/access_path.h"
 #include "db/storage/table/index.h"
-#include "db/storage/table/row_test.h"
+#include "db/storage/table/row_filter.h"
 #include "db/storage/table/scan_condition.h"
 
 #include <algorithm>
