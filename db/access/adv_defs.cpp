@@ -146,7 +146,7 @@ void TKLDAdvFieldDefs::DeleteFieldDef(std::string_view FieldName)
 {
     const std::int32_t i = IndexOf(FieldName);
     if (i < 0)
-        throw EKLDException(30349, "Field '%s' not found", {KLDUtf8{FieldName}});
+        throw EKLDException(kErrFieldNotFoundInDeleteFieldDef, {KLDUtf8{FieldName}});
     FItems.erase(FItems.begin() + i);
 }
 
@@ -195,7 +195,7 @@ void TKLDAdvIndexDefs::DeleteIndexDef(std::string_view IndexName)
             FItems.erase(it);
             return;
         }
-    throw EKLDException(20190, "Index '%s' not found", {KLDUtf8{IndexName}});
+    throw EKLDException(kErrIndexNotFoundInDeleteIndexDef, {KLDUtf8{IndexName}});
 }
 
 void TKLDAdvIndexDefs::Assign(const TKLDAdvIndexDefs &Source, bool SkipTemporaryIndexes)
@@ -256,17 +256,14 @@ void ValidateAdvFieldDefs(const TKLDAdvFieldDefs &AdvFieldDefs, std::string_view
     for (std::int32_t i = 0; i < AdvFieldDefs.Count(); ++i) {
         const TKLDAdvFieldDef &def = AdvFieldDefs[i];
         if (def.Name.empty())
-            throw EKLDException(30499, "Missing field name. FieldNo=%d, table '%s'", {i, table});
+            throw EKLDException(kErrMissingFieldName, {i, table});
         const TKLDBaseFieldType base = AdvancedToBaseFieldType(def.DataType);
         if ((HasSize(def.DataType) || def.DataType == aftGuid) && def.Size <= 0)
-            throw EKLDException(30453, "Cannot create table '%s' with field: %s %s(%d)",
+            throw EKLDException(kErrCannotCreateTableField,
                                 {table, KLDUtf8{def.Name}, BaseFieldTypeToSqlName(base), def.Size});
         if (IsBLOBFieldType(base) && def.BLOBCompressionAlgorithm != caNone &&
             (def.BLOBCompressionMode == 0 || def.BLOBCompressionMode > 9))
-            throw EKLDException(20257,
-                                "Invalid BlobCompressionMode (must be in 1..9 range) for blob field '%s'. "
-                                "Cannot create table '%s'",
-                                {KLDUtf8{def.Name}, table});
+            throw EKLDException(kErrInvalidBlobCompressionMode, {KLDUtf8{def.Name}, table});
     }
 }
 
@@ -370,11 +367,11 @@ const TKLDFieldDef *ConstrainedField(const TKLDFieldDefs &All, const TKLDConstra
     if (Constraint.FConstraintType == ctPK || Constraint.FConstraintType == ctUnique)
         return nullptr;
     if (Constraint.FConstraintType != ctNotNull && Constraint.FConstraintType != ctCheck)
-        throw EKLDException(30039, "Not implemented yet");
+        throw EKLDException(kErrNotImplementedYetInConstrainedField);
     const auto &column = static_cast<const TKLDColumnConstraintDef &>(Constraint);
     const auto *field = static_cast<const TKLDFieldDef *>(All.GetDefByObjectId(column.FColumnObjectID));
     if (!field)
-        throw EKLDException(Constraint.FConstraintType == ctNotNull ? 30032 : 30031, "Field #%d not found",
+        throw EKLDException(Constraint.FConstraintType == ctNotNull ? kErrNotNullFieldNotFound : kErrCheckFieldNotFound,
                             {column.FColumnObjectID});
     return field;
 }
@@ -439,10 +436,10 @@ void EngineDefsToAdvFieldDefs(const TKLDFieldDefs &Visible, const TKLDFieldDefs 
 void BuildEngineIndexDef(TKLDIndexDef &Index, const TKLDAdvIndexDef &Def, const TFieldDefs &FieldDefs)
 {
     if (Def.Name.empty())
-        throw EKLDException(20048, "Invalid index name '%s'", {KLDUtf8{Def.Name}});
+        throw EKLDException(kErrInvalidIndexNameInBuildEngineIndexDef, {KLDUtf8{Def.Name}});
     const std::vector<std::string> fields = SplitFieldList(Def.Fields);
     if (fields.empty())
-        throw EKLDException(20049, "Cannot find index field '%s'", {KLDUtf8{Def.Fields}});
+        throw EKLDException(kErrCannotFindIndexFieldInBuildEngineIndexDef, {KLDUtf8{Def.Fields}});
     const std::vector<std::string> descending = SplitFieldList(Def.DescFields);
     const std::vector<std::string> caseInsensitive = SplitFieldList(Def.CaseInsFields);
     const std::vector<std::string> sizes = SplitPlaces(Def.MaxIndexedSizes);
@@ -455,7 +452,7 @@ void BuildEngineIndexDef(TKLDIndexDef &Index, const TKLDAdvIndexDef &Def, const 
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const std::string &field = fields[i];
         if (FieldDefs.IndexOf(field) < 0)
-            throw EKLDException(20050, "Cannot find index field '%s'", {KLDUtf8{field}});
+            throw EKLDException(kErrCannotFindIndexFieldInBuildEngineIndexDef2, {KLDUtf8{field}});
         TKLDIndexColumn column;
         column.FFieldName = Engine(field);
         column.FDescending = descending.empty() ? (Def.Options & ixDescending) != 0 : Contains(descending, field);

@@ -7,7 +7,7 @@
 TKLDBLOBStream::TKLDBLOBStream(TField &Field, TBlobStreamMode Mode) : FField(Field), FDataSet(Field.DataSet())
 {
     if (Mode != bmRead && FDataSet.ReadOnly())
-        throw EKLDException(10106, "Dataset is in read only mode");
+        throw EKLDException(kErrDatasetReadOnlyModeInBLOBStream);
     FBLOBStream = FDataSet.CreateCursorBlobStream(Field, Mode);
     if (!FBLOBStream)
         return;

@@ -71,10 +71,9 @@ void TKLDCursor::RenameField(std::string_view FieldName, std::string_view NewFie
 {
     TKLDFieldDef *field = FFieldDefs.GetFieldDefByName(FieldName);
     if (!field)
-        throw EKLDException(30345, "Field '%s' not found", {FieldName});
+        throw EKLDException(kErrFieldNotFoundInCursorRenameField, {FieldName});
     if (FFieldDefs.GetFieldDefByName(NewFieldName))
-        throw EKLDException(30346, "Cannot rename field '%s'. Field '%s' already exists",
-                            {FieldName, NewFieldName});
+        throw EKLDException(kErrCannotRenameFieldInCursorRenameField, {FieldName, NewFieldName});
     FFieldDefsAsCopied = false;
     field->SetName(NewFieldName);
     FFieldDefs.NamesChanged();
@@ -211,16 +210,15 @@ void TKLDCursor::InternalInitKeyBuffer(unsigned char *RecordBuffer)
 void TKLDCursor::ApplyProjection(const TKLDStringList &FieldNamesList, const TKLDStringList &AliasList)
 {
     if (FieldNamesList.size() != AliasList.size())
-        throw EKLDException(10321, "Error - different list lengths. L1 = %d, L2 = %d",
-                            {FieldNamesList.size(), AliasList.size()});
+        throw EKLDException(kErrListLengthsDifferInApplyProjection, {FieldNamesList.size(), AliasList.size()});
     if (FieldNamesList.empty())
-        throw EKLDException(10322, "No fields were specified while setting projection");
+        throw EKLDException(kErrNoProjectionFields);
     FFieldDefsAsCopied = false;
     FVisibleFieldDefs.Clear();
     for (std::size_t i = 0; i < FieldNamesList.size(); ++i) {
         const std::int32_t physical = FFieldDefs.GetDefNumberByName(FieldNamesList[i]);
         if (physical < 0)
-            throw EKLDException(10323, "Cannot find field %s", {FieldNamesList[i]});
+            throw EKLDException(kErrCannotFindFieldInApplyProjection, {FieldNamesList[i]});
         TKLDFieldDef *copy = FVisibleFieldDefs.AddCreated();
         copy->Assign(*FFieldDefs.GetDef(physical));
         copy->FFieldNoReference = physical;

@@ -102,8 +102,7 @@ void TKLDDatabase::RepairOnOpen()
         try {
             log = RepairDatabase();
         } catch (const std::exception &) {
-            throw EKLDException(20238, "Cannot convert database to the new format. Please contact " +
-                                           std::string(SupportContact) + " with this issue");
+            throw EKLDException(kErrCannotConvertDatabase, {SupportContact});
         }
         if (!log.empty())
             if (TKLDEngineDialogs *dialogs = EngineDialogs())
@@ -124,8 +123,7 @@ void TKLDDatabase::ReplaceWith(const std::string &RebuiltFileName)
     {
         const platform::FileHandle file = platform::OpenFile(RebuiltFileName, platform::FileAccess::ReadWrite);
         if (!file.Valid() || !platform::FlushFile(file))
-            throw EKLDException(30456, "Operation %s failed: %s",
-                                {"ReplaceDatabaseFile", KLDUtf8{RebuiltFileName}});
+            throw EKLDException(kErrOperationFailed, {"ReplaceDatabaseFile", KLDUtf8{RebuiltFileName}});
     }
     std::filesystem::rename(RebuiltFileName, target);
     platform::FlushFolder(std::filesystem::absolute(target).parent_path().string());
@@ -157,8 +155,7 @@ bool TKLDDatabase::RebuildDatabase(std::string_view NewDatabaseFileName, std::st
     const std::filesystem::path folder = std::filesystem::absolute(newFile).parent_path();
     const std::int64_t free = platform::FreeDiskSpace(folder.string());
     if (!error && free >= 0 && size > free)
-        throw EKLDException(20303, "There is not enough free space on drive to perform required operation with the "
-                                   "database file.");
+        throw EKLDException(kErrNotEnoughFreeSpace);
 
     TKLDDatabase target(&Session());
     try {
@@ -172,10 +169,10 @@ bool TKLDDatabase::RebuildDatabase(std::string_view NewDatabaseFileName, std::st
         target.CreateDatabase();
         target.Open();
     } catch (const std::exception &failure) {
-        const std::string message = "Create database error: '" + std::string(failure.what()) + "'";
+        const std::string message = KLDFormat(kErrCreateDatabaseFailed.Text, {KLDUtf8{failure.what()}});
         Log += message;
         if (!IgnoreErrors)
-            throw EKLDException(30449, message);
+            throw EKLDException(kErrCreateDatabaseFailed.Code, message);
         return false;
     }
 
@@ -216,10 +213,10 @@ bool TKLDDatabase::RebuildDatabase(std::string_view NewDatabaseFileName, std::st
                 stopped = !proceed;
             } catch (const std::exception &failure) {
                 const std::string message =
-                    "Problem occured while copying table '" + table.TableName() + "': '" + failure.what() + "'";
+                    KLDFormat(kErrCopyTableFailed.Text, {table.TableName(), KLDUtf8{failure.what()}});
                 Log += message;
                 if (!IgnoreErrors)
-                    throw EKLDException(20199, message);
+                    throw EKLDException(kErrCopyTableFailed.Code, message);
             }
         }
     }
@@ -254,7 +251,7 @@ bool TKLDDatabase::CompactDatabase(std::string_view NewDatabaseFileName)
     }
     if (!rebuilt) {
         RemoveQuietly(newFile);
-        throw EKLDException(30456, "Operation %s failed: %s", {"CompactDatabase", KLDUtf8{log}});
+        throw EKLDException(kErrOperationFailed, {"CompactDatabase", KLDUtf8{log}});
     }
     return true;
 }
@@ -317,7 +314,7 @@ bool TKLDDatabase::ChangeDatabaseSettings(std::string &Log, bool IgnoreErrors, s
 {
     CheckInactive();
     if (NewMaxConnections <= 0)
-        throw EKLDException(20274, "MaxConnections value must be positive ( >= 0)");
+        throw EKLDException(kErrMaxConnectionsNegative);
     Open();
     Close();
     const std::string temporary = TempFileName(EffectiveFileName());
@@ -376,11 +373,10 @@ void TKLDDatabase::MakeExecutableDatabase(std::string_view ExeStubFileName, std:
     std::ifstream stub{std::string(ExeStubFileName), std::ios::binary};
     std::ifstream database{EffectiveFileName(), std::ios::binary};
     if (!stub || !database)
-        throw EKLDException(30456, "Operation %s failed: %s",
-                            {"MakeExecutableDatabase", KLDUtf8{EffectiveFileName()}});
+        throw EKLDException(kErrOperationFailed, {"MakeExecutableDatabase", KLDUtf8{EffectiveFileName()}});
     std::ofstream output{std::string(ExeDbFileName), std::ios::binary | std::ios::trunc};
     output << stub.rdbuf() << database.rdbuf();
     output.flush();
     if (!output)
-        throw EKLDException(30456, "Operation %s failed: %s", {"MakeExecutableDatabase", KLDUtf8{ExeDbFileName}});
+        throw EKLDException(kErrOperationFailed, {"MakeExecutableDatabase", KLDUtf8{ExeDbFileName}});
 }

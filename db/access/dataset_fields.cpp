@@ -88,18 +88,18 @@ void TKLDDataSet::WriteField(const TField &Field, TKLDVariant &Value)
 {
     if (IsCalculatedField(Field)) {
         if (FState != dsCalcFields && FState != dsEdit && FState != dsInsert)
-            throw EKLDException(10007, "Dataset not in edit or insert mode");
+            throw EKLDException(kErrDatasetNotEditInsertInWriteField);
         CalculatedValue(Field) = Value;
         return;
     }
     if (FState != dsEdit && FState != dsInsert && FState != dsSetKey && FState != dsFilter)
-        throw EKLDException(10007, "Dataset not in edit or insert mode");
+        throw EKLDException(kErrDatasetNotEditInsertInWriteField);
     TKLDCursor &cursor = RequireHandle(10051);
     if (FState == dsSetKey) {
         const std::int32_t physical = cursor.FVisibleFieldDefs.GetDef(Field.FieldNo() - 1)->FFieldNoReference;
         if (!FIndexFieldMap.empty() &&
             std::find(FIndexFieldMap.begin(), FIndexFieldMap.end(), physical + 1) == FIndexFieldMap.end())
-            throw EKLDException(20019, "Field %s is not in the current index", {KLDUtf8{Field.FieldName()}});
+            throw EKLDException(kErrFieldNotCurrentIndex, {KLDUtf8{Field.FieldName()}});
     }
     cursor.SetFieldValue(Value, Field.FieldNo() - 1, false, GetActiveRecordBuffer());
     if (FState != dsFilter)
@@ -188,7 +188,7 @@ void TKLDDataSet::CopyFieldValue(std::int32_t SrcFieldNo, bool UseDirectFieldAcc
 {
     TKLDCursor &cursor = RequireHandle(10500);
     if (!DestDataset)
-        throw EKLDException(10503, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInCopyFieldValue);
     TKLDCursor &dest = DestDataset->RequireHandle(10504);
     const TBufferKeeper sourceKeeper(cursor, GetActiveRecordBuffer());
     const TBufferKeeper destKeeper(dest, DestDataset->GetActiveRecordBuffer());
@@ -201,7 +201,7 @@ void TKLDDataSet::CopyFieldValue(std::int32_t SrcFieldNo, bool UseDirectFieldAcc
 std::unique_ptr<TKLDBLOBStream> TKLDDataSet::CreateBlobStream(TField &Field, TBlobStreamMode Mode)
 {
     if (Mode != bmRead && FReadOnly)
-        throw EKLDException(10107, "Dataset is in read only mode");
+        throw EKLDException(kErrDatasetReadOnlyModeInCreateBlobStream);
     auto stream = std::make_unique<TKLDBLOBStream>(Field, Mode);
     if (stream->BLOBStream())
         FBlobStreams.push_back(stream.get());
@@ -212,7 +212,7 @@ TKLDLocalBLOBStream *TKLDDataSet::CreateCursorBlobStream(const TField &Field, TB
 {
     TKLDCursor &cursor = RequireHandle(10108);
     if (Mode != bmRead && FState != dsEdit && FState != dsInsert)
-        throw EKLDException(10111, "Dataset not in edit or insert mode");
+        throw EKLDException(kErrDatasetNotEditInsertInCreateCursorBlobStream);
     unsigned char *buffer = GetActiveRecordBuffer();
     const TBufferKeeper keeper(cursor, buffer);
     if (!buffer)

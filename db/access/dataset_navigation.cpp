@@ -38,7 +38,7 @@ bool TKLDDataSet::ReadRecord(std::uint8_t Mode, bool DoCheck)
     cursor.FCurrentRecordBuffer = FScratchBuffer;
     const TKLDGetRecordResult result = cursor.GetRecordBuffer(static_cast<TKLDGetRecordMode>(Mode));
     if (result == grrError && DoCheck)
-        throw EKLDException(10026, "Cannot retrieve record");
+        throw EKLDException(kErrCannotRetrieveRecord);
     if (result != grrOK)
         return false;
     std::memcpy(FScratchBuffer + cursor.FBookmarkOffset, &cursor.CurrentRecordID.PageNo, 4);
@@ -199,7 +199,7 @@ void TKLDDataSet::GotoBookmark(const TBookmark &Bookmark)
 {
     CheckBrowseMode();
     if (Bookmark.size() < 6)
-        throw EKLDException(10037, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInGotoBookmark);
     TKLDCursor &cursor = RequireHandle(10038);
     std::memcpy(&cursor.CurrentRecordID.PageNo, Bookmark.data(), 4);
     std::memcpy(&cursor.CurrentRecordID.PageItemNo, Bookmark.data() + 4, 2);
@@ -303,11 +303,11 @@ void TKLDDataSet::Post()
         return;
     }
     if (!Active())
-        throw EKLDException(10029, "Dataset is not opened");
+        throw EKLDException(kErrDatasetNotOpenedInPost);
     if (FState != dsEdit && FState != dsInsert)
-        throw EKLDException(10030, "Dataset is not in insert or edit mode");
+        throw EKLDException(kErrDatasetNotInsertOrEditInPost);
     if (FReadOnly)
-        throw EKLDException(10032, "Dataset is in read only mode");
+        throw EKLDException(kErrDatasetReadOnlyModeInPost);
     // Two pointers' worth of capture: the operation fits in place, with no
     // block allocated for each row posted.
     const struct {
@@ -384,13 +384,13 @@ void TKLDDataSet::Cancel()
 void TKLDDataSet::Delete()
 {
     if (!Active())
-        throw EKLDException(10068, "Dataset is not opened");
+        throw EKLDException(kErrDatasetNotOpenedInDelete);
     if (FState == dsInsert) {
         Cancel();
         return;
     }
     if (FReadOnly)
-        throw EKLDException(10069, "Dataset is in read only mode");
+        throw EKLDException(kErrDatasetReadOnlyModeInDelete);
     TKLDCursor &cursor = RequireHandle(10070);
     if (FState == dsEdit)
         Cancel();

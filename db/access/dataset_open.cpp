@@ -195,7 +195,7 @@ void TKLDDataSet::OpenCursor()
             }
         }
         if (!FHandle)
-            throw EKLDException(20001, "Error creating table handle");
+            throw EKLDException(kErrCannotCreateTableHandle);
         InternalOpen();
         FState = dsBrowse;
         if (FOpenUnpositioned)
@@ -400,7 +400,7 @@ void TKLDDataSet::BuildIndexFieldMap()
     const TKLDIndexDefs *indexes = FHandle->GetIndexDefs();
     const TKLDIndexDef *index = indexes ? indexes->GetIndexDefByName(FHandle->IndexName()) : nullptr;
     if (!index)
-        throw EKLDException(10325, "Cannot find index %s", {FHandle->IndexName()});
+        throw EKLDException(kErrCannotFindIndex, {FHandle->IndexName()});
     for (const TKLDIndexColumn &column : index->FIndexColumns) {
         const std::int32_t physical = FHandle->FFieldDefs.GetDefNumberByName(column.FFieldName);
         FIndexFieldMap.push_back(physical + 1);

@@ -171,7 +171,7 @@ bool TKLDDataSet::IsDistinctApplied() const { return RequireHandle(10326).IsDist
 bool TKLDDataSet::LocateRecord(std::string_view KeyFields, const Variant &KeyValues, std::uint8_t Options)
 {
     if (!FHandle)
-        throw EKLDException(10271, "Cannot perform LOCATE on a closed dataset");
+        throw EKLDException(kErrLocateOnClosedDataset);
     CheckBrowseMode();
     TKLDCursor &cursor = *FHandle;
     const TStateScope state(FState, dsFilter);

@@ -24,8 +24,7 @@ std::string MemoText(std::string_view Utf8)
     } catch (const platform::UnrepresentableCharacter &error) {
         char code[16];
         std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(error.CodePoint()));
-        throw EKLDException(30051, "Cannot cast from '%s' to '%s': the character %s has no 8-bit form",
-                            {"WideString", "Clob", code});
+        throw EKLDException(kErrCastUnrepresentableCharacter, {"WideString", "Clob", code});
     }
 }
 

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr std::string_view InvalidFieldNumber = "Invalid field number - FieldNo = %d, FieldCount = %d";
-constexpr std::string_view TableNotFound = "Table not found, table name = %s";
 
 // The database store's critical section for one table operation.
 class TStoreSection {
@@ -72,7 +70,7 @@ TKLDDatabaseData &TKLDLocalCursor::SessionDatabaseData()
     TKLDBaseSession *session = Session();
     FDatabaseData = session ? session->DatabaseData() : nullptr;
     if (!FDatabaseData)
-        throw EKLDException(20151, "Pointer is nil");
+        throw EKLDException(kErrPointerNilInSessionDatabaseData);
     return *FDatabaseData;
 }
 
@@ -126,10 +124,10 @@ void TKLDLocalCursor::DeleteTable()
     CloseTable();
     const TClosing closing(*this);
     if (!store.TableExists(FTableName))
-        throw EKLDException(20132, "Table '%s' not found", {FTableName});
+        throw EKLDException(kErrTableNotFoundInLocalCursorDeleteTable2, {FTableName});
     FTableData = store.FindOrCreateTableData(*this);
     if (!FTableData)
-        throw EKLDException(10027, TableNotFound, {FTableName});
+        throw EKLDException(kErrTableNotFoundInLocalCursorDeleteTable, {FTableName});
     // The connection forgets the last autoincrement values of the table's
     // fields; a disk table data made just now learns its fields by opening
     // (the closing at the end also closes what is opened here on failure).
@@ -163,10 +161,10 @@ void TKLDLocalCursor::EmptyTable()
     CloseTable();
     const TClosing closing(*this);
     if (!store.TableExists(FTableName))
-        throw EKLDException(20133, "Table '%s' not found", {FTableName});
+        throw EKLDException(kErrTableNotFoundInLocalCursorEmptyTable2, {FTableName});
     FTableData = store.FindOrCreateTableData(*this);
     if (!FTableData)
-        throw EKLDException(10073, TableNotFound, {FTableName});
+        throw EKLDException(kErrTableNotFoundInLocalCursorEmptyTable, {FTableName});
     FTableData->EmptyTable(this);
     // Ids start again from the first: what the others show is gone.
     for (TKLDStorageCursor *other : FTableData->CursorList())
@@ -195,14 +193,14 @@ void TKLDLocalCursor::RenameTable(std::string_view NewTableName)
     CloseTable();
     const TClosing closing(*this);
     if (!store.TableExists(FTableName))
-        throw EKLDException(20134, "Table '%s' not found", {FTableName});
+        throw EKLDException(kErrTableNotFoundInLocalCursorRenameTable2, {FTableName});
     if (NewTableName == FTableName)
-        throw EKLDException(30452, "Cannot rename table '%s' into itself", {NewTableName});
+        throw EKLDException(kErrRenameTableIntoItself, {NewTableName});
     if (!SameText(NewTableName, FTableName) && store.TableExists(NewTableName))
-        throw EKLDException(30451, "Table %s already exists", {NewTableName});
+        throw EKLDException(kErrTableAlreadyExists, {NewTableName});
     FTableData = store.FindOrCreateTableData(*this);
     if (!FTableData)
-        throw EKLDException(10151, TableNotFound, {FTableName});
+        throw EKLDException(kErrTableNotFoundInLocalCursorRenameTable, {FTableName});
     FTableData->RenameTable(NewTableName, this);
     CloseTable();
     FTableName = std::string(NewTableName);
@@ -226,7 +224,7 @@ void TKLDLocalCursor::OpenTableByFieldDefs(TKLDFieldDefs &FieldDefs, TKLDIndexDe
             FTableData = store.CreateTableData(*this);
         } else {
             if (!FIsDesignMode)
-                throw EKLDException(10028, TableNotFound, {FTableName});
+                throw EKLDException(kErrTableNotFoundInOpenTableByFieldDefs, {FTableName});
             FTableData = store.CreateTableData(*this);
             FTableData->CreateTable(this, FieldDefs, IndexDefs, ConstraintDefs);
         }
@@ -424,10 +422,10 @@ void TKLDLocalCursor::CopyFieldValue(std::int32_t SrcFieldNo, bool DirectAccess,
 {
     const TKLDFieldDefs &source = DirectAccess ? FFieldDefs : FVisibleFieldDefs;
     if (SrcFieldNo < 0 || SrcFieldNo >= source.GetCount())
-        throw EKLDException(10501, InvalidFieldNumber, {SrcFieldNo, source.GetCount()});
+        throw EKLDException(kErrInvalidFieldNumberInLocalCursorCopyFieldValue, {SrcFieldNo, source.GetCount()});
     const std::int32_t destCount = DestCursor.FVisibleFieldDefs.GetCount();
     if (DestFieldNo < 0 || DestFieldNo >= destCount)
-        throw EKLDException(10502, InvalidFieldNumber, {DestFieldNo, destCount});
+        throw EKLDException(kErrInvalidFieldNumberInLocalCursorCopyFieldValue2, {DestFieldNo, destCount});
     const std::int32_t srcNo = DirectAccess ? SrcFieldNo : source.GetDef(SrcFieldNo)->FFieldNoReference;
     const std::int32_t destNo = DestCursor.FVisibleFieldDefs.GetDef(DestFieldNo)->FFieldNoReference;
     const TKLDFieldDef &src = *FFieldDefs.GetDef(srcNo);
@@ -582,7 +580,7 @@ TKLDIndexDefs *TKLDLocalCursor::GetIndexDefs()
 void TKLDLocalCursor::AddIndex(TKLDIndexDef &IndexDef)
 {
     if (FIndexDefs && FIndexDefs->GetIndexDefByName(IndexDef.FName))
-        throw EKLDException(20022, "Cannot create index '%s'. Index already exists", {IndexDef.FName});
+        throw EKLDException(kErrCannotCreateIndex, {IndexDef.FName});
     RequireTableData(20151).AddIndex(IndexDef, *this);
     RefreshIndexAndConstraintDefs();
 }
@@ -591,7 +589,7 @@ void TKLDLocalCursor::DeleteIndex(std::string_view Name)
 {
     const TKLDIndexDef *def = FIndexDefs ? FIndexDefs->GetIndexDefByName(Name) : nullptr;
     if (!def)
-        throw EKLDException(20021, "Cannot delete index '%s'. Index not found", {Name});
+        throw EKLDException(kErrCannotDeleteIndex, {Name});
     RequireTableData(20151).DeleteIndex(def->FObjectID, this);
     RefreshIndexAndConstraintDefs();
 }

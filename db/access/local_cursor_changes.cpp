@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr std::string_view InvalidFieldNumber = "Invalid field number - FieldNo = %d, FieldCount = %d";
 
 // Edit: the storage engine retries inside LockTable and LockRecord.
 constexpr std::int32_t EditTableLockTries = 900;
@@ -444,16 +443,16 @@ TKLDLocalBLOBStream *TKLDLocalCursor::InternalCreateBlobStream(bool ToInsert, bo
 TKLDLocalBLOBStream *TKLDLocalCursor::CreateBLOBStream(bool ToInsert, std::int32_t FieldNo, TKLDBLOBOpenMode OpenMode)
 {
     if (FieldNo < 0 || FieldNo >= FVisibleFieldDefs.GetCount())
-        throw EKLDException(10110, InvalidFieldNumber, {FieldNo, FVisibleFieldDefs.GetCount()});
+        throw EKLDException(kErrInvalidFieldNumberInCreateBLOBStream, {FieldNo, FVisibleFieldDefs.GetCount()});
     if (!FBLOBStreams)
-        throw EKLDException(10113, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInLocalCursorCreateBLOBStream);
     const std::int32_t physical = FVisibleFieldDefs.GetDef(FieldNo)->FFieldNoReference;
     if (OpenMode == bomWrite || OpenMode == bomReadWrite) {
         for (const auto &stream : *FBLOBStreams) {
             if (!stream)
-                throw EKLDException(10114, "Nil pointer occured");
+                throw EKLDException(kErrNilPointerInLocalCursorCreateBLOBStream2);
             if (stream->FieldNo() == physical && stream->OpenMode() != bomRead)
-                throw EKLDException(10115, "BLOB field already opened. FieldNo = %d, FieldName = %s",
+                throw EKLDException(kErrBlobFieldAlreadyOpened,
                                     {physical, FFieldDefs.GetDef(physical)->FName});
         }
     }
@@ -479,14 +478,14 @@ void TKLDLocalCursor::InternalCloseBLOB(std::int32_t FieldNo)
 {
     const TTableSection section(*this);
     if (FieldNo < 0 || FieldNo >= FVisibleFieldDefs.GetCount())
-        throw EKLDException(10118, InvalidFieldNumber, {FieldNo, FVisibleFieldDefs.GetCount()});
+        throw EKLDException(kErrInvalidFieldNumberInInternalCloseBLOB, {FieldNo, FVisibleFieldDefs.GetCount()});
     if (!FBLOBStreams)
-        throw EKLDException(10119, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInLocalCursorInternalCloseBLOB);
     const std::int32_t physical = FVisibleFieldDefs.GetDef(FieldNo)->FFieldNoReference;
     for (std::size_t i = 0; i < FBLOBStreams->size();) {
         const auto &stream = (*FBLOBStreams)[i];
         if (!stream)
-            throw EKLDException(10120, "Nil pointer occured");
+            throw EKLDException(kErrNilPointerInLocalCursorInternalCloseBLOB2);
         if (stream->FieldNo() == physical)
             CloseBLOBStream(i);
         else
@@ -501,7 +500,7 @@ void TKLDLocalCursor::ClearBLOBStreams(bool WriteOnly)
     for (std::size_t i = 0; i < FBLOBStreams->size();) {
         const auto &stream = (*FBLOBStreams)[i];
         if (!stream)
-            throw EKLDException(10121, "Nil pointer occured");
+            throw EKLDException(kErrNilPointerInClearBLOBStreams);
         if (!WriteOnly || stream->OpenMode() != bomRead)
             CloseBLOBStream(i);
         else

@@ -67,7 +67,7 @@ void TKLDLocalSession::Connect()
         // password; a wrong password on the first opening fails in the store.
         if (disk->Encrypted() && !disk->Password().Password.empty() &&
             FPassword.Password != disk->Password().Password)
-            throw EKLDException(20298, "Database password is invalid.");
+            throw EKLDException(kErrDatabasePasswordInvalid);
         FPassword = disk->Password();
         FPageSize = disk->FPageSize;
         FPageCountInExtent = disk->FPageCountInExtent;
@@ -112,7 +112,7 @@ void TKLDLocalSession::CreateDatabase()
     TKLDDatabaseDataList &list = DatabaseDataList();
     const TKLDDatabaseDataListLock lock(list);
     if (FindDatabaseData())
-        throw EKLDException(20092, "Cannot create database. Database is already open");
+        throw EKLDException(kErrCannotCreateDatabase);
     TKLDDatabaseData *store = NewDiskDatabaseData();
     struct Freeing {
         TKLDDatabaseDataList &List;
@@ -154,7 +154,7 @@ bool TKLDLocalSession::TableExists(std::string_view TableName)
 void TKLDLocalSession::RequireTransaction() const
 {
     if (!FInTransaction)
-        throw EKLDException(20229, "Database is not within a transaction. Cannot perform operation");
+        throw EKLDException(kErrDatabaseNotWithinTransaction);
 }
 
 void TKLDLocalSession::Commit(bool DoFlushBuffers)

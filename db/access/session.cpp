@@ -76,7 +76,7 @@ TKLDSession &TKLDSessionList::GetSessionByName(std::string_view SessionName) con
 {
     TKLDSession *session = FindSession(SessionName);
     if (!session)
-        throw EKLDException(20002, "Invalid session name '%s'", {KLDUtf8{SessionName}});
+        throw EKLDException(kErrInvalidSessionName, {KLDUtf8{SessionName}});
     return *session;
 }
 

@@ -310,9 +310,9 @@ void TKLDTable::AddIndex(std::string_view Name, std::string_view Fields, std::ui
                          std::string_view DescFields, std::string_view CaseInsFields)
 {
     if (Name.empty())
-        throw EKLDException(20046, "Invalid index name '%s'", {platform::Utf8ToCp1252(Name)});
+        throw EKLDException(kErrInvalidIndexNameInAddIndex, {platform::Utf8ToCp1252(Name)});
     if (SplitFieldNames(Fields).empty())
-        throw EKLDException(20047, "Cannot find index field '%s'", {platform::Utf8ToCp1252(Fields)});
+        throw EKLDException(kErrCannotFindIndexFieldInAddIndex, {platform::Utf8ToCp1252(Fields)});
     ChangeIndexes(20175, "AddIndex", [&](TKLDCursor &cursor) {
         TKLDAdvIndexDef wanted{std::string(Name),          std::string(Fields), std::string(DescFields),
                                std::string(CaseInsFields), Options,             {},
@@ -323,9 +323,7 @@ void TKLDTable::AddIndex(std::string_view Name, std::string_view Fields, std::ui
         TKLDIndexDefs engine;
         BuildEngineIndexDef(*engine.AddCreated(), wanted, fields);
         if (!cursor.LockTable(ltX, 50, 100, false))
-            throw EKLDException(20228,
-                                "Cannot access table '%s' in exclusive mode. Table is open by another user",
-                                {EngineTableName()});
+            throw EKLDException(kErrCannotAccessTableExclusiveInAddIndex, {EngineTableName()});
         const TScopeExit unlocking([&cursor] { cursor.UnlockTable(ltX, true); });
         cursor.AddIndex(*engine.GetIndexDef(0));
     });
@@ -371,7 +369,7 @@ std::string TKLDTable::FindOrCreateIndex(TKLDStringList &FieldNamesList, const T
                                          const TKLDStringList &CaseSensitivityList, bool &IsCreated)
 {
     if (!Handle())
-        throw EKLDException(10311, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInFindOrCreateIndex);
     return Handle()->FindOrCreateIndex(FieldNamesList, AscDescList, CaseSensitivityList, IsCreated);
 }
 
@@ -379,7 +377,7 @@ bool TKLDTable::IndexExists(TKLDStringList &FieldNamesList, const TKLDStringList
                             const TKLDStringList &CaseSensitivityList)
 {
     if (!Handle())
-        throw EKLDException(10514, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInIndexExists);
     return Handle()->IndexExists(FieldNamesList, AscDescList, CaseSensitivityList);
 }
 
@@ -387,7 +385,7 @@ void TKLDTable::ApplyDistinct(TKLDStringList &FieldNamesList, const TKLDStringLi
                               const TKLDStringList &CaseSensitivityList)
 {
     if (!Handle())
-        throw EKLDException(10319, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInApplyDistinct);
     Handle()->ApplyDistinct(FieldNamesList, AscDescList, CaseSensitivityList);
     FIndexName = platform::Cp1252ToUtf8(Handle()->IndexName());
     FFieldsIndex = false;
@@ -448,7 +446,7 @@ std::int32_t TKLDTable::KeyFieldCountOf(const unsigned char *Buffer) const
 bool TKLDTable::FindKey(const std::vector<Variant> &KeyValues)
 {
     if (!Handle())
-        throw EKLDException(10282, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInFindKey);
     CheckBrowseMode();
     FillKeyBuffer(KeyBuffer(0), KeyValues);
     return GotoKey();
@@ -457,7 +455,7 @@ bool TKLDTable::FindKey(const std::vector<Variant> &KeyValues)
 void TKLDTable::FindNearest(const std::vector<Variant> &KeyValues)
 {
     if (!Handle())
-        throw EKLDException(10283, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInFindNearest);
     CheckBrowseMode();
     FillKeyBuffer(KeyBuffer(0), KeyValues);
     GotoNearest();
@@ -466,7 +464,7 @@ void TKLDTable::FindNearest(const std::vector<Variant> &KeyValues)
 bool TKLDTable::GotoKey()
 {
     if (!Handle())
-        throw EKLDException(10294, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInGotoKey);
     CheckBrowseMode();
     TKLDCursor &cursor = *Handle();
     cursor.FKeyBuffer = KeyBuffer(0);
@@ -481,7 +479,7 @@ bool TKLDTable::GotoKey()
 void TKLDTable::GotoNearest()
 {
     if (!Handle())
-        throw EKLDException(10295, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInGotoNearest);
     CheckBrowseMode();
     TKLDCursor &cursor = *Handle();
     cursor.FKeyBuffer = KeyBuffer(0);
@@ -497,42 +495,42 @@ void TKLDTable::GotoNearest()
 void TKLDTable::SetKey()
 {
     if (!Handle())
-        throw EKLDException(10288, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInSetKey);
     EnterKeyState(0, true);
 }
 
 void TKLDTable::EditKey()
 {
     if (!Handle())
-        throw EKLDException(10289, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInEditKey);
     EnterKeyState(0, false);
 }
 
 void TKLDTable::SetRangeStart()
 {
     if (!Handle())
-        throw EKLDException(10290, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInSetRangeStart);
     EnterKeyState(1, true);
 }
 
 void TKLDTable::SetRangeEnd()
 {
     if (!Handle())
-        throw EKLDException(10291, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInSetRangeEnd);
     EnterKeyState(2, true);
 }
 
 void TKLDTable::EditRangeStart()
 {
     if (!Handle())
-        throw EKLDException(10292, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInEditRangeStart);
     EnterKeyState(1, false);
 }
 
 void TKLDTable::EditRangeEnd()
 {
     if (!Handle())
-        throw EKLDException(10293, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInEditRangeEnd);
     EnterKeyState(2, false);
 }
 
@@ -557,7 +555,7 @@ void TKLDTable::SetKeyFieldCount(std::int32_t Value)
 void TKLDTable::SetRange(const std::vector<Variant> &StartValues, const std::vector<Variant> &EndValues)
 {
     if (!Handle())
-        throw EKLDException(10284, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInSetRange);
     CheckBrowseMode();
     FillKeyBuffer(KeyBuffer(1), StartValues);
     FillKeyBuffer(KeyBuffer(2), EndValues);
@@ -582,7 +580,7 @@ bool TKLDTable::SetCursorRange()
 void TKLDTable::ApplyRange()
 {
     if (!Handle())
-        throw EKLDException(10296, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInApplyRange);
     CheckBrowseMode();
     if (SetCursorRange())
         First();
@@ -591,7 +589,7 @@ void TKLDTable::ApplyRange()
 void TKLDTable::CancelRange()
 {
     if (!Handle())
-        throw EKLDException(10285, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInCancelRange);
     CheckBrowseMode();
     if (ResetCursorRange())
         First();

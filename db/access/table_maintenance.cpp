@@ -406,8 +406,7 @@ bool TKLDTable::RestructureTable(std::string &Log)
             fresh.CreateTable();
         } catch (const EKLDException &error) {
             if (error.NativeError == 20182)
-                throw EKLDException(20180, "Cannot perform '%s' operation on a database in a transaction",
-                                    {"RestructureTable"});
+                throw EKLDException(kErrOperationInTransaction, {"RestructureTable"});
             Log += std::string("Error restructuring table. Cannot create table due to error: ") + error.what() +
                    "\r\n";
             restoreStart();

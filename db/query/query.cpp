@@ -273,7 +273,7 @@ void TKLDQuery::PrepareOrUnprepare(bool Value)
 {
     if (Handle()) {
         if (Value)
-            throw EKLDException(30141, "Cannot perform this operation on an open dataset");
+            throw EKLDException(kErrOperationOnOpenDataset);
         // The result belongs to the processor about to be freed.
         Close();
     }
@@ -283,7 +283,7 @@ void TKLDQuery::PrepareOrUnprepare(bool Value)
         FRowsAffected = -1;
         FCheckRowsAffected = true;
         if (FSQLText.size() < 2)
-            throw EKLDException(30142, "No SQL statement available");
+            throw EKLDException(kErrNoSqlStatementInPrepare);
         CreateStatementHandle(FSQLText);
     } else {
         if (FCheckRowsAffected && FStmtHandle)
@@ -324,7 +324,7 @@ void TKLDQuery::CreateStatementHandle(const std::string &SQLText)
 TKLDCursor *TKLDQuery::RunStatement(bool Open)
 {
     if (FSQL.empty())
-        throw EKLDException(20034, "No SQL statement available");
+        throw EKLDException(kErrNoSqlStatement);
     PrepareOrUnprepare(true);
     if (DataSource())
         SetParamsFromMaster();

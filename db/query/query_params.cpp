@@ -19,13 +19,12 @@ std::string NameKey(std::string_view Name)
     try {
         platform::Utf8ToUtf16(Name);
     } catch (const std::runtime_error &) {
-        throw EKLDException(30360, "SQL text is not valid UTF-8");
+        throw EKLDException(kErrSqlTextNotUtf8);
     }
     try {
         return platform::UpperCaseCp1252(platform::Utf8ToCp1252(Name));
     } catch (const platform::UnrepresentableCharacter &e) {
-        throw EKLDException(30374, "Parameter name '%s' holds a character the engine cannot store: %s",
-                            {KLDUtf8{Name}, KLDUtf8{e.what()}});
+        throw EKLDException(kErrParameterNameUnstorable, {KLDUtf8{Name}, KLDUtf8{e.what()}});
     }
 }
 

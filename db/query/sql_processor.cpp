@@ -534,7 +534,7 @@ bool TKLDSQLProcessor::TakeTextWithOtherLiterals(const std::string &SQLText)
 bool TKLDSQLProcessor::ParseNextCommand()
 {
     if (FLex->NumCommands() == 0)
-        throw EKLDException(30145, "Blank SQL command");
+        throw EKLDException(kErrBlankSqlCommandInSQLProcessorParseNextCommand);
     if (!FLex->GetNextCommand())
         return false;
     Queries.reset();
@@ -545,7 +545,7 @@ bool TKLDSQLProcessor::ParseNextCommand()
     TKLDQuery &query = *KLDQuery;
     TToken first;
     if (!lex.SetCurrentTokenNo(0, first))
-        throw EKLDException(30146, "Blank SQL command");
+        throw EKLDException(kErrBlankSqlCommandInSQLProcessorParseNextCommand2);
 
     bool isSelect = false;
     if (first.TokenType == tktLeftParenthesis) {

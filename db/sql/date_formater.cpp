@@ -172,7 +172,7 @@ double TDateFormater::ToDate(const std::string &str) const
             if (word == "PM")
                 hour += 12;
             else if (word != "AM")
-                throw EKLDException(30129, "AM/PM word expected, but '%s' found", {found});
+                throw EKLDException(kErrAmPmWordExpected, {found});
             break;
         }
         default: in.Skip(t.Text.size()); break;

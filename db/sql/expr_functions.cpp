@@ -266,7 +266,7 @@ TKLDVariant &TKLDExprNodeDateFunction::GetDataValue()
         try {
             dt = DateFormater->ToDate(v.AsAnsiString());
         } catch (const std::invalid_argument &e) {
-            throw EKLDException(30371, "Invalid date '%s' for TODATE: %s", {v.AsAnsiString(), KLDUtf8{e.what()}});
+            throw EKLDException(kErrInvalidDateForToDate, {v.AsAnsiString(), KLDUtf8{e.what()}});
         }
         if (std::trunc(dt) == 0) {
             Value.Clear(bftTime);
@@ -436,8 +436,7 @@ std::int32_t TKLDExprNodeCast::GetDataSize()
     case aftMemo: case aftFormattedMemo: case aftWideMemo: return 4096;
     case aftGuid: return 38;
     default:
-        throw EKLDException(30466, "Unsupported data type '%s'",
-                            {AdvancedFieldTypeToSqlName(operand)});
+        throw EKLDException(kErrUnsupportedDataTypeInGetDataSize, {AdvancedFieldTypeToSqlName(operand)});
     }
 }
 
@@ -524,7 +523,7 @@ TKLDAdvancedFieldType TKLDExprNodeCase::GetDataType()
         type = i == 0 ? t : GetCommonAdvancedFieldType(type, t, false);
     }
     if (type == aftUnknown)
-        throw EKLDException(30283, "Cannot determine expression type");
+        throw EKLDException(kErrSubqueryTypeUnknown);
     return type;
 }
 
@@ -570,8 +569,7 @@ TKLDVariant &TKLDExprNodeBlob::GetDataValue()
     try {
         bytes = DecodeFromFormat(text.data(), static_cast<std::int64_t>(text.size()), fmtMIME64);
     } catch (const std::exception &) {
-        throw EKLDException(30372, "String argument expected for function '%s' is not valid Base64",
-                            {"MimeToBin()"});
+        throw EKLDException(kErrBase64ArgumentInvalid, {"MimeToBin()"});
     }
     if (!bytes.empty())
         Value.SetData(bytes.data(), static_cast<std::int32_t>(bytes.size()), bftBlob, true);

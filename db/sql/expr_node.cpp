@@ -101,7 +101,7 @@ TKLDAdvancedFieldType TKLDExprNode::GetDataType()
         type = i == 0 ? t : GetCommonAdvancedFieldType(type, t, false);
     }
     if (type == aftUnknown)
-        throw EKLDException(30283, "Cannot determine expression type");
+        throw EKLDException(kErrSubqueryTypeUnknown);
     return type;
 }
 
@@ -172,7 +172,7 @@ std::size_t TKLDExprNode::ChildIndex(const TKLDExprNode *Child) const
     for (std::size_t i = 0; i < Children.size(); ++i)
         if (Children[i].get() == Child)
             return i;
-    throw EKLDException(30366, "Expression node is not a child of its parent");
+    throw EKLDException(kErrExpressionNodeNotChild);
 }
 
 TKLDExprNode *TKLDExprNode::WrapChildInCast(std::size_t Index, TKLDAdvancedFieldType Type)

@@ -212,14 +212,14 @@ void TKLDExprNodeField::AssignAO(TKLDExprRowSource *AO, TKLDExprRowSource *Paren
     if (FGetFromParent && ParentCursor)
         AssignCursor(ParentCursor, nullptr, nullptr);
     if (!LAO && !LCursor)
-        throw EKLDException(30197, "Field '%s' not found", {FTableName + "." + FFieldName});
+        throw EKLDException(kErrFieldNotFoundInAssignAO, {FTableName + "." + FFieldName});
 }
 
 void TKLDExprNodeField::AssignCursor(TKLDStorageCursor *Cursor, TKLDExprRowSource *ParentQueryAO,
                                      TKLDStorageCursor *ParentCursor)
 {
     if (!Cursor)
-        throw EKLDException(30202, "Value is Null");
+        throw EKLDException(kErrValueNullInAssignCursor);
     if (ParentQueryAO)
         LAO = nullptr;
     if (ParentCursor)
@@ -237,7 +237,7 @@ void TKLDExprNodeField::AssignCursor(TKLDStorageCursor *Cursor, TKLDExprRowSourc
     else if (FindFieldInCursor(ParentCursor, fieldNo))
         BindToCursor(ParentCursor, fieldNo);
     if (!LAO && !LCursor)
-        throw EKLDException(30115, "Field '%s' not found", {FFieldName});
+        throw EKLDException(kErrFieldNotFoundInAssignCursor, {FFieldName});
 }
 
 void TKLDExprNodeField::AssignCursorBuffer(unsigned char *Buffer, bool ApplyToParentQueryFields)
@@ -267,7 +267,7 @@ TKLDVariant &TKLDExprNodeField::GetDataValue()
     Value.Clear(FBaseFieldType);
     if (!LRecordBuffer) {
         if (!LAO)
-            throw EKLDException(30196, "Dataset and AO not assigned");
+            throw EKLDException(kErrDatasetAoNotAssigned);
         LAO->GetFieldValue(Value, FFieldNo, true, true);
         return Value;
     }
@@ -276,7 +276,7 @@ TKLDVariant &TKLDExprNodeField::GetDataValue()
     // A CLOB, read through its cursor.
     auto *reader = dynamic_cast<TKLDExprBlobReader *>(LCursor);
     if (!reader)
-        throw EKLDException(30367, "Field '%s' cannot be read here", {FFieldName});
+        throw EKLDException(kErrFieldCannotReadHere, {FFieldName});
     const std::string bytes = reader->ReadBlobField(FFieldNo, LRecordBuffer);
     if (FBaseFieldType == bftClob) {
         Value.Clear(bftVarchar);
@@ -293,7 +293,7 @@ TKLDVariant &TKLDExprNodeField::GetDataValue()
 TKLDAdvancedFieldType TKLDExprNodeField::GetDataType()
 {
     if (FFieldType == aftUnknown)
-        throw EKLDException(30284, "Cannot determine expression type");
+        throw EKLDException(kErrFieldExpressionTypeUnknown);
     return FFieldType;
 }
 

@@ -74,7 +74,7 @@ TKLDVariant &TKLDExprNodeComparison::GetDataValue()
     if (FQuantifier != qUNDEFINED) {
         auto *sub = Children[1]->SubqueryQuestions();
         if (!sub)
-            throw EKLDException(30368, "Quantified comparisons need a subquery");
+            throw EKLDException(kErrQuantifiedComparisonsNeedSubquery);
         SetLogicalResult(sub->QuantifiedCompare(Operator, FQuantifier, Children[0]->GetDataValue()));
         return Value;
     }
@@ -777,7 +777,7 @@ TKLDVariant &TKLDExprNodeBoolean::GetDataValue()
     case doEXISTS: {
         auto *sub = Children.at(0)->SubqueryQuestions();
         if (!sub)
-            throw EKLDException(30368, "EXISTS needs a subquery");
+            throw EKLDException(kErrExistsNeedsSubquery);
         SetLogicalResult(sub->Exists());
         break;
     }
@@ -910,7 +910,7 @@ void TKLDExprNodeBoolean::EvaluateLike()
     const bool ansi = IsAnsiText(textType) && IsAnsiText(pattern.DataType());
     const TKLDBaseFieldType common = ansi ? textType : GetCommonBaseFieldType(textType, pattern.DataType(), false);
     if (!ansi && !IsStringFieldType(common))
-        throw EKLDException(30120, "Non-string argument in function '%s'", {"LIKE"});
+        throw EKLDException(kErrNonStringArgumentFunction, {"LIKE"});
     const bool useEscape = !EscapeStr.empty();
     bool match;
     if (!ansi && IsWideStringFieldType(common)) {
@@ -941,7 +941,7 @@ template <typename Step> void Arithmetic(const char *Op, Step &&Run)
     } catch (const EKLDException &) {
         throw;
     } catch (const std::exception &e) {
-        throw EKLDException(30380, "Arithmetic error in operator '%s': %s", {std::string(Op), KLDUtf8{e.what()}});
+        throw EKLDException(kErrArithmeticErrorOperator, {std::string(Op), KLDUtf8{e.what()}});
     }
 }
 
@@ -983,7 +983,7 @@ namespace {
 double CheckedMath(double Result, TKLDDataOperator Op)
 {
     if (std::isnan(Result) || std::isinf(Result))
-        throw EKLDException(30369, "Invalid floating point operation in function '%s'",
+        throw EKLDException(kErrInvalidFloatingPointOperation,
                             {std::string(ReservedWordText(static_cast<TReservedWord>(
                                 rwABS + (Op - doABS))))});
     return Result;
@@ -994,7 +994,7 @@ std::int32_t CheckedInt32(double Result, TKLDDataOperator Op)
     CheckedMath(Result, Op);
     if (Result < std::numeric_limits<std::int32_t>::min() ||
         Result > std::numeric_limits<std::int32_t>::max())
-        throw EKLDException(30370, "Integer overflow in function '%s'",
+        throw EKLDException(kErrIntegerOverflowFunction,
                             {std::string(ReservedWordText(static_cast<TReservedWord>(
                                 rwABS + (Op - doABS))))});
     return static_cast<std::int32_t>(Result);

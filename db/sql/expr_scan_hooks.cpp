@@ -372,11 +372,11 @@ void TKLDExprNodeComparison::AddAsIndexScanCondition(TKLDScanSearchConditionArra
     GetFieldAndConstNodes(fieldNode, constNode);
     TKLDExprNodeField *field = GetFieldNode(fieldNode);
     if (!field || !constNode)
-        throw EKLDException(20055, "Pointer is nil");
+        throw EKLDException(kErrPointerNilInComparisonScan2);
     if (!field->LCursor)
-        throw EKLDException(20054, "Pointer is nil");
+        throw EKLDException(kErrPointerNilInComparisonScan);
     if (IndexDef.ColumnCount() == 0)
-        throw EKLDException(20057, "Invalid index for search");
+        throw EKLDException(kErrInvalidSearchIndexInComparison);
     const TKLDDataOperator op = fieldNode == Children[0].get() ? Operator : Mirrored(Operator);
     const bool descending = IndexDef.GetIndexColumn(0).FDescending;
     const TKLDSearchCondition condition = BoundFor(op, descending);
@@ -433,8 +433,7 @@ bool TKLDExprNodeComparison::IsJoinCondition(TKLDExprRowSource *AO1, TKLDExprRow
                 Before[i] = {{AO1, AO2}, in1 == 1 ? AO1 : in2 == 1 ? AO2 : nullptr, in1 == 1 ? no1 : no2};
         }
         if (in1 + in2 > 1)
-            throw EKLDException(i == 0 ? 10404 : 10405, "Ambiguous field reference to '%s'",
-                                {field->FFieldName});
+            throw EKLDException(i == 0 ? kErrAmbiguousLeftField : kErrAmbiguousRightField, {field->FFieldName});
         if (in1 + in2 == 0)
             return false;
         side[i] = in1 == 1 ? 1 : 2;
@@ -509,12 +508,12 @@ void TKLDExprNodeBoolean::AddAsIndexScanCondition(TKLDScanSearchConditionArray &
                                                   TKLDExpression *Expression)
 {
     if (IndexDef.ColumnCount() == 0)
-        throw EKLDException(20255, "Invalid index for search");
+        throw EKLDException(kErrInvalidSearchIndexInBoolean);
     const bool descending = IndexDef.GetIndexColumn(0).FDescending;
     if (Operator == doBETWEEN) {
         const TKLDExprNodeField *field = BetweenOperandsStand() ? AsField(Children[0].get()) : nullptr;
         if (!field)
-            throw EKLDException(20254, "Pointer is nil");
+            throw EKLDException(kErrPointerNilInBooleanScan);
         // Both bounds hold a value, and NULL keys sort at an end: the range
         // leaves them out.
         for (std::size_t i = 0; i < 2; ++i) {
@@ -534,7 +533,7 @@ void TKLDExprNodeBoolean::AddAsIndexScanCondition(TKLDScanSearchConditionArray &
     const TKLDExprNodeField *field =
         Children.size() == 1 ? TKLDExprNodeComparison::GetFieldNode(Children[0].get()) : nullptr;
     if (!field || !field->LCursor)
-        throw EKLDException(20254, "Pointer is nil");
+        throw EKLDException(kErrPointerNilInBooleanScan);
     // NULL sorts before every value.
     const TKLDSearchCondition condition = Operator == doISNULL ? scEqual : descending ? scLower : scGreater;
     TKLDScanSearchCondition bound;

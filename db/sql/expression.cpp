@@ -45,9 +45,7 @@ void TKLDExpression::ParseForLocate(TKLDStorageCursor *Cursor, std::string_view 
     SplitFieldNames(FieldNames, names);
     const std::size_t count = KeyValues.IsArray() ? KeyValues.Elements().size() : 1;
     if (names.size() != count)
-        throw EKLDException(30112,
-                            "Count of FieldNames (%d) does not equal counts of KeyValues (%d)",
-                            {names.size(), count});
+        throw EKLDException(kErrCountFieldNames, {names.size(), count});
     auto comparison = [&](std::size_t i) {
         auto field = std::make_unique<TKLDExprNodeField>(Cursor, names[i], std::string());
         Variant key = KeyValues.IsArray() ? KeyValues.Elements()[i] : KeyValues;
@@ -83,14 +81,13 @@ void TKLDExpression::ParseForFilter(TKLDStorageCursor *Cursor, std::string_view 
     FPartialKey = PartialKey;
     FOwnLexer = std::make_unique<TKLDLexer>(Filter, nullptr, false);
     if (FOwnLexer->NumCommands() == 0)
-        throw EKLDException(30119, "Blank SQL command");
+        throw EKLDException(kErrBlankSqlCommandInParseForFilter);
     FOwnLexer->GetNextCommand();
     ParseForBooleanExpression(nullptr, *FOwnLexer);
     // A filter is the whole text: "SOLDE >" must not quietly become "SOLDE".
     if (Token.TokenType != tktNone) {
         FRootExprNode.reset();
-        throw EKLDException(30378, "End of filter expected, but '%s' found at line %d, column %d",
-                            {KLDUtf8{Token.Text}, Token.LineNum, Token.ColumnNum});
+        throw EKLDException(kErrEndFilterExpected, {KLDUtf8{Token.Text}, Token.LineNum, Token.ColumnNum});
     }
 }
 
@@ -123,7 +120,7 @@ TKLDVariant *TKLDExpression::GetValue(bool TrueFalseNullLogic)
 bool TKLDExpression::GetResult()
 {
     if (!FRootExprNode)
-        throw EKLDException(30110, "Value is Null");
+        throw EKLDException(kErrValueNullInGetResult);
     return GetValue(false)->AsBoolean();
 }
 
@@ -252,7 +249,7 @@ void TKLDExpression::GetFieldInfo(std::string &TableName, std::string &FieldName
 {
     const auto *f = AsField(FRootExprNode.get());
     if (!f)
-        throw EKLDException(30198, "Node is not a field");
+        throw EKLDException(kErrNodeNotField);
     TableName = f->FTableName;
     FieldName = f->FFieldName;
 }

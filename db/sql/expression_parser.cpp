@@ -63,8 +63,7 @@ std::string EngineText(const TToken &t)
     try {
         return platform::Utf8ToCp1252(t.Text);
     } catch (const platform::UnrepresentableCharacter &) {
-        throw EKLDException(30374, "Name '%s' holds a character the engine cannot store at line %d, column %d",
-                            {KLDUtf8{t.Text}, t.LineNum, t.ColumnNum});
+        throw EKLDException(kErrNameUnstorable, {KLDUtf8{t.Text}, t.LineNum, t.ColumnNum});
     }
 }
 
@@ -380,7 +379,7 @@ PNode TKLDExpression::TParser::TruthTest()
         return Unary(negated ? doISNOTNULL : doISNULL, std::move(primary));
     }
     const auto [line, column] = Where();
-    throw EKLDException(30067, "Token '%s' expected, but '%s' found at line %d, column %d",
+    throw EKLDException(kErrTokenExpectedInTruthTest,
                         {"TRUE, FALSE or UNKNOWN", KLDUtf8{T().Text}, line, column});
 }
 
@@ -569,9 +568,7 @@ PNode TKLDExpression::TParser::Like(PNode Left, bool Negated)
                                      : EngineText(T());
         if (text.size() != 1) {
             const auto [line, column] = Where();
-            throw EKLDException(20294,
-                                "Invalid escape character length (should be a single character) at line %d, column %d",
-                                {line, column});
+            throw EKLDException(kErrInvalidEscapeCharacterLength, {line, column});
         }
         escape = text;
         Next();
@@ -1006,9 +1003,9 @@ PNode TKLDExpression::TParser::Literal()
         const char *mask = w == rwDATE ? "YYYY-MM-DD" : w == rwTIME ? "HH:MM:SS" : "YYYY-MM-DD HH:MM:SS";
         if (!Type(tktQuotedString)) {
             const auto [line, column] = Where();
-            const std::string kind = w == rwDATE ? "Date" : w == rwTIME ? "Time" : "Timestamp";
-            throw EKLDException(w == rwDATE ? 20283 : w == rwTIME ? 20285 : 20287,
-                                kind + " string expected \"" + mask + "\", but found \"%s\" at line %d, column %d",
+            throw EKLDException(w == rwDATE   ? kErrDateStringExpected
+                                : w == rwTIME ? kErrTimeStringExpected
+                                              : kErrTimestampStringExpected,
                                 {KLDUtf8{T().Text}, line, column});
         }
         double v = 0;
@@ -1184,8 +1181,7 @@ PNode TKLDExpression::TParser::Cast()
     const TSQLFieldType *row = FindSQLFieldType(platform::UpperCaseCp1252(EngineText(T())));
     const TKLDAdvancedFieldType type = row ? row->AdvancedFieldType : aftUnknown;
     if (!IsComparableAdvancedFieldType(type))
-        throw EKLDException(30077, "Cannot convert an expression to specified type: '%s'",
-                            {AdvancedFieldTypeToSqlName(type)});
+        throw EKLDException(kErrCannotConvertExpression, {AdvancedFieldTypeToSqlName(type)});
     Next();
     PNode size;
     if (Type(tktLeftParenthesis)) {
@@ -1382,8 +1378,7 @@ PNode TKLDExpression::TParser::StringFunction()
         PNode arg = StringExpression();
         if (!arg) {
             const auto [line, column] = Where();
-            throw EKLDException(30092,
-                                "String argument expected for function '%s', but '%s' found at line %d, column %d",
+            throw EKLDException(kErrStringArgumentExpected,
                                 {OperatorDisplayName(op), KLDUtf8{T().Text}, line, column});
         }
         ExpectRight(30091);
@@ -1465,13 +1460,13 @@ void TKLDExpression::ParseForBooleanExpression(TKLDExprDataset *Dataset, TKLDLex
     LDataset = Dataset;
     LLex = &Lexer;
     if (!Lexer.GetCurrentToken(Token))
-        throw EKLDException(30118, "Unexpected end of SQL command found at line %d, column %d",
+        throw EKLDException(kErrUnexpectedEndSqlCommandInParseForBooleanExpression,
                             {Token.LineNum, Token.ColumnNum});
     TParser parser(*this, Lexer);
     PNode root = parser.Condition();
     Token = parser.Tok();
     if (!root)
-        throw EKLDException(30066, "Boolean expression expected, but '%s' found at line %d, column %d",
+        throw EKLDException(kErrBooleanExpressionExpected,
                             {KLDUtf8{Token.Text}, Token.LineNum, Token.ColumnNum});
     FRootExprNode = std::move(root);
     MoveAndNodesToRoot();
@@ -1485,7 +1480,7 @@ void TKLDExpression::ParseForValueExpression(TKLDExprDataset *Dataset, TKLDLexer
     LLex = &Lexer;
     CopyDatasetNames(Dataset);
     if (!Lexer.GetCurrentToken(Token))
-        throw EKLDException(30136, "Unexpected end of SQL command found at line %d, column %d",
+        throw EKLDException(kErrUnexpectedEndSqlCommandInParseForValueExpression,
                             {Token.LineNum, Token.ColumnNum});
     TParser parser(*this, Lexer);
     SetRoot(parser.ValueExpression());
@@ -1513,7 +1508,7 @@ void TKLDExpression::ParseForRowSubqueryExpression(TKLDExprDataset *Dataset, TKL
     LLex = &Lexer;
     CopyDatasetNames(Dataset);
     if (!Lexer.GetCurrentToken(Token))
-        throw EKLDException(30497, "Unexpected end of SQL command found at line %d, column %d",
+        throw EKLDException(kErrUnexpectedEndSqlCommandInParseForRowSubqueryExpression,
                             {Token.LineNum, Token.ColumnNum});
     TParser parser(*this, Lexer);
     SetRoot(parser.Subquery(false, false));

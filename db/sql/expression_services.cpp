@@ -12,6 +12,6 @@ TKLDExprNodeProvider *ExprNodeProvider() { return GProvider; }
 TKLDExprNodeProvider &RequireExprNodeProvider(std::string_view What)
 {
     if (!GProvider)
-        throw EKLDException(30365, "%s is not available in this expression", {What});
+        throw EKLDException(kErrNotAvailableExpression, {What});
     return *GProvider;
 }

@@ -257,8 +257,7 @@ private:
             }
             if ((f & kBlank) || c == ';' || IsStarter(c))
                 break;
-            throw EKLDException(30062, "Invalid numeric symbol '%s' at line %d, column %d",
-                                {std::string(1, c), FLine, FColumn});
+            throw EKLDException(kErrInvalidNumericSymbol, {std::string(1, c), FLine, FColumn});
         }
         if (Fractional)
             Open().TokenType = tktFloat;
@@ -474,7 +473,7 @@ private:
             t.Text = "Param" + std::to_string(FPositional);
         }
         if (!param)
-            throw EKLDException(30358, "Value for parameter '%s' not found", {KLDUtf8{t.Text}});
+            throw EKLDException(kErrValueParameterNotFound, {KLDUtf8{t.Text}});
         t.ParamValue = L.OwnValue(*param, std::move(source));
     }
 
@@ -485,14 +484,11 @@ private:
             return;
         FCommandOpen = false;
         if (FDepth > 0)
-            throw EKLDException(30059, "Missing symbol ')' at line %d, column %d",
-                                {FOpenLine, FOpenColumn});
+            throw EKLDException(kErrMissingSymbolInNewTokenList, {FOpenLine, FOpenColumn});
         if (FDepth < 0)
-            throw EKLDException(30060, "Unexpected symbol ')' found at line %d, column %d",
-                                {FCloseLine, FCloseColumn});
+            throw EKLDException(kErrUnexpectedSymbolFound, {FCloseLine, FCloseColumn});
         if (FQuoteOpen)
-            throw EKLDException(30061, "Unterminated string at line %d, column %d",
-                                {FQuoteLine, FQuoteColumn});
+            throw EKLDException(kErrUnterminatedString, {FQuoteLine, FQuoteColumn});
     }
 
     TKLDLexer &L;
@@ -517,7 +513,7 @@ TKLDLexer::TKLDLexer(std::string_view SQLScript, const TKLDSQLParams *SQLParams,
     : FSQL(SQLScript)
 {
     if (!platform::IsValidUtf8(FSQL))
-        throw EKLDException(30360, "SQL text is not valid UTF-8");
+        throw EKLDException(kErrSqlTextNotUtf8);
     TTokenizer(*this, SQLParams, NoParams).Run();
 }
 

@@ -10,7 +10,7 @@ namespace {
 void CheckIndex(std::int32_t Index, std::int32_t Count)
 {
     if (Index < 0 || Index >= Count)
-        throw EKLDException(30359, "Parameter index out of bounds (%d)", {Index});
+        throw EKLDException(kErrParameterIndexOutBounds, {Index});
 }
 
 } // namespace

@@ -108,12 +108,12 @@ std::string TypeName(TKLDBaseFieldType T) { return BaseFieldTypeToSqlName(T); }
 
 [[noreturn]] void CastFailed(TKLDBaseFieldType From, TKLDBaseFieldType To)
 {
-    throw EKLDException(30051, "Cannot cast from '%s' to '%s'", {TypeName(From), TypeName(To)});
+    throw EKLDException(kErrCastFailed, {TypeName(From), TypeName(To)});
 }
 
 [[noreturn]] void NoCastRule(TKLDBaseFieldType From, TKLDBaseFieldType To)
 {
-    throw EKLDException(30052, "Cannot cast from '%s' to '%s'", {TypeName(From), TypeName(To)});
+    throw EKLDException(kErrNoCastRule, {TypeName(From), TypeName(To)});
 }
 
 bool IsIntegerType(TKLDBaseFieldType T) { return T >= bftSignedInt8 && T <= bftUnsignedInt32; }
@@ -414,8 +414,7 @@ Bytes FromText(std::string_view Ansi, const std::u16string *Wide, bool IsClob,
         if (!KLDTryWideToAnsi(*Wide, narrow, &refused)) {
             char code[16];
             std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(refused));
-            throw EKLDException(30051, "Cannot cast from '%s' to '%s': the character %s has no 8-bit form",
-                                {TypeName(From), TypeName(To), code});
+            throw EKLDException(kErrCastUnrepresentableCharacter, {TypeName(From), TypeName(To), code});
         }
         return AnsiData(narrow);
     }
@@ -843,11 +842,11 @@ TKLDCompareResult CompareValueBuffers(const void *Left, const void *Right,
     if (LeftType != RightType || LeftType == bftClob || LeftType == bftWideClob) {
         common = GetCommonBaseFieldType(LeftType, RightType, true);
         if (common == bftUnknown)
-            throw EKLDException(30044, "Cannot compare Incompatible DataTypes: '%s' and '%s'",
+            throw EKLDException(kErrCannotCompareIncompatibleDataTypes,
                                 {TypeName(LeftType), TypeName(RightType)});
     }
     if (!Left || !Right)
-        throw EKLDException(30140, "Value is Null");
+        throw EKLDException(kErrValueNullInCompareValueBuffers);
     if (LeftType != common || RightType != common)
         if (const std::optional<TKLDCompareResult> r =
                 CompareMixedNumbers(Left, Right, LeftType, RightType, common))

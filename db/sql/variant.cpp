@@ -14,7 +14,7 @@
 
 namespace {
 
-[[noreturn]] void RaiseValueIsNull() { throw EKLDException(30016, "Value is Null"); }
+[[noreturn]] void RaiseValueIsNull() { throw EKLDException(kErrValueNull); }
 
 } // namespace
 
@@ -199,7 +199,7 @@ bool TKLDVariant::CopyTextToSmallerAddress(void *Buffer, std::int32_t MaxSize) c
     // column's padding after its terminator: only its characters and the
     // terminator have to fit, and the rest of the target is cleared.
     if (!IsStringDataType())
-        throw EKLDException(20056, "Buffer size exceeded");
+        throw EKLDException(kErrBufferSizeExceeded);
     const auto *text = static_cast<const unsigned char *>(FPData);
     const std::int32_t unit = IsWideStringDataType() ? 2 : 1;
     std::int32_t used = 0;
@@ -207,7 +207,7 @@ bool TKLDVariant::CopyTextToSmallerAddress(void *Buffer, std::int32_t MaxSize) c
         used += unit;
     used = std::min(used + unit, FDataSize);
     if (used > MaxSize)
-        throw EKLDException(20056, "Buffer size exceeded");
+        throw EKLDException(kErrBufferSizeExceeded);
     std::memmove(Buffer, text, static_cast<std::size_t>(used));
     std::memset(static_cast<unsigned char *>(Buffer) + used, 0, static_cast<std::size_t>(MaxSize - used));
     return used > unit;
@@ -440,7 +440,7 @@ Variant TKLDVariant::AsVariant() const
     case bftLogical: return Variant(AsBoolean());
     case bftCurrency: return Variant(AsCurrency());
     default:
-        throw EKLDException(30114, "Unsupported Variant Type %s", {BaseFieldTypeToSqlName(FDataType)});
+        throw EKLDException(kErrUnsupportedVariantTypeInAsVariant, {BaseFieldTypeToSqlName(FDataType)});
     }
 }
 
@@ -470,6 +470,6 @@ void TKLDVariant::SetAsVariant(const Variant &Value)
             SetAsAnsiString(Value.AsString());
             return;
         }
-        throw EKLDException(30113, "Unsupported Variant Type %s", {std::to_string(type)});
+        throw EKLDException(kErrUnsupportedVariantTypeInSetAsVariant, {std::to_string(type)});
     }
 }

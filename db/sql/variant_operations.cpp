@@ -308,8 +308,7 @@ void TKLDVariant::InvertValue()
     }
     case bftLogical: SetAsBoolean(!AsBoolean()); return;
     default:
-        throw EKLDException(30123, "Cannot invert value with non-numeric type '%s'",
-                            {BaseFieldTypeToSqlName(FDataType)});
+        throw EKLDException(kErrCannotInvertNonNumeric, {BaseFieldTypeToSqlName(FDataType)});
     }
 }
 
@@ -324,7 +323,7 @@ void TKLDVariant::Division(const TKLDVariant &Value)
     } catch (const EKLDException &) {
         throw;
     } catch (const std::exception &e) {
-        throw EKLDException(30128, "Division error: %s", {KLDUtf8{e.what()}});
+        throw EKLDException(kErrDivisionError, {KLDUtf8{e.what()}});
     }
 }
 

@@ -88,14 +88,17 @@ std::map<int, TMontant> TauxDeSerie(TBaseDossier &P, const QString &Serie)
     TKLDQuery &q = P.RequeteLignesTva();
     q.Close();
     q.SetSQLText(("SELECT TbTva_Id, TbTva_Taux FROM " + table).toStdString());
-    q.Open();
     std::map<int, TMontant> taux;
-    for (q.First(); !q.Eof(); q.Next()) {
-        if (q.Fields(0).IsNull())
-            continue;
-        const auto t = q.Fields(1).IsNull() ? std::optional<TMontant>(TMontant())
-                                            : TMontant::LireValeur(QString::fromStdString(q.Fields(1).AsString()));
-        taux[static_cast<int>(q.Fields(0).AsInteger())] = t.value_or(TMontant());
+    {
+        TFermeRequeteSurErreur fermeture(q);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) {
+            if (q.Fields(0).IsNull())
+                continue;
+            const auto t = q.Fields(1).IsNull() ? std::optional<TMontant>(TMontant())
+                                                : TMontant::LireValeur(QString::fromStdString(q.Fields(1).AsString()));
+            taux[static_cast<int>(q.Fields(0).AsInteger())] = t.value_or(TMontant());
+        }
     }
     q.Close();
     return taux;

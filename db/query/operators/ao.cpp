@@ -216,7 +216,7 @@ TKLDAOTable::TKLDAOTable(std::string TableName, std::string TableAlias, TKLDData
     try {
         FResultDataset->Open();
     } catch (const std::exception &e) {
-        throw EKLDException(10303, "Error on opening table \"%s\" (InMemory = %d) in SQL query: %s",
+        throw EKLDException(kErrErrorOpeningTable,
                             {FTableName, FResultDataset->InMemory() ? 1 : 0, std::string(e.what())});
     }
     const TKLDCursor &cursor = *FResultDataset->Handle();
@@ -305,7 +305,7 @@ void TKLDAOTable::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bo
         }
         if (!item.TableName.empty() && !SameText(item.TableName, FTableName) &&
             !SameText(item.TableName, FTableAlias))
-            throw EKLDException(30327, "Invalid table name in reference. Table name = %s, table alias = %s, tname = %s",
+            throw EKLDException(kErrInvalidTableNameReference,
                                 {platform::UpperCaseCp1252(FTableName), platform::UpperCaseCp1252(FTableAlias),
                                  platform::UpperCaseCp1252(item.TableName)});
     }

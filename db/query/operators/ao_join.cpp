@@ -159,7 +159,7 @@ TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO
     FDekart = FJoinType == ajtCross;
     FIsOuterJoin = FJoinType == ajtLeftOuter || FJoinType == ajtRightOuter || FJoinType == ajtFullOuter;
     if (!FDekart && !IsNatural && FieldList1.size() != FieldList2.size())
-        throw EKLDException(10330, "Error - different list lengths. L1 = %d, L2 = %d",
+        throw EKLDException(kErrListLengthsDifferInAOJoin,
                             {static_cast<std::int32_t>(FieldList1.size()), static_cast<std::int32_t>(FieldList2.size())});
     FFieldLinks.reserve(static_cast<std::size_t>(FLeftAO->FieldCount() + FRightAO->FieldCount()));
     for (TKLDAO *child : {FLeftAO.get(), FRightAO.get()})
@@ -231,16 +231,14 @@ TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO
             found.clear();
             const std::int32_t n = lookUp(f1);
             if (n != 1)
-                throw EKLDException(10331,
-                                    "Invalid field for join operation. Table name = '%s', FieldName = '%s', i = %d, FieldExists = %d",
+                throw EKLDException(kErrInvalidLeftJoinField,
                                     {f1.TableName, f1.FieldName, static_cast<std::int32_t>(i), n});
             FFields1.push_back(found.front());
             const TKLDSelectListItem &f2 = FieldList2[i];
             found.clear();
             const std::int32_t m = lookUp(f2);
             if (m != 1)
-                throw EKLDException(10332,
-                                    "Invalid field for join operation. Table name = '%s', FieldName = '%s', i = %d, FieldExists = %d",
+                throw EKLDException(kErrInvalidRightJoinField,
                                     {f2.TableName, f2.FieldName, static_cast<std::int32_t>(i), m});
             FFields2.push_back(found.front());
         }
@@ -248,8 +246,7 @@ TKLDAOJoin::TKLDAOJoin(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLDAO
             const bool aLeft = FFields1[i] < leftCount;
             const bool bLeft = FFields2[i] < leftCount;
             if (aLeft == bLeft)
-                throw EKLDException(10334,
-                                    "Both join fields are from the same table. Field1 = '%s', Field2 = '%s', No1 = %d, No2 = %d.",
+                throw EKLDException(kErrJoinFieldsSameTable,
                                     {FieldList1[i].FieldName, FieldList2[i].FieldName, FFields1[i], FFields2[i]});
             if (!aLeft)
                 std::swap(FFields1[i], FFields2[i]);
@@ -1459,7 +1456,7 @@ TKLDCompareResult TKLDAOJoin::CompareKeys()
         try {
             result = l.Compare(r, true, false, false);
         } catch (const EKLDException &e) {
-            throw EKLDException(10328, "Cannot compare values for fields: %s, %s. Error: %s",
+            throw EKLDException(kErrCannotCompareValuesFieldsInCompareKeys,
                                 {Link(FFields1[i]).FieldName.Text(), Link(FFields2[i]).FieldName.Text(), std::string(e.what())});
         }
     }

@@ -421,7 +421,7 @@ std::int32_t TKLDAO::GetFieldNoByVisibleNumber(std::int32_t VisibleFieldNo) cons
 {
     const std::vector<std::int32_t> out = OutputFields();
     if (VisibleFieldNo < 0 || VisibleFieldNo >= static_cast<std::int32_t>(out.size()))
-        throw EKLDException(20243, "Invalid field number in ORDER BY clause: %d", {VisibleFieldNo + 1});
+        throw EKLDException(kErrInvalidFieldNumberOrder, {VisibleFieldNo + 1});
     return out[static_cast<std::size_t>(VisibleFieldNo)];
 }
 

@@ -126,8 +126,7 @@ void TKLDAO::CreateResultTable()
     for (std::int32_t no : FResultFieldsOrder) {
         const TKLDFieldLink &l = Link(no);
         if (l.IsHidden)
-            throw EKLDException(10312,
-                                "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d",
+            throw EKLDException(kErrCannotAccessHiddenFieldInCreateResultTable,
                                 {FTableName, l.FieldName.Text(), l.DisplayName.Text(), no});
     }
     SeparateStoredNames();
@@ -288,8 +287,7 @@ void TKLDAO::FinishMaterialization()
         for (std::int32_t no : FResultFieldsOrder) {
             const TKLDFieldLink &l = Link(no);
             if (l.IsHidden)
-                throw EKLDException(10314,
-                                    "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d",
+                throw EKLDException(kErrCannotAccessHiddenFieldInFinishMaterialization,
                                     {FTableName, l.FieldName.Text(), l.DisplayName.Text(), no});
             const auto stored = std::find(visible.begin(), visible.end(), no);
             names.push_back(FPlaceNamed && stored != visible.end()

@@ -43,7 +43,7 @@ TKLDAOUnion::TKLDAOUnion(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLD
     : TKLDAO(std::move(LeftChild), std::move(RightChild)), FUnionType(UnionType)
 {
     if (FUnionType != autUnion && FUnionType != autIntersect && FUnionType != autExcept)
-        throw EKLDException(10336, "Invalid union type = %d", {static_cast<std::int32_t>(FUnionType)});
+        throw EKLDException(kErrInvalidUnionType, {static_cast<std::int32_t>(FUnionType)});
     FIsMaterialized = false;
     FLeftAO->Execute(false, ParentQueryAO, ParentCursor);
     FRightAO->Execute(false, ParentQueryAO, ParentCursor);
@@ -52,7 +52,7 @@ TKLDAOUnion::TKLDAOUnion(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLD
     std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
     if (FieldList) {
         if (FieldList->empty())
-            throw EKLDException(10337, "Empty field list, item count = %d", {0});
+            throw EKLDException(kErrEmptyFieldListInAOUnion, {0});
         for (const TKLDSelectListItem &item : *FieldList) {
             const auto find = [&](TKLDAO &Child, const std::vector<std::int32_t> &Columns) {
                 for (std::int32_t no : Columns)
@@ -96,7 +96,7 @@ TKLDAOUnion::TKLDAOUnion(std::unique_ptr<TKLDAO> LeftChild, std::unique_ptr<TKLD
         rightNames.push_back(r.FieldName);
     }
     if (FFieldLinks.empty())
-        throw EKLDException(10339, "Empty field list, item count = %d", {0});
+        throw EKLDException(kErrEmptyFieldListInAOUnion2, {0});
     if (compared && FUnionType != autUnion) {
         FLeftAO->SetIndex(JoinNames(leftNames), "", "");
         FRightAO->SetIndex(JoinNames(rightNames), "", "");
@@ -143,7 +143,7 @@ TKLDCompareResult TKLDAOUnion::CompareRows()
             c = l.Compare(r, false, false, false);
         } catch (const EKLDException &e) {
             FShowLeft = showLeft;
-            throw EKLDException(10335, "Cannot compare values for fields: %s, %s. Error: %s",
+            throw EKLDException(kErrCannotCompareValuesFieldsInCompareRows,
                                 {FFieldLinks[i].FieldName.Text(), FFieldLinks[i].FieldName.Text(), std::string(e.what())});
         }
         if (c != cmprEqual) {
@@ -295,8 +295,7 @@ TKLDAOGroupBy::TKLDAOGroupBy(std::unique_ptr<TKLDAO> Child, const TKLDFieldItems
                     break;
                 }
         if (n == 0)
-            throw EKLDException(20245,
-                                "Invalid field for 'GROUP BY.' Table name = '%s', FieldName = '%s', i = %d, FieldExists = %d",
+            throw EKLDException(kErrInvalidFieldTableName,
                                 {item.TableName, item.FieldName, static_cast<std::int32_t>(i), n});
         for (std::int32_t no : found)
             if (std::find(FFields.begin(), FFields.end(), no) == FFields.end())
@@ -323,19 +322,16 @@ void TKLDAOGroupBy::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, 
         return;
     for (const TKLDFieldLink &l : FFieldLinks)
         if (!l.IsHidden && l.IsExpression && !l.Expr->CanBeUsedInGroupBy(GroupByFields))
-            throw EKLDException(20269,
-                                "Expression (Name=\"%s\", DisplayName=\"%s\") cannot be used with GROUP BY. Possibly expression is not aggregate, but it uses fields not included into group fields",
-                                {l.FieldName.Text(), l.DisplayName.Text()});
+            throw EKLDException(kErrExpressionNotGrouped, {l.FieldName.Text(), l.DisplayName.Text()});
     for (const TKLDSelectListItem &item : plain) {
         if (item.AllFields)
             continue;
         std::vector<std::int32_t> found;
         if (FieldExists(item.FieldName, item.TableName, false, &found, false, false) == 0)
-            throw EKLDException(10341, "Cannot find field %s in table %s", {item.FieldName, item.TableName});
+            throw EKLDException(kErrCannotFindFieldTable, {item.FieldName, item.TableName});
         for (std::int32_t no : found)
             if (std::find(FFields.begin(), FFields.end(), no) == FFields.end())
-                throw EKLDException(10342,
-                                    "Field is not included in GROUP BY list. Table name = '%s', Field name = '%s', FieldNo = %d, Found field name = '%s'",
+                throw EKLDException(kErrFieldNotInGroupBy,
                                     {item.TableName, item.FieldName, no, Link(no).FieldName.Text()});
     }
 }
@@ -864,7 +860,7 @@ bool TKLDAOGroupBy::SameKey(const std::vector<TKLDVariant> &Key, const std::vect
         try {
             same = Key[i].Compare(Next[i], false, false, false) == cmprEqual;
         } catch (const EKLDException &e) {
-            throw EKLDException(10340, "Cannot compare values for fields: %s, %s. Error: %s",
+            throw EKLDException(kErrCannotCompareValuesFieldsInSameKey,
                                 {Link(FFields[i]).FieldName.Text(), Link(FFields[i]).FieldName.Text(), std::string(e.what())});
         }
     }

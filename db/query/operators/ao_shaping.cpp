@@ -247,7 +247,7 @@ void TKLDAO::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bD
             std::vector<std::int32_t> found;
             FieldExists(name, item.TableName, true, &found, false, false);
             if (found.empty())
-                throw EKLDException(10305, "Cannot find field %s",
+                throw EKLDException(kErrCannotFindFieldInSetResultFields,
                                     {item.TableName.empty() ? name : item.TableName + "." + name});
             if (item.AllFields) {
                 FResultFieldsOrder.reserve(FResultFieldsOrder.size() + found.size());

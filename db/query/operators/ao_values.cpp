@@ -98,10 +98,9 @@ void TKLDAO::GetFieldValue(TKLDVariant &Value, std::int32_t FieldNo, bool Copy, 
     CheckFieldNo(FieldNo, 10307);
     const TKLDFieldLink &l = Link(FieldNo);
     if (!l.IsExpression && !l.Dataset && !l.AO)
-        throw EKLDException(10309, "Invalid field link: table name = %s, FieldNo = %d", {FTableName, FieldNo});
+        throw EKLDException(kErrInvalidFieldLink, {FTableName, FieldNo});
     if (l.IsHidden && !AccessHidden)
-        throw EKLDException(10310,
-                            "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d",
+        throw EKLDException(kErrCannotAccessHiddenFieldInGetFieldValue,
                             {FTableName, l.FieldName.Text(), l.DisplayName.Text(), FieldNo});
     if (l.IsExpression) {
         if (TKLDVariant *v = l.Expr->GetValue(true))

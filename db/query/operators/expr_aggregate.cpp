@@ -81,7 +81,7 @@ void TKLDExprNodeAggregated::AccumulateValue(const TKLDVariant &operand)
     switch (Operator) {
     case doSUM:
         if (!operand.IsNumericDataType())
-            throw EKLDException(30132, "Non-numeric argument in numeric operator '%s'", {"SUM"});
+            throw EKLDException(kErrNonNumericAggregate, {"SUM"});
         if (Value.IsNull()) {
             Value.Assign(operand, true);
             // Integer sums run in 64 bits, the type the sum reports.
@@ -93,7 +93,7 @@ void TKLDExprNodeAggregated::AccumulateValue(const TKLDVariant &operand)
         break;
     case doAVG:
         if (!operand.IsNumericDataType())
-            throw EKLDException(30133, "Non-numeric argument in numeric operator '%s'", {"AVG"});
+            throw EKLDException(kErrNonNumericAggregate2, {"AVG"});
         if (AvgSum.IsNull()) {
             AvgSum.Assign(operand, true);
             AvgSum.Cast(bftDouble);

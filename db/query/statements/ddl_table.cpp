@@ -14,7 +14,6 @@
 namespace {
 
 constexpr std::string_view UnexpectedToken = "Unexpected token '%s' found at line %d, column %d";
-constexpr std::string_view TokenExpected = "Token '%s' expected, but '%s' found at line %d, column %d";
 constexpr std::string_view FieldNameExpected = "Field name expected, but '%s' found at line %d, column %d";
 constexpr std::string_view CloseOrComma = "')' or ',' symbol expected, but '%s' found at line %d, column %d";
 
@@ -286,8 +285,7 @@ void TKLDDDLTableManipulation::ParseDefault(TSQLFieldDef &Def, bool &ExpressionD
 {
     const TToken keyword = Token;
     if (!ReadNextToken())
-        throw EKLDException(30297, "Unexpected end of SQL command found at line %d, column %d",
-                            {keyword.LineNum, keyword.ColumnNum});
+        throw EKLDException(kErrUnexpectedEndSqlCommandInParseDefault, {keyword.LineNum, keyword.ColumnNum});
     TKLDVariant value;
     if ((Token.TokenType == tktReservedWord || Token.TokenType == tktQuotedString) && IsDateTimeWord(Token.Text)) {
         // Evaluated whenever a row gets the default.
@@ -305,18 +303,16 @@ void TKLDDDLTableManipulation::ParseDefault(TSQLFieldDef &Def, bool &ExpressionD
     }
     const TToken start = Token;
     if (ExpressionDefault)
-        throw EKLDException(30299, "Default value for column '%s' declared twice", {Def.FieldName});
+        throw EKLDException(kErrDefaultDeclaredTwice, {Def.FieldName});
     TKLDExpression expr;
     const std::int32_t first = LLex->GetCurrentTokenNo();
     try {
         expr.ParseForValueExpression(&LQuery->ExprDataset(), *LLex);
     } catch (const EKLDException &) {
-        throw EKLDException(30297, "Error parsing parameter '%s' at line %d, column %d",
-                            {KLDUtf8{start.Text}, start.LineNum, start.ColumnNum});
+        throw EKLDException(kErrErrorParsingParameter, {KLDUtf8{start.Text}, start.LineNum, start.ColumnNum});
     }
     if (expr.IsEmpty())
-        throw EKLDException(30297, "Error parsing parameter '%s' at line %d, column %d",
-                            {KLDUtf8{start.Text}, start.LineNum, start.ColumnNum});
+        throw EKLDException(kErrErrorParsingParameter, {KLDUtf8{start.Text}, start.LineNum, start.ColumnNum});
     const TKLDVariant *result = nullptr;
     try {
         result = expr.GetValue(true);
@@ -324,8 +320,7 @@ void TKLDDDLTableManipulation::ParseDefault(TSQLFieldDef &Def, bool &ExpressionD
         result = nullptr;
     }
     if (!result)
-        throw EKLDException(30297, "Error parsing parameter '%s' at line %d, column %d",
-                            {KLDUtf8{start.Text}, start.LineNum, start.ColumnNum});
+        throw EKLDException(kErrErrorParsingParameter, {KLDUtf8{start.Text}, start.LineNum, start.ColumnNum});
     // A literal is one token; anything longer is kept as the text of its value.
     const bool literal = LLex->GetCurrentTokenNo() == first + 1;
     if (result->IsNull())
@@ -511,7 +506,7 @@ void TKLDDDLCreateTable::Parse()
     ReadCurrentToken();
     ReadNextToken();
     if (!ReadNextToken())
-        throw EKLDException(30249, "Blank SQL command");
+        throw EKLDException(kErrBlankSqlCommandInDDLCreateTableParse);
     if (IsReservedWord(Token, rwIF)) {
         ReadNextToken();
         if (!IsReservedWord(Token, rwNOT))
@@ -520,7 +515,7 @@ void TKLDDDLCreateTable::Parse()
         if (!IsReservedWord(Token, rwEXISTS))
             RaiseTokenExpected(30487, rwEXISTS);
         if (!ReadNextToken())
-            throw EKLDException(30249, "Blank SQL command");
+            throw EKLDException(kErrBlankSqlCommandInDDLCreateTableParse);
         FCreateIfNotExists = true;
     }
     ParseTable();
@@ -535,13 +530,13 @@ void TKLDDDLCreateTable::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *,
     if (table.Exists()) {
         if (FCreateIfNotExists)
             return;
-        throw EKLDException(30247, "Cannot create table. Table '%s' already exists", {TableName});
+        throw EKLDException(kErrCannotCreateTableInExecSQL, {TableName});
     }
     SetIndexDefs(table);
     try {
         table.CreateTable();
     } catch (const std::exception &e) {
-        throw EKLDException(30248, "Error creating table: '%s'", {KLDUtf8{e.what()}});
+        throw EKLDException(kErrErrorCreatingTableInExecSQL, {KLDUtf8{e.what()}});
     }
 }
 
@@ -552,13 +547,13 @@ void TKLDDDLDropTable::Parse()
     ReadCurrentToken();
     ReadNextToken();
     if (!ReadNextToken())
-        throw EKLDException(30251, "Blank SQL command");
+        throw EKLDException(kErrBlankSqlCommandInDDLDropTableParse);
     if (IsReservedWord(Token, rwIF)) {
         ReadNextToken();
         if (!IsReservedWord(Token, rwEXISTS))
             RaiseTokenExpected(30485, rwEXISTS);
         if (!ReadNextToken())
-            throw EKLDException(30251, "Blank SQL command");
+            throw EKLDException(kErrBlankSqlCommandInDDLDropTableParse);
     }
     ParseTable();
     CheckEnd();
@@ -572,7 +567,7 @@ void TKLDDDLDropTable::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, T
         if (table.Exists())
             table.DeleteTable();
     } catch (const std::exception &e) {
-        throw EKLDException(30250, "Error dropping table: '%s'", {KLDUtf8{e.what()}});
+        throw EKLDException(kErrErrorDroppingTable, {KLDUtf8{e.what()}});
     }
 }
 
@@ -582,9 +577,9 @@ void TKLDDDLTruncateTable::Parse()
 {
     ReadCurrentToken();
     if (!ReadNextToken())
-        throw EKLDException(30490, "Blank SQL command");
+        throw EKLDException(kErrBlankSqlCommandInDDLTruncateTableParse);
     if (IsReservedWord(Token, rwTABLE) && !ReadNextToken())
-        throw EKLDException(30490, "Blank SQL command");
+        throw EKLDException(kErrBlankSqlCommandInDDLTruncateTableParse);
     ParseTable();
     CheckEnd();
 }
@@ -595,7 +590,7 @@ void TKLDDDLTruncateTable::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO 
     try {
         target->Table->EmptyTable();
     } catch (const std::exception &e) {
-        throw EKLDException(30491, "Error truncating table: '%s'", {KLDUtf8{e.what()}});
+        throw EKLDException(kErrErrorTruncatingTable, {KLDUtf8{e.what()}});
     }
 }
 
@@ -607,7 +602,7 @@ void TKLDDDLAlterTable::Parse()
     ReadCurrentToken();
     ReadNextToken();
     if (!ReadNextToken())
-        throw EKLDException(30261, "Blank SQL command");
+        throw EKLDException(kErrBlankSqlCommandInDDLAlterTableParse);
     ParseTable();
     constexpr std::string_view Keyword = "ADD, DROP or MODIFY keyword expected, but '%s' found at line %d, column %d";
     if (Token.TokenType == tktNone)
@@ -656,9 +651,9 @@ void TKLDDDLRenameTable::Parse()
     // RENAME [TABLE]
     ReadCurrentToken();
     if (!ReadNextToken())
-        throw EKLDException(30354, "Blank SQL command");
+        throw EKLDException(kErrBlankSqlCommandInDDLRenameTableParse);
     if (IsReservedWord(Token, rwTABLE) && !ReadNextToken())
-        throw EKLDException(30354, "Blank SQL command");
+        throw EKLDException(kErrBlankSqlCommandInDDLRenameTableParse);
     ParseTable();
     if (!IsReservedWord(Token, rwTO))
         RaiseTokenExpected(30355, rwTO);
@@ -673,7 +668,7 @@ void TKLDDDLAlterTable::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, 
     try {
         Execute(Query);
     } catch (const std::exception &e) {
-        throw EKLDException(30265, "Error altering table: '%s'", {KLDUtf8{e.what()}});
+        throw EKLDException(kErrErrorAlteringTable, {KLDUtf8{e.what()}});
     }
 }
 
@@ -705,11 +700,11 @@ void TKLDDDLAlterTable::Execute(TKLDQuery &Query)
                 if (existing && def.CreateIfNotExists)
                     continue;
                 if (existing)
-                    throw EKLDException(30351, "A field with the name '%s' already exists", {def.FieldName});
+                    throw EKLDException(kErrFieldNameAlreadyExists, {def.FieldName});
                 CopyGivenOptions(def, fields.AddFieldDef());
             } else {
                 if (!existing)
-                    throw EKLDException(30259, "Field '%s' not found", {def.FieldName});
+                    throw EKLDException(kErrFieldNotFoundInExecute, {def.FieldName});
                 CopyGivenOptions(def, *existing);
             }
         }
@@ -720,5 +715,5 @@ void TKLDDDLAlterTable::Execute(TKLDQuery &Query)
     }
     std::string log;
     if (!table.RestructureTable(log))
-        throw EKLDException(30347, "Restructure table error: '%s'", {log});
+        throw EKLDException(kErrRestructureTableError, {log});
 }

@@ -18,7 +18,7 @@
 #include "db/storage/schema/index_defs.h"
 #include "db/storage/table/access_path.h"
 #include "db/storage/table/index.h"
-#include "db/storage/table/row_test.h"
+#include "db/storage/table/row_filter.h"
 #include "db/storage/table/scan_condition.h"
 
 #include <algorithm>
@@ -160,7 +160,7 @@ public:
     {
         const TKLDFieldDef *def = FTable.Handle()->FFieldDefs.GetFieldDefByName(ColumnName);
         if (!def)
-            throw EKLDException(30337, "Field '%s' not found", {std::string(ColumnName)});
+            throw EKLDException(kErrFieldNotFoundInHolds, {std::string(ColumnName)});
         return def->FAdvancedFieldType;
     }
     std::int64_t LastAutoincValue(std::string_view ColumnName) override
@@ -186,7 +186,7 @@ public:
                                                  TKLDLexer &Lexer) override
     {
         if (!GParsingQuery)
-            throw EKLDException(30365, "%s is not available in this expression", {"A subquery"});
+            throw EKLDException(kErrNotAvailableExpression, {"A subquery"});
         return std::make_unique<TKLDExprNodeSubquery>(MustHaveOneField, MustHaveOneRow, *GParsingQuery, Lexer);
     }
     std::unique_ptr<TKLDExprAutoincTable> OpenAutoincTable(const std::string &SessionName,
@@ -421,7 +421,7 @@ TKLDAdvancedFieldType TKLDExprNodeSubquery::GetDataType()
 {
     Study();
     if (!FHasColumn)
-        throw EKLDException(30283, "Cannot determine expression type");
+        throw EKLDException(kErrSubqueryTypeUnknown);
     return FDataType;
 }
 
@@ -474,8 +474,7 @@ void TKLDExprNodeSubquery::Run(bool MayLookUp, bool ReadsValue)
     std::int32_t first = -1;
     const std::int32_t columns = root.OutputFieldCount(first);
     if (FMustHaveOneField && columns != 1)
-        throw EKLDException(20246, "Subquery must have only one result field, but subquery's FieldCount=%d",
-                            {columns});
+        throw EKLDException(kErrSubqueryNotOneField, {columns});
     // A scalar subquery without rows is NULL, as in the select list. The
     // first row's value is its answer: it is read on the way, and a failure
     // to read it is raised only when the answer is asked for, after the
@@ -493,7 +492,7 @@ void TKLDExprNodeSubquery::Run(bool MayLookUp, bool ReadsValue)
             }
             root.Next();
             if (!root.GetEof())
-                throw EKLDException(20247, "Subquery must have only one row");
+                throw EKLDException(kErrSubqueryNotOneRow);
         }
     }
     FSubquery = std::move(statement);
@@ -698,7 +697,7 @@ bool TKLDExprNodeSubquery::LookUpKey(bool ReadsValue)
     const bool locks = lookup.Cursor->NeedsLocks();
     if (locks && !lookup.Table->LockTables()) {
         if (!lookup.Table->UnlockTables())
-            throw EKLDException(20226, "Cannot unlock table");
+            throw EKLDException(kErrCannotUnlockTableInExprNodeSubqueryLookUpKey);
         return false;
     }
     TKLDKeyLookup found = TKLDKeyLookup::Missing;
@@ -741,7 +740,7 @@ bool TKLDExprNodeSubquery::LookUpKey(bool ReadsValue)
         throw;
     }
     if (locks && !lookup.Table->UnlockTables())
-        throw EKLDException(20227, "Cannot unlock table");
+        throw EKLDException(kErrCannotUnlockTableInExprNodeSubqueryLookUpKey2);
     if (found == TKLDKeyLookup::NotUnique)
         return false;
     const bool passes = found == TKLDKeyLookup::Found;

@@ -27,7 +27,6 @@
 namespace {
 
 constexpr std::string_view UnexpectedEnd = "Unexpected end of SQL command found at line %d, column %d";
-constexpr std::string_view TokenExpected = "Token '%s' expected, but '%s' found at line %d, column %d";
 constexpr std::string_view TableNameExpected = "Table name expected, but '%s' found at line %d, column %d";
 constexpr std::string_view ListSymbolExpected = "')' or ',' symbol expected, but '%s' found at line %d, column %d";
 constexpr std::string_view ValueExpected = "Error parsing parameter '%s' at line %d, column %d";
@@ -44,9 +43,7 @@ bool InTransaction(const TKLDCursor &Cursor) { return Cursor.FSession && Cursor.
 // "Number of field names does not equal the number of field values".
 [[noreturn]] void RaiseCountMismatch(std::size_t Names, std::size_t Values, const TToken &At)
 {
-    throw EKLDException(
-        20259, "Number of field names does not equal the number of field values: %d <> %d. Found at line %d, column %d",
-        {Names, Values, At.LineNum, At.ColumnNum});
+    throw EKLDException(kErrFieldNameValueCountMismatch, {Names, Values, At.LineNum, At.ColumnNum});
 }
 
 // ltRW on the table for the whole change, and ltXIRW when it can be had at
@@ -223,7 +220,7 @@ void TKLDSQLRowStatement::CheckEnd() const
 void TKLDSQLRowStatement::AssignValueToField(const TKLDVariant *Value, TKLDTable &Table, std::int32_t FieldNo)
 {
     if (!Value)
-        throw EKLDException(30359, "Value is Null");
+        throw EKLDException(kErrValueNullInAssignValueToField);
     TField &field = Table.Fields(FieldNo);
     if (Value->IsNull()) {
         field.Clear();
@@ -273,7 +270,7 @@ TKLDTable &TKLDSQLRowStatement::LiveResult(TKLDSQLSelect &Select, bool ReadOnly)
     // Only a live view shows the stored rows themselves.
     auto *table = dynamic_cast<TKLDTable *>(Select.ResultDataset);
     if (ReadOnly || !table || !table->Handle())
-        throw EKLDException(20251, "Cannot modify a read-only dataset");
+        throw EKLDException(kErrCannotModifyReadOnly);
     return *table;
 }
 
@@ -399,7 +396,7 @@ void TKLDSQLInsert::Parse()
             ReadNextToken();
             ParseSelect();
             if (Token.TokenType != tktRightParenthesis)
-                throw EKLDException(20256, "Missing symbol ')' at line %d, column %d", {Token.LineNum, Token.ColumnNum});
+                throw EKLDException(kErrMissingSymbolInParse, {Token.LineNum, Token.ColumnNum});
             ReadNextToken();
             CheckEnd();
             return;
@@ -451,7 +448,7 @@ void TKLDSQLInsert::ParseValues()
     const auto next = [&]() -> const TToken & {
         const TToken *t = LLex->NextTokenInPlace();
         if (!t)
-            throw EKLDException(30203, UnexpectedEnd, {line, column});
+            throw EKLDException(kErrUnexpectedEndSqlCommandInParseValues, {line, column});
         line = t->LineNum;
         column = t->ColumnNum;
         return *t;
@@ -478,7 +475,7 @@ void TKLDSQLInsert::ParseValues()
             row.push_back(std::move(value));
             const TToken *after = LLex->CurrentTokenInPlace();
             if (!after)
-                throw EKLDException(30203, UnexpectedEnd, {startLine, startColumn});
+                throw EKLDException(kErrUnexpectedEndSqlCommandInParseValues, {startLine, startColumn});
             line = after->LineNum;
             column = after->ColumnNum;
             if (after->TokenType == tktRightParenthesis)
@@ -857,7 +854,7 @@ void TKLDSQLUpdate::Parse()
     ReadCurrentToken();
     const TToken statement = Token;
     if (!ReadNextToken())
-        throw EKLDException(30216, "Blank SQL command");
+        throw EKLDException(kErrBlankSqlCommandInSQLUpdateParse);
     if (!InTokenTypes(Token.TokenType, NameTokenTypes))
         RaiseAtToken(30217, TableNameExpected);
     bool inMemory = false;
@@ -872,11 +869,11 @@ void TKLDSQLUpdate::Parse()
             if (Token.TokenType == tktRightParenthesis)
                 break;
             if (Token.TokenType != tktComma)
-                throw EKLDException(30494, TokenExpected, {")", Token.Text, Token.LineNum, Token.ColumnNum});
+                throw EKLDException(kErrTokenExpectedInSQLUpdateParse3, {")", Token.Text, Token.LineNum, Token.ColumnNum});
         }
         NextToken(30495);
         if (Token.TokenType != tktString || Token.Text != "=")
-            throw EKLDException(30495, TokenExpected, {"=", Token.Text, Token.LineNum, Token.ColumnNum});
+            throw EKLDException(kErrTokenExpectedInSQLUpdateParse4, {"=", Token.Text, Token.LineNum, Token.ColumnNum});
         NextToken(30495);
         IsFieldValuesSubquery = true;
         FieldValuesSubqueryExpr = std::make_unique<TKLDExpression>();
@@ -886,7 +883,7 @@ void TKLDSQLUpdate::Parse()
         for (;;) {
             FieldNames.push_back(ParseColumn());
             if (Token.TokenType != tktString || Token.Text != "=")
-                throw EKLDException(30221, TokenExpected, {"=", Token.Text, Token.LineNum, Token.ColumnNum});
+                throw EKLDException(kErrTokenExpectedInSQLUpdateParse, {"=", Token.Text, Token.LineNum, Token.ColumnNum});
             NextToken(30221);
             const TToken start = Token;
             auto value = std::make_unique<TKLDExpression>();
@@ -897,7 +894,7 @@ void TKLDSQLUpdate::Parse()
             if (!ReadCurrentToken() || IsReservedWord(Token, rwWHERE))
                 break;
             if (Token.TokenType != tktComma)
-                throw EKLDException(30222, TokenExpected, {",", Token.Text, Token.LineNum, Token.ColumnNum});
+                throw EKLDException(kErrTokenExpectedInSQLUpdateParse2, {",", Token.Text, Token.LineNum, Token.ColumnNum});
             NextToken(30223);
         }
     }
@@ -991,7 +988,7 @@ void TKLDSQLUpdate::ChangeRows(TKLDTable &Result, TKLDTable &Target, const std::
                     value = FieldValues[k]->GetValue(true);
                 }
                 if (!value)
-                    throw EKLDException(30359, "Value is Null");
+                    throw EKLDException(kErrValueNullInAssignValueToField);
                 values[k] = *value;
             }
             for (std::size_t k = 0; k < FieldNos.size(); ++k)
@@ -1121,7 +1118,7 @@ std::vector<TKLDPageItemID> TKLDSQLDelete::RowsFound(TKLDTable &Result)
     for (;;) {
         const TKLDGetRecordResult r = found.GetRecordBuffer(grmNext);
         if (r == grrError)
-            throw EKLDException(10026, "Cannot retrieve record");
+            throw EKLDException(kErrCannotRetrieveRecord);
         if (r != grrOK)
             return ids;
         ids.push_back(found.CurrentRecordID);

@@ -203,7 +203,7 @@ void TKLDSQLSelect::Parse()
 {
     const TKLDSubqueryParseScope subqueries(*LQuery);
     if (!ReadCurrentToken())
-        throw EKLDException(30155, "Blank SQL command");
+        throw EKLDException(kErrBlankSqlCommandInSQLSelectParse);
     if (!IsReservedWord(Token, rwSELECT))
         RaiseAtToken(30156, "SQL token expected, but '%s' found at line %d, column %d");
     ReadNextToken();
@@ -751,7 +751,7 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildFromItem(TKLDTableReference &Item, T
     if (!outer && Item.SearchCondition && !Item.SearchCondition->IsEmpty()) {
         ApplyFilterParts(*Item.SearchCondition, join.get(), ParentQueryAO, ParentCursor, true, false);
         if (!Item.SearchCondition->IsEmpty())
-            throw EKLDException(20270, "ON condition for JOIN is not applicable");
+            throw EKLDException(kErrConditionJoinNotApplicable);
     }
     return join;
 }
@@ -852,13 +852,13 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildAOTree(TKLDQuery &Query, bool Reques
         if (group && group != root.get())
             ApplyFilterParts(*HavingCondition, group, ParentQueryAO, ParentCursor, true, true);
         if (!AllowNotAppliedConditions && !HavingCondition->IsEmpty())
-            throw EKLDException(20244, "'Having' condition is not applicable");
+            throw EKLDException(kErrConditionNotApplicable);
     }
     ApplyOrderBy(*root, OrderBySpecs);
     if (SearchCondition) {
         ApplyFilterParts(*SearchCondition, root.get(), ParentQueryAO, ParentCursor, true, false);
         if (!AllowNotAppliedConditions && !SearchCondition->IsEmpty())
-            throw EKLDException(30144, "Search condition is not applicable");
+            throw EKLDException(kErrSearchConditionNotApplicable);
     }
     if (TopRowCount >= 0) {
         root = std::make_unique<TKLDAOSQLTopRowCount>(std::move(root));
@@ -914,7 +914,7 @@ void ApplyOrderBy(TKLDAO &Root, const std::vector<TKLDSortSpecification> &Specs)
         } else {
             std::vector<std::int32_t> found;
             if (Root.FieldExists(spec.ColumnName, spec.TableName, !Root.FIsAOGroupBy, &found, false, false) == 0)
-                throw EKLDException(30195, "Column '%s' from ORDER BY clause not found", {spec.ColumnName});
+                throw EKLDException(kErrOrderByColumnNotFound, {spec.ColumnName});
             no = found.front();
         }
         const std::string field = Root.GetFieldName(no, true);
@@ -952,7 +952,7 @@ void TKLDSQLUnion::Parse()
         IntoImmediate = select.IntoImmediate;
         IntoMemory = select.IntoMemoryClause;
     } else if (FRootNode->HasInto()) {
-        throw EKLDException(20272, "UNION subselect cannot contain INTO caluse. Use SELECT * INTO table FROM (select ... union select ...) instead");
+        throw EKLDException(kErrUnionSubselectInto);
     }
 }
 
@@ -1164,18 +1164,18 @@ void TKLDSQLUnion::Execute(TKLDAO &Root, bool IsRoot, TKLDAO *ParentQueryAO, TKL
                            bool ForNewOuterRow)
 {
     if (!Root.OpenTables())
-        throw EKLDException(20225, "Table is locked");
+        throw EKLDException(kErrTableLockedInExecute);
     bool locked = false;
     for (int attempt = 0; attempt < 900 && !locked; ++attempt) {
         locked = Root.LockTables();
         if (!locked) {
             if (!Root.UnlockTables())
-                throw EKLDException(20226, "Cannot unlock table");
+                throw EKLDException(kErrCannotUnlockTableInExprNodeSubqueryLookUpKey);
             platform::SleepMs(100);
         }
     }
     if (!locked)
-        throw EKLDException(20225, "Table is locked");
+        throw EKLDException(kErrTableLockedInExecute);
     try {
         if (!ForNewOuterRow || !static_cast<TKLDAOTable &>(Root).ExecuteForNewOuterRow(ParentQueryAO, ParentCursor))
             Root.Execute(IsRoot, ParentQueryAO, ParentCursor);
@@ -1184,7 +1184,7 @@ void TKLDSQLUnion::Execute(TKLDAO &Root, bool IsRoot, TKLDAO *ParentQueryAO, TKL
         throw;
     }
     if (!Root.UnlockTables())
-        throw EKLDException(20227, "Cannot unlock table");
+        throw EKLDException(kErrCannotUnlockTableInExprNodeSubqueryLookUpKey2);
 }
 
 bool TKLDSQLUnion::ExecAgain(TKLDAO *ParentQueryAO, TKLDCursor *ParentCursor)
@@ -1237,7 +1237,7 @@ void TKLDSQLUnion::ExecBuilt(std::unique_ptr<TKLDAO> Root, TKLDAO *ParentQueryAO
     if (TKLDExpression *left = FRootNode->SelectCommand->SearchCondition.get()) {
         ApplyFilterParts(*left, &root, ParentQueryAO, ParentCursor, true, false);
         if (!left->IsEmpty())
-            throw EKLDException(30144, "Search condition is not applicable");
+            throw EKLDException(kErrSearchConditionNotApplicable);
     }
     Execute(root, false, ParentQueryAO, ParentCursor);
     ResultDataset = root.ResultDataset();
@@ -1322,8 +1322,7 @@ void TKLDSQLUnion::CopyIntoTable(TKLDQuery &Query)
     } catch (const std::exception &e) {
         if (database)
             database->SetSilentMode(silent);
-        throw EKLDException(10403, "Error importing table. Cannot copy data due to error: %s\r\n",
-                            {std::string(e.what())});
+        throw EKLDException(kErrErrorImportingTable, {std::string(e.what())});
     }
     if (database)
         database->SetSilentMode(silent);

@@ -93,7 +93,7 @@ bool TKLDSQLCommand::ExpectNextToken(TTokenTypes TokenTypes, int NativeErrorCode
     if (NativeErrorCode == -1)
         return found;
     if (!found)
-        throw EKLDException(30161, UnexpectedEnd, {last.LineNum, last.ColumnNum});
+        throw EKLDException(kErrUnexpectedEndSqlCommandInExpectNextToken, {last.LineNum, last.ColumnNum});
     if (TokenTypes != 0 && !InTokenTypes(Token.TokenType, TokenTypes))
         RaiseAtToken(NativeErrorCode, ErrorMsg);
     return true;
@@ -106,7 +106,7 @@ std::string TKLDSQLCommand::NameOfToken(const TToken &NameToken) const
     LLex->MarkValuesRead();
     std::string name = NameToken.ParamValue ? ValueText(*NameToken.ParamValue) : std::string();
     if (!IsAcceptableName(name))
-        throw EKLDException(30362, "Parameter '%s' does not hold a valid name at line %d, column %d",
+        throw EKLDException(kErrParameterNameInvalid,
                             {KLDUtf8{NameToken.Text}, NameToken.LineNum, NameToken.ColumnNum});
     return name;
 }

@@ -19,7 +19,7 @@ TKLDDatabase &QueryDatabase(TKLDQuery &Query)
 void TKLDSQLStartTransaction::Parse()
 {
     if (!ReadCurrentToken())
-        throw EKLDException(30457, "Blank SQL command");
+        throw EKLDException(kErrBlankSqlCommandInSQLStartTransactionParse);
     if (!IsReservedWord(Token, rwSTART))
         RaiseTokenExpected(30458, rwSTART);
     if (!ReadNextToken())
@@ -37,7 +37,7 @@ void TKLDSQLStartTransaction::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLD
 void TKLDSQLCommit::Parse()
 {
     if (!ReadCurrentToken())
-        throw EKLDException(30461, "Blank SQL command");
+        throw EKLDException(kErrBlankSqlCommandInSQLCommitParse);
     if (!IsReservedWord(Token, rwCOMMIT))
         RaiseTokenExpected(30462, rwCOMMIT);
     while (ReadNextToken())
@@ -53,7 +53,7 @@ void TKLDSQLCommit::ExecSQL(TKLDQuery &Query, bool, bool, bool &, TKLDAO *, TKLD
 void TKLDSQLRollback::Parse()
 {
     if (!ReadCurrentToken())
-        throw EKLDException(30463, "Blank SQL command");
+        throw EKLDException(kErrBlankSqlCommandInSQLRollbackParse);
     if (!IsReservedWord(Token, rwROLLBACK))
         RaiseTokenExpected(30464, rwROLLBACK);
 }

@@ -89,7 +89,7 @@ TKLDBTreePageRef TKLDBTreePage::GetIndexPage(TKLDPageManager &PageManager,
                               std::int64_t(h.EntryCount) * view->EntrySize();
     if (used > page.PageSize() &&
         used > (page.OwnBuffer ? MemoryManager().GetMemoryBufferSize(page.PageBuffer) : page.PageSize()))
-        throw EKLDException(20020, "Internal index error: damaged index page %d", {PageNo});
+        throw EKLDException(kErrDamagedIndexPage, {PageNo});
     return view;
 }
 
@@ -184,7 +184,7 @@ void TKLDBTreePage::DeleteEntryAt(std::int32_t Position)
 {
     const std::int32_t n = EntryCount();
     if (n == 0)
-        throw EKLDException(20025, "Index error: page is empty");
+        throw EKLDException(kErrIndexErrorInDeleteEntryAt);
     std::memmove(GetPKey(Position), GetPKey(Position + 1),
                  static_cast<std::size_t>((n - Position - 1) * EntrySize()));
     Header().EntryCount = static_cast<std::uint16_t>(n - 1);
@@ -262,7 +262,7 @@ void TKLDBTreePage::InsertNodeEntry(std::int32_t SessionID, const std::uint8_t *
                                     const std::uint8_t *Reference, TKLDKeyPath &KeyPath)
 {
     if (IsLeaf())
-        throw EKLDException(20020, "Internal index error");
+        throw EKLDException(kErrInternalIndexError);
     NodeController().InsertNodeEntry(SessionID, Key, Reference, KeyPath);
 }
 
@@ -270,7 +270,7 @@ void TKLDBTreePage::DeleteNodeEntry(std::int32_t SessionID, TKLDKeyPath &KeyPath
                                     bool MergeWithLeft)
 {
     if (IsLeaf())
-        throw EKLDException(20024, "Internal index error");
+        throw EKLDException(kErrInternalIndexErrorInDeleteNodeEntry);
     NodeController().DeleteNodeEntry(SessionID, KeyPath, MergeWithLeft);
 }
 

@@ -15,7 +15,7 @@ void TKLDKeyPath::Assign(const TKLDKeyPath &KeyPath)
 void TKLDKeyPath::AddItem(std::int32_t aPageNo, std::int32_t aEntryNo, std::int32_t aEntryCount)
 {
     if (ItemNo < 0 || ItemNo >= MaxLevels)
-        throw EKLDException(20020, "Internal index error");
+        throw EKLDException(kErrInternalIndexError);
     Items[static_cast<std::size_t>(ItemNo)] = {aPageNo, aEntryNo, aEntryCount};
     ++ItemNo;
     ++Count;
@@ -36,12 +36,12 @@ bool TKLDKeyPath::PageExists(std::int32_t aPageNo) const
 int TKLDKeyPath::Compare(const TKLDKeyPath &aKeyPath) const
 {
     if (Count != aKeyPath.Count)
-        throw EKLDException(20051, "Invalid index key path");
+        throw EKLDException(kErrInvalidIndexKeyPathInKeyPathCompare);
     for (std::int32_t k = 0; k < Count; ++k) {
         const TKLDKeyPathItem &a = Item(k);
         const TKLDKeyPathItem &b = aKeyPath.Item(k);
         if (a.PageNo != b.PageNo)
-            throw EKLDException(20052, "Invalid index key path");
+            throw EKLDException(kErrInvalidIndexKeyPathInKeyPathCompare2);
         if (a.EntryNo != b.EntryNo)
             return a.EntryNo < b.EntryNo ? -1 : 1;
     }
@@ -75,7 +75,7 @@ void TKLDKeyPath::FillItemsByBitmapRecNo(std::int32_t RecordNo, std::int32_t Max
     for (std::int64_t n = RecordNo; n > 0; n /= base)
         digits.push_back(static_cast<std::int32_t>(n % base));
     if (digits.size() > static_cast<std::size_t>(MaxLevels))
-        throw EKLDException(20051, "Invalid index key path");
+        throw EKLDException(kErrInvalidIndexKeyPathInKeyPathCompare);
     Clear();
     for (auto it = digits.rbegin(); it != digits.rend(); ++it)
         AddItem(-1, *it - 1, 0);

@@ -106,20 +106,15 @@ void TKLDRecordKeyRef::Assign(const TKLDIndexDef &IndexDef, const TKLDTableData 
     FShortKeySize = FFullKeySize = 0;
     FCompareFieldCount = IndexDef.ColumnCount();
     if (!TableData.FieldManager())
-        throw EKLDException(20044, "Pointer is nil");
+        throw EKLDException(kErrPointerNilInAssign);
     const TKLDFieldDefs &fields = TableData.FieldManager()->FieldDefs();
     for (const TKLDIndexColumn &column : IndexDef.FIndexColumns) {
         const std::int32_t fieldNo = fields.GetDefNumberByName(column.FFieldName);
         if (fieldNo < 0)
-            throw EKLDException(20043, "Cannot find index field '%s'", {column.FFieldName});
+            throw EKLDException(kErrCannotFindIndexFieldInAssign, {column.FFieldName});
         const TKLDFieldDef &field = *fields.GetDef(fieldNo);
         if (IsBLOBFieldType(field.FBaseFieldType))
-            throw EKLDException(
-                20295,
-                "Cannot index BLOB field '%s'. Direct indexing of BLOB fields is not supported "
-                "yet, please use CAST(blob_field, string) function to convert BLOB field to a "
-                "string expression before indexing.",
-                {column.FFieldName});
+            throw EKLDException(kErrCannotIndexBlobField, {column.FFieldName});
         AddPart(fieldNo, field.FMemoryOffset, field.FBaseFieldType, field.FMemoryDataSize,
                 column.FMaxIndexedSize, column.FDescending, column.FCaseInsensitive);
     }
@@ -218,13 +213,13 @@ void TKLDRecordKeyRef::MakeFullKeyFromRecord(std::int32_t SessionID,
         return;
     }
     if (!LRecordSource)
-        throw EKLDException(20170, "Cannot retrieve record for index");
+        throw EKLDException(kErrCannotRetrieveRecordIndex);
     TKLDPageItemID id;
     std::memcpy(&id, Reference, sizeof id);
     const std::int32_t size = LRecordSource->RecordBufferSize();
     TKLDKeyBuffer row(MemoryManager().AllocMemAs<std::uint8_t>(std::max(size, 1)));
     if (!LRecordSource->ReadRecord(SessionID, id, row.get()))
-        throw EKLDException(20170, "Cannot retrieve record for index");
+        throw EKLDException(kErrCannotRetrieveRecordIndex);
     MakeFullKeyFromRecordBuffer(row.get(), KeyBuffer);
 }
 

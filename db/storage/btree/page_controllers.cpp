@@ -768,18 +768,12 @@ void TKLDBTreeNodeController::CheckIntegrity(std::int32_t SessionID, TKLDKeyPath
     const std::int32_t pageNo = node.GetPageNo();
     for (std::int32_t i = 0; i < n; ++i) {
         if (KeyPath.PageExists(pageNo))
-            throw EKLDException(20032,
-                                "Index integrity error. Circular links. PageNo=%d EntryNo=%d",
-                                {pageNo, i});
+            throw EKLDException(kErrIndexCircularLinks, {pageNo, i});
         TKLDBTreePageRef child = OpenChild(SessionID, i);
         if (i > 0 && child->LeftPageNo() != node.ChildPageNo(i - 1))
-            throw EKLDException(20033,
-                                "Index integrity error. Invlaid leaf link. PageNo=%d EntryNo=%d",
-                                {pageNo, i});
+            throw EKLDException(kErrIndexInvalidLeftLeafLink, {pageNo, i});
         if (i + 1 < n && child->RightPageNo() != node.ChildPageNo(i + 1))
-            throw EKLDException(20034,
-                                "Index integrity error. Invlaid leaf link. PageNo=%d EntryNo=%d",
-                                {pageNo, i});
+            throw EKLDException(kErrIndexInvalidRightLeafLink, {pageNo, i});
         KeyPath.AddItem(pageNo, i, n);
         child->CheckIntegrity(SessionID, KeyPath);
         KeyPath.DeleteLastItem();

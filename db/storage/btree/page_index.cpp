@@ -362,7 +362,7 @@ void TKLDBTreePageIndex::AddAmount(std::int32_t SessionID, std::int32_t PageNo,
     std::uint16_t count;
     std::memcpy(&count, reference, sizeof count);
     if (!HasRoomOnPage(count, Amount))
-        throw EKLDException(20106, "Cannot add data item to page. Page is full");
+        throw EKLDException(kErrCannotAddDataItem);
     const auto newCount = static_cast<std::uint16_t>(count + Amount);
     std::memcpy(reference, &newCount, sizeof newCount);
     leaf->SetIsDirty(true);
@@ -392,7 +392,7 @@ void TKLDBTreePageIndex::RemoveAmount(std::int32_t SessionID, std::int32_t PageN
 {
     ForgetKnownFull();
     if (FRootPageNo == -1)
-        throw EKLDException(20110, "Invalid page number");
+        throw EKLDException(kErrInvalidPageNumberInBTreePageIndexRemoveAmount);
     // Rows leave a page one after another: the leaf the last lookup ended
     // on usually holds it, and the count is read and rewritten there.
     std::int32_t entry = -1;
@@ -400,7 +400,7 @@ void TKLDBTreePageIndex::RemoveAmount(std::int32_t SessionID, std::int32_t PageN
     if (!leaf) {
         TKLDKeyPath path;
         if (!FindPage(SessionID, PageNo, path))
-            throw EKLDException(20111, "Invalid page number");
+            throw EKLDException(kErrInvalidPageNumberInBTreePageIndexRemoveAmount2);
         leaf = KLDBTreeOpenLeaf(*LPageManager, FKeyRef, SessionID, path, 20107);
         entry = path.Last().EntryNo;
         RememberPosition(SessionID, leaf->GetPageNo(), entry, PageNo, leaf->RightPageNo() == -1);
@@ -411,7 +411,7 @@ void TKLDBTreePageIndex::RemoveAmount(std::int32_t SessionID, std::int32_t PageN
     std::int32_t newCount = NewItemCount;
     if (newCount < 0) {
         if (current == 0)
-            throw EKLDException(20112, "Index error: page is empty");
+            throw EKLDException(kErrIndexErrorInRemoveAmount);
         newCount = current - Amount;
     }
     if (newCount != 0) {
@@ -487,7 +487,7 @@ bool TKLDBTreeRecordPageIndex::StepToRecordPage(std::int32_t SessionID, std::int
     }
     TKLDKeyPath path;
     if (!FindPage(SessionID, CurrentPageNo, path))
-        throw EKLDException(Forward ? 20104 : 20105, "Invalid page number");
+        throw EKLDException(Forward ? kErrInvalidPageNumberInMoveNext : kErrInvalidPageNumberInMovePrior);
     if (!(Forward ? MoveNext(SessionID, path) : MovePrior(SessionID, path)))
         return false;
     PageNo = GetPageNo(SessionID, path);
@@ -509,7 +509,7 @@ void TKLDBTreeRecordPageIndex::GetRecordByRecNo(std::int32_t SessionID, std::int
         }
         before += count;
     }
-    throw EKLDException(20113, "Cannot set RecNo greater than RecordCount");
+    throw EKLDException(kErrRecNoPastCountInGetRecordByRecNo);
 }
 
 void TKLDBTreeRecordPageIndex::GetRecNoByRecord(std::int32_t SessionID, std::int32_t PageNo,
@@ -517,7 +517,7 @@ void TKLDBTreeRecordPageIndex::GetRecNoByRecord(std::int32_t SessionID, std::int
 {
     TKLDKeyPath target;
     if (!FindPage(SessionID, PageNo, target))
-        throw EKLDException(20114, "Invalid page number");
+        throw EKLDException(kErrInvalidPageNumberInGetRecNoByRecord);
     TKLDKeyPath path;
     std::int64_t before = 0;
     for (bool more = GetFirstPosition(SessionID, path); more && GetPageNo(SessionID, path) != PageNo;
@@ -533,10 +533,7 @@ void TKLDBTreeRecordPageIndex::Validate(std::int32_t SessionID, std::int64_t Sto
     for (bool more = GetFirstPosition(SessionID, path); more; more = MoveNext(SessionID, path))
         sum += GetCount(SessionID, path);
     if (sum != StoredRecordCount)
-        throw EKLDException(20292,
-                            "Invalid table RecordPageIndex or MostUpdated. "
-                            "RecordPageIndex.RecordCount=%d, MostUpdated.RecordCount=%d",
-                            {sum, StoredRecordCount});
+        throw EKLDException(kErrRecordPageIndexMismatch, {sum, StoredRecordCount});
 }
 
 // ---------------------------------------------------------------------------

@@ -623,7 +623,7 @@ void TKLDBTreeRecordIndex::GetRecordBuffer(std::int32_t SessionID,
 {
     const TKLDGetRecordMode mode = NavigationInfo.GetRecordMode;
     if (mode == grmCurrent)
-        throw EKLDException(20053, "Invalid 'get record' mode for index: grmCurrent");
+        throw EKLDException(kErrInvalidModeIndex);
     // A step from the cached position walks the cached path itself, which
     // Found then keeps for the record found; the cache is not valid while
     // the path moves. Any other start is a path of its own.
@@ -697,9 +697,9 @@ int TKLDBTreeRecordIndex::CompareRecordPositionsInIndex(const TKLDKeyPath *Recor
                                                         const TKLDKeyPath *RecordPosition2)
 {
     if (!RecordPosition1)
-        throw EKLDException(10384, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInBTreeRecordIndexCompareRecordPositionsInIndex);
     if (!RecordPosition2)
-        throw EKLDException(10385, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInBTreeRecordIndexCompareRecordPositionsInIndex2);
     return RecordPosition1->Compare(*RecordPosition2);
 }
 
@@ -732,7 +732,7 @@ TKLDPageItemID TKLDBTreeRecordIndex::GetRecordIDByRecNo(std::int32_t SessionID, 
 {
     TKLDKeyPath path;
     if (!FirstPosition(SessionID, path, 20121))
-        throw EKLDException(20074, "Cannot retrieve record from empty index");
+        throw EKLDException(kErrCannotRetrieveRecordFromIndex);
     std::int64_t before = 0;
     for (std::int32_t no = path.Last().PageNo; no != -1;) {
         TKLDBTreePageRef leaf = TKLDBTreePage::GetIndexPage(PageManager(), FKeyRef, SessionID, no);
@@ -745,7 +745,7 @@ TKLDPageItemID TKLDBTreeRecordIndex::GetRecordIDByRecNo(std::int32_t SessionID, 
         before += leaf->EntryCount();
         no = leaf->RightPageNo();
     }
-    throw EKLDException(20075, "Cannot set RecNo greater than RecordCount");
+    throw EKLDException(kErrRecNoPastCountInGetRecordIDByRecNo);
 }
 
 void TKLDBTreeRecordIndex::GetRecordIDByIndexPosition(std::int32_t SessionID,
@@ -761,7 +761,7 @@ void TKLDBTreeRecordIndex::GetRecordIDByIndexPosition(std::int32_t SessionID,
         }
         page = page->GetIndexPage(SessionID, page->ChildPageNo(e));
     }
-    throw EKLDException(20068, "Index error: invalid position");
+    throw EKLDException(kErrIndexErrorInGetRecordIDByIndexPosition);
 }
 
 std::int32_t TKLDBTreeRecordIndex::GetMaxEntriesPerPage()
@@ -777,7 +777,7 @@ void TKLDBTreeRecordIndex::ApplyDistinctToRecordBitmap(std::int32_t SessionID,
                                                        std::int32_t DistinctFieldCount)
 {
     if (!Bitmap)
-        throw EKLDException(20076, "Pointer is nil");
+        throw EKLDException(kErrPointerNilInApplyDistinctToRecordBitmap);
     const TCompareScope scope(FKeyRef, DistinctFieldCount);
     TKLDKeyPath path;
     if (!FirstPosition(SessionID, path, 20121))
@@ -813,9 +813,9 @@ bool TKLDBTreeRecordIndex::FindRecord(std::int32_t SessionID, bool Restart, bool
                                       TKLDIndexSearchInfo *SearchInfo)
 {
     if (!SearchInfo)
-        throw EKLDException(20077, "Pointer is nil");
+        throw EKLDException(kErrPointerNilInFindRecord);
     if (Restart && SearchInfo->Started)
-        throw EKLDException(20078, "Index error: invalid params");
+        throw EKLDException(kErrIndexErrorInFindRecord);
     // A range read backwards starts at its upper bound, one read forwards at
     // its lower bound, whichever way the caller gave them.
     if (StartScanCondition && EndScanCondition) {
@@ -894,14 +894,14 @@ std::int64_t TKLDBTreeRecordIndex::CountRange(std::int32_t SessionID, const TKLD
     if (!FindRecord(SessionID, true, true, &Start, End, nullptr, id, &info))
         return 0;
     if (!info.EndPosition)
-        throw EKLDException(20068, "Index error: invalid position");
+        throw EKLDException(kErrIndexErrorInGetRecordIDByIndexPosition);
     const TKLDKeyPathItem &first = info.CurrentPosition.Last();
     const TKLDKeyPathItem &last = info.EndPosition->Last();
     std::int64_t count = 0;
     std::int32_t entry = first.EntryNo;
     for (std::int32_t no = first.PageNo; no != last.PageNo;) {
         if (no == -1)
-            throw EKLDException(20068, "Index error: invalid position");
+            throw EKLDException(kErrIndexErrorInGetRecordIDByIndexPosition);
         TKLDBTreePageRef leaf = TKLDBTreePage::GetIndexPage(PageManager(), FKeyRef, SessionID, no);
         count += leaf->EntryCount() - entry;
         entry = 0;
@@ -1220,7 +1220,7 @@ void TKLDBTreeRecordIndex::InsertSorted(std::int32_t SessionID)
             }
             last = nullptr;
             if (!ReadRecord(SessionID, ids[i], reread.Data.get()))
-                throw EKLDException(20170, "Cannot retrieve record for index");
+                throw EKLDException(kErrCannotRetrieveRecordIndex);
             InsertEntry(SessionID, reread.Data.get(), ids[i]);
         }
     }

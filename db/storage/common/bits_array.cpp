@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr const char *kInvalidBit = "Invalid bit no = %d, number of bits = %d";
 // Beyond this many bytes an array grows by what it needs only.
 constexpr std::int32_t kMaxDoubling = 1 << 24;
 // The bytes first held, enough for a small table's records.
@@ -80,7 +79,7 @@ void TKLDBitsArray::Hold(std::int32_t Low, std::int32_t High)
 void TKLDBitsArray::SetSize(std::int32_t Value)
 {
     if (Value < 0)
-        throw EKLDException(10395, kInvalidBit, {Value, FBitCount});
+        throw EKLDException(kErrInvalidBitNo, {Value, FBitCount});
     // The held bytes stay for the next growth, cleared where bits were set
     // past the new count: a scan restarted per row marks a few far bits
     // each time. Bytes past the count are clear, so growing only moves it.
@@ -104,14 +103,14 @@ void TKLDBitsArray::SetSize(std::int32_t Value)
 bool TKLDBitsArray::GetBit(std::int32_t BitNo) const
 {
     if (BitNo < 0 || BitNo >= FBitCount)
-        throw EKLDException(10394, kInvalidBit, {BitNo, FBitCount});
+        throw EKLDException(kErrInvalidBitNoInGetBit, {BitNo, FBitCount});
     return (ByteAt(BitNo / 8) >> (BitNo & 7)) & 1;
 }
 
 void TKLDBitsArray::SetBit(std::int32_t BitNo, bool Value)
 {
     if (BitNo < 0 || BitNo >= FBitCount)
-        throw EKLDException(10395, kInvalidBit, {BitNo, FBitCount});
+        throw EKLDException(kErrInvalidBitNo, {BitNo, FBitCount});
     const std::int32_t byte = BitNo / 8;
     if (static_cast<bool>((ByteAt(byte) >> (BitNo & 7)) & 1) == Value)
         return;
@@ -227,7 +226,7 @@ bool TKLDBitsArray::Find(bool Restart, bool GoForward, std::int32_t CurBitNo,
 std::int32_t TKLDBitsArray::GetBitNoByBitPosition(std::int32_t BitPosition) const
 {
     if (BitPosition < 0 || BitPosition >= FNonZeroBitCount)
-        throw EKLDException(10428, kInvalidBit, {BitPosition, FNonZeroBitCount});
+        throw EKLDException(kErrInvalidBitNoInGetBitNoByBitPosition, {BitPosition, FNonZeroBitCount});
     if (FNonZeroBitCount == FBitCount)
         return BitPosition;
     std::int32_t seen = 0;
@@ -243,13 +242,13 @@ std::int32_t TKLDBitsArray::GetBitNoByBitPosition(std::int32_t BitPosition) cons
                 return i * 8 + b;
     }
     // Only a set-bit count read from a damaged stream can get here.
-    throw EKLDException(10428, kInvalidBit, {BitPosition, FNonZeroBitCount});
+    throw EKLDException(kErrInvalidBitNoInGetBitNoByBitPosition, {BitPosition, FNonZeroBitCount});
 }
 
 std::int32_t TKLDBitsArray::GetBitPositionByBitNo(std::int32_t BitNo) const
 {
     if (BitNo < 0 || BitNo >= FBitCount)
-        throw EKLDException(10429, kInvalidBit, {BitNo, FBitCount});
+        throw EKLDException(kErrInvalidBitNoInGetBitPositionByBitNo, {BitNo, FBitCount});
     if (FNonZeroBitCount == FBitCount)
         return BitNo;
     std::int32_t rank = -1;

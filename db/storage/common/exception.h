@@ -1,11 +1,14 @@
 #pragma once
 // The engine's one exception: a message followed by the native error code of
-// the place that raised it ("... - Native error: 30016").
+// the place that raised it ("... - Native error: 30016"); the codes and their
+// texts are named in native_errors.h.
 //
 // The message is UTF-8, whatever the engine's own text is: a text argument is
 // the engine's Windows-1252 (a table, field or index name, an 8-bit value)
 // and is converted as the message is made, unless it comes as KLDUtf8 (SQL
 // or filter text as the caller wrote it).
+
+#include "db/storage/common/native_errors.h"
 
 #include <cstdint>
 #include <exception>
@@ -56,6 +59,12 @@ public:
     // when they do not fit) + " - Native error: " + code right-aligned in five.
     EKLDException(int NativeErrorCode, std::string_view ErrorMsg,
                   std::initializer_list<EKLDFormatArg> Args);
+    // The same, with the code and text of a named error.
+    explicit EKLDException(const TKLDNativeError &Error) : EKLDException(Error.Code, Error.Text) {}
+    EKLDException(const TKLDNativeError &Error, std::initializer_list<EKLDFormatArg> Args)
+        : EKLDException(Error.Code, Error.Text, Args)
+    {
+    }
 
     const char *what() const noexcept override { return FMessage.c_str(); }
     const std::string &Message() const { return FMessage; }

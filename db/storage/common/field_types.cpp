@@ -137,7 +137,7 @@ TKLDAdvancedFieldType FieldTypeToAdvancedFieldType(TFieldType t)
 {
     const auto *row = firstRowOf(t);
     if (!row)
-        throw EKLDException(30289, "Unknown DataType: '%s'", {std::to_string(static_cast<int>(t))});
+        throw EKLDException(kErrUnknownDataTypeInFieldTypeToAdvancedFieldType, {std::to_string(static_cast<int>(t))});
     return row->AdvancedFieldType;
 }
 

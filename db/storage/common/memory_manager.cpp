@@ -41,11 +41,11 @@ std::int32_t sizeOf(const void *data) { return load<std::int32_t>(blockOf(data))
 void RefuseBlockSize(std::int64_t size, std::int64_t limit, std::int64_t total)
 {
     if (size == 0)
-        throw EKLDException(30286, "Cannot allocate 0 bytes");
+        throw EKLDException(kErrCannotAllocate0Bytes);
     if (limit != 0 && total + size > limit)
-        throw EKLDException(30004, "Memory limit exceeded (Limit = %d bytes)", {limit});
+        throw EKLDException(kErrMemoryLimitExceeded, {limit});
     if (size < 0 || size > std::numeric_limits<std::int32_t>::max())
-        throw EKLDException(30015, "GetMem error: %s", {"Invalid block size"});
+        throw EKLDException(kErrGetMemError, {"Invalid block size"});
 }
 
 } // namespace
@@ -55,7 +55,7 @@ void *TKLDMemoryManager::GetMem(std::int64_t size)
     RefuseBlockSize(size, FMaxMemorySize, FTotalMemAllocated.load(std::memory_order_relaxed));
     auto *raw = static_cast<unsigned char *>(std::malloc(static_cast<std::size_t>(size + kOverhead)));
     if (!raw)
-        throw EKLDException(30015, "GetMem error: %s", {"Out of memory"});
+        throw EKLDException(kErrGetMemError, {"Out of memory"});
     unsigned char *block = raw + (kLead - kHeader);
     store<std::int32_t>(block, static_cast<std::int32_t>(size));
     block[4] = 0;
@@ -75,7 +75,7 @@ void *TKLDMemoryManager::AllocMem(std::int64_t size)
 void TKLDMemoryManager::FreeAndNillMem(void *&buffer)
 {
     if (!headerMatches(buffer))
-        throw EKLDException(30001, "Invalid pointer");
+        throw EKLDException(kErrInvalidPointerInFreeAndNillMem);
     unsigned char *block = blockOf(buffer);
     std::int32_t size = sizeOf(buffer);
     bool tailIntact = load<std::uint32_t>(block + kHeader + size) == kTailGuard;
@@ -85,14 +85,14 @@ void TKLDMemoryManager::FreeAndNillMem(void *&buffer)
     std::free(block - (kLead - kHeader));
     buffer = nullptr;
     if (!tailIntact)
-        throw EKLDException(30137, "Memory overrun detected");
+        throw EKLDException(kErrMemoryOverrunDetected);
 }
 
 void TKLDMemoryManager::ReallocMem(void *&buffer, std::int64_t size, bool clearTail)
 {
     try {
         if (!headerMatches(buffer))
-            throw EKLDException(30002, "Invalid pointer");
+            throw EKLDException(kErrInvalidPointerInReallocMem);
         RefuseBlockSize(size, FMaxMemorySize, FTotalMemAllocated.load(std::memory_order_relaxed));
         const std::int64_t old = sizeOf(buffer);
         unsigned char *block = blockOf(buffer);
@@ -105,7 +105,7 @@ void TKLDMemoryManager::ReallocMem(void *&buffer, std::int64_t size, bool clearT
         auto *raw = static_cast<unsigned char *>(
             std::realloc(block - (kLead - kHeader), static_cast<std::size_t>(size + kOverhead)));
         if (!raw)
-            throw EKLDException(30015, "GetMem error: %s", {"Out of memory"});
+            throw EKLDException(kErrGetMemError, {"Out of memory"});
         block = raw + (kLead - kHeader);
         store<std::int32_t>(block, static_cast<std::int32_t>(size));
         store(block + kHeader + size, kTailGuard);
@@ -114,7 +114,7 @@ void TKLDMemoryManager::ReallocMem(void *&buffer, std::int64_t size, bool clearT
         if (clearTail && size > old)
             std::memset(block + kHeader + old, 0, static_cast<std::size_t>(size - old));
     } catch (const std::exception &e) {
-        throw EKLDException(30014, "ReallocMem error: %s", {KLDUtf8{e.what()}});
+        throw EKLDException(kErrReallocMemError, {KLDUtf8{e.what()}});
     }
 }
 
@@ -123,7 +123,7 @@ std::int64_t TKLDMemoryManager::GetMemoryBufferSize(const void *buffer) const
     if (!buffer)
         return 0;
     if (!headerMatches(buffer))
-        throw EKLDException(30005, "Invalid pointer");
+        throw EKLDException(kErrInvalidPointerInGetMemoryBufferSize);
     return sizeOf(buffer);
 }
 

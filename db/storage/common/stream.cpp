@@ -70,7 +70,7 @@ void TKLDStream::DoProgress(double PercentDone)
 void TKLDStream::SaveToStream(TKLDStream &Stream)
 {
     if (BlockSize == 0)
-        throw EKLDException(10418, "Stream block size = 0 is not allowed");
+        throw EKLDException(kErrStreamBlockSizeInSaveToStream);
     const std::int64_t ownPosition = GetPosition();
     const std::int64_t otherPosition = Stream.GetPosition();
     SetPosition(0);
@@ -84,11 +84,11 @@ void TKLDStream::SaveToStream(TKLDStream &Stream)
             const std::int64_t at = GetPosition();
             const std::int64_t got = Read(piece.Data(), n);
             if (got != n)
-                throw EKLDException(10146, kReadFailed, {at, GetSize(), n, got});
+                throw EKLDException(kErrCannotReadFromStreamInSaveToStream, {at, GetSize(), n, got});
             const std::int64_t otherAt = Stream.GetPosition();
             const std::int64_t put = Stream.Write(piece.Data(), n);
             if (put != n)
-                throw EKLDException(10147, kWriteFailed, {otherAt, Stream.GetSize(), n, put});
+                throw EKLDException(kErrCannotWriteStreamInSaveToStream, {otherAt, Stream.GetSize(), n, put});
             copied += n;
             DoProgress(static_cast<double>(copied) / static_cast<double>(size) * 100.0);
         }
@@ -107,7 +107,7 @@ void TKLDStream::LoadFromStreamWithPosition(TKLDStream &Stream, std::int64_t Fro
                                             std::int64_t StreamSize)
 {
     if (BlockSize == 0)
-        throw EKLDException(10419, "Stream block size = 0 is not allowed");
+        throw EKLDException(kErrStreamBlockSizeInLoadFromStreamWithPosition);
     const std::int64_t ownPosition = GetPosition();
     const std::int64_t otherPosition = Stream.GetPosition();
     Stream.SetPosition(FromPosition);
@@ -122,11 +122,11 @@ void TKLDStream::LoadFromStreamWithPosition(TKLDStream &Stream, std::int64_t Fro
             const std::int64_t n = std::min<std::int64_t>(BlockSize, end - at);
             const std::int64_t got = Stream.Read(piece.Data(), n);
             if (got != n)
-                throw EKLDException(10148, kReadFailed, {at, Stream.GetSize(), n, got});
+                throw EKLDException(kErrCannotReadFromStreamInLoadFromStreamWithPosition, {at, Stream.GetSize(), n, got});
             const std::int64_t ownAt = GetPosition();
             const std::int64_t put = Write(piece.Data(), n);
             if (put != n)
-                throw EKLDException(10149, kWriteFailed, {ownAt, GetSize(), n, put});
+                throw EKLDException(kErrCannotWriteStreamInLoadFromStreamWithPosition, {ownAt, GetSize(), n, put});
             DoProgress(static_cast<double>(Stream.GetPosition()) /
                        static_cast<double>(Stream.GetSize()) * 100.0);
         }
@@ -246,7 +246,7 @@ TKLDFileStream::TKLDFileStream(const std::string &FileName, std::uint16_t Mode, 
     if (Mode == fmCreate) {
         FHandle = platform::CreateFile(FileName);
         if (!FHandle.Valid())
-            throw EKLDException(10104, "Cannot create file. FileName = %s", {FileName});
+            throw EKLDException(kErrCannotCreateFileInFileStream, {FileName});
     } else {
         const int access = Mode & 0x0F;
         if (access <= 2) {
@@ -255,8 +255,7 @@ TKLDFileStream::TKLDFileStream(const std::string &FileName, std::uint16_t Mode, 
                                                                  : platform::FileAccess::ReadWrite);
         }
         if (!FHandle.Valid())
-            throw EKLDException(10105, "Cannot open file. FileName = %s, Mode = %d",
-                                {FileName, static_cast<int>(Mode)});
+            throw EKLDException(kErrCannotOpenFileInFileStream, {FileName, static_cast<int>(Mode)});
     }
     // Deleted on close, and on a kill too: the open handle is all that keeps it.
     if (IsTemporary)
@@ -268,7 +267,7 @@ TKLDFileStream::TKLDFileStream(platform::FileHandle Handle, const std::string &F
     : FHandle(std::move(Handle)), FFileName(FileName), FMode(fmCreate), FIsTemporary(IsTemporary)
 {
     if (!FHandle.Valid())
-        throw EKLDException(10104, "Cannot create file. FileName = %s", {FileName});
+        throw EKLDException(kErrCannotCreateFileInFileStream, {FileName});
 }
 
 TKLDFileStream::~TKLDFileStream() = default;
@@ -388,7 +387,7 @@ std::unique_ptr<TKLDFileStream> CreateTemporaryFileStream()
     const std::string name = platform::TempFolder() + "/KLD*.tmp";
     platform::FileHandle handle = platform::CreateTempFile("KLD");
     if (!handle.Valid())
-        throw EKLDException(10104, "Cannot create file. FileName = %s", {name});
+        throw EKLDException(kErrCannotCreateFileInFileStream, {name});
     return std::make_unique<TKLDFileStream>(std::move(handle), name, true);
 }
 

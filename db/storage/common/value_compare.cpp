@@ -80,7 +80,7 @@ TKLDCompareResult CompareStoredValues(TKLDBaseFieldType DataType, const void *Le
     if (RightIsNull)
         return cmprRightNull;
     if (!Left || !Right)
-        throw EKLDException(30140, "Value is Null");
+        throw EKLDException(kErrValueNullInCompareValueBuffers);
     switch (DataType) {
     case bftChar:
     case bftVarchar:
@@ -130,7 +130,7 @@ TKLDCompareResult CompareStoredValues(TKLDBaseFieldType DataType, const void *Le
     default:
         break;
     }
-    throw EKLDException(30047, "Unknown DataType: '%s'", {BaseFieldTypeToSqlName(DataType)});
+    throw EKLDException(kErrUnknownDataTypeInCompareStoredValues, {BaseFieldTypeToSqlName(DataType)});
 }
 
 int CompareStoredValuesInt(TKLDBaseFieldType DataType, const void *Left, bool LeftIsNull,
@@ -164,6 +164,6 @@ TKLDCompareResult CompareValuesOfTypes(const void *Left, const void *Right,
     if (LeftType == RightType || LeftIsNull || RightIsNull)
         return CompareStoredValues(LeftType, Left, LeftIsNull, Right, RightIsNull, CompareLength,
                                    CaseInsensitive);
-    throw EKLDException(30044, "Cannot compare Incompatible DataTypes: '%s' and '%s'",
+    throw EKLDException(kErrCannotCompareIncompatibleDataTypes,
                         {BaseFieldTypeToSqlName(LeftType), BaseFieldTypeToSqlName(RightType)});
 }

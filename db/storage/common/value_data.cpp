@@ -44,7 +44,7 @@ std::int32_t GetBaseFieldTypeDataSize(TKLDBaseFieldType BaseFieldType, std::int3
     case bftBFile:
         break;
     }
-    throw EKLDException(30050, "Unknown DataType: '%s'", {BaseFieldTypeToSqlName(BaseFieldType)});
+    throw EKLDException(kErrUnknownDataTypeInGetBaseFieldTypeDataSize, {BaseFieldTypeToSqlName(BaseFieldType)});
 }
 
 void AllocAndCopyData(TKLDBaseFieldType BaseFieldType, const void *Source, void *&Buffer,

@@ -13,9 +13,6 @@ namespace {
 
 constexpr int HeaderSize = 20;
 constexpr const char *kPositionMsg = "Cannot set stream position to %d. Position = %d, Size = %d";
-constexpr const char *kTooSmallMsg = "Stream size = %d too small. Should be at least = %d";
-constexpr const char *kWriteMsg =
-    "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d";
 
 // A buffer of the engine allocator, freed with the object.
 struct EngineBuffer {
@@ -62,17 +59,17 @@ TKLDCompressedBLOBStream::TKLDCompressedBLOBStream(TKLDStream *Stream,
     TKLDStream &s = *FCompressedStream;
     s.SetPosition(FStartPosition);
     if (s.Position() != FStartPosition)
-        throw EKLDException(10103, kPositionMsg, {FStartPosition, s.Position(), s.Size()});
+        throw EKLDException(kErrCannotSetStreamPositionInCompressedBLOBStream4, {FStartPosition, s.Position(), s.Size()});
 
     if (FCompressionAlgorithm == acaNone) {
         if (s.Position() != FStartPosition)
-            throw EKLDException(10079, kPositionMsg, {FStartPosition, s.Position(), s.Size()});
+            throw EKLDException(kErrCannotSetStreamPositionInCompressedBLOBStream, {FStartPosition, s.Position(), s.Size()});
         if (ToCreate) {
             FUncompressedSize = 0;
         } else {
             FUncompressedSize = FBLOBDescriptor.UncompressedSize;
             if (!FToRepair && s.Size() - FStartPosition < FUncompressedSize)
-                throw EKLDException(10081, kTooSmallMsg,
+                throw EKLDException(kErrStreamSizeInCompressedBLOBStream,
                                     {s.Size(), FStartPosition + FUncompressedSize});
         }
         FBLOBDescriptor.UncompressedSize = FUncompressedSize;
@@ -89,7 +86,7 @@ TKLDCompressedBLOBStream::TKLDCompressedBLOBStream(TKLDStream *Stream,
         FBLOBDescriptor.NumBlocks = 0;
 
     if (s.Position() != FStartPosition)
-        throw EKLDException(10080, kPositionMsg, {FStartPosition, s.Position(), s.Size()});
+        throw EKLDException(kErrCannotSetStreamPositionInCompressedBLOBStream2, {FStartPosition, s.Position(), s.Size()});
     std::uint8_t raw[HeaderSize];
     for (std::int64_t i = 0; i < FBLOBDescriptor.NumBlocks; ++i) {
         const std::int64_t at = s.Position();
@@ -98,7 +95,7 @@ TKLDCompressedBLOBStream::TKLDCompressedBLOBStream(TKLDStream *Stream,
                 FBLOBDescriptor.NumBlocks = i;
                 break;
             }
-            throw EKLDException(10082, kTooSmallMsg, {s.Size(), at + HeaderSize});
+            throw EKLDException(kErrStreamSizeInCompressedBLOBStream2, {s.Size(), at + HeaderSize});
         }
         ReadBufferFromStream(raw, HeaderSize, s, 10082);
         const TKLDCompressedStreamBlockHeader h = LoadBlockHeader(raw);
@@ -113,14 +110,14 @@ TKLDCompressedBLOBStream::TKLDCompressedBLOBStream(TKLDStream *Stream,
                 FBLOBDescriptor.NumBlocks = i;
                 break;
             }
-            throw EKLDException(10083, kPositionMsg, {next, at, s.Size()});
+            throw EKLDException(kErrCannotSetStreamPositionInCompressedBLOBStream3, {next, at, s.Size()});
         }
         FUncompressedSize += h.UncompressedSize;
         FCompressedBlocksSize += h.CompressedSize;
         FHeaders.AppendItem(h, at);
         s.SetPosition(next);
         if (s.Position() != next)
-            throw EKLDException(10083, kPositionMsg, {next, at, s.Size()});
+            throw EKLDException(kErrCannotSetStreamPositionInCompressedBLOBStream3, {next, at, s.Size()});
     }
     FBLOBDescriptor.UncompressedSize = FUncompressedSize;
     CompressionRate();
@@ -157,28 +154,25 @@ TKLDCompressedBLOBStream::Block TKLDCompressedBLOBStream::DecompressBlock(std::i
     TKLDStream &s = *FCompressedStream;
     // A damaged header must not drive an allocation or a read.
     if (h.CompressedSize <= 0 || h.UncompressedSize <= 0 || h.UncompressedSize > FBlockSize)
-        throw EKLDException(10087, "Decompress buffer failed. CompAlg = %d, InSize = %d, OutSize = %d",
+        throw EKLDException(kErrDecompressBufferFailed,
                             {int(FCompressionAlgorithm), h.CompressedSize, h.UncompressedSize});
     EngineBuffer in(h.CompressedSize);
     s.SetPosition(FHeaders.Positions[std::size_t(k)] + HeaderSize);
     const std::int64_t at = s.Position();
     const std::int64_t got = s.Read(in.Data, h.CompressedSize);
     if (got != h.CompressedSize)
-        throw EKLDException(
-            10086, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d",
-            {at, s.Size(), h.CompressedSize, got});
+        throw EKLDException(kErrCannotReadFromStreamInDecompressBlock, {at, s.Size(), h.CompressedSize, got});
     Block b;
     b.Size = h.UncompressedSize;
     if (!DecompressBuffer(FCompressionAlgorithm, in.Data, h.CompressedSize, b.Size, b.Buffer.Data))
-        throw EKLDException(10087, "Decompress buffer failed. CompAlg = %d, InSize = %d, OutSize = %d",
+        throw EKLDException(kErrDecompressBufferFailed,
                             {int(FCompressionAlgorithm), h.CompressedSize, b.Size});
     if (b.Size != h.UncompressedSize)
-        throw EKLDException(10088, "Decompress buffer failed. UncompSize = %d, Header.UncompSize = %d",
+        throw EKLDException(kErrDecompressedSizeMismatch,
                             {b.Size, h.UncompressedSize});
     const std::uint32_t crc = CalculateCRC32(0, b.Buffer.Data, b.Size);
     if (crc != h.Crc32)
-        throw EKLDException(10089, "Decompress buffer failed. CheckSum = %d, Header.Crc32 = %d",
-                            {crc, h.Crc32});
+        throw EKLDException(kErrDecompressedChecksumMismatch, {crc, h.Crc32});
     return b;
 }
 
@@ -189,8 +183,7 @@ void TKLDCompressedBLOBStream::CompressBlock(TKLDCompressedStreamBlockHeader &He
     Header.Crc32 = CalculateCRC32(0, Data, Size);
     std::int32_t outSize = 0;
     if (!CompressBuffer(FCompressionAlgorithm, FCompressionMode, Data, Size, Out, outSize))
-        throw EKLDException(10085,
-                            "Compress buffer failed. CompAlg = %d, CompMode = %d, InSize = %d, OutSize = %d",
+        throw EKLDException(kErrCompressBufferFailed,
                             {int(FCompressionAlgorithm), int(FCompressionMode), Size, outSize});
     Header.CompressedSize = outSize;
 }
@@ -213,11 +206,11 @@ void TKLDCompressedBLOBStream::WriteBlock(std::int64_t c, const void *Data, std:
     std::int64_t at = s.Position();
     std::int64_t put = s.Write(raw, HeaderSize);
     if (put != HeaderSize)
-        throw EKLDException(10100, kWriteMsg, {at, s.Size(), HeaderSize, put});
+        throw EKLDException(kErrCannotWriteStreamInCompressedBLOBStreamWriteBlock, {at, s.Size(), HeaderSize, put});
     at = s.Position();
     put = s.Write(out.Data, h.CompressedSize);
     if (put != h.CompressedSize)
-        throw EKLDException(10101, kWriteMsg, {at, s.Size(), h.CompressedSize, put});
+        throw EKLDException(kErrCannotWriteStreamInCompressedBLOBStreamWriteBlock2, {at, s.Size(), h.CompressedSize, put});
 }
 
 std::int64_t TKLDCompressedBLOBStream::Read(void *Buffer, std::int64_t Count)
@@ -241,7 +234,7 @@ std::int64_t TKLDCompressedBLOBStream::Read(void *Buffer, std::int64_t Count)
                                          FUncompressedSize - FPosition,
                                          std::int64_t(b.Size) - offset});
         if (n <= 0)
-            throw EKLDException(10090, "Cannot read from stream. ReadSize = %d", {n});
+            throw EKLDException(kErrCannotReadFromStreamInRead, {n});
         std::memcpy(out + done, b.Buffer.Bytes() + offset, std::size_t(n));
         done += n;
         if (done < Count)
@@ -272,10 +265,9 @@ std::int64_t TKLDCompressedBLOBStream::Write(const void *Buffer, std::int64_t Co
         SetSize(target);
         Seek(target, soBeginning);
         if (FPosition != target)
-            throw EKLDException(10091, kPositionMsg, {target, FPosition, FUncompressedSize});
+            throw EKLDException(kErrCannotSetStreamPositionInWrite, {target, FPosition, FUncompressedSize});
         if (FUncompressedSize != target)
-            throw EKLDException(10092, "Invalid stream size = %d. Should be = %d",
-                                {FUncompressedSize, target});
+            throw EKLDException(kErrInvalidStreamSizeInWrite, {FUncompressedSize, target});
     }
     const auto *in = static_cast<const std::uint8_t *>(Buffer);
     std::int64_t taken = 0;
@@ -333,9 +325,7 @@ void TKLDCompressedBLOBStream::ExtendStream(std::int64_t NewSize)
 {
     const std::int64_t extension = NewSize - FUncompressedSize;
     if (extension <= 0)
-        throw EKLDException(10098,
-                            "Invalid extension size. NewSize = %d, UncompressedSize = %d, ExtensionSize = %d",
-                            {NewSize, FUncompressedSize, extension});
+        throw EKLDException(kErrInvalidExtensionSize, {NewSize, FUncompressedSize, extension});
     FPosition = FUncompressedSize;
     const std::vector<std::uint8_t> zeros(std::size_t(std::min<std::int64_t>(extension, FBlockSize)),
                                           0);
@@ -344,7 +334,7 @@ void TKLDCompressedBLOBStream::ExtendStream(std::int64_t NewSize)
         const std::int64_t at = FPosition;
         const std::int64_t put = Write(zeros.data(), n);
         if (put != n)
-            throw EKLDException(10097, kWriteMsg, {at, FUncompressedSize, n, put});
+            throw EKLDException(kErrCannotWriteStreamInExtendStream, {at, FUncompressedSize, n, put});
     }
 }
 
@@ -364,15 +354,15 @@ void TKLDCompressedBLOBStream::TruncateStream(std::int64_t NewSize)
         const std::int64_t at = FHeaders.Positions[std::size_t(k)];
         s.SetSize(at);
         if (s.Size() != at)
-            throw EKLDException(10093, "Invalid stream size = %d. Should be = %d", {s.Size(), at});
+            throw EKLDException(kErrInvalidStreamSizeInTruncateStream, {s.Size(), at});
         SetUnderlyingPosition(at, 10094);
         h.OffsetToNextHeader = HeaderSize + std::int64_t(h.CompressedSize);
         std::uint8_t raw[HeaderSize];
         StoreBlockHeader(h, raw);
         if (s.Write(raw, HeaderSize) != HeaderSize)
-            throw EKLDException(10095, "Error writing to stream");
+            throw EKLDException(kErrErrorWritingStreamInCompressedBLOBStreamTruncateStream);
         if (s.Write(out.Data, h.CompressedSize) != h.CompressedSize)
-            throw EKLDException(10096, "Error writing to stream");
+            throw EKLDException(kErrErrorWritingStreamInCompressedBLOBStreamTruncateStream2);
         FCompressedBlocksSize += h.CompressedSize - oldCompressed;
     }
     const std::int64_t keep = k + (r > 0 ? 1 : 0);

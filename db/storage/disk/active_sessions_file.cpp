@@ -68,8 +68,7 @@ std::int32_t TKLDActiveSessionsFile::MultiUserConnect()
             lock.Release();
             return byte;
         }
-    throw EKLDException(20094, "Cannot connect session. Maximum connections quantity exceeded or database is "
-                               "open in single-user mode");
+    throw EKLDException(kErrCannotConnectSession);
 }
 
 void TKLDActiveSessionsFile::MultiUserDisconnect(std::int32_t SessionID)
@@ -78,7 +77,7 @@ void TKLDActiveSessionsFile::MultiUserDisconnect(std::int32_t SessionID)
         return;
     FileLock lock(FHandle, 20096);
     if (!FHandle.UnlockByte(SessionID))
-        throw EKLDException(20095, "Cannot disconnect session");
+        throw EKLDException(kErrCannotDisconnectSession);
     lock.Release();
 }
 

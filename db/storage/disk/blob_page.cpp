@@ -167,7 +167,7 @@ void TKLDSmallBlobPage::AddBlobAt(const NewItemPlace &Place, const TKLDDiskBLOBC
                                   TKLDPageItemID &PageItemID)
 {
     if (GetBlobCount() >= KLDLargeBlobItemNo - 1)
-        throw EKLDException(20172, "Invalid blob field ID");
+        throw EKLDException(kErrInvalidBlobFieldId);
     const std::int64_t size = BlobCache.DataSize();
     std::uint8_t *p = LPage->PageData() + Place.Offset;
     std::memcpy(p, &Place.ItemID, 2);
@@ -191,7 +191,7 @@ void TKLDSmallBlobPage::DeleteBlob(const TKLDPageItemID &PageItemID, std::int32_
     std::int32_t end;
     const std::int32_t at = FindItem(PageItemID.PageItemNo, end);
     if (at < 0)
-        throw EKLDException(20171, "Cannot find blob field");
+        throw EKLDException(kErrCannotFindBlobField);
     const std::int32_t used = GetFreeOffset();
     std::uint8_t *data = LPage->PageData();
     std::memmove(data + at, data + end, static_cast<std::size_t>(used - end));

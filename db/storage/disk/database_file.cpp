@@ -39,13 +39,13 @@ TKLDDatabaseFile::~TKLDDatabaseFile() { FreeReadAhead(); }
 void TKLDDatabaseFile::RequireOpened(const char *Operation) const
 {
     if (!FIsOpened)
-        throw EKLDException(30376, "Cannot perform this operation (%s) on a closed file", {Operation});
+        throw EKLDException(kErrDatabaseFileClosed, {Operation});
 }
 
 void TKLDDatabaseFile::RequireClosed(const char *Operation) const
 {
     if (FIsOpened)
-        throw EKLDException(30377, "Cannot perform this operation (%s) on a opened file", {Operation});
+        throw EKLDException(kErrDatabaseFileOpened, {Operation});
 }
 
 bool TKLDDatabaseFile::OpenHandle()
@@ -71,7 +71,7 @@ void TKLDDatabaseFile::CreateAndOpenFile(const std::string &FileName)
 {
     RequireClosed("CreateFile");
     if (blank(FileName))
-        throw EKLDException(30374, "Cannot create file with blank FileName");
+        throw EKLDException(kErrBlankFileName);
     FFileName = FileName;
     FAccessMode = amReadWrite;
     FShareMode = smExclusive;
@@ -93,8 +93,7 @@ void TKLDDatabaseFile::CreateAndOpenFile(const std::string &FileName)
         int error = errno;
         FHandle.Close();
         FLocks.Forget();
-        throw EKLDException(30361, "Cannot create file: '%s' Error code: %d. ErrorMessage: %s",
-                            {FileName, error, systemMessage(error)});
+        throw EKLDException(kErrCannotCreateFileInCreateAndOpenFile, {FileName, error, systemMessage(error)});
     }
     FIsOpened = true;
     FPosition = 0;
@@ -105,16 +104,15 @@ void TKLDDatabaseFile::OpenFile(const std::string &FileName, TKLDAccessMode Acce
 {
     RequireClosed("OpenFile");
     if (AccessMode != amReadOnly && AccessMode != amReadWrite)
-        throw EKLDException(30366, "Unknown Access mode: '%d'", {static_cast<int>(AccessMode)});
+        throw EKLDException(kErrUnknownAccessMode, {static_cast<int>(AccessMode)});
     if (ShareMode != smExclusive && ShareMode != smShareDenyNone && ShareMode != smShareDenyWrite)
-        throw EKLDException(30367, "Unknown Share mode: '%d'", {static_cast<int>(ShareMode)});
+        throw EKLDException(kErrUnknownShareMode, {static_cast<int>(ShareMode)});
     FFileName = FileName;
     FAccessMode = AccessMode;
     FShareMode = ShareMode;
     if (!OpenHandle()) {
         int error = errno;
-        throw EKLDException(30364, "Cannot open file:'%s' Error code: %d. ErrorMessage: %s",
-                            {FileName, error, systemMessage(error)});
+        throw EKLDException(kErrCannotOpenFileInOpenFile, {FileName, error, systemMessage(error)});
     }
     FIsOpened = true;
     FPosition = 0;
@@ -178,7 +176,7 @@ void TKLDDatabaseFile::SetPosition(std::int64_t Position)
 {
     RequireOpened("SetPosition");
     if (Position < 0)
-        throw EKLDException(30372, "Cannot Set File Position to %d. FileName='%s'. FilePosition = %d, FileSize = %d",
+        throw EKLDException(kErrCannotSetFilePosition,
                             {Position, FFileName, FPosition, platform::FileSize(FHandle)});
     FPosition = Position;
 }
@@ -191,8 +189,7 @@ std::int64_t TKLDDatabaseFile::GetSize()
     std::int64_t size = -1;
     if (!Retried([&] { return (size = platform::FileSize(FHandle)) >= 0; })) {
         int error = errno;
-        throw EKLDException(30371, "Cannot Get File Size for file: '%s'. ErrorCode:%d. ErrorMessage: %s",
-                            {FFileName, error, systemMessage(error)});
+        throw EKLDException(kErrCannotGetFileSize, {FFileName, error, systemMessage(error)});
     }
     if (FKeepSize)
         FKnownSize = size;
@@ -206,8 +203,7 @@ void TKLDDatabaseFile::SetSize(std::int64_t Size)
     DropReadAhead();
     if (Size < 0 || !Retried([&] { return platform::SetFileSize(FHandle, Size); })) {
         int error = Size < 0 ? EINVAL : errno;
-        throw EKLDException(30370, "Cannot Truncate File '%s' to %d bytes. ErrorCode:%d. ErrorMessage: %s",
-                            {FFileName, Size, error, systemMessage(error)});
+        throw EKLDException(kErrCannotTruncateFileBytes, {FFileName, Size, error, systemMessage(error)});
     }
     FPosition = Size;
     if (FKeepSize)
@@ -403,8 +399,7 @@ void TKLDDatabaseFile::FlushFileBuffers()
     RequireOpened("FlushFileBuffers");
     if (!Retried([&] { return platform::FlushFile(FHandle); })) {
         int error = errno;
-        throw EKLDException(30379, "Cannot flush file buffers for file: '%s'. ErrorCode:%d. ErrorMessage: %s",
-                            {FFileName, error, systemMessage(error)});
+        throw EKLDException(kErrCannotFlushFileBuffers, {FFileName, error, systemMessage(error)});
     }
 }
 

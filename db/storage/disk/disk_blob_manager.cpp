@@ -100,7 +100,7 @@ TKLDDiskBlobManager::~TKLDDiskBlobManager() = default;
 void TKLDDiskBlobManager::CheckBlobCacheReleased() const
 {
     if (!FBlobCacheList.empty())
-        throw EKLDException(20150, "Blob cache not released");
+        throw EKLDException(kErrBlobCacheNotReleased);
 }
 
 void TKLDDiskBlobManager::CreateBlobPageIndex() { FBlobPageIndex->CreateIndex(KLDEngineSessionID); }
@@ -294,9 +294,7 @@ TKLDPageItemID TKLDDiskBlobManager::StoreSmall(std::int32_t SessionID, const TKL
                          next.Mark.Holds(*LPageManager, SessionID) && view.GetBlobCount() == next.Place.ItemID;
     const TKLDSmallBlobPage::NewItemPlace place = follows ? next.Place : view.FindNewItemPlace();
     if (place.Offset + size > dataSize)
-        throw EKLDException(20290,
-                            "Cannot add blob. Page is full: BlobCount=%d, BlobOffset=%d, BlobSize=%d, "
-                            "PageDataSize=%d, SizeInBlobPageIndex=%d",
+        throw EKLDException(kErrCannotAddBlob,
                             {view.GetBlobCount(), place.Offset, size, dataSize,
                              FBlobPageIndex->GetBlobPageAllocatedSpace(SessionID, page->PageNo)});
     TKLDPageItemID ref{};
@@ -597,7 +595,7 @@ bool TKLDDiskBlobManager::SetBlobValue(unsigned char *RecordBuffer, std::int32_t
 {
     const TKLDFieldDef &def = BlobField(FieldNo);
     if (def.FBLOBBlockSize == 0)
-        throw EKLDException(20149, "Stream block size = 0 is not allowed");
+        throw EKLDException(kErrStreamBlockSizeInSetBlobValue);
     const std::uint8_t algorithm = def.FBLOBCompressionAlgorithm;
     // A compressed value of one block is one header and its compressed bytes.
     TKLDHeldBuffer compressed;
@@ -674,7 +672,7 @@ std::unique_ptr<TKLDLocalBLOBStream> TKLDDiskBlobManager::CreateBlobStream(TKLDT
     descriptor.CompressionMode = def.FBLOBCompressionMode;
     descriptor.BlockSize = def.FBLOBBlockSize;
     if (descriptor.BlockSize == 0)
-        throw EKLDException(20149, "Stream block size = 0 is not allowed");
+        throw EKLDException(kErrStreamBlockSizeInSetBlobValue);
     unsigned char *record = Cursor.FCurrentRecordBuffer;
     auto stream = std::make_unique<TKLDLocalBLOBStream>(TableData, Cursor, OpenMode, FieldNo,
                                                         TableData.FDisableTempFiles);
@@ -687,7 +685,7 @@ std::unique_ptr<TKLDLocalBLOBStream> TKLDDiskBlobManager::CreateBlobStream(TKLDT
             CopyBlobFromRecordBufferToStream(Cursor.SessionID(), record, FieldNo, descriptor, image);
             image.SetPosition(0);
             if (descriptor.UncompressedSize < 0)
-                throw EKLDException(20248, "Invalid blob field size");
+                throw EKLDException(kErrInvalidBlobFieldSize);
             stream->OpenCompressedStream(descriptor, false);
         } catch (...) {
             ClearBlobInRecordBuffer(record, FieldNo, true);

@@ -107,7 +107,7 @@ void TKLDDiskDatabaseData::ConnectSession(TKLDStorageSession &Session)
         Session.FMultiUser = FMultiUser;
     }
     if (Session.FMultiUser != FMultiUser)
-        throw EKLDException(20235, "Cannot open database in multi-user and signle-user mode at the same time");
+        throw EKLDException(kErrCannotOpenDatabaseMulti);
     if (FMultiUser) {
         Session.FSessionID = FActiveSessionsFile->MultiUserConnect();
     } else {
@@ -179,12 +179,12 @@ void TKLDDiskDatabaseData::Commit(std::int32_t SessionID, bool DoFlushBuffers)
         const TKLDSessionPageInfo *info = FDiskPageManager->SessionInfo(SessionID);
         if (info && (info->DirtyPages.Count() > 0 || !info->AddedPageNumbers.empty() ||
                      !info->RemovedPageNumbers.empty()))
-            throw EKLDException(20239, "Cannot write changes. Database is opened read-only");
+            throw EKLDException(kErrCannotWriteChanges);
     }
     // The engine's own session (-2) holds no table locks.
     const bool locking = FMultiUser && SessionID >= 0;
     if (locking && !FTableLockManager->AddRWLocksBeforeCommit(SessionID))
-        throw EKLDException(20233, "Cannot commit changes. Locks of modified tables failed");
+        throw EKLDException(kErrCannotCommitChanges);
     // The page manager's commit flushes the file before and at its commit
     // point, so DoFlushBuffers asks for nothing more; a flush after that
     // point could only report a durable change as lost.
@@ -217,13 +217,13 @@ std::int32_t TKLDDiskDatabaseData::GetDBFileConnectionsCount()
 void TKLDDiskDatabaseData::LockTables()
 {
     if (!RetryLockCall(TablesLockTries, TablesLockDelayMS, [this] { return FDiskPageManager->LockTables(); }))
-        throw EKLDException(20210, "Database tables are locked");
+        throw EKLDException(kErrDatabaseTablesLocked);
 }
 
 void TKLDDiskDatabaseData::UnlockTables()
 {
     if (!FDiskPageManager->UnlockTables())
-        throw EKLDException(20211, "Cannot unlock database tables");
+        throw EKLDException(kErrCannotUnlockDatabaseTables);
 }
 
 void TKLDDiskDatabaseData::RequireTableList(int ErrorCode) const

@@ -120,7 +120,7 @@ std::string TKLDDiskPageManager::SpaceJournalFileName() const
 void TKLDDiskPageManager::RequireWritable() const
 {
     if (IsOpened() && !Writable())
-        throw EKLDException(20239, "Cannot write changes. Database is opened read-only");
+        throw EKLDException(kErrCannotWriteChanges);
 }
 
 void TKLDDiskPageManager::RequireOpened(int ErrorCode) const
@@ -132,7 +132,7 @@ void TKLDDiskPageManager::RequireOpened(int ErrorCode) const
 std::int64_t TKLDDiskPageManager::PageOffset(std::int32_t PageNo) const
 {
     if (PageNo < 0)
-        throw EKLDException(10471, "Invalid PageNo = %d", {PageNo});
+        throw EKLDException(kErrInvalidPageNo, {PageNo});
     return FOffsetToFirstPage + static_cast<std::int64_t>(PageNo) * PageSize();
 }
 
@@ -499,9 +499,9 @@ void TKLDDiskPageManager::CreateAndOpenDatabase(const std::string &DatabaseFileN
                                                 std::uint16_t ExtentPageCount)
 {
     if (IsOpened())
-        throw EKLDException(10461, "Error - database file %s is in use.", {FDatabaseFile.FileName()});
+        throw EKLDException(kErrDatabaseFileInUseInCreateAndOpenDatabase, {FDatabaseFile.FileName()});
     if (!validSizes(aPageSize, ExtentPageCount))
-        throw EKLDException(20237, "Invalid database format");
+        throw EKLDException(kErrInvalidDatabaseFormat);
     InitHeaders();
     SetSizes(aPageSize);
     FPassword = Password;
@@ -523,7 +523,7 @@ void TKLDDiskPageManager::CreateAndOpenDatabase(const std::string &DatabaseFileN
                 CalculateCRC32(0, FCryptoHeader.ControlBlock, sizeof FCryptoHeader.ControlBlock);
             if (!EncipherBuffer(Password.CryptoAlgorithm, FCryptoHeader.ControlBlock,
                                 sizeof FCryptoHeader.ControlBlock, Password.Password))
-                throw EKLDException(30447, "Cannot encipher the password control block");
+                throw EKLDException(kErrCannotEncipherPasswordBlock);
         }
         WriteDBHeader();
         WriteCryptoHeader();
@@ -540,7 +540,7 @@ void TKLDDiskPageManager::OpenDatabase(const std::string &DatabaseFileName, TKLD
                                        bool &ReadOnly, bool &RepairNeeded, bool Exclusive, bool &aMultiUser)
 {
     if (IsOpened())
-        throw EKLDException(10462, "Error - database file %s is in use.", {FDatabaseFile.FileName()});
+        throw EKLDException(kErrDatabaseFileInUseInOpenDatabase, {FDatabaseFile.FileName()});
     InitHeaders();
     FPassword = Password;
     if (!ReadOnly && platform::FileExists(DatabaseFileName)) {
@@ -585,19 +585,19 @@ void TKLDDiskPageManager::OpenDatabase(const std::string &DatabaseFileName, TKLD
         {
             TKLDHeaderLock lock(*this, TKLDHeaderLock::DBHeader);
             if (!lock.Take())
-                throw EKLDException(20230, "Database is locked");
+                throw EKLDException(kErrDatabaseLockedInOpenDatabase);
             FDBHeader = {};
             ReadDBHeader();
         }
         RepairNeeded = FDBHeader.WriteChangesState != KLDWriteChangesDone || FDBHeader.Version < 2.99;
         if (std::memcmp(FDBHeader.Signature, KLDDatabaseSignature, KLDSignatureSize) != 0)
-            throw EKLDException(10470, "Invalid file format. Found signature: '%s', expected: '%s'",
+            throw EKLDException(kErrInvalidFileFormat,
                                 {printable(FDBHeader.Signature, KLDSignatureSize), KLDDatabaseSignature});
         const bool knownVersion =
             FDBHeader.Version >= KLDOldestDatabaseVersion && FDBHeader.Version <= KLDDatabaseVersion;
         if (!knownVersion || !validSizes(FDBHeader.PageSize, FDBHeader.PageCountInExtent) ||
             FDBHeader.HeaderSize <= 0)
-            throw EKLDException(20237, "Invalid database format");
+            throw EKLDException(kErrInvalidDatabaseFormat);
         SetSizes(FDBHeader.PageSize);
         FOffsetToCryptoHeader = start + FDBHeader.HeaderSize;
         FOffsetToLockedBytes = FOffsetToCryptoHeader + sizeof(TKLDCryptoHeader);
@@ -608,10 +608,10 @@ void TKLDDiskPageManager::OpenDatabase(const std::string &DatabaseFileName, TKLD
             std::memcpy(block, FCryptoHeader.ControlBlock, sizeof block);
             if (!DecipherBuffer(FPassword.CryptoAlgorithm, block, sizeof block, FPassword.Password) ||
                 CalculateCRC32(0, block, sizeof block) != FCryptoHeader.ControlBlockCRC)
-                throw EKLDException(30445, "Cannot open database - incorrect password");
+                throw EKLDException(kErrCannotOpenDatabase);
         }
         if (FOffsetToCryptoHeader + FCryptoHeader.CryptoHeaderSize != FOffsetToLockedBytes)
-            throw EKLDException(20237, "Invalid database format");
+            throw EKLDException(kErrInvalidDatabaseFormat);
         std::int16_t lockedSize = 0;
         FDatabaseFile.ReadBuffer(&lockedSize, 2, FOffsetToLockedBytes, 30442);
         FLockedBytes.LockedByteSize = lockedSize;
@@ -761,7 +761,7 @@ std::int32_t TKLDDiskPageManager::GetNextObjectID(std::int32_t, std::int32_t)
     RequireOpened(30399);
     TKLDHeaderLock lock(*this, TKLDHeaderLock::LastObjectID);
     if (!lock.Take())
-        throw EKLDException(30401, "Cannot get NextObjectID. File area is Locked.");
+        throw EKLDException(kErrCannotGetNextObjectID);
     std::int32_t id = 0;
     FDatabaseFile.ReadBuffer(&id, 4, FOffsetToLastObjectID, 30400);
     ++id;
@@ -789,7 +789,7 @@ std::int32_t TKLDDiskPageManager::GetPageCount()
 {
     TKLDHeaderLock lock(*this, TKLDHeaderLock::DBHeader);
     if (!lock.TryTake())
-        throw EKLDException(20236, "Database is locked");
+        throw EKLDException(kErrDatabaseLockedInGetPageCount);
     ReadDBHeader();
     return FDBHeader.TotalPageCount;
 }
@@ -925,7 +925,7 @@ bool TKLDDiskPageManager::InternalReadPage(TKLDPage &aPage)
                                          FPassword.Password);
         if (!FIgnoreCRCErrors &&
             (!deciphered || CalculateCRC32(0, aPage.PageData(), PageDataSize()) != aPage.PageHeader()->CRC32))
-            throw EKLDException(30446, "Decrypt page error. Check CRC failed. PageNo: %d", {aPage.PageNo});
+            throw EKLDException(kErrDecryptPageError, {aPage.PageNo});
     }
     aPage.Reloaded = true;
     return true;
@@ -944,13 +944,13 @@ const std::uint8_t *TKLDDiskPageManager::BuildPageImage(TKLDPage &Page, std::uin
     if (!IsEnciphered(Page))
         return Page.PageBuffer;
     if (!Copy)
-        throw EKLDException(30447, "Encrypt page error. PageNo: %d", {Page.PageNo});
+        throw EKLDException(kErrEncryptPageError, {Page.PageNo});
     h->Cipherype = FPassword.CryptoAlgorithm;
     h->CRC32 = CalculateCRC32(0, Page.PageData(), PageDataSize());
     // The cached page stays plain: only the copy is enciphered.
     std::memcpy(Copy, Page.PageBuffer, static_cast<std::size_t>(PageSize()));
     if (!EncipherBuffer(FPassword.CryptoAlgorithm, Copy + PageHeaderSize(), PageDataSize(), FPassword.Password))
-        throw EKLDException(30447, "Encrypt page error. PageNo: %d", {Page.PageNo});
+        throw EKLDException(kErrEncryptPageError, {Page.PageNo});
     return Copy;
 }
 
@@ -1041,8 +1041,7 @@ void TKLDDiskPageManager::ReadPageRegion(void *Buffer, std::int32_t PageNo, std:
                                          std::uint16_t Count)
 {
     if (Offset + Count > PageSize())
-        throw EKLDException(10476, "Error - invalid page offset = %d, page size = %d",
-                            {Offset + Count, PageSize()});
+        throw EKLDException(kErrInvalidPageOffsetInReadPageRegion, {Offset + Count, PageSize()});
     FDatabaseFile.ReadBuffer(Buffer, Count, PageOffset(PageNo) + Offset, 10474);
 }
 
@@ -1050,8 +1049,7 @@ void TKLDDiskPageManager::WritePageRegion(const void *Buffer, std::int32_t PageN
                                           std::uint16_t Count)
 {
     if (Offset + Count > PageSize())
-        throw EKLDException(10477, "Error - invalid page offset = %d, page size = %d",
-                            {Offset + Count, PageSize()});
+        throw EKLDException(kErrInvalidPageOffsetInWritePageRegion, {Offset + Count, PageSize()});
     WriteFile(Buffer, Count, PageOffset(PageNo) + Offset, 10475);
 }
 
@@ -1106,9 +1104,9 @@ void TKLDDiskPageManager::ApplyChanges(std::int32_t SessionID)
     for (std::int32_t i = 0; i < info->DirtyPages.Count(); ++i) {
         TKLDPage *page = info->DirtyPages.Items(i);
         if (!page->IsDirty)
-            throw EKLDException(20085, "Invalid page");
+            throw EKLDException(kErrInvalidPage);
         if (page->UseCount > 0)
-            throw EKLDException(20086, "Cannot write used page");
+            throw EKLDException(kErrCannotWriteUsedPage);
     }
     const TScopeExit prepared([this] { FPreparedImages.clear(); });
     for (std::int32_t i = 0; i < info->DirtyPages.Count(); ++i) {
@@ -1121,7 +1119,7 @@ void TKLDDiskPageManager::ApplyChanges(std::int32_t SessionID)
     }
     TKLDHeaderLock lock(*this, TKLDHeaderLock::DBHeader);
     if (!lock.Take())
-        throw EKLDException(20213, "Database is locked");
+        throw EKLDException(kErrDatabaseLockedInApplyChanges);
     std::vector<std::int32_t> added = info->AddedPageNumbers, removed = info->RemovedPageNumbers;
     // Alone in the file, with allocations since the last commit: the
     // commit's journal takes over the free-space journal's images and ends

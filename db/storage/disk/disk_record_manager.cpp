@@ -83,8 +83,7 @@ void TKLDDiskRecordManager::Init(std::int32_t RecordBufferSize, std::int32_t Dis
 {
     const std::int32_t m = TKLDSmallRecordPage::CalcMaxRecordsOnPage(LPageManager->PageDataSize(), DiskRecordBufferSize);
     if (m == 0)
-        throw EKLDException(20174, "Cannot create table. Record is too large to fit in current database page. "
-                                   "Please increase page size of database file or decrease record size");
+        throw EKLDException(kErrCannotCreateTableInInit);
     FRecordBufferSize = RecordBufferSize;
     FDiskRecordBufferSize = DiskRecordBufferSize;
     if (FTempDiskRecordBuffer)
@@ -828,7 +827,7 @@ void TKLDDiskRecordManager::LoadMetadata(TKLDStream &Stream)
 void TKLDDiskRecordManager::SaveMostUpdated(unsigned char *Buf, std::int32_t BufSize, std::int32_t &Offset) const
 {
     if (Offset < 0 || BufSize - Offset < 8)
-        throw EKLDException(20164, "Invalid table header data");
+        throw EKLDException(kErrInvalidTableHeaderData);
     const auto count = static_cast<std::uint32_t>(FRecordCount);
     std::memcpy(Buf + Offset, &FTableState, 4);
     std::memcpy(Buf + Offset + 4, &count, 4);
@@ -850,7 +849,7 @@ bool TKLDDiskRecordManager::SameMostUpdated(const unsigned char *Buf, std::int32
 void TKLDDiskRecordManager::LoadMostUpdated(const unsigned char *Buf, std::int32_t BufSize, std::int32_t &Offset)
 {
     if (Offset < 0 || BufSize - Offset < 8)
-        throw EKLDException(20164, "Invalid table header data");
+        throw EKLDException(kErrInvalidTableHeaderData);
     std::uint32_t count;
     HeaderChanging();
     std::memcpy(&FTableState, Buf + Offset, 4);

@@ -292,7 +292,7 @@ void TKLDDiskTableData::KeepMostUpdated()
     const std::int64_t length =
         std::int64_t{FFieldManager->MostUpdatedLength()} + TKLDDiskRecordManager::MostUpdatedLength;
     if (length > MostUpdatedSize())
-        throw EKLDException(20164, "Invalid table header data");
+        throw EKLDException(kErrInvalidTableHeaderData);
     FSavedMostUpdatedMark = {};
     FSavedFieldStamp = FSavedRecordStamp = 0;
     FSavedMostUpdated.resize(static_cast<std::size_t>(length));
@@ -355,7 +355,7 @@ bool TKLDDiskTableData::MostUpdatedCurrent(std::int32_t SessionID) const
 void TKLDDiskTableData::LoadMostUpdated(std::int32_t SessionID)
 {
     if (!FTableMostUpdatedFile)
-        throw EKLDException(20176, "Pointer is nil");
+        throw EKLDException(kErrPointerNilInLoadMostUpdated);
     // The session's own header not written yet is read from the bytes kept
     // for it, as the file would give them back.
     if (FHeldBackSession == SessionID) {
@@ -408,7 +408,7 @@ void TKLDDiskTableData::CreateTable(TKLDStorageCursor *Cursor, TKLDFieldDefs &Fi
 {
     const TKLDTableLock lock(*this);
     if (FieldDefs.GetCount() == 0)
-        throw EKLDException(20128, "Error creating table - no fields were specified");
+        throw EKLDException(kErrErrorCreatingTableInDiskTableDataCreateTable);
     if (Cursor) {
         FTableName = Cursor->FTableName;
         FDisableTempFiles = Cursor->FDisableTempFiles;
@@ -451,9 +451,7 @@ void TKLDDiskTableData::OpenTable(TKLDStorageCursor &Cursor)
     // while the table is read; the sole writer of the file has none.
     const TTablesLock tables(DiskDatabase(), FIsChangingTableList || DiskDatabase().SoleWriter());
     if (!FCursorList.empty() && Cursor.FExclusive && !FExclusive)
-        throw EKLDException(20242,
-                            "Cannot access table '%s' in exclusive mode. Table is open by other cursors",
-                            {FTableName});
+        throw EKLDException(kErrTableOpenByOtherCursors, {FTableName});
     if (FCursorList.empty() && !ReuseKept(Cursor)) {
         try {
             FDisableTempFiles = Cursor.FDisableTempFiles;
@@ -491,10 +489,8 @@ void TKLDDiskTableData::OpenTable(TKLDStorageCursor &Cursor)
         // with the error.
         RemoveCursor(Cursor);
         if (lockType == ltX)
-            throw EKLDException(20208,
-                                "Cannot access table '%s' in exclusive mode. Table is open by another user",
-                                {FTableName});
-        throw EKLDException(20209, "Cannot open table '%s'. Table is locked", {FTableName});
+            throw EKLDException(kErrTableOpenByAnotherUser, {FTableName});
+        throw EKLDException(kErrCannotOpenTable, {FTableName});
     }
     Cursor.FTableLockedByCursor = true;
 }
@@ -562,8 +558,7 @@ void TKLDDiskTableData::RepairOnOpen(std::int32_t SessionID)
     } catch (const EKLDException &) {
     }
     if (FFieldManager->FieldDefs().GetDiskRecordBufferSize() >= FPageManager->PageDataSize())
-        throw EKLDException(10512,
-                            "Cannot repair page index for large table. Table name: \"" + FTableName + "\"");
+        throw EKLDException(kErrCannotRepairLargeTable, {FTableName});
     DiskRecordManager()->RebuildRecordPageIndex(SessionID);
     SaveMetadata(SessionID);
     FTableMostUpdatedFile->InitFileHeader(SessionID);

@@ -255,12 +255,12 @@ bool TKLDDiskTableData::InsertRecord(TKLDStorageCursor &Cursor)
 bool TKLDDiskTableData::InsertRecordHeld(TKLDStorageCursor &Cursor)
 {
     if (!FRecordManager)
-        throw EKLDException(20135, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInDiskTableDataInsertRecordHeld);
     // Refused before anything changes, the row, the count and the
     // cursors' places stay as they were: the commit would refuse it later.
     DiskPageManager().RequireWritable();
     if (!Cursor.FCurrentRecordBuffer)
-        throw EKLDException(20136, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInDiskTableDataInsertRecordHeld2);
     const std::int32_t session = Cursor.SessionID();
     if (MultiUser()) {
         bool changed = false;
@@ -285,12 +285,12 @@ bool TKLDDiskTableData::UpdateRecord(TKLDStorageCursor &Cursor)
 {
     const TKLDTableLock lock(*this);
     if (!FRecordManager)
-        throw EKLDException(20138, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInDiskTableDataUpdateRecord);
     // Refused before anything changes, the row, the count and the
     // cursors' places stay as they were: the commit would refuse it later.
     DiskPageManager().RequireWritable();
     if (!Cursor.FCurrentRecordBuffer)
-        throw EKLDException(20139, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInDiskTableDataUpdateRecord2);
     const std::int32_t session = Cursor.SessionID();
     if (MultiUser()) {
         LoadMostUpdated(session);
@@ -317,7 +317,7 @@ bool TKLDDiskTableData::DeleteRecord(TKLDStorageCursor &Cursor)
 {
     const TKLDTableLock lock(*this);
     if (!FRecordManager)
-        throw EKLDException(20137, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInDeleteRecord);
     // Refused before anything changes, the row, the count and the
     // cursors' places stay as they were: the commit would refuse it later.
     DiskPageManager().RequireWritable();
@@ -391,7 +391,7 @@ bool TKLDDiskTableData::DeleteRecords(TKLDStorageCursor &Cursor, const std::vect
     Deleted = 0;
     const TKLDTableLock lock(*this);
     if (!FRecordManager)
-        throw EKLDException(20137, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInDeleteRecord);
     if (MultiUser())
         return false;
     DiskPageManager().RequireWritable();
@@ -455,12 +455,12 @@ std::int64_t TKLDDiskTableData::InternalGetRecordCount(TKLDStorageCursor &Cursor
 {
     const TKLDTableLock lock(*this);
     if (!FRecordManager)
-        throw EKLDException(20135, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInDiskTableDataInsertRecordHeld);
     if (!MultiUser())
         return FRecordManager->FRecordCount;
     const std::int32_t session = Cursor.SessionID();
     if (!LockTable(session, ltS, ReadLockTries, ReadLockDelayMS, true))
-        throw EKLDException(20218, "Table is locked");
+        throw EKLDException(kErrTableLockedInInternalGetRecordCount);
     try {
         LoadMostUpdated(session);
     } catch (...) {
@@ -481,7 +481,7 @@ void TKLDDiskTableData::InternalSetRecNo(TKLDStorageCursor &Cursor, std::int64_t
         return;
     }
     if (!LockTable(session, ltS, ReadLockTries, ReadLockDelayMS, true))
-        throw EKLDException(20219, "Table is locked");
+        throw EKLDException(kErrTableLockedInInternalSetRecNo);
     TKLDDiskTablePagesCacheManager &cache = DiskPageManager().TablePagesCacheManager();
     try {
         LoadMostUpdated(session);
@@ -510,7 +510,7 @@ std::int64_t TKLDDiskTableData::InternalGetRecNo(TKLDStorageCursor &Cursor)
         return recNo;
     }
     if (!LockTable(session, ltS, ReadLockTries, ReadLockDelayMS, true))
-        throw EKLDException(20220, "Table is locked");
+        throw EKLDException(kErrTableLockedInInternalGetRecNo);
     TKLDDiskTablePagesCacheManager &cache = DiskPageManager().TablePagesCacheManager();
     try {
         LoadMostUpdated(session);

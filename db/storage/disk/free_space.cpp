@@ -34,7 +34,7 @@ bool TKLDDatabaseFreeSpaceManager::IsEAMPage(std::int32_t PageNo) const
 void TKLDDatabaseFreeSpaceManager::CheckPageNoForSystemPages(std::int32_t PageNo) const
 {
     if (PageNo >= 0 && IsSystemPage(PageNo))
-        throw EKLDException(30434, "Cannot delete PFS or EAM page. PageNo=%d", {PageNo});
+        throw EKLDException(kErrCannotDeleteMapPage, {PageNo});
 }
 
 std::int32_t TKLDDatabaseFreeSpaceManager::AddPagesStep() const
@@ -258,16 +258,16 @@ void TKLDDatabaseFreeSpaceManager::CreateSystemPage(std::int32_t PageNo, std::ui
 void TKLDDatabaseFreeSpaceManager::SetPageBit(std::int32_t PageNo, bool Used)
 {
     if (PageNo < 0 || PageNo >= FTotalPageCount)
-        throw EKLDException(30430, "Page: %d cannot be addressed. TotalPageCount=%d", {PageNo, FTotalPageCount});
+        throw EKLDException(kErrPageNotAddressableInSetPageBit, {PageNo, FTotalPageCount});
     const std::int32_t pfsNo = PFSPageFor(PageNo);
     SystemPageView pfs = ViewSystemPage(pfsNo, ptPFS, 30424);
     std::int32_t bit = PageNo % FPFSPage_PagesAddressed;
     const std::uint8_t byte = pfs.Data[bit / 8];
     std::uint8_t mask = static_cast<std::uint8_t>(1u << (bit % 8));
     if (Used && (byte & mask))
-        throw EKLDException(30425, "Page: %d already used", {PageNo});
+        throw EKLDException(kErrPageAlreadyUsed, {PageNo});
     if (!Used && !(byte & mask))
-        throw EKLDException(30427, "Page: %d already free", {PageNo});
+        throw EKLDException(kErrPageAlreadyFree, {PageNo});
     const auto updated = static_cast<std::uint8_t>(Used ? byte | mask : byte & ~mask);
     // Alone in the file the kept copy takes the change, written later.
     if (!pfs.Owned && LPageManager->SetKeptSystemPageByte(pfsNo, bit / 8, updated))
@@ -290,7 +290,7 @@ bool TKLDDatabaseFreeSpaceManager::GetPageUsageFromPFS(std::int32_t PageNo)
 void TKLDDatabaseFreeSpaceManager::UpdateExtentEntry(std::int32_t PageNo)
 {
     if (PageNo < 0 || PageNo >= FTotalPageCount)
-        throw EKLDException(30431, "Page: %d cannot be addressed. TotalPageCount=%d", {PageNo, FTotalPageCount});
+        throw EKLDException(kErrPageNotAddressableInUpdateExtentEntry, {PageNo, FTotalPageCount});
     std::int32_t extent = PageNo / FPageCountInExtent;
     SystemPageView eamView = ViewSystemPage(EAMPageFor(PageNo), ptEAM, 30428);
     std::int32_t used = 0, unused = 0;

@@ -6,7 +6,7 @@
 //
 //   TKLDHeaderLock lock(*this, TKLDHeaderLock::DBHeader);
 //   if (!lock.Take())
-//       throw EKLDException(20213, "Database is locked");
+//       throw EKLDException(kErrDatabaseLockedInApplyChanges);
 
 class TKLDDiskPageManager;
 

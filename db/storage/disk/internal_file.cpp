@@ -98,13 +98,13 @@ TKLDInternalDBTransactedAccessFile::TKLDInternalDBTransactedAccessFile(TKLDDiskP
 void TKLDInternalDBTransactedAccessFile::RequireOpened(const char *Operation) const
 {
     if (FStartPageNo == -1)
-        throw EKLDException(30389, "Cannot perform this operation (%s) on closed internal file", {Operation});
+        throw EKLDException(kErrTransactedFileClosed, {Operation});
 }
 
 void TKLDInternalDBTransactedAccessFile::CreateFile(std::int32_t SessionID)
 {
     if (FStartPageNo != -1)
-        throw EKLDException(30383, "Cannot create internal file. File already exists. StartPageNo=%d",
+        throw EKLDException(kErrTransactedFileExists,
                             {FStartPageNo});
     PageRef first(LPageManager, LPageManager->AddPage(SessionID, FPageTypeID));
     WriteEmptyHeader(*first.get(), 0);
@@ -152,9 +152,7 @@ void TKLDInternalDBTransactedAccessFile::SetFileSize(std::int32_t SessionID, std
         PageRef page;
         if (next == -1) {
             if (index < stored)
-                throw EKLDException(
-                    20300, "Error getting %d-th table file page. Probably database is corrupted and needs repair.",
-                    {index - 1});
+                throw EKLDException(kErrTableFilePageMissing, {index - 1});
             page = PageRef(LPageManager, LPageManager->AddPage(SessionID, FPageTypeID));
             last->PageHeader()->NextPageNo = page->PageNo;
             last->IsDirty = true;
@@ -202,7 +200,7 @@ void TKLDInternalDBTransactedAccessFile::GetFileSize(std::int32_t SessionID, std
     if (header->Size < 0 || header->DecompressedSize < 0 || header->CompressionAlgorithm > acaPPM ||
         InternalFilePageCount(header->Size, LPageManager->PageDataSize()) > filePages ||
         (header->CompressionAlgorithm == acaNone && header->DecompressedSize != header->Size))
-        throw EKLDException(30388, "Damaged internal file header. StartPageNo=%d. Size=%d. DecompressedSize=%d",
+        throw EKLDException(kErrDamagedInternalFileHeader,
                             {FStartPageNo, header->Size, header->DecompressedSize});
     Size = header->Size;
     DecompressedSize = header->DecompressedSize;
@@ -255,7 +253,7 @@ void TKLDInternalDBTransactedAccessFile::ReadFileWithHeader(std::int32_t Session
 {
     RequireOpened("ReadFile");
     if (DecompressedSize < Count)
-        throw EKLDException(30387, "Cannot read internal file. FileSize=%d. ReadSize=%d",
+        throw EKLDException(kErrTransactedFileReadShort,
                             {DecompressedSize, Count});
 
     // A compressed content is read whole, then inflated.
@@ -264,15 +262,14 @@ void TKLDInternalDBTransactedAccessFile::ReadFileWithHeader(std::int32_t Session
     auto *out = Algorithm != 0 ? packed.Bytes() : static_cast<std::uint8_t *>(Buffer);
     const std::int32_t done = ReadPages(SessionID, out, KLDInternalFileHeaderSize, wanted, SynchronizeAllowed);
     if (done < wanted)
-        throw EKLDException(30388, "Cannot read internal file. FileSize=%d. ReadSize=%d", {done, wanted});
+        throw EKLDException(kErrTransactedFileReadShort2, {done, wanted});
     if (Algorithm == 0)
         return;
 
     TKLDHeldBuffer plain;
     std::int32_t plainSize = DecompressedSize;
     if (!DecompressBuffer(Algorithm, packed.Bytes(), Size, plainSize, plain.Data()) || plainSize < Count)
-        throw EKLDException(20189, "Table file decompression error. Possible table corruption (%s)",
-                            {GetLastCompressionError()});
+        throw EKLDException(kErrTableFileDecompressionError, {GetLastCompressionError()});
     std::memcpy(Buffer, plain.Bytes(), static_cast<std::size_t>(Count));
 }
 
@@ -288,7 +285,7 @@ void TKLDInternalDBTransactedAccessFile::ReadImage(std::int32_t SessionID, std::
     Image.resize(static_cast<std::size_t>(wanted));
     const std::int32_t done = ReadPages(SessionID, Image.data(), 0, wanted, SynchronizeAllowed);
     if (done < wanted)
-        throw EKLDException(30388, "Cannot read internal file. FileSize=%d. ReadSize=%d",
+        throw EKLDException(kErrTransactedFileReadShort2,
                             {done - KLDInternalFileHeaderSize, size});
 }
 
@@ -298,7 +295,7 @@ void TKLDInternalDBTransactedAccessFile::DecodeImage(const std::vector<std::uint
     TKLDInternalFileHeader header;
     std::memcpy(&header, Image.data(), sizeof header);
     if (header.DecompressedSize < Count)
-        throw EKLDException(30387, "Cannot read internal file. FileSize=%d. ReadSize=%d",
+        throw EKLDException(kErrTransactedFileReadShort,
                             {header.DecompressedSize, Count});
     if (Count == 0)
         return;
@@ -311,8 +308,7 @@ void TKLDInternalDBTransactedAccessFile::DecodeImage(const std::vector<std::uint
     std::int32_t plainSize = header.DecompressedSize;
     if (!DecompressBuffer(header.CompressionAlgorithm, content, header.Size, plainSize, plain.Data()) ||
         plainSize < Count)
-        throw EKLDException(20189, "Table file decompression error. Possible table corruption (%s)",
-                            {GetLastCompressionError()});
+        throw EKLDException(kErrTableFileDecompressionError, {GetLastCompressionError()});
     std::memcpy(Buffer, plain.Bytes(), static_cast<std::size_t>(Count));
 }
 
@@ -329,7 +325,7 @@ void TKLDInternalDBTransactedAccessFile::WriteFile(std::int32_t SessionID, const
     if (Algorithm != 0) {
         if (!CompressBuffer(Algorithm, static_cast<std::uint8_t>(CompressionMode), Buffer, Count, packed.Data(),
                             Count))
-            throw EKLDException(20187, "Table file compression error");
+            throw EKLDException(kErrTableFileCompressionError);
         in = packed.Bytes();
     }
     // A content that fits the first page of a one-page file, as most do:
@@ -351,9 +347,7 @@ void TKLDInternalDBTransactedAccessFile::WriteFile(std::int32_t SessionID, const
     // The first page always takes the header, even for an empty content.
     do {
         if (no == -1)
-            throw EKLDException(
-                20300, "Error getting %d-th table file page. Probably database is corrupted and needs repair.",
-                {done});
+            throw EKLDException(kErrTableFilePageMissing, {done});
         PageRef page(LPageManager, LPageManager->GetPage(SessionID, no, FPageTypeID, true));
         std::int32_t n = std::min(Count - done, page->PageDataSize() - offset);
         std::memcpy(page->PageData() + offset, in + done, static_cast<std::size_t>(n));
@@ -367,7 +361,7 @@ void TKLDInternalDBTransactedAccessFile::WriteFile(std::int32_t SessionID, const
 void TKLDInternalDBTransactedAccessFile::InitFileHeader(std::int32_t SessionID)
 {
     if (FStartPageNo == -1)
-        throw EKLDException(20301, "Invalid page number");
+        throw EKLDException(kErrInvalidPageNumberInInitFileHeader);
     IgnoreCRCErrorsScope scope(*LPageManager);
     PageRef first(LPageManager, LPageManager->GetPage(SessionID, FStartPageNo, FPageTypeID, true));
     // The State is kept: other processes tell a rewritten page by it.
@@ -401,13 +395,13 @@ TKLDInternalDBDirectAccessFile::TKLDInternalDBDirectAccessFile(TKLDDiskPageManag
 void TKLDInternalDBDirectAccessFile::RequireOpened(const char *Operation) const
 {
     if (FStartPageNo == -1)
-        throw EKLDException(20156, "Cannot perform this operation (%s) on closed internal file", {Operation});
+        throw EKLDException(kErrDirectFileClosed, {Operation});
 }
 
 void TKLDInternalDBDirectAccessFile::CreateFile(std::int32_t Size)
 {
     if (FStartPageNo != -1)
-        throw EKLDException(20157, "Cannot create internal file. File already exists. StartPageNo=%d",
+        throw EKLDException(kErrDirectFileExists,
                             {FStartPageNo});
     const std::int32_t count = InternalFilePageCount(Size, LPageManager->PageDataSize());
     PageRef first(LPageManager, LPageManager->AddPage(KLDSystemSessionID, FPageTypeID));
@@ -436,22 +430,18 @@ void TKLDInternalDBDirectAccessFile::OpenFile(std::int32_t StartPageNo)
     FFilePages.SetSize(0);
     FFileSize = GetSize();
     if (FFileSize < 0)
-        throw EKLDException(20159, "Seek position bigger than file size. FileSize=%d. Position=%d",
-                            {FFileSize, 0});
+        throw EKLDException(kErrSeekPastEnd, {FFileSize, 0});
     const std::int32_t count = InternalFilePageCount(FFileSize, LPageManager->PageDataSize());
     std::int32_t no = FStartPageNo;
     for (std::int32_t i = 0; i < count; ++i) {
         if (no == -1)
-            throw EKLDException(
-                20300, "Error getting %d-th table file page. Probably database is corrupted and needs repair.",
-                {i});
+            throw EKLDException(kErrTableFilePageMissing, {i});
         // The first byte carries the file lock, which another process may hold.
         TKLDDiskPageHeader header{};
         LPageManager->ReadPageRegion(reinterpret_cast<std::uint8_t *>(&header) + 1, no, 1,
                                      sizeof header - 1);
         if (header.PageType != FPageTypeID)
-            throw EKLDException(20155, "Invalid PageType found: %d but expecting: %d",
-                                {header.PageType, FPageTypeID});
+            throw EKLDException(kErrInvalidPageTypeFound, {header.PageType, FPageTypeID});
         FFilePages.Append(no);
         no = header.NextPageNo;
     }
@@ -471,8 +461,7 @@ void TKLDInternalDBDirectAccessFile::DeleteFile(std::int32_t StartPageNo)
         TKLDDiskPageHeader header{};
         LPageManager->ReadPageRegion(&header, no, 0, sizeof header);
         if (header.PageType != FPageTypeID)
-            throw EKLDException(20155, "Invalid PageType found: %d but expecting: %d",
-                                {header.PageType, FPageTypeID});
+            throw EKLDException(kErrInvalidPageTypeFound, {header.PageType, FPageTypeID});
         LPageManager->RemovePage(KLDSystemSessionID, no);
         no = header.NextPageNo;
     }
@@ -494,8 +483,7 @@ void TKLDInternalDBDirectAccessFile::MapByte(std::int32_t ByteNo, std::int32_t &
     const std::int64_t p = static_cast<std::int64_t>(ByteNo) + KLDInternalFileHeaderSize;
     const std::int64_t index = p / d;
     if (ByteNo < 0 || index >= FFilePages.ItemCount)
-        throw EKLDException(20159, "Seek position bigger than file size. FileSize=%d. Position=%d",
-                            {FFileSize, ByteNo});
+        throw EKLDException(kErrSeekPastEnd, {FFileSize, ByteNo});
     PageNo = FFilePages[static_cast<std::int32_t>(index)];
     Offset = static_cast<std::uint16_t>(KLDDiskPageHeaderSize + p % d);
 }
@@ -503,8 +491,7 @@ void TKLDInternalDBDirectAccessFile::MapByte(std::int32_t ByteNo, std::int32_t &
 void TKLDInternalDBDirectAccessFile::Transfer(void *Buffer, std::int32_t Count, std::int32_t Position, bool Write)
 {
     if (Position > FFileSize || Position < 0)
-        throw EKLDException(20159, "Seek position bigger than file size. FileSize=%d. Position=%d",
-                            {FFileSize, Position});
+        throw EKLDException(kErrSeekPastEnd, {FFileSize, Position});
     const std::int32_t d = LPageManager->PageDataSize();
     auto *bytes = static_cast<std::uint8_t *>(Buffer);
     std::int32_t done = 0;
@@ -537,8 +524,7 @@ void TKLDInternalDBDirectAccessFile::WriteBuffer(const void *Buffer, std::int32_
     RequireOpened("DirectWriteBuffer");
     std::int32_t size = GetSize();
     if (static_cast<std::int64_t>(Position) + Count > size)
-        throw EKLDException(20158, "Cannot write after end of file. FileSize=%d. Position=%d, Count=%d",
-                            {size, Position, Count});
+        throw EKLDException(kErrCannotWriteAfterEnd, {size, Position, Count});
     Transfer(const_cast<void *>(Buffer), Count, Position, true);
 }
 

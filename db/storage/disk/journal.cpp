@@ -48,8 +48,7 @@ std::string folderOf(const std::string &path)
 
 [[noreturn]] void fail(const std::string &name, int error)
 {
-    throw EKLDException(30450, "Cannot write commit journal '%s'. ErrorCode:%d. ErrorMessage: %s",
-                        {name, error, std::string(std::strerror(error))});
+    throw EKLDException(kErrCannotWriteCommitJournal, {name, error, std::string(std::strerror(error))});
 }
 
 } // namespace

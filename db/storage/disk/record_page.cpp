@@ -26,7 +26,7 @@ TKLDSmallRecordPage::TKLDSmallRecordPage(TKLDPage *Page, std::int32_t RecordBuff
 {
     if (MaxRecordsOnPage < 0 || RecordBufferSize <= 0 ||
         FRecordDataOffset + static_cast<std::int64_t>(MaxRecordsOnPage) * RecordBufferSize > Page->PageDataSize())
-        throw EKLDException(20140, "Invalid number of records on page");
+        throw EKLDException(kErrInvalidNumberRecordsPage);
 }
 
 std::int32_t TKLDSmallRecordPage::CalcMaxRecordsOnPage(std::int32_t PageDataSize, std::int32_t RecordSize)
@@ -82,7 +82,7 @@ void TKLDSmallRecordPage::AddRecord(const std::uint8_t *RecordBuffer, TKLDPageIt
             break;
         }
     if (free < 0 || free >= FMaxRecordsOnPage)
-        throw EKLDException(20141, "Cannot add record to page. Page is full");
+        throw EKLDException(kErrCannotAddRecordPage);
     std::memcpy(Slot(free), RecordBuffer, static_cast<std::size_t>(FRecordBufferSize));
     SetBitInBuffer(true, free, LPage->PageData());
     LPage->IsDirty = true;
@@ -139,8 +139,7 @@ void TKLDSmallRecordPage::GetFirstRecordID(TKLDPageItemID &RecordID) const
 {
     const std::int32_t s = FindUsed(0);
     if (s < 0)
-        throw EKLDException(20143, "Record not found. PageNo=%d, PageRecordCount=%d",
-                            {LPage->PageNo, GetRecordCount()});
+        throw EKLDException(kErrRecordNotFoundInGetFirstRecordID, {LPage->PageNo, GetRecordCount()});
     RecordID = {LPage->PageNo, static_cast<std::uint16_t>(s)};
 }
 
@@ -148,7 +147,7 @@ void TKLDSmallRecordPage::GetLastRecordID(TKLDPageItemID &RecordID) const
 {
     const std::int32_t s = FindUsedBelow(FMaxRecordsOnPage);
     if (s < 0)
-        throw EKLDException(20144, "Record not found");
+        throw EKLDException(kErrRecordNotFoundInGetLastRecordID);
     RecordID = {LPage->PageNo, static_cast<std::uint16_t>(s)};
 }
 
@@ -191,7 +190,7 @@ void TKLDSmallRecordPage::GetRecordID(std::int32_t RecNoOnPage, TKLDPageItemID &
             return;
         }
     }
-    throw EKLDException(20146, "Record not found");
+    throw EKLDException(kErrRecordNotFoundInGetRecordID);
 }
 
 std::int32_t TKLDSmallRecordPage::GetRecNoOnPage(const TKLDPageItemID &RecordID) const

@@ -13,9 +13,7 @@ void TKLDSystemDirectory::CreateDirectory()
 {
     FHandle.CreateFile(KLDSystemSessionID);
     if (FHandle.StartPageNo() != SystemDirectoryPageNo)
-        throw EKLDException(30392,
-                            "Error creating SystemDirectory. SystemDirectoryPageNo=%d. Real PageNo=%d.",
-                            {FHandle.StartPageNo(), SystemDirectoryPageNo});
+        throw EKLDException(kErrErrorCreatingSystemDirectory, {FHandle.StartPageNo(), SystemDirectoryPageNo});
 }
 
 void TKLDSystemDirectory::CreateFile(TKLDDBFileType FileType, std::int32_t FirstPageNo)

@@ -29,7 +29,7 @@ std::int32_t TKLDTableListFile::CreateFile()
 void TKLDTableListFile::OpenFile(std::int32_t aStartPageNo)
 {
     if (FHandle.IsOpened())
-        throw EKLDException(30393, "Table list file already opened.");
+        throw EKLDException(kErrTableListFileOpened);
     FHandle.OpenFile(aStartPageNo);
 }
 
@@ -81,7 +81,7 @@ void TKLDTableListFile::AddTable(std::int32_t TableID, std::string_view TableNam
                                  std::int32_t MostUpdatedFilePageNo, std::int32_t LocksFilePageNo)
 {
     if (Find(TableName) >= 0)
-        throw EKLDException(30395, "Cannot create table. Table '%s' already exists", {TableName});
+        throw EKLDException(kErrCannotCreateTableInAddTable, {TableName});
     TKLDTableListItem item{};
     item.SetName(TableName);
     item.TableID = TableID;
@@ -98,7 +98,7 @@ void TKLDTableListFile::OpenTable(std::string_view TableName, std::int32_t &Tabl
 {
     std::ptrdiff_t i = Find(TableName);
     if (i < 0)
-        throw EKLDException(30396, "Table '%s' does not exist.", {TableName});
+        throw EKLDException(kErrTableDoesNotExistInOpenTable, {TableName});
     const TKLDTableListItem &item = FTableList[static_cast<std::size_t>(i)];
     TableID = item.TableID;
     MetadataFilePageNo = item.MetaDataFilePageNo;
@@ -110,7 +110,7 @@ void TKLDTableListFile::RemoveTable(std::string_view TableName)
 {
     std::ptrdiff_t i = Find(TableName);
     if (i < 0)
-        throw EKLDException(30405, "Table '%s' does not exist.", {TableName});
+        throw EKLDException(kErrTableDoesNotExistInRemoveTable, {TableName});
     FTableList.erase(FTableList.begin() + i);
     ListChanged();
 }
@@ -119,7 +119,7 @@ void TKLDTableListFile::RenameTable(std::string_view TableName, std::string_view
 {
     std::ptrdiff_t i = Find(TableName);
     if (i < 0)
-        throw EKLDException(30397, "Table '%s' does not exist.", {TableName});
+        throw EKLDException(kErrTableDoesNotExistInRenameTable, {TableName});
     FTableList[static_cast<std::size_t>(i)].SetName(NewTableName);
     ListChanged();
 }

@@ -58,7 +58,7 @@ void TKLDTableLockList::RemoveLock(TKLDLockType LockType, std::int32_t LocksFile
             }
             return;
         }
-    throw EKLDException(20202, "Cannot remove table lock. Lock not found");
+    throw EKLDException(kErrCannotRemoveTableLock);
 }
 
 bool TKLDTableLockList::LockExists(TKLDLockType LockType, std::int32_t LocksFilePageNo) const
@@ -135,8 +135,7 @@ TKLDDatabaseTableLockManager::TKLDDatabaseTableLockManager(std::int32_t MaxSessi
 TKLDTableLockList &TKLDDatabaseTableLockManager::List(std::int32_t SessionID)
 {
     if (SessionID < 0 || SessionID >= FMaxSessionCount)
-        throw EKLDException(20200, "Cannot set table lock. Try to repair the database or increase number of "
-                                   "allowed connections");
+        throw EKLDException(kErrCannotSetTableLockInList);
     return FSessionLockList[static_cast<std::size_t>(SessionID)];
 }
 
@@ -198,7 +197,7 @@ bool TKLDDatabaseTableLockManager::LockTable(std::int32_t SessionID, TKLDLockTyp
             if (TableLocksFile.IsTableLockAllowed(SessionID, LockType, AllowXIRWAfterSIRW)) {
                 if (LockType != ltX && !TableLocksFile.LockTable(SessionID, LockType)) {
                     TableLocksFile.UnlockFile();
-                    throw EKLDException(20203, "Cannot set table lock");
+                    throw EKLDException(kErrCannotSetTableLockInLockTable);
                 }
                 granted = true;
             }
@@ -253,7 +252,7 @@ bool TKLDDatabaseTableLockManager::UnlockTable(std::int32_t SessionID, TKLDLockT
             if (LockType != ltX)
                 GiveFileLock(locks, TableLocksFile);
             keep();
-            throw EKLDException(20203, "Cannot set table lock");
+            throw EKLDException(kErrCannotSetTableLockInLockTable);
         }
         locks.SetPhysicalLock(i);
     }
@@ -269,7 +268,7 @@ bool TKLDDatabaseTableLockManager::UnlockTable(std::int32_t SessionID, TKLDLockT
             GiveFileLock(locks, TableLocksFile);
             if (!released) {
                 keep();
-                throw EKLDException(20204, "Cannot unlock table");
+                throw EKLDException(kErrCannotUnlockTableInUnlockTable);
             }
             return true;
         }
@@ -306,7 +305,7 @@ bool TKLDDatabaseTableLockManager::LockRecord(std::int32_t SessionID, TKLDTableL
             if (!TableLocksFile.IsRecordLockedByAnyOtherSession(SessionID, RecordID)) {
                 if (!TableLocksFile.LockRecord(SessionID, RecordID)) {
                     TableLocksFile.UnlockFile();
-                    throw EKLDException(20205, "Cannot lock record");
+                    throw EKLDException(kErrCannotLockRecord);
                 }
                 locked = true;
             }
@@ -350,7 +349,7 @@ bool TKLDDatabaseTableLockManager::UnlockRecord(std::int32_t SessionID, TKLDTabl
     GiveFileLock(locks, TableLocksFile);
     if (!released) {
         keep();
-        throw EKLDException(20206, "Cannot unlock record");
+        throw EKLDException(kErrCannotUnlockRecord);
     }
     return true;
 }
@@ -398,7 +397,7 @@ bool TKLDDatabaseTableLockManager::AddRWLocksBeforeCommit(std::int32_t SessionID
     }
     for (const auto &item : locks.Items())
         if (item.LockType == ltRW)
-            throw EKLDException(20234, "Some table locks still exist");
+            throw EKLDException(kErrTableLocksRemain);
     return false;
 }
 

@@ -60,8 +60,7 @@ bool TKLDTableLocksFile::UnlockFile()
 void TKLDTableLocksFile::CheckSessionID(std::int32_t SessionID) const
 {
     if (SessionID < 0 || SessionID >= FMaxSessionCount)
-        throw EKLDException(20200, "Cannot set table lock. Try to repair the database or increase number of "
-                                   "allowed connections");
+        throw EKLDException(kErrCannotSetTableLockInList);
 }
 
 bool TKLDTableLocksFile::LockTable(std::int32_t SessionID, TKLDLockType LockType)

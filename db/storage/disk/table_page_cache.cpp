@@ -7,7 +7,7 @@
 TKLDDTPCSessionInfo &TKLDDiskTablePagesCacheManager::Session(std::int32_t SessionID)
 {
     if (SessionID < -2)
-        throw EKLDException(20186, "Invalid Session ID");
+        throw EKLDException(kErrInvalidSessionId);
     std::size_t slot = static_cast<std::size_t>(SessionID + 2);
     if (slot >= FSessionInfo.size())
         FSessionInfo.resize(slot + 1);

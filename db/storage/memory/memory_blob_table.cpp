@@ -85,7 +85,7 @@ TKLDMemoryBlobTable::THandle TKLDMemoryBlobTable::Add(std::uint8_t *Block)
     } else {
         if (FEntries.size() > SlotMask) {
             MemoryManager().FreeAndNil(Block);
-            throw EKLDException(10120, "Too many BLOB values in memory table");
+            throw EKLDException(kErrTooManyBlobValues);
         }
         slot = static_cast<std::uint32_t>(FEntries.size());
         FEntries.emplace_back();
@@ -176,7 +176,7 @@ void TKLDMemoryBlobTable::ClearField(std::uint8_t *RecordBuffer, std::int32_t Fi
     if (IsBitSet(FieldNo, RecordBuffer))
         return;
     if (GetFieldHandle(RecordBuffer, Def) == 0)
-        throw EKLDException(10118, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInClearField);
     DetachField(RecordBuffer, FieldNo, Def);
 }
 
@@ -193,10 +193,7 @@ void TKLDMemoryBlobTable::WriteField(std::uint8_t *RecordBuffer, std::int32_t Fi
     const std::int64_t read = size > 0 ? Image.Read(block + BlockHeaderSize, size) : 0;
     if (read != size) {
         MemoryManager().FreeAndNil(block);
-        throw EKLDException(10117,
-                            "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, "
-                            "Bytes Read = %d",
-                            {0, size, size, read});
+        throw EKLDException(kErrCannotReadFromStreamInWriteField, {0, size, size, read});
     }
     StoreField(RecordBuffer, FieldNo, Def, Add(block));
 }
@@ -211,7 +208,7 @@ void TKLDMemoryBlobTable::ReadField(const std::uint8_t *RecordBuffer, std::int32
         return;
     const std::uint8_t *block = Block(GetFieldHandle(RecordBuffer, Def));
     if (!block)
-        throw EKLDException(10112, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInReadField);
     Descriptor.NumBlocks = BlockNumBlocks(block);
     Descriptor.UncompressedSize = BlockUncompressedSize(block);
     WriteBufferToStream(block + BlockHeaderSize, BlockImageSize(block), Image, 10112);
@@ -228,7 +225,7 @@ void TKLDMemoryBlobTable::GetDirect(const std::uint8_t *RecordBuffer, std::int32
         return;
     const std::uint8_t *block = Block(GetFieldHandle(RecordBuffer, Def));
     if (!block)
-        throw EKLDException(10511, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInGetDirect);
     Descriptor.NumBlocks = BlockNumBlocks(block);
     Descriptor.UncompressedSize = BlockUncompressedSize(block);
     Descriptor.CompressedSize = BlockImageSize(block);

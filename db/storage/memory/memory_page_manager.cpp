@@ -42,7 +42,7 @@ void TKLDMemoryPageManager::InternalAddPage(TKLDPage &aPage)
     }
     ++FPageCount;
     if (FAllocatedPageMap.GetBit(no))
-        throw EKLDException(20037, "Page allocation not released");
+        throw EKLDException(kErrPageAllocationNotReleasedInInternalAddPage);
     FAllocatedPageMap.SetBit(no, true);
     if (static_cast<std::size_t>(no) >= FDataPtrs.size()) {
         const std::size_t n = std::max(static_cast<std::size_t>(no) + 1, FDataPtrs.size() + FAllocateBy);
@@ -110,7 +110,7 @@ void TKLDMemoryPageManager::LoadFromStream(TKLDStream &Stream)
     FAllocatedPageMap.LoadFromStream(Stream);
     if (allocated < 0 || step <= 0 || pageSize == 0 || headerSize >= pageSize ||
         FAllocatedPageMap.GetSize() != allocated || last >= allocated)
-        throw EKLDException(10374, "Invalid memory page store");
+        throw EKLDException(kErrInvalidMemoryPageStore);
     FreeBuffers();
     FAllocatedPageCount = allocated;
     FLastAllocatedPageNo = last;

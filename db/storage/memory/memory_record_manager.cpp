@@ -22,7 +22,7 @@ TKLDMemoryRecordManager::TKLDMemoryRecordManager(std::int32_t RecordBufferSize, 
     : FAllocRecordsBy(AllocRecordsBy > 0 ? AllocRecordsBy : 1000), LBlobs(Blobs)
 {
     if (RecordBufferSize <= 0)
-        throw EKLDException(10011, "Invalid record size = %d", {RecordBufferSize});
+        throw EKLDException(kErrInvalidRecordSizeInMemoryRecordManager, {RecordBufferSize});
     FRecordBufferSize = RecordBufferSize;
 }
 
@@ -218,7 +218,7 @@ void TKLDMemoryRecordManager::GetRecordBuffer(std::int32_t, TKLDNavigationInfo &
         return;
     Info.RecordID = {slot, 0};
     if (!Info.RecordBuffer)
-        throw EKLDException(10019, "Error retrieving record");
+        throw EKLDException(kErrErrorRetrievingRecordInGetRecordBuffer);
     std::memcpy(Info.RecordBuffer, SlotBuffer(slot), static_cast<std::size_t>(FRecordBufferSize));
 }
 

@@ -59,7 +59,7 @@ void TKLDMemoryTableData::CreateTable(TKLDStorageCursor *Cursor, TKLDFieldDefs &
                                       TKLDIndexDefs &IndexDefs, TKLDConstraintDefs &ConstraintDefs)
 {
     if (FieldDefs.GetCount() == 0)
-        throw EKLDException(10025, "Error creating table - no fields were specified");
+        throw EKLDException(kErrErrorCreatingTableInMemoryTableDataCreateTable);
     if (Cursor)
         FTableName = Cursor->FTableName;
     // Records of an earlier creation give their BLOB values back first.
@@ -106,7 +106,7 @@ std::unique_ptr<TKLDLocalBLOBStream> TKLDMemoryTableData::InternalCreateBlobStre
     const TKLDTableLock lock(*this);
     const TKLDFieldDef &def = *FFieldManager->FieldDefs().GetDef(FieldNo);
     if (def.FBLOBBlockSize == 0)
-        throw EKLDException(10420, "Stream block size = 0 is not allowed");
+        throw EKLDException(kErrStreamBlockSizeInInternalCreateBlobStream);
     TKLDBLOBDescriptor descriptor{def.FBLOBBlockSize, 0, 0, 0, def.FBLOBCompressionAlgorithm,
                                   def.FBLOBCompressionMode, {0, 0}};
     auto image = std::make_unique<TKLDTemporaryStream>(true);

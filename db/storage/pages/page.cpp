@@ -44,9 +44,9 @@ void TKLDPage::FreeAndNilPageBuffer()
 void TKLDPage::EnlargePageBuffer(std::int32_t NewSize)
 {
     if (!PageBuffer)
-        throw EKLDException(20038, "Invalid page buffer. Buffer is Nil");
+        throw EKLDException(kErrInvalidPageBuffer);
     if (NewSize < PageSize())
-        throw EKLDException(20039, "Invalid page modification");
+        throw EKLDException(kErrInvalidPageModification);
     if (OwnBuffer) {
         MemoryManager().Realloc(PageBuffer, NewSize);
         return;
@@ -80,7 +80,7 @@ bool TKLDPage::GetTableState(std::int32_t SessionID, std::int32_t &TableState) c
 void TKLDPage::SetTableState(std::int32_t SessionID, std::int32_t TableState)
 {
     if (SessionID < -2)
-        throw EKLDException(20186, "Invalid Session ID");
+        throw EKLDException(kErrInvalidSessionId);
     std::size_t slot = static_cast<std::size_t>(SessionID + 2);
     if (slot >= FTableStates.size())
         FTableStates.resize(slot + 1);
@@ -103,6 +103,6 @@ std::string PageTypeName(std::uint16_t PageType)
                                         "TableBlob Page",
                                         "TableIndex Page"};
     if (PageType > ptTableIndex)
-        throw EKLDException(30382, "Unknown Page Type: (%d)", {PageType});
+        throw EKLDException(kErrUnknownPageType, {PageType});
     return names[PageType];
 }

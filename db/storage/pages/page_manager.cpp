@@ -136,22 +136,21 @@ void TKLDPageManager::PrepareSharedPage(std::int32_t SessionID, TKLDPage &Page, 
     Page.ParentList = &FSharedPages;
 }
 
-void TKLDPageManager::ThrowPageInUse() { throw EKLDException(20090, "Page is used by other session"); }
+void TKLDPageManager::ThrowPageInUse() { throw EKLDException(kErrPageUsedOtherSession); }
 
 TKLDPage *TKLDPageManager::ReadPageIntoCache(std::int32_t SessionID, std::int32_t PageNo, std::uint16_t PageType)
 {
     if (SessionID == -1)
-        throw EKLDException(20186, "Invalid Session ID");
+        throw EKLDException(kErrInvalidSessionId);
     auto fresh = std::make_unique<TKLDPage>(this);
     fresh->PageNo = PageNo;
     fresh->SessionID = SessionID;
     // A page that cannot be read, or is of the wrong type, is not cached.
     if (!InternalReadPage(*fresh))
-        throw EKLDException(20299, "Error reading database file page. Page No: %d, type %d", {PageNo, PageType});
+        throw EKLDException(kErrCannotReadDatabasePage, {PageNo, PageType});
     std::uint16_t found = fresh->PageHeader()->PageType;
     if (!FIgnoreCRCErrors && FPageHeaderSize > 0 && PageType != AnyPageType && found != PageType)
-        throw EKLDException(20153, "Invalid page type. Possible data corruption. Expecting type %d, but found %d",
-                            {PageType, found});
+        throw EKLDException(kErrInvalidPageType, {PageType, found});
     StampPageTableState(SessionID, *fresh);
     TKLDPage *page = fresh.release();
     FSharedPages.Insert(page);
@@ -168,7 +167,7 @@ TKLDPage *TKLDPageManager::AddPage(std::int32_t SessionID, std::uint16_t PageTyp
     auto page = std::make_unique<TKLDPage>(this);
     InternalAddPage(*page);
     if (page->PageNo == -1)
-        throw EKLDException(20064, "Invalid page number");
+        throw EKLDException(kErrInvalidPageNumberInAddPage);
     page->UseCount = 1;
     ++FPagesInUse;
     page->IsDirty = true;
@@ -288,7 +287,7 @@ void TKLDPageManager::CheckSessionPagesReleased(std::int32_t SessionID) const
     for (std::int32_t i = 0; i < FSharedPages.Count(); ++i) {
         const TKLDPage *p = FSharedPages.Items(i);
         if (p->SessionID == SessionID && p->UseCount > 0)
-            throw EKLDException(20152, "Some session pages not released");
+            throw EKLDException(kErrSessionPagesNotReleased);
     }
 }
 
@@ -339,9 +338,9 @@ void TKLDPageManager::ApplyChanges(std::int32_t SessionID)
         for (std::int32_t k = 0; k < count; ++k) {
             TKLDPage *page = info->DirtyPages.Items(written.Count + k);
             if (!page->IsDirty)
-                throw EKLDException(20085, "Invalid page");
+                throw EKLDException(kErrInvalidPage);
             if (page->UseCount > 0)
-                throw EKLDException(20086, "Cannot write used page");
+                throw EKLDException(kErrCannotWriteUsedPage);
             batch[k] = page;
         }
         std::int32_t batchWritten = 0;
@@ -365,9 +364,9 @@ void TKLDPageManager::CancelChanges(std::int32_t SessionID)
     for (std::int32_t i = 0; i < info->DirtyPages.Count(); ++i) {
         const TKLDPage *p = info->DirtyPages.Items(i);
         if (!p->IsDirty)
-            throw EKLDException(20087, "Invalid index page");
+            throw EKLDException(kErrInvalidIndexPage);
         if (p->UseCount > 0)
-            throw EKLDException(20088, "Cannot remove used page");
+            throw EKLDException(kErrCannotRemoveUsedPage);
     }
     for (std::int32_t i = 0; i < info->DirtyPages.Count(); ++i)
         FreePage(info->DirtyPages.Items(i));
@@ -387,5 +386,5 @@ void TKLDPageManager::CheckAllChangesEnded() const
 {
     for (const auto &info : FSessions)
         if (info->DirtyPages.Count() > 0)
-            throw EKLDException(20097, "Cannot free non-committed pages");
+            throw EKLDException(kErrCannotFreeUncommittedPages);
 }

@@ -21,7 +21,7 @@ std::int32_t TKLDSortedPageList::IndexOf(std::int32_t PageNo) const
 void TKLDSortedPageList::Insert(TKLDPage *Page)
 {
     if (!AddSlot(Page->PageNo, Page, LRUCount + 1))
-        throw EKLDException(20163, "TSortedPageList.Insert - element already exists, key = %d", {Page->PageNo});
+        throw EKLDException(kErrSortedPageListKeyExists, {Page->PageNo});
     ++LRUCount;
     Append(Page->PageNo, Page);
     QueueUse(Page->PageNo, LRUCount);
@@ -68,7 +68,7 @@ void TKLDSortedPageList::MergeAppended() const
 void TKLDSortedPageList::Delete(std::int32_t PageNo)
 {
     if (ItemCount == 0)
-        throw EKLDException(20165, "TSortedPageList.Delete - no elements in array!");
+        throw EKLDException(kErrSortedPageListEmpty);
     // A page read since the order was last needed and turned dirty at once
     // (most of a commit's pages) leaves the unsorted tail as it is: the tail
     // takes the last entry in its place, and the rest need not be merged.
@@ -88,8 +88,7 @@ void TKLDSortedPageList::Delete(std::int32_t PageNo)
     // Callers only delete numbers they hold: a single entry goes unchecked.
     std::int32_t i = ItemCount == 1 ? 0 : IndexOf(PageNo);
     if (i < 0)
-        throw EKLDException(20166, "TSortedPageList.Delete - element not found, key = %d, itemCount = %d",
-                            {PageNo, ItemCount});
+        throw EKLDException(kErrSortedPageListKeyNotFound, {PageNo, ItemCount});
     DeleteAt(i);
 }
 
@@ -117,8 +116,7 @@ void TKLDSortedPageList::DeleteSorted(const std::vector<std::int32_t> &PageNos)
         ValueItems[kept++] = ValueItems[i];
     }
     if (next < PageNos.size())
-        throw EKLDException(20166, "TSortedPageList.Delete - element not found, key = %d, itemCount = %d",
-                            {PageNos[next], ItemCount});
+        throw EKLDException(kErrSortedPageListKeyNotFound, {PageNos[next], ItemCount});
     SetSize(static_cast<std::int32_t>(kept));
 }
 
@@ -284,7 +282,7 @@ void TKLDSortedPageList::UpdateLRU(TKLDPage *Page)
 {
     TKLDPageSlot *slot = SlotOf(Page->PageNo);
     if (!slot)
-        throw EKLDException(20167, "Page not found");
+        throw EKLDException(kErrPageNotFound);
     // Used again before any other page (rows of one page in turn): it is
     // the most recent already.
     if (slot->LRUCount == LRUCount)

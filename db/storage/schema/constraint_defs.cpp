@@ -160,7 +160,7 @@ void TKLDConstraintDefUnique::LoadFromStream(TKLDStream &Stream)
     std::int32_t count = 0;
     ReadValue(count, Stream, 30309);
     if (count < 0)
-        throw EKLDException(30309, "Invalid constraint column count %d", {count});
+        throw EKLDException(kErrInvalidConstraintColumnCount, {count});
     Columns.clear();
     for (std::int32_t i = 0; i < count; ++i) {
         TKLDConstraintColumn column;
@@ -248,7 +248,7 @@ void TKLDConstraintDefs::LoadFromStream(TKLDStream &Stream)
         std::uint8_t type = 0;
         ReadBufferFromStream(&type, 1, Stream, 10220);
         if (type != ctPK && type != ctUnique && type != ctNotNull && type != ctCheck)
-            throw EKLDException(30316, "Unknown Constraint Type: '%d'", {type});
+            throw EKLDException(kErrUnknownConstraintType, {type});
         AddOfType(static_cast<TKLDConstraintType>(type), 30316)->LoadFromStream(Stream);
     }
 }

@@ -55,7 +55,7 @@ std::int32_t GetFieldDataSize(TKLDBaseFieldType BaseFieldType, std::int32_t Fiel
     default:
         return GetBaseFieldTypeDataSize(BaseFieldType, FieldSize);
     }
-    throw EKLDException(30050, "Unknown DataType: '%s'", {BaseFieldTypeToSqlName(BaseFieldType)});
+    throw EKLDException(kErrUnknownDataTypeInGetBaseFieldTypeDataSize, {BaseFieldTypeToSqlName(BaseFieldType)});
 }
 
 // ---------------------------------------------------------------------------
@@ -67,7 +67,7 @@ void TKLDFieldDef::SetFieldDefDataType(TKLDAdvancedFieldType AdvancedFieldType,
 {
     const TKLDBaseFieldType base = AdvancedToBaseFieldType(AdvancedFieldType);
     if (base == bftUnknown)
-        throw EKLDException(30007, "Unsupported data type '%s'",
+        throw EKLDException(kErrUnsupportedDataTypeInFieldDefSetFieldDefDataType,
                             {AdvancedFieldTypeToSqlName(AdvancedFieldType)});
     FAdvancedFieldType = AdvancedFieldType;
     FBaseFieldType = base;
@@ -79,7 +79,7 @@ void TKLDFieldDef::SetFieldDefDataType(TKLDBaseFieldType BaseFieldType, std::int
 {
     const TKLDAdvancedFieldType advanced = BaseToAdvancedFieldType(BaseFieldType);
     if (advanced == aftUnknown)
-        throw EKLDException(30008, "Unsupported data type '%s'",
+        throw EKLDException(kErrUnsupportedDataTypeInFieldDefSetFieldDefDataType2,
                             {BaseFieldTypeToSqlName(BaseFieldType)});
     FBaseFieldType = BaseFieldType;
     FAdvancedFieldType = advanced;
@@ -107,15 +107,12 @@ void TKLDFieldDef::UpdateDefaultValueExpr()
         } else if (!IsStringFieldType(FBaseFieldType) && !IsBLOB()) {
             // The access layer casts literal defaults to the field's type, so a
             // text left on another type is an expression.
-            throw EKLDException(30063,
-                                "Default value '%s' of field '%s' is an expression; expressions "
-                                "are not available for default values",
-                                {FDefaultValue.Text(), FName});
+            throw EKLDException(kErrDefaultIsExpression, {FDefaultValue.Text(), FName});
         }
     }
     if (!IsBLOB() && !SameStoredForm(FDefaultValue.DataType(), FBaseFieldType) &&
         !(text && FDefaultValue.IsEmptyText()))
-        throw EKLDException(30064, "Default value of field '%s' is a %s, not a %s",
+        throw EKLDException(kErrDefaultWrongKind,
                             {FName, BaseFieldTypeToSqlName(FDefaultValue.DataType()),
                              BaseFieldTypeToSqlName(FBaseFieldType)});
 }

@@ -97,7 +97,7 @@ void TKLDIndexDef::LoadFromStream(TKLDStream &Stream)
     std::int32_t count = 0;
     ReadBufferFromStream(&count, 4, Stream, 10352);
     if (count < 0)
-        throw EKLDException(10352, "Invalid index column count %d", {count});
+        throw EKLDException(kErrInvalidIndexColumnCount, {count});
     ReadBufferFromStream(&FRootPageNo, 4, Stream, 10353);
     FIndexColumns.clear();
     for (std::int32_t i = 0; i < count; ++i) {

@@ -116,8 +116,7 @@ std::int32_t TKLDMetaObjectDefs::InternalAdd(std::unique_ptr<TKLDMetaObjectDef> 
 
 TKLDMetaObjectDef *TKLDMetaObjectDefs::InternalAddCreated()
 {
-    throw EKLDException(30339, "The method '%s' is not overrided in class '%s'",
-                        {"InternalAddCreated", ClassName()});
+    throw EKLDException(kErrMethodNotOverridedClass, {"InternalAddCreated", ClassName()});
 }
 
 void TKLDMetaObjectDefs::Assign(const TKLDMetaObjectDefs &Source)
@@ -126,7 +125,7 @@ void TKLDMetaObjectDefs::Assign(const TKLDMetaObjectDefs &Source)
     FDefsList.reserve(Source.FDefsList.size());
     for (const auto &def : Source.FDefsList) {
         if (GetDefNumberByName(def->FName) >= 0)
-            throw EKLDException(10424, "Duplicate field name %s", {def->FName});
+            throw EKLDException(kErrDuplicateFieldName, {def->FName});
         InternalAddCreated()->Assign(*def);
     }
 }

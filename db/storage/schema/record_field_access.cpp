@@ -44,7 +44,7 @@ bool GetFieldDataFromRecordBuffer(std::int32_t FieldNo, const TKLDFieldDefs &Fie
                                   void *Buffer, const unsigned char *RecordBuffer)
 {
     if (!RecordBuffer)
-        throw EKLDException(10003, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInGetFieldDataFromRecordBuffer);
     const TKLDFieldDef &f = CheckedField(FieldNo, FieldDefs, 10000);
     if (IsBitSet(FieldNo, RecordBuffer))
         return false;
@@ -130,8 +130,8 @@ void SetFieldDataToRecordBuffer(std::int32_t FieldNo, const TKLDFieldDefs &Field
 bool BuffersEqual(const void *Buffer1, const void *Buffer2, std::int32_t Size)
 {
     if (!Buffer1)
-        throw EKLDException(10122, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInBuffersEqual);
     if (!Buffer2)
-        throw EKLDException(10123, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInBuffersEqual2);
     return std::memcmp(Buffer1, Buffer2, static_cast<std::size_t>(Size)) == 0;
 }

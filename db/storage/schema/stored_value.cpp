@@ -107,7 +107,7 @@ void ReadValueFromStream(TKLDStream &Stream, TKLDBaseFieldType &DataType, bool &
     ReadBufferFromStream(&type, 1, Stream, 10183);
     ReadBufferFromStream(&null, 1, Stream, 10184);
     if (type > bftBFile)
-        throw EKLDException(10183, "Invalid stored value type %d", {type});
+        throw EKLDException(kErrInvalidStoredValueType, {type});
     DataType = static_cast<TKLDBaseFieldType>(type);
     IsNull = null != 0;
     Data = nullptr;
@@ -118,10 +118,10 @@ void ReadValueFromStream(TKLDStream &Stream, TKLDBaseFieldType &DataType, bool &
     ReadBufferFromStream(&size, 4, Stream, 10185);
     const std::int32_t fixed = FixedValueSize(DataType);
     if (size < 0 || (fixed > 0 && size != fixed))
-        throw EKLDException(10185, "Invalid stored value size %d", {size});
+        throw EKLDException(kErrInvalidStoredValueSize, {size});
     // A damaged size must not drive the allocation: the bytes must be there.
     if (size > Stream.Size() - Stream.Position())
-        throw EKLDException(10186, "Stored value size %d past the end of the stream", {size});
+        throw EKLDException(kErrStoredValuePastEnd, {size});
     auto *data = MemoryManager().GetMemAs<unsigned char>(size > 0 ? size : 1);
     try {
         ReadBufferFromStream(data, size, Stream, 10186);

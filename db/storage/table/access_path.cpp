@@ -114,8 +114,7 @@ void TKLDAccessPath::BuildScanConditions(TKLDScanSearchConditionArray &Array, bo
     c.IndexID = FCursor.FIndexID;
     if (Condition != scNone) {
         if (FCursor.FIndexID == -1)
-            throw EKLDException(20258, "No active index is set for Key search. Set "
-                                       "Table.IndexName to the index on search fields.");
+            throw EKLDException(kErrNoActiveIndexSet);
         c.Condition = Condition;
         c.KeyRecordBuffer = FCursor.FKeyBuffer;
         c.KeyRecordBufferSize = FCursor.FKeyBufferSize;

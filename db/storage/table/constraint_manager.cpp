@@ -87,12 +87,12 @@ void TKLDConstraintManager::LinkObjectId(TKLDConstraintDef &ConstraintDef)
         const TKLDMetaObjectDef *index =
             FTableData->IndexManager()->IndexDefs().GetDefByName(def.FIndexName);
         if (!index)
-            throw EKLDException(primary ? 30325 : 30326, "Index '%s' not found", {def.FIndexName});
+            throw EKLDException(primary ? kErrPrimaryKeyIndexNotFound : kErrUniqueIndexNotFound, {def.FIndexName});
         def.FIndexObjectID = index->FObjectID;
         for (TKLDConstraintColumn &column : def.Columns) {
             const TKLDFieldDef *field = fields.GetFieldDefByName(column.ColumnName);
             if (!field)
-                throw EKLDException(primary ? 30331 : 30332, "Field '%s' not found",
+                throw EKLDException(primary ? kErrPrimaryKeyFieldNotFound : kErrUniqueFieldNotFound,
                                     {column.ColumnName});
             column.ColumnObjectID = field->FObjectID;
         }
@@ -103,12 +103,12 @@ void TKLDConstraintManager::LinkObjectId(TKLDConstraintDef &ConstraintDef)
         auto &def = static_cast<TKLDColumnConstraintDef &>(ConstraintDef);
         const TKLDFieldDef *field = fields.GetFieldDefByName(def.FColumnName);
         if (!field)
-            throw EKLDException(30027, "Field '%s' not found", {def.FColumnName});
+            throw EKLDException(kErrFieldNotFoundInLinkObjectId, {def.FColumnName});
         def.FColumnObjectID = field->FObjectID;
         return;
     }
     default:
-        throw EKLDException(30037, "Not implemented yet");
+        throw EKLDException(kErrNotImplementedYetInLinkObjectId);
     }
 }
 
@@ -127,7 +127,7 @@ void TKLDConstraintManager::FillConstraintAutoNames()
         if (!def.Name().empty())
             continue;
         if (def.FConstraintType != ctNotNull && def.FConstraintType != ctCheck)
-            throw EKLDException(30038, "Not implemented yet");
+            throw EKLDException(kErrNotImplementedYetInFillConstraintAutoNames);
         const auto &column = static_cast<const TKLDColumnConstraintDef &>(def);
         const std::string base = std::string("$") +
                                  (def.FConstraintType == ctNotNull ? "C_NotNull" : "C_Check") +
@@ -183,7 +183,7 @@ bool TKLDConstraintManager::IsUniqueConstraintFailed(std::int32_t SessionID,
     TKLDBaseIndexManager *manager = FTableData->IndexManager();
     TKLDIndexManager *indexes = manager ? manager->AsIndexManager() : nullptr;
     if (!indexes)
-        throw EKLDException(30036, "Not implemented yet");
+        throw EKLDException(kErrNotImplementedYetInIsUniqueConstraintFailed);
     TKLDIndex &index = indexes->OpenIndex(IndexObjectID);
     if (ToInsert || !OldRecordBuffer)
         return !index.CanInsertRecord(SessionID, NewRecordBuffer);
@@ -215,7 +215,7 @@ bool TKLDConstraintManager::CheckConstraints(std::int32_t SessionID,
                 for (const TKLDConstraintColumn &column : def.Columns) {
                     const std::int32_t no = fields.GetDefNumberByObjectId(column.ColumnObjectID);
                     if (no < 0)
-                        throw EKLDException(30329, "Field #%d not found", {column.ColumnObjectID});
+                        throw EKLDException(kErrFieldNotFoundInCheckConstraints, {column.ColumnObjectID});
                     allNull = allNull && IsBitSet(no, NewRecordBuffer);
                 }
                 // The names are spelt out only for the message.
@@ -273,7 +273,7 @@ bool TKLDConstraintManager::CheckConstraints(std::int32_t SessionID,
             break;
         }
         default:
-            throw EKLDException(30036, "Not implemented yet");
+            throw EKLDException(kErrNotImplementedYetInIsUniqueConstraintFailed);
         }
     }
     return true;

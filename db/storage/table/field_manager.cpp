@@ -19,7 +19,7 @@ void StoreSequenceValue(TKLDStorageSession *Session, std::int32_t ObjectID, std:
 void CheckMostUpdatedRoom(std::int64_t End, std::int32_t BufSize)
 {
     if (End > BufSize)
-        throw EKLDException(20164, "Invalid table header data");
+        throw EKLDException(kErrInvalidTableHeaderData);
 }
 
 } // namespace
@@ -66,7 +66,7 @@ void TKLDBaseFieldManager::LoadMostUpdated(const unsigned char *Buf, std::int32_
     std::int32_t n = 0;
     std::memcpy(&n, Buf + Offset, 4);
     if (n < 0)
-        throw EKLDException(20164, "Invalid table header data");
+        throw EKLDException(kErrInvalidTableHeaderData);
     CheckMostUpdatedRoom(std::int64_t{Offset} + 4 + 8 * std::int64_t{n}, BufSize);
     CountersChanging();
     FLastAutoIncValues.resize(static_cast<std::size_t>(n));
@@ -147,7 +147,7 @@ bool TKLDBaseFieldManager::BlobFieldsPresent() const
         if (!f->IsBLOB())
             continue;
         if (f->FBLOBBlockSize == 0)
-            throw EKLDException(10421, "BLOB block size should be > 0 for field %s", {f->FName});
+            throw EKLDException(kErrBlobBlockSizeZero, {f->FName});
         return true;
     }
     return false;
@@ -156,9 +156,9 @@ bool TKLDBaseFieldManager::BlobFieldsPresent() const
 std::int64_t TKLDBaseFieldManager::IncLastAutoinc(std::int32_t FieldNo)
 {
     if (FieldNo < 0 || FieldNo >= FFieldDefs.GetCount())
-        throw EKLDException(30402, "Field #%d not found", {FieldNo});
+        throw EKLDException(kErrFieldNotFoundInBaseFieldManagerIncLastAutoinc, {FieldNo});
     if (FieldNo >= static_cast<std::int32_t>(FLastAutoIncValues.size()))
-        throw EKLDException(30403, "Field #%d not found", {FieldNo});
+        throw EKLDException(kErrFieldNotFoundInBaseFieldManagerIncLastAutoinc2, {FieldNo});
     const TKLDFieldDef *f = FFieldDefs.GetDef(FieldNo);
     CountersChanging();
     std::int64_t &counter = FLastAutoIncValues[FieldNo];
@@ -167,7 +167,7 @@ std::int64_t TKLDBaseFieldManager::IncLastAutoinc(std::int32_t FieldNo)
         throw std::overflow_error("Integer overflow");
     if (f->FAutoincMaxValue != 0 && counter > f->FAutoincMaxValue) {
         if (!f->FAutoincCycled)
-            throw EKLDException(20160, "Autoinc max value exceeded for field '%s'", {f->FName});
+            throw EKLDException(kErrAutoincMaxValueExceeded, {f->FName});
         counter = f->FAutoincMinValue;
     }
     return counter;
@@ -191,7 +191,7 @@ void TKLDBaseFieldManager::ApplyDefaultValuesToRecordBuffer(TKLDStorageSession *
             continue;
         if (!value.IsEmptyText()) {
             if (value.DataSize() > f->FMemoryDataSize)
-                throw EKLDException(20056, "Buffer size exceeded");
+                throw EKLDException(kErrBufferSizeExceeded);
             std::memcpy(RecordBuffer + f->FMemoryOffset, value.Data(),
                         static_cast<std::size_t>(value.DataSize()));
         }
@@ -237,9 +237,7 @@ std::int64_t TKLDBaseFieldManager::GetLastAutoinc(TKLDStorageSession *Session, s
                 Session->GetObjectByID(f->FObjectID)))
             return v->FValue;
         if (Session->FMultiUser)
-            throw EKLDException(30012,
-                                "No SequenceLastValue in session for sequence '%s'. Call GetNextVal first",
-                                {f->FName});
+            throw EKLDException(kErrNoSequenceLastValue, {f->FName});
     }
     return f->IsAutoinc() ? FLastAutoIncValues.at(FieldNo) : 0;
 }

@@ -135,7 +135,7 @@ TKLDIndex &TKLDIndexManager::OpenIndex(std::int32_t IndexID)
         return *open;
     const auto *def = static_cast<const TKLDIndexDef *>(FIndexDefs.GetDefByObjectId(IndexID));
     if (!def)
-        throw EKLDException(20018, "Index not found");
+        throw EKLDException(kErrIndexNotFoundInOpenIndex);
     std::unique_ptr<TKLDIndex> index = NewIndex();
     index->OpenIndex(*def);
     FOpenIndexList.push_back(std::move(index));

@@ -39,7 +39,7 @@ std::int64_t TKLDLocalBLOBStream::GetSize() { return FCompressedStream->GetSize(
 void TKLDLocalBLOBStream::SetSize(std::int64_t NewSize)
 {
     if (FOpenMode == bomRead)
-        throw EKLDException(10116, "Cannot write to read only stream");
+        throw EKLDException(kErrResizeReadOnlyStream);
     const std::int64_t before = FCompressedStream->GetSize();
     FCompressedStream->SetSize(NewSize);
     if (FCompressedStream->GetSize() != before)
@@ -54,7 +54,7 @@ std::int64_t TKLDLocalBLOBStream::Read(void *Buffer, std::int64_t Count)
 std::int64_t TKLDLocalBLOBStream::Write(const void *Buffer, std::int64_t Count)
 {
     if (FOpenMode == bomRead)
-        throw EKLDException(10115, "Cannot write to read only stream");
+        throw EKLDException(kErrWriteToReadOnlyStream);
     const std::int64_t written = FCompressedStream->Write(Buffer, Count);
     if (written > 0)
         Modified = true;

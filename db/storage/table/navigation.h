@@ -4,7 +4,7 @@
 // BLOB field.
 
 #include "db/storage/pages/page_item_id.h"
-#include "db/storage/table/row_test.h"
+#include "db/storage/table/row_filter.h"
 
 #include <cstdint>
 #include <vector>

@@ -11,7 +11,7 @@ namespace {
 std::int32_t CheckedBitNo(std::int64_t BitNo)
 {
     if (BitNo < 0 || BitNo >= std::numeric_limits<std::int32_t>::max())
-        throw EKLDException(10395, "Invalid bit number - BitNo = %d", {BitNo});
+        throw EKLDException(kErrInvalidBitNumber, {BitNo});
     return static_cast<std::int32_t>(BitNo);
 }
 
@@ -20,7 +20,7 @@ std::int32_t CheckedBitNo(std::int64_t BitNo)
 TKLDRecordBitmap::TKLDRecordBitmap(TKLDTableData *aTableData) : FTableData(aTableData)
 {
     if (!aTableData)
-        throw EKLDException(10425, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInRecordBitmap);
 }
 
 void TKLDRecordBitmap::SetSize(std::int64_t Value)

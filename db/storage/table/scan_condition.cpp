@@ -54,8 +54,7 @@ void TKLDScanSearchConditionArray::AddExpression(TKLDScanExpression *Expression)
 void TKLDScanSearchConditionArray::AddCondition(const TKLDScanSearchCondition &ScanSearchCondition)
 {
     if (!ScanSearchCondition.Expression && ScanSearchCondition.IndexID == -1)
-        throw EKLDException(10388, "Invalid scan condition - indexID = %d, count = %d",
-                            {ScanSearchCondition.IndexID, Count()});
+        throw EKLDException(kErrInvalidScanCondition, {ScanSearchCondition.IndexID, Count()});
     auto c = std::make_unique<TKLDScanSearchCondition>();
     c->Assign(ScanSearchCondition);
     Items.push_back(std::move(c));
@@ -68,8 +67,7 @@ void TKLDScanSearchConditionArray::AddCondition(TKLDScanSearchCondition &&ScanSe
         return;
     }
     if (!ScanSearchCondition.Expression && ScanSearchCondition.IndexID == -1)
-        throw EKLDException(10388, "Invalid scan condition - indexID = %d, count = %d",
-                            {ScanSearchCondition.IndexID, Count()});
+        throw EKLDException(kErrInvalidScanCondition, {ScanSearchCondition.IndexID, Count()});
     auto c = std::make_unique<TKLDScanSearchCondition>();
     c->KeyRecordBuffer = std::exchange(ScanSearchCondition.KeyRecordBuffer, nullptr);
     c->Condition = ScanSearchCondition.Condition;
@@ -87,10 +85,9 @@ void TKLDScanSearchConditionArray::AddCondition(TKLDScanSearchCondition &&ScanSe
 void TKLDScanSearchConditionArray::Delete(std::int32_t ItemNo)
 {
     if (ItemNo < 0 || ItemNo >= Count())
-        throw EKLDException(10413, "Invalid item number - ItemNo = %d, ItemCount = %d",
-                            {ItemNo, Count()});
+        throw EKLDException(kErrInvalidItemNumber, {ItemNo, Count()});
     if (!Items[static_cast<std::size_t>(ItemNo)])
-        throw EKLDException(10414, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInDelete);
     Items.erase(Items.begin() + ItemNo);
 }
 

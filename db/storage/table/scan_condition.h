@@ -6,7 +6,7 @@
 
 #include "db/storage/table/index.h"
 #include "db/storage/table/navigation.h"
-#include "db/storage/table/row_test.h"
+#include "db/storage/table/row_filter.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,7 +35,7 @@ public:
     virtual bool CannotFail() const { return false; }
     // Appends tests that together hold exactly when the condition does for
     // the record in Buffer, to which it is bound; False when the condition
-    // is more than an AND of comparisons of that kind (row_test.h).
+    // is more than an AND of comparisons of that kind (row_filter.h).
     virtual bool RowTests(const unsigned char * /*Buffer*/, TKLDRowTests &) const { return false; }
 
     // Appends to ScanConditions one bound (first index column, created from

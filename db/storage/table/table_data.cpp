@@ -114,8 +114,7 @@ void TKLDTableData::EndTransactionDeletes(std::int32_t SessionID, bool Undone)
 void TKLDTableData::DeleteTable(TKLDStorageCursor *, bool DesignMode)
 {
     if (!DesignMode && !FCursorList.empty())
-        throw EKLDException(20017, "Cannot delete table '%s'. Table is open by another dataset",
-                            {FTableName});
+        throw EKLDException(kErrCannotDeleteTable, {FTableName});
 }
 
 void TKLDTableData::EmptyTable(TKLDStorageCursor *Cursor)
@@ -128,8 +127,7 @@ void TKLDTableData::EmptyTable(TKLDStorageCursor *Cursor)
 void TKLDTableData::RenameTable(std::string_view NewTableName, TKLDStorageCursor *)
 {
     if (!FCursorList.empty())
-        throw EKLDException(10150, "Cannot rename table '%s'. Table is open by another dataset",
-                            {FTableName});
+        throw EKLDException(kErrCannotRenameTable, {FTableName});
     FTableName = std::string(NewTableName);
 }
 
@@ -167,12 +165,11 @@ void TKLDTableData::RenameField(std::string_view FieldName, std::string_view New
     TKLDFieldDefs &defs = FFieldManager->FieldDefs();
     TKLDFieldDef *field = defs.GetFieldDefByName(FieldName);
     if (!field)
-        throw EKLDException(30343, "Field '%s' not found", {FieldName});
+        throw EKLDException(kErrFieldNotFoundInTableDataRenameField, {FieldName});
     // A field may change the case of its own name.
     const TKLDFieldDef *existing = defs.GetFieldDefByName(NewFieldName);
     if (existing && existing != field)
-        throw EKLDException(30344, "Cannot rename field '%s'. Field '%s' already exists",
-                            {FieldName, NewFieldName});
+        throw EKLDException(kErrCannotRenameFieldInTableDataRenameField, {FieldName, NewFieldName});
     field->SetName(NewFieldName);
     defs.NamesChanged();
     FIndexManager->RenameField(FieldName, field->FName);
@@ -248,7 +245,7 @@ std::string TKLDTableData::FindOrCreateIndex(TKLDStorageCursor &Cursor,
                                                                  CaseSensitivityList, IsCreated);
         const TKLDMetaObjectDef *def = FIndexManager->IndexDefs().GetDefByObjectId(id);
         if (!def)
-            throw EKLDException(10324, "Cannot find index by ID = %d", {id});
+            throw EKLDException(kErrCannotFindIndexId, {id});
         std::string name = def->FName;
         Commit(Cursor);
         return name;
@@ -286,6 +283,6 @@ std::int32_t TKLDTableData::GetRecordBufferSize() const
 {
     const TKLDFieldDefs &defs = FFieldManager->FieldDefs();
     if (defs.GetCount() == 0 && !IsDesignMode())
-        throw EKLDException(10131, "Error creating table - no fields were specified");
+        throw EKLDException(kErrErrorCreatingTableInGetRecordBufferSize);
     return FFieldManager->MemoryRecordBufferSize();
 }

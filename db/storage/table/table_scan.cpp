@@ -29,7 +29,7 @@ TKLDIndexManager &IndexesOf(const TKLDTableData &Table)
 {
     auto *manager = Table.IndexManager() ? Table.IndexManager()->AsIndexManager() : nullptr;
     if (!manager)
-        throw EKLDException(10380, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInIndexesOf);
     return *manager;
 }
 
@@ -71,11 +71,11 @@ void ReadRecord(TKLDTableData &Table, std::int32_t SessionID, TKLDNavigationInfo
                 std::int32_t TableState, TKLDIndexPositionCache *IndexPositionCache)
 {
     if (!Table.RecordManager())
-        throw EKLDException(10015, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInReadRecord);
     if (!Table.IndexManager())
-        throw EKLDException(10380, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInIndexesOf);
     if (!NavigationInfo.RecordBuffer)
-        throw EKLDException(10016, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInReadRecord2);
     if (NavigationInfo.IndexID != -1 && NavigationInfo.GetRecordMode != grmCurrent)
         IndexesOf(Table).GetRecordBuffer(SessionID, NavigationInfo, IndexPositionCache, TableState);
     else
@@ -924,8 +924,7 @@ bool TTableScan::ScanWithChosenConditions(TScanRequest &Request, TKLDPageItemID 
     if (Request.Start == -1)
         return ScanTable(Request, FoundRecordID);
     if (Request.Start >= Request.Conditions.Count())
-        throw EKLDException(10382, "Invalid condition number = %d, count = %d",
-                            {Request.Start, Request.Conditions.Count()});
+        throw EKLDException(kErrInvalidConditionNumber, {Request.Start, Request.Conditions.Count()});
     if (FCursor.FIndexID == -1)
         return ScanIndexInPhysicalOrder(Request, FoundRecordID);
     if (Request.StartCondition()->IndexID == FCursor.FIndexID)
@@ -1236,7 +1235,7 @@ bool TKLDTableData::VisitRecords(TKLDStorageCursor &Cursor, const std::vector<st
 {
     const TKLDTableLock lock(*this);
     if (!FRecordManager)
-        throw EKLDException(10015, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInReadRecord);
     // A view restricted by its SQL filter alone, when tests of the records'
     // own bytes stand for the whole filter (as a step of the view then tests
     // them), is visited too: the records that pass, in storage order.
@@ -1302,7 +1301,7 @@ bool TKLDTableData::VisitRecords(TKLDStorageCursor &Cursor, const std::vector<st
             nav.RowTestsPassed = false;
             FRecordManager->GetRecordBuffer(Cursor.SessionID(), nav);
             if (nav.GetRecordResult == grrError)
-                throw EKLDException(10026, "Cannot retrieve record");
+                throw EKLDException(kErrCannotRetrieveRecord);
             if (nav.GetRecordResult != grrOK)
                 return true;
             if (nav.RowTestsPassed || std::all_of(tests.begin(), tests.end(), passes))
@@ -1312,7 +1311,7 @@ bool TKLDTableData::VisitRecords(TKLDStorageCursor &Cursor, const std::vector<st
     while (true) {
         FRecordManager->GetRecordBuffer(Cursor.SessionID(), nav);
         if (nav.GetRecordResult == grrError)
-            throw EKLDException(10026, "Cannot retrieve record");
+            throw EKLDException(kErrCannotRetrieveRecord);
         if (nav.GetRecordResult != grrOK)
             return true;
         Visit(buffer.data(), nav.RecordID);
@@ -1324,7 +1323,7 @@ bool TKLDTableData::ViewRecords(TKLDStorageCursor &Cursor, std::vector<TKLDPageI
 {
     const TKLDTableLock lock(*this);
     if (!FRecordManager)
-        throw EKLDException(10015, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInReadRecord);
     if (!Cursor.IsViewRestricted() || Cursor.FIndexID != -1 || Cursor.IsDistinctApplied())
         return false;
     CheckRecordBitmap(*this, Cursor);
@@ -1359,7 +1358,7 @@ bool TKLDTableData::VisitViewRecords(TKLDStorageCursor &Cursor, const std::vecto
         nav.FieldsRead = &Fields;
         FRecordManager->GetRecordBuffer(Cursor.SessionID(), nav);
         if (nav.GetRecordResult != grrOK)
-            throw EKLDException(10026, "Cannot retrieve record");
+            throw EKLDException(kErrCannotRetrieveRecord);
         Visit(buffer.data(), id);
     }
     return true;
@@ -1376,7 +1375,7 @@ TKLDGetRecordResult TKLDTableData::GetRecordBufferLocked(TKLDStorageCursor &Curs
                                                          TKLDGetRecordMode GetRecordMode)
 {
     if (!FRecordManager)
-        throw EKLDException(10015, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInReadRecord);
     if (FRecordManager->RecordCount() == 0)
         return grrEOF;
     struct TDistinctBuffer {
@@ -1428,7 +1427,7 @@ bool TKLDTableData::IsRecordAccepted(TKLDStorageCursor &Cursor)
 bool TKLDTableData::Locate(TKLDStorageCursor &Cursor, TKLDScanExpression *SearchExpression)
 {
     if (!SearchExpression)
-        throw EKLDException(10272, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInLocate);
     const TKLDTableLock lock(*this);
     TKLDSavedPosition position(Cursor);
     TKLDPageItemID found;

@@ -86,7 +86,7 @@ bool TKLDTemporaryPageManager::InternalReadPage(TKLDPage &aPage)
 {
     const std::int32_t no = aPage.PageNo;
     if (!IsAllocated(no))
-        throw EKLDException(10396, "Page allocation not released");
+        throw EKLDException(kErrPageAllocationNotReleasedInInternalReadPage);
     if (IsMemoryPage(no)) {
         if (aPage.OwnBuffer && aPage.PageBuffer)
             MemoryManager().FreeAndNil(aPage.PageBuffer);
@@ -95,7 +95,7 @@ bool TKLDTemporaryPageManager::InternalReadPage(TKLDPage &aPage)
         return true;
     }
     if (!FTempPageFile)
-        throw EKLDException(30482, "Invalid pointer");
+        throw EKLDException(kErrInvalidPointerInInternalReadPage);
     if (!aPage.OwnBuffer || !aPage.PageBuffer) {
         aPage.PageBuffer = MemoryManager().AllocMemAs<std::uint8_t>(TempPageSize);
         aPage.OwnBuffer = true;
@@ -109,7 +109,7 @@ void TKLDTemporaryPageManager::InternalWritePage(TKLDPage &aPage)
 {
     const std::int32_t no = aPage.PageNo;
     if (!IsAllocated(no))
-        throw EKLDException(10397, "Page allocation not released");
+        throw EKLDException(kErrPageAllocationNotReleasedInInternalWritePage);
     if (IsMemoryPage(no)) {
         if (aPage.OwnBuffer)
             std::memcpy(FMemoryPages[no], aPage.PageBuffer, TempPageSize);

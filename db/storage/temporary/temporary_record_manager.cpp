@@ -24,7 +24,7 @@ TKLDTemporaryRecordManager::TKLDTemporaryRecordManager(std::int32_t RecordBuffer
     // A page of records must be addressable: a column declared some
     // gigabytes wide cannot be held.
     if (RecordBufferSize <= 0 || RecordBufferSize > INT32_MAX / FRecordsPerPage)
-        throw EKLDException(10124, "Invalid record size = %d", {RecordBufferSize});
+        throw EKLDException(kErrInvalidRecordSizeInTemporaryRecordManager, {RecordBufferSize});
     FRecordBufferSize = RecordBufferSize;
     FPageSize = FRecordsPerPage * RecordBufferSize;
     if (FreeMemorySize < 0)
@@ -124,16 +124,15 @@ void TKLDTemporaryRecordManager::FlushTempPage()
     if (FTempPageRecordCount == 0)
         return;
     if (FTempPageRecordCount > FRecordsPerPage)
-        throw EKLDException(10126, "Invalid record count = %d. Limit is %d",
-                            {FTempPageRecordCount, FRecordsPerPage});
+        throw EKLDException(kErrInvalidRecordCount, {FTempPageRecordCount, FRecordsPerPage});
     const std::int64_t position =
         (FRecordCount - FMaxCachedRecordCount - FTempPageRecordCount) * FRecordBufferSize;
     if (FTempPageFile->Seek(position, soBeginning) != position)
-        throw EKLDException(10128, "Cannot set stream position to %d. Position = %d, Size = %d",
+        throw EKLDException(kErrCannotSetStreamPositionInFlushTempPage,
                             {position, FTempPageFile->GetPosition(), FTempPageFile->GetSize()});
     const std::int64_t bytes = static_cast<std::int64_t>(FTempPageRecordCount) * FRecordBufferSize;
     if (FTempPageFile->Write(FTempPage, bytes) != bytes)
-        throw EKLDException(10125, "Error writing to stream");
+        throw EKLDException(kErrErrorWritingStreamInFlushTempPage);
     FTempPageRecordCount = 0;
 }
 
@@ -143,19 +142,16 @@ void TKLDTemporaryRecordManager::ReadRecord(std::int64_t RecordNo, unsigned char
         FlushTempPage();
         const std::int64_t position = (RecordNo - FMaxCachedRecordCount) * FRecordBufferSize;
         if (FTempPageFile->Seek(position, soBeginning) != position)
-            throw EKLDException(10129, "Cannot set stream position to %d. Position = %d, Size = %d",
+            throw EKLDException(kErrCannotSetStreamPositionInReadRecord,
                                 {position, FTempPageFile->GetPosition(), FTempPageFile->GetSize()});
         const std::int64_t read = FTempPageFile->Read(RecordBuffer, FRecordBufferSize);
         if (read != FRecordBufferSize)
-            throw EKLDException(
-                10130,
-                "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, "
-                "Bytes Read = %d",
+            throw EKLDException(kErrCannotReadFromStreamInReadRecord,
                 {position, FTempPageFile->GetSize(), FRecordBufferSize, read});
         return;
     }
     if (!RecordBuffer || RecordNo < 0 || RecordNo >= FCachedRecordCount)
-        throw EKLDException(10127, "Error retrieving record");
+        throw EKLDException(kErrErrorRetrievingRecordInReadRecord);
     std::memcpy(RecordBuffer, CachedRecord(RecordNo), FRecordBufferSize);
 }
 

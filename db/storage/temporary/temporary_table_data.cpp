@@ -43,7 +43,7 @@ void TKLDTemporaryTableData::CreateTable(TKLDStorageCursor *Cursor, TKLDFieldDef
                                          TKLDConstraintDefs &ConstraintDefs)
 {
     if (FieldDefs.GetCount() == 0)
-        throw EKLDException(10132, "Error creating table - no fields were specified");
+        throw EKLDException(kErrErrorCreatingTableInTemporaryTableDataCreateTable);
     if (Cursor) {
         FTableName = Cursor->FTableName;
         FDisableTempFiles = Cursor->FDisableTempFiles;
@@ -138,7 +138,7 @@ void TKLDTemporaryTableData::WriteBLOBFieldToRecordBuffer(TKLDStorageCursor &Cur
                                                           std::int32_t FieldNo, TKLDStream &BLOBStream)
 {
     if (!FBLOBFile)
-        throw EKLDException(10144, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInWriteBLOBFieldToRecordBuffer);
     if (!BLOBStream.Modified)
         return;
     if (BLOBStream.GetSize() == 0) {
@@ -161,7 +161,7 @@ std::unique_ptr<TKLDLocalBLOBStream> TKLDTemporaryTableData::InternalCreateBlobS
                                                                              TKLDBLOBOpenMode OpenMode)
 {
     if (!FBLOBFile)
-        throw EKLDException(10140, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInInternalCreateBlobStream);
     const TKLDFieldDef *field = FFieldManager->FieldDefs().GetDef(FieldNo);
     auto image = std::make_unique<TKLDTemporaryStream>(FDisableTempFiles);
     const unsigned char *record = Cursor.FCurrentRecordBuffer;
@@ -210,7 +210,7 @@ void TKLDTemporaryTableData::SetDirectBlobData(TKLDStorageCursor &Cursor, std::i
                                                const void *Data)
 {
     if (!FBLOBFile)
-        throw EKLDException(10506, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInSetDirectBlobData);
     if (Descriptor.UncompressedSize == 0) {
         SetBitInBuffer(true, FieldNo, Cursor.FCurrentRecordBuffer);
         return;
@@ -223,9 +223,9 @@ void TKLDTemporaryTableData::SetDirectBlobData(TKLDStorageCursor &Cursor, std::i
 bool TKLDTemporaryTableData::InsertRecord(TKLDStorageCursor &Cursor)
 {
     if (!FRecordManager)
-        throw EKLDException(10134, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInTemporaryTableDataInsertRecord);
     if (!Cursor.FCurrentRecordBuffer)
-        throw EKLDException(10135, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInTemporaryTableDataInsertRecord2);
     if (!FRecordManager->AddRecord(Cursor.SessionID(), Cursor.FCurrentRecordBuffer,
                                    Cursor.CurrentRecordID))
         return false;
@@ -239,20 +239,20 @@ bool TKLDTemporaryTableData::InsertRecord(TKLDStorageCursor &Cursor)
 void TKLDTemporaryTableData::InternalSetRecNo(TKLDStorageCursor &Cursor, std::int64_t RecNo)
 {
     if (!FRecordManager)
-        throw EKLDException(10136, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInInternalSetRecNo);
     Cursor.CurrentRecordID = TKLDTemporaryRecordManager::RecordIDOf(RecNo < 2 ? 0 : RecNo - 1);
 }
 
 std::int64_t TKLDTemporaryTableData::InternalGetRecNo(TKLDStorageCursor &Cursor)
 {
     if (!FRecordManager)
-        throw EKLDException(10137, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInInternalGetRecNo);
     return TKLDTemporaryRecordManager::RecordNoOf(Cursor.CurrentRecordID) + 1;
 }
 
 std::int64_t TKLDTemporaryTableData::InternalGetRecordCount(TKLDStorageCursor &)
 {
     if (!FRecordManager)
-        throw EKLDException(10133, "Nil pointer occured");
+        throw EKLDException(kErrNilPointerInInternalGetRecordCount);
     return FRecordManager->FRecordCount;
 }

@@ -167,7 +167,7 @@ TEST_F(DatabaseMaintenance, AnAbortedCompactionLeavesTheFileUntouched)
         Continue = Percent < 10;
     };
     std::string message;
-    EXPECT_EQ(NativeErrorOf([&] { database->CompactDatabase(); }, &message), 30456);
+    EXPECT_EQ(NativeErrorOf([&] { database->CompactDatabase(); }, &message), kErrOperationFailed.Code);
     EXPECT_NE(message.find("Operation CompactDatabase failed: Terminated by User."), std::string::npos) << message;
     EXPECT_FALSE(std::filesystem::exists(FFile + ".tmp"));
     EXPECT_EQ(FileBytes(FFile), bytes);
@@ -176,14 +176,14 @@ TEST_F(DatabaseMaintenance, AnAbortedCompactionLeavesTheFileUntouched)
     database->OnCompactProgress = nullptr;
     ScriptedDialogs dialogs;
     dialogs.AbortWaits = true;
-    EXPECT_EQ(NativeErrorOf([&] { database->CompactDatabase(); }), 30456);
+    EXPECT_EQ(NativeErrorOf([&] { database->CompactDatabase(); }), kErrOperationFailed.Code);
     EXPECT_EQ(dialogs.Shown.at(0), "Compacting Database...");
     EXPECT_EQ(FileBytes(FFile), bytes);
     EXPECT_EQ(NativeErrorOf([&] {
                   std::string log;
                   database->ChangeDatabaseSettings(log, false, "", craRijndael_128, 4096, 8, 0);
               }),
-              20274);
+              kErrMaxConnectionsNegative.Code);
 }
 
 TEST_F(DatabaseMaintenance, ChangePasswordReciphersTheFile)
@@ -197,7 +197,7 @@ TEST_F(DatabaseMaintenance, ChangePasswordReciphersTheFile)
 
     auto old = Database("ancien");
     old->SetCryptoAlgorithm(craBlowfish);
-    EXPECT_EQ(NativeErrorOf([&] { old->Open(); }), 30445);
+    EXPECT_EQ(NativeErrorOf([&] { old->Open(); }), kErrCannotOpenDatabase.Code);
     old.reset();
     // The password dialog supplies the right one.
     ScriptedDialogs dialogs;
@@ -300,7 +300,7 @@ TEST_F(DatabaseMaintenance, ADamagedHeaderIsNeverRewrittenByAReader)
         damaged[25] = top;
         write(damaged);
         database = Database();
-        EXPECT_EQ(NativeErrorOf([&] { database->Open(); }), 20237) << int(top);
+        EXPECT_EQ(NativeErrorOf([&] { database->Open(); }), kErrInvalidDatabaseFormat.Code) << int(top);
         EXPECT_FALSE(database->Connected());
         database.reset();
         EXPECT_EQ(FirstDifference(FileBytes(FFile), damaged), "") << int(top);

@@ -187,9 +187,9 @@ TEST(AdvancedDefinitions, IndexColumnsConstraintsAndLists)
         EXPECT_EQ(index.GetIndexColumn(1).FMaxIndexedSize, c.SizeB);
     }
     TKLDIndexDef index;
-    EXPECT_EQ(NativeErrorOf([&] { BuildEngineIndexDef(index, Def("", "A"), fields); }), 20048);
-    EXPECT_EQ(NativeErrorOf([&] { BuildEngineIndexDef(index, Def("I", ""), fields); }), 20049);
-    EXPECT_EQ(NativeErrorOf([&] { BuildEngineIndexDef(index, Def("I", "A;C"), fields); }), 20050);
+    EXPECT_EQ(NativeErrorOf([&] { BuildEngineIndexDef(index, Def("", "A"), fields); }), kErrInvalidIndexNameInBuildEngineIndexDef.Code);
+    EXPECT_EQ(NativeErrorOf([&] { BuildEngineIndexDef(index, Def("I", ""), fields); }), kErrCannotFindIndexFieldInBuildEngineIndexDef.Code);
+    EXPECT_EQ(NativeErrorOf([&] { BuildEngineIndexDef(index, Def("I", "A;C"), fields); }), kErrCannotFindIndexFieldInBuildEngineIndexDef2.Code);
 
     TKLDIndexDef primary;
     BuildEngineIndexDef(primary, Def("PK", "Id;Code", ixPrimary), [] {
@@ -205,9 +205,9 @@ TEST(AdvancedDefinitions, IndexColumnsConstraintsAndLists)
 
     TKLDAdvIndexDefs indexes;
     indexes.Add("PK", "A");
-    EXPECT_EQ(NativeErrorOf([&] { indexes.DeleteIndexDef("Autre"); }), 20190);
+    EXPECT_EQ(NativeErrorOf([&] { indexes.DeleteIndexDef("Autre"); }), kErrIndexNotFoundInDeleteIndexDef.Code);
     TKLDAdvFieldDefs advFields;
-    EXPECT_EQ(NativeErrorOf([&] { advFields.DeleteFieldDef("A"); }), 30349);
+    EXPECT_EQ(NativeErrorOf([&] { advFields.DeleteFieldDef("A"); }), kErrFieldNotFoundInDeleteFieldDef.Code);
 }
 
 TEST(AdvancedDefinitions, CreateTableNormalisesAndChecksThem)
@@ -246,10 +246,10 @@ TEST(AdvancedDefinitions, CreateTableNormalisesAndChecksThem)
     bad.SetDatabaseName("MEMORY");
     bad.SetTableName("TbBad");
     bad.AdvFieldDefs().Add("PHOTO", aftBlob, 0, false, caZLIB, 0);
-    EXPECT_EQ(NativeErrorOf([&] { bad.CreateTable(); }), 20257);
+    EXPECT_EQ(NativeErrorOf([&] { bad.CreateTable(); }), kErrInvalidBlobCompressionMode.Code);
     bad.AdvFieldDefs().Clear();
     bad.AdvFieldDefs().AddFieldDef().DataType = aftInteger;
-    EXPECT_EQ(NativeErrorOf([&] { bad.CreateTable(); }), 30499);
+    EXPECT_EQ(NativeErrorOf([&] { bad.CreateTable(); }), kErrMissingFieldName.Code);
 }
 
 TEST(AdvancedDefinitions, AReopenedComponentShowsOnlyItsNewTablesDefinitions)

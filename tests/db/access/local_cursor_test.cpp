@@ -316,7 +316,7 @@ TEST_P(LocalCursor, ARefusedTextOrACancelledEditChangesNothing)
     rows.BeginEdit();
     // Windows-1252 has no Omega: refused, naming the character.
     std::string message;
-    EXPECT_EQ(NativeErrorOf([&] { rows.Set(NOM, Variant(u"Ω Électricité")); }, &message), 30051);
+    EXPECT_EQ(NativeErrorOf([&] { rows.Set(NOM, Variant(u"Ω Électricité")); }, &message), kErrCastUnrepresentableCharacter.Code);
     EXPECT_NE(message.find("U+03A9"), std::string::npos) << message;
     EXPECT_EQ(rows.Text(NOM), "Crémerie");
 

@@ -56,7 +56,7 @@ TEST_F(LocalSession, ConnectionsToOneFileShareOneStoreUntilTheLastLeaves)
         again.CreateDatabase();
         FAIL();
     } catch (const EKLDException &e) {
-        EXPECT_EQ(NativeError(e), 20092);
+        EXPECT_EQ(NativeError(e), kErrCannotCreateDatabase.Code);
     }
     EXPECT_TRUE(DatabaseDataList().Contains(store));
 
@@ -94,7 +94,7 @@ TEST_F(LocalSession, TransactionsAndTheirMisuse)
                 session.Rollback();
             FAIL();
         } catch (const EKLDException &e) {
-            EXPECT_EQ(NativeError(e), 20229);
+            EXPECT_EQ(NativeError(e), kErrDatabaseNotWithinTransaction.Code);
         }
     }
     session.StartTransaction();

@@ -202,9 +202,9 @@ TEST_P(Table, ChangesCancelledOrRefusedLoseNothing)
     // Windows-1252 has no Omega: refused, naming it; the field keeps its text.
     FTable->Edit();
     std::string message;
-    EXPECT_EQ(NativeErrorOf([&] { FTable->FieldByName("NOM").SetAsString("Ω Électricité"); }, &message), 30051);
+    EXPECT_EQ(NativeErrorOf([&] { FTable->FieldByName("NOM").SetAsString("Ω Électricité"); }, &message), kErrCastUnrepresentableCharacter.Code);
     EXPECT_NE(message.find("U+03A9"), std::string::npos) << message;
-    EXPECT_EQ(NativeErrorOf([&] { FTable->FieldByName("NOTE").SetAsString("Ω"); }), 30051);
+    EXPECT_EQ(NativeErrorOf([&] { FTable->FieldByName("NOTE").SetAsString("Ω"); }), kErrCastUnrepresentableCharacter.Code);
     EXPECT_EQ(FTable->FieldByName("NOM").AsString(), "Crémerie");
     FTable->FieldByName("NOM").SetAsString("Fromagerie");
     FTable->Cancel();
@@ -231,7 +231,7 @@ TEST_P(Table, ChangesCancelledOrRefusedLoseNothing)
     EXPECT_EQ(FTable->FieldByName("NOM").AsString(), "Crémerie");
     EXPECT_EQ(FTable->RecordCount(), 4);
 
-    EXPECT_EQ(NativeErrorOf([&] { FTable->FieldByName("NOM").SetAsString("x"); }), 10007);
+    EXPECT_EQ(NativeErrorOf([&] { FTable->FieldByName("NOM").SetAsString("x"); }), kErrDatasetNotEditInsertInWriteField.Code);
 }
 
 TEST_P(Table, NewRecordsTakeWhatOnNewRecordGivesAndItsErrorAbandonsTheInsert)
@@ -795,7 +795,7 @@ TEST_P(Table, PicturesGoThroughBlobStreams)
     ASSERT_TRUE(FTable->Locate("ID", Variant(std::int32_t{2})));
     TField &photo = FTable->FieldByName("PHOTO");
     EXPECT_TRUE(photo.IsNull());
-    EXPECT_EQ(NativeErrorOf([&] { FTable->CreateBlobStream(photo, bmWrite); }), 10111);
+    EXPECT_EQ(NativeErrorOf([&] { FTable->CreateBlobStream(photo, bmWrite); }), kErrDatasetNotEditInsertInCreateCursorBlobStream.Code);
     FTable->Edit();
     {
         auto stream = FTable->CreateBlobStream(photo, bmWrite);
@@ -902,7 +902,7 @@ TEST(Sessions, NamesResolveToSessionsAndDatabases)
     EXPECT_EQ(Sessions().FindSession(""), &DefaultSession());
     EXPECT_EQ(&Sessions().GetSessionByName("default"), &DefaultSession());
     std::string message;
-    EXPECT_EQ(NativeErrorOf([] { Sessions().GetSessionByName("Compta"); }, &message), 20002);
+    EXPECT_EQ(NativeErrorOf([] { Sessions().GetSessionByName("Compta"); }, &message), kErrInvalidSessionName.Code);
     EXPECT_NE(message.find("'Compta'"), std::string::npos);
 
     TKLDSession second("Second");
@@ -949,7 +949,7 @@ TEST(Databases, MisuseIsReportedBeforeAnythingOpens)
     table.SetTableName("TbVide");
     table.FieldDefs().Add("NOM", ftString, 0);
     std::string message;
-    EXPECT_EQ(NativeErrorOf([&] { table.CreateTable(); }, &message), 30453);
+    EXPECT_EQ(NativeErrorOf([&] { table.CreateTable(); }, &message), kErrCannotCreateTableField.Code);
     EXPECT_NE(message.find("'TbVide' with field: NOM"), std::string::npos) << message;
     EXPECT_EQ(TKLDDataSet::CurrentVersion(), "7.92 ");
 }

@@ -24,7 +24,7 @@ using Query = StatementTest;
 
 TEST_F(Query, TextErrorsLeaveTheQueryClosedAndUnprepared)
 {
-    EXPECT_EQ(NativeErrorOf([&] { FQuery->ExecSQL(); }), 20034);
+    EXPECT_EQ(NativeErrorOf([&] { FQuery->ExecSQL(); }), kErrNoSqlStatement.Code);
     EXPECT_EQ(ErrorOf("X"), 30142);
     EXPECT_EQ(ErrorOf("CREATE TABLE T (A VARCHAR)"), 30233);
     EXPECT_FALSE(FQuery->Prepared());
@@ -33,7 +33,7 @@ TEST_F(Query, TextErrorsLeaveTheQueryClosedAndUnprepared)
 
     // Open of a text without a result: the statement ran, then 20001.
     FQuery->SetSQLText("CREATE TABLE T (A INTEGER)");
-    EXPECT_EQ(NativeErrorOf([&] { FQuery->Open(); }), 20001);
+    EXPECT_EQ(NativeErrorOf([&] { FQuery->Open(); }), kErrCannotCreateTableHandle.Code);
     EXPECT_FALSE(FQuery->Active());
     EXPECT_FALSE(FQuery->Prepared());
     EXPECT_TRUE(Table("T")->Exists());
@@ -135,8 +135,8 @@ TEST_F(Query, ParameterNamesCompareWithoutCase)
         EXPECT_EQ(found->Name(), c.Found);
     }
     // A name the engine cannot hold is refused, not merely missing.
-    EXPECT_EQ(NativeErrorOf([&] { FQuery->Params().FindParam("\xff"); }), 30360);
-    EXPECT_EQ(NativeErrorOf([&] { FQuery->Params().FindParam("Ī"); }), 30374);
+    EXPECT_EQ(NativeErrorOf([&] { FQuery->Params().FindParam("\xff"); }), kErrSqlTextNotUtf8.Code);
+    EXPECT_EQ(NativeErrorOf([&] { FQuery->Params().FindParam("Ī"); }), kErrParameterNameUnstorable.Code);
 }
 
 // A search by name finds the same parameter whatever was asked before it:
@@ -172,8 +172,8 @@ TEST_F(Query, ASCIIParameterNamesMatchOnlyASCIINames)
     FQuery->SetSQLText("SELECT :Id, :Nom FROM T");
     EXPECT_EQ(FQuery->Params().FindParam("nom"), &FQuery->ParamByName("Nom"));
     EXPECT_EQ(FQuery->Params().FindParam("Ïd"), nullptr);
-    EXPECT_EQ(NativeErrorOf([&] { FQuery->Params().FindParam("\xff"); }), 30360);
-    EXPECT_EQ(NativeErrorOf([&] { FQuery->Params().FindParam("Ī"); }), 30374);
+    EXPECT_EQ(NativeErrorOf([&] { FQuery->Params().FindParam("\xff"); }), kErrSqlTextNotUtf8.Code);
+    EXPECT_EQ(NativeErrorOf([&] { FQuery->Params().FindParam("Ī"); }), kErrParameterNameUnstorable.Code);
     for (int c = 0x80; c < 0x100; ++c)
         EXPECT_GE(static_cast<unsigned char>(platform::UpperCaseCp1252(static_cast<char>(c))), 0x80) << c;
 }

@@ -95,7 +95,7 @@ TEST_F(Processor, TableNameFromParameterIsOnlyAName)
     for (const char *hostile : {"X (A INTEGER); DROP TABLE TbClient; --", "A'B", "", "T.U"}) {
         FQuery->SetSQLText("DROP TABLE :T");
         FQuery->ParamByName("T").SetAsString(hostile);
-        EXPECT_EQ(NativeErrorOf([&] { FQuery->ExecSQL(); }), 30362) << hostile;
+        EXPECT_EQ(NativeErrorOf([&] { FQuery->ExecSQL(); }), kErrParameterNameInvalid.Code) << hostile;
     }
     EXPECT_TRUE(Table("TbClient")->Exists());
 }

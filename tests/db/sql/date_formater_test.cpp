@@ -77,7 +77,7 @@ TEST(DateFormater, AmPm)
         TDateFormater("HH AMPM").ToDate("05 XM");
         FAIL();
     } catch (const EKLDException &e) {
-        EXPECT_EQ(e.NativeError, 30129);
+        EXPECT_EQ(e.NativeError, kErrAmPmWordExpected.Code);
         EXPECT_NE(e.Message().find("'XM'"), std::string::npos);
     }
 }

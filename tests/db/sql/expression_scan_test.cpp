@@ -274,7 +274,7 @@ TEST(ExpressionJoins, EqualitiesBetweenTwoOperatorsAreExtracted)
 
     Columns both("C", {"X", "Y"});
     TKLDExpression ambiguous(Equal(Field("", "X"), Field("", "Y")));
-    EXPECT_EQ(NativeErrorOf([&] { ambiguous.ExtractJoinConditions(&a, &both, first, second); }), 10404);
+    EXPECT_EQ(NativeErrorOf([&] { ambiguous.ExtractJoinConditions(&a, &both, first, second); }), kErrAmbiguousLeftField.Code);
 
     TKLDExpression sameSide(Equal(Field("A", "X"), Field("A", "Z")));
     EXPECT_EQ(sameSide.ExtractJoinConditions(&a, &b, first, second), 0);

@@ -299,11 +299,11 @@ TEST(ExpressionValues, ATextAloneCountsEveryRulesAttempt)
 
 TEST(ExpressionValues, NullsAndDomainsRaise)
 {
-    EXPECT_EQ(NativeErrorOf([] { TValue("ROUND(NULL)").Get(); }), 30016);
-    EXPECT_EQ(NativeErrorOf([] { TValue("SUBSTRING('abc', NULL)").Get(); }), 30016);
-    EXPECT_EQ(NativeErrorOf([] { TValue("CASE WHEN NULL THEN 1 END").Get(); }), 30016);
-    EXPECT_EQ(NativeErrorOf([] { TValue("SQRT(-1)").Get(); }), 30369);
-    EXPECT_EQ(NativeErrorOf([] { TValue("CEIL(1E20)").Get(); }), 30370);
+    EXPECT_EQ(NativeErrorOf([] { TValue("ROUND(NULL)").Get(); }), kErrValueNull.Code);
+    EXPECT_EQ(NativeErrorOf([] { TValue("SUBSTRING('abc', NULL)").Get(); }), kErrValueNull.Code);
+    EXPECT_EQ(NativeErrorOf([] { TValue("CASE WHEN NULL THEN 1 END").Get(); }), kErrValueNull.Code);
+    EXPECT_EQ(NativeErrorOf([] { TValue("SQRT(-1)").Get(); }), kErrInvalidFloatingPointOperation.Code);
+    EXPECT_EQ(NativeErrorOf([] { TValue("CEIL(1E20)").Get(); }), kErrIntegerOverflowFunction.Code);
 }
 
 // A value of a VALUES list takes a shortcut for a lone literal: the same
@@ -420,7 +420,7 @@ TEST(ExpressionConditions, LikeOperandTypes)
     };
     for (const auto &[sql, expected] : cases)
         EXPECT_EQ(Condition(sql), expected) << sql;
-    EXPECT_EQ(NativeErrorOf([] { Condition("1 LIKE 2"); }), 30120);
+    EXPECT_EQ(NativeErrorOf([] { Condition("1 LIKE 2"); }), kErrNonStringArgumentFunction.Code);
 }
 
 TEST(ExpressionConditions, ParseErrorsNameTokenAndPlace)
@@ -545,7 +545,7 @@ TEST_F(ExpressionOnCursor, FieldsReadTheRecordBuffer)
     EXPECT_FALSE(Filter("Id = 7"));
     EXPECT_TRUE(Filter("NOT (Id = 7)"));
     EXPECT_TRUE(Filter("Id IS UNKNOWN"));
-    EXPECT_EQ(NativeErrorOf([&] { Filter("Missing = 1"); }), 30115);
+    EXPECT_EQ(NativeErrorOf([&] { Filter("Missing = 1"); }), kErrFieldNotFoundInAssignCursor.Code);
 }
 
 // A field bound again to the same cursor finds its column wherever the

@@ -83,9 +83,9 @@ TEST(Cast, TextToFloatReadsThePointWhateverTheLocale)
 {
     EXPECT_EQ(CastOf(Text("1.5"), bftDouble).AsDouble(), 1.5);
     EXPECT_EQ(CastOf(Text(" -2.25e1 "), bftSingle).AsSingle(), -22.5f);
-    EXPECT_EQ(NativeErrorOf([] { CastOf(Text("1,5"), bftDouble); }), 30051);
-    EXPECT_EQ(NativeErrorOf([] { CastOf(Text("inf"), bftDouble); }), 30051);
-    EXPECT_EQ(NativeErrorOf([] { CastOf(Text("1e300"), bftSingle); }), 30051);
+    EXPECT_EQ(NativeErrorOf([] { CastOf(Text("1,5"), bftDouble); }), kErrCastFailed.Code);
+    EXPECT_EQ(NativeErrorOf([] { CastOf(Text("inf"), bftDouble); }), kErrCastFailed.Code);
+    EXPECT_EQ(NativeErrorOf([] { CastOf(Text("1e300"), bftSingle); }), kErrCastFailed.Code);
     // ...and the same number back to text takes the program's decimal comma.
     EXPECT_EQ(CastOf(CastOf(Text("1.5"), bftDouble), bftVarchar).AsAnsiString(), "1,5");
 }
@@ -141,7 +141,7 @@ TEST(Cast, TextToFloatReadsAsTheGeneralParse)
 TEST(Cast, TextToCurrencyUsesTheProgramsFormat)
 {
     EXPECT_EQ(CastOf(Text("12,3456"), bftCurrency).AsCurrency(), 12.3456);
-    EXPECT_EQ(NativeErrorOf([] { CastOf(Text("12.5"), bftCurrency); }), 30051);
+    EXPECT_EQ(NativeErrorOf([] { CastOf(Text("12.5"), bftCurrency); }), kErrCastFailed.Code);
     TKLDVariant amount;
     amount.SetAsCurrency(1234.56789);
     EXPECT_EQ(CastOf(amount, bftVarchar).AsAnsiString(), "1234,5679");
@@ -152,8 +152,8 @@ TEST(Cast, TextToIntegers)
     EXPECT_EQ(CastOf(Text(" -42"), bftSignedInt32).AsInteger(), -42);
     EXPECT_EQ(CastOf(Text("300"), bftUnsignedInt8).AsByte(), 44);  // 300 truncated to 8 bits
     EXPECT_EQ(CastOf(Text("5000000000"), bftSignedInt64).AsInt64(), 5000000000);
-    EXPECT_EQ(NativeErrorOf([] { CastOf(Text("5000000000"), bftSignedInt32); }), 30051);
-    EXPECT_EQ(NativeErrorOf([] { CastOf(Text("12 "), bftSignedInt32); }), 30051);
+    EXPECT_EQ(NativeErrorOf([] { CastOf(Text("5000000000"), bftSignedInt32); }), kErrCastFailed.Code);
+    EXPECT_EQ(NativeErrorOf([] { CastOf(Text("12 "), bftSignedInt32); }), kErrCastFailed.Code);
     EXPECT_EQ(CastOf(Wide(u"17"), bftSignedInt16).AsSmallint(), 17);
 }
 
@@ -163,8 +163,8 @@ TEST(Cast, TextToDateTakesSqlFormsOnlyFrom8BitText)
     EXPECT_EQ(CastOf(Text("2024-03-01 10:00:00"), bftDate).AsKLDDate(), day);
     EXPECT_EQ(CastOf(Text("01/03/2024"), bftDate).AsKLDDate(), day);
     EXPECT_EQ(CastOf(Wide(u"01/03/2024"), bftDate).AsKLDDate(), day);
-    EXPECT_EQ(NativeErrorOf([] { CastOf(Wide(u"2024-03-01"), bftDate); }), 30051);
-    EXPECT_EQ(NativeErrorOf([] { CastOf(Text("2024-02-30"), bftDate); }), 30051);
+    EXPECT_EQ(NativeErrorOf([] { CastOf(Wide(u"2024-03-01"), bftDate); }), kErrCastFailed.Code);
+    EXPECT_EQ(NativeErrorOf([] { CastOf(Text("2024-02-30"), bftDate); }), kErrCastFailed.Code);
 
     EXPECT_EQ(CastOf(Text("10:30:00"), bftTime).AsKLDTime(), 37800000);
     const TKLDDateTime dt = CastOf(Text("2024-03-01 10:30:00"), bftDateTime).AsKLDDateTime();
@@ -195,7 +195,7 @@ TEST(Cast, TextToDateSkipsTheSqlFormsOnlyWhereTheyCannotRead)
         if (day)
             EXPECT_EQ(CastOf(Text(t), bftDate).AsKLDDate(), DateTimeToKLDDate(*day)) << t;
         else
-            EXPECT_EQ(NativeErrorOf([&] { CastOf(Text(t), bftDate); }), 30051) << t;
+            EXPECT_EQ(NativeErrorOf([&] { CastOf(Text(t), bftDate); }), kErrCastFailed.Code) << t;
         const std::optional<double> moment = plain(t, true);
         if (moment) {
             const TKLDDateTime expected = DateTimeToKLDDateTime(*moment);
@@ -203,7 +203,7 @@ TEST(Cast, TextToDateSkipsTheSqlFormsOnlyWhereTheyCannotRead)
             EXPECT_EQ(cast.Date, expected.Date) << t;
             EXPECT_EQ(cast.Time, expected.Time) << t;
         } else {
-            EXPECT_EQ(NativeErrorOf([&] { CastOf(Text(t), bftDateTime); }), 30051) << t;
+            EXPECT_EQ(NativeErrorOf([&] { CastOf(Text(t), bftDateTime); }), kErrCastFailed.Code) << t;
         }
     }
 }
@@ -260,24 +260,24 @@ TEST(Cast, NumbersBetweenWidths)
     real.SetAsDouble(-2.9);
     EXPECT_EQ(CastOf(real, bftSignedInt8).AsShortint(), -2);
     real.SetAsDouble(1e30);
-    EXPECT_EQ(NativeErrorOf([&] { CastOf(real, bftSignedInt32); }), 30051);
+    EXPECT_EQ(NativeErrorOf([&] { CastOf(real, bftSignedInt32); }), kErrCastFailed.Code);
 }
 
 TEST(Cast, PairsWithoutARule)
 {
     TKLDVariant flag;
     flag.SetAsBoolean(true);
-    EXPECT_EQ(NativeErrorOf([&] { CastOf(flag, bftDate); }), 30052);
-    EXPECT_EQ(NativeErrorOf([&] { CastOf(flag, bftCurrency); }), 30052);
+    EXPECT_EQ(NativeErrorOf([&] { CastOf(flag, bftDate); }), kErrNoCastRule.Code);
+    EXPECT_EQ(NativeErrorOf([&] { CastOf(flag, bftCurrency); }), kErrNoCastRule.Code);
     TKLDVariant blob = CastOf(Text("x"), bftBlob);
-    EXPECT_EQ(NativeErrorOf([&] { CastOf(blob, bftVarchar); }), 30052);
-    EXPECT_EQ(NativeErrorOf([] { CastOf(Text("x"), bftClob); }), 30052);
+    EXPECT_EQ(NativeErrorOf([&] { CastOf(blob, bftVarchar); }), kErrNoCastRule.Code);
+    EXPECT_EQ(NativeErrorOf([] { CastOf(Text("x"), bftClob); }), kErrNoCastRule.Code);
 }
 
 TEST(Cast, FailedCastLeavesTheValue)
 {
     TKLDVariant v = Text("abc");
-    EXPECT_EQ(NativeErrorOf([&] { v.Cast(bftSignedInt32); }), 30051);
+    EXPECT_EQ(NativeErrorOf([&] { v.Cast(bftSignedInt32); }), kErrCastFailed.Code);
     EXPECT_EQ(v.DataType(), bftVarchar);
     EXPECT_EQ(v.AsAnsiString(), "abc");
 }
@@ -288,7 +288,7 @@ TEST(Cast, WideTextWithoutAn8BitFormIsRefusedByName)
         CastOf(Wide(u"a\u20ACb\u4E2D"), bftVarchar);
         FAIL();
     } catch (const EKLDException &e) {
-        EXPECT_EQ(e.NativeError, 30051);
+        EXPECT_EQ(e.NativeError, kErrCastUnrepresentableCharacter.Code);
         EXPECT_NE(e.Message().find("U+4E2D"), std::string::npos) << e.Message();
     }
     EXPECT_EQ(CastOf(Wide(u"a\u20AC"), bftVarchar).AsAnsiString(), "a\x80");
@@ -491,17 +491,17 @@ TEST(CompareValueBuffers, Failures)
                   CompareValueBuffers(blob.pData(), &one, bftBlob, bftSignedInt32, false, false, -1,
                                       false, KLDDefaultLocale);
               }),
-              30044);
+              kErrCannotCompareIncompatibleDataTypes.Code);
     EXPECT_EQ(NativeErrorOf([&] {
                   CompareValueBuffers(blob.pData(), blob.pData(), bftBlob, bftBlob, false, false, -1,
                                       false, KLDDefaultLocale);
               }),
-              30047);
+              kErrUnknownDataTypeInCompareStoredValues.Code);
     EXPECT_EQ(NativeErrorOf([&] {
                   CompareValueBuffers(nullptr, &one, bftSignedInt32, bftSignedInt32, false, false,
                                       -1, false, KLDDefaultLocale);
               }),
-              30140);
+              kErrValueNullInCompareValueBuffers.Code);
 }
 
 TEST(CompareValueBuffers, ClobIsMeasuredByItsSize)

@@ -108,13 +108,13 @@ TEST(Arithmetic, DivisionTruncatesAndRefusesZero)
             dividend.Division(Int(0));
             FAIL();
         } catch (const EKLDException &e) {
-            EXPECT_EQ(e.NativeError, 30128);
+            EXPECT_EQ(e.NativeError, kErrDivisionError.Code);
             EXPECT_EQ(e.Message().rfind("Division error: ", 0), 0u) << e.Message();
         }
     }
 
     TKLDVariant huge = Dbl(1e308);
-    EXPECT_EQ(NativeErrorOf([&] { huge.Division(Dbl(1e-308)); }), 30128);
+    EXPECT_EQ(NativeErrorOf([&] { huge.Division(Dbl(1e-308)); }), kErrDivisionError.Code);
 }
 
 TEST(Arithmetic, FloatOverflowIsAnErrorOutsideDivisionToo)
@@ -162,7 +162,7 @@ TEST(Arithmetic, Failures)
     flag.SetAsBoolean(true);
     TKLDVariant date;
     date.SetAsKLDDate(1);
-    EXPECT_EQ(NativeErrorOf([&] { flag.Add(date); }), 30052);
+    EXPECT_EQ(NativeErrorOf([&] { flag.Add(date); }), kErrNoCastRule.Code);
 }
 
 TEST(Arithmetic, LinkedLeftOperandIsNotWrittenThrough)
@@ -207,7 +207,7 @@ TEST(InvertValue, ByType)
     EXPECT_THROW(smallest64.InvertValue(), std::overflow_error);
 
     TKLDVariant text = Text("a");
-    EXPECT_EQ(NativeErrorOf([&] { text.InvertValue(); }), 30123);
+    EXPECT_EQ(NativeErrorOf([&] { text.InvertValue(); }), kErrCannotInvertNonNumeric.Code);
 }
 
 TEST(Compare, ThreeValuedOrFoldedNulls)

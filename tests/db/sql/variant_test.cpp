@@ -69,7 +69,7 @@ TEST(Variant, TruncatedStreamRaisesTheFieldsReadCode)
     s.SetSize(8);  // two data bytes missing
     s.SetPosition(0);
     TKLDVariant back;
-    EXPECT_EQ(NativeErrorOf([&] { back.LoadFromStream(s); }), 10186);
+    EXPECT_EQ(NativeErrorOf([&] { back.LoadFromStream(s); }), kErrStoredValuePastEnd.Code);
     EXPECT_TRUE(back.IsNull());
 }
 
@@ -137,7 +137,7 @@ TEST(Variant, EmptyTextIsNullAndReadsBackEmpty)
     EXPECT_EQ(v.AsAnsiString(), "");
     v.SetAsWideString(u"");
     EXPECT_TRUE(v.IsNull());
-    EXPECT_EQ(NativeErrorOf([&] { v.AsInteger(); }), 30016);
+    EXPECT_EQ(NativeErrorOf([&] { v.AsInteger(); }), kErrValueNull.Code);
 }
 
 TEST(Variant, SetterKeepsTheValuesType)
@@ -157,7 +157,7 @@ TEST(Variant, FailedConversionInASetterLeavesNullOfTheType)
 {
     TKLDVariant v;
     v.SetAsInteger(7);
-    EXPECT_EQ(NativeErrorOf([&] { v.SetAsAnsiString("abc"); }), 30051);
+    EXPECT_EQ(NativeErrorOf([&] { v.SetAsAnsiString("abc"); }), kErrCastFailed.Code);
     EXPECT_TRUE(v.IsNull());
     EXPECT_EQ(v.DataType(), bftSignedInt32);
 }
@@ -296,7 +296,7 @@ TEST(Variant, ALongTextSetAgainAtItsSizeKeepsItsBlock)
     // Another type still converts; a wide text at its size keeps its block too.
     TKLDVariant number(bftSignedInt32);
     number.SetAsInteger(1);
-    EXPECT_EQ(NativeErrorOf([&] { number.SetAsAnsiString(std::string(17, 'x')); }), 30051);
+    EXPECT_EQ(NativeErrorOf([&] { number.SetAsAnsiString(std::string(17, 'x')); }), kErrCastFailed.Code);
     EXPECT_TRUE(number.IsNull());
     TKLDVariant wide;
     wide.SetAsWideString(u"wide text of twenty!");
@@ -312,7 +312,7 @@ TEST(Variant, CopyDataToAddress)
     TKLDVariant v(bftVarchar);
     EXPECT_FALSE(v.CopyDataToAddress(buffer, -1));
     v.SetAsAnsiString("abcdefghij");
-    EXPECT_EQ(NativeErrorOf([&] { v.CopyDataToAddress(buffer, sizeof buffer); }), 20056);
+    EXPECT_EQ(NativeErrorOf([&] { v.CopyDataToAddress(buffer, sizeof buffer); }), kErrBufferSizeExceeded.Code);
     v.SetAsAnsiString("abc");
     EXPECT_TRUE(v.CopyDataToAddress(buffer, sizeof buffer));
     EXPECT_STREQ(buffer, "abc");
@@ -413,7 +413,7 @@ TEST(Variant, ToThePlatformVariant)
     TKLDVariant bytes;
     const char raw[] = "ab";
     bytes.SetData(raw, 3, bftBytes, true);
-    EXPECT_EQ(NativeErrorOf([&] { bytes.AsVariant(); }), 30114);
+    EXPECT_EQ(NativeErrorOf([&] { bytes.AsVariant(); }), kErrUnsupportedVariantTypeInAsVariant.Code);
 }
 
 TEST(Variant, FromThePlatformVariant)
@@ -447,8 +447,8 @@ TEST(Variant, FromThePlatformVariant)
     EXPECT_TRUE(kept.IsNull());
     EXPECT_EQ(kept.DataType(), bftSignedInt32);
 
-    EXPECT_EQ(NativeErrorOf([&] { kept.SetAsVariant(Variant::Array({Variant(1)})); }), 30113);
-    EXPECT_EQ(NativeErrorOf([&] { kept.SetAsVariant(Variant::Opaque(varDispatch)); }), 30113);
+    EXPECT_EQ(NativeErrorOf([&] { kept.SetAsVariant(Variant::Array({Variant(1)})); }), kErrUnsupportedVariantTypeInSetAsVariant.Code);
+    EXPECT_EQ(NativeErrorOf([&] { kept.SetAsVariant(Variant::Opaque(varDispatch)); }), kErrUnsupportedVariantTypeInSetAsVariant.Code);
 }
 
 TEST(Variant, BlobReadsAsItsBytesLessTheTextTerminator)

@@ -135,7 +135,7 @@ TEST_F(OperatorTree, JoinPairsFromOneTableAreRefused)
                   TKLDAOJoin(Scan("L", "l"), Scan("R", "r"), ajtInner, false, {Field("l", "k")}, {Field("l", "v")},
                              nullptr);
               }),
-              10334);
+              kErrJoinFieldsSameTable.Code);
 }
 
 TEST_F(OperatorTree, NaturalJoinWithoutCommonColumnGivesEveryPair)
@@ -223,7 +223,7 @@ TEST_F(OperatorTree, SetOperationsOnDuplicates)
     EXPECT_EQ(NativeErrorOf([&] {
                   TKLDAOUnion(std::move(left), std::move(right), autUnion, nullptr, nullptr, true, true, nullptr);
               }),
-              10339);
+              kErrEmptyFieldListInAOUnion2.Code);
 }
 
 TEST_F(OperatorTree, GroupsOnNullKeysAndAggregates)

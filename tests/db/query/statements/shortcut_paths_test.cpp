@@ -566,7 +566,7 @@ TEST_F(ShortcutPaths, CorrelatedSubqueryAnswersEveryOuterRow)
         const char *const scalar = "SELECT a.id FROM r a WHERE a.id > (SELECT b.id FROM t b WHERE b.id = a.ref OR "
                                    "(a.id = %s AND b.id > 4)%s) ORDER BY a.id";
         std::string last = with(scalar, "8");
-        EXPECT_EQ(NativeErrorOf([&] { Column(with(last.c_str(), rebuild)); }), 20247) << rebuild;
+        EXPECT_EQ(NativeErrorOf([&] { Column(with(last.c_str(), rebuild)); }), kErrSubqueryNotOneRow.Code) << rebuild;
         std::string none = with(scalar, "9");
         EXPECT_EQ(Column(with(none.c_str(), rebuild)), "3|6|8") << rebuild;
     }
@@ -708,8 +708,8 @@ TEST_F(ShortcutPaths, NextOuterRowsKeepTheFirstRangeChosen)
         const char *const two = "SELECT a.id FROM o a WHERE a.id > (SELECT b.id FROM w b WHERE b.id%s >= a.lo AND "
                                 "b.id%s <= a.hi AND b.v > a.v + 99) ORDER BY a.id";
         const auto [indexed, plain] = IndexedAndPlain(two);
-        EXPECT_EQ(NativeErrorOf([&] { RowsAsRead(plain); }), 20247);
-        EXPECT_EQ(NativeErrorOf([&] { RowsAsRead(indexed); }), 20247) << (reversed ? "reversed" : "");
+        EXPECT_EQ(NativeErrorOf([&] { RowsAsRead(plain); }), kErrSubqueryNotOneRow.Code);
+        EXPECT_EQ(NativeErrorOf([&] { RowsAsRead(indexed); }), kErrSubqueryNotOneRow.Code) << (reversed ? "reversed" : "");
     }
 }
 

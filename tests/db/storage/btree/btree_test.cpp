@@ -239,8 +239,8 @@ TEST_F(IntTree, NodeOperationsOnALeafAreRefused)
     TKLDKeyPath path;
     const std::int32_t no = 1;
     EXPECT_EQ(NativeErrorOf([&] { T->Root()->InsertNodeEntry(0, Key(1).data(), Bytes(&no), path); }),
-              20020);
-    EXPECT_EQ(NativeErrorOf([&] { T->Root()->DeleteNodeEntry(0, path, true); }), 20024);
+              kErrInternalIndexError.Code);
+    EXPECT_EQ(NativeErrorOf([&] { T->Root()->DeleteNodeEntry(0, path, true); }), kErrInternalIndexErrorInDeleteNodeEntry.Code);
 }
 
 } // namespace

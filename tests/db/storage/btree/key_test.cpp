@@ -50,8 +50,8 @@ TEST(TKLDKeyPath, CompareFollowsEntryNumbersOfTheSamePages)
     EXPECT_EQ(a.Compare(b), -1); // the root entry decides
     EXPECT_EQ(b.Compare(a), 1);
     b.Item(0).PageNo = 2;
-    EXPECT_EQ(NativeErrorOf([&] { a.Compare(b); }), 20052);
-    EXPECT_EQ(NativeErrorOf([&] { a.Compare(shorter); }), 20051);
+    EXPECT_EQ(NativeErrorOf([&] { a.Compare(b); }), kErrInvalidIndexKeyPathInKeyPathCompare2.Code);
+    EXPECT_EQ(NativeErrorOf([&] { a.Compare(shorter); }), kErrInvalidIndexKeyPathInKeyPathCompare.Code);
 }
 
 // Rows of one text field (100 characters) held in memory, read by record id.
@@ -217,7 +217,7 @@ TEST_F(RecordKeyTest, MissingRowForAFullComparisonRaises)
                              reinterpret_cast<const std::uint8_t *>(&ra));
         FAIL();
     } catch (const EKLDException &e) {
-        EXPECT_EQ(e.NativeError, 20170);
+        EXPECT_EQ(e.NativeError, kErrCannotRetrieveRecordIndex.Code);
     }
 }
 

@@ -35,11 +35,11 @@ TEST_F(RecordPageIndex, FindsRoomWhileAPageHasFreeSlots)
     EXPECT_EQ(page, 7);
     Index.AddRecord(0, 7, 2);
     EXPECT_FALSE(Index.FindPageForNewRecord(0, page));
-    EXPECT_EQ(NativeErrorOf([&] { Index.AddRecord(0, 7, 1); }), 20106);
+    EXPECT_EQ(NativeErrorOf([&] { Index.AddRecord(0, 7, 1); }), kErrCannotAddDataItem.Code);
 
     Index.DeleteRecord(0, 7, 0);
     EXPECT_FALSE(Index.GetFirstRecordPage(0, page));
-    EXPECT_EQ(NativeErrorOf([&] { Index.DeleteRecord(0, 7, -1); }), 20111);
+    EXPECT_EQ(NativeErrorOf([&] { Index.DeleteRecord(0, 7, -1); }), kErrInvalidPageNumberInBTreePageIndexRemoveAmount2.Code);
 }
 
 // Entries are found from the page's own header: a count or sizes that put
@@ -56,7 +56,7 @@ TEST_F(RecordPageIndex, DamagedPageHeaderIsRefused)
         const std::uint16_t damaged = 0xFFF0;
         std::memcpy(p->PageData() + field, &damaged, 2);
         PM.PutPage(p);
-        EXPECT_EQ(NativeErrorOf([&] { Index.GetFirstRecordPage(0, page); }), 20020) << field;
+        EXPECT_EQ(NativeErrorOf([&] { Index.GetFirstRecordPage(0, page); }), kErrDamagedIndexPage.Code) << field;
         p = PM.GetPage(0, Index.FRootPageNo, ptTableIndex, true);
         std::memcpy(p->PageData() + field, &saved, 2);
         PM.PutPage(p);
@@ -76,9 +76,9 @@ TEST_F(RecordPageIndex, RecordNumbersRunOverPagesInPageOrder)
     std::int64_t recNo = 0;
     Index.GetRecNoByRecord(0, 9, 1, recNo);
     EXPECT_EQ(recNo, 4);
-    EXPECT_EQ(NativeErrorOf([&] { Index.GetRecordByRecNo(0, 5, page, onPage); }), 20113);
+    EXPECT_EQ(NativeErrorOf([&] { Index.GetRecordByRecNo(0, 5, page, onPage); }), kErrRecNoPastCountInGetRecordByRecNo.Code);
     EXPECT_NO_THROW(Index.Validate(0, 5));
-    EXPECT_EQ(NativeErrorOf([&] { Index.Validate(0, 6); }), 20292);
+    EXPECT_EQ(NativeErrorOf([&] { Index.Validate(0, 6); }), kErrRecordPageIndexMismatch.Code);
 
     std::int32_t next = 0;
     ASSERT_TRUE(Index.GetNextRecordPage(0, 5, next));
@@ -86,7 +86,7 @@ TEST_F(RecordPageIndex, RecordNumbersRunOverPagesInPageOrder)
     EXPECT_FALSE(Index.GetNextRecordPage(0, 9, next));
     ASSERT_TRUE(Index.GetPriorRecordPage(0, 9, next));
     EXPECT_EQ(next, 5);
-    EXPECT_EQ(NativeErrorOf([&] { Index.GetNextRecordPage(0, 6, next); }), 20104);
+    EXPECT_EQ(NativeErrorOf([&] { Index.GetNextRecordPage(0, 6, next); }), kErrInvalidPageNumberInMoveNext.Code);
 
     Index.DeleteRecord(0, 5, -1);
     Index.GetRecNoByRecord(0, 9, 0, recNo);
@@ -296,7 +296,7 @@ TEST(BlobPageIndex, CountsBytesInUsePerPage)
     MemoryPageManager pm;
     TKLDBTreeBlobPageIndex index(pm);
     index.CreateIndex(0);
-    EXPECT_EQ(NativeErrorOf([&] { index.DeleteBlob(0, 10, 4); }), 20111);
+    EXPECT_EQ(NativeErrorOf([&] { index.DeleteBlob(0, 10, 4); }), kErrInvalidPageNumberInBTreePageIndexRemoveAmount2.Code);
     EXPECT_EQ(index.GetBlobPageAllocatedSpace(0, 4), -1);
     index.AddBlob(0, 100, 4);
     index.AddBlob(0, 50, 4);

@@ -108,11 +108,11 @@ TEST(BitsArray, SelectRankAndCounts)
     EXPECT_EQ(b.GetBitPositionByBitNo(9), 1);
     EXPECT_EQ(b.GetBitPositionByBitNo(5), 0);
     std::string message;
-    EXPECT_EQ(NativeErrorOf([&] { b.GetBitNoByBitPosition(2); }, &message), 10428);
+    EXPECT_EQ(NativeErrorOf([&] { b.GetBitNoByBitPosition(2); }, &message), kErrInvalidBitNoInGetBitNoByBitPosition.Code);
     EXPECT_NE(message.find("Invalid bit no = 2, number of bits = 2"), std::string::npos);
-    EXPECT_EQ(NativeErrorOf([&] { b.GetBitPositionByBitNo(10); }), 10429);
-    EXPECT_EQ(NativeErrorOf([&] { b.GetBit(10); }), 10394);
-    EXPECT_EQ(NativeErrorOf([&] { b.SetBit(-1, true); }), 10395);
+    EXPECT_EQ(NativeErrorOf([&] { b.GetBitPositionByBitNo(10); }), kErrInvalidBitNoInGetBitPositionByBitNo.Code);
+    EXPECT_EQ(NativeErrorOf([&] { b.GetBit(10); }), kErrInvalidBitNoInGetBit.Code);
+    EXPECT_EQ(NativeErrorOf([&] { b.SetBit(-1, true); }), kErrInvalidBitNo.Code);
 
     std::int32_t found = -1;
     EXPECT_TRUE(b.Find(true, true, 0, found));
@@ -399,7 +399,7 @@ TEST(BitsArray, StreamForm)
     s.WriteBuffer(&lie, 4);
     s.SetPosition(0);
     back.LoadFromStream(s);
-    EXPECT_EQ(NativeErrorOf([&] { back.GetBitNoByBitPosition(5); }), 10428);
+    EXPECT_EQ(NativeErrorOf([&] { back.GetBitNoByBitPosition(5); }), kErrInvalidBitNoInGetBitNoByBitPosition.Code);
 
     TKLDMemoryStream cut;
     cut.WriteBuffer(s.Memory(), 9);
@@ -499,12 +499,12 @@ TEST(ScanSearchConditionArray, AddAndDelete)
     TKLDScanSearchConditionArray scan;
     TKLDScanSearchCondition none;
     std::string message;
-    EXPECT_EQ(NativeErrorOf([&] { scan.AddCondition(none); }, &message), 10388);
+    EXPECT_EQ(NativeErrorOf([&] { scan.AddCondition(none); }, &message), kErrInvalidScanCondition.Code);
     EXPECT_NE(message.find("indexID = -1, count = 0"), std::string::npos);
     none.IndexID = 3;
     scan.AddCondition(none);
     EXPECT_NE(scan.Items[0].get(), &none);
-    EXPECT_EQ(NativeErrorOf([&] { scan.Delete(1); }), 10413);
+    EXPECT_EQ(NativeErrorOf([&] { scan.Delete(1); }), kErrInvalidItemNumber.Code);
     scan.Delete(0);
     EXPECT_EQ(scan.Count(), 0);
 }

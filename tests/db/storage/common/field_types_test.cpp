@@ -33,7 +33,7 @@ TEST(FieldTypes, TableLookupsTakeTheFirstMatchingRow)
     EXPECT_EQ(BaseFieldTypeToSqlName(bftSignedInt32), "INTEGER");
     EXPECT_EQ(BaseFieldTypeToSqlName(bftVarchar), "STRING");
     EXPECT_EQ(BaseFieldTypeToSqlName(bftBFile), "Unknown");
-    EXPECT_EQ(NativeErrorOf([] { FieldTypeToAdvancedFieldType(ftUnknown); }), 30289);
+    EXPECT_EQ(NativeErrorOf([] { FieldTypeToAdvancedFieldType(ftUnknown); }), kErrUnknownDataTypeInFieldTypeToAdvancedFieldType.Code);
     ASSERT_NE(FindSQLFieldType("MONEY"), nullptr);
     EXPECT_EQ(FindSQLFieldType("MONEY")->BaseFieldType, bftCurrency);
     EXPECT_EQ(FindSQLFieldType("money"), nullptr);
@@ -64,7 +64,7 @@ TEST(FieldTypes, LookupsByValueMatchTheTableSearch)
         if (byField)
             EXPECT_EQ(FieldTypeToAdvancedFieldType(field), byField->AdvancedFieldType) << v;
         else
-            EXPECT_EQ(NativeErrorOf([&] { FieldTypeToAdvancedFieldType(field); }), 30289) << v;
+            EXPECT_EQ(NativeErrorOf([&] { FieldTypeToAdvancedFieldType(field); }), kErrUnknownDataTypeInFieldTypeToAdvancedFieldType.Code) << v;
     }
 }
 
@@ -97,8 +97,8 @@ TEST(FieldTypes, DataSizes)
     EXPECT_EQ(GetBaseFieldTypeDataSize(bftLogical, 0), 2);
     EXPECT_EQ(GetBaseFieldTypeDataSize(bftDateTime, 0), 8);
     EXPECT_EQ(GetBaseFieldTypeDataSize(bftClob, 0), 10);
-    EXPECT_EQ(NativeErrorOf([] { GetBaseFieldTypeDataSize(bftUnknown, 1); }), 30050);
-    EXPECT_EQ(NativeErrorOf([] { GetBaseFieldTypeDataSize(bftBFile, 1); }), 30050);
+    EXPECT_EQ(NativeErrorOf([] { GetBaseFieldTypeDataSize(bftUnknown, 1); }), kErrUnknownDataTypeInGetBaseFieldTypeDataSize.Code);
+    EXPECT_EQ(NativeErrorOf([] { GetBaseFieldTypeDataSize(bftBFile, 1); }), kErrUnknownDataTypeInGetBaseFieldTypeDataSize.Code);
 }
 
 TEST(FieldTypes, AllocAndCopyDataTakesTextsWithTheirTerminator)

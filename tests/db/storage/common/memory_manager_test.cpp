@@ -12,8 +12,8 @@
 TEST(MemoryManager, ZeroBytesAreRefusedAndHoldNothing)
 {
     TKLDMemoryManager mm;
-    EXPECT_EQ(NativeErrorOf([&] { mm.GetMem(0); }), 30286);
-    EXPECT_EQ(NativeErrorOf([&] { mm.AllocMem(0); }), 30286);
+    EXPECT_EQ(NativeErrorOf([&] { mm.GetMem(0); }), kErrCannotAllocate0Bytes.Code);
+    EXPECT_EQ(NativeErrorOf([&] { mm.AllocMem(0); }), kErrCannotAllocate0Bytes.Code);
     EXPECT_EQ(mm.TotalMemAllocated(), 0);
 }
 
@@ -24,7 +24,7 @@ TEST(MemoryManager, LimitIsReachableButNotPassable)
     void *b = mm.AllocMem(40);
     EXPECT_EQ(mm.TotalMemAllocated(), 100);
     std::string message;
-    EXPECT_EQ(NativeErrorOf([&] { mm.GetMem(1); }, &message), 30004);
+    EXPECT_EQ(NativeErrorOf([&] { mm.GetMem(1); }, &message), kErrMemoryLimitExceeded.Code);
     EXPECT_NE(message.find("Limit = 100 bytes"), std::string::npos);
     EXPECT_EQ(mm.TotalMemAllocated(), 100);
     EXPECT_EQ(mm.GetFreeMemorySize(), 100);
@@ -39,7 +39,7 @@ TEST(MemoryManager, OverrunIsReportedAfterTheBlockIsFreed)
     TKLDMemoryManager mm;
     void *p = mm.GetMem(16);
     static_cast<unsigned char *>(p)[16] = 0; // one byte past the end
-    EXPECT_EQ(NativeErrorOf([&] { mm.FreeAndNillMem(p); }), 30137);
+    EXPECT_EQ(NativeErrorOf([&] { mm.FreeAndNillMem(p); }), kErrMemoryOverrunDetected.Code);
     EXPECT_EQ(p, nullptr);
     EXPECT_EQ(mm.TotalMemAllocated(), 0);
 }
@@ -49,10 +49,10 @@ TEST(MemoryManager, ForeignPointersAreRefusedAndNotFreed)
     TKLDMemoryManager mm;
     void *p = mm.AllocMem(32);
     void *inside = static_cast<unsigned char *>(p) + 1;
-    EXPECT_EQ(NativeErrorOf([&] { mm.FreeAndNillMem(inside); }), 30001);
+    EXPECT_EQ(NativeErrorOf([&] { mm.FreeAndNillMem(inside); }), kErrInvalidPointerInFreeAndNillMem.Code);
     EXPECT_NE(inside, nullptr);
-    EXPECT_EQ(NativeErrorOf([&] { mm.GetMemoryBufferSize(inside); }), 30005);
-    EXPECT_EQ(NativeErrorOf([&] { mm.ReallocMem(inside, 64); }), 30014);
+    EXPECT_EQ(NativeErrorOf([&] { mm.GetMemoryBufferSize(inside); }), kErrInvalidPointerInGetMemoryBufferSize.Code);
+    EXPECT_EQ(NativeErrorOf([&] { mm.ReallocMem(inside, 64); }), kErrReallocMemError.Code);
     EXPECT_EQ(mm.TotalMemAllocated(), 32);
     EXPECT_EQ(mm.GetMemoryBufferSize(p), 32);
     EXPECT_EQ(mm.GetMemoryBufferSize(nullptr), 0);
@@ -86,7 +86,7 @@ TEST(MemoryManager, ReallocKeepsContentAndClearsTheTailOnRequest)
     // An overrun old block is freed, the variable cleared, the error wrapped.
     static_cast<unsigned char *>(p)[2] = 0;
     std::string message;
-    EXPECT_EQ(NativeErrorOf([&] { mm.ReallocMem(p, 10); }, &message), 30014);
+    EXPECT_EQ(NativeErrorOf([&] { mm.ReallocMem(p, 10); }, &message), kErrReallocMemError.Code);
     EXPECT_EQ(p, nullptr);
     EXPECT_NE(message.find("Memory overrun detected - Native error: 30137"), std::string::npos);
     EXPECT_EQ(mm.TotalMemAllocated(), 0);

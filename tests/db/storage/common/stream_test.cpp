@@ -116,8 +116,8 @@ TEST(Stream, BlockCopiesKeepPositionsAndReportProgress)
     EXPECT_EQ(progress, (std::vector<double>{0, 100}));
 
     src.BlockSize = 0;
-    EXPECT_EQ(NativeErrorOf([&] { src.SaveToStream(dst); }), 10418);
-    EXPECT_EQ(NativeErrorOf([&] { src.LoadFromStream(dst); }), 10419);
+    EXPECT_EQ(NativeErrorOf([&] { src.SaveToStream(dst); }), kErrStreamBlockSizeInSaveToStream.Code);
+    EXPECT_EQ(NativeErrorOf([&] { src.LoadFromStream(dst); }), kErrStreamBlockSizeInLoadFromStreamWithPosition.Code);
 }
 
 TEST(Stream, ShortSourceRaisesInsteadOfLooping)
@@ -125,7 +125,7 @@ TEST(Stream, ShortSourceRaisesInsteadOfLooping)
     TKLDMemoryStream src;
     src.WriteBuffer("abc", 3);
     TKLDMemoryStream dst;
-    EXPECT_EQ(NativeErrorOf([&] { dst.LoadFromStreamWithPosition(src, 0, 10); }), 10148);
+    EXPECT_EQ(NativeErrorOf([&] { dst.LoadFromStreamWithPosition(src, 0, 10); }), kErrCannotReadFromStreamInLoadFromStreamWithPosition.Code);
 }
 
 TEST(Stream, ExactCountHelpersRaiseTheCallersCode)
@@ -177,10 +177,10 @@ TEST(FileStream, CreatesOpensAndRefuses)
         TKLDFileStream bad("/nonexistent-folder/x.kld", TKLDFileStream::fmCreate);
         FAIL();
     } catch (const EKLDException &e) {
-        EXPECT_EQ(e.NativeError, 10104);
+        EXPECT_EQ(e.NativeError, kErrCannotCreateFileInFileStream.Code);
         EXPECT_NE(std::string(e.what()).find("/nonexistent-folder/x.kld"), std::string::npos);
     }
-    EXPECT_EQ(NativeErrorOf([] { TKLDFileStream bad("/nonexistent-folder/x.kld", 0x40); }), 10105);
+    EXPECT_EQ(NativeErrorOf([] { TKLDFileStream bad("/nonexistent-folder/x.kld", 0x40); }), kErrCannotOpenFileInFileStream.Code);
 }
 
 // Temporary files made while TMPDIR names a folder of the test's own.

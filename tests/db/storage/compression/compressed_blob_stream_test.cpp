@@ -122,7 +122,7 @@ TEST_F(ZlibStream, DamagedBlockFailsOnlyWhenRead)
     std::vector<std::uint8_t> buf(200);
     ASSERT_EQ(reopened->Read(buf.data(), 200), 200);
     EXPECT_TRUE(std::equal(buf.begin(), buf.end(), data.begin()));
-    EXPECT_EQ(NativeErrorOf([&] { reopened->Read(buf.data(), 10); }), 10089);
+    EXPECT_EQ(NativeErrorOf([&] { reopened->Read(buf.data(), 10); }), kErrDecompressedChecksumMismatch.Code);
 
     // Damaged compressed bytes of block 0.
     Under.Memory()[Stream.Headers().Positions[0] + 21] ^= 0xFF;
@@ -136,7 +136,7 @@ TEST_F(ZlibStream, ImageCutInsideTheHeaderChain)
     const auto data = Bytes(400);
     Stream.Write(data.data(), 400);
     Under.SetSize(Stream.Headers().Positions[2] + 10);
-    EXPECT_EQ(NativeErrorOf([&] { Reopen(); }), 10082);
+    EXPECT_EQ(NativeErrorOf([&] { Reopen(); }), kErrStreamSizeInCompressedBLOBStream2.Code);
     auto repaired = Reopen(true);
     EXPECT_EQ(repaired->BLOBDescriptor().NumBlocks, 2);
     EXPECT_EQ(repaired->Size(), 200);
@@ -162,7 +162,7 @@ TEST_F(ZlibStream, DamagedHeaderSizesEndTheChain)
     for (const auto &[field, value] : cases) {
         std::vector<std::uint8_t> saved(Under.Memory() + at, Under.Memory() + at + 20);
         std::memcpy(Under.Memory() + at + field, &value, field == 12 ? 8 : 4);
-        EXPECT_EQ(NativeErrorOf([&] { Reopen(); }), 10083) << field << " " << value;
+        EXPECT_EQ(NativeErrorOf([&] { Reopen(); }), kErrCannotSetStreamPositionInCompressedBLOBStream3.Code) << field << " " << value;
         auto repaired = Reopen(true);
         EXPECT_EQ(repaired->BLOBDescriptor().NumBlocks, 1);
         const std::vector<std::uint8_t> first(data.begin(), data.begin() + 100);
@@ -180,7 +180,7 @@ TEST(CompressedBLOBStream, FailedCompressionRaises)
     d.CompressionMode = 0;
     TKLDCompressedBLOBStream s(&under, d, true, false);
     const auto data = Bytes(50);
-    EXPECT_EQ(NativeErrorOf([&] { s.Write(data.data(), 50); }), 10085);
+    EXPECT_EQ(NativeErrorOf([&] { s.Write(data.data(), 50); }), kErrCompressBufferFailed.Code);
     EXPECT_EQ(s.Size(), 0);
     EXPECT_EQ(s.Headers().ItemCount, 0);
 }

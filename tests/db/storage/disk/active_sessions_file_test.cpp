@@ -38,11 +38,11 @@ TEST_F(ActiveSessionsFileTest, SlotsAreHandedOutLowestFirstAndReused)
     EXPECT_EQ(a.MultiUserConnect(), 0) << "the freed slot comes first";
     a.MultiUserDisconnect(0);
     b.MultiUserDisconnect(1);
-    EXPECT_EQ(NativeErrorOf([&] { b.MultiUserDisconnect(1); }), 20095);
+    EXPECT_EQ(NativeErrorOf([&] { b.MultiUserDisconnect(1); }), kErrCannotDisconnectSession.Code);
 
     EXPECT_TRUE(a.SingleUserConnect());
     EXPECT_EQ(b.GetDBFileConnectionsCount(), 500);
-    EXPECT_EQ(NativeErrorOf([&] { b.MultiUserConnect(); }), 20094);
+    EXPECT_EQ(NativeErrorOf([&] { b.MultiUserConnect(); }), kErrCannotConnectSession.Code);
     EXPECT_FALSE(b.SingleUserConnect());
     a.SingleUserDisconnect();
     EXPECT_EQ(b.GetDBFileConnectionsCount(), 0);

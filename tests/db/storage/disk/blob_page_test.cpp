@@ -94,7 +94,7 @@ TEST_F(BlobPageTest, DeletingMovesLaterItemsDownAndKeepsTheirIds)
         bp.DeleteBlob({Page->PageNo, 1}, freed);
         FAIL();
     } catch (const EKLDException &e) {
-        EXPECT_EQ(e.NativeError, 20171);
+        EXPECT_EQ(e.NativeError, kErrCannotFindBlobField.Code);
     }
 }
 

@@ -31,13 +31,13 @@ TEST_F(DatabaseFileTest, SharingIsKeptWhileTheFileIsOpen)
 {
     TKLDDatabaseFile a, b;
     a.OpenFile(FName, amReadWrite, smExclusive);
-    EXPECT_EQ(NativeErrorOf([&] { b.OpenFile(FName, amReadOnly, smShareDenyNone); }), 30364);
+    EXPECT_EQ(NativeErrorOf([&] { b.OpenFile(FName, amReadOnly, smShareDenyNone); }), kErrCannotOpenFileInOpenFile.Code);
     a.CloseFile();
     b.OpenFile(FName, amReadOnly, smShareDenyNone);
     TKLDDatabaseFile c;
     c.OpenFile(FName, amReadWrite, smShareDenyNone);
-    EXPECT_EQ(NativeErrorOf([&] { a.OpenFile(FName, amReadWrite, smExclusive); }), 30364);
-    EXPECT_EQ(NativeErrorOf([&] { b.OpenFile(FName, amReadOnly, smShareDenyNone); }), 30377);
+    EXPECT_EQ(NativeErrorOf([&] { a.OpenFile(FName, amReadWrite, smExclusive); }), kErrCannotOpenFileInOpenFile.Code);
+    EXPECT_EQ(NativeErrorOf([&] { b.OpenFile(FName, amReadOnly, smShareDenyNone); }), kErrDatabaseFileOpened.Code);
 }
 
 TEST_F(DatabaseFileTest, CreatingOverAFileInUseLeavesItAlone)
@@ -46,7 +46,7 @@ TEST_F(DatabaseFileTest, CreatingOverAFileInUseLeavesItAlone)
     {
         TKLDDatabaseFile other, mine;
         other.OpenFile(FName, amReadOnly, smShareDenyNone);
-        EXPECT_EQ(NativeErrorOf([&] { mine.CreateAndOpenFile(FName); }), 30361);
+        EXPECT_EQ(NativeErrorOf([&] { mine.CreateAndOpenFile(FName); }), kErrCannotCreateFileInCreateAndOpenFile.Code);
         EXPECT_EQ(other.GetSize(), 100);
     }
     TKLDDatabaseFile mine;
@@ -54,15 +54,15 @@ TEST_F(DatabaseFileTest, CreatingOverAFileInUseLeavesItAlone)
     EXPECT_EQ(mine.GetSize(), 0) << "a file nobody has open is replaced";
     EXPECT_EQ(mine.ShareMode(), smExclusive);
     TKLDDatabaseFile late;
-    EXPECT_EQ(NativeErrorOf([&] { late.OpenFile(FName, amReadOnly, smShareDenyNone); }), 30364);
-    EXPECT_EQ(NativeErrorOf([&] { late.CreateAndOpenFile("  "); }), 30374);
+    EXPECT_EQ(NativeErrorOf([&] { late.OpenFile(FName, amReadOnly, smShareDenyNone); }), kErrCannotOpenFileInOpenFile.Code);
+    EXPECT_EQ(NativeErrorOf([&] { late.CreateAndOpenFile("  "); }), kErrBlankFileName.Code);
 }
 
 TEST_F(DatabaseFileTest, TransfersLengthAndLocks)
 {
     Fill(std::vector<std::uint8_t>(40, 1));
     TKLDDatabaseFile f;
-    EXPECT_EQ(NativeErrorOf([&] { f.GetSize(); }), 30376);
+    EXPECT_EQ(NativeErrorOf([&] { f.GetSize(); }), kErrDatabaseFileClosed.Code);
     f.OpenFile(FName, amReadWrite, smShareDenyNone);
     std::vector<std::uint8_t> buf(76, 9);
     ASSERT_TRUE(f.ReadBuffer(buf.data(), 76, 0));

@@ -338,7 +338,7 @@ TEST_F(DiskBlobManagerTest, CacheEntriesBelongToTheManagerThatMadeThem)
     WriteValue(row, Sample(300));
     Blobs.ReadBlob(0, row.data(), 1);
     ASSERT_NE(Blobs.FindBlobCache(row.data(), 1), nullptr);
-    EXPECT_EQ(NativeErrorOf([&] { Blobs.CheckBlobCacheReleased(); }), 20150);
+    EXPECT_EQ(NativeErrorOf([&] { Blobs.CheckBlobCacheReleased(); }), kErrBlobCacheNotReleased.Code);
 
     // Another table object over the same pages reads the value again.
     TKLDDiskBlobManager other(Store, Fields, RM);
@@ -388,8 +388,8 @@ TEST_F(DiskBlobManagerTest, RefusesAFieldWithoutBlockSize)
     Fields.FFieldDefs.GetDef(1)->FBLOBBlockSize = 0;
     auto row = NewRow();
     Cursor.FCurrentRecordBuffer = row.data();
-    EXPECT_EQ(NativeErrorOf([&] { Blobs.CreateBlobStream(Table, Cursor, 1, bomWrite); }), 20149);
-    EXPECT_EQ(NativeErrorOf([&] { Blobs.SetBlobValue(row.data(), 1, "x", 1); }), 20149);
+    EXPECT_EQ(NativeErrorOf([&] { Blobs.CreateBlobStream(Table, Cursor, 1, bomWrite); }), kErrStreamBlockSizeInSetBlobValue.Code);
+    EXPECT_EQ(NativeErrorOf([&] { Blobs.SetBlobValue(row.data(), 1, "x", 1); }), kErrStreamBlockSizeInSetBlobValue.Code);
 }
 
 } // namespace

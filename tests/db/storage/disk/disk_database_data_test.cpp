@@ -85,7 +85,7 @@ TEST_F(DiskDatabaseDataTest, SingleUserTakesEverySlotAndModesDoNotMix)
     EXPECT_TRUE(db.SingleUserConnected());
     EXPECT_FALSE(db.FReadOnly);
     EXPECT_EQ(db.GetDBFileConnectionsCount(), 500);
-    EXPECT_EQ(NativeErrorOf([&] { db.ConnectSession(Asking(multi, true)); }), 20235);
+    EXPECT_EQ(NativeErrorOf([&] { db.ConnectSession(Asking(multi, true)); }), kErrCannotOpenDatabaseMulti.Code);
     EXPECT_EQ(db.SessionList().size(), 2u);
     db.DisconnectSession(second);
     EXPECT_EQ(db.GetDBFileConnectionsCount(), 500) << "still connected";
@@ -179,7 +179,7 @@ TEST_F(DiskDatabaseDataTest, MultiUserSessionsTakeTheLowestFreeSlot)
     db.ConnectSession(Asking(b, true));
     EXPECT_EQ(a.FSessionID, 0);
     EXPECT_EQ(b.FSessionID, 1);
-    EXPECT_EQ(NativeErrorOf([&] { db.ConnectSession(Asking(single, false)); }), 20235);
+    EXPECT_EQ(NativeErrorOf([&] { db.ConnectSession(Asking(single, false)); }), kErrCannotOpenDatabaseMulti.Code);
     db.DisconnectSession(a);
     db.ConnectSession(Asking(c, true));
     EXPECT_EQ(c.FSessionID, 0);
@@ -223,7 +223,7 @@ TEST_F(DiskDatabaseDataTest, TheLastDisconnectInsideATransactionRollsItBack)
     db.RemoveTableFromList("TbDocument");
     db.Rollback(-2);
     EXPECT_TRUE(db.TableExists("tbdoc")) << "rolled back";
-    EXPECT_EQ(NativeErrorOf([&] { db.UnlockTables(); }), 20211);
+    EXPECT_EQ(NativeErrorOf([&] { db.UnlockTables(); }), kErrCannotUnlockDatabaseTables.Code);
     db.LockTables();
     db.UnlockTables();
     db.DisconnectSession(s);

@@ -143,8 +143,8 @@ TEST_F(DiskPageManagerTest, NewFileLayoutAndFirstAllocation)
     EXPECT_EQ(m.GetNextObjectID(0, 0), 2);
 
     for (std::int32_t system : {0, 1}) {
-        EXPECT_EQ(NativeErrorOf([&] { m.GetPage(1, system, 3, false); }), 30434);
-        EXPECT_EQ(NativeErrorOf([&] { m.RemovePage(1, system); }), 30434);
+        EXPECT_EQ(NativeErrorOf([&] { m.GetPage(1, system, 3, false); }), kErrCannotDeleteMapPage.Code);
+        EXPECT_EQ(NativeErrorOf([&] { m.RemovePage(1, system); }), kErrCannotDeleteMapPage.Code);
     }
     m.CloseDatabase();
     TKLDDiskPageManager again;
@@ -168,10 +168,10 @@ TEST_F(DiskPageManagerTest, GrowthFreeingAndShrinking)
         total = now;
     }
     TKLDDatabaseFreeSpaceManager &fsm = *m.FreeSpaceManager();
-    EXPECT_EQ(NativeErrorOf([&] { fsm.FreePage(total); }), 30430);
+    EXPECT_EQ(NativeErrorOf([&] { fsm.FreePage(total); }), kErrPageNotAddressableInSetPageBit.Code);
     fsm.FreePage(last);
     EXPECT_EQ(+m.DBHeader().LastUsedPageNo, last - 1);
-    EXPECT_EQ(NativeErrorOf([&] { fsm.FreePage(last); }), 30427);
+    EXPECT_EQ(NativeErrorOf([&] { fsm.FreePage(last); }), kErrPageAlreadyFree.Code);
 
     // Release pages from the top through a session until a whole step of
     // unused pages lies at the end: the file is cut by that step.
@@ -212,7 +212,7 @@ TEST_F(DiskPageManagerTest, TheLastUsedPageFollowsThePagesTaken)
         release(s.Page);
         EXPECT_EQ(+m.DBHeader().LastUsedPageNo, highest()) << s.What;
     }
-    EXPECT_EQ(NativeErrorOf([&] { fsm.FreePage(top); }), 30427) << "above the last: already free";
+    EXPECT_EQ(NativeErrorOf([&] { fsm.FreePage(top); }), kErrPageAlreadyFree.Code) << "above the last: already free";
     EXPECT_EQ(+m.DBHeader().LastUsedPageNo, highest());
     const std::int32_t refilled = fsm.GetPage();
     EXPECT_LT(refilled, highest()) << "a hole is taken first";
@@ -279,7 +279,7 @@ TEST_F(DiskPageManagerTest, EmptyCommitsTouchNothingAndRollbacksGiveNumbersBack)
     other.UnlockByte(360);
 
     TKLDPage *held = m.GetPage(1, no, 10, false);
-    EXPECT_EQ(NativeErrorOf([&] { m.GetPage(2, no, 10, false); }), 20090);
+    EXPECT_EQ(NativeErrorOf([&] { m.GetPage(2, no, 10, false); }), kErrPageUsedOtherSession.Code);
     m.PutPage(held);
 
     TKLDPage *added = m.AddPage(1, 10);
@@ -307,7 +307,7 @@ TEST_F(DiskPageManagerTest, PasswordsAndEncipheredPages)
 
     for (const char *wrong : {"wrong", ""}) {
         TKLDDiskPageManager m;
-        EXPECT_EQ(NativeErrorOf([&] { Open(m, wrong); }), 30445) << wrong;
+        EXPECT_EQ(NativeErrorOf([&] { Open(m, wrong); }), kErrCannotOpenDatabase.Code) << wrong;
         EXPECT_FALSE(m.IsOpened());
     }
     TKLDDiskPageManager m;
@@ -329,7 +329,7 @@ TEST_F(DiskPageManagerTest, DamagedAndPrefixedFiles)
     for (std::size_t size : {0u, 91u, 5000u}) {
         write(std::vector<std::uint8_t>(size, 0x41));
         TKLDDiskPageManager m;
-        EXPECT_EQ(NativeErrorOf([&] { Open(m); }), 10470) << size;
+        EXPECT_EQ(NativeErrorOf([&] { Open(m); }), kErrInvalidFileFormat.Code) << size;
     }
 
     // Page and extent sizes whose extent map would address page numbers
@@ -337,7 +337,7 @@ TEST_F(DiskPageManagerTest, DamagedAndPrefixedFiles)
     {
         TKLDDiskPageManager m;
         EXPECT_EQ(NativeErrorOf([&] { m.CreateAndOpenDatabase(FName, {"", craRijndael_128}, 65535, 65535); }),
-                  20237);
+                  kErrInvalidDatabaseFormat.Code);
         Create(m);
     }
     auto header = fileBytes(FName);
@@ -346,7 +346,7 @@ TEST_F(DiskPageManagerTest, DamagedAndPrefixedFiles)
     write(header);
     {
         TKLDDiskPageManager m;
-        EXPECT_EQ(NativeErrorOf([&] { Open(m); }), 20237);
+        EXPECT_EQ(NativeErrorOf([&] { Open(m); }), kErrInvalidDatabaseFormat.Code);
     }
 
     {

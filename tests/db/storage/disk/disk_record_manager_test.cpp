@@ -104,7 +104,7 @@ TEST(DiskRecordManager, RefusesRowsLargerThanAPage)
     TestPageStore store;
     TKLDBaseFieldManager fields{nullptr};
     TKLDDiskRecordManager rm(store, fields, 1);
-    EXPECT_EQ(NativeErrorOf([&] { rm.Init(5000, 4055); }), 20174);
+    EXPECT_EQ(NativeErrorOf([&] { rm.Init(5000, 4055); }), kErrCannotCreateTableInInit.Code);
     rm.Init(200, 4054);
     EXPECT_EQ(rm.MaxRecordsOnPage(), 1);
     rm.Init(10, 1);
@@ -446,7 +446,7 @@ TEST_F(DiskRecordManagerTest, RecordNumbersRoundTripOverPages)
         EXPECT_EQ(recNo, static_cast<std::int64_t>(i) + 1);
     }
     TKLDPageItemID id{};
-    EXPECT_EQ(NativeErrorOf([&] { RM.SetRecNo(0, n + 1, id); }), 20113);
+    EXPECT_EQ(NativeErrorOf([&] { RM.SetRecNo(0, n + 1, id); }), kErrRecNoPastCountInGetRecordByRecNo.Code);
     EXPECT_EQ(RM.GetApproximateRecNo(0, ids[0]), RM.RecordCount() / 2);
 }
 
@@ -462,7 +462,7 @@ TEST_F(DiskRecordManagerTest, StateAndIndexSurviveReopeningAndRepair)
     EXPECT_EQ(offset, 12);
     TKLDMemoryStream meta;
     RM.SaveMetadata(meta);
-    EXPECT_EQ(NativeErrorOf([&] { RM.SaveMostUpdated(buf, sizeof buf, offset); }), 20164);
+    EXPECT_EQ(NativeErrorOf([&] { RM.SaveMostUpdated(buf, sizeof buf, offset); }), kErrInvalidTableHeaderData.Code);
 
     TKLDDiskRecordManager reopened(Store, Fields, 77);
     reopened.Init(RM.FRecordBufferSize, RM.DiskRecordBufferSize());

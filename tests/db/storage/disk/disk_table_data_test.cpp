@@ -624,7 +624,7 @@ TEST_F(DiskTableTest, RenamedAndDeletedTablesLeaveTheList)
     c.db.GetTablesList(names);
     EXPECT_TRUE(names.empty());
     TableCursor gone(c, "U");
-    EXPECT_EQ(NativeErrorOf([&] { gone.Open(); }), 30396);
+    EXPECT_EQ(NativeErrorOf([&] { gone.Open(); }), kErrTableDoesNotExistInOpenTable.Code);
 }
 
 // A second process that opens the file single-user only reads it: every

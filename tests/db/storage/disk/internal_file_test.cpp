@@ -65,7 +65,7 @@ TEST_F(InternalFileTest, TransactedContentSpansPagesAndSurvivesReopening)
     std::vector<std::uint8_t> back(5000);
     f.ReadFile(S, back.data(), 5000, true);
     EXPECT_EQ(back, data);
-    EXPECT_EQ(NativeErrorOf([&] { f.ReadFile(S, back.data(), 5001, true); }), 30387);
+    EXPECT_EQ(NativeErrorOf([&] { f.ReadFile(S, back.data(), 5001, true); }), kErrTransactedFileReadShort.Code);
 }
 
 TEST_F(InternalFileTest, ShrinkReleasesTheTailAndGrowthReusesIt)
@@ -102,7 +102,7 @@ TEST_F(InternalFileTest, ShrinkReleasesTheTailAndGrowthReusesIt)
     b = FileBytes(FName);
     for (std::int32_t no : longChain)
         EXPECT_EQ(At<std::int32_t>(b, PageByte(no, 4)), 0x7FFFFFFF) << "deleted page " << no;
-    EXPECT_EQ(NativeErrorOf([&] { f.GetSize(S); }), 30389);
+    EXPECT_EQ(NativeErrorOf([&] { f.GetSize(S); }), kErrTransactedFileClosed.Code);
 }
 
 TEST_F(InternalFileTest, CompressedContentIsStoredSmallerAndReadBack)
@@ -133,7 +133,7 @@ TEST_F(InternalFileTest, CompressedContentIsStoredSmallerAndReadBack)
     std::memset(p->PageData() + 12, 0xEE, 40);
     p->IsDirty = true;
     m.PutPage(p);
-    EXPECT_EQ(NativeErrorOf([&] { f.ReadFile(S, back.data(), 20000, true); }), 20189);
+    EXPECT_EQ(NativeErrorOf([&] { f.ReadFile(S, back.data(), 20000, true); }), kErrTableFileDecompressionError.Code);
     m.CancelChanges(S);
 }
 
@@ -162,7 +162,7 @@ TEST_F(InternalFileTest, DamagedHeaderSizesAreRefused)
         p->PageData()[9] = h.algorithm;
         p->IsDirty = true;
         m.PutPage(p);
-        EXPECT_EQ(NativeErrorOf([&] { f.GetSize(S); }), 30388);
+        EXPECT_EQ(NativeErrorOf([&] { f.GetSize(S); }), kErrDamagedInternalFileHeader.Code);
         m.CancelChanges(S);
     }
     std::vector<std::uint8_t> back(100);
@@ -175,7 +175,7 @@ TEST_F(InternalFileTest, InitFileHeaderEmptiesADamagedFile)
     TKLDDiskPageManager m;
     Create(m);
     TKLDInternalDBTransactedAccessFile f(&m, ptTableMostUpdated);
-    EXPECT_EQ(NativeErrorOf([&] { f.InitFileHeader(S); }), 20301);
+    EXPECT_EQ(NativeErrorOf([&] { f.InitFileHeader(S); }), kErrInvalidPageNumberInInitFileHeader.Code);
     f.CreateFile(S);
     auto data = Pattern(9000);
     f.WriteFile(S, data.data(), 9000, 0, 0);
@@ -216,8 +216,8 @@ TEST_F(InternalFileTest, DirectAccessBytesLieWhereTheLayoutSays)
     f.ReadBuffer(back, 2, 4045);
     EXPECT_EQ(back[1], 0xB2);
 
-    EXPECT_EQ(NativeErrorOf([&] { f.WriteBuffer(two, 2, 5999); }), 20158);
-    EXPECT_EQ(NativeErrorOf([&] { f.ReadBuffer(back, 1, 6001); }), 20159);
+    EXPECT_EQ(NativeErrorOf([&] { f.WriteBuffer(two, 2, 5999); }), kErrCannotWriteAfterEnd.Code);
+    EXPECT_EQ(NativeErrorOf([&] { f.ReadBuffer(back, 1, 6001); }), kErrSeekPastEnd.Code);
 
     // Another handle on the file holds content byte 4100; a region test from
     // the first page finds it on the second, and only there.
@@ -246,9 +246,9 @@ TEST_F(InternalFileTest, DirectAccessBytesLieWhereTheLayoutSays)
     EXPECT_TRUE(f.LockByte(4100));
 
     f.CloseFile();
-    EXPECT_EQ(NativeErrorOf([&] { f.LockByte(0); }), 20156);
+    EXPECT_EQ(NativeErrorOf([&] { f.LockByte(0); }), kErrDirectFileClosed.Code);
     TKLDInternalDBDirectAccessFile wrong(&m, ptTableLocks);
-    EXPECT_EQ(NativeErrorOf([&] { wrong.OpenFile(start); }), 20155);
+    EXPECT_EQ(NativeErrorOf([&] { wrong.OpenFile(start); }), kErrInvalidPageTypeFound.Code);
 }
 
 TEST_F(InternalFileTest, SystemDirectoryMustStartOnPageTwo)
@@ -269,7 +269,7 @@ TEST_F(InternalFileTest, SystemDirectoryMustStartOnPageTwo)
     EXPECT_EQ(loaded.GetFileFirstPageNo(dbftActiveSessionsList), 3);
     EXPECT_EQ(loaded.GetFileFirstPageNo(dbftUnknown), -1);
     TKLDSystemDirectory second(&m);
-    EXPECT_EQ(NativeErrorOf([&] { second.CreateDirectory(); }), 30392);
+    EXPECT_EQ(NativeErrorOf([&] { second.CreateDirectory(); }), kErrErrorCreatingSystemDirectory.Code);
     m.CancelChanges(S);
 }
 

@@ -54,7 +54,7 @@ TEST_F(RecordPageTest, RefusesALayoutLargerThanThePage)
         TKLDSmallRecordPage(Page, 4056, 1); // 1 + 4056 bytes
         FAIL();
     } catch (const EKLDException &e) {
-        EXPECT_EQ(e.NativeError, 20140);
+        EXPECT_EQ(e.NativeError, kErrInvalidNumberRecordsPage.Code);
     }
 }
 
@@ -74,7 +74,7 @@ TEST_F(RecordPageTest, FillsLowestFreeSlotsAndRefusesAFullPage)
         rp.AddRecord(row.data(), id);
         FAIL();
     } catch (const EKLDException &e) {
-        EXPECT_EQ(e.NativeError, 20141);
+        EXPECT_EQ(e.NativeError, kErrCannotAddRecordPage.Code);
     }
 
     // Freed slots come back lowest first.
@@ -151,7 +151,7 @@ TEST_F(RecordPageTest, NavigatesAndNumbersUsedSlots)
         rp.GetRecordID(4, id);
         FAIL();
     } catch (const EKLDException &e) {
-        EXPECT_EQ(e.NativeError, 20146);
+        EXPECT_EQ(e.NativeError, kErrRecordNotFoundInGetRecordID.Code);
     }
 }
 
@@ -164,13 +164,13 @@ TEST_F(RecordPageTest, EmptyPageHasNoFirstOrLastRow)
         rp.GetFirstRecordID(id);
         FAIL();
     } catch (const EKLDException &e) {
-        EXPECT_EQ(e.NativeError, 20143);
+        EXPECT_EQ(e.NativeError, kErrRecordNotFoundInGetFirstRecordID.Code);
     }
     try {
         rp.GetLastRecordID(id);
         FAIL();
     } catch (const EKLDException &e) {
-        EXPECT_EQ(e.NativeError, 20144);
+        EXPECT_EQ(e.NativeError, kErrRecordNotFoundInGetLastRecordID.Code);
     }
 }
 

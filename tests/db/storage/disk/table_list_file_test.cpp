@@ -15,14 +15,14 @@ TEST_F(TableListFileTest, EntriesAreFoundWhateverTheCaseAndKeepTheirOrder)
     TKLDTableListFile list(&m);
     std::int32_t start = list.CreateFile();
     list.OpenFile(start);
-    EXPECT_EQ(NativeErrorOf([&] { list.OpenFile(start); }), 30393);
+    EXPECT_EQ(NativeErrorOf([&] { list.OpenFile(start); }), kErrTableListFileOpened.Code);
     list.Load();
     EXPECT_TRUE(list.TableList().empty());
 
     list.AddTable(1, "TbDoc", 10, 11, 12);
     list.AddTable(2, "TbBdC", 20, 21, 22);
     list.AddTable(3, "Tb\xC9tat", 30, 31, 32);
-    EXPECT_EQ(NativeErrorOf([&] { list.AddTable(4, "TBDOC", 0, 0, 0); }), 30395);
+    EXPECT_EQ(NativeErrorOf([&] { list.AddTable(4, "TBDOC", 0, 0, 0); }), kErrCannotCreateTableInAddTable.Code);
     // Names are Windows-1252 text: accented letters compare without case too.
     EXPECT_TRUE(list.TableExists("tb\xE9tat"));
     list.Save();
@@ -43,9 +43,9 @@ TEST_F(TableListFileTest, EntriesAreFoundWhateverTheCaseAndKeepTheirOrder)
     again.GetTablesList(names);
     EXPECT_EQ(names, (std::vector<std::string>{std::string(255, 'x'), "Tb\xC9tat"}));
     EXPECT_EQ(again.TableList()[1].TableID, 3);
-    EXPECT_EQ(NativeErrorOf([&] { again.OpenTable("TbBdC", id, meta, most, locks); }), 30396);
-    EXPECT_EQ(NativeErrorOf([&] { again.RemoveTable("TbBdC"); }), 30405);
-    EXPECT_EQ(NativeErrorOf([&] { again.RenameTable("TbBdC", "y"); }), 30397);
+    EXPECT_EQ(NativeErrorOf([&] { again.OpenTable("TbBdC", id, meta, most, locks); }), kErrTableDoesNotExistInOpenTable.Code);
+    EXPECT_EQ(NativeErrorOf([&] { again.RemoveTable("TbBdC"); }), kErrTableDoesNotExistInRemoveTable.Code);
+    EXPECT_EQ(NativeErrorOf([&] { again.RenameTable("TbBdC", "y"); }), kErrTableDoesNotExistInRenameTable.Code);
     m.ApplyChanges(-2);
 }
 
@@ -83,7 +83,7 @@ TEST_F(TableListFileTest, LookUpsFollowEveryChangeOfTheList)
     list.AddTable(4, "Deux", 40, 41, 42);
     list.RenameTable("Trois", "UN");
     EXPECT_EQ(ids({"deux", "un", "Trois", "\xC9T\xC9"}), (Ids{4, 3, 0, 2}));
-    EXPECT_EQ(NativeErrorOf([&] { list.AddTable(5, "\xE9t\xE9", 0, 0, 0); }), 30395);
+    EXPECT_EQ(NativeErrorOf([&] { list.AddTable(5, "\xE9t\xE9", 0, 0, 0); }), kErrCannotCreateTableInAddTable.Code);
     // Loading reads the stored list again: the last save had none of this.
     list.Load();
     EXPECT_EQ(ids({"Un", "Deux", "\xC9t\xE9"}), (Ids{0, 0, 0}));

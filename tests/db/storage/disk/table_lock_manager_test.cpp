@@ -61,7 +61,7 @@ TEST_F(TableLockManagerTest, RepeatedLocksCountAndTheLastUnlockReleasesTheSlot)
     EXPECT_TRUE(A.SessionLocks(0).Items().empty());
 
     EXPECT_TRUE(A.UnlockTable(0, ltS, FileA, true, false)) << "nothing held, ignored";
-    EXPECT_EQ(NativeErrorOf([&] { A.UnlockTable(0, ltS, FileA, false, false); }), 20202);
+    EXPECT_EQ(NativeErrorOf([&] { A.UnlockTable(0, ltS, FileA, false, false); }), kErrCannotRemoveTableLock.Code);
 
     EXPECT_TRUE(A.LockTable(0, ltSIRW, FileA, 1, 0, false, false));
     EXPECT_FALSE(A.LockTable(0, ltSIRW, FileA, 1, 0, false, false)) << "no second ltSIRW";
@@ -163,7 +163,7 @@ TEST_F(TableLockManagerTest, RecordLocks)
     EXPECT_TRUE(B.UnlockRecord(1, FileB, r));
     EXPECT_TRUE(A.UnlockRecord(2, FileA, other));
 
-    EXPECT_EQ(NativeErrorOf([&] { FileA.LockTable(100, ltS); }), 20200) << "a file made for 100 sessions";
+    EXPECT_EQ(NativeErrorOf([&] { FileA.LockTable(100, ltS); }), kErrCannotSetTableLockInList.Code) << "a file made for 100 sessions";
     TKLDTableLocksFile closed(&FA);
     EXPECT_EQ(NativeErrorOf([&] { closed.LockTable(0, ltS); }), 10489);
 }

@@ -117,10 +117,10 @@ TEST_F(MemoryBlobTest, AnEmptyValueLeavesTheFieldNullWithoutBlock)
 TEST_F(MemoryBlobTest, ClearingAFieldWithoutValueIsRefused)
 {
     SetBitInBuffer(false, 1, Row.data());
-    EXPECT_EQ(NativeErrorOf([&] { Table.ClearField(Row.data(), 1, *Blob); }), 10118);
+    EXPECT_EQ(NativeErrorOf([&] { Table.ClearField(Row.data(), 1, *Blob); }), kErrNilPointerInClearField.Code);
     TKLDTemporaryStream image(true);
     TKLDBLOBDescriptor d{};
-    EXPECT_EQ(NativeErrorOf([&] { Table.ReadField(Row.data(), 1, *Blob, image, d); }), 10112);
+    EXPECT_EQ(NativeErrorOf([&] { Table.ReadField(Row.data(), 1, *Blob, image, d); }), kErrNilPointerInReadField.Code);
 }
 
 TEST_F(MemoryBlobTest, RecordCopiesKeepTheirValueWhileAnEditChangesIt)
@@ -153,7 +153,7 @@ TEST_F(MemoryBlobTest, RecordCopiesKeepTheirValueWhileAnEditChangesIt)
     EXPECT_EQ(Table.LiveCount(), 1);
     EXPECT_EQ(Read(editor), "third");
     // The reader's stale copy is refused, never read from freed memory.
-    EXPECT_EQ(NativeErrorOf([&] { Read(reader); }), 10112);
+    EXPECT_EQ(NativeErrorOf([&] { Read(reader); }), kErrNilPointerInReadField.Code);
     EXPECT_FALSE(rm.AddRecord(0, reader.data(), id));
 
     // A copy inserted as a second record shares the value until both are gone.

@@ -56,7 +56,7 @@ TEST(MemoryRecordManager, RefusesRecordsOfNoSize)
         TKLDMemoryRecordManager rm(0, 1000);
         FAIL();
     } catch (const EKLDException &e) {
-        EXPECT_EQ(e.NativeError, 10011);
+        EXPECT_EQ(e.NativeError, kErrInvalidRecordSizeInMemoryRecordManager.Code);
     }
 }
 

@@ -267,7 +267,7 @@ TEST_F(MemoryTableTest, RefusesForeignKeysAndTablesWithoutFields)
     TKLDFieldDefs none;
     TKLDIndexDefs indexes;
     TKLDConstraintDefs constraints;
-    EXPECT_EQ(NativeErrorOf([&] { t.CreateTable(&cursor, none, indexes, constraints); }), 10025);
+    EXPECT_EQ(NativeErrorOf([&] { t.CreateTable(&cursor, none, indexes, constraints); }), kErrErrorCreatingTableInMemoryTableDataCreateTable.Code);
     TKLDFieldDefs fields;
     fields.AddCreated()->SetFieldDefDataType(aftInteger, 0);
     constraints.AddNotNull()->FConstraintType = ctFK;

@@ -98,14 +98,14 @@ TEST(TKLDSortedPageList, OrderPositionsAndLRUWalk)
         walk.push_back(p->PageNo);
     EXPECT_THAT(walk, ::testing::ElementsAre(1, 9, 3, 5));
 
-    EXPECT_EQ(NativeErrorOf([&] { list.Delete(4); }), 20166);
+    EXPECT_EQ(NativeErrorOf([&] { list.Delete(4); }), kErrSortedPageListKeyNotFound.Code);
     TKLDPage p7(&m);
     p7.PageNo = 7;
-    EXPECT_EQ(NativeErrorOf([&] { list.UpdateLRU(&p7); }), 20167);
+    EXPECT_EQ(NativeErrorOf([&] { list.UpdateLRU(&p7); }), kErrPageNotFound.Code);
     list.Delete(1), list.Delete(3), list.Delete(9);
     list.Delete(42); // a single entry goes whatever the number
     EXPECT_EQ(list.Count(), 0);
-    EXPECT_EQ(NativeErrorOf([&] { list.Delete(5); }), 20165);
+    EXPECT_EQ(NativeErrorOf([&] { list.Delete(5); }), kErrSortedPageListEmpty.Code);
 }
 
 // Many uses, deletions and re-insertions (enough to compact the use queue
@@ -232,7 +232,7 @@ TEST(TKLDSortedPageList, FindAfterBulkDeletions)
     };
     check("filled");
 
-    EXPECT_EQ(NativeErrorOf([&] { list.Insert(pages[10].get()); }), 20163);
+    EXPECT_EQ(NativeErrorOf([&] { list.Insert(pages[10].get()); }), kErrSortedPageListKeyExists.Code);
     check("duplicate refused");
 
     std::vector<std::int32_t> thirds;
@@ -324,12 +324,12 @@ TEST(TKLDPage, TableStatesAndEnlargedBuffers)
     EXPECT_EQ(page.TableStateSlotCount(), 10u); // sessions -2 .. 7
     EXPECT_FALSE(page.GetTableState(3, state));
 
-    EXPECT_EQ(NativeErrorOf([&] { page.EnlargePageBuffer(300); }), 20038);
+    EXPECT_EQ(NativeErrorOf([&] { page.EnlargePageBuffer(300); }), kErrInvalidPageBuffer.Code);
     std::uint8_t *lent = MemoryManager().AllocMemAs<std::uint8_t>(256);
     std::memset(lent, 0xAB, 256);
     page.PageBuffer = lent;
     page.OwnBuffer = false;
-    EXPECT_EQ(NativeErrorOf([&] { page.EnlargePageBuffer(255); }), 20039);
+    EXPECT_EQ(NativeErrorOf([&] { page.EnlargePageBuffer(255); }), kErrInvalidPageModification.Code);
     page.EnlargePageBuffer(300);
     EXPECT_TRUE(page.OwnBuffer);
     EXPECT_NE(page.PageBuffer, lent);
@@ -363,7 +363,7 @@ TEST_F(PageManagerTest, CleanPagesStayCachedAndDirtyOnesMoveToTheSession)
     EXPECT_EQ(m.SessionInfo(1)->DirtyPages.Find(1), a);
     EXPECT_EQ(m.GetPage(1, 1, 10, false), a) << "a session sees its own change";
     m.PutPage(a);
-    EXPECT_EQ(NativeErrorOf([&] { m.CheckAllChangesEnded(); }), 20097);
+    EXPECT_EQ(NativeErrorOf([&] { m.CheckAllChangesEnded(); }), kErrCannotFreeUncommittedPages.Code);
     m.ApplyChanges(1);
     EXPECT_THAT(m.Written, ::testing::ElementsAre(1));
     EXPECT_EQ(m.Storage[1][40], 0x55);
@@ -374,19 +374,19 @@ TEST_F(PageManagerTest, CleanPagesStayCachedAndDirtyOnesMoveToTheSession)
 TEST_F(PageManagerTest, SessionsAndPageTypes)
 {
     TKLDPage *held = m.GetPage(1, 2, 10, false);
-    EXPECT_EQ(NativeErrorOf([&] { m.GetPage(2, 2, 10, false); }), 20090);
-    EXPECT_EQ(NativeErrorOf([&] { m.ApplyChanges(1); }), 20152);
+    EXPECT_EQ(NativeErrorOf([&] { m.GetPage(2, 2, 10, false); }), kErrPageUsedOtherSession.Code);
+    EXPECT_EQ(NativeErrorOf([&] { m.ApplyChanges(1); }), kErrSessionPagesNotReleased.Code);
     EXPECT_TRUE(m.Written.empty());
     m.PutPage(held);
     TKLDPage *p = m.GetPage(2, 2, 10, false);
     EXPECT_EQ(p->SessionID, 2);
     m.PutPage(p);
 
-    EXPECT_EQ(NativeErrorOf([&] { m.GetPage(-1, 2, 10, false); }), 20186);
-    EXPECT_EQ(NativeErrorOf([&] { m.GetPage(1, 3, 12, false); }), 20153);
+    EXPECT_EQ(NativeErrorOf([&] { m.GetPage(-1, 2, 10, false); }), kErrInvalidSessionId.Code);
+    EXPECT_EQ(NativeErrorOf([&] { m.GetPage(1, 3, 12, false); }), kErrInvalidPageType.Code);
     EXPECT_EQ(m.SharedPages().Find(3), nullptr) << "a mistyped page is not cached";
     m.PutPage(m.GetPage(1, 3, TKLDPageManager::AnyPageType, false));
-    EXPECT_EQ(NativeErrorOf([&] { m.GetPage(1, 77, 10, false); }), 20299);
+    EXPECT_EQ(NativeErrorOf([&] { m.GetPage(1, 77, 10, false); }), kErrCannotReadDatabasePage.Code);
     EXPECT_EQ(m.SharedPages().Find(77), nullptr);
 }
 
@@ -422,7 +422,7 @@ TEST_F(PageManagerTest, ACommitIsRefusedWhileASharedPageIsHeld)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Case);
         const std::vector<TKLDPage *> held = c.Hold();
-        EXPECT_EQ(NativeErrorOf([&] { m.ApplyChanges(1); }), 20152);
+        EXPECT_EQ(NativeErrorOf([&] { m.ApplyChanges(1); }), kErrSessionPagesNotReleased.Code);
         for (TKLDPage *p : held)
             m.PutPage(p);
         EXPECT_EQ(NativeErrorOf([&] { m.ApplyChanges(1); }), 0);

@@ -67,8 +67,8 @@ TEST(FieldDefs, TypesAndDataSizes)
     EXPECT_EQ(def.FMemoryDataSize, 10);
     EXPECT_EQ(def.FDiskDataSize, 6);
 
-    EXPECT_EQ(NativeErrorOf([&] { def.SetFieldDefDataType(aftUnknown, 0); }), 30007);
-    EXPECT_EQ(NativeErrorOf([&] { def.SetFieldDefDataType(bftBFile, 0); }), 30008);
+    EXPECT_EQ(NativeErrorOf([&] { def.SetFieldDefDataType(aftUnknown, 0); }), kErrUnsupportedDataTypeInFieldDefSetFieldDefDataType.Code);
+    EXPECT_EQ(NativeErrorOf([&] { def.SetFieldDefDataType(bftBFile, 0); }), kErrUnsupportedDataTypeInFieldDefSetFieldDefDataType2.Code);
     EXPECT_THROW(def.SetFieldDefDataType(aftString, 2147483647), std::overflow_error);
 }
 
@@ -188,12 +188,12 @@ TEST(FieldDefs, DefaultsNeedTheFieldsOwnTypeOrTheExpressionEngine)
     f.SetName("D");
     f.SetFieldDefDataType(aftDateTime, 0);
     f.FDefaultValue.AssignText("NOW");
-    EXPECT_EQ(NativeErrorOf([&] { f.UpdateDefaultValueExpr(); }), 30063);
+    EXPECT_EQ(NativeErrorOf([&] { f.UpdateDefaultValueExpr(); }), kErrDefaultIsExpression.Code);
 
     f.SetFieldDefDataType(aftInteger, 0);
     const std::int16_t small = 3;
     f.FDefaultValue.Assign(bftSignedInt16, &small, 2);
-    EXPECT_EQ(NativeErrorOf([&] { f.UpdateDefaultValueExpr(); }), 30064);
+    EXPECT_EQ(NativeErrorOf([&] { f.UpdateDefaultValueExpr(); }), kErrDefaultWrongKind.Code);
 
     const std::int32_t value = 3;
     f.FDefaultValue.Assign(bftSignedInt32, &value, 4);

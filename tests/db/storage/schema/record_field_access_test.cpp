@@ -78,10 +78,10 @@ TEST_F(RecordFieldAccessTest, BadArguments)
               "Invalid field number - FieldNo = 6, FieldCount = 6 - Native error: 10000");
     EXPECT_EQ(NativeErrorOf([&] { SetFieldDataToRecordBuffer(count, defs, nullptr, record.data()); }),
               10004);
-    EXPECT_EQ(NativeErrorOf([&] { GetFieldDataFromRecordBuffer(0, defs, nullptr, nullptr); }), 10003);
+    EXPECT_EQ(NativeErrorOf([&] { GetFieldDataFromRecordBuffer(0, defs, nullptr, nullptr); }), kErrNilPointerInGetFieldDataFromRecordBuffer.Code);
     const char a[2] = "a";
     EXPECT_TRUE(BuffersEqual(a, "a", 2));
     EXPECT_FALSE(BuffersEqual(a, "b", 2));
-    EXPECT_EQ(NativeErrorOf([&] { BuffersEqual(nullptr, a, 1); }), 10122);
-    EXPECT_EQ(NativeErrorOf([&] { BuffersEqual(a, nullptr, 1); }), 10123);
+    EXPECT_EQ(NativeErrorOf([&] { BuffersEqual(nullptr, a, 1); }), kErrNilPointerInBuffersEqual.Code);
+    EXPECT_EQ(NativeErrorOf([&] { BuffersEqual(a, nullptr, 1); }), kErrNilPointerInBuffersEqual2.Code);
 }

@@ -131,7 +131,7 @@ TEST_F(AccessPath, KeySearchNeedsAnIndexAndRangesFollowTheirExclusiveFlags)
 {
     TKLDScanSearchConditionArray array;
     TKLDAccessPath path(f.Tbl, f.Cursor);
-    EXPECT_EQ(NativeErrorOf([&] { path.BuildScanConditions(array, true, nullptr, scEqual); }), 20258);
+    EXPECT_EQ(NativeErrorOf([&] { path.BuildScanConditions(array, true, nullptr, scEqual); }), kErrNoActiveIndexSet.Code);
 
     auto from = f.Row(2), to = f.Row(8);
     f.Cursor.FIndexID = index;

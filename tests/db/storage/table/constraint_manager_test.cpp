@@ -114,7 +114,7 @@ TEST_F(Constraints, UnknownObjectsAreRefused)
 {
     TKLDConstraintDefNotNull *def = Table.Constraints().ConstraintDefs().AddNotNull();
     def->SetNames("Missing", "T", "");
-    EXPECT_EQ(NativeErrorOf([&] { Table.Constraints().LinkObjectIds(); }), 30027);
+    EXPECT_EQ(NativeErrorOf([&] { Table.Constraints().LinkObjectIds(); }), kErrFieldNotFoundInLinkObjectId.Code);
     def->FColumnObjectID = 12345;
     def->SetName("N");
     EXPECT_EQ(NativeErrorOf([&] { Check(Row(1), false); }), 30024);

@@ -98,8 +98,8 @@ TEST_F(FieldManagerTest, IncrementCyclingAndMaximum)
         fm.IncLastAutoinc(3);
     EXPECT_EQ(MessageOf([&] { fm.IncLastAutoinc(3); }),
               "Autoinc max value exceeded for field 'D' - Native error: 20160");
-    EXPECT_EQ(NativeErrorOf([&] { fm.IncLastAutoinc(3); }), 20160);
-    EXPECT_EQ(NativeErrorOf([&] { fm.IncLastAutoinc(4); }), 30402);
+    EXPECT_EQ(NativeErrorOf([&] { fm.IncLastAutoinc(3); }), kErrAutoincMaxValueExceeded.Code);
+    EXPECT_EQ(NativeErrorOf([&] { fm.IncLastAutoinc(4); }), kErrFieldNotFoundInBaseFieldManagerIncLastAutoinc.Code);
 }
 
 TEST_F(FieldManagerTest, LastValuePerSession)
@@ -111,7 +111,7 @@ TEST_F(FieldManagerTest, LastValuePerSession)
     EXPECT_EQ(fm.GetLastAutoinc(&session, 1), 0);
     TKLDStorageSession shared;
     shared.FMultiUser = true;
-    EXPECT_EQ(NativeErrorOf([&] { fm.GetLastAutoinc(&shared, 0); }), 30012);
+    EXPECT_EQ(NativeErrorOf([&] { fm.GetLastAutoinc(&shared, 0); }), kErrNoSequenceLastValue.Code);
     fm.GetNextAutoinc(&shared, 0);
     fm.GetNextAutoinc(&session, 0);
     EXPECT_EQ(fm.GetLastAutoinc(&shared, 0), 1);
@@ -137,7 +137,7 @@ TEST_F(FieldManagerTest, DefaultsAreCopiedAndChecked)
     EXPECT_TRUE(IsBitSet(3, r.data()));
 
     fm.FieldDefs().GetDef(1)->FDefaultValue.AssignText("long");
-    EXPECT_EQ(NativeErrorOf([&] { fm.ApplyDefaultValuesToRecordBuffer(&session, r.data()); }), 20056);
+    EXPECT_EQ(NativeErrorOf([&] { fm.ApplyDefaultValuesToRecordBuffer(&session, r.data()); }), kErrBufferSizeExceeded.Code);
 }
 
 // The layout notes which per-record steps apply: a field given a default or
@@ -200,7 +200,7 @@ TEST_F(FieldManagerTest, BlobBlockSizeOfTheFirstBlobOnly)
     Add("C", aftMemo)->FBLOBBlockSize = 0;
     EXPECT_TRUE(fm.BlobFieldsPresent());
     fm.FieldDefs().GetDef(1)->FBLOBBlockSize = 0;
-    EXPECT_EQ(NativeErrorOf([&] { fm.BlobFieldsPresent(); }), 10421);
+    EXPECT_EQ(NativeErrorOf([&] { fm.BlobFieldsPresent(); }), kErrBlobBlockSizeZero.Code);
 }
 
 TEST_F(FieldManagerTest, MostUpdatedRoundTripAndBounds)
@@ -220,7 +220,7 @@ TEST_F(FieldManagerTest, MostUpdatedRoundTripAndBounds)
     const std::int32_t huge = 1000;
     std::memcpy(buf.data(), &huge, 4);
     offset = 0;
-    EXPECT_EQ(NativeErrorOf([&] { fm.LoadMostUpdated(buf.data(), 96, offset); }), 20164);
+    EXPECT_EQ(NativeErrorOf([&] { fm.LoadMostUpdated(buf.data(), 96, offset); }), kErrInvalidTableHeaderData.Code);
 }
 
 TEST_F(FieldManagerTest, MetadataReloadRestartsCounters)

@@ -84,7 +84,7 @@ TEST_F(RecordIndex, RecordNumbersAndRecordIdsAreInverse)
     }
     EXPECT_EQ(numbers.size(), ids.size());
     EXPECT_EQ(*numbers.rbegin(), 700);
-    EXPECT_EQ(NativeErrorOf([&] { Index(index).GetRecordIDByRecNo(0, 701); }), 20075);
+    EXPECT_EQ(NativeErrorOf([&] { Index(index).GetRecordIDByRecNo(0, 701); }), kErrRecNoPastCountInGetRecordIDByRecNo.Code);
     static_cast<TKLDBTreeRecordIndex &>(Index(index)).CheckIntegrity(0);
 }
 
@@ -144,7 +144,7 @@ TEST_F(RecordIndex, NavigationOverAnEmptyIndexEndsAtOnce)
     Table.Indexes().GetRecordBuffer(0, nav, nullptr, 0);
     EXPECT_EQ(nav.GetRecordResult, grrEOF);
     EXPECT_TRUE(nav.LastPosition);
-    EXPECT_EQ(NativeErrorOf([&] { Index(index).GetRecordIDByRecNo(0, 1); }), 20074);
+    EXPECT_EQ(NativeErrorOf([&] { Index(index).GetRecordIDByRecNo(0, 1); }), kErrCannotRetrieveRecordFromIndex.Code);
 }
 
 TEST_F(RecordIndex, NavigationWalksInKeyOrderAndContinuesPastADeletedRow)
@@ -387,7 +387,7 @@ TEST_F(RecordIndex, TemporaryIndexesAreSharedWithinASessionAndRebuiltWhenBehind)
 
     Table.Indexes().DropTemporaryIndexes(0);
     EXPECT_EQ(Table.Indexes().IndexDefs().GetCount(), 0);
-    EXPECT_EQ(NativeErrorOf([&] { Table.Indexes().OpenIndex(first); }), 20018);
+    EXPECT_EQ(NativeErrorOf([&] { Table.Indexes().OpenIndex(first); }), kErrIndexNotFoundInOpenIndex.Code);
 }
 
 // The index a look-up opened last is answered again only while it is still

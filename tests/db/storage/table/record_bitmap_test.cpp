@@ -58,5 +58,5 @@ TEST(RecordBitmap, OutdatedOnceTheTableChanges)
     EXPECT_FALSE(bitmap.Outdated());
     f.Insert(1);
     EXPECT_TRUE(bitmap.Outdated());
-    EXPECT_EQ(NativeErrorOf([] { TKLDRecordBitmap none(nullptr); }), 10425);
+    EXPECT_EQ(NativeErrorOf([] { TKLDRecordBitmap none(nullptr); }), kErrNilPointerInRecordBitmap.Code);
 }

@@ -205,7 +205,7 @@ TEST_F(TableDataTest, TableWithoutFieldsHasNoRecordSizeOutsideDesignMode)
 {
     cursor.FTableName = "E";
     TKLDTableData *table = db.FindOrCreateTableData(cursor);
-    EXPECT_EQ(NativeErrorOf([&] { table->InitCursorBufferLayout(cursor); }), 10131);
+    EXPECT_EQ(NativeErrorOf([&] { table->InitCursorBufferLayout(cursor); }), kErrErrorCreatingTableInGetRecordBufferSize.Code);
     SetDesignMode(true);
     EXPECT_NO_THROW(table->InitCursorBufferLayout(cursor));
     SetDesignMode(false);
@@ -219,7 +219,7 @@ TEST_F(TableDataTest, OpenTablesCannotBeDeletedOrRenamed)
     EXPECT_EQ(MessageOf([&] { table.DeleteTable(&cursor, false); }),
               "Cannot delete table 'T'. Table is open by another dataset - Native error: 20017");
     EXPECT_NO_THROW(table.DeleteTable(&cursor, true));
-    EXPECT_EQ(NativeErrorOf([&] { table.RenameTable("U", &cursor); }), 10150);
+    EXPECT_EQ(NativeErrorOf([&] { table.RenameTable("U", &cursor); }), kErrCannotRenameTable.Code);
     EXPECT_EQ(table.TableName(), "T");
     table.CloseTable(reader);
     table.RenameTable("U", &cursor);
@@ -231,7 +231,7 @@ TEST_F(TableDataTest, RenameField)
     TTestTableData &table = Create("T");
     EXPECT_EQ(MessageOf([&] { table.RenameField("A", "b"); }),
               "Cannot rename field 'A'. Field 'b' already exists - Native error: 30344");
-    EXPECT_EQ(NativeErrorOf([&] { table.RenameField("Z", "Y"); }), 30343);
+    EXPECT_EQ(NativeErrorOf([&] { table.RenameField("Z", "Y"); }), kErrFieldNotFoundInTableDataRenameField.Code);
     table.RenameField("A", "C");
     EXPECT_EQ(table.FieldManager()->FieldDefs().GetDef(0)->FName, "C");
     EXPECT_EQ(table.Indexes().renamed, "A>C");
@@ -292,7 +292,7 @@ TEST_F(TableDataTest, FindOrCreateIndexNamesTheIndex)
     EXPECT_FALSE(created);
     table.Indexes().findResult = 999;
     EXPECT_EQ(NativeErrorOf([&] { table.FindOrCreateIndex(cursor, {"A"}, {""}, {""}, created); }),
-              10324);
+              kErrCannotFindIndexId.Code);
 }
 
 TEST_F(TableDataTest, RollbackRealignsTheSessionsCursorsOnly)

@@ -76,7 +76,7 @@ TEST_F(TableScan, FindKeySearchesTheCursorIndex)
     auto key = f.Row(5);
     f.Cursor.FKeyBuffer = key.data();
     f.Cursor.FKeyFieldCount = 1;
-    EXPECT_EQ(NativeErrorOf([&] { f.Tbl.FindKey(f.Cursor, scEqual); }), 20258);
+    EXPECT_EQ(NativeErrorOf([&] { f.Tbl.FindKey(f.Cursor, scEqual); }), kErrNoActiveIndexSet.Code);
 
     f.Cursor.FIndexID = f.AddIndex({"A"});
     ASSERT_TRUE(f.Tbl.FindKey(f.Cursor, scEqual));
@@ -180,7 +180,7 @@ TEST_F(TableScan, LocateFindsTheFirstMatchOrStays)
     EXPECT_EQ(f.CurrentA(), 7);
     EXPECT_FALSE(f.Tbl.Locate(f.Cursor, &none));
     EXPECT_EQ(f.Cursor.CurrentRecordID, ids[6]);
-    EXPECT_EQ(NativeErrorOf([&] { f.Tbl.Locate(f.Cursor, nullptr); }), 10272);
+    EXPECT_EQ(NativeErrorOf([&] { f.Tbl.Locate(f.Cursor, nullptr); }), kErrNilPointerInLocate.Code);
 }
 
 TEST(TableScanDistinct, NextSkipsRecordsWithTheSameLeadingColumns)

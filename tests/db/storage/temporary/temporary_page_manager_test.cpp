@@ -107,7 +107,7 @@ TEST(TemporaryPageManager, UnallocatedPageAndCancelledAdds)
         pm.GetPage(0, 5, TKLDPageManager::AnyPageType, false);
         FAIL();
     } catch (const EKLDException &e) {
-        EXPECT_EQ(e.NativeError, 10396);
+        EXPECT_EQ(e.NativeError, kErrPageAllocationNotReleasedInInternalReadPage.Code);
     }
     addFilled(pm, 1);
     pm.CancelChanges(0);

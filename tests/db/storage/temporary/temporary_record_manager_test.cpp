@@ -196,7 +196,7 @@ TEST(TemporaryRecordManager, UpdateDeleteRefusedAndEmptyDropsTheFile)
         TKLDTemporaryRecordManager bad(0, 10, 4, false);
         FAIL();
     } catch (const EKLDException &e) {
-        EXPECT_EQ(e.NativeError, 10124);
+        EXPECT_EQ(e.NativeError, kErrInvalidRecordSizeInTemporaryRecordManager.Code);
     }
 }
 

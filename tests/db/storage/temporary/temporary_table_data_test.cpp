@@ -215,7 +215,7 @@ TEST_F(TemporaryTableTest, BlobValuesAreAppendedEntries)
     EXPECT_EQ(ReadBlob(table), second);
 
     auto readOnly = table.InternalCreateBlobStream(cursor, false, 2, bomRead);
-    EXPECT_EQ(NativeErrorOf([&] { readOnly->Write("x", 1); }), 10115);
+    EXPECT_EQ(NativeErrorOf([&] { readOnly->Write("x", 1); }), kErrWriteToReadOnlyStream.Code);
 }
 
 TEST_F(TemporaryTableTest, EmptyTableRestartsEverythingAndDeleteFreesTheTable)
@@ -245,8 +245,8 @@ TEST_F(TemporaryTableTest, CreationErrorsAndObjectIds)
     TKLDFieldDefs none;
     TKLDIndexDefs indexes;
     TKLDConstraintDefs constraints;
-    EXPECT_EQ(NativeErrorOf([&] { table->CreateTable(&cursor, none, indexes, constraints); }), 10132);
-    EXPECT_EQ(NativeErrorOf([&] { table->InternalGetRecordCount(cursor); }), 10133);
+    EXPECT_EQ(NativeErrorOf([&] { table->CreateTable(&cursor, none, indexes, constraints); }), kErrErrorCreatingTableInTemporaryTableDataCreateTable.Code);
+    EXPECT_EQ(NativeErrorOf([&] { table->InternalGetRecordCount(cursor); }), kErrNilPointerInInternalGetRecordCount.Code);
     const std::int32_t first = db.GetNewObjectId();
     EXPECT_EQ(db.GetNewObjectId(), first + 1);
     EXPECT_EQ(db.DatabaseName(), "TEMP");

@@ -1,0 +1,505 @@
+#pragma once
+// The engine's native errors: the code a raise site puts after its message
+// (" - Native error: 30115") and the message text, formatted with the site's
+// arguments. A code tells support where a failure came from, so a new error
+// takes a code of its own. A few codes have come to stand for more than one
+// text; each text is its own entry, the code kept as users have seen it.
+
+#include <cstdint>
+#include <string_view>
+
+struct TKLDNativeError {
+    std::int32_t Code;
+    std::string_view Text;
+};
+
+// X(name, code, text), in order of code.
+#define KLD_NATIVE_ERRORS(X) \
+    X(kErrNilPointerInGetFieldDataFromRecordBuffer, 10003, "Nil pointer occured") \
+    X(kErrDatasetNotEditInsertInWriteField, 10007, "Dataset not in edit or insert mode") \
+    X(kErrInvalidRecordSizeInMemoryRecordManager, 10011, "Invalid record size = %d") \
+    X(kErrNilPointerInReadRecord, 10015, "Nil pointer occured") \
+    X(kErrNilPointerInReadRecord2, 10016, "Nil pointer occured") \
+    X(kErrErrorRetrievingRecordInGetRecordBuffer, 10019, "Error retrieving record") \
+    X(kErrErrorCreatingTableInMemoryTableDataCreateTable, 10025, "Error creating table - no fields were specified") \
+    X(kErrCannotRetrieveRecord, 10026, "Cannot retrieve record") \
+    X(kErrTableNotFoundInLocalCursorDeleteTable, 10027, "Table not found, table name = %s") \
+    X(kErrTableNotFoundInOpenTableByFieldDefs, 10028, "Table not found, table name = %s") \
+    X(kErrDatasetNotOpenedInPost, 10029, "Dataset is not opened") \
+    X(kErrDatasetNotInsertOrEditInPost, 10030, "Dataset is not in insert or edit mode") \
+    X(kErrDatasetReadOnlyModeInPost, 10032, "Dataset is in read only mode") \
+    X(kErrNilPointerInGotoBookmark, 10037, "Nil pointer occured") \
+    X(kErrDatasetNotOpenedInDelete, 10068, "Dataset is not opened") \
+    X(kErrDatasetReadOnlyModeInDelete, 10069, "Dataset is in read only mode") \
+    X(kErrTableNotFoundInLocalCursorEmptyTable, 10073, "Table not found, table name = %s") \
+    X(kErrCannotSetStreamPositionInCompressedBLOBStream, 10079, "Cannot set stream position to %d. Position = %d, Size = %d") \
+    X(kErrCannotSetStreamPositionInCompressedBLOBStream2, 10080, "Cannot set stream position to %d. Position = %d, Size = %d") \
+    X(kErrStreamSizeInCompressedBLOBStream, 10081, "Stream size = %d too small. Should be at least = %d") \
+    X(kErrStreamSizeInCompressedBLOBStream2, 10082, "Stream size = %d too small. Should be at least = %d") \
+    X(kErrCannotSetStreamPositionInCompressedBLOBStream3, 10083, "Cannot set stream position to %d. Position = %d, Size = %d") \
+    X(kErrCompressBufferFailed, 10085, "Compress buffer failed. CompAlg = %d, CompMode = %d, InSize = %d, OutSize = %d") \
+    X(kErrCannotReadFromStreamInDecompressBlock, 10086, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrDecompressBufferFailed, 10087, "Decompress buffer failed. CompAlg = %d, InSize = %d, OutSize = %d") \
+    X(kErrDecompressedSizeMismatch, 10088, "Decompress buffer failed. UncompSize = %d, Header.UncompSize = %d") \
+    X(kErrDecompressedChecksumMismatch, 10089, "Decompress buffer failed. CheckSum = %d, Header.Crc32 = %d") \
+    X(kErrCannotReadFromStreamInRead, 10090, "Cannot read from stream. ReadSize = %d") \
+    X(kErrCannotSetStreamPositionInWrite, 10091, "Cannot set stream position to %d. Position = %d, Size = %d") \
+    X(kErrInvalidStreamSizeInWrite, 10092, "Invalid stream size = %d. Should be = %d") \
+    X(kErrInvalidStreamSizeInTruncateStream, 10093, "Invalid stream size = %d. Should be = %d") \
+    X(kErrErrorWritingStreamInCompressedBLOBStreamTruncateStream, 10095, "Error writing to stream") \
+    X(kErrErrorWritingStreamInCompressedBLOBStreamTruncateStream2, 10096, "Error writing to stream") \
+    X(kErrCannotWriteStreamInExtendStream, 10097, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrInvalidExtensionSize, 10098, "Invalid extension size. NewSize = %d, UncompressedSize = %d, ExtensionSize = %d") \
+    X(kErrCannotWriteStreamInCompressedBLOBStreamWriteBlock, 10100, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotWriteStreamInCompressedBLOBStreamWriteBlock2, 10101, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotSetStreamPositionInCompressedBLOBStream4, 10103, "Cannot set stream position to %d. Position = %d, Size = %d") \
+    X(kErrCannotCreateFileInFileStream, 10104, "Cannot create file. FileName = %s") \
+    X(kErrCannotOpenFileInFileStream, 10105, "Cannot open file. FileName = %s, Mode = %d") \
+    X(kErrDatasetReadOnlyModeInBLOBStream, 10106, "Dataset is in read only mode") \
+    X(kErrDatasetReadOnlyModeInCreateBlobStream, 10107, "Dataset is in read only mode") \
+    X(kErrInvalidFieldNumberInCreateBLOBStream, 10110, "Invalid field number - FieldNo = %d, FieldCount = %d") \
+    X(kErrDatasetNotEditInsertInCreateCursorBlobStream, 10111, "Dataset not in edit or insert mode") \
+    X(kErrNilPointerInReadField, 10112, "Nil pointer occured") \
+    X(kErrNilPointerInLocalCursorCreateBLOBStream, 10113, "Nil pointer occured") \
+    X(kErrNilPointerInLocalCursorCreateBLOBStream2, 10114, "Nil pointer occured") \
+    X(kErrBlobFieldAlreadyOpened, 10115, "BLOB field already opened. FieldNo = %d, FieldName = %s") \
+    X(kErrWriteToReadOnlyStream, 10115, "Cannot write to read only stream") \
+    X(kErrResizeReadOnlyStream, 10116, "Cannot write to read only stream") \
+    X(kErrCannotReadFromStreamInWriteField, 10117, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrInvalidFieldNumberInInternalCloseBLOB, 10118, "Invalid field number - FieldNo = %d, FieldCount = %d") \
+    X(kErrNilPointerInClearField, 10118, "Nil pointer occured") \
+    X(kErrNilPointerInLocalCursorInternalCloseBLOB, 10119, "Nil pointer occured") \
+    X(kErrNilPointerInLocalCursorInternalCloseBLOB2, 10120, "Nil pointer occured") \
+    X(kErrTooManyBlobValues, 10120, "Too many BLOB values in memory table") \
+    X(kErrNilPointerInClearBLOBStreams, 10121, "Nil pointer occured") \
+    X(kErrNilPointerInBuffersEqual, 10122, "Nil pointer occured") \
+    X(kErrNilPointerInBuffersEqual2, 10123, "Nil pointer occured") \
+    X(kErrInvalidRecordSizeInTemporaryRecordManager, 10124, "Invalid record size = %d") \
+    X(kErrErrorWritingStreamInFlushTempPage, 10125, "Error writing to stream") \
+    X(kErrInvalidRecordCount, 10126, "Invalid record count = %d. Limit is %d") \
+    X(kErrErrorRetrievingRecordInReadRecord, 10127, "Error retrieving record") \
+    X(kErrCannotSetStreamPositionInFlushTempPage, 10128, "Cannot set stream position to %d. Position = %d, Size = %d") \
+    X(kErrCannotSetStreamPositionInReadRecord, 10129, "Cannot set stream position to %d. Position = %d, Size = %d") \
+    X(kErrCannotReadFromStreamInReadRecord, 10130, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrErrorCreatingTableInGetRecordBufferSize, 10131, "Error creating table - no fields were specified") \
+    X(kErrErrorCreatingTableInTemporaryTableDataCreateTable, 10132, "Error creating table - no fields were specified") \
+    X(kErrNilPointerInInternalGetRecordCount, 10133, "Nil pointer occured") \
+    X(kErrNilPointerInTemporaryTableDataInsertRecord, 10134, "Nil pointer occured") \
+    X(kErrNilPointerInTemporaryTableDataInsertRecord2, 10135, "Nil pointer occured") \
+    X(kErrNilPointerInInternalSetRecNo, 10136, "Nil pointer occured") \
+    X(kErrNilPointerInInternalGetRecNo, 10137, "Nil pointer occured") \
+    X(kErrNilPointerInInternalCreateBlobStream, 10140, "Nil pointer occured") \
+    X(kErrNilPointerInWriteBLOBFieldToRecordBuffer, 10144, "Nil pointer occured") \
+    X(kErrCannotReadFromStreamInSaveToStream, 10146, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotWriteStreamInSaveToStream, 10147, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotReadFromStreamInLoadFromStreamWithPosition, 10148, "Cannot read from stream. Position = %d, Stream size = %d, Block size = %d, Bytes Read = %d") \
+    X(kErrCannotWriteStreamInLoadFromStreamWithPosition, 10149, "Cannot write to stream. Position = %d, Stream size = %d, Block size = %d, Bytes Write = %d") \
+    X(kErrCannotRenameTable, 10150, "Cannot rename table '%s'. Table is open by another dataset") \
+    X(kErrTableNotFoundInLocalCursorRenameTable, 10151, "Table not found, table name = %s") \
+    X(kErrInvalidStoredValueType, 10183, "Invalid stored value type %d") \
+    X(kErrInvalidStoredValueSize, 10185, "Invalid stored value size %d") \
+    X(kErrStoredValuePastEnd, 10186, "Stored value size %d past the end of the stream") \
+    X(kErrLocateOnClosedDataset, 10271, "Cannot perform LOCATE on a closed dataset") \
+    X(kErrNilPointerInLocate, 10272, "Nil pointer occured") \
+    X(kErrNilPointerInFindKey, 10282, "Nil pointer occured") \
+    X(kErrNilPointerInFindNearest, 10283, "Nil pointer occured") \
+    X(kErrNilPointerInSetRange, 10284, "Nil pointer occured") \
+    X(kErrNilPointerInCancelRange, 10285, "Nil pointer occured") \
+    X(kErrNilPointerInSetKey, 10288, "Nil pointer occured") \
+    X(kErrNilPointerInEditKey, 10289, "Nil pointer occured") \
+    X(kErrNilPointerInSetRangeStart, 10290, "Nil pointer occured") \
+    X(kErrNilPointerInSetRangeEnd, 10291, "Nil pointer occured") \
+    X(kErrNilPointerInEditRangeStart, 10292, "Nil pointer occured") \
+    X(kErrNilPointerInEditRangeEnd, 10293, "Nil pointer occured") \
+    X(kErrNilPointerInGotoKey, 10294, "Nil pointer occured") \
+    X(kErrNilPointerInGotoNearest, 10295, "Nil pointer occured") \
+    X(kErrNilPointerInApplyRange, 10296, "Nil pointer occured") \
+    X(kErrErrorOpeningTable, 10303, "Error on opening table \"%s\" (InMemory = %d) in SQL query: %s") \
+    X(kErrCannotFindFieldInSetResultFields, 10305, "Cannot find field %s") \
+    X(kErrInvalidFieldLink, 10309, "Invalid field link: table name = %s, FieldNo = %d") \
+    X(kErrCannotAccessHiddenFieldInGetFieldValue, 10310, "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d") \
+    X(kErrNilPointerInFindOrCreateIndex, 10311, "Nil pointer occured") \
+    X(kErrCannotAccessHiddenFieldInCreateResultTable, 10312, "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d") \
+    X(kErrCannotAccessHiddenFieldInFinishMaterialization, 10314, "Cannot access hidden field: table name = %s, field name = %s, display name = %s, FieldNo = %d") \
+    X(kErrNilPointerInApplyDistinct, 10319, "Nil pointer occured") \
+    X(kErrListLengthsDifferInApplyProjection, 10321, "Error - different list lengths. L1 = %d, L2 = %d") \
+    X(kErrNoProjectionFields, 10322, "No fields were specified while setting projection") \
+    X(kErrCannotFindFieldInApplyProjection, 10323, "Cannot find field %s") \
+    X(kErrCannotFindIndexId, 10324, "Cannot find index by ID = %d") \
+    X(kErrCannotFindIndex, 10325, "Cannot find index %s") \
+    X(kErrCannotCompareValuesFieldsInCompareKeys, 10328, "Cannot compare values for fields: %s, %s. Error: %s") \
+    X(kErrListLengthsDifferInAOJoin, 10330, "Error - different list lengths. L1 = %d, L2 = %d") \
+    X(kErrInvalidLeftJoinField, 10331, "Invalid field for join operation. Table name = '%s', FieldName = '%s', i = %d, FieldExists = %d") \
+    X(kErrInvalidRightJoinField, 10332, "Invalid field for join operation. Table name = '%s', FieldName = '%s', i = %d, FieldExists = %d") \
+    X(kErrJoinFieldsSameTable, 10334, "Both join fields are from the same table. Field1 = '%s', Field2 = '%s', No1 = %d, No2 = %d.") \
+    X(kErrCannotCompareValuesFieldsInCompareRows, 10335, "Cannot compare values for fields: %s, %s. Error: %s") \
+    X(kErrInvalidUnionType, 10336, "Invalid union type = %d") \
+    X(kErrEmptyFieldListInAOUnion, 10337, "Empty field list, item count = %d") \
+    X(kErrEmptyFieldListInAOUnion2, 10339, "Empty field list, item count = %d") \
+    X(kErrCannotCompareValuesFieldsInSameKey, 10340, "Cannot compare values for fields: %s, %s. Error: %s") \
+    X(kErrCannotFindFieldTable, 10341, "Cannot find field %s in table %s") \
+    X(kErrFieldNotInGroupBy, 10342, "Field is not included in GROUP BY list. Table name = '%s', Field name = '%s', FieldNo = %d, Found field name = '%s'") \
+    X(kErrInvalidIndexColumnCount, 10352, "Invalid index column count %d") \
+    X(kErrInvalidMemoryPageStore, 10374, "Invalid memory page store") \
+    X(kErrNilPointerInIndexesOf, 10380, "Nil pointer occured") \
+    X(kErrInvalidConditionNumber, 10382, "Invalid condition number = %d, count = %d") \
+    X(kErrNilPointerInBTreeRecordIndexCompareRecordPositionsInIndex, 10384, "Nil pointer occured") \
+    X(kErrNilPointerInBTreeRecordIndexCompareRecordPositionsInIndex2, 10385, "Nil pointer occured") \
+    X(kErrInvalidScanCondition, 10388, "Invalid scan condition - indexID = %d, count = %d") \
+    X(kErrInvalidBitNoInGetBit, 10394, "Invalid bit no = %d, number of bits = %d") \
+    X(kErrInvalidBitNo, 10395, "Invalid bit no = %d, number of bits = %d") \
+    X(kErrInvalidBitNumber, 10395, "Invalid bit number - BitNo = %d") \
+    X(kErrPageAllocationNotReleasedInInternalReadPage, 10396, "Page allocation not released") \
+    X(kErrPageAllocationNotReleasedInInternalWritePage, 10397, "Page allocation not released") \
+    X(kErrErrorImportingTable, 10403, "Error importing table. Cannot copy data due to error: %s\r\n") \
+    X(kErrAmbiguousLeftField, 10404, "Ambiguous field reference to '%s'") \
+    X(kErrAmbiguousRightField, 10405, "Ambiguous field reference to '%s'") \
+    X(kErrInvalidItemNumber, 10413, "Invalid item number - ItemNo = %d, ItemCount = %d") \
+    X(kErrNilPointerInDelete, 10414, "Nil pointer occured") \
+    X(kErrStreamBlockSizeInSaveToStream, 10418, "Stream block size = 0 is not allowed") \
+    X(kErrStreamBlockSizeInLoadFromStreamWithPosition, 10419, "Stream block size = 0 is not allowed") \
+    X(kErrStreamBlockSizeInInternalCreateBlobStream, 10420, "Stream block size = 0 is not allowed") \
+    X(kErrBlobBlockSizeZero, 10421, "BLOB block size should be > 0 for field %s") \
+    X(kErrDuplicateFieldName, 10424, "Duplicate field name %s") \
+    X(kErrNilPointerInRecordBitmap, 10425, "Nil pointer occured") \
+    X(kErrInvalidBitNoInGetBitNoByBitPosition, 10428, "Invalid bit no = %d, number of bits = %d") \
+    X(kErrInvalidBitNoInGetBitPositionByBitNo, 10429, "Invalid bit no = %d, number of bits = %d") \
+    X(kErrDatabaseFileInUseInCreateAndOpenDatabase, 10461, "Error - database file %s is in use.") \
+    X(kErrDatabaseFileInUseInOpenDatabase, 10462, "Error - database file %s is in use.") \
+    X(kErrInvalidFileFormat, 10470, "Invalid file format. Found signature: '%s', expected: '%s'") \
+    X(kErrInvalidPageNo, 10471, "Invalid PageNo = %d") \
+    X(kErrInvalidPageOffsetInReadPageRegion, 10476, "Error - invalid page offset = %d, page size = %d") \
+    X(kErrInvalidPageOffsetInWritePageRegion, 10477, "Error - invalid page offset = %d, page size = %d") \
+    X(kErrInvalidFieldNumberInLocalCursorCopyFieldValue, 10501, "Invalid field number - FieldNo = %d, FieldCount = %d") \
+    X(kErrInvalidFieldNumberInLocalCursorCopyFieldValue2, 10502, "Invalid field number - FieldNo = %d, FieldCount = %d") \
+    X(kErrNilPointerInCopyFieldValue, 10503, "Nil pointer occured") \
+    X(kErrNilPointerInSetDirectBlobData, 10506, "Nil pointer occured") \
+    X(kErrNilPointerInGetDirect, 10511, "Nil pointer occured") \
+    X(kErrCannotRepairLargeTable, 10512, "Cannot repair page index for large table. Table name: \"%s\"") \
+    X(kErrNilPointerInIndexExists, 10514, "Nil pointer occured") \
+    X(kErrCannotCreateTableHandle, 20001, "Error creating table handle") \
+    X(kErrInvalidSessionName, 20002, "Invalid session name '%s'") \
+    X(kErrCannotDeleteTable, 20017, "Cannot delete table '%s'. Table is open by another dataset") \
+    X(kErrIndexNotFoundInOpenIndex, 20018, "Index not found") \
+    X(kErrFieldNotCurrentIndex, 20019, "Field %s is not in the current index") \
+    X(kErrDamagedIndexPage, 20020, "Internal index error: damaged index page %d") \
+    X(kErrInternalIndexError, 20020, "Internal index error") \
+    X(kErrCannotDeleteIndex, 20021, "Cannot delete index '%s'. Index not found") \
+    X(kErrCannotCreateIndex, 20022, "Cannot create index '%s'. Index already exists") \
+    X(kErrInternalIndexErrorInDeleteNodeEntry, 20024, "Internal index error") \
+    X(kErrIndexErrorInDeleteEntryAt, 20025, "Index error: page is empty") \
+    X(kErrIndexCircularLinks, 20032, "Index integrity error. Circular links. PageNo=%d EntryNo=%d") \
+    X(kErrIndexInvalidLeftLeafLink, 20033, "Index integrity error. Invlaid leaf link. PageNo=%d EntryNo=%d") \
+    X(kErrIndexInvalidRightLeafLink, 20034, "Index integrity error. Invlaid leaf link. PageNo=%d EntryNo=%d") \
+    X(kErrNoSqlStatement, 20034, "No SQL statement available") \
+    X(kErrPageAllocationNotReleasedInInternalAddPage, 20037, "Page allocation not released") \
+    X(kErrInvalidPageBuffer, 20038, "Invalid page buffer. Buffer is Nil") \
+    X(kErrInvalidPageModification, 20039, "Invalid page modification") \
+    X(kErrCannotFindIndexFieldInAssign, 20043, "Cannot find index field '%s'") \
+    X(kErrPointerNilInAssign, 20044, "Pointer is nil") \
+    X(kErrInvalidIndexNameInAddIndex, 20046, "Invalid index name '%s'") \
+    X(kErrCannotFindIndexFieldInAddIndex, 20047, "Cannot find index field '%s'") \
+    X(kErrInvalidIndexNameInBuildEngineIndexDef, 20048, "Invalid index name '%s'") \
+    X(kErrCannotFindIndexFieldInBuildEngineIndexDef, 20049, "Cannot find index field '%s'") \
+    X(kErrCannotFindIndexFieldInBuildEngineIndexDef2, 20050, "Cannot find index field '%s'") \
+    X(kErrInvalidIndexKeyPathInKeyPathCompare, 20051, "Invalid index key path") \
+    X(kErrInvalidIndexKeyPathInKeyPathCompare2, 20052, "Invalid index key path") \
+    X(kErrInvalidModeIndex, 20053, "Invalid 'get record' mode for index: grmCurrent") \
+    X(kErrPointerNilInComparisonScan, 20054, "Pointer is nil") \
+    X(kErrPointerNilInComparisonScan2, 20055, "Pointer is nil") \
+    X(kErrBufferSizeExceeded, 20056, "Buffer size exceeded") \
+    X(kErrInvalidSearchIndexInComparison, 20057, "Invalid index for search") \
+    X(kErrInvalidPageNumberInAddPage, 20064, "Invalid page number") \
+    X(kErrIndexErrorInGetRecordIDByIndexPosition, 20068, "Index error: invalid position") \
+    X(kErrCannotRetrieveRecordFromIndex, 20074, "Cannot retrieve record from empty index") \
+    X(kErrRecNoPastCountInGetRecordIDByRecNo, 20075, "Cannot set RecNo greater than RecordCount") \
+    X(kErrPointerNilInApplyDistinctToRecordBitmap, 20076, "Pointer is nil") \
+    X(kErrPointerNilInFindRecord, 20077, "Pointer is nil") \
+    X(kErrIndexErrorInFindRecord, 20078, "Index error: invalid params") \
+    X(kErrInvalidPage, 20085, "Invalid page") \
+    X(kErrCannotWriteUsedPage, 20086, "Cannot write used page") \
+    X(kErrInvalidIndexPage, 20087, "Invalid index page") \
+    X(kErrCannotRemoveUsedPage, 20088, "Cannot remove used page") \
+    X(kErrPageUsedOtherSession, 20090, "Page is used by other session") \
+    X(kErrCannotCreateDatabase, 20092, "Cannot create database. Database is already open") \
+    X(kErrCannotConnectSession, 20094, "Cannot connect session. Maximum connections quantity exceeded or database is open in single-user mode") \
+    X(kErrCannotDisconnectSession, 20095, "Cannot disconnect session") \
+    X(kErrCannotFreeUncommittedPages, 20097, "Cannot free non-committed pages") \
+    X(kErrInvalidPageNumberInMoveNext, 20104, "Invalid page number") \
+    X(kErrInvalidPageNumberInMovePrior, 20105, "Invalid page number") \
+    X(kErrCannotAddDataItem, 20106, "Cannot add data item to page. Page is full") \
+    X(kErrInvalidPageNumberInBTreePageIndexRemoveAmount, 20110, "Invalid page number") \
+    X(kErrInvalidPageNumberInBTreePageIndexRemoveAmount2, 20111, "Invalid page number") \
+    X(kErrIndexErrorInRemoveAmount, 20112, "Index error: page is empty") \
+    X(kErrRecNoPastCountInGetRecordByRecNo, 20113, "Cannot set RecNo greater than RecordCount") \
+    X(kErrInvalidPageNumberInGetRecNoByRecord, 20114, "Invalid page number") \
+    X(kErrErrorCreatingTableInDiskTableDataCreateTable, 20128, "Error creating table - no fields were specified") \
+    X(kErrTableNotFoundInLocalCursorDeleteTable2, 20132, "Table '%s' not found") \
+    X(kErrTableNotFoundInLocalCursorEmptyTable2, 20133, "Table '%s' not found") \
+    X(kErrTableNotFoundInLocalCursorRenameTable2, 20134, "Table '%s' not found") \
+    X(kErrNilPointerInDiskTableDataInsertRecordHeld, 20135, "Nil pointer occured") \
+    X(kErrNilPointerInDiskTableDataInsertRecordHeld2, 20136, "Nil pointer occured") \
+    X(kErrNilPointerInDeleteRecord, 20137, "Nil pointer occured") \
+    X(kErrNilPointerInDiskTableDataUpdateRecord, 20138, "Nil pointer occured") \
+    X(kErrNilPointerInDiskTableDataUpdateRecord2, 20139, "Nil pointer occured") \
+    X(kErrInvalidNumberRecordsPage, 20140, "Invalid number of records on page") \
+    X(kErrCannotAddRecordPage, 20141, "Cannot add record to page. Page is full") \
+    X(kErrRecordNotFoundInGetFirstRecordID, 20143, "Record not found. PageNo=%d, PageRecordCount=%d") \
+    X(kErrRecordNotFoundInGetLastRecordID, 20144, "Record not found") \
+    X(kErrRecordNotFoundInGetRecordID, 20146, "Record not found") \
+    X(kErrStreamBlockSizeInSetBlobValue, 20149, "Stream block size = 0 is not allowed") \
+    X(kErrBlobCacheNotReleased, 20150, "Blob cache not released") \
+    X(kErrPointerNilInSessionDatabaseData, 20151, "Pointer is nil") \
+    X(kErrSessionPagesNotReleased, 20152, "Some session pages not released") \
+    X(kErrInvalidPageType, 20153, "Invalid page type. Possible data corruption. Expecting type %d, but found %d") \
+    X(kErrInvalidPageTypeFound, 20155, "Invalid PageType found: %d but expecting: %d") \
+    X(kErrDirectFileClosed, 20156, "Cannot perform this operation (%s) on closed internal file") \
+    X(kErrDirectFileExists, 20157, "Cannot create internal file. File already exists. StartPageNo=%d") \
+    X(kErrCannotWriteAfterEnd, 20158, "Cannot write after end of file. FileSize=%d. Position=%d, Count=%d") \
+    X(kErrSeekPastEnd, 20159, "Seek position bigger than file size. FileSize=%d. Position=%d") \
+    X(kErrAutoincMaxValueExceeded, 20160, "Autoinc max value exceeded for field '%s'") \
+    X(kErrSortedPageListKeyExists, 20163, "TSortedPageList.Insert - element already exists, key = %d") \
+    X(kErrInvalidTableHeaderData, 20164, "Invalid table header data") \
+    X(kErrSortedPageListEmpty, 20165, "TSortedPageList.Delete - no elements in array!") \
+    X(kErrSortedPageListKeyNotFound, 20166, "TSortedPageList.Delete - element not found, key = %d, itemCount = %d") \
+    X(kErrPageNotFound, 20167, "Page not found") \
+    X(kErrCannotRetrieveRecordIndex, 20170, "Cannot retrieve record for index") \
+    X(kErrCannotFindBlobField, 20171, "Cannot find blob field") \
+    X(kErrInvalidBlobFieldId, 20172, "Invalid blob field ID") \
+    X(kErrCannotCreateTableInInit, 20174, "Cannot create table. Record is too large to fit in current database page. Please increase page size of database file or decrease record size") \
+    X(kErrPointerNilInLoadMostUpdated, 20176, "Pointer is nil") \
+    X(kErrOperationInTransaction, 20180, "Cannot perform '%s' operation on a database in a transaction") \
+    X(kErrInvalidSessionId, 20186, "Invalid Session ID") \
+    X(kErrTableFileCompressionError, 20187, "Table file compression error") \
+    X(kErrTableFileDecompressionError, 20189, "Table file decompression error. Possible table corruption (%s)") \
+    X(kErrIndexNotFoundInDeleteIndexDef, 20190, "Index '%s' not found") \
+    X(kErrCopyTableFailed, 20199, "Problem occured while copying table '%s': '%s'") \
+    X(kErrCannotSetTableLockInList, 20200, "Cannot set table lock. Try to repair the database or increase number of allowed connections") \
+    X(kErrCannotRemoveTableLock, 20202, "Cannot remove table lock. Lock not found") \
+    X(kErrCannotSetTableLockInLockTable, 20203, "Cannot set table lock") \
+    X(kErrCannotUnlockTableInUnlockTable, 20204, "Cannot unlock table") \
+    X(kErrCannotLockRecord, 20205, "Cannot lock record") \
+    X(kErrCannotUnlockRecord, 20206, "Cannot unlock record") \
+    X(kErrTableOpenByAnotherUser, 20208, "Cannot access table '%s' in exclusive mode. Table is open by another user") \
+    X(kErrCannotOpenTable, 20209, "Cannot open table '%s'. Table is locked") \
+    X(kErrDatabaseTablesLocked, 20210, "Database tables are locked") \
+    X(kErrCannotUnlockDatabaseTables, 20211, "Cannot unlock database tables") \
+    X(kErrDatabaseLockedInApplyChanges, 20213, "Database is locked") \
+    X(kErrTableLockedInInternalGetRecordCount, 20218, "Table is locked") \
+    X(kErrTableLockedInInternalSetRecNo, 20219, "Table is locked") \
+    X(kErrTableLockedInInternalGetRecNo, 20220, "Table is locked") \
+    X(kErrTableLockedInExecute, 20225, "Table is locked") \
+    X(kErrCannotUnlockTableInExprNodeSubqueryLookUpKey, 20226, "Cannot unlock table") \
+    X(kErrCannotUnlockTableInExprNodeSubqueryLookUpKey2, 20227, "Cannot unlock table") \
+    X(kErrCannotAccessTableExclusiveInAddIndex, 20228, "Cannot access table '%s' in exclusive mode. Table is open by another user") \
+    X(kErrDatabaseNotWithinTransaction, 20229, "Database is not within a transaction. Cannot perform operation") \
+    X(kErrDatabaseLockedInOpenDatabase, 20230, "Database is locked") \
+    X(kErrCannotCommitChanges, 20233, "Cannot commit changes. Locks of modified tables failed") \
+    X(kErrTableLocksRemain, 20234, "Some table locks still exist") \
+    X(kErrCannotOpenDatabaseMulti, 20235, "Cannot open database in multi-user and signle-user mode at the same time") \
+    X(kErrDatabaseLockedInGetPageCount, 20236, "Database is locked") \
+    X(kErrInvalidDatabaseFormat, 20237, "Invalid database format") \
+    X(kErrCannotConvertDatabase, 20238, "Cannot convert database to the new format. Please contact %s with this issue") \
+    X(kErrCannotWriteChanges, 20239, "Cannot write changes. Database is opened read-only") \
+    X(kErrTableOpenByOtherCursors, 20242, "Cannot access table '%s' in exclusive mode. Table is open by other cursors") \
+    X(kErrInvalidFieldNumberOrder, 20243, "Invalid field number in ORDER BY clause: %d") \
+    X(kErrConditionNotApplicable, 20244, "'Having' condition is not applicable") \
+    X(kErrInvalidFieldTableName, 20245, "Invalid field for 'GROUP BY.' Table name = '%s', FieldName = '%s', i = %d, FieldExists = %d") \
+    X(kErrSubqueryNotOneField, 20246, "Subquery must have only one result field, but subquery's FieldCount=%d") \
+    X(kErrSubqueryNotOneRow, 20247, "Subquery must have only one row") \
+    X(kErrInvalidBlobFieldSize, 20248, "Invalid blob field size") \
+    X(kErrCannotModifyReadOnly, 20251, "Cannot modify a read-only dataset") \
+    X(kErrPointerNilInBooleanScan, 20254, "Pointer is nil") \
+    X(kErrInvalidSearchIndexInBoolean, 20255, "Invalid index for search") \
+    X(kErrMissingSymbolInParse, 20256, "Missing symbol ')' at line %d, column %d") \
+    X(kErrInvalidBlobCompressionMode, 20257, "Invalid BlobCompressionMode (must be in 1..9 range) for blob field '%s'. Cannot create table '%s'") \
+    X(kErrNoActiveIndexSet, 20258, "No active index is set for Key search. Set Table.IndexName to the index on search fields.") \
+    X(kErrFieldNameValueCountMismatch, 20259, "Number of field names does not equal the number of field values: %d <> %d. Found at line %d, column %d") \
+    X(kErrExpressionNotGrouped, 20269, "Expression (Name=\"%s\", DisplayName=\"%s\") cannot be used with GROUP BY. Possibly expression is not aggregate, but it uses fields not included into group fields") \
+    X(kErrConditionJoinNotApplicable, 20270, "ON condition for JOIN is not applicable") \
+    X(kErrUnionSubselectInto, 20272, "UNION subselect cannot contain INTO caluse. Use SELECT * INTO table FROM (select ... union select ...) instead") \
+    X(kErrMaxConnectionsNegative, 20274, "MaxConnections value must be positive ( >= 0)") \
+    X(kErrDateStringExpected, 20283, "Date string expected \"YYYY-MM-DD\", but found \"%s\" at line %d, column %d") \
+    X(kErrTimeStringExpected, 20285, "Time string expected \"HH:MM:SS\", but found \"%s\" at line %d, column %d") \
+    X(kErrTimestampStringExpected, 20287, "Timestamp string expected \"YYYY-MM-DD HH:MM:SS\", but found \"%s\" at line %d, column %d") \
+    X(kErrCannotAddBlob, 20290, "Cannot add blob. Page is full: BlobCount=%d, BlobOffset=%d, BlobSize=%d, PageDataSize=%d, SizeInBlobPageIndex=%d") \
+    X(kErrRecordPageIndexMismatch, 20292, "Invalid table RecordPageIndex or MostUpdated. RecordPageIndex.RecordCount=%d, MostUpdated.RecordCount=%d") \
+    X(kErrInvalidEscapeCharacterLength, 20294, "Invalid escape character length (should be a single character) at line %d, column %d") \
+    X(kErrCannotIndexBlobField, 20295, "Cannot index BLOB field '%s'. Direct indexing of BLOB fields is not supported yet, please use CAST(blob_field, string) function to convert BLOB field to a string expression before indexing.") \
+    X(kErrDatabasePasswordInvalid, 20298, "Database password is invalid.") \
+    X(kErrCannotReadDatabasePage, 20299, "Error reading database file page. Page No: %d, type %d") \
+    X(kErrTableFilePageMissing, 20300, "Error getting %d-th table file page. Probably database is corrupted and needs repair.") \
+    X(kErrInvalidPageNumberInInitFileHeader, 20301, "Invalid page number") \
+    X(kErrNotEnoughFreeSpace, 20303, "There is not enough free space on drive to perform required operation with the database file.") \
+    X(kErrInvalidPointerInFreeAndNillMem, 30001, "Invalid pointer") \
+    X(kErrInvalidPointerInReallocMem, 30002, "Invalid pointer") \
+    X(kErrMemoryLimitExceeded, 30004, "Memory limit exceeded (Limit = %d bytes)") \
+    X(kErrInvalidPointerInGetMemoryBufferSize, 30005, "Invalid pointer") \
+    X(kErrUnsupportedDataTypeInFieldDefSetFieldDefDataType, 30007, "Unsupported data type '%s'") \
+    X(kErrUnsupportedDataTypeInFieldDefSetFieldDefDataType2, 30008, "Unsupported data type '%s'") \
+    X(kErrNoSequenceLastValue, 30012, "No SequenceLastValue in session for sequence '%s'. Call GetNextVal first") \
+    X(kErrReallocMemError, 30014, "ReallocMem error: %s") \
+    X(kErrGetMemError, 30015, "GetMem error: %s") \
+    X(kErrValueNull, 30016, "Value is Null") \
+    X(kErrFieldNotFoundInLinkObjectId, 30027, "Field '%s' not found") \
+    X(kErrCheckFieldNotFound, 30031, "Field #%d not found") \
+    X(kErrNotNullFieldNotFound, 30032, "Field #%d not found") \
+    X(kErrNotImplementedYetInIsUniqueConstraintFailed, 30036, "Not implemented yet") \
+    X(kErrNotImplementedYetInLinkObjectId, 30037, "Not implemented yet") \
+    X(kErrNotImplementedYetInFillConstraintAutoNames, 30038, "Not implemented yet") \
+    X(kErrNotImplementedYetInConstrainedField, 30039, "Not implemented yet") \
+    X(kErrCannotCompareIncompatibleDataTypes, 30044, "Cannot compare Incompatible DataTypes: '%s' and '%s'") \
+    X(kErrUnknownDataTypeInCompareStoredValues, 30047, "Unknown DataType: '%s'") \
+    X(kErrUnknownDataTypeInGetBaseFieldTypeDataSize, 30050, "Unknown DataType: '%s'") \
+    X(kErrCastFailed, 30051, "Cannot cast from '%s' to '%s'") \
+    X(kErrCastUnrepresentableCharacter, 30051, "Cannot cast from '%s' to '%s': the character %s has no 8-bit form") \
+    X(kErrNoCastRule, 30052, "Cannot cast from '%s' to '%s'") \
+    X(kErrMissingSymbolInNewTokenList, 30059, "Missing symbol ')' at line %d, column %d") \
+    X(kErrUnexpectedSymbolFound, 30060, "Unexpected symbol ')' found at line %d, column %d") \
+    X(kErrUnterminatedString, 30061, "Unterminated string at line %d, column %d") \
+    X(kErrInvalidNumericSymbol, 30062, "Invalid numeric symbol '%s' at line %d, column %d") \
+    X(kErrDefaultIsExpression, 30063, "Default value '%s' of field '%s' is an expression; expressions are not available for default values") \
+    X(kErrDefaultWrongKind, 30064, "Default value of field '%s' is a %s, not a %s") \
+    X(kErrBooleanExpressionExpected, 30066, "Boolean expression expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInTruthTest, 30067, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrCannotConvertExpression, 30077, "Cannot convert an expression to specified type: '%s'") \
+    X(kErrStringArgumentExpected, 30092, "String argument expected for function '%s', but '%s' found at line %d, column %d") \
+    X(kErrValueNullInGetResult, 30110, "Value is Null") \
+    X(kErrCountFieldNames, 30112, "Count of FieldNames (%d) does not equal counts of KeyValues (%d)") \
+    X(kErrUnsupportedVariantTypeInSetAsVariant, 30113, "Unsupported Variant Type %s") \
+    X(kErrUnsupportedVariantTypeInAsVariant, 30114, "Unsupported Variant Type %s") \
+    X(kErrFieldNotFoundInAssignCursor, 30115, "Field '%s' not found") \
+    X(kErrUnexpectedEndSqlCommandInParseForBooleanExpression, 30118, "Unexpected end of SQL command found at line %d, column %d") \
+    X(kErrBlankSqlCommandInParseForFilter, 30119, "Blank SQL command") \
+    X(kErrNonStringArgumentFunction, 30120, "Non-string argument in function '%s'") \
+    X(kErrCannotInvertNonNumeric, 30123, "Cannot invert value with non-numeric type '%s'") \
+    X(kErrDivisionError, 30128, "Division error: %s") \
+    X(kErrAmPmWordExpected, 30129, "AM/PM word expected, but '%s' found") \
+    X(kErrNonNumericAggregate, 30132, "Non-numeric argument in numeric operator '%s'") \
+    X(kErrNonNumericAggregate2, 30133, "Non-numeric argument in numeric operator '%s'") \
+    X(kErrUnexpectedEndSqlCommandInParseForValueExpression, 30136, "Unexpected end of SQL command found at line %d, column %d") \
+    X(kErrMemoryOverrunDetected, 30137, "Memory overrun detected") \
+    X(kErrValueNullInCompareValueBuffers, 30140, "Value is Null") \
+    X(kErrOperationOnOpenDataset, 30141, "Cannot perform this operation on an open dataset") \
+    X(kErrNoSqlStatementInPrepare, 30142, "No SQL statement available") \
+    X(kErrSearchConditionNotApplicable, 30144, "Search condition is not applicable") \
+    X(kErrBlankSqlCommandInSQLProcessorParseNextCommand, 30145, "Blank SQL command") \
+    X(kErrBlankSqlCommandInSQLProcessorParseNextCommand2, 30146, "Blank SQL command") \
+    X(kErrBlankSqlCommandInSQLSelectParse, 30155, "Blank SQL command") \
+    X(kErrUnexpectedEndSqlCommandInExpectNextToken, 30161, "Unexpected end of SQL command found at line %d, column %d") \
+    X(kErrOrderByColumnNotFound, 30195, "Column '%s' from ORDER BY clause not found") \
+    X(kErrDatasetAoNotAssigned, 30196, "Dataset and AO not assigned") \
+    X(kErrFieldNotFoundInAssignAO, 30197, "Field '%s' not found") \
+    X(kErrNodeNotField, 30198, "Node is not a field") \
+    X(kErrValueNullInAssignCursor, 30202, "Value is Null") \
+    X(kErrUnexpectedEndSqlCommandInParseValues, 30203, "Unexpected end of SQL command found at line %d, column %d") \
+    X(kErrBlankSqlCommandInSQLUpdateParse, 30216, "Blank SQL command") \
+    X(kErrTokenExpectedInSQLUpdateParse, 30221, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInSQLUpdateParse2, 30222, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrCannotCreateTableInExecSQL, 30247, "Cannot create table. Table '%s' already exists") \
+    X(kErrErrorCreatingTableInExecSQL, 30248, "Error creating table: '%s'") \
+    X(kErrBlankSqlCommandInDDLCreateTableParse, 30249, "Blank SQL command") \
+    X(kErrErrorDroppingTable, 30250, "Error dropping table: '%s'") \
+    X(kErrBlankSqlCommandInDDLDropTableParse, 30251, "Blank SQL command") \
+    X(kErrFieldNotFoundInExecute, 30259, "Field '%s' not found") \
+    X(kErrBlankSqlCommandInDDLAlterTableParse, 30261, "Blank SQL command") \
+    X(kErrErrorAlteringTable, 30265, "Error altering table: '%s'") \
+    X(kErrSubqueryTypeUnknown, 30283, "Cannot determine expression type") \
+    X(kErrFieldExpressionTypeUnknown, 30284, "Cannot determine expression type") \
+    X(kErrCannotAllocate0Bytes, 30286, "Cannot allocate 0 bytes") \
+    X(kErrUnknownDataTypeInFieldTypeToAdvancedFieldType, 30289, "Unknown DataType: '%s'") \
+    X(kErrErrorParsingParameter, 30297, "Error parsing parameter '%s' at line %d, column %d") \
+    X(kErrUnexpectedEndSqlCommandInParseDefault, 30297, "Unexpected end of SQL command found at line %d, column %d") \
+    X(kErrDefaultDeclaredTwice, 30299, "Default value for column '%s' declared twice") \
+    X(kErrInvalidConstraintColumnCount, 30309, "Invalid constraint column count %d") \
+    X(kErrUnknownConstraintType, 30316, "Unknown Constraint Type: '%d'") \
+    X(kErrPrimaryKeyIndexNotFound, 30325, "Index '%s' not found") \
+    X(kErrUniqueIndexNotFound, 30326, "Index '%s' not found") \
+    X(kErrInvalidTableNameReference, 30327, "Invalid table name in reference. Table name = %s, table alias = %s, tname = %s") \
+    X(kErrFieldNotFoundInCheckConstraints, 30329, "Field #%d not found") \
+    X(kErrPrimaryKeyFieldNotFound, 30331, "Field '%s' not found") \
+    X(kErrUniqueFieldNotFound, 30332, "Field '%s' not found") \
+    X(kErrFieldNotFoundInHolds, 30337, "Field '%s' not found") \
+    X(kErrMethodNotOverridedClass, 30339, "The method '%s' is not overrided in class '%s'") \
+    X(kErrFieldNotFoundInTableDataRenameField, 30343, "Field '%s' not found") \
+    X(kErrCannotRenameFieldInTableDataRenameField, 30344, "Cannot rename field '%s'. Field '%s' already exists") \
+    X(kErrFieldNotFoundInCursorRenameField, 30345, "Field '%s' not found") \
+    X(kErrCannotRenameFieldInCursorRenameField, 30346, "Cannot rename field '%s'. Field '%s' already exists") \
+    X(kErrRestructureTableError, 30347, "Restructure table error: '%s'") \
+    X(kErrFieldNotFoundInDeleteFieldDef, 30349, "Field '%s' not found") \
+    X(kErrFieldNameAlreadyExists, 30351, "A field with the name '%s' already exists") \
+    X(kErrBlankSqlCommandInDDLRenameTableParse, 30354, "Blank SQL command") \
+    X(kErrValueParameterNotFound, 30358, "Value for parameter '%s' not found") \
+    X(kErrParameterIndexOutBounds, 30359, "Parameter index out of bounds (%d)") \
+    X(kErrValueNullInAssignValueToField, 30359, "Value is Null") \
+    X(kErrSqlTextNotUtf8, 30360, "SQL text is not valid UTF-8") \
+    X(kErrCannotCreateFileInCreateAndOpenFile, 30361, "Cannot create file: '%s' Error code: %d. ErrorMessage: %s") \
+    X(kErrParameterNameInvalid, 30362, "Parameter '%s' does not hold a valid name at line %d, column %d") \
+    X(kErrCannotOpenFileInOpenFile, 30364, "Cannot open file:'%s' Error code: %d. ErrorMessage: %s") \
+    X(kErrNotAvailableExpression, 30365, "%s is not available in this expression") \
+    X(kErrExpressionNodeNotChild, 30366, "Expression node is not a child of its parent") \
+    X(kErrUnknownAccessMode, 30366, "Unknown Access mode: '%d'") \
+    X(kErrFieldCannotReadHere, 30367, "Field '%s' cannot be read here") \
+    X(kErrUnknownShareMode, 30367, "Unknown Share mode: '%d'") \
+    X(kErrExistsNeedsSubquery, 30368, "EXISTS needs a subquery") \
+    X(kErrQuantifiedComparisonsNeedSubquery, 30368, "Quantified comparisons need a subquery") \
+    X(kErrInvalidFloatingPointOperation, 30369, "Invalid floating point operation in function '%s'") \
+    X(kErrCannotTruncateFileBytes, 30370, "Cannot Truncate File '%s' to %d bytes. ErrorCode:%d. ErrorMessage: %s") \
+    X(kErrIntegerOverflowFunction, 30370, "Integer overflow in function '%s'") \
+    X(kErrCannotGetFileSize, 30371, "Cannot Get File Size for file: '%s'. ErrorCode:%d. ErrorMessage: %s") \
+    X(kErrInvalidDateForToDate, 30371, "Invalid date '%s' for TODATE: %s") \
+    X(kErrBase64ArgumentInvalid, 30372, "String argument expected for function '%s' is not valid Base64") \
+    X(kErrCannotSetFilePosition, 30372, "Cannot Set File Position to %d. FileName='%s'. FilePosition = %d, FileSize = %d") \
+    X(kErrBlankFileName, 30374, "Cannot create file with blank FileName") \
+    X(kErrNameUnstorable, 30374, "Name '%s' holds a character the engine cannot store at line %d, column %d") \
+    X(kErrParameterNameUnstorable, 30374, "Parameter name '%s' holds a character the engine cannot store: %s") \
+    X(kErrDatabaseFileClosed, 30376, "Cannot perform this operation (%s) on a closed file") \
+    X(kErrDatabaseFileOpened, 30377, "Cannot perform this operation (%s) on a opened file") \
+    X(kErrEndFilterExpected, 30378, "End of filter expected, but '%s' found at line %d, column %d") \
+    X(kErrCannotFlushFileBuffers, 30379, "Cannot flush file buffers for file: '%s'. ErrorCode:%d. ErrorMessage: %s") \
+    X(kErrArithmeticErrorOperator, 30380, "Arithmetic error in operator '%s': %s") \
+    X(kErrUnknownPageType, 30382, "Unknown Page Type: (%d)") \
+    X(kErrTransactedFileExists, 30383, "Cannot create internal file. File already exists. StartPageNo=%d") \
+    X(kErrTransactedFileReadShort, 30387, "Cannot read internal file. FileSize=%d. ReadSize=%d") \
+    X(kErrDamagedInternalFileHeader, 30388, "Damaged internal file header. StartPageNo=%d. Size=%d. DecompressedSize=%d") \
+    X(kErrTransactedFileReadShort2, 30388, "Cannot read internal file. FileSize=%d. ReadSize=%d") \
+    X(kErrTransactedFileClosed, 30389, "Cannot perform this operation (%s) on closed internal file") \
+    X(kErrErrorCreatingSystemDirectory, 30392, "Error creating SystemDirectory. SystemDirectoryPageNo=%d. Real PageNo=%d.") \
+    X(kErrTableListFileOpened, 30393, "Table list file already opened.") \
+    X(kErrCannotCreateTableInAddTable, 30395, "Cannot create table. Table '%s' already exists") \
+    X(kErrTableDoesNotExistInOpenTable, 30396, "Table '%s' does not exist.") \
+    X(kErrTableDoesNotExistInRenameTable, 30397, "Table '%s' does not exist.") \
+    X(kErrCannotGetNextObjectID, 30401, "Cannot get NextObjectID. File area is Locked.") \
+    X(kErrFieldNotFoundInBaseFieldManagerIncLastAutoinc, 30402, "Field #%d not found") \
+    X(kErrFieldNotFoundInBaseFieldManagerIncLastAutoinc2, 30403, "Field #%d not found") \
+    X(kErrTableDoesNotExistInRemoveTable, 30405, "Table '%s' does not exist.") \
+    X(kErrPageAlreadyUsed, 30425, "Page: %d already used") \
+    X(kErrPageAlreadyFree, 30427, "Page: %d already free") \
+    X(kErrPageNotAddressableInSetPageBit, 30430, "Page: %d cannot be addressed. TotalPageCount=%d") \
+    X(kErrPageNotAddressableInUpdateExtentEntry, 30431, "Page: %d cannot be addressed. TotalPageCount=%d") \
+    X(kErrCannotDeleteMapPage, 30434, "Cannot delete PFS or EAM page. PageNo=%d") \
+    X(kErrCannotOpenDatabase, 30445, "Cannot open database - incorrect password") \
+    X(kErrDecryptPageError, 30446, "Decrypt page error. Check CRC failed. PageNo: %d") \
+    X(kErrCannotEncipherPasswordBlock, 30447, "Cannot encipher the password control block") \
+    X(kErrEncryptPageError, 30447, "Encrypt page error. PageNo: %d") \
+    X(kErrCreateDatabaseFailed, 30449, "Create database error: '%s'") \
+    X(kErrCannotWriteCommitJournal, 30450, "Cannot write commit journal '%s'. ErrorCode:%d. ErrorMessage: %s") \
+    X(kErrTableAlreadyExists, 30451, "Table %s already exists") \
+    X(kErrRenameTableIntoItself, 30452, "Cannot rename table '%s' into itself") \
+    X(kErrCannotCreateTableField, 30453, "Cannot create table '%s' with field: %s %s(%d)") \
+    X(kErrOperationFailed, 30456, "Operation %s failed: %s") \
+    X(kErrBlankSqlCommandInSQLStartTransactionParse, 30457, "Blank SQL command") \
+    X(kErrBlankSqlCommandInSQLCommitParse, 30461, "Blank SQL command") \
+    X(kErrBlankSqlCommandInSQLRollbackParse, 30463, "Blank SQL command") \
+    X(kErrUnsupportedDataTypeInGetDataSize, 30466, "Unsupported data type '%s'") \
+    X(kErrInvalidPointerInInternalReadPage, 30482, "Invalid pointer") \
+    X(kErrBlankSqlCommandInDDLTruncateTableParse, 30490, "Blank SQL command") \
+    X(kErrErrorTruncatingTable, 30491, "Error truncating table: '%s'") \
+    X(kErrTokenExpectedInSQLUpdateParse3, 30494, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrTokenExpectedInSQLUpdateParse4, 30495, "Token '%s' expected, but '%s' found at line %d, column %d") \
+    X(kErrUnexpectedEndSqlCommandInParseForRowSubqueryExpression, 30497, "Unexpected end of SQL command found at line %d, column %d") \
+    X(kErrMissingFieldName, 30499, "Missing field name. FieldNo=%d, table '%s'")
+
+#define KLD_DECLARE_NATIVE_ERROR(Name, Code, Text) inline constexpr TKLDNativeError Name{Code, Text};
+KLD_NATIVE_ERRORS(KLD_DECLARE_NATIVE_ERROR)
+#undef KLD_DECLARE_NATIVE_ERROR

@@ -1,0 +1,39 @@
+#include "db/storage/common/native_errors.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string_view>
+
+namespace {
+
+struct TNamedError {
+    std::string_view Name;
+    TKLDNativeError Error;
+};
+
+#define KLD_LIST_NATIVE_ERROR(Name, Code, Text) TNamedError{#Name, Name},
+constexpr TNamedError kTable[] = {KLD_NATIVE_ERRORS(KLD_LIST_NATIVE_ERROR)};
+#undef KLD_LIST_NATIVE_ERROR
+
+} // namespace
+
+// A code tells support which place raised a failure, so a new error must not
+// take a code already in use. The codes below are raised with more than one
+// text, each kept as users have seen it.
+TEST(NativeErrors, ACodeIsSharedOnlyWhereKnown)
+{
+    const std::set<int> shared = {10115, 10118, 10120, 10395, 20020, 20034, 30051, 30297, 30359,
+                                  30366, 30367, 30368, 30370, 30371, 30372, 30374, 30388, 30447};
+    std::map<int, std::set<std::string_view>> texts;
+    for (const TNamedError &e : kTable) {
+        EXPECT_FALSE(e.Error.Text.empty()) << e.Name;
+        EXPECT_TRUE(texts[e.Error.Code].insert(e.Error.Text).second) << e.Name << " repeats another error";
+    }
+    std::set<int> found;
+    for (const auto &[code, codeTexts] : texts)
+        if (codeTexts.size() > 1)
+            found.insert(code);
+    EXPECT_EQ(found, shared);
+}
