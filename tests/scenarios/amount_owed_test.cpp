@@ -17,7 +17,7 @@
 #include "requests/request_form/frm_dmde.h"
 #include "scenarios/scenario_company.h"
 #include "support/grid_check.h"
-#include "tests/documents/line_entry.h"
+#include "tests/documents/editor_entry.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -51,10 +51,7 @@ protected:
     int SaisirFacture()
     {
         host.OnForm<TFrmListSaiFre>([&](TFrmListSaiFre &h) {
-            ui::TypeText(h.EdtChxClient, u"Boulangerie Ardent"_s);
-            QTest::keyClick(h.EdtChxClient, Qt::Key_Return);
-            h.EdtJour->SetText(u"02"_s);
-            h.EdtJourEch->SetText(u"02"_s);
+            ChoisirClientEtDater(h, u"Boulangerie Ardent"_s);
             host.OnForm<TListFact>([&](TListFact &f) {
                 // 2 reams at 50,00 on VAT code 1.
                 AjouterLigne(host, f, {u"Ramettes de papier"_s, 911, 1, u"2"_s, u"50,00"_s});

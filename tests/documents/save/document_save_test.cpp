@@ -10,8 +10,8 @@
 #include "documents/save/document_load.h"
 #include "documents/save/document_save.h"
 #include "support/grid_check.h"
+#include "tests/documents/editor_entry.h"
 #include "tests/documents/header_fixture.h"
-#include "tests/documents/line_entry.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -476,10 +476,7 @@ protected:
     void SaisirFacture(TFrmListSaiFre &h, const std::vector<TLigneSaisie> &Lignes,
                        const std::function<void(TListFact &)> &AvantValidation = {})
     {
-        ui::TypeText(h.EdtChxClient, u"Boulangerie Martin"_s);
-        QTest::keyClick(h.EdtChxClient, Qt::Key_Return);
-        h.EdtJour->SetText(u"02"_s);
-        h.EdtJourEch->SetText(u"02"_s);
+        ChoisirClientEtDater(h, u"Boulangerie Martin"_s);
         host.OnForm<TListFact>([&](TListFact &f) {
             for (const TLigneSaisie &l : Lignes)
                 AjouterLigne(host, f, l);
@@ -533,10 +530,7 @@ TEST_F(SaveEndToEndTest, AnInvoiceFromTheMainWindowToTheInvoiceTab)
 TEST_F(SaveEndToEndTest, AFailedSaveKeepsTheEditorOpenAndTheListUnchanged)
 {
     host.OnForm<TFrmListSaiFre>([&](TFrmListSaiFre &h) {
-        ui::TypeText(h.EdtChxClient, u"Boulangerie Martin"_s);
-        QTest::keyClick(h.EdtChxClient, Qt::Key_Return);
-        h.EdtJour->SetText(u"02"_s);
-        h.EdtJourEch->SetText(u"02"_s);
+        ChoisirClientEtDater(h, u"Boulangerie Martin"_s);
         host.OnForm<TListFact>([&](TListFact &f) {
             AjouterLigne(host, f, {u"Livres"_s, 12, 2, u"3"_s, u"10,00"_s});
             const QString juste = f.IdReferenceExterne;

@@ -1,11 +1,25 @@
 #pragma once
-// A product line typed into the document editor as a user does: the line
-// dialog opened by the editor's button, worked through the modal seam.
+// A document typed as a user does: the header step's customer and dates,
+// and product lines through the editor's line dialog, worked through the
+// modal seam.
+
+#include <QTest>
 
 #include "documents/editor/frm_list_fact.h"
+#include "documents/header/frm_list_sai_fre.h"
 #include "documents/line/frm_sai_ligne.h"
 #include "platform/ui/handler.h"
 #include "platform/ui/scripted_host.h"
+
+// The customer picked by its name in the header step, the document dated
+// the 2nd of the month and due that day.
+inline void ChoisirClientEtDater(TFrmListSaiFre &h, const QString &Nom)
+{
+    ui::TypeText(h.EdtChxClient, Nom);
+    QTest::keyClick(h.EdtChxClient, Qt::Key_Return);
+    h.EdtJour->SetText(QStringLiteral("02"));
+    h.EdtJourEch->SetText(QStringLiteral("02"));
+}
 
 struct TLigneSaisie {
     QString Designation;
