@@ -4,6 +4,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "app/core/services/amount_owed.h"
 #include "app/core/services/document_columns.h"
 #include "app/core/values/money.h"
 #include "app/core/services/query_close_guard.h"
@@ -97,8 +98,7 @@ void InsertEntete(TPrincipal &P, const TFactureRapide &F, const TTotaux &T)
 {
     const auto total = TMontant::LireValeur(T.TotTtc);
     const bool avoir = total && total->EstNegatif();
-    const QString ttc = Montant(P, T.TotTtc);
-    const QHash<QString, QString> v = {
+    QHash<QString, QString> v = {
         {u"TbDoc_NmIdDoc"_s, F.IdNumDoc},
         {u"TbDoc_NmIdCltFeur"_s, F.LblIdCltFr},
         {u"TbDoc_NmIdDoss"_s, P.IdLgnGlobBddPpalRegistre},
@@ -116,8 +116,7 @@ void InsertEntete(TPrincipal &P, const TFactureRapide &F, const TTotaux &T)
         {u"TbDoc_Ech_Onglet1D2C"_s, F.IdPageControl},
         {u"TbDoc_Total_Ht"_s, Montant(P, T.TotHT)},
         {u"TbDoc_Total_Tva"_s, Montant(P, T.TotTva)},
-        {u"TbDoc_Total_ttc"_s, ttc},
-        {u"TbDoc_Reste_du"_s, ttc},
+        {u"TbDoc_Total_ttc"_s, Montant(P, T.TotTtc)},
         {u"TbDoc_Validee"_s, u"N"_s},
         {u"TbDoc_Niv_relance"_s, u"0"_s},
         {u"TbDoc_NomIdentifiant"_s, F.Nom1},
@@ -144,6 +143,8 @@ void InsertEntete(TPrincipal &P, const TFactureRapide &F, const TTotaux &T)
         {u"TbDoc_PmtAttente_YN"_s, u"N"_s},
         {u"TbDoc_RefExt2Tr"_s, F.IdReferenceExterne},
     };
+    for (const auto &[colonne, valeur] : ColonnesResteDu(SansPaiement(total)))
+        v.insert(colonne, valeur);
     ExecuterEtFermer(*P.qQuery,
                      u"INSERT INTO TbFre ( "_s + ListeColonnes(ColonnesEntete()) + u" ) VALUES ( "_s +
                          ValeursColonnes(ColonnesEntete(), v) + u")"_s,

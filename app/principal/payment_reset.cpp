@@ -1,7 +1,9 @@
 #include "app/principal/payment_reset.h"
 
 #include <QString>
+#include <vector>
 
+#include "app/core/services/amount_owed.h"
 #include "app/core/values/number_text.h"
 #include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
@@ -30,18 +32,20 @@ void RazPmtDocument(TPrincipal &P, int TypeDocS, int IdNumDoc)
 {
     const QString table = QString::fromLatin1(TablePaiementDoc(TypeDocS));
     const QString id = QuotedStr(QString::number(IdNumDoc));
-    const QString total =
-        StringRe(P.InterroX(u"SELECT TbDoc_Total_ttc FROM "_s + table + u" WHERE TbDoc_NmIdDoc = "_s + id),
-                 P.OK_DECIMAL_THOUSND_YN);
-    const std::pair<const char16_t *, QString> colonnes[] = {
-        {u"TbDoc_PmtTotal_YN", u"N"_s},    {u"TbDoc_PmtAttente_YN", u"N"_s}, {u"TbDoc_PmtPartiel_YN", u"N"_s},
-        {u"TbDoc_Inf_reglt", {}},          {u"TbDoc_Date_modif", {}},        {u"TbDoc_DateRegltIso", {}},
-        {u"TbDoc_DateRegltStr", {}},       {u"TbDoc_Mtant_paye", {}},        {u"TbDoc_Reste_du", total},
-        {u"TbDoc_IdRlvPmt", {}},           {u"TbDoc_TotalTtcRlvPmt", {}},    {u"TbDoc_TotalDocsRlvPmt", {}},
+    const std::optional<TMontant> total = TMontant::LireValeur(
+        P.InterroX(u"SELECT TbDoc_Total_ttc FROM "_s + table + u" WHERE TbDoc_NmIdDoc = "_s + id));
+    std::vector<std::pair<QString, QString>> colonnes = {
+        {u"TbDoc_PmtTotal_YN"_s, u"N"_s}, {u"TbDoc_PmtAttente_YN"_s, u"N"_s}, {u"TbDoc_PmtPartiel_YN"_s, u"N"_s},
+        {u"TbDoc_Inf_reglt"_s, {}},       {u"TbDoc_Date_modif"_s, {}},       {u"TbDoc_DateRegltIso"_s, {}},
+        {u"TbDoc_DateRegltStr"_s, {}},
     };
+    for (const auto &c : ColonnesResteDu(SansPaiement(total)))
+        colonnes.push_back(c);
+    for (const char16_t *c : {u"TbDoc_IdRlvPmt", u"TbDoc_TotalTtcRlvPmt", u"TbDoc_TotalDocsRlvPmt"})
+        colonnes.emplace_back(QString::fromUtf16(c), QString());
     for (const auto &[colonne, valeur] : colonnes)
-        P.ExeSqlX(table, u"UPDATE "_s + table + u" SET "_s + QString::fromUtf16(colonne) + u" = "_s +
-                             QuotedStr(valeur) + u" WHERE TbDoc_NmIdDoc = "_s + id);
+        P.ExeSqlX(table, u"UPDATE "_s + table + u" SET "_s + colonne + u" = "_s + QuotedStr(valeur) +
+                             u" WHERE TbDoc_NmIdDoc = "_s + id);
 }
 
 void MarquerReleveAnnule(TPrincipal &P, int IdRef)
@@ -57,8 +61,9 @@ void RazPmtReleve(TPrincipal &P, int TypeDocS, int Releve)
     P.ExeSqlX(table, u"UPDATE "_s + table +
                          u" SET TbDoc_PmtTotal_YN = 'N', TbDoc_PmtAttente_YN = 'N', TbDoc_PmtPartiel_YN = 'N', "
                          u"TbDoc_Inf_reglt = NULL, TbDoc_Date_modif = NULL, TbDoc_DateRegltIso = NULL, "
-                         u"TbDoc_DateRegltStr = NULL, TbDoc_Mtant_paye = NULL, TbDoc_Reste_du = TbDoc_Total_ttc, "
-                         u"TbDoc_IdRlvPmt = NULL, TbDoc_TotalTtcRlvPmt = NULL, TbDoc_TotalDocsRlvPmt = NULL "
+                         u"TbDoc_DateRegltStr = NULL, "_s +
+                         AffectationsSansPaiementParLigne() +
+                         u", TbDoc_IdRlvPmt = NULL, TbDoc_TotalTtcRlvPmt = NULL, TbDoc_TotalDocsRlvPmt = NULL "
                          u"WHERE TbDoc_IdRlvPmt = "_s +
                          QString::number(Releve));
 }

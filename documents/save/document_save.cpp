@@ -5,6 +5,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "app/core/services/amount_owed.h"
 #include "app/core/services/document_columns.h"
 #include "app/core/values/money.h"
 #include "app/core/services/query_close_guard.h"
@@ -63,8 +64,7 @@ QHash<QString, QString> ValeursEntete(TPrincipal &P, TDocumentSaisi &D)
 {
     if (D.EtatDocAvoirYN == u"Y"_s)
         D.Remise.EnvIdNomDocument = u"AVOIR"_s;
-    const QString ttc = Montant(P, D.LblTotTtc);
-    return {
+    QHash<QString, QString> v = {
         {u"TbDoc_NmIdDoc"_s, D.Remise.IdNumDoc},
         {u"TbDoc_NmIdCltFeur"_s, D.Remise.LblIdCltFr},
         {u"TbDoc_NmIdDoss"_s, P.IdLgnGlobBddPpalRegistre},
@@ -82,8 +82,7 @@ QHash<QString, QString> ValeursEntete(TPrincipal &P, TDocumentSaisi &D)
         {u"TbDoc_Ech_Onglet1D2C"_s, D.Remise.IdPageControl},
         {u"TbDoc_Total_Ht"_s, Montant(P, D.LblTotHT)},
         {u"TbDoc_Total_Tva"_s, Montant(P, D.LblTotTva)},
-        {u"TbDoc_Total_ttc"_s, ttc},
-        {u"TbDoc_Reste_du"_s, ttc},
+        {u"TbDoc_Total_ttc"_s, Montant(P, D.LblTotTtc)},
         {u"TbDoc_Validee"_s, u"N"_s},
         {u"TbDoc_Niv_relance"_s, u"0"_s},
         {u"TbDoc_NomIdentifiant"_s, D.IdStrIdentifiant},
@@ -115,6 +114,11 @@ QHash<QString, QString> ValeursEntete(TPrincipal &P, TDocumentSaisi &D)
         {u"TbDoc_PmtAttente_YN"_s, u"N"_s},
         {u"TbDoc_RefExt2Tr"_s, D.Remise.EnvDcIdRefExt2Frm},
     };
+    // A new document owes its whole total; so does an unpaid one whose
+    // total changed.
+    for (const auto &[colonne, valeur] : ColonnesResteDu(SansPaiement(TMontant::LireValeur(D.LblTotTtc))))
+        v.insert(colonne, valeur);
+    return v;
 }
 
 std::vector<std::pair<const char *, double>> DatesEntete(const TDocumentSaisi &D)
@@ -519,14 +523,13 @@ QString DeuxDecimales(const QString &Texte)
     return nombre->replace(u',', u'.');
 }
 
-// The unpaid state on one header row, with its rest due; the statement link
-// goes too when asked.
-void RemettreImpaye(TPrincipal &P, const QString &Table, int Numero, const QString &ResteDu, bool Releve)
+// The unpaid state on one header row, the whole of Total due; the
+// statement link goes too when asked.
+void RemettreImpaye(TPrincipal &P, const QString &Table, int Numero, const std::optional<TMontant> &Total,
+                    bool Releve)
 {
-    QString sql = u"UPDATE "_s + Table +
-                  u" SET TbDoc_PmtAttente_YN = 'N', TbDoc_PmtTotal_YN = 'N', TbDoc_Mtant_paye = '', "
-                  u"TbDoc_Reste_du = "_s +
-                  QuotedStr(ResteDu.trimmed()) +
+    QString sql = u"UPDATE "_s + Table + u" SET TbDoc_PmtAttente_YN = 'N', TbDoc_PmtTotal_YN = 'N', "_s +
+                  AffectationsResteDu(SansPaiement(Total)) +
                   u", TbDoc_PmtPartiel_YN = 'N', TbDoc_Inf_reglt = '', TbDoc_Date_modif = '', "
                   u"TbDoc_DateRegltIso = '', TbDoc_DateRegltStr = ''"_s;
     if (Releve)
@@ -552,7 +555,7 @@ void ControleFinSiModifEtPmtEnCours(TPrincipal &P, TDocumentSaisi &D)
     if (!achat) {
         // The editor changes invoices and credit notes as kind 1.
         MajMajPmtFreVteSansOuAvecRlv(P, 1, numero);
-        RemettreImpaye(P, u"TbFre"_s, numero, Montant(P, D.LblTotTtc), false);
+        RemettreImpaye(P, u"TbFre"_s, numero, TMontant::LireValeur(D.LblTotTtc), false);
         D.PaiementAnnule = u"Le réglement (ou traite) lié(e) à cette facture a été supprimé(e).\r"_s;
         return;
     }
@@ -561,7 +564,7 @@ void ControleFinSiModifEtPmtEnCours(TPrincipal &P, TDocumentSaisi &D)
                                .trimmed();
     if (releve.isEmpty()) {
         // Paid without a statement: only its own row goes back to unpaid.
-        RemettreImpaye(P, u"TbAchat"_s, numero, Montant(P, nouveau.trimmed().remove(u' ')), true);
+        RemettreImpaye(P, u"TbAchat"_s, numero, TMontant::LireValeur(nouveau), true);
     } else {
         const int idReleve = EntierStrict(releve);
         TKLDQuery &q = *P.qQuery3;
@@ -569,18 +572,18 @@ void ControleFinSiModifEtPmtEnCours(TPrincipal &P, TDocumentSaisi &D)
         q.SetSQLText(
             (u"Select TbDoc_NmIdDoc, TbDoc_Total_ttc FROM TbAchat WHERE TbDoc_IdRlvPmt =  "_s + QString::number(idReleve))
                 .toStdString());
-        std::vector<std::pair<int, QString>> factures;
+        std::vector<std::pair<int, std::optional<TMontant>>> factures;
         {
             TFermeRequeteSurErreur fermeture(q);
             q.Open();
             for (q.First(); !q.Eof(); q.Next())
                 factures.emplace_back(
                     q.Fields(0).AsInteger(),
-                    q.Fields(1).IsNull() ? QString() : QString::fromStdString(q.Fields(1).AsString()));
+                    TMontant::LireValeur(QString::fromStdString(q.Fields(1).AsString())));
         }
         q.Close();
         for (const auto &[id, total] : factures)
-            RemettreImpaye(P, u"TbAchat"_s, id, Montant(P, total), true);
+            RemettreImpaye(P, u"TbAchat"_s, id, total, true);
         MarquerReleveAnnule(P, idReleve);
     }
     D.PaiementAnnule = u"Le réglement lié à cette facture a été supprimé.\r"_s;

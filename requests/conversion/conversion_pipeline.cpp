@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "app/core/services/amount_owed.h"
 #include "app/core/services/document_columns.h"
 #include "app/core/services/document_number.h"
 #include "app/core/services/now.h"
@@ -298,10 +299,12 @@ void TConversionDoc::TrfValidFinTransfInsertDOC(int, const QString &ValueTrf)
         v.Texte(u"TbDoc_Ech_Onglet1D2C"_s, IdPageCtrlEchChx);
         // A new document: nothing paid, so all of its total is due; and
         // not printed yet, whatever its source was.
-        v.Copie(u"TbDoc_Reste_du"_s, s.Valeur(u"TbDoc_Total_ttc"_s));
+        for (const auto &[colonne, valeur] :
+             ColonnesResteDu(SansPaiement(TMontant::LireValeur(s.Texte(u"TbDoc_Total_ttc"_s)))))
+            v.Texte(colonne, valeur);
         v.Texte(u"TbDoc_Edite"_s, QString());
         for (const char16_t *c : {u"TbDoc_IdRlvPmt", u"TbDoc_TotalTtcRlvPmt", u"TbDoc_TotalDocsRlvPmt",
-                                  u"TbDoc_Acpte_verse", u"TbDoc_Mtant_paye", u"TbDoc_Inf_reglt", u"TbDoc_Ref_Comt",
+                                  u"TbDoc_Acpte_verse", u"TbDoc_Inf_reglt", u"TbDoc_Ref_Comt",
                                   u"TbDoc_DateRegltIso", u"TbDoc_DateRegltStr", u"TbDoc_DateRlcIso",
                                   u"TbDoc_DateRlcStr"})
             v.Texte(QString::fromUtf16(c), QString());

@@ -4,6 +4,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "app/core/services/amount_owed.h"
 #include "app/core/services/document_columns.h"
 #include "app/core/services/query_close_guard.h"
 #include "app/core/services/save_step.h"
@@ -196,8 +197,8 @@ void TConversionDoc::TrfRecalculTvaAutreSerie(const QString &ValueTrf)
         const QString total = QuotedStr(v.Ttc.Sql());
         ExecuterEtFermer(*Ppal.qQuery, u"UPDATE "_s + entete + u" SET TbDoc_Total_Ht = "_s + QuotedStr(v.Ht.Sql()) +
                                            u", TbDoc_Total_Tva = "_s + QuotedStr(v.Tva.Sql()) +
-                                           u", TbDoc_Total_ttc = "_s + total + u", TbDoc_Reste_du = "_s + total +
-                                           u" WHERE TbDoc_NmIdDoc = "_s + id);
+                                           u", TbDoc_Total_ttc = "_s + total + u", "_s +
+                                           AffectationsResteDu(SansPaiement(v.Ttc)) + u" WHERE TbDoc_NmIdDoc = "_s + id);
         FVentilation = v;
     });
 }

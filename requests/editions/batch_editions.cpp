@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <map>
+#include <stdexcept>
 
 #include "app/core/values/money.h"
 #include "app/core/openers/print_request.h"
@@ -116,9 +117,16 @@ QString MontantGrille(TDemandeEnCours &Demande, const QString &Texte)
     return m->Sql();
 }
 
+// An amount read back from TbCalcul by the cell's text, which gives again
+// the decimal that was written, with no double to round.
 TMontant MontantLu(const TField &F)
 {
-    return F.IsNull() ? TMontant() : TMontant::DepuisDouble(F.AsFloat()).value_or(TMontant());
+    if (F.IsNull())
+        return TMontant();
+    const auto m = TMontant::LireValeur(QString::fromStdString(F.AsString()));
+    if (!m)
+        throw std::runtime_error("amount of TbCalcul");
+    return *m;
 }
 
 } // namespace
@@ -208,8 +216,7 @@ TGroupesEdition ChargtTslGroupes(TPrincipal &Principal)
         const int niveau = q.Fields(3).IsNull() ? 0 : q.Fields(3).AsInteger();
         // Every party the grid cannot name is a group of one document.
         if (tiers <= 0) {
-            g.DepIdTiers.push_back(0);
-            g.Lignes.push_back({q.Fields(1).IsNull() ? 0 : q.Fields(1).AsInteger(), reste, niveau, total});
+            g.push_back({0, {q.Fields(1).IsNull() ? 0 : q.Fields(1).AsInteger(), reste, niveau, total}});
             continue;
         }
         Groupe &groupe = inscrits[tiers];
@@ -219,17 +226,18 @@ TGroupesEdition ChargtTslGroupes(TPrincipal &Principal)
         groupe.Niveau = std::max(groupe.Niveau, niveau);
     }
     q.Close();
-    for (const auto &[tiers, groupe] : inscrits) {
-        g.DepIdTiers.push_back(tiers);
-        g.Lignes.push_back({groupe.Documents, groupe.Reste, groupe.Niveau, groupe.Total});
-    }
+    for (const auto &[tiers, groupe] : inscrits)
+        g.push_back({tiers, {groupe.Documents, groupe.Reste, groupe.Niveau, groupe.Total}});
     return g;
 }
 
 TFormRequest RequeteEditionSerie(const TDemandeEnCours &Demande, const TDatesEdition &Dates,
                                  const TGroupesEdition &G)
 {
-    TTravailImpression travail = TravailImpression(G.DepIdTiers, 100, 100, Demande.Principal->DOSS_SCDECR_IMPR);
+    std::vector<int> entrees;
+    for (const TGroupeEdition &groupe : G)
+        entrees.push_back(groupe.IdTiers);
+    TTravailImpression travail = TravailImpression(std::move(entrees), 100, 100, Demande.Principal->DOSS_SCDECR_IMPR);
     travail.EditionSpeciale = EditionSpecialeDe(Demande.TypeDde);
     TImpressionLot &lot = travail.Lot.emplace();
     lot.DateTraiteReleve = Dates.DateDocStd;
@@ -237,7 +245,8 @@ TFormRequest RequeteEditionSerie(const TDemandeEnCours &Demande, const TDatesEdi
         lot.RefTireTraite = Demande.InfosRefTire.trimmed();
         lot.DateTraiteEcheance = Dates.DateEchStd;
     }
-    lot.Lignes = G.Lignes;
+    for (const TGroupeEdition &groupe : G)
+        lot.Lignes.push_back(groupe.Ligne);
     return RequeteImpression(std::move(travail));
 }
 
@@ -277,7 +286,7 @@ void LanctEdtDocsRlcPmtTrtRlv(TDemandeEnCours &Demande)
     const TDatesEdition dates = ControleAvtEditionRlcTitres(Demande);
     ChargSelectionTbCalcul(Demande);
     const TGroupesEdition groupes = ChargtTslGroupes(*Demande.Principal);
-    if (groupes.Count() == 0)
+    if (groupes.empty())
         return;
     if (LanctOuvertureImpressRlvTrtTlv(Demande, dates, groupes))
         MajSuiteEditionRlcTitresPmtEtValid(Demande, dates, groupes);

@@ -17,15 +17,18 @@ struct TDatesEdition {
     QString DateEchIso, DateEchStd; // bills only
 };
 
-// Entry i of both lists is job entry i: first one per document of an
-// unregistered party (party 0, its document id, its rest due, level, total),
-// then one per registered party in id order (its id, its number of
-// documents, the sums of the rests due and of the totals, the highest level).
-struct TGroupesEdition {
-    std::vector<int> DepIdTiers;
-    std::vector<TLigneLot> Lignes;
-    int Count() const { return static_cast<int>(DepIdTiers.size()); }
+// One job entry of the run: its party (0 for one without a card, whose one
+// document the entry then prints) and what the entry carries.
+struct TGroupeEdition {
+    int IdTiers = 0;
+    TLigneLot Ligne;
+    bool operator==(const TGroupeEdition &) const = default;
 };
+// First one entry per document of an unregistered party (its document id,
+// its rest due, level, total), then one per registered party in id order
+// (its number of documents, the sums of the rests due and of the totals, the
+// highest level).
+using TGroupesEdition = std::vector<TGroupeEdition>;
 
 // The groups of the rows of TbCalcul.
 TGroupesEdition ChargtTslGroupes(TPrincipal &Principal);

@@ -58,12 +58,11 @@ void MajRlvInscriptionMajLngs(TDemandeEnCours &Demande, const TDatesEdition &Dat
     const QString table = Demande.IdTbDocs.trimmed();
     if (!EstIdentifiantSql(table))
         ui::Abort();
-    for (int i = 0; i < G.Count(); ++i) {
+    for (const TGroupeEdition &groupe : G) {
         const int numero = SelectMaxTbEncDec(P);
-        const auto n = static_cast<std::size_t>(i);
-        const QString tiers = QString::number(G.DepIdTiers[n]);
-        const TLigneLot &ligne = G.Lignes.at(n);
-        const bool isole = G.DepIdTiers[n] == 0;
+        const QString tiers = QString::number(groupe.IdTiers);
+        const TLigneLot &ligne = groupe.Ligne;
+        const bool isole = groupe.IdTiers == 0;
         const QString idDoc = QString::number(ligne.IdDoc);
         const QString lecture = isole ? u"SELECT TbCalc_RefInt_IdDoc FROM TbCalcul WHERE TbCalc_RefInt_IdDoc = "_s +
                                             QuotedStr(idDoc)

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/core/services/amount_owed.h"
 #include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/access/transaction_guard.h"
@@ -99,18 +100,15 @@ std::optional<TIssuePaiement> EnregistrerPaiement(TPrincipal &P, const TFactureP
     if (issue != TIssuePaiement::Paye && issue != TIssuePaiement::PartiellementPaye)
         return issue;
 
-    const TMontant reste = issue == TIssuePaiement::Paye ? TMontant() : f->ResteDu - montant;
-    const QString commun = u", TbDoc_Inf_reglt = "_s + QuotedStr(Paiement.InfReglt) + u", TbDoc_Date_modif = "_s +
-                           QuotedStr(Paiement.Date.toString(u"dd/MM/yyyy"_s));
-    if (issue == TIssuePaiement::Paye)
-        MajFacture(P, f->IdDoc,
-                   u"TbDoc_PmtAttente_YN = 'N', TbDoc_PmtTotal_YN = 'Y', TbDoc_Mtant_paye = "_s + Cite(f->Total) +
-                       u", TbDoc_Reste_du = '0', TbDoc_PmtPartiel_YN = 'N'"_s + commun);
-    else
-        MajFacture(P, f->IdDoc,
-                   u"TbDoc_PmtAttente_YN = 'N', TbDoc_PmtTotal_YN = 'N', TbDoc_Mtant_paye = "_s +
-                       Cite(f->Total - reste) + u", TbDoc_Reste_du = "_s + Cite(reste) +
-                       u", TbDoc_PmtPartiel_YN = 'Y'"_s + commun);
+    const bool paye = issue == TIssuePaiement::Paye;
+    const TMontant reste = paye ? TMontant() : f->ResteDu - montant;
+    const QString drapeaux = paye ? u"TbDoc_PmtTotal_YN = 'Y', TbDoc_PmtPartiel_YN = 'N'"_s
+                                  : u"TbDoc_PmtTotal_YN = 'N', TbDoc_PmtPartiel_YN = 'Y'"_s;
+    MajFacture(P, f->IdDoc,
+               u"TbDoc_PmtAttente_YN = 'N', "_s + drapeaux + u", "_s +
+                   AffectationsResteDu(ApresPaiement(f->Total, reste)) + u", TbDoc_Inf_reglt = "_s +
+                   QuotedStr(Paiement.InfReglt) + u", TbDoc_Date_modif = "_s +
+                   QuotedStr(Paiement.Date.toString(u"dd/MM/yyyy"_s)));
     // A full payment of what was already settled queues no empty cheque.
     if (Paiement.Cheque && !montant.EstNul())
         InsertionInfosDansCae(P, f->IdDoc, Paiement.NomClient, montant, Paiement.Date);
@@ -125,8 +123,8 @@ bool AnnulerPaiement(TPrincipal &P, const TFacturePaiement &Lue)
     if (!f || *f != Lue || !f->OnPeutAnnuler())
         return false;
     MajFacture(P, f->IdDoc,
-               u"TbDoc_PmtAttente_YN = 'N', TbDoc_PmtTotal_YN = 'N', TbDoc_Mtant_paye = '', TbDoc_Reste_du = "_s +
-                   Cite(f->Total) + u", TbDoc_PmtPartiel_YN = 'N', TbDoc_Inf_reglt = '', TbDoc_Date_modif = ''"_s);
+               u"TbDoc_PmtAttente_YN = 'N', TbDoc_PmtTotal_YN = 'N', "_s + AffectationsResteDu(SansPaiement(f->Total)) +
+                   u", TbDoc_PmtPartiel_YN = 'N', TbDoc_Inf_reglt = '', TbDoc_Date_modif = ''"_s);
     P.PpalSortieDeCae(QString::number(f->IdDoc));
     transaction.Commit();
     return true;

@@ -2,6 +2,7 @@
 
 #include "app/principal/registry_store.h"
 #include "documents/editor/frm_list_fact.h"
+#include "tests/documents/editor_entry.h"
 #include "tests/documents/header_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -225,10 +226,7 @@ TEST_F(EditorTest, FromTheHeaderStepToTheEditorAndItsTotals)
     EcritRegistreDoss(u"Doss_NmTableTxAncienChgtTva"_s, u"TbTva002"_s);
     EcritRegistreDoss(u"Doss_GererChgtTxTvaYN"_s, u"N"_s);
     host.OnForm<TFrmListSaiFre>([&](TFrmListSaiFre &h) {
-        ui::TypeText(h.EdtChxClient, u"Boulangerie Martin"_s);
-        QTest::keyClick(h.EdtChxClient, Qt::Key_Return);
-        h.EdtJour->SetText(u"02"_s);
-        h.EdtJourEch->SetText(u"02"_s);
+        ChoisirClientEtDater(h, u"Boulangerie Martin"_s);
         host.OnForm<TListFact>([&](TListFact &f) {
             EXPECT_EQ(f.IdNumDoc->Caption(), u"1"_s);
             EXPECT_EQ(f.LblIdCltFr->Caption(), u"5"_s);

@@ -7,6 +7,7 @@
 #include "documents/editor/frm_list_fact.h"
 #include "documents/line/frm_sai_ligne.h"
 #include "documents/line/line_amounts.h"
+#include "tests/documents/editor_entry.h"
 #include "tests/documents/line_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -158,10 +159,7 @@ TEST_F(LineDialogTest, FromNewInvoiceTwoLinesThroughTheAddButton)
     EcritRegistreDoss(u"Doss_NmTableTxAncienChgtTva"_s, u"TbTva002"_s);
     EcritRegistreDoss(u"Doss_GererChgtTxTvaYN"_s, u"N"_s);
     host.OnForm<TFrmListSaiFre>([&](TFrmListSaiFre &h) {
-        ui::TypeText(h.EdtChxClient, u"Boulangerie Martin"_s);
-        QTest::keyClick(h.EdtChxClient, Qt::Key_Return);
-        h.EdtJour->SetText(u"02"_s);
-        h.EdtJourEch->SetText(u"02"_s);
+        ChoisirClientEtDater(h, u"Boulangerie Martin"_s);
         host.OnForm<TListFact>([&](TListFact &f) {
             host.OnForm<TFrmSaiLigne>([&](TFrmSaiLigne &d) {
                 d.EdtTitre->SetText(u"Fournitures"_s);

@@ -9,6 +9,8 @@
 #include "app/core/services/document_columns.h"
 #include "documents/save/document_load.h"
 #include "documents/save/document_save.h"
+#include "support/grid_check.h"
+#include "tests/documents/editor_entry.h"
 #include "tests/documents/header_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -470,43 +472,14 @@ protected:
         principal.MultiPagePpalChange(principal.MultiPagePpal);
     }
 
-    struct TLigneSaisie {
-        QString Designation;
-        int Produit, Code;
-        QString Qte, PU;
-    };
-    // One line through the line dialog, for a product that moves stock now,
-    // as the product search hands it over.
-    void AjouterLigne(TListFact &f, const TLigneSaisie &L)
-    {
-        host.OnForm<TFrmSaiLigne>([&](TFrmSaiLigne &d) {
-            d.EdtEcrLgDesignation->SetText(L.Designation);
-            d.EdtPrdtBase->SetText(QString::number(L.Produit));
-            d.MvtStkIciYN = u"Y"_s;
-            for (int i = 1; i < d.CbxTxTvaS->Count(); ++i)
-                if (d.CbxTxTvaS->Object(i) == L.Code)
-                    d.CbxTxTvaS->SetItemIndex(i);
-            d.CbxTxTvaSChange();
-            for (const auto &[e, t] : {std::pair{d.EdtQte, L.Qte}, {d.EdtPU, L.PU}}) {
-                e->setFocus();
-                e->SetText(t);
-                ui::RunHandler(e->OnExit);
-            }
-            d.BtnValidB->click();
-        });
-        f.BtnAjoutLigne->click();
-    }
     // A new invoice for the customer in the header step's entry page, saved.
     void SaisirFacture(TFrmListSaiFre &h, const std::vector<TLigneSaisie> &Lignes,
                        const std::function<void(TListFact &)> &AvantValidation = {})
     {
-        ui::TypeText(h.EdtChxClient, u"Boulangerie Martin"_s);
-        QTest::keyClick(h.EdtChxClient, Qt::Key_Return);
-        h.EdtJour->SetText(u"02"_s);
-        h.EdtJourEch->SetText(u"02"_s);
+        ChoisirClientEtDater(h, u"Boulangerie Martin"_s);
         host.OnForm<TListFact>([&](TListFact &f) {
             for (const TLigneSaisie &l : Lignes)
-                AjouterLigne(f, l);
+                AjouterLigne(host, f, l);
             if (AvantValidation)
                 AvantValidation(f);
             EXPECT_TRUE(f.BtnValiderTerminer->isEnabled());
@@ -557,12 +530,9 @@ TEST_F(SaveEndToEndTest, AnInvoiceFromTheMainWindowToTheInvoiceTab)
 TEST_F(SaveEndToEndTest, AFailedSaveKeepsTheEditorOpenAndTheListUnchanged)
 {
     host.OnForm<TFrmListSaiFre>([&](TFrmListSaiFre &h) {
-        ui::TypeText(h.EdtChxClient, u"Boulangerie Martin"_s);
-        QTest::keyClick(h.EdtChxClient, Qt::Key_Return);
-        h.EdtJour->SetText(u"02"_s);
-        h.EdtJourEch->SetText(u"02"_s);
+        ChoisirClientEtDater(h, u"Boulangerie Martin"_s);
         host.OnForm<TListFact>([&](TListFact &f) {
-            AjouterLigne(f, {u"Livres"_s, 12, 2, u"3"_s, u"10,00"_s});
+            AjouterLigne(host, f, {u"Livres"_s, 12, 2, u"3"_s, u"10,00"_s});
             const QString juste = f.IdReferenceExterne;
             f.IdReferenceExterne = u"FA-0000000000001"_s;
             f.BtnValiderTerminer->click();
@@ -791,17 +761,7 @@ namespace {
 class ChangeEndToEndTest : public SaveEndToEndTest {
 protected:
     // Selects a document of the main window's grid by a click on its row.
-    void Choisir(int Id)
-    {
-        ui::Grid &g = *principal.NextGridPal;
-        for (int r = 0; r < g.RowCount(); ++r)
-            if (g.Cell(0, r).toInt() == Id) {
-                QTest::mouseClick(g.viewport(), Qt::LeftButton, {},
-                                  QPoint(g.columnViewportPosition(3) + 20, g.rowViewportPosition(r) + 5));
-                return;
-            }
-        ADD_FAILURE() << "no row " << Id;
-    }
+    void Choisir(int Id) { EXPECT_TRUE(ClickRowOfId(*principal.NextGridPal, Id)) << Id; }
     static int Rang(const TListFact &f, const QString &Produit)
     {
         for (int r = 0; r < f.NextGrid1->RowCount(); ++r)

@@ -10,6 +10,7 @@
 #include "documents/save/document_save.h"
 #include "documents/save/model_save.h"
 #include "db/query/query.h"
+#include "tests/documents/editor_entry.h"
 #include "tests/documents/header_fixture.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -347,10 +348,7 @@ TEST_F(ModelsTest, FromTheManagerToAnInvoiceStartedFromTheModel)
     host.OnForm<TFrmListSaiFre>([&](TFrmListSaiFre &h) {
         ASSERT_EQ(h.CbxChoixModele->Count(), 2);
         EXPECT_EQ(h.CbxChoixModele->Item(1), u"Entretien annuel"_s);
-        ui::TypeText(h.EdtChxClient, u"Boulangerie Martin"_s);
-        QTest::keyClick(h.EdtChxClient, Qt::Key_Return);
-        h.EdtJour->SetText(u"02"_s);
-        h.EdtJourEch->SetText(u"02"_s);
+        ChoisirClientEtDater(h, u"Boulangerie Martin"_s);
         h.CbxChoixModele->SetItemIndex(1);
         h.CbxChoixModeleChange();
         host.OnForm<TListFact>([&](TListFact &f) {

@@ -180,10 +180,25 @@ TEST_F(BatchEditionsTest, TheSelectionIsGroupedByPartyWithExactSums)
     EXPECT_EQ(Values(u"SELECT TbCalc_Date_Doc_Str FROM TbCalcul WHERE TbCalc_RefInt_IdDoc = 42"_s),
               QStringList{u"01/09/2023"_s});
 
-    const TGroupesEdition g = ChargtTslGroupes(principal);
-    EXPECT_EQ(g.DepIdTiers, (std::vector<int>{0, 0, 12}));
     const auto m = TMontant::Centimes;
-    EXPECT_EQ(g.Lignes, (std::vector<TLigneLot>{{43, m(500), 2, m(500)}, {45, m(0), 2, m(700)}, {3, m(100040), 2, m(123480)}}));
+    EXPECT_EQ(ChargtTslGroupes(principal), (TGroupesEdition{{0, {43, m(500), 2, m(500)}},
+                                                             {0, {45, m(0), 2, m(700)}},
+                                                             {12, {3, m(100040), 2, m(123480)}}}));
+}
+
+// The largest amounts a grid shows come back from TbCalcul to the cent, and
+// a customer's sums of them reach beyond the cents a double holds.
+TEST_F(BatchEditionsTest, TheLargestAmountsAddUpToTheCent)
+{
+    for (int id = 51; id <= 60; ++id)
+        Facture(id, 12, u"1"_s, u"9 999 999 999 999,99"_s, u"9 999 999 999 999,97"_s);
+    Facture(61, 12, u"1"_s, u"0,01"_s, u"0,03"_s);
+    Facture(62, 0, u"1"_s, u"-9 999 999 999 999,99"_s, u"1 234 567 890 123,45"_s);
+    EXPECT_TRUE(Handler([this] { ChargSelectionTbCalcul(demande); }));
+    const auto m = TMontant::Centimes;
+    EXPECT_EQ(ChargtTslGroupes(principal),
+              (TGroupesEdition{{0, {62, m(123456789012345), 1, m(-999999999999999)}},
+                               {12, {11, m(9999999999999973), 1, m(9999999999999991)}}}));
 }
 
 // The levels rise, and the edition date is recorded, only once the pages
