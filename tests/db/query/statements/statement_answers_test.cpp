@@ -5,7 +5,8 @@
 // filtering two tables on a column it does not show, ORDER BY by position
 // over columns of one name and over a set operation that renames its
 // columns, INSERT ... SELECT from a column declared wider than its target,
-// and aggregates over the range of an index.
+// aggregates over the range of an index, and comparisons with a constant
+// served by an index over columns holding NULLs.
 
 #include "db/query/operators/result_table_pool.h"
 
@@ -686,6 +687,99 @@ TEST_P(StatementAnswers, AggregatesOverAnIndexedRangeCountItsRowsOnly)
     expectAnswers(" in the transaction");
     if (disk)
         FDatabase->Commit();
+}
+
+// A comparison of a column with a constant gives the same rows whether an
+// index on the column, ascending or descending, serves it or none does:
+// every comparison, the column on either side, on a text, a number and a
+// date column holding NULLs. Against a text or a date constant NULL is
+// below every value and equals no value; against a number it matches
+// nothing. Also counted, and as the condition of an UPDATE.
+TEST_P(StatementAnswers, AnIndexGivesTheRowsTheComparisonGives)
+{
+    // Columns: id, s, n, d; s and d as numbers that order as they do
+    // (s: "ab" 1, "b" 2, "bz" 3, "cd" 4; d: yyyymmdd).
+    const TRows rows = {{1, 4, 3, 20240305},
+                        {2, 1, 1, 20240110},
+                        {3, std::nullopt, std::nullopt, std::nullopt},
+                        {4, 2, 2, 20240201},
+                        {5, 3, std::nullopt, 20240201},
+                        {6, std::nullopt, 5, std::nullopt}};
+    const char *texts[] = {"NULL", "'ab'", "'b'", "'bz'", "'cd'"};
+    struct TColumn {
+        const char *Name, *Constant;
+        std::size_t At;
+        int Value;
+        bool TwoValued;
+    };
+    const TColumn columns[] = {{"s", "'b'", 1, 2, true},
+                               {"n", "2", 2, 2, false},
+                               {"n", "'2'", 2, 2, true},
+                               {"d", "DATE '2024-02-01'", 3, 20240201, true}};
+    enum TOp { Eq, Ne, Lt, Le, Gt, Ge };
+    const std::pair<const char *, TOp> ops[] = {{"=", Eq}, {"<>", Ne}, {"<", Lt}, {"<=", Le}, {">", Gt}, {">=", Ge}};
+    const auto holds = [](TOp Op, int Order) {
+        switch (Op) {
+        case Eq: return Order == 0;
+        case Ne: return Order != 0;
+        case Lt: return Order < 0;
+        case Le: return Order <= 0;
+        case Gt: return Order > 0;
+        default: return Order >= 0;
+        }
+    };
+    const auto mirrored = [](TOp Op) { return Op == Lt ? Gt : Op == Gt ? Lt : Op == Le ? Ge : Op == Ge ? Le : Op; };
+    struct TCondition {
+        std::string SQL;
+        V Ids;
+    };
+    std::vector<TCondition> conditions;
+    for (const TColumn &column : columns)
+        for (const auto &[text, op] : ops)
+            for (const bool columnFirst : {true, false}) {
+                V ids;
+                for (const TRow &row : rows) {
+                    const std::optional<int> &v = row[column.At];
+                    const TOp asWritten = columnFirst ? op : mirrored(op);
+                    if (v ? holds(asWritten, *v < column.Value ? -1 : *v > column.Value ? 1 : 0)
+                          : column.TwoValued && asWritten != Eq && holds(asWritten, -1))
+                        ids.push_back(std::to_string(*row[0]));
+                }
+                std::sort(ids.begin(), ids.end());
+                const std::string written = columnFirst ? std::string(column.Name) + " " + text + " " + column.Constant
+                                                        : std::string(column.Constant) + " " + text + " " + column.Name;
+                conditions.push_back({written, ids});
+            }
+    Make("t", "id INTEGER, s VARCHAR(8), n INTEGER, d DATE, f INTEGER", {});
+    for (const TRow &row : rows) {
+        const auto date = [](const std::optional<int> &D) {
+            if (!D)
+                return std::string("NULL");
+            const std::string digits = std::to_string(*D);
+            return "DATE '" + digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2) + "'";
+        };
+        Exec("INSERT INTO t VALUES (" + std::to_string(*row[0]) + ", " + texts[row[1].value_or(0)] + ", " +
+             (row[2] ? std::to_string(*row[2]) : std::string("NULL")) + ", " + date(row[3]) + ", 0)");
+    }
+    const auto expectAnswers = [&](const std::string &Indexes) {
+        for (const TCondition &condition : conditions) {
+            const std::string where = " WHERE " + condition.SQL;
+            EXPECT_EQ(Sorted("SELECT id FROM t" + where), condition.Ids) << where << Indexes;
+            EXPECT_EQ(RowsAsRead("SELECT COUNT(*) FROM t" + where), V{std::to_string(condition.Ids.size())})
+                << where << Indexes;
+            Exec("UPDATE t SET f = 1" + where);
+            EXPECT_EQ(Sorted("SELECT id FROM t WHERE f = 1"), condition.Ids) << where << Indexes;
+            Exec("UPDATE t SET f = 0");
+        }
+    };
+    expectAnswers(" without an index");
+    for (const char *way : {"", " DESC"}) {
+        for (const char *column : {"s", "n", "d"})
+            Exec(std::string("CREATE INDEX t") + column + " ON t (" + column + way + ")");
+        expectAnswers(std::string(" with an index") + way);
+        for (const char *column : {"s", "n", "d"})
+            Exec(std::string("DROP INDEX t.t") + column);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, StatementAnswers, ::testing::Values("db", "MEMORY"),
