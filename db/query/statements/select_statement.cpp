@@ -941,9 +941,15 @@ void TKLDSQLUnion::Parse()
             leaf = leaf->Left.get();
         leaf->SelectCommand->ParseOrderByClause(OrderBySpecs);
         ReadCurrentToken();
-    } else if (FRootNode->NodeType != qetSelect && FRootNode->Right->NodeType == qetSelect) {
-        OrderBySpecs = std::move(FRootNode->Right->SelectCommand->OrderBySpecs);
-        FRootNode->Right->SelectCommand->OrderBySpecs.clear();
+    } else if (FRootNode->NodeType != qetSelect) {
+        // The last query specification read its ORDER BY as its own: it is
+        // the statement's, whether that one stands alone on the right or is
+        // the right side of an INTERSECT, which binds tighter.
+        TKLDQueryExprNode *last = FRootNode->Right.get();
+        while (last->NodeType != qetSelect)
+            last = last->Right.get();
+        OrderBySpecs = std::move(last->SelectCommand->OrderBySpecs);
+        last->SelectCommand->OrderBySpecs.clear();
     }
     if (FRootNode->NodeType == qetSelect) {
         TKLDSQLSelect &select = *FRootNode->SelectCommand;

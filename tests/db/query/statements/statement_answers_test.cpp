@@ -5,8 +5,9 @@
 // filtering two tables on a column it does not show, ORDER BY by position
 // over columns of one name and over a set operation that renames its
 // columns, INSERT ... SELECT from a column declared wider than its target,
-// aggregates over the range of an index, and comparisons with a constant
-// served by an index over columns holding NULLs.
+// aggregates over the range of an index, an ORDER BY after an INTERSECT on
+// the right of a set operation, and comparisons with a constant served by
+// an index over columns holding NULLs.
 
 #include "db/query/operators/result_table_pool.h"
 
@@ -687,6 +688,72 @@ TEST_P(StatementAnswers, AggregatesOverAnIndexedRangeCountItsRowsOnly)
     expectAnswers(" in the transaction");
     if (disk)
         FDatabase->Commit();
+}
+
+// The rows of Rows where Keep holds.
+TRows Kept(const TRows &Rows, const std::function<bool(const TRow &)> &Keep)
+{
+    TRows kept;
+    std::copy_if(Rows.begin(), Rows.end(), std::back_inserter(kept), Keep);
+    return kept;
+}
+
+std::vector<std::string> SortedTexts(const TRows &Rows)
+{
+    std::vector<std::string> texts = RowTexts(Rows);
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+// An ORDER BY after a set operation whose right side is an INTERSECT, which
+// binds tighter, orders the whole statement, as after a single select on
+// the right: with each operation, the INTERSECT also in parentheses or on
+// the left, and in the subquery of a DELETE and of an UPDATE.
+TEST_P(StatementAnswers, AnOrderByAfterAnIntersectOnTheRightOrdersTheStatement)
+{
+    const TRows b = {{1, 10}, {2, 20}, {3, 30}}, c = {{2, 20}, {3, 30}, {4, 40}};
+    const TRows bc = Combined("INTERSECT", b, c);
+    const std::string intersect = "SELECT id, y FROM b INTERSECT SELECT id, z FROM c";
+    const std::pair<std::string, TRows> lefts[] = {{"SELECT id, x FROM a WHERE id > 5", {}},
+                                                   {"SELECT id, x FROM a", SmallA}};
+    // By position, by the first side's names: a's when it comes first, b's
+    // when the INTERSECT does.
+    struct TOrder {
+        const char *AFirst, *IntersectFirst;
+        std::vector<int> Keys;
+    };
+    const TOrder orders[] = {{"1 DESC, 2", "1 DESC, 2", {-1, 1}}, {"2, 1", "2, 1", {1, 0}},
+                             {"x DESC, id", "y DESC, id", {-2, 0}}};
+    Make("a", "id INTEGER, x INTEGER", {"1, 10", "2, 20"});
+    Make("b", "id INTEGER, y INTEGER", {"1, 10", "2, 20", "3, 30"});
+    Make("c", "id INTEGER, z INTEGER", {"2, 20", "3, 30", "4, 40"});
+    for (const auto &[left, leftRows] : lefts)
+        for (const char *operation : {"UNION", "UNION ALL", "EXCEPT", "INTERSECT"})
+            for (const TOrder &order : orders) {
+                const V ordered = RowTexts(OrderedBy(Combined(operation, leftRows, bc), order.Keys));
+                for (const std::string &right : {intersect, "(" + intersect + ")"}) {
+                    const std::string sql = left + " " + operation + " " + right + " ORDER BY " + order.AFirst;
+                    EXPECT_EQ(RowsAsRead(sql), ordered) << sql;
+                }
+                const std::string sql = intersect + " " + operation + " " + left + " ORDER BY " + order.IntersectFirst;
+                EXPECT_EQ(RowsAsRead(sql), RowTexts(OrderedBy(Combined(operation, bc, leftRows), order.Keys))) << sql;
+            }
+    const TRows ids = Projected(SmallA, {0}), idsOfBc = Projected(bc, {0});
+    const auto inIds = [](const TRows &Ids) {
+        return [&Ids](const TRow &Row) { return std::find(Ids.begin(), Ids.end(), TRow{Row[0]}) != Ids.end(); };
+    };
+    TRows updated = SmallA;
+    for (TRow &row : updated)
+        if (inIds(idsOfBc)(row))
+            row[1] = *row[1] + 1;
+    Exec("UPDATE a SET x = x + 1 WHERE id IN (SELECT id FROM a WHERE id > 5 UNION SELECT id FROM b INTERSECT "
+         "SELECT id FROM c ORDER BY 1 DESC)");
+    EXPECT_EQ(Sorted("SELECT id, x FROM a"), SortedTexts(updated));
+    const TRows deleted = Combined("EXCEPT", ids, idsOfBc);
+    Exec("DELETE FROM a WHERE id IN (SELECT id FROM a EXCEPT SELECT id FROM b INTERSECT SELECT id FROM c "
+         "ORDER BY 1 DESC)");
+    EXPECT_EQ(Sorted("SELECT id, x FROM a"),
+              SortedTexts(Kept(updated, [&](const TRow &Row) { return !inIds(deleted)(Row); })));
 }
 
 // A comparison of a column with a constant gives the same rows whether an
