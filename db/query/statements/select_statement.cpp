@@ -865,10 +865,11 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildAOTree(TKLDQuery &Query, bool Reques
         root->SetTopRowCount(FirstRowNo, TopRowCount);
     }
     if (copyPlain) {
-        root = std::make_unique<TKLDAOTableExpr>(std::move(root));
-        bindToParent(*root);
-        root->SetResultFields(list, Distinct);
-        root->TakeOrderFromFilteredTable();
+        auto copy = std::make_unique<TKLDAOTableExpr>(std::move(root));
+        bindToParent(*copy);
+        copy->ShowChildResult(Distinct);
+        copy->TakeOrderFromFilteredTable();
+        root = std::move(copy);
     }
     return root;
 }

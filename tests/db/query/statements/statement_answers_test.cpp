@@ -6,8 +6,9 @@
 // over columns of one name and over a set operation that renames its
 // columns, INSERT ... SELECT from a column declared wider than its target,
 // aggregates over the range of an index, an ORDER BY after an INTERSECT on
-// the right of a set operation, and comparisons with a constant served by
-// an index over columns holding NULLs.
+// the right of a set operation, a select-list alias that is another listed
+// column's name, and comparisons with a constant served by an index over
+// columns holding NULLs.
 
 #include "db/query/operators/result_table_pool.h"
 
@@ -754,6 +755,52 @@ TEST_P(StatementAnswers, AnOrderByAfterAnIntersectOnTheRightOrdersTheStatement)
          "ORDER BY 1 DESC)");
     EXPECT_EQ(Sorted("SELECT id, x FROM a"),
               SortedTexts(Kept(updated, [&](const TRow &Row) { return !inIds(deleted)(Row); })));
+}
+
+// Each column of the select list shows its own column's values, whatever
+// its alias, when that alias is another listed column's name: in a plain
+// select, a join, with DISTINCT, TOP, ORDER BY, a computed column, a set
+// operation, and in INSERT ... SELECT.
+TEST_P(StatementAnswers, AnAliasThatIsAnotherColumnsNameLeavesThatColumnItsValues)
+{
+    const TRows swapped = Projected(SmallA, {1, 0});
+    const TRows b = {{3, 30}, {1, 20}};
+    TRows first = OrderedBy(swapped, {-2});
+    first.resize(1);
+    TRows computed = swapped;
+    for (TRow &row : computed)
+        row.push_back(*row[1] + 1);
+    const TRows pairs = Paired(SmallA, b, [](const TRow &, const TRow &) { return true; },
+                               [](const TRow &l, const TRow &r) { return TRow{l[0], l[1], r[1]}; });
+    struct TCase {
+        const char *SQL;
+        V Columns;
+        V Rows;
+    };
+    const TCase answers[] = {
+        {"SELECT x AS id, id AS x FROM a", {"id", "x"}, SortedTexts(swapped)},
+        {"SELECT a.x AS id, a.id AS x FROM a", {"id", "x"}, SortedTexts(swapped)},
+        {"SELECT p.x AS id, p.id AS x FROM a p", {"id", "x"}, SortedTexts(swapped)},
+        {"SELECT x AS id, id FROM a", {"id", "id_1"}, SortedTexts(swapped)},
+        {"SELECT id AS x, x FROM a", {"x", "x_1"}, SortedTexts(SmallA)},
+        {"SELECT id AS x, x AS y FROM a", {"x", "y"}, SortedTexts(SmallA)},
+        {"SELECT DISTINCT x AS id, id AS x FROM a", {"id", "x"}, SortedTexts(swapped)},
+        {"SELECT TOP 1 x AS id, id AS x FROM a ORDER BY 2 DESC", {"id", "x"}, RowTexts(first)},
+        {"SELECT x AS id, id AS x, id + 1 AS k FROM a", {"id", "x", "k"}, SortedTexts(computed)},
+        {"SELECT a.id AS x, a.x, b.y FROM a, b", {"x", "x_1", "y"}, SortedTexts(pairs)},
+        {"SELECT x AS id, id AS x FROM a UNION SELECT id, y FROM b", {"id", "x"},
+         SortedTexts(Combined("UNION", swapped, b))},
+    };
+    Make("a", "id INTEGER, x INTEGER", {"1, 10", "2, 20"});
+    Make("b", "id INTEGER, y INTEGER", {"3, 30", "1, 20"});
+    for (const TCase &answer : answers) {
+        EXPECT_EQ(Columns(answer.SQL), answer.Columns) << answer.SQL;
+        const bool ordered = std::string(answer.SQL).find("ORDER BY") != std::string::npos;
+        EXPECT_EQ(ordered ? RowsAsRead(answer.SQL) : Sorted(answer.SQL), answer.Rows) << answer.SQL;
+    }
+    Make("d", "id INTEGER, x INTEGER", {});
+    Exec("INSERT INTO d SELECT x AS id, id AS x FROM a");
+    EXPECT_EQ(Sorted("SELECT id, x FROM d"), SortedTexts(swapped));
 }
 
 // A comparison of a column with a constant gives the same rows whether an
