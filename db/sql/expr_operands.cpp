@@ -210,7 +210,7 @@ void TKLDExprNodeField::AssignAO(TKLDExprRowSource *AO, TKLDExprRowSource *Paren
     if (TryAssignAO(AO) || TryAssignAO(ParentQueryAO))
         return;
     if (FGetFromParent && ParentCursor)
-        AssignCursor(ParentCursor, nullptr, nullptr);
+        AssignCursor(ParentCursor, nullptr, ParentCursor);
     if (!LAO && !LCursor)
         throw EKLDException(30197, "Field '%s' not found", {FTableName + "." + FFieldName});
 }

@@ -746,12 +746,22 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildFromItem(TKLDTableReference &Item, T
     std::unique_ptr<TKLDExpression> condition;
     if (outer && Item.SearchCondition && !Item.SearchCondition->IsEmpty())
         condition = std::move(Item.SearchCondition);
+    TKLDExprNode *on = condition ? condition->Root() : nullptr;
     auto join = std::make_unique<TKLDAOJoin>(std::move(left), std::move(right), Item.JoinType, Item.NaturalJoin,
                                              list1, list2, std::move(condition));
+    // An outer join tests its ON whole, on its own rows: a column there of
+    // the outer query's is known for one now, to be read from its row, and
+    // without the outer query the ON is one this build cannot apply.
+    if (on && (ParentQueryAO || ParentCursor || AllowNotAppliedConditions) &&
+        !on->CanBeAssigned(join.get(), ParentQueryAO, ParentCursor, false))
+        FSubqueryHasNotAppliedConditions = true;
     if (!outer && Item.SearchCondition && !Item.SearchCondition->IsEmpty()) {
         ApplyFilterParts(*Item.SearchCondition, join.get(), ParentQueryAO, ParentCursor, true, false);
-        if (!Item.SearchCondition->IsEmpty())
-            throw EKLDException(20270, "ON condition for JOIN is not applicable");
+        if (!Item.SearchCondition->IsEmpty()) {
+            if (!AllowNotAppliedConditions)
+                throw EKLDException(20270, "ON condition for JOIN is not applicable");
+            FSubqueryHasNotAppliedConditions = true;
+        }
     }
     return join;
 }

@@ -6,9 +6,9 @@
 // over columns of one name and over a set operation that renames its
 // columns, INSERT ... SELECT from a column declared wider than its target,
 // aggregates over the range of an index, an ORDER BY after an INTERSECT on
-// the right of a set operation, a select-list alias that is another listed
-// column's name, and comparisons with a constant served by an index over
-// columns holding NULLs.
+// the right of a set operation, a subquery over an outer join, a
+// select-list alias that is another listed column's name, and comparisons
+// with a constant served by an index over columns holding NULLs.
 
 #include "db/query/operators/result_table_pool.h"
 
@@ -175,36 +175,46 @@ std::string Values(const TRow &Row)
     return text;
 }
 
-enum class TJoinKind { Inner, Left, Full };
+enum class TJoinKind { Inner, Left, Right, Full };
 
-// Left joined to Right where Left[LeftKey] = Right[RightKey], NULL matching
-// nothing; the unmatched rows of the outer sides padded with NULLs.
-TRows Joined(const TRows &Left, std::size_t LeftKey, const TRows &Right, std::size_t RightKey, TJoinKind Kind)
+using TPairTest = std::function<bool(const TRow &, const TRow &)>;
+
+// Left joined to Right where On holds; the unmatched rows of the outer
+// sides padded with NULLs.
+TRows Joined(const TRows &Left, const TRows &Right, const TPairTest &On, TJoinKind Kind)
 {
     TRows rows;
     std::vector<bool> rightMatched(Right.size(), false);
     for (const TRow &l : Left) {
         bool matched = false;
         for (std::size_t r = 0; r < Right.size(); ++r)
-            if (l[LeftKey] && l[LeftKey] == Right[r][RightKey]) {
+            if (On(l, Right[r])) {
                 TRow row = l;
                 row.insert(row.end(), Right[r].begin(), Right[r].end());
                 rows.push_back(row);
                 matched = rightMatched[r] = true;
             }
-        if (!matched && Kind != TJoinKind::Inner) {
+        if (!matched && (Kind == TJoinKind::Left || Kind == TJoinKind::Full)) {
             TRow row = l;
             row.resize(l.size() + Right.front().size());
             rows.push_back(row);
         }
     }
-    for (std::size_t r = 0; r < Right.size() && Kind == TJoinKind::Full; ++r)
+    for (std::size_t r = 0; r < Right.size() && (Kind == TJoinKind::Right || Kind == TJoinKind::Full); ++r)
         if (!rightMatched[r]) {
             TRow row(Left.front().size());
             row.insert(row.end(), Right[r].begin(), Right[r].end());
             rows.push_back(row);
         }
     return rows;
+}
+
+// Left joined to Right where Left[LeftKey] = Right[RightKey], NULL matching
+// nothing.
+TRows Joined(const TRows &Left, std::size_t LeftKey, const TRows &Right, std::size_t RightKey, TJoinKind Kind)
+{
+    return Joined(
+        Left, Right, [&](const TRow &l, const TRow &r) { return l[LeftKey] && l[LeftKey] == r[RightKey]; }, Kind);
 }
 
 TRows Projected(const TRows &Rows, const std::vector<std::size_t> &Columns)
@@ -307,8 +317,6 @@ TEST_P(StatementAnswers, SetOperationsOverJoins)
 const TRows SmallA = {{1, 10}, {2, 20}};
 const TRows SmallB = {{3, 30}, {1, 20}};
 const TRows SmallC = {{1, 5}};
-
-using TPairTest = std::function<bool(const TRow &, const TRow &)>;
 
 // A subquery reading two tables, one of them a table of its outer query,
 // reads its own first; one that names the outer table on purpose, a table
@@ -706,6 +714,11 @@ std::vector<std::string> SortedTexts(const TRows &Rows)
     return texts;
 }
 
+bool AnyOf(const TRows &Rows, const std::function<bool(const TRow &)> &Test)
+{
+    return std::any_of(Rows.begin(), Rows.end(), Test);
+}
+
 // An ORDER BY after a set operation whose right side is an INTERSECT, which
 // binds tighter, orders the whole statement, as after a single select on
 // the right: with each operation, the INTERSECT also in parentheses or on
@@ -755,6 +768,82 @@ TEST_P(StatementAnswers, AnOrderByAfterAnIntersectOnTheRightOrdersTheStatement)
          "ORDER BY 1 DESC)");
     EXPECT_EQ(Sorted("SELECT id, x FROM a"),
               SortedTexts(Kept(updated, [&](const TRow &Row) { return !inIds(deleted)(Row); })));
+}
+
+// A subquery over a join reads the outer row in its WHERE and in the ON of
+// its join, whatever the join (inner, LEFT, RIGHT, FULL), under an outer
+// query of one table or of a join, and in an UPDATE and a DELETE.
+TEST_P(StatementAnswers, ASubqueryOverAnOuterJoinReadsTheOuterRow)
+{
+    const TRows a = SmallA, b = {{2, 20}, {3, 30}}, c = {{2, 5}, {3, 7}, {4, 9}};
+    // Of a row of a, one of b and the outer row of c; of a joined row
+    // (a.id, a.x, b.id, b.y) and the outer row.
+    using TOnTest = std::function<bool(const TRow &A, const TRow &B, const TRow &Outer)>;
+    using TWhereTest = std::function<bool(const TRow &Row, const TRow &Outer)>;
+    const auto same = [](const std::optional<int> &L, const std::optional<int> &R) { return L && L == R; };
+    struct TForm {
+        const char *On, *Where;
+        TOnTest OnTest;
+        TWhereTest WhereTest;
+    };
+    const TForm forms[] = {
+        {"a.id = b.id", "a.id = c.id", [&](const TRow &l, const TRow &r, const TRow &) { return same(l[0], r[0]); },
+         [&](const TRow &j, const TRow &o) { return same(j[0], o[0]); }},
+        {"a.id = b.id", "b.id = c.id", [&](const TRow &l, const TRow &r, const TRow &) { return same(l[0], r[0]); },
+         [&](const TRow &j, const TRow &o) { return same(j[2], o[0]); }},
+        {"a.id = b.id AND b.id = c.id", "b.id IS NOT NULL",
+         [&](const TRow &l, const TRow &r, const TRow &o) { return same(l[0], r[0]) && same(r[0], o[0]); },
+         [](const TRow &j, const TRow &) { return j[2].has_value(); }},
+        {"a.id = b.id AND a.id = c.id", "a.id IS NULL",
+         [&](const TRow &l, const TRow &r, const TRow &o) { return same(l[0], r[0]) && same(l[0], o[0]); },
+         [](const TRow &j, const TRow &) { return !j[0]; }},
+        {"b.id = c.id", "a.x < b.y", [&](const TRow &, const TRow &r, const TRow &o) { return same(r[0], o[0]); },
+         [](const TRow &j, const TRow &) { return j[1] && j[3] && *j[1] < *j[3]; }},
+    };
+    const std::pair<const char *, TJoinKind> kinds[] = {
+        {"INNER", TJoinKind::Inner}, {"LEFT", TJoinKind::Left}, {"RIGHT", TJoinKind::Right}, {"FULL", TJoinKind::Full}};
+    const auto exists = [&](const TForm &Form, TJoinKind Kind, const TRow &Outer) {
+        const TRows joined =
+            Joined(a, b, [&](const TRow &l, const TRow &r) { return Form.OnTest(l, r, Outer); }, Kind);
+        return AnyOf(joined, [&](const TRow &j) { return Form.WhereTest(j, Outer); });
+    };
+    const auto subquery = [](const char *Kind, const TForm &Form) {
+        return std::string("SELECT a.id FROM a ") + Kind + " JOIN b ON " + Form.On + " WHERE " + Form.Where;
+    };
+    const TRows cInB = Kept(c, [&](const TRow &o) { return AnyOf(b, [&](const TRow &r) { return r[0] == o[0]; }); });
+    const std::pair<const char *, TRows> outers[] = {{"c", c}, {"c INNER JOIN b o ON c.id = o.id", cInB}};
+    Make("a", "id INTEGER, x INTEGER", {"1, 10", "2, 20"});
+    Make("b", "id INTEGER, y INTEGER", {"2, 20", "3, 30"});
+    Make("c", "id INTEGER, z INTEGER", {});
+    const auto fillC = [&] {
+        Exec("DELETE FROM c");
+        for (const TRow &row : c)
+            Exec("INSERT INTO c VALUES (" + Values(row) + ")");
+    };
+    fillC();
+    for (const auto &[kind, join] : kinds)
+        for (const TForm &form : forms) {
+            for (const auto &[from, rows] : outers)
+                for (const bool negated : {false, true}) {
+                    const std::string sql = std::string("SELECT c.id, c.z FROM ") + from + " WHERE " +
+                                            (negated ? "NOT " : "") + "EXISTS (" + subquery(kind, form) + ")";
+                    const TRows kept = Kept(rows, [&](const TRow &o) { return exists(form, join, o) != negated; });
+                    EXPECT_EQ(Sorted(sql), SortedTexts(kept)) << sql;
+                }
+            TRows updated = c;
+            for (TRow &row : updated)
+                if (exists(form, join, row))
+                    row[1] = *row[1] + 10;
+            const std::string update = "UPDATE c SET z = z + 10 WHERE EXISTS (" + subquery(kind, form) + ")";
+            Exec(update);
+            EXPECT_EQ(Sorted("SELECT id, z FROM c"), SortedTexts(updated)) << update;
+            const std::string remove = "DELETE FROM c WHERE NOT EXISTS (" + subquery(kind, form) + ")";
+            Exec(remove);
+            EXPECT_EQ(Sorted("SELECT id, z FROM c"),
+                      SortedTexts(Kept(updated, [&](const TRow &o) { return exists(form, join, o); })))
+                << remove;
+            fillC();
+        }
 }
 
 // Each column of the select list shows its own column's values, whatever
