@@ -207,7 +207,9 @@ void TKLDExprNodeField::AssignAO(TKLDExprRowSource *AO, TKLDExprRowSource *Paren
     LCursor = nullptr;
     LRecordBuffer = nullptr;
     LAO = nullptr;
-    if (TryAssignAO(AO) || TryAssignAO(ParentQueryAO))
+    // An outer query's column is not looked for among the operator's, as
+    // with a cursor: the operator may have one of that name too.
+    if ((!FGetFromParent && TryAssignAO(AO)) || TryAssignAO(ParentQueryAO))
         return;
     if (FGetFromParent && ParentCursor)
         AssignCursor(ParentCursor, nullptr, ParentCursor);

@@ -756,7 +756,8 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildFromItem(TKLDTableReference &Item, T
         !on->CanBeAssigned(join.get(), ParentQueryAO, ParentCursor, false))
         FSubqueryHasNotAppliedConditions = true;
     if (!outer && Item.SearchCondition && !Item.SearchCondition->IsEmpty()) {
-        ApplyFilterParts(*Item.SearchCondition, join.get(), ParentQueryAO, ParentCursor, true, false);
+        ApplyFilterParts(*Item.SearchCondition, join.get(), ParentQueryAO, ParentCursor, true, false,
+                         AllowNotAppliedConditions);
         if (!Item.SearchCondition->IsEmpty()) {
             if (!AllowNotAppliedConditions)
                 throw EKLDException(20270, "ON condition for JOIN is not applicable");
@@ -796,9 +797,13 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildAOTree(TKLDQuery &Query, bool Reques
     for (auto &item : FromTables) {
         std::unique_ptr<TKLDAO> next =
             BuildFromItem(*item, Query, ParentQueryAO, ParentCursor, AllowNotAppliedConditions);
+        // In a subquery a table's alias hides its name from the outer
+        // query's: a column named so is no join column of this one.
+        const bool hidesName =
+            !next->FTableAlias.empty() && (ParentQueryAO || ParentCursor || AllowNotAppliedConditions);
         if (storedTablesOnly)
             for (const std::string *name : {&next->FTableName, &next->FTableAlias})
-                if (!name->empty()) {
+                if (!name->empty() && !(hidesName && name == &next->FTableName)) {
                     const std::uint64_t hash = TKLDAO::NameHash(*name);
                     tablesSoFar.insert(std::lower_bound(tablesSoFar.begin(), tablesSoFar.end(), hash), hash);
                 }
@@ -843,7 +848,8 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildAOTree(TKLDQuery &Query, bool Reques
         }
     }
     if (SearchCondition)
-        ApplyFilterParts(*SearchCondition, source.get(), ParentQueryAO, ParentCursor, true, false);
+        ApplyFilterParts(*SearchCondition, source.get(), ParentQueryAO, ParentCursor, true, false,
+                         AllowNotAppliedConditions);
     std::unique_ptr<TKLDAO> root = std::move(source);
     if (grouping)
         root = std::make_unique<TKLDAOGroupBy>(std::move(root), GroupByFields, list);
@@ -866,7 +872,8 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildAOTree(TKLDQuery &Query, bool Reques
     }
     ApplyOrderBy(*root, OrderBySpecs);
     if (SearchCondition) {
-        ApplyFilterParts(*SearchCondition, root.get(), ParentQueryAO, ParentCursor, true, false);
+        ApplyFilterParts(*SearchCondition, root.get(), ParentQueryAO, ParentCursor, true, false,
+                         AllowNotAppliedConditions);
         if (!AllowNotAppliedConditions && !SearchCondition->IsEmpty())
             throw EKLDException(30144, "Search condition is not applicable");
     }

@@ -5,10 +5,11 @@
 // filtering two tables on a column it does not show, ORDER BY by position
 // over columns of one name and over a set operation that renames its
 // columns, INSERT ... SELECT from a column declared wider than its target,
-// aggregates over the range of an index, an ORDER BY after an INTERSECT on
-// the right of a set operation, a subquery over an outer join, a
-// select-list alias that is another listed column's name, and comparisons
-// with a constant served by an index over columns holding NULLs.
+// aggregates over the range of an index, a subquery reading its outer
+// query's table again under an alias, an ORDER BY after an INTERSECT on the
+// right of a set operation, a subquery over an outer join, a select-list
+// alias that is another listed column's name, and comparisons with a
+// constant served by an index over columns holding NULLs.
 
 #include "db/query/operators/result_table_pool.h"
 
@@ -717,6 +718,53 @@ std::vector<std::string> SortedTexts(const TRows &Rows)
 bool AnyOf(const TRows &Rows, const std::function<bool(const TRow &)> &Test)
 {
     return std::any_of(Rows.begin(), Rows.end(), Test);
+}
+
+// A table read under an alias goes by that alias only: a subquery reading
+// its outer query's table again under an alias takes the table's own name
+// for the outer row, whichever side has the alias, where the subquery joins
+// it to another table too, and in an UPDATE and a DELETE.
+TEST_P(StatementAnswers, ATableReadUnderAnAliasGoesByItOnly)
+{
+    const TRows a = {{1, 10}, {2, 20}, {4, 30}}, c = {{2, 5}};
+    using TTest = std::function<bool(const TRow &)>;
+    // Of an outer row o: a row of a holds id o.id - 1; o.id is in c.
+    const TTest preceded = [&](const TRow &o) { return AnyOf(a, [&](const TRow &p) { return *p[0] + 1 == *o[0]; }); };
+    const TTest inC = [&](const TRow &o) { return AnyOf(c, [&](const TRow &r) { return r[0] == o[0]; }); };
+    const TTest both = [&](const TRow &o) { return preceded(o) && inC(o); };
+    const auto below = [&](const TRow &o) { return Kept(a, [&](const TRow &p) { return *p[0] < *o[0]; }); };
+    const std::pair<const char *, TTest> answers[] = {
+        {"SELECT a.id, a.x FROM a WHERE EXISTS (SELECT p.id FROM a p WHERE p.id + 1 = a.id)", preceded},
+        {"SELECT q.id, q.x FROM a q WHERE EXISTS (SELECT a.id FROM a WHERE a.id + 1 = q.id)", preceded},
+        {"SELECT q.id, q.x FROM a q WHERE EXISTS (SELECT p.id FROM a p WHERE p.id + 1 = q.id)", preceded},
+        {"SELECT a.id, a.x FROM a WHERE NOT EXISTS (SELECT p.id FROM a p WHERE p.id + 1 = a.id)",
+         [&](const TRow &o) { return !preceded(o); }},
+        {"SELECT a.id, a.x FROM a WHERE EXISTS (SELECT p.id FROM a p, c WHERE p.id + 1 = a.id AND c.id = a.id)", both},
+        {"SELECT a.id, a.x FROM a WHERE EXISTS (SELECT p.id FROM c INNER JOIN a p ON c.id = p.id + 1 "
+         "WHERE p.id + 1 = a.id)",
+         both},
+        {"SELECT a.id, a.x FROM a WHERE EXISTS (SELECT p.id FROM a p LEFT JOIN c ON p.id = c.id WHERE p.id + 1 = a.id)",
+         preceded},
+        {"SELECT a.id, a.x FROM a WHERE a.x IN (SELECT p.x + 10 FROM a p WHERE p.id < a.id)",
+         [&](const TRow &o) { return AnyOf(below(o), [&](const TRow &p) { return *p[1] + 10 == *o[1]; }); }},
+        {"SELECT a.id, a.x FROM a WHERE a.x > (SELECT MAX(p.x) FROM a p WHERE p.id < a.id)",
+         [&](const TRow &o) {
+             return AnyOf(below(o), [](const TRow &) { return true; }) &&
+                    !AnyOf(below(o), [&](const TRow &p) { return *p[1] >= *o[1]; });
+         }},
+    };
+    Make("a", "id INTEGER, x INTEGER", {"1, 10", "2, 20", "4, 30"});
+    Make("c", "id INTEGER, z INTEGER", {"2, 5"});
+    for (const auto &[sql, keep] : answers)
+        EXPECT_EQ(Sorted(sql), SortedTexts(Kept(a, keep))) << sql;
+    TRows updated = a;
+    for (TRow &row : updated)
+        if (preceded(row))
+            row[1] = *row[1] + 1;
+    Exec("UPDATE a SET x = x + 1 WHERE EXISTS (SELECT p.id FROM a p WHERE p.id + 1 = a.id)");
+    EXPECT_EQ(Sorted("SELECT id, x FROM a"), SortedTexts(updated));
+    Exec("DELETE FROM a WHERE NOT EXISTS (SELECT p.id FROM a p, c WHERE p.id + 1 = a.id AND c.id = a.id)");
+    EXPECT_EQ(Sorted("SELECT id, x FROM a"), SortedTexts(Kept(updated, both)));
 }
 
 // An ORDER BY after a set operation whose right side is an INTERSECT, which
