@@ -207,10 +207,12 @@ void TKLDExprNodeField::AssignAO(TKLDExprRowSource *AO, TKLDExprRowSource *Paren
     LCursor = nullptr;
     LRecordBuffer = nullptr;
     LAO = nullptr;
-    if (TryAssignAO(AO) || TryAssignAO(ParentQueryAO))
+    // An outer query's column is not looked for among the operator's, as
+    // with a cursor: the operator may have one of that name too.
+    if ((!FGetFromParent && TryAssignAO(AO)) || TryAssignAO(ParentQueryAO))
         return;
     if (FGetFromParent && ParentCursor)
-        AssignCursor(ParentCursor, nullptr, nullptr);
+        AssignCursor(ParentCursor, nullptr, ParentCursor);
     if (!LAO && !LCursor)
         throw EKLDException(kErrFieldNotFoundInAssignAO, {FTableName + "." + FFieldName});
 }

@@ -384,13 +384,16 @@ void TKLDExprNodeComparison::AddAsIndexScanCondition(TKLDScanSearchConditionArra
     StartBound(bound, *field, IndexDef, condition, FPartialKey);
     AddKeyValue(bound, *field, &FIndexKey, Expression);
     ScanConditions.AddCondition(std::move(bound));
-    // NULL keys sort at the open end of a one-sided range towards them, and a
-    // comparison with NULL is never true: the range stops before them. This
-    // bound stands for no node, so that it alone never takes the comparison
-    // out of its expression.
+    // NULL keys sort at the open end of a one-sided range towards them. A
+    // comparison with NULL is never true under three-valued logic: the range
+    // then stops before them. Under two-valued logic (a column against a
+    // text or date constant) NULL is below every value and the range keeps
+    // them, as the comparison does row by row. This bound stands for no
+    // node, so that it alone never takes the comparison out of its
+    // expression.
     const bool towardsNull = descending ? condition == scGreater || condition == scGreaterEqual
                                         : condition == scLower || condition == scLowerEqual;
-    if (!towardsNull)
+    if (!towardsNull || !F3ValueLogic)
         return;
     TKLDScanSearchCondition notNull;
     StartBound(notNull, *field, IndexDef, descending ? scLower : scGreater, false);

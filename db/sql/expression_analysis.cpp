@@ -75,13 +75,15 @@ std::int32_t TKLDExpression::ExtractJoinConditions(TKLDExprRowSource *AO1, TKLDE
                                                    const std::function<bool(std::string_view)> &MayHaveTable,
                                                    TKLDJoinSteps *Steps)
 {
-    // Such a part names its first column in neither source: it is no join
+    // Such a part names a column in neither source: it is no join
     // condition, and asking the sources would find nothing to unhide.
     const auto passedOver = [&](const TKLDExprNode &Part) {
-        if (!MayHaveTable || Part.Children.empty())
+        if (!MayHaveTable)
             return false;
-        const TKLDExprNodeField *field = AsField(Part.Children[0].get());
-        return field && !field->FTableName.empty() && !MayHaveTable(field->FTableName);
+        return std::any_of(Part.Children.begin(), Part.Children.end(), [&](const auto &Child) {
+            const TKLDExprNodeField *field = AsField(Child.get());
+            return field && !field->FTableName.empty() && !MayHaveTable(field->FTableName);
+        });
     };
     TKLDExprNode::TJoinColumns found;
     const auto before = [&](const TKLDExprNode &Part) { return Steps ? (*Steps)[&Part].data() : nullptr; };

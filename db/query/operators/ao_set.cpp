@@ -236,6 +236,22 @@ TKLDAOTableExpr::TKLDAOTableExpr(std::unique_ptr<TKLDAO> Child) : TKLDAO(std::mo
     }
 }
 
+void TKLDAOTableExpr::ShowChildResult(bool bDistinct)
+{
+    FNamesIndexed = false;
+    FResultFieldsOrder.clear();
+    std::vector<std::string> names;
+    for (std::int32_t i = 0; i < FieldCount(); ++i) {
+        TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(i)];
+        l.DisplayName = l.FieldName;
+        FResultFieldsOrder.push_back(i);
+        names.push_back(l.FieldName);
+    }
+    if (bDistinct)
+        ApplyDistinct(JoinNames(names));
+    FHasSetResultFields = true;
+}
+
 void TKLDAOTableExpr::First()
 {
     if (PassesRows())

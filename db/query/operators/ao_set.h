@@ -45,6 +45,12 @@ class TKLDAOTableExpr : public TKLDAO {
 public:
     explicit TKLDAOTableExpr(std::unique_ptr<TKLDAO> Child);
 
+    // Over a child that has set its result fields: shows the child's
+    // columns as they stand, in its order and under its names, as a copy of
+    // its result does (its select list, applied below, is not looked up
+    // again: an alias there may be another column's name).
+    void ShowChildResult(bool bDistinct);
+
     void First() override;
     void Next() override;
     bool GetEof() override;

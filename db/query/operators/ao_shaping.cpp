@@ -208,6 +208,9 @@ void TKLDAO::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bD
     // Display names and computed links come from here on.
     FNamesIndexed = false;
     FResultFieldsOrder.clear();
+    // Columns are named once all are found: an alias that is another
+    // listed column's name does not catch that column's look-up.
+    std::vector<std::pair<std::int32_t, const std::string *>> shownAs;
     if (FieldRefs.empty()) {
         FieldExists("*", "", true, &FResultFieldsOrder, false, false);
     } else {
@@ -255,11 +258,12 @@ void TKLDAO::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bD
                     FResultFieldsOrder.push_back(no);
                 continue;
             }
-            TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(found.front())];
-            l.DisplayName = item.Pseudonym.empty() ? item.FieldName : item.Pseudonym;
+            shownAs.emplace_back(found.front(), item.Pseudonym.empty() ? &item.FieldName : &item.Pseudonym);
             FResultFieldsOrder.push_back(found.front());
         }
     }
+    for (const auto &[no, name] : shownAs)
+        FFieldLinks[static_cast<std::size_t>(no)].DisplayName = *name;
     std::string names;
     for (std::int32_t no : FResultFieldsOrder) {
         TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(no)];

@@ -36,21 +36,48 @@ bool TakesOwnColumnFromOuter(const TKLDExprNode &Part, TKLDAO &Own)
     return false;
 }
 
+// Whether Part names a column by the table name of one of Own's tables
+// that goes by an alias. Inside one query a table answers for both names;
+// against an outer query the alias hides the name: such a column is the
+// outer query's when that has it (it is marked so here), and without the
+// outer query at hand the part is left for it.
+bool NamesHiddenTable(TKLDExprNode &Part, TKLDAO &Own, TKLDExprRowSource *ParentQueryAO,
+                      TKLDStorageCursor *ParentCursor, bool ForHavingClause)
+{
+    if (auto *field = dynamic_cast<TKLDExprNodeField *>(&Part)) {
+        if (field->FGetFromParent || field->FTableName.empty() || IsOwnColumn(Own, *field))
+            return false;
+        if (ParentQueryAO || ParentCursor)
+            field->CanBeAssigned(nullptr, ParentQueryAO, ParentCursor, ForHavingClause);
+        return true;
+    }
+    bool names = false;
+    for (const std::unique_ptr<TKLDExprNode> &child : Part.Children)
+        names = NamesHiddenTable(*child, Own, ParentQueryAO, ParentCursor, ForHavingClause) || names;
+    return names;
+}
+
 void ApplyFilterParts(TKLDExpression &Expr, TKLDAO *AO, TKLDAO &Own, TKLDExprRowSource *ParentQueryAO,
-                      TKLDStorageCursor *ParentCursor, bool AllowRecurse, bool ForHavingClause)
+                      TKLDStorageCursor *ParentCursor, bool AllowRecurse, bool ForHavingClause, bool InSubquery)
 {
     if (!AO || Expr.IsEmpty())
         return;
     if (AllowRecurse && !AO->FIsOuterJoin) {
         if (AO->LeftAO())
-            ApplyFilterParts(Expr, AO->LeftAO(), Own, ParentQueryAO, ParentCursor, true, ForHavingClause);
+            ApplyFilterParts(Expr, AO->LeftAO(), Own, ParentQueryAO, ParentCursor, true, ForHavingClause,
+                             InSubquery);
         if (AO->RightAO())
-            ApplyFilterParts(Expr, AO->RightAO(), Own, ParentQueryAO, ParentCursor, true, ForHavingClause);
+            ApplyFilterParts(Expr, AO->RightAO(), Own, ParentQueryAO, ParentCursor, true, ForHavingClause,
+                             InSubquery);
     }
     const bool noOuterQuery = !ParentQueryAO && !ParentCursor;
     const auto testable = [&](TKLDExprNode &Part) {
-        return Part.CanBeAssigned(AO, ParentQueryAO, ParentCursor, ForHavingClause) &&
-               (noOuterQuery || AO == &Own || !TakesOwnColumnFromOuter(Part, Own));
+        if (!Part.CanBeAssigned(AO, ParentQueryAO, ParentCursor, ForHavingClause))
+            return false;
+        if (noOuterQuery)
+            return !InSubquery || !NamesHiddenTable(Part, Own, nullptr, nullptr, ForHavingClause);
+        NamesHiddenTable(Part, Own, ParentQueryAO, ParentCursor, ForHavingClause);
+        return AO == &Own || !TakesOwnColumnFromOuter(Part, Own);
     };
     TKLDExprNode *root = Expr.Root();
     if (!root)
@@ -91,8 +118,8 @@ void ApplyFilterParts(TKLDExpression &Expr, TKLDAO *AO, TKLDAO &Own, TKLDExprRow
 } // namespace
 
 void ApplyFilterParts(TKLDExpression &Expr, TKLDAO *AO, TKLDExprRowSource *ParentQueryAO,
-                      TKLDStorageCursor *ParentCursor, bool AllowRecurse, bool ForHavingClause)
+                      TKLDStorageCursor *ParentCursor, bool AllowRecurse, bool ForHavingClause, bool InSubquery)
 {
     if (AO)
-        ApplyFilterParts(Expr, AO, *AO, ParentQueryAO, ParentCursor, AllowRecurse, ForHavingClause);
+        ApplyFilterParts(Expr, AO, *AO, ParentQueryAO, ParentCursor, AllowRecurse, ForHavingClause, InSubquery);
 }

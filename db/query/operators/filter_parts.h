@@ -12,5 +12,8 @@ class TKLDStorageCursor;
 
 // AllowRecurse first offers the parts to the children (never below an outer
 // join); ForHavingClause lets aggregates be tested on a grouping operator.
+// InSubquery: the query is a subquery built without its outer query, whose
+// columns a part may then name.
 void ApplyFilterParts(TKLDExpression &Expr, TKLDAO *AO, TKLDExprRowSource *ParentQueryAO,
-                      TKLDStorageCursor *ParentCursor, bool AllowRecurse, bool ForHavingClause);
+                      TKLDStorageCursor *ParentCursor, bool AllowRecurse, bool ForHavingClause,
+                      bool InSubquery = false);

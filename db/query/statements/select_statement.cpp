@@ -746,12 +746,23 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildFromItem(TKLDTableReference &Item, T
     std::unique_ptr<TKLDExpression> condition;
     if (outer && Item.SearchCondition && !Item.SearchCondition->IsEmpty())
         condition = std::move(Item.SearchCondition);
+    TKLDExprNode *on = condition ? condition->Root() : nullptr;
     auto join = std::make_unique<TKLDAOJoin>(std::move(left), std::move(right), Item.JoinType, Item.NaturalJoin,
                                              list1, list2, std::move(condition));
+    // An outer join tests its ON whole, on its own rows: a column there of
+    // the outer query's is known for one now, to be read from its row, and
+    // without the outer query the ON is one this build cannot apply.
+    if (on && (ParentQueryAO || ParentCursor || AllowNotAppliedConditions) &&
+        !on->CanBeAssigned(join.get(), ParentQueryAO, ParentCursor, false))
+        FSubqueryHasNotAppliedConditions = true;
     if (!outer && Item.SearchCondition && !Item.SearchCondition->IsEmpty()) {
-        ApplyFilterParts(*Item.SearchCondition, join.get(), ParentQueryAO, ParentCursor, true, false);
-        if (!Item.SearchCondition->IsEmpty())
-            throw EKLDException(kErrConditionJoinNotApplicable);
+        ApplyFilterParts(*Item.SearchCondition, join.get(), ParentQueryAO, ParentCursor, true, false,
+                         AllowNotAppliedConditions);
+        if (!Item.SearchCondition->IsEmpty()) {
+            if (!AllowNotAppliedConditions)
+                throw EKLDException(kErrConditionJoinNotApplicable);
+            FSubqueryHasNotAppliedConditions = true;
+        }
     }
     return join;
 }
@@ -786,9 +797,13 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildAOTree(TKLDQuery &Query, bool Reques
     for (auto &item : FromTables) {
         std::unique_ptr<TKLDAO> next =
             BuildFromItem(*item, Query, ParentQueryAO, ParentCursor, AllowNotAppliedConditions);
+        // In a subquery a table's alias hides its name from the outer
+        // query's: a column named so is no join column of this one.
+        const bool hidesName =
+            !next->FTableAlias.empty() && (ParentQueryAO || ParentCursor || AllowNotAppliedConditions);
         if (storedTablesOnly)
             for (const std::string *name : {&next->FTableName, &next->FTableAlias})
-                if (!name->empty()) {
+                if (!name->empty() && !(hidesName && name == &next->FTableName)) {
                     const std::uint64_t hash = TKLDAO::NameHash(*name);
                     tablesSoFar.insert(std::lower_bound(tablesSoFar.begin(), tablesSoFar.end(), hash), hash);
                 }
@@ -833,7 +848,8 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildAOTree(TKLDQuery &Query, bool Reques
         }
     }
     if (SearchCondition)
-        ApplyFilterParts(*SearchCondition, source.get(), ParentQueryAO, ParentCursor, true, false);
+        ApplyFilterParts(*SearchCondition, source.get(), ParentQueryAO, ParentCursor, true, false,
+                         AllowNotAppliedConditions);
     std::unique_ptr<TKLDAO> root = std::move(source);
     if (grouping)
         root = std::make_unique<TKLDAOGroupBy>(std::move(root), GroupByFields, list);
@@ -856,7 +872,8 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildAOTree(TKLDQuery &Query, bool Reques
     }
     ApplyOrderBy(*root, OrderBySpecs);
     if (SearchCondition) {
-        ApplyFilterParts(*SearchCondition, root.get(), ParentQueryAO, ParentCursor, true, false);
+        ApplyFilterParts(*SearchCondition, root.get(), ParentQueryAO, ParentCursor, true, false,
+                         AllowNotAppliedConditions);
         if (!AllowNotAppliedConditions && !SearchCondition->IsEmpty())
             throw EKLDException(kErrSearchConditionNotApplicable);
     }
@@ -865,10 +882,11 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildAOTree(TKLDQuery &Query, bool Reques
         root->SetTopRowCount(FirstRowNo, TopRowCount);
     }
     if (copyPlain) {
-        root = std::make_unique<TKLDAOTableExpr>(std::move(root));
-        bindToParent(*root);
-        root->SetResultFields(list, Distinct);
-        root->TakeOrderFromFilteredTable();
+        auto copy = std::make_unique<TKLDAOTableExpr>(std::move(root));
+        bindToParent(*copy);
+        copy->ShowChildResult(Distinct);
+        copy->TakeOrderFromFilteredTable();
+        root = std::move(copy);
     }
     return root;
 }
@@ -941,9 +959,15 @@ void TKLDSQLUnion::Parse()
             leaf = leaf->Left.get();
         leaf->SelectCommand->ParseOrderByClause(OrderBySpecs);
         ReadCurrentToken();
-    } else if (FRootNode->NodeType != qetSelect && FRootNode->Right->NodeType == qetSelect) {
-        OrderBySpecs = std::move(FRootNode->Right->SelectCommand->OrderBySpecs);
-        FRootNode->Right->SelectCommand->OrderBySpecs.clear();
+    } else if (FRootNode->NodeType != qetSelect) {
+        // The last query specification read its ORDER BY as its own: it is
+        // the statement's, whether that one stands alone on the right or is
+        // the right side of an INTERSECT, which binds tighter.
+        TKLDQueryExprNode *last = FRootNode->Right.get();
+        while (last->NodeType != qetSelect)
+            last = last->Right.get();
+        OrderBySpecs = std::move(last->SelectCommand->OrderBySpecs);
+        last->SelectCommand->OrderBySpecs.clear();
     }
     if (FRootNode->NodeType == qetSelect) {
         TKLDSQLSelect &select = *FRootNode->SelectCommand;

@@ -5,7 +5,11 @@
 // filtering two tables on a column it does not show, ORDER BY by position
 // over columns of one name and over a set operation that renames its
 // columns, INSERT ... SELECT from a column declared wider than its target,
-// and aggregates over the range of an index.
+// aggregates over the range of an index, a subquery reading its outer
+// query's table again under an alias, an ORDER BY after an INTERSECT on the
+// right of a set operation, a subquery over an outer join, a select-list
+// alias that is another listed column's name, and comparisons with a
+// constant served by an index over columns holding NULLs.
 
 #include "db/query/operators/result_table_pool.h"
 
@@ -172,36 +176,46 @@ std::string Values(const TRow &Row)
     return text;
 }
 
-enum class TJoinKind { Inner, Left, Full };
+enum class TJoinKind { Inner, Left, Right, Full };
 
-// Left joined to Right where Left[LeftKey] = Right[RightKey], NULL matching
-// nothing; the unmatched rows of the outer sides padded with NULLs.
-TRows Joined(const TRows &Left, std::size_t LeftKey, const TRows &Right, std::size_t RightKey, TJoinKind Kind)
+using TPairTest = std::function<bool(const TRow &, const TRow &)>;
+
+// Left joined to Right where On holds; the unmatched rows of the outer
+// sides padded with NULLs.
+TRows Joined(const TRows &Left, const TRows &Right, const TPairTest &On, TJoinKind Kind)
 {
     TRows rows;
     std::vector<bool> rightMatched(Right.size(), false);
     for (const TRow &l : Left) {
         bool matched = false;
         for (std::size_t r = 0; r < Right.size(); ++r)
-            if (l[LeftKey] && l[LeftKey] == Right[r][RightKey]) {
+            if (On(l, Right[r])) {
                 TRow row = l;
                 row.insert(row.end(), Right[r].begin(), Right[r].end());
                 rows.push_back(row);
                 matched = rightMatched[r] = true;
             }
-        if (!matched && Kind != TJoinKind::Inner) {
+        if (!matched && (Kind == TJoinKind::Left || Kind == TJoinKind::Full)) {
             TRow row = l;
             row.resize(l.size() + Right.front().size());
             rows.push_back(row);
         }
     }
-    for (std::size_t r = 0; r < Right.size() && Kind == TJoinKind::Full; ++r)
+    for (std::size_t r = 0; r < Right.size() && (Kind == TJoinKind::Right || Kind == TJoinKind::Full); ++r)
         if (!rightMatched[r]) {
             TRow row(Left.front().size());
             row.insert(row.end(), Right[r].begin(), Right[r].end());
             rows.push_back(row);
         }
     return rows;
+}
+
+// Left joined to Right where Left[LeftKey] = Right[RightKey], NULL matching
+// nothing.
+TRows Joined(const TRows &Left, std::size_t LeftKey, const TRows &Right, std::size_t RightKey, TJoinKind Kind)
+{
+    return Joined(
+        Left, Right, [&](const TRow &l, const TRow &r) { return l[LeftKey] && l[LeftKey] == r[RightKey]; }, Kind);
 }
 
 TRows Projected(const TRows &Rows, const std::vector<std::size_t> &Columns)
@@ -304,8 +318,6 @@ TEST_P(StatementAnswers, SetOperationsOverJoins)
 const TRows SmallA = {{1, 10}, {2, 20}};
 const TRows SmallB = {{3, 30}, {1, 20}};
 const TRows SmallC = {{1, 5}};
-
-using TPairTest = std::function<bool(const TRow &, const TRow &)>;
 
 // A subquery reading two tables, one of them a table of its outer query,
 // reads its own first; one that names the outer table on purpose, a table
@@ -686,6 +698,339 @@ TEST_P(StatementAnswers, AggregatesOverAnIndexedRangeCountItsRowsOnly)
     expectAnswers(" in the transaction");
     if (disk)
         FDatabase->Commit();
+}
+
+// The rows of Rows where Keep holds.
+TRows Kept(const TRows &Rows, const std::function<bool(const TRow &)> &Keep)
+{
+    TRows kept;
+    std::copy_if(Rows.begin(), Rows.end(), std::back_inserter(kept), Keep);
+    return kept;
+}
+
+std::vector<std::string> SortedTexts(const TRows &Rows)
+{
+    std::vector<std::string> texts = RowTexts(Rows);
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+bool AnyOf(const TRows &Rows, const std::function<bool(const TRow &)> &Test)
+{
+    return std::any_of(Rows.begin(), Rows.end(), Test);
+}
+
+// A table read under an alias goes by that alias only: a subquery reading
+// its outer query's table again under an alias takes the table's own name
+// for the outer row, whichever side has the alias, where the subquery joins
+// it to another table too, and in an UPDATE and a DELETE.
+TEST_P(StatementAnswers, ATableReadUnderAnAliasGoesByItOnly)
+{
+    const TRows a = {{1, 10}, {2, 20}, {4, 30}}, c = {{2, 5}};
+    using TTest = std::function<bool(const TRow &)>;
+    // Of an outer row o: a row of a holds id o.id - 1; o.id is in c.
+    const TTest preceded = [&](const TRow &o) { return AnyOf(a, [&](const TRow &p) { return *p[0] + 1 == *o[0]; }); };
+    const TTest inC = [&](const TRow &o) { return AnyOf(c, [&](const TRow &r) { return r[0] == o[0]; }); };
+    const TTest both = [&](const TRow &o) { return preceded(o) && inC(o); };
+    const auto below = [&](const TRow &o) { return Kept(a, [&](const TRow &p) { return *p[0] < *o[0]; }); };
+    const std::pair<const char *, TTest> answers[] = {
+        {"SELECT a.id, a.x FROM a WHERE EXISTS (SELECT p.id FROM a p WHERE p.id + 1 = a.id)", preceded},
+        {"SELECT q.id, q.x FROM a q WHERE EXISTS (SELECT a.id FROM a WHERE a.id + 1 = q.id)", preceded},
+        {"SELECT q.id, q.x FROM a q WHERE EXISTS (SELECT p.id FROM a p WHERE p.id + 1 = q.id)", preceded},
+        {"SELECT a.id, a.x FROM a WHERE NOT EXISTS (SELECT p.id FROM a p WHERE p.id + 1 = a.id)",
+         [&](const TRow &o) { return !preceded(o); }},
+        {"SELECT a.id, a.x FROM a WHERE EXISTS (SELECT p.id FROM a p, c WHERE p.id + 1 = a.id AND c.id = a.id)", both},
+        {"SELECT a.id, a.x FROM a WHERE EXISTS (SELECT p.id FROM c INNER JOIN a p ON c.id = p.id + 1 "
+         "WHERE p.id + 1 = a.id)",
+         both},
+        {"SELECT a.id, a.x FROM a WHERE EXISTS (SELECT p.id FROM a p LEFT JOIN c ON p.id = c.id WHERE p.id + 1 = a.id)",
+         preceded},
+        {"SELECT a.id, a.x FROM a WHERE a.x IN (SELECT p.x + 10 FROM a p WHERE p.id < a.id)",
+         [&](const TRow &o) { return AnyOf(below(o), [&](const TRow &p) { return *p[1] + 10 == *o[1]; }); }},
+        {"SELECT a.id, a.x FROM a WHERE a.x > (SELECT MAX(p.x) FROM a p WHERE p.id < a.id)",
+         [&](const TRow &o) {
+             return AnyOf(below(o), [](const TRow &) { return true; }) &&
+                    !AnyOf(below(o), [&](const TRow &p) { return *p[1] >= *o[1]; });
+         }},
+    };
+    Make("a", "id INTEGER, x INTEGER", {"1, 10", "2, 20", "4, 30"});
+    Make("c", "id INTEGER, z INTEGER", {"2, 5"});
+    for (const auto &[sql, keep] : answers)
+        EXPECT_EQ(Sorted(sql), SortedTexts(Kept(a, keep))) << sql;
+    TRows updated = a;
+    for (TRow &row : updated)
+        if (preceded(row))
+            row[1] = *row[1] + 1;
+    Exec("UPDATE a SET x = x + 1 WHERE EXISTS (SELECT p.id FROM a p WHERE p.id + 1 = a.id)");
+    EXPECT_EQ(Sorted("SELECT id, x FROM a"), SortedTexts(updated));
+    Exec("DELETE FROM a WHERE NOT EXISTS (SELECT p.id FROM a p, c WHERE p.id + 1 = a.id AND c.id = a.id)");
+    EXPECT_EQ(Sorted("SELECT id, x FROM a"), SortedTexts(Kept(updated, both)));
+}
+
+// An ORDER BY after a set operation whose right side is an INTERSECT, which
+// binds tighter, orders the whole statement, as after a single select on
+// the right: with each operation, the INTERSECT also in parentheses or on
+// the left, and in the subquery of a DELETE and of an UPDATE.
+TEST_P(StatementAnswers, AnOrderByAfterAnIntersectOnTheRightOrdersTheStatement)
+{
+    const TRows b = {{1, 10}, {2, 20}, {3, 30}}, c = {{2, 20}, {3, 30}, {4, 40}};
+    const TRows bc = Combined("INTERSECT", b, c);
+    const std::string intersect = "SELECT id, y FROM b INTERSECT SELECT id, z FROM c";
+    const std::pair<std::string, TRows> lefts[] = {{"SELECT id, x FROM a WHERE id > 5", {}},
+                                                   {"SELECT id, x FROM a", SmallA}};
+    // By position, by the first side's names: a's when it comes first, b's
+    // when the INTERSECT does.
+    struct TOrder {
+        const char *AFirst, *IntersectFirst;
+        std::vector<int> Keys;
+    };
+    const TOrder orders[] = {{"1 DESC, 2", "1 DESC, 2", {-1, 1}}, {"2, 1", "2, 1", {1, 0}},
+                             {"x DESC, id", "y DESC, id", {-2, 0}}};
+    Make("a", "id INTEGER, x INTEGER", {"1, 10", "2, 20"});
+    Make("b", "id INTEGER, y INTEGER", {"1, 10", "2, 20", "3, 30"});
+    Make("c", "id INTEGER, z INTEGER", {"2, 20", "3, 30", "4, 40"});
+    for (const auto &[left, leftRows] : lefts)
+        for (const char *operation : {"UNION", "UNION ALL", "EXCEPT", "INTERSECT"})
+            for (const TOrder &order : orders) {
+                const V ordered = RowTexts(OrderedBy(Combined(operation, leftRows, bc), order.Keys));
+                for (const std::string &right : {intersect, "(" + intersect + ")"}) {
+                    const std::string sql = left + " " + operation + " " + right + " ORDER BY " + order.AFirst;
+                    EXPECT_EQ(RowsAsRead(sql), ordered) << sql;
+                }
+                const std::string sql = intersect + " " + operation + " " + left + " ORDER BY " + order.IntersectFirst;
+                EXPECT_EQ(RowsAsRead(sql), RowTexts(OrderedBy(Combined(operation, bc, leftRows), order.Keys))) << sql;
+            }
+    const TRows ids = Projected(SmallA, {0}), idsOfBc = Projected(bc, {0});
+    const auto inIds = [](const TRows &Ids) {
+        return [&Ids](const TRow &Row) { return std::find(Ids.begin(), Ids.end(), TRow{Row[0]}) != Ids.end(); };
+    };
+    TRows updated = SmallA;
+    for (TRow &row : updated)
+        if (inIds(idsOfBc)(row))
+            row[1] = *row[1] + 1;
+    Exec("UPDATE a SET x = x + 1 WHERE id IN (SELECT id FROM a WHERE id > 5 UNION SELECT id FROM b INTERSECT "
+         "SELECT id FROM c ORDER BY 1 DESC)");
+    EXPECT_EQ(Sorted("SELECT id, x FROM a"), SortedTexts(updated));
+    const TRows deleted = Combined("EXCEPT", ids, idsOfBc);
+    Exec("DELETE FROM a WHERE id IN (SELECT id FROM a EXCEPT SELECT id FROM b INTERSECT SELECT id FROM c "
+         "ORDER BY 1 DESC)");
+    EXPECT_EQ(Sorted("SELECT id, x FROM a"),
+              SortedTexts(Kept(updated, [&](const TRow &Row) { return !inIds(deleted)(Row); })));
+}
+
+// A subquery over a join reads the outer row in its WHERE and in the ON of
+// its join, whatever the join (inner, LEFT, RIGHT, FULL), under an outer
+// query of one table or of a join, and in an UPDATE and a DELETE.
+TEST_P(StatementAnswers, ASubqueryOverAnOuterJoinReadsTheOuterRow)
+{
+    const TRows a = SmallA, b = {{2, 20}, {3, 30}}, c = {{2, 5}, {3, 7}, {4, 9}};
+    // Of a row of a, one of b and the outer row of c; of a joined row
+    // (a.id, a.x, b.id, b.y) and the outer row.
+    using TOnTest = std::function<bool(const TRow &A, const TRow &B, const TRow &Outer)>;
+    using TWhereTest = std::function<bool(const TRow &Row, const TRow &Outer)>;
+    const auto same = [](const std::optional<int> &L, const std::optional<int> &R) { return L && L == R; };
+    struct TForm {
+        const char *On, *Where;
+        TOnTest OnTest;
+        TWhereTest WhereTest;
+    };
+    const TForm forms[] = {
+        {"a.id = b.id", "a.id = c.id", [&](const TRow &l, const TRow &r, const TRow &) { return same(l[0], r[0]); },
+         [&](const TRow &j, const TRow &o) { return same(j[0], o[0]); }},
+        {"a.id = b.id", "b.id = c.id", [&](const TRow &l, const TRow &r, const TRow &) { return same(l[0], r[0]); },
+         [&](const TRow &j, const TRow &o) { return same(j[2], o[0]); }},
+        {"a.id = b.id AND b.id = c.id", "b.id IS NOT NULL",
+         [&](const TRow &l, const TRow &r, const TRow &o) { return same(l[0], r[0]) && same(r[0], o[0]); },
+         [](const TRow &j, const TRow &) { return j[2].has_value(); }},
+        {"a.id = b.id AND a.id = c.id", "a.id IS NULL",
+         [&](const TRow &l, const TRow &r, const TRow &o) { return same(l[0], r[0]) && same(l[0], o[0]); },
+         [](const TRow &j, const TRow &) { return !j[0]; }},
+        {"b.id = c.id", "a.x < b.y", [&](const TRow &, const TRow &r, const TRow &o) { return same(r[0], o[0]); },
+         [](const TRow &j, const TRow &) { return j[1] && j[3] && *j[1] < *j[3]; }},
+    };
+    const std::pair<const char *, TJoinKind> kinds[] = {
+        {"INNER", TJoinKind::Inner}, {"LEFT", TJoinKind::Left}, {"RIGHT", TJoinKind::Right}, {"FULL", TJoinKind::Full}};
+    const auto exists = [&](const TForm &Form, TJoinKind Kind, const TRow &Outer) {
+        const TRows joined =
+            Joined(a, b, [&](const TRow &l, const TRow &r) { return Form.OnTest(l, r, Outer); }, Kind);
+        return AnyOf(joined, [&](const TRow &j) { return Form.WhereTest(j, Outer); });
+    };
+    const auto subquery = [](const char *Kind, const TForm &Form) {
+        return std::string("SELECT a.id FROM a ") + Kind + " JOIN b ON " + Form.On + " WHERE " + Form.Where;
+    };
+    const TRows cInB = Kept(c, [&](const TRow &o) { return AnyOf(b, [&](const TRow &r) { return r[0] == o[0]; }); });
+    const std::pair<const char *, TRows> outers[] = {{"c", c}, {"c INNER JOIN b o ON c.id = o.id", cInB}};
+    Make("a", "id INTEGER, x INTEGER", {"1, 10", "2, 20"});
+    Make("b", "id INTEGER, y INTEGER", {"2, 20", "3, 30"});
+    Make("c", "id INTEGER, z INTEGER", {});
+    const auto fillC = [&] {
+        Exec("DELETE FROM c");
+        for (const TRow &row : c)
+            Exec("INSERT INTO c VALUES (" + Values(row) + ")");
+    };
+    fillC();
+    for (const auto &[kind, join] : kinds)
+        for (const TForm &form : forms) {
+            for (const auto &[from, rows] : outers)
+                for (const bool negated : {false, true}) {
+                    const std::string sql = std::string("SELECT c.id, c.z FROM ") + from + " WHERE " +
+                                            (negated ? "NOT " : "") + "EXISTS (" + subquery(kind, form) + ")";
+                    const TRows kept = Kept(rows, [&](const TRow &o) { return exists(form, join, o) != negated; });
+                    EXPECT_EQ(Sorted(sql), SortedTexts(kept)) << sql;
+                }
+            TRows updated = c;
+            for (TRow &row : updated)
+                if (exists(form, join, row))
+                    row[1] = *row[1] + 10;
+            const std::string update = "UPDATE c SET z = z + 10 WHERE EXISTS (" + subquery(kind, form) + ")";
+            Exec(update);
+            EXPECT_EQ(Sorted("SELECT id, z FROM c"), SortedTexts(updated)) << update;
+            const std::string remove = "DELETE FROM c WHERE NOT EXISTS (" + subquery(kind, form) + ")";
+            Exec(remove);
+            EXPECT_EQ(Sorted("SELECT id, z FROM c"),
+                      SortedTexts(Kept(updated, [&](const TRow &o) { return exists(form, join, o); })))
+                << remove;
+            fillC();
+        }
+}
+
+// Each column of the select list shows its own column's values, whatever
+// its alias, when that alias is another listed column's name: in a plain
+// select, a join, with DISTINCT, TOP, ORDER BY, a computed column, a set
+// operation, and in INSERT ... SELECT.
+TEST_P(StatementAnswers, AnAliasThatIsAnotherColumnsNameLeavesThatColumnItsValues)
+{
+    const TRows swapped = Projected(SmallA, {1, 0});
+    const TRows b = {{3, 30}, {1, 20}};
+    TRows first = OrderedBy(swapped, {-2});
+    first.resize(1);
+    TRows computed = swapped;
+    for (TRow &row : computed)
+        row.push_back(*row[1] + 1);
+    const TRows pairs = Paired(SmallA, b, [](const TRow &, const TRow &) { return true; },
+                               [](const TRow &l, const TRow &r) { return TRow{l[0], l[1], r[1]}; });
+    struct TCase {
+        const char *SQL;
+        V Columns;
+        V Rows;
+    };
+    const TCase answers[] = {
+        {"SELECT x AS id, id AS x FROM a", {"id", "x"}, SortedTexts(swapped)},
+        {"SELECT a.x AS id, a.id AS x FROM a", {"id", "x"}, SortedTexts(swapped)},
+        {"SELECT p.x AS id, p.id AS x FROM a p", {"id", "x"}, SortedTexts(swapped)},
+        {"SELECT x AS id, id FROM a", {"id", "id_1"}, SortedTexts(swapped)},
+        {"SELECT id AS x, x FROM a", {"x", "x_1"}, SortedTexts(SmallA)},
+        {"SELECT id AS x, x AS y FROM a", {"x", "y"}, SortedTexts(SmallA)},
+        {"SELECT DISTINCT x AS id, id AS x FROM a", {"id", "x"}, SortedTexts(swapped)},
+        {"SELECT TOP 1 x AS id, id AS x FROM a ORDER BY 2 DESC", {"id", "x"}, RowTexts(first)},
+        {"SELECT x AS id, id AS x, id + 1 AS k FROM a", {"id", "x", "k"}, SortedTexts(computed)},
+        {"SELECT a.id AS x, a.x, b.y FROM a, b", {"x", "x_1", "y"}, SortedTexts(pairs)},
+        {"SELECT x AS id, id AS x FROM a UNION SELECT id, y FROM b", {"id", "x"},
+         SortedTexts(Combined("UNION", swapped, b))},
+    };
+    Make("a", "id INTEGER, x INTEGER", {"1, 10", "2, 20"});
+    Make("b", "id INTEGER, y INTEGER", {"3, 30", "1, 20"});
+    for (const TCase &answer : answers) {
+        EXPECT_EQ(Columns(answer.SQL), answer.Columns) << answer.SQL;
+        const bool ordered = std::string(answer.SQL).find("ORDER BY") != std::string::npos;
+        EXPECT_EQ(ordered ? RowsAsRead(answer.SQL) : Sorted(answer.SQL), answer.Rows) << answer.SQL;
+    }
+    Make("d", "id INTEGER, x INTEGER", {});
+    Exec("INSERT INTO d SELECT x AS id, id AS x FROM a");
+    EXPECT_EQ(Sorted("SELECT id, x FROM d"), SortedTexts(swapped));
+}
+
+// A comparison of a column with a constant gives the same rows whether an
+// index on the column, ascending or descending, serves it or none does:
+// every comparison, the column on either side, on a text, a number and a
+// date column holding NULLs. Against a text or a date constant NULL is
+// below every value and equals no value; against a number it matches
+// nothing. Also counted, and as the condition of an UPDATE.
+TEST_P(StatementAnswers, AnIndexGivesTheRowsTheComparisonGives)
+{
+    // Columns: id, s, n, d; s and d as numbers that order as they do
+    // (s: "ab" 1, "b" 2, "bz" 3, "cd" 4; d: yyyymmdd).
+    const TRows rows = {{1, 4, 3, 20240305},
+                        {2, 1, 1, 20240110},
+                        {3, std::nullopt, std::nullopt, std::nullopt},
+                        {4, 2, 2, 20240201},
+                        {5, 3, std::nullopt, 20240201},
+                        {6, std::nullopt, 5, std::nullopt}};
+    const char *texts[] = {"NULL", "'ab'", "'b'", "'bz'", "'cd'"};
+    struct TColumn {
+        const char *Name, *Constant;
+        std::size_t At;
+        int Value;
+        bool TwoValued;
+    };
+    const TColumn columns[] = {{"s", "'b'", 1, 2, true},
+                               {"n", "2", 2, 2, false},
+                               {"n", "'2'", 2, 2, true},
+                               {"d", "DATE '2024-02-01'", 3, 20240201, true}};
+    enum TOp { Eq, Ne, Lt, Le, Gt, Ge };
+    const std::pair<const char *, TOp> ops[] = {{"=", Eq}, {"<>", Ne}, {"<", Lt}, {"<=", Le}, {">", Gt}, {">=", Ge}};
+    const auto holds = [](TOp Op, int Order) {
+        switch (Op) {
+        case Eq: return Order == 0;
+        case Ne: return Order != 0;
+        case Lt: return Order < 0;
+        case Le: return Order <= 0;
+        case Gt: return Order > 0;
+        default: return Order >= 0;
+        }
+    };
+    const auto mirrored = [](TOp Op) { return Op == Lt ? Gt : Op == Gt ? Lt : Op == Le ? Ge : Op == Ge ? Le : Op; };
+    struct TCondition {
+        std::string SQL;
+        V Ids;
+    };
+    std::vector<TCondition> conditions;
+    for (const TColumn &column : columns)
+        for (const auto &[text, op] : ops)
+            for (const bool columnFirst : {true, false}) {
+                V ids;
+                for (const TRow &row : rows) {
+                    const std::optional<int> &v = row[column.At];
+                    const TOp asWritten = columnFirst ? op : mirrored(op);
+                    if (v ? holds(asWritten, *v < column.Value ? -1 : *v > column.Value ? 1 : 0)
+                          : column.TwoValued && asWritten != Eq && holds(asWritten, -1))
+                        ids.push_back(std::to_string(*row[0]));
+                }
+                std::sort(ids.begin(), ids.end());
+                const std::string written = columnFirst ? std::string(column.Name) + " " + text + " " + column.Constant
+                                                        : std::string(column.Constant) + " " + text + " " + column.Name;
+                conditions.push_back({written, ids});
+            }
+    Make("t", "id INTEGER, s VARCHAR(8), n INTEGER, d DATE, f INTEGER", {});
+    for (const TRow &row : rows) {
+        const auto date = [](const std::optional<int> &D) {
+            if (!D)
+                return std::string("NULL");
+            const std::string digits = std::to_string(*D);
+            return "DATE '" + digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2) + "'";
+        };
+        Exec("INSERT INTO t VALUES (" + std::to_string(*row[0]) + ", " + texts[row[1].value_or(0)] + ", " +
+             (row[2] ? std::to_string(*row[2]) : std::string("NULL")) + ", " + date(row[3]) + ", 0)");
+    }
+    const auto expectAnswers = [&](const std::string &Indexes) {
+        for (const TCondition &condition : conditions) {
+            const std::string where = " WHERE " + condition.SQL;
+            EXPECT_EQ(Sorted("SELECT id FROM t" + where), condition.Ids) << where << Indexes;
+            EXPECT_EQ(RowsAsRead("SELECT COUNT(*) FROM t" + where), V{std::to_string(condition.Ids.size())})
+                << where << Indexes;
+            Exec("UPDATE t SET f = 1" + where);
+            EXPECT_EQ(Sorted("SELECT id FROM t WHERE f = 1"), condition.Ids) << where << Indexes;
+            Exec("UPDATE t SET f = 0");
+        }
+    };
+    expectAnswers(" without an index");
+    for (const char *way : {"", " DESC"}) {
+        for (const char *column : {"s", "n", "d"})
+            Exec(std::string("CREATE INDEX t") + column + " ON t (" + column + way + ")");
+        expectAnswers(std::string(" with an index") + way);
+        for (const char *column : {"s", "n", "d"})
+            Exec(std::string("DROP INDEX t.t") + column);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, StatementAnswers, ::testing::Values("db", "MEMORY"),
