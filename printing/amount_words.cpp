@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "app/core/values/money.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -166,10 +168,10 @@ QString MontantEnToutesLettres(const QString &Montant)
     if (chiffres == 0 && nbDecimales == 0)
         return {};
     // Cents from the first two decimals; the rest rounds them, a half
-    // exactly to the even cent.
-    int centimes = decimales[0] * 10 + decimales[1];
-    if (decimales[2] > 5 || (decimales[2] == 5 && (auDela || centimes % 2 == 1)))
-        ++centimes;
+    // exactly to the even cent: in half-thousandths, a digit beyond the third
+    // decimal takes the third past its half.
+    int centimes = static_cast<int>(TMontant::ArrondiBancaire(
+        ((decimales[0] * 100 + decimales[1] * 10 + decimales[2]) * 2) + (auDela ? 1 : 0), 20));
     if (centimes == 100) {
         centimes = 0;
         if (++euros > std::numeric_limits<std::int32_t>::max())

@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include "app/core/values/field_text.h"
+#include "app/core/values/money.h"
 #include "app/core/services/now.h"
 #include "app/core/values/number_text.h"
 #include "app/core/openers/pick_targets.h"
@@ -32,13 +33,6 @@ QString Texte(const TField &Field)
     if (Field.DataType() == ftFloat)
         return QString::number(Field.AsFloat(), 'g', 15).replace(u'.', u',');
     return TexteChamp(Field);
-}
-
-// A number of the stock value, read as the user types it.
-std::optional<double> Nombre(const QString &Text)
-{
-    QString t = Text;
-    return TextToFloat(t.replace(u'.', u','));
 }
 
 } // namespace
@@ -134,13 +128,17 @@ void TFrmChxLwPrdtBase::RemplirLigne(int Row, const TKLDQuery &Q, QString *V)
     };
     const QString P = normal(Q.Fields(14));
     const QString Qte = normal(Q.Fields(4));
+    // The row's value is a line amount, exact and half away from zero to
+    // the cent; the total adds the rows' cents.
+    const auto texte = [](const TMontant &M) { return M.Sql().replace(u'.', u','); };
     QString R = u"0"_s;
-    const auto prix = Nombre(P), quantite = Nombre(Qte), total = Nombre(*V);
-    if (prix && quantite) {
-        R = FloatToFixed(*quantite * *prix, 2);
-        *V = FloatToFixed(*total + *Nombre(R), 2);
+    const auto valeur = MontantLigne(Qte, P, QString());
+    const auto total = TMontant::LireValeur(*V);
+    if (valeur && total) {
+        R = texte(*valeur);
+        *V = texte(*total + *valeur);
     } else if (total) {
-        *V = FloatToFixed(*total, 2);
+        *V = texte(*total);
     }
     NextGrid1->SetCell(3, Row,
                        NextGrid1->Cell(3, Row) + u" [ "_s + u"Px Achat: "_s + P + u" > "_s + u" Stk Actuel: "_s + Qte +

@@ -93,8 +93,9 @@ public:
     void MajFichPrdtAuto(int Depart);
     void TrfCopieVersTableStatRepartTVA(int Depart, int IdDocRech, const QString &StValueTrf);
     // A new document of another VAT series than its source keeps the
-    // source's amounts of its basis (before tax, or including tax); its VAT,
-    // its lines' other amount and its totals are the new series' own.
+    // source's amounts and unit prices of its basis (before tax, or
+    // including tax); its VAT, every line's other amounts, VAT and unit price
+    // and its totals are the new series' own.
     void TrfRecalculTvaAutreSerie(const QString &ValueTrf);
     static QString DefNomTableStatTvaLwDoc(const QString &StValueTrf);
     void MajTableCorrespTableLigneTvaLwDoc(const QString &CodeTableTva, const QString &CodeTableLigneTva,

@@ -1,6 +1,7 @@
 // The conversion's stock movements, with the new stock of the products
 // concerned, and its VAT statistics rows.
 
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -10,6 +11,7 @@
 #include "app/core/services/save_step.h"
 #include "app/core/values/sql_text.h"
 #include "app/core/services/stock_movements.h"
+#include "app/core/services/vat_breakdown.h"
 #include "app/core/services/vat_statistics.h"
 #include "app/principal/principal.h"
 #include "platform/sync/silent_abort.h"
@@ -26,6 +28,43 @@ namespace {
 bool MouvementPrevu(const TLigneSource &Ligne)
 {
     return Ligne.Texte(u"TbLg_Position_TypLgn"_s) == u"P"_s && Ligne.Texte(u"TbLg_StockablePrev1Y_2N"_s) == u"1"_s;
+}
+
+// Decimals of unit prices: 3 or 4 as the company sets them, else 2.
+int DecimalesPrix(const QString &Reglage)
+{
+    const int n = Reglage.trimmed().toInt();
+    return n == 3 || n == 4 ? n : 2;
+}
+
+// The assignments that put a product line in the series of Taux: the
+// figures of its basis stay; its VAT is that of its amount at its code's new
+// rate, rounded as the VAT of a rate is, so that a code's only line carries
+// its statistics row's figures; the other amount is the sum or the
+// difference, the other unit price the basis's one at the rate. A unit
+// price the line lacks leaves the other one empty.
+QString LigneAutreSerie(const TLigneSource &Ligne, const std::map<int, TMontant> &Taux, bool Ttc, int Decimales)
+{
+    const TLigneTaxable t =
+        LigneTaxable(Ligne.Texte(u"TbLg_Code_Tva"_s), Ligne.Texte(u"TbLg_Total_HT"_s), Ligne.Texte(u"TbLg_Total_TTC"_s));
+    const auto r = Taux.find(t.Code);
+    const TMontant taux = r == Taux.end() ? TMontant() : r->second;
+    const TMontant tva = Ttc ? t.Ttc.TvaDansTtc(taux) : t.Ht.TvaSurHt(taux);
+    const TMontant ht = Ttc ? t.Ttc - tva : t.Ht;
+    const QString prix = Ligne.Texte(Ttc ? u"TbLg_PU_TTC"_s : u"TbLg_PU_HT"_s);
+    QString autrePrix;
+    if (!prix.isEmpty()) {
+        const auto lu = TDecimal::Lire(ArrondiTexte(prix, Decimales, false).value_or(prix));
+        const auto p = lu ? PrixAutreBase(*lu, taux, !Ttc, Decimales) : std::nullopt;
+        if (!p)
+            throw std::invalid_argument("unit price");
+        autrePrix = p->Sql();
+    }
+    const QString montants = u"TbLg_Total_tva = "_s + QuotedStr(tva.Sql()) + u", "_s;
+    if (Ttc)
+        return montants + u"TbLg_Total_HT = "_s + QuotedStr(ht.Sql()) + u", TbLg_PU_HT = "_s + QuotedStr(autrePrix);
+    return montants + u"TbLg_Total_TTC = "_s + QuotedStr((ht + tva).Sql()) + u", TbLg_PU_TTC = "_s +
+           QuotedStr(autrePrix);
 }
 
 } // namespace
@@ -178,21 +217,17 @@ void TConversionDoc::TrfRecalculTvaAutreSerie(const QString &ValueTrf)
         const bool ttc = Ppal.InterroX(u"SELECT TbDoc_BaseTvaHt_Ttc FROM "_s + entete + u" WHERE TbDoc_NmIdDoc = "_s + id)
                              .trimmed() == u"TTC"_s;
         const std::map<int, TMontant> taux = TauxDeSerie(Ppal, PourMemoTbTva);
-        if (ttc) {
-            // The amount before tax of a line entered including tax depends
-            // on its rate.
-            const std::vector<TLigneSource> produits =
-                LireLignes(*Ppal.qQuery3, u"SELECT TbLg_NmIdLgDoc, TbLg_Code_Tva, TbLg_Total_TTC FROM "_s + lignes +
-                                              u" WHERE TbLg_NmIdDoc = "_s + id + u" AND TbLg_Position_TypLgn = 'P'"_s);
-            for (const TLigneSource &l : produits) {
-                const TLigneTaxable t = LigneTaxable(l.Texte(u"TbLg_Code_Tva"_s), {}, l.Texte(u"TbLg_Total_TTC"_s));
-                const auto r = taux.find(t.Code);
-                const TMontant ht = t.Ttc.HorsTaxe(r == taux.end() ? TMontant() : r->second);
-                ExecuterEtFermer(*Ppal.qQuery, u"UPDATE "_s + lignes + u" SET TbLg_Total_HT = "_s +
-                                                   QuotedStr(ht.Sql()) + u" WHERE TbLg_NmIdLgDoc = "_s +
-                                                   l.Texte(u"TbLg_NmIdLgDoc"_s).trimmed());
-            }
-        }
+        const int decimales = DecimalesPrix(
+            RecupStrSqlEtInfosRegistre(u"Doss_ArrondisVirgulePU"_s, u"TbDoss_ArrondisVirgulePU"_s));
+        const std::vector<TLigneSource> produits =
+            LireLignes(*Ppal.qQuery3, u"SELECT TbLg_NmIdLgDoc, TbLg_Code_Tva, TbLg_Total_HT, TbLg_Total_TTC, "
+                                      u"TbLg_PU_HT, TbLg_PU_TTC FROM "_s +
+                                          lignes + u" WHERE TbLg_NmIdDoc = "_s + id +
+                                          u" AND TbLg_Position_TypLgn = 'P'"_s);
+        for (const TLigneSource &l : produits)
+            ExecuterEtFermer(*Ppal.qQuery, u"UPDATE "_s + lignes + u" SET "_s +
+                                               LigneAutreSerie(l, taux, ttc, decimales) +
+                                               u" WHERE TbLg_NmIdLgDoc = "_s + l.Texte(u"TbLg_NmIdLgDoc"_s));
         const TVentilationTva v = VentilerTva(LignesTaxables(Ppal, lignes, id), taux, ttc);
         const QString total = QuotedStr(v.Ttc.Sql());
         ExecuterEtFermer(*Ppal.qQuery, u"UPDATE "_s + entete + u" SET TbDoc_Total_Ht = "_s + QuotedStr(v.Ht.Sql()) +

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/services/now.h"
+#include "app/core/values/money.h"
 #include "app/core/values/number_text.h"
 #include "app/principal/principal.h"
 #include "requests/date_entry.h"
@@ -295,8 +296,9 @@ void TFrmModifDocX::EdtInfoPmtExit()
 {
     EdtInfoPmt->SetColor(Qt::white);
     const QString texte = EdtInfoPmt->Text().trimmed();
-    if (const std::optional<double> valeur = TextToFloat(texte)) {
-        EdtInfoPmt->SetText(FloatToFixed(*valeur, 2));
+    // Shown as OK reads it: to the cent, half away from zero.
+    if (const std::optional<QString> arrondi = ArrondiTexte(texte, 2, false)) {
+        EdtInfoPmt->SetText(*arrondi);
         return;
     }
     // An empty amount is left as it is: "OK" asks for one.

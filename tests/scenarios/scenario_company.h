@@ -97,7 +97,7 @@ protected:
         f.CbxMoisEch->SetItemIndex(f.CbxMois->ItemIndex());
         f.CbxAnEch->SetItemIndex(f.CbxAnEch->findText(QString::number(Date.year())));
     }
-    static void Saisir(TFrmSaiKs &f, int r, const LigneSaisie &l)
+    static void Saisir(TFrmSaiKs &f, int r, const LigneSaisie &l, bool Ttc)
     {
         using namespace saisierapide;
         const auto valider = [&](int c, const QString &t) {
@@ -105,7 +105,7 @@ protected:
             QCoreApplication::processEvents();
         };
         valider(ColDesignation, l.Designation);
-        valider(ColPuHt, l.Pu);
+        valider(Ttc ? ColPuTtc : ColPuHt, l.Pu);
         if (!l.Remise.isEmpty())
             valider(ColRemise, l.Remise);
         valider(ColQte, l.Qte);
@@ -113,7 +113,8 @@ protected:
     }
 
     // A quick invoice of Lignes for a customer without a card, dated Date
-    // (before the lines, or after them with DaterApres), printed to a PDF;
+    // (before the lines, or after them with DaterApres), its prices including
+    // VAT when BaseTtc is set, printed to a PDF;
     // the page's text. Printing is pressed up to Essais times, for a date
     // the date window refuses four times.
     QString FactureRapide(const QDate &Date, const std::vector<LigneSaisie> &Lignes, Ecran &Vu,
@@ -128,8 +129,12 @@ protected:
             f.FrmXXSai->BtnValiderClick();
             if (!DaterApres)
                 Dater(f, Date);
+            if (f.RbtnChxTvaTTC->Checked() != BaseTtc) {
+                host.Answer(ui::mrNo); // not kept for the next entries
+                (BaseTtc ? f.RbtnChxTvaTTC : f.RbtnChxTvaHT)->click();
+            }
             for (size_t i = 0; i < Lignes.size(); ++i)
-                Saisir(f, static_cast<int>(i), Lignes[i]);
+                Saisir(f, static_cast<int>(i), Lignes[i], BaseTtc);
             if (DaterApres)
                 Dater(f, Date);
             Vu = {f.LblTotHT->Caption(), f.LblTotTva->Caption(), f.LblTotTtc->Caption(), {}};
@@ -169,6 +174,7 @@ protected:
 
     QTemporaryDir dir;
     size_t Depuis = 0;
+    bool BaseTtc = false;
 
 private:
     // The next print engine run writes its PDF to Chemin.

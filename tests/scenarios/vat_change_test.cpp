@@ -136,11 +136,12 @@ TEST_F(VatChangeScenario, AQuoteConvertedAfterTheChangeTakesTheNewRates)
     ASSERT_TRUE(c.TrsfDocVersDoc()) << Messages().join(u"; "_s).toStdString();
     const QString facture = DerniereFacture();
     const QString page = Reimprimer(facture);
-    Verifier(page, {u"12,50"_s, u"2,63"_s, u"15,13"_s, {}}, facture, u"TbTva003"_s, u"21,00"_s, 2100);
+    // 12,50 at 21 % is 2,625 of VAT exactly: the even cent.
+    Verifier(page, {u"12,50"_s, u"2,62"_s, u"15,12"_s, {}}, facture, u"TbTva003"_s, u"21,00"_s, 2100);
     EXPECT_EQ(TMontant::LireValeur(
                   Values(u"SELECT TbDoc_Reste_du FROM TbFre WHERE TbDoc_NmIdDoc = "_s + facture).value(0))
                   ->Affiche(),
-              u"15,13"_s);
+              u"15,12"_s);
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u"; "_s).toStdString();
 }
 

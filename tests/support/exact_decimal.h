@@ -1,8 +1,8 @@
 #pragma once
 // The tests' own decimal arithmetic, apart from the program's: texts of a
 // quantity, a price and a discount scaled to one fixed unit, products in
-// 128-bit integers, and rounding to the cent by comparing remainders, halves
-// away from zero.
+// 128-bit integers, and rounding to the cent by comparing remainders: halves
+// away from zero for a line, to the even cent for the VAT of a rate.
 
 #include <QString>
 #include <cstdint>
@@ -41,6 +41,16 @@ inline std::int64_t Arrondi(__int128 N, __int128 D)
     return static_cast<std::int64_t>(N < 0 ? -q : q);
 }
 
+// N / D rounded to an integer, halves to the even integer (D > 0).
+inline std::int64_t ArrondiPair(__int128 N, __int128 D)
+{
+    const __int128 a = N < 0 ? -N : N;
+    __int128 q = a / D;
+    if ((a % D) * 2 > D || ((a % D) * 2 == D && q % 2 == 1))
+        ++q;
+    return static_cast<std::int64_t>(N < 0 ? -q : q);
+}
+
 // Cents of quantity x price x (100 - discount) / 100, the quantity with up to
 // 3 decimals, the price up to 4, the discount up to 2.
 inline std::int64_t CentimesLigne(const QString &Qte, const QString &Prix, const QString &Remise)
@@ -53,10 +63,10 @@ inline std::int64_t CentimesLigne(const QString &Qte, const QString &Prix, const
 
 // The VAT of a sum before tax at a rate given in hundredths of a percent, and
 // the VAT held in a sum including tax.
-inline std::int64_t TvaSurHt(std::int64_t Centimes, std::int64_t Taux) { return Arrondi(__int128(Centimes) * Taux, 10000); }
+inline std::int64_t TvaSurHt(std::int64_t Centimes, std::int64_t Taux) { return ArrondiPair(__int128(Centimes) * Taux, 10000); }
 inline std::int64_t TvaDansTtc(std::int64_t Centimes, std::int64_t Taux)
 {
-    return Arrondi(__int128(Centimes) * Taux, 10000 + Taux);
+    return ArrondiPair(__int128(Centimes) * Taux, 10000 + Taux);
 }
 
 // "1 234,56", "-0,05": cents as the program shows them.

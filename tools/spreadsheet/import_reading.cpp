@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/core/values/money.h"
 #include "app/core/values/number_text.h"
 #include "platform/locale/cp1252.h"
 #include "tools/spreadsheet/sheet_layouts.h"
@@ -129,7 +130,7 @@ void LireTableImport(const sheet::ReadBook &Book, int IdxDoc, int Prochain, int 
         if (produits) {
             QString &prix = Table(ligne, colprdt::PrixVente);
             if (prix != u"0"_s)
-                prix = FloatToFixed(TextToFloat(prix).value_or(0), decimales);
+                prix = ArrondiTexte(prix, decimales, false).value_or(FloatToFixed(0, decimales));
         }
     }
 }

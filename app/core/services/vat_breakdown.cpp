@@ -68,11 +68,11 @@ TVentilationTva VentilerTva(const std::vector<TLigneTaxable> &Lignes, const std:
         const auto t = Taux.find(code);
         TTauxVentile r{code, t == Taux.end() ? TMontant() : t->second, {}, {}};
         if (Ttc) {
-            r.Tva = somme.TaxeIncluse(r.Taux);
+            r.Tva = somme.TvaDansTtc(r.Taux);
             r.Ht = somme - r.Tva;
         } else {
             r.Ht = somme;
-            r.Tva = somme.Pourcentage(r.Taux);
+            r.Tva = somme.TvaSurHt(r.Taux);
         }
         v.Ht += r.Ht;
         v.Tva += r.Tva;

@@ -5,8 +5,9 @@
 //
 // Basis "HT": per VAT code the sum of the totals before tax and its VAT at
 // the rate. Basis "TTC": per code the sum of the totals including tax, the
-// VAT it holds at the rate, and the rest before tax. Every rounding is half
-// away from zero to the cent.
+// VAT it holds at the rate, and the rest before tax. The VAT of a rate is
+// rounded once, to the cent, an exact half to the even cent, as the SQL
+// ROUND of two arguments rounds it; never line by line.
 
 #include <QString>
 #include <map>

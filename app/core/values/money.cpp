@@ -22,16 +22,6 @@ QString SansBlancs(const QString &Texte)
     return t;
 }
 
-// Numerateur / Denominateur (> 0), half away from zero.
-__int128 DiviserArrondi(__int128 Numerateur, __int128 Denominateur)
-{
-    const __int128 q = Numerateur / Denominateur;
-    const __int128 r = Numerateur % Denominateur;
-    if (2 * (r < 0 ? -r : r) >= Denominateur)
-        return Numerateur < 0 ? q - 1 : q + 1;
-    return q;
-}
-
 std::optional<TMontant> EnMontant(__int128 Centimes)
 {
     if (Centimes > std::numeric_limits<std::int64_t>::max() || Centimes < -std::numeric_limits<std::int64_t>::max())
@@ -65,8 +55,7 @@ std::optional<TMontant> TMontant::DepuisDouble(double Valeur)
         return std::nullopt;
     // A stored 0.285 is 0.28499999...: rounding the scaled value to a few
     // more digits first gives back the cents that were written.
-    const double cents = std::round(Valeur * 100.0 * 1e4) / 1e4;
-    return TMontant(static_cast<std::int64_t>(std::llround(cents)));
+    return TMontant(static_cast<std::int64_t>(ArrondiCommercial(std::llround(Valeur * 100.0 * 1e4), 10000)));
 }
 
 QString TMontant::Sql() const
@@ -102,32 +91,48 @@ QString TMontant::Affiche() const
     return QString(reinterpret_cast<const QChar *>(at), std::end(text) - at);
 }
 
-TMontant TMontant::Pourcentage(const TMontant &Pourcent) const
+__int128 TMontant::ArrondiCommercial(__int128 Num, __int128 Den)
 {
-    // cents x (percent in cents) / 10000, rounded half away from zero.
-    const __int128 p = static_cast<__int128>(c_) * Pourcent.c_;
-    const __int128 q = p / 10000;
-    const __int128 r = p % 10000;
-    __int128 n = q;
-    if (r >= 5000)
-        ++n;
-    else if (r <= -5000)
-        --n;
-    return TMontant(static_cast<std::int64_t>(n));
+    const __int128 q = Num / Den;
+    const __int128 r = Num % Den;
+    if (2 * (r < 0 ? -r : r) >= Den)
+        return Num < 0 ? q - 1 : q + 1;
+    return q;
 }
 
-TMontant TMontant::TaxeIncluse(const TMontant &Taux) const
+__int128 TMontant::ArrondiBancaire(__int128 Num, __int128 Den)
 {
-    // ttc x taux / (100 + taux), the rate in hundredths of a percent.
+    const __int128 q = Num / Den;
+    const __int128 r = Num % Den;
+    const __int128 deuxRestes = 2 * (r < 0 ? -r : r);
+    if (deuxRestes > Den || (deuxRestes == Den && q % 2 != 0))
+        return Num < 0 ? q - 1 : q + 1;
+    return q;
+}
+
+TMontant TMontant::Pourcentage(const TMontant &Pourcent) const
+{
+    // cents x (percent in cents) / 10000.
+    return TMontant(static_cast<std::int64_t>(ArrondiCommercial(static_cast<__int128>(c_) * Pourcent.c_, 10000)));
+}
+
+TMontant TMontant::TvaSurHt(const TMontant &Taux) const
+{
+    return TMontant(static_cast<std::int64_t>(ArrondiBancaire(static_cast<__int128>(c_) * Taux.c_, 10000)));
+}
+
+TMontant TMontant::TvaDansTtc(const TMontant &Taux) const
+{
+    // sum - sum / (1 + taux / 100) is sum x taux / (100 + taux), the rate in
+    // hundredths of a percent.
     return TMontant(static_cast<std::int64_t>(
-        DiviserArrondi(static_cast<__int128>(c_) * Taux.c_, 10000 + static_cast<__int128>(Taux.c_))));
+        ArrondiBancaire(static_cast<__int128>(c_) * Taux.c_, 10000 + static_cast<__int128>(Taux.c_))));
 }
 
 TMontant TMontant::HorsTaxe(const TMontant &Taux) const
 {
-    // What the tax leaves, so that the two parts always add up to the
-    // amount, as the VAT breakdown splits it.
-    return *this - TaxeIncluse(Taux);
+    return TMontant(static_cast<std::int64_t>(
+        ArrondiCommercial(static_cast<__int128>(c_) * 10000, 10000 + static_cast<__int128>(Taux.c_))));
 }
 
 std::optional<TMontant> TMontant::LireValeur(const QString &Texte)
@@ -161,6 +166,16 @@ std::optional<TDecimal> TDecimal::Lire(const QString &Texte)
     return d;
 }
 
+QString TDecimal::Sql() const
+{
+    const std::uint64_t a =
+        Chiffres < 0 ? 0 - static_cast<std::uint64_t>(Chiffres) : static_cast<std::uint64_t>(Chiffres);
+    QString t = QString::number(a).rightJustified(Decimales + 1, QLatin1Char('0'));
+    if (Decimales > 0)
+        t.insert(t.size() - Decimales, QLatin1Char('.'));
+    return Chiffres < 0 ? QLatin1Char('-') + t : t;
+}
+
 std::optional<TMontant> MontantLigne(const TDecimal &Quantite, const TDecimal &Prix, const TDecimal &Remise)
 {
     // (100 - discount) in units of the discount's last decimal.
@@ -177,7 +192,7 @@ std::optional<TMontant> MontantLigne(const TDecimal &Quantite, const TDecimal &P
         return std::nullopt;
     // The product is in units of 10^-(decimals + 2) of a currency unit, that
     // is of 10^-decimals of a cent.
-    return EnMontant(DiviserArrondi(produit, echelle));
+    return EnMontant(TMontant::ArrondiCommercial(produit, echelle));
 }
 
 std::optional<TMontant> MontantLigne(const QString &Quantite, const QString &Prix, const QString &Remise)
@@ -189,6 +204,29 @@ std::optional<TMontant> MontantLigne(const QString &Quantite, const QString &Pri
     if (!q || !p || !d)
         return std::nullopt;
     return MontantLigne(*q, *p, *d);
+}
+
+std::optional<TDecimal> PrixAutreBase(const TDecimal &Prix, const TMontant &Taux, bool VersTtc, int Decimales)
+{
+    Decimales = std::clamp(Decimales, 0, 9);
+    const __int128 taux = Taux.EnCentimes();
+    if (10000 + taux <= 0)
+        return std::nullopt;
+    // The price in units of its last decimal kept, then its VAT as a sum's
+    // at the rate, in hundredths of a percent.
+    __int128 prix = Prix.Chiffres;
+    for (int i = Prix.Decimales; i < Decimales; ++i)
+        prix *= 10;
+    __int128 diviseur = 1;
+    for (int i = Decimales; i < Prix.Decimales; ++i)
+        diviseur *= 10;
+    prix = TMontant::ArrondiCommercial(prix, diviseur);
+    const __int128 tva = VersTtc ? TMontant::ArrondiBancaire(prix * taux, 10000)
+                                 : TMontant::ArrondiBancaire(prix * taux, 10000 + taux);
+    const __int128 c = VersTtc ? prix + tva : prix - tva;
+    if (c > std::numeric_limits<std::int64_t>::max() || c < -std::numeric_limits<std::int64_t>::max())
+        return std::nullopt;
+    return TDecimal{static_cast<std::int64_t>(c), Decimales};
 }
 
 std::optional<QString> ArrondiTexte(const QString &Texte, int Decimales, bool Groupe)
@@ -209,10 +247,7 @@ std::optional<QString> ArrondiTexte(const QString &Texte, int Decimales, bool Gr
         __int128 diviseur = 1;
         for (int i = Decimales; i < d->Decimales; ++i)
             diviseur *= 10;
-        const __int128 reste = chiffres % diviseur;
-        chiffres /= diviseur;
-        if (2 * (reste < 0 ? -reste : reste) >= diviseur)
-            chiffres += reste < 0 ? -1 : 1;
+        chiffres = TMontant::ArrondiCommercial(chiffres, diviseur);
     }
     // Taken after the rounding: a value that rounds to zero has no sign.
     const bool negatif = chiffres < 0;

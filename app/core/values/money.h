@@ -35,12 +35,24 @@ public:
     // "1 234,50" (a plain space between thousands, a decimal comma).
     QString Affiche() const;
 
+    // The two rules every computed amount is rounded by: Num / Den (Den > 0)
+    // to the nearest integer, in units of the last decimal kept (cents for
+    // an amount). ArrondiCommercial takes an exact half away from zero, as
+    // decimal formatting does: a line's amounts, a unit price, a shown or
+    // stored number. ArrondiBancaire takes it to the even integer, as the SQL
+    // ROUND of two arguments does: the VAT of a rate.
+    static __int128 ArrondiCommercial(__int128 Num, __int128 Den);
+    static __int128 ArrondiBancaire(__int128 Num, __int128 Den);
+
     // The amount times Pourcent / 100, half away from zero to the cent.
     TMontant Pourcentage(const TMontant &Pourcent) const;
-    // Of an amount including tax at Taux percent: the tax it holds, half
-    // away from zero to the cent, and the amount before tax, what the tax
-    // leaves of it.
-    TMontant TaxeIncluse(const TMontant &Taux) const;
+    // The VAT of a rate, Taux in percent: of a sum before tax, sum x Taux /
+    // 100; of a sum including tax, what it holds, sum - sum / (1 + Taux /
+    // 100). Both to the cent, an exact half to the even cent.
+    TMontant TvaSurHt(const TMontant &Taux) const;
+    TMontant TvaDansTtc(const TMontant &Taux) const;
+    // Of a line's amount including tax, the amount before tax, amount / (1 +
+    // Taux / 100), half away from zero to the cent.
     TMontant HorsTaxe(const TMontant &Taux) const;
     // A stored or shown value: the text as Lire reads it, or else a number
     // of more decimals (a FLOAT column read back) rounded to the cent.
@@ -66,6 +78,8 @@ struct TDecimal {
     int Decimales = 0;
     static std::optional<TDecimal> Lire(const QString &Texte);
     bool EstNul() const { return Chiffres == 0; }
+    // "12.3456", "-0.50": the text a statement takes.
+    QString Sql() const;
 };
 
 // Quantity x unit price x (100 - discount) / 100, exactly, then half away
@@ -74,6 +88,11 @@ std::optional<TMontant> MontantLigne(const TDecimal &Quantite, const TDecimal &P
 // The same from the texts of a line; an empty, "0" or "0,00" discount is
 // none. Nothing when a text is no number.
 std::optional<TMontant> MontantLigne(const QString &Quantite, const QString &Prix, const QString &Remise);
+// A unit price taken to the other basis at Taux percent (before tax to
+// including tax when VersTtc, else back), with Decimales decimals: its VAT
+// is that of a sum at the rate (TvaSurHt, TvaDansTtc) in those decimals,
+// added or taken off. Nothing when it does not fit.
+std::optional<TDecimal> PrixAutreBase(const TDecimal &Prix, const TMontant &Taux, bool VersTtc, int Decimales);
 
 // A number's text shown again with that many decimals (at most nine), rounded
 // half away from zero on its own decimal digits, so that "2,675" shows

@@ -61,5 +61,17 @@ protected:
         q.Close();
     }
 
+    // The company's VAT series Ancienne replaced by Nouvelle from Jour, as
+    // the VAT form schedules it.
+    static void ChangementTvaPrevu(const QString &Ancienne, const QString &Nouvelle, const QDate &Jour)
+    {
+        EcritRegistreDoss(QStringLiteral("Doss_NmTableTxAncienChgtTva"), Ancienne);
+        EcritRegistreDoss(QStringLiteral("Doss_NmTableTxAttenteChgtTva"), Nouvelle);
+        EcritRegistreDoss(QStringLiteral("Doss_GererChgtTxTvaYN"), QStringLiteral("Y"));
+        EcritRegistreDoss(QStringLiteral("Reg_GererChgtTxTvaAn"), QString::number(Jour.year()));
+        EcritRegistreDoss(QStringLiteral("Reg_GererChgtTxTvaMois"), QString::number(Jour.month()));
+        EcritRegistreDoss(QStringLiteral("Reg_GererChgtTxTvaJour"), QString::number(Jour.day()));
+    }
+
     TMaintenantFixe clock{QDateTime(QDate(2026, 3, 2), QTime(10, 15, 20))};
 };

@@ -108,8 +108,8 @@ protected:
     // An invoice layout of the test's own as model 9 (no shipped model has
     // that number), which the settings row of kind 1 then names: title,
     // number, date, customer, page, body columns, VAT table, totals and their
-    // label.
-    void MiseEnPage(int Model = 9, int Kind = 1)
+    // label. Colonnes changes values of the body columns (offset -> values).
+    void MiseEnPage(int Model = 9, int Kind = 1, const QMap<int, Valeurs> &Colonnes = {})
     {
         QMap<int, Valeurs> rect{
             {550, TexteA(1000, 1600, 12000, 20000)},
@@ -149,6 +149,9 @@ protected:
         };
         for (int c : {400, 450, 500, 550})
             cols[c][4] = QStringLiteral("22000"), cols[c][5] = QStringLiteral("22450");
+        for (auto c = Colonnes.cbegin(); c != Colonnes.cend(); ++c)
+            for (auto v = c->cbegin(); v != c->cend(); ++v)
+                cols[c.key()][v.key()] = v.value();
         Modele(QStringLiteral("TbImpCols"), Model, 12, 50, 1, 48, cols, 12);
         Modele(QStringLiteral("TbImpZAdr") + QString::number(Kind), Model, 20, 50, 1, 48,
                {{0, TexteA(1000, 1500, 1000, 9000, QString(), 1)}});

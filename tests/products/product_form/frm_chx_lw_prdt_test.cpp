@@ -344,14 +344,15 @@ TEST_F(ProductFormTest, TheStockValueAddsPurchasePriceTimesStock)
 {
     Exec(u"DELETE FROM TbPrdt"_s);
     Produit(1, u"A"_s, u", TbPrdt_Prix_Achat, TbPrdt_Qte_StkActuel"_s, u", 1.5, 3"_s);
-    Produit(2, u"B"_s, u", TbPrdt_Prix_Achat, TbPrdt_Qte_StkActuel"_s, u", 2, 4"_s);
+    // 3 x 2,675 is 8,025 exactly: its half cent goes up.
+    Produit(2, u"B"_s, u", TbPrdt_Prix_Achat, TbPrdt_Qte_StkActuel"_s, u", 2.675, 3"_s);
     Ouvrir(Liste(u"N"_s), std::function<void(TFrmChxLwPrdt &)>([](TFrmChxLwPrdt &f) {
         EXPECT_TRUE(f.LabelValGlobStk->Caption().isEmpty());
         EXPECT_EQ(f.NextGrid1->Cell(3, 0), u"A"_s);
         QTest::mouseClick(f.Aff_Val_STK, Qt::LeftButton);
         EXPECT_EQ(f.NextGrid1->Cell(3, 0), u"A [ Px Achat: 1,5 >  Stk Actuel: 3 > Valeur Stk: 4,50 ]"_s);
-        EXPECT_EQ(f.NextGrid1->Cell(3, 1), u"B [ Px Achat: 2 >  Stk Actuel: 4 > Valeur Stk: 8,00 ]"_s);
-        EXPECT_EQ(f.LabelValGlobStk->Caption(), u"Liste affichée > Valeur stock: 12,50 [ Px Achat * Qté Stk. ] "_s);
+        EXPECT_EQ(f.NextGrid1->Cell(3, 1), u"B [ Px Achat: 2,675 >  Stk Actuel: 3 > Valeur Stk: 8,03 ]"_s);
+        EXPECT_EQ(f.LabelValGlobStk->Caption(), u"Liste affichée > Valeur stock: 12,53 [ Px Achat * Qté Stk. ] "_s);
         EXPECT_EQ(f.sStatusBar1->PanelText(0), f.LabelValGlobStk->Caption());
         f.Close();
     }));
@@ -359,7 +360,7 @@ TEST_F(ProductFormTest, TheStockValueAddsPurchasePriceTimesStock)
     // The next opening shows it from the start; an empty list totals 0.
     Ouvrir(Liste(u"N"_s), std::function<void(TFrmChxLwPrdt &)>([](TFrmChxLwPrdt &f) {
         EXPECT_TRUE(f.Aff_Val_STK->Checked());
-        EXPECT_TRUE(f.LabelValGlobStk->Caption().contains(u"12,50"_s));
+        EXPECT_TRUE(f.LabelValGlobStk->Caption().contains(u"12,53"_s));
         f.EdtRechPrdt->SetText(u"zzz"_s);
         QTest::mouseClick(f.BtnRechercherPrdts, Qt::LeftButton);
         EXPECT_EQ(f.LabelValGlobStk->Caption(), u"Liste affichée > Valeur stock: 0 [ Px Achat * Qté Stk. ] "_s);

@@ -190,12 +190,7 @@ TEST_F(FrmLwDocTest, AnImpossibleDayIsPointedOutOnceAndTakesTheFocusBack)
 // before-tax amount and VAT make its total, and the rows make the invoice's.
 TEST_F(FrmLwDocTest, AfterAScheduledVatChangeTheStatisticsRowsAddUpToTheInvoice)
 {
-    EcritRegistreDoss(u"Doss_NmTableTxAncienChgtTva"_s, u"TbTva001"_s);
-    EcritRegistreDoss(u"Doss_NmTableTxAttenteChgtTva"_s, u"TbTva002"_s);
-    EcritRegistreDoss(u"Doss_GererChgtTxTvaYN"_s, u"Y"_s);
-    EcritRegistreDoss(u"Reg_GererChgtTxTvaAn"_s, u"2026"_s);
-    EcritRegistreDoss(u"Reg_GererChgtTxTvaMois"_s, u"3"_s);
-    EcritRegistreDoss(u"Reg_GererChgtTxTvaJour"_s, u"1"_s);
+    ChangementTvaPrevu(u"TbTva001"_s, u"TbTva002"_s, QDate(2026, 3, 1));
     Exec(u"UPDATE TbDev SET TbDoc_NomTbTva = 'TbTva001'"_s);
     struct Taux {
         int Code;

@@ -356,6 +356,10 @@ TEST_F(PaymentTest, TheAmountEditIsFormattedOnLeaving)
         f.EdtInfoPmt->SetText(u"12,5"_s);
         EXPECT_TRUE(ui::RunHandler([&] { f.EdtInfoPmtExit(); }));
         EXPECT_EQ(f.EdtInfoPmt->Text(), u"12,50"_s);
+        // The half cent goes up, as the payment then reads it.
+        f.EdtInfoPmt->SetText(u"2,675"_s);
+        EXPECT_TRUE(ui::RunHandler([&] { f.EdtInfoPmtExit(); }));
+        EXPECT_EQ(f.EdtInfoPmt->Text(), u"2,68"_s);
         f.EdtInfoPmt->SetText(u"1%"_s);
         EXPECT_FALSE(ui::RunHandler([&] { f.EdtInfoPmtExit(); }));
         EXPECT_EQ(f.EdtInfoPmt->Color(), QColor(Qt::red));

@@ -437,7 +437,7 @@ TEST_F(XlsTest, ProductsReadTheirPricesMatchTheirVatTextsAndSwitchStockOn)
     Company("TbPrdt", {{"TbPrdt_NmIdPrdt", "1"}, {"TbPrdt_Designation", "Existant"}});
     const QString file = Filled(2, uR"([
       [null, "EXT1", "Vis", "Boîte", "1.5", "12.5", "3", "2", "20"],
-      [null, null, "Écrou", null, "x", " 4 ", null, null, "5,5"],
+      [null, null, "Écrou", null, "x", " 2.675 ", null, null, "5,5"],
       [null, null, "Rondelle"]
     ])"_s);
     QString code20;
@@ -447,7 +447,7 @@ TEST_F(XlsTest, ProductsReadTheirPricesMatchTheirVatTextsAndSwitchStockOn)
         EXPECT_EQ(f.GrdDonnees->Cell(5, 0), u"12,50"_s);
         EXPECT_EQ(f.GrdDonnees->Cell(4, 0), u"1,5"_s);
         EXPECT_EQ(f.GrdDonnees->Cell(4, 1), u"0"_s);
-        EXPECT_EQ(f.GrdDonnees->Cell(5, 1), u"4,00"_s);
+        EXPECT_EQ(f.GrdDonnees->Cell(5, 1), u"2,68"_s); // its half cent up, as a typed price
         EXPECT_EQ(f.GrdDonnees->Cell(0, 0), u"0002"_s);
         EXPECT_EQ(f.EdtTxImp[0]->Text(), u"< vide >"_s);
         EXPECT_EQ(f.EdtTxImp[1]->Text(), u"20"_s);

@@ -107,14 +107,14 @@ TEST(VatBreakdown, RowsByCodeAnUnknownCodeAtZeroAndTheScratchRows)
                                            LigneTaxable(u"2"_s, u"0,05"_s, {}), LigneTaxable(u"9"_s, u"3"_s, {})},
                                           {{1, TMontant::Centimes(2100)}, {2, TMontant::Centimes(550)}}, false);
     ASSERT_EQ(v.Taux.size(), 3u);
-    EXPECT_EQ(v.Taux[0].Tva.Affiche(), u"2,63"_s); // 12,50 x 21 % = 2,625
+    EXPECT_EQ(v.Taux[0].Tva.Affiche(), u"2,62"_s); // 12,50 x 21 % = 2,625: to the even cent
     EXPECT_EQ(v.Taux[1].Tva.Affiche(), u"0,55"_s); // 10,05 x 5,5 % = 0,55275
     EXPECT_EQ(v.Taux[2].Code, 9);
     EXPECT_TRUE(v.Taux[2].Tva.EstNul());
-    EXPECT_EQ(v.Ttc.Affiche(), u"28,73"_s);
+    EXPECT_EQ(v.Ttc.Affiche(), u"28,72"_s);
     EXPECT_EQ(RemplissageTbStTva(v, u"N"_s).value(1),
-              u"INSERT INTO TbStTva ( TbStTva_TotHT , TbStTva_TotTVA , TbStTva_TotTTC  ) VALUES ( '12.50','2.63','15.13')"_s);
-    EXPECT_TRUE(RemplissageTbStTva(v, u"Y"_s).value(1).endsWith(u"'12,50','2,63','15,13')"_s));
+              u"INSERT INTO TbStTva ( TbStTva_TotHT , TbStTva_TotTVA , TbStTva_TotTTC  ) VALUES ( '12.50','2.62','15.12')"_s);
+    EXPECT_TRUE(RemplissageTbStTva(v, u"Y"_s).value(1).endsWith(u"'12,50','2,62','15,12')"_s));
     // A stored FLOAT read back with more decimals is its cent.
     EXPECT_EQ(LigneTaxable(u"1"_s, u"8,0299999999"_s, {}).Ht.Affiche(), u"8,03"_s);
     EXPECT_THROW(LigneTaxable(u"1"_s, u"huit"_s, {}), std::invalid_argument);

@@ -94,23 +94,71 @@ TEST(Money, ATypedNumberShownAgainRoundsOnItsDecimalDigits)
         EXPECT_EQ(ArrondiTexte(c.Texte, c.Decimales, c.Groupe), c.Montre) << c.Texte.toStdString();
 }
 
-TEST(Money, TheTaxHeldInAnAmountIncludingTax)
+// A tie goes away from zero under the rule of a line's amounts and to the
+// even neighbour under that of the VAT of a rate; the amounts built on each.
+TEST(Money, EachAmountRoundsByItsOwnRule)
 {
-    const TMontant vingtEtUn = TMontant::Centimes(2100), vingt = TMontant::Centimes(2000);
-    // 15,13 at 21 %: 2,6258 of tax, 12,5041 before it.
-    EXPECT_EQ(TMontant::Centimes(1513).TaxeIncluse(vingtEtUn).Affiche(), u"2,63"_s);
-    EXPECT_EQ(TMontant::Centimes(1513).HorsTaxe(vingtEtUn).Affiche(), u"12,50"_s);
-    EXPECT_EQ(TMontant::Centimes(-1200).TaxeIncluse(vingt).Affiche(), u"-2,00"_s);
-    // 0,03 at 20 %: 0,005 of tax exactly, a half cent that goes up.
-    EXPECT_EQ(TMontant::Centimes(3).TaxeIncluse(vingt).Affiche(), u"0,01"_s);
-    // The two parts add up to the amount, also where both fall on a half
-    // cent (0,025 before tax at 20 % of 0,03), as in the VAT breakdown.
-    EXPECT_EQ(TMontant::Centimes(3).HorsTaxe(vingt).Affiche(), u"0,02"_s);
-    for (int c = -400; c <= 400; ++c)
-        for (const TMontant &t : {vingt, vingtEtUn, TMontant::Centimes(550), TMontant::Centimes(210)}) {
-            const TMontant m = TMontant::Centimes(c);
-            ASSERT_EQ(m.HorsTaxe(t) + m.TaxeIncluse(t), m) << c;
-        }
+    const struct {
+        int Num, Den, Commercial, Bancaire;
+    } regles[] = {
+        {125, 10, 13, 12}, {135, 10, 14, 14}, {-125, 10, -13, -12}, {-135, 10, -14, -14},
+        {5, 10, 1, 0},     {124, 10, 12, 12}, {126, 10, 13, 13},    {-7, 3, -2, -2},
+    };
+    for (const auto &r : regles) {
+        EXPECT_EQ(static_cast<int>(TMontant::ArrondiCommercial(r.Num, r.Den)), r.Commercial) << r.Num << "/" << r.Den;
+        EXPECT_EQ(static_cast<int>(TMontant::ArrondiBancaire(r.Num, r.Den)), r.Bancaire) << r.Num << "/" << r.Den;
+    }
+    enum Calcul { TvaSurHt, TvaDansTtc, HorsTaxe, Pourcentage };
+    const struct {
+        Calcul C;
+        int Centimes, Taux;
+        const char16_t *Attendu;
+    } montants[] = {
+        {TvaSurHt, 300, 550, u"0,16"},     // 0,165
+        {TvaSurHt, 25, 1000, u"0,02"},     // 0,025
+        {TvaSurHt, 15, 1000, u"0,02"},     // 0,015
+        {TvaSurHt, 6, 2000, u"0,01"},      // 0,012
+        {TvaSurHt, -300, 550, u"-0,16"},
+        {TvaDansTtc, 15, 2000, u"0,02"},   // 0,025
+        {TvaDansTtc, 1000, 550, u"0,52"},  // 0,5213
+        {TvaDansTtc, 1513, 2100, u"2,63"}, // 2,6258
+        {TvaDansTtc, -1200, 2000, u"-2,00"},
+        {TvaDansTtc, 3, 2000, u"0,00"},    // 0,005
+        {HorsTaxe, 15, 2000, u"0,13"},     // 0,125: a line's amount before tax
+        {HorsTaxe, 1513, 2100, u"12,50"},  // 12,5041
+        {HorsTaxe, -1200, 2000, u"-10,00"},
+        {Pourcentage, 300, 550, u"0,17"},  // a line's own VAT
+        {Pourcentage, -300, 550, u"-0,17"},
+    };
+    for (const auto &m : montants) {
+        const TMontant a = TMontant::Centimes(m.Centimes), t = TMontant::Centimes(m.Taux);
+        const TMontant r = m.C == TvaSurHt     ? a.TvaSurHt(t)
+                           : m.C == TvaDansTtc ? a.TvaDansTtc(t)
+                           : m.C == HorsTaxe   ? a.HorsTaxe(t)
+                                               : a.Pourcentage(t);
+        EXPECT_EQ(r.Affiche(), QString::fromUtf16(m.Attendu)) << m.C << ": " << m.Centimes << " at " << m.Taux;
+    }
+    // A unit price on the other basis, in the prices' decimals, takes or
+    // loses the VAT a sum of it would: 3,00 at 5,5 % is 3,16 with tax.
+    const struct {
+        const char16_t *Prix;
+        int Taux;
+        bool VersTtc;
+        int Decimales;
+        const char16_t *Sql;
+    } prix[] = {
+        {u"2,5", 2000, true, 2, u"3.00"},     {u"2,675", 2000, true, 3, u"3.210"},
+        {u"12,00", 2000, false, 2, u"10.00"}, {u"1", 550, false, 4, u"0.9479"},
+        {u"-0,05", 1000, true, 2, u"-0.05"},  {u"0,125", 0, true, 2, u"0.13"},
+        {u"3", 550, true, 2, u"3.16"},        {u"0,15", 2000, false, 2, u"0.13"},
+    };
+    for (const auto &p : prix) {
+        const auto r = PrixAutreBase(*TDecimal::Lire(QString::fromUtf16(p.Prix)), TMontant::Centimes(p.Taux), p.VersTtc,
+                                     p.Decimales);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->Sql(), QString::fromUtf16(p.Sql)) << QString::fromUtf16(p.Prix).toStdString();
+    }
+    EXPECT_EQ((TDecimal{7, 0}.Sql()), u"7"_s);
     // A FLOAT read back is the cent that was written; more decimals typed
     // round to the cent.
     EXPECT_EQ(TMontant::LireValeur(u"0,28499999999999998"_s)->Affiche(), u"0,29"_s);
