@@ -213,7 +213,6 @@ QHBoxLayout *TFrmRTD::ConstruireBoutons()
     NxToolButton1->SetLeavesForm(true);
     NxToolButton3 = new ui::Button(this, u"NxToolButton3"_s, u"Remettre à zéro le formulaire ..."_s);
     NxToolButton2 = new ui::Button(this, u"NxToolButton2"_s, u"Editer le reçu au titre des dons."_s);
-    NxToolButton2->setDefault(true);
     boutons->addWidget(NxToolButton1);
     boutons->addStretch(1);
     boutons->addWidget(NxToolButton3);

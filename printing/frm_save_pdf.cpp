@@ -41,19 +41,11 @@ void TFrmSavePdf::Accepter()
     }
     if (QFileInfo(path).suffix().isEmpty())
         path += u".pdf"_s;
-    if (QFileInfo::exists(path)) {
-        ui::DialogSpec d;
-        d.Title = windowTitle();
-        d.Text = QFileInfo(path).fileName() + u" existe déjà.\rVoulez-vous le remplacer ?"_s;
-        d.Buttons = {ui::mrYes, ui::mrNo};
-        d.DefaultButton = ui::mrNo;
-        d.Icon = ui::DialogIcon::Warning;
-        if (ui::Host().TaskDialog(d) != ui::mrYes) {
-            // The dialog stays open for another name.
-            Dialogue->show();
-            Dialogue->setVisible(true);
-            return;
-        }
+    if (!ui::RemplacementAccepte(windowTitle(), path)) {
+        // The dialog stays open for another name.
+        Dialogue->show();
+        Dialogue->setVisible(true);
+        return;
     }
     FileName = path;
     SetModalResult(ui::mrOk);

@@ -20,6 +20,7 @@
 #include <unordered_map>
 
 #include "platform/canvas/page_canvas.h"
+#include "platform/folders/folders.h"
 
 namespace canvas {
 
@@ -371,7 +372,7 @@ bool WritePdf(const TCanvasDocument &doc, const QString &path, const QString &ti
             written = painter.end();
         }
     }
-    if (!written || !temp.flush())
+    if (!written || !temp.flush() || !temp.setPermissions(platform::SavedFilePermissions(path)))
         return false;
     temp.close();
     // The PDF is only put in place once complete, replacing the old one in

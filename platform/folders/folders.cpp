@@ -9,7 +9,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -46,7 +51,40 @@ bool CopyThenRemove(const QString &from, const QString &to)
     return !ec;
 }
 
+// The process's umask, from where the kernel shows it: umask() can only be
+// read by setting it, which would race with other threads making files.
+// Unknown, it is taken as keeping the file to its user.
+mode_t CurrentUmask()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Umask:", 0) == 0)
+            return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    return 077;
+}
+
 } // namespace
+
+QFileDevice::Permissions SavedFilePermissions(const QString &path)
+{
+    const QFileInfo existing(path);
+    if (existing.exists())
+        return existing.permissions();
+    const mode_t mode = 0666 & ~CurrentUmask();
+    const std::pair<mode_t, QFileDevice::Permissions> bits[] = {
+        {S_IRUSR, QFileDevice::ReadOwner | QFileDevice::ReadUser},
+        {S_IWUSR, QFileDevice::WriteOwner | QFileDevice::WriteUser},
+        {S_IRGRP, QFileDevice::ReadGroup},
+        {S_IWGRP, QFileDevice::WriteGroup},
+        {S_IROTH, QFileDevice::ReadOther},
+        {S_IWOTH, QFileDevice::WriteOther},
+    };
+    QFileDevice::Permissions permissions;
+    for (const auto &[bit, permission] : bits)
+        if (mode & bit)
+            permissions |= permission;
+    return permissions;
+}
 
 QString LocalAppDataFolder()
 {

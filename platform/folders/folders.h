@@ -4,6 +4,7 @@
 // the trash. Paths use "/". Failures are return values: nothing here throws
 // or shows a message; callers report in their own words.
 
+#include <QFileDevice>
 #include <QString>
 
 namespace platform {
@@ -28,6 +29,13 @@ bool CopyFile(const QString &from, const QString &to, bool overwrite);
 bool MoveFile(const QString &from, const QString &to);
 // Removes a file (not a folder).
 bool DeleteFile(const QString &path);
+
+// The permissions for a file the user saves to keep or to hand on (an
+// export, a PDF), written aside and then put in path's place: those of the
+// file it replaces, or, for a new file, read and write for all less what the
+// user's umask takes away, as any program's new file gets. The program's
+// own data keeps to its user alone and does not use this.
+QFileDevice::Permissions SavedFilePermissions(const QString &path);
 
 // Sends a file or folder to the user's trash ($XDG_DATA_HOME/Trash, the
 // desktop's common trash), from which the user can put it back. The trashed

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/folders/folders.h"
 #include "platform/sheet/sheet_formats.h"
 
 namespace sheet {
@@ -112,7 +113,9 @@ void WriteWorkbook(const Workbook &Book, const QString &Path, Format Kind)
     case Format::Xls: detail::WriteXls(Book, temporary.Path()); break;
     case Format::Xlsx: detail::WriteXlsx(Book, temporary.Path()); break;
     }
-    if (::rename(QFile::encodeName(temporary.Path()).constData(), QFile::encodeName(Path).constData()) != 0)
+    // Written to be kept or handed on: not the private mode of a temporary.
+    if (!QFile::setPermissions(temporary.Path(), platform::SavedFilePermissions(Path)) ||
+        ::rename(QFile::encodeName(temporary.Path()).constData(), QFile::encodeName(Path).constData()) != 0)
         throw SheetError("Écriture impossible de " + Path.toStdString() + " : " + std::strerror(errno));
     temporary.Keep();
 }

@@ -22,10 +22,19 @@ QString ChoisirDossier(QWidget *Parent, const QString &Titre, const QString &Fol
 QString ChoisirFichier(QWidget *Parent, const QString &Titre, const QString &Folder = {},
                        const QString &Filtre = {});
 
-// A file to open or to save, through the modal host (tests answer it).
+// A file to open or to save, through the modal host (tests answer it); a
+// file to save as ChoisirFichierEnregistrer gives it.
 QString ChoisirFichierType(const QString &Titre, const QStringList &Filtres, bool Enregistrer,
                            const QString &Folder = {});
-// A file to save and the type chosen for it, through the modal host.
+// A file to save and its type, through the modal host; empty when
+// cancelled. A name that ends in none of the types' suffixes ("bilan",
+// "bilan.2026") takes the chosen type's; the type given back is the one the
+// name ends in. An existing file is chosen only once the user agreed to
+// replace it under that very name; otherwise the dialog comes back.
 ChosenFile ChoisirFichierEnregistrer(const QString &Titre, const QStringList &Filtres, const QString &Folder = {});
+
+// True when Path names no file (or a folder, which no writer replaces), or
+// when the user, asked with Titre, agreed to replace it.
+bool RemplacementAccepte(const QString &Titre, const QString &Path);
 
 } // namespace ui

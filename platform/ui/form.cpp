@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 #include <QWindow>
 #include <algorithm>
 #include <vector>
@@ -177,15 +178,22 @@ void Form::keyPressEvent(QKeyEvent *event)
         Close();
         return;
     }
-    // Return that no control took presses the default button, as in a dialog
-    // (a form is a plain widget, so Qt does not do it by itself).
+    // Return presses the button that has the focus, else the default button,
+    // as in a dialog (a form is a plain widget, so Qt does neither by itself).
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier)
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        QWidget *focus = focusWidget();
+        if ((qobject_cast<QPushButton *>(focus) || qobject_cast<QToolButton *>(focus)) && focus->isEnabled() &&
+            focus->window() == this) {
+            static_cast<QAbstractButton *>(focus)->click();
+            return;
+        }
         for (QPushButton *button : findChildren<QPushButton *>())
             if (button->isDefault() && button->isVisibleTo(this) && button->isEnabled() && button->window() == this) {
                 button->click();
                 return;
             }
+    }
     QWidget::keyPressEvent(event);
 }
 

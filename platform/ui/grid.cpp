@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "platform/ui/handler.h"
+#include "platform/ui/text_controls.h"
 
 namespace ui {
 
@@ -197,12 +198,9 @@ protected:
             Fire(FGrid->OnEditEnter, column);
             return true;
         }
-        const QString text = key->text();
-        if (FGrid->OnEditKeyPress && text.size() == 1 && !(key->modifiers() & Qt::ControlModifier)) {
-            QChar ch = text.at(0);
-            if (key->key() == Qt::Key_Backspace)
-                ch = QChar(u'\b');
-            const QChar original = ch;
+        const QChar original = TypedChar(key);
+        if (FGrid->OnEditKeyPress && !original.isNull()) {
+            QChar ch = original;
             Fire(FGrid->OnEditKeyPress, column, ch);
             if (ch.isNull())
                 return true;

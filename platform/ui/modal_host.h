@@ -65,8 +65,8 @@ public:
     // The id of the button chosen.
     virtual int TaskDialog(const DialogSpec &dialog) = 0;
     virtual int MessageBox(const DialogSpec &dialog) = 0;
-    // The chosen file and type. A saved file's name typed without a suffix
-    // takes the chosen type's.
+    // The chosen file, as typed, and type. The name of a file to save is
+    // settled, and a replacement asked about, by ChoisirFichierEnregistrer.
     virtual ChosenFile FileDialog(const FileDialogSpec &dialog);
 };
 

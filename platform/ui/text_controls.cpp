@@ -12,8 +12,8 @@ namespace {
 // Qt's own ceiling for a line edit, which stands for "no limit".
 constexpr int kNoLimit = 32767;
 
-// The character a key press types, or the null character for keys that type
-// none (arrows, function keys, shortcuts).
+} // namespace
+
 QChar TypedChar(const QKeyEvent *event)
 {
     switch (event->key()) {
@@ -29,8 +29,6 @@ QChar TypedChar(const QKeyEvent *event)
         return text.at(0);
     return QChar();
 }
-
-} // namespace
 
 Label::Label(QWidget *parent, const QString &name, const QString &caption)
     : QLabel(caption, parent), Control(this, name)

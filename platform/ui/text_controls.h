@@ -8,6 +8,8 @@
 
 #include "platform/ui/control.h"
 
+class QKeyEvent;
+
 namespace ui {
 
 class Label : public QLabel, public Control {
@@ -20,6 +22,11 @@ public:
 // A key-press handler sees the character typed ("\r" for Enter, "\b" for
 // backspace) and may change it, or set it to the null character to drop it.
 using KeyPressEvent = std::function<void(QChar &Key)>;
+
+// The character a key press types, as a key-press handler sees it, or the
+// null character for keys that type none (Tab, Escape, arrows, shortcuts):
+// those keep their meaning whatever the handler lets through.
+QChar TypedChar(const QKeyEvent *event);
 
 class Edit : public QLineEdit, public Control {
 public:

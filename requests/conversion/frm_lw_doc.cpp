@@ -108,7 +108,6 @@ void TFrmLwDoc::Construire()
     sSpeedButton1 = new ui::Button(this, u"sSpeedButton1"_s, u"Abandonner"_s);
     sSpeedButton1->SetLeavesForm(true);
     sSpeedButton2 = new ui::Button(this, u"sSpeedButton2"_s, u"Continuer la conversion."_s);
-    sSpeedButton2->setDefault(true);
     bas->addWidget(sSpeedButton1);
     bas->addStretch(1);
     bas->addWidget(sSpeedButton2);

@@ -167,23 +167,13 @@ bool TExportEditions::Enregistrer(const QString &Chemin, sheet::Format Format)
 
 void TExportEditions::BtnExportExcelClick()
 {
-    // The dialog of the program asks before replacing a file. A name that
-    // ends in neither type's extension takes the chosen type's.
-    const struct {
-        const char16_t *Extension;
-        sheet::Format Format;
-    } types[] = {{u".xlsx", sheet::Format::Xlsx}, {u".xls", sheet::Format::Xls}};
+    // The dialog of the program gives a name that ends in the type's
+    // extension, and asks before replacing a file.
+    const sheet::Format formats[] = {sheet::Format::Xlsx, sheet::Format::Xls};
     const ui::ChosenFile choix = ui::ChoisirFichierEnregistrer(
         u"Exporter - Enregistrer"_s, {u"MS Excel 2007-2013 (*.xlsx)"_s, u"MS Excel 97-2003 (*.xls)"_s});
-    if (choix.Path.isEmpty())
-        return;
-    for (const auto &type : types)
-        if (choix.Path.endsWith(QStringView(type.Extension), Qt::CaseInsensitive)) {
-            Enregistrer(choix.Path, type.Format);
-            return;
-        }
-    const auto &type = types[choix.Filter == 1 ? 1 : 0];
-    Enregistrer(choix.Path + QString::fromUtf16(type.Extension), type.Format);
+    if (!choix.Path.isEmpty())
+        Enregistrer(choix.Path, formats[choix.Filter == 1 ? 1 : 0]);
 }
 
 void TExportEditions::BtnAideExportsClick()

@@ -89,6 +89,30 @@ protected:
     std::vector<TFormRequest> Choix;
 };
 
+// The form has no default button: Return in any of its edits and lists
+// prints nothing and takes no receipt number.
+TEST_F(DonationReceiptTest, ReturnInTheFieldsPrintsNothing)
+{
+    Ouvrir([&](TFrmRTD &f) {
+        const QString numero = f.EdtNumRecuDon->Text();
+        int champs = 0;
+        for (QWidget *w : f.findChildren<QWidget *>()) {
+            if (!(dynamic_cast<ui::Edit *>(w) || dynamic_cast<ui::ComboBox *>(w)) || !w->isVisibleTo(&f))
+                continue;
+            ++champs;
+            w->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(f.focusWidget(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(f.isVisible()) << w->objectName().toStdString();
+        }
+        EXPECT_GE(champs, 25);
+        EXPECT_EQ(f.EdtNumRecuDon->Text(), numero);
+        EXPECT_TRUE(Textes().isEmpty()) << Textes().join(u'\n').toStdString();
+        Fermer(f);
+    });
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
 TEST_F(DonationReceiptTest, ReceiptNumbersFollowOnAndSurviveClosing)
 {
     Ouvrir([&](TFrmRTD &f) {

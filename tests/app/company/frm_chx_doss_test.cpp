@@ -17,6 +17,7 @@
 #include "platform/ui/nav_bar.h"
 #include "platform/ui/timer.h"
 #include "app/principal/principal_data_fixture.h"
+#include "support/return_key.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -353,6 +354,23 @@ TEST_F(ChooserTest, AProtectedCompanyWithoutUsableUsersDoesNotOpen)
         EXPECT_EQ(host.Dialogs().back().Text, u"Erreur pendant l'ouverture du programme ...\r"_s);
     }
     EXPECT_TRUE(principal.IdLgnGlobBddPpal.isEmpty());
+}
+
+// "VALIDER" is the default button; Return with the focus on another button
+// presses that one: on "ANNULER" it cancels, never opens.
+TEST_F(ChooserTest, ReturnOnAButtonPressesThatButton)
+{
+    Show(u"App"_s, [&](TFrmChxDoss &f) {
+        EXPECT_EQ(ReturnOnEachButton(f),
+                  (QStringList{u"BtnSuppDoss > BtnSuppDoss"_s, u"sSpeedButton4 > sSpeedButton4"_s,
+                               u"BtnOuvrirDossier > BtnOuvrirDossier"_s, u"sSpeedButton1 > sSpeedButton1"_s}));
+        f.sSpeedButton1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.sSpeedButton1, Qt::Key_Return);
+    });
+    EXPECT_FALSE(chooser->isVisible());
+    EXPECT_EQ(chooser->ModalResult(), ui::mrCancel);
+    EXPECT_EQ(principal.Caption(), u"Quivane"_s);
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }
 
 TEST_F(ChooserTest, CancellingAtStartUpAsksTheProgramToEnd)

@@ -198,7 +198,6 @@ TEST(PageCanvas, PdfIsA4WithTheTextAsWrittenAndReplacesTheFileOnlyWhenComplete)
     EXPECT_TRUE(Sortie(u"pdfinfo"_s, {path}).contains(QRegularExpression(u"Pages:\\s+2"_s)));
     const QString text = Sortie(u"pdftotext"_s, {path, u"-"_s});
     EXPECT_TRUE(text.contains(u"Facture n° A&B <Écrit>"_s)) << text.toStdString();
-    EXPECT_EQ(QFile(path).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther), 0);
     // Only the PDF is left in the folder.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 

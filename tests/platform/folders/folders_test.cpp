@@ -2,9 +2,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <utility>
 
+#include "platform/canvas/page_canvas.h"
+#include "platform/canvas/page_painter.h"
 #include "platform/folders/folders.h"
+#include "platform/sheet/sheet.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -116,3 +122,58 @@ TEST_F(FoldersTest, TrashedItemsKeepTheirNameAndWhereTheyCameFrom)
 }
 
 } // namespace
+
+// A file saved for the user to keep or hand on gets what the umask leaves
+// of read and write for all when it is new, and keeps the mode of the file
+// it replaces, whichever writer saved it.
+TEST_F(FoldersTest, SavedFilesTakeTheUmasksModeOrKeepTheModeOfTheFileReplaced)
+{
+    canvas::TCanvasDocument doc;
+    doc.BeginDoc(false);
+    doc.Canvas().TextRect({1000, 1000, 20000, 2000}, u"Bilan"_s, {});
+    doc.EndDoc();
+    sheet::Workbook book;
+    book.AddSheet(u"Bilan"_s).AddRow().AddText(u"Crème"_s);
+    const auto classeur = [&](sheet::Format Format) {
+        return [&book, Format](const QString &Path) {
+            sheet::WriteWorkbook(book, Path, Format);
+            return true;
+        };
+    };
+    const std::pair<const char *, std::function<bool(const QString &)>> writers[] = {
+        {"xlsx", classeur(sheet::Format::Xlsx)},
+        {"xls", classeur(sheet::Format::Xls)},
+        {"ods", classeur(sheet::Format::Ods)},
+        {"pdf", [&](const QString &Path) { return canvas::WritePdf(doc, Path, u"Bilan"_s); }},
+    };
+    const struct {
+        const char *Name;
+        mode_t Umask;
+        mode_t Existing; // 0: no file yet
+        mode_t Mode;
+    } cases[] = {
+        {"new, umask 022", 022, 0, 0644},
+        {"new, umask 002", 002, 0, 0664},
+        {"new, umask 077", 077, 0, 0600},
+        {"replacing a 0644 file", 077, 0644, 0644},
+        {"replacing a 0600 file", 022, 0600, 0600},
+    };
+    const mode_t umaskBefore = ::umask(022);
+    int n = 0;
+    for (const auto &[writer, write] : writers)
+        for (const auto &c : cases) {
+            const QString path = At(u"sortie%1"_s.arg(++n));
+            if (c.Existing) {
+                Write(path, "ancien");
+                ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.Existing), 0);
+            }
+            ::umask(c.Umask);
+            ASSERT_TRUE(write(path)) << writer << ", " << c.Name;
+            ::umask(022);
+            struct stat st{};
+            ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, c.Mode) << writer << ", " << c.Name;
+            EXPECT_NE(Read(path), "ancien") << writer << ", " << c.Name;
+        }
+    ::umask(umaskBefore);
+}

@@ -80,7 +80,6 @@ TEST_P(SheetFormats, AWorkbookReadsBackCellByCell)
     testsupport::TempFolder dir;
     const QString path = Path(dir, GetParam());
     sheet::WriteWorkbook(Sample(), path);
-    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions{});
     // Nothing is left beside the file.
     EXPECT_EQ(QDir(QString::fromStdString(dir.Path())).entryList(QDir::Files | QDir::Hidden).size(), 1);
 

@@ -142,7 +142,6 @@ TEST(XlsWriter, ASmallSheetReadsBackWithItsKindsFormatsAndWidths)
     sheet::WriteWorkbook(book, xls);
     sheet::WriteWorkbook(book, xlsx);
     EXPECT_EQ(Entries(dir), (QStringList{u"petit.xls"_s, u"petit.xlsx"_s}));
-    EXPECT_EQ(QFile::permissions(xls) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions{});
 
     // The stream is short enough to live in the mini stream: the header
     // counts one sector of the mini stream's allocation table.

@@ -9,9 +9,11 @@
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/containers.h"
+#include "platform/ui/engine_forms.h"
 #include "platform/ui/form.h"
 #include "platform/ui/scripted_host.h"
 #include "platform/ui/text_controls.h"
+#include "support/return_key.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -111,40 +113,78 @@ TEST(Form, ScriptedHostReportsWhatGoesAgainstTheScript)
     EXPECT_TRUE(host.Problems()[1].contains(u"left open"_s));
 }
 
-// Return typed in a control that leaves it to the form presses the default
-// button, as in a dialog; nothing else takes it from the form.
-TEST(Form, ReturnPressesTheDefaultButtonOnly)
+// Return presses the button that has the focus, as in a dialog; typed in a
+// control that leaves it to the form, it presses the default button; nothing
+// else takes it from the form.
+TEST(Form, ReturnPressesTheFocusedButtonElseTheDefaultOne)
 {
+    enum class Focus { Edit, Button, SpeedButton };
     struct TCase {
         const char *Name;
         bool Default;
         bool Enabled;
+        Focus On;
         Qt::Key Key;
         Qt::KeyboardModifiers Modifiers;
-        bool Clicked;
+        QString Clicked;
     };
     const TCase cases[] = {
-        {"Return", true, true, Qt::Key_Return, Qt::NoModifier, true},
-        {"keypad Enter", true, true, Qt::Key_Enter, Qt::KeypadModifier, true},
-        {"no default button", false, true, Qt::Key_Return, Qt::NoModifier, false},
-        {"default button disabled", true, false, Qt::Key_Return, Qt::NoModifier, false},
-        {"Ctrl+Return", true, true, Qt::Key_Return, Qt::ControlModifier, false},
+        {"Return", true, true, Focus::Edit, Qt::Key_Return, Qt::NoModifier, u"BtnValider"_s},
+        {"keypad Enter", true, true, Focus::Edit, Qt::Key_Enter, Qt::KeypadModifier, u"BtnValider"_s},
+        {"no default button", false, true, Focus::Edit, Qt::Key_Return, Qt::NoModifier, QString()},
+        {"default button disabled", true, false, Focus::Edit, Qt::Key_Return, Qt::NoModifier, QString()},
+        {"Ctrl+Return", true, true, Focus::Edit, Qt::Key_Return, Qt::ControlModifier, QString()},
+        {"on another button", true, true, Focus::Button, Qt::Key_Return, Qt::NoModifier, u"BtnAutre"_s},
+        {"keypad Enter on another button", true, true, Focus::Button, Qt::Key_Enter, Qt::KeypadModifier,
+         u"BtnAutre"_s},
+        {"on a speed button", true, true, Focus::SpeedButton, Qt::Key_Return, Qt::NoModifier, u"SbtAutre"_s},
+        {"on a button, no default", false, true, Focus::Button, Qt::Key_Return, Qt::NoModifier, u"BtnAutre"_s},
     };
     for (const TCase &c : cases) {
         ui::ScriptedHost host;
-        int clicks = 0;
+        QStringList clicks;
         host.OnForm<TFrmEssai>([&](TFrmEssai &f) {
+            auto *autre = new ui::Button(&f, u"BtnAutre"_s, u"Autre"_s);
+            auto *rapide = new ui::SpeedButton(&f, u"SbtAutre"_s, u"Rapide"_s);
+            for (QWidget *b : std::initializer_list<QWidget *>{autre, rapide}) {
+                f.layout()->addWidget(b);
+                b->show();
+            }
             f.BtnValider->setDefault(c.Default);
             f.BtnValider->setEnabled(c.Enabled);
-            f.BtnValider->OnClick = [&] { ++clicks; };
+            for (ui::Button *b : {f.BtnValider, autre})
+                b->OnClick = [&clicks, b] { clicks << b->Name(); };
+            rapide->OnClick = [&clicks, rapide] { clicks << rapide->Name(); };
             ui::TypeText(f.EdtNom, u"Crémerie"_s);
-            QTest::keyClick(f.EdtNom, c.Key, c.Modifiers);
+            QWidget *focus = c.On == Focus::Edit ? static_cast<QWidget *>(f.EdtNom)
+                             : c.On == Focus::Button ? static_cast<QWidget *>(autre)
+                                                     : rapide;
+            focus->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(focus, c.Key, c.Modifiers);
             f.SetModalResult(ui::mrCancel);
         });
         auto form = ui::Form::Create<TFrmEssai>();
         form->ShowModal();
-        EXPECT_EQ(clicks, c.Clicked ? 1 : 0) << c.Name;
+        EXPECT_EQ(clicks, c.Clicked.isEmpty() ? QStringList() : QStringList{c.Clicked}) << c.Name;
     }
+}
+
+// The engine's dialogs have a default button: Return with the focus on
+// another of their buttons presses that one.
+TEST(Form, ReturnOnAButtonOfTheEngineDialogsPressesThatButton)
+{
+    ui::ScriptedHost host;
+    host.OnForm<ui::TKLDPassDialog>([](ui::TKLDPassDialog &f) {
+        EXPECT_EQ(ReturnOnEachButton(f), (QStringList{u"cbOk > cbOk"_s, u"cbCancel > cbCancel"_s}));
+        f.SetModalResult(ui::mrCancel);
+    });
+    ui::Form::Create<ui::TKLDPassDialog>()->ShowModal();
+    auto wait = ui::Form::Create<ui::TfrmWait>();
+    wait->show();
+    EXPECT_EQ(ReturnOnEachButton(*wait),
+              (QStringList{u"btnCancel > btnCancel"_s, u"btnBgMode > btnBgMode"_s}));
+    wait->CloseWindow();
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }
 
 TEST(Form, ControlsAreFoundByNameAndWalkedInCreationOrder)

@@ -189,6 +189,38 @@ TEST(GridTest, EditedCellsGoThroughTheKeyFilterToTheValidator)
     for (const QLineEdit *e : grid->findChildren<QLineEdit *>())
         EXPECT_FALSE(e->isVisible()) << "no editor opens on a column without one";
     EXPECT_EQ(valides.size(), 2u);
+
+    // Tab, Shift+Tab and Escape type nothing: the key filter never sees
+    // them, they keep their meaning.
+    const auto editer = [&](int Colonne, const QString &Texte) {
+        grid->EditCell(Colonne, 0);
+        QLineEdit *e = nullptr;
+        for (QLineEdit *l : grid->findChildren<QLineEdit *>())
+            if (l->isVisible())
+                e = l;
+        if (e)
+            QTest::keyClicks(e, Texte);
+        return e;
+    };
+    QLineEdit *e = editer(1, u"7"_s);
+    ASSERT_NE(e, nullptr);
+    QTest::keyClick(e, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(valides.back(), std::make_tuple(1, 0, u"7"_s));
+    EXPECT_EQ(grid->currentColumn(), 2);
+    e = editer(1, u"8"_s);
+    ASSERT_NE(e, nullptr);
+    QTest::keyClick(e, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(valides.back(), std::make_tuple(1, 0, u"8"_s));
+    EXPECT_EQ(grid->currentColumn(), 0);
+    e = editer(1, u"9"_s);
+    ASSERT_NE(e, nullptr);
+    QTest::keyClick(e, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(e->isVisible());
+    EXPECT_EQ(grid->Cell(1, 0), u"8"_s);
+    EXPECT_EQ(valides.back(), std::make_tuple(1, 0, u"8"_s));
 }
 
 } // namespace

@@ -311,6 +311,64 @@ TEST_F(QuickFormTest, WheelUnitCellAndClickInTheGrid)
     });
 }
 
+// Tab and Shift+Tab leave every cell for the next and the previous cell
+// shown, whatever its key filter lets through: the last cell of a row goes
+// on to the next row.
+TEST_F(QuickFormTest, TabAndShiftTabLeaveEveryCell)
+{
+    Ouvrir([&](TFrmSaiKs &f) {
+        const std::pair<int, int> cellules[] = {{ColIdPrdtExt, 3}, {ColDesignation, 3}, {ColQte, 3}, {ColTxtUnite, 3},
+                                                {ColRemise, 3},    {ColPuHt, 3},        {ColTotalHt, 3}, {ColCbxTva, 3},
+                                                {ColIdStyle, 3},   {ColControleS, 3},   {ColIdPrdtExt, 4}};
+        const auto ici = [&] { return std::pair{f.cxGrid1->currentColumn(), f.cxGrid1->currentRow()}; };
+        const auto nom = [&](const std::pair<int, int> &c) {
+            return f.cxGrid1->horizontalHeaderItem(c.first)->text().toStdString();
+        };
+        for (size_t i = 0; i + 1 < std::size(cellules); ++i) {
+            f.cxGrid1->EditCell(cellules[i].first, cellules[i].second);
+            Touche(f, Qt::Key_Tab);
+            EXPECT_EQ(ici(), cellules[i + 1]) << "Tab from " << nom(cellules[i]);
+            f.cxGrid1->EditCell(cellules[i + 1].first, cellules[i + 1].second);
+            QTest::keyClick(Recepteur(f), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(ici(), cellules[i]) << "Shift+Tab from " << nom(cellules[i + 1]);
+        }
+    });
+}
+
+// A line typed with Tab from cell to cell, as in the rest of the grid: the
+// price typed after Tab through an empty discount is the price. A value
+// that makes a remark takes the focus back to its cell, Shift+Tab goes back
+// to the quantity, and the line is computed.
+TEST_F(QuickFormTest, ALineTypedWithTabLandsInItsCells)
+{
+    Ouvrir([&](TFrmSaiKs &f) {
+        const auto taper = [&](const QString &Texte) {
+            QTest::keyClicks(Recepteur(f), Texte);
+            Touche(f, Qt::Key_Tab);
+        };
+        f.cxGrid1->EditCell(ColDesignation, 0);
+        for (const QString &t : {u"Pain"_s, QString(), QString(), QString(), u"3,80"_s})
+            taper(t);
+        EXPECT_EQ(f.cxGrid1->Cell(ColPuHt, 0), u"3,80"_s);
+        EXPECT_EQ(f.cxGrid1->Cell(ColRemise, 0), QString());
+        EXPECT_EQ(f.cxGrid1->Cell(ColQte, 0), QString());
+        EXPECT_EQ(f.cxGrid1->Cell(ColControleS, 0), u"Saisir Quantité"_s);
+        EXPECT_EQ(f.cxGrid1->currentColumn(), ColPuHt);
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(Recepteur(f), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(f.cxGrid1->currentColumn(), ColQte);
+        taper(u"2"_s);
+        EXPECT_EQ(f.cxGrid1->Cell(ColQte, 0), u"2"_s);
+        EXPECT_EQ(f.cxGrid1->Cell(ColTotalHt, 0), u"7,60"_s);
+        EXPECT_EQ(f.cxGrid1->Cell(ColControleS, 0), u"Choisir Tva"_s);
+        EXPECT_EQ(f.cxGrid1->Cell(ColDesignation, 0), u"Pain"_s);
+    });
+    EXPECT_TRUE(Textes().isEmpty()) << Textes().join(u"; "_s).toStdString();
+}
+
 // A free line typed cell after cell with Enter, its unit cell passed by
 // the list's first entry (picked, or taken by Enter when the company has no
 // unit): that entry is no unit, the line counts and the invoice is written.

@@ -89,6 +89,30 @@ TEST_F(FrmLwDocTest, TheDueDateFollowsTheSourcesTerm)
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }
 
+// The form has no default button: Return in its fields converts nothing,
+// on "Jours" or "Date" it switches the panel, on "Abandonner" it abandons.
+TEST_F(FrmLwDocTest, ReturnConvertsNothing)
+{
+    host.OnForm<TFrmLwDoc>([&](TFrmLwDoc &f) {
+        for (QWidget *w : std::initializer_list<QWidget *>{f.EdtJourCnv, f.CbxMoisCnv, f.CbxAnCnv, f.EdtJourEchCnv,
+                                                           f.CbxMoisEchCnv, f.CbxAnEchCnv, f.BtnJourCnv,
+                                                           f.CbxEchJoursCnv, f.BtnDateCnv}) {
+            w->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(f.focusWidget(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(f.isVisible()) << w->objectName().toStdString();
+        }
+        EXPECT_FALSE(f.GbdateCnv->isHidden());
+        f.sSpeedButton1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.sSpeedButton1, Qt::Key_Return);
+        EXPECT_FALSE(f.isVisible());
+    });
+    Ouvrir();
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TbFre"_s), 0);
+    EXPECT_TRUE(host.Dialogs().empty());
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
 // From 480 days back to 60 days ahead the date is taken at once; outside,
 // it is refused four times and taken at the fifth click.
 TEST_F(FrmLwDocTest, TheDateWindowGivesWayAfterFourRefusals)

@@ -538,6 +538,46 @@ print(json.dumps([s.name] + [[str(v) for v in s.row_values(r)] for r in range(s.
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }
 
+// A name typed with a suffix of neither type takes the chosen type's:
+// "bilan.2026" is written as "bilan.2026.xlsx", and the file of that name
+// is kept until the user, asked about that very name, says yes.
+TEST_F(RequestFormTest, TheExportAsksBeforeReplacingTheFileItWrites)
+{
+    EcritRegistreDoss(u"Dmde_Aff_PnlFlt_ExportEdtYN"_s, u"Y"_s);
+    QTemporaryDir dir;
+    const QString existant = dir.filePath(u"bilan.2026.xlsx"_s);
+    const auto contenu = [&] {
+        QFile f(existant);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    {
+        QFile f(existant);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ancien");
+    }
+    host.AnswerFile(dir.filePath(u"bilan.2026"_s));
+    host.Answer(ui::mrNo);
+    host.AnswerFile(QString()); // the dialog comes back: cancelled
+    host.AnswerFile(dir.filePath(u"bilan.2026"_s));
+    host.Answer(ui::mrYes);
+    Ouvrir(2, 1, 1, [&](TFrmDmde &f) {
+        ASSERT_TRUE(f.PnlFloat_Excel->isVisible());
+        QTest::mouseClick(f.ExportEditions->BtnExportExcel, Qt::LeftButton);
+        EXPECT_EQ(contenu(), "ancien");
+        QTest::mouseClick(f.ExportEditions->BtnExportExcel, Qt::LeftButton);
+    });
+    EXPECT_EQ(host.FileDialogs().size(), 3u);
+    ASSERT_EQ(host.Dialogs().size(), 2u);
+    for (const auto &d : host.Dialogs()) {
+        EXPECT_EQ(d.Title, u"Exporter - Enregistrer"_s);
+        EXPECT_EQ(d.Text, u"bilan.2026.xlsx existe déjà.\rVoulez-vous le remplacer ?"_s);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"bilan.2026.xlsx"_s});
+    EXPECT_NE(contenu(), "ancien");
+    EXPECT_EQ(sheet::ReadWorkbook(existant).Sheets.size(), 1u);
+    EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
+}
+
 TEST_F(RequestFormTest, BatchPanelOpensWhereItWasLeftWithinTheForm)
 {
     StandIn(2);

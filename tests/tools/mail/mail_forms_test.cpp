@@ -16,6 +16,7 @@
 #include "platform/mail/smtp_client.h"
 #include "platform/zip/zip.h"
 #include "support/mime_reader.h"
+#include "support/return_key.h"
 #include "support/smtp_peer.h"
 #include "tools/mail/frm_avertissement.h"
 #include "tools/mail/frm_envoi_mail.h"
@@ -432,6 +433,20 @@ TEST_F(MailFormsTest, WithoutAStoredPasswordOneIsAskedForThisSendOnly)
         EXPECT_TRUE(s.Authenticated);
         EXPECT_EQ(testsupport::Parts(QByteArray::fromStdString(s.Message)).size(), 1);
     }
+}
+
+// "OK" is the password box's default button; Return with the focus on
+// "Annuler" cancels, the password typed is not used.
+TEST_F(MailFormsTest, ReturnOnAnnulerCancelsThePasswordBox)
+{
+    host.OnForm<TFrmMotDePasseMail>([](TFrmMotDePasseMail &p) {
+        EXPECT_EQ(ReturnOnEachButton(p), (QStringList{u"BtnOk > BtnOk"_s, u"BtnAnnuler > BtnAnnuler"_s}));
+        ui::TypeText(p.EdtMotDePasse, kPassword);
+        p.BtnAnnuler->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(p.BtnAnnuler, Qt::Key_Return);
+    });
+    EXPECT_EQ(TFrmMotDePasseMail::Demander(QString()), QString());
+    ExpectNoProblem();
 }
 
 TEST_F(MailFormsTest, TheMailSettingsOpenedFromTheMailFormGiveItTheAddressSaved)

@@ -1,6 +1,7 @@
 #include "tools/spreadsheet/frm_xls.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -85,6 +86,8 @@ protected:
     {
         Open(1, 0, Kind, [&](TFrmXLS &f) {
             host.AnswerFile(Path);
+            if (QFileInfo::exists(Path))
+                host.Answer(ui::mrYes); // replaced
             QTest::mouseClick(f.BtnCreerModele, Qt::LeftButton);
         });
     }
