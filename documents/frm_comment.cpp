@@ -21,15 +21,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-int EntierOuZero(const QString &Text)
-{
-    try {
-        return EntierStrict(Text);
-    } catch (const std::exception &) {
-        return 0;
-    }
-}
-
 // A path of this system, or of the other system's drives A to M.
 bool CheminLocal(const QString &t)
 {
@@ -168,15 +159,20 @@ TFrmComment::TFrmComment()
 
 void TFrmComment::AppliquerRequete(const TFormRequest &Requete)
 {
-    IdTypeDoc = EntierOuZero(Requete.value(u"IdTypeDoc"_s));
-    IdTypeTiers = EntierOuZero(Requete.value(u"IdTypeTiers"_s));
-    IdEdtTypeEntreeCM = Requete.value(u"IdEdtTypeEntreeCM"_s);
-    IdComt = EntierOuZero(Requete.value(u"IdComt"_s));
-    IdEtat = EntierOuZero(Requete.value(u"IdEtat"_s));
-    IdRefDoc = EntierOuZero(Requete.value(u"IdRefDoc"_s));
-    IdRefTiers = EntierOuZero(Requete.value(u"IdRefTiers"_s));
-    IdFrmAppelant = Requete.value(u"IdFrmAppelant"_s);
     Entete = dynamic_cast<TFrmListSaiFre *>(Requete.Cible);
+    const TOuvertureCommentaire *o = Requete.Remis<TOuvertureCommentaire>();
+    if (!o) {
+        IdFrmAppelant = Entete ? u"Saisi"_s : QString();
+        return;
+    }
+    IdFrmAppelant = u"Ppal"_s;
+    IdTypeDoc = o->IdTypeDoc;
+    IdTypeTiers = o->IdTypeTiers;
+    IdEdtTypeEntreeCM = o->Modification ? u"M"_s : u"C"_s;
+    IdComt = o->IdComt;
+    IdEtat = o->IdEtat;
+    IdRefDoc = o->IdRefDoc;
+    IdRefTiers = o->IdRefTiers;
 }
 
 void TFrmComment::Remplir()

@@ -18,7 +18,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString kRemarque = u"Remarque..."_s;
-const QString kEtatComment = u"TFrmComment"_s;
 
 void Information(TDemandeEnCours &Dde, const QString &Texte)
 {
@@ -184,7 +183,7 @@ void Proc10SuppressionDocX(TDemandeEnCours &Dde)
     P.MajNgTabul(QString());
 }
 
-void DdeEditionDocX(TDemandeEnCours &Dde, const QString &EnvoiMail)
+void DdeEditionDocX(TDemandeEnCours &Dde, bool EnvoiMail)
 {
     const TLigneDemande *ligne = Dde.Choisie();
     if (!ligne || ligne->IdDoc <= 0)
@@ -198,11 +197,10 @@ void DdeEditionDocX(TDemandeEnCours &Dde, const QString &EnvoiMail)
     if (numeros.empty())
         numeros.push_back(ligne->IdDoc);
     TTravailImpression travail = TravailImpression(std::move(numeros), 1, Dde.TypeDoc, P.DOSS_SCDECR_IMPR);
-    if (EnvoiMail == u"OK"_s) {
+    if (EnvoiMail) {
         TImpressionMail &mail = travail.Mail.emplace();
         mail.DateDoc = ligne->Date;
         mail.RefNumDoc = NumeroAffiche(ligne->IdDoc);
-        mail.MontantDoc = TMontant::LireValeur(ligne->Montant).value_or(TMontant());
     }
     TFormOpeners::Instance().Open(P, formes::MoteurImpression, RequeteImpression(std::move(travail)));
 }
@@ -213,7 +211,7 @@ void Proc2DdeReedit(TDemandeEnCours &Dde)
     // the list's order; without any, the chosen row alone.
     const std::vector<int> serie = Dde.DocumentsEnSerie ? Dde.DocumentsEnSerie() : std::vector<int>{};
     if (serie.empty() && !Dde.ExportEditions) {
-        DdeEditionDocX(Dde, QString());
+        DdeEditionDocX(Dde, false);
         return;
     }
     std::vector<int> numeros = serie;
@@ -280,25 +278,18 @@ void ModifierEtatCommentaire(TDemandeEnCours &Dde)
     if (!Dde.Choisie())
         return;
     const TLigneDemande &ligne = DocumentEtTiers(Dde);
-    TFormRequest requete{{u"IdTypeDoc"_s, QString::number(Dde.TypeDoc)},
-                         {u"IdTypeTiers"_s, u"1"_s},
-                         {u"IdRefDoc"_s, QString::number(ligne.IdDoc)},
-                         {u"IdRefTiers"_s, QString::number(ligne.IdTiers)},
-                         {u"IdFrmAppelant"_s, u"Ppal"_s}};
+    TOuvertureCommentaire o{.IdTypeDoc = Dde.TypeDoc, .IdRefDoc = ligne.IdDoc, .IdRefTiers = ligne.IdTiers};
     const QString etat = ligne.IdEtat.trimmed();
     const QString comt = ligne.IdComt.trimmed();
+    o.IdEtat = etat.isEmpty() ? 0 : EntierStrict(etat);
     // A state without a comment opens in creation mode too, keeping the
     // state: there is no comment to modify.
-    if (comt.isEmpty()) {
-        requete.insert(u"IdEdtTypeEntreeCM"_s, u"C"_s);
-        requete.insert(u"IdEtat"_s, etat.isEmpty() ? u"0"_s : QString::number(EntierStrict(etat)));
-    } else {
-        requete.insert(u"IdEdtTypeEntreeCM"_s, u"M"_s);
-        requete.insert(u"IdComt"_s, QString::number(EntierStrict(comt)));
-        requete.insert(u"IdEtat"_s, etat.isEmpty() ? u"0"_s : QString::number(EntierStrict(etat)));
+    if (!comt.isEmpty()) {
+        o.Modification = true;
+        o.IdComt = EntierStrict(comt);
     }
-    TFormOpeners::Instance().Open(P, kEtatComment, requete);
+    TFormOpeners::Instance().Open(P, formes::EtatCommentaire, TFormRequest::Remise(o));
     Dde.Rafraichir();
 }
 
-bool ModifierEtatCommentaireDisponible() { return TFormOpeners::Instance().Has(kEtatComment); }
+bool ModifierEtatCommentaireDisponible() { return TFormOpeners::Instance().Has(formes::EtatCommentaire); }

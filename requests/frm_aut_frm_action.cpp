@@ -59,7 +59,7 @@ TAutFrmAction::TAutFrmAction(TPrincipal &principal) : Principal(principal)
 
 void TAutFrmAction::AppliquerRequete(const TFormRequest &R)
 {
-    DocOrigine = R.value(u"DocOrigine"_s).toInt();
+    DocOrigine = R.value(autresactions::DocOrigine).toInt();
     sPageControl1->SetActivePage(Fre);
 }
 
@@ -72,7 +72,7 @@ TFormRequest TAutFrmAction::RequeteAction(int Item, int DocOrigine)
 
 bool TAutFrmAction::Disponible(const TFormRequest &R)
 {
-    const int origine = R.value(u"DocOrigine"_s).toInt();
+    const int origine = R.value(autresactions::DocOrigine).toInt();
     for (int i = 0; i < 4; ++i)
         if (Offert(i, origine) && TFormOpeners::Instance().Disponible(formes::Demande, RequeteAction(i, origine)))
             return true;

@@ -25,7 +25,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kEtatComment = u"TFrmComment"_s;
 const QString kCommandeNouveauBdc = u"LnkBdcNouveauClick"_s;
 
 const QString kRemarque = u"Remarque..."_s;
@@ -278,7 +277,7 @@ bool ActionDisponible(Action Quoi, int TypeDoc = 0)
     case Action::CopieSur:
         return Disponible(formes::SaisieEntete);
     case Action::Etat:
-        return Disponible(kEtatComment);
+        return Disponible(formes::EtatCommentaire);
     case Action::Presentation:
         return Disponible(formes::PresentationDoc);
     case Action::NouveauBdc:
@@ -295,10 +294,10 @@ void Executer(TPrincipal &p, Action Quoi, int TypeDoc, QWidget *Source, ui::Popu
 {
     switch (Quoi) {
     case Action::Imprimer:
-        p.FrmPpalEditionDocX(TypeDoc, 1, QString());
+        p.FrmPpalEditionDocX(TypeDoc, 1, false);
         break;
     case Action::Mail:
-        p.FrmPpalEditionDocX(TypeDoc, 1, u"OK"_s);
+        p.FrmPpalEditionDocX(TypeDoc, 1, true);
         break;
     case Action::Convertir:
         p.ConversionDocGrille(TypeDoc);
@@ -396,16 +395,15 @@ void TPrincipal::MajActionsOnglets()
         maj();
 }
 
-void TPrincipal::FrmPpalEditionDocX(int TypeIdDoc, int TypeIdDecl, const QString &EnvoiMail)
+void TPrincipal::FrmPpalEditionDocX(int TypeIdDoc, int TypeIdDecl, bool EnvoiMail)
 {
     ControleSelection(*this);
     // The document printed is the one the last click recorded.
     TTravailImpression travail = TravailImpression({FrmPIdDoc}, TypeIdDecl, TypeIdDoc, DOSS_SCDECR_IMPR);
-    if (EnvoiMail == u"OK"_s) {
+    if (EnvoiMail) {
         TImpressionMail &mail = travail.Mail.emplace();
         mail.DateDoc = FrmPStrDateDoc;
         mail.RefNumDoc = FrmPStrNumDoc;
-        mail.MontantDoc = TMontant::LireValeur(FrmPStrMontantDoc).value_or(TMontant());
     }
     TFormOpeners::Instance().Open(*this, formes::MoteurImpression, RequeteImpression(std::move(travail)));
 }
@@ -484,20 +482,13 @@ void TPrincipal::ModifDocCommentEtat(int TypeDoc)
     const bool sansComt = Cellule(*this, ColIdComt).isEmpty();
     const int comt = IdCellule(*this, ColIdComt, 0);
     const int etat = IdCellule(*this, ColIdEtat, 0);
-    TFormRequest request{{u"IdTypeDoc"_s, QString::number(TypeDoc)},
-                         {u"IdTypeTiers"_s, u"1"_s},
-                         {u"IdRefDoc"_s, QString::number(id)},
-                         {u"IdRefTiers"_s, QString::number(party)},
-                         {u"IdFrmAppelant"_s, u"Ppal"_s}};
-    if (sansComt && etat == 0) {
-        request.insert(u"IdEdtTypeEntreeCM"_s, u"C"_s);
-        request.insert(u"IdEtat"_s, u"0"_s);
-    } else {
-        request.insert(u"IdEdtTypeEntreeCM"_s, u"M"_s);
-        request.insert(u"IdComt"_s, QString::number(comt));
-        request.insert(u"IdEtat"_s, QString::number(etat));
+    TOuvertureCommentaire o{.IdTypeDoc = TypeDoc, .IdRefDoc = id, .IdRefTiers = party};
+    if (!sansComt || etat != 0) {
+        o.Modification = true;
+        o.IdComt = comt;
+        o.IdEtat = etat;
     }
-    TFormOpeners::Instance().Open(*this, kEtatComment, request);
+    TFormOpeners::Instance().Open(*this, formes::EtatCommentaire, TFormRequest::Remise(o));
 }
 
 void TPrincipal::PresentationDocGrille(int TypeDoc, int SousMenu)

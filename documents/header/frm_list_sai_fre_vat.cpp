@@ -244,7 +244,7 @@ void TFrmListSaiFre::BtnEtatComtClick()
 {
     // The state and comment form hands its values back to this step's
     // fields; the editor's save writes them.
-    TFormRequest requete{{u"IdFrmAppelant"_s, u"Saisi"_s}};
+    TFormRequest requete;
     requete.Cible = this;
-    TFormOpeners::Instance().Open(*Principal, u"TFrmComment"_s, requete);
+    TFormOpeners::Instance().Open(*Principal, formes::EtatCommentaire, requete);
 }

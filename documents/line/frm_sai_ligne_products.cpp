@@ -270,7 +270,7 @@ void TFrmSaiLigne::ArboProduits()
     if (!TFormOpeners::Instance().Has(formes::ArborescenceProduits))
         return;
     TFormRequest r;
-    r.insert(u"RetourClic"_s, u"L"_s);
+    r.insert(arborescence::RetourClic, u"L"_s);
     r.Cible = this;
     TFormOpeners::Instance().Open(*Principal, formes::ArborescenceProduits, r);
 }

@@ -21,7 +21,9 @@
 //   entry, the donation receipt, the product card), so that no caller knows
 //   the list's controls;
 // - TOuverturePresentation, the document presentation form opened on a
-//   kind and a zone by the main window.
+//   kind and a zone by the main window;
+// - TOuvertureCommentaire, the state and comment form opened on a document
+//   of a grid by the main window and the request form.
 
 #include <QString>
 
@@ -129,4 +131,19 @@ struct TOuverturePresentation {
     int TypeDoc = 1; // 1 invoice, 3 quote, 4 delivery note, 5 order
     TZonePresentation Zone = TZonePresentation::Logo;
     bool operator==(const TOuverturePresentation &) const = default;
+};
+
+// The state and comment form opened on a stored document of a grid, which
+// it writes itself: a new comment, or the comment IdComt modified, with the
+// state IdEtat chosen first. Without it the form hands its values back to
+// the header step that asked (the request's Cible).
+struct TOuvertureCommentaire {
+    int IdTypeDoc = 1; // the document kind (1 invoice, 3 quote, ...)
+    int IdRefDoc = 0;   // TbDoc_NmIdDoc
+    int IdRefTiers = 0; // TbDoc_NmIdCltFeur
+    bool Modification = false;
+    int IdComt = 0;
+    int IdEtat = 0;
+    int IdTypeTiers = 1;
+    bool operator==(const TOuvertureCommentaire &) const = default;
 };

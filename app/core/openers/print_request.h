@@ -23,7 +23,6 @@ enum class TAffichage { Apercu, Pdf };
 struct TImpressionMail {
     QString DocTypeSpe = QStringLiteral("DCC"); // "DCC" a commercial document, "DON" a donation receipt
     QString DateDoc, RefNumDoc;
-    TMontant MontantDoc;
     bool operator==(const TImpressionMail &) const = default;
 };
 
