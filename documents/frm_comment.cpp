@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/core/values/document_kind.h"
 #include "app/core/values/web_address.h"
 #include "app/core/openers/form_openers.h"
 #include "app/core/services/now.h"
@@ -241,15 +242,15 @@ QString TFrmComment::RecupMvtFicheComt(int z1Ouv2Ferm)
 QString TFrmComment::NmTbDoc(int ValueTypeIntDoc)
 {
     switch (ValueTypeIntDoc) {
-    case 1:
+    case sortes::Facture:
         return u"TbFre"_s;
-    case 3:
+    case sortes::Devis:
         return u"TbDev"_s;
-    case 4:
+    case sortes::BonLivraison:
         return u"TbBdl"_s;
-    case 5:
+    case sortes::BonCommande:
         return u"TbBdc"_s;
-    case 9:
+    case sortes::FactureAchat:
         return u"TbAchat"_s;
     default:
         return {};

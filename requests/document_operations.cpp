@@ -2,6 +2,7 @@
 
 #include "app/core/openers/form_openers.h"
 #include "app/core/openers/print_request.h"
+#include "app/core/values/document_kind.h"
 #include "app/core/values/sql_text.h"
 #include "app/principal/document_deletion.h"
 #include "app/principal/payment_reset.h"
@@ -72,7 +73,7 @@ QString Intitule(const TDemandeEnCours &Dde)
 
 bool FactureEditeeRefusee(TDemandeEnCours &Dde, int IdDoc, const QString &Message)
 {
-    if (Dde.TypeDoc != 1 || !Dde.Principal->FactureEditeeBloquee(IdDoc))
+    if (Dde.TypeDoc != sortes::Facture || !Dde.Principal->FactureEditeeBloquee(IdDoc))
         return false;
     ui::ShowMessage(Message);
     return true;
@@ -104,7 +105,8 @@ QString ControleSupprPmtMontant(TDemandeEnCours &Dde, int IdDoc)
     TPrincipal &P = *Dde.Principal;
     P.InterroLigneXBis(u"SELECT TbDoc_Total_ttc, TbDoc_PmtPartiel_YN, TbDoc_PmtTotal_YN, TbDoc_PmtAttente_YN FROM "_s +
                        Dde.IdTbDocs + u" WHERE TbDoc_NmIdDoc = "_s + Cite(IdDoc));
-    const bool avecPaiements = Dde.TypeDoc == 0 || Dde.TypeDoc == 1 || Dde.TypeDoc == 2 || Dde.TypeDoc == 9;
+    const bool avecPaiements = Dde.TypeDoc == sortes::Aucune || Dde.TypeDoc == sortes::Facture ||
+                               Dde.TypeDoc == sortes::Avoir || Dde.TypeDoc == sortes::FactureAchat;
     if (!avecPaiements || P.TslIntLxBis.Count() < 4)
         return u"N"_s;
     for (int i = 1; i <= 3; ++i)
@@ -122,8 +124,8 @@ void LancementTraitementSuppressionEtMajLw(TDemandeEnCours &Dde, int IdDoc, bool
 {
     TPrincipal &P = *Dde.Principal;
     switch (Dde.TypeDoc) {
-    case 1:
-    case 2:
+    case sortes::Facture:
+    case sortes::Avoir:
         MajTESPrdtSuppresDoc(P, Dde.TypeDoc, IdDoc);
         // Credit notes live in the invoice tables.
         MajMajPmtFreVteSansOuAvecRlv(P, 1, IdDoc);
@@ -131,11 +133,11 @@ void LancementTraitementSuppressionEtMajLw(TDemandeEnCours &Dde, int IdDoc, bool
         if (Paye)
             P.PpalSortieDeCae(QString::number(IdDoc));
         break;
-    case 4:
-    case 8:
+    case sortes::BonLivraison:
+    case sortes::Reappro:
         MajTESPrdtSuppresDoc(P, Dde.TypeDoc, IdDoc);
         break;
-    case 9:
+    case sortes::FactureAchat:
         if (Paye)
             MajMajPmtFreAchAvecRlv(P, 9, IdDoc);
         break;
@@ -162,7 +164,8 @@ void Proc10SuppressionDocX(TDemandeEnCours &Dde)
                                           ui::MsgDlgType::Confirmation, ui::mbYes | ui::mbNo, 0);
     if (reponse != ui::mrYes)
         ui::Abort();
-    if (paye && (Dde.TypeDoc == 1 || Dde.TypeDoc == 2 || Dde.TypeDoc == 9) &&
+    if (paye &&
+        (Dde.TypeDoc == sortes::Facture || Dde.TypeDoc == sortes::Avoir || Dde.TypeDoc == sortes::FactureAchat) &&
         P.TskMessageDlgBsQuestPmtBS(0, QString(), QString(),
                                     u"Attention! Cette facture est payée ou en attente de paiement (traite). "
                                     u"La suppression entrainera aussi celle du règlement lié à la (ou les) "
@@ -223,7 +226,7 @@ void Proc2DdeReedit(TDemandeEnCours &Dde)
     }
     TPrincipal &P = *Dde.Principal;
     TTravailImpression travail = TravailImpression(std::move(numeros), 1, Dde.TypeDoc, P.DOSS_SCDECR_IMPR);
-    travail.ExportTva = Dde.ExportEditions && Dde.TypeDoc == 1;
+    travail.ExportTva = Dde.ExportEditions && Dde.TypeDoc == sortes::Facture;
     TFormOpeners::Instance().Open(P, formes::MoteurImpression, RequeteImpression(std::move(travail)));
 }
 
@@ -278,7 +281,8 @@ void ModifierEtatCommentaire(TDemandeEnCours &Dde)
     if (!Dde.Choisie())
         return;
     const TLigneDemande &ligne = DocumentEtTiers(Dde);
-    TOuvertureCommentaire o{.IdTypeDoc = Dde.TypeDoc, .IdRefDoc = ligne.IdDoc, .IdRefTiers = ligne.IdTiers};
+    TOuvertureCommentaire o{
+        .IdTypeDoc = static_cast<TSorteDoc>(Dde.TypeDoc), .IdRefDoc = ligne.IdDoc, .IdRefTiers = ligne.IdTiers};
     const QString etat = ligne.IdEtat.trimmed();
     const QString comt = ligne.IdComt.trimmed();
     o.IdEtat = etat.isEmpty() ? 0 : EntierStrict(etat);

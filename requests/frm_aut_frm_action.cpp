@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/core/values/document_kind.h"
 #include "app/principal/principal.h"
 #include "platform/ui/form_builders.h"
 #include "requests/request_form/frm_dmde.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr int kCodes[4] = {1, 4, 11, 12};
 
 // Reminders and payment cancellations concern invoices only.
-bool Offert(int Item, int DocOrigine) { return DocOrigine == 1 || Item == 1 || Item == 3; }
+bool Offert(int Item, int DocOrigine) { return DocOrigine == sortes::Facture || Item == 1 || Item == 3; }
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 
+#include "app/core/values/document_kind.h"
 #include "app/principal/commands.h"
 #include "app/core/openers/form_openers.h"
 #include "app/core/openers/mail_request.h"
@@ -416,13 +417,13 @@ void TPrincipal::ConversionDocGrille(int TypeDoc)
     using enum TSorteConversion;
     TSorteConversion origine, destination;
     switch (TypeDoc) {
-    case 1:
+    case sortes::Facture:
         origine = Facture, destination = BonLivraison;
         break;
-    case 3:
+    case sortes::Devis:
         origine = Devis, destination = Facture;
         break;
-    case 4:
+    case sortes::BonLivraison:
         origine = BonLivraison, destination = Facture;
         break;
     default:
@@ -461,7 +462,7 @@ void TPrincipal::ModifDocGrille(int TypeDoc)
     RafraichirEnSortant rafraichir{*this};
     const int id = IdDocSelection(*this);
     const int party = IdTiersSelection(*this);
-    if (TypeDoc == 1 && FactureEditeeBloquee(id)) {
+    if (TypeDoc == sortes::Facture && FactureEditeeBloquee(id)) {
         ui::ShowMessage(u"La facture [Editée] ne peut pas être modifiée."_s);
         ui::Abort();
     }
@@ -482,7 +483,7 @@ void TPrincipal::ModifDocCommentEtat(int TypeDoc)
     const bool sansComt = Cellule(*this, ColIdComt).isEmpty();
     const int comt = IdCellule(*this, ColIdComt, 0);
     const int etat = IdCellule(*this, ColIdEtat, 0);
-    TOuvertureCommentaire o{.IdTypeDoc = TypeDoc, .IdRefDoc = id, .IdRefTiers = party};
+    TOuvertureCommentaire o{.IdTypeDoc = static_cast<TSorteDoc>(TypeDoc), .IdRefDoc = id, .IdRefTiers = party};
     if (!sansComt || etat != 0) {
         o.Modification = true;
         o.IdComt = comt;
@@ -493,13 +494,14 @@ void TPrincipal::ModifDocCommentEtat(int TypeDoc)
 
 void TPrincipal::PresentationDocGrille(int TypeDoc, int SousMenu)
 {
-    if (TypeDoc != 1 && TypeDoc != 3 && TypeDoc != 4 && TypeDoc != 5)
+    if (TypeDoc != sortes::Facture && TypeDoc != sortes::Devis && TypeDoc != sortes::BonLivraison &&
+        TypeDoc != sortes::BonCommande)
         return;
     if (SousMenu < 1 || SousMenu > 4)
         return;
     GaugeProgress progression(0);
-    const TFormRequest request =
-        TFormRequest::Remise(TOuverturePresentation{TypeDoc, static_cast<TZonePresentation>(SousMenu - 1)});
+    const TFormRequest request = TFormRequest::Remise(
+        TOuverturePresentation{static_cast<TSorteDoc>(TypeDoc), static_cast<TZonePresentation>(SousMenu - 1)});
     progression.Position(70);
     progression.Masquer();
     TFormOpeners::Instance().Open(*this, formes::PresentationDoc, request);

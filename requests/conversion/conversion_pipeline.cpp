@@ -9,6 +9,7 @@
 #include "app/core/services/now.h"
 #include "app/core/services/query_close_guard.h"
 #include "app/core/services/save_step.h"
+#include "app/core/values/document_kind.h"
 #include "app/core/values/sql_text.h"
 #include "app/core/services/vat_series.h"
 #include "app/core/services/vat_statistics.h"
@@ -153,8 +154,8 @@ QString TConversionDoc::NmTbLngDocDest(const QString &V)
 QString TConversionDoc::RenommeDocDest() const
 {
     switch (IntDocDest(StrTransfert)) {
-    case 1: return u"La facture"_s;
-    case 4: return u"Le Bon de Livraison"_s;
+    case sortes::Facture: return u"La facture"_s;
+    case sortes::BonLivraison: return u"Le Bon de Livraison"_s;
     default: return {};
     }
 }

@@ -37,13 +37,13 @@ protected:
                 int Kind = 1)
     {
         host.OnForm<TFrmComment>(Script);
-        TFormOpeners::Instance().Open(principal, formes::EtatCommentaire,
-                                      TFormRequest::Remise(TOuvertureCommentaire{.IdTypeDoc = Kind,
-                                                                                 .IdRefDoc = 17,
-                                                                                 .IdRefTiers = 4,
-                                                                                 .Modification = Modification,
-                                                                                 .IdComt = Comt,
-                                                                                 .IdEtat = Etat}));
+        const TOuvertureCommentaire o{.IdTypeDoc = static_cast<TSorteDoc>(Kind),
+                                      .IdRefDoc = 17,
+                                      .IdRefTiers = 4,
+                                      .Modification = Modification,
+                                      .IdComt = Comt,
+                                      .IdEtat = Etat};
+        TFormOpeners::Instance().Open(principal, formes::EtatCommentaire, TFormRequest::Remise(o));
     }
     void Comment(int Id, const QString &Memo)
     {

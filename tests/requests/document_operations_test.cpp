@@ -285,7 +285,7 @@ TEST_F(DocumentOperationsTest, OperationsOpenTheirFormsWithTheRowsFields)
         {Proc2DdeReedit, 2, 3, formes::MoteurImpression, RequeteImpression({5}, 1, 3, u"N"_s), 0},
         {[](TDemandeEnCours &d) { DdeEditionDocX(d, true); }, 2, 3, formes::MoteurImpression, remis(mail), 0},
         {ModifierEtatCommentaire, 3, 3, formes::EtatCommentaire,
-         remis(TOuvertureCommentaire{.IdTypeDoc = 3, .IdRefDoc = 5, .IdRefTiers = 3, .Modification = true,
+         remis(TOuvertureCommentaire{.IdTypeDoc = sortes::Devis, .IdRefDoc = 5, .IdRefTiers = 3, .Modification = true,
                                      .IdComt = 12, .IdEtat = 4}),
          0},
     };

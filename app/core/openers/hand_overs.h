@@ -27,6 +27,8 @@
 
 #include <QString>
 
+#include "app/core/values/document_kind.h"
+
 // The base of every hand-over, so that one slot carries any of them.
 class THandOver {
 public:
@@ -62,7 +64,7 @@ struct TDocumentAConvertir {
 
 // A stored document to open in the header step.
 struct TDocumentAOuvrir {
-    int Sorte = 0;      // the document kind (1 invoice, 3 quote, ...)
+    TSorteDoc Sorte = sortes::Aucune;
     int IdDoc = 0;      // its number (TbDoc_NmIdDoc)
     QString Action;     // "M" modify; "C" enter a new one
     int IdTiers = 0;    // its party (TbDoc_NmIdCltFeur)
@@ -128,7 +130,7 @@ struct TOuvertureListeProduits {
 // The document presentation form opened on one zone of a kind's settings.
 enum class TZonePresentation { Logo, Style, Emetteur, Pied };
 struct TOuverturePresentation {
-    int TypeDoc = 1; // 1 invoice, 3 quote, 4 delivery note, 5 order
+    TSorteDoc TypeDoc = sortes::Facture; // an invoice, a quote, a delivery note or an order
     TZonePresentation Zone = TZonePresentation::Logo;
     bool operator==(const TOuverturePresentation &) const = default;
 };
@@ -138,7 +140,7 @@ struct TOuverturePresentation {
 // state IdEtat chosen first. Without it the form hands its values back to
 // the header step that asked (the request's Cible).
 struct TOuvertureCommentaire {
-    int IdTypeDoc = 1; // the document kind (1 invoice, 3 quote, ...)
+    TSorteDoc IdTypeDoc = sortes::Facture;
     int IdRefDoc = 0;   // TbDoc_NmIdDoc
     int IdRefTiers = 0; // TbDoc_NmIdCltFeur
     bool Modification = false;

@@ -301,14 +301,17 @@ TEST_F(GridActionsTest, ARowWithoutItsIdsIsNotOpened)
 TEST_F(GridActionsTest, StateAndCommentOpenInCreateOrModifyMode)
 {
     struct Case {
-        int tab, kind, id, party;
+        int tab;
+        TSorteDoc kind;
+        int id, party;
         bool modification;
         int comt, etat;
     };
     // No comment and state 0: create. A state without a comment: modify with
     // comment 0. Both: modify.
-    const std::vector<Case> cases = {
-        {0, 1, 6, 13, false, 0, 0}, {3, 3, 7, 12, true, 0, 3}, {4, 4, 8, 12, true, 4, 2}};
+    const std::vector<Case> cases = {{0, sortes::Facture, 6, 13, false, 0, 0},
+                                     {3, sortes::Devis, 7, 12, true, 0, 3},
+                                     {4, sortes::BonLivraison, 8, 12, true, 4, 2}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
         opened.clear();
@@ -361,14 +364,15 @@ TEST_F(GridActionsTest, AnInvoiceDeletedSinceItsClickIsNotAnnouncedAsValidated)
 TEST_F(GridActionsTest, PresentationOpensThePageOfTheKind)
 {
     struct Case {
-        int kind, page;
+        TSorteDoc kind;
+        int page;
         TZonePresentation zone;
     };
     const std::vector<Case> cases = {
-        {1, 1, TZonePresentation::Logo},
-        {3, 2, TZonePresentation::Style},
-        {4, 3, TZonePresentation::Emetteur},
-        {5, 4, TZonePresentation::Pied},
+        {sortes::Facture, 1, TZonePresentation::Logo},
+        {sortes::Devis, 2, TZonePresentation::Style},
+        {sortes::BonLivraison, 3, TZonePresentation::Emetteur},
+        {sortes::BonCommande, 4, TZonePresentation::Pied},
     };
     for (const Case &c : cases) {
         opened.clear();
@@ -537,7 +541,7 @@ TEST_F(GridActionsTest, TabControlsRunTheirOperationOnTheKindOfTheTab)
     EXPECT_EQ(RemiseDe<TOuvertureCommentaire>(opened[0].second).IdTypeDoc, 3);
     const auto *pied = opened[1].second.Remis<TOuverturePresentation>();
     ASSERT_NE(pied, nullptr);
-    EXPECT_EQ(*pied, (TOuverturePresentation{5, TZonePresentation::Pied}));
+    EXPECT_EQ(*pied, (TOuverturePresentation{sortes::BonCommande, TZonePresentation::Pied}));
     EXPECT_TRUE(host.Dialogs().empty());
 }
 
