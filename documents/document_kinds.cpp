@@ -1,5 +1,7 @@
 #include "documents/document_kinds.h"
 
+#include "app/core/values/document_kind.h"
+
 #include <array>
 #include <vector>
 
@@ -17,7 +19,7 @@ TDocumentKind Numbered(int kind, const QString &code, const QString &header, con
             lines,
             party,
             partyKind,
-            kind == 2 ? QString() : u"TbDoss_IdDmrDoc"_s + d,
+            kind == sortes::Avoir ? QString() : u"TbDoss_IdDmrDoc"_s + d,
             u"Doss_AvantId"_s + d + u"B"_s,
             u"TbDoss_AvantId"_s + d + u"B"_s,
             u"Doss_ApresId"_s + d + u"B"_s,

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app/core/openers/form_openers.h"
+#include "app/core/values/document_kind.h"
 #include "app/principal/principal.h"
 #include "documents/combo_texts.h"
 #include "documents/header/frm_list_sai_fre.h"
@@ -137,7 +138,7 @@ void TFrmAdressListe::FormShow()
     PageGauche->SetActivePage(TabLivraison);
     try {
         Principal->RecupListeIntitule(FEntete.IdTypeDocTrait);
-        TabTraite->SetTabVisible(FEntete.IdTypeDocTrait != 5);
+        TabTraite->SetTabVisible(FEntete.IdTypeDocTrait != sortes::BonCommande);
         CbxChxIntuleDoc->Clear();
         for (int i = 0; i < Principal->ListNoms.Count(); ++i)
             CbxChxIntuleDoc->AddItem(Principal->ListNoms.Strings(i), i);

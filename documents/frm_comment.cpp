@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/core/values/document_kind.h"
 #include "app/core/values/web_address.h"
 #include "app/core/openers/form_openers.h"
 #include "app/core/services/now.h"
@@ -20,15 +21,6 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-int EntierOuZero(const QString &Text)
-{
-    try {
-        return EntierStrict(Text);
-    } catch (const std::exception &) {
-        return 0;
-    }
-}
 
 // A path of this system, or of the other system's drives A to M.
 bool CheminLocal(const QString &t)
@@ -173,15 +165,20 @@ TFrmComment::TFrmComment()
 
 void TFrmComment::AppliquerRequete(const TFormRequest &Requete)
 {
-    IdTypeDoc = EntierOuZero(Requete.value(u"IdTypeDoc"_s));
-    IdTypeTiers = EntierOuZero(Requete.value(u"IdTypeTiers"_s));
-    IdEdtTypeEntreeCM = Requete.value(u"IdEdtTypeEntreeCM"_s);
-    IdComt = EntierOuZero(Requete.value(u"IdComt"_s));
-    IdEtat = EntierOuZero(Requete.value(u"IdEtat"_s));
-    IdRefDoc = EntierOuZero(Requete.value(u"IdRefDoc"_s));
-    IdRefTiers = EntierOuZero(Requete.value(u"IdRefTiers"_s));
-    IdFrmAppelant = Requete.value(u"IdFrmAppelant"_s);
     Entete = dynamic_cast<TFrmListSaiFre *>(Requete.Cible);
+    const TOuvertureCommentaire *o = Requete.Remis<TOuvertureCommentaire>();
+    if (!o) {
+        IdFrmAppelant = Entete ? u"Saisi"_s : QString();
+        return;
+    }
+    IdFrmAppelant = u"Ppal"_s;
+    IdTypeDoc = o->IdTypeDoc;
+    IdTypeTiers = o->IdTypeTiers;
+    IdEdtTypeEntreeCM = o->Modification ? u"M"_s : u"C"_s;
+    IdComt = o->IdComt;
+    IdEtat = o->IdEtat;
+    IdRefDoc = o->IdRefDoc;
+    IdRefTiers = o->IdRefTiers;
 }
 
 void TFrmComment::Remplir()
@@ -250,15 +247,15 @@ QString TFrmComment::RecupMvtFicheComt(int z1Ouv2Ferm)
 QString TFrmComment::NmTbDoc(int ValueTypeIntDoc)
 {
     switch (ValueTypeIntDoc) {
-    case 1:
+    case sortes::Facture:
         return u"TbFre"_s;
-    case 3:
+    case sortes::Devis:
         return u"TbDev"_s;
-    case 4:
+    case sortes::BonLivraison:
         return u"TbBdl"_s;
-    case 5:
+    case sortes::BonCommande:
         return u"TbBdc"_s;
-    case 9:
+    case sortes::FactureAchat:
         return u"TbAchat"_s;
     default:
         return {};

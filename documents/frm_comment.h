@@ -44,7 +44,8 @@ class TFrmComment : public ui::Form {
 public:
     TFrmComment();
 
-    // The request fields, by name; Cible is the header step in "Saisi" mode.
+    // A grid's opening (TOuvertureCommentaire), or the header step as the
+    // request's Cible ("Saisi" mode).
     void AppliquerRequete(const TFormRequest &Requete);
 
     // ---- Controls

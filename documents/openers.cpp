@@ -15,7 +15,7 @@ std::vector<TStartupForm> RegisterDocumentsForms()
     RegisterWithRequest<TFrmListSaiFre>(formes::SaisieEntete);
     // The state and comment form, from a document grid ("Ppal") or from the
     // header step, which passes itself to receive the values.
-    RegisterWithRequest<TFrmComment>(u"TFrmComment"_s);
+    RegisterWithRequest<TFrmComment>(formes::EtatCommentaire);
     // The model manager, from Fichier > "Gestion Modèles".
     RegisterModal<TFmGestMod>(u"TFmGestMod"_s);
     // The naming of a model kept from a new document; the editor passes

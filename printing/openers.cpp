@@ -2,6 +2,7 @@
 
 #include "app/core/openers/form_openers.h"
 #include "app/core/openers/print_request.h"
+#include "app/core/values/document_kind.h"
 #include "app/principal/principal.h"
 #include "db/query/query.h"
 #include "printing/print_numbers.h"
@@ -21,20 +22,22 @@ namespace {
 // layout model of the kind's style.
 bool ModeleDisponible(int kind)
 {
-    if (kind != 1 && kind != 3 && kind != 4 && kind != 5 && kind != 9 && kind != 200 && kind != 300 &&
-        kind != 301 && kind != 100)
+    if (kind != sortes::Facture && kind != sortes::Devis && kind != sortes::BonLivraison &&
+        kind != sortes::BonCommande && kind != sortes::FactureAchat && kind != sortes::ListeProduits &&
+        kind != sortes::ListeTiers && kind != sortes::Livres && kind != sortes::Lot)
         return false;
     try {
         TKLDQuery q;
         q.SetDatabaseName("dbImp");
         // Purchase invoices print with the settings row of the orders.
-        q.SetSQLText(("SELECT TypeStyleApp FROM TbModLogDoc WHERE IdDoc = " + std::to_string(kind == 9 ? 5 : kind))
+        q.SetSQLText(("SELECT TypeStyleApp FROM TbModLogDoc WHERE IdDoc = " +
+                      std::to_string(kind == sortes::FactureAchat ? sortes::BonCommande : kind))
                          .c_str());
         q.Open();
         const std::string style = q.Eof() || q.Fields(0).IsNull() ? std::string() : q.Fields(0).AsString();
         q.Close();
         // The batch runs keep their own model whatever the style.
-        const int modele = kind == 100 ? 100 : EntierOu(QString::fromStdString(style), -1);
+        const int modele = kind == sortes::Lot ? 100 : EntierOu(QString::fromStdString(style), -1);
         if (modele < 0)
             return false;
         q.SetSQLText(("SELECT TbRect_IdLgn FROM TbImpARect WHERE TbRect_ID_Doc = '" + std::to_string(modele) +

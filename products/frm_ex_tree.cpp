@@ -80,12 +80,9 @@ void TFrmExTree::VirtualStringTree1DblClick()
         } else if (RetourClic == u"M"_s) {
             // The card's failure closes the tree as well.
             try {
-                TFormOpeners::Instance().Open(*Principal, produits::FormePrincipale,
-                                              {{produits::ActivePage, u"sTabSheet1"_s},
-                                               {produits::IdCTableTiers, u"TbPrdt"_s},
-                                               {produits::TypeOuverture, u"T"_s},
-                                               {produits::MdfExterne, QString::number(id)},
-                                               {produits::TypSai, u"UPDATE"_s}});
+                const TOuvertureListeProduits fiche{TModeProduits::Modification, true, TSaisieListe::Modification,
+                                                    {}, {}, id};
+                TFormOpeners::Instance().Open(*Principal, produits::FormePrincipale, TFormRequest::Remise(fiche));
             } catch (...) {
             }
         }
@@ -97,6 +94,6 @@ void TFrmExTree::VirtualStringTree1DblClick()
 
 void TFrmExTree::AppliquerRequete(const TFormRequest &Requete)
 {
-    RetourClic = Requete.value(produits::RetourClic);
+    RetourClic = Requete.value(arborescence::RetourClic);
     Cible = dynamic_cast<TProductPickTarget *>(Requete.Cible);
 }

@@ -23,7 +23,7 @@ class TFrmExTree : public ui::Form {
 public:
     TFrmExTree();
 
-    // The caller (produits::RetourClic) and the line dialog to hand the
+    // The caller (arborescence::RetourClic) and the line dialog to hand the
     // product to.
     void AppliquerRequete(const TFormRequest &Requete);
 

@@ -8,7 +8,7 @@ using namespace Qt::Literals::StringLiterals;
 
 std::vector<TStartupForm> RegisterProductsForms()
 {
-    // The product forms take the request fields and the form to hand the
+    // The product forms take their typed opening and the form to hand the
     // product to (TFormRequest::Cible); the tree hands a product to the line
     // dialog that asked ("L") or opens it on its card ("M").
     RegisterWithRequest<TFrmChxLwPrdt>(produits::FormePrincipale);

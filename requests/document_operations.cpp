@@ -2,6 +2,7 @@
 
 #include "app/core/openers/form_openers.h"
 #include "app/core/openers/print_request.h"
+#include "app/core/values/document_kind.h"
 #include "app/core/values/sql_text.h"
 #include "app/principal/document_deletion.h"
 #include "app/principal/payment_reset.h"
@@ -18,7 +19,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString kRemarque = u"Remarque..."_s;
-const QString kEtatComment = u"TFrmComment"_s;
 
 void Information(TDemandeEnCours &Dde, const QString &Texte)
 {
@@ -73,7 +73,7 @@ QString Intitule(const TDemandeEnCours &Dde)
 
 bool FactureEditeeRefusee(TDemandeEnCours &Dde, int IdDoc, const QString &Message)
 {
-    if (Dde.TypeDoc != 1 || !Dde.Principal->FactureEditeeBloquee(IdDoc))
+    if (Dde.TypeDoc != sortes::Facture || !Dde.Principal->FactureEditeeBloquee(IdDoc))
         return false;
     ui::ShowMessage(Message);
     return true;
@@ -105,7 +105,8 @@ QString ControleSupprPmtMontant(TDemandeEnCours &Dde, int IdDoc)
     TPrincipal &P = *Dde.Principal;
     P.InterroLigneXBis(u"SELECT TbDoc_Total_ttc, TbDoc_PmtPartiel_YN, TbDoc_PmtTotal_YN, TbDoc_PmtAttente_YN FROM "_s +
                        Dde.IdTbDocs + u" WHERE TbDoc_NmIdDoc = "_s + Cite(IdDoc));
-    const bool avecPaiements = Dde.TypeDoc == 0 || Dde.TypeDoc == 1 || Dde.TypeDoc == 2 || Dde.TypeDoc == 9;
+    const bool avecPaiements = Dde.TypeDoc == sortes::Aucune || Dde.TypeDoc == sortes::Facture ||
+                               Dde.TypeDoc == sortes::Avoir || Dde.TypeDoc == sortes::FactureAchat;
     if (!avecPaiements || P.TslIntLxBis.Count() < 4)
         return u"N"_s;
     for (int i = 1; i <= 3; ++i)
@@ -123,8 +124,8 @@ void LancementTraitementSuppressionEtMajLw(TDemandeEnCours &Dde, int IdDoc, bool
 {
     TPrincipal &P = *Dde.Principal;
     switch (Dde.TypeDoc) {
-    case 1:
-    case 2:
+    case sortes::Facture:
+    case sortes::Avoir:
         MajTESPrdtSuppresDoc(P, Dde.TypeDoc, IdDoc);
         // Credit notes live in the invoice tables.
         MajMajPmtFreVteSansOuAvecRlv(P, 1, IdDoc);
@@ -132,11 +133,11 @@ void LancementTraitementSuppressionEtMajLw(TDemandeEnCours &Dde, int IdDoc, bool
         if (Paye)
             P.PpalSortieDeCae(QString::number(IdDoc));
         break;
-    case 4:
-    case 8:
+    case sortes::BonLivraison:
+    case sortes::Reappro:
         MajTESPrdtSuppresDoc(P, Dde.TypeDoc, IdDoc);
         break;
-    case 9:
+    case sortes::FactureAchat:
         if (Paye)
             MajMajPmtFreAchAvecRlv(P, 9, IdDoc);
         break;
@@ -163,7 +164,8 @@ void Proc10SuppressionDocX(TDemandeEnCours &Dde)
                                           ui::MsgDlgType::Confirmation, ui::mbYes | ui::mbNo, 0);
     if (reponse != ui::mrYes)
         ui::Abort();
-    if (paye && (Dde.TypeDoc == 1 || Dde.TypeDoc == 2 || Dde.TypeDoc == 9) &&
+    if (paye &&
+        (Dde.TypeDoc == sortes::Facture || Dde.TypeDoc == sortes::Avoir || Dde.TypeDoc == sortes::FactureAchat) &&
         P.TskMessageDlgBsQuestPmtBS(0, QString(), QString(),
                                     u"Attention! Cette facture est payée ou en attente de paiement (traite). "
                                     u"La suppression entrainera aussi celle du règlement lié à la (ou les) "
@@ -184,7 +186,7 @@ void Proc10SuppressionDocX(TDemandeEnCours &Dde)
     P.MajNgTabul(QString());
 }
 
-void DdeEditionDocX(TDemandeEnCours &Dde, const QString &EnvoiMail)
+void DdeEditionDocX(TDemandeEnCours &Dde, bool EnvoiMail)
 {
     const TLigneDemande *ligne = Dde.Choisie();
     if (!ligne || ligne->IdDoc <= 0)
@@ -198,11 +200,10 @@ void DdeEditionDocX(TDemandeEnCours &Dde, const QString &EnvoiMail)
     if (numeros.empty())
         numeros.push_back(ligne->IdDoc);
     TTravailImpression travail = TravailImpression(std::move(numeros), 1, Dde.TypeDoc, P.DOSS_SCDECR_IMPR);
-    if (EnvoiMail == u"OK"_s) {
+    if (EnvoiMail) {
         TImpressionMail &mail = travail.Mail.emplace();
         mail.DateDoc = ligne->Date;
         mail.RefNumDoc = NumeroAffiche(ligne->IdDoc);
-        mail.MontantDoc = TMontant::LireValeur(ligne->Montant).value_or(TMontant());
     }
     TFormOpeners::Instance().Open(P, formes::MoteurImpression, RequeteImpression(std::move(travail)));
 }
@@ -213,7 +214,7 @@ void Proc2DdeReedit(TDemandeEnCours &Dde)
     // the list's order; without any, the chosen row alone.
     const std::vector<int> serie = Dde.DocumentsEnSerie ? Dde.DocumentsEnSerie() : std::vector<int>{};
     if (serie.empty() && !Dde.ExportEditions) {
-        DdeEditionDocX(Dde, QString());
+        DdeEditionDocX(Dde, false);
         return;
     }
     std::vector<int> numeros = serie;
@@ -225,7 +226,7 @@ void Proc2DdeReedit(TDemandeEnCours &Dde)
     }
     TPrincipal &P = *Dde.Principal;
     TTravailImpression travail = TravailImpression(std::move(numeros), 1, Dde.TypeDoc, P.DOSS_SCDECR_IMPR);
-    travail.ExportTva = Dde.ExportEditions && Dde.TypeDoc == 1;
+    travail.ExportTva = Dde.ExportEditions && Dde.TypeDoc == sortes::Facture;
     TFormOpeners::Instance().Open(P, formes::MoteurImpression, RequeteImpression(std::move(travail)));
 }
 
@@ -280,25 +281,19 @@ void ModifierEtatCommentaire(TDemandeEnCours &Dde)
     if (!Dde.Choisie())
         return;
     const TLigneDemande &ligne = DocumentEtTiers(Dde);
-    TFormRequest requete{{u"IdTypeDoc"_s, QString::number(Dde.TypeDoc)},
-                         {u"IdTypeTiers"_s, u"1"_s},
-                         {u"IdRefDoc"_s, QString::number(ligne.IdDoc)},
-                         {u"IdRefTiers"_s, QString::number(ligne.IdTiers)},
-                         {u"IdFrmAppelant"_s, u"Ppal"_s}};
+    TOuvertureCommentaire o{
+        .IdTypeDoc = static_cast<TSorteDoc>(Dde.TypeDoc), .IdRefDoc = ligne.IdDoc, .IdRefTiers = ligne.IdTiers};
     const QString etat = ligne.IdEtat.trimmed();
     const QString comt = ligne.IdComt.trimmed();
+    o.IdEtat = etat.isEmpty() ? 0 : EntierStrict(etat);
     // A state without a comment opens in creation mode too, keeping the
     // state: there is no comment to modify.
-    if (comt.isEmpty()) {
-        requete.insert(u"IdEdtTypeEntreeCM"_s, u"C"_s);
-        requete.insert(u"IdEtat"_s, etat.isEmpty() ? u"0"_s : QString::number(EntierStrict(etat)));
-    } else {
-        requete.insert(u"IdEdtTypeEntreeCM"_s, u"M"_s);
-        requete.insert(u"IdComt"_s, QString::number(EntierStrict(comt)));
-        requete.insert(u"IdEtat"_s, etat.isEmpty() ? u"0"_s : QString::number(EntierStrict(etat)));
+    if (!comt.isEmpty()) {
+        o.Modification = true;
+        o.IdComt = EntierStrict(comt);
     }
-    TFormOpeners::Instance().Open(P, kEtatComment, requete);
+    TFormOpeners::Instance().Open(P, formes::EtatCommentaire, TFormRequest::Remise(o));
     Dde.Rafraichir();
 }
 
-bool ModifierEtatCommentaireDisponible() { return TFormOpeners::Instance().Has(kEtatComment); }
+bool ModifierEtatCommentaireDisponible() { return TFormOpeners::Instance().Has(formes::EtatCommentaire); }

@@ -28,8 +28,8 @@ void ProcCommuneSuppresLignesDoc(TDemandeEnCours &Dde, int IdDoc);
 
 // Requests 2 and 9: the selected document through the print engine.
 void Proc2DdeReedit(TDemandeEnCours &Dde);
-// The first-choice button of request 2 with "OK": printed to be sent by mail.
-void DdeEditionDocX(TDemandeEnCours &Dde, const QString &EnvoiMail);
+// The first-choice button of request 2: printed, and to be sent by mail.
+void DdeEditionDocX(TDemandeEnCours &Dde, bool EnvoiMail);
 
 // Requests 3, 26, 27: the header step on the selected document; request 5:
 // the same to copy it onto a new one. The request form closes after.

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/core/values/document_kind.h"
 #include "app/principal/principal.h"
 #include "platform/ui/form_builders.h"
 #include "requests/request_form/frm_dmde.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr int kCodes[4] = {1, 4, 11, 12};
 
 // Reminders and payment cancellations concern invoices only.
-bool Offert(int Item, int DocOrigine) { return DocOrigine == 1 || Item == 1 || Item == 3; }
+bool Offert(int Item, int DocOrigine) { return DocOrigine == sortes::Facture || Item == 1 || Item == 3; }
 
 } // namespace
 
@@ -59,7 +60,7 @@ TAutFrmAction::TAutFrmAction(TPrincipal &principal) : Principal(principal)
 
 void TAutFrmAction::AppliquerRequete(const TFormRequest &R)
 {
-    DocOrigine = R.value(u"DocOrigine"_s).toInt();
+    DocOrigine = R.value(autresactions::DocOrigine).toInt();
     sPageControl1->SetActivePage(Fre);
 }
 
@@ -72,7 +73,7 @@ TFormRequest TAutFrmAction::RequeteAction(int Item, int DocOrigine)
 
 bool TAutFrmAction::Disponible(const TFormRequest &R)
 {
-    const int origine = R.value(u"DocOrigine"_s).toInt();
+    const int origine = R.value(autresactions::DocOrigine).toInt();
     for (int i = 0; i < 4; ++i)
         if (Offert(i, origine) && TFormOpeners::Instance().Disponible(formes::Demande, RequeteAction(i, origine)))
             return true;

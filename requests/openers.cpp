@@ -40,7 +40,7 @@ std::vector<TStartupForm> RegisterRequestsForms()
         return ok && DemandeDisponible(code);
     });
     RegisterWithRequest<TFrmARechTiers>(u"TFrmARechTiers"_s);
-    RegisterWithRequest<TAutFrmAction>(u"TAutFrmAction"_s, &TAutFrmAction::Disponible);
+    RegisterWithRequest<TAutFrmAction>(formes::AutresActions, &TAutFrmAction::Disponible);
     return {
         {formes::AvertissementQuestPmt, InstanceDemarrage<TFrmAvertissementQuestPmt>()},
         {formes::AvertissementDlgPmt, InstanceDemarrage<TFrmAvertissementDlgPmt>()},

@@ -20,7 +20,7 @@ void InscrireTableDemandes()
     };
     InscrireDemande(0, {Proc0Pmt, {}, {}, {}});
     InscrireDemande(1, {LanctEdtDocsRlcPmtTrtRlv, {}, moteur, {}});
-    InscrireDemande(2, {Proc2DdeReedit, [](TDemandeEnCours &d) { DdeEditionDocX(d, u"OK"_s); }, moteur,
+    InscrireDemande(2, {Proc2DdeReedit, [](TDemandeEnCours &d) { DdeEditionDocX(d, true); }, moteur,
                         {u"TFrmEnvoiMail"_s}});
     InscrireDemande(3, {Proc3DdeModification, {}, {saisieEntete}, {}});
     InscrireDemande(4, {Proc4ValidDocX, {}, {}, {}});

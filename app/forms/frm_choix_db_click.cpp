@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/openers/form_openers.h"
+#include "app/core/values/document_kind.h"
 #include "app/principal/principal.h"
 #include "app/core/openers/print_request.h"
 
@@ -88,11 +89,12 @@ void TFrmChoixDbClick::BtnChoixModificationClick()
     const int kind = Entier(RcptTypeDocFrm);
     const int id = Entier(RcptTypeIdDoc);
     const int party = Entier(RcptTypeIdTiers);
-    if (kind == 1 && FPrincipal.FactureEditeeBloquee(id)) {
+    if (kind == sortes::Facture && FPrincipal.FactureEditeeBloquee(id)) {
         ui::ShowMessage(u"La facture [Editée] ne peut pas être modifiée."_s);
         return;
     }
     TFormRequest r;
-    r.Remettre(TDocumentAOuvrir{.Sorte = kind, .IdDoc = id, .Action = u"M"_s, .IdTiers = party});
+    r.Remettre(
+        TDocumentAOuvrir{.Sorte = static_cast<TSorteDoc>(kind), .IdDoc = id, .Action = u"M"_s, .IdTiers = party});
     TFormOpeners::Instance().Open(FPrincipal, formes::SaisieEntete, r);
 }

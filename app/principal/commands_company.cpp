@@ -9,7 +9,6 @@
 
 #include "app/principal/commands_groups.h"
 #include "app/core/openers/form_openers.h"
-#include "app/forms/frm_repart.h"
 #include "app/windows/help_window.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
@@ -129,7 +128,7 @@ void DossierEtOutils(std::vector<TCommande> &T)
                        [](TPrincipal &P, QWidget *) { P.Basculerversunautredossier1Click(); }));
 
     T.push_back(Ouvrir(u"LnkParamTvaClick"_s, formes::GestionTva));
-    T.push_back(Ouvrir(u"Mn1_2bGestionModelesClick"_s, u"TFmGestMod"_s, {{u"ActivePage"_s, u"PgListeModeles"_s}}));
+    T.push_back(Ouvrir(u"Mn1_2bGestionModelesClick"_s, u"TFmGestMod"_s));
     T.push_back(Ouvrir(u"LnkParamModePmtClick"_s, formes::ListesDiverses,
                        DemandeListesDiverses(u"TbModPmt"_s, listes::PageListe)));
     T.push_back(Ouvrir(u"LnkParamEchPmtClick"_s, formes::ListesDiverses,
@@ -164,25 +163,18 @@ void DossierEtOutils(std::vector<TCommande> &T)
     T.push_back(Etapes(u"LancementEcranSkins"_s, QString(),
                        [](TPrincipal &P, QWidget *) { P.LancementEcranSkins(nullptr); }));
     T.push_back(Etapes(u"LancementStats"_s, kStats, Statistiques));
-    T.push_back(Ouvrir(u"LancementAgenda"_s, u"TFrmAgenda"_s, {{u"ActivePage"_s, u"PageRecherche"_s}}));
+    T.push_back(Ouvrir(u"LancementAgenda"_s, u"TFrmAgenda"_s));
     TCommande rappels = Etapes(u"LancementCreationRappels"_s, formes::Rappels,
                                [](TPrincipal &P, QWidget *) { P.LancementCreationRappels(nullptr); });
     rappels.Requete = {{rappels::TypSaiDiv, u"INSERT"_s}, {rappels::ActivePage, u"TabListe"_s}};
     T.push_back(rappels);
     // The letters form chooses customers by itself, whichever menu opened it.
     T.push_back(Ouvrir(u"LancementCourrier"_s, u"TForm1"_s));
-    T.push_back(Ouvrir(u"Mn1_5ArchivConsultClick"_s, u"TFrmConsultCreaArchive"_s,
-                       {{u"ActivePage"_s, u"sTabSheet2"_s}}));
+    T.push_back(Ouvrir(u"Mn1_5ArchivConsultClick"_s, u"TFrmConsultCreaArchive"_s));
     T.push_back(Ouvrir(u"Mn1_4SauvgdRestaurClick"_s, formes::Sauvegarde));
     T.push_back(Etapes(u"Mn8_1AideConsulterClick"_s, QString(), Aide));
     T.push_back(Ouvrir(u"Mn8_1ModuleImpressionClick"_s, u"TFrmChx_ImprEcr"_s));
-    T.push_back(Etapes(u"Tiles_Fixe_RechercheDocsClick"_s, QString(), [](TPrincipal &, QWidget *) {
-        if (!FrmRepart)
-            return;
-        FrmRepart->show();
-        FrmRepart->raise();
-        FrmRepart->activateWindow();
-    }));
+    T.push_back(Ouvrir(u"Tiles_Fixe_RechercheDocsClick"_s, formes::Recherches));
     T.push_back(Etapes(u"Mn1_6FermerAppliClick"_s, QString(), [](TPrincipal &P, QWidget *) { P.Close(); }));
 
     T.push_back(Tableur(u"SousMenExporterClick"_s, 0, 0, 0));

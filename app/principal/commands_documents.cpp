@@ -13,7 +13,6 @@ namespace commandes {
 
 namespace {
 
-const QString kAutresActions = u"TAutFrmAction"_s;
 const QString kSaisieRapide = u"TFrmSaiKs"_s;
 
 // Request codes of the document request form.
@@ -39,7 +38,7 @@ TFormRequest Creation(int TypeDoc, int TypeTiers)
 
 TFormRequest AutresActions(int DocOrigine)
 {
-    return {{u"DocOrigine"_s, QString::number(DocOrigine)}, {u"ActivePage"_s, u"Fre"_s}};
+    return {{autresactions::DocOrigine, QString::number(DocOrigine)}};
 }
 
 // A supplier delivery moves stock: a company that does not manage its stock
@@ -88,7 +87,7 @@ void Documents(std::vector<TCommande> &T)
     T.push_back(Ouvrir(u"Mn2_9_5ClientFactValiderClick"_s, formes::Demande, DemandeDde(kValidation, 1, 1)));
     T.push_back(Ouvrir(u"Mn2_9_6ClientFactAnnulerValidationClick"_s, formes::Demande,
                        DemandeDde(kAnnulationValidation, 1, 1)));
-    T.push_back(Ouvrir(u"LnkFreAutresActionsClick"_s, kAutresActions, AutresActions(1)));
+    T.push_back(Ouvrir(u"LnkFreAutresActionsClick"_s, formes::AutresActions, AutresActions(1)));
     for (const QString &nom : {u"Tiles_Fixe_SaisieRapideClick"_s, u"BtnLanctRapideBarrePpalClick"_s,
                                u"BtnLanctRepertoireTelClick"_s})
         T.push_back(Ouvrir(nom, kSaisieRapide, Creation(1, 1)));
@@ -99,7 +98,7 @@ void Documents(std::vector<TCommande> &T)
     T.push_back(Ouvrir(u"RBtnBClick"_s, formes::Demande, DemandeDde(kReedition, 3, 1)));
     T.push_back(Ouvrir(u"LnkDevCopieSurClick"_s, formes::Demande, DemandeDde(kCopieSur, 3, 1)));
     T.push_back(Ouvrir(u"RBtnCClick"_s, formes::Demande, DemandeDde(kDevisVersFacture, 3, 1)));
-    T.push_back(Ouvrir(u"LnkDevAutresActionsClick"_s, kAutresActions, AutresActions(3)));
+    T.push_back(Ouvrir(u"LnkDevAutresActionsClick"_s, formes::AutresActions, AutresActions(3)));
 
     T.push_back(Ouvrir(u"SBtnAClick"_s, formes::SaisieEntete, Creation(4, 1)));
     T.push_back(Ouvrir(u"LnkBdlModifierClick"_s, formes::Demande, DemandeDde(kModification, 4, 1)));

@@ -46,7 +46,7 @@ void TiersEtProduits(std::vector<TCommande> &T)
     T.push_back(Ouvrir(u"LnkPrdtsModifierClick"_s, kProduits, Produits(false, TModeProduits::Gestion, Modification)));
     T.push_back(Ouvrir(u"LnkPrdtsSupprimerClick"_s, kProduits, Produits(false, TModeProduits::Gestion, Suppression)));
     T.push_back(Ouvrir(u"LnkPrdtsMajStkClick"_s, kProduits, Produits(false, TModeProduits::Stock, Modification)));
-    T.push_back(Ouvrir(u"Arborescence1Click"_s, formes::ArborescenceProduits, {{u"RetourClic"_s, u"M"_s}}));
+    T.push_back(Ouvrir(u"Arborescence1Click"_s, formes::ArborescenceProduits, {{arborescence::RetourClic, u"M"_s}}));
 
     T.push_back(Ouvrir(u"LnkPrdtsGestFamClick"_s, formes::ListesDiverses,
                        DemandeListesDiverses(u"TbFamPrdt"_s, listes::PageListe)));

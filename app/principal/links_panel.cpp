@@ -187,9 +187,9 @@ void TLinksPanel::OuvrirFormulaire(const QString &Id, const QString &Nom, const 
     try {
         TFormRequest request;
         if (Id == kIdAjout)
-            request = {{u"TypSaiDiv"_s, u"INSERT"_s}};
+            request = {{lien::TypSaiDiv, u"INSERT"_s}};
         else
-            request = {{u"TypSaiDiv"_s, u"UPDATE"_s}, {u"IdElementModif"_s, Id}, {u"Nom"_s, Nom}, {u"Chemin"_s, Chemin}};
+            request = {{lien::TypSaiDiv, u"UPDATE"_s}, {lien::IdElementModif, Id}, {lien::Nom, Nom}, {lien::Chemin, Chemin}};
         TFormOpeners::Instance().Open(FPrincipal, formes::LienPanneau, request);
     } catch (...) {
         MajListeLnkPpal();

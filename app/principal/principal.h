@@ -547,7 +547,7 @@ public:
     // -- Operations on the selected document of the grid, and the buttons
     // of the document tabs (principal_grid_actions.cpp). Each stops
     // silently once it has said why.
-    void FrmPpalEditionDocX(int TypeIdDoc, int TypeIdDecl, const QString &EnvoiMail);
+    void FrmPpalEditionDocX(int TypeIdDoc, int TypeIdDecl, bool EnvoiMail);
     void ConversionDocGrille(int TypeDoc);
     void CopieSurDocGrille(int TypeDoc);
     void ModifDocGrille(int TypeDoc);

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <array>
 
+#include "app/core/values/document_kind.h"
 #include "app/principal/wordings.h"
 #include "app/principal/document_deletion.h"
 #include "app/principal/payment_reset.h"
@@ -60,7 +61,7 @@ QString TPrincipal::ContrlPmtMontantSuppFrType1(const QString &IdSelUsrDoc, int 
     InterroLigneXBis(u"SELECT TbDoc_Total_ttc, TbDoc_PmtPartiel_YN, TbDoc_PmtTotal_YN, "
                      u"TbDoc_PmtAttente_YN FROM "_s +
                      NmTbDocP(TypeDoc) + u" WHERE TbDoc_NmIdDoc = "_s + Cite(IdEntier(IdSelUsrDoc)));
-    if (TypeDoc >= 3 || TslIntLxBis.Count() < 4)
+    if (TypeDoc >= sortes::Devis || TslIntLxBis.Count() < 4)
         return u"N"_s;
     if (TslIntLxBis.Strings(3) == u"Y"_s)
         return u"YT"_s;
@@ -88,7 +89,8 @@ void TPrincipal::PpalSortieDeCae(const QString &RefDocSuppr)
 
 void TPrincipal::SupprDocGrille(int TypeDoc)
 {
-    if (TypeDoc != 1 && TypeDoc != 3 && TypeDoc != 4 && TypeDoc != 5)
+    if (TypeDoc != sortes::Facture && TypeDoc != sortes::Devis && TypeDoc != sortes::BonLivraison &&
+        TypeDoc != sortes::BonCommande)
         return;
     if (FrmPIdDoc == 0) {
         TskMessageBox(0, QString(), QString(),
@@ -100,7 +102,7 @@ void TPrincipal::SupprDocGrille(int TypeDoc)
         ui::Abort();
     const QString id = QString::number(FrmPIdDoc);
 
-    if (TypeDoc == 1) {
+    if (TypeDoc == sortes::Facture) {
         const QString state = ContrlPmtMontantSuppFrType1(id, TypeDoc);
         if (state == u"Y"_s)
             TskMessageBox(0, QString(), QString(),
@@ -116,7 +118,7 @@ void TPrincipal::SupprDocGrille(int TypeDoc)
                           kRemarque, 64);
     }
 
-    const QString title = TypeDoc == 1 ? IntituleFacture(IdNommageAffNomDoc) : IntituleDoc(TypeDoc);
+    const QString title = TypeDoc == sortes::Facture ? IntituleFacture(IdNommageAffNomDoc) : IntituleDoc(TypeDoc);
     const int answer = TskMessageDlgBs(0, QString(), QString(),
                                        u"Voulez-vous supprimer "_s + title + u" N°: "_s + id +
                                            u" du: "_s + FrmPStrDateDoc + u" ["_s + FrmPStrNomTiers +
@@ -127,7 +129,7 @@ void TPrincipal::SupprDocGrille(int TypeDoc)
 
     {
         TKLDTransactionGuard transaction(*KLDDatabase1);
-        if (TypeDoc == 1) {
+        if (TypeDoc == sortes::Facture) {
             const QString state = ContrlPmtMontantSuppFrType1(id, TypeDoc);
             // No row read back: the document is gone, or the read failed and
             // was shown; either way there is nothing sound to delete.
@@ -143,7 +145,7 @@ void TPrincipal::SupprDocGrille(int TypeDoc)
                 MajMajPmtFreVteSansOuAvecRlv(*this, TypeDoc, FrmPIdDoc);
                 PpalSortieDeCae(id);
             }
-        } else if (TypeDoc == 4) {
+        } else if (TypeDoc == sortes::BonLivraison) {
             MajTESPrdtSuppresDoc(*this, TypeDoc, FrmPIdDoc);
         }
         LancementSupprLigneDocEtAdr(TypeDoc, id);

@@ -271,10 +271,10 @@ void TPrincipal::NextGridPalDblClick(QObject *)
         return;
     try {
         TFormOpeners::Instance().Open(*this, form,
-                                      {{u"RcptTypeDocFrm"_s, Onglets()[tab].TypeDoc},
-                                       {u"RcptTypeTiersFrm"_s, Onglets()[tab].TypeTiers},
-                                       {u"RcptTypeIdDoc"_s, idDoc},
-                                       {u"RcptTypeIdTiers"_s, idTiers}});
+                                      {{choixdbclick::RcptTypeDocFrm, Onglets()[tab].TypeDoc},
+                                       {choixdbclick::RcptTypeTiersFrm, Onglets()[tab].TypeTiers},
+                                       {choixdbclick::RcptTypeIdDoc, idDoc},
+                                       {choixdbclick::RcptTypeIdTiers, idTiers}});
     } catch (const std::exception &) {
         // The choice reports its own failures; the grid says nothing.
     }

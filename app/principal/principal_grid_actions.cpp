@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 
+#include "app/core/values/document_kind.h"
 #include "app/principal/commands.h"
 #include "app/core/openers/form_openers.h"
 #include "app/core/openers/mail_request.h"
@@ -25,7 +26,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString kEtatComment = u"TFrmComment"_s;
 const QString kCommandeNouveauBdc = u"LnkBdcNouveauClick"_s;
 
 const QString kRemarque = u"Remarque..."_s;
@@ -278,7 +278,7 @@ bool ActionDisponible(Action Quoi, int TypeDoc = 0)
     case Action::CopieSur:
         return Disponible(formes::SaisieEntete);
     case Action::Etat:
-        return Disponible(kEtatComment);
+        return Disponible(formes::EtatCommentaire);
     case Action::Presentation:
         return Disponible(formes::PresentationDoc);
     case Action::NouveauBdc:
@@ -295,10 +295,10 @@ void Executer(TPrincipal &p, Action Quoi, int TypeDoc, QWidget *Source, ui::Popu
 {
     switch (Quoi) {
     case Action::Imprimer:
-        p.FrmPpalEditionDocX(TypeDoc, 1, QString());
+        p.FrmPpalEditionDocX(TypeDoc, 1, false);
         break;
     case Action::Mail:
-        p.FrmPpalEditionDocX(TypeDoc, 1, u"OK"_s);
+        p.FrmPpalEditionDocX(TypeDoc, 1, true);
         break;
     case Action::Convertir:
         p.ConversionDocGrille(TypeDoc);
@@ -396,16 +396,15 @@ void TPrincipal::MajActionsOnglets()
         maj();
 }
 
-void TPrincipal::FrmPpalEditionDocX(int TypeIdDoc, int TypeIdDecl, const QString &EnvoiMail)
+void TPrincipal::FrmPpalEditionDocX(int TypeIdDoc, int TypeIdDecl, bool EnvoiMail)
 {
     ControleSelection(*this);
     // The document printed is the one the last click recorded.
     TTravailImpression travail = TravailImpression({FrmPIdDoc}, TypeIdDecl, TypeIdDoc, DOSS_SCDECR_IMPR);
-    if (EnvoiMail == u"OK"_s) {
+    if (EnvoiMail) {
         TImpressionMail &mail = travail.Mail.emplace();
         mail.DateDoc = FrmPStrDateDoc;
         mail.RefNumDoc = FrmPStrNumDoc;
-        mail.MontantDoc = TMontant::LireValeur(FrmPStrMontantDoc).value_or(TMontant());
     }
     TFormOpeners::Instance().Open(*this, formes::MoteurImpression, RequeteImpression(std::move(travail)));
 }
@@ -418,13 +417,13 @@ void TPrincipal::ConversionDocGrille(int TypeDoc)
     using enum TSorteConversion;
     TSorteConversion origine, destination;
     switch (TypeDoc) {
-    case 1:
+    case sortes::Facture:
         origine = Facture, destination = BonLivraison;
         break;
-    case 3:
+    case sortes::Devis:
         origine = Devis, destination = Facture;
         break;
-    case 4:
+    case sortes::BonLivraison:
         origine = BonLivraison, destination = Facture;
         break;
     default:
@@ -463,7 +462,7 @@ void TPrincipal::ModifDocGrille(int TypeDoc)
     RafraichirEnSortant rafraichir{*this};
     const int id = IdDocSelection(*this);
     const int party = IdTiersSelection(*this);
-    if (TypeDoc == 1 && FactureEditeeBloquee(id)) {
+    if (TypeDoc == sortes::Facture && FactureEditeeBloquee(id)) {
         ui::ShowMessage(u"La facture [Editée] ne peut pas être modifiée."_s);
         ui::Abort();
     }
@@ -484,31 +483,25 @@ void TPrincipal::ModifDocCommentEtat(int TypeDoc)
     const bool sansComt = Cellule(*this, ColIdComt).isEmpty();
     const int comt = IdCellule(*this, ColIdComt, 0);
     const int etat = IdCellule(*this, ColIdEtat, 0);
-    TFormRequest request{{u"IdTypeDoc"_s, QString::number(TypeDoc)},
-                         {u"IdTypeTiers"_s, u"1"_s},
-                         {u"IdRefDoc"_s, QString::number(id)},
-                         {u"IdRefTiers"_s, QString::number(party)},
-                         {u"IdFrmAppelant"_s, u"Ppal"_s}};
-    if (sansComt && etat == 0) {
-        request.insert(u"IdEdtTypeEntreeCM"_s, u"C"_s);
-        request.insert(u"IdEtat"_s, u"0"_s);
-    } else {
-        request.insert(u"IdEdtTypeEntreeCM"_s, u"M"_s);
-        request.insert(u"IdComt"_s, QString::number(comt));
-        request.insert(u"IdEtat"_s, QString::number(etat));
+    TOuvertureCommentaire o{.IdTypeDoc = static_cast<TSorteDoc>(TypeDoc), .IdRefDoc = id, .IdRefTiers = party};
+    if (!sansComt || etat != 0) {
+        o.Modification = true;
+        o.IdComt = comt;
+        o.IdEtat = etat;
     }
-    TFormOpeners::Instance().Open(*this, kEtatComment, request);
+    TFormOpeners::Instance().Open(*this, formes::EtatCommentaire, TFormRequest::Remise(o));
 }
 
 void TPrincipal::PresentationDocGrille(int TypeDoc, int SousMenu)
 {
-    if (TypeDoc != 1 && TypeDoc != 3 && TypeDoc != 4 && TypeDoc != 5)
+    if (TypeDoc != sortes::Facture && TypeDoc != sortes::Devis && TypeDoc != sortes::BonLivraison &&
+        TypeDoc != sortes::BonCommande)
         return;
     if (SousMenu < 1 || SousMenu > 4)
         return;
     GaugeProgress progression(0);
-    const TFormRequest request =
-        TFormRequest::Remise(TOuverturePresentation{TypeDoc, static_cast<TZonePresentation>(SousMenu - 1)});
+    const TFormRequest request = TFormRequest::Remise(
+        TOuverturePresentation{static_cast<TSorteDoc>(TypeDoc), static_cast<TZonePresentation>(SousMenu - 1)});
     progression.Position(70);
     progression.Masquer();
     TFormOpeners::Instance().Open(*this, formes::PresentationDoc, request);

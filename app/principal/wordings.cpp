@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "app/core/values/document_kind.h"
+
 namespace {
 
 // One control and its caption for each code, in code order.
@@ -154,13 +156,13 @@ QString IntituleDocPersonnalise(int Nommage)
 QString IntituleDoc(int TypeDoc, int Nommage)
 {
     switch (TypeDoc) {
-    case 1: return IntituleDocPersonnalise(Nommage);
-    case 2: return QStringLiteral("l'avoir");
-    case 3: return QStringLiteral("le devis");
-    case 4: return QStringLiteral("le bon de livraison");
-    case 5: return QStringLiteral("le bon de commande");
-    case 8: return QStringLiteral("le bon de Livr. Fournisseur [Réappro.]");
-    case 9: return QStringLiteral("la facture");
+    case sortes::Facture: return IntituleDocPersonnalise(Nommage);
+    case sortes::Avoir: return QStringLiteral("l'avoir");
+    case sortes::Devis: return QStringLiteral("le devis");
+    case sortes::BonLivraison: return QStringLiteral("le bon de livraison");
+    case sortes::BonCommande: return QStringLiteral("le bon de commande");
+    case sortes::Reappro: return QStringLiteral("le bon de Livr. Fournisseur [Réappro.]");
+    case sortes::FactureAchat: return QStringLiteral("la facture");
     default: return {};
     }
 }

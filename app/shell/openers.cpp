@@ -22,10 +22,10 @@ void RegisterLauncherDialogs()
     TFormOpeners &openers = TFormOpeners::Instance();
     openers.Register(formes::ChoixDbClick, [](TPrincipal &principal, const TFormRequest &request) {
         auto form = ui::Form::Create<TFrmChoixDbClick>(principal);
-        form->RcptTypeDocFrm = request.value(u"RcptTypeDocFrm"_s);
-        form->RcptTypeTiersFrm = request.value(u"RcptTypeTiersFrm"_s);
-        form->RcptTypeIdDoc = request.value(u"RcptTypeIdDoc"_s);
-        form->RcptTypeIdTiers = request.value(u"RcptTypeIdTiers"_s);
+        form->RcptTypeDocFrm = request.value(choixdbclick::RcptTypeDocFrm);
+        form->RcptTypeTiersFrm = request.value(choixdbclick::RcptTypeTiersFrm);
+        form->RcptTypeIdDoc = request.value(choixdbclick::RcptTypeIdDoc);
+        form->RcptTypeIdTiers = request.value(choixdbclick::RcptTypeIdTiers);
         return form->ShowModal();
     });
     RegisterModal<TFrmChx_ImprEcr>(u"TFrmChx_ImprEcr"_s);
@@ -58,18 +58,16 @@ void RegisterCompanySettingsForm()
     });
 }
 
-// Request fields of "TLinkPpalFrm": "TypSaiDiv" ("INSERT" or "UPDATE"),
-// and for a change "IdElementModif", "Nom" and "Chemin", the shortcut's id,
-// name and target as the panel shows them.
+// The link form takes the request fields of lien:: (form_openers.h).
 void RegisterLinkForm()
 {
     TFormOpeners::Instance().Register(formes::LienPanneau, [](TPrincipal &, const TFormRequest &request) {
         auto form = ui::Form::Create<TLinkPpalFrm>();
-        form->TypSaiDiv = request.value(u"TypSaiDiv"_s);
+        form->TypSaiDiv = request.value(lien::TypSaiDiv);
         if (form->TypSaiDiv != u"INSERT"_s) {
-            form->IdElementModif = request.value(u"IdElementModif"_s);
-            form->EdtNomRaccourci->SetText(request.value(u"Nom"_s));
-            form->EdtCheminRaccourci->SetText(request.value(u"Chemin"_s));
+            form->IdElementModif = request.value(lien::IdElementModif);
+            form->EdtNomRaccourci->SetText(request.value(lien::Nom));
+            form->EdtCheminRaccourci->SetText(request.value(lien::Chemin));
         }
         return form->ShowModal();
     });
@@ -92,10 +90,19 @@ std::vector<TStartupForm> RegisterShellForms()
     });
     RegisterModal<TFrmSkins>(formes::Styles);
     RegisterModal<TfrmExp>(formes::Sauvegarde);
+    // The search chooser comes to the front as it is; it does not wait.
+    openers.Register(formes::Recherches, [](TPrincipal &, const TFormRequest &) {
+        if (FrmRepart) {
+            FrmRepart->show();
+            FrmRepart->raise();
+            FrmRepart->activateWindow();
+        }
+        return int(ui::mrNone);
+    });
     return {
         {u"TFrmGauge"_s, InstanceDemarrage(FrmGauge)},
         {formes::ChoixDossier, InstanceDemarrage<TFrmChxDoss>()},
         {formes::Styles, InstanceDemarrage<TFrmSkins>()},
-        {u"TFrmRepart"_s, InstanceFrmRepart},
+        {formes::Recherches, InstanceFrmRepart},
     };
 }

@@ -11,6 +11,7 @@
 #include "app/core/services/app_settings.h"
 #include "app/core/services/developer_option.h"
 #include "app/core/openers/form_openers.h"
+#include "app/core/values/document_kind.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "documents/editor/editor_wording.h"
@@ -464,7 +465,7 @@ void TListFact::FormShow()
     GlobGestArrondisPU = RecupNbArrondisPUNextGrid();
     LblInfoInsGen->setVisible(IdTypeAction == u"C"_s);
     const int sorte = Sorte();
-    if (sorte >= 1 && sorte <= 8) {
+    if (sorte >= sortes::Facture && sorte <= sortes::Reappro) {
         PresentationFrmLF();
         AutomRbt = u"Y"_s;
         (LectRegistreDoss(u"RbtnChxListeYN"_s) == u"N"_s ? RbtnListe : RbtnLibre)->SetChecked(true);
@@ -488,7 +489,7 @@ void TListFact::FormShow()
         NextGrid1->setColumnHidden(ColTotalTtc, ht);
         if (ModG == u"Y"_s)
             OuvrirModeModele();
-    } else if (sorte == 9) {
+    } else if (sorte == sortes::FactureAchat) {
         PresentationFrmLF();
         NextGrid1->OnDblClick = [this] { ModifLigneAchat(*this); };
         if (IdTypeAction == u"M"_s)
@@ -503,7 +504,7 @@ void TListFact::FormShow()
 void TListFact::PresentationFrmLF()
 {
     const int sorte = Sorte();
-    const bool achat = sorte == 9;
+    const bool achat = sorte == sortes::FactureAchat;
     PnlInsertion->setVisible(!achat);
     PnlCommandes->setVisible(!achat);
     PnlAchats->setVisible(achat);
@@ -529,9 +530,9 @@ void TListFact::PresentationFrmLF()
         {u"Création / Modification d'un BL Fournisseur.", u"Date de Livraison: ", u"N° de livraison: ",
          u">   Total Livraison   <", u"  LIVRAISON FOURNISSEUR - CREATION", u"  LIVRAISON FOURNISSEUR - MODIFICATION"},
     };
-    if (sorte == 1) {
+    if (sorte == sortes::Facture) {
         AppliquerLibellesFacture();
-    } else if (sorte >= 2 && sorte <= 8 && kinds[sorte].Fenetre) {
+    } else if (sorte >= sortes::Avoir && sorte <= sortes::Reappro && kinds[sorte].Fenetre) {
         const Libelles &l = kinds[sorte];
         SetCaption(QString::fromUtf16(l.Fenetre));
         LblDate->SetCaption(QString::fromUtf16(l.Date));
@@ -547,8 +548,9 @@ void TListFact::PresentationFrmLF()
         MasquerElements();
         PresentationAchat(*this);
     }
-    LblAvoir->setVisible(sorte == 2);
-    LblTxtTiersPanHt->SetCaption(sorte == 5 || sorte == 8 || achat ? u"Fournisseur: "_s : u"Client:"_s);
+    LblAvoir->setVisible(sorte == sortes::Avoir);
+    LblTxtTiersPanHt->SetCaption(sorte == sortes::BonCommande || sorte == sortes::Reappro || achat ? u"Fournisseur: "_s
+                                                                                                   : u"Client:"_s);
 }
 
 void TListFact::MasquerElements()

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "app/core/values/column_values.h"
+#include "app/core/values/document_kind.h"
 #include "app/core/values/money.h"
 #include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
@@ -101,7 +102,7 @@ void TListFact::LireVersGrille(int Depart)
 bool TListFact::ReclasstLW(int IdReq, int Depart, int ValXInt)
 {
     QString sql;
-    if (Sorte() == 9)
+    if (Sorte() == sortes::FactureAchat)
         sql = u"select * FROM TbLw Order By TbLg_Position_Serie"_s;
     else if (IdReq == 3)
         sql = u"select * FROM TbModelComFr WHERE TbLg_IdModele = "_s + QString::number(ValXInt) +
@@ -219,9 +220,9 @@ void TListFact::CtrlEtFormatDec(ui::Edit *Edit, const QString &Formatage, const 
 int TListFact::GestionFontSsMn()
 {
     const int sorte = Sorte();
-    if (sorte == 9)
+    if (sorte == sortes::FactureAchat)
         ui::Abort();
-    if (sorte < 0 || sorte > 8)
+    if (sorte < sortes::Aucune || sorte > sortes::Reappro)
         return 0;
     const int r = NextGrid1->SelectedRow();
     if (r < 0) {
@@ -275,7 +276,7 @@ void TListFact::Infoinsertionlignes1Click()
 void TListFact::MajPresentNG()
 {
     const int sorte = Sorte();
-    if (sorte < 1 || sorte > 8)
+    if (sorte < sortes::Facture || sorte > sortes::Reappro)
         return;
     static const QColor kTitre(195, 212, 233), kProduit(189, 222, 255), kTexte(231, 231, 231);
     static const int kMontants[] = {ColNmIdPrdt, ColIdPrdtExt, ColQte,  ColTxtUnite, ColPcRemise, ColPuHt,

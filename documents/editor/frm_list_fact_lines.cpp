@@ -3,6 +3,7 @@
 // title, comment and blank rows typed in the insertion zone, and the choice
 // between free entry and list-only entry.
 
+#include "app/core/values/document_kind.h"
 #include "app/core/values/money.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
@@ -16,7 +17,7 @@ namespace {
 
 const QString kRemarque = u"Remarque..."_s;
 
-bool AvecCommandes(int Sorte) { return Sorte >= 1 && Sorte <= 8; }
+bool AvecCommandes(int Sorte) { return Sorte >= sortes::Facture && Sorte <= sortes::Reappro; }
 
 // A number of the grid shown again with that many decimals; an empty or
 // unreadable cell stays as it is.

@@ -3,6 +3,7 @@
 // from its split rows.
 
 #include "app/core/services/query_close_guard.h"
+#include "app/core/values/document_kind.h"
 #include "app/core/values/sql_text.h"
 #include "app/core/services/vat_breakdown.h"
 #include "app/principal/principal.h"
@@ -23,7 +24,7 @@ QString Lire(const TKLDQuery &Q, int Champ)
 
 void TListFact::CalcTvaSql()
 {
-    if (Sorte() == 9) {
+    if (Sorte() == sortes::FactureAchat) {
         CalcTvaAchats();
         return;
     }
@@ -53,7 +54,7 @@ void TListFact::CalcTvaSql()
     LblTotHT->SetCaption(v.Ht.Affiche());
     LblTotTva->SetCaption(v.Tva.Affiche());
     LblTotTtc->SetCaption(v.Ttc.Affiche());
-    if (Sorte() == 1 || Sorte() == 2)
+    if (Sorte() == sortes::Facture || Sorte() == sortes::Avoir)
         DetermineAvoir();
     MajPresentNG();
 }
@@ -63,7 +64,7 @@ void TListFact::DetermineAvoir()
     const int sorte = Sorte();
     // A model's lines are entered as invoice lines, but under the model's
     // own captions.
-    if (sorte < 0 || sorte > 2 || ModG == u"Y"_s)
+    if (sorte < sortes::Aucune || sorte > sortes::Avoir || ModG == u"Y"_s)
         return;
     const TMontant total = MontantAffiche(LblTotTtc->Caption());
     const bool creation = IdTypeAction == u"C"_s;

@@ -11,6 +11,7 @@
 
 #include "app/core/services/app_settings.h"
 #include "app/core/openers/form_openers.h"
+#include "app/core/values/document_kind.h"
 #include "app/core/values/sql_text.h"
 #include "app/core/services/now.h"
 #include "app/principal/principal.h"
@@ -397,7 +398,7 @@ void TFrmListSaiFre::PresentationFrm()
         GbxDate->SetCaption(doc->Date);
         NxGroupHeader1->SetCaption(Creation() ? doc->BandeCreation : doc->BandeModification);
         TxtPrModifDocValide = doc->Modification;
-        if (IdTypeDocTrait == 1)
+        if (IdTypeDocTrait == sortes::Facture)
             GbxAdresse->SetCaption(u"Adresse de facturation"_s);
     }
     if (const auto tiers = LibellesTiers(IdTypeDocTrait, Principal->IdNommageTiers)) {
@@ -416,13 +417,13 @@ void TFrmListSaiFre::PresentationFrm()
     IdRefExterneDocStrRegistreAp = k->SuffixRegistry;
     ChpIdDossNmDoc = k->TitleIndexRegistry;
     ChpLstPersNmDoc = k->TitleChoiceRegistry;
-    const bool achat = IdTypeDocTrait == 9;
+    const bool achat = IdTypeDocTrait == sortes::FactureAchat;
     CbxChoixModele->setVisible(!achat);
     for (QWidget *w : std::initializer_list<QWidget *>{LblMontantFreFr, EdtMontantFreFr, LblRefFreFr, EdtRefFreFr})
         w->setVisible(achat);
     for (QWidget *w : std::initializer_list<QWidget *>{GbxMentions, GbxPmt, GbxTvaCadreTva, BtnEtatComt})
         w->setVisible(!achat);
-    if (IdTypeDocTrait == 4)
+    if (IdTypeDocTrait == sortes::BonLivraison)
         LblNumDoc->setMinimumWidth(200);
     // Forms not built yet leave their buttons disabled.
     const TFormOpeners &o = TFormOpeners::Instance();
@@ -552,7 +553,7 @@ void TFrmListSaiFre::MajIdSeqSiCreation()
 
 void TFrmListSaiFre::DeterminerNomDocument()
 {
-    if (IdTypeDocTrait < 1 || IdTypeDocTrait > 5) {
+    if (IdTypeDocTrait < sortes::Facture || IdTypeDocTrait > sortes::BonCommande) {
         if (Creation())
             RetourNomDocument.clear();
         LblNomDocX->SetCaption(u"[]"_s);
@@ -597,24 +598,26 @@ void TFrmListSaiFre::AffichagePrListEtatEtCmt()
 
 void TFrmListSaiFre::ControleModifMontant()
 {
-    if (!Modification() || LigneDoc.size() < 28 || (IdTypeDocTrait != 1 && IdTypeDocTrait != 9))
+    if (!Modification() || LigneDoc.size() < 28 ||
+        (IdTypeDocTrait != sortes::Facture && IdTypeDocTrait != sortes::FactureAchat))
         return;
     if (LigneDoc[21] != u"Y"_s && LigneDoc[22] != u"Y"_s && LigneDoc[23] != u"Y"_s)
         return;
     const QString debut = u"[Attention: Facture partiellement ou totalement payée...]\r"
                           u"Une modification du montant de la facture annulera le paiement enregistré pour ce "
                           u"document.\rAttention, un réglement peut concerner plusieurs factures.\r"_s;
-    const QString fin = IdTypeDocTrait == 1
-                            ? u"Si cela est le cas, il sera nécessaire de saisir une nouvelle fois le réglement lié à la "
-                              u"facture."_s
-                            : u"Il sera alors nécessaire de saisir une nouvelle fois le réglement lié à la (ou les) "
-                              u"facture(s)."_s;
+    const QString fin =
+        IdTypeDocTrait == sortes::Facture
+            ? u"Si cela est le cas, il sera nécessaire de saisir une nouvelle fois le réglement lié à la "
+              u"facture."_s
+            : u"Il sera alors nécessaire de saisir une nouvelle fois le réglement lié à la (ou les) "
+              u"facture(s)."_s;
     Principal->TskMessageBoxDlgPmt(0, QString(), QString(), debut + fin, kRemarque, 0);
 }
 
 void TFrmListSaiFre::ModifSiAchatsCode9CM()
 {
-    if (IdTypeDocTrait == 9 && Modification() && LigneDoc.size() >= 28) {
+    if (IdTypeDocTrait == sortes::FactureAchat && Modification() && LigneDoc.size() >= 28) {
         EdtMontantFreFr->SetText(LigneDoc[17]);
         EdtRefFreFr->SetText(LigneDoc[18]);
     }
@@ -622,7 +625,7 @@ void TFrmListSaiFre::ModifSiAchatsCode9CM()
 
 void TFrmListSaiFre::AffichageCheckBxChiffrage()
 {
-    const bool visible = IdTypeDocTrait == 4 || IdTypeDocTrait == 5;
+    const bool visible = IdTypeDocTrait == sortes::BonLivraison || IdTypeDocTrait == sortes::BonCommande;
     ChkChiffrageDoc->setVisible(visible);
     if (!visible)
         return;

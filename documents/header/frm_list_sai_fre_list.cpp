@@ -7,6 +7,7 @@
 #include "app/core/services/app_settings.h"
 #include "app/core/openers/form_openers.h"
 #include "app/core/openers/print_request.h"
+#include "app/core/values/document_kind.h"
 #include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "documents/company_settings.h"
@@ -66,8 +67,8 @@ void TFrmListSaiFre::AjouterDocumentSaisi(const QString &Numero, const QString &
 // The list prints once the engine is there and prints this kind.
 bool TFrmListSaiFre::ImpressionListePossible() const
 {
-    return !LstFrs.isEmpty() && IdTypeDocTrait != 9 && TFormOpeners::Instance().Has(formes::MoteurImpression) &&
-           ImpressionDisponible(IdTypeDocTrait);
+    return !LstFrs.isEmpty() && IdTypeDocTrait != sortes::FactureAchat &&
+           TFormOpeners::Instance().Has(formes::MoteurImpression) && ImpressionDisponible(IdTypeDocTrait);
 }
 
 void TFrmListSaiFre::ToolBtnEditerListeDocClick()

@@ -6,6 +6,7 @@
 
 #include "app/core/openers/form_openers.h"
 #include "app/core/services/party_lookup.h"
+#include "app/core/values/document_kind.h"
 #include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "documents/company_settings.h"
@@ -322,7 +323,8 @@ void TFrmListSaiFre::AffichagePrListAEditClt()
 
 void TFrmListSaiFre::AffichagePrListBEditLiv()
 {
-    if (EdtTypeAction->Caption() != u"M"_s || IdTypeDocTrait >= 10 || LigneDoc.size() < 2 || LigneDoc[1] != u"1"_s)
+    if (EdtTypeAction->Caption() != u"M"_s || IdTypeDocTrait > sortes::FactureAchat || LigneDoc.size() < 2 ||
+        LigneDoc[1] != u"1"_s)
         return;
     Principal->InterroLigneX(u"SELECT TbAdr_Nom, TbAdr_Adr1, TbAdr_Adr2, TbAdr_CP, TbAdr_Ville, TbAdr_Pays FROM "
                              u"TbAdr WHERE TbAdr_TypeIdDocX = "_s +

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "app/core/services/now.h"
+#include "app/core/values/document_kind.h"
 #include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
@@ -170,7 +171,7 @@ void TFrmListSaiFre::NxToolButton6Click()
         Refus(u"Indiquer un nom de "_s + STRG_NM_TIERS + u". Ou faire une recherche ..."_s + u"\r"_s);
     if (EdtRapCP->Text().trimmed().isEmpty() || EdtRapVille->Text().trimmed().isEmpty())
         Refus(u"Le code postal et la ville du "_s + STRG_NM_TIERS + u" doivent être mentionnés."_s + u"\r"_s);
-    if (IdTypeDocTrait == 9) {
+    if (IdTypeDocTrait == sortes::FactureAchat) {
         if (EdtMontantFreFr->Text().trimmed().isEmpty())
             Refus(u"Saisir le montant TTC de la facture. [mettre valeur TTC à 0 si nécessaire]."_s + u"\r"_s);
         if (EdtRefFreFr->Text().trimmed().isEmpty())
@@ -179,12 +180,12 @@ void TFrmListSaiFre::NxToolButton6Click()
     }
     // The header column of the visible number holds 15 characters (14 for
     // supplier deliveries and purchases): a longer one would be cut.
-    const QString visible = IdTypeDocTrait == 9 ? EdtRefFreFr->Text().trimmed() : IdRefExterneDoc;
-    const int limite = IdTypeDocTrait >= 8 ? 14 : 15;
+    const QString visible = IdTypeDocTrait == sortes::FactureAchat ? EdtRefFreFr->Text().trimmed() : IdRefExterneDoc;
+    const int limite = IdTypeDocTrait >= sortes::Reappro ? 14 : 15;
     if (visible.size() > limite)
         Refus(u"Le numéro du document [ "_s + visible + u" ] est trop long : "_s + QString::number(limite) +
               u" caractères au plus."_s + u"\r"_s);
-    if (IdTypeDocTrait == 5 || IdTypeDocTrait == 8)
+    if (IdTypeDocTrait == sortes::BonCommande || IdTypeDocTrait == sortes::Reappro)
         IdRbtnChoixTva = u"HT"_s;
     else
         IdRbtnChoixTva = RbtnChxTvaTTC->Checked() ? u"TTC"_s : u"HT"_s;
@@ -198,7 +199,7 @@ void TFrmListSaiFre::NxToolButton6Click()
     const bool creation = Creation();
     R.IdNumDoc = creation ? IdRefCrDoc->Caption() : QString::number(IdDocEnModif);
     R.LblIdSeq = creation ? EdtRefSeq->Caption() : u"0"_s;
-    if (IdTypeDocTrait == 9)
+    if (IdTypeDocTrait == sortes::FactureAchat)
         IdRefExterneDoc = EdtRefFreFr->Text().trimmed();
     R.IdReferenceExterne = IdRefExterneDoc;
     R.IdWTableDoc = IdTableDoc;
@@ -298,8 +299,10 @@ void TFrmListSaiFre::Remettre(TRemiseEditeur &R, const QString &IdTiers)
     R.IdPrEcRefLgTbCmt = IdRefLgTbCmt;
     R.IdPrEcTxtFichSiteCmt = IdTxtFichSiteCmt;
     R.IdPrEcChiffrageBlBdcYN =
-        (IdTypeDocTrait == 4 || IdTypeDocTrait == 5) && ChkChiffrageDoc->Checked() ? u"Y"_s : u"N"_s;
-    if (IdTypeDocTrait == 9) {
+        (IdTypeDocTrait == sortes::BonLivraison || IdTypeDocTrait == sortes::BonCommande) && ChkChiffrageDoc->Checked()
+            ? u"Y"_s
+            : u"N"_s;
+    if (IdTypeDocTrait == sortes::FactureAchat) {
         R.EdtAchTTCFre = EdtMontantFreFr->Text();
         if (EdtTypeAction->Caption() == u"M"_s)
             R.PremierLancmtModifAchat = true;

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "app/core/openers/form_openers.h"
+#include "app/core/values/document_kind.h"
 #include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
@@ -56,7 +57,7 @@ QString TFrmListSaiFre::TvaAfficheRegimeDoss()
 
 void TFrmListSaiFre::AffichagePrMtHTouTTC()
 {
-    if (IdTypeDocTrait >= 9)
+    if (IdTypeDocTrait >= sortes::FactureAchat)
         return;
     QString base;
     if (Creation()) {
@@ -75,7 +76,7 @@ void TFrmListSaiFre::AffichagePrMtHTouTTC()
 
 void TFrmListSaiFre::AffichagePrExoTvaY_N()
 {
-    if (IdTypeDocTrait == 9) {
+    if (IdTypeDocTrait == sortes::FactureAchat) {
         IdRbtnExoTva = u"54"_s;
         return;
     }
@@ -96,7 +97,7 @@ void TFrmListSaiFre::AffichagePrExoTvaY_N()
     ChkAffTva->SetChecked(mention == u"Y"_s);
     IdAffYNRegimeTva = mention;
     BloqRbtnExoTvaPourMaj = u"N"_s;
-    if (IdTypeDocTrait >= 5) {
+    if (IdTypeDocTrait >= sortes::BonCommande) {
         RbtnChxExoTvaNON->hide();
         RbtnChxExoTvaOUI->hide();
         ChkAffTva->hide();
@@ -162,20 +163,21 @@ void TFrmListSaiFre::ChkAffTvaClick()
 
 void TFrmListSaiFre::ChkChiffrageDocClick()
 {
-    if (IdTypeDocTrait == 4 || IdTypeDocTrait == 5)
+    if (IdTypeDocTrait == sortes::BonLivraison || IdTypeDocTrait == sortes::BonCommande)
         EcritRegistreDoss(u"ChiffrageBlBdcYNDoc"_s + QString::number(IdTypeDocTrait),
                           ChkChiffrageDoc->Checked() ? u"Y"_s : u"N"_s);
 }
 
 void TFrmListSaiFre::DeterminerChpModeleSelect()
 {
-    if ((IdTypeDocTrait >= 1 && IdTypeDocTrait <= 5) || IdTypeDocTrait == 8)
+    if ((IdTypeDocTrait >= sortes::Facture && IdTypeDocTrait <= sortes::BonCommande) ||
+        IdTypeDocTrait == sortes::Reappro)
         ChampModeleCbxTypeDoc = u"VsblDoc"_s + QString::number(IdTypeDocTrait);
 }
 
 void TFrmListSaiFre::AffichageModeleDoc()
 {
-    if (IdTypeDocTrait >= 9)
+    if (IdTypeDocTrait >= sortes::FactureAchat)
         return;
     try {
         DeterminerChpModeleSelect();
@@ -244,7 +246,7 @@ void TFrmListSaiFre::BtnEtatComtClick()
 {
     // The state and comment form hands its values back to this step's
     // fields; the editor's save writes them.
-    TFormRequest requete{{u"IdFrmAppelant"_s, u"Saisi"_s}};
+    TFormRequest requete;
     requete.Cible = this;
-    TFormOpeners::Instance().Open(*Principal, u"TFrmComment"_s, requete);
+    TFormOpeners::Instance().Open(*Principal, formes::EtatCommentaire, requete);
 }

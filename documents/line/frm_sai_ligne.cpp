@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "app/core/openers/form_openers.h"
+#include "app/core/values/document_kind.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "documents/combo_texts.h"
@@ -444,8 +445,8 @@ void TFrmSaiLigne::BtnChoixPosBtnPrdtsClick()
 void TFrmSaiLigne::Presenter()
 {
     const int sorte = IdTypeDocX.toInt();
-    const bool ttc = sorte >= 1 && sorte <= 4 && IdTvaHtTtcSel == u"TTC"_s;
-    if (sorte < 1 || sorte > 8 || sorte == 6 || sorte == 7) {
+    const bool ttc = sorte >= sortes::Facture && sorte <= sortes::BonLivraison && IdTvaHtTtcSel == u"TTC"_s;
+    if (!(sorte >= sortes::Facture && sorte <= sortes::BonCommande) && sorte != sortes::Reappro) {
         ui::ShowMessage(u"Erreur de destination - report données prdts"_s);
         return;
     }
@@ -453,15 +454,15 @@ void TFrmSaiLigne::Presenter()
         w->setVisible(!ttc);
     for (QWidget *w : std::initializer_list<QWidget *>{LblPrxUnitTTC, EdtPrxUnitTTC, LblTotTtc, EdtTotTtc})
         w->setVisible(ttc);
-    if (sorte == 5 || sorte == 8)
+    if (sorte == sortes::BonCommande || sorte == sortes::Reappro)
         LblPU->SetCaption(u"Prix Ach HT"_s);
-    if (sorte == 5) {
+    if (sorte == sortes::BonCommande) {
         InPnlStkDescription->hide();
         MvtStkIciYN = u"N"_s;
         MvtStkPrevYN = u"N"_s;
         return;
     }
-    if (sorte == 8) {
+    if (sorte == sortes::Reappro) {
         // The designation column of the supplier deliveries' lines holds 40.
         for (ui::Edit *e : {EdtEcrLgDesignation, EdtTitre, EdtCom1, EdtCom2, EdtCom3, EdtCom4, EdtCom5})
             e->SetMaxLength(40);

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "app/core/openers/form_openers.h"
+#include "app/core/values/document_kind.h"
 #include "app/core/values/money.h"
 #include "app/core/values/number_text.h"
 #include "app/core/values/sql_text.h"
@@ -113,8 +114,8 @@ void TFrmSaiLigne::BtnRecherchePrdtEtServBClick()
 void TFrmSaiLigne::ReportDonneePrdt(const QString &Qua, int, const QString &OperA, const QString &OperB)
 {
     const int sorte = IdTypeDocX.toInt();
-    const bool vente = sorte >= 1 && sorte <= 4;
-    const bool achat = sorte >= 5 && sorte <= 8;
+    const bool vente = sorte >= sortes::Facture && sorte <= sortes::BonLivraison;
+    const bool achat = sorte >= sortes::BonCommande && sorte <= sortes::Reappro;
     const QString colonne = QueDesChiffres(Qua.trimmed()) ? u"TbPrdt_NmIdPrdt"_s : u"TbPrdt_Designation"_s;
     QString sql;
     if (OperA == u"="_s && colonne == u"TbPrdt_NmIdPrdt"_s)
@@ -156,7 +157,7 @@ void TFrmSaiLigne::ReportDonneePrdt(const QString &Qua, int, const QString &Oper
     const QString stock = champ("TbPrdt_Qte_StkActuel");
     LblInfosStock->setVisible(FctLngIdGestionStkYN() == u"Y"_s && !stock.isEmpty());
     LblInfosStock->SetCaption(u"Stock actuel: "_s + stock);
-    if (sorte >= 1 && sorte <= 8) {
+    if (sorte >= sortes::Facture && sorte <= sortes::Reappro) {
         Prdt_Organisation_Reports = champ(QStringLiteral("TbPrdt_Reports_Doc0%1").arg(sorte).toLatin1().constData());
         LanctReportsTitreComs();
     } else {
@@ -270,7 +271,7 @@ void TFrmSaiLigne::ArboProduits()
     if (!TFormOpeners::Instance().Has(formes::ArborescenceProduits))
         return;
     TFormRequest r;
-    r.insert(u"RetourClic"_s, u"L"_s);
+    r.insert(arborescence::RetourClic, u"L"_s);
     r.Cible = this;
     TFormOpeners::Instance().Open(*Principal, formes::ArborescenceProduits, r);
 }

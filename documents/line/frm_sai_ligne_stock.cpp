@@ -4,6 +4,7 @@
 // designation or the reference no longer names it, and fixed by the user's
 // choice in the stock group when the line is written.
 
+#include "app/core/values/document_kind.h"
 #include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "documents/company_settings.h"
@@ -106,7 +107,7 @@ void TFrmSaiLigne::ReporterVente(const QString &Stockable, const QString &Design
     }
     Panneau(u"Quantité Stock: "_s + Qte + u' ', u"Nom: "_s + Design);
     const bool mouvemente = IdDocStkGestion.trimmed() == IdTypeDocX.trimmed();
-    if (mouvemente && sorte == 3) {
+    if (mouvemente && sorte == sortes::Devis) {
         PasDeStock();
         OublierProduit();
         return;
@@ -115,9 +116,9 @@ void TFrmSaiLigne::ReporterVente(const QString &Stockable, const QString &Design
     MvtStkPrevYN = mouvemente ? u"N"_s : u"Y"_s;
     RbtnLngStkOui->SetChecked(true);
     if (mouvemente)
-        MsgPrevStk1 = sorte == 1 ? kMvtFacture : kMvtBL;
+        MsgPrevStk1 = sorte == sortes::Facture ? kMvtFacture : kMvtBL;
     else
-        MsgPrevStk1 = sorte == 1 ? kPrevisionBL : kPrevisionFacture;
+        MsgPrevStk1 = sorte == sortes::Facture ? kPrevisionBL : kPrevisionFacture;
     const bool groupe = IdUtilsGbxMvtYN == u"Y"_s;
     GprBoxStk->setVisible(groupe);
     GprBoxStk->SetCaption(mouvemente ? u"Mouvementer les stocks"_s : u"Mouvementer les stocks - 'Prévision'"_s);
@@ -162,8 +163,8 @@ void TFrmSaiLigne::RepereProduitMvtPrevGbxYN(const QString &OuvChangtReport, con
 {
     IdUtilsGbxMvtYN = InfBloquGbxMvtStk();
     const int sorte = IdTypeDocX.toInt();
-    const bool vente = sorte == 1 || sorte == 3 || sorte == 4;
-    const bool reappro = sorte == 8;
+    const bool vente = sorte == sortes::Facture || sorte == sortes::Devis || sorte == sortes::BonLivraison;
+    const bool reappro = sorte == sortes::Reappro;
     if (!vente && !reappro)
         return;
     const bool modification = ModeModification();
@@ -217,13 +218,14 @@ void TFrmSaiLigne::RepereProduitMvtPrevGbxYN(const QString &OuvChangtReport, con
             else
                 GprBoxStk->hide();
             SelPrdtEnCours = I == u"Y"_s ? u"Y"_s : u"N"_s;
-        } else if (I == u"Y"_s && sorte == 3) {
+        } else if (I == u"Y"_s && sorte == sortes::Devis) {
             MvtStkIciYN = u"N"_s;
             MvtStkPrevYN = u"N"_s;
             GprBoxStk->hide();
         } else {
             const bool ici = I == u"Y"_s;
-            MsgPrevStk1 = ici ? (sorte == 1 ? kMvtFacture : kMvtBL) : (sorte == 1 ? kPrevisionBL : kPrevisionFacture);
+            MsgPrevStk1 = ici ? (sorte == sortes::Facture ? kMvtFacture : kMvtBL)
+                              : (sorte == sortes::Facture ? kPrevisionBL : kPrevisionFacture);
             MvtStkIciYN = ici ? u"Y"_s : u"N"_s;
             MvtStkPrevYN = ici ? u"N"_s : u"Y"_s;
             RbtnLngStkOui->SetChecked(true);
@@ -272,18 +274,18 @@ void TFrmSaiLigne::ValidationStkFermeture()
     const bool groupe = !GprBoxStk->isHidden();
     const bool oui = RbtnLngStkOui->Checked();
     const bool mouvemente = IdDocStkGestion.trimmed() == IdTypeDocX.trimmed();
-    if (sorte == 1 || sorte == 3 || sorte == 4) {
+    if (sorte == sortes::Facture || sorte == sortes::Devis || sorte == sortes::BonLivraison) {
         if (FctLngIdGestionStkYN() != u"Y"_s) {
             MvtStkIciYN = u"N"_s;
             MvtStkPrevYN = u"N"_s;
         } else if (!mouvemente && groupe) {
             MvtStkIciYN = u"N"_s;
             MvtStkPrevYN = oui ? u"Y"_s : u"N"_s;
-        } else if (mouvemente && sorte != 3 && groupe) {
+        } else if (mouvemente && sorte != sortes::Devis && groupe) {
             MvtStkIciYN = oui ? u"Y"_s : u"N"_s;
             MvtStkPrevYN = u"N"_s;
         }
-    } else if (sorte == 8) {
+    } else if (sorte == sortes::Reappro) {
         if (FctLngIdGestionStkYN() != u"Y"_s) {
             MvtStkIciYN = u"N"_s;
             MvtStkPrevYN = u"N"_s;

@@ -5,6 +5,7 @@
 #include <exception>
 #include <vector>
 
+#include "app/core/values/document_kind.h"
 #include "app/core/values/money.h"
 #include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
@@ -74,7 +75,7 @@ void TFrmSaiLigne::CtrlEtFormatDec(ui::Edit *Edit, const QString &, const QStrin
 void TFrmSaiLigne::TentativesCalculs()
 {
     const int sorte = IdTypeDocX.toInt();
-    if ((sorte == 5 || sorte == 8) && IdTvaHtTtcSel.isEmpty())
+    if ((sorte == sortes::BonCommande || sorte == sortes::Reappro) && IdTvaHtTtcSel.isEmpty())
         IdTvaHtTtcSel = u"HT"_s;
     const bool ttc = IdTvaHtTtcSel == u"TTC"_s;
     ui::Edit *pu = ttc ? EdtPrxUnitTTC : EdtPU;

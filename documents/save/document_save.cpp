@@ -7,6 +7,7 @@
 
 #include "app/core/services/amount_owed.h"
 #include "app/core/services/document_columns.h"
+#include "app/core/values/document_kind.h"
 #include "app/core/values/money.h"
 #include "app/core/services/query_close_guard.h"
 #include "app/core/services/save_step.h"
@@ -233,7 +234,7 @@ void Stock(TPrincipal &P, TDocumentSaisi &D, const std::function<void(int)> &Pos
     if (D.GestionStkYN != u"Y"_s)
         return;
     const int mvt = D.Remise.IdDocXMvtStk.trimmed().toInt();
-    if (D.Remise.Sorte != mvt && D.Remise.Sorte != 8)
+    if (D.Remise.Sorte != mvt && D.Remise.Sorte != sortes::Reappro)
         return;
     const QString n = P.InterroX(u"Select Count(*) From TbTES Where TbTES_IdRefDoc = "_s +
                                  QuotedStr(D.Remise.IdNumDoc.trimmed()) + u" AND TbTES_IdTypeDoc = '"_s +
@@ -426,9 +427,9 @@ void ValidFinSaisieUpdateDOC(TPrincipal &P, TDocumentSaisi &D)
     const QString table = Table(D.Remise.IdWTableDoc);
     const int numero = Numero(D);
     const QHash<QString, QString> v = ValeursEntete(P, D);
-    const bool resteDu = D.Remise.IdTypeAction == u"M"_s && D.Remise.Sorte >= 0 && D.Remise.Sorte <= 2 &&
-                         D.Remise.IdCtrlemodifPmtPartiel != u"Y"_s && D.Remise.IdCtrlemodifPmtTotal != u"Y"_s &&
-                         D.Remise.IdCtrlemodifPmtAttente != u"Y"_s;
+    const bool resteDu = D.Remise.IdTypeAction == u"M"_s && D.Remise.Sorte >= sortes::Aucune &&
+                         D.Remise.Sorte <= sortes::Avoir && D.Remise.IdCtrlemodifPmtPartiel != u"Y"_s &&
+                         D.Remise.IdCtrlemodifPmtTotal != u"Y"_s && D.Remise.IdCtrlemodifPmtAttente != u"Y"_s;
     QStringList colonnes;
     for (const QString &c : ColonnesEntete())
         if (!NonModifies().contains(c) || (resteDu && c == u"TbDoc_Reste_du"_s))

@@ -1,6 +1,7 @@
 #include "documents/save/model_save.h"
 
 #include "app/core/services/query_close_guard.h"
+#include "app/core/values/document_kind.h"
 #include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/access/table.h"
@@ -56,7 +57,7 @@ void RensTypeDocPourModele(TModeleSaisi &M, int Sorte, const QString &IdSelectTv
     M.ModPosHtTtc = IdSelectTva;
     for (int k : {1, 2, 3, 4, 5, 8})
         M.ModVsblDoc[k - 1].clear();
-    if ((Sorte >= 1 && Sorte <= 5) || Sorte == 8)
+    if ((Sorte >= sortes::Facture && Sorte <= sortes::BonCommande) || Sorte == sortes::Reappro)
         M.ModVsblDoc[Sorte - 1] = u"Y"_s;
 }
 

@@ -15,7 +15,6 @@
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "parties/frm_val_libres_tiers.h"
-#include "parties/openers.h"
 #include "parties/party_captions.h"
 #include "parties/party_record.h"
 #include "platform/ui/buttons.h"
@@ -440,30 +439,20 @@ void TFrmChxLwBase::I2Click()
     });
 }
 
-// Another folder's form opens the list with its typed opening; the main
-// window's commands with their request fields, on an empty search.
+// The main window's commands and the forms of other folders open the list
+// with its typed opening; without one it shows the customers' list.
 void TFrmChxLwBase::AppliquerRequete(const TFormRequest &R)
 {
-    namespace rq = tiers::requete;
-    FRM_RETOUR = R.value(rq::FRM_RETOUR);
     Cible = R.Cible;
-    if (const TOuvertureListeTiers *o = R.Remis<TOuvertureListeTiers>()) {
-        sPageControl1->SetActivePage(o->Fiche ? sTabSheet2 : sTabSheet1);
-        if (o->Saisie != TSaisieListe::Inchangee)
-            TypSai->SetCaption(CodeSaisie(o->Saisie));
-        IdTypeTiersTrait = o->IdTypeTiers;
-        TypeOuvertureTiers = CodeMode(o->Mode);
-        EdtRechClient->SetText(o->Recherche);
-        XQST_DCF_Nom->SetText(o->Nom);
-        return;
-    }
-    sPageControl1->SetActivePage(R.value(rq::ActivePage) == u"sTabSheet2"_s ? sTabSheet2 : sTabSheet1);
-    if (R.contains(rq::TypSai))
-        TypSai->SetCaption(R.value(rq::TypSai));
-    IdTypeTiersTrait = R.value(rq::IdTypeTiersTrait, u"1"_s).toInt();
-    TypeOuvertureTiers = R.value(rq::TypeOuvertureTiers);
-    EdtRechClient->SetText(QString());
-    XQST_DCF_Nom->SetText(QString());
+    const TOuvertureListeTiers *remis = R.Remis<TOuvertureListeTiers>();
+    const TOuvertureListeTiers o = remis ? *remis : TOuvertureListeTiers{};
+    sPageControl1->SetActivePage(o.Fiche ? sTabSheet2 : sTabSheet1);
+    if (o.Saisie != TSaisieListe::Inchangee)
+        TypSai->SetCaption(CodeSaisie(o.Saisie));
+    IdTypeTiersTrait = o.IdTypeTiers;
+    TypeOuvertureTiers = CodeMode(o.Mode);
+    EdtRechClient->SetText(o.Recherche);
+    XQST_DCF_Nom->SetText(o.Nom);
 }
 
 void TFrmChxLwBase::BtnEcrSqlClick() { OuvrirGenerateurSql(*Principal, *this); }

@@ -63,14 +63,13 @@ public:
     TFrmChxLwBase(TPrincipal &Ppal, const TVarianteTiers &Variante);
     ~TFrmChxLwBase() override;
 
-    // The request fields (tiers::requete in parties/openers.h) and the
-    // form to hand the pick to; the target lives only as long as the form.
+    // The typed opening (TOuvertureListeTiers) and the form to hand the
+    // pick to; the target lives only as long as the form.
     void AppliquerRequete(const TFormRequest &Requete);
 
     // Request fields.
     int IdTypeTiersTrait = 1;
     QString TypeOuvertureTiers;
-    QString FRM_RETOUR;
     TPickTarget *Cible = nullptr;
 
     // State.

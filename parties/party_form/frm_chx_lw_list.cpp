@@ -4,6 +4,7 @@
 #include <QApplication>
 
 #include "app/core/openers/form_openers.h"
+#include "app/core/values/document_kind.h"
 #include "app/core/values/field_text.h"
 #include "app/core/openers/mail_request.h"
 #include "app/core/services/now.h"
@@ -165,7 +166,7 @@ void TFrmChxLwBase::NxTbtnImprimLstTiersClick()
     Ppal.HeureImpression = now.time().toString(u"HH:mm:ss"_s);
     Ppal.DateImpression = now.date().toString(u"dd/MM/yyyy"_s);
     Ppal.CriteresImpression = FVariante.Criteres;
-    Ppal.EnvoiImpression(300, IdCTableTiers, DerniereRqLanceePrImpr);
+    Ppal.EnvoiImpression(sortes::ListeTiers, IdCTableTiers, DerniereRqLanceePrImpr);
 }
 
 void TFrmChxLwBase::Vidage()

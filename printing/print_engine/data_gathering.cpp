@@ -2,6 +2,7 @@
 // addressed by: 0-24 the issuer, 25-63 the customer's or supplier's card,
 // 64-67 the document (due date, payment mode, number, date).
 
+#include "app/core/values/document_kind.h"
 #include "printing/print_engine/main_form.h"
 
 #include <QDate>
@@ -84,7 +85,7 @@ void TMainForm::RecupDonneesFixe()
     const QStringList id = ligne.empty() ? QStringList() : ligne.front();
     const QString siret = id.value(0).trimmed().isEmpty() ? id.value(1) : id.value(0);
     DataTslIdentite = {siret.trimmed(), id.value(2).trimmed(), id.value(3).trimmed(), CapitalImprime(id.value(4))};
-    if (Id_Doc < 100)
+    if (Id_Doc < sortes::Lot)
         return;
     const TLignesTexte dossier =
         Lignes("db", u"SELECT TbDoss_Rib_Bque, TbDoss_Rib_Guichet, TbDoss_Rib_Compte, TbDoss_Rib_Cle, "
@@ -187,7 +188,7 @@ void TMainForm::RecupDonnees(int RefDoc, int IdDoc)
 void TMainForm::RecupDonneesDuplDoss(int IdDoc)
 {
     QteDuplDoss = 0;
-    if (IdDoc < 1 || IdDoc > 5)
+    if (IdDoc < sortes::Facture || IdDoc > sortes::BonCommande)
         return;
     try {
         const QString n = Valeur(u"SELECT TbDoss_DuplDoc%1T FROM TbDoss WHERE TbDoss_IdDoss = '1'"_s.arg(IdDoc));
@@ -200,7 +201,7 @@ void TMainForm::RecupDonneesDuplDoss(int IdDoc)
 void TMainForm::RecupDonneesDuplTiers(int RefDoc, int IdDoc)
 {
     QteDuplTiers = 0;
-    if (IdDoc < 1 || IdDoc > 5)
+    if (IdDoc < sortes::Facture || IdDoc > sortes::BonCommande)
         return;
     try {
         const QString tiers = Code(Valeur(u"SELECT DISTINCT TbLg_NmIdCltFeur FROM "_s + IdPTableLigne +

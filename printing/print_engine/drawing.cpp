@@ -6,6 +6,7 @@
 //   source of a column), +27 data index (or field), +28 float, +35..38 text
 //   insets, +40 row pitch of a body column.
 
+#include "app/core/values/document_kind.h"
 #include "printing/print_engine/main_form.h"
 
 #include <array>
@@ -72,7 +73,7 @@ bool Imprimable(const Element &e, const TMainForm &f)
         return false;
     if (e.S(29).trimmed() != u"APAYER"_s)
         return true;
-    if (f.Id_Doc != 1)
+    if (f.Id_Doc != sortes::Facture)
         return false;
     QString total = f.EnteteDoc.value(9);
     total.remove(u' ');
@@ -213,14 +214,14 @@ void TMainForm::DessCellule(int LocTsl, const TNombresElement *Valeurs, int LocL
     const QRect r = Prepare(c, e, DcVrt, true, true, ligne);
     const int champ = e.I(27);
     const bool flottant = e.S(28) == u"Y"_s;
-    const bool document = Id_Doc <= 9;
+    const bool document = Id_Doc <= sortes::FactureAchat;
     const bool ttc = SelTva == u"TTC"_s;
     QString t;
     canvas::Font font = c.CurrentFont();
     if (Source == 1) {
         // The deposit slip's third column names each cheque's drawer and
         // bank, where the letters of the other runs print a date.
-        const bool emetteur = Id_Doc == 100 && Travail.EditionSpeciale == u"RemChq"_s && LocCol == 2;
+        const bool emetteur = Id_Doc == sortes::Lot && Travail.EditionSpeciale == u"RemChq"_s && LocCol == 2;
         const int index = emetteur ? kChampEmetteurCheque
                           : document && (LocCol == 7 || LocCol == 2) && ttc ? champ + 1
                                                                                : champ;
@@ -229,13 +230,13 @@ void TMainForm::DessCellule(int LocTsl, const TNombresElement *Valeurs, int LocL
             if (LocCol == 7 && document) {
                 const int decimales = ArrondisSurPu == 3 || ArrondisSurPu == 4 ? ArrondisSurPu : 2;
                 t = v.trimmed().isEmpty() ? QString() : FormatMontant(v, decimales);
-            } else if (LocCol == 2 && Id_Doc >= 200) {
+            } else if (LocCol == 2 && Id_Doc >= sortes::ListeProduits) {
                 t.clear();
             } else {
                 t = v.trimmed().isEmpty() ? QString() : FormatMontant(v);
             }
         } else {
-            t = LocCol == 2 && Id_Doc >= 200 && Id_Doc != 200 ? QString() : v;
+            t = LocCol == 2 && Id_Doc >= sortes::ListeProduits && Id_Doc != sortes::ListeProduits ? QString() : v;
         }
         font.Bold = font.Italic = font.Underline = false;
         // Only document lines carry a line kind and a style code in fields
@@ -279,7 +280,8 @@ void TMainForm::DessCellule(int LocTsl, const TNombresElement *Valeurs, int LocL
         font.Bold = true;
     }
     c.SetFont(font);
-    if ((Id_Doc == 4 || Id_Doc == 5) && StrInfoDocChiffrage != u"Y"_s && (LocCol == 2 || LocCol == 6 || LocCol == 7))
+    if ((Id_Doc == sortes::BonLivraison || Id_Doc == sortes::BonCommande) && StrInfoDocChiffrage != u"Y"_s &&
+        (LocCol == 2 || LocCol == 6 || LocCol == 7))
         t.clear();
     if (!t.isEmpty())
         c.TextRect(r, t, Flags(e, false));

@@ -2,6 +2,7 @@
 // recomputed from the lines, the bottom block of the document's type and the
 // mention lines; on the other pages the carried-forward elements.
 
+#include "app/core/values/document_kind.h"
 #include "printing/print_engine/main_form.h"
 
 #include "app/core/values/number_text.h"
@@ -15,11 +16,12 @@ using namespace Qt::Literals::StringLiterals;
 
 void TMainForm::ExtPiedPal()
 {
-    if (Id_Doc >= 0 && Id_Doc <= 9) {
+    if (Id_Doc >= sortes::Aucune && Id_Doc <= sortes::FactureAchat) {
         PiedDocument();
-    } else if (Id_Doc == 100) {
+    } else if (Id_Doc == sortes::Lot) {
         PiedLot();
-    } else if ((Id_Doc >= 200 && Id_Doc <= 202) || (Id_Doc >= 300 && Id_Doc <= 302)) {
+    } else if ((Id_Doc >= sortes::ListeProduits && Id_Doc <= sortes::ListeProduitsC) ||
+               (Id_Doc >= sortes::ListeTiers && Id_Doc <= sortes::ListeTiersC)) {
         for (int r : {2500, 2550, 2600, 2650, 2700})
             DessRect(r, u"NF"_s, QString(), 0);
     }
@@ -28,7 +30,7 @@ void TMainForm::ExtPiedPal()
 void TMainForm::ExtPiedSnd()
 {
     const QString NF = u"NF"_s;
-    if (Id_Doc >= 0 && Id_Doc <= 9) {
+    if (Id_Doc >= sortes::Aucune && Id_Doc <= sortes::FactureAchat) {
         if (IntTypeImpressBasDoc == 10) {
             DessRect(3400, NF, QString(), 0);
             DessRect(MFrInt.value(41).isEmpty() ? 2950 : 3800, NF, QString(), 0);
@@ -37,7 +39,8 @@ void TMainForm::ExtPiedSnd()
             DessRect(3400, NF, QString(), 0);
             DessRect(3450, NF, QString(), 0);
         }
-    } else if (Id_Doc == 100 || Id_Doc == 200 || Id_Doc == 201 || Id_Doc == 300 || Id_Doc == 301) {
+    } else if (Id_Doc == sortes::Lot || Id_Doc == sortes::ListeProduits || Id_Doc == sortes::ListeProduitsB ||
+               Id_Doc == sortes::ListeTiers || Id_Doc == sortes::Livres) {
         for (int r : {2500, 2550, 2600, 2650, 2700})
             DessRect(r, NF, QString(), 0);
     }
@@ -71,7 +74,8 @@ void TMainForm::PiedDocument()
 {
     const QString NF = u"NF"_s, F = u"F"_s;
     const int bloc = IntTypeImpressBasDoc;
-    const bool nonChiffre = (Id_Doc == 4 || Id_Doc == 5) && StrInfoDocChiffrage != u"Y"_s;
+    const bool nonChiffre =
+        (Id_Doc == sortes::BonLivraison || Id_Doc == sortes::BonCommande) && StrInfoDocChiffrage != u"Y"_s;
     // The totals are the document's own VAT breakdown, read once with its
     // lines; the scratch table TbStTva is refilled from it, emptied first,
     // so that nothing of an earlier use remains there.
@@ -119,7 +123,7 @@ void TMainForm::PiedDocument()
             DessRect(450, F, mention, 0);
         }
         const bool avoir = LireNombre(StrTotTtcDoc) < 0;
-        const QString net = Id_Doc == 9 ? u"TOTAL FACTURE (en "_s : u"NET A PAYER (en "_s;
+        const QString net = Id_Doc == sortes::FactureAchat ? u"TOTAL FACTURE (en "_s : u"NET A PAYER (en "_s;
         DessRect(3100, F, (avoir ? u"TOTAL AVOIR (en "_s : net) + devise + u")"_s, 0);
         DessRect(3150, NF, QString(), 0);
         DessRect(3200, F, sigleTva.toUpper(), 0);
@@ -129,7 +133,7 @@ void TMainForm::PiedDocument()
             DessTrait(t, 0);
         // The bottom lines are the company's own terms of sale: not on the
         // record of a supplier's invoice.
-        if (Id_Doc != 9)
+        if (Id_Doc != sortes::FactureAchat)
             LignesBasTexte(1);
     } else if (bloc == 30) {
         DessRect(3000, NF, QString(), 0);

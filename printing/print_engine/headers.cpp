@@ -2,6 +2,7 @@
 // the following pages that repeats it without compacting the issuer zone
 // again nor printing the document's own delivery address.
 
+#include "app/core/values/document_kind.h"
 #include "printing/print_engine/main_form.h"
 
 #include "app/core/services/example_company.h"
@@ -46,11 +47,13 @@ void TMainForm::ExtEnteteSnd() { EntetePage(false); }
 
 void TMainForm::EntetePage(bool Premiere)
 {
-    if (Id_Doc >= 0 && Id_Doc <= 9)
+    if (Id_Doc >= sortes::Aucune && Id_Doc <= sortes::FactureAchat)
         EnteteDocument(Premiere);
-    else if (Id_Doc == 100)
+    else if (Id_Doc == sortes::Lot)
         EnteteLot();
-    else if (Id_Doc == 200 || Id_Doc == 201 || Id_Doc == 300 || Id_Doc == 301 || (!Premiere && (Id_Doc == 202 || Id_Doc == 302)))
+    else if (Id_Doc == sortes::ListeProduits || Id_Doc == sortes::ListeProduitsB || Id_Doc == sortes::ListeTiers ||
+             Id_Doc == sortes::Livres ||
+             (!Premiere && (Id_Doc == sortes::ListeProduitsC || Id_Doc == sortes::ListeTiersC)))
         EnteteListe();
 }
 
@@ -87,7 +90,7 @@ void TMainForm::EnteteDocument(bool Premiere)
     }
     for (int z : {0, 50, 100, 150, 200, 250})
         DessARect(z, NF, QString(), 0);
-    if (Id_Doc >= 1 && Id_Doc <= 5) {
+    if (Id_Doc >= sortes::Facture && Id_Doc <= sortes::BonCommande) {
         const TPrincipal &p = FPrincipal;
         const QString tel[] = {p.AffDoc_EdtTelDoc1, p.AffDoc_EdtTelDoc2, p.AffDoc_EdtTelDoc3, p.AffDoc_EdtTelDoc4,
                                p.AffDoc_EdtTelDoc5};
@@ -115,25 +118,27 @@ void TMainForm::EnteteDocument(bool Premiere)
     QString texteTitre;
     bool avecTitre = true;
     switch (Id_Doc) {
-    case 1:
+    case sortes::Facture:
         if (LireNombre(StrTotTtcDoc) < 0) {
             texteTitre = MFrInt.value(2).isEmpty() ? u"AVOIR"_s : MFrInt.value(2);
         } else {
             texteTitre = titre(1);
         }
         break;
-    case 3: texteTitre = titre(3); break;
-    case 4: texteTitre = titre(4); break;
-    case 5: texteTitre = titre(5); break;
+    case sortes::Devis: texteTitre = titre(3); break;
+    case sortes::BonLivraison: texteTitre = titre(4); break;
+    case sortes::BonCommande: texteTitre = titre(5); break;
     // A supplier's invoice as the company records it: never titled as one
     // the company issued.
-    case 9: texteTitre = LireNombre(StrTotTtcDoc) < 0 ? u"AVOIR FOURNISSEUR"_s : u"FACTURE FOURNISSEUR"_s; break;
+    case sortes::FactureAchat:
+        texteTitre = LireNombre(StrTotTtcDoc) < 0 ? u"AVOIR FOURNISSEUR"_s : u"FACTURE FOURNISSEUR"_s;
+        break;
     default: avecTitre = false;
     }
     if (avecTitre) {
         TitreImprime = texteTitre;
         DessRect(550, F, texteTitre, 0);
-        const bool frn = Id_Doc == 5 || Id_Doc == 9;
+        const bool frn = Id_Doc == sortes::BonCommande || Id_Doc == sortes::FactureAchat;
         StrTxtRefTiers = frn ? u"Réf Frn"_s : u"Réf Clt"_s;
         StrTxtRefTiersCcial = frn ? u"Réf Frn/Ccial"_s : u"Réf Clt/Ccial"_s;
     }
@@ -174,7 +179,7 @@ void TMainForm::EnteteDocument(bool Premiere)
         GLOB_REF_B = B;
         GLOB_REF_TT = A + u"-"_s + B;
     }
-    if (Id_Doc >= 1 && Id_Doc <= 9) {
+    if (Id_Doc >= sortes::Facture && Id_Doc <= sortes::FactureAchat) {
         const QString ref = EnteteDoc.value(13);
         if (ref.isEmpty())
             DessRect(1300, NF, QString(), 0);
@@ -213,6 +218,6 @@ void TMainForm::EnteteListe()
     DessRect(2450, NF, QString(), 0);
     for (int t : {0, 21, 42, 63, 84, 105, 126, 147})
         DessTrait(t, 0);
-    if (Id_Doc >= 300)
+    if (Id_Doc >= sortes::ListeTiers)
         DessTrait(168, 0);
 }

@@ -1,6 +1,7 @@
 // The engine's window: the preview with its toolbar and menus, printing,
 // the PDF of "Créer PDF" and the one the viewer window shows.
 
+#include "app/core/values/document_kind.h"
 #include "printing/print_engine/main_form.h"
 
 #include <QAction>
@@ -236,7 +237,7 @@ bool TMainForm::EcrirePdf(const QString &Path)
 void TMainForm::MarquerEdites()
 {
     FSorties = true;
-    if (FEdites || IdPTableDoc.isEmpty() || Id_Doc < 1 || Id_Doc > 8)
+    if (FEdites || IdPTableDoc.isEmpty() || Id_Doc < sortes::Facture || Id_Doc > sortes::Reappro)
         return;
     FEdites = true;
     TKLDQuery q;
@@ -252,7 +253,8 @@ void TMainForm::MarquerEdites()
 
 QString TMainForm::NomPdfPropose() const
 {
-    const QString nom = Id_Doc >= 200 ? FPrincipal.NomDocumentImpr : TitreImprime + u" "_s + DataTsl.value(66);
+    const QString nom =
+        Id_Doc >= sortes::ListeProduits ? FPrincipal.NomDocumentImpr : TitreImprime + u" "_s + DataTsl.value(66);
     const QString propre = NomFichierPropose(nom);
     return propre.isEmpty() ? QString() : propre + u".pdf"_s;
 }

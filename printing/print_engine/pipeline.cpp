@@ -1,6 +1,7 @@
 // The run: for every entry of the job its body rows, its data values, its
 // page count and copies, then every page as header, body and footer.
 
+#include "app/core/values/document_kind.h"
 #include "printing/print_engine/main_form.h"
 
 #include <QFileInfo>
@@ -37,9 +38,9 @@ int Entier(const QString &s)
 int BlocParDefaut(int kind)
 {
     switch (kind) {
-    case 3: return 30;
-    case 4: return 40;
-    case 5: return 50;
+    case sortes::Devis: return 30;
+    case sortes::BonLivraison: return 40;
+    case sortes::BonCommande: return 50;
     default: return 10;
     }
 }
@@ -51,8 +52,8 @@ void TMainForm::ImpressionTestB(int IdDoc, int)
     FPages->Clear();
     DataTsl.clear();
     DataTslFixe.clear();
-    const bool document = IdDoc >= 1 && IdDoc <= 9;
-    const bool paysage = IdDoc >= 300;
+    const bool document = sortes::EstDocument(IdDoc);
+    const bool paysage = IdDoc >= sortes::ListeTiers;
     LogoPresenceYN = LogoPresenceYN2 = u"N"_s;
     if (document) {
         RecupDonneesDuplDoss(IdDoc);
@@ -76,7 +77,7 @@ void TMainForm::ImpressionTestB(int IdDoc, int)
         };
         bord(32, LogoRdmLeft), bord(31, LogoRdmTop), bord(30, LogoRdmRight), bord(33, LogoRdmBtm);
         bord(46, LogoRdmLeft2), bord(45, LogoRdmTop2), bord(44, LogoRdmRight2), bord(47, LogoRdmBtm2);
-    } else if (IdDoc >= 100 && IdDoc <= 202) {
+    } else if (IdDoc >= sortes::Lot && IdDoc <= sortes::ListeProduitsC) {
         RecupDonneesFixe();
     }
     // The progress window follows the entries and is hidden on every way out.
@@ -89,13 +90,13 @@ void TMainForm::ImpressionTestB(int IdDoc, int)
     }
     FPages->BeginDoc(paysage);
     int parPage = 25;
-    if (IdDoc == 200) {
+    if (IdDoc == sortes::ListeProduits) {
         parPage = 32, nbCln = 5;
-    } else if (IdDoc == 300) {
+    } else if (IdDoc == sortes::ListeTiers) {
         parPage = 26, nbCln = 6;
-    } else if (IdDoc == 301) {
+    } else if (IdDoc == sortes::Livres) {
         parPage = 26, nbCln = 9;
-    } else if (IdDoc == 100) {
+    } else if (IdDoc == sortes::Lot) {
         // The letters list each invoice's rest due beside its total; a
         // deposit slip has no such column.
         parPage = 10, nbCln = Travail.EditionSpeciale == u"RemChq"_s ? 4 : 5;
@@ -142,14 +143,14 @@ void TMainForm::ImpressionTestB(int IdDoc, int)
             RecupDonnees(id, IdDoc);
             RecupDonneesDuplTiers(id, IdDoc);
             FDocsImprimes << QString::number(id);
-        } else if (IdDoc == 100) {
+        } else if (IdDoc == sortes::Lot) {
             InfoDocImpX = entree;
             LignesCorps = LignesDuLot(entree);
             RecupDonneesLot(entree);
         } else {
             InfoDocImpX = entree;
-            LignesCorps = IdDoc == 301 ? LignesDuLivre() : Lignes("db", u"SELECT * FROM TbImpressProv"_s);
-            if (IdDoc <= 202)
+            LignesCorps = IdDoc == sortes::Livres ? LignesDuLivre() : Lignes("db", u"SELECT * FROM TbImpressProv"_s);
+            if (IdDoc <= sortes::ListeProduitsC)
                 DataTsl = DataTslFixe;
         }
         const int nbLignes = static_cast<int>(LignesCorps.size());
@@ -215,7 +216,7 @@ void TMainForm::CalculerTva()
 
 void TMainForm::ExtCorps(int MaxLnpage, int DocImpr, int NbLigneDoc, int NbCols)
 {
-    if (Id_Doc >= 302 || NbLigneDoc == 0)
+    if (Id_Doc >= sortes::ListeTiersC || NbLigneDoc == 0)
         return;
     const int first = MaxLnpage * (DocImpr - 1) + 1;
     int last = MaxLnpage * DocImpr;
@@ -225,7 +226,7 @@ void TMainForm::ExtCorps(int MaxLnpage, int DocImpr, int NbLigneDoc, int NbCols)
         const int source = EntierOu(TslC.value(TslPosCln + 50 * c + 26), -1);
         DessColonne(TslPosCln + 50 * c, first, last, c, DdeDcVrtEntt, source == 3 ? 3 : 1);
     }
-    if (Id_Doc <= 9) {
+    if (Id_Doc <= sortes::FactureAchat) {
         for (int h : {2000, 2050, 2100, 2150, 2250, 2350})
             DessRect(h, u"NF"_s, QString(), 0);
         if (SelTva == u"HT"_s) {
@@ -235,7 +236,7 @@ void TMainForm::ExtCorps(int MaxLnpage, int DocImpr, int NbLigneDoc, int NbCols)
             DessRect(2200, u"F"_s, u"P.U TTC"_s, 0);
             DessRect(2300, u"F"_s, u"Total TTC"_s, 0);
         }
-    } else if (Id_Doc == 100 && Travail.EditionSpeciale == u"RemChq"_s) {
+    } else if (Id_Doc == sortes::Lot && Travail.EditionSpeciale == u"RemChq"_s) {
         // The invoice and the cheque's date head their columns as on the
         // letters; the slip's fourth column is its amount, and it has no
         // fifth.
@@ -245,8 +246,8 @@ void TMainForm::ExtCorps(int MaxLnpage, int DocImpr, int NbLigneDoc, int NbCols)
         DessRect(2350, u"F"_s, Banque().InfoRibRemise, DdeDcVrtEntt);
         DessRect(2150, u"NF"_s, QString(), DdeDcVrtEntt);
     } else {
-        const int n = Id_Doc == 300 ? 6 : Id_Doc == 301 ? 9 : 5;
+        const int n = Id_Doc == sortes::ListeTiers ? 6 : Id_Doc == sortes::Livres ? 9 : 5;
         for (int h = 0; h < n; ++h)
-            DessRect(2000 + 50 * h, u"NF"_s, QString(), Id_Doc == 100 ? DdeDcVrtEntt : 0);
+            DessRect(2000 + 50 * h, u"NF"_s, QString(), Id_Doc == sortes::Lot ? DdeDcVrtEntt : 0);
     }
 }

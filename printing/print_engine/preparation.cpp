@@ -1,6 +1,7 @@
 // Preparation of a print job: the settings row of the kind, its tables, the
 // layout model and its rows, the texts of TbIntitule.
 
+#include "app/core/values/document_kind.h"
 #include "printing/print_engine/main_form.h"
 
 #include <algorithm>
@@ -144,7 +145,7 @@ void TMainForm::FormCreation(const TTravailImpression &Job)
     for (const TablesDuType &t : kTables)
         if (t.Kind == TypIdDoc)
             tables = &t;
-    if (TypIdDoc == 100) {
+    if (TypIdDoc == sortes::Lot) {
         if (!TablesDuLot())
             Arret(u"Cette édition en série n'est pas disponible (\""_s + Travail.EditionSpeciale + u"\")."_s);
     } else if (!tables) {
@@ -175,14 +176,16 @@ void TMainForm::FormCreation(const TTravailImpression &Job)
     ChargerModele(TslT, u"TbImpTrait"_s, u"TbTrait_ID_Doc"_s, modele, filtre, u"'"_s, 21);
     ChargerModele(TslC, u"TbImpCols"_s, u"TbCols_ID_Doc"_s, modele, filtre, u"' order by TbCols_RequeteID"_s, 50);
     const QString zones =
-        modele < 100 ? u"TbImpZAdr"_s + QString::number(TypIdDoc == 9 ? 5 : TypIdDoc) : u"TbImpZAdr5"_s;
+        modele < 100
+            ? u"TbImpZAdr"_s + QString::number(TypIdDoc == sortes::FactureAchat ? sortes::BonCommande : TypIdDoc)
+            : u"TbImpZAdr5"_s;
     ChargerModele(TslA, zones, u"TbAdr_ID_Doc"_s, modele, filtre, u"'"_s, 50);
     ChargerModele(TslR, u"TbImpTrARect"_s, u"TbRect_ID_Doc"_s, 1, u"Tb_Dc01"_s, u"'"_s, 50);
     ChargerModele(TslA, u"TbImpTrZAdr"_s, u"TbAdr_ID_Doc"_s, 1, u"Tb_Dc01"_s, u"'"_s, 50);
     ChargerModele(TslT, u"TbImpTrTrait"_s, u"TbTrait_ID_Doc"_s, 1, u"Tb_Dc01"_s, u"'"_s, 21);
     if (TslR.isEmpty())
         Arret(u"Aucun modèle d'impression "_s + QString::number(modele) + u" dans la base d'impression."_s);
-    if (TypIdDoc >= 100 && TypIdDoc <= 102) {
+    if (TypIdDoc >= sortes::Lot && TypIdDoc <= sortes::LotC) {
         // Statements, bills and the deposit slip print their table higher
         // than the reminder letters, with no paragraphs above it: the foot of
         // the page is left to the bill.

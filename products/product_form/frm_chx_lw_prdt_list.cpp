@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include "app/core/values/document_kind.h"
 #include "app/core/values/field_text.h"
 #include "app/core/values/money.h"
 #include "app/core/services/now.h"
@@ -304,7 +305,7 @@ void TFrmChxLwPrdtBase::NxToolButton3Click()
     p.HeureImpression = fr.toString(maintenant.time(), QLocale::ShortFormat);
     p.DateImpression = fr.toString(maintenant.date(), u"dd/MM/yyyy"_s);
     p.CriteresImpression = u"Voir sélection ..."_s;
-    p.EnvoiImpression(200, u"TbPrdt"_s, DerniereRqLanceePrImprPrdt);
+    p.EnvoiImpression(sortes::ListeProduits, u"TbPrdt"_s, DerniereRqLanceePrImprPrdt);
 }
 
 void TFrmChxLwPrdtBase::sSpeedButton8Click()

@@ -16,33 +16,25 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-// Another folder's form opens the product form with its typed opening; the
-// main window's commands and the tree with their request fields.
+// The main window's commands, the tree and the forms of other folders open
+// the product form with its typed opening; without one it is the list
+// managing the products.
 void TFrmChxLwPrdtBase::AppliquerRequete(const TFormRequest &R)
 {
-    using namespace produits;
     Cible = R.Cible;
-    if (const TOuvertureListeProduits *o = R.Remis<TOuvertureListeProduits>()) {
-        if (o->Fiche)
-            sPageControl1->SetActivePage(sTabSheet1);
-        IdCTableTiers = u"TbPrdt"_s;
-        TypeOuverture = CodeMode(o->Mode);
-        MdfExterne = o->IdProduit > 0 ? QString::number(o->IdProduit) : QString();
-        if (o->Saisie != TSaisieListe::Inchangee)
-            TypSai->SetCaption(CodeSaisie(o->Saisie));
-        if (!o->Recherche.isEmpty())
-            EdtRechPrdt->SetText(o->Recherche);
-        if (o->Saisie == TSaisieListe::Creation)
-            XQST_Prdt_Designation->SetText(o->Designation);
-        return;
-    }
-    if (R.value(ActivePage) == u"sTabSheet1"_s)
+    const TOuvertureListeProduits *remis = R.Remis<TOuvertureListeProduits>();
+    const TOuvertureListeProduits o = remis ? *remis : TOuvertureListeProduits{};
+    if (o.Fiche)
         sPageControl1->SetActivePage(sTabSheet1);
-    IdCTableTiers = R.value(produits::IdCTableTiers);
-    TypeOuverture = R.value(produits::TypeOuverture);
-    MdfExterne = R.value(produits::MdfExterne);
-    if (R.contains(produits::TypSai))
-        TypSai->SetCaption(R.value(produits::TypSai));
+    IdCTableTiers = u"TbPrdt"_s;
+    TypeOuverture = CodeMode(o.Mode);
+    MdfExterne = o.IdProduit > 0 ? QString::number(o.IdProduit) : QString();
+    if (o.Saisie != TSaisieListe::Inchangee)
+        TypSai->SetCaption(CodeSaisie(o.Saisie));
+    if (!o.Recherche.isEmpty())
+        EdtRechPrdt->SetText(o.Recherche);
+    if (o.Saisie == TSaisieListe::Creation)
+        XQST_Prdt_Designation->SetText(o.Designation);
 }
 
 void TFrmChxLwPrdtBase::FormCreate()

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "app/core/values/document_kind.h"
 #include "app/core/values/field_text.h"
 #include "app/core/openers/form_openers.h"
 #include "app/core/services/now.h"
@@ -357,7 +358,7 @@ void TFrmRemChqs::ControleEtEnvoiImpress()
 bool TFrmRemChqs::LancementImpression(int NbElements, TMontant TotalRem)
 {
     TTravailImpression travail =
-        TravailImpression(EntreesDeTextes({RecupValTiers}), 100, 100, Ppal.DOSS_SCDECR_IMPR);
+        TravailImpression(EntreesDeTextes({RecupValTiers}), sortes::Lot, sortes::Lot, Ppal.DOSS_SCDECR_IMPR);
     travail.EditionSpeciale = u"RemChq"_s;
     travail.Banque = TImpressionBanque{
         CbxSelBanque->Text(),

@@ -10,6 +10,7 @@
 #include "app/core/services/now.h"
 #include "app/core/services/query_close_guard.h"
 #include "app/core/services/save_step.h"
+#include "app/core/values/document_kind.h"
 #include "app/core/values/sql_text.h"
 #include "app/core/services/vat_series.h"
 #include "app/core/services/vat_statistics.h"
@@ -29,35 +30,38 @@ namespace {
 
 const QString kRemarque = u"Remarque..."_s;
 
-// The kinds a conversion reaches, with their tables, the TbDoss column of
-// their start number and the bottom block of their presentation.
-struct TSorteConversion {
-    const char16_t *Code;
-    int Sorte;
+// What a kind of conversion is made of, in the order of TSorteConversion:
+// its document kind, its tables, the TbDoss column of its start number and
+// the bottom block of its presentation.
+struct TTablesSorte {
+    TSorteDoc Sorte;
     const char16_t *Entete, *Lignes;
     const char16_t *Depart;
     const char16_t *BlocBas;
 };
-const TSorteConversion kSortes[] = {
-    {u"FR", 1, u"TbFre", u"TbLgFr", u"TbDoss_IdDmrDoc1", u"10"},
-    {u"DV", 3, u"TbDev", u"TbLgDev", u"TbDoss_IdDmrDoc3", u"30"},
-    {u"BL", 4, u"TbBdl", u"TbLgBdl", u"TbDoss_IdDmrDoc4", u"40"},
+const TTablesSorte kSortes[] = {
+    {sortes::Devis, u"TbDev", u"TbLgDev", u"TbDoss_IdDmrDoc3", u"30"},
+    {sortes::BonLivraison, u"TbBdl", u"TbLgBdl", u"TbDoss_IdDmrDoc4", u"40"},
+    {sortes::Facture, u"TbFre", u"TbLgFr", u"TbDoss_IdDmrDoc1", u"10"},
 };
 
-const TSorteConversion *Sorte(const QString &Code)
+const TTablesSorte &Tables(TSorteConversion Sorte) { return kSortes[static_cast<int>(Sorte)]; }
+
+// The conversion kind of a code of the transfer text ("DV", "BL", "FR").
+std::optional<TSorteConversion> SorteDeCode(const QString &Code)
 {
-    for (const TSorteConversion &s : kSortes)
-        if (Code == QString::fromUtf16(s.Code))
-            return &s;
-    return nullptr;
+    for (TSorteConversion s : {TSorteConversion::Devis, TSorteConversion::BonLivraison, TSorteConversion::Facture})
+        if (Code == CodeSorte(s))
+            return s;
+    return std::nullopt;
 }
 
-const TSorteConversion &SorteSure(const QString &Code)
+const TTablesSorte &TablesSures(const QString &Code)
 {
-    const TSorteConversion *s = Sorte(Code);
+    const std::optional<TSorteConversion> s = SorteDeCode(Code);
     if (!s)
         throw std::invalid_argument("document kind without conversion");
-    return *s;
+    return Tables(*s);
 }
 
 // The three conversions, with the source's flag that tells it was done.
@@ -109,7 +113,8 @@ private:
 
 void TConversionDoc::DefinirTransfert()
 {
-    StrTransfert = StrOrg + TPrincipal::AddLeadingZeros(QString::number(IdDoc), 6) + StrDest;
+    StrTransfert =
+        CodeSorte(Origine) + TPrincipal::AddLeadingZeros(QString::number(IdDoc), 6) + CodeSorte(Destination);
 }
 
 void TConversionDoc::PreparerDates(const QDate &Doc, const QDate &Ech)
@@ -127,35 +132,30 @@ void TConversionDoc::PreparerDates(const QDate &Doc, const QDate &Ech)
     DateSemFmat = TPrincipal::AddLeadingZerosDt(QString::number(DateSem), 2);
 }
 
-int TConversionDoc::IntDocOrg(const QString &ValueTrf)
+// A code of no conversion kind may still name a credit note or an order.
+int TConversionDoc::IntDocOrg(const QString &ValueTrf) { return SorteDuCode(StrgDocOrg(ValueTrf)); }
+int TConversionDoc::IntDocDest(const QString &ValueTrf) { return SorteDuCode(StrgDocDest(ValueTrf)); }
+
+int TConversionDoc::SorteDuCode(const QString &Code)
 {
-    const TSorteConversion *s = Sorte(StrgDocOrg(ValueTrf));
-    if (s)
-        return s->Sorte;
-    return StrgDocOrg(ValueTrf) == u"AV"_s ? 2 : StrgDocOrg(ValueTrf) == u"BC"_s ? 5 : 0;
+    if (const std::optional<TSorteConversion> s = SorteDeCode(Code))
+        return Tables(*s).Sorte;
+    return Code == u"AV"_s ? sortes::Avoir : Code == u"BC"_s ? sortes::BonCommande : sortes::Aucune;
 }
 
-int TConversionDoc::IntDocDest(const QString &ValueTrf)
-{
-    const TSorteConversion *s = Sorte(StrgDocDest(ValueTrf));
-    if (s)
-        return s->Sorte;
-    return StrgDocDest(ValueTrf) == u"AV"_s ? 2 : StrgDocDest(ValueTrf) == u"BC"_s ? 5 : 0;
-}
-
-QString TConversionDoc::NmTbDocOrg(const QString &V) { return QString::fromUtf16(SorteSure(StrgDocOrg(V)).Entete); }
-QString TConversionDoc::NmTbDocDest(const QString &V) { return QString::fromUtf16(SorteSure(StrgDocDest(V)).Entete); }
-QString TConversionDoc::NmTbLngDocOrg(const QString &V) { return QString::fromUtf16(SorteSure(StrgDocOrg(V)).Lignes); }
+QString TConversionDoc::NmTbDocOrg(const QString &V) { return QString::fromUtf16(TablesSures(StrgDocOrg(V)).Entete); }
+QString TConversionDoc::NmTbDocDest(const QString &V) { return QString::fromUtf16(TablesSures(StrgDocDest(V)).Entete); }
+QString TConversionDoc::NmTbLngDocOrg(const QString &V) { return QString::fromUtf16(TablesSures(StrgDocOrg(V)).Lignes); }
 QString TConversionDoc::NmTbLngDocDest(const QString &V)
 {
-    return QString::fromUtf16(SorteSure(StrgDocDest(V)).Lignes);
+    return QString::fromUtf16(TablesSures(StrgDocDest(V)).Lignes);
 }
 
 QString TConversionDoc::RenommeDocDest() const
 {
     switch (IntDocDest(StrTransfert)) {
-    case 1: return u"La facture"_s;
-    case 4: return u"Le Bon de Livraison"_s;
+    case sortes::Facture: return u"La facture"_s;
+    case sortes::BonLivraison: return u"Le Bon de Livraison"_s;
     default: return {};
     }
 }
@@ -201,7 +201,7 @@ QString TConversionDoc::NomTbTvaEtChgtBascltCnv()
 
 void TConversionDoc::TrfCalculIncrtSiNvDOC(const QString &StValueTrf)
 {
-    const TSorteConversion &k = SorteSure(StrgDocDest(StValueTrf));
+    const TTablesSorte &k = TablesSures(StrgDocDest(StValueTrf));
     IdRefIncNvDoc = QString::number(
         NumeroNouveauDocument(Ppal, QString::fromUtf16(k.Lignes), QString::fromUtf16(k.Depart)));
 }
@@ -315,7 +315,7 @@ void TConversionDoc::TrfValidFinTransfInsertDOC(int, const QString &ValueTrf)
         v.Texte(u"TbDoc_NomTbTva"_s, PourMemoTbTva);
         v.Texte(u"TbDoc_IdSemaine"_s, DateSemFmat);
         v.Texte(u"TbDoc_IdNomDoc"_s, RetourNomDocumentAut);
-        v.Texte(u"TbDoc_TypeBlocBasId"_s, QString::fromUtf16(SorteSure(StrgDocDest(ValueTrf)).BlocBas));
+        v.Texte(u"TbDoc_TypeBlocBasId"_s, QString::fromUtf16(TablesSures(StrgDocDest(ValueTrf)).BlocBas));
         v.Executer(*Ppal.qQuery, NmTbDocDest(ValueTrf), ColonnesEntete(), s);
     });
 }

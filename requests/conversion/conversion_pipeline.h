@@ -17,6 +17,7 @@
 #include <QString>
 #include <optional>
 
+#include "app/core/openers/hand_overs.h"
 #include "app/core/services/vat_breakdown.h"
 
 class TPrincipal;
@@ -28,10 +29,11 @@ public:
     TConversionDoc(const TConversionDoc &) = delete;
     TConversionDoc &operator=(const TConversionDoc &) = delete;
 
-    // ---- The request: the source and the two kinds ("FR", "DV", "BL").
+    // ---- The request: the source and the two kinds.
     int IdDoc = 0;
-    QString StrOrg, StrDest;
-    // StrOrg, IdDoc on six digits, StrDest: "DV000042FR".
+    TSorteConversion Origine = TSorteConversion::Devis;
+    TSorteConversion Destination = TSorteConversion::Facture;
+    // The kinds' codes around IdDoc on six digits: "DV000042FR".
     QString StrTransfert;
 
     // ---- What the form prepares: the new date and the due date in their
@@ -117,6 +119,8 @@ protected:
     TPrincipal &Ppal;
 
 private:
+    // The document kind of a code of the transfer text; 0 for none.
+    static int SorteDuCode(const QString &Code);
     // The number of the new document as an integer, for the statements.
     int NouveauNumero() const;
     // Steps of the pipeline, each in its own failure message.

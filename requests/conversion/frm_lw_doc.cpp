@@ -137,8 +137,8 @@ bool TFrmLwDoc::AppliquerRequete(const TFormRequest &Requete)
     if (!doc)
         return false;
     IdDoc = doc->IdDoc;
-    StrOrg = CodeSorte(doc->Origine);
-    StrDest = CodeSorte(doc->Destination);
+    Origine = doc->Origine;
+    Destination = doc->Destination;
     return true;
 }
 

@@ -20,7 +20,7 @@ class TFrmLwDoc : public ui::Form, public TConversionDoc {
 public:
     explicit TFrmLwDoc(TPrincipal &Principal);
 
-    // IdDoc, StrOrg and StrDest from the request's TDocumentAConvertir;
+    // IdDoc, Origine and Destination from the request's TDocumentAConvertir;
     // false, with nothing shown, for a request that hands over none.
     bool AppliquerRequete(const TFormRequest &Requete);
 

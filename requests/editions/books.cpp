@@ -1,5 +1,6 @@
 #include "requests/editions/books.h"
 
+#include "app/core/values/document_kind.h"
 #include "app/core/services/now.h"
 #include "app/core/openers/print_request.h"
 #include "app/principal/principal.h"
@@ -18,7 +19,7 @@ void Proc19EdtLivreRecetteDepense(TDemandeEnCours &Demande, const QString &Livre
     P.HeureImpression = maintenant.time().toString(u"HH:mm:ss"_s);
     P.DateImpression = maintenant.date().toString(u"dd/MM/yyyy"_s);
     P.CriteresImpression = Demande.MemoEdtTxt;
-    TTravailImpression travail = TravailImpression({1}, 301, 301, P.DOSS_SCDECR_IMPR);
+    TTravailImpression travail = TravailImpression({1}, sortes::Livres, sortes::Livres, P.DOSS_SCDECR_IMPR);
     travail.SqlTxt = Demande.IdStrRqNg;
     TFormOpeners::Instance().Open(P, formes::MoteurImpression, RequeteImpression(std::move(travail)));
 }

@@ -1,5 +1,7 @@
 #include "requests/request_form/document_nouns.h"
 
+#include "app/core/values/document_kind.h"
+
 #include <array>
 
 namespace {
@@ -110,9 +112,9 @@ TNomsDoc Remplir(const Formes &f)
 
 TNomsDoc NomsDocument(int TypeDoc, int Nommage)
 {
-    if (TypeDoc == 1)
+    if (TypeDoc == sortes::Facture)
         return Nommage >= 0 && Nommage < int(kFactures.size()) ? Remplir(kFactures[Nommage]) : TNomsDoc{};
-    if (TypeDoc >= 2 && TypeDoc <= 5)
+    if (TypeDoc >= sortes::Avoir && TypeDoc <= sortes::BonCommande)
         return Remplir(kFixes[TypeDoc - 2]);
     return {};
 }

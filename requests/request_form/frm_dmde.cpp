@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "app/core/values/document_kind.h"
 #include "app/core/values/month_names.h"
 #include "app/core/services/now.h"
 #include "app/principal/principal.h"
@@ -341,7 +342,7 @@ void TFrmDmde::FormShow()
                                                                            menus.ModifierEtatCommentaireDisponible()));
 
     // The batch-print and export boxes of reprints and mailings.
-    if ((TypeDde == 2 || TypeDde == 9) && TypeDoc >= 1 && TypeDoc <= 5) {
+    if ((TypeDde == 2 || TypeDde == 9) && TypeDoc >= sortes::Facture && TypeDoc <= sortes::BonCommande) {
         Chk_Multi_Edition->show();
         const QString multi = u"Dmde_Aff_PnlFlt_MultiEdtYN"_s;
         if (ExisteRegistreDoss(multi)) {
@@ -356,7 +357,7 @@ void TFrmDmde::FormShow()
             EcritRegistreDoss(multi, u"Y"_s);
             PnlFloat_Impress->show();
         }
-        if (TypeDoc == 1) {
+        if (TypeDoc == sortes::Facture) {
             Chk_Export_Edition->show();
             const QString xl = u"Dmde_Aff_PnlFlt_ExportEdtYN"_s;
             const bool montrer = ExisteRegistreDoss(xl) && LectRegistreDoss(xl) == u"Y"_s;

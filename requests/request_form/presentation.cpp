@@ -1,5 +1,7 @@
 #include "requests/request_form/presentation.h"
 
+#include "app/core/values/document_kind.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -38,11 +40,11 @@ void Tiers(TPresentationDemande &p, int IntgIdTbTiers)
 std::pair<QString, QString> TablesDuType(int TypeDoc)
 {
     switch (TypeDoc) {
-    case 1: return {u"TbFre"_s, u"TbLgFr"_s};
-    case 3: return {u"TbDev"_s, u"TbLgDev"_s};
-    case 4: return {u"TbBdl"_s, u"TbLgBdl"_s};
-    case 5: return {u"TbBdc"_s, u"TbLgBdC"_s};
-    case 9: return {u"TbAchat"_s, u"TbLgAchat"_s};
+    case sortes::Facture: return {u"TbFre"_s, u"TbLgFr"_s};
+    case sortes::Devis: return {u"TbDev"_s, u"TbLgDev"_s};
+    case sortes::BonLivraison: return {u"TbBdl"_s, u"TbLgBdl"_s};
+    case sortes::BonCommande: return {u"TbBdc"_s, u"TbLgBdC"_s};
+    case sortes::FactureAchat: return {u"TbAchat"_s, u"TbLgAchat"_s};
     default: return {};
     }
 }

@@ -28,24 +28,22 @@ protected:
     void TearDown() override
     {
         platform::SetOpenHook({});
-        TFormOpeners::Instance().Unregister(u"TFrmComment"_s);
+        TFormOpeners::Instance().Unregister(formes::EtatCommentaire);
         HeaderTest::TearDown();
     }
 
     // Opens the form from a grid on invoice 17; the script works it.
-    void Grille(const QString &CM, int Comt, int Etat, const std::function<void(TFrmComment &)> &Script,
+    void Grille(bool Modification, int Comt, int Etat, const std::function<void(TFrmComment &)> &Script,
                 int Kind = 1)
     {
         host.OnForm<TFrmComment>(Script);
-        TFormOpeners::Instance().Open(principal, u"TFrmComment"_s,
-                                      {{u"IdTypeDoc"_s, QString::number(Kind)},
-                                       {u"IdTypeTiers"_s, u"1"_s},
-                                       {u"IdRefDoc"_s, u"17"_s},
-                                       {u"IdRefTiers"_s, u"4"_s},
-                                       {u"IdEdtTypeEntreeCM"_s, CM},
-                                       {u"IdComt"_s, QString::number(Comt)},
-                                       {u"IdEtat"_s, QString::number(Etat)},
-                                       {u"IdFrmAppelant"_s, u"Ppal"_s}});
+        const TOuvertureCommentaire o{.IdTypeDoc = static_cast<TSorteDoc>(Kind),
+                                      .IdRefDoc = 17,
+                                      .IdRefTiers = 4,
+                                      .Modification = Modification,
+                                      .IdComt = Comt,
+                                      .IdEtat = Etat};
+        TFormOpeners::Instance().Open(principal, formes::EtatCommentaire, TFormRequest::Remise(o));
     }
     void Comment(int Id, const QString &Memo)
     {
@@ -60,7 +58,7 @@ protected:
 
 TEST_F(CommentTest, CreatedFromTheGridWritesTheRowAndTheHeaderKeys)
 {
-    Grille(u"C"_s, 0, 0, [](TFrmComment &f) {
+    Grille(false, 0, 0, [](TFrmComment &f) {
         EXPECT_EQ(f.CbxChoixEtat->Count(), 24);
         EXPECT_EQ(f.CbxChoixEtat->ItemIndex(), 0);
         EXPECT_EQ(f.RecupMvtFicheOuverture, u"X"_s);
@@ -75,7 +73,7 @@ TEST_F(CommentTest, CreatedFromTheGridWritesTheRowAndTheHeaderKeys)
     // With rows up to 7, the next row is 8 and carries the typed texts.
     for (int id = 2; id <= 7; ++id)
         Comment(id, u"c"_s);
-    Grille(u"C"_s, 0, 0, [](TFrmComment &f) {
+    Grille(false, 0, 0, [](TFrmComment &f) {
         f.CbxChoixEtat->SetItemIndex(16);
         f.MemoCommentaire->SetText(u"  l'acheteur conteste  "_s);
         f.EdtChoixSiteFicherDocCom->SetText(u"www.exemple.fr"_s);
@@ -96,7 +94,7 @@ TEST_F(CommentTest, EachKindUpdatesItsOwnHeaderTable)
         SCOPED_TRACE(table.toStdString());
         EXPECT_EQ(TFrmComment::NmTbDoc(kind).compare(table, Qt::CaseInsensitive), 0);
         Exec(u"INSERT INTO %1 (TbDoc_NmIdDoc, TbDoc_CodeEtat) VALUES (17, 0)"_s.arg(table));
-        Grille(u"C"_s, 0, 0, [](TFrmComment &f) {
+        Grille(false, 0, 0, [](TFrmComment &f) {
             f.CbxChoixEtat->SetItemIndex(6);
             f.BtnValider->click();
         }, kind);
@@ -113,7 +111,7 @@ TEST_F(CommentTest, ModifiedFromTheGridShowsAndUpdatesItsRow)
 {
     Comment(5, u"Relancer lundi"_s);
     Exec(u"UPDATE TbFre SET TbDoc_CodeEtat = 3, TbDoc_Ref_Comt = 5 WHERE TbDoc_NmIdDoc = 17"_s);
-    Grille(u"M"_s, 5, 3, [](TFrmComment &f) {
+    Grille(true, 5, 3, [](TFrmComment &f) {
         EXPECT_EQ(f.CbxChoixEtat->Text(), u"A Relancer"_s);
         EXPECT_EQ(f.MemoCommentaire->Text(), u"Relancer lundi"_s);
         EXPECT_EQ(f.EdtChoixSiteFicherDocCom->Text(), u"www.exemple.fr"_s);
@@ -131,7 +129,7 @@ TEST_F(CommentTest, ModifiedFromTheGridShowsAndUpdatesItsRow)
 // comment row with it, and the form stays open for another try.
 TEST_F(CommentTest, AFailedHeaderUpdateLeavesNoCommentRow)
 {
-    Grille(u"C"_s, 0, 0, [&](TFrmComment &f) {
+    Grille(false, 0, 0, [&](TFrmComment &f) {
         f.MemoCommentaire->SetText(u"perdu ?"_s);
         f.BtnValider->click();
         EXPECT_TRUE(f.isVisible());
@@ -147,7 +145,7 @@ TEST_F(CommentTest, AFailedHeaderUpdateLeavesNoCommentRow)
 TEST_F(CommentTest, AnArchivedYearWritesNothing)
 {
     principal.ConsultArchiveYN = u"Y"_s;
-    Grille(u"C"_s, 0, 0, [&](TFrmComment &f) {
+    Grille(false, 0, 0, [&](TFrmComment &f) {
         EXPECT_FALSE(f.BtnValider->isEnabled());
         f.MemoCommentaire->SetText(u"archive"_s);
         EXPECT_FALSE(ui::RunHandler([&] { f.BtnValiderClick(); }));
@@ -166,7 +164,7 @@ TEST_F(CommentTest, ExitAndCloseAskBeforeLosingChanges)
     const QString question = u"Voulez-vous sortir sans enregistrer les modifications ?"_s;
     // Opened empty: the exit button asks even without a change, closing the
     // window does not.
-    Grille(u"C"_s, 0, 0, [&](TFrmComment &f) {
+    Grille(false, 0, 0, [&](TFrmComment &f) {
         host.Answer(ui::mrNo);
         f.BtnBasSortie->click();
         EXPECT_TRUE(f.isVisible());
@@ -176,7 +174,7 @@ TEST_F(CommentTest, ExitAndCloseAskBeforeLosingChanges)
     EXPECT_EQ(Textes(), QStringList{question});
 
     // A changed state: yes leaves without writing and without the dialog.
-    Grille(u"C"_s, 0, 0, [&](TFrmComment &f) {
+    Grille(false, 0, 0, [&](TFrmComment &f) {
         f.CbxChoixEtat->SetItemIndex(4);
         host.Answer(ui::mrYes);
         f.BtnBasSortie->click();
@@ -185,7 +183,7 @@ TEST_F(CommentTest, ExitAndCloseAskBeforeLosingChanges)
 
     // A changed memo and the window closed: the dialog's save writes as the
     // validate button does.
-    Grille(u"C"_s, 0, 0, [&](TFrmComment &f) {
+    Grille(false, 0, 0, [&](TFrmComment &f) {
         f.MemoCommentaire->SetText(u"a livrer"_s);
         host.OnForm<TFConfirm>([](TFConfirm &c) { c.BtnChoixSauvegarde->click(); });
         f.Close();
@@ -195,7 +193,7 @@ TEST_F(CommentTest, ExitAndCloseAskBeforeLosingChanges)
     EXPECT_EQ(Facture17(), (QStringList{u"0"_s, u"1"_s}));
 
     // "Retour" keeps the form open; "Quitter" closes it without writing.
-    Grille(u"M"_s, 1, 0, [&](TFrmComment &f) {
+    Grille(true, 1, 0, [&](TFrmComment &f) {
         f.MemoCommentaire->SetText(u"autre"_s);
         host.OnForm<TFConfirm>([](TFConfirm &c) { c.BtnChoixRetour->click(); });
         host.OnForm<TFConfirm>([](TFConfirm &c) { c.BtnChoixQuitter->click(); });
@@ -210,7 +208,7 @@ TEST_F(CommentTest, ExitAndCloseAskBeforeLosingChanges)
 TEST_F(CommentTest, TheEraseMenuAsksFirst)
 {
     Comment(5, u"Relancer lundi"_s);
-    Grille(u"M"_s, 5, 3, [&](TFrmComment &f) {
+    Grille(true, 5, 3, [&](TFrmComment &f) {
         host.Answer(ui::mrNo);
         f.PopMnEffComt->Click();
         EXPECT_EQ(f.MemoCommentaire->Text(), u"Relancer lundi"_s);
@@ -320,7 +318,7 @@ TEST_F(CommentTest, TheLinkButtonsOpenOnlyWhatIsSafe)
     ASSERT_TRUE(g.resize(kTailleMaxFichierLie + 1)); // sparse: nothing is written
     g.close();
 
-    Grille(u"C"_s, 0, 0, [&](TFrmComment &form) {
+    Grille(false, 0, 0, [&](TFrmComment &form) {
         form.EdtChoixSiteFicherDocCom->SetText(u"www.exemple.fr"_s);
         form.BtnFichSiteOuvrir->click();
         form.EdtChoixSiteFicherDocCom->SetText(u"Z:\\fiches\\a.pdf"_s);
@@ -352,7 +350,7 @@ TEST_F(CommentTest, Picture)
 {
     const QString folder = qEnvironmentVariable("QUIVANE_SHOTS");
     Comment(5, u"Client a relancer apres le 15.\nAppeler le service comptable."_s);
-    Grille(u"M"_s, 5, 3, [&](TFrmComment &f) {
+    Grille(true, 5, 3, [&](TFrmComment &f) {
         QCoreApplication::processEvents();
         const QPixmap shot = f.grab();
         EXPECT_FALSE(shot.isNull());

@@ -77,9 +77,7 @@ TEST_F(FreeCaptionsTest, TheCardsButtonsRenameTheirKindsCaptionOnly)
             f.Close();
         });
         TFormOpeners::Instance().Open(principal, u"TFrmChxLw"_s,
-                                      {{u"ActivePage"_s, u"sTabSheet1"_s},
-                                       {u"IdTypeTiersTrait"_s, QString::number(Type)},
-                                       {u"TypeOuvertureTiers"_s, u"N"_s}});
+                                      TFormRequest::Remise(TOuvertureListeTiers{Type, TModeTiers::Gestion, false, TSaisieListe::Inchangee, {}, {}}));
     };
     ouvrir(2, [](TFrmChxLw &) {});
     EXPECT_EQ(LectRegistreDoss(u"PubliEdt1Frn"_s), u"Valeur libre 1 - publipostage..."_s);

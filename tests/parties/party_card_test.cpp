@@ -592,9 +592,9 @@ TEST_F(PartyCardTest, Shots)
         f.DdeFermFrm = u"Ok"_s;
         f.Close();
     });
-    TFormOpeners::Instance().Open(principal, u"TFrmChxLw"_s,
-                                  {{u"ActivePage"_s, u"sTabSheet1"_s}, {u"IdTypeTiersTrait"_s, u"1"_s},
-                                   {u"TypeOuvertureTiers"_s, u"N"_s}});
+    TOuvertureListeTiers clients;
+    clients.Mode = TModeTiers::Gestion;
+    TFormOpeners::Instance().Open(principal, u"TFrmChxLw"_s, TFormRequest::Remise(clients));
 }
 
 } // namespace

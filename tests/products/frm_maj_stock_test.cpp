@@ -42,7 +42,7 @@ protected:
     {
         host.OnForm<TFrmChxLwPrdt>(std::move(Script));
         TFormOpeners::Instance().Open(principal, produits::FormePrincipale,
-                                      {{produits::IdCTableTiers, u"TbPrdt"_s}, {produits::TypeOuverture, u"S"_s}});
+                                      TFormRequest::Remise(TOuvertureListeProduits{TModeProduits::Stock, false, TSaisieListe::Inchangee, {}, {}, 0}));
     }
     QStringList Texts() const
     {

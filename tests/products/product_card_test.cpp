@@ -116,15 +116,14 @@ protected:
         host.OnForm<TFrmChxLwPrdt>(std::move(Script));
         TFormOpeners::Instance().Open(principal, Forme, Requete);
     }
-    static TFormRequest Liste(const QString &Mode = u"N"_s)
+    static TFormRequest Liste(TModeProduits Mode = TModeProduits::Gestion)
     {
-        return {{produits::ActivePage, u"sTabSheet2"_s}, {produits::IdCTableTiers, u"TbPrdt"_s},
-                {produits::TypeOuverture, Mode}};
+        return TFormRequest::Remise(TOuvertureListeProduits{Mode, false, TSaisieListe::Inchangee, {}, {}, 0});
     }
     static TFormRequest Creation()
     {
-        return {{produits::ActivePage, u"sTabSheet1"_s}, {produits::IdCTableTiers, u"TbPrdt"_s},
-                {produits::TypeOuverture, u"N"_s}, {produits::TypSai, u"INSERT"_s}};
+        return TFormRequest::Remise(
+            TOuvertureListeProduits{TModeProduits::Gestion, true, TSaisieListe::Creation, {}, {}, 0});
     }
     // What the user's pick of an entry does.
     static void Choisir(ui::ComboBox *Combo, const QString &Texte)
@@ -390,8 +389,8 @@ TEST_F(ProductCardTest, LookupsButtonsAndNumberChecks)
     const QString creation = Values(u"SELECT TbPrdt_Date_creation FROM TbPrdt WHERE TbPrdt_NmIdPrdt = 1"_s).value(0);
     EXPECT_NE(creation, u"<NULL>"_s);
     // Opened from another form's edit on one product, to pick for a line.
-    TFormRequest t{{produits::IdCTableTiers, u"TbPrdt"_s}, {produits::TypeOuverture, u"T"_s},
-                   {produits::MdfExterne, u"1"_s}};
+    const TFormRequest t = TFormRequest::Remise(
+        TOuvertureListeProduits{TModeProduits::Modification, false, TSaisieListe::Inchangee, {}, {}, 1});
     Ouvrir(produits::FormePrincipale, t, [&](TFrmChxLwPrdt &f) {
         EXPECT_EQ(f.sPageControl1->ActivePage(), f.sTabSheet1);
         EXPECT_EQ(f.TypSai->Caption(), u"UPDATE"_s);
@@ -421,7 +420,7 @@ TEST_F(ProductCardTest, LookupsButtonsAndNumberChecks)
     // A series name from the settings that is not one of the register never
     // reaches a statement; the VAT button answers in the picking mode.
     EcritRegistreDoss(u"Doss_NmTableTxAncienChgtTva"_s, u"TbTva002 WHERE 1=1"_s);
-    Ouvrir(produits::FormePrincipale, Liste(u"D"_s), [&](TFrmChxLwPrdt &f) {
+    Ouvrir(produits::FormePrincipale, Liste(TModeProduits::Document), [&](TFrmChxLwPrdt &f) {
         EXPECT_EQ(f.CbxTxTva->Text(), u"Cliquez pour créer des valeurs -------------------->"_s);
         QTest::mouseClick(f.BtnPrdtGererTva, Qt::LeftButton);
         f.Close();

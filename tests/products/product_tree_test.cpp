@@ -13,6 +13,7 @@
 #include "products/frm_ex_tree.h"
 #include "products/openers.h"
 #include "products/product_tree.h"
+#include "support/hand_over.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -103,9 +104,9 @@ protected:
 
 TEST_F(ProductTreeFormTest, FromTheMainWindowAProductOpensOnItsCardAndTheTreeCloses)
 {
-    TFormRequest demande;
+    std::vector<TFormRequest> demandes;
     TFormOpeners::Instance().Register(produits::FormePrincipale, [&](TPrincipal &, const TFormRequest &r) {
-        demande = r;
+        demandes.push_back(r);
         return 0;
     });
     bool fermee = false;
@@ -117,7 +118,7 @@ TEST_F(ProductTreeFormTest, FromTheMainWindowAProductOpensOnItsCardAndTheTreeClo
         // The root and the family open nothing.
         DoubleCliquer(t, t.topLevelItem(0));
         DoubleCliquer(t, Chercher(t, u"<¤> - Outillage"_s));
-        EXPECT_TRUE(demande.isEmpty());
+        EXPECT_TRUE(demandes.empty());
         QTreeWidgetItem *feuille = Chercher(t, u"NOUVEAU PRODUIT - EXEMPLE - 0001"_s);
         ASSERT_NE(feuille, nullptr);
         EXPECT_EQ(feuille->parent()->text(0), u"<¤> - Outillage"_s);
@@ -127,10 +128,10 @@ TEST_F(ProductTreeFormTest, FromTheMainWindowAProductOpensOnItsCardAndTheTreeClo
     ASSERT_TRUE(CommandeDisponible(u"Arborescence1Click"_s));
     ExecuterCommande(principal, u"Arborescence1Click"_s);
     EXPECT_TRUE(fermee);
-    EXPECT_EQ(demande.value(produits::TypeOuverture), u"T"_s);
-    EXPECT_EQ(demande.value(produits::MdfExterne), u"1"_s);
-    EXPECT_EQ(demande.value(produits::TypSai), u"UPDATE"_s);
-    EXPECT_EQ(demande.value(produits::ActivePage), u"sTabSheet1"_s);
+    ASSERT_EQ(demandes.size(), 1u);
+    EXPECT_EQ(RemiseDe<TOuvertureListeProduits>(demandes[0]),
+              (TOuvertureListeProduits{TModeProduits::Modification, true, TSaisieListe::Modification, {}, {}, 1}));
+    EXPECT_TRUE(demandes[0].isEmpty());
     EXPECT_TRUE(host.Dialogs().empty());
 }
 
@@ -162,7 +163,7 @@ TEST_F(ProductTreeFormTest, FromTheLineDialogTheProductGoesToTheAskingForm)
     host.OnForm<TFrmExTree>([&](TFrmExTree &f) {
         DoubleCliquer(*f.VirtualStringTree1, Chercher(*f.VirtualStringTree1, u"NOUVEAU PRODUIT - EXEMPLE - 0001"_s));
     });
-    TFormRequest r{{produits::RetourClic, u"L"_s}};
+    TFormRequest r{{arborescence::RetourClic, u"L"_s}};
     r.Cible = &recepteur;
     TFormOpeners::Instance().Open(principal, produits::FormeArborescence, r);
     EXPECT_EQ(recepteur.Recus, QStringList{u"1"_s});
@@ -175,7 +176,7 @@ TEST_F(ProductTreeFormTest, AFailedReadSaysSoAndShowsNothing)
         EXPECT_EQ(f.VirtualStringTree1->topLevelItemCount(), 0);
         f.Close();
     });
-    TFormOpeners::Instance().Open(principal, produits::FormeArborescence, {{produits::RetourClic, u"M"_s}});
+    TFormOpeners::Instance().Open(principal, produits::FormeArborescence, {{arborescence::RetourClic, u"M"_s}});
     ASSERT_EQ(host.Dialogs().size(), 1u);
     EXPECT_EQ(host.Dialogs().at(0).Text, u"erreur chargement TrVw"_s);
 }
@@ -199,7 +200,7 @@ TEST_F(ProductTreeFormTest, Shots)
         EXPECT_TRUE(f.grab().save(folder + u"/produits_arborescence.png"_s));
         f.Close();
     });
-    TFormOpeners::Instance().Open(principal, produits::FormeArborescence, {{produits::RetourClic, u"M"_s}});
+    TFormOpeners::Instance().Open(principal, produits::FormeArborescence, {{arborescence::RetourClic, u"M"_s}});
 }
 
 } // namespace

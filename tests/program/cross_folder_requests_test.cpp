@@ -2,7 +2,8 @@
 // (the customer or supplier list and the product list above all) with a
 // request keyed by one of its controls: those openings travel typed
 // (app/core/openers/hand_overs.h), so that renaming a control of a form breaks no
-// caller.
+// caller. Nor does any source write a request key as a literal: each key is
+// spelled once, in a folder's openers.h or in app/core/openers/.
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,36 @@ QStringList ClesDeControlesEtrangers(const QMap<QString, TSources> &Dossiers, co
     return fautes;
 }
 
+// The literal keys a source writes into form requests. A statement builds
+// or opens a request when it names TFormRequest (declared, returned, built),
+// calls Open or Ouvrir, sets a command's Requete, or assigns or inserts into
+// a request variable of the file; its keys are the first of a braced list of
+// pairs, {{u"Key"_s, ...}, each next one, }, {u"Key"_s, ...}, and those given
+// to insert or []. A list of names, {u"A"_s, u"B"_s}, is no request, nor a
+// function that only reads one (const TFormRequest &).
+QStringList ClesLitterales(const QString &Texte)
+{
+    static const QRegularExpression variable(uR"re(\bTFormRequest\s+(\w+)\s*[{;=])re"_s);
+    static const QRegularExpression lecture(uR"re(const\s+TFormRequest\s*&)re"_s);
+    static const QRegularExpression ouverture(uR"re(\.Open\(|\bOuvrir\(|\.Requete\s*=)re"_s);
+    static const QRegularExpression cle(uR"re((?:\{\{|\},\s*\{|\.insert\(|\[)\s*u"(\w+)"_s\s*[,\]])re"_s);
+    QStringList variables;
+    for (const auto &m : variable.globalMatch(Texte))
+        variables << QRegularExpression::escape(m.captured(1));
+    const QRegularExpression ecriture(variables.isEmpty()
+                                          ? u"(?!)"_s
+                                          : uR"re(\b(?:%1)\s*(?:=|\.insert\(|\[))re"_s.arg(variables.join(u'|')));
+    QStringList cles;
+    for (QString instruction : Texte.split(u';')) {
+        instruction.remove(lecture);
+        if (instruction.contains(u"TFormRequest"_s) || instruction.contains(ouverture) ||
+            instruction.contains(ecriture))
+            for (const auto &m : cle.globalMatch(instruction))
+                cles << m.captured(1);
+    }
+    return cles;
+}
+
 QString Lire(const QString &Chemin)
 {
     QFile f(Chemin);
@@ -96,6 +127,52 @@ TEST(CrossFolderRequestsTest, AKeyNamingAListControlIsFoundInEverySender)
     EXPECT_EQ(ClesDeControlesEtrangers(dossiers, {u"parties"_s, u"products"_s}),
               (QStringList{u"app -> parties: TypSai"_s, u"documents -> parties: EdtRechClient"_s,
                            u"documents -> parties: TypSai"_s, u"quickentry -> products: EdtRechPrdt"_s}));
+}
+
+TEST(CrossFolderRequestsTest, ALiteralKeyIsFoundInEveryWayOfWritingARequest)
+{
+    const struct {
+        const char *source;
+        QStringList cles;
+    } cas[] = {
+        {"TFormRequest r;\n    r.Cible = this;\n    r.insert(u\"RetourClic\"_s, u\"L\"_s);", {u"RetourClic"_s}},
+        {"r[u\"Page\"_s] = p;\nTFormRequest r;", {u"Page"_s}},
+        {"TFormRequest r{{u\"IdTypeDoc\"_s, t}, {u\"IdEtat\"_s, e}};", {u"IdTypeDoc"_s, u"IdEtat"_s}},
+        {"o.Open(P, f, {{u\"RcptTypeIdDoc\"_s, id},\n {u\"RcptTypeIdTiers\"_s, t}});",
+         {u"RcptTypeIdDoc"_s, u"RcptTypeIdTiers"_s}},
+        {"T.push_back(Ouvrir(u\"Nom\"_s, u\"TFmGestMod\"_s, {{u\"ActivePage\"_s, u\"Pg\"_s}}));", {u"ActivePage"_s}},
+        {"TFormRequest Autres(int D)\n{\n    return {{u\"DocOrigine\"_s, QString::number(D)}};\n}", {u"DocOrigine"_s}},
+        {"c.Requete = {{u\"TypSaiDiv\"_s, u\"INSERT\"_s}};", {u"TypSaiDiv"_s}},
+        {"TFormRequest request;\nif (a)\n    request = {{u\"Nom\"_s, n}};", {u"Nom"_s}},
+        // No request, or no literal key.
+        {"Colonne(t, {{u\"TbEch\"_s, u\"TbDCF_Ech_Rglt\"_s}, {u\"TbModPmt\"_s, u\"M\"_s}});", {}},
+        {"for (const QString &n : {u\"LnkA\"_s, u\"LnkB\"_s})\n    T.push_back(Ouvrir(n, f, Tiers(1)));", {}},
+        {"TFormRequest r{{entete::IdTypeDocTrait, t}};\nr.insert(entete::CopieDocX, u\"Y\"_s);", {}},
+        {"void F(const TFormRequest &R)\n{\n    const QHash<QString, QString> p{{u\"Fre\"_s, u\"Factures\"_s}};", {}},
+    };
+    for (const auto &c : cas)
+        EXPECT_EQ(ClesLitterales(QString::fromUtf8(c.source)), c.cles) << c.source;
+}
+
+TEST(CrossFolderRequestsTest, NoSourceWritesALiteralRequestKey)
+{
+    const QString racine = QStringLiteral(QUIVANE_SOURCE_ROOT) + u'/';
+    QStringList fautes;
+    int lus = 0;
+    for (const QString &d : {u"app"_s, u"documents"_s, u"parties"_s, u"products"_s, u"requests"_s, u"printing"_s,
+                             u"quickentry"_s, u"tools"_s, u"program"_s}) {
+        QDirIterator it(racine + d, {u"*.cpp"_s, u"*.h"_s}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString chemin = it.next().mid(racine.size());
+            if (chemin.endsWith(u"/openers.h"_s) || chemin.startsWith(u"app/core/openers/"_s))
+                continue;
+            ++lus;
+            for (const QString &c : ClesLitterales(Lire(racine + chemin)))
+                fautes << chemin + u": "_s + c;
+        }
+    }
+    EXPECT_GT(lus, 300) << "the scan reads the sources, or it proves nothing";
+    EXPECT_EQ(fautes.join(u"; "_s).toStdString(), "");
 }
 
 TEST(CrossFolderRequestsTest, NoFolderKeysAnotherFoldersFormByItsControls)

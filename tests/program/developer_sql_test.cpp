@@ -58,9 +58,7 @@ protected:
             f.Close();
         });
         TFormOpeners::Instance().Open(principal, produits::FormePrincipale,
-                                      {{produits::ActivePage, u"sTabSheet2"_s},
-                                       {produits::IdCTableTiers, u"TbPrdt"_s},
-                                       {produits::TypeOuverture, u"N"_s}});
+                                      TFormRequest::Remise(TOuvertureListeProduits{}));
         EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
     }
 };

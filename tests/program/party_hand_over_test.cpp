@@ -79,9 +79,7 @@ TEST_F(PartyHandOverTest, TheNewDocumentOfThePartyListAndAPickFillTheSameHeader)
         EXPECT_FALSE(l.isVisible());
     });
     TFormOpeners::Instance().Open(principal, u"TFrmChxLw"_s,
-                                  {{u"ActivePage"_s, u"sTabSheet1"_s},
-                                   {u"IdTypeTiersTrait"_s, u"1"_s},
-                                   {u"TypeOuvertureTiers"_s, u"N"_s}});
+                                  TFormRequest::Remise(TOuvertureListeTiers{1, TModeTiers::Gestion, false, TSaisieListe::Inchangee, {}, {}}));
     ASSERT_FALSE(depuisListe.isEmpty());
     EXPECT_TRUE(depuisListe.contains(u"LblIdClt=5"_s)) << depuisListe.toStdString();
     EXPECT_TRUE(depuisListe.contains(u"EdtListARapNom=Boulangerie Martin"_s));

@@ -259,7 +259,7 @@ TEST_F(DocumentOperationsTest, ValidationAndItsCancellation)
 TEST_F(DocumentOperationsTest, OperationsOpenTheirFormsWithTheRowsFields)
 {
     TTravailImpression mail = TravailImpression({5}, 1, 3, u"N"_s);
-    mail.Mail = TImpressionMail{u"DCC"_s, u"05/03/2026"_s, u"000005"_s, TMontant::Centimes(12000)};
+    mail.Mail = TImpressionMail{u"DCC"_s, u"05/03/2026"_s, u"000005"_s};
     const auto remis = [](auto Remise) {
         TFormRequest r;
         r.Remettre(std::move(Remise));
@@ -283,11 +283,10 @@ TEST_F(DocumentOperationsTest, OperationsOpenTheirFormsWithTheRowsFields)
         {Proc6BlVersFr, 6, 4, formes::Conversion, remis(TDocumentAConvertir{5, TSorteConversion::BonLivraison, TSorteConversion::Facture}), 0},
         {Proc8DvVersFr, 8, 3, formes::Conversion, remis(TDocumentAConvertir{5, TSorteConversion::Devis, TSorteConversion::Facture}), 0},
         {Proc2DdeReedit, 2, 3, formes::MoteurImpression, RequeteImpression({5}, 1, 3, u"N"_s), 0},
-        {[](TDemandeEnCours &d) { DdeEditionDocX(d, u"OK"_s); }, 2, 3, formes::MoteurImpression, remis(mail), 0},
-        {ModifierEtatCommentaire, 3, 3, u"TFrmComment"_s,
-         {{u"IdTypeDoc"_s, u"3"_s}, {u"IdTypeTiers"_s, u"1"_s}, {u"IdRefDoc"_s, u"5"_s}, {u"IdRefTiers"_s, u"3"_s},
-          {u"IdFrmAppelant"_s, u"Ppal"_s}, {u"IdEdtTypeEntreeCM"_s, u"M"_s}, {u"IdComt"_s, u"12"_s},
-          {u"IdEtat"_s, u"4"_s}},
+        {[](TDemandeEnCours &d) { DdeEditionDocX(d, true); }, 2, 3, formes::MoteurImpression, remis(mail), 0},
+        {ModifierEtatCommentaire, 3, 3, formes::EtatCommentaire,
+         remis(TOuvertureCommentaire{.IdTypeDoc = sortes::Devis, .IdRefDoc = 5, .IdRefTiers = 3, .Modification = true,
+                                     .IdComt = 12, .IdEtat = 4}),
          0},
     };
     principal.DOSS_SCDECR_IMPR = u"N"_s;
@@ -309,11 +308,8 @@ TEST_F(DocumentOperationsTest, OperationsOpenTheirFormsWithTheRowsFields)
         using Fields = QHash<QString, QString>;
         EXPECT_EQ(static_cast<const Fields &>(seen[0]), static_cast<const Fields &>(c.fields));
         EXPECT_EQ(TravailDe(seen[0]), TravailDe(c.fields));
-        const auto conversion = [](const TFormRequest &r) {
-            const TDocumentAConvertir *d = r.Remis<TDocumentAConvertir>();
-            return d ? *d : TDocumentAConvertir{};
-        };
-        EXPECT_EQ(conversion(seen[0]), conversion(c.fields));
+        EXPECT_EQ(RemiseDe<TDocumentAConvertir>(seen[0]), RemiseDe<TDocumentAConvertir>(c.fields));
+        EXPECT_EQ(RemiseDe<TOuvertureCommentaire>(seen[0]), RemiseDe<TOuvertureCommentaire>(c.fields));
         EXPECT_EQ(closings - closed, c.closings);
     }
     EXPECT_TRUE(host.Dialogs().empty());
@@ -323,11 +319,11 @@ TEST_F(DocumentOperationsTest, TheStateItemOpensInCreationModeAndNotOnAnArchive)
 {
     const struct {
         QString etat, comt;
-        QString mode, idEtat;
-    } cases[] = {{u""_s, u""_s, u"C"_s, u"0"_s}, {u"0"_s, u""_s, u"C"_s, u"0"_s}, {u"4"_s, u""_s, u"C"_s, u"4"_s}};
-    TFormRequest seen;
-    TFormOpeners::Instance().Register(u"TFrmComment"_s, [&](TPrincipal &, const TFormRequest &r) {
-        seen = r;
+        int idEtat;
+    } cases[] = {{u""_s, u""_s, 0}, {u"0"_s, u""_s, 0}, {u"4"_s, u""_s, 4}};
+    std::optional<TOuvertureCommentaire> seen;
+    TFormOpeners::Instance().Register(formes::EtatCommentaire, [&](TPrincipal &, const TFormRequest &r) {
+        seen = RemiseDe<TOuvertureCommentaire>(r);
         return 1;
     });
     for (const auto &c : cases) {
@@ -336,17 +332,18 @@ TEST_F(DocumentOperationsTest, TheStateItemOpensInCreationModeAndNotOnAnArchive)
         row.IdComt = c.comt;
         TDemandeEnCours d = Request(3, 3, {row}, 0);
         EXPECT_TRUE(Run(ModifierEtatCommentaire, d));
-        EXPECT_EQ(seen.value(u"IdEdtTypeEntreeCM"_s), c.mode);
-        EXPECT_EQ(seen.value(u"IdEtat"_s), c.idEtat);
-        EXPECT_FALSE(seen.contains(u"IdComt"_s));
+        ASSERT_TRUE(seen);
+        EXPECT_FALSE(seen->Modification);
+        EXPECT_EQ(seen->IdEtat, c.idEtat);
+        EXPECT_EQ(seen->IdComt, 0);
     }
-    seen.clear();
+    seen.reset();
     principal.ConsultArchiveYN = u"Y"_s;
     TDemandeEnCours d = Request(3, 3, {Row(5)}, 0);
     EXPECT_FALSE(Run(ModifierEtatCommentaire, d));
-    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_FALSE(seen);
     EXPECT_TRUE(host.Dialogs().back().Text.startsWith(u"[Attention: La consultation d'archives est activée...]"_s));
-    TFormOpeners::Instance().Unregister(u"TFrmComment"_s);
+    TFormOpeners::Instance().Unregister(formes::EtatCommentaire);
 }
 
 TEST_F(DocumentOperationsTest, CodesAreAvailableWhileTheFormsTheyOpenAre)

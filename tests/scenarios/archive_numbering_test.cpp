@@ -22,12 +22,13 @@ namespace {
 
 struct Sorte {
     int Kind;
-    QString Code, Entete, Lignes;
+    QString Entete, Lignes;
+    TSorteConversion Conversion; // for the kinds a conversion reaches
 };
-const Sorte kFacture{1, u"FR"_s, u"TbFre"_s, u"TbLgFr"_s};
-const Sorte kDevis{3, u"DV"_s, u"TbDev"_s, u"TbLgDev"_s};
-const Sorte kLivraison{4, u"BL"_s, u"TbBdl"_s, u"TbLgBdl"_s};
-const Sorte kCommande{5, u"BC"_s, u"TbBdc"_s, u"TbLgBdC"_s};
+const Sorte kFacture{1, u"TbFre"_s, u"TbLgFr"_s, TSorteConversion::Facture};
+const Sorte kDevis{3, u"TbDev"_s, u"TbLgDev"_s, TSorteConversion::Devis};
+const Sorte kLivraison{4, u"TbBdl"_s, u"TbLgBdl"_s, TSorteConversion::BonLivraison};
+const Sorte kCommande{5, u"TbBdc"_s, u"TbLgBdC"_s, {}};
 
 class NumberingScenario : public ConversionTest {
 protected:
@@ -88,8 +89,8 @@ protected:
     {
         TConversionDoc c(principal);
         c.IdDoc = Id;
-        c.StrOrg = Org.Code;
-        c.StrDest = Dest.Code;
+        c.Origine = Org.Conversion;
+        c.Destination = Dest.Conversion;
         c.DefinirTransfert();
         c.PreparerDates(QDate(2026, 3, 2), QDate(2026, 4, 1));
         c.IdCbxNbJoursEch = u"7"_s;

@@ -130,8 +130,8 @@ TEST_F(VatChangeScenario, AQuoteConvertedAfterTheChangeTakesTheNewRates)
     clock.Now = QDateTime(QDate(2027, 1, 6), QTime(9, 0));
     TConversionDoc c(principal);
     c.IdDoc = id.toInt();
-    c.StrOrg = u"DV"_s;
-    c.StrDest = u"FR"_s;
+    c.Origine = TSorteConversion::Devis;
+    c.Destination = TSorteConversion::Facture;
     c.PreparerDates(QDate(2027, 1, 6), QDate(2027, 2, 5));
     ASSERT_TRUE(c.TrsfDocVersDoc()) << Messages().join(u"; "_s).toStdString();
     const QString facture = DerniereFacture();

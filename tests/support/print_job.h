@@ -3,9 +3,6 @@
 // stand-ins in tests record it: an empty job when the request carries none.
 
 #include "app/core/openers/print_request.h"
+#include "support/hand_over.h"
 
-inline TTravailImpression TravailDe(const TFormRequest &Requete)
-{
-    const TTravailImpression *t = Requete.Remis<TTravailImpression>();
-    return t ? *t : TTravailImpression{};
-}
+inline TTravailImpression TravailDe(const TFormRequest &Requete) { return RemiseDe<TTravailImpression>(Requete); }

@@ -212,6 +212,31 @@ inline const QString Page = QStringLiteral("Page");
 } // namespace dossier
 TFormRequest DemandeNouveauDossier();
 
+// The other-actions chooser's request (formes::AutresActions): the kind of
+// the documents it acts on.
+namespace autresactions {
+inline const QString DocOrigine = QStringLiteral("DocOrigine");
+} // namespace autresactions
+
+// The print-or-modify choice's request (formes::ChoixDbClick): the grid tab's
+// document and party kinds, the document and its party.
+namespace choixdbclick {
+inline const QString RcptTypeDocFrm = QStringLiteral("RcptTypeDocFrm");
+inline const QString RcptTypeTiersFrm = QStringLiteral("RcptTypeTiersFrm");
+inline const QString RcptTypeIdDoc = QStringLiteral("RcptTypeIdDoc");
+inline const QString RcptTypeIdTiers = QStringLiteral("RcptTypeIdTiers");
+} // namespace choixdbclick
+
+// The link form's request (formes::LienPanneau): TypSaiDiv "INSERT" or
+// "UPDATE", and for a change the shortcut's id, name and target as the
+// panel shows them.
+namespace lien {
+inline const QString TypSaiDiv = QStringLiteral("TypSaiDiv");
+inline const QString IdElementModif = QStringLiteral("IdElementModif");
+inline const QString Nom = QStringLiteral("Nom");
+inline const QString Chemin = QStringLiteral("Chemin");
+} // namespace lien
+
 // The request fields of the header step ("TFrmListSaiFre") that the main
 // window's commands set: the kind, the entry mode ("C" or "M"), the party
 // kind and table, and to modify or copy, the document, its party and "Y".
@@ -237,6 +262,11 @@ inline const QString GestionDossier = QStringLiteral("TFrmLwChxDoss");
 inline const QString RemiseCheques = QStringLiteral("TFrmRemChqs");
 inline const QString Reglements = QStringLiteral("TFrmReglts");
 inline const QString PresentationDoc = QStringLiteral("TFrmPresDoc");
+inline const QString EtatCommentaire = QStringLiteral("TFrmComment");
+inline const QString AutresActions = QStringLiteral("TAutFrmAction");
+// The document search chooser: one instance made at start-up, shown over the
+// main window without a modal loop.
+inline const QString Recherches = QStringLiteral("TFrmRepart");
 inline const QString ChoixDbClick = QStringLiteral("TFrmChoixDbClick");
 inline const QString Rappels = QStringLiteral("TFrmAlarm");
 inline const QString ChoixDossier = QStringLiteral("TFrmChxDoss");
@@ -258,3 +288,9 @@ inline const QString ArborescenceProduits = QStringLiteral("TFrmExTree");
 // The spreadsheet export and import, opened by the main window and the lists.
 inline const QString Tableur = QStringLiteral("TFrmXLS");
 } // namespace formes
+
+// The request field of the products tree (formes::ArborescenceProduits): its
+// caller, "L" the line dialog (the request's Cible), "M" the main window.
+namespace arborescence {
+inline const QString RetourClic = QStringLiteral("RetourClic");
+} // namespace arborescence

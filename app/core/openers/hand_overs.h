@@ -21,9 +21,13 @@
 //   entry, the donation receipt, the product card), so that no caller knows
 //   the list's controls;
 // - TOuverturePresentation, the document presentation form opened on a
-//   kind and a zone by the main window.
+//   kind and a zone by the main window;
+// - TOuvertureCommentaire, the state and comment form opened on a document
+//   of a grid by the main window and the request form.
 
 #include <QString>
+
+#include "app/core/values/document_kind.h"
 
 // The base of every hand-over, so that one slot carries any of them.
 class THandOver {
@@ -60,7 +64,7 @@ struct TDocumentAConvertir {
 
 // A stored document to open in the header step.
 struct TDocumentAOuvrir {
-    int Sorte = 0;      // the document kind (1 invoice, 3 quote, ...)
+    TSorteDoc Sorte = sortes::Aucune;
     int IdDoc = 0;      // its number (TbDoc_NmIdDoc)
     QString Action;     // "M" modify; "C" enter a new one
     int IdTiers = 0;    // its party (TbDoc_NmIdCltFeur)
@@ -126,7 +130,22 @@ struct TOuvertureListeProduits {
 // The document presentation form opened on one zone of a kind's settings.
 enum class TZonePresentation { Logo, Style, Emetteur, Pied };
 struct TOuverturePresentation {
-    int TypeDoc = 1; // 1 invoice, 3 quote, 4 delivery note, 5 order
+    TSorteDoc TypeDoc = sortes::Facture; // an invoice, a quote, a delivery note or an order
     TZonePresentation Zone = TZonePresentation::Logo;
     bool operator==(const TOuverturePresentation &) const = default;
+};
+
+// The state and comment form opened on a stored document of a grid, which
+// it writes itself: a new comment, or the comment IdComt modified, with the
+// state IdEtat chosen first. Without it the form hands its values back to
+// the header step that asked (the request's Cible).
+struct TOuvertureCommentaire {
+    TSorteDoc IdTypeDoc = sortes::Facture;
+    int IdRefDoc = 0;   // TbDoc_NmIdDoc
+    int IdRefTiers = 0; // TbDoc_NmIdCltFeur
+    bool Modification = false;
+    int IdComt = 0;
+    int IdEtat = 0;
+    int IdTypeTiers = 1;
+    bool operator==(const TOuvertureCommentaire &) const = default;
 };

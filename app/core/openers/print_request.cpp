@@ -8,7 +8,7 @@ TTravailImpression TravailImpression(std::vector<int> Entrees, int IdDec, int Ty
     TTravailImpression t;
     t.Entrees = std::move(Entrees);
     t.IdDec = IdDec;
-    t.TypIdDoc = TypIdDoc;
+    t.TypIdDoc = static_cast<TSorteDoc>(TypIdDoc);
     t.Affichage = DOSS_SCDECR_IMPR == u"N"_s ? TAffichage::Apercu : TAffichage::Pdf;
     return t;
 }

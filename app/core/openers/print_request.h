@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/core/openers/form_openers.h"
+#include "app/core/values/document_kind.h"
 #include "app/core/values/money.h"
 
 // How the job is shown: the engine's preview window, or built unseen and
@@ -23,7 +24,6 @@ enum class TAffichage { Apercu, Pdf };
 struct TImpressionMail {
     QString DocTypeSpe = QStringLiteral("DCC"); // "DCC" a commercial document, "DON" a donation receipt
     QString DateDoc, RefNumDoc;
-    TMontant MontantDoc;
     bool operator==(const TImpressionMail &) const = default;
 };
 
@@ -72,7 +72,7 @@ struct TFicheCaisse {
 struct TTravailImpression {
     std::vector<int> Entrees;
     int IdDec = 0;
-    int TypIdDoc = 0;
+    TSorteDoc TypIdDoc = sortes::Aucune;
     TAffichage Affichage = TAffichage::Apercu;
     // The special edition of the batch kinds ("Rlc", "TrtC", "RemChq", ...).
     QString EditionSpeciale;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/core/values/document_kind.h"
 #include "app/core/values/sql_text.h"
 #include "db/query/query.h"
 
@@ -26,9 +27,9 @@ double Valeur(TKLDQuery &Query, const QString &Sql)
 
 double QuantiteJournal(int TypeDoc, double Quantite, bool Conversion)
 {
-    if (Conversion || (TypeDoc >= 1 && TypeDoc <= 4))
+    if (Conversion || (TypeDoc >= sortes::Facture && TypeDoc <= sortes::BonLivraison))
         return -Quantite;
-    if (TypeDoc == 8)
+    if (TypeDoc == sortes::Reappro)
         return Quantite;
     throw std::invalid_argument("document kind without stock movements");
 }

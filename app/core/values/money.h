@@ -26,7 +26,6 @@ public:
     static std::optional<TMontant> DepuisDouble(double Valeur);
 
     constexpr std::int64_t EnCentimes() const { return c_; }
-    double EnDouble() const { return static_cast<double>(c_) / 100.0; }
     constexpr bool EstNul() const { return c_ == 0; }
     constexpr bool EstNegatif() const { return c_ < 0; }
 

@@ -14,6 +14,7 @@
 #include "app/windows/help_window.h"
 #include "app/principal/registry_store.h"
 #include "app/principal/company_opening_fixture.h"
+#include "app/shell/openers.h"
 #include "platform/shell/shell.h"
 #include "platform/ui/menus.h"
 
@@ -94,7 +95,7 @@ TEST_F(CommandsTest, EachCommandOpensItsFormWithItsRequestFields)
         {"SBtnCClick", "TFrmDmde", {{u"TypeDde"_s, u"6"_s}, {u"TypeDoc"_s, u"4"_s}, {u"IntgIdTbTiers"_s, u"1"_s}}},
         {"LnkBdcSupprimerClick", "TFrmDmde",
          {{u"TypeDde"_s, u"10"_s}, {u"TypeDoc"_s, u"5"_s}, {u"IntgIdTbTiers"_s, u"2"_s}}},
-        {"LnkDevAutresActionsClick", "TAutFrmAction", {{u"DocOrigine"_s, u"3"_s}, {u"ActivePage"_s, u"Fre"_s}}},
+        {"LnkDevAutresActionsClick", "TAutFrmAction", {{u"DocOrigine"_s, u"3"_s}}},
         {"SmnBtnPmtChqClick", "TFrmDmde",
          {{u"TypeDde"_s, u"0"_s}, {u"TypeDoc"_s, u"1"_s}, {u"IntgIdTbTiers"_s, u"1"_s}, {u"TypeSousDde"_s, u"CHQ"_s}}},
         {"SmnBtnPmtHorsChqClick", "TFrmDmde",
@@ -110,9 +111,9 @@ TEST_F(CommandsTest, EachCommandOpensItsFormWithItsRequestFields)
         {"LnkParamEchPmtClick", "TFrmChxDiv",
          {{u"ActivePage"_s, u"sTabSheet2"_s}, {u"TypSaiDiv"_s, u"INSERT"_s}, {u"IdTableModif"_s, u"TbEch"_s}}},
         {"NouveauDossier1Click", "TFrmLwChxDoss", {{u"TypSai"_s, u"INSERT"_s}}},
-        {"Mn1_2bGestionModelesClick", "TFmGestMod", {{u"ActivePage"_s, u"PgListeModeles"_s}}},
-        {"LancementAgenda", "TFrmAgenda", {{u"ActivePage"_s, u"PageRecherche"_s}}},
-        {"Mn1_5ArchivConsultClick", "TFrmConsultCreaArchive", {{u"ActivePage"_s, u"sTabSheet2"_s}}},
+        {"Mn1_2bGestionModelesClick", "TFmGestMod", {}},
+        {"LancementAgenda", "TFrmAgenda", {}},
+        {"Mn1_5ArchivConsultClick", "TFrmConsultCreaArchive", {}},
         {"LancementCreationRappels", "TFrmAlarm", {{u"TypSaiDiv"_s, u"INSERT"_s}, {u"ActivePage"_s, u"TabListe"_s}}},
         {"MnCli_ExportClick", "TFrmXLS",
          {{u"ActivePageIndex"_s, u"0"_s}, {u"PosOuvCbxE"_s, u"0"_s}, {u"PosOuvCbxI"_s, u"1"_s}}},
@@ -334,6 +335,7 @@ TEST_F(CommandsTest, ThePaymentMenuOpensOverTheControlThatAskedForIt)
 
 TEST_F(CommandsTest, TheDocumentSearchTileShowsTheOneChooserWithoutWaiting)
 {
+    RegisterShellForms();
     EXPECT_NO_THROW(ExecuterCommande(principal, u"Tiles_Fixe_RechercheDocsClick"_s));
     {
         std::unique_ptr<ui::Form> chooser = InstanceFrmRepart();

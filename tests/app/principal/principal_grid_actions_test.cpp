@@ -132,8 +132,8 @@ TEST_F(GridActionsTest, EveryOperationWithoutAClickedRowAsksForOne)
     };
     const QString small = u"Sélectionnez une ligne sur la liste.\rOu utilisez le menu clic-droit sur la grille."_s;
     const std::vector<Case> cases = {
-        {"print", [](TPrincipal &p) { p.FrmPpalEditionDocX(1, 1, QString()); }, kSelectText},
-        {"mail", [](TPrincipal &p) { p.FrmPpalEditionDocX(1, 1, u"OK"_s); }, kSelectText},
+        {"print", [](TPrincipal &p) { p.FrmPpalEditionDocX(1, 1, false); }, kSelectText},
+        {"mail", [](TPrincipal &p) { p.FrmPpalEditionDocX(1, 1, true); }, kSelectText},
         {"convert", [](TPrincipal &p) { p.ConversionDocGrille(1); }, kSelectText},
         {"copy", [](TPrincipal &p) { p.CopieSurDocGrille(1); }, kSelectText},
         {"modify", [](TPrincipal &p) { p.ModifDocGrille(1); }, kSelectText},
@@ -161,16 +161,16 @@ TEST_F(GridActionsTest, PrintingAndMailingHandTheClickedDocumentToThePrintEngine
 {
     Click(6);
     principal.DOSS_SCDECR_IMPR = u"N"_s;
-    EXPECT_TRUE(Handler([&] { principal.FrmPpalEditionDocX(1, 1, QString()); }));
+    EXPECT_TRUE(Handler([&] { principal.FrmPpalEditionDocX(1, 1, false); }));
     principal.DOSS_SCDECR_IMPR = u"Y"_s;
-    EXPECT_TRUE(Handler([&] { principal.FrmPpalEditionDocX(1, 1, u"OK"_s); }));
+    EXPECT_TRUE(Handler([&] { principal.FrmPpalEditionDocX(1, 1, true); }));
 
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0].first, u"TMainForm"_s);
     EXPECT_EQ(TravailDe(opened[0].second), PrintJob(6, 1, TAffichage::Apercu));
 
     TTravailImpression mail = PrintJob(6, 1, TAffichage::Pdf);
-    mail.Mail = TImpressionMail{u"DCC"_s, principal.FrmPStrDateDoc, u"F6"_s, TMontant::Centimes(8000)};
+    mail.Mail = TImpressionMail{u"DCC"_s, principal.FrmPStrDateDoc, u"F6"_s};
     EXPECT_EQ(TravailDe(opened[1].second), mail);
     EXPECT_TRUE(host.Dialogs().empty());
 }
@@ -301,29 +301,33 @@ TEST_F(GridActionsTest, ARowWithoutItsIdsIsNotOpened)
 TEST_F(GridActionsTest, StateAndCommentOpenInCreateOrModifyMode)
 {
     struct Case {
-        int tab, kind, id;
-        QString party, mode, comt, etat;
+        int tab;
+        TSorteDoc kind;
+        int id, party;
+        bool modification;
+        int comt, etat;
     };
     // No comment and state 0: create. A state without a comment: modify with
     // comment 0. Both: modify.
-    const std::vector<Case> cases = {{0, 1, 6, u"13"_s, u"C"_s, {}, u"0"_s},
-                                     {3, 3, 7, u"12"_s, u"M"_s, u"0"_s, u"3"_s},
-                                     {4, 4, 8, u"12"_s, u"M"_s, u"4"_s, u"2"_s}};
+    const std::vector<Case> cases = {{0, sortes::Facture, 6, 13, false, 0, 0},
+                                     {3, sortes::Devis, 7, 12, true, 0, 3},
+                                     {4, sortes::BonLivraison, 8, 12, true, 4, 2}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
         opened.clear();
         ShowTab(c.tab);
         Click(c.id);
         EXPECT_TRUE(Handler([&] { principal.ModifDocCommentEtat(c.kind); }));
-        TFormRequest expected{{u"IdTypeDoc"_s, QString::number(c.kind)}, {u"IdTypeTiers"_s, u"1"_s},
-                              {u"IdEdtTypeEntreeCM"_s, c.mode},           {u"IdEtat"_s, c.etat},
-                              {u"IdRefDoc"_s, QString::number(c.id)},     {u"IdRefTiers"_s, c.party},
-                              {u"IdFrmAppelant"_s, u"Ppal"_s}};
-        if (!c.comt.isEmpty())
-            expected.insert(u"IdComt"_s, c.comt);
+        const TOuvertureCommentaire expected{.IdTypeDoc = c.kind,
+                                             .IdRefDoc = c.id,
+                                             .IdRefTiers = c.party,
+                                             .Modification = c.modification,
+                                             .IdComt = c.comt,
+                                             .IdEtat = c.etat};
         ASSERT_EQ(opened.size(), 1u);
-        EXPECT_EQ(opened[0].first, u"TFrmComment"_s);
-        EXPECT_EQ(opened[0].second, expected);
+        EXPECT_EQ(opened[0].first, formes::EtatCommentaire);
+        EXPECT_EQ(RemiseDe<TOuvertureCommentaire>(opened[0].second), expected);
+        EXPECT_TRUE(opened[0].second.isEmpty());
     }
     EXPECT_TRUE(host.Dialogs().empty());
 }
@@ -360,14 +364,15 @@ TEST_F(GridActionsTest, AnInvoiceDeletedSinceItsClickIsNotAnnouncedAsValidated)
 TEST_F(GridActionsTest, PresentationOpensThePageOfTheKind)
 {
     struct Case {
-        int kind, page;
+        TSorteDoc kind;
+        int page;
         TZonePresentation zone;
     };
     const std::vector<Case> cases = {
-        {1, 1, TZonePresentation::Logo},
-        {3, 2, TZonePresentation::Style},
-        {4, 3, TZonePresentation::Emetteur},
-        {5, 4, TZonePresentation::Pied},
+        {sortes::Facture, 1, TZonePresentation::Logo},
+        {sortes::Devis, 2, TZonePresentation::Style},
+        {sortes::BonLivraison, 3, TZonePresentation::Emetteur},
+        {sortes::BonCommande, 4, TZonePresentation::Pied},
     };
     for (const Case &c : cases) {
         opened.clear();
@@ -533,10 +538,10 @@ TEST_F(GridActionsTest, TabControlsRunTheirOperationOnTheKindOfTheTab)
     principal.findChild<ui::MenuItem *>(u"MnTab3Etat"_s)->trigger();
     principal.findChild<ui::MenuItem *>(u"MnTab5PresentationPied"_s)->trigger();
     ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0].second.value(u"IdTypeDoc"_s), u"3"_s);
+    EXPECT_EQ(RemiseDe<TOuvertureCommentaire>(opened[0].second).IdTypeDoc, 3);
     const auto *pied = opened[1].second.Remis<TOuverturePresentation>();
     ASSERT_NE(pied, nullptr);
-    EXPECT_EQ(*pied, (TOuverturePresentation{5, TZonePresentation::Pied}));
+    EXPECT_EQ(*pied, (TOuverturePresentation{sortes::BonCommande, TZonePresentation::Pied}));
     EXPECT_TRUE(host.Dialogs().empty());
 }
 

@@ -79,10 +79,10 @@ protected:
             n << g.Cell(1, r);
         return n;
     }
-    static TFormRequest Request(const QString &page, const QString &mode, int kind = 1)
+    static TFormRequest Request(bool fiche, TModeTiers mode, int kind = 1,
+                                TSaisieListe saisie = TSaisieListe::Inchangee)
     {
-        return {{u"ActivePage"_s, page}, {u"IdTypeTiersTrait"_s, QString::number(kind)},
-                {u"TypeOuvertureTiers"_s, mode}};
+        return TFormRequest::Remise(TOuvertureListeTiers{kind, mode, fiche, saisie, {}, {}});
     }
 };
 
@@ -285,7 +285,7 @@ TEST_F(PartyFormTest, WindowSettingsAndFloatingPanel)
         f.move(40, 30);
         f.Close();
     });
-    TFormOpeners::Instance().Open(principal, u"TFrmChxLw"_s, Request(u"sTabSheet1"_s, u"N"_s));
+    TFormOpeners::Instance().Open(principal, u"TFrmChxLw"_s, Request(false, TModeTiers::Gestion));
     EXPECT_EQ(TAppSettingsC().FLastPosition, 0);
     EXPECT_EQ(LectRegistreGlob(u"Doss_ActiveReportAgdTiers"_s), u"Y"_s);
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
@@ -295,12 +295,13 @@ TEST_F(PartyFormTest, CardCloseAsksWhenTheCardChangedAndOffersTheSaveInModeD)
 {
     const struct {
         const char *Forme;
-        const char16_t *Mode, *Emetteur, *Retour;
+        TModeTiers Mode;
+        const char16_t *Emetteur, *Retour;
         bool Sauvegarde;
     } cas[] = {
-        {"TFrmChxLw", u"N", u"Tiers", u"Retour - Ecran précédent [puis valider...]", false},
-        {"TFrmChxLwBis", u"D", u"TiersBis", u"Retour - Ecran précédent", true},
-        {"TZFrmChxLwBis", u"D", u"TiersBis", u"Retour - Ecran précédent", true},
+        {"TFrmChxLw", TModeTiers::Gestion, u"Tiers", u"Retour - Ecran précédent [puis valider...]", false},
+        {"TFrmChxLwBis", TModeTiers::Document, u"TiersBis", u"Retour - Ecran précédent", true},
+        {"TZFrmChxLwBis", TModeTiers::Document, u"TiersBis", u"Retour - Ecran précédent", true},
     };
     for (const auto &c : cas) {
         QString emetteur, retour;
@@ -318,9 +319,8 @@ TEST_F(PartyFormTest, CardCloseAsksWhenTheCardChangedAndOffersTheSaveInModeD)
                 sauvegarde = d.BtnChoixSauvegarde->isEnabled();
                 (i == 0 ? d.BtnChoixRetour : d.BtnChoixQuitter)->click();
             });
-        TFormRequest r = Request(u"sTabSheet2"_s, QString::fromUtf16(c.Mode));
-        r.insert(u"TypSai"_s, u"INSERT"_s);
-        TFormOpeners::Instance().Open(principal, QString::fromLatin1(c.Forme), r);
+        TFormOpeners::Instance().Open(principal, QString::fromLatin1(c.Forme),
+                                      Request(true, c.Mode, 1, TSaisieListe::Creation));
         EXPECT_EQ(emetteur, QString::fromUtf16(c.Emetteur)) << c.Forme;
         EXPECT_EQ(retour, QString::fromUtf16(c.Retour)) << c.Forme;
         EXPECT_EQ(sauvegarde, c.Sauvegarde) << c.Forme;
@@ -328,12 +328,12 @@ TEST_F(PartyFormTest, CardCloseAsksWhenTheCardChangedAndOffersTheSaveInModeD)
     // Nothing changed on the card, or the list page shown: no question.
     host.OnForm<TFrmChxLw>([](TFrmChxLw &f) { f.Close(); });
     TFormOpeners::Instance().Open(principal, u"TFrmChxLw"_s,
-                                  TFormRequest{{u"ActivePage"_s, u"sTabSheet2"_s}, {u"TypSai"_s, u"INSERT"_s}});
+                                  Request(true, TModeTiers::Aucun, 1, TSaisieListe::Creation));
     host.OnForm<TFrmChxLw>([](TFrmChxLw &f) {
         f.EdtRechClient->SetText(u"abc"_s);
         f.Close();
     });
-    TFormOpeners::Instance().Open(principal, u"TFrmChxLw"_s, Request(u"sTabSheet1"_s, u"N"_s));
+    TFormOpeners::Instance().Open(principal, u"TFrmChxLw"_s, Request(false, TModeTiers::Gestion));
     EXPECT_EQ(host.Forms().size(), 3u * 3u + 2u);
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }
@@ -357,7 +357,7 @@ TEST_F(PartyFormTest, PickWritesOnlyIntoTheTargetThatOpenedThePicker)
             QTest::mouseDClick(f.NextGrid1->viewport(), Qt::LeftButton, {}, row);
             EXPECT_FALSE(f.isVisible());
         });
-        TFormRequest r = Request(u"sTabSheet1"_s, u"D"_s);
+        TFormRequest r = Request(false, TModeTiers::Document);
         r.Cible = &cible;
         TFormOpeners::Instance().Open(principal, QString::fromLatin1(forme), r);
         ASSERT_EQ(cible.Recu.size(), 1u) << forme;
@@ -418,7 +418,7 @@ TEST_F(PartyFormTest, PickClosesWhenTheCallBackFailsAndNeedsARowAndAMode)
         f.BtnChoisir->Click();
         EXPECT_FALSE(f.isVisible());
     });
-    TFormRequest r = Request(u"sTabSheet1"_s, u"D"_s);
+    TFormRequest r = Request(false, TModeTiers::Document);
     r.Cible = &cible;
     TFormOpeners::Instance().Open(principal, u"TFrmChxLwBis"_s, r);
     EXPECT_EQ(cible.Recu.size(), 1u);
@@ -432,7 +432,7 @@ TEST_F(PartyFormTest, PickClosesWhenTheCallBackFailsAndNeedsARowAndAMode)
         f.NextGrid1DblClick();
         EXPECT_FALSE(f.isVisible());
     });
-    r = Request(u"sTabSheet1"_s, u"DON"_s);
+    r = Request(false, TModeTiers::Donateur);
     r.Cible = &donateur;
     TFormOpeners::Instance().Open(principal, u"TFrmChxLwBis"_s, r);
     EXPECT_EQ(donateur.Recu.size(), 1u);
@@ -445,7 +445,7 @@ TEST_F(PartyFormTest, PickClosesWhenTheCallBackFailsAndNeedsARowAndAMode)
         EXPECT_TRUE(f.isVisible());
         f.Close();
     });
-    r = Request(u"sTabSheet1"_s, {});
+    r = Request(false, TModeTiers::Aucun);
     r.Cible = &aucun;
     TFormOpeners::Instance().Open(principal, u"TFrmChxLwBis"_s, r);
     EXPECT_TRUE(aucun.Recu.empty());
@@ -491,7 +491,7 @@ TEST_F(PartyFormTest, MainFormActionsOpenTheOtherFormsWithTheSelectedParty)
                 m.Close();
         });
         opened.clear();
-        TFormOpeners::Instance().Open(principal, u"TFrmChxLw"_s, Request(u"sTabSheet1"_s, u"N"_s));
+        TFormOpeners::Instance().Open(principal, u"TFrmChxLw"_s, Request(false, TModeTiers::Gestion));
         ASSERT_EQ(opened.size(), 1u) << c.Action;
         EXPECT_EQ(opened[0].first, c.Forme);
         if (!c.Champ.isEmpty()) {
@@ -519,7 +519,7 @@ TEST_F(PartyFormTest, MainFormActionsOpenTheOtherFormsWithTheSelectedParty)
         EXPECT_TRUE(m.isVisible());
         m.Close();
     });
-    TFormOpeners::Instance().Open(principal, u"TFrmChxLw"_s, Request(u"sTabSheet1"_s, u"N"_s));
+    TFormOpeners::Instance().Open(principal, u"TFrmChxLw"_s, Request(false, TModeTiers::Gestion));
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(OnlyDialog().Title, u"Remarque - Pas de sélection de ligne..."_s);
     for (const QString &forme : {formes::SaisieEntete, envoimail::Forme, u"TFrmRTD"_s})
@@ -588,7 +588,7 @@ TEST_F(PartyFormTest, Pictures)
                 shot.save(u"%1/parties_list_%2.png"_s.arg(folder).arg(kind));
             f.Close();
         });
-        TFormOpeners::Instance().Open(principal, u"TFrmChxLw"_s, Request(u"sTabSheet1"_s, u"N"_s, kind));
+        TFormOpeners::Instance().Open(principal, u"TFrmChxLw"_s, Request(false, TModeTiers::Gestion, kind));
     }
     host.OnForm<TFrmChxLw>([&](TFrmChxLw &f) {
         f.sPageControl2->SetActivePageIndex(4);
@@ -601,9 +601,8 @@ TEST_F(PartyFormTest, Pictures)
         f.DdeFermFrm = u"Ok"_s;
         f.Close();
     });
-    TFormRequest r = Request(u"sTabSheet2"_s, u"N"_s);
-    r.insert(u"TypSai"_s, u"INSERT"_s);
-    TFormOpeners::Instance().Open(principal, u"TFrmChxLw"_s, r);
+    TFormOpeners::Instance().Open(principal, u"TFrmChxLw"_s,
+                                  Request(true, TModeTiers::Gestion, 1, TSaisieListe::Creation));
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
 }
 

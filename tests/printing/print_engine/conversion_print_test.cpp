@@ -21,12 +21,12 @@ namespace {
 
 class ConversionPrintTest : public PrintLayoutTest {
 protected:
-    bool Convertir(int Id, const QString &Org, const QString &Dest)
+    bool Convertir(int Id, TSorteConversion Org, TSorteConversion Dest)
     {
         TConversionDoc c(principal);
         c.IdDoc = Id;
-        c.StrOrg = Org;
-        c.StrDest = Dest;
+        c.Origine = Org;
+        c.Destination = Dest;
         c.PreparerDates(QDate(2026, 3, 2), QDate(2026, 4, 1));
         return c.TrsfDocVersDoc();
     }
@@ -57,7 +57,7 @@ TEST_F(ConversionPrintTest, AConvertedDocumentPrintsItsSourcesLines)
     for (const QString &t : {u"TbFre WHERE TbDoc_NmIdDoc"_s, u"TbLgFr WHERE TbLg_NmIdDoc"_s,
                              u"TbTvaVteRepart WHERE TbDoc_RefInt"_s})
         Exec(u"DELETE FROM "_s + t + u" = 1"_s);
-    ASSERT_TRUE(Convertir(1, u"DV"_s, u"FR"_s));
+    ASSERT_TRUE(Convertir(1, TSorteConversion::Devis, TSorteConversion::Facture));
     ASSERT_EQ(Values(u"SELECT TbDoc_NmIdDoc FROM TbFre"_s), QStringList{u"1"_s});
     EXPECT_EQ(Values(u"SELECT TbDoc_Edite FROM TbFre"_s), QStringList{u"<NULL>"_s});
 

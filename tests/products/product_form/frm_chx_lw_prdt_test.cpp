@@ -43,11 +43,9 @@ protected:
         SeededCompanyTest::TearDown();
     }
 
-    static TFormRequest Liste(const QString &Mode, TPickTarget *Cible = nullptr)
+    static TFormRequest Liste(TModeProduits Mode, TPickTarget *Cible = nullptr)
     {
-        TFormRequest r{{produits::ActivePage, u"sTabSheet2"_s},
-                       {produits::IdCTableTiers, u"TbPrdt"_s},
-                       {produits::TypeOuverture, Mode}};
+        TFormRequest r = TFormRequest::Remise(TOuvertureListeProduits{Mode, false, TSaisieListe::Inchangee, {}, {}, 0});
         r.Cible = Cible;
         return r;
     }
@@ -172,7 +170,7 @@ TEST_F(ProductFormTest, ACardOpenedForCreationProposesTheNextNumber)
 
 TEST_F(ProductFormTest, WindowSettingsHaveTheirDefaultsAndAreKept)
 {
-    Ouvrir(Liste(u"N"_s), std::function<void(TFrmChxLwPrdt &)>([](TFrmChxLwPrdt &f) {
+    Ouvrir(Liste(TModeProduits::Gestion), std::function<void(TFrmChxLwPrdt &)>([](TFrmChxLwPrdt &f) {
         EXPECT_EQ(f.width(), 1200);
         EXPECT_EQ(f.height(), 800);
         EXPECT_EQ(f.GbxPrdtPhoto->height(), 320);
@@ -188,7 +186,7 @@ TEST_F(ProductFormTest, WindowSettingsHaveTheirDefaultsAndAreKept)
         EXPECT_EQ(stored.FLastZoneImgTxt, 320);
     }
     QFile::remove(platform::SettingsFilePath());
-    Ouvrir<TZFrmChxLwPrdt>(Liste(u"D"_s), [](TZFrmChxLwPrdt &f) {
+    Ouvrir<TZFrmChxLwPrdt>(Liste(TModeProduits::Document), [](TZFrmChxLwPrdt &f) {
         EXPECT_EQ(f.height(), 750);
         f.Close();
     });
@@ -212,7 +210,7 @@ TEST_F(ProductFormTest, FloatingPanelsFollowTheirStoredPositions)
         if (c.Left)
             EcritRegistreGlob(u"RgPnlLeftP"_s, QString::fromUtf16(c.Left));
         EcritRegistreGlob(u"RgPnlTopP"_s, QString::fromUtf16(c.Top));
-        Ouvrir(Liste(u"N"_s), std::function<void(TFrmChxLwPrdt &)>([&](TFrmChxLwPrdt &f) {
+        Ouvrir(Liste(TModeProduits::Gestion), std::function<void(TFrmChxLwPrdt &)>([&](TFrmChxLwPrdt &f) {
             EXPECT_TRUE(f.FlxPanel->isVisible());
             EXPECT_FALSE(f.FlxPanelIMG->isVisible());
             EXPECT_EQ(f.FlxPanel->pos(), c.Info) << (c.Left ? QString::fromUtf16(c.Left).toStdString() : "absent");
@@ -223,7 +221,7 @@ TEST_F(ProductFormTest, FloatingPanelsFollowTheirStoredPositions)
     }
 
     // The caption buttons, and the hints of the lower strip.
-    Ouvrir(Liste(u"N"_s), std::function<void(TFrmChxLwPrdt &)>([](TFrmChxLwPrdt &f) {
+    Ouvrir(Liste(TModeProduits::Gestion), std::function<void(TFrmChxLwPrdt &)>([](TFrmChxLwPrdt &f) {
         QTest::mouseClick(f.FlxPanel->Button(ui::CaptionPanel::CaptionButton::Minimize), Qt::LeftButton);
         EXPECT_EQ(f.FlxPanel->height(), 121);
         EXPECT_TRUE(f.LblPnlActions->Caption().isEmpty());
@@ -242,7 +240,7 @@ TEST_F(ProductFormTest, FloatingPanelsFollowTheirStoredPositions)
 
     QFile::remove(platform::SettingsFilePath());
     EcritRegistreGlob(u"Doss_PnlFloatPrdts"_s, u"N"_s);
-    Ouvrir(Liste(u"N"_s), std::function<void(TFrmChxLwPrdt &)>([](TFrmChxLwPrdt &f) {
+    Ouvrir(Liste(TModeProduits::Gestion), std::function<void(TFrmChxLwPrdt &)>([](TFrmChxLwPrdt &f) {
         EXPECT_FALSE(f.FlxPanel->isVisible());
         f.Close();
     }));
@@ -257,7 +255,7 @@ TEST_F(ProductFormTest, SearchesListOnlyVisibleProductsOfTheChosenColumn)
     Produit(3, u"Vis cachée"_s);
     Exec(u"UPDATE TbPrdt SET TbPrdt_Visible = 'N' WHERE TbPrdt_NmIdPrdt = 3"_s);
     Produit(4, u"L''eau"_s);
-    Ouvrir(Liste(u"N"_s), std::function<void(TFrmChxLwPrdt &)>([&](TFrmChxLwPrdt &f) {
+    Ouvrir(Liste(TModeProduits::Gestion), std::function<void(TFrmChxLwPrdt &)>([&](TFrmChxLwPrdt &f) {
         EXPECT_EQ(Colonne(*f.NextGrid1, 3), (QStringList{u"L'eau"_s, u"NOUVEAU PRODUIT - EXEMPLE"_s, u"Vis inox"_s}));
         ui::TypeText(f.EdtRechPrdt, u"vis"_s);
         QTest::keyClick(f.EdtRechPrdt, Qt::Key_Return);
@@ -295,7 +293,7 @@ TEST_F(ProductFormTest, SearchesListOnlyVisibleProductsOfTheChosenColumn)
 
 TEST_F(ProductFormTest, TheKeptSearchFieldIsRestoredWithoutAnyAction)
 {
-    Ouvrir(Liste(u"N"_s), std::function<void(TFrmChxLwPrdt &)>([](TFrmChxLwPrdt &f) {
+    Ouvrir(Liste(TModeProduits::Gestion), std::function<void(TFrmChxLwPrdt &)>([](TFrmChxLwPrdt &f) {
         EXPECT_EQ(f.CbxChxChp->ItemIndex(), 0);
         EXPECT_FALSE(f.ChkGarderSelection->Checked());
         EXPECT_TRUE(f.Radio_Com->Checked());
@@ -314,7 +312,7 @@ TEST_F(ProductFormTest, TheKeptSearchFieldIsRestoredWithoutAnyAction)
     } cas[] = {{u"2", 2, true}, {u"1", 1, true}, {u"7", 0, false}, {u"-1", 0, false}};
     for (const auto &c : cas) {
         EcritRegistreDoss(u"LocalProdMaintenir"_s, QString::fromUtf16(c.Local));
-        Ouvrir(Liste(u"N"_s), std::function<void(TFrmChxLwPrdt &)>([&](TFrmChxLwPrdt &f) {
+        Ouvrir(Liste(TModeProduits::Gestion), std::function<void(TFrmChxLwPrdt &)>([&](TFrmChxLwPrdt &f) {
             EXPECT_EQ(f.CbxChxChp->ItemIndex(), c.Item);
             EXPECT_EQ(f.ChkGarderSelection->Checked(), c.Garde);
             EXPECT_TRUE(f.CbxBlocOuverture_YN.isEmpty());
@@ -327,7 +325,7 @@ TEST_F(ProductFormTest, TheKeptSearchFieldIsRestoredWithoutAnyAction)
         EXPECT_EQ(LectRegistreDoss(u"RechProdMaintenir"_s), u"Y"_s);
     }
     // The quick-entry copy starts with neither search choice.
-    Ouvrir<TZFrmChxLwPrdt>(Liste(u"D"_s), [](TZFrmChxLwPrdt &f) {
+    Ouvrir<TZFrmChxLwPrdt>(Liste(TModeProduits::Document), [](TZFrmChxLwPrdt &f) {
         EXPECT_FALSE(f.Radio_Com->Checked());
         EXPECT_FALSE(f.Radio_Cont->Checked());
         EXPECT_EQ(f.Aff_Val_STK, nullptr);
@@ -346,7 +344,7 @@ TEST_F(ProductFormTest, TheStockValueAddsPurchasePriceTimesStock)
     Produit(1, u"A"_s, u", TbPrdt_Prix_Achat, TbPrdt_Qte_StkActuel"_s, u", 1.5, 3"_s);
     // 3 x 2,675 is 8,025 exactly: its half cent goes up.
     Produit(2, u"B"_s, u", TbPrdt_Prix_Achat, TbPrdt_Qte_StkActuel"_s, u", 2.675, 3"_s);
-    Ouvrir(Liste(u"N"_s), std::function<void(TFrmChxLwPrdt &)>([](TFrmChxLwPrdt &f) {
+    Ouvrir(Liste(TModeProduits::Gestion), std::function<void(TFrmChxLwPrdt &)>([](TFrmChxLwPrdt &f) {
         EXPECT_TRUE(f.LabelValGlobStk->Caption().isEmpty());
         EXPECT_EQ(f.NextGrid1->Cell(3, 0), u"A"_s);
         QTest::mouseClick(f.Aff_Val_STK, Qt::LeftButton);
@@ -358,7 +356,7 @@ TEST_F(ProductFormTest, TheStockValueAddsPurchasePriceTimesStock)
     }));
     EXPECT_EQ(LectRegistreDoss(u"Dmde_Aff_VALSTK_YN"_s), u"Y"_s);
     // The next opening shows it from the start; an empty list totals 0.
-    Ouvrir(Liste(u"N"_s), std::function<void(TFrmChxLwPrdt &)>([](TFrmChxLwPrdt &f) {
+    Ouvrir(Liste(TModeProduits::Gestion), std::function<void(TFrmChxLwPrdt &)>([](TFrmChxLwPrdt &f) {
         EXPECT_TRUE(f.Aff_Val_STK->Checked());
         EXPECT_TRUE(f.LabelValGlobStk->Caption().contains(u"12,53"_s));
         f.EdtRechPrdt->SetText(u"zzz"_s);
@@ -372,7 +370,7 @@ TEST_F(ProductFormTest, TheStockValueAddsPurchasePriceTimesStock)
 TEST_F(ProductFormTest, TheWheelAnywhereMovesTheSelection)
 {
     Produit(2, u"Vis"_s);
-    Ouvrir(Liste(u"N"_s), std::function<void(TFrmChxLwPrdt &)>([](TFrmChxLwPrdt &f) {
+    Ouvrir(Liste(TModeProduits::Gestion), std::function<void(TFrmChxLwPrdt &)>([](TFrmChxLwPrdt &f) {
         f.NextGrid1->SetSelectedRow(0);
         auto tourner = [](QWidget *w, int delta) {
             QWheelEvent e(QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, delta), Qt::NoButton,
@@ -393,7 +391,7 @@ TEST_F(ProductFormTest, TheWheelAnywhereMovesTheSelection)
 
 TEST_F(ProductFormTest, EvaluationIconAndPrintingActOnTheSelectedRow)
 {
-    Ouvrir(Liste(u"N"_s), std::function<void(TFrmChxLwPrdt &)>([&](TFrmChxLwPrdt &f) {
+    Ouvrir(Liste(TModeProduits::Gestion), std::function<void(TFrmChxLwPrdt &)>([&](TFrmChxLwPrdt &f) {
         f.NextGrid1->setCurrentCell(-1, -1);
         Item(f, u"Niveau31"_s).Click();
         f.NextGrid1->SetSelectedRow(0);
@@ -424,7 +422,7 @@ TEST_F(ProductFormTest, APickedProductGoesToTheFormThatOpenedTheList)
     Produit(12, u"Article douze"_s);
     Produit(120, u"Article cent vingt"_s);
     FakeReceveur ligne;
-    Ouvrir(Liste(u"D"_s, &ligne), std::function<void(TFrmChxLwPrdt &)>([&](TFrmChxLwPrdt &f) {
+    Ouvrir(Liste(TModeProduits::Document, &ligne), std::function<void(TFrmChxLwPrdt &)>([&](TFrmChxLwPrdt &f) {
         // No row selected: nothing.
         f.NextGrid1->setCurrentCell(-1, -1);
         f.NextGrid1DblClick();
@@ -440,7 +438,7 @@ TEST_F(ProductFormTest, APickedProductGoesToTheFormThatOpenedTheList)
 
     // The exact number, never one the number begins.
     FakeReceveur saisie;
-    Ouvrir<TZFrmChxLwPrdt>(Liste(u"D"_s, &saisie), [&](TZFrmChxLwPrdt &f) {
+    Ouvrir<TZFrmChxLwPrdt>(Liste(TModeProduits::Document, &saisie), [&](TZFrmChxLwPrdt &f) {
         ui::TypeText(f.EdtRechPrdt, u"douze"_s);
         QTest::keyClick(f.EdtRechPrdt, Qt::Key_Return);
         ASSERT_EQ(f.NextGrid1->RowCount(), 1);
@@ -452,7 +450,7 @@ TEST_F(ProductFormTest, APickedProductGoesToTheFormThatOpenedTheList)
 
     // Opened with no form to receive it (the product tree), and without the
     // product to modify.
-    Ouvrir(Liste(u"T"_s), std::function<void(TFrmChxLwPrdt &)>([](TFrmChxLwPrdt &f) {
+    Ouvrir(Liste(TModeProduits::Modification), std::function<void(TFrmChxLwPrdt &)>([](TFrmChxLwPrdt &f) {
         f.sPageControl1->SetActivePage(f.sTabSheet2);
         f.NextGrid1->SetSelectedRow(0);
         f.NextGrid1DblClick();
@@ -467,7 +465,7 @@ TEST_F(ProductFormTest, APickedProductGoesToTheFormThatOpenedTheList)
 
 TEST_F(ProductFormTest, TheSpreadsheetMenuOpensTheDialogOnProductsAndImportReloadsTheList)
 {
-    Ouvrir<TFrmChxLwPrdt>(Liste(u"N"_s), [](TFrmChxLwPrdt &f) {
+    Ouvrir<TFrmChxLwPrdt>(Liste(TModeProduits::Gestion), [](TFrmChxLwPrdt &f) {
         EXPECT_FALSE(Item(f, u"I1"_s).isEnabled());
         EXPECT_FALSE(Item(f, u"I2"_s).isEnabled());
         EXPECT_FALSE(f.sSpeedButton10->isEnabled());
@@ -484,7 +482,7 @@ TEST_F(ProductFormTest, TheSpreadsheetMenuOpensTheDialogOnProductsAndImportReloa
         return 0;
     });
     Produit(2, u"VIS"_s);
-    Ouvrir<TZFrmChxLwPrdt>(Liste(u"N"_s), [&](TZFrmChxLwPrdt &f) {
+    Ouvrir<TZFrmChxLwPrdt>(Liste(TModeProduits::Gestion), [&](TZFrmChxLwPrdt &f) {
         EXPECT_EQ(Item(f, u"I1"_s).Caption(), u"Exporter sur Excel, Calc ..."_s);
         EXPECT_EQ(Item(f, u"I2"_s).Caption(), u"Importer depuis Excel, Calc ..."_s);
         EXPECT_EQ(f.sSpeedButton10->toolTip(), u"Import - Export / Excel - Calc"_s);
@@ -524,17 +522,17 @@ TEST_F(ProductFormTest, Shots)
             u", 'VB440', 'FR-VB-440', 125.5, 2, 3"_s);
     Produit(3, u"Écrou hexagonal M4"_s, u", TbPrdt_Code_Int, TbPrdt_Code_Ext, TbPrdt_Qte_StkActuel, TbPrdt_EvalFlags, TbPrdt_EvalPicto"_s,
             u", 'EH4', 'FR-EH-4', 300, 5, 7"_s);
-    for (const char16_t *mode : {u"N", u"S"}) {
-        Ouvrir(Liste(QString::fromUtf16(mode)), std::function<void(TFrmChxLwPrdt &)>([&](TFrmChxLwPrdt &f) {
+    for (const auto &[mode, nom] : {std::pair{TModeProduits::Gestion, u"N"}, std::pair{TModeProduits::Stock, u"S"}}) {
+        Ouvrir(Liste(mode), std::function<void(TFrmChxLwPrdt &)>([&](TFrmChxLwPrdt &f) {
             f.NextGrid1->SetSelectedRow(1);
             f.NextGrid1Click();
             QTest::qWait(100);
-            EXPECT_TRUE(f.grab().save(folder + u"/produits_liste_%1.png"_s.arg(QString::fromUtf16(mode))));
+            EXPECT_TRUE(f.grab().save(folder + u"/produits_liste_%1.png"_s.arg(QString::fromUtf16(nom))));
             f.Close();
         }));
     }
-    TFormRequest r{{produits::ActivePage, u"sTabSheet1"_s}, {produits::TypeOuverture, u"N"_s},
-                   {produits::TypSai, u"INSERT"_s}};
+    const TFormRequest r = TFormRequest::Remise(
+        TOuvertureListeProduits{TModeProduits::Gestion, true, TSaisieListe::Creation, {}, {}, 0});
     Ouvrir(r, std::function<void(TFrmChxLwPrdt &)>([&](TFrmChxLwPrdt &f) {
         ui::TypeText(f.XQST_Prdt_Designation, u"Vis à bois inox 5 x 50"_s);
         for (int page = 0; page < f.sPageControl3->PageCount(); ++page) {
@@ -547,14 +545,14 @@ TEST_F(ProductFormTest, Shots)
         host.OnForm<TFConfirm>([](TFConfirm &c) { QTest::mouseClick(c.BtnChoixQuitter, Qt::LeftButton); });
         f.Close();
     }));
-    Ouvrir(Liste(u"N"_s), std::function<void(TFrmChxLwPrdt &)>([&](TFrmChxLwPrdt &f) {
+    Ouvrir(Liste(TModeProduits::Gestion), std::function<void(TFrmChxLwPrdt &)>([&](TFrmChxLwPrdt &f) {
         f.NextGrid1->SetSelectedRow(2);
         f.NextGrid1DblClick();
         QTest::qWait(50);
         EXPECT_TRUE(f.grab().save(folder + u"/produits_fiche_modification.png"_s));
         f.Close();
     }));
-    Ouvrir(Liste(u"S"_s), std::function<void(TFrmChxLwPrdt &)>([&](TFrmChxLwPrdt &f) {
+    Ouvrir(Liste(TModeProduits::Stock), std::function<void(TFrmChxLwPrdt &)>([&](TFrmChxLwPrdt &f) {
         f.NextGrid1->SetSelectedRow(2);
         host.OnForm<TFrmMajStock>([&](TFrmMajStock &d) {
             QTest::qWait(50);

@@ -11,12 +11,12 @@ class ConversionPipelineTest : public ConversionTest {
 protected:
     // Converts document Id from Org to Dest, dated 2026-03-02 and due
     // 2026-04-01, with payment term 7.
-    bool Convertir(int Id, const QString &Org, const QString &Dest, TConversionDoc *Sortie = nullptr)
+    bool Convertir(int Id, TSorteConversion Org, TSorteConversion Dest, TConversionDoc *Sortie = nullptr)
     {
         TConversionDoc c(principal);
         c.IdDoc = Id;
-        c.StrOrg = Org;
-        c.StrDest = Dest;
+        c.Origine = Org;
+        c.Destination = Dest;
         c.DefinirTransfert();
         c.PreparerDates(QDate(2026, 3, 2), QDate(2026, 4, 1));
         c.IdCbxNbJoursEch = u"7"_s;
@@ -53,7 +53,7 @@ TEST_F(ConversionPipelineTest, AQuoteBecomesAWholeNewInvoiceOnce)
     Exec(u"UPDATE TbDoss SET TbDoss_IdDmrDoc1 = 128, TbDoss_AvantId1B = 'FA-', TbDoss_ApresId1C = '/26' "
          u"WHERE TbDoss_IdDoss = 1"_s);
     TConversionDoc fait(principal);
-    ASSERT_TRUE(Convertir(42, u"DV"_s, u"FR"_s, &fait));
+    ASSERT_TRUE(Convertir(42, TSorteConversion::Devis, TSorteConversion::Facture, &fait));
     EXPECT_EQ(fait.StrTransfert, u"DV000042FR"_s);
     EXPECT_EQ(Shown(), QStringList{u"La facture N° : 128 a été crée.\r"_s});
     EXPECT_EQ(host.Dialogs().back().Title, u"Remarque..."_s);
@@ -104,7 +104,7 @@ TEST_F(ConversionPipelineTest, AQuoteBecomesAWholeNewInvoiceOnce)
 
     // Converted once: a second try is refused and writes nothing.
     EXPECT_EQ(Values(u"SELECT TbDoc_TransfDvToFr_YN FROM TbDev WHERE TbDoc_NmIdDoc = 42"_s), QStringList{u"Y"_s});
-    EXPECT_FALSE(Convertir(42, u"DV"_s, u"FR"_s));
+    EXPECT_FALSE(Convertir(42, TSorteConversion::Devis, TSorteConversion::Facture));
     EXPECT_EQ(Shown().back(), u"La conversion de ce document a déja eu lieu.\r"_s);
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TbFre"_s), 1);
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TbLgFr"_s), 3);
@@ -139,14 +139,14 @@ TEST_F(ConversionPipelineTest, TheNewNumberFollowsTheKindsNumbers)
         Entete(u"TbFre"_s, source);
         Ligne(u"TbLgFr"_s, source, source, u"P"_s, 13, u"1"_s, u"2"_s);
         TConversionDoc fait(principal);
-        ASSERT_TRUE(Convertir(source, u"FR"_s, u"BL"_s, &fait));
+        ASSERT_TRUE(Convertir(source, TSorteConversion::Facture, TSorteConversion::BonLivraison, &fait));
         EXPECT_EQ(fait.IdRefIncNvDoc, QLatin1String(c.Numero));
         EXPECT_EQ(fait.IdRefExterneDocCpSur, u"BL-"_s + TPrincipal::AddLeadingZeros(QLatin1String(c.Numero), 5));
         EXPECT_EQ(Shown().back(), u"Le Bon de Livraison N° : "_s + QLatin1String(c.Numero) + u" a été crée.\r"_s);
     }
     // A delivery note made from an invoice cannot go back into an invoice.
     EXPECT_EQ(Values(u"SELECT TbDoc_TransfBlToFr_YN FROM TbBdl WHERE TbDoc_NmIdDoc = 41"_s), QStringList{u"Y"_s});
-    EXPECT_FALSE(Convertir(41, u"BL"_s, u"FR"_s));
+    EXPECT_FALSE(Convertir(41, TSorteConversion::BonLivraison, TSorteConversion::Facture));
     EXPECT_EQ(Shown().back(), u"La conversion de ce document a déja eu lieu.\r"_s);
     // No VAT statistics for a delivery note.
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TbTvaVteRepartBL"_s), 0);
@@ -156,7 +156,7 @@ TEST_F(ConversionPipelineTest, WithoutStockIntegrationTheLinesMoveNothing)
 {
     Devis42();
     Exec(u"UPDATE TbDoss SET TbDoss_IntegrerStkYN = 'N' WHERE TbDoss_IdDoss = 1"_s);
-    ASSERT_TRUE(Convertir(42, u"DV"_s, u"FR"_s));
+    ASSERT_TRUE(Convertir(42, TSorteConversion::Devis, TSorteConversion::Facture));
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TbTES"_s), 1);
     EXPECT_EQ(Values(u"SELECT TbPrdt_Qte_StkActuel FROM TbPrdt WHERE TbPrdt_NmIdPrdt = 12"_s), QStringList{u"10"_s});
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TbLgFr"_s), 3);
@@ -170,7 +170,7 @@ TEST_F(ConversionPipelineTest, AFailingLineLeavesNothingBehind)
     // The engine refuses the second line of the copy.
     Exec(u"CREATE UNIQUE INDEX ParDesignation ON TbLgFr (TbLg_Designation)"_s);
     Exec(u"UPDATE TbLgDev SET TbLg_Designation = 'Vis inox'"_s);
-    EXPECT_FALSE(Convertir(42, u"DV"_s, u"FR"_s));
+    EXPECT_FALSE(Convertir(42, TSorteConversion::Devis, TSorteConversion::Facture));
     EXPECT_EQ(Shown(), (QStringList{u"Blocage Doc Autom. - Ecriture Lngs - Etape B"_s,
                                     u"Erreur pendant la création automatique du document."_s}));
     for (const QString &sql : {u"SELECT COUNT(*) FROM TbFre"_s, u"SELECT COUNT(*) FROM TbLgFr"_s,
@@ -182,7 +182,7 @@ TEST_F(ConversionPipelineTest, AFailingLineLeavesNothingBehind)
     EXPECT_EQ(Values(u"SELECT TbDoc_TransfDvToFr_YN FROM TbDev WHERE TbDoc_NmIdDoc = 42"_s), QStringList{u"<NULL>"_s});
 
     Exec(u"DROP INDEX TbLgFr.ParDesignation"_s);
-    EXPECT_TRUE(Convertir(42, u"DV"_s, u"FR"_s));
+    EXPECT_TRUE(Convertir(42, TSorteConversion::Devis, TSorteConversion::Facture));
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TbLgFr"_s), 3);
 }
 
@@ -193,7 +193,7 @@ TEST_F(ConversionPipelineTest, AnUnknownVatSeriesWritesNothing)
     for (const QString &serie : {u"TbTva009"_s, u"TbDoss"_s, u"TbTva002; DELETE FROM TbDev"_s}) {
         SCOPED_TRACE(serie.toStdString());
         EcritRegistreDoss(u"Doss_NmTableTxAncienChgtTva"_s, serie);
-        EXPECT_FALSE(Convertir(42, u"DV"_s, u"FR"_s));
+        EXPECT_FALSE(Convertir(42, TSorteConversion::Devis, TSorteConversion::Facture));
         EXPECT_EQ(Shown().back(), u"Revoir la gestion de la Tva sur les conversions de document. Merci.\r"_s);
     }
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TbFre"_s), 0);
@@ -212,7 +212,7 @@ TEST_F(ConversionPipelineTest, VatRowsOfAnotherSeriesAreRelabelled)
              u"TbDoc_CodeTable_CodeLigne, TbDoc_NomTbTva, TbDoc_IdTableTva, TbDoc_IdLigneTva) VALUES (7, 5, 50, 9.8, 1"_s +
              QLatin1String(taux) + u", 'TbTva001', 1, "_s + QLatin1String(taux) + u")"_s);
     Exec(u"DELETE FROM TbCorrespTvaCdTableCdLng WHERE TbCorresp_CodeTable = 2"_s);
-    ASSERT_TRUE(Convertir(5, u"BL"_s, u"FR"_s));
+    ASSERT_TRUE(Convertir(5, TSorteConversion::BonLivraison, TSorteConversion::Facture));
     EXPECT_EQ(Values(u"SELECT TbDoc_CodeTable_CodeLigne FROM TbTvaVteRepart ORDER BY TbDoc_IdLigneTva"_s),
               (QStringList{u"21"_s, u"22"_s}));
     EXPECT_EQ(Values(u"SELECT DISTINCT TbDoc_NomTbTva FROM TbTvaVteRepart"_s), QStringList{u"TbTva002"_s});
