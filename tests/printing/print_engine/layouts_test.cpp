@@ -776,7 +776,7 @@ TEST_F(ShippedLayoutTest, BillKeepsTheLongestPartiesInsideTheirBoxes)
         TTravailImpression t = TravailImpression({1}, 100, 100, u"N"_s);
         t.EditionSpeciale = run;
         const TMontant montant = TMontant::Centimes(999999999);
-        t.Lot = TImpressionLot{u"15/10/2023"_s, u"30/11/2023"_s, u"REF-TIRE-0000000042"_s, {{1, montant, 0, montant}}};
+        t.Lot = TImpressionLot{u"15/10/2023"_s, u"30/11/2023"_s, u"REF-TIRE-0000000042"_s, {{.NbDocs = 1, .Ttc = montant}}};
         f->FormCreation(t);
         f->Rendre();
         ASSERT_EQ(f->Pages().PageCount(), 1);
