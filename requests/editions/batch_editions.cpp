@@ -234,7 +234,8 @@ TFormRequest RequeteEditionSerie(const TDemandeEnCours &Demande, const TDatesEdi
     std::vector<int> entrees;
     for (const TGroupeEdition &groupe : G)
         entrees.push_back(groupe.IdTiers);
-    TTravailImpression travail = TravailImpression(std::move(entrees), 100, 100, Demande.Principal->DOSS_SCDECR_IMPR);
+    TTravailImpression travail =
+        TravailImpression(std::move(entrees), sortes::Lot, sortes::Lot, Demande.Principal->DOSS_SCDECR_IMPR);
     travail.EditionSpeciale = EditionSpecialeDe(Demande.TypeDde);
     TImpressionLot &lot = travail.Lot.emplace();
     lot.DateTraiteReleve = Dates.DateDocStd;

@@ -101,7 +101,7 @@ TEST_F(DepositSlipTest, SlipOfThreeCustomersIsOneJobOnTheLastTickedCustomer)
     ASSERT_EQ(Requetes.size(), 1u);
     const TTravailImpression &r = Requetes[0];
     EXPECT_EQ(r.Entrees, std::vector<int>{30});
-    EXPECT_EQ(r.TypIdDoc, 100);
+    EXPECT_EQ(r.TypIdDoc, sortes::Lot);
     EXPECT_EQ(r.IdDec, 100);
     EXPECT_EQ(r.EditionSpeciale, u"RemChq"_s);
     ASSERT_TRUE(r.Banque && r.Lot);

@@ -216,7 +216,7 @@ TEST_F(BatchEditionsTest, ARemindersRunRaisesTheLevelsOnlyOncePrinted)
     ASSERT_EQ(Impressions.size(), 1u);
     const TTravailImpression &r = Impressions[0];
     EXPECT_EQ(r.Entrees, (std::vector<int>{0, 12}));
-    EXPECT_EQ(r.TypIdDoc, 100);
+    EXPECT_EQ(r.TypIdDoc, sortes::Lot);
     EXPECT_EQ(r.EditionSpeciale, u"Rlc"_s);
     ASSERT_TRUE(r.Lot);
     EXPECT_EQ(r.Lot->DateTraiteReleve, u"15/10/2023"_s);
@@ -430,7 +430,7 @@ TEST_F(BatchEditionsTest, ABookPrintsTheLastSearchUnderItsCaptions)
     EXPECT_EQ(principal.DateImpression, u"02/03/2026"_s);
     EXPECT_EQ(principal.HeureImpression, u"10:15:20"_s);
     ASSERT_EQ(Impressions.size(), 2u);
-    EXPECT_EQ(Impressions[0].TypIdDoc, 301);
+    EXPECT_EQ(Impressions[0].TypIdDoc, sortes::Livres);
     EXPECT_EQ(Impressions[0].Entrees, std::vector<int>{1});
     EXPECT_EQ(Impressions[0].SqlTxt, demande.IdStrRqNg);
 }
