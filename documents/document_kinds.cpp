@@ -150,7 +150,8 @@ std::optional<TLibellesTiers> LibellesTiers(int Kind, int IdNommageTiers)
         return std::nullopt;
     if (k->PartyKind == 2)
         return TLibellesTiers{u"fournisseur"_s,
-                              Kind == 5 ? u"Choisir un fournisseur [liste]"_s : u"Choisir un fournisseur"_s,
+                              Kind == sortes::BonCommande ? u"Choisir un fournisseur [liste]"_s
+                                                          : u"Choisir un fournisseur"_s,
                               u"Créer un nouveau Fournisseur."_s,
                               u" Rechercher un fournisseur."_s,
                               u"Fournisseur N°: "_s,
@@ -175,7 +176,7 @@ std::optional<TLibellesTiers> LibellesTiers(int Kind, int IdNommageTiers)
 std::optional<TLibellesDocument> LibellesDocument(int Kind, int IdNommageAffNomDoc)
 {
     switch (Kind) {
-    case 1: {
+    case sortes::Facture: {
         if (IdNommageAffNomDoc < 0 || IdNommageAffNomDoc >= static_cast<int>(FactureRows().size()))
             return std::nullopt;
         const FactureRow &r = FactureRows()[IdNommageAffNomDoc];
@@ -188,29 +189,29 @@ std::optional<TLibellesDocument> LibellesDocument(int Kind, int IdNommageAffNomD
                                  bande + u" - MODIFICATION"_s,
                                  u"Modification d'une Facture."_s};
     }
-    case 3:
+    case sortes::Devis:
         return TLibellesDocument{u"Création / Modification d'un devis."_s, u"Devis N°: "_s, u"Modèle de devis "_s,
                                  u"Date du devis"_s, u"  DEVIS - CREATION"_s, u"  DEVIS - MODIFICATION"_s,
                                  u"Modification d'un Devis."_s};
-    case 4:
+    case sortes::BonLivraison:
         return TLibellesDocument{u"Création / Modification d'un bon de livraison."_s, u"Bon de Livraison N°: "_s,
                                  u"Modèle de bon de livraison "_s, u"Date du bon de livraison"_s,
                                  u"  BON DE LIVRAISON - CREATION"_s, u"  BON DE LIVRAISON - MODIFICATION"_s,
                                  u"Modification d'un Bon de Livraison."_s};
-    case 5:
+    case sortes::BonCommande:
         return TLibellesDocument{u"Création / Modification d'un bon de commande."_s, u"Bon de commande N°: "_s,
                                  u"Modèle de commande "_s, u"Date du bon de commande"_s,
                                  u"  BON DE COMMANDE [pour achat] - CREATION"_s,
                                  u"  BON DE COMMANDE [pour achat] - MODIFICATION"_s,
                                  u"Modification d'un Bon de Commande."_s};
-    case 8:
+    case sortes::Reappro:
         return TLibellesDocument{u"Création / Modification d'un bon de livraison Fournisseur."_s,
                                  u"Bon de livraison N°: "_s, u"Modèle de bon de livraison "_s,
                                  u"Date du bon de livraison"_s,
                                  u"  Saisie BL Fournisseur [Réapprovisionnement] - Création"_s,
                                  u"  Saisie BL Fournisseur [Réapprovisionnement] - Modification"_s,
                                  u"Modification d'un Bon de Livraison."_s};
-    case 9:
+    case sortes::FactureAchat:
         return TLibellesDocument{u"Saisie: Factures, Avoir Fournisseurs."_s, u"Pièce N°:"_s,
                                  u"Références de la facture"_s, u"Date de la facture fournisseur :"_s,
                                  u"  Enregistrement Achat: Factures, Avoirs Fournisseurs"_s,

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "app/core/services/document_number.h"
+#include "app/core/values/document_kind.h"
 #include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "documents/document_kinds.h"
@@ -31,7 +32,7 @@ QString CalculNumeroSuivant(TPrincipal &P, const TDocumentKind &Kind)
 
 QString NumeroVisible(TPrincipal &P, const TDocumentKind &Kind, const QString &Numero)
 {
-    if (Kind.Kind > 7)
+    if (Kind.Kind >= sortes::Reappro)
         return {};
     const QString avant = ParamDossier(P, Kind.PrefixRegistry, Kind.PrefixColumn);
     const QString apres = ParamDossier(P, Kind.SuffixRegistry, Kind.SuffixColumn);

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "app/core/values/document_kind.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 QString NomFichierPropose(const QString &Texte)
@@ -36,12 +38,12 @@ QString IntituleDocEnvMail(int Kind, int Nommage)
         "VNoteDebit.pdf", "VNoteHonoraire.pdf",   "VAppelFonds.pdf",    "VLoyer.pdf",
         "VCollecteFonds.pdf", "VNoteFrais.pdf",   "VQuittance.pdf",     "VHonoraire.pdf"};
     switch (Kind) {
-    case 1: return QString::fromLatin1(Nommage >= 0 && Nommage < 16 ? kFactures[Nommage] : kFactures[0]);
-    case 2: return u"VAvoir.pdf"_s;
-    case 3: return u"VDevis.pdf"_s;
-    case 4: return u"VBonLivraison.pdf"_s;
-    case 5: return u"VBondeCde.pdf"_s;
-    case 9: return u"VFacture.pdf"_s;
+    case sortes::Facture: return QString::fromLatin1(Nommage >= 0 && Nommage < 16 ? kFactures[Nommage] : kFactures[0]);
+    case sortes::Avoir: return u"VAvoir.pdf"_s;
+    case sortes::Devis: return u"VDevis.pdf"_s;
+    case sortes::BonLivraison: return u"VBonLivraison.pdf"_s;
+    case sortes::BonCommande: return u"VBondeCde.pdf"_s;
+    case sortes::FactureAchat: return u"VFacture.pdf"_s;
     default: return QString();
     }
 }

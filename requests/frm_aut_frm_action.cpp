@@ -89,13 +89,13 @@ void TAutFrmAction::FormShow()
     }
     const char *titre = nullptr;
     switch (DocOrigine) {
-    case 1: titre = "Factures - Autres actions"; break;
-    case 2: titre = ""; break;
-    case 3: titre = "Devis - Autres actions"; break;
-    case 4: titre = "Bons de livraison - Autres actions"; break;
-    case 5: titre = "Bons de commande - Autres actions"; break;
-    case 8: titre = "BL Fournisseurs - Autres actions"; break;
-    case 9: titre = "Factures Achats - Autres actions"; break;
+    case sortes::Facture: titre = "Factures - Autres actions"; break;
+    case sortes::Avoir: titre = ""; break;
+    case sortes::Devis: titre = "Devis - Autres actions"; break;
+    case sortes::BonLivraison: titre = "Bons de livraison - Autres actions"; break;
+    case sortes::BonCommande: titre = "Bons de commande - Autres actions"; break;
+    case sortes::Reappro: titre = "BL Fournisseurs - Autres actions"; break;
+    case sortes::FactureAchat: titre = "Factures Achats - Autres actions"; break;
     default: break;
     }
     if (titre)

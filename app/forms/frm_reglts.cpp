@@ -4,6 +4,7 @@
 #include <QStyle>
 
 #include "app/core/openers/form_openers.h"
+#include "app/core/values/document_kind.h"
 #include "app/principal/principal.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -14,7 +15,7 @@ namespace {
 // for a deposit) or by other means ("HCHQ").
 TFormRequest Paiement(const QString &TypeSousDde)
 {
-    return DemandeDde(0, 1, 1, TypeSousDde);
+    return DemandeDde(0, sortes::Facture, 1, TypeSousDde);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "app/principal/commands_groups.h"
 #include "app/core/openers/form_openers.h"
+#include "app/core/values/document_kind.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 
@@ -79,33 +80,33 @@ void Documents(std::vector<TCommande> &T)
                         u"Remarque..."_s, 64);
         ExecuterCommande(P, u"QBtnAClick"_s, Source);
     }));
-    T.push_back(Ouvrir(u"LnkFreModifierClick"_s, formes::Demande, DemandeDde(kModification, 1, 1)));
-    T.push_back(Ouvrir(u"LnkFreSupprimerClick"_s, formes::Demande, DemandeDde(kSuppression, 1, 1)));
-    T.push_back(Ouvrir(u"QBtnBClick"_s, formes::Demande, DemandeDde(kReedition, 1, 1)));
-    T.push_back(Ouvrir(u"LnkFreCopieSurClick"_s, formes::Demande, DemandeDde(kCopieSur, 1, 1)));
-    T.push_back(Ouvrir(u"QBtnCClick"_s, formes::Demande, DemandeDde(kFactureVersBl, 1, 1)));
-    T.push_back(Ouvrir(u"Mn2_9_5ClientFactValiderClick"_s, formes::Demande, DemandeDde(kValidation, 1, 1)));
+    T.push_back(Ouvrir(u"LnkFreModifierClick"_s, formes::Demande, DemandeDde(kModification, sortes::Facture, 1)));
+    T.push_back(Ouvrir(u"LnkFreSupprimerClick"_s, formes::Demande, DemandeDde(kSuppression, sortes::Facture, 1)));
+    T.push_back(Ouvrir(u"QBtnBClick"_s, formes::Demande, DemandeDde(kReedition, sortes::Facture, 1)));
+    T.push_back(Ouvrir(u"LnkFreCopieSurClick"_s, formes::Demande, DemandeDde(kCopieSur, sortes::Facture, 1)));
+    T.push_back(Ouvrir(u"QBtnCClick"_s, formes::Demande, DemandeDde(kFactureVersBl, sortes::Facture, 1)));
+    T.push_back(Ouvrir(u"Mn2_9_5ClientFactValiderClick"_s, formes::Demande, DemandeDde(kValidation, sortes::Facture, 1)));
     T.push_back(Ouvrir(u"Mn2_9_6ClientFactAnnulerValidationClick"_s, formes::Demande,
-                       DemandeDde(kAnnulationValidation, 1, 1)));
+                       DemandeDde(kAnnulationValidation, sortes::Facture, 1)));
     T.push_back(Ouvrir(u"LnkFreAutresActionsClick"_s, formes::AutresActions, AutresActions(1)));
     for (const QString &nom : {u"Tiles_Fixe_SaisieRapideClick"_s, u"BtnLanctRapideBarrePpalClick"_s,
                                u"BtnLanctRepertoireTelClick"_s})
         T.push_back(Ouvrir(nom, kSaisieRapide, Creation(1, 1)));
 
     T.push_back(Ouvrir(u"RBtnAClick"_s, formes::SaisieEntete, Creation(3, 1)));
-    T.push_back(Ouvrir(u"LnkDevModifierClick"_s, formes::Demande, DemandeDde(kModification, 3, 1)));
-    T.push_back(Ouvrir(u"LnkDevSupprimerClick"_s, formes::Demande, DemandeDde(kSuppression, 3, 1)));
-    T.push_back(Ouvrir(u"RBtnBClick"_s, formes::Demande, DemandeDde(kReedition, 3, 1)));
-    T.push_back(Ouvrir(u"LnkDevCopieSurClick"_s, formes::Demande, DemandeDde(kCopieSur, 3, 1)));
-    T.push_back(Ouvrir(u"RBtnCClick"_s, formes::Demande, DemandeDde(kDevisVersFacture, 3, 1)));
+    T.push_back(Ouvrir(u"LnkDevModifierClick"_s, formes::Demande, DemandeDde(kModification, sortes::Devis, 1)));
+    T.push_back(Ouvrir(u"LnkDevSupprimerClick"_s, formes::Demande, DemandeDde(kSuppression, sortes::Devis, 1)));
+    T.push_back(Ouvrir(u"RBtnBClick"_s, formes::Demande, DemandeDde(kReedition, sortes::Devis, 1)));
+    T.push_back(Ouvrir(u"LnkDevCopieSurClick"_s, formes::Demande, DemandeDde(kCopieSur, sortes::Devis, 1)));
+    T.push_back(Ouvrir(u"RBtnCClick"_s, formes::Demande, DemandeDde(kDevisVersFacture, sortes::Devis, 1)));
     T.push_back(Ouvrir(u"LnkDevAutresActionsClick"_s, formes::AutresActions, AutresActions(3)));
 
     T.push_back(Ouvrir(u"SBtnAClick"_s, formes::SaisieEntete, Creation(4, 1)));
-    T.push_back(Ouvrir(u"LnkBdlModifierClick"_s, formes::Demande, DemandeDde(kModification, 4, 1)));
-    T.push_back(Ouvrir(u"LnkBdlSupprimerClick"_s, formes::Demande, DemandeDde(kSuppression, 4, 1)));
-    T.push_back(Ouvrir(u"SBtnBClick"_s, formes::Demande, DemandeDde(kReedition, 4, 1)));
-    T.push_back(Ouvrir(u"LnkBdlCopieSurClick"_s, formes::Demande, DemandeDde(kCopieSur, 4, 1)));
-    T.push_back(Ouvrir(u"SBtnCClick"_s, formes::Demande, DemandeDde(kBlVersFacture, 4, 1)));
+    T.push_back(Ouvrir(u"LnkBdlModifierClick"_s, formes::Demande, DemandeDde(kModification, sortes::BonLivraison, 1)));
+    T.push_back(Ouvrir(u"LnkBdlSupprimerClick"_s, formes::Demande, DemandeDde(kSuppression, sortes::BonLivraison, 1)));
+    T.push_back(Ouvrir(u"SBtnBClick"_s, formes::Demande, DemandeDde(kReedition, sortes::BonLivraison, 1)));
+    T.push_back(Ouvrir(u"LnkBdlCopieSurClick"_s, formes::Demande, DemandeDde(kCopieSur, sortes::BonLivraison, 1)));
+    T.push_back(Ouvrir(u"SBtnCClick"_s, formes::Demande, DemandeDde(kBlVersFacture, sortes::BonLivraison, 1)));
     // The tiles of the documents to send by mail again, shown in place of the main ones.
     T.push_back(Etapes(u"Tiles_Fixe_EnvoiMailClick"_s, QString(),
                        [](TPrincipal &P, QWidget *) { P.Tiles_Fixe_EnvoiMailClick(); }));
@@ -113,19 +114,19 @@ void Documents(std::vector<TCommande> &T)
 
     // Purchase documents.
     T.push_back(Ouvrir(u"LnkBdcNouveauClick"_s, formes::SaisieEntete, Creation(5, 2)));
-    T.push_back(Ouvrir(u"LnkBdcModifierClick"_s, formes::Demande, DemandeDde(kModification, 5, 2)));
-    T.push_back(Ouvrir(u"LnkBdcSupprimerClick"_s, formes::Demande, DemandeDde(kSuppression, 5, 2)));
-    T.push_back(Ouvrir(u"LnkBdcEditionsClick"_s, formes::Demande, DemandeDde(kReedition, 5, 2)));
+    T.push_back(Ouvrir(u"LnkBdcModifierClick"_s, formes::Demande, DemandeDde(kModification, sortes::BonCommande, 2)));
+    T.push_back(Ouvrir(u"LnkBdcSupprimerClick"_s, formes::Demande, DemandeDde(kSuppression, sortes::BonCommande, 2)));
+    T.push_back(Ouvrir(u"LnkBdcEditionsClick"_s, formes::Demande, DemandeDde(kReedition, sortes::BonCommande, 2)));
     T.push_back(Ouvrir(u"LancementAchats"_s, formes::SaisieEntete, Creation(9, 2)));
-    T.push_back(Ouvrir(u"ModificationsAchats"_s, formes::Demande, DemandeDde(kModification, 9, 2)));
-    T.push_back(Ouvrir(u"Mn3_5_1_2FrnAchatSupprimerFactureClick"_s, formes::Demande, DemandeDde(kSuppression, 9, 2)));
+    T.push_back(Ouvrir(u"ModificationsAchats"_s, formes::Demande, DemandeDde(kModification, sortes::FactureAchat, 2)));
+    T.push_back(Ouvrir(u"Mn3_5_1_2FrnAchatSupprimerFactureClick"_s, formes::Demande, DemandeDde(kSuppression, sortes::FactureAchat, 2)));
 
     const QString nouveau = u"Un réapprovisionnement est en cours... "_s;
     const QString gestion = u"Gestion réapprovisionnement en cours... "_s;
     T.push_back(Reappro(u"LancementReappro"_s, nouveau, formes::SaisieEntete, Creation(8, 2)));
-    T.push_back(Reappro(u"LancementModifReappro"_s, gestion, formes::Demande, DemandeDde(kModifSupprReappro, 8, 2)));
+    T.push_back(Reappro(u"LancementModifReappro"_s, gestion, formes::Demande, DemandeDde(kModifSupprReappro, sortes::Reappro, 2)));
     T.push_back(Reappro(u"Mn4_6_3PrdtStkReapproStocksSupprClick"_s, gestion, formes::Demande,
-                        DemandeDde(kModifSupprReappro, 8, 2)));
+                        DemandeDde(kModifSupprReappro, sortes::Reappro, 2)));
 }
 
 } // namespace commandes

@@ -7,6 +7,7 @@
 
 #include "app/principal/commands_groups.h"
 #include "app/core/openers/form_openers.h"
+#include "app/core/values/document_kind.h"
 #include "app/principal/principal.h"
 #include "platform/ui/menus.h"
 
@@ -32,7 +33,7 @@ constexpr int kAnnulationTraitesFrn = 25;
 
 TFormRequest Paiement(const QString &TypeSousDde)
 {
-    return DemandeDde(kPaiement, 1, 1, TypeSousDde);
+    return DemandeDde(kPaiement, sortes::Facture, 1, TypeSousDde);
 }
 
 // The payment menu opens with its top-left corner on the control's.
@@ -59,20 +60,20 @@ void PaiementsEtEditions(std::vector<TCommande> &T)
     T.push_back(Ouvrir(u"Tile_Acc_PPALItem1Click"_s, formes::Reglements));
     T.back().Menu = {u"SmnBtnPmtChqClick"_s, u"SmnBtnPmtHorsChqClick"_s, u"SmnBtnPmtRemChqClick"_s};
 
-    T.push_back(Ouvrir(u"Mn2_8ClientAnnulPmtClick"_s, formes::Demande, DemandeDde(kAnnulationPaiement, 1, 1)));
-    T.push_back(Ouvrir(u"LancementRlc"_s, formes::Demande, DemandeDde(kRelances, 1, 1)));
-    T.push_back(Ouvrir(u"EditionTraitesClts"_s, formes::Demande, DemandeDde(kTraitesClts, 1, 1)));
-    T.push_back(Ouvrir(u"SuppressionEditionTraitesClts"_s, formes::Demande, DemandeDde(kAnnulationTraitesClts, 1, 1)));
-    T.push_back(Ouvrir(u"EditionReleveFreClts"_s, formes::Demande, DemandeDde(kReleveFactures, 1, 1)));
-    T.push_back(Ouvrir(u"EditionLivreRecettesClts"_s, formes::Demande, DemandeDde(kLivreRecettes, 1, 1)));
+    T.push_back(Ouvrir(u"Mn2_8ClientAnnulPmtClick"_s, formes::Demande, DemandeDde(kAnnulationPaiement, sortes::Facture, 1)));
+    T.push_back(Ouvrir(u"LancementRlc"_s, formes::Demande, DemandeDde(kRelances, sortes::Facture, 1)));
+    T.push_back(Ouvrir(u"EditionTraitesClts"_s, formes::Demande, DemandeDde(kTraitesClts, sortes::Facture, 1)));
+    T.push_back(Ouvrir(u"SuppressionEditionTraitesClts"_s, formes::Demande, DemandeDde(kAnnulationTraitesClts, sortes::Facture, 1)));
+    T.push_back(Ouvrir(u"EditionReleveFreClts"_s, formes::Demande, DemandeDde(kReleveFactures, sortes::Facture, 1)));
+    T.push_back(Ouvrir(u"EditionLivreRecettesClts"_s, formes::Demande, DemandeDde(kLivreRecettes, sortes::Facture, 1)));
 
-    T.push_back(Ouvrir(u"EditionRlvPmtTitresFrn"_s, formes::Demande, DemandeDde(kTitrePaiementFrn, 9, 2)));
-    T.push_back(Ouvrir(u"PaiementFournisseurAchats"_s, formes::Demande, DemandeDde(kTitrePaiementFrn, 9, 2)));
-    T.push_back(Ouvrir(u"EditionTraitesFrn"_s, formes::Demande, DemandeDde(kTraitesFrn, 9, 2)));
-    T.push_back(Ouvrir(u"SuppressionEditionTraitesFrn"_s, formes::Demande, DemandeDde(kAnnulationTraitesFrn, 9, 2)));
+    T.push_back(Ouvrir(u"EditionRlvPmtTitresFrn"_s, formes::Demande, DemandeDde(kTitrePaiementFrn, sortes::FactureAchat, 2)));
+    T.push_back(Ouvrir(u"PaiementFournisseurAchats"_s, formes::Demande, DemandeDde(kTitrePaiementFrn, sortes::FactureAchat, 2)));
+    T.push_back(Ouvrir(u"EditionTraitesFrn"_s, formes::Demande, DemandeDde(kTraitesFrn, sortes::FactureAchat, 2)));
+    T.push_back(Ouvrir(u"SuppressionEditionTraitesFrn"_s, formes::Demande, DemandeDde(kAnnulationTraitesFrn, sortes::FactureAchat, 2)));
     T.push_back(Ouvrir(u"AnnulationPaiementFournisseurAchats"_s, formes::Demande,
-                       DemandeDde(kAnnulationPaiementFrn, 9, 2)));
-    T.push_back(Ouvrir(u"EditionLivreDepensesFrn"_s, formes::Demande, DemandeDde(kLivreDepenses, 9, 2)));
+                       DemandeDde(kAnnulationPaiementFrn, sortes::FactureAchat, 2)));
+    T.push_back(Ouvrir(u"EditionLivreDepensesFrn"_s, formes::Demande, DemandeDde(kLivreDepenses, sortes::FactureAchat, 2)));
 
     T.push_back(Ouvrir(u"Mn7_4_XXEditionsCaisseClick"_s, u"TFrmRemCaisse"_s));
     for (const QString &nom : {u"LnkClientRecuTitreDonsClick"_s, u"Mn7_7Bis_EditionsRecuTitresDonsClick"_s,

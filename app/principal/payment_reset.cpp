@@ -5,6 +5,7 @@
 
 #include "app/core/services/amount_owed.h"
 #include "app/core/values/number_text.h"
+#include "app/core/values/document_kind.h"
 #include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 
@@ -13,15 +14,15 @@ using namespace Qt::Literals::StringLiterals;
 const char *TablePaiementDoc(int TypeDoc)
 {
     switch (TypeDoc) {
-    case 1:
+    case sortes::Facture:
         return "TbFre";
-    case 3:
+    case sortes::Devis:
         return "TbDev";
-    case 4:
+    case sortes::BonLivraison:
         return "TbBdl";
-    case 5:
+    case sortes::BonCommande:
         return "TbBdC";
-    case 9:
+    case sortes::FactureAchat:
         return "TbAchat";
     default:
         return "";

@@ -528,7 +528,8 @@ void TFrmListSaiFre::CalculIncrtSiNvDOC()
     IdRefCrDoc->SetCaption(numero);
     IdRefCrDoc->show();
     IdRefCrDocCopieSur->hide();
-    if (k->Kind <= 7)
+    // The supplier documents get no visible number of ours.
+    if (k->Kind < sortes::Reappro)
         IdRefExterneDoc = NumeroVisible(*Principal, *k, numero);
 }
 
@@ -541,7 +542,7 @@ void TFrmListSaiFre::CalculIncrtSiCopieSur()
     IdRefCrDocCopieSur->show();
     if (EdtTypeAction->Caption() == u"M"_s)
         IdRefCrDocCopieSur->SetCaption(CalculNumeroSuivant(*Principal, *k));
-    if (k->Kind <= 7)
+    if (k->Kind < sortes::Reappro)
         IdRefExterneDoc = NumeroVisible(*Principal, *k, IdRefCrDocCopieSur->Caption());
 }
 

@@ -339,12 +339,12 @@ void CheminAchat(TPrincipal &P, TDocumentSaisi &D, const std::function<void(int)
 QString PassageIntToStrTypeDoc(int Sorte)
 {
     switch (Sorte) {
-    case 1: return u"FR"_s;
-    case 3: return u"DV"_s;
-    case 4: return u"BL"_s;
-    case 5: return u"BC"_s;
-    case 8: return u"BF"_s;
-    case 9: return u"AC"_s;
+    case sortes::Facture: return u"FR"_s;
+    case sortes::Devis: return u"DV"_s;
+    case sortes::BonLivraison: return u"BL"_s;
+    case sortes::BonCommande: return u"BC"_s;
+    case sortes::Reappro: return u"BF"_s;
+    case sortes::FactureAchat: return u"AC"_s;
     default: return {};
     }
 }

@@ -139,7 +139,7 @@ void TFrmPresDoc::Event3Maj()
 
 void TFrmPresDoc::Event3MajBouclage()
 {
-    if (TabPosDoc != 1)
+    if (TabPosDoc != sortes::Facture)
         return;
     const ControlesPied &c = Pied[0];
     TSauvegarde s;

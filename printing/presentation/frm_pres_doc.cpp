@@ -121,7 +121,8 @@ bool TFrmPresDoc::AppliquerRequete(const TFormRequest &Requete)
     const TOuverturePresentation *o = Requete.Remis<TOuverturePresentation>();
     const int genre = o ? o->TypeDoc : 0;
     const int page = o ? static_cast<int>(o->Zone) : 0;
-    if (genre != 1 && genre != 3 && genre != 4 && genre != 5) {
+    if (genre != sortes::Facture && genre != sortes::Devis && genre != sortes::BonLivraison &&
+        genre != sortes::BonCommande) {
         SetModalResult(ui::mrCancel);
         return false;
     }

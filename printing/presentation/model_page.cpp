@@ -139,8 +139,9 @@ void TFrmPresDoc::AffEvent1Maj()
     } else {
         c.RbtnEdtPersoDoc->SetChecked(true);
         c.NmDocDc->SetText(FPrincipal.InterroX(u"SELECT Designation FROM TbIntitule WHERE IdRef = "_s + n));
-        if (genre == 1)
-            NmDocDc1Av->SetText(FPrincipal.InterroX(u"SELECT Designation FROM TbIntitule WHERE IdRef = 2"_s));
+        if (genre == sortes::Facture)
+            NmDocDc1Av->SetText(FPrincipal.InterroX(u"SELECT Designation FROM TbIntitule WHERE IdRef = "_s +
+                                                    QString::number(sortes::Avoir)));
     }
     ChoixTitre(Onglet());
     const QString modele = FPrincipal.InterroXI(u"SELECT TypeStyleApp FROM TbModLogDoc WHERE IdDoc = "_s + n);
@@ -165,8 +166,9 @@ void TFrmPresDoc::Event1Maj()
     if (perso) {
         s.Maj(Base::Societe, u"TbDoss"_s, u"TbDoss_ChoixLstPersNomDoc"_s + n, u"P"_s, u"TbDoss_IdDoss"_s, u"1"_s);
         s.Maj(Base::Societe, u"TbIntitule"_s, u"Designation"_s, c.NmDocDc->Text(), u"IdRef"_s, n);
-        if (genre == 1)
-            s.Maj(Base::Societe, u"TbIntitule"_s, u"Designation"_s, NmDocDc1Av->Text(), u"IdRef"_s, u"2"_s);
+        if (genre == sortes::Facture)
+            s.Maj(Base::Societe, u"TbIntitule"_s, u"Designation"_s, NmDocDc1Av->Text(), u"IdRef"_s,
+                  QString::number(sortes::Avoir));
     } else {
         s.Maj(Base::Societe, u"TbDoss"_s, u"TbDoss_ChoixLstPersNomDoc"_s + n, u"L"_s, u"TbDoss_IdDoss"_s, u"1"_s);
         s.Maj(Base::Societe, u"TbDoss"_s, u"TbDoss_IdDossNmDoc"_s + n, index, u"TbDoss_IdDoss"_s, u"1"_s);

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "app/core/values/document_kind.h"
 #include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "db/access/database.h"
@@ -15,11 +16,11 @@ namespace presentation {
 int OngletDuGenre(int Genre)
 {
     switch (Genre) {
-    case 1:
-    case 2: return 0;
-    case 3: return 1;
-    case 4: return 2;
-    case 5: return 3;
+    case sortes::Facture:
+    case sortes::Avoir: return 0;
+    case sortes::Devis: return 1;
+    case sortes::BonLivraison: return 2;
+    case sortes::BonCommande: return 3;
     default: return -1;
     }
 }
@@ -32,7 +33,7 @@ QString TexteSituation(int Genre, int Page)
                                      u" BONS DE COMMANDE > "_s};
     static const QString pages[] = {u"LOGO"_s, u"PRESENTATION DOCUMENT"_s, u"EMETTEUR DOCUMENT"_s,
                                     u"PIED DE PAGE DOCUMENT"_s};
-    const int onglet = Genre == 2 ? -1 : OngletDuGenre(Genre);
+    const int onglet = Genre == sortes::Avoir ? -1 : OngletDuGenre(Genre);
     if (onglet < 0 || Page < 0 || Page > 3)
         return {};
     return genres[onglet] + pages[Page];

@@ -14,13 +14,16 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/core/values/document_kind.h"
+
 class TPrincipal;
 
 namespace presentation {
 
 // The four kinds the form shows, in the order of their tabs: invoices and
 // credit notes, quotes, delivery notes, orders (and what prints with them).
-inline constexpr std::array<int, 4> kGenres{1, 3, 4, 5};
+inline constexpr std::array<int, 4> kGenres{sortes::Facture, sortes::Devis, sortes::BonLivraison,
+                                            sortes::BonCommande};
 // Tab index of a kind (1 and 2 give 0, 3 gives 1, 4 gives 2, 5 gives 3),
 // and the kind of a tab index; -1 outside.
 int OngletDuGenre(int Genre);

@@ -273,7 +273,6 @@ bool TFrmRemChqs::CtrleEtMsgSiCaseCocheRvY(const QString &SiYAlorsAbortSinonMsgS
     if (derniere >= 0) {
         RecupValTiers = NextGrid1->Cell(kIdTiers, derniere);
         RecupValDoc = NextGrid1->Cell(kIdDoc, derniere);
-        RecupValMontant = NextGrid1->Cell(kMontant, derniere);
         return true;
     }
     Ppal.TskMessageBox(0, {}, {},
@@ -368,8 +367,8 @@ bool TFrmRemChqs::LancementImpression(int NbElements, TMontant TotalRem)
         StrVilleBanqueRemise,
         QString::number(NbElements) + u" Chèque(s) - Total "_s + TotalRem.Affiche() + u" [EUR]. "_s,
         InfoRibRemise(StrCodeBanqueRemise, StrCodeGuichetRemise, StrCodeCompteRemise, StrCodeCleRibRemise)};
-    const TLigneLot ligne{EntreesDeTextes({RecupValDoc}).front(),
-                          TMontant::LireValeur(RecupValMontant).value_or(TMontant()), 1, TotalRem};
+    const TLigneLot ligne{.IdDoc = EntreesDeTextes({RecupValDoc}).front(), .NbDocs = NbElements, .Niveau = 1,
+                          .Ttc = TotalRem};
     travail.Lot = TImpressionLot{DateDocStd, {}, {}, {ligne}};
     return PagesSorties(
         TFormOpeners::Instance().Open(Ppal, formes::MoteurImpression, RequeteImpression(std::move(travail))));

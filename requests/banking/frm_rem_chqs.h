@@ -52,7 +52,7 @@ public:
     QString StrAdr1BanqueRemise, StrAdr2BanqueRemise, StrCpBanqueRemise, StrVilleBanqueRemise;
     QString StrCodeBanqueRemise, StrCodeGuichetRemise, StrCodeCompteRemise, StrCodeCleRibRemise;
     QString DateDocStd;
-    QString RecupValTiers, RecupValDoc, RecupValMontant;
+    QString RecupValTiers, RecupValDoc;
 
     bool Coche(int Row) const;
     void Cocher(int Row, bool Coche);

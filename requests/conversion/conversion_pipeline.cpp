@@ -47,39 +47,21 @@ const TTablesSorte kSortes[] = {
 
 const TTablesSorte &Tables(TSorteConversion Sorte) { return kSortes[static_cast<int>(Sorte)]; }
 
-// The conversion kind of a code of the transfer text ("DV", "BL", "FR").
-std::optional<TSorteConversion> SorteDeCode(const QString &Code)
-{
-    for (TSorteConversion s : {TSorteConversion::Devis, TSorteConversion::BonLivraison, TSorteConversion::Facture})
-        if (Code == CodeSorte(s))
-            return s;
-    return std::nullopt;
-}
-
-const TTablesSorte &TablesSures(const QString &Code)
-{
-    const std::optional<TSorteConversion> s = SorteDeCode(Code);
-    if (!s)
-        throw std::invalid_argument("document kind without conversion");
-    return Tables(*s);
-}
-
 // The three conversions, with the source's flag that tells it was done.
 struct TPaire {
-    const char16_t *Trf;
+    TSorteConversion Origine, Destination;
     const char16_t *FlagSource;
 };
 const TPaire kPaires[] = {
-    {u"FRBL", u"TbDoc_TransfFrToBl_YN"},
-    {u"DVFR", u"TbDoc_TransfDvToFr_YN"},
-    {u"BLFR", u"TbDoc_TransfBlToFr_YN"},
+    {TSorteConversion::Facture, TSorteConversion::BonLivraison, u"TbDoc_TransfFrToBl_YN"},
+    {TSorteConversion::Devis, TSorteConversion::Facture, u"TbDoc_TransfDvToFr_YN"},
+    {TSorteConversion::BonLivraison, TSorteConversion::Facture, u"TbDoc_TransfBlToFr_YN"},
 };
 
-const TPaire *Paire(const QString &ValueTrf)
+const TPaire *Paire(TSorteConversion Org, TSorteConversion Dest)
 {
-    const QString cle = TConversionDoc::StrgDocOrg(ValueTrf) + TConversionDoc::StrgDocDest(ValueTrf);
     for (const TPaire &p : kPaires)
-        if (cle == QString::fromUtf16(p.Trf))
+        if (p.Origine == Org && p.Destination == Dest)
             return &p;
     return nullptr;
 }
@@ -111,12 +93,6 @@ private:
 
 } // namespace
 
-void TConversionDoc::DefinirTransfert()
-{
-    StrTransfert =
-        CodeSorte(Origine) + TPrincipal::AddLeadingZeros(QString::number(IdDoc), 6) + CodeSorte(Destination);
-}
-
 void TConversionDoc::PreparerDates(const QDate &Doc, const QDate &Ech)
 {
     DateStringDoc = Doc.toString(u"yyyyMMdd"_s);
@@ -132,43 +108,29 @@ void TConversionDoc::PreparerDates(const QDate &Doc, const QDate &Ech)
     DateSemFmat = TPrincipal::AddLeadingZerosDt(QString::number(DateSem), 2);
 }
 
-// A code of no conversion kind may still name a credit note or an order.
-int TConversionDoc::IntDocOrg(const QString &ValueTrf) { return SorteDuCode(StrgDocOrg(ValueTrf)); }
-int TConversionDoc::IntDocDest(const QString &ValueTrf) { return SorteDuCode(StrgDocDest(ValueTrf)); }
-
-int TConversionDoc::SorteDuCode(const QString &Code)
-{
-    if (const std::optional<TSorteConversion> s = SorteDeCode(Code))
-        return Tables(*s).Sorte;
-    return Code == u"AV"_s ? sortes::Avoir : Code == u"BC"_s ? sortes::BonCommande : sortes::Aucune;
-}
-
-QString TConversionDoc::NmTbDocOrg(const QString &V) { return QString::fromUtf16(TablesSures(StrgDocOrg(V)).Entete); }
-QString TConversionDoc::NmTbDocDest(const QString &V) { return QString::fromUtf16(TablesSures(StrgDocDest(V)).Entete); }
-QString TConversionDoc::NmTbLngDocOrg(const QString &V) { return QString::fromUtf16(TablesSures(StrgDocOrg(V)).Lignes); }
-QString TConversionDoc::NmTbLngDocDest(const QString &V)
-{
-    return QString::fromUtf16(TablesSures(StrgDocDest(V)).Lignes);
-}
+TSorteDoc TConversionDoc::IntDoc(TSorteConversion Sorte) { return Tables(Sorte).Sorte; }
+QString TConversionDoc::NmTbDoc(TSorteConversion Sorte) { return QString::fromUtf16(Tables(Sorte).Entete); }
+QString TConversionDoc::NmTbLngDoc(TSorteConversion Sorte) { return QString::fromUtf16(Tables(Sorte).Lignes); }
 
 QString TConversionDoc::RenommeDocDest() const
 {
-    switch (IntDocDest(StrTransfert)) {
-    case sortes::Facture: return u"La facture"_s;
-    case sortes::BonLivraison: return u"Le Bon de Livraison"_s;
-    default: return {};
+    switch (Destination) {
+    case TSorteConversion::Facture: return u"La facture"_s;
+    case TSorteConversion::BonLivraison: return u"Le Bon de Livraison"_s;
+    case TSorteConversion::Devis: break;
     }
+    return {};
 }
 
 int TConversionDoc::NouveauNumero() const { return EntierStrict(IdRefIncNvDoc.trimmed()); }
 
-QString TConversionDoc::ControleAvtTrf(const QString &ValueTrf)
+QString TConversionDoc::ControleAvtTrf(TSorteConversion Org, TSorteConversion Dest)
 {
-    const TPaire *p = Paire(ValueTrf);
+    const TPaire *p = Paire(Org, Dest);
     if (!p)
         return {};
     const QString fait = Ppal.InterroX(u"select "_s + QString::fromUtf16(p->FlagSource) + u" From "_s +
-                                       NmTbDocOrg(ValueTrf) + u" WHERE TbDoc_NmIdDoc = "_s + QString::number(IdDoc));
+                                       NmTbDoc(Org) + u" WHERE TbDoc_NmIdDoc = "_s + QString::number(IdDoc));
     return fait.trimmed() == u"Y"_s ? u"N"_s : u"Y"_s;
 }
 
@@ -199,18 +161,18 @@ QString TConversionDoc::NomTbTvaEtChgtBascltCnv()
     }
 }
 
-void TConversionDoc::TrfCalculIncrtSiNvDOC(const QString &StValueTrf)
+void TConversionDoc::TrfCalculIncrtSiNvDOC(TSorteConversion Dest)
 {
-    const TTablesSorte &k = TablesSures(StrgDocDest(StValueTrf));
+    const TTablesSorte &k = Tables(Dest);
     IdRefIncNvDoc = QString::number(
         NumeroNouveauDocument(Ppal, QString::fromUtf16(k.Lignes), QString::fromUtf16(k.Depart)));
 }
 
-void TConversionDoc::TrfReindexDocLn(const QString &StValueTrf)
+void TConversionDoc::TrfReindexDocLn(TSorteConversion Dest)
 {
     Bloque(u"bloque reindex Autom"_s, [&] {
         IdRefIncNvLnDoc = QString::number(
-            Entier(Ppal.InterroX(u"select Max(TbLg_NmIdLgDoc) From "_s + NmTbLngDocDest(StValueTrf)), 1));
+            Entier(Ppal.InterroX(u"select Max(TbLg_NmIdLgDoc) From "_s + NmTbLngDoc(Dest)), 1));
     });
 }
 
@@ -227,25 +189,25 @@ QString TConversionDoc::RecupStrSqlEtInfosRegistre(const QString &Registre, cons
 
 QString TConversionDoc::FctRecupAvantIdDoc()
 {
-    const QString k = QString::number(IntDocDest(StrTransfert));
+    const QString k = QString::number(IntDoc(Destination));
     return RecupStrSqlEtInfosRegistre(u"Doss_AvantId"_s + k + u"B"_s, u"TbDoss_AvantId"_s + k + u"B"_s).trimmed();
 }
 
 QString TConversionDoc::FctRecupApresIdDoc()
 {
-    const QString k = QString::number(IntDocDest(StrTransfert));
+    const QString k = QString::number(IntDoc(Destination));
     return RecupStrSqlEtInfosRegistre(u"Doss_ApresId"_s + k + u"B"_s, u"TbDoss_ApresId"_s + k + u"C"_s).trimmed();
 }
 
 QString TConversionDoc::DeterminePersOuListeNmDocAut()
 {
-    const QString k = QString::number(IntDocDest(StrTransfert));
+    const QString k = QString::number(IntDoc(Destination));
     return RecupStrSqlEtInfosRegistre(u"Doss_ChoixLstPersNomDoc"_s + k, u"TbDoss_ChoixLstPersNomDoc"_s + k).trimmed();
 }
 
 QString TConversionDoc::DetermineIdListeNmDocAut()
 {
-    const QString k = QString::number(IntDocDest(StrTransfert));
+    const QString k = QString::number(IntDoc(Destination));
     if (ExisteRegistreDoss(u"Doss_IdDossNmDoc"_s + k))
         return LectRegistreDoss(u"Doss_IdDossNmDoc"_s + k).trimmed();
     try {
@@ -258,7 +220,7 @@ QString TConversionDoc::DetermineIdListeNmDocAut()
 void TConversionDoc::DeterminerNomDocumentAut()
 {
     Bloque(u"Erreur nom du document rep A"_s, [&] {
-        const int k = IntDocDest(StrTransfert);
+        const int k = IntDoc(Destination);
         RetourNomDocumentAut.clear();
         if (DeterminePersOuListeNmDocAut() == u"P"_s)
             RetourNomDocumentAut =
@@ -268,11 +230,11 @@ void TConversionDoc::DeterminerNomDocumentAut()
     });
 }
 
-void TConversionDoc::TrfValidFinTransfInsertDOC(int, const QString &ValueTrf)
+void TConversionDoc::TrfValidFinTransfInsertDOC(int, TSorteConversion Org, TSorteConversion Dest)
 {
     Bloque(u"Doc Autom - Ecriture Doc - Etape A - 2113"_s, [&] {
         const std::vector<TLigneSource> source = LireLignes(
-            *Ppal.qQuery3, u"SELECT * FROM "_s + NmTbDocOrg(ValueTrf) + u" where TbDoc_NmIdDoc = "_s + QString::number(IdDoc));
+            *Ppal.qQuery3, u"SELECT * FROM "_s + NmTbDoc(Org) + u" where TbDoc_NmIdDoc = "_s + QString::number(IdDoc));
         if (source.empty())
             throw std::runtime_error("source document not found");
         const TLigneSource &s = source.front();
@@ -315,24 +277,24 @@ void TConversionDoc::TrfValidFinTransfInsertDOC(int, const QString &ValueTrf)
         v.Texte(u"TbDoc_NomTbTva"_s, PourMemoTbTva);
         v.Texte(u"TbDoc_IdSemaine"_s, DateSemFmat);
         v.Texte(u"TbDoc_IdNomDoc"_s, RetourNomDocumentAut);
-        v.Texte(u"TbDoc_TypeBlocBasId"_s, QString::fromUtf16(TablesSures(StrgDocDest(ValueTrf)).BlocBas));
-        v.Executer(*Ppal.qQuery, NmTbDocDest(ValueTrf), ColonnesEntete(), s);
+        v.Texte(u"TbDoc_TypeBlocBasId"_s, QString::fromUtf16(Tables(Dest).BlocBas));
+        v.Executer(*Ppal.qQuery, NmTbDoc(Dest), ColonnesEntete(), s);
     });
 }
 
-void TConversionDoc::TrfCopieVersTableLgn(int Depart, int IdDocRech, const QString &StValueTrf)
+void TConversionDoc::TrfCopieVersTableLgn(int Depart, int IdDocRech, TSorteConversion Org, TSorteConversion Dest)
 {
     ParamComportementStkAuto();
     if (IdOuvGestionStkYNAuto == u"Y"_s) {
-        SuppLngTESAuto();
-        MajTESAuto(Depart);
-        MajFichPrdtAuto(Depart);
+        SuppLngTESAuto(Dest);
+        MajTESAuto(Depart, Org, Dest);
+        MajFichPrdtAuto(Depart, Org);
     }
     Bloque(u"Blocage Doc Autom. - Ecriture Lngs - Etape B"_s, [&] {
         const std::vector<TLigneSource> lignes =
-            LireLignes(*Ppal.qQuery3, u"SELECT * FROM "_s + NmTbLngDocOrg(StValueTrf) + u" where TbLg_NmIdDoc = "_s +
+            LireLignes(*Ppal.qQuery3, u"SELECT * FROM "_s + NmTbLngDoc(Org) + u" where TbLg_NmIdDoc = "_s +
                                           QString::number(IdDocRech));
-        const QString table = NmTbLngDocDest(StValueTrf);
+        const QString table = NmTbLngDoc(Dest);
         const int base = EntierStrict(IdRefIncNvLnDoc.trimmed());
         const int n = static_cast<int>(lignes.size()) - std::max(0, Depart);
         for (int i = 0; i < n; ++i) {
@@ -357,7 +319,7 @@ int TConversionDoc::SelectMaxTbAdrAutom()
     return Entier(Ppal.InterroX(u"select Max(TbAdr_IdLgn) As \"NmIdAdr\" From TbAdr"_s), 0) + 1;
 }
 
-void TConversionDoc::TrfValidFinTransfInsertTBADR(int, const QString &ValueTrf)
+void TConversionDoc::TrfValidFinTransfInsertTBADR(int, TSorteConversion Org, TSorteConversion Dest)
 {
     Bloque(u"Blocage Doc Autom. - Ecriture Lgns Adr - Etape C"_s, [&] {
         const struct {
@@ -366,7 +328,7 @@ void TConversionDoc::TrfValidFinTransfInsertTBADR(int, const QString &ValueTrf)
         for (const auto &a : adresses) {
             const QString liste = QString::fromUtf16(a.Liste);
             const QString drapeau = Ppal.InterroX(u"Select "_s + QString::fromUtf16(a.Drapeau) + u" From "_s +
-                                                  NmTbDocOrg(ValueTrf) + u" Where TbDoc_NmIdDoc = "_s +
+                                                  NmTbDoc(Org) + u" Where TbDoc_NmIdDoc = "_s +
                                                   QString::number(IdDoc));
             if (drapeau.trimmed() != u"1"_s)
                 continue;
@@ -374,7 +336,7 @@ void TConversionDoc::TrfValidFinTransfInsertTBADR(int, const QString &ValueTrf)
             const std::vector<TLigneSource> source =
                 LireLignes(*Ppal.qQuery3, u"Select * From TbAdr Where TbAdr_TypeIdDocX = "_s + QString::number(IdDoc) +
                                               u" AND TbAdr_TypeListeAB = '"_s + liste + u"' AND TbAdr_TypeDocId = '"_s +
-                                              QString::number(IntDocOrg(ValueTrf)) + u"'"_s);
+                                              QString::number(IntDoc(Org)) + u"'"_s);
             const TLigneSource vide;
             TInsertion v;
             for (const QString &c : ColonnesAdresse())
@@ -390,9 +352,9 @@ void TConversionDoc::TrfValidFinTransfInsertTBADR(int, const QString &ValueTrf)
             v.Texte(u"TbAdr_IdLgn"_s, QString::number(id));
             v.Texte(u"TbAdr_RefDoc_YN"_s, u"Y"_s);
             v.Texte(u"TbAdr_Visible_YN"_s, u"Y"_s);
-            v.Texte(u"TbAdr_TypeDoc"_s, StrgDocDest(ValueTrf));
+            v.Texte(u"TbAdr_TypeDoc"_s, CodeSorte(Dest));
             v.Texte(u"TbAdr_TypeListeAB"_s, liste);
-            v.Texte(u"TbAdr_TypeDocId"_s, QString::number(IntDocDest(ValueTrf)));
+            v.Texte(u"TbAdr_TypeDocId"_s, QString::number(IntDoc(Dest)));
             v.Texte(u"TbAdr_TypeIdDocX"_s, IdRefIncNvDoc);
             v.Texte(u"TbAdr_Annee"_s, DateAnneeDoc);
             v.Executer(*Ppal.qQuery, u"TbAdr"_s, colonnes, s);
@@ -400,9 +362,9 @@ void TConversionDoc::TrfValidFinTransfInsertTBADR(int, const QString &ValueTrf)
     });
 }
 
-void TConversionDoc::TrfInscriptionTrfDoc(const QString &ValueTrf)
+void TConversionDoc::TrfInscriptionTrfDoc(TSorteConversion Org, TSorteConversion Dest)
 {
-    const TPaire *p = Paire(ValueTrf);
+    const TPaire *p = Paire(Org, Dest);
     if (!p) {
         ui::ShowMessage(u"Doc Autom. - Bloque MajDocTrf Autom - Lg 1052"_s);
         ui::Abort();
@@ -411,7 +373,7 @@ void TConversionDoc::TrfInscriptionTrfDoc(const QString &ValueTrf)
         const QString source = QString::number(IdDoc);
         const QString nouveau = QString::number(NouveauNumero());
         const QString flag = QString::fromUtf16(p->FlagSource);
-        ExecuterEtFermer(*Ppal.qQuery, u"UPDATE "_s + NmTbDocOrg(ValueTrf) + u" SET "_s + flag +
+        ExecuterEtFermer(*Ppal.qQuery, u"UPDATE "_s + NmTbDoc(Org) + u" SET "_s + flag +
                                            u" = 'Y', TbDoc_Validee = 'Y' WHERE TbDoc_NmIdDoc = "_s + QuotedStr(source));
         // The new document carries the flag that forbids converting it back.
         QString retour;
@@ -419,7 +381,7 @@ void TConversionDoc::TrfInscriptionTrfDoc(const QString &ValueTrf)
             retour = u"TbDoc_TransfBlToFr_YN = 'Y', "_s;
         else if (flag == u"TbDoc_TransfBlToFr_YN"_s)
             retour = u"TbDoc_TransfFrToBl_YN = 'Y', "_s;
-        ExecuterEtFermer(*Ppal.qQuery, u"UPDATE "_s + NmTbDocDest(ValueTrf) + u" SET "_s + retour +
+        ExecuterEtFermer(*Ppal.qQuery, u"UPDATE "_s + NmTbDoc(Dest) + u" SET "_s + retour +
                                            u"TbDoc_Validee = 'Y' WHERE TbDoc_NmIdDoc = "_s + QuotedStr(nouveau));
     });
 }
@@ -428,29 +390,27 @@ void TConversionDoc::Etapes()
 {
     TJaugeConversion jauge;
     jauge.Position(10);
-    TrfCalculIncrtSiNvDOC(StrTransfert);
+    TrfCalculIncrtSiNvDOC(Destination);
     jauge.Position(20);
-    TrfReindexDocLn(StrTransfert);
-    TrfValidFinTransfInsertDOC(0, StrTransfert);
+    TrfReindexDocLn(Destination);
+    TrfValidFinTransfInsertDOC(0, Origine, Destination);
     jauge.Position(40);
-    TrfCopieVersTableLgn(0, IdDoc, StrTransfert);
-    TrfRecalculTvaAutreSerie(StrTransfert);
+    TrfCopieVersTableLgn(0, IdDoc, Origine, Destination);
+    TrfRecalculTvaAutreSerie(Origine, Destination);
     jauge.Position(60);
-    TrfValidFinTransfInsertTBADR(0, StrTransfert);
+    TrfValidFinTransfInsertTBADR(0, Origine, Destination);
     jauge.Position(80);
-    TrfInscriptionTrfDoc(StrTransfert);
+    TrfInscriptionTrfDoc(Origine, Destination);
     jauge.Position(90);
-    if (IntDocDest(StrTransfert) == 1)
-        TrfCopieVersTableStatRepartTVA(0, IdDoc, StrTransfert);
+    if (Destination == TSorteConversion::Facture)
+        TrfCopieVersTableStatRepartTVA(0, IdDoc, Origine);
 }
 
 bool TConversionDoc::TrsfDocVersDoc()
 {
-    if (StrTransfert.isEmpty())
-        DefinirTransfert();
     try {
         TKLDTransactionGuard transaction(*Ppal.KLDDatabase1);
-        if (ControleAvtTrf(StrTransfert) != u"Y"_s) {
+        if (ControleAvtTrf(Origine, Destination) != u"Y"_s) {
             Ppal.TskMessageBox(64, QString(), QString(), u"La conversion de ce document a déja eu lieu.\r"_s, kRemarque,
                                64);
             return false;

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "app/core/openers/hand_overs.h"
+#include "app/core/values/document_kind.h"
 #include "app/core/services/vat_breakdown.h"
 
 class TPrincipal;
@@ -33,8 +34,6 @@ public:
     int IdDoc = 0;
     TSorteConversion Origine = TSorteConversion::Devis;
     TSorteConversion Destination = TSorteConversion::Facture;
-    // The kinds' codes around IdDoc on six digits: "DV000042FR".
-    QString StrTransfert;
 
     // ---- What the form prepares: the new date and the due date in their
     // three forms, month and year without leading zero, the ISO week, the
@@ -56,8 +55,6 @@ public:
     QString RetourNomDocumentAut; // its title
     QString IdOuvGestionStkYNAuto; // "Y" when the company integrates stock
 
-    // Fills StrTransfert from the request.
-    void DefinirTransfert();
     // The date fields from the new date and the due date.
     void PreparerDates(const QDate &Doc, const QDate &Ech);
 
@@ -67,18 +64,18 @@ public:
 
     // "Y" when the pair is a conversion and the source is not converted yet,
     // "N" when it already is, empty for a pair that is no conversion.
-    QString ControleAvtTrf(const QString &ValueTrf);
+    QString ControleAvtTrf(TSorteConversion Org, TSorteConversion Dest);
     // The VAT series table of the new document, checked against the series
     // register; on failure the message is shown and the caller is aborted.
     QString NomTbTvaEtChgtBascltCnv();
     QString ControleChxTvaConversionDoc() { return NomTbTvaEtChgtBascltCnv(); }
-    void TrfCalculIncrtSiNvDOC(const QString &StValueTrf);
-    void TrfReindexDocLn(const QString &StValueTrf);
-    void TrfValidFinTransfInsertDOC(int Depart, const QString &ValueTrf);
-    void TrfCopieVersTableLgn(int Depart, int IdDocRech, const QString &StValueTrf);
-    void TrfValidFinTransfInsertTBADR(int Depart, const QString &ValueTrf);
+    void TrfCalculIncrtSiNvDOC(TSorteConversion Dest);
+    void TrfReindexDocLn(TSorteConversion Dest);
+    void TrfValidFinTransfInsertDOC(int Depart, TSorteConversion Org, TSorteConversion Dest);
+    void TrfCopieVersTableLgn(int Depart, int IdDocRech, TSorteConversion Org, TSorteConversion Dest);
+    void TrfValidFinTransfInsertTBADR(int Depart, TSorteConversion Org, TSorteConversion Dest);
     int SelectMaxTbAdrAutom();
-    void TrfInscriptionTrfDoc(const QString &ValueTrf);
+    void TrfInscriptionTrfDoc(TSorteConversion Org, TSorteConversion Dest);
     void DeterminerNomDocumentAut();
     QString DeterminePersOuListeNmDocAut();
     QString DetermineIdListeNmDocAut();
@@ -90,37 +87,30 @@ public:
 
     // Stock and VAT statistics of the conversion.
     void ParamComportementStkAuto();
-    void SuppLngTESAuto();
-    void MajTESAuto(int Depart);
-    void MajFichPrdtAuto(int Depart);
-    void TrfCopieVersTableStatRepartTVA(int Depart, int IdDocRech, const QString &StValueTrf);
+    void SuppLngTESAuto(TSorteConversion Dest);
+    void MajTESAuto(int Depart, TSorteConversion Org, TSorteConversion Dest);
+    void MajFichPrdtAuto(int Depart, TSorteConversion Org);
+    void TrfCopieVersTableStatRepartTVA(int Depart, int IdDocRech, TSorteConversion Org);
     // A new document of another VAT series than its source keeps the
     // source's amounts and unit prices of its basis (before tax, or
     // including tax); its VAT, every line's other amounts, VAT and unit price
     // and its totals are the new series' own.
-    void TrfRecalculTvaAutreSerie(const QString &ValueTrf);
-    static QString DefNomTableStatTvaLwDoc(const QString &StValueTrf);
+    void TrfRecalculTvaAutreSerie(TSorteConversion Org, TSorteConversion Dest);
+    static QString DefNomTableStatTvaLwDoc(TSorteConversion Org);
     void MajTableCorrespTableLigneTvaLwDoc(const QString &CodeTableTva, const QString &CodeTableLigneTva,
                                            const QString &CodeLigneTva);
 
-    // The kinds of a transfer code and their tables.
-    static QString StrgDocOrg(const QString &ValueTrf) { return ValueTrf.left(2); }
-    static QString StrgDocDest(const QString &ValueTrf) { return ValueTrf.right(2); }
-    static int IntDocOrg(const QString &ValueTrf);
-    static int IntDocDest(const QString &ValueTrf);
-    static QString NmTbDocOrg(const QString &ValueTrf);
-    static QString NmTbDocDest(const QString &ValueTrf);
-    static QString NmTbLngDocOrg(const QString &ValueTrf);
-    static QString NmTbLngDocDest(const QString &ValueTrf);
+    // The document kind of a conversion kind and its tables.
+    static TSorteDoc IntDoc(TSorteConversion Sorte);
+    static QString NmTbDoc(TSorteConversion Sorte);
+    static QString NmTbLngDoc(TSorteConversion Sorte);
     QString RenommeDocDest() const;
-    QString RenommeDocDestAbrg() const { return StrgDocDest(StrTransfert); }
+    QString RenommeDocDestAbrg() const { return CodeSorte(Destination); }
 
 protected:
     TPrincipal &Ppal;
 
 private:
-    // The document kind of a code of the transfer text; 0 for none.
-    static int SorteDuCode(const QString &Code);
     // The number of the new document as an integer, for the statements.
     int NouveauNumero() const;
     // Steps of the pipeline, each in its own failure message.

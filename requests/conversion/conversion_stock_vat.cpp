@@ -80,10 +80,10 @@ void TConversionDoc::ParamComportementStkAuto()
     }
 }
 
-void TConversionDoc::SuppLngTESAuto()
+void TConversionDoc::SuppLngTESAuto(TSorteConversion Dest)
 {
     Bloque(u"Bloque SuppLngTES"_s, [&] {
-        const QString sorte = QString::number(IntDocDest(StrTransfert));
+        const QString sorte = QString::number(IntDoc(Dest));
         const QString numero = QString::number(EntierStrict(IdRefIncNvDoc.trimmed()));
         if (Ppal.InterroX(u"Select Count(*) From TbTES Where TbTES_IdRefDoc = "_s + QuotedStr(numero) +
                           u" AND TbTES_IdTypeDoc = '"_s + sorte + u"'"_s)
@@ -94,13 +94,13 @@ void TConversionDoc::SuppLngTESAuto()
     });
 }
 
-void TConversionDoc::MajTESAuto(int Depart)
+void TConversionDoc::MajTESAuto(int Depart, TSorteConversion Org, TSorteConversion Dest)
 {
     Bloque(u"Bloque TES Auto AALwDoc 1332"_s, [&] {
         const std::vector<TLigneSource> lignes =
-            LireLignes(*Ppal.qQuery3, u"SELECT * FROM "_s + NmTbLngDocOrg(StrTransfert) + u" where TbLg_NmIdDoc = "_s +
+            LireLignes(*Ppal.qQuery3, u"SELECT * FROM "_s + NmTbLngDoc(Org) + u" where TbLg_NmIdDoc = "_s +
                                           QString::number(IdDoc));
-        const int sorte = IntDocDest(StrTransfert);
+        const TSorteDoc sorte = IntDoc(Dest);
         const int numero = EntierStrict(IdRefIncNvDoc.trimmed());
         const int n = static_cast<int>(lignes.size()) - std::max(0, Depart);
         for (int i = 0; i < n; ++i) {
@@ -119,11 +119,11 @@ void TConversionDoc::MajTESAuto(int Depart)
     });
 }
 
-void TConversionDoc::MajFichPrdtAuto(int Depart)
+void TConversionDoc::MajFichPrdtAuto(int Depart, TSorteConversion Org)
 {
     Bloque(u"bloque UPDT PRDT - AUTO"_s, [&] {
         const std::vector<TLigneSource> lignes =
-            LireLignes(*Ppal.qQuery3, u"SELECT * FROM "_s + NmTbLngDocOrg(StrTransfert) + u" where TbLg_NmIdDoc = "_s +
+            LireLignes(*Ppal.qQuery3, u"SELECT * FROM "_s + NmTbLngDoc(Org) + u" where TbLg_NmIdDoc = "_s +
                                           QString::number(IdDoc));
         // A product on several lines gets the same new stock: once is enough.
         std::set<int> produits;
@@ -136,18 +136,19 @@ void TConversionDoc::MajFichPrdtAuto(int Depart)
     });
 }
 
-QString TConversionDoc::DefNomTableStatTvaLwDoc(const QString &StValueTrf)
+QString TConversionDoc::DefNomTableStatTvaLwDoc(TSorteConversion Org)
 {
-    switch (IntDocOrg(StValueTrf)) {
-    case 3: return u"TbTvaVteRepartDV"_s;
-    case 4: return u"TbTvaVteRepartBL"_s;
-    default: return {};
+    switch (Org) {
+    case TSorteConversion::Devis: return u"TbTvaVteRepartDV"_s;
+    case TSorteConversion::BonLivraison: return u"TbTvaVteRepartBL"_s;
+    case TSorteConversion::Facture: break;
     }
+    return {};
 }
 
-void TConversionDoc::TrfCopieVersTableStatRepartTVA(int Depart, int IdDocRech, const QString &StValueTrf)
+void TConversionDoc::TrfCopieVersTableStatRepartTVA(int Depart, int IdDocRech, TSorteConversion Org)
 {
-    const QString table = DefNomTableStatTvaLwDoc(StValueTrf);
+    const QString table = DefNomTableStatTvaLwDoc(Org);
     if (table.isEmpty())
         return;
     Bloque(u"Blocage Doc Autom. - Ecriture Lngs - Etape B"_s, [&] {
@@ -204,15 +205,15 @@ void TConversionDoc::TrfCopieVersTableStatRepartTVA(int Depart, int IdDocRech, c
     });
 }
 
-void TConversionDoc::TrfRecalculTvaAutreSerie(const QString &ValueTrf)
+void TConversionDoc::TrfRecalculTvaAutreSerie(TSorteConversion Org, TSorteConversion Dest)
 {
     FVentilation.reset();
     Bloque(u"Blocage Doc Autom. - Calcul Tva - Etape B"_s, [&] {
-        const QString source = Ppal.InterroX(u"SELECT TbDoc_NomTbTva FROM "_s + NmTbDocOrg(ValueTrf) +
+        const QString source = Ppal.InterroX(u"SELECT TbDoc_NomTbTva FROM "_s + NmTbDoc(Org) +
                                              u" WHERE TbDoc_NmIdDoc = "_s + QString::number(IdDoc));
         if (source.trimmed() == PourMemoTbTva.trimmed())
             return;
-        const QString entete = NmTbDocDest(ValueTrf), lignes = NmTbLngDocDest(ValueTrf);
+        const QString entete = NmTbDoc(Dest), lignes = NmTbLngDoc(Dest);
         const QString id = QuotedStr(IdRefIncNvDoc);
         const bool ttc = Ppal.InterroX(u"SELECT TbDoc_BaseTvaHt_Ttc FROM "_s + entete + u" WHERE TbDoc_NmIdDoc = "_s + id)
                              .trimmed() == u"TTC"_s;

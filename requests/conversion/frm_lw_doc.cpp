@@ -144,14 +144,13 @@ bool TFrmLwDoc::AppliquerRequete(const TFormRequest &Requete)
 
 void TFrmLwDoc::FormShow()
 {
-    DefinirTransfert();
     IdOngletOrigine.clear();
     IdCbxChoix.clear();
     IdDateEchStr.clear();
     IdDateDocStr.clear();
     Ppal.InterroLigneXBis(u"select TbDoc_Ech_Onglet1D2C, TbDoc_Code_ech, TbDoc_Date_Ech_Str, TbDoc_Date_Doc_Str, "
                           u"TbDoc_NomTbTva From "_s +
-                          NmTbDocOrg(StrTransfert) + u" WHERE TbDoc_NmIdDoc = "_s + QString::number(IdDoc));
+                          NmTbDoc(Origine) + u" WHERE TbDoc_NmIdDoc = "_s + QString::number(IdDoc));
     const ui::StringList &l = Ppal.TslIntLxBis;
     if (l.Count() >= 4) {
         IdOngletOrigine = l.Strings(0).trimmed();

@@ -198,36 +198,33 @@ void ChargSelectionTbCalcul(TDemandeEnCours &Demande)
 
 TGroupesEdition ChargtTslGroupes(TPrincipal &Principal)
 {
-    struct Groupe {
-        int Documents = 0;
-        TMontant Reste, Total;
-        int Niveau = 0;
-    };
     TGroupesEdition g;
-    std::map<int, Groupe> inscrits;
+    std::map<int, TLigneLot> inscrits;
     TKLDQuery &q = *Principal.qQuery;
     q.Close();
-    q.SetSQLText("SELECT TbCalc_RefInt_IdTiers, TbCalc_RefInt_IdDoc, TbCalc_MtResteAPayer, TbCalc_NiveauRlc, "
-                 "TbCalc_MontantTotal FROM TbCalcul ORDER BY TbCalc_IdLgn");
+    q.SetSQLText("SELECT TbCalc_RefInt_IdTiers, TbCalc_RefInt_IdDoc, TbCalc_NiveauRlc, TbCalc_MontantTotal "
+                 "FROM TbCalcul ORDER BY TbCalc_IdLgn");
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
         const int tiers = q.Fields(0).IsNull() ? 0 : q.Fields(0).AsInteger();
-        const TMontant reste = MontantLu(q.Fields(2)), total = MontantLu(q.Fields(4));
-        const int niveau = q.Fields(3).IsNull() ? 0 : q.Fields(3).AsInteger();
+        const TMontant total = MontantLu(q.Fields(3));
+        const int niveau = q.Fields(2).IsNull() ? 0 : q.Fields(2).AsInteger();
         // Every party the grid cannot name is a group of one document.
         if (tiers <= 0) {
-            g.push_back({0, {q.Fields(1).IsNull() ? 0 : q.Fields(1).AsInteger(), reste, niveau, total}});
+            g.push_back({0, {.IdDoc = q.Fields(1).IsNull() ? 0 : q.Fields(1).AsInteger(),
+                             .NbDocs = 1,
+                             .Niveau = niveau,
+                             .Ttc = total}});
             continue;
         }
-        Groupe &groupe = inscrits[tiers];
-        ++groupe.Documents;
-        groupe.Reste += reste;
-        groupe.Total += total;
+        TLigneLot &groupe = inscrits[tiers];
+        ++groupe.NbDocs;
+        groupe.Ttc += total;
         groupe.Niveau = std::max(groupe.Niveau, niveau);
     }
     q.Close();
     for (const auto &[tiers, groupe] : inscrits)
-        g.push_back({tiers, {groupe.Documents, groupe.Reste, groupe.Niveau, groupe.Total}});
+        g.push_back({tiers, groupe});
     return g;
 }
 
@@ -237,7 +234,8 @@ TFormRequest RequeteEditionSerie(const TDemandeEnCours &Demande, const TDatesEdi
     std::vector<int> entrees;
     for (const TGroupeEdition &groupe : G)
         entrees.push_back(groupe.IdTiers);
-    TTravailImpression travail = TravailImpression(std::move(entrees), 100, 100, Demande.Principal->DOSS_SCDECR_IMPR);
+    TTravailImpression travail =
+        TravailImpression(std::move(entrees), sortes::Lot, sortes::Lot, Demande.Principal->DOSS_SCDECR_IMPR);
     travail.EditionSpeciale = EditionSpecialeDe(Demande.TypeDde);
     TImpressionLot &lot = travail.Lot.emplace();
     lot.DateTraiteReleve = Dates.DateDocStd;

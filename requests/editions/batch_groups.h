@@ -25,9 +25,8 @@ struct TGroupeEdition {
     bool operator==(const TGroupeEdition &) const = default;
 };
 // First one entry per document of an unregistered party (its document id,
-// its rest due, level, total), then one per registered party in id order
-// (its number of documents, the sums of the rests due and of the totals, the
-// highest level).
+// level and total), then one per registered party in id order (its number of
+// documents, the sum of their totals, the highest level).
 using TGroupesEdition = std::vector<TGroupeEdition>;
 
 // The groups of the rows of TbCalcul.

@@ -76,7 +76,7 @@ void MajRlvInscriptionMajLngs(TDemandeEnCours &Demande, const TDatesEdition &Dat
         for (q.First(); !q.Eof(); q.Next())
             documents << QString::fromStdString(q.Fields(0).AsString());
         q.Close();
-        const QString nbDocs = isole ? u"1"_s : idDoc;
+        const QString nbDocs = QString::number(ligne.NbDocs);
         const QString total = ligne.Ttc.Sql();
         for (const QString &doc : documents) {
             const QString ou = u" WHERE TbDoc_NmIdDoc = "_s + QuotedStr(isole ? idDoc : doc);

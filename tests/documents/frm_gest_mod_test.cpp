@@ -139,7 +139,7 @@ TEST_F(ModelManagerTest, ContinuingChecksTheKindsFirstThenHandsTheModelToTheEdit
     EXPECT_EQ(demande.ModVsblDoc1, u"Y"_s);
     EXPECT_EQ(demande.ModVsblDoc3, u"N"_s);
     EXPECT_EQ(demande.ModVsblDoc2, QString());
-    EXPECT_EQ(demande.Remise.Sorte, 1);
+    EXPECT_EQ(demande.Remise.Sorte, sortes::Facture);
     EXPECT_EQ(demande.Remise.IdSelectTva, u"HT"_s);
     EXPECT_EQ(demande.Remise.LgDateAnneeDoc, u"2013"_s);
     EXPECT_EQ(demande.Remise.IdNomTableTva, modeles::DetermineNmTbTva());

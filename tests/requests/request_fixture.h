@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "app/core/values/document_kind.h"
 #include "app/principal/company_opening_fixture.h"
 #include "requests/request_routines.h"
 
@@ -18,13 +19,15 @@ protected:
     // request form names them.
     static QString HeaderTable(int TypeDoc)
     {
-        return TypeDoc == 9 ? QStringLiteral("TbAchat")
-                            : TypeDoc == 8 ? QStringLiteral("TbReappro") : TPrincipal::NmTbDocP(TypeDoc);
+        return TypeDoc == sortes::FactureAchat ? QStringLiteral("TbAchat")
+               : TypeDoc == sortes::Reappro    ? QStringLiteral("TbReappro")
+                                               : TPrincipal::NmTbDocP(TypeDoc);
     }
     static QString LinesTable(int TypeDoc)
     {
-        return TypeDoc == 9 ? QStringLiteral("TbLgAchat")
-                            : TypeDoc == 8 ? QStringLiteral("TbLgReappro") : TPrincipal::NmTbLngDocP(TypeDoc);
+        return TypeDoc == sortes::FactureAchat ? QStringLiteral("TbLgAchat")
+               : TypeDoc == sortes::Reappro    ? QStringLiteral("TbLgReappro")
+                                               : TPrincipal::NmTbLngDocP(TypeDoc);
     }
 
     TDemandeEnCours Request(int TypeDde, int TypeDoc, std::vector<TLigneDemande> Rows, int Chosen = -1)
@@ -33,7 +36,7 @@ protected:
         d.Principal = &principal;
         d.TypeDde = TypeDde;
         d.TypeDoc = TypeDoc;
-        d.IntgIdTbTiers = TypeDoc == 9 ? 2 : 1;
+        d.IntgIdTbTiers = TypeDoc == sortes::FactureAchat ? 2 : 1;
         d.IdTbDocs = HeaderTable(TypeDoc);
         d.IdTbLngDocs = LinesTable(TypeDoc);
         d.Lignes = std::move(Rows);

@@ -91,7 +91,6 @@ protected:
         c.IdDoc = Id;
         c.Origine = Org.Conversion;
         c.Destination = Dest.Conversion;
-        c.DefinirTransfert();
         c.PreparerDates(QDate(2026, 3, 2), QDate(2026, 4, 1));
         c.IdCbxNbJoursEch = u"7"_s;
         c.IdPageCtrlEchChx = u"2"_s;

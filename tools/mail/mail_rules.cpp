@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "app/core/services/protected_text.h"
+#include "app/core/values/document_kind.h"
 #include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
@@ -75,14 +76,14 @@ void MotsDocument(int Kind, int Nommage, QString &VotreDocObj, QString &ArticleD
         ArticleDvt = QString::fromUtf16(m.Article);
     };
     switch (Kind) {
-    case 1:
-    case 2:
+    case sortes::Facture:
+    case sortes::Avoir:
         if (Nommage >= 0 && Nommage < 16)
             poser(kFactures[Nommage]);
         return;
-    case 3: poser({u"Votre Devis", u"le devis"}); return;
-    case 4: poser({u"Votre Bon de Livraison", u"le bon de livraison"}); return;
-    case 5: poser({u"Votre Commande", u"la commande"}); return;
+    case sortes::Devis: poser({u"Votre Devis", u"le devis"}); return;
+    case sortes::BonLivraison: poser({u"Votre Bon de Livraison", u"le bon de livraison"}); return;
+    case sortes::BonCommande: poser({u"Votre Commande", u"la commande"}); return;
     default:
         VotreDocObj.clear();
         ArticleDvt.clear();

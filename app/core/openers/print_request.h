@@ -27,12 +27,13 @@ struct TImpressionMail {
     bool operator==(const TImpressionMail &) const = default;
 };
 
-// One job entry of a batch run: for a party without a card its document id,
-// for a registered party its number of documents; the rest due, the highest
-// reminder level (0 none) and the total of those documents.
+// One job entry of a batch run: for a party without a card the document it
+// prints (0 for a registered party, whose documents the run reads by party),
+// the number of documents it covers, the highest reminder level (0 none) and
+// the total of those documents.
 struct TLigneLot {
     int IdDoc = 0;
-    TMontant Reste;
+    int NbDocs = 0;
     int Niveau = 0;
     TMontant Ttc;
     bool operator==(const TLigneLot &) const = default;

@@ -9,6 +9,7 @@
 #include "app/core/values/number_text.h"
 #include "app/core/services/query_close_guard.h"
 #include "app/core/services/save_step.h"
+#include "app/core/values/document_kind.h"
 #include "app/core/values/sql_text.h"
 #include "db/query/query.h"
 #include "platform/ui/handler.h"
@@ -51,9 +52,9 @@ double ISO8601ToDateTime(const QString &Value)
 QString DefNomTableStatTva(int Sorte)
 {
     switch (Sorte) {
-    case 1: return u"TbTvaVteRepart"_s;
-    case 3: return u"TbTvaVteRepartDV"_s;
-    case 4: return u"TbTvaVteRepartBL"_s;
+    case sortes::Facture: return u"TbTvaVteRepart"_s;
+    case sortes::Devis: return u"TbTvaVteRepartDV"_s;
+    case sortes::BonLivraison: return u"TbTvaVteRepartBL"_s;
     default: return {};
     }
 }

@@ -92,7 +92,7 @@ TEST_F(LauncherTest, PrintingFromTheChoiceHandsTheKindAndTheIdAsShownToThePrintE
         const TTravailImpression job = TravailDe(openers.Seen[i].Request);
         EXPECT_EQ(job.Entrees, std::vector<int>{12});
         EXPECT_EQ(job.IdDec, 1);
-        EXPECT_EQ(job.TypIdDoc, 5);
+        EXPECT_EQ(job.TypIdDoc, sortes::BonCommande);
         EXPECT_EQ(job.Affichage, cases[i].display);
     }
     EXPECT_TRUE(host.Problems().isEmpty()) << host.Problems().join(u'\n').toStdString();
@@ -114,7 +114,7 @@ TEST_F(LauncherTest, TheGridOpensTheChoiceThroughTheTableOfOpeners)
                                    {u"RcptTypeIdTiers"_s, u"12"_s}});
     ASSERT_EQ(openers.Seen.size(), 1u);
     EXPECT_EQ(TravailDe(openers.Seen[0].Request).Entrees, std::vector<int>{42});
-    EXPECT_EQ(TravailDe(openers.Seen[0].Request).TypIdDoc, 3);
+    EXPECT_EQ(TravailDe(openers.Seen[0].Request).TypIdDoc, sortes::Devis);
     for (const QString &form : {u"TFrmChoixDbClick"_s, u"TFrmChx_ImprEcr"_s, u"TFrmReglts"_s}) {
         EXPECT_TRUE(TFormOpeners::Instance().Has(form));
         TFormOpeners::Instance().Unregister(form);
@@ -156,13 +156,13 @@ TEST_F(LauncherTest, ModifyingFromTheChoiceHonoursThePrintedInvoiceLock)
     const TDocumentAOuvrir *d = openers.Seen[1].Request.Remis<TDocumentAOuvrir>();
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(openers.Seen[1].Request.isEmpty());
-    EXPECT_EQ(d->Sorte, 1);
+    EXPECT_EQ(d->Sorte, sortes::Facture);
     EXPECT_EQ(d->Action, u"M"_s);
     EXPECT_EQ(d->IdDoc, 7);
     EXPECT_EQ(d->IdTiers, 12);
     EXPECT_FALSE(d->Copie);
     ASSERT_NE(openers.Seen[0].Request.Remis<TDocumentAOuvrir>(), nullptr);
-    EXPECT_EQ(openers.Seen[0].Request.Remis<TDocumentAOuvrir>()->Sorte, 3);
+    EXPECT_EQ(openers.Seen[0].Request.Remis<TDocumentAOuvrir>()->Sorte, sortes::Devis);
     EXPECT_TRUE(host.Problems().isEmpty()) << host.Problems().join(u'\n').toStdString();
 }
 

@@ -538,7 +538,7 @@ TEST_F(GridActionsTest, TabControlsRunTheirOperationOnTheKindOfTheTab)
     principal.findChild<ui::MenuItem *>(u"MnTab3Etat"_s)->trigger();
     principal.findChild<ui::MenuItem *>(u"MnTab5PresentationPied"_s)->trigger();
     ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(RemiseDe<TOuvertureCommentaire>(opened[0].second).IdTypeDoc, 3);
+    EXPECT_EQ(RemiseDe<TOuvertureCommentaire>(opened[0].second).IdTypeDoc, sortes::Devis);
     const auto *pied = opened[1].second.Remis<TOuverturePresentation>();
     ASSERT_NE(pied, nullptr);
     EXPECT_EQ(*pied, (TOuverturePresentation{sortes::BonCommande, TZonePresentation::Pied}));

@@ -87,7 +87,7 @@ TEST_F(ListPrintingTest, TheEngineIsCalledOnceRegisteredWithTheListKind)
     const TTravailImpression job = TravailDe(seen);
     EXPECT_EQ(job.Entrees, std::vector<int>{1});
     EXPECT_EQ(job.IdDec, 200);
-    EXPECT_EQ(job.TypIdDoc, 200);
+    EXPECT_EQ(job.TypIdDoc, sortes::ListeProduits);
     EXPECT_EQ(job.Affichage, TAffichage::Apercu); // "N": the preview window
 }
 

@@ -78,7 +78,7 @@ TEST_F(HeaderStepTest, NewInvoiceFindsTheCustomerAndHandsTheHeaderToTheEditor)
         EXPECT_EQ(r.LgDateEchStd, u"01/04/2026"_s);
         EXPECT_EQ(r.LgDateEchIso, u"2026-04-01"_s);
         EXPECT_EQ(r.LgDateIdSemaine, u"10"_s);
-        EXPECT_EQ(r.Sorte, 1);
+        EXPECT_EQ(r.Sorte, sortes::Facture);
         EXPECT_EQ(r.IdTypeAction, u"C"_s);
         EXPECT_EQ(r.IdWTableLnDoc, u"TbLgFr"_s);
         EXPECT_EQ(r, f.DerniereRemise);

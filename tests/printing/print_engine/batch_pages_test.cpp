@@ -110,7 +110,8 @@ TEST_F(BatchPagesTest, ReminderParagraphsFollowTheEntrysLevelAndTenRowsFillAPage
     for (const auto &c : cas) {
         SCOPED_TRACE(c.Niveau);
         auto f = Lot(u"Rlc"_s, {u"1"_s, u"2"_s},
-                     {{11, {}, c.Niveau, TMontant::Centimes(678975)}, {1, {}, c.Niveau, TMontant::Centimes(100)}});
+                     {{.NbDocs = 11, .Niveau = c.Niveau, .Ttc = TMontant::Centimes(678975)},
+                      {.NbDocs = 1, .Niveau = c.Niveau, .Ttc = TMontant::Centimes(100)}});
         ASSERT_EQ(f->Pages().PageCount(), 3) << "11 rows: two pages, then the second customer's";
         if (const QByteArray shots = qgetenv("QUIVANE_SHOTS"); !shots.isEmpty())
             canvas::WritePdf(f->Pages(), QString::fromLocal8Bit(shots) + u"/relance_niveau"_s + QString::number(c.Niveau) + u".pdf"_s,
@@ -133,7 +134,7 @@ TEST_F(BatchPagesTest, PartyWithoutCardIsAddressedFromItsDocumentAndUnknownRunSt
 {
     Selection(0, {1});
     Selection(0, {7}, u"99.99"_s);
-    auto f = Lot(u"Rlc"_s, {u"0"_s}, {{1, {}, 1, TMontant::Centimes(1000)}});
+    auto f = Lot(u"Rlc"_s, {u"0"_s}, {{.IdDoc = 1, .NbDocs = 1, .Niveau = 1, .Ttc = TMontant::Centimes(1000)}});
     EXPECT_NE(TexteOp(*f, 0, u"12 RUE DE L'EXEMPLE"_s), nullptr) << "the billing address of document 1";
     EXPECT_NE(TexteOp(*f, 0, u"617,25"_s), nullptr);
     EXPECT_EQ(TexteOp(*f, 0, u"99,99"_s), nullptr) << "only the entry's own document";
@@ -145,7 +146,8 @@ TEST_F(BatchPagesTest, PartyWithoutCardIsAddressedFromItsDocumentAndUnknownRunSt
     ASSERT_FALSE(host.Dialogs().empty());
     EXPECT_EQ(host.Dialogs().back().Text, u"Cette édition en série n'est pas disponible (\"Xyz\")."_s);
 
-    EXPECT_THROW(Lot(u"Rlc"_s, {u"1 OR 1=1"_s}, {{1, {}, 1, TMontant::Centimes(1000)}}), std::runtime_error)
+    EXPECT_THROW(Lot(u"Rlc"_s, {u"1 OR 1=1"_s}, {{.IdDoc = 1, .NbDocs = 1, .Niveau = 1, .Ttc = TMontant::Centimes(1000)}}),
+                 std::runtime_error)
         << "an entry enters SQL only as an id";
 }
 
@@ -201,7 +203,7 @@ TEST_F(BatchPagesTest, BillPutsTheDrawerAndTheDraweeByRunWithTheDraweesBank)
         TTravailImpression t = TravailImpression({c.Entree}, 100, 100, u"N"_s);
         t.EditionSpeciale = c.Run;
         t.Lot = TImpressionLot{u"15/10/2023"_s, u"30/11/2023"_s, u"REF-TIRE"_s,
-                               {{1, TMontant::Centimes(123450), 0, TMontant::Centimes(123450)}}};
+                               {{.NbDocs = 1, .Ttc = TMontant::Centimes(123450)}}};
         f->FormCreation(t);
         f->Rendre();
         const auto at = [&](int top) {

@@ -439,25 +439,26 @@ TEST_F(ShippedLayoutTest, EveryKindAndStyleKeepsItsLongestTextsInsideTheirRectan
                                           << faults.join(u'\n').toStdString();
         }
     // The lists, full pages of them.
-    principal.EnvoiImpression(200, u"TbPrdt"_s, QString());
+    principal.EnvoiImpression(sortes::ListeProduits, u"TbPrdt"_s, QString());
     principal.NomDocumentImpr = u"Liste des produits"_s;
     principal.NomSocieteEnCoursImpr = u"NOM DE LA SOCIETE"_s;
     principal.DateImpression = u"20/08/2021"_s;
     principal.HeureImpression = u"10:00"_s;
     principal.CriteresImpression = u"Tous les produits"_s;
-    for (int kind : {200, 300}) {
-        if (kind == 300) {
-            principal.EnvoiImpression(300, u"TbCLT"_s, QString());
+    for (TSorteDoc kind : {sortes::ListeProduits, sortes::ListeTiers}) {
+        if (kind == sortes::ListeTiers) {
+            principal.EnvoiImpression(sortes::ListeTiers, u"TbCLT"_s, QString());
             principal.NomDocumentImpr = u"Liste des clients"_s;
         }
         // Rows as the list fills them: products (code, external code,
         // designation, stock, family) or parties (name, address lines,
         // postcode, town, phone).
         for (int i = 0; i < 40; ++i)
-            Exec(kind == 200 ? u"INSERT INTO TbImpressProv (Cols1, Cols2, Cols3, Cols4, Cols5) VALUES ('PRD-%1', "
-                               u"'EXT-%1', 'DESIGNATION DU PRODUIT DE LA LISTE NUMERO %1', '12', '3')"_s.arg(i)
-                             : u"INSERT INTO TbImpressProv (Cols1, Cols2, Cols3, Cols4, Cols5, Cols6, Cols7) VALUES "
-                               u"('NOM %1', '12 RUE DE LA LISTE', '', '', '75000', 'PARIS', '01 02 03 04 05')"_s.arg(i));
+            Exec(kind == sortes::ListeProduits
+                     ? u"INSERT INTO TbImpressProv (Cols1, Cols2, Cols3, Cols4, Cols5) VALUES ('PRD-%1', "
+                       u"'EXT-%1', 'DESIGNATION DU PRODUIT DE LA LISTE NUMERO %1', '12', '3')"_s.arg(i)
+                     : u"INSERT INTO TbImpressProv (Cols1, Cols2, Cols3, Cols4, Cols5, Cols6, Cols7) VALUES "
+                       u"('NOM %1', '12 RUE DE LA LISTE', '', '', '75000', 'PARIS', '01 02 03 04 05')"_s.arg(i));
         auto f = Rendu(1, kind);
         EXPECT_EQ(f->Pages().PageCount(), 2) << kind;
         EXPECT_TRUE(Textes(*f).contains(principal.NomDocumentImpr)) << Textes(*f).toStdString();
@@ -776,7 +777,7 @@ TEST_F(ShippedLayoutTest, BillKeepsTheLongestPartiesInsideTheirBoxes)
         TTravailImpression t = TravailImpression({1}, 100, 100, u"N"_s);
         t.EditionSpeciale = run;
         const TMontant montant = TMontant::Centimes(999999999);
-        t.Lot = TImpressionLot{u"15/10/2023"_s, u"30/11/2023"_s, u"REF-TIRE-0000000042"_s, {{1, montant, 0, montant}}};
+        t.Lot = TImpressionLot{u"15/10/2023"_s, u"30/11/2023"_s, u"REF-TIRE-0000000042"_s, {{.NbDocs = 1, .Ttc = montant}}};
         f->FormCreation(t);
         f->Rendre();
         ASSERT_EQ(f->Pages().PageCount(), 1);

@@ -589,7 +589,7 @@ TEST_F(QuickFormTest, PrintWritesTheInvoicePrintsItAndCloses)
     ASSERT_EQ(Impressions.size(), 1u);
     const TTravailImpression job = TravailDe(Impressions[0]);
     EXPECT_EQ(job.Entrees, EntreesDeTextes(Values(u"SELECT TbDoc_NmIdDoc FROM TbFre"_s)));
-    EXPECT_EQ(job.TypIdDoc, 1);
+    EXPECT_EQ(job.TypIdDoc, sortes::Facture);
 }
 
 TEST_F(QuickFormTest, ArchiveConsultationHidesThePrintButton)

@@ -101,7 +101,7 @@ TEST_F(DepositSlipTest, SlipOfThreeCustomersIsOneJobOnTheLastTickedCustomer)
     ASSERT_EQ(Requetes.size(), 1u);
     const TTravailImpression &r = Requetes[0];
     EXPECT_EQ(r.Entrees, std::vector<int>{30});
-    EXPECT_EQ(r.TypIdDoc, 100);
+    EXPECT_EQ(r.TypIdDoc, sortes::Lot);
     EXPECT_EQ(r.IdDec, 100);
     EXPECT_EQ(r.EditionSpeciale, u"RemChq"_s);
     ASSERT_TRUE(r.Banque && r.Lot);
@@ -113,6 +113,7 @@ TEST_F(DepositSlipTest, SlipOfThreeCustomersIsOneJobOnTheLastTickedCustomer)
     EXPECT_EQ(r.Banque->InfoRibRemise, u"Rib: 12345 67890 12345678901 04"_s);
     ASSERT_EQ(r.Lot->Lignes.size(), 1u);
     EXPECT_EQ(r.Lot->Lignes[0].IdDoc, 103);
+    EXPECT_EQ(r.Lot->Lignes[0].NbDocs, 3);
     EXPECT_EQ(r.Lot->Lignes[0].Ttc, TMontant::Centimes(124716));
     EXPECT_EQ(Values(u"SELECT COUNT(*) FROM TbCae"_s), QStringList{u"0"_s});
     EXPECT_TRUE(host.Problems().empty());

@@ -55,7 +55,8 @@ TEST_F(ConversionGridTest, TheQuoteTabConvertsTheClickedQuote)
     ASSERT_EQ(principal.FrmPIdDoc, 42);
 
     host.OnForm<TFrmLwDoc>([](TFrmLwDoc &f) {
-        EXPECT_EQ(f.StrTransfert, u"DV000042FR"_s);
+        EXPECT_EQ((TDocumentAConvertir{f.IdDoc, f.Origine, f.Destination}),
+                  (TDocumentAConvertir{42, TSorteConversion::Devis, TSorteConversion::Facture}));
         QTest::mouseClick(f.sSpeedButton2, Qt::LeftButton);
     });
     QAction *convertir = nullptr;

@@ -17,7 +17,6 @@ protected:
         c.IdDoc = Id;
         c.Origine = Org;
         c.Destination = Dest;
-        c.DefinirTransfert();
         c.PreparerDates(QDate(2026, 3, 2), QDate(2026, 4, 1));
         c.IdCbxNbJoursEch = u"7"_s;
         c.IdPageCtrlEchChx = u"2"_s;
@@ -25,7 +24,6 @@ protected:
         if (Sortie) {
             Sortie->IdRefIncNvDoc = c.IdRefIncNvDoc;
             Sortie->IdRefExterneDocCpSur = c.IdRefExterneDocCpSur;
-            Sortie->StrTransfert = c.StrTransfert;
         }
         return fait;
     }
@@ -54,7 +52,6 @@ TEST_F(ConversionPipelineTest, AQuoteBecomesAWholeNewInvoiceOnce)
          u"WHERE TbDoss_IdDoss = 1"_s);
     TConversionDoc fait(principal);
     ASSERT_TRUE(Convertir(42, TSorteConversion::Devis, TSorteConversion::Facture, &fait));
-    EXPECT_EQ(fait.StrTransfert, u"DV000042FR"_s);
     EXPECT_EQ(Shown(), QStringList{u"La facture N° : 128 a été crée.\r"_s});
     EXPECT_EQ(host.Dialogs().back().Title, u"Remarque..."_s);
 

@@ -49,7 +49,8 @@ TEST_F(FrmLwDocTest, TheDueDateFollowsTheSourcesTerm)
 {
     host.OnForm<TFrmLwDoc>([&](TFrmLwDoc &f) {
         EXPECT_EQ(f.Caption(), u"Conversion - Documents"_s);
-        EXPECT_EQ(f.StrTransfert, u"DV000042FR"_s);
+        EXPECT_EQ((TDocumentAConvertir{f.IdDoc, f.Origine, f.Destination}),
+                  (TDocumentAConvertir{42, TSorteConversion::Devis, TSorteConversion::Facture}));
         EXPECT_EQ(f.EdtJourCnv->Text(), u"02"_s);
         EXPECT_EQ(f.CbxMoisCnv->Text(), u"Mars"_s);
         EXPECT_EQ(f.CbxAnCnv->Text(), u"2026"_s);

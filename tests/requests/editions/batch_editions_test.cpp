@@ -181,9 +181,10 @@ TEST_F(BatchEditionsTest, TheSelectionIsGroupedByPartyWithExactSums)
               QStringList{u"01/09/2023"_s});
 
     const auto m = TMontant::Centimes;
-    EXPECT_EQ(ChargtTslGroupes(principal), (TGroupesEdition{{0, {43, m(500), 2, m(500)}},
-                                                             {0, {45, m(0), 2, m(700)}},
-                                                             {12, {3, m(100040), 2, m(123480)}}}));
+    EXPECT_EQ(ChargtTslGroupes(principal),
+              (TGroupesEdition{{0, {.IdDoc = 43, .NbDocs = 1, .Niveau = 2, .Ttc = m(500)}},
+                               {0, {.IdDoc = 45, .NbDocs = 1, .Niveau = 2, .Ttc = m(700)}},
+                               {12, {.NbDocs = 3, .Niveau = 2, .Ttc = m(123480)}}}));
 }
 
 // The largest amounts a grid shows come back from TbCalcul to the cent, and
@@ -197,8 +198,8 @@ TEST_F(BatchEditionsTest, TheLargestAmountsAddUpToTheCent)
     EXPECT_TRUE(Handler([this] { ChargSelectionTbCalcul(demande); }));
     const auto m = TMontant::Centimes;
     EXPECT_EQ(ChargtTslGroupes(principal),
-              (TGroupesEdition{{0, {62, m(123456789012345), 1, m(-999999999999999)}},
-                               {12, {11, m(9999999999999973), 1, m(9999999999999991)}}}));
+              (TGroupesEdition{{0, {.IdDoc = 62, .NbDocs = 1, .Niveau = 1, .Ttc = m(-999999999999999)}},
+                               {12, {.NbDocs = 11, .Niveau = 1, .Ttc = m(9999999999999991)}}}));
 }
 
 // The levels rise, and the edition date is recorded, only once the pages
@@ -215,13 +216,14 @@ TEST_F(BatchEditionsTest, ARemindersRunRaisesTheLevelsOnlyOncePrinted)
     ASSERT_EQ(Impressions.size(), 1u);
     const TTravailImpression &r = Impressions[0];
     EXPECT_EQ(r.Entrees, (std::vector<int>{0, 12}));
-    EXPECT_EQ(r.TypIdDoc, 100);
+    EXPECT_EQ(r.TypIdDoc, sortes::Lot);
     EXPECT_EQ(r.EditionSpeciale, u"Rlc"_s);
     ASSERT_TRUE(r.Lot);
     EXPECT_EQ(r.Lot->DateTraiteReleve, u"15/10/2023"_s);
     ASSERT_EQ(r.Lot->Lignes.size(), 2u);
     EXPECT_EQ(r.Lot->Lignes[0].IdDoc, 2);
-    EXPECT_EQ(r.Lot->Lignes[1].IdDoc, 1);
+    EXPECT_EQ(r.Lot->Lignes[1].IdDoc, 0);
+    EXPECT_EQ(r.Lot->Lignes[1].NbDocs, 1);
     EXPECT_EQ(Doc("TbDoc_Niv_relance", 1), u"1"_s);
     EXPECT_EQ(Doc("TbDoc_DateRlcIso", 1), u"<NULL>"_s);
     EXPECT_EQ(Rafraichissements, 0);
@@ -428,7 +430,7 @@ TEST_F(BatchEditionsTest, ABookPrintsTheLastSearchUnderItsCaptions)
     EXPECT_EQ(principal.DateImpression, u"02/03/2026"_s);
     EXPECT_EQ(principal.HeureImpression, u"10:15:20"_s);
     ASSERT_EQ(Impressions.size(), 2u);
-    EXPECT_EQ(Impressions[0].TypIdDoc, 301);
+    EXPECT_EQ(Impressions[0].TypIdDoc, sortes::Livres);
     EXPECT_EQ(Impressions[0].Entrees, std::vector<int>{1});
     EXPECT_EQ(Impressions[0].SqlTxt, demande.IdStrRqNg);
 }
