@@ -97,8 +97,6 @@ public:
         Commit();
     }
     void Empty() { Exec("TRUNCATE TABLE TbCalcul"); }
-    void Begin() { Database().StartTransaction(); }
-    void Commit() { Database().Commit(); }
 };
 
 class Sqlite : public side_by_side::SqliteFile {
@@ -115,8 +113,6 @@ public:
         Commit();
     }
     void Empty() { Exec("DELETE FROM TbCalcul"); }
-    void Begin() { Exec("BEGIN"); }
-    void Commit() { Exec("COMMIT"); }
 };
 
 using side_by_side::Shared;

@@ -66,44 +66,31 @@ template <typename Db> void Fill(Db &db)
         db.Exec(Line("TbLgDev", l + 1, 42, l < kPlanned));
 }
 
+// The tables and their indexes, then the products and documents in one
+// transaction.
+template <typename Db> void Build(Db &db)
+{
+    for (const char *t : {"TbFre", "TbDev"})
+        db.Exec(std::string("CREATE TABLE ") + t + " " + kHeader);
+    db.Exec(std::string("CREATE TABLE TbLgFr ") + kLines);
+    db.Exec(std::string("CREATE TABLE TbLgDev ") + kLines);
+    db.Exec(std::string("CREATE TABLE TbTES ") + kMovements);
+    db.Exec("CREATE INDEX ParDoc ON TbLgDev (TbLg_NmIdDoc)");
+    db.Exec("CREATE INDEX ParProduit ON TbTES (TbTES_NmIdPrdt)");
+    db.Exec(kProduct);
+    db.Begin();
+    Fill(db);
+    db.Commit();
+}
+
 class Engine : public side_by_side::EngineFile {
 public:
-    Engine() : EngineFile("convert")
-    {
-        for (const char *t : {"TbFre", "TbDev"})
-            Exec(std::string("CREATE TABLE ") + t + " " + kHeader);
-        Exec(std::string("CREATE TABLE TbLgFr ") + kLines);
-        Exec(std::string("CREATE TABLE TbLgDev ") + kLines);
-        Exec(std::string("CREATE TABLE TbTES ") + kMovements);
-        Exec("CREATE INDEX ParDoc ON TbLgDev (TbLg_NmIdDoc)");
-        Exec("CREATE INDEX ParProduit ON TbTES (TbTES_NmIdPrdt)");
-        Exec(kProduct);
-        Database().StartTransaction();
-        Fill(*this);
-        Database().Commit();
-    }
-    void Begin() { Database().StartTransaction(); }
-    void Commit() { Database().Commit(); }
+    Engine() : EngineFile("convert") { Build(*this); }
 };
 
 class Sqlite : public side_by_side::SqliteFile {
 public:
-    Sqlite() : SqliteFile("convert")
-    {
-        for (const char *t : {"TbFre", "TbDev"})
-            Exec(std::string("CREATE TABLE ") + t + " " + kHeader);
-        Exec(std::string("CREATE TABLE TbLgFr ") + kLines);
-        Exec(std::string("CREATE TABLE TbLgDev ") + kLines);
-        Exec(std::string("CREATE TABLE TbTES ") + kMovements);
-        Exec("CREATE INDEX ParDoc ON TbLgDev (TbLg_NmIdDoc)");
-        Exec("CREATE INDEX ParProduit ON TbTES (TbTES_NmIdPrdt)");
-        Exec(kProduct);
-        Exec("BEGIN");
-        Fill(*this);
-        Exec("COMMIT");
-    }
-    void Begin() { Exec("BEGIN"); }
-    void Commit() { Exec("COMMIT"); }
+    Sqlite() : SqliteFile("convert") { Build(*this); }
 };
 
 using side_by_side::Shared;

@@ -20,7 +20,6 @@
 #include "db/access/database.h"
 #include "db/query/query.h"
 #include "platform/canvas/page_canvas.h"
-#include "platform/memory/heap_policy.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/grid.h"
@@ -30,6 +29,7 @@
 #include "printing/print_engine/main_form.h"
 #include "requests/banking/frm_rem_chqs.h"
 #include "company_file.h"
+#include "offscreen_run.h"
 
 namespace {
 
@@ -212,12 +212,5 @@ BENCHMARK(BM_SqliteWholeSlip)->Unit(benchmark::kMillisecond)->Iterations(3)->Rep
 
 int main(int argc, char **argv)
 {
-    platform::KeepFreedHeapMemory();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    gSociete.reset();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreen<QApplication>(argc, argv, [] { gSociete.reset(); });
 }

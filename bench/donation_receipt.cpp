@@ -12,9 +12,9 @@
 #include "app/principal/principal.h"
 #include "platform/canvas/page_canvas.h"
 #include "platform/canvas/page_painter.h"
-#include "platform/memory/heap_policy.h"
 #include "printing/amount_words.h"
 #include "printing/print_engine/main_form.h"
+#include "offscreen_run.h"
 
 namespace {
 
@@ -99,11 +99,5 @@ BENCHMARK(BM_CashSheetPdf)->Unit(benchmark::kMillisecond)->Iterations(10)->Repet
 
 int main(int argc, char **argv)
 {
-    platform::KeepFreedHeapMemory();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreen<QApplication>(argc, argv);
 }

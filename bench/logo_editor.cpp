@@ -12,8 +12,8 @@
 
 #include "platform/images/image_files.h"
 #include "platform/images/picture.h"
-#include "platform/memory/heap_policy.h"
 #include "side_by_side.h"
+#include "offscreen_run.h"
 
 namespace {
 
@@ -117,11 +117,5 @@ BENCHMARK(BM_PageSave<Sqlite>)->Name("issuer_page_save/sqlite")->Unit(benchmark:
 
 int main(int argc, char **argv)
 {
-    platform::KeepFreedHeapMemory();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreen<QGuiApplication>(argc, argv);
 }

@@ -23,12 +23,12 @@
 #include "db/access/database.h"
 #include "db/query/query.h"
 #include "platform/canvas/page_canvas.h"
-#include "platform/memory/heap_policy.h"
 #include "platform/ui/form.h"
 #include "platform/ui/modal_host.h"
 #include "printing/print_engine/main_form.h"
 #include "company_file.h"
 #include "resident_size.h"
+#include "offscreen_run.h"
 
 namespace {
 
@@ -164,13 +164,5 @@ BENCHMARK(BM_PrintDocumentPdf)->Unit(benchmark::kMillisecond)->Iterations(Runs(2
 
 int main(int argc, char **argv)
 {
-    platform::KeepFreedHeapMemory();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The company and its folder go before the application does.
-    gSociete.reset();
-    return 0;
+    return RunOffscreen<QApplication>(argc, argv, [] { gSociete.reset(); });
 }

@@ -13,8 +13,8 @@
 
 #include "platform/canvas/page_canvas.h"
 #include "platform/canvas/page_painter.h"
-#include "platform/memory/heap_policy.h"
 #include "resident_size.h"
+#include "offscreen_run.h"
 
 namespace {
 
@@ -89,11 +89,5 @@ BENCHMARK(BM_PrintPdf)->Unit(benchmark::kMillisecond)->Iterations(Runs(20))->Rep
 
 int main(int argc, char **argv)
 {
-    platform::KeepFreedHeapMemory();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreen<QGuiApplication>(argc, argv);
 }

@@ -105,16 +105,12 @@ class Engine : public side_by_side::EngineFile {
 public:
     Engine() : EngineFile("quick_entry") { Schema(*this, "Autoinc"); }
     void Empty(const std::string &Table) { Exec("TRUNCATE TABLE " + Table); }
-    void Begin() { Database().StartTransaction(); }
-    void Commit() { Database().Commit(); }
 };
 
 class Sqlite : public side_by_side::SqliteFile {
 public:
     Sqlite() : SqliteFile("quick_entry") { Schema(*this, "INTEGER PRIMARY KEY AUTOINCREMENT"); }
     void Empty(const std::string &Table) { Exec("DELETE FROM " + Table); }
-    void Begin() { Exec("BEGIN"); }
-    void Commit() { Exec("COMMIT"); }
 };
 
 using side_by_side::Shared;

@@ -147,8 +147,6 @@ public:
         Fill(*this);
         Database().Commit();
     }
-    void Begin() { Database().StartTransaction(); }
-    void Commit() { Database().Commit(); }
 };
 
 class Sqlite : public side_by_side::SqliteFile {
@@ -163,8 +161,6 @@ public:
         Fill(*this);
         Exec("COMMIT");
     }
-    void Begin() { Exec("BEGIN"); }
-    void Commit() { Exec("COMMIT"); }
 };
 
 using side_by_side::Shared;

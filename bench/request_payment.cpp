@@ -62,8 +62,6 @@ public:
             Exec(Cheque(i));
         Database().Commit();
     }
-    void Begin() { Database().StartTransaction(); }
-    void Commit() { Database().Commit(); }
 };
 
 class Sqlite : public side_by_side::SqliteFile {
@@ -79,8 +77,6 @@ public:
             Exec(Cheque(i));
         Exec("COMMIT");
     }
-    void Begin() { Exec("BEGIN"); }
-    void Commit() { Exec("COMMIT"); }
 };
 
 using side_by_side::Shared;

@@ -65,8 +65,6 @@ public:
         Query().UnPrepare();
         FPrepared = false;
     }
-    void Begin() { Database().StartTransaction(); }
-    void Commit() { Database().Commit(); }
     static constexpr bool IsoDates = false;
 
 private:
@@ -100,8 +98,6 @@ public:
         sqlite3_reset(FInsert);
     }
     void Unprepare() {}
-    void Begin() { Exec("BEGIN"); }
-    void Commit() { Exec("COMMIT"); }
     static constexpr bool IsoDates = true;
 
 private:

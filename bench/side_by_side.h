@@ -104,6 +104,10 @@ public:
         return v;
     }
 
+    // A transaction, opened and closed alike on either database.
+    void Begin() { FDatabase->StartTransaction(); }
+    void Commit() { FDatabase->Commit(); }
+
     TKLDDatabase &Database() { return *FDatabase; }
     TKLDQuery &Query() { return *FQuery; }
 
@@ -132,6 +136,8 @@ public:
     SqliteFile(const SqliteFile &) = delete;
     SqliteFile &operator=(const SqliteFile &) = delete;
 
+    void Begin() { Exec("BEGIN"); }
+    void Commit() { Exec("COMMIT"); }
     void Exec(const std::string &SQL)
     {
         if (sqlite3_exec(FDb, SQL.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)

@@ -14,8 +14,8 @@
 
 #include "app/principal/principal.h"
 #include "db/access/database.h"
-#include "platform/memory/heap_policy.h"
 #include "tools/frm_ecr_sql.h"
+#include "offscreen_run.h"
 
 namespace {
 
@@ -99,12 +99,5 @@ BENCHMARK(BM_Conversion99Names)->Unit(benchmark::kMillisecond)->Iterations(50)->
 
 int main(int argc, char **argv)
 {
-    platform::KeepFreedHeapMemory();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    gSociete.reset();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreen<QApplication>(argc, argv, [] { gSociete.reset(); });
 }

@@ -176,6 +176,13 @@ private:
                          const TKLDDatabaseEventHandler &After);
     // Puts the rebuilt file in the place of DatabaseFileName.
     void ReplaceWith(const std::string &RebuiltFileName);
+    // Rebuilds the file into a temporary one put in its place, then keeps the
+    // new password and cipher; a failed rebuild leaves the file as it was.
+    bool RebuildInPlace(std::string &Log, bool IgnoreErrors, std::string_view NewPassword,
+                        TKLDCryptoAlgorithm NewCryptoAlgorithm, std::int32_t NewPageSize,
+                        std::int32_t NewPageCountInExtent, std::int32_t NewMaxConnections, std::string_view Text,
+                        const TKLDDatabaseEventHandler &Before, const TKLDDatabaseProgressEvent &Progress,
+                        const TKLDDatabaseEventHandler &After);
 
     std::string FName;
     TKLDSession *FSession = nullptr;

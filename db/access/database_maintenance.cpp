@@ -233,6 +233,32 @@ bool TKLDDatabase::RebuildDatabase(std::string_view NewDatabaseFileName, std::st
 
 // -- The operations
 
+bool TKLDDatabase::RebuildInPlace(std::string &Log, bool IgnoreErrors, std::string_view NewPassword,
+                                  TKLDCryptoAlgorithm NewCryptoAlgorithm, std::int32_t NewPageSize,
+                                  std::int32_t NewPageCountInExtent, std::int32_t NewMaxConnections,
+                                  std::string_view Text, const TKLDDatabaseEventHandler &Before,
+                                  const TKLDDatabaseProgressEvent &Progress, const TKLDDatabaseEventHandler &After)
+{
+    const std::string temporary = TempFileName(EffectiveFileName());
+    bool rebuilt = false;
+    try {
+        rebuilt = RebuildDatabase(temporary, Log, IgnoreErrors, NewPassword, NewCryptoAlgorithm, NewPageSize,
+                                  NewPageCountInExtent, NewMaxConnections, Text, Before, Progress, After);
+        if (rebuilt)
+            ReplaceWith(temporary);
+    } catch (...) {
+        RemoveQuietly(temporary);
+        throw;
+    }
+    if (!rebuilt) {
+        RemoveQuietly(temporary);
+        return false;
+    }
+    FPassword = std::string(NewPassword);
+    FCryptoAlgorithm = NewCryptoAlgorithm;
+    return true;
+}
+
 bool TKLDDatabase::CompactDatabase(std::string_view NewDatabaseFileName)
 {
     CheckInactive();
@@ -317,26 +343,9 @@ bool TKLDDatabase::ChangeDatabaseSettings(std::string &Log, bool IgnoreErrors, s
         throw EKLDException(kErrMaxConnectionsNegative);
     Open();
     Close();
-    const std::string temporary = TempFileName(EffectiveFileName());
-    bool rebuilt = false;
-    try {
-        rebuilt = RebuildDatabase(temporary, Log, IgnoreErrors, NewPassword, NewCryptoAlgorithm, NewPageSize,
-                                  NewPageCountInExtent, NewMaxConnections, "Changing Database Settings...",
-                                  BeforeChangeDatabaseSettings, OnChangeDatabaseSettingsProgress,
-                                  AfterChangeDatabaseSettings);
-        if (rebuilt)
-            ReplaceWith(temporary);
-    } catch (...) {
-        RemoveQuietly(temporary);
-        throw;
-    }
-    if (!rebuilt) {
-        RemoveQuietly(temporary);
-        return false;
-    }
-    FPassword = std::string(NewPassword);
-    FCryptoAlgorithm = NewCryptoAlgorithm;
-    return true;
+    return RebuildInPlace(Log, IgnoreErrors, NewPassword, NewCryptoAlgorithm, NewPageSize, NewPageCountInExtent,
+                          NewMaxConnections, "Changing Database Settings...", BeforeChangeDatabaseSettings,
+                          OnChangeDatabaseSettingsProgress, AfterChangeDatabaseSettings);
 }
 
 std::string TKLDDatabase::ChangePassword(std::string_view NewPassword)
@@ -346,25 +355,10 @@ std::string TKLDDatabase::ChangePassword(std::string_view NewPassword)
 
 std::string TKLDDatabase::ChangePassword(std::string_view NewPassword, TKLDCryptoAlgorithm NewCryptoAlgorithm)
 {
-    const std::string temporary = TempFileName(EffectiveFileName());
     std::string log;
-    bool rebuilt = false;
-    try {
-        rebuilt = RebuildDatabase(temporary, log, false, NewPassword, NewCryptoAlgorithm, FPageSize,
-                                  FPageCountInExtent, FMaxConnections, "Changing Database Password...",
-                                  BeforeChangePassword, OnChangePasswordProgress, AfterChangePassword);
-        if (rebuilt)
-            ReplaceWith(temporary);
-    } catch (...) {
-        RemoveQuietly(temporary);
-        throw;
-    }
-    if (!rebuilt) {
-        RemoveQuietly(temporary);
-        return log;
-    }
-    FPassword = std::string(NewPassword);
-    FCryptoAlgorithm = NewCryptoAlgorithm;
+    RebuildInPlace(log, false, NewPassword, NewCryptoAlgorithm, FPageSize, FPageCountInExtent, FMaxConnections,
+                   "Changing Database Password...", BeforeChangePassword, OnChangePasswordProgress,
+                   AfterChangePassword);
     return log;
 }
 

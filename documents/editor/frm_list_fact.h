@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
@@ -60,6 +61,8 @@ public:
     };
     // The name of a column of TbLW.
     static QString NomColonne(int Colonne);
+    // The grid's rows, each its cells in column order.
+    std::vector<QStringList> LignesGrille() const;
 
     // ---- Controls
     ui::SpeedButton *BtnAbandonner, *BtnValiderTerminer;

@@ -21,6 +21,18 @@ using namespace Qt::Literals::StringLiterals;
 
 QString TListFact::NomColonne(int Colonne) { return ColonnesLignes().at(Colonne); }
 
+std::vector<QStringList> TListFact::LignesGrille() const
+{
+    std::vector<QStringList> l;
+    for (int r = 0; r < NextGrid1->RowCount(); ++r) {
+        QStringList ligne;
+        for (int c = 0; c < NbColonnes; ++c)
+            ligne << NextGrid1->Cell(c, r);
+        l.push_back(std::move(ligne));
+    }
+    return l;
+}
+
 QString TListFact::StringRe(const QString &Element) const
 {
     return ::StringRe(Element, Principal->OK_DECIMAL_THOUSND_YN);

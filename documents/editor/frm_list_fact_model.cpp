@@ -19,18 +19,6 @@ namespace {
 // table, so no totals are computed on it.
 const QString kSansTableTva = u"TbTvaXXX"_s;
 
-std::vector<QStringList> LignesGrille(const ui::Grid &G)
-{
-    std::vector<QStringList> l;
-    for (int r = 0; r < G.RowCount(); ++r) {
-        QStringList ligne;
-        for (int c = 0; c < TListFact::NbColonnes; ++c)
-            ligne << G.Cell(c, r);
-        l.push_back(std::move(ligne));
-    }
-    return l;
-}
-
 } // namespace
 
 bool TListFact::ChargerLignesModele(int IdModele)
@@ -89,7 +77,7 @@ void TListFact::OuvrirDepuisModele()
 {
     if (!ChargerLignesModele(Remise.LgUtIdRefModele))
         return;
-    std::vector<QStringList> lignes = LignesGrille(*NextGrid1);
+    std::vector<QStringList> lignes = LignesGrille();
     const TValeursEnteteLignes entete{IdNumDoc->Caption(), LblIdCltFr->Caption(), LblIdEch->Caption(),
                                       LblIdPmt->Caption(),  LgDateAnneeDoc,       IdNomTableTva,
                                       LgDateDocIso,         LgDateIdSemaine,      LgDateMoisDoc};

@@ -16,18 +16,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::vector<QStringList> Lignes(const ui::Grid &G)
-{
-    std::vector<QStringList> l;
-    for (int r = 0; r < G.RowCount(); ++r) {
-        QStringList ligne;
-        for (int c = 0; c < TListFact::NbColonnes; ++c)
-            ligne << G.Cell(c, r);
-        l.push_back(std::move(ligne));
-    }
-    return l;
-}
-
 void EcrireLignes(ui::Grid &G, const std::vector<QStringList> &Lignes)
 {
     for (int r = 0; r < G.RowCount() && r < static_cast<int>(Lignes.size()); ++r)
@@ -69,7 +57,7 @@ TDocumentSaisi TListFact::DocumentSaisi()
     r.PremierLancmtModifAchat = PremierLancmtModifAchat;
     if (!IdDocXMvtStk.trimmed().isEmpty())
         r.IdDocXMvtStk = IdDocXMvtStk;
-    d.Lignes = Lignes(*NextGrid1);
+    d.Lignes = LignesGrille();
     for (int i = 0; i < NextGrid2->RowCount(); ++i)
         d.Tva.push_back(
             {NextGrid2->Cell(0, i), NextGrid2->Cell(1, i), NextGrid2->Cell(2, i), NextGrid2->Cell(3, i)});
@@ -152,7 +140,7 @@ void TListFact::OuvrirDocumentStocke()
 {
     OuvModif_Vers_TBProv(*Principal, IdWTableLnDoc, IdNumDoc->Caption(), 0, &FresModif);
     ReclasstLW(1, 0, 0);
-    std::vector<QStringList> lignes = Lignes(*NextGrid1);
+    std::vector<QStringList> lignes = LignesGrille();
     const auto entete = [this] {
         return TValeursEnteteLignes{IdNumDoc->Caption(), LblIdCltFr->Caption(), LblIdEch->Caption(),
                                     LblIdPmt->Caption(),  LgDateAnneeDoc,       IdNomTableTva,

@@ -144,6 +144,9 @@ private:
     void GroupeSelonParam();
     void OublierProduit();
     void Panneau(const QString &Titre, const QString &Texte = {});
+    // What both reports of a picked product start with; false, the product
+    // forgotten, where the company keeps no stock.
+    bool CommencerReportStock();
     void ReporterVente(const QString &Stockable, const QString &Design, const QString &Qte);
     void ReporterReappro(const QString &Stockable);
     void ControleProduitOuverture(bool Reappro, const QString &Design, const QString &Ref);

@@ -85,19 +85,25 @@ void TFrmSaiLigne::ControleProduitOuverture(bool Reappro, const QString &Design,
         ReapproPrdtIdentifieStkYN = u"Y"_s;
 }
 
-void TFrmSaiLigne::ReporterVente(const QString &Stockable, const QString &Design, const QString &Qte)
+bool TFrmSaiLigne::CommencerReportStock()
 {
-    const int sorte = IdTypeDocX.toInt();
     SelPrdtEnCours = u"Y"_s;
     MvtStkIciYN = u"N"_s;
     MvtStkPrevYN = u"N"_s;
     EdtMemoDesignation->SetText(QString());
     EdtMemoRefExt->SetText(QString());
-    if (FctLngIdGestionStkYN() != u"Y"_s) {
-        PasDeStock();
-        OublierProduit();
+    if (FctLngIdGestionStkYN() == u"Y"_s)
+        return true;
+    PasDeStock();
+    OublierProduit();
+    return false;
+}
+
+void TFrmSaiLigne::ReporterVente(const QString &Stockable, const QString &Design, const QString &Qte)
+{
+    if (!CommencerReportStock())
         return;
-    }
+    const int sorte = IdTypeDocX.toInt();
     Panneau(u"Infos Produit - Stock."_s, kNouvelleSelection);
     if (Stockable.trimmed() != u"Y"_s) {
         PasDeStock();
@@ -130,16 +136,8 @@ void TFrmSaiLigne::ReporterVente(const QString &Stockable, const QString &Design
 
 void TFrmSaiLigne::ReporterReappro(const QString &Stockable)
 {
-    SelPrdtEnCours = u"Y"_s;
-    MvtStkIciYN = u"N"_s;
-    MvtStkPrevYN = u"N"_s;
-    EdtMemoDesignation->SetText(QString());
-    EdtMemoRefExt->SetText(QString());
-    if (FctLngIdGestionStkYN() != u"Y"_s) {
-        PasDeStock();
-        OublierProduit();
+    if (!CommencerReportStock())
         return;
-    }
     if (Stockable.trimmed() != u"Y"_s) {
         PasDeStock();
         Panneau(u"Produit non stocké."_s, kNouvelleSelection);

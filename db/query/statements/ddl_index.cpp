@@ -61,24 +61,7 @@ void TKLDDDLCreateIndex::Parse()
             if (Token.TokenType != tktComma && Token.TokenType != tktRightParenthesis)
                 RaiseAtToken(30276, "')' or ',' symbol expected, but '%s' found at line %d, column %d");
         } else {
-            if (!InTokenTypes(Token.TokenType, WordTypes))
-                RaiseAtToken(30274, "Field name expected, but '%s' found at line %d, column %d");
-            TKLDIndexField &column = KLDIndexFields.emplace_back();
-            column.FieldName = Token.Text;
-            ReadNextToken();
-            while (Token.TokenType != tktComma && Token.TokenType != tktRightParenthesis) {
-                if (Token.TokenType == tktNone)
-                    RaiseUnexpectedEnd(30277);
-                if (IsReservedWord(Token, rwDESC))
-                    column.desc = true;
-                else if (IsReservedWord(Token, rwASC))
-                    column.desc = false;
-                else if (IsReservedWord(Token, rwNOCASE))
-                    column.nocase = true;
-                else if (IsReservedWord(Token, rwCASE))
-                    column.nocase = false;
-                ReadNextToken();
-            }
+            KLDIndexFields.push_back(ParseIndexColumn(30277));
         }
         const bool last = Token.TokenType == tktRightParenthesis;
         ReadNextToken();

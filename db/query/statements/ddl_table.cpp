@@ -371,29 +371,35 @@ void TKLDDDLTableManipulation::ParseIndexElement()
     Indexes.push_back(std::move(entry));
 }
 
+TKLDIndexField TKLDSQLCommand::ParseIndexColumn(int EndErrorCode)
+{
+    if (!InTokenTypes(Token.TokenType, WordTypes))
+        RaiseAtToken(30274, FieldNameExpected);
+    TKLDIndexField column;
+    column.FieldName = Token.Text;
+    ReadNextToken();
+    while (Token.TokenType != tktComma && Token.TokenType != tktRightParenthesis) {
+        if (Token.TokenType == tktNone)
+            RaiseUnexpectedEnd(EndErrorCode);
+        if (IsReservedWord(Token, rwDESC))
+            column.desc = true;
+        else if (IsReservedWord(Token, rwASC))
+            column.desc = false;
+        else if (IsReservedWord(Token, rwNOCASE))
+            column.nocase = true;
+        else if (IsReservedWord(Token, rwCASE))
+            column.nocase = false;
+        ReadNextToken();
+    }
+    return column;
+}
+
 void TKLDDDLTableManipulation::ParseIndexColumns(std::vector<TKLDIndexField> &Columns)
 {
     for (;;) {
         if (Token.TokenType == tktNone)
             RaiseUnexpectedEnd(30333);
-        if (!InTokenTypes(Token.TokenType, WordTypes))
-            RaiseAtToken(30274, FieldNameExpected);
-        TKLDIndexField &column = Columns.emplace_back();
-        column.FieldName = Token.Text;
-        ReadNextToken();
-        while (Token.TokenType != tktComma && Token.TokenType != tktRightParenthesis) {
-            if (Token.TokenType == tktNone)
-                RaiseUnexpectedEnd(30333);
-            if (IsReservedWord(Token, rwDESC))
-                column.desc = true;
-            else if (IsReservedWord(Token, rwASC))
-                column.desc = false;
-            else if (IsReservedWord(Token, rwNOCASE))
-                column.nocase = true;
-            else if (IsReservedWord(Token, rwCASE))
-                column.nocase = false;
-            ReadNextToken();
-        }
+        Columns.push_back(ParseIndexColumn(30333));
         const bool last = Token.TokenType == tktRightParenthesis;
         ReadNextToken();
         if (last)

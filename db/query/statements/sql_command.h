@@ -21,6 +21,7 @@ class TKLDDatabase;
 class TKLDExprNodeConst;
 class TKLDQuery;
 class TKLDTable;
+struct TKLDIndexField;
 
 // One field reference of a field list: its table (possibly empty) and name.
 struct TKLDFieldRef {
@@ -129,6 +130,11 @@ protected:
     void ParseNameList(std::unique_ptr<std::vector<std::string>> &List);
     // "field {, field}" from the current token, each a plain field reference.
     void ParseFieldList(std::unique_ptr<TKLDFields> &Fields);
+    // One column of an index's list (CREATE INDEX, a table's indexes): its
+    // name at the current token, then DESC, ASC, NOCASE or CASE up to the ","
+    // or ")" after it; the end of the command raises EndErrorCode. Defined
+    // beside the table statements that own TKLDIndexField.
+    TKLDIndexField ParseIndexColumn(int EndErrorCode);
     // The text a name token stands for: a parameter's value, checked to be a
     // name and never taken as SQL text, or the token's own text.
     std::string NameOfToken(const TToken &NameToken) const;
