@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "app/core/values/document_kind.h"
-#include "app/core/values/web_address.h"
 #include "app/core/openers/form_openers.h"
 #include "app/core/services/now.h"
 #include "app/core/values/sql_text.h"
@@ -16,19 +15,10 @@
 #include "app/principal/principal.h"
 #include "db/access/transaction_guard.h"
 #include "documents/header/frm_list_sai_fre.h"
-#include "platform/shell/shell.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// A path of this system, or of the other system's drives A to M.
-bool CheminLocal(const QString &t)
-{
-    if (t.startsWith(u'/') || t.startsWith(u"~/"_s))
-        return true;
-    return t.size() >= 3 && t[0] >= u'A' && t[0] <= u'M' && t[1] == u':' && t[2] == u'\\';
-}
 
 // A file the desktop would run rather than show: any execute bit, a
 // launcher, or a script that names its interpreter.
@@ -45,26 +35,14 @@ bool Executable(const QFileInfo &Info)
     return file.read(2) == "#!";
 }
 
-const QString kRemarque = u"Remarque..."_s;
-
 } // namespace
 
 TCibleLien CibleLienDocument(const QString &Lien)
 {
-    TCibleLien cible;
-    const QString t = Lien.trimmed();
-    if (t.isEmpty())
+    TCibleLien cible = CibleLien(Lien, u'M');
+    if (cible.Quoi != TCibleLien::Genre::Fichier)
         return cible;
-    if (t.startsWith(u"www"_s) || t.startsWith(u"htt"_s) || !CheminLocal(t)) {
-        cible.Adresse = UrlWeb(t);
-        if (cible.Adresse.isEmpty()) {
-            cible.Quoi = TCibleLien::Genre::Refus;
-            cible.Message = u"Ce lien n'est ni une adresse internet valide ni un fichier de ce poste.\r"_s + t;
-        } else {
-            cible.Quoi = TCibleLien::Genre::Web;
-        }
-        return cible;
-    }
+    const QString t = cible.Chemin;
     QString chemin = t;
     if (chemin.startsWith(u"~/"_s))
         chemin = QDir::homePath() + chemin.mid(1);
@@ -426,18 +404,5 @@ void TFrmComment::BtnFichSiteChangerClick()
 
 void TFrmComment::BtnFichSiteOuvrirClick()
 {
-    const TCibleLien cible = CibleLienDocument(EdtChoixSiteFicherDocCom->Text());
-    switch (cible.Quoi) {
-    case TCibleLien::Genre::Rien:
-        return;
-    case TCibleLien::Genre::Web:
-        platform::OpenUrl(cible.Adresse);
-        return;
-    case TCibleLien::Genre::Fichier:
-        platform::OpenLocalFile(cible.Chemin);
-        return;
-    case TCibleLien::Genre::Refus:
-        Principal->TskMessageBox(0, QString(), QString(), cible.Message, kRemarque, 64);
-        return;
-    }
+    Principal->OuvrirCibleLien(CibleLienDocument(EdtChoixSiteFicherDocCom->Text()));
 }

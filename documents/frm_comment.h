@@ -6,10 +6,10 @@
 // back to the header step, whose save writes them.
 
 #include <QString>
-#include <QUrl>
 #include <cstdint>
 #include <functional>
 
+#include "app/core/values/web_address.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/containers.h"
@@ -20,20 +20,10 @@
 class TFormRequest;
 class TFrmListSaiFre;
 
-// What "Lire - Ouvrir un fichier ou un site" does with a link: open a web
-// address, open a local file, refuse (with the reason shown), or nothing.
-struct TCibleLien {
-    enum class Genre { Rien, Web, Fichier, Refus };
-    Genre Quoi = Genre::Rien;
-    QUrl Adresse;    // Web
-    QString Chemin;  // Fichier
-    QString Message; // Refus
-};
-// A web address follows the "www", "htt" and bare-name rules and is refused
-// when what they make is no web address; a local path
-// ("/", "~/", or a drive letter A to M of the other system) opens only when
-// it names an existing regular file that no one may execute and that is not
-// a launcher or a script. Nothing is ever run.
+// What "Lire - Ouvrir un fichier ou un site" does with a link: the link read
+// with the other system's drives A to M; a local path opens only when it
+// names an existing regular file that no one may execute and that is not a
+// launcher or a script. Nothing is ever run.
 TCibleLien CibleLienDocument(const QString &Lien);
 
 // The largest file that may be linked, in bytes.

@@ -41,6 +41,7 @@ class TKLDDataSource;
 class TKLDQuery;
 class TKLDTable;
 struct TBaseTva;
+struct TCibleLien;
 class QBoxLayout;
 class QIcon;
 class QMenu;
@@ -242,6 +243,8 @@ public:
     // A day that check informs about: a number outside 1 to 31.
     static bool JourHorsBornes(const QString &Texte);
     void LancementFichierSiteDiv(const QString &CheminLienLkNg);
+    // Opens what a link was read as, or shows why it was refused.
+    void OuvrirCibleLien(const TCibleLien &Cible);
     void OuvertureSiteWeb(const QString &SiteW);
 
     // Start-up: the regional separators and the flag they give, the data

@@ -91,16 +91,6 @@ void TPrincipal::CtrlEtFormatDecTxRecup(ui::Edit *Edit, bool PadOutOfRange)
 
 namespace {
 
-// "C:\" ... "P:\" on the other system's drives, and "/" or "~/" here: a local
-// path, never to be taken for a web address.
-bool IsLocalPath(const QString &t)
-{
-    if (t.size() >= 3 && t[0] >= QLatin1Char('A') && t[0] <= QLatin1Char('P') &&
-        t[1] == QLatin1Char(':') && t[2] == QLatin1Char('\\'))
-        return true;
-    return t.startsWith(QLatin1Char('/')) || t.startsWith(QStringLiteral("~/"));
-}
-
 // A web address typed without its scheme, or without its "www.", completed.
 QUrl WebAddress(const QString &t) { return QUrl(AdresseWebComplete(t)); }
 
@@ -108,13 +98,24 @@ QUrl WebAddress(const QString &t) { return QUrl(AdresseWebComplete(t)); }
 
 void TPrincipal::LancementFichierSiteDiv(const QString &CheminLienLkNg)
 {
-    const QString t = CheminLienLkNg.trimmed();
-    if (t.isEmpty())
+    OuvrirCibleLien(CibleLien(CheminLienLkNg, u'P'));
+}
+
+void TPrincipal::OuvrirCibleLien(const TCibleLien &Cible)
+{
+    switch (Cible.Quoi) {
+    case TCibleLien::Genre::Rien:
         return;
-    if (!t.startsWith(QStringLiteral("www")) && !t.startsWith(QStringLiteral("htt")) && IsLocalPath(t))
-        platform::OpenLocalFile(t);
-    else
-        platform::OpenUrl(WebAddress(t));
+    case TCibleLien::Genre::Web:
+        platform::OpenUrl(Cible.Adresse);
+        return;
+    case TCibleLien::Genre::Fichier:
+        platform::OpenLocalFile(Cible.Chemin);
+        return;
+    case TCibleLien::Genre::Refus:
+        TskMessageBox(0, QString(), QString(), Cible.Message, QStringLiteral("Remarque..."), 64);
+        return;
+    }
 }
 
 void TPrincipal::OuvertureSiteWeb(const QString &SiteW)

@@ -34,3 +34,25 @@ QUrl UrlWeb(const QString &Saisie)
     const QUrl url(AdresseWebComplete(Saisie), QUrl::TolerantMode);
     return Web(url) ? url : QUrl();
 }
+
+TCibleLien CibleLien(const QString &Lien, QChar DerniereLettre)
+{
+    TCibleLien cible;
+    const QString t = Lien.trimmed();
+    if (t.isEmpty())
+        return cible;
+    const bool lecteur = t.size() >= 3 && t[0] >= u'A' && t[0] <= DerniereLettre && t[1] == u':' && t[2] == u'\\';
+    if (lecteur || t.startsWith(u'/') || t.startsWith(u"~/"_s)) {
+        cible.Quoi = TCibleLien::Genre::Fichier;
+        cible.Chemin = t;
+        return cible;
+    }
+    cible.Adresse = UrlWeb(t);
+    if (cible.Adresse.isEmpty()) {
+        cible.Quoi = TCibleLien::Genre::Refus;
+        cible.Message = u"Ce lien n'est ni une adresse internet valide ni un fichier de ce poste.\r"_s + t;
+    } else {
+        cible.Quoi = TCibleLien::Genre::Web;
+    }
+    return cible;
+}

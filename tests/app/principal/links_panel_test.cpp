@@ -82,21 +82,26 @@ TEST_F(LinksPanelTest, ClickingANameOpensItsAddress)
         {"www.exemple.fr", u"http://www.exemple.fr"_s},
         {"https://exemple.fr/page", u"https://exemple.fr/page"_s},
         {" exemple.fr ", u"http://www.exemple.fr"_s},
-        {"c:\\Docs\\a.pdf", u"http://www.c:\\Docs\\a.pdf"_s},
+        // A lower-case drive is taken for a site name, which makes no address.
+        {"c:\\Docs\\a.pdf", {}},
     };
-    for (const auto &c : cases)
+    QList<QUrl> expected;
+    for (const auto &c : cases) {
         Link("Lien", c.Path);
+        if (!c.Url.isEmpty())
+            expected << QUrl(c.Url);
+    }
     principal.MajListeLnkPpal(nullptr);
     for (int row = 1; row <= int(std::size(cases)); ++row)
         panel->NextGrid2CellClick(0, row);
-    ASSERT_EQ(opened.size(), qsizetype(std::size(cases)));
-    for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(opened[i], QUrl(cases[i].Url)) << cases[i].Path;
+    EXPECT_EQ(opened, expected);
+    EXPECT_EQ(OnlyDialog().Text,
+              u"Ce lien n'est ni une adresse internet valide ni un fichier de ce poste.\rc:\\Docs\\a.pdf"_s);
 
     // The spacer, the hidden path column and the icon grid open nothing.
     panel->NextGrid2CellClick(0, 0);
     panel->NextGrid2CellClick(1, 1);
-    EXPECT_EQ(opened.size(), qsizetype(std::size(cases)));
+    EXPECT_EQ(opened, expected);
     EXPECT_TRUE(host.Forms().isEmpty());
 }
 

@@ -184,6 +184,7 @@ protected:
 
 TEST_F(ShellOpenTest, AddressesAreCompletedAndLocalPathsOpenAsFiles)
 {
+    // An empty url: the link makes no web address and is refused with a word.
     const struct {
         const char *text;
         QUrl url;
@@ -193,17 +194,32 @@ TEST_F(ShellOpenTest, AddressesAreCompletedAndLocalPathsOpenAsFiles)
         {"exemple.fr", QUrl(u"http://www.exemple.fr"_s)},
         {"WWW.exemple.fr", QUrl(u"http://www.WWW.exemple.fr"_s)},
         {"C:\\Sons\\alarme.wav", QUrl::fromLocalFile(u"C:\\Sons\\alarme.wav"_s)},
-        {"c:\\Sons\\alarme.wav", QUrl(u"http://www.c:\\Sons\\alarme.wav"_s)},
-        {"Q:\\Sons\\alarme.wav", QUrl(u"http://www.Q:\\Sons\\alarme.wav"_s)},
+        {"P:\\Sons\\alarme.wav", QUrl::fromLocalFile(u"P:\\Sons\\alarme.wav"_s)},
+        {"c:\\Sons\\alarme.wav", QUrl()},
+        {"Q:\\Sons\\alarme.wav", QUrl()},
+        {" Z:\\fiches\\a.pdf", QUrl()},
+        {"mon site.fr/été.pdf", QUrl()},
+        {"www.exemple.fr/mes devis/été.pdf", QUrl(u"http://www.exemple.fr/mes%20devis/%C3%A9t%C3%A9.pdf"_s)},
         {"/home/moi/Fiche technique.pdf", QUrl::fromLocalFile(u"/home/moi/Fiche technique.pdf"_s)},
         {"~/Sons/alarme.wav", QUrl::fromLocalFile(QDir::homePath() + u"/Sons/alarme.wav"_s)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         opened.clear();
+        const size_t before = host.Dialogs().size();
         principal.LancementFichierSiteDiv(QString::fromUtf8(c.text));
+        if (c.url.isEmpty()) {
+            EXPECT_TRUE(opened.empty());
+            ASSERT_EQ(host.Dialogs().size(), before + 1);
+            EXPECT_EQ(host.Dialogs().back().Text,
+                      u"Ce lien n'est ni une adresse internet valide ni un fichier de ce poste.\r"_s +
+                          QString::fromUtf8(c.text).trimmed());
+            EXPECT_EQ(host.Dialogs().back().Title, u"Remarque..."_s);
+            continue;
+        }
+        EXPECT_EQ(host.Dialogs().size(), before);
         ASSERT_EQ(opened.size(), 1u);
-        EXPECT_EQ(opened[0], c.url);
+        EXPECT_EQ(opened[0].toString(QUrl::FullyEncoded), c.url.toString(QUrl::FullyEncoded));
     }
     opened.clear();
     principal.LancementFichierSiteDiv(u"   "_s);
