@@ -1,10 +1,13 @@
 #include "platform/ui/modal_host.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringList>
+#include <QTextDocument>
 #include <algorithm>
 #include <string_view>
 
@@ -51,11 +54,41 @@ QString Lines(QString text)
 // Room for the title bar's buttons and the box's icon, in pixels.
 constexpr int kTitleBarButtons = 120;
 
+// Text broken at its spaces into lines no wider than Width; a word wider
+// than that keeps a line of its own. Only the spaces where a line breaks
+// become line breaks.
+QString Wrapped(const QString &Text, const QFontMetrics &Metrics, int Width)
+{
+    QStringList lines;
+    for (const QString &line : Text.split(QLatin1Char('\n'))) {
+        if (Metrics.horizontalAdvance(line) <= Width) {
+            lines << line;
+            continue;
+        }
+        QString current;
+        bool first = true;
+        for (const QString &word : line.split(QLatin1Char(' '))) {
+            const QString longer = first ? word : current + QLatin1Char(' ') + word;
+            if (!first && !current.isEmpty() && Metrics.horizontalAdvance(longer) > Width) {
+                lines << current;
+                current = word;
+            } else {
+                current = longer;
+            }
+            first = false;
+        }
+        lines << current;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 // Qt wraps a message at half the screen or at the width of its heading,
 // whichever is less: a box without heading came out a few words wide. Each
 // text is given the width of its longest line, up to two thirds of the main
-// window (of the screen while there is none), and wraps beyond it.
-
+// window (of the screen while there is none), and broken into lines beyond
+// it. Qt wraps a label itself only where the box would pass its own limit
+// (half the screen, at most 500 pixels): on a wide screen, under a narrow
+// main window, a long line was cut at the box's edge.
 void Widen(QMessageBox &box)
 {
     const QWidget *main = Form::MainForm();
@@ -71,6 +104,8 @@ void Widen(QMessageBox &box)
         auto *label = box.findChild<QLabel *>(QLatin1String(name));
         if (!label)
             continue;
+        if (!Qt::mightBeRichText(label->text()))
+            label->setText(Wrapped(label->text(), label->fontMetrics(), limit - 2));
         int longest = name == std::string_view("qt_msgbox_label") ? title : 0;
         for (const QString &line : label->text().split(QLatin1Char('\n')))
             longest = std::max(longest, label->fontMetrics().horizontalAdvance(line));

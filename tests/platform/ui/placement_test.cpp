@@ -60,11 +60,11 @@ TEST_F(PlacementTest, AFormOpensCentredOnTheMainWindowAndInsideTheScreen)
     EXPECT_EQ(placed.geometry().topLeft(), QPoint(20, 30));
 }
 
-// The label of a shown box that holds Text.
+// The label of a shown box that holds Text, broken into lines or not.
 const QLabel *Holder(const QMessageBox &box, const QString &Text)
 {
     for (const QLabel *label : box.findChildren<QLabel *>())
-        if (label->text() == Text && label->isVisible())
+        if (QString(label->text()).replace(u'\n', u' ') == Text && label->isVisible())
             return label;
     return nullptr;
 }
@@ -89,16 +89,26 @@ TEST_F(PlacementTest, AMessageIsAsWideAsItsLongestLineUpToTwoThirdsOfTheMainWind
         EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(question)) << c.Heading.toStdString();
     }
 
-    QMessageBox box;
-    ui::DialogSpec d;
-    d.Text = QString(u"Une ligne bien plus longue que la fenêtre. "_s).repeated(8);
-    ui::PrepareBox(box, d, false);
-    box.show();
-    const QLabel *label = Holder(box, d.Text);
-    ASSERT_NE(label, nullptr);
-    EXPECT_LE(label->width(), main.width() * 2 / 3 + 2);
-    EXPECT_GE(label->width(), main.width() / 2);
-    EXPECT_GT(label->height(), 2 * label->fontMetrics().lineSpacing());
+    // A longer text wraps at two thirds of the main window, whatever the
+    // screen: under a narrow main window on a wide screen, Qt would not wrap
+    // it and the box cut the line at its edge.
+    for (const int largeur : {600, 450}) {
+        main.resize(largeur, 500);
+        QMessageBox box;
+        ui::DialogSpec d;
+        d.Text = QString(u"Une ligne bien plus longue que la fenêtre. "_s).repeated(8);
+        ui::PrepareBox(box, d, false);
+        box.show();
+        const QLabel *label = Holder(box, d.Text);
+        ASSERT_NE(label, nullptr) << largeur;
+        EXPECT_LE(label->width(), main.width() * 2 / 3 + 2) << largeur;
+        EXPECT_GE(label->width(), main.width() / 2) << largeur;
+        EXPECT_GT(label->height(), 2 * label->fontMetrics().lineSpacing()) << largeur;
+        if (!label->wordWrap()) {
+            for (const QString &line : label->text().split(u'\n'))
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(line), label->width()) << largeur;
+        }
+    }
 
     // A short text under a longer title: the box leaves the title whole.
     QMessageBox court;
