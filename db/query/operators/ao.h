@@ -152,6 +152,9 @@ struct TKLDFieldLink {
     std::int32_t FieldNo = 0;
     bool IsExpression = false;
     bool IsAggregate = false;
+    // Shown under the alias its select-list item gave it: outside a derived
+    // table it goes by that alias only.
+    bool IsAliased = false;
     // Owned by the statement whose select list or condition it comes from.
     TKLDExpression *Expr = nullptr;
     // The table name and alias of the stored table the column comes from, so
@@ -297,6 +300,12 @@ public:
     // The root of a derived table of the FROM list: * below it is its
     // select list, not every column of its tables.
     bool FIsDerivedTable = false;
+    // Its links are its child's result columns, named as the child shows
+    // them: a copy of a result whose select list is set below.
+    bool FShowsChildResult = false;
+    // Whether its select list shows a column under an alias other than the
+    // column's name: outside a derived table that column goes by the alias.
+    bool ShowsAliases() const;
     std::int64_t FTopRowCount = -1;
     std::int64_t FFirstRowNo = -1;
     std::string FResultTableName;
@@ -464,6 +473,11 @@ protected:
                              std::vector<std::int32_t> *FieldNumbers, bool UnhideChildrenOnly,
                              bool ScanOnlyVisibleFields, const TChildAnswer *Known = nullptr,
                              std::int32_t *Only = nullptr);
+    // FieldsFound as the links and the children answer it, whatever the
+    // names a derived table's select list shows.
+    std::int32_t LinksFound(const TAskedName &Field, const TAskedName &Table, bool Unhide,
+                            std::vector<std::int32_t> *FieldNumbers, bool UnhideChildrenOnly,
+                            bool ScanOnlyVisibleFields, const TChildAnswer *Known, std::int32_t *Only);
     // The NameHash of each link's name as MakeUniqueFieldNames left them,
     // which then differ from one another.
     std::vector<std::uint64_t> FLinkNameHashes;

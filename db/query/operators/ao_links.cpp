@@ -175,9 +175,62 @@ std::int32_t TKLDAO::FieldExists(std::string_view FieldName, std::string_view Ta
     return FieldsFound(TAskedName(FieldName), table, Unhide, FieldNumbers, UnhideChildrenOnly, ScanOnlyVisibleFields);
 }
 
+bool TKLDAO::ShowsAliases() const
+{
+    return FHasSetResultFields &&
+           std::any_of(FResultFieldsOrder.begin(), FResultFieldsOrder.end(),
+                       [&](std::int32_t No) { return FFieldLinks[static_cast<std::size_t>(No)].IsAliased; });
+}
+
 std::int32_t TKLDAO::FieldsFound(const TAskedName &Field, const TAskedName &Table, bool Unhide,
                                  std::vector<std::int32_t> *FieldNumbers, bool UnhideChildrenOnly,
                                  bool ScanOnlyVisibleFields, const TChildAnswer *Known, std::int32_t *Only)
+{
+    const std::string_view FieldName = Field.Name();
+    const std::string_view TableName = Table.Name();
+    if (!FIsDerivedTable || FieldName == "*" || !(TableName.empty() || SameText(TableName, FTableAlias)) ||
+        !(FShowsChildResult || ShowsAliases()))
+        return LinksFound(Field, Table, Unhide, FieldNumbers, UnhideChildrenOnly, ScanOnlyVisibleFields, Known, Only);
+    // Outside a derived table a listed column goes by the alias its select
+    // list gave it, and by that alone: the alias may be another stored
+    // column's name, which then names the aliased column, not that one; the
+    // other listed columns go by the names the links answer for. A copy of
+    // a result (a TOP over a select list, say) goes by the names its links
+    // took from that result, whatever the names stored below.
+    std::vector<std::int32_t> shown;
+    if (FShowsChildResult && !FHasSetResultFields) {
+        for (std::int32_t i = 0; i < FieldCount(); ++i) {
+            const TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(i)];
+            if (SameText(FieldName, l.FieldName) && !(ScanOnlyVisibleFields && l.IsHidden))
+                shown.push_back(i);
+        }
+    } else {
+        std::vector<std::int32_t> byName;
+        LinksFound(Field, Table, false, &byName, false, ScanOnlyVisibleFields, nullptr, nullptr);
+        for (std::int32_t i : FResultFieldsOrder) {
+            const TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(i)];
+            if ((l.IsAliased ? SameText(FieldName, l.DisplayName) : Contains(byName, i)) &&
+                !(ScanOnlyVisibleFields && l.IsHidden) && !Contains(shown, i))
+                shown.push_back(i);
+        }
+    }
+    // A name no listed column goes by is looked up as the links answer it.
+    if (shown.empty())
+        return LinksFound(Field, Table, Unhide, FieldNumbers, UnhideChildrenOnly, ScanOnlyVisibleFields, Known, Only);
+    for (std::int32_t i : shown) {
+        if (FieldNumbers && !Contains(*FieldNumbers, i))
+            FieldNumbers->push_back(i);
+        if (Unhide && !UnhideChildrenOnly)
+            FFieldLinks[static_cast<std::size_t>(i)].IsHidden = false;
+    }
+    if (Only)
+        *Only = shown.size() == 1 ? shown.front() : -1;
+    return static_cast<std::int32_t>(shown.size());
+}
+
+std::int32_t TKLDAO::LinksFound(const TAskedName &Field, const TAskedName &Table, bool Unhide,
+                                std::vector<std::int32_t> *FieldNumbers, bool UnhideChildrenOnly,
+                                bool ScanOnlyVisibleFields, const TChildAnswer *Known, std::int32_t *Only)
 {
     const std::string_view FieldName = Field.Name();
     std::string_view TableName = Table.Name();

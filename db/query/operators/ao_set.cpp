@@ -224,6 +224,7 @@ TKLDAOTableExpr::TKLDAOTableExpr(std::unique_ptr<TKLDAO> Child) : TKLDAO(std::mo
     FIsMaterialized = false;
     TKLDAO &child = *FLeftAO;
     if (child.FHasSetResultFields) {
+        FShowsChildResult = true;
         for (std::int32_t no : child.OutputFields()) {
             if (child.Link(no).IsHidden)
                 continue;

@@ -210,7 +210,9 @@ void TKLDAO::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bD
     FResultFieldsOrder.clear();
     // Columns are named once all are found: an alias that is another
     // listed column's name does not catch that column's look-up.
-    std::vector<std::pair<std::int32_t, const std::string *>> shownAs;
+    std::vector<std::pair<std::int32_t, const TKLDSelectListItem *>> shownAs;
+    for (TKLDFieldLink &l : FFieldLinks)
+        l.IsAliased = false;
     if (FieldRefs.empty()) {
         FieldExists("*", "", true, &FResultFieldsOrder, false, false);
     } else {
@@ -258,12 +260,15 @@ void TKLDAO::SetResultFields(std::vector<TKLDSelectListItem> &FieldRefs, bool bD
                     FResultFieldsOrder.push_back(no);
                 continue;
             }
-            shownAs.emplace_back(found.front(), item.Pseudonym.empty() ? &item.FieldName : &item.Pseudonym);
+            shownAs.emplace_back(found.front(), &item);
             FResultFieldsOrder.push_back(found.front());
         }
     }
-    for (const auto &[no, name] : shownAs)
-        FFieldLinks[static_cast<std::size_t>(no)].DisplayName = *name;
+    for (const auto &[no, item] : shownAs) {
+        TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(no)];
+        l.DisplayName = item->Pseudonym.empty() ? item->FieldName : item->Pseudonym;
+        l.IsAliased = !item->Pseudonym.empty() && !SameText(item->Pseudonym, l.FieldName);
+    }
     std::string names;
     for (std::int32_t no : FResultFieldsOrder) {
         TKLDFieldLink &l = FFieldLinks[static_cast<std::size_t>(no)];

@@ -7,6 +7,7 @@
 #include "db/storage/common/same_text.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -57,6 +58,25 @@ bool NamesHiddenTable(TKLDExprNode &Part, TKLDAO &Own, TKLDExprRowSource *Parent
     return names;
 }
 
+// A derived table that is its stored table read under aliases tests its
+// filter on the stored records, whose columns go by their own names: each
+// column the part names by the name the select list shows is named there
+// by the stored column's (an alias may be another stored column's name).
+void NameStoredColumns(TKLDExprNode &Part, TKLDAO &Table, bool ForHavingClause)
+{
+    if (auto *field = dynamic_cast<TKLDExprNodeField *>(&Part)) {
+        if (field->FGetFromParent)
+            return;
+        const std::vector<std::int32_t> found =
+            Table.FieldExists(field->FTableName, field->FFieldName, ForHavingClause, false, false);
+        if (found.size() == 1)
+            field->FFieldName = Table.Link(found.front()).FieldName.Text();
+        return;
+    }
+    for (const std::unique_ptr<TKLDExprNode> &child : Part.Children)
+        NameStoredColumns(*child, Table, ForHavingClause);
+}
+
 void ApplyFilterParts(TKLDExpression &Expr, TKLDAO *AO, TKLDAO &Own, TKLDExprRowSource *ParentQueryAO,
                       TKLDStorageCursor *ParentCursor, bool AllowRecurse, bool ForHavingClause, bool InSubquery)
 {
@@ -71,7 +91,14 @@ void ApplyFilterParts(TKLDExpression &Expr, TKLDAO *AO, TKLDAO &Own, TKLDExprRow
                              InSubquery);
     }
     const bool noOuterQuery = !ParentQueryAO && !ParentCursor;
+    // A derived table that is its stored table read under aliases: a
+    // subquery of the part would read the stored record by the stored
+    // names, and is left to the operator above, which reads the derived
+    // table through its links.
+    const bool storedUnderAliases = AO->FIsAOTable && AO->FIsDerivedTable && AO->ShowsAliases();
     const auto testable = [&](TKLDExprNode &Part) {
+        if (storedUnderAliases && Part.HoldsSubquery())
+            return false;
         if (!Part.CanBeAssigned(AO, ParentQueryAO, ParentCursor, ForHavingClause))
             return false;
         if (noOuterQuery)
@@ -111,8 +138,11 @@ void ApplyFilterParts(TKLDExpression &Expr, TKLDAO *AO, TKLDAO &Own, TKLDExprRow
     } else if (testable(*root)) {
         collected = Expr.ReleaseRoot();
     }
-    if (collected)
-        AO->SetFilter(std::make_unique<TKLDExpression>(std::move(collected)));
+    if (!collected)
+        return;
+    if (storedUnderAliases)
+        NameStoredColumns(*collected, *AO, ForHavingClause);
+    AO->SetFilter(std::make_unique<TKLDExpression>(std::move(collected)));
 }
 
 } // namespace

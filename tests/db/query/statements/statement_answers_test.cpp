@@ -8,8 +8,9 @@
 // aggregates over the range of an index, a subquery reading its outer
 // query's table again under an alias, an ORDER BY after an INTERSECT on the
 // right of a set operation, a subquery over an outer join, a select-list
-// alias that is another listed column's name, and comparisons with a
-// constant served by an index over columns holding NULLs.
+// alias that is another listed column's name, in a select and in a derived
+// table, and comparisons with a constant served by an index over columns
+// holding NULLs.
 
 #include "db/query/operators/result_table_pool.h"
 
@@ -938,6 +939,95 @@ TEST_P(StatementAnswers, AnAliasThatIsAnotherColumnsNameLeavesThatColumnItsValue
     Make("d", "id INTEGER, x INTEGER", {});
     Exec("INSERT INTO d SELECT x AS id, id AS x FROM a");
     EXPECT_EQ(Sorted("SELECT id, x FROM d"), SortedTexts(swapped));
+}
+
+// A derived table whose aliases swap its columns' names shows each column's
+// values under its alias, and the outer query reads it by those names: in
+// its select list, WHERE (through the table or an index, and in a
+// correlated subquery), ORDER BY, GROUP BY and HAVING, a join's ON; over
+// DISTINCT, TOP, a join, a set operation, a grouping and another derived
+// table; and as the source of INSERT ... SELECT and of a DELETE's IN list.
+TEST_P(StatementAnswers, ADerivedTableWhoseAliasesSwapNamesShowsEachColumnsValues)
+{
+    const std::string d = "(SELECT x AS id, id AS x FROM a) d";
+    const TRows swapped = Projected(SmallA, {1, 0});
+    const TRows b = {{3, 30}, {1, 20}};
+    const auto where = [&](const std::function<bool(const TRow &)> &Keep, const std::vector<std::size_t> &Shown) {
+        return SortedTexts(Projected(Kept(swapped, Keep), Shown));
+    };
+    const std::string overJoin = "(SELECT a.x AS id, b.id AS x FROM a, b WHERE a.x = b.y) d";
+    const TRows onY = Paired(SmallA, b, [](const TRow &l, const TRow &r) { return l[1] == r[1]; },
+                             [](const TRow &l, const TRow &r) { return TRow{l[1], r[0]}; });
+    const auto joined = [&](const TPairTest &On) {
+        return SortedTexts(Paired(swapped, b, On, [](const TRow &l, const TRow &r) { return TRow{l[0], l[1], r[1]}; }));
+    };
+    struct TCase {
+        std::string SQL;
+        V Columns;
+        V Rows;
+    };
+    const TCase answers[] = {
+        {"SELECT d.id, d.x FROM " + d, {"id", "x"}, SortedTexts(swapped)},
+        {"SELECT id, x FROM " + d, {"id", "x"}, SortedTexts(swapped)},
+        {"SELECT * FROM " + d, {"id", "x"}, SortedTexts(swapped)},
+        {"SELECT d.x, d.id FROM " + d, {"x", "id"}, SortedTexts(SmallA)},
+        {"SELECT d.x AS id, d.id AS x FROM " + d, {"id", "x"}, SortedTexts(SmallA)},
+        {"SELECT d.id FROM " + d + " WHERE d.id = 10", {"id"}, where([](const TRow &r) { return r[0] == 10; }, {0})},
+        {"SELECT * FROM " + d + " WHERE d.x = 2", {"id", "x"}, where([](const TRow &r) { return r[1] == 2; }, {0, 1})},
+        {"SELECT x FROM " + d + " WHERE id > 10", {"x"}, where([](const TRow &r) { return r[0] > 10; }, {1})},
+        {"SELECT d.x FROM " + d + " ORDER BY d.id DESC", {"x"}, RowTexts(Projected(OrderedBy(swapped, {-1}), {1}))},
+        {"SELECT d.id FROM " + d + " ORDER BY d.x DESC", {"id"}, RowTexts(Projected(OrderedBy(swapped, {-2}), {0}))},
+        {"SELECT d.id, d.x FROM " + d + " GROUP BY d.id, d.x HAVING d.id > 10", {"id", "x"},
+         where([](const TRow &r) { return r[0] > 10; }, {0, 1})},
+        {"SELECT d.id, d.x, b.y FROM " + d + " INNER JOIN b ON d.x = b.id", {"id", "x", "y"},
+         joined([](const TRow &l, const TRow &r) { return l[1] == r[0]; })},
+        {"SELECT d.id, d.x, b.y FROM " + d + " INNER JOIN b ON d.id = b.y", {"id", "x", "y"},
+         joined([](const TRow &l, const TRow &r) { return l[0] == r[1]; })},
+        {"SELECT d.id, d.x, b.y FROM " + d + ", b WHERE d.id = b.y", {"id", "x", "y"},
+         joined([](const TRow &l, const TRow &r) { return l[0] == r[1]; })},
+        {"SELECT d.id, d.x, b.y FROM " + d + " LEFT JOIN b ON d.x = b.id", {"id", "x", "y"},
+         SortedTexts(Paired(
+             swapped, b, [](const TRow &l, const TRow &r) { return l[1] == r[0]; },
+             [](const TRow &l, const TRow &r) { return TRow{l[0], l[1], r[1]}; }, true))},
+        {"SELECT d.id FROM " + d + " WHERE EXISTS (SELECT b.id FROM b WHERE b.id = d.x)", {"id"},
+         where([&](const TRow &r) { return r[1] == b[1][0]; }, {0})},
+        {"SELECT d.id FROM (SELECT DISTINCT x AS id, id AS x FROM a) d WHERE d.x = 1", {"id"},
+         where([](const TRow &r) { return r[1] == 1; }, {0})},
+        {"SELECT d.id FROM (SELECT TOP 1 x AS id, id AS x FROM a ORDER BY 2 DESC) d", {"id"},
+         RowTexts(Projected({OrderedBy(swapped, {-2}).front()}, {0}))},
+        {"SELECT e.x FROM (SELECT d.x AS id, d.id AS x FROM " + d + ") e WHERE e.id = 2", {"x"},
+         where([](const TRow &r) { return r[1] == 2; }, {0})},
+        // Over a join, both of whose tables have a column id, a set
+        // operation and a grouping.
+        {"SELECT d.id, d.x FROM " + overJoin + " WHERE d.x = 1", {"id", "x"},
+         SortedTexts(Kept(onY, [](const TRow &r) { return r[1] == 1; }))},
+        {"SELECT d.x FROM " + overJoin + " WHERE d.id = 20", {"x"},
+         SortedTexts(Projected(Kept(onY, [](const TRow &r) { return r[0] == 20; }), {1}))},
+        {"SELECT d.x FROM (SELECT x AS id, id AS x FROM a UNION SELECT id, y FROM b) d WHERE d.id = 10", {"x"},
+         SortedTexts(Projected(Kept(Combined("UNION", swapped, b), [](const TRow &r) { return r[0] == 10; }), {1}))},
+        {"SELECT d.id FROM (SELECT x AS id, id AS x FROM a GROUP BY id, x) d WHERE d.x = 2", {"id"},
+         where([](const TRow &r) { return r[1] == 2; }, {0})},
+    };
+    Make("a", "id INTEGER, x INTEGER", {"1, 10", "2, 20"});
+    Make("b", "id INTEGER, y INTEGER", {"3, 30", "1, 20"});
+    // Read through the table, then through an index on each column.
+    for (const bool indexed : {false, true}) {
+        if (indexed) {
+            Exec("CREATE INDEX ai ON a(id)");
+            Exec("CREATE INDEX ax ON a(x)");
+        }
+        for (const TCase &answer : answers) {
+            EXPECT_EQ(Columns(answer.SQL), answer.Columns) << answer.SQL;
+            const bool ordered = answer.SQL.find("ORDER BY") != std::string::npos;
+            EXPECT_EQ(ordered ? RowsAsRead(answer.SQL) : Sorted(answer.SQL), answer.Rows)
+                << (indexed ? "indexed: " : "") << answer.SQL;
+        }
+    }
+    Make("e", "id INTEGER, x INTEGER", {});
+    Exec("INSERT INTO e SELECT d.id, d.x FROM " + d);
+    EXPECT_EQ(Sorted("SELECT id, x FROM e"), SortedTexts(swapped));
+    Exec("DELETE FROM a WHERE id IN (SELECT d.x FROM " + d + " WHERE d.id = 20)");
+    EXPECT_EQ(Sorted("SELECT id, x FROM a"), SortedTexts(Kept(SmallA, [](const TRow &r) { return r[0] != 2; })));
 }
 
 // A comparison of a column with a constant gives the same rows whether an
