@@ -960,7 +960,7 @@ void TKLDSQLUnion::Parse()
         leaf->SelectCommand->ParseOrderByClause(OrderBySpecs);
         ReadCurrentToken();
     } else if (FRootNode->NodeType != qetSelect) {
-        // The last query specification read its ORDER BY as its own: it is
+        // The rightmost SELECT read its ORDER BY as its own: it is
         // the statement's, whether that one stands alone on the right or is
         // the right side of an INTERSECT, which binds tighter.
         TKLDQueryExprNode *last = FRootNode->Right.get();
