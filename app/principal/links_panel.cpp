@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "app/core/openers/form_openers.h"
+#include "app/core/values/field_text.h"
 #include "app/principal/principal.h"
 #include "db/access/table.h"
 #include "db/query/query.h"
@@ -152,10 +153,8 @@ void TLinksPanel::MajListeLnkPpal()
         query.Open();
         NextGrid1->setUpdatesEnabled(false);
         NextGrid2->setUpdatesEnabled(false);
-        auto texte = [&query](const char *name) {
-            const TField &f = query.FieldByName(name);
-            return f.IsNull() ? QString() : QString::fromStdString(f.AsString());
-        };
+        // The path is a binary column, whose text is the engine's 8-bit text.
+        auto texte = [&query](const char *name) { return TexteChamp(query.FieldByName(name)); };
         while (!query.Eof()) {
             const int row = NextGrid1->AddRow();
             NextGrid2->AddRow();

@@ -144,13 +144,15 @@ TEST_F(LinksPanelTest, AddRowCreatesALinkAndTheListFollows)
     host.OnForm<TLinkPpalFrm>([](TLinkPpalFrm &f) {
         EXPECT_EQ(f.TypSaiDiv, u"INSERT"_s);
         f.EdtNomRaccourci->SetText(u"  L'annuaire  "_s);
-        f.EdtCheminRaccourci->SetText(u"www.annuaire.fr"_s);
+        f.EdtCheminRaccourci->SetText(u"~/Fiches/dégustation des fêtes.pdf"_s);
         f.BtnValider->Click();
     });
     panel->NextGrid2CellClick(0, LastRow());
     EXPECT_TRUE(host.Problems().empty()) << host.Problems().join(u' ').toStdString();
     ASSERT_EQ(panel->NextGrid2->RowCount(), 3);
     EXPECT_EQ(panel->NextGrid2->Cell(0, 1), u"L'annuaire"_s);
+    // The path is kept in a binary column: its accents read back as typed.
+    EXPECT_EQ(panel->NextGrid2->Cell(1, 1), u"~/Fiches/dégustation des fêtes.pdf"_s);
 
     // The add row's icon opens the same form.
     host.OnForm<TLinkPpalFrm>([](TLinkPpalFrm &f) {
