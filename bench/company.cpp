@@ -147,48 +147,36 @@ std::vector<std::string> SaveStatements(std::int32_t Doc, bool Iso)
     return out;
 }
 
+// The schema, then the fill in one transaction.
+template <typename Db> void Build(Db &db)
+{
+    for (const char *sql : kSchema)
+        db.Exec(sql);
+    db.Begin();
+    Fill([&db](const std::string &SQL) { db.Exec(SQL); }, Db::kIso);
+    db.Commit();
+}
+
+template <typename Db> void Transaction(Db &db, const std::vector<std::string> &Statements)
+{
+    db.Begin();
+    for (const std::string &sql : Statements)
+        db.Exec(sql);
+    db.Commit();
+}
+
 class Engine : public side_by_side::EngineFile {
 public:
     static constexpr bool kIso = false;
 
-    Engine() : EngineFile("company")
-    {
-        for (const char *sql : kSchema)
-            Exec(sql);
-        Database().StartTransaction();
-        Fill([this](const std::string &SQL) { Exec(SQL); }, kIso);
-        Database().Commit();
-    }
-
-    void Transaction(const std::vector<std::string> &Statements)
-    {
-        Database().StartTransaction();
-        for (const std::string &sql : Statements)
-            Exec(sql);
-        Database().Commit();
-    }
+    Engine() : EngineFile("company") { Build(*this); }
 };
 
 class Sqlite : public side_by_side::SqliteFile {
 public:
     static constexpr bool kIso = true;
 
-    Sqlite() : SqliteFile("company")
-    {
-        for (const char *sql : kSchema)
-            Exec(sql);
-        Exec("BEGIN");
-        Fill([this](const std::string &SQL) { Exec(SQL); }, kIso);
-        Exec("COMMIT");
-    }
-
-    void Transaction(const std::vector<std::string> &Statements)
-    {
-        Exec("BEGIN");
-        for (const std::string &sql : Statements)
-            Exec(sql);
-        Exec("COMMIT");
-    }
+    Sqlite() : SqliteFile("company") { Build(*this); }
 };
 
 using side_by_side::ReadAll;
@@ -237,7 +225,7 @@ template <typename Db> void SaveInvoice(benchmark::State &state)
     static std::int32_t doc = kHeaders;
     const WaitCounters waits;
     for (auto _ : state)
-        db.Transaction(SaveStatements(++doc, Db::kIso));
+        Transaction(db, SaveStatements(++doc, Db::kIso));
     waits.Report(state);
 }
 

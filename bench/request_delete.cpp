@@ -143,9 +143,9 @@ public:
         int index = 0;
         for (const char *s : kSchema)
             Exec(Schema(s, std::string(s).find("%s") != std::string::npos ? kEngineIndex[index++] : ""));
-        Database().StartTransaction();
+        Begin();
         Fill(*this);
-        Database().Commit();
+        Commit();
     }
 };
 
@@ -157,9 +157,9 @@ public:
             Exec(Schema(s, ""));
         for (const char *s : kSqliteIndex)
             Exec(s);
-        Exec("BEGIN");
+        Begin();
         Fill(*this);
-        Exec("COMMIT");
+        Commit();
     }
 };
 

@@ -48,6 +48,17 @@ std::string Cheque(int i)
            "'20260302', '2026-03-02', '', 2026, 1, '', '', '', " + std::to_string(i % kInvoices + 1) + ", '')";
 }
 
+// The invoices, then the cheques, in one transaction.
+template <typename Db> void Fill(Db &db)
+{
+    db.Begin();
+    for (int i = 1; i <= kInvoices; ++i)
+        db.Exec(Invoice(i));
+    for (int i = 1; i <= kCheques; ++i)
+        db.Exec(Cheque(i));
+    db.Commit();
+}
+
 class Engine : public side_by_side::EngineFile {
 public:
     Engine() : EngineFile("request_payment")
@@ -55,12 +66,7 @@ public:
         Exec(std::string("CREATE TABLE TbFre (TbDoc_NmIdDoc Autoinc, ") + kInvoiceColumns +
              ", INDEX byTbDoc_NmIdDoc (TbDoc_NmIdDoc))");
         Exec(std::string("CREATE TABLE TbCae (CaeIdChq Autoinc, ") + kChequeColumns + ")");
-        Database().StartTransaction();
-        for (int i = 1; i <= kInvoices; ++i)
-            Exec(Invoice(i));
-        for (int i = 1; i <= kCheques; ++i)
-            Exec(Cheque(i));
-        Database().Commit();
+        Fill(*this);
     }
 };
 
@@ -70,12 +76,7 @@ public:
     {
         Exec(std::string("CREATE TABLE TbFre (TbDoc_NmIdDoc INTEGER PRIMARY KEY, ") + kInvoiceColumns + ")");
         Exec(std::string("CREATE TABLE TbCae (CaeIdChq INTEGER PRIMARY KEY AUTOINCREMENT, ") + kChequeColumns + ")");
-        Exec("BEGIN");
-        for (int i = 1; i <= kInvoices; ++i)
-            Exec(Invoice(i));
-        for (int i = 1; i <= kCheques; ++i)
-            Exec(Cheque(i));
-        Exec("COMMIT");
+        Fill(*this);
     }
 };
 

@@ -284,14 +284,13 @@ bool TKLDDatabase::CompactDatabase(std::string_view NewDatabaseFileName)
 
 bool TKLDDatabase::CompactDatabase()
 {
-    const std::string temporary = TempFileName(EffectiveFileName());
-    CompactDatabase(temporary);
-    try {
-        ReplaceWith(temporary);
-    } catch (...) {
-        RemoveQuietly(temporary);
-        throw;
-    }
+    CheckInactive();
+    Open();
+    Close();
+    std::string log;
+    if (!RebuildInPlace(log, false, FPassword, FCryptoAlgorithm, FPageSize, FPageCountInExtent, FMaxConnections,
+                        "Compacting Database...", BeforeCompact, OnCompactProgress, AfterCompact))
+        throw EKLDException(kErrOperationFailed, {"CompactDatabase", KLDUtf8{log}});
     return true;
 }
 

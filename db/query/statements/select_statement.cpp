@@ -801,12 +801,17 @@ std::unique_ptr<TKLDAO> TKLDSQLSelect::BuildAOTree(TKLDQuery &Query, bool Reques
         // query's: a column named so is no join column of this one.
         const bool hidesName =
             !next->FTableAlias.empty() && (ParentQueryAO || ParentCursor || AllowNotAppliedConditions);
-        if (storedTablesOnly)
-            for (const std::string *name : {&next->FTableName, &next->FTableAlias})
-                if (!name->empty() && !(hidesName && name == &next->FTableName)) {
-                    const std::uint64_t hash = TKLDAO::NameHash(*name);
-                    tablesSoFar.insert(std::lower_bound(tablesSoFar.begin(), tablesSoFar.end(), hash), hash);
-                }
+        if (storedTablesOnly) {
+            const auto remember = [&](const std::string &Name) {
+                if (Name.empty())
+                    return;
+                const std::uint64_t hash = TKLDAO::NameHash(Name);
+                tablesSoFar.insert(std::lower_bound(tablesSoFar.begin(), tablesSoFar.end(), hash), hash);
+            };
+            if (!hidesName)
+                remember(next->FTableName);
+            remember(next->FTableAlias);
+        }
         if (!source) {
             source = std::move(next);
             continue;
