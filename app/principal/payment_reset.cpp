@@ -1,7 +1,6 @@
 #include "app/principal/payment_reset.h"
 
 #include <QString>
-#include <vector>
 
 #include "app/core/services/amount_owed.h"
 #include "app/core/values/number_text.h"
@@ -35,15 +34,13 @@ void RazPmtDocument(TPrincipal &P, int TypeDocS, int IdNumDoc)
     const QString id = QuotedStr(QString::number(IdNumDoc));
     const std::optional<TMontant> total = TMontant::LireValeur(
         P.InterroX(u"SELECT TbDoc_Total_ttc FROM "_s + table + u" WHERE TbDoc_NmIdDoc = "_s + id));
-    std::vector<std::pair<QString, QString>> colonnes = {
+    const auto [paye, reste] = ColonnesResteDu(SansPaiement(total));
+    const std::pair<QString, QString> colonnes[] = {
         {u"TbDoc_PmtTotal_YN"_s, u"N"_s}, {u"TbDoc_PmtAttente_YN"_s, u"N"_s}, {u"TbDoc_PmtPartiel_YN"_s, u"N"_s},
         {u"TbDoc_Inf_reglt"_s, {}},       {u"TbDoc_Date_modif"_s, {}},       {u"TbDoc_DateRegltIso"_s, {}},
-        {u"TbDoc_DateRegltStr"_s, {}},
+        {u"TbDoc_DateRegltStr"_s, {}},    paye,                              reste,
+        {u"TbDoc_IdRlvPmt"_s, {}},        {u"TbDoc_TotalTtcRlvPmt"_s, {}},   {u"TbDoc_TotalDocsRlvPmt"_s, {}},
     };
-    for (const auto &c : ColonnesResteDu(SansPaiement(total)))
-        colonnes.push_back(c);
-    for (const char16_t *c : {u"TbDoc_IdRlvPmt", u"TbDoc_TotalTtcRlvPmt", u"TbDoc_TotalDocsRlvPmt"})
-        colonnes.emplace_back(QString::fromUtf16(c), QString());
     for (const auto &[colonne, valeur] : colonnes)
         P.ExeSqlX(table, u"UPDATE "_s + table + u" SET "_s + colonne + u" = "_s + QuotedStr(valeur) +
                              u" WHERE TbDoc_NmIdDoc = "_s + id);

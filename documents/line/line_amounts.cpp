@@ -27,8 +27,6 @@ TMontant TotalLigne(const QString &Quantite, const QString &PrixUnitaire, const 
     return *total;
 }
 
-int DecimalesPrixUnitaire(int Arrondis) { return Arrondis == 3 || Arrondis == 4 ? Arrondis : 2; }
-
 QString AvertissementExoneration(const QString &RegimeExo, const QString &TexteTaux, const QString &DejaPasse)
 {
     if (DejaPasse != u"N"_s || RegimeExo != u"51"_s)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "app/core/values/money.h"
+#include "app/core/values/number_text.h"
 
 // The discount of a text, blanks removed; none for an empty, "0" or "0,00"
 // one. std::invalid_argument for a text that is no number.
@@ -14,8 +15,6 @@ TDecimal RemiseLigne(const QString &Remise);
 // cent, halves away from zero. std::invalid_argument when a text is no
 // number or the total no amount.
 TMontant TotalLigne(const QString &Quantite, const QString &PrixUnitaire, const TDecimal &Remise);
-// Decimals of unit prices: 3 or 4 as set, 2 for any other value.
-int DecimalesPrixUnitaire(int Arrondis);
 // "Y" when the document is exempt ("51") and the rate's text lacks one of
 // the letters E, X and O, until the warning has been given once.
 QString AvertissementExoneration(const QString &RegimeExo, const QString &TexteTaux, const QString &DejaPasse);

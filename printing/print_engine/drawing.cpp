@@ -13,6 +13,7 @@
 #include <exception>
 #include <limits>
 
+#include "app/core/values/number_text.h"
 #include "app/core/values/sql_text.h"
 #include "platform/canvas/page_canvas.h"
 #include "printing/print_engine/labelled_text.h"
@@ -228,8 +229,7 @@ void TMainForm::DessCellule(int LocTsl, const TNombresElement *Valeurs, int LocL
         const QString v = Ligne.value(index);
         if (flottant) {
             if (LocCol == 7 && document) {
-                const int decimales = ArrondisSurPu == 3 || ArrondisSurPu == 4 ? ArrondisSurPu : 2;
-                t = v.trimmed().isEmpty() ? QString() : FormatMontant(v, decimales);
+                t = v.trimmed().isEmpty() ? QString() : FormatMontant(v, DecimalesPrixUnitaire(ArrondisSurPu));
             } else if (LocCol == 2 && Id_Doc >= sortes::ListeProduits) {
                 t.clear();
             } else {

@@ -179,7 +179,7 @@ void TMainForm::EnteteDocument(bool Premiere)
         GLOB_REF_B = B;
         GLOB_REF_TT = A + u"-"_s + B;
     }
-    if (Id_Doc >= sortes::Facture && Id_Doc <= sortes::FactureAchat) {
+    if (sortes::EstDocument(Id_Doc)) {
         const QString ref = EnteteDoc.value(13);
         if (ref.isEmpty())
             DessRect(1300, NF, QString(), 0);

@@ -124,13 +124,13 @@ QString TConversionDoc::RenommeDocDest() const
 
 int TConversionDoc::NouveauNumero() const { return EntierStrict(IdRefIncNvDoc.trimmed()); }
 
-QString TConversionDoc::ControleAvtTrf(TSorteConversion Org, TSorteConversion Dest)
+QString TConversionDoc::ControleAvtTrf()
 {
-    const TPaire *p = Paire(Org, Dest);
+    const TPaire *p = Paire(Origine, Destination);
     if (!p)
         return {};
     const QString fait = Ppal.InterroX(u"select "_s + QString::fromUtf16(p->FlagSource) + u" From "_s +
-                                       NmTbDoc(Org) + u" WHERE TbDoc_NmIdDoc = "_s + QString::number(IdDoc));
+                                       NmTbDoc(Origine) + u" WHERE TbDoc_NmIdDoc = "_s + QString::number(IdDoc));
     return fait.trimmed() == u"Y"_s ? u"N"_s : u"Y"_s;
 }
 
@@ -161,18 +161,18 @@ QString TConversionDoc::NomTbTvaEtChgtBascltCnv()
     }
 }
 
-void TConversionDoc::TrfCalculIncrtSiNvDOC(TSorteConversion Dest)
+void TConversionDoc::TrfCalculIncrtSiNvDOC()
 {
-    const TTablesSorte &k = Tables(Dest);
+    const TTablesSorte &k = Tables(Destination);
     IdRefIncNvDoc = QString::number(
         NumeroNouveauDocument(Ppal, QString::fromUtf16(k.Lignes), QString::fromUtf16(k.Depart)));
 }
 
-void TConversionDoc::TrfReindexDocLn(TSorteConversion Dest)
+void TConversionDoc::TrfReindexDocLn()
 {
     Bloque(u"bloque reindex Autom"_s, [&] {
         IdRefIncNvLnDoc = QString::number(
-            Entier(Ppal.InterroX(u"select Max(TbLg_NmIdLgDoc) From "_s + NmTbLngDoc(Dest)), 1));
+            Entier(Ppal.InterroX(u"select Max(TbLg_NmIdLgDoc) From "_s + NmTbLngDoc(Destination)), 1));
     });
 }
 
@@ -230,11 +230,11 @@ void TConversionDoc::DeterminerNomDocumentAut()
     });
 }
 
-void TConversionDoc::TrfValidFinTransfInsertDOC(int, TSorteConversion Org, TSorteConversion Dest)
+void TConversionDoc::TrfValidFinTransfInsertDOC(int)
 {
     Bloque(u"Doc Autom - Ecriture Doc - Etape A - 2113"_s, [&] {
         const std::vector<TLigneSource> source = LireLignes(
-            *Ppal.qQuery3, u"SELECT * FROM "_s + NmTbDoc(Org) + u" where TbDoc_NmIdDoc = "_s + QString::number(IdDoc));
+            *Ppal.qQuery3, u"SELECT * FROM "_s + NmTbDoc(Origine) + u" where TbDoc_NmIdDoc = "_s + QString::number(IdDoc));
         if (source.empty())
             throw std::runtime_error("source document not found");
         const TLigneSource &s = source.front();
@@ -277,24 +277,24 @@ void TConversionDoc::TrfValidFinTransfInsertDOC(int, TSorteConversion Org, TSort
         v.Texte(u"TbDoc_NomTbTva"_s, PourMemoTbTva);
         v.Texte(u"TbDoc_IdSemaine"_s, DateSemFmat);
         v.Texte(u"TbDoc_IdNomDoc"_s, RetourNomDocumentAut);
-        v.Texte(u"TbDoc_TypeBlocBasId"_s, QString::fromUtf16(Tables(Dest).BlocBas));
-        v.Executer(*Ppal.qQuery, NmTbDoc(Dest), ColonnesEntete(), s);
+        v.Texte(u"TbDoc_TypeBlocBasId"_s, QString::fromUtf16(Tables(Destination).BlocBas));
+        v.Executer(*Ppal.qQuery, NmTbDoc(Destination), ColonnesEntete(), s);
     });
 }
 
-void TConversionDoc::TrfCopieVersTableLgn(int Depart, int IdDocRech, TSorteConversion Org, TSorteConversion Dest)
+void TConversionDoc::TrfCopieVersTableLgn(int Depart, int IdDocRech)
 {
     ParamComportementStkAuto();
     if (IdOuvGestionStkYNAuto == u"Y"_s) {
-        SuppLngTESAuto(Dest);
-        MajTESAuto(Depart, Org, Dest);
-        MajFichPrdtAuto(Depart, Org);
+        SuppLngTESAuto();
+        MajTESAuto(Depart);
+        MajFichPrdtAuto(Depart);
     }
     Bloque(u"Blocage Doc Autom. - Ecriture Lngs - Etape B"_s, [&] {
         const std::vector<TLigneSource> lignes =
-            LireLignes(*Ppal.qQuery3, u"SELECT * FROM "_s + NmTbLngDoc(Org) + u" where TbLg_NmIdDoc = "_s +
+            LireLignes(*Ppal.qQuery3, u"SELECT * FROM "_s + NmTbLngDoc(Origine) + u" where TbLg_NmIdDoc = "_s +
                                           QString::number(IdDocRech));
-        const QString table = NmTbLngDoc(Dest);
+        const QString table = NmTbLngDoc(Destination);
         const int base = EntierStrict(IdRefIncNvLnDoc.trimmed());
         const int n = static_cast<int>(lignes.size()) - std::max(0, Depart);
         for (int i = 0; i < n; ++i) {
@@ -319,7 +319,7 @@ int TConversionDoc::SelectMaxTbAdrAutom()
     return Entier(Ppal.InterroX(u"select Max(TbAdr_IdLgn) As \"NmIdAdr\" From TbAdr"_s), 0) + 1;
 }
 
-void TConversionDoc::TrfValidFinTransfInsertTBADR(int, TSorteConversion Org, TSorteConversion Dest)
+void TConversionDoc::TrfValidFinTransfInsertTBADR(int)
 {
     Bloque(u"Blocage Doc Autom. - Ecriture Lgns Adr - Etape C"_s, [&] {
         const struct {
@@ -328,7 +328,7 @@ void TConversionDoc::TrfValidFinTransfInsertTBADR(int, TSorteConversion Org, TSo
         for (const auto &a : adresses) {
             const QString liste = QString::fromUtf16(a.Liste);
             const QString drapeau = Ppal.InterroX(u"Select "_s + QString::fromUtf16(a.Drapeau) + u" From "_s +
-                                                  NmTbDoc(Org) + u" Where TbDoc_NmIdDoc = "_s +
+                                                  NmTbDoc(Origine) + u" Where TbDoc_NmIdDoc = "_s +
                                                   QString::number(IdDoc));
             if (drapeau.trimmed() != u"1"_s)
                 continue;
@@ -336,7 +336,7 @@ void TConversionDoc::TrfValidFinTransfInsertTBADR(int, TSorteConversion Org, TSo
             const std::vector<TLigneSource> source =
                 LireLignes(*Ppal.qQuery3, u"Select * From TbAdr Where TbAdr_TypeIdDocX = "_s + QString::number(IdDoc) +
                                               u" AND TbAdr_TypeListeAB = '"_s + liste + u"' AND TbAdr_TypeDocId = '"_s +
-                                              QString::number(IntDoc(Org)) + u"'"_s);
+                                              QString::number(IntDoc(Origine)) + u"'"_s);
             const TLigneSource vide;
             TInsertion v;
             for (const QString &c : ColonnesAdresse())
@@ -352,9 +352,9 @@ void TConversionDoc::TrfValidFinTransfInsertTBADR(int, TSorteConversion Org, TSo
             v.Texte(u"TbAdr_IdLgn"_s, QString::number(id));
             v.Texte(u"TbAdr_RefDoc_YN"_s, u"Y"_s);
             v.Texte(u"TbAdr_Visible_YN"_s, u"Y"_s);
-            v.Texte(u"TbAdr_TypeDoc"_s, CodeSorte(Dest));
+            v.Texte(u"TbAdr_TypeDoc"_s, CodeSorte(Destination));
             v.Texte(u"TbAdr_TypeListeAB"_s, liste);
-            v.Texte(u"TbAdr_TypeDocId"_s, QString::number(IntDoc(Dest)));
+            v.Texte(u"TbAdr_TypeDocId"_s, QString::number(IntDoc(Destination)));
             v.Texte(u"TbAdr_TypeIdDocX"_s, IdRefIncNvDoc);
             v.Texte(u"TbAdr_Annee"_s, DateAnneeDoc);
             v.Executer(*Ppal.qQuery, u"TbAdr"_s, colonnes, s);
@@ -362,9 +362,9 @@ void TConversionDoc::TrfValidFinTransfInsertTBADR(int, TSorteConversion Org, TSo
     });
 }
 
-void TConversionDoc::TrfInscriptionTrfDoc(TSorteConversion Org, TSorteConversion Dest)
+void TConversionDoc::TrfInscriptionTrfDoc()
 {
-    const TPaire *p = Paire(Org, Dest);
+    const TPaire *p = Paire(Origine, Destination);
     if (!p) {
         ui::ShowMessage(u"Doc Autom. - Bloque MajDocTrf Autom - Lg 1052"_s);
         ui::Abort();
@@ -373,7 +373,7 @@ void TConversionDoc::TrfInscriptionTrfDoc(TSorteConversion Org, TSorteConversion
         const QString source = QString::number(IdDoc);
         const QString nouveau = QString::number(NouveauNumero());
         const QString flag = QString::fromUtf16(p->FlagSource);
-        ExecuterEtFermer(*Ppal.qQuery, u"UPDATE "_s + NmTbDoc(Org) + u" SET "_s + flag +
+        ExecuterEtFermer(*Ppal.qQuery, u"UPDATE "_s + NmTbDoc(Origine) + u" SET "_s + flag +
                                            u" = 'Y', TbDoc_Validee = 'Y' WHERE TbDoc_NmIdDoc = "_s + QuotedStr(source));
         // The new document carries the flag that forbids converting it back.
         QString retour;
@@ -381,7 +381,7 @@ void TConversionDoc::TrfInscriptionTrfDoc(TSorteConversion Org, TSorteConversion
             retour = u"TbDoc_TransfBlToFr_YN = 'Y', "_s;
         else if (flag == u"TbDoc_TransfBlToFr_YN"_s)
             retour = u"TbDoc_TransfFrToBl_YN = 'Y', "_s;
-        ExecuterEtFermer(*Ppal.qQuery, u"UPDATE "_s + NmTbDoc(Dest) + u" SET "_s + retour +
+        ExecuterEtFermer(*Ppal.qQuery, u"UPDATE "_s + NmTbDoc(Destination) + u" SET "_s + retour +
                                            u"TbDoc_Validee = 'Y' WHERE TbDoc_NmIdDoc = "_s + QuotedStr(nouveau));
     });
 }
@@ -390,27 +390,27 @@ void TConversionDoc::Etapes()
 {
     TJaugeConversion jauge;
     jauge.Position(10);
-    TrfCalculIncrtSiNvDOC(Destination);
+    TrfCalculIncrtSiNvDOC();
     jauge.Position(20);
-    TrfReindexDocLn(Destination);
-    TrfValidFinTransfInsertDOC(0, Origine, Destination);
+    TrfReindexDocLn();
+    TrfValidFinTransfInsertDOC(0);
     jauge.Position(40);
-    TrfCopieVersTableLgn(0, IdDoc, Origine, Destination);
-    TrfRecalculTvaAutreSerie(Origine, Destination);
+    TrfCopieVersTableLgn(0, IdDoc);
+    TrfRecalculTvaAutreSerie();
     jauge.Position(60);
-    TrfValidFinTransfInsertTBADR(0, Origine, Destination);
+    TrfValidFinTransfInsertTBADR(0);
     jauge.Position(80);
-    TrfInscriptionTrfDoc(Origine, Destination);
+    TrfInscriptionTrfDoc();
     jauge.Position(90);
     if (Destination == TSorteConversion::Facture)
-        TrfCopieVersTableStatRepartTVA(0, IdDoc, Origine);
+        TrfCopieVersTableStatRepartTVA(0, IdDoc);
 }
 
 bool TConversionDoc::TrsfDocVersDoc()
 {
     try {
         TKLDTransactionGuard transaction(*Ppal.KLDDatabase1);
-        if (ControleAvtTrf(Origine, Destination) != u"Y"_s) {
+        if (ControleAvtTrf() != u"Y"_s) {
             Ppal.TskMessageBox(64, QString(), QString(), u"La conversion de ce document a déja eu lieu.\r"_s, kRemarque,
                                64);
             return false;

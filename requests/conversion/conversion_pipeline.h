@@ -64,18 +64,18 @@ public:
 
     // "Y" when the pair is a conversion and the source is not converted yet,
     // "N" when it already is, empty for a pair that is no conversion.
-    QString ControleAvtTrf(TSorteConversion Org, TSorteConversion Dest);
+    QString ControleAvtTrf();
     // The VAT series table of the new document, checked against the series
     // register; on failure the message is shown and the caller is aborted.
     QString NomTbTvaEtChgtBascltCnv();
     QString ControleChxTvaConversionDoc() { return NomTbTvaEtChgtBascltCnv(); }
-    void TrfCalculIncrtSiNvDOC(TSorteConversion Dest);
-    void TrfReindexDocLn(TSorteConversion Dest);
-    void TrfValidFinTransfInsertDOC(int Depart, TSorteConversion Org, TSorteConversion Dest);
-    void TrfCopieVersTableLgn(int Depart, int IdDocRech, TSorteConversion Org, TSorteConversion Dest);
-    void TrfValidFinTransfInsertTBADR(int Depart, TSorteConversion Org, TSorteConversion Dest);
+    void TrfCalculIncrtSiNvDOC();
+    void TrfReindexDocLn();
+    void TrfValidFinTransfInsertDOC(int Depart);
+    void TrfCopieVersTableLgn(int Depart, int IdDocRech);
+    void TrfValidFinTransfInsertTBADR(int Depart);
     int SelectMaxTbAdrAutom();
-    void TrfInscriptionTrfDoc(TSorteConversion Org, TSorteConversion Dest);
+    void TrfInscriptionTrfDoc();
     void DeterminerNomDocumentAut();
     QString DeterminePersOuListeNmDocAut();
     QString DetermineIdListeNmDocAut();
@@ -87,15 +87,15 @@ public:
 
     // Stock and VAT statistics of the conversion.
     void ParamComportementStkAuto();
-    void SuppLngTESAuto(TSorteConversion Dest);
-    void MajTESAuto(int Depart, TSorteConversion Org, TSorteConversion Dest);
-    void MajFichPrdtAuto(int Depart, TSorteConversion Org);
-    void TrfCopieVersTableStatRepartTVA(int Depart, int IdDocRech, TSorteConversion Org);
+    void SuppLngTESAuto();
+    void MajTESAuto(int Depart);
+    void MajFichPrdtAuto(int Depart);
+    void TrfCopieVersTableStatRepartTVA(int Depart, int IdDocRech);
     // A new document of another VAT series than its source keeps the
     // source's amounts and unit prices of its basis (before tax, or
     // including tax); its VAT, every line's other amounts, VAT and unit price
     // and its totals are the new series' own.
-    void TrfRecalculTvaAutreSerie(TSorteConversion Org, TSorteConversion Dest);
+    void TrfRecalculTvaAutreSerie();
     static QString DefNomTableStatTvaLwDoc(TSorteConversion Org);
     void MajTableCorrespTableLigneTvaLwDoc(const QString &CodeTableTva, const QString &CodeTableLigneTva,
                                            const QString &CodeLigneTva);

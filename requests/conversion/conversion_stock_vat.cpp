@@ -9,6 +9,7 @@
 #include "app/core/services/document_columns.h"
 #include "app/core/services/query_close_guard.h"
 #include "app/core/services/save_step.h"
+#include "app/core/values/number_text.h"
 #include "app/core/values/sql_text.h"
 #include "app/core/services/stock_movements.h"
 #include "app/core/services/vat_breakdown.h"
@@ -28,13 +29,6 @@ namespace {
 bool MouvementPrevu(const TLigneSource &Ligne)
 {
     return Ligne.Texte(u"TbLg_Position_TypLgn"_s) == u"P"_s && Ligne.Texte(u"TbLg_StockablePrev1Y_2N"_s) == u"1"_s;
-}
-
-// Decimals of unit prices: 3 or 4 as the company sets them, else 2.
-int DecimalesPrix(const QString &Reglage)
-{
-    const int n = Reglage.trimmed().toInt();
-    return n == 3 || n == 4 ? n : 2;
 }
 
 // The assignments that put a product line in the series of Taux: the
@@ -80,10 +74,10 @@ void TConversionDoc::ParamComportementStkAuto()
     }
 }
 
-void TConversionDoc::SuppLngTESAuto(TSorteConversion Dest)
+void TConversionDoc::SuppLngTESAuto()
 {
     Bloque(u"Bloque SuppLngTES"_s, [&] {
-        const QString sorte = QString::number(IntDoc(Dest));
+        const QString sorte = QString::number(IntDoc(Destination));
         const QString numero = QString::number(EntierStrict(IdRefIncNvDoc.trimmed()));
         if (Ppal.InterroX(u"Select Count(*) From TbTES Where TbTES_IdRefDoc = "_s + QuotedStr(numero) +
                           u" AND TbTES_IdTypeDoc = '"_s + sorte + u"'"_s)
@@ -94,13 +88,13 @@ void TConversionDoc::SuppLngTESAuto(TSorteConversion Dest)
     });
 }
 
-void TConversionDoc::MajTESAuto(int Depart, TSorteConversion Org, TSorteConversion Dest)
+void TConversionDoc::MajTESAuto(int Depart)
 {
     Bloque(u"Bloque TES Auto AALwDoc 1332"_s, [&] {
         const std::vector<TLigneSource> lignes =
-            LireLignes(*Ppal.qQuery3, u"SELECT * FROM "_s + NmTbLngDoc(Org) + u" where TbLg_NmIdDoc = "_s +
+            LireLignes(*Ppal.qQuery3, u"SELECT * FROM "_s + NmTbLngDoc(Origine) + u" where TbLg_NmIdDoc = "_s +
                                           QString::number(IdDoc));
-        const TSorteDoc sorte = IntDoc(Dest);
+        const TSorteDoc sorte = IntDoc(Destination);
         const int numero = EntierStrict(IdRefIncNvDoc.trimmed());
         const int n = static_cast<int>(lignes.size()) - std::max(0, Depart);
         for (int i = 0; i < n; ++i) {
@@ -119,11 +113,11 @@ void TConversionDoc::MajTESAuto(int Depart, TSorteConversion Org, TSorteConversi
     });
 }
 
-void TConversionDoc::MajFichPrdtAuto(int Depart, TSorteConversion Org)
+void TConversionDoc::MajFichPrdtAuto(int Depart)
 {
     Bloque(u"bloque UPDT PRDT - AUTO"_s, [&] {
         const std::vector<TLigneSource> lignes =
-            LireLignes(*Ppal.qQuery3, u"SELECT * FROM "_s + NmTbLngDoc(Org) + u" where TbLg_NmIdDoc = "_s +
+            LireLignes(*Ppal.qQuery3, u"SELECT * FROM "_s + NmTbLngDoc(Origine) + u" where TbLg_NmIdDoc = "_s +
                                           QString::number(IdDoc));
         // A product on several lines gets the same new stock: once is enough.
         std::set<int> produits;
@@ -146,9 +140,9 @@ QString TConversionDoc::DefNomTableStatTvaLwDoc(TSorteConversion Org)
     return {};
 }
 
-void TConversionDoc::TrfCopieVersTableStatRepartTVA(int Depart, int IdDocRech, TSorteConversion Org)
+void TConversionDoc::TrfCopieVersTableStatRepartTVA(int Depart, int IdDocRech)
 {
-    const QString table = DefNomTableStatTvaLwDoc(Org);
+    const QString table = DefNomTableStatTvaLwDoc(Origine);
     if (table.isEmpty())
         return;
     Bloque(u"Blocage Doc Autom. - Ecriture Lngs - Etape B"_s, [&] {
@@ -205,20 +199,20 @@ void TConversionDoc::TrfCopieVersTableStatRepartTVA(int Depart, int IdDocRech, T
     });
 }
 
-void TConversionDoc::TrfRecalculTvaAutreSerie(TSorteConversion Org, TSorteConversion Dest)
+void TConversionDoc::TrfRecalculTvaAutreSerie()
 {
     FVentilation.reset();
     Bloque(u"Blocage Doc Autom. - Calcul Tva - Etape B"_s, [&] {
-        const QString source = Ppal.InterroX(u"SELECT TbDoc_NomTbTva FROM "_s + NmTbDoc(Org) +
+        const QString source = Ppal.InterroX(u"SELECT TbDoc_NomTbTva FROM "_s + NmTbDoc(Origine) +
                                              u" WHERE TbDoc_NmIdDoc = "_s + QString::number(IdDoc));
         if (source.trimmed() == PourMemoTbTva.trimmed())
             return;
-        const QString entete = NmTbDoc(Dest), lignes = NmTbLngDoc(Dest);
+        const QString entete = NmTbDoc(Destination), lignes = NmTbLngDoc(Destination);
         const QString id = QuotedStr(IdRefIncNvDoc);
         const bool ttc = Ppal.InterroX(u"SELECT TbDoc_BaseTvaHt_Ttc FROM "_s + entete + u" WHERE TbDoc_NmIdDoc = "_s + id)
                              .trimmed() == u"TTC"_s;
         const std::map<int, TMontant> taux = TauxDeSerie(Ppal, PourMemoTbTva);
-        const int decimales = DecimalesPrix(
+        const int decimales = DecimalesPrixUnitaire(
             RecupStrSqlEtInfosRegistre(u"Doss_ArrondisVirgulePU"_s, u"TbDoss_ArrondisVirgulePU"_s));
         const std::vector<TLigneSource> produits =
             LireLignes(*Ppal.qQuery3, u"SELECT TbLg_NmIdLgDoc, TbLg_Code_Tva, TbLg_Total_HT, TbLg_Total_TTC, "

@@ -6,6 +6,7 @@
 
 #include "app/core/openers/form_openers.h"
 #include "app/core/services/now.h"
+#include "app/core/values/number_text.h"
 #include "app/principal/principal.h"
 #include "app/principal/registry_store.h"
 #include "db/query/query.h"
@@ -131,9 +132,7 @@ void TFrmXLS::LireArrondisPu()
             text.clear();
         }
     }
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    ArrondisPuGlob = ok && (value == 3 || value == 4) ? value : 2;
+    ArrondisPuGlob = DecimalesPrixUnitaire(text);
 }
 
 void TFrmXLS::BtnExporterClick()

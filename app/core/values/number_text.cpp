@@ -61,3 +61,7 @@ QString ZerosEnTete(const QString &Texte, int Longueur)
 {
     return Texte.size() >= Longueur ? Texte : Texte.rightJustified(Longueur, u'0');
 }
+
+int DecimalesPrixUnitaire(int Arrondis) { return Arrondis == 3 || Arrondis == 4 ? Arrondis : 2; }
+
+int DecimalesPrixUnitaire(const QString &Reglage) { return DecimalesPrixUnitaire(Reglage.trimmed().toInt()); }

@@ -21,3 +21,7 @@ QString FormatGroupe(double value, int decimals = 2);
 // removed, and the comma
 // turned into a point when the separator flag is "N".
 QString StringRe(const QString &Element, const QString &OkDecimalThousandYN);
+// Decimals of unit prices: 3 or 4 when the company's setting says so, 2 for
+// any other value; the setting as its number or as its text.
+int DecimalesPrixUnitaire(int Arrondis);
+int DecimalesPrixUnitaire(const QString &Reglage);
