@@ -1,8 +1,5 @@
 #include "platform/canvas/page_painter.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPageLayout>
@@ -11,16 +8,13 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRawFont>
-#include <QTemporaryFile>
+#include <QSaveFile>
 #include <QTextLayout>
 #include <QtMath>
 #include <deque>
-#include <filesystem>
-#include <system_error>
 #include <unordered_map>
 
 #include "platform/canvas/page_canvas.h"
-#include "platform/folders/folders.h"
 
 namespace canvas {
 
@@ -347,13 +341,14 @@ QImage RenderPage(const CanvasPage &page, int width)
 
 bool WritePdf(const TCanvasDocument &doc, const QString &path, const QString &title)
 {
-    const QFileInfo info(path);
-    QTemporaryFile temp(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
-    if (!temp.open())
+    // The PDF is only put in place once complete, replacing the old one in
+    // one step.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
     bool written = false;
     {
-        QPdfWriter writer(&temp);
+        QPdfWriter writer(&file);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("QVN"));
         writer.setResolution(1200);
@@ -372,18 +367,8 @@ bool WritePdf(const TCanvasDocument &doc, const QString &path, const QString &ti
             written = painter.end();
         }
     }
-    if (!written || !temp.flush() || !temp.setPermissions(platform::SavedFilePermissions(path)))
-        return false;
-    temp.close();
-    // The PDF is only put in place once complete, replacing the old one in
-    // one step.
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(temp.fileName()).toStdString(),
-                            QFile::encodeName(path).toStdString(), error);
-    if (error)
-        return false;
-    temp.setAutoRemove(false);
-    return true;
+    // Left uncommitted, the temporary file goes with it.
+    return written && file.commit();
 }
 
 bool PrintPages(const TCanvasDocument &doc, QPrinter &printer, int from, int to)

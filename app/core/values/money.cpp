@@ -28,6 +28,29 @@ std::optional<TMontant> EnMontant(__int128 Centimes)
         return std::nullopt;
     return TMontant::Centimes(static_cast<std::int64_t>(Centimes));
 }
+
+// The number in units of its Decimales-th decimal, rounded away from zero
+// when it had more.
+__int128 AuxDecimales(const TDecimal &Nombre, int Decimales)
+{
+    __int128 chiffres = Nombre.Chiffres;
+    for (int i = Nombre.Decimales; i < Decimales; ++i)
+        chiffres *= 10;
+    if (Nombre.Decimales > Decimales) {
+        __int128 diviseur = 1;
+        for (int i = Decimales; i < Nombre.Decimales; ++i)
+            diviseur *= 10;
+        chiffres = TMontant::ArrondiCommercial(chiffres, diviseur);
+    }
+    return chiffres;
+}
+
+// The VAT of Base at Taux, in hundredths of a percent: on it as a sum
+// before tax, or held in it when DansTtc (sum x taux / (100 + taux)).
+__int128 TvaUnites(__int128 Base, __int128 Taux, bool DansTtc)
+{
+    return TMontant::ArrondiBancaire(Base * Taux, DansTtc ? 10000 + Taux : 10000);
+}
 } // namespace
 
 std::optional<TMontant> TMontant::Lire(const QString &Texte)
@@ -118,15 +141,13 @@ TMontant TMontant::Pourcentage(const TMontant &Pourcent) const
 
 TMontant TMontant::TvaSurHt(const TMontant &Taux) const
 {
-    return TMontant(static_cast<std::int64_t>(ArrondiBancaire(static_cast<__int128>(c_) * Taux.c_, 10000)));
+    return TMontant(static_cast<std::int64_t>(TvaUnites(c_, Taux.c_, false)));
 }
 
 TMontant TMontant::TvaDansTtc(const TMontant &Taux) const
 {
-    // sum - sum / (1 + taux / 100) is sum x taux / (100 + taux), the rate in
-    // hundredths of a percent.
-    return TMontant(static_cast<std::int64_t>(
-        ArrondiBancaire(static_cast<__int128>(c_) * Taux.c_, 10000 + static_cast<__int128>(Taux.c_))));
+    // sum - sum / (1 + taux / 100) is sum x taux / (100 + taux).
+    return TMontant(static_cast<std::int64_t>(TvaUnites(c_, Taux.c_, true)));
 }
 
 TMontant TMontant::HorsTaxe(const TMontant &Taux) const
@@ -214,15 +235,8 @@ std::optional<TDecimal> PrixAutreBase(const TDecimal &Prix, const TMontant &Taux
         return std::nullopt;
     // The price in units of its last decimal kept, then its VAT as a sum's
     // at the rate, in hundredths of a percent.
-    __int128 prix = Prix.Chiffres;
-    for (int i = Prix.Decimales; i < Decimales; ++i)
-        prix *= 10;
-    __int128 diviseur = 1;
-    for (int i = Decimales; i < Prix.Decimales; ++i)
-        diviseur *= 10;
-    prix = TMontant::ArrondiCommercial(prix, diviseur);
-    const __int128 tva = VersTtc ? TMontant::ArrondiBancaire(prix * taux, 10000)
-                                 : TMontant::ArrondiBancaire(prix * taux, 10000 + taux);
+    const __int128 prix = AuxDecimales(Prix, Decimales);
+    const __int128 tva = TvaUnites(prix, taux, !VersTtc);
     const __int128 c = VersTtc ? prix + tva : prix - tva;
     if (c > std::numeric_limits<std::int64_t>::max() || c < -std::numeric_limits<std::int64_t>::max())
         return std::nullopt;
@@ -240,15 +254,7 @@ std::optional<QString> ArrondiTexte(const QString &Texte, int Decimales, bool Gr
         return Groupe ? FormatGroupe(*v, Decimales) : FloatToFixed(*v, Decimales);
     }
     Decimales = std::clamp(Decimales, 0, 9);
-    __int128 chiffres = d->Chiffres;
-    for (int i = d->Decimales; i < Decimales; ++i)
-        chiffres *= 10;
-    if (d->Decimales > Decimales) {
-        __int128 diviseur = 1;
-        for (int i = Decimales; i < d->Decimales; ++i)
-            diviseur *= 10;
-        chiffres = TMontant::ArrondiCommercial(chiffres, diviseur);
-    }
+    const __int128 chiffres = AuxDecimales(*d, Decimales);
     // Taken after the rounding: a value that rounds to zero has no sign.
     const bool negatif = chiffres < 0;
     unsigned __int128 a = negatif ? static_cast<unsigned __int128>(-chiffres) : static_cast<unsigned __int128>(chiffres);
