@@ -371,11 +371,7 @@ void TFrmSaiLigne::BrancherMontants()
     BtnViderPdrtServ->OnClick = [this] { BtnViderPdrtServClick(); };
     BtnViderTitreEtComts->OnClick = [this] { BtnViderTitreEtComtsClick(); };
     BtnAjoutUnite->OnClick = [this] {
-        ui::RunHandler([this] {
-            TFormOpeners::Instance().Open(*Principal, formes::ListesDiverses, DemandeListesDiverses(u"TbUnite"_s));
-        });
-        InitCbxUnite();
-        MajCbxUnite();
+        AjoutDansListe(*Principal, u"TbUnite"_s, CbxChoixUnite, [this] { InitCbxUnite(); }, [this] { MajCbxUnite(); });
     };
     BtnValidB->OnClick = [this] { BtnValidBClick(); };
     NxToolBtnValider->OnClick = [this] { NxToolBtnValiderClick(); };
