@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+#include "platform/folders/folders.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace richtext {
@@ -425,7 +427,7 @@ bool WriteLetterFile(const TLetterDocument &Doc, const QString &Path, LetterRefu
         *Why = shape;
     if (shape != LetterRefusal::None)
         return false;
-    QSaveFile file(Path);
+    QSaveFile file(platform::ReplacedFile(Path));
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
