@@ -2,11 +2,7 @@
 // typed in the line dialog on either basis: the stored line, the invoice,
 // its statistics row and the printed page hold each figure whole.
 
-#include <QTest>
-
 #include "app/principal/registry_store.h"
-#include "documents/editor/frm_list_fact.h"
-#include "documents/header/frm_list_sai_fre.h"
 #include "documents/line/frm_sai_ligne.h"
 #include "platform/ui/text_controls.h"
 #include "scenarios/scenario_company.h"
@@ -67,39 +63,21 @@ protected:
     // An invoice of one line typed in the line dialog at 20 %.
     void Facturer(const Cas &C)
     {
-        host.OnForm<TFrmListSaiFre>([&](TFrmListSaiFre &h) {
-            ui::TypeText(h.EdtChxClient, u"Boulangerie Martin"_s);
-            QTest::keyClick(h.EdtChxClient, Qt::Key_Return);
-            h.EdtJour->SetText(u"10"_s);
-            h.EdtJourEch->SetText(u"10"_s);
-            if (h.RbtnChxTvaTTC->Checked() != C.Ttc) {
-                host.Answer(ui::mrNo); // not kept for the next documents
-                (C.Ttc ? h.RbtnChxTvaTTC : h.RbtnChxTvaHT)->click();
-            }
-            host.OnForm<TListFact>([&](TListFact &f) {
-                host.OnForm<TFrmSaiLigne>([&](TFrmSaiLigne &d) {
-                    d.EdtEcrLgDesignation->SetText(u"Ouvrage d'art"_s);
-                    for (int i = 1; i < d.CbxTxTvaS->Count(); ++i)
-                        if (d.CbxTxTvaS->Object(i) == 1)
-                            d.CbxTxTvaS->SetItemIndex(i);
-                    d.CbxTxTvaSChange();
-                    Taper(d.EdtQte, C.Qte);
-                    Taper(C.Ttc ? d.EdtPrxUnitTTC : d.EdtPU, C.Pu);
-                    d.BtnValidB->click();
-                });
-                f.BtnAjoutLigne->click();
-                EXPECT_EQ(Liste({f.NextGrid2->Cell(2, 0), f.NextGrid2->Cell(3, 0), f.LblTotTtc->Caption()}),
-                          Liste({C.Ht, C.Tva, C.Ttc_}));
-                f.BtnValiderTerminer->click();
-                EXPECT_FALSE(f.isVisible());
+        FactureEditeur(u"Boulangerie Martin"_s, C.Ttc, [&](TListFact &f) {
+            host.OnForm<TFrmSaiLigne>([&](TFrmSaiLigne &d) {
+                d.EdtEcrLgDesignation->SetText(u"Ouvrage d'art"_s);
+                for (int i = 1; i < d.CbxTxTvaS->Count(); ++i)
+                    if (d.CbxTxTvaS->Object(i) == 1)
+                        d.CbxTxTvaS->SetItemIndex(i);
+                d.CbxTxTvaSChange();
+                Taper(d.EdtQte, C.Qte);
+                Taper(C.Ttc ? d.EdtPrxUnitTTC : d.EdtPU, C.Pu);
+                d.BtnValidB->click();
             });
-            h.NxToolButton6->click();
-            host.Answer(ui::mrYes);
-            h.Close();
+            f.BtnAjoutLigne->click();
+            EXPECT_EQ(Liste({f.NextGrid2->Cell(2, 0), f.NextGrid2->Cell(3, 0), f.LblTotTtc->Caption()}),
+                      Liste({C.Ht, C.Tva, C.Ttc_}));
         });
-        TFormOpeners::Instance().Open(principal, formes::SaisieEntete,
-                                      {{u"IdTypeDocTrait"_s, u"1"_s}, {u"EdtTypeAction"_s, u"C"_s},
-                                       {u"IdTypeTiers"_s, u"1"_s}});
     }
 };
 
