@@ -205,7 +205,7 @@ void TMainForm::EnteteDocument(bool Premiere)
         DessTrait(t, 0);
     for (int z : {600, 650, 700, 750, 800, 850, 900, 950})
         DessARect(z, NF, QString(), 0);
-    for (int r : {0, 50, 350, 1750, 1800, 1850, 1900, 1950, 2400, 2450, 3750, 3850, 3900, 3950})
+    for (int r : {0, 50, 350, 1750, 1800, 1850, 1900, 1950, 2400, 2450, rect::LigneBas4, 3850, 3900, 3950})
         DessRect(r, NF, QString(), 0);
     for (int t : {231, 252, 273, 294, 315, 336, 525, 546, 567, 588, 609, 630})
         DessTrait(t, 0);
