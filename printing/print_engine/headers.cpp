@@ -15,13 +15,6 @@ using namespace mise_en_page;
 
 namespace {
 
-int Entier(const QString &s)
-{
-    bool ok = false;
-    const int v = s.trimmed().toInt(&ok);
-    return ok ? v : 0;
-}
-
 // Amount that the zones of the issuer move up, and the zone from which they
 // do, by which of the two address values are empty and by the style.
 void Compaction(int style, bool vide1, bool vide2, int &RAremt, int &RDep)
@@ -96,8 +89,8 @@ void TMainForm::EnteteDocument(bool Premiere)
     if (!Premiere)
         DessRect(rect::Suite, NF, QString(), 0);
     if (Premiere) {
-        Adr1 = DataTsl.value(Entier(TslA.value(zone::AdresseA + valeur::DataIndex)));
-        Adr2 = DataTsl.value(Entier(TslA.value(zone::AdresseB + valeur::DataIndex)));
+        Adr1 = DataTsl.value(EntierOu(TslA.value(zone::AdresseA + valeur::DataIndex), 0));
+        Adr2 = DataTsl.value(EntierOu(TslA.value(zone::AdresseB + valeur::DataIndex), 0));
         Compaction(Id_Decl, Adr1.isEmpty(), Adr2.isEmpty(), RAremt, RDep);
     }
     for (int z : {zone::Emetteur, zone::AdresseA, zone::AdresseB, 150, 200, 250})

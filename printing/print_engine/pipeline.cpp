@@ -21,13 +21,6 @@ using namespace mise_en_page;
 
 namespace {
 
-int Entier(const QString &s)
-{
-    bool ok = false;
-    const int v = s.trimmed().toInt(&ok);
-    return ok ? v : 0;
-}
-
 // The default bottom block of a kind, for a document that names none.
 int BlocParDefaut(int kind)
 {
@@ -68,7 +61,7 @@ void TMainForm::ImpressionTestB(int IdDoc, int)
         logo(reglage::Logo2NomFichier, Image2, LogoPresenceYN2);
         const auto bord = [this](int i, int &v) {
             if (!MFrImp.value(i).trimmed().isEmpty())
-                v = Entier(MFrImp.value(i));
+                v = EntierOu(MFrImp.value(i), 0);
         };
         bord(reglage::LogoImprLeft, LogoRdmLeft), bord(reglage::LogoImprTop, LogoRdmTop);
         bord(reglage::LogoImprRight, LogoRdmRight), bord(reglage::LogoImprBottom, LogoRdmBtm);
