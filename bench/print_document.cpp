@@ -102,7 +102,7 @@ Societe &Partagee()
 std::unique_ptr<TMainForm> Facture(benchmark::State &state, Messages &messages)
 {
     auto f = ui::Form::Create<TMainForm>(*Partagee().principal);
-    f->FormCreation(TravailImpression({1}, 1, 1, QStringLiteral("N")));
+    f->FormCreation(TravailImpression({1}, 1, sortes::Facture, QStringLiteral("N")));
     f->Rendre();
     if (!messages.Premier.empty())
         state.SkipWithError(messages.Premier.c_str());

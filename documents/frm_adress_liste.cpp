@@ -136,7 +136,7 @@ void TFrmAdressListe::FormShow()
 {
     PageGauche->SetActivePage(TabLivraison);
     try {
-        Principal->RecupListeIntitule(FEntete.IdTypeDocTrait);
+        Principal->RecupListeIntitule(static_cast<TSorteDoc>(FEntete.IdTypeDocTrait));
         TabTraite->SetTabVisible(FEntete.IdTypeDocTrait != sortes::BonCommande);
         CbxChxIntuleDoc->Clear();
         for (int i = 0; i < Principal->ListNoms.Count(); ++i)
@@ -283,7 +283,8 @@ void TFrmAdressListe::NxToolButton1Click()
         FEntete.RetourNomDocument = EdtNmDocPers->Text().trimmed();
     } else {
         FEntete.RepChpIdDossNmDoc = EnvoiSelectionIdNomDoc;
-        FEntete.RetourNomDocument = TPrincipal::LectureIdIntitule(FEntete.IdTypeDocTrait, EnvoiSelectionIdNomDoc);
+        FEntete.RetourNomDocument =
+            TPrincipal::LectureIdIntitule(static_cast<TSorteDoc>(FEntete.IdTypeDocTrait), EnvoiSelectionIdNomDoc);
     }
     FEntete.LblNomDocX->SetCaption(u"["_s + FEntete.RetourNomDocument + u"]"_s);
     FEntete.EdtInfAdrLivLB->SetText(nom);

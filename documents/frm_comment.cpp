@@ -151,7 +151,6 @@ void TFrmComment::AppliquerRequete(const TFormRequest &Requete)
     }
     IdFrmAppelant = u"Ppal"_s;
     IdTypeDoc = o->IdTypeDoc;
-    IdTypeTiers = o->IdTypeTiers;
     IdEdtTypeEntreeCM = o->Modification ? u"M"_s : u"C"_s;
     IdComt = o->IdComt;
     IdEtat = o->IdEtat;

@@ -53,7 +53,6 @@ public:
 
     // ---- Request fields
     int IdTypeDoc = 0;
-    int IdTypeTiers = 0;
     QString IdEdtTypeEntreeCM;
     int IdComt = 0;
     int IdEtat = 0;

@@ -17,10 +17,10 @@ std::vector<TStartupForm> RegisterDocumentsForms()
     // header step, which passes itself to receive the values.
     RegisterWithRequest<TFrmComment>(formes::EtatCommentaire);
     // The model manager, from Fichier > "Gestion Modèles".
-    RegisterModal<TFmGestMod>(u"TFmGestMod"_s);
+    RegisterModal<TFmGestMod>(formes::GestionModeles);
     // The naming of a model kept from a new document; the editor passes
     // itself to receive the name.
-    RegisterWithRequest<TFmModDoc>(u"TFmModDoc"_s);
+    RegisterWithRequest<TFmModDoc>(formes::ModeleDocument);
     // The editor, the line dialog, the address list and the purchase split
     // are opened directly by the forms of this folder.
     return {};

@@ -1,5 +1,7 @@
 #include "parties/frm_val_libres_tiers.h"
 
+#include "app/core/values/request_kind.h"
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -41,9 +43,9 @@ bool EstNomValeurLibre(const QString &Nom)
 QString NomValeurLibre(int IdTypeTiers, ValeurLibre Valeur)
 {
     const TValeur &v = kValeurs[static_cast<size_t>(Valeur)];
-    if (IdTypeTiers == 1)
+    if (IdTypeTiers == sortes_tiers::Clients)
         return QString::fromUtf16(v.Client);
-    if (IdTypeTiers == 2)
+    if (IdTypeTiers == sortes_tiers::Fournisseurs)
         return QString::fromUtf16(v.Fournisseur);
     return {};
 }

@@ -7,9 +7,9 @@ using namespace Qt::Literals::StringLiterals;
 
 std::vector<TStartupForm> RegisterPartiesForms()
 {
-    RegisterWithRequest<TFrmChxLw>(u"TFrmChxLw"_s);
+    RegisterWithRequest<TFrmChxLw>(formes::ListeTiers);
     RegisterWithRequest<TFrmChxLw>(formes::FicheTiers);
-    RegisterWithRequest<TFrmChxLwBis>(u"TFrmChxLwBis"_s);
-    RegisterWithRequest<TZFrmChxLwBis>(u"TZFrmChxLwBis"_s);
-    return {{u"TFrmValLibresTiers"_s, InstanceDemarrage<TFrmValLibresTiers>()}};
+    RegisterWithRequest<TFrmChxLwBis>(formes::SelecteurTiers);
+    RegisterWithRequest<TZFrmChxLwBis>(formes::SelecteurTiersRapide);
+    return {{formes::ValeursLibresTiers, InstanceDemarrage<TFrmValLibresTiers>()}};
 }

@@ -1,5 +1,7 @@
 #include "parties/party_captions.h"
 
+#include "app/core/values/request_kind.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace tiers {
@@ -33,7 +35,7 @@ const Ligne kLignes[] = {
 
 LibellesTiers Libelles(int IdTypeTiers, int IdNommageTiers, bool CreationAccentuee)
 {
-    int i = IdTypeTiers == 2 ? 5 : IdNommageTiers;
+    int i = IdTypeTiers == sortes_tiers::Fournisseurs ? 5 : IdNommageTiers;
     if (i < 0 || i > 5)
         i = 0;
     const Ligne &l = kLignes[i];

@@ -1,6 +1,7 @@
 #include "parties/party_picture.h"
 
 #include "app/core/values/number_text.h"
+#include "app/core/values/request_kind.h"
 #include "parties/party_record.h"
 #include "platform/images/picture.h"
 
@@ -10,7 +11,7 @@ namespace tiers {
 
 QString PrefixeImageTiers(int IdTypeTiers, const QString &IdDossier)
 {
-    return u"ImgTiersTyp"_s + QString::number(IdTypeTiers == 2 ? 2 : 1) + u"Doss"_s +
+    return u"ImgTiersTyp"_s + QString::number(IdTypeTiers == sortes_tiers::Fournisseurs ? 2 : 1) + u"Doss"_s +
            IdDossier.rightJustified(3, u'0') + TableTiers(IdTypeTiers);
 }
 

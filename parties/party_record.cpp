@@ -1,5 +1,7 @@
 #include "parties/party_record.h"
 
+#include "app/core/values/request_kind.h"
+
 namespace tiers {
 
 using T = TypeColonne;
@@ -121,12 +123,12 @@ const std::array<Colonne, kNbColonnes> kColonnes = {{
 
 QString TableTiers(int IdTypeTiers)
 {
-    return IdTypeTiers == 2 ? QStringLiteral("TbFR") : QStringLiteral("TbCLT");
+    return IdTypeTiers == sortes_tiers::Fournisseurs ? QStringLiteral("TbFR") : QStringLiteral("TbCLT");
 }
 
 TypeColonne TypeDans(const Colonne &c, int IdTypeTiers)
 {
-    const bool clients = IdTypeTiers != 2;
+    const bool clients = IdTypeTiers != sortes_tiers::Fournisseurs;
     switch (c.Type) {
     case T::IntegerInClientsFloatInSuppliers:
         return clients ? T::Integer : T::Float;

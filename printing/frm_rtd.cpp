@@ -419,7 +419,7 @@ void TFrmRTD::BtnChangementDonatClick()
     TFormRequest r;
     r.Remettre(donateurs);
     r.Cible = this;
-    TFormOpeners::Instance().Open(Ppal, u"TFrmChxLwBis"_s, r);
+    TFormOpeners::Instance().Open(Ppal, formes::SelecteurTiers, r);
 }
 
 void TFrmRTD::RecevoirTiers(const TPickedParty &Tiers)

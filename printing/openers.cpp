@@ -63,10 +63,10 @@ std::vector<TStartupForm> RegisterPrintingForms()
         const int resultat = f->AppliquerRequete(R) ? f->ShowModal() : f->ModalResult();
         return f->Sorties() ? kPagesSorties : resultat;
     });
-    RegisterWithRequest<TMainFormXX>(u"TMainFormXX"_s);
-    RegisterWithRequest<TFrmRTD>(u"TFrmRTD"_s);
+    RegisterWithRequest<TMainFormXX>(formes::VisionneusePdf);
+    RegisterWithRequest<TFrmRTD>(formes::RecuDons);
     RegisterWithRequest<TFrmPresDoc>(formes::PresentationDoc);
-    RegisterWithRequest<TIntegrFrm>(u"TIntegrFrm"_s);
+    RegisterWithRequest<TIntegrFrm>(formes::EditeurLogo);
     InstallerImpressionDisponible(ModeleDisponible);
     return {};
 }

@@ -17,6 +17,6 @@ std::vector<TStartupForm> RegisterProductsForms()
     RegisterWithRequest<TFrmExTree>(produits::FormeArborescence);
     return {
         {produits::FormeArborescence, InstanceDemarrage<TFrmExTree>()},
-        {u"TFrmMajStock"_s, InstanceDemarrage<TFrmMajStock>()},
+        {formes::MiseAJourStock, InstanceDemarrage<TFrmMajStock>()},
     };
 }

@@ -11,8 +11,8 @@
 
 namespace produits {
 // The product form, and its quick-entry copy.
-inline const QString FormePrincipale = QStringLiteral("TFrmChxLwPrdt");
-inline const QString FormeSaisieRapide = QStringLiteral("TZFrmChxLwPrdt");
+inline const QString FormePrincipale = formes::ListeProduits;
+inline const QString FormeSaisieRapide = formes::SelecteurProduitsRapide;
 // The product form opened on a new product's card: registered with the card.
 inline const QString FormeCreation = formes::FicheProduit;
 // The products by family and sub-family.

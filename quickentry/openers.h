@@ -10,7 +10,7 @@
 
 namespace saisierapide {
 // The form, opened with the header step's request fields (entete::).
-inline const QString Forme = QStringLiteral("TFrmSaiKs");
+inline const QString Forme = formes::SaisieRapide;
 } // namespace saisierapide
 
 std::vector<TStartupForm> RegisterQuickentryForms();

@@ -24,8 +24,8 @@ std::vector<TStartupForm> RegisterRequestsForms()
     RegisterModal<TFrmAvertissementDlgPmt>(formes::AvertissementDlgPmt);
     // The conversion takes the source document and the two kinds.
     RegisterWithRequest<TFrmLwDoc>(formes::Conversion);
-    RegisterWithRequest<TFrmZBank>(u"TFrmZBank"_s);
-    RegisterModal<TFrmRemCaisse>(u"TFrmRemCaisse"_s);
+    RegisterWithRequest<TFrmZBank>(formes::Banque);
+    RegisterModal<TFrmRemCaisse>(formes::RemiseCaisse);
     RegisterModal<TFrmRemChqs>(formes::RemiseCheques);
     InscrireTableDemandes();
     // The grid's pop-up items: reminder levels and the state and comment.
@@ -39,7 +39,7 @@ std::vector<TStartupForm> RegisterRequestsForms()
         const int code = R.value(demande::TypeDde).toInt(&ok);
         return ok && DemandeDisponible(code);
     });
-    RegisterWithRequest<TFrmARechTiers>(u"TFrmARechTiers"_s);
+    RegisterWithRequest<TFrmARechTiers>(formes::RechercheTiers);
     RegisterWithRequest<TAutFrmAction>(formes::AutresActions, &TAutFrmAction::Disponible);
     return {
         {formes::AvertissementQuestPmt, InstanceDemarrage<TFrmAvertissementQuestPmt>()},

@@ -19,6 +19,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/core/values/document_kind.h"
 #include "requests/request_form/document_nouns.h"
 
 class TPrincipal;
@@ -53,6 +54,8 @@ struct TDemandeEnCours {
     int TypeDde = 0;
     int TypeDoc = 0;
     int IntgIdTbTiers = 0;
+    // The document kind of TypeDoc.
+    TSorteDoc Sorte() const { return static_cast<TSorteDoc>(TypeDoc); }
     QString TypeSousDde;
     QString IdTbTiers;
     QString IdTbDocs;

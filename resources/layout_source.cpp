@@ -1,5 +1,7 @@
 #include "resources/layout_source.h"
 
+#include "resources/layout_positions.h"
+
 #include <charconv>
 #include <cstdio>
 #include <map>
@@ -10,15 +12,25 @@ namespace layouts {
 
 namespace {
 
+using namespace mise_en_page;
+
+// The columns of a row that the engine does not read: the start index, the
+// model's number (the key), the designation, the rank of the row; a zone's
+// id; the two filter flags, Tb_Dc01 then Tb_Dc02.
+constexpr int kDebut = 0, kModele = 1, kNom = 3, kRang = 12, kIdZone = 41, kFiltre = 48;
+constexpr int kModeleTrait = 9, kNomTrait = 10, kRangTrait = 11, kFiltreTrait = 19;
+
 // The slots of a table: the first start index, their number, the step.
 struct Slots {
     int First, Count, Step;
 };
 
-constexpr Slots kRects{0, 80, 50}, kLines{0, 45, 21}, kCols{0, 12, 50}, kZones{0, 20, 50};
+constexpr Slots kRects{0, 80, ValeursElement}, kLines{0, 45, ValeursTrait}, kCols{colonne::Corps, 12, ValeursElement},
+    kZones{0, 20, ValeursElement};
 // The bill's rows follow those of the model being printed.
-constexpr Slots kBillRects{kRects.Count * kRects.Step, 42, 50}, kBillLines{kLines.Count * kLines.Step, 62, 21},
-    kBillZones{kZones.Count * kZones.Step, 26, 50};
+constexpr Slots kBillRects{kRects.Count * kRects.Step, 42, ValeursElement},
+    kBillLines{kLines.Count * kLines.Step, 62, ValeursTrait},
+    kBillZones{kZones.Count * kZones.Step, 26, ValeursElement};
 
 std::string Quoted(const std::string &s)
 {
@@ -114,8 +126,8 @@ struct Defaults {
     std::string Align = "gc";
 };
 
-// One row of 50 values (rectangles, columns, zones): SQL literals, NULL
-// where nothing is said.
+// One row of the values of an element (rectangles, columns, zones) or of a
+// line: SQL literals, NULL where nothing is said.
 using Row = std::vector<std::string>;
 
 void Align(Row &row, const std::string &code, const std::string &where)
@@ -124,24 +136,24 @@ void Align(Row &row, const std::string &code, const std::string &where)
     static const std::map<char, int> v{{'h', 1}, {'c', 2}, {'b', 3}, {'j', 4}};
     if (code.size() != 2 || !h.count(code[0]) || !v.count(code[1]))
         throw LayoutError(where + "alignement inconnu : \"" + code + "\"");
-    row[8] = std::to_string(h.at(code[0]));
-    row[9] = std::to_string(v.at(code[1]));
+    row[valeur::AlignH] = std::to_string(h.at(code[0]));
+    row[valeur::AlignV] = std::to_string(v.at(code[1]));
 }
 
 void FontOf(Row &row, const std::vector<std::string> &p, const std::string &where)
 {
     if (p.size() < 2 || p.size() > 4 || p[0].empty())
         throw LayoutError(where + "police=FACE,TAILLE[,STYLE[,COULEUR]] attendu");
-    row[13] = Quoted(p[0]);
-    row[14] = std::to_string(Number(p[1], where));
+    row[valeur::FontName] = Quoted(p[0]);
+    row[valeur::FontSize] = std::to_string(Number(p[1], where));
     if (p.size() > 2) {
         static const std::map<std::string, int> styles{{"n", 0}, {"g", 1}, {"i", 2}, {"s", 3}};
         if (!styles.count(p[2]))
             throw LayoutError(where + "style de police inconnu : \"" + p[2] + "\"");
-        row[16] = std::to_string(styles.at(p[2]));
+        row[valeur::FontStyle] = std::to_string(styles.at(p[2]));
     }
     if (p.size() > 3)
-        row[15] = std::to_string(Number(p[3], where));
+        row[valeur::FontColor] = std::to_string(Number(p[3], where));
 }
 
 // One KEY=VALUE option of an element's line, and its two faults.
@@ -224,14 +236,14 @@ private:
             const std::string key = w[i].substr(0, eq), value = eq == std::string::npos ? "" : w[i].substr(eq + 1);
             if (key == "police") {
                 const std::vector<std::string> p = Parts(value);
-                Row probe(50, "NULL");
+                Row probe(ValeursElement, "NULL");
                 FontOf(probe, p, where);
                 FDefaults.Font = p[0];
                 FDefaults.Size = Number(p[1], where);
-                FDefaults.Style = std::stoi(probe[16] == "NULL" ? "0" : probe[16]);
+                FDefaults.Style = std::stoi(probe[valeur::FontStyle] == "NULL" ? "0" : probe[valeur::FontStyle]);
                 FDefaults.Color = p.size() > 3 ? Number(p[3], where) : 0;
             } else if (key == "align") {
-                Row probe(50, "NULL");
+                Row probe(ValeursElement, "NULL");
                 Align(probe, value, where);
                 FDefaults.Align = value;
             } else {
@@ -259,33 +271,33 @@ private:
         const int slot = Slot(start, slots, where);
         if (rows.count(slot))
             throw LayoutError(where + w[0] + " " + std::to_string(start) + " déjà décrit");
-        Row row(50, "NULL");
+        Row row(ValeursElement, "NULL");
         const int top = Number(w[2], where), bottom = Number(w[3], where), left = Number(w[4], where),
                   right = Number(w[5], where);
         if (bottom <= top || right <= left)
             throw LayoutError(where + "rectangle vide ou renversé");
-        row[2] = Quoted("Y");
-        row[4] = std::to_string(top), row[5] = std::to_string(bottom);
-        row[6] = std::to_string(left), row[7] = std::to_string(right);
+        row[valeur::ShowYN] = Quoted("Y");
+        row[valeur::Top] = std::to_string(top), row[valeur::Bottom] = std::to_string(bottom);
+        row[valeur::Left] = std::to_string(left), row[valeur::Right] = std::to_string(right);
         Align(row, FDefaults.Align, where);
-        row[10] = Quoted("N");
-        row[13] = Quoted(FDefaults.Font);
-        row[14] = std::to_string(FDefaults.Size);
-        row[15] = std::to_string(FDefaults.Color);
-        row[16] = std::to_string(FDefaults.Style);
-        row[17] = "0", row[18] = "0";
+        row[valeur::TextYN] = Quoted("N");
+        row[valeur::FontName] = Quoted(FDefaults.Font);
+        row[valeur::FontSize] = std::to_string(FDefaults.Size);
+        row[valeur::FontColor] = std::to_string(FDefaults.Color);
+        row[valeur::FontStyle] = std::to_string(FDefaults.Style);
+        row[valeur::RoundX] = "0", row[valeur::RoundY] = "0";
         row[19] = "0";
-        row[20] = "0";
-        row[21] = Quoted("N");
-        row[22] = "0";
-        row[23] = "1";
-        row[24] = Quoted("C");
-        row[25] = "1";
-        row[26] = Quoted(kind == 'C' ? "1" : "N");
-        row[27] = "0";
-        row[28] = Quoted("N");
-        row[35] = row[36] = row[37] = row[38] = "0";
-        row[40] = "0";
+        row[valeur::PenColor] = "0";
+        row[valeur::FrameYN] = Quoted("N");
+        row[valeur::PenStyle] = "0";
+        row[valeur::PenWidth] = "1";
+        row[valeur::BrushColor] = Quoted("C");
+        row[valeur::BrushStyle] = "1";
+        row[valeur::DataYN] = Quoted(kind == 'C' ? "1" : "N");
+        row[valeur::DataIndex] = "0";
+        row[valeur::FloatYN] = Quoted("N");
+        row[valeur::InsetTop] = row[valeur::InsetBottom] = row[valeur::InsetLeft] = row[valeur::InsetRight] = "0";
+        row[valeur::RowPitch] = "0";
         bool source = false, champ = false;
         for (size_t i = 6; i < w.size(); ++i) {
             const auto eq = w[i].find('=');
@@ -298,11 +310,11 @@ private:
         }
         if (kind == 'C' && (!source || !champ))
             throw LayoutError(where + "une colonne veut champ= et source=");
-        if (row[28] == Quoted("Y") && kind != 'C' && row[26] != Quoted("Y"))
+        if (row[valeur::FloatYN] == Quoted("Y") && kind != 'C' && row[valeur::DataYN] != Quoted("Y"))
             throw LayoutError(where + "flottant sans donnee=");
         // Text rows of zones and rectangles: wrapped text exists only in
         // rectangles.
-        if (kind != 'R' && (row[8] == "4" || row[9] == "4"))
+        if (kind != 'R' && (row[valeur::AlignH] == "4" || row[valeur::AlignV] == "4"))
             throw LayoutError(where + "texte à la ligne réservé aux rect");
         rows[slot] = std::move(row);
     }
@@ -317,9 +329,9 @@ private:
         if (key == "texte") {
             o.OnlyFor(kind != 'C');
             o.Need(has && p.size() == 1);
-            row[10] = Quoted("Y");
+            row[valeur::TextYN] = Quoted("Y");
             if (!p[0].empty())
-                row[11] = Quoted(p[0]);
+                row[valeur::Caption] = Quoted(p[0]);
         } else if (key == "donnee") {
             // The bill's texts all come from the page code.
             o.OnlyFor(kind != 'C' && !FModel.Traite);
@@ -328,35 +340,35 @@ private:
             // Documents: issuer, card, document and the issuer's legal
             // values; batch runs: issuer and card; the product lists:
             // issuer; the others: none.
-            const int max = FModel.Documents                              ? 71
-                            : FModel.Number >= 100 && FModel.Number <= 102 ? 63
-                            : FModel.Number == 200                         ? 24
+            const int max = FModel.Documents                              ? donnee::DerniereDocument
+                            : FModel.Number >= 100 && FModel.Number <= 102 ? donnee::DerniereFiche
+                            : FModel.Number == 200                         ? donnee::DerniereEmetteur
                                                                            : -1;
             if (d < 0 || d > max)
                 throw LayoutError(where + "donnée " + value + " hors des valeurs du modèle (0 à " +
                                   std::to_string(max) + ")");
-            row[10] = Quoted("Y");
-            row[26] = Quoted("Y");
-            row[27] = std::to_string(d);
+            row[valeur::TextYN] = Quoted("Y");
+            row[valeur::DataYN] = Quoted("Y");
+            row[valeur::DataIndex] = std::to_string(d);
         } else if (key == "flottant") {
             o.Need(!has);
-            row[28] = Quoted("Y");
+            row[valeur::FloatYN] = Quoted("Y");
         } else if (key == "champ") {
             o.OnlyFor(kind == 'C');
             o.Need(has);
             const int f = Number(value, where);
             o.Need(f >= 0);
-            row[27] = std::to_string(f);
+            row[valeur::DataIndex] = std::to_string(f);
             champ = true;
         } else if (key == "source") {
             o.OnlyFor(kind == 'C');
             o.Need(has && (value == "1" || value == "2" || value == "3"));
-            row[26] = Quoted(value);
+            row[valeur::DataYN] = Quoted(value);
             source = true;
         } else if (key == "pas") {
             o.OnlyFor(kind == 'C');
             o.Need(has);
-            row[40] = std::to_string(Number(value, where));
+            row[valeur::RowPitch] = std::to_string(Number(value, where));
         } else if (key == "genres") {
             o.OnlyFor(kind == 'Z' && FModel.Documents);
             o.Need(has);
@@ -370,10 +382,10 @@ private:
         } else if (key == "si") {
             o.OnlyFor(kind != 'C' && FModel.Documents);
             o.Need(has && value == "apayer");
-            row[29] = Quoted("APAYER");
+            row[valeur::Condition] = Quoted("APAYER");
         } else if (key == "nom") {
             o.Need(has && p.size() == 1);
-            row[3] = Quoted(p[0]);
+            row[kNom] = Quoted(p[0]);
         } else {
             return false;
         }
@@ -395,31 +407,31 @@ private:
             FontOf(row, p, where);
         } else if (key == "cadre") {
             o.Need(has && p.size() <= 3);
-            row[21] = Quoted("Y");
-            row[23] = std::to_string(Number(p[0], where));
+            row[valeur::FrameYN] = Quoted("Y");
+            row[valeur::PenWidth] = std::to_string(Number(p[0], where));
             if (p.size() > 1)
-                row[20] = std::to_string(Number(p[1], where));
+                row[valeur::PenColor] = std::to_string(Number(p[1], where));
             if (p.size() > 2) {
                 const int s = Number(p[2], where);
                 o.Need(s >= 0 && s <= 5);
-                row[22] = std::to_string(s);
+                row[valeur::PenStyle] = std::to_string(s);
             }
         } else if (key == "arrondi") {
             o.Need(has && p.size() == 2);
-            row[17] = std::to_string(Number(p[0], where));
-            row[18] = std::to_string(Number(p[1], where));
+            row[valeur::RoundX] = std::to_string(Number(p[0], where));
+            row[valeur::RoundY] = std::to_string(Number(p[1], where));
         } else if (key == "fond") {
             o.Need(has && p.size() <= 2);
-            row[24] = Quoted(std::to_string(Number(p[0], where)));
-            row[25] = p.size() > 1 ? std::to_string(Number(p[1], where)) : "0";
+            row[valeur::BrushColor] = Quoted(std::to_string(Number(p[0], where)));
+            row[valeur::BrushStyle] = p.size() > 1 ? std::to_string(Number(p[1], where)) : "0";
         } else if (key == "marge") {
             o.Need(has && (p.size() == 1 || p.size() == 4));
             const int t = Number(p[0], where);
             const int b = p.size() == 4 ? Number(p[1], where) : t;
             const int l = p.size() == 4 ? Number(p[2], where) : t;
             const int r = p.size() == 4 ? Number(p[3], where) : t;
-            row[35] = std::to_string(t), row[36] = std::to_string(-b);
-            row[37] = std::to_string(l), row[38] = std::to_string(-r);
+            row[valeur::InsetTop] = std::to_string(t), row[valeur::InsetBottom] = std::to_string(-b);
+            row[valeur::InsetLeft] = std::to_string(l), row[valeur::InsetRight] = std::to_string(-r);
         } else {
             return false;
         }
@@ -434,11 +446,11 @@ private:
         const int slot = Slot(start, FModel.Traite ? kBillLines : kLines, where);
         if (FLines.count(slot))
             throw LayoutError(where + "trait " + std::to_string(start) + " déjà décrit");
-        Row row(21, "NULL");
-        row[8] = Quoted("Y");
+        Row row(ValeursTrait, "NULL");
+        row[valeur_trait::ShowYN] = Quoted("Y");
         for (int i = 0; i < 4; ++i)
-            row[1 + i] = std::to_string(Number(w[2 + i], where));
-        row[5] = "1", row[6] = "0", row[7] = "0";
+            row[valeur_trait::X1 + i] = std::to_string(Number(w[2 + i], where));
+        row[valeur_trait::PenWidth] = "1", row[valeur_trait::PenColor] = "0", row[valeur_trait::PenStyle] = "0";
         for (size_t i = 6; i < w.size(); ++i) {
             const auto eq = w[i].find('=');
             const std::string key = w[i].substr(0, eq);
@@ -448,16 +460,16 @@ private:
                 const std::vector<std::string> p = Parts(w[i].substr(eq + 1));
                 if (p.size() != 1)
                     throw LayoutError(where + "option \"" + w[i] + "\" mal formée");
-                row[10] = Quoted(p[0]);
+                row[kNomTrait] = Quoted(p[0]);
                 continue;
             }
             const int v = Number(w[i].substr(eq + 1), where);
             if (key == "epaisseur")
-                row[5] = std::to_string(v);
+                row[valeur_trait::PenWidth] = std::to_string(v);
             else if (key == "couleur")
-                row[6] = std::to_string(v);
+                row[valeur_trait::PenColor] = std::to_string(v);
             else if (key == "style" && v >= 0 && v <= 5)
-                row[7] = std::to_string(v);
+                row[valeur_trait::PenStyle] = std::to_string(v);
             else
                 throw LayoutError(where + "option de trait inconnue : \"" + w[i] + "\"");
         }
@@ -472,8 +484,9 @@ private:
         // The bill's rows are read through the documents' filter.
         const bool dc01Rows = FModel.Documents || FModel.Traite;
         const std::string flag = dc01Rows ? "Tb_Dc01" : "Tb_Dc02";
-        const int key = perRow == 21 ? 9 : 1;
-        const int dc01 = perRow == 21 ? 19 : 48;
+        const bool lines = perRow == ValeursTrait;
+        const int key = lines ? kModeleTrait : kModele;
+        const int dc01 = lines ? kFiltreTrait : kFiltre;
         for (int slot = 0; slot < slots.Count; ++slot) {
             const int start = slots.First + slot * slots.Step;
             auto it = given.find(slot);
@@ -482,22 +495,22 @@ private:
                 it = given.end();
             Row row = it != given.end() ? it->second : Row(perRow, "NULL");
             if (it == given.end())
-                row[perRow == 21 ? 8 : 2] = Quoted("N");
-            row[0] = std::to_string(start);
+                row[lines ? valeur_trait::ShowYN : valeur::ShowYN] = Quoted("N");
+            row[kDebut] = std::to_string(start);
             row[key] = std::to_string(FModel.Number);
-            if (perRow == 50) {
-                if (row[3] == "NULL")
-                    row[3] = Quoted((zone ? "Z" : columns ? "C" : "R") + std::to_string(start));
-                row[12] = std::to_string(columns ? start : slot);
+            if (!lines) {
+                if (row[kNom] == "NULL")
+                    row[kNom] = Quoted((zone ? "Z" : columns ? "C" : "R") + std::to_string(start));
+                row[kRang] = std::to_string(columns ? start : slot);
             } else {
-                if (row[10] == "NULL")
-                    row[10] = Quoted("T" + std::to_string(start));
-                row[11] = std::to_string(slot);
+                if (row[kNomTrait] == "NULL")
+                    row[kNomTrait] = Quoted("T" + std::to_string(start));
+                row[kRangTrait] = std::to_string(slot);
             }
             if (zone) {
                 char id[16];
                 std::snprintf(id, sizeof id, "M01_%04d", start);
-                row[41] = Quoted(id);
+                row[kIdZone] = Quoted(id);
             }
             row[dc01] = Quoted(dc01Rows ? "1" : "0");
             row[dc01 + 1] = Quoted(dc01Rows ? "0" : "1");
@@ -506,27 +519,27 @@ private:
                 sql += (i ? ", " : "") + row[static_cast<size_t>(i)];
             FModel.Statements.push_back(sql + ");");
         }
-        const std::string first = perRow == 21 ? "TbTrait_IdLgn" : zone ? "TbAdr_IdLgn" : columns ? "TbCols_IdLgn" : "TbRect_IdLgn";
-        const std::string keyName = perRow == 21 ? "TbTrait_ID_Doc" : zone ? "TbAdr_ID_Doc" : columns ? "TbCols_ID_Doc" : "TbRect_ID_Doc";
+        const std::string first = lines ? "TbTrait_IdLgn" : zone ? "TbAdr_IdLgn" : columns ? "TbCols_IdLgn" : "TbRect_IdLgn";
+        const std::string keyName = lines ? "TbTrait_ID_Doc" : zone ? "TbAdr_ID_Doc" : columns ? "TbCols_ID_Doc" : "TbRect_ID_Doc";
         FModel.Checks.push_back({table, first, keyName, flag, slots.First, slots.Count, slots.Step});
     }
 
     void Emit()
     {
         if (FModel.Traite) {
-            Table("TbImpTrARect", FRects, kBillRects, 50, false, false);
-            Table("TbImpTrTrait", FLines, kBillLines, 21, false, false);
-            Table("TbImpTrZAdr", FZones, kBillZones, 50, true, false);
+            Table("TbImpTrARect", FRects, kBillRects, ValeursElement, false, false);
+            Table("TbImpTrTrait", FLines, kBillLines, ValeursTrait, false, false);
+            Table("TbImpTrZAdr", FZones, kBillZones, ValeursElement, true, false);
             return;
         }
-        Table("TbImpARect", FRects, kRects, 50, false, false);
-        Table("TbImpTrait", FLines, kLines, 21, false, false);
-        Table("TbImpCols", FCols, kCols, 50, false, true);
+        Table("TbImpARect", FRects, kRects, ValeursElement, false, false);
+        Table("TbImpTrait", FLines, kLines, ValeursTrait, false, false);
+        Table("TbImpCols", FCols, kCols, ValeursElement, false, true);
         if (FModel.Documents) {
             for (int k = 1; k <= 6; ++k)
-                Table("TbImpZAdr" + std::to_string(k), FZones, kZones, 50, true, false, k);
+                Table("TbImpZAdr" + std::to_string(k), FZones, kZones, ValeursElement, true, false, k);
         } else {
-            Table("TbImpZAdr5", FZones, kZones, 50, true, false);
+            Table("TbImpZAdr5", FZones, kZones, ValeursElement, true, false);
         }
     }
 

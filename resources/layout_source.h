@@ -3,7 +3,8 @@
 // print database. A model file holds one line per element it uses; every
 // other slot of the model becomes a hidden row, so that each table holds
 // exactly the rows the page code addresses, in their order, each row's first
-// column being the element's start index:
+// column being the element's start index; the values the engine reads stand
+// at the positions of layout_positions.h:
 //
 //   table       rows  start indices
 //   TbImpARect   80   0, 50 ... 3950

@@ -64,7 +64,7 @@ void TFrmChoixDbClick::FormShow()
 {
     // A choice whose form is not in the program is shown disabled.
     BtnChoixImpression->setEnabled(TFormOpeners::Instance().Has(formes::MoteurImpression) &&
-                                   ImpressionDisponible(Entier(RcptTypeDocFrm)));
+                                   ImpressionDisponible(static_cast<TSorteDoc>(Entier(RcptTypeDocFrm))));
     BtnChoixModification->setEnabled(TFormOpeners::Instance().Has(formes::SaisieEntete));
 }
 
@@ -77,7 +77,7 @@ void TFrmChoixDbClick::showEvent(QShowEvent *event)
 void TFrmChoixDbClick::BtnChoixImpressionClick()
 {
     FermerEnSortant fermer{*this};
-    const int kind = Entier(RcptTypeDocFrm);
+    const auto kind = static_cast<TSorteDoc>(Entier(RcptTypeDocFrm));
     TFormOpeners::Instance().Open(
         FPrincipal, formes::MoteurImpression,
         RequeteImpression(EntreesDeTextes({RcptTypeIdDoc}), 1, kind, FPrincipal.DOSS_SCDECR_IMPR));

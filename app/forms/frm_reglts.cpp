@@ -15,7 +15,7 @@ namespace {
 // for a deposit) or by other means ("HCHQ").
 TFormRequest Paiement(const QString &TypeSousDde)
 {
-    return DemandeDde(0, sortes::Facture, 1, TypeSousDde);
+    return DemandeDde(demandes::Paiement, sortes::Facture, sortes_tiers::Clients, TypeSousDde);
 }
 
 } // namespace

@@ -14,9 +14,6 @@ namespace {
 const QString kPosRech = u"Pos_Rech"_s;
 
 // Request codes of the document request form.
-constexpr int kReedition = 2;
-constexpr int kModification = 3;
-constexpr int kSuppression = 10;
 
 } // namespace
 
@@ -128,7 +125,7 @@ void TFrmRepart::Rbt_MontantsClick() { EcritRegistreDoss(kPosRech, u"D"_s); }
 void TFrmRepart::Rbt_PiecesClick() { EcritRegistreDoss(kPosRech, u"E"_s); }
 void TFrmRepart::Rbt_Nom_DateClick() { EcritRegistreDoss(kPosRech, u"F"_s); }
 
-void TFrmRepart::Rechercher(int TypeDde, int TypeDoc, int IntgIdTbTiers)
+void TFrmRepart::Rechercher(TTypeDemande TypeDde, TSorteDoc TypeDoc, TTypeTiers IntgIdTbTiers)
 {
     // The page chosen here is for this request only: the request form opened
     // from anywhere else starts on its own page.
@@ -143,15 +140,21 @@ void TFrmRepart::Rechercher(int TypeDde, int TypeDoc, int IntgIdTbTiers)
     TFormOpeners::Instance().Open(FPrincipal, formes::Demande, DemandeDde(TypeDde, TypeDoc, IntgIdTbTiers));
 }
 
-void TFrmRepart::Pmn_Edt_FreClick() { Rechercher(kReedition, 1, 1); }
-void TFrmRepart::Pmn_Edt_DevisClick() { Rechercher(kReedition, 3, 1); }
-void TFrmRepart::Pmn_Edt_BLClick() { Rechercher(kReedition, 4, 1); }
-void TFrmRepart::Pmn_Edt_BCClick() { Rechercher(kReedition, 5, 2); }
-void TFrmRepart::Pmn_Mdf_FreClick() { Rechercher(kModification, 1, 1); }
-void TFrmRepart::Pmn_Mdf_DevisClick() { Rechercher(kModification, 3, 1); }
-void TFrmRepart::Pmn_Mdf_BLClick() { Rechercher(kModification, 4, 1); }
-void TFrmRepart::Pmn_Mdf_BCClick() { Rechercher(kModification, 5, 2); }
-void TFrmRepart::Pmn_Supp_FreClick() { Rechercher(kSuppression, 1, 1); }
-void TFrmRepart::Pmn_Supp_DevisClick() { Rechercher(kSuppression, 3, 1); }
-void TFrmRepart::Pmn_Supp_BLClick() { Rechercher(kSuppression, 4, 1); }
-void TFrmRepart::Pmn_Supp_BCClick() { Rechercher(kSuppression, 5, 2); }
+void TFrmRepart::Pmn_Edt_FreClick() { Rechercher(demandes::Reedition, sortes::Facture, sortes_tiers::Clients); }
+void TFrmRepart::Pmn_Edt_DevisClick() { Rechercher(demandes::Reedition, sortes::Devis, sortes_tiers::Clients); }
+void TFrmRepart::Pmn_Edt_BLClick() { Rechercher(demandes::Reedition, sortes::BonLivraison, sortes_tiers::Clients); }
+void TFrmRepart::Pmn_Edt_BCClick() { Rechercher(demandes::Reedition, sortes::BonCommande, sortes_tiers::Fournisseurs); }
+void TFrmRepart::Pmn_Mdf_FreClick() { Rechercher(demandes::Modification, sortes::Facture, sortes_tiers::Clients); }
+void TFrmRepart::Pmn_Mdf_DevisClick() { Rechercher(demandes::Modification, sortes::Devis, sortes_tiers::Clients); }
+void TFrmRepart::Pmn_Mdf_BLClick() { Rechercher(demandes::Modification, sortes::BonLivraison, sortes_tiers::Clients); }
+void TFrmRepart::Pmn_Mdf_BCClick()
+{
+    Rechercher(demandes::Modification, sortes::BonCommande, sortes_tiers::Fournisseurs);
+}
+void TFrmRepart::Pmn_Supp_FreClick() { Rechercher(demandes::Suppression, sortes::Facture, sortes_tiers::Clients); }
+void TFrmRepart::Pmn_Supp_DevisClick() { Rechercher(demandes::Suppression, sortes::Devis, sortes_tiers::Clients); }
+void TFrmRepart::Pmn_Supp_BLClick() { Rechercher(demandes::Suppression, sortes::BonLivraison, sortes_tiers::Clients); }
+void TFrmRepart::Pmn_Supp_BCClick()
+{
+    Rechercher(demandes::Suppression, sortes::BonCommande, sortes_tiers::Fournisseurs);
+}

@@ -3,6 +3,8 @@
 // and the request (print or mail, modify, delete) for a document kind. It is
 // created once and shown without waiting, as often as it is asked for.
 
+#include "app/core/values/document_kind.h"
+#include "app/core/values/request_kind.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/choice_controls.h"
 #include "platform/ui/containers.h"
@@ -51,7 +53,7 @@ protected:
 private:
     // Opens the document request form for request TypeDde on kind TypeDoc,
     // then closes the chooser and forgets the search page.
-    void Rechercher(int TypeDde, int TypeDoc, int IntgIdTbTiers);
+    void Rechercher(TTypeDemande TypeDde, TSorteDoc TypeDoc, TTypeTiers IntgIdTbTiers);
 
     TPrincipal &FPrincipal;
 };

@@ -20,9 +20,9 @@ namespace commandes {
 
 namespace {
 
-const QString kMail = u"TFrmSmptMail"_s;
-const QString kAvisMail = u"TFrmAvertissement"_s;
-const QString kStats = u"TFmStats"_s;
+const QString kMail = formes::ParametresMail;
+const QString kAvisMail = formes::AvertissementMail;
+const QString kStats = formes::Statistiques;
 const QString kArretMsgMail = u"Doss_ArretMsgMailParam"_s;
 
 // The open company's settings in modification mode, on the general page
@@ -104,7 +104,7 @@ void Aide(TPrincipal &P, QWidget *)
     ouvrir(copie);
 }
 
-TCommande Presentation(const QString &Nom, int TypeDoc, int SousMenu)
+TCommande Presentation(const QString &Nom, TSorteDoc TypeDoc, int SousMenu)
 {
     return Etapes(Nom, formes::PresentationDoc,
                   [TypeDoc, SousMenu](TPrincipal &P, QWidget *) { P.PresentationDocGrille(TypeDoc, SousMenu); });
@@ -128,28 +128,28 @@ void DossierEtOutils(std::vector<TCommande> &T)
                        [](TPrincipal &P, QWidget *) { P.Basculerversunautredossier1Click(); }));
 
     T.push_back(Ouvrir(u"LnkParamTvaClick"_s, formes::GestionTva));
-    T.push_back(Ouvrir(u"Mn1_2bGestionModelesClick"_s, u"TFmGestMod"_s));
+    T.push_back(Ouvrir(u"Mn1_2bGestionModelesClick"_s, formes::GestionModeles));
     T.push_back(Ouvrir(u"LnkParamModePmtClick"_s, formes::ListesDiverses,
                        DemandeListesDiverses(u"TbModPmt"_s, listes::PageListe)));
     T.push_back(Ouvrir(u"LnkParamEchPmtClick"_s, formes::ListesDiverses,
                        DemandeListesDiverses(u"TbEch"_s, listes::PageListe)));
 
-    T.push_back(Presentation(u"LnkParamPresStyleClick"_s, 1, 1));
-    T.push_back(Presentation(u"LnkParamPresEnteteClick"_s, 1, 2));
-    T.push_back(Presentation(u"LnkParamPresTextesClick"_s, 1, 3));
-    T.push_back(Presentation(u"LnkParamPresMentionsDocsClick"_s, 1, 4));
+    T.push_back(Presentation(u"LnkParamPresStyleClick"_s, sortes::Facture, 1));
+    T.push_back(Presentation(u"LnkParamPresEnteteClick"_s, sortes::Facture, 2));
+    T.push_back(Presentation(u"LnkParamPresTextesClick"_s, sortes::Facture, 3));
+    T.push_back(Presentation(u"LnkParamPresMentionsDocsClick"_s, sortes::Facture, 4));
     // The presentation sub-menus of the big document buttons, one per kind.
     const struct {
-        int TypeDoc;
+        TSorteDoc TypeDoc;
         QString Logo, Style, Emetteur, Pied;
     } sousMenus[] = {
-        {1, u"SousMenuDoc1LogoClick"_s, u"SousMenuDoc1EnteteStyleClick"_s, u"SousMenuDoc1EnteteEmetClick"_s,
+        {sortes::Facture, u"SousMenuDoc1LogoClick"_s, u"SousMenuDoc1EnteteStyleClick"_s, u"SousMenuDoc1EnteteEmetClick"_s,
          u"SousMenuDoc1PiedClick"_s},
-        {3, u"SousMenuDoc3LogoClick"_s, u"SousMenuDoc3EnteteStyleClick"_s, u"SousMenuDoc3EnteteEmetClick"_s,
+        {sortes::Devis, u"SousMenuDoc3LogoClick"_s, u"SousMenuDoc3EnteteStyleClick"_s, u"SousMenuDoc3EnteteEmetClick"_s,
          u"SousMenuDoc3PiedClick"_s},
-        {4, u"SousMenuDoc4LogoClick"_s, u"EnTtePrsentationStyle3Click"_s, u"SousMenuDoc4EnteteEmetClick"_s,
+        {sortes::BonLivraison, u"SousMenuDoc4LogoClick"_s, u"EnTtePrsentationStyle3Click"_s, u"SousMenuDoc4EnteteEmetClick"_s,
          u"SousMenuDoc4PiedClick"_s},
-        {5, u"SousMenuDoc5LogoClick"_s, u"SousMenuDoc5EnteteStyleClick"_s, u"SousMenuDoc5EnteteEmetClick"_s,
+        {sortes::BonCommande, u"SousMenuDoc5LogoClick"_s, u"SousMenuDoc5EnteteStyleClick"_s, u"SousMenuDoc5EnteteEmetClick"_s,
          u"SousMenuDoc5PiedClick"_s},
     };
     for (const auto &m : sousMenus) {
@@ -163,17 +163,17 @@ void DossierEtOutils(std::vector<TCommande> &T)
     T.push_back(Etapes(u"LancementEcranSkins"_s, QString(),
                        [](TPrincipal &P, QWidget *) { P.LancementEcranSkins(nullptr); }));
     T.push_back(Etapes(u"LancementStats"_s, kStats, Statistiques));
-    T.push_back(Ouvrir(u"LancementAgenda"_s, u"TFrmAgenda"_s));
+    T.push_back(Ouvrir(u"LancementAgenda"_s, formes::Agenda));
     TCommande rappels = Etapes(u"LancementCreationRappels"_s, formes::Rappels,
                                [](TPrincipal &P, QWidget *) { P.LancementCreationRappels(nullptr); });
     rappels.Requete = {{rappels::TypSaiDiv, u"INSERT"_s}, {rappels::ActivePage, u"TabListe"_s}};
     T.push_back(rappels);
     // The letters form chooses customers by itself, whichever menu opened it.
-    T.push_back(Ouvrir(u"LancementCourrier"_s, u"TForm1"_s));
-    T.push_back(Ouvrir(u"Mn1_5ArchivConsultClick"_s, u"TFrmConsultCreaArchive"_s));
+    T.push_back(Ouvrir(u"LancementCourrier"_s, formes::Courrier));
+    T.push_back(Ouvrir(u"Mn1_5ArchivConsultClick"_s, formes::Archives));
     T.push_back(Ouvrir(u"Mn1_4SauvgdRestaurClick"_s, formes::Sauvegarde));
     T.push_back(Etapes(u"Mn8_1AideConsulterClick"_s, QString(), Aide));
-    T.push_back(Ouvrir(u"Mn8_1ModuleImpressionClick"_s, u"TFrmChx_ImprEcr"_s));
+    T.push_back(Ouvrir(u"Mn8_1ModuleImpressionClick"_s, formes::ChoixImpression));
     T.push_back(Ouvrir(u"Tiles_Fixe_RechercheDocsClick"_s, formes::Recherches));
     T.push_back(Etapes(u"Mn1_6FermerAppliClick"_s, QString(), [](TPrincipal &P, QWidget *) { P.Close(); }));
 

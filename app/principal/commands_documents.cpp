@@ -14,30 +14,18 @@ namespace commandes {
 
 namespace {
 
-const QString kSaisieRapide = u"TFrmSaiKs"_s;
-
-// Request codes of the document request form.
-constexpr int kReedition = 2;
-constexpr int kModification = 3;
-constexpr int kValidation = 4;
-constexpr int kCopieSur = 5;
-constexpr int kBlVersFacture = 6;
-constexpr int kFactureVersBl = 7;
-constexpr int kDevisVersFacture = 8;
-constexpr int kSuppression = 10;
-constexpr int kAnnulationValidation = 12;
-constexpr int kModifSupprReappro = 26;
+const QString kSaisieRapide = formes::SaisieRapide;
 
 // A new document of kind TypeDoc for party kind TypeTiers, entered by hand
 // (the header entry) or quickly (the quick entry takes the same fields).
-TFormRequest Creation(int TypeDoc, int TypeTiers)
+TFormRequest Creation(TSorteDoc TypeDoc, TTypeTiers TypeTiers)
 {
     return {{entete::IdTypeDocTrait, QString::number(TypeDoc)},
             {entete::EdtTypeAction, u"C"_s},
             {entete::IdTypeTiers, QString::number(TypeTiers)}};
 }
 
-TFormRequest AutresActions(int DocOrigine)
+TFormRequest AutresActions(TSorteDoc DocOrigine)
 {
     return {{autresactions::DocOrigine, QString::number(DocOrigine)}};
 }
@@ -73,60 +61,85 @@ TCommande Reappro(const QString &Nom, const QString &PremiereLigne, const QStrin
 void Documents(std::vector<TCommande> &T)
 {
     // Sales documents.
-    T.push_back(Ouvrir(u"QBtnAClick"_s, formes::SaisieEntete, Creation(1, 1)));
+    T.push_back(Ouvrir(u"QBtnAClick"_s, formes::SaisieEntete, Creation(sortes::Facture, sortes_tiers::Clients)));
     T.push_back(Etapes(u"LnkFreEdtAVOIRClick"_s, formes::SaisieEntete, [](TPrincipal &P, QWidget *Source) {
         P.TskMessageBox(0, QString(), QString(),
                         u"Rappel: Pour un avoir, saisir des quantités ou montants négatifs.\r"_s,
                         u"Remarque..."_s, 64);
         ExecuterCommande(P, u"QBtnAClick"_s, Source);
     }));
-    T.push_back(Ouvrir(u"LnkFreModifierClick"_s, formes::Demande, DemandeDde(kModification, sortes::Facture, 1)));
-    T.push_back(Ouvrir(u"LnkFreSupprimerClick"_s, formes::Demande, DemandeDde(kSuppression, sortes::Facture, 1)));
-    T.push_back(Ouvrir(u"QBtnBClick"_s, formes::Demande, DemandeDde(kReedition, sortes::Facture, 1)));
-    T.push_back(Ouvrir(u"LnkFreCopieSurClick"_s, formes::Demande, DemandeDde(kCopieSur, sortes::Facture, 1)));
-    T.push_back(Ouvrir(u"QBtnCClick"_s, formes::Demande, DemandeDde(kFactureVersBl, sortes::Facture, 1)));
-    T.push_back(Ouvrir(u"Mn2_9_5ClientFactValiderClick"_s, formes::Demande, DemandeDde(kValidation, sortes::Facture, 1)));
+    T.push_back(Ouvrir(u"LnkFreModifierClick"_s, formes::Demande,
+                       DemandeDde(demandes::Modification, sortes::Facture, sortes_tiers::Clients)));
+    T.push_back(Ouvrir(u"LnkFreSupprimerClick"_s, formes::Demande,
+                       DemandeDde(demandes::Suppression, sortes::Facture, sortes_tiers::Clients)));
+    T.push_back(Ouvrir(u"QBtnBClick"_s, formes::Demande,
+                       DemandeDde(demandes::Reedition, sortes::Facture, sortes_tiers::Clients)));
+    T.push_back(Ouvrir(u"LnkFreCopieSurClick"_s, formes::Demande,
+                       DemandeDde(demandes::CopieSur, sortes::Facture, sortes_tiers::Clients)));
+    T.push_back(Ouvrir(u"QBtnCClick"_s, formes::Demande,
+                       DemandeDde(demandes::FactureVersBl, sortes::Facture, sortes_tiers::Clients)));
+    T.push_back(Ouvrir(u"Mn2_9_5ClientFactValiderClick"_s, formes::Demande,
+                       DemandeDde(demandes::Validation, sortes::Facture, sortes_tiers::Clients)));
     T.push_back(Ouvrir(u"Mn2_9_6ClientFactAnnulerValidationClick"_s, formes::Demande,
-                       DemandeDde(kAnnulationValidation, sortes::Facture, 1)));
-    T.push_back(Ouvrir(u"LnkFreAutresActionsClick"_s, formes::AutresActions, AutresActions(1)));
+                       DemandeDde(demandes::AnnulationValidation, sortes::Facture, sortes_tiers::Clients)));
+    T.push_back(Ouvrir(u"LnkFreAutresActionsClick"_s, formes::AutresActions, AutresActions(sortes::Facture)));
     for (const QString &nom : {u"Tiles_Fixe_SaisieRapideClick"_s, u"BtnLanctRapideBarrePpalClick"_s,
                                u"BtnLanctRepertoireTelClick"_s})
-        T.push_back(Ouvrir(nom, kSaisieRapide, Creation(1, 1)));
+        T.push_back(Ouvrir(nom, kSaisieRapide, Creation(sortes::Facture, sortes_tiers::Clients)));
 
-    T.push_back(Ouvrir(u"RBtnAClick"_s, formes::SaisieEntete, Creation(3, 1)));
-    T.push_back(Ouvrir(u"LnkDevModifierClick"_s, formes::Demande, DemandeDde(kModification, sortes::Devis, 1)));
-    T.push_back(Ouvrir(u"LnkDevSupprimerClick"_s, formes::Demande, DemandeDde(kSuppression, sortes::Devis, 1)));
-    T.push_back(Ouvrir(u"RBtnBClick"_s, formes::Demande, DemandeDde(kReedition, sortes::Devis, 1)));
-    T.push_back(Ouvrir(u"LnkDevCopieSurClick"_s, formes::Demande, DemandeDde(kCopieSur, sortes::Devis, 1)));
-    T.push_back(Ouvrir(u"RBtnCClick"_s, formes::Demande, DemandeDde(kDevisVersFacture, sortes::Devis, 1)));
-    T.push_back(Ouvrir(u"LnkDevAutresActionsClick"_s, formes::AutresActions, AutresActions(3)));
+    T.push_back(Ouvrir(u"RBtnAClick"_s, formes::SaisieEntete, Creation(sortes::Devis, sortes_tiers::Clients)));
+    T.push_back(Ouvrir(u"LnkDevModifierClick"_s, formes::Demande,
+                       DemandeDde(demandes::Modification, sortes::Devis, sortes_tiers::Clients)));
+    T.push_back(Ouvrir(u"LnkDevSupprimerClick"_s, formes::Demande,
+                       DemandeDde(demandes::Suppression, sortes::Devis, sortes_tiers::Clients)));
+    T.push_back(Ouvrir(u"RBtnBClick"_s, formes::Demande,
+                       DemandeDde(demandes::Reedition, sortes::Devis, sortes_tiers::Clients)));
+    T.push_back(Ouvrir(u"LnkDevCopieSurClick"_s, formes::Demande,
+                       DemandeDde(demandes::CopieSur, sortes::Devis, sortes_tiers::Clients)));
+    T.push_back(Ouvrir(u"RBtnCClick"_s, formes::Demande,
+                       DemandeDde(demandes::DevisVersFacture, sortes::Devis, sortes_tiers::Clients)));
+    T.push_back(Ouvrir(u"LnkDevAutresActionsClick"_s, formes::AutresActions, AutresActions(sortes::Devis)));
 
-    T.push_back(Ouvrir(u"SBtnAClick"_s, formes::SaisieEntete, Creation(4, 1)));
-    T.push_back(Ouvrir(u"LnkBdlModifierClick"_s, formes::Demande, DemandeDde(kModification, sortes::BonLivraison, 1)));
-    T.push_back(Ouvrir(u"LnkBdlSupprimerClick"_s, formes::Demande, DemandeDde(kSuppression, sortes::BonLivraison, 1)));
-    T.push_back(Ouvrir(u"SBtnBClick"_s, formes::Demande, DemandeDde(kReedition, sortes::BonLivraison, 1)));
-    T.push_back(Ouvrir(u"LnkBdlCopieSurClick"_s, formes::Demande, DemandeDde(kCopieSur, sortes::BonLivraison, 1)));
-    T.push_back(Ouvrir(u"SBtnCClick"_s, formes::Demande, DemandeDde(kBlVersFacture, sortes::BonLivraison, 1)));
+    T.push_back(Ouvrir(u"SBtnAClick"_s, formes::SaisieEntete, Creation(sortes::BonLivraison, sortes_tiers::Clients)));
+    T.push_back(Ouvrir(u"LnkBdlModifierClick"_s, formes::Demande,
+                       DemandeDde(demandes::Modification, sortes::BonLivraison, sortes_tiers::Clients)));
+    T.push_back(Ouvrir(u"LnkBdlSupprimerClick"_s, formes::Demande,
+                       DemandeDde(demandes::Suppression, sortes::BonLivraison, sortes_tiers::Clients)));
+    T.push_back(Ouvrir(u"SBtnBClick"_s, formes::Demande,
+                       DemandeDde(demandes::Reedition, sortes::BonLivraison, sortes_tiers::Clients)));
+    T.push_back(Ouvrir(u"LnkBdlCopieSurClick"_s, formes::Demande,
+                       DemandeDde(demandes::CopieSur, sortes::BonLivraison, sortes_tiers::Clients)));
+    T.push_back(Ouvrir(u"SBtnCClick"_s, formes::Demande,
+                       DemandeDde(demandes::BlVersFacture, sortes::BonLivraison, sortes_tiers::Clients)));
     // The tiles of the documents to send by mail again, shown in place of the main ones.
     T.push_back(Etapes(u"Tiles_Fixe_EnvoiMailClick"_s, QString(),
                        [](TPrincipal &P, QWidget *) { P.Tiles_Fixe_EnvoiMailClick(); }));
     T.back().Menu = {u"QBtnBClick"_s, u"RBtnBClick"_s, u"SBtnBClick"_s, u"LnkBdcEditionsClick"_s};
 
     // Purchase documents.
-    T.push_back(Ouvrir(u"LnkBdcNouveauClick"_s, formes::SaisieEntete, Creation(5, 2)));
-    T.push_back(Ouvrir(u"LnkBdcModifierClick"_s, formes::Demande, DemandeDde(kModification, sortes::BonCommande, 2)));
-    T.push_back(Ouvrir(u"LnkBdcSupprimerClick"_s, formes::Demande, DemandeDde(kSuppression, sortes::BonCommande, 2)));
-    T.push_back(Ouvrir(u"LnkBdcEditionsClick"_s, formes::Demande, DemandeDde(kReedition, sortes::BonCommande, 2)));
-    T.push_back(Ouvrir(u"LancementAchats"_s, formes::SaisieEntete, Creation(9, 2)));
-    T.push_back(Ouvrir(u"ModificationsAchats"_s, formes::Demande, DemandeDde(kModification, sortes::FactureAchat, 2)));
-    T.push_back(Ouvrir(u"Mn3_5_1_2FrnAchatSupprimerFactureClick"_s, formes::Demande, DemandeDde(kSuppression, sortes::FactureAchat, 2)));
+    T.push_back(Ouvrir(u"LnkBdcNouveauClick"_s, formes::SaisieEntete,
+                       Creation(sortes::BonCommande, sortes_tiers::Fournisseurs)));
+    T.push_back(Ouvrir(u"LnkBdcModifierClick"_s, formes::Demande,
+                       DemandeDde(demandes::Modification, sortes::BonCommande, sortes_tiers::Fournisseurs)));
+    T.push_back(Ouvrir(u"LnkBdcSupprimerClick"_s, formes::Demande,
+                       DemandeDde(demandes::Suppression, sortes::BonCommande, sortes_tiers::Fournisseurs)));
+    T.push_back(Ouvrir(u"LnkBdcEditionsClick"_s, formes::Demande,
+                       DemandeDde(demandes::Reedition, sortes::BonCommande, sortes_tiers::Fournisseurs)));
+    T.push_back(Ouvrir(u"LancementAchats"_s, formes::SaisieEntete,
+                       Creation(sortes::FactureAchat, sortes_tiers::Fournisseurs)));
+    T.push_back(Ouvrir(u"ModificationsAchats"_s, formes::Demande,
+                       DemandeDde(demandes::Modification, sortes::FactureAchat, sortes_tiers::Fournisseurs)));
+    T.push_back(Ouvrir(u"Mn3_5_1_2FrnAchatSupprimerFactureClick"_s, formes::Demande,
+                       DemandeDde(demandes::Suppression, sortes::FactureAchat, sortes_tiers::Fournisseurs)));
 
     const QString nouveau = u"Un réapprovisionnement est en cours... "_s;
     const QString gestion = u"Gestion réapprovisionnement en cours... "_s;
-    T.push_back(Reappro(u"LancementReappro"_s, nouveau, formes::SaisieEntete, Creation(8, 2)));
-    T.push_back(Reappro(u"LancementModifReappro"_s, gestion, formes::Demande, DemandeDde(kModifSupprReappro, sortes::Reappro, 2)));
+    T.push_back(Reappro(u"LancementReappro"_s, nouveau, formes::SaisieEntete,
+                        Creation(sortes::Reappro, sortes_tiers::Fournisseurs)));
+    T.push_back(Reappro(u"LancementModifReappro"_s, gestion, formes::Demande,
+                        DemandeDde(demandes::ModifSupprReappro, sortes::Reappro, sortes_tiers::Fournisseurs)));
     T.push_back(Reappro(u"Mn4_6_3PrdtStkReapproStocksSupprClick"_s, gestion, formes::Demande,
-                        DemandeDde(kModifSupprReappro, sortes::Reappro, 2)));
+                        DemandeDde(demandes::ModifSupprReappro, sortes::Reappro, sortes_tiers::Fournisseurs)));
 }
 
 } // namespace commandes

@@ -10,8 +10,8 @@ namespace commandes {
 
 namespace {
 
-const QString kTiers = u"TFrmChxLw"_s;
-const QString kProduits = u"TFrmChxLwPrdt"_s;
+const QString kTiers = formes::ListeTiers;
+const QString kProduits = formes::ListeProduits;
 
 // The customer or supplier form for management: the card of a new record,
 // or the list, where records are changed and deleted.

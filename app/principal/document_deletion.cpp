@@ -39,7 +39,8 @@ void MajTESPrdtSuppresDoc(TPrincipal &P, int TypeDocS, int IdNumDocInt)
         RecalculerStockProduit(*P.qQuery3, produit);
 }
 
-void SupprimerLignesDoc(TPrincipal &P, int TypeDoc, const QString &TableDoc, const QString &TableLignes, int IdDoc)
+void SupprimerLignesDoc(TPrincipal &P, TSorteDoc TypeDoc, const QString &TableDoc, const QString &TableLignes,
+                        int IdDoc)
 {
     const QString id = Cite(IdDoc);
     P.ExeSqlX(TableDoc, u"DELETE FROM "_s + TableDoc + u" WHERE TbDoc_NmIdDoc = "_s + id);

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include "app/core/values/document_kind.h"
+
 class TPrincipal;
 
 // Removes the stock movements of document IdNumDocInt of kind TypeDocS and
@@ -17,5 +19,5 @@ void MajTESPrdtSuppresDoc(TPrincipal &Principal, int TypeDocS, int IdNumDocInt);
 // Deletes the document's header row from TableDoc, its lines from
 // TableLignes, its addresses and, for the kinds that keep them (1, 3, 4), its
 // VAT statistics rows.
-void SupprimerLignesDoc(TPrincipal &Principal, int TypeDoc, const QString &TableDoc, const QString &TableLignes,
+void SupprimerLignesDoc(TPrincipal &Principal, TSorteDoc TypeDoc, const QString &TableDoc, const QString &TableLignes,
                         int IdDoc);

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/core/services/company_base.h"
+#include "app/core/values/document_kind.h"
 #include "app/principal/presentation.h"
 #include "app/core/openers/reminders.h"
 
@@ -220,13 +221,13 @@ public:
     static QString ChangeAlpha(const QString &input);
 
     // Document kinds: tables, nouns, titles and states.
-    static QString NmTbDocP(int ValueTypeIntDoc);
-    static QString NmTbLngDocP(int ValueTypeIntDoc);
-    static QString DefNomTableStatTvaPpl(int TypeDoc);
+    static QString NmTbDocP(TSorteDoc ValueTypeIntDoc);
+    static QString NmTbLngDocP(TSorteDoc ValueTypeIntDoc);
+    static QString DefNomTableStatTvaPpl(TSorteDoc TypeDoc);
     // The noun with its article; invoices follow IdNommageAffNomDoc.
-    QString IntituleDoc(int ValueTypeIntDoc) const;
-    void RecupListeIntitule(int IdDocument);
-    static QString LectureIdIntitule(int IdDocument, const QString &IdIntitule);
+    QString IntituleDoc(TSorteDoc ValueTypeIntDoc) const;
+    void RecupListeIntitule(TSorteDoc IdDocument);
+    static QString LectureIdIntitule(TSorteDoc IdDocument, const QString &IdIntitule);
     void RecupListeEtats(QObject *Sender);
     static QString LectureIdEtat(const QString &IdEtat);
 
@@ -499,11 +500,11 @@ public:
     // kinds 1, 3, 4 and 5, with what depends on it: stock movements, the
     // payment statement of a paid invoice, its cheques. All of it, or
     // nothing, is deleted.
-    void SupprDocGrille(int TypeDoc);
+    void SupprDocGrille(TSorteDoc TypeDoc);
     // "N" nothing paid, "Y" partly or fully paid, "YT" awaiting a bill of
     // exchange; kinds 3 to 5 always "N".
-    QString ContrlPmtMontantSuppFrType1(const QString &IdSelUsrDoc, int TypeDoc);
-    void LancementSupprLigneDocEtAdr(int TypeDoc, const QString &IdSelUsrDoc);
+    QString ContrlPmtMontantSuppFrType1(const QString &IdSelUsrDoc, TSorteDoc TypeDoc);
+    void LancementSupprLigneDocEtAdr(TSorteDoc TypeDoc, const QString &IdSelUsrDoc);
     void PpalSortieDeCae(const QString &RefDocSuppr);
     // Rebuilds the active tab of the document grid; set by the grid
     // (principal_grid.cpp).
@@ -541,7 +542,7 @@ public:
     void ADG_SuivreTiers();
     // Copies every row of TableImpr into TbImpressProv and hands it to the
     // print engine (disabled until the engine is registered).
-    void EnvoiImpression(int TypeImpr, const QString &TableImpr, const QString &RqSqlImpr);
+    void EnvoiImpression(TSorteDoc TypeImpr, const QString &TableImpr, const QString &RqSqlImpr);
     // The links panel of the lower area, made by CreerPanneauLiens.
     TLinksPanel *PanneauLiens = nullptr;
     TLinksPanel *CreerPanneauLiens(QWidget *Parent);
@@ -550,12 +551,12 @@ public:
     // -- Operations on the selected document of the grid, and the buttons
     // of the document tabs (principal_grid_actions.cpp). Each stops
     // silently once it has said why.
-    void FrmPpalEditionDocX(int TypeIdDoc, int TypeIdDecl, bool EnvoiMail);
-    void ConversionDocGrille(int TypeDoc);
-    void CopieSurDocGrille(int TypeDoc);
-    void ModifDocGrille(int TypeDoc);
-    void ModifDocCommentEtat(int TypeDoc);
-    void PresentationDocGrille(int TypeDoc, int SousMenu);
+    void FrmPpalEditionDocX(TSorteDoc TypeIdDoc, int TypeIdDecl, bool EnvoiMail);
+    void ConversionDocGrille(TSorteDoc TypeDoc);
+    void CopieSurDocGrille(TSorteDoc TypeDoc);
+    void ModifDocGrille(TSorteDoc TypeDoc);
+    void ModifDocCommentEtat(TSorteDoc TypeDoc);
+    void PresentationDocGrille(TSorteDoc TypeDoc, int SousMenu);
     // "Validation" of the tab of invoices not validated.
     void BtnTab2ValidationClick(QObject *Sender);
     // Buttons and menu items of the tabs, added to the pages made by

@@ -56,7 +56,7 @@ void TPrincipal::CentrerSurFenetre(QWidget &Dialogue) const
         Dialogue.move(frameGeometry().center() - Dialogue.rect().center());
 }
 
-QString TPrincipal::ContrlPmtMontantSuppFrType1(const QString &IdSelUsrDoc, int TypeDoc)
+QString TPrincipal::ContrlPmtMontantSuppFrType1(const QString &IdSelUsrDoc, TSorteDoc TypeDoc)
 {
     InterroLigneXBis(u"SELECT TbDoc_Total_ttc, TbDoc_PmtPartiel_YN, TbDoc_PmtTotal_YN, "
                      u"TbDoc_PmtAttente_YN FROM "_s +
@@ -70,7 +70,7 @@ QString TPrincipal::ContrlPmtMontantSuppFrType1(const QString &IdSelUsrDoc, int 
     return u"N"_s;
 }
 
-void TPrincipal::LancementSupprLigneDocEtAdr(int TypeDoc, const QString &IdSelUsrDoc)
+void TPrincipal::LancementSupprLigneDocEtAdr(TSorteDoc TypeDoc, const QString &IdSelUsrDoc)
 {
     SupprimerLignesDoc(*this, TypeDoc, NmTbDocP(TypeDoc), NmTbLngDocP(TypeDoc), IdEntier(IdSelUsrDoc));
 }
@@ -87,7 +87,7 @@ void TPrincipal::PpalSortieDeCae(const QString &RefDocSuppr)
     }
 }
 
-void TPrincipal::SupprDocGrille(int TypeDoc)
+void TPrincipal::SupprDocGrille(TSorteDoc TypeDoc)
 {
     if (TypeDoc != sortes::Facture && TypeDoc != sortes::Devis && TypeDoc != sortes::BonLivraison &&
         TypeDoc != sortes::BonCommande)

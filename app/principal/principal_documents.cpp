@@ -74,15 +74,18 @@ const std::array<QString, 24> &States()
 
 } // namespace
 
-QString TPrincipal::NmTbDocP(int ValueTypeIntDoc) { return Field(ValueTypeIntDoc, &Kind::HeaderTable); }
+QString TPrincipal::NmTbDocP(TSorteDoc ValueTypeIntDoc) { return Field(ValueTypeIntDoc, &Kind::HeaderTable); }
 
-QString TPrincipal::NmTbLngDocP(int ValueTypeIntDoc) { return Field(ValueTypeIntDoc, &Kind::LinesTable); }
+QString TPrincipal::NmTbLngDocP(TSorteDoc ValueTypeIntDoc) { return Field(ValueTypeIntDoc, &Kind::LinesTable); }
 
-QString TPrincipal::DefNomTableStatTvaPpl(int TypeDoc) { return Field(TypeDoc, &Kind::VatStatsTable); }
+QString TPrincipal::DefNomTableStatTvaPpl(TSorteDoc TypeDoc) { return Field(TypeDoc, &Kind::VatStatsTable); }
 
-QString TPrincipal::IntituleDoc(int ValueTypeIntDoc) const { return ::IntituleDoc(ValueTypeIntDoc, IdNommageAffNomDoc); }
+QString TPrincipal::IntituleDoc(TSorteDoc ValueTypeIntDoc) const
+{
+    return ::IntituleDoc(ValueTypeIntDoc, IdNommageAffNomDoc);
+}
 
-void TPrincipal::RecupListeIntitule(int IdDocument)
+void TPrincipal::RecupListeIntitule(TSorteDoc IdDocument)
 {
     ListNoms.Clear();
     const Kind *k = KindOf(IdDocument);
@@ -93,7 +96,7 @@ void TPrincipal::RecupListeIntitule(int IdDocument)
         ListNoms.Add(k->Titles[i], (QString::number(IdDocument) + QString::number(i)).toInt());
 }
 
-QString TPrincipal::LectureIdIntitule(int IdDocument, const QString &IdIntitule)
+QString TPrincipal::LectureIdIntitule(TSorteDoc IdDocument, const QString &IdIntitule)
 {
     const Kind *k = KindOf(IdDocument);
     if (!k)

@@ -150,7 +150,7 @@ struct SousMenuPresentation {
 };
 
 struct ActionsOnglet {
-    int TypeDoc;
+    TSorteDoc TypeDoc;
     std::vector<Element> Boutons;
     // Items of the tab's menu; the presentation sub-menu stands where its
     // Action is.
@@ -162,7 +162,7 @@ const std::array<ActionsOnglet, 6> &TableOnglets()
 {
     using A = Action;
     static const std::array<ActionsOnglet, 6> onglets{{
-        {1,
+        {sortes::Facture,
          {{A::Imprimer, u"Reedition"_s, u"Réedition"_s},
           {A::Mail, u"Mail"_s, u"Envoi / Mail"_s},
           {A::AutresActions, u"AutresActions"_s, u"Autres actions"_s}},
@@ -175,7 +175,7 @@ const std::array<ActionsOnglet, 6> &TableOnglets()
           {A::Presentation, u"Presentation"_s, {}},
           {A::Etat, u"Etat"_s, u"Modifier Etat, Commentaire ..."_s}},
          {u"Présentation [Factures] ..."_s, false}},
-        {1,
+        {sortes::Facture,
          {{A::Imprimer, u"Reedition"_s, u"Réedition"_s},
           {A::Imprimer, u"Editer"_s, u"Editer la facture"_s},
           {A::Mail, u"Mail"_s, u"Envoi / Mail"_s},
@@ -189,7 +189,7 @@ const std::array<ActionsOnglet, 6> &TableOnglets()
           {A::Presentation, u"Presentation"_s, {}},
           {A::Etat, u"Etat"_s, u"Modifier Etat, Commentaire ..."_s}},
          {u"Présentation [Factures] ..."_s, true}},
-        {1,
+        {sortes::Facture,
          {{A::Valider, u"Validation"_s, u"Validation"_s},
           {A::Mail, u"Mail"_s, u"Envoi / Mail"_s},
           {A::AutresActions, u"AutresActions"_s, u"Autres actions ..."_s}},
@@ -203,7 +203,7 @@ const std::array<ActionsOnglet, 6> &TableOnglets()
           {A::Presentation, u"Presentation"_s, {}},
           {A::Etat, u"Etat"_s, u"Modifier Etat, Commentaire ..."_s}},
          {u"Présentation [Factures]..."_s, false}},
-        {3,
+        {sortes::Devis,
          {{A::Imprimer, u"Reedition"_s, u"Réedition"_s},
           {A::Mail, u"Mail"_s, u"Envoi / Mail"_s},
           {A::AutresActions, u"AutresActions"_s, u"Autres actions ..."_s}},
@@ -216,7 +216,7 @@ const std::array<ActionsOnglet, 6> &TableOnglets()
           {A::Presentation, u"Presentation"_s, {}},
           {A::Etat, u"Etat"_s, u"Modifier Etat, Commentaire ..."_s}},
          {u"Présentation [Devis] ..."_s, false}},
-        {4,
+        {sortes::BonLivraison,
          {{A::Imprimer, u"Reedition"_s, u"Réedition"_s},
           {A::Mail, u"Mail"_s, u"Envoi / Mail"_s},
           {A::AutresActions, u"AutresActions"_s, u"Autres actions ..."_s}},
@@ -229,7 +229,7 @@ const std::array<ActionsOnglet, 6> &TableOnglets()
           {A::Presentation, u"Presentation"_s, {}},
           {A::Etat, u"Etat"_s, u"Modifier Etat, Commentaire ..."_s}},
          {u"Présentation [B.L.] ..."_s, false}},
-        {5,
+        {sortes::BonCommande,
          {{A::NouveauBdc, u"Creer"_s, u"Créer"_s},
           {A::Mail, u"Mail"_s, u"Envoi / Mail"_s},
           {A::AutresActions, u"AutresActions"_s, u"Autres actions ..."_s}},
@@ -265,7 +265,7 @@ std::vector<PagePresentation> PagesPresentation(bool AdresseAvantStyle)
 
 // Whether what a control runs can run: its form is registered; printing
 // also needs the layout of the tab's kind, mailing the mail sender.
-bool ActionDisponible(Action Quoi, int TypeDoc = 0)
+bool ActionDisponible(Action Quoi, TSorteDoc TypeDoc = sortes::Aucune)
 {
     switch (Quoi) {
     case Action::Imprimer:
@@ -291,7 +291,7 @@ bool ActionDisponible(Action Quoi, int TypeDoc = 0)
     return false;
 }
 
-void Executer(TPrincipal &p, Action Quoi, int TypeDoc, QWidget *Source, ui::PopupMenu *Menu)
+void Executer(TPrincipal &p, Action Quoi, TSorteDoc TypeDoc, QWidget *Source, ui::PopupMenu *Menu)
 {
     switch (Quoi) {
     case Action::Imprimer:
@@ -338,7 +338,7 @@ void TPrincipal::CreationActionsOnglets()
     for (std::size_t i = 0; i < TableOnglets().size(); ++i) {
         const ActionsOnglet &onglet = TableOnglets()[i];
         const QString n = QString::number(i);
-        const int kind = onglet.TypeDoc;
+        const TSorteDoc kind = onglet.TypeDoc;
         ui::PopupMenu *menu = menus[i];
         ui::TabSheet *page = MultiPagePpal->Page(static_cast<int>(i));
 
@@ -396,7 +396,7 @@ void TPrincipal::MajActionsOnglets()
         maj();
 }
 
-void TPrincipal::FrmPpalEditionDocX(int TypeIdDoc, int TypeIdDecl, bool EnvoiMail)
+void TPrincipal::FrmPpalEditionDocX(TSorteDoc TypeIdDoc, int TypeIdDecl, bool EnvoiMail)
 {
     ControleSelection(*this);
     // The document printed is the one the last click recorded.
@@ -409,7 +409,7 @@ void TPrincipal::FrmPpalEditionDocX(int TypeIdDoc, int TypeIdDecl, bool EnvoiMai
     TFormOpeners::Instance().Open(*this, formes::MoteurImpression, RequeteImpression(std::move(travail)));
 }
 
-void TPrincipal::ConversionDocGrille(int TypeDoc)
+void TPrincipal::ConversionDocGrille(TSorteDoc TypeDoc)
 {
     RafraichirEnSortant rafraichir{*this};
     ControleSelection(*this);
@@ -433,7 +433,7 @@ void TPrincipal::ConversionDocGrille(int TypeDoc)
                                   TFormRequest::Remise(TDocumentAConvertir{id, origine, destination}));
 }
 
-void TPrincipal::CopieSurDocGrille(int TypeDoc)
+void TPrincipal::CopieSurDocGrille(TSorteDoc TypeDoc)
 {
     ControleSelection(*this);
     GaugeProgress progression(10);
@@ -456,7 +456,7 @@ void TPrincipal::CopieSurDocGrille(int TypeDoc)
     TFormOpeners::Instance().Open(*this, formes::SaisieEntete, request);
 }
 
-void TPrincipal::ModifDocGrille(int TypeDoc)
+void TPrincipal::ModifDocGrille(TSorteDoc TypeDoc)
 {
     ControleSelection(*this);
     RafraichirEnSortant rafraichir{*this};
@@ -474,7 +474,7 @@ void TPrincipal::ModifDocGrille(int TypeDoc)
                                    {entete::IdCltFeurEnModif, QString::number(party)}});
 }
 
-void TPrincipal::ModifDocCommentEtat(int TypeDoc)
+void TPrincipal::ModifDocCommentEtat(TSorteDoc TypeDoc)
 {
     ControleSelection(*this, u"Ou utilisez le menu clic-droit sur la grille."_s);
     RafraichirEnSortant rafraichir{*this};
@@ -492,7 +492,7 @@ void TPrincipal::ModifDocCommentEtat(int TypeDoc)
     TFormOpeners::Instance().Open(*this, formes::EtatCommentaire, TFormRequest::Remise(o));
 }
 
-void TPrincipal::PresentationDocGrille(int TypeDoc, int SousMenu)
+void TPrincipal::PresentationDocGrille(TSorteDoc TypeDoc, int SousMenu)
 {
     if (TypeDoc != sortes::Facture && TypeDoc != sortes::Devis && TypeDoc != sortes::BonLivraison &&
         TypeDoc != sortes::BonCommande)

@@ -48,7 +48,7 @@ void Nommer(TKLDTable &Table, const QString &Name)
 
 } // namespace
 
-void TPrincipal::EnvoiImpression(int TypeImpr, const QString &TableImpr, const QString &)
+void TPrincipal::EnvoiImpression(TSorteDoc TypeImpr, const QString &TableImpr, const QString &)
 {
     try {
         Nommer(*tCurTable, u"TbImpressProv"_s);

@@ -109,7 +109,7 @@ void TPrincipal::TskMessageBoxDlgPmt(int IconeInt, const QString &StrTitreFrm,
     const TFormOpeners &openers = TFormOpeners::Instance();
     try {
         if (!openers.Has(formes::AvertissementDlgPmt))
-            throw std::runtime_error("TFrmAvertissementDlgPmt");
+            throw std::runtime_error(formes::AvertissementDlgPmt.toStdString());
         openers.Open(*this, formes::AvertissementDlgPmt);
     } catch (const std::exception &) {
         TskMessageBox(IconeInt, StrTitreFrm, StrTitrePpal, CorpsMessage, TitreMessage, IntgFlag);

@@ -28,7 +28,7 @@ void RegisterLauncherDialogs()
         form->RcptTypeIdTiers = request.value(choixdbclick::RcptTypeIdTiers);
         return form->ShowModal();
     });
-    RegisterModal<TFrmChx_ImprEcr>(u"TFrmChx_ImprEcr"_s);
+    RegisterModal<TFrmChx_ImprEcr>(formes::ChoixImpression);
     RegisterModal<TFrmReglts>(formes::Reglements);
 }
 
@@ -100,7 +100,7 @@ std::vector<TStartupForm> RegisterShellForms()
         return int(ui::mrNone);
     });
     return {
-        {u"TFrmGauge"_s, InstanceDemarrage(FrmGauge)},
+        {formes::Jauge, InstanceDemarrage(FrmGauge)},
         {formes::ChoixDossier, InstanceDemarrage<TFrmChxDoss>()},
         {formes::Styles, InstanceDemarrage<TFrmSkins>()},
         {formes::Recherches, InstanceFrmRepart},

@@ -335,7 +335,7 @@ void TListFact::CreerBas()
     BtnCreerModele->OnClick = [this] { BtnCreaListFactModClick(); };
     BtnListFactAnnulModele->OnClick = [this] { BtnListFactAnnulModeleClick(); };
     // Kept from a document only once the naming dialog is there.
-    BtnCreerModele->setEnabled(TFormOpeners::Instance().Has(u"TFmModDoc"_s));
+    BtnCreerModele->setEnabled(TFormOpeners::Instance().Has(formes::ModeleDocument));
     BtnValidIcone->OnClick = [this] { NxBtnValiderContinuer(); };
     BtnValiderAchat->OnClick = [this] { NxBtnValiderContinuer(); };
     BtnMonterBis->OnClick = [this] { BtnDirLgHautClick(); };

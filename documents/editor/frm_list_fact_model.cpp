@@ -117,7 +117,7 @@ void TListFact::BtnCreaListFactModClick()
 {
     TFormRequest r;
     r.Cible = this;
-    TFormOpeners::Instance().Open(*Principal, u"TFmModDoc"_s, r);
+    TFormOpeners::Instance().Open(*Principal, formes::ModeleDocument, r);
 }
 
 void TListFact::BtnListFactAnnulModeleClick()

@@ -427,12 +427,12 @@ void TFrmListSaiFre::PresentationFrm()
         LblNumDoc->setMinimumWidth(200);
     // Forms not built yet leave their buttons disabled.
     const TFormOpeners &o = TFormOpeners::Instance();
-    const bool selecteur = o.Has(u"TFrmChxLwBis"_s);
+    const bool selecteur = o.Has(formes::SelecteurTiers);
     sBtnChoixListCltFr->setEnabled(selecteur);
     SBtnCreaNvFRCLOuvFrm->setEnabled(selecteur);
     BtnAjoutEch->setEnabled(o.Has(formes::ListesDiverses));
     BtnAjoutModPmt->setEnabled(o.Has(formes::ListesDiverses));
-    BtnEtatComt->setEnabled(o.Has(u"TFrmComment"_s));
+    BtnEtatComt->setEnabled(o.Has(formes::EtatCommentaire));
     ToolBtnEditerListeDoc->setEnabled(ImpressionListePossible());
 }
 

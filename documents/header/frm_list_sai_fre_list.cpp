@@ -68,7 +68,8 @@ void TFrmListSaiFre::AjouterDocumentSaisi(const QString &Numero, const QString &
 bool TFrmListSaiFre::ImpressionListePossible() const
 {
     return !LstFrs.isEmpty() && IdTypeDocTrait != sortes::FactureAchat &&
-           TFormOpeners::Instance().Has(formes::MoteurImpression) && ImpressionDisponible(IdTypeDocTrait);
+           TFormOpeners::Instance().Has(formes::MoteurImpression) &&
+           ImpressionDisponible(static_cast<TSorteDoc>(IdTypeDocTrait));
 }
 
 void TFrmListSaiFre::ToolBtnEditerListeDocClick()
@@ -79,7 +80,8 @@ void TFrmListSaiFre::ToolBtnEditerListeDocClick()
     if (!ImpressionListePossible())
         return;
     TFormOpeners::Instance().Open(*Principal, formes::MoteurImpression,
-                                  RequeteImpression(EntreesDeTextes(LstFrs), 1, IdTypeDocTrait, Principal->DOSS_SCDECR_IMPR));
+                                  RequeteImpression(EntreesDeTextes(LstFrs), 1, static_cast<TSorteDoc>(IdTypeDocTrait),
+                                                    Principal->DOSS_SCDECR_IMPR));
 }
 
 void TFrmListSaiFre::ToolBtnNvelleSaisieClick()

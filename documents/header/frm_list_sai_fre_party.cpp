@@ -7,6 +7,7 @@
 #include "app/core/openers/form_openers.h"
 #include "app/core/services/party_lookup.h"
 #include "app/core/values/document_kind.h"
+#include "app/core/values/request_kind.h"
 #include "app/core/values/sql_text.h"
 #include "app/principal/principal.h"
 #include "documents/company_settings.h"
@@ -17,7 +18,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString kRemarque = u"Remarque..."_s;
-const QString kSelecteur = u"TFrmChxLwBis"_s;
+const QString kSelecteur = formes::SelecteurTiers;
 
 bool Oui(int Reponse) { return Reponse == ui::mrYes; }
 
@@ -147,7 +148,7 @@ void TFrmListSaiFre::ChgtChoixTiersMajCtrls(const QString &)
 
 QString TFrmListSaiFre::VerifDossLctMsgYN()
 {
-    if (IdTypeTiers == 2)
+    if (IdTypeTiers == sortes_tiers::Fournisseurs)
         return ParamDossier(*Principal, u"Doss_MsgActivFeurYN"_s, u"TbDoss_MsgActivFeurYN"_s, u"N"_s);
     return ParamDossier(*Principal, u"Doss_MsgActivCltYN"_s, u"TbDoss_MsgActivCltYN"_s, u"N"_s);
 }
@@ -157,7 +158,7 @@ void TFrmListSaiFre::LanctMsgAlerte()
     if (VerifDossLctMsgYN() == u"Y"_s && MsgAlerteActifYN == u"Y"_s) {
         AlerteAffichee = MsgAlerteTexte;
         const QString titre =
-            IdTypeTiers == 2 ? u"Message - Fournisseur"_s : u"Message - "_s + StrChxTiersClientFrn;
+            IdTypeTiers == sortes_tiers::Fournisseurs ? u"Message - Fournisseur"_s : u"Message - "_s + StrChxTiersClientFrn;
         Principal->TskMessageBox(0, QString(), QString(), MsgAlerteTexte, titre, 0);
     }
 }

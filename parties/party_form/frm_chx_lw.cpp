@@ -232,7 +232,7 @@ void TFrmChxLwBase::ActiverSelonFormes()
     const bool mail = o.Has(envoimail::Forme);
     EnvoyerMail1->setEnabled(mail);
     BtnPnlEnvoiMail->setEnabled(mail);
-    Reuautitredesdons1->setEnabled(o.Has(u"TFrmRTD"_s));
+    Reuautitredesdons1->setEnabled(o.Has(formes::RecuDons));
     // The spreadsheet menu and the lookup lists are edited in forms of their own.
     const bool tableur = o.Has(formes::Tableur);
     MenuExporter->setEnabled(tableur);

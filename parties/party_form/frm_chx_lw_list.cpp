@@ -305,6 +305,6 @@ void TFrmChxLwBase::Reuautitredesdons1Click()
     TypeOuvertureTiers = u"DON"_s;
     TFormRequest r;
     r.Remettre(t);
-    TFormOpeners::Instance().Open(Ppal, u"TFrmRTD"_s, r);
+    TFormOpeners::Instance().Open(Ppal, formes::RecuDons, r);
     Close();
 }

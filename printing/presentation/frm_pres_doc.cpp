@@ -244,7 +244,8 @@ void TFrmPresDoc::BtnApercuDocClick()
 {
     CouplageEventPosition(TabPosEvent, TabPosDoc, u"S"_s);
     const int genre = CbxChoixModeleApercu->Object(qMax(0, CbxChoixModeleApercu->ItemIndex()));
-    TFormOpeners::Instance().Open(FPrincipal, formes::Demande, DemandeDde(2, genre, 1));
+    TFormOpeners::Instance().Open(FPrincipal, formes::Demande,
+                                  DemandeDde(demandes::Reedition, static_cast<TSorteDoc>(genre), sortes_tiers::Clients));
 }
 
 bool TFrmPresDoc::ConfirmerPourTous()

@@ -125,7 +125,7 @@ void TFrmPresDoc::AffEvent1Maj()
     const int genre = TabPosDoc;
     const QString n = QString::number(genre);
     ControlesModele &c = Modele[Onglet()];
-    FPrincipal.RecupListeIntitule(genre);
+    FPrincipal.RecupListeIntitule(static_cast<TSorteDoc>(genre));
     c.CbxListeDoc->Clear();
     for (int k = 0; k < FPrincipal.ListNoms.Count(); ++k)
         c.CbxListeDoc->AddItem(FPrincipal.ListNoms.Strings(k), FPrincipal.ListNoms.Objects(k));

@@ -14,6 +14,7 @@
 #include "printing/print_numbers.h"
 
 using namespace Qt::Literals::StringLiterals;
+using namespace mise_en_page;
 
 namespace {
 
@@ -54,7 +55,7 @@ TLignesTexte TMainForm::LignesDuLot(int Entree)
 
 void TMainForm::RecupDonneesLot(int Entree)
 {
-    DataTsl = DataTslFixe.mid(0, 25);
+    DataTsl = DataTslFixe.mid(donnee::Emetteur, donnee::NbEmetteur);
     // The letter's address is the card's, or for a party without a card its
     // document's own billing address.
     BloqCarListeA = true;
@@ -63,7 +64,7 @@ void TMainForm::RecupDonneesLot(int Entree)
         TiersDomicilation.clear();
     CivTiersTr.clear(), NomTiersTr.clear(), AdrATiersTr.clear(), AdrBTiersTr.clear(), AdrCTiersTr.clear(),
         CpTiersTr.clear(), VilleTiersTr.clear(), PaysTiersTr.clear();
-    for (int i = 0; i < 39; ++i)
+    for (int i = 0; i < donnee::NbFiche; ++i)
         DataTsl << QString();
     const bool parCarte = Entree != 0;
     QString cle;
@@ -90,19 +91,20 @@ void TMainForm::RecupDonneesLot(int Entree)
                                                    genre + u"'"_s);
         if (!rows.empty()) {
             const QStringList &a = rows.front();
-            DataTsl[42] = a.value(22); // TbAdr_TxtC
-            DataTsl[29] = RecupTxtCiviliteTbCivil(a.value(7));
-            CivTiersTr = DataTsl[29];
-            NomTiersTr = a.value(8), AdrATiersTr = a.value(9), AdrBTiersTr = a.value(10), CpTiersTr = a.value(12),
-            VilleTiersTr = a.value(13), PaysTiersTr = a.value(14);
+            DataTsl[donnee::TbDCF_Tva_Int] = a.value(adresse::TbAdr_TxtC);
+            DataTsl[donnee::TbDCF_Civilite] = RecupTxtCiviliteTbCivil(a.value(adresse::TbAdr_Civilite));
+            CivTiersTr = DataTsl[donnee::TbDCF_Civilite];
+            NomTiersTr = a.value(adresse::TbAdr_Nom), AdrATiersTr = a.value(adresse::TbAdr_Adr1),
+            AdrBTiersTr = a.value(adresse::TbAdr_Adr2), CpTiersTr = a.value(adresse::TbAdr_CP),
+            VilleTiersTr = a.value(adresse::TbAdr_Ville), PaysTiersTr = a.value(adresse::TbAdr_Pays);
         }
     }
-    DataTsl[30] = NomTiersTr;
-    DataTsl[31] = AdrATiersTr;
-    DataTsl[32] = AdrBTiersTr;
-    DataTsl[34] = CpTiersTr;
-    DataTsl[35] = VilleTiersTr;
-    DataTsl[36] = PaysTiersTr;
+    DataTsl[donnee::TbDCF_Nom] = NomTiersTr;
+    DataTsl[donnee::TbDCF_Adr1] = AdrATiersTr;
+    DataTsl[donnee::TbDCF_Adr2] = AdrBTiersTr;
+    DataTsl[donnee::TbDCF_CP] = CpTiersTr;
+    DataTsl[donnee::TbDCF_Ville] = VilleTiersTr;
+    DataTsl[donnee::TbDCF_Pays] = PaysTiersTr;
 }
 
 void TMainForm::EnteteLot()
@@ -112,11 +114,11 @@ void TMainForm::EnteteLot()
     const bool relance = run == u"Rlc"_s, remise = run == u"RemChq"_s;
     const bool traite = run == u"TrtC"_s || run == u"TrtF"_s;
     Logos();
-    DessARect(0, F, DataTsl.value(EntierOu(TslA.value(27), 0)), 0);
-    for (int z : {50, 100, 150, 200, 250})
+    DessARect(zone::Emetteur, F, DataTsl.value(EntierOu(TslA.value(zone::Emetteur + valeur::DataIndex), 0)), 0);
+    for (int z : {zone::AdresseA, zone::AdresseB, 150, 200, 250})
         DessARect(z, NF, QString(), 0);
     DessRect(500, NF, QString(), DdeDcVrt);
-    DessRect(550, F, relance ? u"RELANCE"_s : remise ? u"Remise de chèques"_s : traite ? u"RELEVE TRAITE"_s : u"RELEVE"_s,
+    DessRect(rect::Titre, F, relance ? u"RELANCE"_s : remise ? u"Remise de chèques"_s : traite ? u"RELEVE TRAITE"_s : u"RELEVE"_s,
              0);
     DessRect(600, NF, QString(), 0);
     if (remise) {
@@ -127,34 +129,37 @@ void TMainForm::EnteteLot()
                                         Banque().CpBanqueRemise,
                                         Banque().VilleBanqueRemise,
                                         QString()};
-        for (int i = 0; i < 7; ++i)
-            DessRect(1400 + 50 * i, F, remiseBanque[i], 0);
+        for (int i = 0; i < rect::NbDestinataire; ++i)
+            DessRect(rect::Destinataire + ValeursElement * i, F, remiseBanque[i], 0);
     } else {
-        for (int r = 1400; r <= 1700; r += 50)
-            DessRect(r, NF, QString(), 0);
+        for (int i = 0; i < rect::NbDestinataire; ++i)
+            DessRect(rect::Destinataire + ValeursElement * i, NF, QString(), 0);
     }
-    DessRect(1750, F, u"Le "_s + Lot().DateTraiteReleve, 0);
+    DessRect(rect::lot::Date, F, u"Le "_s + Lot().DateTraiteReleve, 0);
     DessRect(1800, NF, QString(), 0);
-    DessRect(1850, F,
+    DessRect(rect::lot::Objet, F,
              relance  ? u"Objet > Relance factures."_s
              : traite ? u"Objet > Relevé Traite."_s
              : remise ? Banque().InfoEltsRemise
                       : u"Objet > Relevé."_s,
              0);
-    DessRect(1900, F,
+    DessRect(rect::lot::Introduction, F,
              remise ? u"Veuillez trouver ci-dessous le détail de la remise :"_s
                     : u"Veuillez trouver ci-dessous le détail des factures :"_s,
              relance ? 3220 : 0);
     if (relance)
-        DessRect(1950, NF, QString(), 0);
+        DessRect(rect::lot::Appel, NF, QString(), 0);
     DessRect(2400, NF, QString(), 0);
     DessRect(2450, NF, QString(), 0);
     if (relance) {
         const int niveau = LigneDuLot().Niveau;
-        const int premier = niveau == 1 ? 3750 : niveau == 2 ? 3400 : niveau == 3 ? 3050 : -1;
+        const int premier = niveau == 1   ? rect::lot::Relance1
+                            : niveau == 2 ? rect::lot::Relance2
+                            : niveau == 3 ? rect::lot::Relance3
+                                          : -1;
         if (premier > 0)
-            for (int r = premier; r < premier + 250; r += 50)
-                DessRect(r, NF, QString(), 0);
+            for (int i = 0; i < rect::lot::NbRelance; ++i)
+                DessRect(premier + ValeursElement * i, NF, QString(), 0);
     }
     for (int t : {0, 21, 357})
         DessTrait(t, DdeDcVrt);
@@ -180,7 +185,7 @@ void TMainForm::PiedLot()
     canvas::Font f = c.CurrentFont();
     // The face of the table the total closes (its amount heading): a face
     // the system lacks would be replaced by another one than the page's.
-    const QString face = TslR.value(2150 + 13).trimmed();
+    const QString face = TslR.value(rect::lot::EnteteMontant + valeur::FontName).trimmed();
     f.Face = face.isEmpty() ? u"Verdana"_s : face;
     f.Size = 8;
     c.SetFont(f);
@@ -201,31 +206,31 @@ void TMainForm::Traite(const QString &Montant)
     const QString dossier[] = {NomDossTr, AdrADossTr, AdrBDossTr, AdrCDossTr, CpDossTr, VilleDossTr, PaysDossTr};
     const QString tiers[] = {NomTiersTr, AdrATiersTr, AdrBTiersTr, AdrCTiersTr, CpTiersTr, VilleTiersTr, PaysTiersTr};
     const QString *tireur = client ? dossier : tiers;
-    for (int i = 0; i < 7; ++i)
-        DessARect(1000 + 50 * i, F, tireur[i], 0);
+    for (int i = 0; i < zone::traite::NbTireur; ++i)
+        DessARect(zone::traite::Tireur + ValeursElement * i, F, tireur[i], 0);
     if (client) {
         const QString tire[] = {CivTiersTr, NomTiersTr, AdrATiersTr, AdrBTiersTr, CpTiersTr, VilleTiersTr};
         for (int i = 0; i < 6; ++i)
-            DessARect(2000 + 50 * i, F, tire[i], 0);
+            DessARect(zone::traite::Tire + ValeursElement * i, F, tire[i], 0);
     } else {
         const QString tire[] = {NomDossTr, AdrADossTr, AdrBDossTr, CpDossTr, VilleDossTr};
         for (int i = 0; i < 5; ++i)
-            DessARect(2050 + 50 * i, F, tire[i], 0);
+            DessARect(zone::traite::NomTire + ValeursElement * i, F, tire[i], 0);
     }
-    for (int r = 4000; r <= 5500; r += 50)
+    for (int r = 4000; r <= 5500; r += ValeursElement)
         DessRect(r, u"NF"_s, QString(), 0);
-    DessRect(5550, F, u"Le "_s + Lot().DateTraiteReleve, 0);
-    DessRect(5600, F, Montant, 0);
-    DessRect(5650, F, Lot().DateTraiteReleve, 0);
-    DessRect(5700, F, Lot().DateTraiteEcheance, 0);
-    DessRect(5750, F, Lot().RefTireTraite, 0);
-    DessRect(5800, F, Montant, 0);
+    DessRect(rect::traite::DateLettre, F, u"Le "_s + Lot().DateTraiteReleve, 0);
+    DessRect(rect::traite::MontantControle, F, Montant, 0);
+    DessRect(rect::traite::DateCreation, F, Lot().DateTraiteReleve, 0);
+    DessRect(rect::traite::Echeance, F, Lot().DateTraiteEcheance, 0);
+    DessRect(rect::traite::ReferenceTire, F, Lot().RefTireTraite, 0);
+    DessRect(rect::traite::Montant, F, Montant, 0);
     const QString banque[] = {
         client ? TiersCodeBque : RefTrCdeBanqueDoss, client ? TiersCodeGuichet : RefTrCdeGuichetDoss,
         client ? TiersCodeCompte : RefTrCdeCompteDoss, client ? TiersCleRib : RefTrCdeCleRibDoss,
         client ? TiersDomicilation : RefTrCdeDomiciliationDoss};
-    for (int i = 0; i < 5; ++i)
-        DessRect(5850 + 50 * i, F, banque[i], 0);
-    for (int t = 945; t <= 2226; t += 21)
+    for (int i = 0; i < rect::traite::NbBanque; ++i)
+        DessRect(rect::traite::Banque + ValeursElement * i, F, banque[i], 0);
+    for (int t = 945; t <= 2226; t += ValeursTrait)
         DessTrait(t, 0);
 }

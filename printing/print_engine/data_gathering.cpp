@@ -1,6 +1,8 @@
 // The values the layout elements print, in the positional order they are
-// addressed by: 0-24 the issuer, 25-63 the customer's or supplier's card,
-// 64-67 the document (due date, payment mode, number, date).
+// addressed by (mise_en_page::donnee): 0-24 the issuer, 25-63 the
+// customer's or supplier's card, 64-67 the document (due date, payment mode,
+// number, date), 68-71 the issuer's legal identity (SIRET, APE, RCS, the
+// capital as an amount).
 
 #include "app/core/values/document_kind.h"
 #include "printing/print_engine/main_form.h"
@@ -15,17 +17,18 @@
 #include "platform/ui/modal_host.h"
 
 using namespace Qt::Literals::StringLiterals;
+using namespace mise_en_page;
 
 namespace {
 
-const char *const kColonnesDoss[] = {
+const char *const kColonnesDoss[donnee::NbEmetteur] = {
     "TbDoss_Civ", "TbDoss_Nom", "TbDoss_Adr1", "TbDoss_Adr2", "TbDoss_Adr3", "TbDoss_Cp", "TbDoss_Ville",
     "TbDoss_Pays", "TbDoss_Tel", "TbDoss_Fax", "TbDoss_Email", "TbDoss_Site_web", "TbDoss_Siren",
     "TbDoss_Intracom", "TbDoss_K_Forme", "TbDoss_K_Montant", "TbDoss_IdTvaParDefaut",
     "TbDoss_InfosDerSaiOuDoss", "TbDoss_UtilsDateJour", "TbDoss_AffTiersIdentifTvaYN", "TbDoss_BPAcc",
     "TbDoss_IdTvaDebExoEnc", "TbDoss_BaseCalcTvaHtTtc", "TbDoss_Logo_YN", "TbDoss_DossPers"};
 
-const char *const kColonnesFiche[] = {
+const char *const kColonnesFiche[donnee::NbFiche] = {
     "TbDCF_NmIdCltFr", "TbDCF_Mode_Rglt", "TbDCF_Ech_Rglt", "TbDCF_Ccial", "TbDCF_Civilite", "TbDCF_Nom",
     "TbDCF_Adr1", "TbDCF_Adr2", "TbDCF_Adr3", "TbDCF_CP", "TbDCF_Ville", "TbDCF_Pays", "TbDCF_Tel",
     "TbDCF_Fax", "TbDCF_Mail", "TbDCF_Tx_Escp", "TbDCF_Contact", "TbDCF_Tva_Int", "TbDCF_Nom_liv",
@@ -33,8 +36,6 @@ const char *const kColonnesFiche[] = {
     "TbDCF_Pays_liv", "TbDCF_Nom_trp", "TbDCF_Adr1_trp", "TbDCF_Adr2_trp", "TbDCF_Adr3_trp",
     "TbDCF_CP_trp", "TbDCF_Ville_trp", "TbDCF_Pays_trp", "TbDCF_Devise", "TbDCF_Incoterm",
     "TbDCF_Rib_Bque", "TbDCF_Rib_Guichet", "TbDCF_Rib_Compte", "TbDCF_Rib_Cle", "TbDCF_Rib_NmTire"};
-
-constexpr int kTailleFiche = 39;
 
 // The share capital as printed: an amount in euros ("8 000 €", "7 500,50 €"),
 // or the text as typed when it is no number.
@@ -61,6 +62,20 @@ QString Colonnes(const char *const (&names)[N], const QString &Alias)
     return quoted.join(u", "_s);
 }
 
+// The name, two address lines, postcode, town and country of a TbAdr row
+// into the card's values from Nom: the billing address's (TbDCF_Nom) or
+// the delivery address's (TbDCF_Nom_liv), which lie alike.
+void Adresse(QStringList &Donnees, int Nom, const QStringList &Ligne)
+{
+    static_assert(donnee::TbDCF_Pays_liv - donnee::TbDCF_Nom_liv == donnee::TbDCF_Pays - donnee::TbDCF_Nom);
+    static constexpr int kChamps[][2] = {
+        {adresse::TbAdr_Nom, donnee::TbDCF_Nom},     {adresse::TbAdr_Adr1, donnee::TbDCF_Adr1},
+        {adresse::TbAdr_Adr2, donnee::TbDCF_Adr2},   {adresse::TbAdr_CP, donnee::TbDCF_CP},
+        {adresse::TbAdr_Ville, donnee::TbDCF_Ville}, {adresse::TbAdr_Pays, donnee::TbDCF_Pays}};
+    for (const auto &[colonne, position] : kChamps)
+        Donnees[Nom + position - donnee::TbDCF_Nom] = Ligne.value(colonne);
+}
+
 // A lookup code enters SQL only as an integer.
 QString Code(const QString &Texte)
 {
@@ -76,7 +91,7 @@ void TMainForm::RecupDonneesFixe()
     const TLignesTexte rows = Lignes("db", u"SELECT "_s + Colonnes(kColonnesDoss, u"T1"_s) + u" FROM TbDoss T1"_s);
     for (const QStringList &row : rows)
         DataTslFixe << row;
-    while (DataTslFixe.size() < 25)
+    while (DataTslFixe.size() < donnee::NbEmetteur)
         DataTslFixe << QString();
     // The settings form keeps the SIRET in TbDoss_Siret; older files may
     // hold it in TbDoss_Siren only.
@@ -101,10 +116,10 @@ void TMainForm::RecupDonneesFixe()
 
 void TMainForm::RecupDonnees(int RefDoc, int IdDoc)
 {
-    DataTsl = DataTslFixe.mid(0, 25);
+    DataTsl = DataTslFixe.mid(donnee::Emetteur, donnee::NbEmetteur);
     const QString id = QuotedStr(QString::number(RefDoc));
-    BloqCarListeA = EnteteDoc.value(4) == u"1"_s;
-    BloqCarListeB = EnteteDoc.value(5) == u"1"_s;
+    BloqCarListeA = EnteteDoc.value(doc::TbDoc_IdNonListeY_N) == u"1"_s;
+    BloqCarListeB = EnteteDoc.value(doc::TbDoc_IdNonListeBBY_N) == u"1"_s;
 
     QStringList fiche;
     const QString tiers = Code(Valeur(u"SELECT DISTINCT TbLg_NmIdCltFeur FROM "_s + IdPTableLigne +
@@ -115,11 +130,11 @@ void TMainForm::RecupDonnees(int RefDoc, int IdDoc)
         if (!rows.empty())
             fiche = rows.front();
     }
-    TVA_INTRA_SRC = fiche.value(17);
-    if (!BloqCarListeA && fiche.size() == kTailleFiche)
+    TVA_INTRA_SRC = fiche.value(donnee::TbDCF_Tva_Int - donnee::Fiche);
+    if (!BloqCarListeA && fiche.size() == donnee::NbFiche)
         DataTsl << fiche;
     else
-        for (int i = 0; i < kTailleFiche; ++i)
+        for (int i = 0; i < donnee::NbFiche; ++i)
             DataTsl << QString();
 
     const QString adresse = u"Select * From TbAdr Where TbAdr_TypeIdDocX = "_s + QString::number(RefDoc) +
@@ -129,14 +144,9 @@ void TMainForm::RecupDonnees(int RefDoc, int IdDoc)
         const TLignesTexte rows = Lignes("db", adresse.arg(u"LA"_s));
         if (!rows.empty()) {
             const QStringList &a = rows.front();
-            DataTsl[42] = a.value(22); // TbAdr_TxtC
-            DataTsl[29] = RecupTxtCiviliteTbCivil(a.value(7));
-            DataTsl[30] = a.value(8);
-            DataTsl[31] = a.value(9);
-            DataTsl[32] = a.value(10);
-            DataTsl[34] = a.value(12);
-            DataTsl[35] = a.value(13);
-            DataTsl[36] = a.value(14);
+            DataTsl[donnee::TbDCF_Tva_Int] = a.value(adresse::TbAdr_TxtC);
+            DataTsl[donnee::TbDCF_Civilite] = RecupTxtCiviliteTbCivil(a.value(adresse::TbAdr_Civilite));
+            Adresse(DataTsl, donnee::TbDCF_Nom, a);
         }
     }
     AdresseLivraison.clear();
@@ -144,30 +154,26 @@ void TMainForm::RecupDonnees(int RefDoc, int IdDoc)
         const TLignesTexte rows = Lignes("db", adresse.arg(u"LB"_s));
         if (!rows.empty()) {
             AdresseLivraison = rows.front();
-            DataTsl[43] = AdresseLivraison.value(8);
-            DataTsl[44] = AdresseLivraison.value(9);
-            DataTsl[45] = AdresseLivraison.value(10);
-            DataTsl[47] = AdresseLivraison.value(12);
-            DataTsl[48] = AdresseLivraison.value(13);
-            DataTsl[49] = AdresseLivraison.value(14);
+            Adresse(DataTsl, donnee::TbDCF_Nom_liv, AdresseLivraison);
         }
     }
 
-    MentionTvaExo = EnteteDoc.value(17);
-    CodeCcialRpt = EnteteDoc.value(18);
-    const QString dateEch = EnteteDoc.value(16);
-    const QString codeEch = Code(EnteteDoc.value(6));
+    MentionTvaExo = EnteteDoc.value(doc::TbDoc_CodeMentionTva);
+    CodeCcialRpt = EnteteDoc.value(doc::TbDoc_Ccial);
+    const QString dateEch = EnteteDoc.value(doc::TbDoc_Date_EchIso);
+    const QString codeEch = Code(EnteteDoc.value(doc::TbDoc_Code_ech));
     const QString ech = codeEch.isEmpty() ? QString()
                                           : Valeur(u"select Designation FROM TbEch WHERE IdRef = "_s + codeEch);
     INF_DT_ECH = ech.isEmpty() ? dateEch : ech + u" - Le: "_s + dateEch;
+    Q_ASSERT(DataTsl.size() == donnee::Echeance);
     DataTsl << INF_DT_ECH;
-    const QString codePmt = Code(EnteteDoc.value(7));
+    const QString codePmt = Code(EnteteDoc.value(doc::TbDoc_Mode_Pmt));
     const QString pmt = codePmt.isEmpty() ? QString()
                                           : Valeur(u"select Designation FROM TbModPmt WHERE IdRef = "_s + codePmt);
     INF_MD_PMT = pmt.isEmpty() ? u"- Non déterminé -"_s : pmt;
     DataTsl << INF_MD_PMT;
     DataTsl << TPrincipal::AddLeadingZeros(QString::number(RefDoc), 6);
-    const QString texte = EnteteDoc.value(8).trimmed();
+    const QString texte = EnteteDoc.value(doc::TbDoc_Date_Doc_Str).trimmed();
     const QDate date = QDate::fromString(texte, u"yyyyMMdd"_s);
     if (texte.size() != 8 || !date.isValid())
         throw std::runtime_error(("La date du document " + QString::number(RefDoc) + " (" + texte +
@@ -175,6 +181,7 @@ void TMainForm::RecupDonnees(int RefDoc, int IdDoc)
                                      .toStdString());
     GLOB_DATE = date.toString(u"dd/MM/yyyy"_s);
     DataTsl << GLOB_DATE;
+    Q_ASSERT(DataTsl.size() == donnee::Siret);
     DataTsl << DataTslIdentite;
     MentionTvaSiExoTxt.clear();
     if (SelRegimeTva == u"51"_s) {

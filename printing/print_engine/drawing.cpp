@@ -1,10 +1,6 @@
-// The four drawing routines: one layout element each on the current page.
-// Value positions inside an element (offsets from its start index):
-//   +2 shown, +4..7 top, bottom, left, right, +8/+9 alignments, +10 text,
-//   +11 caption, +13..16 font, +17/+18 rounding, +20 pen colour, +21 frame,
-//   +22 pen style, +23 pen width (0.1 mm), +24/+25 brush, +26 data (or the
-//   source of a column), +27 data index (or field), +28 float, +35..38 text
-//   insets, +40 row pitch of a body column.
+// The four drawing routines: one layout element each on the current page,
+// its values read at their positions from its start index
+// (resources/layout_positions.h).
 
 #include "app/core/values/document_kind.h"
 #include "printing/print_engine/main_form.h"
@@ -20,20 +16,17 @@
 #include "printing/print_numbers.h"
 
 using namespace Qt::Literals::StringLiterals;
+using namespace mise_en_page;
 
 // The 50 values of an element as numbers, 0 where a value is none; read
 // once for a body column that is drawn on every row.
 struct TMainForm::TNombresElement {
-    std::array<qint64, 50> V;
+    std::array<qint64, ValeursElement> V;
 };
 
 namespace {
 
 using Nombres = TMainForm::TNombresElement;
-
-// TbCalcul's TbCalc_RefExt_Doc: on a deposit slip, the cheque's drawer and
-// its bank.
-constexpr int kChampEmetteurCheque = 5;
 
 qint64 Nombre(const QString &s)
 {
@@ -54,7 +47,7 @@ struct Element {
         const qint64 v = Long(offset);
         return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max() ? static_cast<int>(v) : 0;
     }
-    bool Shown() const { return S(2) == u"Y"_s; }
+    bool Shown() const { return S(valeur::ShowYN) == u"Y"_s; }
 };
 
 Nombres Lire(const QStringList &L, int At)
@@ -65,21 +58,20 @@ Nombres Lire(const QStringList &L, int At)
     return n;
 }
 
-// An element the layout keeps for a sum due (+29 "APAYER", the recovery
+// An element the layout keeps for a sum due ("APAYER", the recovery
 // indemnity) prints only on an invoice whose total is above zero: never on
-// a credit note, a quote or an order.
+// a credit note, a quote or an order. The issuer's zones come before the
+// header reads the total: the row is read here.
 bool Imprimable(const Element &e, const TMainForm &f)
 {
     if (!e.Shown())
         return false;
-    if (e.S(29).trimmed() != u"APAYER"_s)
+    if (e.S(valeur::Condition).trimmed() != u"APAYER"_s)
         return true;
     if (f.Id_Doc != sortes::Facture)
         return false;
-    QString total = f.EnteteDoc.value(9);
-    total.remove(u' ');
     try {
-        return !total.trimmed().isEmpty() && LireNombre(total) > 0;
+        return TMainForm::TotalStocke(f.EnteteDoc) > TMontant();
     } catch (const std::exception &) {
         return false;
     }
@@ -88,7 +80,7 @@ bool Imprimable(const Element &e, const TMainForm &f)
 canvas::TextFlags Flags(const Element &e, bool wrapAllowed)
 {
     canvas::TextFlags f;
-    const int h = e.I(8), v = e.I(9);
+    const int h = e.I(valeur::AlignH), v = e.I(valeur::AlignV);
     f.H = h == 2 ? canvas::HAlign::Center : h == 3 ? canvas::HAlign::Right : canvas::HAlign::Left;
     f.V = v == 2 ? canvas::VAlign::Center : v == 3 ? canvas::VAlign::Bottom : canvas::VAlign::Top;
     f.Wrap = wrapAllowed && (h == 4 || v == 4);
@@ -101,33 +93,36 @@ QRect FromEdges(int left, int top, int right, int bottom) { return QRect(left, t
 // text rectangle, where the shift enters the insets a second time.
 QRect Prepare(canvas::TPageCanvas &c, const Element &e, int shift, bool font, bool resetStyle, int row = 0)
 {
-    c.SetPen({e.I(23) * 10, canvas::ColorFromWin(e.Long(20)), e.I(22)});
-    if (e.S(24).trimmed() == u"C"_s)
+    c.SetPen({e.I(valeur::PenWidth) * 10, canvas::ColorFromWin(e.Long(valeur::PenColor)), e.I(valeur::PenStyle)});
+    if (e.S(valeur::BrushColor).trimmed() == u"C"_s)
         c.SetBrush({false, Qt::white, canvas::BrushNone});
     else
-        c.SetBrush({e.I(25) != canvas::BrushNone, canvas::ColorFromWin(e.Long(24)), e.I(25)});
+        c.SetBrush({e.I(valeur::BrushStyle) != canvas::BrushNone, canvas::ColorFromWin(e.Long(valeur::BrushColor)),
+                    e.I(valeur::BrushStyle)});
     if (font) {
         canvas::Font f = c.CurrentFont();
         if (resetStyle)
             f.Bold = f.Italic = f.Underline = false;
-        f.Face = e.S(13);
-        f.Color = canvas::ColorFromWin(e.Long(15));
-        f.Size = e.I(14);
-        const int style = e.I(16);
+        f.Face = e.S(valeur::FontName);
+        f.Color = canvas::ColorFromWin(e.Long(valeur::FontColor));
+        f.Size = e.I(valeur::FontSize);
+        const int style = e.I(valeur::FontStyle);
         f.Bold = style == 1;
         f.Italic = style == 2;
         f.Underline = style == 3;
         c.SetFont(f);
     }
-    const QRect frame = FromEdges(e.I(6), e.I(4) + row + shift, e.I(7), e.I(5) + row + shift);
-    if (e.S(21) == u"Y"_s) {
-        if (e.I(17) != 0)
-            c.RoundRect(frame, e.I(17), e.I(18));
+    const int left = e.I(valeur::Left), top = e.I(valeur::Top) + row + shift, right = e.I(valeur::Right),
+              bottom = e.I(valeur::Bottom) + row + shift;
+    const QRect frame = FromEdges(left, top, right, bottom);
+    if (e.S(valeur::FrameYN) == u"Y"_s) {
+        if (e.I(valeur::RoundX) != 0)
+            c.RoundRect(frame, e.I(valeur::RoundX), e.I(valeur::RoundY));
         else
             c.Rectangle(frame);
     }
-    return FromEdges(e.I(6) + e.I(37), e.I(4) + row + shift + e.I(35) + shift, e.I(7) + e.I(38),
-                     e.I(5) + row + shift + e.I(36) + shift);
+    return FromEdges(left + e.I(valeur::InsetLeft), top + e.I(valeur::InsetTop) + shift,
+                     right + e.I(valeur::InsetRight), bottom + e.I(valeur::InsetBottom) + shift);
 }
 
 } // namespace
@@ -138,23 +133,23 @@ void TMainForm::DessRect(int LocTsl, const QString &TypTexte, const QString &Env
     if (!Imprimable(e, *this))
         return;
     canvas::TPageCanvas &c = FPages->Canvas();
-    const bool texte = e.S(10) == u"Y"_s;
+    const bool texte = e.S(valeur::TextYN) == u"Y"_s;
     const QRect r = Prepare(c, e, DcVrt, texte, false);
     if (!texte)
         return;
     canvas::TextFlags flags = Flags(e, true);
     QString t;
     if (TypTexte == u"F"_s) {
-        t = TexteLibelle(e.S(11), EnvoiTexte, DataTsl);
-    } else if (e.S(26) == u"Y"_s) {
-        t = DataTsl.value(e.I(27));
-        if (e.S(28) == u"Y"_s) {
+        t = TexteLibelle(e.S(valeur::Caption), EnvoiTexte, DataTsl);
+    } else if (e.S(valeur::DataYN) == u"Y"_s) {
+        t = DataTsl.value(e.I(valeur::DataIndex));
+        if (e.S(valeur::FloatYN) == u"Y"_s) {
             t = t.trimmed().isEmpty() ? QString() : FormatSansGroupe(t);
             flags.Wrap = false;
         }
-        t = TexteLibelle(e.S(11), t, DataTsl);
+        t = TexteLibelle(e.S(valeur::Caption), t, DataTsl);
     } else {
-        t = e.S(11);
+        t = e.S(valeur::Caption);
     }
     c.TextRect(r, t, flags);
 }
@@ -165,27 +160,30 @@ void TMainForm::DessARect(int LocTsl, const QString &TypTexte, const QString &En
     if (!Imprimable(e, *this))
         return;
     canvas::TPageCanvas &c = FPages->Canvas();
-    const bool texte = e.S(10) == u"Y"_s;
+    const bool texte = e.S(valeur::TextYN) == u"Y"_s;
     // The compacted part of the issuer zone moves up: the amount comes off
     // its edges and its insets alike.
     const int remonte = LocTsl >= RDep ? RAremt : 0;
     const QRect r = Prepare(c, e, DcVrt - remonte, texte, false);
     if (!texte)
         return;
-    const QString t = TypTexte == u"F"_s      ? TexteLibelle(e.S(11), EnvoiTexte, DataTsl)
-                      : e.S(26) == u"Y"_s ? TexteLibelle(e.S(11), DataTsl.value(e.I(27)), DataTsl)
-                                          : e.S(11);
+    const QString legende = e.S(valeur::Caption);
+    const QString t = TypTexte == u"F"_s ? TexteLibelle(legende, EnvoiTexte, DataTsl)
+                      : e.S(valeur::DataYN) == u"Y"_s
+                          ? TexteLibelle(legende, DataTsl.value(e.I(valeur::DataIndex)), DataTsl)
+                          : legende;
     c.TextRect(r, t, Flags(e, false));
 }
 
 void TMainForm::DessTrait(int LocTsl, int DcVrt)
 {
     const Element e{TslT, LocTsl};
-    if (e.S(8) != u"Y"_s)
+    if (e.S(valeur_trait::ShowYN) != u"Y"_s)
         return;
     canvas::TPageCanvas &c = FPages->Canvas();
-    c.SetPen({e.I(5) * 10, canvas::ColorFromWin(e.S(6).trimmed().toLongLong()), e.I(7)});
-    c.Line(e.I(1), e.I(2) + DcVrt, e.I(3), e.I(4) + DcVrt);
+    const QColor couleur = canvas::ColorFromWin(e.S(valeur_trait::PenColor).trimmed().toLongLong());
+    c.SetPen({e.I(valeur_trait::PenWidth) * 10, couleur, e.I(valeur_trait::PenStyle)});
+    c.Line(e.I(valeur_trait::X1), e.I(valeur_trait::Y1) + DcVrt, e.I(valeur_trait::X2), e.I(valeur_trait::Y2) + DcVrt);
 }
 
 void TMainForm::DessCols(int LocTsl, int LocLgn, int LocCol, int DcVrt, const QStringList &Ligne, int Source)
@@ -195,7 +193,7 @@ void TMainForm::DessCols(int LocTsl, int LocLgn, int LocCol, int DcVrt, const QS
 
 void TMainForm::DessColonne(int LocTsl, int First, int Last, int LocCol, int DcVrt, int Source)
 {
-    if (TslC.value(LocTsl + 2) != u"Y"_s)
+    if (TslC.value(LocTsl + valeur::ShowYN) != u"Y"_s)
         return;
     const Nombres nombres = Lire(TslC, LocTsl);
     for (int i = First; i <= Last; ++i)
@@ -211,21 +209,23 @@ void TMainForm::DessCellule(int LocTsl, const TNombresElement *Valeurs, int LocL
     canvas::TPageCanvas &c = FPages->Canvas();
     // The row moves the cell, frame and text alike; only the caller's shift
     // enters the text insets a second time, as for the other elements.
-    const int ligne = LocLgn * e.I(40);
+    const int ligne = LocLgn * e.I(valeur::RowPitch);
     const QRect r = Prepare(c, e, DcVrt, true, true, ligne);
-    const int champ = e.I(27);
-    const bool flottant = e.S(28) == u"Y"_s;
+    const int champ = e.I(valeur::DataIndex);
+    const bool flottant = e.S(valeur::FloatYN) == u"Y"_s;
     const bool document = Id_Doc <= sortes::FactureAchat;
     const bool ttc = SelTva == u"TTC"_s;
     QString t;
     canvas::Font font = c.CurrentFont();
     if (Source == 1) {
         // The deposit slip's third column names each cheque's drawer and
-        // bank, where the letters of the other runs print a date.
-        const bool emetteur = Id_Doc == sortes::Lot && Travail.EditionSpeciale == u"RemChq"_s && LocCol == 2;
-        const int index = emetteur ? kChampEmetteurCheque
+        // bank, where the letters of the other runs print a date; their
+        // fifth is the rest due of each invoice.
+        const bool lot = Id_Doc == sortes::Lot, remise = lot && Travail.EditionSpeciale == u"RemChq"_s;
+        const int index = remise && LocCol == 2                           ? calcul::TbCalc_RefExt_Doc
+                          : lot && !remise && LocCol == 4                 ? calcul::TbCalc_MtResteAPayer
                           : document && (LocCol == 7 || LocCol == 2) && ttc ? champ + 1
-                                                                               : champ;
+                                                                            : champ;
         const QString v = Ligne.value(index);
         if (flottant) {
             if (LocCol == 7 && document) {

@@ -39,7 +39,7 @@ void TMainForm::RecapExportDocument(int IdDoc)
     TPrincipal &p = FPrincipal;
     const QString separateur = p.OK_DECIMAL_THOUSND_YN;
     p.Xp_Date_Id.Add(GLOB_DATE);
-    p.Xp_Quoi.Add(u"FACTURE "_s + DataTsl.value(30));
+    p.Xp_Quoi.Add(u"FACTURE "_s + DataTsl.value(mise_en_page::donnee::TbDCF_Nom));
     p.Xp_NDoc.Add(TPrincipal::AddLeadingZeros(QString::number(IdDoc), 6));
     p.Xp_Qui.Add(GLOB_REF_TT);
     p.Xp_QuiId.Add(GLOB_REF_B);

@@ -13,6 +13,7 @@
 #include "printing/print_numbers.h"
 
 using namespace Qt::Literals::StringLiterals;
+using namespace mise_en_page;
 
 void TMainForm::ExtPiedPal()
 {
@@ -22,8 +23,8 @@ void TMainForm::ExtPiedPal()
         PiedLot();
     } else if ((Id_Doc >= sortes::ListeProduits && Id_Doc <= sortes::ListeProduitsC) ||
                (Id_Doc >= sortes::ListeTiers && Id_Doc <= sortes::ListeTiersC)) {
-        for (int r : {2500, 2550, 2600, 2650, 2700})
-            DessRect(r, u"NF"_s, QString(), 0);
+        for (int i = 0; i < rect::liste::NbPied; ++i)
+            DessRect(rect::liste::Pied + ValeursElement * i, u"NF"_s, QString(), 0);
     }
 }
 
@@ -32,23 +33,24 @@ void TMainForm::ExtPiedSnd()
     const QString NF = u"NF"_s;
     if (Id_Doc >= sortes::Aucune && Id_Doc <= sortes::FactureAchat) {
         if (IntTypeImpressBasDoc == 10) {
-            DessRect(3400, NF, QString(), 0);
-            DessRect(MFrInt.value(41).isEmpty() ? 2950 : 3800, NF, QString(), 0);
+            DessRect(rect::ReportA, NF, QString(), 0);
+            DessRect(MFrInt.value(intitule::LigneBas(4, 1)).isEmpty() ? rect::CadreBasCourt : rect::CadreBas, NF,
+                     QString(), 0);
         } else if (IntTypeImpressBasDoc == 20 || IntTypeImpressBasDoc == 30 || IntTypeImpressBasDoc == 40 ||
                    IntTypeImpressBasDoc == 50) {
-            DessRect(3400, NF, QString(), 0);
-            DessRect(3450, NF, QString(), 0);
+            DessRect(rect::ReportA, NF, QString(), 0);
+            DessRect(rect::ReportB, NF, QString(), 0);
         }
     } else if (Id_Doc == sortes::Lot || Id_Doc == sortes::ListeProduits || Id_Doc == sortes::ListeProduitsB ||
                Id_Doc == sortes::ListeTiers || Id_Doc == sortes::Livres) {
-        for (int r : {2500, 2550, 2600, 2650, 2700})
-            DessRect(r, NF, QString(), 0);
+        for (int i = 0; i < rect::liste::NbPied; ++i)
+            DessRect(rect::liste::Pied + ValeursElement * i, NF, QString(), 0);
     }
 }
 
 void TMainForm::LignesBasTexte(int Onglet)
 {
-    const QString choix = MFrImp.value(26).trimmed();
+    const QString choix = MFrImp.value(reglage::CadreBasMentAff).trimmed();
     if (choix.isEmpty()) {
         FPrincipal.TskMessageBox(
             0, QString(), QString(),
@@ -58,15 +60,15 @@ void TMainForm::LignesBasTexte(int Onglet)
             u"Echec Impression Remarques..."_s, 0);
         ui::Abort();
     }
-    const QString quatrieme = MFrInt.value(40 + Onglet);
+    const QString quatrieme = MFrInt.value(intitule::LigneBas(4, Onglet));
     if (choix == u"1"_s)
-        DessRect(quatrieme.isEmpty() ? 2950 : 3800, u"NF"_s, QString(), 0);
+        DessRect(quatrieme.isEmpty() ? rect::CadreBasCourt : rect::CadreBas, u"NF"_s, QString(), 0);
     if (choix == u"1"_s || choix == u"3"_s) {
-        DessRect(3500, u"F"_s, MFrInt.value(10 + Onglet), 0);
-        DessRect(3550, u"F"_s, MFrInt.value(20 + Onglet), 0);
-        DessRect(3600, u"F"_s, MFrInt.value(30 + Onglet), 0);
+        DessRect(rect::LigneBas1, u"F"_s, MFrInt.value(intitule::LigneBas(1, Onglet)), 0);
+        DessRect(rect::LigneBas2, u"F"_s, MFrInt.value(intitule::LigneBas(2, Onglet)), 0);
+        DessRect(rect::LigneBas3, u"F"_s, MFrInt.value(intitule::LigneBas(3, Onglet)), 0);
         if (!quatrieme.isEmpty())
-            DessRect(3750, u"F"_s, quatrieme, 0);
+            DessRect(rect::LigneBas4, u"F"_s, quatrieme, 0);
     }
 }
 
@@ -89,27 +91,28 @@ void TMainForm::PiedDocument()
         if (bloc == 10)
             for (int c = 0; c < nbCln2; ++c)
                 for (size_t r = 0; r < LignesTva.size(); ++r)
-                    DessCols(TslPosCln2 + 50 * c, static_cast<int>(r) + 1, c, DdeDcVrtEntt, LignesTva[r], 2);
+                    DessCols(TslPosCln2 + ValeursElement * c, static_cast<int>(r) + 1, c, DdeDcVrtEntt, LignesTva[r],
+                             2);
         ht = VentilationDoc.Ht, tva = VentilationDoc.Tva, ttc = VentilationDoc.Ttc;
     }
     if (bloc == 10 || bloc == 30 || bloc == 40 || bloc == 50) {
         const bool vide = (bloc == 40 || bloc == 50) && nonChiffre;
-        DessRect(200, F, vide ? QString() : ht.Affiche(), 0);
-        DessRect(250, F, vide ? QString() : tva.Affiche(), 0);
-        DessRect(300, F, vide ? QString() : ttc.Affiche(), 0);
+        DessRect(rect::TotalHt, F, vide ? QString() : ht.Affiche(), 0);
+        DessRect(rect::TotalTva, F, vide ? QString() : tva.Affiche(), 0);
+        DessRect(rect::TotalTtc, F, vide ? QString() : ttc.Affiche(), 0);
     }
     const QString sigleTva = RecupSigleTvaCourt();
     const QString devise = RecupSigleDeviseCourt();
     if (bloc == 10) {
-        DessRect(2500, NF, QString(), 0);
-        DessRect(2550, F, INF_MD_PMT, 0);
-        DessRect(2600, NF, QString(), 0);
-        DessRect(2650, F, INF_DT_ECH, 0);
+        DessRect(rect::LibelleMode, NF, QString(), 0);
+        DessRect(rect::ModeReglement, F, INF_MD_PMT, 0);
+        DessRect(rect::LibelleDate, NF, QString(), 0);
+        DessRect(rect::Echeance, F, INF_DT_ECH, 0);
         DessRect(2700, NF, QString(), 0);
-        DessRect(2750, F, sigleTva + u" (*)"_s, 0);
+        DessRect(rect::TitreTvaRemarques, F, sigleTva + u" (*)"_s, 0);
         DessRect(2800, NF, QString(), 0);
         DessRect(2850, NF, QString(), 0);
-        DessRect(2900, F, sigleTva.toUpper(), 0);
+        DessRect(rect::EnteteMontantTva, F, sigleTva.toUpper(), 0);
         DessRect(3000, NF, QString(), 0);
         DessRect(3050, NF, QString(), 0);
         if (SelAffichageYNRegimeTva == u"Y"_s) {
@@ -120,13 +123,12 @@ void TMainForm::PiedDocument()
                 mention = MentionTvaSiExoTxt;
             else if (ok && regime != 54)
                 mention = MFrInt.value(regime);
-            DessRect(450, F, mention, 0);
+            DessRect(rect::MentionTva, F, mention, 0);
         }
-        const bool avoir = LireNombre(StrTotTtcDoc) < 0;
         const QString net = Id_Doc == sortes::FactureAchat ? u"TOTAL FACTURE (en "_s : u"NET A PAYER (en "_s;
-        DessRect(3100, F, (avoir ? u"TOTAL AVOIR (en "_s : net) + devise + u")"_s, 0);
+        DessRect(rect::LibelleTotal, F, (EstAvoir() ? u"TOTAL AVOIR (en "_s : net) + devise + u")"_s, 0);
         DessRect(3150, NF, QString(), 0);
-        DessRect(3200, F, sigleTva.toUpper(), 0);
+        DessRect(rect::LibelleTotalTva, F, sigleTva.toUpper(), 0);
         DessRect(3250, NF, QString(), 0);
         DessRect(3350, NF, QString(), 0);
         for (int t : {651, 672, 693, 714})
@@ -138,29 +140,29 @@ void TMainForm::PiedDocument()
     } else if (bloc == 30) {
         DessRect(3000, NF, QString(), 0);
         DessRect(3050, NF, QString(), 0);
-        DessRect(3100, F, u"TOTAL EN ("_s + devise + u")"_s, 0);
+        DessRect(rect::LibelleTotal, F, u"TOTAL EN ("_s + devise + u")"_s, 0);
         DessRect(3150, NF, QString(), 0);
-        DessRect(3200, F, sigleTva.toUpper(), 0);
+        DessRect(rect::LibelleTotalTva, F, sigleTva.toUpper(), 0);
         for (int r : {3250, 3650, 3700})
             DessRect(r, NF, QString(), 0);
         DessTrait(735, 0);
         LignesBasTexte(3);
     } else if (bloc == 40 || bloc == 50) {
-        DessRect(2500, F, u"Mode Liv."_s, 0);
-        DessRect(2550, NF, QString(), 0);
-        DessRect(2600, F, u"Date Liv."_s, 0);
-        for (int r : {2650, 2700, 3000, 3050, 3150})
+        DessRect(rect::LibelleMode, F, u"Mode Liv."_s, 0);
+        DessRect(rect::ModeReglement, NF, QString(), 0);
+        DessRect(rect::LibelleDate, F, u"Date Liv."_s, 0);
+        for (int r : {rect::Echeance, 2700, 3000, 3050, 3150})
             DessRect(r, NF, QString(), 0);
         if (nonChiffre) {
-            for (int r : {3100, 3200, 3250})
+            for (int r : {rect::LibelleTotal, rect::LibelleTotalTva, 3250})
                 DessRect(r, F, QString(), 0);
         } else {
-            DessRect(3100, F, bloc == 40 ? u"Total Livraison"_s : u"Total Commande"_s, 0);
-            DessRect(3200, F, sigleTva.toUpper(), 0);
+            DessRect(rect::LibelleTotal, F, bloc == 40 ? u"Total Livraison"_s : u"Total Commande"_s, 0);
+            DessRect(rect::LibelleTotalTva, F, sigleTva.toUpper(), 0);
             DessRect(3250, NF, QString(), 0);
         }
         DessRect(3350, NF, QString(), 0);
-        DessRect(2750, F, bloc == 40 ? u"Remarques / Livraison"_s : u"Remarques / Commande"_s, 0);
+        DessRect(rect::TitreTvaRemarques, F, bloc == 40 ? u"Remarques / Livraison"_s : u"Remarques / Commande"_s, 0);
         DessTrait(714, 0);
         LignesBasTexte(bloc == 40 ? 4 : 5);
     }

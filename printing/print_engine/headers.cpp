@@ -11,15 +11,9 @@
 #include "printing/print_numbers.h"
 
 using namespace Qt::Literals::StringLiterals;
+using namespace mise_en_page;
 
 namespace {
-
-int Entier(const QString &s)
-{
-    bool ok = false;
-    const int v = s.trimmed().toInt(&ok);
-    return ok ? v : 0;
-}
 
 // Amount that the zones of the issuer move up, and the zone from which they
 // do, by which of the two address values are empty and by the style.
@@ -41,6 +35,17 @@ void Compaction(int style, bool vide1, bool vide2, int &RAremt, int &RDep)
 }
 
 } // namespace
+
+TMontant TMainForm::TotalStocke(const QStringList &Entete)
+{
+    QString total = Entete.value(doc::TbDoc_Total_ttc);
+    total.remove(u' ');
+    if (total.trimmed().isEmpty())
+        return {};
+    if (const auto m = TMontant::LireValeur(total))
+        return *m;
+    return TMontant::DepuisDouble(LireNombre(total)).value_or(TMontant());
+}
 
 void TMainForm::ExtEntetePal() { EntetePage(true); }
 void TMainForm::ExtEnteteSnd() { EntetePage(false); }
@@ -82,13 +87,13 @@ void TMainForm::EnteteDocument(bool Premiere)
     Logos();
     DessRect(100, NF, QString(), 0);
     if (!Premiere)
-        DessRect(150, NF, QString(), 0);
+        DessRect(rect::Suite, NF, QString(), 0);
     if (Premiere) {
-        Adr1 = DataTsl.value(Entier(TslA.value(50 + 27)));
-        Adr2 = DataTsl.value(Entier(TslA.value(100 + 27)));
+        Adr1 = DataTsl.value(EntierOu(TslA.value(zone::AdresseA + valeur::DataIndex), 0));
+        Adr2 = DataTsl.value(EntierOu(TslA.value(zone::AdresseB + valeur::DataIndex), 0));
         Compaction(Id_Decl, Adr1.isEmpty(), Adr2.isEmpty(), RAremt, RDep);
     }
-    for (int z : {0, 50, 100, 150, 200, 250})
+    for (int z : {zone::Emetteur, zone::AdresseA, zone::AdresseB, 150, 200, 250})
         DessARect(z, NF, QString(), 0);
     if (Id_Doc >= sortes::Facture && Id_Doc <= sortes::BonCommande) {
         const TPrincipal &p = FPrincipal;
@@ -102,77 +107,78 @@ void TMainForm::EnteteDocument(bool Premiere)
                                p.AffDoc_EdtSrtDoc5};
         const int k = Id_Doc - 1;
         const auto ligne = [&](const QString &texte) { return LigneIdentiteImprimee(texte, p.NomBaseDt); };
-        DessARect(500, F, ligne(tel[k]), 0);
-        DessARect(550, F, ligne(fax[k]), 0);
-        DessARect(400, F, ligne(ape[k]), 0);
-        DessARect(450, F, ligne(srt[k]), 0);
+        DessARect(zone::LigneTelephone, F, ligne(tel[k]), 0);
+        DessARect(zone::LigneFax, F, ligne(fax[k]), 0);
+        DessARect(zone::LigneApe, F, ligne(ape[k]), 0);
+        DessARect(zone::LigneSiret, F, ligne(srt[k]), 0);
     }
-    DessRect(400, F, GlobAffNumTvaIntraTiers ? TVA_INTRA_SRC : QString(), 0);
+    DessRect(rect::NumTvaTiers, F, GlobAffNumTvaIntraTiers ? TVA_INTRA_SRC : QString(), 0);
     DessRect(500, NF, QString(), 0);
-    QString total = EnteteDoc.value(9);
-    total.remove(u' ');
-    FltTotTtcDoc = total.trimmed().isEmpty() ? 0 : LireNombre(total);
-    StrTotTtcDoc = FormatSansGroupe(FltTotTtcDoc);
-    const QString propre = EnteteDoc.value(12).trimmed();
+    TotTtcDoc = TotalStocke(EnteteDoc);
+    const QString propre = EnteteDoc.value(doc::TbDoc_IdNomDoc).trimmed();
     const auto titre = [&](int entree) { return propre.isEmpty() ? MFrInt.value(entree) : propre; };
     QString texteTitre;
     bool avecTitre = true;
     switch (Id_Doc) {
     case sortes::Facture:
-        if (LireNombre(StrTotTtcDoc) < 0) {
-            texteTitre = MFrInt.value(2).isEmpty() ? u"AVOIR"_s : MFrInt.value(2);
+        if (EstAvoir()) {
+            const QString avoir = MFrInt.value(intitule::Avoir);
+            texteTitre = avoir.isEmpty() ? u"AVOIR"_s : avoir;
         } else {
-            texteTitre = titre(1);
+            texteTitre = titre(intitule::Facture);
         }
         break;
-    case sortes::Devis: texteTitre = titre(3); break;
-    case sortes::BonLivraison: texteTitre = titre(4); break;
-    case sortes::BonCommande: texteTitre = titre(5); break;
+    case sortes::Devis: texteTitre = titre(intitule::Devis); break;
+    case sortes::BonLivraison: texteTitre = titre(intitule::BonLivraison); break;
+    case sortes::BonCommande: texteTitre = titre(intitule::BonCommande); break;
     // A supplier's invoice as the company records it: never titled as one
     // the company issued.
     case sortes::FactureAchat:
-        texteTitre = LireNombre(StrTotTtcDoc) < 0 ? u"AVOIR FOURNISSEUR"_s : u"FACTURE FOURNISSEUR"_s;
+        texteTitre = EstAvoir() ? u"AVOIR FOURNISSEUR"_s : u"FACTURE FOURNISSEUR"_s;
         break;
     default: avecTitre = false;
     }
     if (avecTitre) {
         TitreImprime = texteTitre;
-        DessRect(550, F, texteTitre, 0);
+        DessRect(rect::Titre, F, texteTitre, 0);
         const bool frn = Id_Doc == sortes::BonCommande || Id_Doc == sortes::FactureAchat;
         StrTxtRefTiers = frn ? u"Réf Frn"_s : u"Réf Clt"_s;
         StrTxtRefTiersCcial = frn ? u"Réf Frn/Ccial"_s : u"Réf Clt/Ccial"_s;
     }
     DessRect(600, NF, QString(), 0);
-    DessRect(650, F, u"Page: "_s + QString::number(PaginActive) + u" sur "_s + QString::number(PaginTotal), 0);
+    DessRect(rect::Page, F, u"Page: "_s + QString::number(PaginActive) + u" sur "_s + QString::number(PaginTotal), 0);
     if (IntTypeImpressBasDoc == 10 || IntTypeImpressBasDoc == 40 || IntTypeImpressBasDoc == 50) {
         // The document's own delivery address reads under one heading; the
         // top block's two free texts keep a rectangle each.
-        DessRect(700, F, BloqCarListeB ? u"Adresse Livraison:"_s : EnteteDoc.value(10), 0);
-        DessRect(750, F, BloqCarListeB ? QString() : EnteteDoc.value(11), 0);
+        DessRect(rect::LibelleLivraisonA, F,
+                 BloqCarListeB ? u"Adresse Livraison:"_s : EnteteDoc.value(doc::TbDoc_TypeBlocHtVarA), 0);
+        DessRect(rect::LibelleLivraisonB, F, BloqCarListeB ? QString() : EnteteDoc.value(doc::TbDoc_TypeBlocHtVarB),
+                 0);
     }
     if (!Premiere) {
-        for (int r : {800, 850, 900, 950, 1000})
+        for (int r : {rect::NomLivraison, rect::Adr1Livraison, rect::Adr2Livraison, rect::CpLivraison,
+                      rect::VilleLivraison})
             DessRect(r, NF, QString(), 0);
     } else if (BloqCarListeB) {
         const QStringList &a = AdresseLivraison;
-        DessRect(800, F, a.value(8), 0);
-        DessRect(850, F, a.value(9), 0);
-        DessRect(900, F, a.value(10), 0);
-        DessRect(950, F, a.value(12), 0);
-        DessRect(1000, F, a.value(13) + u"   "_s + a.value(14), 0);
+        DessRect(rect::NomLivraison, F, a.value(adresse::TbAdr_Nom), 0);
+        DessRect(rect::Adr1Livraison, F, a.value(adresse::TbAdr_Adr1), 0);
+        DessRect(rect::Adr2Livraison, F, a.value(adresse::TbAdr_Adr2), 0);
+        DessRect(rect::CpLivraison, F, a.value(adresse::TbAdr_CP), 0);
+        DessRect(rect::VilleLivraison, F, a.value(adresse::TbAdr_Ville) + u"   "_s + a.value(adresse::TbAdr_Pays), 0);
     }
     for (int r : {1050, 1100, 1150})
         DessRect(r, NF, QString(), 0);
-    DessRect(1250, F, GLOB_DATE.trimmed().isEmpty() ? PourMemoDate : GLOB_DATE, 0);
-    const QString A = DataTsl.value(30).left(3).trimmed();
+    DessRect(rect::Date, F, GLOB_DATE.trimmed().isEmpty() ? PourMemoDate : GLOB_DATE, 0);
+    const QString A = DataTsl.value(donnee::TbDCF_Nom).left(3).trimmed();
     const QString B = TPrincipal::AddLeadingZeros(StrRefTiersAff, 2);
     const QString C = TPrincipal::AddLeadingZeros(CodeCcialRpt, 2);
     if (!CodeCcialRpt.isEmpty() && CodeCcialRpt != u"0"_s) {
-        DessRect(1200, F, StrTxtRefTiersCcial, 0);
-        DessRect(1350, F, A + u"-"_s + B + u"/"_s + C, 0);
+        DessRect(rect::LibelleReference, F, StrTxtRefTiersCcial, 0);
+        DessRect(rect::ReferenceTiers, F, A + u"-"_s + B + u"/"_s + C, 0);
     } else {
-        DessRect(1200, F, StrTxtRefTiers, 0);
-        DessRect(1350, F, A + u"-"_s + B, 0);
+        DessRect(rect::LibelleReference, F, StrTxtRefTiers, 0);
+        DessRect(rect::ReferenceTiers, F, A + u"-"_s + B, 0);
     }
     if (Premiere) {
         GLOB_REF_A = A;
@@ -180,23 +186,23 @@ void TMainForm::EnteteDocument(bool Premiere)
         GLOB_REF_TT = A + u"-"_s + B;
     }
     if (sortes::EstDocument(Id_Doc)) {
-        const QString ref = EnteteDoc.value(13);
+        const QString ref = EnteteDoc.value(doc::TbDoc_RefExt);
         if (ref.isEmpty())
-            DessRect(1300, NF, QString(), 0);
+            DessRect(rect::Numero, NF, QString(), 0);
         else
-            DessRect(1300, F, ref, 0);
+            DessRect(rect::Numero, F, ref, 0);
     }
-    for (int r : {1400, 1450, 1500, 1550, 1600, 1650, 1700})
-        DessRect(r, NF, QString(), 0);
+    for (int i = 0; i < rect::NbDestinataire; ++i)
+        DessRect(rect::Destinataire + ValeursElement * i, NF, QString(), 0);
     for (int t : {21, 357, 378, 399, 420, 441, 462, 483, 504, 168, 189, 210})
         DessTrait(t, 0);
     for (int z : {600, 650, 700, 750, 800, 850, 900, 950})
         DessARect(z, NF, QString(), 0);
-    for (int r : {0, 50, 350, 1750, 1800, 1850, 1900, 1950, 2400, 2450, 3750, 3850, 3900, 3950})
+    for (int r : {0, 50, 350, 1750, 1800, 1850, 1900, 1950, 2400, 2450, rect::LigneBas4, 3850, 3900, 3950})
         DessRect(r, NF, QString(), 0);
     for (int t : {231, 252, 273, 294, 315, 336, 525, 546, 567, 588, 609, 630})
         DessTrait(t, 0);
-    for (int t = 756; t <= 924; t += 21)
+    for (int t = 756; t <= 924; t += ValeursTrait)
         DessTrait(t, 0);
 }
 
@@ -204,16 +210,17 @@ void TMainForm::EnteteListe()
 {
     const QString NF = u"NF"_s, F = u"F"_s;
     const TPrincipal &p = FPrincipal;
-    DessARect(0, NF, QString(), 0);
+    DessARect(zone::Emetteur, NF, QString(), 0);
     DessARect(250, NF, QString(), 0);
     DessRect(500, NF, QString(), 0);
-    DessRect(550, F, p.NomDocumentImpr, 0);
+    DessRect(rect::Titre, F, p.NomDocumentImpr, 0);
     if (!p.DateImpression.isEmpty())
-        DessRect(1750, F, u"Edité le: "_s + p.DateImpression + u" - à: "_s + p.HeureImpression, 0);
-    DessRect(1800, F, p.NomSocieteEnCoursImpr, 0);
+        DessRect(rect::liste::DateEdition, F, u"Edité le: "_s + p.DateImpression + u" - à: "_s + p.HeureImpression,
+                 0);
+    DessRect(rect::liste::Societe, F, p.NomSocieteEnCoursImpr, 0);
     DessRect(1850, NF, QString(), 0);
     DessRect(1900, NF, QString(), 0);
-    DessRect(1950, F, p.CriteresImpression, 0);
+    DessRect(rect::liste::Criteres, F, p.CriteresImpression, 0);
     DessRect(2400, NF, QString(), 0);
     DessRect(2450, NF, QString(), 0);
     for (int t : {0, 21, 42, 63, 84, 105, 126, 147})

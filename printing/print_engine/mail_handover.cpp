@@ -47,8 +47,8 @@ void TMainForm::AppelMail()
     TOuvertureMail ouverture;
     ouverture.AdresseRecept = adresse;
     ouverture.DocTypeSpe = mail.DocTypeSpe.isEmpty() ? u"DCC"_s : mail.DocTypeSpe;
-    ouverture.DocTypeInt = Id_Doc;
-    ouverture.RefNumDoc = mail.RefNumDoc.isEmpty() ? EnteteDoc.value(13).trimmed() : mail.RefNumDoc;
+    ouverture.DocTypeInt = static_cast<TSorteDoc>(Id_Doc);
+    ouverture.RefNumDoc = mail.RefNumDoc.isEmpty() ? EnteteDoc.value(doc::TbDoc_RefExt).trimmed() : mail.RefNumDoc;
     ouverture.DateDoc = mail.DateDoc.isEmpty() ? dateImprimee : mail.DateDoc;
     ouverture.CheminPieceJointe = chemin;
     openers.Open(FPrincipal, envoimail::Forme, RequeteMail(std::move(ouverture)));

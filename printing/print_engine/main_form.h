@@ -7,7 +7,8 @@
 // The layout of every page is data: the rows of the print database are
 // flattened into string lists (TslR rectangles, TslT lines, TslC columns,
 // TslA zones) and each element is addressed by the index of its first value.
-// The page parts draw the elements they know by those indices.
+// The page parts draw the elements they know by those indices, named in
+// positions.h with the positions of the rows the engine reads.
 
 #include <QImage>
 #include <QStringList>
@@ -16,7 +17,9 @@
 
 #include "app/core/openers/print_request.h"
 #include "app/core/services/vat_breakdown.h"
+#include "app/core/values/money.h"
 #include "platform/ui/form.h"
+#include "printing/print_engine/positions.h"
 
 class TPrincipal;
 class QAction;
@@ -102,15 +105,22 @@ public:
     // Header.
     QString Adr1, Adr2;
     int RAremt = 0, RDep = 0;
-    double FltTotTtcDoc = 0;
-    QString StrTotTtcDoc;
+    // The document's total including tax as its header row stores it, read
+    // by the first page's header; the footer prints by it.
+    TMontant TotTtcDoc;
+    // TbDoc_Total_ttc of a header row: 0 when empty; a text that is no number
+    // raises the conversion error that ends the rendering.
+    static TMontant TotalStocke(const QStringList &Entete);
+    // A credit note: a document whose stored total is below zero.
+    bool EstAvoir() const { return TotTtcDoc.EstNegatif(); }
     QString StrTxtRefTiers, StrTxtRefTiersCcial;
     QString GLOB_REF_A, GLOB_REF_B, GLOB_REF_TT;
     // The title printed on the last entry's first page ("FACTURE", "DEVIS").
     QString TitreImprime;
 
     // Body.
-    int nbCln = 8, TslPosCln = 0, nbCln2 = 4, TslPosCln2 = 400;
+    int nbCln = 8, TslPosCln = mise_en_page::colonne::Corps, nbCln2 = 4,
+        TslPosCln2 = mise_en_page::colonne::TableauTva;
     TLignesTexte LignesCorps, LignesTva;
     // The document's VAT rows and totals, from its stored lines at the rates
     // of its stored series: what was computed when it was saved.

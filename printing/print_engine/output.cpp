@@ -253,8 +253,9 @@ void TMainForm::MarquerEdites()
 
 QString TMainForm::NomPdfPropose() const
 {
-    const QString nom =
-        Id_Doc >= sortes::ListeProduits ? FPrincipal.NomDocumentImpr : TitreImprime + u" "_s + DataTsl.value(66);
+    const QString nom = Id_Doc >= sortes::ListeProduits
+                            ? FPrincipal.NomDocumentImpr
+                            : TitreImprime + u" "_s + DataTsl.value(mise_en_page::donnee::Numero);
     const QString propre = NomFichierPropose(nom);
     return propre.isEmpty() ? QString() : propre + u".pdf"_s;
 }

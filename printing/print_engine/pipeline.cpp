@@ -17,22 +17,9 @@
 #include "printing/print_numbers.h"
 
 using namespace Qt::Literals::StringLiterals;
+using namespace mise_en_page;
 
 namespace {
-
-const char *const kEntete[] = {
-    "TbDoc_TvaExoDebEnctId", "TbDoc_BaseTvaHt_Ttc", "TbDoc_AffMentionTvaYN", "TbDoc_TypeBlocBasId",
-    "TbDoc_IdNonListeY_N", "TbDoc_IdNonListeBBY_N", "TbDoc_Code_ech", "TbDoc_Mode_Pmt", "TbDoc_Date_Doc_Str",
-    "TbDoc_Total_ttc", "TbDoc_TypeBlocHtVarA", "TbDoc_TypeBlocHtVarB", "TbDoc_IdNomDoc", "TbDoc_RefExt",
-    "TbDoc_NomTbTva", "TbDoc_NmIdCltFeur", "TbDoc_Date_EchIso", "TbDoc_CodeMentionTva", "TbDoc_Ccial",
-    "TbDoc_ChiffrageB_OkY_N"};
-
-int Entier(const QString &s)
-{
-    bool ok = false;
-    const int v = s.trimmed().toInt(&ok);
-    return ok ? v : 0;
-}
 
 // The default bottom block of a kind, for a document that names none.
 int BlocParDefaut(int kind)
@@ -62,21 +49,24 @@ void TMainForm::ImpressionTestB(int IdDoc, int)
         const auto logo = [this](int setting, QImage &image, QString &presence) {
             const QString nom = MFrImp.value(setting).trimmed();
             presence = u"N"_s;
-            if (MFrImp.value(setting == 27 ? 3 : 4) != u"Y"_s || nom.isEmpty() || nom.contains(u'/') ||
+            const int imprime = setting == reglage::LogoNomFichier ? reglage::Logo : reglage::Logo2;
+            if (MFrImp.value(imprime) != u"Y"_s || nom.isEmpty() || nom.contains(u'/') ||
                 nom.contains(u'\\') || nom.startsWith(u'.'))
                 return;
             const QString chemin = FPrincipal.DossChemAppliLoc + FPrincipal.NomDossImgs + u"/"_s + nom;
             if (QFileInfo::exists(chemin) && image.load(chemin))
                 presence = u"Y"_s;
         };
-        logo(27, Image1, LogoPresenceYN);
-        logo(41, Image2, LogoPresenceYN2);
+        logo(reglage::LogoNomFichier, Image1, LogoPresenceYN);
+        logo(reglage::Logo2NomFichier, Image2, LogoPresenceYN2);
         const auto bord = [this](int i, int &v) {
             if (!MFrImp.value(i).trimmed().isEmpty())
-                v = Entier(MFrImp.value(i));
+                v = EntierOu(MFrImp.value(i), 0);
         };
-        bord(32, LogoRdmLeft), bord(31, LogoRdmTop), bord(30, LogoRdmRight), bord(33, LogoRdmBtm);
-        bord(46, LogoRdmLeft2), bord(45, LogoRdmTop2), bord(44, LogoRdmRight2), bord(47, LogoRdmBtm2);
+        bord(reglage::LogoImprLeft, LogoRdmLeft), bord(reglage::LogoImprTop, LogoRdmTop);
+        bord(reglage::LogoImprRight, LogoRdmRight), bord(reglage::LogoImprBottom, LogoRdmBtm);
+        bord(reglage::Logo2ImprLeft, LogoRdmLeft2), bord(reglage::Logo2ImprTop, LogoRdmTop2);
+        bord(reglage::Logo2ImprRight, LogoRdmRight2), bord(reglage::Logo2ImprBottom, LogoRdmBtm2);
     } else if (IdDoc >= sortes::Lot && IdDoc <= sortes::ListeProduitsC) {
         RecupDonneesFixe();
     }
@@ -103,9 +93,9 @@ void TMainForm::ImpressionTestB(int IdDoc, int)
     } else {
         nbCln = 8;
     }
-    TslPosCln = 0;
+    TslPosCln = colonne::Corps;
     nbCln2 = 4;
-    TslPosCln2 = 400;
+    TslPosCln2 = colonne::TableauTva;
 
     for (int p = 1; p <= nbEntrees; ++p) {
         IdPosDocImpr = p;
@@ -121,21 +111,21 @@ void TMainForm::ImpressionTestB(int IdDoc, int)
             LignesCorps = Lignes("db", u"SELECT * FROM "_s + IdPTableLigne + u" where TbLg_NmIdDoc = "_s + cle +
                                            u" Order By TbLg_Position_Serie, TbLg_Libre"_s);
             QStringList colonnes;
-            for (const char *c : kEntete)
+            for (const char *c : doc::kColonnes)
                 colonnes << u"e1.\""_s + QString::fromLatin1(c) + u"\""_s;
             const TLignesTexte entete = Lignes("db", u"SELECT "_s + colonnes.join(u", "_s) + u" FROM \""_s +
                                                          IdPTableDoc + u"\" e1 WHERE e1.\"TbDoc_NmIdDoc\" = "_s + cle);
             if (entete.empty())
                 throw std::runtime_error(("Document introuvable : " + QString::number(id)).toStdString());
             EnteteDoc = entete.front();
-            SelRegimeTva = EnteteDoc.value(0);
-            SelTva = EnteteDoc.value(1);
-            SelAffichageYNRegimeTva = EnteteDoc.value(2);
-            SelNomTableTva = EnteteDoc.value(14);
-            StrRefTiersAff = EnteteDoc.value(15);
-            StrInfoDocChiffrage = EnteteDoc.value(19);
-            PourMemoDate = EnteteDoc.value(8);
-            TypeImpressBasDoc = EnteteDoc.value(3);
+            SelRegimeTva = EnteteDoc.value(doc::TbDoc_TvaExoDebEnctId);
+            SelTva = EnteteDoc.value(doc::TbDoc_BaseTvaHt_Ttc);
+            SelAffichageYNRegimeTva = EnteteDoc.value(doc::TbDoc_AffMentionTvaYN);
+            SelNomTableTva = EnteteDoc.value(doc::TbDoc_NomTbTva);
+            StrRefTiersAff = EnteteDoc.value(doc::TbDoc_NmIdCltFeur);
+            StrInfoDocChiffrage = EnteteDoc.value(doc::TbDoc_ChiffrageB_OkY_N);
+            PourMemoDate = EnteteDoc.value(doc::TbDoc_Date_Doc_Str);
+            TypeImpressBasDoc = EnteteDoc.value(doc::TbDoc_TypeBlocBasId);
             const int bloc = EntierOu(TypeImpressBasDoc, -1);
             IntTypeImpressBasDoc = bloc > 0 ? bloc : BlocParDefaut(IdDoc);
             LignesTva.clear();
@@ -223,31 +213,34 @@ void TMainForm::ExtCorps(int MaxLnpage, int DocImpr, int NbLigneDoc, int NbCols)
     if (DocImpr == PaginTotal && NbLigneDoc % MaxLnpage != 0)
         last = first + NbLigneDoc % MaxLnpage - 1;
     for (int c = 0; c < NbCols; ++c) {
-        const int source = EntierOu(TslC.value(TslPosCln + 50 * c + 26), -1);
-        DessColonne(TslPosCln + 50 * c, first, last, c, DdeDcVrtEntt, source == 3 ? 3 : 1);
+        const int colonne = TslPosCln + ValeursElement * c;
+        const int source = EntierOu(TslC.value(colonne + valeur::DataYN), -1);
+        DessColonne(colonne, first, last, c, DdeDcVrtEntt, source == 3 ? 3 : 1);
     }
     if (Id_Doc <= sortes::FactureAchat) {
-        for (int h : {2000, 2050, 2100, 2150, 2250, 2350})
-            DessRect(h, u"NF"_s, QString(), 0);
+        // The headings of the body columns but the unit price's and the
+        // total's (slots 4 and 6), which name the basis of the amounts.
+        for (int h : {0, 1, 2, 3, 5, 7})
+            DessRect(rect::EnteteColonne + ValeursElement * h, u"NF"_s, QString(), 0);
         if (SelTva == u"HT"_s) {
-            DessRect(2200, u"F"_s, u"P.U H.T"_s, 0);
-            DessRect(2300, u"F"_s, u"Total H.T"_s, 0);
+            DessRect(rect::EntetePrixUnitaire, u"F"_s, u"P.U H.T"_s, 0);
+            DessRect(rect::EnteteTotal, u"F"_s, u"Total H.T"_s, 0);
         } else if (SelTva == u"TTC"_s) {
-            DessRect(2200, u"F"_s, u"P.U TTC"_s, 0);
-            DessRect(2300, u"F"_s, u"Total TTC"_s, 0);
+            DessRect(rect::EntetePrixUnitaire, u"F"_s, u"P.U TTC"_s, 0);
+            DessRect(rect::EnteteTotal, u"F"_s, u"Total TTC"_s, 0);
         }
     } else if (Id_Doc == sortes::Lot && Travail.EditionSpeciale == u"RemChq"_s) {
         // The invoice and the cheque's date head their columns as on the
         // letters; the slip's fourth column is its amount, and it has no
         // fifth.
-        DessRect(2000, u"NF"_s, QString(), DdeDcVrtEntt);
-        DessRect(2050, u"NF"_s, QString(), DdeDcVrtEntt);
-        DessRect(2300, u"F"_s, u"Nom Emetteur / Banque"_s, DdeDcVrtEntt);
-        DessRect(2350, u"F"_s, Banque().InfoRibRemise, DdeDcVrtEntt);
-        DessRect(2150, u"NF"_s, QString(), DdeDcVrtEntt);
+        DessRect(rect::EnteteColonne, u"NF"_s, QString(), DdeDcVrtEntt);
+        DessRect(rect::EnteteColonne + ValeursElement, u"NF"_s, QString(), DdeDcVrtEntt);
+        DessRect(rect::lot::EnteteEmetteur, u"F"_s, u"Nom Emetteur / Banque"_s, DdeDcVrtEntt);
+        DessRect(rect::lot::EnteteRib, u"F"_s, Banque().InfoRibRemise, DdeDcVrtEntt);
+        DessRect(rect::lot::EnteteMontant, u"NF"_s, QString(), DdeDcVrtEntt);
     } else {
         const int n = Id_Doc == sortes::ListeTiers ? 6 : Id_Doc == sortes::Livres ? 9 : 5;
         for (int h = 0; h < n; ++h)
-            DessRect(2000 + 50 * h, u"NF"_s, QString(), Id_Doc == sortes::Lot ? DdeDcVrtEntt : 0);
+            DessRect(rect::EnteteColonne + ValeursElement * h, u"NF"_s, QString(), Id_Doc == sortes::Lot ? DdeDcVrtEntt : 0);
     }
 }

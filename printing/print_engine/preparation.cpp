@@ -151,7 +151,7 @@ void TMainForm::FormCreation(const TTravailImpression &Job)
     } else if (!tables) {
         Arret(u"Ce type d'impression n'est pas disponible ("_s + QString::number(TypIdDoc) + u")."_s);
     }
-    if (MFrImp.size() < 27)
+    if (MFrImp.size() <= reglage::CadreBasMentAff)
         Arret(u"Paramètres d'impression introuvables pour ce type de document ("_s + QString::number(TypIdDoc) +
               u")."_s);
     if (tables) {
@@ -161,7 +161,7 @@ void TMainForm::FormCreation(const TTravailImpression &Job)
     }
     Id_Doc = TypIdDoc;
 
-    const int style = EntierOu(MFrImp.value(1), -1);
+    const int style = EntierOu(MFrImp.value(reglage::TypeStyleApp), -1);
     if (style < 0)
         Arret(u"Style d'impression incorrect pour ce type de document ("_s + QString::number(TypIdDoc) + u")."_s);
     Id_Decl = style;
@@ -172,17 +172,18 @@ void TMainForm::FormCreation(const TTravailImpression &Job)
     TslT.clear();
     TslC.clear();
     TslA.clear();
-    ChargerModele(TslR, u"TbImpARect"_s, u"TbRect_ID_Doc"_s, modele, filtre, u"'"_s, 50);
-    ChargerModele(TslT, u"TbImpTrait"_s, u"TbTrait_ID_Doc"_s, modele, filtre, u"'"_s, 21);
-    ChargerModele(TslC, u"TbImpCols"_s, u"TbCols_ID_Doc"_s, modele, filtre, u"' order by TbCols_RequeteID"_s, 50);
+    ChargerModele(TslR, u"TbImpARect"_s, u"TbRect_ID_Doc"_s, modele, filtre, u"'"_s, mise_en_page::ValeursElement);
+    ChargerModele(TslT, u"TbImpTrait"_s, u"TbTrait_ID_Doc"_s, modele, filtre, u"'"_s, mise_en_page::ValeursTrait);
+    ChargerModele(TslC, u"TbImpCols"_s, u"TbCols_ID_Doc"_s, modele, filtre, u"' order by TbCols_RequeteID"_s,
+                  mise_en_page::ValeursElement);
     const QString zones =
         modele < 100
             ? u"TbImpZAdr"_s + QString::number(TypIdDoc == sortes::FactureAchat ? sortes::BonCommande : TypIdDoc)
             : u"TbImpZAdr5"_s;
-    ChargerModele(TslA, zones, u"TbAdr_ID_Doc"_s, modele, filtre, u"'"_s, 50);
-    ChargerModele(TslR, u"TbImpTrARect"_s, u"TbRect_ID_Doc"_s, 1, u"Tb_Dc01"_s, u"'"_s, 50);
-    ChargerModele(TslA, u"TbImpTrZAdr"_s, u"TbAdr_ID_Doc"_s, 1, u"Tb_Dc01"_s, u"'"_s, 50);
-    ChargerModele(TslT, u"TbImpTrTrait"_s, u"TbTrait_ID_Doc"_s, 1, u"Tb_Dc01"_s, u"'"_s, 21);
+    ChargerModele(TslA, zones, u"TbAdr_ID_Doc"_s, modele, filtre, u"'"_s, mise_en_page::ValeursElement);
+    ChargerModele(TslR, u"TbImpTrARect"_s, u"TbRect_ID_Doc"_s, 1, u"Tb_Dc01"_s, u"'"_s, mise_en_page::ValeursElement);
+    ChargerModele(TslA, u"TbImpTrZAdr"_s, u"TbAdr_ID_Doc"_s, 1, u"Tb_Dc01"_s, u"'"_s, mise_en_page::ValeursElement);
+    ChargerModele(TslT, u"TbImpTrTrait"_s, u"TbTrait_ID_Doc"_s, 1, u"Tb_Dc01"_s, u"'"_s, mise_en_page::ValeursTrait);
     if (TslR.isEmpty())
         Arret(u"Aucun modèle d'impression "_s + QString::number(modele) + u" dans la base d'impression."_s);
     if (TypIdDoc >= sortes::Lot && TypIdDoc <= sortes::LotC) {

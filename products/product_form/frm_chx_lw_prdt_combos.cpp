@@ -22,7 +22,7 @@ const QString kRemarque = u"Remarque..."_s;
 const QString kCreer = u"Cliquez pour créer des valeurs -------------------->"_s;
 const QString kNonDetermine = u"< non déterminé >"_s;
 const QString kErreur = u"< erreur >"_s;
-const QString kFournisseurs = u"TFrmChxLwBis"_s;
+const QString kFournisseurs = formes::SelecteurTiers;
 // What the loader is given when no series may be read: it says so itself.
 const QString kSerieInconnue = u"TbTvaXXX"_s;
 

@@ -83,7 +83,7 @@ void TFrmChxLwPrdtBase::FormShow()
     for (QWidget *b : std::initializer_list<QWidget *>{BtnPrdtGererUnite, BtnPrdtGererFmPrdt, BtnPrdtGererSousFmPrdt})
         b->setEnabled(o.Has(formes::ListesDiverses));
     BtnPrdtGererTva->setEnabled(TypeOuverture == u"D"_s || o.Has(formes::GestionTva));
-    BtnPrdtGererFmFeur->setEnabled(!Variante.CopieRapide && o.Has(u"TFrmChxLwBis"_s));
+    BtnPrdtGererFmFeur->setEnabled(!Variante.CopieRapide && o.Has(formes::SelecteurTiers));
     // Both spreadsheet items need the spreadsheet dialog; without it their
     // button is off too.
     const bool tableur = o.Has(formes::Tableur);

@@ -406,7 +406,7 @@ void TFrmSaiKs::BrancherClient()
                               LblIdClt->Caption() == u"0"_s ? EdtChxClient->Text().trimmed() : QString());
         EdtChxClient->SetText(QString());
     };
-    const bool pickers = TFormOpeners::Instance().Has(u"TZFrmChxLwBis"_s);
+    const bool pickers = TFormOpeners::Instance().Has(formes::SelecteurTiersRapide);
     sBtnChoixListCltFr->setEnabled(pickers);
     BtnChoixCreerClt->setEnabled(pickers);
     BtnAutreAdresse->OnClick = [this] { BtnAutreAdresseClick(); };
@@ -515,7 +515,7 @@ void TFrmSaiKs::DeterminerNomDocument()
         QString nom;
         if (RepChpLstPersNmDoc != u"P"_s) {
             RepChpIdDossNmDoc = Reglage(u"Doss_IdDossNmDoc1"_s, u"TbDoss_IdDossNmDoc1"_s, u"1"_s);
-            nom = TPrincipal::LectureIdIntitule(1, RepChpIdDossNmDoc);
+            nom = TPrincipal::LectureIdIntitule(sortes::Facture, RepChpIdDossNmDoc);
         } else {
             nom = Principal->InterroX(u"SELECT Designation FROM TbIntitule WHERE IdRef = 1"_s);
         }
@@ -614,7 +614,8 @@ void TFrmSaiKs::LancementImpression()
     if (!TFormOpeners::Instance().Has(formes::MoteurImpression))
         return;
     TFormOpeners::Instance().Open(*Principal, formes::MoteurImpression,
-                                  RequeteImpression(EntreesDeTextes(LstFrs), 1, 1, Principal->DOSS_SCDECR_IMPR));
+                                  RequeteImpression(EntreesDeTextes(LstFrs), 1, sortes::Facture,
+                                                    Principal->DOSS_SCDECR_IMPR));
 }
 
 void TFrmSaiKs::BtnInfoSaisieRapClick()

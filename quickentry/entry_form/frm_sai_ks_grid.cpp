@@ -22,7 +22,7 @@ using namespace saisierapide;
 
 namespace {
 
-const QString kSelecteurProduits = u"TZFrmChxLwPrdt"_s;
+const QString kSelecteurProduits = formes::SelecteurProduitsRapide;
 
 // Runs F; false when it failed, whatever the failure (the steps whose
 // failures are ignored).

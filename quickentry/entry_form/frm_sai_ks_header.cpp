@@ -22,7 +22,7 @@ using namespace saisierapide;
 namespace {
 
 const QString kRemarque = u"Remarque..."_s;
-const QString kSelecteurClients = u"TZFrmChxLwBis"_s;
+const QString kSelecteurClients = formes::SelecteurTiersRapide;
 
 void RemplirMoisAns(ui::ComboBox *Mois, ui::ComboBox *Ans)
 {

@@ -220,7 +220,7 @@ QString TConversionDoc::DetermineIdListeNmDocAut()
 void TConversionDoc::DeterminerNomDocumentAut()
 {
     Bloque(u"Erreur nom du document rep A"_s, [&] {
-        const int k = IntDoc(Destination);
+        const TSorteDoc k = IntDoc(Destination);
         RetourNomDocumentAut.clear();
         if (DeterminePersOuListeNmDocAut() == u"P"_s)
             RetourNomDocumentAut =

@@ -105,7 +105,6 @@ public:
     static QString NmTbDoc(TSorteConversion Sorte);
     static QString NmTbLngDoc(TSorteConversion Sorte);
     QString RenommeDocDest() const;
-    QString RenommeDocDestAbrg() const { return CodeSorte(Destination); }
 
 protected:
     TPrincipal &Ppal;

@@ -55,7 +55,7 @@ TDatesEdition CtrleValiditeDateAutresDocs(TDemandeEnCours &Demande)
 {
     const QDate edition = Lire(Demande.DateEdition);
     if (!edition.isValid())
-        RefusEdition(Demande, Demande.TypeDde == 1
+        RefusEdition(Demande, Demande.TypeDde == demandes::Relances
                                   ? u"Vérifiez la date d'édition.\rIl faut saisir une date d'édition pour la (ou "
                                     u"les) relance(s)."_s
                                   : u"Vérifiez la date d'édition.\rIl faut saisir une date d'édition pour la (ou "
@@ -239,7 +239,7 @@ TFormRequest RequeteEditionSerie(const TDemandeEnCours &Demande, const TDatesEdi
     travail.EditionSpeciale = EditionSpecialeDe(Demande.TypeDde);
     TImpressionLot &lot = travail.Lot.emplace();
     lot.DateTraiteReleve = Dates.DateDocStd;
-    if (Demande.TypeDde == 15 || Demande.TypeDde == 16) {
+    if (Demande.TypeDde == demandes::TraitesFrn || Demande.TypeDde == demandes::TraitesClts) {
         lot.RefTireTraite = Demande.InfosRefTire.trimmed();
         lot.DateTraiteEcheance = Dates.DateEchStd;
     }

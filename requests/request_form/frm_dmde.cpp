@@ -325,15 +325,15 @@ void TFrmDmde::FormShow()
     RemplirGroupeDate(*CbxMoisAu, *CbxAnAu, today.year() - 4, 12, today);
     RemplirGroupeDate(*CbxMoisDuBis, *CbxAnDuBis, today.year() - 4, 12, today);
     RemplirGroupeDate(*CbxMoisAuBis, *CbxAnAuBis, today.year() - 4, 12, today);
-    if (TypeDde == 1) {
+    if (TypeDde == demandes::Relances) {
         AfficherDate(*EdtJourDuBis, *CbxMoisDuBis, *CbxAnDuBis, today.addDays(-365));
         AfficherDate(*EdtJourAuBis, *CbxMoisAuBis, *CbxAnAuBis, today);
     }
     EdtJour->SetText(u"%1"_s.arg(today.day(), 2, 10, QLatin1Char('0')));
 
-    if (TypeDde == 1)
+    if (TypeDde == demandes::Relances)
         NextGrid1->SetPopupMenu(PopUpRlcType1);
-    else if (TypeDde >= 2 && TypeDde <= 12)
+    else if (TypeDde >= demandes::Reedition && TypeDde <= demandes::AnnulationValidation)
         NextGrid1->SetPopupMenu(PopupDiffRlc);
     RlcAugmNiv->setEnabled(bool(MenusDemande().MajRlcLgnVersHautBas));
     RlcDiminNiv->setEnabled(bool(MenusDemande().MajRlcLgnVersHautBas));
@@ -342,7 +342,8 @@ void TFrmDmde::FormShow()
                                                                            menus.ModifierEtatCommentaireDisponible()));
 
     // The batch-print and export boxes of reprints and mailings.
-    if ((TypeDde == 2 || TypeDde == 9) && TypeDoc >= sortes::Facture && TypeDoc <= sortes::BonCommande) {
+    if ((TypeDde == demandes::Reedition || TypeDde == demandes::EnvoiMail) && TypeDoc >= sortes::Facture &&
+        TypeDoc <= sortes::BonCommande) {
         Chk_Multi_Edition->show();
         const QString multi = u"Dmde_Aff_PnlFlt_MultiEdtYN"_s;
         if (ExisteRegistreDoss(multi)) {
@@ -398,7 +399,7 @@ void TFrmDmde::PresentationEtTablesFrmDde()
     SetCaption(Pres.Caption);
     NxEntete->SetCaption(Pres.Entete);
     NxBtnPremierChoixX->SetCaption(Pres.PremierChoix);
-    NxBtnPremierChoixX->setIcon(style()->standardIcon(TypeDde == 2 ? QStyle::SP_DialogYesButton
+    NxBtnPremierChoixX->setIcon(style()->standardIcon(TypeDde == demandes::Reedition ? QStyle::SP_DialogYesButton
                                                                    : QStyle::SP_TrashIcon));
     NxBtnPremierChoixX->setVisible(!Pres.PremierChoix.isEmpty());
     NxBtnPremierChoixX->setEnabled(PremierChoixDisponible(TypeDde));
@@ -520,15 +521,15 @@ void TFrmDmde::NxBtnPremierChoixClick()
 void TFrmDmde::LancementAction()
 {
     const TRoutinesDemande *r = RoutinesDemande(TypeDde);
-    if (TypeDde < 0 || TypeDde > 27)
+    if (TypeDde < demandes::Paiement || TypeDde > demandes::Derniere)
         return;
-    if (ArchiveConsultee() && TypeDde != 2 && TypeDde != 9) {
+    if (ArchiveConsultee() && TypeDde != demandes::Reedition && TypeDde != demandes::EnvoiMail) {
         Principal.LctMessageArchiveActif(this);
         return;
     }
     if (r && DemandeDisponible(TypeDde))
         Lancer(r->Valider);
-    if ((TypeDde == 2 || TypeDde == 9) && PnlFloat_Excel->isVisible())
+    if ((TypeDde == demandes::Reedition || TypeDde == demandes::EnvoiMail) && PnlFloat_Excel->isVisible())
         ExportEditions->MiseAJour_Excel();
 }
 
@@ -536,15 +537,17 @@ void TFrmDmde::LancementActionBtnSecondChoix()
 {
     const TRoutinesDemande *r = RoutinesDemande(TypeDde);
     if (ArchiveConsultee()) {
-        if (TypeDde == 2 && r && PremierChoixDisponible(TypeDde))
+        if (TypeDde == demandes::Reedition && r && PremierChoixDisponible(TypeDde))
             Lancer(r->PremierChoix);
-        else if (TypeDde == 9 && r && DemandeDisponible(TypeDde))
+        else if (TypeDde == demandes::EnvoiMail && r && DemandeDisponible(TypeDde))
             Lancer(r->Valider);
-        else if (TypeDde != 2 && TypeDde != 9)
+        else if (TypeDde != demandes::Reedition && TypeDde != demandes::EnvoiMail)
             Principal.LctMessageArchiveActif(this);
         return;
     }
-    if ((TypeDde == 2 || TypeDde == 26 || TypeDde == 27) && r && PremierChoixDisponible(TypeDde))
+    if ((TypeDde == demandes::Reedition || TypeDde == demandes::ModifSupprReappro ||
+         TypeDde == demandes::ModifSupprAchat) &&
+        r && PremierChoixDisponible(TypeDde))
         Lancer(r->PremierChoix);
 }
 

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/core/values/money.h"
+#include "app/core/values/request_kind.h"
 #include "app/principal/principal.h"
 #include "requests/date_entry.h"
 #include "requests/request_form/frm_dmde.h"
@@ -329,14 +330,15 @@ void TFrmDmde::ConstruireOngletNomDate()
         EdtNomRechBis->SetText(QString());
         EdtNomRechBis->setEnabled(true);
         IdClicTsEnrRbtn = choix;
-        LblRechNomBis->SetCaption(IntgIdTbTiers == 2 ? u"Rechercher un fournisseur"_s : u"Rechercher un client"_s);
+        LblRechNomBis->SetCaption(IntgIdTbTiers == sortes_tiers::Fournisseurs ? u"Rechercher un fournisseur"_s
+                                                                               : u"Rechercher un client"_s);
     };
     RbtnCltEnrSltBis->OnClick = [nomBis] { nomBis(1); };
     RbtnCltTousBis->OnClick = [nomBis] { nomBis(2); };
     RbtnCltCpltBis->OnClick = [this] {
         EdtNomRechBis->SetText(u"*"_s);
         EdtNomRechBis->setEnabled(false);
-        LblRechNomBis->SetCaption(IntgIdTbTiers == 1 || IntgIdTbTiers == 2
+        LblRechNomBis->SetCaption(IntgIdTbTiers == sortes_tiers::Clients || IntgIdTbTiers == sortes_tiers::Fournisseurs
                                       ? u" > Liste complète (sans critère)"_s
                                       : u"Recherche liste complète (sans critère)"_s);
     };
@@ -549,7 +551,7 @@ void TFrmDmde::RecuperationSqlStr()
             LblIdClt->SetCaption(u"%"_s);
     }
     IdStrRqNg = ::RecuperationSqlStr(TypeDde, Pres, Criteres());
-    if ((TypeDde != 18 && TypeDde != 19) || IdChoixTabulDde != ongDates)
+    if ((TypeDde != demandes::LivreDepenses && TypeDde != demandes::LivreRecettes) || IdChoixTabulDde != ongDates)
         return;
 
     IdStrRqNgSynt = SyntheseLivres(Pres, Criteres());
@@ -573,7 +575,7 @@ void TFrmDmde::RecuperationSqlStr()
     }
     DateDepartDu = DateDuStd;
     DateArriveeAu = DateAuStd;
-    LblResultRqLivres->SetCaption((TypeDde == 18 ? u"Dépenses du: "_s : u"Recettes du: "_s) + DateDepartDu +
+    LblResultRqLivres->SetCaption((TypeDde == demandes::LivreDepenses ? u"Dépenses du: "_s : u"Recettes du: "_s) + DateDepartDu +
                                   u" Au: "_s + DateArriveeAu + u" . Soit "_s + TxtTotaux);
     MemoEdtTxt = LblResultRqLivres->Caption();
     if (TotLignes == u"0"_s)

@@ -1,6 +1,7 @@
 #include "requests/request_form/presentation.h"
 
 #include "app/core/values/document_kind.h"
+#include "app/core/values/request_kind.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -8,7 +9,7 @@ namespace {
 
 void Tiers(TPresentationDemande &p, int IntgIdTbTiers)
 {
-    if (IntgIdTbTiers == 1) {
+    if (IntgIdTbTiers == sortes_tiers::Clients) {
         p.STRG_NM_TIERS = u"client"_s;
         p.STRG_NM_TIERS_PL = u"clients"_s;
         p.UP_STRG_NM_TIERS = u"Client"_s;
@@ -21,7 +22,7 @@ void Tiers(TPresentationDemande &p, int IntgIdTbTiers)
         p.GbxOngletNomSimple = u"Clients enregistrés:"_s;
         p.TabNom = u"Nom Client"_s;
         p.LblNomSimple = u"Client N°:"_s;
-    } else if (IntgIdTbTiers == 2) {
+    } else if (IntgIdTbTiers == sortes_tiers::Fournisseurs) {
         p.STRG_NM_TIERS = u"fournisseur"_s;
         p.STRG_NM_TIERS_PL = u"fournisseurs"_s;
         p.UP_STRG_NM_TIERS = u"Fournisseur"_s;
@@ -261,7 +262,8 @@ void Captions(TPresentationDemande &p, int TypeDde, const QString &TypeSousDde)
     if (!TextesDocument(p, TypeDde, TypeSousDde, c, e, v) && !TextesLots(p, TypeDde, c, e, v))
         return;
     p.Caption = c;
-    p.Entete = (TypeDde == 21 || TypeDde == 25 ? u"       "_s : u"     "_s) + e;
+    const bool fournisseurs = TypeDde == demandes::AnnulationPaiementFrn || TypeDde == demandes::AnnulationTraitesFrn;
+    p.Entete = (fournisseurs ? u"       "_s : u"     "_s) + e;
     p.LibelleValider = v;
 }
 
@@ -320,7 +322,7 @@ TPresentationDemande PresentationDemande(int TypeDde, int TypeDoc, int IntgIdTbT
     TPresentationDemande p;
     Tiers(p, IntgIdTbTiers);
     p.Noms = NomsDocument(TypeDoc, Nommage);
-    if (TypeDde < 0 || TypeDde > 27)
+    if (TypeDde < demandes::Paiement || TypeDde > demandes::Derniere)
         return p;
     const Filtre &f = kFiltres[TypeDde];
     const auto [docs, lignes] = TablesDuType(TypeDoc);

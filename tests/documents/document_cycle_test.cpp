@@ -221,7 +221,7 @@ TEST_F(CycleTest, EachKindFromTheMainWindowCommandToItsTables)
             h.ToolBtnEditerListeDoc->click();
             if (imprimable) {
                 ASSERT_EQ(imprimes.size(), 1u);
-                EXPECT_EQ(TravailDe(imprimes[0]), TravailImpression({1}, 1, c.Sorte, u"N"_s));
+                EXPECT_EQ(TravailDe(imprimes[0]), TravailImpression({1}, 1, static_cast<TSorteDoc>(c.Sorte), u"N"_s));
             } else {
                 EXPECT_TRUE(imprimes.empty());
             }

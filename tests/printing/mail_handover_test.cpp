@@ -55,7 +55,7 @@ protected:
     }
     void Print(TAffichage Affichage)
     {
-        TTravailImpression travail = TravailImpression({1}, 1, 1, u"N"_s);
+        TTravailImpression travail = TravailImpression({1}, 1, sortes::Facture, u"N"_s);
         travail.Affichage = Affichage;
         TImpressionMail &mail = travail.Mail.emplace();
         mail.DateDoc = u"20/08/2021"_s;

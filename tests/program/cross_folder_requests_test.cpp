@@ -3,7 +3,9 @@
 // request keyed by one of its controls: those openings travel typed
 // (app/core/openers/hand_overs.h), so that renaming a control of a form breaks no
 // caller. Nor does any source write a request key as a literal: each key is
-// spelled once, in a folder's openers.h or in app/core/openers/.
+// spelled once, in a folder's openers.h or in app/core/openers/. And every
+// registered form is named by its constant of app/core/openers/, never by
+// its class name written out.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,9 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+
+#include "app/core/openers/form_openers.h"
+#include "program/forms.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -103,6 +108,19 @@ QStringList ClesLitterales(const QString &Texte)
     return cles;
 }
 
+// The texts of the string literals of a source, comments left out.
+QStringList Litteraux(const QString &Texte)
+{
+    static const QRegularExpression commentaire(uR"re(//[^\n]*)re"_s);
+    static const QRegularExpression litteral(uR"re("([^"\\\n]*)")re"_s);
+    QString code = Texte;
+    code.remove(commentaire);
+    QStringList textes;
+    for (const auto &m : litteral.globalMatch(code))
+        textes << m.captured(1);
+    return textes;
+}
+
 QString Lire(const QString &Chemin)
 {
     QFile f(Chemin);
@@ -172,6 +190,50 @@ TEST(CrossFolderRequestsTest, NoSourceWritesALiteralRequestKey)
         }
     }
     EXPECT_GT(lus, 300) << "the scan reads the sources, or it proves nothing";
+    EXPECT_EQ(fautes.join(u"; "_s).toStdString(), "");
+}
+
+TEST(CrossFolderRequestsTest, ALiteralIsFoundInAnyStatementButComments)
+{
+    EXPECT_EQ(Litteraux(u"o.Open(P, u\"TFrmRTD\"_s, r);\n"
+                        "// opens \"TFmModDoc\"\n"
+                        "throw std::runtime_error(\"TFmModDoc\"); // \"TFrmComment\"\n"
+                        "const QString t = u\"TFrmRTDs\"_s;"_s),
+              (QStringList{u"TFrmRTD"_s, u"TFmModDoc"_s, u"TFrmRTDs"_s}));
+}
+
+// Every form the program registers, and every start-up form, is spelled
+// once: its class name stands only in app/core/openers/.
+TEST(CrossFolderRequestsTest, NoSourceWritesARegisteredFormName)
+{
+    QSet<QString> noms;
+    for (const TStartupForm &f : RegisterForms())
+        noms.insert(f.Name);
+    const QString racine = QStringLiteral(QUIVANE_SOURCE_ROOT) + u'/';
+    QMap<QString, QStringList> sources;
+    for (const QString &d : {u"app"_s, u"documents"_s, u"parties"_s, u"products"_s, u"requests"_s, u"printing"_s,
+                             u"quickentry"_s, u"tools"_s, u"program"_s}) {
+        QDirIterator it(racine + d, {u"*.cpp"_s, u"*.h"_s}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString chemin = it.next().mid(racine.size());
+            sources[chemin] = Litteraux(Lire(racine + chemin));
+        }
+    }
+    for (const QStringList &textes : sources)
+        for (const QString &t : textes)
+            if (TFormOpeners::Instance().Has(t))
+                noms.insert(t);
+    // The scan knows the forms, or it proves nothing.
+    for (const QString &n : {formes::RecuDons, formes::SelecteurTiers, formes::ModeleDocument, formes::Jauge})
+        EXPECT_TRUE(noms.contains(n)) << n.toStdString();
+    EXPECT_GT(noms.size(), 50);
+    EXPECT_GT(sources.size(), 300);
+    QStringList fautes;
+    for (auto s = sources.cbegin(); s != sources.cend(); ++s)
+        if (!s.key().startsWith(u"app/core/openers/"_s))
+            for (const QString &t : s.value())
+                if (noms.contains(t))
+                    fautes << s.key() + u": "_s + t;
     EXPECT_EQ(fautes.join(u"; "_s).toStdString(), "");
 }
 

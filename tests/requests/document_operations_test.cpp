@@ -56,7 +56,7 @@ protected:
             Exec(u"INSERT INTO %1 (TbLg_NmIdDoc) VALUES (%2)"_s.arg(LinesTable(Kind)).arg(Id));
             Exec(u"INSERT INTO TbAdr (TbAdr_TypeIdDocX, TbAdr_TypeDocId) VALUES (%1, %2)"_s.arg(Id).arg(Kind));
         }
-        const QString vat = TPrincipal::DefNomTableStatTvaPpl(Kind);
+        const QString vat = TPrincipal::DefNomTableStatTvaPpl(static_cast<TSorteDoc>(Kind));
         if (!vat.isEmpty())
             Exec(u"INSERT INTO %1 (TbDoc_RefInt) VALUES (%2)"_s.arg(vat).arg(Id));
     }
@@ -68,7 +68,7 @@ protected:
                       One(u"SELECT COUNT(*) FROM "_s + LinesTable(Kind) + u" WHERE TbLg_NmIdDoc = "_s + id),
                       One(u"SELECT COUNT(*) FROM TbAdr WHERE TbAdr_TypeIdDocX = "_s + id +
                           u" AND TbAdr_TypeDocId = "_s + QString::number(Kind))};
-        const QString vat = TPrincipal::DefNomTableStatTvaPpl(Kind);
+        const QString vat = TPrincipal::DefNomTableStatTvaPpl(static_cast<TSorteDoc>(Kind));
         if (!vat.isEmpty())
             s << One(u"SELECT COUNT(*) FROM "_s + vat + u" WHERE TbDoc_RefInt = "_s + id);
         return s.join(u'|');
@@ -258,7 +258,7 @@ TEST_F(DocumentOperationsTest, ValidationAndItsCancellation)
 // Each operation opens its form with the fields of the selected row.
 TEST_F(DocumentOperationsTest, OperationsOpenTheirFormsWithTheRowsFields)
 {
-    TTravailImpression mail = TravailImpression({5}, 1, 3, u"N"_s);
+    TTravailImpression mail = TravailImpression({5}, 1, sortes::Devis, u"N"_s);
     mail.Mail = TImpressionMail{u"DCC"_s, u"05/03/2026"_s, u"000005"_s};
     const auto remis = [](auto Remise) {
         TFormRequest r;
@@ -282,7 +282,7 @@ TEST_F(DocumentOperationsTest, OperationsOpenTheirFormsWithTheRowsFields)
          1},
         {Proc6BlVersFr, 6, 4, formes::Conversion, remis(TDocumentAConvertir{5, TSorteConversion::BonLivraison, TSorteConversion::Facture}), 0},
         {Proc8DvVersFr, 8, 3, formes::Conversion, remis(TDocumentAConvertir{5, TSorteConversion::Devis, TSorteConversion::Facture}), 0},
-        {Proc2DdeReedit, 2, 3, formes::MoteurImpression, RequeteImpression({5}, 1, 3, u"N"_s), 0},
+        {Proc2DdeReedit, 2, 3, formes::MoteurImpression, RequeteImpression({5}, 1, sortes::Devis, u"N"_s), 0},
         {[](TDemandeEnCours &d) { DdeEditionDocX(d, true); }, 2, 3, formes::MoteurImpression, remis(mail), 0},
         {ModifierEtatCommentaire, 3, 3, formes::EtatCommentaire,
          remis(TOuvertureCommentaire{.IdTypeDoc = sortes::Devis, .IdRefDoc = 5, .IdRefTiers = 3, .Modification = true,

@@ -21,13 +21,13 @@ protected:
     {
         return TypeDoc == sortes::FactureAchat ? QStringLiteral("TbAchat")
                : TypeDoc == sortes::Reappro    ? QStringLiteral("TbReappro")
-                                               : TPrincipal::NmTbDocP(TypeDoc);
+                                               : TPrincipal::NmTbDocP(static_cast<TSorteDoc>(TypeDoc));
     }
     static QString LinesTable(int TypeDoc)
     {
         return TypeDoc == sortes::FactureAchat ? QStringLiteral("TbLgAchat")
                : TypeDoc == sortes::Reappro    ? QStringLiteral("TbLgReappro")
-                                               : TPrincipal::NmTbLngDocP(TypeDoc);
+                                               : TPrincipal::NmTbLngDocP(static_cast<TSorteDoc>(TypeDoc));
     }
 
     TDemandeEnCours Request(int TypeDde, int TypeDoc, std::vector<TLigneDemande> Rows, int Chosen = -1)

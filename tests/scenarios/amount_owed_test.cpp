@@ -88,7 +88,7 @@ protected:
             host.Answer(ui::mrYes);
             h.Close();
         });
-        ui::RunHandler([&] { principal.ModifDocGrille(1); });
+        ui::RunHandler([&] { principal.ModifDocGrille(sortes::Facture); });
     }
     // Command on the request form, the payment dialog on invoice Id worked
     // by Dialogue.

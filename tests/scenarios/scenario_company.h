@@ -190,7 +190,7 @@ protected:
         const QString chemin = dir.filePath(QStringLiteral("reimpression%1").arg(++FPdfs));
         VersPdf(chemin);
         TFormOpeners::Instance().Open(principal, formes::MoteurImpression,
-                                      RequeteImpression(EntreesDeTextes({IdDoc}), 1, 1, principal.DOSS_SCDECR_IMPR));
+                                      RequeteImpression(EntreesDeTextes({IdDoc}), 1, sortes::Facture, principal.DOSS_SCDECR_IMPR));
         return TextePdf(chemin);
     }
 

@@ -286,7 +286,13 @@ void TFrmAlarm::AppliquerRequete(const TFormRequest &Request)
         LectEdtDateHeureInfos->SetText(r->DateHeure);
         EdtFicCheminSon->SetText(r->CheminSon);
     } else {
-        PageCtrl->SetActivePage(TabListe);
+        // The page the opening names (rappels::ActivePage), the list when it
+        // names none of them.
+        ui::TabSheet *page = TabListe;
+        for (ui::TabSheet *t : {TabListe, TabCreation, TabOptions})
+            if (t->objectName() == Request.value(rappels::ActivePage))
+                page = t;
+        PageCtrl->SetActivePage(page);
     }
     SuivreLien();
 }

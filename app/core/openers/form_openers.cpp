@@ -50,7 +50,7 @@ TFormRequest DemandeTableur(int Page, int PosOuvCbxE, int PosOuvCbxI)
             {tableur::PosOuvCbxI, QString::number(PosOuvCbxI)}};
 }
 
-TFormRequest DemandeDde(int TypeDde, int TypeDoc, int IntgIdTbTiers, const QString &TypeSousDde)
+TFormRequest DemandeDde(TTypeDemande TypeDde, TSorteDoc TypeDoc, TTypeTiers IntgIdTbTiers, const QString &TypeSousDde)
 {
     TFormRequest r{{demande::TypeDde, QString::number(TypeDde)},
                    {demande::TypeDoc, QString::number(TypeDoc)},

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/core/openers/hand_overs.h"
+#include "app/core/values/request_kind.h"
 #include "platform/ui/form.h"
 
 class TPrincipal;
@@ -171,8 +172,8 @@ TFormRequest DemandeTableur(int Page, int PosOuvCbxE, int PosOuvCbxI);
 // Recharger, also after a failed import, so that imported rows show at once.
 void ImporterDepuisListe(TPrincipal &principal, int Donnees, const std::function<void()> &Recharger);
 
-// The request form's request ("TFrmDmde"): the request code (0 to 27), the
-// document kind, the party table (1 customers, 2 suppliers) and, for a
+// The request form's request (formes::Demande): the request code, the
+// document kind, the party table (customers or suppliers) and, for a
 // customer payment, its means ("CHQ" a cheque, "HCHQ" any other), under
 // these field names.
 namespace demande {
@@ -182,7 +183,8 @@ inline const QString IntgIdTbTiers = QStringLiteral("IntgIdTbTiers");
 inline const QString TypeSousDde = QStringLiteral("TypeSousDde");
 } // namespace demande
 // An empty TypeSousDde sets no field.
-TFormRequest DemandeDde(int TypeDde, int TypeDoc, int IntgIdTbTiers, const QString &TypeSousDde = {});
+TFormRequest DemandeDde(TTypeDemande TypeDde, TSorteDoc TypeDoc, TTypeTiers IntgIdTbTiers,
+                        const QString &TypeSousDde = {});
 
 // The lookup list editor's request (formes::ListesDiverses): a new row
 // ("INSERT") of the table edited (TbModPmt, TbCivil, TbEch, TbMentionTva,
@@ -298,6 +300,42 @@ inline const QString ListeProduits = QStringLiteral("TFrmChxLwPrdt");
 inline const QString ArborescenceProduits = QStringLiteral("TFrmExTree");
 // The spreadsheet export and import, opened by the main window and the lists.
 inline const QString Tableur = QStringLiteral("TFrmXLS");
+// The customer and supplier list; the party pickers of the header step and
+// of the product form, and of the quick entry; the product picker of the
+// quick entry.
+inline const QString ListeTiers = QStringLiteral("TFrmChxLw");
+inline const QString SelecteurTiers = QStringLiteral("TFrmChxLwBis");
+inline const QString SelecteurTiersRapide = QStringLiteral("TZFrmChxLwBis");
+inline const QString SelecteurProduitsRapide = QStringLiteral("TZFrmChxLwPrdt");
+// The free captions of the parties' cards, made at start-up.
+inline const QString ValeursLibresTiers = QStringLiteral("TFrmValLibresTiers");
+// The stock update, made at start-up.
+inline const QString MiseAJourStock = QStringLiteral("TFrmMajStock");
+// The quick invoice entry.
+inline const QString SaisieRapide = QStringLiteral("TFrmSaiKs");
+// The document models: their management, and the saving of a document as one.
+inline const QString GestionModeles = QStringLiteral("TFmGestMod");
+inline const QString ModeleDocument = QStringLiteral("TFmModDoc");
+// The donation receipt, the PDF viewer window, the logo editor, the choice
+// of printing to the preview or the viewer.
+inline const QString RecuDons = QStringLiteral("TFrmRTD");
+inline const QString VisionneusePdf = QStringLiteral("TMainFormXX");
+inline const QString EditeurLogo = QStringLiteral("TIntegrFrm");
+inline const QString ChoixImpression = QStringLiteral("TFrmChx_ImprEcr");
+// The bank register, the cash count sheet, the party search of the payments.
+inline const QString Banque = QStringLiteral("TFrmZBank");
+inline const QString RemiseCaisse = QStringLiteral("TFrmRemCaisse");
+inline const QString RechercheTiers = QStringLiteral("TFrmARechTiers");
+// The tools: statistics, archives, letters, contacts, the notice before the
+// mail settings and the mail settings.
+inline const QString Statistiques = QStringLiteral("TFmStats");
+inline const QString Archives = QStringLiteral("TFrmConsultCreaArchive");
+inline const QString Courrier = QStringLiteral("TForm1");
+inline const QString Agenda = QStringLiteral("TFrmAgenda");
+inline const QString AvertissementMail = QStringLiteral("TFrmAvertissement");
+inline const QString ParametresMail = QStringLiteral("TFrmSmptMail");
+// The progress gauge, made at start-up.
+inline const QString Jauge = QStringLiteral("TFrmGauge");
 } // namespace formes
 
 // The request field of the products tree (formes::ArborescenceProduits): its

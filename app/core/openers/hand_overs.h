@@ -46,8 +46,8 @@ public:
 // The kinds a conversion goes from and to.
 enum class TSorteConversion { Devis, BonLivraison, Facture };
 
-// The kind's code in the conversion's transfer text: "DV" quote, "BL"
-// delivery note, "FR" invoice.
+// The kind's code as the converted document's address rows keep it
+// (TbAdr_TypeDoc): "DV" quote, "BL" delivery note, "FR" invoice.
 inline QString CodeSorte(TSorteConversion Sorte)
 {
     static const char *const codes[] = {"DV", "BL", "FR"};
@@ -146,6 +146,5 @@ struct TOuvertureCommentaire {
     bool Modification = false;
     int IdComt = 0;
     int IdEtat = 0;
-    int IdTypeTiers = 1;
     bool operator==(const TOuvertureCommentaire &) const = default;
 };

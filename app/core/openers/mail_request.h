@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "app/core/openers/form_openers.h"
+#include "app/core/values/document_kind.h"
 
 namespace envoimail {
 inline const QString Forme = QStringLiteral("TFrmEnvoiMail");
@@ -16,7 +17,7 @@ struct TOuvertureMail {
     QString AdresseRecept;
     // "DCC" a commercial document, "DON" a donation receipt, empty a free message.
     QString DocTypeSpe;
-    int DocTypeInt = 0; // the print kind of the document
+    TSorteDoc DocTypeInt = sortes::Aucune; // the print kind of the document
     QString RefNumDoc;  // its number as printed
     QString DateDoc;    // its date as the lists show it
     QString CheminPieceJointe;

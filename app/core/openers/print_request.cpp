@@ -2,20 +2,21 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-TTravailImpression TravailImpression(std::vector<int> Entrees, int IdDec, int TypIdDoc,
+TTravailImpression TravailImpression(std::vector<int> Entrees, int IdDec, TSorteDoc TypIdDoc,
                                      const QString &DOSS_SCDECR_IMPR)
 {
     TTravailImpression t;
     t.Entrees = std::move(Entrees);
     t.IdDec = IdDec;
-    t.TypIdDoc = static_cast<TSorteDoc>(TypIdDoc);
+    t.TypIdDoc = TypIdDoc;
     t.Affichage = DOSS_SCDECR_IMPR == u"N"_s ? TAffichage::Apercu : TAffichage::Pdf;
     return t;
 }
 
 TFormRequest RequeteImpression(TTravailImpression Travail) { return TFormRequest::Remise(std::move(Travail)); }
 
-TFormRequest RequeteImpression(std::vector<int> Entrees, int IdDec, int TypIdDoc, const QString &DOSS_SCDECR_IMPR)
+TFormRequest RequeteImpression(std::vector<int> Entrees, int IdDec, TSorteDoc TypIdDoc,
+                               const QString &DOSS_SCDECR_IMPR)
 {
     return RequeteImpression(TravailImpression(std::move(Entrees), IdDec, TypIdDoc, DOSS_SCDECR_IMPR));
 }
@@ -42,4 +43,4 @@ TImpressionDisponible &Verification()
 
 void InstallerImpressionDisponible(TImpressionDisponible Check) { Verification() = std::move(Check); }
 
-bool ImpressionDisponible(int TypIdDoc) { return !Verification() || Verification()(TypIdDoc); }
+bool ImpressionDisponible(TSorteDoc TypIdDoc) { return !Verification() || Verification()(TypIdDoc); }

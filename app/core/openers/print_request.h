@@ -100,11 +100,12 @@ inline constexpr int kPagesSorties = 100;
 
 // The job of the entries, shown as DOSS_SCDECR_IMPR, the main window's print
 // output choice, says: "N" the preview window, anything else the viewer.
-TTravailImpression TravailImpression(std::vector<int> Entrees, int IdDec, int TypIdDoc,
+TTravailImpression TravailImpression(std::vector<int> Entrees, int IdDec, TSorteDoc TypIdDoc,
                                      const QString &DOSS_SCDECR_IMPR);
 // The request that hands the job over to the print engine.
 TFormRequest RequeteImpression(TTravailImpression Travail);
-TFormRequest RequeteImpression(std::vector<int> Entrees, int IdDec, int TypIdDoc, const QString &DOSS_SCDECR_IMPR);
+TFormRequest RequeteImpression(std::vector<int> Entrees, int IdDec, TSorteDoc TypIdDoc,
+                               const QString &DOSS_SCDECR_IMPR);
 // The entries of ids kept as text (a grid's cells, a label): leading zeros
 // and spaces dropped; a text that is no id gives -1, which the engine
 // refuses with its message.
@@ -114,6 +115,6 @@ std::vector<int> EntreesDeTextes(const QStringList &Textes);
 // print database holds the layout model of the kind's style). The engine
 // installs the check when it registers; without one every kind counts as
 // printable, the opener deciding.
-using TImpressionDisponible = std::function<bool(int TypIdDoc)>;
+using TImpressionDisponible = std::function<bool(TSorteDoc TypIdDoc)>;
 void InstallerImpressionDisponible(TImpressionDisponible Check);
-bool ImpressionDisponible(int TypIdDoc);
+bool ImpressionDisponible(TSorteDoc TypIdDoc);

@@ -110,7 +110,7 @@ protected:
         principal.FrmPIdDoc = id;
         principal.FrmPStrDateDoc = u"02/03/2026"_s;
         principal.FrmPStrNomTiers = u"Crémerie"_s;
-        return Handler([&] { principal.SupprDocGrille(kind); });
+        return Handler([&] { principal.SupprDocGrille(static_cast<TSorteDoc>(kind)); });
     }
 };
 

@@ -21,16 +21,17 @@ TEST_F(PrincipalTest, DocumentKindsTablesAndNouns)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind);
-        EXPECT_EQ(TPrincipal::NmTbDocP(c.kind), QString::fromUtf8(c.header));
-        EXPECT_EQ(TPrincipal::NmTbLngDocP(c.kind), QString::fromUtf8(c.lines));
-        EXPECT_EQ(TPrincipal::DefNomTableStatTvaPpl(c.kind), QString::fromUtf8(c.vat));
-        EXPECT_EQ(principal.IntituleDoc(c.kind), QString::fromUtf8(c.noun));
+        const auto kind = static_cast<TSorteDoc>(c.kind);
+        EXPECT_EQ(TPrincipal::NmTbDocP(kind), QString::fromUtf8(c.header));
+        EXPECT_EQ(TPrincipal::NmTbLngDocP(kind), QString::fromUtf8(c.lines));
+        EXPECT_EQ(TPrincipal::DefNomTableStatTvaPpl(kind), QString::fromUtf8(c.vat));
+        EXPECT_EQ(principal.IntituleDoc(kind), QString::fromUtf8(c.noun));
     }
 }
 
 TEST_F(PrincipalTest, TitlesOfAKindAreNumberedByKindAndIndex)
 {
-    principal.RecupListeIntitule(1);
+    principal.RecupListeIntitule(sortes::Facture);
     ASSERT_EQ(principal.ListNoms.Count(), 16);
     EXPECT_EQ(principal.ListNoms.Strings(0), u"FACTURE"_s);
     EXPECT_EQ(principal.ListNoms.Objects(0), 10);
@@ -39,24 +40,24 @@ TEST_F(PrincipalTest, TitlesOfAKindAreNumberedByKindAndIndex)
     EXPECT_EQ(principal.ListNoms.Strings(15), u"Honoraires"_s);
     EXPECT_EQ(principal.ListNoms.Objects(15), 115);
 
-    principal.RecupListeIntitule(2);
+    principal.RecupListeIntitule(sortes::Avoir);
     ASSERT_EQ(principal.ListNoms.Count(), 2);
     EXPECT_EQ(principal.ListNoms.Objects(0), 20);
     EXPECT_EQ(principal.ListNoms.Objects(1), 21);
 
-    principal.RecupListeIntitule(9);
+    principal.RecupListeIntitule(sortes::FactureAchat);
     EXPECT_EQ(principal.ListNoms.Count(), 0);
 }
 
 TEST(DocumentKinds, TitleByIndex)
 {
-    EXPECT_EQ(TPrincipal::LectureIdIntitule(4, u"2"_s), u"Bordereau d’expédition"_s);
-    EXPECT_EQ(TPrincipal::LectureIdIntitule(1, u"15"_s), u"Honoraires"_s);
-    EXPECT_EQ(TPrincipal::LectureIdIntitule(3, u"x"_s), u"Devis"_s);
-    EXPECT_EQ(TPrincipal::LectureIdIntitule(4, QString()), u"Bon de livraison"_s);
-    EXPECT_EQ(TPrincipal::LectureIdIntitule(2, u"5"_s), QString());
-    EXPECT_EQ(TPrincipal::LectureIdIntitule(1, u"-1"_s), QString());
-    EXPECT_EQ(TPrincipal::LectureIdIntitule(9, u"0"_s), QString());
+    EXPECT_EQ(TPrincipal::LectureIdIntitule(sortes::BonLivraison, u"2"_s), u"Bordereau d’expédition"_s);
+    EXPECT_EQ(TPrincipal::LectureIdIntitule(sortes::Facture, u"15"_s), u"Honoraires"_s);
+    EXPECT_EQ(TPrincipal::LectureIdIntitule(sortes::Devis, u"x"_s), u"Devis"_s);
+    EXPECT_EQ(TPrincipal::LectureIdIntitule(sortes::BonLivraison, QString()), u"Bon de livraison"_s);
+    EXPECT_EQ(TPrincipal::LectureIdIntitule(sortes::Avoir, u"5"_s), QString());
+    EXPECT_EQ(TPrincipal::LectureIdIntitule(sortes::Facture, u"-1"_s), QString());
+    EXPECT_EQ(TPrincipal::LectureIdIntitule(sortes::FactureAchat, u"0"_s), QString());
 }
 
 TEST_F(PrincipalTest, StatesAreListedOnceWithTheirCodes)

@@ -27,7 +27,7 @@ const QString kSelectText = u"Sélectionnez une ligne sur la liste.\rOu Utilisez
 // A print job of one document, as the print engine's opener receives it.
 TTravailImpression PrintJob(int id, int kind, TAffichage shown)
 {
-    TTravailImpression job = TravailImpression({id}, 1, kind, u"N"_s);
+    TTravailImpression job = TravailImpression({id}, 1, static_cast<TSorteDoc>(kind), u"N"_s);
     job.Affichage = shown;
     return job;
 }
@@ -132,12 +132,12 @@ TEST_F(GridActionsTest, EveryOperationWithoutAClickedRowAsksForOne)
     };
     const QString small = u"Sélectionnez une ligne sur la liste.\rOu utilisez le menu clic-droit sur la grille."_s;
     const std::vector<Case> cases = {
-        {"print", [](TPrincipal &p) { p.FrmPpalEditionDocX(1, 1, false); }, kSelectText},
-        {"mail", [](TPrincipal &p) { p.FrmPpalEditionDocX(1, 1, true); }, kSelectText},
-        {"convert", [](TPrincipal &p) { p.ConversionDocGrille(1); }, kSelectText},
-        {"copy", [](TPrincipal &p) { p.CopieSurDocGrille(1); }, kSelectText},
-        {"modify", [](TPrincipal &p) { p.ModifDocGrille(1); }, kSelectText},
-        {"state", [](TPrincipal &p) { p.ModifDocCommentEtat(1); }, small},
+        {"print", [](TPrincipal &p) { p.FrmPpalEditionDocX(sortes::Facture, 1, false); }, kSelectText},
+        {"mail", [](TPrincipal &p) { p.FrmPpalEditionDocX(sortes::Facture, 1, true); }, kSelectText},
+        {"convert", [](TPrincipal &p) { p.ConversionDocGrille(sortes::Facture); }, kSelectText},
+        {"copy", [](TPrincipal &p) { p.CopieSurDocGrille(sortes::Facture); }, kSelectText},
+        {"modify", [](TPrincipal &p) { p.ModifDocGrille(sortes::Facture); }, kSelectText},
+        {"state", [](TPrincipal &p) { p.ModifDocCommentEtat(sortes::Facture); }, small},
         {"validate", [](TPrincipal &p) { p.BtnTab2ValidationClick(nullptr); }, kSelectText},
     };
     for (const Case &c : cases) {
@@ -153,7 +153,7 @@ TEST_F(GridActionsTest, EveryOperationWithoutAClickedRowAsksForOne)
     // A document clicked before the grid was refreshed is no selection either.
     Click(6);
     principal.MajNgTabul(QString());
-    EXPECT_FALSE(Handler([&] { principal.ModifDocGrille(1); }));
+    EXPECT_FALSE(Handler([&] { principal.ModifDocGrille(sortes::Facture); }));
     ExpectOnlyNoSelection();
 }
 
@@ -161,9 +161,9 @@ TEST_F(GridActionsTest, PrintingAndMailingHandTheClickedDocumentToThePrintEngine
 {
     Click(6);
     principal.DOSS_SCDECR_IMPR = u"N"_s;
-    EXPECT_TRUE(Handler([&] { principal.FrmPpalEditionDocX(1, 1, false); }));
+    EXPECT_TRUE(Handler([&] { principal.FrmPpalEditionDocX(sortes::Facture, 1, false); }));
     principal.DOSS_SCDECR_IMPR = u"Y"_s;
-    EXPECT_TRUE(Handler([&] { principal.FrmPpalEditionDocX(1, 1, true); }));
+    EXPECT_TRUE(Handler([&] { principal.FrmPpalEditionDocX(sortes::Facture, 1, true); }));
 
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0].first, u"TMainForm"_s);
@@ -187,7 +187,7 @@ TEST_F(GridActionsTest, ConversionOpensTheConversionFormAndAlwaysRefreshesTheGri
         opened.clear();
         ShowTab(c.tab);
         Click(c.id);
-        EXPECT_TRUE(Handler([&] { principal.ConversionDocGrille(c.kind); }));
+        EXPECT_TRUE(Handler([&] { principal.ConversionDocGrille(static_cast<TSorteDoc>(c.kind)); }));
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0].first, u"TFrmLwDoc"_s);
         const auto *doc = opened[0].second.Remis<TDocumentAConvertir>();
@@ -202,14 +202,14 @@ TEST_F(GridActionsTest, ConversionOpensTheConversionFormAndAlwaysRefreshesTheGri
     ShowTab(5);
     Click(9);
     Company("TbBdC", {{"TbDoc_NmIdDoc", "10"}});
-    EXPECT_TRUE(Handler([&] { principal.ConversionDocGrille(5); }));
+    EXPECT_TRUE(Handler([&] { principal.ConversionDocGrille(sortes::BonCommande); }));
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(Ids(), (QStringList{u"9"_s, u"10"_s}));
 
     // A refused selection refreshes it too.
     Company("TbBdC", {{"TbDoc_NmIdDoc", "11"}});
     principal.FrmPIdDoc = 0;
-    EXPECT_FALSE(Handler([&] { principal.ConversionDocGrille(5); }));
+    EXPECT_FALSE(Handler([&] { principal.ConversionDocGrille(sortes::BonCommande); }));
     EXPECT_EQ(Ids(), (QStringList{u"9"_s, u"10"_s, u"11"_s}));
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(host.Dialogs().size(), 1u);
@@ -220,7 +220,7 @@ TEST_F(GridActionsTest, APrintedInvoiceUnderTheLockIsNotModified)
     principal.OK_BLOQ_SAIMODFRES_YN = u"Y"_s;
     Click(5);
     const QString before = Db(u"SELECT TbDoc_Edite FROM TbFre WHERE TbDoc_NmIdDoc = 5"_s);
-    EXPECT_FALSE(Handler([&] { principal.ModifDocGrille(1); }));
+    EXPECT_FALSE(Handler([&] { principal.ModifDocGrille(sortes::Facture); }));
     ASSERT_EQ(host.Dialogs().size(), 1u);
     EXPECT_EQ(host.Dialogs()[0].Kind, ui::ScriptedHost::DialogKind::Message);
     EXPECT_EQ(host.Dialogs()[0].Text, u"La facture [Editée] ne peut pas être modifiée."_s);
@@ -230,9 +230,9 @@ TEST_F(GridActionsTest, APrintedInvoiceUnderTheLockIsNotModified)
 
     // The invoice not printed opens; a copy of the printed one does too.
     Click(6);
-    EXPECT_TRUE(Handler([&] { principal.ModifDocGrille(1); }));
+    EXPECT_TRUE(Handler([&] { principal.ModifDocGrille(sortes::Facture); }));
     Click(5);
-    EXPECT_TRUE(Handler([&] { principal.CopieSurDocGrille(1); }));
+    EXPECT_TRUE(Handler([&] { principal.CopieSurDocGrille(sortes::Facture); }));
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0].second.value(u"IdDocEnModif"_s), u"6"_s);
     EXPECT_EQ(opened[1].second.value(u"CopieDocX"_s), u"Y"_s);
@@ -248,7 +248,7 @@ TEST_F(GridActionsTest, ModifyAndCopyOpenTheHeaderEntryOnTheSelectedDocument)
     };
     principal.OK_BLOQ_SAIMODFRES_YN = u"N"_s;
     Click(5);
-    EXPECT_TRUE(Handler([&] { principal.ModifDocGrille(1); }));
+    EXPECT_TRUE(Handler([&] { principal.ModifDocGrille(sortes::Facture); }));
     struct Case {
         int tab, kind, id;
         QString party;
@@ -256,7 +256,7 @@ TEST_F(GridActionsTest, ModifyAndCopyOpenTheHeaderEntryOnTheSelectedDocument)
     for (const Case &c : {Case{3, 3, 7, u"12"_s}, Case{4, 4, 8, u"12"_s}, Case{5, 5, 9, u"3"_s}}) {
         ShowTab(c.tab);
         Click(c.id);
-        EXPECT_TRUE(Handler([&] { principal.ModifDocGrille(c.kind); }));
+        EXPECT_TRUE(Handler([&] { principal.ModifDocGrille(static_cast<TSorteDoc>(c.kind)); }));
     }
     ASSERT_EQ(opened.size(), 4u);
     for (const auto &[form, request] : opened)
@@ -268,10 +268,10 @@ TEST_F(GridActionsTest, ModifyAndCopyOpenTheHeaderEntryOnTheSelectedDocument)
 
     // The refresh after a modification leaves no row selected.
     opened.clear();
-    EXPECT_FALSE(Handler([&] { principal.CopieSurDocGrille(5); }));
+    EXPECT_FALSE(Handler([&] { principal.CopieSurDocGrille(sortes::BonCommande); }));
     EXPECT_TRUE(opened.empty());
     Click(9);
-    EXPECT_TRUE(Handler([&] { principal.CopieSurDocGrille(5); }));
+    EXPECT_TRUE(Handler([&] { principal.CopieSurDocGrille(sortes::BonCommande); }));
     TFormRequest copy = modify(u"5"_s, u"9"_s, u"3"_s);
     copy.insert(u"CopieDocX"_s, u"Y"_s);
     ASSERT_EQ(opened.size(), 1u);
@@ -286,9 +286,9 @@ TEST_F(GridActionsTest, ARowWithoutItsIdsIsNotOpened)
     Company("TbFre", {{"TbDoc_NmIdDoc", "20"}, {"TbDoc_Validee", "N"}});
     principal.MajNgTabul(QString());
     Click(20);
-    EXPECT_FALSE(Handler([&] { principal.ModifDocGrille(1); }));
+    EXPECT_FALSE(Handler([&] { principal.ModifDocGrille(sortes::Facture); }));
     Click(20);
-    EXPECT_FALSE(Handler([&] { principal.ModifDocCommentEtat(1); }));
+    EXPECT_FALSE(Handler([&] { principal.ModifDocCommentEtat(sortes::Facture); }));
     ASSERT_EQ(host.Dialogs().size(), 2u);
     for (const auto &dialog : host.Dialogs()) {
         EXPECT_EQ(dialog.Title, u"Remarque..."_s);
@@ -387,7 +387,7 @@ TEST_F(GridActionsTest, PresentationOpensThePageOfTheKind)
     // Kinds without presentation settings, and pages that do not exist.
     opened.clear();
     for (const auto &[kind, page] : {std::pair{2, 1}, {9, 1}, {1, 0}, {1, 5}})
-        EXPECT_TRUE(Handler([&] { principal.PresentationDocGrille(kind, page); }));
+        EXPECT_TRUE(Handler([&] { principal.PresentationDocGrille(static_cast<TSorteDoc>(kind), page); }));
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(host.Dialogs().empty());
 }

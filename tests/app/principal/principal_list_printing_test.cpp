@@ -41,7 +41,7 @@ TEST_F(ListPrintingTest, CustomersAreCopiedWholeInTheFixedLayout)
                       {"TbDCF_CP", "69001"}, {"TbDCF_Ville", "Lyon"}, {"TbDCF_Tel", "0400"},
                       {"TbDCF_Fax", "0401"}});
     Company("TbCLT", {{"TbDCF_NmIdCltFr", "2"}, {"TbDCF_Nom", "Sans fax"}});
-    principal.EnvoiImpression(300, u"TbCLT"_s, u"SELECT TbDCF_Nom FROM TbCLT WHERE TbDCF_NmIdCltFr = 1"_s);
+    principal.EnvoiImpression(sortes::ListeTiers, u"TbCLT"_s, u"SELECT TbDCF_Nom FROM TbCLT WHERE TbDCF_NmIdCltFr = 1"_s);
 
     EXPECT_EQ(Printed(), (QStringList{u"L'Atelier|2 rue Haute|||69001|Lyon|0400|0401|0401|0401|1|1|0401|1"_s,
                                       u"Sans fax||||||||||2|2||2"_s}));
@@ -51,10 +51,10 @@ TEST_F(ListPrintingTest, CustomersAreCopiedWholeInTheFixedLayout)
 TEST_F(ListPrintingTest, ProductsAndASecondPrintStartFromAnEmptyTable)
 {
     Company("TbCLT", {{"TbDCF_NmIdCltFr", "1"}, {"TbDCF_Nom", "Client"}});
-    principal.EnvoiImpression(300, u"TbCLT"_s, QString());
+    principal.EnvoiImpression(sortes::ListeTiers, u"TbCLT"_s, QString());
     Company("TbPrdt", {{"TbPrdt_Code_Int", "P1"}, {"TbPrdt_Code_Ext", "X1"},
                        {"TbPrdt_Designation", "Pâte d'amande"}, {"TbPrdt_Unite", "3"}});
-    principal.EnvoiImpression(200, u"TbPrdt"_s, QString());
+    principal.EnvoiImpression(sortes::ListeProduits, u"TbPrdt"_s, QString());
 
     const QStringList rows = Printed();
     ASSERT_EQ(rows.size(), 1);
@@ -65,8 +65,8 @@ TEST_F(ListPrintingTest, ProductsAndASecondPrintStartFromAnEmptyTable)
 TEST_F(ListPrintingTest, AnyOtherTableCopiesNothing)
 {
     Company("TbCLT", {{"TbDCF_NmIdCltFr", "1"}, {"TbDCF_Nom", "Client"}});
-    principal.EnvoiImpression(300, u"TbCLT"_s, QString());
-    principal.EnvoiImpression(300, u"TbCLT; DELETE FROM TbCLT"_s, QString());
+    principal.EnvoiImpression(sortes::ListeTiers, u"TbCLT"_s, QString());
+    principal.EnvoiImpression(sortes::ListeTiers, u"TbCLT; DELETE FROM TbCLT"_s, QString());
     EXPECT_TRUE(Printed().isEmpty());
     EXPECT_EQ(principal.InterroX(u"SELECT COUNT(*) FROM TbCLT"_s), u"1"_s);
     EXPECT_TRUE(host.Dialogs().empty());
@@ -82,7 +82,7 @@ TEST_F(ListPrintingTest, TheEngineIsCalledOnceRegisteredWithTheListKind)
         return 0;
     });
     principal.DOSS_SCDECR_IMPR = u"N"_s;
-    principal.EnvoiImpression(200, u"TbPrdt"_s, QString());
+    principal.EnvoiImpression(sortes::ListeProduits, u"TbPrdt"_s, QString());
     ASSERT_EQ(calls, 1);
     const TTravailImpression job = TravailDe(seen);
     EXPECT_EQ(job.Entrees, std::vector<int>{1});
@@ -103,7 +103,7 @@ TEST_F(ListPrintingTest, CopyFailureIsShownAndPrintingGoesOn)
         ++calls;
         return 0;
     });
-    principal.EnvoiImpression(300, u"TbCLT"_s, QString());
+    principal.EnvoiImpression(sortes::ListeTiers, u"TbCLT"_s, QString());
     ASSERT_EQ(host.Dialogs().size(), 1u);
     EXPECT_EQ(host.Dialogs()[0].Text, u"Erreur Chargement Tb Impress"_s);
     EXPECT_EQ(calls, 1);

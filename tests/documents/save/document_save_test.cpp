@@ -805,7 +805,7 @@ TEST_F(ChangeEndToEndTest, ModifyThenCopyAnInvoiceFromTheInvoiceTab)
         host.Answer(ui::mrYes);
         h.Close();
     });
-    ui::RunHandler([&] { principal.ModifDocGrille(1); });
+    ui::RunHandler([&] { principal.ModifDocGrille(sortes::Facture); });
     EXPECT_EQ(Un(u"SELECT TbDoc_Total_ttc FROM TbFre"_s), u"300"_s);
     EXPECT_EQ(Un(u"SELECT TbDoc_Reste_du FROM TbFre"_s), u"300"_s);
     EXPECT_EQ(Values(u"SELECT TbLg_NmIdLgDoc FROM TbLgFr"_s), QStringList{QString::number(anciens.back().toInt() + 1)});
@@ -831,7 +831,7 @@ TEST_F(ChangeEndToEndTest, ModifyThenCopyAnInvoiceFromTheInvoiceTab)
         host.Answer(ui::mrYes);
         h.Close();
     });
-    ui::RunHandler([&] { principal.CopieSurDocGrille(1); });
+    ui::RunHandler([&] { principal.CopieSurDocGrille(sortes::Facture); });
     EXPECT_EQ(Values(u"SELECT TbDoc_NmIdDoc FROM TbFre ORDER BY TbDoc_NmIdDoc"_s), (QStringList{u"1"_s, u"2"_s}));
     EXPECT_EQ(Values(u"SELECT TbDoc_Total_ttc FROM TbFre ORDER BY TbDoc_NmIdDoc"_s), (QStringList{u"300"_s, u"300"_s}));
     EXPECT_EQ(Values(u"SELECT TbLg_NmIdDoc FROM TbLgFr ORDER BY TbLg_NmIdDoc"_s), (QStringList{u"1"_s, u"2"_s}));

@@ -21,7 +21,7 @@ protected:
             Script(f);
             f.Close();
         });
-        principal.PresentationDocGrille(Kind, SousMenu);
+        principal.PresentationDocGrille(static_cast<TSorteDoc>(Kind), SousMenu);
     }
     QString Zone(int Table, const QString &Element)
     {

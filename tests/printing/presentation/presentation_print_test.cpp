@@ -46,7 +46,7 @@ TEST_F(PresentationPrintTest, TheNextInvoiceFollowsTheFooterAndTheLogoSet)
         f.Logo[0].BtnLogoDc->click();
         f.Close();
     });
-    principal.PresentationDocGrille(1, 4);
+    principal.PresentationDocGrille(sortes::Facture, 4);
     ASSERT_TRUE(host.Problems().empty()) << host.Problems().join(u'\n').toStdString();
     ASSERT_EQ(Intitule(11), ligne);
     const int left = Imp(u"LogoImprLeft"_s, 1).toInt(), top = Imp(u"LogoImprTop"_s, 1).toInt(),

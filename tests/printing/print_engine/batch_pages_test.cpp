@@ -40,7 +40,7 @@ protected:
     std::unique_ptr<TMainForm> Lot(const QString &Run, const QStringList &Entrees, const std::vector<TLigneLot> &Lignes)
     {
         auto f = ui::Form::Create<TMainForm>(principal);
-        TTravailImpression t = TravailImpression(EntreesDeTextes(Entrees), 100, 100, u"N"_s);
+        TTravailImpression t = TravailImpression(EntreesDeTextes(Entrees), 100, sortes::Lot, u"N"_s);
         t.EditionSpeciale = Run;
         t.Lot = TImpressionLot{u"15/10/2023"_s, {}, {}, Lignes};
         f->FormCreation(t);
@@ -140,7 +140,7 @@ TEST_F(BatchPagesTest, PartyWithoutCardIsAddressedFromItsDocumentAndUnknownRunSt
     EXPECT_EQ(TexteOp(*f, 0, u"99,99"_s), nullptr) << "only the entry's own document";
 
     auto g = ui::Form::Create<TMainForm>(principal);
-    TTravailImpression inconnu = TravailImpression({1}, 100, 100, u"N"_s);
+    TTravailImpression inconnu = TravailImpression({1}, 100, sortes::Lot, u"N"_s);
     inconnu.EditionSpeciale = u"Xyz"_s;
     EXPECT_FALSE(Handler([&] { g->FormCreation(inconnu); }));
     ASSERT_FALSE(host.Dialogs().empty());
@@ -200,7 +200,7 @@ TEST_F(BatchPagesTest, BillPutsTheDrawerAndTheDraweeByRunWithTheDraweesBank)
     for (const auto &c : cas) {
         SCOPED_TRACE(c.Run.toStdString());
         auto f = ui::Form::Create<TMainForm>(principal);
-        TTravailImpression t = TravailImpression({c.Entree}, 100, 100, u"N"_s);
+        TTravailImpression t = TravailImpression({c.Entree}, 100, sortes::Lot, u"N"_s);
         t.EditionSpeciale = c.Run;
         t.Lot = TImpressionLot{u"15/10/2023"_s, u"30/11/2023"_s, u"REF-TIRE"_s,
                                {{.NbDocs = 1, .Ttc = TMontant::Centimes(123450)}}};

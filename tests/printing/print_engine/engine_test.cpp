@@ -50,7 +50,7 @@ protected:
     std::unique_ptr<TMainForm> Rendu(int Id, int Kind = 1)
     {
         auto f = ui::Form::Create<TMainForm>(principal);
-        f->FormCreation(TravailImpression({Id}, 1, Kind, u"N"_s));
+        f->FormCreation(TravailImpression({Id}, 1, static_cast<TSorteDoc>(Kind), u"N"_s));
         f->Rendre();
         return f;
     }
@@ -150,7 +150,7 @@ TEST_F(EngineTest, TotalsComeFromTheScratchTableRefilledForEachDocumentBehindThe
     QStringList journal;
     auto f = ui::Form::Create<TMainForm>(principal);
     f->JournalSql = &journal;
-    f->FormCreation(TravailImpression({1, 1}, 1, 1, u"N"_s));
+    f->FormCreation(TravailImpression({1, 1}, 1, sortes::Facture, u"N"_s));
     f->Rendre();
     FrmGauge = nullptr;
     EXPECT_FALSE(gauge.isVisible());
@@ -172,7 +172,7 @@ TEST_F(EngineTest, TotalsComeFromTheScratchTableRefilledForEachDocumentBehindThe
         QStringList suite;
         auto g = ui::Form::Create<TMainForm>(principal);
         g->JournalSql = &suite;
-        g->FormCreation(TravailImpression({1}, 1, 1, u"N"_s));
+        g->FormCreation(TravailImpression({1}, 1, sortes::Facture, u"N"_s));
         g->Rendre();
         EXPECT_TRUE(suite.contains(u"INSERT INTO TbStTva ( TbStTva_TotHT , TbStTva_TotTVA , TbStTva_TotTTC  ) VALUES ( "_s +
                                    ligne))
@@ -256,12 +256,12 @@ TEST_F(EngineTest, LayoutRowOutOfItsPlaceAndKindWithoutTablesStopAtPreparation)
     MiseEnPage();
     ExecImp(u"UPDATE TbImpARect SET TbRect_IdLgn = 151 WHERE TbRect_IdLgn = 150 AND TbRect_ID_Doc = 9"_s);
     auto f = ui::Form::Create<TMainForm>(principal);
-    EXPECT_FALSE(ui::RunHandler([&] { f->FormCreation(TravailImpression({1}, 1, 1, u"N"_s)); }));
+    EXPECT_FALSE(ui::RunHandler([&] { f->FormCreation(TravailImpression({1}, 1, sortes::Facture, u"N"_s)); }));
     ASSERT_EQ(host.Dialogs().size(), 1u);
     EXPECT_TRUE(host.Dialogs()[0].Text.contains(u"TbImpARect (modèle 9)"_s)) << host.Dialogs()[0].Text.toStdString();
 
     auto g = ui::Form::Create<TMainForm>(principal);
-    EXPECT_FALSE(ui::RunHandler([&] { g->FormCreation(TravailImpression({1}, 1, 2, u"N"_s)); }));
+    EXPECT_FALSE(ui::RunHandler([&] { g->FormCreation(TravailImpression({1}, 1, sortes::Avoir, u"N"_s)); }));
     ASSERT_EQ(host.Dialogs().size(), 2u);
     EXPECT_TRUE(host.Dialogs()[1].Text.contains(u"pas disponible (2)"_s));
 }
@@ -379,13 +379,13 @@ namespace {
 TEST_F(EngineTest, KindPrintsOnlyWhenItsLayoutModelIsThere)
 {
     for (int kind : {1, 3, 4, 5, 9, 100, 200, 300, 301})
-        EXPECT_TRUE(ImpressionDisponible(kind)) << kind << ": its shipped model";
+        EXPECT_TRUE(ImpressionDisponible(static_cast<TSorteDoc>(kind))) << kind << ": its shipped model";
     for (int kind : {2, 6, 7, 8, 101})
-        EXPECT_FALSE(ImpressionDisponible(kind)) << kind;
+        EXPECT_FALSE(ImpressionDisponible(static_cast<TSorteDoc>(kind))) << kind;
     ExecImp(u"UPDATE TbModLogDoc SET TypeStyleApp = 9 WHERE IdDoc = 1"_s);
-    EXPECT_FALSE(ImpressionDisponible(1)) << "no model 9";
+    EXPECT_FALSE(ImpressionDisponible(sortes::Facture)) << "no model 9";
     MiseEnPage();
-    EXPECT_TRUE(ImpressionDisponible(1));
+    EXPECT_TRUE(ImpressionDisponible(sortes::Facture));
 }
 
 } // namespace

@@ -46,7 +46,7 @@ protected:
     std::unique_ptr<TMainForm> Rendu(int Id, int Kind)
     {
         auto f = ui::Form::Create<TMainForm>(principal);
-        f->FormCreation(TravailImpression({Id}, 1, Kind, u"N"_s));
+        f->FormCreation(TravailImpression({Id}, 1, static_cast<TSorteDoc>(Kind), u"N"_s));
         f->Rendre();
         return f;
     }
@@ -231,7 +231,7 @@ TEST_F(ShippedLayoutTest, PreparationReadsTheSettingsRowAndTheModelOfTheKindsSty
         QStringList journal;
         auto f = ui::Form::Create<TMainForm>(principal);
         f->JournalSql = &journal;
-        f->FormCreation(TravailImpression({1}, 1, c.Kind, u"N"_s));
+        f->FormCreation(TravailImpression({1}, 1, static_cast<TSorteDoc>(c.Kind), u"N"_s));
         const QString m = QString::number(c.Model);
         const QStringList attendu{
             u"SELECT * FROM TbModLogDoc WHERE IdDoc = '%1'"_s.arg(c.Kind),
@@ -485,7 +485,7 @@ TEST_F(ShippedLayoutTest, ABookPrintsTheSearchRowsOnLandscapePages)
     principal.CriteresImpression = u"Recettes du: 01/10/2023 Au: 31/10/2023 . Soit Totaux HT: 37 035,00 - Tva: "
                                    u"7 407,00 - Ttc: 44 442,00 >> 30 Facture(s). "_s;
     auto f = ui::Form::Create<TMainForm>(principal);
-    TTravailImpression livre = TravailImpression({1}, 301, 301, u"N"_s);
+    TTravailImpression livre = TravailImpression({1}, 301, sortes::Livres, u"N"_s);
     livre.SqlTxt = u"SELECT TbDoc_NmIdCltFeur, TbDoc_NmIdDoc, TbDoc_RefExt, TbDoc_Date, TbDoc_NomIdentifiant, "
                    u"TbDoc_Total_ttc, TbDoc_Total_Tva, TbDoc_Total_Ht, TbDoc_Total_Ht, TbDoc_Date_Ech FROM TbFre "
                    u"WHERE TbDoc_DateIsoFmt >= '2023-10-01' AND TbDoc_DateIsoFmt <= '2023-10-31'"_s;
@@ -526,7 +526,7 @@ TEST_F(ShippedLayoutTest, AnExportReprintFillsTheRecapListsOncePerInvoice)
     Exec(u"UPDATE TbDoss SET TbDoss_DuplDoc1T = 1"_s);
     for (int run = 0; run < 2; ++run) {
         auto f = ui::Form::Create<TMainForm>(principal);
-        TTravailImpression reimpression = TravailImpression({1, 1}, 1, 1, u"N"_s);
+        TTravailImpression reimpression = TravailImpression({1, 1}, 1, sortes::Facture, u"N"_s);
         reimpression.ExportTva = true;
         f->FormCreation(reimpression);
         f->Rendre();
@@ -549,7 +549,7 @@ TEST_F(ShippedLayoutTest, AnExportReprintFillsTheRecapListsOncePerInvoice)
         EXPECT_EQ(StringRe(p.Xp_Glb_Tva.Strings(0), u"Y"_s), u"11630,64"_s);
     }
     auto f = ui::Form::Create<TMainForm>(principal);
-    f->FormCreation(TravailImpression({1}, 1, 1, u"N"_s));
+    f->FormCreation(TravailImpression({1}, 1, sortes::Facture, u"N"_s));
     f->Rendre();
     EXPECT_EQ(principal.Xp_Quoi.Count(), 2) << "a run without export leaves the recap as it was";
 }
@@ -774,7 +774,7 @@ TEST_F(ShippedLayoutTest, BillKeepsTheLongestPartiesInsideTheirBoxes)
          u"9999999.99)"_s);
     for (const QString &run : {u"TrtC"_s, u"TrtF"_s}) {
         auto f = ui::Form::Create<TMainForm>(principal);
-        TTravailImpression t = TravailImpression({1}, 100, 100, u"N"_s);
+        TTravailImpression t = TravailImpression({1}, 100, sortes::Lot, u"N"_s);
         t.EditionSpeciale = run;
         const TMontant montant = TMontant::Centimes(999999999);
         t.Lot = TImpressionLot{u"15/10/2023"_s, u"30/11/2023"_s, u"REF-TIRE-0000000042"_s, {{.NbDocs = 1, .Ttc = montant}}};
@@ -883,7 +883,7 @@ TEST_F(ShippedLayoutTest, EveryListWritesItsHeadingsOverTheirBand)
         SCOPED_TRACE(c.Titre.toStdString());
         principal.NomDocumentImpr = c.Titre;
         auto f = ui::Form::Create<TMainForm>(principal);
-        TTravailImpression liste = TravailImpression({1}, c.Kind, c.Kind, u"N"_s);
+        TTravailImpression liste = TravailImpression({1}, c.Kind, static_cast<TSorteDoc>(c.Kind), u"N"_s);
         liste.SqlTxt = u"SELECT TbDoc_NmIdCltFeur, TbDoc_NmIdDoc, TbDoc_RefExt, TbDoc_Date, TbDoc_NomIdentifiant, "
                        u"TbDoc_Total_ttc, TbDoc_Total_Tva, TbDoc_Total_Ht, TbDoc_Total_Ht, TbDoc_Date_Ech FROM "_s +
                        c.Table;

@@ -164,7 +164,7 @@ protected:
     // viewer, as the grid's print command does.
     int Imprimer(int Id, int Kind, TAffichage Affichage)
     {
-        TTravailImpression travail = TravailImpression({Id}, 1, Kind, QStringLiteral("N"));
+        TTravailImpression travail = TravailImpression({Id}, 1, static_cast<TSorteDoc>(Kind), QStringLiteral("N"));
         travail.Affichage = Affichage;
         return TFormOpeners::Instance().Open(principal, formes::MoteurImpression, RequeteImpression(std::move(travail)));
     }

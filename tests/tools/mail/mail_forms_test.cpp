@@ -156,7 +156,7 @@ protected:
     }
     TFormRequest InvoiceRequest(const QString &Attachment) const
     {
-        return RequeteMail({u"client@exemple.fr"_s, u"DCC"_s, 1, u"FA12"_s, u"03/02/2022"_s, Attachment});
+        return RequeteMail({u"client@exemple.fr"_s, u"DCC"_s, sortes::Facture, u"FA12"_s, u"03/02/2022"_s, Attachment});
     }
 };
 
@@ -371,7 +371,7 @@ TEST_F(MailFormsTest, ASendThatCannotBeMadeSafelyStopsBeforeTheServer)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         StoreSettings(c.sender, c.code, kPassword);
-        const TFormRequest request = RequeteMail({c.recipient, {}, 0, {}, {}, c.attachment});
+        const TFormRequest request = RequeteMail({c.recipient, {}, sortes::Aucune, {}, {}, c.attachment});
         ui::ScriptedHost local;
         local.OnForm<TFrmEnvoiMail>([&](TFrmEnvoiMail &f) {
             QTest::mouseClick(f.BtnEnvoyer, Qt::LeftButton);
