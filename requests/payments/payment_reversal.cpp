@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "app/core/services/amount_owed.h"
+#include "app/core/values/request_kind.h"
 #include "app/core/values/sql_text.h"
 #include "app/principal/payment_reset.h"
 #include "app/principal/principal.h"
@@ -106,7 +107,7 @@ void MajLngSuiteSupressRlv(TDemandeEnCours &Dde)
     releves.sort();
 
     const QString table = Table(Dde);
-    const bool attenteSeule = Dde.TypeDde == 24;
+    const bool attenteSeule = Dde.TypeDde == demandes::AnnulationTraitesClts;
     {
         TKLDTransactionGuard transaction(*P.KLDDatabase1);
         for (const QString &numero : releves) {
@@ -120,9 +121,10 @@ void MajLngSuiteSupressRlv(TDemandeEnCours &Dde)
                 RazPmtReleve(P, Dde.TypeDoc, releve);
             MarquerReleveAnnule(P, releve);
         }
-        // A purchase invoice validated by request 14 belongs to no statement:
-        // cancelling its payment resets it alone.
-        if (Dde.TypeDde == 21)
+        // A purchase invoice whose payment was validated on its own
+        // (ValidationPaiementsFrn) belongs to no statement: cancelling its
+        // payment resets it alone.
+        if (Dde.TypeDde == demandes::AnnulationPaiementFrn)
             for (const int doc : seuls)
                 RazPmtDocument(P, Dde.TypeDoc, doc);
         transaction.Commit();
