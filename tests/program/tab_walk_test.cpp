@@ -8,6 +8,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <memory>
 #include <typeinfo>
@@ -82,6 +84,28 @@ std::vector<const QObject *> Appuis(QWidget &Form, Qt::Key Key, std::size_t Pres
     return atteints;
 }
 
+// The stops of a page control's shown page that do not follow its tabs, as
+// the page shows under them.
+QString HorsDeLeurPage(const std::vector<const QObject *> &Arrets)
+{
+    QStringList fautes;
+    for (std::size_t t = 0; t < Arrets.size(); ++t) {
+        const auto *onglets = qobject_cast<const QTabBar *>(Arrets[t]);
+        const auto *pages = onglets ? qobject_cast<const QTabWidget *>(onglets->parent()) : nullptr;
+        if (!pages)
+            continue;
+        std::size_t suivant = t + 1;
+        for (std::size_t i = 0; i < Arrets.size(); ++i) {
+            if (i == t || !pages->isAncestorOf(static_cast<const QWidget *>(Arrets[i])))
+                continue;
+            if (i != suivant)
+                fautes << Noms({Arrets[i]}) + u" loin des onglets de "_s + Nom(pages);
+            suivant = i + 1;
+        }
+    }
+    return fautes.join(u", "_s);
+}
+
 // The fields a form does not let the user leave empty, and what the tour
 // types in them first, as the user must.
 const struct {
@@ -106,6 +130,8 @@ QString Tour(ui::Form &Form)
     const std::vector<const QObject *> arrets = ArretsTab(Form);
     if (arrets.empty())
         return {};
+    if (const QString loin = HorsDeLeurPage(arrets); !loin.isEmpty())
+        return loin;
     QWidget *premier = QApplication::focusWidget();
     const auto debut = std::find(arrets.begin(), arrets.end(), Arret(premier));
     if (debut == arrets.end())
