@@ -7,10 +7,15 @@
 
 #include <memory>
 
+#include "app/forms/frm_confirm.h"
 #include "app/principal/commands.h"
 #include "app/principal/company_opening_fixture.h"
+#include "printing/frm_print_range.h"
+#include "printing/frm_save_pdf.h"
 #include "program/forms.h"
+#include "requests/editions/frm_aide.h"
 #include "support/tab_tour.h"
+#include "tools/mail/frm_mot_de_passe_mail.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -86,15 +91,25 @@ TEST_F(FormsKeyboard, TabGoesRoundEveryFormTheProgramOpens)
             const auto d = std::find_if(std::begin(demandes), std::end(demandes), [&](const auto &d) { return d.first == f; });
             Ouvrir(f, f, d == std::end(demandes) ? TFormRequest() : d->second);
         }
-    for (const TStartupForm &d : FDemarrage) {
-        if (!d.Create)
-            continue;
-        const std::unique_ptr<ui::Form> f = d.Create();
-        Montrees.insert(d.Name);
+    // The start-up forms, and the small dialogs that forms make themselves.
+    std::vector<std::pair<QString, std::function<std::unique_ptr<ui::Form>()>>> directes;
+    for (const TStartupForm &d : FDemarrage)
+        if (d.Create)
+            directes.emplace_back(d.Name + u" (démarrage)"_s, d.Create);
+    directes.emplace_back(u"TAideFrm"_s, [] { return ui::Form::Create<TAideFrm>(); });
+    directes.emplace_back(u"TFConfirm"_s, [] { return ui::Form::Create<TFConfirm>(); });
+    directes.emplace_back(u"TFrmMotDePasseMail"_s, [] { return ui::Form::Create<TFrmMotDePasseMail>(); });
+    directes.emplace_back(u"TFrmPrintRange"_s, [] { return ui::Form::Create<TFrmPrintRange>(3); });
+    directes.emplace_back(u"TFrmSavePdf"_s, [] {
+        return ui::Form::Create<TFrmSavePdf>(u"Enregistrer"_s, u"PDF (*.pdf)"_s, u"Facture.pdf"_s);
+    });
+    for (const auto &[nom, creer] : directes) {
+        const std::unique_ptr<ui::Form> f = creer();
+        Montrees.insert(nom.section(u' ', 0, 0));
         ++Tours;
         f->show();
         if (const QString fautes = Tour(*f); !fautes.isEmpty())
-            Fautes << d.Name + u" (démarrage) : "_s + fautes;
+            Fautes << nom + u" : "_s + fautes;
         f->hide();
     }
     EXPECT_TRUE(Fautes.isEmpty()) << Fautes.size() << " of " << Tours << " forms shown:\n" << Fautes.join(u"\n\n"_s).toStdString();
